@@ -1,0 +1,51 @@
+# Shared build settings and helpers for every folder of the tree.
+
+set(ORLUND_ROOT ${CMAKE_CURRENT_SOURCE_DIR})
+
+add_library(orlund_options INTERFACE)
+target_include_directories(orlund_options INTERFACE ${ORLUND_ROOT} ${ORLUND_ROOT}/platform)
+target_compile_options(orlund_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+if(ORLUND_WERROR)
+  target_compile_options(orlund_options INTERFACE -Werror)
+endif()
+if(ORLUND_SANITIZE)
+  target_compile_options(orlund_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(orlund_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# orlund_library(NAME folder_lib DEPS a b ...): one static library from every
+# .cpp in the calling folder (recursively); the folder adds files without
+# touching its CMakeLists.
+function(orlund_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs AND NOT ARG_SOURCES)
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE orlund_options ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
+  target_link_libraries(${name} PUBLIC orlund_options ${ARG_DEPS})
+endfunction()
+
+# orlund_test(NAME test_x LABEL unit|gui DEPS libs...): one GoogleTest
+# executable from every .cpp in the calling folder (or SOURCES).
+function(orlund_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  else()
+    set(srcs ${ARG_SOURCES})
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE orlund_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE ORLUND_FIXTURES="${ORLUND_ROOT}/tests/fixtures"
+                                             ORLUND_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Tests whose name holds "Postgres" need the throwaway server: label them pg.
+  if(ARG_LABEL STREQUAL "unit")
+    gtest_discover_tests(${name} TEST_FILTER "-*Postgres*" PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_FILTER "*Postgres*" PROPERTIES LABELS pg DISCOVERY_TIMEOUT 60)
+  else()
+    gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()

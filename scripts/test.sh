@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The test command: installs what is missing, builds, starts a throwaway
+# PostgreSQL, runs every suite, then repeats the suites in an
+# AddressSanitizer + UndefinedBehaviorSanitizer build and runs the fuzz
+# targets briefly. Exits non-zero on any failure.
+#   ORLUND_QUICK=1   skip the sanitizer build, fuzzing and benchmarks
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+jobs=$(nproc)
+
+bash scripts/setup-deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+export CTEST_OUTPUT_ON_FAILURE=1
+
+build() {  # build DIR [cmake args...]
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" -G Ninja -DORLUND_WERROR=ON "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+pgdir=$(mktemp -d /tmp/orlund-pg.XXXXXX)
+stop_pg() { bash "$root/scripts/pg-test-server.sh" stop "$pgdir" || true; }
+trap stop_pg EXIT
+eval "$(bash scripts/pg-test-server.sh start "$pgdir")"
+export ORLUND_PG_HOST ORLUND_PG_PORT ORLUND_PG_DB ORLUND_PG_USER ORLUND_PG_PASSWORD ORLUND_PG_DIR
+
+status=0
+echo "== build (gcc)"
+build build/ci
+echo "== tests (gcc)"
+(cd build/ci && ctest -j "$jobs" --timeout 600) || status=1
+
+if [ "${ORLUND_QUICK:-0}" != 1 ]; then
+  echo "== build (clang, ASan+UBSan, fuzz targets)"
+  build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF
+  echo "== tests (ASan+UBSan)"
+  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" --timeout 900) || status=1
+  echo "== fuzz (brief runs)"
+  bash scripts/fuzz.sh build/asan 20 || status=1
+  echo "== benchmarks (short)"
+  bash scripts/bench.sh build/ci || status=1
+fi
+
+if [ $status -ne 0 ]; then
+  echo "test.sh: FAILED"
+fi
+exit $status
