@@ -275,3 +275,20 @@ BOOL CSqlStatement::SplitTableName(const CString& strName, char chQuote, CString
   strTable = table;
   return TRUE;
 }
+
+void CSqlStatement::ReplaceControlReferences(CString& strSql) {
+  CString masked = strSql;
+  MaskQuotedText(masked, TRUE);
+  CString result;
+  int nFrom = 0;
+  for (;;) {
+    const int nOpen = masked.Find('[', nFrom);
+    const int nClose = nOpen < 0 ? -1 : masked.Find(']', nOpen + 1);
+    if (nClose < 0) break;
+    result += strSql.Mid(nFrom, nOpen - nFrom);
+    result += GetParameterMarker();
+    nFrom = nClose + 1;
+  }
+  result += strSql.Mid(nFrom);
+  strSql = result;
+}

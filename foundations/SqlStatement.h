@@ -74,6 +74,10 @@ public:
   static BOOL SplitTableName(const CString& strName, char chQuote, CString& strOwner, CString& strTable);
 
   static const char* GetParameterMarker() { return "?"; }
+  // Replaces each control reference "[...]" outside literals by the
+  // parameter marker, so that the statement can be prepared and described
+  // before the controls have values. A "[" without "]" ends the replacement.
+  static void ReplaceControlReferences(CString& strSql);
 
   IAConnection* GetConnection() const { return m_pConnection; }
   IAServer* GetServer() const { return m_pServer; }

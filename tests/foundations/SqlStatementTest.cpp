@@ -179,6 +179,24 @@ TEST(SqlStatement, UseResultColumnNames) {
   EXPECT_TRUE(stmt.GetTables().empty());
 }
 
+TEST(SqlStatement, ReplaceControlReferences) {
+  struct {
+    const char* pszSql;
+    const char* pszExpected;
+  } const cases[] = {
+      {"SELECT A FROM T WHERE B=[Ctl 1] AND C<[F2.Ctl]", "SELECT A FROM T WHERE B=? AND C<?"},
+      {"SELECT [A],[B] FROM T", "SELECT ?,? FROM T"},
+      {"SELECT A FROM T WHERE B='[x]' AND C=[y]", "SELECT A FROM T WHERE B='[x]' AND C=?"},
+      {"SELECT A FROM T WHERE B=[x] AND C=[y", "SELECT A FROM T WHERE B=? AND C=[y"},
+      {"SELECT A FROM T", "SELECT A FROM T"},
+  };
+  for (const auto& c : cases) {
+    CString sql = c.pszSql;
+    CSqlStatement::ReplaceControlReferences(sql);
+    EXPECT_EQ(sql.str(), c.pszExpected) << c.pszSql;
+  }
+}
+
 TEST(SqlStatement, UnquoteQualifiedName) {
   struct {
     const char* pszName;
