@@ -2,7 +2,16 @@
 // texts.
 #include "foundations/ColumnDescriptor.h"
 
+#include <cstdlib>
+
 #include "foundations/SqlText.h"
+#include "win32/Win32.h"
+
+SHORT CColumnDescriptor::GetLocaleFractionDigits() {
+  char szDigits[8] = "";
+  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDIGITS, szDigits, int(sizeof szDigits)) <= 0) return 2;
+  return SHORT(std::atoi(szDigits));
+}
 
 void CColumnDescriptor::ClearColumn() {
   m_strTable.Empty();
@@ -54,7 +63,7 @@ void CColumnDescriptor::Fill(const ColumnProperties& props) {
     else if (props.bDbclob)
       m_nLobKind = SQLTYPE_DBCLOB;
   } else if (nBase == SQLTYPE_FLOAT) {
-    m_nDisplayDigits = props.nLocaleDigits;
+    m_nDisplayDigits = props.nLocaleDigits >= 0 ? props.nLocaleDigits : GetLocaleFractionDigits();
   } else if (nBase == SQLTYPE_DECIMAL) {
     m_nDisplayDigits = m_nScale;
   } else {

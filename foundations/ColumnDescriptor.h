@@ -24,7 +24,7 @@ public:
     BOOL bBlob = FALSE;    // character values to be treated as BLOB ...
     BOOL bClob = FALSE;    // ... as CLOB
     BOOL bDbclob = FALSE;  // ... as DBCLOB
-    SHORT nLocaleDigits = 2;  // the user's fractional digits, shown for FLOAT
+    SHORT nLocaleDigits = -1;  // digits shown for FLOAT; -1: the user's locale
   };
 
   CColumnDescriptor() = default;
@@ -36,6 +36,8 @@ public:
   // scale, precision, display digits, binary and LOB flags, type text).
   // Table, correlation name and positions are the caller's.
   void Fill(const ColumnProperties& props);
+  // The fractional digits of the user's locale (shown for FLOAT columns).
+  static SHORT GetLocaleFractionDigits();
   // The state of a descriptor filled without a column.
   void ClearColumn();
 

@@ -2,7 +2,10 @@
 // filling from a reported column, and qualified names.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "foundations/ColumnDescriptor.h"
+#include "win32/Win32.h"
 
 namespace {
 
@@ -64,6 +67,16 @@ TEST(ColumnDescriptor, TypeCodeTable) {
       EXPECT_EQ(d.IsLob(), nCode >= 404 && nCode <= 413);
     }
   }
+}
+
+TEST(ColumnDescriptor, FloatDigitsFollowTheLocale) {
+  char szDigits[8] = "";
+  ASSERT_GT(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDIGITS, szDigits, int(sizeof szDigits)), 0);
+  CColumnDescriptor::ColumnProperties props;
+  props.nSqlType = 481;
+  CColumnDescriptor d;
+  d.Fill(props);
+  EXPECT_EQ(d.GetDisplayDigits(), std::atoi(szDigits));
 }
 
 TEST(ColumnDescriptor, TypeTextOverrides) {
