@@ -7,15 +7,19 @@
 
 namespace {
 
-// Clause keywords that end a FROM list, with the flag each one sets.
+// Keywords that end a FROM list, with the flag each one sets. Every one of
+// them is a reserved word, so none can be a table's correlation name.
 enum ClauseFlag { flagNone, flagWhere, flagOrder, flagGroup, flagInner, flagJoin };
 struct ClauseKeyword {
   const char* pszText;
   ClauseFlag flag;
 };
 const ClauseKeyword kClauseKeywords[] = {
-    {" WHERE ", flagWhere}, {" ORDER ", flagOrder}, {" GROUP ", flagGroup},
-    {" INNER ", flagInner}, {" NATURAL ", flagNone}, {" JOIN ", flagJoin},
+    {" WHERE ", flagWhere}, {" ORDER ", flagOrder},   {" GROUP ", flagGroup},   {" INNER ", flagInner},
+    {" NATURAL ", flagNone}, {" JOIN ", flagJoin},    {" LEFT ", flagNone},     {" RIGHT ", flagNone},
+    {" FULL ", flagNone},    {" CROSS ", flagNone},   {" HAVING ", flagNone},   {" FOR ", flagNone},
+    {" FETCH ", flagNone},   {" OPTIMIZE ", flagNone}, {" WITH ", flagNone},    {" UNION ", flagNone},
+    {" EXCEPT ", flagNone},  {" INTERSECT ", flagNone},
 };
 
 bool StartsWith(const CString& s, const char* pszPrefix) {

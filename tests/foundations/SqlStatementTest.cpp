@@ -59,8 +59,13 @@ TEST(SqlStatement, Analyze) {
       {"SELECT * FROM T1 A JOIN T2 B ON A.K=B.K WHERE A.X=1", TRUE, 5, {"T1"}, {"A"}, "*",
        " JOIN T2 B ON A.K=B.K WHERE A.X=1", fJoin | fWhere},
       {"SELECT * FROM T1 NATURAL JOIN T2", TRUE, 5, {"T1"}, {""}, "*", " NATURAL JOIN T2", fJoin},
-      {"SELECT * FROM T1 A LEFT JOIN T2 B ON A.K=B.K", TRUE, 5, {"T1"}, {"A LEFT"}, "*", " JOIN T2 B ON A.K=B.K",
-       fJoin},
+      {"SELECT * FROM T1 A LEFT OUTER JOIN T2 B ON A.K=B.K", TRUE, 5, {"T1"}, {"A"}, "*",
+       " LEFT OUTER JOIN T2 B ON A.K=B.K", fJoin},
+      {"SELECT * FROM T1, T2 B CROSS JOIN T3", TRUE, 5, {"T1", "T2"}, {"", "B"}, "*", " CROSS JOIN T3", fJoin},
+      // Other clauses that may follow the FROM list.
+      {"SELECT A FROM T FOR UPDATE OF A", TRUE, 5, {"T"}, {""}, "A", " FOR UPDATE OF A", 0},
+      {"SELECT A FROM T X FETCH FIRST 5 ROWS ONLY", TRUE, 5, {"T"}, {"X"}, "A", " FETCH FIRST 5 ROWS ONLY", 0},
+      {"SELECT A FROM T UNION SELECT B FROM U", TRUE, 5, {"T"}, {""}, "A", " UNION SELECT B FROM U", 0},
       // A control reference in the FROM list names no table.
       {"SELECT A FROM [Ctl1] X", FALSE, 5, {}, {"X"}, "A", "", 0},
       {"SELECT A FROM T1, [Ctl1]", FALSE, 5, {}, {"", ""}, "A", "", 0},
