@@ -74,7 +74,7 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD nSize) {
   if (all.size() + 1 <= nSize) {
     std::memcpy(out, all.data(), all.size());
     out[all.size()] = 0;
-    if (all.empty()) out[1 < nSize ? 1 : 0] = 0;
+    if (all.empty()) out[1] = 0;  // an empty list is two NULs
     return DWORD(all.size());
   }
   std::memcpy(out, all.data(), nSize - 2);
