@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include <string>
+
+#include "afx/Archive.h"
 #include "afx/Exception.h"
 #include "com/OleException.h"
 
@@ -138,6 +141,8 @@ COleVariant::COleVariant(const BYTE* pData, int nBytes) {
   vt = VT_ARRAY | VT_UI1;
   parray = psa;
 }
+
+COleVariant::COleVariant(const CByteArray& arrSrc) : COleVariant(arrSrc.GetData(), int(arrSrc.GetSize())) {}
 
 COleVariant& COleVariant::operator=(const VARIANT& varSrc) {
   CheckCopy(VariantCopy(this, &varSrc));
@@ -326,4 +331,141 @@ void COleVariant::SetString(LPCTSTR lpszSrc, VARTYPE) {
   Clear();
   vt = VT_BSTR;
   bstrVal = b;
+}
+
+BOOL AfxGetBytesFromVariant(const VARIANT& var, CByteArray& bytes) {
+  bytes.SetSize(0);
+  if (var.vt != (VT_ARRAY | VT_UI1) || !var.parray || SafeArrayGetDim(var.parray) != 1) return FALSE;
+  ULONG n = var.parray->rgsabound[0].cElements;
+  bytes.SetSize(INT_PTR(n));
+  if (n) std::memcpy(bytes.GetData(), var.parray->pvData, n);
+  return TRUE;
+}
+
+namespace {
+
+// Reads a stored byte run without trusting its length for one allocation.
+std::string ReadBytes(CArchive& ar, DWORD nLen) {
+  std::string s;
+  char chunk[4096];
+  while (nLen > 0) {
+    UINT n = nLen < sizeof chunk ? UINT(nLen) : UINT(sizeof chunk);
+    if (ar.Read(chunk, n) != n) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+    s.append(chunk, n);
+    nLen -= n;
+  }
+  return s;
+}
+
+}  // namespace
+
+CArchive& operator<<(CArchive& ar, const COleVariant& v) {
+  VARTYPE vt = v.vt;
+  if (vt == (VT_ARRAY | VT_UI1)) {
+    CByteArray bytes;
+    if (!AfxGetBytesFromVariant(v, bytes)) AfxThrowNotSupportedException();
+    ar << WORD(vt) << DWORD(bytes.GetSize());
+    if (bytes.GetSize()) ar.Write(bytes.GetData(), UINT(bytes.GetSize()));
+    return ar;
+  }
+  switch (vt) {
+    case VT_EMPTY: case VT_NULL: case VT_BOOL: case VT_UI1: case VT_I2: case VT_I4: case VT_I8: case VT_CY:
+    case VT_R4: case VT_R8: case VT_DATE: case VT_ERROR: case VT_BSTR: case VT_DECIMAL:
+      break;
+    default: AfxThrowNotSupportedException();
+  }
+  ar << WORD(vt);
+  switch (vt) {
+    case VT_BOOL: ar << WORD(v.boolVal); break;
+    case VT_UI1: ar << v.bVal; break;
+    case VT_I2: ar << WORD(v.iVal); break;
+    case VT_I4: ar << v.lVal; break;
+    case VT_I8: ar << v.llVal; break;
+    case VT_CY: ar << v.cyVal.Lo << v.cyVal.Hi; break;
+    case VT_R4: ar << v.fltVal; break;
+    case VT_R8: ar << v.dblVal; break;
+    case VT_DATE: ar << v.date; break;
+    case VT_ERROR: ar << LONG(v.scode); break;
+    case VT_BSTR: {
+      DWORD n = SysStringByteLen(v.bstrVal);
+      ar << n;
+      if (n) ar.Write(v.bstrVal, n);
+      break;
+    }
+    case VT_DECIMAL: ar << v.decVal.scale << v.decVal.sign << DWORD(v.decVal.Hi32) << ULONGLONG(v.decVal.Lo64); break;
+    default: break;
+  }
+  return ar;
+}
+
+CArchive& operator>>(CArchive& ar, COleVariant& v) {
+  WORD vt = 0;
+  ar >> vt;
+  COleVariant r;
+  switch (vt) {
+    case VT_EMPTY: break;
+    case VT_NULL: r.vt = VT_NULL; break;
+    case VT_BOOL: {
+      WORD w;
+      ar >> w;
+      r.vt = VT_BOOL;
+      r.boolVal = w ? VARIANT_TRUE : VARIANT_FALSE;
+      break;
+    }
+    case VT_UI1: r.vt = VT_UI1; ar >> r.bVal; break;
+    case VT_I2: r.vt = VT_I2; ar >> r.iVal; break;
+    case VT_I4: r.vt = VT_I4; ar >> r.lVal; break;
+    case VT_I8: r.vt = VT_I8; ar >> r.llVal; break;
+    case VT_CY: {
+      DWORD lo;
+      LONG hi;
+      ar >> lo >> hi;
+      r.vt = VT_CY;
+      r.cyVal.Lo = lo;
+      r.cyVal.Hi = hi;
+      break;
+    }
+    case VT_R4: r.vt = VT_R4; ar >> r.fltVal; break;
+    case VT_R8: r.vt = VT_R8; ar >> r.dblVal; break;
+    case VT_DATE: r.vt = VT_DATE; ar >> r.date; break;
+    case VT_ERROR: {
+      LONG sc;
+      ar >> sc;
+      r.vt = VT_ERROR;
+      r.scode = sc;
+      break;
+    }
+    case VT_BSTR: {
+      DWORD n;
+      ar >> n;
+      std::string s = ReadBytes(ar, n);
+      r = CString(s);
+      break;
+    }
+    case VT_DECIMAL: {
+      BYTE scale, sign;
+      DWORD hi;
+      ULONGLONG lo;
+      ar >> scale >> sign >> hi >> lo;
+      if (scale > DEC_MAX_SCALE) AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+      DECIMAL d;
+      d.wReserved = 0;
+      d.scale = scale;
+      d.sign = sign & DECIMAL_NEG;
+      d.Hi32 = hi;
+      d.Lo64 = lo;
+      r = COleVariant(d);
+      break;
+    }
+    case VT_ARRAY | VT_UI1: {
+      DWORD n;
+      ar >> n;
+      std::string s = ReadBytes(ar, n);
+      r = COleVariant(reinterpret_cast<const BYTE*>(s.data()), int(s.size()));
+      break;
+    }
+    default: AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+  }
+  v = std::move(r);
+  return ar;
 }

@@ -3,6 +3,7 @@
 // COleException* on failure) and value comparison.
 #pragma once
 
+#include "afx/Array.h"
 #include "afx/String.h"
 #include "com/OleCurrency.h"
 #include "com/OleDateTime.h"
@@ -38,6 +39,7 @@ public:
   COleVariant(IDispatch* pDisp);  // adds a reference
   // A one-dimensional VT_ARRAY|VT_UI1 of the bytes, lower bound 0.
   COleVariant(const BYTE* pData, int nBytes);
+  COleVariant(const CByteArray& arrSrc);
 
   COleVariant& operator=(const VARIANT& varSrc);
   COleVariant& operator=(LPCVARIANT pSrc);
@@ -56,8 +58,10 @@ public:
 
   // Same type and same value (text and byte arrays by content).
   bool operator==(const VARIANT& varSrc) const;
+  bool operator==(const COleVariant& varSrc) const { return *this == static_cast<const VARIANT&>(varSrc); }
   bool operator==(LPCVARIANT pSrc) const { return pSrc && *this == *pSrc; }
   bool operator!=(const VARIANT& varSrc) const { return !(*this == varSrc); }
+  bool operator!=(const COleVariant& varSrc) const { return !(*this == varSrc); }
 
   void Clear() { VariantClear(this); }
   // Converts pSrc (or this) to vartype into this; COleException* on failure.
@@ -72,6 +76,20 @@ public:
   operator LPVARIANT() { return this; }
   operator LPCVARIANT() const { return this; }
 };
+
+class CArchive;
+// The archive form: the 16-bit type, then the value at its own width
+// (VT_BOOL and VT_I2 16-bit, VT_I4 and VT_ERROR 32-bit, VT_CY low then high
+// 32 bits, VT_R4, VT_R8, VT_DATE IEEE, VT_UI1 a byte, VT_I8 64-bit; VT_BSTR a
+// 32-bit byte count and the UTF-8 bytes; VT_DECIMAL scale, sign, high 32 and
+// low 64 bits; VT_ARRAY|VT_UI1 a 32-bit count and the bytes; VT_EMPTY and
+// VT_NULL nothing). Objects and other arrays cannot be stored
+// (CNotSupportedException*); an unknown type read throws CArchiveException*.
+CArchive& operator<<(CArchive& ar, const COleVariant& varSrc);
+CArchive& operator>>(CArchive& ar, COleVariant& varSrc);
+
+// The bytes of a one-dimensional VT_ARRAY|VT_UI1 (FALSE for anything else).
+BOOL AfxGetBytesFromVariant(const VARIANT& var, CByteArray& bytes);
 
 // The text of a VT_BSTR with embedded NULs kept ("" for a null BSTR).
 inline CString AfxBstrToString(BSTR bstr) { return CString(bstr, int(SysStringLen(bstr))); }
