@@ -192,6 +192,8 @@ HRESULT ParseDateText(const char* text, LCID lcid, ParsedDate& r) {
   int monthFromName = 0;
   int ampm = 0;  // 1 AM, 2 PM
   bool timeSeen = false;
+  bool anyTimeSep = false;
+  for (const Token& t : tokens) anyTimeSep = anyTimeSep || t.kind == Token::TimeSep;
   auto nextSignificant = [&](size_t i) {
     while (i < tokens.size() && tokens[i].kind == Token::Space) ++i;
     return i;
@@ -223,7 +225,8 @@ HRESULT ParseDateText(const char* text, LCID lcid, ParsedDate& r) {
         r.second = int(parts[2]);
         continue;
       }
-      if (j < tokens.size() && tokens[j].kind == Token::Word && !timeSeen &&
+      // "3 PM": an hour alone, when the text has no h:mm time.
+      if (j < tokens.size() && tokens[j].kind == Token::Word && !timeSeen && !anyTimeSep &&
           (EqualsNoCase(tokens[j].text, am) || EqualsNoCase(tokens[j].text, pm) || EqualsNoCase(tokens[j].text, "AM") ||
            EqualsNoCase(tokens[j].text, "PM"))) {
         timeSeen = true;
