@@ -229,7 +229,7 @@ std::string FormatTimePicture(const LocaleData& L, const SYSTEMTIME& st, std::st
   auto dropped = [&](const PicToken& t) {
     if (t.letter == 's') return (flags & (TIME_NOSECONDS | TIME_NOMINUTESORSECONDS)) != 0;
     if (t.letter == 'm') return (flags & TIME_NOMINUTESORSECONDS) != 0;
-    if (t.letter == 't') return (flags & TIME_NOTIMEMARKER) != 0;
+    if (t.letter == 't') return (flags & (TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)) != 0;
     return false;
   };
   // A dropped field takes its separator with it: the text before it when
@@ -263,7 +263,7 @@ std::string FormatTimePicture(const LocaleData& L, const SYSTEMTIME& st, std::st
       case 's': out += Num(st.wSecond, width); break;
       case 't': {
         const char* marker = pm ? L.s2359 : L.s1159;
-        if (!(flags & TIME_FORCE24HOURFORMAT)) out += t.count == 1 ? FirstChar(marker) : std::string(marker);
+        out += t.count == 1 ? FirstChar(marker) : std::string(marker);
         break;
       }
     }
