@@ -293,14 +293,17 @@ std::string IntToAscii(__int128 v) {
   return s;
 }
 
-HRESULT ToText(const Source& s, LCID lcid, BSTR& out) {
+HRESULT ToText(const Source& s, LCID lcid, USHORT wFlags, BSTR& out) {
   std::string text;
   switch (s.kind) {
     case Source::Empty: break;
     case Source::Int: text = IntToAscii(s.i); break;
     case Source::Real: text = LocalizeNumberText(RealToAscii(s.r, s.single ? 7 : 15), lcid); break;
     case Source::Decimal: text = LocalizeNumberText(DecToAscii(s.dec), lcid); break;
-    case Source::Bool: text = s.i ? "True" : "False"; break;
+    // A boolean is a number (-1, 0) unless words are asked for.
+    case Source::Bool:
+      text = (wFlags & (VARIANT_ALPHABOOL | VARIANT_LOCALBOOL)) ? (s.i ? "True" : "False") : (s.i ? "-1" : "0");
+      break;
     case Source::Date: return VarBstrFromDate(s.r, lcid, 0, &out);
     case Source::Text: text.assign(s.text, s.textLen); break;
     case Source::Array: {
@@ -317,7 +320,7 @@ HRESULT ToText(const Source& s, LCID lcid, BSTR& out) {
   return out ? S_OK : E_OUTOFMEMORY;
 }
 
-HRESULT Convert(const Source& s, LCID lcid, VARTYPE vt, VARIANT& out) {
+HRESULT Convert(const Source& s, LCID lcid, USHORT wFlags, VARTYPE vt, VARIANT& out) {
   VariantInit(&out);
   if (vt == VT_EMPTY) return S_OK;
   if (s.kind == Source::Null) {
@@ -429,7 +432,7 @@ HRESULT Convert(const Source& s, LCID lcid, VARTYPE vt, VARIANT& out) {
       break;
     }
     case VT_BSTR:
-      hr = ToText(s, lcid, out.bstrVal);
+      hr = ToText(s, lcid, wFlags, out.bstrVal);
       break;
     case VT_ERROR:
       if (s.kind != Source::Error) return DISP_E_TYPEMISMATCH;
@@ -437,7 +440,9 @@ HRESULT Convert(const Source& s, LCID lcid, VARTYPE vt, VARIANT& out) {
       break;
     case VT_DISPATCH:
     case VT_UNKNOWN: {
-      if (s.kind != Source::Dispatch && s.kind != Source::Unknown) return DISP_E_TYPEMISMATCH;
+      if (s.kind != Source::Dispatch && s.kind != Source::Unknown && s.kind != Source::Empty)
+        return DISP_E_TYPEMISMATCH;
+      // Empty is no object, as a method with nothing to return gives it.
       if (!s.unk) {
         out.punkVal = nullptr;
         break;
@@ -478,7 +483,7 @@ HRESULT ChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, LCID lcid, 
   } else if (s.vt == vt && !(pvarSrc->vt & VT_BYREF) && vt != VT_EMPTY) {
     hr = VariantCopy(&result, pvarSrc);
   } else {
-    hr = Convert(s, lcid, vt, result);
+    hr = Convert(s, lcid, wFlags, vt, result);
   }
   if (FAILED(hr)) {
     VariantClear(&result);

@@ -111,8 +111,8 @@ TEST(VariantConvertTest, Table) {
       {__LINE__, R8(0.1), VT_DECIMAL, kUS, S_OK, Dec("0.1")},
       // Booleans: VARIANT_TRUE is -1.
       {__LINE__, Bool(true), VT_I2, kUS, S_OK, I2(-1)},
-      {__LINE__, Bool(true), VT_BSTR, kUS, S_OK, Str("True")},
-      {__LINE__, Bool(false), VT_BSTR, kDE, S_OK, Str("False")},
+      {__LINE__, Bool(true), VT_BSTR, kUS, S_OK, Str("-1")},
+      {__LINE__, Bool(false), VT_BSTR, kDE, S_OK, Str("0")},
       {__LINE__, Bool(true), VT_UI1, kUS, DISP_E_OVERFLOW, {}},
       {__LINE__, I4(0), VT_BOOL, kUS, S_OK, Bool(false)},
       {__LINE__, R8(0.5), VT_BOOL, kUS, S_OK, Bool(true)},
@@ -125,6 +125,8 @@ TEST(VariantConvertTest, Table) {
       {__LINE__, COleVariant(), VT_I4, kUS, S_OK, I4(0)},
       {__LINE__, COleVariant(), VT_BSTR, kUS, S_OK, Str("")},
       {__LINE__, COleVariant(), VT_BOOL, kUS, S_OK, Bool(false)},
+      {__LINE__, COleVariant(), VT_DISPATCH, kUS, S_OK, COleVariant(static_cast<IDispatch*>(nullptr))},
+      {__LINE__, I4(0), VT_DISPATCH, kUS, DISP_E_TYPEMISMATCH, {}},
       {__LINE__, Null(), VT_I4, kUS, DISP_E_TYPEMISMATCH, {}},
       {__LINE__, Null(), VT_BSTR, kUS, DISP_E_TYPEMISMATCH, {}},
       {__LINE__, Null(), VT_NULL, kUS, S_OK, Null()},
@@ -162,6 +164,15 @@ TEST(VariantConvertTest, Table) {
     }
   }
   SetLocaleForTesting(0);
+}
+
+TEST(VariantConvertTest, BooleanWordsOnRequest) {
+  COleVariant yes(short(1), VT_BOOL);
+  COleVariant text;
+  ASSERT_EQ(VariantChangeTypeEx(&text, &yes, kUS, VARIANT_ALPHABOOL, VT_BSTR), S_OK);
+  EXPECT_STREQ(text.bstrVal, "True");
+  ASSERT_EQ(VariantChangeTypeEx(&text, &text, kUS, 0, VT_BOOL), S_OK);
+  EXPECT_EQ(text.boolVal, VARIANT_TRUE);
 }
 
 TEST(VariantConvertTest, UserLocaleDecidesTheSeparator) {
