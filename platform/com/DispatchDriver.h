@@ -8,7 +8,7 @@
 //   VTS_R4, VTS_R8, VTS_DATE: a number;  VTS_CY: a CY
 //   VTS_BSTR: const char* or CString (sent as a BSTR made for the call)
 //   VTS_VARIANT: a VARIANT or COleVariant, or its address (sent as is)
-//   VTS_DISPATCH, VTS_UNKNOWN: the interface pointer
+//   VTS_DISPATCH, VTS_UNKNOWN: the interface pointer (or a driver holding it)
 //   VTS_Pxxx: the address of a variable of that type (sent by reference)
 // Result types and what pvRet points to: VT_EMPTY (nothing), VT_I2 SHORT,
 // VT_I4 LONG, VT_I8 LONGLONG, VT_UI1 BYTE, VT_R4 float, VT_R8/VT_DATE double,
@@ -88,6 +88,8 @@ CDispatchArg MakeDispatchArg(T&& value) {
   } else if constexpr (std::is_same_v<U, const char*> || std::is_same_v<U, char*> ||
                        (std::is_array_v<U> && std::is_same_v<std::remove_cv_t<std::remove_extent_t<U>>, char>)) {
     a.kind = CDispatchArg::Text, a.s = value;
+  } else if constexpr (std::is_class_v<U> && std::is_convertible_v<const U&, LPDISPATCH>) {
+    a.kind = CDispatchArg::Pointer, a.p = static_cast<LPDISPATCH>(value);  // a driver passes its object
   } else if constexpr (std::is_pointer_v<U> || std::is_null_pointer_v<U>) {
     a.kind = CDispatchArg::Pointer, a.p = const_cast<void*>(static_cast<const void*>(value));
   } else if constexpr (std::is_floating_point_v<U>) {

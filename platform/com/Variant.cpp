@@ -55,6 +55,15 @@ HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc) {
   VARIANT tmp;
   std::memcpy(static_cast<void*>(&tmp), pvargSrc, sizeof(VARIANT));
   VARTYPE vt = pvargSrc->vt;
+  if (!(vt & (VT_BYREF | VT_ARRAY))) {
+    switch (vt) {
+      case VT_EMPTY: case VT_NULL: case VT_I1: case VT_I2: case VT_I4: case VT_I8: case VT_UI1: case VT_UI2:
+      case VT_UI4: case VT_UI8: case VT_INT: case VT_UINT: case VT_R4: case VT_R8: case VT_CY: case VT_DATE:
+      case VT_ERROR: case VT_BOOL: case VT_DECIMAL: case VT_BSTR: case VT_DISPATCH: case VT_UNKNOWN:
+        break;
+      default: return DISP_E_BADVARTYPE;  // nothing we know how to own
+    }
+  }
   if (!(vt & VT_BYREF)) {
     if (vt & VT_ARRAY) {
       HRESULT hr = SafeArrayCopy(pvargSrc->parray, &tmp.parray);

@@ -159,6 +159,15 @@ TEST_F(DispatchTest, ReturnedObjectsCarryOneReference) {
   m_driver.InvokeHelper(12, DISPATCH_METHOD, VT_DISPATCH, &none, nullptr);
   EXPECT_EQ(none, nullptr);
 
+  // A driver passed for an object argument passes the object it holds.
+  COleDispatchDriver held(new CTestThing("held"));
+  VARIANT echoed;
+  m_driver.InvokeHelper(7, DISPATCH_METHOD, VT_VARIANT, &echoed, VTS_DISPATCH, held);
+  ASSERT_EQ(echoed.vt, VT_DISPATCH);
+  EXPECT_EQ(echoed.pdispVal, held.m_lpDispatch);
+  VariantClear(&echoed);
+  EXPECT_EQ(static_cast<CTestThing*>(held.m_lpDispatch)->GetRefCount(), 1u);
+
   // A copied driver holds its own reference.
   COleDispatchDriver copy(m_driver);
   EXPECT_EQ(m_thing->GetRefCount(), 2u);

@@ -89,9 +89,11 @@ TEST(OleDateTimeTest, FormatTable) {
   EXPECT_EQ(dt.Format("%Y-%m-%d %H:%M:%S %j"), "2001-02-03 14:05:06 034");
 
   // Formatting what was parsed gives the text back in the locale's form.
-  COleDateTime parsed;
-  ASSERT_TRUE(parsed.ParseDateTime(dt.Format(0, kDE), 0, kDE));
-  EXPECT_TRUE(parsed == dt);
+  for (LCID lcid : {kUS, kDE, kTW}) {
+    COleDateTime parsed;
+    ASSERT_TRUE(parsed.ParseDateTime(dt.Format(0, lcid), 0, lcid)) << lcid;
+    EXPECT_TRUE(parsed == dt) << lcid;
+  }
 
   COleDateTime bad(2001, 13, 1, 0, 0, 0);
   EXPECT_EQ(bad.GetStatus(), COleDateTime::invalid);
