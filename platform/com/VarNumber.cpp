@@ -285,7 +285,13 @@ HRESULT DecFromReal(double v, int significantDigits, Dec& out) {
   if (!std::isfinite(v)) return DISP_E_OVERFLOW;
   char buf[64];
   auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, significantDigits - 1);
-  return DecFromAscii(std::string(buf, res.ptr), out);
+  HRESULT hr = DecFromAscii(std::string(buf, res.ptr), out);
+  // The digits printed beyond the value are not part of it: 0.1 has scale 1.
+  while (SUCCEEDED(hr) && out.scale > 0 && out.mantissa % 10 == 0) {
+    out.mantissa /= 10;
+    --out.scale;
+  }
+  return hr;
 }
 
 int DecCompare(const Dec& a, const Dec& b) {

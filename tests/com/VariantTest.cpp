@@ -286,6 +286,10 @@ TEST(VariantConvertTest, DecimalsKeepEveryDigit) {
   VarDecFromStr("2.50", kUS, 0, &a);
   VarDecFromStr("2.5", kUS, 0, &b);
   EXPECT_EQ(VarDecCmp(&a, &b), VARCMP_EQ);
+  VarDecFromR8(0.1, &b);
+  EXPECT_EQ(b.scale, 1);
+  VarDecFromR8(1.5e20, &b);
+  EXPECT_EQ(b.scale, 0);
   VarDecFromStr("-3", kUS, 0, &b);
   EXPECT_EQ(VarDecCmp(&a, &b), VARCMP_GT);
 }
