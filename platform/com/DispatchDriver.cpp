@@ -109,11 +109,28 @@ namespace {
 
 // Our BSTRs made for the call are freed whatever happens.
 struct CallArgs {
-  std::vector<VARIANT> vars;
-  std::vector<BSTR> owned;
+  explicit CallArgs(size_t n) : heap(n > kInline ? n : 0), vars(n > kInline ? heap.data() : inlineVars) {}
   ~CallArgs() {
-    for (BSTR b : owned) SysFreeString(b);
+    for (size_t i = 0; i < nOwned; ++i) SysFreeString(i < kInline ? ownedInline[i] : ownedHeap[i - kInline]);
   }
+  CallArgs(const CallArgs&) = delete;
+  CallArgs& operator=(const CallArgs&) = delete;
+
+  void Own(BSTR b) {
+    if (nOwned < kInline)
+      ownedInline[nOwned] = b;
+    else
+      ownedHeap.push_back(b);
+    ++nOwned;
+  }
+
+  static constexpr size_t kInline = 8;  // no allocation for the usual calls
+  VARIANT inlineVars[kInline];
+  std::vector<VARIANT> heap;
+  VARIANT* vars;
+  BSTR ownedInline[kInline];
+  std::vector<BSTR> ownedHeap;
+  size_t nOwned = 0;
 };
 
 [[noreturn]] void Misuse() { AfxThrowOleException(E_INVALIDARG); }
@@ -158,7 +175,7 @@ void FillArg(VARIANT& v, BYTE code, const CDispatchArg& a, CallArgs& call) {
       if (a.kind != CDispatchArg::Text && !(a.kind == CDispatchArg::Pointer && !a.p)) Misuse();
       BSTR b = a.kind == CDispatchArg::Text && a.s ? SysAllocString(a.s) : nullptr;
       if (a.kind == CDispatchArg::Text && a.s && !b) AfxThrowMemoryException();
-      call.owned.push_back(b);
+      call.Own(b);
       v.bstrVal = b;
       break;
     }
@@ -214,12 +231,11 @@ void COleDispatchDriver::InvokeHelperArgs(DISPID dwDispID, WORD wFlags, VARTYPE 
   size_t nParams = pbParamInfo ? std::strlen(reinterpret_cast<const char*>(pbParamInfo)) : 0;
   if (nParams != nArgs || (vtRet != VT_EMPTY && !pvRet)) Misuse();
 
-  CallArgs call;
-  call.vars.resize(nParams);
+  CallArgs call(nParams);
   for (size_t i = 0; i < nParams; ++i) FillArg(call.vars[nParams - 1 - i], pbParamInfo[i], args[i], call);
 
   DISPID putId = DISPID_PROPERTYPUT;
-  DISPPARAMS params{call.vars.empty() ? nullptr : call.vars.data(), nullptr, UINT(nParams), 0};
+  DISPPARAMS params{nParams ? call.vars : nullptr, nullptr, UINT(nParams), 0};
   if (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
     params.rgdispidNamedArgs = &putId;
     params.cNamedArgs = 1;

@@ -123,8 +123,14 @@ BOOL CDispatchCall::IsMissingOrEmpty(int i) const {
 void CDispatchCall::Fail(HRESULT hr, int nArg) const { throw CDispatchFault{hr, nArg}; }
 
 void CDispatchCall::Coerce(const VARIANT& v, VARTYPE vt, VARIANT& out, int nArg) const {
-  VariantInit(&out);
   if (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND) Fail(DISP_E_PARAMNOTFOUND, nArg);
+  // The common case: the argument already has the type (plain values only;
+  // text and objects are never coerced this way without a copy).
+  if (v.vt == vt && vt != VT_BSTR && vt != VT_DISPATCH && vt != VT_UNKNOWN && vt != VT_DECIMAL) {
+    out = v;
+    return;
+  }
+  VariantInit(&out);
   HRESULT hr = VariantChangeTypeEx(&out, &v, m_lcid, 0, vt);
   if (FAILED(hr)) Fail(hr == DISP_E_OVERFLOW ? DISP_E_OVERFLOW : DISP_E_TYPEMISMATCH, nArg);
 }
