@@ -124,9 +124,9 @@ void CDispatchCall::Fail(HRESULT hr, int nArg) const { throw CDispatchFault{hr, 
 
 void CDispatchCall::Coerce(const VARIANT& v, VARTYPE vt, VARIANT& out, int nArg) const {
   if (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND) Fail(DISP_E_PARAMNOTFOUND, nArg);
-  // The common case: the argument already has the type (plain values only;
-  // text and objects are never coerced this way without a copy).
-  if (v.vt == vt && vt != VT_BSTR && vt != VT_DISPATCH && vt != VT_UNKNOWN && vt != VT_DECIMAL) {
+  // The common case: the argument already has the type. Only plain values
+  // are taken this way: text, objects and arrays are owned and get copies.
+  if (v.vt == vt && vt != VT_BSTR && vt != VT_DISPATCH && vt != VT_UNKNOWN && !(vt & (VT_ARRAY | VT_BYREF))) {
     out = v;
     return;
   }

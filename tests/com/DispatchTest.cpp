@@ -262,6 +262,25 @@ TEST_F(DispatchTest, VariantArgumentsPassUnchanged) {
   back.Attach(echoed);
   EXPECT_TRUE(back == blob);
 
+  // An owned value asked for in its own type is a copy the handler may clear.
+  struct Probe : CDispatchObject {
+    HRESULT Take(CDispatchCall& c) {
+      VARIANT copy;
+      c.ArgAs(0, VT_ARRAY | VT_UI1, copy);
+      bool separate = copy.parray != c.Arg(0).parray;
+      VariantClear(&copy);
+      return c.ReturnBool(separate);
+    }
+    const CDispatchTable& GetDispatchTable() const override {
+      static const CDispatchTable table = CDispatchTable::Build<Probe>({{1, DISPATCH_METHOD, "Take", &Probe::Take, 1}});
+      return table;
+    }
+  };
+  COleDispatchDriver probe(new Probe);
+  BOOL separate = FALSE;
+  probe.InvokeHelper(1, DISPATCH_METHOD, VT_BOOL, &separate, VTS_VARIANT, blob);
+  EXPECT_TRUE(separate);
+
   // By reference: the object sees the caller's variable.
   LONG value = 31;
   CString what;
