@@ -52,6 +52,8 @@ public:
     if (pDisp) pDisp->AddRef();
     Answer(id, kind, v);
   }
+  // Drops every scripted answer (and the references they hold).
+  void ForgetAnswers() { m_answers.clear(); }
   // Fails the call with this status.
   void Refuse(DISPID id, WORD kind, HRESULT hr) { m_answers[{id, kind}].push_back(Reply{hr, COleVariant()}); }
 
