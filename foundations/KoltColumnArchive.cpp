@@ -13,9 +13,11 @@
 
 namespace {
 
-// Storing is the developer program's: the user program's store writes
-// nothing, so the flag stays off unless a program turns it on.
-BOOL g_bColumnStoringEnabled = FALSE;
+// Storing is the developer program's; the user program, which never stores a
+// form archive, may turn it off to have its store write nothing. On by
+// default: a store that wrote nothing where the table record announces a
+// collection would leave an archive that cannot be read back.
+BOOL g_bColumnStoringEnabled = TRUE;
 
 // Three empty counted strings of one byte each and 4 + 4 * 2 bytes of numbers.
 constexpr ULONGLONG kMinColumnRecordBytes = 3 + 4 + 4 * 2;

@@ -279,9 +279,10 @@ public:
   IAColumn* GetItemChecked(LONG nIndex);
 
   // The description of a table's columns inside a form archive. Loading
-  // always reads; storing writes only where storing is enabled (the
-  // developer program enables it at start-up, the user program's store
-  // writes nothing). Store and Load do one side regardless of the setting.
+  // always reads; storing writes only while storing is enabled, which it is
+  // unless a program turns it off (the user program's store may write
+  // nothing: it never stores a form archive). Store and Load do one side
+  // regardless of the setting.
   void Serialize(CArchive& ar);
   void Store(CArchive& ar);
   void Load(CArchive& ar);

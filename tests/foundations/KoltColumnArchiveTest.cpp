@@ -123,7 +123,7 @@ void ExpectSame(const ColumnValues& a, const ColumnValues& b) {
 class KoltColumnArchive : public MessageBoxTest {
 protected:
   void TearDown() override {
-    IAColumns::EnableStoring(FALSE);
+    IAColumns::EnableStoring(TRUE);
     MessageBoxTest::TearDown();
   }
 };
@@ -199,15 +199,16 @@ TEST_F(KoltColumnArchive, RoundTrips) {
   }
 }
 
-// The user program's store writes nothing; the developer program turns
-// storing on.
-TEST_F(KoltColumnArchive, StoringIsTheDeveloperProgramsOnly) {
+// Serialize stores unless storing was turned off; then it writes nothing
+// and asks the collection nothing (the user program's side).
+TEST_F(KoltColumnArchive, StoringCanBeTurnedOff) {
   CKoltFakeRef column(MakeSourceColumn({"O", "T", "N", 1, 0, 0, 0, 452}));
   CKoltFakeRef columns(MakeCollection(1, {column.get()}));
+  EXPECT_EQ(Store(columns, true).size(), 24u);
+  columns->calls.clear();
+  IAColumns::EnableStoring(FALSE);
   EXPECT_EQ(Store(columns, true).size(), 4u);  // only what follows
   EXPECT_TRUE(columns->calls.empty());
-  IAColumns::EnableStoring(TRUE);
-  EXPECT_EQ(Store(columns, true).size(), 24u);
 }
 
 // An error object in place of a column: its text is shown, nothing more is
