@@ -35,15 +35,15 @@ inline constexpr const char kEnterpriseProgId[] = "KOLT.Enterprise.4";
 inline constexpr const char kCharacterConverterProgId[] = "KOLT.CharacterConverter";
 
 // The "mode" argument of the typed host-variable setters, passed as I4.
-inline constexpr long kSetterMode = 2;
+inline constexpr int kSetterMode = 2;
 
 // Error codes of error objects that callers act on.
-inline constexpr long kErrConnectionLost = 33057;        // the caller rolls back
-inline constexpr long kErrLogonRequired = 33403;         // connect: offer the user-information dialog
-inline constexpr long kErrLogonFailed = 33051;           // connect: likewise
-inline constexpr long kErrUserInfoCancelled = 33720;     // no message
+inline constexpr int kErrConnectionLost = 33057;        // the caller rolls back
+inline constexpr int kErrLogonRequired = 33403;         // connect: offer the user-information dialog
+inline constexpr int kErrLogonFailed = 33051;           // connect: likewise
+inline constexpr int kErrUserInfoCancelled = 33720;     // no message
 // SQLCODE of a status object at the end of the data.
-inline constexpr long kSqlCodeNoMoreRows = 100;
+inline constexpr int kSqlCodeNoMoreRows = 100;
 
 enum Kind : unsigned short { kMethod = 1, kGet = 2, kPut = 4 };
 
@@ -59,73 +59,73 @@ enum Type : unsigned short {
 };
 
 struct Error {
-  static constexpr long IsError = 1, Code = 2, Description = 3;
+  static constexpr int IsError = 1, Code = 2, Description = 3;
 };
 struct SqlStatus {
-  static constexpr long SqlCode = 2, SqlState = 3, RowCount = 8, MessageVariant = 25;
+  static constexpr int SqlCode = 2, SqlState = 3, RowCount = 8, MessageVariant = 25;
 };
 struct Enterprise {
-  static constexpr long ServerDefinitionFile = 2, Property23 = 23, Property24 = 24, Servers = 29,
+  static constexpr int ServerDefinitionFile = 2, Property23 = 23, Property24 = 24, Servers = 29,
                         StartupError = 31, Configure = 32;
 };
 struct Servers {
-  static constexpr long Count = 3;
+  static constexpr int Count = 3;
 };
 struct Server {
-  static constexpr long Name = 2, RdbName = 3, Protocol = 4, HostName = 5, LongProperty6 = 6, DecimalComma = 7,
+  static constexpr int Name = 2, RdbName = 3, Protocol = 4, HostName = 5, LongProperty6 = 6, DecimalComma = 7,
                         QuoteStyle = 8, ServerType = 13, Connections = 24, PackageCollection = 28,
                         CatalogServer = 31, CatalogServerId = 32, AutoCommit = 33;
 };
 struct Connections {
-  static constexpr long Count = 2, Item = 4, Add = 5;
+  static constexpr int Count = 2, Item = 4, Add = 5;
 };
 struct Connection {
-  static constexpr long UserId = 3, Password = 4, IsConnected = 6, Server = 7, StatusStyle = 11, StatusWindow = 12,
+  static constexpr int UserId = 3, Password = 4, IsConnected = 6, Server = 7, StatusStyle = 11, StatusWindow = 12,
                         StatusText = 13, Statements = 14, Packages = 15, Commit = 16, Rollback = 17, Connect = 18,
                         Disconnect = 19, Close = 20, ShowStatus = 22, HideStatus = 23, UserInformation = 24,
                         ConvertValue = 25;
 };
 struct Statements {
-  static constexpr long Add = 6;
+  static constexpr int Add = 6;
 };
 struct Statement {
-  static constexpr long SqlText = 2, PackageCollection = 4, PackageName = 5, ConsistencyToken = 6, SectionNumber = 7,
+  static constexpr int SqlText = 2, PackageCollection = 4, PackageName = 5, ConsistencyToken = 6, SectionNumber = 7,
                         BoolProperty8 = 8, BoolProperty10 = 10, WithHold = 11, CursorName = 12, LongProperty13 = 13,
                         Columns = 14, Connection = 15, ReadOnly = 19, HostVariables = 20, Open = 22, Fetch = 23,
                         Execute = 24, Parameters = 25, Prepare = 26, Value = 27, Close = 28;
 };
 struct Columns {
-  static constexpr long Count = 2, Item = 3;
+  static constexpr int Count = 2, Item = 3;
 };
 struct Column {
-  static constexpr long Precision = 2, Scale = 3, Length = 4, SqlType = 5, Ccsid = 6, Name = 7, TableName = 8,
+  static constexpr int Precision = 2, Scale = 3, Length = 4, SqlType = 5, Ccsid = 6, Name = 7, TableName = 8,
                         Owner = 9, BoolProperty10 = 10, BoolProperty11 = 11, String12 = 12, TypeName = 13,
                         QuotedName = 15, BlobFlag17 = 17, BlobFlag18 = 18, ClobFlag = 19, DbclobFlag = 20;
 };
 struct Parameter {
-  static constexpr long Value = 3;
+  static constexpr int Value = 3;
 };
 struct HostVariables {
-  static constexpr long Count = 2, Item = 4, Add = 5;
+  static constexpr int Count = 2, Item = 4, Add = 5;
 };
 struct HostVariable {
-  static constexpr long Name = 2, SqlType = 3, Length = 4, Precision = 5, Scale = 6, Value = 7, SetChar = 9,
+  static constexpr int Name = 2, SqlType = 3, Length = 4, Precision = 5, Scale = 6, Value = 7, SetChar = 9,
                         SetNumeric = 10, SetDecimal = 11, SetInteger = 12, SetSmallint = 13, SetFloat = 14,
                         SetVarchar = 17, SetDate = 18, SetTime = 19, SetTimestamp = 20, SetLocator = 25;
 };
 struct Packages {
-  static constexpr long Add = 5;
+  static constexpr int Add = 5;
 };
 struct Package {
-  static constexpr long Collection = 2, PackageName = 3, ConsistencyToken = 4, Owner = 5, BindOption6 = 6,
+  static constexpr int Collection = 2, PackageName = 3, ConsistencyToken = 4, Owner = 5, BindOption6 = 6,
                         BindOption7 = 7, BindOption8 = 8, BindOption10 = 10, BindOption11 = 11, BindOption12 = 12,
                         Connection = 13, Statements = 14, Bind = 15;
 };
 struct Row {
-  static constexpr long Item = 4;
+  static constexpr int Item = 4;
 };
 struct CharacterConverter {
-  static constexpr long IsSingleByte = 14, IsDoubleByte = 16;
+  static constexpr int IsSingleByte = 14, IsDoubleByte = 16;
 };
 
 // One member of one interface. A put's value is its only argument; unused
@@ -133,7 +133,7 @@ struct CharacterConverter {
 struct Member {
   const char* pszInterface;
   const char* pszMember;
-  long nId;
+  int nId;
   Kind kind;
   Type args[4];
   Type result;

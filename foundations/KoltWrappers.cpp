@@ -180,7 +180,8 @@ LPDISPATCH IAServer::Connections(const VARIANT& index) {
 
 CString IAServer::GetPackageCollection(LPCTSTR lpszCollection, LPCTSTR lpszConsistencyToken) {
   CString result;
-  InvokeHelper(Id::Server::PackageCollection, DISPATCH_METHOD, VT_BSTR, &result, VTS_BSTR VTS_BSTR, lpszCollection, lpszConsistencyToken);
+  InvokeHelper(Id::Server::PackageCollection, DISPATCH_METHOD, VT_BSTR, &result, VTS_BSTR VTS_BSTR, lpszCollection,
+               lpszConsistencyToken);
   return result;
 }
 
@@ -326,7 +327,8 @@ LPDISPATCH IAConnection::SetUserInformation(LONG hwndParent) {
 
 LPDISPATCH IAConnection::ConvertValue(SHORT nSqlType, const VARIANT& value, VARIANT* pResult) {
   LPDISPATCH result = nullptr;
-  InvokeHelper(Id::Connection::ConvertValue, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_I2 VTS_VARIANT VTS_PVARIANT, nSqlType, value, pResult);
+  InvokeHelper(Id::Connection::ConvertValue, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_I2 VTS_VARIANT VTS_PVARIANT,
+               nSqlType, value, pResult);
   return result;
 }
 
@@ -507,27 +509,33 @@ LPDISPATCH IAHostVariable::SetChar(const VARIANT& text, const VARIANT& mode) {
   return result;
 }
 
-LPDISPATCH IAHostVariable::SetNumeric(const VARIANT& text, const VARIANT& precision, const VARIANT& scale, const VARIANT& mode) {
+LPDISPATCH IAHostVariable::SetNumeric(const VARIANT& text, const VARIANT& precision, const VARIANT& scale,
+                                      const VARIANT& mode) {
   LPDISPATCH result = nullptr;
-  InvokeHelper(Id::HostVariable::SetNumeric, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT, text, precision, scale, mode);
+  InvokeHelper(Id::HostVariable::SetNumeric, DISPATCH_METHOD, VT_DISPATCH, &result,
+               VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT, text, precision, scale, mode);
   return result;
 }
 
-LPDISPATCH IAHostVariable::SetDecimal(const VARIANT& text, const VARIANT& precision, const VARIANT& scale, const VARIANT& mode) {
+LPDISPATCH IAHostVariable::SetDecimal(const VARIANT& text, const VARIANT& precision, const VARIANT& scale,
+                                      const VARIANT& mode) {
   LPDISPATCH result = nullptr;
-  InvokeHelper(Id::HostVariable::SetDecimal, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT, text, precision, scale, mode);
+  InvokeHelper(Id::HostVariable::SetDecimal, DISPATCH_METHOD, VT_DISPATCH, &result,
+               VTS_VARIANT VTS_VARIANT VTS_VARIANT VTS_VARIANT, text, precision, scale, mode);
   return result;
 }
 
 LPDISPATCH IAHostVariable::SetInteger(const VARIANT& value, const VARIANT& mode) {
   LPDISPATCH result = nullptr;
-  InvokeHelper(Id::HostVariable::SetInteger, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, value, mode);
+  InvokeHelper(Id::HostVariable::SetInteger, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, value,
+               mode);
   return result;
 }
 
 LPDISPATCH IAHostVariable::SetSmallint(const VARIANT& value, const VARIANT& mode) {
   LPDISPATCH result = nullptr;
-  InvokeHelper(Id::HostVariable::SetSmallint, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, value, mode);
+  InvokeHelper(Id::HostVariable::SetSmallint, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, value,
+               mode);
   return result;
 }
 
@@ -539,7 +547,8 @@ LPDISPATCH IAHostVariable::SetFloat(const VARIANT& value, const VARIANT& mode) {
 
 LPDISPATCH IAHostVariable::SetVarchar(const VARIANT& text, const VARIANT& mode) {
   LPDISPATCH result = nullptr;
-  InvokeHelper(Id::HostVariable::SetVarchar, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, text, mode);
+  InvokeHelper(Id::HostVariable::SetVarchar, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, text,
+               mode);
   return result;
 }
 
@@ -557,13 +566,15 @@ LPDISPATCH IAHostVariable::SetTime(const VARIANT& text, const VARIANT& mode) {
 
 LPDISPATCH IAHostVariable::SetTimestamp(const VARIANT& text, const VARIANT& mode) {
   LPDISPATCH result = nullptr;
-  InvokeHelper(Id::HostVariable::SetTimestamp, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, text, mode);
+  InvokeHelper(Id::HostVariable::SetTimestamp, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, text,
+               mode);
   return result;
 }
 
 LPDISPATCH IAHostVariable::SetLocator(const VARIANT& locator, const VARIANT& mode) {
   LPDISPATCH result = nullptr;
-  InvokeHelper(Id::HostVariable::SetLocator, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, locator, mode);
+  InvokeHelper(Id::HostVariable::SetLocator, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT VTS_VARIANT, locator,
+               mode);
   return result;
 }
 
@@ -808,13 +819,14 @@ COleVariant IARow::GetItem(const VARIANT& index) {
 
 BOOL IACharacterConverter::IsSingleByte(LPCTSTR lpszText, LONG nOption) {
   BOOL result = FALSE;
-  InvokeHelper(Id::CharacterConverter::IsSingleByte, DISPATCH_METHOD, VT_BOOL, &result, VTS_BSTR VTS_I4, lpszText, nOption);
+  InvokeHelper(Id::CharacterConverter::IsSingleByte, DISPATCH_METHOD, VT_BOOL, &result, VTS_BSTR VTS_I4, lpszText,
+               nOption);
   return result;
 }
 
 BOOL IACharacterConverter::IsDoubleByte(LPCTSTR lpszText, LONG nOption) {
   BOOL result = FALSE;
-  InvokeHelper(Id::CharacterConverter::IsDoubleByte, DISPATCH_METHOD, VT_BOOL, &result, VTS_BSTR VTS_I4, lpszText, nOption);
+  InvokeHelper(Id::CharacterConverter::IsDoubleByte, DISPATCH_METHOD, VT_BOOL, &result, VTS_BSTR VTS_I4, lpszText,
+               nOption);
   return result;
 }
-
