@@ -1,0 +1,149 @@
+// ThrowIfKoltError and the accessors built on it: the throwing accessors of
+// the wrappers, FetchNextWithMessage, GetValueChecked and GetMessageText.
+#include "foundations/KoltErrors.h"
+
+#include <memory>
+
+#include "afx/MsgBox.h"
+#include "com/OleException.h"
+
+namespace {
+
+// Takes over a reference: released at the end of scope unless Take() gave it
+// away (to a thrown IAError or a returned wrapper).
+class CDispatchRef {
+public:
+  explicit CDispatchRef(LPDISPATCH p) : m_p(p) {}
+  ~CDispatchRef() {
+    if (m_p) m_p->Release();
+  }
+  CDispatchRef(const CDispatchRef&) = delete;
+  CDispatchRef& operator=(const CDispatchRef&) = delete;
+  LPDISPATCH Get() const { return m_p; }
+  LPDISPATCH Take() {
+    LPDISPATCH p = m_p;
+    m_p = nullptr;
+    return p;
+  }
+
+private:
+  LPDISPATCH m_p;
+};
+
+// Tests a reference held by ref: an error object leaves as IAError* owning
+// it; otherwise ref keeps it.
+void ThrowIfKoltError(CDispatchRef& ref) {
+  try {
+    ThrowIfKoltError(ref.Get());
+  } catch (IAError*) {
+    ref.Take();  // the thrown wrapper owns it now
+    throw;
+  }
+}
+
+// The result of a call that returns an object, tested and handed over in a
+// new wrapper with release on (holding nothing when the call returned
+// nothing). The wrapper is made before the call so that no reference can be
+// lost to a failed allocation.
+template <class W, class Call>
+W* CallChecked(Call&& call) {
+  std::unique_ptr<W> wrapper(new W);
+  CDispatchRef ref(call());
+  ThrowIfKoltError(ref);
+  wrapper->AttachDispatch(ref.Take(), TRUE);
+  return wrapper.release();
+}
+
+// A VARIANT result that should have been a value: an error object is thrown
+// as IAError*, anything else in its place as an unexpected OLE failure.
+[[noreturn]] void ThrowForObjectResult(COleVariant& value) {
+  CDispatchRef ref(value.pdispVal);
+  value.vt = VT_EMPTY;
+  value.pdispVal = nullptr;
+  ThrowIfKoltError(ref);
+  AfxThrowOleException(E_UNEXPECTED);
+}
+
+}  // namespace
+
+void ThrowIfKoltError(LPDISPATCH lpDispatch) {
+  if (!lpDispatch) return;
+  IAError probe(lpDispatch, FALSE);
+  BOOL bError = probe.GetIsError();
+  probe.DetachDispatch();
+  if (bError) {
+    IAError* pError = new IAError;
+    pError->AttachDispatch(lpDispatch, TRUE);
+    throw pError;
+  }
+}
+
+IAStatements* IAConnection::GetStatementsChecked() {
+  return CallChecked<IAStatements>([this] { return Statements(KoltMissingArg()); });
+}
+
+IAStatement* IAStatements::AddChecked() {
+  return CallChecked<IAStatement>([this] { return Add(); });
+}
+
+IASqlStatus* IAStatement::OpenChecked() {
+  return CallChecked<IASqlStatus>([this] { return Open(); });
+}
+
+IASqlStatus* IAStatement::FetchRowChecked(LONG nRow) {
+  return CallChecked<IASqlStatus>([this, nRow] { return Fetch(COleVariant(nRow)); });
+}
+
+IASqlStatus* IAStatement::FetchNextChecked() {
+  return CallChecked<IASqlStatus>([this] { return Fetch(COleVariant(LONG(-1))); });
+}
+
+IASqlStatus* IAStatement::ExecuteChecked() {
+  return CallChecked<IASqlStatus>([this] { return Execute(); });
+}
+
+IASqlStatus* IAStatement::CloseChecked() {
+  return CallChecked<IASqlStatus>([this] { return Close(); });
+}
+
+IAColumns* IAStatement::GetColumnsChecked() {
+  return CallChecked<IAColumns>([this] { return GetColumns(); });
+}
+
+IAColumn* IAColumns::GetItemChecked(LONG nIndex) {
+  return CallChecked<IAColumn>([this, nIndex] { return Item(COleVariant(nIndex)); });
+}
+
+IASqlStatus* IAStatement::FetchNextWithMessage() {
+  std::unique_ptr<IASqlStatus> status(new IASqlStatus);
+  CDispatchRef ref(Fetch(COleVariant(LONG(-1))));
+  try {
+    ThrowIfKoltError(ref);
+  } catch (IAError* pError) {
+    std::unique_ptr<IAError> error(pError);
+    try {
+      AfxMessageBox(error->GetDescription().GetString(), MB_OK);
+    } catch (CException* e) {
+      e->Delete();
+    }
+    return nullptr;
+  } catch (CException* e) {
+    e->Delete();
+    return nullptr;
+  }
+  status->AttachDispatch(ref.Take(), TRUE);
+  return status.release();
+}
+
+COleVariant IAStatement::GetValueChecked(LONG nColumn) {
+  COleVariant value = GetValue(COleVariant(nColumn));
+  if (value.vt == VT_DISPATCH) ThrowForObjectResult(value);
+  return value;
+}
+
+CString IASqlStatus::GetMessageText() {
+  COleVariant message = GetMessageVariant();
+  if (message.vt == VT_DISPATCH) ThrowForObjectResult(message);
+  message.ChangeType(VT_BSTR);
+  return AfxBstrToString(message.bstrVal);
+}
