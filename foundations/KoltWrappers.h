@@ -18,7 +18,7 @@
 #include "afx/String.h"
 #include "com/DispatchDriver.h"
 #include "com/OleVariant.h"
-#include "foundations/KoltDispatchIds.h"
+#include "kolt/KoltDispatchIds.h"
 
 class CArchive;
 class IASqlStatus;

@@ -12,7 +12,7 @@
 
 #include "com/DispatchObject.h"
 #include "com/OleVariant.h"
-#include "foundations/KoltDispatchIds.h"
+#include "kolt/KoltDispatchIds.h"
 
 struct KoltRecordedCall {
   DISPID id;
