@@ -491,8 +491,9 @@ int CExprEvaluator::Parse(const std::string& text, int level, bool argumentList,
         CExprVariable* rec = nullptr;
         if (kind == CExprVariable::kindInteger) {
           if (ReadDouble(lx.text.c_str()) > 2147483647.0) {
+            CDecimal value(lx.text.c_str());  // may throw: before anything is allocated
             rec = new CExprVariable(CString(lx.text), CExprVariable::kindDecimal);
-            rec->SetDecimal(CDecimal(lx.text.c_str()));
+            rec->SetDecimal(value);
           } else {
             rec = new CExprVariable(CString(lx.text), CExprVariable::kindInteger);
             rec->SetInteger(std::atoi(lx.text.c_str()));
