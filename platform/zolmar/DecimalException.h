@@ -4,9 +4,10 @@
 // reports it and calls Delete().
 #pragma once
 
-#include "win32/WinTypes.h"
+#include "afx/Exception.h"
 
-class CDecimalException {
+class CDecimalException : public CException {
+  DECLARE_DYNAMIC(CDecimalException)
 public:
   enum Cause {
     none = 0,
@@ -19,11 +20,9 @@ public:
   };
 
   explicit CDecimalException(int cause = none) : m_cause(cause) {}
-  virtual ~CDecimalException() = default;
-
-  // The framework's protocol: a message for the user, and deletion by the catcher.
-  virtual BOOL GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext = nullptr);
-  void Delete() { delete this; }
 
   int m_cause;
+
+protected:
+  BOOL GetMessageText(CString& rText) const override;
 };

@@ -13,10 +13,20 @@
 #include <vector>
 
 #include "foundations/ExprEvaluator.h"
-
-void ExprTestSetDecimalSeparator(const char* sep);
+#include "win32/LocaleData.h"
 
 namespace {
+
+constexpr LCID kEnUs = 0x0409;
+constexpr LCID kDeDe = 0x0407;
+
+// Every test starts in a locale with the point as decimal separator,
+// whatever the environment says.
+class ExprEvaluator : public ::testing::Test {
+protected:
+  void SetUp() override { SetLocaleForTesting(kEnUs); }
+  void TearDown() override { SetLocaleForTesting(0); }
+};
 
 struct Outcome {
   int text = -99;
@@ -57,7 +67,7 @@ Outcome Formula(const char* text, int mode = 2, char decimal = '.') {
   return o;
 }
 
-TEST(ExprEvaluator, TextCheckTable) {
+TEST_F(ExprEvaluator, TextCheckTable) {
   struct {
     const char* text;
     int state;
@@ -91,7 +101,7 @@ TEST(ExprEvaluator, TextCheckTable) {
   }
 }
 
-TEST(ExprEvaluator, CompileTable) {
+TEST_F(ExprEvaluator, CompileTable) {
   struct {
     const char* text;
     int result;
@@ -137,7 +147,7 @@ void RunTable(const std::vector<EvalCase>& cases) {
   }
 }
 
-TEST(ExprEvaluator, OperatorTable) {
+TEST_F(ExprEvaluator, OperatorTable) {
   RunTable({
       {"7/2", 2, "3.5", 2},
       {"7/0", -6, "", 2},
@@ -169,7 +179,7 @@ TEST(ExprEvaluator, OperatorTable) {
   });
 }
 
-TEST(ExprEvaluator, ComparisonsBindLooserThanArithmetic) {
+TEST_F(ExprEvaluator, ComparisonsBindLooserThanArithmetic) {
   RunTable({
       {"1+2=3", 1, "1", 2},
       {"3=1+2", 1, "1", 2},
@@ -191,7 +201,7 @@ TEST(ExprEvaluator, ComparisonsBindLooserThanArithmetic) {
   });
 }
 
-TEST(ExprEvaluator, IntegerOverflowContinuesAsDouble) {
+TEST_F(ExprEvaluator, IntegerOverflowContinuesAsDouble) {
   RunTable({
       {"2147483647+1", 2, "2147483648", 2},
       {"-2147483647-2", 2, "-2147483649", 2},
@@ -210,7 +220,7 @@ TEST(ExprEvaluator, IntegerOverflowContinuesAsDouble) {
   EXPECT_EQ(e.Compile(), 3);  // a literal no decimal holds
 }
 
-TEST(ExprEvaluator, FunctionTable) {
+TEST_F(ExprEvaluator, FunctionTable) {
   RunTable({
       {"SQRT(16)", 2, "4", 2},
       {"SQRT(-1)", -7, "", 2},
@@ -281,7 +291,7 @@ TEST(ExprEvaluator, FunctionTable) {
 
 // Decimal literals (number mode 0), decimal arithmetic and decimals mixed
 // with the other types.
-TEST(ExprEvaluator, DecimalValues) {
+TEST_F(ExprEvaluator, DecimalValues) {
   struct {
     const char* text;
     int code;
@@ -331,10 +341,10 @@ TEST(ExprEvaluator, DecimalValues) {
   EXPECT_EQ(e.GetResultType(), 3);
 }
 
-TEST(ExprEvaluator, LocaleDecimalSeparator) {
-  ExprTestSetDecimalSeparator(",");
+TEST_F(ExprEvaluator, LocaleDecimalSeparator) {
+  SetLocaleForTesting(kDeDe);
   CExprEvaluator e;
-  ExprTestSetDecimalSeparator(".");
+  SetLocaleForTesting(kEnUs);
   EXPECT_EQ(e.GetDecimalCharacter(), ',');
   e.SetOption(2);
   struct {
@@ -365,7 +375,7 @@ TEST(ExprEvaluator, LocaleDecimalSeparator) {
   EXPECT_EQ(ValueText(e), "1.25");
 }
 
-TEST(ExprEvaluator, VariablesAreSharedAndBound) {
+TEST_F(ExprEvaluator, VariablesAreSharedAndBound) {
   CExprEvaluator e;
   e.SetOption(2);
   ASSERT_EQ(e.SetExpression("[a:1]*2+[a:1]-[b c:2]+&1"), 0);
@@ -416,7 +426,7 @@ TEST(ExprEvaluator, VariablesAreSharedAndBound) {
   EXPECT_EQ(e.Evaluate(), -1);
 }
 
-TEST(ExprEvaluator, RenameVariableRewritesTheText) {
+TEST_F(ExprEvaluator, RenameVariableRewritesTheText) {
   CExprEvaluator e;
   e.SetOption(2);
   e.SetExpression("[A:1]*2+MIN([A:1],[B:2])-([A:1]=[B:2])");
@@ -446,7 +456,7 @@ TEST(ExprEvaluator, RenameVariableRewritesTheText) {
   EXPECT_EQ(text.str(), "[A:2]+[A:11]+'[A:1]'");
 }
 
-TEST(ExprEvaluator, ResultGettersNeedASuccessfulEvaluation) {
+TEST_F(ExprEvaluator, ResultGettersNeedASuccessfulEvaluation) {
   CExprEvaluator e;
   long n = 0;
   EXPECT_EQ(e.Evaluate(), 0);
@@ -471,7 +481,7 @@ TEST(ExprEvaluator, ResultGettersNeedASuccessfulEvaluation) {
   EXPECT_EQ(e.Evaluate(), 1);
 }
 
-TEST(ExprEvaluator, CopiesCarryTextVariablesBindingsAndResult) {
+TEST_F(ExprEvaluator, CopiesCarryTextVariablesBindingsAndResult) {
   CExprEvaluator a;
   a.SetOption(0);
   a.SetExpression("[x]*[y]+[x]+1.5");
@@ -497,7 +507,7 @@ TEST(ExprEvaluator, CopiesCarryTextVariablesBindingsAndResult) {
 
 // Evaluations share no state: several run at once on other threads while
 // one evaluator is built, copied and evaluated here.
-TEST(ExprEvaluator, EvaluationsAreReentrant) {
+TEST_F(ExprEvaluator, EvaluationsAreReentrant) {
   auto work = [](int seed, bool* ok) {
     CExprEvaluator e;
     e.SetOption(2);
@@ -530,7 +540,7 @@ TEST(ExprEvaluator, EvaluationsAreReentrant) {
     EXPECT_TRUE(b);
 }
 
-TEST(ExprEvaluator, HostileInputIsRefusedWithoutExhaustingTheStack) {
+TEST_F(ExprEvaluator, HostileInputIsRefusedWithoutExhaustingTheStack) {
   std::string deep(100000, '(');
   deep += "1" + std::string(100000, ')');
   EXPECT_EQ(Formula(deep.c_str()).compile, 3);
@@ -685,7 +695,7 @@ std::string RandomExpr(std::mt19937& rng, int depth, bool allowComparison) {
   return expr(depth);
 }
 
-TEST(ExprEvaluator, LevelledListMatchesRecursiveDescent) {
+TEST_F(ExprEvaluator, LevelledListMatchesRecursiveDescent) {
   std::mt19937 rng(20261212);
   int compared = 0;
   for (int i = 0; i < 4000; ++i) {

@@ -204,14 +204,19 @@ TEST(Decimal, IntegerConversionTruncatesAndChecksRange) {
   EXPECT_DOUBLE_EQ(D("1234567890123456789012345678901").ToDouble(), 1.234567890123456789e30);
 }
 
-TEST(Decimal, ExceptionMessage) {
-  std::unique_ptr<CDecimalException, void (*)(CDecimalException*)> e(new CDecimalException(CDecimalException::divideByZero),
-                                                                      [](CDecimalException* p) { p->Delete(); });
-  char buf[8];
-  UINT help = 7;
-  EXPECT_TRUE(e->GetErrorMessage(buf, sizeof buf, &help));
-  EXPECT_STREQ(buf, "Decimal");  // cut to the buffer
-  EXPECT_EQ(help, 0u);
+TEST(Decimal, ExceptionIsAFrameworkException) {
+  try {
+    D("1") / D("0");
+    FAIL() << "no exception";
+  } catch (CException* e) {
+    EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CDecimalException)));
+    char buf[9];
+    UINT help = 7;
+    EXPECT_TRUE(e->GetErrorMessage(buf, sizeof buf, &help));
+    EXPECT_STREQ(buf, "Decimal ");  // cut to the buffer
+    EXPECT_EQ(e->GetErrorMessage().str(), "Decimal division by zero.");
+    e->Delete();
+  }
 }
 
 }  // namespace
