@@ -140,8 +140,10 @@ int RootIndex(HKEY h) {
 }
 
 bool IsPredefined(HKEY h) {
+  // The predefined handles are sign-extended 32-bit values.
   auto v = reinterpret_cast<ULONG_PTR>(h);
-  return v >= 0x80000000u && v <= 0x80000006u;
+  auto first = reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT);
+  return v >= first && v <= first + 6;
 }
 
 // Resolves a handle to root and path. ERROR_INVALID_HANDLE for a closed or
