@@ -735,3 +735,33 @@ TEST_F(ExprEvaluator, LevelledListMatchesRecursiveDescent) {
 }
 
 }  // namespace
+
+namespace {
+
+// The value stack on its own: pushing, deep copies and clearing.
+TEST(ExprValue, ChainPushAssignAndClear) {
+  CExprValue head;
+  head.SetInteger(1);
+  CExprValue* second = head.Push();
+  second->SetString("two");
+  CExprValue* third = head.Push();  // above the last node, not above head
+  third->SetDecimal(CDecimal("3.5"));
+  EXPECT_EQ(third->GetPrevious(), second);
+  EXPECT_EQ(head.GetChainLength(), 3);
+  EXPECT_EQ(second->GetChainLength(), 2);
+
+  CExprValue copy(head);
+  ASSERT_EQ(copy.GetChainLength(), 3);
+  EXPECT_EQ(copy.GetNext()->GetString().str(), "two");
+  EXPECT_NE(&copy.GetNext()->GetString(), &second->GetString());  // duplicated, not shared
+  EXPECT_EQ(copy.GetNext()->GetNext()->GetDecimal().Format().str(), "3.5");
+
+  EXPECT_EQ(second->Clear(), &head);  // frees itself and what is above; the node below is current
+  EXPECT_EQ(second->GetType(), CExprValue::typeEmpty);
+  EXPECT_EQ(head.GetChainLength(), 2);
+  EXPECT_EQ(head.Clear(), &head);  // the head has no node below
+  EXPECT_EQ(head.GetChainLength(), 1);
+  EXPECT_EQ(copy.GetChainLength(), 3);  // the copy is untouched
+}
+
+}  // namespace
