@@ -1166,7 +1166,8 @@ int CExprEvaluator::ApplyFunction1(CExprValue& arg, UINT fn) const {
   if (fn == fnVal) {
     if (t != CExprValue::typeString)
       return evalTypeMismatch;
-    return StoreDouble(arg, ReadDouble(arg.GetString().GetString()));
+    // The C library reads it, in the process locale, as STR writes it.
+    return StoreDouble(arg, std::strtod(arg.GetString().GetString(), nullptr));
   }
   if (t == CExprValue::typeString || t == CExprValue::typeEmpty)
     return evalTypeMismatch;
