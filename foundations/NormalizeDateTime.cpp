@@ -1,0 +1,79 @@
+// Checks date and time texts against the calendar (the parsers store what
+// the digits say) before rewriting them in ISO style.
+#include "foundations/NormalizeDateTime.h"
+
+#include "foundations/SqlDate.h"
+#include "foundations/SqlTime.h"
+#include "foundations/SqlTimestamp.h"
+#include "foundations/SqlTypes.h"
+
+namespace {
+
+bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+bool IsRealDate(int y, int m, int d) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
+    return false;
+  int last = kDays[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
+  return d <= last;
+}
+
+// 24.00.00 is the server's end of day; any other hour 24 is no time.
+bool IsRealTime(int h, int m, int s, long micro = 0) {
+  if (h == 24)
+    return m == 0 && s == 0 && micro == 0;
+  return h >= 0 && h <= 23 && m >= 0 && m <= 59 && s >= 0 && s <= 59;
+}
+
+}  // namespace
+
+BOOL NormalizeDateTime(short sqlType, CString& text) {
+  CString trimmed(text);
+  trimmed.Trim();
+  if (trimmed.IsEmpty())
+    return FALSE;
+  CString out;
+  switch (SqlBaseType(sqlType)) {
+  case SQLTYPE_DATE: {
+    // The regional style first: it is the one the form shows and users retype.
+    static const int kStyles[] = {sqlStyleLocal, sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis};
+    for (int style : kStyles) {
+      CSqlDate date{};
+      if (date.Parse(trimmed, style) && IsRealDate(date.year, date.month, date.day)) {
+        date.Format(out, sqlStyleIso);
+        text = out;
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
+  case SQLTYPE_TIME: {
+    static const int kStyles[] = {sqlStyleLocal, sqlStyleIso, sqlStyleUsa};
+    for (int style : kStyles) {
+      CSqlTime time{};
+      if (time.Parse(trimmed, style) && IsRealTime(time.hour, time.minute, time.second)) {
+        time.Format(out, sqlStyleIso);
+        text = out;
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
+  case SQLTYPE_TIMESTAMP: {
+    static const int kStyles[] = {sqlStyleIso, sqlStyleLocal};
+    for (int style : kStyles) {
+      CSqlTimestamp ts{};
+      if (ts.Parse(trimmed, style) && IsRealDate(ts.year, ts.month, ts.day) &&
+          IsRealTime(ts.hour, ts.minute, ts.second, long(ts.microsecond))) {
+        ts.Format(out, sqlStyleIso);
+        text = out;
+        return TRUE;
+      }
+    }
+    return FALSE;
+  }
+  default:
+    return FALSE;
+  }
+}

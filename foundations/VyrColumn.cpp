@@ -1,0 +1,791 @@
+// The bound column: value texts and literals, display formatting, the
+// large-object launch, links and the formula.
+#include "foundations/VyrColumn.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <algorithm>
+#include <charconv>
+
+#include "afx/File.h"
+#include "afx/MsgBox.h"
+#include "com/OleCurrency.h"
+#include "com/OleDateTime.h"
+#include "foundations/LobLaunch.h"
+#include "foundations/NormalizeDateTime.h"
+#include "foundations/SqlDate.h"
+#include "foundations/SqlTime.h"
+#include "foundations/SqlTimestamp.h"
+#include "foundations/SqlTypes.h"
+#include "win32/Win32.h"
+
+IMPLEMENT_DYNAMIC(CVyrColumn, CObject)
+
+namespace {
+
+const CString kDefaultEnterNullAs("-");
+const CString kEmpty;
+
+struct BuiltInString {
+  UINT id;
+  const char* text;
+};
+
+const BuiltInString kBuiltInStrings[] = {
+    {IDS_VYRCOL_CURRENT_DATE, "CURRENT DATE"},
+    {IDS_VYRCOL_CURRENT_TIME, "CURRENT TIME"},
+    {IDS_VYRCOL_LAUNCH_FAILED, "啟動控制項的內容時，發生錯誤。\r\n\r\n%1"},
+    {IDS_VYRCOL_EDIT_LOB_DONE, "當您完成值的編輯時，按一下「確定」，\n或按一下「取消」以取消作業。"},
+    {IDS_VYRCOL_EXPR_MISSING_QUOTE, "表示式中缺少雙引號或單引號。"},
+    {IDS_VYRCOL_EXPR_UNBALANCED, "表示式中缺少括號或大括弧。"},
+    {IDS_VYRCOL_EXPR_INVALID_CHAR, "表示式中的字元無效。"},
+    {IDS_VYRCOL_EXPR_EMPTY, "表示式是空的"},
+    {IDS_VYRCOL_EXPR_INTERNAL, "設定表示式時發生內部錯誤"},
+    {IDS_VYRCOL_EXPR_SYNTAX, "語法表示式錯誤。"},
+    {IDS_VYRCOL_LOB_BAD_TYPE, "檔案類型 '%1' 無效：只能使用英文字母和數字。"},
+    {IDS_VYRCOL_LOB_EXECUTABLE, "檔案 '%1' 是可執行的程式或指令碼。\r\n\r\n確定要開啟它嗎？"},
+};
+
+const char* const kVarTypeNames[] = {
+    "VT_DISPATCH", "VT_ERROR", nullptr, "VT_VARIANT", "VT_UNKNOWN", nullptr, nullptr, "VT_I1", nullptr,
+    "VT_UI2", "VT_UI4", "VT_I8", "VT_UI8", "VT_INT", "VT_UINT", "VT_VOID", "VT_HRESULT", "VT_PTR",
+    "VT_SAFEARRAY", "VT_CARRAY", "VT_USERDEFINED", "VT_LPSTR", "VT_LPWSTR"};  // 9 .. 31
+const char* const kVarTypeNames64[] = {"VT_FILETIME", "VT_BLOB", "VT_STREAM", "VT_STORAGE", "VT_STREAMED_OBJECT",
+                                       "VT_STORED_OBJECT", "VT_BLOB_OBJECT", "VT_CF", "VT_CLSID"};  // 64 .. 72
+
+bool IsQuotedType(int nType) {
+  switch (SqlBaseType(nType)) {
+  case SQLTYPE_DATE:
+  case SQLTYPE_TIME:
+  case SQLTYPE_TIMESTAMP:
+  case SQLTYPE_VARCHAR:
+  case SQLTYPE_CHAR:
+  case SQLTYPE_LONG_VARCHAR:
+  case 460:
+  case SQLTYPE_VARGRAPHIC:
+  case SQLTYPE_GRAPHIC:
+  case SQLTYPE_LONG_VARGRAPHIC:
+  case 476:
+    return true;
+  default:
+    return false;
+  }
+}
+
+bool IsNumberType(int nType) {
+  switch (SqlBaseType(nType)) {
+  case SQLTYPE_FLOAT:
+  case SQLTYPE_DECIMAL:
+  case 488:
+  case SQLTYPE_BIGINT:
+  case SQLTYPE_INTEGER:
+  case SQLTYPE_SMALLINT:
+  case SQLTYPE_NUMERIC:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// A floating value as text that reads back to the same value: the fixed
+// six-decimal form where that is exact enough, else the shortest form
+// that is.
+template <class T>
+CString FloatText(T value) {
+  char buf[512];
+  std::snprintf(buf, sizeof buf, "%f", double(value));
+  if (T(std::strtod(buf, nullptr)) == value || std::isnan(value))
+    return CString(buf);
+  const T magnitude = std::fabs(value);
+  const bool fixed = magnitude >= T(1e-5) && magnitude < T(1e15);
+  auto r = std::to_chars(buf, buf + sizeof buf - 1, value, fixed ? std::chars_format::fixed : std::chars_format::scientific);
+  *r.ptr = '\0';
+  return CString(buf);
+}
+
+int FindStringIndex(const CStringArray& array, const CString& text) {
+  for (INT_PTR i = 0; i < array.GetSize(); ++i) {
+    if (array[i] == text)
+      return int(i);
+  }
+  return -1;
+}
+
+CString FormatWithArg(UINT nId, const CString& arg) {
+  CString out;
+  const char* args[1] = {arg.GetString()};
+  AfxFormatStrings(out, VyrColumnString(nId), args, 1);
+  return out;
+}
+
+}  // namespace
+
+CString VyrColumnString(UINT nId) {
+  CString text;
+  if (text.LoadString(nId))
+    return text;
+  for (const BuiltInString& s : kBuiltInStrings) {
+    if (s.id == nId)
+      return CString(s.text);
+  }
+  return CString();
+}
+
+void QuoteSqlString(CString& out, const CString& in, char quote) {
+  std::string s;
+  s.reserve(size_t(in.GetLength()) + 2);
+  s += quote;
+  const std::string& src = in.str();
+  for (size_t i = 0; i < src.size();) {
+    const unsigned char c = static_cast<unsigned char>(src[i]);
+    if (c == static_cast<unsigned char>(quote)) {
+      s += quote;
+      s += quote;
+      ++i;
+      continue;
+    }
+    size_t n = c < 0x80 ? 1 : size_t(AfxUtf8SeqLen(c));
+    n = std::min(n, src.size() - i);
+    s.append(src, i, n);
+    i += n;
+  }
+  s += quote;
+  out = CString(std::move(s));
+}
+
+CVyrColumn::CVyrColumn(IVyrColumnHost* pHost) : m_pHost(pHost) {
+  m_formula.SetOption(CExprEvaluator::modeDoubleFractions);
+}
+
+CVyrColumn::~CVyrColumn() = default;
+
+const CString& CVyrColumn::EnterNullAs() const { return m_pHost ? m_pHost->GetEnterNullAs() : kDefaultEnterNullAs; }
+
+// NULL is what the value says: a string that happens to read like the
+// EnterNullAs text is still a string.
+BOOL CVyrColumn::IsNullValue() const { return m_value.vt == VT_EMPTY || m_value.vt == VT_NULL; }
+
+CString CVyrColumn::GetCurrentDateCaption() { return VyrColumnString(IDS_VYRCOL_CURRENT_DATE); }
+CString CVyrColumn::GetCurrentTimeCaption() { return VyrColumnString(IDS_VYRCOL_CURRENT_TIME); }
+
+void CVyrColumn::SetLobMappingLists(const CStringArray& values, const CStringArray& extensions) {
+  m_arrMappingValues.Copy(values);
+  m_arrMappingExtensions.Copy(extensions);
+}
+
+void CVyrColumn::GetQualifiedName(CString& out) const { out = m_strOwner + "." + m_strTable + "." + m_strColumn; }
+
+void CVyrColumn::SetSqlType(short nType) {
+  m_nSqlType = nType;
+  m_bQuoted = IsQuotedType(nType) ? TRUE : FALSE;
+}
+
+short CVyrColumn::SetLongDataLobType(short nKind) {
+  m_nLongDataLobType = SqlBaseType(m_nSqlType) == SQLTYPE_LONG_VARCHAR ? nKind : short(-1);
+  return short(SqlBaseType(m_nSqlType));
+}
+
+BOOL CVyrColumn::IsLob() const { return IsLobSqlType(m_nSqlType) ? TRUE : FALSE; }
+
+BOOL CVyrColumn::IsLobLike() const { return IsLob() || m_nLongDataLobType != -1; }
+
+void CVyrColumn::SetLobState(int nState) {
+  m_nLobState = nState;
+  m_bNewFile = FALSE;
+}
+
+BOOL CVyrColumn::IsFileModified(const CTime& t) const { return m_tmLobFile < t; }
+
+void CVyrColumn::SetValueText(const CString& text) {
+  const CString copy(text);  // text may be one of this column's own strings
+  m_strValueText = copy;
+  m_bSpecialRegister = FALSE;
+  if (copy == EnterNullAs()) {
+    m_value.Clear();
+    m_tmLobFile = CTime();
+  } else {
+    m_value = copy;
+  }
+  DeriveValueTexts(TRUE);
+  if (IsLobLike() && m_bNewFile) {
+    m_nLobState = lobFile;
+    m_bNewFile = FALSE;
+  }
+}
+
+void CVyrColumn::SetValue(const VARIANT& value, BOOL bNormalize) {
+  m_bSpecialRegister = FALSE;
+  COleVariant copy(value);  // a deep copy, safe when value is our own
+  m_value = std::move(copy);
+  m_tmLobFile = CTime();
+  m_strValueText = VariantToText(m_value);
+  if (IsLobLike())
+    m_bNewFile = FALSE;
+  DeriveValueTexts(bNormalize);
+}
+
+void CVyrColumn::DeriveValueTexts(BOOL bNormalize) {
+  if (IsNullValue()) {
+    // The bare EnterNullAs text is the NULL mark the SQL engine looks for.
+    m_strOldLiteral = EnterNullAs();
+    m_tmLobFile = CTime();
+  } else if (m_bQuoted) {
+    CString canonical(m_strValueText);
+    if (bNormalize) {
+      const int base = SqlBaseType(m_nSqlType);
+      if (base == SQLTYPE_DATE || base == SQLTYPE_TIME || base == SQLTYPE_TIMESTAMP)
+        NormalizeDateTime(m_nSqlType, canonical);  // unchanged when it is no date
+    }
+    QuoteSqlString(m_strOldLiteral, canonical, m_chQuote);
+  } else {
+    m_strOldLiteral = m_strValueText;
+    if (IsLob())
+      m_nLobState = lobLocator;
+  }
+  m_strEditText = m_strValueText;
+  m_bHasValue = TRUE;
+}
+
+void CVyrColumn::ClearValue() {
+  m_value.Clear();
+  m_strValueText.Empty();
+  m_strEditText.Empty();
+  m_strEditLiteral.Empty();
+  m_strOldLiteral.Empty();
+  m_strSearchParameter.Empty();
+  m_bHasValue = FALSE;
+  m_nLobState = lobNone;
+  m_tmLobFile = CTime();
+}
+
+void CVyrColumn::CopyValueFrom(const CVyrColumn& other) {
+  if (&other == this)
+    return;
+  m_nCtrlId = other.m_nCtrlId;
+  m_strTable = other.m_strTable;
+  m_strOwner = other.m_strOwner;
+  m_nColumnIndex = other.m_nColumnIndex;
+  m_strColumn = other.m_strColumn;
+  m_value = other.m_value;
+  m_strValueText = other.m_strValueText;
+  m_strEditText = other.m_strEditText;
+  m_strEditLiteral = other.m_strEditLiteral;
+  m_strOldLiteral = other.m_strOldLiteral;
+  m_bHasValue = other.m_bHasValue;
+  m_bQuoted = other.m_bQuoted;
+  m_nSqlType = other.m_nSqlType;
+  m_chQuote = other.m_chQuote;
+  m_chDecimal = other.m_chDecimal;
+  m_strSearchParameter = other.m_strSearchParameter;
+  m_bSpecialRegister = other.m_bSpecialRegister;
+  m_bBinary = other.m_bBinary;
+}
+
+void CVyrColumn::SetEditText(LPCTSTR text) {
+  const CString copy(text);
+  m_strEditText = copy;
+  m_tmLobFile = CTime();
+  const bool isNullText = copy == EnterNullAs();
+  if (IsLobLike() && !isNullText)
+    m_bNewFile = TRUE;
+  const int base = SqlBaseType(m_nSqlType);
+  m_bSpecialRegister = (base == SQLTYPE_DATE && copy == GetCurrentDateCaption()) ||
+                       (base == SQLTYPE_TIME && copy == GetCurrentTimeCaption());
+  if (m_bQuoted && !isNullText && !m_bSpecialRegister)
+    QuoteSqlString(m_strEditLiteral, copy, m_chQuote);
+  else
+    m_strEditLiteral = copy;
+}
+
+void CVyrColumn::UnquoteLiteral(CString& out, const CString& in, char quote) {
+  const std::string& s = in.str();
+  if (s.size() < 2 || s.front() != quote || s.back() != quote) {
+    out = in;
+    return;
+  }
+  std::string r;
+  bool pending = false;  // a first quote of a pair was dropped
+  for (size_t i = 1; i + 1 < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == static_cast<unsigned char>(quote)) {
+      if (pending)
+        r += quote;
+      pending = !pending;
+      ++i;
+      continue;
+    }
+    size_t n = std::min(size_t(AfxUtf8SeqLen(c)), s.size() - 1 - i);
+    r.append(s, i, n);
+    i += n;
+  }
+  out = CString(std::move(r));
+}
+
+CString CVyrColumn::PlainText(const VARIANT& v, const CString& enterNullAs) {
+  const VARTYPE vt = v.vt;
+  CString text;
+  if (vt & VT_ARRAY)
+    return text;
+  switch (vt) {
+  case VT_EMPTY:
+    return enterNullAs;
+  case VT_I2:
+    text.Format("%hd", v.iVal);
+    return text;
+  case VT_I4:
+    text.Format("%d", int(v.lVal));
+    return text;
+  case VT_R4:
+    return FloatText(v.fltVal);
+  case VT_R8:
+    return FloatText(v.dblVal);
+  case VT_CY:
+    return COleCurrency(v.cyVal).Format(0, LANG_USER_DEFAULT);
+  case VT_DATE:
+    return COleDateTime(v.date).Format(0, LANG_USER_DEFAULT);
+  case VT_BSTR:
+    return AfxBstrToString(v.bstrVal);
+  case VT_BOOL:
+    return v.boolVal ? "TRUE" : "FALSE";
+  case VT_UI1:
+    text.Format("0x%02hX", static_cast<unsigned short>(v.bVal));
+    return text;
+  default:
+    break;
+  }
+  if (vt >= 9 && vt <= 31 && kVarTypeNames[vt - 9])
+    return kVarTypeNames[vt - 9];
+  if (vt >= 64 && vt <= 72)
+    return kVarTypeNames64[vt - 64];
+  return text;  // VT_NULL, VT_DECIMAL, 15, 32 to 63, above 72
+}
+
+CString CVyrColumn::VariantToText(const VARIANT& v) {
+  m_nLobState = lobNone;
+  return PlainText(v, EnterNullAs());
+}
+
+void CVyrColumn::HexEncode(CString& out, const void* pData, int nDigits) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string s;
+  const BYTE* p = static_cast<const BYTE*>(pData);
+  for (int i = 0; i < nDigits; ++i) {
+    const BYTE b = p[i / 2];
+    s += kHex[(i % 2 == 0) ? (b >> 4) : (b & 0x0F)];
+  }
+  out = CString(std::move(s));
+}
+
+CString CVyrColumn::GetDisplayText(IVyrColumnHost* pView) {
+  CColumnNumberFormat fmt;
+  if (pView)
+    pView->GetNumberFormat(m_nCtrlId, fmt);
+  const VARTYPE vt = m_value.vt;
+  CString text;
+  switch (vt) {
+  case VT_EMPTY:
+    return pView ? pView->GetDisplayNullText() : kEmpty;
+  case VT_NULL:
+    return text;
+  case VT_I2:
+  case VT_I4:
+  case VT_R4:
+  case VT_R8: {
+    if (fmt.bScientific) {
+      COleVariant d;
+      if (SUCCEEDED(VariantChangeType(&d, &m_value, 0, VT_R8)))
+        text.Format("%e", d.dblVal);
+      return text;
+    }
+    text = PlainText(m_value, EnterNullAs());
+    FormatNumberText(pView, text);
+    return text;
+  }
+  case VT_BSTR: {
+    text = AfxBstrToString(m_value.bstrVal);
+    if (text.IsEmpty())
+      return text;
+    const int base = SqlBaseType(m_nSqlType);
+    if (base == SQLTYPE_DATE || base == SQLTYPE_TIME) {
+      if (m_bSpecialRegister)
+        return text;
+      CString iso(text);
+      if (!NormalizeDateTime(short(base), iso))
+        return text;
+      CString shown;
+      if (base == SQLTYPE_DATE) {
+        CSqlDate date{};
+        if (date.Parse(iso, sqlStyleIso))
+          date.Format(shown, sqlStyleLocal);
+      } else {
+        CSqlTime time{};
+        if (time.Parse(iso, sqlStyleIso))
+          time.Format(shown, sqlStyleLocal);
+      }
+      return shown.IsEmpty() ? text : shown;
+    }
+    if (IsNumberType(base)) {
+      if (fmt.bScientific) {
+        text.Format("%e", std::atof(text));
+        return text;
+      }
+      FormatNumberText(pView, text);
+      return text;
+    }
+    if (fmt.bHex) {
+      CString hex;
+      HexEncode(hex, text.GetString(), text.GetLength() * 2);
+      if (fmt.bHexLowerCase)
+        hex.MakeLower();
+      return hex;
+    }
+    return text;
+  }
+  default:
+    break;
+  }
+  if (vt == (VT_ARRAY | VT_UI1)) {
+    CByteArray bytes;
+    if (AfxGetBytesFromVariant(m_value, bytes))
+      HexEncode(text, bytes.GetData(), int(bytes.GetSize()) * 2);
+    return text;
+  }
+  return PlainText(m_value, EnterNullAs());
+}
+
+void CVyrColumn::FormatNumberText(IVyrColumnHost* pView, CString& text) {
+  CColumnNumberFormat fmt;
+  if (pView)
+    pView->GetNumberFormat(m_nCtrlId, fmt);
+  char leadingZero[2] = {0};
+  char decimalSep[8] = {0};
+  char thousandSep[8] = {0};
+  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_ILZERO, leadingZero, int(sizeof leadingZero));
+  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimalSep, int(sizeof decimalSep));
+  GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousandSep, int(sizeof thousandSep));
+  if (decimalSep[0] && std::strcmp(decimalSep, ".") != 0)
+    text.Replace(decimalSep, ".");
+  const UINT lz = UINT(std::atoi(leadingZero));
+  char out[128];
+  if (fmt.bCurrency) {
+    static const UINT kNegativeOrder[] = {0, 1, 9, 7, 10};
+    char symbol[32] = {0};
+    std::snprintf(symbol, sizeof symbol, "%s", fmt.strCurrencySymbol.GetString());
+    CURRENCYFMTA cf{};
+    cf.NumDigits = UINT(std::max(fmt.nDecimals, 0));
+    cf.LeadingZero = lz;
+    cf.Grouping = fmt.bThousands ? 3 : 0;
+    cf.lpDecimalSep = decimalSep;
+    cf.lpThousandSep = thousandSep;
+    cf.NegativeOrder = fmt.nNegativeFormat >= 1 && fmt.nNegativeFormat <= 4 ? kNegativeOrder[fmt.nNegativeFormat] : 0;
+    cf.PositiveOrder = UINT(std::max(fmt.nCurrencyPosition, 0));
+    cf.lpCurrencySymbol = symbol;
+    if (GetCurrencyFormatA(LOCALE_USER_DEFAULT, 0, text, &cf, out, int(sizeof out)) > 0)
+      text = out;
+    return;
+  }
+  NUMBERFMTA nf{};
+  nf.NumDigits = UINT(std::max(fmt.nDecimals, 0));
+  nf.LeadingZero = lz;
+  nf.Grouping = fmt.bThousands ? 3 : 0;
+  nf.lpDecimalSep = decimalSep;
+  nf.lpThousandSep = thousandSep;
+  nf.NegativeOrder = UINT(std::max(fmt.nNegativeFormat, 0));
+  if (GetNumberFormatA(LOCALE_USER_DEFAULT, 0, text, &nf, out, int(sizeof out)) > 0)
+    text = out;
+  if (fmt.bPercent)
+    text += "%";
+}
+
+// ---- large objects ----
+
+BOOL CVyrColumn::GetLobPlaceholder(CString& out) const {
+  if (m_value.vt == VT_EMPTY)
+    return FALSE;
+  if (m_nLongDataLobType != -1) {
+    out = "<LongVarChar object value>";
+    return TRUE;
+  }
+  const char* kind = nullptr;
+  switch (SqlBaseType(m_nSqlType)) {
+  case SQLTYPE_BLOB:
+    kind = "BLOB";
+    break;
+  case SQLTYPE_CLOB:
+    kind = "CLOB";
+    break;
+  case SQLTYPE_DBCLOB:
+    kind = "DBCLOB";
+    break;
+  default:
+    out.Empty();
+    return FALSE;
+  }
+  if (m_nLobState == lobNone) {
+    out.Empty();
+    return FALSE;
+  }
+  out.Format(m_nLobState == lobLocator ? "<%s Locator>" : "<%s Value>", kind);
+  return TRUE;
+}
+
+BOOL CVyrColumn::ApplyLobExtension(IVyrColumnHost* pView, const CString& key, CString& file, BOOL& bMoved) {
+  bMoved = FALSE;
+  // The type comes from data (a mapping list, a control's text): it names
+  // a file only when it is a plain extension, and a program type only with
+  // the user's consent.
+  if (!IsValidLobExtension(key)) {
+    AfxMessageBox(FormatWithArg(IDS_VYRCOL_LOB_BAD_TYPE, key), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  if (IsExecutableFileType(key) &&
+      AfxMessageBox(FormatWithArg(IDS_VYRCOL_LOB_EXECUTABLE, ReplacePathExtension(file, key)),
+                    MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
+    return FALSE;
+  const CString target = ReplacePathExtension(file, key);
+  if (target == file) {
+    bMoved = TRUE;
+  } else if (!file.IsEmpty() && std::rename(file, target) == 0) {
+    file = target;
+    bMoved = TRUE;
+  }
+  pView->AddTempFile(file);
+  return TRUE;
+}
+
+BOOL CVyrColumn::OpenLobFile(IVyrColumnHost* pView, const CString& file, const CString& confirmedType) {
+  const CString type = GetPathExtension(file);
+  if (IsExecutableFileType(type) && type.CompareNoCase(confirmedType) != 0 &&
+      AfxMessageBox(FormatWithArg(IDS_VYRCOL_LOB_EXECUTABLE, file), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) !=
+          IDYES)
+    return FALSE;
+  HINSTANCE h = ShellExecuteA(pView->GetMainWindow(), nullptr, file, "", nullptr, SW_SHOWNORMAL);
+  const INT_PTR result = reinterpret_cast<INT_PTR>(h);
+  if (result > 32) {
+    // Recorded after every launch, so that the engine sees an unchanged
+    // file as unchanged and does not write it back.
+    CFileStatus status;
+    if (CFile::GetStatus(file, status))
+      m_tmLobFile = status.m_mtime;
+    return TRUE;
+  }
+  AfxMessageBox(FormatWithArg(IDS_VYRCOL_LAUNCH_FAILED, GetShellErrorText(result)), MB_OK | MB_ICONEXCLAMATION);
+  return FALSE;
+}
+
+BOOL CVyrColumn::LaunchLob(IVyrColumnHost* pView) {
+  if (!pView)
+    return FALSE;
+  const int entryState = m_nLobState;
+  const BOOL entryMapping = m_bLobMapping;
+  const CString savedExtension = m_strLobExtension;
+  if (m_nLobState != lobNone && pView->IsShiftKeyDown()) {
+    // Fetch again and ask the type again.
+    m_nLobState = lobLocator;
+    m_strLobExtension.Empty();
+  }
+  if (m_nLobState == lobNone) {
+    CString chosen;
+    if (pView->PromptForLobFile(m_bNewFile ? m_strEditText : CString(), chosen)) {
+      SetEditText(chosen);
+      pView->SetControlText(m_nCtrlId, m_strEditText);
+      m_bNewFile = TRUE;
+    }
+    return m_bNewFile;
+  }
+
+  CString file;
+  bool fetchedNow = false;
+  if (m_nLobState == lobLocator) {
+    int mode = 3;
+    if (m_value.vt != VT_EMPTY && m_nLongDataLobType == -1 && m_value.vt != VT_BSTR)
+      mode = m_strLobExtension.IsEmpty() ? 0 : 1;
+    else
+      file = m_strEditText;
+    CString extension = savedExtension;
+    BOOL mapping = m_bLobMapping;
+    if (!pView->LaunchValue(mode, short(SqlBaseType(m_nSqlType)), &m_value, file, extension, &mapping,
+                            &m_arrMappingValues, &m_arrMappingExtensions)) {
+      m_nLobState = entryState;
+      m_bLobMapping = entryMapping;
+      m_strLobExtension = savedExtension;
+      return FALSE;
+    }
+    m_strLobExtension = extension;
+    m_bLobMapping = mapping;
+    m_nLobState = !mapping ? lobFile : (m_arrMappingValues.GetSize() > 0 ? lobMappedByLists : lobMappedByControl);
+    fetchedNow = true;
+  } else {
+    file = m_strEditText;
+  }
+
+  CString key;
+  if (m_nLobState == lobMappedByControl || m_nLobState == lobMappedByLists) {
+    const VyrControlKind kind = pView->GetControlKind(m_nCtrlId);
+    const bool fixedObject = kind == VyrControlKind::button || kind == VyrControlKind::lobImage;
+    CString current;
+    if (fixedObject)
+      current = m_strLobExtension;
+    else if (!pView->GetControlTextByName(m_strLobExtension, current))
+      return FALSE;
+    if (m_nLobState == lobMappedByLists && m_arrMappingValues.GetSize() > 0) {
+      const int i = FindStringIndex(m_arrMappingValues, current);
+      if (i >= 0 && i < m_arrMappingExtensions.GetSize())
+        key = m_arrMappingExtensions[i];
+    } else if (!fixedObject) {
+      key = current;
+    }
+  } else if (fetchedNow) {
+    key = m_strLobExtension;
+  }
+  key.Trim();
+
+  CString confirmedType;
+  if (!key.IsEmpty()) {
+    BOOL moved = FALSE;
+    if (!ApplyLobExtension(pView, key, file, moved))
+      return FALSE;
+    if (IsExecutableFileType(key))
+      confirmedType = key;
+  }
+  m_strEditText = file;
+  m_strEditLiteral = file;
+  return OpenLobFile(pView, file, confirmedType);
+}
+
+void CVyrColumn::EditLobInApplication(IVyrColumnHost* pView) {
+  if (!pView)
+    return;
+  CString file = m_strEditText;
+  CString confirmedType;
+  if (m_nLobState == lobFile) {
+    CString key = m_strLobExtension;
+    key.Trim();
+    if (!key.IsEmpty()) {
+      BOOL moved = FALSE;
+      if (!ApplyLobExtension(pView, key, file, moved))
+        return;
+      if (IsExecutableFileType(key))
+        confirmedType = key;
+    }
+  }
+  m_strEditText = file;
+  m_strEditLiteral = file;
+  if (!OpenLobFile(pView, file, confirmedType))
+    return;
+  if (AfxMessageBox(VyrColumnString(IDS_VYRCOL_EDIT_LOB_DONE), MB_OKCANCEL) == IDOK)
+    pView->UpdateRow();
+}
+
+// ---- links ----
+
+void CVyrColumn::AddLinkedControl(CObject* pControl, IVyrColumnHost* pView, const CString& sourceQualifier,
+                                  const CString& targetQualifier) {
+  m_links.push_back(Link{pControl, pView, sourceQualifier, targetQualifier});
+}
+
+CObject* CVyrColumn::GetLinkedControl(int i, IVyrColumnHost*& pView, CString& sourceQualifier,
+                                      CString& targetQualifier) const {
+  ASSERT(i >= 0 && size_t(i) < m_links.size());
+  const Link& link = m_links[size_t(i)];
+  pView = link.pView;
+  sourceQualifier = link.strSource;
+  targetQualifier = link.strTarget;
+  return link.pControl;
+}
+
+IVyrColumnHost* CVyrColumn::GetLinkedView(int i) const {
+  ASSERT(i >= 0 && size_t(i) < m_links.size());
+  return m_links[size_t(i)].pView;
+}
+
+void CVyrColumn::RemoveLinkedControl(int i) {
+  ASSERT(i >= 0 && size_t(i) < m_links.size());
+  m_links.erase(m_links.begin() + i);
+}
+
+// ---- formula ----
+
+BOOL CVyrColumn::SetFormula(IVyrColumnHost* pView, const CString& expression) {
+  CString controlName;
+  if (!pView || !pView->GetControlName(m_nCtrlId, controlName))
+    return FALSE;
+  BOOL result = FALSE;
+  const int textState = m_formula.SetExpression(expression);
+  if (textState != CExprEvaluator::textAccepted) {
+    UINT id = IDS_VYRCOL_EXPR_INTERNAL;
+    switch (textState) {
+    case CExprEvaluator::textMissingQuote: id = IDS_VYRCOL_EXPR_MISSING_QUOTE; break;
+    case CExprEvaluator::textUnbalanced: id = IDS_VYRCOL_EXPR_UNBALANCED; break;
+    case CExprEvaluator::textInvalidChar: id = IDS_VYRCOL_EXPR_INVALID_CHAR; break;
+    case CExprEvaluator::textEmpty: id = IDS_VYRCOL_EXPR_EMPTY; break;
+    default: break;
+    }
+    AfxMessageBox(VyrColumnString(id), MB_OK);
+  } else if (const int compiled = m_formula.Compile(); compiled != CExprEvaluator::compileOk) {
+    AfxMessageBox(VyrColumnString(compiled == CExprEvaluator::compileSyntax ? IDS_VYRCOL_EXPR_SYNTAX
+                                                                             : IDS_VYRCOL_EXPR_INTERNAL),
+                  MB_OK);
+  } else {
+    CStringArray names;
+    for (int i = int(m_formula.GetVariableCount()) - 1; i >= 0; --i) {
+      CString name;
+      m_formula.GetVariableName(WORD(i), name);
+      names.Add(name.GetLength() >= 2 ? name.Mid(1, name.GetLength() - 2) : CString());
+    }
+    if (pView->CheckFormulaReferences(controlName, names))
+      result = pView->EvaluateFormula(this);
+  }
+  pView->SetFormulaError(!result);
+  return result;
+}
+
+int CVyrColumn::ClearFormula() {
+  m_formula.SetExpression(CString());
+  return m_formula.Compile();
+}
+
+void CVyrColumn::GetFormulaResultText(CString& out) const {
+  out.Empty();
+  if (m_formula.GetResultType() == CExprValue::typeInteger) {
+    long n = 0;
+    if (m_formula.GetResultInteger(&n))
+      out.Format("%ld", n);
+  } else if (m_formula.GetResultType() == CExprValue::typeDouble) {
+    double d = 0;
+    if (m_formula.GetResultDouble(&d))
+      out.Format("%lf", d);
+  }
+}
+
+BOOL CVyrColumn::CheckFormulaReferences(IVyrColumnHost* pView, const CString& target) {
+  std::set<const CVyrColumn*> visited;
+  return CheckFormulaReferences(pView, target, visited);
+}
+
+BOOL CVyrColumn::CheckFormulaReferences(IVyrColumnHost* pView, const CString& target,
+                                        std::set<const CVyrColumn*>& visited) {
+  if (!pView)
+    return FALSE;
+  // A column met again is on a loop that has not reached the target so
+  // far; the walk that met it first goes on with its other names.
+  if (!visited.insert(this).second)
+    return TRUE;
+  CString ownName;
+  pView->GetControlName(m_nCtrlId, ownName);
+  for (int i = int(m_formula.GetVariableCount()) - 1; i >= 0; --i) {
+    CString name;
+    m_formula.GetVariableName(WORD(i), name);
+    name = name.GetLength() >= 2 ? name.Mid(1, name.GetLength() - 2) : CString();
+    if (!ownName.IsEmpty() && name.CompareNoCase(ownName) == 0)
+      continue;
+    if (name.CompareNoCase(target) == 0)
+      return FALSE;
+    CVyrColumn* pColumn = pView->FindColumnByControlName(name);
+    if (!pColumn || !pColumn->CheckFormulaReferences(pView, target, visited))
+      return FALSE;
+  }
+  return TRUE;
+}
