@@ -26,7 +26,7 @@ public:
   virtual BOOL IsChecked() const { return FALSE; }
   // The texts its attribute record gives a reference for the checked and
   // the unchecked state; both unchanged when the record holds none.
-  virtual void GetReferBackValues(CString& checked, CString& unchecked) const {}
+  virtual void GetReferBackValues(CString& /*checked*/, CString& /*unchecked*/) const {}
 
   // ---- list descriptor (list box, combo box, list view, grid) ----
   // The list-source caption of the attribute record.
@@ -35,7 +35,7 @@ public:
   virtual void GetListColumnTypes(CWordArray& types) const { types.RemoveAll(); }
   virtual int GetListColumnCount() const { return 0; }
   // The values of list column (counted from 0), in list order.
-  virtual void GetListColumnValues(int column, CStringArray& values) const { values.RemoveAll(); }
+  virtual void GetListColumnValues(int /*column*/, CStringArray& values) const { values.RemoveAll(); }
 
   // ---- list box, combo box, list view ----
   // List box: the selected entry; list view: the first selected item; -1
@@ -43,16 +43,16 @@ public:
   virtual int GetSelectedIndex() const { return -1; }
   // The text shown for entry (list box) or the first-column text of item
   // (list view).
-  virtual CString GetItemText(int index) const { return CString(); }
+  virtual CString GetItemText(int /*index*/) const { return CString(); }
   // A combo box's entries.
   virtual void GetEntries(CStringArray& entries) const { entries.RemoveAll(); }
 
   // ---- grid (rows and columns counted from 0) ----
   virtual void GetGridColumnTypes(CWordArray& types) const { types.RemoveAll(); }
-  virtual CString GetGridCellText(int row, int column) const { return CString(); }
+  virtual CString GetGridCellText(int /*row*/, int /*column*/) const { return CString(); }
   virtual int GetGridSelectedRow() const { return -1; }
   // Column and row of the current cell (-1 when none) and its text.
-  virtual void GetGridCurrentCell(int& column, int& row, CString& text) const {
+  virtual void GetGridCurrentCell(int& column, int& row, CString& /*text*/) const {
     column = row = -1;
   }
 };

@@ -217,7 +217,11 @@ void CVyrColumn::SetValueText(const CString& text) {
 
 void CVyrColumn::SetValue(const VARIANT& value, BOOL bNormalize) {
   m_bSpecialRegister = FALSE;
-  COleVariant copy(value);  // a deep copy, safe when value is our own
+  // A deep copy that also follows a by-reference value, so the column never
+  // points into the caller's memory; safe when value is the column's own.
+  COleVariant copy;
+  if (FAILED(VariantCopyInd(&copy, &value)))
+    copy.Clear();
   m_value = std::move(copy);
   m_tmLobFile = CTime();
   m_strValueText = VariantToText(m_value);

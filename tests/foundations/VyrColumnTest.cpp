@@ -205,6 +205,20 @@ TEST_F(VyrColumnTest, TheColumnOwnsItsValue) {
   EXPECT_FALSE(column.HasValue());
   EXPECT_TRUE(column.GetOriginalLiteral().IsEmpty());
   EXPECT_EQ(AfxBstrToString(copy.GetValue().bstrVal).str(), "first value");
+
+  // A value passed by reference is copied, not pointed at.
+  LONG n = 7;
+  VARIANT byRef;
+  VariantInit(&byRef);
+  byRef.vt = VT_BYREF | VT_I4;
+  byRef.plVal = &n;
+  CVyrColumn number(&host);
+  number.SetSqlType(496);
+  number.SetValue(byRef, TRUE);
+  n = 8;
+  EXPECT_EQ(number.GetValue().vt, VT_I4);
+  EXPECT_EQ(number.GetValue().lVal, 7);
+  EXPECT_EQ(number.GetValueText().str(), "7");
 }
 
 TEST_F(VyrColumnTest, FloatValuesReadBackExactly) {
