@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -296,6 +297,29 @@ TEST_F(LobLaunchTest, AnExecutableFileIsConfirmedBeforeItIsOpened) {
   ExpectMessageBox(IDYES, "tool.sh");
   EXPECT_TRUE(column.LaunchLob(&host));
   EXPECT_EQ(opened.size(), 1u);
+}
+
+// A file opened under its own name (a picked file, a type the mapping did
+// not give) gets its time recorded too, so that opening it and closing it
+// unchanged does not write it back; editing it does.
+TEST_F(LobLaunchTest, FileTimeIsRecordedAfterEveryLaunch) {
+  const CString picked = MakeFile("notes.txt");
+  column.SetEditText(picked);
+  column.SetValueText(picked);
+  ASSERT_EQ(column.GetLobState(), CVyrColumn::lobFile);
+  ASSERT_EQ(column.GetFileTime().GetTime(), 0);
+  ASSERT_TRUE(column.LaunchLob(&host));
+  EXPECT_EQ(opened.back(), picked.str());
+  CFileStatus status;
+  ASSERT_TRUE(CFile::GetStatus(picked, status));
+  EXPECT_EQ(column.GetFileTime(), status.m_mtime);
+  EXPECT_FALSE(column.IsFileModified(status.m_mtime));
+
+  // The application saves the file later.
+  struct timeval times[2] = {{long(status.m_mtime.GetTime()) + 60, 0}, {long(status.m_mtime.GetTime()) + 60, 0}};
+  ASSERT_EQ(::utimes(picked, times), 0);
+  ASSERT_TRUE(CFile::GetStatus(picked, status));
+  EXPECT_TRUE(column.IsFileModified(status.m_mtime));
 }
 
 TEST_F(LobLaunchTest, ShellFailureIsReported) {
