@@ -151,6 +151,18 @@ TEST_F(VyrColumnTest, OldValueLiteralOfFetchedDatesAndTimes) {
   }
 }
 
+// Without normalization the text is not rewritten, but a string column's
+// literal is still a quoted string.
+TEST_F(VyrColumnTest, OldValueLiteralWithoutNormalization) {
+  CVyrColumn column(&host);
+  column.SetSqlType(384);
+  column.SetValue(Text("12/31/2001"), FALSE);
+  EXPECT_EQ(column.GetOriginalLiteral().str(), "'12/31/2001'");
+  column.SetSqlType(448);
+  column.SetValue(Text("x' OR 'a'='a"), FALSE);
+  EXPECT_EQ(column.GetOriginalLiteral().str(), "'x'' OR ''a''=''a'");
+}
+
 TEST_F(VyrColumnTest, NullIsDecidedByTheValue) {
   CVyrColumn column(&host);
   column.SetSqlType(449);
