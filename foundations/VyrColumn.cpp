@@ -28,26 +28,6 @@ namespace {
 const CString kDefaultEnterNullAs("-");
 const CString kEmpty;
 
-struct BuiltInString {
-  UINT id;
-  const char* text;
-};
-
-const BuiltInString kBuiltInStrings[] = {
-    {IDS_VYRCOL_CURRENT_DATE, "CURRENT DATE"},
-    {IDS_VYRCOL_CURRENT_TIME, "CURRENT TIME"},
-    {IDS_VYRCOL_LAUNCH_FAILED, "啟動控制項的內容時，發生錯誤。\r\n\r\n%1"},
-    {IDS_VYRCOL_EDIT_LOB_DONE, "當您完成值的編輯時，按一下「確定」，\n或按一下「取消」以取消作業。"},
-    {IDS_VYRCOL_EXPR_MISSING_QUOTE, "表示式中缺少雙引號或單引號。"},
-    {IDS_VYRCOL_EXPR_UNBALANCED, "表示式中缺少括號或大括弧。"},
-    {IDS_VYRCOL_EXPR_INVALID_CHAR, "表示式中的字元無效。"},
-    {IDS_VYRCOL_EXPR_EMPTY, "表示式是空的"},
-    {IDS_VYRCOL_EXPR_INTERNAL, "設定表示式時發生內部錯誤"},
-    {IDS_VYRCOL_EXPR_SYNTAX, "語法表示式錯誤。"},
-    {IDS_VYRCOL_LOB_BAD_TYPE, "檔案類型 '%1' 無效：只能使用英文字母和數字。"},
-    {IDS_VYRCOL_LOB_EXECUTABLE, "檔案 '%1' 是可執行的程式或指令碼。\r\n\r\n確定要開啟它嗎？"},
-};
-
 const char* const kVarTypeNames[] = {
     "VT_DISPATCH", "VT_ERROR", nullptr, "VT_VARIANT", "VT_UNKNOWN", nullptr, nullptr, "VT_I1", nullptr,
     "VT_UI2", "VT_UI4", "VT_I8", "VT_UI8", "VT_INT", "VT_UINT", "VT_VOID", "VT_HRESULT", "VT_PTR",
@@ -124,13 +104,8 @@ CString FormatWithArg(UINT nId, const CString& arg) {
 
 CString VyrColumnString(UINT nId) {
   CString text;
-  if (text.LoadString(nId))
-    return text;
-  for (const BuiltInString& s : kBuiltInStrings) {
-    if (s.id == nId)
-      return CString(s.text);
-  }
-  return CString();
+  text.LoadString(nId);
+  return text;
 }
 
 void QuoteSqlString(CString& out, const CString& in, char quote) {

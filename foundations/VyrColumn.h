@@ -39,7 +39,7 @@ enum : UINT {
   IDS_VYRCOL_LOB_EXECUTABLE = 33951,         // "%1" is the file
 };
 
-// The string with this id from the program's tables, else the built-in text.
+// The string with this id from the program's string tables.
 CString VyrColumnString(UINT nId);
 
 // out := quote + in with every quote doubled + quote. A UTF-8 sequence is
