@@ -32,8 +32,8 @@ HBA
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
     -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off -c max_connections=200" start >/dev/null \
     || { cat "$dir/server.log" >&2; exit 1; }
-  as_owner "$bindir/psql" -h "$dir" -p "$port" -U orlund -d postgres -qc \
-    "CREATE ROLE tester LOGIN PASSWORD 'secret' SUPERUSER; CREATE DATABASE orlund_test OWNER tester;" >/dev/null
+  as_owner "$bindir/psql" -h "$dir" -p "$port" -U orlund -d postgres -q \
+    -c "CREATE ROLE tester LOGIN PASSWORD 'secret' SUPERUSER" -c "CREATE DATABASE orlund_test OWNER tester" >/dev/null
   echo "ORLUND_PG_HOST=127.0.0.1"
   echo "ORLUND_PG_PORT=$port"
   echo "ORLUND_PG_DB=orlund_test"
