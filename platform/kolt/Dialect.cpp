@@ -48,7 +48,7 @@ const DialectTraits kSqlite = {
     "strftime('%Y-%m-%d %H:%M:%f000','now','localtime')",
     nullptr, nullptr,
     "rowid", "",
-    false, false, true,
+    false, false, true, true,
     "X'", "'",
     kSqliteTypes, sizeof kSqliteTypes / sizeof kSqliteTypes[0],
 };
@@ -58,7 +58,7 @@ const DialectTraits kPostgres = {
     "CURRENT_DATE", "LOCALTIME(0)", "LOCALTIMESTAMP(6)",
     "UPPER(SESSION_USER)", "UPPER(CURRENT_SCHEMA)",
     "ctid", "::tid",
-    true, true, false,
+    true, true, false, false,
     "'\\x", "'::bytea",
     kPostgresTypes, sizeof kPostgresTypes / sizeof kPostgresTypes[0],
 };
@@ -255,8 +255,15 @@ class Translator {
       if (depth == 0 && topFrom_ != npos && k > topFrom_ && inFrom && (t.isPunct(',') || t.isWord("JOIN")))
         multiTable_ = true;
       if (tablePos && isIdent(t) && !isReservedAfterTable(t)) {
-        noteOwnerOf(k, createStmt);
+        bool reference = k > 0 && sigTok(k - 1).isWord("REFERENCES");
         bool qualified = sigTok(k + 1).isPunct('.');
+        if (reference && tr_.localReferences) {
+          // The parent lives under the child's owner: drop the qualifier.
+          if (qualified)
+            for (std::size_t i = sig_[k]; i <= sig_[k + 1]; ++i) skip_[i] = true;
+          continue;
+        }
+        noteOwnerOf(k, createStmt);
         if (!qualified && tr_.qualifyDefaultOwner && !ctx_.defaultOwner.empty()) {
           std::string up = t.kind == TokenKind::Word ? asciiUpper(t.text) : std::string();
           bool cte = false;

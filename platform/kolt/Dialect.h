@@ -36,6 +36,7 @@ struct DialectTraits {
   bool keepForUpdate;           // write FOR UPDATE on updatable cursors (row locks)
   bool returnIdentity;          // a positioned UPDATE returns the row's new identity
   bool qualifyDefaultOwner;     // unqualified table names get the default owner written in
+  bool localReferences;         // a foreign key names its parent without owner (same owner only)
   const char* hexPrefix;        // X'0A1B' becomes hexPrefix + digits + hexSuffix
   const char* hexSuffix;
   const DdlTypeRule* ddlTypes;

@@ -121,9 +121,11 @@ Status Statement::prepare() {
 Status Statement::checkVariables(const EngineStatement& es, std::vector<HostVariable>& resolved,
                                  bool& useResolved) const {
   useResolved = false;
-  if (static_cast<int>(vars_.size()) < es.markerCount)
+  // The identity marker of a positioned UPDATE or DELETE is the component's own.
+  int needed = es.markerCount - (translation_.positionedCursor.empty() ? 0 : 1);
+  if (static_cast<int>(vars_.size()) < needed)
     return Status::sqlError(-313, "07001",
-                            "The statement takes " + std::to_string(es.markerCount) + " host variables but " +
+                            "The statement takes " + std::to_string(needed) + " host variables but " +
                                 std::to_string(vars_.size()) + " were given.");
   for (const auto& v : vars_) {
     if (v.isLocator()) {
