@@ -32,6 +32,9 @@ enum SqlType : std::int16_t {
   kUndetermined = -1000,
 };
 
+// Rows a server-side cursor fetches per round trip.
+constexpr int kFetchBatchRows = 256;
+
 inline int baseType(int code) { return code & ~1; }
 inline bool isNullableType(int code) { return (code & 1) != 0; }
 

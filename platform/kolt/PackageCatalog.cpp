@@ -63,6 +63,16 @@ Status PackageCatalog::exec(const std::string& t, const std::vector<HostVariable
 
 Status PackageCatalog::ensure(const std::string& user) {
   if (driver_.inTransaction()) return Status::misuse("The catalog is checked before a unit of work begins.");
+  {
+    // The usual case: the catalog is there and current. A missing table is
+    // no error here: it is what creates the catalog below.
+    std::vector<std::vector<Value>> rows;
+    Status probe = query("SELECT VERSION FROM KOLT.CATALOG", {}, rows);
+    if (probe.code == kConnectionLost) return probe;
+    if (driver_.inTransaction()) driver_.rollback();
+    if (probe.ok() && !rows.empty() && rows[0][0].kind() == ValueKind::Int && rows[0][0].asInt() >= kCatalogVersion)
+      return {};
+  }
   Status st = driver_.begin();
   if (!st.ok()) return st;
   std::size_t n = 0;

@@ -74,6 +74,8 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
     return Status::componentError(kServerUnreachable, -30081, "08001",
                                   "The server \"" + server_.name + "\" cannot be reached. " + msg);
   }
+  // The server's notices (IF NOT EXISTS skips and the like) are not the user's business.
+  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   Status st = command("SET datestyle TO ISO, YMD");
   if (st.ok()) st = command("SET intervalstyle TO sql_standard");
   if (!st.ok()) disconnect();

@@ -25,7 +25,7 @@ class PostgresStatement : public DriverStatement {
   Status open(const std::vector<HostVariable>& vars, const CursorOptions& options, const std::string& cursorName,
               std::unique_ptr<DriverCursor>& out) override;
 
-  static constexpr int kBatchRows = 256;
+  static constexpr int kBatchRows = kFetchBatchRows;
 
  private:
   friend class PostgresCursor;
