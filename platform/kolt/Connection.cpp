@@ -72,6 +72,14 @@ Status Connection::afterFailure(Status st) {
     packages_->forget();
     locators_.clear();
     connected_ = false;
+  } else if (st.error && st.sqlcode == -911 && driver_->isConnected()) {
+    // Deadlock or lock timeout: callers know -911 as "the unit of work was
+    // rolled back", and so it is on every engine.
+    closeCursors(false);
+    if (driver_->inTransaction()) driver_->rollback();
+    locators_.clear();
+    if (!sqlid_.empty()) driver_->setDefaultOwner(sqlid_);
+    st.message += " The unit of work was rolled back.";
   }
   return st;
 }

@@ -187,6 +187,10 @@ class Translator {
         if (name.empty() || !sigTok(k).isWord("IN") || !sigTok(k + 2).isWord("MODE") || k + 3 != sig_.size()) break;
         if (sigTok(k + 1).isWord("EXCLUSIVE")) out_.lockExclusive = true;
         else if (!sigTok(k + 1).isWord("SHARE")) break;
+        if (!sigTok(specialArg_ + 1).isPunct('.') && tr_.qualifyDefaultOwner && !ctx_.defaultOwner.empty()) {
+          name = quoteIdent(ctx_.defaultOwner) + "." + name;
+          out_.owners.push_back(ctx_.defaultOwner);
+        }
         out_.specialValue = name;
         noteOwnerOf(specialArg_, false);
         return {};

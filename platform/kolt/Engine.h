@@ -117,7 +117,8 @@ class DriverConnection {
 
   // SET CURRENT SQLID: the owner that unqualified names resolve to.
   virtual Status setDefaultOwner(const std::string& owner) = 0;
-  // LOCK TABLE name IN SHARE|EXCLUSIVE MODE, the name as the dialect wrote it.
+  // LOCK TABLE name IN SHARE|EXCLUSIVE MODE, the name as the dialect wrote
+  // it: begins a unit of work when none has begun and holds the lock for it.
   virtual Status lockTable(const std::string& table, bool exclusive) = 0;
   // Makes sure an owner that a statement names can be reached; create:
   // the statement creates an object under it.

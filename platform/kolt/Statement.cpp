@@ -261,11 +261,11 @@ Status Statement::runSpecial(const Translation& t) {
     case SpecialStatement::SetEncryptionPassword:
       connection_.encryptionPassword_ = t.specialValue;
       return {};
-    case SpecialStatement::LockTable: {
-      Status st = connection_.beforeStatement();
-      if (!st.ok()) return st;
+    case SpecialStatement::LockTable:
+      if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+      // With auto-commit a lock would end with its own statement: nothing to hold.
+      if (connection_.autoCommit()) return {};
       return connection_.afterFailure(connection_.driver().lockTable(t.specialValue, t.lockExclusive));
-    }
     case SpecialStatement::None: break;
   }
   return {};

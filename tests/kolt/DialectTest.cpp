@@ -96,6 +96,10 @@ TEST(Dialect, RecognisesStatementsTheComponentCarriesOut) {
   Translation t;
   KOLT_ASSERT_OK(translateSql("SET CURRENT SQLID = ?", sqliteTraits(), DialectContext(), t));
   EXPECT_TRUE(t.specialFromHostVariable);
+  DialectContext ctx;
+  ctx.defaultOwner = "SALES";
+  KOLT_ASSERT_OK(translateSql("LOCK TABLE T IN SHARE MODE", sqliteTraits(), ctx, t));
+  EXPECT_EQ(t.specialValue, "\"SALES\".T");
 }
 
 TEST(Dialect, ReportsWhatItCannotTranslate) {

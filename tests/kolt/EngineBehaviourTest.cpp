@@ -498,6 +498,26 @@ TEST_P(EngineTest, SqlidLockAndEncryptionPassword) {
   EXPECT_EQ(rows("SELECT A FROM L").size(), 0u);
 }
 
+TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine waits its fixed busy timeout; covered on the server engine";
+  run("CREATE TABLE " + q("LK") + " (A INTEGER)");
+  run("CREATE TABLE " + q("MINE") + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+  std::unique_ptr<Connection> other;
+  KOLT_ASSERT_OK(server_->connect(other));
+  TestServer::run(*other, "LOCK TABLE " + q("LK") + " IN EXCLUSIVE MODE");
+
+  run("SET lock_timeout TO '200ms'");
+  run("INSERT INTO " + q("MINE") + " VALUES (1)");
+  auto s = conn_->newStatement();
+  s->setSqlText("INSERT INTO " + q("LK") + " VALUES (1)");
+  Status st = s->execute();
+  EXPECT_EQ(st.sqlcode, -911) << describe(st);
+  EXPECT_EQ(st.sqlstate, "40001");
+  KOLT_ASSERT_OK(other->rollback());
+  EXPECT_EQ(count("MINE"), 0);  // the earlier insert went with the unit of work
+}
+
 TEST_P(EngineTest, BadPasswordIsRefusedWith33403) {
   if (!pg()) GTEST_SKIP() << "the embedded engine has no log-on: its folder's permissions guard it";
   Connection c(server_->definition());

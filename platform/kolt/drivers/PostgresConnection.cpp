@@ -78,6 +78,8 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   Status st = command("SET datestyle TO ISO, YMD");
   if (st.ok()) st = command("SET intervalstyle TO sql_standard");
+  // A lock that is never granted must not hang the caller: -911 after a while.
+  if (st.ok()) st = command("SET lock_timeout TO '30s'");
   if (!st.ok()) disconnect();
   return st;
 }
@@ -151,8 +153,10 @@ Status PostgresConnection::setDefaultOwner(const std::string& owner) {
 }
 
 Status PostgresConnection::lockTable(const std::string& table, bool exclusive) {
-  // Outside a unit of work (auto-commit) a lock would end with the statement.
-  if (!inTransaction()) return {};
+  if (!inTransaction()) {
+    Status st = begin();
+    if (!st.ok()) return st;
+  }
   std::string text = "LOCK TABLE " + table + (exclusive ? " IN EXCLUSIVE MODE" : " IN SHARE MODE");
   bool guarded = false;
   Status st = enterStatement(guarded);

@@ -129,10 +129,12 @@ Status SqliteConnection::setDefaultOwner(const std::string& owner) {
 }
 
 Status SqliteConnection::lockTable(const std::string& table, bool exclusive) {
-  // The engine locks whole files: a unit of work that has not begun yet
-  // begins holding the write lock; one that has begun takes it at its first write.
-  if (inTransaction()) return {};
-  return run(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
+  // The engine locks whole files. A unit of work that has not begun yet
+  // begins holding the lock; one that has begun takes the file's write lock
+  // now with a change that changes nothing (readers are kept out only when
+  // the unit of work begins with the lock).
+  if (!inTransaction()) return run(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
+  return run("UPDATE " + table + " SET rowid = rowid WHERE 0");
 }
 
 bool SqliteConnection::attached(const std::string& owner) const {
