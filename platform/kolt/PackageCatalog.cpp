@@ -87,15 +87,20 @@ Status PackageCatalog::ensure(const std::string& user) {
     // Group the built-in sections by package and bind each package anew.
     std::vector<PackageDefinition> packages;
     for (std::size_t i = 0; i < count; ++i) {
-      if (packages.empty() || packages.back().package != b[i].package || packages.back().collection != b[i].collection)
+      PackageDefinition* target = nullptr;
+      for (auto& p : packages)
+        if (p.collection == b[i].collection && p.package == b[i].package) target = &p;
+      if (!target) {
         packages.push_back({b[i].collection, b[i].package, b[i].token, {}});
+        target = &packages.back();
+      }
       PackageSection s;
       s.section = b[i].section;
       s.native = b[i].system == nullptr;
       s.text = s.native ? (postgres_ ? b[i].postgres : b[i].sqlite) : b[i].system;
       s.hostTypes = b[i].hostTypes;
       s.hostVariables = b[i].hostVariables;
-      packages.back().sections.push_back(s);
+      target->sections.push_back(s);
     }
     for (const auto& p : packages) {
       if (!st.ok()) break;

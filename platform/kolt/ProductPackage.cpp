@@ -7,8 +7,9 @@
 // columns; 95 the key columns at once; 96 the tables referencing a table's
 // key with a reference name that 97 (alone) and 98 (with the child's owner
 // and table) turn into the foreign-key columns in the order of the key.
-// 92 reports any stored form of the name whatever its kind, since each
-// would clash with the insert that follows; the kind number takes no part.
+// 92 lists stored forms (owner, name, remarks, kind) whose owner and name
+// match LIKE patterns and whose kind is at most the given number; with
+// plain names it answers whether a form exists.
 // On SQLite, which has no users, 66 grants every owner.
 #include "kolt/ProductPackage.h"
 
@@ -39,6 +40,17 @@ namespace {
 #define PG_TABLE_MATCH(owner, table)                                                                          \
   "n.nspname IN (" owner "::text, lower(" owner "::text)) AND t.relname IN (" table "::text, lower(" table "::text))"
 
+#define SQ_TABLES                                                                                             \
+  "SELECT t.schema, t.name, NULL FROM pragma_table_list t WHERE t.type IN ('table', 'view') "                \
+  "AND t.schema NOT IN ('main', 'temp', 'KOLT') AND t.name NOT LIKE 'sqlite%' "                              \
+  "AND t.schema LIKE rtrim(?1) AND t.name LIKE ?2 ORDER BY 1, 2"
+
+#define PG_TABLES                                                                                             \
+  "SELECT kolt.sysname(n.nspname), kolt.sysname(c.relname), obj_description(c.oid, 'pg_class') "             \
+  "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'p', 'm', 'f') " \
+  "AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'kolt') AND n.nspname NOT LIKE 'pg\\_%' "         \
+  "AND kolt.sysname(n.nspname) LIKE rtrim($1::text) AND kolt.sysname(c.relname) LIKE $2::text ORDER BY 1, 2"
+
 const BuiltinSection kSections[] = {
     // Form catalog.
     {kProductCollection, kProductPackage, kProductToken, 64, 2, "452,448",
@@ -55,12 +67,16 @@ const BuiltinSection kSections[] = {
      "AND has_schema_privilege(n.oid, 'CREATE'))",
      nullptr},
     {kProductCollection, kProductPackage, kProductToken, 92, 3, "448,448,496",
-     "SELECT 1 FROM KOLT.FORMS WHERE CATALOGID = 0 AND OWNER = ?1 AND NAME = ?2 AND ?3 IS NOT NULL LIMIT 1",
-     "SELECT 1 FROM kolt.forms WHERE catalogid = 0 AND owner = $1 AND name = $2 AND $3::int IS NOT NULL LIMIT 1",
+     "SELECT OWNER, NAME, REMARKS, KIND FROM KOLT.FORMS WHERE CATALOGID = 0 AND SEQ = 1 "
+     "AND OWNER LIKE rtrim(?1) AND NAME LIKE ?2 AND KIND <= ?3 ORDER BY OWNER, NAME",
+     "SELECT owner, name, remarks, kind FROM kolt.forms WHERE catalogid = 0 AND seq = 1 "
+     "AND owner LIKE rtrim($1) AND name LIKE $2 AND kind <= $3::int ORDER BY owner, name",
      nullptr},
     {kProductCollection, kProductPackage, kProductToken, 128, 4, "448,448,496,500",
-     "SELECT 1 FROM KOLT.FORMS WHERE CATALOGID = ?4 AND OWNER = ?1 AND NAME = ?2 AND ?3 IS NOT NULL LIMIT 1",
-     "SELECT 1 FROM kolt.forms WHERE catalogid = $4::int AND owner = $1 AND name = $2 AND $3::int IS NOT NULL LIMIT 1",
+     "SELECT OWNER, NAME, REMARKS, KIND FROM KOLT.FORMS WHERE CATALOGID = ?4 AND SEQ = 1 "
+     "AND OWNER LIKE rtrim(?1) AND NAME LIKE ?2 AND KIND <= ?3 ORDER BY OWNER, NAME",
+     "SELECT owner, name, remarks, kind FROM kolt.forms WHERE catalogid = $4::int AND seq = 1 "
+     "AND owner LIKE rtrim($1) AND name LIKE $2 AND kind <= $3::int ORDER BY owner, name",
      nullptr},
     {kProductCollection, kProductPackage, kProductToken, 68, 2, "448,448",
      "DELETE FROM KOLT.FORMS WHERE CATALOGID = 0 AND OWNER = ?1 AND NAME = ?2",
@@ -86,6 +102,12 @@ const BuiltinSection kSections[] = {
     {kProductCollection, kProductPackage, kProductToken, 126, 9, "448,448,448,452,496,496,448,496,500",
      "INSERT INTO KOLT.FORMXML (" FORM_COLS ") VALUES (?9, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
      "INSERT INTO kolt.formxml (" FORM_COLS ") VALUES ($9::int, $1, $2, $3, $4, $5, $6, $7, $8)", nullptr},
+
+    // Tables and views a form can use: owner and name patterns (owners
+    // may come padded with blanks to 8 characters); owner, name, remarks.
+    {kProductCollection, kProductPackage, kProductToken, 63, 2, "452,452", SQ_TABLES, PG_TABLES, nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 32, 2, "452,452", SQ_TABLES, PG_TABLES, nullptr},
+    {kComponentCollection, "RAAKOLT1", kComponentToken, 32, 2, "452,452", SQ_TABLES, PG_TABLES, nullptr},
 
     // Key catalog.
     {kProductCollection, kProductPackage, kProductToken, 93, 2, "448,448",

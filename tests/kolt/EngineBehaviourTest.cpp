@@ -110,6 +110,9 @@ TEST_P(EngineTest, DescribesEveryTypeCode) {
     EXPECT_EQ(c.clob, b == kClob) << e.name;
     EXPECT_EQ(c.dbclob, b == kDbclob) << e.name;
     EXPECT_FALSE(c.typeName.empty()) << e.name;
+    EXPECT_EQ(c.isCharacter(), b == kVarchar || b == kChar || b == kLongVarchar || b == kVargraphic ||
+                                   b == kGraphic || b == kLongVargraphic)
+        << e.name;
   }
   // An expression has no table and accepts NULL.
   EXPECT_EQ(cols.back().name, "EXPR");
@@ -429,6 +432,25 @@ TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
   v[6].setBytes(std::string(3501, 'x'), 448);
   KOLT_EXPECT_SQLCODE(insert->execute(), -545);
 
+  // The form list: LIKE patterns on owner and name; owner, name, remarks, kind.
+  {
+    auto s = conn_->newStatement();
+    s->setStatic("Sorvane", kProductPackage, kProductToken, 92);
+    s->addHostVariable().setVarchar("SAL%");
+    s->addHostVariable().setVarchar("ORD%");
+    s->addHostVariable().setInteger(4);
+    KOLT_ASSERT_OK(s->open());
+    KOLT_ASSERT_OK(s->fetch());
+    EXPECT_EQ(s->value(0)->str(), "SALES");
+    EXPECT_EQ(s->value(1)->str(), "ORDERS");
+    EXPECT_EQ(s->value(2)->str(), "order entry");
+    EXPECT_EQ(s->value(3)->asInt(), 3);
+    KOLT_EXPECT_SQLCODE(s->fetch(), 100);
+  }
+  // Tables a form can use: patterns, and an owner padded with blanks.
+  EXPECT_EQ(texts(section(63, {owner_ + "%", "%"}), 1), (std::vector<std::string>{"DEPT", "EMP"}));
+  EXPECT_EQ(texts(section(63, {owner_ + "  ", "E%"}), 1), (std::vector<std::string>{"EMP"}));
+
   auto del = conn_->newStatement();
   del->setStatic("Sorvane", kProductPackage, kProductToken, 68);
   del->addHostVariable().setVarchar("SALES");
@@ -560,8 +582,12 @@ TEST_P(EngineTest, LostConnectionGives33057AndKeepsNoPartialWrite) {
   EXPECT_EQ(count("W"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, EngineTest, ::testing::Values(Engine::Sqlite));
-INSTANTIATE_TEST_SUITE_P(Postgres, EngineTest, ::testing::Values(Engine::Postgres));
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+  return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, EngineTest, ::testing::Values(Engine::Sqlite), engineName);
+INSTANTIATE_TEST_SUITE_P(Postgres, EngineTest, ::testing::Values(Engine::Postgres), engineName);
 
 }  // namespace
 }  // namespace kolt::test
