@@ -37,7 +37,9 @@ Status Connection::connect(const std::string& user, const std::string& password)
   Status st = driver_->connect(user, password);
   if (!st.ok()) return st;
   st = packages_->ensure(user);
-  if (!st.ok()) {
+  // A user who may not create the catalog can still work with tables; only
+  // static statements then fail, each with its own error.
+  if (!st.ok() && st.sqlcode != -551) {
     driver_->disconnect();
     return st;
   }

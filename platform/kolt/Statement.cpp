@@ -1,6 +1,8 @@
 // Statement: translation, preparation, cursors and positioned changes.
 #include "kolt/Statement.h"
 
+#include <cctype>
+
 #include "kolt/Connection.h"
 #include "kolt/SqlTokenizer.h"
 
@@ -58,6 +60,11 @@ Status Statement::translate(Translation& t) {
     Status st = connection_.packages().find(collection_, package_, token_, section_, s);
     if (!st.ok()) return connection_.afterFailure(st);
     if (s.native) {
+      // Catalog questions name owners in host variables: an owner that
+      // appeared after this connection began is reached when it exists.
+      for (const auto& v : vars_)
+        if (v.value.kind() == ValueKind::Text && !v.value.str().empty())
+          connection_.driver().useOwner(v.value.str().substr(0, v.value.str().find_last_not_of(' ') + 1), false);
       t = Translation();
       t.statement.text = s.text;
       t.statement.markerCount = s.hostVariables;
