@@ -26,9 +26,23 @@ SqlVerb verbOf(const std::string& text) {
 
 Statement::Statement(Connection& connection) : connection_(connection) {
   cursorName_ = "KCUR" + std::to_string(connection.nextCursorNumber());
+  connection_.adopt(this);
 }
 
-Statement::~Statement() { dropCursor(); }
+Statement::~Statement() {
+  if (detached_) return;
+  dropCursor();
+  prepared_.reset();
+  connection_.release(this);
+}
+
+void Statement::detach() {
+  if (cursor_) cursor_->close();
+  cursor_.reset();
+  hasRow_ = false;
+  prepared_.reset();
+  detached_ = true;
+}
 
 void Statement::setSqlText(std::string text) {
   sql_ = std::move(text);
@@ -53,7 +67,7 @@ void Statement::setParameter(std::size_t index, std::string text) {
 }
 
 Status Statement::translate(Translation& t) {
-  if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+  if (detached_ || !connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
   std::string text = sql_;
   if (isStatic()) {
     PackageSection s;
@@ -104,7 +118,7 @@ Status Statement::ensurePrepared(Translation& t) {
     visible_.clear();
     return {};
   }
-  if (!prepared_ || preparedText_ != t.statement.text) {
+  if (!prepared_ || preparedText_ != t.statement.text || preparedSession_ != connection_.session()) {
     if (cursor_) dropCursor();
     prepared_.reset();
     preparedText_.clear();
@@ -113,6 +127,7 @@ Status Statement::ensurePrepared(Translation& t) {
     if (!st.ok()) return connection_.afterFailure(st);
     prepared_ = std::move(p);
     preparedText_ = t.statement.text;
+    preparedSession_ = connection_.session();
     visible_ = prepared_->columns();
     if (t.statement.rowIdentity && !visible_.empty()) visible_.pop_back();
   }

@@ -26,7 +26,9 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  // The statement's connection; not to be used once it is detached.
   Connection& connection() const { return connection_; }
+  bool isDetached() const { return detached_; }
 
   void setSqlText(std::string text);
   const std::string& sqlText() const { return sql_; }
@@ -73,8 +75,12 @@ class Statement {
   void dropCursor();
   bool currentIdentity(Value& out) const;
   void setIdentity(const Value& v) { identityOverride_ = v; identityAt_ = position_; }
+  // The connection ends before the statement: let go of everything engine-side.
+  void detach();
 
   Connection& connection_;
+  bool detached_ = false;
+  std::uint64_t preparedSession_ = 0;
   std::string sql_;
   std::string collection_, package_, token_;
   int section_ = -1;

@@ -540,6 +540,27 @@ TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
   EXPECT_EQ(count("MINE"), 0);  // the earlier insert went with the unit of work
 }
 
+TEST_P(EngineTest, StatementsPrepareAgainAfterReconnectAndOutliveTheirConnection) {
+  run("CREATE TABLE " + q("R") + " (A INTEGER)");
+  run("INSERT INTO " + q("R") + " VALUES (1)");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT A FROM " + q("R"));
+  KOLT_ASSERT_OK(s->open());
+  KOLT_ASSERT_OK(s->fetch());
+  KOLT_ASSERT_OK(conn_->disconnect());
+  KOLT_EXPECT_SQLCODE(s->fetch(), -501);  // the cursor went with the session
+  KOLT_EXPECT_SQLCODE(s->open(), -900);
+  KOLT_ASSERT_OK(conn_->connect(server_->user(), server_->password()));
+  KOLT_ASSERT_OK(s->open());
+  KOLT_ASSERT_OK(s->fetch());
+  EXPECT_EQ(s->value(0)->asInt(), 1);
+  conn_.reset();  // the connection ends first
+  EXPECT_TRUE(s->isDetached());
+  KOLT_EXPECT_SQLCODE(s->fetch(), -501);
+  KOLT_EXPECT_SQLCODE(s->execute(), -900);
+}
+
 TEST_P(EngineTest, BadPasswordIsRefusedWith33403) {
   if (!pg()) GTEST_SKIP() << "the embedded engine has no log-on: its folder's permissions guard it";
   Connection c(server_->definition());
