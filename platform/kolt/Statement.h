@@ -67,8 +67,9 @@ class Statement {
 
  private:
   friend class Connection;
-  Status translate(Translation& out);
-  Status ensurePrepared(Translation& t);
+  Status translate(Translation& out, bool rowIdentity = true);
+  // Prepares t (translated here unless already done) when the engine text changed.
+  Status ensurePrepared(Translation& t, bool translated = false);
   Status checkVariables(const EngineStatement& es, std::vector<HostVariable>& resolved, bool& useResolved) const;
   Status runSpecial(const Translation& t);
   Status openCursor();

@@ -162,6 +162,17 @@ TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
   EXPECT_EQ(r[0][2].str(), "102.50");
   EXPECT_EQ(r[1][0].asInt(), 3);
 
+  // A view has no row identity: its cursor reads, but cannot change rows.
+  run("CREATE VIEW " + q("EMPV") + " AS SELECT ID, NAME FROM " + q("EMP"));
+  auto view = conn_->newStatement();
+  view->setSqlText("SELECT ID, NAME FROM " + q("EMPV") + " FOR UPDATE OF NAME");
+  KOLT_ASSERT_OK(view->open());
+  KOLT_ASSERT_OK(view->fetch());
+  auto updView = conn_->newStatement();
+  updView->setSqlText("UPDATE " + q("EMPV") + " SET NAME = 'v' WHERE CURRENT OF " + view->cursorName());
+  KOLT_EXPECT_SQLCODE(updView->execute(), -510);
+  KOLT_ASSERT_OK(view->close());
+
   // A read-only cursor refuses positioned changes.
   auto ro = conn_->newStatement();
   ro->setSqlText("SELECT ID FROM " + q("EMP") + " FOR UPDATE OF NAME");
