@@ -106,7 +106,7 @@ class Translator {
   Translator(const DialectTraits& tr, const DialectContext& ctx, Translation& out) : tr_(tr), ctx_(ctx), out_(out) {}
 
   Status run(std::string_view sql) {
-    Status st = tokenizeSql(sql, ctx_.swappedQuotes, toks_);
+    Status st = tokenizeSql(sql, ctx_.swappedQuotes, toks_, ctx_.decimalComma);
     if (!st.ok()) return st;
     for (std::size_t i = 0; i < toks_.size(); ++i)
       if (toks_[i].significant()) sig_.push_back(i);
@@ -389,6 +389,16 @@ class Translator {
             o += tr_.hexPrefix + hex + tr_.hexSuffix;
           } else if (t.prefix || ctx_.swappedQuotes) {
             o += quoteLiteral(unquoteToken(t));
+          } else {
+            o += t.text;
+          }
+          break;
+        case TokenKind::Number:
+          if (ctx_.decimalComma && t.text.find(',') != std::string_view::npos) {
+            std::string n(t.text);
+            for (char& ch : n)
+              if (ch == ',') ch = '.';
+            o += n;
           } else {
             o += t.text;
           }

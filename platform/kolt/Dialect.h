@@ -49,6 +49,7 @@ const DialectTraits& postgresTraits();
 // What the translation needs to know of the connection.
 struct DialectContext {
   bool swappedQuotes = false;  // the server's quote style: identifiers in apostrophes
+  bool decimalComma = false;   // the server writes decimal numbers with a comma
   std::string user;            // for USER on engines without a session user
   std::string defaultOwner;    // CURRENT SQLID; empty: none set
   // Text of each "&Name" parameter by its 0-based position; a parameter

@@ -91,6 +91,7 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
   }
   DialectContext ctx;
   ctx.swappedQuotes = connection_.server().quoteStyle != 0;
+  ctx.decimalComma = connection_.server().decimalComma;
   ctx.user = connection_.user();
   ctx.defaultOwner = connection_.currentSqlid();
   if (ctx.defaultOwner.empty()) ctx.defaultOwner = ctx.user.empty() ? "PUBLIC" : asciiUpper(ctx.user);

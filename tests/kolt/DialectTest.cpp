@@ -130,6 +130,16 @@ TEST(Dialect, SwappedQuoteStyleDelimitsIdentifiersWithApostrophes) {
   EXPECT_EQ(t.statement.text, "SELECT \"Col\" FROM S.T WHERE A = 'it''s'");
 }
 
+TEST(Dialect, DecimalCommaServersWriteNumbersWithACommaAndListsWithBlanks) {
+  DialectContext ctx;
+  ctx.decimalComma = true;
+  Translation t;
+  KOLT_ASSERT_OK(translateSql("INSERT INTO S.T (A, B) VALUES (1,5 , 2)", sqliteTraits(), ctx, t));
+  EXPECT_EQ(t.statement.text, "INSERT INTO S.T (A, B) VALUES (1.5 , 2)");
+  KOLT_ASSERT_OK(translateSql("SELECT A,B FROM S.T WHERE C IN (1, 2)", sqliteTraits(), ctx, t));
+  EXPECT_EQ(t.statement.text, "SELECT A,B FROM S.T WHERE C IN (1, 2)");
+}
+
 TEST(Dialect, ParametersWithTextAreSplicedOthersTakeHostVariables) {
   DialectContext ctx;
   ctx.parameters = {std::string("'abc'"), std::nullopt};

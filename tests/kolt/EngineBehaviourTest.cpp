@@ -572,6 +572,26 @@ TEST_P(EngineTest, StatementsPrepareAgainAfterReconnectAndOutliveTheirConnection
   KOLT_EXPECT_SQLCODE(s->execute(), -900);
 }
 
+TEST_P(EngineTest, AutoCommitKeepsEveryStatementAndCursorsStillWork) {
+  ServerDefinition d = server_->definition();
+  d.autoCommit = true;
+  {
+    Connection c(d);
+    KOLT_ASSERT_OK(c.connect(server_->user(), server_->password()));
+    TestServer::run(c, "CREATE TABLE " + q("AC") + " (A INTEGER)");
+    TestServer::run(c, "INSERT INTO " + q("AC") + " VALUES (1)");
+    TestServer::run(c, "LOCK TABLE " + q("AC") + " IN SHARE MODE");
+    auto s = c.newStatement();
+    s->setSqlText("SELECT A FROM " + q("AC"));
+    KOLT_ASSERT_OK(s->open());
+    KOLT_ASSERT_OK(s->fetch());
+    EXPECT_EQ(s->value(0)->asInt(), 1);
+    TestServer::run(c, "INSERT INTO " + q("AC") + " VALUES (2)");
+    KOLT_ASSERT_OK(s->close());
+  }  // no commit: the connection ends
+  EXPECT_EQ(count("AC"), 2);
+}
+
 TEST_P(EngineTest, BadPasswordIsRefusedWith33403) {
   if (!pg()) GTEST_SKIP() << "the embedded engine has no log-on: its folder's permissions guard it";
   Connection c(server_->definition());
