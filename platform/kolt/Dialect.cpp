@@ -27,17 +27,19 @@ const DdlTypeRule kSqliteTypes[] = {
     {"GRAPHIC", "GRAPHIC_TEXT%s"},
 };
 
+// The component's domains (created with its catalog) keep what describe
+// must report where the engine has no type of its own.
 const DdlTypeRule kPostgresTypes[] = {
-    {"CHAR FOR BIT DATA", "BYTEA"},
-    {"CHARACTER FOR BIT DATA", "BYTEA"},
-    {"VARCHAR FOR BIT DATA", "BYTEA"},
-    {"LONG VARCHAR", "TEXT"},
-    {"LONG VARGRAPHIC", "TEXT"},
+    {"CHAR FOR BIT DATA", "kolt.bit_data"},
+    {"CHARACTER FOR BIT DATA", "kolt.bit_data"},
+    {"VARCHAR FOR BIT DATA", "kolt.bit_data"},
+    {"LONG VARCHAR", "kolt.long_varchar"},
+    {"LONG VARGRAPHIC", "kolt.long_vargraphic"},
     {"VARGRAPHIC", "VARCHAR%s"},
     {"GRAPHIC", "CHAR%s"},
-    {"DBCLOB", "TEXT"},
-    {"CLOB", "TEXT"},
-    {"BLOB", "BYTEA"},
+    {"DBCLOB", "kolt.dbclob"},
+    {"CLOB", "kolt.clob"},
+    {"BLOB", "kolt.blob"},
     {"FLOAT", "DOUBLE PRECISION"},
     {"DOUBLE", "DOUBLE PRECISION"},
 };

@@ -181,6 +181,11 @@ const char* const kPostgresDdl[] = {
     "name varchar(128) NOT NULL, remarks varchar(254), restricted char(1), kind integer NOT NULL, "
     "seq integer NOT NULL, data bytea NOT NULL CHECK (octet_length(data) <= 3500), codepage integer, "
     "PRIMARY KEY (catalogid, owner, name, seq))",
+    "DO $$ BEGIN "
+    "CREATE DOMAIN kolt.blob AS bytea; CREATE DOMAIN kolt.clob AS text; CREATE DOMAIN kolt.dbclob AS text; "
+    "CREATE DOMAIN kolt.long_varchar AS text; CREATE DOMAIN kolt.long_vargraphic AS text; "
+    "CREATE DOMAIN kolt.bit_data AS bytea; "
+    "EXCEPTION WHEN duplicate_object THEN NULL; END $$",
     "CREATE OR REPLACE FUNCTION kolt.sysname(text) RETURNS text LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CASE WHEN $1 ~ '^[a-z_][a-z0-9_$]*$' THEN upper($1) ELSE $1 END $$",
 };

@@ -127,6 +127,27 @@ void describeType(Oid t, int mod, bool fromTable, ColumnInfo& c) {
 
 }  // namespace
 
+// Columns declared with one of the component's domains report the type
+// they were declared with.
+static void describeDomain(const std::string& typeName, ColumnInfo& c) {
+  std::string n = typeName.rfind("kolt.", 0) == 0 ? typeName.substr(5) : typeName;
+  auto text = [&](int code, int length) {
+    c.sqlType = static_cast<std::int16_t>(code);
+    c.length = length;
+    c.ccsid = 1208;
+    c.clob = code == kClob;
+    c.dbclob = code == kDbclob;
+    c.blob = false;
+  };
+  if (n == "dbclob") text(kDbclob, 1073741823);
+  else if (n == "long_varchar") text(kLongVarchar, 32700);
+  else if (n == "long_vargraphic") text(kLongVargraphic, 16350);
+  else if (n == "bit_data") {
+    text(kVarchar, 32672);
+    c.ccsid = -1;
+  }
+}
+
 class PostgresCursor : public DriverCursor {
  public:
   PostgresCursor(PostgresStatement& s, std::string name, bool scrollable)
@@ -284,6 +305,7 @@ void PostgresStatement::describe(const PGresult* d) {
       c.table = o->table;
       c.typeName = o->typeName;
       nullable = !o->notNull;
+      describeDomain(o->typeName, c);
     } else {
       c.typeName = builtinTypeName(t);
       if (t == kTid) nullable = false;
