@@ -461,6 +461,16 @@ TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
   // Tables a form can use: patterns, and an owner padded with blanks.
   EXPECT_EQ(texts(section(63, {owner_ + "%", "%"}), 1), (std::vector<std::string>{"DEPT", "EMP"}));
   EXPECT_EQ(texts(section(63, {owner_ + "  ", "E%"}), 1), (std::vector<std::string>{"EMP"}));
+  // The object lists of servers with databases and table spaces.
+  Rows all = section(80, {});
+  bool found = false;
+  for (const auto& r : all) found = found || (r[0].toText() == owner_ && r[1].toText() == "DEPT" && r[2].toText() == "T");
+  EXPECT_TRUE(found);
+  Rows one = section(89, {owner_, "D%", "T", "%", "%"});
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].size(), 6u);
+  EXPECT_EQ(one[0][1].toText(), "DEPT");
+  EXPECT_TRUE(section(90, {owner_, "%", "V"}).empty());
 
   auto del = conn_->newStatement();
   del->setStatic("Sorvane", kProductPackage, kProductToken, 68);
