@@ -542,23 +542,30 @@ TEST_P(EngineTest, SqlidLockAndEncryptionPassword) {
 }
 
 TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
-  if (!pg()) GTEST_SKIP() << "the embedded engine waits its fixed busy timeout; covered on the server engine";
+  ServerDefinition d = server_->definition();
+  d.lockTimeout = 0;
+  // The embedded engine locks whole owner files: the earlier work lives under another owner there.
+  std::string mine = pg() ? q("MINE") : owner_ + "X.MINE";
   run("CREATE TABLE " + q("LK") + " (A INTEGER)");
-  run("CREATE TABLE " + q("MINE") + " (A INTEGER)");
   KOLT_ASSERT_OK(conn_->commit());
-  std::unique_ptr<Connection> other;
-  KOLT_ASSERT_OK(server_->connect(other));
-  TestServer::run(*other, "LOCK TABLE " + q("LK") + " IN EXCLUSIVE MODE");
+  run("CREATE TABLE " + mine + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
 
-  run("SET lock_timeout TO '200ms'");
-  run("INSERT INTO " + q("MINE") + " VALUES (1)");
-  auto s = conn_->newStatement();
+  Connection holder(d), waiter(d);
+  KOLT_ASSERT_OK(holder.connect(server_->user(), server_->password()));
+  KOLT_ASSERT_OK(waiter.connect(server_->user(), server_->password()));
+  TestServer::run(holder, "LOCK TABLE " + q("LK") + " IN EXCLUSIVE MODE");
+  TestServer::run(waiter, "INSERT INTO " + mine + " VALUES (1)");
+  auto s = waiter.newStatement();
   s->setSqlText("INSERT INTO " + q("LK") + " VALUES (1)");
   Status st = s->execute();
   EXPECT_EQ(st.sqlcode, -911) << describe(st);
   EXPECT_EQ(st.sqlstate, "40001");
-  KOLT_ASSERT_OK(other->rollback());
-  EXPECT_EQ(count("MINE"), 0);  // the earlier insert went with the unit of work
+  KOLT_ASSERT_OK(holder.rollback());
+  KOLT_ASSERT_OK(waiter.commit());
+  Rows r = rows("SELECT COUNT(*) FROM " + mine);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].asInt(), 0);  // the earlier insert went with the unit of work
 }
 
 TEST_P(EngineTest, StatementsPrepareAgainAfterReconnectAndOutliveTheirConnection) {
