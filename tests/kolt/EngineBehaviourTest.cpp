@@ -568,6 +568,26 @@ TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
   EXPECT_EQ(r[0][0].asInt(), 0);  // the earlier insert went with the unit of work
 }
 
+TEST_P(EngineTest, AnOpenCursorDoesNotKeepOtherWritersOut) {
+  run("CREATE TABLE " + q("BR") + " (A INTEGER)");
+  run("INSERT INTO " + q("BR") + " VALUES (1)");
+  run("INSERT INTO " + q("BR") + " VALUES (2)");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto browse = conn_->newStatement();
+  browse->setSqlText("SELECT A FROM " + q("BR") + " ORDER BY A");
+  KOLT_ASSERT_OK(browse->open());
+  KOLT_ASSERT_OK(browse->fetch());
+
+  ServerDefinition d = server_->definition();
+  d.lockTimeout = 0;
+  Connection writer(d);
+  KOLT_ASSERT_OK(writer.connect(server_->user(), server_->password()));
+  TestServer::run(writer, "INSERT INTO " + q("BR") + " VALUES (3)");
+  KOLT_EXPECT_OK(writer.commit());
+  KOLT_ASSERT_OK(browse->fetch());
+  EXPECT_EQ(browse->value(0)->asInt(), 2);
+}
+
 TEST_P(EngineTest, StatementsPrepareAgainAfterReconnectAndOutliveTheirConnection) {
   run("CREATE TABLE " + q("R") + " (A INTEGER)");
   run("INSERT INTO " + q("R") + " VALUES (1)");

@@ -39,7 +39,12 @@ void fillValue(Value& v, Oid type, const char* p, int len) {
       break;
     }
     case kBool: v.setInt(p[0] == 't' ? 1 : 0); break;
-    case kFloat4: case kFloat8: v.setDouble(std::strtod(p, nullptr)); break;
+    case kFloat4: case kFloat8: {
+      double d = 0;
+      if (std::from_chars(p, p + len, d).ec != std::errc()) d = std::strtod(p, nullptr);  // NaN, Infinity
+      v.setDouble(d);
+      break;
+    }
     case kNumericOid: v.setText(ValueKind::Decimal, p, static_cast<std::size_t>(len)); break;
     case kDateOid: v.setText(ValueKind::Date, p, static_cast<std::size_t>(len)); break;
     case kTimeOid: case kTimeTz: v.setText(ValueKind::Time, p, static_cast<std::size_t>(len)); break;
