@@ -41,6 +41,12 @@ struct DialectTraits {
   const char* hexSuffix;
   const DdlTypeRule* ddlTypes;
   std::size_t ddlTypeCount;
+  // The per-owner constraint catalog views OWNER.SYSCST, OWNER.SYSCSTCOL and
+  // OWNER.SYSREFCST, answered from the engine's catalog; "%O" stands for the
+  // owner as a string literal.
+  const char* syscst;
+  const char* syscstcol;
+  const char* sysrefcst;
 };
 
 const DialectTraits& sqliteTraits();

@@ -394,6 +394,30 @@ TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
   EXPECT_EQ(texts(section(97, {refs[0][2].toText()}), 0), (std::vector<std::string>{"WDIV", "WDNO"}));
   EXPECT_EQ(texts(section(98, {owner_, "EMP", refs[0][2].toText()}), 0), (std::vector<std::string>{"WDIV", "WDNO"}));
 
+  // The constraint catalog views that servers of type 5 are asked through.
+  auto column = [&](const std::string& sql, std::size_t col) {
+    std::vector<std::string> out;
+    for (const auto& r : rows(sql)) out.push_back(r[col].toText());
+    return out;
+  };
+  const std::string o = owner_;
+  EXPECT_EQ(column("SELECT COLUMN_NAME FROM " + o + ".SYSCSTCOL WHERE CONSTRAINT_NAME=(SELECT CONSTRAINT_NAME FROM " +
+                       o + ".SYSCST WHERE TABLE_NAME='DEPT' AND CONSTRAINT_TYPE='PRIMARY KEY')",
+                   0),
+            (std::vector<std::string>{"DIV", "DNO"}));
+  std::vector<std::string> fks =
+      column("SELECT CONSTRAINT_NAME FROM " + o + ".SYSREFCST WHERE UNIQUE_CONSTRAINT_NAME=(SELECT CONSTRAINT_NAME FROM " +
+                 o + ".SYSCST WHERE TABLE_NAME='DEPT' AND CONSTRAINT_TYPE='PRIMARY KEY')",
+             0);
+  ASSERT_EQ(fks.size(), 1u);
+  Rows fkCols = rows("SELECT COLUMN_NAME, TABLE_SCHEMA, TABLE_NAME FROM " + o + ".SYSCSTCOL WHERE CONSTRAINT_NAME='" +
+                     fks[0] + "'");
+  ASSERT_EQ(fkCols.size(), 2u);
+  EXPECT_EQ(fkCols[0][0].toText(), "WDIV");
+  EXPECT_EQ(fkCols[1][0].toText(), "WDNO");
+  EXPECT_EQ(fkCols[0][1].toText(), owner_);
+  EXPECT_EQ(fkCols[0][2].toText(), "EMP");
+
   // Form catalog: a 7000-byte archive is three rows of 3500, 3500 and 0 bytes.
   std::string archive(7000, '\0');
   for (std::size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<char>(i * 7);
