@@ -55,6 +55,12 @@ struct ColumnInfo {
 
   // What the system calls "character": character, graphic and ROWID columns.
   bool isCharacter() const;
+  // A character or graphic column whose values must fit its length.
+  bool lengthMatters() const;
+  // The name delimited with quote when it is not a plain identifier (upper
+  // case letters, digits, @ # $ _ and non-ASCII, not starting with a digit);
+  // quotes inside are doubled. Reserved words are the caller's concern.
+  std::string quotedName(char quote) const;
 };
 
 enum class SqlVerb { Select, Insert, Update, Delete, Lock, Set, Ddl, Call, Other };
