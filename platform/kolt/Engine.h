@@ -78,6 +78,9 @@ struct EngineStatement {
   SqlVerb verb = SqlVerb::Other;
   bool rowIdentity = false;      // the last result column is the hidden row identity
   bool returnsIdentity = false;  // a positioned UPDATE returns the row's new identity
+  // The host variables' types when they are known at prepare time, for an
+  // engine that cannot always infer a marker's type from its place.
+  std::vector<HostVariable> hostTypes;
 };
 
 // An open result on the engine. row() is valid after next() or seek()

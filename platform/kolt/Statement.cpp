@@ -1,6 +1,7 @@
 // Statement: translation, preparation, cursors and positioned changes.
 #include "kolt/Statement.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "kolt/Connection.h"
@@ -125,6 +126,9 @@ Status Statement::ensurePrepared(Translation& t, bool translated) {
     prepared_.reset();
     preparedText_.clear();
     std::unique_ptr<DriverStatement> p;
+    t.statement.hostTypes.assign(vars_.begin(), vars_.begin() + std::min<std::ptrdiff_t>(
+                                                                   static_cast<std::ptrdiff_t>(vars_.size()),
+                                                                   t.statement.markerCount));
     st = connection_.driver().prepare(t.statement, p);
     if (st.sqlcode == -206 && t.statement.rowIdentity) {
       // The source has no row identity (a view): the cursor still reads

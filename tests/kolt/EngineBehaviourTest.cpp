@@ -293,6 +293,15 @@ TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
   for (std::size_t i = 0; i < 11; ++i) EXPECT_TRUE(r[1][i].isNull()) << i;
   EXPECT_EQ(r[1][11].str(), bytes);
 
+  // A marker whose type only its host variable tells.
+  auto q2 = conn_->newStatement();
+  q2->setSqlText("SELECT K FROM " + q("HV") + " WHERE ? IS NULL OR K = ? ORDER BY K");
+  q2->addHostVariable().setInteger(1);
+  q2->addHostVariable().setInteger(2);
+  KOLT_ASSERT_OK(q2->open());
+  KOLT_ASSERT_OK(q2->fetch());
+  EXPECT_EQ(q2->value(0)->asInt(), 2);
+
   // Too few host variables, and an unknown locator.
   v.resize(12);
   KOLT_EXPECT_SQLCODE(ins->execute(), -313);

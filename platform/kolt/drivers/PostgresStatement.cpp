@@ -134,6 +134,29 @@ void describeType(Oid t, int mod, bool fromTable, ColumnInfo& c) {
 
 // Columns declared with one of the component's domains report the type
 // they were declared with.
+// Engine types of host variables, for markers the engine cannot type itself.
+static std::vector<Oid> markerTypes(const std::vector<HostVariable>& vars) {
+  std::vector<Oid> out;
+  for (const HostVariable& v : vars) {
+    Oid t = kText;
+    switch (baseType(v.sqlType)) {
+      case kDate: t = kDateOid; break;
+      case kTime: t = kTimeOid; break;
+      case kTimestamp: t = kTimestampOid; break;
+      case kSmallint: t = kInt2; break;
+      case kInteger: t = kInt4; break;
+      case kBigint: t = kInt8; break;
+      case kFloat: t = kFloat8; break;
+      case kDecimal: case kNumeric: t = kNumericOid; break;
+      case kBlob: case kBlobLocator: case kBlobFile: t = kBytea; break;
+      default: break;
+    }
+    if (v.value.kind() == ValueKind::Bytes) t = kBytea;
+    out.push_back(t);
+  }
+  return out;
+}
+
 static void describeDomain(const std::string& typeName, ColumnInfo& c) {
   std::string n = typeName.rfind("kolt.", 0) == 0 ? typeName.substr(5) : typeName;
   auto text = [&](int code, int length) {
@@ -274,7 +297,18 @@ Status PostgresStatement::prepare() {
   bool guarded = false;
   Status st = connection_.enterStatement(guarded);
   if (!st.ok()) return st;
-  ResultGuard g{PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), 0, nullptr)};
+  PGresult* r = PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), 0, nullptr);
+  const char* state = PQresultStatus(r) == PGRES_COMMAND_OK ? nullptr : PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  if (state && std::strcmp(state, "42P18") == 0 && !source_.hostTypes.empty()) {
+    // A marker whose type the engine cannot infer from its place ("? IS
+    // NULL"): prepare again with the types the host variables carry.
+    PQclear(r);
+    if (guarded) PQclear(PQexec(connection_.conn(), "ROLLBACK TO SAVEPOINT kolt_statement"));
+    paramTypes_ = markerTypes(source_.hostTypes);
+    r = PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), static_cast<int>(paramTypes_.size()),
+                  paramTypes_.data());
+  }
+  ResultGuard g{r};
   if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {
     st = connection_.error(g.r, source_.verb);
     connection_.leaveStatement(guarded, true);
@@ -390,7 +424,8 @@ Status PostgresStatement::open(const std::vector<HostVariable>& vars, const Curs
   bool guarded = false;
   Status st = connection_.enterStatement(guarded);
   if (!st.ok()) return st;
-  ResultGuard g{PQexecParams(connection_.conn(), text.c_str(), static_cast<int>(p.values.size()), nullptr,
+  const Oid* types = paramTypes_.size() == p.values.size() ? paramTypes_.data() : nullptr;
+  ResultGuard g{PQexecParams(connection_.conn(), text.c_str(), static_cast<int>(p.values.size()), types,
                              p.values.data(), p.lengths.data(), p.formats.data(), 0)};
   if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {
     st = connection_.error(g.r, SqlVerb::Select);
