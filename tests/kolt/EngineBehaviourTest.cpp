@@ -345,10 +345,18 @@ TEST_P(EngineTest, EngineErrorsMapToTheSystemsCodes) {
     EXPECT_EQ(st.code, r.sqlcode) << r.sql;
     EXPECT_FALSE(st.message.empty()) << r.sql;
   }
+  // An error met while rows are fetched (row 2 divides by zero).
+  run("INSERT INTO " + q("P") + " VALUES (8, 'h', 0)");
+  auto div = conn_->newStatement();
+  div->setSqlText("SELECT ID, 10 / QTY FROM " + q("P") + " ORDER BY ID");
+  KOLT_ASSERT_OK(div->open());
+  // The server computes a batch of rows at once: the error comes with the
+  // batch; the embedded engine answers NULL.
+  KOLT_EXPECT_SQLCODE(div->fetch(), pg() ? -802 : 0);
   // A failing statement undoes only itself: the unit of work goes on.
   run("INSERT INTO " + q("P") + " VALUES (7, 'g', 1)");
   KOLT_ASSERT_OK(conn_->commit());
-  EXPECT_EQ(count("P"), 2);
+  EXPECT_EQ(count("P"), 3);
 }
 
 TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {

@@ -242,15 +242,23 @@ class PostgresCursor : public DriverCursor {
  private:
   Status fetch(const char* text) {
     PQclear(batch_);
+    batch_ = nullptr;
+    // Rows are computed as they are fetched: an error here (a division by
+    // zero in row 300) must undo only this fetch, not the unit of work.
+    bool guarded = false;
+    Status st = s_.connection_.enterStatement(guarded);
+    if (!st.ok()) return st;
     batch_ = PQexec(s_.connection_.conn(), text);
     if (PQresultStatus(batch_) != PGRES_TUPLES_OK) {
-      Status st = s_.connection_.error(batch_, SqlVerb::Select);
+      st = s_.connection_.error(batch_, SqlVerb::Select);
+      if (st.code != kConnectionLost) s_.connection_.leaveStatement(guarded, true);
       PQclear(batch_);
       batch_ = nullptr;
       rows_ = 0;
       done_ = true;
       return st;
     }
+    if (!(st = s_.connection_.leaveStatement(guarded, false)).ok()) return st;
     rows_ = PQntuples(batch_);
     batchStart_ = pos_ + 1;
     return {};
