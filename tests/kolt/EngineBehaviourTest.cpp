@@ -118,6 +118,14 @@ TEST_P(EngineTest, DescribesEveryTypeCode) {
   EXPECT_EQ(cols.back().name, "EXPR");
   EXPECT_TRUE(cols.back().table.empty());
   EXPECT_TRUE(isNullableType(cols.back().sqlType));
+  if (pg()) {
+    // The server's own row identifier.
+    auto id = conn_->newStatement();
+    id->setSqlText("SELECT ctid FROM " + q("ALLTYPES"));
+    KOLT_ASSERT_OK(id->prepare());
+    EXPECT_EQ(id->columns()[0].sqlType, kRowid);
+    EXPECT_EQ(id->columns()[0].ccsid, -1);
+  }
 }
 
 TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
