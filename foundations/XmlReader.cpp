@@ -272,7 +272,10 @@ BOOL CXmlReader::ParseNodeBody(CXmlElement* node, const char*& p) {
       child->m_bWhiteText = white;
       child->m_end = Pos(q);
       p = q;
-      if (m_bCheckText && !CheckTextReferences(node, child->m_strText.str())) return FALSE;
+      if (m_bCheckText) {
+        node->m_end = child->m_end;
+        if (!CheckTextReferences(node, child->m_strText.str())) return FALSE;
+      }
       continue;
     }
 
