@@ -759,8 +759,11 @@ BOOL CXmlElement::WriteNode(WriteContext& ctx) {
       return children();
     case kindComment: {
       const std::string& t = m_strText.str();
-      if (t.find("--") != std::string::npos || (!t.empty() && t.back() == '-'))
-        return fail("Comment text cannot contain -- or end in - (Rule 15).");
+      // The reader ends a comment at the first "-->", even one that overlaps
+      // the opening "<!--".
+      if (t.find("--") != std::string::npos || (!t.empty() && (t.back() == '-' || t.front() == '>')) ||
+          t.starts_with("->"))
+        return fail("Comment text cannot contain --, begin with > or -> or end in - (Rule 15).");
       ctx.Mark("<!--");
       if (!ctx.Text(t)) return fail(kNotUtf8);
       ctx.Mark("-->");

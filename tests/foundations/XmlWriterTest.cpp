@@ -153,8 +153,10 @@ TEST(XmlWriter, CommentsAndInstructionsThatWouldNotReadBackAreRefused) {
     const char* text;
     const char* message;
   } rows[] = {
-      {CXmlElement::kindComment, "a -- b", "Comment text cannot contain -- or end in - (Rule 15)."},
-      {CXmlElement::kindComment, "a-", "Comment text cannot contain -- or end in - (Rule 15)."},
+      {CXmlElement::kindComment, "a -- b", "Comment text cannot contain --, begin with > or -> or end in - (Rule 15)."},
+      {CXmlElement::kindComment, "a-", "Comment text cannot contain --, begin with > or -> or end in - (Rule 15)."},
+      {CXmlElement::kindComment, ">a", "Comment text cannot contain --, begin with > or -> or end in - (Rule 15)."},
+      {CXmlElement::kindComment, "->a", "Comment text cannot contain --, begin with > or -> or end in - (Rule 15)."},
       {CXmlElement::kindDeclaration, "pi ?> x", "Processing instruction text cannot contain ?> (Rule 16)."},
   };
   for (const Row& row : rows) {
