@@ -338,6 +338,15 @@ BOOL CXmlDocument::Write(std::string& out) {
   return ok;
 }
 
+BOOL CXmlDocument::Write(CByteArray& out) {
+  std::string bytes;
+  if (!Write(bytes)) return FALSE;
+  const INT_PTR old = out.GetSize();
+  out.SetSize(old + INT_PTR(bytes.size()));
+  if (!bytes.empty()) std::memcpy(out.GetData() + old, bytes.data(), bytes.size());
+  return TRUE;
+}
+
 // ---------------------------------------------------------------------------
 // Callbacks
 

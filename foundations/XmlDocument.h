@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "afx/Array.h"
 #include "afx/String.h"
 #include "foundations/XmlElement.h"
 #include "foundations/XmlEntityTable.h"
@@ -87,6 +88,7 @@ public:
   // Appends the document's bytes. FALSE (out unchanged, error recorded) when
   // a text is not UTF-8 or could not be read back as written.
   virtual BOOL Write(std::string& out);
+  BOOL Write(CByteArray& out);
 
   virtual BOOL AddCallback(LPCTSTR elementName, XMLELEMENTCALLBACK function, DWORD_PTR userData);
   virtual BOOL GetFirstCallbackPosition(int& pos) const;

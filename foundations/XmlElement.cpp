@@ -711,6 +711,15 @@ BOOL CXmlElement::Write(std::string& out) {
   return TRUE;
 }
 
+BOOL CXmlElement::Write(CByteArray& out) {
+  std::string bytes;
+  if (!Write(bytes)) return FALSE;
+  const INT_PTR old = out.GetSize();
+  out.SetSize(old + INT_PTR(bytes.size()));
+  if (!bytes.empty()) std::memcpy(out.GetData() + old, bytes.data(), bytes.size());
+  return TRUE;
+}
+
 BOOL CXmlElement::WriteNode(WriteContext& ctx) {
   auto fail = [this](const char* message) {
     ReportError(message);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "afx/Array.h"
 #include "afx/String.h"
 #include "foundations/XmlAttribute.h"
 #include "foundations/XmlPosition.h"
@@ -52,6 +53,7 @@ public:
   // Appends the node and its subtree. FALSE (error recorded in the document,
   // out unchanged) when a text cannot be written readably.
   virtual BOOL Write(std::string& out);
+  BOOL Write(CByteArray& out);
 
   // ---- Reading ----
   // Parses one node of this node's kind from start, with all its content.

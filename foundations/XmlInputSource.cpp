@@ -7,7 +7,7 @@
 
 #include "win32/Win32.h"
 
-BOOL CXmlInputSource::Attach(std::vector<BYTE>* bytes, BOOL owned) {
+BOOL CXmlInputSource::Attach(CByteArray* bytes, BOOL owned) {
   Reset();
   if (!bytes) {
     SetLastError(ERROR_INVALID_ADDRESS);
@@ -15,8 +15,8 @@ BOOL CXmlInputSource::Attach(std::vector<BYTE>* bytes, BOOL owned) {
   }
   m_pBytes = bytes;
   m_bOwned = owned;
-  m_pData = bytes->data();
-  m_nSize = int(bytes->size());
+  m_pData = bytes->GetData();
+  m_nSize = int(bytes->GetSize());
   return TRUE;
 }
 

@@ -3,8 +3,7 @@
 // byte orders), with character-level stepping over positions.
 #pragma once
 
-#include <vector>
-
+#include "afx/Array.h"
 #include "afx/String.h"
 #include "foundations/XmlPosition.h"
 
@@ -25,7 +24,7 @@ public:
   virtual ~CXmlInputSource() { Reset(); }
 
   // Takes the array (deleted on Reset when owned). FALSE for NULL.
-  virtual BOOL Attach(std::vector<BYTE>* bytes, BOOL owned);
+  virtual BOOL Attach(CByteArray* bytes, BOOL owned);
   // Reads size bytes the caller keeps alive until Reset.
   BOOL Attach(const void* data, int size);
   virtual void Reset();
@@ -58,7 +57,7 @@ public:
 
 private:
   BOOL m_bOwned = FALSE;
-  std::vector<BYTE>* m_pBytes = nullptr;
+  CByteArray* m_pBytes = nullptr;
   const BYTE* m_pData = nullptr;
   int m_nSize = 0;
   BOOL m_bSingleByte = TRUE;

@@ -304,7 +304,26 @@ TEST(XmlReader, InputSourceSteps) {
   CXmlPosition found;
   EXPECT_TRUE(source.FindString(CXmlPosition(), "z>", found));
   EXPECT_EQ(found.offset, 6);
-  EXPECT_FALSE(source.Attach(static_cast<std::vector<BYTE>*>(nullptr), FALSE));
+  EXPECT_FALSE(source.Attach(static_cast<CByteArray*>(nullptr), FALSE));
+}
+
+TEST(XmlReader, OwnedByteArrayInAndOut) {
+  CXmlDocument doc;
+  CXmlElement* a = CXmlElement::Create(doc.GetRoot(), CXmlElement::kindElement, nullptr);
+  a->SetName("FSEFORM");
+  a->AddText("x & y");
+  doc.SetWriteFlags(XMLWRITE_UTF8);
+  auto* bytes = new CByteArray;
+  bytes->Add('#');
+  ASSERT_TRUE(doc.Write(*bytes));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->GetData()) + 1, size_t(bytes->GetSize() - 1)),
+            "<?xml version=\"1.0\" standalone=\"yes\"?><FSEFORM>x &amp; y</FSEFORM>");
+  bytes->RemoveAt(0);
+  CXmlInputSource source;
+  ASSERT_TRUE(source.Attach(bytes, TRUE));  // deleted with the source
+  CXmlDocument back;
+  ASSERT_TRUE(back.Parse(&source)) << ErrorText(back);
+  EXPECT_EQ(AllText(back, "FSEFORM"), "x & y");
 }
 
 TEST(XmlReader, DeepNestingIsRefusedNotRecursed) {
