@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   CString text;
   doc.GetRoot()->GetAllText(text);
-  for (int flags : {XMLWRITE_UTF8, XMLWRITE_UTF16 | XMLWRITE_BIGENDIAN}) {
+  for (int flags : {int(XMLWRITE_UTF8), XMLWRITE_UTF16 | XMLWRITE_BIGENDIAN}) {
     doc.SetWriteFlags(flags);
     std::string out;
     if (!doc.Write(out)) continue;
