@@ -700,8 +700,38 @@ BOOL CXmlElement::WriteChildren(std::string& out) {
   return TRUE;
 }
 
+namespace {
+
+// Roughly the bytes a subtree takes when written one byte a character, so
+// the output grows once instead of doubling through large reallocations.
+size_t EstimateSize(const CXmlElement* node, int indent, int step) {
+  size_t n = node->GetName().str().size() + node->GetText().str().size() + 12;
+  if (node->GetKind() == CXmlElement::kindElement) {
+    n += node->GetName().str().size() + 2 * size_t(indent > 0 ? indent + 2 : 0);
+    int pos;
+    CXmlAttribute* a;
+    node->GetFirstAttributePosition(pos);
+    while (node->GetNextAttribute(pos, a)) n += a->m_strName.str().size() + a->m_strValue.str().size() + 4;
+    indent += step;
+  }
+  for (int i = 0; i < node->GetChildCount(); ++i) n += EstimateSize(node->GetChild(i), indent, step);
+  return n;
+}
+
+}  // namespace
+
 BOOL CXmlElement::Write(std::string& out) {
   const size_t mark = out.size();
+  {
+    int enabled = 0, current = 0, step = 0;
+    if (m_pDocument) m_pDocument->GetIndent(enabled, current, step);
+    const OutMode mode = ModeOf(WriteFlags());
+    const size_t unit = mode == OutMode::Utf16LE || mode == OutMode::Utf16BE ? 2
+                        : mode == OutMode::Bytes || mode == OutMode::Utf8 ? 1
+                                                                          : 4;
+    const size_t estimate = EstimateSize(this, enabled ? current : 0, enabled ? step : 0) * unit;
+    if (out.capacity() < mark + estimate) out.reserve(mark + estimate + estimate / 8);
+  }
   WriteContext ctx{out, ModeOf(WriteFlags()), m_pDocument ? m_pDocument->GetEntityTable() : PredefinedEntities(),
                    m_pDocument, {}};
   if (!WriteNode(ctx)) {

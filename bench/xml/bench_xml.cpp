@@ -18,6 +18,10 @@
 
 namespace {
 
+// libxml2 at its quickest for this job: white space between tags dropped, as
+// our reader does, and no name dictionary (several times faster here).
+const int kLibxmlOptions = XML_PARSE_NOBLANKS | XML_PARSE_NODICT;
+
 // Form controls with attributes, bound columns, labels (some CJK), formats
 // and rule texts with escaped operators, then the designer data as base64
 // parts; indented with CR LF as the designer writes it.
@@ -74,7 +78,7 @@ void OursParse(benchmark::State& state) {
 void LibxmlParse(benchmark::State& state) {
   const std::string& bytes = Document();
   for (auto _ : state) {
-    xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NOBLANKS);
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, kLibxmlOptions);
     if (!doc) state.SkipWithError("libxml2 failed");
     benchmark::DoNotOptimize(doc);
     xmlFreeDoc(doc);
@@ -105,7 +109,7 @@ void LibxmlParseWrite(benchmark::State& state) {
   const std::string& bytes = Document();
   int written = 0;
   for (auto _ : state) {
-    xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, XML_PARSE_NOBLANKS);
+    xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, kLibxmlOptions);
     if (!doc) state.SkipWithError("libxml2 failed");
     xmlChar* out = nullptr;
     xmlDocDumpMemory(doc, &out, &written);
@@ -117,10 +121,43 @@ void LibxmlParseWrite(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
+// Writing alone, from a tree read once.
+void OursWrite(benchmark::State& state) {
+  const std::string& bytes = Document();
+  CXmlDocument doc;
+  CXmlInputSource source;
+  source.Attach(bytes.data(), int(bytes.size()));
+  if (!doc.Parse(&source)) state.SkipWithError(doc.GetErrorText().GetString());
+  doc.SetWriteFlags(XMLWRITE_UTF8);
+  doc.SetIndent(1, 0, 2);
+  for (auto _ : state) {
+    CByteArray out;
+    if (!doc.Write(out)) state.SkipWithError(doc.GetErrorText().GetString());
+    benchmark::DoNotOptimize(out.GetData());
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
+void LibxmlWrite(benchmark::State& state) {
+  const std::string& bytes = Document();
+  xmlDocPtr doc = xmlReadMemory(bytes.data(), int(bytes.size()), nullptr, nullptr, kLibxmlOptions);
+  for (auto _ : state) {
+    xmlChar* out = nullptr;
+    int written = 0;
+    xmlDocDumpMemory(doc, &out, &written);
+    benchmark::DoNotOptimize(out);
+    xmlFree(out);
+  }
+  xmlFreeDoc(doc);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+
 BENCHMARK(OursParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibxmlParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(OursParseWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(LibxmlParseWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(OursWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(LibxmlWrite)->Unit(benchmark::kMillisecond);
 
 // Remembers each benchmark's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -141,7 +178,8 @@ int main(int argc, char** argv) {
   std::printf("document: %zu bytes\n", Document().size());
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [ours, theirs] : {std::pair{"OursParse", "LibxmlParse"}, std::pair{"OursParseWrite", "LibxmlParseWrite"}}) {
+  for (const auto& [ours, theirs] : {std::pair{"OursParse", "LibxmlParse"}, std::pair{"OursParseWrite", "LibxmlParseWrite"},
+                                    std::pair{"OursWrite", "LibxmlWrite"}}) {
     if (reporter.times.count(ours) && reporter.times.count(theirs))
       std::printf("ratio %s/%s = %.3f\n", ours, theirs, reporter.times[ours] / reporter.times[theirs]);
   }
