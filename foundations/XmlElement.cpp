@@ -501,6 +501,17 @@ OutMode ModeOf(int flags) {
   return OutMode::None;
 }
 
+size_t UnitSize(OutMode mode) {
+  switch (mode) {
+    case OutMode::Bytes:
+    case OutMode::Utf8:
+    case OutMode::None: return 1;
+    case OutMode::Utf16LE:
+    case OutMode::Utf16BE: return 2;
+    default: return 4;
+  }
+}
+
 // Appends one code point in a two- or four-byte mode; FALSE when the code
 // is no character.
 bool EncodeWide(OutMode mode, uint32_t cp, std::string& out) {
@@ -533,6 +544,71 @@ bool EncodeWide(OutMode mode, uint32_t cp, std::string& out) {
   }
 }
 
+// What a byte means to the writer, one bit a concern.
+enum : unsigned char {
+  kEscText = 1,   // '<', '&', '>' in text
+  kEscValue = 2,  // '<', '>', '&', TAB, LF, CR in attribute values
+  kQuot = 4,
+  kApos = 8,
+  kHigh = 16,  // part of a multi-byte character
+};
+
+struct ByteClasses {
+  unsigned char c[256] = {};
+  constexpr ByteClasses() {
+    c[size_t('<')] = c[size_t('&')] = c[size_t('>')] = kEscText | kEscValue;
+    c[size_t('\t')] = c[size_t('\n')] = c[size_t('\r')] = kEscValue;
+    c[size_t('"')] = kQuot;
+    c[size_t('\'')] = kApos;
+    for (int i = 0x80; i < 0x100; ++i) c[i] = kHigh;
+  }
+};
+constexpr ByteClasses kClasses;
+
+unsigned Classify(std::string_view s) {
+  unsigned bits = 0;
+  for (char ch : s) bits |= kClasses.c[static_cast<unsigned char>(ch)];
+  return bits;
+}
+
+// Text content as the reader will take it back: '<' would open a tag, "]]>"
+// would end a CDATA section before it, and a '&' stays only when every
+// reference in the text resolves (otherwise the text stands for itself).
+void EscapeText(std::string_view s, const CXmlEntityTable& entities, std::string& out) {
+  const bool keepRefs = AllReferencesResolve(s, entities);
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == '<') out += "&lt;";
+    else if (c == '&' && !keepRefs) out += "&amp;";
+    else if (c == '>' && i >= 2 && s[i - 1] == ']' && s[i - 2] == ']') out += "&gt;";
+    else out += c;
+  }
+}
+
+// An attribute value between the given quotes, as the reader will take it
+// back: it trims the value and turns TAB, CR and LF into spaces, and '>'
+// ends the tag.
+void EscapeValue(std::string_view s, char quote, const CXmlEntityTable& entities, std::string& out) {
+  const bool keepRefs = AllReferencesResolve(s, entities);
+  size_t first = 0, last = s.size();
+  while (first < last && s[first] == ' ') ++first;
+  while (last > first && s[last - 1] == ' ') --last;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == ' ' && (i < first || i >= last)) out += "&#32;";
+    else if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else if (c == '&' && !keepRefs) out += "&amp;";
+    else if (c == '\t') out += "&#9;";
+    else if (c == '\n') out += "&#10;";
+    else if (c == '\r') out += "&#13;";
+    else if (c == quote) out += quote == '"' ? "&quot;" : "&apos;";
+    else out += c;
+  }
+}
+
+const char kNotUtf8[] = "Text is not UTF-8 and cannot be written.";
+
 }  // namespace
 
 struct CXmlElement::WriteContext {
@@ -540,16 +616,30 @@ struct CXmlElement::WriteContext {
   OutMode mode;
   const CXmlEntityTable& entities;
   CXmlDocument* doc;
+  bool indent = false;
+  int step = 0;
   std::string scratch;
 
+  WriteContext(std::string& o, CXmlDocument* d)
+      : out(o),
+        mode(ModeOf(d ? d->GetWriteFlags() : XMLWRITE_BYTES)),
+        entities(d ? d->GetEntityTable() : PredefinedEntities()),
+        doc(d) {
+    if (d) {
+      int enabled, current;
+      d->GetIndent(enabled, current, step);
+      indent = enabled != 0;
+    }
+  }
+
   // Text of this system (UTF-8) in the output encoding; FALSE when it is
-  // not UTF-8 and the mode needs characters.
-  bool Text(std::string_view s) {
+  // not UTF-8 and the mode needs characters. high: it has bytes from 0x80.
+  bool Text(std::string_view s, bool high = true) {
     switch (mode) {
       case OutMode::None: return true;
       case OutMode::Bytes: out.append(s); return true;
       case OutMode::Utf8:
-        if (!IsValidUtf8(s)) return false;
+        if (high && !IsValidUtf8(s)) return false;
         out.append(s);
         return true;
       default: {
@@ -567,10 +657,55 @@ struct CXmlElement::WriteContext {
     }
   }
   // Markup of the writer's own (ASCII).
-  void Mark(std::string_view s) { Text(s); }
-};
+  template <size_t N>
+  void Mark(const char (&s)[N]) {
+    Text(std::string_view(s, N - 1), false);
+  }
+  void Mark(char c) { Text(std::string_view(&c, 1), false); }
 
-int CXmlElement::WriteFlags() const { return m_pDocument ? m_pDocument->GetWriteFlags() : XMLWRITE_BYTES; }
+  void NewLine() {
+    if (!indent) return;
+    int enabled, current, unused;
+    doc->GetIndent(enabled, current, unused);
+    Mark("\r\n");
+    if (mode == OutMode::Bytes || mode == OutMode::Utf8) {
+      if (current > 0) out.append(size_t(current), ' ');
+    } else {
+      for (int i = 0; i < current; ++i) Mark(' ');
+    }
+  }
+
+  // Escaped as the reader needs; FALSE when not UTF-8.
+  bool Content(std::string_view s) {
+    const unsigned bits = Classify(s);
+    if (!(bits & kEscText)) return Text(s, bits & kHigh);
+    scratch.clear();
+    EscapeText(s, entities, scratch);
+    return Text(scratch, bits & kHigh);
+  }
+
+  bool Attributes(const std::vector<CXmlAttribute*>& attributes) {
+    for (const CXmlAttribute* a : attributes) {
+      const std::string& v = a->m_strValue.str();
+      const unsigned bits = Classify(v);
+      const char quote = (bits & kQuot) ? '\'' : '"';
+      Mark(' ');
+      if (!Text(a->m_strName.str())) return false;
+      Mark('=');
+      Mark(quote);
+      const bool edges = !v.empty() && (v.front() == ' ' || v.back() == ' ');
+      if ((bits & kEscValue) || (quote == '\'' && (bits & kApos)) || edges) {
+        scratch.clear();
+        EscapeValue(v, quote, entities, scratch);
+        if (!Text(scratch, bits & kHigh)) return false;
+      } else if (!Text(v, bits & kHigh)) {
+        return false;
+      }
+      Mark(quote);
+    }
+    return true;
+  }
+};
 
 BOOL CXmlElement::WriteChar(int code, int flags, std::string& out) {
   const OutMode mode = ModeOf(flags);
@@ -606,134 +741,47 @@ void CXmlElement::Unindent() {
 }
 
 void CXmlElement::WriteNewLine(std::string& out) {
-  if (!m_pDocument) return;
-  int enabled, current, step;
-  m_pDocument->GetIndent(enabled, current, step);
-  if (!enabled) return;
-  std::string line("\r\n");
-  if (current > 0) line.append(size_t(current), ' ');
-  WriteContext ctx{out, ModeOf(WriteFlags()), PredefinedEntities(), m_pDocument, {}};
-  ctx.Mark(line);
+  WriteContext ctx(out, m_pDocument);
+  ctx.NewLine();
 }
-
-namespace {
-
-// Text content as the reader will take it back: '<' would open a tag, "]]>"
-// would end a CDATA section before it, and a '&' stays only when every
-// reference in the text resolves (otherwise the text stands for itself).
-void EscapeText(std::string_view s, const CXmlEntityTable& entities, std::string& out) {
-  const bool keepRefs = AllReferencesResolve(s, entities);
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '<') out += "&lt;";
-    else if (c == '&' && !keepRefs) out += "&amp;";
-    else if (c == '>' && i >= 2 && s[i - 1] == ']' && s[i - 2] == ']') out += "&gt;";
-    else out += c;
-  }
-}
-
-bool TextNeedsEscape(std::string_view s) {
-  for (char c : s)
-    if (c == '<' || c == '&' || c == '>') return true;
-  return false;
-}
-
-// An attribute value between the given quotes, as the reader will take it
-// back: it trims the value and turns TAB, CR and LF into spaces, and '>'
-// ends the tag.
-void EscapeValue(std::string_view s, char quote, const CXmlEntityTable& entities, std::string& out) {
-  const bool keepRefs = AllReferencesResolve(s, entities);
-  size_t first = 0, last = s.size();
-  while (first < last && s[first] == ' ') ++first;
-  while (last > first && s[last - 1] == ' ') --last;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == ' ' && (i < first || i >= last)) out += "&#32;";
-    else if (c == '<') out += "&lt;";
-    else if (c == '>') out += "&gt;";
-    else if (c == '&' && !keepRefs) out += "&amp;";
-    else if (c == '\t') out += "&#9;";
-    else if (c == '\n') out += "&#10;";
-    else if (c == '\r') out += "&#13;";
-    else if (c == quote) out += quote == '"' ? "&quot;" : "&apos;";
-    else out += c;
-  }
-}
-
-bool ValueNeedsEscape(std::string_view s, char quote) {
-  if (!s.empty() && (s.front() == ' ' || s.back() == ' ')) return true;
-  for (char c : s)
-    if (c == '<' || c == '>' || c == '&' || c == '\t' || c == '\n' || c == '\r' || c == quote) return true;
-  return false;
-}
-
-}  // namespace
 
 BOOL CXmlElement::WriteAttributes(std::string& out) {
-  WriteContext ctx{out, ModeOf(WriteFlags()), m_pDocument ? m_pDocument->GetEntityTable() : PredefinedEntities(),
-                   m_pDocument, {}};
-  for (const CXmlAttribute* a : m_attributes) {
-    const std::string& v = a->m_strValue.str();
-    const char quote = v.find('"') != std::string::npos ? '\'' : '"';
-    const char q[2] = {quote, 0};
-    ctx.Mark(" ");
-    if (!ctx.Text(a->m_strName.str())) return FALSE;
-    ctx.Mark("=");
-    ctx.Mark(q);
-    if (ValueNeedsEscape(v, quote)) {
-      ctx.scratch.clear();
-      EscapeValue(v, quote, ctx.entities, ctx.scratch);
-      if (!ctx.Text(ctx.scratch)) return FALSE;
-    } else if (!ctx.Text(v)) {
-      return FALSE;
-    }
-    ctx.Mark(q);
-  }
-  return TRUE;
+  WriteContext ctx(out, m_pDocument);
+  if (ctx.Attributes(m_attributes)) return TRUE;
+  ReportError(kNotUtf8);
+  return FALSE;
 }
 
 BOOL CXmlElement::WriteChildren(std::string& out) {
-  WriteContext ctx{out, ModeOf(WriteFlags()), m_pDocument ? m_pDocument->GetEntityTable() : PredefinedEntities(),
-                   m_pDocument, {}};
+  WriteContext ctx(out, m_pDocument);
   for (CXmlElement* c : m_children)
     if (!c->WriteNode(ctx)) return FALSE;
   return TRUE;
 }
 
-namespace {
-
 // Roughly the bytes a subtree takes when written one byte a character, so
 // the output grows once instead of doubling through large reallocations.
-size_t EstimateSize(const CXmlElement* node, int indent, int step) {
-  size_t n = node->GetName().str().size() + node->GetText().str().size() + 12;
-  if (node->GetKind() == CXmlElement::kindElement) {
-    n += node->GetName().str().size() + 2 * size_t(indent > 0 ? indent + 2 : 0);
-    int pos;
-    CXmlAttribute* a;
-    node->GetFirstAttributePosition(pos);
-    while (node->GetNextAttribute(pos, a)) n += a->m_strName.str().size() + a->m_strValue.str().size() + 4;
+size_t CXmlElement::EstimateSize(int indent, int step) const {
+  size_t n = m_strName.str().size() + m_strText.str().size() + 12;
+  if (m_nKind == kindElement) {
+    n += m_strName.str().size() + 2 * size_t(indent > 0 ? indent + 2 : 0);
+    for (const CXmlAttribute* a : m_attributes) n += a->m_strName.str().size() + a->m_strValue.str().size() + 4;
     indent += step;
   }
-  for (int i = 0; i < node->GetChildCount(); ++i) n += EstimateSize(node->GetChild(i), indent, step);
+  for (const CXmlElement* c : m_children) n += c->EstimateSize(indent, step);
   return n;
 }
 
-}  // namespace
-
 BOOL CXmlElement::Write(std::string& out) {
   const size_t mark = out.size();
-  {
-    int enabled = 0, current = 0, step = 0;
-    if (m_pDocument) m_pDocument->GetIndent(enabled, current, step);
-    const OutMode mode = ModeOf(WriteFlags());
-    const size_t unit = mode == OutMode::Utf16LE || mode == OutMode::Utf16BE ? 2
-                        : mode == OutMode::Bytes || mode == OutMode::Utf8 ? 1
-                                                                          : 4;
-    const size_t estimate = EstimateSize(this, enabled ? current : 0, enabled ? step : 0) * unit;
-    if (out.capacity() < mark + estimate) out.reserve(mark + estimate + estimate / 8);
+  WriteContext ctx(out, m_pDocument);
+  int current = 0;
+  if (ctx.indent) {
+    int enabled, step;
+    m_pDocument->GetIndent(enabled, current, step);
   }
-  WriteContext ctx{out, ModeOf(WriteFlags()), m_pDocument ? m_pDocument->GetEntityTable() : PredefinedEntities(),
-                   m_pDocument, {}};
+  const size_t estimate = EstimateSize(ctx.indent ? current : 0, ctx.indent ? ctx.step : 0) * UnitSize(ctx.mode);
+  if (out.capacity() < mark + estimate) out.reserve(mark + estimate + estimate / 8);
   if (!WriteNode(ctx)) {
     out.resize(mark);
     return FALSE;
@@ -755,13 +803,6 @@ BOOL CXmlElement::WriteNode(WriteContext& ctx) {
     ReportError(message);
     return FALSE;
   };
-  static const char kNotUtf8[] = "Text is not UTF-8 and cannot be written.";
-  auto text = [&](std::string_view s) -> bool {
-    if (!TextNeedsEscape(s)) return ctx.Text(s);
-    ctx.scratch.clear();
-    EscapeText(s, ctx.entities, ctx.scratch);
-    return ctx.Text(ctx.scratch);
-  };
   auto children = [&]() -> BOOL {
     for (CXmlElement* c : m_children)
       if (!c->WriteNode(ctx)) return FALSE;
@@ -782,13 +823,14 @@ BOOL CXmlElement::WriteNode(WriteContext& ctx) {
         if (version.IsEmpty()) version = "1.0";
         ctx.Mark("<?xml version=\"");
         if (!ctx.Text(version.str())) return fail(kNotUtf8);
-        ctx.Mark("\"");
+        ctx.Mark('"');
         if (!encoding.IsEmpty()) {
           ctx.Mark(" encoding=\"");
           if (!ctx.Text(encoding.str())) return fail(kNotUtf8);
-          ctx.Mark("\"");
+          ctx.Mark('"');
         }
-        ctx.Mark(standalone ? " standalone=\"yes\"?>" : " standalone=\"no\"?>");
+        if (standalone) ctx.Mark(" standalone=\"yes\"?>");
+        else ctx.Mark(" standalone=\"no\"?>");
         return children();
       }
       if (m_strText.Find("?>") >= 0) return fail("Processing instruction text cannot contain ?> (Rule 16).");
@@ -822,41 +864,40 @@ BOOL CXmlElement::WriteNode(WriteContext& ctx) {
       return TRUE;
     }
     case kindElement: {
-      Indent();
-      WriteNewLine(ctx.out);
-      ctx.Mark("<");
+      if (ctx.indent) ctx.doc->AddIndent(ctx.step);
+      ctx.NewLine();
+      ctx.Mark('<');
       if (!ctx.Text(m_strName.str())) return fail(kNotUtf8);
-      if (!WriteAttributes(ctx.out)) return fail(kNotUtf8);
+      if (!ctx.Attributes(m_attributes)) return fail(kNotUtf8);
       if (m_bEmptyTag) {
         ctx.Mark("/>");
       } else {
-        ctx.Mark(">");
-        if (!text(m_strText.str())) return fail(kNotUtf8);
+        ctx.Mark('>');
+        if (!ctx.Content(m_strText.str())) return fail(kNotUtf8);
         if (!children()) return FALSE;
-        if (!m_children.empty() && (m_children.size() > 1 || m_children[0]->m_nKind != kindText))
-          WriteNewLine(ctx.out);
+        if (!m_children.empty() && (m_children.size() > 1 || m_children[0]->m_nKind != kindText)) ctx.NewLine();
         ctx.Mark("</");
-        ctx.Text(m_strName.str());
-        ctx.Mark(">");
+        ctx.Text(m_strName.str(), false);
+        ctx.Mark('>');
       }
-      Unindent();
+      if (ctx.indent) ctx.doc->AddIndent(-ctx.step);
       return TRUE;
     }
     case kindText:
-      if (!text(m_strText.str())) return fail(kNotUtf8);
+      if (!ctx.Content(m_strText.str())) return fail(kNotUtf8);
       return TRUE;
     case kindMarkup: {
       ctx.Mark("<!");
       if (!ctx.Text(m_strName.str())) return fail(kNotUtf8);
-      if (!m_strName.IsEmpty()) ctx.Mark(" ");
+      if (!m_strName.IsEmpty()) ctx.Mark(' ');
       if (!ctx.Text(m_strText.str())) return fail(kNotUtf8);
       if (m_strText.str().starts_with("DOCTYPE")) {
         if (!children()) return FALSE;
-        if (!m_children.empty()) ctx.Mark("]");
-        ctx.Mark(">");
+        if (!m_children.empty()) ctx.Mark(']');
+        ctx.Mark('>');
         return TRUE;
       }
-      ctx.Mark(">");
+      ctx.Mark('>');
       return children();
     }
     default: return TRUE;

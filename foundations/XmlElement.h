@@ -144,6 +144,7 @@ private:
   struct WriteContext;
 
   BOOL WriteNode(WriteContext& ctx);
+  size_t EstimateSize(int indent, int step) const;
   int PathSeparator() const;
   int WriteFlags() const;
 
