@@ -140,7 +140,15 @@ BOOL CXmlElement::AddAttribute(const CString& name, const CString& value) {
   return AddAttributeRaw(name.str(), stored);
 }
 
-BOOL CXmlElement::AddAttributeRaw(std::string_view name, std::string_view value) {
+namespace {
+void ReportRepeated(CXmlElement* node, std::string_view name) {
+  CString msg;
+  msg.Format("Attributes must be unique (Rule 40). An attribute named \"%s\" was repeated.", std::string(name).c_str());
+  node->ReportError(msg);
+}
+}  // namespace
+
+BOOL CXmlElement::AddAttributeRaw(std::string_view name, std::string_view value, bool checkUnique) {
   std::string v;
   v.reserve(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
@@ -154,12 +162,12 @@ BOOL CXmlElement::AddAttributeRaw(std::string_view name, std::string_view value)
       v += c;
     }
   }
-  for (const CXmlAttribute* a : m_attributes) {
-    if (std::string_view(a->m_strName.str()) == name) {
-      CString msg;
-      msg.Format("Attributes must be unique (Rule 40). An attribute named \"%s\" was repeated.", std::string(name).c_str());
-      ReportError(msg);
-      return FALSE;
+  if (checkUnique) {
+    for (const CXmlAttribute* a : m_attributes) {
+      if (std::string_view(a->m_strName.str()) == name) {
+        ReportRepeated(this, name);
+        return FALSE;
+      }
     }
   }
   if (v.find('<') != std::string::npos) {

@@ -85,7 +85,7 @@ public:
   virtual BOOL AddAttribute(const CString& name, const CString& value);
   // Adds an attribute whose value is already in its stored (file) form, as
   // the reader does: normalised, refused when repeated or holding '<'.
-  BOOL AddAttributeRaw(std::string_view name, std::string_view value);
+  BOOL AddAttributeRaw(std::string_view name, std::string_view value, bool checkUnique = true);
   virtual void RemoveAttribute(LPCTSTR name);
   virtual void RemoveAttributeByValue(LPCTSTR value);
   virtual void DeleteAttributes();

@@ -2,8 +2,6 @@
 // reference expansion and the reference checks the reader applies to text.
 #include "foundations/XmlEntityTable.h"
 
-#include <algorithm>
-
 #include "foundations/XmlChars.h"
 
 using namespace xmlchars;
@@ -33,11 +31,14 @@ bool ParseCharRef(std::string_view body, uint32_t& code) {
 
 }  // namespace
 
-int CXmlEntityTable::Find(std::string_view reference) const {
-  auto it = std::lower_bound(m_names.begin(), m_names.end(), reference,
-                             [](const CString& a, std::string_view b) { return std::string_view(a.str()) < b; });
-  if (it != m_names.end() && std::string_view(it->str()) == reference) return int(it - m_names.begin());
-  return -1;
+const CXmlEntityTable::Map::value_type* CXmlEntityTable::At(int pos) const {
+  if (m_orderStale) {
+    m_order.clear();
+    m_order.reserve(m_entities.size());
+    for (const auto& e : m_entities) m_order.push_back(&e);
+    m_orderStale = false;
+  }
+  return pos >= 0 && size_t(pos) < m_order.size() ? m_order[size_t(pos)] : nullptr;
 }
 
 BOOL CXmlEntityTable::AddEntity(const CString& reference, const CString& value) {
@@ -63,43 +64,43 @@ BOOL CXmlEntityTable::AddEntity(const CString& reference, const CString& value) 
     }
   }
 
-  auto it = std::lower_bound(m_names.begin(), m_names.end(), ref,
-                             [](const CString& a, std::string_view b) { return std::string_view(a.str()) < b; });
-  const size_t at = size_t(it - m_names.begin());
-  if (it != m_names.end() && std::string_view(it->str()) == ref) {
-    m_values[at] = CString(std::move(expanded));  // a later definition wins
+  auto it = m_entities.find(ref);
+  if (it != m_entities.end()) {
+    it->second = CString(std::move(expanded));  // a later definition wins
   } else {
-    m_names.insert(it, reference);
-    m_values.insert(m_values.begin() + ptrdiff_t(at), CString(std::move(expanded)));
+    m_entities.emplace(std::string(ref), CString(std::move(expanded)));
+    m_orderStale = true;
   }
   return TRUE;
 }
 
 void CXmlEntityTable::Copy(const CXmlEntityTable& other) {
   if (this == &other) return;
-  m_names = other.m_names;
-  m_values = other.m_values;
+  m_entities = other.m_entities;
+  m_orderStale = true;
 }
 
 void CXmlEntityTable::Clear() {
-  m_names.clear();
-  m_values.clear();
+  m_entities.clear();
+  m_order.clear();
+  m_orderStale = false;
 }
 
 BOOL CXmlEntityTable::GetFirstPosition(int& pos) const {
   pos = 0;
-  return !m_names.empty();
+  return !m_entities.empty();
 }
 
 BOOL CXmlEntityTable::GetNext(int& pos, CString& reference, CString& value) const {
-  if (pos < 0 || size_t(pos) >= m_names.size()) return FALSE;
-  reference = m_names[size_t(pos)];
-  value = m_values[size_t(pos)];
+  const Map::value_type* e = At(pos);
+  if (!e) return FALSE;
+  reference = CString(e->first);
+  value = e->second;
   ++pos;
   return TRUE;
 }
 
-int CXmlEntityTable::GetCount() const { return int(m_names.size()); }
+int CXmlEntityTable::GetCount() const { return int(m_entities.size()); }
 
 BOOL CXmlEntityTable::CheckReference(const CString& reference, int* rule) const {
   return CheckReference(std::string_view(reference.str()), rule);
@@ -139,7 +140,7 @@ BOOL CXmlEntityTable::CheckReference(std::string_view ref, int* rule) const {
       return FALSE;
     }
   }
-  return Find(ref) >= 0;
+  return m_entities.find(ref) != m_entities.end();
 }
 
 BOOL CXmlEntityTable::Resolve(const CString& reference, CString& value) const {
@@ -160,8 +161,8 @@ BOOL CXmlEntityTable::Resolve(std::string_view ref, std::string& value) const {
     AppendUtf8(value, code);
     return TRUE;
   }
-  const int i = Find(ref);
-  if (i < 0) return FALSE;
-  value = m_values[size_t(i)].str();
+  const auto it = m_entities.find(ref);
+  if (it == m_entities.end()) return FALSE;
+  value = it->second.str();
   return TRUE;
 }

@@ -1,8 +1,11 @@
 // CXmlEntityTable: the entities a document knows, kept as reference texts
-// ("&name;") in ascending byte order beside their replacement texts, so a
-// reference is found by binary search.
+// ("&name;") in ascending byte order beside their replacement texts. An
+// ordered map keeps both lookups and entering logarithmic, so a document
+// that declares many entities reads in linear time.
 #pragma once
 
+#include <map>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -37,8 +40,10 @@ public:
   BOOL Resolve(std::string_view reference, std::string& value) const;
 
 private:
-  int Find(std::string_view reference) const;  // -1 when absent
+  using Map = std::map<std::string, CString, std::less<>>;
+  const Map::value_type* At(int pos) const;  // by position, for enumeration
 
-  std::vector<CString> m_names;
-  std::vector<CString> m_values;
+  Map m_entities;
+  mutable std::vector<const Map::value_type*> m_order;  // rebuilt when stale
+  mutable bool m_orderStale = false;
 };

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "foundations/XmlChars.h"
 #include "foundations/XmlDocument.h"
@@ -190,6 +191,8 @@ void CXmlReader::Invoke(CXmlElement* node) {
 
 BOOL CXmlReader::ParseNode(CXmlElement* node, const char*& p) {
   node->m_bAborted = FALSE;
+  node->m_bEmptyTag = FALSE;
+  node->m_bWhiteText = FALSE;
   node->Clear();
   if (p >= m_end) {
     node->m_start = node->m_end = Pos(m_end);
@@ -448,6 +451,9 @@ BOOL CXmlReader::ParseAttributes(CXmlElement* node, std::string_view rest, int& 
     if (rest[0] == '/') return TRUE;
   }
   bool sawEquals = false;
+  // Past a few attributes, names are checked for repeats through a set so
+  // that a tag with very many attributes still reads in linear time.
+  std::unordered_set<std::string_view> names;
   while (rest.size() > 1) {
     const size_t eq = rest.find('=');
     if (eq == std::string_view::npos) {
@@ -473,7 +479,19 @@ BOOL CXmlReader::ParseAttributes(CXmlElement* node, std::string_view rest, int& 
     }
     const std::string_view value = StripQuotes(rest.substr(0, close + 1), quote);
     rest = TrimLeft(rest.substr(close + 1));
-    if (!node->AddAttributeRaw(name, value)) return FALSE;
+    if (node->m_attributes.size() < 8) {
+      if (!node->AddAttributeRaw(name, value)) return FALSE;
+      continue;
+    }
+    if (names.empty())
+      for (const CXmlAttribute* a : node->m_attributes) names.insert(a->m_strName.str());
+    if (names.count(name)) {
+      CString msg;
+      msg.Format("Attributes must be unique (Rule 40). An attribute named \"%s\" was repeated.", std::string(name).c_str());
+      return Fail(node, msg);
+    }
+    if (!node->AddAttributeRaw(name, value, false)) return FALSE;
+    names.insert(node->m_attributes.back()->m_strName.str());
   }
   const std::string& name = node->m_strName.str();
   if (name.size() >= 2 && name[0] == '/') {

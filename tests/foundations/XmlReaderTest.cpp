@@ -326,6 +326,24 @@ TEST(XmlReader, OwnedByteArrayInAndOut) {
   EXPECT_EQ(AllText(back, "FSEFORM"), "x & y");
 }
 
+TEST(XmlReader, ManyAttributesAndEntities) {
+  std::string tag = "<a";
+  for (int i = 0; i < 20000; ++i) tag += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+  CXmlDocument doc;
+  ASSERT_TRUE(ParseBytes(doc, tag + "/>")) << ErrorText(doc);
+  EXPECT_EQ(doc.FindElement("a")->GetAttributeCount(), 20000);
+  CXmlDocument repeated;
+  EXPECT_FALSE(ParseBytes(repeated, tag + " n12345=\"x\"/>"));
+  EXPECT_EQ(ErrorText(repeated), "Attributes must be unique (Rule 40). An attribute named \"n12345\" was repeated.");
+
+  std::string subset = "<!DOCTYPE f [";
+  for (int i = 20000; i > 0; --i) subset += "<!ENTITY e" + std::to_string(i) + " 'v" + std::to_string(i) + "'>";
+  CXmlDocument entities;
+  ASSERT_TRUE(ParseBytes(entities, subset + "]><f>&e777;</f>")) << ErrorText(entities);
+  EXPECT_EQ(AllText(entities, "f"), "v777");
+  EXPECT_EQ(entities.GetEntityTable().GetCount(), 20005);
+}
+
 TEST(XmlReader, DeepNestingIsRefusedNotRecursed) {
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<a>";
