@@ -152,20 +152,17 @@ void LibxmlWrite(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
-BENCHMARK(OursParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibxmlParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursParseWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibxmlParseWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(OursWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(LibxmlWrite)->Unit(benchmark::kMillisecond);
-
-// Remembers each benchmark's time per iteration for the ratios.
+// Remembers each benchmark's best time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> times;
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration) times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration) continue;
+      const auto it = times.find(run.run_name.function_name);
+      const double t = run.GetAdjustedCPUTime();
+      if (it == times.end() || t < it->second) times[run.run_name.function_name] = t;
+    }
     ConsoleReporter::ReportRuns(runs);
   }
 };
@@ -176,6 +173,16 @@ int main(int argc, char** argv) {
   xmlInitParser();
   benchmark::Initialize(&argc, argv);
   std::printf("document: %zu bytes\n", Document().size());
+  // The first pass over fresh memory pays for page faults that later passes
+  // (and a program reading form after form) do not: warm up, and with the
+  // large document, where one pass is one iteration, repeat and keep the best.
+  const bool full = Document().size() > (10u << 20);
+  for (auto [name, fn] : {std::pair{"OursParse", &OursParse}, std::pair{"LibxmlParse", &LibxmlParse},
+                          std::pair{"OursParseWrite", &OursParseWrite}, std::pair{"LibxmlParseWrite", &LibxmlParseWrite},
+                          std::pair{"OursWrite", &OursWrite}, std::pair{"LibxmlWrite", &LibxmlWrite}}) {
+    auto* b = benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->MinWarmUpTime(0.5);
+    if (full) b->Repetitions(3)->ReportAggregatesOnly(false);
+  }
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& [ours, theirs] : {std::pair{"OursParse", "LibxmlParse"}, std::pair{"OursParseWrite", "LibxmlParseWrite"},
