@@ -115,29 +115,8 @@ BOOL CXmlElement::GetNextChild(int& pos, CXmlElement*& child) const {
 // Attributes
 
 BOOL CXmlElement::AddAttribute(const CString& name, const CString& value) {
-  // The stored form is the file's form: normalise white space as the reader
-  // does, then escape what the reader would take as markup or references.
-  const std::string& v = value.str();
-  std::string stored;
-  stored.reserve(v.size());
-  for (size_t i = 0; i < v.size(); ++i) {
-    const char c = v[i];
-    switch (c) {
-      case '\r':
-        if (i + 1 < v.size() && v[i + 1] == '\n') continue;
-        stored += ' ';
-        break;
-      case '\n':
-      case '\t': stored += ' '; break;
-      case '&': stored += "&amp;"; break;
-      case '<': stored += "&lt;"; break;
-      case '>': stored += "&gt;"; break;
-      case '"': stored += "&quot;"; break;
-      case '\'': stored += "&apos;"; break;
-      default: stored += c;
-    }
-  }
-  return AddAttributeRaw(name.str(), stored);
+  // A '<' is kept: the writer escapes it, so such values are no longer lost.
+  return AddAttributeRaw(name.str(), value.str(), true, false);
 }
 
 namespace {
@@ -148,7 +127,7 @@ void ReportRepeated(CXmlElement* node, std::string_view name) {
 }
 }  // namespace
 
-BOOL CXmlElement::AddAttributeRaw(std::string_view name, std::string_view value, bool checkUnique) {
+BOOL CXmlElement::AddAttributeRaw(std::string_view name, std::string_view value, bool checkUnique, bool refuseLess) {
   std::string v;
   v.reserve(value.size());
   for (size_t i = 0; i < value.size(); ++i) {
@@ -170,7 +149,7 @@ BOOL CXmlElement::AddAttributeRaw(std::string_view name, std::string_view value,
       }
     }
   }
-  if (v.find('<') != std::string::npos) {
+  if (refuseLess && v.find('<') != std::string::npos) {
     CString msg;
     msg.Format("Attribute values cannot contain a '<' (Rule 41). Offending attribute is named named \"%s\"",
                std::string(name).c_str());
@@ -555,7 +534,7 @@ bool EncodeWide(OutMode mode, uint32_t cp, std::string& out) {
 // What a byte means to the writer, one bit a concern.
 enum : unsigned char {
   kEscText = 1,   // '<', '&', '>' in text
-  kEscValue = 2,  // '<', '>', '&', TAB, LF, CR in attribute values
+  kEscValue = 2,  // '<', '>', TAB, LF, CR in attribute values
   kQuot = 4,
   kApos = 8,
   kHigh = 16,  // part of a multi-byte character
@@ -564,7 +543,8 @@ enum : unsigned char {
 struct ByteClasses {
   unsigned char c[256] = {};
   constexpr ByteClasses() {
-    c[size_t('<')] = c[size_t('&')] = c[size_t('>')] = kEscText | kEscValue;
+    c[size_t('<')] = c[size_t('>')] = kEscText | kEscValue;
+    c[size_t('&')] = kEscText;
     c[size_t('\t')] = c[size_t('\n')] = c[size_t('\r')] = kEscValue;
     c[size_t('"')] = kQuot;
     c[size_t('\'')] = kApos;
@@ -594,10 +574,11 @@ void EscapeText(std::string_view s, const CXmlEntityTable& entities, std::string
 }
 
 // An attribute value between the given quotes, as the reader will take it
-// back: it trims the value and turns TAB, CR and LF into spaces, and '>'
-// ends the tag.
+// back: it trims the value, turns TAB, CR and LF into spaces, and '>' ends
+// the tag. References stay as they are unless some of them do not resolve
+// (the value then stands for itself) and other escapes are needed here.
 void EscapeValue(std::string_view s, char quote, const CXmlEntityTable& entities, std::string& out) {
-  const bool keepRefs = AllReferencesResolve(s, entities);
+  const bool keepAmps = AllReferencesResolve(s, entities);
   size_t first = 0, last = s.size();
   while (first < last && s[first] == ' ') ++first;
   while (last > first && s[last - 1] == ' ') --last;
@@ -606,7 +587,7 @@ void EscapeValue(std::string_view s, char quote, const CXmlEntityTable& entities
     if (c == ' ' && (i < first || i >= last)) out += "&#32;";
     else if (c == '<') out += "&lt;";
     else if (c == '>') out += "&gt;";
-    else if (c == '&' && !keepRefs) out += "&amp;";
+    else if (c == '&' && !keepAmps) out += "&amp;";
     else if (c == '\t') out += "&#9;";
     else if (c == '\n') out += "&#10;";
     else if (c == '\r') out += "&#13;";

@@ -1,8 +1,8 @@
 // CXmlElement: one node of the XML tree (declaration, comment, CDATA,
 // element, text or markup declaration) with its children and attributes,
 // path lookups, and the writer that turns a subtree into bytes. Texts are
-// UTF-8; attribute values and text nodes are kept in their escaped form, as
-// they stand in a file.
+// UTF-8; attribute values and text nodes are kept as they stand in a file,
+// references unresolved.
 #pragma once
 
 #include <string>
@@ -79,13 +79,14 @@ public:
   }
 
   // ---- Attributes ----
-  // Adds an attribute with the plain value: the value is normalised (CR, LF,
-  // TAB become spaces) and escaped for storage, so GetAttributeValue gives it
-  // back and the writer's output reads back equal. FALSE for a repeated name.
+  // Adds an attribute; the value is kept as it stands in a file (references
+  // are resolved by GetAttributeValue) after CR, LF and TAB become spaces.
+  // The writer escapes what the reader would misread ('<', '>', quotes,
+  // white space at either end), so the value reads back equal. FALSE for a
+  // repeated name.
   virtual BOOL AddAttribute(const CString& name, const CString& value);
-  // Adds an attribute whose value is already in its stored (file) form, as
-  // the reader does: normalised, refused when repeated or holding '<'.
-  BOOL AddAttributeRaw(std::string_view name, std::string_view value, bool checkUnique = true);
+  // The reader's form: as AddAttribute, and a value holding '<' is refused.
+  BOOL AddAttributeRaw(std::string_view name, std::string_view value, bool checkUnique = true, bool refuseLess = true);
   virtual void RemoveAttribute(LPCTSTR name);
   virtual void RemoveAttributeByValue(LPCTSTR value);
   virtual void DeleteAttributes();

@@ -200,12 +200,15 @@ TEST(XmlTree, Attributes) {
   EXPECT_TRUE(b->AddAttributeRaw("W", "a\r\nb\tc\rd"));
   EXPECT_EQ(b->FindAttribute("W")->GetValue(), "a b c d");
 
-  // Plain values are stored escaped and come back as they were given.
+  // A '<' given by the caller is kept (the writer escapes it).
   EXPECT_TRUE(b->AddAttribute("S", "x < y & \"z\""));
-  EXPECT_EQ(b->FindAttribute("S")->GetValue(), "x &lt; y &amp; &quot;z&quot;");
+  EXPECT_EQ(b->FindAttribute("S")->GetValue(), "x < y & \"z\"");
   CString value;
   EXPECT_TRUE(b->GetAttributeValue("S", value));
   EXPECT_EQ(value, "x < y & \"z\"");
+  EXPECT_TRUE(b->AddAttribute("R", "a &amp; b"));
+  EXPECT_TRUE(b->GetAttributeValue("R", value));
+  EXPECT_EQ(value, "a & b");
   EXPECT_FALSE(b->GetAttributeValue("none", value));
   EXPECT_EQ(value, "");
 
@@ -226,14 +229,16 @@ TEST(XmlWriter, AttributeQuotesAndEscapes) {
       {"it's \"x\"", " v='it&apos;s \"x\"'"},
       {"a>b", " v=\"a&gt;b\""},
       {" pad ", " v=\"&#32;pad&#32;\""},
-      {"&amp;", " v=\"&amp;\""},         // resolves: kept
-      {"&amp; &foo;", " v=\"&amp;amp; &amp;foo;\""},  // does not resolve: stands for itself
+      {"A&B", " v=\"A&B\""},                       // reads back as it stands
+      {"&amp;", " v=\"&amp;\""},                   // resolves: kept
+      {"&amp; &foo;", " v=\"&amp; &foo;\""},       // stands for itself as written
+      {"a<b &foo;", " v=\"a&lt;b &amp;foo;\""},  // escaped, so it must stand for itself
   };
   for (const Row& row : rows) {
     CXmlDocument doc;
     CXmlElement* a = CXmlElement::Create(doc.GetRoot(), CXmlElement::kindElement, nullptr);
     a->SetName("A");
-    a->AddAttributeRaw("v", row.stored);
+    a->AddAttribute("v", row.stored);
     a->SetEmptyTag(TRUE);
     EXPECT_EQ(Written(doc, XMLWRITE_UTF8 | XMLWRITE_NODECL), std::string("<A") + row.written + "/>") << row.stored;
   }
