@@ -17,8 +17,11 @@
 
 
 // Element storage of every collection, overridable per type: the default
-// writes trivially copyable elements as raw bytes (as the framework does)
-// and other types with operator<< and operator>>.
+// writes pointers to persistent objects in the object form, trivially
+// copyable elements as raw bytes (as the framework does), other types with
+// operator<< and operator>>, and CObject-derived values by their Serialize.
+// Other pointers and types without a stored form throw
+// CNotSupportedException (raw addresses from a file would be unsafe).
 template <class TYPE>
 void SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount) {
   if constexpr (std::is_pointer_v<TYPE>) {
@@ -51,6 +54,9 @@ void SerializeElements(CArchive& ar, TYPE* pElements, INT_PTR nCount) {
       else
         ar >> pElements[i];
     }
+  } else if constexpr (std::is_base_of_v<CObject, TYPE>) {
+    // Persistent elements held by value store their own fields.
+    for (INT_PTR i = 0; i < nCount; ++i) pElements[i].Serialize(ar);
   } else {
     // The element type needs its own SerializeElements.
     if (nCount > 0) AfxThrowNotSupportedException();

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 IMPLEMENT_DYNAMIC(CFile, CObject)
 
@@ -33,7 +35,13 @@ void CFile::ThrowLastError() const { CFileException::ThrowErrno(errno, m_strFile
 
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   if (m_fd >= 0) Abort();
+  // The framework keeps the full path of an opened file.
   m_strFileName = lpszFileName;
+  if (lpszFileName && *lpszFileName) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(lpszFileName, ec);
+    if (!ec) m_strFileName = full.lexically_normal().string();
+  }
   if (pError) {
     pError->m_cause = CFileException::none;
     pError->m_lOsError = -1;

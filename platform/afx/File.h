@@ -72,6 +72,8 @@ public:
   static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
   BOOL GetStatus(CFileStatus& rStatus) const;
 
+  // The full path the file was opened under (relative names are completed
+  // against the working folder when opened).
   virtual CString GetFilePath() const { return m_strFileName; }
   virtual void SetFilePath(LPCTSTR lpszNewName) { m_strFileName = lpszNewName; }
   // The last path component, and that without its extension.

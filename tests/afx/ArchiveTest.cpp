@@ -386,3 +386,25 @@ TEST(Archive, TextLines) {
     EXPECT_EQ(ar.ReadString(buf, sizeof buf), nullptr);
   });
 }
+
+TEST(Archive, SerializeClassAndMapObject) {
+  // A mapped object is never written: later references point to it.
+  CArNode a(3);
+  Bytes b = StoreBytes([&](CArchive& ar) {
+    ar.SerializeClass(RUNTIME_CLASS(CArNode));
+    ar.MapObject(&a);
+    ar << &a;
+    ar.SerializeClass(RUNTIME_CLASS(CArNode));
+  });
+  EXPECT_EQ(Hex(b), "FF FF 01 00 07 00 43 41 72 4E 6F 64 65 02 00 01 80");
+  CArNode existing;
+  LoadBytes(b, [&](CArchive& ar) {
+    ar.SerializeClass(RUNTIME_CLASS(CArNode));
+    EXPECT_EQ(ar.GetObjectSchema(), 1u);
+    ar.MapObject(&existing);
+    CObject* p = nullptr;
+    ar >> p;
+    EXPECT_EQ(p, &existing);
+    EXPECT_EQ(ArchiveCause([&] { ar.SerializeClass(RUNTIME_CLASS(CArOther)); }), CArchiveException::badClass);
+  });
+}

@@ -200,6 +200,29 @@ TEST(Coll, StoredFormsAndRoundTrips) {
   EXPECT_EQ(laBack[0xFFFE], -1);
 }
 
+TEST(Coll, ValueElementsWithoutAByteForm) {
+  // Persistent values store their fields; other pointers have no stored form.
+  CArray<CCollItem, const CCollItem&> items;
+  items.Add(CCollItem(4));
+  items.Add(CCollItem(5));
+  Bytes b;
+  CArray<CCollItem, const CCollItem&> back = RoundTrip(items, &b);
+  EXPECT_EQ(Hex(b), "02 00 04 05");
+  EXPECT_EQ(back[1].m_n, 5);
+
+  CArray<int*, int*> ptrs;
+  int x = 0;
+  ptrs.Add(&x);
+  Bytes none = StoreBytes([&](CArchive& ar) {
+    try {
+      ptrs.Serialize(ar);
+      ADD_FAILURE();
+    } catch (CNotSupportedException* e) {
+      e->Delete();
+    }
+  });
+}
+
 TEST(Coll, ObjectCollectionsUseTheObjectForm) {
   CCollItem x(1), y(2);
   CObArray oa;

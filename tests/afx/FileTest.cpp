@@ -63,6 +63,15 @@ TEST_F(FileTest, ReadWriteSeekLength) {
   EXPECT_EQ(f.Read(buf, 5), 0u);
   CFileStatus st;
   EXPECT_TRUE(f.GetStatus(st));
+  {
+    // A relative name is kept as the full path.
+    std::error_code ec;
+    fs::path old = fs::current_path();
+    fs::current_path(m_dir);
+    CFile rel("./data.vyr", CFile::modeRead);
+    fs::current_path(old, ec);
+    EXPECT_EQ(rel.GetFilePath(), p.c_str());
+  }
   EXPECT_EQ(st.m_size, 20u);
   EXPECT_TRUE(CFile::GetStatus(p.c_str(), st));
   EXPECT_FALSE(CFile::GetStatus(Path("none").c_str(), st));
