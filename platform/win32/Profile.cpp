@@ -74,7 +74,7 @@ DWORD CopyList(const std::vector<std::string>& names, LPSTR out, DWORD nSize) {
   if (all.size() + 1 <= nSize) {
     std::memcpy(out, all.data(), all.size());
     out[all.size()] = 0;
-    if (all.empty()) out[1 < nSize ? 1 : 0] = 0;
+    if (all.empty()) out[1] = 0;  // an empty list is two NULs
     return DWORD(all.size());
   }
   std::memcpy(out, all.data(), nSize - 2);
@@ -152,8 +152,13 @@ DWORD GetProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LP
       for (const auto& k : kIntlKeys) names.emplace_back(k.name);
       return CopyList(names, lpReturnedString, nSize);
     }
-    for (const auto& k : kIntlKeys)
-      if (EqualNoCase(k.name, lpKeyName)) return CopyValue(LocaleString(k.type), lpReturnedString, nSize);
+    for (const auto& k : kIntlKeys) {
+      if (!EqualNoCase(k.name, lpKeyName)) continue;
+      std::string v = LocaleString(k.type);
+      if (k.type == LOCALE_SABBREVLANGNAME)  // win.ini spells the language in lower case
+        for (char& c : v) c = (c >= 'A' && c <= 'Z') ? char(c + 32) : c;
+      return CopyValue(v, lpReturnedString, nSize);
+    }
     return CopyValue(TrimmedDefault(lpDefault), lpReturnedString, nSize);
   }
   if (!lpKeyName) return CopyList(SectionKeys(lpAppName), lpReturnedString, nSize);

@@ -140,8 +140,10 @@ int RootIndex(HKEY h) {
 }
 
 bool IsPredefined(HKEY h) {
+  // The predefined handles are sign-extended 32-bit values.
   auto v = reinterpret_cast<ULONG_PTR>(h);
-  return v >= 0x80000000u && v <= 0x80000006u;
+  auto first = reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT);
+  return v >= first && v <= first + 6;
 }
 
 // Resolves a handle to root and path. ERROR_INVALID_HANDLE for a closed or
@@ -599,5 +601,35 @@ LONG RegCloseKey(HKEY hKey) {
   auto* kh = reinterpret_cast<KeyHandle*>(hKey);
   if (!hKey || !g_handles.erase(kh)) return Fail(ERROR_INVALID_HANDLE);
   delete kh;
+  return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG* lpcbData) {
+  if (lpData && !lpcbData) return Fail(ERROR_INVALID_PARAMETER);
+  HKEY key = nullptr;
+  LONG rc = RegOpenKeyExA(hKey, lpSubKey, 0, KEY_QUERY_VALUE, &key);
+  if (rc != ERROR_SUCCESS) return rc;
+  DWORD type = 0, size = 0;
+  rc = RegQueryValueExA(key, nullptr, nullptr, &type, nullptr, &size);
+  std::vector<BYTE> data;
+  if (rc == ERROR_FILE_NOT_FOUND) {
+    data.push_back(0);  // a key without a default value reads as ""
+    rc = ERROR_SUCCESS;
+  } else if (rc == ERROR_SUCCESS) {
+    data.resize(size);
+    rc = RegQueryValueExA(key, nullptr, nullptr, &type, data.data(), &size);
+    if (rc == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ) rc = ERROR_INVALID_DATA;
+  }
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS) return Fail(rc);
+  LONG need = LONG(data.size());
+  if (lpData) {
+    if (*lpcbData < need) {
+      *lpcbData = need;
+      return Fail(ERROR_MORE_DATA);
+    }
+    std::memcpy(lpData, data.data(), data.size());
+  }
+  if (lpcbData) *lpcbData = need;
   return ERROR_SUCCESS;
 }

@@ -283,10 +283,7 @@ bool ParseRegistryText(std::string_view text, std::string_view rootName, RegKey&
       current->values.push_back(std::move(v));
     }
   }
-  if (!sawHeader && lineNo > 0) {
-    // Only blank lines: the same as an empty file.
-    return true;
-  }
+  // A file of blank lines (no header) is an empty registry, like a missing one.
   return true;
 }
 

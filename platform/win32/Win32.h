@@ -53,6 +53,8 @@ LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchVal
 LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
 LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey);
+// The default value of a subkey as text ("" when the key has none).
+LONG RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG* lpcbData);
 LONG RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
                       LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
                       LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor, FILETIME* lpftLastWriteTime);
@@ -66,6 +68,7 @@ inline constexpr auto& RegEnumValue = RegEnumValueA;
 inline constexpr auto& RegDeleteValue = RegDeleteValueA;
 inline constexpr auto& RegDeleteKey = RegDeleteKeyA;
 inline constexpr auto& RegDeleteTree = RegDeleteTreeA;
+inline constexpr auto& RegQueryValue = RegQueryValueA;
 inline constexpr auto& RegQueryInfoKey = RegQueryInfoKeyA;
 
 // ---- win.ini profile (Profile.cpp) ----

@@ -33,7 +33,7 @@ TEST(ProfileTest, IntlAnswersFromTheLocale) {
       {0x0404, "sShortDate", "yyyy/M/d"}, {0x0404, "sDate", "/"}, {0x0404, "iDate", "2"},
       {0x0404, "sTime", ":"},             {0x0404, "s1159", "上午"}, {0x0404, "sDecimal", "."},
       {0x0407, "sShortDate", "dd.MM.yyyy"}, {0x0407, "SDATE", "."}, {0x0407, "iDate", "1"},
-      {0x0407, "sThousand", "."},         {0x0407, "sLanguage", "DEU"}, {0x0407, "sUnknown", "dflt"},
+      {0x0407, "sThousand", "."},         {0x0407, "sLanguage", "deu"}, {0x0407, "sUnknown", "dflt"},
   };
   for (const auto& c : cases) {
     SetLocaleForTesting(c.lcid);

@@ -312,6 +312,12 @@ TEST(RegistryTest, DamagedFileIsReportedAndLeftAlone) {
   EXPECT_EQ(SetString(k, "", "Quenzel.Form"), ERROR_SUCCESS);
   RegCloseKey(k);
 
+  char type[32];
+  LONG cb = sizeof type;
+  ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, ".VYR", type, &cb), ERROR_SUCCESS);
+  EXPECT_STREQ(type, "Quenzel.Form");
+  EXPECT_EQ(cb, 13);
+
   // Mended by hand: writes work again.
   ReplaceText(cfg.UserFile(), "Windows Registry Editor Version 5.00\n");
   k = Create(HKEY_CURRENT_USER, "Software\\Y");
@@ -361,4 +367,25 @@ TEST(RegistryTest, ParserNamesTheFaultyLine) {
       EXPECT_EQ(win32reg::FormatRegistryText(again, "HKEY_CURRENT_USER"), once);
     }
   }
+}
+
+TEST(RegistryTest, QueryValueReadsDefaultTexts) {
+  ScopedConfigDir cfg;
+  HKEY k = Create(HKEY_CLASSES_ROOT, "Quenzel.Form\\DefaultIcon");
+  ASSERT_EQ(SetString(k, nullptr, "/usr/share/icons/form.png,0"), ERROR_SUCCESS);
+  ASSERT_EQ(SetDword(k, "Number", 1), ERROR_SUCCESS);
+  RegCloseKey(k);
+  LONG cb = 0;
+  ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "Quenzel.Form\\DefaultIcon", nullptr, &cb), ERROR_SUCCESS);
+  EXPECT_EQ(cb, 28);
+  char small[4];
+  cb = sizeof small;
+  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "Quenzel.Form\\DefaultIcon", small, &cb), ERROR_MORE_DATA);
+  EXPECT_EQ(cb, 28);
+  char buf[8];
+  cb = sizeof buf;
+  ASSERT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "Quenzel.Form", buf, &cb), ERROR_SUCCESS);  // no default value
+  EXPECT_STREQ(buf, "");
+  EXPECT_EQ(cb, 1);
+  EXPECT_EQ(RegQueryValueA(HKEY_CLASSES_ROOT, "Nope", buf, &cb), ERROR_FILE_NOT_FOUND);
 }

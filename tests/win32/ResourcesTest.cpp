@@ -85,6 +85,8 @@ TEST(ResourcesTest, CompilerReportsFaultsWithTheirLine) {
       {"#if 1\n", "bad.rc:1: error: #if without #endif"},
       {"X DIALOGEX 0,0,1,1\nBEGIN\n", "bad.rc:2: error: BEGIN without END"},
       {"STRINGTABLE\nBEGIN\n  1 \"\xC3\x28\"\nEND\n", "bad.rc:3: error: the script is not UTF-8"},
+      {"1 ICON\nSTRINGTABLE\nBEGIN\nEND\n", "bad.rc:1: error: ICON statement needs a file name"},
+      {"1 2 3\n", "bad.rc:1: error: 2 statement has no BEGIN ... END block"},
   };
   for (const auto& c : cases) {
     std::string script = tmp.Dir() + "/bad.rc";

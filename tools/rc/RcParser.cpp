@@ -71,13 +71,17 @@ void RcParser::SkipBlock() {
 }
 
 void RcParser::SkipStatement(const Token& type) {
-  // A file resource names its file on the type's line; every other
-  // statement ends with its block.
-  while (IsLoadOption(Peek()) && !Peek().firstOnLine) Next();
-  if (Peek().kind == Token::String && !Peek().firstOnLine) {
+  // Picture and font types always name a file; other types name one on
+  // their own line or else end with their block.
+  static const std::set<std::string> fileTypes = {"BITMAP", "ICON", "CURSOR", "FONT", "PNG", "GIF", "JPG", "AVI",
+                                                  "WAVE", "HTML", "TYPELIB", "REGISTRY", "MESSAGETABLE"};
+  bool fileType = fileTypes.count(Upper(type.text)) != 0;
+  while (IsLoadOption(Peek()) && (fileType || !Peek().firstOnLine)) Next();
+  if (Peek().kind == Token::String && (fileType || !Peek().firstOnLine)) {
     Next();
     return;
   }
+  if (fileType) throw RcError(type.pos, type.text + " statement needs a file name");
   while (!AtBegin()) {
     if (Peek().kind == Token::End) throw RcError(type.pos, type.text + " statement has no BEGIN ... END block");
     Next();
