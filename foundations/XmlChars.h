@@ -1,0 +1,64 @@
+// Character classes and UTF-8 helpers shared by the XML reader and writer.
+// Names are checked byte by byte as signed values, so only ASCII letters,
+// digits and the marks . - _ : belong to the name classes; Char is XML 1.0
+// production 2 over code points.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace xmlchars {
+
+inline bool IsWhite(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+inline bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+inline bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+inline bool IsNameStart(char c) { return IsLetter(c) || c == '_' || c == ':'; }
+inline bool IsNameChar(char c) { return IsLetter(c) || IsDigit(c) || c == '.' || c == '-' || c == '_' || c == ':'; }
+inline bool IsChar(uint32_t cp) {
+  return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+         (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+inline std::string_view TrimLeft(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && IsWhite(s[i])) ++i;
+  return s.substr(i);
+}
+inline std::string_view TrimRight(std::string_view s) {
+  size_t n = s.size();
+  while (n > 0 && IsWhite(s[n - 1])) --n;
+  return s.substr(0, n);
+}
+inline std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+// Appends the UTF-8 bytes of a code point (the caller checks it is one).
+inline void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// Decodes one strictly well-formed UTF-8 sequence at p (no overlong forms,
+// no surrogates, nothing above U+10FFFF). Returns its length, 0 when the
+// bytes are not UTF-8.
+int DecodeUtf8(const char* p, const char* end, uint32_t& cp);
+
+// TRUE when the bytes are strictly well-formed UTF-8.
+bool IsValidUtf8(std::string_view s);
+
+}  // namespace xmlchars
