@@ -8,6 +8,10 @@ target_compile_options(orlund_options INTERFACE -Wall -Wextra -Wno-unused-parame
 if(ORLUND_WERROR)
   target_compile_options(orlund_options INTERFACE -Werror)
 endif()
+if(ORLUND_FUZZ)
+  # Coverage inside the libraries too, so the fuzzers see past their own file.
+  target_compile_options(orlund_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(ORLUND_SANITIZE)
   target_compile_options(orlund_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(orlund_options INTERFACE -fsanitize=address,undefined)
