@@ -4,11 +4,9 @@
 #   bench.sh BUILD_DIR
 set -euo pipefail
 dir=${1:?build dir}
-shopt -s nullglob
 status=0
-for b in "$dir"/bench/bench_*; do
-  [ -x "$b" ] || continue
+for b in $(find "$dir/bench" -type f -name 'bench_*' -perm -u+x | sort); do
   echo "bench: $(basename "$b")"
-  "$b" --benchmark_min_time=0.01 || status=1
+  "$b" --benchmark_min_time=0.01 --benchmark_color=false || status=1
 done
 exit $status
