@@ -26,7 +26,8 @@ Connection::Connection(ServerDefinition server)
 
 Connection::~Connection() {
   closeCursors(false);
-  if (connected_ && driver_->inTransaction()) driver_->rollback();
+  for (Statement* s : statements_) s->detach();
+  if (connected_ && driver_->isConnected() && driver_->inTransaction()) driver_->rollback();
   driver_->disconnect();
 }
 
@@ -44,6 +45,7 @@ Status Connection::connect(const std::string& user, const std::string& password)
     return st;
   }
   user_ = user;
+  ++session_;
   sqlid_.clear();
   encryptionPassword_.clear();
   connected_ = true;
@@ -58,6 +60,7 @@ Status Connection::disconnect() {
   packages_->forget();
   locators_.clear();
   connected_ = false;
+  ++session_;
   return {};
 }
 
@@ -74,6 +77,7 @@ Status Connection::afterFailure(Status st) {
     packages_->forget();
     locators_.clear();
     connected_ = false;
+    ++session_;
   } else if (st.error && st.sqlcode == -911 && driver_->isConnected()) {
     // Deadlock or lock timeout: callers know -911 as "the unit of work was
     // rolled back", and so it is on every engine.
@@ -114,6 +118,13 @@ Status Connection::setAutoCommit(bool on) {
 }
 
 std::unique_ptr<Statement> Connection::newStatement() { return std::make_unique<Statement>(*this); }
+
+void Connection::adopt(Statement* s) { statements_.push_back(s); }
+
+void Connection::release(Statement* s) {
+  statements_.erase(std::remove(statements_.begin(), statements_.end(), s), statements_.end());
+  closed(s);
+}
 
 Status Connection::setCurrentSqlid(const std::string& owner) {
   if (!isConnected()) return notConnected();

@@ -2,7 +2,7 @@
 // session's CURRENT SQLID and encryption password, LOB locators, static
 // packages, and the statements made on it. Checks state and writes the
 // outcome the system sees; the driver below only talks to its engine.
-// Statements must not outlive their connection.
+// A statement that outlives its connection is detached: it answers -900.
 #pragma once
 
 #include <map>
@@ -65,9 +65,13 @@ class Connection {
   Status afterFailure(Status st);
   void opened(Statement* s);
   void closed(Statement* s);
+  void adopt(Statement* s);
+  void release(Statement* s);
   Statement* findCursor(const std::string& name) const;
   void closeCursors(bool keepHeld);
   int nextCursorNumber() { return ++cursorNumbers_; }
+  // Statements prepared in an earlier session prepare again.
+  std::uint64_t session() const { return session_; }
 
   ServerDefinition server_;
   std::unique_ptr<DriverConnection> driver_;
@@ -78,6 +82,8 @@ class Connection {
   bool autoCommit_;
   bool connected_ = false;
   std::vector<Statement*> open_;
+  std::vector<Statement*> statements_;  // every live statement, to detach at the end
+  std::uint64_t session_ = 0;
   std::map<std::int64_t, Value> locators_;
   std::int64_t nextLocator_ = 1;
   int cursorNumbers_ = 0;

@@ -352,8 +352,8 @@ class Translator {
     std::string& o = out_.statement.text;
     o.reserve(toks_.size() * 8);
     bool ddl = out_.statement.verb == SqlVerb::Ddl;
-    bool addIdentity = out_.statement.verb == SqlVerb::Select && out_.forUpdate && !out_.readOnly && topFrom_ != npos &&
-                       !multiTable_ && !identityRef_.empty();
+    bool addIdentity = ctx_.rowIdentity && out_.statement.verb == SqlVerb::Select && out_.forUpdate &&
+                       !out_.readOnly && topFrom_ != npos && !multiTable_ && !identityRef_.empty();
     int paramIndex = 0;
     std::size_t qualifyNext = 0;
     for (std::size_t i = 0; i < toks_.size(); ++i) {

@@ -54,6 +54,9 @@ struct DialectContext {
   // Text of each "&Name" parameter by its 0-based position; a parameter
   // without text becomes a host-variable marker.
   std::vector<std::optional<std::string>> parameters;
+  // Add the hidden row identity to a SELECT ... FOR UPDATE (off for a
+  // source that has none, such as a view).
+  bool rowIdentity = true;
 };
 
 enum class SpecialStatement { None, SetSqlid, SetEncryptionPassword, LockTable };

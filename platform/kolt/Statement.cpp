@@ -26,9 +26,23 @@ SqlVerb verbOf(const std::string& text) {
 
 Statement::Statement(Connection& connection) : connection_(connection) {
   cursorName_ = "KCUR" + std::to_string(connection.nextCursorNumber());
+  connection_.adopt(this);
 }
 
-Statement::~Statement() { dropCursor(); }
+Statement::~Statement() {
+  if (detached_) return;
+  dropCursor();
+  prepared_.reset();
+  connection_.release(this);
+}
+
+void Statement::detach() {
+  if (cursor_) cursor_->close();
+  cursor_.reset();
+  hasRow_ = false;
+  prepared_.reset();
+  detached_ = true;
+}
 
 void Statement::setSqlText(std::string text) {
   sql_ = std::move(text);
@@ -52,8 +66,8 @@ void Statement::setParameter(std::size_t index, std::string text) {
   parameters_[index] = std::move(text);
 }
 
-Status Statement::translate(Translation& t) {
-  if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+Status Statement::translate(Translation& t, bool rowIdentity) {
+  if (detached_ || !connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
   std::string text = sql_;
   if (isStatic()) {
     PackageSection s;
@@ -81,6 +95,7 @@ Status Statement::translate(Translation& t) {
   ctx.defaultOwner = connection_.currentSqlid();
   if (ctx.defaultOwner.empty()) ctx.defaultOwner = ctx.user.empty() ? "PUBLIC" : asciiUpper(ctx.user);
   ctx.parameters = parameters_;
+  ctx.rowIdentity = rowIdentity;
   DriverConnection& d = connection_.driver();
   Status st = translateSql(text, d.traits(), ctx, t);
   if (!st.ok()) return st;
@@ -96,23 +111,32 @@ Status Statement::translate(Translation& t) {
   return {};
 }
 
-Status Statement::ensurePrepared(Translation& t) {
-  Status st = translate(t);
+Status Statement::ensurePrepared(Translation& t, bool translated) {
+  Status st = translated ? Status() : translate(t);
   if (!st.ok()) return st;
   if (t.special != SpecialStatement::None) {
     translation_ = t;
     visible_.clear();
     return {};
   }
-  if (!prepared_ || preparedText_ != t.statement.text) {
+  if (!prepared_ || preparedText_ != t.statement.text || preparedSession_ != connection_.session()) {
     if (cursor_) dropCursor();
     prepared_.reset();
     preparedText_.clear();
     std::unique_ptr<DriverStatement> p;
     st = connection_.driver().prepare(t.statement, p);
+    if (st.sqlcode == -206 && t.statement.rowIdentity) {
+      // The source has no row identity (a view): the cursor still reads
+      // and locks, but cannot change rows WHERE CURRENT OF.
+      Translation plain;
+      if (!(st = translate(plain, false)).ok()) return st;
+      t = plain;
+      st = connection_.driver().prepare(t.statement, p);
+    }
     if (!st.ok()) return connection_.afterFailure(st);
     prepared_ = std::move(p);
     preparedText_ = t.statement.text;
+    preparedSession_ = connection_.session();
     visible_ = prepared_->columns();
     if (t.statement.rowIdentity && !visible_.empty()) visible_.pop_back();
   }
@@ -281,23 +305,29 @@ Status Statement::runSpecial(const Translation& t) {
 Status Statement::execute() {
   if (cursor_) return Status::sqlError(-502, "24502", "The cursor " + cursorName_ + " is open: close it before executing.");
   Translation t;
-  Status st = ensurePrepared(t);
+  Status st = translate(t);
   if (!st.ok()) return st;
+  // A positioned change needs its cursor before anything reaches the engine.
+  Statement* cursor = nullptr;
+  Value id;
+  if (!t.positionedCursor.empty()) {
+    const std::string& name = t.positionedCursor;
+    cursor = connection_.findCursor(name);
+    if (!cursor) return Status::sqlError(-504, "34000", "The cursor " + name + " is not open.");
+    if (!cursor->translation_.statement.rowIdentity || cursor->readOnly_)
+      return Status::sqlError(-510, "42828", "The cursor " + name + " cannot change rows: it was not opened FOR UPDATE of a table.");
+    if (!cursor->hasRow_)
+      return Status::sqlError(-508, "24504", "The cursor " + name + " is not positioned on a row.");
+    if (!cursor->currentIdentity(id))  // a source without row identities, such as a view
+      return Status::sqlError(-510, "42828", "The cursor " + name + " cannot change rows: its rows have no identity.");
+  }
+  if (!(st = ensurePrepared(t, true)).ok()) return st;
   if (translation_.special != SpecialStatement::None) return runSpecial(translation_);
   std::vector<HostVariable> resolved;
   bool useResolved = false;
   if (!(st = checkVariables(translation_.statement, resolved, useResolved)).ok()) return st;
-  if (!useResolved && !translation_.positionedCursor.empty()) resolved = vars_;
-  Statement* cursor = nullptr;
-  if (!translation_.positionedCursor.empty()) {
-    const std::string& name = translation_.positionedCursor;
-    cursor = connection_.findCursor(name);
-    if (!cursor) return Status::sqlError(-504, "34000", "The cursor " + name + " is not open.");
-    if (!cursor->translation_.statement.rowIdentity || cursor->readOnly_)
-      return Status::sqlError(-510, "42828", "The cursor " + name + " was not opened FOR UPDATE: it cannot change rows.");
-    Value id;
-    if (!cursor->currentIdentity(id))
-      return Status::sqlError(-508, "24504", "The cursor " + name + " is not positioned on a row.");
+  if (cursor) {
+    if (!useResolved) resolved = vars_;
     // The identity's marker is the statement's last: everything before it is the caller's.
     resolved.resize(static_cast<std::size_t>(translation_.statement.markerCount - 1));
     HostVariable h;

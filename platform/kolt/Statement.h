@@ -26,7 +26,9 @@ class Statement {
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
+  // The statement's connection; not to be used once it is detached.
   Connection& connection() const { return connection_; }
+  bool isDetached() const { return detached_; }
 
   void setSqlText(std::string text);
   const std::string& sqlText() const { return sql_; }
@@ -65,16 +67,21 @@ class Statement {
 
  private:
   friend class Connection;
-  Status translate(Translation& out);
-  Status ensurePrepared(Translation& t);
+  Status translate(Translation& out, bool rowIdentity = true);
+  // Prepares t (translated here unless already done) when the engine text changed.
+  Status ensurePrepared(Translation& t, bool translated = false);
   Status checkVariables(const EngineStatement& es, std::vector<HostVariable>& resolved, bool& useResolved) const;
   Status runSpecial(const Translation& t);
   Status openCursor();
   void dropCursor();
   bool currentIdentity(Value& out) const;
   void setIdentity(const Value& v) { identityOverride_ = v; identityAt_ = position_; }
+  // The connection ends before the statement: let go of everything engine-side.
+  void detach();
 
   Connection& connection_;
+  bool detached_ = false;
+  std::uint64_t preparedSession_ = 0;
   std::string sql_;
   std::string collection_, package_, token_;
   int section_ = -1;

@@ -162,6 +162,17 @@ TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
   EXPECT_EQ(r[0][2].str(), "102.50");
   EXPECT_EQ(r[1][0].asInt(), 3);
 
+  // A view has no row identity: its cursor reads, but cannot change rows.
+  run("CREATE VIEW " + q("EMPV") + " AS SELECT ID, NAME FROM " + q("EMP"));
+  auto view = conn_->newStatement();
+  view->setSqlText("SELECT ID, NAME FROM " + q("EMPV") + " FOR UPDATE OF NAME");
+  KOLT_ASSERT_OK(view->open());
+  KOLT_ASSERT_OK(view->fetch());
+  auto updView = conn_->newStatement();
+  updView->setSqlText("UPDATE " + q("EMPV") + " SET NAME = 'v' WHERE CURRENT OF " + view->cursorName());
+  KOLT_EXPECT_SQLCODE(updView->execute(), -510);
+  KOLT_ASSERT_OK(view->close());
+
   // A read-only cursor refuses positioned changes.
   auto ro = conn_->newStatement();
   ro->setSqlText("SELECT ID FROM " + q("EMP") + " FOR UPDATE OF NAME");
@@ -538,6 +549,27 @@ TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
   EXPECT_EQ(st.sqlstate, "40001");
   KOLT_ASSERT_OK(other->rollback());
   EXPECT_EQ(count("MINE"), 0);  // the earlier insert went with the unit of work
+}
+
+TEST_P(EngineTest, StatementsPrepareAgainAfterReconnectAndOutliveTheirConnection) {
+  run("CREATE TABLE " + q("R") + " (A INTEGER)");
+  run("INSERT INTO " + q("R") + " VALUES (1)");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT A FROM " + q("R"));
+  KOLT_ASSERT_OK(s->open());
+  KOLT_ASSERT_OK(s->fetch());
+  KOLT_ASSERT_OK(conn_->disconnect());
+  KOLT_EXPECT_SQLCODE(s->fetch(), -501);  // the cursor went with the session
+  KOLT_EXPECT_SQLCODE(s->open(), -900);
+  KOLT_ASSERT_OK(conn_->connect(server_->user(), server_->password()));
+  KOLT_ASSERT_OK(s->open());
+  KOLT_ASSERT_OK(s->fetch());
+  EXPECT_EQ(s->value(0)->asInt(), 1);
+  conn_.reset();  // the connection ends first
+  EXPECT_TRUE(s->isDetached());
+  KOLT_EXPECT_SQLCODE(s->fetch(), -501);
+  KOLT_EXPECT_SQLCODE(s->execute(), -900);
 }
 
 TEST_P(EngineTest, BadPasswordIsRefusedWith33403) {

@@ -54,7 +54,7 @@ TEST(ServerDefinitions, ErrorsNameFileAndLine) {
     const char* message;
   } rows[] = {
       {"driver = sqlite\n", "s.def:1: a setting stands before the first \"[server NAME]\""},
-      {"[server A]\ndriver = oracle\n", "s.def:2: driver must be \"sqlite\" or \"postgres\", not \"oracle\""},
+      {"[server A]\ndriver = odbc3\n", "s.def:2: driver must be \"sqlite\" or \"postgres\", not \"odbc3\""},
       {"[server A]\ndriver = sqlite\nlocation = x\ntype = many\n", "s.def:4: the value \"many\" is not valid for TYPE"},
       {"[server A]\ndriver = sqlite\n", "s.def:1: server \"A\" names no location"},
       {"[server A]\nlocation = x\n", "s.def:1: server \"A\" names no driver"},

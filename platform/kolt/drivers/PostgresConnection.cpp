@@ -74,6 +74,7 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
     return Status::componentError(kServerUnreachable, -30081, "08001",
                                   "The server \"" + server_.name + "\" cannot be reached. " + msg);
   }
+  ++session_;
   // The server's notices (IF NOT EXISTS skips and the like) are not the user's business.
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   Status st = command("SET datestyle TO ISO, YMD");

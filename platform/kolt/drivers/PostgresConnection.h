@@ -51,6 +51,8 @@ class PostgresConnection : public DriverConnection {
   // Origins of table columns, read from the catalog once per table.
   const PgColumnOrigin* origin(Oid table, int column);
   int nextStatementId() { return ++statementIds_; }
+  // Counts log-ons: server-side objects of an earlier session are gone.
+  int session() const { return session_; }
   int nextCursorId() { return ++cursorIds_; }
 
  private:
@@ -58,6 +60,7 @@ class PostgresConnection : public DriverConnection {
   PGconn* conn_ = nullptr;
   std::map<std::pair<Oid, int>, PgColumnOrigin> origins_;
   int statementIds_ = 0;
+  int session_ = 0;
   int cursorIds_ = 0;
 };
 

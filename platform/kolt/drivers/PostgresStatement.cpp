@@ -232,12 +232,13 @@ class PostgresCursor : public DriverCursor {
 
 
 PostgresStatement::PostgresStatement(PostgresConnection& connection, const EngineStatement& source)
-    : connection_(connection), source_(source) {
+    : connection_(connection), source_(source), session_(connection.session()) {
   name_ = "kolt_s" + std::to_string(connection.nextStatementId());
 }
 
 PostgresStatement::~PostgresStatement() {
-  if (prepared_ && connection_.isConnected() && PQtransactionStatus(connection_.conn()) != PQTRANS_INERROR) {
+  if (prepared_ && session_ == connection_.session() && connection_.isConnected() &&
+      PQtransactionStatus(connection_.conn()) != PQTRANS_INERROR) {
     std::string text = "DEALLOCATE " + name_;
     PQclear(PQexec(connection_.conn(), text.c_str()));
   }

@@ -44,6 +44,7 @@ class PostgresStatement : public DriverStatement {
   std::vector<ColumnInfo> columns_;
   std::vector<Oid> types_;
   bool prepared_ = false;
+  int session_ = 0;
 };
 
 }  // namespace kolt::drivers
