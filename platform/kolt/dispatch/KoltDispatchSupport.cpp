@@ -148,6 +148,23 @@ void TextVariant(const char* p, size_t n, VARIANT& out) {
 
 void TextVariant(const std::string& s, VARIANT& out) { TextVariant(s.data(), s.size(), out); }
 
+// CHAR values come filled to the column's length in characters, as the
+// server keeps them, whichever engine stores them.
+void PaddedText(const std::string& s, size_t length, VARIANT& out) {
+  size_t chars = 0;
+  for (unsigned char ch : s) chars += (ch & 0xC0) != 0x80;
+  if (chars >= length) return TextVariant(s, out);
+  size_t pad = length - chars;
+  out.bstrVal = SysAllocStringLen(nullptr, UINT(s.size() + pad));
+  if (!out.bstrVal) {
+    out.vt = VT_EMPTY;
+    return;
+  }
+  std::memcpy(out.bstrVal, s.data(), s.size());
+  std::memset(out.bstrVal + s.size(), ' ', pad);
+  out.vt = VT_BSTR;
+}
+
 void IntegerText(std::int64_t n, VARIANT& out) {
   char buf[24];
   int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
@@ -202,6 +219,7 @@ void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::
         if (!BytesToVariant(v.str(), out)) out.vt = VT_EMPTY;
         return;
       }
+      if (type == kolt::kChar && column.length > 0) return PaddedText(v.str(), size_t(column.length), out);
       return TextVariant(v.str(), out);
     case ValueKind::Decimal:
     case ValueKind::Date:
