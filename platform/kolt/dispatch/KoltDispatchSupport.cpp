@@ -167,8 +167,8 @@ void PaddedText(const std::string& s, size_t length, VARIANT& out) {
 
 void IntegerText(std::int64_t n, VARIANT& out) {
   char buf[24];
-  int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(n));
-  TextVariant(buf, size_t(len), out);
+  auto r = std::to_chars(buf, buf + sizeof buf, n);
+  TextVariant(buf, size_t(r.ptr - buf), out);
 }
 
 }  // namespace
@@ -204,9 +204,10 @@ void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::
     }
     case ValueKind::Double:
       if (type == kolt::kDecimal || type == kolt::kNumeric) {
-        char buf[64];
-        int len = std::snprintf(buf, sizeof buf, "%.*f", int(column.scale), v.asDouble());
-        return TextVariant(buf, size_t(len), out);
+        char buf[400];
+        auto r = std::to_chars(buf, buf + sizeof buf, v.asDouble(), std::chars_format::fixed, int(column.scale));
+        if (r.ec != std::errc()) return TextVariant(v.toText(), out);
+        return TextVariant(buf, size_t(r.ptr - buf), out);
       }
       out.vt = VT_R8;
       out.dblVal = v.asDouble();

@@ -13,6 +13,14 @@ public:
   CKoltSqlStatus(int sqlcode, const std::string& sqlstate, std::int64_t rowCount, const std::string& message)
       : m_sqlcode(sqlcode), m_sqlstate(sqlstate), m_rowCount(rowCount), m_message(message) {}
 
+  // Takes a new outcome; only for a status no caller holds any more.
+  void Reset(int sqlcode, const std::string& sqlstate, std::int64_t rowCount, const std::string& message) {
+    m_sqlcode = sqlcode;
+    m_sqlstate = sqlstate;
+    m_rowCount = rowCount;
+    m_message = message;
+  }
+
   static const CDispatchTable& Table();
 
 protected:

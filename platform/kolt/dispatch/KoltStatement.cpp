@@ -15,7 +15,21 @@ CKoltStatement::CKoltStatement(CKoltConnection* connection)
     : m_connection(CRef<CKoltConnection>::Share(connection)), m_stmt(connection->Engine()->newStatement()) {}
 
 // The engine statement goes before the connection it belongs to.
-CKoltStatement::~CKoltStatement() { m_stmt.reset(); }
+CKoltStatement::~CKoltStatement() {
+  if (m_fetchStatus) m_fetchStatus->Release();
+  m_stmt.reset();
+}
+
+HRESULT CKoltStatement::ReturnFetchStatus(CDispatchCall& c, const kolt::Status& st) {
+  if (st.error) return ReturnStatus(c, st);
+  if (m_fetchStatus && m_fetchStatus->GetRefCount() == 1) {
+    m_fetchStatus->Reset(st.sqlcode, st.sqlstate, st.rowCount, st.message);
+  } else {
+    if (m_fetchStatus) m_fetchStatus->Release();
+    m_fetchStatus = new CKoltSqlStatus(st.sqlcode, st.sqlstate, st.rowCount, st.message);
+  }
+  return c.ReturnDispatch(AddRefFor(m_fetchStatus));
+}
 
 bool CKoltStatement::Closed(CDispatchCall& c, HRESULT& hr) {
   if (!m_connection->IsClosed()) return false;
@@ -120,7 +134,7 @@ HRESULT CKoltStatement::OnFetch(CDispatchCall& c) {
   long position = -1;
   if (!c.IsMissingOrEmpty(0) && !ArgIndex(c, 0, position))
     return ReturnError(c, kErrNoSuchObject, "Fetch takes -1 for the next row or a 0-based row position.");
-  return ReturnStatus(c, m_stmt->fetch(position));
+  return ReturnFetchStatus(c, m_stmt->fetch(position));
 }
 
 HRESULT CKoltStatement::OnExecute(CDispatchCall& c) {

@@ -11,6 +11,7 @@
 #include "kolt/Statement.h"
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
+#include "kolt/dispatch/KoltSqlStatus.h"
 
 class CKoltStatement : public CDispatchObject {
 public:
@@ -56,10 +57,14 @@ private:
   // and a section are known.
   void ApplyStatic();
   bool Closed(CDispatchCall& c, HRESULT& hr);
+  // The status of a fetch, in the status object of the previous fetch when
+  // its caller has released it (no allocation per row).
+  HRESULT ReturnFetchStatus(CDispatchCall& c, const kolt::Status& st);
 
   koltdisp::CRef<CKoltConnection> m_connection;
   std::unique_ptr<kolt::Statement> m_stmt;
   std::string m_collection, m_package, m_token;
   int m_section = -1;
   bool m_option8 = true;
+  CKoltSqlStatus* m_fetchStatus = nullptr;  // one reference of ours
 };
