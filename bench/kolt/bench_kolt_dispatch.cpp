@@ -5,12 +5,14 @@
 // called directly. "ratio" is dispatch time over plain time, "vs_engine"
 // dispatch time over engine-layer time. 50,000 rows, 1,000,000 with
 // ORLUND_BENCH_FULL=1; the PostgreSQL pair runs when ORLUND_PG_HOST is set.
+// Each side's best of seven runs is compared, as the machine may be shared.
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -253,17 +255,17 @@ void Run(benchmark::State& state, const char* server, const std::string& user, c
     state.SkipWithError("connect failed");
     return;
   }
-  double plainTime = 0, engineTime = 0, ours = 0;
+  double plainTime = 1e9, engineTime = 1e9, ours = 1e9;
   for (auto _ : state) {
-    plainTime += plain();
-    engineTime += EngineLayer(engine);
+    plainTime = std::min(plainTime, plain());
+    engineTime = std::min(engineTime, EngineLayer(engine));
     double t = ThroughDispatch(conn);
-    ours += t;
+    ours = std::min(ours, t);
     state.SetIterationTime(t);
   }
   IASqlStatus(conn.Close()).ReleaseDispatch();
   state.counters["rows"] = static_cast<double>(RowCount());
-  state.counters["plain_s"] = plainTime / static_cast<double>(state.iterations());
+  state.counters["plain_s"] = plainTime;
   state.counters["ratio"] = ours / plainTime;
   state.counters["vs_engine"] = ours / engineTime;
 }
@@ -278,7 +280,7 @@ void BM_DispatchFetchSqlite(benchmark::State& state) {
   Run(state, "BENCH", "bench", "", d, [db] { return SqlitePlain(db); });
   sqlite3_close(db);
 }
-BENCHMARK(BM_DispatchFetchSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DispatchFetchSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
 void BM_DispatchFetchPostgres(benchmark::State& state) {
   FillPostgres();
@@ -301,7 +303,7 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("BM_DispatchFetchPostgres", BM_DispatchFetchPostgres)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
-        ->Iterations(3);
+        ->Iterations(7);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

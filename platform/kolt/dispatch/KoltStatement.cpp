@@ -149,22 +149,28 @@ HRESULT CKoltStatement::OnPrepare(CDispatchCall& c) {
   return ReturnStatus(c, m_stmt->prepare());
 }
 
+// The hot path of every fetch loop: one argument read, no allocation
+// beyond the text a BSTR result needs.
 HRESULT CKoltStatement::OnValue(CDispatchCall& c) {
-  kolt::Connection* engine = m_connection->Engine();
-  if (c.IsMissingOrEmpty(0)) {
-    if (!m_stmt->hasRow()) return c.ReturnDispatch(NewError(m_stmt->valueStatus(0)));
-    return c.ReturnDispatch(new CKoltRow(*m_stmt, engine));
-  }
+  const VARIANT& arg = c.Arg(0);
   long index = -1;
-  const kolt::Value* value = ArgIndex(c, 0, index) && index >= 0 ? m_stmt->value(size_t(index)) : nullptr;
+  if (arg.vt == VT_I4) {
+    index = arg.lVal;
+  } else if (arg.vt == VT_EMPTY || arg.vt == VT_NULL || (arg.vt == VT_ERROR && arg.scode == DISP_E_PARAMNOTFOUND)) {
+    if (!m_stmt->hasRow()) return c.ReturnDispatch(NewError(m_stmt->valueStatus(0)));
+    return c.ReturnDispatch(new CKoltRow(*m_stmt, m_connection->Engine()));
+  } else if (!ArgIndex(c, 0, index)) {
+    index = -1;
+  }
+  const kolt::Value* value = index >= 0 ? m_stmt->value(size_t(index)) : nullptr;
   if (!value) {
     kolt::Status st = index >= 0 ? m_stmt->valueStatus(size_t(index))
                                  : kolt::Status::sqlError(-206, "42703", "A column is asked for by its 0-based number.");
     return c.ReturnDispatch(NewError(st));
   }
   VARIANT* result = c.GetResult();
-  VariantClear(result);
-  ValueToVariant(*value, m_stmt->columns()[size_t(index)], engine, *result);
+  if (result->vt != VT_EMPTY) VariantClear(result);
+  ValueToVariant(*value, m_stmt->columns()[size_t(index)], m_connection->Engine(), *result);
   return S_OK;
 }
 
