@@ -369,10 +369,12 @@ TEST_P(ComponentTest, BoundPackageSectionsRunAsStaticStatements) {
   Exec("CREATE TABLE " + q("S") + " (A INTEGER, B VARCHAR(10))");
   Commit();
   const char* token = "1234567890ABCDEF";
+  // A collection of the test's own: the server's catalog outlives the test.
+  const std::string collection = m_owner;
   {
     IAPackages packages(m_conn.Packages(KoltMissingArg()));
     IAPackage package(packages.Add());
-    package.SetCollection("FORMS");
+    package.SetCollection(collection.c_str());
     package.SetPackageName("ORDPKG");
     package.SetConsistencyToken(token);
     package.SetOwner(m_owner.c_str());
@@ -408,7 +410,7 @@ TEST_P(ComponentTest, BoundPackageSectionsRunAsStaticStatements) {
   Commit();
   auto section = [&](short number) {
     auto s = NewStatement("");
-    s->SetPackageCollection("FORMS");
+    s->SetPackageCollection(collection.c_str());
     s->SetPackageName("ORDPKG");
     s->SetConsistencyToken(token);
     s->SetSectionNumber(number);
