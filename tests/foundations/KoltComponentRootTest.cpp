@@ -4,6 +4,7 @@
 // connection collection, the window hooks and the character converter.
 #include <fstream>
 
+#include "kolt/dispatch/KoltColumn.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "win32/Win32.h"
@@ -157,7 +158,16 @@ TEST_F(KoltComponentRoot, ServersAnswerTheirDefinitionsByPositionAndName) {
   EXPECT_EQ(LPDISPATCH(second), LPDISPATCH(b));
   IAServer back(a.GetServer());
   EXPECT_EQ(back.GetName(), "FIRST");
+  b.SetUserId("bob");
+  ASSERT_TRUE(Take(b.Connect()).nothing);
+  IAStatement kept(IAStatements(b.Statements(KoltMissingArg())).Add());
+  kept.SetSqlText("SELECT 1 FROM SYSIBM.SYSDUMMY1");
   Take(b.Close());
+  // A statement that outlives its connection's end answers, it does not crash.
+  Outcome orphan = Take(kept.Open());
+  EXPECT_TRUE(orphan.error);
+  EXPECT_EQ(orphan.code, 33062);
+  EXPECT_TRUE(Take(kept.Fetch(COleVariant(LONG(-1)))).error);
   EXPECT_EQ(connections.GetCount(), 1);
   Outcome closed = Take(b.Connect());
   EXPECT_TRUE(closed.error);
@@ -228,6 +238,19 @@ TEST_F(KoltComponentRoot, WindowsAnswerThroughTheHooksTheWindowLayerInstalls) {
   EXPECT_EQ(busy[0].window, 12);
   EXPECT_EQ(busy[1].text, "Still fetching...");
   EXPECT_FALSE(busy[2].shown);
+}
+
+TEST(KoltComponentColumn, QuotedNameDelimitsOnlyWhatNeedsIt) {
+  struct Case {
+    const char* name;
+    char quote;
+    const char* quoted;
+  } cases[] = {
+      {"NAME", '"', "NAME"},         {"ORDER_NO#", '"', "ORDER_NO#"}, {"name", '"', "\"name\""},
+      {"MY COL", '\'', "'MY COL'"}, {"A\"B", '"', "\"A\"\"B\""},  {"1ST", '"', "\"1ST\""},
+      {"low", 0, "low"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CKoltColumn::QuotedName(c.name, c.quote), c.quoted) << c.name;
 }
 
 TEST_F(KoltComponentRoot, CharacterConverterTellsSingleFromDoubleByteText) {
