@@ -4,7 +4,6 @@
 // connection collection, the window hooks and the character converter.
 #include <fstream>
 
-#include "kolt/dispatch/KoltColumn.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "win32/Win32.h"
@@ -238,19 +237,6 @@ TEST_F(KoltComponentRoot, WindowsAnswerThroughTheHooksTheWindowLayerInstalls) {
   EXPECT_EQ(busy[0].window, 12);
   EXPECT_EQ(busy[1].text, "Still fetching...");
   EXPECT_FALSE(busy[2].shown);
-}
-
-TEST(KoltComponentColumn, QuotedNameDelimitsOnlyWhatNeedsIt) {
-  struct Case {
-    const char* name;
-    char quote;
-    const char* quoted;
-  } cases[] = {
-      {"NAME", '"', "NAME"},         {"ORDER_NO#", '"', "ORDER_NO#"}, {"name", '"', "\"name\""},
-      {"MY COL", '\'', "'MY COL'"}, {"A\"B", '"', "\"A\"\"B\""},  {"1ST", '"', "\"1ST\""},
-      {"low", 0, "low"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(CKoltColumn::QuotedName(c.name, c.quote), c.quoted) << c.name;
 }
 
 TEST_F(KoltComponentRoot, CharacterConverterTellsSingleFromDoubleByteText) {

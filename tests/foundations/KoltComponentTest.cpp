@@ -2,7 +2,6 @@
 // every engine: describe, values of every type both ways, cursors (updatable
 // with positioned changes, by position, with hold), static sections of a
 // bound package, and failures as error objects with their codes and text.
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,20 +31,20 @@ TEST_P(ComponentTest, DescribesEveryTypeCodeThroughColumns) {
       {"C_TS", 393, 393, 26, 26, 0, 0, 0, true, false, false, false},
       {"C_BLOB", 405, 405, 1048576, kLob, 0, 0, -1, true, true, false, false},
       {"C_CLOB", 409, 409, 1048576, kLob, 0, 0, 1208, true, false, true, false},
-      {"C_DBCLOB", 413, 409, 1048576, kLob, 0, 0, 1208, true, false, true, true},
+      {"C_DBCLOB", 413, 413, 1048576, kLob, 0, 0, 1208, true, false, false, true},
       {"C_VARCHAR", 448, 448, 20, 20, 0, 0, 1208, false, false, false, false},
       {"C_CHAR", 453, 453, 10, 10, 0, 0, 1208, false, false, false, false},
-      {"C_LONGVARCHAR", 457, 409, 32700, kLob, 0, 0, 1208, false, false, false, false},
+      {"C_LONGVARCHAR", 457, 457, 32700, 32700, 0, 0, 1208, false, false, false, false},
       {"C_VARGRAPHIC", 465, 449, 12, 12, 0, 0, 1208, false, false, false, false},
       {"C_GRAPHIC", 469, 453, 3, 3, 0, 0, 1208, false, false, false, false},
-      {"C_LONGVARGRAPHIC", 473, 409, 16350, kLob, 0, 0, 1208, false, false, false, false},
+      {"C_LONGVARGRAPHIC", 473, 473, 16350, 16350, 0, 0, 1208, false, false, false, false},
       {"C_FLOAT", 481, 481, 8, 8, 53, 0, 0, true, false, false, false},
       {"C_DECIMAL", 485, 485, 7, 7, 7, 2, 0, true, false, false, false},
       {"C_BIGINT", 493, 493, 8, 8, 19, 0, 0, true, false, false, false},
       {"C_INTEGER", 496, 496, 4, 4, 10, 0, 0, true, false, false, false},
       {"C_SMALLINT", 501, 501, 2, 2, 5, 0, 0, true, false, false, false},
       {"C_NUMERIC", 505, 485, 9, 9, 9, 3, 0, true, false, false, false},
-      {"C_BIT", 453, 405, 8, kLob, 0, 0, -1, true, false, false, false},
+      {"C_BIT", 453, 449, 8, 32672, 0, 0, -1, false, false, false, false},
   };
   auto s = NewStatement("SELECT A.* FROM " + q("ALLTYPES") + " A");
   Outcome prepared = Take(s->Prepare());
@@ -63,18 +62,17 @@ TEST_P(ComponentTest, DescribesEveryTypeCodeThroughColumns) {
     EXPECT_EQ(c->GetLength(), pg() ? e.postgresLength : e.sqliteLength);
     EXPECT_EQ(c->GetPrecision(), e.precision);
     EXPECT_EQ(c->GetScale(), e.scale);
-    if (std::strcmp(e.name, "C_BIT") != 0 || !pg()) {
-      EXPECT_EQ(c->GetCcsid(), e.ccsid);
-    }
+    EXPECT_EQ(c->GetCcsid(), e.ccsid);
     EXPECT_EQ(c->GetTableName(), "ALLTYPES");
     EXPECT_EQ(c->GetOwner(), m_owner.c_str());
-    bool character = (type & ~1) >= 448 && (type & ~1) <= 472;
-    EXPECT_EQ(c->GetBoolProperty10() != FALSE, !character);
-    EXPECT_EQ(c->GetBoolProperty11() != FALSE, character);
-    EXPECT_EQ(c->GetBlobFlag17() != FALSE, (type & ~1) == 404);
-    EXPECT_EQ(c->GetBlobFlag18() != FALSE, (type & ~1) == 404);
-    EXPECT_EQ(c->GetClobFlag() != FALSE, (type & ~1) == 408);
-    EXPECT_EQ(c->GetDbclobFlag() != FALSE, (type & ~1) == 412);
+    int base = type & ~1;
+    EXPECT_EQ(c->GetBoolProperty10() != FALSE, e.unquoted);
+    // The length matters for character columns, not for the long ones.
+    EXPECT_EQ(c->GetBoolProperty11() != FALSE, !e.unquoted && base != 456 && base != 472);
+    EXPECT_EQ(c->GetBlobFlag17() != FALSE, e.blob);
+    EXPECT_EQ(c->GetBlobFlag18() != FALSE, e.blob);
+    EXPECT_EQ(c->GetClobFlag() != FALSE, e.clob);
+    EXPECT_EQ(c->GetDbclobFlag() != FALSE, e.dbclob);
     EXPECT_FALSE(c->GetTypeName().IsEmpty());
     EXPECT_EQ(c->GetQuotedName('"'), e.name);
   }
@@ -169,10 +167,6 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
     SCOPED_TRACE(i);
     COleVariant v = sel->GetValueChecked(LONG(i));
     const Expect& e = expected[i];
-    if (i == 12 && pg()) {  // the server has no fixed bit data: a BLOB
-      EXPECT_EQ(v.vt, VT_I4);
-      continue;
-    }
     ASSERT_EQ(v.vt, e.vt);
     if (e.vt == VT_BSTR) {
       EXPECT_EQ(std::string(v.bstrVal, SysStringLen(v.bstrVal)), e.text);

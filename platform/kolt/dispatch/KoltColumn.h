@@ -15,10 +15,6 @@ public:
   CKoltColumn(CKoltColumns* columns, std::size_t index)
       : m_columns(koltdisp::CRef<CKoltColumns>::Share(columns)), m_index(index) {}
 
-  // The name delimited with the quote where it is no ordinary identifier
-  // (upper-case letters, digits, _ # @ $, a letter first); quote 0 leaves it.
-  static std::string QuotedName(const std::string& name, char quote);
-
   static const CDispatchTable& Table();
 
 protected:
@@ -45,7 +41,7 @@ private:
   HRESULT OnGetOwner(CDispatchCall& c) { return c.ReturnString(Col().owner.c_str()); }
   HRESULT OnSetOwner(CDispatchCall& c) { Col().owner = koltdisp::ValueText(c); return S_OK; }
   HRESULT OnUnquoted(CDispatchCall& c) { return c.ReturnBool(!Col().isCharacter()); }
-  HRESULT OnLengthMatters(CDispatchCall& c);
+  HRESULT OnLengthMatters(CDispatchCall& c) { return c.ReturnBool(Col().lengthMatters()); }
   HRESULT OnString12(CDispatchCall& c);
   HRESULT OnTypeName(CDispatchCall& c) { return c.ReturnString(Col().typeName.c_str()); }
   HRESULT OnQuotedName(CDispatchCall& c);
