@@ -231,6 +231,15 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
   for (long i = 0; i < long(std::size(expected)); ++i) EXPECT_EQ(sel->GetValueChecked(i).vt, VT_EMPTY) << i;
   Take(sel->Close());
 
+  // The embedded engine keeps what an INTEGER column is given: a value past
+  // 32 bits arrives whole, as text, never cut to VT_I4.
+  if (!pg()) {
+    Exec("INSERT INTO " + q("HV") + " (K) VALUES (9000000000)");
+    auto big = Rows("SELECT K FROM " + q("HV") + " WHERE K > 5");
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_EQ(big[0][0], "9000000000");
+  }
+
   // Values the server would refuse are refused before they reach it.
   struct Bad {
     const char* what;
