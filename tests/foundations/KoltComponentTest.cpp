@@ -202,6 +202,30 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
   content << in.rdbuf();
   EXPECT_EQ(content.str(), bytes);
   std::filesystem::remove(path);
+  // The locator goes back in through a host variable, standing for the bytes.
+  {
+    auto copy = NewStatement("INSERT INTO " + q("HV") + " (K, BY) VALUES (?, ?)");
+    IAHostVariables copyVars(copy->HostVariables(KoltMissingArg()));
+    Take(IAHostVariable(copyVars.Add()).SetInteger(COleVariant(LONG(4)), mode));
+    IAHostVariable lob(copyVars.Add());
+    lob.SetSqlType(960);
+    Outcome bound = Take(lob.SetLocator(locator, mode));
+    ASSERT_TRUE(bound.nothing) << bound;
+    Outcome copied = Take(copy->Execute());
+    ASSERT_FALSE(copied.error) << copied;
+    auto check = NewStatement("SELECT BY FROM " + q("HV") + " WHERE K = 4");
+    std::unique_ptr<IASqlStatus>(check->OpenChecked());
+    ASSERT_EQ(Take(check->Fetch(COleVariant(LONG(-1)))).code, 0);
+    COleVariant copyFile;
+    ASSERT_TRUE(Take(m_conn.ConvertValue(404, check->GetValueChecked(0), &copyFile)).nothing);
+    std::string copyPath(copyFile.bstrVal, SysStringLen(copyFile.bstrVal));
+    std::ifstream copyIn(copyPath, std::ios::binary);
+    std::stringstream copyContent;
+    copyContent << copyIn.rdbuf();
+    EXPECT_EQ(copyContent.str(), bytes);
+    std::filesystem::remove(copyPath);
+    Take(check->Close());
+  }
   // FLOAT and DECIMAL values become display text.
   COleVariant shown;
   EXPECT_TRUE(Take(m_conn.ConvertValue(480, COleVariant(2.5), &shown)).nothing);
@@ -321,8 +345,10 @@ TEST_P(ComponentTest, FetchesByPositionAndReportsTheEndWithSqlcode100) {
     }
     std::unique_ptr<IASqlStatus>(s->CloseChecked());
   }
-  // At the end of the data the message-box fetch returns the status, not nothing.
-  auto s = NewStatement("SELECT N FROM " + q("P") + " WHERE N > 25 ORDER BY N");
+  // At the end of the data the message-box fetch returns the status, not
+  // nothing. The bound comes in through a "&Name" parameter's text.
+  auto s = NewStatement("SELECT N FROM " + q("P") + " WHERE N > &Low ORDER BY N");
+  IAParameter(s->Parameters(COleVariant(LONG(0)))).SetValue("25");
   std::unique_ptr<IASqlStatus>(s->OpenChecked());
   for (long expected : {30L, 40L}) {
     std::unique_ptr<IASqlStatus> st(s->FetchNextWithMessage());
