@@ -98,7 +98,7 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
   IAHostVariables vars(ins->HostVariables(KoltMissingArg()));
   for (int i = 0; i < 14; ++i) Take(vars.Add());
   EXPECT_EQ(vars.GetCount(), 14);
-  const COleVariant mode(LONG(KoltDispatch::kSetterMode));
+  const COleVariant mode{LONG(KoltDispatch::kSetterMode)};
   auto var = [&](long i) { return std::make_unique<IAHostVariable>(ins->HostVariables(COleVariant(i))); };
   std::string bytes("\x00\x01\xfe\xff", 4);
   COleVariant byteArray(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()));
@@ -446,7 +446,7 @@ TEST_P(ComponentTest, BoundPackageSectionsRunAsStaticStatements) {
     s->SetBoolProperty8(FALSE);
     return s;
   };
-  const COleVariant mode(LONG(KoltDispatch::kSetterMode));
+  const COleVariant mode{LONG(KoltDispatch::kSetterMode)};
   auto ins = section(1);
   IAHostVariables insVars(ins->HostVariables(KoltMissingArg()));
   Take(IAHostVariable(insVars.Add()).SetInteger(COleVariant(LONG(5)), mode));
