@@ -116,6 +116,11 @@ TEST_F(KoltComponentRoot, StartupErrorNamesTheFileAndLine) {
   ASSERT_TRUE(second.CreateDispatch(KoltDispatch::kEnterpriseProgId));
   EXPECT_EQ(second.GetServerDefinitionFile(), good.c_str());
   EXPECT_TRUE(Take(second.GetStartupError()).nothing);
+  // An empty path goes back to the default file.
+  second.SetServerDefinitionFile("");
+  EXPECT_EQ(second.GetServerDefinitionFile(), (m_config->Dir() + "/kolt-servers.def").c_str());
+  EXPECT_EQ(RegistryText("SOFTWARE\\QBX\\KOLT", "ServerDefinitionFile"), "<no value>");
+  EXPECT_TRUE(Take(second.GetStartupError()).nothing);
 }
 
 TEST_F(KoltComponentRoot, ServersAnswerTheirDefinitionsByPositionAndName) {
