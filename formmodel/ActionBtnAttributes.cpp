@@ -163,7 +163,7 @@ void CActionBtnAttributes::Load(CArchive& ar, int nDepth) {
   const IFormModelHost& host = FormModelHost();
   ResetToDefaults();
 
-  if (v20.IsMark()) {
+  if (CFormArchive::IsMark(ar, v20)) {
     if (v20.GetVer() >= 20)
       CFormArchive::LoadCountedTexts(ar, m_params);
     else
@@ -181,7 +181,7 @@ void CActionBtnAttributes::Load(CArchive& ar, int nDepth) {
   }
   if (m_strAction == "OK") m_strAction = host.GetCaption(IDS_ACTION_COMMIT);
 
-  if (v60.IsMark()) {
+  if (CFormArchive::IsMark(ar, v60)) {
     if (v60.GetVer() >= 60) {
       LONG nServerForm = 0;
       ar >> m_strFormPath >> nServerForm;

@@ -36,7 +36,7 @@ void CComboBoxAttributes::Serialize(CArchive& ar) {
     CTextBoxAttributes::Serialize(ar);
     return;
   }
-  if (v90.IsMark()) {
+  if (CFormArchive::IsMark(ar, v90)) {
     if (v90.GetVer() > 89) {
       m_defaultResults.Serialize(ar);
       CTextBoxAttributes::Serialize(ar);
@@ -49,7 +49,7 @@ void CComboBoxAttributes::Serialize(CArchive& ar) {
   ar >> strSource;
   m_strValueSource = FormModelHost().KeywordToLocal(strSource);
   m_valueSourceTexts.Serialize(ar);
-  if (v10.IsMark()) {
+  if (CFormArchive::IsMark(ar, v10)) {
     if (v10.GetVer() >= 10) {
       ar >> m_nRefreshFrequency;
       CFormArchive::LoadCountedTexts(ar, m_refreshControls);
@@ -58,13 +58,13 @@ void CComboBoxAttributes::Serialize(CArchive& ar) {
       v10.GotoMark();
     }
   }
-  if (v40.IsMark()) {
+  if (CFormArchive::IsMark(ar, v40)) {
     if (v40.GetVer() >= 40)
       CFormArchive::LoadCountedTexts(ar, m_resultColumnNames);
     else
       v40.GotoMark();
   }
-  if (v50.IsMark()) {
+  if (CFormArchive::IsMark(ar, v50)) {
     if (v50.GetVer() >= 50) {
       // The old writer kept the default results behind the column names in
       // one list; k of them are names.
@@ -82,7 +82,7 @@ void CComboBoxAttributes::Serialize(CArchive& ar) {
       v50.GotoMark();
     }
   }
-  if (v30.IsMark()) {
+  if (CFormArchive::IsMark(ar, v30)) {
     if (v30.GetVer() == 30) {
       ar >> m_bOptionalValuePresent;
       if (m_bOptionalValuePresent) ar >> m_nOptionalValue;

@@ -5,6 +5,7 @@
 
 #include "afx/File.h"
 #include "formmodel/FormStoreScope.h"
+#include "gannock/VersionInfo.h"
 
 ULONGLONG CFormArchive::BytesLeft(CArchive& ar) {
   CFile* pFile = ar.GetFile();
@@ -74,4 +75,13 @@ void CFormArchive::StoreExistingNames(CArchive& ar, const CStringArray& names) {
   for (const CString& s : names)
     if (FormHasName(ar, s)) kept.Add(s);
   kept.Serialize(ar);
+}
+
+BOOL CFormArchive::IsMark(CArchive& ar, CVersionInfo& group) {
+  if (group.IsMark()) return TRUE;
+  BYTE head[sizeof CVersionInfo::kSignature];
+  if (ar.Peek(head, UINT(sizeof head)) == sizeof head &&
+      std::equal(std::begin(head), std::end(head), std::begin(CVersionInfo::kSignature)))
+    ThrowBadData(ar);
+  return FALSE;
 }

@@ -17,6 +17,9 @@ public:
   // A 32-bit count that must not be negative and must leave at least
   // nMinBytesEach bytes per element in the archive.
   static LONG ReadCount(CArchive& ar, ULONGLONG nMinBytesEach);
+  // IsMark of the group object; a mark that the group object cannot take
+  // (cut short or damaged) fails the load instead of passing for absent.
+  static BOOL IsMark(CArchive& ar, class CVersionInfo& group);
   // Throws the archive's "damaged data" failure.
   [[noreturn]] static void ThrowBadData(CArchive& ar);
   // Reads the framework's object-array form into a list that must hold

@@ -108,7 +108,7 @@ void CListExtCtrlAttributes::LoadColumns(CArchive& ar, CVersionInfo& v30, CVersi
   RemoveAllColumns();
   const LONG n = CFormArchive::ReadCount(ar, kMinColumnBytes);
   bool bNewLayout = false;
-  if (v30.IsMark()) {
+  if (CFormArchive::IsMark(ar, v30)) {
     if (v30.GetVer() >= 30)
       bNewLayout = true;
     else
@@ -137,7 +137,7 @@ void CListExtCtrlAttributes::LoadColumns(CArchive& ar, CVersionInfo& v30, CVersi
     m_columnNegativeFormats.Add(wNegative);
   }
   bool bLocked = false;
-  if (v70.IsMark()) {
+  if (CFormArchive::IsMark(ar, v70)) {
     if (v70.GetVer() >= 70)
       bLocked = true;
     else

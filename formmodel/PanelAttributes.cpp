@@ -261,7 +261,7 @@ void CPanelAttributes::Serialize(CArchive& ar) {
 
   ar >> m_strServerName;
   if (!m_pServer && !m_strServerName.IsEmpty()) m_pServer = FormModelHost().FindServer(m_strServerName);
-  if (v20.IsMark()) {
+  if (CFormArchive::IsMark(ar, v20)) {
     if (v20.GetVer() >= 20) {
       ar >> m_strInitialActionName;
       LONG n = CFormArchive::ReadCount(ar, 1);
@@ -288,7 +288,7 @@ void CPanelAttributes::Serialize(CArchive& ar) {
   ar >> desc.strRdbName >> desc.strHostName >> desc.nLongProperty6 >> desc.strProtocol >>
       desc.strPackageCollection >> desc.nQuoteStyle >> desc.nDecimalComma;
   m_serverDescription = desc;
-  if (v30.IsMark()) {
+  if (CFormArchive::IsMark(ar, v30)) {
     if (v30.GetVer() >= 30) {
       ar >> m_bStaticPackage;
       if (m_bStaticPackage) ar >> m_strPackageCollection >> m_strPackageName;
@@ -296,7 +296,7 @@ void CPanelAttributes::Serialize(CArchive& ar) {
       v30.GotoMark();
     }
   }
-  if (v80.IsMark()) {
+  if (CFormArchive::IsMark(ar, v80)) {
     if (v80.GetVer() >= 80) {
       LONG nShow = 1;
       m_initialAction.Serialize(ar);
@@ -306,7 +306,7 @@ void CPanelAttributes::Serialize(CArchive& ar) {
       v80.GotoMark();
     }
   }
-  if (v100.IsMark()) {
+  if (CFormArchive::IsMark(ar, v100)) {
     if (v100.GetVer() >= 100)
       ar >> m_strJdbcUrl;
     else

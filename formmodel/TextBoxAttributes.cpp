@@ -120,7 +120,7 @@ void CTextBoxAttributes::Serialize(CArchive& ar) {
     return;
   }
 
-  if (v90.IsMark()) {
+  if (CFormArchive::IsMark(ar, v90)) {
     if (v90.GetVer() >= 90) {
       CString strSource;
       ar >> strSource;
