@@ -77,11 +77,28 @@ void CFormArchive::StoreExistingNames(CArchive& ar, const CStringArray& names) {
   kept.Serialize(ar);
 }
 
+// A mark says how far its group and the rest of its writer's scope reach;
+// an archive that ends before that was cut short, even where the reader
+// would otherwise stop early and never notice.
 BOOL CFormArchive::IsMark(CArchive& ar, CVersionInfo& group) {
-  if (group.IsMark()) return TRUE;
-  BYTE head[sizeof CVersionInfo::kSignature];
-  if (ar.Peek(head, UINT(sizeof head)) == sizeof head &&
-      std::equal(std::begin(head), std::end(head), std::begin(CVersionInfo::kSignature)))
+  BYTE head[CVersionInfo::kMarkSize];
+  const UINT nPeeked = ar.Peek(head, UINT(sizeof head));
+  if (group.IsMark()) {
+    auto le32 = [&](int at) {
+      return DWORD(head[at]) | DWORD(head[at + 1]) << 8 | DWORD(head[at + 2]) << 16 | DWORD(head[at + 3]) << 24;
+    };
+    const ULONGLONG nLeft = BytesLeft(ar);
+    for (DWORD nExtent : {le32(12), le32(20)})
+      if (nExtent != 0xFFFFFFFF && nExtent > nLeft)
+        AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+    return TRUE;
+  }
+  // The start of a signature cut off by the end of the archive.
+  if (nPeeked > 0 && nPeeked < sizeof CVersionInfo::kSignature &&
+      std::equal(head, head + nPeeked, std::begin(CVersionInfo::kSignature)))
+    AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+  if (nPeeked >= sizeof CVersionInfo::kSignature &&
+      std::equal(head, head + sizeof CVersionInfo::kSignature, std::begin(CVersionInfo::kSignature)))
     ThrowBadData(ar);
   return FALSE;
 }

@@ -17,8 +17,9 @@ public:
   // A 32-bit count that must not be negative and must leave at least
   // nMinBytesEach bytes per element in the archive.
   static LONG ReadCount(CArchive& ar, ULONGLONG nMinBytesEach);
-  // IsMark of the group object; a mark that the group object cannot take
-  // (cut short or damaged) fails the load instead of passing for absent.
+  // IsMark of the group object. A mark whose group or scope reaches past
+  // the end of the archive, a signature cut short, or a mark the group
+  // object refuses fails the load instead of passing for an absent group.
   static BOOL IsMark(CArchive& ar, class CVersionInfo& group);
   // Throws the archive's "damaged data" failure.
   [[noreturn]] static void ThrowBadData(CArchive& ar);

@@ -451,10 +451,7 @@ TEST_F(FormTest, EveryTruncationFailsTheWholeLoad) {
   };
   EXPECT_TRUE(loadForm(whole)) << whole.size();
 
-  // Open gap: a cut inside the last 16 bytes (the last sub-action's final mark and group
-  // sub-action) still loads; see DISABLED_CutInTheLastGroupFailsTheLoad.
-  const size_t nChecked = GTEST_FLAG_GET(also_run_disabled_tests) ? whole.size() : whole.size() - 16;
-  for (size_t n = 0; n < nChecked; ++n) {
+  for (size_t n = 0; n < whole.size(); ++n) {
     Bytes cut(whole.begin(), whole.begin() + long(n));
     bool bFailed = false;
     try {
@@ -463,7 +460,7 @@ TEST_F(FormTest, EveryTruncationFailsTheWholeLoad) {
       e->Delete();
       bFailed = true;
     }
-    EXPECT_TRUE(bFailed) << n;
+    EXPECT_TRUE(bFailed) << n << " of " << whole.size();
   }
 }
 
