@@ -27,6 +27,7 @@ public:
   // Empties every per-column list.
   void RemoveAllColumns();
   // The currency symbol of a column ("" outside the list).
+  using CTextBoxAttributes::GetCurrencySymbol;
   void GetCurrencySymbol(CString& strOut, int nColumn) const;
 
   CStringArray m_columnNames;
