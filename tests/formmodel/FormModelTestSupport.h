@@ -112,6 +112,18 @@ protected:
   CTestHost host;
 };
 
+// TRUE when fn fails with the archive's exception (which it deletes).
+template <class Fn>
+bool FailsWithArchiveError(Fn fn) {
+  try {
+    fn();
+  } catch (CArchiveException* e) {
+    e->Delete();
+    return true;
+  }
+  return false;
+}
+
 // Little-endian pieces for hand-built archives.
 inline void PutLong(Bytes& b, int32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(BYTE(uint32_t(v) >> (8 * i)));

@@ -147,7 +147,7 @@ TEST_F(FormTest, PanelListsRefuseForeignAndRepeatedObjects) {
   delete pTable;
   for (const Bytes* bytes : {&foreign, &twice}) {
     CPanelAttributes p;
-    EXPECT_THROW(Load(*bytes, p), CArchiveException*);
+    EXPECT_TRUE(FailsWithArchiveError([&] { Load(*bytes, p); }));
   }
 }
 
@@ -164,7 +164,9 @@ TEST_F(FormTest, PanelCopyIsDeep) {
   delete pCopy;  // the source keeps working
   CString name;
   EXPECT_TRUE(source.GetQualifiedColumnName(1, 0, name));
-  EXPECT_TRUE(source.RemoveTable(source.GetTableAt(1)) && source.GetPrimaryTable() == nullptr);
+  CTable* pRemoved = source.GetTableAt(1);
+  EXPECT_TRUE(source.RemoveTable(pRemoved) && source.GetPrimaryTable() == nullptr);
+  delete pRemoved;
   CTable stranger;
   EXPECT_FALSE(source.RemoveTable(&stranger));
 }
@@ -272,7 +274,7 @@ TEST_F(FormTest, DeeplyNestedMultipleActionsFailTheLoad) {
   FormModelSetHost(&plain);
   Bytes bytes = Store(root);
   CActionBtnAttributes back;
-  EXPECT_THROW(Load(bytes, back), CArchiveException*);
+  EXPECT_TRUE(FailsWithArchiveError([&] { Load(bytes, back); }));
 }
 
 // Every descriptor class, stored by object and read back by its class name.
@@ -306,7 +308,7 @@ TEST_F(FormTest, DescriptorsRoundTripByClassName) {
   Bytes bytes = Store(text);
   bytes[4] = 7;  // a text box claiming the grid's type
   CTextBoxCtrl back;
-  EXPECT_THROW(Load(bytes, back), CArchiveException*);
+  EXPECT_TRUE(FailsWithArchiveError([&] { Load(bytes, back); }));
   CComboBoxCtrl combo;
   CComboBoxAttributes comboRecord;
   EXPECT_EQ(Store(combo).size(), 8 + Store(comboRecord).size());  // no text-box record of its base

@@ -222,7 +222,7 @@ TEST_F(RecordsTest, ReplacementCountOutsideFourFailsTheLoad) {
   b[3 + 4 * 4] = 9;  // replacement count
   host.SetFormatVersion(1);
   CTextBoxAttributes r;
-  EXPECT_THROW(Load(b, r), CArchiveException*);
+  EXPECT_TRUE(FailsWithArchiveError([&] { Load(b, r); }));
 }
 
 TEST_F(RecordsTest, ComboOldLayoutSplitsNamesAndDefaultResults) {
@@ -458,7 +458,7 @@ TEST_F(RecordsTest, NegativeOrHugeCountsFailTheLoad) {
     Bytes b;
     PutLong(b, n);
     CListExtCtrlAttributes r;
-    EXPECT_THROW(Load(b, r), CArchiveException*) << n;
+    EXPECT_TRUE(FailsWithArchiveError([&] { Load(b, r); })) << n;
   }
 }
 
