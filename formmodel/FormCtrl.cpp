@@ -80,6 +80,18 @@ void CFormCtrl::SetControlName(IFormObjects* pForm, const CString& strName) {
   if (pForm) pForm->SetObjectName(m_nControlId, strName);
 }
 
+CString CFormCtrl::GetObjectText(const IFormObjects* pForm) const {
+  CString strText;
+  if (!pForm) pForm = m_pForm;
+  if (!pForm || !pForm->GetObjectText(m_nControlId, strText)) return CString();
+  return strText;
+}
+
+void CFormCtrl::SetObjectText(IFormObjects* pForm, const CString& strText) {
+  if (!pForm) pForm = m_pForm;
+  if (pForm) pForm->SetObjectText(m_nControlId, strText);
+}
+
 BOOL CFormCtrl::CheckText(IFormObjects& form, const CString& strText, VARIANT* pOut, BOOL bShow,
                           CString* pMessage) {
   const CCtrlAttributes* pAttributes = GetAttributes();

@@ -51,6 +51,15 @@ public:
   // The name of the control's object on the form ("" when none).
   virtual CString GetControlName(const IFormObjects* pForm) const;
   virtual void SetControlName(IFormObjects* pForm, const CString& strName);
+  // The designer's names of the same operations, and the object's caption.
+  CString GetObjectName(const IFormObjects* pForm) const { return GetControlName(pForm); }
+  void SetObjectName(IFormObjects* pForm, const CString& strName) { SetControlName(pForm, strName); }
+  CString GetObjectText(const IFormObjects* pForm) const;
+  void SetObjectText(IFormObjects* pForm, const CString& strText);
+  // The designer's value check: the value, or FALSE after the refusal was shown.
+  BOOL GetCheckedValue(IFormObjects& form, const CPanelAttributes* pPanel, VARIANT* pOut) {
+    return CheckValue(form, pPanel, pOut, TRUE);
+  }
   virtual CCtrlAttributes* GetAttributes() = 0;
   const CCtrlAttributes* GetAttributes() const { return const_cast<CFormCtrl*>(this)->GetAttributes(); }
 

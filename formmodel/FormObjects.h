@@ -16,6 +16,10 @@ public:
   // The name of the object with the control id; FALSE when there is none.
   virtual BOOL GetObjectName(int nControlId, CString& strName) const = 0;
   virtual BOOL SetObjectName(int nControlId, const CString& strName) = 0;
+  // The caption text of the object (the designer's button captions); the
+  // defaults answer that the form keeps none.
+  virtual BOOL GetObjectText(int nControlId, CString& strText) const { return FALSE; }
+  virtual BOOL SetObjectText(int nControlId, const CString& strText) { return FALSE; }
   // The control's current value text (window text, list selection...);
   // FALSE when the form has no data object with the control id.
   virtual BOOL GetValueText(int nControlId, CString& strText) const = 0;

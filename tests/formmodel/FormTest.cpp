@@ -475,3 +475,111 @@ TEST_F(FormTest, ClassesAreRegisteredByName) {
 }
 
 }  // namespace
+
+#include "tests/foundations/KoltFakeDispatch.h"
+
+namespace {
+
+namespace Id = KoltDispatch;
+
+class CServerHost : public CTestHost {
+public:
+  IAServer* FindServer(const CString& strName) override {
+    asked.push_back(strName.str());
+    return nullptr;
+  }
+  void OnServerChosen(IAServer&) override { ++chosen; }
+  std::vector<std::string> asked;
+  int chosen = 0;
+};
+
+class ServerTest : public FormModelTest {};
+
+TEST_F(ServerTest, PanelTakesTheServerDescriptionFromItsServerObject) {
+  CServerHost serverHost;
+  FormModelSetHost(&serverHost);
+  CKoltFakeRef server(CKoltFake::Create());
+  server->Answer(Id::Server::Name, DISPATCH_PROPERTYGET, COleVariant("PROD"));
+  server->Answer(Id::Server::RdbName, DISPATCH_PROPERTYGET, COleVariant("RDB1"));
+  server->Answer(Id::Server::QuoteStyle, DISPATCH_PROPERTYGET, COleVariant(LONG(1)));
+  server->Answer(Id::Server::ServerType, DISPATCH_PROPERTYGET, COleVariant(short(15)));
+  server->Answer(Id::Server::CatalogServer, DISPATCH_PROPERTYGET, COleVariant(""));
+  server->Answer(Id::Server::PackageCollection, DISPATCH_METHOD, COleVariant("PKGCOLL"));
+  CPanelAttributes p;
+  server->AddRef();
+  p.SetServerObject(new IAServer(server.get(), TRUE));
+  EXPECT_EQ(p.m_strServerName, "PROD");
+  EXPECT_EQ(serverHost.chosen, 1);
+  EXPECT_FALSE(p.m_bSaveToServer);  // type 15 without a catalog server
+  EXPECT_EQ(p.GetIdentifierQuote(), '\'');
+  Bytes bytes = Store(p);
+  bool bAskedCollection = false;
+  for (const KoltRecordedCall& c : server->calls) {
+    if (c.id != Id::Server::PackageCollection) continue;
+    bAskedCollection = true;
+    ASSERT_EQ(c.args.size(), 2u);
+    EXPECT_EQ(CString(c.args[0].bstrVal), "Sorvane");
+    EXPECT_EQ(CString(c.args[1].bstrVal), "3938973228655021");
+  }
+  EXPECT_TRUE(bAskedCollection);
+  CPanelAttributes back;
+  EXPECT_TRUE(Load(bytes, back));
+  EXPECT_EQ(back.m_strServerName, "PROD");
+  EXPECT_EQ(back.m_serverDescription.strRdbName, "RDB1");
+  EXPECT_EQ(back.m_serverDescription.strPackageCollection, "PKGCOLL");
+  EXPECT_EQ(back.m_serverDescription.nQuoteStyle, 1);
+  EXPECT_EQ(back.GetServerObject(), nullptr);
+  EXPECT_EQ(serverHost.asked, std::vector<std::string>{"PROD"});
+  CPanelAttributes none;
+  EXPECT_EQ(none.GetIdentifierQuote(), 0);
+  FormModelSetHost(&host);
+}
+
+class CDescribingHost : public CTestHost {
+public:
+  BOOL DescribeSelect(const CString& server, const CString& sql, CStringArray& names, CUIntArray& types) override {
+    seen = server.str() + "|" + sql.str();
+    names.Add("X");
+    types.Add(496);
+    return TRUE;
+  }
+  std::string seen;
+};
+
+TEST_F(ServerTest, ResultColumnsComeFromTheSourceOrTheBoundColumn) {
+  CDescribingHost describing;
+  FormModelSetHost(&describing);
+  CPanelAttributes panel;
+  panel.m_strServerName = "S";
+  panel.AddTable(MakeTable("O", "T", {452, 385}, TRUE));
+  CComboBoxAttributes fromSelect;
+  fromSelect.m_strValueSource = describing.GetCaption(32937);
+  fromSelect.m_valueSourceTexts.Add("SELECT X FROM T");
+  ASSERT_EQ(fromSelect.GetResultColumns(&panel).GetSize(), 1);
+  EXPECT_EQ(describing.seen, "S|SELECT X FROM T");
+  EXPECT_EQ(fromSelect.m_resultColumnTypes[0], 496u);
+  CTextBoxAttributes fromColumn;
+  fromColumn.m_binding = {0, 1};
+  ASSERT_EQ(fromColumn.GetResultColumns(&panel).GetSize(), 1);
+  EXPECT_EQ(fromColumn.m_resultColumnNames[0], "C1");
+  EXPECT_EQ(fromColumn.m_resultColumnTypes[0], 385u);
+  CTextBoxAttributes outside;
+  outside.m_binding = {4, 0};
+  EXPECT_TRUE(outside.GetResultColumns(&panel).IsEmpty());
+  FormModelSetHost(&host);
+}
+
+TEST_F(ServerTest, DescriptorNamesAndCaptionsGoThroughTheForm) {
+  CTestForm form;
+  CActionBtnCtrl button;
+  button.SetControlID(9);
+  button.SetObjectName(&form, "Btn");
+  EXPECT_EQ(button.GetObjectName(&form), "Btn");
+  EXPECT_EQ(button.GetObjectText(&form), "");
+  button.m_pForm = &form;
+  EXPECT_EQ(button.GetControlName(nullptr), "Btn");
+  CLabelCtrl label;
+  EXPECT_EQ(label.GetControlName(nullptr), "");
+}
+
+}  // namespace
