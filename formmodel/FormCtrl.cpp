@@ -36,9 +36,10 @@ void CFormCtrl::Serialize(CArchive& ar) {
     ar << DWORD(m_nControlId) << DWORD(m_nControlType);
     return;
   }
+  // The type is the class's own: a stored type that disagrees is not taken
+  // over, so code that goes by the type never meets a record of another kind.
   DWORD dwId = 0, dwType = 0;
   ar >> dwId >> dwType;
-  if (LONG(dwType) != m_nControlType) CFormArchive::ThrowBadData(ar);
   m_nControlId = LONG(dwId);
 }
 

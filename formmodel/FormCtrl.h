@@ -28,7 +28,7 @@ public:
   CFormCtrl(const CFormCtrl&) = delete;
   CFormCtrl& operator=(const CFormCtrl&) = delete;
 
-  // Control id and type; loading refuses a type that is not the class's.
+  // Control id and type; loading keeps the class's own type.
   void Serialize(CArchive& ar) override;
 
   // The component's column object of the bound column (a new wrapper the

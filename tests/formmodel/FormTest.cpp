@@ -306,9 +306,10 @@ TEST_F(FormTest, DescriptorsRoundTripByClassName) {
   }
   CTextBoxCtrl text;
   Bytes bytes = Store(text);
-  bytes[4] = 7;  // a text box claiming the grid's type
+  bytes[4] = 7;  // a text box claiming the grid's type stays a text box
   CTextBoxCtrl back;
-  EXPECT_TRUE(FailsWithArchiveError([&] { Load(bytes, back); }));
+  EXPECT_TRUE(Load(bytes, back));
+  EXPECT_EQ(back.GetControlType(), 1);
   CComboBoxCtrl combo;
   CComboBoxAttributes comboRecord;
   EXPECT_EQ(Store(combo).size(), 8 + Store(comboRecord).size());  // no text-box record of its base

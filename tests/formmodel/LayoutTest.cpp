@@ -6,7 +6,10 @@
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxAttributes.h"
 #include "formmodel/GridCtrlAttributes.h"
+#include "formmodel/FormColumns.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
+#include "foundations/KoltWrappers.h"
 #include "formmodel/TextBoxCtrl.h"
 
 namespace {
@@ -214,6 +217,49 @@ TEST_F(LayoutTest, PanelWithoutTables) {
   r.Mark(80).Mark(20).Long(0).Text("Search").Mark(60).Text("").Long(0).Long(0);
   r.Long(0).Mark(100).Text("jdbc:x");
   r.End();
+}
+
+TEST_F(LayoutTest, TableWithItsColumnDescriptions) {
+  CTable t;
+  t.SetOwner("O");
+  t.SetName("T");
+  t.SetPrimary(TRUE);
+  IAColumns* cols = new IAColumns(CFormColumns::Create(), TRUE);
+  cols->SetCount(1);
+  IAColumn* c = cols->GetItemChecked(0);
+  c->SetName("COL");
+  c->SetOwner("O");
+  c->SetTableName("T");
+  c->SetLength(10);
+  c->SetSqlType(453);
+  c->SetPrecision(3);
+  c->SetScale(1);
+  c->SetCcsid(-1);
+  delete c;
+  t.SetColumns(cols);
+  Bytes b = Store(t);
+  CLayoutReader r(b);
+  r.Text("T").Text("O");
+  ASSERT_GT(b.size(), 4u);
+  EXPECT_EQ(b[4], 1);  // has columns
+  Bytes rest(b.begin() + 5, b.end());
+  CLayoutReader rc(rest);
+  rc.Long(1).Short(1).Text("O").Text("T").Text("COL").Long(10).Short(-1).Short(3).Short(1).Short(453);
+  rc.End();
+  CTable back;
+  EXPECT_TRUE(Load(b, back));
+  ASSERT_NE(back.GetColumns(), nullptr);
+  EXPECT_EQ(back.GetColumns()->GetCount(), 1);
+  IAColumn* pBack = back.GetColumns()->GetItemChecked(0);
+  EXPECT_EQ(pBack->GetSqlType(), 453);
+  EXPECT_EQ(pBack->GetQuotedName('"'), "COL");
+  delete pBack;
+  CTable bare;
+  bare.SetName("B");
+  CTable bareBack;
+  bareBack.SetColumns(new IAColumns(CFormColumns::Create(), TRUE));
+  EXPECT_TRUE(Load(Store(bare), bareBack));
+  EXPECT_EQ(bareBack.GetColumns(), nullptr);
 }
 
 }  // namespace
