@@ -193,6 +193,7 @@ TEST_F(RecordsTest, OldestTextBoxLoadsWithListDefaultsAndTranslatedKeywords) {
   EXPECT_EQ(r.m_strValueSource, CFormModelServices::BuiltInCaption(32806));
   EXPECT_EQ(r.GetReplaceValue(0)->m_strKind, "L-Literal");
   EXPECT_EQ(r.GetReplaceValue(0)->m_strAction, "L-Search");
+  EXPECT_EQ(r.GetReplaceValue(0)->GetActionKeyword(), "Search");
   EXPECT_EQ(r.GetReplaceValue(4), nullptr);
 }
 
