@@ -1,0 +1,187 @@
+// Connection: state checks and outcomes above the driver.
+#include "kolt/Connection.h"
+
+#include <algorithm>
+
+#include "kolt/Dialect.h"
+#include "kolt/SqlTokenizer.h"
+#include "kolt/Statement.h"
+#include "kolt/drivers/Drivers.h"
+
+namespace kolt {
+
+namespace {
+
+Status notConnected() {
+  return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+}
+
+}  // namespace
+
+Connection::Connection(ServerDefinition server)
+    : server_(std::move(server)),
+      driver_(drivers::makeConnection(server_)),
+      packages_(std::make_unique<PackageCatalog>(*driver_, server_.driver == DriverKind::Postgres)),
+      autoCommit_(server_.autoCommit) {}
+
+Connection::~Connection() {
+  closeCursors(false);
+  for (Statement* s : statements_) s->detach();
+  if (connected_ && driver_->isConnected() && driver_->inTransaction()) driver_->rollback();
+  driver_->disconnect();
+}
+
+bool Connection::isConnected() const { return connected_ && driver_->isConnected(); }
+
+Status Connection::connect(const std::string& user, const std::string& password) {
+  if (connected_) disconnect();
+  Status st = driver_->connect(user, password);
+  if (!st.ok()) return st;
+  st = packages_->ensure(user);
+  // A user who may not create the catalog can still work with tables; only
+  // static statements then fail, each with its own error.
+  if (!st.ok() && st.sqlcode != -551) {
+    driver_->disconnect();
+    return st;
+  }
+  user_ = user;
+  ++session_;
+  sqlid_.clear();
+  encryptionPassword_.clear();
+  connected_ = true;
+  return {};
+}
+
+Status Connection::disconnect() {
+  closeCursors(false);
+  // Work that was not committed is not kept, as on the servers.
+  if (connected_ && driver_->isConnected() && driver_->inTransaction()) driver_->rollback();
+  driver_->disconnect();
+  packages_->forget();
+  locators_.clear();
+  connected_ = false;
+  ++session_;
+  return {};
+}
+
+Status Connection::beforeStatement() {
+  if (!isConnected()) return notConnected();
+  if (!autoCommit_ && !driver_->inTransaction()) return afterFailure(driver_->begin());
+  return {};
+}
+
+Status Connection::afterFailure(Status st) {
+  if (st.error && st.code == kConnectionLost) {
+    closeCursors(false);
+    driver_->disconnect();
+    packages_->forget();
+    locators_.clear();
+    connected_ = false;
+    ++session_;
+  } else if (st.error && st.sqlcode == -911 && driver_->isConnected()) {
+    // Deadlock or lock timeout: callers know -911 as "the unit of work was
+    // rolled back", and so it is on every engine.
+    closeCursors(false);
+    if (driver_->inTransaction()) driver_->rollback();
+    locators_.clear();
+    if (!sqlid_.empty()) driver_->setDefaultOwner(sqlid_);
+    st.message += " The unit of work was rolled back.";
+  }
+  return st;
+}
+
+Status Connection::commit() {
+  if (!isConnected()) return notConnected();
+  closeCursors(true);
+  Status st = afterFailure(driver_->commit());
+  locators_.clear();
+  return st;
+}
+
+Status Connection::rollback() {
+  if (!isConnected()) return notConnected();
+  closeCursors(false);
+  Status st = afterFailure(driver_->rollback());
+  locators_.clear();
+  // The engine may take a SET back with the unit of work: keep the session's SQLID.
+  if (st.ok() && !sqlid_.empty()) driver_->setDefaultOwner(sqlid_);
+  return st;
+}
+
+Status Connection::setAutoCommit(bool on) {
+  if (on && !autoCommit_ && isConnected() && driver_->inTransaction()) {
+    Status st = commit();
+    if (!st.ok()) return st;
+  }
+  autoCommit_ = on;
+  return {};
+}
+
+std::unique_ptr<Statement> Connection::newStatement() { return std::make_unique<Statement>(*this); }
+
+void Connection::adopt(Statement* s) { statements_.push_back(s); }
+
+void Connection::release(Statement* s) {
+  statements_.erase(std::remove(statements_.begin(), statements_.end(), s), statements_.end());
+  closed(s);
+}
+
+Status Connection::setCurrentSqlid(const std::string& owner) {
+  if (!isConnected()) return notConnected();
+  Status st = afterFailure(driver_->setDefaultOwner(owner));
+  if (st.ok()) sqlid_ = owner;
+  return st;
+}
+
+Status Connection::packageCollection(const std::string& collection, const std::string& token, std::string& out) {
+  if (!isConnected()) return notConnected();
+  return afterFailure(packages_->collectionFor(collection, token, out));
+}
+
+Status Connection::bindPackage(const PackageDefinition& package, bool replace) {
+  if (!isConnected()) return notConnected();
+  for (const auto& s : package.sections) {
+    // Each section must be something the dialect can carry out.
+    Translation t;
+    DialectContext ctx;
+    ctx.swappedQuotes = server_.quoteStyle != 0;
+    Status st = translateSql(s.text, driver_->traits(), ctx, t);
+    if (!st.ok()) {
+      st.message = "Section " + std::to_string(s.section) + ": " + st.message;
+      return st;
+    }
+  }
+  return afterFailure(packages_->bind(package, replace, user_));
+}
+
+std::int64_t Connection::makeLocator(Value value) {
+  std::int64_t id = nextLocator_++;
+  locators_[id] = std::move(value);
+  return id;
+}
+
+Status Connection::locatorValue(std::int64_t locator, Value& out) const {
+  auto it = locators_.find(locator);
+  if (it == locators_.end())
+    return Status::sqlError(-423, "0F001", "The LOB locator " + std::to_string(locator) + " is not valid.");
+  out = it->second;
+  return {};
+}
+
+void Connection::opened(Statement* s) { open_.push_back(s); }
+
+void Connection::closed(Statement* s) { open_.erase(std::remove(open_.begin(), open_.end(), s), open_.end()); }
+
+Statement* Connection::findCursor(const std::string& name) const {
+  for (Statement* s : open_)
+    if (equalsNoCase(s->cursorName(), name)) return s;
+  return nullptr;
+}
+
+void Connection::closeCursors(bool keepHeld) {
+  std::vector<Statement*> open = open_;
+  for (Statement* s : open)
+    if (!(keepHeld && s->withHold_)) s->dropCursor();
+}
+
+}  // namespace kolt

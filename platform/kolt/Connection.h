@@ -1,0 +1,92 @@
+// A connection to one server: log-on, units of work, auto-commit, the
+// session's CURRENT SQLID and encryption password, LOB locators, static
+// packages, and the statements made on it. Checks state and writes the
+// outcome the system sees; the driver below only talks to its engine.
+// A statement that outlives its connection is detached: it answers -900.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kolt/Engine.h"
+#include "kolt/PackageCatalog.h"
+#include "kolt/ServerDefinition.h"
+#include "kolt/Status.h"
+
+namespace kolt {
+
+class Statement;
+
+class Connection {
+ public:
+  explicit Connection(ServerDefinition server);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  const ServerDefinition& server() const { return server_; }
+
+  // Connects with the user ID and password; creates the component's
+  // catalog on the server when it is missing.
+  Status connect(const std::string& user, const std::string& password);
+  Status disconnect();
+  bool isConnected() const;
+  const std::string& user() const { return user_; }
+
+  Status commit();
+  Status rollback();
+  bool autoCommit() const { return autoCommit_; }
+  Status setAutoCommit(bool on);
+
+  std::unique_ptr<Statement> newStatement();
+
+  // SET CURRENT SQLID: the owner unqualified names resolve to.
+  Status setCurrentSqlid(const std::string& owner);
+  const std::string& currentSqlid() const { return sqlid_; }
+  const std::string& encryptionPassword() const { return encryptionPassword_; }
+
+  // Static packages.
+  Status packageCollection(const std::string& collection, const std::string& token, std::string& out);
+  Status bindPackage(const PackageDefinition& package, bool replace);
+
+  // LOB locators: a handle that stands for a value until the unit of work ends.
+  std::int64_t makeLocator(Value value);
+  Status locatorValue(std::int64_t locator, Value& out) const;
+
+ private:
+  friend class Statement;
+  DriverConnection& driver() { return *driver_; }
+  PackageCatalog& packages() { return *packages_; }
+  // Before a statement: connected, and a unit of work begun unless auto-commit.
+  Status beforeStatement();
+  // After any failure: a lost connection closes every cursor and the session.
+  Status afterFailure(Status st);
+  void opened(Statement* s);
+  void closed(Statement* s);
+  void adopt(Statement* s);
+  void release(Statement* s);
+  Statement* findCursor(const std::string& name) const;
+  void closeCursors(bool keepHeld);
+  int nextCursorNumber() { return ++cursorNumbers_; }
+  // Statements prepared in an earlier session prepare again.
+  std::uint64_t session() const { return session_; }
+
+  ServerDefinition server_;
+  std::unique_ptr<DriverConnection> driver_;
+  std::unique_ptr<PackageCatalog> packages_;
+  std::string user_;
+  std::string sqlid_;
+  std::string encryptionPassword_;
+  bool autoCommit_;
+  bool connected_ = false;
+  std::vector<Statement*> open_;
+  std::vector<Statement*> statements_;  // every live statement, to detach at the end
+  std::uint64_t session_ = 0;
+  std::map<std::int64_t, Value> locators_;
+  std::int64_t nextLocator_ = 1;
+  int cursorNumbers_ = 0;
+};
+
+}  // namespace kolt

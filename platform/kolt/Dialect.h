@@ -1,0 +1,83 @@
+// The dialect module: one translator from the SQL the system writes to each
+// engine's SQL. What differs between engines is data (DialectTraits, one
+// record per engine); the translator itself is shared. It rewrites special
+// registers, FOR UPDATE OF lists, WHERE CURRENT OF, FETCH FIRST, isolation
+// clauses, G'', N'' and X'' literals, DECRYPT_CHAR, SYSIBM.SYSDUMMY1, DDL
+// type names and host-variable markers, and recognises the statements the
+// component carries out itself (SET CURRENT SQLID, SET ENCRYPTION PASSWORD,
+// LOCK TABLE).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kolt/Engine.h"
+#include "kolt/Status.h"
+
+namespace kolt {
+
+struct DdlTypeRule {
+  const char* systemType;  // "CLOB", "LONG VARCHAR", "CHAR FOR BIT DATA" (the length sits before FOR)
+  const char* engineType;  // replacement; "%s" takes the system type's parenthesised arguments
+};
+
+struct DialectTraits {
+  const char* engine;
+  bool dollarMarkers;           // "$1" (else "?1")
+  const char* currentDate;
+  const char* currentTime;
+  const char* currentTimestamp;
+  const char* sessionUser;      // expression for USER, or nullptr: the user ID as a literal
+  const char* currentSqlid;     // expression for CURRENT SQLID, or nullptr: the default owner as a literal
+  const char* rowIdentity;      // hidden column that identifies a row
+  const char* identityMarkerSuffix;  // cast after the identity's marker
+  bool keepForUpdate;           // write FOR UPDATE on updatable cursors (row locks)
+  bool returnIdentity;          // a positioned UPDATE returns the row's new identity
+  bool qualifyDefaultOwner;     // unqualified table names get the default owner written in
+  bool localReferences;         // a foreign key names its parent without owner (same owner only)
+  const char* hexPrefix;        // X'0A1B' becomes hexPrefix + digits + hexSuffix
+  const char* hexSuffix;
+  const DdlTypeRule* ddlTypes;
+  std::size_t ddlTypeCount;
+};
+
+const DialectTraits& sqliteTraits();
+const DialectTraits& postgresTraits();
+
+// What the translation needs to know of the connection.
+struct DialectContext {
+  bool swappedQuotes = false;  // the server's quote style: identifiers in apostrophes
+  std::string user;            // for USER on engines without a session user
+  std::string defaultOwner;    // CURRENT SQLID; empty: none set
+  // Text of each "&Name" parameter by its 0-based position; a parameter
+  // without text becomes a host-variable marker.
+  std::vector<std::optional<std::string>> parameters;
+  // Add the hidden row identity to a SELECT ... FOR UPDATE (off for a
+  // source that has none, such as a view).
+  bool rowIdentity = true;
+};
+
+enum class SpecialStatement { None, SetSqlid, SetEncryptionPassword, LockTable };
+
+struct Translation {
+  EngineStatement statement;
+  SpecialStatement special = SpecialStatement::None;
+  std::string specialValue;  // the SQLID, the password, or the locked table's name
+  bool specialFromHostVariable = false;  // SET CURRENT SQLID = ?: the value is host variable 1
+  bool lockExclusive = false;
+  bool forUpdate = false;  // FOR UPDATE [OF ...] was written
+  bool readOnly = false;   // FOR READ ONLY / FOR FETCH ONLY was written
+  std::string positionedCursor;        // WHERE CURRENT OF this cursor
+  std::vector<std::string> owners;     // owners named in table positions (unquoted)
+  std::vector<std::string> createdOwners;  // owners under which a CREATE makes an object
+};
+
+Status translateSql(std::string_view sql, const DialectTraits& traits, const DialectContext& ctx, Translation& out);
+
+// Owner or identifier written in a statement as the engine stores it:
+// unquoted names fold to upper case, delimited ones keep their case.
+std::string identifierValue(std::string_view written, bool swappedQuotes);
+
+}  // namespace kolt

@@ -1,0 +1,130 @@
+// The internal interfaces between the component's engine-independent layer
+// (Connection, Statement, the dialect, static packages) and one driver per
+// engine. A driver only talks to its engine: it prepares engine text,
+// describes result columns, binds host variables, runs cursors and maps
+// engine errors; everything the system's callers see is decided above it.
+// No engine header may be included here.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kolt/HostVariable.h"
+#include "kolt/Status.h"
+#include "kolt/Value.h"
+
+namespace kolt {
+
+struct DialectTraits;
+
+// SQL type codes of the server's descriptor area; +1 marks a nullable column.
+enum SqlType : std::int16_t {
+  kDate = 384, kTime = 388, kTimestamp = 392,
+  kBlob = 404, kClob = 408, kDbclob = 412,
+  kVarchar = 448, kChar = 452, kLongVarchar = 456,
+  kVargraphic = 464, kGraphic = 468, kLongVargraphic = 472,
+  kFloat = 480, kDecimal = 484, kBigint = 492, kInteger = 496, kSmallint = 500, kNumeric = 504,
+  kRowid = 904,
+  kBlobFile = 804, kClobFile = 808, kDbclobFile = 812,
+  kBlobLocator = 960, kClobLocator = 964, kDbclobLocator = 968,
+  kUndetermined = -1000,
+};
+
+// Rows a server-side cursor fetches per round trip.
+constexpr int kFetchBatchRows = 256;
+
+inline int baseType(int code) { return code & ~1; }
+inline bool isNullableType(int code) { return (code & 1) != 0; }
+
+// The description of one result column, as describe reports it.
+struct ColumnInfo {
+  std::string name;
+  std::string owner;     // owner (schema) of the column's table, empty for expressions
+  std::string table;     // table of origin, empty for expressions
+  std::string typeName;  // the type as the engine declares it
+  std::int16_t sqlType = kUndetermined;  // odd = nullable
+  std::int32_t length = 0;
+  std::int16_t precision = 0;
+  std::int16_t scale = 0;
+  std::int16_t ccsid = 0;  // 1208 for character data, -1 for binary, 0 otherwise
+  bool blob = false;
+  bool clob = false;
+  bool dbclob = false;
+
+  // What the system calls "character": character, graphic and ROWID columns.
+  bool isCharacter() const;
+};
+
+enum class SqlVerb { Select, Insert, Update, Delete, Lock, Set, Ddl, Call, Other };
+
+struct CursorOptions {
+  bool updatable = false;   // the statement asked FOR UPDATE
+  bool withHold = false;    // survives a commit
+  bool scrollable = false;  // rows fetched by position
+};
+
+// Engine text ready to run, as the dialect layer produced it.
+struct EngineStatement {
+  std::string text;
+  int markerCount = 0;  // host variables it takes, in order
+  SqlVerb verb = SqlVerb::Other;
+  bool rowIdentity = false;      // the last result column is the hidden row identity
+  bool returnsIdentity = false;  // a positioned UPDATE returns the row's new identity
+};
+
+// An open result on the engine. row() is valid after next() or seek()
+// answered a row, until the next call; the Values are refilled in place.
+class DriverCursor {
+ public:
+  virtual ~DriverCursor() = default;
+  virtual Status next() = 0;                        // a row, end of data, or an error
+  virtual bool canSeek() const = 0;                 // seek() works
+  virtual Status seek(std::int64_t position) = 0;   // absolute 0-based
+  virtual const std::vector<Value>& row() const = 0;
+  virtual void close() = 0;
+};
+
+class DriverStatement {
+ public:
+  virtual ~DriverStatement() = default;
+  virtual const std::vector<ColumnInfo>& columns() const = 0;
+  // Runs without a cursor; Status::rowCount holds the rows changed. With
+  // returnsIdentity, *identity receives the row identity the engine returned.
+  virtual Status execute(const std::vector<HostVariable>& vars, Value* identity) = 0;
+  virtual Status open(const std::vector<HostVariable>& vars, const CursorOptions& options,
+                      const std::string& cursorName, std::unique_ptr<DriverCursor>& out) = 0;
+};
+
+class DriverConnection {
+ public:
+  virtual ~DriverConnection() = default;
+  virtual const DialectTraits& traits() const = 0;
+
+  virtual Status connect(const std::string& user, const std::string& password) = 0;
+  virtual void disconnect() = 0;
+  virtual bool isConnected() const = 0;
+
+  // Transactions: begin() is called by the layer above before the first
+  // statement of a unit of work when auto-commit is off.
+  virtual bool inTransaction() const = 0;
+  virtual Status begin() = 0;
+  virtual Status commit() = 0;
+  virtual Status rollback() = 0;
+
+  virtual Status prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) = 0;
+
+  // SET CURRENT SQLID: the owner that unqualified names resolve to.
+  virtual Status setDefaultOwner(const std::string& owner) = 0;
+  // LOCK TABLE name IN SHARE|EXCLUSIVE MODE, the name as the dialect wrote
+  // it: begins a unit of work when none has begun and holds the lock for it.
+  virtual Status lockTable(const std::string& table, bool exclusive) = 0;
+  // Makes sure an owner that a statement names can be reached; create:
+  // the statement creates an object under it.
+  virtual Status useOwner(const std::string& owner, bool create) = 0;
+  // Runs engine text without results (catalog creation and the like).
+  virtual Status run(const std::string& text) = 0;
+};
+
+}  // namespace kolt

@@ -1,0 +1,283 @@
+// Typed setters of host variables and the value checks shared by every engine.
+#include "kolt/HostVariable.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "kolt/Engine.h"
+
+namespace kolt {
+
+namespace {
+
+Status badDateTime(std::string_view what, std::string_view in) {
+  return Status::sqlError(-180, "22007",
+                          "The string representation of a " + std::string(what) + " value has invalid syntax: '" +
+                              std::string(in) + "'.");
+}
+
+Status outOfRange(std::string_view what, std::string_view in) {
+  return Status::sqlError(-181, "22008",
+                          "The string representation of a " + std::string(what) + " value is out of range: '" +
+                              std::string(in) + "'.");
+}
+
+// Reads exactly n digits at p; advances p.
+bool digits(std::string_view s, std::size_t& p, int n, int& out) {
+  out = 0;
+  for (int i = 0; i < n; ++i, ++p) {
+    if (p >= s.size() || !std::isdigit(static_cast<unsigned char>(s[p]))) return false;
+    out = out * 10 + (s[p] - '0');
+  }
+  return true;
+}
+
+bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// Parses yyyy-mm-dd at p. 1 ok, 0 syntax, -1 range.
+int parseDate(std::string_view s, std::size_t& p, int& y, int& m, int& d) {
+  if (!digits(s, p, 4, y) || p >= s.size() || s[p] != '-') return 0;
+  ++p;
+  if (!digits(s, p, 2, m) || p >= s.size() || s[p] != '-') return 0;
+  ++p;
+  if (!digits(s, p, 2, d)) return 0;
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || m < 1 || m > 12 || d < 1) return -1;
+  int max = days[m - 1] + (m == 2 && isLeap(y) ? 1 : 0);
+  return d > max ? -1 : 1;
+}
+
+// Parses hh?mm?ss with ':' or '.' separators at p.
+int parseTime(std::string_view s, std::size_t& p, int& h, int& mi, int& se) {
+  if (!digits(s, p, 2, h) || p >= s.size() || (s[p] != ':' && s[p] != '.')) return 0;
+  ++p;
+  if (!digits(s, p, 2, mi)) return 0;
+  se = 0;
+  if (p < s.size() && (s[p] == ':' || s[p] == '.')) {
+    ++p;
+    if (!digits(s, p, 2, se)) return 0;
+  }
+  if (h > 24 || mi > 59 || se > 59 || (h == 24 && (mi || se))) return -1;
+  return 1;
+}
+
+}  // namespace
+
+Status normalizeDate(std::string_view in, std::string& out) {
+  std::string_view s = trim(in);
+  std::size_t p = 0;
+  int y, m, d;
+  int r = parseDate(s, p, y, m, d);
+  if (r == 0 || p != s.size()) return badDateTime("date", in);
+  if (r < 0) return outOfRange("date", in);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+  out = buf;
+  return {};
+}
+
+Status normalizeTime(std::string_view in, std::string& out) {
+  std::string_view s = trim(in);
+  std::size_t p = 0;
+  int h, mi, se;
+  int r = parseTime(s, p, h, mi, se);
+  if (r == 0 || p != s.size()) return badDateTime("time", in);
+  if (r < 0) return outOfRange("time", in);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, mi, se);
+  out = buf;
+  return {};
+}
+
+Status normalizeTimestamp(std::string_view in, std::string& out) {
+  std::string_view s = trim(in);
+  std::size_t p = 0;
+  int y, m, d, h = 0, mi = 0, se = 0;
+  int r = parseDate(s, p, y, m, d);
+  if (r == 0) return badDateTime("timestamp", in);
+  long micro = 0;
+  if (p < s.size()) {
+    if (s[p] != '-' && s[p] != ' ' && s[p] != 'T') return badDateTime("timestamp", in);
+    ++p;
+    int rt = parseTime(s, p, h, mi, se);
+    if (rt == 0) return badDateTime("timestamp", in);
+    if (rt < 0) r = -1;
+    if (p < s.size()) {
+      if (s[p] != '.' && s[p] != ',') return badDateTime("timestamp", in);
+      ++p;
+      int n = 0;
+      while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) {
+        if (n < 6) micro = micro * 10 + (s[p] - '0');
+        ++n, ++p;
+      }
+      if (n == 0) return badDateTime("timestamp", in);
+      for (; n < 6; ++n) micro *= 10;
+    }
+  }
+  if (p != s.size()) return badDateTime("timestamp", in);
+  if (r < 0) return outOfRange("timestamp", in);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%06ld", y, m, d, h, mi, se, micro);
+  out = buf;
+  return {};
+}
+
+Status checkDecimal(std::string_view in, int precision, int scale, std::string& out) {
+  std::string_view s = trim(in);
+  std::size_t p = 0;
+  std::string sign;
+  if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
+    if (s[p] == '-') sign = "-";
+    ++p;
+  }
+  std::string intPart, fracPart;
+  while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) intPart += s[p++];
+  if (p < s.size() && (s[p] == '.' || s[p] == ',')) {
+    ++p;
+    while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) fracPart += s[p++];
+  }
+  if (p != s.size() || (intPart.empty() && fracPart.empty()))
+    return Status::sqlError(-420, "22018", "The value '" + std::string(in) + "' is not a valid decimal number.");
+  std::size_t z = intPart.find_first_not_of('0');
+  intPart = z == std::string::npos ? std::string() : intPart.substr(z);
+  if (precision > 0 && static_cast<int>(intPart.size()) > precision - scale)
+    return Status::sqlError(-413, "22003",
+                            "Overflow converting '" + std::string(in) + "' to DECIMAL(" + std::to_string(precision) +
+                                "," + std::to_string(scale) + ").");
+  if (precision > 0 && static_cast<int>(fracPart.size()) > scale) fracPart.resize(scale);  // truncated, as the server does
+  out = sign + (intPart.empty() ? "0" : intPart);
+  if (!fracPart.empty()) out += "." + fracPart;
+  return {};
+}
+
+Status HostVariable::setChar(std::string_view text) {
+  sqlType = kChar + 1;
+  length = static_cast<std::int32_t>(text.size());
+  value.setText(ValueKind::Text, text);
+  return {};
+}
+
+Status HostVariable::setVarchar(std::string_view text) {
+  sqlType = kVarchar + 1;
+  length = static_cast<std::int32_t>(text.size());
+  value.setText(ValueKind::Text, text);
+  return {};
+}
+
+Status HostVariable::setNumeric(std::string_view text, int p, int s) {
+  Status st = setDecimal(text, p, s);
+  if (st.ok()) sqlType = kNumeric + 1;
+  return st;
+}
+
+Status HostVariable::setDecimal(std::string_view text, int p, int s) {
+  std::string out;
+  Status st = checkDecimal(text, p, s, out);
+  if (!st.ok()) return st;
+  sqlType = kDecimal + 1;
+  precision = static_cast<std::int16_t>(p);
+  scale = static_cast<std::int16_t>(s);
+  length = p;
+  value.setText(ValueKind::Decimal, out);
+  return {};
+}
+
+Status HostVariable::setInteger(std::int64_t v) {
+  bool fits = v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+  sqlType = static_cast<std::int16_t>((fits ? kInteger : kBigint) + 1);
+  length = fits ? 4 : 8;
+  value.setInt(v);
+  return {};
+}
+
+Status HostVariable::setBigint(std::int64_t v) {
+  sqlType = kBigint + 1;
+  length = 8;
+  value.setInt(v);
+  return {};
+}
+
+Status HostVariable::setSmallint(std::int64_t v) {
+  if (v < -32768 || v > 32767)
+    return Status::sqlError(-413, "22003", "Overflow converting " + std::to_string(v) + " to SMALLINT.");
+  sqlType = kSmallint + 1;
+  length = 2;
+  value.setInt(v);
+  return {};
+}
+
+Status HostVariable::setFloat(double v) {
+  if (!std::isfinite(v)) return Status::sqlError(-413, "22003", "A FLOAT value must be finite.");
+  sqlType = kFloat + 1;
+  length = 8;
+  value.setDouble(v);
+  return {};
+}
+
+Status HostVariable::setDate(std::string_view text) {
+  std::string out;
+  Status st = normalizeDate(text, out);
+  if (!st.ok()) return st;
+  sqlType = kDate + 1;
+  length = 10;
+  value.setText(ValueKind::Date, out);
+  return {};
+}
+
+Status HostVariable::setTime(std::string_view text) {
+  std::string out;
+  Status st = normalizeTime(text, out);
+  if (!st.ok()) return st;
+  sqlType = kTime + 1;
+  length = 8;
+  value.setText(ValueKind::Time, out);
+  return {};
+}
+
+Status HostVariable::setTimestamp(std::string_view text) {
+  std::string out;
+  Status st = normalizeTimestamp(text, out);
+  if (!st.ok()) return st;
+  sqlType = kTimestamp + 1;
+  length = 26;
+  value.setText(ValueKind::Timestamp, out);
+  return {};
+}
+
+Status HostVariable::setBytes(std::string_view bytes, int type) {
+  sqlType = static_cast<std::int16_t>(type | 1);
+  length = static_cast<std::int32_t>(bytes.size());
+  value.setText(ValueKind::Bytes, bytes);
+  return {};
+}
+
+void HostVariable::setNull(int type) {
+  sqlType = static_cast<std::int16_t>(type | 1);
+  length = 0;
+  value.setNull();
+}
+
+Status HostVariable::setLocator(int type, std::int64_t locator) {
+  int b = baseType(type);
+  if (b != kBlobLocator && b != kClobLocator && b != kDbclobLocator)
+    return Status::sqlError(-301, "07006", "A LOB locator needs the SQL type 960, 964 or 968.");
+  sqlType = static_cast<std::int16_t>(type | 1);
+  length = 4;
+  value.setInt(locator);
+  return {};
+}
+
+bool HostVariable::isLocator() const {
+  int b = baseType(sqlType);
+  return b == kBlobLocator || b == kClobLocator || b == kDbclobLocator;
+}
+
+}  // namespace kolt

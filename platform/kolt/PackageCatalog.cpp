@@ -1,0 +1,210 @@
+// The component's package catalog on a server.
+#include "kolt/PackageCatalog.h"
+
+#include "kolt/ProductPackage.h"
+#include "kolt/SqlTokenizer.h"
+
+namespace kolt {
+
+namespace {
+
+HostVariable text(const std::string& v) {
+  HostVariable h;
+  h.setVarchar(v);
+  return h;
+}
+
+HostVariable integer(std::int64_t v) {
+  HostVariable h;
+  h.setInteger(v);
+  return h;
+}
+
+}  // namespace
+
+std::string PackageCatalog::engineText(const std::string& q) const {
+  // Catalog statements are written with ?N markers and upper-case names.
+  std::string r;
+  r.reserve(q.size());
+  for (std::size_t i = 0; i < q.size(); ++i) {
+    if (q[i] == '?' && postgres_) r += '$';
+    else r += q[i];
+  }
+  return r;
+}
+
+Status PackageCatalog::query(const std::string& t, const std::vector<HostVariable>& vars,
+                             std::vector<std::vector<Value>>& rows) {
+  EngineStatement es;
+  es.text = engineText(t);
+  es.markerCount = static_cast<int>(vars.size());
+  es.verb = SqlVerb::Select;
+  std::unique_ptr<DriverStatement> s;
+  Status st = driver_.prepare(es, s);
+  if (!st.ok()) return st;
+  std::unique_ptr<DriverCursor> c;
+  st = s->open(vars, CursorOptions(), "kolt_catalog", c);
+  if (!st.ok()) return st;
+  while ((st = c->next()).ok() && !st.noData()) rows.push_back(c->row());
+  c->close();
+  return st.error ? st : Status();
+}
+
+Status PackageCatalog::exec(const std::string& t, const std::vector<HostVariable>& vars) {
+  EngineStatement es;
+  es.text = engineText(t);
+  es.markerCount = static_cast<int>(vars.size());
+  es.verb = SqlVerb::Other;
+  std::unique_ptr<DriverStatement> s;
+  Status st = driver_.prepare(es, s);
+  if (!st.ok()) return st;
+  return s->execute(vars, nullptr);
+}
+
+Status PackageCatalog::ensure(const std::string& user) {
+  if (driver_.inTransaction()) return Status::misuse("The catalog is checked before a unit of work begins.");
+  {
+    // The usual case: the catalog is there and current. A missing table is
+    // no error here: it is what creates the catalog below.
+    std::vector<std::vector<Value>> rows;
+    Status probe = query("SELECT VERSION FROM KOLT.CATALOG", {}, rows);
+    if (probe.code == kConnectionLost) return probe;
+    if (driver_.inTransaction()) driver_.rollback();
+    if (probe.ok() && !rows.empty() && rows[0][0].kind() == ValueKind::Int && rows[0][0].asInt() >= kCatalogVersion)
+      return {};
+  }
+  Status st = driver_.begin();
+  if (!st.ok()) return st;
+  std::size_t n = 0;
+  const char* const* ddl = catalogDdl(postgres_, n);
+  for (std::size_t i = 0; i < n && st.ok(); ++i) st = driver_.run(ddl[i]);
+  std::vector<std::vector<Value>> rows;
+  if (st.ok()) st = query("SELECT VERSION FROM KOLT.CATALOG", {}, rows);
+  bool current = !rows.empty() && rows[0][0].kind() == ValueKind::Int && rows[0][0].asInt() >= kCatalogVersion;
+  if (st.ok() && !current) {
+    std::size_t count = 0;
+    const BuiltinSection* b = builtinSections(count);
+    // Group the built-in sections by package and bind each package anew.
+    std::vector<PackageDefinition> packages;
+    for (std::size_t i = 0; i < count; ++i) {
+      PackageDefinition* target = nullptr;
+      for (auto& p : packages)
+        if (p.collection == b[i].collection && p.package == b[i].package) target = &p;
+      if (!target) {
+        packages.push_back({b[i].collection, b[i].package, b[i].token, {}});
+        target = &packages.back();
+      }
+      PackageSection s;
+      s.section = b[i].section;
+      s.native = b[i].system == nullptr;
+      s.text = s.native ? (postgres_ ? b[i].postgres : b[i].sqlite) : b[i].system;
+      s.hostTypes = b[i].hostTypes;
+      s.hostVariables = b[i].hostVariables;
+      target->sections.push_back(s);
+    }
+    for (const auto& p : packages) {
+      if (!st.ok()) break;
+      st = exec("DELETE FROM KOLT.SECTIONS WHERE COLLECTION = ?1 AND PACKAGE = ?2 AND TOKEN = ?3",
+                {text(p.collection), text(p.package), text(p.token)});
+      if (st.ok())
+        st = exec("DELETE FROM KOLT.PACKAGES WHERE COLLECTION = ?1 AND PACKAGE = ?2 AND TOKEN = ?3",
+                  {text(p.collection), text(p.package), text(p.token)});
+      if (st.ok()) st = storeSections(p, user, true);
+    }
+    if (st.ok()) st = exec("DELETE FROM KOLT.CATALOG", {});
+    if (st.ok()) st = exec("INSERT INTO KOLT.CATALOG (VERSION) VALUES (?1)", {integer(kCatalogVersion)});
+  }
+  if (!st.ok()) {
+    if (st.code != kConnectionLost) driver_.rollback();
+    return st;
+  }
+  cache_.clear();
+  return driver_.commit();
+}
+
+Status PackageCatalog::storeSections(const PackageDefinition& p, const std::string& user, bool) {
+  Status st = exec("INSERT INTO KOLT.PACKAGES (COLLECTION, PACKAGE, TOKEN, BOUND_BY, BOUND_AT) "
+                   "VALUES (?1, ?2, ?3, ?4, CURRENT_TIMESTAMP)",
+                   {text(p.collection), text(p.package), text(p.token), text(asciiUpper(user))});
+  for (const auto& s : p.sections) {
+    if (!st.ok()) break;
+    st = exec("INSERT INTO KOLT.SECTIONS (COLLECTION, PACKAGE, TOKEN, SECTION, NATIVE, HOSTVARS, STMT) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+              {text(p.collection), text(p.package), text(p.token), integer(s.section), integer(s.native ? 1 : 0),
+               text(s.hostTypes.empty() ? std::to_string(s.hostVariables) + ":" : std::to_string(s.hostVariables) + ":" + s.hostTypes),
+               text(s.text)});
+  }
+  return st;
+}
+
+Status PackageCatalog::collectionFor(const std::string& collection, const std::string& token, std::string& out) {
+  std::vector<std::vector<Value>> rows;
+  Status st = query("SELECT COLLECTION FROM KOLT.PACKAGES WHERE TOKEN = ?2 "
+                    "ORDER BY CASE WHEN COLLECTION = ?1 THEN 0 ELSE 1 END, COLLECTION",
+                    {text(collection), text(token)}, rows);
+  if (!st.ok()) return st;
+  out = rows.empty() ? collection : rows[0][0].str();
+  return {};
+}
+
+Status PackageCatalog::find(const std::string& collection, const std::string& package, const std::string& token,
+                            int section, PackageSection& out) {
+  auto key = std::make_tuple(collection, package, token, section);
+  auto it = cache_.find(key);
+  if (it != cache_.end()) {
+    out = it->second;
+    return {};
+  }
+  std::vector<std::vector<Value>> rows;
+  Status st = query("SELECT STMT, NATIVE, HOSTVARS FROM KOLT.SECTIONS WHERE PACKAGE = ?2 AND TOKEN = ?3 "
+                    "AND SECTION = ?4 ORDER BY CASE WHEN COLLECTION = ?1 THEN 0 ELSE 1 END, COLLECTION",
+                    {text(collection), text(package), text(token), integer(section)}, rows);
+  if (!st.ok()) return st;
+  if (rows.empty())
+    return Status::sqlError(-805, "51002",
+                            "The package " + collection + "." + package + " (consistency token " + token +
+                                ") has no section " + std::to_string(section) + " on this server.");
+  PackageSection s;
+  s.section = section;
+  s.text = rows[0][0].str();
+  s.native = rows[0][1].asInt() != 0;
+  const std::string& hv = rows[0][2].str();
+  std::size_t colon = hv.find(':');
+  s.hostVariables = std::atoi(hv.c_str());
+  s.hostTypes = colon == std::string::npos ? std::string() : hv.substr(colon + 1);
+  cache_[key] = s;
+  out = s;
+  return {};
+}
+
+Status PackageCatalog::bind(const PackageDefinition& p, bool replace, const std::string& user) {
+  bool began = false;
+  Status st;
+  if (!driver_.inTransaction()) {
+    st = driver_.begin();
+    if (!st.ok()) return st;
+    began = true;
+  }
+  std::vector<std::vector<Value>> rows;
+  st = query("SELECT 1 FROM KOLT.PACKAGES WHERE COLLECTION = ?1 AND PACKAGE = ?2 AND TOKEN = ?3",
+             {text(p.collection), text(p.package), text(p.token)}, rows);
+  if (st.ok() && !rows.empty()) {
+    if (!replace)
+      st = Status::sqlError(-721, "42710", "The package " + p.collection + "." + p.package + " is already bound.");
+    if (st.ok())
+      st = exec("DELETE FROM KOLT.SECTIONS WHERE COLLECTION = ?1 AND PACKAGE = ?2 AND TOKEN = ?3",
+                {text(p.collection), text(p.package), text(p.token)});
+    if (st.ok())
+      st = exec("DELETE FROM KOLT.PACKAGES WHERE COLLECTION = ?1 AND PACKAGE = ?2 AND TOKEN = ?3",
+                {text(p.collection), text(p.package), text(p.token)});
+  }
+  if (st.ok()) st = storeSections(p, user, false);
+  cache_.clear();
+  if (began) {
+    if (st.ok()) return driver_.commit();
+    if (st.code != kConnectionLost) driver_.rollback();
+  }
+  return st;
+}
+
+}  // namespace kolt

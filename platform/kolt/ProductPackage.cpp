@@ -1,0 +1,204 @@
+// Catalog tables and the pre-bound sections, per engine.
+//
+// Form catalog: KOLT.FORMS holds stored forms (kind 3 the designer's
+// archive, other kinds the user program's forms) and KOLT.FORMXML their XML
+// descriptions, one row per slice of at most 3500 bytes in sequence order.
+// Key questions: 93 gives (owner, table) pairs that 94 answers with the key
+// columns; 95 the key columns at once; 96 the tables referencing a table's
+// key with a reference name that 97 (alone) and 98 (with the child's owner
+// and table) turn into the foreign-key columns in the order of the key.
+// 92 lists stored forms (owner, name, remarks, kind) whose owner and name
+// match LIKE patterns and whose kind is at most the given number; with
+// plain names it answers whether a form exists.
+// On SQLite, which has no users, 66 grants every owner.
+#include "kolt/ProductPackage.h"
+
+namespace kolt {
+
+namespace {
+
+#define FORM_COLS "CATALOGID, OWNER, NAME, REMARKS, RESTRICTED, KIND, SEQ, DATA, CODEPAGE"
+
+// SQLite reference names: foreign-key id, unit separator, schema, unit separator, table.
+#define SQ_REF(param)                                                                                         \
+  "WITH r(id, rest) AS (SELECT CAST(substr(" param ", 1, instr(" param ", char(31)) - 1) AS INTEGER), "      \
+  "substr(" param ", instr(" param ", char(31)) + 1)), "                                                      \
+  "s(id, sch, tab) AS (SELECT id, substr(rest, 1, instr(rest, char(31)) - 1), "                             \
+  "substr(rest, instr(rest, char(31)) + 1) FROM r) "                                                          \
+  "SELECT f.\"from\" FROM s, pragma_foreign_key_list(s.tab, s.sch) f WHERE f.id = s.id "                    \
+  "ORDER BY coalesce((SELECT p.pk FROM pragma_table_info(f.\"table\", s.sch) p "                            \
+  "WHERE p.name = f.\"to\" COLLATE NOCASE), f.seq + 1)"
+
+#define PG_FK_COLS(param, extra)                                                                              \
+  "SELECT kolt.sysname(a.attname) FROM pg_constraint c "                                                     \
+  "CROSS JOIN LATERAL unnest(c.conkey, c.confkey) WITH ORDINALITY AS k(attnum, fattnum, ord) "               \
+  "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum "                                  \
+  "LEFT JOIN pg_constraint p ON p.conrelid = c.confrelid AND p.contype = 'p' "                               \
+  "WHERE c.contype = 'f' AND c.oid = " param "::text::oid " extra " "                                     \
+  "ORDER BY coalesce(array_position(p.conkey, k.fattnum), k.ord)"
+
+#define PG_TABLE_MATCH(owner, table)                                                                          \
+  "n.nspname IN (" owner "::text, lower(" owner "::text)) AND t.relname IN (" table "::text, lower(" table "::text))"
+
+#define SQ_TABLES                                                                                             \
+  "SELECT t.schema, t.name, NULL FROM pragma_table_list t WHERE t.type IN ('table', 'view') "                \
+  "AND t.schema NOT IN ('main', 'temp', 'KOLT') AND t.name NOT LIKE 'sqlite%' "                              \
+  "AND t.schema LIKE rtrim(?1) AND t.name LIKE ?2 ORDER BY 1, 2"
+
+#define PG_TABLES                                                                                             \
+  "SELECT kolt.sysname(n.nspname), kolt.sysname(c.relname), obj_description(c.oid, 'pg_class') "             \
+  "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE c.relkind IN ('r', 'v', 'p', 'm', 'f') " \
+  "AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'kolt') AND n.nspname NOT LIKE 'pg\\_%' "         \
+  "AND kolt.sysname(n.nspname) LIKE rtrim($1::text) AND kolt.sysname(c.relname) LIKE $2::text ORDER BY 1, 2"
+
+const BuiltinSection kSections[] = {
+    // Form catalog.
+    {kProductCollection, kProductPackage, kProductToken, 64, 2, "452,448",
+     "SELECT DATA, KIND FROM KOLT.FORMS WHERE CATALOGID = 0 AND OWNER = ?1 AND NAME = ?2 ORDER BY SEQ",
+     "SELECT data, kind FROM kolt.forms WHERE catalogid = 0 AND owner = $1 AND name = $2 ORDER BY seq", nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 122, 3, "452,448,496",
+     "SELECT DATA, KIND FROM KOLT.FORMS WHERE CATALOGID = ?3 AND OWNER = ?1 AND NAME = ?2 ORDER BY SEQ",
+     "SELECT data, kind FROM kolt.forms WHERE catalogid = $3::int AND owner = $1 AND name = $2 ORDER BY seq", nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 66, 3, "448,448,448",
+     "SELECT 1 WHERE coalesce(?1, ?2, ?3) IS NOT NULL",
+     "SELECT 1 WHERE upper(session_user) = upper($1::text) "
+     "OR (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) "
+     "OR EXISTS (SELECT 1 FROM pg_namespace n WHERE n.nspname IN ($2::text, lower($3::text)) "
+     "AND has_schema_privilege(n.oid, 'CREATE'))",
+     nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 92, 3, "448,448,496",
+     "SELECT OWNER, NAME, REMARKS, KIND FROM KOLT.FORMS WHERE CATALOGID = 0 AND SEQ = 1 "
+     "AND OWNER LIKE rtrim(?1) AND NAME LIKE ?2 AND KIND <= ?3 ORDER BY OWNER, NAME",
+     "SELECT owner, name, remarks, kind FROM kolt.forms WHERE catalogid = 0 AND seq = 1 "
+     "AND owner LIKE rtrim($1) AND name LIKE $2 AND kind <= $3::int ORDER BY owner, name",
+     nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 128, 4, "448,448,496,500",
+     "SELECT OWNER, NAME, REMARKS, KIND FROM KOLT.FORMS WHERE CATALOGID = ?4 AND SEQ = 1 "
+     "AND OWNER LIKE rtrim(?1) AND NAME LIKE ?2 AND KIND <= ?3 ORDER BY OWNER, NAME",
+     "SELECT owner, name, remarks, kind FROM kolt.forms WHERE catalogid = $4::int AND seq = 1 "
+     "AND owner LIKE rtrim($1) AND name LIKE $2 AND kind <= $3::int ORDER BY owner, name",
+     nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 68, 2, "448,448",
+     "DELETE FROM KOLT.FORMS WHERE CATALOGID = 0 AND OWNER = ?1 AND NAME = ?2",
+     "DELETE FROM kolt.forms WHERE catalogid = 0 AND owner = $1 AND name = $2", nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 125, 3, "448,448,500",
+     "DELETE FROM KOLT.FORMS WHERE CATALOGID = ?3 AND OWNER = ?1 AND NAME = ?2",
+     "DELETE FROM kolt.forms WHERE catalogid = $3::int AND owner = $1 AND name = $2", nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 65, 8, "452,448,448,452,496,496,448,496",
+     "INSERT INTO KOLT.FORMS (" FORM_COLS ") VALUES (0, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+     "INSERT INTO kolt.forms (" FORM_COLS ") VALUES (0, $1, $2, $3, $4, $5, $6, $7, $8)", nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 123, 9, "452,448,448,452,496,496,448,496,496",
+     "INSERT INTO KOLT.FORMS (" FORM_COLS ") VALUES (?9, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+     "INSERT INTO kolt.forms (" FORM_COLS ") VALUES ($9::int, $1, $2, $3, $4, $5, $6, $7, $8)", nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 70, 2, "448,448",
+     "DELETE FROM KOLT.FORMXML WHERE CATALOGID = 0 AND OWNER = ?1 AND NAME = ?2",
+     "DELETE FROM kolt.formxml WHERE catalogid = 0 AND owner = $1 AND name = $2", nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 127, 3, "448,448,500",
+     "DELETE FROM KOLT.FORMXML WHERE CATALOGID = ?3 AND OWNER = ?1 AND NAME = ?2",
+     "DELETE FROM kolt.formxml WHERE catalogid = $3::int AND owner = $1 AND name = $2", nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 69, 8, "448,448,448,452,496,496,448,496",
+     "INSERT INTO KOLT.FORMXML (" FORM_COLS ") VALUES (0, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+     "INSERT INTO kolt.formxml (" FORM_COLS ") VALUES (0, $1, $2, $3, $4, $5, $6, $7, $8)", nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 126, 9, "448,448,448,452,496,496,448,496,500",
+     "INSERT INTO KOLT.FORMXML (" FORM_COLS ") VALUES (?9, ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)",
+     "INSERT INTO kolt.formxml (" FORM_COLS ") VALUES ($9::int, $1, $2, $3, $4, $5, $6, $7, $8)", nullptr},
+
+    // Tables and views a form can use: owner and name patterns (owners
+    // may come padded with blanks to 8 characters); owner, name, remarks.
+    {kProductCollection, kProductPackage, kProductToken, 63, 2, "452,452", SQ_TABLES, PG_TABLES, nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 32, 2, "452,452", SQ_TABLES, PG_TABLES, nullptr},
+    {kComponentCollection, "RAAKOLT1", kComponentToken, 32, 2, "452,452", SQ_TABLES, PG_TABLES, nullptr},
+
+    // Key catalog.
+    {kProductCollection, kProductPackage, kProductToken, 93, 2, "448,448",
+     "SELECT ?1, ?2 WHERE EXISTS (SELECT 1 FROM pragma_table_info(?2, ?1) WHERE pk > 0)",
+     "SELECT kolt.sysname(n.nspname), c.conname FROM pg_constraint c JOIN pg_class t ON t.oid = c.conrelid "
+     "JOIN pg_namespace n ON n.oid = t.relnamespace WHERE c.contype = 'p' AND " PG_TABLE_MATCH("$1", "$2"),
+     nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 94, 2, "448,448",
+     "SELECT name FROM pragma_table_info(?2, ?1) WHERE pk > 0 ORDER BY pk",
+     "SELECT kolt.sysname(a.attname) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
+     "CROSS JOIN LATERAL unnest(c.conkey) WITH ORDINALITY AS k(attnum, ord) "
+     "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum "
+     "WHERE c.contype = 'p' AND n.nspname IN ($1::text, lower($1::text)) AND c.conname = $2::text ORDER BY k.ord",
+     nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 95, 2, "448,448",
+     "SELECT name FROM pragma_table_info(?2, ?1) WHERE pk > 0 ORDER BY pk",
+     "SELECT kolt.sysname(a.attname) FROM pg_constraint c JOIN pg_class t ON t.oid = c.conrelid "
+     "JOIN pg_namespace n ON n.oid = t.relnamespace "
+     "CROSS JOIN LATERAL unnest(c.conkey) WITH ORDINALITY AS k(attnum, ord) "
+     "JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum "
+     "WHERE c.contype = 'p' AND " PG_TABLE_MATCH("$1", "$2") " ORDER BY k.ord",
+     nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 96, 2, "448,448",
+     "SELECT DISTINCT t.schema, t.name, f.id || char(31) || t.schema || char(31) || t.name "
+     "FROM pragma_table_list t, pragma_foreign_key_list(t.name, t.schema) f "
+     "WHERE t.schema = ?1 COLLATE NOCASE AND t.type = 'table' AND f.\"table\" = ?2 COLLATE NOCASE ORDER BY 1, 2, 3",
+     "SELECT kolt.sysname(cn.nspname), kolt.sysname(ct.relname), c.oid::text FROM pg_constraint c "
+     "JOIN pg_class ct ON ct.oid = c.conrelid JOIN pg_namespace cn ON cn.oid = ct.relnamespace "
+     "JOIN pg_class t ON t.oid = c.confrelid JOIN pg_namespace n ON n.oid = t.relnamespace "
+     "WHERE c.contype = 'f' AND " PG_TABLE_MATCH("$1", "$2") " ORDER BY 1, 2, 3",
+     nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 97, 1, "448", SQ_REF("?1"), PG_FK_COLS("$1", ""), nullptr},
+    {kProductCollection, kProductPackage, kProductToken, 98, 3, "448,448,448",
+     SQ_REF("?3"), PG_FK_COLS("$3", "AND $1::text IS NOT NULL AND $2::text IS NOT NULL"), nullptr},
+
+    // The component's own package.
+    {kComponentCollection, "RAAKOLT2", kComponentToken, 8, 1, "452", nullptr, nullptr, "SET CURRENT SQLID = ?"},
+};
+
+const char* const kSqliteDdl[] = {
+    "CREATE TABLE IF NOT EXISTS KOLT.CATALOG (VERSION INTEGER NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS KOLT.PACKAGES (COLLECTION VARCHAR(128) NOT NULL, PACKAGE VARCHAR(128) NOT NULL, "
+    "TOKEN CHAR(16) NOT NULL, BOUND_BY VARCHAR(128), BOUND_AT TIMESTAMP, PRIMARY KEY (COLLECTION, PACKAGE, TOKEN))",
+    "CREATE TABLE IF NOT EXISTS KOLT.SECTIONS (COLLECTION VARCHAR(128) NOT NULL, PACKAGE VARCHAR(128) NOT NULL, "
+    "TOKEN CHAR(16) NOT NULL, SECTION INTEGER NOT NULL, NATIVE SMALLINT NOT NULL, HOSTVARS VARCHAR(1000) NOT NULL, "
+    "STMT CLOB NOT NULL, PRIMARY KEY (COLLECTION, PACKAGE, TOKEN, SECTION))",
+    "CREATE TABLE IF NOT EXISTS KOLT.FORMS (CATALOGID SMALLINT NOT NULL, OWNER VARCHAR(128) NOT NULL, "
+    "NAME VARCHAR(128) NOT NULL, REMARKS VARCHAR(254), RESTRICTED CHAR(1), KIND INTEGER NOT NULL, "
+    "SEQ INTEGER NOT NULL, DATA BLOB NOT NULL CHECK (length(DATA) <= 3500), CODEPAGE INTEGER, "
+    "PRIMARY KEY (CATALOGID, OWNER, NAME, SEQ))",
+    "CREATE TABLE IF NOT EXISTS KOLT.FORMXML (CATALOGID SMALLINT NOT NULL, OWNER VARCHAR(128) NOT NULL, "
+    "NAME VARCHAR(128) NOT NULL, REMARKS VARCHAR(254), RESTRICTED CHAR(1), KIND INTEGER NOT NULL, "
+    "SEQ INTEGER NOT NULL, DATA BLOB NOT NULL CHECK (length(DATA) <= 3500), CODEPAGE INTEGER, "
+    "PRIMARY KEY (CATALOGID, OWNER, NAME, SEQ))",
+};
+
+const char* const kPostgresDdl[] = {
+    "SELECT pg_advisory_xact_lock(730522001)",
+    "CREATE SCHEMA IF NOT EXISTS kolt",
+    "CREATE TABLE IF NOT EXISTS kolt.catalog (version integer NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS kolt.packages (collection varchar(128) NOT NULL, package varchar(128) NOT NULL, "
+    "token char(16) NOT NULL, bound_by varchar(128), bound_at timestamp, PRIMARY KEY (collection, package, token))",
+    "CREATE TABLE IF NOT EXISTS kolt.sections (collection varchar(128) NOT NULL, package varchar(128) NOT NULL, "
+    "token char(16) NOT NULL, section integer NOT NULL, native smallint NOT NULL, hostvars varchar(1000) NOT NULL, "
+    "stmt text NOT NULL, PRIMARY KEY (collection, package, token, section))",
+    "CREATE TABLE IF NOT EXISTS kolt.forms (catalogid smallint NOT NULL, owner varchar(128) NOT NULL, "
+    "name varchar(128) NOT NULL, remarks varchar(254), restricted char(1), kind integer NOT NULL, "
+    "seq integer NOT NULL, data bytea NOT NULL CHECK (octet_length(data) <= 3500), codepage integer, "
+    "PRIMARY KEY (catalogid, owner, name, seq))",
+    "CREATE TABLE IF NOT EXISTS kolt.formxml (catalogid smallint NOT NULL, owner varchar(128) NOT NULL, "
+    "name varchar(128) NOT NULL, remarks varchar(254), restricted char(1), kind integer NOT NULL, "
+    "seq integer NOT NULL, data bytea NOT NULL CHECK (octet_length(data) <= 3500), codepage integer, "
+    "PRIMARY KEY (catalogid, owner, name, seq))",
+    "CREATE OR REPLACE FUNCTION kolt.sysname(text) RETURNS text LANGUAGE sql IMMUTABLE AS "
+    "$$ SELECT CASE WHEN $1 ~ '^[a-z_][a-z0-9_$]*$' THEN upper($1) ELSE $1 END $$",
+};
+
+}  // namespace
+
+const BuiltinSection* builtinSections(std::size_t& count) {
+  count = sizeof kSections / sizeof kSections[0];
+  return kSections;
+}
+
+const char* const* catalogDdl(bool postgres, std::size_t& count) {
+  if (postgres) {
+    count = sizeof kPostgresDdl / sizeof kPostgresDdl[0];
+    return kPostgresDdl;
+  }
+  count = sizeof kSqliteDdl / sizeof kSqliteDdl[0];
+  return kSqliteDdl;
+}
+
+}  // namespace kolt

@@ -1,0 +1,129 @@
+// Parser of the server definition file.
+#include "kolt/ServerDefinition.h"
+
+#include <cctype>
+#include <charconv>
+#include <fstream>
+#include <sstream>
+
+#include "kolt/SqlTokenizer.h"
+
+namespace kolt {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+Status fail(const std::string& file, int line, const std::string& what) {
+  return Status::sqlError(-7003, "58030", file + ":" + std::to_string(line) + ": " + what);
+}
+
+bool parseInt(std::string_view v, int& out) {
+  auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+  return r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+
+bool parseBool(std::string_view v, bool& out) {
+  std::string u = asciiUpper(v);
+  if (u == "YES" || u == "TRUE" || u == "ON" || u == "1") out = true;
+  else if (u == "NO" || u == "FALSE" || u == "OFF" || u == "0") out = false;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+Status parseServerDefinitions(std::string_view text, const std::string& file, const std::string& baseDir,
+                              std::vector<ServerDefinition>& out) {
+  out.clear();
+  std::vector<int> sectionLine;
+  std::vector<bool> hasDriver, hasLocation;
+  int lineNo = 0;
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    ++lineNo;
+    line = trim(line);
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']') return fail(file, lineNo, "a section header ends with \"]\"");
+      std::string_view inner = trim(line.substr(1, line.size() - 2));
+      if (inner.size() < 7 || asciiUpper(inner.substr(0, 7)) != "SERVER " )
+        return fail(file, lineNo, "a section header is \"[server NAME]\"");
+      std::string name(trim(inner.substr(7)));
+      if (name.empty()) return fail(file, lineNo, "the server has no name");
+      for (const auto& s : out)
+        if (equalsNoCase(s.name, name)) return fail(file, lineNo, "the server \"" + name + "\" is defined twice");
+      out.push_back(ServerDefinition());
+      out.back().name = name;
+      sectionLine.push_back(lineNo);
+      hasDriver.push_back(false);
+      hasLocation.push_back(false);
+      continue;
+    }
+    std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return fail(file, lineNo, "expected \"key = value\"");
+    if (out.empty()) return fail(file, lineNo, "a setting stands before the first \"[server NAME]\"");
+    std::string key = asciiUpper(trim(line.substr(0, eq)));
+    std::string_view value = trim(line.substr(eq + 1));
+    ServerDefinition& s = out.back();
+    bool good = true;
+    if (key == "DRIVER") {
+      std::string v = asciiUpper(value);
+      if (v == "SQLITE") s.driver = DriverKind::Sqlite;
+      else if (v == "POSTGRES" || v == "POSTGRESQL") s.driver = DriverKind::Postgres;
+      else return fail(file, lineNo, "driver must be \"sqlite\" or \"postgres\", not \"" + std::string(value) + "\"");
+      hasDriver.back() = true;
+    } else if (key == "LOCATION") {
+      s.location = std::string(value);
+      hasLocation.back() = !s.location.empty();
+    } else if (key == "TYPE") {
+      good = parseInt(value, s.serverType) && s.serverType >= 0 && s.serverType <= 32767;
+    } else if (key == "QUOTE-STYLE") {
+      good = parseInt(value, s.quoteStyle) && (s.quoteStyle == 0 || s.quoteStyle == 1);
+    } else if (key == "DECIMAL-COMMA") {
+      good = parseBool(value, s.decimalComma);
+    } else if (key == "AUTO-COMMIT") {
+      good = parseBool(value, s.autoCommit);
+    } else if (key == "CATALOG-SERVER") {
+      s.catalogServer = std::string(value);
+    } else if (key == "CATALOG-ID") {
+      good = parseInt(value, s.catalogId) && s.catalogId >= 0 && s.catalogId <= 32767;
+    } else if (key == "RDB-NAME") {
+      s.rdbName = std::string(value);
+    } else if (key == "HOST-NAME") {
+      s.hostName = std::string(value);
+    } else if (key == "PROTOCOL") {
+      s.protocol = std::string(value);
+    } else {
+      return fail(file, lineNo, "unknown setting \"" + std::string(trim(line.substr(0, eq))) + "\"");
+    }
+    if (!good) return fail(file, lineNo, "the value \"" + std::string(value) + "\" is not valid for " + key);
+  }
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (!hasDriver[i]) return fail(file, sectionLine[i], "server \"" + out[i].name + "\" names no driver");
+    if (!hasLocation[i]) return fail(file, sectionLine[i], "server \"" + out[i].name + "\" names no location");
+    if (out[i].driver == DriverKind::Sqlite && out[i].location[0] != '/' && !baseDir.empty())
+      out[i].location = baseDir + "/" + out[i].location;
+  }
+  return {};
+}
+
+Status loadServerDefinitions(const std::string& path, std::vector<ServerDefinition>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Status::sqlError(-7003, "58030", path + ": the server definition file cannot be read");
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  std::string base;
+  std::size_t slash = path.rfind('/');
+  if (slash != std::string::npos) base = path.substr(0, slash);
+  return parseServerDefinitions(ss.str(), path, base, out);
+}
+
+}  // namespace kolt

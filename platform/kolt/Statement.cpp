@@ -1,0 +1,352 @@
+// Statement: translation, preparation, cursors and positioned changes.
+#include "kolt/Statement.h"
+
+#include <cctype>
+
+#include "kolt/Connection.h"
+#include "kolt/SqlTokenizer.h"
+
+namespace kolt {
+
+namespace {
+
+SqlVerb verbOf(const std::string& text) {
+  std::size_t i = text.find_first_not_of(" \t\r\n(");
+  std::string w;
+  while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i]))) w += text[i++];
+  w = asciiUpper(w);
+  if (w == "SELECT" || w == "WITH" || w == "VALUES") return SqlVerb::Select;
+  if (w == "INSERT") return SqlVerb::Insert;
+  if (w == "UPDATE") return SqlVerb::Update;
+  if (w == "DELETE") return SqlVerb::Delete;
+  return SqlVerb::Other;
+}
+
+}  // namespace
+
+Statement::Statement(Connection& connection) : connection_(connection) {
+  cursorName_ = "KCUR" + std::to_string(connection.nextCursorNumber());
+  connection_.adopt(this);
+}
+
+Statement::~Statement() {
+  if (detached_) return;
+  dropCursor();
+  prepared_.reset();
+  connection_.release(this);
+}
+
+void Statement::detach() {
+  if (cursor_) cursor_->close();
+  cursor_.reset();
+  hasRow_ = false;
+  prepared_.reset();
+  detached_ = true;
+}
+
+void Statement::setSqlText(std::string text) {
+  sql_ = std::move(text);
+  section_ = -1;
+}
+
+void Statement::setStatic(std::string collection, std::string package, std::string token, int section) {
+  collection_ = std::move(collection);
+  package_ = std::move(package);
+  token_ = std::move(token);
+  section_ = section;
+}
+
+HostVariable& Statement::addHostVariable() {
+  vars_.emplace_back();
+  return vars_.back();
+}
+
+void Statement::setParameter(std::size_t index, std::string text) {
+  if (parameters_.size() <= index) parameters_.resize(index + 1);
+  parameters_[index] = std::move(text);
+}
+
+Status Statement::translate(Translation& t, bool rowIdentity) {
+  if (detached_ || !connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+  std::string text = sql_;
+  if (isStatic()) {
+    PackageSection s;
+    Status st = connection_.packages().find(collection_, package_, token_, section_, s);
+    if (!st.ok()) return connection_.afterFailure(st);
+    if (s.native) {
+      // Catalog questions name owners in host variables: an owner that
+      // appeared after this connection began is reached when it exists.
+      for (const auto& v : vars_)
+        if (v.value.kind() == ValueKind::Text && !v.value.str().empty())
+          connection_.driver().useOwner(v.value.str().substr(0, v.value.str().find_last_not_of(' ') + 1), false);
+      t = Translation();
+      t.statement.text = s.text;
+      t.statement.markerCount = s.hostVariables;
+      t.statement.verb = verbOf(s.text);
+      return {};
+    }
+    text = s.text;
+  } else if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    return Status::sqlError(-104, "42601", "The statement has no SQL text.");
+  }
+  DialectContext ctx;
+  ctx.swappedQuotes = connection_.server().quoteStyle != 0;
+  ctx.user = connection_.user();
+  ctx.defaultOwner = connection_.currentSqlid();
+  if (ctx.defaultOwner.empty()) ctx.defaultOwner = ctx.user.empty() ? "PUBLIC" : asciiUpper(ctx.user);
+  ctx.parameters = parameters_;
+  ctx.rowIdentity = rowIdentity;
+  DriverConnection& d = connection_.driver();
+  Status st = translateSql(text, d.traits(), ctx, t);
+  if (!st.ok()) return st;
+  bool ddl = t.statement.verb == SqlVerb::Ddl;
+  for (const auto& owner : t.owners) {
+    bool create = false;
+    for (const auto& c : t.createdOwners) create = create || c == owner;
+    if (!(st = d.useOwner(owner, create)).ok()) return connection_.afterFailure(st);
+  }
+  if (d.traits().qualifyDefaultOwner && t.special == SpecialStatement::None &&
+      !(st = d.useOwner(ctx.defaultOwner, ddl)).ok())
+    return connection_.afterFailure(st);
+  return {};
+}
+
+Status Statement::ensurePrepared(Translation& t, bool translated) {
+  Status st = translated ? Status() : translate(t);
+  if (!st.ok()) return st;
+  if (t.special != SpecialStatement::None) {
+    translation_ = t;
+    visible_.clear();
+    return {};
+  }
+  if (!prepared_ || preparedText_ != t.statement.text || preparedSession_ != connection_.session()) {
+    if (cursor_) dropCursor();
+    prepared_.reset();
+    preparedText_.clear();
+    std::unique_ptr<DriverStatement> p;
+    st = connection_.driver().prepare(t.statement, p);
+    if (st.sqlcode == -206 && t.statement.rowIdentity) {
+      // The source has no row identity (a view): the cursor still reads
+      // and locks, but cannot change rows WHERE CURRENT OF.
+      Translation plain;
+      if (!(st = translate(plain, false)).ok()) return st;
+      t = plain;
+      st = connection_.driver().prepare(t.statement, p);
+    }
+    if (!st.ok()) return connection_.afterFailure(st);
+    prepared_ = std::move(p);
+    preparedText_ = t.statement.text;
+    preparedSession_ = connection_.session();
+    visible_ = prepared_->columns();
+    if (t.statement.rowIdentity && !visible_.empty()) visible_.pop_back();
+  }
+  translation_ = t;
+  return {};
+}
+
+Status Statement::prepare() {
+  Translation t;
+  return ensurePrepared(t);
+}
+
+Status Statement::checkVariables(const EngineStatement& es, std::vector<HostVariable>& resolved,
+                                 bool& useResolved) const {
+  useResolved = false;
+  // The identity marker of a positioned UPDATE or DELETE is the component's own.
+  int needed = es.markerCount - (translation_.positionedCursor.empty() ? 0 : 1);
+  if (static_cast<int>(vars_.size()) < needed)
+    return Status::sqlError(-313, "07001",
+                            "The statement takes " + std::to_string(needed) + " host variables but " +
+                                std::to_string(vars_.size()) + " were given.");
+  for (const auto& v : vars_) {
+    if (v.isLocator()) {
+      useResolved = true;
+      break;
+    }
+  }
+  if (!useResolved) return {};
+  resolved = vars_;
+  for (auto& v : resolved) {
+    if (!v.isLocator()) continue;
+    Value lob;
+    Status st = connection_.locatorValue(v.value.asInt(), lob);
+    if (!st.ok()) return st;
+    v.value = lob;
+  }
+  return {};
+}
+
+Status Statement::open() {
+  if (cursor_) return Status::sqlError(-502, "24502", "The cursor " + cursorName_ + " is already open.");
+  Translation t;
+  Status st = ensurePrepared(t);
+  if (!st.ok()) return st;
+  if (translation_.special != SpecialStatement::None || visible_.empty())
+    return Status::sqlError(-517, "07005", "The statement is not a query: it has no cursor to open.");
+  std::vector<HostVariable> resolved;
+  bool useResolved = false;
+  if (!(st = checkVariables(translation_.statement, resolved, useResolved)).ok()) return st;
+  openVars_ = useResolved ? std::move(resolved) : vars_;
+  if (!(st = connection_.beforeStatement()).ok()) return st;
+  return openCursor();
+}
+
+Status Statement::openCursor() {
+  CursorOptions options;
+  options.updatable = translation_.statement.rowIdentity && !readOnly_;
+  options.withHold = withHold_;
+  options.scrollable = scrollable_;
+  Status st = prepared_->open(openVars_, options, cursorName_, cursor_);
+  if (!st.ok()) {
+    cursor_.reset();
+    return connection_.afterFailure(st);
+  }
+  position_ = -1;
+  hasRow_ = false;
+  atEnd_ = false;
+  identityAt_ = -2;
+  connection_.opened(this);
+  return {};
+}
+
+Status Statement::fetch(std::int64_t position) {
+  if (!cursor_) return Status::sqlError(-501, "24501", "The cursor " + cursorName_ + " is not open.");
+  if (position < -1) return Status::misuse("A row position is 0 or more, or -1 for the next row.");
+  Status st;
+  if (position == -1) {
+    st = cursor_->next();
+    if (st.ok() && !st.noData()) ++position_;
+  } else if (hasRow_ && position == position_) {
+    return {};
+  } else if (cursor_->canSeek()) {
+    st = cursor_->seek(position);
+    if (st.ok() && !st.noData()) position_ = position;
+  } else {
+    if (position < position_ || (atEnd_ && position <= position_)) {
+      // A forward-only cursor starts again to reach an earlier row.
+      cursor_->close();
+      cursor_.reset();
+      connection_.closed(this);
+      if (!(st = openCursor()).ok()) return st;
+    }
+    while (position_ < position) {
+      st = cursor_->next();
+      if (st.error || st.noData()) break;
+      ++position_;
+    }
+  }
+  if (st.error) {
+    hasRow_ = false;
+    return connection_.afterFailure(st);
+  }
+  hasRow_ = !st.noData();
+  atEnd_ = st.noData();
+  return st;
+}
+
+const Value* Statement::value(std::size_t column) const {
+  if (!cursor_ || !hasRow_ || column >= visible_.size()) return nullptr;
+  return &cursor_->row()[column];
+}
+
+Status Statement::valueStatus(std::size_t column) const {
+  if (!cursor_) return Status::sqlError(-501, "24501", "The cursor " + cursorName_ + " is not open.");
+  if (!hasRow_) return Status::sqlError(-508, "24504", "The cursor " + cursorName_ + " is not positioned on a row.");
+  if (column >= visible_.size())
+    return Status::sqlError(-206, "42703", "The result has no column " + std::to_string(column) + ".");
+  return {};
+}
+
+Status Statement::close() {
+  if (!cursor_) return Status::sqlError(-501, "24501", "The cursor " + cursorName_ + " is not open.");
+  dropCursor();
+  return {};
+}
+
+void Statement::dropCursor() {
+  if (!cursor_) return;
+  cursor_->close();
+  cursor_.reset();
+  connection_.closed(this);
+  hasRow_ = false;
+}
+
+bool Statement::currentIdentity(Value& out) const {
+  if (!cursor_ || !hasRow_ || !translation_.statement.rowIdentity) return false;
+  if (identityAt_ == position_) out = identityOverride_;
+  else out = cursor_->row().back();
+  return !out.isNull();
+}
+
+Status Statement::runSpecial(const Translation& t) {
+  switch (t.special) {
+    case SpecialStatement::SetSqlid: {
+      std::string v = t.specialValue;
+      if (t.specialFromHostVariable) {
+        if (vars_.empty()) return Status::sqlError(-313, "07001", "SET CURRENT SQLID takes one host variable.");
+        v = vars_[0].value.toText();
+        while (!v.empty() && v.back() == ' ') v.pop_back();  // CHAR values come padded
+      }
+      return connection_.setCurrentSqlid(v);
+    }
+    case SpecialStatement::SetEncryptionPassword:
+      connection_.encryptionPassword_ = t.specialValue;
+      return {};
+    case SpecialStatement::LockTable:
+      if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+      // With auto-commit a lock would end with its own statement: nothing to hold.
+      if (connection_.autoCommit()) return {};
+      return connection_.afterFailure(connection_.driver().lockTable(t.specialValue, t.lockExclusive));
+    case SpecialStatement::None: break;
+  }
+  return {};
+}
+
+Status Statement::execute() {
+  if (cursor_) return Status::sqlError(-502, "24502", "The cursor " + cursorName_ + " is open: close it before executing.");
+  Translation t;
+  Status st = translate(t);
+  if (!st.ok()) return st;
+  // A positioned change needs its cursor before anything reaches the engine.
+  Statement* cursor = nullptr;
+  Value id;
+  if (!t.positionedCursor.empty()) {
+    const std::string& name = t.positionedCursor;
+    cursor = connection_.findCursor(name);
+    if (!cursor) return Status::sqlError(-504, "34000", "The cursor " + name + " is not open.");
+    if (!cursor->translation_.statement.rowIdentity || cursor->readOnly_)
+      return Status::sqlError(-510, "42828", "The cursor " + name + " cannot change rows: it was not opened FOR UPDATE of a table.");
+    if (!cursor->hasRow_)
+      return Status::sqlError(-508, "24504", "The cursor " + name + " is not positioned on a row.");
+    if (!cursor->currentIdentity(id))  // a source without row identities, such as a view
+      return Status::sqlError(-510, "42828", "The cursor " + name + " cannot change rows: its rows have no identity.");
+  }
+  if (!(st = ensurePrepared(t, true)).ok()) return st;
+  if (translation_.special != SpecialStatement::None) return runSpecial(translation_);
+  std::vector<HostVariable> resolved;
+  bool useResolved = false;
+  if (!(st = checkVariables(translation_.statement, resolved, useResolved)).ok()) return st;
+  if (cursor) {
+    if (!useResolved) resolved = vars_;
+    // The identity's marker is the statement's last: everything before it is the caller's.
+    resolved.resize(static_cast<std::size_t>(translation_.statement.markerCount - 1));
+    HostVariable h;
+    h.value = id;
+    resolved.push_back(h);
+    useResolved = true;
+  }
+  if (!(st = connection_.beforeStatement()).ok()) return st;
+  Value newIdentity;
+  st = prepared_->execute(useResolved ? resolved : vars_, &newIdentity);
+  if (!st.ok()) return connection_.afterFailure(st);
+  if (cursor) {
+    if (st.rowCount == 0)
+      return Status::sqlError(-508, "24504",
+                              "The row on which the cursor " + cursor->cursorName_ + " stood was changed or deleted.");
+    if (translation_.statement.verb == SqlVerb::Delete) cursor->hasRow_ = false;
+    else if (!newIdentity.isNull()) cursor->setIdentity(newIdentity);
+  }
+  return st;
+}
+
+}  // namespace kolt

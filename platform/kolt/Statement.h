@@ -1,0 +1,107 @@
+// A statement of a connection: dynamic SQL text in the system's dialect or
+// a section of a static package; cursor options; host variables and
+// "&Name" parameters; prepare with describe; open, fetch next or at a
+// position, values of the current row; execute with row counts; positioned
+// UPDATE and DELETE through the row identity its cursor remembers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kolt/Dialect.h"
+#include "kolt/Engine.h"
+#include "kolt/Status.h"
+
+namespace kolt {
+
+class Connection;
+
+class Statement {
+ public:
+  explicit Statement(Connection& connection);
+  ~Statement();
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+
+  // The statement's connection; not to be used once it is detached.
+  Connection& connection() const { return connection_; }
+  bool isDetached() const { return detached_; }
+
+  void setSqlText(std::string text);
+  const std::string& sqlText() const { return sql_; }
+  void setStatic(std::string collection, std::string package, std::string token, int section);
+  bool isStatic() const { return section_ >= 0; }
+
+  void setReadOnly(bool on) { readOnly_ = on; }
+  void setWithHold(bool on) { withHold_ = on; }
+  void setScrollable(bool on) { scrollable_ = on; }
+
+  std::vector<HostVariable>& hostVariables() { return vars_; }
+  HostVariable& addHostVariable();
+  // Text put into the statement in place of the "&Name" parameter at that
+  // 0-based position; a parameter without text takes a host variable.
+  void setParameter(std::size_t index, std::string text);
+
+  Status prepare();
+  // The result columns after prepare (the hidden row identity left out).
+  const std::vector<ColumnInfo>& columns() const { return visible_; }
+
+  Status open();
+  // -1: the next row; n >= 0: the row at 0-based position n. SQLCODE 100
+  // when there is no such row.
+  Status fetch(std::int64_t position = -1);
+  bool hasRow() const { return hasRow_; }
+  std::int64_t position() const { return position_; }
+  // The value of a 0-based column of the current row; null when there is
+  // none (check with valueStatus for the reason).
+  const Value* value(std::size_t column) const;
+  Status valueStatus(std::size_t column) const;
+  Status close();
+  bool isOpen() const { return cursor_ != nullptr; }
+  const std::string& cursorName() const { return cursorName_; }
+
+  Status execute();
+
+ private:
+  friend class Connection;
+  Status translate(Translation& out, bool rowIdentity = true);
+  // Prepares t (translated here unless already done) when the engine text changed.
+  Status ensurePrepared(Translation& t, bool translated = false);
+  Status checkVariables(const EngineStatement& es, std::vector<HostVariable>& resolved, bool& useResolved) const;
+  Status runSpecial(const Translation& t);
+  Status openCursor();
+  void dropCursor();
+  bool currentIdentity(Value& out) const;
+  void setIdentity(const Value& v) { identityOverride_ = v; identityAt_ = position_; }
+  // The connection ends before the statement: let go of everything engine-side.
+  void detach();
+
+  Connection& connection_;
+  bool detached_ = false;
+  std::uint64_t preparedSession_ = 0;
+  std::string sql_;
+  std::string collection_, package_, token_;
+  int section_ = -1;
+  bool readOnly_ = false, withHold_ = false, scrollable_ = false;
+  std::vector<HostVariable> vars_;
+  std::vector<std::optional<std::string>> parameters_;
+
+  std::unique_ptr<DriverStatement> prepared_;
+  std::string preparedText_;
+  Translation translation_;
+  std::vector<ColumnInfo> visible_;
+
+  std::unique_ptr<DriverCursor> cursor_;
+  std::string cursorName_;
+  std::vector<HostVariable> openVars_;  // what the cursor was opened with, for reopening
+  std::int64_t position_ = -1;
+  bool hasRow_ = false;
+  bool atEnd_ = false;
+  Value identityOverride_;
+  std::int64_t identityAt_ = -2;
+};
+
+}  // namespace kolt

@@ -1,0 +1,45 @@
+// The outcome of every component operation, as data: success, end of data
+// or an error with its SQLCODE, SQLSTATE, component code and message text.
+// The dispatch layer turns a failed Status into an error object (id 1 TRUE,
+// code, message) and any other Status into an SQL status object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace kolt {
+
+// Codes of the component's own errors that callers act on.
+enum ErrorCode : int {
+  kConnectionLost = 33057,     // the caller rolls its unit of work back
+  kBadCredentials = 33403,     // connect refused: user ID or password
+  kServerUnreachable = 33051,  // connect could not reach the server
+  kDialogCancelled = 33720,
+};
+
+struct Status {
+  bool error = false;
+  int code = 0;        // error object's code: the SQLCODE, or a component code above
+  int sqlcode = 0;     // 0 success, 100 no (more) rows, negative failure
+  std::string sqlstate = "00000";
+  std::string message;
+  std::int64_t rowCount = -1;  // rows changed by an executed statement, -1 when none
+
+  bool ok() const { return !error; }
+  bool noData() const { return !error && sqlcode == 100; }
+
+  static Status success() { return {}; }
+  static Status endOfData();
+  static Status rows(std::int64_t n) { Status s; s.rowCount = n; return s; }
+  // An SQL failure: code = sqlcode.
+  static Status sqlError(int sqlcode, std::string sqlstate, std::string message);
+  // A component failure with its own code (33057, 33403, 33051, ...).
+  static Status componentError(int code, int sqlcode, std::string sqlstate, std::string message);
+  // Misuse by a caller that the component reports rather than asserts on.
+  static Status misuse(std::string message) { return sqlError(-514, "26501", std::move(message)); }
+};
+
+// "SQLCODE -803, SQLSTATE 23505: text" for logs and test failures.
+std::string describe(const Status& s);
+
+}  // namespace kolt

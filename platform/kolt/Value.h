@@ -1,0 +1,63 @@
+// One column or host-variable value as the component carries it: a small
+// tagged value (NULL, integer, double, decimal text, text, bytes, date, time,
+// timestamp text) that the dispatch layer turns into a VARIANT. Text-like
+// kinds keep their bytes in one std::string whose capacity is reused when a
+// cursor refills the same Value row after row.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace kolt {
+
+enum class ValueKind : std::uint8_t { Null, Int, Double, Decimal, Text, Bytes, Date, Time, Timestamp };
+
+class Value {
+ public:
+  Value() = default;
+
+  static Value null() { return Value(); }
+  static Value integer(std::int64_t v) { Value x; x.setInt(v); return x; }
+  static Value real(double v) { Value x; x.setDouble(v); return x; }
+  static Value decimal(std::string_view t) { return make(ValueKind::Decimal, t); }
+  static Value text(std::string_view t) { return make(ValueKind::Text, t); }
+  static Value bytes(std::string_view b) { return make(ValueKind::Bytes, b); }
+  static Value date(std::string_view t) { return make(ValueKind::Date, t); }
+  static Value time(std::string_view t) { return make(ValueKind::Time, t); }
+  static Value timestamp(std::string_view t) { return make(ValueKind::Timestamp, t); }
+
+  ValueKind kind() const { return kind_; }
+  bool isNull() const { return kind_ == ValueKind::Null; }
+  bool isTextLike() const { return kind_ >= ValueKind::Decimal; }
+
+  std::int64_t asInt() const { return i_; }
+  double asDouble() const { return d_; }
+  // Payload of Decimal, Text, Bytes, Date, Time and Timestamp values.
+  const std::string& str() const { return s_; }
+
+  // The value written as text: integers and doubles in C locale, bytes as
+  // they are, NULL as an empty text.
+  std::string toText() const;
+
+  void setNull() { kind_ = ValueKind::Null; }
+  void setInt(std::int64_t v) { kind_ = ValueKind::Int; i_ = v; }
+  void setDouble(double v) { kind_ = ValueKind::Double; d_ = v; }
+  void setText(ValueKind k, const char* p, std::size_t n) { kind_ = k; s_.assign(p, n); }
+  void setText(ValueKind k, std::string_view t) { setText(k, t.data(), t.size()); }
+  std::string& mutableStr(ValueKind k) { kind_ = k; return s_; }
+
+  friend bool operator==(const Value& a, const Value& b);
+
+ private:
+  static Value make(ValueKind k, std::string_view t) { Value x; x.setText(k, t); return x; }
+
+  ValueKind kind_ = ValueKind::Null;
+  std::int64_t i_ = 0;
+  double d_ = 0;
+  std::string s_;
+};
+
+const char* valueKindName(ValueKind k);
+
+}  // namespace kolt

@@ -1,0 +1,20 @@
+// The one table that turns engine errors into the SQLCODE and SQLSTATE
+// values that users of the system's servers know (duplicate key -803/23505,
+// deadlock -911/40001, undefined object -204/42704 ...). Private to the drivers.
+#pragma once
+
+#include <string>
+
+#include "kolt/Engine.h"
+#include "kolt/Status.h"
+
+namespace kolt::drivers {
+
+// PostgreSQL: by the server's SQLSTATE (and the message where one state
+// stands for several of the system's codes).
+Status mapPostgresError(const std::string& sqlstate, const std::string& message, SqlVerb verb);
+
+// SQLite: by the extended result code and, for the generic error, the message.
+Status mapSqliteError(int extendedCode, const std::string& message, SqlVerb verb);
+
+}  // namespace kolt::drivers

@@ -1,0 +1,195 @@
+// PostgreSQL driver: log-on, units of work with per-statement savepoints,
+// error mapping and the column-origin cache used by describe.
+#include "kolt/drivers/PostgresConnection.h"
+
+#include <cstring>
+#include <set>
+
+#include "kolt/Dialect.h"
+#include "kolt/drivers/Drivers.h"
+#include "kolt/drivers/ErrorMap.h"
+#include "kolt/drivers/PostgresStatement.h"
+
+namespace kolt::drivers {
+
+namespace {
+
+struct ResultGuard {
+  PGresult* r;
+  ~ResultGuard() { PQclear(r); }
+};
+
+bool isFoldedName(const char* s) {
+  if (!*s || !((*s >= 'a' && *s <= 'z') || *s == '_')) return false;
+  for (; *s; ++s)
+    if (!((*s >= 'a' && *s <= 'z') || (*s >= '0' && *s <= '9') || *s == '_' || *s == '$')) return false;
+  return true;
+}
+
+std::string quoteIdent(const std::string& v) {
+  std::string r = "\"";
+  for (char c : v) {
+    r += c;
+    if (c == '"') r += '"';
+  }
+  return r + "\"";
+}
+
+}  // namespace
+
+std::string systemName(const char* n) {
+  std::string r = n ? n : "";
+  if (isFoldedName(r.c_str()))
+    for (char& c : r)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return r;
+}
+
+std::unique_ptr<DriverConnection> makePostgresConnection(const ServerDefinition& server) {
+  return std::make_unique<PostgresConnection>(server);
+}
+
+PostgresConnection::PostgresConnection(const ServerDefinition& server) : server_(server) {}
+
+PostgresConnection::~PostgresConnection() { disconnect(); }
+
+const DialectTraits& PostgresConnection::traits() const { return postgresTraits(); }
+
+bool PostgresConnection::isConnected() const { return conn_ && PQstatus(conn_) == CONNECTION_OK; }
+
+Status PostgresConnection::connect(const std::string& user, const std::string& password) {
+  disconnect();
+  const char* keys[] = {"dbname", "user", "password", "connect_timeout", "application_name", "client_encoding", nullptr};
+  const char* values[] = {server_.location.c_str(), user.empty() ? nullptr : user.c_str(),
+                          password.empty() ? nullptr : password.c_str(), "10", "kolt", "UTF8", nullptr};
+  conn_ = PQconnectdbParams(keys, values, 1);
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
+    std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
+    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    disconnect();
+    if (msg.find("authentication failed") != std::string::npos || msg.find("no password") != std::string::npos ||
+        (msg.find("does not exist") != std::string::npos && msg.find("role") != std::string::npos))
+      return Status::componentError(kBadCredentials, -30082, "08001",
+                                    "The user ID or password is not valid for the server \"" + server_.name + "\". " + msg);
+    return Status::componentError(kServerUnreachable, -30081, "08001",
+                                  "The server \"" + server_.name + "\" cannot be reached. " + msg);
+  }
+  ++session_;
+  // The server's notices (IF NOT EXISTS skips and the like) are not the user's business.
+  PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+  Status st = command("SET datestyle TO ISO, YMD");
+  if (st.ok()) st = command("SET intervalstyle TO sql_standard");
+  // A lock that is never granted must not hang the caller: -911 after a while.
+  if (st.ok()) st = command("SET lock_timeout TO '30s'");
+  if (!st.ok()) disconnect();
+  return st;
+}
+
+void PostgresConnection::disconnect() {
+  if (conn_) PQfinish(conn_);
+  conn_ = nullptr;
+  origins_.clear();
+}
+
+bool PostgresConnection::inTransaction() const {
+  if (!conn_) return false;
+  PGTransactionStatusType t = PQtransactionStatus(conn_);
+  return t == PQTRANS_INTRANS || t == PQTRANS_INERROR || t == PQTRANS_ACTIVE;
+}
+
+Status PostgresConnection::error(const PGresult* res, SqlVerb verb) const {
+  if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
+    return mapPostgresError("08006", conn_ ? PQerrorMessage(conn_) : "not connected", verb);
+  const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
+  const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+  std::string msg = primary ? primary : PQerrorMessage(conn_);
+  if (res)
+    if (const char* detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)) msg += " " + std::string(detail);
+  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+  return mapPostgresError(state ? state : "58004", msg, verb);
+}
+
+Status PostgresConnection::command(const char* text, SqlVerb verb) {
+  if (!conn_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  ResultGuard g{PQexec(conn_, text)};
+  ExecStatusType t = PQresultStatus(g.r);
+  if (t == PGRES_COMMAND_OK || t == PGRES_TUPLES_OK) return {};
+  return error(g.r, verb);
+}
+
+Status PostgresConnection::run(const std::string& text) { return command(text.c_str()); }
+
+Status PostgresConnection::begin() { return command("BEGIN"); }
+
+Status PostgresConnection::commit() { return inTransaction() ? command("COMMIT") : Status(); }
+
+Status PostgresConnection::rollback() { return inTransaction() ? command("ROLLBACK") : Status(); }
+
+Status PostgresConnection::enterStatement(bool& guarded) {
+  guarded = inTransaction();
+  return guarded ? command("SAVEPOINT kolt_statement") : Status();
+}
+
+Status PostgresConnection::leaveStatement(bool guarded, bool failed) {
+  if (!guarded || !isConnected()) return {};
+  return command(failed ? "ROLLBACK TO SAVEPOINT kolt_statement" : "RELEASE SAVEPOINT kolt_statement");
+}
+
+Status PostgresConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {
+  if (!isConnected()) return error(nullptr, statement.verb);
+  auto s = std::make_unique<PostgresStatement>(*this, statement);
+  Status st = s->prepare();
+  if (st.ok()) out = std::move(s);
+  return st;
+}
+
+Status PostgresConnection::setDefaultOwner(const std::string& owner) {
+  // An owner written in upper case also finds the schema the engine folded.
+  std::string path = quoteIdent(owner);
+  std::string lower = owner;
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  if (lower != owner) path = quoteIdent(lower) + ", " + path;
+  return command(("SET search_path TO " + path).c_str());
+}
+
+Status PostgresConnection::lockTable(const std::string& table, bool exclusive) {
+  if (!inTransaction()) {
+    Status st = begin();
+    if (!st.ok()) return st;
+  }
+  std::string text = "LOCK TABLE " + table + (exclusive ? " IN EXCLUSIVE MODE" : " IN SHARE MODE");
+  bool guarded = false;
+  Status st = enterStatement(guarded);
+  if (!st.ok()) return st;
+  st = command(text.c_str(), SqlVerb::Lock);
+  Status left = leaveStatement(guarded, st.error);
+  return st.error ? st : left;
+}
+
+const PgColumnOrigin* PostgresConnection::origin(Oid table, int column) {
+  auto it = origins_.find({table, column});
+  if (it != origins_.end()) return &it->second;
+  std::string oid = std::to_string(table);
+  const char* params[] = {oid.c_str()};
+  ResultGuard g{PQexecParams(conn_,
+                             "SELECT n.nspname, c.relname, a.attnum, a.attname, a.attnotnull, "
+                             "format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                             "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                             "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
+                             1, nullptr, params, nullptr, nullptr, 0)};
+  if (PQresultStatus(g.r) != PGRES_TUPLES_OK) return nullptr;
+  for (int r = 0; r < PQntuples(g.r); ++r) {
+    PgColumnOrigin o;
+    o.owner = systemName(PQgetvalue(g.r, r, 0));
+    o.table = systemName(PQgetvalue(g.r, r, 1));
+    o.column = systemName(PQgetvalue(g.r, r, 3));
+    o.notNull = PQgetvalue(g.r, r, 4)[0] == 't';
+    o.typeName = PQgetvalue(g.r, r, 5);
+    origins_[{table, std::atoi(PQgetvalue(g.r, r, 2))}] = o;
+  }
+  it = origins_.find({table, column});
+  return it == origins_.end() ? nullptr : &it->second;
+}
+
+}  // namespace kolt::drivers

@@ -1,0 +1,71 @@
+// The PostgreSQL driver's connection through libpq. An owner is a schema.
+// Every statement inside a unit of work runs behind a savepoint so that a
+// failing statement undoes only itself, as on the system's servers, instead
+// of leaving the whole transaction unusable.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <map>
+#include <string>
+#include <utility>
+
+#include "kolt/Engine.h"
+#include "kolt/ServerDefinition.h"
+
+namespace kolt::drivers {
+
+struct PgColumnOrigin {
+  std::string owner, table, column, typeName;
+  bool notNull = false;
+};
+
+class PostgresConnection : public DriverConnection {
+ public:
+  explicit PostgresConnection(const ServerDefinition& server);
+  ~PostgresConnection() override;
+
+  const DialectTraits& traits() const override;
+  Status connect(const std::string& user, const std::string& password) override;
+  void disconnect() override;
+  bool isConnected() const override;
+  bool inTransaction() const override;
+  Status begin() override;
+  Status commit() override;
+  Status rollback() override;
+  Status prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) override;
+  Status setDefaultOwner(const std::string& owner) override;
+  Status lockTable(const std::string& table, bool exclusive) override;
+  Status useOwner(const std::string& owner, bool create) override { return {}; }
+  Status run(const std::string& text) override;
+
+  PGconn* conn() const { return conn_; }
+  // The error of a failed result (or of the connection when res is null).
+  Status error(const PGresult* res, SqlVerb verb) const;
+  // Runs a command and checks it; clears the result.
+  Status command(const char* text, SqlVerb verb = SqlVerb::Other);
+  // Savepoint bracket for one statement inside a unit of work.
+  Status enterStatement(bool& guarded);
+  Status leaveStatement(bool guarded, bool failed);
+
+  // Origins of table columns, read from the catalog once per table.
+  const PgColumnOrigin* origin(Oid table, int column);
+  int nextStatementId() { return ++statementIds_; }
+  // Counts log-ons: server-side objects of an earlier session are gone.
+  int session() const { return session_; }
+  int nextCursorId() { return ++cursorIds_; }
+
+ private:
+  ServerDefinition server_;
+  PGconn* conn_ = nullptr;
+  std::map<std::pair<Oid, int>, PgColumnOrigin> origins_;
+  int statementIds_ = 0;
+  int session_ = 0;
+  int cursorIds_ = 0;
+};
+
+// Names the engine folded to lower case are reported in upper case, the
+// system's convention, so that they round-trip unquoted.
+std::string systemName(const char* engineName);
+
+}  // namespace kolt::drivers

@@ -1,0 +1,379 @@
+// PostgreSQL driver: prepare and describe, bind, execute, batched cursors.
+#include "kolt/drivers/PostgresStatement.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "kolt/drivers/PostgresConnection.h"
+
+namespace kolt::drivers {
+
+namespace {
+
+// Type OIDs of the engine's built-in types.
+enum : Oid {
+  kBool = 16, kBytea = 17, kChar1 = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25, kOid = 26,
+  kTid = 27, kFloat4 = 700, kFloat8 = 701, kUnknown = 705, kBpchar = 1042, kVarcharOid = 1043, kDateOid = 1082,
+  kTimeOid = 1083, kTimestampOid = 1114, kTimestampTz = 1184, kTimeTz = 1266, kNumericOid = 1700,
+};
+
+struct ResultGuard {
+  PGresult* r;
+  ~ResultGuard() { PQclear(r); }
+};
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+void fillValue(Value& v, Oid type, const char* p, int len) {
+  switch (type) {
+    case kInt2: case kInt4: case kInt8: case kOid: {
+      std::int64_t x = 0;
+      std::from_chars(p, p + len, x);
+      v.setInt(x);
+      break;
+    }
+    case kBool: v.setInt(p[0] == 't' ? 1 : 0); break;
+    case kFloat4: case kFloat8: v.setDouble(std::strtod(p, nullptr)); break;
+    case kNumericOid: v.setText(ValueKind::Decimal, p, static_cast<std::size_t>(len)); break;
+    case kDateOid: v.setText(ValueKind::Date, p, static_cast<std::size_t>(len)); break;
+    case kTimeOid: case kTimeTz: v.setText(ValueKind::Time, p, static_cast<std::size_t>(len)); break;
+    case kTimestampOid: case kTimestampTz: v.setText(ValueKind::Timestamp, p, static_cast<std::size_t>(len)); break;
+    case kBytea: {
+      // Hex output: \x0a1b...
+      std::string& s = v.mutableStr(ValueKind::Bytes);
+      s.clear();
+      if (len >= 2 && p[0] == '\\' && p[1] == 'x') {
+        s.resize(static_cast<std::size_t>((len - 2) / 2));
+        for (int i = 2, j = 0; i + 1 < len; i += 2, ++j) s[j] = static_cast<char>(hexDigit(p[i]) << 4 | hexDigit(p[i + 1]));
+      } else {
+        s.assign(p, static_cast<std::size_t>(len));
+      }
+      break;
+    }
+    default: v.setText(ValueKind::Text, p, static_cast<std::size_t>(len));
+  }
+}
+
+const char* builtinTypeName(Oid t) {
+  switch (t) {
+    case kBool: return "BOOLEAN";
+    case kInt2: return "SMALLINT";
+    case kInt4: return "INTEGER";
+    case kInt8: return "BIGINT";
+    case kFloat4: return "REAL";
+    case kFloat8: return "DOUBLE PRECISION";
+    case kNumericOid: return "NUMERIC";
+    case kBpchar: return "CHARACTER";
+    case kVarcharOid: return "CHARACTER VARYING";
+    case kText: return "TEXT";
+    case kBytea: return "BYTEA";
+    case kDateOid: return "DATE";
+    case kTimeOid: return "TIME";
+    case kTimestampOid: return "TIMESTAMP";
+    case kTimestampTz: return "TIMESTAMP WITH TIME ZONE";
+    case kTid: return "TID";
+    default: return "TEXT";
+  }
+}
+
+void describeType(Oid t, int mod, bool fromTable, ColumnInfo& c) {
+  c.ccsid = 0;
+  c.precision = 0;
+  c.scale = 0;
+  switch (t) {
+    case kBool: case kInt2: c.sqlType = kSmallint; c.length = 2; c.precision = 5; break;
+    case kInt4: c.sqlType = kInteger; c.length = 4; c.precision = 10; break;
+    case kInt8: case kOid: c.sqlType = kBigint; c.length = 8; c.precision = 19; break;
+    case kFloat4: c.sqlType = kFloat; c.length = 4; c.precision = 24; break;
+    case kFloat8: c.sqlType = kFloat; c.length = 8; c.precision = 53; break;
+    case kNumericOid:
+      c.sqlType = kDecimal;
+      if (mod >= 4) {
+        c.precision = static_cast<std::int16_t>(((mod - 4) >> 16) & 0xffff);
+        c.scale = static_cast<std::int16_t>((mod - 4) & 0xffff);
+      } else {
+        c.precision = 31;  // unconstrained: the widest decimal the system handles
+        c.scale = 6;
+      }
+      c.length = c.precision;
+      break;
+    case kDateOid: c.sqlType = kDate; c.length = 10; break;
+    case kTimeOid: case kTimeTz: c.sqlType = kTime; c.length = 8; break;
+    case kTimestampOid: case kTimestampTz: c.sqlType = kTimestamp; c.length = 26; break;
+    case kBytea: c.sqlType = kBlob; c.length = 1073741823; c.ccsid = -1; c.blob = true; break;
+    case kTid: c.sqlType = kRowid; c.length = 40; c.ccsid = -1; break;
+    case kBpchar: c.sqlType = kChar; c.length = mod > 4 ? mod - 4 : 1; c.ccsid = 1208; break;
+    case kChar1: c.sqlType = kChar; c.length = 1; c.ccsid = 1208; break;
+    case kVarcharOid: c.sqlType = kVarchar; c.length = mod > 4 ? mod - 4 : 32672; c.ccsid = 1208; break;
+    case kName: c.sqlType = kVarchar; c.length = 63; c.ccsid = 1208; break;
+    case kText:
+      if (fromTable) {
+        // Unbounded text in a table is the engine's CLOB.
+        c.sqlType = kClob; c.length = 1073741823; c.clob = true;
+      } else {
+        c.sqlType = kVarchar; c.length = 32672;
+      }
+      c.ccsid = 1208;
+      break;
+    default: c.sqlType = kVarchar; c.length = 32672; c.ccsid = 1208;
+  }
+}
+
+}  // namespace
+
+class PostgresCursor : public DriverCursor {
+ public:
+  PostgresCursor(PostgresStatement& s, std::string name, bool scrollable)
+      : s_(s), name_(std::move(name)), scrollable_(scrollable), row_(s.columns_.size()) {
+    fetchText_ = "FETCH FORWARD " + std::to_string(PostgresStatement::kBatchRows) + " FROM " + name_;
+  }
+  ~PostgresCursor() override { close(); }
+
+  Status next() override {
+    if (batch_ && index_ + 1 < rows_) {
+      ++index_;
+      ++pos_;
+      load();
+      return {};
+    }
+    if (done_) return Status::endOfData();
+    Status st = fetch(fetchText_.c_str());
+    if (!st.ok()) return st;
+    if (rows_ == 0) {
+      done_ = true;
+      return Status::endOfData();
+    }
+    index_ = 0;
+    ++pos_;
+    load();
+    return {};
+  }
+
+  bool canSeek() const override { return scrollable_; }
+
+  Status seek(std::int64_t position) override {
+    // Inside the batch at hand: no round trip.
+    if (batch_ && position >= batchStart_ && position < batchStart_ + rows_) {
+      index_ = static_cast<int>(position - batchStart_);
+      pos_ = position;
+      load();
+      return {};
+    }
+    std::string move = "MOVE ABSOLUTE " + std::to_string(position) + " FROM " + name_;
+    Status st = s_.connection_.command(move.c_str(), SqlVerb::Select);
+    if (!st.ok()) return st;
+    pos_ = position - 1;
+    done_ = false;
+    PQclear(batch_);
+    batch_ = nullptr;
+    rows_ = 0;
+    return next();
+  }
+
+  const std::vector<Value>& row() const override { return row_; }
+
+  void close() override {
+    PQclear(batch_);
+    batch_ = nullptr;
+    if (!closed_ && s_.connection_.isConnected() &&
+        PQtransactionStatus(s_.connection_.conn()) != PQTRANS_INERROR) {
+      std::string text = "CLOSE " + name_;
+      // A cursor that a commit or rollback already ended is gone: ignore that answer.
+      PQclear(PQexec(s_.connection_.conn(), text.c_str()));
+    }
+    closed_ = true;
+  }
+
+ private:
+  Status fetch(const char* text) {
+    PQclear(batch_);
+    batch_ = PQexec(s_.connection_.conn(), text);
+    if (PQresultStatus(batch_) != PGRES_TUPLES_OK) {
+      Status st = s_.connection_.error(batch_, SqlVerb::Select);
+      PQclear(batch_);
+      batch_ = nullptr;
+      rows_ = 0;
+      done_ = true;
+      return st;
+    }
+    rows_ = PQntuples(batch_);
+    batchStart_ = pos_ + 1;
+    return {};
+  }
+
+  void load() {
+    const std::size_t n = row_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      int c = static_cast<int>(i);
+      if (PQgetisnull(batch_, index_, c)) row_[i].setNull();
+      else fillValue(row_[i], s_.types_[i], PQgetvalue(batch_, index_, c), PQgetlength(batch_, index_, c));
+    }
+  }
+
+  PostgresStatement& s_;
+  std::string name_;
+  std::string fetchText_;
+  bool scrollable_;
+  std::vector<Value> row_;
+  PGresult* batch_ = nullptr;
+  int rows_ = 0;
+  int index_ = -1;
+  std::int64_t pos_ = -1;
+  std::int64_t batchStart_ = 0;
+  bool done_ = false;
+  bool closed_ = false;
+};
+
+
+PostgresStatement::PostgresStatement(PostgresConnection& connection, const EngineStatement& source)
+    : connection_(connection), source_(source), session_(connection.session()) {
+  name_ = "kolt_s" + std::to_string(connection.nextStatementId());
+}
+
+PostgresStatement::~PostgresStatement() {
+  if (prepared_ && session_ == connection_.session() && connection_.isConnected() &&
+      PQtransactionStatus(connection_.conn()) != PQTRANS_INERROR) {
+    std::string text = "DEALLOCATE " + name_;
+    PQclear(PQexec(connection_.conn(), text.c_str()));
+  }
+}
+
+Status PostgresStatement::prepare() {
+  bool guarded = false;
+  Status st = connection_.enterStatement(guarded);
+  if (!st.ok()) return st;
+  ResultGuard g{PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), 0, nullptr)};
+  if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {
+    st = connection_.error(g.r, source_.verb);
+    connection_.leaveStatement(guarded, true);
+    return st;
+  }
+  prepared_ = true;
+  ResultGuard d{PQdescribePrepared(connection_.conn(), name_.c_str())};
+  if (PQresultStatus(d.r) != PGRES_COMMAND_OK) {
+    st = connection_.error(d.r, source_.verb);
+    connection_.leaveStatement(guarded, true);
+    return st;
+  }
+  describe(d.r);
+  return connection_.leaveStatement(guarded, false);
+}
+
+void PostgresStatement::describe(const PGresult* d) {
+  int n = PQnfields(d);
+  columns_.resize(n);
+  types_.resize(n);
+  for (int i = 0; i < n; ++i) {
+    ColumnInfo& c = columns_[i];
+    Oid t = PQftype(d, i);
+    types_[i] = t;
+    c.name = systemName(PQfname(d, i));
+    Oid table = PQftable(d, i);
+    int col = PQftablecol(d, i);
+    const PgColumnOrigin* o = table != InvalidOid && col > 0 ? connection_.origin(table, col) : nullptr;
+    describeType(t, PQfmod(d, i), o != nullptr, c);
+    bool nullable = true;
+    if (o) {
+      c.owner = o->owner;
+      c.table = o->table;
+      c.typeName = o->typeName;
+      nullable = !o->notNull;
+    } else {
+      c.typeName = builtinTypeName(t);
+      if (t == kTid) nullable = false;
+    }
+    if (nullable) c.sqlType = static_cast<std::int16_t>(c.sqlType | 1);
+  }
+}
+
+void PostgresStatement::bind(const std::vector<HostVariable>& vars, Params& p) const {
+  std::size_t n = static_cast<std::size_t>(source_.markerCount);
+  if (n > vars.size()) n = vars.size();
+  p.text.resize(n);
+  p.values.resize(n);
+  p.lengths.assign(n, 0);
+  p.formats.assign(n, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Value& v = vars[i].value;
+    switch (v.kind()) {
+      case ValueKind::Null: p.values[i] = nullptr; continue;
+      case ValueKind::Int: p.text[i] = std::to_string(v.asInt()); break;
+      case ValueKind::Double: {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v.asDouble());
+        p.text[i].assign(buf, r.ptr);
+        break;
+      }
+      case ValueKind::Bytes:
+        p.values[i] = v.str().data();
+        p.lengths[i] = static_cast<int>(v.str().size());
+        p.formats[i] = 1;
+        continue;
+      default: p.text[i] = v.str();
+    }
+    p.values[i] = p.text[i].c_str();
+  }
+}
+
+Status PostgresStatement::execute(const std::vector<HostVariable>& vars, Value* identity) {
+  Params p;
+  bind(vars, p);
+  bool guarded = false;
+  Status st = connection_.enterStatement(guarded);
+  if (!st.ok()) return st;
+  ResultGuard g{PQexecPrepared(connection_.conn(), name_.c_str(), static_cast<int>(p.values.size()), p.values.data(),
+                               p.lengths.data(), p.formats.data(), 0)};
+  ExecStatusType t = PQresultStatus(g.r);
+  if (t != PGRES_COMMAND_OK && t != PGRES_TUPLES_OK) {
+    st = connection_.error(g.r, source_.verb);
+    if (st.code != kConnectionLost) connection_.leaveStatement(guarded, true);
+    return st;
+  }
+  st = connection_.leaveStatement(guarded, false);
+  if (!st.ok()) return st;
+  const char* count = PQcmdTuples(g.r);
+  bool dml = source_.verb == SqlVerb::Insert || source_.verb == SqlVerb::Update || source_.verb == SqlVerb::Delete;
+  std::int64_t rows = dml && count && *count ? std::atoll(count) : -1;
+  if (identity && source_.returnsIdentity && t == PGRES_TUPLES_OK && PQntuples(g.r) == 1)
+    identity->setText(ValueKind::Text, PQgetvalue(g.r, 0, 0));
+  return Status::rows(rows);
+}
+
+Status PostgresStatement::open(const std::vector<HostVariable>& vars, const CursorOptions& options,
+                               const std::string& cursorName, std::unique_ptr<DriverCursor>& out) {
+  // Row locks (FOR UPDATE) and scrolling exclude each other on this engine;
+  // outside a unit of work only a cursor WITH HOLD outlives its statement.
+  bool scroll = options.scrollable && !options.updatable;
+  bool hold = options.withHold || !connection_.inTransaction();
+  std::string query = source_.text;
+  static const std::string forUpdate = " FOR UPDATE";
+  if (hold && query.size() > forUpdate.size() &&
+      query.compare(query.size() - forUpdate.size(), forUpdate.size(), forUpdate) == 0)
+    query.resize(query.size() - forUpdate.size());  // the engine holds no row locks across a commit
+  std::string text = "DECLARE " + cursorName + (scroll ? " SCROLL" : " NO SCROLL") + " CURSOR" +
+                     (hold ? " WITH HOLD" : "") + " FOR " + query;
+  Params p;
+  bind(vars, p);
+  bool guarded = false;
+  Status st = connection_.enterStatement(guarded);
+  if (!st.ok()) return st;
+  ResultGuard g{PQexecParams(connection_.conn(), text.c_str(), static_cast<int>(p.values.size()), nullptr,
+                             p.values.data(), p.lengths.data(), p.formats.data(), 0)};
+  if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {
+    st = connection_.error(g.r, SqlVerb::Select);
+    if (st.code != kConnectionLost) connection_.leaveStatement(guarded, true);
+    return st;
+  }
+  st = connection_.leaveStatement(guarded, false);
+  if (!st.ok()) return st;
+  out = std::make_unique<PostgresCursor>(*this, cursorName, scroll);
+  return {};
+}
+
+}  // namespace kolt::drivers

@@ -1,0 +1,50 @@
+// The PostgreSQL driver's prepared statement and its cursor. Describe comes
+// from the prepared statement's result type OIDs and the catalog; cursors
+// are server-side (DECLARE) and fetch in batches, refilling Values in place.
+#pragma once
+
+#include <libpq-fe.h>
+
+#include <string>
+#include <vector>
+
+#include "kolt/Engine.h"
+
+namespace kolt::drivers {
+
+class PostgresConnection;
+
+class PostgresStatement : public DriverStatement {
+ public:
+  PostgresStatement(PostgresConnection& connection, const EngineStatement& source);
+  ~PostgresStatement() override;
+
+  Status prepare();
+  const std::vector<ColumnInfo>& columns() const override { return columns_; }
+  Status execute(const std::vector<HostVariable>& vars, Value* identity) override;
+  Status open(const std::vector<HostVariable>& vars, const CursorOptions& options, const std::string& cursorName,
+              std::unique_ptr<DriverCursor>& out) override;
+
+  static constexpr int kBatchRows = kFetchBatchRows;
+
+ private:
+  friend class PostgresCursor;
+  struct Params {
+    std::vector<std::string> text;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+  };
+  void bind(const std::vector<HostVariable>& vars, Params& p) const;
+  void describe(const PGresult* desc);
+
+  PostgresConnection& connection_;
+  EngineStatement source_;
+  std::string name_;
+  std::vector<ColumnInfo> columns_;
+  std::vector<Oid> types_;
+  bool prepared_ = false;
+  int session_ = 0;
+};
+
+}  // namespace kolt::drivers

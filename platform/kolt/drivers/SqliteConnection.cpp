@@ -1,0 +1,175 @@
+// SQLite driver: connection, owners as attached files, transactions.
+#include "kolt/drivers/SqliteConnection.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "kolt/Dialect.h"
+#include "kolt/SqlTokenizer.h"
+#include "kolt/drivers/Drivers.h"
+#include "kolt/drivers/ErrorMap.h"
+#include "kolt/drivers/SqliteStatement.h"
+
+namespace kolt::drivers {
+
+namespace {
+
+bool isDirectory(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool fileExists(const std::string& p) {
+  struct stat st;
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Owner names become file names: refuse what could leave the folder.
+bool validOwnerFileName(const std::string& owner) {
+  if (owner.empty() || owner.size() > 128 || owner == "." || owner == "..") return false;
+  for (char c : owner)
+    if (c == '/' || c == '\0' || c == '\\') return false;
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<DriverConnection> makeSqliteConnection(const ServerDefinition& server) {
+  return std::make_unique<SqliteConnection>(server);
+}
+
+SqliteConnection::SqliteConnection(const ServerDefinition& server) : server_(server) {}
+
+SqliteConnection::~SqliteConnection() { disconnect(); }
+
+const DialectTraits& SqliteConnection::traits() const { return sqliteTraits(); }
+
+Status SqliteConnection::error(int rc, SqlVerb verb) const {
+  int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+  std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  if ((ext & 0xff) != (rc & 0xff)) ext = rc;
+  return mapSqliteError(ext, msg, verb);
+}
+
+Status SqliteConnection::connect(const std::string& user, const std::string& password) {
+  disconnect();
+  // The embedded engine has no log-on of its own: the folder's file
+  // permissions decide who may read and write it.
+  if (!isDirectory(server_.location))
+    return Status::componentError(kServerUnreachable, -30081, "08001",
+                                  "The server \"" + server_.name + "\" cannot be reached: the folder \"" +
+                                      server_.location + "\" does not exist.");
+  int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    Status st = error(rc, SqlVerb::Other);
+    disconnect();
+    return st;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
+  Status st = run("PRAGMA foreign_keys = ON");
+  if (st.ok()) st = attach("KOLT");
+  // Every owner already in the folder is reachable at once, so catalog
+  // questions about it work; later owners attach when a statement names them.
+  if (st.ok()) {
+    if (DIR* d = ::opendir(server_.location.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        std::string n = e->d_name;
+        if (n.size() > 3 && n.compare(n.size() - 3, 3, ".db") == 0) {
+          std::string owner = n.substr(0, n.size() - 3);
+          if (!attached(owner) && attach(owner).error) break;  // beyond the engine's limit: attach on use
+        }
+      }
+      ::closedir(d);
+    }
+  }
+  if (!st.ok()) disconnect();
+  return st;
+}
+
+void SqliteConnection::disconnect() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  attached_.clear();
+}
+
+bool SqliteConnection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+Status SqliteConnection::begin() { return run("BEGIN"); }
+
+Status SqliteConnection::commit() { return inTransaction() ? run("COMMIT") : Status(); }
+
+Status SqliteConnection::rollback() { return inTransaction() ? run("ROLLBACK") : Status(); }
+
+Status SqliteConnection::run(const std::string& text) {
+  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  char* err = nullptr;
+  int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
+  sqlite3_free(err);
+  return rc == SQLITE_OK ? Status() : error(rc, SqlVerb::Other);
+}
+
+Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {
+  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  sqlite3_stmt* stmt = nullptr;
+  int rc = sqlite3_prepare_v3(db_, statement.text.c_str(), static_cast<int>(statement.text.size()),
+                              SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  if (rc != SQLITE_OK) return error(rc, statement.verb);
+  if (!stmt) return Status::sqlError(-104, "42601", "The statement is empty.");
+  out = std::make_unique<SqliteStatement>(*this, stmt, statement);
+  return {};
+}
+
+Status SqliteConnection::setDefaultOwner(const std::string& owner) {
+  // Unqualified names are qualified by the dialect; an owner that cannot be
+  // attached now is reported by the first statement that needs it.
+  useOwner(owner, false);
+  return {};
+}
+
+Status SqliteConnection::lockTable(const std::string& table, bool exclusive) {
+  // The engine locks whole files. A unit of work that has not begun yet
+  // begins holding the lock; one that has begun takes the file's write lock
+  // now with a change that changes nothing (readers are kept out only when
+  // the unit of work begins with the lock).
+  if (!inTransaction()) return run(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
+  return run("UPDATE " + table + " SET rowid = rowid WHERE 0");
+}
+
+bool SqliteConnection::attached(const std::string& owner) const {
+  for (const auto& a : attached_)
+    if (equalsNoCase(a, owner)) return true;
+  return false;
+}
+
+Status SqliteConnection::attach(const std::string& owner) {
+  if (!validOwnerFileName(owner))
+    return Status::sqlError(-204, "42704", "\"" + owner + "\" cannot be an owner on this server.");
+  std::string path = server_.location + "/" + owner + ".db";
+  sqlite3_stmt* s = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &s, nullptr);
+  if (rc == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, path.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+    rc = sqlite3_step(s);
+    sqlite3_finalize(s);
+  }
+  if (rc != SQLITE_DONE && rc != SQLITE_OK) {
+    Status st = error(rc, SqlVerb::Other);
+    if (inTransaction())
+      st.message = "The owner \"" + owner + "\" can only be reached at the start of a unit of work: commit or roll back first. (" + st.message + ")";
+    return st;
+  }
+  attached_.push_back(owner);
+  return {};
+}
+
+Status SqliteConnection::useOwner(const std::string& owner, bool create) {
+  if (!db_ || attached(owner)) return {};
+  if (!validOwnerFileName(owner)) return {};
+  if (!create && !fileExists(server_.location + "/" + owner + ".db")) return {};  // the engine reports the unknown name
+  return attach(owner);
+}
+
+}  // namespace kolt::drivers

@@ -1,0 +1,48 @@
+// The SQLite driver's connection. A server is a folder; the connection's
+// main database is a private in-memory scratch area and every owner is the
+// file <OWNER>.db of the folder, attached under the owner's name, so that
+// OWNER.TABLE works natively. The component's catalog is the owner KOLT.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "kolt/Engine.h"
+#include "kolt/ServerDefinition.h"
+
+namespace kolt::drivers {
+
+class SqliteConnection : public DriverConnection {
+ public:
+  explicit SqliteConnection(const ServerDefinition& server);
+  ~SqliteConnection() override;
+
+  const DialectTraits& traits() const override;
+  Status connect(const std::string& user, const std::string& password) override;
+  void disconnect() override;
+  bool isConnected() const override { return db_ != nullptr; }
+  bool inTransaction() const override;
+  Status begin() override;
+  Status commit() override;
+  Status rollback() override;
+  Status prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) override;
+  Status setDefaultOwner(const std::string& owner) override;
+  Status lockTable(const std::string& table, bool exclusive) override;
+  Status useOwner(const std::string& owner, bool create) override;
+  Status run(const std::string& text) override;
+
+  sqlite3* db() const { return db_; }
+  Status error(int rc, SqlVerb verb) const;
+
+ private:
+  bool attached(const std::string& owner) const;
+  Status attach(const std::string& owner);
+
+  ServerDefinition server_;
+  sqlite3* db_ = nullptr;
+  std::vector<std::string> attached_;
+};
+
+}  // namespace kolt::drivers

@@ -1,0 +1,208 @@
+// SQLite driver: describe, bind, execute and cursors.
+#include "kolt/drivers/SqliteStatement.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "kolt/drivers/SqliteConnection.h"
+#include "kolt/drivers/SqliteTypes.h"
+
+namespace kolt::drivers {
+
+class SqliteCursor : public DriverCursor {
+ public:
+  explicit SqliteCursor(SqliteStatement& s) : s_(s), row_(s.columns_.size()) {}
+  ~SqliteCursor() override { close(); }
+
+  Status next() override {
+    if (done_) return Status::endOfData();
+    int rc = sqlite3_step(s_.stmt_);
+    if (rc == SQLITE_ROW) {
+      ++pos_;
+      s_.readRow(row_);
+      return {};
+    }
+    done_ = true;
+    if (rc == SQLITE_DONE) return Status::endOfData();
+    return s_.connection_.error(rc, SqlVerb::Select);
+  }
+
+  bool canSeek() const override { return true; }
+
+  Status seek(std::int64_t position) override {
+    if (position <= pos_) {
+      // Bindings survive a reset: step again from the start.
+      sqlite3_reset(s_.stmt_);
+      pos_ = -1;
+      done_ = false;
+    }
+    Status st;
+    while (pos_ < position) {
+      st = next();
+      if (st.error || st.noData()) return st;
+    }
+    return st;
+  }
+
+  const std::vector<Value>& row() const override { return row_; }
+
+  void close() override {
+    if (!closed_) {
+      sqlite3_reset(s_.stmt_);
+      s_.cursorOpen_ = false;
+      closed_ = true;
+    }
+  }
+
+ private:
+  SqliteStatement& s_;
+  std::vector<Value> row_;
+  std::int64_t pos_ = -1;
+  bool done_ = false;
+  bool closed_ = false;
+};
+
+
+SqliteStatement::SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stmt, const EngineStatement& source)
+    : connection_(connection), stmt_(stmt), verb_(source.verb) {
+  describe();
+}
+
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
+
+void SqliteStatement::describe() {
+  int n = sqlite3_column_count(stmt_);
+  columns_.resize(n);
+  baseTypes_.resize(n);
+  sqlite3* db = connection_.db();
+  for (int i = 0; i < n; ++i) {
+    ColumnInfo& c = columns_[i];
+    c.name = sqlite3_column_name(stmt_, i);
+    const char* decl = sqlite3_column_decltype(stmt_, i);
+    const char* dbName = sqlite3_column_database_name(stmt_, i);
+    const char* table = sqlite3_column_table_name(stmt_, i);
+    const char* origin = sqlite3_column_origin_name(stmt_, i);
+    describeDeclaredType(decl ? decl : "", c);
+    bool nullable = true;
+    if (table && origin) {
+      c.owner = dbName ? dbName : "";
+      c.table = table;
+      const char* type = nullptr;
+      const char* coll = nullptr;
+      int notNull = 0, pk = 0, autoinc = 0;
+      if (sqlite3_table_column_metadata(db, dbName, table, origin, &type, &coll, &notNull, &pk, &autoinc) == SQLITE_OK)
+        nullable = !notNull;
+      if (!decl && !std::strcmp(origin, "rowid")) {
+        describeDeclaredType("BIGINT", c);
+        nullable = false;
+      }
+    } else if (!decl) {
+      // An expression: COUNT(*) and friends are integers.
+      std::string nm = c.name;
+      for (char& ch : nm) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
+      if (nm.rfind("COUNT(", 0) == 0) describeDeclaredType("INTEGER", c), c.typeName.clear();
+    }
+    if (nullable) c.sqlType = static_cast<std::int16_t>(c.sqlType | 1);
+    baseTypes_[i] = baseType(c.sqlType);
+  }
+}
+
+void SqliteStatement::readRow(std::vector<Value>& row) const {
+  const std::size_t n = row.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Value& v = row[i];
+    const int col = static_cast<int>(i);
+    const int bt = baseTypes_[i];
+    switch (sqlite3_column_type(stmt_, col)) {
+      case SQLITE_NULL:
+        v.setNull();
+        break;
+      case SQLITE_INTEGER:
+        if (bt == kDecimal || bt == kNumeric) {
+          char buf[32];
+          int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(sqlite3_column_int64(stmt_, col)));
+          v.setText(ValueKind::Decimal, buf, static_cast<std::size_t>(len));
+        } else {
+          v.setInt(sqlite3_column_int64(stmt_, col));
+        }
+        break;
+      case SQLITE_FLOAT:
+        if (bt == kDecimal || bt == kNumeric) {
+          // Decimal columns keep numeric affinity: write the stored value with the column's scale.
+          char buf[64];
+          int len = std::snprintf(buf, sizeof buf, "%.*f", columns_[i].scale, sqlite3_column_double(stmt_, col));
+          v.setText(ValueKind::Decimal, buf, static_cast<std::size_t>(len));
+        } else {
+          v.setDouble(sqlite3_column_double(stmt_, col));
+        }
+        break;
+      case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(stmt_, col);
+        int len = sqlite3_column_bytes(stmt_, col);
+        v.setText(ValueKind::Bytes, static_cast<const char*>(p ? p : ""), static_cast<std::size_t>(len));
+        break;
+      }
+      default: {
+        const unsigned char* p = sqlite3_column_text(stmt_, col);
+        int len = sqlite3_column_bytes(stmt_, col);
+        ValueKind k = ValueKind::Text;
+        if (bt == kDate) k = ValueKind::Date;
+        else if (bt == kTime) k = ValueKind::Time;
+        else if (bt == kTimestamp) k = ValueKind::Timestamp;
+        else if (bt == kDecimal || bt == kNumeric) k = ValueKind::Decimal;
+        else if (columns_[i].ccsid == -1) k = ValueKind::Bytes;
+        v.setText(k, reinterpret_cast<const char*>(p ? p : reinterpret_cast<const unsigned char*>("")),
+                  static_cast<std::size_t>(len));
+      }
+    }
+  }
+}
+
+Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+  int n = sqlite3_bind_parameter_count(stmt_);
+  for (int i = 0; i < n && i < static_cast<int>(vars.size()); ++i) {
+    const Value& v = vars[i].value;
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+      case ValueKind::Null: rc = sqlite3_bind_null(stmt_, i + 1); break;
+      case ValueKind::Int: rc = sqlite3_bind_int64(stmt_, i + 1, v.asInt()); break;
+      case ValueKind::Double: rc = sqlite3_bind_double(stmt_, i + 1, v.asDouble()); break;
+      case ValueKind::Bytes:
+        rc = sqlite3_bind_blob64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_TRANSIENT);
+        break;
+      default:
+        rc = sqlite3_bind_text64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (rc != SQLITE_OK) return connection_.error(rc, verb_);
+  }
+  return {};
+}
+
+Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* identity) {
+  if (cursorOpen_) return Status::sqlError(-502, "24502", "The statement's cursor is open: close it before executing.");
+  Status st = bind(vars);
+  if (!st.ok()) return st;
+  sqlite3* db = connection_.db();
+  int rc;
+  while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+  }
+  sqlite3_reset(stmt_);
+  if (rc != SQLITE_DONE) return connection_.error(rc, verb_);
+  (void)identity;  // rowids do not move
+  bool dml = verb_ == SqlVerb::Insert || verb_ == SqlVerb::Update || verb_ == SqlVerb::Delete;
+  return Status::rows(dml ? sqlite3_changes64(db) : -1);
+}
+
+Status SqliteStatement::open(const std::vector<HostVariable>& vars, const CursorOptions& options,
+                             const std::string& cursorName, std::unique_ptr<DriverCursor>& out) {
+  if (cursorOpen_) return Status::sqlError(-502, "24502", "The cursor " + cursorName + " is already open.");
+  Status st = bind(vars);
+  if (!st.ok()) return st;
+  cursorOpen_ = true;
+  out = std::make_unique<SqliteCursor>(*this);
+  return {};
+}
+
+}  // namespace kolt::drivers

@@ -1,0 +1,40 @@
+// The SQLite driver's prepared statement and its cursor: describe from the
+// declared types and the table's column metadata, binding of host
+// variables, and stepping that refills one row of Values in place.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <vector>
+
+#include "kolt/Engine.h"
+
+namespace kolt::drivers {
+
+class SqliteConnection;
+
+class SqliteStatement : public DriverStatement {
+ public:
+  SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stmt, const EngineStatement& source);
+  ~SqliteStatement() override;
+
+  const std::vector<ColumnInfo>& columns() const override { return columns_; }
+  Status execute(const std::vector<HostVariable>& vars, Value* identity) override;
+  Status open(const std::vector<HostVariable>& vars, const CursorOptions& options, const std::string& cursorName,
+              std::unique_ptr<DriverCursor>& out) override;
+
+ private:
+  friend class SqliteCursor;
+  Status bind(const std::vector<HostVariable>& vars);
+  void describe();
+  void readRow(std::vector<Value>& row) const;
+
+  SqliteConnection& connection_;
+  sqlite3_stmt* stmt_;
+  SqlVerb verb_;
+  std::vector<ColumnInfo> columns_;
+  std::vector<int> baseTypes_;  // per column, for tagging values
+  bool cursorOpen_ = false;
+};
+
+}  // namespace kolt::drivers

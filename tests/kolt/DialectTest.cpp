@@ -1,0 +1,151 @@
+// The dialect translator: the system's SQL in, each engine's SQL out.
+#include <gtest/gtest.h>
+
+#include "KoltTestSupport.h"
+#include "kolt/Dialect.h"
+
+namespace kolt {
+namespace {
+
+struct Case {
+  const char* in;
+  const char* sqlite;    // expected SQLite text
+  const char* postgres;  // expected PostgreSQL text
+};
+
+const Case kCases[] = {
+    {"SELECT CURRENT DATE, CURRENT TIME, CURRENT TIMESTAMP FROM SYSIBM.SYSDUMMY1",
+     "SELECT date('now','localtime'), time('now','localtime'), strftime('%Y-%m-%d %H:%M:%f000','now','localtime')",
+     "SELECT CURRENT_DATE, LOCALTIME(0), LOCALTIMESTAMP(6)"},
+    {"VALUES CURRENT DATE", "SELECT date('now','localtime')", "SELECT CURRENT_DATE"},
+    {"VALUES (1, 'a')", "VALUES (1, 'a')", "VALUES (1, 'a')"},
+    {"SELECT USER, CURRENT SQLID FROM S.T", "SELECT 'TESTER', 'SALES' FROM S.T",
+     "SELECT UPPER(SESSION_USER), UPPER(CURRENT_SCHEMA) FROM S.T"},
+    {"SELECT A, B FROM S.T WHERE A = ? FOR UPDATE OF B, C", "SELECT A, B, T.rowid FROM S.T WHERE A = ?1",
+     "SELECT A, B, T.ctid FROM S.T WHERE A = $1 FOR UPDATE"},
+    {"SELECT X.A FROM S.T X WHERE X.A > 1 FOR UPDATE OF A WITH RS", "SELECT X.A, X.rowid FROM S.T X WHERE X.A > 1",
+     "SELECT X.A, X.ctid FROM S.T X WHERE X.A > 1 FOR UPDATE"},
+    {"SELECT A FROM S.T, S.U FOR UPDATE OF A", "SELECT A FROM S.T, S.U", "SELECT A FROM S.T, S.U FOR UPDATE"},
+    {"UPDATE S.T SET A = ?, B = 'x' WHERE CURRENT OF KCUR7", "UPDATE S.T SET A = ?1, B = 'x' WHERE rowid = ?2",
+     "UPDATE S.T SET A = $1, B = 'x' WHERE ctid = $2::tid RETURNING ctid"},
+    {"DELETE FROM S.T WHERE CURRENT OF C1", "DELETE FROM S.T WHERE rowid = ?1", "DELETE FROM S.T WHERE ctid = $1::tid"},
+    {"SELECT * FROM S.T ORDER BY A FETCH FIRST 5 ROWS ONLY WITH UR", "SELECT * FROM S.T ORDER BY A LIMIT 5",
+     "SELECT * FROM S.T ORDER BY A LIMIT 5"},
+    {"SELECT * FROM S.T FETCH FIRST ROW ONLY FOR READ ONLY", "SELECT * FROM S.T LIMIT 1", "SELECT * FROM S.T LIMIT 1"},
+    {"SELECT * FROM S.T OPTIMIZE FOR 10 ROWS", "SELECT * FROM S.T", "SELECT * FROM S.T"},
+    {"SELECT * FROM S.T WHERE G = G'x' AND N = N'y' AND X = X'0AFF'",
+     "SELECT * FROM S.T WHERE G = 'x' AND N = 'y' AND X = X'0AFF'",
+     "SELECT * FROM S.T WHERE G = 'x' AND N = 'y' AND X = '\\x0AFF'::bytea"},
+    {"SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
+     "SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
+     "SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?"},
+    {"SELECT DECRYPT_CHAR(PW), DECRYPT_CHAR(PW2, 'k''ey') FROM S.T", "SELECT (PW), (PW2) FROM S.T",
+     "SELECT (PW), (PW2) FROM S.T"},
+    {"SELECT A FROM S.T WHERE A = &Var1 AND B = ?", "SELECT A FROM S.T WHERE A = ?1 AND B = ?2",
+     "SELECT A FROM S.T WHERE A = $1 AND B = $2"},
+    {"SELECT A FROM T WHERE B IN (SELECT B FROM U)", "SELECT A FROM \"SALES\".T WHERE B IN (SELECT B FROM \"SALES\".U)",
+     "SELECT A FROM T WHERE B IN (SELECT B FROM U)"},
+    {"INSERT INTO T (A) VALUES (CURRENT TIMESTAMP)",
+     "INSERT INTO \"SALES\".T (A) VALUES (strftime('%Y-%m-%d %H:%M:%f000','now','localtime'))",
+     "INSERT INTO T (A) VALUES (LOCALTIMESTAMP(6))"},
+    {"CREATE TABLE S.T (A CHAR(4) FOR BIT DATA NOT NULL, B CLOB(1M), C LONG VARCHAR, D GRAPHIC(3), E FLOAT)",
+     "CREATE TABLE S.T (A BINARY(4) NOT NULL, B CLOB(1048576), C LONG VARCHAR, D GRAPHIC_TEXT(3), E FLOAT)",
+     "CREATE TABLE S.T (A BYTEA NOT NULL, B TEXT, C TEXT, D CHAR(3), E DOUBLE PRECISION)"},
+    {"CREATE TABLE S.C (P INT REFERENCES S.P (ID), Q INT REFERENCES P)",
+     "CREATE TABLE S.C (P INT REFERENCES P (ID), Q INT REFERENCES P)",
+     "CREATE TABLE S.C (P INT REFERENCES S.P (ID), Q INT REFERENCES P)"},
+};
+
+class DialectCases : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DialectCases, TranslatesForEachEngine) {
+  const Case& c = GetParam();
+  DialectContext ctx;
+  ctx.user = "tester";
+  ctx.defaultOwner = "SALES";
+  Translation t;
+  KOLT_ASSERT_OK(translateSql(c.in, sqliteTraits(), ctx, t));
+  EXPECT_EQ(t.statement.text, c.sqlite) << c.in;
+  KOLT_ASSERT_OK(translateSql(c.in, postgresTraits(), ctx, t));
+  EXPECT_EQ(t.statement.text, c.postgres) << c.in;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DialectCases, ::testing::ValuesIn(kCases));
+
+TEST(Dialect, RecognisesStatementsTheComponentCarriesOut) {
+  struct Row {
+    const char* in;
+    SpecialStatement kind;
+    const char* value;
+    bool exclusive;
+  } rows[] = {
+      {"SET CURRENT SQLID = 'Sales'", SpecialStatement::SetSqlid, "Sales", false},
+      {"SET CURRENT SQLID = sales", SpecialStatement::SetSqlid, "SALES", false},
+      {"set schema \"Mixed\"", SpecialStatement::SetSqlid, "Mixed", false},
+      {"SET ENCRYPTION PASSWORD='s3cret'", SpecialStatement::SetEncryptionPassword, "s3cret", false},
+      {"LOCK TABLE S.T IN SHARE MODE", SpecialStatement::LockTable, "S.T", false},
+      {"LOCK TABLE \"s\".T IN EXCLUSIVE MODE", SpecialStatement::LockTable, "\"s\".T", true},
+  };
+  for (const Row& r : rows) {
+    Translation t;
+    KOLT_ASSERT_OK(translateSql(r.in, postgresTraits(), DialectContext(), t));
+    EXPECT_EQ(t.special, r.kind) << r.in;
+    EXPECT_EQ(t.specialValue, r.value) << r.in;
+    EXPECT_EQ(t.lockExclusive, r.exclusive) << r.in;
+  }
+  Translation t;
+  KOLT_ASSERT_OK(translateSql("SET CURRENT SQLID = ?", sqliteTraits(), DialectContext(), t));
+  EXPECT_TRUE(t.specialFromHostVariable);
+  DialectContext ctx;
+  ctx.defaultOwner = "SALES";
+  KOLT_ASSERT_OK(translateSql("LOCK TABLE T IN SHARE MODE", sqliteTraits(), ctx, t));
+  EXPECT_EQ(t.specialValue, "\"SALES\".T");
+}
+
+TEST(Dialect, ReportsWhatItCannotTranslate) {
+  struct Row {
+    const char* in;
+    int sqlcode;
+  } rows[] = {
+      {"SELECT 'open FROM S.T", -10},
+      {"SELECT \"open FROM S.T", -104},
+      {"SELECT 1 /* never closed", -104},
+      {"INSERT INTO S.T (A) VALUES (ENCRYPT('x'))", -440},
+      {"SELECT X'ABC' FROM S.T", -110},
+      {"LOCK TABLE S.T IN SOME MODE", -104},
+      {"   ", -104},
+  };
+  for (const Row& r : rows) {
+    Translation t;
+    Status st = translateSql(r.in, sqliteTraits(), DialectContext(), t);
+    KOLT_EXPECT_SQLCODE(st, r.sqlcode) << r.in;
+  }
+}
+
+TEST(Dialect, SwappedQuoteStyleDelimitsIdentifiersWithApostrophes) {
+  DialectContext ctx;
+  ctx.swappedQuotes = true;
+  Translation t;
+  KOLT_ASSERT_OK(translateSql("SELECT 'Col' FROM S.T WHERE A = \"it's\"", postgresTraits(), ctx, t));
+  EXPECT_EQ(t.statement.text, "SELECT \"Col\" FROM S.T WHERE A = 'it''s'");
+}
+
+TEST(Dialect, ParametersWithTextAreSplicedOthersTakeHostVariables) {
+  DialectContext ctx;
+  ctx.parameters = {std::string("'abc'"), std::nullopt};
+  Translation t;
+  KOLT_ASSERT_OK(translateSql("UPDATE S.T SET A = &Var1, B = &Var2 WHERE C = ?", postgresTraits(), ctx, t));
+  EXPECT_EQ(t.statement.text, "UPDATE S.T SET A = 'abc', B = $1 WHERE C = $2");
+  EXPECT_EQ(t.statement.markerCount, 2);
+}
+
+TEST(Dialect, CollectsOwnersInTablePositionsOnly) {
+  Translation t;
+  KOLT_ASSERT_OK(translateSql("SELECT X.A FROM S1.T X JOIN S2.U ON X.A = U.A", sqliteTraits(), DialectContext(), t));
+  EXPECT_EQ(t.owners, (std::vector<std::string>{"S1", "S2"}));
+  KOLT_ASSERT_OK(translateSql("CREATE TABLE \"Own\".T (A INT)", sqliteTraits(), DialectContext(), t));
+  EXPECT_EQ(t.createdOwners, (std::vector<std::string>{"Own"}));
+}
+
+}  // namespace
+}  // namespace kolt

@@ -1,0 +1,625 @@
+// The component's behaviour, written once and run on every engine: the
+// Sqlite instances always, the Postgres instances when ORLUND_PG_HOST names
+// the test server. Each test works under an owner of its own.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "KoltTestSupport.h"
+#include "kolt/ProductPackage.h"
+
+namespace kolt::test {
+namespace {
+
+using Rows = std::vector<std::vector<Value>>;
+
+class EngineTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Engine::Postgres && !postgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+    server_ = std::make_unique<TestServer>(GetParam());
+    KOLT_ASSERT_OK(server_->connect(conn_));
+    owner_ = server_->owner();
+  }
+  void TearDown() override {
+    conn_.reset();
+    server_.reset();
+  }
+
+  bool pg() const { return GetParam() == Engine::Postgres; }
+  std::string q(const std::string& table) const { return owner_ + "." + table; }
+  void run(const std::string& sql) { TestServer::run(*conn_, sql); }
+
+  // All rows of a query, or a test failure.
+  Rows rows(const std::string& sql) {
+    auto s = conn_->newStatement();
+    s->setSqlText(sql);
+    Rows out;
+    Status st = s->open();
+    EXPECT_TRUE(st.ok()) << sql << " -> " << describe(st);
+    if (!st.ok()) return out;
+    while ((st = s->fetch()).ok() && !st.noData()) {
+      std::vector<Value> r;
+      for (std::size_t i = 0; i < s->columns().size(); ++i) r.push_back(*s->value(i));
+      out.push_back(r);
+    }
+    EXPECT_TRUE(st.ok()) << describe(st);
+    return out;
+  }
+
+  std::int64_t count(const std::string& table) {
+    Rows r = rows("SELECT COUNT(*) FROM " + q(table));
+    return r.empty() ? -1 : r[0][0].asInt();
+  }
+
+  std::unique_ptr<TestServer> server_;
+  std::unique_ptr<Connection> conn_;
+  std::string owner_;
+};
+
+TEST_P(EngineTest, DescribesEveryTypeCode) {
+  run("CREATE TABLE " + q("ALLTYPES") +
+      " (C_DATE DATE NOT NULL, C_TIME TIME, C_TS TIMESTAMP, C_BLOB BLOB(1M), C_CLOB CLOB(1M), C_DBCLOB DBCLOB(1M), "
+      "C_VARCHAR VARCHAR(20) NOT NULL, C_CHAR CHAR(10), C_LONGVARCHAR LONG VARCHAR, C_VARGRAPHIC VARGRAPHIC(12), "
+      "C_GRAPHIC GRAPHIC(3), C_LONGVARGRAPHIC LONG VARGRAPHIC, C_FLOAT FLOAT, C_DECIMAL DECIMAL(7,2), C_BIGINT BIGINT, "
+      "C_INTEGER INTEGER NOT NULL, C_SMALLINT SMALLINT, C_NUMERIC NUMERIC(9,3), C_BIT CHAR(8) FOR BIT DATA)");
+  constexpr int kLob = 1073741823;
+  struct Row {
+    const char* name;
+    int sqlite, postgres;  // an engine without a type of its own reports the nearest
+    int sqliteLength, postgresLength, precision, scale, sqliteCcsid, postgresCcsid;
+  } expected[] = {
+      {"C_DATE", 384, 384, 10, 10, 0, 0, 0, 0},
+      {"C_TIME", 389, 389, 8, 8, 0, 0, 0, 0},
+      {"C_TS", 393, 393, 26, 26, 0, 0, 0, 0},
+      {"C_BLOB", 405, 405, 1048576, kLob, 0, 0, -1, -1},
+      {"C_CLOB", 409, 409, 1048576, kLob, 0, 0, 1208, 1208},
+      {"C_DBCLOB", 413, 409, 1048576, kLob, 0, 0, 1208, 1208},
+      {"C_VARCHAR", 448, 448, 20, 20, 0, 0, 1208, 1208},
+      {"C_CHAR", 453, 453, 10, 10, 0, 0, 1208, 1208},
+      {"C_LONGVARCHAR", 457, 409, 32700, kLob, 0, 0, 1208, 1208},
+      {"C_VARGRAPHIC", 465, 449, 12, 12, 0, 0, 1208, 1208},
+      {"C_GRAPHIC", 469, 453, 3, 3, 0, 0, 1208, 1208},
+      {"C_LONGVARGRAPHIC", 473, 409, 16350, kLob, 0, 0, 1208, 1208},
+      {"C_FLOAT", 481, 481, 8, 8, 53, 0, 0, 0},
+      {"C_DECIMAL", 485, 485, 7, 7, 7, 2, 0, 0},
+      {"C_BIGINT", 493, 493, 8, 8, 19, 0, 0, 0},
+      {"C_INTEGER", 496, 496, 4, 4, 10, 0, 0, 0},
+      {"C_SMALLINT", 501, 501, 2, 2, 5, 0, 0, 0},
+      {"C_NUMERIC", 505, 485, 9, 9, 9, 3, 0, 0},
+      {"C_BIT", 453, 405, 8, kLob, 0, 0, -1, -1},
+  };
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT A.*, C_INTEGER + 1 AS EXPR FROM " + q("ALLTYPES") + " A");
+  KOLT_ASSERT_OK(s->prepare());
+  const auto& cols = s->columns();
+  ASSERT_EQ(cols.size(), std::size(expected) + 1);
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const Row& e = expected[i];
+    const ColumnInfo& c = cols[i];
+    EXPECT_EQ(c.name, e.name);
+    EXPECT_EQ(c.sqlType, pg() ? e.postgres : e.sqlite) << e.name;
+    EXPECT_EQ(c.length, pg() ? e.postgresLength : e.sqliteLength) << e.name;
+    EXPECT_EQ(c.precision, e.precision) << e.name;
+    EXPECT_EQ(c.scale, e.scale) << e.name;
+    EXPECT_EQ(c.ccsid, pg() ? e.postgresCcsid : e.sqliteCcsid) << e.name;
+    EXPECT_EQ(c.owner, owner_) << e.name;
+    EXPECT_EQ(c.table, "ALLTYPES") << e.name;
+    int b = baseType(c.sqlType);
+    EXPECT_EQ(c.blob, b == kBlob) << e.name;
+    EXPECT_EQ(c.clob, b == kClob) << e.name;
+    EXPECT_EQ(c.dbclob, b == kDbclob) << e.name;
+    EXPECT_FALSE(c.typeName.empty()) << e.name;
+    EXPECT_EQ(c.isCharacter(), b == kVarchar || b == kChar || b == kLongVarchar || b == kVargraphic ||
+                                   b == kGraphic || b == kLongVargraphic)
+        << e.name;
+  }
+  // An expression has no table and accepts NULL.
+  EXPECT_EQ(cols.back().name, "EXPR");
+  EXPECT_TRUE(cols.back().table.empty());
+  EXPECT_TRUE(isNullableType(cols.back().sqlType));
+}
+
+TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
+  run("CREATE TABLE " + q("EMP") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), PAY DECIMAL(7,2))");
+  for (int i = 1; i <= 4; ++i)
+    run("INSERT INTO " + q("EMP") + " VALUES (" + std::to_string(i) + ", 'N" + std::to_string(i) + "', 100.50)");
+  KOLT_ASSERT_OK(conn_->commit());
+
+  auto cur = conn_->newStatement();
+  cur->setSqlText("SELECT ID, NAME FROM " + q("EMP") + " WHERE ID > ? ORDER BY ID FOR UPDATE OF NAME, PAY");
+  cur->addHostVariable().setInteger(0);
+  KOLT_ASSERT_OK(cur->open());
+  ASSERT_EQ(cur->columns().size(), 2u);  // the row identity stays hidden
+  KOLT_ASSERT_OK(cur->fetch());
+  EXPECT_EQ(cur->value(0)->asInt(), 1);
+
+  auto upd = conn_->newStatement();
+  upd->setSqlText("UPDATE " + q("EMP") + " SET NAME = ?, PAY = PAY + 1 WHERE CURRENT OF " + cur->cursorName());
+  upd->addHostVariable().setVarchar("first");
+  Status st = upd->execute();
+  KOLT_ASSERT_OK(st);
+  EXPECT_EQ(st.rowCount, 1);
+  // A second change of the same row finds it although its identity moved.
+  upd->hostVariables()[0].setVarchar("again");
+  st = upd->execute();
+  KOLT_ASSERT_OK(st);
+  EXPECT_EQ(st.rowCount, 1);
+
+  KOLT_ASSERT_OK(cur->fetch());
+  EXPECT_EQ(cur->value(0)->asInt(), 2);
+  auto del = conn_->newStatement();
+  del->setSqlText("DELETE FROM " + q("EMP") + " WHERE CURRENT OF " + cur->cursorName());
+  KOLT_EXPECT_OK(del->execute());
+  KOLT_EXPECT_SQLCODE(del->execute(), -508);  // the cursor no longer stands on a row
+  KOLT_ASSERT_OK(cur->close());
+  KOLT_EXPECT_SQLCODE(upd->execute(), -504);  // the cursor is closed
+  KOLT_ASSERT_OK(conn_->commit());
+
+  Rows r = rows("SELECT ID, NAME, PAY FROM " + q("EMP") + " ORDER BY ID");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0][1].str(), "again");
+  EXPECT_EQ(r[0][2].str(), "102.50");
+  EXPECT_EQ(r[1][0].asInt(), 3);
+
+  // A view has no row identity: its cursor reads, but cannot change rows.
+  run("CREATE VIEW " + q("EMPV") + " AS SELECT ID, NAME FROM " + q("EMP"));
+  auto view = conn_->newStatement();
+  view->setSqlText("SELECT ID, NAME FROM " + q("EMPV") + " FOR UPDATE OF NAME");
+  KOLT_ASSERT_OK(view->open());
+  KOLT_ASSERT_OK(view->fetch());
+  auto updView = conn_->newStatement();
+  updView->setSqlText("UPDATE " + q("EMPV") + " SET NAME = 'v' WHERE CURRENT OF " + view->cursorName());
+  KOLT_EXPECT_SQLCODE(updView->execute(), -510);
+  KOLT_ASSERT_OK(view->close());
+
+  // A read-only cursor refuses positioned changes.
+  auto ro = conn_->newStatement();
+  ro->setSqlText("SELECT ID FROM " + q("EMP") + " FOR UPDATE OF NAME");
+  ro->setReadOnly(true);
+  KOLT_ASSERT_OK(ro->open());
+  KOLT_ASSERT_OK(ro->fetch());
+  auto upd2 = conn_->newStatement();
+  upd2->setSqlText("UPDATE " + q("EMP") + " SET NAME = 'x' WHERE CURRENT OF " + ro->cursorName());
+  KOLT_EXPECT_SQLCODE(upd2->execute(), -510);
+}
+
+TEST_P(EngineTest, FetchesRowsByPosition) {
+  run("CREATE TABLE " + q("SEQ") + " (N INTEGER NOT NULL)");
+  auto ins = conn_->newStatement();
+  ins->setSqlText("INSERT INTO " + q("SEQ") + " (N) VALUES (?)");
+  ins->addHostVariable();
+  for (int i = 0; i < 600; ++i) {  // more than one engine batch
+    ins->hostVariables()[0].setInteger(i);
+    KOLT_ASSERT_OK(ins->execute());
+  }
+  KOLT_ASSERT_OK(conn_->commit());
+  for (bool scrollable : {true, false}) {
+    SCOPED_TRACE(scrollable ? "scrollable" : "forward only");
+    auto s = conn_->newStatement();
+    s->setSqlText("SELECT N FROM " + q("SEQ") + " ORDER BY N");
+    s->setScrollable(scrollable);
+    KOLT_ASSERT_OK(s->open());
+    struct Step {
+      std::int64_t position;
+      int sqlcode;
+    } steps[] = {{5, 0}, {2, 0}, {2, 0}, {300, 0}, {-1, 0}, {10, 0}, {599, 0}, {600, 100}, {0, 0}, {-1, 0}};
+    std::int64_t expect = -1;
+    for (const Step& step : steps) {
+      Status st = s->fetch(step.position);
+      KOLT_EXPECT_SQLCODE(st, step.sqlcode) << "position " << step.position;
+      expect = step.position == -1 ? expect + 1 : step.position;
+      if (step.sqlcode == 0) {
+        ASSERT_NE(s->value(0), nullptr);
+        EXPECT_EQ(s->value(0)->asInt(), expect) << "position " << step.position;
+      } else {
+        EXPECT_EQ(s->value(0), nullptr);
+      }
+    }
+    KOLT_ASSERT_OK(s->close());
+  }
+}
+
+TEST_P(EngineTest, CursorWithHoldSurvivesCommit) {
+  run("CREATE TABLE " + q("H") + " (N INTEGER)");
+  for (int i = 0; i < 3; ++i) run("INSERT INTO " + q("H") + " VALUES (" + std::to_string(i) + ")");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto held = conn_->newStatement();
+  held->setSqlText("SELECT N FROM " + q("H") + " ORDER BY N");
+  held->setWithHold(true);
+  auto plain = conn_->newStatement();
+  plain->setSqlText("SELECT N FROM " + q("H") + " ORDER BY N");
+  KOLT_ASSERT_OK(held->open());
+  KOLT_ASSERT_OK(plain->open());
+  KOLT_ASSERT_OK(held->fetch());
+  KOLT_ASSERT_OK(plain->fetch());
+  run("INSERT INTO " + q("H") + " VALUES (99)");
+  KOLT_ASSERT_OK(conn_->commit());
+  KOLT_ASSERT_OK(held->fetch());
+  EXPECT_EQ(held->value(0)->asInt(), 1);
+  KOLT_EXPECT_SQLCODE(plain->fetch(), -501);
+  EXPECT_EQ(count("H"), 4);
+}
+
+TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
+  run("CREATE TABLE " + q("HV") +
+      " (K INTEGER, C CHAR(5), V VARCHAR(20), NU NUMERIC(9,3), DE DECIMAL(7,2), I INTEGER, B BIGINT, S SMALLINT, "
+      "F FLOAT, D DATE, T TIME, TS TIMESTAMP, BY BLOB(1K))");
+  auto ins = conn_->newStatement();
+  ins->setSqlText("INSERT INTO " + q("HV") + " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  auto& v = ins->hostVariables();
+  v.resize(13);
+  KOLT_ASSERT_OK(v[0].setInteger(1));
+  KOLT_ASSERT_OK(v[1].setChar("ab"));
+  KOLT_ASSERT_OK(v[2].setVarchar("héllo wörld"));
+  KOLT_ASSERT_OK(v[3].setNumeric("123456.789", 9, 3));
+  KOLT_ASSERT_OK(v[4].setDecimal("-12.5", 7, 2));
+  KOLT_ASSERT_OK(v[5].setInteger(-7));
+  KOLT_ASSERT_OK(v[6].setBigint(9000000000LL));
+  KOLT_ASSERT_OK(v[7].setSmallint(32000));
+  KOLT_ASSERT_OK(v[8].setFloat(2.5));
+  KOLT_ASSERT_OK(v[9].setDate("2024-02-29"));
+  KOLT_ASSERT_OK(v[10].setTime("13.05.09"));
+  KOLT_ASSERT_OK(v[11].setTimestamp("2024-02-29-13.05.09.123456"));
+  std::string bytes("\x00\x01\xfe\xff", 4);
+  KOLT_ASSERT_OK(v[12].setBytes(bytes, 404));
+  KOLT_ASSERT_OK(ins->execute());
+  // The same row with every value NULL, and a locator standing for the bytes.
+  KOLT_ASSERT_OK(v[0].setInteger(2));
+  for (std::size_t i = 1; i < 12; ++i) v[i].setNull(v[i].sqlType);
+  KOLT_ASSERT_OK(v[12].setLocator(960, conn_->makeLocator(Value::bytes(bytes))));
+  KOLT_ASSERT_OK(ins->execute());
+
+  Rows r = rows("SELECT C, V, NU, DE, I, B, S, F, D, T, TS, BY FROM " + q("HV") + " ORDER BY K");
+  ASSERT_EQ(r.size(), 2u);
+  const auto& a = r[0];
+  EXPECT_EQ(a[0].str().substr(0, 2), "ab");
+  EXPECT_EQ(a[1].str(), "héllo wörld");
+  EXPECT_EQ(a[2].kind(), ValueKind::Decimal);
+  EXPECT_EQ(a[2].str(), "123456.789");
+  EXPECT_EQ(a[3].str(), "-12.50");
+  EXPECT_EQ(a[4].asInt(), -7);
+  EXPECT_EQ(a[5].asInt(), 9000000000LL);
+  EXPECT_EQ(a[6].asInt(), 32000);
+  EXPECT_EQ(a[7].asDouble(), 2.5);
+  EXPECT_EQ(a[8].kind(), ValueKind::Date);
+  EXPECT_EQ(a[8].str(), "2024-02-29");
+  EXPECT_EQ(a[9].kind(), ValueKind::Time);
+  EXPECT_EQ(a[9].str(), "13:05:09");
+  EXPECT_EQ(a[10].kind(), ValueKind::Timestamp);
+  EXPECT_EQ(a[10].str(), "2024-02-29 13:05:09.123456");
+  EXPECT_EQ(a[11].kind(), ValueKind::Bytes);
+  EXPECT_EQ(a[11].str(), bytes);
+  for (std::size_t i = 0; i < 11; ++i) EXPECT_TRUE(r[1][i].isNull()) << i;
+  EXPECT_EQ(r[1][11].str(), bytes);
+
+  // Too few host variables, and an unknown locator.
+  v.resize(12);
+  KOLT_EXPECT_SQLCODE(ins->execute(), -313);
+  v.resize(13);
+  KOLT_ASSERT_OK(v[12].setLocator(960, 12345));
+  KOLT_EXPECT_SQLCODE(ins->execute(), -423);
+}
+
+TEST_P(EngineTest, EngineErrorsMapToTheSystemsCodes) {
+  run("CREATE TABLE " + q("P") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(5) NOT NULL, "
+      "QTY SMALLINT CHECK (QTY >= 0))");
+  run("CREATE TABLE " + q("C") + " (ID INTEGER NOT NULL PRIMARY KEY, PID INTEGER REFERENCES " + q("P") + " (ID))");
+  run("INSERT INTO " + q("P") + " VALUES (1, 'a', 1)");
+  run("INSERT INTO " + q("C") + " VALUES (1, 1)");
+  struct Row {
+    std::string sql;
+    int sqlcode;
+    const char* sqlstate;
+    bool sqliteChecks;  // the embedded engine checks this at all
+  } rows[] = {
+      {"INSERT INTO " + q("P") + " VALUES (1, 'b', 1)", -803, "23505", true},
+      {"SELECT * FROM " + q("NOSUCH"), -204, "42704", true},
+      {"SELEKT 1", -104, "42601", true},
+      {"SELECT NOSUCH FROM " + q("P"), -206, "42703", true},
+      {"INSERT INTO " + q("P") + " (ID, NAME) VALUES (2, NULL)", -407, "23502", true},
+      {"INSERT INTO " + q("C") + " VALUES (2, 42)", -530, "23503", true},
+      {"DELETE FROM " + q("P") + " WHERE ID = 1", -532, "23504", true},
+      {"INSERT INTO " + q("P") + " VALUES (3, 'c', -1)", -545, "23513", true},
+      {"INSERT INTO " + q("P") + " VALUES (4, 'toolong', 1)", -302, "22001", false},
+      {"INSERT INTO " + q("P") + " VALUES (5, 'e', 70000)", -413, "22003", false},
+      {"INSERT INTO " + q("P") + " VALUES (6, 'f', 1/0)", -802, "22012", false},
+  };
+  for (const Row& r : rows) {
+    if (!pg() && !r.sqliteChecks) continue;
+    auto s = conn_->newStatement();
+    s->setSqlText(r.sql);
+    Status st = s->execute();
+    EXPECT_TRUE(st.error) << r.sql;
+    EXPECT_EQ(st.sqlcode, r.sqlcode) << r.sql << " -> " << describe(st);
+    EXPECT_EQ(st.sqlstate, r.sqlstate) << r.sql;
+    EXPECT_EQ(st.code, r.sqlcode) << r.sql;
+    EXPECT_FALSE(st.message.empty()) << r.sql;
+  }
+  // A failing statement undoes only itself: the unit of work goes on.
+  run("INSERT INTO " + q("P") + " VALUES (7, 'g', 1)");
+  KOLT_ASSERT_OK(conn_->commit());
+  EXPECT_EQ(count("P"), 2);
+}
+
+TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
+  run("CREATE TABLE " + q("DEPT") + " (DNO CHAR(3) NOT NULL, DIV CHAR(2) NOT NULL, NAME VARCHAR(20), "
+      "PRIMARY KEY (DIV, DNO))");
+  run("CREATE TABLE " + q("EMP") + " (ENO INTEGER NOT NULL PRIMARY KEY, WDIV CHAR(2), WDNO CHAR(3), "
+      "FOREIGN KEY (WDNO, WDIV) REFERENCES " + q("DEPT") + " (DNO, DIV))");
+  KOLT_ASSERT_OK(conn_->commit());
+
+  std::string collection;
+  KOLT_ASSERT_OK(conn_->packageCollection("Sorvane", kProductToken, collection));
+  EXPECT_EQ(collection, "Sorvane");
+  KOLT_ASSERT_OK(conn_->packageCollection("Elsewhere", kComponentToken, collection));
+  EXPECT_EQ(collection, "KOLT");
+
+  auto section = [&](int number, std::vector<std::string> vars) {
+    auto s = conn_->newStatement();
+    s->setStatic(collection.empty() ? "Sorvane" : "Sorvane", kProductPackage, kProductToken, number);
+    for (const auto& v : vars) s->addHostVariable().setVarchar(v);
+    Rows out;
+    Status st = s->open();
+    EXPECT_TRUE(st.ok()) << "section " << number << ": " << describe(st);
+    if (!st.ok()) return out;
+    for (std::int64_t i = 0;; ++i) {  // by position, as the key catalog reads them
+      st = s->fetch(i);
+      if (st.error || st.noData()) break;
+      std::vector<Value> r;
+      for (std::size_t c = 0; c < s->columns().size(); ++c) r.push_back(*s->value(c));
+      out.push_back(r);
+    }
+    EXPECT_FALSE(st.error) << describe(st);
+    return out;
+  };
+  auto texts = [](const Rows& r, std::size_t col) {
+    std::vector<std::string> out;
+    for (const auto& row : r) out.push_back(row[col].toText());
+    return out;
+  };
+  EXPECT_EQ(texts(section(95, {owner_, "DEPT"}), 0), (std::vector<std::string>{"DIV", "DNO"}));
+  EXPECT_TRUE(section(95, {owner_, "NOSUCH"}).empty());
+  Rows pairs = section(93, {owner_, "DEPT"});
+  ASSERT_EQ(pairs.size(), 1u);
+  EXPECT_EQ(texts(section(94, texts(pairs, 0).size() ? std::vector<std::string>{pairs[0][0].toText(), pairs[0][1].toText()}
+                                                      : std::vector<std::string>{}),
+                  0),
+            (std::vector<std::string>{"DIV", "DNO"}));
+  Rows refs = section(96, {owner_, "DEPT"});
+  ASSERT_EQ(refs.size(), 1u);
+  EXPECT_EQ(refs[0][0].toText(), owner_);
+  EXPECT_EQ(refs[0][1].toText(), "EMP");
+  // Foreign-key columns in the order of the referenced key (DIV, DNO).
+  EXPECT_EQ(texts(section(97, {refs[0][2].toText()}), 0), (std::vector<std::string>{"WDIV", "WDNO"}));
+  EXPECT_EQ(texts(section(98, {owner_, "EMP", refs[0][2].toText()}), 0), (std::vector<std::string>{"WDIV", "WDNO"}));
+
+  // Form catalog: a 7000-byte archive is three rows of 3500, 3500 and 0 bytes.
+  std::string archive(7000, '\0');
+  for (std::size_t i = 0; i < archive.size(); ++i) archive[i] = static_cast<char>(i * 7);
+  auto insert = conn_->newStatement();
+  insert->setStatic("Sorvane", kProductPackage, kProductToken, 65);
+  auto& v = insert->hostVariables();
+  v.resize(8);
+  v[0].setChar("SALES");
+  v[1].setVarchar("ORDERS");
+  v[2].setVarchar("order entry");
+  v[3].setChar("N");
+  v[4].setInteger(3);
+  v[7].setInteger(65001);
+  for (int seq = 1; seq <= 3; ++seq) {
+    std::size_t from = static_cast<std::size_t>(seq - 1) * 3500;
+    v[5].setInteger(seq);
+    v[6].setBytes(archive.substr(from, std::min<std::size_t>(3500, archive.size() - from)), 448);
+    KOLT_ASSERT_OK(insert->execute());
+  }
+  auto exists = [&]() {
+    auto s = conn_->newStatement();
+    s->setStatic("Sorvane", kProductPackage, kProductToken, 92);
+    s->addHostVariable().setVarchar("SALES");
+    s->addHostVariable().setVarchar("ORDERS");
+    s->addHostVariable().setInteger(4);
+    EXPECT_TRUE(s->open().ok());
+    return s->fetch().sqlcode == 0;
+  };
+  EXPECT_TRUE(exists());
+  auto load = conn_->newStatement();
+  load->setStatic("Sorvane", kProductPackage, kProductToken, 64);
+  load->addHostVariable().setChar("SALES");
+  load->addHostVariable().setVarchar("ORDERS");
+  KOLT_ASSERT_OK(load->open());
+  std::string loaded;
+  int rowsRead = 0;
+  while (load->fetch().sqlcode == 0) {
+    loaded += load->value(0)->str();
+    EXPECT_EQ(load->value(1)->asInt(), 3);
+    ++rowsRead;
+  }
+  EXPECT_EQ(rowsRead, 3);
+  EXPECT_EQ(loaded, archive);
+  KOLT_ASSERT_OK(load->close());
+  // A row longer than the catalog allows is refused.
+  v[5].setInteger(4);
+  v[6].setBytes(std::string(3501, 'x'), 448);
+  KOLT_EXPECT_SQLCODE(insert->execute(), -545);
+
+  // The form list: LIKE patterns on owner and name; owner, name, remarks, kind.
+  {
+    auto s = conn_->newStatement();
+    s->setStatic("Sorvane", kProductPackage, kProductToken, 92);
+    s->addHostVariable().setVarchar("SAL%");
+    s->addHostVariable().setVarchar("ORD%");
+    s->addHostVariable().setInteger(4);
+    KOLT_ASSERT_OK(s->open());
+    KOLT_ASSERT_OK(s->fetch());
+    EXPECT_EQ(s->value(0)->str(), "SALES");
+    EXPECT_EQ(s->value(1)->str(), "ORDERS");
+    EXPECT_EQ(s->value(2)->str(), "order entry");
+    EXPECT_EQ(s->value(3)->asInt(), 3);
+    KOLT_EXPECT_SQLCODE(s->fetch(), 100);
+  }
+  // Tables a form can use: patterns, and an owner padded with blanks.
+  EXPECT_EQ(texts(section(63, {owner_ + "%", "%"}), 1), (std::vector<std::string>{"DEPT", "EMP"}));
+  EXPECT_EQ(texts(section(63, {owner_ + "  ", "E%"}), 1), (std::vector<std::string>{"EMP"}));
+
+  auto del = conn_->newStatement();
+  del->setStatic("Sorvane", kProductPackage, kProductToken, 68);
+  del->addHostVariable().setVarchar("SALES");
+  del->addHostVariable().setVarchar("ORDERS");
+  Status st = del->execute();
+  KOLT_ASSERT_OK(st);
+  EXPECT_EQ(st.rowCount, 3);
+  KOLT_ASSERT_OK(conn_->commit());
+  EXPECT_FALSE(exists());
+
+  auto authority = conn_->newStatement();
+  authority->setStatic("Sorvane", kProductPackage, kProductToken, 66);
+  for (int i = 0; i < 3; ++i) authority->addHostVariable().setVarchar("SALES");
+  KOLT_ASSERT_OK(authority->open());
+  KOLT_EXPECT_SQLCODE(authority->fetch(), 0);
+
+  auto missing = conn_->newStatement();
+  missing->setStatic("Sorvane", kProductPackage, kProductToken, 9999);
+  KOLT_EXPECT_SQLCODE(missing->open(), -805);
+}
+
+TEST_P(EngineTest, BoundPackageSectionsRunWithTheirHostVariables) {
+  run("CREATE TABLE " + q("T") + " (A INTEGER, B VARCHAR(10))");
+  PackageDefinition p{"FORMS", "ORDPKG", "1234567890ABCDEF",
+                      {{1, "INSERT INTO " + q("T") + " (A, B) VALUES (?, ?)", "497,449", false, 2},
+                       {2, "SELECT B FROM " + q("T") + " WHERE A = ? FOR UPDATE OF B", "497", false, 1}}};
+  KOLT_ASSERT_OK(conn_->bindPackage(p, false));
+  KOLT_EXPECT_SQLCODE(conn_->bindPackage(p, false), -721);
+  KOLT_ASSERT_OK(conn_->bindPackage(p, true));
+  PackageDefinition bad{"FORMS", "BAD", "1234567890ABCDEF", {{1, "SELECT 'open", "", false, 0}}};
+  KOLT_EXPECT_SQLCODE(conn_->bindPackage(bad, false), -10);
+
+  auto ins = conn_->newStatement();
+  ins->setStatic("FORMS", "ORDPKG", "1234567890ABCDEF", 1);
+  ins->addHostVariable().setInteger(5);
+  ins->addHostVariable().setVarchar("five");
+  KOLT_ASSERT_OK(ins->execute());
+  auto sel = conn_->newStatement();
+  sel->setStatic("FORMS", "ORDPKG", "1234567890ABCDEF", 2);
+  sel->addHostVariable().setInteger(5);
+  KOLT_ASSERT_OK(sel->open());
+  KOLT_ASSERT_OK(sel->fetch());
+  EXPECT_EQ(sel->value(0)->str(), "five");
+
+  // The component's own section: SET CURRENT SQLID from a CHAR host variable.
+  auto sqlid = conn_->newStatement();
+  sqlid->setStatic("Sorvane", "RAAKOLT2", kComponentToken, 8);
+  sqlid->addHostVariable().setChar(owner_ + "   ");
+  KOLT_ASSERT_OK(sqlid->execute());
+  EXPECT_EQ(conn_->currentSqlid(), owner_);
+  EXPECT_EQ(rows("SELECT B FROM T").size(), 1u);  // unqualified: the SQLID's owner
+}
+
+TEST_P(EngineTest, SqlidLockAndEncryptionPassword) {
+  run("CREATE TABLE " + q("L") + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+  run("SET CURRENT SQLID = '" + owner_ + "'");
+  run("INSERT INTO L (A) VALUES (1)");
+  run("LOCK TABLE L IN EXCLUSIVE MODE");
+  run("SET ENCRYPTION PASSWORD = 'pw'");
+  EXPECT_EQ(conn_->encryptionPassword(), "pw");
+  Rows r = rows("SELECT DECRYPT_CHAR(A, 'pw'), CURRENT SQLID FROM L");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][1].toText(), owner_);
+  KOLT_ASSERT_OK(conn_->rollback());
+  // The SQLID outlives the unit of work; the insert did not.
+  EXPECT_EQ(rows("SELECT A FROM L").size(), 0u);
+}
+
+TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine waits its fixed busy timeout; covered on the server engine";
+  run("CREATE TABLE " + q("LK") + " (A INTEGER)");
+  run("CREATE TABLE " + q("MINE") + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+  std::unique_ptr<Connection> other;
+  KOLT_ASSERT_OK(server_->connect(other));
+  TestServer::run(*other, "LOCK TABLE " + q("LK") + " IN EXCLUSIVE MODE");
+
+  run("SET lock_timeout TO '200ms'");
+  run("INSERT INTO " + q("MINE") + " VALUES (1)");
+  auto s = conn_->newStatement();
+  s->setSqlText("INSERT INTO " + q("LK") + " VALUES (1)");
+  Status st = s->execute();
+  EXPECT_EQ(st.sqlcode, -911) << describe(st);
+  EXPECT_EQ(st.sqlstate, "40001");
+  KOLT_ASSERT_OK(other->rollback());
+  EXPECT_EQ(count("MINE"), 0);  // the earlier insert went with the unit of work
+}
+
+TEST_P(EngineTest, StatementsPrepareAgainAfterReconnectAndOutliveTheirConnection) {
+  run("CREATE TABLE " + q("R") + " (A INTEGER)");
+  run("INSERT INTO " + q("R") + " VALUES (1)");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT A FROM " + q("R"));
+  KOLT_ASSERT_OK(s->open());
+  KOLT_ASSERT_OK(s->fetch());
+  KOLT_ASSERT_OK(conn_->disconnect());
+  KOLT_EXPECT_SQLCODE(s->fetch(), -501);  // the cursor went with the session
+  KOLT_EXPECT_SQLCODE(s->open(), -900);
+  KOLT_ASSERT_OK(conn_->connect(server_->user(), server_->password()));
+  KOLT_ASSERT_OK(s->open());
+  KOLT_ASSERT_OK(s->fetch());
+  EXPECT_EQ(s->value(0)->asInt(), 1);
+  conn_.reset();  // the connection ends first
+  EXPECT_TRUE(s->isDetached());
+  KOLT_EXPECT_SQLCODE(s->fetch(), -501);
+  KOLT_EXPECT_SQLCODE(s->execute(), -900);
+}
+
+TEST_P(EngineTest, BadPasswordIsRefusedWith33403) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine has no log-on: its folder's permissions guard it";
+  Connection c(server_->definition());
+  Status st = c.connect(server_->user(), "not-the-password");
+  EXPECT_EQ(st.code, kBadCredentials) << describe(st);
+  EXPECT_FALSE(c.isConnected());
+}
+
+TEST_P(EngineTest, UnreachableServerGives33051) {
+  ServerDefinition d = server_->definition();
+  d.location = pg() ? "host=127.0.0.1 port=1 dbname=x connect_timeout=2" : "/nonexistent/kolt/server";
+  Connection c(d);
+  Status st = c.connect(server_->user(), server_->password());
+  EXPECT_EQ(st.code, kServerUnreachable) << describe(st);
+  auto s = c.newStatement();
+  s->setSqlText("SELECT 1 FROM " + q("X"));
+  KOLT_EXPECT_SQLCODE(s->execute(), -900);
+}
+
+TEST_P(EngineTest, LostConnectionGives33057AndKeepsNoPartialWrite) {
+  if (!pg()) GTEST_SKIP() << "an embedded engine cannot lose its server";
+  run("CREATE TABLE " + q("W") + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+  run("INSERT INTO " + q("W") + " VALUES (1)");
+  Rows pid = rows("SELECT pg_backend_pid()");
+  ASSERT_EQ(pid.size(), 1u);
+
+  std::unique_ptr<Connection> killer;
+  KOLT_ASSERT_OK(server_->connect(killer));
+  TestServer::run(*killer, "SELECT pg_terminate_backend(" + pid[0][0].toText() + ")");
+  killer->commit();
+
+  auto s = conn_->newStatement();
+  s->setSqlText("INSERT INTO " + q("W") + " VALUES (2)");
+  Status st = s->execute();
+  EXPECT_EQ(st.code, kConnectionLost) << describe(st);
+  EXPECT_FALSE(conn_->isConnected());
+
+  KOLT_ASSERT_OK(server_->connect(conn_));
+  EXPECT_EQ(count("W"), 0);
+}
+
+std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
+  return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, EngineTest, ::testing::Values(Engine::Sqlite), engineName);
+INSTANTIATE_TEST_SUITE_P(Postgres, EngineTest, ::testing::Values(Engine::Postgres), engineName);
+
+}  // namespace
+}  // namespace kolt::test

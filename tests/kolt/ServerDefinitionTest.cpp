@@ -1,0 +1,83 @@
+// The server definition file: what it sets, and errors that name file and line.
+#include <gtest/gtest.h>
+
+#include "KoltTestSupport.h"
+#include "kolt/ServerDefinition.h"
+
+namespace kolt {
+namespace {
+
+TEST(ServerDefinitions, ReadsEverySetting) {
+  const char* text =
+      "# servers of the test\n"
+      "[server LOCAL]\n"
+      "driver = sqlite\n"
+      "location = data/local\n"
+      "\n"
+      "[server Central]\n"
+      "driver = postgres\n"
+      "location = host=db.example port=5433 dbname=forms\n"
+      "type = 2\n"
+      "quote-style = 1\n"
+      "decimal-comma = yes\n"
+      "auto-commit = on\n"
+      "catalog-server = LOCAL\n"
+      "catalog-id = 7\n"
+      "rdb-name = FORMS\n"
+      "host-name = db.example\n"
+      "protocol = TCP/IP\n";
+  std::vector<ServerDefinition> s;
+  KOLT_ASSERT_OK(parseServerDefinitions(text, "servers.def", "/etc/kolt", s));
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].name, "LOCAL");
+  EXPECT_EQ(s[0].driver, DriverKind::Sqlite);
+  EXPECT_EQ(s[0].location, "/etc/kolt/data/local");
+  EXPECT_EQ(s[0].serverType, kGeneralServerType);
+  EXPECT_FALSE(s[0].autoCommit);
+  EXPECT_EQ(s[0].catalogId, 0);
+  EXPECT_EQ(s[1].driver, DriverKind::Postgres);
+  EXPECT_EQ(s[1].location, "host=db.example port=5433 dbname=forms");
+  EXPECT_EQ(s[1].serverType, 2);
+  EXPECT_EQ(s[1].quoteStyle, 1);
+  EXPECT_TRUE(s[1].decimalComma);
+  EXPECT_TRUE(s[1].autoCommit);
+  EXPECT_EQ(s[1].catalogServer, "LOCAL");
+  EXPECT_EQ(s[1].catalogId, 7);
+  EXPECT_EQ(s[1].rdbName, "FORMS");
+  EXPECT_EQ(s[1].hostName, "db.example");
+  EXPECT_EQ(s[1].protocol, "TCP/IP");
+}
+
+TEST(ServerDefinitions, ErrorsNameFileAndLine) {
+  struct Row {
+    const char* text;
+    const char* message;
+  } rows[] = {
+      {"driver = sqlite\n", "s.def:1: a setting stands before the first \"[server NAME]\""},
+      {"[server A]\ndriver = odbc3\n", "s.def:2: driver must be \"sqlite\" or \"postgres\", not \"odbc3\""},
+      {"[server A]\ndriver = sqlite\nlocation = x\ntype = many\n", "s.def:4: the value \"many\" is not valid for TYPE"},
+      {"[server A]\ndriver = sqlite\n", "s.def:1: server \"A\" names no location"},
+      {"[server A]\nlocation = x\n", "s.def:1: server \"A\" names no driver"},
+      {"[server A]\ndriver=sqlite\nlocation=x\n[server a]\n", "s.def:4: the server \"a\" is defined twice"},
+      {"[server A]\ncolour = red\n", "s.def:2: unknown setting \"colour\""},
+      {"[server A\n", "s.def:1: a section header ends with \"]\""},
+      {"[server A]\njust words\n", "s.def:2: expected \"key = value\""},
+      {"[server A]\ndriver=sqlite\nlocation=x\nauto-commit = maybe\n", "s.def:4: the value \"maybe\" is not valid for AUTO-COMMIT"},
+  };
+  for (const Row& r : rows) {
+    std::vector<ServerDefinition> s;
+    Status st = parseServerDefinitions(r.text, "s.def", "", s);
+    EXPECT_TRUE(st.error) << r.text;
+    EXPECT_EQ(st.message, r.message);
+  }
+}
+
+TEST(ServerDefinitions, MissingFileIsAnError) {
+  std::vector<ServerDefinition> s;
+  Status st = loadServerDefinitions("/nonexistent/kolt/servers.def", s);
+  EXPECT_TRUE(st.error);
+  EXPECT_NE(st.message.find("/nonexistent/kolt/servers.def"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kolt
