@@ -162,13 +162,15 @@ BOOL SetSection(IAStatement* pStatement, const CString& strCollection, SHORT nSe
 
 CKeyCatalog::CKeyCatalog(IAConnection* pConnection, IAStatement* pCountStatement)
     : m_pCountStatement(pCountStatement), m_pConnection(pConnection) {
-  m_chLiteralQuote = '"';
-  m_chIdentifierQuote = '\'';
+  // Literals in apostrophes and identifiers in quotation marks, unless the
+  // server swaps them.
+  m_chLiteralQuote = '\'';
+  m_chIdentifierQuote = '"';
   LPDISPATCH pServer = m_pConnection && m_pConnection->m_lpDispatch ? m_pConnection->GetServer() : nullptr;
   if (!pServer) return;
   IAServer server(pServer, TRUE);
   if (IAError(pServer, FALSE).GetIsError()) return;
-  if (server.GetQuoteStyle() == 0) std::swap(m_chLiteralQuote, m_chIdentifierQuote);
+  if (server.GetQuoteStyle() != 0) std::swap(m_chLiteralQuote, m_chIdentifierQuote);
   m_nServerType = server.GetServerType();
   m_strPackageCollection = server.GetPackageCollection(kDefaultCollection, kConsistencyToken);
 }
@@ -228,7 +230,7 @@ BOOL CKeyCatalog::ReadKeyColumns(IAStatement* pStatement, CStringArray& callerCo
 
 void CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& strTable, CStringArray& columns,
                                        IAStatement* pStatement) {
-  if (m_nServerType == serverTypeNoKeys || !pStatement) return;
+  if (m_nServerType == serverTypeNoKeys) return;
   CString owner, table;
   NormalizeNames(strOwner, strTable, owner, table);
   for (const auto& entry : m_keys) {
@@ -237,6 +239,7 @@ void CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& s
       return;
     }
   }
+  if (!pStatement) return;
 
   auto entry = std::make_unique<KeyEntry>();
   entry->strOwner = owner;
@@ -286,7 +289,7 @@ void CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& s
 
 void CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTable, CChildTableRefArray& children,
                                  IAStatement* pStatement, IAStatement* pColumnStatement) {
-  if (m_nServerType == serverTypeNoKeys || !pStatement || !pColumnStatement) return;
+  if (m_nServerType == serverTypeNoKeys) return;
   CString owner, table;
   NormalizeNames(strOwner, strTable, owner, table);
   for (const auto& entry : m_children) {
@@ -295,6 +298,7 @@ void CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTabl
       return;
     }
   }
+  if (!pStatement || !pColumnStatement) return;
 
   const INT_PTR nFirst = children.GetSize();
   INT_PTR nDone = nFirst;  // references whose columns have been read
