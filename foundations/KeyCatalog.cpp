@@ -343,6 +343,7 @@ void CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTabl
     // The columns of each reference.
     for (size_t i = 0; i < names.size() && bComplete; ++i) {
       CChildTableRef& ref = children.ElementAt(nFirst + INT_PTR(i));
+      bComplete = FALSE;  // until this reference's columns have all been read
       if (m_nServerType == serverTypeKeyPairs) {
         if (!SetSection(pColumnStatement, m_strPackageCollection, kSectionReferenceColumns, {names[i]})) break;
       } else if (m_nServerType == serverTypeCatalogViews) {
