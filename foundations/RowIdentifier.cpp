@@ -69,7 +69,9 @@ BOOL CRowIdentifier::DiscoverKey(const CString& strTable, IAColumns* pColumns) {
 
   m_strQualifiedName = strOwner + "." + strName;
   const char chQuote = m_pServer && m_pServer->m_lpDispatch && m_pServer->GetQuoteStyle() != 0 ? '\'' : '"';
+  // A second table's key must not follow the first one's.
   m_columns.RemoveAll();
+  m_keyColumnNames.RemoveAll();
   m_nColumnCount = 0;
 
   try {
