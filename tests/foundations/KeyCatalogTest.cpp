@@ -160,6 +160,9 @@ TEST_P(KeyCatalog, ACountThatFailsAnswersOneAndLeavesNoCursorOpen) {
   // the smallest 64-bit integer.
   values.Add("ABS(ACTNO*0-9223372036854775807-1)");
   EXPECT_EQ(catalog.CountRows(Owner(), "ACT", types, columns, values), 1);
+  // A failed fetch leaves the server's unit of work aborted there (every
+  // later statement answers -918) until the program rolls back.
+  if (pg()) koltcomponent::Take(m_conn.Rollback());
   // The same count statement runs the next count.
   values[0] = "10";
   EXPECT_EQ(catalog.CountRows(Owner(), "ACT", types, columns, values), 2);
