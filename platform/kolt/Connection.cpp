@@ -145,6 +145,7 @@ Status Connection::bindPackage(const PackageDefinition& package, bool replace) {
     Translation t;
     DialectContext ctx;
     ctx.swappedQuotes = server_.quoteStyle != 0;
+    ctx.decimalComma = server_.decimalComma;
     Status st = translateSql(s.text, driver_->traits(), ctx, t);
     if (!st.ok()) {
       st.message = "Section " + std::to_string(s.section) + ": " + st.message;

@@ -10,6 +10,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <map>
 
 #include "kolt/SqlTokenizer.h"
 
@@ -27,20 +28,60 @@ const DdlTypeRule kSqliteTypes[] = {
     {"GRAPHIC", "GRAPHIC_TEXT%s"},
 };
 
+// The component's domains (created with its catalog) keep what describe
+// must report where the engine has no type of its own.
 const DdlTypeRule kPostgresTypes[] = {
-    {"CHAR FOR BIT DATA", "BYTEA"},
-    {"CHARACTER FOR BIT DATA", "BYTEA"},
-    {"VARCHAR FOR BIT DATA", "BYTEA"},
-    {"LONG VARCHAR", "TEXT"},
-    {"LONG VARGRAPHIC", "TEXT"},
+    {"CHAR FOR BIT DATA", "kolt.bit_data"},
+    {"CHARACTER FOR BIT DATA", "kolt.bit_data"},
+    {"VARCHAR FOR BIT DATA", "kolt.bit_data"},
+    {"LONG VARCHAR", "kolt.long_varchar"},
+    {"LONG VARGRAPHIC", "kolt.long_vargraphic"},
     {"VARGRAPHIC", "VARCHAR%s"},
     {"GRAPHIC", "CHAR%s"},
-    {"DBCLOB", "TEXT"},
-    {"CLOB", "TEXT"},
-    {"BLOB", "BYTEA"},
+    {"DBCLOB", "kolt.dbclob"},
+    {"CLOB", "kolt.clob"},
+    {"BLOB", "kolt.blob"},
     {"FLOAT", "DOUBLE PRECISION"},
     {"DOUBLE", "DOUBLE PRECISION"},
 };
+
+// SQLite constraints have no names: primary keys are PK_<TABLE>, foreign
+// keys FK_<TABLE>_<n>.
+const char* const kSqliteSyscst =
+    "(SELECT 'PK_' || upper(t.name) AS CONSTRAINT_NAME, t.name AS TABLE_NAME, 'PRIMARY KEY' AS CONSTRAINT_TYPE, "
+    "t.schema AS TABLE_SCHEMA FROM pragma_table_list t WHERE t.schema = %O COLLATE NOCASE AND t.type = 'table' "
+    "AND EXISTS (SELECT 1 FROM pragma_table_info(t.name, t.schema) p WHERE p.pk > 0) "
+    "UNION ALL SELECT 'FK_' || upper(t.name) || '_' || f.id, t.name, 'FOREIGN KEY', t.schema "
+    "FROM pragma_table_list t, pragma_foreign_key_list(t.name, t.schema) f "
+    "WHERE t.schema = %O COLLATE NOCASE AND t.type = 'table' AND f.seq = 0)";
+const char* const kSqliteSyscstcol =
+    "(SELECT CONSTRAINT_NAME, COLUMN_NAME, TABLE_SCHEMA, TABLE_NAME FROM ("
+    "SELECT 'PK_' || upper(t.name) AS CONSTRAINT_NAME, p.name AS COLUMN_NAME, t.schema AS TABLE_SCHEMA, "
+    "t.name AS TABLE_NAME, p.pk AS ORD FROM pragma_table_list t, pragma_table_info(t.name, t.schema) p "
+    "WHERE t.schema = %O COLLATE NOCASE AND t.type = 'table' AND p.pk > 0 "
+    "UNION ALL SELECT 'FK_' || upper(t.name) || '_' || f.id, f.\"from\", t.schema, t.name, "
+    "coalesce((SELECT p.pk FROM pragma_table_info(f.\"table\", t.schema) p WHERE p.name = f.\"to\" COLLATE NOCASE), "
+    "f.seq + 1) FROM pragma_table_list t, pragma_foreign_key_list(t.name, t.schema) f "
+    "WHERE t.schema = %O COLLATE NOCASE AND t.type = 'table') ORDER BY CONSTRAINT_NAME, ORD)";
+const char* const kSqliteSysrefcst =
+    "(SELECT 'FK_' || upper(t.name) || '_' || f.id AS CONSTRAINT_NAME, 'PK_' || upper(f.\"table\") AS "
+    "UNIQUE_CONSTRAINT_NAME FROM pragma_table_list t, pragma_foreign_key_list(t.name, t.schema) f "
+    "WHERE t.schema = %O COLLATE NOCASE AND t.type = 'table' AND f.seq = 0)";
+
+#define PG_SCHEMA_IS(column) column " IN (%O, lower(%O))"
+const char* const kPostgresSyscst =
+    "(SELECT kolt.sysname(constraint_name::text) AS CONSTRAINT_NAME, kolt.sysname(table_name::text) AS TABLE_NAME, "
+    "constraint_type::text AS CONSTRAINT_TYPE, kolt.sysname(table_schema::text) AS TABLE_SCHEMA "
+    "FROM information_schema.table_constraints WHERE " PG_SCHEMA_IS("table_schema") ")";
+const char* const kPostgresSyscstcol =
+    "(SELECT kolt.sysname(constraint_name::text) AS CONSTRAINT_NAME, kolt.sysname(column_name::text) AS COLUMN_NAME, "
+    "kolt.sysname(table_schema::text) AS TABLE_SCHEMA, kolt.sysname(table_name::text) AS TABLE_NAME "
+    "FROM information_schema.key_column_usage WHERE " PG_SCHEMA_IS("constraint_schema")
+    " ORDER BY constraint_name, coalesce(position_in_unique_constraint, ordinal_position))";
+const char* const kPostgresSysrefcst =
+    "(SELECT kolt.sysname(constraint_name::text) AS CONSTRAINT_NAME, "
+    "kolt.sysname(unique_constraint_name::text) AS UNIQUE_CONSTRAINT_NAME "
+    "FROM information_schema.referential_constraints WHERE " PG_SCHEMA_IS("unique_constraint_schema") ")";
 
 const DialectTraits kSqlite = {
     "sqlite", false,
@@ -51,6 +92,7 @@ const DialectTraits kSqlite = {
     false, false, true, true,
     "X'", "'",
     kSqliteTypes, sizeof kSqliteTypes / sizeof kSqliteTypes[0],
+    kSqliteSyscst, kSqliteSyscstcol, kSqliteSysrefcst,
 };
 
 const DialectTraits kPostgres = {
@@ -61,6 +103,7 @@ const DialectTraits kPostgres = {
     true, true, false, false,
     "'\\x", "'::bytea",
     kPostgresTypes, sizeof kPostgresTypes / sizeof kPostgresTypes[0],
+    kPostgresSyscst, kPostgresSyscstcol, kPostgresSysrefcst,
 };
 
 std::string quoteLiteral(std::string_view v) {
@@ -106,7 +149,7 @@ class Translator {
   Translator(const DialectTraits& tr, const DialectContext& ctx, Translation& out) : tr_(tr), ctx_(ctx), out_(out) {}
 
   Status run(std::string_view sql) {
-    Status st = tokenizeSql(sql, ctx_.swappedQuotes, toks_);
+    Status st = tokenizeSql(sql, ctx_.swappedQuotes, toks_, ctx_.decimalComma);
     if (!st.ok()) return st;
     for (std::size_t i = 0; i < toks_.size(); ++i)
       if (toks_[i].significant()) sig_.push_back(i);
@@ -268,6 +311,18 @@ class Translator {
           continue;
         }
         noteOwnerOf(k, createStmt);
+        if (qualified && sigTok(k + 2).kind == TokenKind::Word) {
+          const SqlToken& view = sigTok(k + 2);
+          const char* format = view.isWord("SYSCST") ? tr_.syscst : view.isWord("SYSCSTCOL") ? tr_.syscstcol
+                               : view.isWord("SYSREFCST") ? tr_.sysrefcst : nullptr;
+          if (format) {
+            std::string owner = quoteLiteral(identifierValue(t.text, ctx_.swappedQuotes));
+            std::string text = format;
+            for (std::size_t at; (at = text.find("%O")) != std::string::npos;) text.replace(at, 2, owner);
+            replace_[sig_[k]] = text + " AS " + asciiUpper(view.text);
+            for (std::size_t i = sig_[k] + 1; i <= sig_[k + 2]; ++i) skip_[i] = true;
+          }
+        }
         if (!qualified && tr_.qualifyDefaultOwner && !ctx_.defaultOwner.empty()) {
           std::string up = t.kind == TokenKind::Word ? asciiUpper(t.text) : std::string();
           bool cte = false;
@@ -369,6 +424,10 @@ class Translator {
         o += quoteIdent(ctx_.defaultOwner) + ".";
         ++qualifyNext;
       }
+      if (auto r = replace_.find(i); r != replace_.end()) {
+        o += r->second;
+        continue;
+      }
       switch (t.kind) {
         case TokenKind::Marker:
           marker(o);
@@ -389,6 +448,16 @@ class Translator {
             o += tr_.hexPrefix + hex + tr_.hexSuffix;
           } else if (t.prefix || ctx_.swappedQuotes) {
             o += quoteLiteral(unquoteToken(t));
+          } else {
+            o += t.text;
+          }
+          break;
+        case TokenKind::Number:
+          if (ctx_.decimalComma && t.text.find(',') != std::string_view::npos) {
+            std::string n(t.text);
+            for (char& ch : n)
+              if (ch == ',') ch = '.';
+            o += n;
           } else {
             o += t.text;
           }
@@ -598,6 +667,7 @@ class Translator {
   std::vector<std::size_t> sig_;
   std::vector<bool> skip_;
   std::vector<std::size_t> qualify_;  // token indices to prefix with the default owner
+  std::map<std::size_t, std::string> replace_;  // token index -> text written in its place
   std::size_t specialArg_ = 0;
   std::size_t topFrom_ = npos;
   std::size_t positionedAt_ = npos;

@@ -41,6 +41,12 @@ struct DialectTraits {
   const char* hexSuffix;
   const DdlTypeRule* ddlTypes;
   std::size_t ddlTypeCount;
+  // The per-owner constraint catalog views OWNER.SYSCST, OWNER.SYSCSTCOL and
+  // OWNER.SYSREFCST, answered from the engine's catalog; "%O" stands for the
+  // owner as a string literal.
+  const char* syscst;
+  const char* syscstcol;
+  const char* sysrefcst;
 };
 
 const DialectTraits& sqliteTraits();
@@ -49,6 +55,7 @@ const DialectTraits& postgresTraits();
 // What the translation needs to know of the connection.
 struct DialectContext {
   bool swappedQuotes = false;  // the server's quote style: identifiers in apostrophes
+  bool decimalComma = false;   // the server writes decimal numbers with a comma
   std::string user;            // for USER on engines without a session user
   std::string defaultOwner;    // CURRENT SQLID; empty: none set
   // Text of each "&Name" parameter by its 0-based position; a parameter

@@ -55,6 +55,12 @@ struct ColumnInfo {
 
   // What the system calls "character": character, graphic and ROWID columns.
   bool isCharacter() const;
+  // A character or graphic column whose values must fit its length.
+  bool lengthMatters() const;
+  // The name delimited with quote when it is not a plain identifier (upper
+  // case letters, digits, @ # $ _ and non-ASCII, not starting with a digit);
+  // quotes inside are doubled. Reserved words are the caller's concern.
+  std::string quotedName(char quote) const;
 };
 
 enum class SqlVerb { Select, Insert, Update, Delete, Lock, Set, Ddl, Call, Other };
@@ -72,6 +78,9 @@ struct EngineStatement {
   SqlVerb verb = SqlVerb::Other;
   bool rowIdentity = false;      // the last result column is the hidden row identity
   bool returnsIdentity = false;  // a positioned UPDATE returns the row's new identity
+  // The host variables' types when they are known at prepare time, for an
+  // engine that cannot always infer a marker's type from its place.
+  std::vector<HostVariable> hostTypes;
 };
 
 // An open result on the engine. row() is valid after next() or seek()

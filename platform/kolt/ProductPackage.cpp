@@ -13,6 +13,9 @@
 // On SQLite, which has no users, 66 grants every owner.
 #include "kolt/ProductPackage.h"
 
+#include <string>
+#include <vector>
+
 namespace kolt {
 
 namespace {
@@ -181,15 +184,91 @@ const char* const kPostgresDdl[] = {
     "name varchar(128) NOT NULL, remarks varchar(254), restricted char(1), kind integer NOT NULL, "
     "seq integer NOT NULL, data bytea NOT NULL CHECK (octet_length(data) <= 3500), codepage integer, "
     "PRIMARY KEY (catalogid, owner, name, seq))",
+    "DO $$ BEGIN "
+    "CREATE DOMAIN kolt.blob AS bytea; CREATE DOMAIN kolt.clob AS text; CREATE DOMAIN kolt.dbclob AS text; "
+    "CREATE DOMAIN kolt.long_varchar AS text; CREATE DOMAIN kolt.long_vargraphic AS text; "
+    "CREATE DOMAIN kolt.bit_data AS bytea; "
+    "EXCEPTION WHEN duplicate_object THEN NULL; END $$",
     "CREATE OR REPLACE FUNCTION kolt.sysname(text) RETURNS text LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CASE WHEN $1 ~ '^[a-z_][a-z0-9_$]*$' THEN upper($1) ELSE $1 END $$",
 };
 
+// Object lists of servers that record a database and a table space per
+// table (type 2): owner, name, type ('T' table, 'V' view), remarks,
+// database, table space, filtered by the roles each section takes, in
+// order: o owner, n name, t type, d database, s table space (LIKE
+// patterns; owners and codes may come padded with blanks).
+struct ObjectListSection {
+  int section;
+  const char* roles;
+};
+
+const ObjectListSection kObjectLists[] = {
+    {71, "on"},   {72, "ods"},  {73, "o"},    {74, "ods"},  {75, "otds"}, {76, "ot"},    {77, "otds"},
+    {78, "ds"},   {79, "d"},    {80, ""},     {81, "ds"},   {82, "tds"},  {83, "td"},    {84, "t"},
+    {85, "tds"},  {86, "onds"}, {87, "on"},   {88, "onds"}, {89, "ontds"}, {90, "ont"}, {91, "ontds"},
+};
+
+const char* const kSqliteObjects =
+    "SELECT OWNER, NAME, TYPE, REMARKS, DBNAME, TSNAME FROM (SELECT t.schema AS OWNER, t.name AS NAME, "
+    "CASE t.type WHEN 'view' THEN 'V' ELSE 'T' END AS TYPE, NULL AS REMARKS, '' AS DBNAME, '' AS TSNAME "
+    "FROM pragma_table_list t WHERE t.type IN ('table', 'view') AND t.schema NOT IN ('main', 'temp', 'KOLT') "
+    "AND t.name NOT LIKE 'sqlite%') WHERE 1 = 1";
+
+const char* const kPostgresObjects =
+    "SELECT owner, name, type, remarks, dbname, tsname FROM (SELECT kolt.sysname(n.nspname) AS owner, "
+    "kolt.sysname(c.relname) AS name, CASE WHEN c.relkind IN ('v', 'm') THEN 'V' ELSE 'T' END AS type, "
+    "obj_description(c.oid, 'pg_class') AS remarks, upper(current_database()) AS dbname, "
+    "upper(coalesce(ts.spcname, 'pg_default')) AS tsname FROM pg_class c "
+    "JOIN pg_namespace n ON n.oid = c.relnamespace LEFT JOIN pg_tablespace ts ON ts.oid = c.reltablespace "
+    "WHERE c.relkind IN ('r', 'v', 'p', 'm', 'f') AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'kolt') "
+    "AND n.nspname NOT LIKE 'pg\\_%') AS objects WHERE 1 = 1";
+
+std::string objectListText(const char* roles, bool postgres) {
+  std::string text = postgres ? kPostgresObjects : kSqliteObjects;
+  int k = 0;
+  for (const char* r = roles; *r; ++r) {
+    std::string marker = (postgres ? "$" : "?") + std::to_string(++k) + (postgres ? "::text" : "");
+    const char* column = *r == 'o' ? "OWNER" : *r == 'n' ? "NAME" : *r == 't' ? "TYPE" : *r == 'd' ? "DBNAME" : "TSNAME";
+    text += std::string(" AND ") + column + (*r == 'n' ? " LIKE " + marker : " LIKE rtrim(" + marker + ")");
+  }
+  return text + " ORDER BY 1, 2";
+}
+
+struct SectionTable {
+  std::vector<std::string> texts;  // storage of the generated statements
+  std::vector<BuiltinSection> sections;
+};
+
+const SectionTable& sectionTable() {
+  static const SectionTable table = [] {
+    SectionTable t;
+    constexpr std::size_t n = sizeof kObjectLists / sizeof kObjectLists[0];
+    t.texts.reserve(3 * n);
+    for (const BuiltinSection& b : kSections) t.sections.push_back(b);
+    for (const ObjectListSection& l : kObjectLists) {
+      std::string types;
+      for (const char* r = l.roles; *r; ++r) types += std::string(types.empty() ? "" : ",") + (*r == 'o' || *r == 'n' ? "448" : "452");
+      t.texts.push_back(objectListText(l.roles, false));
+      const char* sqlite = t.texts.back().c_str();
+      t.texts.push_back(objectListText(l.roles, true));
+      const char* postgres = t.texts.back().c_str();
+      t.texts.push_back(types);
+      t.sections.push_back({kProductCollection, kProductPackage, kProductToken, l.section,
+                            static_cast<int>(std::char_traits<char>::length(l.roles)), t.texts.back().c_str(), sqlite,
+                            postgres, nullptr});
+    }
+    return t;
+  }();
+  return table;
+}
+
 }  // namespace
 
 const BuiltinSection* builtinSections(std::size_t& count) {
-  count = sizeof kSections / sizeof kSections[0];
-  return kSections;
+  const SectionTable& t = sectionTable();
+  count = t.sections.size();
+  return t.sections.data();
 }
 
 const char* const* catalogDdl(bool postgres, std::size_t& count) {

@@ -10,7 +10,7 @@
 
 namespace kolt {
 
-constexpr int kCatalogVersion = 2;
+constexpr int kCatalogVersion = 4;
 
 constexpr const char* kProductCollection = "Sorvane";
 constexpr const char* kProductPackage = "VYRP1";

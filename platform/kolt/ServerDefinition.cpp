@@ -95,6 +95,8 @@ Status parseServerDefinitions(std::string_view text, const std::string& file, co
       s.catalogServer = std::string(value);
     } else if (key == "CATALOG-ID") {
       good = parseInt(value, s.catalogId) && s.catalogId >= 0 && s.catalogId <= 32767;
+    } else if (key == "LOCK-TIMEOUT") {
+      good = parseInt(value, s.lockTimeout) && s.lockTimeout >= 0 && s.lockTimeout <= 3600;
     } else if (key == "RDB-NAME") {
       s.rdbName = std::string(value);
     } else if (key == "HOST-NAME") {

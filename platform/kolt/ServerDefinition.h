@@ -26,6 +26,7 @@ struct ServerDefinition {
   bool autoCommit = false;
   std::string catalogServer;  // empty: this server holds its form catalog
   int catalogId = 0;
+  int lockTimeout = 30;  // seconds a statement waits for a lock before -911; 0: not at all
   std::string rdbName;
   std::string hostName;
   std::string protocol;

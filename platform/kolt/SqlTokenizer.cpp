@@ -65,7 +65,7 @@ std::string unquoteToken(const SqlToken& t) {
   return r;
 }
 
-Status tokenizeSql(std::string_view s, bool swapped, std::vector<SqlToken>& out) {
+Status tokenizeSql(std::string_view s, bool swapped, std::vector<SqlToken>& out, bool decimalComma) {
   out.clear();
   const char identQuote = swapped ? '\'' : '"';
   const char litQuote = swapped ? '"' : '\'';
@@ -104,7 +104,10 @@ Status tokenizeSql(std::string_view s, bool swapped, std::vector<SqlToken>& out)
       while (i < s.size() && isWordChar(static_cast<unsigned char>(s[i]))) ++i;
       out.push_back({TokenKind::Word, s.substr(start, i - start)});
     } else if (std::isdigit(c) || (c == '.' && i + 1 < s.size() && std::isdigit(static_cast<unsigned char>(s[i + 1])))) {
-      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+      while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.' ||
+                              (decimalComma && s[i] == ',' && i + 1 < s.size() &&
+                               std::isdigit(static_cast<unsigned char>(s[i + 1])))))
+        ++i;
       if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;

@@ -26,9 +26,10 @@ struct SqlToken {
 };
 
 // swappedQuotes: identifiers in apostrophes and literals in quotation marks.
-// An unterminated literal, identifier or comment gives -10/42603 (literal)
-// or -104/42601.
-Status tokenizeSql(std::string_view sql, bool swappedQuotes, std::vector<SqlToken>& out);
+// decimalComma: "1,5" is one number (the server separates list items with
+// a blank after the comma). An unterminated literal, identifier or comment
+// gives -10/42603 (literal) or -104/42601.
+Status tokenizeSql(std::string_view sql, bool swappedQuotes, std::vector<SqlToken>& out, bool decimalComma = false);
 
 // The contents of a string literal or delimited identifier token, with
 // doubled quotes made single.

@@ -1,6 +1,7 @@
 // Statement: translation, preparation, cursors and positioned changes.
 #include "kolt/Statement.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "kolt/Connection.h"
@@ -91,6 +92,7 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
   }
   DialectContext ctx;
   ctx.swappedQuotes = connection_.server().quoteStyle != 0;
+  ctx.decimalComma = connection_.server().decimalComma;
   ctx.user = connection_.user();
   ctx.defaultOwner = connection_.currentSqlid();
   if (ctx.defaultOwner.empty()) ctx.defaultOwner = ctx.user.empty() ? "PUBLIC" : asciiUpper(ctx.user);
@@ -124,6 +126,9 @@ Status Statement::ensurePrepared(Translation& t, bool translated) {
     prepared_.reset();
     preparedText_.clear();
     std::unique_ptr<DriverStatement> p;
+    t.statement.hostTypes.assign(vars_.begin(), vars_.begin() + std::min<std::ptrdiff_t>(
+                                                                   static_cast<std::ptrdiff_t>(vars_.size()),
+                                                                   t.statement.markerCount));
     st = connection_.driver().prepare(t.statement, p);
     if (st.sqlcode == -206 && t.statement.rowIdentity) {
       // The source has no row identity (a view): the cursor still reads

@@ -2,7 +2,6 @@
 // every engine: describe, values of every type both ways, cursors (updatable
 // with positioned changes, by position, with hold), static sections of a
 // bound package, and failures as error objects with their codes and text.
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,20 +31,20 @@ TEST_P(ComponentTest, DescribesEveryTypeCodeThroughColumns) {
       {"C_TS", 393, 393, 26, 26, 0, 0, 0, true, false, false, false},
       {"C_BLOB", 405, 405, 1048576, kLob, 0, 0, -1, true, true, false, false},
       {"C_CLOB", 409, 409, 1048576, kLob, 0, 0, 1208, true, false, true, false},
-      {"C_DBCLOB", 413, 409, 1048576, kLob, 0, 0, 1208, true, false, true, true},
+      {"C_DBCLOB", 413, 413, 1048576, kLob, 0, 0, 1208, true, false, false, true},
       {"C_VARCHAR", 448, 448, 20, 20, 0, 0, 1208, false, false, false, false},
       {"C_CHAR", 453, 453, 10, 10, 0, 0, 1208, false, false, false, false},
-      {"C_LONGVARCHAR", 457, 409, 32700, kLob, 0, 0, 1208, false, false, false, false},
+      {"C_LONGVARCHAR", 457, 457, 32700, 32700, 0, 0, 1208, false, false, false, false},
       {"C_VARGRAPHIC", 465, 449, 12, 12, 0, 0, 1208, false, false, false, false},
       {"C_GRAPHIC", 469, 453, 3, 3, 0, 0, 1208, false, false, false, false},
-      {"C_LONGVARGRAPHIC", 473, 409, 16350, kLob, 0, 0, 1208, false, false, false, false},
+      {"C_LONGVARGRAPHIC", 473, 473, 16350, 16350, 0, 0, 1208, false, false, false, false},
       {"C_FLOAT", 481, 481, 8, 8, 53, 0, 0, true, false, false, false},
       {"C_DECIMAL", 485, 485, 7, 7, 7, 2, 0, true, false, false, false},
       {"C_BIGINT", 493, 493, 8, 8, 19, 0, 0, true, false, false, false},
       {"C_INTEGER", 496, 496, 4, 4, 10, 0, 0, true, false, false, false},
       {"C_SMALLINT", 501, 501, 2, 2, 5, 0, 0, true, false, false, false},
       {"C_NUMERIC", 505, 485, 9, 9, 9, 3, 0, true, false, false, false},
-      {"C_BIT", 453, 405, 8, kLob, 0, 0, -1, true, false, false, false},
+      {"C_BIT", 453, 449, 8, 32672, 0, 0, -1, false, false, false, false},
   };
   auto s = NewStatement("SELECT A.* FROM " + q("ALLTYPES") + " A");
   Outcome prepared = Take(s->Prepare());
@@ -63,18 +62,17 @@ TEST_P(ComponentTest, DescribesEveryTypeCodeThroughColumns) {
     EXPECT_EQ(c->GetLength(), pg() ? e.postgresLength : e.sqliteLength);
     EXPECT_EQ(c->GetPrecision(), e.precision);
     EXPECT_EQ(c->GetScale(), e.scale);
-    if (std::strcmp(e.name, "C_BIT") != 0 || !pg()) {
-      EXPECT_EQ(c->GetCcsid(), e.ccsid);
-    }
+    EXPECT_EQ(c->GetCcsid(), e.ccsid);
     EXPECT_EQ(c->GetTableName(), "ALLTYPES");
     EXPECT_EQ(c->GetOwner(), m_owner.c_str());
-    bool character = (type & ~1) >= 448 && (type & ~1) <= 472;
-    EXPECT_EQ(c->GetBoolProperty10() != FALSE, !character);
-    EXPECT_EQ(c->GetBoolProperty11() != FALSE, character);
-    EXPECT_EQ(c->GetBlobFlag17() != FALSE, (type & ~1) == 404);
-    EXPECT_EQ(c->GetBlobFlag18() != FALSE, (type & ~1) == 404);
-    EXPECT_EQ(c->GetClobFlag() != FALSE, (type & ~1) == 408);
-    EXPECT_EQ(c->GetDbclobFlag() != FALSE, (type & ~1) == 412);
+    int base = type & ~1;
+    EXPECT_EQ(c->GetBoolProperty10() != FALSE, e.unquoted);
+    // The length matters for character columns, not for the long ones.
+    EXPECT_EQ(c->GetBoolProperty11() != FALSE, !e.unquoted && base != 456 && base != 472);
+    EXPECT_EQ(c->GetBlobFlag17() != FALSE, e.blob);
+    EXPECT_EQ(c->GetBlobFlag18() != FALSE, e.blob);
+    EXPECT_EQ(c->GetClobFlag() != FALSE, e.clob);
+    EXPECT_EQ(c->GetDbclobFlag() != FALSE, e.dbclob);
     EXPECT_FALSE(c->GetTypeName().IsEmpty());
     EXPECT_EQ(c->GetQuotedName('"'), e.name);
   }
@@ -100,7 +98,7 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
   IAHostVariables vars(ins->HostVariables(KoltMissingArg()));
   for (int i = 0; i < 14; ++i) Take(vars.Add());
   EXPECT_EQ(vars.GetCount(), 14);
-  const COleVariant mode(LONG(KoltDispatch::kSetterMode));
+  const COleVariant mode{LONG(KoltDispatch::kSetterMode)};
   auto var = [&](long i) { return std::make_unique<IAHostVariable>(ins->HostVariables(COleVariant(i))); };
   std::string bytes("\x00\x01\xfe\xff", 4);
   COleVariant byteArray(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()));
@@ -169,10 +167,6 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
     SCOPED_TRACE(i);
     COleVariant v = sel->GetValueChecked(LONG(i));
     const Expect& e = expected[i];
-    if (i == 12 && pg()) {  // the server has no fixed bit data: a BLOB
-      EXPECT_EQ(v.vt, VT_I4);
-      continue;
-    }
     ASSERT_EQ(v.vt, e.vt);
     if (e.vt == VT_BSTR) {
       EXPECT_EQ(std::string(v.bstrVal, SysStringLen(v.bstrVal)), e.text);
@@ -208,6 +202,30 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
   content << in.rdbuf();
   EXPECT_EQ(content.str(), bytes);
   std::filesystem::remove(path);
+  // The locator goes back in through a host variable, standing for the bytes.
+  {
+    auto copy = NewStatement("INSERT INTO " + q("HV") + " (K, BY) VALUES (?, ?)");
+    IAHostVariables copyVars(copy->HostVariables(KoltMissingArg()));
+    Take(IAHostVariable(copyVars.Add()).SetInteger(COleVariant(LONG(4)), mode));
+    IAHostVariable lob(copyVars.Add());
+    lob.SetSqlType(960);
+    Outcome bound = Take(lob.SetLocator(locator, mode));
+    ASSERT_TRUE(bound.nothing) << bound;
+    Outcome copied = Take(copy->Execute());
+    ASSERT_FALSE(copied.error) << copied;
+    auto check = NewStatement("SELECT BY FROM " + q("HV") + " WHERE K = 4");
+    std::unique_ptr<IASqlStatus>(check->OpenChecked());
+    ASSERT_EQ(Take(check->Fetch(COleVariant(LONG(-1)))).code, 0);
+    COleVariant copyFile;
+    ASSERT_TRUE(Take(m_conn.ConvertValue(404, check->GetValueChecked(0), &copyFile)).nothing);
+    std::string copyPath(copyFile.bstrVal, SysStringLen(copyFile.bstrVal));
+    std::ifstream copyIn(copyPath, std::ios::binary);
+    std::stringstream copyContent;
+    copyContent << copyIn.rdbuf();
+    EXPECT_EQ(copyContent.str(), bytes);
+    std::filesystem::remove(copyPath);
+    Take(check->Close());
+  }
   // FLOAT and DECIMAL values become display text.
   COleVariant shown;
   EXPECT_TRUE(Take(m_conn.ConvertValue(480, COleVariant(2.5), &shown)).nothing);
@@ -236,6 +254,15 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
   ASSERT_EQ(Take(sel->Fetch(COleVariant(LONG(-1)))).code, 0);
   for (long i = 0; i < long(std::size(expected)); ++i) EXPECT_EQ(sel->GetValueChecked(i).vt, VT_EMPTY) << i;
   Take(sel->Close());
+
+  // The embedded engine keeps what an INTEGER column is given: a value past
+  // 32 bits arrives whole, as text, never cut to VT_I4.
+  if (!pg()) {
+    Exec("INSERT INTO " + q("HV") + " (K) VALUES (9000000000)");
+    auto big = Rows("SELECT K FROM " + q("HV") + " WHERE K > 5");
+    ASSERT_EQ(big.size(), 1u);
+    EXPECT_EQ(big[0][0], "9000000000");
+  }
 
   // Values the server would refuse are refused before they reach it.
   struct Bad {
@@ -318,8 +345,10 @@ TEST_P(ComponentTest, FetchesByPositionAndReportsTheEndWithSqlcode100) {
     }
     std::unique_ptr<IASqlStatus>(s->CloseChecked());
   }
-  // At the end of the data the message-box fetch returns the status, not nothing.
-  auto s = NewStatement("SELECT N FROM " + q("P") + " WHERE N > 25 ORDER BY N");
+  // At the end of the data the message-box fetch returns the status, not
+  // nothing. The bound comes in through a "&Name" parameter's text.
+  auto s = NewStatement("SELECT N FROM " + q("P") + " WHERE N > &Low ORDER BY N");
+  IAParameter(s->Parameters(COleVariant(LONG(0)))).SetValue("25");
   std::unique_ptr<IASqlStatus>(s->OpenChecked());
   for (long expected : {30L, 40L}) {
     std::unique_ptr<IASqlStatus> st(s->FetchNextWithMessage());
@@ -417,7 +446,7 @@ TEST_P(ComponentTest, BoundPackageSectionsRunAsStaticStatements) {
     s->SetBoolProperty8(FALSE);
     return s;
   };
-  const COleVariant mode(LONG(KoltDispatch::kSetterMode));
+  const COleVariant mode{LONG(KoltDispatch::kSetterMode)};
   auto ins = section(1);
   IAHostVariables insVars(ins->HostVariables(KoltMissingArg()));
   Take(IAHostVariable(insVars.Add()).SetInteger(COleVariant(LONG(5)), mode));

@@ -50,7 +50,7 @@ const Case kCases[] = {
      "INSERT INTO T (A) VALUES (LOCALTIMESTAMP(6))"},
     {"CREATE TABLE S.T (A CHAR(4) FOR BIT DATA NOT NULL, B CLOB(1M), C LONG VARCHAR, D GRAPHIC(3), E FLOAT)",
      "CREATE TABLE S.T (A BINARY(4) NOT NULL, B CLOB(1048576), C LONG VARCHAR, D GRAPHIC_TEXT(3), E FLOAT)",
-     "CREATE TABLE S.T (A BYTEA NOT NULL, B TEXT, C TEXT, D CHAR(3), E DOUBLE PRECISION)"},
+     "CREATE TABLE S.T (A kolt.bit_data NOT NULL, B kolt.clob, C kolt.long_varchar, D CHAR(3), E DOUBLE PRECISION)"},
     {"CREATE TABLE S.C (P INT REFERENCES S.P (ID), Q INT REFERENCES P)",
      "CREATE TABLE S.C (P INT REFERENCES P (ID), Q INT REFERENCES P)",
      "CREATE TABLE S.C (P INT REFERENCES S.P (ID), Q INT REFERENCES P)"},
@@ -128,6 +128,16 @@ TEST(Dialect, SwappedQuoteStyleDelimitsIdentifiersWithApostrophes) {
   Translation t;
   KOLT_ASSERT_OK(translateSql("SELECT 'Col' FROM S.T WHERE A = \"it's\"", postgresTraits(), ctx, t));
   EXPECT_EQ(t.statement.text, "SELECT \"Col\" FROM S.T WHERE A = 'it''s'");
+}
+
+TEST(Dialect, DecimalCommaServersWriteNumbersWithACommaAndListsWithBlanks) {
+  DialectContext ctx;
+  ctx.decimalComma = true;
+  Translation t;
+  KOLT_ASSERT_OK(translateSql("INSERT INTO S.T (A, B) VALUES (1,5 , 2)", sqliteTraits(), ctx, t));
+  EXPECT_EQ(t.statement.text, "INSERT INTO S.T (A, B) VALUES (1.5 , 2)");
+  KOLT_ASSERT_OK(translateSql("SELECT A,B FROM S.T WHERE C IN (1, 2)", sqliteTraits(), ctx, t));
+  EXPECT_EQ(t.statement.text, "SELECT A,B FROM S.T WHERE C IN (1, 2)");
 }
 
 TEST(Dialect, ParametersWithTextAreSplicedOthersTakeHostVariables) {

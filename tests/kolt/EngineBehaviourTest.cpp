@@ -74,20 +74,20 @@ TEST_P(EngineTest, DescribesEveryTypeCode) {
       {"C_TS", 393, 393, 26, 26, 0, 0, 0, 0},
       {"C_BLOB", 405, 405, 1048576, kLob, 0, 0, -1, -1},
       {"C_CLOB", 409, 409, 1048576, kLob, 0, 0, 1208, 1208},
-      {"C_DBCLOB", 413, 409, 1048576, kLob, 0, 0, 1208, 1208},
+      {"C_DBCLOB", 413, 413, 1048576, kLob, 0, 0, 1208, 1208},
       {"C_VARCHAR", 448, 448, 20, 20, 0, 0, 1208, 1208},
       {"C_CHAR", 453, 453, 10, 10, 0, 0, 1208, 1208},
-      {"C_LONGVARCHAR", 457, 409, 32700, kLob, 0, 0, 1208, 1208},
+      {"C_LONGVARCHAR", 457, 457, 32700, 32700, 0, 0, 1208, 1208},
       {"C_VARGRAPHIC", 465, 449, 12, 12, 0, 0, 1208, 1208},
       {"C_GRAPHIC", 469, 453, 3, 3, 0, 0, 1208, 1208},
-      {"C_LONGVARGRAPHIC", 473, 409, 16350, kLob, 0, 0, 1208, 1208},
+      {"C_LONGVARGRAPHIC", 473, 473, 16350, 16350, 0, 0, 1208, 1208},
       {"C_FLOAT", 481, 481, 8, 8, 53, 0, 0, 0},
       {"C_DECIMAL", 485, 485, 7, 7, 7, 2, 0, 0},
       {"C_BIGINT", 493, 493, 8, 8, 19, 0, 0, 0},
       {"C_INTEGER", 496, 496, 4, 4, 10, 0, 0, 0},
       {"C_SMALLINT", 501, 501, 2, 2, 5, 0, 0, 0},
       {"C_NUMERIC", 505, 485, 9, 9, 9, 3, 0, 0},
-      {"C_BIT", 453, 405, 8, kLob, 0, 0, -1, -1},
+      {"C_BIT", 453, 449, 8, 32672, 0, 0, -1, -1},
   };
   auto s = conn_->newStatement();
   s->setSqlText("SELECT A.*, C_INTEGER + 1 AS EXPR FROM " + q("ALLTYPES") + " A");
@@ -118,6 +118,14 @@ TEST_P(EngineTest, DescribesEveryTypeCode) {
   EXPECT_EQ(cols.back().name, "EXPR");
   EXPECT_TRUE(cols.back().table.empty());
   EXPECT_TRUE(isNullableType(cols.back().sqlType));
+  if (pg()) {
+    // The server's own row identifier.
+    auto id = conn_->newStatement();
+    id->setSqlText("SELECT ctid FROM " + q("ALLTYPES"));
+    KOLT_ASSERT_OK(id->prepare());
+    EXPECT_EQ(id->columns()[0].sqlType, kRowid);
+    EXPECT_EQ(id->columns()[0].ccsid, -1);
+  }
 }
 
 TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
@@ -293,6 +301,15 @@ TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
   for (std::size_t i = 0; i < 11; ++i) EXPECT_TRUE(r[1][i].isNull()) << i;
   EXPECT_EQ(r[1][11].str(), bytes);
 
+  // A marker whose type only its host variable tells.
+  auto q2 = conn_->newStatement();
+  q2->setSqlText("SELECT K FROM " + q("HV") + " WHERE ? IS NULL OR K = ? ORDER BY K");
+  q2->addHostVariable().setInteger(1);
+  q2->addHostVariable().setInteger(2);
+  KOLT_ASSERT_OK(q2->open());
+  KOLT_ASSERT_OK(q2->fetch());
+  EXPECT_EQ(q2->value(0)->asInt(), 2);
+
   // Too few host variables, and an unknown locator.
   v.resize(12);
   KOLT_EXPECT_SQLCODE(ins->execute(), -313);
@@ -336,10 +353,18 @@ TEST_P(EngineTest, EngineErrorsMapToTheSystemsCodes) {
     EXPECT_EQ(st.code, r.sqlcode) << r.sql;
     EXPECT_FALSE(st.message.empty()) << r.sql;
   }
+  // An error met while rows are fetched (row 2 divides by zero).
+  run("INSERT INTO " + q("P") + " VALUES (8, 'h', 0)");
+  auto div = conn_->newStatement();
+  div->setSqlText("SELECT ID, 10 / QTY FROM " + q("P") + " ORDER BY ID");
+  KOLT_ASSERT_OK(div->open());
+  // The server computes a batch of rows at once: the error comes with the
+  // batch; the embedded engine answers NULL.
+  KOLT_EXPECT_SQLCODE(div->fetch(), pg() ? -802 : 0);
   // A failing statement undoes only itself: the unit of work goes on.
   run("INSERT INTO " + q("P") + " VALUES (7, 'g', 1)");
   KOLT_ASSERT_OK(conn_->commit());
-  EXPECT_EQ(count("P"), 2);
+  EXPECT_EQ(count("P"), 3);
 }
 
 TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
@@ -393,6 +418,30 @@ TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
   // Foreign-key columns in the order of the referenced key (DIV, DNO).
   EXPECT_EQ(texts(section(97, {refs[0][2].toText()}), 0), (std::vector<std::string>{"WDIV", "WDNO"}));
   EXPECT_EQ(texts(section(98, {owner_, "EMP", refs[0][2].toText()}), 0), (std::vector<std::string>{"WDIV", "WDNO"}));
+
+  // The constraint catalog views that servers of type 5 are asked through.
+  auto column = [&](const std::string& sql, std::size_t col) {
+    std::vector<std::string> out;
+    for (const auto& r : rows(sql)) out.push_back(r[col].toText());
+    return out;
+  };
+  const std::string o = owner_;
+  EXPECT_EQ(column("SELECT COLUMN_NAME FROM " + o + ".SYSCSTCOL WHERE CONSTRAINT_NAME=(SELECT CONSTRAINT_NAME FROM " +
+                       o + ".SYSCST WHERE TABLE_NAME='DEPT' AND CONSTRAINT_TYPE='PRIMARY KEY')",
+                   0),
+            (std::vector<std::string>{"DIV", "DNO"}));
+  std::vector<std::string> fks =
+      column("SELECT CONSTRAINT_NAME FROM " + o + ".SYSREFCST WHERE UNIQUE_CONSTRAINT_NAME=(SELECT CONSTRAINT_NAME FROM " +
+                 o + ".SYSCST WHERE TABLE_NAME='DEPT' AND CONSTRAINT_TYPE='PRIMARY KEY')",
+             0);
+  ASSERT_EQ(fks.size(), 1u);
+  Rows fkCols = rows("SELECT COLUMN_NAME, TABLE_SCHEMA, TABLE_NAME FROM " + o + ".SYSCSTCOL WHERE CONSTRAINT_NAME='" +
+                     fks[0] + "'");
+  ASSERT_EQ(fkCols.size(), 2u);
+  EXPECT_EQ(fkCols[0][0].toText(), "WDIV");
+  EXPECT_EQ(fkCols[1][0].toText(), "WDNO");
+  EXPECT_EQ(fkCols[0][1].toText(), owner_);
+  EXPECT_EQ(fkCols[0][2].toText(), "EMP");
 
   // Form catalog: a 7000-byte archive is three rows of 3500, 3500 and 0 bytes.
   std::string archive(7000, '\0');
@@ -461,6 +510,16 @@ TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
   // Tables a form can use: patterns, and an owner padded with blanks.
   EXPECT_EQ(texts(section(63, {owner_ + "%", "%"}), 1), (std::vector<std::string>{"DEPT", "EMP"}));
   EXPECT_EQ(texts(section(63, {owner_ + "  ", "E%"}), 1), (std::vector<std::string>{"EMP"}));
+  // The object lists of servers with databases and table spaces.
+  Rows all = section(80, {});
+  bool found = false;
+  for (const auto& r : all) found = found || (r[0].toText() == owner_ && r[1].toText() == "DEPT" && r[2].toText() == "T");
+  EXPECT_TRUE(found);
+  Rows one = section(89, {owner_, "D%", "T", "%", "%"});
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].size(), 6u);
+  EXPECT_EQ(one[0][1].toText(), "DEPT");
+  EXPECT_TRUE(section(90, {owner_, "%", "V"}).empty());
 
   auto del = conn_->newStatement();
   del->setStatic("Sorvane", kProductPackage, kProductToken, 68);
@@ -532,23 +591,50 @@ TEST_P(EngineTest, SqlidLockAndEncryptionPassword) {
 }
 
 TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
-  if (!pg()) GTEST_SKIP() << "the embedded engine waits its fixed busy timeout; covered on the server engine";
+  ServerDefinition d = server_->definition();
+  d.lockTimeout = 0;
+  // The embedded engine locks whole owner files: the earlier work lives under another owner there.
+  std::string mine = pg() ? q("MINE") : owner_ + "X.MINE";
   run("CREATE TABLE " + q("LK") + " (A INTEGER)");
-  run("CREATE TABLE " + q("MINE") + " (A INTEGER)");
   KOLT_ASSERT_OK(conn_->commit());
-  std::unique_ptr<Connection> other;
-  KOLT_ASSERT_OK(server_->connect(other));
-  TestServer::run(*other, "LOCK TABLE " + q("LK") + " IN EXCLUSIVE MODE");
+  run("CREATE TABLE " + mine + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
 
-  run("SET lock_timeout TO '200ms'");
-  run("INSERT INTO " + q("MINE") + " VALUES (1)");
-  auto s = conn_->newStatement();
+  Connection holder(d), waiter(d);
+  KOLT_ASSERT_OK(holder.connect(server_->user(), server_->password()));
+  KOLT_ASSERT_OK(waiter.connect(server_->user(), server_->password()));
+  TestServer::run(holder, "LOCK TABLE " + q("LK") + " IN EXCLUSIVE MODE");
+  TestServer::run(waiter, "INSERT INTO " + mine + " VALUES (1)");
+  auto s = waiter.newStatement();
   s->setSqlText("INSERT INTO " + q("LK") + " VALUES (1)");
   Status st = s->execute();
   EXPECT_EQ(st.sqlcode, -911) << describe(st);
   EXPECT_EQ(st.sqlstate, "40001");
-  KOLT_ASSERT_OK(other->rollback());
-  EXPECT_EQ(count("MINE"), 0);  // the earlier insert went with the unit of work
+  KOLT_ASSERT_OK(holder.rollback());
+  KOLT_ASSERT_OK(waiter.commit());
+  Rows r = rows("SELECT COUNT(*) FROM " + mine);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].asInt(), 0);  // the earlier insert went with the unit of work
+}
+
+TEST_P(EngineTest, AnOpenCursorDoesNotKeepOtherWritersOut) {
+  run("CREATE TABLE " + q("BR") + " (A INTEGER)");
+  run("INSERT INTO " + q("BR") + " VALUES (1)");
+  run("INSERT INTO " + q("BR") + " VALUES (2)");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto browse = conn_->newStatement();
+  browse->setSqlText("SELECT A FROM " + q("BR") + " ORDER BY A");
+  KOLT_ASSERT_OK(browse->open());
+  KOLT_ASSERT_OK(browse->fetch());
+
+  ServerDefinition d = server_->definition();
+  d.lockTimeout = 0;
+  Connection writer(d);
+  KOLT_ASSERT_OK(writer.connect(server_->user(), server_->password()));
+  TestServer::run(writer, "INSERT INTO " + q("BR") + " VALUES (3)");
+  KOLT_EXPECT_OK(writer.commit());
+  KOLT_ASSERT_OK(browse->fetch());
+  EXPECT_EQ(browse->value(0)->asInt(), 2);
 }
 
 TEST_P(EngineTest, StatementsPrepareAgainAfterReconnectAndOutliveTheirConnection) {
@@ -570,6 +656,26 @@ TEST_P(EngineTest, StatementsPrepareAgainAfterReconnectAndOutliveTheirConnection
   EXPECT_TRUE(s->isDetached());
   KOLT_EXPECT_SQLCODE(s->fetch(), -501);
   KOLT_EXPECT_SQLCODE(s->execute(), -900);
+}
+
+TEST_P(EngineTest, AutoCommitKeepsEveryStatementAndCursorsStillWork) {
+  ServerDefinition d = server_->definition();
+  d.autoCommit = true;
+  {
+    Connection c(d);
+    KOLT_ASSERT_OK(c.connect(server_->user(), server_->password()));
+    TestServer::run(c, "CREATE TABLE " + q("AC") + " (A INTEGER)");
+    TestServer::run(c, "INSERT INTO " + q("AC") + " VALUES (1)");
+    TestServer::run(c, "LOCK TABLE " + q("AC") + " IN SHARE MODE");
+    auto s = c.newStatement();
+    s->setSqlText("SELECT A FROM " + q("AC"));
+    KOLT_ASSERT_OK(s->open());
+    KOLT_ASSERT_OK(s->fetch());
+    EXPECT_EQ(s->value(0)->asInt(), 1);
+    TestServer::run(c, "INSERT INTO " + q("AC") + " VALUES (2)");
+    KOLT_ASSERT_OK(s->close());
+  }  // no commit: the connection ends
+  EXPECT_EQ(count("AC"), 2);
 }
 
 TEST_P(EngineTest, BadPasswordIsRefusedWith33403) {

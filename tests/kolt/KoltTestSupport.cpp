@@ -2,6 +2,7 @@
 #include "KoltTestSupport.h"
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 #include <unistd.h>
 

@@ -23,6 +23,7 @@ TEST(ServerDefinitions, ReadsEverySetting) {
       "auto-commit = on\n"
       "catalog-server = LOCAL\n"
       "catalog-id = 7\n"
+      "lock-timeout = 0\n"
       "rdb-name = FORMS\n"
       "host-name = db.example\n"
       "protocol = TCP/IP\n";
@@ -43,6 +44,8 @@ TEST(ServerDefinitions, ReadsEverySetting) {
   EXPECT_TRUE(s[1].autoCommit);
   EXPECT_EQ(s[1].catalogServer, "LOCAL");
   EXPECT_EQ(s[1].catalogId, 7);
+  EXPECT_EQ(s[1].lockTimeout, 0);
+  EXPECT_EQ(s[0].lockTimeout, 30);
   EXPECT_EQ(s[1].rdbName, "FORMS");
   EXPECT_EQ(s[1].hostName, "db.example");
   EXPECT_EQ(s[1].protocol, "TCP/IP");

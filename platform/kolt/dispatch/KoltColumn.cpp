@@ -4,7 +4,7 @@
 #include "kolt/KoltDispatchIds.h"
 
 HRESULT CKoltColumn::OnSetSqlType(CDispatchCall& c) {
-  kolt::ColumnInfo& col = Col();
+  kolt::ColumnInfo& col = Col(c);
   col.sqlType = c.ValueI2();
   int type = kolt::baseType(col.sqlType);
   col.blob = type == kolt::kBlob;
@@ -13,19 +13,9 @@ HRESULT CKoltColumn::OnSetSqlType(CDispatchCall& c) {
   return S_OK;
 }
 
-HRESULT CKoltColumn::OnLengthMatters(CDispatchCall& c) {
-  switch (kolt::baseType(Col().sqlType)) {
-    case kolt::kChar: case kolt::kVarchar: case kolt::kLongVarchar:
-    case kolt::kGraphic: case kolt::kVargraphic: case kolt::kLongVargraphic:
-      return c.ReturnBool(TRUE);
-    default:
-      return c.ReturnBool(FALSE);
-  }
-}
-
 // The type as a column list shows it: with its length or precision.
 HRESULT CKoltColumn::OnString12(CDispatchCall& c) {
-  const kolt::ColumnInfo& col = Col();
+  const kolt::ColumnInfo& col = Col(c);
   std::string text = col.typeName;
   if (text.find('(') == std::string::npos) {
     switch (kolt::baseType(col.sqlType)) {
@@ -41,24 +31,9 @@ HRESULT CKoltColumn::OnString12(CDispatchCall& c) {
   return c.ReturnString(text.c_str());
 }
 
-std::string CKoltColumn::QuotedName(const std::string& name, char quote) {
-  if (!quote) return name;
-  bool ordinary = !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
-  for (char ch : name)
-    if (!((ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '_' || ch == '#' || ch == '@' || ch == '$'))
-      ordinary = false;
-  if (ordinary) return name;
-  std::string out(1, quote);
-  for (char ch : name) {
-    out += ch;
-    if (ch == quote) out += ch;
-  }
-  out += quote;
-  return out;
-}
-
 HRESULT CKoltColumn::OnQuotedName(CDispatchCall& c) {
-  return c.ReturnString(QuotedName(Col().name, char(c.ArgI2(0, '"'))).c_str());
+  char quote = char(c.ArgI2(0, '"'));
+  return c.ReturnString(quote ? Col(c).quotedName(quote).c_str() : Col(c).name.c_str());
 }
 
 const CDispatchTable& CKoltColumn::Table() {

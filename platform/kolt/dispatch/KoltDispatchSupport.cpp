@@ -62,7 +62,7 @@ bool ArgIndex(const CDispatchCall& c, int i, long& index) {
     case VT_UI1: index = a.bVal; return true;
     case VT_I1: index = a.cVal; return true;
     case VT_UI2: index = a.uiVal; return true;
-    case VT_I8: if (a.llVal < LONG_MIN || a.llVal > LONG_MAX) return false; index = long(a.llVal); return true;
+    case VT_I8: if (a.llVal < INT32_MIN || a.llVal > INT32_MAX) return false; index = long(a.llVal); return true;
     case VT_INT: index = a.intVal; return true;
     case VT_R8: index = long(a.dblVal); return double(index) == a.dblVal;
     case VT_R4: index = long(a.fltVal); return float(index) == a.fltVal;
@@ -191,7 +191,7 @@ void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::
     case ValueKind::Null: out.vt = VT_EMPTY; return;
     case ValueKind::Int: {
       std::int64_t n = v.asInt();
-      if (type == kolt::kBigint || n < LONG_MIN || n > LONG_MAX) return IntegerText(n, out);
+      if (type == kolt::kBigint || n < INT32_MIN || n > INT32_MAX) return IntegerText(n, out);
       if (type == kolt::kSmallint && n >= SHRT_MIN && n <= SHRT_MAX) {
         out.vt = VT_I2;
         out.iVal = SHORT(n);
@@ -220,7 +220,8 @@ void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::
         if (!BytesToVariant(v.str(), out)) out.vt = VT_EMPTY;
         return;
       }
-      if (type == kolt::kChar && column.length > 0) return PaddedText(v.str(), size_t(column.length), out);
+      if ((type == kolt::kChar || type == kolt::kGraphic) && column.length > 0)
+        return PaddedText(v.str(), size_t(column.length), out);
       return TextVariant(v.str(), out);
     case ValueKind::Decimal:
     case ValueKind::Date:

@@ -8,7 +8,7 @@
 HRESULT CKoltSqlStatus::OnRowCount(CDispatchCall& c) {
   // No count (a query, a SET) reads as 0 rows changed.
   std::int64_t n = m_rowCount < 0 ? 0 : m_rowCount;
-  return c.ReturnI4(n > LONG_MAX ? LONG_MAX : LONG(n));
+  return c.ReturnI4(n > INT32_MAX ? INT32_MAX : LONG(n));
 }
 
 HRESULT CKoltSqlStatus::OnMessage(CDispatchCall& c) {

@@ -79,8 +79,10 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
   PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
   Status st = command("SET datestyle TO ISO, YMD");
   if (st.ok()) st = command("SET intervalstyle TO sql_standard");
-  // A lock that is never granted must not hang the caller: -911 after a while.
-  if (st.ok()) st = command("SET lock_timeout TO '30s'");
+  // A lock that is never granted must not hang the caller: -911 after a
+  // while (the engine's 0 would mean "wait for ever").
+  std::string timeout = server_.lockTimeout > 0 ? std::to_string(server_.lockTimeout) + "s" : "1ms";
+  if (st.ok()) st = command(("SET lock_timeout TO '" + timeout + "'").c_str());
   if (!st.ok()) disconnect();
   return st;
 }

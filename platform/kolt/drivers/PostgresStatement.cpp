@@ -39,7 +39,12 @@ void fillValue(Value& v, Oid type, const char* p, int len) {
       break;
     }
     case kBool: v.setInt(p[0] == 't' ? 1 : 0); break;
-    case kFloat4: case kFloat8: v.setDouble(std::strtod(p, nullptr)); break;
+    case kFloat4: case kFloat8: {
+      double d = 0;
+      if (std::from_chars(p, p + len, d).ec != std::errc()) d = std::strtod(p, nullptr);  // NaN, Infinity
+      v.setDouble(d);
+      break;
+    }
     case kNumericOid: v.setText(ValueKind::Decimal, p, static_cast<std::size_t>(len)); break;
     case kDateOid: v.setText(ValueKind::Date, p, static_cast<std::size_t>(len)); break;
     case kTimeOid: case kTimeTz: v.setText(ValueKind::Time, p, static_cast<std::size_t>(len)); break;
@@ -127,6 +132,50 @@ void describeType(Oid t, int mod, bool fromTable, ColumnInfo& c) {
 
 }  // namespace
 
+// Columns declared with one of the component's domains report the type
+// they were declared with.
+// Engine types of host variables, for markers the engine cannot type itself.
+static std::vector<Oid> markerTypes(const std::vector<HostVariable>& vars) {
+  std::vector<Oid> out;
+  for (const HostVariable& v : vars) {
+    Oid t = kText;
+    switch (baseType(v.sqlType)) {
+      case kDate: t = kDateOid; break;
+      case kTime: t = kTimeOid; break;
+      case kTimestamp: t = kTimestampOid; break;
+      case kSmallint: t = kInt2; break;
+      case kInteger: t = kInt4; break;
+      case kBigint: t = kInt8; break;
+      case kFloat: t = kFloat8; break;
+      case kDecimal: case kNumeric: t = kNumericOid; break;
+      case kBlob: case kBlobLocator: case kBlobFile: t = kBytea; break;
+      default: break;
+    }
+    if (v.value.kind() == ValueKind::Bytes) t = kBytea;
+    out.push_back(t);
+  }
+  return out;
+}
+
+static void describeDomain(const std::string& typeName, ColumnInfo& c) {
+  std::string n = typeName.rfind("kolt.", 0) == 0 ? typeName.substr(5) : typeName;
+  auto text = [&](int code, int length) {
+    c.sqlType = static_cast<std::int16_t>(code);
+    c.length = length;
+    c.ccsid = 1208;
+    c.clob = code == kClob;
+    c.dbclob = code == kDbclob;
+    c.blob = false;
+  };
+  if (n == "dbclob") text(kDbclob, 1073741823);
+  else if (n == "long_varchar") text(kLongVarchar, 32700);
+  else if (n == "long_vargraphic") text(kLongVargraphic, 16350);
+  else if (n == "bit_data") {
+    text(kVarchar, 32672);
+    c.ccsid = -1;
+  }
+}
+
 class PostgresCursor : public DriverCursor {
  public:
   PostgresCursor(PostgresStatement& s, std::string name, bool scrollable)
@@ -193,15 +242,23 @@ class PostgresCursor : public DriverCursor {
  private:
   Status fetch(const char* text) {
     PQclear(batch_);
+    batch_ = nullptr;
+    // Rows are computed as they are fetched: an error here (a division by
+    // zero in row 300) must undo only this fetch, not the unit of work.
+    bool guarded = false;
+    Status st = s_.connection_.enterStatement(guarded);
+    if (!st.ok()) return st;
     batch_ = PQexec(s_.connection_.conn(), text);
     if (PQresultStatus(batch_) != PGRES_TUPLES_OK) {
-      Status st = s_.connection_.error(batch_, SqlVerb::Select);
+      st = s_.connection_.error(batch_, SqlVerb::Select);
+      if (st.code != kConnectionLost) s_.connection_.leaveStatement(guarded, true);
       PQclear(batch_);
       batch_ = nullptr;
       rows_ = 0;
       done_ = true;
       return st;
     }
+    if (!(st = s_.connection_.leaveStatement(guarded, false)).ok()) return st;
     rows_ = PQntuples(batch_);
     batchStart_ = pos_ + 1;
     return {};
@@ -248,7 +305,18 @@ Status PostgresStatement::prepare() {
   bool guarded = false;
   Status st = connection_.enterStatement(guarded);
   if (!st.ok()) return st;
-  ResultGuard g{PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), 0, nullptr)};
+  PGresult* r = PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), 0, nullptr);
+  const char* state = PQresultStatus(r) == PGRES_COMMAND_OK ? nullptr : PQresultErrorField(r, PG_DIAG_SQLSTATE);
+  if (state && std::strcmp(state, "42P18") == 0 && !source_.hostTypes.empty()) {
+    // A marker whose type the engine cannot infer from its place ("? IS
+    // NULL"): prepare again with the types the host variables carry.
+    PQclear(r);
+    if (guarded) PQclear(PQexec(connection_.conn(), "ROLLBACK TO SAVEPOINT kolt_statement"));
+    paramTypes_ = markerTypes(source_.hostTypes);
+    r = PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), static_cast<int>(paramTypes_.size()),
+                  paramTypes_.data());
+  }
+  ResultGuard g{r};
   if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {
     st = connection_.error(g.r, source_.verb);
     connection_.leaveStatement(guarded, true);
@@ -284,6 +352,7 @@ void PostgresStatement::describe(const PGresult* d) {
       c.table = o->table;
       c.typeName = o->typeName;
       nullable = !o->notNull;
+      describeDomain(o->typeName, c);
     } else {
       c.typeName = builtinTypeName(t);
       if (t == kTid) nullable = false;
@@ -363,7 +432,8 @@ Status PostgresStatement::open(const std::vector<HostVariable>& vars, const Curs
   bool guarded = false;
   Status st = connection_.enterStatement(guarded);
   if (!st.ok()) return st;
-  ResultGuard g{PQexecParams(connection_.conn(), text.c_str(), static_cast<int>(p.values.size()), nullptr,
+  const Oid* types = paramTypes_.size() == p.values.size() ? paramTypes_.data() : nullptr;
+  ResultGuard g{PQexecParams(connection_.conn(), text.c_str(), static_cast<int>(p.values.size()), types,
                              p.values.data(), p.lengths.data(), p.formats.data(), 0)};
   if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {
     st = connection_.error(g.r, SqlVerb::Select);

@@ -43,6 +43,7 @@ class PostgresStatement : public DriverStatement {
   std::string name_;
   std::vector<ColumnInfo> columns_;
   std::vector<Oid> types_;
+  std::vector<Oid> paramTypes_;  // set when the markers needed the host variables' types
   bool prepared_ = false;
   int session_ = 0;
 };

@@ -66,7 +66,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
     return st;
   }
   sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 5000);
+  sqlite3_busy_timeout(db_, server_.lockTimeout * 1000);
   sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
   Status st = run("PRAGMA foreign_keys = ON");
   if (st.ok()) st = attach("KOLT");
@@ -129,11 +129,12 @@ Status SqliteConnection::setDefaultOwner(const std::string& owner) {
 }
 
 Status SqliteConnection::lockTable(const std::string& table, bool exclusive) {
-  // The engine locks whole files. A unit of work that has not begun yet
-  // begins holding the lock; one that has begun takes the file's write lock
-  // now with a change that changes nothing (readers are kept out only when
-  // the unit of work begins with the lock).
-  if (!inTransaction()) return run(exclusive ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE");
+  // The engine locks whole files, and BEGIN IMMEDIATE would lock every
+  // attached owner (the catalog too): take the write lock of the table's own
+  // file with a change that changes nothing. Other writers wait for the unit
+  // of work; readers go on, in either mode.
+  Status st = inTransaction() ? Status() : begin();
+  if (!st.ok()) return st;
   return run("UPDATE " + table + " SET rowid = rowid WHERE 0");
 }
 
@@ -162,6 +163,13 @@ Status SqliteConnection::attach(const std::string& owner) {
     return st;
   }
   attached_.push_back(owner);
+  // Write-ahead logging lets readers of an owner go on while another
+  // connection writes it; a cursor held open for browsing then never keeps
+  // writers out. The setting stays with the file.
+  std::string quoted = "\"";
+  for (char c : owner) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  quoted += "\"";
+  run("PRAGMA " + quoted + ".journal_mode = WAL");
   return {};
 }
 

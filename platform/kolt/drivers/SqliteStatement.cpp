@@ -1,7 +1,7 @@
 // SQLite driver: describe, bind, execute and cursors.
 #include "kolt/drivers/SqliteStatement.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "kolt/drivers/SqliteConnection.h"
@@ -120,8 +120,8 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
       case SQLITE_INTEGER:
         if (bt == kDecimal || bt == kNumeric) {
           char buf[32];
-          int len = std::snprintf(buf, sizeof buf, "%lld", static_cast<long long>(sqlite3_column_int64(stmt_, col)));
-          v.setText(ValueKind::Decimal, buf, static_cast<std::size_t>(len));
+          auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_column_int64(stmt_, col));
+          v.setText(ValueKind::Decimal, buf, static_cast<std::size_t>(r.ptr - buf));
         } else {
           v.setInt(sqlite3_column_int64(stmt_, col));
         }
@@ -129,9 +129,11 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
       case SQLITE_FLOAT:
         if (bt == kDecimal || bt == kNumeric) {
           // Decimal columns keep numeric affinity: write the stored value with the column's scale.
-          char buf[64];
-          int len = std::snprintf(buf, sizeof buf, "%.*f", columns_[i].scale, sqlite3_column_double(stmt_, col));
-          v.setText(ValueKind::Decimal, buf, static_cast<std::size_t>(len));
+          char buf[400];
+          double d = sqlite3_column_double(stmt_, col);
+          auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, static_cast<int>(columns_[i].scale));
+          if (r.ec != std::errc()) r = std::to_chars(buf, buf + sizeof buf, d);
+          v.setText(ValueKind::Decimal, buf, static_cast<std::size_t>(r.ptr - buf));
         } else {
           v.setDouble(sqlite3_column_double(stmt_, col));
         }
