@@ -5,6 +5,7 @@
 // server type without keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "foundations/KeyCatalog.h"
@@ -30,16 +31,18 @@ protected:
   }
 };
 
-TEST_P(KeyCatalog, PrimaryKeysAndReferencesOnTheGeneralAndTheKeyPairPaths) {
+TEST_P(KeyCatalog, PrimaryKeysAndReferencesOnEveryServerTypesPath) {
   const std::string o = m_owner;
   struct Path {
     const char* name;
     int nType;  // 0: the test's own server
-  } paths[] = {{"general (95, 96, 98)", 0}, {"key pairs (93, 94, 96, 97)", 2}};
+  } paths[] = {{"general (95, 96, 98)", 0}, {"key pairs (93, 94, 96, 97)", 2}, {"catalog views", 5}};
   for (const Path& path : paths) {
     SCOPED_TRACE(path.name);
     IAConnection* pConn = &m_conn;
     if (path.nType) {
+      m_typedConn.ReleaseDispatch();
+      m_typedServer.ReleaseDispatch();
       ASSERT_TRUE(ConnectTyped(path.nType));
       pConn = &m_typedConn;
     }
@@ -67,7 +70,10 @@ TEST_P(KeyCatalog, PrimaryKeysAndReferencesOnTheGeneralAndTheKeyPairPaths) {
       EXPECT_EQ(Texts(key), c.key);
       CChildTableRefArray refs;
       catalog.GetChildTables(Owner(), c.table, refs, s1.get(), s2.get());
-      EXPECT_EQ(Describe(refs), c.children);
+      std::vector<Strings> children = Describe(refs);
+      // The catalog views list references in the order of their names.
+      if (path.nType == 5) std::sort(children.begin(), children.end());
+      EXPECT_EQ(children, c.children);
     }
   }
 }
@@ -174,7 +180,7 @@ TEST_P(KeyCatalog, TheCatalogViewServerTypeAsksWithEscapedNames) {
   auto s1 = NewStatement("", &m_typedConn);
   auto s2 = NewStatement("", &m_typedConn);
   CKeyCatalog catalog(&m_typedConn, count.get());
-  // Neither engine has these catalog views: each question fails on open.
+  // Owners and tables that do not exist: the questions find nothing.
   const struct {
     const char* owner;
     const char* table;
@@ -189,13 +195,11 @@ TEST_P(KeyCatalog, TheCatalogViewServerTypeAsksWithEscapedNames) {
   };
   for (const auto& c : cases) {
     CStringArray key;
-    ExpectMessageBox(IDOK);
     catalog.GetPrimaryKeyColumns(c.owner, c.table, key, s1.get());
     EXPECT_TRUE(key.IsEmpty());
     EXPECT_EQ(s1->GetSqlText(), c.sql);
   }
   CChildTableRefArray refs;
-  ExpectMessageBox(IDOK);
   catalog.GetChildTables("A\"B", "X'Y", refs, s1.get(), s2.get());
   EXPECT_EQ(s1->GetSqlText(),
             "SELECT CONSTRAINT_NAME FROM \"A\"\"B\".SYSREFCST WHERE UNIQUE_CONSTRAINT_NAME=(SELECT CONSTRAINT_NAME "

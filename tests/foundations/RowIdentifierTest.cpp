@@ -203,6 +203,23 @@ TEST_P(RowIdentifier, AFetchThatFailsIsAFailedLookup) {
   EXPECT_FALSE(found.bResult);
 }
 
+TEST_P(RowIdentifier, AStoredDateThatIsNoDateEndsTheCommandSilently) {
+  // Only the embedded engine keeps what a DATE column is given.
+  if (pg()) GTEST_SKIP() << "the server checks dates when they are stored";
+  Exec("INSERT INTO " + q("EMP") + " VALUES ('000060', 'STERN', 'D01', 1.00, 'someday', NULL)");
+  CFakeRowView view(&m_conn, &m_server);
+  CRowIdentifier id(&view);
+  ASSERT_TRUE(id.DiscoverKey(Q("EMP")));
+  CStringArray columns, values;
+  CWordArray types;
+  columns.Add("EMPNO");
+  types.Add(452);
+  values.Add("000060");
+  CPtrArray rows;
+  EXPECT_THROW(id.FindRowKeys(columns, types, values, rows), int);
+  for (void* p : rows) delete static_cast<CStringArray*>(p);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, RowIdentifier, ::testing::Values(keyfixture::Engine::Sqlite),
                          koltcomponent::EngineName);
 INSTANTIATE_TEST_SUITE_P(Postgres, RowIdentifier, ::testing::Values(keyfixture::Engine::Postgres),
