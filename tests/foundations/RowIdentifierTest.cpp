@@ -30,7 +30,7 @@ public:
   BOOL IsErrorReportingOn() override { return TRUE; }
   BOOL SetParameterValue(IAHostVariable& variable, CVyrColumn& column, const CString& text) override {
     types.push_back(column.GetSqlType());
-    const COleVariant mode(LONG(KoltDispatch::kSetterMode));
+    const COleVariant mode{LONG(KoltDispatch::kSetterMode)};
     LPDISPATCH pResult;
     switch (SqlBaseType(column.GetSqlType())) {
       case SQLTYPE_INTEGER:
