@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "foundations/KoltWrappers.h"
 #include "foundations/SqlText.h"
 #include "win32/Win32.h"
 
@@ -72,6 +73,33 @@ void CColumnDescriptor::Fill(const ColumnProperties& props) {
 
   if (m_bForBitData) m_strTypeText += " FOR BIT DATA";
   if (!IsNullableSqlType(m_nSqlType)) m_strTypeText += " NOT NULL";
+}
+
+void CColumnDescriptor::FillFromColumn(IAColumn* pColumn, IAServer* pServer, char chQuote) {
+  if (!pColumn || !pColumn->m_lpDispatch) {
+    ClearColumn();
+    return;
+  }
+  // The server type whose names are never delimited.
+  constexpr SHORT kPlainNameServerType = 15;
+  ColumnProperties props;
+  if (pServer && pServer->m_lpDispatch && pServer->GetServerType() == kPlainNameServerType)
+    props.strName = pColumn->GetName();
+  else
+    props.strName = pColumn->GetQuotedName(SHORT(static_cast<unsigned char>(chQuote)));
+  props.nLength = pColumn->GetLength();
+  props.nScale = pColumn->GetScale();
+  props.nPrecision = pColumn->GetPrecision();
+  props.bCharacter = !pColumn->GetBoolProperty10();
+  props.nSqlType = pColumn->GetSqlType();
+  if (SqlBaseType(props.nSqlType) != SQLTYPE_ROWID) props.strTypeName = pColumn->GetTypeName();
+  if (props.bCharacter) {
+    props.nCcsid = pColumn->GetCcsid();
+    props.bBlob = pColumn->GetBlobFlag17() || pColumn->GetBlobFlag18();
+    props.bClob = pColumn->GetClobFlag();
+    props.bDbclob = pColumn->GetDbclobFlag();
+  }
+  Fill(props);
 }
 
 CString CColumnDescriptor::GetTableColumnName() const { return m_strTable + "." + m_strColumnName; }

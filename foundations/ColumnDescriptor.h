@@ -8,6 +8,9 @@
 #include "afx/String.h"
 #include "foundations/SqlTypes.h"
 
+class IAColumn;
+class IAServer;
+
 class CColumnDescriptor {
 public:
   // What the database component reports of one result column; the dispatch
@@ -36,6 +39,12 @@ public:
   // scale, precision, display digits, binary and LOB flags, type text).
   // Table, correlation name and positions are the caller's.
   void Fill(const ColumnProperties& props);
+  // Fills from a result column of the component: on a server of type 15
+  // the plain name, elsewhere the name delimited with chQuote where needed.
+  // Without a column the descriptor takes the state of ClearColumn. A
+  // component error while reading the column passes on as the framework's
+  // dispatch exception.
+  void FillFromColumn(IAColumn* pColumn, IAServer* pServer, char chQuote);
   // The fractional digits of the user's locale (shown for FLOAT columns).
   static SHORT GetLocaleFractionDigits();
   // The state of a descriptor filled without a column.

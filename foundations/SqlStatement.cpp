@@ -50,7 +50,10 @@ bool ForEachItem(const CString& text, const CString& masked, Fn fn) {
 CSqlStatement::CSqlStatement(IAConnection* pConnection, IAServer* pServer)
     : m_pConnection(pConnection), m_pServer(pServer) {}
 
-CSqlStatement::~CSqlStatement() = default;
+CSqlStatement::~CSqlStatement() {
+  ReleaseColumnDescription();
+  ReleaseTableDescription();
+}
 
 void CSqlStatement::SetKind(const CString& strWord) {
   if (strWord.str() == "CALL")

@@ -10,8 +10,15 @@
 #include "afx/String.h"
 #include "foundations/ColumnDescriptorArray.h"
 
+class IAColumns;
 class IAConnection;
 class IAServer;
+class IAStatement;
+
+// String ids of the texts the statement object shows.
+enum : UINT {
+  IDS_SQLSTMT_SELECT_INVALID = 33165,  // "擷取直欄清單時發生錯誤，SQL select 陳述式無效。"
+};
 
 class CSqlStatement : public CColumnDescriptorArray {
 public:
@@ -79,6 +86,37 @@ public:
   // before the controls have values. A "[" without "]" ends the replacement.
   static void ReplaceControlReferences(CString& strSql);
 
+  // Describes a SELECT for the grid: its result columns become the
+  // statement's elements, the table list and a reference for every result
+  // column are filled. FALSE only when preparing or describing fails (the
+  // user has been told); a select list that cannot be resolved falls back
+  // to the result columns' names.
+  BOOL DescribeSelect(const CString& strSql);
+  // The result columns of a statement, prepared once per object (a second
+  // call reuses the description), appended to columns.
+  BOOL DescribeStatement(const CString& strSql, CColumnDescriptorArray& columns);
+  // Every column of every table of the table list, with its table entry,
+  // correlation name and position, appended to columns. correlationNames
+  // must be as long as the table list.
+  BOOL DescribeTables(const std::vector<CString>& correlationNames, CColumnDescriptorArray& columns);
+  // The columns of [location.]owner.table as a new wrapper the caller
+  // deletes; null for a name without owner or when the table cannot be
+  // described.
+  IAColumns* DescribeTable(const CString& strTable);
+  // A new statement on the connection, which the caller deletes; null after
+  // a failure has been shown.
+  IAStatement* NewStatement();
+
+  // The first table's columns, described on first use; null when there is
+  // no table or it cannot be described. The object keeps it.
+  IAColumns* GetTableDescription();
+  // A description kept by the caller, used for every table and never
+  // released by this object.
+  void SetTableDescription(IAColumns* pColumns);
+  // The server's identifier delimiter: the apostrophe when its quote style
+  // is nonzero, else the quotation mark.
+  char GetQuoteChar() const;
+
   IAConnection* GetConnection() const { return m_pConnection; }
   IAServer* GetServer() const { return m_pServer; }
 
@@ -94,4 +132,17 @@ private:
   BOOL m_bHasInner = FALSE;
   BOOL m_bHasGroup = FALSE;
   CString m_strTrailingClauses;
+  IAColumns* m_pTableDescription = nullptr;
+  BOOL m_bOwnsTableDescription = TRUE;
+  IAColumns* m_pColumnDescription = nullptr;
+  BOOL m_bOwnsColumnDescription = TRUE;
+
+  void ReleaseColumnDescription();
+  void ReleaseTableDescription();
+  // Prepares text on a new statement inside a busy period; the result
+  // columns in a new wrapper, or null after the failure has been shown.
+  IAColumns* PrepareAndDescribe(const CString& strSql);
+  // Commits after a description; a failed commit rolls back. FALSE then.
+  BOOL CommitDescription();
+  void Rollback();
 };

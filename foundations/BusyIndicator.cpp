@@ -1,0 +1,67 @@
+// Busy periods: the component's busy indicator shown once per connection
+// however deeply periods nest, hidden when the outermost one ends.
+#include "foundations/BusyIndicator.h"
+
+#include "foundations/KoltWrappers.h"
+
+namespace {
+
+IBusyPeriodHost* g_pHost = nullptr;
+
+// The connection's calls may fail only by a dispatch exception; a busy
+// indicator must never turn a finished piece of work into a failure, and a
+// destructor must not throw, so such failures are dropped here.
+template <class Fn>
+void Quietly(Fn fn) {
+  try {
+    fn();
+  } catch (CException* e) {
+    e->Delete();
+  }
+}
+
+}  // namespace
+
+void CBusyIndicator::SetHost(IBusyPeriodHost* pHost) { g_pHost = pHost; }
+IBusyPeriodHost* CBusyIndicator::GetHost() { return g_pHost; }
+
+CBusyIndicator::CBusyIndicator(IAConnection* pConnection, const CString& strText) : m_pConnection(pConnection) {
+  Start(&strText);
+}
+
+CBusyIndicator::CBusyIndicator(IAConnection* pConnection) : m_pConnection(pConnection) { Start(nullptr); }
+
+CBusyIndicator::~CBusyIndicator() { End(); }
+
+void CBusyIndicator::Start(const CString* pText) {
+  if (!m_pConnection || !m_pConnection->m_lpDispatch) {
+    m_pConnection = nullptr;
+    return;
+  }
+  const int nDepth = g_pHost ? g_pHost->AddBusyRef(m_pConnection) : 1;
+  if (nDepth != 1) return;
+  IAConnection* pConnection = m_pConnection;
+  const LONG hwndOwner = g_pHost ? g_pHost->GetBusyOwnerWindow() : 0;
+  Quietly([&] {
+    if (pText) {
+      CString text = *pText;
+      if (text.IsEmpty()) text.LoadString(IDS_BUSYIND_ACCESSING_DATABASE);
+      pConnection->SetStatusText(text);
+    }
+    pConnection->SetStatusStyle(3);
+    pConnection->SetStatusWindow(hwndOwner);
+    pConnection->ShowStatus();
+  });
+}
+
+void CBusyIndicator::End() {
+  if (!m_pConnection) return;
+  IAConnection* pConnection = m_pConnection;
+  m_pConnection = nullptr;
+  const int nDepth = g_pHost ? g_pHost->ReleaseBusyRef(pConnection) : 0;
+  if (nDepth > 0) return;
+  Quietly([&] {
+    pConnection->HideStatus();
+    pConnection->SetStatusWindow(0);
+  });
+}

@@ -1,0 +1,57 @@
+// CBusyIndicator: brackets a stretch of database work as a busy period on
+// one connection. While the outermost period on a connection lasts, the
+// database component shows its own busy indicator with a status text over
+// the program's main window. The nesting counts and the main window belong
+// to the application object, reached through IBusyPeriodHost; without a host
+// every period shows and hides by itself with no owner window.
+#pragma once
+
+#include "afx/String.h"
+
+class IAConnection;
+
+// String ids of the texts the busy indicator uses.
+enum : UINT {
+  IDS_BUSYIND_ACCESSING_DATABASE = 32970,  // "正在存取資料庫"
+};
+
+// What a busy period asks of the application object.
+class IBusyPeriodHost {
+public:
+  virtual ~IBusyPeriodHost() = default;
+  // One more period on the connection; the new depth, 1 for the outermost.
+  // A program that does not count nested periods answers 1 every time.
+  virtual int AddBusyRef(IAConnection* pConnection) = 0;
+  // One period less; the remaining depth, 0 when the connection has no
+  // count. A program that does not count answers 0 every time.
+  virtual int ReleaseBusyRef(IAConnection* pConnection) = 0;
+  // The main frame window as the 32-bit handle the component takes; 0 when
+  // there is no main window.
+  virtual LONG GetBusyOwnerWindow() = 0;
+};
+
+class CBusyIndicator {
+public:
+  // The application object installs itself at start-up (null: none).
+  static void SetHost(IBusyPeriodHost* pHost);
+  static IBusyPeriodHost* GetHost();
+
+  // Starts a period with a status text; an empty text shows the default
+  // "accessing the database" text. A null connection starts nothing.
+  CBusyIndicator(IAConnection* pConnection, const CString& strText);
+  // The designer's form: starts a period without setting a text.
+  explicit CBusyIndicator(IAConnection* pConnection);
+  // Ends the period unless End already did (also when unwinding).
+  ~CBusyIndicator();
+  CBusyIndicator(const CBusyIndicator&) = delete;
+  CBusyIndicator& operator=(const CBusyIndicator&) = delete;
+
+  // Ends the period early; a second End does nothing.
+  void End();
+  BOOL IsActive() const { return m_pConnection != nullptr; }
+
+private:
+  void Start(const CString* pText);
+
+  IAConnection* m_pConnection;
+};
