@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "kolt/DateTimeText.h"
 #include "kolt/SqlTokenizer.h"
 
 namespace kolt {
@@ -446,6 +447,12 @@ class Translator {
                 return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' is not valid.");
             if (hex.size() % 2) return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' has an odd number of digits.");
             o += tr_.hexPrefix + hex + tr_.hexSuffix;
+          } else if (char engine[26]; !t.prefix && (t.text.size() == 28 || t.text.size() == 10) &&
+                     engineLiteral(t.text.substr(1, t.text.size() - 2), engine) != 0) {
+            // The system's timestamp or time text: the engines read only their own form.
+            o += '\'';
+            o.append(engine, t.text.size() - 2);
+            o += '\'';
           } else if (t.prefix || ctx_.swappedQuotes) {
             o += quoteLiteral(unquoteToken(t));
           } else {

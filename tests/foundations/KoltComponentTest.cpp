@@ -158,8 +158,8 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
       {VT_I2, "32000"},
       {VT_R8, "2.5"},
       {VT_BSTR, "2024-02-29"},
-      {VT_BSTR, "13:05:09"},
-      {VT_BSTR, "2024-02-29 13:05:09.123456"},
+      {VT_BSTR, "13.05.09"},
+      {VT_BSTR, "2024-02-29-13.05.09.123456"},
       {VT_I4, nullptr},  // a BLOB arrives as a locator
       {VARTYPE(VT_ARRAY | VT_UI1), "0001FEFF"},
   };

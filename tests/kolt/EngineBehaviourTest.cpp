@@ -293,9 +293,9 @@ TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
   EXPECT_EQ(a[8].kind(), ValueKind::Date);
   EXPECT_EQ(a[8].str(), "2024-02-29");
   EXPECT_EQ(a[9].kind(), ValueKind::Time);
-  EXPECT_EQ(a[9].str(), "13:05:09");
+  EXPECT_EQ(a[9].str(), "13.05.09");
   EXPECT_EQ(a[10].kind(), ValueKind::Timestamp);
-  EXPECT_EQ(a[10].str(), "2024-02-29 13:05:09.123456");
+  EXPECT_EQ(a[10].str(), "2024-02-29-13.05.09.123456");
   EXPECT_EQ(a[11].kind(), ValueKind::Bytes);
   EXPECT_EQ(a[11].str(), bytes);
   for (std::size_t i = 0; i < 11; ++i) EXPECT_TRUE(r[1][i].isNull()) << i;
@@ -544,22 +544,23 @@ TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
 
 TEST_P(EngineTest, BoundPackageSectionsRunWithTheirHostVariables) {
   run("CREATE TABLE " + q("T") + " (A INTEGER, B VARCHAR(10))");
-  PackageDefinition p{"FORMS", "ORDPKG", "1234567890ABCDEF",
+  // A collection of the test's own: the server's catalog outlives the test.
+  PackageDefinition p{owner_, "ORDPKG", "1234567890ABCDEF",
                       {{1, "INSERT INTO " + q("T") + " (A, B) VALUES (?, ?)", "497,449", false, 2},
                        {2, "SELECT B FROM " + q("T") + " WHERE A = ? FOR UPDATE OF B", "497", false, 1}}};
   KOLT_ASSERT_OK(conn_->bindPackage(p, false));
   KOLT_EXPECT_SQLCODE(conn_->bindPackage(p, false), -721);
   KOLT_ASSERT_OK(conn_->bindPackage(p, true));
-  PackageDefinition bad{"FORMS", "BAD", "1234567890ABCDEF", {{1, "SELECT 'open", "", false, 0}}};
+  PackageDefinition bad{owner_, "BAD", "1234567890ABCDEF", {{1, "SELECT 'open", "", false, 0}}};
   KOLT_EXPECT_SQLCODE(conn_->bindPackage(bad, false), -10);
 
   auto ins = conn_->newStatement();
-  ins->setStatic("FORMS", "ORDPKG", "1234567890ABCDEF", 1);
+  ins->setStatic(owner_, "ORDPKG", "1234567890ABCDEF", 1);
   ins->addHostVariable().setInteger(5);
   ins->addHostVariable().setVarchar("five");
   KOLT_ASSERT_OK(ins->execute());
   auto sel = conn_->newStatement();
-  sel->setStatic("FORMS", "ORDPKG", "1234567890ABCDEF", 2);
+  sel->setStatic(owner_, "ORDPKG", "1234567890ABCDEF", 2);
   sel->addHostVariable().setInteger(5);
   KOLT_ASSERT_OK(sel->open());
   KOLT_ASSERT_OK(sel->fetch());
