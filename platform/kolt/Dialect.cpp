@@ -435,7 +435,7 @@ class Translator {
           break;
         case TokenKind::Parameter: {
           std::size_t p = static_cast<std::size_t>(paramIndex++);
-          if (p < ctx_.parameters.size() && ctx_.parameters[p]) o += *ctx_.parameters[p];
+          if (p < ctx_.parameters.size() && ctx_.parameters[p]) parameterText(*ctx_.parameters[p], o);
           else marker(o);
           break;
         }
@@ -497,6 +497,22 @@ class Translator {
     }
     out_.statement.markerCount = markers_;
     return {};
+  }
+
+  // A parameter's text goes in as written; a literal of the system's
+  // timestamp or time alone is rewritten like one written in the statement.
+  void parameterText(const std::string& text, std::string& o) const {
+    char q = ctx_.swappedQuotes ? '"' : '\'';
+    char engine[26];
+    std::size_t n = text.size();
+    if ((n == 28 || n == 10) && text.front() == q && text.back() == q &&
+        engineLiteral(std::string_view(text).substr(1, n - 2), engine) != 0) {
+      o += '\'';
+      o.append(engine, n - 2);
+      o += '\'';
+    } else {
+      o += text;
+    }
   }
 
   std::size_t sigIndex(std::size_t tokenIndex) const {
