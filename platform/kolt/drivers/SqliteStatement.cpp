@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 #include "kolt/DateTimeText.h"
 #include "kolt/drivers/SqliteConnection.h"
@@ -12,19 +13,14 @@ namespace kolt::drivers {
 
 namespace {
 
-// Exactly the text this engine stores for a timestamp ("2024-02-29
-// 13:05:09.123456", what CURRENT TIMESTAMP gives) or a time ("13:05:09").
-bool isStoredTimestamp(const char* p, std::size_t n) {
-  static const char shape[] = "dddd-dd-dd dd:dd:dd.dddddd";
-  if (n != sizeof shape - 1) return false;
-  for (std::size_t i = 0; i < n; ++i)
-    if (shape[i] == 'd' ? (p[i] < '0' || p[i] > '9') : p[i] != shape[i]) return false;
-  return true;
-}
+// Exactly the text this engine stores for a timestamp or a time (what
+// CURRENT TIMESTAMP and CURRENT TIME give): 'd' a digit, any other
+// character itself.
+constexpr std::string_view kStoredTimestamp = "dddd-dd-dd dd:dd:dd.dddddd";
+constexpr std::string_view kStoredTime = "dd:dd:dd";
 
-bool isStoredTime(const char* p, std::size_t n) {
-  static const char shape[] = "dd:dd:dd";
-  if (n != sizeof shape - 1) return false;
+bool hasShape(const char* p, std::size_t n, std::string_view shape) {
+  if (n != shape.size()) return false;
   for (std::size_t i = 0; i < n; ++i)
     if (shape[i] == 'd' ? (p[i] < '0' || p[i] > '9') : p[i] != shape[i]) return false;
   return true;
@@ -178,8 +174,8 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
         else if (bt == kTimestamp) setSystemDateTime(v, ValueKind::Timestamp, p, len);
         else if (bt == kDecimal || bt == kNumeric) v.setText(ValueKind::Decimal, p, len);
         else if (columns_[i].ccsid == -1) v.setText(ValueKind::Bytes, p, len);
-        else if (untyped_[i] && isStoredTimestamp(p, len)) setSystemDateTime(v, ValueKind::Timestamp, p, len);
-        else if (untyped_[i] && isStoredTime(p, len)) setSystemDateTime(v, ValueKind::Time, p, len);
+        else if (untyped_[i] && hasShape(p, len, kStoredTimestamp)) setSystemDateTime(v, ValueKind::Timestamp, p, len);
+        else if (untyped_[i] && hasShape(p, len, kStoredTime)) setSystemDateTime(v, ValueKind::Time, p, len);
         else v.setText(ValueKind::Text, p, len);
       }
     }
