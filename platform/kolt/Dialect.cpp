@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "kolt/DateTimeText.h"
 #include "kolt/SqlTokenizer.h"
 
 namespace kolt {
@@ -434,7 +435,7 @@ class Translator {
           break;
         case TokenKind::Parameter: {
           std::size_t p = static_cast<std::size_t>(paramIndex++);
-          if (p < ctx_.parameters.size() && ctx_.parameters[p]) o += *ctx_.parameters[p];
+          if (p < ctx_.parameters.size() && ctx_.parameters[p]) parameterText(*ctx_.parameters[p], o);
           else marker(o);
           break;
         }
@@ -446,6 +447,12 @@ class Translator {
                 return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' is not valid.");
             if (hex.size() % 2) return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' has an odd number of digits.");
             o += tr_.hexPrefix + hex + tr_.hexSuffix;
+          } else if (char engine[26]; !t.prefix && (t.text.size() == 28 || t.text.size() == 10) &&
+                     engineLiteral(t.text.substr(1, t.text.size() - 2), engine) != 0) {
+            // The system's timestamp or time text: the engines read only their own form.
+            o += '\'';
+            o.append(engine, t.text.size() - 2);
+            o += '\'';
           } else if (t.prefix || ctx_.swappedQuotes) {
             o += quoteLiteral(unquoteToken(t));
           } else {
@@ -490,6 +497,22 @@ class Translator {
     }
     out_.statement.markerCount = markers_;
     return {};
+  }
+
+  // A parameter's text goes in as written; a literal of the system's
+  // timestamp or time alone is rewritten like one written in the statement.
+  void parameterText(const std::string& text, std::string& o) const {
+    char q = ctx_.swappedQuotes ? '"' : '\'';
+    char engine[26];
+    std::size_t n = text.size();
+    if ((n == 28 || n == 10) && text.front() == q && text.back() == q &&
+        engineLiteral(std::string_view(text).substr(1, n - 2), engine) != 0) {
+      o += '\'';
+      o.append(engine, n - 2);
+      o += '\'';
+    } else {
+      o += text;
+    }
   }
 
   std::size_t sigIndex(std::size_t tokenIndex) const {

@@ -2,8 +2,9 @@
 // engine's SQL. What differs between engines is data (DialectTraits, one
 // record per engine); the translator itself is shared. It rewrites special
 // registers, FOR UPDATE OF lists, WHERE CURRENT OF, FETCH FIRST, isolation
-// clauses, G'', N'' and X'' literals, DECRYPT_CHAR, SYSIBM.SYSDUMMY1, DDL
-// type names and host-variable markers, and recognises the statements the
+// clauses, G'', N'' and X'' literals, the system's timestamp and time
+// literals, DECRYPT_CHAR, SYSIBM.SYSDUMMY1, DDL type names and host-variable
+// markers, and recognises the statements the
 // component carries out itself (SET CURRENT SQLID, SET ENCRYPTION PASSWORD,
 // LOCK TABLE).
 #pragma once

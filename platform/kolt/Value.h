@@ -2,7 +2,9 @@
 // tagged value (NULL, integer, double, decimal text, text, bytes, date, time,
 // timestamp text) that the dispatch layer turns into a VARIANT. Text-like
 // kinds keep their bytes in one std::string whose capacity is reused when a
-// cursor refills the same Value row after row.
+// cursor refills the same Value row after row. Fetched dates, times and
+// timestamps hold the system's forms ("2024-02-29", "13.05.09",
+// "2024-02-29-13.05.09.000000"); those of host variables the engines' forms.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundations/SqlTime.h"
+#include "foundations/SqlTimestamp.h"
 #include "tests/foundations/KoltComponentSupport.h"
 
 namespace koltcomponent {
@@ -158,8 +160,8 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
       {VT_I2, "32000"},
       {VT_R8, "2.5"},
       {VT_BSTR, "2024-02-29"},
-      {VT_BSTR, "13:05:09"},
-      {VT_BSTR, "2024-02-29 13:05:09.123456"},
+      {VT_BSTR, "13.05.09"},
+      {VT_BSTR, "2024-02-29-13.05.09.123456"},
       {VT_I4, nullptr},  // a BLOB arrives as a locator
       {VARTYPE(VT_ARRAY | VT_UI1), "0001FEFF"},
   };
@@ -271,6 +273,11 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
     long code;
   } bads[] = {
       {"date", [&] { return var(9)->SetDate(COleVariant("2023-02-29"), mode); }, -181},
+      {"date text", [&] { return var(9)->SetDate(COleVariant("29.02.2024"), mode); }, -180},
+      {"time", [&] { return var(10)->SetTime(COleVariant("24.00.01"), mode); }, -181},
+      {"time text", [&] { return var(10)->SetTime(COleVariant("noon"), mode); }, -180},
+      {"timestamp", [&] { return var(11)->SetTimestamp(COleVariant("2023-02-29-00.00.00.000000"), mode); }, -181},
+      {"timestamp text", [&] { return var(11)->SetTimestamp(COleVariant("2024-02-29-13.05.09.12345x"), mode); }, -180},
       {"smallint", [&] { return var(7)->SetSmallint(COleVariant(LONG(70000)), mode); }, -413},
       {"integer", [&] { return var(5)->SetInteger(COleVariant("twelve"), mode); }, -420},
       {"decimal", [&] { return var(4)->SetDecimal(COleVariant("123456.7"), COleVariant(short(7)), COleVariant(short(2)), mode); }, -413},
@@ -281,6 +288,58 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
     EXPECT_EQ(o.code, b.code) << b.what << ": " << o;
     EXPECT_NE(o.text.find("SQLCODE"), std::string::npos) << o.text;
   }
+}
+
+TEST_P(ComponentTest, DatesTimesAndTimestampsTravelInTheSystemsOwnForms) {
+  Exec("CREATE TABLE " + q("DT") + " (K INTEGER, D DATE, T TIME, TS TIMESTAMP)");
+  // Literals as the system's SQL writes them; what comes back is read as the system reads it.
+  struct Row {
+    const char* date;
+    const char* time;
+    const char* timestamp;
+  } written[] = {
+      {"2024-02-29", "00.00.00", "2024-02-29-00.00.00.000000"},
+      {"1999-12-31", "23.59.59", "1999-12-31-23.59.59.999999"},
+      {"2001-01-01", "13.05.09", "2001-01-01-13.05.09.000120"},
+  };
+  int k = 0;
+  for (const Row& r : written)
+    Exec("INSERT INTO " + q("DT") + " VALUES (" + std::to_string(++k) + ", '" + r.date + "', '" + r.time + "', '" +
+         r.timestamp + "')");
+  Exec("INSERT INTO " + q("DT") + " VALUES (4, CURRENT DATE, CURRENT TIME, CURRENT TIMESTAMP)");
+  auto got = Rows("SELECT D, T, TS FROM " + q("DT") + " ORDER BY K");
+  ASSERT_EQ(got.size(), 4u);
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    if (i < std::size(written)) {
+      EXPECT_EQ(got[i][0], written[i].date);
+      EXPECT_EQ(got[i][1], written[i].time);
+      EXPECT_EQ(got[i][2], written[i].timestamp);
+    }
+    // Fetched values are read in the server's style and written back unchanged.
+    CSqlTimestamp ts{};
+    ASSERT_TRUE(ts.Parse(got[i][2].c_str(), 0)) << got[i][2];
+    CString again;
+    ts.Format(again, 0);
+    EXPECT_EQ(std::string(again.GetString()), got[i][2]);
+    CSqlTime t{};
+    ASSERT_TRUE(t.Parse(got[i][1].c_str(), 0)) << got[i][1];
+    t.Format(again, 0);
+    EXPECT_EQ(std::string(again.GetString()), got[i][1]);
+  }
+
+  // A host variable, a literal and the register compare as the values they hold.
+  auto sel = NewStatement("SELECT K FROM " + q("DT") + " WHERE TS > ? AND TS <= CURRENT TIMESTAMP AND "
+                          "T >= '13.05.09' AND K <> 4 ORDER BY TS");
+  const COleVariant mode{LONG(KoltDispatch::kSetterMode)};
+  Outcome set = Take(IAHostVariable(IAHostVariables(sel->HostVariables(KoltMissingArg())).Add())
+                         .SetTimestamp(COleVariant("1999-12-31-23.59.59.999998"), mode));
+  ASSERT_TRUE(set.nothing) << set;
+  ASSERT_FALSE(Take(sel->Open()).error);
+  std::vector<long> keys;
+  while (Take(sel->Fetch(COleVariant(LONG(-1)))).code == 0) keys.push_back(sel->GetValueChecked(0).lVal);
+  Take(sel->Close());
+  EXPECT_EQ(keys, (std::vector<long>{2, 3}));
 }
 
 TEST_P(ComponentTest, UpdatableCursorChangesTheRowItStandsOnThroughItsCursorName) {

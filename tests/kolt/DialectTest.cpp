@@ -149,6 +149,50 @@ TEST(Dialect, ParametersWithTextAreSplicedOthersTakeHostVariables) {
   EXPECT_EQ(t.statement.markerCount, 2);
 }
 
+TEST(Dialect, RewritesExactlyTheSystemsTimestampAndTimeLiterals) {
+  // The same text for both engines: both read "yyyy-mm-dd hh:mm:ss.nnnnnn" and "hh:mm:ss".
+  struct Row {
+    const char* in;
+    const char* out;
+    bool swapped = false;
+  } rows[] = {
+      {"INSERT INTO S.T (TS, T, D) VALUES ('2001-12-31-23.59.59.000001', '23.59.59', '2001-12-31')",
+       "INSERT INTO S.T (TS, T, D) VALUES ('2001-12-31 23:59:59.000001', '23:59:59', '2001-12-31')"},
+      {"SELECT A FROM S.T WHERE TS >= '2024-02-29-00.00.00.000000' AND T IN ('00.00.00', '24.00.00')",
+       "SELECT A FROM S.T WHERE TS >= '2024-02-29 00:00:00.000000' AND T IN ('00:00:00', '24:00:00')"},
+      // Any other text stays as written: other lengths, separators or ranges, the engines' own forms.
+      {"VALUES ('2001-12-31-23.59.59.00001', '2001-12-31-23.59.59.0000001', '2001-12-31 23:59:59.000001')",
+       "VALUES ('2001-12-31-23.59.59.00001', '2001-12-31-23.59.59.0000001', '2001-12-31 23:59:59.000001')"},
+      {"VALUES ('2001-12-31-23:59:59.000001', '2001/12/31-23.59.59.000001', '2001-12-31-23.59.5x.000001')",
+       "VALUES ('2001-12-31-23:59:59.000001', '2001/12/31-23.59.59.000001', '2001-12-31-23.59.5x.000001')"},
+      {"VALUES ('24.00.01', '25.00.00', '12.60.00', '12.00.60', '1.05.09', '12:30:45', '12.30.4', 'ab.cd.ef')",
+       "VALUES ('24.00.01', '25.00.00', '12.60.00', '12.00.60', '1.05.09', '12:30:45', '12.30.4', 'ab.cd.ef')"},
+      {"VALUES (G'23.59.59', N'2001-12-31-23.59.59.000001', 'it''s.59')",
+       "VALUES ('23.59.59', '2001-12-31-23.59.59.000001', 'it''s.59')"},
+      // Comments and delimited identifiers are never literals.
+      {"SELECT \"23.59.59\" FROM S.T -- '23.59.59'\n/* '2001-12-31-23.59.59.000001' */",
+       "SELECT \"23.59.59\" FROM S.T -- '23.59.59'\n/* '2001-12-31-23.59.59.000001' */"},
+      // With the other quote style the literal is in quotation marks and the identifier in apostrophes.
+      {"SELECT '23.59.59' FROM S.T WHERE TS = \"2001-12-31-23.59.59.000001\" AND T = \"23.59.59\"",
+       "SELECT \"23.59.59\" FROM S.T WHERE TS = '2001-12-31 23:59:59.000001' AND T = '23:59:59'", true},
+  };
+  for (const Row& r : rows) {
+    DialectContext ctx;
+    ctx.swappedQuotes = r.swapped;
+    for (const DialectTraits* traits : {&sqliteTraits(), &postgresTraits()}) {
+      Translation t;
+      KOLT_ASSERT_OK(translateSql(r.in, *traits, ctx, t)) << r.in;
+      EXPECT_EQ(t.statement.text, r.out) << traits->engine << ": " << r.in;
+    }
+  }
+  // A parameter whose text is such a literal is rewritten the same way.
+  DialectContext ctx;
+  ctx.parameters = {std::string("'2001-12-31-23.59.59.000001'"), std::string("'23.59.59'"), std::string("'x'")};
+  Translation t;
+  KOLT_ASSERT_OK(translateSql("SELECT A FROM S.T WHERE TS = &P1 AND T = &P2 AND C = &P3", postgresTraits(), ctx, t));
+  EXPECT_EQ(t.statement.text, "SELECT A FROM S.T WHERE TS = '2001-12-31 23:59:59.000001' AND T = '23:59:59' AND C = 'x'");
+}
+
 TEST(Dialect, CollectsOwnersInTablePositionsOnly) {
   Translation t;
   KOLT_ASSERT_OK(translateSql("SELECT X.A FROM S1.T X JOIN S2.U ON X.A = U.A", sqliteTraits(), DialectContext(), t));

@@ -293,9 +293,9 @@ TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
   EXPECT_EQ(a[8].kind(), ValueKind::Date);
   EXPECT_EQ(a[8].str(), "2024-02-29");
   EXPECT_EQ(a[9].kind(), ValueKind::Time);
-  EXPECT_EQ(a[9].str(), "13:05:09");
+  EXPECT_EQ(a[9].str(), "13.05.09");
   EXPECT_EQ(a[10].kind(), ValueKind::Timestamp);
-  EXPECT_EQ(a[10].str(), "2024-02-29 13:05:09.123456");
+  EXPECT_EQ(a[10].str(), "2024-02-29-13.05.09.123456");
   EXPECT_EQ(a[11].kind(), ValueKind::Bytes);
   EXPECT_EQ(a[11].str(), bytes);
   for (std::size_t i = 0; i < 11; ++i) EXPECT_TRUE(r[1][i].isNull()) << i;
@@ -316,6 +316,125 @@ TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
   v.resize(13);
   KOLT_ASSERT_OK(v[12].setLocator(960, 12345));
   KOLT_EXPECT_SQLCODE(ins->execute(), -423);
+}
+
+// The shape of a value text: 'd' a digit, any other character itself.
+bool hasShape(const std::string& text, std::string_view shape) {
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (shape[i] == 'd' ? !std::isdigit(static_cast<unsigned char>(text[i])) : text[i] != shape[i]) return false;
+  return true;
+}
+
+constexpr std::string_view kTimestampShape = "dddd-dd-dd-dd.dd.dd.dddddd";
+constexpr std::string_view kTimeShape = "dd.dd.dd";
+constexpr std::string_view kDateShape = "dddd-dd-dd";
+
+TEST_P(EngineTest, DatesTimesAndTimestampsRoundTripInTheSystemsForms) {
+  run("CREATE TABLE " + q("DT") + " (K INTEGER, D DATE, T TIME, TS TIMESTAMP)");
+  struct Row {
+    const char* date;
+    const char* time;
+    const char* timestamp;  // as written in the literal and as fetched
+  } written[] = {
+      {"2024-02-29", "00.00.00", "2024-02-29-00.00.00.000000"},  // leap day, midnight, zero fraction
+      {"1999-12-31", "23.59.59", "1999-12-31-23.59.59.999999"},
+      {"2001-01-01", "13.05.09", "2001-01-01-13.05.09.000123"},
+      {"0001-01-01", "24.00.00", "9999-12-31-23.59.59.000001"},
+  };
+  int k = 0;
+  for (const Row& r : written)
+    run("INSERT INTO " + q("DT") + " VALUES (" + std::to_string(++k) + ", '" + r.date + "', '" + r.time + "', '" +
+        r.timestamp + "')");
+  // The same values through host variables, in the engines' forms and the system's.
+  auto ins = conn_->newStatement();
+  ins->setSqlText("INSERT INTO " + q("DT") + " VALUES (?, ?, ?, ?)");
+  auto& v = ins->hostVariables();
+  v.resize(4);
+  KOLT_ASSERT_OK(v[0].setInteger(10));
+  KOLT_ASSERT_OK(v[1].setDate("2024-02-29"));
+  KOLT_ASSERT_OK(v[2].setTime("00:00:00"));
+  KOLT_ASSERT_OK(v[3].setTimestamp("2024-02-29 00:00:00"));
+  KOLT_ASSERT_OK(ins->execute());
+  KOLT_ASSERT_OK(v[0].setInteger(11));
+  KOLT_ASSERT_OK(v[2].setTime("23.59.59"));
+  KOLT_ASSERT_OK(v[3].setTimestamp("1999-12-31-23.59.59.999999"));
+  KOLT_ASSERT_OK(ins->execute());
+
+  Rows got = rows("SELECT D, T, TS FROM " + q("DT") + " ORDER BY K");
+  ASSERT_EQ(got.size(), std::size(written) + 2);
+  for (std::size_t i = 0; i < std::size(written); ++i) {
+    EXPECT_EQ(got[i][0].str(), written[i].date) << i;
+    EXPECT_EQ(got[i][1].str(), written[i].time) << i;
+    EXPECT_EQ(got[i][2].str(), written[i].timestamp) << i;
+  }
+  const Row fromHost[] = {{"2024-02-29", "00.00.00", "2024-02-29-00.00.00.000000"},
+                          {"2024-02-29", "23.59.59", "1999-12-31-23.59.59.999999"}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(got[4 + i][0].str(), fromHost[i].date) << i;
+    EXPECT_EQ(got[4 + i][1].str(), fromHost[i].time) << i;
+    EXPECT_EQ(got[4 + i][2].str(), fromHost[i].timestamp) << i;
+  }
+  // A literal finds the values a host variable stored, and the other way round.
+  EXPECT_EQ(rows("SELECT K FROM " + q("DT") + " WHERE TS = '2024-02-29-00.00.00.000000' AND T = '00.00.00' "
+                 "AND D = '2024-02-29' ORDER BY K").size(), 2u);
+  auto sel = conn_->newStatement();
+  sel->setSqlText("SELECT K FROM " + q("DT") + " WHERE TS = ? AND T = ? ORDER BY K");
+  KOLT_ASSERT_OK(sel->addHostVariable().setTimestamp("1999-12-31-23.59.59.999999"));
+  KOLT_ASSERT_OK(sel->addHostVariable().setTime("23.59.59"));
+  KOLT_ASSERT_OK(sel->open());
+  std::vector<std::int64_t> keys;
+  for (Status st; (st = sel->fetch()).ok() && !st.noData();) keys.push_back(sel->value(0)->asInt());
+  EXPECT_EQ(keys, (std::vector<std::int64_t>{2, 11}));
+}
+
+TEST_P(EngineTest, LiteralsHostVariablesAndCurrentTimestampCompare) {
+  run("CREATE TABLE " + q("CMP") + " (K INTEGER, T TIME, TS TIMESTAMP)");
+  run("INSERT INTO " + q("CMP") + " VALUES (1, '00.00.00', '2024-02-29-13.05.09.000010')");
+  run("INSERT INTO " + q("CMP") + " VALUES (2, CURRENT TIME, CURRENT TIMESTAMP)");
+  auto ins = conn_->newStatement();
+  ins->setSqlText("INSERT INTO " + q("CMP") + " VALUES (3, ?, ?)");
+  KOLT_ASSERT_OK(ins->addHostVariable().setTime("13.05.09"));
+  KOLT_ASSERT_OK(ins->addHostVariable().setTimestamp("2024-02-29-13.05.09.000001"));
+  KOLT_ASSERT_OK(ins->execute());
+  run("INSERT INTO " + q("CMP") + " VALUES (4, '13.05.10', '2024-02-29-13.05.10.000000')");
+
+  // Microseconds and seconds order the same whichever way the value came in.
+  auto keys = [&](const std::string& where, bool hostVariable = false) {
+    auto s = conn_->newStatement();
+    s->setSqlText("SELECT K FROM " + q("CMP") + " WHERE " + where + " ORDER BY TS, K");
+    if (hostVariable) {
+      EXPECT_TRUE(s->addHostVariable().setTimestamp("2024-02-29-13.05.09.000005").ok());
+    }
+    std::vector<std::int64_t> out;
+    Status st = s->open();
+    EXPECT_TRUE(st.ok()) << where << " -> " << describe(st);
+    while (st.ok() && (st = s->fetch()).ok() && !st.noData()) out.push_back(s->value(0)->asInt());
+    return out;
+  };
+  using K = std::vector<std::int64_t>;
+  EXPECT_EQ(keys("1 = 1"), (K{3, 1, 4, 2}));
+  EXPECT_EQ(keys("TS <= CURRENT TIMESTAMP"), (K{3, 1, 4, 2}));
+  EXPECT_EQ(keys("TS > ?", true), (K{1, 4, 2}));
+  EXPECT_EQ(keys("TS < '2024-02-29-13.05.09.000005'"), (K{3}));
+  EXPECT_EQ(keys("TS BETWEEN '2024-02-29-13.05.09.000001' AND '2024-02-29-13.05.10.000000'"), (K{3, 1, 4}));
+  EXPECT_EQ(keys("'2024-02-29-13.05.09.000005' < CURRENT TIMESTAMP AND K <> 2"), (K{3, 1, 4}));
+  EXPECT_EQ(keys("T <= CURRENT TIME AND K IN (1, 2)"), (K{1, 2}));
+  EXPECT_EQ(keys("T >= '13.05.09' AND K <> 2"), (K{3, 4}));
+  EXPECT_EQ(keys("T > '13.05.09' AND K <> 2"), (K{4}));
+
+  // The registers come out in the system's forms too, expressions included.
+  Rows now = rows("SELECT CURRENT TIMESTAMP, CURRENT TIME, CURRENT DATE, MAX(TS), MIN(T) FROM " + q("CMP"));
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_TRUE(hasShape(now[0][0].str(), kTimestampShape)) << now[0][0].str();
+  EXPECT_TRUE(hasShape(now[0][1].str(), kTimeShape)) << now[0][1].str();
+  EXPECT_TRUE(hasShape(now[0][2].str(), kDateShape)) << now[0][2].str();
+  EXPECT_TRUE(hasShape(now[0][3].str(), kTimestampShape)) << now[0][3].str();
+  EXPECT_EQ(now[0][4].str(), "00.00.00");
+  Rows stored = rows("SELECT TS, T FROM " + q("CMP") + " WHERE K = 2");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(hasShape(stored[0][0].str(), kTimestampShape)) << stored[0][0].str();
+  EXPECT_TRUE(hasShape(stored[0][1].str(), kTimeShape)) << stored[0][1].str();
 }
 
 TEST_P(EngineTest, EngineErrorsMapToTheSystemsCodes) {
@@ -544,22 +663,23 @@ TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
 
 TEST_P(EngineTest, BoundPackageSectionsRunWithTheirHostVariables) {
   run("CREATE TABLE " + q("T") + " (A INTEGER, B VARCHAR(10))");
-  PackageDefinition p{"FORMS", "ORDPKG", "1234567890ABCDEF",
+  // A collection of the test's own: the server's catalog outlives the test.
+  PackageDefinition p{owner_, "ORDPKG", "1234567890ABCDEF",
                       {{1, "INSERT INTO " + q("T") + " (A, B) VALUES (?, ?)", "497,449", false, 2},
                        {2, "SELECT B FROM " + q("T") + " WHERE A = ? FOR UPDATE OF B", "497", false, 1}}};
   KOLT_ASSERT_OK(conn_->bindPackage(p, false));
   KOLT_EXPECT_SQLCODE(conn_->bindPackage(p, false), -721);
   KOLT_ASSERT_OK(conn_->bindPackage(p, true));
-  PackageDefinition bad{"FORMS", "BAD", "1234567890ABCDEF", {{1, "SELECT 'open", "", false, 0}}};
+  PackageDefinition bad{owner_, "BAD", "1234567890ABCDEF", {{1, "SELECT 'open", "", false, 0}}};
   KOLT_EXPECT_SQLCODE(conn_->bindPackage(bad, false), -10);
 
   auto ins = conn_->newStatement();
-  ins->setStatic("FORMS", "ORDPKG", "1234567890ABCDEF", 1);
+  ins->setStatic(owner_, "ORDPKG", "1234567890ABCDEF", 1);
   ins->addHostVariable().setInteger(5);
   ins->addHostVariable().setVarchar("five");
   KOLT_ASSERT_OK(ins->execute());
   auto sel = conn_->newStatement();
-  sel->setStatic("FORMS", "ORDPKG", "1234567890ABCDEF", 2);
+  sel->setStatic(owner_, "ORDPKG", "1234567890ABCDEF", 2);
   sel->addHostVariable().setInteger(5);
   KOLT_ASSERT_OK(sel->open());
   KOLT_ASSERT_OK(sel->fetch());

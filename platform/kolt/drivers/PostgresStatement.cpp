@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kolt/DateTimeText.h"
 #include "kolt/drivers/PostgresConnection.h"
 
 namespace kolt::drivers {
@@ -46,9 +47,11 @@ void fillValue(Value& v, Oid type, const char* p, int len) {
       break;
     }
     case kNumericOid: v.setText(ValueKind::Decimal, p, static_cast<std::size_t>(len)); break;
-    case kDateOid: v.setText(ValueKind::Date, p, static_cast<std::size_t>(len)); break;
-    case kTimeOid: case kTimeTz: v.setText(ValueKind::Time, p, static_cast<std::size_t>(len)); break;
-    case kTimestampOid: case kTimestampTz: v.setText(ValueKind::Timestamp, p, static_cast<std::size_t>(len)); break;
+    case kDateOid: setSystemDateTime(v, ValueKind::Date, p, static_cast<std::size_t>(len)); break;
+    case kTimeOid: case kTimeTz: setSystemDateTime(v, ValueKind::Time, p, static_cast<std::size_t>(len)); break;
+    case kTimestampOid: case kTimestampTz:
+      setSystemDateTime(v, ValueKind::Timestamp, p, static_cast<std::size_t>(len));
+      break;
     case kBytea: {
       // Hex output: \x0a1b...
       std::string& s = v.mutableStr(ValueKind::Bytes);

@@ -3,11 +3,30 @@
 
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
+#include "kolt/DateTimeText.h"
 #include "kolt/drivers/SqliteConnection.h"
 #include "kolt/drivers/SqliteTypes.h"
 
 namespace kolt::drivers {
+
+namespace {
+
+// Exactly the text this engine stores for a timestamp or a time (what
+// CURRENT TIMESTAMP and CURRENT TIME give): 'd' a digit, any other
+// character itself.
+constexpr std::string_view kStoredTimestamp = "dddd-dd-dd dd:dd:dd.dddddd";
+constexpr std::string_view kStoredTime = "dd:dd:dd";
+
+bool hasShape(const char* p, std::size_t n, std::string_view shape) {
+  if (n != shape.size()) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (shape[i] == 'd' ? (p[i] < '0' || p[i] > '9') : p[i] != shape[i]) return false;
+  return true;
+}
+
+}  // namespace
 
 class SqliteCursor : public DriverCursor {
  public:
@@ -74,6 +93,7 @@ void SqliteStatement::describe() {
   int n = sqlite3_column_count(stmt_);
   columns_.resize(n);
   baseTypes_.resize(n);
+  untyped_.assign(n, 0);
   sqlite3* db = connection_.db();
   for (int i = 0; i < n; ++i) {
     ColumnInfo& c = columns_[i];
@@ -97,6 +117,7 @@ void SqliteStatement::describe() {
         nullable = false;
       }
     } else if (!decl) {
+      untyped_[i] = 1;
       // An expression: COUNT(*) and friends are integers.
       std::string nm = c.name;
       for (char& ch : nm) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
@@ -145,16 +166,17 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
         break;
       }
       default: {
-        const unsigned char* p = sqlite3_column_text(stmt_, col);
-        int len = sqlite3_column_bytes(stmt_, col);
-        ValueKind k = ValueKind::Text;
-        if (bt == kDate) k = ValueKind::Date;
-        else if (bt == kTime) k = ValueKind::Time;
-        else if (bt == kTimestamp) k = ValueKind::Timestamp;
-        else if (bt == kDecimal || bt == kNumeric) k = ValueKind::Decimal;
-        else if (columns_[i].ccsid == -1) k = ValueKind::Bytes;
-        v.setText(k, reinterpret_cast<const char*>(p ? p : reinterpret_cast<const unsigned char*>("")),
-                  static_cast<std::size_t>(len));
+        const unsigned char* u = sqlite3_column_text(stmt_, col);
+        const char* p = u ? reinterpret_cast<const char*>(u) : "";
+        const auto len = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col));
+        if (bt == kDate) setSystemDateTime(v, ValueKind::Date, p, len);
+        else if (bt == kTime) setSystemDateTime(v, ValueKind::Time, p, len);
+        else if (bt == kTimestamp) setSystemDateTime(v, ValueKind::Timestamp, p, len);
+        else if (bt == kDecimal || bt == kNumeric) v.setText(ValueKind::Decimal, p, len);
+        else if (columns_[i].ccsid == -1) v.setText(ValueKind::Bytes, p, len);
+        else if (untyped_[i] && hasShape(p, len, kStoredTimestamp)) setSystemDateTime(v, ValueKind::Timestamp, p, len);
+        else if (untyped_[i] && hasShape(p, len, kStoredTime)) setSystemDateTime(v, ValueKind::Time, p, len);
+        else v.setText(ValueKind::Text, p, len);
       }
     }
   }

@@ -34,6 +34,9 @@ class SqliteStatement : public DriverStatement {
   SqlVerb verb_;
   std::vector<ColumnInfo> columns_;
   std::vector<int> baseTypes_;  // per column, for tagging values
+  // Per column: an expression without a declared type, whose text may be
+  // the engine's date/time text (CURRENT TIMESTAMP, MAX of a column).
+  std::vector<char> untyped_;
   bool cursorOpen_ = false;
 };
 
