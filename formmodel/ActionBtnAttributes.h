@@ -1,0 +1,73 @@
+// CActionBtnAttributes: what a command button (or the form's initial
+// action, or one step of a multiple action) does: the action's caption
+// (English keyword in the archive), its parameters, a second list (the
+// opened form's receiving controls, or a LOB launch's settings), the
+// open-form options and, for "Multiple", the sub-actions it owns.
+#pragma once
+
+#include "afx/Coll.h"
+#include "formmodel/CtrlAttributes.h"
+
+class CActionBtnAttributes : public CCtrlAttributes {
+  DECLARE_SERIAL(CActionBtnAttributes)
+public:
+  CActionBtnAttributes() = default;
+  ~CActionBtnAttributes() override;
+  CActionBtnAttributes(const CActionBtnAttributes& other) : CCtrlAttributes() { *this = other; }
+  // Deep copy, sub-actions included.
+  CActionBtnAttributes& operator=(const CActionBtnAttributes& other);
+
+  // Storing leaves the record as it is: parameters naming controls that are
+  // no longer on the archive's form are only left out of what is written.
+  void Serialize(CArchive& ar) override;
+
+  // The LOB column the button launches (from the LOB settings).
+  const CColumnBinding* GetColumnBinding() const override { return &m_lobBinding; }
+
+  // Open options.
+  CStringArray& GetParameters() { return m_params; }
+  CStringArray& GetChildControls() { return m_secondList; }
+  CStringArray& GetLinkedControls() { return m_secondList; }
+  const CString& GetFormPath() const { return m_strFormPath; }
+  BOOL IsServerForm() const { return m_bServerForm; }
+  BOOL GetCloseCurrent() const { return m_bCloseCurrent; }
+  BOOL IsLinkControls() const { return m_bLinkControls; }
+  BOOL IsPopup() const { return m_bPopup; }
+  // The opened form searches again for the rows of the linked values.
+  BOOL IsRefreshOnParentChange() const { return m_bFindLinkedRows; }
+  BOOL IsFromFormDirectory() const { return m_bFromFormDirectory; }
+  // Pairs of calling-form and opened-form controls (the shorter list rules).
+  int GetLinkCount() const;
+
+  // Which action the caption names, by the host's captions.
+  BOOL IsAction(UINT nCaptionId) const;
+  // Deletes the sub-actions.
+  void DeleteSubActions();
+  int GetSubActionCount() const { return int(m_subActions.GetSize()); }
+  CActionBtnAttributes* GetSubAction(int n) const { return static_cast<CActionBtnAttributes*>(m_subActions[n]); }
+  // Takes over the record.
+  void AddSubAction(CActionBtnAttributes* pAction) { m_subActions.Add(pAction); }
+
+  // Deepest nesting of multiple actions a form may hold.
+  static constexpr int kMaxNesting = 32;
+
+  CString m_strAction;
+  CStringArray m_params;
+  CStringArray m_secondList;
+  CString m_strFormPath;
+  BOOL m_bServerForm = FALSE;
+  BOOL m_bCloseCurrent = FALSE;
+  BOOL m_bFindLinkedRows = TRUE;
+  BOOL m_bLinkControls = TRUE;
+  BOOL m_bPopup = TRUE;
+  BOOL m_bFromFormDirectory = FALSE;
+
+protected:
+  void Store(CArchive& ar) const;
+  void Load(CArchive& ar, int nDepth);
+  void ResetToDefaults();
+  void SetLobBinding();
+
+  CObArray m_subActions;  // owned CActionBtnAttributes
+  CColumnBinding m_lobBinding;
+};

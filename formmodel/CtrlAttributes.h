@@ -1,0 +1,52 @@
+// CCtrlAttributes: the abstract attribute record of a form control, with
+// the questions both programs ask every record (binding, statement
+// participation, replacement values, default value, number format) and the
+// base answers for records that do not hold them.
+#pragma once
+
+#include "afx/Object.h"
+#include "afx/String.h"
+
+class CSqlSource;
+
+// The column a control shows: a table of the panel and a column of that
+// table's collection; -1, -1 when unbound. Only the low 16 bits of the
+// column index are stored.
+struct CColumnBinding {
+  LONG nTableIndex = -1;
+  LONG nColumnIndex = -1;
+  BOOL IsBound() const { return nTableIndex >= 0 && nColumnIndex >= 0; }
+  bool operator==(const CColumnBinding&) const = default;
+};
+
+class CCtrlAttributes : public CObject {
+  DECLARE_DYNAMIC(CCtrlAttributes)
+public:
+  void Serialize(CArchive& ar) override = 0;
+
+  virtual const CColumnBinding* GetColumnBinding() const { return nullptr; }
+  virtual void SetColumnBinding(const CColumnBinding&) {}
+  virtual BOOL IsIgnoredOnSelect() const { return FALSE; }
+  virtual BOOL IsIgnoredOnInsert() const { return FALSE; }
+  virtual BOOL IsIgnoredOnDelete() const { return FALSE; }
+  virtual BOOL IsIgnoredOnUpdateSet() const { return FALSE; }
+  virtual BOOL IsIgnoredOnUpdateWhere() const { return FALSE; }
+  virtual int GetReplaceValueCount() const { return 0; }
+  virtual CSqlSource* GetReplaceValue(int) const { return nullptr; }
+  virtual CString GetDefaultValue() const { return CString(); }
+  virtual int GetDecimals() const { return 2; }
+  virtual BOOL UsesThousandsSeparator() const { return TRUE; }
+  virtual int GetNegativeFormat() const { return 1; }
+  virtual BOOL IsScientific() const { return FALSE; }
+  virtual BOOL IsPercentage() const { return FALSE; }
+  virtual BOOL IsCurrency() const { return FALSE; }
+  virtual int GetCurrencyPosition() const { return 0; }
+  virtual CString GetCurrencySymbol() const { return CString("$"); }
+  virtual BOOL IsHexDisplay() const { return FALSE; }
+  virtual BOOL IsLowerCaseHex() const { return FALSE; }
+
+protected:
+  CCtrlAttributes() = default;
+  CCtrlAttributes(const CCtrlAttributes&) = default;
+  CCtrlAttributes& operator=(const CCtrlAttributes&) = default;
+};

@@ -1,0 +1,83 @@
+// CFormCtrl: the control descriptor of a data control: its control id and
+// type, its attribute record, and the questions that need the form's
+// tables: the bound column, its SQL type, and whether the control's value
+// fits that type. The user program keeps the control's value-list state
+// here too. The attributes sheet that the designer opens for a descriptor
+// is the property pages' business; they read and write the record.
+#pragma once
+
+#include <vector>
+
+#include "afx/Coll.h"
+#include "com/OleAuto.h"
+#include "formmodel/CtrlAttributes.h"
+
+class CPanelAttributes;
+class IAColumn;
+class IFormObjects;
+
+class CFormCtrl : public CObject {
+  DECLARE_DYNAMIC(CFormCtrl)
+public:
+  enum ControlType {
+    kPlain = 0, kTextBox = 1, kComboBox = 2, kCheckBox = 3, kButton = 4, kLabel = 5, kListExt = 6, kGrid = 7,
+    kLOBImage = 8,
+  };
+
+  ~CFormCtrl() override;
+  CFormCtrl(const CFormCtrl&) = delete;
+  CFormCtrl& operator=(const CFormCtrl&) = delete;
+
+  // Control id and type; loading keeps the class's own type.
+  void Serialize(CArchive& ar) override;
+
+  // The component's column object of the bound column (a new wrapper the
+  // caller deletes), or null.
+  virtual IAColumn* GetColumnDispatch(const CPanelAttributes* pPanel) const;
+  // Its SQL type code, 0 when there is no column.
+  virtual SHORT GetColumnType(const CPanelAttributes* pPanel) const;
+  // The control's current value text on the form.
+  virtual BOOL GetValueText(const IFormObjects& form, CString& strText) const;
+  // Tests the control's value against its column's type; out receives the
+  // value (untouched for LOB columns). A refused value is reported on the
+  // form when bShow is TRUE.
+  virtual BOOL CheckValue(IFormObjects& form, const CPanelAttributes* pPanel, VARIANT* pOut, BOOL bShow);
+  // Tests a given text against a given type; the refusal's message goes to
+  // strMessage when bShow is FALSE.
+  virtual BOOL ValidateValue(IFormObjects& form, int nContext, SHORT nSqlType, const CString& strValue,
+                             CString& strMessage, VARIANT* pOut, BOOL bShow);
+  virtual LONG GetControlID() const { return m_nControlId; }
+  virtual void SetControlID(LONG nId) { m_nControlId = nId; }
+  // The name of the control's object on the form ("" when none).
+  virtual CString GetControlName(const IFormObjects* pForm) const;
+  virtual void SetControlName(IFormObjects* pForm, const CString& strName);
+  // The designer's names of the same operations, and the object's caption.
+  CString GetObjectName(const IFormObjects* pForm) const { return GetControlName(pForm); }
+  void SetObjectName(IFormObjects* pForm, const CString& strName) { SetControlName(pForm, strName); }
+  CString GetObjectText(const IFormObjects* pForm) const;
+  void SetObjectText(IFormObjects* pForm, const CString& strText);
+  // The designer's value check: the value, or FALSE after the refusal was shown.
+  BOOL GetCheckedValue(IFormObjects& form, const CPanelAttributes* pPanel, VARIANT* pOut) {
+    return CheckValue(form, pPanel, pOut, TRUE);
+  }
+  virtual CCtrlAttributes* GetAttributes() = 0;
+  const CCtrlAttributes* GetAttributes() const { return const_cast<CFormCtrl*>(this)->GetAttributes(); }
+
+  LONG GetControlType() const { return m_nControlType; }
+
+  // The user program's state of the control on its form; never stored.
+  CObject* m_pOwned1 = nullptr;  // owned
+  CObject* m_pOwned2 = nullptr;  // owned
+  IFormObjects* m_pForm = nullptr;  // not owned
+  std::vector<CStringArray> m_valueColumns;
+  CStringArray m_refreshList;
+  CStringArray m_listTableNames;
+
+protected:
+  explicit CFormCtrl(LONG nControlType) : m_nControlType(nControlType) {}
+  // The text path of the checks: hex display decodes to bytes.
+  BOOL CheckText(IFormObjects& form, const CString& strText, VARIANT* pOut, BOOL bShow, CString* pMessage);
+
+  LONG m_nControlId = 0;
+  LONG m_nControlType;
+};

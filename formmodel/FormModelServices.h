@@ -1,0 +1,46 @@
+// CFormModelServices: a complete IFormModelHost with the product's keyword
+// vocabulary built in (English keyword, string id, caption), a format
+// version field and no server access. Programs derive from it and replace
+// what they keep themselves; tests use it as it is or derive for their
+// maps.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "afx/Coll.h"
+#include "formmodel/FormModelHost.h"
+
+class CFormModelServices : public IFormModelHost {
+public:
+  CFormModelServices();
+
+  int GetFormatVersion() const override { return m_nFormatVersion; }
+  void SetFormatVersion(int nVersion) override { m_nFormatVersion = nVersion; }
+  BOOL LookupLocal(const CString& strEnglish, CString& strLocal) const override;
+  BOOL LookupEnglish(const CString& strLocal, CString& strEnglish) const override;
+  // The program's string table first, then the built-in captions.
+  CString GetCaption(UINT nId) const override;
+  CString GetDefaultOwner() const override { return m_strDefaultOwner; }
+  IAServer* FindServer(const CString&) override { return nullptr; }
+  void OnServerChosen(IAServer&) override {}
+  BOOL DescribeSelect(const CString&, const CString&, CStringArray&, CUIntArray&) override { return FALSE; }
+
+  // Builds both keyword maps from the vocabulary with the captions that
+  // GetCaption gives; called by the constructor, again when captions change.
+  void BuildKeywordMaps();
+  // Adds or replaces one pair of the maps.
+  void SetKeyword(const CString& strEnglish, const CString& strLocal);
+
+  // The built-in caption of a string id ("" when the vocabulary has none).
+  static CString BuiltInCaption(UINT nId);
+  // The English keyword of a string id ("" when it has none).
+  static CString EnglishKeyword(UINT nId);
+
+  CString m_strDefaultOwner;
+
+protected:
+  int m_nFormatVersion = 4;
+  std::map<std::string, CString> m_toLocal;
+  std::map<std::string, CString> m_toEnglish;
+};

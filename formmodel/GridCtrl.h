@@ -1,0 +1,24 @@
+// CGridCtrl: the descriptor of a grid control, with its own allow-table-edit
+// choice (memory only) and its grid record.
+#pragma once
+
+#include "formmodel/GridCtrlAttributes.h"
+#include "formmodel/ListExtCtrl.h"
+
+class CGridCtrl : public CListExtCtrl {
+  DECLARE_SERIAL(CGridCtrl)
+public:
+  CGridCtrl() : CListExtCtrl(kGrid) {}
+  // A grid the user program builds itself: the source's list part is
+  // copied; the save mode is 2 (each row when leaving it).
+  explicit CGridCtrl(const CListExtCtrlAttributes* pSource);
+
+  void Serialize(CArchive& ar) override;
+  CCtrlAttributes* GetAttributes() override { return &m_GridCtrlAttributes; }
+  CGridCtrlAttributes& GetRecord() { return m_GridCtrlAttributes; }
+
+  BOOL m_bGridAllowTableEdit = FALSE;
+
+protected:
+  CGridCtrlAttributes m_GridCtrlAttributes;
+};

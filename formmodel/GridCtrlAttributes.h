@@ -1,0 +1,67 @@
+// CGridCtrlAttributes: the record of a grid control: an extended list
+// record with the grid's commit scope (the one value the form archive
+// keeps) and the grid's working settings, which full-screen-edit forms and
+// the grid window fill while a form is open: fonts, colours, options,
+// column layouts, row filter, formula rows and variables.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "formmodel/ColumnLayout.h"
+#include "formmodel/FilterCondition.h"
+#include "formmodel/ListExtCtrlAttributes.h"
+
+// A font as the grid takes it: the platform's logical-font record.
+struct CGridFont {
+  LONG lfHeight = 0, lfWidth = 0, lfEscapement = 0, lfOrientation = 0, lfWeight = 0;
+  BYTE lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0, lfCharSet = 0, lfOutPrecision = 0, lfClipPrecision = 0,
+       lfQuality = 0, lfPitchAndFamily = 0;
+  char lfFaceName[32] = {};
+  bool operator==(const CGridFont&) const = default;
+};
+
+class CGridCtrlAttributes : public CListExtCtrlAttributes {
+  DECLARE_SERIAL(CGridCtrlAttributes)
+public:
+  CGridCtrlAttributes();
+  CGridCtrlAttributes(const CGridCtrlAttributes&) = delete;
+  // The list copy, the commit scope and real copies of every working
+  // setting (fonts and layouts included).
+  CGridCtrlAttributes& operator=(const CGridCtrlAttributes& other);
+
+  void Serialize(CArchive& ar) override;
+
+  // 0 when leaving a cell, 1 when leaving a row, 2 at the end; the user
+  // program's save mode.
+  WORD m_wCommitScope = 0;
+
+  // Working settings; none is stored in the form archive.
+  BOOL m_bGridShown = FALSE;
+  LONG m_nRowHeader = 0;
+  std::unique_ptr<CGridFont> m_pColumnFont;
+  std::unique_ptr<CGridFont> m_pItemFont;
+  BOOL m_bReadOnly = FALSE;
+  LONG m_nLocking = 0;
+  BOOL m_bTypeReplace = FALSE;
+  BOOL m_bRestrictInput = FALSE;
+  BOOL m_bResetFormulas = TRUE;
+  std::unique_ptr<std::vector<CColumnLayout>> m_pColumnLayouts;
+  std::vector<CFilterCondition> m_filterConditions;
+  BOOL m_bFetchAll = FALSE;
+  CStringArray m_formulaCells;
+  CStringArray m_variableNames;
+  CStringArray m_variableValues;
+  BOOL m_bShowOnlyMatchingRows = TRUE;
+  LONG m_displayValues[13] = {};
+  LONG m_nPushStyle = 0;
+  CString m_strFormTitle;
+  std::unique_ptr<CGridFont> m_pFormTitleFont;
+  COLORREF m_crFormTitle = 0;
+  BOOL m_bEnhancedStatusBar = FALSE;
+  BOOL m_bDrawStripe = FALSE;
+  COLORREF m_crGridLines = 0;
+
+  // Pairs of variable names and values (the shorter list rules).
+  int GetVariableCount() const;
+};

@@ -1,0 +1,32 @@
+// Replacement values of text boxes.
+#include "formmodel/SqlSource.h"
+
+#include "afx/Archive.h"
+#include "formmodel/FormModelHost.h"
+
+CSqlSource::~CSqlSource() { ClearReferences(); }
+
+void CSqlSource::ClearReferences() {
+  for (CObject* p : m_references) delete p;
+  m_references.RemoveAll();
+}
+
+void CSqlSource::SetTexts(const CSqlSource& other) {
+  m_strKind = other.m_strKind;
+  m_strAction = other.m_strAction;
+  m_strText = other.m_strText;
+}
+
+void CSqlSource::Store(CArchive& ar) const {
+  const IFormModelHost& host = FormModelHost();
+  ar << host.KeywordToEnglish(m_strKind) << host.KeywordToEnglish(m_strAction) << m_strText;
+}
+
+void CSqlSource::Load(CArchive& ar) {
+  CString strKind, strAction, strText;
+  ar >> strKind >> strAction >> strText;
+  const IFormModelHost& host = FormModelHost();
+  m_strKind = host.KeywordToLocal(strKind);
+  m_strAction = host.KeywordToLocal(strAction);
+  m_strText = strText;
+}

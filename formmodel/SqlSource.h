@@ -1,0 +1,37 @@
+// CSqlSource: one replacement value of a text box: its kind ("Literal",
+// "Select Statement", "Null", "Default Value", "Special register"), the
+// statement it applies to ("Insert", "Search", "Update (Set)",
+// "Update (Where)") and its text, the kind and statement held as local
+// captions. The user program adds the references to other controls found
+// in the text while it builds SQL.
+#pragma once
+
+#include "afx/Coll.h"
+#include "afx/String.h"
+
+class CArchive;
+
+class CSqlSource {
+public:
+  CSqlSource() = default;
+  ~CSqlSource();
+  CSqlSource(const CSqlSource&) = delete;
+  CSqlSource& operator=(const CSqlSource&) = delete;
+
+  // Copies the three texts (references and flag stay).
+  void SetTexts(const CSqlSource& other);
+  // An entry whose statement text is empty is not in use.
+  BOOL IsInUse() const { return !m_strAction.IsEmpty(); }
+  // The three texts, kind and statement as English keywords.
+  void Store(CArchive& ar) const;
+  // The three texts, kind and statement translated to local captions.
+  void Load(CArchive& ar);
+  // Deletes the references.
+  void ClearReferences();
+
+  CString m_strKind;
+  CString m_strAction;
+  CString m_strText;
+  CObArray m_references;  // owned; filled by the user program's SQL builder
+  BOOL m_bSubstituted = FALSE;
+};

@@ -1,0 +1,138 @@
+// Shared fixtures of the form-model tests: a host with its own format
+// version and keyword maps, a form with a set of control names and values,
+// and helpers that store a record into bytes and load it back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "afx/Archive.h"
+#include "afx/MemFile.h"
+#include "formmodel/FormModelRegistry.h"
+#include "formmodel/FormModelServices.h"
+#include "formmodel/FormObjects.h"
+#include "formmodel/FormStoreScope.h"
+#include "win32/MessageBoxResponder.h"
+
+using Bytes = std::vector<BYTE>;
+
+class CTestHost : public CFormModelServices {
+public:
+  CTestHost() {
+    // Test captions, so translation is visible.
+    SetKeyword("Search", "L-Search");
+    SetKeyword("Next Row", "L-Next");
+    SetKeyword("Literal", "L-Literal");
+    SetKeyword("Insert", "L-Insert");
+    SetKeyword("Select Statement", CFormModelServices::BuiltInCaption(32937));
+  }
+};
+
+class CTestForm : public IFormObjects {
+public:
+  std::set<std::string> names;
+  std::map<int, std::string> objectNames;
+  std::map<int, std::string> values;
+  std::vector<std::pair<int, std::string>> refused;
+
+  BOOL HasObjectNamed(const CString& s) const override { return names.count(s.str()) != 0; }
+  BOOL GetObjectName(int id, CString& s) const override {
+    auto it = objectNames.find(id);
+    if (it == objectNames.end()) return FALSE;
+    s = it->second;
+    return TRUE;
+  }
+  BOOL SetObjectName(int id, const CString& s) override {
+    objectNames[id] = s.str();
+    return TRUE;
+  }
+  BOOL GetValueText(int id, CString& s) const override {
+    auto it = values.find(id);
+    if (it == values.end()) return FALSE;
+    s = it->second;
+    return TRUE;
+  }
+  void ReportRefusedValue(int id, const CString& s) override { refused.emplace_back(id, s.str()); }
+};
+
+// Installs a test host and fails on any message box nobody expected.
+class FormModelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FormModelRegisterClasses();
+    FormModelSetHost(&host);
+    ResetMessageBoxes();
+    SetUnexpectedMessageBoxHandler([](const std::string& problem) { ADD_FAILURE() << problem; });
+  }
+  void TearDown() override {
+    FormModelSetHost(nullptr);
+    SetUnexpectedMessageBoxHandler(nullptr);
+  }
+
+  // Bytes written by fn on a storing archive (with the form, when given).
+  template <class Fn>
+  Bytes StoreWith(Fn fn, const IFormObjects* pForm = nullptr) {
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      CFormStoreScope scope(ar, pForm);
+      fn(ar);
+      ar.Close();
+    }
+    ULONGLONG n = file.GetLength();
+    BYTE* p = file.Detach();
+    Bytes bytes(p, p + n);
+    free(p);
+    return bytes;
+  }
+  template <class T>
+  Bytes Store(T& object, const IFormObjects* pForm = nullptr) {
+    return StoreWith([&](CArchive& ar) { object.Serialize(ar); }, pForm);
+  }
+  // Loads the bytes with fn; TRUE when every byte was consumed.
+  template <class Fn>
+  bool LoadWith(const Bytes& bytes, Fn fn) {
+    Bytes copy = bytes;
+    CMemFile file(copy.data(), UINT(copy.size()));
+    CArchive ar(&file, CArchive::load);
+    fn(ar);
+    bool bAll = ar.GetPosition() == copy.size();
+    ar.Close();
+    return bAll;
+  }
+  template <class T>
+  bool Load(const Bytes& bytes, T& object) {
+    return LoadWith(bytes, [&](CArchive& ar) { object.Serialize(ar); });
+  }
+
+  CTestHost host;
+};
+
+// TRUE when fn fails with the archive's exception (which it deletes).
+template <class Fn>
+bool FailsWithArchiveError(Fn fn) {
+  try {
+    fn();
+  } catch (CArchiveException* e) {
+    e->Delete();
+    return true;
+  }
+  return false;
+}
+
+// Little-endian pieces for hand-built archives.
+inline void PutLong(Bytes& b, int32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(BYTE(uint32_t(v) >> (8 * i)));
+}
+inline void PutShort(Bytes& b, int16_t v) {
+  b.push_back(BYTE(uint16_t(v)));
+  b.push_back(BYTE(uint16_t(v) >> 8));
+}
+inline void PutText(Bytes& b, const std::string& s) {
+  b.push_back(BYTE(s.size()));
+  b.insert(b.end(), s.begin(), s.end());
+}
