@@ -1,0 +1,29 @@
+// A result-column collection: the description of a statement's columns
+// when it was asked for, or columns a caller loads (a form archive sets the
+// count, then each column's properties).
+#pragma once
+
+#include <vector>
+
+#include "com/DispatchObject.h"
+#include "kolt/Engine.h"
+
+class CKoltColumns : public CDispatchObject {
+public:
+  explicit CKoltColumns(std::vector<kolt::ColumnInfo> columns) : m_columns(std::move(columns)) {}
+
+  std::vector<kolt::ColumnInfo>& Columns() { return m_columns; }
+
+  static const CDispatchTable& Table();
+
+protected:
+  const CDispatchTable& GetDispatchTable() const override { return Table(); }
+
+private:
+  HRESULT OnIsError(CDispatchCall& c) { return c.ReturnBool(FALSE); }
+  HRESULT OnGetCount(CDispatchCall& c) { return c.ReturnI2(SHORT(m_columns.size())); }
+  HRESULT OnSetCount(CDispatchCall& c);
+  HRESULT OnItem(CDispatchCall& c);
+
+  std::vector<kolt::ColumnInfo> m_columns;
+};

@@ -1,0 +1,273 @@
+// The connection object's members.
+#include "kolt/dispatch/KoltConnection.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+
+#include "kolt/Connection.h"
+#include "kolt/KoltDispatchIds.h"
+#include "kolt/dispatch/KoltPackages.h"
+#include "kolt/dispatch/KoltStatements.h"
+
+using namespace koltdisp;
+
+KoltWindowHooks& KoltGetWindowHooks() {
+  static KoltWindowHooks hooks;
+  return hooks;
+}
+
+CKoltConnection::CKoltConnection(CKoltServer* server)
+    : m_server(CRef<CKoltServer>::Share(server)),
+      m_engine(std::make_unique<kolt::Connection>(server->Definition())) {
+  m_busy.connection = this;
+  server->AddConnection(this);
+}
+
+CKoltConnection::~CKoltConnection() {
+  if (m_busy.shown) {
+    m_busy.shown = false;
+    BusyChanged();
+  }
+  m_server->RemoveConnection(this);
+}
+
+HRESULT CKoltConnection::ReturnClosed(CDispatchCall& c) {
+  return ReturnError(c, kErrClosed, "The connection to " + m_server->Definition().name + " was closed.");
+}
+
+HRESULT CKoltConnection::OnSetUserId(CDispatchCall& c) {
+  m_user = ValueText(c);
+  return S_OK;
+}
+
+HRESULT CKoltConnection::OnSetPassword(CDispatchCall& c) {
+  m_password = ValueText(c);
+  return S_OK;
+}
+
+HRESULT CKoltConnection::OnIsConnected(CDispatchCall& c) { return c.ReturnBool(m_engine && m_engine->isConnected()); }
+
+void CKoltConnection::BusyChanged() {
+  const KoltWindowHooks& hooks = KoltGetWindowHooks();
+  if (hooks.busyChanged) hooks.busyChanged(m_busy);
+}
+
+HRESULT CKoltConnection::OnStatusStyle(CDispatchCall& c) {
+  m_busy.style = c.ValueI2();
+  if (m_busy.shown) BusyChanged();
+  return S_OK;
+}
+
+HRESULT CKoltConnection::OnStatusWindow(CDispatchCall& c) {
+  m_busy.window = c.ValueI4();
+  if (m_busy.shown) BusyChanged();
+  return S_OK;
+}
+
+HRESULT CKoltConnection::OnStatusText(CDispatchCall& c) {
+  m_busy.text = ValueText(c);
+  if (m_busy.shown) BusyChanged();
+  return S_OK;
+}
+
+HRESULT CKoltConnection::OnShowStatus(CDispatchCall& c) {
+  m_busy.shown = true;
+  BusyChanged();
+  return c.ReturnEmpty();
+}
+
+HRESULT CKoltConnection::OnHideStatus(CDispatchCall& c) {
+  if (m_busy.shown) {
+    m_busy.shown = false;
+    BusyChanged();
+  }
+  return c.ReturnEmpty();
+}
+
+HRESULT CKoltConnection::OnStatements(CDispatchCall& c) {
+  if (IsClosed()) return ReturnClosed(c);
+  if (!c.IsMissingOrEmpty(0))
+    return ReturnError(c, kErrNoSuchObject, "Statements are not kept by position: add a statement instead.");
+  return c.ReturnDispatch(new CKoltStatements(this, nullptr));
+}
+
+HRESULT CKoltConnection::OnPackages(CDispatchCall& c) {
+  if (IsClosed()) return ReturnClosed(c);
+  if (!c.IsMissingOrEmpty(0))
+    return ReturnError(c, kErrNoSuchObject, "Packages are not kept by position: add a package instead.");
+  return c.ReturnDispatch(new CKoltPackages(this));
+}
+
+HRESULT CKoltConnection::OnCommit(CDispatchCall& c) {
+  if (IsClosed()) return ReturnClosed(c);
+  return ReturnStatus(c, m_engine->commit());
+}
+
+HRESULT CKoltConnection::OnRollback(CDispatchCall& c) {
+  if (IsClosed()) return ReturnClosed(c);
+  // Nothing to undo without a session: rolling back is then no failure.
+  if (!m_engine->isConnected()) return ReturnNothing(c);
+  return ReturnOutcome(c, m_engine->rollback());
+}
+
+HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
+  if (IsClosed()) return ReturnClosed(c);
+  std::string user = m_user, password = m_password;
+  // The component keeps the credentials itself when the user asked it to.
+  std::string keptUser, keptPassword;
+  if (m_server->IsPasswordRemembered() && m_server->Remembered(keptUser, keptPassword) &&
+      (user.empty() || user == keptUser)) {
+    user = keptUser;
+    password = keptPassword;
+  }
+  return ReturnOutcome(c, m_engine->connect(user, password));
+}
+
+HRESULT CKoltConnection::OnDisconnect(CDispatchCall& c) {
+  if (IsClosed()) return ReturnClosed(c);
+  return ReturnOutcome(c, m_engine->disconnect());
+}
+
+HRESULT CKoltConnection::OnClose(CDispatchCall& c) {
+  if (IsClosed()) return ReturnNothing(c);
+  kolt::Status st = m_engine->disconnect();
+  m_engine.reset();
+  m_server->RemoveConnection(this);
+  if (m_busy.shown) {
+    m_busy.shown = false;
+    BusyChanged();
+  }
+  return ReturnOutcome(c, st);
+}
+
+HRESULT CKoltConnection::OnUserInformation(CDispatchCall& c) {
+  long parent = c.ArgI4(0, 0);
+  const KoltWindowHooks& hooks = KoltGetWindowHooks();
+  KoltUserInformation info;
+  info.server = m_server->Definition().name;
+  info.userId = m_user;
+  info.password = m_password;
+  info.rememberPassword = m_server->IsPasswordRemembered();
+  if (!hooks.userInformation || !hooks.userInformation(parent, info))
+    return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "The user information dialog was cancelled.");
+  m_user = info.userId;
+  m_password = info.password;
+  m_server->SetPasswordRemembered(info.rememberPassword);
+  if (info.rememberPassword) m_server->Remember(m_user, m_password);
+  else m_server->Remember(std::string(), std::string());
+  return ReturnNothing(c);
+}
+
+namespace {
+
+// Writes a LOB into a new file of the temporary folder; the caller owns it.
+bool WriteTempFile(const std::string& bytes, std::string& path) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "kolt-lob-XXXXXX").string();
+  int fd = mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) {
+      ::close(fd);
+      ::unlink(tmpl.c_str());
+      return false;
+    }
+    done += size_t(n);
+  }
+  if (::close(fd) != 0) {
+    ::unlink(tmpl.c_str());
+    return false;
+  }
+  path = tmpl;
+  return true;
+}
+
+}  // namespace
+
+HRESULT CKoltConnection::OnConvertValue(CDispatchCall& c) {
+  int type = kolt::baseType(c.ArgI2(0));
+  const VARIANT& value = c.Arg(1);
+  VARIANT* result = const_cast<VARIANT*>(&c.Arg(2));
+  if (c.IsMissing(2)) return ReturnError(c, kErrConversion, "ConvertValue needs a VARIANT for its result.");
+  VariantClear(result);
+  if (value.vt == VT_EMPTY || value.vt == VT_NULL) return ReturnNothing(c);
+  switch (type) {
+    case kolt::kBlobLocator: case kolt::kClobLocator: case kolt::kDbclobLocator:
+    case kolt::kBlob: case kolt::kClob: case kolt::kDbclob: {
+      if (IsClosed()) return ReturnClosed(c);
+      long long locator = 0;
+      if (!VariantToInt64(value, locator))
+        return ReturnError(c, kErrConversion, "The value is no LOB locator.");
+      kolt::Value lob;
+      kolt::Status st = m_engine->locatorValue(locator, lob);
+      if (st.error) return ReturnOutcome(c, st);
+      std::string path;
+      const std::string& bytes = lob.isTextLike() ? lob.str() : lob.toText();
+      if (!WriteTempFile(bytes, path))
+        return ReturnError(c, kErrConversion, "The large object could not be written to a temporary file.");
+      result->bstrVal = SysAllocStringLen(path.data(), UINT(path.size()));
+      result->vt = VT_BSTR;
+      return ReturnNothing(c);
+    }
+    case kolt::kFloat: {
+      double d = 0;
+      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "The value is no FLOAT number.");
+      char buf[32];
+      auto r = std::to_chars(buf, buf + sizeof buf, d);
+      result->bstrVal = SysAllocStringLen(buf, UINT(r.ptr - buf));
+      result->vt = VT_BSTR;
+      return ReturnNothing(c);
+    }
+    case kolt::kDecimal: case kolt::kNumeric: {
+      if (value.vt == VT_BSTR) {
+        double d = 0;
+        if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "The value is no DECIMAL number.");
+        VariantCopy(result, &value);
+        return ReturnNothing(c);
+      }
+      double d = 0;
+      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "The value is no DECIMAL number.");
+      char buf[32];
+      auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+      result->bstrVal = SysAllocStringLen(buf, UINT(r.ptr - buf));
+      result->vt = VT_BSTR;
+      return ReturnNothing(c);
+    }
+    default:
+      VariantCopy(result, &value);
+      return ReturnNothing(c);
+  }
+}
+
+const CDispatchTable& CKoltConnection::Table() {
+  using Id = KoltDispatch::Connection;
+  static const CDispatchTable table = CDispatchTable::Build<CKoltConnection>({
+      {KoltDispatch::Error::IsError, DISPATCH_PROPERTYGET, "IsError", &CKoltConnection::OnIsError},
+      {Id::UserId, DISPATCH_PROPERTYGET, "UserId", &CKoltConnection::OnGetUserId},
+      {Id::UserId, DISPATCH_PROPERTYPUT, "UserId", &CKoltConnection::OnSetUserId},
+      {Id::Password, DISPATCH_PROPERTYGET, "Password", &CKoltConnection::OnGetPassword},
+      {Id::Password, DISPATCH_PROPERTYPUT, "Password", &CKoltConnection::OnSetPassword},
+      {Id::IsConnected, DISPATCH_PROPERTYGET, "IsConnected", &CKoltConnection::OnIsConnected},
+      {Id::Server, DISPATCH_PROPERTYGET, "Server", &CKoltConnection::OnServer},
+      {Id::StatusStyle, DISPATCH_PROPERTYPUT, "StatusStyle", &CKoltConnection::OnStatusStyle},
+      {Id::StatusWindow, DISPATCH_PROPERTYPUT, "StatusWindow", &CKoltConnection::OnStatusWindow},
+      {Id::StatusText, DISPATCH_PROPERTYPUT, "StatusText", &CKoltConnection::OnStatusText},
+      {Id::Statements, DISPATCH_METHOD, "Statements", &CKoltConnection::OnStatements, 1, 1},
+      {Id::Packages, DISPATCH_METHOD, "Packages", &CKoltConnection::OnPackages, 1, 1},
+      {Id::Commit, DISPATCH_METHOD, "Commit", &CKoltConnection::OnCommit},
+      {Id::Rollback, DISPATCH_METHOD, "Rollback", &CKoltConnection::OnRollback},
+      {Id::Connect, DISPATCH_METHOD, "Connect", &CKoltConnection::OnConnect},
+      {Id::Disconnect, DISPATCH_METHOD, "Disconnect", &CKoltConnection::OnDisconnect},
+      {Id::Close, DISPATCH_METHOD, "Close", &CKoltConnection::OnClose},
+      {Id::ShowStatus, DISPATCH_METHOD, "ShowStatus", &CKoltConnection::OnShowStatus},
+      {Id::HideStatus, DISPATCH_METHOD, "HideStatus", &CKoltConnection::OnHideStatus},
+      {Id::UserInformation, DISPATCH_METHOD, "UserInformation", &CKoltConnection::OnUserInformation, 1, 1},
+      {Id::ConvertValue, DISPATCH_METHOD, "ConvertValue", &CKoltConnection::OnConvertValue, 3},
+  });
+  return table;
+}

@@ -1,0 +1,66 @@
+// A connection of a server: user ID and password, connect and disconnect,
+// units of work, the busy indicator's state, the user-information dialog
+// (through the window layer's hook), its statement and package collections,
+// and the conversion of LOB locators and FLOAT/DECIMAL values. Owns the
+// engine connection; statements hold the connection while they live, and
+// Close ends it for good (their engine statements are then detached).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltDispatchSupport.h"
+#include "kolt/dispatch/KoltServer.h"
+#include "kolt/dispatch/KoltWindowHooks.h"
+
+namespace kolt {
+class Connection;
+}
+
+class CKoltConnection : public CDispatchObject {
+public:
+  explicit CKoltConnection(CKoltServer* server);
+  ~CKoltConnection() override;
+
+  // The engine connection; nullptr once closed.
+  kolt::Connection* Engine() const { return m_engine.get(); }
+  CKoltServer* Server() const { return m_server.Get(); }
+  bool IsClosed() const { return !m_engine; }
+
+  static const CDispatchTable& Table();
+
+protected:
+  const CDispatchTable& GetDispatchTable() const override { return Table(); }
+
+private:
+  HRESULT OnIsError(CDispatchCall& c) { return c.ReturnBool(FALSE); }
+  HRESULT OnGetUserId(CDispatchCall& c) { return c.ReturnString(m_user.c_str()); }
+  HRESULT OnSetUserId(CDispatchCall& c);
+  HRESULT OnGetPassword(CDispatchCall& c) { return c.ReturnString(m_password.c_str()); }
+  HRESULT OnSetPassword(CDispatchCall& c);
+  HRESULT OnIsConnected(CDispatchCall& c);
+  HRESULT OnServer(CDispatchCall& c) { return c.ReturnDispatch(m_server.NewRef()); }
+  HRESULT OnStatusStyle(CDispatchCall& c);
+  HRESULT OnStatusWindow(CDispatchCall& c);
+  HRESULT OnStatusText(CDispatchCall& c);
+  HRESULT OnStatements(CDispatchCall& c);
+  HRESULT OnPackages(CDispatchCall& c);
+  HRESULT OnCommit(CDispatchCall& c);
+  HRESULT OnRollback(CDispatchCall& c);
+  HRESULT OnConnect(CDispatchCall& c);
+  HRESULT OnDisconnect(CDispatchCall& c);
+  HRESULT OnClose(CDispatchCall& c);
+  HRESULT OnShowStatus(CDispatchCall& c);
+  HRESULT OnHideStatus(CDispatchCall& c);
+  HRESULT OnUserInformation(CDispatchCall& c);
+  HRESULT OnConvertValue(CDispatchCall& c);
+
+  HRESULT ReturnClosed(CDispatchCall& c);
+  void BusyChanged();
+
+  koltdisp::CRef<CKoltServer> m_server;
+  std::unique_ptr<kolt::Connection> m_engine;
+  std::string m_user, m_password;
+  KoltBusyState m_busy;
+};

@@ -1,0 +1,25 @@
+// A server's connection collection: count, the connection at a position,
+// and a new connection. Made on each request; the server keeps the list.
+#pragma once
+
+#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltDispatchSupport.h"
+#include "kolt/dispatch/KoltServer.h"
+
+class CKoltConnections : public CDispatchObject {
+public:
+  explicit CKoltConnections(CKoltServer* server) : m_server(koltdisp::CRef<CKoltServer>::Share(server)) {}
+
+  static const CDispatchTable& Table();
+
+protected:
+  const CDispatchTable& GetDispatchTable() const override { return Table(); }
+
+private:
+  HRESULT OnIsError(CDispatchCall& c) { return c.ReturnBool(FALSE); }
+  HRESULT OnCount(CDispatchCall& c);
+  HRESULT OnItem(CDispatchCall& c);
+  HRESULT OnAdd(CDispatchCall& c);
+
+  koltdisp::CRef<CKoltServer> m_server;
+};

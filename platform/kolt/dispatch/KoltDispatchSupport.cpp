@@ -1,0 +1,233 @@
+// Results, text arguments and value conversion shared by the dispatch objects.
+#include "kolt/dispatch/KoltDispatchSupport.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "kolt/Connection.h"
+#include "kolt/dispatch/KoltError.h"
+#include "kolt/dispatch/KoltSqlStatus.h"
+
+namespace koltdisp {
+
+std::string ArgText(const CDispatchCall& c, int i) {
+  const VARIANT& a = c.Arg(i);
+  if (a.vt == VT_BSTR) return a.bstrVal ? std::string(a.bstrVal, SysStringLen(a.bstrVal)) : std::string();
+  CString s = c.ArgString(i);
+  return std::string(s.GetString(), size_t(s.GetLength()));
+}
+
+std::string ValueText(const CDispatchCall& c) {
+  const VARIANT& a = c.Value();
+  if (a.vt == VT_BSTR) return a.bstrVal ? std::string(a.bstrVal, SysStringLen(a.bstrVal)) : std::string();
+  CString s = c.ValueString();
+  return std::string(s.GetString(), size_t(s.GetLength()));
+}
+
+std::string ErrorText(const kolt::Status& st) {
+  // Component codes (connection lost, log-on refused...) carry their own text.
+  if (st.code != st.sqlcode) return st.message;
+  return kolt::describe(st);
+}
+
+IDispatch* NewError(int code, const std::string& message) { return new CKoltError(code, message); }
+
+IDispatch* NewError(const kolt::Status& st) { return new CKoltError(st.code, ErrorText(st)); }
+
+IDispatch* NewStatus(const kolt::Status& st) {
+  return new CKoltSqlStatus(st.sqlcode, st.sqlstate, st.rowCount, st.message);
+}
+
+HRESULT ReturnNothing(CDispatchCall& c) { return c.ReturnDispatch(nullptr); }
+
+HRESULT ReturnError(CDispatchCall& c, int code, const std::string& message) {
+  return c.ReturnDispatch(NewError(code, message));
+}
+
+HRESULT ReturnOutcome(CDispatchCall& c, const kolt::Status& st) {
+  return c.ReturnDispatch(st.error ? NewError(st) : nullptr);
+}
+
+HRESULT ReturnStatus(CDispatchCall& c, const kolt::Status& st) {
+  return c.ReturnDispatch(st.error ? NewError(st) : NewStatus(st));
+}
+
+bool ArgIndex(const CDispatchCall& c, int i, long& index) {
+  const VARIANT& a = c.Arg(i);
+  switch (a.vt) {
+    case VT_I2: index = a.iVal; return true;
+    case VT_I4: index = a.lVal; return true;
+    case VT_UI1: index = a.bVal; return true;
+    case VT_I1: index = a.cVal; return true;
+    case VT_UI2: index = a.uiVal; return true;
+    case VT_I8: if (a.llVal < INT32_MIN || a.llVal > INT32_MAX) return false; index = long(a.llVal); return true;
+    case VT_INT: index = a.intVal; return true;
+    case VT_R8: index = long(a.dblVal); return double(index) == a.dblVal;
+    case VT_R4: index = long(a.fltVal); return float(index) == a.fltVal;
+    default: return false;
+  }
+}
+
+bool VariantToInt64(const VARIANT& v, long long& out) {
+  switch (v.vt) {
+    case VT_I2: out = v.iVal; return true;
+    case VT_I4: out = v.lVal; return true;
+    case VT_I8: out = v.llVal; return true;
+    case VT_UI4: out = v.ulVal; return true;
+    case VT_R8: out = static_cast<long long>(v.dblVal); return double(out) == v.dblVal;
+    case VT_BSTR: {
+      const char* p = v.bstrVal ? v.bstrVal : "";
+      const char* end = p + SysStringLen(v.bstrVal);
+      auto r = std::from_chars(p, end, out);
+      return r.ec == std::errc() && r.ptr == end && p != end;
+    }
+    default: return false;
+  }
+}
+
+bool VariantToDouble(const VARIANT& v, double& out) {
+  if (v.vt == VT_BSTR) {
+    std::string s(v.bstrVal ? v.bstrVal : "", SysStringLen(v.bstrVal));
+    for (char& ch : s)
+      if (ch == ',') ch = '.';
+    const char* p = s.c_str();
+    while (*p == ' ') ++p;
+    const char* end = s.c_str() + s.size();
+    while (end > p && end[-1] == ' ') --end;
+    auto r = std::from_chars(p, end, out);
+    return r.ec == std::errc() && r.ptr == end && p != end;
+  }
+  VARIANT d;
+  VariantInit(&d);
+  if (FAILED(VariantChangeType(&d, &v, 0, VT_R8))) return false;
+  out = d.dblVal;
+  return true;
+}
+
+bool BytesToVariant(const std::string& bytes, VARIANT& out) {
+  SAFEARRAY* psa = SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size()));
+  if (!psa) return false;
+  if (!bytes.empty()) {
+    void* data = nullptr;
+    if (FAILED(SafeArrayAccessData(psa, &data))) {
+      SafeArrayDestroy(psa);
+      return false;
+    }
+    std::memcpy(data, bytes.data(), bytes.size());
+    SafeArrayUnaccessData(psa);
+  }
+  out.vt = VT_ARRAY | VT_UI1;
+  out.parray = psa;
+  return true;
+}
+
+bool VariantToBytes(const VARIANT& v, std::string& out) {
+  if (v.vt != (VT_ARRAY | VT_UI1) || !v.parray) return false;
+  SAFEARRAY* psa = v.parray;
+  if (SafeArrayGetDim(psa) != 1) return false;
+  LONG lo = 0, hi = -1;
+  SafeArrayGetLBound(psa, 1, &lo);
+  SafeArrayGetUBound(psa, 1, &hi);
+  out.clear();
+  if (hi < lo) return true;
+  void* data = nullptr;
+  if (FAILED(SafeArrayAccessData(psa, &data))) return false;
+  out.assign(static_cast<const char*>(data), size_t(hi - lo + 1));
+  SafeArrayUnaccessData(psa);
+  return true;
+}
+
+namespace {
+
+void TextVariant(const char* p, size_t n, VARIANT& out) {
+  out.bstrVal = SysAllocStringLen(p, UINT(n));
+  out.vt = out.bstrVal ? VT_BSTR : VT_EMPTY;
+}
+
+void TextVariant(const std::string& s, VARIANT& out) { TextVariant(s.data(), s.size(), out); }
+
+// CHAR values come filled to the column's length in characters, as the
+// server keeps them, whichever engine stores them.
+void PaddedText(const std::string& s, size_t length, VARIANT& out) {
+  size_t chars = 0;
+  for (unsigned char ch : s) chars += (ch & 0xC0) != 0x80;
+  if (chars >= length) return TextVariant(s, out);
+  size_t pad = length - chars;
+  out.bstrVal = SysAllocStringLen(nullptr, UINT(s.size() + pad));
+  if (!out.bstrVal) {
+    out.vt = VT_EMPTY;
+    return;
+  }
+  std::memcpy(out.bstrVal, s.data(), s.size());
+  std::memset(out.bstrVal + s.size(), ' ', pad);
+  out.vt = VT_BSTR;
+}
+
+void IntegerText(std::int64_t n, VARIANT& out) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, n);
+  TextVariant(buf, size_t(r.ptr - buf), out);
+}
+
+}  // namespace
+
+void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::Connection* connection, VARIANT& out) {
+  using kolt::ValueKind;
+  int type = kolt::baseType(column.sqlType);
+  if (v.isNull()) {
+    out.vt = VT_EMPTY;
+    return;
+  }
+  bool lob = type == kolt::kBlob || type == kolt::kClob || type == kolt::kDbclob;
+  if (lob && connection) {
+    // Large values stay in the component until the caller asks for them.
+    out.vt = VT_I4;
+    out.lVal = LONG(connection->makeLocator(v));
+    return;
+  }
+  switch (v.kind()) {
+    case ValueKind::Null: out.vt = VT_EMPTY; return;
+    case ValueKind::Int: {
+      std::int64_t n = v.asInt();
+      if (type == kolt::kBigint || n < INT32_MIN || n > INT32_MAX) return IntegerText(n, out);
+      if (type == kolt::kSmallint && n >= SHRT_MIN && n <= SHRT_MAX) {
+        out.vt = VT_I2;
+        out.iVal = SHORT(n);
+        return;
+      }
+      if (type == kolt::kDecimal || type == kolt::kNumeric) return IntegerText(n, out);
+      out.vt = VT_I4;
+      out.lVal = LONG(n);
+      return;
+    }
+    case ValueKind::Double:
+      if (type == kolt::kDecimal || type == kolt::kNumeric) {
+        char buf[400];
+        auto r = std::to_chars(buf, buf + sizeof buf, v.asDouble(), std::chars_format::fixed, int(column.scale));
+        if (r.ec != std::errc()) return TextVariant(v.toText(), out);
+        return TextVariant(buf, size_t(r.ptr - buf), out);
+      }
+      out.vt = VT_R8;
+      out.dblVal = v.asDouble();
+      return;
+    case ValueKind::Bytes:
+      if (!BytesToVariant(v.str(), out)) out.vt = VT_EMPTY;
+      return;
+    case ValueKind::Text:
+      if (column.ccsid == -1) {
+        if (!BytesToVariant(v.str(), out)) out.vt = VT_EMPTY;
+        return;
+      }
+      if (type == kolt::kChar && column.length > 0) return PaddedText(v.str(), size_t(column.length), out);
+      return TextVariant(v.str(), out);
+    case ValueKind::Decimal:
+    case ValueKind::Date:
+    case ValueKind::Time:
+    case ValueKind::Timestamp:
+      return TextVariant(v.str(), out);
+  }
+}
+
+}  // namespace koltdisp

@@ -1,0 +1,26 @@
+// The host-variable collection of a statement: count, the variable at a
+// position or of a name, and a new variable after the others.
+#pragma once
+
+#include "com/DispatchObject.h"
+#include "kolt/dispatch/KoltDispatchSupport.h"
+#include "kolt/dispatch/KoltStatement.h"
+
+class CKoltHostVariables : public CDispatchObject {
+public:
+  explicit CKoltHostVariables(CKoltStatement* statement)
+      : m_statement(koltdisp::CRef<CKoltStatement>::Share(statement)) {}
+
+  static const CDispatchTable& Table();
+
+protected:
+  const CDispatchTable& GetDispatchTable() const override { return Table(); }
+
+private:
+  HRESULT OnIsError(CDispatchCall& c) { return c.ReturnBool(FALSE); }
+  HRESULT OnCount(CDispatchCall& c) { return c.ReturnI2(SHORT(m_statement->Engine().hostVariables().size())); }
+  HRESULT OnItem(CDispatchCall& c);
+  HRESULT OnAdd(CDispatchCall& c);
+
+  koltdisp::CRef<CKoltStatement> m_statement;
+};

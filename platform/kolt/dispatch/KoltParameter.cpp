@@ -1,0 +1,12 @@
+// The parameter object's member table.
+#include "kolt/dispatch/KoltParameter.h"
+
+#include "kolt/KoltDispatchIds.h"
+
+const CDispatchTable& CKoltParameter::Table() {
+  static const CDispatchTable table = CDispatchTable::Build<CKoltParameter>({
+      {KoltDispatch::Error::IsError, DISPATCH_PROPERTYGET, "IsError", &CKoltParameter::OnIsError},
+      {KoltDispatch::Parameter::Value, DISPATCH_PROPERTYPUT, "Value", &CKoltParameter::OnValue},
+  });
+  return table;
+}

@@ -1,0 +1,213 @@
+// The statement object's members.
+#include "kolt/dispatch/KoltStatement.h"
+
+#include "kolt/Connection.h"
+#include "kolt/KoltDispatchIds.h"
+#include "kolt/dispatch/KoltColumns.h"
+#include "kolt/dispatch/KoltHostVariable.h"
+#include "kolt/dispatch/KoltHostVariables.h"
+#include "kolt/dispatch/KoltParameter.h"
+#include "kolt/dispatch/KoltRow.h"
+
+using namespace koltdisp;
+
+CKoltStatement::CKoltStatement(CKoltConnection* connection)
+    : m_connection(CRef<CKoltConnection>::Share(connection)), m_stmt(connection->Engine()->newStatement()) {}
+
+// The engine statement goes before the connection it belongs to.
+CKoltStatement::~CKoltStatement() {
+  if (m_fetchStatus) m_fetchStatus->Release();
+  m_stmt.reset();
+}
+
+HRESULT CKoltStatement::ReturnFetchStatus(CDispatchCall& c, const kolt::Status& st) {
+  if (st.error) return ReturnStatus(c, st);
+  if (m_fetchStatus && m_fetchStatus->GetRefCount() == 1) {
+    m_fetchStatus->Reset(st.sqlcode, st.sqlstate, st.rowCount, st.message);
+  } else {
+    if (m_fetchStatus) m_fetchStatus->Release();
+    m_fetchStatus = new CKoltSqlStatus(st.sqlcode, st.sqlstate, st.rowCount, st.message);
+  }
+  return c.ReturnDispatch(AddRefFor(m_fetchStatus));
+}
+
+bool CKoltStatement::Closed(CDispatchCall& c, HRESULT& hr) {
+  if (!m_connection->IsClosed()) return false;
+  hr = ReturnError(c, kErrClosed, "The connection to " + m_connection->Server()->Definition().name + " was closed.");
+  return true;
+}
+
+void CKoltStatement::ApplyStatic() {
+  if (!m_package.empty() && m_section >= 0) m_stmt->setStatic(m_collection, m_package, m_token, m_section);
+}
+
+HRESULT CKoltStatement::OnSetSqlText(CDispatchCall& c) {
+  m_stmt->setSqlText(ValueText(c));
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnPackageCollection(CDispatchCall& c) {
+  m_collection = ValueText(c);
+  ApplyStatic();
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnPackageName(CDispatchCall& c) {
+  m_package = ValueText(c);
+  ApplyStatic();
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnConsistencyToken(CDispatchCall& c) {
+  m_token = ValueText(c);
+  ApplyStatic();
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnSectionNumber(CDispatchCall& c) {
+  m_section = c.ValueI2();
+  ApplyStatic();
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnBoolProperty8(CDispatchCall& c) {
+  m_option8 = c.ValueBool() != FALSE;
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnScrollable(CDispatchCall& c) {
+  m_stmt->setScrollable(c.ValueBool() != FALSE);
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnWithHold(CDispatchCall& c) {
+  m_stmt->setWithHold(c.ValueBool() != FALSE);
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnReadOnly(CDispatchCall& c) {
+  m_stmt->setReadOnly(c.ValueBool() != FALSE);
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnColumns(CDispatchCall& c) {
+  // Asked before Prepare or Open: describe now.
+  if (m_stmt->columns().empty() && (m_stmt->isStatic() || !m_stmt->sqlText().empty()) && !m_stmt->isOpen()) {
+    HRESULT hr;
+    if (Closed(c, hr)) return hr;
+    kolt::Status st = m_stmt->prepare();
+    if (st.error) return ReturnOutcome(c, st);
+  }
+  return c.ReturnDispatch(new CKoltColumns(m_stmt->columns()));
+}
+
+HRESULT CKoltStatement::OnHostVariables(CDispatchCall& c) {
+  if (c.IsMissingOrEmpty(0)) return c.ReturnDispatch(new CKoltHostVariables(this));
+  long index = -1;
+  auto& vars = m_stmt->hostVariables();
+  if (ArgIndex(c, 0, index)) {
+    if (index >= 0 && size_t(index) < vars.size()) return c.ReturnDispatch(new CKoltHostVariable(this, size_t(index)));
+  } else {
+    std::string name = ArgText(c, 0);
+    for (size_t i = 0; i < vars.size(); ++i)
+      if (!vars[i].name.empty() && CString(vars[i].name.c_str()).CompareNoCase(name.c_str()) == 0)
+        return c.ReturnDispatch(new CKoltHostVariable(this, i));
+  }
+  return ReturnError(c, kErrNoSuchObject,
+                     "The statement has " + std::to_string(vars.size()) + " host variables: there is no such one.");
+}
+
+HRESULT CKoltStatement::OnParameters(CDispatchCall& c) {
+  long index = -1;
+  if (c.IsMissingOrEmpty(0) || !ArgIndex(c, 0, index) || index < 0 || index > 0x7FFF)
+    return ReturnError(c, kErrNoSuchObject, "A parameter is asked for by its 0-based position.");
+  return c.ReturnDispatch(new CKoltParameter(this, size_t(index)));
+}
+
+HRESULT CKoltStatement::OnOpen(CDispatchCall& c) {
+  HRESULT hr;
+  if (Closed(c, hr)) return hr;
+  return ReturnStatus(c, m_stmt->open());
+}
+
+HRESULT CKoltStatement::OnFetch(CDispatchCall& c) {
+  long position = -1;
+  if (!c.IsMissingOrEmpty(0) && !ArgIndex(c, 0, position))
+    return ReturnError(c, kErrNoSuchObject, "Fetch takes -1 for the next row or a 0-based row position.");
+  return ReturnFetchStatus(c, m_stmt->fetch(position));
+}
+
+HRESULT CKoltStatement::OnExecute(CDispatchCall& c) {
+  HRESULT hr;
+  if (Closed(c, hr)) return hr;
+  return ReturnStatus(c, m_stmt->execute());
+}
+
+HRESULT CKoltStatement::OnPrepare(CDispatchCall& c) {
+  HRESULT hr;
+  if (Closed(c, hr)) return hr;
+  return ReturnStatus(c, m_stmt->prepare());
+}
+
+// The hot path of every fetch loop: one argument read, no allocation
+// beyond the text a BSTR result needs.
+HRESULT CKoltStatement::OnValue(CDispatchCall& c) {
+  const VARIANT& arg = c.Arg(0);
+  long index = -1;
+  if (arg.vt == VT_I4) {
+    index = arg.lVal;
+  } else if (arg.vt == VT_EMPTY || arg.vt == VT_NULL || (arg.vt == VT_ERROR && arg.scode == DISP_E_PARAMNOTFOUND)) {
+    if (!m_stmt->hasRow()) return c.ReturnDispatch(NewError(m_stmt->valueStatus(0)));
+    return c.ReturnDispatch(new CKoltRow(*m_stmt, m_connection->Engine()));
+  } else if (!ArgIndex(c, 0, index)) {
+    index = -1;
+  }
+  const kolt::Value* value = index >= 0 ? m_stmt->value(size_t(index)) : nullptr;
+  if (!value) {
+    kolt::Status st = index >= 0 ? m_stmt->valueStatus(size_t(index))
+                                 : kolt::Status::sqlError(-206, "42703", "A column is asked for by its 0-based number.");
+    return c.ReturnDispatch(NewError(st));
+  }
+  VARIANT* result = c.GetResult();
+  if (result->vt != VT_EMPTY) VariantClear(result);
+  ValueToVariant(*value, m_stmt->columns()[size_t(index)], m_connection->Engine(), *result);
+  return S_OK;
+}
+
+HRESULT CKoltStatement::OnClose(CDispatchCall& c) {
+  // Closing a cursor that is not open (after a failure closed it, say) is no
+  // new failure that would hide the first one.
+  if (!m_stmt->isOpen()) return ReturnStatus(c, kolt::Status());
+  return ReturnStatus(c, m_stmt->close());
+}
+
+const CDispatchTable& CKoltStatement::Table() {
+  using Id = KoltDispatch::Statement;
+  using S = CKoltStatement;
+  static const CDispatchTable table = CDispatchTable::Build<S>({
+      {KoltDispatch::Error::IsError, DISPATCH_PROPERTYGET, "IsError", &S::OnIsError},
+      {Id::SqlText, DISPATCH_PROPERTYGET, "SqlText", &S::OnGetSqlText},
+      {Id::SqlText, DISPATCH_PROPERTYPUT, "SqlText", &S::OnSetSqlText},
+      {Id::PackageCollection, DISPATCH_PROPERTYPUT, "PackageCollection", &S::OnPackageCollection},
+      {Id::PackageName, DISPATCH_PROPERTYPUT, "PackageName", &S::OnPackageName},
+      {Id::ConsistencyToken, DISPATCH_PROPERTYPUT, "ConsistencyToken", &S::OnConsistencyToken},
+      {Id::SectionNumber, DISPATCH_PROPERTYPUT, "SectionNumber", &S::OnSectionNumber},
+      {Id::BoolProperty8, DISPATCH_PROPERTYPUT, "BoolProperty8", &S::OnBoolProperty8},
+      {Id::BoolProperty10, DISPATCH_PROPERTYPUT, "BoolProperty10", &S::OnScrollable},
+      {Id::WithHold, DISPATCH_PROPERTYPUT, "WithHold", &S::OnWithHold},
+      {Id::CursorName, DISPATCH_PROPERTYGET, "CursorName", &S::OnCursorName},
+      {Id::LongProperty13, DISPATCH_PROPERTYGET, "LongProperty13", &S::OnLongProperty13},
+      {Id::Columns, DISPATCH_PROPERTYGET, "Columns", &S::OnColumns},
+      {Id::Connection, DISPATCH_PROPERTYGET, "Connection", &S::OnConnection},
+      {Id::ReadOnly, DISPATCH_PROPERTYPUT, "ReadOnly", &S::OnReadOnly},
+      {Id::HostVariables, DISPATCH_METHOD, "HostVariables", &S::OnHostVariables, 1, 1},
+      {Id::Open, DISPATCH_METHOD, "Open", &S::OnOpen},
+      {Id::Fetch, DISPATCH_METHOD, "Fetch", &S::OnFetch, 1, 1},
+      {Id::Execute, DISPATCH_METHOD, "Execute", &S::OnExecute},
+      {Id::Parameters, DISPATCH_METHOD, "Parameters", &S::OnParameters, 1, 1},
+      {Id::Prepare, DISPATCH_METHOD, "Prepare", &S::OnPrepare},
+      {Id::Value, DISPATCH_METHOD, "Value", &S::OnValue, 1, 1},
+      {Id::Close, DISPATCH_METHOD, "Close", &S::OnClose},
+  });
+  return table;
+}

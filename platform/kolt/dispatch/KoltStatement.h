@@ -1,0 +1,70 @@
+// A statement: dynamic SQL text or a section of a static package, cursor
+// options, host variables and "&Name" parameters, prepare with the described
+// columns, open, fetch next or at a 0-based position, the values of the
+// current row, execute, close. Holds its connection while it lives.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "com/DispatchObject.h"
+#include "kolt/Statement.h"
+#include "kolt/dispatch/KoltConnection.h"
+#include "kolt/dispatch/KoltDispatchSupport.h"
+#include "kolt/dispatch/KoltSqlStatus.h"
+
+class CKoltStatement : public CDispatchObject {
+public:
+  explicit CKoltStatement(CKoltConnection* connection);
+  ~CKoltStatement() override;
+
+  kolt::Statement& Engine() { return *m_stmt; }
+  CKoltConnection* Connection() const { return m_connection.Get(); }
+  // The section number set on the statement; -1 when none.
+  int SectionNumber() const { return m_section; }
+
+  static const CDispatchTable& Table();
+
+protected:
+  const CDispatchTable& GetDispatchTable() const override { return Table(); }
+
+private:
+  HRESULT OnIsError(CDispatchCall& c) { return c.ReturnBool(FALSE); }
+  HRESULT OnGetSqlText(CDispatchCall& c) { return c.ReturnString(m_stmt->sqlText().c_str()); }
+  HRESULT OnSetSqlText(CDispatchCall& c);
+  HRESULT OnPackageCollection(CDispatchCall& c);
+  HRESULT OnPackageName(CDispatchCall& c);
+  HRESULT OnConsistencyToken(CDispatchCall& c);
+  HRESULT OnSectionNumber(CDispatchCall& c);
+  HRESULT OnBoolProperty8(CDispatchCall& c);
+  HRESULT OnScrollable(CDispatchCall& c);
+  HRESULT OnWithHold(CDispatchCall& c);
+  HRESULT OnCursorName(CDispatchCall& c) { return c.ReturnString(m_stmt->cursorName().c_str()); }
+  HRESULT OnLongProperty13(CDispatchCall& c) { return c.ReturnI4(LONG(m_stmt->columns().size())); }
+  HRESULT OnColumns(CDispatchCall& c);
+  HRESULT OnConnection(CDispatchCall& c) { return c.ReturnDispatch(m_connection.NewRef()); }
+  HRESULT OnReadOnly(CDispatchCall& c);
+  HRESULT OnHostVariables(CDispatchCall& c);
+  HRESULT OnOpen(CDispatchCall& c);
+  HRESULT OnFetch(CDispatchCall& c);
+  HRESULT OnExecute(CDispatchCall& c);
+  HRESULT OnParameters(CDispatchCall& c);
+  HRESULT OnPrepare(CDispatchCall& c);
+  HRESULT OnValue(CDispatchCall& c);
+  HRESULT OnClose(CDispatchCall& c);
+
+  // The package settings become the engine's static section once a package
+  // and a section are known.
+  void ApplyStatic();
+  bool Closed(CDispatchCall& c, HRESULT& hr);
+  // The status of a fetch, in the status object of the previous fetch when
+  // its caller has released it (no allocation per row).
+  HRESULT ReturnFetchStatus(CDispatchCall& c, const kolt::Status& st);
+
+  koltdisp::CRef<CKoltConnection> m_connection;
+  std::unique_ptr<kolt::Statement> m_stmt;
+  std::string m_collection, m_package, m_token;
+  int m_section = -1;
+  bool m_option8 = true;
+  CKoltSqlStatus* m_fetchStatus = nullptr;  // one reference of ours
+};

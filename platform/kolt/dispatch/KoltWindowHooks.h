@@ -1,0 +1,38 @@
+// The component's windows (configuration dialog, user-information dialog,
+// busy indicator) belong to the window layer, which installs these hooks at
+// start-up. Without them the component keeps the state and answers as a
+// component without windows: Configure is FALSE, SetUserInformation is
+// error 33720 (cancelled), ShowStatus and HideStatus change nothing visible.
+#pragma once
+
+#include <functional>
+#include <string>
+
+// What the busy indicator of one connection shows.
+struct KoltBusyState {
+  const void* connection = nullptr;  // identifies the connection's indicator
+  std::string text;
+  short style = 0;
+  long window = 0;  // owner window handle as the program passed it; 0 none
+  bool shown = false;
+};
+
+// What the user-information dialog edits.
+struct KoltUserInformation {
+  std::string server;
+  std::string userId;
+  std::string password;
+  bool rememberPassword = false;
+};
+
+struct KoltWindowHooks {
+  // The configuration dialog over the parent window; TRUE when confirmed.
+  std::function<bool(long hwndParent)> configure;
+  // The user ID and password dialog; TRUE when confirmed (info updated).
+  std::function<bool(long hwndParent, KoltUserInformation& info)> userInformation;
+  // The busy indicator changed: shown, hidden or its text, style or window.
+  std::function<void(const KoltBusyState& state)> busyChanged;
+};
+
+// The hooks in force; the window layer assigns its members.
+KoltWindowHooks& KoltGetWindowHooks();
