@@ -270,6 +270,8 @@ void CRuleOb::GetSummary(CString& strText) const {
   // "%s" of the line is the message, inserted as it is (no formatting of
   // the user's text).
   CString strLine = LoadText(IDS_RULE_MESSAGE_LINE);
+  // The user program's table has no message line.
+  if (strLine.IsEmpty()) return;
   int nAt = strLine.Find("%s");
   if (nAt >= 0) strLine = strLine.Left(nAt) + m_strMessage + strLine.Mid(nAt + 2);
   strText += strLine;
