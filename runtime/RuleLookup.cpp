@@ -109,7 +109,7 @@ BOOL CRuleLookup::Run(IAConnection& connection, const CString& strSql, CStringAr
     const BOOL bRefs = pView && pView->ResolveControlReferences(strText, bCall, refs.m_refs);
     // A bound section runs from the package of the rule's own form.
     const CPanelAttributes* pPanel = pRule ? pRule->GetPanel() : nullptr;
-    if (pRule && pRule->IsStaticStatement() && pPanel) {
+    if (pRule && pRule->IsStaticStatement() && pPanel && !pPanel->m_strPackageName.IsEmpty()) {
       statement->SetPackageCollection(pPanel->m_strPackageCollection);
       statement->SetPackageName(pPanel->m_strPackageName);
       statement->SetConsistencyToken(kProductConsistencyToken);

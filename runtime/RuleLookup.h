@@ -22,8 +22,8 @@ public:
   // Runs the statement and appends the text of every column of every row
   // (of the first column only with bFirstColumnOnly) to values. The rule,
   // when given, runs its bound section of its own form's package instead
-  // of the text when it has one; references to form controls are bound
-  // through the view. FALSE when any step failed: values are then left as
+  // of the text when it has one and the form names a package; references
+  // to form controls are bound through the view. FALSE when any step failed: values are then left as
   // they were and strFailure holds the component's message, or is empty
   // when the message was already shown. The statement is released on
   // every path; a lost connection (33057) is rolled back.
