@@ -220,3 +220,15 @@ void CActionBtnAttributes::SetLobBinding() {
   m_lobBinding.nTableIndex = LONG(strtol(m_secondList[2], nullptr, 10));
   m_lobBinding.nColumnIndex = LONG(SHORT(strtol(m_secondList[3], nullptr, 10)));
 }
+
+BOOL CActionBtnAttributes::GetLobMappings(CStringArray& values, CStringArray& extensions) const {
+  values.RemoveAll();
+  extensions.RemoveAll();
+  const INT_PTR n = m_secondList.GetSize();
+  if (n < 4 || (n - 4) % 2 != 0) return n == 4;
+  for (INT_PTR i = 4; i + 1 < n; i += 2) {
+    values.Add(m_secondList[i]);
+    extensions.Add(m_secondList[i + 1]);
+  }
+  return TRUE;
+}

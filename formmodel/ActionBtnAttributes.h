@@ -39,6 +39,9 @@ public:
   // Pairs of calling-form and opened-form controls (the shorter list rules).
   int GetLinkCount() const;
 
+  // The LOB settings' value-to-extension pairs (second list from element
+  // 4 on); FALSE, with both lists empty, when they do not come in pairs.
+  BOOL GetLobMappings(CStringArray& values, CStringArray& extensions) const;
   // Which action the caption names, by the host's captions.
   BOOL IsAction(UINT nCaptionId) const;
   // Deletes the sub-actions.

@@ -6,6 +6,7 @@
 // CFormModelServices until a program installs its own.
 #pragma once
 
+#include "afx/Coll.h"
 #include "afx/String.h"
 
 class IAServer;
@@ -47,8 +48,8 @@ public:
 
   // Describes a SELECT statement on the named server: names and SQL type
   // codes of its result columns. FALSE when it cannot be described.
-  virtual BOOL DescribeSelect(const CString& strServer, const CString& strSelect, class CStringArray& names,
-                              class CUIntArray& types) = 0;
+  virtual BOOL DescribeSelect(const CString& strServer, const CString& strSelect, CStringArray& names,
+                              CUIntArray& types) = 0;
 };
 
 // The host in force (a default CFormModelServices when none was installed).

@@ -90,6 +90,18 @@ public:
   BOOL IsRestricted() const { return !m_bShare; }
   void SetRestricted(BOOL b) { m_bShare = b ? 0 : 1; }
   const CFormPlacement* GetWindowPlacement() const { return &m_placement; }
+  const CString& GetOwner() const { return m_strOwner; }
+  void SetOwner(const CString& s) { m_strOwner = s; }
+  const CString& GetName() const { return m_strName; }
+  void SetName(const CString& s) { m_strName = s; }
+  const CString& GetRemarks() const { return m_strRemarks; }
+  void SetRemarks(const CString& s) { m_strRemarks = s; }
+  LONG GetCommitScope() const { return m_nCommitScope; }
+  void SetCommitScope(LONG n) { m_nCommitScope = n; }
+  LONG GetInitialFocusId() const { return m_nInitialFocus; }
+  BOOL GetShowFormTitle() const { return m_bShowFileName; }
+  const CString& GetInitialActionName() const { return m_strInitialActionName; }
+  CStringArray& GetInitialActionParams() { return m_initialActionParams; }
 
   LONG m_bStaticPackage = 0;
   CString m_strPackageCollection;

@@ -30,3 +30,5 @@ void CSqlSource::Load(CArchive& ar) {
   m_strAction = host.KeywordToLocal(strAction);
   m_strText = strText;
 }
+
+CString CSqlSource::GetActionKeyword() const { return FormModelHost().KeywordToEnglish(m_strAction); }

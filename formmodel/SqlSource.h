@@ -26,6 +26,9 @@ public:
   void Store(CArchive& ar) const;
   // The three texts, kind and statement translated to local captions.
   void Load(CArchive& ar);
+  // The statement as its English keyword ("Search", "Insert",
+  // "Update (Set)", "Update (Where)"), for code that matches statements.
+  CString GetActionKeyword() const;
   // Deletes the references.
   void ClearReferences();
 

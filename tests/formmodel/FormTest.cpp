@@ -259,6 +259,22 @@ TEST_F(FormTest, OldActionsLoadWithDefaults) {
   CActionBtnAttributes back;
   EXPECT_TRUE(Load(Store(lob), back));
   EXPECT_EQ(*back.GetColumnBinding(), (CColumnBinding{2, 7}));
+  struct Case {
+    std::vector<const char*> settings;
+    BOOL ok;
+    int pairs;
+  } cases[] = {{{"e", "", "1", "2"}, TRUE, 0},
+               {{"e", "", "1", "2", "GIF", ".gif", "BMP", ".bmp"}, TRUE, 2},
+               {{"e", "", "1", "2", "GIF"}, FALSE, 0},
+               {{"e"}, FALSE, 0}};
+  for (const Case& c : cases) {
+    CActionBtnAttributes m;
+    for (const char* s : c.settings) m.m_secondList.Add(s);
+    CStringArray values, extensions;
+    EXPECT_EQ(m.GetLobMappings(values, extensions), c.ok);
+    EXPECT_EQ(values.GetSize(), c.pairs);
+    EXPECT_EQ(extensions.GetSize(), c.pairs);
+  }
 }
 
 TEST_F(FormTest, DeeplyNestedMultipleActionsFailTheLoad) {

@@ -9,6 +9,7 @@
 #include "formmodel/JoinCondition.h"
 #include "formmodel/LOBImageAttributes.h"
 #include "formmodel/LabelAttributes.h"
+#include "formmodel/PanelAttributes.h"
 #include "formmodel/SortCondition.h"
 #include "gannock/VersionInfo.h"
 
@@ -192,6 +193,7 @@ TEST_F(RecordsTest, OldestTextBoxLoadsWithListDefaultsAndTranslatedKeywords) {
   EXPECT_EQ(r.m_strValueSource, CFormModelServices::BuiltInCaption(32806));
   EXPECT_EQ(r.GetReplaceValue(0)->m_strKind, "L-Literal");
   EXPECT_EQ(r.GetReplaceValue(0)->m_strAction, "L-Search");
+  EXPECT_EQ(r.GetReplaceValue(0)->GetActionKeyword(), "Search");
   EXPECT_EQ(r.GetReplaceValue(4), nullptr);
 }
 
@@ -502,6 +504,60 @@ TEST_F(RecordsTest, KeywordTranslationPassesUnknownTextUnchanged) {
   CFormModelServices plain;
   EXPECT_EQ(plain.KeywordToLocal("Multiple"), "多重");
   EXPECT_EQ(plain.KeywordToEnglish("UPDATE (Where)"), "Update (Where)");
+}
+
+}  // namespace
+
+namespace {
+
+// Groups written with a version older than the reader takes are stepped
+// over whole, so what follows them is read in its place.
+TEST_F(RecordsTest, OlderGroupsAreSteppedOver) {
+  CPanelAttributes panel;
+  Bytes b = StoreWith([](CArchive& ar) {
+    CStringArray owner;
+    CVersionInfo v20(ar, &owner, 20, 0), v30(ar, &owner, 30, 0), v80(ar, &owner, 70, 0), v100(ar, &owner, 100, 0);
+    ar << CString("SRV");
+    v20.Mark();
+    ar << CString("init") << LONG(0);
+    ar << CString("O") << CString("N") << CString("R") << LONG(0) << LONG(1) << LONG(0);
+    for (int i = 0; i < 11; ++i) ar << LONG(0);
+    ar << WORD(0) << WORD(0) << WORD(0);
+    ar << CString() << CString() << LONG(0) << CString() << CString() << LONG(0) << LONG(0);
+    v30.Mark();
+    ar << LONG(0);
+    v80.Mark();  // an older initial-action group the reader does not take
+    ar << LONG(0x12345678) << CString("junk");
+    v100.Mark();
+    ar << CString("jdbc:after");
+  });
+  EXPECT_TRUE(Load(b, panel));
+  EXPECT_EQ(panel.m_strInitialActionName, "init");
+  EXPECT_TRUE(panel.m_bShowFileName);
+  EXPECT_EQ(panel.m_strJdbcUrl, "jdbc:after");
+
+  host.SetFormatVersion(1);
+  Bytes tail;
+  PutText(tail, "Existing Values");
+  PutShort(tail, 0);
+  Bytes textBox = OldestTextBox(0);
+  tail.insert(tail.end(), textBox.begin(), textBox.end());
+  Bytes list = StoreWith([](CArchive& ar) {
+    CStringArray owner;
+    CVersionInfo v30(ar, &owner, 30, 0), v70(ar, &owner, 60, 0);
+    ar << LONG(1);
+    v30.Mark();
+    for (const char* s : {"n", "h", "f", "$"}) ar << CString(s);
+    ar << DWORD(10) << DWORD(0) << DWORD(1) << DWORD(0) << DWORD(0) << DWORD(0) << WORD(2) << WORD(0) << WORD(1);
+    v70.Mark();  // an older locked-position group
+    ar << DWORD(9) << DWORD(9);
+  });
+  list.insert(list.end(), tail.begin(), tail.end());
+  CListExtCtrlAttributes r;
+  EXPECT_TRUE(Load(list, r));
+  ASSERT_EQ(r.GetColumnCount(), 1);
+  EXPECT_EQ(r.m_columnLocked[0], 0);
+  EXPECT_EQ(r.m_strDefaultValue, "dv");
 }
 
 }  // namespace
