@@ -282,6 +282,34 @@ void BM_DispatchFetchSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_DispatchFetchSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(7);
 
+// One GetValue dispatch call on the current row: the cost per cell of the
+// dispatch path alone (argument 0: INTEGER column ID, 5: VARCHAR NAME).
+void BM_DispatchGetValue(benchmark::State& state) {
+  FillSqlite();
+  IAEnterprise root;
+  IAConnection conn;
+  if (!OpenDispatch("BENCH", "bench", "", root, conn)) {
+    state.SkipWithError("connect through the component failed");
+    return;
+  }
+  {
+    IAStatement s(IAStatements(conn.Statements(KoltMissingArg())).Add());
+    s.SetSqlText(kSelect);
+    IASqlStatus(s.Open()).ReleaseDispatch();
+    IASqlStatus(s.Fetch(COleVariant(LONG(-1)))).ReleaseDispatch();
+    const COleVariant column(LONG(state.range(0)));
+    std::size_t sum = 0;
+    for (auto _ : state) {
+      COleVariant v = s.GetValue(column);
+      sum += Touch(v);
+    }
+    benchmark::DoNotOptimize(sum);
+    IASqlStatus(s.Close()).ReleaseDispatch();
+  }
+  IASqlStatus(conn.Close()).ReleaseDispatch();
+}
+BENCHMARK(BM_DispatchGetValue)->Arg(0)->Arg(5);
+
 void BM_DispatchFetchPostgres(benchmark::State& state) {
   FillPostgres();
   kolt::ServerDefinition d;

@@ -116,6 +116,11 @@ TEST_F(KoltComponentRoot, StartupErrorNamesTheFileAndLine) {
   ASSERT_TRUE(second.CreateDispatch(KoltDispatch::kEnterpriseProgId));
   EXPECT_EQ(second.GetServerDefinitionFile(), good.c_str());
   EXPECT_TRUE(Take(second.GetStartupError()).nothing);
+  // An empty path goes back to the default file.
+  second.SetServerDefinitionFile("");
+  EXPECT_EQ(second.GetServerDefinitionFile(), (m_config->Dir() + "/kolt-servers.def").c_str());
+  EXPECT_EQ(RegistryText("SOFTWARE\\QBX\\KOLT", "ServerDefinitionFile"), "<no value>");
+  EXPECT_TRUE(Take(second.GetStartupError()).nothing);
 }
 
 TEST_F(KoltComponentRoot, ServersAnswerTheirDefinitionsByPositionAndName) {
@@ -237,6 +242,41 @@ TEST_F(KoltComponentRoot, WindowsAnswerThroughTheHooksTheWindowLayerInstalls) {
   EXPECT_EQ(busy[0].window, 12);
   EXPECT_EQ(busy[1].text, "Still fetching...");
   EXPECT_FALSE(busy[2].shown);
+}
+
+TEST_F(KoltComponentRoot, ColumnsLoadedByCountAndPropertiesAnswerThemBack) {
+  std::string file = Write("servers.def", "[server ONE]\ndriver = sqlite\nlocation = " + m_config->Dir() + "\n");
+  IAEnterprise root;
+  ASSERT_TRUE(root.CreateDispatch(KoltDispatch::kEnterpriseProgId));
+  root.SetServerDefinitionFile(file.c_str());
+  IAConnection conn(IAConnections(IAServer(root.Servers(COleVariant("ONE"))).Connections(KoltMissingArg())).Add());
+  IAStatement s(IAStatements(conn.Statements(KoltMissingArg())).Add());
+  IAColumns columns(s.GetColumns());  // nothing to describe yet: an empty collection
+  ASSERT_FALSE(IAError(columns, FALSE).GetIsError());
+  EXPECT_EQ(columns.GetCount(), 0);
+  columns.SetCount(2);
+  IAColumn second(columns.Item(COleVariant(short(1))));
+  second.SetOwner("SALES");
+  second.SetTableName("ORDERS");
+  second.SetName("order no");
+  second.SetLength(12);
+  second.SetSqlType(409);
+  EXPECT_EQ(second.GetOwner(), "SALES");
+  EXPECT_EQ(second.GetQuotedName('"'), "\"order no\"");
+  EXPECT_TRUE(second.GetClobFlag());
+  EXPECT_EQ(IAColumn(columns.Item(COleVariant(short(1)))).GetLength(), 12);
+  // A column of a collection made smaller since fails as a call, not a crash.
+  columns.SetCount(1);
+  EXPECT_THROW(
+      {
+        try {
+          second.GetLength();
+        } catch (CException* e) {
+          e->Delete();
+          throw 1;
+        }
+      },
+      int);
 }
 
 TEST_F(KoltComponentRoot, CharacterConverterTellsSingleFromDoubleByteText) {

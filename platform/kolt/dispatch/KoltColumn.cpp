@@ -4,7 +4,7 @@
 #include "kolt/KoltDispatchIds.h"
 
 HRESULT CKoltColumn::OnSetSqlType(CDispatchCall& c) {
-  kolt::ColumnInfo& col = Col();
+  kolt::ColumnInfo& col = Col(c);
   col.sqlType = c.ValueI2();
   int type = kolt::baseType(col.sqlType);
   col.blob = type == kolt::kBlob;
@@ -15,7 +15,7 @@ HRESULT CKoltColumn::OnSetSqlType(CDispatchCall& c) {
 
 // The type as a column list shows it: with its length or precision.
 HRESULT CKoltColumn::OnString12(CDispatchCall& c) {
-  const kolt::ColumnInfo& col = Col();
+  const kolt::ColumnInfo& col = Col(c);
   std::string text = col.typeName;
   if (text.find('(') == std::string::npos) {
     switch (kolt::baseType(col.sqlType)) {
@@ -33,7 +33,7 @@ HRESULT CKoltColumn::OnString12(CDispatchCall& c) {
 
 HRESULT CKoltColumn::OnQuotedName(CDispatchCall& c) {
   char quote = char(c.ArgI2(0, '"'));
-  return c.ReturnString(quote ? Col().quotedName(quote).c_str() : Col().name.c_str());
+  return c.ReturnString(quote ? Col(c).quotedName(quote).c_str() : Col(c).name.c_str());
 }
 
 const CDispatchTable& CKoltColumn::Table() {

@@ -220,7 +220,8 @@ void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::
         if (!BytesToVariant(v.str(), out)) out.vt = VT_EMPTY;
         return;
       }
-      if (type == kolt::kChar && column.length > 0) return PaddedText(v.str(), size_t(column.length), out);
+      if ((type == kolt::kChar || type == kolt::kGraphic) && column.length > 0)
+        return PaddedText(v.str(), size_t(column.length), out);
       return TextVariant(v.str(), out);
     case ValueKind::Decimal:
     case ValueKind::Date:
