@@ -239,7 +239,8 @@ BOOL CRuleEngine::CheckTypedValue(IRuleView& view, int nControlId, CValueCheck::
   check.pView = &view;
   check.pValue = &out;
   VariantClear(&out);
-  if (Instance().CheckText(rule, check, strText)) return TRUE;
+  // Any data descriptor asks, check boxes too: judged as a control's value.
+  if (Instance().JudgeDataType(rule, check, strText, FALSE)) return TRUE;
   VariantClear(&out);
   rule.GetText(strReason);
   return FALSE;

@@ -128,6 +128,12 @@ TEST_F(RuleChecksTest, DataTypeTargetsAndTheCallersText) {
   CObArray failures;
   CString strText("12");
   EXPECT_FALSE(rule.CheckText(CRuleOb::kInsert, &m_form.m_view, nullptr, &failures, strText));
+  // The typed value a check box's column takes is judged as a control's.
+  m_form.m_view.Add(1, "F", new CTypedTextBoxCtrl(496, CFormCtrl::kCheckBox), "1");
+  CRuleValueOb one(CRuleOb::kEqual, &m_form);
+  one.SetTargetId(1);
+  one.SetValue("1");
+  EXPECT_TRUE(Holds(one));
   m_form.m_view.Add(1, "F", new CLabelCtrl, "12");
   EXPECT_FALSE(Holds(rule));
   m_form.m_view.Add(1, "F", nullptr, "12");
