@@ -316,6 +316,34 @@ TEST_F(RuleArchiveTest, DamagedTreesAreRefused) {
                         ar.WriteObject(&table);
                       }),
                       group));
+  // An item read twice, in the same group or in a nested one, and a group
+  // that holds itself.
+  auto* pShared = new CRuleNullValOb;
+  CRuleGroup inner;
+  inner.AddItem(pShared);
+  EXPECT_TRUE(Refused(StoreWith([&](CArchive& ar) {
+                        ar << LONG(0);
+                        ar.WriteCount(2);
+                        ar.WriteObject(pShared);
+                        ar.WriteObject(pShared);
+                      }),
+                      group));
+  EXPECT_TRUE(Refused(StoreWith([&](CArchive& ar) {
+                        ar << LONG(0);
+                        ar.WriteCount(2);
+                        ar.WriteObject(&inner);
+                        ar.WriteObject(pShared);
+                      }),
+                      group));
+  CRuleGroup cyclic;
+  cyclic.AddItem(&cyclic);
+  const Bytes cycle = StoreWith([&](CArchive& ar) {
+    ar << LONG(0);
+    ar.WriteCount(1);
+    ar.WriteObject(&cyclic);
+  });
+  cyclic.SetItemCount(0);
+  EXPECT_TRUE(Refused(cycle, group));
   // Groups nested past the limit.
   auto* pTop = new CRuleGroup;
   CRuleGroup* pAt = pTop;
