@@ -1,0 +1,171 @@
+// The locale number parser. Symbols (signs, separators, currency) are the
+// user's locale's and are compared with the locale's comparison ignoring
+// case and width; conversion is independent of the process's C locale.
+#include "runtime/ParseLocaleNumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "win32/Win32.h"
+
+namespace {
+
+CString LocaleText(LCTYPE type, const char* pszDefault) {
+  char buf[32] = {};
+  if (GetLocaleInfo(LOCALE_USER_DEFAULT, type, buf, int(sizeof buf)) <= 0 || !buf[0]) return CString(pszDefault);
+  return CString(buf);
+}
+
+class CNumberScanner {
+public:
+  CNumberScanner(const std::string& text, size_t nPos, size_t nEnd) : m_text(text), m_nPos(nPos), m_nEnd(nEnd) {}
+
+  // TRUE and past the symbol when it stands at the current place.
+  bool Take(const CString& strSymbol) {
+    const size_t n = size_t(strSymbol.GetLength());
+    if (n == 0 || m_nEnd - m_nPos < n) return false;
+    if (CompareString(LOCALE_USER_DEFAULT, NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH,
+                      m_text.data() + m_nPos, int(n), strSymbol.GetString(), int(n)) != CSTR_EQUAL)
+      return false;
+    m_nPos += n;
+    return true;
+  }
+  bool TakeChar(char ch) {
+    if (m_nPos < m_nEnd && m_text[m_nPos] == ch) {
+      ++m_nPos;
+      return true;
+    }
+    return false;
+  }
+  void SkipBlanks() {
+    while (m_nPos < m_nEnd && (m_text[m_nPos] == ' ' || m_text[m_nPos] == '\t')) ++m_nPos;
+  }
+  bool AtEnd() const { return m_nPos >= m_nEnd; }
+  char Peek() const { return m_nPos < m_nEnd ? m_text[m_nPos] : '\0'; }
+
+private:
+  const std::string& m_text;
+  size_t m_nPos;
+  size_t m_nEnd;
+};
+
+struct CAffixes {
+  bool bSign = false;
+  bool bNegative = false;
+  bool bCurrency = false;
+  bool bPercent = false;
+};
+
+// Signs, currency symbol and "%" before or after the number, each once.
+// FALSE when one comes a second time.
+bool ScanAffixes(CNumberScanner& scan, CAffixes& seen, const CString& strNegative, const CString& strPositive,
+                 const CString& strCurrency) {
+  for (;;) {
+    if (scan.Take(strNegative)) {
+      if (seen.bSign) return false;
+      seen.bSign = seen.bNegative = true;
+    } else if (scan.Take(strPositive)) {
+      if (seen.bSign) return false;
+      seen.bSign = true;
+    } else if (scan.Take(strCurrency)) {
+      if (seen.bCurrency) return false;
+      seen.bCurrency = true;
+    } else if (scan.TakeChar('%')) {
+      if (seen.bPercent) return false;
+      seen.bPercent = true;
+    } else {
+      return true;
+    }
+  }
+}
+
+}  // namespace
+
+BOOL ParseLocaleNumber(const char* pszText, const CString& strCurrency, BOOL* pIsInteger, int* pIntValue,
+                       double* pDoubleValue, CString* pPlainText) {
+  if (pIsInteger) *pIsInteger = FALSE;
+  const CString strNegative = LocaleText(LOCALE_SNEGATIVESIGN, "-");
+  const CString strPositive = LocaleText(LOCALE_SPOSITIVESIGN, "+");
+  const CString strThousands = LocaleText(LOCALE_STHOUSAND, ",");
+  const CString strDecimal = LocaleText(LOCALE_SDECIMAL, ".");
+
+  CString strText(pszText ? pszText : "");
+  strText.Trim();
+  const std::string& text = strText.str();
+  size_t nBegin = 0, nEnd = text.size();
+  CAffixes seen;
+  // Parentheses around the number stand for its negative sign.
+  if (text.size() > 2 && text.front() == '(' && text.back() == ')') {
+    seen.bSign = seen.bNegative = true;
+    ++nBegin;
+    --nEnd;
+  }
+  CNumberScanner scan(text, nBegin, nEnd);
+  scan.SkipBlanks();
+  if (!ScanAffixes(scan, seen, strNegative, strPositive, strCurrency)) return FALSE;
+  scan.SkipBlanks();
+
+  std::string plain;
+  bool bDecimal = false, bExponent = false;
+  for (;;) {
+    const char ch = scan.Peek();
+    if (ch >= '0' && ch <= '9') {
+      plain += ch;
+      scan.TakeChar(ch);
+    } else if (scan.Take(strThousands)) {
+      // Thousands separators may stand anywhere in the digits.
+    } else if (scan.Take(strDecimal)) {
+      if (bDecimal || bExponent) return FALSE;
+      bDecimal = true;
+      plain += '.';
+    } else if (ch == 'e' || ch == 'E') {
+      if (bExponent) return FALSE;
+      bExponent = true;
+      scan.TakeChar(ch);
+      plain += 'E';
+      if (scan.Take(strNegative))
+        plain += '-';
+      else
+        scan.Take(strPositive);
+    } else {
+      break;
+    }
+  }
+
+  scan.SkipBlanks();
+  if (!ScanAffixes(scan, seen, strNegative, strPositive, strCurrency)) return FALSE;
+  scan.SkipBlanks();
+  if (!scan.AtEnd() || plain.empty()) return FALSE;
+  if (seen.bNegative) plain.insert(plain.begin(), '-');
+
+  const char* pFirst = plain.data();
+  const char* pLast = plain.data() + plain.size();
+  double dValue = 0;
+  BOOL bInteger = FALSE;
+  int nValue = 0;
+  if (bDecimal || bExponent) {
+    auto [p, ec] = std::from_chars(pFirst, pLast, dValue);
+    if (p != pLast || ec != std::errc()) return FALSE;
+    if (dValue >= -2147483648.0 && dValue <= 2147483647.0 && std::floor(dValue) == dValue) {
+      bInteger = TRUE;
+      nValue = int(dValue);
+    }
+  } else {
+    long long llValue = 0;
+    auto [p, ec] = std::from_chars(pFirst, pLast, llValue);
+    if (p != pLast) return FALSE;
+    if (ec == std::errc() && llValue >= -2147483648LL && llValue <= 2147483647LL) {
+      bInteger = TRUE;
+      nValue = int(llValue);
+    }
+    // Beyond 64 bits the digits still make a number, only not an integer.
+    auto [q, ecd] = std::from_chars(pFirst, pLast, dValue);
+    if (q != pLast || ecd != std::errc()) return FALSE;
+  }
+  if (pPlainText) *pPlainText += CString(plain);
+  if (pIsInteger) *pIsInteger = bInteger;
+  if (pIntValue && bInteger) *pIntValue = nValue;
+  if (pDoubleValue) *pDoubleValue = dValue;
+  return TRUE;
+}

@@ -1,0 +1,86 @@
+// The locale number parser in a locale with a decimal point and one with a
+// decimal comma.
+#include <gtest/gtest.h>
+
+#include "runtime/ParseLocaleNumber.h"
+#include "tests/win32/TestSupport.h"
+#include "win32/LocaleData.h"
+
+namespace {
+
+struct Case {
+  LCID lcid;
+  const char* text;
+  const char* currency;
+  bool valid;
+  bool integral;
+  double value;
+  const char* plain;
+};
+
+constexpr LCID kUs = 0x0409, kGerman = 0x0407;
+
+const Case kCases[] = {
+    {kUs, "(1,234.50)", "$", true, false, -1234.5, "-1234.50"},
+    {kUs, "(1,234)", "$", true, true, -1234, "-1234"},
+    {kUs, "$ 12", "$", true, true, 12, "12"},
+    {kUs, "12 $", "$", true, true, 12, "12"},
+    {kUs, "5%", "$", true, true, 5, "5"},
+    {kUs, "-12%", "$", true, true, -12, "-12"},
+    {kUs, "(3)", "$", true, true, -3, "-3"},
+    {kUs, "  42  ", "$", true, true, 42, "42"},
+    {kUs, "1,2,3", "$", true, true, 123, "123"},
+    {kUs, "1.5E3", "$", true, true, 1500, "1.5E3"},
+    {kUs, "1.5E-1", "$", true, false, 0.15, "1.5E-1"},
+    {kUs, "12.5e-3", "$", true, false, 0.0125, "12.5E-3"},
+    {kUs, "99999999999", "$", true, false, 99999999999.0, "99999999999"},
+    {kUs, "123456789012345678901234", "$", true, false, 123456789012345678901234.0, "123456789012345678901234"},
+    {kUs, "2147483647", "$", true, true, 2147483647, "2147483647"},
+    {kUs, "-2147483648", "$", true, true, -2147483648.0, "-2147483648"},
+    {kUs, "2147483648", "$", true, false, 2147483648.0, "2147483648"},
+    {kUs, "EUR 7", "eur", true, true, 7, "7"},
+    {kUs, "--5", "$", false, false, 0, ""},
+    {kUs, "-5-", "$", false, false, 0, ""},
+    {kUs, "+-5", "$", false, false, 0, ""},
+    {kUs, "-(3)", "$", false, false, 0, ""},
+    {kUs, "$5$", "$", false, false, 0, ""},
+    {kUs, "%5%", "$", false, false, 0, ""},
+    {kUs, "1.5E3.2", "$", false, false, 0, ""},
+    {kUs, "1e5e3", "$", false, false, 0, ""},
+    {kUs, "1.2.3", "$", false, false, 0, ""},
+    {kUs, "12abc", "$", false, false, 0, ""},
+    {kUs, "", "$", false, false, 0, ""},
+    {kUs, "$", "$", false, false, 0, ""},
+    {kUs, "1E", "$", false, false, 0, ""},
+    {kUs, "1e999", "$", false, false, 0, ""},
+    {kGerman, "(1.234,50)", "€", true, false, -1234.5, "-1234.50"},
+    {kGerman, "1.234", "€", true, true, 1234, "1234"},
+    {kGerman, "12,5 €", "€", true, false, 12.5, "12.5"},
+    {kGerman, "12.5", "€", true, true, 125, "125"},
+    {kGerman, "1,2,3", "€", false, false, 0, ""},
+    {kGerman, "-1,5E2", "€", true, true, -150, "-1.5E2"},
+};
+
+TEST(ParseLocaleNumberTest, TableInTwoLocales) {
+  ScopedConfigDir config;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.lcid << " \"" << c.text << "\"");
+    SetLocaleForTesting(c.lcid);
+    BOOL bInteger = TRUE;
+    int nValue = -1;
+    double dValue = -1;
+    CString strPlain;
+    const BOOL bValid = ParseLocaleNumber(c.text, c.currency, &bInteger, &nValue, &dValue, &strPlain);
+    EXPECT_EQ(bValid != FALSE, c.valid);
+    if (!c.valid) continue;
+    EXPECT_EQ(bInteger != FALSE, c.integral);
+    if (c.integral) {
+      EXPECT_EQ(nValue, int(c.value));
+    }
+    EXPECT_DOUBLE_EQ(dValue, c.value);
+    EXPECT_EQ(strPlain, c.plain);
+  }
+  SetLocaleForTesting(0);
+}
+
+}  // namespace

@@ -1,0 +1,428 @@
+// The checks of the rule classes that need no database: data types by
+// text, NULL against the "EnterNullAs" text, lengths in characters, blanks,
+// the character set through the component's converter, comparisons and
+// ranges (typed, with dates, and as texts on unbound controls), written
+// value lists and text patterns, and the rules' texts and message box.
+#include <string>
+
+#include "com/OleVariant.h"
+#include "formmodel/CheckBoxCtrl.h"
+#include "formmodel/LabelCtrl.h"
+#include "formmodel/RuleCharSetOb.h"
+#include "formmodel/RuleDataTypeOb.h"
+#include "formmodel/RuleLengthOb.h"
+#include "formmodel/RuleListOb.h"
+#include "formmodel/RuleNoBlanksOb.h"
+#include "formmodel/RuleNullValOb.h"
+#include "formmodel/RuleStringOb.h"
+#include "formmodel/RuleValBetweenOb.h"
+#include "formmodel/RuleValueOb.h"
+#include "kolt/dispatch/KoltRegisterFactories.h"
+#include "runtime/RuleLookup.h"
+#include "tests/runtime/RuleTestSupport.h"
+#include "win32/LocaleData.h"
+
+namespace ruletest {
+namespace {
+
+std::string Repr(const VARIANT& v) {
+  switch (v.vt) {
+  case VT_EMPTY: return "empty";
+  case VT_I2: return "I2:" + std::to_string(v.iVal);
+  case VT_I4: return "I4:" + std::to_string(v.lVal);
+  case VT_R8: {
+    char buf[64];
+    snprintf(buf, sizeof buf, "R8:%g", v.dblVal);
+    return buf;
+  }
+  case VT_BSTR: return "S:" + CRuleLookup::VariantText(v).str();
+  default: return "vt" + std::to_string(v.vt);
+  }
+}
+
+class RuleChecksTest : public RuleTest {
+protected:
+  void SetUp() override {
+    RuleTest::SetUp();
+    m_config = std::make_unique<ScopedConfigDir>();
+    SetLocaleForTesting(0x0409);
+  }
+  void TearDown() override {
+    SetLocaleForTesting(0);
+    m_config.reset();
+    RuleTest::TearDown();
+  }
+  // Control 1, "F", with a descriptor of the given column type (0: none).
+  void Target(SHORT nSqlType, const std::string& value, bool bDescriptor = true) {
+    m_form.m_view.Add(1, "F", bDescriptor ? new CTypedTextBoxCtrl(nSqlType) : nullptr, value);
+  }
+  template <class Rule>
+  std::unique_ptr<Rule> Make(int nType) {
+    auto p = std::make_unique<Rule>(nType, &m_form);
+    p->SetTargetId(1);
+    return p;
+  }
+  std::unique_ptr<ScopedConfigDir> m_config;
+};
+
+TEST_F(RuleChecksTest, DataTypeByText) {
+  struct Row {
+    int type;
+    const char* text;
+    bool holds;
+    const char* value;
+  } rows[] = {
+      {0, "32767", true, "I2:32767"},
+      {0, "32768", false, "empty"},
+      {0, "1.0", true, "I2:1"},
+      {0, "1.5", false, "empty"},
+      {0, "(1,234)", true, "I2:-1234"},
+      {0, "40000", false, "empty"},
+      {1, " 2147483647 ", true, "I4:2147483647"},
+      {1, "2147483648", false, "empty"},
+      {1, "99999999999999999999", false, "empty"},
+      {2, "12", true, "S:12"},
+      {2, "1234567890123456789.25", true, "S:1234567890123456789.25"},
+      {2, "(3)", true, "S:-3"},
+      {2, "5%", true, "S:5"},
+      {2, "12 $", true, "S:12"},
+      {2, "-12%", true, "S:-12"},
+      {2, "12.5e-3", true, "S:12.5E-3"},
+      {2, "1e5e3", false, "empty"},
+      {2, "1.2.3", false, "empty"},
+      {2, "--1", false, "empty"},
+      {3, "(3.5)", true, "R8:-3.5"},
+      {3, "1E5", true, "R8:100000"},
+      {3, "abc", false, "empty"},
+      {4, "12/31/2020", true, "S:2020-12-31"},
+      {4, "2000-02-29", true, "S:2000-02-29"},
+      {4, "2001-02-29", false, "empty"},
+      {4, "2001-02-30", false, "empty"},
+      {4, "2001-13-01", false, "empty"},
+      {5, "23.59.59", true, "S:23.59.59"},
+      {5, "25.00.00", false, "empty"},
+      {5, "10.61.00", false, "empty"},
+      {6, "2001-12-31-23.59.59.000001", true, "S:2001-12-31-23.59.59.000001"},
+      {6, "2001-02-30-10.00.00.000000", false, "empty"},
+      {6, "2001-12-31-25.00.00.000000", false, "empty"},
+      {27, "1", false, "empty"},
+  };
+  Target(0, "");
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "type " << r.type << " \"" << r.text << "\"");
+    m_form.m_view.SetValue(1, r.text);
+    CRuleDataTypeOb rule(r.type, &m_form);
+    rule.SetTargetId(1);
+    COleVariant value;
+    EXPECT_EQ(Holds(rule, &value), r.holds);
+    EXPECT_EQ(Repr(value), r.value);
+  }
+}
+
+TEST_F(RuleChecksTest, DataTypeTargetsAndTheCallersText) {
+  CRuleDataTypeOb rule(CRuleOb::kInteger, &m_form);
+  rule.SetTargetId(1);
+  // Check boxes take "$" as their currency; labels and missing controls fail.
+  m_form.m_view.Add(1, "F", new CCheckBoxCtrl, "$12");
+  EXPECT_TRUE(Holds(rule));
+  CObArray failures;
+  CString strText("12");
+  EXPECT_FALSE(rule.CheckText(CRuleOb::kInsert, &m_form.m_view, nullptr, &failures, strText));
+  // The typed value a check box's column takes is judged as a control's.
+  m_form.m_view.Add(1, "F", new CTypedTextBoxCtrl(496, CFormCtrl::kCheckBox), "1");
+  CRuleValueOb one(CRuleOb::kEqual, &m_form);
+  one.SetTargetId(1);
+  one.SetValue("1");
+  EXPECT_TRUE(Holds(one));
+  m_form.m_view.Add(1, "F", new CLabelCtrl, "12");
+  EXPECT_FALSE(Holds(rule));
+  m_form.m_view.Add(1, "F", nullptr, "12");
+  EXPECT_FALSE(Holds(rule));
+
+  // CheckText judges the given text and leaves it as it is.
+  Target(0, "ignored");
+  const struct {
+    int type;
+    const char* text;
+    const char* value;
+  } given[] = {{CRuleOb::kTime, " 23:59:59 ", "S:23.59.59"}, {CRuleOb::kDecimal, "12", "S:12"}};
+  for (const auto& g : given) {
+    CRuleDataTypeOb typed(g.type, &m_form);
+    typed.SetTargetId(1);
+    CString text(g.text);
+    COleVariant value;
+    EXPECT_TRUE(typed.CheckText(CRuleOb::kInsert, &m_form.m_view, nullptr, &failures, text, &value));
+    EXPECT_EQ(text, g.text);
+    EXPECT_EQ(Repr(value), g.value);
+  }
+  // A rule whose events exclude the operation holds without looking.
+  CRuleDataTypeOb never(CRuleOb::kInteger, &m_form);
+  never.SetTargetId(1);
+  never.SetOnInsert(FALSE);
+  EXPECT_TRUE(Holds(never));
+}
+
+TEST_F(RuleChecksTest, NullAgainstEnterNullAs) {
+  struct Row {
+    const char* enterNullAs;
+    const char* value;
+    bool isNull;
+  } rows[] = {
+      {"-", "-", true}, {"-", "", false}, {"-", " - ", true}, {"NULL", "NULL", true}, {"NULL", "-", false},
+      {"NULL", "null", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.enterNullAs << " / \"" << r.value << "\"");
+    Target(0, r.value);
+    m_form.m_view.m_strEnterNullAs = r.enterNullAs;
+    EXPECT_EQ(Holds(*Make<CRuleNullValOb>(CRuleOb::kIsNull)), r.isNull);
+    EXPECT_EQ(Holds(*Make<CRuleNullValOb>(CRuleOb::kIsNotNull)), !r.isNull);
+  }
+}
+
+TEST_F(RuleChecksTest, EnterNullAsComesFromTheProfileByDefault) {
+  CWinApp app("Quenzel");
+  app.SetRegistryKey("QBX");
+  app.WriteProfileString("Options", "EnterNullAs", "<null>");
+  IRuleView& view = m_form.m_view;
+  EXPECT_EQ(view.IRuleView::GetEnterNullAs(), "<null>");
+}
+
+TEST_F(RuleChecksTest, LengthsCountCharactersAfterTrimming) {
+  struct Row {
+    int type;
+    const char* value;
+    int length;
+    bool holds;
+  } rows[] = {
+      {17, " ab ", 2, true},  {17, "中文", 2, true},  {18, "中文", 4, true}, {19, "abc", 2, true},
+      {19, "ab", 2, false},   {20, "ab", 2, true},    {21, "a", 2, true},    {21, "中文字", 3, false},
+      {22, "中文字", 3, true}, {17, "", 0, true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.type << " \"" << r.value << "\" " << r.length);
+    Target(0, r.value);
+    auto rule = Make<CRuleLengthOb>(r.type);
+    rule->SetLength(r.length);
+    EXPECT_EQ(Holds(*rule), r.holds);
+  }
+}
+
+TEST_F(RuleChecksTest, BlanksAndCharacterSets) {
+  KoltRegisterFactories();
+  struct Row {
+    const char* value;
+    bool noBlanks, single, dbl;
+  } rows[] = {
+      {"A B", false, true, false}, {" AB ", true, true, false}, {"", true, true, true},
+      {"中文", true, false, true}, {"a中", true, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.value);
+    Target(0, r.value);
+    EXPECT_EQ(Holds(*Make<CRuleNoBlanksOb>(CRuleOb::kNoBlanks)), r.noBlanks);
+    EXPECT_EQ(Holds(*Make<CRuleCharSetOb>(CRuleOb::kSingleByte)), r.single);
+    EXPECT_EQ(Holds(*Make<CRuleCharSetOb>(CRuleOb::kDoubleByte)), r.dbl);
+  }
+}
+
+TEST_F(RuleChecksTest, ComparisonsAreTypedByTheColumn) {
+  struct Row {
+    SHORT sqlType;  // 0: no descriptor, texts compared
+    int type;
+    const char* operand;
+    const char* value;
+    bool holds;
+  } rows[] = {
+      {496, 9, "10", "9", false},
+      {496, 9, "10", "11", true},
+      {496, 10, "999", "1,000", true},
+      {496, 7, "10", "010", true},
+      {496, 8, "10", "10", false},
+      {496, 9, "abc", "5", false},
+      {496, 11, "10", "x", false},
+      {0, 9, "10", "9", true},
+      {0, 11, "b", "a", true},
+      {452, 9, "B", "a", true},
+      {485, 9, "123456789012345678.01", "123456789012345678.02", true},
+      {485, 12, "9.75", "10.5", false},
+      {485, 10, "-2.50", "-2.5", true},
+      {384, 9, "12/31/2020", "2021-01-01", true},
+      {384, 10, "12/31/2020", "12/31/2020", true},
+      {384, 11, "12/31/2020", "2020-12-31", false},
+      {388, 11, "12:00:00", "11.59.59", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.sqlType << " type " << r.type << " " << r.value << " vs " << r.operand);
+    Target(r.sqlType, r.value, r.sqlType != 0);
+    auto rule = Make<CRuleValueOb>(r.type);
+    rule->SetValue(r.operand);
+    EXPECT_EQ(Holds(*rule), r.holds);
+  }
+}
+
+TEST_F(RuleChecksTest, AnOperandThatIsNoDateFailsWithTheDateMessage) {
+  Target(384, "2020-01-01");
+  auto rule = Make<CRuleValueOb>(CRuleOb::kGreater);
+  rule->SetValue("2020-02-30");
+  rule->SetMessage("own");
+  EXPECT_FALSE(Holds(*rule));
+  EXPECT_EQ(rule->GetMessage(), "在驗證規則中指定的日期格式無效。");
+}
+
+TEST_F(RuleChecksTest, RangesIncludeBothBoundsAndNormaliseDates) {
+  struct Row {
+    SHORT sqlType;
+    const char* low;
+    const char* high;
+    const char* value;
+    bool holds;
+  } rows[] = {
+      {496, "10", "20", "10", true},
+      {496, "10", "20", "20", true},
+      {496, "10", "20", "9", false},
+      {496, "1", "5", "3", true},
+      {0, "10", "20", "100", true},
+      {0, "10", "20", "3", false},
+      {384, "01/01/2020", "12/31/2020", "2020-06-15", true},
+      {384, "01/01/2020", "12/31/2020", "12/31/2020", true},
+      {384, "01/01/2020", "12/31/2020", "2021-01-01", false},
+      {384, "2020-02-30", "12/31/2020", "2020-06-15", false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.sqlType << " " << r.value << " in " << r.low << ".." << r.high);
+    Target(r.sqlType, r.value, r.sqlType != 0);
+    auto rule = Make<CRuleValBetweenOb>(CRuleOb::kBetween);
+    rule->SetLowValue(r.low);
+    rule->SetHighValue(r.high);
+    EXPECT_EQ(Holds(*rule), r.holds);
+  }
+}
+
+TEST_F(RuleChecksTest, WrittenListsAndTextPatterns) {
+  struct Row {
+    SHORT sqlType;
+    int type;
+    std::vector<const char*> values;
+    const char* value;
+    bool holds;
+  } rows[] = {
+      {0, 7, {"a", "b", "c"}, "b", true},
+      {0, 7, {"a", "b", "c"}, "d", false},
+      {0, 8, {"a", "b", "c"}, "d", true},
+      {0, 8, {"a", "b", "c"}, "a", false},
+      {0, 7, {}, "x", true},
+      {0, 8, {}, "x", true},
+      {0, 7, {"A  "}, "A", true},
+      {384, 7, {"12/31/2020"}, "2020-12-31", true},
+      {384, 7, {"2020-02-30", "2020-12-31"}, "2020-12-31", false},
+      {0, 14, {"zz", "ab"}, "xaby", true},
+      {0, 14, {"AB"}, "xaby", false},
+      {0, 15, {"ab"}, "abab", true},
+      {0, 15, {""}, "anything", true},
+      {0, 15, {"abc"}, "ab", false},
+      {0, 16, {"ab"}, "abab", true},
+      {0, 16, {"文"}, "中文", true},
+      {0, 16, {"ba"}, "abab", false},
+      {0, 14, {}, "x", true},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.sqlType << " type " << r.type << " \"" << r.value << "\"");
+    Target(r.sqlType, r.value, r.sqlType != 0);
+    CStringArray values;
+    for (const char* v : r.values) values.Add(v);
+    if (r.type == 7 || r.type == 8) {
+      auto rule = Make<CRuleListOb>(r.type);
+      rule->SetValues(values);
+      EXPECT_EQ(Holds(*rule), r.holds);
+    } else {
+      auto rule = Make<CRuleStringOb>(r.type);
+      rule->SetValues(values);
+      EXPECT_EQ(Holds(*rule), r.holds);
+    }
+  }
+}
+
+TEST_F(RuleChecksTest, ColumnValuesOfAnUnboundControlAndControlsWithoutText) {
+  Target(0, "x");
+  auto rule = Make<CRuleListOb>(CRuleOb::kEqual);
+  rule->SetSource(CRuleValueList::kColumnValues);
+  ExpectMessageBox(IDOK, "控制項未連結至直欄。");
+  EXPECT_FALSE(Holds(*rule));
+
+  m_form.m_view.m_controls[1].dataBound = false;
+  ExpectMessageBox(IDOK, "控制項沒有「文字」內容。");
+  EXPECT_FALSE(Holds(*Make<CRuleNoBlanksOb>(CRuleOb::kNoBlanks)));
+  EXPECT_EQ(m_form.m_view.m_nFocus, 1);
+}
+
+TEST_F(RuleChecksTest, Texts) {
+  Target(0, "");
+  CStringArray values;
+  for (const char* v : {"a", "b", "c"}) values.Add(v);
+  auto list = Make<CRuleListOb>(CRuleOb::kEqual);
+  list->SetValues(values);
+  CString s;
+  list->GetText(s);
+  EXPECT_EQ(s, "F 必須等於a, b 或 c.");
+  list->GetDescription(s);
+  EXPECT_EQ(s, "F 必須等於 下列值之一：\r\na\r\nb\r\nc。\r\n\r\n在下列情況下，套用此規則：\r\n"
+               "- 正在表格中插入列。\r\n- 正在更新表格中的列。\r\n- 選取表格中的一列。\r\n- 正在刪除表格中的列。\r\n");
+  list->SetSource(CRuleValueList::kSelect);
+  list->GetText(s);
+  EXPECT_EQ(s, "F 必須等於 SELECT 陳述式傳回的值之一\"a\"");
+
+  auto value = Make<CRuleValueOb>(CRuleOb::kGreater);
+  value->SetValue("10");
+  value->GetText(s);
+  EXPECT_EQ(s, "F 必須大於10.");
+  value->SetFieldName("Amount");
+  value->SetOnInsert(FALSE);
+  value->SetOnDelete(FALSE);
+  value->GetDescription(s);
+  EXPECT_EQ(s, "Amount 必須大於 10。\r\n\r\n在下列情況下，套用此規則：\r\n- 正在更新表格中的列。\r\n- 選取表格中的一列。\r\n");
+  value->GetPromptText(s);
+  EXPECT_EQ(s, "Amount 必須大於(&G)：");
+  value->GetSelectPrompt(s);
+  EXPECT_EQ(s, "");
+
+  auto between = Make<CRuleValBetweenOb>(CRuleOb::kBetween);
+  between->SetLowValue("1");
+  between->SetHighValue("5");
+  between->GetText(s);
+  EXPECT_EQ(s, "F 必須介於 1 和 5。.");
+  auto length = Make<CRuleLengthOb>(CRuleOb::kLengthLess);
+  length->SetLength(8);
+  length->GetText(s);
+  EXPECT_EQ(s, "F 的長度必須小於8.");
+  auto type = Make<CRuleDataTypeOb>(CRuleOb::kDate);
+  type->GetText(s);
+  EXPECT_EQ(s, "F 必須具有有效的日期格式。");
+  type->SetMessage("F 必須具有有效的日期格式。");
+  EXPECT_TRUE(type->UsesDefaultMessage());
+  type->SetMessage("Other");
+  EXPECT_FALSE(type->UsesDefaultMessage());
+}
+
+TEST_F(RuleChecksTest, MessageBoxCarriesTheHelpContext) {
+  auto rule = Make<CRuleNoBlanksOb>(CRuleOb::kNoBlanks);
+  rule->AssignMessage("No blanks here");
+  rule->SetHelpContext(4242);
+  rule->SetHelpFile("rules.hlp");
+  CWinApp app("Quenzel");
+  app.m_pszHelpFilePath = "app.hlp";
+  std::string helpDuringBox;
+  SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+    helpDuringBox = AfxGetApp()->m_pszHelpFilePath;
+    EXPECT_EQ(call.text, "No blanks here");
+    EXPECT_EQ(call.helpId, 4242u);
+    return IDOK;
+  });
+  rule->ShowMessage();
+  SetMessageBoxPresenter(nullptr);
+  EXPECT_EQ(helpDuringBox, "rules.hlp");
+  EXPECT_STREQ(app.m_pszHelpFilePath, "app.hlp");
+}
+
+}  // namespace
+}  // namespace ruletest
