@@ -40,19 +40,21 @@ void CFormArchive::LoadObjectList(CArchive& ar, CObArray& list, const CRuntimeCl
     // Every element takes at least its 2-byte tag.
     if (nCount > BytesLeft(ar) / 2) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     for (DWORD_PTR i = 0; i < nCount; ++i) {
-      CObject* pObject = ar.ReadObject(pClass);
-      if (!pObject) ThrowBadData(ar);
-      // A back-reference to an object read before would be owned twice.
-      bool bSeen = std::find(loaded.begin(), loaded.end(), pObject) != loaded.end() ||
-                   std::find(list.begin(), list.end(), pObject) != list.end();
-      if (bSeen) ThrowBadData(ar);
-      loaded.Add(pObject);
+      loaded.Add(ReadOwnedObject(ar, pClass));
     }
   } catch (...) {
     for (CObject* p : loaded) delete p;
     throw;
   }
   for (CObject* p : loaded) list.Add(p);
+}
+
+CObject* CFormArchive::ReadOwnedObject(CArchive& ar, const CRuntimeClass* pClass) {
+  // A new object enters the archive's map; a back-reference does not.
+  const DWORD nMapped = ar.GetMapCount();
+  CObject* pObject = ar.ReadObject(pClass);
+  if (!pObject || ar.GetMapCount() <= nMapped) ThrowBadData(ar);
+  return pObject;
 }
 
 void CFormArchive::LoadCountedTexts(CArchive& ar, CStringArray& list) {

@@ -62,26 +62,7 @@ void CRuleGroup::Serialize(CArchive& ar) {
   CDepthScope depth(ar);
   DeleteItems();
   ar >> m_nConnector;
-  DWORD_PTR nCount = ar.ReadCount();
-  // Every item takes at least its 2-byte tag.
-  if (nCount > CFormArchive::BytesLeft(ar) / 2)
-    AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-  CObArray loaded;
-  try {
-    for (DWORD_PTR i = 0; i < nCount; ++i) {
-      // Each item is a new object: a reference to one read before (here,
-      // in a nested group or the group being read) would be owned twice.
-      const DWORD nMapped = ar.GetMapCount();
-      CObject* pItem = ar.ReadObject(RUNTIME_CLASS(CRuleItem));
-      if (!pItem) CFormArchive::ThrowBadData(ar);
-      if (ar.GetMapCount() <= nMapped) CFormArchive::ThrowBadData(ar);
-      loaded.Add(pItem);
-    }
-  } catch (...) {
-    for (CObject* p : loaded) delete p;
-    throw;
-  }
-  m_items.Append(loaded);
+  CFormArchive::LoadObjectList(ar, m_items, RUNTIME_CLASS(CRuleItem));
 }
 
 void CRuleGroup::SetOwner(IRuleOwner* pOwner) {
