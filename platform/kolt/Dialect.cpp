@@ -9,7 +9,9 @@
 #include "kolt/Dialect.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include "kolt/SqlTokenizer.h"
@@ -649,8 +651,15 @@ class Translator {
       std::string u = asciiUpper(sigTok(k + 3).text);
       long long mult = u == "K" ? 1024LL : u == "M" ? 1048576LL : u == "G" ? 1073741824LL : 0;
       if (mult) {
+        // The leading digits count, as written; a size past 64 bits is refused.
+        const std::string_view digits = sigTok(k + 2).text;
+        long long n = 0;
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), n).ec == std::errc::result_out_of_range ||
+            n > std::numeric_limits<long long>::max() / mult)
+          return Status::sqlError(-104, "42601", "The length " + std::string(digits) + u + " of type " +
+                                                     std::string(t.text) + " is too large.");
         o += t.text;
-        o += "(" + std::to_string(std::atoll(std::string(sigTok(k + 2).text).c_str()) * mult) + ")";
+        o += "(" + std::to_string(n * mult) + ")";
         skipNext(k, 4);
         return {};
       }
