@@ -1,5 +1,5 @@
-// Character classes and UTF-8 helpers shared by the XML reader and writer.
-// Names are checked byte by byte as signed values, so only ASCII letters,
+// Character classes and trimming shared by the XML reader and writer; UTF-8
+// itself is in win32/Utf8.h. Names are checked byte by byte as signed values, so only ASCII letters,
 // digits and the marks . - _ : belong to the name classes; Char is XML 1.0
 // production 2 over code points.
 #pragma once
@@ -33,32 +33,5 @@ inline std::string_view TrimRight(std::string_view s) {
   return s.substr(0, n);
 }
 inline std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
-
-// Appends the UTF-8 bytes of a code point (the caller checks it is one).
-inline void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
-// Decodes one strictly well-formed UTF-8 sequence at p (no overlong forms,
-// no surrogates, nothing above U+10FFFF). Returns its length, 0 when the
-// bytes are not UTF-8.
-int DecodeUtf8(const char* p, const char* end, uint32_t& cp);
-
-// TRUE when the bytes are strictly well-formed UTF-8.
-bool IsValidUtf8(std::string_view s);
 
 }  // namespace xmlchars

@@ -9,6 +9,7 @@
 
 #include "foundations/XmlChars.h"
 #include "foundations/XmlDocument.h"
+#include "win32/Utf8.h"
 
 using namespace xmlchars;
 
@@ -628,18 +629,16 @@ struct CXmlElement::WriteContext {
       case OutMode::None: return true;
       case OutMode::Bytes: out.append(s); return true;
       case OutMode::Utf8:
-        if (high && !IsValidUtf8(s)) return false;
+        if (high && !Utf8Valid(s)) return false;
         out.append(s);
         return true;
       default: {
         const char* p = s.data();
         const char* end = p + s.size();
         while (p < end) {
-          uint32_t cp;
-          const int n = DecodeUtf8(p, end, cp);
-          if (n == 0) return false;
-          EncodeWide(mode, cp, out);
-          p += n;
+          char32_t cp;
+          if (!Utf8Decode(p, end, cp)) return false;
+          EncodeWide(mode, uint32_t(cp), out);
         }
         return true;
       }
@@ -702,7 +701,7 @@ BOOL CXmlElement::WriteChar(int code, int flags, std::string& out) {
   const uint32_t cp = uint32_t(code);
   if (mode == OutMode::Bytes || mode == OutMode::Utf8) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return FALSE;
-    AppendUtf8(out, cp);
+    Utf8Append(out, cp);
     return TRUE;
   }
   return EncodeWide(mode, cp, out);
@@ -710,7 +709,7 @@ BOOL CXmlElement::WriteChar(int code, int flags, std::string& out) {
 
 BOOL CXmlElement::WriteString(const CString& text, int flags, std::string& out) {
   if (!(flags & XMLWRITE_UTF8)) return TRUE;
-  if (!IsValidUtf8(text.str())) return FALSE;
+  if (!Utf8Valid(text.str())) return FALSE;
   out += text.str();
   return TRUE;
 }

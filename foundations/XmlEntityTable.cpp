@@ -3,6 +3,7 @@
 #include "foundations/XmlEntityTable.h"
 
 #include "foundations/XmlChars.h"
+#include "win32/Utf8.h"
 
 using namespace xmlchars;
 
@@ -57,7 +58,7 @@ BOOL CXmlEntityTable::AddEntity(const CString& reference, const CString& value) 
       uint32_t code;
       if (semi == std::string::npos || !ParseCharRef(std::string_view(v).substr(i + 1, semi - i - 1), code))
         return FALSE;
-      AppendUtf8(expanded, code);
+      Utf8Append(expanded, code);
       i = semi + 1;
     } else {
       expanded += v[i++];
@@ -158,7 +159,7 @@ BOOL CXmlEntityTable::Resolve(std::string_view ref, std::string& value) const {
     // resolve to nothing rather than to a broken byte.
     uint32_t code;
     if (!ParseCharRef(ref.substr(1, ref.size() - 2), code)) return FALSE;
-    AppendUtf8(value, code);
+    Utf8Append(value, code);
     return TRUE;
   }
   const auto it = m_entities.find(ref);

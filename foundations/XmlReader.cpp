@@ -10,6 +10,7 @@
 #include "foundations/XmlChars.h"
 #include "foundations/XmlDocument.h"
 #include "foundations/XmlInputSource.h"
+#include "win32/Utf8.h"
 
 using namespace xmlchars;
 
@@ -94,7 +95,7 @@ BOOL CXmlReader::Load(const CXmlInputSource* source, int startOffset, CString& e
       return FALSE;
     }
     const size_t before = m_decoded.size();
-    AppendUtf8(m_decoded, cp);
+    Utf8Append(m_decoded, cp);
     m_offsets.insert(m_offsets.end(), m_decoded.size() - before, uint32_t(off));
     off = next;
   }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "afx/File.h"
+#include "win32/Utf8.h"
 
 namespace {
 constexpr WORD kNullTag = 0;
@@ -26,24 +27,6 @@ CString FileNameOf(CFile* pFile) {
   } catch (CException* e) {
     e->Delete();
     return CString();
-  }
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
   }
 }
 }  // namespace
@@ -394,23 +377,23 @@ void CArchive::ReadCString(CString& rString) {
       uint32_t u = uint32_t(slice[2 * i]) | (uint32_t(slice[2 * i + 1]) << 8);
       if (pendingHigh) {
         if (u >= 0xDC00 && u <= 0xDFFF) {
-          AppendUtf8(s, 0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00));
+          Utf8Append(s, 0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00));
           pendingHigh = 0;
           continue;
         }
-        AppendUtf8(s, 0xFFFD);
+        Utf8Append(s, 0xFFFD);
         pendingHigh = 0;
       }
       if (u >= 0xD800 && u <= 0xDBFF)
         pendingHigh = u;
       else if (u >= 0xDC00 && u <= 0xDFFF)
-        AppendUtf8(s, 0xFFFD);
+        Utf8Append(s, 0xFFFD);
       else
-        AppendUtf8(s, u);
+        Utf8Append(s, u);
     }
     nLength -= nUnits;
   }
-  if (pendingHigh) AppendUtf8(s, 0xFFFD);
+  if (pendingHigh) Utf8Append(s, 0xFFFD);
   if (s.size() > size_t(INT32_MAX)) Throw(CArchiveException::genericException);
   rString = CString(std::move(s));
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <cstdarg>
 
+#include "win32/Utf8.h"
 #include "win32/WinTypes.h"
 
 #if defined(__GNUC__)
@@ -168,8 +169,6 @@ int AfxCompareNoCase(const char* a, const char* b);
 
 // Length in bytes of the UTF-8 sequence that starts with lead byte c
 // (1 for a stray continuation byte, so stepping always advances).
-inline int AfxUtf8SeqLen(unsigned char c) {
-  return c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : c < 0xF8 ? 4 : 1;
-}
+inline int AfxUtf8SeqLen(unsigned char c) { return Utf8LeadLength(c); }
 // Number of characters (code points) in UTF-8 text.
 int AfxUtf8Length(const char* psz, int nBytes = -1);

@@ -9,7 +9,9 @@
 #include "kolt/Dialect.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <map>
 
 #include "kolt/DateTimeText.h"
@@ -143,6 +145,27 @@ bool isReservedAfterTable(const SqlToken& t) {
   for (const char* w : words)
     if (t.isWord(w)) return true;
   return false;
+}
+
+// A type size as written: the number's leading digits times the unit
+// multiplier. False when the size does not fit in 64 bits.
+bool ScaleSize(std::string_view number, long long mult, long long& out) {
+  long long n = 0;  // "" or ".5": no leading digits, size 0
+  if (std::from_chars(number.data(), number.data() + number.size(), n).ec == std::errc::result_out_of_range ||
+      n > std::numeric_limits<long long>::max() / mult)
+    return false;
+  out = n * mult;
+  return true;
+}
+
+long long UnitMultiplier(std::string_view unit) {
+  const std::string u = asciiUpper(unit);
+  return u == "K" ? 1024LL : u == "M" ? 1048576LL : u == "G" ? 1073741824LL : 0;
+}
+
+Status SizeTooLarge(std::string_view type, std::string_view number, std::string_view unit) {
+  return Status::sqlError(-104, "42601", "The length " + std::string(number) + std::string(unit) + " of type " +
+                                             std::string(type) + " is too large.");
 }
 
 class Translator {
@@ -641,9 +664,10 @@ class Translator {
         for (std::size_t x = j + 1; x < e; ++x) {
           const SqlToken& a = sigTok(x);
           if (a.kind == TokenKind::Number && x + 1 < e && sigTok(x + 1).kind == TokenKind::Word) {
-            long long n = std::atoll(std::string(a.text).c_str());
-            std::string u = asciiUpper(sigTok(x + 1).text);
-            n *= u == "K" ? 1024LL : u == "M" ? 1048576LL : u == "G" ? 1073741824LL : 1LL;
+            const std::string_view unit = sigTok(x + 1).text;
+            const long long mult = UnitMultiplier(unit);
+            long long n;
+            if (!ScaleSize(a.text, mult ? mult : 1, n)) return SizeTooLarge(t.text, a.text, unit);
             args += std::to_string(n);
             ++x;
           } else {
@@ -669,11 +693,12 @@ class Translator {
     // Sizes with K, M or G in any other type: CLOB(1M) on engines that keep the name.
     if (sigTok(k + 1).isPunct('(') && sigTok(k + 2).kind == TokenKind::Number && sigTok(k + 3).kind == TokenKind::Word &&
         sigTok(k + 4).isPunct(')')) {
-      std::string u = asciiUpper(sigTok(k + 3).text);
-      long long mult = u == "K" ? 1024LL : u == "M" ? 1048576LL : u == "G" ? 1073741824LL : 0;
-      if (mult) {
+      const std::string_view unit = sigTok(k + 3).text;
+      if (const long long mult = UnitMultiplier(unit)) {
+        long long n;
+        if (!ScaleSize(sigTok(k + 2).text, mult, n)) return SizeTooLarge(t.text, sigTok(k + 2).text, unit);
         o += t.text;
-        o += "(" + std::to_string(std::atoll(std::string(sigTok(k + 2).text).c_str()) * mult) + ")";
+        o += "(" + std::to_string(n) + ")";
         skipNext(k, 4);
         return {};
       }

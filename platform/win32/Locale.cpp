@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "win32/LocaleData.h"
+#include "win32/Utf8.h"
 
 namespace {
 
@@ -219,9 +220,7 @@ std::string FormatDatePicture(const LocaleData& L, const SYSTEMTIME& st, std::st
 // First whole UTF-8 character of a text (the one-letter time marker).
 std::string FirstChar(const char* s) {
   if (!*s) return "";
-  auto c = static_cast<unsigned char>(*s);
-  size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  return std::string(s, strnlen(s, n));
+  return std::string(s, strnlen(s, size_t(Utf8LeadLength(static_cast<unsigned char>(*s)))));
 }
 
 std::string FormatTimePicture(const LocaleData& L, const SYSTEMTIME& st, std::string_view pic, DWORD flags) {
@@ -409,26 +408,21 @@ std::string FormatMagnitude(Decimal d, const NumberParts& p, bool& negative) {
 
 // ---- comparison ----
 
-// Decodes UTF-8 into code points; a stray byte keeps its identity as
-// 0xDC00 + byte so that different invalid texts stay different.
+// Decodes UTF-8 into code points; a byte that does not start a well-formed
+// sequence keeps its identity as 0xDC00 + byte, so that different invalid
+// texts stay different and encode back to the same bytes. Well-formed text
+// never decodes to a surrogate, so the two cannot be confused.
 std::vector<char32_t> Decode(const char* s, int n) {
   std::vector<char32_t> out;
-  const auto* u = reinterpret_cast<const unsigned char*>(s);
-  for (int i = 0; i < n;) {
-    unsigned char c = u[i];
-    int len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
-    bool ok = len > 0 && i + len <= n;
-    char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (int k = 1; ok && k < len; ++k) {
-      if ((u[i + k] & 0xC0) != 0x80) ok = false;
-      else cp = (cp << 6) | (u[i + k] & 0x3F);
-    }
-    if (!ok) {
-      out.push_back(0xDC00 + c);
-      ++i;
-    } else {
+  const char* p = s;
+  const char* const end = s + n;
+  while (p < end) {
+    char32_t cp;
+    if (Utf8Decode(p, end, cp)) {
       out.push_back(cp);
-      i += len;
+    } else {
+      out.push_back(0xDC00 + static_cast<unsigned char>(*p));
+      ++p;
     }
   }
   return out;
@@ -437,23 +431,10 @@ std::vector<char32_t> Decode(const char* s, int n) {
 std::string Encode(const std::vector<char32_t>& cps) {
   std::string out;
   for (char32_t cp : cps) {
-    if (cp >= 0xDC80 && cp <= 0xDCFF) {
+    if (cp >= 0xDC80 && cp <= 0xDCFF)
       out += char(cp - 0xDC00);
-    } else if (cp < 0x80) {
-      out += char(cp);
-    } else if (cp < 0x800) {
-      out += char(0xC0 | (cp >> 6));
-      out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      out += char(0xE0 | (cp >> 12));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-    } else {
-      out += char(0xF0 | (cp >> 18));
-      out += char(0x80 | ((cp >> 12) & 0x3F));
-      out += char(0x80 | ((cp >> 6) & 0x3F));
-      out += char(0x80 | (cp & 0x3F));
-    }
+    else
+      Utf8Append(out, cp);
   }
   return out;
 }

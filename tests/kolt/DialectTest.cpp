@@ -113,6 +113,9 @@ TEST(Dialect, ReportsWhatItCannotTranslate) {
       {"INSERT INTO S.T (A) VALUES (ENCRYPT('x'))", -440},
       {"SELECT X'ABC' FROM S.T", -110},
       {"LOCK TABLE S.T IN SOME MODE", -104},
+      {"CREATE TABLE S.T (B CLOB(99999999999999999999M))", -104},  // size past 64 bits
+      {"CREATE TABLE S.T (B CLOB(9999999999999G))", -104},         // product past 64 bits
+      {"CREATE TABLE S.T (A CHAR(99999999999999999999K) FOR BIT DATA)", -104},
       {"   ", -104},
   };
   for (const Row& r : rows) {

@@ -280,6 +280,9 @@ TEST_F(LocaleTest, CompareStringFlags) {
   for (const auto& c : cases)
     EXPECT_EQ(CompareStringA(c.lcid, c.flags, c.a, -1, c.b, -1), c.expected) << c.a << " / " << c.b;
   EXPECT_NE(CompareStringA(kZhTw, 0, "ＡＢＣ", -1, "ABC", -1), CSTR_EQUAL);
+  // An encoded surrogate is no UTF-8: its three bytes stay apart from one
+  // stray byte rather than meeting it as the same character.
+  EXPECT_NE(CompareStringA(kZhTw, 0, "\xED\xB2\x80", -1, "\x80", -1), CSTR_EQUAL);
   // Counted lengths compare only the counted bytes.
   EXPECT_EQ(CompareStringA(kZhTw, 0, "abcdef", 3, "abcxyz", 3), CSTR_EQUAL);
   EXPECT_EQ(CompareStringA(kZhTw, 0x40000000, "a", -1, "b", -1), 0);
