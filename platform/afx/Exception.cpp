@@ -1,0 +1,208 @@
+// Messages, throw helpers and the CATCH handler link of the framework's
+// exceptions.
+#include "afx/Exception.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "afx/MsgBox.h"
+#include "win32/Win32.h"
+
+IMPLEMENT_DYNAMIC(CException, CObject)
+IMPLEMENT_DYNAMIC(CMemoryException, CException)
+IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
+IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
+IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CFileException, CException)
+IMPLEMENT_DYNAMIC(CArchiveException, CException)
+
+namespace {
+thread_local AFX_EXCEPTION_LINK* t_pLinkTop = nullptr;
+
+// "%1" in a message stands for the file; a nameless file is described.
+CString WithFileName(const char* pszFormat, const CString& strFileName) {
+  CString strName = strFileName.IsEmpty() ? CString("an unnamed file") : strFileName;
+  const char* args[1] = {strName};
+  CString r;
+  AfxFormatStrings(r, pszFormat, args, 1);
+  return r;
+}
+}  // namespace
+
+// ---- CException ----
+
+BOOL CException::GetMessageText(CString& rText) const {
+  rText.Empty();
+  return FALSE;
+}
+
+BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpContext) const {
+  if (pnHelpContext) *pnHelpContext = 0;
+  CString strText;
+  BOOL bOk = GetMessageText(strText);
+  if (lpszError && nMaxError > 0) {
+    size_t n = std::min<size_t>(size_t(strText.GetLength()), size_t(nMaxError) - 1);
+    std::memcpy(lpszError, strText.GetString(), n);
+    lpszError[n] = '\0';
+  }
+  return bOk;
+}
+
+CString CException::GetErrorMessage() const {
+  CString strText;
+  GetMessageText(strText);
+  return strText;
+}
+
+int CException::ReportError(UINT nType, UINT nMessageID) const {
+  CString strText;
+  if (GetMessageText(strText) && !strText.IsEmpty()) return AfxMessageBox(strText, nType);
+  if (nMessageID != 0) return AfxMessageBox(nMessageID, nType);
+  return AfxMessageBox("No error message is available.", nType);
+}
+
+void CException::Delete() {
+  // A CATCH handler that still holds this exception must not delete it again.
+  for (AFX_EXCEPTION_LINK* p = t_pLinkTop; p != nullptr; p = p->m_pLinkPrev)
+    if (p->m_pException == this) p->m_pException = nullptr;
+  if (m_bAutoDelete) delete this;
+}
+
+AFX_EXCEPTION_LINK::AFX_EXCEPTION_LINK(CException* pException)
+    : m_pException(pException), m_pLinkPrev(t_pLinkTop) {
+  t_pLinkTop = this;
+}
+
+AFX_EXCEPTION_LINK::~AFX_EXCEPTION_LINK() {
+  t_pLinkTop = m_pLinkPrev;
+  if (m_pException) m_pException->Delete();
+}
+
+void AfxReleaseCurrentException() {
+  if (t_pLinkTop) t_pLinkTop->m_pException = nullptr;
+}
+
+// ---- Messages of the concrete exceptions ----
+
+BOOL CMemoryException::GetMessageText(CString& rText) const {
+  rText = "Out of memory.";
+  return TRUE;
+}
+
+BOOL CNotSupportedException::GetMessageText(CString& rText) const {
+  rText = "Attempted an unsupported operation.";
+  return TRUE;
+}
+
+BOOL CInvalidArgException::GetMessageText(CString& rText) const {
+  rText = "Encountered an improper argument.";
+  return TRUE;
+}
+
+BOOL CFileException::GetMessageText(CString& rText) const {
+  static const char* const kTexts[] = {
+      "No error occurred.",
+      "An unexpected error occurred while accessing %1.",
+      "%1 was not found.",
+      "%1 contains an invalid path.",
+      "%1 could not be opened because there are too many open files.",
+      "Access to %1 was denied.",
+      "An invalid file handle was associated with %1.",
+      "%1 could not be removed because it is the current directory.",
+      "%1 could not be created because the directory is full.",
+      "Seek failed on %1.",
+      "A hardware I/O error was reported while accessing %1.",
+      "A sharing violation occurred while accessing %1.",
+      "A locking violation occurred while accessing %1.",
+      "Disk full while accessing %1.",
+      "An attempt was made to access %1 past its end.",
+  };
+  int nCause = (m_cause >= 0 && m_cause < int(_countof(kTexts))) ? m_cause : genericException;
+  rText = WithFileName(kTexts[nCause], m_strFileName);
+  return TRUE;
+}
+
+BOOL CArchiveException::GetMessageText(CString& rText) const {
+  static const char* const kTexts[] = {
+      "No error occurred.",
+      "Unexpected file format.",
+      "Tried to write to %1 while it was being read.",
+      "Unexpected end of file while reading %1.",
+      "Tried to read from %1 while it was being written.",
+      "%1 has a bad format.",
+      "%1 contained an unexpected object.",
+      "%1 contains an incorrect schema.",
+      "The archive buffer of %1 is full.",
+  };
+  int nCause = (m_cause >= 0 && m_cause < int(_countof(kTexts))) ? m_cause : genericException;
+  rText = WithFileName(kTexts[nCause], m_strFileName);
+  return TRUE;
+}
+
+// ---- Error code mapping ----
+
+int CFileException::OsErrorToException(LONG lOsError) {
+  switch (lOsError) {
+    case 0: return none;
+    case 2: return fileNotFound;          // ERROR_FILE_NOT_FOUND
+    case 3: return badPath;               // ERROR_PATH_NOT_FOUND
+    case 4: return tooManyOpenFiles;      // ERROR_TOO_MANY_OPEN_FILES
+    case 5: return accessDenied;          // ERROR_ACCESS_DENIED
+    case 6: return invalidFile;           // ERROR_INVALID_HANDLE
+    case 15: return badPath;              // ERROR_INVALID_DRIVE
+    case 16: return removeCurrentDir;     // ERROR_CURRENT_DIRECTORY
+    case 18: return directoryFull;        // ERROR_NO_MORE_FILES
+    case 19: return accessDenied;         // ERROR_WRITE_PROTECT
+    case 25: return badSeek;              // ERROR_SEEK
+    case 29: case 30: case 31: return hardIO;  // write/read/general fault
+    case 32: return sharingViolation;     // ERROR_SHARING_VIOLATION
+    case 33: return lockViolation;        // ERROR_LOCK_VIOLATION
+    case 38: return endOfFile;            // ERROR_HANDLE_EOF
+    case 39: case 112: return diskFull;   // ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL
+    case 80: case 183: return accessDenied;  // ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS
+    case 123: case 161: case 206: return badPath;  // invalid name, bad path, name too long
+    default: return genericException;
+  }
+}
+
+int CFileException::ErrnoToException(int nErrno) {
+  switch (nErrno) {
+    case 0: return none;
+    case ENOENT: return fileNotFound;
+    case ENOTDIR: case ENAMETOOLONG: case ELOOP: case EINVAL: return badPath;
+    case EMFILE: case ENFILE: return tooManyOpenFiles;
+    case EACCES: case EPERM: case EROFS: case EEXIST: case EISDIR: return accessDenied;
+    case EBADF: return invalidFile;
+    case EBUSY: return removeCurrentDir;
+    case ESPIPE: case EOVERFLOW: return badSeek;
+    case EIO: return hardIO;
+    case ETXTBSY: return sharingViolation;
+    case EDEADLK: case ENOLCK: return lockViolation;
+    case ENOSPC: case EDQUOT: case EFBIG: return diskFull;
+    default: return genericException;
+  }
+}
+
+void CFileException::ThrowOsError(LONG lOsError, LPCTSTR lpszFileName) {
+  throw new CFileException(OsErrorToException(lOsError), lOsError, lpszFileName);
+}
+
+void CFileException::ThrowErrno(int nErrno, LPCTSTR lpszFileName) {
+  throw new CFileException(ErrnoToException(nErrno), nErrno, lpszFileName);
+}
+
+// ---- Throw helpers ----
+
+void AfxThrowMemoryException() { throw new CMemoryException; }
+void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
+void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
+void AfxThrowUserException() { throw new CUserException; }
+
+void AfxThrowFileException(int cause, LONG lOsError, LPCTSTR lpszFileName) {
+  throw new CFileException(cause, lOsError, lpszFileName);
+}
+
+void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName) {
+  throw new CArchiveException(cause, lpszArchiveName);
+}
