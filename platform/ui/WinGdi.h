@@ -108,6 +108,7 @@
 #define TA_TOP 0
 #define TA_BOTTOM 8
 #define TA_BASELINE 24
+#define CLR_INVALID 0xFFFFFFFF
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
 #define DT_TOP 0x00000000

@@ -6,6 +6,9 @@
 
 #include "win32/WinTypes.h"
 
+typedef int* LPINT;
+typedef void* PVOID;
+
 // ---- Window messages ----
 #define WM_NULL 0x0000
 #define WM_CREATE 0x0001
