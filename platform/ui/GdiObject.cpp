@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ui/GdiData.h"
+#include "ui/WndState.h"
 #include "ui/DC.h"
 #include "ui/Wnd.h"
 
@@ -565,4 +566,30 @@ BOOL CRgn::PtInRegion(int x, int y) const { return ::PtInRegion(static_cast<HRGN
 BOOL CRgn::RectInRegion(LPCRECT r) const {
   CGdiData* d = AfxGdiData(m_hObject);
   return d && d->region.intersects(QRect(r->left, r->top, r->right - r->left, r->bottom - r->top));
+}
+
+QFont AfxWindowQFont(const CWndState& s) {
+  CGdiData* f = AfxGdiData(s.font);
+  if (f && f->type == OBJ_FONT) {
+    if (!f->hasQFont) {
+      f->qfont = AfxQFont(f->font);
+      f->hasQFont = true;
+    }
+    return f->qfont;
+  }
+  static QFont def = [] {
+    LOGFONT lf;
+    AfxGetMessageFont(&lf);
+    return AfxQFont(lf);
+  }();
+  return def;
+}
+
+QString AfxStripMnemonic(const QString& text) {
+  QString out;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+    out += text[i];
+  }
+  return out;
 }

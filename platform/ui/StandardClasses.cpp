@@ -1,8 +1,21 @@
 // The standard control classes, registered on first use by name.
 #include "ui/WndState.h"
 
+void AfxRegisterDialogClass();
+void AfxRegisterButtonClass();
+void AfxRegisterEditClass();
+void AfxRegisterStaticClass();
+void AfxRegisterListBoxClass();
+void AfxRegisterComboBoxClass();
+
 void AfxEnsureStandardClasses() {
   static bool done = false;
   if (done) return;
   done = true;
+  AfxRegisterDialogClass();
+  AfxRegisterButtonClass();
+  AfxRegisterEditClass();
+  AfxRegisterStaticClass();
+  AfxRegisterListBoxClass();
+  AfxRegisterComboBoxClass();
 }

@@ -314,7 +314,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     s->frame->setWindowTitle(AfxQString(s->text));
   }
   int w = cs.cx < 0 ? 0 : cs.cx, h = cs.cy < 0 ? 0 : cs.cy;
-  s->frame->setGeometry(cs.x, cs.y, w, h);
+  s->frame->setGeometry(QRect(QPoint(cs.x, cs.y), s->proc->FrameSize(*s, QSize(w, h))));
   if (style & WS_DISABLED) s->frame->setEnabled(false);
   s->proc->StyleChanged(*s);
   s->proc->TextChanged(*s);
@@ -328,9 +328,12 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     return FALSE;
   }
   if (!m_hWnd) return FALSE;
-  if (GetStyle() & WS_VISIBLE) {
-    s = State();
-    if (s && s->frame) s->frame->show();
+  s = State();
+  if (s && s->frame) {
+    // Qt shows children with their parent; a Win32 child without
+    // WS_VISIBLE stays hidden until ShowWindow.
+    if (GetStyle() & WS_VISIBLE) s->frame->show();
+    else if (style & WS_CHILD) s->frame->setVisible(false);
   }
   if ((style & WS_CHILD) && parentState && !(dwExStyle & WS_EX_NOPARENTNOTIFY))
     ::SendMessage(parentState->hwnd, WM_PARENTNOTIFY, MAKEWPARAM(WM_CREATE, s ? s->id : 0),
@@ -871,6 +874,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     if (!noActivate && !(s->exStyle & WS_EX_NOACTIVATE)) {
       if (QGuiApplication::platformName() != QLatin1String("offscreen")) f->raise();
       f->activateWindow();
+      QApplication::setActiveWindow(f);
     }
   } else {
     f->show();
@@ -922,7 +926,12 @@ HWND SetFocus(HWND hWnd) {
   QWidget* target = s->client;
   if (target->focusProxy()) target = target->focusProxy();
   if (target->focusPolicy() == Qt::NoFocus) target->setFocusPolicy(Qt::ClickFocus);
-  if (QWidget* win = target->window(); win && win->isVisible() && !win->isActiveWindow()) win->activateWindow();
+  if (QWidget* win = target->window(); win && win->isVisible() && !win->isActiveWindow()) {
+    // Activate at once: the focus must be where the program put it when
+    // SetFocus returns, as in Win32.
+    win->activateWindow();
+    QApplication::setActiveWindow(win);
+  }
   target->setFocus(Qt::OtherFocusReason);
   return old;
 }
@@ -1061,7 +1070,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   if (!s || !s->frame) return FALSE;
   QWidget* f = s->frame;
   if (!(uFlags & SWP_NOMOVE)) f->move(X, Y);
-  if (!(uFlags & SWP_NOSIZE)) f->resize(std::max(cx, 0), std::max(cy, 0));
+  if (!(uFlags & SWP_NOSIZE)) f->resize(s->proc->FrameSize(*s, QSize(std::max(cx, 0), std::max(cy, 0))));
   if (!(uFlags & SWP_NOZORDER)) {
     if (hWndInsertAfter == HWND_TOPMOST) {
       s->exStyle |= WS_EX_TOPMOST;

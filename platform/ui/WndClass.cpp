@@ -154,11 +154,14 @@ public:
 };
 }  // namespace
 
-void AfxRegisterStandardClass(const char* name, std::unique_ptr<CWndClassProc> (*factory)()) {
+void AfxRegisterStandardClass(const char* name, std::unique_ptr<CWndClassProc> (*factory)(), HBRUSH brush) {
   ClassInfo& ci = Classes()[Key(name)];
   ci.factory = factory;
   ci.style = CS_DBLCLKS;
+  ci.brush = brush;
 }
+
+std::unique_ptr<CWndClassProc> AfxMakeCustomClassProc() { return std::make_unique<CCustomClassProc>(); }
 
 std::unique_ptr<CWndClassProc> AfxMakeClassProc(const CString& className, CWndState& s) {
   AfxEnsureStandardClasses();

@@ -26,7 +26,6 @@ namespace {
 std::array<bool, 256> g_keyDown{};
 std::array<bool, 256> g_keyToggled{};
 HWND g_lastFocusLost = nullptr;
-QEvent* g_preTranslated = nullptr;
 
 struct KeyMap { int qt; UINT vk; };
 const KeyMap kKeys[] = {
@@ -157,13 +156,23 @@ public:
       default:
         return false;
     }
-    if (e == g_preTranslated || !obj->isWidgetType()) return false;
+    if (!obj->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(obj);
+    // Only the first receiver: an ignored event travels on to the parents,
+    // and the message loop sees each input message once.
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+      QWidget* focus = QApplication::focusWidget();
+      if (focus && focus != w) return false;
+    } else {
+      auto* me = static_cast<QMouseEvent*>(e);
+      QWidget* target = QWidget::mouseGrabber();
+      if (!target) target = QApplication::widgetAt(me->globalPosition().toPoint());
+      if (target && target != w) return false;
+    }
     CWndState* s = AfxStateOfWidget(w);
     if (!s || s->destroying) return false;
     MSG m;
     if (!MakeMsg(s, w, e, m)) return false;
-    g_preTranslated = e;
     BOOL eaten = CWnd::WalkPreTranslateTree(nullptr, &m);
     if (eaten) {
       e->accept();

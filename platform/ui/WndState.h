@@ -71,6 +71,7 @@ struct CWndState {
   QRegion invalid;
   bool inPaint = false;
   QRegion paintRegion;  // the update region BeginPaint hands out
+  SIZE dlgBase{0, 0};   // dialogs: dialog base units of the dialog font
 
   CWnd* Object() const { return pWnd ? pWnd : pWrapper; }
   // Client origin inside the client widget (list views have a frame).
@@ -93,6 +94,9 @@ public:
   virtual QPoint ClientOffset(const CWndState&) const { return QPoint(0, 0); }
   virtual QRect ClientRect(const CWndState& s) const;
   virtual UINT DlgCode(CWndState&) { return 0; }
+  // The size the widget takes for a requested window size (combo boxes keep
+  // one line and remember the rest as their drop-down height).
+  virtual QSize FrameSize(CWndState&, QSize requested) { return requested; }
   virtual bool IsCustom() const { return false; }
 };
 
@@ -139,7 +143,9 @@ CWndState* AfxStateOfWidget(const QWidget* w);  // nearest window at or above w
 HWND AfxHwndOfWidget(const QWidget* w);
 // Window classes by name; custom classes come from RegisterClass.
 std::unique_ptr<CWndClassProc> AfxMakeClassProc(const CString& className, CWndState& s);
-void AfxRegisterStandardClass(const char* name, std::unique_ptr<CWndClassProc> (*factory)());
+void AfxRegisterStandardClass(const char* name, std::unique_ptr<CWndClassProc> (*factory)(), HBRUSH brush = nullptr);
+// The behaviour of plain custom windows, for classes that build on it.
+std::unique_ptr<CWndClassProc> AfxMakeCustomClassProc();
 // The generic default processing every class falls back to.
 LRESULT AfxGenericDefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam);
 // Hands the Qt event behind the message being defaulted to the widget; FALSE
