@@ -4,6 +4,17 @@
 
 #include "win32/WinTypes.h"
 
+// Error codes of this layer beyond the basic ones in WinTypes.h.
+#ifndef ERROR_INVALID_FLAGS
+#define ERROR_INVALID_FLAGS 1004L
+#endif
+#ifndef ERROR_NO_UNICODE_TRANSLATION
+#define ERROR_NO_UNICODE_TRANSLATION 1113L
+#endif
+#ifndef ERROR_RESOURCE_NAME_NOT_FOUND
+#define ERROR_RESOURCE_NAME_NOT_FOUND 1814L
+#endif
+
 // ---- Registry: a text store per root key (Registry.cpp) ----
 #define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)((LONG)0x80000000))
 #define HKEY_CURRENT_USER ((HKEY)(ULONG_PTR)((LONG)0x80000001))
@@ -41,6 +52,12 @@ LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchVal
                    LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData);
 LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName);
 LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey);
+LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey);
+// The default value of a subkey as text ("" when the key has none).
+LONG RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG* lpcbData);
+LONG RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpReserved, LPDWORD lpcSubKeys,
+                      LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues, LPDWORD lpcbMaxValueNameLen,
+                      LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor, FILETIME* lpftLastWriteTime);
 LONG RegCloseKey(HKEY hKey);
 inline constexpr auto& RegOpenKeyEx = RegOpenKeyExA;
 inline constexpr auto& RegCreateKeyEx = RegCreateKeyExA;
@@ -50,12 +67,20 @@ inline constexpr auto& RegEnumKeyEx = RegEnumKeyExA;
 inline constexpr auto& RegEnumValue = RegEnumValueA;
 inline constexpr auto& RegDeleteValue = RegDeleteValueA;
 inline constexpr auto& RegDeleteKey = RegDeleteKeyA;
+inline constexpr auto& RegDeleteTree = RegDeleteTreeA;
+inline constexpr auto& RegQueryValue = RegQueryValueA;
+inline constexpr auto& RegQueryInfoKey = RegQueryInfoKeyA;
 
-// ---- win.ini profile (only what the system reads, e.g. section "Intl") ----
+// ---- win.ini profile (Profile.cpp) ----
+// Section "Intl" answers from the locale service (read-only); every other
+// section lives in the registry under
+// HKEY_CURRENT_USER\Software\Orlund\WinIni\<section>.
 DWORD GetProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString, DWORD nSize);
 UINT GetProfileIntA(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault);
+BOOL WriteProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString);
 inline constexpr auto& GetProfileString = GetProfileStringA;
 inline constexpr auto& GetProfileInt = GetProfileIntA;
+inline constexpr auto& WriteProfileString = WriteProfileStringA;
 
 // ---- Locale services (Locale.cpp) ----
 #define LOCALE_USER_DEFAULT ((LCID)0x0400)
@@ -181,7 +206,7 @@ inline constexpr auto& LoadString = LoadStringA;
 
 // ---- Message boxes ----
 // Without a window layer, or in tests, a scripted responder answers them
-// (see win32/MessageBox.h).
+// (see win32/MessageBoxResponder.h).
 #define MB_OK 0x00000000L
 #define MB_OKCANCEL 0x00000001L
 #define MB_ABORTRETRYIGNORE 0x00000002L

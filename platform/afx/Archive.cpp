@@ -1,0 +1,640 @@
+// CArchive: buffering, the framework's tags for objects and classes, counts
+// and counted strings. See Archive.h for the byte encoding.
+#include "afx/Archive.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "afx/File.h"
+
+namespace {
+constexpr WORD kNullTag = 0;
+constexpr WORD kNewClassTag = 0xFFFF;
+constexpr WORD kClassTag = 0x8000;
+constexpr DWORD kBigClassTag = 0x80000000;
+constexpr WORD kBigObjectTag = 0x7FFF;
+constexpr DWORD kMaxMapCount = 0x3FFFFFFE;
+constexpr UINT kMaxClassName = 64;
+// Long strings are read in slices of this size, so a hostile length never
+// allocates more than the file actually holds (plus one slice).
+constexpr UINT kStringSlice = 64 * 1024;
+
+CString FileNameOf(CFile* pFile) {
+  if (pFile == nullptr) return CString();
+  try {
+    return pFile->GetFilePath();
+  } catch (CException* e) {
+    e->Delete();
+    return CString();
+  }
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+}  // namespace
+
+CObject* AfxReadObjectOfClass(CArchive& ar, const CRuntimeClass* pClass) { return ar.ReadObject(pClass); }
+
+// ---- Construction and buffering ----
+
+CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
+    : m_strFileName(FileNameOf(pFile)), m_pFile(pFile), m_nMode(nMode) {
+  ASSERT(pFile != nullptr);
+  // Peek needs room for a few values; tiny buffers are raised.
+  m_buf.resize(size_t(std::max(nBufSize, 128)));
+  try {
+    m_posBuf = pFile ? pFile->GetPosition() : 0;
+  } catch (CException* e) {
+    e->Delete();
+    m_posBuf = 0;
+  }
+  m_loadArray.push_back(LoadEntry{false, nullptr, 0});
+}
+
+CArchive::~CArchive() {
+  if (m_pFile == nullptr) return;
+  if (IsStoring() && !(m_nMode & bNoFlushOnDelete)) {
+    try {
+      Flush();
+    } catch (CException* e) {
+      e->Delete();
+    }
+  }
+  m_pFile = nullptr;
+}
+
+void CArchive::Throw(int cause) const { AfxThrowArchiveException(cause, m_strFileName); }
+
+void CArchive::CheckLoading() const {
+  if (!IsLoading()) Throw(CArchiveException::writeOnly);
+  if (m_pFile == nullptr) Throw(CArchiveException::genericException);
+}
+
+void CArchive::CheckStoring() const {
+  if (!IsStoring()) Throw(CArchiveException::readOnly);
+  if (m_pFile == nullptr) Throw(CArchiveException::genericException);
+}
+
+UINT CArchive::GetObjectSchema() {
+  UINT n = m_nObjectSchema;
+  m_nObjectSchema = UINT(-1);
+  return n;
+}
+
+void CArchive::FillBuffer(UINT nWanted) {
+  // Keep the unread bytes, then top the buffer up from the file.
+  if (m_nCur > 0) {
+    std::memmove(m_buf.data(), m_buf.data() + m_nCur, m_nMax - m_nCur);
+    m_posBuf += m_nCur;
+    m_nMax -= m_nCur;
+    m_nCur = 0;
+  }
+  UINT nCap = UINT(m_buf.size());
+  while (m_nMax < nWanted && m_nMax < nCap) {
+    UINT n = m_pFile->Read(m_buf.data() + m_nMax, nCap - m_nMax);
+    if (n == 0) break;
+    m_nMax += n;
+  }
+}
+
+UINT CArchive::Read(void* lpBuf, UINT nMax) {
+  CheckLoading();
+  BYTE* pDst = static_cast<BYTE*>(lpBuf);
+  UINT nDone = 0;
+  while (nDone < nMax) {
+    if (m_nCur == m_nMax) {
+      UINT nRest = nMax - nDone;
+      if (nRest >= m_buf.size()) {
+        // Large reads bypass the buffer.
+        m_posBuf += m_nMax;
+        m_nCur = m_nMax = 0;
+        UINT n = m_pFile->Read(pDst + nDone, nRest);
+        m_posBuf += n;
+        nDone += n;
+        break;
+      }
+      FillBuffer(nRest);
+      if (m_nCur == m_nMax) break;
+    }
+    UINT n = std::min(nMax - nDone, m_nMax - m_nCur);
+    std::memcpy(pDst + nDone, m_buf.data() + m_nCur, n);
+    m_nCur += n;
+    nDone += n;
+  }
+  return nDone;
+}
+
+void CArchive::ReadExact(void* lpBuf, UINT nCount) {
+  if (Read(lpBuf, nCount) != nCount) Throw(CArchiveException::endOfFile);
+}
+
+void CArchive::Write(const void* lpBuf, UINT nMax) {
+  CheckStoring();
+  const BYTE* pSrc = static_cast<const BYTE*>(lpBuf);
+  UINT nCap = UINT(m_buf.size());
+  while (nMax > 0) {
+    if (m_nCur == nCap) Flush();
+    if (m_nCur == 0 && nMax >= nCap) {
+      m_pFile->Write(pSrc, nMax);
+      m_posBuf += nMax;
+      return;
+    }
+    UINT n = std::min(nMax, nCap - m_nCur);
+    std::memcpy(m_buf.data() + m_nCur, pSrc, n);
+    m_nCur += n;
+    pSrc += n;
+    nMax -= n;
+  }
+}
+
+void CArchive::Flush() {
+  if (m_pFile == nullptr || IsLoading() || m_nCur == 0) return;
+  UINT n = m_nCur;
+  m_pFile->Write(m_buf.data(), n);
+  m_nCur = 0;
+  m_posBuf += n;
+}
+
+void CArchive::Close() {
+  if (m_pFile == nullptr) return;
+  Flush();
+  m_pFile = nullptr;
+}
+
+void CArchive::Abort() {
+  m_nCur = m_nMax = 0;
+  m_pFile = nullptr;
+}
+
+// ---- Look-ahead and positions ----
+
+UINT CArchive::Peek(void* lpBuf, UINT nMax) {
+  CheckLoading();
+  nMax = std::min(nMax, UINT(m_buf.size()));
+  if (m_nMax - m_nCur < nMax) FillBuffer(nMax);
+  UINT n = std::min(nMax, m_nMax - m_nCur);
+  std::memcpy(lpBuf, m_buf.data() + m_nCur, n);
+  return n;
+}
+
+void CArchive::SetPosition(ULONGLONG pos) {
+  CheckLoading();
+  if (pos >= m_posBuf && pos <= m_posBuf + m_nMax) {
+    m_nCur = UINT(pos - m_posBuf);
+    return;
+  }
+  ULONGLONG nLength = m_pFile->GetLength();
+  if (pos > nLength) Throw(CArchiveException::endOfFile);
+  m_pFile->Seek(LONGLONG(pos), CFile::begin);
+  m_posBuf = pos;
+  m_nCur = m_nMax = 0;
+}
+
+void CArchive::Skip(ULONGLONG nCount) {
+  CheckLoading();
+  BYTE scratch[4096];
+  while (nCount > 0) {
+    UINT n = UINT(std::min<ULONGLONG>(nCount, sizeof scratch));
+    ReadExact(scratch, n);
+    nCount -= n;
+  }
+}
+
+void CArchive::Patch(ULONGLONG pos, const void* lpBuf, UINT nCount) {
+  CheckStoring();
+  if (pos + nCount > GetPosition()) Throw(CArchiveException::genericException);
+  if (pos >= m_posBuf) {
+    std::memcpy(m_buf.data() + (pos - m_posBuf), lpBuf, nCount);
+    return;
+  }
+  Flush();
+  ULONGLONG cur = m_pFile->GetPosition();
+  m_pFile->Seek(LONGLONG(pos), CFile::begin);
+  m_pFile->Write(lpBuf, nCount);
+  m_pFile->Seek(LONGLONG(cur), CFile::begin);
+}
+
+// ---- Numbers that need more than the templates ----
+
+CArchive& CArchive::operator<<(float f) {
+  DWORD dw;
+  static_assert(sizeof dw == sizeof f);
+  std::memcpy(&dw, &f, sizeof dw);
+  return WriteLE(dw);
+}
+
+CArchive& CArchive::operator<<(double d) {
+  ULONGLONG u;
+  static_assert(sizeof u == sizeof d);
+  std::memcpy(&u, &d, sizeof u);
+  return WriteLE(u);
+}
+
+CArchive& CArchive::operator>>(float& f) {
+  DWORD dw = 0;
+  ReadLE(dw);
+  std::memcpy(&f, &dw, sizeof f);
+  return *this;
+}
+
+CArchive& CArchive::operator>>(double& d) {
+  ULONGLONG u = 0;
+  ReadLE(u);
+  std::memcpy(&d, &u, sizeof d);
+  return *this;
+}
+
+CArchive& CArchive::operator>>(char& ch) {
+  BYTE b = 0;
+  ReadLE(b);
+  ch = char(b);
+  return *this;
+}
+
+CArchive& CArchive::operator>>(signed char& ch) {
+  BYTE b = 0;
+  ReadLE(b);
+  ch = static_cast<signed char>(b);
+  return *this;
+}
+
+CArchive& CArchive::operator>>(bool& b) {
+  BYTE by = 0;
+  ReadLE(by);
+  b = by != 0;
+  return *this;
+}
+
+CArchive& CArchive::operator>>(long long& ll) {
+  LONGLONG v = 0;
+  ReadLE(v);
+  ll = v;
+  return *this;
+}
+
+CArchive& CArchive::operator>>(unsigned long long& ull) {
+  ULONGLONG v = 0;
+  ReadLE(v);
+  ull = v;
+  return *this;
+}
+
+// ---- Counts ----
+
+void CArchive::WriteCount(DWORD_PTR dwCount) {
+  if (dwCount < 0xFFFF) {
+    *this << WORD(dwCount);
+  } else {
+    ASSERT(dwCount <= 0xFFFFFFFFu);
+    *this << WORD(0xFFFF) << DWORD(dwCount);
+  }
+}
+
+DWORD_PTR CArchive::ReadCount() {
+  WORD w = 0;
+  *this >> w;
+  if (w != 0xFFFF) return w;
+  DWORD dw = 0;
+  *this >> dw;
+  return dw;
+}
+
+// ---- Counted strings ----
+
+void CArchive::WriteCString(const char* pch, size_t nLength) {
+  if (nLength < 255) {
+    *this << BYTE(nLength);
+  } else if (nLength < 0xFFFE) {
+    *this << BYTE(0xFF) << WORD(nLength);
+  } else {
+    if (nLength >= 0xFFFFFFFF) Throw(CArchiveException::genericException);
+    *this << BYTE(0xFF) << WORD(0xFFFF) << DWORD(nLength);
+  }
+  while (nLength > 0) {
+    UINT n = UINT(std::min<size_t>(nLength, kStringSlice));
+    Write(pch, n);
+    pch += n;
+    nLength -= n;
+  }
+}
+
+CArchive& CArchive::operator<<(const char* psz) {
+  WriteCString(psz ? psz : "", psz ? std::strlen(psz) : 0);
+  return *this;
+}
+
+void CArchive::ReadCString(CString& rString) {
+  // The length, with the UTF-16 marker (0xFFFE as the 16-bit length) that
+  // may stand before it once.
+  bool bWide = false;
+  ULONGLONG nLength = 0;
+  for (;;) {
+    BYTE b = 0;
+    *this >> b;
+    if (b < 0xFF) {
+      nLength = b;
+      break;
+    }
+    WORD w = 0;
+    *this >> w;
+    if (w == 0xFFFE) {
+      if (bWide) Throw(CArchiveException::genericException);
+      bWide = true;
+      continue;
+    }
+    if (w < 0xFFFF) {
+      nLength = w;
+      break;
+    }
+    DWORD dw = 0;
+    *this >> dw;
+    if (dw == 0xFFFFFFFF) Throw(CArchiveException::genericException);
+    nLength = dw;
+    break;
+  }
+
+  if (!bWide) {
+    if (nLength > ULONGLONG(INT32_MAX)) Throw(CArchiveException::genericException);
+    std::string s;
+    while (nLength > 0) {
+      UINT n = UINT(std::min<ULONGLONG>(nLength, kStringSlice));
+      size_t old = s.size();
+      s.resize(old + n);
+      ReadExact(s.data() + old, n);
+      nLength -= n;
+    }
+    rString = CString(std::move(s));
+    return;
+  }
+
+  // UTF-16 little-endian units to UTF-8; an unpaired surrogate becomes
+  // U+FFFD.
+  std::string s;
+  uint32_t pendingHigh = 0;
+  BYTE slice[kStringSlice];
+  while (nLength > 0) {
+    UINT nUnits = UINT(std::min<ULONGLONG>(nLength, kStringSlice / 2));
+    ReadExact(slice, nUnits * 2);
+    for (UINT i = 0; i < nUnits; ++i) {
+      uint32_t u = uint32_t(slice[2 * i]) | (uint32_t(slice[2 * i + 1]) << 8);
+      if (pendingHigh) {
+        if (u >= 0xDC00 && u <= 0xDFFF) {
+          AppendUtf8(s, 0x10000 + ((pendingHigh - 0xD800) << 10) + (u - 0xDC00));
+          pendingHigh = 0;
+          continue;
+        }
+        AppendUtf8(s, 0xFFFD);
+        pendingHigh = 0;
+      }
+      if (u >= 0xD800 && u <= 0xDBFF)
+        pendingHigh = u;
+      else if (u >= 0xDC00 && u <= 0xDFFF)
+        AppendUtf8(s, 0xFFFD);
+      else
+        AppendUtf8(s, u);
+    }
+    nLength -= nUnits;
+  }
+  if (pendingHigh) AppendUtf8(s, 0xFFFD);
+  if (s.size() > size_t(INT32_MAX)) Throw(CArchiveException::genericException);
+  rString = CString(std::move(s));
+}
+
+CArchive& operator<<(CArchive& ar, const CString& str) {
+  ar.WriteCString(str.GetString(), size_t(str.GetLength()));
+  return ar;
+}
+
+CArchive& operator>>(CArchive& ar, CString& str) {
+  ar.ReadCString(str);
+  return ar;
+}
+
+// ---- Text lines ----
+
+void CArchive::WriteString(LPCTSTR lpsz) {
+  if (lpsz) Write(lpsz, UINT(std::strlen(lpsz)));
+}
+
+LPTSTR CArchive::ReadString(LPTSTR lpsz, UINT nMax) {
+  CheckLoading();
+  if (lpsz == nullptr || nMax == 0) return nullptr;
+  UINT n = 0;
+  bool bAny = false;
+  while (n + 1 < nMax) {
+    char ch;
+    if (Read(&ch, 1) != 1) break;
+    bAny = true;
+    if (ch == '\r') {
+      char next;
+      if (Peek(&next, 1) == 1 && next == '\n') continue;
+    }
+    lpsz[n++] = ch;
+    if (ch == '\n') break;
+  }
+  lpsz[n] = '\0';
+  return bAny ? lpsz : nullptr;
+}
+
+BOOL CArchive::ReadString(CString& rString) {
+  CheckLoading();
+  std::string s;
+  bool bAny = false;
+  char ch;
+  while (Read(&ch, 1) == 1) {
+    bAny = true;
+    if (ch == '\n') break;
+    s += ch;
+  }
+  if (!s.empty() && s.back() == '\r') s.pop_back();
+  rString = CString(std::move(s));
+  return bAny;
+}
+
+// ---- Classes and objects ----
+
+void CRuntimeClass::Store(CArchive& ar) const {
+  size_t nLen = std::strlen(m_lpszClassName);
+  ar << WORD(m_wSchema) << WORD(nLen);
+  ar.Write(m_lpszClassName, UINT(nLen));
+}
+
+CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
+  WORD wSchema = 0, nLen = 0;
+  ar >> wSchema >> nLen;
+  if (nLen >= kMaxClassName) AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+  char szName[kMaxClassName];
+  if (ar.Read(szName, nLen) != nLen) AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+  szName[nLen] = '\0';
+  if (pwSchemaNum) *pwSchemaNum = wSchema;
+  return FromName(szName);
+}
+
+DWORD CArchive::NextMapIndex() {
+  if (m_nMapCount > kMaxMapCount) Throw(CArchiveException::badIndex);
+  return m_nMapCount++;
+}
+
+void CArchive::WriteMapIndex(DWORD nIndex, bool bClass) {
+  if (nIndex < kBigObjectTag) {
+    *this << WORD(bClass ? (kClassTag | nIndex) : nIndex);
+  } else {
+    *this << kBigObjectTag << DWORD(bClass ? (kBigClassTag | nIndex) : nIndex);
+  }
+}
+
+void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
+  CheckStoring();
+  ASSERT(pClassRef != nullptr);
+  if (pClassRef == nullptr || pClassRef->m_wSchema == 0xFFFF) {
+    // Only serializable classes have a stored form.
+    Throw(CArchiveException::badClass);
+  }
+  auto it = m_storeMap.find(pClassRef);
+  if (it != m_storeMap.end()) {
+    WriteMapIndex(it->second, true);
+    return;
+  }
+  *this << kNewClassTag;
+  pClassRef->Store(*this);
+  m_storeMap.emplace(pClassRef, NextMapIndex());
+}
+
+void CArchive::WriteObject(const CObject* pOb) {
+  CheckStoring();
+  if (pOb == nullptr) {
+    *this << kNullTag;
+    return;
+  }
+  auto it = m_storeMap.find(pOb);
+  if (it != m_storeMap.end()) {
+    WriteMapIndex(it->second, false);
+    return;
+  }
+  WriteClass(pOb->GetRuntimeClass());
+  m_storeMap.emplace(pOb, NextMapIndex());
+  // Serialize is not const in the framework; storing does not change pOb.
+  const_cast<CObject*>(pOb)->Serialize(*this);
+}
+
+CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* pClassRefRequested, UINT* pSchema, DWORD* pObTag) {
+  CheckLoading();
+  WORD wTag = 0;
+  *this >> wTag;
+  DWORD obTag;
+  if (wTag == kBigObjectTag) {
+    *this >> obTag;
+  } else {
+    obTag = (DWORD(wTag & kClassTag) << 16) | (wTag & ~kClassTag);
+  }
+
+  if (!(obTag & kBigClassTag)) {
+    // An object reference where a class was asked for.
+    if (pObTag == nullptr) Throw(CArchiveException::badClass);
+    *pObTag = obTag;
+    return nullptr;
+  }
+
+  CRuntimeClass* pClassRef;
+  UINT nSchema;
+  if (wTag == kNewClassTag) {
+    pClassRef = CRuntimeClass::Load(*this, &nSchema);
+    if (pClassRef == nullptr || !pClassRef->IsSerializable()) Throw(CArchiveException::badClass);
+    if (!(pClassRef->m_wSchema & VERSIONABLE_SCHEMA) && pClassRef->m_wSchema != nSchema)
+      Throw(CArchiveException::badSchema);
+    m_loadArray.push_back(LoadEntry{true, pClassRef, nSchema});
+    NextMapIndex();
+  } else {
+    DWORD nIndex = obTag & ~kBigClassTag;
+    if (nIndex == 0 || nIndex >= m_loadArray.size() || !m_loadArray[nIndex].bClass)
+      Throw(CArchiveException::badIndex);
+    pClassRef = static_cast<CRuntimeClass*>(m_loadArray[nIndex].p);
+    nSchema = m_loadArray[nIndex].nSchema;
+  }
+
+  if (pClassRefRequested && !pClassRef->IsDerivedFrom(pClassRefRequested)) Throw(CArchiveException::badClass);
+  if (pSchema) *pSchema = nSchema;
+  if (pObTag) *pObTag = 0;
+  return pClassRef;
+}
+
+void CArchive::SerializeClass(const CRuntimeClass* pClassRef) {
+  if (IsStoring()) {
+    WriteClass(pClassRef);
+    return;
+  }
+  UINT nSchema = 0;
+  ReadClass(pClassRef, &nSchema, nullptr);
+  m_nObjectSchema = nSchema;
+}
+
+CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
+  CheckLoading();
+  UINT nSchema = 0;
+  DWORD obTag = 0;
+  CRuntimeClass* pClassRef = ReadClass(pClassRefRequested, &nSchema, &obTag);
+
+  if (pClassRef == nullptr) {
+    if (obTag == 0) return nullptr;
+    if (obTag >= m_loadArray.size() || m_loadArray[obTag].bClass || m_loadArray[obTag].p == nullptr)
+      Throw(CArchiveException::badIndex);
+    CObject* pOb = static_cast<CObject*>(m_loadArray[obTag].p);
+    if (pClassRefRequested && !pOb->IsKindOf(pClassRefRequested)) Throw(CArchiveException::badClass);
+    return pOb;
+  }
+
+  if (m_nDepth >= kMaxObjectDepth) Throw(CArchiveException::genericException);
+  CObject* pOb = pClassRef->CreateObject();
+  if (pOb == nullptr) AfxThrowMemoryException();
+  size_t nSlot = m_loadArray.size();
+  m_loadArray.push_back(LoadEntry{false, pOb, 0});
+  NextMapIndex();
+  UINT nSchemaSave = m_nObjectSchema;
+  m_nObjectSchema = nSchema;
+  ++m_nDepth;
+  try {
+    pOb->Serialize(*this);
+  } catch (...) {
+    // The object never reached its owner: free it and forget its index so
+    // nothing can hand it out afterwards.
+    --m_nDepth;
+    m_loadArray[nSlot].p = nullptr;
+    delete pOb;
+    throw;
+  }
+  --m_nDepth;
+  m_nObjectSchema = nSchemaSave;
+  return pOb;
+}
+
+void CArchive::MapObject(const CObject* pOb) {
+  if (IsStoring()) {
+    if (pOb && m_storeMap.find(pOb) == m_storeMap.end()) m_storeMap.emplace(pOb, NextMapIndex());
+    return;
+  }
+  if (pOb == nullptr) return;
+  m_loadArray.push_back(LoadEntry{false, const_cast<CObject*>(pOb), 0});
+  NextMapIndex();
+}
+
+void CArchive::SkipMapEntries(DWORD nCount) {
+  CheckLoading();
+  if (nCount > kMaxMapCount - std::min(m_nMapCount, kMaxMapCount)) Throw(CArchiveException::badIndex);
+  m_loadArray.resize(m_loadArray.size() + nCount, LoadEntry{false, nullptr, 0});
+  m_nMapCount += nCount;
+}

@@ -1,0 +1,6 @@
+// All of the framework's collections.
+#pragma once
+
+#include "afx/Array.h"
+#include "afx/List.h"
+#include "afx/Map.h"

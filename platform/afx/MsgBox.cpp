@@ -1,0 +1,19 @@
+// AfxMessageBox: through the application object's DoMessageBox when there
+// is one, else straight to the message-box presenter.
+#include "afx/MsgBox.h"
+
+#include "afx/String.h"
+#include "afx/WinApp.h"
+#include "win32/MessageBoxResponder.h"
+
+int AfxMessageBox(const char* lpszText, UINT nType, UINT nIDHelp) {
+  if (CWinApp* app = AfxGetApp()) return app->DoMessageBox(lpszText ? lpszText : "", nType, nIDHelp);
+  return ShowMessageBox(nullptr, lpszText ? lpszText : "", "", nType, nIDHelp);
+}
+
+int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
+  CString text;
+  text.LoadString(nIDPrompt);
+  if (nIDHelp == UINT(-1)) nIDHelp = nIDPrompt;
+  return AfxMessageBox(text.GetString(), nType, nIDHelp);
+}

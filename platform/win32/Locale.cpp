@@ -1,0 +1,738 @@
+// The locale service: regional settings, date, time, number and currency
+// formatting, and comparison of texts the user sees. Settings come from the
+// built-in tables (LocaleData.h); collation uses the C library's locale of
+// the same name when it is installed and a built-in multi-level order
+// otherwise.
+#include <atomic>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <locale>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win32/LocaleData.h"
+
+namespace {
+
+std::atomic<LCID> g_testLcid{0};
+
+std::string AsciiLowerString(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return s;
+}
+
+LCID LcidFromPosixName(const char* name) {
+  if (!name || !*name) return 0;
+  std::string n = AsciiLowerString(name);
+  if (n == "c" || n == "posix" || n.rfind("c.", 0) == 0) return 0x007F;
+  for (const auto& d : kLocaleTable) {
+    std::string p = AsciiLowerString(d.posixName);
+    if (n.rfind(p, 0) == 0 && (n.size() == p.size() || n[p.size()] == '.' || n[p.size()] == '@')) return d.lcid;
+  }
+  // Same language, another country: that language's table.
+  std::string lang = n.substr(0, n.find_first_of("_.@-"));
+  for (const auto& d : kLocaleTable) {
+    std::string p = AsciiLowerString(d.posixName);
+    if (p.substr(0, p.find('_')) == lang) return d.lcid;
+  }
+  return 0x007F;
+}
+
+const LocaleData& Neutral() { return kLocaleTable[0]; }
+
+// Copies an answer into the caller's buffer the Win32 way: with cch 0 the
+// needed size (terminator included), else the count written or 0 with
+// ERROR_INSUFFICIENT_BUFFER.
+int Answer(const std::string& s, LPSTR buf, int cch) {
+  int need = int(s.size()) + 1;
+  if (cch == 0) return need;
+  if (cch < 0 || !buf) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  if (need > cch) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  std::memcpy(buf, s.c_str(), size_t(need));
+  return need;
+}
+
+int Fail(DWORD code) {
+  SetLastError(code);
+  return 0;
+}
+
+std::optional<std::string> LocaleValue(const LocaleData& d, LCTYPE type) {
+  type &= ~LCTYPE(LOCALE_NOUSEROVERRIDE);
+  if (type >= LOCALE_SDAYNAME1 && type < LOCALE_SDAYNAME1 + 7) return d.dayNames[type - LOCALE_SDAYNAME1];
+  if (type >= LOCALE_SABBREVDAYNAME1 && type < LOCALE_SABBREVDAYNAME1 + 7)
+    return d.abbrevDayNames[type - LOCALE_SABBREVDAYNAME1];
+  if (type >= LOCALE_SMONTHNAME1 && type < LOCALE_SMONTHNAME1 + 12) return d.monthNames[type - LOCALE_SMONTHNAME1];
+  if (type >= LOCALE_SABBREVMONTHNAME1 && type < LOCALE_SABBREVMONTHNAME1 + 12)
+    return d.abbrevMonthNames[type - LOCALE_SABBREVMONTHNAME1];
+  switch (type) {
+    case LOCALE_ILANGUAGE: return d.iLanguage;
+    case LOCALE_SLANGUAGE: return d.sLanguage;
+    case LOCALE_SENGLANGUAGE: return d.sEngLanguage;
+    case LOCALE_SABBREVLANGNAME: return d.sAbbrevLangName;
+    case LOCALE_ICOUNTRY: return d.iCountry;
+    case LOCALE_SCOUNTRY: return d.sCountry;
+    case LOCALE_IDEFAULTANSICODEPAGE: return "65001";
+    case LOCALE_SLIST: return d.sList;
+    case LOCALE_IMEASURE: return d.iMeasure;
+    case LOCALE_SDECIMAL: return d.sDecimal;
+    case LOCALE_STHOUSAND: return d.sThousand;
+    case LOCALE_SGROUPING: return d.sGrouping;
+    case LOCALE_IDIGITS: return d.iDigits;
+    case LOCALE_ILZERO: return d.iLZero;
+    case LOCALE_INEGNUMBER: return d.iNegNumber;
+    case LOCALE_SNATIVEDIGITS: return "0123456789";
+    case LOCALE_SCURRENCY: return d.sCurrency;
+    case LOCALE_SINTLSYMBOL: return d.sIntlSymbol;
+    case LOCALE_SMONDECIMALSEP: return d.sMonDecimalSep;
+    case LOCALE_SMONTHOUSANDSEP: return d.sMonThousandSep;
+    case LOCALE_SMONGROUPING: return d.sMonGrouping;
+    case LOCALE_ICURRDIGITS: return d.iCurrDigits;
+    case LOCALE_ICURRENCY: return d.iCurrency;
+    case LOCALE_INEGCURR: return d.iNegCurr;
+    case LOCALE_SDATE: return d.sDate;
+    case LOCALE_STIME: return d.sTime;
+    case LOCALE_SSHORTDATE: return d.sShortDate;
+    case LOCALE_SLONGDATE: return d.sLongDate;
+    case LOCALE_STIMEFORMAT: return d.sTimeFormat;
+    case LOCALE_IDATE: return d.iDate;
+    case LOCALE_ILDATE: return d.iLDate;
+    case LOCALE_ITIME: return d.iTime;
+    case LOCALE_ITIMEMARKPOSN: return d.iTimeMarkPosn;
+    case LOCALE_ICENTURY: return d.iCentury;
+    case LOCALE_ITLZERO: return d.iTLZero;
+    case LOCALE_IDAYLZERO: return d.iDayLZero;
+    case LOCALE_IMONLZERO: return d.iMonLZero;
+    case LOCALE_S1159: return d.s1159;
+    case LOCALE_S2359: return d.s2359;
+    case LOCALE_SPOSITIVESIGN: return d.sPositiveSign;
+    case LOCALE_SNEGATIVESIGN: return d.sNegativeSign;
+    default: return std::nullopt;
+  }
+}
+
+// ---- dates and times ----
+
+bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int DaysInMonth(int y, int m) {
+  static const int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+}
+
+// 0 = Sunday, as SYSTEMTIME counts.
+int DayOfWeek(int y, int m, int d) {
+  static const int t[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+  if (m < 3) y -= 1;
+  return (y + y / 4 - y / 100 + y / 400 + t[m - 1] + d) % 7;
+}
+
+std::string Num(int v, int width) {
+  std::string s = std::to_string(v);
+  while (int(s.size()) < width) s.insert(s.begin(), '0');
+  return s;
+}
+
+struct PicToken {
+  char letter = 0;  // 0 for literal text
+  int count = 0;
+  std::string text;
+};
+
+// Splits a format picture into runs of the given letters and literal text
+// ('quoted' text is literal, '' inside or outside quotes is one quote).
+std::vector<PicToken> Tokenize(std::string_view pic, std::string_view letters) {
+  std::vector<PicToken> out;
+  auto literal = [&](std::string_view s) {
+    if (out.empty() || out.back().letter) out.push_back(PicToken{});
+    out.back().text += s;
+  };
+  for (size_t i = 0; i < pic.size();) {
+    char c = pic[i];
+    if (c == '\'') {
+      size_t j = i + 1;
+      std::string lit;
+      while (j < pic.size()) {
+        if (pic[j] == '\'') {
+          if (j + 1 < pic.size() && pic[j + 1] == '\'') {
+            lit += '\'';
+            j += 2;
+            continue;
+          }
+          break;
+        }
+        lit += pic[j++];
+      }
+      if (lit.empty() && j == i + 1 && j < pic.size()) lit = "'";  // '' outside quotes
+      literal(lit);
+      i = j + 1;
+    } else if (letters.find(c) != std::string_view::npos) {
+      size_t j = i;
+      while (j < pic.size() && pic[j] == c) ++j;
+      out.push_back(PicToken{c, int(j - i), {}});
+      i = j;
+    } else {
+      literal(std::string_view(&pic[i], 1));
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string FormatDatePicture(const LocaleData& L, const SYSTEMTIME& st, std::string_view pic) {
+  std::string out;
+  int dow = DayOfWeek(st.wYear, st.wMonth, st.wDay);
+  int mondayFirst = (dow + 6) % 7;
+  for (const auto& t : Tokenize(pic, "dMyg")) {
+    switch (t.letter) {
+      case 0: out += t.text; break;
+      case 'd':
+        if (t.count <= 2) out += Num(st.wDay, t.count);
+        else out += t.count == 3 ? L.abbrevDayNames[mondayFirst] : L.dayNames[mondayFirst];
+        break;
+      case 'M':
+        if (t.count <= 2) out += Num(st.wMonth, t.count);
+        else out += t.count == 3 ? L.abbrevMonthNames[st.wMonth - 1] : L.monthNames[st.wMonth - 1];
+        break;
+      case 'y':
+        if (t.count == 1) out += std::to_string(st.wYear % 100);
+        else if (t.count == 2) out += Num(st.wYear % 100, 2);
+        else out += Num(st.wYear, 4);
+        break;
+      case 'g': out += L.era; break;
+    }
+  }
+  return out;
+}
+
+// First whole UTF-8 character of a text (the one-letter time marker).
+std::string FirstChar(const char* s) {
+  if (!*s) return "";
+  auto c = static_cast<unsigned char>(*s);
+  size_t n = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  return std::string(s, strnlen(s, n));
+}
+
+std::string FormatTimePicture(const LocaleData& L, const SYSTEMTIME& st, std::string_view pic, DWORD flags) {
+  auto tokens = Tokenize(pic, "hHmst");
+  auto dropped = [&](const PicToken& t) {
+    if (t.letter == 's') return (flags & (TIME_NOSECONDS | TIME_NOMINUTESORSECONDS)) != 0;
+    if (t.letter == 'm') return (flags & TIME_NOMINUTESORSECONDS) != 0;
+    if (t.letter == 't') return (flags & (TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT)) != 0;
+    return false;
+  };
+  // A dropped field takes its separator with it: the text before it when
+  // a field precedes, else the text after it.
+  std::vector<bool> keep(tokens.size(), true);
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (!tokens[i].letter || !dropped(tokens[i])) continue;
+    keep[i] = false;
+    bool fieldBefore = false;
+    for (size_t j = 0; j < i; ++j)
+      if (tokens[j].letter && keep[j]) fieldBefore = true;
+    if (fieldBefore) {
+      for (size_t j = i; j-- > 0 && !tokens[j].letter;) keep[j] = false;
+    } else {
+      for (size_t j = i + 1; j < tokens.size() && !tokens[j].letter; ++j) keep[j] = false;
+    }
+  }
+  std::string out;
+  bool pm = st.wHour >= 12;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (!keep[i]) continue;
+    const PicToken& t = tokens[i];
+    int width = t.count >= 2 ? 2 : 1;
+    char letter = t.letter;
+    if (letter == 'h' && (flags & TIME_FORCE24HOURFORMAT)) letter = 'H';
+    switch (letter) {
+      case 0: out += t.text; break;
+      case 'h': out += Num(st.wHour % 12 == 0 ? 12 : st.wHour % 12, width); break;
+      case 'H': out += Num(st.wHour, width); break;
+      case 'm': out += Num(st.wMinute, width); break;
+      case 's': out += Num(st.wSecond, width); break;
+      case 't': {
+        const char* marker = pm ? L.s2359 : L.s1159;
+        out += t.count == 1 ? FirstChar(marker) : std::string(marker);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// ---- numbers ----
+
+struct Decimal {
+  bool negative = false;
+  std::string whole;  // digits, no leading zeros ("" for zero)
+  std::string fraction;
+};
+
+bool ParseDecimal(const char* s, Decimal& d) {
+  if (!s) return false;
+  const char* p = s;
+  if (*p == '-') {
+    d.negative = true;
+    ++p;
+  }
+  bool digits = false, dot = false;
+  for (; *p; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      (dot ? d.fraction : d.whole) += *p;
+      digits = true;
+    } else if (*p == '.' && !dot) {
+      dot = true;
+    } else {
+      return false;
+    }
+  }
+  if (!digits) return false;
+  size_t nz = d.whole.find_first_not_of('0');
+  d.whole = nz == std::string::npos ? "" : d.whole.substr(nz);
+  return true;
+}
+
+// Rounds half away from zero to the given count of fraction digits.
+void RoundDecimal(Decimal& d, unsigned digits) {
+  if (d.fraction.size() <= digits) {
+    d.fraction.append(digits - d.fraction.size(), '0');
+    return;
+  }
+  bool up = d.fraction[digits] >= '5';
+  d.fraction.resize(digits);
+  if (!up) return;
+  std::string all = d.whole + d.fraction;
+  int i = int(all.size()) - 1;
+  for (; i >= 0; --i) {
+    if (all[size_t(i)] == '9') {
+      all[size_t(i)] = '0';
+    } else {
+      ++all[size_t(i)];
+      break;
+    }
+  }
+  if (i < 0) all.insert(all.begin(), '1');
+  d.whole = all.substr(0, all.size() - digits);
+  d.fraction = all.substr(all.size() - digits);
+}
+
+// Group sizes from the structure's Grouping number: each decimal digit is
+// a group size from the right; a last digit other than 0 repeats.
+std::vector<int> GroupsFromNumber(UINT grouping) {
+  std::vector<int> g;
+  std::string s = std::to_string(grouping);
+  for (char c : s) g.push_back(c - '0');
+  return g;
+}
+
+// Group sizes from a locale's "3;0" text: a final 0 means repeat the group
+// before it, no final 0 means no grouping beyond the listed groups.
+UINT GroupingNumberFromText(const char* text) {
+  std::vector<int> parts;
+  int cur = 0;
+  bool any = false;
+  for (const char* p = text;; ++p) {
+    if (*p >= '0' && *p <= '9') {
+      cur = cur * 10 + (*p - '0');
+      any = true;
+    } else {
+      if (any) parts.push_back(cur);
+      cur = 0;
+      any = false;
+      if (!*p) break;
+    }
+  }
+  if (parts.empty()) return 0;
+  if (parts.back() == 0) parts.pop_back();
+  else parts.push_back(0);
+  UINT n = 0;
+  for (int v : parts) n = n * 10 + UINT(v % 10);
+  return n;
+}
+
+std::string GroupDigits(const std::string& whole, const std::vector<int>& groups, const std::string& sep) {
+  if (groups.empty() || groups[0] == 0) return whole;
+  std::vector<std::string> parts;
+  size_t end = whole.size();
+  size_t gi = 0;
+  while (end > 0) {
+    int size = groups[std::min(gi, groups.size() - 1)];
+    if (size == 0) {
+      parts.push_back(whole.substr(0, end));
+      end = 0;
+      break;
+    }
+    size_t start = end > size_t(size) ? end - size_t(size) : 0;
+    parts.push_back(whole.substr(start, end - start));
+    end = start;
+    if (gi + 1 < groups.size()) ++gi;
+  }
+  std::string out;
+  for (size_t i = parts.size(); i-- > 0;) {
+    out += parts[i];
+    if (i) out += sep;
+  }
+  return out;
+}
+
+struct NumberParts {
+  unsigned digits;
+  unsigned leadingZero;
+  std::vector<int> groups;
+  std::string decimalSep;
+  std::string thousandSep;
+};
+
+// The unsigned text of a rounded number; negative is cleared for a value
+// that rounds to zero.
+std::string FormatMagnitude(Decimal d, const NumberParts& p, bool& negative) {
+  RoundDecimal(d, p.digits);
+  bool zero = d.whole.empty() && d.fraction.find_first_not_of('0') == std::string::npos;
+  negative = d.negative && !zero;
+  std::string whole = d.whole;
+  if (whole.empty() && (p.leadingZero || p.digits == 0)) whole = "0";
+  std::string out = GroupDigits(whole, p.groups, p.thousandSep);
+  if (p.digits) out += p.decimalSep + d.fraction;
+  return out;
+}
+
+// ---- comparison ----
+
+// Decodes UTF-8 into code points; a stray byte keeps its identity as
+// 0xDC00 + byte so that different invalid texts stay different.
+std::vector<char32_t> Decode(const char* s, int n) {
+  std::vector<char32_t> out;
+  const auto* u = reinterpret_cast<const unsigned char*>(s);
+  for (int i = 0; i < n;) {
+    unsigned char c = u[i];
+    int len = c < 0x80 ? 1 : c >= 0xC2 && c < 0xE0 ? 2 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xF0 && c < 0xF5 ? 4 : 0;
+    bool ok = len > 0 && i + len <= n;
+    char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; ok && k < len; ++k) {
+      if ((u[i + k] & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (u[i + k] & 0x3F);
+    }
+    if (!ok) {
+      out.push_back(0xDC00 + c);
+      ++i;
+    } else {
+      out.push_back(cp);
+      i += len;
+    }
+  }
+  return out;
+}
+
+std::string Encode(const std::vector<char32_t>& cps) {
+  std::string out;
+  for (char32_t cp : cps) {
+    if (cp >= 0xDC80 && cp <= 0xDCFF) {
+      out += char(cp - 0xDC00);
+    } else if (cp < 0x80) {
+      out += char(cp);
+    } else if (cp < 0x800) {
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      out += char(0xE0 | (cp >> 12));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
+    } else {
+      out += char(0xF0 | (cp >> 18));
+      out += char(0x80 | ((cp >> 12) & 0x3F));
+      out += char(0x80 | ((cp >> 6) & 0x3F));
+      out += char(0x80 | (cp & 0x3F));
+    }
+  }
+  return out;
+}
+
+// Base letter of a Latin-1 accented letter (0 when it has none).
+char32_t LatinBase(char32_t c) {
+  static const char* const kBase =
+      "AAAAAAACEEEEIIII"   // C0-CF
+      "DNOOOOO*OUUUUYTs"   // D0-DF
+      "aaaaaaaceeeeiiii"   // E0-EF
+      "dnooooo/ouuuuyty";  // F0-FF
+  if (c < 0xC0 || c > 0xFF) return 0;
+  char b = kBase[c - 0xC0];
+  return (b == '*' || b == '/') ? 0 : char32_t(b);
+}
+
+bool IsCombining(char32_t c) { return c >= 0x300 && c <= 0x36F; }
+
+bool IsSymbol(char32_t c) {
+  if (c < 0x80) return !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
+  return (c >= 0xA0 && c <= 0xBF) || c == 0xD7 || c == 0xF7 || (c >= 0x2000 && c <= 0x2BFF) ||
+         (c >= 0x3000 && c <= 0x303F) || (c >= 0xFF01 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) ||
+         (c >= 0xFF3B && c <= 0xFF40) || (c >= 0xFF5B && c <= 0xFF65);
+}
+
+char32_t FoldAsciiCase(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+
+std::vector<char32_t> ApplyFlags(std::vector<char32_t> in, DWORD flags) {
+  std::vector<char32_t> out;
+  out.reserve(in.size());
+  for (char32_t c : in) {
+    if (flags & NORM_IGNOREWIDTH) {
+      if (c >= 0xFF01 && c <= 0xFF5E) c = c - 0xFF01 + 0x21;
+      else if (c == 0x3000) c = ' ';
+    }
+    if ((flags & NORM_IGNOREKANATYPE) && c >= 0x30A1 && c <= 0x30F6) c -= 0x60;
+    if (flags & NORM_IGNORENONSPACE) {
+      if (IsCombining(c)) continue;
+      if (char32_t b = LatinBase(c)) c = b;
+    }
+    if ((flags & NORM_IGNORESYMBOLS) && IsSymbol(c)) continue;
+    if (flags & NORM_IGNORECASE) c = FoldAsciiCase(c);
+    out.push_back(c);
+  }
+  return out;
+}
+
+// Built-in order when the C library lacks the locale: letters compare by
+// base letter first, then accents, then case (lower before upper), then
+// code point. Word sort (the default) passes over hyphens and apostrophes
+// at the first level.
+int BuiltInCompare(const std::vector<char32_t>& a, const std::vector<char32_t>& b, bool stringSort) {
+  auto level = [&](const std::vector<char32_t>& s, int lvl) {
+    std::vector<char32_t> k;
+    for (char32_t c : s) {
+      if (lvl == 0 && !stringSort && (c == '-' || c == '\'')) continue;
+      char32_t base = LatinBase(c) ? LatinBase(c) : c;
+      if (lvl == 0) k.push_back(FoldAsciiCase(base));
+      else if (lvl == 1) k.push_back(LatinBase(c) ? (c <= 0xDE ? c + 0x20 : c) : 0);
+      else if (lvl == 2) k.push_back((base >= 'A' && base <= 'Z') ? 1 : 0);
+      else k.push_back(c);
+    }
+    return k;
+  };
+  for (int lvl = 0; lvl < 4; ++lvl) {
+    auto ka = level(a, lvl), kb = level(b, lvl);
+    if (ka != kb) return ka < kb ? -1 : 1;
+  }
+  return 0;
+}
+
+// The C library's collation for a locale, when installed.
+const std::locale* SystemCollation(const LocaleData& d) {
+  static std::mutex mutex;
+  static std::map<LCID, std::optional<std::locale>> cache;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto it = cache.find(d.lcid);
+  if (it == cache.end()) {
+    std::optional<std::locale> loc;
+    if (d.lcid != 0x007F) {
+      for (const char* suffix : {".UTF-8", ".utf8"}) {
+        try {
+          loc = std::locale(std::string(d.posixName) + suffix);
+          break;
+        } catch (const std::runtime_error&) {
+        }
+      }
+    }
+    it = cache.emplace(d.lcid, std::move(loc)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
+}  // namespace
+
+void SetLocaleForTesting(LCID lcid) { g_testLcid = lcid; }
+
+LCID UserLocaleLcid() {
+  if (LCID t = g_testLcid) return LocaleDataFor(t).lcid;
+  for (const char* var : {"ORLUND_LOCALE", "LC_ALL", "LC_TIME", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) return LcidFromPosixName(v);
+  }
+  return 0x007F;
+}
+
+const LocaleData& LocaleDataFor(LCID lcid) {
+  if (lcid == LOCALE_USER_DEFAULT || lcid == LOCALE_SYSTEM_DEFAULT || lcid == 0) {
+    lcid = UserLocaleLcid();
+  }
+  for (const auto& d : kLocaleTable)
+    if (d.lcid == LANGIDFROMLCID(lcid)) return d;
+  for (const auto& d : kLocaleTable)
+    if ((d.lcid & 0x3FF) == (LANGIDFROMLCID(lcid) & 0x3FF)) return d;
+  return Neutral();
+}
+
+LCID GetUserDefaultLCID() { return UserLocaleLcid(); }
+
+LCID GetThreadLocale() { return UserLocaleLcid(); }
+
+int GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData) {
+  auto v = LocaleValue(LocaleDataFor(Locale), LCType);
+  if (!v) return Fail(ERROR_INVALID_FLAGS);
+  return Answer(*v, lpLCData, cchData);
+}
+
+int GetDateFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCSTR lpFormat, LPSTR lpDateStr,
+                   int cchDate) {
+  const LocaleData& L = LocaleDataFor(Locale);
+  DWORD kind = dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE);
+  if (kind & ~DWORD(DATE_SHORTDATE | DATE_LONGDATE) || kind == (DATE_SHORTDATE | DATE_LONGDATE) ||
+      (lpFormat && kind))
+    return Fail(ERROR_INVALID_FLAGS);
+  SYSTEMTIME st;
+  if (lpDate) {
+    st = *lpDate;
+    if (st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 || st.wDay > DaysInMonth(st.wYear, st.wMonth) ||
+        st.wYear < 1601 || st.wYear > 30827)
+      return Fail(ERROR_INVALID_PARAMETER);
+  } else {
+    GetLocalTime(&st);
+  }
+  std::string pic = lpFormat ? lpFormat : (kind == DATE_LONGDATE ? L.sLongDate : L.sShortDate);
+  return Answer(FormatDatePicture(L, st, pic), lpDateStr, cchDate);
+}
+
+int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR lpFormat, LPSTR lpTimeStr,
+                   int cchTime) {
+  const LocaleData& L = LocaleDataFor(Locale);
+  const DWORD known = TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT |
+                      DWORD(LOCALE_NOUSEROVERRIDE);
+  if (dwFlags & ~known || (lpFormat && (dwFlags & LOCALE_NOUSEROVERRIDE))) return Fail(ERROR_INVALID_FLAGS);
+  SYSTEMTIME st;
+  if (lpTime) {
+    st = *lpTime;
+    if (st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 || st.wMilliseconds > 999)
+      return Fail(ERROR_INVALID_PARAMETER);
+  } else {
+    GetLocalTime(&st);
+  }
+  return Answer(FormatTimePicture(L, st, lpFormat ? lpFormat : L.sTimeFormat, dwFlags), lpTimeStr, cchTime);
+}
+
+int GetNumberFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMTA* lpFormat, LPSTR lpNumberStr,
+                     int cchNumber) {
+  const LocaleData& L = LocaleDataFor(Locale);
+  if (lpFormat ? dwFlags != 0 : (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) != 0) return Fail(ERROR_INVALID_FLAGS);
+  Decimal d;
+  if (!ParseDecimal(lpValue, d)) return Fail(ERROR_INVALID_PARAMETER);
+  NumberParts p;
+  UINT negOrder;
+  if (lpFormat) {
+    if (lpFormat->NumDigits > 9 || lpFormat->LeadingZero > 1 || lpFormat->NegativeOrder > 4 ||
+        !lpFormat->lpDecimalSep || !lpFormat->lpThousandSep)
+      return Fail(ERROR_INVALID_PARAMETER);
+    p = {lpFormat->NumDigits, lpFormat->LeadingZero, GroupsFromNumber(lpFormat->Grouping), lpFormat->lpDecimalSep,
+         lpFormat->lpThousandSep};
+    negOrder = lpFormat->NegativeOrder;
+  } else {
+    p = {unsigned(std::atoi(L.iDigits)), unsigned(std::atoi(L.iLZero)),
+         GroupsFromNumber(GroupingNumberFromText(L.sGrouping)), L.sDecimal, L.sThousand};
+    negOrder = unsigned(std::atoi(L.iNegNumber));
+  }
+  bool negative;
+  std::string mag = FormatMagnitude(d, p, negative);
+  std::string sign = L.sNegativeSign;
+  std::string out = mag;
+  if (negative) {
+    switch (negOrder) {
+      case 0: out = "(" + mag + ")"; break;
+      case 1: out = sign + mag; break;
+      case 2: out = sign + " " + mag; break;
+      case 3: out = mag + sign; break;
+      default: out = mag + " " + sign; break;
+    }
+  }
+  return Answer(out, lpNumberStr, cchNumber);
+}
+
+int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENCYFMTA* lpFormat, LPSTR lpCurrencyStr,
+                       int cchCurrency) {
+  const LocaleData& L = LocaleDataFor(Locale);
+  if (lpFormat ? dwFlags != 0 : (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) != 0) return Fail(ERROR_INVALID_FLAGS);
+  Decimal d;
+  if (!ParseDecimal(lpValue, d)) return Fail(ERROR_INVALID_PARAMETER);
+  NumberParts p;
+  UINT negOrder, posOrder;
+  std::string sym;
+  if (lpFormat) {
+    if (lpFormat->NumDigits > 9 || lpFormat->LeadingZero > 1 || lpFormat->NegativeOrder > 15 ||
+        lpFormat->PositiveOrder > 3 || !lpFormat->lpDecimalSep || !lpFormat->lpThousandSep ||
+        !lpFormat->lpCurrencySymbol)
+      return Fail(ERROR_INVALID_PARAMETER);
+    p = {lpFormat->NumDigits, lpFormat->LeadingZero, GroupsFromNumber(lpFormat->Grouping), lpFormat->lpDecimalSep,
+         lpFormat->lpThousandSep};
+    negOrder = lpFormat->NegativeOrder;
+    posOrder = lpFormat->PositiveOrder;
+    sym = lpFormat->lpCurrencySymbol;
+  } else {
+    p = {unsigned(std::atoi(L.iCurrDigits)), unsigned(std::atoi(L.iLZero)),
+         GroupsFromNumber(GroupingNumberFromText(L.sMonGrouping)), L.sMonDecimalSep, L.sMonThousandSep};
+    negOrder = unsigned(std::atoi(L.iNegCurr));
+    posOrder = unsigned(std::atoi(L.iCurrency));
+    sym = L.sCurrency;
+  }
+  bool negative;
+  std::string m = FormatMagnitude(d, p, negative);
+  std::string s = L.sNegativeSign;
+  std::string out;
+  if (!negative) {
+    switch (posOrder) {
+      case 0: out = sym + m; break;
+      case 1: out = m + sym; break;
+      case 2: out = sym + " " + m; break;
+      default: out = m + " " + sym; break;
+    }
+  } else {
+    switch (negOrder) {
+      case 0: out = "(" + sym + m + ")"; break;
+      case 1: out = s + sym + m; break;
+      case 2: out = sym + s + m; break;
+      case 3: out = sym + m + s; break;
+      case 4: out = "(" + m + sym + ")"; break;
+      case 5: out = s + m + sym; break;
+      case 6: out = m + s + sym; break;
+      case 7: out = m + sym + s; break;
+      case 8: out = s + m + " " + sym; break;
+      case 9: out = s + sym + " " + m; break;
+      case 10: out = m + " " + sym + s; break;
+      case 11: out = sym + " " + m + s; break;
+      case 12: out = sym + " " + s + m; break;
+      case 13: out = m + s + " " + sym; break;
+      case 14: out = "(" + sym + " " + m + ")"; break;
+      default: out = "(" + m + " " + sym + ")"; break;
+    }
+  }
+  return Answer(out, lpCurrencyStr, cchCurrency);
+}
+
+int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2,
+                   int cchCount2) {
+  const DWORD known = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS | NORM_IGNOREKANATYPE |
+                      NORM_IGNOREWIDTH | SORT_STRINGSORT;
+  if (!lpString1 || !lpString2) return Fail(ERROR_INVALID_PARAMETER);
+  if (dwCmpFlags & ~known) return Fail(ERROR_INVALID_FLAGS);
+  if (cchCount1 < 0) cchCount1 = int(std::strlen(lpString1));
+  if (cchCount2 < 0) cchCount2 = int(std::strlen(lpString2));
+  auto a = ApplyFlags(Decode(lpString1, cchCount1), dwCmpFlags);
+  auto b = ApplyFlags(Decode(lpString2, cchCount2), dwCmpFlags);
+  if (a == b) return CSTR_EQUAL;
+  int r;
+  if (const std::locale* loc = SystemCollation(LocaleDataFor(Locale))) {
+    std::string sa = Encode(a), sb = Encode(b);
+    r = std::use_facet<std::collate<char>>(*loc).compare(sa.data(), sa.data() + sa.size(), sb.data(),
+                                                         sb.data() + sb.size());
+    if (r == 0) r = sa < sb ? -1 : sa > sb ? 1 : 0;
+  } else {
+    r = BuiltInCompare(a, b, (dwCmpFlags & SORT_STRINGSORT) != 0);
+  }
+  return r < 0 ? CSTR_LESS_THAN : r > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+}

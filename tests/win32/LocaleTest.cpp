@@ -1,0 +1,289 @@
+// The locale service in two fixed locales (Traditional Chinese Taiwan and
+// German): settings, dates, times, numbers, currency and comparison.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "win32/LocaleData.h"
+#include "win32/Win32.h"
+
+namespace {
+
+constexpr LCID kZhTw = 0x0404;
+constexpr LCID kDeDe = 0x0407;
+
+SYSTEMTIME Date(int y, int m, int d) {
+  SYSTEMTIME st{};
+  st.wYear = WORD(y);
+  st.wMonth = WORD(m);
+  st.wDay = WORD(d);
+  st.wDayOfWeek = 3;  // deliberately wrong: the day of the week is computed
+  return st;
+}
+
+SYSTEMTIME Time(int h, int m, int s) {
+  SYSTEMTIME st{};
+  st.wYear = 2024;
+  st.wMonth = 1;
+  st.wDay = 1;
+  st.wHour = WORD(h);
+  st.wMinute = WORD(m);
+  st.wSecond = WORD(s);
+  return st;
+}
+
+std::string Info(LCID lcid, LCTYPE type) {
+  char buf[128];
+  return GetLocaleInfoA(lcid, type, buf, sizeof buf) > 0 ? buf : "<error>";
+}
+
+class LocaleTest : public ::testing::Test {
+protected:
+  void TearDown() override { SetLocaleForTesting(0); }
+};
+
+}  // namespace
+
+TEST_F(LocaleTest, RegionalSettings) {
+  struct Case {
+    LCID lcid;
+    LCTYPE type;
+    const char* expected;
+  } cases[] = {
+      {kZhTw, LOCALE_SSHORTDATE, "yyyy/M/d"},   {kZhTw, LOCALE_STIMEFORMAT, "tt hh:mm:ss"},
+      {kZhTw, LOCALE_S1159, "上午"},            {kZhTw, LOCALE_S2359, "下午"},
+      {kZhTw, LOCALE_SDECIMAL, "."},            {kZhTw, LOCALE_STHOUSAND, ","},
+      {kZhTw, LOCALE_SCURRENCY, "NT$"},         {kZhTw, LOCALE_IDATE, "2"},
+      {kZhTw, LOCALE_SDATE, "/"},               {kZhTw, LOCALE_SDAYNAME1, "星期一"},
+      {kZhTw, LOCALE_SDAYNAME1 + 6, "星期日"},  {kZhTw, LOCALE_SMONTHNAME1 + 11, "十二月"},
+      {kDeDe, LOCALE_SSHORTDATE, "dd.MM.yyyy"}, {kDeDe, LOCALE_STIMEFORMAT, "HH:mm:ss"},
+      {kDeDe, LOCALE_SDECIMAL, ","},            {kDeDe, LOCALE_STHOUSAND, "."},
+      {kDeDe, LOCALE_SCURRENCY, "€"},           {kDeDe, LOCALE_ICURRENCY, "3"},
+      {kDeDe, LOCALE_SABBREVMONTHNAME1 + 2, "Mär"}, {kDeDe, LOCALE_IDIGITS, "2"},
+      {kDeDe, LOCALE_SNEGATIVESIGN, "-"},       {kDeDe, LOCALE_SGROUPING | LOCALE_NOUSEROVERRIDE, "3;0"},
+      {0x0C04, LOCALE_SCURRENCY, "NT$"},  // another Chinese locale falls back to its language's table
+      {0x0409, LOCALE_SSHORTDATE, "M/d/yyyy"},
+      {0x0419, LOCALE_SDECIMAL, "."},     // unknown language: the neutral table
+  };
+  for (const auto& c : cases) EXPECT_EQ(Info(c.lcid, c.type), c.expected) << std::hex << c.lcid << " " << c.type;
+
+  EXPECT_EQ(GetLocaleInfoA(kZhTw, LOCALE_SCURRENCY, nullptr, 0), 4);
+  char small[3];
+  EXPECT_EQ(GetLocaleInfoA(kZhTw, LOCALE_SCURRENCY, small, sizeof small), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(GetLocaleInfoA(kZhTw, 0x7777, small, sizeof small), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
+}
+
+TEST_F(LocaleTest, UserLocaleFollowsTestSettingThenEnvironment) {
+  SetLocaleForTesting(kDeDe);
+  EXPECT_EQ(GetUserDefaultLCID(), kDeDe);
+  EXPECT_EQ(Info(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL), ",");
+  SetLocaleForTesting(0);
+  const char* old = getenv("ORLUND_LOCALE");
+  std::string saved = old ? old : "";
+  setenv("ORLUND_LOCALE", "zh_TW.UTF-8", 1);
+  EXPECT_EQ(GetThreadLocale(), kZhTw);
+  setenv("ORLUND_LOCALE", "de", 1);
+  EXPECT_EQ(GetUserDefaultLCID(), kDeDe);
+  setenv("ORLUND_LOCALE", "C", 1);
+  EXPECT_EQ(GetUserDefaultLCID(), LCID(0x007F));
+  if (old) setenv("ORLUND_LOCALE", saved.c_str(), 1);
+  else unsetenv("ORLUND_LOCALE");
+}
+
+TEST_F(LocaleTest, DateFormats) {
+  struct Case {
+    LCID lcid;
+    DWORD flags;
+    const char* format;
+    SYSTEMTIME date;
+    const char* expected;
+  } cases[] = {
+      {kZhTw, 0, nullptr, Date(2024, 3, 5), "2024/3/5"},
+      {kZhTw, DATE_SHORTDATE, nullptr, Date(2024, 12, 25), "2024/12/25"},
+      {kZhTw, DATE_LONGDATE, nullptr, Date(2024, 3, 5), "2024年3月5日"},
+      {kZhTw, 0, "gg yyyy dddd ddd MMMM", Date(2024, 3, 5), "西元 2024 星期二 週二 三月"},
+      {kDeDe, 0, nullptr, Date(2024, 3, 5), "05.03.2024"},
+      {kDeDe, DATE_LONGDATE, nullptr, Date(2024, 3, 5), "Dienstag, 5. März 2024"},
+      {kDeDe, 0, "d/M/y yy ddd MMM", Date(2009, 1, 4), "4/1/9 09 So Jan"},
+      {kDeDe, 0, "'Tag' d 'im ''Jahr''' yyyy", Date(2000, 2, 29), "Tag 29 im 'Jahr' 2000"},
+      {kDeDe, 0, "dd.MM.yyyy", Date(1601, 1, 1), "01.01.1601"},
+  };
+  for (const auto& c : cases) {
+    char buf[64];
+    int n = GetDateFormatA(c.lcid, c.flags, &c.date, c.format, buf, sizeof buf);
+    EXPECT_EQ(std::string(n > 0 ? buf : "<error>"), c.expected) << (c.format ? c.format : "(default)");
+    EXPECT_EQ(n, int(std::string(c.expected).size()) + 1);
+  }
+  SYSTEMTIME feb30 = Date(2023, 2, 29);
+  char buf[64];
+  EXPECT_EQ(GetDateFormatA(kDeDe, 0, &feb30, nullptr, buf, sizeof buf), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  SYSTEMTIME ok = Date(2024, 1, 1);
+  EXPECT_EQ(GetDateFormatA(kDeDe, DATE_LONGDATE, &ok, "d", buf, sizeof buf), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
+  EXPECT_EQ(GetDateFormatA(kDeDe, 0, &ok, nullptr, nullptr, 0), 11);
+  EXPECT_EQ(GetDateFormatA(kDeDe, 0, &ok, nullptr, buf, 10), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+}
+
+TEST_F(LocaleTest, TimeFormats) {
+  struct Case {
+    LCID lcid;
+    DWORD flags;
+    const char* format;
+    SYSTEMTIME time;
+    const char* expected;
+  } cases[] = {
+      {kZhTw, 0, nullptr, Time(9, 5, 7), "上午 09:05:07"},
+      {kZhTw, 0, nullptr, Time(21, 5, 7), "下午 09:05:07"},
+      {kZhTw, 0, nullptr, Time(0, 0, 0), "上午 12:00:00"},
+      {kZhTw, 0, nullptr, Time(12, 30, 0), "下午 12:30:00"},
+      {kZhTw, TIME_NOSECONDS, nullptr, Time(9, 5, 7), "上午 09:05"},
+      {kZhTw, TIME_NOMINUTESORSECONDS, nullptr, Time(9, 5, 7), "上午 09"},
+      {kZhTw, TIME_NOTIMEMARKER, nullptr, Time(21, 5, 7), "09:05:07"},
+      {kZhTw, TIME_FORCE24HOURFORMAT, nullptr, Time(21, 5, 7), "21:05:07"},
+      {kZhTw, 0, "t h:m:s", Time(13, 2, 3), "下 1:2:3"},
+      {kDeDe, 0, nullptr, Time(21, 5, 7), "21:05:07"},
+      {kDeDe, TIME_NOSECONDS, nullptr, Time(7, 5, 9), "07:05"},
+      {kDeDe, 0, "H 'Uhr' mm", Time(7, 5, 9), "7 Uhr 05"},
+      {0x0409, 0, nullptr, Time(0, 15, 0), "12:15:00 AM"},
+      {0x0409, TIME_NOTIMEMARKER | TIME_NOSECONDS, nullptr, Time(23, 15, 0), "11:15"},
+  };
+  for (const auto& c : cases) {
+    char buf[64];
+    int n = GetTimeFormatA(c.lcid, c.flags, &c.time, c.format, buf, sizeof buf);
+    EXPECT_EQ(std::string(n > 0 ? buf : "<error>"), c.expected) << c.expected;
+  }
+  SYSTEMTIME bad = Time(24, 0, 0);
+  char buf[64];
+  EXPECT_EQ(GetTimeFormatA(kDeDe, 0, &bad, nullptr, buf, sizeof buf), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  SYSTEMTIME t = Time(1, 2, 3);
+  EXPECT_EQ(GetTimeFormatA(kDeDe, 0x100, &t, nullptr, buf, sizeof buf), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
+}
+
+TEST_F(LocaleTest, NumberFormats) {
+  char dot[] = ".", comma[] = ",", apos[] = "'";
+  NUMBERFMTA plain{0, 0, 0, dot, comma, 0};
+  NUMBERFMTA indian{2, 1, 32, dot, comma, 1};
+  NUMBERFMTA swiss{3, 1, 3, dot, apos, 4};
+  NUMBERFMTA firstOnly{1, 1, 30, dot, comma, 2};
+  NUMBERFMTA trailing{2, 1, 3, dot, comma, 3};
+  NUMBERFMTA noZero{2, 0, 3, dot, comma, 1};
+  struct Case {
+    LCID lcid;
+    const char* value;
+    const NUMBERFMTA* fmt;
+    const char* expected;
+  } cases[] = {
+      {kZhTw, "1234567.891", nullptr, "1,234,567.89"},
+      {kZhTw, "-0.5", nullptr, "-0.50"},
+      {kZhTw, "0.995", nullptr, "1.00"},
+      {kZhTw, "999.999", nullptr, "1,000.00"},
+      {kZhTw, "-0.001", nullptr, "0.00"},
+      {kZhTw, ".5", nullptr, "0.50"},
+      {kZhTw, "12", nullptr, "12.00"},
+      {kDeDe, "1234567.891", nullptr, "1.234.567,89"},
+      {kDeDe, "-1234.5", nullptr, "-1.234,50"},
+      {kDeDe, "0.5", &plain, "1"},
+      {kDeDe, "-0.5", &plain, "(1)"},
+      {kDeDe, "-0.4", &plain, "0"},
+      {kDeDe, "123456789.125", &indian, "12,34,56,789.13"},
+      {kDeDe, "-1234567.5", &swiss, "1'234'567.500 -"},
+      {kDeDe, "-1234567", &firstOnly, "- 1234,567.0"},
+      {kDeDe, "-12", &trailing, "12.00-"},
+      {kDeDe, "0.25", &noZero, ".25"},
+  };
+  for (const auto& c : cases) {
+    char buf[64];
+    int n = GetNumberFormatA(c.lcid, 0, c.value, c.fmt, buf, sizeof buf);
+    EXPECT_EQ(std::string(n > 0 ? buf : "<error>"), c.expected) << c.value;
+  }
+  for (const char* bad : {"", "-", "1e5", "1.2.3", "+1", " 1", "1,000", "abc"}) {
+    char buf[64];
+    EXPECT_EQ(GetNumberFormatA(kDeDe, 0, bad, nullptr, buf, sizeof buf), 0) << bad;
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER)) << bad;
+  }
+  char buf[64];
+  EXPECT_EQ(GetNumberFormatA(kDeDe, LOCALE_NOUSEROVERRIDE, "1", &plain, buf, sizeof buf), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
+  NUMBERFMTA badOrder{2, 1, 3, dot, comma, 5};
+  EXPECT_EQ(GetNumberFormatA(kDeDe, 0, "1", &badOrder, buf, sizeof buf), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(LocaleTest, CurrencyFormats) {
+  struct Case {
+    LCID lcid;
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {kZhTw, "1234.5", "NT$1,234.50"},
+      {kZhTw, "-1234.5", "-NT$1,234.50"},
+      {kZhTw, "0", "NT$0.00"},
+      {kDeDe, "1234.5", "1.234,50 €"},
+      {kDeDe, "-1234.5", "-1.234,50 €"},
+  };
+  for (const auto& c : cases) {
+    char buf[64];
+    int n = GetCurrencyFormatA(c.lcid, 0, c.value, nullptr, buf, sizeof buf);
+    EXPECT_EQ(std::string(n > 0 ? buf : "<error>"), c.expected) << c.value;
+  }
+  // Every negative order, with the positive orders, as the system fills
+  // the structure from a control's attributes.
+  const char* negatives[16] = {"($1.1)",  "-$1.1",  "$-1.1",  "$1.1-",  "(1.1$)",  "-1.1$",   "1.1-$",    "1.1$-",
+                               "-1.1 $", "-$ 1.1", "1.1 $-", "$ 1.1-", "$ -1.1", "1.1- $", "($ 1.1)", "(1.1 $)"};
+  const char* positives[4] = {"$1.1", "1.1$", "$ 1.1", "1.1 $"};
+  char dot[] = ".", comma[] = ",", dollar[] = "$";
+  for (UINT order = 0; order < 16; ++order) {
+    CURRENCYFMTA f{1, 1, 3, dot, comma, order, order % 4, dollar};
+    char buf[64];
+    ASSERT_GT(GetCurrencyFormatA(kZhTw, 0, "-1.06", &f, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, negatives[order]) << order;
+    ASSERT_GT(GetCurrencyFormatA(kZhTw, 0, "1.06", &f, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, positives[order % 4]) << order;
+  }
+  CURRENCYFMTA bad{1, 1, 3, dot, comma, 16, 0, dollar};
+  char buf[64];
+  EXPECT_EQ(GetCurrencyFormatA(kZhTw, 0, "1", &bad, buf, sizeof buf), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(LocaleTest, CompareStringFlags) {
+  const DWORD listFlags = NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH;
+  struct Case {
+    LCID lcid;
+    DWORD flags;
+    const char* a;
+    const char* b;
+    int expected;
+  } cases[] = {
+      {kZhTw, 0, "abc", "abc", CSTR_EQUAL},
+      {kZhTw, 0, "abc", "ABC", CSTR_LESS_THAN},  // lower case first among equals
+      {kZhTw, NORM_IGNORECASE, "abc", "ABC", CSTR_EQUAL},
+      {kZhTw, NORM_IGNORECASE, "apple", "Banana", CSTR_LESS_THAN},
+      {kZhTw, NORM_IGNORECASE, "Zebra", "apple", CSTR_GREATER_THAN},
+      {kZhTw, NORM_IGNOREWIDTH, "ＡＢＣ", "ABC", CSTR_EQUAL},
+      {kZhTw, listFlags, "ａｂｃ", "ABC", CSTR_EQUAL},
+      {kZhTw, NORM_IGNOREKANATYPE, "カタ", "かた", CSTR_EQUAL},
+      {kZhTw, NORM_IGNORESYMBOLS, "a-b c!", "abc", CSTR_EQUAL},
+      {kDeDe, NORM_IGNORENONSPACE, "café", "cafe", CSTR_EQUAL},
+      {kDeDe, NORM_IGNORENONSPACE | NORM_IGNORECASE, "Über", "uber", CSTR_EQUAL},
+      {kDeDe, 0, "abc", "abd", CSTR_LESS_THAN},
+      {kDeDe, 0, "ab", "abc", CSTR_LESS_THAN},
+      {kZhTw, 0, "", "", CSTR_EQUAL},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CompareStringA(c.lcid, c.flags, c.a, -1, c.b, -1), c.expected) << c.a << " / " << c.b;
+  EXPECT_NE(CompareStringA(kZhTw, 0, "ＡＢＣ", -1, "ABC", -1), CSTR_EQUAL);
+  // Counted lengths compare only the counted bytes.
+  EXPECT_EQ(CompareStringA(kZhTw, 0, "abcdef", 3, "abcxyz", 3), CSTR_EQUAL);
+  EXPECT_EQ(CompareStringA(kZhTw, 0x40000000, "a", -1, "b", -1), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
+  EXPECT_EQ(CompareStringA(kZhTw, 0, nullptr, -1, "b", -1), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
