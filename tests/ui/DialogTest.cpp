@@ -15,6 +15,7 @@
 #include "ui/Dialog.h"
 #include "ui/Edit.h"
 #include "ui/ListBox.h"
+#include "win32/MessageBoxResponder.h"
 
 namespace {
 enum { IDC_LABEL = 1000, IDC_NAME, IDC_AGE, IDC_CHECK, IDC_RADIO1, IDC_RADIO2, IDC_RADIO3, IDC_COMBO, IDC_LIST };
@@ -145,17 +146,18 @@ TEST_F(DialogTest, ModalDataExchangeRoundTrip) {
 }
 
 TEST_F(DialogTest, ValidationFailureKeepsTheDialogOpen) {
-  struct Row { const char* name; const char* age; bool ok; };
+  struct Row { const char* name; const char* age; bool ok; const char* message; };
   const Row rows[] = {
-      {"五個字元", "3", true},    // 4 characters, 12 bytes: characters count
-      {"六個字元了", "3", true},  // 5 characters
-      {"超過五個字元", "3", false},
-      {"ok", "x1", false},
-      {"ok", "151", false},
-      {"ok", "-1", false},
+      {"五個字元", "3", true, nullptr},    // 4 characters, 12 bytes: characters count
+      {"六個字元了", "3", true, nullptr},  // 5 characters
+      {"超過五個字元", "3", false, "請輸入不超過 5 個字元。"},
+      {"ok", "x1", false, "請輸入整數。"},
+      {"ok", "151", false, "請輸入介於 0 和 150 之間的整數。"},
+      {"ok", "-1", false, "請輸入介於 0 和 150 之間的整數。"},
   };
   for (const Row& r : rows) {
     CTestDlg dlg;
+    if (r.message) ExpectMessageBox(IDOK, r.message);
     HWND focus = nullptr, failing = nullptr;
     CModalResponder::ExpectDialog(9001, [&](CDialog& d) {
       d.SetDlgItemText(IDC_NAME, r.name);

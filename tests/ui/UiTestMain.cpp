@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTest.h"
+#include "win32/MessageBoxResponder.h"
 
 namespace {
 class QtEnvironment : public ::testing::Environment {
@@ -30,10 +31,15 @@ const auto* g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 void UiTest::SetUp() {
   CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  ResetMessageBoxes();
+  SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
 }
 
 void UiTest::TearDown() {
   EXPECT_EQ(CModalResponder::Pending(), 0) << "scripted modal answers were not used";
   CModalResponder::Uninstall();
+  EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
+  SetUnexpectedMessageBoxHandler(nullptr);
+  ResetMessageBoxes();
   AfxPumpMessages();
 }
