@@ -538,6 +538,16 @@ HDC AfxCreateImageDC(QImage* image) {
 }
 void AfxDeleteDC(HDC h) { FreeDC(h); }
 
+void AfxDrawImage(HDC hdc, int x, int y, const QImage& image) {
+  CDCData* d = Data(hdc);
+  if (!d || image.isNull()) return;
+  QPoint p = ToDevice(d->st, x, y);
+  Paint painter(d);
+  if (!painter) return;
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->drawImage(p, image);
+}
+
 void AfxForgetSelectedObject(HGDIOBJ h) {
   for (auto& [k, d] : Dcs()) {
     if (d->st.pen == h) d->st.pen = static_cast<HPEN>(::GetStockObject(BLACK_PEN));

@@ -7,6 +7,7 @@ void AfxRegisterEditClass();
 void AfxRegisterStaticClass();
 void AfxRegisterListBoxClass();
 void AfxRegisterComboBoxClass();
+void AfxRegisterListViewClass();
 
 void AfxEnsureStandardClasses() {
   static bool done = false;
@@ -18,4 +19,5 @@ void AfxEnsureStandardClasses() {
   AfxRegisterStaticClass();
   AfxRegisterListBoxClass();
   AfxRegisterComboBoxClass();
+  AfxRegisterListViewClass();
 }

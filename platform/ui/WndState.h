@@ -181,6 +181,8 @@ class QPainter;
 HDC AfxCreatePainterDC(QPainter* painter, QPoint origin, HWND hwnd);
 HDC AfxCreateImageDC(QImage* image);
 void AfxDeleteDC(HDC h);
+// Draws an image with its alpha at logical (x, y) of a DC.
+void AfxDrawImage(HDC hdc, int x, int y, const QImage& image);
 // Files dragged from the desktop onto a window that accepts them.
 bool AfxHandleFileDrop(CWndState& s, QEvent* e);
 // Makes sure the standard control classes are known.
