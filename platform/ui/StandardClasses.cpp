@@ -8,6 +8,11 @@ void AfxRegisterStaticClass();
 void AfxRegisterListBoxClass();
 void AfxRegisterComboBoxClass();
 void AfxRegisterListViewClass();
+void AfxRegisterProgressClass();
+void AfxRegisterSliderClass();
+void AfxRegisterSpinClass();
+void AfxRegisterTabClass();
+void AfxRegisterTreeClass();
 
 void AfxEnsureStandardClasses() {
   static bool done = false;
@@ -20,4 +25,9 @@ void AfxEnsureStandardClasses() {
   AfxRegisterListBoxClass();
   AfxRegisterComboBoxClass();
   AfxRegisterListViewClass();
+  AfxRegisterProgressClass();
+  AfxRegisterSliderClass();
+  AfxRegisterSpinClass();
+  AfxRegisterTabClass();
+  AfxRegisterTreeClass();
 }
