@@ -9,6 +9,7 @@
 class CButton : public CWnd {
   DECLARE_DYNAMIC(CButton)
 public:
+  using CWnd::Create;
   CButton() = default;
   BOOL Create(LPCSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetCheck() const { return int(SendMessage(BM_GETCHECK)); }

@@ -55,7 +55,7 @@ public:
         if ((st = AfxStateOf(h)) && m_combo->dropped) AfxNotifyParentCommand(*st, CBN_SELENDOK);
       }
     });
-    c->onPopup = [this, h](bool open) {
+    c->onPopup = [h](bool open) {
       if (CWndState* st = AfxStateOf(h)) AfxNotifyParentCommand(*st, open ? CBN_DROPDOWN : CBN_CLOSEUP);
     };
     if (QLineEdit* e = c->lineEdit()) {

@@ -8,6 +8,7 @@
 class CComboBox : public CWnd {
   DECLARE_DYNAMIC(CComboBox)
 public:
+  using CWnd::Create;
   CComboBox() = default;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetCount() const { return int(SendMessage(CB_GETCOUNT)); }

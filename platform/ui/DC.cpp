@@ -65,8 +65,9 @@ struct CDCData {
 
 namespace {
 std::unordered_map<HDC, CDCData*>& Dcs() {
-  static std::unordered_map<HDC, CDCData*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HDC, CDCData*>;
+  return *map;
 }
 
 CDCData* Data(HDC h) {
@@ -190,7 +191,7 @@ QPainter::CompositionMode Rop2Mode(int rop2) {
 // A painter for one operation, set up for device coordinates and clipping.
 class Paint {
 public:
-  explicit Paint(CDCData* d) : m_d(d) {
+  explicit Paint(CDCData* d) {
     if (!d) return;
     if (d->lent) {
       m_p = d->lent;
@@ -219,7 +220,6 @@ public:
   QPainter& operator*() { return *m_p; }
 
 private:
-  CDCData* m_d;
   QPainter* m_p = nullptr;
   std::optional<QPainter> m_own;
   bool m_saved = false;

@@ -19,8 +19,9 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 namespace {
 std::map<UINT, const AFX_DLGTEMPLATE*>& Templates() {
-  static std::map<UINT, const AFX_DLGTEMPLATE*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::map<UINT, const AFX_DLGTEMPLATE*>;
+  return *map;
 }
 
 bool IsTabStop(HWND h) {

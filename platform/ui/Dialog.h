@@ -18,6 +18,7 @@ public:
   ~CDialog() override;
 
   // Modeless creation.
+  using CWnd::Create;
   virtual BOOL Create(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
   BOOL Create(LPCSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
   BOOL CreateIndirect(const AFX_DLGTEMPLATE* pTemplate, CWnd* pParentWnd = nullptr);

@@ -17,8 +17,9 @@ struct DropData {
   POINT pt{0, 0};
 };
 std::unordered_map<HDROP, DropData*>& Drops() {
-  static std::unordered_map<HDROP, DropData*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HDROP, DropData*>;
+  return *map;
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 class CEdit : public CWnd {
   DECLARE_DYNAMIC(CEdit)
 public:
+  using CWnd::Create;
   CEdit() = default;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   BOOL CanUndo() const { return BOOL(SendMessage(EM_CANUNDO)); }

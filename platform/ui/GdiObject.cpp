@@ -26,21 +26,25 @@ IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 
 namespace {
 std::unordered_map<HGDIOBJ, CGdiData*>& Live() {
-  static std::unordered_map<HGDIOBJ, CGdiData*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HGDIOBJ, CGdiData*>;
+  return *map;
 }
 // Objects attached to handles, and wrappers made by FromHandle.
 std::unordered_map<HGDIOBJ, CGdiObject*>& Owners() {
-  static std::unordered_map<HGDIOBJ, CGdiObject*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HGDIOBJ, CGdiObject*>;
+  return *map;
 }
 std::unordered_map<HGDIOBJ, CGdiObject*>& Wrappers() {
-  static std::unordered_map<HGDIOBJ, CGdiObject*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HGDIOBJ, CGdiObject*>;
+  return *map;
 }
 std::map<UINT, QByteArray>& BitmapResources() {
-  static std::map<UINT, QByteArray> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::map<UINT, QByteArray>;
+  return *map;
 }
 
 void DropWrapper(HGDIOBJ h) {

@@ -13,16 +13,19 @@ IMPLEMENT_DYNCREATE(CImageList, CObject)
 
 namespace {
 std::unordered_map<HIMAGELIST, CImageListData*>& Lists() {
-  static std::unordered_map<HIMAGELIST, CImageListData*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HIMAGELIST, CImageListData*>;
+  return *map;
 }
 std::unordered_map<HIMAGELIST, CImageList*>& Owners() {
-  static std::unordered_map<HIMAGELIST, CImageList*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HIMAGELIST, CImageList*>;
+  return *map;
 }
 std::unordered_map<HIMAGELIST, CImageList*>& Wrappers() {
-  static std::unordered_map<HIMAGELIST, CImageList*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HIMAGELIST, CImageList*>;
+  return *map;
 }
 
 // Cuts bitmap into images; masked pixels (mask white, or the mask colour)

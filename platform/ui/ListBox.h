@@ -8,6 +8,7 @@
 class CListBox : public CWnd {
   DECLARE_DYNAMIC(CListBox)
 public:
+  using CWnd::Create;
   CListBox() = default;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetCount() const { return int(SendMessage(LB_GETCOUNT)); }

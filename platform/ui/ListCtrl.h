@@ -13,6 +13,7 @@ class CImageList;
 class CListCtrl : public CWnd {
   DECLARE_DYNAMIC(CListCtrl)
 public:
+  using CWnd::Create;
   CListCtrl() = default;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 

@@ -28,8 +28,9 @@ struct MenuData {
   CMenu* wrapper = nullptr;
 };
 std::unordered_map<HMENU, MenuData*>& Menus() {
-  static std::unordered_map<HMENU, MenuData*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HMENU, MenuData*>;
+  return *map;
 }
 MenuData* DataOf(HMENU h) {
   auto it = Menus().find(h);
@@ -43,8 +44,9 @@ HMENU NewMenu(bool popup) {
   return h;
 }
 std::map<UINT, std::pair<const AFX_MENU_ITEM*, int>>& MenuResources() {
-  static std::map<UINT, std::pair<const AFX_MENU_ITEM*, int>> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::map<UINT, std::pair<const AFX_MENU_ITEM*, int>>;
+  return *map;
 }
 // The item at a position or with a command id (searching sub-menus).
 MenuItem* Find(HMENU h, UINT nItem, UINT flags, HMENU* in = nullptr) {
@@ -308,12 +310,14 @@ BOOL CMenu::TrackPopupMenu(UINT f, int x, int y, CWnd* pWnd, LPCRECT r) {
 // ---- Accelerators ----
 namespace {
 std::unordered_map<HACCEL, std::vector<ACCEL>*>& Accels() {
-  static std::unordered_map<HACCEL, std::vector<ACCEL>*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HACCEL, std::vector<ACCEL>*>;
+  return *map;
 }
 std::map<UINT, std::vector<ACCEL>>& AccelResources() {
-  static std::map<UINT, std::vector<ACCEL>> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::map<UINT, std::vector<ACCEL>>;
+  return *map;
 }
 }  // namespace
 

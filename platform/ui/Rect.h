@@ -17,8 +17,10 @@ public:
   CSize(SIZE s) { cx = s.cx; cy = s.cy; }
   explicit CSize(POINT p) { cx = p.x; cy = p.y; }
   explicit CSize(DWORD dw) { cx = (short)LOWORD(dw); cy = (short)HIWORD(dw); }
-  bool operator==(SIZE s) const { return cx == s.cx && cy == s.cy; }
-  bool operator!=(SIZE s) const { return !(*this == s); }
+  bool operator==(const CSize& s) const { return cx == s.cx && cy == s.cy; }
+  bool operator!=(const CSize& s) const { return !(*this == s); }
+  bool operator==(const SIZE& s) const { return cx == s.cx && cy == s.cy; }
+  bool operator!=(const SIZE& s) const { return !(*this == s); }
   void operator+=(SIZE s) { cx += s.cx; cy += s.cy; }
   void operator-=(SIZE s) { cx -= s.cx; cy -= s.cy; }
   void SetSize(int x, int y) { cx = x; cy = y; }
@@ -41,8 +43,10 @@ public:
   void Offset(POINT p) { x += p.x; y += p.y; }
   void Offset(SIZE s) { x += s.cx; y += s.cy; }
   void SetPoint(int ix, int iy) { x = ix; y = iy; }
-  bool operator==(POINT p) const { return x == p.x && y == p.y; }
-  bool operator!=(POINT p) const { return !(*this == p); }
+  bool operator==(const CPoint& p) const { return x == p.x && y == p.y; }
+  bool operator!=(const CPoint& p) const { return !(*this == p); }
+  bool operator==(const POINT& p) const { return x == p.x && y == p.y; }
+  bool operator!=(const POINT& p) const { return !(*this == p); }
   void operator+=(SIZE s) { x += s.cx; y += s.cy; }
   void operator-=(SIZE s) { x -= s.cx; y -= s.cy; }
   void operator+=(POINT p) { x += p.x; y += p.y; }
@@ -136,6 +140,8 @@ public:
     return TRUE;
   }
 
+  bool operator==(const CRect& r) const { return EqualRect(&r) != 0; }
+  bool operator!=(const CRect& r) const { return !EqualRect(&r); }
   bool operator==(const RECT& r) const { return EqualRect(&r) != 0; }
   bool operator!=(const RECT& r) const { return !EqualRect(&r); }
   void operator+=(POINT p) { OffsetRect(p); }

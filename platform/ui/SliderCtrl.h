@@ -7,6 +7,7 @@
 class CSliderCtrl : public CWnd {
   DECLARE_DYNAMIC(CSliderCtrl)
 public:
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   int GetPos() const { return int(SendMessage(TBM_GETPOS)); }
   void SetPos(int nPos) { SendMessage(TBM_SETPOS, TRUE, nPos); }

@@ -7,6 +7,7 @@
 class CStatic : public CWnd {
   DECLARE_DYNAMIC(CStatic)
 public:
+  using CWnd::Create;
   CStatic() = default;
   BOOL Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID = 0xFFFF);
   HICON SetIcon(HICON hIcon) { return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon))); }

@@ -54,8 +54,9 @@ QRect ScreenRect() {
 }
 
 std::map<uintptr_t, QCursor>& Cursors() {
-  static std::map<uintptr_t, QCursor> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::map<uintptr_t, QCursor>;
+  return *map;
 }
 HCURSOR g_currentCursor = nullptr;
 }  // namespace

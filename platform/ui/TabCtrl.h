@@ -11,6 +11,7 @@ class CImageList;
 class CTabCtrl : public CWnd {
   DECLARE_DYNAMIC(CTabCtrl)
 public:
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   LONG InsertItem(int nItem, LPCSTR lpszItem);
   LONG InsertItem(int nItem, TCITEM* pTabCtrlItem) { return LONG(SendMessage(TCM_INSERTITEM, WPARAM(nItem), reinterpret_cast<LPARAM>(pTabCtrlItem))); }

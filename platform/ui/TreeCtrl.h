@@ -17,6 +17,7 @@ struct TVSORTCB {
 class CTreeCtrl : public CWnd {
   DECLARE_DYNAMIC(CTreeCtrl)
 public:
+  using CWnd::Create;
   BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
   HTREEITEM InsertItem(TVINSERTSTRUCT* lpInsertStruct);
   HTREEITEM InsertItem(LPCSTR lpszItem, HTREEITEM hParent = TVI_ROOT, HTREEITEM hInsertAfter = TVI_LAST);

@@ -29,8 +29,9 @@ IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
 // ---- The handle table ----
 namespace {
 std::unordered_map<uintptr_t, CWndState*>& Handles() {
-  static std::unordered_map<uintptr_t, CWndState*> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<uintptr_t, CWndState*>;
+  return *map;
 }
 uint32_t g_nextHandle = 0x10000;
 CWnd* g_mainWnd = nullptr;

@@ -28,8 +28,9 @@ std::string Key(const char* name) {
 }
 
 std::map<std::string, ClassInfo>& Classes() {
-  static std::map<std::string, ClassInfo> map;
-  return map;
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::map<std::string, ClassInfo>;
+  return *map;
 }
 
 // The frame of a custom window: draws the border and places the client

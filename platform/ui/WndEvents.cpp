@@ -186,7 +186,9 @@ void EnsureAppFilter() {
   static bool installed = false;
   if (installed || !qApp) return;
   installed = true;
-  qApp->installEventFilter(new CAppFilter);
+  auto* filter = new CAppFilter;
+  filter->setParent(qApp);  // goes with the application
+  qApp->installEventFilter(filter);
 }
 
 LRESULT Dispatch(CAfxWidget* aw, CWndState* s, UINT msg, WPARAM w, LPARAM l, QEvent* e, bool viewport,
