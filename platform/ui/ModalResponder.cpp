@@ -9,6 +9,8 @@ struct Answer {
   UINT id = 0;
   std::function<void(CDialog&)> act;
   int result = 1;
+  CString common;  // kind of common dialog, empty otherwise
+  std::function<BOOL(CCommonDialogRequest&)> commonAct;
 };
 struct State {
   bool active = false;
@@ -33,9 +35,23 @@ void CModalResponder::Uninstall() {
 }
 bool CModalResponder::Active() { return S().active; }
 void CModalResponder::ExpectDialog(UINT id, std::function<void(CDialog&)> act, int nResult) {
-  S().queue.push_back(Answer{false, id, std::move(act), nResult});
+  S().queue.push_back(Answer{false, id, std::move(act), nResult, CString(), nullptr});
 }
-void CModalResponder::ExpectMenu(UINT cmd) { S().queue.push_back(Answer{true, cmd, nullptr, 0}); }
+void CModalResponder::ExpectMenu(UINT cmd) { S().queue.push_back(Answer{true, cmd, nullptr, 0, CString(), nullptr}); }
+void CModalResponder::ExpectCommonDialog(const char* kind, std::function<BOOL(CCommonDialogRequest&)> act) {
+  S().queue.push_back(Answer{false, 0, nullptr, 0, CString(kind), std::move(act)});
+}
+
+BOOL CModalResponder::AnswerCommon(CCommonDialogRequest& request) {
+  auto& q = S().queue;
+  if (q.empty() || q.front().common != request.kind) {
+    ReportUnexpected("unexpected common dialog " + request.kind + " \"" + request.title + "\"");
+    return FALSE;
+  }
+  auto act = std::move(q.front().commonAct);
+  q.pop_front();
+  return act ? act(request) : FALSE;
+}
 int CModalResponder::Pending() { return int(S().queue.size()); }
 void CModalResponder::Clear() { S().queue.clear(); }
 
@@ -45,7 +61,7 @@ void CModalResponder::ReportUnexpected(const CString& what) {
 
 bool CModalResponder::TakeDialog(UINT id, const CString& title, std::function<void(CDialog&)>& act, int& nResult) {
   auto& q = S().queue;
-  if (q.empty() || q.front().menu || (q.front().id != 0 && q.front().id != id)) {
+  if (q.empty() || q.front().menu || !q.front().common.IsEmpty() || (q.front().id != 0 && q.front().id != id)) {
     CString what;
     what.Format("unexpected modal dialog %u \"%s\"", id, title.GetString());
     if (!q.empty()) what += q.front().menu ? " (a menu was expected)" : " (another dialog was expected)";

@@ -8,10 +8,24 @@
 
 #include <functional>
 
+#include <vector>
+
 #include "afx/String.h"
-#include "win32/WinTypes.h"
+#include "ui/WinGdi.h"
 
 class CDialog;
+
+// What a common dialog asks and what the answer fills in: chosen paths
+// (file and folder dialogs), a font, a colour.
+struct CCommonDialogRequest {
+  CString kind;  // "file-open", "file-save", "folder", "font", "color", "print"
+  CString title;
+  CString initial;  // initial path or file name
+  CString filter;   // file dialogs: the framework's filter text
+  std::vector<CString> chosen;
+  LOGFONT font{};
+  COLORREF color = 0;
+};
 
 class CModalResponder {
 public:
@@ -28,6 +42,9 @@ public:
   static void ExpectDialog(UINT nIDTemplate, std::function<void(CDialog&)> act, int nResult = 1 /* IDOK */);
   // The next popup menu chooses this command (0: dismissed).
   static void ExpectMenu(UINT nCommand);
+  // The next common dialog must be of this kind; act fills in the answer and
+  // returns TRUE for OK, FALSE for Cancel.
+  static void ExpectCommonDialog(const char* kind, std::function<BOOL(CCommonDialogRequest&)> act);
   // Answers still queued (a test checks this is 0 at its end).
   static int Pending();
   static void Clear();
@@ -35,5 +52,7 @@ public:
   // Used by the modal loops.
   static bool TakeDialog(UINT nIDTemplate, const CString& title, std::function<void(CDialog&)>& act, int& nResult);
   static UINT AnswerMenu(HMENU hMenu);
+  // Answers a common dialog (FALSE, reported as unexpected, when none was queued).
+  static BOOL AnswerCommon(CCommonDialogRequest& request);
   static void ReportUnexpected(const CString& what);
 };
