@@ -247,6 +247,60 @@ int Escapement(const CDCData* d) {
   return f && f->type == OBJ_FONT ? int(f->font.lfEscapement) : 0;
 }
 
+// The symbol font the system draws arrows and marks with has no face on
+// this desktop: its glyphs are drawn as shapes, one square cell each.
+bool IsMarlett(const CDCData* d) {
+  CGdiData* f = AfxGdiData(d->st.font);
+  return f && f->type == OBJ_FONT && qstricmp(f->font.lfFaceName, "Marlett") == 0;
+}
+int MarlettCell(const CDCData* d) {
+  CGdiData* f = AfxGdiData(d->st.font);
+  int h = f ? int(std::abs(f->font.lfHeight)) : 13;
+  return std::max(ScaleY(d->st, h ? h : 13), 4);
+}
+void DrawMarlettGlyph(QPainter& p, QChar c, const QRect& cell, const QColor& color) {
+  QRectF r = QRectF(cell).adjusted(cell.width() * 0.25, cell.height() * 0.25, -cell.width() * 0.25, -cell.height() * 0.25);
+  QPolygonF poly;
+  switch (c.toLatin1()) {
+    case '3': poly << QPointF(r.right(), r.top()) << QPointF(r.left(), r.center().y()) << QPointF(r.right(), r.bottom()); break;
+    case '4': poly << QPointF(r.left(), r.top()) << QPointF(r.right(), r.center().y()) << QPointF(r.left(), r.bottom()); break;
+    case '5': poly << QPointF(r.left(), r.bottom()) << QPointF(r.center().x(), r.top()) << QPointF(r.right(), r.bottom()); break;
+    case '6': poly << QPointF(r.left(), r.top()) << QPointF(r.center().x(), r.bottom()) << QPointF(r.right(), r.top()); break;
+    case 'a': {
+      QPen pen(color, std::max(1.0, cell.width() / 8.0));
+      p.setPen(pen);
+      p.drawPolyline(QPolygonF() << QPointF(r.left(), r.center().y()) << QPointF(r.left() + r.width() / 3, r.bottom())
+                                 << QPointF(r.right(), r.top()));
+      return;
+    }
+    case 'r': {
+      QPen pen(color, std::max(1.0, cell.width() / 8.0));
+      p.setPen(pen);
+      p.drawLine(r.topLeft(), r.bottomRight());
+      p.drawLine(r.topRight(), r.bottomLeft());
+      return;
+    }
+    default: return;
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawPolygon(poly);
+}
+void DrawMarlett(CDCData* d, const QString& text, QRect box, UINT fmt) {
+  int cell = MarlettCell(d);
+  int w = cell * int(text.size());
+  int x = box.left(), y = box.top();
+  if (fmt & DT_CENTER) x = box.left() + (box.width() - w) / 2;
+  else if (fmt & DT_RIGHT) x = box.left() + box.width() - w;
+  if (fmt & DT_VCENTER) y = box.top() + (box.height() - cell) / 2;
+  else if (fmt & DT_BOTTOM) y = box.top() + box.height() - cell;
+  Paint p(d);
+  if (!p) return;
+  p->setRenderHint(QPainter::Antialiasing, true);
+  if (d->st.bkMode == OPAQUE) p->fillRect(QRect(x, y, w, cell), Color(d->st.bk));
+  for (int i = 0; i < text.size(); ++i) DrawMarlettGlyph(*p, text[i], QRect(x + i * cell, y, cell, cell), Color(d->st.text));
+}
+
 // Fills device rectangle r with the brush (or a colour) under a mode.
 void FillDevice(CDCData* d, const QRect& r, const QBrush& brush, QPainter::CompositionMode mode) {
   if (r.isEmpty() || brush.style() == Qt::NoBrush) return;
@@ -1342,9 +1396,10 @@ BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRIC tm) { CDC* dc = CDC::FromHandle(hdc);
 CSize CDC::GetTextExtent(LPCSTR s, int n) const {
   CDCData* d = Data(m_hDC);
   if (!d || !s) return CSize();
+  QString text = QString::fromUtf8(s, n < 0 ? int(std::strlen(s)) : n);
+  if (IsMarlett(d)) return CSize(MarlettCell(d) * int(text.size()), MarlettCell(d));
   QFont f = FontOf(d);
   QFontMetrics fm(f);
-  QString text = QString::fromUtf8(s, n < 0 ? int(std::strlen(s)) : n);
   return CSize(fm.horizontalAdvance(text), fm.ascent() + fm.descent());
 }
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int c, LPSIZE sz) {
@@ -1387,6 +1442,12 @@ BOOL CDC::ExtTextOut(int x, int y, UINT opts, LPCRECT lpRect, LPCSTR s, UINT n, 
     FillDevice(d, ToDeviceRect(d->st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom), QBrush(Color(d->st.bk)),
                QPainter::CompositionMode_Source);
   if (text.isEmpty()) return TRUE;
+  if (IsMarlett(d)) {
+    QPoint p = ToDevice(d->st, x, y);
+    int cell = MarlettCell(d);
+    DrawMarlett(d, text, QRect(p, QSize(cell * int(text.size()), cell)), DT_LEFT | DT_TOP);
+    return TRUE;
+  }
   UINT align = d->st.align;
   POINT pos = (align & TA_UPDATECP) ? d->st.cur : POINT{x, y};
   QPoint dp = ToDevice(d->st, pos.x, pos.y);
@@ -1461,6 +1522,16 @@ int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt) {
   CDCData* d = Data(m_hDC);
   if (!d || !lpRect || !lpszString) return 0;
   QString text = QString::fromUtf8(lpszString, nCount < 0 ? int(std::strlen(lpszString)) : nCount);
+  if (IsMarlett(d)) {
+    int cell = MarlettCell(d);
+    if (fmt & DT_CALCRECT) {
+      lpRect->right = lpRect->left + cell * int(text.size());
+      lpRect->bottom = lpRect->top + cell;
+    } else {
+      DrawMarlett(d, text, ToDeviceRect(d->st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom), fmt);
+    }
+    return cell;
+  }
   QFont f = FontOf(d);
   QFontMetrics fm(f);
   int lineH = fm.ascent() + fm.descent() + ((fmt & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);

@@ -13,6 +13,7 @@ void AfxRegisterSliderClass();
 void AfxRegisterSpinClass();
 void AfxRegisterTabClass();
 void AfxRegisterTreeClass();
+void AfxRegisterScrollBarClass();
 
 void AfxEnsureStandardClasses() {
   static bool done = false;
@@ -30,4 +31,5 @@ void AfxEnsureStandardClasses() {
   AfxRegisterSpinClass();
   AfxRegisterTabClass();
   AfxRegisterTreeClass();
+  AfxRegisterScrollBarClass();
 }

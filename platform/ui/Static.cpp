@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include "ui/CtrlSupport.h"
+#include "ui/DC.h"
 #include "ui/GdiData.h"
 #include "ui/Static.h"
 
@@ -64,6 +65,9 @@ public:
       case STM_GETIMAGE: r = reinterpret_cast<LRESULT>(m_image); return TRUE;
       case STM_SETICON: { HANDLE old = m_icon; m_icon = reinterpret_cast<HANDLE>(wParam); r = reinterpret_cast<LRESULT>(old); return TRUE; }
       case STM_GETICON: r = reinterpret_cast<LRESULT>(m_icon); return TRUE;
+      case WM_PAINT:
+        ApplyParentColours(s);
+        return FALSE;
       case WM_LBUTTONUP:
         AfxDeliverCurrentEvent(s, msg);
         if (s.style & SS_NOTIFY) AfxNotifyParentCommand(s, STN_CLICKED);
@@ -80,6 +84,32 @@ public:
   }
 
 private:
+  // The parent picks the text colour and background through
+  // WM_CTLCOLORSTATIC before each paint, as in Win32.
+  void ApplyParentColours(CWndState& s) {
+    if (!s.parent || !s.client) return;
+    UINT kind = s.style & SS_TYPEMASK;
+    if (kind >= SS_BLACKRECT && kind <= SS_WHITEFRAME) return;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    HDC dc = AfxCreateImageDC(&scratch);
+    CDC* cdc = CDC::FromHandle(dc);
+    cdc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+    cdc->SetBkColor(::GetSysColor(COLOR_BTNFACE));
+    auto brush = reinterpret_cast<HBRUSH>(::SendMessage(s.parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                        reinterpret_cast<LPARAM>(s.hwnd)));
+    COLORREF text = cdc->GetTextColor();
+    LOGBRUSH lb{};
+    bool fill = brush && ::GetObjectA(brush, sizeof lb, &lb) && lb.lbStyle == BS_SOLID &&
+                lb.lbColor != ::GetSysColor(COLOR_BTNFACE);
+    AfxDeleteDC(dc);
+    QPalette pal = s.client->palette();
+    pal.setColor(QPalette::WindowText, AfxQColor(text));
+    if (fill) pal.setColor(QPalette::Window, AfxQColor(lb.lbColor));
+    if (pal != s.client->palette()) {
+      s.client->setPalette(pal);
+      s.client->setAutoFillBackground(fill);
+    }
+  }
   HANDLE m_image = nullptr;
   HANDLE m_icon = nullptr;
 };
