@@ -14,6 +14,7 @@ void AfxRegisterSpinClass();
 void AfxRegisterTabClass();
 void AfxRegisterTreeClass();
 void AfxRegisterScrollBarClass();
+void AfxRegisterRichEditClasses();
 
 void AfxEnsureStandardClasses() {
   static bool done = false;
@@ -32,4 +33,5 @@ void AfxEnsureStandardClasses() {
   AfxRegisterTabClass();
   AfxRegisterTreeClass();
   AfxRegisterScrollBarClass();
+  AfxRegisterRichEditClasses();
 }

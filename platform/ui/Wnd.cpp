@@ -315,7 +315,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     s->frame->setWindowTitle(AfxQString(s->text));
   }
   int w = cs.cx < 0 ? 0 : cs.cx, h = cs.cy < 0 ? 0 : cs.cy;
-  s->frame->setGeometry(QRect(QPoint(cs.x, cs.y), s->proc->FrameSize(*s, QSize(w, h))));
+  // Child positions are in the parent's client coordinates.
+  QPoint origin = (style & WS_CHILD) && parentState ? parentState->ClientOffset() : QPoint(0, 0);
+  s->frame->setGeometry(QRect(QPoint(cs.x, cs.y) + origin, s->proc->FrameSize(*s, QSize(w, h))));
   if (style & WS_DISABLED) s->frame->setEnabled(false);
   s->proc->StyleChanged(*s);
   s->proc->TextChanged(*s);
@@ -867,7 +869,13 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     }
     f->hide();
   } else if (f->isWindow()) {
-    f->setAttribute(Qt::WA_ShowWithoutActivating, noActivate || (s->exStyle & WS_EX_NOACTIVATE));
+    bool quiet = noActivate || (s->exStyle & WS_EX_NOACTIVATE);
+    f->setAttribute(Qt::WA_ShowWithoutActivating, quiet);
+    // A frameless popup first shown without activation is a tip: the
+    // platform must not activate it either.
+    if (quiet && !f->testAttribute(Qt::WA_WState_Created) && (s->style & WS_POPUP) && (s->style & WS_CAPTION) != WS_CAPTION)
+      f->setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    QWidget* wasActive = QApplication::activeWindow();
     if (nCmdShow == SW_SHOWMAXIMIZED) f->showMaximized();
     else if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE) f->showMinimized();
     else if (nCmdShow == SW_RESTORE) f->showNormal();
@@ -876,6 +884,9 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
       if (QGuiApplication::platformName() != QLatin1String("offscreen")) f->raise();
       f->activateWindow();
       QApplication::setActiveWindow(f);
+    } else if (wasActive && wasActive != f && QApplication::activeWindow() != wasActive) {
+      // Some platforms activate every new window: give the activation back.
+      QApplication::setActiveWindow(wasActive);
     }
   } else {
     f->show();
@@ -1070,7 +1081,10 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   CWndState* s = AfxStateOf(hWnd);
   if (!s || !s->frame) return FALSE;
   QWidget* f = s->frame;
-  if (!(uFlags & SWP_NOMOVE)) f->move(X, Y);
+  if (!(uFlags & SWP_NOMOVE)) {
+    CWndState* ps = (s->style & WS_CHILD) ? AfxStateOf(s->parent) : nullptr;
+    f->move(QPoint(X, Y) + (ps ? ps->ClientOffset() : QPoint(0, 0)));
+  }
   if (!(uFlags & SWP_NOSIZE)) f->resize(s->proc->FrameSize(*s, QSize(std::max(cx, 0), std::max(cy, 0))));
   if (!(uFlags & SWP_NOZORDER)) {
     if (hWndInsertAfter == HWND_TOPMOST) {
