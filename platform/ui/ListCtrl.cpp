@@ -28,6 +28,8 @@ class CListDelegate : public QStyledItemDelegate {
 public:
   CListDelegate(HWND h, QObject* parent) : QStyledItemDelegate(parent), m_hwnd(h) {}
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // Texts given as LPSTR_TEXTCALLBACK are asked for when shown.
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
   HWND m_hwnd;
   mutable int m_measured = -1;
 };
@@ -383,6 +385,15 @@ QSize CListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
     h = std::max(h, m_measured);
   }
   return QSize(base.width(), h);
+}
+
+void CListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  if (!index.data(kCallbackRole).toBool()) return;
+  CWndState* s = AfxStateOf(m_hwnd);
+  if (!s) return;
+  auto* proc = static_cast<CListProc*>(s->proc.get());
+  option->text = proc->TextOf(m_hwnd, index.row(), index.column());
 }
 
 BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) {
