@@ -32,6 +32,7 @@ class CFindReplaceDialog : public CCommonDialog {
 public:
   CFindReplaceDialog();
   ~CFindReplaceDialog() override;
+  using CDialog::Create;
   BOOL Create(BOOL bFindDialogOnly, LPCSTR lpszFindWhat, LPCSTR lpszReplaceWith = nullptr, DWORD dwFlags = FR_DOWN,
               CWnd* pParentWnd = nullptr);
   static CFindReplaceDialog* GetNotifier(LPARAM lParam);
