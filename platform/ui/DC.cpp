@@ -1235,8 +1235,15 @@ void CDC::DrawFocusRect(LPCRECT r) {
 }
 BOOL DrawFocusRect(HDC hDC, const RECT* r) { CDC* dc = CDC::FromHandle(hDC); if (!dc) return FALSE; dc->DrawFocusRect(r); return TRUE; }
 
-BOOL CDC::DrawIcon(int, int, HICON) { return TRUE; }
-BOOL DrawIconEx(HDC, int, int, HICON, int, int, UINT, HBRUSH, UINT) { return TRUE; }
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIconEx(m_hDC, x, y, hIcon, 0, 0, 0, nullptr, 0x0003); }
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT, HBRUSH, UINT) {
+  QPixmap pm = AfxIconPixmap(hIcon);
+  if (pm.isNull()) return FALSE;
+  QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+  if (cx > 0 && cy > 0 && img.size() != QSize(cx, cy)) img = img.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  AfxDrawImage(hdc, x, y, img);
+  return TRUE;
+}
 
 BOOL CDC::DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH) {
   CDC mem;
@@ -1262,7 +1269,9 @@ BOOL CDC::DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush
   return DrawState(pt, size, pBitmap ? static_cast<HBITMAP>(pBitmap->m_hObject) : nullptr, nFlags,
                    pBrush ? static_cast<HBRUSH>(pBrush->m_hObject) : nullptr);
 }
-BOOL CDC::DrawState(CPoint, CSize, HICON, UINT, CBrush*) { return TRUE; }
+BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT, CBrush*) {
+  return ::DrawIconEx(m_hDC, pt.x, pt.y, hIcon, size.cx, size.cy, 0, nullptr, 0x0003);
+}
 BOOL CDC::DrawState(CPoint pt, CSize size, LPCSTR text, UINT nFlags, BOOL bPrefixText, int nTextLen, CBrush*) {
   CString s = nTextLen > 0 ? CString(text, nTextLen) : CString(text);
   CSize ext = GetTextExtent(s);

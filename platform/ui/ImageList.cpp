@@ -183,12 +183,14 @@ int CImageList::Add(CBitmap* img, COLORREF crMask) {
   if (!d || !gi) return -1;
   return AddStrip(d, gi->image, nullptr, crMask);
 }
-int CImageList::Add(HICON) {
+int CImageList::Add(HICON hIcon) {
   CImageListData* d = AfxImageListData(m_hImageList);
   if (!d) return -1;
-  QImage blank(d->cx, d->cy, QImage::Format_ARGB32);
-  blank.fill(Qt::transparent);
-  d->images.push_back(blank);
+  QImage img(d->cx, d->cy, QImage::Format_ARGB32);
+  img.fill(Qt::transparent);
+  QPixmap pm = AfxIconPixmap(hIcon);
+  if (!pm.isNull()) img = pm.toImage().convertToFormat(QImage::Format_ARGB32).scaled(d->cx, d->cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  d->images.push_back(img);
   return int(d->images.size()) - 1;
 }
 BOOL CImageList::Replace(int n, CBitmap* img, CBitmap* mask) {

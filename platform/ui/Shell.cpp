@@ -2,7 +2,9 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QUrl>
 
 #include <cstdlib>
@@ -74,3 +76,16 @@ BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath) {
 }
 
 void ILFree(LPITEMIDLIST pidl) { std::free(pidl); }
+
+UINT ExtractIconExA(LPCSTR lpszFile, int nIconIndex, HICON* large, HICON* small, UINT nIcons) {
+  if (!lpszFile) return 0;
+  QFileInfo fi(QString::fromUtf8(lpszFile));
+  if (!fi.exists()) return 0;
+  // The desktop gives one icon per file type.
+  if (nIconIndex == -1 && !large && !small) return 1;
+  if (nIcons == 0 || (nIconIndex != 0 && nIconIndex != -1)) return 0;
+  QIcon icon = QFileIconProvider().icon(fi);
+  if (large) large[0] = AfxCreateIcon(icon.pixmap(32, 32));
+  if (small) small[0] = AfxCreateIcon(icon.pixmap(16, 16));
+  return 1;
+}

@@ -36,3 +36,9 @@ inline constexpr auto& SHBrowseForFolder = SHBrowseForFolderA;
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath);
 inline constexpr auto& SHGetPathFromIDList = SHGetPathFromIDListA;
 void ILFree(LPITEMIDLIST pidl);
+
+// Icons of a file: index nIconIndex of the file's own icons (its type's icon
+// here), large and small. Returns the number of icons filled in; with
+// nIconIndex -1 and no output arrays, the number the file has.
+UINT ExtractIconExA(LPCSTR lpszFile, int nIconIndex, HICON* phiconLarge, HICON* phiconSmall, UINT nIcons);
+inline constexpr auto& ExtractIconEx = ExtractIconExA;

@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPixmap>
+#include <QStyle>
 #include <QStyleHints>
 #include <QWidget>
 
@@ -192,11 +194,53 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR lpCursorName) {
   Cursors().emplace(id, QCursor(shape));
   return reinterpret_cast<HCURSOR>(id);
 }
-HICON LoadIconA(HINSTANCE, LPCSTR lpIconName) {
-  return reinterpret_cast<HICON>(0x30000 + (reinterpret_cast<uintptr_t>(lpIconName) & 0xFFFF));
+// Icons: a handle stands for a pixmap (an icon extracted from a file, or
+// a standard icon of the desktop style).
+namespace {
+std::map<uintptr_t, QPixmap>& Icons() {
+  static auto* map = new std::map<uintptr_t, QPixmap>;
+  return *map;
+}
+uintptr_t g_nextIcon = 0x40000;
+}  // namespace
+
+HICON AfxCreateIcon(const QPixmap& pixmap) {
+  g_nextIcon += 4;
+  Icons()[g_nextIcon] = pixmap;
+  return reinterpret_cast<HICON>(g_nextIcon);
+}
+QPixmap AfxIconPixmap(HICON h) {
+  auto it = Icons().find(reinterpret_cast<uintptr_t>(h));
+  return it == Icons().end() ? QPixmap() : it->second;
+}
+
+HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
+  if (!IS_INTRESOURCE(lpIconName)) return nullptr;
+  uintptr_t id = reinterpret_cast<uintptr_t>(lpIconName) & 0xFFFF;
+  static std::map<uintptr_t, HICON> loaded;
+  auto it = loaded.find(id);
+  if (it != loaded.end()) return it->second;
+  QStyle::StandardPixmap sp = QStyle::SP_DesktopIcon;
+  if (!hInstance) {
+    switch (id) {
+      case 32513: sp = QStyle::SP_MessageBoxCritical; break;
+      case 32514: sp = QStyle::SP_MessageBoxQuestion; break;
+      case 32515: sp = QStyle::SP_MessageBoxWarning; break;
+      case 32516: sp = QStyle::SP_MessageBoxInformation; break;
+      default: sp = QStyle::SP_DesktopIcon; break;
+    }
+  }
+  // Program icons from the resources come with the resource compiler; until
+  // then they show the desktop's generic icon.
+  HICON h = AfxCreateIcon(QApplication::style()->standardIcon(sp).pixmap(32, 32));
+  loaded[id] = h;
+  return h;
 }
 BOOL DestroyCursor(HCURSOR) { return TRUE; }
-BOOL DestroyIcon(HICON) { return TRUE; }
+BOOL DestroyIcon(HICON h) {
+  if (reinterpret_cast<uintptr_t>(h) < 0x40000) return TRUE;
+  return Icons().erase(reinterpret_cast<uintptr_t>(h)) ? TRUE : FALSE;
+}
 
 QCursor AfxQCursor(HCURSOR h) {
   auto it = Cursors().find(reinterpret_cast<uintptr_t>(h));

@@ -183,6 +183,10 @@ HDC AfxCreateImageDC(QImage* image);
 void AfxDeleteDC(HDC h);
 // Draws an image with its alpha at logical (x, y) of a DC.
 void AfxDrawImage(HDC hdc, int x, int y, const QImage& image);
+// Icons behind HICON handles.
+class QPixmap;
+HICON AfxCreateIcon(const QPixmap& pixmap);
+QPixmap AfxIconPixmap(HICON h);
 // Files dragged from the desktop onto a window that accepts them.
 bool AfxHandleFileDrop(CWndState& s, QEvent* e);
 // Makes sure the standard control classes are known.

@@ -218,3 +218,32 @@ TEST_F(ShellAndDialogsTest, FindReplaceTellsItsOwner) {
   ASSERT_EQ(host.log.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_STREQ(host.log[i], expected[i]);
 }
+
+TEST_F(ShellAndDialogsTest, IconsFromFilesAndTheDesktop) {
+  QTemporaryDir dir;
+  QString file = dir.filePath(QStringLiteral("a.txt"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  QByteArray path = file.toUtf8();
+  HICON small = nullptr;
+  EXPECT_EQ(ExtractIconEx(path.constData(), 0, nullptr, &small, 1), 1u);
+  EXPECT_NE(small, nullptr);
+  EXPECT_EQ(ExtractIconEx("/no/such/file", 0, nullptr, &small, 1), 0u);
+  DestroyIcon(small);
+
+  // A standard icon draws into a DC.
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bmp;
+  bmp.CreateCompatibleBitmap(&dc, 32, 32);
+  CBitmap* old = dc.SelectObject(&bmp);
+  dc.FillSolidRect(0, 0, 32, 32, RGB(255, 255, 255));
+  EXPECT_TRUE(dc.DrawIcon(0, 0, LoadIcon(nullptr, IDI_QUESTION)));
+  int inked = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (dc.GetPixel(x, y) != RGB(255, 255, 255)) ++inked;
+  EXPECT_GT(inked, 20);
+  dc.SelectObject(old);
+}
