@@ -202,7 +202,59 @@ LRESULT Dispatch(CAfxWidget* aw, CWndState* s, UINT msg, WPARAM w, LPARAM l, QEv
 }
 }  // namespace
 
+namespace {
+// A message sent by the program (no Qt event behind it) still gets the
+// control's native handling: the matching Qt event is made up.
+BOOL SynthesizeEvent(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* aw = dynamic_cast<CAfxWidget*>(s.client.data());
+  if (!aw || s.proc->IsCustom()) return FALSE;
+  switch (msg) {
+    case WM_CHAR: {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(char32_t(wParam))));
+      aw->BaseEvent(&press, false);
+      return TRUE;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+      int key = AfxQtKey(UINT(wParam));
+      if (!key) return FALSE;
+      QKeyEvent ev(msg == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, key, QGuiApplication::keyboardModifiers());
+      aw->BaseEvent(&ev, false);
+      return TRUE;
+    }
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MOUSEMOVE: {
+      auto* sa = qobject_cast<QAbstractScrollArea*>(s.client.data());
+      QWidget* target = sa ? sa->viewport() : s.client.data();
+      QPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      QPoint local = target->mapFrom(s.client, client + s.ClientOffset());
+      bool right = msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP;
+      Qt::MouseButton button = msg == WM_MOUSEMOVE ? Qt::NoButton : right ? Qt::RightButton : Qt::LeftButton;
+      QEvent::Type type = msg == WM_MOUSEMOVE ? QEvent::MouseMove
+                          : (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP) ? QEvent::MouseButtonRelease
+                          : msg == WM_LBUTTONDBLCLK ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+      Qt::MouseButtons held = (wParam & MK_LBUTTON ? Qt::LeftButton : Qt::NoButton) | (wParam & MK_RBUTTON ? Qt::RightButton : Qt::NoButton);
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= button;
+      QMouseEvent ev(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
+                     (wParam & MK_SHIFT ? Qt::ShiftModifier : Qt::NoModifier) | (wParam & MK_CONTROL ? Qt::ControlModifier : Qt::NoModifier));
+      aw->BaseEvent(&ev, sa != nullptr);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+}  // namespace
+
 BOOL AfxDeliverCurrentEvent(CWndState& s, UINT msg) {
+  bool found = false;
+  for (const auto& ev : s.events)
+    if (ev.message == msg) found = true;
+  if (!found) {
+    // Only the message being handled right now can be made up.
+    if (s.currentMsg.message != msg) return FALSE;
+    return SynthesizeEvent(s, msg, s.currentMsg.wParam, s.currentMsg.lParam);
+  }
   for (auto it = s.events.rbegin(); it != s.events.rend(); ++it) {
     if (it->message != msg) continue;
     if (it->delivered) return TRUE;

@@ -146,3 +146,25 @@ TEST_F(EditTest, OwnerDrawnListBoxMeasuresAndDraws) {
   EXPECT_EQ(QColor(shot.pixel(r0.CenterPoint().x, r0.CenterPoint().y)), QColor(0, 200, 0));
   EXPECT_EQ(QColor(shot.pixel(r1.CenterPoint().x, r1.CenterPoint().y)), QColor(0, 0, 255));
 }
+
+TEST_F(EditTest, MessagesSentByTheProgramActLikeInput) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_UPPERCASE, CRect(5, 5, 200, 25), &host, 1));
+  edit.SendMessage(WM_CHAR, 'q');
+  edit.SendMessage(WM_CHAR, 0x4E2D);  // 中
+  edit.SendMessage(WM_KEYDOWN, VK_HOME);
+  edit.SendMessage(WM_CHAR, 'a');
+  CString t;
+  edit.GetWindowText(t);
+  EXPECT_STREQ(t, "AQ中");
+
+  CListBox list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | LBS_NOTIFY, CRect(5, 30, 150, 150), &host, 6));
+  list.AddString("one");
+  list.AddString("two");
+  CRect r1;
+  list.GetItemRect(1, &r1);
+  list.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(r1.left + 3, r1.top + 3));
+  list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r1.left + 3, r1.top + 3));
+  EXPECT_EQ(list.GetCurSel(), 1);
+}
