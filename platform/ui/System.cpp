@@ -253,6 +253,7 @@ HCURSOR SetCursor(HCURSOR hCursor) {
   // The cursor shows over the window under the mouse (or holding the capture).
   QWidget* w = nullptr;
   if (CWndState* cs = AfxStateOf(::GetCapture()); cs && cs->client) w = cs->client;
+  if (!w) w = AfxMouseWidget();
   if (!w) w = QApplication::widgetAt(QCursor::pos());
   if (w) {
     if (hCursor) w->setCursor(AfxQCursor(hCursor));

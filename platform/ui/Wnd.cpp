@@ -756,7 +756,7 @@ CWnd* CWnd::ChildWindowFromPoint(POINT point) const {
   CollectChildren(m_hWnd, list);
   for (HWND h : list) {
     CWndState* s = AfxStateOf(h);
-    if (s && s->frame && s->frame->isVisible() && s->frame->geometry().contains(QPoint(point.x, point.y)))
+    if (s && s->frame && s->frame->isVisible() && s->frame->geometry().contains(QPoint(point.x, point.y) + State()->ClientOffset()))
       return FromHandle(h);
   }
   return const_cast<CWnd*>(this);
@@ -1221,7 +1221,7 @@ BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const
 }
 
 // ---- Timers ----
-UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void (CALLBACK*)(HWND, UINT, UINT_PTR, DWORD)) {
+UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void (CALLBACK* lpTimerFunc)(HWND, UINT, UINT_PTR, DWORD)) {
   CWndState* s = AfxStateOf(hWnd);
   if (!s || !s->client) return 0;
   auto it = s->timers.find(nIDEvent);
@@ -1234,6 +1234,8 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void (CALLBACK*)(H
   if (qid == 0) return 0;
   s->timers[nIDEvent] = qid;
   s->timerIds[qid] = nIDEvent;
+  if (lpTimerFunc) s->timerProcs[nIDEvent] = lpTimerFunc;
+  else s->timerProcs.erase(nIDEvent);
   return nIDEvent ? nIDEvent : 1;
 }
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {

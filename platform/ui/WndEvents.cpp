@@ -26,6 +26,7 @@ namespace {
 std::array<bool, 256> g_keyDown{};
 std::array<bool, 256> g_keyToggled{};
 HWND g_lastFocusLost = nullptr;
+QPointer<QWidget> g_mouseWidget;
 
 struct KeyMap { int qt; UINT vk; };
 const KeyMap kKeys[] = {
@@ -42,6 +43,8 @@ const KeyMap kKeys[] = {
     {Qt::Key_Meta, VK_LWIN},
 };
 }  // namespace
+
+QWidget* AfxMouseWidget() { return g_mouseWidget.data(); }
 
 UINT AfxVirtualKey(int key) {
   if (key >= Qt::Key_A && key <= Qt::Key_Z) return UINT('A' + (key - Qt::Key_A));
@@ -318,6 +321,7 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
       else if (e->type() == QEvent::MouseButtonRelease) msg = base + 1;
       else if (e->type() == QEvent::MouseButtonDblClick)
         msg = (!s->proc->IsCustom() || (s->classStyle & CS_DBLCLKS)) ? base + 2 : base;
+      g_mouseWidget = s->client;
       if (msg == WM_MOUSEMOVE || msg == base) {
         ::SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, msg));
         if (!AfxStateOf(h)) return true;
@@ -391,7 +395,10 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
       auto* te = static_cast<QTimerEvent*>(e);
       auto it = s->timerIds.find(te->timerId());
       if (it == s->timerIds.end()) return aw->BaseEvent(e, viewport);
-      ::SendMessage(h, WM_TIMER, it->second, 0);
+      UINT_PTR id = it->second;
+      auto proc = s->timerProcs.find(id);
+      if (proc != s->timerProcs.end()) proc->second(h, WM_TIMER, id, ::GetTickCount());
+      else ::SendMessage(h, WM_TIMER, id, 0);
       return true;
     }
     case QEvent::ContextMenu: {

@@ -51,6 +51,7 @@ struct CWndState {
   HICON icons[2] = {nullptr, nullptr};
   std::map<UINT_PTR, int> timers;     // id -> Qt timer id
   std::map<int, UINT_PTR> timerIds;   // Qt timer id -> id
+  std::map<UINT_PTR, void (*)(HWND, UINT, UINT_PTR, DWORD)> timerProcs;  // timers with a callback
   std::vector<CCurrentEvent> events;  // events being dispatched, innermost last
   MSG currentMsg{};
   int dispatchDepth = 0;
@@ -183,6 +184,8 @@ HDC AfxCreateImageDC(QImage* image);
 void AfxDeleteDC(HDC h);
 // Draws an image with its alpha at logical (x, y) of a DC.
 void AfxDrawImage(HDC hdc, int x, int y, const QImage& image);
+// The window whose mouse message is being handled: SetCursor shows there.
+QWidget* AfxMouseWidget();
 // Icons behind HICON handles.
 class QPixmap;
 HICON AfxCreateIcon(const QPixmap& pixmap);

@@ -158,3 +158,54 @@ TEST_F(WindowTest, PaintHandlerDrawsTheWindow) {
   shot = w.GetQWidget()->grab().toImage();
   EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(200, 0, 0));
 }
+
+namespace {
+int g_callbackTicks = 0;
+void CALLBACK TimerProc(HWND, UINT msg, UINT_PTR id, DWORD) {
+  if (msg == WM_TIMER && id == 3) ++g_callbackTicks;
+}
+
+class CCursorWnd : public CWnd {
+public:
+  BOOL cross = FALSE;
+  BOOL OnSetCursor(CWnd* w, UINT hit, UINT msg) {
+    if (!cross) return CWnd::OnSetCursor(w, hit, msg);
+    ::SetCursor(::LoadCursor(nullptr, IDC_CROSS));
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCursorWnd, CWnd)
+  ON_WM_SETCURSOR()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(WindowTest, TimerCallbacksAndCursors) {
+  CWnd w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+  g_callbackTicks = 0;
+  w.SetTimer(3, 10, &TimerProc);
+  QElapsedTimer t;
+  t.start();
+  while (g_callbackTicks < 2 && t.elapsed() < 5000) QTest::qWait(5);
+  w.KillTimer(3);
+  EXPECT_GE(g_callbackTicks, 2);
+
+  // The class cursor shows over the window; a WM_SETCURSOR handler may choose another.
+  WNDCLASS wc{};
+  wc.style = CS_DBLCLKS;
+  wc.hCursor = LoadCursor(nullptr, IDC_SIZEWE);
+  wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+  wc.lpszClassName = "OrlundTestSizer";
+  ASSERT_TRUE(AfxRegisterClass(&wc));
+  CCursorWnd c;
+  ASSERT_TRUE(c.CreateEx(0, "OrlundTestSizer", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+  QTest::mouseMove(c.GetQWidget(), QPoint(10, 10));
+  EXPECT_EQ(c.GetQWidget()->cursor().shape(), Qt::SizeHorCursor);
+  c.cross = TRUE;
+  QTest::mouseMove(c.GetQWidget(), QPoint(12, 12));
+  EXPECT_EQ(c.GetQWidget()->cursor().shape(), Qt::CrossCursor);
+  // The class background brush erases the window.
+  QImage shot = c.GetQWidget()->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(25, 25)), QColor(255, 255, 255));
+}
