@@ -365,7 +365,6 @@ std::unique_ptr<CWndClassProc> MakeEditProc() { return std::make_unique<CEditPro
 }  // namespace
 
 void AfxRegisterEditClass() { AfxRegisterStandardClass("Edit", &MakeEditProc); }
-std::unique_ptr<CWndClassProc> AfxMakeEditProc() { return MakeEditProc(); }
 
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create("EDIT", nullptr, dwStyle, rect, pParentWnd, nID);
