@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <vector>
 
 #include "UiTest.h"
+#include "ui/MessageLoop.h"
 
 namespace {
 class CCustom : public CWnd {
@@ -208,4 +210,14 @@ TEST_F(WindowTest, TimerCallbacksAndCursors) {
   // The class background brush erases the window.
   QImage shot = c.GetQWidget()->grab().toImage();
   EXPECT_EQ(QColor(shot.pixel(25, 25)), QColor(255, 255, 255));
+}
+
+TEST_F(WindowTest, MessageLoopRunsUntilQuit) {
+  CCustom w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 20, 20), nullptr, 0));
+  w.SetTimer(1, 5, nullptr);
+  // The loop runs timers and posted messages until the quit message.
+  QTimer::singleShot(40, [] { PostQuitMessage(7); });
+  EXPECT_EQ(AfxRunMessageLoop(), 7);
+  EXPECT_GE(w.timerTicks, 1);
 }
