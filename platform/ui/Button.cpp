@@ -55,7 +55,12 @@ public:
   void TextChanged(CWndState& s) override {
     QString t = AfxQString(s.text);
     if (auto* g = qobject_cast<QGroupBox*>(s.client.data())) g->setTitle(AfxStripMnemonic(t));
-    else if (auto* b = qobject_cast<QAbstractButton*>(s.client.data())) b->setText(t);
+    else if (auto* b = qobject_cast<QAbstractButton*>(s.client.data())) {
+      b->setText(t);
+      // The dialog manager handles mnemonics (IsDialogMessage); Qt's own
+      // shortcut would press the button a second time.
+      b->setShortcut(QKeySequence());
+    }
   }
 
   void StyleChanged(CWndState& s) override {

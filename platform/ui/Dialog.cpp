@@ -171,8 +171,49 @@ BOOL EndDialog(HWND hDlg, INT_PTR nResult) {
   return TRUE;
 }
 
+namespace {
+// The mnemonic of a caption: the character after a single '&', upper-cased.
+int Mnemonic(HWND h) {
+  char buf[256];
+  ::GetWindowTextA(h, buf, sizeof buf);
+  for (const char* p = buf; *p; ++p) {
+    if (*p != '&') continue;
+    if (p[1] == '&') { ++p; continue; }
+    unsigned char c = static_cast<unsigned char>(p[1]);
+    return c < 0x80 ? std::toupper(c) : -1;
+  }
+  return -1;
+}
+
+// Alt+letter (or the letter alone where the focus takes no characters): the
+// control with that mnemonic is pressed, or a label hands the focus to the
+// control after it, as the dialog manager does.
+BOOL DoMnemonic(HWND hDlg, UINT vk) {
+  for (HWND c = ::GetWindow(hDlg, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+    if (!::IsWindowVisible(c) || !::IsWindowEnabled(c) || Mnemonic(c) != int(vk)) continue;
+    LRESULT code = ::SendMessage(c, WM_GETDLGCODE, 0, 0);
+    if (code & DLGC_STATIC) {
+      // A label (or group box) gives the focus to the next control that takes it.
+      for (HWND n = ::GetWindow(c, GW_HWNDNEXT); n; n = ::GetWindow(n, GW_HWNDNEXT))
+        if (IsTabStop(n)) { FocusControl(n); return TRUE; }
+      return TRUE;
+    }
+    if (code & DLGC_BUTTON) {
+      ::SetFocus(c);
+      ::SendMessage(c, BM_CLICK, 0, 0);
+      return TRUE;
+    }
+    FocusControl(c);
+    return TRUE;
+  }
+  return FALSE;
+}
+}  // namespace
+
 BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
   if (!m || !hDlg || (m->hwnd != hDlg && !::IsChild(hDlg, m->hwnd))) return FALSE;
+  if (m->message == WM_SYSKEYDOWN && ((m->wParam >= 'A' && m->wParam <= 'Z') || (m->wParam >= '0' && m->wParam <= '9')))
+    return DoMnemonic(hDlg, UINT(m->wParam));
   if (m->message != WM_KEYDOWN) return FALSE;
   UINT vk = UINT(m->wParam);
   if (vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE) return FALSE;

@@ -248,6 +248,12 @@ TEST_F(DialogTest, DialogManagerKeysAndTabOrder) {
   EXPECT_EQ(LOWORD(dlg.GetDefID()), IDOK);
   dlg.SetDefID(IDCANCEL);
   EXPECT_EQ(LOWORD(dlg.GetDefID()), IDCANCEL);
+  // Alt+letter: a label's mnemonic moves to its control, a button's presses it.
+  QTest::keyClick(Item(dlg, IDC_NAME), Qt::Key_E, Qt::AltModifier);
+  EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHECK), 1u);
+  dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_AGE));
+  QTest::keyClick(Item(dlg, IDC_AGE), Qt::Key_N, Qt::AltModifier);
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_NAME));
   // Escape cancels: a modeless dialog hides.
   QTest::keyClick(Item(dlg, IDC_NAME), Qt::Key_Escape);
   EXPECT_FALSE(dlg.IsWindowVisible());
