@@ -592,6 +592,18 @@ HDC AfxCreateImageDC(QImage* image) {
 }
 void AfxDeleteDC(HDC h) { FreeDC(h); }
 
+void AfxRenderWidget(HDC hdc, QWidget* widget, bool children) {
+  CDCData* d = Data(hdc);
+  if (!d || !widget) return;
+  QPoint p = ToDevice(d->st, 0, 0);
+  Paint painter(d);
+  if (!painter) return;
+  painter->translate(p);
+  QWidget::RenderFlags flags = QWidget::DrawWindowBackground;
+  if (children) flags |= QWidget::DrawChildren;
+  widget->render(&*painter, QPoint(0, 0), QRegion(), flags);
+}
+
 void AfxDrawImage(HDC hdc, int x, int y, const QImage& image) {
   CDCData* d = Data(hdc);
   if (!d || image.isNull()) return;

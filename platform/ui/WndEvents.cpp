@@ -498,6 +498,18 @@ LRESULT AfxGenericDefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (obj && obj->OnChildNotify(msg, wParam, lParam, &r)) return r ? r : TRUE;
       return 0;
     }
+    case WM_PRINT:
+    case WM_PRINTCLIENT: {
+      // Draws the window into the given DC (printing and previews of forms).
+      if ((lParam & PRF_CHECKVISIBLE) && !::IsWindowVisible(h)) return 0;
+      if (!(lParam & PRF_CLIENT) || !s.client) return 0;
+      if (s.proc->IsCustom()) {
+        // Bring the surface up to date first.
+        if (!s.invalid.isEmpty()) s.client->repaint();
+      }
+      AfxRenderWidget(reinterpret_cast<HDC>(wParam), s.client, (lParam & PRF_CHILDREN) != 0);
+      return 0;
+    }
     case WM_SETREDRAW:
       s.redraw = wParam != 0;
       if (s.redraw && s.client) s.client->update();

@@ -182,6 +182,8 @@ class QPainter;
 HDC AfxCreatePainterDC(QPainter* painter, QPoint origin, HWND hwnd);
 HDC AfxCreateImageDC(QImage* image);
 void AfxDeleteDC(HDC h);
+// Renders a widget (and optionally its children) at logical (0, 0) of a DC.
+void AfxRenderWidget(HDC hdc, QWidget* widget, bool children);
 // Draws an image with its alpha at logical (x, y) of a DC.
 void AfxDrawImage(HDC hdc, int x, int y, const QImage& image);
 // The window whose mouse message is being handled: SetCursor shows there.

@@ -168,3 +168,29 @@ TEST_F(EditTest, MessagesSentByTheProgramActLikeInput) {
   list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r1.left + 3, r1.top + 3));
   EXPECT_EQ(list.GetCurSel(), 1);
 }
+
+TEST_F(EditTest, WmPrintDrawsAControlIntoADc) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(5, 5, 200, 60), &host, 2));
+  edit.SetWindowText("列印的文字 printed");
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bmp;
+  bmp.CreateCompatibleBitmap(&dc, 300, 100);
+  CBitmap* old = dc.SelectObject(&bmp);
+  dc.FillSolidRect(0, 0, 300, 100, RGB(255, 0, 255));
+  dc.SetWindowOrg(-50, -20);  // the caller places the control with the origin
+  edit.SendMessage(WM_PRINT, WPARAM(dc.m_hDC), PRF_CLIENT | PRF_CHILDREN);
+  dc.SetWindowOrg(0, 0);
+  EXPECT_EQ(dc.GetPixel(10, 10), RGB(255, 0, 255));  // outside: untouched
+  int dark = 0, covered = 0;
+  for (int y = 20; y < 75; ++y)
+    for (int x = 50; x < 245; ++x) {
+      COLORREF c = dc.GetPixel(x, y);
+      if (c != RGB(255, 0, 255)) ++covered;
+      if (GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100) ++dark;
+    }
+  EXPECT_GT(covered, 195 * 55 / 2);
+  EXPECT_GT(dark, 30);  // the text
+  dc.SelectObject(old);
+}
