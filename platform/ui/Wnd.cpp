@@ -164,6 +164,11 @@ void AfxPumpMessages() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+BOOL TranslateMessage(const MSG*) { return FALSE; }
+LRESULT DispatchMessageA(const MSG* lpMsg) {
+  return lpMsg && lpMsg->hwnd ? ::SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
+}
+
 BOOL PeekMessageA(LPMSG lpMsg, HWND, UINT, UINT, UINT) {
   // Polling loops use this to keep the window alive; run what is due.
   QCoreApplication::processEvents();
@@ -202,6 +207,10 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
 BOOL CWnd::Attach(HWND hWnd) {
   CWndState* s = AfxStateOf(hWnd);
   if (!s || m_hWnd) return FALSE;
+  if (s->pWnd && s->pWnd != this) {
+    qWarning("CWnd::Attach: the window already has an object");
+    return FALSE;
+  }
   s->pWnd = this;
   m_hWnd = hWnd;
   return TRUE;

@@ -361,6 +361,11 @@ DWORD GetMessagePos();
 LONG GetMessageTime();
 BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 inline constexpr auto& PeekMessage = PeekMessageA;
+// Input is delivered by the event loop itself; these keep polling loops
+// (PeekMessage / TranslateMessage / DispatchMessage) working.
+BOOL TranslateMessage(const MSG* lpMsg);
+LRESULT DispatchMessageA(const MSG* lpMsg);
+inline constexpr auto& DispatchMessage = DispatchMessageA;
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
 BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg);
