@@ -134,7 +134,7 @@ CPostTarget* PostTarget() {
 
 LRESULT SendMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   CWndState* s = AfxStateOf(hWnd);
-  if (!s) return 0;
+  if (!s) return AfxIsProxyWindow(hWnd) ? AfxSendToProxy(hWnd, Msg, wParam, lParam) : 0;
   CWnd* obj = s->Object();
   if (!obj) {
     obj = CWnd::FromHandle(hWnd);
@@ -334,6 +334,10 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     // Controls inherit nothing in Win32; dialogs send WM_SETFONT themselves.
   }
 
+  // Top-level windows of the program's own classes can be found by the other program.
+  if (!(style & WS_CHILD) && s->proc->IsCustom() && s->className.Left(3).CompareNoCase("Afx") != 0 &&
+      s->className != "#32770")
+    AfxPublishWindowClass(s->className);
   PreSubclassWindow();
   if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
     DestroyWindow();
@@ -441,7 +445,7 @@ BOOL DestroyWindow(HWND hWnd) {
 
 BOOL IsWindow(HWND hWnd) {
   CWndState* s = AfxStateOf(hWnd);
-  return s && !s->destroying;
+  return (s && !s->destroying) || AfxIsProxyWindow(hWnd);
 }
 
 // ---- Message processing ----
@@ -785,8 +789,11 @@ HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
     if (lpWindowName && s->text != lpWindowName) continue;
     return s->hwnd;
   }
+  // A window of the other program, found by its class.
+  if (lpClassName && !lpWindowName) return AfxFindRemoteWindow(lpClassName);
   return nullptr;
 }
+
 CWnd* CWnd::FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName) {
   return FromHandle(::FindWindowA(lpszClassName, lpszWindowName));
 }

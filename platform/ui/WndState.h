@@ -188,6 +188,11 @@ void AfxRenderWidget(HDC hdc, QWidget* widget, bool children);
 void AfxDrawImage(HDC hdc, int x, int y, const QImage& image);
 // The window whose mouse message is being handled: SetCursor shows there.
 QWidget* AfxMouseWidget();
+// Windows of the other program (CrossProcess.cpp).
+void AfxPublishWindowClass(const CString& className);
+HWND AfxFindRemoteWindow(const CString& className);
+bool AfxIsProxyWindow(HWND h);
+LRESULT AfxSendToProxy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 // Icons behind HICON handles.
 class QPixmap;
 HICON AfxCreateIcon(const QPixmap& pixmap);
