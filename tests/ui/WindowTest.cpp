@@ -202,10 +202,11 @@ TEST_F(WindowTest, TimerCallbacksAndCursors) {
   ASSERT_TRUE(AfxRegisterClass(&wc));
   CCursorWnd c;
   ASSERT_TRUE(c.CreateEx(0, "OrlundTestSizer", "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
-  QTest::mouseMove(c.GetQWidget(), QPoint(10, 10));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(c.GetFrameQWidget()));
+  QTest::mouseClick(c.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
   EXPECT_EQ(c.GetQWidget()->cursor().shape(), Qt::SizeHorCursor);
   c.cross = TRUE;
-  QTest::mouseMove(c.GetQWidget(), QPoint(12, 12));
+  QTest::mouseClick(c.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(12, 12));
   EXPECT_EQ(c.GetQWidget()->cursor().shape(), Qt::CrossCursor);
   // The class background brush erases the window.
   QImage shot = c.GetQWidget()->grab().toImage();
