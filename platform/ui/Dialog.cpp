@@ -216,8 +216,23 @@ BOOL IsDialogMessageA(HWND hDlg, LPMSG m) {
     return DoMnemonic(hDlg, UINT(m->wParam));
   if (m->message != WM_KEYDOWN) return FALSE;
   UINT vk = UINT(m->wParam);
-  if (vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE) return FALSE;
+  bool arrow = vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT;
+  if (vk != VK_TAB && vk != VK_RETURN && vk != VK_ESCAPE && !arrow) return FALSE;
   LRESULT code = ::SendMessage(m->hwnd, WM_GETDLGCODE, m->wParam, reinterpret_cast<LPARAM>(m));
+  if (arrow) {
+    // Arrows move through a group of buttons; an automatic radio button
+    // that gets the focus this way is checked.
+    if (code & (DLGC_WANTARROWS | DLGC_WANTALLKEYS)) return FALSE;
+    if (!(code & DLGC_BUTTON)) return FALSE;
+    CWnd* dlg = CWnd::FromHandle(hDlg);
+    CWnd* next = dlg->GetNextDlgGroupItem(CWnd::FromHandle(m->hwnd), vk == VK_UP || vk == VK_LEFT);
+    if (!next || next->m_hWnd == m->hwnd) return TRUE;
+    ::SetFocus(next->m_hWnd);
+    if ((::SendMessage(next->m_hWnd, WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON) &&
+        (::GetWindowLongPtr(next->m_hWnd, GWL_STYLE) & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
+      ::SendMessage(next->m_hWnd, BM_CLICK, 0, 0);
+    return TRUE;
+  }
   if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return FALSE;
   switch (vk) {
     case VK_TAB:

@@ -254,6 +254,15 @@ TEST_F(DialogTest, DialogManagerKeysAndTabOrder) {
   dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_AGE));
   QTest::keyClick(Item(dlg, IDC_AGE), Qt::Key_N, Qt::AltModifier);
   EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_NAME));
+  // Arrows move through a radio group and check the button they reach.
+  dlg.GetDlgItem(IDC_RADIO1)->SetFocus();
+  QTest::keyClick(Item(dlg, IDC_RADIO1), Qt::Key_Down);
+  EXPECT_EQ(CWnd::GetFocus(), dlg.GetDlgItem(IDC_RADIO2));
+  EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_RADIO1, IDC_RADIO3), IDC_RADIO2);
+  QTest::keyClick(Item(dlg, IDC_RADIO2), Qt::Key_Up);
+  QTest::keyClick(Item(dlg, IDC_RADIO1), Qt::Key_Up);  // wraps within the group
+  EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_RADIO1, IDC_RADIO3), IDC_RADIO3);
+  dlg.GotoDlgCtrl(dlg.GetDlgItem(IDC_NAME));
   // Escape cancels: a modeless dialog hides.
   QTest::keyClick(Item(dlg, IDC_NAME), Qt::Key_Escape);
   EXPECT_FALSE(dlg.IsWindowVisible());
