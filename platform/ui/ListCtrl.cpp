@@ -37,11 +37,23 @@ public:
 class CAfxListView : public QTreeWidget {
 public:
   std::function<bool(QPainter*, const QStyleOptionViewItem&, const QModelIndex&)> ownerDraw;
+  bool gridLines = false;
 
 protected:
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (ownerDraw && ownerDraw(painter, option, index)) return;
     QTreeWidget::drawRow(painter, option, index);
+    if (!gridLines) return;
+    // LVS_EX_GRIDLINES: a light line under each row and right of each column.
+    painter->save();
+    painter->setPen(AfxQColor(::GetSysColor(COLOR_3DLIGHT)));
+    QRect r = option.rect;
+    painter->drawLine(r.left(), r.bottom(), r.right(), r.bottom());
+    for (int c = 0; c < columnCount(); ++c) {
+      int x = header()->sectionViewportPosition(c) + columnWidth(c) - 1;
+      painter->drawLine(x, r.top(), x, r.bottom());
+    }
+    painter->restore();
   }
 };
 
@@ -772,6 +784,8 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       DWORD mask = wParam ? DWORD(wParam) : ~DWORD(0);
       DWORD old = m_exStyle;
       m_exStyle = (m_exStyle & ~mask) | (DWORD(lParam) & mask);
+      v->gridLines = m_exStyle & LVS_EX_GRIDLINES;
+      v->viewport()->update();
       if ((m_exStyle ^ old) & LVS_EX_CHECKBOXES)
         for (int k = 0; k < Count(); ++k) {
           QTreeWidgetItem* it = Item(k);
