@@ -1,5 +1,7 @@
 // Image lists as vectors of ARGB images.
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
 
 #include <unordered_map>
 
@@ -233,3 +235,77 @@ BOOL CImageList::DrawIndirect(CDC* pDC, int nImage, POINT pt, SIZE sz, POINT, UI
   return ImageList_DrawEx(m_hImageList, nImage, pDC ? pDC->m_hDC : nullptr, pt.x, pt.y, sz.cx, sz.cy, rgbBack, rgbFore, fStyle);
 }
 HICON CImageList::ExtractIcon(int) { return nullptr; }
+
+// ---- Dragging an image ----
+namespace {
+struct DragState {
+  QPointer<QLabel> label;
+  QPoint hotSpot;
+  HWND lock = nullptr;
+};
+DragState g_drag;
+
+QPoint DragScreen(int x, int y) {
+  POINT p{x, y};
+  if (g_drag.lock) ::ClientToScreen(g_drag.lock, &p);
+  return QPoint(p.x, p.y) - g_drag.hotSpot;
+}
+}  // namespace
+
+BOOL ImageList_BeginDrag(HIMAGELIST h, int i, int dx, int dy) {
+  CImageListData* d = AfxImageListData(h);
+  if (!d || i < 0 || i >= int(d->images.size())) return FALSE;
+  ImageList_EndDrag();
+  auto* label = new QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  label->setAttribute(Qt::WA_ShowWithoutActivating);
+  label->setAttribute(Qt::WA_TranslucentBackground);
+  QImage img = d->images[size_t(i)];
+  // A drag image is half transparent, as the system shows it.
+  QImage faded(img.size(), QImage::Format_ARGB32);
+  faded.fill(Qt::transparent);
+  {
+    QPainter p(&faded);
+    p.setOpacity(0.6);
+    p.drawImage(0, 0, img);
+  }
+  label->setPixmap(QPixmap::fromImage(faded));
+  label->resize(img.size());
+  g_drag.label = label;
+  g_drag.hotSpot = QPoint(dx, dy);
+  return TRUE;
+}
+BOOL ImageList_DragEnter(HWND lock, int x, int y) {
+  if (!g_drag.label) return FALSE;
+  g_drag.lock = lock;
+  g_drag.label->move(DragScreen(x, y));
+  g_drag.label->show();
+  return TRUE;
+}
+BOOL ImageList_DragMove(int x, int y) {
+  if (!g_drag.label) return FALSE;
+  g_drag.label->move(DragScreen(x, y));
+  return TRUE;
+}
+BOOL ImageList_DragLeave(HWND) {
+  if (!g_drag.label) return FALSE;
+  g_drag.label->hide();
+  return TRUE;
+}
+BOOL ImageList_DragShowNolock(BOOL fShow) {
+  if (!g_drag.label) return FALSE;
+  g_drag.label->setVisible(fShow);
+  return TRUE;
+}
+void ImageList_EndDrag() {
+  delete g_drag.label.data();
+  g_drag = DragState{};
+}
+BOOL CImageList::BeginDrag(int nImage, CPoint pt) { return ImageList_BeginDrag(m_hImageList, nImage, pt.x, pt.y); }
+BOOL CImageList::DragEnter(CWnd* pWndLock, CPoint point) {
+  return ImageList_DragEnter(pWndLock ? pWndLock->m_hWnd : nullptr, point.x, point.y);
+}
+BOOL CImageList::DragMove(CPoint pt) { return ImageList_DragMove(pt.x, pt.y); }
+BOOL CImageList::DragLeave(CWnd* pWndLock) { return ImageList_DragLeave(pWndLock ? pWndLock->m_hWnd : nullptr); }
+BOOL CImageList::DragShowNolock(BOOL bShow) { return ImageList_DragShowNolock(bShow); }
+void CImageList::EndDrag() { ImageList_EndDrag(); }

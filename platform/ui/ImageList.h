@@ -46,8 +46,24 @@ public:
   BOOL DrawIndirect(CDC* pDC, int nImage, POINT pt, SIZE sz, POINT ptOrigin, UINT fStyle = ILD_NORMAL,
                     DWORD dwRop = 0x00CC0020, COLORREF rgbBack = CLR_DEFAULT, COLORREF rgbFore = CLR_DEFAULT);
   HICON ExtractIcon(int nImage);
+
+  // Dragging an image over the screen (one drag at a time): BeginDrag picks
+  // the image and its hot spot; DragEnter shows it at a point of pWndLock
+  // (screen coordinates when null), DragMove moves it, DragLeave hides it.
+  BOOL BeginDrag(int nImage, CPoint ptHotSpot);
+  static BOOL DragEnter(class CWnd* pWndLock, CPoint point);
+  static BOOL DragMove(CPoint pt);
+  static BOOL DragLeave(class CWnd* pWndLock);
+  static BOOL DragShowNolock(BOOL bShow);
+  static void EndDrag();
 };
 
+BOOL ImageList_BeginDrag(HIMAGELIST himlTrack, int iTrack, int dxHotspot, int dyHotspot);
+BOOL ImageList_DragEnter(HWND hwndLock, int x, int y);
+BOOL ImageList_DragMove(int x, int y);
+BOOL ImageList_DragLeave(HWND hwndLock);
+BOOL ImageList_DragShowNolock(BOOL fShow);
+void ImageList_EndDrag();
 HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int cInitial, int cGrow);
 BOOL ImageList_Destroy(HIMAGELIST himl);
 int ImageList_GetImageCount(HIMAGELIST himl);

@@ -1,5 +1,6 @@
 // The "SysTreeView32" window class and CTreeCtrl.
 #include <QHeaderView>
+#include <QPixmap>
 #include <QTreeWidget>
 
 #include <unordered_set>
@@ -218,7 +219,48 @@ public:
         r = rowH > 0 ? m_tree->viewport()->height() / rowH : 0;
         return TRUE;
       }
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+        m_pressAt = QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        m_pressButton = msg;
+        m_dragStarted = false;
+        AfxDeliverCurrentEvent(s, msg);
+        r = 0;
+        return TRUE;
+      case WM_MOUSEMOVE: {
+        AfxDeliverCurrentEvent(s, msg);
+        bool held = (wParam & MK_LBUTTON) || (wParam & MK_RBUTTON);
+        QPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (held && m_pressButton && !m_dragStarted &&
+            (std::abs(p.x() - m_pressAt.x()) > ::GetSystemMetrics(SM_CXDRAG) ||
+             std::abs(p.y() - m_pressAt.y()) > ::GetSystemMetrics(SM_CYDRAG))) {
+          m_dragStarted = true;
+          TVHITTESTINFO hit{POINT{m_pressAt.x(), m_pressAt.y()}, 0, nullptr};
+          DefProc(s, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit), r);
+          if (QTreeWidgetItem* it = Item(hit.hItem)) {
+            // Begin drag: the parent decides what happens (TVN_BEGINDRAG / TVN_BEGINRDRAG).
+            NMTREEVIEW nm{};
+            nm.action = 0;
+            FillNm(nm.itemNew, it);
+            nm.ptDrag = POINT{m_pressAt.x(), m_pressAt.y()};
+            AfxNotifyParent(s, &nm.hdr, m_pressButton == WM_LBUTTONDOWN ? TVN_BEGINDRAG : TVN_BEGINRDRAG);
+          }
+        }
+        r = 0;
+        return TRUE;
+      }
+      case TVM_CREATEDRAGIMAGE: {
+        QTreeWidgetItem* it = Item(reinterpret_cast<HTREEITEM>(lParam));
+        if (!it) { r = 0; return TRUE; }
+        QRect ir = m_tree->visualItemRect(it);
+        QPixmap pm = m_tree->viewport()->grab(ir.isValid() ? ir : QRect(0, 0, 64, 16));
+        HIMAGELIST h = ImageList_Create(pm.width(), pm.height(), ILC_COLOR32 | ILC_MASK, 1, 0);
+        if (CImageListData* d = AfxImageListData(h)) d->images.push_back(pm.toImage().convertToFormat(QImage::Format_ARGB32));
+        r = reinterpret_cast<LRESULT>(h);
+        return TRUE;
+      }
       case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_LBUTTONDBLCLK: {
+        m_pressButton = 0;
         AfxDeliverCurrentEvent(s, msg);
         NMHDR hdr{};
         UINT code = msg == WM_LBUTTONUP ? NM_CLICK : msg == WM_RBUTTONUP ? NM_RCLICK : NM_DBLCLK;
@@ -250,6 +292,9 @@ private:
   HIMAGELIST m_images = nullptr;
   std::unordered_set<QTreeWidgetItem*> m_live;
   bool m_setting = false;
+  QPoint m_pressAt;
+  UINT m_pressButton = 0;
+  bool m_dragStarted = false;
 
   QTreeWidgetItem* Item(HTREEITEM h) const {
     auto* it = reinterpret_cast<QTreeWidgetItem*>(h);
@@ -400,6 +445,13 @@ HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const {
   SendMessage(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
   if (pFlags) *pFlags = hit.flags;
   return hit.hItem;
+}
+CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem) {
+  auto h = reinterpret_cast<HIMAGELIST>(SendMessage(TVM_CREATEDRAGIMAGE, 0, reinterpret_cast<LPARAM>(hItem)));
+  if (!h) return nullptr;
+  auto* list = new CImageList;
+  list->Attach(h);
+  return list;
 }
 CImageList* CTreeCtrl::SetImageList(CImageList* p, int n) {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, WPARAM(n), reinterpret_cast<LPARAM>(p ? p->m_hImageList : nullptr))));

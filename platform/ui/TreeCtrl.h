@@ -51,4 +51,6 @@ public:
   BOOL SortChildren(HTREEITEM hItem) { return BOOL(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(hItem))); }
   BOOL SortChildrenCB(TVSORTCB* pSort) { return BOOL(SendMessage(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(pSort))); }
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  // A new image of the item for dragging; the caller deletes it.
+  CImageList* CreateDragImage(HTREEITEM hItem);
 };

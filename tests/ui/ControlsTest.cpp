@@ -10,6 +10,7 @@
 
 #include "UiTest.h"
 #include "ui/Edit.h"
+#include "ui/ImageList.h"
 #include "ui/ProgressCtrl.h"
 #include "ui/SliderCtrl.h"
 #include "ui/SpinButtonCtrl.h"
@@ -33,6 +34,11 @@ public:
   void OnTreeExpanded(NMHDR* h, LRESULT*) {
     CString s;
     s.Format("tree expanded %u", reinterpret_cast<NMTREEVIEW*>(h)->action);
+    log.push_back(s);
+  }
+  void OnBeginDrag(NMHDR* h, LRESULT*) {
+    CString s;
+    s.Format("begin drag %ld", long(reinterpret_cast<NMTREEVIEW*>(h)->itemNew.lParam));
     log.push_back(s);
   }
   void OnDelta(NMHDR* h, LRESULT* r) {
@@ -59,6 +65,7 @@ BEGIN_MESSAGE_MAP(CHost, CWnd)
   ON_NOTIFY(TCN_SELCHANGE, 1, OnTabChange)
   ON_NOTIFY(TVN_SELCHANGED, 2, OnTreeSel)
   ON_NOTIFY(TVN_ITEMEXPANDED, 2, OnTreeExpanded)
+  ON_NOTIFY(TVN_BEGINDRAG, 2, OnBeginDrag)
   ON_NOTIFY(UDN_DELTAPOS, 3, OnDelta)
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
@@ -133,6 +140,29 @@ TEST_F(ControlsTest, TreeItemsSelectionAndExpansion) {
   EXPECT_EQ(tree.GetSelectedItem(), a);
   ASSERT_FALSE(host.log.empty());
   EXPECT_STREQ(host.log[0], "tree sel 2");
+  // Dragging an item: the parent hears of it and can show the item's image.
+  host.log.clear();
+  ASSERT_TRUE(tree.GetItemRect(b, &rc, TRUE));
+  CPoint start = rc.CenterPoint();
+  tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+  tree.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x + 12, start.y + 12));
+  tree.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x + 20, start.y + 20));
+  tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(start.x + 20, start.y + 20));
+  std::vector<CString> drags;
+  for (const CString& l : host.log)
+    if (l.Left(5) == "begin") drags.push_back(l);
+  ASSERT_EQ(drags.size(), 1u);  // once per press
+  EXPECT_STREQ(drags[0], "begin drag 3");
+  CImageList* image = tree.CreateDragImage(b);
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->GetImageCount(), 1);
+  EXPECT_TRUE(image->BeginDrag(0, CPoint(0, 0)));
+  EXPECT_TRUE(CImageList::DragEnter(&tree, start));
+  EXPECT_TRUE(CImageList::DragMove(CPoint(start.x + 5, start.y)));
+  CImageList::DragLeave(&tree);
+  CImageList::EndDrag();
+  EXPECT_FALSE(CImageList::DragMove(start));  // no drag any more
+  delete image;
   tree.DeleteItem(root);
   EXPECT_EQ(tree.GetCount(), 0u);
   EXPECT_EQ(tree.GetItemText(a), "");  // the handle died with its item
