@@ -47,6 +47,7 @@ public:
   void CreateWidgets(CWndState& s, QWidget* parent) override { m_base->CreateWidgets(s, parent); }
   void StyleChanged(CWndState& s) override { m_base->StyleChanged(s); }
   bool IsCustom() const override { return true; }
+  void Detach(CWndState& s) override { m_base->Detach(s); }
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override {
     HWND h = s.hwnd;
     switch (msg) {
@@ -364,9 +365,8 @@ BOOL CDialog::CreateFromTemplate(const AFX_DLGTEMPLATE* t, CWnd* pParentWnd) {
   CWndState* s = State();
   s->dlgBase = base;
   s->font = font;
-  // The font lives as long as the window.
+  s->ownsFont = true;  // the font lives as long as the window
   HWND self = m_hWnd;
-  QObject::connect(s->frame, &QObject::destroyed, [font]() { ::DeleteObject(font); });
 
   for (int i = 0; i < t->nItems; ++i) {
     const AFX_DLGITEM& it = t->pItems[i];

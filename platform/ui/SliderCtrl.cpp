@@ -37,7 +37,7 @@ public:
     });
   }
   UINT DlgCode(CWndState&) override { return DLGC_WANTARROWS; }
-  BOOL DefProc(CWndState&, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override {
+  BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override {
     QSignalBlocker b(m_slider);
     switch (msg) {
       case TBM_GETPOS: r = m_slider->value(); return TRUE;
@@ -52,6 +52,17 @@ public:
       case TBM_SETLINESIZE: r = m_slider->singleStep(); m_slider->setSingleStep(int(lParam)); return TRUE;
       case TBM_GETLINESIZE: r = m_slider->singleStep(); return TRUE;
       case TBM_SETTICFREQ: m_slider->setTickInterval(int(wParam)); r = 0; return TRUE;
+      case WM_PAINT: {
+        // Each paint starts with NM_CUSTOMDRAW to the parent; the control
+        // then draws itself (only the default answer is supported).
+        HWND h = s.hwnd;
+        NMCUSTOMDRAW cd{};
+        cd.dwDrawStage = CDDS_PREPAINT;
+        cd.rc = RECT{0, 0, m_slider->width(), m_slider->height()};
+        AfxNotifyParent(s, &cd.hdr, NM_CUSTOMDRAW);
+        if (!AfxStateOf(h)) { r = 0; return TRUE; }
+        return FALSE;
+      }
       default: return FALSE;
     }
   }

@@ -392,6 +392,7 @@ void DestroyTree(HWND h) {
   s->pWnd = nullptr;
   s->pWrapper = nullptr;
   QWidget* frame = s->frame.data();
+  if (s->proc) s->proc->Detach(*s);
   if (frame) {
     // Detach the widgets from the state before they go, so late Qt events
     // are not turned into messages.
@@ -399,11 +400,15 @@ void DestroyTree(HWND h) {
       if (auto* aw = dynamic_cast<CAfxWidget*>(w); aw && aw->m_state == s) aw->m_state = nullptr;
     }
     if (auto* aw = dynamic_cast<CAfxWidget*>(frame); aw && aw->m_state == s) aw->m_state = nullptr;
+    // The class behaviour goes with the state: no more signals into it.
+    frame->blockSignals(true);
+    for (QObject* o : frame->findChildren<QObject*>()) o->blockSignals(true);
     frame->hide();
     frame->setProperty("afxHwnd", QVariant());
     if (s->dispatchDepth > 0) frame->deleteLater();
     else delete frame;
   }
+  if (s->ownsFont && s->font) ::DeleteObject(s->font);
   delete s;
   if (wrapper) {
     wrapper->m_hWnd = nullptr;

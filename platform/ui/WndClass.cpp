@@ -2,6 +2,7 @@
 // custom classes the program registers) and the custom window itself, a
 // frame widget with optional border and scroll bars around a client widget
 // whose events become the window's messages.
+#include <QApplication>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -125,6 +126,15 @@ protected:
     edge(r, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
     edge(r.adjusted(1, 1, -1, -1), ::GetSysColor(COLOR_3DDKSHADOW), ::GetSysColor(COLOR_3DLIGHT));
   }
+  // Activation of a top-level window is WM_ACTIVATE.
+  bool event(QEvent* e) override {
+    if (m_s && !m_s->destroying && isWindow() && (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)) {
+      HWND other = e->type() == QEvent::WindowActivate ? nullptr : AfxHwndOfWidget(QApplication::activeWindow());
+      ::SendMessage(m_s->hwnd, WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE,
+                    reinterpret_cast<LPARAM>(other));
+    }
+    return QWidget::event(e);
+  }
   void closeEvent(QCloseEvent* e) override {
     if (m_s && !m_s->destroying) ::SendMessage(m_s->hwnd, WM_CLOSE, 0, 0);
     e->ignore();
@@ -152,6 +162,9 @@ public:
     }
   }
   bool IsCustom() const override { return true; }
+  void Detach(CWndState& s) override {
+    if (auto* f = dynamic_cast<CCustomFrame*>(s.frame.data())) f->m_s = nullptr;
+  }
 };
 }  // namespace
 

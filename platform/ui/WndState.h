@@ -47,6 +47,7 @@ struct CWndState {
   LONG_PTR userData = 0;
   LONG_PTR dlgResult = 0;
   HFONT font = nullptr;
+  bool ownsFont = false;  // dialogs make their template's font
   HMENU menu = nullptr;
   HICON icons[2] = {nullptr, nullptr};
   std::map<UINT_PTR, int> timers;     // id -> Qt timer id
@@ -99,6 +100,8 @@ public:
   // one line and remember the rest as their drop-down height).
   virtual QSize FrameSize(CWndState&, QSize requested) { return requested; }
   virtual bool IsCustom() const { return false; }
+  // The window is going: widgets of the class forget the state.
+  virtual void Detach(CWndState&) {}
 };
 
 // The widget side: every widget of the layer derives from CAfxWidget.

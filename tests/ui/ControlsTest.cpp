@@ -53,6 +53,10 @@ public:
     s.Format("hscroll %u %u %d", code, pos, bar != nullptr);
     log.push_back(s);
   }
+  void OnCustomDraw(NMHDR* h, LRESULT* r) {
+    if (reinterpret_cast<NMCUSTOMDRAW*>(h)->dwDrawStage == CDDS_PREPAINT) log.push_back("customdraw");
+    *r = CDRF_DODEFAULT;
+  }
   void OnVScroll(UINT code, UINT pos, CScrollBar*) {
     CString s;
     s.Format("vscroll %u %u", code, pos);
@@ -66,6 +70,7 @@ BEGIN_MESSAGE_MAP(CHost, CWnd)
   ON_NOTIFY(TVN_SELCHANGED, 2, OnTreeSel)
   ON_NOTIFY(TVN_ITEMEXPANDED, 2, OnTreeExpanded)
   ON_NOTIFY(TVN_BEGINDRAG, 2, OnBeginDrag)
+  ON_NOTIFY(NM_CUSTOMDRAW, 4, OnCustomDraw)
   ON_NOTIFY(UDN_DELTAPOS, 3, OnDelta)
   ON_WM_HSCROLL()
   ON_WM_VSCROLL()
@@ -210,6 +215,10 @@ TEST_F(ControlsTest, SliderReportsThroughScrollMessagesAndProgressSteps) {
   ASSERT_EQ(host.log.size(), 1u);
   EXPECT_STREQ(host.log[0], "hscroll 1 4 1");
   EXPECT_EQ(slider.GetPos(), 4);
+  host.log.clear();
+  slider.GetQWidget()->grab();  // each paint asks the parent first
+  ASSERT_FALSE(host.log.empty());
+  EXPECT_STREQ(host.log[0], "customdraw");
 
   CProgressCtrl progress;
   ASSERT_TRUE(progress.Create(WS_CHILD | WS_VISIBLE, CRect(5, 40, 200, 60), &host, 5));

@@ -222,3 +222,28 @@ TEST_F(WindowTest, MessageLoopRunsUntilQuit) {
   EXPECT_EQ(AfxRunMessageLoop(), 7);
   EXPECT_GE(w.timerTicks, 1);
 }
+
+namespace {
+class CActive : public CWnd {
+public:
+  std::vector<UINT> states;
+  void OnActivate(UINT state, CWnd*, BOOL) { states.push_back(state); }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CActive, CWnd)
+  ON_WM_ACTIVATE()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(WindowTest, ActivationIsReported) {
+  CActive a, b;
+  ASSERT_TRUE(a.CreateEx(0, nullptr, "a", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 50, 50), nullptr, 0));
+  QApplication::processEvents();
+  ASSERT_TRUE(b.CreateEx(0, nullptr, "b", WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(60, 0, 110, 50), nullptr, 0));
+  QApplication::processEvents();
+  ASSERT_FALSE(a.states.empty());
+  EXPECT_EQ(a.states.front(), UINT(WA_ACTIVE));
+  EXPECT_EQ(a.states.back(), UINT(WA_INACTIVE));
+  ASSERT_FALSE(b.states.empty());
+  EXPECT_EQ(b.states.back(), UINT(WA_ACTIVE));
+}
