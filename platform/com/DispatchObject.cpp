@@ -44,27 +44,32 @@ void CDispatchTable::Finish() {
 }
 
 const CDispatchTable::Entry* CDispatchTable::Find(DISPID dispid, WORD wFlags) const {
-  int slots[kKinds] = {-1, -1, -1};
-  if (dispid >= 0 && size_t(dispid) * kKinds < m_direct.size()) {
-    for (int k = 0; k < kKinds; ++k) slots[k] = m_direct[size_t(dispid) * kKinds + size_t(k)];
-  } else {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-      const Entry& e = m_entries[i];
-      if (e.dispid != dispid) continue;
-      int kind = (e.wKind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) ? kPut
-                 : (e.wKind & DISPATCH_PROPERTYGET)                         ? kGet
-                                                                            : kMethod;
-      slots[kind] = int(i);
-    }
-  }
-  int found = -1;
+  // The kind asked for first, then the one that stands in for it.
+  int first, second;
   if (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-    found = slots[kPut];
+    first = second = kPut;
   } else if (wFlags & DISPATCH_METHOD) {
-    found = slots[kMethod] >= 0 ? slots[kMethod] : slots[kGet];
+    first = kMethod, second = kGet;
   } else if (wFlags & DISPATCH_PROPERTYGET) {
-    found = slots[kGet] >= 0 ? slots[kGet] : slots[kMethod];
+    first = kGet, second = kMethod;
+  } else {
+    return nullptr;
   }
+  if (dispid >= 0 && size_t(dispid) * kKinds < m_direct.size()) {
+    const int* slots = &m_direct[size_t(dispid) * kKinds];
+    int found = slots[first] >= 0 ? slots[first] : slots[second];
+    return found >= 0 ? &m_entries[size_t(found)] : nullptr;
+  }
+  int slots[kKinds] = {-1, -1, -1};
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const Entry& e = m_entries[i];
+    if (e.dispid != dispid) continue;
+    int kind = (e.wKind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) ? kPut
+               : (e.wKind & DISPATCH_PROPERTYGET)                         ? kGet
+                                                                          : kMethod;
+    slots[kind] = int(i);
+  }
+  int found = slots[first] >= 0 ? slots[first] : slots[second];
   return found >= 0 ? &m_entries[size_t(found)] : nullptr;
 }
 

@@ -21,8 +21,9 @@
 //   };
 #pragma once
 
-#include <functional>
+#include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "afx/String.h"
@@ -50,7 +51,30 @@ struct CDispatchEntryT {
 
 class CDispatchTable {
 public:
-  typedef std::function<HRESULT(CDispatchObject&, CDispatchCall&)> Handler;
+  // A member handler: the class's member function, called through a
+  // function made for the class (no std::function on the per-call path).
+  class Handler {
+  public:
+    Handler() = default;
+    template <class T>
+    explicit Handler(HRESULT (T::*pfn)(CDispatchCall&)) : m_thunk(&Thunk<T>) {
+      static_assert(sizeof pfn <= sizeof m_pfn, "member function pointer too large");
+      std::memcpy(m_pfn, &pfn, sizeof pfn);
+    }
+    HRESULT operator()(CDispatchObject& o, CDispatchCall& c) const { return m_thunk(o, c, m_pfn); }
+    explicit operator bool() const { return m_thunk != nullptr; }
+
+  private:
+    typedef HRESULT (*ThunkFn)(CDispatchObject&, CDispatchCall&, const void*);
+    template <class T>
+    static HRESULT Thunk(CDispatchObject& o, CDispatchCall& c, const void* stored) {
+      HRESULT (T::*pfn)(CDispatchCall&);
+      std::memcpy(&pfn, stored, sizeof pfn);
+      return (static_cast<T&>(o).*pfn)(c);
+    }
+    ThunkFn m_thunk = nullptr;
+    alignas(void*) unsigned char m_pfn[2 * sizeof(void*)] = {};
+  };
   struct Entry {
     DISPID dispid;
     WORD wKind;
@@ -62,14 +86,10 @@ public:
 
   template <class T>
   static CDispatchTable Build(std::initializer_list<CDispatchEntryT<T>> entries) {
+    static_assert(std::is_base_of_v<CDispatchObject, T>, "a dispatch table belongs to a CDispatchObject class");
     CDispatchTable table;
-    for (const CDispatchEntryT<T>& e : entries) {
-      auto pfn = e.pfn;
-      table.Add(Entry{e.dispid, e.wKind, CString(e.pszName), [pfn](CDispatchObject& o, CDispatchCall& c) {
-                        return (static_cast<T&>(o).*pfn)(c);
-                      },
-                      e.nParams, e.nOptional});
-    }
+    for (const CDispatchEntryT<T>& e : entries)
+      table.Add(Entry{e.dispid, e.wKind, CString(e.pszName), Handler(e.pfn), e.nParams, e.nOptional});
     table.Finish();
     return table;
   }
@@ -181,8 +201,9 @@ public:
   CDispatchObject& operator=(const CDispatchObject&) = delete;
 
   HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
+  // Final, so that Invoke's hold on the object is a plain count.
+  ULONG AddRef() final;
+  ULONG Release() final;
   HRESULT GetTypeInfoCount(UINT* pctinfo) override;
   HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
