@@ -236,8 +236,16 @@ void StoreResult(VARIANT& result, VARTYPE vtRet, void* pvRet) {
 void COleDispatchDriver::InvokeHelperArgs(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
                                           const BYTE* pbParamInfo, const CDispatchArg* args, size_t nArgs) {
   if (!m_lpDispatch) AfxThrowOleException(E_POINTER);
-  size_t nParams = pbParamInfo ? std::strlen(reinterpret_cast<const char*>(pbParamInfo)) : 0;
-  if (nParams != nArgs || (vtRet != VT_EMPTY && !pvRet)) Misuse();
+  // The VTS_ string must name exactly the arguments given: nArgs codes, then its end.
+  if (pbParamInfo) {
+    for (size_t i = 0; i < nArgs; ++i)
+      if (!pbParamInfo[i]) Misuse();
+    if (pbParamInfo[nArgs]) Misuse();
+  } else if (nArgs) {
+    Misuse();
+  }
+  if (vtRet != VT_EMPTY && !pvRet) Misuse();
+  const size_t nParams = nArgs;
 
   CallArgs call(nParams);
   for (size_t i = 0; i < nParams; ++i) FillArg(call.vars[nParams - 1 - i], pbParamInfo[i], args[i], call);

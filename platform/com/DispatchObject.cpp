@@ -102,18 +102,6 @@ CDispatchCall::CDispatchCall(const CDispatchTable::Entry& entry, WORD wFlags, DI
   m_missing.scode = DISP_E_PARAMNOTFOUND;
 }
 
-const VARIANT* CDispatchCall::Raw(int i) const {
-  if (i < 0 || i >= m_nArgs) return nullptr;
-  const VARIANT* v = &m_pParams->rgvarg[m_pParams->cArgs - 1 - UINT(i)];
-  while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-  return v;
-}
-
-const VARIANT& CDispatchCall::Arg(int i) const {
-  const VARIANT* v = Raw(i);
-  return v ? *v : m_missing;
-}
-
 BOOL CDispatchCall::IsMissing(int i) const {
   const VARIANT* v = Raw(i);
   return !v || (v->vt == VT_ERROR && v->scode == DISP_E_PARAMNOTFOUND);
@@ -373,7 +361,8 @@ HRESULT CDispatchObject::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNames,
 
 HRESULT CDispatchObject::Invoke(DISPID dispIdMember, REFIID, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
-  const CDispatchTable::Entry* entry = GetDispatchTable().Find(dispIdMember, wFlags);
+  if (!m_table) m_table = &GetDispatchTable();
+  const CDispatchTable::Entry* entry = m_table->Find(dispIdMember, wFlags);
   if (!entry) return DISP_E_MEMBERNOTFOUND;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   if (!pDispParams) pDispParams = &none;

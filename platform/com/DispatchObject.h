@@ -125,7 +125,10 @@ public:
   int GetArgCount() const { return m_nArgs; }
   // The argument with references followed; a VT_ERROR DISP_E_PARAMNOTFOUND
   // VARIANT when it was left out.
-  const VARIANT& Arg(int i) const;
+  const VARIANT& Arg(int i) const {
+    const VARIANT* v = Raw(i);
+    return v ? *v : m_missing;
+  }
   // Left out: beyond the passed arguments, or passed as VT_ERROR
   // DISP_E_PARAMNOTFOUND.
   BOOL IsMissing(int i) const;
@@ -181,7 +184,12 @@ public:
   VARIANT* GetResult() { return m_pResult; }
 
 private:
-  const VARIANT* Raw(int i) const;
+  const VARIANT* Raw(int i) const {
+    if (i < 0 || i >= m_nArgs) return nullptr;
+    const VARIANT* v = &m_pParams->rgvarg[m_pParams->cArgs - 1 - UINT(i)];
+    while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
+    return v;
+  }
   void Coerce(const VARIANT& v, VARTYPE vt, VARIANT& out, int nArg) const;
 
   const CDispatchTable::Entry& m_entry;
@@ -219,10 +227,12 @@ protected:
   CDispatchObject();
   virtual ~CDispatchObject();
 
+  // The class's table: the same one every time (Invoke keeps it).
   virtual const CDispatchTable& GetDispatchTable() const = 0;
 
 private:
   ULONG m_cRef;
+  const CDispatchTable* m_table = nullptr;
 };
 
 // Fills an EXCEPINFO (any previous strings are not freed).

@@ -314,6 +314,12 @@ inline HRESULT VariantClear(VARIANTARG* pvarg) {
     pvarg->llVal = 0;
     return S_OK;
   }
+  if (pvarg && pvarg->vt == VT_BSTR) {
+    SysFreeString(pvarg->bstrVal);
+    pvarg->vt = VT_EMPTY;
+    pvarg->llVal = 0;
+    return S_OK;
+  }
   return com_detail::VariantClearOwned(pvarg);
 }
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);

@@ -1,61 +1,43 @@
-// The component's fixed-point text of DECIMAL values held as doubles must
-// be exactly what the general conversion prints, including the values near
-// halfway and those too large for the quick path.
+// Column values as the component hands them to callers: the integers that
+// come back as text.
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <cmath>
-#include <random>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "kolt/dispatch/KoltDispatchSupport.h"
 
 namespace {
 
-std::string Reference(double v, int scale) {
-  char buf[koltdisp::kFixedTextRoom];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, scale);
-  return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string();
-}
-
-std::string Ours(double v, int scale) {
-  char buf[koltdisp::kFixedTextRoom];
-  return std::string(buf, koltdisp::FixedText(v, scale, buf));
-}
-
-TEST(KoltDispatchValue, FixedTextCases) {
+// Integers that come back as text (BIGINT, DECIMAL held as an integer, and
+// INTEGER values past 32 bits), at the edges of the digit pairs and of int64.
+TEST(KoltDispatchValue, IntegerCellsAsText) {
   struct Case {
-    double v;
-    int scale;
+    std::int64_t n;
+    int sqlType;
     const char* text;
   } cases[] = {
-      {12345.25, 2, "12345.25"}, {0.0, 2, "0.00"},        {-0.0, 2, "-0.00"},       {-0.001, 2, "-0.00"},
-      {0.05, 2, "0.05"},         {7.0, 0, "7"},           {-7.5, 0, "-8"},          {0.125, 2, "0.12"},
-      {0.375, 2, "0.38"},        {2.675, 2, "2.67"},      {1e20, 2, "100000000000000000000.00"},
-      {-123.456, 5, "-123.45600"}, {999.995, 2, "1000.00"}, {1e-7, 3, "0.000"},
+      {0, kolt::kBigint, "0"},
+      {7, kolt::kBigint, "7"},
+      {-7, kolt::kBigint, "-7"},
+      {10, kolt::kBigint, "10"},
+      {99, kolt::kDecimal, "99"},
+      {100, kolt::kNumeric, "100"},
+      {-1000003, kolt::kBigint, "-1000003"},
+      {5000000000LL, kolt::kInteger, "5000000000"},
+      {INT64_MAX, kolt::kBigint, "9223372036854775807"},
+      {INT64_MIN, kolt::kBigint, "-9223372036854775808"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Ours(c.v, c.scale), c.text) << c.v << " scale " << c.scale;
-    EXPECT_EQ(Ours(c.v, c.scale), Reference(c.v, c.scale)) << c.v << " scale " << c.scale;
-  }
-  for (double odd : {std::nan(""), double(INFINITY), -double(INFINITY)})
-    EXPECT_EQ(Ours(odd, 2), Reference(odd, 2));
-}
-
-// Cents, halves and arbitrary doubles at every magnitude and scale.
-TEST(KoltDispatchValue, FixedTextMatchesGeneralConversion) {
-  std::mt19937_64 rng(20261212);
-  std::uniform_int_distribution<int> scaleOf(0, 18), exponent(-12, 20);
-  std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
-  for (int i = 0; i < 200000; ++i) {
-    int scale = scaleOf(rng);
-    double v;
-    switch (i % 3) {
-      case 0: v = double(std::int64_t(rng() % 2000000000) - 1000000000) / 100.0; break;  // cents
-      case 1: v = (double(std::int64_t(rng() % 2000000) - 1000000) + 0.5) / std::pow(10.0, scale % 6); break;
-      default: v = mantissa(rng) * std::pow(10.0, exponent(rng)); break;
-    }
-    ASSERT_EQ(Ours(v, scale), Reference(v, scale)) << std::hexfloat << v << " scale " << scale;
+    kolt::ColumnInfo column;
+    column.sqlType = std::int16_t(c.sqlType);
+    VARIANT v;
+    VariantInit(&v);
+    koltdisp::ValueToVariant(kolt::Value::integer(c.n), column, nullptr, v);
+    ASSERT_EQ(v.vt, VT_BSTR) << c.n;
+    EXPECT_EQ(std::string(v.bstrVal, SysStringLen(v.bstrVal)), c.text);
+    VariantClear(&v);
   }
 }
 

@@ -3,11 +3,11 @@
 
 #include <charconv>
 #include <climits>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "kolt/Connection.h"
+#include "kolt/FixedText.h"
 #include "kolt/dispatch/KoltError.h"
 #include "kolt/dispatch/KoltSqlStatus.h"
 
@@ -166,55 +166,33 @@ void PaddedText(const std::string& s, size_t length, VARIANT& out) {
   out.vt = VT_BSTR;
 }
 
-// FixedText without the general conversion: when v times 10^scale is well
-// inside 2^52 and not close to halfway between two integers, the nearest
-// integer is the decimal to print, and is found exactly (the product's
-// rounding error comes from fma). 0 when the general conversion must decide.
-size_t QuickFixed(double v, int scale, char* buf) {
-  static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  if (scale < 0 || scale > 15) return 0;
-  double hi = v * kPow10[scale];
-  if (!(std::fabs(hi) < 4503599627370496.0)) return 0;  // also NaN and infinities
-  double lo = std::fma(v, kPow10[scale], -hi);          // v * 10^scale == hi + lo exactly
-  double nearest = std::nearbyint(hi);
-  double off = (hi - nearest) + lo;
-  if (!(std::fabs(off) < 0.49)) return 0;
-  std::uint64_t n = std::uint64_t(std::fabs(nearest));
-  char digits[24];
-  char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
-  size_t count = size_t(end - digits);
-  char* p = buf;
-  if (std::signbit(v)) *p++ = '-';  // as printf: "-0.00" for a small negative
-  size_t whole = count > size_t(scale) ? count - size_t(scale) : 0;
-  if (whole) {
-    std::memcpy(p, digits, whole);
-    p += whole;
-  } else {
-    *p++ = '0';
-  }
-  if (scale > 0) {
-    *p++ = '.';
-    for (size_t z = count; z < size_t(scale); ++z) *p++ = '0';
-    std::memcpy(p, digits + whole, count - whole);
-    p += count - whole;
-  }
-  return size_t(p - buf);
-}
-
+// Two digits at a time, from the right: BIGINT cells are text.
 void IntegerText(std::int64_t n, VARIANT& out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, n);
-  TextVariant(buf, size_t(r.ptr - buf), out);
+  char* end = buf + sizeof buf;
+  char* p = end;
+  std::uint64_t u = n < 0 ? 0 - std::uint64_t(n) : std::uint64_t(n);
+  while (u >= 100) {
+    unsigned pair = unsigned(u % 100) * 2;
+    u /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (u >= 10) {
+    *--p = kPairs[u * 2 + 1];
+    *--p = kPairs[u * 2];
+  } else {
+    *--p = char('0' + u);
+  }
+  if (n < 0) *--p = '-';
+  TextVariant(p, size_t(end - p), out);
 }
 
 }  // namespace
-
-size_t FixedText(double v, int scale, char* buf) {
-  if (size_t n = QuickFixed(v, scale, buf)) return n;
-  auto r = std::to_chars(buf, buf + kFixedTextRoom, v, std::chars_format::fixed, scale);
-  return r.ec == std::errc() ? size_t(r.ptr - buf) : 0;
-}
 
 void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::Connection* connection, VARIANT& out) {
   using kolt::ValueKind;
@@ -247,8 +225,8 @@ void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::
     }
     case ValueKind::Double:
       if (type == kolt::kDecimal || type == kolt::kNumeric) {
-        char buf[kFixedTextRoom];
-        size_t n = FixedText(v.asDouble(), int(column.scale), buf);
+        char buf[kolt::kFixedTextRoom];
+        size_t n = kolt::fixedText(v.asDouble(), int(column.scale), buf);
         if (!n) return TextVariant(v.toText(), out);
         return TextVariant(buf, n, out);
       }

@@ -99,11 +99,6 @@ void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::
 // taken as the decimal point for doubles); FALSE for anything else.
 bool VariantToInt64(const VARIANT& v, long long& out);
 bool VariantToDouble(const VARIANT& v, double& out);
-// The text std::to_chars gives for v in fixed notation with scale digits
-// after the point, written to buf (at least kFixedTextRoom bytes); returns
-// its length, or 0 when the value does not fit (then nothing is written).
-inline constexpr size_t kFixedTextRoom = 400;
-size_t FixedText(double v, int scale, char* buf);
 // A byte array VARIANT (VT_ARRAY|VT_UI1, lower bound 0).
 bool BytesToVariant(const std::string& bytes, VARIANT& out);
 // The bytes of a VT_ARRAY|VT_UI1; FALSE for anything else.
