@@ -12,20 +12,18 @@ namespace kolt {
 
 namespace {
 
-// fixedText without the general conversion: when v times 10^scale is well
-// inside 2^52 and not close to halfway between two integers, the nearest
-// integer is the decimal to print, and is found exactly (the product's
-// rounding error comes from fma). 0 when the general conversion must decide.
+// fixedText without the general conversion. Below 2^40 the product
+// v * 10^scale is off the exact one by at most 2^-13, so when it lies within
+// 0.49 of an integer the exact one lies within 0.5 of it too, and that
+// integer is the decimal to print. 0 when the general conversion must decide.
 std::size_t quickFixed(double v, int scale, char* buf) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (scale < 0 || scale > 15) return 0;
-  double hi = v * kPow10[scale];
-  if (!(std::fabs(hi) < 4503599627370496.0)) return 0;  // also NaN and infinities
-  double lo = std::fma(v, kPow10[scale], -hi);          // v * 10^scale == hi + lo exactly
-  double nearest = std::nearbyint(hi);
-  double off = (hi - nearest) + lo;
-  if (!(std::fabs(off) < 0.49)) return 0;
+  double scaled = v * kPow10[scale];
+  if (!(std::fabs(scaled) < 1099511627776.0)) return 0;  // 2^40; also NaN and infinities
+  double nearest = std::nearbyint(scaled);
+  if (!(std::fabs(scaled - nearest) < 0.49)) return 0;
   std::uint64_t n = std::uint64_t(std::fabs(nearest));
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
