@@ -43,7 +43,7 @@ void CDispatchTable::Finish() {
   }
 }
 
-const CDispatchTable::Entry* CDispatchTable::Find(DISPID dispid, WORD wFlags) const {
+const CDispatchTable::Entry* CDispatchTable::FindAny(DISPID dispid, WORD wFlags) const {
   // The kind asked for first, then the one that stands in for it.
   int first, second;
   if (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {

@@ -96,13 +96,25 @@ public:
 
   // The entry for this id and invoke flags, or nullptr. A get also answers
   // DISPATCH_METHOD and a method DISPATCH_PROPERTYGET, as callers mix them.
-  const Entry* Find(DISPID dispid, WORD wFlags) const;
+  const Entry* Find(DISPID dispid, WORD wFlags) const {
+    // A method call or a get of a small id: straight from the index.
+    if (dispid >= 0 && size_t(dispid) * kKinds < m_direct.size() &&
+        (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) == 0 &&
+        (wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) != 0) {
+      const int* slots = &m_direct[size_t(dispid) * kKinds];
+      int first = (wFlags & DISPATCH_METHOD) ? kMethod : kGet;
+      int found = slots[first] >= 0 ? slots[first] : slots[first == kMethod ? kGet : kMethod];
+      return found >= 0 ? &m_entries[size_t(found)] : nullptr;
+    }
+    return FindAny(dispid, wFlags);
+  }
   // Dispatch id of a member name (ASCII case ignored), DISPID_UNKNOWN if none.
   DISPID FindName(const char* pszName) const;
   // FALSE when the id names no member at all (DISP_E_MEMBERNOTFOUND either way).
   BOOL HasId(DISPID dispid) const;
 
 private:
+  const Entry* FindAny(DISPID dispid, WORD wFlags) const;
   void Add(Entry e);
   void Finish();
 
