@@ -1,35 +1,11 @@
-// The shell opener hook, file type checks and path helpers of the
-// large-object launch.
+// File type checks and path helpers of the large-object launch.
 #include "foundations/LobLaunch.h"
 
-#include <mutex>
-
 namespace {
-
-std::mutex g_openerMutex;
-ShellOpener g_opener;
 
 bool IsAsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
-
-void SetShellOpener(ShellOpener opener) {
-  std::lock_guard<std::mutex> lock(g_openerMutex);
-  g_opener = std::move(opener);
-}
-
-HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
-                        INT nShowCmd) {
-  ShellOpener opener;
-  {
-    std::lock_guard<std::mutex> lock(g_openerMutex);
-    opener = g_opener;
-  }
-  INT_PTR result = SE_ERR_NOASSOC;
-  if (opener)
-    result = opener(hwnd, lpOperation, lpFile, lpParameters, lpDirectory, nShowCmd);
-  return reinterpret_cast<HINSTANCE>(result);
-}
 
 BOOL IsValidLobExtension(const CString& extension) {
   const int n = extension.GetLength();

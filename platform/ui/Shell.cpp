@@ -23,24 +23,28 @@ bool DesktopOpen(const char* target) {
 }
 bool (*g_opener)(const char*) = &DesktopOpen;
 
-HINSTANCE Result(int code) { return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(code)); }
 }  // namespace
 
-void AfxSetShellOpener(bool (*opener)(const char*)) { g_opener = opener ? opener : &DesktopOpen; }
-
-HINSTANCE ShellExecuteA(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR, LPCSTR lpDirectory, INT) {
-  if (!lpFile || !*lpFile) return Result(SE_ERR_FNF);
+namespace {
+INT_PTR OpenWithDesktop(HWND, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR, LPCSTR lpDirectory, INT) {
+  if (!lpFile || !*lpFile) return SE_ERR_FNF;
   if (lpOperation && *lpOperation && std::strcmp(lpOperation, "open") != 0 && std::strcmp(lpOperation, "explore") != 0)
-    return Result(SE_ERR_NOASSOC);
+    return SE_ERR_NOASSOC;
   QString file = QString::fromUtf8(lpFile);
   bool isUrl = file.contains(QLatin1String("://")) || file.startsWith(QLatin1String("mailto:"));
   if (!isUrl) {
     QFileInfo fi(lpDirectory && *lpDirectory && QFileInfo(file).isRelative() ? QDir(QString::fromUtf8(lpDirectory)).filePath(file) : file);
-    if (!fi.exists()) return Result(fi.dir().exists() ? SE_ERR_FNF : SE_ERR_PNF);
+    if (!fi.exists()) return fi.dir().exists() ? SE_ERR_FNF : SE_ERR_PNF;
     file = fi.absoluteFilePath();
   }
   QByteArray target = file.toUtf8();
-  return Result(g_opener(target.constData()) ? 42 : SE_ERR_NOASSOC);
+  return g_opener(target.constData()) ? 42 : SE_ERR_NOASSOC;
+}
+}  // namespace
+
+void AfxSetShellOpener(bool (*opener)(const char*)) {
+  g_opener = opener ? opener : &DesktopOpen;
+  SetShellOpener(&OpenWithDesktop);
 }
 
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {

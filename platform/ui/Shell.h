@@ -4,16 +4,12 @@
 #pragma once
 
 #include "ui/WinUser.h"
+#include "win32/Shell.h"
 
-#define SE_ERR_FNF 2
-#define SE_ERR_PNF 3
-#define SE_ERR_ACCESSDENIED 5
-#define SE_ERR_NOASSOC 31
-
-HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory, INT nShowCmd);
-inline constexpr auto& ShellExecute = ShellExecuteA;
-// The desktop opener used by ShellExecute; tests replace it to see what
-// would be opened (return false for "no program for this file").
+// Installs ShellExecute's opener of the window layer: it resolves the file
+// and hands the path or address to `opener`, the desktop's opener when null
+// (tests pass their own to see what would be opened; return false for "no
+// program for this file"). AfxInitWindowLayer installs the desktop's.
 void AfxSetShellOpener(bool (*opener)(const char* utf8PathOrUrl));
 
 // The folder browser: an item list is a path here.
