@@ -486,6 +486,46 @@ TEST_P(EngineTest, EngineErrorsMapToTheSystemsCodes) {
   EXPECT_EQ(count("P"), 3);
 }
 
+TEST_P(EngineTest, AFailedFetchUndoesOnlyItself) {
+  // N = 0..999 in the order the rows are read; 1 / (N - 300) fails in the
+  // server's second batch, which a fetch reaches row by row, by a jump
+  // forward or by reading through on a forward-only cursor.
+  run("CREATE TABLE " + q("D") + " (N INTEGER NOT NULL)");
+  for (int i = 0; i < 10; ++i) run("INSERT INTO " + q("D") + " VALUES (" + std::to_string(i) + ")");
+  run("CREATE TABLE " + q("F") + " (N INTEGER NOT NULL)");
+  run("INSERT INTO " + q("F") + " (N) SELECT A.N * 100 + B.N * 10 + C.N FROM " + q("D") + " A, " + q("D") + " B, " +
+      q("D") + " C ORDER BY 1");
+  run("CREATE TABLE " + q("K") + " (N INTEGER NOT NULL)");
+  KOLT_ASSERT_OK(conn_->commit());
+  struct Case {
+    const char* name;
+    bool scrollable;
+    std::int64_t position;  // -1: fetch the next row until the failure
+  } cases[] = {{"next row", false, -1}, {"jump past the row", true, 400}, {"read through to a row", false, 400}};
+  int kept = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("INSERT INTO " + q("K") + " VALUES (" + std::to_string(kept++) + ")");
+    auto s = conn_->newStatement();
+    s->setSqlText("SELECT N, 1 / (N - 300) FROM " + q("F"));
+    s->setScrollable(c.scrollable);
+    KOLT_ASSERT_OK(s->open());
+    KOLT_ASSERT_OK(s->fetch(10));
+    Status st;
+    if (c.position >= 0) {
+      st = s->fetch(c.position);
+    } else {
+      for (int i = 0; i < 400 && st.ok(); ++i) st = s->fetch();
+    }
+    KOLT_EXPECT_SQLCODE(st, pg() ? -802 : 0);
+    // The unit of work goes on, with the work done before the failure.
+    run("INSERT INTO " + q("K") + " VALUES (" + std::to_string(kept++) + ")");
+    KOLT_EXPECT_OK(s->close());
+  }
+  KOLT_ASSERT_OK(conn_->commit());
+  EXPECT_EQ(count("K"), kept);
+}
+
 TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {
   run("CREATE TABLE " + q("DEPT") + " (DNO CHAR(3) NOT NULL, DIV CHAR(2) NOT NULL, NAME VARCHAR(20), "
       "PRIMARY KEY (DIV, DNO))");

@@ -134,7 +134,11 @@ Status PostgresConnection::enterStatement(bool& guarded) {
 
 Status PostgresConnection::leaveStatement(bool guarded, bool failed) {
   if (!guarded || !isConnected()) return {};
-  return command(failed ? "ROLLBACK TO SAVEPOINT kolt_statement" : "RELEASE SAVEPOINT kolt_statement");
+  // A failure also lets go of its savepoint: failures must not pile up
+  // savepoints for the rest of the unit of work, and a later statement whose
+  // own savepoint could not be set must never roll back to an older one.
+  return command(failed ? "ROLLBACK TO SAVEPOINT kolt_statement; RELEASE SAVEPOINT kolt_statement"
+                        : "RELEASE SAVEPOINT kolt_statement");
 }
 
 Status PostgresConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {

@@ -195,16 +195,7 @@ class PostgresCursor : public DriverCursor {
       return {};
     }
     if (done_) return Status::endOfData();
-    Status st = fetch(fetchText_.c_str());
-    if (!st.ok()) return st;
-    if (rows_ == 0) {
-      done_ = true;
-      return Status::endOfData();
-    }
-    index_ = 0;
-    ++pos_;
-    load();
-    return {};
+    return fetchBatch(std::string(), pos_ + 1);
   }
 
   bool canSeek() const override { return scrollable_; }
@@ -217,15 +208,10 @@ class PostgresCursor : public DriverCursor {
       load();
       return {};
     }
-    std::string move = "MOVE ABSOLUTE " + std::to_string(position) + " FROM " + name_;
-    Status st = s_.connection_.command(move.c_str(), SqlVerb::Select);
-    if (!st.ok()) return st;
-    pos_ = position - 1;
+    // The move computes the rows it passes over: it travels with the fetch,
+    // behind the same savepoint.
     done_ = false;
-    PQclear(batch_);
-    batch_ = nullptr;
-    rows_ = 0;
-    return next();
+    return fetchBatch("MOVE ABSOLUTE " + std::to_string(position) + " FROM " + name_, position);
   }
 
   const std::vector<Value>& row() const override { return row_; }
@@ -243,28 +229,71 @@ class PostgresCursor : public DriverCursor {
   }
 
  private:
-  Status fetch(const char* text) {
+  // Fetches the batch that starts at the 0-based row start (after the
+  // move, when one is given) and stands on its first row.
+  Status fetchBatch(const std::string& move, std::int64_t start) {
     PQclear(batch_);
     batch_ = nullptr;
-    // Rows are computed as they are fetched: an error here (a division by
-    // zero in row 300) must undo only this fetch, not the unit of work.
-    bool guarded = false;
-    Status st = s_.connection_.enterStatement(guarded);
-    if (!st.ok()) return st;
-    batch_ = PQexec(s_.connection_.conn(), text);
-    if (PQresultStatus(batch_) != PGRES_TUPLES_OK) {
-      st = s_.connection_.error(batch_, SqlVerb::Select);
-      if (st.code != kConnectionLost) s_.connection_.leaveStatement(guarded, true);
-      PQclear(batch_);
-      batch_ = nullptr;
-      rows_ = 0;
+    rows_ = 0;
+    Status st = roundTrip(move);
+    if (!st.ok()) {
       done_ = true;
       return st;
     }
-    if (!(st = s_.connection_.leaveStatement(guarded, false)).ok()) return st;
-    rows_ = PQntuples(batch_);
-    batchStart_ = pos_ + 1;
+    if (rows_ == 0) {
+      done_ = true;
+      return Status::endOfData();
+    }
+    batchStart_ = start;
+    pos_ = start;
+    index_ = 0;
+    load();
     return {};
+  }
+
+  // Rows are computed as they are fetched: an error here (a division by
+  // zero in row 300) must undo only this fetch, not the unit of work. The
+  // savepoint and its release go in the same message as the fetch, so a
+  // batch that succeeds still costs one round trip.
+  Status roundTrip(const std::string& move) {
+    PostgresConnection& c = s_.connection_;
+    if (!c.isConnected()) return c.error(nullptr, SqlVerb::Select);
+    const bool guarded = c.inTransaction();
+    std::string text = guarded ? "SAVEPOINT kolt_statement; " : "";
+    if (!move.empty()) text += move + "; ";
+    text += fetchText_;
+    if (guarded) text += "; RELEASE SAVEPOINT kolt_statement";
+    if (!PQsendQuery(c.conn(), text.c_str())) return c.error(nullptr, SqlVerb::Select);
+    PGresult* failed = nullptr;
+    bool savepointFailed = false;
+    int index = 0;
+    // Every result is read, up to the end of the message.
+    while (PGresult* r = PQgetResult(c.conn())) {
+      ExecStatusType t = PQresultStatus(r);
+      if (t != PGRES_COMMAND_OK && t != PGRES_TUPLES_OK) {
+        if (!failed) {
+          failed = r;
+          savepointFailed = guarded && index == 0;
+        } else {
+          PQclear(r);
+        }
+      } else if (t == PGRES_TUPLES_OK && !batch_) {
+        batch_ = r;
+      } else {
+        PQclear(r);
+      }
+      ++index;
+    }
+    if (!failed) {
+      rows_ = batch_ ? PQntuples(batch_) : 0;
+      return {};
+    }
+    Status st = c.error(failed, SqlVerb::Select);
+    PQclear(failed);
+    PQclear(batch_);
+    batch_ = nullptr;
+    if (guarded && !savepointFailed && st.code != kConnectionLost) c.leaveStatement(true, true);
+    return st;
   }
 
   void load() {
