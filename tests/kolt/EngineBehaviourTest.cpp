@@ -192,6 +192,28 @@ TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
   KOLT_EXPECT_SQLCODE(upd2->execute(), -510);
 }
 
+TEST_P(EngineTest, QuotedColumnNamesAreReadBackByTheEngine) {
+  run("CREATE TABLE " + q("QN") + " (\"ORDER\" INTEGER, \"SELECT\" INTEGER, \"user\" INTEGER, NAME INTEGER, "
+      "\"ORDER NO\" INTEGER, \"Mixed\" INTEGER, \"A\"\"B\" INTEGER)");
+  run("INSERT INTO " + q("QN") + " VALUES (1, 2, 3, 4, 5, 6, 7)");
+  const char* expected[] = {"\"ORDER\"", "\"SELECT\"", "\"user\"", "NAME", "\"ORDER NO\"", "\"Mixed\"", "\"A\"\"B\""};
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT * FROM " + q("QN"));
+  KOLT_ASSERT_OK(s->prepare());
+  ASSERT_EQ(s->columns().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    std::string quoted = s->columns()[i].quotedName('"');
+    EXPECT_EQ(quoted, expected[i]);
+    // What the system writes with the quoted name finds the column.
+    Rows r = rows("SELECT T." + quoted + " FROM " + q("QN") + " T WHERE " + quoted + " = " + std::to_string(i + 1));
+    EXPECT_EQ(r.size(), 1u) << quoted;
+  }
+  // The engine's own keyword list is used, not a fixed one.
+  ASSERT_NE(s->reservedWords(), nullptr);
+  EXPECT_TRUE(s->reservedWords()->count("FROM"));
+  EXPECT_FALSE(s->reservedWords()->count("EMPNO"));
+}
+
 TEST_P(EngineTest, FetchesRowsByPosition) {
   run("CREATE TABLE " + q("SEQ") + " (N INTEGER NOT NULL)");
   auto ins = conn_->newStatement();

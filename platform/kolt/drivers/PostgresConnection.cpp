@@ -45,6 +45,11 @@ std::string systemName(const char* n) {
   return r;
 }
 
+std::string systemColumnName(const char* n, const ReservedWords& reserved) {
+  std::string r = systemName(n);
+  return n && r != n && reserved.count(r) ? std::string(n) : r;
+}
+
 std::unique_ptr<DriverConnection> makePostgresConnection(const ServerDefinition& server) {
   return std::make_unique<PostgresConnection>(server);
 }
@@ -83,8 +88,24 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
   // while (the engine's 0 would mean "wait for ever").
   std::string timeout = server_.lockTimeout > 0 ? std::to_string(server_.lockTimeout) + "s" : "1ms";
   if (st.ok()) st = command(("SET lock_timeout TO '" + timeout + "'").c_str());
-  if (!st.ok()) disconnect();
+  if (!st.ok()) {
+    disconnect();
+    return st;
+  }
+  loadReservedWords();
   return st;
+}
+
+// The server's own keyword list, for names that must be delimited: the
+// reserved words and those that may only name types and functions (neither
+// can stand bare as a column name). A server that cannot tell leaves the
+// list empty: names are then delimited by their spelling alone.
+void PostgresConnection::loadReservedWords() {
+  auto words = std::make_shared<ReservedWords>();
+  ResultGuard g{PQexec(conn_, "SELECT upper(word) FROM pg_catalog.pg_get_keywords() WHERE catcode IN ('R', 'T')")};
+  if (PQresultStatus(g.r) == PGRES_TUPLES_OK)
+    for (int r = 0; r < PQntuples(g.r); ++r) words->insert(PQgetvalue(g.r, r, 0));
+  reservedWords_ = std::move(words);
 }
 
 void PostgresConnection::disconnect() {

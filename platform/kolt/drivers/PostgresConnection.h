@@ -26,6 +26,7 @@ class PostgresConnection : public DriverConnection {
   ~PostgresConnection() override;
 
   const DialectTraits& traits() const override;
+  std::shared_ptr<const ReservedWords> reservedWords() const override { return reservedWords_; }
   Status connect(const std::string& user, const std::string& password) override;
   void disconnect() override;
   bool isConnected() const override;
@@ -56,9 +57,12 @@ class PostgresConnection : public DriverConnection {
   int nextCursorId() { return ++cursorIds_; }
 
  private:
+  void loadReservedWords();
+
   ServerDefinition server_;
   PGconn* conn_ = nullptr;
   std::map<std::pair<Oid, int>, PgColumnOrigin> origins_;
+  std::shared_ptr<const ReservedWords> reservedWords_ = std::make_shared<const ReservedWords>();
   int statementIds_ = 0;
   int session_ = 0;
   int cursorIds_ = 0;
@@ -67,5 +71,9 @@ class PostgresConnection : public DriverConnection {
 // Names the engine folded to lower case are reported in upper case, the
 // system's convention, so that they round-trip unquoted.
 std::string systemName(const char* engineName);
+// The same for a column name, except that a lower-case reserved word keeps
+// its case: the engine never folds one, and only its own spelling finds it
+// when the name is delimited.
+std::string systemColumnName(const char* engineName, const ReservedWords& reserved);
 
 }  // namespace kolt::drivers

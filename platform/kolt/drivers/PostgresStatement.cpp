@@ -373,7 +373,8 @@ void PostgresStatement::describe(const PGresult* d) {
     ColumnInfo& c = columns_[i];
     Oid t = PQftype(d, i);
     types_[i] = t;
-    c.name = systemName(PQfname(d, i));
+    c.reservedWords = connection_.reservedWords();
+    c.name = systemColumnName(PQfname(d, i), *c.reservedWords);
     Oid table = PQftable(d, i);
     int col = PQftablecol(d, i);
     const PgColumnOrigin* o = table != InvalidOid && col > 0 ? connection_.origin(table, col) : nullptr;
