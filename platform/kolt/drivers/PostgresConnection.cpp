@@ -69,8 +69,7 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
                           password.empty() ? nullptr : password.c_str(), "10", "kolt", "UTF8", nullptr};
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-    std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    std::string msg = engineMessage(conn_ ? PQerrorMessage(conn_) : "out of memory");
     disconnect();
     if (msg.find("authentication failed") != std::string::npos || msg.find("no password") != std::string::npos ||
         (msg.find("does not exist") != std::string::npos && msg.find("role") != std::string::npos))
@@ -122,14 +121,12 @@ bool PostgresConnection::inTransaction() const {
 
 Status PostgresConnection::error(const PGresult* res, SqlVerb verb) const {
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
-    return mapPostgresError("08006", conn_ ? PQerrorMessage(conn_) : "not connected", verb);
+    return mapPostgresError("08006", engineMessage(conn_ ? PQerrorMessage(conn_) : "not connected"), verb);
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  std::string msg = primary ? primary : PQerrorMessage(conn_);
-  if (res)
-    if (const char* detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)) msg += " " + std::string(detail);
-  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-  return mapPostgresError(state ? state : "58004", msg, verb);
+  const char* detail = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL) : nullptr;
+  return mapPostgresError(state ? state : "58004",
+                          engineMessage(primary ? primary : PQerrorMessage(conn_), detail ? detail : ""), verb);
 }
 
 Status PostgresConnection::command(const char* text, SqlVerb verb) {

@@ -65,7 +65,7 @@ Status SqliteConnection::error(int rc, SqlVerb verb) const {
   int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
   std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   if ((ext & 0xff) != (rc & 0xff)) ext = rc;
-  return mapSqliteError(ext, msg, verb);
+  return mapSqliteError(ext, engineMessage(msg), verb);
 }
 
 Status SqliteConnection::connect(const std::string& user, const std::string& password) {
