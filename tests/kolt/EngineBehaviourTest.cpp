@@ -271,6 +271,47 @@ TEST_P(EngineTest, CursorWithHoldSurvivesCommit) {
   EXPECT_EQ(count("H"), 4);
 }
 
+TEST_P(EngineTest, AHeldCursorWhoseLaterRowFailsDoesNotFailTheCommit) {
+  // N = 0..999 in the order the rows are read; the server computes what a
+  // held cursor has not delivered yet (past its first batch) at the commit.
+  run("CREATE TABLE " + q("D") + " (N INTEGER NOT NULL)");
+  for (int i = 0; i < 10; ++i) run("INSERT INTO " + q("D") + " VALUES (" + std::to_string(i) + ")");
+  run("CREATE TABLE " + q("HF") + " (N INTEGER NOT NULL)");
+  run("INSERT INTO " + q("HF") + " (N) SELECT A.N * 100 + B.N * 10 + C.N FROM " + q("D") + " A, " + q("D") +
+      " B, " + q("D") + " C ORDER BY 1");
+  run("CREATE TABLE " + q("HW") + " (N INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+  for (bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "row 400 fails" : "every row computes");
+    auto held = conn_->newStatement();
+    held->setSqlText("SELECT N, 1 / (N - " + std::string(failing ? "400" : "5000") + ") FROM " + q("HF"));
+    held->setWithHold(true);
+    KOLT_ASSERT_OK(held->open());
+    KOLT_ASSERT_OK(held->fetch());
+    run("INSERT INTO " + q("HW") + " VALUES (1)");
+    KOLT_ASSERT_OK(conn_->commit());
+    // The cursor goes on from where it stood, up to the rows that failed.
+    int n = 1;
+    Status st;
+    while ((st = held->fetch()).ok() && !st.noData()) {
+      ASSERT_EQ(held->value(0)->asInt(), n);
+      ++n;
+    }
+    if (failing && pg()) {
+      KOLT_EXPECT_SQLCODE(st, -802);
+      EXPECT_GE(n, 256);
+      EXPECT_LE(n, 400);
+    } else {
+      EXPECT_TRUE(st.noData()) << describe(st);
+      EXPECT_EQ(n, 1000);
+    }
+    KOLT_EXPECT_OK(held->close());
+    run("INSERT INTO " + q("HW") + " VALUES (2)");
+    KOLT_ASSERT_OK(conn_->commit());
+  }
+  EXPECT_EQ(count("HW"), 4);
+}
+
 TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
   run("CREATE TABLE " + q("HV") +
       " (K INTEGER, C CHAR(5), V VARCHAR(20), NU NUMERIC(9,3), DE DECIMAL(7,2), I INTEGER, B BIGINT, S SMALLINT, "

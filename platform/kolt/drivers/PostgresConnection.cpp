@@ -2,6 +2,7 @@
 // error mapping and the column-origin cache used by describe.
 #include "kolt/drivers/PostgresConnection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -111,6 +112,7 @@ void PostgresConnection::disconnect() {
   if (conn_) PQfinish(conn_);
   conn_ = nullptr;
   origins_.clear();
+  held_.clear();
 }
 
 bool PostgresConnection::inTransaction() const {
@@ -141,9 +143,22 @@ Status PostgresConnection::run(const std::string& text) { return command(text.c_
 
 Status PostgresConnection::begin() { return command("BEGIN"); }
 
-Status PostgresConnection::commit() { return inTransaction() ? command("COMMIT") : Status(); }
+Status PostgresConnection::commit() {
+  std::vector<PgHeldCursor*> held;
+  held.swap(held_);
+  if (!inTransaction()) return {};
+  for (PgHeldCursor* c : held) c->beforeCommit();
+  return command("COMMIT");
+}
 
-Status PostgresConnection::rollback() { return inTransaction() ? command("ROLLBACK") : Status(); }
+Status PostgresConnection::rollback() {
+  held_.clear();  // the rollback ends them
+  return inTransaction() ? command("ROLLBACK") : Status();
+}
+
+void PostgresConnection::releaseHold(PgHeldCursor* cursor) {
+  held_.erase(std::remove(held_.begin(), held_.end(), cursor), held_.end());
+}
 
 Status PostgresConnection::enterStatement(bool& guarded) {
   guarded = inTransaction();

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kolt/Engine.h"
 #include "kolt/ServerDefinition.h"
@@ -18,6 +19,16 @@ namespace kolt::drivers {
 struct PgColumnOrigin {
   std::string owner, table, column, typeName;
   bool notNull = false;
+};
+
+// A cursor declared WITH HOLD inside the unit of work: the engine computes
+// its remaining rows at the commit, so it is readied just before.
+class PgHeldCursor {
+ public:
+  virtual void beforeCommit() = 0;
+
+ protected:
+  ~PgHeldCursor() = default;
 };
 
 class PostgresConnection : public DriverConnection {
@@ -49,6 +60,10 @@ class PostgresConnection : public DriverConnection {
   Status enterStatement(bool& guarded);
   Status leaveStatement(bool guarded, bool failed);
 
+  // Held cursors of the unit of work, readied before its commit.
+  void holdUntilCommit(PgHeldCursor* cursor) { held_.push_back(cursor); }
+  void releaseHold(PgHeldCursor* cursor);
+
   // Origins of table columns, read from the catalog once per table.
   const PgColumnOrigin* origin(Oid table, int column);
   int nextStatementId() { return ++statementIds_; }
@@ -63,6 +78,7 @@ class PostgresConnection : public DriverConnection {
   PGconn* conn_ = nullptr;
   std::map<std::pair<Oid, int>, PgColumnOrigin> origins_;
   std::shared_ptr<const ReservedWords> reservedWords_ = std::make_shared<const ReservedWords>();
+  std::vector<PgHeldCursor*> held_;
   int statementIds_ = 0;
   int session_ = 0;
   int cursorIds_ = 0;
