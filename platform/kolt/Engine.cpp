@@ -24,11 +24,10 @@ bool ColumnInfo::lengthMatters() const {
 }
 
 std::string ColumnInfo::quotedName(char quote) const {
-  bool plain = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+  bool plain = !name.empty() && ((name[0] >= 'A' && name[0] <= 'Z') || name[0] == '_');
   for (unsigned char c : name)
-    plain = plain && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '@' || c == '#' || c == '$' ||
-                      c == '_' || c >= 0x80);
-  if (plain) return name;
+    plain = plain && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$');
+  if (plain && !(reservedWords && reservedWords->count(name))) return name;
   std::string r(1, quote);
   for (char c : name) {
     r += c;

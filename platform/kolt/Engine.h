@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,10 @@ constexpr int kFetchBatchRows = 256;
 inline int baseType(int code) { return code & ~1; }
 inline bool isNullableType(int code) { return (code & 1) != 0; }
 
+// The words an engine would misread where a bare name stands (its reserved
+// words), in upper case, as the engine's driver knows them.
+using ReservedWords = std::set<std::string, std::less<>>;
+
 // The description of one result column, as describe reports it.
 struct ColumnInfo {
   std::string name;
@@ -57,10 +63,14 @@ struct ColumnInfo {
   bool isCharacter() const;
   // A character or graphic column whose values must fit its length.
   bool lengthMatters() const;
-  // The name delimited with quote when it is not a plain identifier (upper
-  // case letters, digits, @ # $ _ and non-ASCII, not starting with a digit);
-  // quotes inside are doubled. Reserved words are the caller's concern.
+  // The name delimited with quote where the engine would misread it bare:
+  // not a plain identifier (upper-case ASCII letters, digits, _ and $, not
+  // starting with a digit or $), or one of the engine's reserved words.
+  // Quotes inside are doubled.
   std::string quotedName(char quote) const;
+  // The reserved words of the engine that described the column (or of the
+  // connection whose collection a loaded column belongs to); null: none known.
+  std::shared_ptr<const ReservedWords> reservedWords;
 };
 
 enum class SqlVerb { Select, Insert, Update, Delete, Lock, Set, Ddl, Call, Other };
@@ -110,6 +120,8 @@ class DriverConnection {
  public:
   virtual ~DriverConnection() = default;
   virtual const DialectTraits& traits() const = 0;
+  // The engine's reserved words; a server's own list is read once per log-on.
+  virtual std::shared_ptr<const ReservedWords> reservedWords() const = 0;
 
   virtual Status connect(const std::string& user, const std::string& password) = 0;
   virtual void disconnect() = 0;

@@ -149,6 +149,10 @@ Status Statement::ensurePrepared(Translation& t, bool translated) {
   return {};
 }
 
+std::shared_ptr<const ReservedWords> Statement::reservedWords() const {
+  return detached_ ? nullptr : connection_.driver().reservedWords();
+}
+
 Status Statement::prepare() {
   Translation t;
   return ensurePrepared(t);

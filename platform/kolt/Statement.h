@@ -48,6 +48,9 @@ class Statement {
   Status prepare();
   // The result columns after prepare (the hidden row identity left out).
   const std::vector<ColumnInfo>& columns() const { return visible_; }
+  // The reserved words of the connection's engine, for columns a caller
+  // loads itself; null once the statement is detached.
+  std::shared_ptr<const ReservedWords> reservedWords() const;
 
   Status open();
   // -1: the next row; n >= 0: the row at 0-based position n. SQLCODE 100

@@ -263,6 +263,12 @@ TEST_F(KoltComponentRoot, ColumnsLoadedByCountAndPropertiesAnswerThemBack) {
   second.SetSqlType(409);
   EXPECT_EQ(second.GetOwner(), "SALES");
   EXPECT_EQ(second.GetQuotedName('"'), "\"order no\"");
+  // A loaded column knows its engine's reserved words too.
+  IAColumn first(columns.Item(COleVariant(short(0))));
+  first.SetName("ORDER");
+  EXPECT_EQ(first.GetQuotedName('"'), "\"ORDER\"");
+  first.SetName("ORDERS");
+  EXPECT_EQ(first.GetQuotedName('"'), "ORDERS");
   EXPECT_TRUE(second.GetClobFlag());
   EXPECT_EQ(IAColumn(columns.Item(COleVariant(short(1)))).GetLength(), 12);
   // A column of a collection made smaller since fails as a call, not a crash.

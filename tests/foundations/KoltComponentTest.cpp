@@ -4,6 +4,7 @@
 // bound package, and failures as error objects with their codes and text.
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "foundations/SqlTime.h"
@@ -565,6 +566,56 @@ TEST_P(ComponentTest, FailuresAreErrorObjectsWithClearText) {
   }
 }
 
+// What a program shows unchanged in its message box: one line with the
+// SQLCODE, the SQLSTATE and the engine's own message, nothing of ours.
+::testing::AssertionResult ShowableText(const std::string& text) {
+  static const std::regex shape("SQLCODE -[0-9]+, SQLSTATE [0-9A-Z]{5}: [^\\n\\r\\t]*[^ \\n\\r\\t]");
+  if (!std::regex_match(text, shape)) return ::testing::AssertionFailure() << "not one readable line: " << text;
+  for (const char* internal : {"0x", "::", "kolt", "(nil)"})
+    if (text.find(internal) != std::string::npos)
+      return ::testing::AssertionFailure() << "shows \"" << internal << "\": " << text;
+  return ::testing::AssertionSuccess();
+}
+
+TEST_P(ComponentTest, AFailedStatementShowsSqlcodeSqlstateAndTheEnginesMessage) {
+  Exec("CREATE TABLE " + q("M") + " (A INTEGER NOT NULL PRIMARY KEY, B INTEGER)");
+  Exec("INSERT INTO " + q("M") + " VALUES (1, 0)");
+  std::string owner = m_owner, lower = m_owner;
+  for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  struct Case {
+    std::string sql;
+    bool open;  // a query whose first fetch fails
+    std::string sqlite, postgres;  // the whole text; empty: the engine does not fail
+  } cases[] = {
+      {"SELECT * FROM " + q("NOSUCH"), false, "SQLCODE -204, SQLSTATE 42704: no such table: " + owner + ".NOSUCH",
+       "SQLCODE -204, SQLSTATE 42704: relation \"" + lower + ".nosuch\" does not exist"},
+      {"INSERT INTO " + q("M") + " VALUES (1, 1)", false, "SQLCODE -803, SQLSTATE 23505: UNIQUE constraint failed: M.A",
+       "SQLCODE -803, SQLSTATE 23505: duplicate key value violates unique constraint \"m_pkey\". "
+       "Key (a)=(1) already exists."},
+      {"SELECT 10 / B FROM " + q("M"), true, "", "SQLCODE -802, SQLSTATE 22012: division by zero"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    const std::string& expected = pg() ? c.postgres : c.sqlite;
+    Outcome o;
+    if (c.open) {
+      auto s = NewStatement(c.sql);
+      o = Take(s->Open());
+      ASSERT_FALSE(o.error) << o;
+      o = Take(s->Fetch(COleVariant(LONG(-1))));
+    } else {
+      o = Run(c.sql);
+    }
+    if (expected.empty()) {
+      EXPECT_FALSE(o.error) << o;
+      continue;
+    }
+    ASSERT_TRUE(o.error);
+    EXPECT_EQ(o.text, expected);
+    EXPECT_TRUE(ShowableText(o.text));
+  }
+}
+
 TEST_P(ComponentTest, BadPasswordIsRefusedWith33403) {
   if (!pg()) GTEST_SKIP() << "the embedded engine has no log-on";
   IAConnection other;
@@ -596,6 +647,8 @@ TEST_P(ComponentTest, LostConnectionGives33057AndKeepsNoPartialWrite) {
   Outcome lost = Run("INSERT INTO " + q("W") + " VALUES (2)");
   EXPECT_TRUE(lost.error);
   EXPECT_EQ(lost.code, KoltDispatch::kErrConnectionLost) << lost;
+  // The client library's message comes in several indented lines: shown as one.
+  EXPECT_EQ(lost.text.find_first_of("\n\r\t"), std::string::npos) << lost;
   EXPECT_FALSE(m_conn.GetIsConnected());
   // The caller rolls back, connects again and finds neither row.
   Take(m_conn.Rollback());

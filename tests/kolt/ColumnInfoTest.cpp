@@ -6,19 +6,27 @@
 namespace kolt {
 namespace {
 
-TEST(ColumnInfo, QuotesNamesThatAreNotPlainIdentifiers) {
+TEST(ColumnInfo, QuotesNamesTheEngineWouldMisreadBare) {
+  auto words = std::make_shared<const ReservedWords>(ReservedWords{"ORDER", "SELECT"});
   struct Row {
     const char* name;
     char quote;
+    bool engineKnown;  // the column carries its engine's reserved words
     const char* quoted;
   } rows[] = {
-      {"EMPNO", '"', "EMPNO"},       {"EMP_NO#1", '"', "EMP_NO#1"}, {"empno", '"', "\"empno\""},
-      {"1ST", '"', "\"1ST\""},       {"MY COL", '\'', "'MY COL'"},  {"A\"B", '"', "\"A\"\"B\""},
-      {"ÄNDERUNG", '"', "ÄNDERUNG"}, {"", '"', "\"\""},
+      {"EMPNO", '"', true, "EMPNO"},           {"_EMP$NO1", '"', true, "_EMP$NO1"},
+      {"ORDER", '"', true, "\"ORDER\""},       {"ORDER", '"', false, "ORDER"},
+      {"ORDERS", '"', true, "ORDERS"},         {"order", '"', true, "\"order\""},
+      {"empno", '"', true, "\"empno\""},       {"1ST", '"', true, "\"1ST\""},
+      {"$X", '"', true, "\"$X\""},             {"EMP#", '"', true, "\"EMP#\""},
+      {"MY COL", '\'', true, "'MY COL'"},      {"IT'S", '\'', true, "'IT''S'"},
+      {"A\"B", '"', true, "\"A\"\"B\""},       {"ÄNDERUNG", '"', true, "\"ÄNDERUNG\""},
+      {"", '"', true, "\"\""},
   };
   for (const Row& r : rows) {
     ColumnInfo c;
     c.name = r.name;
+    if (r.engineKnown) c.reservedWords = words;
     EXPECT_EQ(c.quotedName(r.quote), r.quoted) << r.name;
   }
 }

@@ -192,6 +192,28 @@ TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
   KOLT_EXPECT_SQLCODE(upd2->execute(), -510);
 }
 
+TEST_P(EngineTest, QuotedColumnNamesAreReadBackByTheEngine) {
+  run("CREATE TABLE " + q("QN") + " (\"ORDER\" INTEGER, \"SELECT\" INTEGER, \"user\" INTEGER, NAME INTEGER, "
+      "\"ORDER NO\" INTEGER, \"Mixed\" INTEGER, \"A\"\"B\" INTEGER)");
+  run("INSERT INTO " + q("QN") + " VALUES (1, 2, 3, 4, 5, 6, 7)");
+  const char* expected[] = {"\"ORDER\"", "\"SELECT\"", "\"user\"", "NAME", "\"ORDER NO\"", "\"Mixed\"", "\"A\"\"B\""};
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT * FROM " + q("QN"));
+  KOLT_ASSERT_OK(s->prepare());
+  ASSERT_EQ(s->columns().size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    std::string quoted = s->columns()[i].quotedName('"');
+    EXPECT_EQ(quoted, expected[i]);
+    // What the system writes with the quoted name finds the column.
+    Rows r = rows("SELECT T." + quoted + " FROM " + q("QN") + " T WHERE " + quoted + " = " + std::to_string(i + 1));
+    EXPECT_EQ(r.size(), 1u) << quoted;
+  }
+  // The engine's own keyword list is used, not a fixed one.
+  ASSERT_NE(s->reservedWords(), nullptr);
+  EXPECT_TRUE(s->reservedWords()->count("FROM"));
+  EXPECT_FALSE(s->reservedWords()->count("EMPNO"));
+}
+
 TEST_P(EngineTest, FetchesRowsByPosition) {
   run("CREATE TABLE " + q("SEQ") + " (N INTEGER NOT NULL)");
   auto ins = conn_->newStatement();
@@ -247,6 +269,47 @@ TEST_P(EngineTest, CursorWithHoldSurvivesCommit) {
   EXPECT_EQ(held->value(0)->asInt(), 1);
   KOLT_EXPECT_SQLCODE(plain->fetch(), -501);
   EXPECT_EQ(count("H"), 4);
+}
+
+TEST_P(EngineTest, AHeldCursorWhoseLaterRowFailsDoesNotFailTheCommit) {
+  // N = 0..999 in the order the rows are read; the server computes what a
+  // held cursor has not delivered yet (past its first batch) at the commit.
+  run("CREATE TABLE " + q("D") + " (N INTEGER NOT NULL)");
+  for (int i = 0; i < 10; ++i) run("INSERT INTO " + q("D") + " VALUES (" + std::to_string(i) + ")");
+  run("CREATE TABLE " + q("HF") + " (N INTEGER NOT NULL)");
+  run("INSERT INTO " + q("HF") + " (N) SELECT A.N * 100 + B.N * 10 + C.N FROM " + q("D") + " A, " + q("D") +
+      " B, " + q("D") + " C ORDER BY 1");
+  run("CREATE TABLE " + q("HW") + " (N INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+  for (bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "row 400 fails" : "every row computes");
+    auto held = conn_->newStatement();
+    held->setSqlText("SELECT N, 1 / (N - " + std::string(failing ? "400" : "5000") + ") FROM " + q("HF"));
+    held->setWithHold(true);
+    KOLT_ASSERT_OK(held->open());
+    KOLT_ASSERT_OK(held->fetch());
+    run("INSERT INTO " + q("HW") + " VALUES (1)");
+    KOLT_ASSERT_OK(conn_->commit());
+    // The cursor goes on from where it stood, up to the rows that failed.
+    int n = 1;
+    Status st;
+    while ((st = held->fetch()).ok() && !st.noData()) {
+      ASSERT_EQ(held->value(0)->asInt(), n);
+      ++n;
+    }
+    if (failing && pg()) {
+      KOLT_EXPECT_SQLCODE(st, -802);
+      EXPECT_GE(n, 256);
+      EXPECT_LE(n, 400);
+    } else {
+      EXPECT_TRUE(st.noData()) << describe(st);
+      EXPECT_EQ(n, 1000);
+    }
+    KOLT_EXPECT_OK(held->close());
+    run("INSERT INTO " + q("HW") + " VALUES (2)");
+    KOLT_ASSERT_OK(conn_->commit());
+  }
+  EXPECT_EQ(count("HW"), 4);
 }
 
 TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
@@ -484,6 +547,46 @@ TEST_P(EngineTest, EngineErrorsMapToTheSystemsCodes) {
   run("INSERT INTO " + q("P") + " VALUES (7, 'g', 1)");
   KOLT_ASSERT_OK(conn_->commit());
   EXPECT_EQ(count("P"), 3);
+}
+
+TEST_P(EngineTest, AFailedFetchUndoesOnlyItself) {
+  // N = 0..999 in the order the rows are read; 1 / (N - 300) fails in the
+  // server's second batch, which a fetch reaches row by row, by a jump
+  // forward or by reading through on a forward-only cursor.
+  run("CREATE TABLE " + q("D") + " (N INTEGER NOT NULL)");
+  for (int i = 0; i < 10; ++i) run("INSERT INTO " + q("D") + " VALUES (" + std::to_string(i) + ")");
+  run("CREATE TABLE " + q("F") + " (N INTEGER NOT NULL)");
+  run("INSERT INTO " + q("F") + " (N) SELECT A.N * 100 + B.N * 10 + C.N FROM " + q("D") + " A, " + q("D") + " B, " +
+      q("D") + " C ORDER BY 1");
+  run("CREATE TABLE " + q("K") + " (N INTEGER NOT NULL)");
+  KOLT_ASSERT_OK(conn_->commit());
+  struct Case {
+    const char* name;
+    bool scrollable;
+    std::int64_t position;  // -1: fetch the next row until the failure
+  } cases[] = {{"next row", false, -1}, {"jump past the row", true, 400}, {"read through to a row", false, 400}};
+  int kept = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run("INSERT INTO " + q("K") + " VALUES (" + std::to_string(kept++) + ")");
+    auto s = conn_->newStatement();
+    s->setSqlText("SELECT N, 1 / (N - 300) FROM " + q("F"));
+    s->setScrollable(c.scrollable);
+    KOLT_ASSERT_OK(s->open());
+    KOLT_ASSERT_OK(s->fetch(10));
+    Status st;
+    if (c.position >= 0) {
+      st = s->fetch(c.position);
+    } else {
+      for (int i = 0; i < 400 && st.ok(); ++i) st = s->fetch();
+    }
+    KOLT_EXPECT_SQLCODE(st, pg() ? -802 : 0);
+    // The unit of work goes on, with the work done before the failure.
+    run("INSERT INTO " + q("K") + " VALUES (" + std::to_string(kept++) + ")");
+    KOLT_EXPECT_OK(s->close());
+  }
+  KOLT_ASSERT_OK(conn_->commit());
+  EXPECT_EQ(count("K"), kept);
 }
 
 TEST_P(EngineTest, ProductPackageAnswersKeyAndFormCatalogSections) {

@@ -10,6 +10,8 @@ using namespace koltdisp;
 HRESULT CKoltColumns::OnSetCount(CDispatchCall& c) {
   SHORT n = c.ValueI2();
   m_columns.resize(n > 0 ? size_t(n) : 0);
+  for (auto& col : m_columns)
+    if (!col.reservedWords) col.reservedWords = m_words;
   return S_OK;
 }
 

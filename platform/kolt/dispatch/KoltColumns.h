@@ -3,6 +3,7 @@
 // count, then each column's properties).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "com/DispatchObject.h"
@@ -10,7 +11,10 @@
 
 class CKoltColumns : public CDispatchObject {
 public:
-  explicit CKoltColumns(std::vector<kolt::ColumnInfo> columns) : m_columns(std::move(columns)) {}
+  // words: the engine's reserved words, given to the columns a caller loads.
+  explicit CKoltColumns(std::vector<kolt::ColumnInfo> columns,
+                        std::shared_ptr<const kolt::ReservedWords> words = nullptr)
+      : m_columns(std::move(columns)), m_words(std::move(words)) {}
 
   std::vector<kolt::ColumnInfo>& Columns() { return m_columns; }
 
@@ -26,4 +30,5 @@ private:
   HRESULT OnItem(CDispatchCall& c);
 
   std::vector<kolt::ColumnInfo> m_columns;
+  std::shared_ptr<const kolt::ReservedWords> m_words;
 };

@@ -98,7 +98,7 @@ HRESULT CKoltStatement::OnColumns(CDispatchCall& c) {
     kolt::Status st = m_stmt->prepare();
     if (st.error) return ReturnOutcome(c, st);
   }
-  return c.ReturnDispatch(new CKoltColumns(m_stmt->columns()));
+  return c.ReturnDispatch(new CKoltColumns(m_stmt->columns(), m_stmt->reservedWords()));
 }
 
 HRESULT CKoltStatement::OnHostVariables(CDispatchCall& c) {

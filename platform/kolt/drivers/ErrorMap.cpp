@@ -58,6 +58,30 @@ Status connectionLost(const std::string& message) {
 
 }  // namespace
 
+std::string engineMessage(const std::string& message, const std::string& detail) {
+  auto oneLine = [](const std::string& in) {
+    std::string out;
+    bool space = false;
+    for (char c : in) {
+      if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+        space = !out.empty();
+        continue;
+      }
+      if (space) out += ' ';
+      space = false;
+      out += c;
+    }
+    return out;
+  };
+  std::string text = oneLine(message);
+  std::string more = oneLine(detail);
+  if (more.empty()) return text;
+  if (text.empty()) return more;
+  char last = text.back();
+  if (last != '.' && last != '!' && last != '?' && last != ':') text += '.';
+  return text + " " + more;
+}
+
 Status mapPostgresError(const std::string& state, const std::string& message, SqlVerb verb) {
   if (state.size() >= 2 && state.compare(0, 2, "08") == 0) return connectionLost(message);
   if (state == "57P01" || state == "57P02" || state == "57P03") return connectionLost(message);

@@ -17,4 +17,9 @@ Status mapPostgresError(const std::string& sqlstate, const std::string& message,
 // SQLite: by the extended result code and, for the generic error, the message.
 Status mapSqliteError(int extendedCode, const std::string& message, SqlVerb verb);
 
+// The engine's message as the programs show it, unchanged, in a message box:
+// one line (the client library's line breaks and indents become single
+// spaces), the detail after the message as a sentence of its own.
+std::string engineMessage(const std::string& message, const std::string& detail = std::string());
+
 }  // namespace kolt::drivers

@@ -2,6 +2,7 @@
 // error mapping and the column-origin cache used by describe.
 #include "kolt/drivers/PostgresConnection.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -45,6 +46,11 @@ std::string systemName(const char* n) {
   return r;
 }
 
+std::string systemColumnName(const char* n, const ReservedWords& reserved) {
+  std::string r = systemName(n);
+  return n && r != n && reserved.count(r) ? std::string(n) : r;
+}
+
 std::unique_ptr<DriverConnection> makePostgresConnection(const ServerDefinition& server) {
   return std::make_unique<PostgresConnection>(server);
 }
@@ -64,8 +70,7 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
                           password.empty() ? nullptr : password.c_str(), "10", "kolt", "UTF8", nullptr};
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-    std::string msg = conn_ ? PQerrorMessage(conn_) : "out of memory";
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+    std::string msg = engineMessage(conn_ ? PQerrorMessage(conn_) : "out of memory");
     disconnect();
     if (msg.find("authentication failed") != std::string::npos || msg.find("no password") != std::string::npos ||
         (msg.find("does not exist") != std::string::npos && msg.find("role") != std::string::npos))
@@ -83,14 +88,31 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
   // while (the engine's 0 would mean "wait for ever").
   std::string timeout = server_.lockTimeout > 0 ? std::to_string(server_.lockTimeout) + "s" : "1ms";
   if (st.ok()) st = command(("SET lock_timeout TO '" + timeout + "'").c_str());
-  if (!st.ok()) disconnect();
+  if (!st.ok()) {
+    disconnect();
+    return st;
+  }
+  loadReservedWords();
   return st;
+}
+
+// The server's own keyword list, for names that must be delimited: the
+// reserved words and those that may only name types and functions (neither
+// can stand bare as a column name). A server that cannot tell leaves the
+// list empty: names are then delimited by their spelling alone.
+void PostgresConnection::loadReservedWords() {
+  auto words = std::make_shared<ReservedWords>();
+  ResultGuard g{PQexec(conn_, "SELECT upper(word) FROM pg_catalog.pg_get_keywords() WHERE catcode IN ('R', 'T')")};
+  if (PQresultStatus(g.r) == PGRES_TUPLES_OK)
+    for (int r = 0; r < PQntuples(g.r); ++r) words->insert(PQgetvalue(g.r, r, 0));
+  reservedWords_ = std::move(words);
 }
 
 void PostgresConnection::disconnect() {
   if (conn_) PQfinish(conn_);
   conn_ = nullptr;
   origins_.clear();
+  held_.clear();
 }
 
 bool PostgresConnection::inTransaction() const {
@@ -101,14 +123,12 @@ bool PostgresConnection::inTransaction() const {
 
 Status PostgresConnection::error(const PGresult* res, SqlVerb verb) const {
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
-    return mapPostgresError("08006", conn_ ? PQerrorMessage(conn_) : "not connected", verb);
+    return mapPostgresError("08006", engineMessage(conn_ ? PQerrorMessage(conn_) : "not connected"), verb);
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-  std::string msg = primary ? primary : PQerrorMessage(conn_);
-  if (res)
-    if (const char* detail = PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL)) msg += " " + std::string(detail);
-  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-  return mapPostgresError(state ? state : "58004", msg, verb);
+  const char* detail = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL) : nullptr;
+  return mapPostgresError(state ? state : "58004",
+                          engineMessage(primary ? primary : PQerrorMessage(conn_), detail ? detail : ""), verb);
 }
 
 Status PostgresConnection::command(const char* text, SqlVerb verb) {
@@ -123,9 +143,22 @@ Status PostgresConnection::run(const std::string& text) { return command(text.c_
 
 Status PostgresConnection::begin() { return command("BEGIN"); }
 
-Status PostgresConnection::commit() { return inTransaction() ? command("COMMIT") : Status(); }
+Status PostgresConnection::commit() {
+  std::vector<PgHeldCursor*> held;
+  held.swap(held_);
+  if (!inTransaction()) return {};
+  for (PgHeldCursor* c : held) c->beforeCommit();
+  return command("COMMIT");
+}
 
-Status PostgresConnection::rollback() { return inTransaction() ? command("ROLLBACK") : Status(); }
+Status PostgresConnection::rollback() {
+  held_.clear();  // the rollback ends them
+  return inTransaction() ? command("ROLLBACK") : Status();
+}
+
+void PostgresConnection::releaseHold(PgHeldCursor* cursor) {
+  held_.erase(std::remove(held_.begin(), held_.end(), cursor), held_.end());
+}
 
 Status PostgresConnection::enterStatement(bool& guarded) {
   guarded = inTransaction();
@@ -134,7 +167,11 @@ Status PostgresConnection::enterStatement(bool& guarded) {
 
 Status PostgresConnection::leaveStatement(bool guarded, bool failed) {
   if (!guarded || !isConnected()) return {};
-  return command(failed ? "ROLLBACK TO SAVEPOINT kolt_statement" : "RELEASE SAVEPOINT kolt_statement");
+  // A failure also lets go of its savepoint: failures must not pile up
+  // savepoints for the rest of the unit of work, and a later statement whose
+  // own savepoint could not be set must never roll back to an older one.
+  return command(failed ? "ROLLBACK TO SAVEPOINT kolt_statement; RELEASE SAVEPOINT kolt_statement"
+                        : "RELEASE SAVEPOINT kolt_statement");
 }
 
 Status PostgresConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kolt/Engine.h"
 #include "kolt/ServerDefinition.h"
@@ -20,12 +21,23 @@ struct PgColumnOrigin {
   bool notNull = false;
 };
 
+// A cursor declared WITH HOLD inside the unit of work: the engine computes
+// its remaining rows at the commit, so it is readied just before.
+class PgHeldCursor {
+ public:
+  virtual void beforeCommit() = 0;
+
+ protected:
+  ~PgHeldCursor() = default;
+};
+
 class PostgresConnection : public DriverConnection {
  public:
   explicit PostgresConnection(const ServerDefinition& server);
   ~PostgresConnection() override;
 
   const DialectTraits& traits() const override;
+  std::shared_ptr<const ReservedWords> reservedWords() const override { return reservedWords_; }
   Status connect(const std::string& user, const std::string& password) override;
   void disconnect() override;
   bool isConnected() const override;
@@ -48,6 +60,10 @@ class PostgresConnection : public DriverConnection {
   Status enterStatement(bool& guarded);
   Status leaveStatement(bool guarded, bool failed);
 
+  // Held cursors of the unit of work, readied before its commit.
+  void holdUntilCommit(PgHeldCursor* cursor) { held_.push_back(cursor); }
+  void releaseHold(PgHeldCursor* cursor);
+
   // Origins of table columns, read from the catalog once per table.
   const PgColumnOrigin* origin(Oid table, int column);
   int nextStatementId() { return ++statementIds_; }
@@ -56,9 +72,13 @@ class PostgresConnection : public DriverConnection {
   int nextCursorId() { return ++cursorIds_; }
 
  private:
+  void loadReservedWords();
+
   ServerDefinition server_;
   PGconn* conn_ = nullptr;
   std::map<std::pair<Oid, int>, PgColumnOrigin> origins_;
+  std::shared_ptr<const ReservedWords> reservedWords_ = std::make_shared<const ReservedWords>();
+  std::vector<PgHeldCursor*> held_;
   int statementIds_ = 0;
   int session_ = 0;
   int cursorIds_ = 0;
@@ -67,5 +87,9 @@ class PostgresConnection : public DriverConnection {
 // Names the engine folded to lower case are reported in upper case, the
 // system's convention, so that they round-trip unquoted.
 std::string systemName(const char* engineName);
+// The same for a column name, except that a lower-case reserved word keeps
+// its case: the engine never folds one, and only its own spelling finds it
+// when the name is delimited.
+std::string systemColumnName(const char* engineName, const ReservedWords& reserved);
 
 }  // namespace kolt::drivers

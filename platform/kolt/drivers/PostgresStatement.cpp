@@ -179,11 +179,14 @@ static void describeDomain(const std::string& typeName, ColumnInfo& c) {
   }
 }
 
-class PostgresCursor : public DriverCursor {
+class PostgresCursor : public DriverCursor, public PgHeldCursor {
  public:
-  PostgresCursor(PostgresStatement& s, std::string name, bool scrollable)
-      : s_(s), name_(std::move(name)), scrollable_(scrollable), row_(s.columns_.size()) {
+  // held: declared WITH HOLD inside the unit of work, so the commit computes
+  // its remaining rows (and the cursor was declared SCROLL for that).
+  PostgresCursor(PostgresStatement& s, std::string name, bool scrollable, bool held)
+      : s_(s), name_(std::move(name)), scrollable_(scrollable), held_(held), row_(s.columns_.size()) {
     fetchText_ = "FETCH FORWARD " + std::to_string(PostgresStatement::kBatchRows) + " FROM " + name_;
+    if (held_) s_.connection_.holdUntilCommit(this);
   }
   ~PostgresCursor() override { close(); }
 
@@ -194,17 +197,13 @@ class PostgresCursor : public DriverCursor {
       load();
       return {};
     }
-    if (done_) return Status::endOfData();
-    Status st = fetch(fetchText_.c_str());
-    if (!st.ok()) return st;
-    if (rows_ == 0) {
-      done_ = true;
-      return Status::endOfData();
+    if (done_) {
+      // A failure met while the commit was readied shows where the rows end.
+      Status st = pending_;
+      pending_ = Status();
+      return st.error ? st : Status::endOfData();
     }
-    index_ = 0;
-    ++pos_;
-    load();
-    return {};
+    return fetchBatch(std::string(), pos_ + 1);
   }
 
   bool canSeek() const override { return scrollable_; }
@@ -217,15 +216,12 @@ class PostgresCursor : public DriverCursor {
       load();
       return {};
     }
-    std::string move = "MOVE ABSOLUTE " + std::to_string(position) + " FROM " + name_;
-    Status st = s_.connection_.command(move.c_str(), SqlVerb::Select);
-    if (!st.ok()) return st;
-    pos_ = position - 1;
+    if (gone_) return failure_;
+    // The move computes the rows it passes over: it travels with the fetch,
+    // behind the same savepoint.
     done_ = false;
-    PQclear(batch_);
-    batch_ = nullptr;
-    rows_ = 0;
-    return next();
+    pending_ = Status();
+    return fetchBatch("MOVE ABSOLUTE " + std::to_string(position) + " FROM " + name_, position);
   }
 
   const std::vector<Value>& row() const override { return row_; }
@@ -233,7 +229,9 @@ class PostgresCursor : public DriverCursor {
   void close() override {
     PQclear(batch_);
     batch_ = nullptr;
-    if (!closed_ && s_.connection_.isConnected() &&
+    if (held_) s_.connection_.releaseHold(this);
+    held_ = false;
+    if (!closed_ && !gone_ && s_.connection_.isConnected() &&
         PQtransactionStatus(s_.connection_.conn()) != PQTRANS_INERROR) {
       std::string text = "CLOSE " + name_;
       // A cursor that a commit or rollback already ended is gone: ignore that answer.
@@ -242,29 +240,91 @@ class PostgresCursor : public DriverCursor {
     closed_ = true;
   }
 
+  // The commit computes every row the cursor has not delivered yet, and a
+  // row that fails there would fail the commit and lose the unit of work.
+  // They are computed here first, behind a savepoint, and the cursor goes
+  // back to where it stood; if a row fails, the cursor alone ends (the
+  // engine drops it at the commit) and tells its reader once the rows it
+  // delivered before are read.
+  void beforeCommit() override {
+    held_ = false;  // the commit ends the registration either way
+    if (closed_ || done_ || gone_) return;
+    const std::int64_t delivered = batch_ ? batchStart_ + rows_ : 0;
+    Status st = bracketed("MOVE FORWARD ALL FROM " + name_ + "; MOVE ABSOLUTE " + std::to_string(delivered) +
+                              " FROM " + name_,
+                          nullptr);
+    if (st.ok()) return;
+    pending_ = failure_ = st;
+    done_ = true;
+    gone_ = true;
+  }
+
  private:
-  Status fetch(const char* text) {
+  // Fetches the batch that starts at the 0-based row start (after the
+  // move, when one is given) and stands on its first row.
+  Status fetchBatch(const std::string& move, std::int64_t start) {
     PQclear(batch_);
     batch_ = nullptr;
-    // Rows are computed as they are fetched: an error here (a division by
-    // zero in row 300) must undo only this fetch, not the unit of work.
-    bool guarded = false;
-    Status st = s_.connection_.enterStatement(guarded);
-    if (!st.ok()) return st;
-    batch_ = PQexec(s_.connection_.conn(), text);
-    if (PQresultStatus(batch_) != PGRES_TUPLES_OK) {
-      st = s_.connection_.error(batch_, SqlVerb::Select);
-      if (st.code != kConnectionLost) s_.connection_.leaveStatement(guarded, true);
-      PQclear(batch_);
-      batch_ = nullptr;
-      rows_ = 0;
+    rows_ = 0;
+    Status st = bracketed(move.empty() ? fetchText_ : move + "; " + fetchText_, &batch_);
+    if (!st.ok()) {
       done_ = true;
       return st;
     }
-    if (!(st = s_.connection_.leaveStatement(guarded, false)).ok()) return st;
-    rows_ = PQntuples(batch_);
-    batchStart_ = pos_ + 1;
+    rows_ = batch_ ? PQntuples(batch_) : 0;
+    if (rows_ == 0) {
+      done_ = true;
+      return Status::endOfData();
+    }
+    batchStart_ = start;
+    pos_ = start;
+    index_ = 0;
+    load();
     return {};
+  }
+
+  // Runs commands on the cursor that compute rows: an error there (a
+  // division by zero in row 300) must undo only them, not the unit of work.
+  // The savepoint and its release go in the same message as the commands,
+  // so success still costs one round trip. tuples receives the rows the
+  // commands answer, if any.
+  Status bracketed(const std::string& commands, PGresult** tuples) {
+    PostgresConnection& c = s_.connection_;
+    if (!c.isConnected()) return c.error(nullptr, SqlVerb::Select);
+    const bool guarded = c.inTransaction();
+    std::string text = guarded ? "SAVEPOINT kolt_statement; " + commands + "; RELEASE SAVEPOINT kolt_statement"
+                               : commands;
+    if (!PQsendQuery(c.conn(), text.c_str())) return c.error(nullptr, SqlVerb::Select);
+    PGresult* failed = nullptr;
+    PGresult* rows = nullptr;
+    bool savepointFailed = false;
+    int index = 0;
+    // Every result is read, up to the end of the message.
+    while (PGresult* r = PQgetResult(c.conn())) {
+      ExecStatusType t = PQresultStatus(r);
+      if (t != PGRES_COMMAND_OK && t != PGRES_TUPLES_OK) {
+        if (!failed) {
+          failed = r;
+          savepointFailed = guarded && index == 0;
+        } else {
+          PQclear(r);
+        }
+      } else if (t == PGRES_TUPLES_OK && tuples && !rows) {
+        rows = r;
+      } else {
+        PQclear(r);
+      }
+      ++index;
+    }
+    if (!failed) {
+      if (tuples) *tuples = rows;
+      return {};
+    }
+    Status st = c.error(failed, SqlVerb::Select);
+    PQclear(failed);
+    PQclear(rows);
+    if (guarded && !savepointFailed && st.code != kConnectionLost) c.leaveStatement(true, true);
+    return st;
   }
 
   void load() {
@@ -280,6 +340,7 @@ class PostgresCursor : public DriverCursor {
   std::string name_;
   std::string fetchText_;
   bool scrollable_;
+  bool held_;
   std::vector<Value> row_;
   PGresult* batch_ = nullptr;
   int rows_ = 0;
@@ -288,6 +349,9 @@ class PostgresCursor : public DriverCursor {
   std::int64_t batchStart_ = 0;
   bool done_ = false;
   bool closed_ = false;
+  bool gone_ = false;  // the engine dropped the cursor at a commit
+  Status pending_;     // the failure to report when the reader reaches it
+  Status failure_;     // what a jump answers once the cursor is gone
 };
 
 
@@ -344,7 +408,8 @@ void PostgresStatement::describe(const PGresult* d) {
     ColumnInfo& c = columns_[i];
     Oid t = PQftype(d, i);
     types_[i] = t;
-    c.name = systemName(PQfname(d, i));
+    c.reservedWords = connection_.reservedWords();
+    c.name = systemColumnName(PQfname(d, i), *c.reservedWords);
     Oid table = PQftable(d, i);
     int col = PQftablecol(d, i);
     const PgColumnOrigin* o = table != InvalidOid && col > 0 ? connection_.origin(table, col) : nullptr;
@@ -423,12 +488,15 @@ Status PostgresStatement::open(const std::vector<HostVariable>& vars, const Curs
   // outside a unit of work only a cursor WITH HOLD outlives its statement.
   bool scroll = options.scrollable && !options.updatable;
   bool hold = options.withHold || !connection_.inTransaction();
+  // A cursor held past the commit of this unit of work is readied before
+  // it, which takes moving it back (FOR UPDATE is left out of such cursors).
+  bool held = hold && connection_.inTransaction();
   std::string query = source_.text;
   static const std::string forUpdate = " FOR UPDATE";
   if (hold && query.size() > forUpdate.size() &&
       query.compare(query.size() - forUpdate.size(), forUpdate.size(), forUpdate) == 0)
     query.resize(query.size() - forUpdate.size());  // the engine holds no row locks across a commit
-  std::string text = "DECLARE " + cursorName + (scroll ? " SCROLL" : " NO SCROLL") + " CURSOR" +
+  std::string text = "DECLARE " + cursorName + (scroll || held ? " SCROLL" : " NO SCROLL") + " CURSOR" +
                      (hold ? " WITH HOLD" : "") + " FOR " + query;
   Params p;
   bind(vars, p);
@@ -445,7 +513,7 @@ Status PostgresStatement::open(const std::vector<HostVariable>& vars, const Curs
   }
   st = connection_.leaveStatement(guarded, false);
   if (!st.ok()) return st;
-  out = std::make_unique<PostgresCursor>(*this, cursorName, scroll);
+  out = std::make_unique<PostgresCursor>(*this, cursorName, scroll, held);
   return {};
 }
 

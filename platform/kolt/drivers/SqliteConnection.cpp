@@ -44,11 +44,28 @@ SqliteConnection::~SqliteConnection() { disconnect(); }
 
 const DialectTraits& SqliteConnection::traits() const { return sqliteTraits(); }
 
+// The engine's keywords are fixed when it is built: one list for the process.
+// It accepts some of them as bare names, but which ones depends on where they
+// stand, so every keyword is delimited.
+std::shared_ptr<const ReservedWords> SqliteConnection::reservedWords() const {
+  static const std::shared_ptr<const ReservedWords> words = [] {
+    auto w = std::make_shared<ReservedWords>();
+    for (int i = 0, n = sqlite3_keyword_count(); i < n; ++i) {
+      const char* p = nullptr;
+      int len = 0;
+      if (sqlite3_keyword_name(i, &p, &len) == SQLITE_OK && p && len > 0)
+        w->insert(asciiUpper(std::string_view(p, static_cast<std::size_t>(len))));
+    }
+    return w;
+  }();
+  return words;
+}
+
 Status SqliteConnection::error(int rc, SqlVerb verb) const {
   int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
   std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   if ((ext & 0xff) != (rc & 0xff)) ext = rc;
-  return mapSqliteError(ext, msg, verb);
+  return mapSqliteError(ext, engineMessage(msg), verb);
 }
 
 Status SqliteConnection::connect(const std::string& user, const std::string& password) {

@@ -20,6 +20,7 @@ class SqliteConnection : public DriverConnection {
   ~SqliteConnection() override;
 
   const DialectTraits& traits() const override;
+  std::shared_ptr<const ReservedWords> reservedWords() const override;
   Status connect(const std::string& user, const std::string& password) override;
   void disconnect() override;
   bool isConnected() const override { return db_ != nullptr; }

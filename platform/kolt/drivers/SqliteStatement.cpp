@@ -99,6 +99,7 @@ void SqliteStatement::describe() {
   for (int i = 0; i < n; ++i) {
     ColumnInfo& c = columns_[i];
     c.name = sqlite3_column_name(stmt_, i);
+    c.reservedWords = connection_.reservedWords();
     const char* decl = sqlite3_column_decltype(stmt_, i);
     const char* dbName = sqlite3_column_database_name(stmt_, i);
     const char* table = sqlite3_column_table_name(stmt_, i);
