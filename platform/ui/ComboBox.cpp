@@ -1,0 +1,295 @@
+// The "COMBOBOX" window class and CComboBox.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include <functional>
+
+#include "ui/ComboBox.h"
+#include "ui/CtrlSupport.h"
+#include "ui/ListBox.h"
+#include "ui/OwnerDraw.h"
+
+IMPLEMENT_DYNAMIC(CComboBox, CWnd)
+
+namespace {
+// A QComboBox that reports its list opening and closing.
+class CAfxComboBox : public QComboBox {
+public:
+  std::function<void(bool)> onPopup;
+  bool dropped = false;
+  void showPopup() override {
+    if (onPopup) onPopup(true);
+    dropped = true;
+    QComboBox::showPopup();
+  }
+  void hidePopup() override {
+    QComboBox::hidePopup();
+    if (dropped) {
+      dropped = false;
+      if (onPopup) onPopup(false);
+    }
+  }
+};
+
+bool OwnerDrawn(DWORD style) { return style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE); }
+bool HasStrings(DWORD style) { return !OwnerDrawn(style) || (style & CBS_HASSTRINGS); }
+
+class CComboBoxProc : public CCtrlClassProc {
+public:
+  void CreateWidgets(CWndState& s, QWidget* parent) override {
+    auto* c = Make<AfxWidget<CAfxComboBox>>(s, parent);
+    m_combo = c;
+    c->setFocusPolicy(Qt::StrongFocus);
+    UINT kind = s.style & 0x3;
+    c->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(30);
+    if (OwnerDrawn(s.style)) c->setItemDelegate(new CAfxOwnerDrawDelegate(s.hwnd, ODT_COMBOBOX, c));
+    HWND h = s.hwnd;
+    QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this, h](int) {
+      if (m_setting) return;
+      if (CWndState* st = AfxStateOf(h)) {
+        AfxNotifyParentCommand(*st, CBN_SELCHANGE);
+        if ((st = AfxStateOf(h)) && m_combo->dropped) AfxNotifyParentCommand(*st, CBN_SELENDOK);
+      }
+    });
+    c->onPopup = [h](bool open) {
+      if (CWndState* st = AfxStateOf(h)) AfxNotifyParentCommand(*st, open ? CBN_DROPDOWN : CBN_CLOSEUP);
+    };
+    if (QLineEdit* e = c->lineEdit()) {
+      QObject::connect(e, &QLineEdit::textEdited, e, [h](const QString&) {
+        if (CWndState* st = AfxStateOf(h)) {
+          AfxNotifyParentCommand(*st, CBN_EDITUPDATE);
+          if ((st = AfxStateOf(h))) AfxNotifyParentCommand(*st, CBN_EDITCHANGE);
+        }
+      });
+    }
+  }
+
+  QSize FrameSize(CWndState&, QSize requested) override {
+    // The template height is the height with the list dropped.
+    m_dropHeight = requested.height();
+    int h = m_combo ? m_combo->sizeHint().height() : requested.height();
+    return QSize(requested.width(), std::min(h, requested.height() > 0 ? std::max(h, 1) : h));
+  }
+
+  void TextChanged(CWndState& s) override {
+    QString t = AfxQString(s.text);
+    if (m_combo->isEditable()) {
+      m_combo->setEditText(t);
+    } else {
+      int i = AfxFindItem(Texts(), -1, s.text, true);
+      Guard g(this);
+      m_combo->setCurrentIndex(i);
+    }
+  }
+
+  CString Text(CWndState&) override { return AfxCString(m_combo->currentText()); }
+
+  UINT DlgCode(CWndState&) override { return DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_HASSETSEL; }
+
+  BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override {
+    QComboBox* c = m_combo;
+    int count = c->count();
+    int idx = int(wParam);
+    auto valid = [&](int i) { return i >= 0 && i < count; };
+    switch (msg) {
+      case CB_ADDSTRING:
+      case CB_INSERTSTRING: {
+        QString t = HasStrings(s.style) ? AfxQString(reinterpret_cast<LPCSTR>(lParam)) : QString();
+        int at = count;
+        if (msg == CB_INSERTSTRING) at = idx < 0 || idx > count ? count : idx;
+        else if (s.style & CBS_SORT) {
+          at = 0;
+          while (at < count && c->itemText(at).compare(t, Qt::CaseInsensitive) <= 0) ++at;
+        }
+        Guard g(this);
+        QString keep = c->isEditable() ? c->currentText() : QString();
+        int cur = c->currentIndex();
+        c->insertItem(at, t, QVariant(qulonglong(HasStrings(s.style) ? 0 : lParam)));
+        // Adding items never changes the selection of a Win32 combo box.
+        c->setCurrentIndex(cur >= at && cur >= 0 ? cur + 1 : cur);
+        if (c->isEditable()) c->setEditText(keep);
+        r = at;
+        return TRUE;
+      }
+      case CB_DELETESTRING: {
+        if (!valid(idx)) { r = CB_ERR; return TRUE; }
+        Guard g(this);
+        NotifyDelete(s, idx);
+        c->removeItem(idx);
+        r = c->count();
+        return TRUE;
+      }
+      case CB_RESETCONTENT: {
+        Guard g(this);
+        for (int i = count - 1; i >= 0; --i) NotifyDelete(s, i);
+        c->clear();
+        if (c->isEditable()) c->setEditText(QString());
+        r = CB_OKAY;
+        return TRUE;
+      }
+      case CB_GETCOUNT: r = count; return TRUE;
+      case CB_GETCURSEL: r = c->currentIndex(); return TRUE;
+      case CB_SETCURSEL: {
+        Guard g(this);
+        c->setCurrentIndex(valid(idx) ? idx : -1);
+        if (!valid(idx) && c->isEditable()) c->setEditText(QString());
+        r = valid(idx) ? idx : CB_ERR;
+        return TRUE;
+      }
+      case CB_GETLBTEXT: {
+        if (!valid(idx)) { r = CB_ERR; return TRUE; }
+        QByteArray u = c->itemText(idx).toUtf8();
+        if (lParam) {
+          std::memcpy(reinterpret_cast<char*>(lParam), u.constData(), size_t(u.size()));
+          reinterpret_cast<char*>(lParam)[u.size()] = '\0';
+        }
+        r = u.size();
+        return TRUE;
+      }
+      case CB_GETLBTEXTLEN: r = valid(idx) ? c->itemText(idx).toUtf8().size() : CB_ERR; return TRUE;
+      case CB_FINDSTRING:
+      case CB_FINDSTRINGEXACT:
+      case CB_SELECTSTRING: {
+        int found = AfxFindItem(Texts(), idx, reinterpret_cast<LPCSTR>(lParam), msg == CB_FINDSTRINGEXACT);
+        if (msg == CB_SELECTSTRING && found >= 0) {
+          Guard g(this);
+          c->setCurrentIndex(found);
+        }
+        r = found;
+        return TRUE;
+      }
+      case CB_SETITEMDATA:
+        if (!valid(idx)) { r = CB_ERR; return TRUE; }
+        c->setItemData(idx, QVariant(qulonglong(lParam)));
+        r = 0;
+        return TRUE;
+      case CB_GETITEMDATA: r = valid(idx) ? LRESULT(c->itemData(idx).toULongLong()) : CB_ERR; return TRUE;
+      case CB_LIMITTEXT:
+        if (c->lineEdit()) c->lineEdit()->setMaxLength(idx > 0 ? idx : 32767);
+        r = TRUE;
+        return TRUE;
+      case CB_GETEDITSEL: {
+        QLineEdit* e = c->lineEdit();
+        int a = e && e->hasSelectedText() ? e->selectionStart() : e ? e->cursorPosition() : 0;
+        int b = e && e->hasSelectedText() ? a + int(e->selectedText().size()) : a;
+        QString t = c->currentText();
+        DWORD start = DWORD(AfxByteOffset(t, a)), end = DWORD(AfxByteOffset(t, b));
+        if (wParam) *reinterpret_cast<DWORD*>(wParam) = start;
+        if (lParam) *reinterpret_cast<DWORD*>(lParam) = end;
+        r = MAKELONG(start, end);
+        return TRUE;
+      }
+      case CB_SETEDITSEL: {
+        QLineEdit* e = c->lineEdit();
+        if (!e) { r = CB_ERR; return TRUE; }
+        QString t = e->text();
+        int a = short(LOWORD(lParam)) < 0 ? -1 : AfxCharPos(t, LOWORD(lParam));
+        int b = short(HIWORD(lParam)) < 0 ? int(t.size()) : AfxCharPos(t, HIWORD(lParam));
+        if (a < 0) e->deselect();
+        else e->setSelection(a, b - a);
+        r = TRUE;
+        return TRUE;
+      }
+      case CB_SHOWDROPDOWN:
+        if (wParam) c->showPopup();
+        else c->hidePopup();
+        r = TRUE;
+        return TRUE;
+      case CB_GETDROPPEDSTATE: r = m_combo->dropped; return TRUE;
+      case CB_SETDROPPEDWIDTH: c->view()->setMinimumWidth(idx); r = idx; return TRUE;
+      case CB_GETDROPPEDWIDTH: r = std::max(c->view()->minimumWidth(), c->width()); return TRUE;
+      case CB_GETDROPPEDCONTROLRECT: {
+        CRect rc;
+        ::GetWindowRect(s.hwnd, &rc);
+        rc.bottom = rc.top + std::max(m_dropHeight, int(rc.Height()));
+        *reinterpret_cast<RECT*>(lParam) = rc;
+        r = TRUE;
+        return TRUE;
+      }
+      case CB_SETITEMHEIGHT:
+        if (auto* d = dynamic_cast<CAfxOwnerDrawDelegate*>(c->itemDelegate())) d->m_height = int(lParam);
+        r = 0;
+        return TRUE;
+      case CB_GETITEMHEIGHT: {
+        auto* d = dynamic_cast<CAfxOwnerDrawDelegate*>(c->itemDelegate());
+        r = d && d->m_height > 0 ? d->m_height : QFontMetrics(c->font()).height() + 2;
+        return TRUE;
+      }
+      case CB_SETEXTENDEDUI: m_extendedUI = wParam != 0; r = CB_OKAY; return TRUE;
+      case CB_GETEXTENDEDUI: r = m_extendedUI; return TRUE;
+      case CB_GETTOPINDEX: r = 0; return TRUE;
+      case CB_SETTOPINDEX: case CB_INITSTORAGE: r = 0; return TRUE;
+      case WM_SETFOCUS:
+        AfxDeliverCurrentEvent(s, msg);
+        AfxNotifyParentCommand(s, CBN_SETFOCUS);
+        r = 0;
+        return TRUE;
+      case WM_KILLFOCUS:
+        AfxDeliverCurrentEvent(s, msg);
+        AfxNotifyParentCommand(s, CBN_KILLFOCUS);
+        r = 0;
+        return TRUE;
+      case WM_CUT: if (c->lineEdit()) c->lineEdit()->cut(); r = 0; return TRUE;
+      case WM_COPY: if (c->lineEdit()) c->lineEdit()->copy(); r = 0; return TRUE;
+      case WM_PASTE: if (c->lineEdit()) c->lineEdit()->paste(); r = 0; return TRUE;
+      case WM_CLEAR: if (c->lineEdit()) c->lineEdit()->del(); r = 0; return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+
+private:
+  struct Guard {
+    explicit Guard(CComboBoxProc* p) : m_p(p), m_old(p->m_setting) { p->m_setting = true; }
+    ~Guard() { m_p->m_setting = m_old; }
+    CComboBoxProc* m_p;
+    bool m_old;
+  };
+  CAfxComboBox* m_combo = nullptr;
+  bool m_setting = false;
+  bool m_extendedUI = false;
+  int m_dropHeight = 0;
+
+  QStringList Texts() const {
+    QStringList out;
+    for (int i = 0; i < m_combo->count(); ++i) out << m_combo->itemText(i);
+    return out;
+  }
+  void NotifyDelete(CWndState& s, int i) {
+    if (!OwnerDrawn(s.style) || !s.parent) return;
+    DELETEITEMSTRUCT d{ODT_COMBOBOX, s.id, UINT(i), s.hwnd, ULONG_PTR(m_combo->itemData(i).toULongLong())};
+    ::SendMessage(s.parent, WM_DELETEITEM, s.id, reinterpret_cast<LPARAM>(&d));
+  }
+};
+std::unique_ptr<CWndClassProc> MakeComboProc() { return std::make_unique<CComboBoxProc>(); }
+}  // namespace
+
+void AfxRegisterComboBoxClass() { AfxRegisterStandardClass("ComboBox", &MakeComboProc); }
+
+BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("COMBOBOX", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+void CComboBox::GetLBText(int nIndex, CString& rString) const {
+  int n = GetLBTextLen(nIndex);
+  if (n < 0) { rString.Empty(); return; }
+  std::string buf(size_t(n) + 1, '\0');
+  GetLBText(nIndex, buf.data());
+  rString = CString(buf.c_str());
+}
+void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
+void CComboBox::MeasureItem(LPMEASUREITEMSTRUCT) {}
+int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
+void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
+BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  switch (message) {
+    case WM_DRAWITEM: DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); return TRUE;
+    case WM_MEASUREITEM: MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); return TRUE;
+    case WM_COMPAREITEM: *pResult = CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)); return TRUE;
+    case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); return TRUE;
+    default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+  }
+}

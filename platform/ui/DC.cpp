@@ -1,0 +1,1675 @@
+// CDC over QPainter. Drawing goes to an image (a window's surface, a memory
+// DC's bitmap) through a painter opened per operation, or to a painter lent
+// for owner drawing. One-pixel pens are rasterised here with GDI's rules
+// (last point excluded, exact spans), so the raster operations of SetROP2
+// touch each pixel once and XOR/NOT drawing undoes itself.
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QTextLayout>
+#include <QWidget>
+
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/DC.h"
+#include "ui/GdiData.h"
+#include "ui/WndState.h"
+
+IMPLEMENT_DYNCREATE(CDC, CObject)
+IMPLEMENT_DYNAMIC(CPaintDC, CDC)
+IMPLEMENT_DYNAMIC(CClientDC, CDC)
+IMPLEMENT_DYNAMIC(CWindowDC, CDC)
+
+struct CDCState {
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  HBITMAP bitmap = nullptr;
+  COLORREF text = RGB(0, 0, 0);
+  COLORREF bk = RGB(255, 255, 255);
+  int bkMode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  UINT align = TA_LEFT | TA_TOP;
+  int polyFill = ALTERNATE;
+  int stretch = BLACKONWHITE;
+  POINT cur{0, 0};
+  int mapMode = MM_TEXT;
+  POINT winOrg{0, 0}, vpOrg{0, 0};
+  SIZE winExt{1, 1}, vpExt{1, 1};
+  bool hasClip = false;
+  QRegion clip;  // device coordinates
+};
+
+struct CDCData {
+  CDCState st;
+  std::vector<CDCState> saved;
+  QImage* image = nullptr;  // the target pixels
+  QImage scratch;           // target when there is nothing to draw on
+  QPainter* lent = nullptr;
+  QPoint origin;            // device (0,0) inside the target
+  bool hasSysClip = false;
+  QRegion sysClip;          // the update region of a paint DC
+  HWND hwnd = nullptr;
+  bool memory = false;
+  bool printing = false;
+  bool flushWidget = false;  // a client DC of a custom window: show on release
+  CDC* owner = nullptr;
+  CDC* wrapper = nullptr;
+};
+
+namespace {
+std::unordered_map<HDC, CDCData*>& Dcs() {
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HDC, CDCData*>;
+  return *map;
+}
+
+CDCData* Data(HDC h) {
+  auto it = Dcs().find(h);
+  return it == Dcs().end() ? nullptr : it->second;
+}
+
+HBITMAP StockBitmap() {
+  static HBITMAP h = nullptr;
+  if (!h) {
+    h = ::CreateBitmap(1, 1, 1, 1, nullptr);
+    AfxMarkStockObject(h);
+  }
+  return h;
+}
+
+HDC NewDC(CDCData* d) {
+  d->st.pen = static_cast<HPEN>(::GetStockObject(BLACK_PEN));
+  d->st.brush = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+  d->st.font = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
+  d->st.bitmap = StockBitmap();
+  HDC h = reinterpret_cast<HDC>(d);
+  Dcs()[h] = d;
+  return h;
+}
+
+void FreeDC(HDC h) {
+  CDCData* d = Data(h);
+  if (!d) return;
+  Dcs().erase(h);
+  if (d->wrapper) {
+    d->wrapper->m_hDC = d->wrapper->m_hAttribDC = nullptr;
+    delete d->wrapper;
+  }
+  if (d->owner) d->owner->m_hDC = d->owner->m_hAttribDC = nullptr;
+  if (d->flushWidget) {
+    if (CWndState* s = AfxStateOf(d->hwnd); s && s->client) s->client->update();
+  }
+  delete d;
+}
+
+QImage* EnsureSurface(CWndState& s) {
+  QRect cr = s.ClientRect();
+  QSize sz(std::max(cr.width(), 1), std::max(cr.height(), 1));
+  if (s.surface.size() != sz) {
+    QImage img(sz, QImage::Format_RGB32);
+    img.fill(AfxQColor(::GetSysColor(COLOR_WINDOW)));
+    if (!s.surface.isNull()) {
+      QPainter p(&img);
+      p.drawImage(0, 0, s.surface);
+    }
+    s.surface = img;
+    s.invalid = QRegion(0, 0, sz.width(), sz.height());
+  }
+  return &s.surface;
+}
+
+// A window DC: custom windows draw on their surface; other windows have no
+// surface to share, so drawing goes to a scratch image.
+HDC WindowDC(HWND hWnd, bool flush) {
+  auto* d = new CDCData;
+  d->hwnd = hWnd;
+  CWndState* s = AfxStateOf(hWnd);
+  if (s && s->proc && s->proc->IsCustom() && s->client) {
+    d->image = EnsureSurface(*s);
+    d->flushWidget = flush;
+  } else {
+    QRect cr = s ? s->ClientRect() : QRect(0, 0, 1, 1);
+    d->scratch = QImage(std::max(cr.width(), 1), std::max(cr.height(), 1), QImage::Format_RGB32);
+    d->scratch.fill(Qt::white);
+    d->image = &d->scratch;
+  }
+  if (s && s->font) d->st.font = s->font;
+  return NewDC(d);
+}
+
+int Scale(int v, int num, int den) {
+  if (den == 0) return v;
+  long long r = (long long)v * num;
+  return int(r >= 0 ? (r + std::abs(den) / 2) / den : (r - std::abs(den) / 2) / den);
+}
+
+QPoint ToDevice(const CDCState& st, int x, int y) {
+  return QPoint(Scale(x - st.winOrg.x, st.vpExt.cx, st.winExt.cx) + st.vpOrg.x,
+                Scale(y - st.winOrg.y, st.vpExt.cy, st.winExt.cy) + st.vpOrg.y);
+}
+QPoint ToLogical(const CDCState& st, int x, int y) {
+  return QPoint(Scale(x - st.vpOrg.x, st.winExt.cx, st.vpExt.cx) + st.winOrg.x,
+                Scale(y - st.vpOrg.y, st.winExt.cy, st.vpExt.cy) + st.winOrg.y);
+}
+// Device rectangle [left, right) x [top, bottom), normalised.
+QRect ToDeviceRect(const CDCState& st, int l, int t, int r, int b) {
+  QPoint a = ToDevice(st, l, t), c = ToDevice(st, r, b);
+  int x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x());
+  int y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y());
+  return QRect(x0, y0, x1 - x0, y1 - y0);
+}
+int ScaleY(const CDCState& st, int v) { return std::abs(Scale(v, st.vpExt.cy, st.winExt.cy)); }
+int ScaleX(const CDCState& st, int v) { return std::abs(Scale(v, st.vpExt.cx, st.winExt.cx)); }
+
+QPainter::CompositionMode Rop2Mode(int rop2) {
+  switch (rop2) {
+    case R2_BLACK: return QPainter::RasterOp_ClearDestination;
+    case R2_NOTMERGEPEN: return QPainter::RasterOp_NotSourceAndNotDestination;
+    case R2_MASKNOTPEN: return QPainter::RasterOp_NotSourceAndDestination;
+    case R2_NOTCOPYPEN: return QPainter::RasterOp_NotSource;
+    case R2_MASKPENNOT: return QPainter::RasterOp_SourceAndNotDestination;
+    case R2_NOT: return QPainter::RasterOp_NotDestination;
+    case R2_XORPEN: return QPainter::RasterOp_SourceXorDestination;
+    case R2_NOTMASKPEN: return QPainter::RasterOp_NotSourceOrNotDestination;
+    case R2_MASKPEN: return QPainter::RasterOp_SourceAndDestination;
+    case R2_NOTXORPEN: return QPainter::RasterOp_NotSourceXorDestination;
+    case R2_MERGENOTPEN: return QPainter::RasterOp_NotSourceOrDestination;
+    case R2_MERGEPENNOT: return QPainter::RasterOp_SourceOrNotDestination;
+    case R2_MERGEPEN: return QPainter::RasterOp_SourceOrDestination;
+    case R2_WHITE: return QPainter::RasterOp_SetDestination;
+    default: return QPainter::CompositionMode_Source;
+  }
+}
+
+// A painter for one operation, set up for device coordinates and clipping.
+class Paint {
+public:
+  explicit Paint(CDCData* d) {
+    if (!d) return;
+    if (d->lent) {
+      m_p = d->lent;
+      m_p->save();
+      m_saved = true;
+    } else if (d->image && !d->image->isNull()) {
+      m_own.emplace(d->image);
+      m_p = &*m_own;
+    } else {
+      return;
+    }
+    m_p->setRenderHint(QPainter::Antialiasing, false);
+    m_p->setRenderHint(QPainter::TextAntialiasing, true);
+    m_p->translate(d->origin);
+    QRegion clip;
+    bool any = false;
+    if (d->hasSysClip) { clip = d->sysClip; any = true; }
+    if (d->st.hasClip) { clip = any ? clip.intersected(d->st.clip) : d->st.clip; any = true; }
+    if (any) m_p->setClipRegion(clip, d->lent ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
+  ~Paint() {
+    if (m_saved) m_p->restore();
+  }
+  explicit operator bool() const { return m_p != nullptr; }
+  QPainter* operator->() { return m_p; }
+  QPainter& operator*() { return *m_p; }
+
+private:
+  QPainter* m_p = nullptr;
+  std::optional<QPainter> m_own;
+  bool m_saved = false;
+};
+
+QColor Color(COLORREF c) { return AfxQColor(c); }
+
+QFont FontOf(const CDCData* d) {
+  CGdiData* f = AfxGdiData(d->st.font);
+  if (!f || f->type != OBJ_FONT) f = AfxGdiData(::GetStockObject(SYSTEM_FONT));
+  if (!f->hasQFont) {
+    f->qfont = AfxQFont(f->font);
+    f->hasQFont = true;
+  }
+  QFont q = f->qfont;
+  if (d->st.mapMode != MM_TEXT) {
+    int px = ScaleY(d->st, q.pixelSize());
+    q.setPixelSize(std::max(px, 1));
+  }
+  return q;
+}
+
+int Escapement(const CDCData* d) {
+  CGdiData* f = AfxGdiData(d->st.font);
+  return f && f->type == OBJ_FONT ? int(f->font.lfEscapement) : 0;
+}
+
+// The symbol font the system draws arrows and marks with has no face on
+// this desktop: its glyphs are drawn as shapes, one square cell each.
+bool IsMarlett(const CDCData* d) {
+  CGdiData* f = AfxGdiData(d->st.font);
+  return f && f->type == OBJ_FONT && qstricmp(f->font.lfFaceName, "Marlett") == 0;
+}
+int MarlettCell(const CDCData* d) {
+  CGdiData* f = AfxGdiData(d->st.font);
+  int h = f ? int(std::abs(f->font.lfHeight)) : 13;
+  return std::max(ScaleY(d->st, h ? h : 13), 4);
+}
+void DrawMarlettGlyph(QPainter& p, QChar c, const QRect& cell, const QColor& color) {
+  QRectF r = QRectF(cell).adjusted(cell.width() * 0.25, cell.height() * 0.25, -cell.width() * 0.25, -cell.height() * 0.25);
+  QPolygonF poly;
+  switch (c.toLatin1()) {
+    case '3': poly << QPointF(r.right(), r.top()) << QPointF(r.left(), r.center().y()) << QPointF(r.right(), r.bottom()); break;
+    case '4': poly << QPointF(r.left(), r.top()) << QPointF(r.right(), r.center().y()) << QPointF(r.left(), r.bottom()); break;
+    case '5': poly << QPointF(r.left(), r.bottom()) << QPointF(r.center().x(), r.top()) << QPointF(r.right(), r.bottom()); break;
+    case '6': poly << QPointF(r.left(), r.top()) << QPointF(r.center().x(), r.bottom()) << QPointF(r.right(), r.top()); break;
+    case 'a': {
+      QPen pen(color, std::max(1.0, cell.width() / 8.0));
+      p.setPen(pen);
+      p.drawPolyline(QPolygonF() << QPointF(r.left(), r.center().y()) << QPointF(r.left() + r.width() / 3, r.bottom())
+                                 << QPointF(r.right(), r.top()));
+      return;
+    }
+    case 'r': {
+      QPen pen(color, std::max(1.0, cell.width() / 8.0));
+      p.setPen(pen);
+      p.drawLine(r.topLeft(), r.bottomRight());
+      p.drawLine(r.topRight(), r.bottomLeft());
+      return;
+    }
+    default: return;
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawPolygon(poly);
+}
+void DrawMarlett(CDCData* d, const QString& text, QRect box, UINT fmt) {
+  int cell = MarlettCell(d);
+  int w = cell * int(text.size());
+  int x = box.left(), y = box.top();
+  if (fmt & DT_CENTER) x = box.left() + (box.width() - w) / 2;
+  else if (fmt & DT_RIGHT) x = box.left() + box.width() - w;
+  if (fmt & DT_VCENTER) y = box.top() + (box.height() - cell) / 2;
+  else if (fmt & DT_BOTTOM) y = box.top() + box.height() - cell;
+  Paint p(d);
+  if (!p) return;
+  p->setRenderHint(QPainter::Antialiasing, true);
+  if (d->st.bkMode == OPAQUE) p->fillRect(QRect(x, y, w, cell), Color(d->st.bk));
+  for (int i = 0; i < text.size(); ++i) DrawMarlettGlyph(*p, text[i], QRect(x + i * cell, y, cell, cell), Color(d->st.text));
+}
+
+// Fills device rectangle r with the brush (or a colour) under a mode.
+void FillDevice(CDCData* d, const QRect& r, const QBrush& brush, QPainter::CompositionMode mode) {
+  if (r.isEmpty() || brush.style() == Qt::NoBrush) return;
+  Paint p(d);
+  if (!p) return;
+  p->setCompositionMode(mode);
+  p->setBrushOrigin(0, 0);
+  p->fillRect(r, brush);
+}
+
+// The pen's pattern for styled one-pixel lines: on/off run lengths.
+std::vector<int> PenPattern(UINT style) {
+  switch (style & PS_STYLE_MASK) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+  }
+}
+
+struct PenInfo {
+  bool null = false;
+  int width = 1;  // device pixels
+  UINT style = PS_SOLID;
+  QColor color;
+};
+
+PenInfo PenOf(const CDCData* d) {
+  PenInfo pi;
+  CGdiData* p = AfxGdiData(d->st.pen);
+  if (!p || p->type != OBJ_PEN) return pi;
+  pi.style = p->pen.lopnStyle;
+  pi.null = (pi.style & PS_STYLE_MASK) == PS_NULL;
+  pi.width = std::max(1, ScaleX(d->st, int(p->pen.lopnWidth.x)));
+  pi.color = Color(p->pen.lopnColor);
+  return pi;
+}
+
+QBrush BrushOf(const CDCData* d) { return AfxQBrush(AfxGdiData(d->st.brush)); }
+
+// Pixels of a one-pixel line from a to b, without b (Bresenham).
+void LinePixels(QPoint a, QPoint b, std::vector<QPoint>& out) {
+  int x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
+  int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+  int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+  int err = dx + dy;
+  while (!(x0 == x1 && y0 == y1)) {
+    out.push_back(QPoint(x0, y0));
+    int e2 = 2 * err;
+    if (e2 >= dy) { err += dy; x0 += sx; }
+    if (e2 <= dx) { err += dx; y0 += sy; }
+  }
+}
+
+// Draws device-space pixels with the pen colour under ROP2, honouring the
+// pen's dash pattern (gaps take the background colour in OPAQUE mode).
+void DrawPixels(CDCData* d, const std::vector<QPoint>& pts, const PenInfo& pen, int& phase) {
+  if (pts.empty() || d->st.rop2 == R2_NOP) return;
+  Paint p(d);
+  if (!p) return;
+  p->setCompositionMode(Rop2Mode(d->st.rop2));
+  std::vector<int> pat = PenPattern(pen.style);
+  int period = 0;
+  for (int v : pat) period += v;
+  QPolygon on, off;
+  for (const QPoint& pt : pts) {
+    bool draw = true;
+    if (period) {
+      int pos = phase % period, acc = 0;
+      for (size_t i = 0; i < pat.size(); ++i) {
+        acc += pat[i];
+        if (pos < acc) { draw = (i % 2) == 0; break; }
+      }
+      ++phase;
+    }
+    (draw ? on : off) << pt;
+  }
+  p->setPen(QPen(pen.color, 1));
+  if (!on.isEmpty()) p->drawPoints(on);
+  if (!off.isEmpty() && d->st.bkMode == OPAQUE) {
+    p->setPen(QPen(Color(d->st.bk), 1));
+    p->drawPoints(off);
+  }
+}
+
+void DrawLineDevice(CDCData* d, QPoint a, QPoint b, const PenInfo& pen, int& phase) {
+  if (pen.null || a == b) return;
+  if (pen.width <= 1) {
+    // Straight runs as spans, others pixel by pixel.
+    if ((a.y() == b.y() || a.x() == b.x()) && PenPattern(pen.style).empty()) {
+      QRect r = a.y() == b.y() ? QRect(QPoint(std::min(a.x(), b.x() + (b.x() > a.x() ? 0 : 1)), a.y()),
+                                       QSize(std::abs(b.x() - a.x()), 1))
+                               : QRect(QPoint(a.x(), std::min(a.y(), b.y() + (b.y() > a.y() ? 0 : 1))),
+                                       QSize(1, std::abs(b.y() - a.y())));
+      if (d->st.rop2 != R2_NOP) FillDevice(d, r, QBrush(pen.color), Rop2Mode(d->st.rop2));
+      return;
+    }
+    std::vector<QPoint> pts;
+    LinePixels(a, b, pts);
+    DrawPixels(d, pts, pen, phase);
+    return;
+  }
+  Paint p(d);
+  if (!p) return;
+  p->setCompositionMode(Rop2Mode(d->st.rop2));
+  QPen qp(pen.color, pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  p->setPen(qp);
+  p->drawLine(a, b);
+}
+
+// A one-pixel frame of device rectangle r, each pixel once.
+void FrameDevice(CDCData* d, const QRect& r, const QBrush& brush, QPainter::CompositionMode mode) {
+  if (r.isEmpty()) return;
+  int l = r.left(), t = r.top(), w = r.width(), h = r.height();
+  FillDevice(d, QRect(l, t, w, 1), brush, mode);
+  if (h > 1) FillDevice(d, QRect(l, t + h - 1, w, 1), brush, mode);
+  if (h > 2) {
+    FillDevice(d, QRect(l, t + 1, 1, h - 2), brush, mode);
+    if (w > 1) FillDevice(d, QRect(l + w - 1, t + 1, 1, h - 2), brush, mode);
+  }
+}
+
+// Shapes outlined with the pen and filled with the brush, through a path.
+void DrawShape(CDCData* d, const QPainterPath& path, bool fill) {
+  PenInfo pen = PenOf(d);
+  Paint p(d);
+  if (!p || d->st.rop2 == R2_NOP) return;
+  p->setCompositionMode(Rop2Mode(d->st.rop2));
+  p->setBrushOrigin(0, 0);
+  p->setBrush(fill ? BrushOf(d) : QBrush(Qt::NoBrush));
+  p->setPen(pen.null ? QPen(Qt::NoPen) : QPen(pen.color, pen.width <= 1 ? 0 : pen.width));
+  p->drawPath(path);
+}
+
+TEXTMETRIC Metrics(const QFont& f, const LOGFONT* lf) {
+  QFontMetrics fm(f);
+  TEXTMETRIC tm{};
+  tm.tmAscent = fm.ascent();
+  tm.tmDescent = fm.descent();
+  tm.tmHeight = tm.tmAscent + tm.tmDescent;
+  tm.tmInternalLeading = std::max<LONG>(0, tm.tmHeight - f.pixelSize());
+  tm.tmExternalLeading = std::max(0, fm.leading());
+  tm.tmAveCharWidth = fm.averageCharWidth();
+  tm.tmMaxCharWidth = fm.maxWidth();
+  tm.tmWeight = lf ? (lf->lfWeight ? lf->lfWeight : FW_NORMAL) : FW_NORMAL;
+  tm.tmItalic = lf ? lf->lfItalic : 0;
+  tm.tmUnderlined = lf ? lf->lfUnderline : 0;
+  tm.tmStruckOut = lf ? lf->lfStrikeOut : 0;
+  tm.tmCharSet = lf ? lf->lfCharSet : DEFAULT_CHARSET;
+  tm.tmFirstChar = ' ';
+  tm.tmLastChar = '~';
+  tm.tmDefaultChar = '?';
+  tm.tmBreakChar = ' ';
+  tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
+  // The "fixed pitch" bit is set for variable-pitch fonts, as in GDI.
+  tm.tmPitchAndFamily = BYTE((QFontInfo(f).fixedPitch() ? 0 : 1) | (lf ? (lf->lfPitchAndFamily & 0xF0) : 0));
+  return tm;
+}
+
+// Draws text at device position (x, y) = top-left of the text cell.
+void DrawTextAt(CDCData* d, const QFont& f, int x, int y, const QString& text, const QRect* clip, bool opaque) {
+  QFontMetrics fm(f);
+  Paint p(d);
+  if (!p) return;
+  if (clip) p->setClipRect(*clip, Qt::IntersectClip);
+  int esc = Escapement(d);
+  if (esc) {
+    p->translate(x, y);
+    p->rotate(-esc / 10.0);
+    x = y = 0;
+  }
+  if (opaque) p->fillRect(QRect(x, y, fm.horizontalAdvance(text), fm.ascent() + fm.descent()), Color(d->st.bk));
+  p->setFont(f);
+  p->setPen(Color(d->st.text));
+  p->drawText(QPoint(x, y + fm.ascent()), text);
+}
+}  // namespace
+
+// ---- Paint support for the event translation ----
+CDC* AfxBeginEventPaint(CWndState& s, QWidget*, QPaintEvent*) {
+  if (!s.proc->IsCustom()) return nullptr;
+  EnsureSurface(s);
+  if (s.invalid.isEmpty()) return nullptr;
+  auto* d = new CDCData;
+  d->hwnd = s.hwnd;
+  d->image = &s.surface;
+  d->hasSysClip = true;
+  d->sysClip = s.invalid;
+  HDC h = NewDC(d);
+  return CDC::FromHandle(h);
+}
+
+void AfxEndEventPaint(CWndState&, CDC* dc) {
+  if (dc) FreeDC(dc->m_hDC);
+}
+
+void AfxSetPaintEvent(CWndState& s, QWidget* target, QPaintEvent*) {
+  if (target) {
+    s.inPaint = true;
+    if (s.proc->IsCustom()) {
+      EnsureSurface(s);
+      s.paintRegion = s.invalid;
+      s.invalid = QRegion();
+    }
+    return;
+  }
+  s.inPaint = false;
+  s.paintRegion = QRegion();
+  // Show the surface: the paint handler has drawn what was invalid.
+  if (s.proc->IsCustom() && s.client) {
+    // Nothing to do here: the widget's paint shows the surface below.
+  }
+}
+
+void AfxShowSurface(CWndState& s, QWidget* target, QPaintEvent* e) {
+  if (s.surface.isNull()) return;
+  QPainter p(target);
+  p.drawImage(e->rect(), s.surface, e->rect());
+}
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
+  CWndState* s = AfxStateOf(hWnd);
+  auto* d = new CDCData;
+  d->hwnd = hWnd;
+  QRegion region;
+  if (s && s->proc->IsCustom() && s->client) {
+    d->image = EnsureSurface(*s);
+    region = s->inPaint ? s->paintRegion : s->invalid;
+    s->invalid = QRegion();
+    d->hasSysClip = true;
+    d->sysClip = region;
+  } else {
+    d->scratch = QImage(1, 1, QImage::Format_RGB32);
+    d->image = &d->scratch;
+  }
+  if (s && s->font) d->st.font = s->font;
+  HDC h = NewDC(d);
+  if (ps) {
+    std::memset(ps, 0, sizeof(*ps));
+    ps->hdc = h;
+    ps->fErase = FALSE;
+    QRect b = region.boundingRect();
+    ps->rcPaint = region.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  }
+  return h;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
+  if (ps) FreeDC(ps->hdc);
+  return TRUE;
+}
+
+HDC GetDC(HWND hWnd) { return WindowDC(hWnd, true); }
+HDC GetWindowDC(HWND hWnd) { return WindowDC(hWnd, true); }
+int ReleaseDC(HWND, HDC hDC) {
+  if (!Data(hDC)) return 0;
+  FreeDC(hDC);
+  return 1;
+}
+
+HDC CreateCompatibleDC(HDC) {
+  auto* d = new CDCData;
+  d->memory = true;
+  HDC h = NewDC(d);
+  d->image = &AfxGdiData(d->st.bitmap)->image;
+  return h;
+}
+BOOL DeleteDC(HDC hdc) {
+  if (!Data(hdc)) return FALSE;
+  FreeDC(hdc);
+  return TRUE;
+}
+
+// A DC over a painter the layer lends (owner drawing in list views etc.).
+HDC AfxCreatePainterDC(QPainter* painter, QPoint origin, HWND hwnd) {
+  auto* d = new CDCData;
+  d->lent = painter;
+  d->origin = origin;
+  d->hwnd = hwnd;
+  if (CWndState* s = AfxStateOf(hwnd); s && s->font) d->st.font = s->font;
+  return NewDC(d);
+}
+// A DC over an image the caller owns (tests, print previews).
+HDC AfxCreateImageDC(QImage* image) {
+  auto* d = new CDCData;
+  d->image = image;
+  return NewDC(d);
+}
+void AfxDeleteDC(HDC h) { FreeDC(h); }
+
+void AfxRenderWidget(HDC hdc, QWidget* widget, bool children) {
+  CDCData* d = Data(hdc);
+  if (!d || !widget) return;
+  QPoint p = ToDevice(d->st, 0, 0);
+  Paint painter(d);
+  if (!painter) return;
+  painter->translate(p);
+  QWidget::RenderFlags flags = QWidget::DrawWindowBackground;
+  if (children) flags |= QWidget::DrawChildren;
+  widget->render(&*painter, QPoint(0, 0), QRegion(), flags);
+}
+
+void AfxDrawImage(HDC hdc, int x, int y, const QImage& image) {
+  CDCData* d = Data(hdc);
+  if (!d || image.isNull()) return;
+  QPoint p = ToDevice(d->st, x, y);
+  Paint painter(d);
+  if (!painter) return;
+  painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  painter->drawImage(p, image);
+}
+
+void AfxForgetSelectedObject(HGDIOBJ h) {
+  for (auto& [k, d] : Dcs()) {
+    if (d->st.pen == h) d->st.pen = static_cast<HPEN>(::GetStockObject(BLACK_PEN));
+    if (d->st.brush == h) d->st.brush = static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH));
+    if (d->st.font == h) d->st.font = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
+    if (d->st.bitmap == h) {
+      d->st.bitmap = StockBitmap();
+      if (d->memory) d->image = &AfxGdiData(d->st.bitmap)->image;
+    }
+  }
+}
+
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h) {
+  CDCData* d = Data(hdc);
+  CGdiData* g = AfxGdiData(h);
+  if (!d || !g) return nullptr;
+  HGDIOBJ old = nullptr;
+  switch (g->type) {
+    case OBJ_PEN: old = d->st.pen; d->st.pen = static_cast<HPEN>(h); break;
+    case OBJ_BRUSH: old = d->st.brush; d->st.brush = static_cast<HBRUSH>(h); break;
+    case OBJ_FONT: old = d->st.font; d->st.font = static_cast<HFONT>(h); break;
+    case OBJ_BITMAP:
+      if (!d->memory) return nullptr;
+      old = d->st.bitmap;
+      d->st.bitmap = static_cast<HBITMAP>(h);
+      d->image = &g->image;
+      break;
+    case OBJ_REGION:
+      // Selecting a region sets the clip region; the result is its kind.
+      d->st.hasClip = true;
+      d->st.clip = g->region;
+      return reinterpret_cast<HGDIOBJ>(intptr_t(g->region.isEmpty() ? NULLREGION : g->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION));
+    default: return nullptr;
+  }
+  return old;
+}
+
+// ---- CDC ----
+CDC::CDC() = default;
+CDC::~CDC() {
+  if (m_hDC) {
+    CDCData* d = Data(m_hDC);
+    if (d && d->owner == this) {
+      d->owner = nullptr;
+      FreeDC(m_hDC);
+    }
+  }
+}
+
+CDC* CDC::FromHandle(HDC hDC) {
+  CDCData* d = Data(hDC);
+  if (!d) return nullptr;
+  if (d->owner) return d->owner;
+  if (!d->wrapper) {
+    d->wrapper = new CDC;
+    d->wrapper->m_hDC = d->wrapper->m_hAttribDC = hDC;
+  }
+  return d->wrapper;
+}
+
+BOOL CDC::Attach(HDC hDC) {
+  CDCData* d = Data(hDC);
+  if (!d || m_hDC) return FALSE;
+  d->owner = this;
+  m_hDC = m_hAttribDC = hDC;
+  return TRUE;
+}
+HDC CDC::Detach() {
+  HDC h = m_hDC;
+  if (CDCData* d = Data(h); d && d->owner == this) d->owner = nullptr;
+  m_hDC = m_hAttribDC = nullptr;
+  return h;
+}
+BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr)); }
+BOOL CDC::CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*) {
+  // Display and printer DCs: an image of the screen's size to measure and draw into.
+  auto* d = new CDCData;
+  d->scratch = QImage(1, 1, QImage::Format_RGB32);
+  d->image = &d->scratch;
+  return Attach(NewDC(d));
+}
+BOOL CDC::DeleteDC() {
+  if (!m_hDC) return FALSE;
+  HDC h = Detach();
+  return ::DeleteDC(h);
+}
+int CDC::SaveDC() {
+  CDCData* d = Data(m_hDC);
+  if (!d) return 0;
+  d->saved.push_back(d->st);
+  return int(d->saved.size());
+}
+BOOL CDC::RestoreDC(int n) {
+  CDCData* d = Data(m_hDC);
+  if (!d || d->saved.empty()) return FALSE;
+  size_t idx = n < 0 ? d->saved.size() + size_t(n) : size_t(n - 1);
+  if (idx >= d->saved.size()) return FALSE;
+  d->st = d->saved[idx];
+  d->saved.resize(idx);
+  if (d->memory) d->image = &AfxGdiData(d->st.bitmap) ->image;
+  return TRUE;
+}
+BOOL CDC::IsPrinting() const { CDCData* d = Data(m_hDC); return d && d->printing; }
+CWnd* CDC::GetWindow() const { CDCData* d = Data(m_hDC); return d ? CWnd::FromHandle(d->hwnd) : nullptr; }
+int CDC::GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hDC, nIndex); }
+int GetDeviceCaps(HDC hdc, int index) {
+  CDCData* d = Data(hdc);
+  switch (index) {
+    case LOGPIXELSX: case LOGPIXELSY: return 96;
+    case HORZRES: return d && d->image ? d->image->width() : ::GetSystemMetrics(SM_CXSCREEN);
+    case VERTRES: return d && d->image ? d->image->height() : ::GetSystemMetrics(SM_CYSCREEN);
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case TECHNOLOGY: return d && d->printing ? DT_RASPRINTER : DT_RASDISPLAY;
+    case RASTERCAPS: return 0x0001 | 0x0008 | 0x0800;
+    default: return 0;
+  }
+}
+
+CPen* CDC::SelectObject(CPen* p) { return CPen::FromHandle(static_cast<HPEN>(::SelectObject(m_hDC, p ? p->m_hObject : nullptr))); }
+CBrush* CDC::SelectObject(CBrush* p) { return CBrush::FromHandle(static_cast<HBRUSH>(::SelectObject(m_hDC, p ? p->m_hObject : nullptr))); }
+CFont* CDC::SelectObject(CFont* p) { return CFont::FromHandle(static_cast<HFONT>(::SelectObject(m_hDC, p ? p->m_hObject : nullptr))); }
+CBitmap* CDC::SelectObject(CBitmap* p) { return CBitmap::FromHandle(static_cast<HBITMAP>(::SelectObject(m_hDC, p ? p->m_hObject : nullptr))); }
+int CDC::SelectObject(CRgn* p) { return SelectClipRgn(p); }
+CGdiObject* CDC::SelectObject(CGdiObject* p) { return CGdiObject::FromHandle(::SelectObject(m_hDC, p ? p->m_hObject : nullptr)); }
+CGdiObject* CDC::SelectStockObject(int nIndex) { return CGdiObject::FromHandle(::SelectObject(m_hDC, ::GetStockObject(nIndex))); }
+CPen* CDC::GetCurrentPen() const { CDCData* d = Data(m_hDC); return d ? CPen::FromHandle(d->st.pen) : nullptr; }
+CBrush* CDC::GetCurrentBrush() const { CDCData* d = Data(m_hDC); return d ? CBrush::FromHandle(d->st.brush) : nullptr; }
+CFont* CDC::GetCurrentFont() const { CDCData* d = Data(m_hDC); return d ? CFont::FromHandle(d->st.font) : nullptr; }
+CBitmap* CDC::GetCurrentBitmap() const { CDCData* d = Data(m_hDC); return d ? CBitmap::FromHandle(d->st.bitmap) : nullptr; }
+
+#define DC_SET(field, value) \
+  CDCData* d = Data(m_hDC); \
+  if (!d) return {}; \
+  auto old = d->st.field; \
+  d->st.field = value; \
+  return old;
+COLORREF CDC::SetTextColor(COLORREF c) { DC_SET(text, c) }
+COLORREF CDC::GetTextColor() const { CDCData* d = Data(m_hDC); return d ? d->st.text : 0; }
+COLORREF CDC::SetBkColor(COLORREF c) { DC_SET(bk, c) }
+COLORREF CDC::GetBkColor() const { CDCData* d = Data(m_hDC); return d ? d->st.bk : 0; }
+int CDC::SetBkMode(int m) { DC_SET(bkMode, m) }
+int CDC::GetBkMode() const { CDCData* d = Data(m_hDC); return d ? d->st.bkMode : 0; }
+int CDC::SetROP2(int m) { DC_SET(rop2, m) }
+int CDC::GetROP2() const { CDCData* d = Data(m_hDC); return d ? d->st.rop2 : 0; }
+UINT CDC::SetTextAlign(UINT f) { DC_SET(align, f) }
+UINT CDC::GetTextAlign() const { CDCData* d = Data(m_hDC); return d ? d->st.align : 0; }
+int CDC::SetStretchBltMode(int m) { DC_SET(stretch, m) }
+int CDC::SetPolyFillMode(int m) { DC_SET(polyFill, m) }
+int CDC::SetTextCharacterExtra(int) { return 0; }
+COLORREF SetTextColor(HDC hdc, COLORREF c) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->SetTextColor(c) : CLR_INVALID; }
+COLORREF SetBkColor(HDC hdc, COLORREF c) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->SetBkColor(c) : CLR_INVALID; }
+int SetBkMode(HDC hdc, int m) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->SetBkMode(m) : 0; }
+int SetROP2(HDC hdc, int m) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->SetROP2(m) : 0; }
+
+COLORREF CDC::GetPixel(int x, int y) const {
+  CDCData* d = Data(m_hDC);
+  if (!d || !d->image || d->lent) return CLR_INVALID;
+  QPoint p = ToDevice(d->st, x, y) + d->origin;
+  if (!d->image->rect().contains(p)) return CLR_INVALID;
+  return AfxColorRef(QColor(d->image->pixel(p)));
+}
+COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return CLR_INVALID;
+  QPoint p = ToDevice(d->st, x, y);
+  FillDevice(d, QRect(p, QSize(1, 1)), QBrush(Color(c)), QPainter::CompositionMode_Source);
+  return c;
+}
+COLORREF GetPixel(HDC hdc, int x, int y) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->GetPixel(x, y) : CLR_INVALID; }
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->SetPixel(x, y, c) : CLR_INVALID; }
+
+// ---- Mapping ----
+int CDC::SetMapMode(int nMapMode) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return 0;
+  int old = d->st.mapMode;
+  d->st.mapMode = nMapMode;
+  // Device units per logical unit at 96 dpi; y grows upwards except MM_TEXT.
+  switch (nMapMode) {
+    case MM_TEXT: d->st.winExt = {1, 1}; d->st.vpExt = {1, 1}; break;
+    case MM_LOMETRIC: d->st.winExt = {254, 254}; d->st.vpExt = {96, -96}; break;
+    case MM_HIMETRIC: d->st.winExt = {2540, 2540}; d->st.vpExt = {96, -96}; break;
+    case MM_LOENGLISH: d->st.winExt = {100, 100}; d->st.vpExt = {96, -96}; break;
+    case MM_HIENGLISH: d->st.winExt = {1000, 1000}; d->st.vpExt = {96, -96}; break;
+    case MM_TWIPS: d->st.winExt = {1440, 1440}; d->st.vpExt = {96, -96}; break;
+    default: break;  // MM_ISOTROPIC / MM_ANISOTROPIC keep the extents
+  }
+  return old;
+}
+int CDC::GetMapMode() const { CDCData* d = Data(m_hDC); return d ? d->st.mapMode : 0; }
+CPoint CDC::SetWindowOrg(int x, int y) { CDCData* d = Data(m_hDC); if (!d) return {}; CPoint o(d->st.winOrg); d->st.winOrg = {x, y}; return o; }
+CPoint CDC::GetWindowOrg() const { CDCData* d = Data(m_hDC); return d ? CPoint(d->st.winOrg) : CPoint(); }
+CPoint CDC::OffsetWindowOrg(int w, int h) { CPoint o = GetWindowOrg(); SetWindowOrg(o.x + w, o.y + h); return o; }
+CPoint CDC::SetViewportOrg(int x, int y) { CDCData* d = Data(m_hDC); if (!d) return {}; CPoint o(d->st.vpOrg); d->st.vpOrg = {x, y}; return o; }
+CPoint CDC::GetViewportOrg() const { CDCData* d = Data(m_hDC); return d ? CPoint(d->st.vpOrg) : CPoint(); }
+CPoint CDC::OffsetViewportOrg(int w, int h) { CPoint o = GetViewportOrg(); SetViewportOrg(o.x + w, o.y + h); return o; }
+CSize CDC::SetWindowExt(int cx, int cy) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return {};
+  CSize o(d->st.winExt);
+  if ((d->st.mapMode == MM_ISOTROPIC || d->st.mapMode == MM_ANISOTROPIC) && cx && cy) d->st.winExt = {cx, cy};
+  return o;
+}
+CSize CDC::GetWindowExt() const { CDCData* d = Data(m_hDC); return d ? CSize(d->st.winExt) : CSize(); }
+CSize CDC::SetViewportExt(int cx, int cy) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return {};
+  CSize o(d->st.vpExt);
+  if ((d->st.mapMode == MM_ISOTROPIC || d->st.mapMode == MM_ANISOTROPIC) && cx && cy) {
+    d->st.vpExt = {cx, cy};
+    if (d->st.mapMode == MM_ISOTROPIC) {
+      // Same scale on both axes: shrink the larger one.
+      double sx = double(cx) / d->st.winExt.cx, sy = double(cy) / d->st.winExt.cy;
+      if (std::abs(sx) < std::abs(sy)) d->st.vpExt.cy = LONG(std::lround(d->st.winExt.cy * std::abs(sx) * (sy < 0 ? -1 : 1)));
+      else d->st.vpExt.cx = LONG(std::lround(d->st.winExt.cx * std::abs(sy) * (sx < 0 ? -1 : 1)));
+    }
+  }
+  return o;
+}
+CSize CDC::GetViewportExt() const { CDCData* d = Data(m_hDC); return d ? CSize(d->st.vpExt) : CSize(); }
+void CDC::LPtoDP(LPPOINT p, int n) const {
+  CDCData* d = Data(m_hDC);
+  if (!d) return;
+  for (int i = 0; i < n; ++i) { QPoint q = ToDevice(d->st, p[i].x, p[i].y); p[i] = POINT{q.x(), q.y()}; }
+}
+void CDC::LPtoDP(LPRECT r) const { LPtoDP(reinterpret_cast<LPPOINT>(r), 2); }
+void CDC::LPtoDP(LPSIZE s) const {
+  CDCData* d = Data(m_hDC);
+  if (!d) return;
+  s->cx = ScaleX(d->st, s->cx);
+  s->cy = ScaleY(d->st, s->cy);
+}
+void CDC::DPtoLP(LPPOINT p, int n) const {
+  CDCData* d = Data(m_hDC);
+  if (!d) return;
+  for (int i = 0; i < n; ++i) { QPoint q = ToLogical(d->st, p[i].x, p[i].y); p[i] = POINT{q.x(), q.y()}; }
+}
+void CDC::DPtoLP(LPRECT r) const { DPtoLP(reinterpret_cast<LPPOINT>(r), 2); }
+void CDC::DPtoLP(LPSIZE s) const {
+  CDCData* d = Data(m_hDC);
+  if (!d) return;
+  s->cx = std::abs(Scale(s->cx, d->st.winExt.cx, d->st.vpExt.cx));
+  s->cy = std::abs(Scale(s->cy, d->st.winExt.cy, d->st.vpExt.cy));
+}
+void CDC::HIMETRICtoDP(LPSIZE s) const { s->cx = Scale(s->cx, 96, 2540); s->cy = Scale(s->cy, 96, 2540); }
+void CDC::DPtoHIMETRIC(LPSIZE s) const { s->cx = Scale(s->cx, 2540, 96); s->cy = Scale(s->cy, 2540, 96); }
+
+// ---- Clipping ----
+int CDC::SelectClipRgn(CRgn* pRgn) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return ERROR;
+  CGdiData* g = pRgn ? AfxGdiData(pRgn->m_hObject) : nullptr;
+  if (!g) {
+    d->st.hasClip = false;
+    d->st.clip = QRegion();
+    return SIMPLEREGION;
+  }
+  d->st.hasClip = true;
+  d->st.clip = g->region;
+  return g->region.isEmpty() ? NULLREGION : g->region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+int CDC::SelectClipRgn(CRgn* pRgn, int nMode) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return ERROR;
+  if (nMode == RGN_COPY) return SelectClipRgn(pRgn);
+  CGdiData* g = pRgn ? AfxGdiData(pRgn->m_hObject) : nullptr;
+  if (!g) return ERROR;
+  QRegion cur = d->st.hasClip ? d->st.clip : QRegion(d->image ? d->image->rect() : QRect(0, 0, 1 << 20, 1 << 20));
+  switch (nMode) {
+    case RGN_AND: cur = cur.intersected(g->region); break;
+    case RGN_OR: cur = cur.united(g->region); break;
+    case RGN_XOR: cur = cur.xored(g->region); break;
+    case RGN_DIFF: cur = cur.subtracted(g->region); break;
+    default: return ERROR;
+  }
+  d->st.hasClip = true;
+  d->st.clip = cur;
+  return cur.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+int CDC::IntersectClipRect(int x1, int y1, int x2, int y2) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return ERROR;
+  QRect r = ToDeviceRect(d->st, x1, y1, x2, y2);
+  d->st.clip = d->st.hasClip ? d->st.clip.intersected(r) : QRegion(r);
+  d->st.hasClip = true;
+  return d->st.clip.isEmpty() ? NULLREGION : SIMPLEREGION;
+}
+int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return ERROR;
+  QRect r = ToDeviceRect(d->st, x1, y1, x2, y2);
+  QRegion base = d->st.hasClip ? d->st.clip : QRegion(d->image ? d->image->rect() : QRect(0, 0, 1 << 20, 1 << 20));
+  d->st.clip = base.subtracted(r);
+  d->st.hasClip = true;
+  return d->st.clip.isEmpty() ? NULLREGION : COMPLEXREGION;
+}
+int CDC::GetClipBox(LPRECT lpRect) const {
+  CDCData* d = Data(m_hDC);
+  if (!d) return ERROR;
+  QRegion r(d->image ? d->image->rect().translated(-d->origin) : QRect(0, 0, 1 << 16, 1 << 16));
+  if (d->hasSysClip) r = r.intersected(d->sysClip);
+  if (d->st.hasClip) r = r.intersected(d->st.clip);
+  QRect b = r.boundingRect();
+  QPoint a = ToLogical(d->st, b.left(), b.top()), c = ToLogical(d->st, b.left() + b.width(), b.top() + b.height());
+  *lpRect = RECT{std::min(a.x(), c.x()), std::min(a.y(), c.y()), std::max(a.x(), c.x()), std::max(a.y(), c.y())};
+  return r.isEmpty() ? NULLREGION : r.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+BOOL CDC::PtVisible(int x, int y) const {
+  CRect box;
+  GetClipBox(&box);
+  return box.PtInRect(CPoint(x, y));
+}
+BOOL CDC::RectVisible(LPCRECT r) const {
+  CRect box, i;
+  GetClipBox(&box);
+  return i.IntersectRect(&box, r);
+}
+int SelectClipRgn(HDC hdc, HRGN hrgn) {
+  CDC* dc = CDC::FromHandle(hdc);
+  return dc ? dc->SelectClipRgn(hrgn ? CRgn::FromHandle(hrgn) : nullptr) : ERROR;
+}
+int IntersectClipRect(HDC hdc, int l, int t, int r, int b) {
+  CDC* dc = CDC::FromHandle(hdc);
+  return dc ? dc->IntersectClipRect(l, t, r, b) : ERROR;
+}
+
+// ---- Lines and shapes ----
+CPoint CDC::MoveTo(int x, int y) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return {};
+  CPoint old(d->st.cur);
+  d->st.cur = POINT{x, y};
+  return old;
+}
+CPoint CDC::GetCurrentPosition() const { CDCData* d = Data(m_hDC); return d ? CPoint(d->st.cur) : CPoint(); }
+BOOL CDC::LineTo(int x, int y) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return FALSE;
+  int phase = 0;
+  DrawLineDevice(d, ToDevice(d->st, d->st.cur.x, d->st.cur.y), ToDevice(d->st, x, y), PenOf(d), phase);
+  d->st.cur = POINT{x, y};
+  return TRUE;
+}
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt) {
+  CDC* dc = CDC::FromHandle(hdc);
+  if (!dc) return FALSE;
+  CPoint o = dc->MoveTo(x, y);
+  if (lppt) *lppt = o;
+  return TRUE;
+}
+BOOL LineTo(HDC hdc, int x, int y) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->LineTo(x, y) : FALSE; }
+
+BOOL CDC::Polyline(const POINT* pts, int n) {
+  CDCData* d = Data(m_hDC);
+  if (!d || n < 2) return FALSE;
+  PenInfo pen = PenOf(d);
+  if (pen.width <= 1) {
+    std::vector<QPoint> all;
+    for (int i = 0; i + 1 < n; ++i)
+      LinePixels(ToDevice(d->st, pts[i].x, pts[i].y), ToDevice(d->st, pts[i + 1].x, pts[i + 1].y), all);
+    int phase = 0;
+    if (!pen.null) DrawPixels(d, all, pen, phase);
+    return TRUE;
+  }
+  int phase = 0;
+  for (int i = 0; i + 1 < n; ++i)
+    DrawLineDevice(d, ToDevice(d->st, pts[i].x, pts[i].y), ToDevice(d->st, pts[i + 1].x, pts[i + 1].y), pen, phase);
+  return TRUE;
+}
+BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int n) {
+  for (int i = 0; i < n; ++i) {
+    Polyline(pts, int(counts[i]));
+    pts += counts[i];
+  }
+  return TRUE;
+}
+BOOL CDC::Polygon(const POINT* pts, int n) {
+  CDCData* d = Data(m_hDC);
+  if (!d || n < 2) return FALSE;
+  QPolygon poly;
+  for (int i = 0; i < n; ++i) poly << ToDevice(d->st, pts[i].x, pts[i].y);
+  QPainterPath path;
+  path.setFillRule(d->st.polyFill == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+  path.addPolygon(poly);
+  path.closeSubpath();
+  DrawShape(d, path, true);
+  return TRUE;
+}
+BOOL CDC::PolyPolygon(const POINT* pts, const INT* counts, int n) {
+  for (int i = 0; i < n; ++i) {
+    Polygon(pts, counts[i]);
+    pts += counts[i];
+  }
+  return TRUE;
+}
+
+BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return FALSE;
+  QRect r = ToDeviceRect(d->st, x1, y1, x2, y2);
+  PenInfo pen = PenOf(d);
+  QBrush brush = BrushOf(d);
+  QPainter::CompositionMode mode = Rop2Mode(d->st.rop2);
+  if (d->st.rop2 == R2_NOP) return TRUE;
+  if (pen.null) {
+    // Without a pen the filled area is one pixel smaller, as in GDI.
+    FillDevice(d, r.adjusted(0, 0, -1, -1), brush, mode);
+    return TRUE;
+  }
+  if (pen.width <= 1 && PenPattern(pen.style).empty()) {
+    FrameDevice(d, r, QBrush(pen.color), mode);
+    FillDevice(d, r.adjusted(1, 1, -1, -1), brush, mode);
+    return TRUE;
+  }
+  if (pen.width <= 1) {
+    FillDevice(d, r.adjusted(1, 1, -1, -1), brush, mode);
+    POINT pts[5] = {{r.left(), r.top()}, {r.right(), r.top()}, {r.right(), r.bottom()}, {r.left(), r.bottom()}, {r.left(), r.top()}};
+    std::vector<QPoint> all;
+    for (int i = 0; i < 4; ++i) LinePixels(QPoint(pts[i].x, pts[i].y), QPoint(pts[i + 1].x, pts[i + 1].y), all);
+    int phase = 0;
+    DrawPixels(d, all, pen, phase);
+    return TRUE;
+  }
+  int w = pen.width;
+  FillDevice(d, r.adjusted(w / 2, w / 2, -(w - w / 2), -(w - w / 2)), brush, mode);
+  QRect inner = r.adjusted(w / 2, w / 2, -(w - w / 2), -(w - w / 2));
+  Paint p(d);
+  if (!p) return FALSE;
+  p->setCompositionMode(mode);
+  p->setPen(QPen(pen.color, w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p->setBrush(Qt::NoBrush);
+  p->drawRect(QRectF(inner).adjusted(0, 0, 0, 0));
+  return TRUE;
+}
+BOOL Rectangle(HDC hdc, int l, int t, int r, int b) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->Rectangle(l, t, r, b) : FALSE; }
+
+BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return FALSE;
+  QRect r = ToDeviceRect(d->st, x1, y1, x2, y2);
+  QPainterPath path;
+  path.addRoundedRect(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1), ScaleX(d->st, x3) / 2.0,
+                      ScaleY(d->st, y3) / 2.0);
+  DrawShape(d, path, true);
+  return TRUE;
+}
+BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return FALSE;
+  QRect r = ToDeviceRect(d->st, x1, y1, x2, y2);
+  QPainterPath path;
+  path.addEllipse(QRectF(r.left(), r.top(), r.width() - 1, r.height() - 1));
+  DrawShape(d, path, true);
+  return TRUE;
+}
+namespace {
+double AngleOf(const QRectF& r, QPoint p) {
+  QPointF c = r.center();
+  return std::atan2(-(p.y() - c.y()) * r.width(), (p.x() - c.x()) * r.height()) * 180.0 / M_PI;
+}
+}  // namespace
+BOOL CDC::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return FALSE;
+  QRectF r = QRectF(ToDeviceRect(d->st, x1, y1, x2, y2)).adjusted(0, 0, -1, -1);
+  double a0 = AngleOf(r, ToDevice(d->st, x3, y3)), a1 = AngleOf(r, ToDevice(d->st, x4, y4));
+  double span = a1 - a0;
+  if (span <= 0) span += 360;
+  QPainterPath path;
+  path.arcMoveTo(r, a0);
+  path.arcTo(r, a0, span);
+  DrawShape(d, path, false);
+  return TRUE;
+}
+BOOL CDC::Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return FALSE;
+  QRectF r = QRectF(ToDeviceRect(d->st, x1, y1, x2, y2)).adjusted(0, 0, -1, -1);
+  double a0 = AngleOf(r, ToDevice(d->st, x3, y3)), a1 = AngleOf(r, ToDevice(d->st, x4, y4));
+  double span = a1 - a0;
+  if (span <= 0) span += 360;
+  QPainterPath path;
+  path.moveTo(r.center());
+  path.arcTo(r, a0, span);
+  path.closeSubpath();
+  DrawShape(d, path, true);
+  return TRUE;
+}
+
+void CDC::FillRect(LPCRECT r, CBrush* pBrush) {
+  CDCData* d = Data(m_hDC);
+  if (!d || !r) return;
+  FillDevice(d, ToDeviceRect(d->st, r->left, r->top, r->right, r->bottom),
+             AfxQBrush(AfxGdiData(pBrush ? pBrush->m_hObject : nullptr)), QPainter::CompositionMode_Source);
+}
+int FillRect(HDC hDC, const RECT* r, HBRUSH hbr) {
+  CDC* dc = CDC::FromHandle(hDC);
+  if (!dc) return 0;
+  // A brush may also be given as COLOR_x + 1.
+  uintptr_t v = reinterpret_cast<uintptr_t>(hbr);
+  if (v > 0 && v <= 31) hbr = ::GetSysColorBrush(int(v - 1));
+  dc->FillRect(r, CBrush::FromHandle(hbr));
+  return 1;
+}
+void CDC::FillSolidRect(LPCRECT r, COLORREF clr) {
+  CDCData* d = Data(m_hDC);
+  if (!d || !r) return;
+  d->st.bk = clr;  // the framework fills through the background colour
+  FillDevice(d, ToDeviceRect(d->st, r->left, r->top, r->right, r->bottom), QBrush(Color(clr)), QPainter::CompositionMode_Source);
+}
+void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF clr) {
+  CRect r(x, y, x + cx, y + cy);
+  r.NormalizeRect();
+  FillSolidRect(&r, clr);
+}
+void CDC::FrameRect(LPCRECT r, CBrush* pBrush) {
+  CDCData* d = Data(m_hDC);
+  if (!d || !r) return;
+  FrameDevice(d, ToDeviceRect(d->st, r->left, r->top, r->right, r->bottom),
+              AfxQBrush(AfxGdiData(pBrush ? pBrush->m_hObject : nullptr)), QPainter::CompositionMode_Source);
+}
+int FrameRect(HDC hDC, const RECT* r, HBRUSH hbr) {
+  CDC* dc = CDC::FromHandle(hDC);
+  if (!dc) return 0;
+  dc->FrameRect(r, CBrush::FromHandle(hbr));
+  return 1;
+}
+void CDC::InvertRect(LPCRECT r) {
+  CDCData* d = Data(m_hDC);
+  if (!d || !r) return;
+  FillDevice(d, ToDeviceRect(d->st, r->left, r->top, r->right, r->bottom), QBrush(Qt::white),
+             QPainter::RasterOp_NotDestination);
+}
+BOOL InvertRect(HDC hDC, const RECT* r) { CDC* dc = CDC::FromHandle(hDC); if (!dc) return FALSE; dc->InvertRect(r); return TRUE; }
+BOOL CDC::FillRgn(CRgn* pRgn, CBrush* pBrush) {
+  CDCData* d = Data(m_hDC);
+  CGdiData* g = pRgn ? AfxGdiData(pRgn->m_hObject) : nullptr;
+  if (!d || !g) return FALSE;
+  Paint p(d);
+  if (!p) return FALSE;
+  p->setClipRegion(g->region, Qt::IntersectClip);
+  p->fillRect(g->region.boundingRect(), AfxQBrush(AfxGdiData(pBrush ? pBrush->m_hObject : nullptr)));
+  return TRUE;
+}
+BOOL CDC::PaintRgn(CRgn* pRgn) { return FillRgn(pRgn, GetCurrentBrush()); }
+BOOL CDC::FrameRgn(CRgn* pRgn, CBrush* pBrush, int w, int h) {
+  CDCData* d = Data(m_hDC);
+  CGdiData* g = pRgn ? AfxGdiData(pRgn->m_hObject) : nullptr;
+  if (!d || !g) return FALSE;
+  QRegion inner = g->region.translated(w, 0).intersected(g->region.translated(-w, 0))
+                      .intersected(g->region.translated(0, h)).intersected(g->region.translated(0, -h));
+  QRegion frame = g->region.subtracted(inner);
+  Paint p(d);
+  if (!p) return FALSE;
+  p->setClipRegion(frame, Qt::IntersectClip);
+  p->fillRect(frame.boundingRect(), AfxQBrush(AfxGdiData(pBrush ? pBrush->m_hObject : nullptr)));
+  return TRUE;
+}
+BOOL CDC::InvertRgn(CRgn* pRgn) {
+  CDCData* d = Data(m_hDC);
+  CGdiData* g = pRgn ? AfxGdiData(pRgn->m_hObject) : nullptr;
+  if (!d || !g) return FALSE;
+  for (const QRect& r : g->region) FillDevice(d, r, QBrush(Qt::white), QPainter::RasterOp_NotDestination);
+  return TRUE;
+}
+
+void CDC::Draw3dRect(LPCRECT r, COLORREF tl, COLORREF br) {
+  Draw3dRect(r->left, r->top, r->right - r->left, r->bottom - r->top, tl, br);
+}
+void CDC::Draw3dRect(int x, int y, int cx, int cy, COLORREF tl, COLORREF br) {
+  COLORREF bk = GetBkColor();
+  FillSolidRect(x, y, cx - 1, 1, tl);
+  FillSolidRect(x, y, 1, cy - 1, tl);
+  FillSolidRect(x + cx, y, -1, cy, br);
+  FillSolidRect(x, y + cy, cx, -1, br);
+  SetBkColor(bk);
+}
+
+BOOL CDC::DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags) {
+  CRect r(lpRect);
+  COLORREF bk = GetBkColor();
+  auto line = [&](COLORREF tl, COLORREF br) {
+    if (nFlags & BF_MONO) tl = br = ::GetSysColor(COLOR_WINDOWFRAME);
+    if (nFlags & BF_LEFT) FillSolidRect(r.left, r.top, 1, r.Height(), tl);
+    if (nFlags & BF_TOP) FillSolidRect(r.left, r.top, r.Width(), 1, tl);
+    if (nFlags & BF_RIGHT) FillSolidRect(r.right - 1, r.top, 1, r.Height(), br);
+    if (nFlags & BF_BOTTOM) FillSolidRect(r.left, r.bottom - 1, r.Width(), 1, br);
+    if (nFlags & BF_LEFT) r.left++;
+    if (nFlags & BF_TOP) r.top++;
+    if (nFlags & BF_RIGHT) r.right--;
+    if (nFlags & BF_BOTTOM) r.bottom--;
+  };
+  if (nEdge & BDR_OUTER) {
+    if (nEdge & BDR_RAISEDOUTER) line(::GetSysColor(COLOR_3DLIGHT), ::GetSysColor(COLOR_3DDKSHADOW));
+    else line(::GetSysColor(COLOR_3DSHADOW), ::GetSysColor(COLOR_3DHILIGHT));
+  }
+  if (nEdge & BDR_INNER) {
+    if (nEdge & BDR_RAISEDINNER) line(::GetSysColor(COLOR_3DHILIGHT), ::GetSysColor(COLOR_3DSHADOW));
+    else line(::GetSysColor(COLOR_3DDKSHADOW), ::GetSysColor(COLOR_3DLIGHT));
+  }
+  if (nFlags & BF_MIDDLE) FillSolidRect(&r, ::GetSysColor(COLOR_3DFACE));
+  if (nFlags & BF_ADJUST) *lpRect = r;
+  SetBkColor(bk);
+  return TRUE;
+}
+BOOL DrawEdge(HDC hdc, LPRECT r, UINT edge, UINT flags) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->DrawEdge(r, edge, flags) : FALSE; }
+
+void CDC::DrawFocusRect(LPCRECT r) {
+  CDCData* d = Data(m_hDC);
+  if (!d || !r) return;
+  QRect dr = ToDeviceRect(d->st, r->left, r->top, r->right, r->bottom);
+  if (dr.isEmpty()) return;
+  // Every other pixel of the frame, inverted: a second call removes it.
+  QPolygon pts;
+  int l = dr.left(), t = dr.top(), rr = dr.left() + dr.width() - 1, b = dr.top() + dr.height() - 1;
+  for (int x = l; x <= rr; ++x) {
+    if (((x - l) & 1) == 0) pts << QPoint(x, t);
+    if (b != t && ((x - l + b - t) & 1) == 0) pts << QPoint(x, b);
+  }
+  for (int y = t + 1; y < b; ++y) {
+    if (((y - t) & 1) == 0) pts << QPoint(l, y);
+    if (rr != l && ((rr - l + y - t) & 1) == 0) pts << QPoint(rr, y);
+  }
+  Paint p(d);
+  if (!p) return;
+  p->setCompositionMode(QPainter::RasterOp_NotDestination);
+  p->setPen(QPen(Qt::white, 1));
+  p->drawPoints(pts);
+}
+BOOL DrawFocusRect(HDC hDC, const RECT* r) { CDC* dc = CDC::FromHandle(hDC); if (!dc) return FALSE; dc->DrawFocusRect(r); return TRUE; }
+
+BOOL CDC::DrawIcon(int x, int y, HICON hIcon) { return ::DrawIconEx(m_hDC, x, y, hIcon, 0, 0, 0, nullptr, 0x0003); }
+BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT, HBRUSH, UINT) {
+  QPixmap pm = AfxIconPixmap(hIcon);
+  if (pm.isNull()) return FALSE;
+  QImage img = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+  if (cx > 0 && cy > 0 && img.size() != QSize(cx, cy)) img = img.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  AfxDrawImage(hdc, x, y, img);
+  return TRUE;
+}
+
+BOOL CDC::DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH) {
+  CDC mem;
+  if (!mem.CreateCompatibleDC(this)) return FALSE;
+  CBitmap* old = mem.SelectObject(CBitmap::FromHandle(hBitmap));
+  BITMAP bm{};
+  ::GetObjectA(hBitmap, sizeof bm, &bm);
+  int w = size.cx ? size.cx : bm.bmWidth, h = size.cy ? size.cy : bm.bmHeight;
+  if (nFlags & DSS_DISABLED) {
+    // Disabled: the shape in highlight, offset, then in shadow.
+    BitBlt(pt.x, pt.y, w, h, &mem, 0, 0, SRCCOPY);
+    CRect r(pt.x, pt.y, pt.x + w, pt.y + h);
+    CBrush gray(::GetSysColor(COLOR_GRAYTEXT));
+    CDCData* d = Data(m_hDC);
+    if (d) FillDevice(d, ToDeviceRect(d->st, r.left, r.top, r.right, r.bottom), QBrush(QColor(128, 128, 128, 128)), QPainter::CompositionMode_SourceOver);
+  } else {
+    BitBlt(pt.x, pt.y, w, h, &mem, 0, 0, SRCCOPY);
+  }
+  mem.SelectObject(old);
+  return TRUE;
+}
+BOOL CDC::DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush* pBrush) {
+  return DrawState(pt, size, pBitmap ? static_cast<HBITMAP>(pBitmap->m_hObject) : nullptr, nFlags,
+                   pBrush ? static_cast<HBRUSH>(pBrush->m_hObject) : nullptr);
+}
+BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT, CBrush*) {
+  return ::DrawIconEx(m_hDC, pt.x, pt.y, hIcon, size.cx, size.cy, 0, nullptr, 0x0003);
+}
+BOOL CDC::DrawState(CPoint pt, CSize size, LPCSTR text, UINT nFlags, BOOL bPrefixText, int nTextLen, CBrush*) {
+  CString s = nTextLen > 0 ? CString(text, nTextLen) : CString(text);
+  CSize ext = GetTextExtent(s);
+  CRect r(pt, CSize(size.cx ? size.cx : ext.cx, size.cy ? size.cy : ext.cy));
+  UINT fmt = DT_LEFT | DT_TOP | DT_SINGLELINE | (bPrefixText ? 0 : DT_NOPREFIX);
+  int mode = SetBkMode(TRANSPARENT);
+  COLORREF tc = GetTextColor();
+  if (nFlags & DSS_DISABLED) {
+    SetTextColor(::GetSysColor(COLOR_3DHILIGHT));
+    CRect r1 = r;
+    r1.OffsetRect(1, 1);
+    DrawText(s, &r1, fmt);
+    SetTextColor(::GetSysColor(COLOR_3DSHADOW));
+  }
+  DrawText(s, &r, fmt);
+  SetTextColor(tc);
+  SetBkMode(mode);
+  return TRUE;
+}
+BOOL CDC::DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState) {
+  CRect r(lpRect);
+  if (nType == DFC_BUTTON && (nState & 0x00FF) == DFCS_BUTTONPUSH) {
+    FillSolidRect(&r, ::GetSysColor(COLOR_BTNFACE));
+    DrawEdge(&r, (nState & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    return TRUE;
+  }
+  if (nType == DFC_BUTTON) {
+    FillSolidRect(&r, ::GetSysColor(COLOR_WINDOW));
+    DrawEdge(&r, EDGE_SUNKEN, BF_RECT);
+    if (nState & DFCS_CHECKED) {
+      CPen pen(PS_SOLID, 1, ::GetSysColor(COLOR_WINDOWTEXT));
+      CPen* old = SelectObject(&pen);
+      for (int i = 0; i < 3; ++i) {
+        MoveTo(r.left + 3, r.top + r.Height() / 2 - 1 + i);
+        LineTo(r.left + 5, r.top + r.Height() / 2 + 1 + i);
+        LineTo(r.right - 3, r.top + 3 + i);
+      }
+      SelectObject(old);
+    }
+    return TRUE;
+  }
+  FillSolidRect(&r, ::GetSysColor(COLOR_BTNFACE));
+  DrawEdge(&r, (nState & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+  return TRUE;
+}
+
+// ---- Bitmaps ----
+namespace {
+bool Rop3Mode(DWORD rop, QPainter::CompositionMode& mode, bool& usesSource, bool& usesBrush) {
+  usesSource = true;
+  usesBrush = false;
+  switch (rop) {
+    case SRCCOPY: mode = QPainter::CompositionMode_Source; return true;
+    case SRCPAINT: mode = QPainter::RasterOp_SourceOrDestination; return true;
+    case SRCAND: mode = QPainter::RasterOp_SourceAndDestination; return true;
+    case SRCINVERT: mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case SRCERASE: mode = QPainter::RasterOp_SourceAndNotDestination; return true;
+    case NOTSRCCOPY: mode = QPainter::RasterOp_NotSource; return true;
+    case NOTSRCERASE: mode = QPainter::RasterOp_NotSourceAndNotDestination; return true;
+    case MERGEPAINT: mode = QPainter::RasterOp_NotSourceOrDestination; return true;
+    case MERGECOPY: mode = QPainter::RasterOp_SourceAndDestination; return true;
+    case DSTINVERT: usesSource = false; mode = QPainter::RasterOp_NotDestination; return true;
+    case BLACKNESS: usesSource = false; mode = QPainter::RasterOp_ClearDestination; return true;
+    case WHITENESS: usesSource = false; mode = QPainter::RasterOp_SetDestination; return true;
+    case PATCOPY: usesSource = false; usesBrush = true; mode = QPainter::CompositionMode_Source; return true;
+    case PATINVERT: usesSource = false; usesBrush = true; mode = QPainter::RasterOp_SourceXorDestination; return true;
+    case PATPAINT: usesSource = false; usesBrush = true; mode = QPainter::RasterOp_SourceOrDestination; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
+  CDCData* d = Data(m_hDC);
+  QPainter::CompositionMode mode;
+  bool src, brush;
+  if (!d || !Rop3Mode(rop, mode, src, brush) || src) return FALSE;
+  CRect r(x, y, x + w, y + h);
+  r.NormalizeRect();
+  FillDevice(d, ToDeviceRect(d->st, r.left, r.top, r.right, r.bottom), brush ? BrushOf(d) : QBrush(Qt::white), mode);
+  return TRUE;
+}
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->PatBlt(x, y, w, h, rop) : FALSE; }
+
+BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, int ws, int hs, DWORD rop) {
+  CDCData* d = Data(m_hDC);
+  QPainter::CompositionMode mode;
+  bool src, brush;
+  if (!d || !Rop3Mode(rop, mode, src, brush)) return FALSE;
+  if (!src) return PatBlt(x, y, w, h, rop);
+  CDCData* s = pSrcDC ? Data(pSrcDC->m_hDC) : nullptr;
+  if (!s || !s->image || s->image->isNull()) return FALSE;
+  QRect dr = ToDeviceRect(d->st, x, y, x + w, y + h);
+  QRect sr = ToDeviceRect(s->st, xs, ys, xs + ws, ys + hs).translated(s->origin);
+  if (dr.isEmpty() || sr.isEmpty()) return TRUE;
+  // Copy the source first: it may be the destination itself.
+  QImage source = s->image->copy(sr);
+  if (source.format() != QImage::Format_RGB32) source = source.convertToFormat(QImage::Format_RGB32);
+  bool flipX = (w < 0) != (ws < 0), flipY = (h < 0) != (hs < 0);
+  if (flipX || flipY) source = source.mirrored(flipX, flipY);
+  Paint p(d);
+  if (!p) return FALSE;
+  p->setCompositionMode(mode);
+  if (dr.size() == source.size()) p->drawImage(dr.topLeft(), source);
+  else p->drawImage(dr, source.scaled(dr.size(), Qt::IgnoreAspectRatio,
+                                      d->st.stretch == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation));
+  return TRUE;
+}
+BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, DWORD rop) {
+  return StretchBlt(x, y, w, h, pSrcDC, xs, ys, w, h, rop);
+}
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC src, int x1, int y1, DWORD rop) {
+  CDC* dc = CDC::FromHandle(hdc);
+  return dc ? dc->BitBlt(x, y, cx, cy, CDC::FromHandle(src), x1, y1, rop) : FALSE;
+}
+BOOL StretchBlt(HDC hd, int xd, int yd, int wd, int hd2, HDC hs, int xs, int ys, int ws, int hs2, DWORD rop) {
+  CDC* dc = CDC::FromHandle(hd);
+  return dc ? dc->StretchBlt(xd, yd, wd, hd2, CDC::FromHandle(hs), xs, ys, ws, hs2, rop) : FALSE;
+}
+
+// ---- Text ----
+BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {
+  CDCData* d = Data(m_hDC);
+  if (!d || !tm) return FALSE;
+  CGdiData* f = AfxGdiData(d->st.font);
+  *tm = Metrics(FontOf(d), f && f->type == OBJ_FONT ? &f->font : nullptr);
+  return TRUE;
+}
+BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRIC tm) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->GetTextMetrics(tm) : FALSE; }
+
+CSize CDC::GetTextExtent(LPCSTR s, int n) const {
+  CDCData* d = Data(m_hDC);
+  if (!d || !s) return CSize();
+  QString text = QString::fromUtf8(s, n < 0 ? int(std::strlen(s)) : n);
+  if (IsMarlett(d)) return CSize(MarlettCell(d) * int(text.size()), MarlettCell(d));
+  QFont f = FontOf(d);
+  QFontMetrics fm(f);
+  return CSize(fm.horizontalAdvance(text), fm.ascent() + fm.descent());
+}
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int c, LPSIZE sz) {
+  CDC* dc = CDC::FromHandle(hdc);
+  if (!dc || !sz) return FALSE;
+  *sz = dc->GetTextExtent(s, c);
+  return TRUE;
+}
+CSize CDC::GetTabbedTextExtent(LPCSTR s, int n, int, LPINT) const {
+  CString t(s, n);
+  t.Replace("\t", "        ");
+  return GetTextExtent(t);
+}
+BOOL CDC::GetCharWidth(UINT first, UINT last, LPINT buf) const {
+  CDCData* d = Data(m_hDC);
+  if (!d || !buf) return FALSE;
+  QFontMetrics fm(FontOf(d));
+  for (UINT c = first; c <= last; ++c) buf[c - first] = fm.horizontalAdvance(QChar(char16_t(c)));
+  return TRUE;
+}
+int CDC::GetTextFace(int n, LPSTR face) const {
+  CDCData* d = Data(m_hDC);
+  CGdiData* f = d ? AfxGdiData(d->st.font) : nullptr;
+  if (!f || !face || n <= 0) return 0;
+  std::strncpy(face, f->font.lfFaceName, size_t(n - 1));
+  face[n - 1] = '\0';
+  return int(std::strlen(face));
+}
+
+BOOL CDC::TextOut(int x, int y, LPCSTR s, int n) { return ExtTextOut(x, y, 0, nullptr, s, UINT(n < 0 ? 0 : n), nullptr); }
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR s, int c) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->TextOut(x, y, s, c) : FALSE; }
+
+BOOL CDC::ExtTextOut(int x, int y, UINT opts, LPCRECT lpRect, LPCSTR s, UINT n, LPINT) {
+  CDCData* d = Data(m_hDC);
+  if (!d) return FALSE;
+  QString text = QString::fromUtf8(s ? s : "", s ? int(n) : 0);
+  QFont f = FontOf(d);
+  QFontMetrics fm(f);
+  if ((opts & ETO_OPAQUE) && lpRect)
+    FillDevice(d, ToDeviceRect(d->st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom), QBrush(Color(d->st.bk)),
+               QPainter::CompositionMode_Source);
+  if (text.isEmpty()) return TRUE;
+  if (IsMarlett(d)) {
+    QPoint p = ToDevice(d->st, x, y);
+    int cell = MarlettCell(d);
+    DrawMarlett(d, text, QRect(p, QSize(cell * int(text.size()), cell)), DT_LEFT | DT_TOP);
+    return TRUE;
+  }
+  UINT align = d->st.align;
+  POINT pos = (align & TA_UPDATECP) ? d->st.cur : POINT{x, y};
+  QPoint dp = ToDevice(d->st, pos.x, pos.y);
+  int width = fm.horizontalAdvance(text);
+  int dx = dp.x(), dy = dp.y();
+  if ((align & TA_CENTER) == TA_CENTER) dx -= width / 2;
+  else if (align & TA_RIGHT) dx -= width;
+  if ((align & TA_BASELINE) == TA_BASELINE) dy -= fm.ascent();
+  else if (align & TA_BOTTOM) dy -= fm.ascent() + fm.descent();
+  QRect clip;
+  bool clipped = (opts & ETO_CLIPPED) && lpRect;
+  if (clipped) clip = ToDeviceRect(d->st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+  DrawTextAt(d, f, dx, dy, text, clipped ? &clip : nullptr, d->st.bkMode == OPAQUE && !(opts & ETO_OPAQUE));
+  if (align & TA_UPDATECP) {
+    if ((align & TA_CENTER) != TA_CENTER) d->st.cur.x += (align & TA_RIGHT) ? -width : width;
+  }
+  return TRUE;
+}
+
+CSize CDC::TabbedTextOut(int x, int y, LPCSTR s, int n, int, LPINT, int) {
+  CString t(s, n);
+  t.Replace("\t", "        ");
+  TextOut(x, y, t);
+  return GetTextExtent(t);
+}
+
+namespace {
+// Removes '&' prefixes ("&&" is a literal '&'); underline marks the next char.
+QString StripPrefix(const QString& in, int* underline) {
+  QString out;
+  *underline = -1;
+  for (int i = 0; i < in.size(); ++i) {
+    if (in[i] == QLatin1Char('&') && i + 1 < in.size()) {
+      ++i;
+      if (in[i] != QLatin1Char('&')) *underline = int(out.size());
+    }
+    out += in[i];
+  }
+  return out;
+}
+
+// Breaks a paragraph into lines no wider than width: at blanks, or between
+// any two characters for CJK text and for a word longer than the line.
+void WrapLine(const QString& para, const QFontMetrics& fm, int width, QStringList& out) {
+  if (para.isEmpty()) { out << QString(); return; }
+  int start = 0;
+  while (start < para.size()) {
+    int end = start, lastBreak = -1;
+    while (end < para.size()) {
+      int w = fm.horizontalAdvance(para.mid(start, end - start + 1));
+      if (w > width && end > start) break;
+      QChar c = para[end];
+      if (c == QLatin1Char(' ')) lastBreak = end;
+      else if (c.unicode() >= 0x2E80) lastBreak = end - 1 >= start ? end - 1 : -1;
+      ++end;
+    }
+    if (end >= para.size()) { out << para.mid(start); break; }
+    int cut;
+    if (para[end] == QLatin1Char(' ')) cut = end;
+    else if (para[end].unicode() >= 0x2E80) cut = end - 1;
+    else cut = lastBreak >= start ? lastBreak : end - 1;
+    QString line = para.mid(start, cut - start + 1);
+    while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+    out << line;
+    start = cut + 1;
+    while (start < para.size() && para[start] == QLatin1Char(' ')) ++start;
+  }
+}
+}  // namespace
+
+int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt) {
+  CDCData* d = Data(m_hDC);
+  if (!d || !lpRect || !lpszString) return 0;
+  QString text = QString::fromUtf8(lpszString, nCount < 0 ? int(std::strlen(lpszString)) : nCount);
+  if (IsMarlett(d)) {
+    int cell = MarlettCell(d);
+    if (fmt & DT_CALCRECT) {
+      lpRect->right = lpRect->left + cell * int(text.size());
+      lpRect->bottom = lpRect->top + cell;
+    } else {
+      DrawMarlett(d, text, ToDeviceRect(d->st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom), fmt);
+    }
+    return cell;
+  }
+  QFont f = FontOf(d);
+  QFontMetrics fm(f);
+  int lineH = fm.ascent() + fm.descent() + ((fmt & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
+  if (fmt & DT_EXPANDTABS) {
+    int tab = (fmt & DT_TABSTOP) ? int((fmt >> 8) & 0xFF) : 8;
+    if (tab <= 0) tab = 8;
+    QString e;
+    for (QChar c : text) {
+      if (c == QLatin1Char('\t')) { int n = tab - int(e.size() % tab); e += QString(n, QLatin1Char(' ')); }
+      else e += c;
+    }
+    text = e;
+  }
+  int underline = -1;
+  if (!(fmt & DT_NOPREFIX)) text = StripPrefix(text, &underline);
+
+  // Rectangle in device units.
+  QRect box = ToDeviceRect(d->st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+  QStringList lines;
+  if (fmt & DT_SINGLELINE) {
+    QString one = text;
+    one.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    lines << one;
+  } else {
+    QStringList paras = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    for (const QString& p : paras) {
+      if (fmt & DT_WORDBREAK) WrapLine(p, fm, std::max(box.width(), 1), lines);
+      else lines << p;
+    }
+  }
+  bool ellipsis = fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
+  if (ellipsis && !(fmt & DT_CALCRECT)) {
+    for (QString& l : lines) {
+      if (fm.horizontalAdvance(l) <= box.width()) continue;
+      Qt::TextElideMode mode = (fmt & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
+      QString e = fm.elidedText(l, mode, box.width());
+      if (mode == Qt::ElideRight) {
+        // GDI writes three periods.
+        if (e.endsWith(QChar(0x2026))) { e.chop(1); e += QLatin1String("..."); }
+        while (fm.horizontalAdvance(e) > box.width() && e.size() > 3) e.remove(e.size() - 4, 1);
+      }
+      l = e;
+    }
+  }
+  int maxW = 0;
+  for (const QString& l : lines) maxW = std::max(maxW, fm.horizontalAdvance(l));
+  int totalH = lineH * int(lines.size());
+
+  if (fmt & DT_CALCRECT) {
+    QPoint tl(box.left(), box.top());
+    int w = (fmt & DT_SINGLELINE) || !(fmt & DT_WORDBREAK) ? maxW : std::max(maxW, 0);
+    if (!(fmt & DT_SINGLELINE) && (fmt & DT_WORDBREAK)) w = std::min(std::max(maxW, 0), std::max(box.width(), maxW));
+    QPoint br(tl.x() + w, tl.y() + totalH);
+    QPoint l0 = ToLogical(d->st, tl.x(), tl.y()), l1 = ToLogical(d->st, br.x(), br.y());
+    lpRect->right = lpRect->left + (l1.x() - l0.x());
+    lpRect->bottom = lpRect->top + (l1.y() - l0.y());
+    return std::abs(l1.y() - l0.y());
+  }
+
+  int y = box.top();
+  if (fmt & DT_SINGLELINE) {
+    if (fmt & DT_VCENTER) y = box.top() + (box.height() - lineH) / 2;
+    else if (fmt & DT_BOTTOM) y = box.top() + box.height() - lineH;
+  }
+  Paint p(d);
+  if (!p) return 0;
+  if (!(fmt & DT_NOCLIP)) p->setClipRect(box, Qt::IntersectClip);
+  p->setFont(f);
+  for (int i = 0; i < lines.size(); ++i) {
+    const QString& l = lines[i];
+    int w = fm.horizontalAdvance(l);
+    int x = box.left();
+    if (fmt & DT_CENTER) x = box.left() + (box.width() - w) / 2;
+    else if (fmt & DT_RIGHT) x = box.left() + box.width() - w;
+    int ly = y + i * lineH;
+    if (d->st.bkMode == OPAQUE) p->fillRect(QRect(x, ly, w, fm.ascent() + fm.descent()), Color(d->st.bk));
+    p->setPen(Color(d->st.text));
+    p->drawText(QPoint(x, ly + fm.ascent()), l);
+    if (i == 0 && underline >= 0 && underline < l.size() && !(fmt & DT_HIDEPREFIX)) {
+      int ux = x + fm.horizontalAdvance(l.left(underline));
+      int uw = fm.horizontalAdvance(l.mid(underline, 1));
+      p->fillRect(QRect(ux, ly + fm.ascent() + 1, uw, 1), Color(d->st.text));
+    }
+  }
+  if (fmt & DT_SINGLELINE) return lineH;
+  return totalH;
+}
+
+int CDC::DrawText(const CString& str, LPRECT lpRect, UINT nFormat) {
+  return DrawText(str.GetString(), str.GetLength(), lpRect, nFormat);
+}
+int DrawTextA(HDC hdc, LPCSTR s, int n, LPRECT r, UINT fmt) {
+  CDC* dc = CDC::FromHandle(hdc);
+  return dc ? dc->DrawText(s, n, r, fmt) : 0;
+}
+
+// ---- Paint, client and window DCs ----
+CPaintDC::CPaintDC(CWnd* pWnd) {
+  m_hWnd = pWnd ? pWnd->m_hWnd : nullptr;
+  Attach(::BeginPaint(m_hWnd, &m_ps));
+}
+CPaintDC::~CPaintDC() {
+  HDC h = Detach();
+  m_ps.hdc = h;
+  ::EndPaint(m_hWnd, &m_ps);
+}
+CClientDC::CClientDC(CWnd* pWnd) {
+  m_hWnd = pWnd ? pWnd->m_hWnd : nullptr;
+  Attach(::GetDC(m_hWnd));
+}
+CClientDC::~CClientDC() { ::ReleaseDC(m_hWnd, Detach()); }
+CWindowDC::CWindowDC(CWnd* pWnd) {
+  m_hWnd = pWnd ? pWnd->m_hWnd : nullptr;
+  Attach(::GetWindowDC(m_hWnd));
+}
+CWindowDC::~CWindowDC() { ::ReleaseDC(m_hWnd, Detach()); }
+
+CDC* CWnd::GetDC() { return CDC::FromHandle(::GetDC(m_hWnd)); }
+CDC* CWnd::GetWindowDC() { return CDC::FromHandle(::GetWindowDC(m_hWnd)); }
+int CWnd::ReleaseDC(CDC* pDC) { return pDC ? ::ReleaseDC(m_hWnd, pDC->m_hDC) : 0; }

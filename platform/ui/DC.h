@@ -1,0 +1,276 @@
+// CDC: a device context over QPainter. Its target is an image (a window's
+// surface, a memory DC's bitmap) or a painter lent by the layer (owner
+// drawing). It keeps the GDI state (selected objects, colours, background
+// mode, raster operation, mapping mode, clip region) and draws with GDI's
+// pixel rules: rectangles exclude their right and bottom edges, lines exclude
+// their last point, and the XOR and NOT modes invert exactly, so drawing a
+// tracker twice restores the image.
+#pragma once
+
+#include "afx/String.h"
+#include "ui/GdiObject.h"
+#include "ui/Rect.h"
+#include "ui/WinUser.h"
+
+class CWnd;
+struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; BOOL fRestore; BOOL fIncUpdate; BYTE rgbReserved[32]; };
+typedef PAINTSTRUCT* LPPAINTSTRUCT;
+
+class CDC : public CObject {
+  DECLARE_DYNCREATE(CDC)
+public:
+  CDC();
+  ~CDC() override;
+  CDC(const CDC&) = delete;
+  CDC& operator=(const CDC&) = delete;
+
+  HDC m_hDC = nullptr;
+  HDC m_hAttribDC = nullptr;
+  operator HDC() const { return m_hDC; }
+  HDC GetSafeHdc() const { return m_hDC; }
+  static CDC* FromHandle(HDC hDC);
+  BOOL Attach(HDC hDC);
+  HDC Detach();
+
+  BOOL CreateCompatibleDC(CDC* pDC);
+  BOOL CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*);
+  BOOL CreateIC(LPCSTR a, LPCSTR b, LPCSTR c, const void* d) { return CreateDC(a, b, c, d); }
+  BOOL DeleteDC();
+  int SaveDC();
+  BOOL RestoreDC(int nSavedDC);
+  BOOL IsPrinting() const;
+  CWnd* GetWindow() const;
+  int GetDeviceCaps(int nIndex) const;
+
+  // Objects.
+  CPen* SelectObject(CPen* pPen);
+  CBrush* SelectObject(CBrush* pBrush);
+  CFont* SelectObject(CFont* pFont);
+  CBitmap* SelectObject(CBitmap* pBitmap);
+  int SelectObject(CRgn* pRgn);
+  CGdiObject* SelectObject(CGdiObject* pObject);
+  CGdiObject* SelectStockObject(int nIndex);
+  CPen* GetCurrentPen() const;
+  CBrush* GetCurrentBrush() const;
+  CFont* GetCurrentFont() const;
+  CBitmap* GetCurrentBitmap() const;
+
+  // Attributes.
+  COLORREF SetTextColor(COLORREF crColor);
+  COLORREF GetTextColor() const;
+  COLORREF SetBkColor(COLORREF crColor);
+  COLORREF GetBkColor() const;
+  int SetBkMode(int nBkMode);
+  int GetBkMode() const;
+  int SetROP2(int nDrawMode);
+  int GetROP2() const;
+  UINT SetTextAlign(UINT nFlags);
+  UINT GetTextAlign() const;
+  int SetStretchBltMode(int nStretchMode);
+  int SetPolyFillMode(int nPolyFillMode);
+  int SetTextCharacterExtra(int nCharExtra);
+  COLORREF GetPixel(int x, int y) const;
+  COLORREF GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
+  COLORREF SetPixel(int x, int y, COLORREF crColor);
+  COLORREF SetPixel(POINT point, COLORREF crColor) { return SetPixel(point.x, point.y, crColor); }
+  BOOL SetPixelV(int x, int y, COLORREF crColor) { SetPixel(x, y, crColor); return TRUE; }
+
+  // Mapping.
+  int SetMapMode(int nMapMode);
+  int GetMapMode() const;
+  CPoint SetWindowOrg(int x, int y);
+  CPoint SetWindowOrg(POINT point) { return SetWindowOrg(point.x, point.y); }
+  CPoint GetWindowOrg() const;
+  CPoint OffsetWindowOrg(int nWidth, int nHeight);
+  CPoint SetViewportOrg(int x, int y);
+  CPoint SetViewportOrg(POINT point) { return SetViewportOrg(point.x, point.y); }
+  CPoint GetViewportOrg() const;
+  CPoint OffsetViewportOrg(int nWidth, int nHeight);
+  CSize SetWindowExt(int cx, int cy);
+  CSize SetWindowExt(SIZE size) { return SetWindowExt(size.cx, size.cy); }
+  CSize GetWindowExt() const;
+  CSize SetViewportExt(int cx, int cy);
+  CSize SetViewportExt(SIZE size) { return SetViewportExt(size.cx, size.cy); }
+  CSize GetViewportExt() const;
+  void LPtoDP(LPPOINT lpPoints, int nCount = 1) const;
+  void LPtoDP(LPRECT lpRect) const;
+  void LPtoDP(LPSIZE lpSize) const;
+  void DPtoLP(LPPOINT lpPoints, int nCount = 1) const;
+  void DPtoLP(LPRECT lpRect) const;
+  void DPtoLP(LPSIZE lpSize) const;
+  void HIMETRICtoDP(LPSIZE lpSize) const;
+  void DPtoHIMETRIC(LPSIZE lpSize) const;
+
+  // Clipping.
+  int SelectClipRgn(CRgn* pRgn);
+  int SelectClipRgn(CRgn* pRgn, int nMode);
+  int IntersectClipRect(int x1, int y1, int x2, int y2);
+  int IntersectClipRect(LPCRECT lpRect) { return IntersectClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+  int ExcludeClipRect(int x1, int y1, int x2, int y2);
+  int ExcludeClipRect(LPCRECT lpRect) { return ExcludeClipRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+  int GetClipBox(LPRECT lpRect) const;
+  BOOL PtVisible(int x, int y) const;
+  BOOL RectVisible(LPCRECT lpRect) const;
+
+  // Lines and shapes.
+  CPoint MoveTo(int x, int y);
+  CPoint MoveTo(POINT point) { return MoveTo(point.x, point.y); }
+  BOOL LineTo(int x, int y);
+  BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
+  CPoint GetCurrentPosition() const;
+  BOOL Polyline(const POINT* lpPoints, int nCount);
+  BOOL PolyPolyline(const POINT* lpPoints, const DWORD* lpPolyPoints, int nCount);
+  BOOL Polygon(const POINT* lpPoints, int nCount);
+  BOOL PolyPolygon(const POINT* lpPoints, const INT* lpPolyCounts, int nCount);
+  BOOL Rectangle(int x1, int y1, int x2, int y2);
+  BOOL Rectangle(LPCRECT lpRect) { return Rectangle(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+  BOOL RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
+  BOOL RoundRect(LPCRECT lpRect, POINT point) { return RoundRect(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom, point.x, point.y); }
+  BOOL Ellipse(int x1, int y1, int x2, int y2);
+  BOOL Ellipse(LPCRECT lpRect) { return Ellipse(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom); }
+  BOOL Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  BOOL Pie(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
+  void FillRect(LPCRECT lpRect, CBrush* pBrush);
+  void FillSolidRect(LPCRECT lpRect, COLORREF clr);
+  void FillSolidRect(int x, int y, int cx, int cy, COLORREF clr);
+  void FrameRect(LPCRECT lpRect, CBrush* pBrush);
+  void InvertRect(LPCRECT lpRect);
+  BOOL FillRgn(CRgn* pRgn, CBrush* pBrush);
+  BOOL FrameRgn(CRgn* pRgn, CBrush* pBrush, int nWidth, int nHeight);
+  BOOL InvertRgn(CRgn* pRgn);
+  BOOL PaintRgn(CRgn* pRgn);
+  void Draw3dRect(LPCRECT lpRect, COLORREF clrTopLeft, COLORREF clrBottomRight);
+  void Draw3dRect(int x, int y, int cx, int cy, COLORREF clrTopLeft, COLORREF clrBottomRight);
+  BOOL DrawEdge(LPRECT lpRect, UINT nEdge, UINT nFlags);
+  void DrawFocusRect(LPCRECT lpRect);
+  BOOL DrawIcon(int x, int y, HICON hIcon);
+  BOOL DrawIcon(POINT point, HICON hIcon) { return DrawIcon(point.x, point.y, hIcon); }
+  BOOL DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH hBrush = nullptr);
+  BOOL DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush* pBrush = nullptr);
+  BOOL DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, CBrush* pBrush = nullptr);
+  BOOL DrawState(CPoint pt, CSize size, LPCSTR lpszText, UINT nFlags, BOOL bPrefixText = TRUE, int nTextLen = 0,
+                 CBrush* pBrush = nullptr);
+  BOOL DrawFrameControl(LPRECT lpRect, UINT nType, UINT nState);
+
+  // Bitmaps.
+  BOOL BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, DWORD dwRop);
+  BOOL StretchBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, int ySrc, int nSrcWidth,
+                  int nSrcHeight, DWORD dwRop);
+  BOOL PatBlt(int x, int y, int nWidth, int nHeight, DWORD dwRop);
+
+  // Text.
+  BOOL TextOut(int x, int y, LPCSTR lpszString, int nCount);
+  BOOL TextOut(int x, int y, const CString& str) { return TextOut(x, y, str, str.GetLength()); }
+  BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, LPCSTR lpszString, UINT nCount, LPINT lpDxWidths);
+  BOOL ExtTextOut(int x, int y, UINT nOptions, LPCRECT lpRect, const CString& str, LPINT lpDxWidths) {
+    return ExtTextOut(x, y, nOptions, lpRect, str, UINT(str.GetLength()), lpDxWidths);
+  }
+  CSize TabbedTextOut(int x, int y, LPCSTR lpszString, int nCount, int nTabPositions, LPINT lpnTabStopPositions,
+                      int nTabOrigin);
+  // Returns the height of the text; with DT_CALCRECT only measures and sets
+  // the rectangle's right and bottom edges.
+  int DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
+  int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
+  BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
+  CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
+  CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
+  CSize GetOutputTextExtent(LPCSTR lpszString, int nCount) const { return GetTextExtent(lpszString, nCount); }
+  CSize GetOutputTextExtent(const CString& str) const { return GetTextExtent(str); }
+  CSize GetTabbedTextExtent(LPCSTR lpszString, int nCount, int nTabPositions, LPINT lpnTabStopPositions) const;
+  BOOL GetCharWidth(UINT nFirstChar, UINT nLastChar, LPINT lpBuffer) const;
+  int GetTextFace(int nCount, LPSTR lpszFacename) const;
+
+protected:
+  friend struct CDCData;
+};
+
+class CPaintDC : public CDC {
+  DECLARE_DYNAMIC(CPaintDC)
+public:
+  explicit CPaintDC(CWnd* pWnd);
+  ~CPaintDC() override;
+  PAINTSTRUCT m_ps{};
+protected:
+  HWND m_hWnd = nullptr;
+};
+
+class CClientDC : public CDC {
+  DECLARE_DYNAMIC(CClientDC)
+public:
+  explicit CClientDC(CWnd* pWnd);
+  ~CClientDC() override;
+protected:
+  HWND m_hWnd = nullptr;
+};
+
+class CWindowDC : public CDC {
+  DECLARE_DYNAMIC(CWindowDC)
+public:
+  explicit CWindowDC(CWnd* pWnd);
+  ~CWindowDC() override;
+protected:
+  HWND m_hWnd = nullptr;
+};
+
+// ---- Win32 DC functions over the same device contexts ----
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+HDC GetDC(HWND hWnd);
+HDC GetWindowDC(HWND hWnd);
+int ReleaseDC(HWND hWnd, HDC hDC);
+HDC CreateCompatibleDC(HDC hdc);
+BOOL DeleteDC(HDC hdc);
+HGDIOBJ SelectObject(HDC hdc, HGDIOBJ h);
+int FillRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+int FrameRect(HDC hDC, const RECT* lprc, HBRUSH hbr);
+BOOL InvertRect(HDC hDC, const RECT* lprc);
+BOOL DrawFocusRect(HDC hDC, const RECT* lprc);
+BOOL DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags);
+int DrawTextA(HDC hdc, LPCSTR lpchText, int cchText, LPRECT lprc, UINT format);
+inline constexpr auto& DrawText = DrawTextA;
+BOOL TextOutA(HDC hdc, int x, int y, LPCSTR lpString, int c);
+inline constexpr auto& TextOut = TextOutA;
+BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR lpString, int c, LPSIZE psizl);
+inline constexpr auto& GetTextExtentPoint32 = GetTextExtentPoint32A;
+BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRIC lptm);
+inline constexpr auto& GetTextMetrics = GetTextMetricsA;
+COLORREF SetTextColor(HDC hdc, COLORREF color);
+COLORREF SetBkColor(HDC hdc, COLORREF color);
+int SetBkMode(HDC hdc, int mode);
+int SetROP2(HDC hdc, int rop2);
+BOOL BitBlt(HDC hdc, int x, int y, int cx, int cy, HDC hdcSrc, int x1, int y1, DWORD rop);
+BOOL StretchBlt(HDC hdcDest, int xDest, int yDest, int wDest, int hDest, HDC hdcSrc, int xSrc, int ySrc,
+                int wSrc, int hSrc, DWORD rop);
+BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop);
+BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
+BOOL LineTo(HDC hdc, int x, int y);
+BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
+int GetDeviceCaps(HDC hdc, int index);
+BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
+                HBRUSH hbrFlickerFreeDraw, UINT diFlags);
+int SelectClipRgn(HDC hdc, HRGN hrgn);
+int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
+COLORREF GetPixel(HDC hdc, int x, int y);
+COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color);
+
+// Frame-control kinds for DrawFrameControl.
+#define DFC_CAPTION 1
+#define DFC_MENU 2
+#define DFC_SCROLL 3
+#define DFC_BUTTON 4
+#define DFCS_BUTTONCHECK 0x0000
+#define DFCS_BUTTONRADIO 0x0004
+#define DFCS_BUTTONPUSH 0x0010
+#define DFCS_SCROLLUP 0x0000
+#define DFCS_SCROLLDOWN 0x0001
+#define DFCS_SCROLLLEFT 0x0002
+#define DFCS_SCROLLRIGHT 0x0003
+#define DFCS_SCROLLCOMBOBOX 0x0005
+#define DFCS_INACTIVE 0x0100
+#define DFCS_PUSHED 0x0200
+#define DFCS_CHECKED 0x0400
+#define DFCS_FLAT 0x4000
+#define BLACKONWHITE 1
+#define WHITEONBLACK 2
+#define COLORONCOLOR 3
+#define HALFTONE 4

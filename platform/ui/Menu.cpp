@@ -1,0 +1,388 @@
+// Menus as item lists turned into QMenu when shown; accelerator tables.
+#include <QAction>
+#include <QMenu>
+
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/Menu.h"
+#include "ui/ModalResponder.h"
+#include "ui/WndState.h"
+
+IMPLEMENT_DYNCREATE(CMenu, CObject)
+
+namespace {
+struct MenuItem {
+  UINT flags = 0;
+  UINT id = 0;
+  CString text;
+  HMENU sub = nullptr;
+};
+struct MenuData {
+  bool popup = false;
+  std::vector<MenuItem> items;
+  UINT defaultItem = UINT(-1);
+  CMenu* owner = nullptr;
+  CMenu* wrapper = nullptr;
+};
+std::unordered_map<HMENU, MenuData*>& Menus() {
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HMENU, MenuData*>;
+  return *map;
+}
+MenuData* DataOf(HMENU h) {
+  auto it = Menus().find(h);
+  return it == Menus().end() ? nullptr : it->second;
+}
+HMENU NewMenu(bool popup) {
+  auto* d = new MenuData;
+  d->popup = popup;
+  auto h = reinterpret_cast<HMENU>(d);
+  Menus()[h] = d;
+  return h;
+}
+std::map<UINT, std::pair<const AFX_MENU_ITEM*, int>>& MenuResources() {
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::map<UINT, std::pair<const AFX_MENU_ITEM*, int>>;
+  return *map;
+}
+// The item at a position or with a command id (searching sub-menus).
+MenuItem* Find(HMENU h, UINT nItem, UINT flags, HMENU* in = nullptr) {
+  MenuData* d = DataOf(h);
+  if (!d) return nullptr;
+  if (flags & MF_BYPOSITION) {
+    if (nItem >= d->items.size()) return nullptr;
+    if (in) *in = h;
+    return &d->items[nItem];
+  }
+  for (MenuItem& it : d->items) {
+    if (!(it.flags & MF_POPUP) && it.id == nItem) {
+      if (in) *in = h;
+      return &it;
+    }
+    if (it.sub)
+      if (MenuItem* found = Find(it.sub, nItem, flags, in)) return found;
+  }
+  return nullptr;
+}
+void Fill(HMENU h, const AFX_MENU_ITEM* items, int n) {
+  for (int i = 0; i < n; ++i) {
+    const AFX_MENU_ITEM& it = items[i];
+    if (it.nFlags & MF_POPUP) {
+      HMENU sub = NewMenu(true);
+      Fill(sub, it.children, it.nChildren);
+      AppendMenuA(h, it.nFlags, reinterpret_cast<UINT_PTR>(sub), it.lpszText);
+    } else {
+      AppendMenuA(h, it.nFlags, it.nID, it.lpszText);
+    }
+  }
+}
+void Build(QMenu* qm, HMENU h, std::map<QAction*, UINT>& ids) {
+  MenuData* d = DataOf(h);
+  if (!d) return;
+  for (const MenuItem& it : d->items) {
+    if (it.flags & MF_SEPARATOR) {
+      qm->addSeparator();
+      continue;
+    }
+    QString text = AfxQString(it.text);
+    if (it.flags & MF_POPUP) {
+      QMenu* sub = qm->addMenu(text);
+      Build(sub, it.sub, ids);
+      continue;
+    }
+    QString label = text.section(QLatin1Char('\t'), 0, 0);
+    QAction* a = qm->addAction(label);
+    if (text.contains(QLatin1Char('\t'))) a->setShortcut(QKeySequence(text.section(QLatin1Char('\t'), 1)));
+    a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+    if (it.flags & MF_CHECKED) {
+      a->setCheckable(true);
+      a->setChecked(true);
+    }
+    ids[a] = it.id;
+  }
+}
+}  // namespace
+
+HMENU CreateMenu() { return NewMenu(false); }
+HMENU CreatePopupMenu() { return NewMenu(true); }
+BOOL DestroyMenu(HMENU h) {
+  MenuData* d = DataOf(h);
+  if (!d) return FALSE;
+  for (MenuItem& it : d->items)
+    if (it.sub) DestroyMenu(it.sub);
+  Menus().erase(h);
+  if (d->wrapper) {
+    d->wrapper->m_hMenu = nullptr;
+    delete d->wrapper;
+  }
+  if (d->owner) d->owner->m_hMenu = nullptr;
+  delete d;
+  return TRUE;
+}
+BOOL AppendMenuA(HMENU h, UINT flags, UINT_PTR id, LPCSTR text) {
+  MenuData* d = DataOf(h);
+  if (!d) return FALSE;
+  MenuItem it;
+  it.flags = flags;
+  if (flags & MF_POPUP) it.sub = reinterpret_cast<HMENU>(id);
+  else it.id = UINT(id);
+  if (!(flags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) && text) it.text = text;
+  d->items.push_back(it);
+  return TRUE;
+}
+UINT EnableMenuItem(HMENU h, UINT id, UINT enable) {
+  MenuItem* it = Find(h, id, enable & MF_BYPOSITION);
+  if (!it) return UINT(-1);
+  UINT old = it->flags & (MF_GRAYED | MF_DISABLED);
+  it->flags = (it->flags & ~UINT(MF_GRAYED | MF_DISABLED)) | (enable & (MF_GRAYED | MF_DISABLED));
+  return old;
+}
+DWORD CheckMenuItem(HMENU h, UINT id, UINT check) {
+  MenuItem* it = Find(h, id, check & MF_BYPOSITION);
+  if (!it) return DWORD(-1);
+  DWORD old = it->flags & MF_CHECKED;
+  it->flags = (it->flags & ~UINT(MF_CHECKED)) | (check & MF_CHECKED);
+  return old;
+}
+int GetMenuItemCount(HMENU h) { MenuData* d = DataOf(h); return d ? int(d->items.size()) : -1; }
+HMENU GetSubMenu(HMENU h, int pos) {
+  MenuData* d = DataOf(h);
+  if (!d || pos < 0 || pos >= int(d->items.size())) return nullptr;
+  return d->items[size_t(pos)].sub;
+}
+
+BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND hWnd, const RECT*) {
+  MenuData* d = DataOf(h);
+  if (!d) return FALSE;
+  if (hWnd) ::SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(h), 0);
+  UINT chosen = 0;
+  if (CModalResponder::Active()) {
+    chosen = CModalResponder::AnswerMenu(h);
+  } else {
+    QMenu qm;
+    std::map<QAction*, UINT> ids;
+    Build(&qm, h, ids);
+    QAction* a = qm.exec(QPoint(x, y));
+    if (a && ids.count(a)) chosen = ids[a];
+  }
+  if (flags & TPM_RETURNCMD) return BOOL(chosen);
+  if (chosen && hWnd && !(flags & TPM_NONOTIFY)) ::PostMessage(hWnd, WM_COMMAND, MAKEWPARAM(chosen, 0), 0);
+  return chosen != 0;
+}
+
+BOOL AfxRegisterMenuResource(UINT nID, const AFX_MENU_ITEM* items, int nItems) {
+  MenuResources()[nID] = {items, nItems};
+  return TRUE;
+}
+HMENU LoadMenuA(HINSTANCE, LPCSTR name) {
+  auto it = MenuResources().find(UINT(reinterpret_cast<uintptr_t>(name)));
+  if (it == MenuResources().end()) return nullptr;
+  HMENU h = NewMenu(false);
+  Fill(h, it->second.first, it->second.second);
+  return h;
+}
+
+// ---- CMenu ----
+CMenu::~CMenu() {
+  if (m_hMenu) {
+    MenuData* d = DataOf(m_hMenu);
+    if (d && d->owner == this) {
+      d->owner = nullptr;
+      ::DestroyMenu(m_hMenu);
+    }
+  }
+}
+CMenu* CMenu::FromHandle(HMENU h) {
+  MenuData* d = DataOf(h);
+  if (!d) return nullptr;
+  if (d->owner) return d->owner;
+  if (!d->wrapper) {
+    d->wrapper = new CMenu;
+    d->wrapper->m_hMenu = h;
+  }
+  return d->wrapper;
+}
+BOOL CMenu::Attach(HMENU h) {
+  MenuData* d = DataOf(h);
+  if (!d || m_hMenu) return FALSE;
+  d->owner = this;
+  m_hMenu = h;
+  return TRUE;
+}
+HMENU CMenu::Detach() {
+  HMENU h = m_hMenu;
+  if (MenuData* d = DataOf(h); d && d->owner == this) d->owner = nullptr;
+  m_hMenu = nullptr;
+  return h;
+}
+BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
+BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
+BOOL CMenu::LoadMenu(UINT nID) { return Attach(::LoadMenuA(nullptr, MAKEINTRESOURCE(nID))); }
+BOOL CMenu::DestroyMenu() {
+  if (!m_hMenu) return FALSE;
+  return ::DestroyMenu(Detach());
+}
+BOOL CMenu::AppendMenu(UINT f, UINT_PTR id, LPCSTR t) { return ::AppendMenuA(m_hMenu, f, id, t); }
+BOOL CMenu::InsertMenu(UINT pos, UINT f, UINT_PTR id, LPCSTR t) {
+  MenuData* d = DataOf(m_hMenu);
+  if (!d) return FALSE;
+  size_t at = d->items.size();
+  if (f & MF_BYPOSITION) at = std::min<size_t>(pos, d->items.size());
+  else
+    for (size_t i = 0; i < d->items.size(); ++i)
+      if (d->items[i].id == pos) { at = i; break; }
+  MenuItem it;
+  it.flags = f & ~UINT(MF_BYPOSITION);
+  if (f & MF_POPUP) it.sub = reinterpret_cast<HMENU>(id);
+  else it.id = UINT(id);
+  if (t && !(f & MF_SEPARATOR)) it.text = t;
+  d->items.insert(d->items.begin() + long(at), it);
+  return TRUE;
+}
+BOOL CMenu::ModifyMenu(UINT pos, UINT f, UINT_PTR id, LPCSTR t) {
+  MenuItem* it = Find(m_hMenu, pos, f & MF_BYPOSITION);
+  if (!it) return FALSE;
+  it->flags = f & ~UINT(MF_BYPOSITION);
+  if (f & MF_POPUP) it->sub = reinterpret_cast<HMENU>(id);
+  else it->id = UINT(id);
+  it->text = t && !(f & MF_SEPARATOR) ? CString(t) : CString();
+  return TRUE;
+}
+BOOL CMenu::RemoveMenu(UINT pos, UINT f) {
+  HMENU in = nullptr;
+  MenuItem* it = Find(m_hMenu, pos, f & MF_BYPOSITION, &in);
+  MenuData* d = DataOf(in);
+  if (!it || !d) return FALSE;
+  d->items.erase(d->items.begin() + (it - d->items.data()));
+  return TRUE;
+}
+BOOL CMenu::DeleteMenu(UINT pos, UINT f) {
+  MenuItem* it = Find(m_hMenu, pos, f & MF_BYPOSITION);
+  if (!it) return FALSE;
+  HMENU sub = it->sub;
+  RemoveMenu(pos, f);
+  if (sub) ::DestroyMenu(sub);
+  return TRUE;
+}
+UINT CMenu::EnableMenuItem(UINT id, UINT e) { return ::EnableMenuItem(m_hMenu, id, e); }
+UINT CMenu::CheckMenuItem(UINT id, UINT c) { return UINT(::CheckMenuItem(m_hMenu, id, c)); }
+BOOL CMenu::CheckMenuRadioItem(UINT first, UINT last, UINT item, UINT f) {
+  for (UINT i = first; i <= last; ++i) ::CheckMenuItem(m_hMenu, i, (f & MF_BYPOSITION) | (i == item ? MF_CHECKED : MF_UNCHECKED));
+  return TRUE;
+}
+BOOL CMenu::SetDefaultItem(UINT uItem, BOOL) {
+  MenuData* d = DataOf(m_hMenu);
+  if (!d) return FALSE;
+  d->defaultItem = uItem;
+  return TRUE;
+}
+UINT CMenu::GetMenuState(UINT id, UINT f) const {
+  MenuItem* it = Find(m_hMenu, id, f & MF_BYPOSITION);
+  if (!it) return UINT(-1);
+  if (it->flags & MF_POPUP) return (UINT(GetMenuItemCount()) << 8) | (it->flags & 0xFF);
+  return it->flags;
+}
+int CMenu::GetMenuItemCount() const { return ::GetMenuItemCount(m_hMenu); }
+UINT CMenu::GetMenuItemID(int pos) const {
+  MenuData* d = DataOf(m_hMenu);
+  if (!d || pos < 0 || pos >= int(d->items.size())) return UINT(-1);
+  const MenuItem& it = d->items[size_t(pos)];
+  return (it.flags & MF_POPUP) ? UINT(-1) : (it.flags & MF_SEPARATOR) ? 0 : it.id;
+}
+int CMenu::GetMenuString(UINT id, LPSTR s, int n, UINT f) const {
+  MenuItem* it = Find(m_hMenu, id, f & MF_BYPOSITION);
+  if (!it) return 0;
+  return AfxCopyText(it->text, s, n);
+}
+int CMenu::GetMenuString(UINT id, CString& r, UINT f) const {
+  MenuItem* it = Find(m_hMenu, id, f & MF_BYPOSITION);
+  r = it ? it->text : CString();
+  return r.GetLength();
+}
+CMenu* CMenu::GetSubMenu(int pos) const { return FromHandle(::GetSubMenu(m_hMenu, pos)); }
+BOOL CMenu::TrackPopupMenu(UINT f, int x, int y, CWnd* pWnd, LPCRECT r) {
+  return ::TrackPopupMenu(m_hMenu, f, x, y, 0, pWnd ? pWnd->m_hWnd : nullptr, r);
+}
+
+// ---- Accelerators ----
+namespace {
+std::unordered_map<HACCEL, std::vector<ACCEL>*>& Accels() {
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::unordered_map<HACCEL, std::vector<ACCEL>*>;
+  return *map;
+}
+std::map<UINT, std::vector<ACCEL>>& AccelResources() {
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::map<UINT, std::vector<ACCEL>>;
+  return *map;
+}
+}  // namespace
+
+HACCEL CreateAcceleratorTableA(LPACCEL p, int n) {
+  if (!p || n <= 0) return nullptr;
+  auto* v = new std::vector<ACCEL>(p, p + n);
+  auto h = reinterpret_cast<HACCEL>(v);
+  Accels()[h] = v;
+  return h;
+}
+BOOL DestroyAcceleratorTable(HACCEL h) {
+  auto it = Accels().find(h);
+  if (it == Accels().end()) return FALSE;
+  delete it->second;
+  Accels().erase(it);
+  return TRUE;
+}
+BOOL AfxRegisterAcceleratorResource(UINT nID, const ACCEL* entries, int n) {
+  AccelResources()[nID] = std::vector<ACCEL>(entries, entries + n);
+  return TRUE;
+}
+HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR name) {
+  auto it = AccelResources().find(UINT(reinterpret_cast<uintptr_t>(name)));
+  if (it == AccelResources().end()) return nullptr;
+  return CreateAcceleratorTableA(it->second.data(), int(it->second.size()));
+}
+int TranslateAcceleratorA(HWND hWnd, HACCEL h, LPMSG m) {
+  auto it = Accels().find(h);
+  if (it == Accels().end() || !m) return 0;
+  if (m->message != WM_KEYDOWN && m->message != WM_SYSKEYDOWN && m->message != WM_CHAR) return 0;
+  bool shift = ::GetKeyState(VK_SHIFT) < 0, ctrl = ::GetKeyState(VK_CONTROL) < 0, alt = ::GetKeyState(VK_MENU) < 0;
+  for (const ACCEL& a : *it->second) {
+    bool virt = a.fVirt & FVIRTKEY;
+    if (virt) {
+      if (m->message == WM_CHAR) continue;
+      if (a.key != m->wParam) continue;
+      if (bool(a.fVirt & FSHIFT) != shift || bool(a.fVirt & FCONTROL) != ctrl || bool(a.fVirt & FALT) != alt) continue;
+    } else {
+      if (m->message != WM_CHAR || a.key != m->wParam) continue;
+    }
+    ::SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(a.cmd, 1), 0);
+    return 1;
+  }
+  return 0;
+}
+
+// ---- Command update state for menu items and controls ----
+void CCmdUI::Enable(BOOL bOn) {
+  if (m_pMenu) {
+    m_pMenu->EnableMenuItem(m_nIndex, MF_BYPOSITION | (bOn ? MF_ENABLED : (MF_DISABLED | MF_GRAYED)));
+  } else if (m_pOther) {
+    m_pOther->EnableWindow(bOn);
+  }
+  m_bEnableChanged = TRUE;
+}
+void CCmdUI::SetCheck(int nCheck) {
+  if (m_pMenu) m_pMenu->CheckMenuItem(m_nIndex, MF_BYPOSITION | (nCheck ? MF_CHECKED : MF_UNCHECKED));
+  else if (m_pOther) m_pOther->SendMessage(BM_SETCHECK, WPARAM(nCheck));
+}
+void CCmdUI::SetRadio(BOOL bOn) { SetCheck(bOn ? 1 : 0); }
+void CCmdUI::SetText(LPCSTR lpszText) {
+  if (m_pMenu) {
+    UINT state = m_pMenu->GetMenuState(m_nIndex, MF_BYPOSITION);
+    m_pMenu->ModifyMenu(m_nIndex, MF_BYPOSITION | MF_STRING | (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)), m_nID, lpszText);
+  } else if (m_pOther) {
+    m_pOther->SetWindowText(lpszText);
+  }
+}

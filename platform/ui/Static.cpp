@@ -1,0 +1,123 @@
+// The "STATIC" window class and CStatic.
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+
+#include "ui/CtrlSupport.h"
+#include "ui/DC.h"
+#include "ui/GdiData.h"
+#include "ui/Static.h"
+
+IMPLEMENT_DYNAMIC(CStatic, CWnd)
+
+namespace {
+class CStaticProc : public CCtrlClassProc {
+public:
+  void CreateWidgets(CWndState& s, QWidget* parent) override {
+    auto* l = Make<AfxWidget<QLabel>>(s, parent);
+    l->setFocusPolicy(Qt::NoFocus);
+    StyleChanged(s);
+  }
+  void StyleChanged(CWndState& s) override {
+    auto* l = qobject_cast<QLabel*>(s.client.data());
+    if (!l) return;
+    UINT kind = s.style & SS_TYPEMASK;
+    Qt::Alignment a = kind == SS_CENTER ? Qt::AlignHCenter : kind == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+    a |= (s.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+    l->setAlignment(a);
+    l->setWordWrap(kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents, !(s.style & SS_NOTIFY));
+    switch (kind) {
+      case SS_BLACKFRAME: case SS_GRAYFRAME: case SS_WHITEFRAME: l->setFrameStyle(QFrame::Box | QFrame::Plain); break;
+      case SS_ETCHEDFRAME: l->setFrameStyle(QFrame::Box | QFrame::Sunken); break;
+      case SS_ETCHEDHORZ: l->setFrameStyle(QFrame::HLine | QFrame::Sunken); break;
+      case SS_ETCHEDVERT: l->setFrameStyle(QFrame::VLine | QFrame::Sunken); break;
+      case SS_BLACKRECT: case SS_GRAYRECT: case SS_WHITERECT: {
+        l->setAutoFillBackground(true);
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, kind == SS_BLACKRECT ? Qt::black : kind == SS_GRAYRECT ? Qt::gray : Qt::white);
+        l->setPalette(p);
+        break;
+      }
+      default: l->setFrameStyle((s.style & SS_SUNKEN) ? (QFrame::Panel | QFrame::Sunken) : QFrame::NoFrame); break;
+    }
+  }
+  void TextChanged(CWndState& s) override {
+    auto* l = qobject_cast<QLabel*>(s.client.data());
+    UINT kind = s.style & SS_TYPEMASK;
+    if (!l || kind == SS_ICON || kind == SS_BITMAP || (kind >= SS_BLACKRECT && kind <= SS_WHITEFRAME)) return;
+    QString t = AfxQString(s.text);
+    l->setTextFormat(Qt::PlainText);
+    l->setText((s.style & SS_NOPREFIX) ? t : AfxStripMnemonic(t));
+  }
+  UINT DlgCode(CWndState&) override { return DLGC_STATIC; }
+  BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override {
+    switch (msg) {
+      case STM_SETIMAGE: {
+        HANDLE old = m_image;
+        m_image = reinterpret_cast<HANDLE>(lParam);
+        if (CGdiData* d = AfxGdiData(m_image); d && d->type == OBJ_BITMAP)
+          qobject_cast<QLabel*>(s.client.data())->setPixmap(QPixmap::fromImage(d->image));
+        r = reinterpret_cast<LRESULT>(old);
+        (void)wParam;
+        return TRUE;
+      }
+      case STM_GETIMAGE: r = reinterpret_cast<LRESULT>(m_image); return TRUE;
+      case STM_SETICON: { HANDLE old = m_icon; m_icon = reinterpret_cast<HANDLE>(wParam); r = reinterpret_cast<LRESULT>(old); return TRUE; }
+      case STM_GETICON: r = reinterpret_cast<LRESULT>(m_icon); return TRUE;
+      case WM_PAINT:
+        ApplyParentColours(s);
+        return FALSE;
+      case WM_LBUTTONUP:
+        AfxDeliverCurrentEvent(s, msg);
+        if (s.style & SS_NOTIFY) AfxNotifyParentCommand(s, STN_CLICKED);
+        r = 0;
+        return TRUE;
+      case WM_LBUTTONDBLCLK:
+        AfxDeliverCurrentEvent(s, msg);
+        if (s.style & SS_NOTIFY) AfxNotifyParentCommand(s, STN_DBLCLK);
+        r = 0;
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+
+private:
+  // The parent picks the text colour and background through
+  // WM_CTLCOLORSTATIC before each paint, as in Win32.
+  void ApplyParentColours(CWndState& s) {
+    if (!s.parent || !s.client) return;
+    UINT kind = s.style & SS_TYPEMASK;
+    if (kind >= SS_BLACKRECT && kind <= SS_WHITEFRAME) return;
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    HDC dc = AfxCreateImageDC(&scratch);
+    CDC* cdc = CDC::FromHandle(dc);
+    cdc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+    cdc->SetBkColor(::GetSysColor(COLOR_BTNFACE));
+    auto brush = reinterpret_cast<HBRUSH>(::SendMessage(s.parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                                        reinterpret_cast<LPARAM>(s.hwnd)));
+    COLORREF text = cdc->GetTextColor();
+    LOGBRUSH lb{};
+    bool fill = brush && ::GetObjectA(brush, sizeof lb, &lb) && lb.lbStyle == BS_SOLID &&
+                lb.lbColor != ::GetSysColor(COLOR_BTNFACE);
+    AfxDeleteDC(dc);
+    QPalette pal = s.client->palette();
+    pal.setColor(QPalette::WindowText, AfxQColor(text));
+    if (fill) pal.setColor(QPalette::Window, AfxQColor(lb.lbColor));
+    if (pal != s.client->palette()) {
+      s.client->setPalette(pal);
+      s.client->setAutoFillBackground(fill);
+    }
+  }
+  HANDLE m_image = nullptr;
+  HANDLE m_icon = nullptr;
+};
+std::unique_ptr<CWndClassProc> MakeStaticProc() { return std::make_unique<CStaticProc>(); }
+}  // namespace
+
+void AfxRegisterStaticClass() { AfxRegisterStandardClass("Static", &MakeStaticProc); }
+
+BOOL CStatic::Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+  return CWnd::Create("STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
+}

@@ -1,0 +1,248 @@
+// Window classes: the registry of class names (standard controls and the
+// custom classes the program registers) and the custom window itself, a
+// frame widget with optional border and scroll bars around a client widget
+// whose events become the window's messages.
+#include <QApplication>
+#include <QCloseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWidget>
+
+#include <map>
+#include <string>
+
+#include "ui/WndState.h"
+
+namespace {
+struct ClassInfo {
+  UINT style = 0;
+  HCURSOR cursor = nullptr;
+  HBRUSH brush = nullptr;
+  std::unique_ptr<CWndClassProc> (*factory)() = nullptr;
+};
+
+std::string Key(const char* name) {
+  std::string k(name ? name : "");
+  for (char& c : k)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return k;
+}
+
+std::map<std::string, ClassInfo>& Classes() {
+  // Never destroyed: handles stay valid until the process ends.
+  static auto* map = new std::map<std::string, ClassInfo>;
+  return *map;
+}
+
+// The frame of a custom window: draws the border and places the client
+// widget and the scroll bars inside it.
+class CCustomFrame : public QWidget {
+public:
+  explicit CCustomFrame(CWndState* s, QWidget* parent) : QWidget(parent), m_s(s) {}
+  CWndState* m_s;
+
+  int Border() const {
+    if (!m_s) return 0;
+    if (m_s->exStyle & WS_EX_CLIENTEDGE) return 2;
+    if (m_s->exStyle & WS_EX_STATICEDGE) return 1;
+    if ((m_s->style & WS_BORDER) && !((m_s->style & WS_CAPTION) == WS_CAPTION && isWindow())) return 1;
+    return 0;
+  }
+
+  void Relayout() {
+    if (!m_s || !m_s->client) return;
+    int b = Border();
+    int sb = ::GetSystemMetrics(SM_CXVSCROLL);
+    bool hv = m_s->style & WS_HSCROLL, vv = m_s->style & WS_VSCROLL;
+    QRect inner = rect().adjusted(b, b, -b, -b);
+    QRect client = inner.adjusted(0, 0, vv ? -sb : 0, hv ? -sb : 0);
+    m_s->client->setGeometry(client.isValid() ? client : QRect(inner.topLeft(), QSize(0, 0)));
+    for (int bar = 0; bar < 2; ++bar) {
+      bool want = bar == SB_HORZ ? hv : vv;
+      if (want && !m_s->bars[bar]) MakeBar(bar);
+      if (!m_s->bars[bar]) continue;
+      m_s->bars[bar]->setVisible(want);
+      if (bar == SB_HORZ) m_s->bars[bar]->setGeometry(inner.left(), inner.bottom() + 1 - sb, client.width(), sb);
+      else m_s->bars[bar]->setGeometry(inner.right() + 1 - sb, inner.top(), sb, client.height());
+    }
+  }
+
+  void MakeBar(int bar) {
+    auto* sbw = new QScrollBar(bar == SB_HORZ ? Qt::Horizontal : Qt::Vertical, this);
+    sbw->setFocusPolicy(Qt::NoFocus);
+    m_s->bars[bar] = sbw;
+    const SCROLLINFO& si = m_s->sbi[bar];
+    sbw->setRange(si.nMin, std::max(si.nMin, si.nMax - std::max(int(si.nPage) - 1, 0)));
+    sbw->setValue(si.nPos);
+    HWND h = m_s->hwnd;
+    UINT msg = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
+    QObject::connect(sbw, &QAbstractSlider::actionTriggered, sbw, [h, msg, sbw, bar](int action) {
+      UINT code = SB_ENDSCROLL;
+      switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd: code = SB_LINEDOWN; break;
+        case QAbstractSlider::SliderSingleStepSub: code = SB_LINEUP; break;
+        case QAbstractSlider::SliderPageStepAdd: code = SB_PAGEDOWN; break;
+        case QAbstractSlider::SliderPageStepSub: code = SB_PAGEUP; break;
+        case QAbstractSlider::SliderToMinimum: code = SB_TOP; break;
+        case QAbstractSlider::SliderToMaximum: code = SB_BOTTOM; break;
+        case QAbstractSlider::SliderMove: code = SB_THUMBTRACK; break;
+        default: return;
+      }
+      ::SendMessage(h, msg, MAKEWPARAM(code, WORD(sbw->sliderPosition())), 0);
+      // Win32 scroll bars move only when the window sets the position.
+      if (CWndState* s = AfxStateOf(h); s && code != SB_THUMBTRACK) sbw->setSliderPosition(s->sbi[bar].nPos);
+    });
+    QObject::connect(sbw, &QAbstractSlider::sliderReleased, sbw, [h, msg, sbw, bar]() {
+      ::SendMessage(h, msg, MAKEWPARAM(SB_THUMBPOSITION, WORD(sbw->sliderPosition())), 0);
+      ::SendMessage(h, msg, MAKEWPARAM(SB_ENDSCROLL, 0), 0);
+      if (CWndState* s = AfxStateOf(h)) {
+        QSignalBlocker block(sbw);
+        sbw->setValue(s->sbi[bar].nPos);
+      }
+    });
+  }
+
+protected:
+  void resizeEvent(QResizeEvent*) override { Relayout(); }
+  void paintEvent(QPaintEvent*) override {
+    int b = Border();
+    if (!b) return;
+    QPainter p(this);
+    QRect r = rect();
+    if (b == 1) {
+      p.setPen(AfxQColor(::GetSysColor(m_s && (m_s->exStyle & WS_EX_STATICEDGE) ? COLOR_BTNSHADOW : COLOR_WINDOWFRAME)));
+      p.drawRect(r.adjusted(0, 0, -1, -1));
+      return;
+    }
+    // Sunken client edge: shadow/highlight outside, dark shadow/light inside.
+    auto edge = [&](QRect rc, COLORREF tl, COLORREF br) {
+      p.setPen(AfxQColor(tl));
+      p.drawLine(rc.topLeft(), rc.topRight());
+      p.drawLine(rc.topLeft(), rc.bottomLeft());
+      p.setPen(AfxQColor(br));
+      p.drawLine(rc.bottomLeft(), rc.bottomRight());
+      p.drawLine(rc.topRight(), rc.bottomRight());
+    };
+    edge(r, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+    edge(r.adjusted(1, 1, -1, -1), ::GetSysColor(COLOR_3DDKSHADOW), ::GetSysColor(COLOR_3DLIGHT));
+  }
+  // Activation of a top-level window is WM_ACTIVATE.
+  bool event(QEvent* e) override {
+    if (m_s && !m_s->destroying && isWindow() && (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate)) {
+      HWND other = e->type() == QEvent::WindowActivate ? nullptr : AfxHwndOfWidget(QApplication::activeWindow());
+      ::SendMessage(m_s->hwnd, WM_ACTIVATE, e->type() == QEvent::WindowActivate ? WA_ACTIVE : WA_INACTIVE,
+                    reinterpret_cast<LPARAM>(other));
+    }
+    return QWidget::event(e);
+  }
+  void closeEvent(QCloseEvent* e) override {
+    if (m_s && !m_s->destroying) ::SendMessage(m_s->hwnd, WM_CLOSE, 0, 0);
+    e->ignore();
+  }
+};
+
+class CCustomClassProc : public CWndClassProc {
+public:
+  void CreateWidgets(CWndState& s, QWidget* parent) override {
+    auto* frame = new CCustomFrame(&s, parent);
+    auto* client = new AfxWidget<QWidget>(frame);
+    client->m_state = &s;
+    client->setMouseTracking(true);
+    client->setFocusPolicy((s.style & WS_TABSTOP) ? Qt::TabFocus : Qt::NoFocus);
+    client->setAttribute(Qt::WA_InputMethodEnabled);
+    s.frame = frame;
+    s.client = client;
+    frame->Relayout();
+  }
+  BOOL DefProc(CWndState&, UINT, WPARAM, LPARAM, LRESULT&) override { return FALSE; }
+  void StyleChanged(CWndState& s) override {
+    if (auto* f = dynamic_cast<CCustomFrame*>(s.frame.data())) {
+      f->Relayout();
+      f->update();
+    }
+  }
+  bool IsCustom() const override { return true; }
+  void Detach(CWndState& s) override {
+    if (auto* f = dynamic_cast<CCustomFrame*>(s.frame.data())) f->m_s = nullptr;
+  }
+};
+}  // namespace
+
+void AfxRegisterStandardClass(const char* name, std::unique_ptr<CWndClassProc> (*factory)(), HBRUSH brush) {
+  ClassInfo& ci = Classes()[Key(name)];
+  ci.factory = factory;
+  ci.style = CS_DBLCLKS;
+  ci.brush = brush;
+}
+
+std::unique_ptr<CWndClassProc> AfxMakeCustomClassProc() { return std::make_unique<CCustomClassProc>(); }
+
+std::unique_ptr<CWndClassProc> AfxMakeClassProc(const CString& className, CWndState& s) {
+  AfxEnsureStandardClasses();
+  auto& classes = Classes();
+  auto it = classes.find(Key(className));
+  if (it == classes.end()) {
+    // The framework's own class names are custom windows with the defaults.
+    if (className.Left(3).CompareNoCase("Afx") != 0) return nullptr;
+    s.classStyle = CS_DBLCLKS;
+    s.classCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    return std::make_unique<CCustomClassProc>();
+  }
+  s.classStyle = it->second.style;
+  s.classCursor = it->second.cursor;
+  s.classBrush = it->second.brush;
+  if (it->second.factory) return it->second.factory();
+  return std::make_unique<CCustomClassProc>();
+}
+
+WORD RegisterClassA(const WNDCLASS* wc) {
+  if (!wc || !wc->lpszClassName || !*wc->lpszClassName) return 0;
+  AfxEnsureStandardClasses();
+  auto [it, added] = Classes().emplace(Key(wc->lpszClassName), ClassInfo{});
+  if (!added) return 0;  // already registered, as Win32 refuses it
+  it->second.style = wc->style;
+  it->second.cursor = wc->hCursor;
+  it->second.brush = wc->hbrBackground;
+  static WORD atom = 0xC000;
+  return atom++;
+}
+
+BOOL GetClassInfoA(HINSTANCE, LPCSTR lpClassName, WNDCLASS* wc) {
+  AfxEnsureStandardClasses();
+  auto it = Classes().find(Key(lpClassName));
+  if (it == Classes().end()) return FALSE;
+  if (wc) {
+    *wc = WNDCLASS{};
+    wc->style = it->second.style;
+    wc->hCursor = it->second.cursor;
+    wc->hbrBackground = it->second.brush;
+    wc->lpszClassName = lpClassName;
+  }
+  return TRUE;
+}
+
+BOOL AfxRegisterClass(WNDCLASS* lpWndClass) {
+  WNDCLASS existing;
+  if (GetClassInfoA(nullptr, lpWndClass->lpszClassName, &existing)) return TRUE;
+  return RegisterClassA(lpWndClass) != 0;
+}
+
+LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon) {
+  static std::map<std::string, std::string> names;
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "Afx:%x:%llx:%llx:%llx", nClassStyle,
+                (unsigned long long)reinterpret_cast<uintptr_t>(hCursor),
+                (unsigned long long)reinterpret_cast<uintptr_t>(hbrBackground),
+                (unsigned long long)reinterpret_cast<uintptr_t>(hIcon));
+  auto [it, added] = names.emplace(buf, buf);
+  if (added) {
+    WNDCLASS wc{};
+    wc.style = nClassStyle;
+    wc.hCursor = hCursor;
+    wc.hbrBackground = hbrBackground;
+    wc.hIcon = hIcon;
+    wc.lpszClassName = it->second.c_str();
+    RegisterClassA(&wc);
+  }
+  return it->second.c_str();
+}

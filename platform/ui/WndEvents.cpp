@@ -1,0 +1,635 @@
+// Qt events in, window messages out: the translation of each widget's
+// events into messages, the generic default window procedure, CWnd's default
+// handlers, key state, and the PreTranslateMessage hook on the application.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <array>
+
+#include "ui/WndState.h"
+#include "ui/DC.h"
+#include "ui/GdiObject.h"
+#include "ui/Menu.h"
+#include "ui/MsgCrackers.h"
+
+namespace {
+std::array<bool, 256> g_keyDown{};
+std::array<bool, 256> g_keyToggled{};
+HWND g_lastFocusLost = nullptr;
+QPointer<QWidget> g_mouseWidget;
+
+struct KeyMap { int qt; UINT vk; };
+const KeyMap kKeys[] = {
+    {Qt::Key_Backspace, VK_BACK}, {Qt::Key_Tab, VK_TAB}, {Qt::Key_Backtab, VK_TAB}, {Qt::Key_Clear, VK_CLEAR},
+    {Qt::Key_Return, VK_RETURN}, {Qt::Key_Enter, VK_RETURN}, {Qt::Key_Shift, VK_SHIFT},
+    {Qt::Key_Control, VK_CONTROL}, {Qt::Key_Alt, VK_MENU}, {Qt::Key_Pause, VK_PAUSE},
+    {Qt::Key_CapsLock, VK_CAPITAL}, {Qt::Key_Escape, VK_ESCAPE}, {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_PageUp, VK_PRIOR}, {Qt::Key_PageDown, VK_NEXT}, {Qt::Key_End, VK_END}, {Qt::Key_Home, VK_HOME},
+    {Qt::Key_Left, VK_LEFT}, {Qt::Key_Up, VK_UP}, {Qt::Key_Right, VK_RIGHT}, {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Select, VK_SELECT}, {Qt::Key_Print, VK_SNAPSHOT}, {Qt::Key_Insert, VK_INSERT},
+    {Qt::Key_Delete, VK_DELETE}, {Qt::Key_Help, VK_HELP}, {Qt::Key_Menu, VK_APPS},
+    {Qt::Key_Asterisk, VK_MULTIPLY}, {Qt::Key_Plus, VK_ADD}, {Qt::Key_Minus, VK_SUBTRACT},
+    {Qt::Key_Slash, VK_DIVIDE}, {Qt::Key_NumLock, VK_NUMLOCK}, {Qt::Key_ScrollLock, VK_SCROLL},
+    {Qt::Key_Meta, VK_LWIN},
+};
+}  // namespace
+
+QWidget* AfxMouseWidget() { return g_mouseWidget.data(); }
+
+UINT AfxVirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return UINT('A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return UINT('0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return UINT(VK_F1 + (key - Qt::Key_F1));
+  for (const KeyMap& k : kKeys)
+    if (k.qt == key) return k.vk;
+  if (key == Qt::Key_Period) return 0xBE;
+  if (key == Qt::Key_Comma) return 0xBC;
+  return 0;
+}
+
+int AfxQtKey(UINT vk) {
+  if (vk >= 'A' && vk <= 'Z') return Qt::Key_A + int(vk - 'A');
+  if (vk >= '0' && vk <= '9') return Qt::Key_0 + int(vk - '0');
+  if (vk >= VK_F1 && vk <= VK_F1 + 23) return Qt::Key_F1 + int(vk - VK_F1);
+  for (const KeyMap& k : kKeys)
+    if (k.vk == vk) return k.qt;
+  return 0;
+}
+
+UINT AfxMouseKeyFlags(Qt::MouseButtons b, Qt::KeyboardModifiers m) {
+  UINT f = 0;
+  if (b & Qt::LeftButton) f |= MK_LBUTTON;
+  if (b & Qt::RightButton) f |= MK_RBUTTON;
+  if (b & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (m & Qt::ShiftModifier) f |= MK_SHIFT;
+  if (m & Qt::ControlModifier) f |= MK_CONTROL;
+  return f;
+}
+
+SHORT GetKeyState(int nVirtKey) {
+  bool down = false;
+  UINT vk = UINT(nVirtKey) & 0xFF;
+  Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers() | QGuiApplication::keyboardModifiers();
+  Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+  switch (vk) {
+    case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: down = mods & Qt::ShiftModifier; break;
+    case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: down = mods & Qt::ControlModifier; break;
+    case VK_MENU: case VK_LMENU: case VK_RMENU: down = mods & Qt::AltModifier; break;
+    case VK_LBUTTON: down = buttons & Qt::LeftButton; break;
+    case VK_RBUTTON: down = buttons & Qt::RightButton; break;
+    case VK_MBUTTON: down = buttons & Qt::MiddleButton; break;
+    default: down = g_keyDown[vk]; break;
+  }
+  SHORT r = down ? SHORT(0x8000) : SHORT(0);
+  if (g_keyToggled[vk]) r |= 1;
+  return r;
+}
+SHORT GetAsyncKeyState(int vKey) { return GetKeyState(vKey); }
+
+// ---- PreTranslateMessage and key state, for every event of the program ----
+namespace {
+bool MakeMsg(CWndState* s, QWidget* receiver, QEvent* e, MSG& m) {
+  m = MSG{s->hwnd, 0, 0, 0, 0, {0, 0}};
+  QPoint global = QCursor::pos();
+  m.pt = POINT{global.x(), global.y()};
+  switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      bool alt = ke->modifiers() & Qt::AltModifier;
+      bool press = e->type() == QEvent::KeyPress;
+      m.message = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+      m.wParam = AfxVirtualKey(ke->key());
+      m.lParam = MAKELPARAM(1, (alt ? 0x2000 : 0) | (ke->isAutoRepeat() ? 0x4000 : 0) | (press ? 0 : 0xC000));
+      return m.wParam != 0;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(e);
+      QPoint p = receiver->mapTo(s->client, me->position().toPoint()) - s->ClientOffset();
+      if (receiver != s->client.data() && !s->client->isAncestorOf(receiver)) return false;
+      bool press = e->type() == QEvent::MouseButtonPress;
+      bool dbl = e->type() == QEvent::MouseButtonDblClick;
+      bool rel = e->type() == QEvent::MouseButtonRelease;
+      UINT base = me->button() == Qt::RightButton ? WM_RBUTTONDOWN : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+      m.message = press ? base : rel ? base + 1 : dbl ? base + 2 : WM_MOUSEMOVE;
+      m.wParam = AfxMouseKeyFlags(me->buttons(), me->modifiers());
+      m.lParam = MAKELPARAM(p.x(), p.y());
+      QPoint g = me->globalPosition().toPoint();
+      m.pt = POINT{g.x(), g.y()};
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+class CAppFilter : public QObject {
+public:
+  bool eventFilter(QObject* obj, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease: {
+        auto* ke = static_cast<QKeyEvent*>(e);
+        UINT vk = AfxVirtualKey(ke->key());
+        if (vk) {
+          bool press = e->type() == QEvent::KeyPress;
+          if (press && !g_keyDown[vk]) g_keyToggled[vk] = !g_keyToggled[vk];
+          g_keyDown[vk] = press;
+        }
+        break;
+      }
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        break;
+      default:
+        return false;
+    }
+    if (!obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    // Only the first receiver: an ignored event travels on to the parents,
+    // and the message loop sees each input message once.
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+      QWidget* focus = QApplication::focusWidget();
+      if (focus && focus != w) return false;
+    } else {
+      auto* me = static_cast<QMouseEvent*>(e);
+      QWidget* target = QWidget::mouseGrabber();
+      if (!target) target = QApplication::widgetAt(me->globalPosition().toPoint());
+      if (target && target != w) return false;
+    }
+    CWndState* s = AfxStateOfWidget(w);
+    if (!s || s->destroying) return false;
+    MSG m;
+    if (!MakeMsg(s, w, e, m)) return false;
+    BOOL eaten = CWnd::WalkPreTranslateTree(nullptr, &m);
+    if (eaten) {
+      e->accept();
+      return true;
+    }
+    return false;
+  }
+};
+
+void EnsureAppFilter() {
+  static bool installed = false;
+  if (installed || !qApp) return;
+  installed = true;
+  auto* filter = new CAppFilter;
+  filter->setParent(qApp);  // goes with the application
+  qApp->installEventFilter(filter);
+}
+
+LRESULT Dispatch(CAfxWidget* aw, CWndState* s, UINT msg, WPARAM w, LPARAM l, QEvent* e, bool viewport,
+                 bool pendingChar = false) {
+  HWND h = s->hwnd;
+  s->events.push_back(CCurrentEvent{msg, e, viewport, false, pendingChar});
+  LRESULT r = ::SendMessage(h, msg, w, l);
+  if (CWndState* s2 = AfxStateOf(h); s2 == s && !s->events.empty()) s->events.pop_back();
+  (void)aw;
+  return r;
+}
+}  // namespace
+
+namespace {
+// A message sent by the program (no Qt event behind it) still gets the
+// control's native handling: the matching Qt event is made up.
+BOOL SynthesizeEvent(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* aw = dynamic_cast<CAfxWidget*>(s.client.data());
+  if (!aw || s.proc->IsCustom()) return FALSE;
+  switch (msg) {
+    case WM_CHAR: {
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(char32_t(wParam))));
+      aw->BaseEvent(&press, false);
+      return TRUE;
+    }
+    case WM_KEYDOWN:
+    case WM_KEYUP: {
+      int key = AfxQtKey(UINT(wParam));
+      if (!key) return FALSE;
+      QKeyEvent ev(msg == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, key, QGuiApplication::keyboardModifiers());
+      aw->BaseEvent(&ev, false);
+      return TRUE;
+    }
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_MOUSEMOVE: {
+      auto* sa = qobject_cast<QAbstractScrollArea*>(s.client.data());
+      QWidget* target = sa ? sa->viewport() : s.client.data();
+      QPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      QPoint local = target->mapFrom(s.client, client + s.ClientOffset());
+      bool right = msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP;
+      Qt::MouseButton button = msg == WM_MOUSEMOVE ? Qt::NoButton : right ? Qt::RightButton : Qt::LeftButton;
+      QEvent::Type type = msg == WM_MOUSEMOVE ? QEvent::MouseMove
+                          : (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP) ? QEvent::MouseButtonRelease
+                          : msg == WM_LBUTTONDBLCLK ? QEvent::MouseButtonDblClick : QEvent::MouseButtonPress;
+      Qt::MouseButtons held = (wParam & MK_LBUTTON ? Qt::LeftButton : Qt::NoButton) | (wParam & MK_RBUTTON ? Qt::RightButton : Qt::NoButton);
+      if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) held |= button;
+      QMouseEvent ev(type, QPointF(local), QPointF(target->mapToGlobal(local)), button, held,
+                     (wParam & MK_SHIFT ? Qt::ShiftModifier : Qt::NoModifier) | (wParam & MK_CONTROL ? Qt::ControlModifier : Qt::NoModifier));
+      aw->BaseEvent(&ev, sa != nullptr);
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+}  // namespace
+
+BOOL AfxDeliverCurrentEvent(CWndState& s, UINT msg) {
+  bool found = false;
+  for (const auto& ev : s.events)
+    if (ev.message == msg) found = true;
+  if (!found) {
+    // Only the message being handled right now can be made up.
+    if (s.currentMsg.message != msg) return FALSE;
+    return SynthesizeEvent(s, msg, s.currentMsg.wParam, s.currentMsg.lParam);
+  }
+  for (auto it = s.events.rbegin(); it != s.events.rend(); ++it) {
+    if (it->message != msg) continue;
+    if (it->delivered) return TRUE;
+    it->delivered = true;
+    if (it->pendingChar) return TRUE;  // the key's WM_CHAR decides
+    QEvent* e = it->event;
+    bool vp = it->viewport;
+    auto* aw = dynamic_cast<CAfxWidget*>(s.client.data());
+    if (aw && e) aw->BaseEvent(e, vp);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
+  CWndState* s = aw->m_state;
+  EnsureAppFilter();
+  if (!s || s->destroying || !s->client || aw->Self() != s->client.data()) return aw->BaseEvent(e, viewport);
+  QWidget* self = aw->Self();
+  QWidget* src = viewport ? static_cast<QAbstractScrollArea*>(self)->viewport() : self;
+  auto* sa = qobject_cast<QAbstractScrollArea*>(self);
+  HWND h = s->hwnd;
+  switch (e->type()) {
+    case QEvent::Paint: {
+      // Scroll areas paint their items in the viewport; their own paint
+      // event only draws the frame.
+      if (sa && !viewport) return aw->BaseEvent(e, viewport);
+      auto* pe = static_cast<QPaintEvent*>(e);
+      if (s->proc->IsCustom()) {
+        // Redraw what is invalid into the surface, then show the surface.
+        if (s->redraw) {
+          if (CDC* dc = AfxBeginEventPaint(*s, src, pe)) {
+            Dispatch(aw, s, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc->m_hDC), 0, e, viewport);
+            AfxEndEventPaint(*s, dc);
+            if (!AfxStateOf(h)) return true;
+            AfxSetPaintEvent(*s, src, pe);
+            Dispatch(aw, s, WM_PAINT, 0, 0, e, viewport);
+            if (!AfxStateOf(h)) return true;
+            AfxSetPaintEvent(*s, nullptr, nullptr);
+          }
+        }
+        AfxShowSurface(*s, src, pe);
+        return true;
+      }
+      if (!s->redraw) return true;
+      AfxSetPaintEvent(*s, src, pe);
+      Dispatch(aw, s, WM_PAINT, 0, 0, e, viewport);
+      if (AfxStateOf(h)) AfxSetPaintEvent(*s, nullptr, nullptr);
+      return true;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+      if (sa && !viewport) return aw->BaseEvent(e, viewport);
+      auto* me = static_cast<QMouseEvent*>(e);
+      QPoint p = (src == self ? me->position().toPoint() : src->mapTo(self, me->position().toPoint())) - s->ClientOffset();
+      UINT base = me->button() == Qt::RightButton ? WM_RBUTTONDOWN : me->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+      UINT msg = WM_MOUSEMOVE;
+      if (e->type() == QEvent::MouseButtonPress) msg = base;
+      else if (e->type() == QEvent::MouseButtonRelease) msg = base + 1;
+      else if (e->type() == QEvent::MouseButtonDblClick)
+        msg = (!s->proc->IsCustom() || (s->classStyle & CS_DBLCLKS)) ? base + 2 : base;
+      g_mouseWidget = s->client;
+      if (msg == WM_MOUSEMOVE || msg == base) {
+        ::SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, msg));
+        if (!AfxStateOf(h)) return true;
+      }
+      Dispatch(aw, s, msg, AfxMouseKeyFlags(me->buttons(), me->modifiers()), MAKELPARAM(p.x(), p.y()), e, viewport);
+      e->accept();
+      return true;
+    }
+    case QEvent::Wheel: {
+      if (sa && !viewport) return aw->BaseEvent(e, viewport);
+      auto* we = static_cast<QWheelEvent*>(e);
+      QPoint g = we->globalPosition().toPoint();
+      int delta = we->angleDelta().y();
+      Dispatch(aw, s, WM_MOUSEWHEEL, MAKEWPARAM(AfxMouseKeyFlags(we->buttons(), we->modifiers()), short(delta)),
+               MAKELPARAM(g.x(), g.y()), e, viewport);
+      return true;
+    }
+    case QEvent::KeyPress: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      UINT vk = AfxVirtualKey(ke->key());
+      bool alt = ke->modifiers() & Qt::AltModifier;
+      LPARAM lp = MAKELPARAM(1, (alt ? 0x2000 : 0) | (ke->isAutoRepeat() ? 0x4000 : 0));
+      QString text = ke->text();
+      bool hasChar = !text.isEmpty() && !(ke->modifiers() & Qt::AltModifier);
+      if (vk) Dispatch(aw, s, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lp, e, false, hasChar);
+      if (!AfxStateOf(h)) return true;
+      if (hasChar || !vk) {
+        bool delivered = false;
+        for (uint cp : text.toUcs4()) {
+          s->events.push_back(CCurrentEvent{WM_CHAR, e, false, delivered, false});
+          ::SendMessage(h, WM_CHAR, cp, lp);
+          if (AfxStateOf(h) != s) return true;
+          delivered = s->events.back().delivered;
+          s->events.pop_back();
+        }
+      }
+      e->accept();
+      return true;
+    }
+    case QEvent::KeyRelease: {
+      auto* ke = static_cast<QKeyEvent*>(e);
+      UINT vk = AfxVirtualKey(ke->key());
+      bool alt = ke->modifiers() & Qt::AltModifier;
+      if (vk) Dispatch(aw, s, alt ? WM_SYSKEYUP : WM_KEYUP, vk, MAKELPARAM(1, 0xC000 | (alt ? 0x2000 : 0)), e, false);
+      else aw->BaseEvent(e, viewport);
+      e->accept();
+      return true;
+    }
+    case QEvent::FocusIn: {
+      HWND old = g_lastFocusLost;
+      g_lastFocusLost = nullptr;
+      Dispatch(aw, s, WM_SETFOCUS, reinterpret_cast<WPARAM>(old == h ? nullptr : old), 0, e, false);
+      return true;
+    }
+    case QEvent::FocusOut: {
+      HWND now = AfxHwndOfWidget(QApplication::focusWidget());
+      if (now == h) return aw->BaseEvent(e, viewport);
+      g_lastFocusLost = h;
+      Dispatch(aw, s, WM_KILLFOCUS, reinterpret_cast<WPARAM>(now), 0, e, false);
+      return true;
+    }
+    case QEvent::Resize: {
+      bool r = aw->BaseEvent(e, viewport);
+      if (!viewport) {
+        QRect cr = s->ClientRect();
+        ::SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cr.width(), cr.height()));
+      }
+      return r;
+    }
+    case QEvent::Timer: {
+      auto* te = static_cast<QTimerEvent*>(e);
+      auto it = s->timerIds.find(te->timerId());
+      if (it == s->timerIds.end()) return aw->BaseEvent(e, viewport);
+      UINT_PTR id = it->second;
+      auto proc = s->timerProcs.find(id);
+      if (proc != s->timerProcs.end()) proc->second(h, WM_TIMER, id, ::GetTickCount());
+      else ::SendMessage(h, WM_TIMER, id, 0);
+      return true;
+    }
+    case QEvent::ContextMenu: {
+      if (sa && !viewport) return aw->BaseEvent(e, viewport);
+      auto* ce = static_cast<QContextMenuEvent*>(e);
+      QPoint g = ce->reason() == QContextMenuEvent::Mouse ? ce->globalPos() : QPoint(-1, -1);
+      Dispatch(aw, s, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(h), MAKELPARAM(g.x(), g.y()), e, viewport);
+      return true;
+    }
+    case QEvent::Close:
+      ::SendMessage(h, WM_CLOSE, 0, 0);
+      e->ignore();
+      return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+      if (s->acceptFiles) return AfxHandleFileDrop(*s, e);
+      return aw->BaseEvent(e, viewport);
+    default:
+      return aw->BaseEvent(e, viewport);
+  }
+}
+
+// ---- Generic default processing ----
+LRESULT AfxGenericDefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam) {
+  HWND h = s.hwnd;
+  switch (msg) {
+    case WM_SETTEXT:
+      s.text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      if (s.frame && s.frame->isWindow()) s.frame->setWindowTitle(AfxQString(s.text));
+      s.proc->TextChanged(s);
+      return TRUE;
+    case WM_GETTEXT:
+      return AfxCopyText(s.proc->Text(s), reinterpret_cast<LPSTR>(lParam), int(wParam));
+    case WM_GETTEXTLENGTH:
+      return s.proc->Text(s).GetLength();
+    case WM_SETFONT:
+      s.font = reinterpret_cast<HFONT>(wParam);
+      s.proc->FontChanged(s);
+      if (lParam && s.client) s.client->update();
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(s.font);
+    case WM_CLOSE:
+      ::DestroyWindow(h);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) ::SendMessage(h, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_ERASEBKGND: {
+      if (!s.classBrush || !wParam) return 0;
+      CRect rc;
+      ::GetClientRect(h, &rc);
+      ::FillRect(reinterpret_cast<HDC>(wParam), &rc, s.classBrush);
+      return 1;
+    }
+    case WM_PAINT:
+      AfxDeliverCurrentEvent(s, msg);
+      return 0;
+    case WM_SETCURSOR: {
+      if ((s.style & WS_CHILD) && s.parent && ::SendMessage(s.parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
+      if (LOWORD(lParam) == HTCLIENT && s.classCursor) {
+        ::SetCursor(s.classCursor);
+        return TRUE;
+      }
+      return FALSE;
+    }
+    case WM_NCHITTEST:
+      return HTCLIENT;
+    case WM_MOUSEACTIVATE:
+      return MA_ACTIVATE;
+    case WM_GETDLGCODE:
+      return s.proc->DlgCode(s);
+    case WM_CONTEXTMENU:
+      if (!s.proc->IsCustom() && AfxDeliverCurrentEvent(s, msg)) return 0;
+      if ((s.style & WS_CHILD) && s.parent) {
+        for (auto& ev : s.events) if (ev.message == msg) { ev.delivered = true; ev.event->accept(); }
+        ::SendMessage(s.parent, WM_CONTEXTMENU, wParam, lParam);
+      }
+      return 0;
+    case WM_MOUSEWHEEL:
+      if (!s.proc->IsCustom() && AfxDeliverCurrentEvent(s, msg)) return 0;
+      if ((s.style & WS_CHILD) && s.parent) return ::SendMessage(s.parent, WM_MOUSEWHEEL, wParam, lParam);
+      return 0;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_COMPAREITEM:
+    case WM_DELETEITEM: {
+      // Owner-drawn controls draw themselves: reflect to the control's object.
+      HWND child = nullptr;
+      if (msg == WM_DRAWITEM) child = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)->hwndItem;
+      else if (msg == WM_COMPAREITEM) child = reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam)->hwndItem;
+      else if (msg == WM_DELETEITEM) child = reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)->hwndItem;
+      else child = ::GetDlgItem(h, int(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)->CtlID));
+      CWnd* obj = CWnd::FromHandlePermanent(child);
+      LRESULT r = 0;
+      if (obj && obj->OnChildNotify(msg, wParam, lParam, &r)) return r ? r : TRUE;
+      return 0;
+    }
+    case WM_PRINT:
+    case WM_PRINTCLIENT: {
+      // Draws the window into the given DC (printing and previews of forms).
+      if ((lParam & PRF_CHECKVISIBLE) && !::IsWindowVisible(h)) return 0;
+      if (!(lParam & PRF_CLIENT) || !s.client) return 0;
+      if (s.proc->IsCustom()) {
+        // Bring the surface up to date first.
+        if (!s.invalid.isEmpty()) s.client->repaint();
+      }
+      AfxRenderWidget(reinterpret_cast<HDC>(wParam), s.client, (lParam & PRF_CHILDREN) != 0);
+      return 0;
+    }
+    case WM_SETREDRAW:
+      s.redraw = wParam != 0;
+      if (s.redraw && s.client) s.client->update();
+      return 0;
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC: {
+      if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(wParam))) {
+        dc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+        dc->SetBkColor(::GetSysColor(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE));
+      }
+      return reinterpret_cast<LRESULT>(
+          ::GetSysColorBrush(msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX ? COLOR_WINDOW : COLOR_BTNFACE));
+    }
+    default:
+      AfxDeliverCurrentEvent(s, msg);
+      return 0;
+  }
+}
+
+// ---- CWnd message dispatch and default handlers ----
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_COMMAND) {
+    if (OnCommand(wParam, lParam)) {
+      *pResult = 1;
+      return TRUE;
+    }
+    return FALSE;
+  }
+  if (message == WM_NOTIFY) {
+    LRESULT r = 0;
+    if (OnNotify(wParam, lParam, &r)) {
+      *pResult = r;
+      return TRUE;
+    }
+    return FALSE;
+  }
+  const AFX_MSGMAP_ENTRY* e = FindMessageEntry(message);
+  if (!e) return FALSE;
+  AFX_MSGCALL call{message, wParam, lParam, 0, 0, nullptr, 0};
+  e->pfn(this, call);
+  *pResult = call.result;
+  return TRUE;
+}
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return int(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnNcDestroy() { Default(); }
+void CWnd::OnPaint() { Default(); }
+BOOL CWnd::OnEraseBkgnd(CDC*) { return BOOL(Default()); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnMove(int, int) { Default(); }
+void CWnd::OnShowWindow(BOOL, UINT) { Default(); }
+void CWnd::OnClose() { Default(); }
+void CWnd::OnTimer(UINT_PTR) { Default(); }
+void CWnd::OnSetFocus(CWnd*) { Default(); }
+void CWnd::OnKillFocus(CWnd*) { Default(); }
+void CWnd::OnLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnRButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnMButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnMouseMove(UINT, CPoint) { Default(); }
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint) { return BOOL(Default()); }
+void CWnd::OnKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnChar(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyDown(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysKeyUp(UINT, UINT, UINT) { Default(); }
+void CWnd::OnSysChar(UINT, UINT, UINT) { Default(); }
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT) { return BOOL(Default()); }
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*) { Default(); }
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*) { Default(); }
+HBRUSH CWnd::OnCtlColor(CDC*, CWnd*, UINT) { return reinterpret_cast<HBRUSH>(Default()); }
+UINT CWnd::OnGetDlgCode() { return UINT(Default()); }
+void CWnd::OnContextMenu(CWnd*, CPoint) { Default(); }
+void CWnd::OnCaptureChanged(CWnd*) { Default(); }
+LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT) { return int(Default()); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnEnable(BOOL) { Default(); }
+void CWnd::OnCancelMode() { Default(); }
+void CWnd::OnSettingChange(UINT, LPCSTR) { Default(); }
+void CWnd::OnSysColorChange() { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+void CWnd::OnWindowPosChanged(WINDOWPOS*) { Default(); }
+void CWnd::OnWindowPosChanging(WINDOWPOS*) { Default(); }
+void CWnd::OnDrawItem(int, LPDRAWITEMSTRUCT) { Default(); }
+void CWnd::OnMeasureItem(int, LPMEASUREITEMSTRUCT) { Default(); }
+int CWnd::OnCompareItem(int, LPCOMPAREITEMSTRUCT) { return int(Default()); }
+void CWnd::OnDeleteItem(int, LPDELETEITEMSTRUCT) { Default(); }
+void CWnd::OnDropFiles(HDROP) { Default(); }
+BOOL CWnd::OnCopyData(CWnd*, COPYDATASTRUCT*) { return BOOL(Default()); }
+void CWnd::OnInitMenuPopup(CMenu*, UINT, BOOL) { Default(); }
+BOOL CWnd::OnHelpInfo(void*) { return BOOL(Default()); }
+void CWnd::OnParentNotify(UINT, LPARAM) { Default(); }
+void CWnd::OnMouseLeave() { Default(); }
+
+CMenu* afx_detail::MenuOf(WPARAM w) { return CMenu::FromHandle(reinterpret_cast<HMENU>(w)); }
+
+// ---- Notifications to the parent ----
+LRESULT AfxNotifyParentCommand(CWndState& s, UINT code) {
+  if (!(s.style & WS_CHILD) || !s.parent) return 0;
+  return ::SendMessage(s.parent, WM_COMMAND, MAKEWPARAM(s.id, code), reinterpret_cast<LPARAM>(s.hwnd));
+}
+
+LRESULT AfxNotifyParent(CWndState& s, NMHDR* hdr, UINT code) {
+  HWND parent = s.parent ? s.parent : s.owner;
+  if (!parent) return 0;
+  hdr->hwndFrom = s.hwnd;
+  hdr->idFrom = s.id;
+  hdr->code = code;
+  return ::SendMessage(parent, WM_NOTIFY, s.id, reinterpret_cast<LPARAM>(hdr));
+}

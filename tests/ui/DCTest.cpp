@@ -1,0 +1,235 @@
+// Drawing checked on pixels: the raster operations trackers rely on undo
+// themselves exactly, GDI's rectangle and line rules, DrawText's alignment,
+// measuring and ellipsis, mapping modes and clipping.
+#include <QImage>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "UiTest.h"
+
+namespace {
+// A memory DC over a 120 x 80 bitmap with a non-uniform background.
+class Canvas {
+public:
+  Canvas(int w = 120, int h = 80) : m_w(w), m_h(h) {
+    dc.CreateCompatibleDC(nullptr);
+    bmp.CreateCompatibleBitmap(&dc, w, h);
+    old = dc.SelectObject(&bmp);
+    for (int y = 0; y < h; y += 4)
+      for (int x = 0; x < w; x += 4) dc.FillSolidRect(x, y, 4, 4, RGB(x * 2, y * 3, (x + y) % 256));
+  }
+  ~Canvas() { dc.SelectObject(old); }
+  std::vector<BYTE> Bits() {
+    std::vector<BYTE> v(size_t(m_w) * size_t(m_h) * 4);
+    bmp.GetBitmapBits(DWORD(v.size()), v.data());
+    return v;
+  }
+  void Clear(COLORREF c) { dc.FillSolidRect(0, 0, m_w, m_h, c); }
+  // Bounding box of pixels that differ from c.
+  CRect InkBox(COLORREF c) {
+    CRect box(m_w, m_h, -1, -1);
+    for (int y = 0; y < m_h; ++y)
+      for (int x = 0; x < m_w; ++x)
+        if (dc.GetPixel(x, y) != c) {
+          box.left = std::min<LONG>(box.left, x);
+          box.top = std::min<LONG>(box.top, y);
+          box.right = std::max<LONG>(box.right, x + 1);
+          box.bottom = std::max<LONG>(box.bottom, y + 1);
+        }
+    return box;
+  }
+  CDC dc;
+  CBitmap bmp;
+  CBitmap* old = nullptr;
+  int m_w, m_h;
+};
+
+class DCTest : public UiTest {};
+}  // namespace
+
+TEST_F(DCTest, InvertingOperationsDrawnTwiceLeaveTheImageUnchanged) {
+  struct Row {
+    const char* name;
+    std::function<void(CDC&)> draw;
+  };
+  CPen dotted(PS_DOT, 1, RGB(0, 0, 0));
+  CBrush hatch(HS_DIAGCROSS, RGB(255, 0, 0));
+  CBrush solid(RGB(90, 160, 30));
+  const Row rows[] = {
+      {"R2_NOT rectangle", [](CDC& dc) { dc.SetROP2(R2_NOT); dc.SelectStockObject(NULL_BRUSH); dc.Rectangle(10, 10, 70, 50); }},
+      {"R2_XORPEN lines", [](CDC& dc) {
+         CPen pen(PS_SOLID, 1, RGB(255, 255, 255));
+         CPen* o = dc.SelectObject(&pen);
+         dc.SetROP2(R2_XORPEN);
+         POINT pts[] = {{5, 5}, {100, 60}, {100, 5}, {5, 60}, {5, 5}};
+         dc.Polyline(pts, 5);
+         dc.SelectObject(o);
+       }},
+      {"R2_NOTXORPEN tracker", [](CDC& dc) {
+         dc.SetROP2(R2_NOTXORPEN);
+         dc.SelectStockObject(NULL_BRUSH);
+         dc.Rectangle(3, 4, 90, 70);
+         dc.MoveTo(3, 40);
+         dc.LineTo(90, 41);
+       }},
+      {"R2_XORPEN filled", [&solid](CDC& dc) {
+         dc.SetROP2(R2_XORPEN);
+         CBrush* o = dc.SelectObject(&solid);
+         dc.Rectangle(20, 20, 60, 60);
+         dc.SelectObject(o);
+       }},
+      {"dotted pen R2_NOT", [&dotted](CDC& dc) {
+         dc.SetROP2(R2_NOT);
+         CPen* o = dc.SelectObject(&dotted);
+         dc.MoveTo(0, 30);
+         dc.LineTo(119, 30);
+         dc.MoveTo(60, 0);
+         dc.LineTo(61, 79);
+         dc.SelectObject(o);
+       }},
+      {"DrawFocusRect", [](CDC& dc) { CRect r(7, 9, 77, 39); dc.DrawFocusRect(&r); }},
+      {"InvertRect", [](CDC& dc) { CRect r(1, 2, 33, 44); dc.InvertRect(&r); }},
+      {"PATINVERT", [&hatch](CDC& dc) { CBrush* o = dc.SelectObject(&hatch); dc.PatBlt(10, 10, 50, 30, PATINVERT); dc.SelectObject(o); }},
+      {"DSTINVERT", [](CDC& dc) { dc.PatBlt(0, 0, 60, 60, DSTINVERT); }},
+  };
+  for (const Row& r : rows) {
+    Canvas c;
+    std::vector<BYTE> before = c.Bits();
+    r.draw(c.dc);
+    EXPECT_NE(c.Bits(), before) << r.name << ": drawing once must change the image";
+    r.draw(c.dc);
+    EXPECT_EQ(c.Bits(), before) << r.name << ": drawing twice must restore the image";
+    c.dc.SetROP2(R2_COPYPEN);
+  }
+}
+
+TEST_F(DCTest, SourceInvertBlitTwiceRestores) {
+  Canvas dst, src;
+  std::vector<BYTE> before = dst.Bits();
+  dst.dc.BitBlt(5, 5, 60, 40, &src.dc, 10, 10, SRCINVERT);
+  EXPECT_NE(dst.Bits(), before);
+  dst.dc.BitBlt(5, 5, 60, 40, &src.dc, 10, 10, SRCINVERT);
+  EXPECT_EQ(dst.Bits(), before);
+}
+
+TEST_F(DCTest, GdiPixelRules) {
+  Canvas c;
+  const COLORREF white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+  c.Clear(white);
+  // Rectangle: the outline is inside [left, right) x [top, bottom).
+  c.dc.SelectStockObject(BLACK_PEN);
+  c.dc.SelectStockObject(NULL_BRUSH);
+  c.dc.Rectangle(10, 10, 20, 15);
+  EXPECT_EQ(c.InkBox(white), CRect(10, 10, 20, 15));
+  // LineTo leaves out its end point.
+  c.Clear(white);
+  c.dc.MoveTo(5, 5);
+  c.dc.LineTo(15, 5);
+  EXPECT_EQ(c.InkBox(white), CRect(5, 5, 15, 6));
+  EXPECT_EQ(c.dc.GetPixel(14, 5), black);
+  EXPECT_EQ(c.dc.GetPixel(15, 5), white);
+  // FillRect and FrameRect cover exactly the rectangle; FillSolidRect sets the background colour.
+  c.Clear(white);
+  CBrush red(RGB(255, 0, 0));
+  CRect r(30, 30, 40, 36);
+  c.dc.FrameRect(&r, &red);
+  EXPECT_EQ(c.InkBox(white), r);
+  EXPECT_EQ(c.dc.GetPixel(35, 33), white);
+  c.dc.FillSolidRect(&r, RGB(1, 2, 3));
+  EXPECT_EQ(c.dc.GetBkColor(), RGB(1, 2, 3));
+  // Draw3dRect: light top-left, dark bottom-right.
+  c.Clear(white);
+  c.dc.Draw3dRect(50, 50, 10, 10, RGB(255, 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(c.dc.GetPixel(50, 50), RGB(255, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(59, 59), RGB(0, 0, 255));
+  EXPECT_EQ(c.dc.GetPixel(55, 55), white);
+}
+
+TEST_F(DCTest, ClippingAndMappingModes) {
+  Canvas c;
+  const COLORREF white = RGB(255, 255, 255);
+  c.Clear(white);
+  c.dc.IntersectClipRect(10, 10, 30, 20);
+  c.dc.FillSolidRect(0, 0, 120, 80, RGB(0, 0, 0));
+  EXPECT_EQ(c.InkBox(white), CRect(10, 10, 30, 20));
+  c.dc.SelectClipRgn(nullptr);
+  CRect box;
+  c.dc.GetClipBox(&box);
+  EXPECT_EQ(box, CRect(0, 0, 120, 80));
+
+  // Window origin moves the drawing; MM_LOENGLISH turns y upwards.
+  c.Clear(white);
+  c.dc.SetWindowOrg(-20, -10);
+  c.dc.FillSolidRect(0, 0, 5, 5, RGB(0, 0, 0));
+  c.dc.SetWindowOrg(0, 0);
+  EXPECT_EQ(c.InkBox(white), CRect(20, 10, 25, 15));
+  c.dc.SetMapMode(MM_LOENGLISH);
+  CPoint p(100, -50);  // one inch right, half an inch down
+  c.dc.LPtoDP(&p);
+  EXPECT_EQ(p, CPoint(96, 48));
+  c.dc.DPtoLP(&p);
+  EXPECT_EQ(p, CPoint(100, -50));
+  c.dc.SetMapMode(MM_TEXT);
+}
+
+TEST_F(DCTest, DrawTextAlignsMeasuresAndShortens) {
+  Canvas c(200, 60);
+  const COLORREF white = RGB(255, 255, 255);
+  CFont font;
+  font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  c.dc.SelectObject(&font);
+  c.dc.SetBkMode(TRANSPARENT);
+  TEXTMETRIC tm;
+  ASSERT_TRUE(c.dc.GetTextMetrics(&tm));
+  CSize ext = c.dc.GetTextExtent("MMM");
+  EXPECT_EQ(ext.cy, tm.tmHeight);
+
+  CRect area(10, 5, 190, 55);
+  struct Row { UINT fmt; const char* what; };
+  const Row rows[] = {
+      {DT_LEFT | DT_TOP | DT_SINGLELINE, "left top"},
+      {DT_CENTER | DT_VCENTER | DT_SINGLELINE, "centre"},
+      {DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, "right bottom"},
+  };
+  for (const Row& r : rows) {
+    c.Clear(white);
+    CRect rc = area;
+    int h = c.dc.DrawText("MMM", -1, &rc, r.fmt | DT_NOPREFIX);
+    EXPECT_EQ(h, tm.tmHeight) << r.what;
+    CRect ink = c.InkBox(white);
+    ASSERT_FALSE(ink.IsRectEmpty()) << r.what;
+    // The ink lies inside the cell the flags select.
+    int cellLeft = (r.fmt & DT_CENTER) ? area.left + (area.Width() - ext.cx) / 2
+                   : (r.fmt & DT_RIGHT) ? area.right - ext.cx : area.left;
+    int cellTop = (r.fmt & DT_VCENTER) ? area.top + (area.Height() - tm.tmHeight) / 2
+                  : (r.fmt & DT_BOTTOM) ? area.bottom - tm.tmHeight : area.top;
+    EXPECT_GE(ink.left, cellLeft - 1) << r.what;
+    EXPECT_LE(ink.right, cellLeft + ext.cx + 1) << r.what;
+    EXPECT_GE(ink.top, cellTop) << r.what;
+    EXPECT_LE(ink.bottom, cellTop + tm.tmHeight) << r.what;
+  }
+
+  // DT_CALCRECT measures without drawing.
+  c.Clear(white);
+  CRect calc(0, 0, 0, 0);
+  c.dc.DrawText("MMM", -1, &calc, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(calc, CRect(0, 0, ext.cx, tm.tmHeight));
+  EXPECT_TRUE(c.InkBox(white).IsRectEmpty());
+  // Word breaks: as many lines as needed at the given width.
+  CRect wrap(0, 0, ext.cx + 2, 0);
+  int h = c.dc.DrawText("MMM MMM MMM", -1, &wrap, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_EQ(h, 3 * tm.tmHeight);
+  EXPECT_EQ(wrap.Height(), 3 * tm.tmHeight);
+  // An ellipsis keeps the text inside the rectangle.
+  c.Clear(white);
+  CRect narrow(0, 0, ext.cx, 30);
+  c.dc.DrawText("MMMMMMMMMMMM", -1, &narrow, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP);
+  EXPECT_LE(c.InkBox(white).right, ext.cx + 1);
+  // A prefix '&' is not drawn; "&&" is one ampersand.
+  CRect a(0, 0, 0, 0), b(0, 0, 0, 0);
+  c.dc.DrawText("&File", -1, &a, DT_CALCRECT | DT_SINGLELINE);
+  c.dc.DrawText("File", -1, &b, DT_CALCRECT | DT_SINGLELINE);
+  EXPECT_EQ(a.Width(), b.Width());
+}

@@ -1,0 +1,139 @@
+// The rich edit control: character and paragraph formats through the
+// messages, and RTF out and back in, including text written elsewhere.
+#include <QTextEdit>
+
+#include <cstring>
+#include <string>
+
+#include "UiTest.h"
+#include "ui/RichEditCtrl.h"
+
+namespace {
+struct Buffer {
+  std::string data;
+  size_t pos = 0;
+};
+DWORD CALLBACK WriteCb(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+  reinterpret_cast<Buffer*>(cookie)->data.append(reinterpret_cast<const char*>(buf), size_t(cb));
+  *done = cb;
+  return 0;
+}
+DWORD CALLBACK ReadCb(DWORD_PTR cookie, LPBYTE buf, LONG cb, LONG* done) {
+  auto* b = reinterpret_cast<Buffer*>(cookie);
+  size_t n = std::min(size_t(cb), b->data.size() - b->pos);
+  std::memcpy(buf, b->data.data() + b->pos, n);
+  b->pos += n;
+  *done = LONG(n);
+  return 0;
+}
+std::string StreamOut(CRichEditCtrl& e, int fmt) {
+  Buffer b;
+  EDITSTREAM es{DWORD_PTR(&b), 0, &WriteCb};
+  e.StreamOut(fmt, es);
+  return b.data;
+}
+void StreamIn(CRichEditCtrl& e, int fmt, const std::string& data) {
+  Buffer b{data, 0};
+  EDITSTREAM es{DWORD_PTR(&b), 0, &ReadCb};
+  e.StreamIn(fmt, es);
+}
+CString PlainText(CRichEditCtrl& e) {
+  CString t;
+  e.GetWindowText(t);
+  return t;
+}
+
+class RichEditTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  }
+  CWnd host;
+};
+}  // namespace
+
+TEST_F(RichEditTest, FormatsRoundTripThroughRtf) {
+  CRichEditCtrl a;
+  ASSERT_TRUE(a.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_WANTRETURN, CRect(5, 5, 280, 90), &host, 1));
+  a.SetWindowText("粗體 plain\r\n置中段落");
+  a.SetSel(0, 2);
+  CHARFORMAT cf{};
+  cf.cbSize = sizeof cf;
+  cf.dwMask = CFM_BOLD | CFM_COLOR;
+  cf.dwEffects = CFE_BOLD;
+  cf.crTextColor = RGB(200, 0, 0);
+  a.SetSelectionCharFormat(cf);
+  a.SetSel(10, 11);  // in the second paragraph
+  PARAFORMAT pf{};
+  pf.cbSize = sizeof pf;
+  pf.dwMask = PFM_ALIGNMENT | PFM_NUMBERING;
+  pf.wAlignment = PFA_CENTER;
+  pf.wNumbering = PFN_BULLET;
+  a.SetParaFormat(pf);
+
+  std::string rtf = StreamOut(a, SF_RTF);
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u);
+
+  CRichEditCtrl b;
+  ASSERT_TRUE(b.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 95, 280, 190), &host, 2));
+  StreamIn(b, SF_RTF, rtf);
+  EXPECT_STREQ(PlainText(b), "粗體 plain\r\n置中段落");
+  struct Row { long from, to; DWORD effect; bool has; };
+  const Row rows[] = {{0, 2, CFE_BOLD, true}, {3, 8, CFE_BOLD, false}};
+  for (const Row& r : rows) {
+    b.SetSel(r.from, r.to);
+    CHARFORMAT got{};
+    got.cbSize = sizeof got;
+    DWORD mask = b.GetSelectionCharFormat(got);
+    EXPECT_TRUE(mask & CFM_BOLD) << r.from;
+    EXPECT_EQ((got.dwEffects & r.effect) != 0, r.has) << r.from;
+  }
+  b.SetSel(0, 2);
+  CHARFORMAT red{};
+  red.cbSize = sizeof red;
+  b.GetSelectionCharFormat(red);
+  EXPECT_EQ(red.crTextColor, RGB(200, 0, 0));
+  b.SetSel(10, 10);
+  PARAFORMAT para{};
+  para.cbSize = sizeof para;
+  b.GetParaFormat(para);
+  EXPECT_EQ(para.wAlignment, PFA_CENTER);
+  EXPECT_EQ(para.wNumbering, PFN_BULLET);
+  b.SetSel(0, 0);
+  b.GetParaFormat(para);
+  EXPECT_EQ(para.wAlignment, PFA_LEFT);
+  EXPECT_EQ(para.wNumbering, 0);
+  // A selection with mixed effects does not claim them.
+  b.SetSel(0, 8);
+  CHARFORMAT mixed{};
+  mixed.cbSize = sizeof mixed;
+  EXPECT_FALSE(b.GetSelectionCharFormat(mixed) & CFM_BOLD);
+}
+
+TEST_F(RichEditTest, ReadsRtfWrittenElsewhereAndSurvivesBadInput) {
+  CRichEditCtrl e;
+  ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 280, 90), &host, 1));
+  struct Row { const char* rtf; const char* text; };
+  const Row rows[] = {
+      {"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl ;\\red255\\green0\\blue0;}"
+       "\\pard\\cf1 caf\\'e9 \\b bold\\b0\\par second\\tab x}",
+       "caf\xC3\xA9 bold\r\nsecond\tx"},
+      {"{\\rtf1\\uc1 \\u20013?\\u25991?{\\*\\generator ignored;} ok}", "中文 ok"},
+      {"{\\rtf1 {\\info{\\title t}}body \\{braces\\}}", "body {braces}"},
+      {"{\\rtf1 unclosed {\\b group", "unclosed group"},
+      {"{\\rtf1 \\'", ""},
+      {"not rtf at all", "not rtf at all"},
+  };
+  for (const Row& r : rows) {
+    StreamIn(e, SF_RTF, r.rtf);
+    EXPECT_STREQ(PlainText(e), r.text) << r.rtf;
+  }
+  // Plain text streams both ways with CR LF line ends.
+  StreamIn(e, SF_TEXT, "一\r\n二");
+  EXPECT_EQ(StreamOut(e, SF_TEXT), "一\r\n二");
+  // Deep nesting stops reading instead of exhausting the stack.
+  std::string deep = "{\\rtf1 " + std::string(100000, '{') + "x";
+  StreamIn(e, SF_RTF, deep);
+  SUCCEED();
+}

@@ -1,0 +1,249 @@
+// Clipboard round trips, opening files with the desktop, the common dialogs
+// through the scripted responder, and the modeless find/replace box.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "UiTest.h"
+#include "ui/Clipboard.h"
+#include "ui/ColorDialog.h"
+#include "ui/FileDialog.h"
+#include "ui/FindReplaceDialog.h"
+#include "ui/FontDialog.h"
+#include "ui/Shell.h"
+
+namespace {
+class ShellAndDialogsTest : public UiTest {};
+
+std::string g_opened;
+bool RecordOpen(const char* target) {
+  g_opened = target;
+  return true;
+}
+
+const UINT kFindMsg = RegisterWindowMessage(FINDMSGSTRING);
+
+class CFindHost : public CWnd {
+public:
+  std::vector<CString> log;
+  LRESULT OnFind(WPARAM, LPARAM lParam) {
+    CFindReplaceDialog* d = CFindReplaceDialog::GetNotifier(lParam);
+    CString s;
+    if (d->IsTerminating()) s = "terminate";
+    else if (d->ReplaceAll()) s.Format("replace all %s->%s", d->GetFindString().GetString(), d->GetReplaceString().GetString());
+    else s.Format("find %s case=%d down=%d", d->GetFindString().GetString(), d->MatchCase(), d->SearchDown());
+    log.push_back(s);
+    return 0;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CFindHost, CWnd)
+  ON_REGISTERED_MESSAGE(kFindMsg, OnFind)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(ShellAndDialogsTest, ClipboardTextRoundTrip) {
+  const char* text = "名稱\t數量\r\n甲\t10\r\n";
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_FALSE(OpenClipboard(nullptr));  // one opener at a time
+  ASSERT_TRUE(EmptyClipboard());
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, std::strlen(text) + 1);
+  std::memcpy(GlobalLock(h), text, std::strlen(text) + 1);
+  GlobalUnlock(h);
+  EXPECT_EQ(SetClipboardData(CF_TEXT, h), h);
+  ASSERT_TRUE(CloseClipboard());
+
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE got = GetClipboardData(CF_TEXT);
+  ASSERT_NE(got, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(got)), text);
+  GlobalUnlock(got);
+  EXPECT_EQ(GetClipboardData(CF_HDROP), nullptr);
+  CloseClipboard();
+
+  // A registered format carries its bytes unchanged.
+  UINT fmt = RegisterClipboardFormat("Orlund Grid Rows");
+  EXPECT_EQ(RegisterClipboardFormat("Orlund Grid Rows"), fmt);
+  const unsigned char bytes[] = {0, 1, 2, 0xFF, 0};
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  HGLOBAL b = GlobalAlloc(GHND, sizeof bytes);
+  std::memcpy(GlobalLock(b), bytes, sizeof bytes);
+  GlobalUnlock(b);
+  SetClipboardData(fmt, b);
+  CloseClipboard();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE back = GetClipboardData(fmt);
+  ASSERT_EQ(GlobalSize(back), sizeof bytes);
+  EXPECT_EQ(std::memcmp(GlobalLock(back), bytes, sizeof bytes), 0);
+  GlobalUnlock(back);
+  CloseClipboard();
+}
+
+TEST_F(ShellAndDialogsTest, ClipboardFileListAndDrops) {
+  std::vector<CString> files = {"/tmp/a b.txt", "/tmp/資料.csv"};
+  HDROP drop = AfxCreateDrop(files, POINT{3, 4});
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(CF_HDROP, drop);
+  CloseClipboard();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  auto got = static_cast<HDROP>(GetClipboardData(CF_HDROP));
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(DragQueryFile(got, 0xFFFFFFFF, nullptr, 0), 2u);
+  char path[MAX_PATH];
+  EXPECT_EQ(DragQueryFile(got, 1, nullptr, 0), UINT(strlen("/tmp/資料.csv")));
+  DragQueryFile(got, 1, path, sizeof path);
+  EXPECT_STREQ(path, "/tmp/資料.csv");
+  CloseClipboard();
+}
+
+TEST_F(ShellAndDialogsTest, ShellExecuteOpensExistingFilesOnly) {
+  QTemporaryDir dir;
+  QString file = dir.filePath(QStringLiteral("報表.html"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  AfxSetShellOpener(&RecordOpen);
+  QByteArray path = file.toUtf8();
+  struct Row { const char* file; const char* dir; intptr_t minResult; intptr_t maxResult; };
+  QByteArray missing = dir.filePath(QStringLiteral("nope.txt")).toUtf8();
+  QByteArray dirPath = dir.path().toUtf8();
+  const Row rows[] = {
+      {path.constData(), nullptr, 33, 1 << 30},
+      {"報表.html", dirPath.constData(), 33, 1 << 30},
+      {missing.constData(), nullptr, SE_ERR_FNF, SE_ERR_FNF},
+      {"/no/such/dir/x.txt", nullptr, SE_ERR_PNF, SE_ERR_PNF},
+      {"https://example.org/", nullptr, 33, 1 << 30},
+  };
+  for (const Row& r : rows) {
+    g_opened.clear();
+    auto result = reinterpret_cast<intptr_t>(ShellExecute(nullptr, nullptr, r.file, nullptr, r.dir, SW_SHOWNORMAL));
+    EXPECT_GE(result, r.minResult) << r.file;
+    EXPECT_LE(result, r.maxResult) << r.file;
+    if (result > 32) {
+      EXPECT_FALSE(g_opened.empty()) << r.file;
+    }
+  }
+  AfxSetShellOpener(nullptr);
+}
+
+TEST_F(ShellAndDialogsTest, CommonDialogsTakeScriptedAnswers) {
+  CModalResponder::ExpectCommonDialog("file-save", [](CCommonDialogRequest& r) {
+    EXPECT_STREQ(r.initial, "表單");
+    r.chosen.push_back("/tmp/forms/表單");
+    return TRUE;
+  });
+  CFileDialog save(FALSE, "vyr", "表單", OFN_OVERWRITEPROMPT, "表單檔 (*.vyr)|*.vyr|所有檔案 (*.*)|*.*||");
+  ASSERT_EQ(save.DoModal(), IDOK);
+  EXPECT_STREQ(save.GetPathName(), "/tmp/forms/表單.vyr");  // the default extension is added
+  EXPECT_STREQ(save.GetFileName(), "表單.vyr");
+  EXPECT_STREQ(save.GetFileExt(), "vyr");
+  EXPECT_STREQ(save.GetFileTitle(), "表單");
+  EXPECT_STREQ(save.GetFolderPath(), "/tmp/forms");
+
+  CModalResponder::ExpectCommonDialog("file-open", [](CCommonDialogRequest& r) {
+    r.chosen = {"/a/1.txt", "/a/2.txt"};
+    return TRUE;
+  });
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST);
+  ASSERT_EQ(open.DoModal(), IDOK);
+  std::vector<CString> names;
+  for (void* pos = open.GetStartPosition(); pos;) names.push_back(open.GetNextPathName(pos));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_STREQ(names[1], "/a/2.txt");
+
+  CModalResponder::ExpectCommonDialog("color", [](CCommonDialogRequest& r) {
+    EXPECT_EQ(r.color, RGB(1, 2, 3));
+    r.color = RGB(200, 100, 50);
+    return TRUE;
+  });
+  CColorDialog color(RGB(1, 2, 3));
+  ASSERT_EQ(color.DoModal(), IDOK);
+  EXPECT_EQ(color.GetColor(), RGB(200, 100, 50));
+
+  CModalResponder::ExpectCommonDialog("font", [](CCommonDialogRequest& r) {
+    r.font.lfHeight = -16;
+    r.font.lfWeight = FW_BOLD;
+    return TRUE;
+  });
+  CFontDialog font;
+  ASSERT_EQ(font.DoModal(), IDOK);
+  EXPECT_TRUE(font.IsBold());
+  EXPECT_EQ(font.GetSize(), 120);  // 16 pixels are 12 points
+
+  CModalResponder::ExpectCommonDialog("folder", [](CCommonDialogRequest& r) {
+    r.chosen.push_back("/srv/表單");
+    return TRUE;
+  });
+  char display[MAX_PATH] = "";
+  BROWSEINFO bi{};
+  bi.pszDisplayName = display;
+  bi.lpszTitle = "選擇資料夾";
+  LPITEMIDLIST pidl = SHBrowseForFolder(&bi);
+  ASSERT_NE(pidl, nullptr);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDList(pidl, path));
+  EXPECT_STREQ(path, "/srv/表單");
+  EXPECT_STREQ(display, "表單");
+  ILFree(pidl);
+
+  // Cancel and unexpected dialogs.
+  CModalResponder::ExpectCommonDialog("file-open", [](CCommonDialogRequest&) { return FALSE; });
+  CFileDialog cancelled(TRUE);
+  EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+}
+
+TEST_F(ShellAndDialogsTest, FindReplaceTellsItsOwner) {
+  CFindHost host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  auto* find = new CFindReplaceDialog;
+  ASSERT_TRUE(find->Create(FALSE, "甲", "乙", FR_DOWN, &host));
+  CString what;
+  find->GetDlgItemText(0x480, what);
+  EXPECT_STREQ(what, "甲");
+  find->CheckDlgButton(0x411, 1);
+  find->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+  find->SendMessage(WM_COMMAND, MAKEWPARAM(0x401, BN_CLICKED), 0);
+  HWND h = find->m_hWnd;
+  find->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);  // deletes the dialog
+  EXPECT_FALSE(IsWindow(h));
+  std::vector<CString> expected = {"find 甲 case=1 down=1", "replace all 甲->乙", "terminate"};
+  ASSERT_EQ(host.log.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_STREQ(host.log[i], expected[i]);
+}
+
+TEST_F(ShellAndDialogsTest, IconsFromFilesAndTheDesktop) {
+  QTemporaryDir dir;
+  QString file = dir.filePath(QStringLiteral("a.txt"));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  QByteArray path = file.toUtf8();
+  HICON small = nullptr;
+  EXPECT_EQ(ExtractIconEx(path.constData(), 0, nullptr, &small, 1), 1u);
+  EXPECT_NE(small, nullptr);
+  EXPECT_EQ(ExtractIconEx("/no/such/file", 0, nullptr, &small, 1), 0u);
+  DestroyIcon(small);
+
+  // A standard icon draws into a DC.
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bmp;
+  bmp.CreateCompatibleBitmap(&dc, 32, 32);
+  CBitmap* old = dc.SelectObject(&bmp);
+  dc.FillSolidRect(0, 0, 32, 32, RGB(255, 255, 255));
+  EXPECT_TRUE(dc.DrawIcon(0, 0, LoadIcon(nullptr, IDI_QUESTION)));
+  int inked = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      if (dc.GetPixel(x, y) != RGB(255, 255, 255)) ++inked;
+  EXPECT_GT(inked, 20);
+  dc.SelectObject(old);
+}

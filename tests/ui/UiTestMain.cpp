@@ -1,0 +1,45 @@
+// Shared set-up of the window layer's tests: one QApplication on the
+// offscreen platform for the whole run, and a fixture that fails a test on
+// any modal loop it did not script.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include "UiTest.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace {
+class QtEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "test_ui";
+    static char* argv[] = {name, nullptr};
+    m_app = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete m_app;
+    m_app = nullptr;
+  }
+
+private:
+  QApplication* m_app = nullptr;
+};
+const auto* g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+}  // namespace
+
+void UiTest::SetUp() {
+  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  ResetMessageBoxes();
+  SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+}
+
+void UiTest::TearDown() {
+  EXPECT_EQ(CModalResponder::Pending(), 0) << "scripted modal answers were not used";
+  CModalResponder::Uninstall();
+  EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
+  SetUnexpectedMessageBoxHandler(nullptr);
+  ResetMessageBoxes();
+  AfxPumpMessages();
+}
