@@ -444,11 +444,11 @@ LPDISPATCH IAStatement::Prepare() {
   return result;
 }
 
+// Called for every cell: the result goes straight into the caller's value.
 COleVariant IAStatement::GetValue(const VARIANT& column) {
-  VARIANT result;
-  VariantInit(&result);
-  InvokeHelper(Id::Statement::Value, DISPATCH_METHOD, VT_VARIANT, &result, VTS_VARIANT, column);
-  return TakeVariant(result);
+  COleVariant result;
+  InvokeHelper(Id::Statement::Value, DISPATCH_METHOD, VT_VARIANT, static_cast<VARIANT*>(&result), VTS_VARIANT, column);
+  return result;
 }
 
 LPDISPATCH IAStatement::Close() {

@@ -86,7 +86,7 @@ void COleDispatchDriver::InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtR
                                        const BYTE* pbParamInfo, va_list argList) {
   std::vector<CDispatchArg> args;
   for (const BYTE* pb = pbParamInfo; pb && *pb; ++pb) {
-    CDispatchArg a{CDispatchArg::Int};
+    CDispatchArg a{CDispatchArg::Int, {0}};
     if (*pb & 0x40) {
       a.kind = CDispatchArg::Pointer, a.p = va_arg(argList, void*);
     } else {
@@ -107,35 +107,43 @@ void COleDispatchDriver::InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtR
 
 namespace {
 
-// Our BSTRs made for the call are freed whatever happens.
+// The call's VARIANTs, in place for the usual few arguments; the BSTRs
+// made for the call are freed whatever happens.
 struct CallArgs {
-  explicit CallArgs(size_t n) : heap(n > kInline ? n : 0), vars(n > kInline ? heap.data() : inlineVars) {}
+  explicit CallArgs(size_t n) {
+    if (n > kInline) {
+      heap.reset(new VARIANT[n]);
+      heapOwned.reset(new BSTR[n]);
+      vars = heap.get();
+      owned = heapOwned.get();
+    }
+  }
   ~CallArgs() {
-    for (size_t i = 0; i < nOwned; ++i) SysFreeString(i < kInline ? ownedInline[i] : ownedHeap[i - kInline]);
+    for (size_t i = 0; i < nOwned; ++i) SysFreeString(owned[i]);
   }
   CallArgs(const CallArgs&) = delete;
   CallArgs& operator=(const CallArgs&) = delete;
 
-  void Own(BSTR b) {
-    if (nOwned < kInline)
-      ownedInline[nOwned] = b;
-    else
-      ownedHeap.push_back(b);
-    ++nOwned;
-  }
+  // At most one per argument.
+  void Own(BSTR b) { owned[nOwned++] = b; }
 
-  static constexpr size_t kInline = 8;  // no allocation for the usual calls
+  static constexpr size_t kInline = 8;
   VARIANT inlineVars[kInline];
-  std::vector<VARIANT> heap;
-  VARIANT* vars;
-  BSTR ownedInline[kInline];
-  std::vector<BSTR> ownedHeap;
+  BSTR inlineOwned[kInline];
+  VARIANT* vars = inlineVars;
+  BSTR* owned = inlineOwned;
   size_t nOwned = 0;
+  std::unique_ptr<VARIANT[]> heap;
+  std::unique_ptr<BSTR[]> heapOwned;
 };
 
 [[noreturn]] void Misuse() { AfxThrowOleException(E_INVALIDARG); }
 
-void FillArg(VARIANT& v, BYTE code, const CDispatchArg& a, CallArgs& call) {
+inline void FillArg(VARIANT& v, BYTE code, const CDispatchArg& a, CallArgs& call) {
+  if (code == VT_VARIANT && a.kind == CDispatchArg::Variant && a.v) {
+    std::memcpy(static_cast<void*>(&v), a.v, sizeof(VARIANT));  // the caller's VARIANT, not a copy
+    return;
+  }
   VariantInit(&v);
   if (code & 0x40) {
     if (a.kind != CDispatchArg::Pointer) Misuse();
@@ -228,8 +236,16 @@ void StoreResult(VARIANT& result, VARTYPE vtRet, void* pvRet) {
 void COleDispatchDriver::InvokeHelperArgs(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
                                           const BYTE* pbParamInfo, const CDispatchArg* args, size_t nArgs) {
   if (!m_lpDispatch) AfxThrowOleException(E_POINTER);
-  size_t nParams = pbParamInfo ? std::strlen(reinterpret_cast<const char*>(pbParamInfo)) : 0;
-  if (nParams != nArgs || (vtRet != VT_EMPTY && !pvRet)) Misuse();
+  // The VTS_ string must name exactly the arguments given: nArgs codes, then its end.
+  if (pbParamInfo) {
+    for (size_t i = 0; i < nArgs; ++i)
+      if (!pbParamInfo[i]) Misuse();
+    if (pbParamInfo[nArgs]) Misuse();
+  } else if (nArgs) {
+    Misuse();
+  }
+  if (vtRet != VT_EMPTY && !pvRet) Misuse();
+  const size_t nParams = nArgs;
 
   CallArgs call(nParams);
   for (size_t i = 0; i < nParams; ++i) FillArg(call.vars[nParams - 1 - i], pbParamInfo[i], args[i], call);

@@ -63,22 +63,24 @@
 #define VTS_PUI1 "\x51"
 #define VTS_PI8 "\x54"
 
-// One argument as the call site gave it.
+// One argument as the call site gave it: its kind and the one value it uses.
 struct CDispatchArg {
-  enum Kind { Int, Real, Text, Variant, Pointer, Currency } kind;
-  LONGLONG i = 0;
-  double d = 0;
-  const char* s = nullptr;
-  const VARIANT* v = nullptr;
-  void* p = nullptr;
-  CY cy{};
+  enum Kind : unsigned char { Int, Real, Text, Variant, Pointer, Currency } kind;
+  union {
+    LONGLONG i;
+    double d;
+    const char* s;
+    const VARIANT* v;
+    void* p;
+    CY cy;
+  };
 };
 
 namespace com_detail {
 template <class T>
 CDispatchArg MakeDispatchArg(T&& value) {
   typedef std::remove_cv_t<std::remove_reference_t<T>> U;
-  CDispatchArg a{CDispatchArg::Int};
+  CDispatchArg a;
   if constexpr (std::is_same_v<U, CString>) {
     a.kind = CDispatchArg::Text, a.s = value.GetString();
   } else if constexpr (std::is_base_of_v<VARIANT, U>) {
@@ -135,8 +137,12 @@ public:
   template <class... A>
   void InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, CDispatchParamInfo paramInfo,
                     A&&... args) {
-    CDispatchArg list[sizeof...(A) + 1] = {com_detail::MakeDispatchArg(std::forward<A>(args))...};
-    InvokeHelperArgs(dwDispID, wFlags, vtRet, pvRet, paramInfo.m_pb, list, sizeof...(A));
+    if constexpr (sizeof...(A) == 0) {
+      InvokeHelperArgs(dwDispID, wFlags, vtRet, pvRet, paramInfo.m_pb, nullptr, 0);
+    } else {
+      const CDispatchArg list[sizeof...(A)] = {com_detail::MakeDispatchArg(std::forward<A>(args))...};
+      InvokeHelperArgs(dwDispID, wFlags, vtRet, pvRet, paramInfo.m_pb, list, sizeof...(A));
+    }
   }
   // The framework's form: each argument read with its VTS_ code's C type
   // (int for I2/I4/BOOL/SCODE/UI1, double for R4/R8/DATE, const char* for

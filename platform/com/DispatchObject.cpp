@@ -43,28 +43,33 @@ void CDispatchTable::Finish() {
   }
 }
 
-const CDispatchTable::Entry* CDispatchTable::Find(DISPID dispid, WORD wFlags) const {
-  int slots[kKinds] = {-1, -1, -1};
-  if (dispid >= 0 && size_t(dispid) * kKinds < m_direct.size()) {
-    for (int k = 0; k < kKinds; ++k) slots[k] = m_direct[size_t(dispid) * kKinds + size_t(k)];
-  } else {
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-      const Entry& e = m_entries[i];
-      if (e.dispid != dispid) continue;
-      int kind = (e.wKind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) ? kPut
-                 : (e.wKind & DISPATCH_PROPERTYGET)                         ? kGet
-                                                                            : kMethod;
-      slots[kind] = int(i);
-    }
-  }
-  int found = -1;
+const CDispatchTable::Entry* CDispatchTable::FindAny(DISPID dispid, WORD wFlags) const {
+  // The kind asked for first, then the one that stands in for it.
+  int first, second;
   if (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-    found = slots[kPut];
+    first = second = kPut;
   } else if (wFlags & DISPATCH_METHOD) {
-    found = slots[kMethod] >= 0 ? slots[kMethod] : slots[kGet];
+    first = kMethod, second = kGet;
   } else if (wFlags & DISPATCH_PROPERTYGET) {
-    found = slots[kGet] >= 0 ? slots[kGet] : slots[kMethod];
+    first = kGet, second = kMethod;
+  } else {
+    return nullptr;
   }
+  if (dispid >= 0 && size_t(dispid) * kKinds < m_direct.size()) {
+    const int* slots = &m_direct[size_t(dispid) * kKinds];
+    int found = slots[first] >= 0 ? slots[first] : slots[second];
+    return found >= 0 ? &m_entries[size_t(found)] : nullptr;
+  }
+  int slots[kKinds] = {-1, -1, -1};
+  for (size_t i = 0; i < m_entries.size(); ++i) {
+    const Entry& e = m_entries[i];
+    if (e.dispid != dispid) continue;
+    int kind = (e.wKind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) ? kPut
+               : (e.wKind & DISPATCH_PROPERTYGET)                         ? kGet
+                                                                          : kMethod;
+    slots[kind] = int(i);
+  }
+  int found = slots[first] >= 0 ? slots[first] : slots[second];
   return found >= 0 ? &m_entries[size_t(found)] : nullptr;
 }
 
@@ -95,18 +100,6 @@ CDispatchCall::CDispatchCall(const CDispatchTable::Entry& entry, WORD wFlags, DI
   VariantInit(&m_missing);
   m_missing.vt = VT_ERROR;
   m_missing.scode = DISP_E_PARAMNOTFOUND;
-}
-
-const VARIANT* CDispatchCall::Raw(int i) const {
-  if (i < 0 || i >= m_nArgs) return nullptr;
-  const VARIANT* v = &m_pParams->rgvarg[m_pParams->cArgs - 1 - UINT(i)];
-  while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-  return v;
-}
-
-const VARIANT& CDispatchCall::Arg(int i) const {
-  const VARIANT* v = Raw(i);
-  return v ? *v : m_missing;
 }
 
 BOOL CDispatchCall::IsMissing(int i) const {
@@ -368,7 +361,8 @@ HRESULT CDispatchObject::GetIDsOfNames(REFIID, LPOLESTR* rgszNames, UINT cNames,
 
 HRESULT CDispatchObject::Invoke(DISPID dispIdMember, REFIID, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
                                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) {
-  const CDispatchTable::Entry* entry = GetDispatchTable().Find(dispIdMember, wFlags);
+  if (!m_table) m_table = &GetDispatchTable();
+  const CDispatchTable::Entry* entry = m_table->Find(dispIdMember, wFlags);
   if (!entry) return DISP_E_MEMBERNOTFOUND;
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   if (!pDispParams) pDispParams = &none;

@@ -21,8 +21,9 @@
 //   };
 #pragma once
 
-#include <functional>
+#include <cstring>
 #include <initializer_list>
+#include <type_traits>
 #include <vector>
 
 #include "afx/String.h"
@@ -50,7 +51,30 @@ struct CDispatchEntryT {
 
 class CDispatchTable {
 public:
-  typedef std::function<HRESULT(CDispatchObject&, CDispatchCall&)> Handler;
+  // A member handler: the class's member function, called through a
+  // function made for the class (no std::function on the per-call path).
+  class Handler {
+  public:
+    Handler() = default;
+    template <class T>
+    explicit Handler(HRESULT (T::*pfn)(CDispatchCall&)) : m_thunk(&Thunk<T>) {
+      static_assert(sizeof pfn <= sizeof m_pfn, "member function pointer too large");
+      std::memcpy(m_pfn, &pfn, sizeof pfn);
+    }
+    HRESULT operator()(CDispatchObject& o, CDispatchCall& c) const { return m_thunk(o, c, m_pfn); }
+    explicit operator bool() const { return m_thunk != nullptr; }
+
+  private:
+    typedef HRESULT (*ThunkFn)(CDispatchObject&, CDispatchCall&, const void*);
+    template <class T>
+    static HRESULT Thunk(CDispatchObject& o, CDispatchCall& c, const void* stored) {
+      HRESULT (T::*pfn)(CDispatchCall&);
+      std::memcpy(&pfn, stored, sizeof pfn);
+      return (static_cast<T&>(o).*pfn)(c);
+    }
+    ThunkFn m_thunk = nullptr;
+    alignas(void*) unsigned char m_pfn[2 * sizeof(void*)] = {};
+  };
   struct Entry {
     DISPID dispid;
     WORD wKind;
@@ -62,27 +86,35 @@ public:
 
   template <class T>
   static CDispatchTable Build(std::initializer_list<CDispatchEntryT<T>> entries) {
+    static_assert(std::is_base_of_v<CDispatchObject, T>, "a dispatch table belongs to a CDispatchObject class");
     CDispatchTable table;
-    for (const CDispatchEntryT<T>& e : entries) {
-      auto pfn = e.pfn;
-      table.Add(Entry{e.dispid, e.wKind, CString(e.pszName), [pfn](CDispatchObject& o, CDispatchCall& c) {
-                        return (static_cast<T&>(o).*pfn)(c);
-                      },
-                      e.nParams, e.nOptional});
-    }
+    for (const CDispatchEntryT<T>& e : entries)
+      table.Add(Entry{e.dispid, e.wKind, CString(e.pszName), Handler(e.pfn), e.nParams, e.nOptional});
     table.Finish();
     return table;
   }
 
   // The entry for this id and invoke flags, or nullptr. A get also answers
   // DISPATCH_METHOD and a method DISPATCH_PROPERTYGET, as callers mix them.
-  const Entry* Find(DISPID dispid, WORD wFlags) const;
+  const Entry* Find(DISPID dispid, WORD wFlags) const {
+    // A method call or a get of a small id: straight from the index.
+    if (dispid >= 0 && size_t(dispid) * kKinds < m_direct.size() &&
+        (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) == 0 &&
+        (wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) != 0) {
+      const int* slots = &m_direct[size_t(dispid) * kKinds];
+      int first = (wFlags & DISPATCH_METHOD) ? kMethod : kGet;
+      int found = slots[first] >= 0 ? slots[first] : slots[first == kMethod ? kGet : kMethod];
+      return found >= 0 ? &m_entries[size_t(found)] : nullptr;
+    }
+    return FindAny(dispid, wFlags);
+  }
   // Dispatch id of a member name (ASCII case ignored), DISPID_UNKNOWN if none.
   DISPID FindName(const char* pszName) const;
   // FALSE when the id names no member at all (DISP_E_MEMBERNOTFOUND either way).
   BOOL HasId(DISPID dispid) const;
 
 private:
+  const Entry* FindAny(DISPID dispid, WORD wFlags) const;
   void Add(Entry e);
   void Finish();
 
@@ -105,7 +137,10 @@ public:
   int GetArgCount() const { return m_nArgs; }
   // The argument with references followed; a VT_ERROR DISP_E_PARAMNOTFOUND
   // VARIANT when it was left out.
-  const VARIANT& Arg(int i) const;
+  const VARIANT& Arg(int i) const {
+    const VARIANT* v = Raw(i);
+    return v ? *v : m_missing;
+  }
   // Left out: beyond the passed arguments, or passed as VT_ERROR
   // DISP_E_PARAMNOTFOUND.
   BOOL IsMissing(int i) const;
@@ -161,7 +196,12 @@ public:
   VARIANT* GetResult() { return m_pResult; }
 
 private:
-  const VARIANT* Raw(int i) const;
+  const VARIANT* Raw(int i) const {
+    if (i < 0 || i >= m_nArgs) return nullptr;
+    const VARIANT* v = &m_pParams->rgvarg[m_pParams->cArgs - 1 - UINT(i)];
+    while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
+    return v;
+  }
   void Coerce(const VARIANT& v, VARTYPE vt, VARIANT& out, int nArg) const;
 
   const CDispatchTable::Entry& m_entry;
@@ -181,8 +221,9 @@ public:
   CDispatchObject& operator=(const CDispatchObject&) = delete;
 
   HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-  ULONG AddRef() override;
-  ULONG Release() override;
+  // Final, so that Invoke's hold on the object is a plain count.
+  ULONG AddRef() final;
+  ULONG Release() final;
   HRESULT GetTypeInfoCount(UINT* pctinfo) override;
   HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* rgszNames, UINT cNames, LCID lcid, DISPID* rgDispId) override;
@@ -198,10 +239,12 @@ protected:
   CDispatchObject();
   virtual ~CDispatchObject();
 
+  // The class's table: the same one every time (Invoke keeps it).
   virtual const CDispatchTable& GetDispatchTable() const = 0;
 
 private:
   ULONG m_cRef;
+  const CDispatchTable* m_table = nullptr;
 };
 
 // Fills an EXCEPINFO (any previous strings are not freed).

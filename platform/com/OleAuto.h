@@ -287,12 +287,41 @@ BSTR SysAllocStringByteLen(LPCSTR psz, UINT len);
 INT SysReAllocString(BSTR* pbstr, const OLECHAR* psz);
 INT SysReAllocStringLen(BSTR* pbstr, const OLECHAR* pch, UINT cch);
 void SysFreeString(BSTR bstr);
-UINT SysStringLen(BSTR bstr);
+inline UINT SysStringLen(BSTR bstr) { return bstr ? reinterpret_cast<const DWORD*>(bstr)[-1] : 0; }
 UINT SysStringByteLen(BSTR bstr);
 
 // ---- VARIANT ----
-void VariantInit(VARIANTARG* pvarg);
-HRESULT VariantClear(VARIANTARG* pvarg);
+// Both run for every argument and result of a dispatch call, so the plain
+// values are handled here and only owned contents go out of line.
+inline void VariantInit(VARIANTARG* pvarg) {
+  if (!pvarg) return;
+  pvarg->llVal = 0;  // with the type word and reserved words below: all zero
+  pvarg->vt = VT_EMPTY;
+  pvarg->wReserved1 = pvarg->wReserved2 = pvarg->wReserved3 = 0;
+}
+namespace com_detail {
+HRESULT VariantClearOwned(VARIANTARG* pvarg);
+// The types VariantClear has nothing to free for (all below 64).
+inline constexpr unsigned long long kPlainVarTypes =
+    (1ull << VT_EMPTY) | (1ull << VT_NULL) | (1ull << VT_I1) | (1ull << VT_I2) | (1ull << VT_I4) | (1ull << VT_I8) |
+    (1ull << VT_UI1) | (1ull << VT_UI2) | (1ull << VT_UI4) | (1ull << VT_UI8) | (1ull << VT_INT) | (1ull << VT_UINT) |
+    (1ull << VT_R4) | (1ull << VT_R8) | (1ull << VT_CY) | (1ull << VT_DATE) | (1ull << VT_ERROR) | (1ull << VT_BOOL) |
+    (1ull << VT_DECIMAL);
+}  // namespace com_detail
+inline HRESULT VariantClear(VARIANTARG* pvarg) {
+  if (pvarg && pvarg->vt < 64 && ((com_detail::kPlainVarTypes >> pvarg->vt) & 1)) {
+    pvarg->vt = VT_EMPTY;
+    pvarg->llVal = 0;
+    return S_OK;
+  }
+  if (pvarg && pvarg->vt == VT_BSTR) {
+    SysFreeString(pvarg->bstrVal);
+    pvarg->vt = VT_EMPTY;
+    pvarg->llVal = 0;
+    return S_OK;
+  }
+  return com_detail::VariantClearOwned(pvarg);
+}
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
 HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc);
 HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt);

@@ -12,13 +12,7 @@
 
 using namespace com_detail;
 
-void VariantInit(VARIANTARG* pvarg) {
-  if (!pvarg) return;
-  std::memset(static_cast<void*>(pvarg), 0, sizeof(VARIANT));
-  pvarg->vt = VT_EMPTY;
-}
-
-HRESULT VariantClear(VARIANTARG* pvarg) {
+HRESULT com_detail::VariantClearOwned(VARIANTARG* pvarg) {
   if (!pvarg) return E_INVALIDARG;
   VARTYPE vt = pvarg->vt;
   if (vt & VT_BYREF) {

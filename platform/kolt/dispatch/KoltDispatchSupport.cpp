@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "kolt/Connection.h"
+#include "kolt/FixedText.h"
 #include "kolt/dispatch/KoltError.h"
 #include "kolt/dispatch/KoltSqlStatus.h"
 
@@ -165,10 +166,30 @@ void PaddedText(const std::string& s, size_t length, VARIANT& out) {
   out.vt = VT_BSTR;
 }
 
+// Two digits at a time, from the right: BIGINT cells are text.
 void IntegerText(std::int64_t n, VARIANT& out) {
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char buf[24];
-  auto r = std::to_chars(buf, buf + sizeof buf, n);
-  TextVariant(buf, size_t(r.ptr - buf), out);
+  char* end = buf + sizeof buf;
+  char* p = end;
+  std::uint64_t u = n < 0 ? 0 - std::uint64_t(n) : std::uint64_t(n);
+  while (u >= 100) {
+    unsigned pair = unsigned(u % 100) * 2;
+    u /= 100;
+    *--p = kPairs[pair + 1];
+    *--p = kPairs[pair];
+  }
+  if (u >= 10) {
+    *--p = kPairs[u * 2 + 1];
+    *--p = kPairs[u * 2];
+  } else {
+    *--p = char('0' + u);
+  }
+  if (n < 0) *--p = '-';
+  TextVariant(p, size_t(end - p), out);
 }
 
 }  // namespace
@@ -204,10 +225,10 @@ void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::
     }
     case ValueKind::Double:
       if (type == kolt::kDecimal || type == kolt::kNumeric) {
-        char buf[400];
-        auto r = std::to_chars(buf, buf + sizeof buf, v.asDouble(), std::chars_format::fixed, int(column.scale));
-        if (r.ec != std::errc()) return TextVariant(v.toText(), out);
-        return TextVariant(buf, size_t(r.ptr - buf), out);
+        char buf[kolt::kFixedTextRoom];
+        size_t n = kolt::fixedText(v.asDouble(), int(column.scale), buf);
+        if (!n) return TextVariant(v.toText(), out);
+        return TextVariant(buf, n, out);
       }
       out.vt = VT_R8;
       out.dblVal = v.asDouble();

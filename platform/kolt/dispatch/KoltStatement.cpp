@@ -149,9 +149,20 @@ HRESULT CKoltStatement::OnPrepare(CDispatchCall& c) {
   return ReturnStatus(c, m_stmt->prepare());
 }
 
-// The hot path of every fetch loop: one argument read, no allocation
-// beyond the text a BSTR result needs.
+// The hot path of every fetch loop: a column number of the current row, one
+// argument read, no allocation beyond the text a BSTR result needs.
+// Anything else (the row object, other index types, errors) goes the long way.
 HRESULT CKoltStatement::OnValue(CDispatchCall& c) {
+  const VARIANT& arg = c.Arg(0);
+  const kolt::Value* value = arg.vt == VT_I4 && arg.lVal >= 0 ? m_stmt->value(size_t(arg.lVal)) : nullptr;
+  if (!value) return OnValueOther(c);
+  VARIANT* result = c.GetResult();
+  if (result->vt != VT_EMPTY) VariantClear(result);
+  ValueToVariant(*value, m_stmt->columns()[size_t(arg.lVal)], m_connection->Engine(), *result);
+  return S_OK;
+}
+
+[[gnu::noinline]] HRESULT CKoltStatement::OnValueOther(CDispatchCall& c) {
   const VARIANT& arg = c.Arg(0);
   long index = -1;
   if (arg.vt == VT_I4) {

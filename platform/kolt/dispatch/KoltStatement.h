@@ -51,6 +51,7 @@ private:
   HRESULT OnParameters(CDispatchCall& c);
   HRESULT OnPrepare(CDispatchCall& c);
   HRESULT OnValue(CDispatchCall& c);
+  HRESULT OnValueOther(CDispatchCall& c);
   HRESULT OnClose(CDispatchCall& c);
 
   // The package settings become the engine's static section once a package

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "kolt/DateTimeText.h"
+#include "kolt/FixedText.h"
 #include "kolt/drivers/SqliteConnection.h"
 #include "kolt/drivers/SqliteTypes.h"
 
@@ -152,9 +153,9 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
           // Decimal columns keep numeric affinity: write the stored value with the column's scale.
           char buf[400];
           double d = sqlite3_column_double(stmt_, col);
-          auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, static_cast<int>(columns_[i].scale));
-          if (r.ec != std::errc()) r = std::to_chars(buf, buf + sizeof buf, d);
-          v.setText(ValueKind::Decimal, buf, static_cast<std::size_t>(r.ptr - buf));
+          std::size_t n = fixedText(d, static_cast<int>(columns_[i].scale), buf);
+          if (!n) n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, d).ptr - buf);
+          v.setText(ValueKind::Decimal, buf, n);
         } else {
           v.setDouble(sqlite3_column_double(stmt_, col));
         }
