@@ -140,6 +140,7 @@ TEST(ResourcesTest, CompilerReportsFaultsWithTheirLine) {
       // Pictures.
       {"1 ICON\nSTRINGTABLE\nBEGIN\nEND\n", "bad.rc:1: error: ICON statement needs a file name"},
       {"1 BITMAP \"nope.bmp\"\n", "bad.rc:1: error: cannot open BITMAP file nope.bmp"},
+      {"1 CURSOR \"/dev/zero\"\n", "bad.rc:1: error: cannot open CURSOR file /dev/zero"},
   };
   for (const auto& c : cases) {
     std::string output;

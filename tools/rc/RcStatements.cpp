@@ -4,6 +4,7 @@
 // form its own class and default style.
 #include "RcStatements.h"
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -16,6 +17,7 @@ constexpr unsigned long kWsChild = 0x40000000, kWsVisible = 0x10000000, kWsTabSt
                         kWsSysMenu = 0x00080000, kWsCaption = 0x00C00000, kDsSetFont = 0x40;
 constexpr unsigned kMfGrayed = 0x1, kMfDisabled = 0x2, kMfChecked = 0x8, kMfPopup = 0x10, kMfMenuBarBreak = 0x20,
                    kMfMenuBreak = 0x40, kMfSeparator = 0x800, kMfHelp = 0x4000;
+constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
 constexpr unsigned kFVirtKey = 0x1, kFNoInvert = 0x2, kFShift = 0x4, kFControl = 0x8, kFAlt = 0x10;
 
 std::string Upper(std::string s) {
@@ -472,6 +474,13 @@ void StatementParser::File(const Token& name, const Token& type) {
     size_t slash = at.file.find_last_of('/');
     path = (slash == std::string::npos ? std::string() : at.file.substr(0, slash + 1)) + file;
   }
+  // Only regular files, and of a size a program embeds: a device or a huge
+  // file is a mistake in the script, not something to read until memory ends.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) throw RcError(at, "cannot open " + res.type + " file " + file);
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) throw RcError(at, "cannot read " + res.type + " file " + file);
+  if (size > kMaxFileBytes) throw RcError(at, res.type + " file " + file + " is larger than 64 MB");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw RcError(at, "cannot open " + res.type + " file " + file);
   std::stringstream ss;
