@@ -190,6 +190,10 @@ TEST(ResourcesTest, CompilerWritesWindowResources) {
        "{\"SysTreeView32\", 5u, \"\", 1, 2, 3, 4, 0x50000003u, 0x00000000u},"},
       {"1 DIALOG 0,0,9,9\nBEGIN\n  CONTROL \"x\",5,0x81,ES_NUMBER,1,2,3,4\nEND\n",
        "{\"EDIT\", 5u, \"x\", 1, 2, 3, 4, 0x50002000u, 0x00000000u},"},
+      // Help ids and creation data of DIALOGEX are read and passed over.
+      {"1 DIALOGEX 0,0,9,9,55\nMENU 7\nBEGIN\n  PUSHBUTTON \"p\",5,1,2,3,4,0,0,77\n  BEGIN\n    1, 2\n  END\nEND\n",
+       "{\"BUTTON\", 5u, \"p\", 1, 2, 3, 4, 0x50010000u, 0x00000000u},"},
+      {"1 DIALOGEX 0,0,9,9\nMENU 7\nBEGIN\nEND\n", "// Dialog 1 names menu 7."},
       // Menus.
       {"1 MENU\nBEGIN\n  MENUITEM \"a\\tCtrl+A\", 7, GRAYED, CHECKED\nEND\n",
        "{0x00000009u, 7u, \"a\\011Ctrl+A\", nullptr, 0},"},

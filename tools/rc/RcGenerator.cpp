@@ -91,6 +91,8 @@ std::string GenerateSource(const RcScript& script, const std::string& tableName,
   std::string calls;
   for (const RcDialog& d : script.dialogs) {
     std::string n = "kDialog" + std::to_string(d.id);
+    // The window layer's templates carry no menu; the program attaches it.
+    if (d.menu) out += "// Dialog " + std::to_string(d.id) + " names menu " + std::to_string(d.menu) + ".\n";
     if (!d.controls.empty()) {
       out += "const AFX_DLGITEM " + n + "Items[] = {\n";
       for (const RcControl& c : d.controls)
