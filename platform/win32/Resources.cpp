@@ -1,9 +1,10 @@
-// Registry of the string tables the resource compiler generates, and
-// LoadString over them.
+// Registry of the resources the resource compiler generates (string
+// tables, icon and cursor bytes), and LoadString over the strings.
 #include "win32/Resources.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -30,6 +31,16 @@ struct Tables {
 Tables& AllTables() {
   static Tables* t = new Tables;  // never destroyed: used until exit
   return *t;
+}
+
+struct DataResources {
+  std::mutex mutex;
+  std::map<std::pair<std::string, UINT>, std::string_view> data;
+};
+
+DataResources& AllData() {
+  static DataResources* d = new DataResources;  // never destroyed: used until exit
+  return *d;
 }
 
 }  // namespace
@@ -66,6 +77,21 @@ bool FindResourceString(UINT id, std::string_view& text) {
     }
   }
   return false;
+}
+
+void RegisterResourceData(const char* type, UINT id, const void* data, size_t size) {
+  DataResources& d = AllData();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  d.data[{type ? type : "", id}] = std::string_view(static_cast<const char*>(data), data ? size : 0);
+}
+
+bool FindResourceData(const char* type, UINT id, std::string_view& data) {
+  DataResources& d = AllData();
+  std::lock_guard<std::mutex> lock(d.mutex);
+  auto it = d.data.find({type ? type : "", id});
+  if (it == d.data.end()) return false;
+  data = it->second;
+  return true;
 }
 
 int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {

@@ -24,6 +24,13 @@ void UnregisterStringTable(int token);
 // has it.
 bool FindResourceString(UINT id, std::string_view& text);
 
+// Icon and cursor resources, which the window layer keeps no registry of:
+// the file's bytes (.ico, .cur) by type ("ICON", "CURSOR") and id, as the
+// resource compiler's output registers them. The bytes must outlive the
+// registration; the last registration of a type and id wins.
+void RegisterResourceData(const char* type, UINT id, const void* data, size_t size);
+bool FindResourceData(const char* type, UINT id, std::string_view& data);
+
 // Registers a table for the life of a scope (tests).
 class CScopedStringTable {
 public:

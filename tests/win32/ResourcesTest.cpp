@@ -1,10 +1,12 @@
 // String tables: the compiled test script, LoadString's buffer rules, and
-// the resource compiler's errors.
+// the resource compiler: its errors and the window resources it writes.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "tests/win32/TestSupport.h"
@@ -17,6 +19,29 @@ std::string Load(UINT id) {
   char buf[256];
   int n = LoadStringA(nullptr, id, buf, sizeof buf);
   return n > 0 ? std::string(buf, size_t(n)) : "<none>";
+}
+
+// Runs the compiler on a script written to dir/name; returns its exit
+// status and its messages, and the generated source in *source.
+int Compile(const std::string& dir, const std::string& name, const std::string& script, std::string& output,
+            std::string* source = nullptr) {
+  const std::string rcTool = std::string(ORLUND_BINARY_DIR) + "/tools/rc/orlund_rc";
+  std::string path = dir + "/" + name;
+  std::ofstream(path, std::ios::binary) << script;
+  std::remove((dir + "/out.cpp").c_str());
+  std::string cmd = rcTool + " " + path + " -o " + dir + "/out.cpp 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  output.clear();
+  char buf[512];
+  while (fgets(buf, sizeof buf, p)) output += buf;
+  int status = pclose(p);
+  if (source) {
+    std::stringstream ss;
+    ss << std::ifstream(dir + "/out.cpp", std::ios::binary).rdbuf();
+    *source = ss.str();
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
@@ -70,7 +95,6 @@ TEST(ResourcesTest, StringsGoAwayWithTheirTable) {
 
 TEST(ResourcesTest, CompilerReportsFaultsWithTheirLine) {
   ScopedConfigDir tmp;  // a fresh folder for the scripts
-  const std::string rcTool = std::string(ORLUND_BINARY_DIR) + "/tools/rc/orlund_rc";
   struct Case {
     const char* script;
     const char* message;  // expected in the tool's error output
@@ -83,25 +107,116 @@ TEST(ResourcesTest, CompilerReportsFaultsWithTheirLine) {
       {"STRINGTABLE\nBEGIN\n  70000 \"a\"\nEND\n", "bad.rc:3: error: string id 70000 is out of range"},
       {"#include \"missing.h\"\n", "bad.rc:1: error: cannot find include file missing.h"},
       {"#if 1\n", "bad.rc:1: error: #if without #endif"},
-      {"X DIALOGEX 0,0,1,1\nBEGIN\n", "bad.rc:2: error: BEGIN without END"},
       {"STRINGTABLE\nBEGIN\n  1 \"\xC3\x28\"\nEND\n", "bad.rc:3: error: the script is not UTF-8"},
-      {"1 ICON\nSTRINGTABLE\nBEGIN\nEND\n", "bad.rc:1: error: ICON statement needs a file name"},
       {"1 2 3\n", "bad.rc:1: error: 2 statement has no BEGIN ... END block"},
+      {"STRINGTABLE\nBEGIN\n  ((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+       "((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((("
+       "(((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((((1\nEND\n",
+       "bad.rc:3: error: expression is nested too deeply"},
+      // Dialogs.
+      {"1 DIALOGEX 0,0,1,1\nBEGIN\n", "bad.rc:2: error: BEGIN without END"},
+      {"1 DIALOG 0,0,1,1\n", "bad.rc:1: error: DIALOG statement has no BEGIN ... END block"},
+      {"1 DIALOGEX 0,0,9,9\nBEGIN\n  BUTTONX \"a\",1,0,0,1,1\nEND\n",
+       "bad.rc:3: error: unknown statement 'BUTTONX' inside dialog 1"},
+      {"1 DIALOG 0,0,9,9\nFONTS 8, \"x\"\nBEGIN\nEND\n", "bad.rc:2: error: unknown statement 'FONTS' in the header of dialog 1"},
+      {"1 DIALOG 0,0,10,1x\nBEGIN\nEND\n", "bad.rc:1: error: bad number"},
+      {"1 DIALOG 0,0,40000,10\nBEGIN\nEND\n", "bad.rc:1: error: dialog width 40000 is out of range"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  LTEXT \"a\" 1,0,0,1,1\nEND\n", "bad.rc:3: error: expected ',' after the control text, found '1'"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  PUSHBUTTON \"a\",1,2\n", "bad.rc:3: error: expected ',' after the control's x, found the end"},
+      {"1 DIALOG 0,0,9,9\nSTYLE WS_POPUP | WS_POPUPP\nBEGIN\nEND\n", "bad.rc:2: error: undefined name WS_POPUPP"},
+      {"1 DIALOG 0,0,9,9\nSTYLE WS_POPUP | \"x\"\nBEGIN\nEND\n", "bad.rc:2: error: expected a number"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  CONTROL \"\",1,7,0,0,0,1,1\nEND\n", "bad.rc:3: error: class 7 is not a known control class"},
+      {"NAMED DIALOG 0,0,9,9\nBEGIN\nEND\n", "bad.rc:1: error: resource name NAMED is not a number or a #defined id"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\nEND\n1 DIALOGEX 0,0,9,9\nBEGIN\nEND\n", "bad.rc:4: error: dialog 1 is defined twice"},
+      // Menus and accelerators.
+      {"1 MENU\nBEGIN\n  POPUP \"a\"\n  BEGIN\n    MENUITEM \"x\", 1\n", "bad.rc:4: error: BEGIN without END"},
+      {"1 MENU\nBEGIN\n  MENUITEM \"x\", 1, BOLD\nEND\n", "bad.rc:3: error: unknown menu item option BOLD"},
+      {"1 MENU\nBEGIN\n  ITEM \"x\", 1\nEND\n", "bad.rc:3: error: unknown statement 'ITEM' inside a menu"},
+      {"1 MENU\nBEGIN\n  POPUP \"x\"\n  MENUITEM \"y\", 2\nEND\n", "bad.rc:4: error: POPUP \"x\" needs a BEGIN ... END block"},
+      {"1 ACCELERATORS\nBEGIN\n  \"^1\", 2\nEND\n", "bad.rc:3: error: \"^1\" is not a control character"},
+      {"1 ACCELERATORS\nBEGIN\n  \"AB\", 2\nEND\n", "bad.rc:3: error: accelerator key \"AB\" must be one character"},
+      {"1 ACCELERATORS\nBEGIN\n  \"^C\", 2, VIRTKEY\nEND\n", "bad.rc:3: error: \"^C\" cannot be a VIRTKEY accelerator"},
+      {"1 ACCELERATORS\nBEGIN\n  \"C\", 2, VIRTKEY, META\nEND\n", "bad.rc:3: error: unknown accelerator option META"},
+      // Pictures.
+      {"1 ICON\nSTRINGTABLE\nBEGIN\nEND\n", "bad.rc:1: error: ICON statement needs a file name"},
+      {"1 BITMAP \"nope.bmp\"\n", "bad.rc:1: error: cannot open BITMAP file nope.bmp"},
+      {"1 CURSOR \"/dev/zero\"\n", "bad.rc:1: error: cannot open CURSOR file /dev/zero"},
   };
   for (const auto& c : cases) {
-    std::string script = tmp.Dir() + "/bad.rc";
-    FILE* f = fopen(script.c_str(), "wb");
-    ASSERT_TRUE(f);
-    fputs(c.script, f);
-    fclose(f);
-    std::string cmd = rcTool + " " + script + " -o " + tmp.Dir() + "/out.cpp 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    ASSERT_TRUE(p);
     std::string output;
-    char buf[512];
-    while (fgets(buf, sizeof buf, p)) output += buf;
-    int status = pclose(p);
-    EXPECT_NE(WEXITSTATUS(status), 0) << c.script;
-    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_EQ(Compile(tmp.Dir(), "bad.rc", c.script, output), 1) << c.script;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.script << "\n" << output;
   }
+  // Deep menus are refused rather than recursed into without bound.
+  std::string deep = "1 MENU\nBEGIN\n";
+  for (int i = 0; i < 100; ++i) deep += "POPUP \"p\"\nBEGIN\n";
+  std::string output;
+  EXPECT_EQ(Compile(tmp.Dir(), "bad.rc", deep, output), 1);
+  EXPECT_NE(output.find("menus are nested too deeply"), std::string::npos) << output;
+}
+
+// What the compiler writes for window resources: the numbers the standard
+// compiler gives (default styles, WS_VISIBLE, NOT, id widths, accelerator
+// flags), and files embedded relative to the script.
+TEST(ResourcesTest, CompilerWritesWindowResources) {
+  ScopedConfigDir tmp;
+  std::ofstream(tmp.Dir() + "/pic.bmp", std::ios::binary) << std::string("BM\0\x01?", 5);
+  struct Case {
+    const char* script;
+    const char* expected;  // a line of the generated source
+  } cases[] = {
+      // No STYLE: popup, border, system menu; CAPTION adds its bar, FONT the font flag.
+      {"1 DIALOG 1,2,3,4\nCAPTION \"c\"\nFONT 8, \"f\"\nBEGIN\nEND\n",
+       "= {1u, 1, 2, 3, 4, 0x80C80040u, 0x00000000u,\n    \"c\", \"f\", 8, 0, FALSE, 0,\n    nullptr, 0, nullptr};"},
+      {"1 DIALOGEX 0,0,9,9\nSTYLE WS_CHILD\nEXSTYLE WS_EX_CLIENTEDGE\nCLASS \"MyClass\"\nBEGIN\nEND\n",
+       "0x40000000u, 0x00000200u,\n    nullptr, nullptr, 0, 0, FALSE, 0,\n    nullptr, 0, \"MyClass\"};"},
+      {"1 DIALOGEX 0,0,9,9\nFONT 8, \"f\", 700, 1, 2\nBEGIN\nEND\n", "\"f\", 8, 700, TRUE, 2,"},
+      // Controls: WS_CHILD | WS_VISIBLE and each form's default style.
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  LTEXT \"t\",-1,1,2,3,4\nEND\n",
+       "{\"STATIC\", 65535u, \"t\", 1, 2, 3, 4, 0x50020000u, 0x00000000u},"},
+      {"1 DIALOGEX 0,0,9,9\nBEGIN\n  LTEXT \"t\",IDC_STATIC,1,2,3,4\nEND\n",
+       "{\"STATIC\", 4294967295u, \"t\", 1, 2, 3, 4, 0x50020000u, 0x00000000u},"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  EDITTEXT 5,1,2,3,4,ES_MULTILINE | NOT WS_BORDER,WS_EX_CLIENTEDGE\nEND\n",
+       "{\"EDIT\", 5u, nullptr, 1, 2, 3, 4, 0x50010004u, 0x00000200u},"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  PUSHBUTTON \"p\",5,1,2,3,4,NOT WS_VISIBLE | NOT WS_TABSTOP\nEND\n",
+       "{\"BUTTON\", 5u, \"p\", 1, 2, 3, 4, 0x40000000u, 0x00000000u},"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  COMBOBOX 5,1,2,3,4\nEND\n",
+       "{\"COMBOBOX\", 5u, nullptr, 1, 2, 3, 4, 0x50010001u, 0x00000000u},"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  LISTBOX 5,1,2,3,4\nEND\n",
+       "{\"LISTBOX\", 5u, nullptr, 1, 2, 3, 4, 0x50800001u, 0x00000000u},"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  GROUPBOX \"g\",5,1,2,3,4\nEND\n",
+       "{\"BUTTON\", 5u, \"g\", 1, 2, 3, 4, 0x50000007u, 0x00000000u},"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  CONTROL \"\",5,\"SysTreeView32\",TVS_HASLINES | 0x1,1,2,3,4\nEND\n",
+       "{\"SysTreeView32\", 5u, \"\", 1, 2, 3, 4, 0x50000003u, 0x00000000u},"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  CONTROL \"x\",5,0x81,ES_NUMBER,1,2,3,4\nEND\n",
+       "{\"EDIT\", 5u, \"x\", 1, 2, 3, 4, 0x50002000u, 0x00000000u},"},
+      // Help ids and creation data of DIALOGEX are read and passed over.
+      {"1 DIALOGEX 0,0,9,9,55\nMENU 7\nBEGIN\n  PUSHBUTTON \"p\",5,1,2,3,4,0,0,77\n  BEGIN\n    1, 2\n  END\nEND\n",
+       "{\"BUTTON\", 5u, \"p\", 1, 2, 3, 4, 0x50010000u, 0x00000000u},"},
+      {"1 DIALOGEX 0,0,9,9\nMENU 7\nBEGIN\nEND\n", "// Dialog 1 names menu 7."},
+      // Menus.
+      {"1 MENU\nBEGIN\n  MENUITEM \"a\\tCtrl+A\", 7, GRAYED, CHECKED\nEND\n",
+       "{0x00000009u, 7u, \"a\\011Ctrl+A\", nullptr, 0},"},
+      {"1 MENU\nBEGIN\n  MENUITEM \"b\", 8 INACTIVE MENUBARBREAK\nEND\n", "{0x00000022u, 8u, \"b\", nullptr, 0},"},
+      {"1 MENUEX\nBEGIN\n  MENUITEM \"c\", 9, MFT_RADIOCHECK, MFS_DEFAULT\nEND\n", "{0x00001200u, 9u, \"c\", nullptr, 0},"},
+      // Accelerators: flags, key, command.
+      {"1 ACCELERATORS\nBEGIN\n  \"^Z\", 3\nEND\n", "{BYTE(0), WORD(26), WORD(3)},"},
+      {"1 ACCELERATORS\nBEGIN\n  \"k\", 3, VIRTKEY, SHIFT, CONTROL, ALT, NOINVERT\nEND\n",
+       "{BYTE(31), WORD(75), WORD(3)},"},
+      {"1 ACCELERATORS\nBEGIN\n  \"k\", 3\nEND\n", "{BYTE(0), WORD(107), WORD(3)},"},
+      {"1 ACCELERATORS\nBEGIN\n  VK_F12, 3, VIRTKEY\nEND\n", "{BYTE(1), WORD(123), WORD(3)},"},
+      // Files, byte for byte.
+      {"5 BITMAP DISCARDABLE \"pic.bmp\"\n", "const char kBITMAP5[] =\n    \"BM\\000\\001\\077\";"},
+      {"5 BITMAP \"pic.bmp\"\n", "AfxRegisterBitmapResource(5u, kBITMAP5, 5u);"},
+      {"6 CURSOR \"pic.bmp\"\n", "RegisterResourceData(\"CURSOR\", 6u, kCURSOR6, 5u);"},
+  };
+  for (const auto& c : cases) {
+    std::string output, source;
+    EXPECT_EQ(Compile(tmp.Dir(), "ok.rc", c.script, output, &source), 0) << c.script << "\n" << output;
+    EXPECT_NE(source.find(c.expected), std::string::npos) << c.script << "\n" << source;
+  }
+  // A script of string tables only needs nothing of the window layer.
+  std::string output, source;
+  ASSERT_EQ(Compile(tmp.Dir(), "ok.rc", "STRINGTABLE\nBEGIN\n 1 \"a\"\nEND\n", output, &source), 0) << output;
+  EXPECT_EQ(source.find("ui/"), std::string::npos) << source;
 }

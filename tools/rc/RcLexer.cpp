@@ -149,6 +149,7 @@ struct ExprParser {
   const std::map<std::string, std::string>& defines;
   bool undefinedIsZero;
   int depth;
+  int nesting = 0;  // parentheses and unary operators, bounded against deep input
 
   const Token& Peek() const {
     static const Token end;
@@ -163,6 +164,9 @@ struct ExprParser {
       ++i;
       return k.value;
     }
+    if (k.kind == Token::Punct && (k.text == "(" || k.text == "-" || k.text == "~" || k.text == "!" || k.text == "+") &&
+        ++nesting > 256)
+      throw RcError(Pos(), "expression is nested too deeply");
     if (k.kind == Token::Punct && k.text == "(") {
       ++i;
       long long v = Binary(0);
@@ -254,7 +258,7 @@ struct ExprParser {
 
 long long EvalExpression(const std::vector<Token>& tokens, size_t& i, const std::map<std::string, std::string>& defines,
                          bool undefinedIsZero, int depth) {
-  ExprParser p{tokens, i, defines, undefinedIsZero, depth};
+  ExprParser p{tokens, i, defines, undefinedIsZero, depth, 0};
   return p.Binary(0);
 }
 

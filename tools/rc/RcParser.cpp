@@ -57,6 +57,84 @@ unsigned RcParser::ResourceId(const char* what) {
   return unsigned(v);
 }
 
+bool RcParser::AtWord(const char* upperWord) const { return IsWord(Peek(), upperWord); }
+
+void RcParser::Expect(const char* punct, const char* after) {
+  if (!AtPunct(punct))
+    throw RcError(Peek().pos, std::string("expected '") + punct + "' after " + after +
+                                  (Peek().kind == Token::End ? std::string(", found the end of the script")
+                                                             : ", found '" + Peek().text + "'"));
+  Next();
+}
+
+unsigned RcParser::NameId(const Token& name) {
+  if (name.kind == Token::Number) {
+    if (name.value > 0xFFFF) throw RcError(name.pos, "resource id " + std::to_string(name.value) + " is out of range");
+    return unsigned(name.value);
+  }
+  if (name.kind == Token::Ident && m_defines.count(name.text)) {
+    std::vector<Token> one{name};
+    size_t i = 0;
+    long long v = EvalExpression(one, i, m_defines, false);
+    if (v < 0 || v > 0xFFFF) throw RcError(name.pos, "resource id " + std::to_string(v) + " is out of range");
+    return unsigned(v);
+  }
+  throw RcError(name.pos, "resource name " + name.text + " is not a number or a #defined id");
+}
+
+long long RcParser::Expression(const char* what) {
+  const Token& t = Peek();
+  bool starts = t.kind == Token::Number || t.kind == Token::Ident ||
+                (t.kind == Token::Punct && (t.text == "(" || t.text == "-" || t.text == "~" || t.text == "+" || t.text == "!"));
+  if (!starts || AtBegin() || AtEnd())
+    throw RcError(t.pos, std::string("expected ") + what +
+                             (t.kind == Token::End ? std::string(", found the end of the script") : ", found '" + t.text + "'"));
+  return EvalExpression(m_tokens, m_pos, m_defines, false);
+}
+
+long long RcParser::Expression(const char* what, long long min, long long max) {
+  SourcePos at = Peek().pos;
+  long long v = Expression(what);
+  if (v < min || v > max) throw RcError(at, std::string(what) + " " + std::to_string(v) + " is out of range");
+  return v;
+}
+
+unsigned long RcParser::StyleExpression(unsigned long base) {
+  unsigned long value = base;
+  while (true) {
+    bool clear = false;
+    if (IsWord(Peek(), "NOT")) {
+      Next();
+      clear = true;
+    }
+    // One term: up to '|' or ',' outside parentheses, or the end of the line.
+    SourcePos at = Peek().pos;
+    std::vector<Token> term;
+    int depth = 0;
+    while (Peek().kind != Token::End) {
+      const Token& t = Peek();
+      if (!term.empty() && t.firstOnLine && depth == 0) break;
+      if (t.kind == Token::Punct) {
+        if (depth == 0 && (t.text == "|" || t.text == ",")) break;
+        if (t.text == "(") ++depth;
+        if (t.text == ")" && --depth < 0) break;
+      }
+      if (depth == 0 && (AtBegin() || AtEnd()) && term.empty()) break;
+      term.push_back(Next());
+    }
+    if (term.empty()) throw RcError(at, "expected a style");
+    size_t j = 0;
+    long long v = EvalExpression(term, j, m_defines, false);
+    if (j != term.size()) throw RcError(term[j].pos, "unexpected '" + term[j].text + "' in a style");
+    unsigned long bits = static_cast<unsigned long>(v) & 0xFFFFFFFFUL;
+    value = clear ? (value & ~bits) : (value | bits);
+    // A '|' continues the style, also at the start of the next line.
+    if (!AtPunct("|")) break;
+    Next();
+  }
+  return value & 0xFFFFFFFFUL;
+}
+
 void RcParser::SkipBlock() {
   SourcePos start = Peek().pos;
   if (!AtBegin()) throw RcError(start, "expected BEGIN");

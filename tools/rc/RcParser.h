@@ -1,9 +1,8 @@
 // The resource compiler's statement parser. Each resource type has a
-// handler; STRINGTABLE is compiled, and a statement of any other type is
-// skipped whole (its header line, options and BEGIN ... END block, or its
-// file name) so that scripts holding dialogs, menus and pictures compile.
-// Handlers for DIALOGEX, MENU, ACCELERATORS, BITMAP, ICON and CURSOR are
-// added with RegisterType.
+// handler; STRINGTABLE is built in, the window resources' handlers are
+// added with RegisterType (RcStatements.h), and a statement of any other
+// type is skipped whole (its header line, options and BEGIN ... END block,
+// or its file name).
 #pragma once
 
 #include <functional>
@@ -33,6 +32,17 @@ public:
   bool AtBegin() const;  // BEGIN or {
   bool AtEnd() const;    // END or }
   unsigned ResourceId(const char* what);
+  // A resource's name token as a numeric id (a number or a #defined name).
+  unsigned NameId(const Token& name);
+  // An integer expression; what names it in messages.
+  long long Expression(const char* what);
+  long long Expression(const char* what, long long min, long long max);
+  // A style: terms joined by '|', "NOT term" clearing bits, applied in
+  // order to base. It ends at ',' or at a new line.
+  unsigned long StyleExpression(unsigned long base);
+  bool AtPunct(const char* p) const { return Peek().kind == Token::Punct && Peek().text == p; }
+  bool AtWord(const char* upperWord) const;
+  void Expect(const char* punct, const char* after);
   void SkipBlock();      // from BEGIN to its matching END
   void SkipStatement(const Token& type);
 

@@ -1,6 +1,6 @@
 // What the resource compiler reads from a script: the resources it knows,
-// kept for the generator. Dialog templates, menus, accelerators and
-// pictures get their own lists here when the compiler learns them.
+// kept for the generator: string tables, dialog templates, menus,
+// accelerator tables and the bytes of bitmaps, icons and cursors.
 #pragma once
 
 #include <stdexcept>
@@ -28,8 +28,71 @@ struct RcString {
   SourcePos pos;
 };
 
+struct RcControl {
+  std::string cls;      // window class name ("BUTTON", "SysListView32", ...)
+  unsigned id = 0;
+  bool hasText = false;
+  std::string text;
+  int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
+  unsigned style = 0, exStyle = 0;
+};
+
+struct RcDialog {
+  unsigned id = 0;
+  bool extended = false;  // DIALOGEX
+  int x = 0, y = 0, cx = 0, cy = 0;
+  unsigned style = 0, exStyle = 0;
+  bool hasCaption = false;
+  std::string caption;
+  bool hasFont = false;
+  std::string face;
+  int pointSize = 0, weight = 0, charset = 0;
+  bool italic = false;
+  std::string cls;      // empty: the standard dialog class
+  unsigned menu = 0;    // 0: none
+  std::vector<RcControl> controls;
+  SourcePos pos;
+};
+
+struct RcMenuItem {
+  unsigned flags = 0;   // MF_* values
+  unsigned id = 0;
+  bool hasText = false;
+  std::string text;
+  std::vector<RcMenuItem> children;
+};
+
+struct RcMenu {
+  unsigned id = 0;
+  std::vector<RcMenuItem> items;
+};
+
+struct RcAccel {
+  unsigned flags = 0;   // FVIRTKEY, FSHIFT, FCONTROL, FALT, FNOINVERT
+  unsigned key = 0;
+  unsigned cmd = 0;
+};
+
+struct RcAccelTable {
+  unsigned id = 0;
+  std::vector<RcAccel> entries;
+};
+
+// A picture resource: a file embedded byte for byte.
+struct RcFileResource {
+  std::string type;     // "BITMAP", "ICON", "CURSOR"
+  unsigned id = 0;
+  std::string path;
+  std::string bytes;
+};
+
 struct RcScript {
   std::vector<RcString> strings;
+  std::vector<RcDialog> dialogs;
+  std::vector<RcMenu> menus;
+  std::vector<RcAccelTable> accelerators;
+  std::vector<RcFileResource> files;
+  std::vector<std::string> inputs;   // files read besides the script and its headers
   std::vector<std::string> skipped;  // statements passed over, e.g. "DIALOGEX at x.rc:12"
 };
 

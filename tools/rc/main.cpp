@@ -1,14 +1,19 @@
 // orlund_rc: compiles a resource script (.rc, UTF-8) into a C++ source that
 // registers its tables at start-up.
-//   orlund_rc script.rc -o out.cpp [--name table] [-I dir]... [--depfile out.d]
+//   orlund_rc script.rc -o out.cpp [--name table] [-I dir]... [--depfile out.d] [--strings-only]
+// --strings-only compiles the string tables and passes over everything else,
+// for programs and tests without the window layer.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "RcGenerator.h"
 #include "RcParser.h"
 #include "RcPreprocessor.h"
+#include "RcStatements.h"
+#include "RcSymbols.h"
 
 namespace {
 
@@ -48,7 +53,8 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: orlund_rc script.rc -o out.cpp [--name table] [-I dir]... [--depfile out.d]\n");
+  std::fprintf(stderr,
+               "usage: orlund_rc script.rc -o out.cpp [--name table] [-I dir]... [--depfile out.d] [--strings-only]\n");
   return 2;
 }
 
@@ -57,6 +63,7 @@ int Usage() {
 int main(int argc, char** argv) {
   std::string input, output, name, depfile;
   std::vector<std::string> includes;
+  bool stringsOnly = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -64,6 +71,7 @@ int main(int argc, char** argv) {
     else if (a == "--name") name = value();
     else if (a == "--depfile") depfile = value();
     else if (a == "-I") includes.push_back(value());
+    else if (a == "--strings-only") stringsOnly = true;
     else if (a.rfind("-I", 0) == 0) includes.push_back(a.substr(2));
     else if (!a.empty() && a[0] != '-' && input.empty()) input = a;
     else return Usage();
@@ -78,8 +86,11 @@ int main(int argc, char** argv) {
     auto lines = pp.Run(input);
     for (const auto& l : lines)
       if (!ValidUtf8(l.text)) throw rc::RcError(l.pos, "the script is not UTF-8");
-    rc::RcParser parser(rc::Tokenize(lines), pp.Defines());
+    std::map<std::string, std::string> defines = pp.Defines();
+    rc::AddBuiltinSymbols(defines);
+    rc::RcParser parser(rc::Tokenize(lines), defines);
     rc::RcScript script;
+    if (!stringsOnly) rc::RegisterWindowResources(parser, script);
     parser.Parse(script);
     if (!WriteIfChanged(output, rc::GenerateSource(script, name, input))) {
       std::fprintf(stderr, "%s: error: cannot write\n", output.c_str());
@@ -88,6 +99,7 @@ int main(int argc, char** argv) {
     if (!depfile.empty()) {
       std::string deps = DepEscape(output) + ":";
       for (const auto& f : pp.Files()) deps += " " + DepEscape(f);
+      for (const auto& f : script.inputs) deps += " " + DepEscape(f);
       WriteIfChanged(depfile, deps + "\n");
     }
   } catch (const rc::RcError& e) {
