@@ -291,7 +291,18 @@ TEST_F(KoltWindowsTest, BusyIndicatorShowsTheTextOverItsOwnerWithoutTakingTheFoc
   EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
   m_conn.HideStatus();  // hiding twice is harmless
   EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+
+  // The owner window goes while the indicator shows: the indicator goes with
+  // it, and the component may still hide or show it again.
+  m_conn.ShowStatus();
+  ASSERT_EQ(CKoltBusyWnd::Shown().size(), 1u);
   owner.DestroyWindow();
+  AfxPumpMessages();
+  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  m_conn.ShowStatus();
+  EXPECT_EQ(CKoltBusyWnd::Shown().size(), 1u);
+  m_conn.HideStatus();
+  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
 }
 
 TEST_F(KoltWindowsTest, EachConnectionHasItsIndicatorAndClosingHidesIt) {

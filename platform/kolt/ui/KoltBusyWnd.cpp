@@ -58,7 +58,7 @@ std::vector<CKoltBusyWnd*> CKoltBusyWnd::Shown() {
 }
 
 BOOL CKoltBusyWnd::Open(HWND owner) {
-  if (!CreateEx(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, AfxRegisterWndClass(0), "", WS_POPUP | WS_BORDER,
+  if (!CreateEx(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), "", WS_POPUP | WS_BORDER,
                 0, 0, kMinWidth, 40, owner, nullptr))
     return FALSE;
   if (!m_label.CreateEx(0, "STATIC", "", WS_CHILD | WS_VISIBLE | SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX, 0, 0,
@@ -76,7 +76,8 @@ void CKoltBusyWnd::Apply(const KoltBusyState& state) {
   m_label.SetWindowText(m_text);
   // Wide enough for the text on one line, never narrower than the minimum.
   CClientDC dc(&m_label);
-  CFont* old = dc.SelectObject(m_label.GetFont());
+  CFont* font = m_label.GetFont();
+  CFont* old = font ? dc.SelectObject(font) : nullptr;
   CSize extent = dc.GetTextExtent(m_text.IsEmpty() ? CString(" ") : m_text);
   if (old) dc.SelectObject(old);
   int cx = std::max(kMinWidth, int(extent.cx) + 2 * kMarginX);
