@@ -89,10 +89,12 @@ protected:
   // Answers the user-information dialog: types the user and password,
   // ticks "remember" when asked, then presses the button.
   Outcome AnswerUserInformation(const char* user, const char* password, bool remember, int button,
-                                CString* shownServer = nullptr, int* shownRemember = nullptr) {
+                                CString* shownServer = nullptr, CWnd* parent = nullptr) {
     CModalResponder::ExpectDialog(IDD_KOLT_USERINFO, [=](CDialog& d) {
       if (shownServer) *shownServer = Text(d, IDC_KOLT_SERVER);
-      if (shownRemember) *shownRemember = int(d.IsDlgButtonChecked(IDC_KOLT_REMEMBER));
+      if (parent) {
+        EXPECT_EQ(d.GetOwner(), parent);
+      }
       d.SetDlgItemText(IDC_KOLT_USERID, "");
       d.SetDlgItemText(IDC_KOLT_PASSWORD, "");
       TypeText(d.GetDlgItem(IDC_KOLT_USERID)->GetQWidget(), QString::fromUtf8(user));
@@ -100,7 +102,7 @@ protected:
       d.CheckDlgButton(IDC_KOLT_REMEMBER, remember ? BST_CHECKED : BST_UNCHECKED);
       Press(d, button);
     }, IDCANCEL);
-    return Take(m_conn.SetUserInformation(0));
+    return Take(m_conn.SetUserInformation(parent ? LONG(AfxHandleToLong(parent->m_hWnd)) : 0));
   }
 
   long m_live = 0;
@@ -116,14 +118,19 @@ protected:
 TEST_F(KoltWindowsTest, UserInformationConfirmedSetsTheConnectionsCredentials) {
   m_conn.SetUserId("old");
   m_conn.SetPassword("oldpw");
+  // The dialog belongs to the window the program names.
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "主視窗", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                             nullptr, nullptr));
   CString server;
-  Outcome o = AnswerUserInformation("王小明", "s3cret 密", false, IDOK, &server);
+  Outcome o = AnswerUserInformation("王小明", "s3cret 密", false, IDOK, &server, &owner);
   EXPECT_TRUE(o.nothing) << o;
   EXPECT_STREQ(server, "LOCAL");
   EXPECT_STREQ(m_conn.GetUserId(), "王小明");
   EXPECT_STREQ(m_conn.GetPassword(), "s3cret 密");
   EXPECT_TRUE(Take(m_conn.Connect()).nothing);
   EXPECT_TRUE(m_conn.GetIsConnected());
+  owner.DestroyWindow();
 }
 
 TEST_F(KoltWindowsTest, UserInformationCancelledIsError33720AndChangesNothing) {
@@ -174,9 +181,17 @@ TEST_F(KoltWindowsTest, ConfigureListsTheServersAndRecordsAChosenFile) {
   std::string other = m_config->Dir() + "/other.def";
   WriteFile(other, "[server ALPHA]\ndriver = sqlite\nlocation = " + m_local +
                        "\n\n[server BETA]\ndriver = postgres\nlocation = host=db.example port=5432\n");
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "主視窗", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300,
+                             nullptr, nullptr));
   std::vector<std::string> before, after;
   CString shownFile;
   CModalResponder::ExpectDialog(IDD_KOLT_CONFIGURE, [&](CDialog& d) {
+    // Over its disabled parent the dialog still takes the user's input.
+    EXPECT_EQ(d.GetOwner(), &owner);
+    EXPECT_FALSE(owner.IsWindowEnabled());
+    EXPECT_TRUE(d.GetDlgItem(IDC_KOLT_SERVERS)->GetQWidget()->isEnabled());
+    EXPECT_TRUE(d.GetDlgItem(IDC_KOLT_BROWSE)->GetQWidget()->isEnabled());
     before = ListedServers(d);
     CModalResponder::ExpectCommonDialog("file-open", [&](CCommonDialogRequest& r) {
       r.chosen.push_back(other.c_str());
@@ -187,7 +202,9 @@ TEST_F(KoltWindowsTest, ConfigureListsTheServersAndRecordsAChosenFile) {
     shownFile = Text(d, IDC_KOLT_FILE);
     Press(d, IDOK);
   }, IDCANCEL);
-  EXPECT_TRUE(m_root.Configure(0));
+  EXPECT_TRUE(m_root.Configure(LONG(AfxHandleToLong(owner.m_hWnd))));
+  EXPECT_TRUE(owner.IsWindowEnabled());
+  owner.DestroyWindow();
   EXPECT_EQ(before, std::vector<std::string>({"LOCAL|sqlite|" + m_local}));
   EXPECT_EQ(after, std::vector<std::string>({"ALPHA|sqlite|" + m_local, "BETA|postgres|host=db.example port=5432"}));
   EXPECT_STREQ(shownFile, other.c_str());
