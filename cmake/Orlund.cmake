@@ -18,11 +18,16 @@ if(ORLUND_SANITIZE)
 endif()
 
 # orlund_library(NAME folder_lib DEPS a b ...): one static library from every
-# .cpp in the calling folder (recursively); the folder adds files without
-# touching its CMakeLists.
+# .cpp in the calling folder (recursively, less subfolders that are libraries
+# of their own); the folder adds files without touching its CMakeLists.
 function(orlund_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  file(GLOB_RECURSE own_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(lists IN LISTS own_lists)
+    get_filename_component(sub ${lists} DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${sub}/")
+  endforeach()
   if(NOT srcs AND NOT ARG_SOURCES)
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE orlund_options ${ARG_DEPS})

@@ -56,20 +56,20 @@ const CDispatchTable::Entry* CDispatchTable::FindAny(DISPID dispid, WORD wFlags)
     return nullptr;
   }
   if (dispid >= 0 && size_t(dispid) * kKinds < m_direct.size()) {
-    const int* slots = &m_direct[size_t(dispid) * kKinds];
-    int found = slots[first] >= 0 ? slots[first] : slots[second];
+    const int* kindSlots = &m_direct[size_t(dispid) * kKinds];
+    int found = kindSlots[first] >= 0 ? kindSlots[first] : kindSlots[second];
     return found >= 0 ? &m_entries[size_t(found)] : nullptr;
   }
-  int slots[kKinds] = {-1, -1, -1};
+  int kindSlots[kKinds] = {-1, -1, -1};
   for (size_t i = 0; i < m_entries.size(); ++i) {
     const Entry& e = m_entries[i];
     if (e.dispid != dispid) continue;
     int kind = (e.wKind & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) ? kPut
                : (e.wKind & DISPATCH_PROPERTYGET)                         ? kGet
                                                                           : kMethod;
-    slots[kind] = int(i);
+    kindSlots[kind] = int(i);
   }
-  int found = slots[first] >= 0 ? slots[first] : slots[second];
+  int found = kindSlots[first] >= 0 ? kindSlots[first] : kindSlots[second];
   return found >= 0 ? &m_entries[size_t(found)] : nullptr;
 }
 

@@ -101,9 +101,9 @@ public:
     if (dispid >= 0 && size_t(dispid) * kKinds < m_direct.size() &&
         (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) == 0 &&
         (wFlags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) != 0) {
-      const int* slots = &m_direct[size_t(dispid) * kKinds];
+      const int* kindSlots = &m_direct[size_t(dispid) * kKinds];
       int first = (wFlags & DISPATCH_METHOD) ? kMethod : kGet;
-      int found = slots[first] >= 0 ? slots[first] : slots[first == kMethod ? kGet : kMethod];
+      int found = kindSlots[first] >= 0 ? kindSlots[first] : kindSlots[first == kMethod ? kGet : kMethod];
       return found >= 0 ? &m_entries[size_t(found)] : nullptr;
     }
     return FindAny(dispid, wFlags);

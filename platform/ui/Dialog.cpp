@@ -385,6 +385,10 @@ BOOL CDialog::CreateFromTemplate(const AFX_DLGTEMPLATE* t, CWnd* pParentWnd) {
   if (!child) {
     CWnd* owner = pParentWnd ? pParentWnd->GetTopLevelParent() : nullptr;
     if ((t->dwStyle & (DS_CENTER | DS_CENTERMOUSE)) || (t->x == 0 && t->y == 0) || m_bModal) CenterWindow(owner);
+    // A modal run disables the owner, and Qt carries that down to the
+    // windows the owner holds, this one included: a window may be enabled
+    // again under a disabled parent, so the dialog takes input.
+    if (m_bModal && !(t->dwStyle & WS_DISABLED)) GetQWidget()->window()->setEnabled(true);
   }
   CWnd* first = GetNextDlgTabItem(nullptr);
   LRESULT focusDefault = SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(first ? first->m_hWnd : nullptr), 0);

@@ -7,7 +7,6 @@
 #include "kolt/ServerDefinition.h"
 #include "kolt/dispatch/KoltEnterprise.h"
 #include "kolt/ui/KoltDialogIds.h"
-#include "kolt/ui/KoltModalInput.h"
 #include "ui/DataExchange.h"
 #include "ui/FileDialog.h"
 #include "win32/RegistryStore.h"
@@ -68,7 +67,6 @@ void CKoltConfigureDlg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CKoltConfigureDlg::OnInitDialog() {
-  KoltKeepModalInput(*this);
   CDialog::OnInitDialog();
   m_servers.SetExtendedStyle(LVS_EX_FULLROWSELECT);
   m_servers.InsertColumn(0, "名稱", LVCFMT_LEFT, 90);

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "kolt/ui/KoltDialogIds.h"
-#include "kolt/ui/KoltModalInput.h"
 #include "ui/DataExchange.h"
 
 namespace {
@@ -34,7 +33,6 @@ const AFX_DLGTEMPLATE& CKoltUserInfoDlg::Template() { return kTemplate; }
 CKoltUserInfoDlg::CKoltUserInfoDlg(CWnd* pParent) : CDialog(UINT(IDD_KOLT_USERINFO), pParent) {}
 
 BOOL CKoltUserInfoDlg::OnInitDialog() {
-  KoltKeepModalInput(*this);
   SetDlgItemText(IDC_KOLT_SERVER, m_server);
   CDialog::OnInitDialog();
   // With a user ID already known the password is what is missing.
