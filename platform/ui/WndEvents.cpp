@@ -486,7 +486,11 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT t) {
   if (asked & TME_HOVER) {
     UINT ms = t->dwHoverTime == HOVER_DEFAULT ? 400 : UINT(t->dwHoverTime);
     s->hoverTime = ms;
-    QPoint at = c->mapFromGlobal(QCursor::pos()) - s->ClientOffset();
+    // Usually asked while a mouse message is handled: that is where it rests.
+    const MSG& m = s->currentMsg;
+    QPoint at = m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK
+                    ? QPoint(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam))
+                    : c->mapFromGlobal(QCursor::pos()) - s->ClientOffset();
     if (s->hoverTimer) c->killTimer(s->hoverTimer);
     s->hoverTimer = 0;
     RestartHover(*s, at);

@@ -152,6 +152,7 @@ TEST_F(WindowLayerTest, TrackingBringsOneHoverAndOneLeave) {
   QTest::mouseMove(tw, QPoint(31, 40));
   QTest::qWait(150);
   ASSERT_EQ(Count(a, WM_MOUSEHOVER), 1);
+  EXPECT_EQ(a.got[0].second, MAKELPARAM(31, 40)) << "where the mouse came to rest (each request starts over)";
   EXPECT_EQ(Count(a, WM_MOUSELEAVE), 0);
 
   QTest::mouseMove(tw, QPoint(150, 40));
