@@ -8,6 +8,7 @@
 
 #include "ui/Button.h"
 #include "ui/CtrlSupport.h"
+#include "ui/GdiData.h"
 
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 
@@ -56,7 +57,8 @@ public:
     QString t = AfxQString(s.text);
     if (auto* g = qobject_cast<QGroupBox*>(s.client.data())) g->setTitle(AfxStripMnemonic(t));
     else if (auto* b = qobject_cast<QAbstractButton*>(s.client.data())) {
-      b->setText(t);
+      // BS_BITMAP and BS_ICON buttons show their image alone.
+      b->setText((s.style & (BS_BITMAP | BS_ICON)) && !b->icon().isNull() ? QString() : t);
       // The dialog manager handles mnemonics (IsDialogMessage); Qt's own
       // shortcut would press the button a second time.
       b->setShortcut(QKeySequence());
@@ -107,9 +109,19 @@ public:
         if (b && b->isEnabled()) b->click();
         r = 0;
         return TRUE;
-      case BM_SETIMAGE:
+      case BM_SETIMAGE: {
+        if (wParam != IMAGE_BITMAP && wParam != IMAGE_ICON) { r = 0; return TRUE; }
+        HANDLE& slot = wParam == IMAGE_ICON ? m_icon : m_bitmap;
+        r = reinterpret_cast<LRESULT>(slot);
+        slot = reinterpret_cast<HANDLE>(lParam);
+        // The newest image is the one shown.
+        if (wParam == IMAGE_ICON && lParam) m_bitmap = nullptr;
+        if (wParam == IMAGE_BITMAP && lParam) m_icon = nullptr;
+        ShowImage(s, b);
+        return TRUE;
+      }
       case BM_GETIMAGE:
-        r = 0;
+        r = reinterpret_cast<LRESULT>(wParam == IMAGE_ICON ? m_icon : wParam == IMAGE_BITMAP ? m_bitmap : nullptr);
         return TRUE;
       case WM_SETFOCUS:
         AfxDeliverCurrentEvent(s, msg);
@@ -136,6 +148,18 @@ public:
 
 private:
   int m_check = BST_UNCHECKED;
+  HANDLE m_bitmap = nullptr;
+  HANDLE m_icon = nullptr;
+
+  void ShowImage(CWndState& s, QAbstractButton* b) {
+    if (!b) return;
+    QPixmap pix;
+    if (m_icon) pix = AfxIconPixmap(reinterpret_cast<HICON>(m_icon));
+    else if (CGdiData* d = AfxGdiData(m_bitmap); d && d->type == OBJ_BITMAP) pix = QPixmap::fromImage(d->image);
+    b->setIcon(pix.isNull() ? QIcon() : QIcon(pix));
+    if (!pix.isNull()) b->setIconSize(pix.deviceIndependentSize().toSize());
+    TextChanged(s);
+  }
 
   void SetCheckState(CWndState& s, int check) {
     m_check = check;

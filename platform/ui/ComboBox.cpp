@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include <functional>
 
@@ -14,11 +16,16 @@
 IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 
 namespace {
-// A QComboBox that reports its list opening and closing.
+bool OwnerDrawn(DWORD style) { return style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE); }
+bool HasStrings(DWORD style) { return !OwnerDrawn(style) || (style & CBS_HASSTRINGS); }
+
+// A QComboBox that reports its list opening and closing; an owner-drawn
+// one without an edit field has its face drawn by the parent.
 class CAfxComboBox : public QComboBox {
 public:
   std::function<void(bool)> onPopup;
   bool dropped = false;
+  HWND hwnd = nullptr;
   void showPopup() override {
     if (onPopup) onPopup(true);
     dropped = true;
@@ -31,22 +38,56 @@ public:
       if (onPopup) onPopup(false);
     }
   }
-};
 
-bool OwnerDrawn(DWORD style) { return style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE); }
-bool HasStrings(DWORD style) { return !OwnerDrawn(style) || (style & CBS_HASSTRINGS); }
+protected:
+  void paintEvent(QPaintEvent* e) override {
+    CWndState* s = AfxStateOf(hwnd);
+    if (!s || !OwnerDrawn(s->style) || !s->parent || isEditable()) {
+      QComboBox::paintEvent(e);
+      return;
+    }
+    // The frame and the arrow from the style, the selection field through
+    // WM_DRAWITEM with ODS_COMBOBOXEDIT.
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    opt.currentText.clear();
+    opt.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    int cur = currentIndex();
+    HDC dc = AfxCreatePainterDC(&p, QPoint(0, 0), hwnd);
+    DRAWITEMSTRUCT dis{};
+    dis.CtlType = ODT_COMBOBOX;
+    dis.CtlID = s->id;
+    dis.itemID = cur >= 0 ? UINT(cur) : UINT(-1);
+    dis.itemAction = ODA_DRAWENTIRE;
+    dis.itemState = ODS_COMBOBOXEDIT | (hasFocus() && !dropped ? ODS_SELECTED | ODS_FOCUS : 0) | (isEnabled() ? 0 : ODS_DISABLED);
+    dis.hwndItem = hwnd;
+    dis.hDC = dc;
+    dis.rcItem = RECT{field.left(), field.top(), field.left() + field.width(), field.top() + field.height()};
+    dis.itemData = cur >= 0 ? ULONG_PTR(itemData(cur).toULongLong()) : 0;
+    ::SendMessage(s->parent, WM_DRAWITEM, s->id, reinterpret_cast<LPARAM>(&dis));
+    AfxDeleteDC(dc);
+  }
+};
 
 class CComboBoxProc : public CCtrlClassProc {
 public:
   void CreateWidgets(CWndState& s, QWidget* parent) override {
     auto* c = Make<AfxWidget<CAfxComboBox>>(s, parent);
     m_combo = c;
+    c->hwnd = s.hwnd;
     c->setFocusPolicy(Qt::StrongFocus);
     UINT kind = s.style & 0x3;
     c->setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(30);
-    if (OwnerDrawn(s.style)) c->setItemDelegate(new CAfxOwnerDrawDelegate(s.hwnd, ODT_COMBOBOX, c));
+    if (OwnerDrawn(s.style)) {
+      auto* d = new CAfxOwnerDrawDelegate(s.hwnd, ODT_COMBOBOX, c);
+      d->m_variable = (s.style & CBS_OWNERDRAWVARIABLE) != 0;
+      c->setItemDelegate(d);
+    }
     HWND h = s.hwnd;
     QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this, h](int) {
       if (m_setting) return;
@@ -68,10 +109,19 @@ public:
     }
   }
 
-  QSize FrameSize(CWndState&, QSize requested) override {
+  QSize FrameSize(CWndState& s, QSize requested) override {
     // The template height is the height with the list dropped.
     m_dropHeight = requested.height();
     int h = m_combo ? m_combo->sizeHint().height() : requested.height();
+    if (m_combo && OwnerDrawn(s.style) && s.parent) {
+      // The parent measures the selection field once (item -1).
+      if (m_faceHeight <= 0) {
+        MEASUREITEMSTRUCT mis{ODT_COMBOBOX, s.id, UINT(-1), UINT(requested.width()), UINT(QFontMetrics(m_combo->font()).height() + 2), 0};
+        ::SendMessage(s.parent, WM_MEASUREITEM, s.id, reinterpret_cast<LPARAM>(&mis));
+        m_faceHeight = int(mis.itemHeight);
+      }
+      h = std::max(h, m_faceHeight + 6);
+    }
     return QSize(requested.width(), std::min(h, requested.height() > 0 ? std::max(h, 1) : h));
   }
 
@@ -211,10 +261,16 @@ public:
         return TRUE;
       }
       case CB_SETITEMHEIGHT:
+        if (idx == -1) {
+          m_faceHeight = int(lParam);
+          r = 0;
+          return TRUE;
+        }
         if (auto* d = dynamic_cast<CAfxOwnerDrawDelegate*>(c->itemDelegate())) d->m_height = int(lParam);
         r = 0;
         return TRUE;
       case CB_GETITEMHEIGHT: {
+        if (idx == -1 && m_faceHeight > 0) { r = m_faceHeight; return TRUE; }
         auto* d = dynamic_cast<CAfxOwnerDrawDelegate*>(c->itemDelegate());
         r = d && d->m_height > 0 ? d->m_height : QFontMetrics(c->font()).height() + 2;
         return TRUE;
@@ -253,6 +309,7 @@ private:
   bool m_setting = false;
   bool m_extendedUI = false;
   int m_dropHeight = 0;
+  int m_faceHeight = 0;  // owner-drawn selection field
 
   QStringList Texts() const {
     QStringList out;

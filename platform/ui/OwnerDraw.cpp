@@ -26,6 +26,14 @@ void CAfxOwnerDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
 
 QSize CAfxOwnerDrawDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   QSize base = QStyledItemDelegate::sizeHint(option, index);
+  if (m_variable) {
+    CWndState* s = AfxStateOf(m_hwnd);
+    if (!s || !s->parent) return base;
+    MEASUREITEMSTRUCT mis{m_type, s->id, UINT(index.row()), UINT(base.width()), UINT(base.height()),
+                          ULONG_PTR(index.data(Qt::UserRole).toULongLong())};
+    ::SendMessage(s->parent, WM_MEASUREITEM, s->id, reinterpret_cast<LPARAM>(&mis));
+    return QSize(base.width(), int(mis.itemHeight));
+  }
   if (m_height <= 0) {
     CWndState* s = AfxStateOf(m_hwnd);
     if (s && s->parent) {

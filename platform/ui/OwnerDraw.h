@@ -1,7 +1,8 @@
 // Internal to the window layer: the item delegate of owner-drawn list boxes
 // and combo boxes. Painting an item sends WM_DRAWITEM to the control's
 // parent with a DC over Qt's painter; the item height comes from one
-// WM_MEASUREITEM, as for the fixed owner-draw styles.
+// WM_MEASUREITEM for the fixed owner-draw styles, from one per item for the
+// variable ones.
 #pragma once
 
 #include <QStyledItemDelegate>
@@ -14,6 +15,7 @@ public:
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   int m_height = 0;
+  bool m_variable = false;
 
 private:
   HWND m_hwnd;

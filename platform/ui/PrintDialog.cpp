@@ -1,8 +1,31 @@
-// CPrintDialog: scripted in tests; on screen there is no printer yet.
-#include "afx/MsgBox.h"
+// CPrintDialog over the system's printers: a small Qt box (printer, and the
+// orientation for setup or the copies and pages for printing), or the
+// responder's scripted answer.
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
 #include "ui/PrintDialog.h"
+#include "ui/WndState.h"
 
 IMPLEMENT_DYNAMIC(CPrintDialog, CCommonDialog)
+
+namespace {
+DWORD g_commDlgError = 0;
+const char kNoPrinter[] = "沒有可用的印表機。請先安裝印表機，再執行此命令。";
+}  // namespace
+
+DWORD CommDlgExtendedError() { return g_commDlgError; }
 
 CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd) {
   m_pd.lStructSize = sizeof m_pd;
@@ -11,14 +34,131 @@ CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd
   m_pd.nFromPage = m_pd.nToPage = m_pd.nMinPage = m_pd.nMaxPage = 1;
 }
 
+std::vector<CString> CPrintDialog::GetPrinters() {
+  std::vector<CString> out;
+  QString def = QPrinterInfo::defaultPrinterName();
+  if (!def.isEmpty()) out.push_back(AfxCString(def));
+  for (const QString& name : QPrinterInfo::availablePrinterNames())
+    if (name != def) out.push_back(AfxCString(name));
+  return out;
+}
+
 INT_PTR CPrintDialog::DoModal() {
-  CCommonDialogRequest req;
-  req.kind = "print";
+  g_commDlgError = 0;
+  bool setup = (m_pd.Flags & PD_PRINTSETUP) != 0;
+  std::vector<CString> printers = GetPrinters();
   if (CModalResponder::Active()) {
-    if (!CModalResponder::AnswerCommon(req)) return IDCANCEL;
-    m_device = req.chosen.empty() ? CString() : req.chosen.front();
+    CCommonDialogRequest req;
+    req.kind = setup ? "print-setup" : "print";
+    req.title = setup ? "列印設定" : "列印";
+    req.initial = m_device;
+    req.chosen = printers;
+    BOOL ok = CModalResponder::AnswerCommon(req);
+    if (printers.empty()) {
+      // Nothing can be printed or set up without a printer.
+      g_commDlgError = PDERR_NODEFAULTPRN;
+      return IDCANCEL;
+    }
+    if (!ok) return IDCANCEL;
+    CString picked = req.chosen.empty() ? printers.front() : req.chosen.front();
+    if (std::find(printers.begin(), printers.end(), picked) == printers.end()) {
+      g_commDlgError = PDERR_PRINTERNOTFOUND;
+      return IDCANCEL;
+    }
+    m_device = picked;
     return IDOK;
   }
-  AfxMessageBox("沒有可用的印表機。", MB_ICONEXCLAMATION);
-  return IDCANCEL;
+
+  QWidget* owner = nullptr;
+  if (m_pParentWnd) owner = m_pParentWnd->GetQWidget();
+  else if (CWnd* main = AfxGetMainWnd()) owner = main->GetQWidget();
+  QDialog box(owner ? owner->window() : nullptr);
+  box.setObjectName(setup ? "print-setup" : "print");
+  box.setWindowTitle(QString::fromUtf8(setup ? "列印設定" : "列印"));
+  auto* layout = new QVBoxLayout(&box);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+  buttons->button(QDialogButtonBox::Ok)->setText(QString::fromUtf8(setup ? "確定" : "列印"));
+  buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8("取消"));
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+
+  if (printers.empty()) {
+    // Say why nothing can be done rather than offering an empty choice.
+    auto* notice = new QLabel(QString::fromUtf8(kNoPrinter), &box);
+    notice->setObjectName("notice");
+    notice->setWordWrap(true);
+    layout->addWidget(notice);
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    layout->addWidget(buttons);
+    box.exec();
+    g_commDlgError = PDERR_NODEFAULTPRN;
+    return IDCANCEL;
+  }
+
+  auto* form = new QFormLayout;
+  auto* list = new QComboBox(&box);
+  list->setObjectName("printers");
+  for (const CString& p : printers) list->addItem(AfxQString(p));
+  if (!m_device.IsEmpty()) {
+    int i = list->findText(AfxQString(m_device));
+    if (i >= 0) list->setCurrentIndex(i);
+  }
+  form->addRow(QString::fromUtf8("印表機(&N)："), list);
+  QRadioButton* landscape = nullptr;
+  QSpinBox* copies = nullptr;
+  QSpinBox* from = nullptr;
+  QSpinBox* to = nullptr;
+  QRadioButton* pages = nullptr;
+  QRadioButton* selection = nullptr;
+  if (setup) {
+    auto* portrait = new QRadioButton(QString::fromUtf8("直向(&O)"), &box);
+    landscape = new QRadioButton(QString::fromUtf8("橫向(&A)"), &box);
+    (m_orientation == DMORIENT_LANDSCAPE ? landscape : portrait)->setChecked(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(portrait);
+    row->addWidget(landscape);
+    form->addRow(QString::fromUtf8("方向："), row);
+  } else {
+    copies = new QSpinBox(&box);
+    copies->setRange(1, 9999);
+    copies->setValue(std::max<int>(m_pd.nCopies, 1));
+    form->addRow(QString::fromUtf8("份數(&C)："), copies);
+    auto* all = new QRadioButton(QString::fromUtf8("全部(&A)"), &box);
+    all->setChecked(true);
+    form->addRow(QString::fromUtf8("列印範圍："), all);
+    if (!(m_pd.Flags & PD_NOPAGENUMS)) {
+      pages = new QRadioButton(QString::fromUtf8("頁數(&G)"), &box);
+      from = new QSpinBox(&box);
+      to = new QSpinBox(&box);
+      for (QSpinBox* s : {from, to}) s->setRange(m_pd.nMinPage, std::max(m_pd.nMinPage, m_pd.nMaxPage));
+      from->setValue(m_pd.nFromPage);
+      to->setValue(m_pd.nToPage);
+      auto* row = new QHBoxLayout;
+      row->addWidget(pages);
+      row->addWidget(from);
+      row->addWidget(to);
+      form->addRow(QString(), row);
+      pages->setChecked(m_pd.Flags & PD_PAGENUMS);
+    }
+    if (!(m_pd.Flags & PD_NOSELECTION)) {
+      selection = new QRadioButton(QString::fromUtf8("選取範圍(&S)"), &box);
+      selection->setChecked(m_pd.Flags & PD_SELECTION);
+      form->addRow(QString(), selection);
+    }
+  }
+  layout->addLayout(form);
+  layout->addWidget(buttons);
+  if (box.exec() != QDialog::Accepted) return IDCANCEL;
+  m_device = AfxCString(list->currentText());
+  if (landscape) m_orientation = landscape->isChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  if (copies) m_pd.nCopies = WORD(copies->value());
+  m_pd.Flags &= ~DWORD(PD_PAGENUMS | PD_SELECTION);
+  if (pages && pages->isChecked()) {
+    m_pd.Flags |= PD_PAGENUMS;
+    m_pd.nFromPage = WORD(std::min(from->value(), to->value()));
+    m_pd.nToPage = WORD(std::max(from->value(), to->value()));
+  } else if (selection && selection->isChecked()) {
+    m_pd.Flags |= PD_SELECTION;
+  }
+  return IDOK;
 }

@@ -1,6 +1,11 @@
-// CPrintDialog: the print and print-setup boxes. Printing itself is not
-// part of this layer yet: on screen the box reports that no printer is
-// available and answers Cancel; tests script it through the responder.
+// CPrintDialog: the print and print-setup boxes over the system's printers
+// (Qt Print Support). The box lists the printers with the default one
+// selected; print setup also picks the orientation, the print box the
+// copies and the pages. With no printer installed the box still opens, says
+// so, and can only be cancelled (CommDlgExtendedError gives
+// PDERR_NODEFAULTPRN). Under the modal responder the request's kind is
+// "print" or "print-setup" and its `chosen` lists the printers offered, the
+// default first; the answer leaves the printer picked first.
 #pragma once
 
 #include "ui/CommonDialog.h"
@@ -10,10 +15,16 @@
 #define PD_PAGENUMS 0x00000002
 #define PD_NOSELECTION 0x00000004
 #define PD_NOPAGENUMS 0x00000008
+#define PD_COLLATE 0x00000010
 #define PD_PRINTSETUP 0x00000040
 #define PD_RETURNDC 0x00000100
 #define PD_USEDEVMODECOPIES 0x00040000
 #define PD_HIDEPRINTTOFILE 0x00100000
+
+#define PDERR_PRINTERNOTFOUND 0x100B
+#define PDERR_NODEFAULTPRN 0x1008
+// The error of the last common dialog that failed (0 after one that did not).
+DWORD CommDlgExtendedError();
 
 struct PRINTDLG {
   DWORD lStructSize; HWND hwndOwner; HGLOBAL hDevMode; HGLOBAL hDevNames; HDC hDC; DWORD Flags;
@@ -29,11 +40,22 @@ public:
   INT_PTR DoModal() override;
   int GetCopies() const { return m_pd.nCopies; }
   BOOL PrintAll() const { return !(m_pd.Flags & (PD_SELECTION | PD_PAGENUMS)); }
+  BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
+  BOOL PrintSelection() const { return (m_pd.Flags & PD_SELECTION) != 0; }
   int GetFromPage() const { return m_pd.nFromPage; }
   int GetToPage() const { return m_pd.nToPage; }
   CString GetDeviceName() const { return m_device; }
+  // Print setup's orientation (DMORIENT_PORTRAIT or DMORIENT_LANDSCAPE).
+  short GetOrientation() const { return m_orientation; }
+  void SetOrientation(short orientation) { m_orientation = orientation; }
+  // The printers the system offers, the default one first.
+  static std::vector<CString> GetPrinters();
   PRINTDLG m_pd{};
 
 private:
   CString m_device;
+  short m_orientation = 1;
 };
+
+#define DMORIENT_PORTRAIT 1
+#define DMORIENT_LANDSCAPE 2

@@ -53,17 +53,21 @@ public:
   UINT DlgCode(CWndState&) override { return DLGC_STATIC; }
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override {
     switch (msg) {
-      case STM_SETIMAGE: {
-        HANDLE old = m_image;
-        m_image = reinterpret_cast<HANDLE>(lParam);
-        if (CGdiData* d = AfxGdiData(m_image); d && d->type == OBJ_BITMAP)
-          qobject_cast<QLabel*>(s.client.data())->setPixmap(QPixmap::fromImage(d->image));
-        r = reinterpret_cast<LRESULT>(old);
-        (void)wParam;
+      case STM_SETIMAGE:
+      case STM_SETICON: {
+        // STM_SETICON is STM_SETIMAGE with an icon in wParam.
+        UINT type = msg == STM_SETICON ? IMAGE_ICON : UINT(wParam);
+        HANDLE h = reinterpret_cast<HANDLE>(msg == STM_SETICON ? wParam : WPARAM(lParam));
+        if (type != IMAGE_BITMAP && type != IMAGE_ICON && type != IMAGE_CURSOR) { r = 0; return TRUE; }
+        HANDLE& slot = type == IMAGE_BITMAP ? m_image : m_icon;
+        r = reinterpret_cast<LRESULT>(slot);
+        slot = h;
+        ShowImage(s, type);
         return TRUE;
       }
-      case STM_GETIMAGE: r = reinterpret_cast<LRESULT>(m_image); return TRUE;
-      case STM_SETICON: { HANDLE old = m_icon; m_icon = reinterpret_cast<HANDLE>(wParam); r = reinterpret_cast<LRESULT>(old); return TRUE; }
+      case STM_GETIMAGE:
+        r = reinterpret_cast<LRESULT>(wParam == IMAGE_BITMAP ? m_image : wParam == IMAGE_ICON || wParam == IMAGE_CURSOR ? m_icon : nullptr);
+        return TRUE;
       case STM_GETICON: r = reinterpret_cast<LRESULT>(m_icon); return TRUE;
       case WM_PAINT:
         ApplyParentColours(s);
@@ -84,6 +88,31 @@ public:
   }
 
 private:
+  // Icons show in SS_ICON statics, bitmaps in SS_BITMAP ones; a static of
+  // another kind shows the image just set.
+  void ShowImage(CWndState& s, UINT type) {
+    auto* l = qobject_cast<QLabel*>(s.client.data());
+    if (!l) return;
+    UINT kind = s.style & SS_TYPEMASK;
+    bool icon = kind == SS_ICON || (kind != SS_BITMAP && type != IMAGE_BITMAP);
+    QPixmap pix;
+    if (icon) pix = AfxIconPixmap(reinterpret_cast<HICON>(m_icon));
+    else if (CGdiData* d = AfxGdiData(m_image); d && d->type == OBJ_BITMAP) pix = QPixmap::fromImage(d->image);
+    if (pix.isNull()) {
+      l->clear();
+      TextChanged(s);
+      return;
+    }
+    l->setPixmap(pix);
+    if (!(s.style & (SS_CENTERIMAGE | SS_REALSIZECONTROL)) && (kind == SS_ICON || kind == SS_BITMAP)) {
+      // Image statics take the size of their image, as in Win32.
+      CRect rc;
+      ::GetWindowRect(s.hwnd, &rc);
+      if (CWnd* parent = CWnd::FromHandle(s.parent)) parent->ScreenToClient(&rc);
+      ::MoveWindow(s.hwnd, rc.left, rc.top, pix.width(), pix.height(), TRUE);
+    }
+  }
+
   // The parent picks the text colour and background through
   // WM_CTLCOLORSTATIC before each paint, as in Win32.
   void ApplyParentColours(CWndState& s) {

@@ -885,3 +885,17 @@ typedef ACCEL* LPACCEL;
 #define IDI_ASTERISK MAKEINTRESOURCE(32516)
 
 // Common-control and shell numbers live in CommCtrl.h.
+
+// Mouse tracking (TrackMouseEvent), image types of buttons and statics.
+#define TME_HOVER 0x00000001
+#define TME_LEAVE 0x00000002
+#define TME_NONCLIENT 0x00000010
+#define TME_QUERY 0x40000000
+#define TME_CANCEL 0x80000000
+#define HOVER_DEFAULT 0xFFFFFFFF
+struct TRACKMOUSEEVENT { DWORD cbSize; DWORD dwFlags; HWND hwndTrack; DWORD dwHoverTime; };
+typedef TRACKMOUSEEVENT* LPTRACKMOUSEEVENT;
+#define IMAGE_BITMAP 0
+#define IMAGE_ICON 1
+#define IMAGE_CURSOR 2
+#define SS_REALSIZECONTROL 0x00000040L

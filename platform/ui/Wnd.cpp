@@ -11,15 +11,19 @@
 #include <QWindow>
 
 #include <QVariant>
+#include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <unordered_map>
 
 #include "ui/WndState.h"
 #include "ui/DC.h"
+#include "ui/GdiData.h"
 #include "ui/GdiObject.h"
 #include "ui/Menu.h"
 #include "win32/Win32.h"
@@ -1222,27 +1226,133 @@ BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL) {
 }
 
 void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect) {
+  ScrollWindowEx(xAmount, yAmount, lpRect, lpClipRect, nullptr, nullptr,
+                 SW_INVALIDATE | SW_ERASE | (lpRect ? 0 : SW_SCROLLCHILDREN));
+}
+
+namespace {
+QRect QRectOf(const RECT& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+}  // namespace
+
+int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectClip, CRgn* prgnUpdate,
+                         LPRECT lpRectUpdate, UINT flags) {
   CWndState* s = State();
-  if (!s || !s->client) return;
-  // The contents are redrawn by the window's paint handler; child windows
-  // move with the scroll as in Win32 when no rectangle is given.
-  if (!lpRect) {
+  if (!s || !s->client) return ERROR;
+  if (flags & SW_SCROLLCHILDREN) {
+    // Children move with the contents, as in Win32.
     std::vector<HWND> children;
     CollectChildren(m_hWnd, children);
     for (HWND c : children)
-      if (CWndState* cs = AfxStateOf(c); cs && cs->frame) cs->frame->move(cs->frame->pos() + QPoint(xAmount, yAmount));
+      if (CWndState* cs = AfxStateOf(c); cs && cs->frame) cs->frame->move(cs->frame->pos() + QPoint(dx, dy));
   }
-  InvalidateRect(lpClipRect ? lpClipRect : lpRect, TRUE);
+  QRect cr = s->ClientRect();
+  QRect client(0, 0, cr.width(), cr.height());
+  QRect scroll = lpRectScroll ? QRectOf(*lpRectScroll).intersected(client) : client;
+  QRect clip = lpRectClip ? QRectOf(*lpRectClip).intersected(client) : client;
+  QRect area = scroll.intersected(clip);
+  QRegion uncovered;
+  if (!area.isEmpty() && s->proc->IsCustom() && s->surface.size() == client.size()) {
+    // Move the pixels already drawn: what the scroll rectangle held lands
+    // shifted by (dx, dy), limited to the clip rectangle.
+    QRect dst = scroll.translated(dx, dy).intersected(area);
+    if (!dst.isEmpty()) {
+      QImage moved = s->surface.copy(dst.translated(-dx, -dy));
+      QPainter p(&s->surface);
+      p.setCompositionMode(QPainter::CompositionMode_Source);
+      p.drawImage(dst.topLeft(), moved);
+    }
+    uncovered = QRegion(area).subtracted(QRegion(dst));
+    // Parts not yet repainted move with the pixels they stand for.
+    QRegion pending = s->invalid.intersected(QRegion(scroll));
+    s->invalid = s->invalid.subtracted(QRegion(area)) + pending.translated(dx, dy).intersected(QRegion(area));
+    if (s->redraw && !dst.isEmpty()) s->client->update(dst);
+  } else {
+    uncovered = QRegion(area);
+  }
+  if ((flags & SW_INVALIDATE) && !uncovered.isEmpty() && s->redraw) {
+    if (s->proc->IsCustom()) {
+      s->invalid += uncovered;
+      s->client->update(uncovered);
+    } else {
+      for (const QRect& r : uncovered) {
+        RECT rc{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
+        InvalidateRect(&rc, (flags & SW_ERASE) != 0);
+      }
+    }
+  }
+  if (prgnUpdate && prgnUpdate->GetSafeHandle()) {
+    if (CGdiData* d = AfxGdiData(prgnUpdate->GetSafeHandle()); d && d->type == OBJ_REGION) d->region = uncovered;
+  }
+  if (lpRectUpdate) {
+    QRect b = uncovered.boundingRect();
+    *lpRectUpdate = uncovered.isEmpty() ? RECT{0, 0, 0, 0} : RECT{b.left(), b.top(), b.left() + b.width(), b.top() + b.height()};
+  }
+  return uncovered.isEmpty() ? NULLREGION : uncovered.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
+
 BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const RECT* lpClipRect) {
   CWnd* w = CWnd::FromHandle(hWnd);
   if (!w) return FALSE;
   w->ScrollWindow(XAmount, YAmount, lpRect, lpClipRect);
   return TRUE;
 }
+int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,
+                   LPRECT prcUpdate, UINT flags) {
+  CWnd* w = CWnd::FromHandle(hWnd);
+  if (!w) return ERROR;
+  return w->ScrollWindowEx(dx, dy, prcScroll, prcClip, hrgnUpdate ? CRgn::FromHandle(hrgnUpdate) : nullptr, prcUpdate,
+                           flags);
+}
 
 // ---- Timers ----
+namespace {
+// Timers without a window: each is a QTimer that calls its procedure.
+struct CThreadTimer {
+  QPointer<QTimer> timer;
+  void (*proc)(HWND, UINT, UINT_PTR, DWORD) = nullptr;
+};
+std::map<UINT_PTR, CThreadTimer>& ThreadTimers() {
+  static auto* map = new std::map<UINT_PTR, CThreadTimer>;
+  return *map;
+}
+UINT_PTR g_nextThreadTimer = 0x7FF0;
+
+UINT_PTR SetThreadTimer(UINT_PTR nIDEvent, UINT uElapse, void (*proc)(HWND, UINT, UINT_PTR, DWORD)) {
+  if (!proc || !qApp) return 0;  // there is no thread message queue to post WM_TIMER to
+  auto& timers = ThreadTimers();
+  auto it = timers.find(nIDEvent);
+  if (it == timers.end() || !it->second.timer) {
+    UINT_PTR id = ++g_nextThreadTimer;
+    while (id == 0 || timers.count(id)) id = ++g_nextThreadTimer;
+    auto* t = new QTimer(qApp);
+    t->setTimerType(Qt::PreciseTimer);
+    QObject::connect(t, &QTimer::timeout, t, [id]() {
+      auto found = ThreadTimers().find(id);
+      if (found != ThreadTimers().end() && found->second.proc) found->second.proc(nullptr, WM_TIMER, id, ::GetTickCount());
+    });
+    if (it != timers.end()) timers.erase(it);
+    it = timers.emplace(id, CThreadTimer{t, nullptr}).first;
+  }
+  it->second.proc = proc;
+  it->second.timer->start(int(std::max<UINT>(uElapse, 1)));
+  return it->first;
+}
+
+BOOL KillThreadTimer(UINT_PTR id) {
+  auto& timers = ThreadTimers();
+  auto it = timers.find(id);
+  if (it == timers.end()) return FALSE;
+  if (QTimer* t = it->second.timer) {
+    t->stop();
+    t->deleteLater();  // the timer may be the one calling
+  }
+  timers.erase(it);
+  return TRUE;
+}
+}  // namespace
+
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void (CALLBACK* lpTimerFunc)(HWND, UINT, UINT_PTR, DWORD)) {
+  if (!hWnd) return SetThreadTimer(nIDEvent, uElapse, lpTimerFunc);
   CWndState* s = AfxStateOf(hWnd);
   if (!s || !s->client) return 0;
   auto it = s->timers.find(nIDEvent);
@@ -1260,6 +1370,7 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void (CALLBACK* lp
   return nIDEvent ? nIDEvent : 1;
 }
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
+  if (!hWnd) return KillThreadTimer(uIDEvent);
   CWndState* s = AfxStateOf(hWnd);
   if (!s) return FALSE;
   auto it = s->timers.find(uIDEvent);

@@ -23,6 +23,7 @@
 class QWidget;
 class CDC;
 class CFont;
+class CRgn;
 class CMenu;
 class CScrollBar;
 class CDataExchange;
@@ -177,7 +178,11 @@ public:
   CDC* GetDC();
   CDC* GetWindowDC();
   int ReleaseDC(CDC* pDC);
+  // Custom windows move the pixels already drawn and invalidate only the
+  // strip uncovered; other windows are redrawn whole.
   void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
+  int ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectClip, CRgn* prgnUpdate, LPRECT lpRectUpdate,
+                     UINT flags);
 
   // Scroll bars of the window (WS_HSCROLL / WS_VSCROLL).
   int GetScrollPos(int nBar) const;
@@ -335,6 +340,9 @@ HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName);
 inline constexpr auto& FindWindow = FindWindowA;
 UINT RegisterWindowMessageA(LPCSTR lpString);
 inline constexpr auto& RegisterWindowMessage = RegisterWindowMessageA;
+// hWnd null makes a thread timer: it calls lpTimerFunc (which it needs)
+// and answers to the id SetTimer returned; nIDEvent names an existing thread
+// timer to reset.
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void (CALLBACK* lpTimerFunc)(HWND, UINT, UINT_PTR, DWORD));
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 SHORT GetKeyState(int nVirtKey);
@@ -371,6 +379,12 @@ inline constexpr auto& DispatchMessage = DispatchMessageA;
 BOOL IsDialogMessageA(HWND hDlg, LPMSG lpMsg);
 inline constexpr auto& IsDialogMessage = IsDialogMessageA;
 BOOL ScrollWindow(HWND hWnd, int XAmount, int YAmount, const RECT* lpRect, const RECT* lpClipRect);
+int ScrollWindowEx(HWND hWnd, int dx, int dy, const RECT* prcScroll, const RECT* prcClip, HRGN hrgnUpdate,
+                   LPRECT prcUpdate, UINT flags);
+// WM_MOUSELEAVE once the mouse leaves the window, WM_MOUSEHOVER once it rests
+// there for the hover time; each request is good for one message.
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack);
+inline BOOL _TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) { return TrackMouseEvent(lpEventTrack); }
 int GetScrollPos(HWND hWnd, int nBar);
 int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw);
 BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi);

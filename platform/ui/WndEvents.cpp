@@ -14,6 +14,7 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 
 #include "ui/WndState.h"
@@ -194,6 +195,20 @@ void EnsureAppFilter() {
   qApp->installEventFilter(filter);
 }
 
+// Mouse tracking: the hover delay starts again whenever the mouse moves
+// out of a small square around where it rested.
+void RestartHover(CWndState& s, QPoint at) {
+  if (s.hoverTimer && (at - s.hoverAt).manhattanLength() <= 4) return;
+  if (s.hoverTimer && s.client) s.client->killTimer(s.hoverTimer);
+  s.hoverAt = at;
+  s.hoverTimer = s.client ? s.client->startTimer(int(std::max<UINT>(s.hoverTime, 1))) : 0;
+}
+void StopTracking(CWndState& s) {
+  if (s.hoverTimer && s.client) s.client->killTimer(s.hoverTimer);
+  s.hoverTimer = 0;
+  s.trackFlags = 0;
+}
+
 LRESULT Dispatch(CAfxWidget* aw, CWndState* s, UINT msg, WPARAM w, LPARAM l, QEvent* e, bool viewport,
                  bool pendingChar = false) {
   HWND h = s->hwnd;
@@ -322,6 +337,7 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
       else if (e->type() == QEvent::MouseButtonDblClick)
         msg = (!s->proc->IsCustom() || (s->classStyle & CS_DBLCLKS)) ? base + 2 : base;
       g_mouseWidget = s->client;
+      if (msg == WM_MOUSEMOVE && (s->trackFlags & TME_HOVER)) RestartHover(*s, p);
       if (msg == WM_MOUSEMOVE || msg == base) {
         ::SendMessage(h, WM_SETCURSOR, reinterpret_cast<WPARAM>(h), MAKELPARAM(HTCLIENT, msg));
         if (!AfxStateOf(h)) return true;
@@ -391,8 +407,24 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
       }
       return r;
     }
+    case QEvent::Leave:
+      if (!viewport && (s->trackFlags & TME_LEAVE)) {
+        StopTracking(*s);
+        ::SendMessage(h, WM_MOUSELEAVE, 0, 0);
+        if (!AfxStateOf(h)) return true;
+      }
+      return aw->BaseEvent(e, viewport);
     case QEvent::Timer: {
       auto* te = static_cast<QTimerEvent*>(e);
+      if (s->hoverTimer && te->timerId() == s->hoverTimer) {
+        self->killTimer(s->hoverTimer);
+        s->hoverTimer = 0;
+        s->trackFlags &= ~DWORD(TME_HOVER);
+        QPoint at = s->hoverAt;
+        ::SendMessage(h, WM_MOUSEHOVER, AfxMouseKeyFlags(QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers()),
+                      MAKELPARAM(at.x(), at.y()));
+        return true;
+      }
       auto it = s->timerIds.find(te->timerId());
       if (it == s->timerIds.end()) return aw->BaseEvent(e, viewport);
       UINT_PTR id = it->second;
@@ -420,6 +452,50 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
     default:
       return aw->BaseEvent(e, viewport);
   }
+}
+
+BOOL TrackMouseEvent(LPTRACKMOUSEEVENT t) {
+  if (!t || t->cbSize < sizeof(TRACKMOUSEEVENT)) return FALSE;
+  if (t->dwFlags & TME_QUERY) {
+    // Reports what is being tracked for the window under the mouse.
+    CWndState* s = AfxStateOfWidget(g_mouseWidget.data());
+    t->dwFlags = s ? s->trackFlags : 0;
+    t->hwndTrack = s && s->trackFlags ? s->hwnd : nullptr;
+    t->dwHoverTime = s ? s->hoverTime : 0;
+    return TRUE;
+  }
+  CWndState* s = AfxStateOf(t->hwndTrack);
+  if (!s || !s->client) return FALSE;
+  DWORD asked = t->dwFlags & (TME_LEAVE | TME_HOVER);
+  if (t->dwFlags & TME_CANCEL) {
+    if ((asked & TME_HOVER) && s->hoverTimer) {
+      s->client->killTimer(s->hoverTimer);
+      s->hoverTimer = 0;
+    }
+    s->trackFlags &= ~asked;
+    return TRUE;
+  }
+  QWidget* c = s->client;
+  bool over = c->isVisible() && c->underMouse();
+  if (!over) {
+    // The mouse is not over the window: the leave is due at once.
+    if (asked & TME_LEAVE) ::PostMessage(s->hwnd, WM_MOUSELEAVE, 0, 0);
+    return TRUE;
+  }
+  s->trackFlags |= asked;
+  if (asked & TME_HOVER) {
+    UINT ms = t->dwHoverTime == HOVER_DEFAULT ? 400 : UINT(t->dwHoverTime);
+    s->hoverTime = ms;
+    // Usually asked while a mouse message is handled: that is where it rests.
+    const MSG& m = s->currentMsg;
+    QPoint at = m.message >= WM_MOUSEMOVE && m.message <= WM_MBUTTONDBLCLK
+                    ? QPoint(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam))
+                    : c->mapFromGlobal(QCursor::pos()) - s->ClientOffset();
+    if (s->hoverTimer) c->killTimer(s->hoverTimer);
+    s->hoverTimer = 0;
+    RestartHover(*s, at);
+  }
+  return TRUE;
 }
 
 // ---- Generic default processing ----

@@ -74,6 +74,12 @@ struct CWndState {
   bool inPaint = false;
   QRegion paintRegion;  // the update region BeginPaint hands out
   SIZE dlgBase{0, 0};   // dialogs: dialog base units of the dialog font
+  // TrackMouseEvent: what is asked (TME_LEAVE, TME_HOVER), the hover delay,
+  // the Qt timer counting it and where the mouse rests (client coordinates).
+  DWORD trackFlags = 0;
+  UINT hoverTime = 0;
+  int hoverTimer = 0;
+  QPoint hoverAt;
 
   CWnd* Object() const { return pWnd ? pWnd : pWrapper; }
   // Client origin inside the client widget (list views have a frame).

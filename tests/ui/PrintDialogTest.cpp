@@ -1,0 +1,102 @@
+// The print and print-setup boxes over the system's printers: scripted
+// answers see the printers offered, and with no printer installed the box
+// on screen says so and can only be cancelled.
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+
+#include "UiTest.h"
+#include "ui/PrintDialog.h"
+
+namespace {
+class PrintDialogTest : public UiTest {};
+
+// Runs check on the next modal box once it is up (the box is ended by check).
+void OnNextModal(std::function<void(QDialog&)> check) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, check]() {
+    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll->stop();
+    poll->deleteLater();
+    check(*box);
+  });
+  poll->start(10);
+}
+}  // namespace
+
+TEST_F(PrintDialogTest, ScriptedAnswersSeeTheSystemsPrinters) {
+  const std::vector<CString> printers = CPrintDialog::GetPrinters();
+  for (BOOL setup : {TRUE, FALSE}) {
+    SCOPED_TRACE(setup ? "print setup" : "print");
+    std::vector<CString> offered{"placeholder"};
+    CModalResponder::ExpectCommonDialog(setup ? "print-setup" : "print", [&](CCommonDialogRequest& req) {
+      offered = req.chosen;
+      return TRUE;
+    });
+    CPrintDialog dlg(setup);
+    INT_PTR r = dlg.DoModal();
+    EXPECT_EQ(offered, printers);
+    if (printers.empty()) {
+      EXPECT_EQ(r, IDCANCEL) << "nothing to set up without a printer";
+      EXPECT_EQ(CommDlgExtendedError(), DWORD(PDERR_NODEFAULTPRN));
+      EXPECT_TRUE(dlg.GetDeviceName().IsEmpty());
+    } else {
+      EXPECT_EQ(r, IDOK);
+      EXPECT_EQ(CommDlgExtendedError(), 0u);
+      EXPECT_EQ(dlg.GetDeviceName(), printers.front());
+    }
+  }
+  // A printer that is not there is refused.
+  if (!printers.empty()) {
+    CModalResponder::ExpectCommonDialog("print", [](CCommonDialogRequest& req) {
+      req.chosen = {"no such printer"};
+      return TRUE;
+    });
+    CPrintDialog dlg(FALSE);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(CommDlgExtendedError(), DWORD(PDERR_PRINTERNOTFOUND));
+  }
+}
+
+TEST_F(PrintDialogTest, OnScreenTheBoxOpensAndSaysWhenThereIsNoPrinter) {
+  const std::vector<CString> printers = CPrintDialog::GetPrinters();
+  CModalResponder::Uninstall();  // the real box this time
+  bool seen = false;
+  OnNextModal([&](QDialog& box) {
+    seen = true;
+    EXPECT_EQ(box.objectName(), QStringLiteral("print-setup"));
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    if (printers.empty()) {
+      auto* notice = box.findChild<QLabel*>("notice");
+      ASSERT_NE(notice, nullptr);
+      EXPECT_TRUE(notice->isVisible());
+      EXPECT_TRUE(notice->text().startsWith(QString::fromUtf8("沒有可用的印表機")));
+      EXPECT_FALSE(buttons->button(QDialogButtonBox::Ok)->isEnabled());
+      buttons->button(QDialogButtonBox::Cancel)->click();
+    } else {
+      auto* list = box.findChild<QComboBox*>("printers");
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->count(), int(printers.size()));
+      buttons->button(QDialogButtonBox::Ok)->click();
+    }
+  });
+  CPrintDialog dlg(TRUE);
+  INT_PTR r = dlg.DoModal();
+  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  EXPECT_TRUE(seen);
+  if (printers.empty()) {
+    EXPECT_EQ(r, IDCANCEL);
+    EXPECT_EQ(CommDlgExtendedError(), DWORD(PDERR_NODEFAULTPRN));
+  } else {
+    EXPECT_EQ(r, IDOK);
+    EXPECT_EQ(dlg.GetDeviceName(), printers.front());
+  }
+}
