@@ -1,8 +1,10 @@
 // The "SysListView32" window class over QTreeWidget, and CListCtrl.
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "ui/CtrlSupport.h"
 #include "ui/ImageList.h"
 #include "ui/ImageListData.h"
+#include "ui/LabelEdit.h"
 #include "ui/ListCtrl.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -115,6 +118,46 @@ public:
 
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override;
 
+  // Label editing: LVN_BEGINLABELEDIT may refuse; LVN_ENDLABELEDIT gets the
+  // new text (null when cancelled) and a nonzero result keeps it.
+  HWND EditLabel(HWND h, int i) {
+    m_label.End(false);
+    CWndState* s = AfxStateOf(h);
+    QTreeWidgetItem* it = Item(i);
+    if (!s || !it) return nullptr;
+    m_view->scrollToItem(it);
+    CString text = AfxCString(TextOf(h, i, 0));
+    NMLVDISPINFO di{};
+    di.item.mask = LVIF_TEXT | LVIF_PARAM;
+    di.item.iItem = i;
+    di.item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+    di.item.cchTextMax = text.GetLength() + 1;
+    di.item.lParam = LPARAM(it->data(0, kParamRole).toLongLong());
+    if (AfxNotifyParent(*s, &di.hdr, LVN_BEGINLABELEDIT) != 0 || !AfxStateOf(h) || !Item(i)) return nullptr;
+    QRect row = RowRect(i);
+    int left = row.left() + StateImageWidth() + IconWidth();
+    QRect rc(left, row.top(), std::max(m_view->columnWidth(0) - StateImageWidth() - IconWidth(), 40), row.height() + 2);
+    LPARAM param = di.item.lParam;
+    return m_label.Begin(h, rc, text, [this, h, i, param](const char* t) {
+      CWndState* st = AfxStateOf(h);
+      if (!st) return;
+      NMLVDISPINFO end{};
+      end.item.mask = LVIF_TEXT | LVIF_PARAM;
+      end.item.iItem = i;
+      end.item.pszText = const_cast<LPSTR>(t);
+      end.item.cchTextMax = t ? int(strlen(t)) + 1 : 0;
+      end.item.lParam = param;
+      if (AfxNotifyParent(*st, &end.hdr, LVN_ENDLABELEDIT) != 0 && t && AfxStateOf(h))
+        if (QTreeWidgetItem* item = Item(i)) {
+          SetText(item, 0, t);
+          m_view->viewport()->update();
+        }
+    });
+  }
+  CAfxLabelEdit m_label;
+  int m_pressItem = -1;      // the focused, selected item a click began on
+  bool m_editPending = false;
+
   CAfxListView* m_view = nullptr;
   DWORD m_exStyle = 0;
   COLORREF m_bk = RGB(255, 255, 255), m_text = RGB(0, 0, 0), m_textBk = RGB(255, 255, 255);
@@ -175,18 +218,41 @@ public:
     return QRect(x, row.top(), m_view->columnWidth(col), row.height());
   }
 
-  void Notify(HWND h, int item, UINT oldState, UINT newState, UINT changed = LVIF_STATE) {
+  // LVN_ITEMCHANGING then, unless the parent refuses with a nonzero
+  // result, LVN_ITEMCHANGED; false when refused (or the window went).
+  bool Notify(HWND h, int item, UINT oldState, UINT newState) {
+    return Tell(h, LVN_ITEMCHANGING, item, oldState, newState) == 0 && AfxStateOf(h) &&
+           (Tell(h, LVN_ITEMCHANGED, item, oldState, newState), true);
+  }
+  LRESULT Tell(HWND h, UINT code, int item, UINT oldState, UINT newState) {
     CWndState* s = AfxStateOf(h);
-    if (!s) return;
+    if (!s) return 1;
     QTreeWidgetItem* it = Item(item);
     NMLISTVIEW nm{};
     nm.iItem = item;
     nm.uOldState = oldState;
     nm.uNewState = newState;
-    nm.uChanged = changed;
+    nm.uChanged = LVIF_STATE;
     nm.lParam = it ? LPARAM(it->data(0, kParamRole).toLongLong()) : 0;
-    AfxNotifyParent(*s, &nm.hdr, LVN_ITEMCHANGING);
-    if ((s = AfxStateOf(h))) AfxNotifyParent(*s, &nm.hdr, LVN_ITEMCHANGED);
+    return AfxNotifyParent(*s, &nm.hdr, code);
+  }
+
+  // Puts an item's selection and focus back as last reported.
+  void Revert(QTreeWidgetItem* it, UINT before, UINT now) {
+    m_silent = true;
+    if ((before ^ now) & LVIS_SELECTED) it->setSelected(before & LVIS_SELECTED);
+    if ((before ^ now) & LVIS_FOCUSED) {
+      if (before & LVIS_FOCUSED) {
+        m_view->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+      } else {
+        // Focus goes back to the item that had it.
+        QTreeWidgetItem* back = nullptr;
+        for (int k = 0; k < Count() && !back; ++k)
+          if (Item(k) != it && (Item(k)->data(0, kNotifiedRole).toUInt() & LVIS_FOCUSED)) back = Item(k);
+        m_view->setCurrentItem(back, 0, QItemSelectionModel::NoUpdate);
+      }
+    }
+    m_silent = false;
   }
 
   // Reports every change of selection or focus since the last report.
@@ -201,13 +267,17 @@ public:
       UINT now = StateOf(it) & (LVIS_SELECTED | LVIS_FOCUSED);
       UINT before = UINT(it->data(0, kNotifiedRole).toUInt());
       if (now == before) continue;
+      UINT other = UINT(it->data(0, kStateRole).toUInt());
+      if (!Notify(h, i, before | other, now | other)) {
+        if (!AfxStateOf(h)) return;
+        Revert(it, before, now);
+        continue;
+      }
+      if (!AfxStateOf(h)) return;
       {
         QSignalBlocker b(m_view);
         it->setData(0, kNotifiedRole, now);
       }
-      UINT other = UINT(it->data(0, kStateRole).toUInt());
-      Notify(h, i, before | other, now | other);
-      if (!AfxStateOf(h)) return;
       if ((now & LVIS_SELECTED) && !(before & LVIS_SELECTED)) m_mark = i;
     }
   }
@@ -223,7 +293,11 @@ public:
       it->setData(0, kStateRole, next);
     }
     UINT sel = StateOf(it) & (LVIS_SELECTED | LVIS_FOCUSED);
-    Notify(h, m_view->indexOfTopLevelItem(it), st | sel, next | sel);
+    if (Notify(h, m_view->indexOfTopLevelItem(it), st | sel, next | sel) || !AfxStateOf(h)) return;
+    // Refused: the box shows the old state again.
+    QSignalBlocker b(m_view);
+    it->setData(0, kStateRole, st);
+    it->setCheckState(0, ((st & LVIS_STATEIMAGEMASK) >> 12) == 2 ? Qt::Checked : Qt::Unchecked);
   }
 
   void SetOtherState(QTreeWidgetItem* it, UINT state, UINT mask) {
@@ -243,7 +317,17 @@ public:
     QTreeWidgetItem* it = Item(i);
     if (!it) return;
     UINT before = StateOf(it);
-    SetOtherState(it, state, mask);
+    UINT otherMask = mask & ~UINT(LVIS_SELECTED | LVIS_FOCUSED);
+    UINT other = before & ~UINT(LVIS_SELECTED | LVIS_FOCUSED);
+    bool otherChanges = (other & otherMask) != (state & otherMask);
+    if (otherChanges) {
+      // Other state bits are asked for first; a refusal keeps them all.
+      UINT after = (before & ~otherMask) | (state & otherMask);
+      if (Tell(h, LVN_ITEMCHANGING, i, before, after) != 0 || !(it = Item(i))) return;
+      SetOtherState(it, state, mask);
+      Tell(h, LVN_ITEMCHANGED, i, before, after);
+      if (!(it = Item(i))) return;
+    }
     m_silent = true;
     if (mask & LVIS_SELECTED) it->setSelected(state & LVIS_SELECTED);
     if (mask & LVIS_FOCUSED) {
@@ -251,9 +335,6 @@ public:
       else if (m_view->currentItem() == it) m_view->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
     }
     m_silent = false;
-    UINT otherBefore = before & ~UINT(LVIS_SELECTED | LVIS_FOCUSED);
-    UINT otherAfter = StateOf(it) & ~UINT(LVIS_SELECTED | LVIS_FOCUSED);
-    if (otherBefore != otherAfter) Notify(h, i, before, StateOf(it));
     Sync(h);
   }
 
@@ -831,7 +912,16 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       return TRUE;
     }
     case LVM_GETIMAGELIST: r = i >= 0 && i <= 2 ? reinterpret_cast<LRESULT>(m_images[i]) : 0; return TRUE;
-    case LVM_GETHEADER: case LVM_GETEDITCONTROL: case LVM_EDITLABEL: r = 0; return TRUE;
+    case LVM_GETHEADER: r = 0; return TRUE;
+    case LVM_EDITLABEL:
+      if (i < 0) {
+        m_label.End(false);
+        r = 0;
+      } else {
+        r = reinterpret_cast<LRESULT>(EditLabel(h, i));
+      }
+      return TRUE;
+    case LVM_GETEDITCONTROL: r = reinterpret_cast<LRESULT>(m_label.Window()); return TRUE;
     case LVM_GETORIGIN: {
       auto* p = reinterpret_cast<POINT*>(lParam);
       if (p) *p = POINT{v->horizontalScrollBar()->value(), 0};
@@ -856,6 +946,17 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:
+      if (msg == WM_LBUTTONDOWN) {
+        // A click on the label of the item already focused and selected
+        // edits it (LVS_EDITLABELS), unless a double click follows.
+        m_pressItem = -1;
+        m_label.End(true);
+        LVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, -1, 0};
+        HitTest(hit, false);
+        if ((s.style & LVS_EDITLABELS) && hit.iItem >= 0 && (hit.flags & LVHT_ONITEMLABEL) &&
+            (StateOf(Item(hit.iItem)) & (LVIS_SELECTED | LVIS_FOCUSED)) == (LVIS_SELECTED | LVIS_FOCUSED))
+          m_pressItem = hit.iItem;
+      }
       DeliverBatched(s, msg);
       r = 0;
       return TRUE;
@@ -863,10 +964,26 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
     case WM_RBUTTONUP:
       DeliverBatched(s, msg);
       if (AfxStateOf(h)) ItemActivate(s, msg == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, lParam);
+      if (msg == WM_LBUTTONUP && m_pressItem >= 0 && AfxStateOf(h)) {
+        LVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, -1, 0};
+        HitTest(hit, false);
+        if (hit.iItem == m_pressItem) {
+          m_editPending = true;
+          int item = m_pressItem;
+          QTimer::singleShot(QApplication::doubleClickInterval(), v, [this, h, item]() {
+            if (!m_editPending || !AfxStateOf(h)) return;
+            m_editPending = false;
+            QTreeWidgetItem* it = Item(item);
+            if (it && (StateOf(it) & LVIS_FOCUSED)) EditLabel(h, item);
+          });
+        }
+        m_pressItem = -1;
+      }
       r = 0;
       return TRUE;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
+      m_editPending = false;
       DeliverBatched(s, msg);
       if (AfxStateOf(h)) ItemActivate(s, msg == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_RDBLCLK, lParam);
       if (msg == WM_LBUTTONDBLCLK && AfxStateOf(h)) ItemActivate(s, LVN_ITEMACTIVATE, lParam);
@@ -998,6 +1115,19 @@ CImageList* CListCtrl::GetImageList(int n) const { return CImageList::FromHandle
 CImageList* CListCtrl::SetImageList(CImageList* p, int n) {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
       SendMessage(LVM_SETIMAGELIST, WPARAM(n), reinterpret_cast<LPARAM>(p ? p->m_hImageList : nullptr))));
+}
+CEdit* CListCtrl::EditLabel(int nItem) {
+  SendMessage(LVM_EDITLABEL, WPARAM(nItem));
+  return GetEditControl();
+}
+CEdit* CListCtrl::GetEditControl() const {
+  auto e = reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL));
+  if (!e) return nullptr;
+  if (m_labelEdit.m_hWnd == e) return &m_labelEdit;
+  if (CWnd* p = CWnd::FromHandlePermanent(e)) return dynamic_cast<CEdit*>(p);
+  if (m_labelEdit.m_hWnd) m_labelEdit.Detach();
+  m_labelEdit.Attach(e);
+  return &m_labelEdit;
 }
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
