@@ -15,6 +15,7 @@
 #include "ui/ImageListData.h"
 #include "ui/LabelEdit.h"
 #include "ui/ListCtrl.h"
+#include "ui/OwnerDataList.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
 
@@ -62,7 +63,15 @@ protected:
 
 class CListProc : public CCtrlClassProc {
 public:
+  // LVS_OWNERDATA lists are a different view over the owner's count.
+  std::unique_ptr<CAfxOwnerDataList> m_ownerData;
+
   void CreateWidgets(CWndState& s, QWidget* parent) override {
+    if (s.style & LVS_OWNERDATA) {
+      m_ownerData = std::make_unique<CAfxOwnerDataList>();
+      m_ownerData->Init(s, Make<AfxScrollWidget<CAfxOwnerDataView>>(s, parent));
+      return;
+    }
     auto* v = Make<AfxScrollWidget<CAfxListView>>(s, parent);
     m_view = v;
     HWND h = s.hwnd;
@@ -91,6 +100,7 @@ public:
   }
 
   void StyleChanged(CWndState& s) override {
+    if (m_ownerData) return m_ownerData->StyleChanged(s);
     CAfxListView* v = m_view;
     v->setSelectionMode((s.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     v->setHeaderHidden(s.style & LVS_NOCOLUMNHEADER);
@@ -490,6 +500,7 @@ void CListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIn
 }
 
 BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+  if (m_ownerData) return m_ownerData->DefProc(s, msg, wParam, lParam, r);
   HWND h = s.hwnd;
   CAfxListView* v = m_view;
   int i = int(wParam);
