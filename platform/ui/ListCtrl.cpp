@@ -12,12 +12,16 @@
 
 #include "ui/CtrlSupport.h"
 #include "ui/ImageList.h"
+#include "ui/HeaderCtrl.h"
 #include "ui/ImageListData.h"
 #include "ui/LabelEdit.h"
 #include "ui/ListCtrl.h"
 #include "ui/OwnerDataList.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+HWND AfxCreateListHeader(HWND list, QHeaderView* header);
+void AfxRegisterHeaderClass();
 
 namespace {
 const int kParamRole = Qt::UserRole;
@@ -65,6 +69,7 @@ class CListProc : public CCtrlClassProc {
 public:
   // LVS_OWNERDATA lists are a different view over the owner's count.
   std::unique_ptr<CAfxOwnerDataList> m_ownerData;
+  HWND m_header = nullptr;  // LVM_GETHEADER's window, made when first asked for
 
   void CreateWidgets(CWndState& s, QWidget* parent) override {
     if (s.style & LVS_OWNERDATA) {
@@ -89,9 +94,10 @@ public:
     QObject::connect(v, &QTreeWidget::itemSelectionChanged, v, [this, h]() { Sync(h); });
     QObject::connect(v, &QTreeWidget::currentItemChanged, v, [this, h]() { Sync(h); });
     QObject::connect(v, &QTreeWidget::itemChanged, v, [this, h](QTreeWidgetItem* it, int col) { Checked(h, it, col); });
-    QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [h](int col) {
+    QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [h, hv = v->header()](int col) {
       CWndState* st = AfxStateOf(h);
-      if (!st || (st->style & LVS_NOSORTHEADER)) return;
+      // With a header window, the column click follows its HDN_ITEMCLICK.
+      if (!st || (st->style & LVS_NOSORTHEADER) || hv->property("afxHeaderWindow").toBool()) return;
       NMLISTVIEW nm{};
       nm.iItem = -1;
       nm.iSubItem = col;
@@ -500,6 +506,29 @@ void CListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIn
 }
 
 BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+  if (msg == LVM_GETHEADER) {
+    auto* view = qobject_cast<QTreeView*>(s.client.data());
+    if ((!m_header || !::IsWindow(m_header)) && view) m_header = AfxCreateListHeader(s.hwnd, view->header());
+    r = reinterpret_cast<LRESULT>(m_header);
+    return TRUE;
+  }
+  if (msg == WM_NOTIFY && m_header && lParam && reinterpret_cast<NMHDR*>(lParam)->hwndFrom == m_header) {
+    // The header's notifications go on to the list's parent; a click on a
+    // column is then the list's LVN_COLUMNCLICK.
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    UINT code = hdr->code;
+    int col = code == HDN_ITEMCLICK ? reinterpret_cast<NMHEADER*>(lParam)->iItem : -1;
+    HWND h = s.hwnd;
+    r = s.parent ? ::SendMessage(s.parent, WM_NOTIFY, wParam, lParam) : 0;
+    CWndState* st = AfxStateOf(h);
+    if (code == HDN_ITEMCLICK && st && !(st->style & LVS_NOSORTHEADER)) {
+      NMLISTVIEW nm{};
+      nm.iItem = -1;
+      nm.iSubItem = col;
+      AfxNotifyParent(*st, &nm.hdr, LVN_COLUMNCLICK);
+    }
+    return TRUE;
+  }
   if (m_ownerData) return m_ownerData->DefProc(s, msg, wParam, lParam, r);
   HWND h = s.hwnd;
   CAfxListView* v = m_view;
@@ -923,7 +952,6 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       return TRUE;
     }
     case LVM_GETIMAGELIST: r = i >= 0 && i <= 2 ? reinterpret_cast<LRESULT>(m_images[i]) : 0; return TRUE;
-    case LVM_GETHEADER: r = 0; return TRUE;
     case LVM_EDITLABEL:
       if (i < 0) {
         m_label.End(false);
@@ -1015,7 +1043,10 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
 std::unique_ptr<CWndClassProc> MakeListProc() { return std::make_unique<CListProc>(); }
 }  // namespace
 
-void AfxRegisterListViewClass() { AfxRegisterStandardClass(WC_LISTVIEW, &MakeListProc); }
+void AfxRegisterListViewClass() {
+  AfxRegisterStandardClass(WC_LISTVIEW, &MakeListProc);
+  AfxRegisterHeaderClass();
+}
 
 // ---- CListCtrl ----
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -1126,6 +1157,14 @@ CImageList* CListCtrl::GetImageList(int n) const { return CImageList::FromHandle
 CImageList* CListCtrl::SetImageList(CImageList* p, int n) {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
       SendMessage(LVM_SETIMAGELIST, WPARAM(n), reinterpret_cast<LPARAM>(p ? p->m_hImageList : nullptr))));
+}
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
+  auto h = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+  if (!h) return nullptr;
+  if (m_headerCtrl.m_hWnd == h) return &m_headerCtrl;
+  if (CWnd* p = CWnd::FromHandlePermanent(h)) return dynamic_cast<CHeaderCtrl*>(p);
+  m_headerCtrl.Attach(h);
+  return &m_headerCtrl;
 }
 CEdit* CListCtrl::EditLabel(int nItem) {
   SendMessage(LVM_EDITLABEL, WPARAM(nItem));

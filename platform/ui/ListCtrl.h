@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ui/Edit.h"
+#include "ui/HeaderCtrl.h"
 #include "ui/Wnd.h"
 
 class CImageList;
@@ -94,7 +95,7 @@ public:
   BOOL SetItemCountEx(int iCount, DWORD dwFlags = 0) { return BOOL(SendMessage(LVM_SETITEMCOUNT, WPARAM(iCount), LPARAM(dwFlags))); }
   void SetItemCount(int nItems) { SetItemCountEx(nItems); }
   // The header control of report view.
-  CWnd* GetHeaderCtrl() const { return CWnd::FromHandle(reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER))); }
+  CHeaderCtrl* GetHeaderCtrl() const;
 
   // Owner drawing (LVS_OWNERDRAWFIXED) arrives here.
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
@@ -102,4 +103,5 @@ public:
 
 private:
   mutable CEdit m_labelEdit;  // wraps the in-place edit window while it lives
+  mutable CHeaderCtrl m_headerCtrl;
 };

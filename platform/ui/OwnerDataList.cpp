@@ -144,9 +144,10 @@ void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
       AfxNotifyParent(*st, &nm.hdr, LVN_ITEMCHANGED);
     }
   });
-  QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [h](int col) {
+  QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [h, hv = v->header()](int col) {
     CWndState* st = AfxStateOf(h);
-    if (!st || (st->style & LVS_NOSORTHEADER)) return;
+    // With a header window, the column click follows its HDN_ITEMCLICK.
+    if (!st || (st->style & LVS_NOSORTHEADER) || hv->property("afxHeaderWindow").toBool()) return;
     NMLISTVIEW nm{};
     nm.iItem = -1;
     nm.iSubItem = col;
