@@ -494,3 +494,5 @@ typedef HDITEM* LPHDITEM;
 #define HDN_TRACK (HDN_FIRST - 8)
 struct NMHEADER { NMHDR hdr; int iItem; int iButton; HDITEM* pitem; };
 typedef NMHEADER* LPNMHEADER;
+#define CDIS_SELECTED 0x0001
+#define CDIS_FOCUS 0x0010

@@ -45,11 +45,24 @@ public:
 class CAfxListView : public QTreeWidget {
 public:
   std::function<bool(QPainter*, const QStyleOptionViewItem&, const QModelIndex&)> ownerDraw;
+  // NM_CUSTOMDRAW: once per paint, then per row (true skips the row).
+  std::function<void()> prePaint;
+  std::function<bool(QPainter*, const QStyleOptionViewItem&, const QModelIndex&)> rowPrePaint;
+  std::function<void()> rowPostPaint;
   bool gridLines = false;
 
 protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (prePaint) prePaint();
+    QTreeWidget::paintEvent(e);
+  }
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (ownerDraw && ownerDraw(painter, option, index)) return;
+    if (rowPrePaint && rowPrePaint(painter, option, index)) return;
+    DrawRow(painter, option, index);
+    if (rowPostPaint) rowPostPaint();
+  }
+  void DrawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QTreeWidget::drawRow(painter, option, index);
     if (!gridLines) return;
     // LVS_EX_GRIDLINES: a light line under each row and right of each column.
@@ -91,6 +104,23 @@ public:
     v->header()->setSectionsMovable(false);
     v->setItemDelegate(new CListDelegate(h, v));
     v->ownerDraw = [this, h](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return DrawOwner(h, p, o, i); };
+    v->prePaint = [this, h]() {
+      m_cdPaint = CDRF_DODEFAULT;
+      CWndState* st = AfxStateOf(h);
+      if (!st || (st->style & LVS_OWNERDRAWFIXED)) return;
+      NMLVCUSTOMDRAW cd{};
+      cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+      QRect rc = st->ClientRect();
+      cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1};
+      cd.clrText = m_text;
+      cd.clrTextBk = m_textBk;
+      m_cdPaint = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
+    };
+    v->rowPrePaint = [this, h](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return RowPrePaint(h, p, o, i); };
+    v->rowPostPaint = [this]() {
+      if (m_cd.hdc) AfxDeleteDC(m_cd.hdc);
+      m_cd = CCustomRow{};
+    };
     QObject::connect(v, &QTreeWidget::itemSelectionChanged, v, [this, h]() { Sync(h); });
     QObject::connect(v, &QTreeWidget::currentItemChanged, v, [this, h]() { Sync(h); });
     QObject::connect(v, &QTreeWidget::itemChanged, v, [this, h](QTreeWidgetItem* it, int col) { Checked(h, it, col); });
@@ -170,6 +200,70 @@ public:
         }
     });
   }
+  // Custom drawing: what the parent answered for this paint and this row.
+  struct CCustomRow {
+    int row = -1;
+    DWORD result = CDRF_DODEFAULT;
+    COLORREF text = CLR_DEFAULT, bk = CLR_DEFAULT;
+    HDC hdc = nullptr;
+    LPARAM param = 0;
+    UINT state = 0;
+    QRect rect;
+  };
+  DWORD m_cdPaint = CDRF_DODEFAULT;
+  CCustomRow m_cd;
+  bool RowPrePaint(HWND h, QPainter* painter, const QStyleOptionViewItem&, const QModelIndex& index) {
+    m_cd = CCustomRow{};
+    CWndState* st = AfxStateOf(h);
+    QTreeWidgetItem* it = Item(index.row());
+    if (!st || !it || !(m_cdPaint & CDRF_NOTIFYITEMDRAW)) return false;
+    m_cd.row = index.row();
+    m_cd.hdc = AfxCreatePainterDC(painter, -ViewOffset(), h);
+    m_cd.param = LPARAM(it->data(0, kParamRole).toLongLong());
+    UINT state = StateOf(it);
+    m_cd.state = ((state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+    m_cd.rect = RowRect(index.row());
+    NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT, 0, m_cd.rect);
+    m_cd.result = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
+    m_cd.text = cd.clrText;
+    m_cd.bk = cd.clrTextBk;
+    if (!(m_cd.result & CDRF_SKIPDEFAULT)) return false;
+    AfxDeleteDC(m_cd.hdc);
+    m_cd = CCustomRow{};
+    return true;
+  }
+  NMLVCUSTOMDRAW CustomDraw(DWORD stage, int sub, const QRect& rc) const {
+    NMLVCUSTOMDRAW cd{};
+    cd.nmcd.dwDrawStage = stage;
+    cd.nmcd.hdc = m_cd.hdc;
+    cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+    cd.nmcd.dwItemSpec = DWORD_PTR(m_cd.row);
+    cd.nmcd.uItemState = m_cd.state;
+    cd.nmcd.lItemlParam = m_cd.param;
+    cd.clrText = m_cd.text == CLR_DEFAULT ? m_text : m_cd.text;
+    cd.clrTextBk = m_cd.bk == CLR_DEFAULT ? m_textBk : m_cd.bk;
+    cd.iSubItem = sub;
+    return cd;
+  }
+  // The colours of one cell: the row's, or the sub-item's when asked for.
+  void CellColors(HWND h, int row, int col, QStyleOptionViewItem* option) {
+    if (row != m_cd.row) return;
+    COLORREF text = m_cd.text, bk = m_cd.bk;
+    if (m_cd.result & CDRF_NOTIFYSUBITEMDRAW) {
+      CWndState* st = AfxStateOf(h);
+      if (!st) return;
+      NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, col, CellRect(row, col));
+      AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+      text = cd.clrText;
+      bk = cd.clrTextBk;
+    }
+    if (text != CLR_DEFAULT && text != m_text) {
+      option->palette.setColor(QPalette::Text, AfxQColor(text));
+      option->palette.setColor(QPalette::HighlightedText, AfxQColor(text));
+    }
+    if (bk != CLR_DEFAULT && bk != CLR_NONE && bk != m_textBk) option->backgroundBrush = QBrush(AfxQColor(bk));
+  }
+
   CAfxLabelEdit m_label;
   int m_pressItem = -1;      // the focused, selected item a click began on
   bool m_editPending = false;
@@ -498,11 +592,11 @@ QSize CListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
 
 void CListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
-  if (!index.data(kCallbackRole).toBool()) return;
   CWndState* s = AfxStateOf(m_hwnd);
   if (!s) return;
   auto* proc = static_cast<CListProc*>(s->proc.get());
-  option->text = proc->TextOf(m_hwnd, index.row(), index.column());
+  proc->CellColors(m_hwnd, index.row(), index.column(), option);
+  if (index.data(kCallbackRole).toBool()) option->text = proc->TextOf(m_hwnd, index.row(), index.column());
 }
 
 BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) {
