@@ -248,6 +248,36 @@ void CAfxOwnerDataList::ItemActivate(CWndState& s, UINT code, LPARAM lParam) {
   AfxNotifyParent(s, &nm.hdr, code);
 }
 
+// The owner keeps the texts: LVN_ENDLABELEDIT tells it the new one and the
+// row is shown again with whatever it then answers.
+HWND CAfxOwnerDataList::EditLabel(HWND h, int row) {
+  m_label.End(false);
+  CWndState* s = AfxStateOf(h);
+  CString text;
+  if (!s || !m_model->Ask(row, 0, LVIF_TEXT, &text, nullptr, nullptr)) return nullptr;
+  m_view->scrollTo(m_model->index(row, 0));
+  NMLVDISPINFO di{};
+  di.item.mask = LVIF_TEXT;
+  di.item.iItem = row;
+  di.item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+  di.item.cchTextMax = text.GetLength() + 1;
+  if (AfxNotifyParent(*s, &di.hdr, LVN_BEGINLABELEDIT) != 0 || !AfxStateOf(h) || row >= m_model->m_rows) return nullptr;
+  QRect rc = RowRect(row);
+  rc.setWidth(std::max(m_view->columnWidth(0), 40));
+  rc.setHeight(rc.height() + 2);
+  return m_label.Begin(h, rc, text, [this, h, row](const char* t) {
+    CWndState* st = AfxStateOf(h);
+    if (!st) return;
+    NMLVDISPINFO end{};
+    end.item.mask = LVIF_TEXT;
+    end.item.iItem = row;
+    end.item.pszText = const_cast<LPSTR>(t);
+    end.item.cchTextMax = t ? int(strlen(t)) + 1 : 0;
+    AfxNotifyParent(*st, &end.hdr, LVN_ENDLABELEDIT);
+    if (AfxStateOf(h)) m_view->viewport()->update();
+  });
+}
+
 BOOL CAfxOwnerDataList::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) {
   HWND h = s.hwnd;
   QTreeView* v = m_view;
@@ -449,7 +479,11 @@ BOOL CAfxOwnerDataList::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lP
       return TRUE;
     }
     case LVM_GETIMAGELIST: r = i == LVSIL_SMALL ? reinterpret_cast<LRESULT>(m_model->m_small) : 0; return TRUE;
-    case LVM_GETHEADER: case LVM_GETEDITCONTROL: case LVM_EDITLABEL: r = 0; return TRUE;
+    case LVM_EDITLABEL:
+      if (i < 0) m_label.End(false);
+      r = i < 0 ? 0 : reinterpret_cast<LRESULT>(EditLabel(h, i));
+      return TRUE;
+    case LVM_GETEDITCONTROL: r = reinterpret_cast<LRESULT>(m_label.Window()); return TRUE;
     case WM_KEYDOWN: {
       NMLVKEYDOWN kd{};
       kd.wVKey = WORD(wParam);

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "ui/LabelEdit.h"
 #include "ui/WndState.h"
 
 class CAfxOwnerDataModel : public QAbstractTableModel {
@@ -56,6 +57,8 @@ private:
   DWORD m_exStyle = 0;
   int m_mark = -1;
   bool m_implicitColumn = false;
+  CAfxLabelEdit m_label;
+  HWND EditLabel(HWND h, int row);
   UINT State(int row) const;
   void SetState(HWND h, int row, UINT state, UINT mask);
   QPoint ViewOffset() const;

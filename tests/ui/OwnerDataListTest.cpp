@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <map>
 #include <set>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
   std::vector<CString> log;
   std::set<int> asked;  // rows asked for
   int hintFrom = -1, hintTo = -1;
+  std::map<int, CString> renamed;  // labels edited in place
   BOOL OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) override {
     auto* h = reinterpret_cast<NMHDR*>(lParam);
     *pResult = 0;
@@ -30,7 +32,10 @@ public:
     if (h->code == LVN_GETDISPINFO) {
       LVITEM& it = reinterpret_cast<NMLVDISPINFO*>(h)->item;
       asked.insert(it.iItem);
-      if (it.mask & LVIF_TEXT) snprintf(it.pszText, size_t(it.cchTextMax), "%d/%d", it.iItem, it.iSubItem);
+      if ((it.mask & LVIF_TEXT) && it.iSubItem == 0 && renamed.count(it.iItem))
+        snprintf(it.pszText, size_t(it.cchTextMax), "%s", static_cast<const char*>(renamed[it.iItem]));
+      else if (it.mask & LVIF_TEXT)
+        snprintf(it.pszText, size_t(it.cchTextMax), "%d/%d", it.iItem, it.iSubItem);
       if (it.mask & LVIF_STATE) it.state = INDEXTOSTATEIMAGEMASK(it.iItem % 7 == 0 ? 2 : 1);
       return TRUE;
     }
@@ -38,6 +43,11 @@ public:
       auto* hint = reinterpret_cast<NMLVCACHEHINT*>(h);
       hintFrom = hint->iFrom;
       hintTo = hint->iTo;
+      return TRUE;
+    }
+    if (h->code == LVN_ENDLABELEDIT) {
+      LVITEM& it = reinterpret_cast<NMLVDISPINFO*>(h)->item;
+      if (it.pszText) renamed[it.iItem] = it.pszText;
       return TRUE;
     }
     if (h->code == LVN_ITEMCHANGED) {
@@ -134,4 +144,21 @@ TEST_F(OwnerDataListTest, SelectingByMouseAndMessage) {
   EXPECT_EQ(list.GetItemCount(), 10);
   EXPECT_EQ(list.GetSelectedCount(), 0u);
   EXPECT_EQ(list.GetItemText(50, 0), CString());
+}
+
+TEST_F(OwnerDataListTest, EditedLabelsGoToTheOwner) {
+  CEdit* edit = list.EditLabel(77777);
+  ASSERT_NE(edit, nullptr);
+  CString text;
+  edit->GetWindowText(text);
+  EXPECT_STREQ(text, "77777/0");
+  edit->SetWindowText("改名");
+  QTest::keyClick(edit->GetQWidget(), Qt::Key_Return);
+  EXPECT_EQ(list.GetEditControl(), nullptr);
+  EXPECT_STREQ(list.GetItemText(77777, 0), "改名");
+  // Escape tells the owner nothing new.
+  edit = list.EditLabel(5);
+  ASSERT_NE(edit, nullptr);
+  QTest::keyClick(edit->GetQWidget(), Qt::Key_Escape);
+  EXPECT_EQ(owner.renamed.count(5), 0u);
 }
