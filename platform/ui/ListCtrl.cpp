@@ -161,6 +161,9 @@ public:
     return s.client ? QRect(QPoint(0, 0), s.client->contentsRect().size()) : QRect();
   }
   UINT DlgCode(CWndState&) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  void Detach(CWndState&) override {
+    if (m_ownerData) m_ownerData->Detach();
+  }
 
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override;
 

@@ -1,6 +1,7 @@
 // The list view with LVS_OWNERDATA: a model over the owner's item count.
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 
@@ -112,7 +113,97 @@ void CAfxOwnerDataView::paintEvent(QPaintEvent* e) {
       }
     }
   }
+  if (m_list) m_list->PrePaint(AfxHwndOfWidget(this));
   QTreeView::paintEvent(e);
+}
+
+void CAfxOwnerDataView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  if (m_list && m_list->RowPrePaint(AfxHwndOfWidget(this), painter, index.row())) return;
+  QTreeView::drawRow(painter, option, index);
+  if (m_list) m_list->RowPostPaint();
+}
+
+namespace {
+class COwnerDataDelegate : public QStyledItemDelegate {
+public:
+  COwnerDataDelegate(HWND h, CAfxOwnerDataView* view) : QStyledItemDelegate(view), m_hwnd(h), m_view(view) {}
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (m_view->m_list) m_view->m_list->CellColors(m_hwnd, index.row(), index.column(), option);
+  }
+  HWND m_hwnd;
+  CAfxOwnerDataView* m_view;
+};
+}  // namespace
+
+void CAfxOwnerDataList::PrePaint(HWND h) {
+  m_cdPaint = CDRF_DODEFAULT;
+  CWndState* st = AfxStateOf(h);
+  if (!st) return;
+  NMLVCUSTOMDRAW cd{};
+  cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+  QRect rc = st->ClientRect();
+  cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+  cd.clrText = CLR_DEFAULT;
+  cd.clrTextBk = CLR_DEFAULT;
+  m_cdPaint = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
+}
+
+NMLVCUSTOMDRAW CAfxOwnerDataList::CustomDraw(DWORD stage, int sub, const QRect& rc) const {
+  NMLVCUSTOMDRAW cd{};
+  cd.nmcd.dwDrawStage = stage;
+  cd.nmcd.hdc = m_cdDC;
+  cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+  cd.nmcd.dwItemSpec = DWORD_PTR(m_cdRow);
+  cd.nmcd.uItemState = m_cdState;
+  cd.clrText = m_cdText;
+  cd.clrTextBk = m_cdBk;
+  cd.iSubItem = sub;
+  return cd;
+}
+
+bool CAfxOwnerDataList::RowPrePaint(HWND h, QPainter* painter, int row) {
+  m_cdRow = -1;
+  CWndState* st = AfxStateOf(h);
+  if (!st || !(m_cdPaint & CDRF_NOTIFYITEMDRAW)) return false;
+  m_cdRow = row;
+  m_cdText = m_cdBk = CLR_DEFAULT;
+  UINT state = State(row);
+  m_cdState = ((state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+  m_cdDC = AfxCreatePainterDC(painter, -ViewOffset(), h);
+  NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT, 0, RowRect(row));
+  m_cdResult = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
+  m_cdText = cd.clrText;
+  m_cdBk = cd.clrTextBk;
+  if (!(m_cdResult & CDRF_SKIPDEFAULT)) return false;
+  RowPostPaint();
+  return true;
+}
+
+void CAfxOwnerDataList::RowPostPaint() {
+  if (m_cdDC) AfxDeleteDC(m_cdDC);
+  m_cdDC = nullptr;
+  m_cdRow = -1;
+}
+
+void CAfxOwnerDataList::CellColors(HWND h, int row, int col, QStyleOptionViewItem* option) {
+  if (row != m_cdRow) return;
+  COLORREF text = m_cdText, bk = m_cdBk;
+  if (m_cdResult & CDRF_NOTIFYSUBITEMDRAW) {
+    CWndState* st = AfxStateOf(h);
+    if (!st) return;
+    QRect rc = RowRect(row);
+    rc = QRect(m_view->header()->sectionViewportPosition(col) + ViewOffset().x(), rc.top(), m_view->columnWidth(col), rc.height());
+    NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, col, rc);
+    AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+    text = cd.clrText;
+    bk = cd.clrTextBk;
+  }
+  if (text != CLR_DEFAULT) {
+    option->palette.setColor(QPalette::Text, AfxQColor(text));
+    option->palette.setColor(QPalette::HighlightedText, AfxQColor(text));
+  }
+  if (bk != CLR_DEFAULT && bk != CLR_NONE) option->backgroundBrush = QBrush(AfxQColor(bk));
 }
 
 void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
@@ -121,6 +212,8 @@ void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
   m_model = new CAfxOwnerDataModel(h);
   m_model->setParent(v);
   v->setModel(m_model);
+  v->m_list = this;
+  v->setItemDelegate(new COwnerDataDelegate(h, v));
   v->setRootIsDecorated(false);
   v->setUniformRowHeights(true);
   v->setAllColumnsShowFocus(true);
@@ -153,6 +246,11 @@ void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
     nm.iSubItem = col;
     AfxNotifyParent(*st, &nm.hdr, LVN_COLUMNCLICK);
   });
+}
+
+void CAfxOwnerDataList::Detach() {
+  if (m_view) m_view->m_list = nullptr;
+  m_label.End(false);
 }
 
 void CAfxOwnerDataList::StyleChanged(CWndState& s) {

@@ -37,18 +37,28 @@ public:
   bool m_checks = false;
 };
 
+class CAfxOwnerDataList;
+
 class CAfxOwnerDataView : public QTreeView {
 public:
   int m_hintFrom = -1, m_hintTo = -1;
+  CAfxOwnerDataList* m_list = nullptr;
 
 protected:
   void paintEvent(QPaintEvent* e) override;
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
 class CAfxOwnerDataList {
 public:
   void Init(CWndState& s, CAfxOwnerDataView* v);
+  // NM_CUSTOMDRAW: before a paint, per row (true: the parent drew it), per cell.
+  void PrePaint(HWND h);
+  bool RowPrePaint(HWND h, QPainter* painter, int row);
+  void RowPostPaint();
+  void CellColors(HWND h, int row, int col, QStyleOptionViewItem* option);
   void StyleChanged(CWndState& s);
+  void Detach();  // the window is going
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r);
 
 private:
@@ -57,6 +67,13 @@ private:
   DWORD m_exStyle = 0;
   int m_mark = -1;
   bool m_implicitColumn = false;
+  DWORD m_cdPaint = 0;
+  int m_cdRow = -1;
+  DWORD m_cdResult = 0;
+  COLORREF m_cdText = 0, m_cdBk = 0;
+  HDC m_cdDC = nullptr;
+  UINT m_cdState = 0;
+  NMLVCUSTOMDRAW CustomDraw(DWORD stage, int sub, const QRect& rc) const;
   CAfxLabelEdit m_label;
   HWND EditLabel(HWND h, int row);
   UINT State(int row) const;
