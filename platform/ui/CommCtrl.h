@@ -439,3 +439,60 @@ typedef NMUPDOWN NM_UPDOWN;
 #define PBM_SETRANGE32 (WM_USER + 6)
 #define PBM_GETRANGE (WM_USER + 7)
 #define PBM_GETPOS (WM_USER + 8)
+
+// ---- Label editing, check boxes, virtual lists, custom draw, header ----
+#define TVIS_STATEIMAGEMASK 0xF000
+#define TVM_ENDEDITLABELNOW (TV_FIRST + 22)
+#define TVM_GETITEMSTATE (TV_FIRST + 39)
+#define TVHT_ONITEMSTATEICON 0x0040
+#define LVN_ODCACHEHINT (LVN_FIRST - 13)
+#define LVN_ODSTATECHANGED (LVN_FIRST - 15)
+#define LVSICF_NOINVALIDATEALL 0x00000001
+#define LVSICF_NOSCROLL 0x00000002
+struct NMLVCACHEHINT { NMHDR hdr; int iFrom; int iTo; };
+typedef NMLVCACHEHINT* LPNMLVCACHEHINT;
+struct NMLVODSTATECHANGE { NMHDR hdr; int iFrom; int iTo; UINT uNewState; UINT uOldState; };
+#define CDDS_SUBITEM 0x00020000
+#define CDDS_ITEMPOSTPAINT (CDDS_ITEM | CDDS_POSTPAINT)
+#define CDRF_NEWFONT 0x00000002
+#define CDRF_NOTIFYPOSTPAINT 0x00000010
+#define CDRF_NOTIFYSUBITEMDRAW 0x00000020
+struct NMLVCUSTOMDRAW {
+  NMCUSTOMDRAW nmcd; COLORREF clrText; COLORREF clrTextBk; int iSubItem; DWORD dwItemType; COLORREF clrFace;
+  int iIconEffect; int iIconPhase; int iPartId; int iStateId; RECT rcText; UINT uAlign;
+};
+typedef NMLVCUSTOMDRAW* LPNMLVCUSTOMDRAW;
+#define WC_HEADER "SysHeader32"
+#define HDM_FIRST 0x1200
+#define HDM_GETITEMCOUNT (HDM_FIRST + 0)
+#define HDM_GETITEM (HDM_FIRST + 11)
+#define HDM_SETITEM (HDM_FIRST + 12)
+#define HDM_GETITEMRECT (HDM_FIRST + 7)
+#define HDI_WIDTH 0x0001
+#define HDI_HEIGHT HDI_WIDTH
+#define HDI_TEXT 0x0002
+#define HDI_FORMAT 0x0004
+#define HDI_LPARAM 0x0008
+#define HDI_ORDER 0x0080
+#define HDF_LEFT 0x0000
+#define HDF_RIGHT 0x0001
+#define HDF_CENTER 0x0002
+#define HDF_STRING 0x4000
+struct HDITEM {
+  UINT mask; int cxy; LPSTR pszText; void* hbm; int cchTextMax; int fmt; LPARAM lParam; int iImage; int iOrder;
+  UINT type; void* pvFilter; UINT state;
+};
+typedef HDITEM* LPHDITEM;
+#define HDN_FIRST (0U - 300U)
+#define HDN_ITEMCHANGING (HDN_FIRST - 0)
+#define HDN_ITEMCHANGED (HDN_FIRST - 1)
+#define HDN_ITEMCLICK (HDN_FIRST - 2)
+#define HDN_ITEMDBLCLICK (HDN_FIRST - 3)
+#define HDN_DIVIDERDBLCLICK (HDN_FIRST - 5)
+#define HDN_BEGINTRACK (HDN_FIRST - 6)
+#define HDN_ENDTRACK (HDN_FIRST - 7)
+#define HDN_TRACK (HDN_FIRST - 8)
+struct NMHEADER { NMHDR hdr; int iItem; int iButton; HDITEM* pitem; };
+typedef NMHEADER* LPNMHEADER;
+#define CDIS_SELECTED 0x0001
+#define CDIS_FOCUS 0x0010

@@ -1,8 +1,10 @@
 // The "SysListView32" window class over QTreeWidget, and CListCtrl.
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -10,10 +12,16 @@
 
 #include "ui/CtrlSupport.h"
 #include "ui/ImageList.h"
+#include "ui/HeaderCtrl.h"
 #include "ui/ImageListData.h"
+#include "ui/LabelEdit.h"
 #include "ui/ListCtrl.h"
+#include "ui/OwnerDataList.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+
+HWND AfxCreateListHeader(HWND list, QHeaderView* header);
+void AfxRegisterHeaderClass();
 
 namespace {
 const int kParamRole = Qt::UserRole;
@@ -37,11 +45,24 @@ public:
 class CAfxListView : public QTreeWidget {
 public:
   std::function<bool(QPainter*, const QStyleOptionViewItem&, const QModelIndex&)> ownerDraw;
+  // NM_CUSTOMDRAW: once per paint, then per row (true skips the row).
+  std::function<void()> prePaint;
+  std::function<bool(QPainter*, const QStyleOptionViewItem&, const QModelIndex&)> rowPrePaint;
+  std::function<void()> rowPostPaint;
   bool gridLines = false;
 
 protected:
+  void paintEvent(QPaintEvent* e) override {
+    if (prePaint) prePaint();
+    QTreeWidget::paintEvent(e);
+  }
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (ownerDraw && ownerDraw(painter, option, index)) return;
+    if (rowPrePaint && rowPrePaint(painter, option, index)) return;
+    DrawRow(painter, option, index);
+    if (rowPostPaint) rowPostPaint();
+  }
+  void DrawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QTreeWidget::drawRow(painter, option, index);
     if (!gridLines) return;
     // LVS_EX_GRIDLINES: a light line under each row and right of each column.
@@ -59,7 +80,16 @@ protected:
 
 class CListProc : public CCtrlClassProc {
 public:
+  // LVS_OWNERDATA lists are a different view over the owner's count.
+  std::unique_ptr<CAfxOwnerDataList> m_ownerData;
+  HWND m_header = nullptr;  // LVM_GETHEADER's window, made when first asked for
+
   void CreateWidgets(CWndState& s, QWidget* parent) override {
+    if (s.style & LVS_OWNERDATA) {
+      m_ownerData = std::make_unique<CAfxOwnerDataList>();
+      m_ownerData->Init(s, Make<AfxScrollWidget<CAfxOwnerDataView>>(s, parent));
+      return;
+    }
     auto* v = Make<AfxScrollWidget<CAfxListView>>(s, parent);
     m_view = v;
     HWND h = s.hwnd;
@@ -74,12 +104,30 @@ public:
     v->header()->setSectionsMovable(false);
     v->setItemDelegate(new CListDelegate(h, v));
     v->ownerDraw = [this, h](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return DrawOwner(h, p, o, i); };
+    v->prePaint = [this, h]() {
+      m_cdPaint = CDRF_DODEFAULT;
+      CWndState* st = AfxStateOf(h);
+      if (!st || (st->style & LVS_OWNERDRAWFIXED)) return;
+      NMLVCUSTOMDRAW cd{};
+      cd.nmcd.dwDrawStage = CDDS_PREPAINT;
+      QRect rc = st->ClientRect();
+      cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1};
+      cd.clrText = m_text;
+      cd.clrTextBk = m_textBk;
+      m_cdPaint = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
+    };
+    v->rowPrePaint = [this, h](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return RowPrePaint(h, p, o, i); };
+    v->rowPostPaint = [this]() {
+      if (m_cd.hdc) AfxDeleteDC(m_cd.hdc);
+      m_cd = CCustomRow{};
+    };
     QObject::connect(v, &QTreeWidget::itemSelectionChanged, v, [this, h]() { Sync(h); });
     QObject::connect(v, &QTreeWidget::currentItemChanged, v, [this, h]() { Sync(h); });
     QObject::connect(v, &QTreeWidget::itemChanged, v, [this, h](QTreeWidgetItem* it, int col) { Checked(h, it, col); });
-    QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [h](int col) {
+    QObject::connect(v->header(), &QHeaderView::sectionClicked, v, [h, hv = v->header()](int col) {
       CWndState* st = AfxStateOf(h);
-      if (!st || (st->style & LVS_NOSORTHEADER)) return;
+      // With a header window, the column click follows its HDN_ITEMCLICK.
+      if (!st || (st->style & LVS_NOSORTHEADER) || hv->property("afxHeaderWindow").toBool()) return;
       NMLISTVIEW nm{};
       nm.iItem = -1;
       nm.iSubItem = col;
@@ -88,6 +136,7 @@ public:
   }
 
   void StyleChanged(CWndState& s) override {
+    if (m_ownerData) return m_ownerData->StyleChanged(s);
     CAfxListView* v = m_view;
     v->setSelectionMode((s.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
     v->setHeaderHidden(s.style & LVS_NOCOLUMNHEADER);
@@ -112,8 +161,115 @@ public:
     return s.client ? QRect(QPoint(0, 0), s.client->contentsRect().size()) : QRect();
   }
   UINT DlgCode(CWndState&) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
+  void Detach(CWndState&) override {
+    if (m_ownerData) m_ownerData->Detach();
+  }
 
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override;
+
+  // Label editing: LVN_BEGINLABELEDIT may refuse; LVN_ENDLABELEDIT gets the
+  // new text (null when cancelled) and a nonzero result keeps it.
+  HWND EditLabel(HWND h, int i) {
+    m_label.End(false);
+    CWndState* s = AfxStateOf(h);
+    QTreeWidgetItem* it = Item(i);
+    if (!s || !it) return nullptr;
+    m_view->scrollToItem(it);
+    CString text = AfxCString(TextOf(h, i, 0));
+    NMLVDISPINFO di{};
+    di.item.mask = LVIF_TEXT | LVIF_PARAM;
+    di.item.iItem = i;
+    di.item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+    di.item.cchTextMax = text.GetLength() + 1;
+    di.item.lParam = LPARAM(it->data(0, kParamRole).toLongLong());
+    if (AfxNotifyParent(*s, &di.hdr, LVN_BEGINLABELEDIT) != 0 || !AfxStateOf(h) || !Item(i)) return nullptr;
+    QRect row = RowRect(i);
+    int left = row.left() + StateImageWidth() + IconWidth();
+    QRect rc(left, row.top(), std::max(m_view->columnWidth(0) - StateImageWidth() - IconWidth(), 40), row.height() + 2);
+    LPARAM param = di.item.lParam;
+    return m_label.Begin(h, rc, text, [this, h, i, param](const char* t) {
+      CWndState* st = AfxStateOf(h);
+      if (!st) return;
+      NMLVDISPINFO end{};
+      end.item.mask = LVIF_TEXT | LVIF_PARAM;
+      end.item.iItem = i;
+      end.item.pszText = const_cast<LPSTR>(t);
+      end.item.cchTextMax = t ? int(strlen(t)) + 1 : 0;
+      end.item.lParam = param;
+      if (AfxNotifyParent(*st, &end.hdr, LVN_ENDLABELEDIT) != 0 && t && AfxStateOf(h))
+        if (QTreeWidgetItem* item = Item(i)) {
+          SetText(item, 0, t);
+          m_view->viewport()->update();
+        }
+    });
+  }
+  // Custom drawing: what the parent answered for this paint and this row.
+  struct CCustomRow {
+    int row = -1;
+    DWORD result = CDRF_DODEFAULT;
+    COLORREF text = CLR_DEFAULT, bk = CLR_DEFAULT;
+    HDC hdc = nullptr;
+    LPARAM param = 0;
+    UINT state = 0;
+    QRect rect;
+  };
+  DWORD m_cdPaint = CDRF_DODEFAULT;
+  CCustomRow m_cd;
+  bool RowPrePaint(HWND h, QPainter* painter, const QStyleOptionViewItem&, const QModelIndex& index) {
+    m_cd = CCustomRow{};
+    CWndState* st = AfxStateOf(h);
+    QTreeWidgetItem* it = Item(index.row());
+    if (!st || !it || !(m_cdPaint & CDRF_NOTIFYITEMDRAW)) return false;
+    m_cd.row = index.row();
+    m_cd.hdc = AfxCreatePainterDC(painter, -ViewOffset(), h);
+    m_cd.param = LPARAM(it->data(0, kParamRole).toLongLong());
+    UINT state = StateOf(it);
+    m_cd.state = ((state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
+    m_cd.rect = RowRect(index.row());
+    NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT, 0, m_cd.rect);
+    m_cd.result = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
+    m_cd.text = cd.clrText;
+    m_cd.bk = cd.clrTextBk;
+    if (!(m_cd.result & CDRF_SKIPDEFAULT)) return false;
+    AfxDeleteDC(m_cd.hdc);
+    m_cd = CCustomRow{};
+    return true;
+  }
+  NMLVCUSTOMDRAW CustomDraw(DWORD stage, int sub, const QRect& rc) const {
+    NMLVCUSTOMDRAW cd{};
+    cd.nmcd.dwDrawStage = stage;
+    cd.nmcd.hdc = m_cd.hdc;
+    cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
+    cd.nmcd.dwItemSpec = DWORD_PTR(m_cd.row);
+    cd.nmcd.uItemState = m_cd.state;
+    cd.nmcd.lItemlParam = m_cd.param;
+    cd.clrText = m_cd.text == CLR_DEFAULT ? m_text : m_cd.text;
+    cd.clrTextBk = m_cd.bk == CLR_DEFAULT ? m_textBk : m_cd.bk;
+    cd.iSubItem = sub;
+    return cd;
+  }
+  // The colours of one cell: the row's, or the sub-item's when asked for.
+  void CellColors(HWND h, int row, int col, QStyleOptionViewItem* option) {
+    if (row != m_cd.row) return;
+    COLORREF text = m_cd.text, bk = m_cd.bk;
+    if (m_cd.result & CDRF_NOTIFYSUBITEMDRAW) {
+      CWndState* st = AfxStateOf(h);
+      if (!st) return;
+      NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, col, CellRect(row, col));
+      AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+      text = cd.clrText;
+      bk = cd.clrTextBk;
+    }
+    if (text != CLR_DEFAULT && text != m_text) {
+      option->palette.setColor(QPalette::Text, AfxQColor(text));
+      option->palette.setColor(QPalette::HighlightedText, AfxQColor(text));
+    }
+    if (bk != CLR_DEFAULT && bk != CLR_NONE && bk != m_textBk) option->backgroundBrush = QBrush(AfxQColor(bk));
+  }
+
+  CAfxLabelEdit m_label;
+  int m_pressItem = -1;      // the focused, selected item a click began on
+  bool m_editPending = false;
 
   CAfxListView* m_view = nullptr;
   DWORD m_exStyle = 0;
@@ -175,18 +331,41 @@ public:
     return QRect(x, row.top(), m_view->columnWidth(col), row.height());
   }
 
-  void Notify(HWND h, int item, UINT oldState, UINT newState, UINT changed = LVIF_STATE) {
+  // LVN_ITEMCHANGING then, unless the parent refuses with a nonzero
+  // result, LVN_ITEMCHANGED; false when refused (or the window went).
+  bool Notify(HWND h, int item, UINT oldState, UINT newState) {
+    return Tell(h, LVN_ITEMCHANGING, item, oldState, newState) == 0 && AfxStateOf(h) &&
+           (Tell(h, LVN_ITEMCHANGED, item, oldState, newState), true);
+  }
+  LRESULT Tell(HWND h, UINT code, int item, UINT oldState, UINT newState) {
     CWndState* s = AfxStateOf(h);
-    if (!s) return;
+    if (!s) return 1;
     QTreeWidgetItem* it = Item(item);
     NMLISTVIEW nm{};
     nm.iItem = item;
     nm.uOldState = oldState;
     nm.uNewState = newState;
-    nm.uChanged = changed;
+    nm.uChanged = LVIF_STATE;
     nm.lParam = it ? LPARAM(it->data(0, kParamRole).toLongLong()) : 0;
-    AfxNotifyParent(*s, &nm.hdr, LVN_ITEMCHANGING);
-    if ((s = AfxStateOf(h))) AfxNotifyParent(*s, &nm.hdr, LVN_ITEMCHANGED);
+    return AfxNotifyParent(*s, &nm.hdr, code);
+  }
+
+  // Puts an item's selection and focus back as last reported.
+  void Revert(QTreeWidgetItem* it, UINT before, UINT now) {
+    m_silent = true;
+    if ((before ^ now) & LVIS_SELECTED) it->setSelected(before & LVIS_SELECTED);
+    if ((before ^ now) & LVIS_FOCUSED) {
+      if (before & LVIS_FOCUSED) {
+        m_view->setCurrentItem(it, 0, QItemSelectionModel::NoUpdate);
+      } else {
+        // Focus goes back to the item that had it.
+        QTreeWidgetItem* back = nullptr;
+        for (int k = 0; k < Count() && !back; ++k)
+          if (Item(k) != it && (Item(k)->data(0, kNotifiedRole).toUInt() & LVIS_FOCUSED)) back = Item(k);
+        m_view->setCurrentItem(back, 0, QItemSelectionModel::NoUpdate);
+      }
+    }
+    m_silent = false;
   }
 
   // Reports every change of selection or focus since the last report.
@@ -201,13 +380,17 @@ public:
       UINT now = StateOf(it) & (LVIS_SELECTED | LVIS_FOCUSED);
       UINT before = UINT(it->data(0, kNotifiedRole).toUInt());
       if (now == before) continue;
+      UINT other = UINT(it->data(0, kStateRole).toUInt());
+      if (!Notify(h, i, before | other, now | other)) {
+        if (!AfxStateOf(h)) return;
+        Revert(it, before, now);
+        continue;
+      }
+      if (!AfxStateOf(h)) return;
       {
         QSignalBlocker b(m_view);
         it->setData(0, kNotifiedRole, now);
       }
-      UINT other = UINT(it->data(0, kStateRole).toUInt());
-      Notify(h, i, before | other, now | other);
-      if (!AfxStateOf(h)) return;
       if ((now & LVIS_SELECTED) && !(before & LVIS_SELECTED)) m_mark = i;
     }
   }
@@ -223,7 +406,11 @@ public:
       it->setData(0, kStateRole, next);
     }
     UINT sel = StateOf(it) & (LVIS_SELECTED | LVIS_FOCUSED);
-    Notify(h, m_view->indexOfTopLevelItem(it), st | sel, next | sel);
+    if (Notify(h, m_view->indexOfTopLevelItem(it), st | sel, next | sel) || !AfxStateOf(h)) return;
+    // Refused: the box shows the old state again.
+    QSignalBlocker b(m_view);
+    it->setData(0, kStateRole, st);
+    it->setCheckState(0, ((st & LVIS_STATEIMAGEMASK) >> 12) == 2 ? Qt::Checked : Qt::Unchecked);
   }
 
   void SetOtherState(QTreeWidgetItem* it, UINT state, UINT mask) {
@@ -243,7 +430,17 @@ public:
     QTreeWidgetItem* it = Item(i);
     if (!it) return;
     UINT before = StateOf(it);
-    SetOtherState(it, state, mask);
+    UINT otherMask = mask & ~UINT(LVIS_SELECTED | LVIS_FOCUSED);
+    UINT other = before & ~UINT(LVIS_SELECTED | LVIS_FOCUSED);
+    bool otherChanges = (other & otherMask) != (state & otherMask);
+    if (otherChanges) {
+      // Other state bits are asked for first; a refusal keeps them all.
+      UINT after = (before & ~otherMask) | (state & otherMask);
+      if (Tell(h, LVN_ITEMCHANGING, i, before, after) != 0 || !(it = Item(i))) return;
+      SetOtherState(it, state, mask);
+      Tell(h, LVN_ITEMCHANGED, i, before, after);
+      if (!(it = Item(i))) return;
+    }
     m_silent = true;
     if (mask & LVIS_SELECTED) it->setSelected(state & LVIS_SELECTED);
     if (mask & LVIS_FOCUSED) {
@@ -251,9 +448,6 @@ public:
       else if (m_view->currentItem() == it) m_view->setCurrentItem(nullptr, 0, QItemSelectionModel::NoUpdate);
     }
     m_silent = false;
-    UINT otherBefore = before & ~UINT(LVIS_SELECTED | LVIS_FOCUSED);
-    UINT otherAfter = StateOf(it) & ~UINT(LVIS_SELECTED | LVIS_FOCUSED);
-    if (otherBefore != otherAfter) Notify(h, i, before, StateOf(it));
     Sync(h);
   }
 
@@ -401,14 +595,38 @@ QSize CListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
 
 void CListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
-  if (!index.data(kCallbackRole).toBool()) return;
   CWndState* s = AfxStateOf(m_hwnd);
   if (!s) return;
   auto* proc = static_cast<CListProc*>(s->proc.get());
-  option->text = proc->TextOf(m_hwnd, index.row(), index.column());
+  proc->CellColors(m_hwnd, index.row(), index.column(), option);
+  if (index.data(kCallbackRole).toBool()) option->text = proc->TextOf(m_hwnd, index.row(), index.column());
 }
 
 BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) {
+  if (msg == LVM_GETHEADER) {
+    auto* view = qobject_cast<QTreeView*>(s.client.data());
+    if ((!m_header || !::IsWindow(m_header)) && view) m_header = AfxCreateListHeader(s.hwnd, view->header());
+    r = reinterpret_cast<LRESULT>(m_header);
+    return TRUE;
+  }
+  if (msg == WM_NOTIFY && m_header && lParam && reinterpret_cast<NMHDR*>(lParam)->hwndFrom == m_header) {
+    // The header's notifications go on to the list's parent; a click on a
+    // column is then the list's LVN_COLUMNCLICK.
+    auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+    UINT code = hdr->code;
+    int col = code == HDN_ITEMCLICK ? reinterpret_cast<NMHEADER*>(lParam)->iItem : -1;
+    HWND h = s.hwnd;
+    r = s.parent ? ::SendMessage(s.parent, WM_NOTIFY, wParam, lParam) : 0;
+    CWndState* st = AfxStateOf(h);
+    if (code == HDN_ITEMCLICK && st && !(st->style & LVS_NOSORTHEADER)) {
+      NMLISTVIEW nm{};
+      nm.iItem = -1;
+      nm.iSubItem = col;
+      AfxNotifyParent(*st, &nm.hdr, LVN_COLUMNCLICK);
+    }
+    return TRUE;
+  }
+  if (m_ownerData) return m_ownerData->DefProc(s, msg, wParam, lParam, r);
   HWND h = s.hwnd;
   CAfxListView* v = m_view;
   int i = int(wParam);
@@ -831,7 +1049,15 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       return TRUE;
     }
     case LVM_GETIMAGELIST: r = i >= 0 && i <= 2 ? reinterpret_cast<LRESULT>(m_images[i]) : 0; return TRUE;
-    case LVM_GETHEADER: case LVM_GETEDITCONTROL: case LVM_EDITLABEL: r = 0; return TRUE;
+    case LVM_EDITLABEL:
+      if (i < 0) {
+        m_label.End(false);
+        r = 0;
+      } else {
+        r = reinterpret_cast<LRESULT>(EditLabel(h, i));
+      }
+      return TRUE;
+    case LVM_GETEDITCONTROL: r = reinterpret_cast<LRESULT>(m_label.Window()); return TRUE;
     case LVM_GETORIGIN: {
       auto* p = reinterpret_cast<POINT*>(lParam);
       if (p) *p = POINT{v->horizontalScrollBar()->value(), 0};
@@ -856,6 +1082,17 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:
+      if (msg == WM_LBUTTONDOWN) {
+        // A click on the label of the item already focused and selected
+        // edits it (LVS_EDITLABELS), unless a double click follows.
+        m_pressItem = -1;
+        m_label.End(true);
+        LVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, -1, 0};
+        HitTest(hit, false);
+        if ((s.style & LVS_EDITLABELS) && hit.iItem >= 0 && (hit.flags & LVHT_ONITEMLABEL) &&
+            (StateOf(Item(hit.iItem)) & (LVIS_SELECTED | LVIS_FOCUSED)) == (LVIS_SELECTED | LVIS_FOCUSED))
+          m_pressItem = hit.iItem;
+      }
       DeliverBatched(s, msg);
       r = 0;
       return TRUE;
@@ -863,10 +1100,26 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
     case WM_RBUTTONUP:
       DeliverBatched(s, msg);
       if (AfxStateOf(h)) ItemActivate(s, msg == WM_LBUTTONUP ? NM_CLICK : NM_RCLICK, lParam);
+      if (msg == WM_LBUTTONUP && m_pressItem >= 0 && AfxStateOf(h)) {
+        LVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, -1, 0};
+        HitTest(hit, false);
+        if (hit.iItem == m_pressItem) {
+          m_editPending = true;
+          int item = m_pressItem;
+          QTimer::singleShot(QApplication::doubleClickInterval(), v, [this, h, item]() {
+            if (!m_editPending || !AfxStateOf(h)) return;
+            m_editPending = false;
+            QTreeWidgetItem* it = Item(item);
+            if (it && (StateOf(it) & LVIS_FOCUSED)) EditLabel(h, item);
+          });
+        }
+        m_pressItem = -1;
+      }
       r = 0;
       return TRUE;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
+      m_editPending = false;
       DeliverBatched(s, msg);
       if (AfxStateOf(h)) ItemActivate(s, msg == WM_LBUTTONDBLCLK ? NM_DBLCLK : NM_RDBLCLK, lParam);
       if (msg == WM_LBUTTONDBLCLK && AfxStateOf(h)) ItemActivate(s, LVN_ITEMACTIVATE, lParam);
@@ -887,7 +1140,10 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
 std::unique_ptr<CWndClassProc> MakeListProc() { return std::make_unique<CListProc>(); }
 }  // namespace
 
-void AfxRegisterListViewClass() { AfxRegisterStandardClass(WC_LISTVIEW, &MakeListProc); }
+void AfxRegisterListViewClass() {
+  AfxRegisterStandardClass(WC_LISTVIEW, &MakeListProc);
+  AfxRegisterHeaderClass();
+}
 
 // ---- CListCtrl ----
 BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
@@ -998,6 +1254,27 @@ CImageList* CListCtrl::GetImageList(int n) const { return CImageList::FromHandle
 CImageList* CListCtrl::SetImageList(CImageList* p, int n) {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(
       SendMessage(LVM_SETIMAGELIST, WPARAM(n), reinterpret_cast<LPARAM>(p ? p->m_hImageList : nullptr))));
+}
+CHeaderCtrl* CListCtrl::GetHeaderCtrl() const {
+  auto h = reinterpret_cast<HWND>(SendMessage(LVM_GETHEADER));
+  if (!h) return nullptr;
+  if (m_headerCtrl.m_hWnd == h) return &m_headerCtrl;
+  if (CWnd* p = CWnd::FromHandlePermanent(h)) return dynamic_cast<CHeaderCtrl*>(p);
+  m_headerCtrl.Attach(h);
+  return &m_headerCtrl;
+}
+CEdit* CListCtrl::EditLabel(int nItem) {
+  SendMessage(LVM_EDITLABEL, WPARAM(nItem));
+  return GetEditControl();
+}
+CEdit* CListCtrl::GetEditControl() const {
+  auto e = reinterpret_cast<HWND>(SendMessage(LVM_GETEDITCONTROL));
+  if (!e) return nullptr;
+  if (m_labelEdit.m_hWnd == e) return &m_labelEdit;
+  if (CWnd* p = CWnd::FromHandlePermanent(e)) return dynamic_cast<CEdit*>(p);
+  if (m_labelEdit.m_hWnd) m_labelEdit.Detach();
+  m_labelEdit.Attach(e);
+  return &m_labelEdit;
 }
 void CListCtrl::DrawItem(LPDRAWITEMSTRUCT) {}
 BOOL CListCtrl::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -6,6 +6,8 @@
 // notifications with the Win32 structures.
 #pragma once
 
+#include "ui/Edit.h"
+#include "ui/HeaderCtrl.h"
 #include "ui/Wnd.h"
 
 class CImageList;
@@ -85,7 +87,21 @@ public:
   CImageList* GetImageList(int nImageList) const;
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
 
+  // Label editing (LVS_EDITLABELS); the edit is the view's in-place window.
+  CEdit* EditLabel(int nItem);
+  CEdit* GetEditControl() const;
+  void CancelEditLabel() { SendMessage(LVM_EDITLABEL, WPARAM(-1)); }
+  // Virtual lists (LVS_OWNERDATA).
+  BOOL SetItemCountEx(int iCount, DWORD dwFlags = 0) { return BOOL(SendMessage(LVM_SETITEMCOUNT, WPARAM(iCount), LPARAM(dwFlags))); }
+  void SetItemCount(int nItems) { SetItemCountEx(nItems); }
+  // The header control of report view.
+  CHeaderCtrl* GetHeaderCtrl() const;
+
   // Owner drawing (LVS_OWNERDRAWFIXED) arrives here.
   virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+private:
+  mutable CEdit m_labelEdit;  // wraps the in-place edit window while it lives
+  mutable CHeaderCtrl m_headerCtrl;
 };

@@ -1,6 +1,8 @@
 // The "SysTreeView32" window class and CTreeCtrl.
 #include <QHeaderView>
+#include <QApplication>
 #include <QPixmap>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <unordered_set>
@@ -8,6 +10,7 @@
 #include "ui/CtrlSupport.h"
 #include "ui/ImageList.h"
 #include "ui/ImageListData.h"
+#include "ui/LabelEdit.h"
 #include "ui/TreeCtrl.h"
 
 IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
@@ -26,9 +29,18 @@ public:
     m_tree->setFocusPolicy(Qt::StrongFocus);
     m_tree->setRootIsDecorated(s.style & TVS_LINESATROOT);
     m_tree->setFrameShape((s.style & WS_BORDER) || (s.exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel : QFrame::NoFrame);
+    m_checks = s.style & TVS_CHECKBOXES;
     HWND h = s.hwnd;
     QObject::connect(m_tree, &QTreeWidget::currentItemChanged, m_tree, [this, h](QTreeWidgetItem* now, QTreeWidgetItem* old) {
       if (m_setting) return;
+      if (!SelChanging(h, old, now, TVC_BYMOUSE)) {
+        // Refused: the caret goes back.
+        if (AfxStateOf(h)) {
+          Guard g(this);
+          m_tree->setCurrentItem(m_live.count(old) ? old : nullptr);
+        }
+        return;
+      }
       SelChanged(h, old, now, TVC_BYMOUSE);
     });
     QObject::connect(m_tree, &QTreeWidget::itemExpanded, m_tree, [this, h](QTreeWidgetItem* it) { Expanded(h, it, TVE_EXPAND); });
@@ -50,6 +62,10 @@ public:
         if (is->hParent && is->hParent != TVI_ROOT && !parent) { r = 0; return TRUE; }
         auto* it = new QTreeWidgetItem;
         m_live.insert(it);
+        if (m_checks) {
+          it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
+          it->setCheckState(0, Qt::Unchecked);
+        }
         Fill(it, is->item);
         int count = parent ? parent->childCount() : m_tree->topLevelItemCount();
         int at = count;
@@ -120,8 +136,11 @@ public:
         if (wParam == TVGN_CARET) {
           QTreeWidgetItem* old = m_tree->currentItem();
           if (old != it) {
-            Guard g(this);
-            m_tree->setCurrentItem(it);
+            if (!SelChanging(h, old, it, TVC_UNKNOWN)) { r = FALSE; return TRUE; }
+            {
+              Guard g(this);
+              m_tree->setCurrentItem(it);
+            }
             SelChanged(h, old, it, TVC_UNKNOWN);
           }
         } else if (wParam == TVGN_FIRSTVISIBLE && it) {
@@ -150,6 +169,14 @@ public:
         return TRUE;
       }
       case TVM_GETCOUNT: r = LRESULT(m_live.size()); return TRUE;
+      case TVM_GETITEMSTATE: {
+        QTreeWidgetItem* it = Item(reinterpret_cast<HTREEITEM>(wParam));
+        r = it ? (State(it) & UINT(lParam)) : 0;
+        return TRUE;
+      }
+      case TVM_EDITLABEL: r = reinterpret_cast<LRESULT>(EditLabel(h, Item(reinterpret_cast<HTREEITEM>(lParam)))); return TRUE;
+      case TVM_GETEDITCONTROL: r = reinterpret_cast<LRESULT>(m_label.Window()); return TRUE;
+      case TVM_ENDEDITLABELNOW: r = m_label.Window() != nullptr; m_label.End(!wParam); return TRUE;
       case TVM_ENSUREVISIBLE: {
         QTreeWidgetItem* it = Item(reinterpret_cast<HTREEITEM>(lParam));
         if (it) m_tree->scrollToItem(it);
@@ -221,6 +248,15 @@ public:
       }
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
+        m_pressEdit = nullptr;
+        m_label.End(true);
+        if (msg == WM_LBUTTONDOWN && (s.style & TVS_EDITLABELS)) {
+          // A click on the label of the item that already has the caret edits it.
+          TVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, nullptr};
+          DefProc(s, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit), r);
+          QTreeWidgetItem* it = Item(hit.hItem);
+          if (it && it == m_tree->currentItem() && (hit.flags & TVHT_ONITEMLABEL)) m_pressEdit = it;
+        }
         m_pressAt = QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         m_pressButton = msg;
         m_dragStarted = false;
@@ -261,7 +297,16 @@ public:
       }
       case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_LBUTTONDBLCLK: {
         m_pressButton = 0;
+        if (msg == WM_LBUTTONDBLCLK) m_pressEdit = nullptr;
         AfxDeliverCurrentEvent(s, msg);
+        if (msg == WM_LBUTTONUP && m_pressEdit && !m_dragStarted) {
+          QTreeWidgetItem* it = m_pressEdit;
+          QTimer::singleShot(QApplication::doubleClickInterval(), m_tree, [this, h, it]() {
+            if (m_pressEdit != it || !Item(reinterpret_cast<HTREEITEM>(it)) || m_tree->currentItem() != it) return;
+            m_pressEdit = nullptr;
+            EditLabel(h, it);
+          });
+        }
         NMHDR hdr{};
         UINT code = msg == WM_LBUTTONUP ? NM_CLICK : msg == WM_RBUTTONUP ? NM_RCLICK : NM_DBLCLK;
         if (AfxStateOf(h)) AfxNotifyParent(s, &hdr, code);
@@ -288,6 +333,40 @@ private:
     CTreeProc* m_p;
     bool m_old;
   };
+  // Label editing: TVN_BEGINLABELEDIT may refuse; TVN_ENDLABELEDIT gets the
+  // new text (null when cancelled) and a nonzero result keeps it.
+  HWND EditLabel(HWND h, QTreeWidgetItem* it) {
+    m_label.End(false);
+    CWndState* s = AfxStateOf(h);
+    if (!s || !it) return nullptr;
+    m_tree->scrollToItem(it);
+    CString text = AfxCString(it->text(0));
+    NMTVDISPINFO di{};
+    FillNm(di.item, it);
+    di.item.mask |= TVIF_TEXT;
+    di.item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+    di.item.cchTextMax = text.GetLength() + 1;
+    if (AfxNotifyParent(*s, &di.hdr, TVN_BEGINLABELEDIT) != 0 || !AfxStateOf(h) || !m_live.count(it)) return nullptr;
+    QRect ir = m_tree->visualItemRect(it).translated(m_tree->viewport()->geometry().topLeft() - m_tree->contentsRect().topLeft());
+    int iconW = m_images ? m_tree->iconSize().width() + 4 : 0;
+    QRect rc(ir.left() + iconW, ir.top() - 1, std::max(ir.width() - iconW, 60), ir.height() + 2);
+    return m_label.Begin(h, rc, text, [this, h, it](const char* t) {
+      CWndState* st = AfxStateOf(h);
+      if (!st || !m_live.count(it)) return;
+      NMTVDISPINFO end{};
+      FillNm(end.item, it);
+      end.item.mask |= TVIF_TEXT;
+      end.item.pszText = const_cast<LPSTR>(t);
+      end.item.cchTextMax = t ? int(strlen(t)) + 1 : 0;
+      if (AfxNotifyParent(*st, &end.hdr, TVN_ENDLABELEDIT) != 0 && t && AfxStateOf(h) && m_live.count(it)) {
+        Guard g(this);
+        it->setText(0, AfxQString(t));
+      }
+    });
+  }
+  CAfxLabelEdit m_label;
+  QTreeWidgetItem* m_pressEdit = nullptr;
+  bool m_checks = false;  // TVS_CHECKBOXES
   QTreeWidget* m_tree = nullptr;
   HIMAGELIST m_images = nullptr;
   std::unordered_set<QTreeWidgetItem*> m_live;
@@ -306,8 +385,11 @@ private:
     return parent ? parent->child(i) : m_tree->topLevelItem(i);
   }
   UINT State(QTreeWidgetItem* it) const {
-    return (it->isSelected() || m_tree->currentItem() == it ? TVIS_SELECTED : 0) | (it->isExpanded() ? TVIS_EXPANDED : 0) |
-           (it->font(0).bold() ? TVIS_BOLD : 0);
+    UINT st = (it->isSelected() || m_tree->currentItem() == it ? TVIS_SELECTED : 0) | (it->isExpanded() ? TVIS_EXPANDED : 0) |
+              (it->font(0).bold() ? TVIS_BOLD : 0);
+    // Check boxes are state images 1 (clear) and 2 (checked).
+    if (m_checks) st |= INDEXTOSTATEIMAGEMASK(it->checkState(0) == Qt::Checked ? 2 : 1);
+    return st;
   }
   void Fill(QTreeWidgetItem* it, const TVITEM& ti) {
     if ((ti.mask & TVIF_TEXT) && ti.pszText && ti.pszText != LPSTR_TEXTCALLBACK) it->setText(0, AfxQString(ti.pszText));
@@ -319,6 +401,8 @@ private:
     if (ti.mask & TVIF_STATE) {
       if (ti.stateMask & TVIS_BOLD) { QFont f = it->font(0); f.setBold(ti.state & TVIS_BOLD); it->setFont(0, f); }
       if (ti.stateMask & TVIS_EXPANDED) it->setExpanded(ti.state & TVIS_EXPANDED);
+      if ((ti.stateMask & TVIS_STATEIMAGEMASK) && m_checks)
+        it->setCheckState(0, ((ti.state & TVIS_STATEIMAGEMASK) >> 12) == 2 ? Qt::Checked : Qt::Unchecked);
     }
     ApplyImage(it);
   }
@@ -338,8 +422,17 @@ private:
     nm.action = action;
     FillNm(nm.itemOld, m_live.count(old) ? old : nullptr);
     FillNm(nm.itemNew, now);
-    AfxNotifyParent(*s, &nm.hdr, TVN_SELCHANGING);
-    if ((s = AfxStateOf(h))) AfxNotifyParent(*s, &nm.hdr, TVN_SELCHANGED);
+    AfxNotifyParent(*s, &nm.hdr, TVN_SELCHANGED);
+  }
+  // TVN_SELCHANGING: false when the parent refuses (nonzero) or the window went.
+  bool SelChanging(HWND h, QTreeWidgetItem* old, QTreeWidgetItem* now, UINT action) {
+    CWndState* s = AfxStateOf(h);
+    if (!s) return false;
+    NMTREEVIEW nm{};
+    nm.action = action;
+    FillNm(nm.itemOld, m_live.count(old) ? old : nullptr);
+    FillNm(nm.itemNew, now);
+    return AfxNotifyParent(*s, &nm.hdr, TVN_SELCHANGING) == 0 && AfxStateOf(h);
   }
   void Expanded(HWND h, QTreeWidgetItem* it, UINT action) {
     CWndState* s = AfxStateOf(h);
@@ -358,6 +451,7 @@ private:
       AfxNotifyParent(*s, &nm.hdr, TVN_DELETEITEM);
     }
     m_live.erase(it);
+    if (m_pressEdit == it) m_pressEdit = nullptr;
     Guard g(this);
     delete it;
   }
@@ -455,4 +549,17 @@ CImageList* CTreeCtrl::CreateDragImage(HTREEITEM hItem) {
 }
 CImageList* CTreeCtrl::SetImageList(CImageList* p, int n) {
   return CImageList::FromHandle(reinterpret_cast<HIMAGELIST>(SendMessage(TVM_SETIMAGELIST, WPARAM(n), reinterpret_cast<LPARAM>(p ? p->m_hImageList : nullptr))));
+}
+CEdit* CTreeCtrl::EditLabel(HTREEITEM hItem) {
+  SendMessage(TVM_EDITLABEL, 0, reinterpret_cast<LPARAM>(hItem));
+  return GetEditControl();
+}
+CEdit* CTreeCtrl::GetEditControl() const {
+  auto e = reinterpret_cast<HWND>(SendMessage(TVM_GETEDITCONTROL));
+  if (!e) return nullptr;
+  if (m_labelEdit.m_hWnd == e) return &m_labelEdit;
+  if (CWnd* p = CWnd::FromHandlePermanent(e)) return dynamic_cast<CEdit*>(p);
+  if (m_labelEdit.m_hWnd) m_labelEdit.Detach();
+  m_labelEdit.Attach(e);
+  return &m_labelEdit;
 }

@@ -4,6 +4,7 @@
 // parent with NMTREEVIEW.
 #pragma once
 
+#include "ui/Edit.h"
 #include "ui/Wnd.h"
 
 class CImageList;
@@ -51,6 +52,16 @@ public:
   BOOL SortChildren(HTREEITEM hItem) { return BOOL(SendMessage(TVM_SORTCHILDREN, 0, reinterpret_cast<LPARAM>(hItem))); }
   BOOL SortChildrenCB(TVSORTCB* pSort) { return BOOL(SendMessage(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(pSort))); }
   CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+  // Check boxes (TVS_CHECKBOXES): state image 2 is checked, 1 clear.
+  BOOL GetCheck(HTREEITEM hItem) const { return (UINT(SendMessage(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(hItem), TVIS_STATEIMAGEMASK)) >> 12) == 2; }
+  BOOL SetCheck(HTREEITEM hItem, BOOL fCheck = TRUE) { return SetItemState(hItem, INDEXTOSTATEIMAGEMASK(fCheck ? 2 : 1), TVIS_STATEIMAGEMASK); }
+  // Label editing (TVS_EDITLABELS); the edit is the view's in-place window.
+  CEdit* EditLabel(HTREEITEM hItem);
+  CEdit* GetEditControl() const;
+  BOOL EndEditLabelNow(BOOL fCancelWithoutSave) { return BOOL(SendMessage(TVM_ENDEDITLABELNOW, WPARAM(fCancelWithoutSave))); }
   // A new image of the item for dragging; the caller deletes it.
   CImageList* CreateDragImage(HTREEITEM hItem);
+
+private:
+  mutable CEdit m_labelEdit;  // wraps the in-place edit window while it lives
 };
