@@ -35,7 +35,7 @@ echo "== tests (gcc)"
 if [ "${ORLUND_QUICK:-0}" != 1 ]; then
   echo "== build (clang, ASan+UBSan, fuzz targets)"
   build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF
+    -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=OFF
   echo "== tests (ASan+UBSan)"
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" --timeout 900) || status=1
   echo "== fuzz (brief runs)"

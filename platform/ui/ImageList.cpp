@@ -234,7 +234,10 @@ BOOL CImageList::Draw(CDC* pDC, int nImage, POINT pt, UINT nStyle) {
 BOOL CImageList::DrawIndirect(CDC* pDC, int nImage, POINT pt, SIZE sz, POINT, UINT fStyle, DWORD, COLORREF rgbBack, COLORREF rgbFore) {
   return ImageList_DrawEx(m_hImageList, nImage, pDC ? pDC->m_hDC : nullptr, pt.x, pt.y, sz.cx, sz.cy, rgbBack, rgbFore, fStyle);
 }
-HICON CImageList::ExtractIcon(int) { return nullptr; }
+HICON CImageList::ExtractIcon(int nImage) {
+  QPixmap pm = AfxImageListPixmap(m_hImageList, nImage);
+  return pm.isNull() ? nullptr : AfxCreateIcon(pm);
+}
 
 // ---- Dragging an image ----
 namespace {
