@@ -14,8 +14,9 @@
 #include <cstring>
 #include <map>
 
-#include "ui/WndState.h"
 #include "ui/GdiObject.h"
+#include "ui/WndState.h"
+#include "win32/Resources.h"
 
 namespace {
 const COLORREF kSysColors[] = {
@@ -184,12 +185,22 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR lpCursorName) {
     case 32649: shape = Qt::PointingHandCursor; break;
     case 32650: shape = Qt::BusyCursor; break;
     case 32651: shape = Qt::WhatsThisCursor; break;
-    default:
-      // A program cursor from the resources: the arrow until cursor
-      // resources are compiled in.
-      shape = Qt::ArrowCursor;
+    default: {
+      // A program cursor from the resources (the .cur file's bytes; its
+      // first directory entry holds the hot spot), else the arrow.
+      const UINT resId = UINT(id);
       id = 0x20000 + id;
+      std::string_view bytes;
+      QPixmap pm;
+      if (FindResourceData("CURSOR", resId, bytes) && bytes.size() >= 14 &&
+          pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()), "CUR")) {
+        auto le16 = [&](size_t at) { return int(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8)); };
+        Cursors().emplace(id, QCursor(pm, le16(10), le16(12)));
+        return reinterpret_cast<HCURSOR>(id);
+      }
+      shape = Qt::ArrowCursor;
       break;
+    }
   }
   Cursors().emplace(id, QCursor(shape));
   return reinterpret_cast<HCURSOR>(id);
@@ -230,9 +241,13 @@ HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
       default: sp = QStyle::SP_DesktopIcon; break;
     }
   }
-  // Program icons from the resources come with the resource compiler; until
-  // then they show the desktop's generic icon.
-  HICON h = AfxCreateIcon(QApplication::style()->standardIcon(sp).pixmap(32, 32));
+  // A program icon from the resources (the .ico file's bytes), else the
+  // desktop's generic icon.
+  std::string_view bytes;
+  QPixmap pm;
+  bool fromResource = (hInstance || id < 32512 || id > 32517) && FindResourceData("ICON", UINT(id), bytes) &&
+                      pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()), "ICO");
+  HICON h = AfxCreateIcon(fromResource ? pm : QApplication::style()->standardIcon(sp).pixmap(32, 32));
   loaded[id] = h;
   return h;
 }

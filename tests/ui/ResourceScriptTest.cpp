@@ -11,6 +11,7 @@
 #include "ui/Dialog.h"
 #include "ui/GdiObject.h"
 #include "ui/Menu.h"
+#include "ui/WndState.h"
 #include "win32/Resources.h"
 
 namespace {
@@ -223,4 +224,8 @@ TEST_F(ResourceScriptTest, PicturesFromTheScript) {
   ASSERT_EQ(data.size(), 70u);
   EXPECT_EQ(data.substr(0, 6), std::string_view("\0\0\1\0\1\0", 6));
   EXPECT_FALSE(FindResourceData("CURSOR", IDI_SAMPLE, data));
+  // LoadIcon shows the script's icon (1 x 1), not the desktop's generic one.
+  HICON icon = ::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_SAMPLE));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(AfxIconPixmap(icon).size(), QSize(1, 1));
 }
