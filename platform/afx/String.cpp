@@ -317,7 +317,7 @@ namespace {
 
 // The framework's FormatMessage with string inserts: %1..%99 take the n-th
 // argument; "%%" gives '%', "%n" a line break, "%t" a tab, "%0" ends the text.
-// An optional "!s!" printf spec after the number is accepted and ignored.
+// An optional "!s!" printf conversion after the number is accepted and ignored.
 std::string FormatInserts(const char* fmt, const std::vector<const char*>& args) {
   std::string out;
   for (const char* p = fmt; *p; ++p) {

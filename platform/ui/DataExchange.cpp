@@ -99,19 +99,13 @@ void TextReal(CDataExchange* pDX, int nIDC, T& value, int digits) {
   }
 }
 
-int CharCount(const CString& s) {
-  int n = 0;
-  for (int i = 0; i < s.GetLength(); ++i)
-    if ((static_cast<unsigned char>(s.GetString()[i]) & 0xC0) != 0x80) ++n;
-  return n;
-}
 
 template <class T>
-void MinMax(CDataExchange* pDX, T value, T lo, T hi, const char* fmt, const char* spec) {
+void MinMax(CDataExchange* pDX, T value, T lo, T hi, const char* fmt, const char* numberFormat) {
   if (!pDX->m_bSaveAndValidate || (value >= lo && value <= hi)) return;
   CString a, b;
-  a.Format(spec, lo);
-  b.Format(spec, hi);
+  a.Format(numberFormat, lo);
+  b.Format(numberFormat, hi);
   Prompt2(fmt, a, b);
   pDX->Fail();
 }
@@ -269,7 +263,7 @@ void DDX_Slider(CDataExchange* pDX, int nIDC, int& value) {
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
   if (pDX->m_bSaveAndValidate) {
-    if (CharCount(value) > nChars) {
+    if (AfxUtf8Length(value, value.GetLength()) > nChars) {
       CString n;
       n.Format("%d", nChars);
       Prompt2(kMaxChars, n, "");
