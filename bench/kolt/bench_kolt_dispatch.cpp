@@ -23,32 +23,12 @@
 #include "kolt/Connection.h"
 #include "kolt/Statement.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
+#include "FetchTable.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace fetchbench;
 const char kSelect[] = "SELECT ID, I2, BIG, F, DEC, NAME, CODE, D, TS, NOTE FROM BENCH.T10";
-
-long RowCount() {
-  const char* f = std::getenv("ORLUND_BENCH_FULL");
-  return f && std::string(f) == "1" ? 1000000 : 50000;
-}
-
-std::string Env(const char* n, const char* d) {
-  const char* v = std::getenv(n);
-  return v && *v ? v : d;
-}
-
-std::string InsertRow(long i) {
-  return "(" + std::to_string(i) + "," + std::to_string(i % 1000) + "," + std::to_string(i * 1000003LL) + "," +
-         std::to_string(i * 0.25) + "," + std::to_string(i % 100000) + ".25,'name " + std::to_string(i) + "','C" +
-         std::to_string(i % 9999999) + "','2024-01-" + std::to_string(10 + i % 18) +
-         "','2024-01-02 13:04:05.123456','a note of moderate length for row " + std::to_string(i) + "')";
-}
-
-const char kCreate[] =
-    "CREATE TABLE T10 (ID INTEGER NOT NULL, I2 INTEGER, BIG BIGINT, F FLOAT, DEC DECIMAL(9,2), "
-    "NAME VARCHAR(30), CODE CHAR(8), D DATE, TS TIMESTAMP, NOTE VARCHAR(60))";
 
 std::size_t Touch(const VARIANT& v) {
   switch (v.vt) {
@@ -59,15 +39,7 @@ std::size_t Touch(const VARIANT& v) {
     default: return 0;
   }
 }
-
-std::size_t Touch(const kolt::Value& v) {
-  switch (v.kind()) {
-    case kolt::ValueKind::Null: return 0;
-    case kolt::ValueKind::Int: return static_cast<std::size_t>(v.asInt());
-    case kolt::ValueKind::Double: return static_cast<std::size_t>(v.asDouble());
-    default: return v.str().size();
-  }
-}
+using fetchbench::Touch;
 
 // A configuration folder of its own, with the definition file naming both servers.
 struct Config {
@@ -82,10 +54,6 @@ struct Config {
                         << "[server BENCHPG]\ndriver = postgres\nlocation = " << PgConninfo() << "\n";
   }
   ~Config() { std::filesystem::remove_all(dir); }
-  static std::string PgConninfo() {
-    return "host=" + Env("ORLUND_PG_HOST", "127.0.0.1") + " port=" + Env("ORLUND_PG_PORT", "5432") +
-           " dbname=" + Env("ORLUND_PG_DB", "postgres");
-  }
 };
 
 Config& TheConfig() {
@@ -97,90 +65,12 @@ void FillSqlite() {
   static bool done = false;
   if (done) return;
   done = true;
-  sqlite3* db;
-  sqlite3_open((TheConfig().sqliteFolder + "/BENCH.db").c_str(), &db);
-  sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  long n = RowCount();
-  for (long i = 0; i < n; i += 500) {
-    std::string sql = "INSERT INTO T10 VALUES ";
-    for (long j = i; j < i + 500 && j < n; ++j) sql += (j > i ? "," : "") + InsertRow(j);
-    sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-  }
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  FillSqliteFile(TheConfig().sqliteFolder + "/BENCH.db");
 }
 
-PGconn* PgConnect() {
-  std::string ci = Config::PgConninfo() + " user=" + Env("ORLUND_PG_USER", "postgres") +
-                   " password=" + Env("ORLUND_PG_PASSWORD", "");
-  return PQconnectdb(ci.c_str());
-}
-
-void FillPostgres() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  PGconn* c = PgConnect();
-  PQsetNoticeProcessor(c, [](void*, const char*) {}, nullptr);
-  PQclear(PQexec(c, "DROP SCHEMA IF EXISTS bench CASCADE"));
-  PQclear(PQexec(c, "CREATE SCHEMA bench"));
-  std::string create = kCreate;
-  create.replace(create.find("T10"), 3, "BENCH.T10");
-  create.replace(create.find("FLOAT"), 5, "DOUBLE PRECISION");
-  PQclear(PQexec(c, create.c_str()));
-  long n = RowCount();
-  for (long i = 0; i < n; i += 1000) {
-    std::string sql = "INSERT INTO BENCH.T10 VALUES ";
-    for (long j = i; j < i + 1000 && j < n; ++j) sql += (j > i ? "," : "") + InsertRow(j);
-    PQclear(PQexec(c, sql.c_str()));
-  }
-  PQclear(PQexec(c, "ANALYZE bench.t10"));
-  PQfinish(c);
-}
-
-double SqlitePlain(sqlite3* db) {
-  auto t0 = Clock::now();
-  sqlite3_stmt* s;
-  sqlite3_prepare_v2(db, "SELECT ID, I2, BIG, F, DEC, NAME, CODE, D, TS, NOTE FROM T10", -1, &s, nullptr);
-  std::size_t sum = 0;
-  while (sqlite3_step(s) == SQLITE_ROW) {
-    for (int i = 0; i < 10; ++i) {
-      switch (sqlite3_column_type(s, i)) {
-        case SQLITE_INTEGER: sum += static_cast<std::size_t>(sqlite3_column_int64(s, i)); break;
-        case SQLITE_FLOAT: sum += static_cast<std::size_t>(sqlite3_column_double(s, i)); break;
-        case SQLITE_NULL: break;
-        default: sqlite3_column_text(s, i); sum += static_cast<std::size_t>(sqlite3_column_bytes(s, i));
-      }
-    }
-  }
-  sqlite3_finalize(s);
-  benchmark::DoNotOptimize(sum);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-double PgPlain(PGconn* c) {
-  auto t0 = Clock::now();
-  PQclear(PQexec(c, "BEGIN"));
-  PQclear(PQexec(c, (std::string("DECLARE plain NO SCROLL CURSOR FOR ") + kSelect).c_str()));
-  std::string fetch = "FETCH FORWARD " + std::to_string(kolt::kFetchBatchRows) + " FROM plain";
-  std::size_t sum = 0;
-  for (;;) {
-    PGresult* r = PQexec(c, fetch.c_str());
-    int n = PQntuples(r);
-    for (int row = 0; row < n; ++row)
-      for (int i = 0; i < 10; ++i)
-        if (!PQgetisnull(r, row, i)) {
-          const char* v = PQgetvalue(r, row, i);
-          sum += static_cast<std::size_t>(PQgetlength(r, row, i)) + static_cast<unsigned char>(v[0]);
-        }
-    PQclear(r);
-    if (n == 0) break;
-  }
-  PQclear(PQexec(c, "CLOSE plain"));
-  PQclear(PQexec(c, "COMMIT"));
-  benchmark::DoNotOptimize(sum);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+void FillPostgresOnce() {
+  static bool done = (FillPostgres(), true);
+  (void)done;
 }
 
 double EngineLayer(kolt::Connection& c) {
@@ -311,11 +201,11 @@ void BM_DispatchGetValue(benchmark::State& state) {
 BENCHMARK(BM_DispatchGetValue)->Arg(0)->Arg(5);
 
 void BM_DispatchFetchPostgres(benchmark::State& state) {
-  FillPostgres();
+  FillPostgresOnce();
   kolt::ServerDefinition d;
   d.name = "BENCHPG";
   d.driver = kolt::DriverKind::Postgres;
-  d.location = Config::PgConninfo();
+  d.location = PgConninfo();
   PGconn* plainConn = PgConnect();
   Run(state, "BENCHPG", Env("ORLUND_PG_USER", "postgres"), Env("ORLUND_PG_PASSWORD", ""), d,
       [plainConn] { return PgPlain(plainConn); });
