@@ -407,6 +407,20 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
       }
       return r;
     }
+    case QEvent::Enter:
+      // Qt keeps a parent "under the mouse" while the mouse is over its
+      // child; for windows the mouse has left the parent's client area.
+      if (!viewport && (::GetWindowLong(h, GWL_STYLE) & WS_CHILD)) {
+        for (HWND p = ::GetParent(h); p; p = (::GetWindowLong(p, GWL_STYLE) & WS_CHILD) ? ::GetParent(p) : nullptr) {
+          CWndState* ps = AfxStateOf(p);
+          if (!ps || !ps->trackFlags) continue;
+          bool leave = ps->trackFlags & TME_LEAVE;
+          StopTracking(*ps);
+          if (leave) ::SendMessage(p, WM_MOUSELEAVE, 0, 0);
+          if (!AfxStateOf(h)) return true;
+        }
+      }
+      return aw->BaseEvent(e, viewport);
     case QEvent::Leave:
       if (!viewport && (s->trackFlags & TME_LEAVE)) {
         StopTracking(*s);

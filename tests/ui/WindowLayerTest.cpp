@@ -180,6 +180,19 @@ TEST_F(WindowLayerTest, TrackingBringsOneHoverAndOneLeave) {
   QTest::mouseMove(tw, QPoint(150, 50));
   AfxPumpMessages();
   EXPECT_EQ(Count(a, WM_MOUSELEAVE), 2);
+
+  // Moving onto the window's own child leaves the window.
+  CRecorder child;
+  ASSERT_TRUE(child.Create(nullptr, "c", WS_CHILD | WS_VISIBLE, CRect(60, 60, 90, 90), &a, 3));
+  a.trackOnMove = TME_LEAVE;
+  QTest::mouseMove(tw, QPoint(20, 20));
+  QTest::mouseMove(tw, QPoint(21, 20));
+  AfxPumpMessages();
+  EXPECT_EQ(Count(a, WM_MOUSELEAVE), 2);
+  QTest::mouseMove(tw, QPoint(70, 70));
+  AfxPumpMessages();
+  EXPECT_EQ(Count(a, WM_MOUSELEAVE), 3);
+  EXPECT_TRUE(child.got.empty());
 }
 
 namespace {
