@@ -100,6 +100,34 @@ TEST_F(OwnerDrawAndImagesTest, OwnerDrawnComboBoxFaceIsDrawnByTheParent) {
   EXPECT_EQ(At(list, second.center()), Of(ItemColour(0x22)));
 }
 
+TEST_F(OwnerDrawAndImagesTest, OwnerDrawnDropDownKeepsItsEditField) {
+  // With an edit field only the list's items are the parent's to draw.
+  COwner owner;
+  ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  CComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWN | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, CRect(10, 10, 170, 150),
+                           &owner, 78));
+  for (const char* t : {"alpha", "beta"}) combo.AddString(t);
+  combo.SetCurSel(1);
+  owner.draws.clear();
+  combo.GetQWidget()->grab();
+  EXPECT_TRUE(std::none_of(owner.draws.begin(), owner.draws.end(),
+                           [](const DRAWITEMSTRUCT& d) { return d.itemState & ODS_COMBOBOXEDIT; }));
+  CString text;
+  combo.GetWindowText(text);
+  EXPECT_EQ(text, "beta");
+  combo.SetWindowText("typed");
+  combo.GetWindowText(text);
+  EXPECT_EQ(text, "typed");
+
+  owner.draws.clear();
+  combo.ShowDropDown(TRUE);
+  AfxPumpMessages();
+  qobject_cast<QComboBox*>(combo.GetQWidget())->view()->viewport()->grab();
+  combo.ShowDropDown(FALSE);
+  EXPECT_TRUE(std::any_of(owner.draws.begin(), owner.draws.end(), [](const DRAWITEMSTRUCT& d) { return d.itemID == 1; }));
+}
+
 TEST_F(OwnerDrawAndImagesTest, VariableOwnerDrawnItemsAreMeasuredOneByOne) {
   COwner owner;
   ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
