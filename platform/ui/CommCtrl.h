@@ -373,6 +373,15 @@ struct TVHITTESTINFO { POINT pt; UINT flags; HTREEITEM hItem; };
 #define TCIF_PARAM 0x0008
 struct TCITEM { UINT mask; DWORD dwState; DWORD dwStateMask; LPSTR pszText; int cchTextMax; int iImage; LPARAM lParam; };
 typedef TCITEM TC_ITEM;
+#define TCS_OWNERDRAWFIXED 0x2000
+#define TCS_FOCUSNEVER 0x8000
+#define TCHT_NOWHERE 0x0001
+#define TCHT_ONITEMICON 0x0002
+#define TCHT_ONITEMLABEL 0x0004
+#define TCHT_ONITEM (TCHT_ONITEMICON | TCHT_ONITEMLABEL)
+struct TCHITTESTINFO { POINT pt; UINT flags; };
+typedef TCHITTESTINFO* LPTCHITTESTINFO;
+struct NMTCKEYDOWN { NMHDR hdr; WORD wVKey; UINT flags; };
 
 // ---- Up-down ----
 #define UPDOWN_CLASS "msctls_updown32"

@@ -113,7 +113,8 @@ BOOL MessageBeep(UINT) {
   return TRUE;
 }
 DWORD GetMessagePos() {
-  QPoint p = QCursor::pos();
+  // The message's position, not where the cursor is by now.
+  QPoint p = AfxInputPos();
   return DWORD(MAKELONG(WORD(p.x()), WORD(p.y())));
 }
 LONG GetMessageTime() { return LONG(::GetTickCount()); }

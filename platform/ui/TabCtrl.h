@@ -1,7 +1,8 @@
 // CTabCtrl: the tab control (tabs over a display area) over QTabBar, with
 // TCN_SELCHANGING (a non-zero answer keeps the old tab) and TCN_SELCHANGE
-// for the user's clicks; TCM_ADJUSTRECT converts between window and display
-// rectangles.
+// for the user's clicks and arrow keys; tabs show images from the control's
+// image list or are drawn by the parent (TCS_OWNERDRAWFIXED); TCM_ADJUSTRECT
+// converts between window and display rectangles.
 #pragma once
 
 #include "ui/Wnd.h"
@@ -26,4 +27,12 @@ public:
   BOOL GetItemRect(int nItem, LPRECT lpRect) const { return BOOL(SendMessage(TCM_GETITEMRECT, WPARAM(nItem), reinterpret_cast<LPARAM>(lpRect))); }
   void AdjustRect(BOOL bLarger, LPRECT lpRect) { SendMessage(TCM_ADJUSTRECT, bLarger, reinterpret_cast<LPARAM>(lpRect)); }
   CImageList* SetImageList(CImageList* pImageList);
+  CImageList* GetImageList() const;
+  int HitTest(TCHITTESTINFO* pHitTestInfo) const;
+  // Owner-drawn tabs (TCS_OWNERDRAWFIXED): the parent's WM_DRAWITEM comes
+  // back here unless the parent handles it.
+  virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
+protected:
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };

@@ -28,6 +28,8 @@ std::array<bool, 256> g_keyDown{};
 std::array<bool, 256> g_keyToggled{};
 HWND g_lastFocusLost = nullptr;
 QPointer<QWidget> g_mouseWidget;
+QPoint g_inputPos;     // screen position of the latest mouse input
+bool g_haveInputPos = false;
 
 struct KeyMap { int qt; UINT vk; };
 const KeyMap kKeys[] = {
@@ -156,6 +158,8 @@ public:
       case QEvent::MouseButtonRelease:
       case QEvent::MouseButtonDblClick:
       case QEvent::MouseMove:
+        g_inputPos = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        g_haveInputPos = true;
         break;
       default:
         return false;
@@ -467,6 +471,8 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
       return aw->BaseEvent(e, viewport);
   }
 }
+
+QPoint AfxInputPos() { return g_haveInputPos ? g_inputPos : QCursor::pos(); }
 
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT t) {
   if (!t || t->cbSize < sizeof(TRACKMOUSEEVENT)) return FALSE;

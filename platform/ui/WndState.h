@@ -170,6 +170,8 @@ COLORREF AfxColorRef(const QColor& c);
 UINT AfxVirtualKey(int qtKey);
 int AfxQtKey(UINT vk);
 UINT AfxMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+// Where the mouse was at the latest mouse input (the cursor before any).
+QPoint AfxInputPos();
 // The window's font as a Qt font (the class default when none was set).
 QFont AfxWindowQFont(const CWndState& s);
 QString AfxQString(const char* utf8);

@@ -23,7 +23,12 @@ public:
   std::vector<CString> log;
   BOOL refuseTabChange = FALSE;
   int refuseDelta = 0;
-  void OnTabChanging(NMHDR*, LRESULT* r) { log.push_back("tab changing"); *r = refuseTabChange; }
+  DWORD changingPos = 0;
+  void OnTabChanging(NMHDR*, LRESULT* r) {
+    log.push_back("tab changing");
+    changingPos = ::GetMessagePos();
+    *r = refuseTabChange;
+  }
   void OnTabChange(NMHDR*, LRESULT*) { log.push_back("tab change"); }
   void OnTreeSel(NMHDR* h, LRESULT*) {
     auto* nm = reinterpret_cast<NMTREEVIEW*>(h);
@@ -112,6 +117,95 @@ TEST_F(ControlsTest, TabsNotifyAndMayRefuse) {
   tab.AdjustRect(FALSE, &display);
   tab.AdjustRect(TRUE, &display);
   EXPECT_EQ(display, CRect(0, 0, 200, 100));
+}
+
+namespace {
+// Draws its own tabs in a colour per tab and keeps the arrow keys it is told to.
+class CPaintedTabs : public CTabCtrl {
+public:
+  std::vector<DRAWITEMSTRUCT> drawn;
+  UINT eatKey = 0;
+  static COLORREF Colour(ULONG_PTR data) { return RGB(40 * int(data), 200, 90); }
+  void DrawItem(LPDRAWITEMSTRUCT d) override {
+    drawn.push_back(*d);
+    CDC::FromHandle(d->hDC)->FillSolidRect(&d->rcItem, Colour(d->itemData));
+  }
+  LRESULT WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) override {
+    if (msg == WM_KEYDOWN && wParam == eatKey) return 0;
+    return CTabCtrl::WindowProc(msg, wParam, lParam);
+  }
+};
+}  // namespace
+
+TEST_F(ControlsTest, TabsDrawnByTheControlShowImagesAndTakeArrowKeys) {
+  CPaintedTabs tab;
+  ASSERT_TRUE(tab.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 300, 150), &host, 1));
+  CImageList images;
+  ASSERT_TRUE(images.Create(16, 16, ILC_COLOR32, 1, 1));
+  CBitmap bmp;
+  bmp.CreateBitmap(16, 16, 1, 32, nullptr);
+  images.Add(&bmp, RGB(0, 0, 0));
+  tab.SetImageList(&images);
+  for (int i = 0; i < 3; ++i) {
+    TCITEM it{};
+    it.mask = TCIF_TEXT | TCIF_PARAM | TCIF_IMAGE;
+    CString text;
+    text.Format("頁 %d", i);
+    it.pszText = text.GetBuffer();
+    it.lParam = i + 1;
+    it.iImage = i == 1 ? 0 : -1;
+    tab.InsertItem(i, &it);
+  }
+  TCITEM back{};
+  back.mask = TCIF_IMAGE | TCIF_PARAM;
+  ASSERT_TRUE(tab.GetItem(1, &back));
+  EXPECT_EQ(back.iImage, 0);
+  EXPECT_EQ(back.lParam, 2);
+  CRect r1;
+  ASSERT_TRUE(tab.GetItemRect(1, &r1));
+  TCHITTESTINFO hit{{r1.left + 2, r1.top + 2}, 0};
+  EXPECT_EQ(tab.HitTest(&hit), 1);
+  hit = TCHITTESTINFO{{r1.right + 500, r1.top}, 0};
+  EXPECT_EQ(tab.HitTest(&hit), -1);
+  EXPECT_EQ(hit.flags, UINT(TCHT_NOWHERE));
+
+  // Owner drawing switched on after creation, as a subclass does it.
+  tab.ModifyStyle(0, TCS_OWNERDRAWFIXED);
+  tab.SetCurSel(1);
+  QImage shot = tab.GetQWidget()->grab().toImage();
+  ASSERT_EQ(tab.drawn.size(), 3u);
+  for (const DRAWITEMSTRUCT& d : tab.drawn) {
+    SCOPED_TRACE(d.itemID);
+    EXPECT_EQ(d.CtlType, UINT(ODT_TAB));
+    EXPECT_EQ(d.itemData, d.itemID + 1);
+    EXPECT_EQ((d.itemState & ODS_SELECTED) != 0, d.itemID == 1);
+    CRect expected;
+    tab.GetItemRect(int(d.itemID), &expected);
+    EXPECT_EQ(CRect(d.rcItem), expected);
+    COLORREF c = CPaintedTabs::Colour(d.itemData);
+    EXPECT_EQ(QColor(shot.pixel(expected.CenterPoint().x, expected.CenterPoint().y)),
+              QColor(GetRValue(c), GetGValue(c), GetBValue(c)));
+  }
+
+  // Arrow keys come as WM_KEYDOWN, so the control's owner may keep them.
+  tab.SetFocus();
+  host.log.clear();
+  QTest::keyClick(tab.GetQWidget(), Qt::Key_Right);
+  EXPECT_EQ(tab.GetCurSel(), 2);
+  EXPECT_EQ(host.log, (std::vector<CString>{"tab changing", "tab change"}));
+  QTest::keyClick(tab.GetQWidget(), Qt::Key_Right);
+  EXPECT_EQ(tab.GetCurSel(), 2) << "no wrap at the last tab";
+  tab.eatKey = VK_LEFT;
+  QTest::keyClick(tab.GetQWidget(), Qt::Key_Left);
+  EXPECT_EQ(tab.GetCurSel(), 2);
+
+  // The change a click asks for carries the click's position.
+  QTabBar* bar = tab.GetQWidget()->findChild<QTabBar*>();
+  QPoint at = bar->tabRect(0).center();
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(tab.GetCurSel(), 0);
+  QPoint g = bar->mapToGlobal(at);
+  EXPECT_EQ(host.changingPos, DWORD(MAKELONG(WORD(g.x()), WORD(g.y()))));
 }
 
 TEST_F(ControlsTest, TreeItemsSelectionAndExpansion) {
