@@ -161,6 +161,16 @@ public:
         g_inputPos = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
         g_haveInputPos = true;
         break;
+      case QEvent::ApplicationFontChange:
+      case QEvent::ApplicationPaletteChange:
+        // The desktop's fonts or colours changed: top-level windows hear of it.
+        if (obj->isWidgetType() && static_cast<QWidget*>(obj)->isWindow()) {
+          auto* w = static_cast<QWidget*>(obj);
+          CWndState* s = AfxStateOfWidget(w);
+          if (s && !s->destroying && (s->frame == w || s->client == w) && !(s->style & WS_CHILD))
+            ::SendMessage(s->hwnd, WM_SETTINGCHANGE, 0, 0);
+        }
+        return false;
       default:
         return false;
     }

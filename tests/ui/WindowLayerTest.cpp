@@ -225,3 +225,19 @@ TEST_F(WindowLayerTest, ThreadTimersCallTheirProcedureUntilKilled) {
   QTest::qWait(50);
   EXPECT_EQ(g_ticks.size(), seen);
 }
+
+TEST_F(WindowLayerTest, TopLevelWindowsHearOfChangedDesktopSettings) {
+  CRecorder top, child;
+  top.watch = child.watch = {WM_SETTINGCHANGE};
+  ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  ASSERT_TRUE(child.Create(nullptr, "c", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), &top, 1));
+  QFont old = QApplication::font();
+  QFont bigger = old;
+  bigger.setPointSize(old.pointSize() + 3);
+  QApplication::setFont(bigger);
+  QApplication::processEvents();
+  QApplication::setFont(old);
+  QApplication::processEvents();
+  EXPECT_EQ(Count(top, WM_SETTINGCHANGE), 2);
+  EXPECT_EQ(Count(child, WM_SETTINGCHANGE), 0) << "sent to top-level windows only";
+}
