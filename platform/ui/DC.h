@@ -246,6 +246,24 @@ BOOL MoveToEx(HDC hdc, int x, int y, LPPOINT lppt);
 BOOL LineTo(HDC hdc, int x, int y);
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom);
 int GetDeviceCaps(HDC hdc, int index);
+
+// Font enumeration over the desktop's installed families. A LOGFONT that
+// names no face lists every family, DEFAULT_CHARSET every character set a
+// family covers; the callback gets an ENUMLOGFONTEX and a NEWTEXTMETRICEX
+// and stops the enumeration by returning 0. Returns the callback's last
+// answer (1 when nothing matched).
+#define RASTER_FONTTYPE 0x0001
+#define DEVICE_FONTTYPE 0x0002
+#define TRUETYPE_FONTTYPE 0x0004
+#define NTM_REGULAR 0x00000040
+#define NTM_ITALIC 0x00000001
+#define NTM_BOLD 0x00000020
+#define NTM_TT_OPENTYPE 0x00020000
+#define LF_FULLFACESIZE 64
+struct ENUMLOGFONTEX { LOGFONT elfLogFont; char elfFullName[LF_FULLFACESIZE]; char elfStyle[LF_FACESIZE]; char elfScript[LF_FACESIZE]; };
+typedef int(CALLBACK* FONTENUMPROC)(const LOGFONT* lpelfe, const TEXTMETRIC* lpntme, DWORD FontType, LPARAM lParam);
+int EnumFontFamiliesExA(HDC hdc, LPLOGFONT lpLogfont, FONTENUMPROC lpProc, LPARAM lParam, DWORD dwFlags);
+inline constexpr auto& EnumFontFamiliesEx = EnumFontFamiliesExA;
 BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
                 HBRUSH hbrFlickerFreeDraw, UINT diFlags);
 int SelectClipRgn(HDC hdc, HRGN hrgn);

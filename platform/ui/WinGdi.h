@@ -247,6 +247,17 @@ struct TEXTMETRIC {
   BYTE tmItalic; BYTE tmUnderlined; BYTE tmStruckOut; BYTE tmPitchAndFamily; BYTE tmCharSet;
 };
 typedef TEXTMETRIC* LPTEXTMETRIC;
+// TEXTMETRIC's fields first, so a NEWTEXTMETRIC passes as one.
+struct NEWTEXTMETRIC {
+  LONG tmHeight; LONG tmAscent; LONG tmDescent; LONG tmInternalLeading; LONG tmExternalLeading;
+  LONG tmAveCharWidth; LONG tmMaxCharWidth; LONG tmWeight; LONG tmOverhang;
+  LONG tmDigitizedAspectX; LONG tmDigitizedAspectY;
+  char tmFirstChar; char tmLastChar; char tmDefaultChar; char tmBreakChar;
+  BYTE tmItalic; BYTE tmUnderlined; BYTE tmStruckOut; BYTE tmPitchAndFamily; BYTE tmCharSet;
+  DWORD ntmFlags; UINT ntmSizeEM; UINT ntmCellHeight; UINT ntmAvgWidth;
+};
+struct FONTSIGNATURE { DWORD fsUsb[4]; DWORD fsCsb[2]; };
+struct NEWTEXTMETRICEX { NEWTEXTMETRIC ntmTm; FONTSIGNATURE ntmFontSig; };
 struct LOGPEN { UINT lopnStyle; POINT lopnWidth; COLORREF lopnColor; };
 struct LOGBRUSH { UINT lbStyle; COLORREF lbColor; ULONG_PTR lbHatch; };
 struct BITMAP { LONG bmType; LONG bmWidth; LONG bmHeight; LONG bmWidthBytes; WORD bmPlanes; WORD bmBitsPixel; LPVOID bmBits; };

@@ -116,3 +116,15 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
   }
   return out;
 }
+
+int MulDiv(int nNumber, int nNumerator, int nDenominator) {
+  if (nDenominator == 0) return -1;
+  long long p = static_cast<long long>(nNumber) * nNumerator;
+  long long d = nDenominator;
+  bool negative = (p < 0) != (d < 0);
+  unsigned long long up = p < 0 ? 0ULL - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
+  unsigned long long ud = d < 0 ? 0ULL - static_cast<unsigned long long>(d) : static_cast<unsigned long long>(d);
+  unsigned long long q = (up + ud / 2) / ud;
+  if (q > (negative ? 0x80000000ULL : 0x7FFFFFFFULL)) return -1;
+  return negative ? static_cast<int>(-static_cast<long long>(q)) : static_cast<int>(q);
+}

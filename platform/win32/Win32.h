@@ -192,6 +192,11 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
 int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar, LPSTR lpMultiByteStr,
                         int cbMultiByte, LPCSTR lpDefaultChar, LPBOOL lpUsedDefaultChar);
 
+// ---- Arithmetic ----
+// a * b / c with a 64-bit intermediate, rounded half away from zero; -1 when
+// c is 0 or the result does not fit in 32 bits.
+int MulDiv(int nNumber, int nNumerator, int nDenominator);
+
 // ---- Errors and time ----
 DWORD GetLastError();
 void SetLastError(DWORD dwErrCode);

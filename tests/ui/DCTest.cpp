@@ -233,3 +233,52 @@ TEST_F(DCTest, DrawTextAlignsMeasuresAndShortens) {
   c.dc.DrawText("File", -1, &b, DT_CALCRECT | DT_SINGLELINE);
   EXPECT_EQ(a.Width(), b.Width());
 }
+
+namespace {
+struct CFontsSeen {
+  std::vector<ENUMLOGFONTEX> fonts;
+  int stopAfter = 1 << 30;
+};
+int CALLBACK RecordFont(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM lParam) {
+  auto* seen = reinterpret_cast<CFontsSeen*>(lParam);
+  seen->fonts.push_back(*reinterpret_cast<const ENUMLOGFONTEX*>(lf));
+  const auto* ntm = reinterpret_cast<const NEWTEXTMETRICEX*>(tm);
+  EXPECT_GT(ntm->ntmTm.tmHeight, 0);
+  EXPECT_EQ(ntm->ntmTm.tmCharSet, lf->lfCharSet);
+  EXPECT_TRUE(type == TRUETYPE_FONTTYPE || type == RASTER_FONTTYPE);
+  return int(seen->fonts.size()) < seen->stopAfter;
+}
+}  // namespace
+
+TEST_F(DCTest, FontEnumerationByFaceAndCharacterSet) {
+  // The Traditional Chinese face setup-deps installs covers Big5 text.
+  LOGFONT lf{};
+  lf.lfCharSet = CHINESEBIG5_CHARSET;
+  CFontsSeen big5;
+  EnumFontFamiliesEx(nullptr, &lf, RecordFont, reinterpret_cast<LPARAM>(&big5), 0);
+  ASSERT_FALSE(big5.fonts.empty());
+  for (const ENUMLOGFONTEX& f : big5.fonts) EXPECT_EQ(f.elfLogFont.lfCharSet, CHINESEBIG5_CHARSET);
+
+  // One face, every character set it covers; names compare without case.
+  CString face = big5.fonts.front().elfLogFont.lfFaceName;
+  CString lower = face;
+  lower.MakeLower();
+  std::strncpy(lf.lfFaceName, lower, LF_FACESIZE - 1);
+  lf.lfCharSet = DEFAULT_CHARSET;
+  CFontsSeen one;
+  EXPECT_EQ(EnumFontFamiliesEx(nullptr, &lf, RecordFont, reinterpret_cast<LPARAM>(&one), 0), 1);
+  ASSERT_GE(one.fonts.size(), 2u) << "Latin and Big5 at least";
+  for (const ENUMLOGFONTEX& f : one.fonts) EXPECT_STREQ(f.elfLogFont.lfFaceName, face);
+
+  // The callback's zero stops the enumeration and is the answer.
+  CFontsSeen first;
+  first.stopAfter = 1;
+  EXPECT_EQ(EnumFontFamiliesEx(nullptr, &lf, RecordFont, reinterpret_cast<LPARAM>(&first), 0), 0);
+  EXPECT_EQ(first.fonts.size(), 1u);
+  EXPECT_NE(first.fonts[0].elfLogFont.lfPitchAndFamily & 0x03, 0) << "pitch is known";
+
+  std::strcpy(lf.lfFaceName, "No Such Face 1234");
+  CFontsSeen none;
+  EXPECT_EQ(EnumFontFamiliesEx(nullptr, &lf, RecordFont, reinterpret_cast<LPARAM>(&none), 0), 1);
+  EXPECT_TRUE(none.fonts.empty());
+}

@@ -81,3 +81,19 @@ TEST(ConvertTest, ClocksAgree) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_GE(GetTickCount() - a, 15u);
 }
+
+TEST(ConvertTest, MulDivRoundsHalfAwayFromZero) {
+  struct Row { int a, b, c, expected; };
+  const Row rows[] = {
+      {10, 96, 72, 13},          // 13.33
+      {9, 96, 72, 12},
+      {5, 1, 2, 3},              // 2.5 rounds up
+      {-5, 1, 2, -3},            // and away from zero when negative
+      {5, -1, -2, 3},
+      {7, 3, 0, -1},             // no denominator
+      {0x40000000, 4, 1, -1},    // does not fit
+      {-0x40000000, 2, 1, int(0x80000000u)},
+      {2000000000, 2000000000, 2000000000, 2000000000},  // the product exceeds 32 bits, the result does not
+  };
+  for (const Row& r : rows) EXPECT_EQ(MulDiv(r.a, r.b, r.c), r.expected) << r.a << "*" << r.b << "/" << r.c;
+}
