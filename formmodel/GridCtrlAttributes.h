@@ -8,18 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "win32/WinTypes.h"
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/FilterCondition.h"
 #include "formmodel/ListExtCtrlAttributes.h"
-
-// A font as the grid takes it: the platform's logical-font record.
-struct CGridFont {
-  LONG lfHeight = 0, lfWidth = 0, lfEscapement = 0, lfOrientation = 0, lfWeight = 0;
-  BYTE lfItalic = 0, lfUnderline = 0, lfStrikeOut = 0, lfCharSet = 0, lfOutPrecision = 0, lfClipPrecision = 0,
-       lfQuality = 0, lfPitchAndFamily = 0;
-  char lfFaceName[32] = {};
-  bool operator==(const CGridFont&) const = default;
-};
 
 class CGridCtrlAttributes : public CListExtCtrlAttributes {
   DECLARE_SERIAL(CGridCtrlAttributes)
@@ -39,8 +31,8 @@ public:
   // Working settings; none is stored in the form archive.
   BOOL m_bGridShown = FALSE;
   LONG m_nRowHeader = 0;
-  std::unique_ptr<CGridFont> m_pColumnFont;
-  std::unique_ptr<CGridFont> m_pItemFont;
+  std::unique_ptr<LOGFONT> m_pColumnFont;
+  std::unique_ptr<LOGFONT> m_pItemFont;
   BOOL m_bReadOnly = FALSE;
   LONG m_nLocking = 0;
   BOOL m_bTypeReplace = FALSE;
@@ -56,7 +48,7 @@ public:
   LONG m_displayValues[13] = {};
   LONG m_nPushStyle = 0;
   CString m_strFormTitle;
-  std::unique_ptr<CGridFont> m_pFormTitleFont;
+  std::unique_ptr<LOGFONT> m_pFormTitleFont;
   COLORREF m_crFormTitle = 0;
   BOOL m_bEnhancedStatusBar = FALSE;
   BOOL m_bDrawStripe = FALSE;

@@ -18,15 +18,17 @@ namespace {
 const char kProductCollection[] = "Sorvane";
 const char kProductToken[] = "3938973228655021";
 
-void StorePlacement(CArchive& ar, const CFormPlacement& p) {
-  ar << p.length << p.flags << p.showCmd << p.ptMinX << p.ptMinY << p.ptMaxX << p.ptMaxY << p.left << p.top
-     << p.right << p.bottom;
+void StorePlacement(CArchive& ar, const WINDOWPLACEMENT& p) {
+  ar << p.length << p.flags << p.showCmd << p.ptMinPosition.x << p.ptMinPosition.y << p.ptMaxPosition.x
+     << p.ptMaxPosition.y << p.rcNormalPosition.left << p.rcNormalPosition.top << p.rcNormalPosition.right
+     << p.rcNormalPosition.bottom;
 }
 
-void LoadPlacement(CArchive& ar, CFormPlacement& p) {
-  CFormPlacement r;
-  ar >> r.length >> r.flags >> r.showCmd >> r.ptMinX >> r.ptMinY >> r.ptMaxX >> r.ptMaxY >> r.left >> r.top >>
-      r.right >> r.bottom;
+void LoadPlacement(CArchive& ar, WINDOWPLACEMENT& p) {
+  WINDOWPLACEMENT r{};
+  ar >> r.length >> r.flags >> r.showCmd >> r.ptMinPosition.x >> r.ptMinPosition.y >> r.ptMaxPosition.x >>
+      r.ptMaxPosition.y >> r.rcNormalPosition.left >> r.rcNormalPosition.top >> r.rcNormalPosition.right >>
+      r.rcNormalPosition.bottom;
   p = r;
 }
 

@@ -8,23 +8,11 @@
 #include "afx/Coll.h"
 #include "afx/Object.h"
 #include "afx/String.h"
+#include "win32/WinTypes.h"
 #include "formmodel/ActionBtnAttributes.h"
 
 class CTable;
 class IAServer;
-
-// The form window's placement as the archive keeps it: eleven 32-bit values
-// (length, flags, show command, minimized x, y, maximized x, y, normal
-// left, top, right, bottom), 44 bytes.
-struct CFormPlacement {
-  LONG length = 44;
-  LONG flags = 0;
-  LONG showCmd = 1;  // shown normally
-  LONG ptMinX = -1, ptMinY = -1;
-  LONG ptMaxX = -1, ptMaxY = -1;
-  LONG left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const CFormPlacement&) const = default;
-};
 
 // What the archive carries of the form's server besides its name.
 struct CServerDescription {
@@ -89,7 +77,7 @@ public:
   // TRUE when the form is not shared with other users.
   BOOL IsRestricted() const { return !m_bShare; }
   void SetRestricted(BOOL b) { m_bShare = b ? 0 : 1; }
-  const CFormPlacement* GetWindowPlacement() const { return &m_placement; }
+  const WINDOWPLACEMENT* GetWindowPlacement() const { return &m_placement; }
   const CString& GetOwner() const { return m_strOwner; }
   void SetOwner(const CString& s) { m_strOwner = s; }
   const CString& GetName() const { return m_strName; }
@@ -108,7 +96,10 @@ public:
   CString m_strPackageName;
   LONG m_nInitialFocus = 0;
   LONG m_nCommitScope = 1;
-  CFormPlacement m_placement;
+  // The form window's placement; the archive keeps its 44 bytes as eleven
+  // 32-bit values. Until a form is placed: shown normally, no minimized or
+  // maximized position.
+  WINDOWPLACEMENT m_placement{sizeof(WINDOWPLACEMENT), 0, 1, {-1, -1}, {-1, -1}, {0, 0, 0, 0}};
   CString m_strOwner;
   CString m_strName;
   CString m_strRemarks;

@@ -1,6 +1,6 @@
 // GDI numbers and structures with their Win32 values: pens, brushes, fonts,
-// raster operations, mapping modes, text and edge drawing flags. LOGFONT is
-// the 60-byte layout the system stores in its form archives.
+// raster operations, mapping modes, text and edge drawing flags. LOGFONT
+// itself is with the Win32 types, since stored forms carry it.
 #pragma once
 
 #include "win32/WinTypes.h"
@@ -183,7 +183,6 @@
 #define DSS_RIGHT 0x8000
 
 // Fonts.
-#define LF_FACESIZE 32
 #define FW_DONTCARE 0
 #define FW_THIN 100
 #define FW_LIGHT 300
@@ -230,13 +229,6 @@
 #define DT_RASDISPLAY 1
 #define DT_RASPRINTER 2
 
-struct LOGFONT {
-  LONG lfHeight; LONG lfWidth; LONG lfEscapement; LONG lfOrientation; LONG lfWeight;
-  BYTE lfItalic; BYTE lfUnderline; BYTE lfStrikeOut; BYTE lfCharSet;
-  BYTE lfOutPrecision; BYTE lfClipPrecision; BYTE lfQuality; BYTE lfPitchAndFamily;
-  char lfFaceName[LF_FACESIZE];
-};
-static_assert(sizeof(LOGFONT) == 60, "LOGFONT is stored as 60 bytes");
 typedef LOGFONT LOGFONTA;
 typedef LOGFONT* LPLOGFONT;
 struct TEXTMETRIC {

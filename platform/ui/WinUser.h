@@ -719,7 +719,6 @@ struct WINDOWPOS { HWND hwnd; HWND hwndInsertAfter; int x; int y; int cx; int cy
 struct MINMAXINFO { POINT ptReserved; POINT ptMaxSize; POINT ptMaxPosition; POINT ptMinTrackSize; POINT ptMaxTrackSize; };
 struct COPYDATASTRUCT { ULONG_PTR dwData; DWORD cbData; LPVOID lpData; };
 typedef COPYDATASTRUCT* PCOPYDATASTRUCT;
-struct WINDOWPLACEMENT { UINT length; UINT flags; UINT showCmd; POINT ptMinPosition; POINT ptMaxPosition; RECT rcNormalPosition; };
 struct NMHDR { HWND hwndFrom; UINT_PTR idFrom; UINT code; };
 typedef NMHDR* LPNMHDR;
 

@@ -179,6 +179,19 @@ typedef RECT* LPRECT;
 typedef const RECT* LPCRECT;
 typedef const POINT* LPCPOINT;
 
+// Records that stored forms carry byte for byte: a logical font (60 bytes)
+// and a window's placement (44 bytes).
+#define LF_FACESIZE 32
+struct LOGFONT {
+  LONG lfHeight; LONG lfWidth; LONG lfEscapement; LONG lfOrientation; LONG lfWeight;
+  BYTE lfItalic; BYTE lfUnderline; BYTE lfStrikeOut; BYTE lfCharSet;
+  BYTE lfOutPrecision; BYTE lfClipPrecision; BYTE lfQuality; BYTE lfPitchAndFamily;
+  char lfFaceName[LF_FACESIZE];
+};
+static_assert(sizeof(LOGFONT) == 60, "LOGFONT is stored as 60 bytes");
+struct WINDOWPLACEMENT { UINT length; UINT flags; UINT showCmd; POINT ptMinPosition; POINT ptMaxPosition; RECT rcNormalPosition; };
+static_assert(sizeof(WINDOWPLACEMENT) == 44, "WINDOWPLACEMENT is stored as 44 bytes");
+
 struct FILETIME { DWORD dwLowDateTime; DWORD dwHighDateTime; };
 struct SYSTEMTIME {
   WORD wYear; WORD wMonth; WORD wDayOfWeek; WORD wDay;

@@ -1,5 +1,7 @@
 // Panel, button actions and control descriptors, and whole forms: what
 // both programs load from one archive, and how damaged bytes fail a load.
+#include <cstring>
+
 #include "FormModelTestSupport.h"
 #include "com/OleVariant.h"
 #include "formmodel/ActionBtnCtrl.h"
@@ -53,7 +55,7 @@ void FillPanel(CPanelAttributes& p) {
   p.m_bShare = 1;
   p.m_nCommitScope = 5;
   p.m_nInitialFocus = 3;
-  p.m_placement.right = 640;
+  p.m_placement.rcNormalPosition.right = 640;
   p.AddTable(MakeTable("O", "T1", {452, 497}, FALSE));
   p.AddTable(MakeTable("O", "T2", {500}, TRUE));
   auto* j = new CJoinCondition;
@@ -80,7 +82,7 @@ TEST_F(FormTest, PanelRoundTripWithoutAServerKeepsNameTablesAndColumns) {
   EXPECT_EQ(back.m_strInitialActionName, "L-Search");
   EXPECT_EQ(back.m_strOwner, "OWN");
   EXPECT_EQ(back.m_nCommitScope, 5);
-  EXPECT_EQ(back.m_placement, p.m_placement);
+  EXPECT_EQ(std::memcmp(&back.m_placement, &p.m_placement, sizeof(WINDOWPLACEMENT)), 0);
   EXPECT_FALSE(back.IsRestricted());
   ASSERT_EQ(back.GetTableCount(), 2);
   EXPECT_EQ(back.GetPrimaryTable(), back.GetTableAt(1));
@@ -114,7 +116,7 @@ TEST_F(FormTest, OldestPanelLoadsWithDefaultsAndOnePrimary) {
   CPanelAttributes p;
   EXPECT_TRUE(Load(b, p));
   EXPECT_EQ(p.m_strName, "NAME");
-  EXPECT_EQ(p.m_placement.right, 9);
+  EXPECT_EQ(p.m_placement.rcNormalPosition.right, 9);
   EXPECT_TRUE(p.m_strInitialActionName.IsEmpty());
   EXPECT_EQ(p.m_bStaticPackage, 0);
   EXPECT_TRUE(p.m_bShowFileName);

@@ -475,7 +475,7 @@ TEST_F(RecordsTest, GridKeepsCommitScopeAndCopiesWorkingSettings) {
   EXPECT_EQ(back.GetColumnCount(), 2);
   EXPECT_EQ(back.m_pColumnFont, nullptr);
   EXPECT_TRUE(back.m_filterConditions.empty());
-  r.m_pItemFont = std::make_unique<CGridFont>();
+  r.m_pItemFont = std::make_unique<LOGFONT>();
   r.m_pItemFont->lfHeight = 12;
   r.m_pColumnLayouts = std::make_unique<std::vector<CColumnLayout>>(1);
   (*r.m_pColumnLayouts)[0].NewValueMaps();
