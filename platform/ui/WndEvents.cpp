@@ -102,8 +102,8 @@ SHORT GetAsyncKeyState(int vKey) { return GetKeyState(vKey); }
 // ---- PreTranslateMessage and key state, for every event of the program ----
 namespace {
 bool MakeMsg(CWndState* s, QWidget* receiver, QEvent* e, MSG& m) {
-  m = MSG{s->hwnd, 0, 0, 0, 0, {0, 0}};
-  QPoint global = QCursor::pos();
+  m = MSG{s->hwnd, 0, 0, 0, ::GetTickCount(), {0, 0}};
+  QPoint global = AfxInputPos();
   m.pt = POINT{global.x(), global.y()};
   switch (e->type()) {
     case QEvent::KeyPress:
