@@ -238,7 +238,9 @@ private:
         QTextTableCell cell = t->cellAt(r, c);
         int span = std::max(1, cell.column() + cell.columnSpan() - c);
         long right = edge[size_t(std::min(c + span, t->columns()))];
-        if (cell.format().boolProperty(kRtfCellFiller)) {
+        // A cell that only pads a row out to the grid, unless someone typed in it.
+        bool filler = cell.format().boolProperty(kRtfCellFiller) && cell.firstPosition() == cell.lastPosition();
+        if (filler) {
           if (!any) left = right;  // the row starts further right
         } else if (cell.row() != r) {
           // Covered by a cell of a row above.

@@ -235,6 +235,10 @@ TEST_F(RtfTest, TablesOfEveryShapeKeepTheirText) {
     QByteArray out = Write(*doc);
     EXPECT_EQ(Structure(*Read(out)), r.structure) << out.toStdString();
   }
+  // Text typed into the space beside a short row is written as a cell of its own.
+  auto doc = Read("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\trowd\\cellx1000\\pard\\intbl c\\cell\\row}");
+  FirstTable(*doc)->cellAt(1, 1).firstCursorPosition().insertText("typed");
+  EXPECT_EQ(Structure(*Read(Write(*doc))), "~[a|b/c|typed]~");
 }
 
 TEST_F(RtfTest, BadInputKeepsTheTextAroundIt) {
