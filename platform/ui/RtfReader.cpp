@@ -1,14 +1,13 @@
 // Reading RTF into a QTextDocument: text with its character and paragraph
 // formats, pictures and tables. A table's rows are gathered whole before the
 // QTextTable is made, since rows may disagree on their cells and a row's
-// definition may come after its cells; each cell is read into a document of
-// its own and moved into the table when the table ends.
+// definition may come after its cells; what goes into each cell is recorded
+// as a list of edits and played into the cell when the table ends.
 #include <QColor>
 #include <QCryptographicHash>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <QTextList>
 #include <QTextTable>
 #include <QUrl>
@@ -17,7 +16,6 @@
 #include <array>
 #include <map>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "ui/Rtf.h"
@@ -66,30 +64,38 @@ struct RowDef {
   Qt::Alignment align = Qt::AlignLeft;
 };
 
+struct Row;
+// One edit of a cell's content, played into the cell when its table is made.
+struct Edit {
+  enum Kind { Para, Break, Text, Image, Table } kind;
+  QString text;
+  QTextCharFormat format;  // of the text or picture
+  Qt::Alignment align = Qt::AlignLeft;
+  bool bullet = false;
+  std::shared_ptr<std::vector<Row>> rows;  // a nested table
+};
+using Edits = std::vector<Edit>;
 struct Cell {
-  bool empty = true;
-  QTextDocumentFragment content;
-  QTextBlockFormat first;  // a fragment does not carry its first block's format
-  std::optional<QTextListFormat> firstList;
-  std::vector<QTextDocumentFragment> more;  // cells beyond the limit of a row
+  Edits edits;
 };
 struct Row {
   std::vector<Cell> cells;
   RowDef def;
 };
 
-// Where text goes: the document or the cell being read.
+// Where content goes: the document at a cursor, or the edits of the cell
+// being read.
 struct Target {
   QTextCursor cur;
+  Edits* edits = nullptr;
   bool paraStarted = false;
 };
 
 struct PendingTable {
   std::vector<Row> rows;
   std::vector<Cell> cells;  // of the row being read
-  QTextDocument doc;        // the cell being read
-  Target cell{QTextCursor(&doc)};
-  bool dirty = false;  // the cell being read has content
+  Edits edits;              // of the cell being read
+  Target cell{QTextCursor(), &edits};
 };
 
 struct Picture {
@@ -264,9 +270,6 @@ private:
 
   static bool Visible(const State& st) { return !st.skip && !st.hidden && !st.star && st.dest == Dest::Text; }
   Target& Current() { return m_tables.empty() ? m_main : m_tables.back()->cell; }
-  void Touch() {
-    if (!m_tables.empty()) m_tables.back()->dirty = true;
-  }
   QColor Color(long index) const {
     // Entry 0 is the automatic colour.
     if (index > 0 && size_t(index) < m_colors.size() && m_colors[size_t(index)].isValid()) return m_colors[size_t(index)];
@@ -285,41 +288,53 @@ private:
     m_bytes.clear();
     Text(st, text);
   }
-  void ApplyBlock(Target& t, const State& st) {
-    QTextBlockFormat bf = t.cur.blockFormat();
-    bf.setAlignment(st.align);
-    t.cur.setBlockFormat(bf);
-    if (m_bullet && !t.cur.currentList()) {
-      QTextListFormat lf;
-      lf.setStyle(QTextListFormat::ListDisc);
-      t.cur.createList(lf);
+  static void Apply(QTextCursor& cur, const Edit& e) {
+    switch (e.kind) {
+      case Edit::Para: {
+        QTextBlockFormat bf = cur.blockFormat();
+        bf.setAlignment(e.align);
+        cur.setBlockFormat(bf);
+        if (e.bullet && !cur.currentList()) {
+          QTextListFormat lf;
+          lf.setStyle(QTextListFormat::ListDisc);
+          cur.createList(lf);
+        }
+        break;
+      }
+      case Edit::Break:
+        cur.insertBlock();
+        NewBlock(cur);
+        break;
+      case Edit::Text: cur.insertText(e.text, e.format); break;
+      case Edit::Image: cur.insertImage(e.format.toImageFormat()); break;
+      case Edit::Table: BuildTable(cur, *e.rows); break;
     }
-    t.paraStarted = true;
+  }
+  static void Emit(Target& t, Edit e) {
+    if (e.kind == Edit::Para) t.paraStarted = true;
+    else if (e.kind != Edit::Text && e.kind != Edit::Image) t.paraStarted = false;
+    if (t.edits) t.edits->push_back(std::move(e));
+    else Apply(t.cur, e);
   }
   // The target for content of the paragraph, opening or closing tables.
   Target& Begin(const State& st) {
     EnsureLevel(st.level);
     Target& t = Current();
-    if (!t.paraStarted) ApplyBlock(t, st);
-    Touch();
+    if (!t.paraStarted) Emit(t, Edit{Edit::Para, {}, {}, st.align, m_bullet, {}});
     return t;
   }
   void Text(const State& st, const QString& text) {
     if (!Visible(st) || text.isEmpty()) return;
-    Target& t = Begin(st);
-    t.cur.insertText(text, st.chr);
+    Emit(Begin(st), Edit{Edit::Text, text, st.chr, {}, false, {}});
   }
-  static void NewBlock(Target& t) {
+  static void NewBlock(QTextCursor& cur) {
     // A new paragraph starts plain; the next text sets its own format.
-    t.cur.setBlockFormat(QTextBlockFormat());
-    if (QTextList* l = t.cur.currentList()) l->remove(t.cur.block());
-    t.paraStarted = false;
+    cur.setBlockFormat(QTextBlockFormat());
+    if (QTextList* l = cur.currentList()) l->remove(cur.block());
   }
   void Paragraph(const State& st) {
     if (!Visible(st)) return;
-    Target& t = Begin(st);
-    t.cur.insertBlock();
-    NewBlock(t);
+    Emit(Begin(st), Edit{Edit::Break, {}, {}, {}, false, {}});
   }
 
   // Pictures.
@@ -383,8 +398,7 @@ private:
     f.setHeight(h);
     f.setProperty(kRtfPictBytes, p.data);
     f.setProperty(kRtfPictHeader, p.header);
-    Target& t = Begin(st);
-    t.cur.insertImage(f);
+    Emit(Begin(st), Edit{Edit::Image, {}, f, {}, false, {}});
   }
 
   // Tables.
@@ -395,46 +409,39 @@ private:
   void EnsureLevel(int level) {
     level = std::clamp(level, 0, kMaxTableDepth);
     while (int(m_tables.size()) > level) EndTable();
-    while (int(m_tables.size()) < level) {
-      Touch();
-      m_tables.push_back(std::make_unique<PendingTable>());
-    }
+    while (int(m_tables.size()) < level) m_tables.push_back(std::make_unique<PendingTable>());
   }
   void EndCell() {
     PendingTable& t = *m_tables.back();
-    Cell cell;
-    if (t.dirty) {
-      cell.empty = false;
-      cell.content = QTextDocumentFragment(&t.doc);
-      cell.first = t.doc.firstBlock().blockFormat();
-      if (QTextList* l = t.doc.firstBlock().textList()) cell.firstList = l->format();
+    if (t.cells.size() < kMaxCells) {
+      t.cells.push_back(Cell{std::move(t.edits)});
+    } else if (!t.edits.empty()) {
+      Edits& last = t.cells.back().edits;
+      last.push_back(Edit{Edit::Break, {}, {}, {}, false, {}});
+      last.insert(last.end(), std::make_move_iterator(t.edits.begin()), std::make_move_iterator(t.edits.end()));
     }
-    if (t.cells.size() < kMaxCells) t.cells.push_back(std::move(cell));
-    else if (!cell.empty) t.cells.back().more.push_back(cell.content);
-    t.doc.clear();
-    t.cell = Target{QTextCursor(&t.doc)};
-    t.dirty = false;
+    t.edits.clear();
+    t.cell.paraStarted = false;
   }
   void EndRow() {
     PendingTable& t = *m_tables.back();
-    if (t.dirty) EndCell();
+    if (!t.edits.empty()) EndCell();
     const RowDef& def = m_defs[m_tables.size()];
     if (t.cells.empty() && def.cells.empty()) return;
     t.rows.push_back(Row{std::move(t.cells), def});
     t.cells.clear();
   }
   void EndTable() {
-    if (!m_tables.back()->cells.empty() || m_tables.back()->dirty) EndRow();
+    if (!m_tables.back()->cells.empty() || !m_tables.back()->edits.empty()) EndRow();
     std::unique_ptr<PendingTable> t = std::move(m_tables.back());
     m_tables.pop_back();
     if (t->rows.empty()) return;
-    Touch();
-    BuildTable(Current(), t->rows);
+    Emit(Current(), Edit{Edit::Table, {}, {}, {}, false, std::make_shared<std::vector<Row>>(std::move(t->rows))});
   }
 
   // Each row's cells as spans of one grid of columns: the union of every
   // row's cell boundaries, so rows that disagree keep their own cells.
-  static void BuildTable(Target& target, std::vector<Row>& rows) {
+  static void BuildTable(QTextCursor& cur, std::vector<Row>& rows) {
     std::vector<std::vector<long>> edges;  // per row: left edge, then each cell's right edge
     std::vector<long> grid;
     size_t widest = 1;
@@ -474,11 +481,13 @@ private:
     for (int c = 0; c < columns; ++c) widths << QTextLength(QTextLength::FixedLength, AfxTwipsToPixels(grid[size_t(c) + 1] - grid[size_t(c)]));
     tf.setColumnWidthConstraints(widths);
 
-    QTextCursor& cur = target.cur;
     // A table directly after a paragraph mark belongs after that paragraph,
     // not after an empty one of its own.
     QTextBlock prev = cur.block().previous();
-    if (cur.block().length() == 1 && prev.isValid() && cur.document()->frameAt(prev.position()) == cur.currentFrame())
+    QTextTable* outer = cur.currentTable();
+    int start = outer ? outer->cellAt(cur).firstPosition() : cur.currentFrame()->firstPosition();
+    if (cur.block().length() == 1 && prev.isValid() && prev.position() >= start &&
+        cur.document()->frameAt(prev.position()) == cur.currentFrame())
       cur.deletePreviousChar();
     QTextTable* table = cur.insertTable(int(rows.size()), columns, tf);
 
@@ -505,7 +514,7 @@ private:
       }
     }
     cur.setPosition(table->lastPosition() + 1);
-    NewBlock(target);
+    NewBlock(cur);
   }
   static QTextTableCellFormat CellFormat(const CellDef& d) {
     QTextTableCellFormat f;
@@ -526,19 +535,8 @@ private:
     return f;
   }
   static void Fill(QTextTableCell cell, const Cell& c) {
-    if (c.empty) return;
     QTextCursor at = cell.firstCursorPosition();
-    at.insertFragment(c.content);
-    QTextCursor head = cell.firstCursorPosition();
-    QTextBlockFormat first = c.first;
-    first.clearProperty(QTextFormat::ObjectIndex);  // the list belongs to the cell's own document
-    head.setBlockFormat(first);
-    if (c.firstList) head.createList(*c.firstList);
-    for (const QTextDocumentFragment& more : c.more) {
-      QTextCursor end = cell.lastCursorPosition();
-      end.insertBlock(QTextBlockFormat());
-      end.insertFragment(more);
-    }
+    for (const Edit& e : c.edits) Apply(at, e);
   }
   void TableWord(State& st, const QByteArray& w, bool hasNum, long num) {
     RowDef& def = Def(st);

@@ -223,6 +223,10 @@ TEST_F(RtfTest, TablesOfEveryShapeKeepTheirText) {
        "{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{\\nonesttables\\par}"
        "\\pard\\intbl\\itap1 tail\\cell\\pard\\intbl\\itap1 last\\cell\\trowd\\cellx3000\\cellx6000\\row\\pard after",
        "~[outer~[n1|n2/n3|n4]~tail|last]~after"},
+      {"nested table opening a cell",
+       "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\pard\\intbl\\itap2 n\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
+       "\\pard\\intbl\\itap1\\cell\\row",
+       "~[a|~[n]~]~"},
       {"table first, text after", "\\trowd\\cellx1000\\pard\\intbl only\\cell\\row\\pard after", "~[only]~after"},
       {"two tables", "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard\\par\\trowd\\cellx1000\\pard\\intbl b\\cell\\row\\pard end",
        "~[a]~~[b]~end"},
