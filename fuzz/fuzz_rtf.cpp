@@ -42,5 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   AfxReadRtf(out, QTextCursor(&again));
   if (again.toPlainText() != doc.toPlainText()) std::abort();
   if (Pictures(again) != Pictures(doc)) std::abort();
+  // A selection that may cut through tables and pictures writes and reads too.
+  int chars = doc.characterCount();
+  QTextCursor part(&doc);
+  part.setPosition(int(size % size_t(chars)));
+  part.setPosition(int((size * 7 + 3) % size_t(chars)), QTextCursor::KeepAnchor);
+  QTextDocument piece;
+  AfxReadRtf(AfxWriteRtf(part, true), QTextCursor(&piece));
   return 0;
 }

@@ -26,6 +26,9 @@ constexpr size_t kMaxGroupDepth = 200;
 constexpr int kMaxTableDepth = 8;   // deeper paragraphs join the innermost table
 constexpr size_t kMaxCells = 256;   // cells of a row; further cells' contents join the last
 constexpr size_t kMaxColumns = 256;
+// Grid cells of all tables of one read; a few bytes of \row can ask for a
+// row of every defined cell, so beyond this tables come in as paragraphs.
+constexpr size_t kMaxGridCells = 200000;
 constexpr long kMaxCellTwips = 31680;  // 22 inches
 constexpr long kMinCellTwips = 15;
 constexpr long kDefaultCellTwips = 1440;
@@ -80,7 +83,7 @@ struct Cell {
 };
 struct Row {
   std::vector<Cell> cells;
-  RowDef def;
+  std::shared_ptr<const RowDef> def;  // rows share a definition until the next \trowd
 };
 
 // Where content goes: the document at a cursor, or the edits of the cell
@@ -256,7 +259,8 @@ private:
   QTextDocument* m_doc;  // holds the pictures' images
   Target m_main;
   std::vector<std::unique_ptr<PendingTable>> m_tables;  // open tables, outermost first
-  std::array<RowDef, kMaxTableDepth + 1> m_defs;          // current row definition per level
+  std::array<std::shared_ptr<RowDef>, kMaxTableDepth + 1> m_defs;  // current row definition per level
+  size_t m_gridCells = 0;
   int m_borderSide = -1;                                  // cell border the \brdr words describe
   Picture m_pict;
   QByteArray m_bytes;  // text bytes waiting to be decoded
@@ -288,7 +292,7 @@ private:
     m_bytes.clear();
     Text(st, text);
   }
-  static void Apply(QTextCursor& cur, const Edit& e) {
+  void Apply(QTextCursor& cur, const Edit& e) {
     switch (e.kind) {
       case Edit::Para: {
         QTextBlockFormat bf = cur.blockFormat();
@@ -310,7 +314,7 @@ private:
       case Edit::Table: BuildTable(cur, *e.rows); break;
     }
   }
-  static void Emit(Target& t, Edit e) {
+  void Emit(Target& t, Edit e) {
     if (e.kind == Edit::Para) t.paraStarted = true;
     else if (e.kind != Edit::Text && e.kind != Edit::Image) t.paraStarted = false;
     if (t.edits) t.edits->push_back(std::move(e));
@@ -402,9 +406,13 @@ private:
   }
 
   // Tables.
+  // The row definition \trowd and its followers change, copied first when rows share it.
   RowDef& Def(const State& st) {
     size_t level = st.dest == Dest::TableProps ? std::clamp<size_t>(m_tables.size(), 2, kMaxTableDepth) : 1;
-    return m_defs[level];
+    std::shared_ptr<RowDef>& def = m_defs[level];
+    if (!def) def = std::make_shared<RowDef>();
+    else if (def.use_count() > 1) def = std::make_shared<RowDef>(*def);
+    return *def;
   }
   void EnsureLevel(int level) {
     level = std::clamp(level, 0, kMaxTableDepth);
@@ -426,8 +434,9 @@ private:
   void EndRow() {
     PendingTable& t = *m_tables.back();
     if (!t.edits.empty()) EndCell();
-    const RowDef& def = m_defs[m_tables.size()];
-    if (t.cells.empty() && def.cells.empty()) return;
+    std::shared_ptr<RowDef>& def = m_defs[m_tables.size()];
+    if (!def) def = std::make_shared<RowDef>();
+    if (t.cells.empty() && def->cells.empty()) return;
     t.rows.push_back(Row{std::move(t.cells), def});
     t.cells.clear();
   }
@@ -441,17 +450,17 @@ private:
 
   // Each row's cells as spans of one grid of columns: the union of every
   // row's cell boundaries, so rows that disagree keep their own cells.
-  static void BuildTable(QTextCursor& cur, std::vector<Row>& rows) {
+  void BuildTable(QTextCursor& cur, std::vector<Row>& rows) {
     std::vector<std::vector<long>> edges;  // per row: left edge, then each cell's right edge
     std::vector<long> grid;
     size_t widest = 1;
     for (Row& row : rows) {
-      size_t count = std::max(row.cells.size(), row.def.cells.size());
-      row.cells.resize(count);
+      const RowDef& def = *row.def;
+      size_t count = std::max(row.cells.size(), def.cells.size());
       widest = std::max(widest, count);
-      std::vector<long> e{std::clamp(row.def.left, -kMaxCellTwips, kMaxCellTwips)};
+      std::vector<long> e{std::clamp(def.left, -kMaxCellTwips, kMaxCellTwips)};
       for (size_t i = 0; i < count; ++i) {
-        long want = i < row.def.cells.size() ? row.def.cells[i].right : e.back() + kDefaultCellTwips;
+        long want = i < def.cells.size() ? def.cells[i].right : e.back() + kDefaultCellTwips;
         e.push_back(e.back() + std::clamp(want - e.back(), kMinCellTwips, kMaxCellTwips));
       }
       grid.insert(grid.end(), e.begin(), e.end());
@@ -468,8 +477,23 @@ private:
     }
     auto column = [&grid](long edge) { return int(std::lower_bound(grid.begin(), grid.end(), edge) - grid.begin()); };
     int columns = int(grid.size()) - 1;
+    size_t area = rows.size() * size_t(columns);
+    if (area > kMaxGridCells - std::min(m_gridCells, kMaxGridCells)) {
+      // Over the limit: the cells' contents as paragraphs, so no text is lost.
+      bool any = false;
+      for (const Row& row : rows)
+        for (const Cell& c : row.cells) {
+          if (c.edits.empty()) continue;
+          if (any) Apply(cur, Edit{Edit::Break, {}, {}, {}, false, {}});
+          any = true;
+          for (const Edit& e : c.edits) Apply(cur, e);
+        }
+      if (any) Apply(cur, Edit{Edit::Break, {}, {}, {}, false, {}});
+      return;
+    }
+    m_gridCells += area;
 
-    const RowDef& top = rows.front().def;
+    const RowDef& top = *rows.front().def;
     QTextTableFormat tf;
     tf.setBorderCollapse(true);
     tf.setBorder(0);
@@ -505,12 +529,13 @@ private:
         table->mergeCells(ri, to, 1, columns - to);
         table->cellAt(ri, to).setFormat(filler);
       }
-      for (size_t i = 0; i < rows[r].cells.size(); ++i) {
+      const RowDef& def = *rows[r].def;
+      for (size_t i = 0; i + 1 < e.size(); ++i) {
         int a = column(e[i]), b = column(e[i + 1]);
         if (b - a > 1) table->mergeCells(ri, a, 1, b - a);
         QTextTableCell cell = table->cellAt(ri, a);
-        if (i < rows[r].def.cells.size()) cell.setFormat(CellFormat(rows[r].def.cells[i]));
-        Fill(cell, rows[r].cells[i]);
+        if (i < def.cells.size()) cell.setFormat(CellFormat(def.cells[i]));
+        if (i < rows[r].cells.size()) Fill(cell, rows[r].cells[i]);
       }
     }
     cur.setPosition(table->lastPosition() + 1);
@@ -534,7 +559,7 @@ private:
     if (d.valign != QTextCharFormat::AlignNormal) f.setVerticalAlignment(d.valign);
     return f;
   }
-  static void Fill(QTextTableCell cell, const Cell& c) {
+  void Fill(QTextTableCell cell, const Cell& c) {
     QTextCursor at = cell.firstCursorPosition();
     for (const Edit& e : c.edits) Apply(at, e);
   }

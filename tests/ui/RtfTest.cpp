@@ -253,7 +253,11 @@ TEST_F(RtfTest, BadInputKeepsTheTextAroundIt) {
   };
   std::string deep = "[deep]";
   for (int level = 2; level <= 8; ++level) deep = "[~" + deep + "~]";
+  QByteArray wide = "{\\rtf1 \\trowd";
+  for (int c = 1; c <= 256; ++c) wide += "\\cellx" + QByteArray::number(c * 20);
+  wide += "\\pard\\intbl x\\cell" + QByteArray(4000, 'w').replace("wwww", "\\row") + "\\pard after}";
   const Row rows[] = {
+      {"a wide row definition repeated by bare \\row", wide, "x~after"},
       {"huge \\bin count", "{\\rtf1 a{\\pict\\pngblip\\bin99999999999 xyz}b}", "a#"},
       {"negative \\bin count", "{\\rtf1 a{\\pict\\pngblip\\bin-5 }b}", "a#b"},
       {"\\bin outside a picture", "{\\rtf1 a{\\*\\x\\bin3 }}}}b}", "ab"},
