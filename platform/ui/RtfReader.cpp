@@ -156,6 +156,9 @@ public:
         ++i;
         if (i >= n) break;
         char d = m_in[qsizetype(i)];
+        // Only \'hh stands for a character a \u leaves out; anything else ends
+        // the skipping rather than swallowing what follows it.
+        if (d != '\'') pendingSkip = 0;
         if (d == '\\' || d == '{' || d == '}') {
           FlushBytes(st);
           Text(st, QString(QChar::fromLatin1(d)));

@@ -271,6 +271,7 @@ TEST_F(RtfTest, BadInputKeepsTheTextAroundIt) {
       {"table never closed", "{\\rtf1 \\trowd\\cellx100\\pard\\intbl x\\cell y", "~[x|y]~"},
       {"boundaries backwards and negative", "{\\rtf1 \\trowd\\cellx-500\\cellx-1000\\cellx0\\pard\\intbl a\\cell b\\cell c\\cell\\row}", "~[a|b|c]~"},
       {"nesting level beyond reason", "{\\rtf1 \\pard\\intbl\\itap99999 deep\\nestcell\\nestrow\\pard after}", "~" + deep + "~after"},
+      {"\\u without its fallback character", "{\\rtf1 a\\u20013\\par b\\u25991\\u25991?c}", "a\u4E2D~b\u6587\u6587c"},
       {"\\u in a skipped group", "{\\rtf1 {\\*\\x \\u1234 zz}text}", "text"},
       {"picture in a skipped group", "{\\rtf1 {\\*\\x {\\pict\\pngblip 00}}after}", "after"},
       {"table words in a skipped group", "{\\rtf1 {\\*\\oldtprops\\trowd\\cellx100\\cell\\row}after}", "after"},
