@@ -79,10 +79,27 @@ private:
   // written, and the reader puts a table after the paragraph before it.
   void Flow(QTextFrame::iterator it, QTextFrame::iterator end, int level) {
     std::vector<Item> items;
+    Collect(it, end, items);
+    for (size_t k = 0; k < items.size(); ++k) {
+      if (items[k].table) {
+        Table(items[k].table, level + 1);
+        continue;
+      }
+      bool beforeTable = k + 1 < items.size() && items[k + 1].table;
+      if (k == 0 && beforeTable && items[k].block.length() == 1) continue;
+      Paragraph(items[k].block, level);
+      if (k + 1 < items.size()) m_body += "\\par\r\n";
+    }
+  }
+  void Collect(QTextFrame::iterator it, QTextFrame::iterator end, std::vector<Item>& items) {
     for (; it != end; ++it) {
       if (QTextFrame* f = it.currentFrame()) {
         auto* t = qobject_cast<QTextTable*>(f);
-        if (t && Selected(t->firstPosition(), t->lastPosition())) {
+        if (!t) {
+          Collect(f->begin(), f->end(), items);  // a plain frame: its contents
+          continue;
+        }
+        if (Selected(t->firstPosition(), t->lastPosition())) {
           if (Whole(t)) {
             items.push_back(Item{{}, t});
           } else {
@@ -95,16 +112,6 @@ private:
       }
       QTextBlock b = it.currentBlock();
       if (Selected(b.position(), b.position() + b.length())) items.push_back(Item{b, nullptr});
-    }
-    for (size_t k = 0; k < items.size(); ++k) {
-      if (items[k].table) {
-        Table(items[k].table, level + 1);
-        continue;
-      }
-      bool beforeTable = k + 1 < items.size() && items[k + 1].table;
-      if (k == 0 && beforeTable && items[k].block.length() == 1) continue;
-      Paragraph(items[k].block, level);
-      if (k + 1 < items.size()) m_body += "\\par\r\n";
     }
   }
 

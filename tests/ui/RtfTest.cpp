@@ -287,3 +287,31 @@ TEST_F(RtfTest, BadInputKeepsTheTextAroundIt) {
     }
   }
 }
+
+TEST_F(RtfTest, ContentMadeElsewhereIsWrittenToo) {
+  // A document built by code rather than read: a plain frame, a table with
+  // the default format and an image that exists only as a resource.
+  QTextDocument doc;
+  QTextCursor cur(&doc);
+  cur.insertText("a");
+  cur.insertFrame(QTextFrameFormat())->firstCursorPosition().insertText("framed");
+  cur.movePosition(QTextCursor::End);
+  QTextTable* t = cur.insertTable(1, 2);
+  t->cellAt(0, 0).firstCursorPosition().insertText("x");
+  t->cellAt(0, 1).firstCursorPosition().insertText("y");
+  cur.movePosition(QTextCursor::End);
+  doc.addResource(QTextDocument::ImageResource, QUrl("made:image"), Filled(8, 4, Qt::red));
+  QTextImageFormat image;
+  image.setName("made:image");
+  cur.insertImage(image);
+
+  QByteArray out = Write(doc);
+  auto back = Read(out);
+  EXPECT_EQ(Structure(*back), "a~framed~~[x|y]~#") << out.toStdString();  // Qt ends a frame with a paragraph
+  EXPECT_TRUE(out.contains("\\clbrdrt\\brdroutset\\brdrw15")) << "the table's own border";
+  std::vector<QTextImageFormat> images = Images(*back);
+  ASSERT_EQ(images.size(), 1u);
+  EXPECT_NEAR(images[0].width(), 8, 0.01);
+  QImage shown = back->resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
+  EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::red));
+}
