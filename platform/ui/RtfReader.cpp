@@ -59,6 +59,7 @@ struct CellDef {
   std::array<Border, 4> borders;  // top, left, bottom, right
   QColor shade;
   QTextCharFormat::VerticalAlignment valign = QTextCharFormat::AlignNormal;
+  bool mergeUp = false;  // \clvmrg: the cell above continues here
 };
 struct RowDef {
   std::vector<CellDef> cells;
@@ -541,6 +542,17 @@ private:
         if (i < rows[r].cells.size()) Fill(cell, rows[r].cells[i]);
       }
     }
+    // Vertical merges, where the cell above covers the same columns.
+    for (size_t r = 1; r < rows.size(); ++r) {
+      const RowDef& def = *rows[r].def;
+      for (size_t i = 0; i < def.cells.size() && i + 1 < edges[r].size(); ++i) {
+        if (!def.cells[i].mergeUp) continue;
+        int a = column(edges[r][i]), b = column(edges[r][i + 1]);
+        QTextTableCell above = table->cellAt(int(r) - 1, a);
+        if (above.column() != a || above.columnSpan() != b - a || above.format().boolProperty(kRtfCellFiller)) continue;
+        table->mergeCells(above.row(), a, int(r) - above.row() + 1, b - a);
+      }
+    }
     cur.setPosition(table->lastPosition() + 1);
     NewBlock(cur);
   }
@@ -598,6 +610,8 @@ private:
       next.valign = QTextCharFormat::AlignMiddle;
     } else if (w == "clvertalb") {
       next.valign = QTextCharFormat::AlignBottom;
+    } else if (w == "clvmrg") {
+      next.mergeUp = true;
     } else if (m_borderSide >= 0 && w.startsWith("brdr")) {
       Border& b = next.borders[size_t(m_borderSide)];
       if (w == "brdrw") b.width = hasNum ? num : 15;
@@ -613,7 +627,7 @@ private:
   }
   static bool IsTableWord(const QByteArray& w) {
     return w == "trowd" || w == "cellx" || w == "trgaph" || w == "trleft" || w == "trqc" || w == "trqr" || w == "trql" ||
-           w.startsWith("clbrdr") || w == "clcbpat" || w.startsWith("clvertal") || w.startsWith("brdr");
+           w.startsWith("clbrdr") || w == "clcbpat" || w.startsWith("clvertal") || w.startsWith("brdr") || w == "clvmgf" || w == "clvmrg";
   }
 
   void Control(State& st, const QByteArray& w, bool hasNum, long num, int& pendingSkip) {

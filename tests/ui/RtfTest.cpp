@@ -65,7 +65,8 @@ std::vector<QTextImageFormat> Images(const QTextDocument& doc) {
 }
 
 // The flow of a frame as text: paragraphs joined by '~', a table as
-// [cell|cell/next row], a picture as '#'; cells that only fill the grid are left out.
+// [cell|cell/next row], a cell covered by the one above as '^', a picture as
+// '#'; cells that only fill the grid are left out.
 std::string Flow(QTextFrame::iterator it, QTextFrame::iterator end);
 std::string TableText(QTextTable* t) {
   std::string out = "[";
@@ -77,7 +78,7 @@ std::string TableText(QTextTable* t) {
       if (cell.column() != c || cell.format().boolProperty(kRtfCellFiller)) continue;
       if (!firstCell) out += '|';
       firstCell = false;
-      out += Flow(cell.begin(), cell.end());
+      out += cell.row() != r ? std::string("^") : Flow(cell.begin(), cell.end());
     }
   }
   return out + "]";
@@ -227,6 +228,11 @@ TEST_F(RtfTest, TablesOfEveryShapeKeepTheirText) {
        "\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\pard\\intbl\\itap2 n\\nestcell{\\*\\nesttableprops\\trowd\\cellx500\\nestrow}"
        "\\pard\\intbl\\itap1\\cell\\row",
        "~[a|~[n]~]~"},
+      {"vertically merged",
+       "\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl tall\\cell b\\cell\\row"
+       "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\cell c\\cell\\row"
+       "\\trowd\\clvmrg\\cellx1000\\clvmrg\\cellx2000\\pard\\intbl\\cell\\cell\\row\\pard after",
+       "~[tall|b/^|c/^|^]~after"},
       {"table first, text after", "\\trowd\\cellx1000\\pard\\intbl only\\cell\\row\\pard after", "~[only]~after"},
       {"two tables", "\\trowd\\cellx1000\\pard\\intbl a\\cell\\row\\pard\\par\\trowd\\cellx1000\\pard\\intbl b\\cell\\row\\pard end",
        "~[a]~~[b]~end"},
