@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QTextCursor part(&doc);
   part.setPosition(int(size % size_t(chars)));
   part.setPosition(int((size * 7 + 3) % size_t(chars)), QTextCursor::KeepAnchor);
-  QTextDocument piece;
-  AfxReadRtf(AfxWriteRtf(part, true), QTextCursor(&piece));
+  QTextDocument selected;
+  AfxReadRtf(AfxWriteRtf(part, true), QTextCursor(&selected));
   return 0;
 }

@@ -36,7 +36,7 @@ QByteArray Escape(const QString& text) {
 }
 QByteArray Num(long v) { return QByteArray::number(qlonglong(v)); }
 
-// One piece of a frame's flow: a paragraph or a table.
+// One item of a frame's flow: a paragraph or a table.
 struct Item {
   QTextBlock block;
   QTextTable* table = nullptr;

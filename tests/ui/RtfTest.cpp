@@ -133,7 +133,7 @@ TEST_F(RtfTest, PicturesKeepTheirBytesKindAndSize) {
        "{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn x}{\\sv 1}}}\\pngblip{\\*\\blipuid 00ff}\\picwgoal1500\\pichgoal750 " + png.toHex() +
            "}}{\\nonshppict{\\pict\\wmetafile8 " + wmf.toHex() + "}}",
        png, "\\pngblip", 100, 50, true},
-      {"object's result", "{\\object\\objemb{\\*\\objclass Paint}\\objw100{\\*\\objdata 0102}{\\result{\\pict\\pngblip " + png.toHex() + "}}}", png,
+      {"object's result", "{\\object\\objemb{\\*\\objclass Sketch}\\objw100{\\*\\objdata 0102}{\\result{\\pict\\pngblip " + png.toHex() + "}}}", png,
        "\\pngblip", 40, 20, true},
   };
   for (const Row& r : rows) {
