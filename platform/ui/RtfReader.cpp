@@ -640,8 +640,9 @@ private:
     }
     if (w == "fonttbl") { st.dest = Dest::FontTable; return; }
     if (w == "colortbl") { st.dest = Dest::ColorTable; return; }
-    if (w == "stylesheet" || w == "info" || w.startsWith("header") || w.startsWith("footer") || w == "pntext" ||
-        w == "listtable" || w == "listoverridetable" || w == "generator" || w == "nonshppict" || w == "nonesttables") {
+    if (w == "stylesheet" || w == "info" || w == "header" || w == "headerl" || w == "headerr" || w == "headerf" ||
+        w == "footer" || w == "footerl" || w == "footerr" || w == "footerf" || w == "pntext" || w == "listtable" ||
+        w == "listoverridetable" || w == "generator" || w == "nonshppict" || w == "nonesttables") {
       st.skip = true;
       return;
     }

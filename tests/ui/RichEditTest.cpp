@@ -123,6 +123,7 @@ TEST_F(RichEditTest, ReadsRtfWrittenElsewhereAndSurvivesBadInput) {
        "caf\xC3\xA9 bold\r\nsecond\tx"},
       {"{\\rtf1\\uc1 \\u20013?\\u25991?{\\*\\generator ignored;} ok}", "中文 ok"},
       {"{\\rtf1 {\\info{\\title t}}body \\{braces\\}}", "body {braces}"},
+      {"{\\rtf1\\sectd\\headery708\\footery708{\\headerl left}{\\footerf first}body}", "body"},
       {"{\\rtf1 unclosed {\\b group", "unclosed group"},
       {"{\\rtf1 \\'", ""},
       {"not rtf at all", "not rtf at all"},
