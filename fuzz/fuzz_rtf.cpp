@@ -1,7 +1,9 @@
 // fuzz-links: ui afx win32 Qt6::Widgets
 // The rich edit control's RTF reader on arbitrary bytes, then the writer on
-// what was read.
+// what was read: reading the writer's RTF gives the same text and the same
+// picture bytes.
 #include <QGuiApplication>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 
 #include "ui/Rtf.h"
+#include "ui/RtfPicture.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,15 +23,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+static QList<QByteArray> Pictures(const QTextDocument& doc) {
+  QList<QByteArray> out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat())
+        out << it.fragment().charFormat().property(kRtfPictBytes).toByteArray();
+  return out;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QTextDocument doc;
   AfxReadRtf(QByteArray(reinterpret_cast<const char*>(data), int(size)), QTextCursor(&doc));
   QTextCursor all(&doc);
   all.select(QTextCursor::Document);
   QByteArray out = AfxWriteRtf(all, false);
-  // What the writer wrote reads back to the same text.
   QTextDocument again;
   AfxReadRtf(out, QTextCursor(&again));
   if (again.toPlainText() != doc.toPlainText()) std::abort();
+  if (Pictures(again) != Pictures(doc)) std::abort();
+  // A selection that may cut through tables and pictures writes and reads too.
+  int chars = doc.characterCount();
+  QTextCursor part(&doc);
+  part.setPosition(int(size % size_t(chars)));
+  part.setPosition(int((size * 7 + 3) % size_t(chars)), QTextCursor::KeepAnchor);
+  QTextDocument selected;
+  AfxReadRtf(AfxWriteRtf(part, true), QTextCursor(&selected));
   return 0;
 }

@@ -1,8 +1,8 @@
 // CRichEditCtrl: the rich edit control over QTextEdit: character formats
 // (bold, italic, underline, strike-out, size, colour, face), paragraph
-// alignment and bullets, selection as character positions, and streaming
-// of plain text and RTF in and out through our own small RTF reader and
-// writer (UTF-8 text; \u escapes for other characters).
+// alignment and bullets, pictures and tables, selection as character
+// positions, and streaming of plain text and RTF in and out through our own
+// RTF reader and writer (UTF-8 text; \u escapes for other characters).
 #pragma once
 
 #include "ui/Edit.h"

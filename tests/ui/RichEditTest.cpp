@@ -1,5 +1,7 @@
 // The rich edit control: character and paragraph formats through the
 // messages, and RTF out and back in, including text written elsewhere.
+#include <QBuffer>
+#include <QImage>
 #include <QTextEdit>
 
 #include <cstring>
@@ -121,6 +123,7 @@ TEST_F(RichEditTest, ReadsRtfWrittenElsewhereAndSurvivesBadInput) {
        "caf\xC3\xA9 bold\r\nsecond\tx"},
       {"{\\rtf1\\uc1 \\u20013?\\u25991?{\\*\\generator ignored;} ok}", "中文 ok"},
       {"{\\rtf1 {\\info{\\title t}}body \\{braces\\}}", "body {braces}"},
+      {"{\\rtf1\\sectd\\headery708\\footery708{\\headerl left}{\\footerf first}body}", "body"},
       {"{\\rtf1 unclosed {\\b group", "unclosed group"},
       {"{\\rtf1 \\'", ""},
       {"not rtf at all", "not rtf at all"},
@@ -136,4 +139,26 @@ TEST_F(RichEditTest, ReadsRtfWrittenElsewhereAndSurvivesBadInput) {
   std::string deep = "{\\rtf1 " + std::string(100000, '{') + "x";
   StreamIn(e, SF_RTF, deep);
   SUCCEED();
+}
+
+TEST_F(RichEditTest, PicturesAndTablesStreamOutAsTheyCameIn) {
+  QImage image(24, 12, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  std::string hex = png.toHex().toStdString();
+  std::string in = "{\\rtf1\\ansi intro{\\pict\\pngblip\\picwgoal360\\pichgoal180 " + hex +
+                   "}\\par\\trowd\\cellx1000\\cellx2000\\pard\\intbl left\\cell right\\cell\\row\\pard outro}";
+  CRichEditCtrl a, b;
+  ASSERT_TRUE(a.Create(WS_CHILD | WS_VISIBLE, CRect(5, 5, 280, 90), &host, 1));
+  ASSERT_TRUE(b.Create(WS_CHILD | WS_VISIBLE, CRect(5, 95, 280, 190), &host, 2));
+  StreamIn(a, SF_RTF, in);
+  std::string out = StreamOut(a, SF_RTF);
+  EXPECT_NE(out.find(hex.substr(0, 120)), std::string::npos);
+  EXPECT_NE(out.find("\\cellx2000"), std::string::npos);
+  StreamIn(b, SF_RTF, out);
+  EXPECT_EQ(StreamOut(b, SF_RTF), out);
+  EXPECT_STREQ(PlainText(b), "intro\xEF\xBF\xBC\r\nleft\r\nright\r\noutro");
 }
