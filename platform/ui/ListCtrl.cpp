@@ -16,6 +16,7 @@
 #include "ui/ImageListData.h"
 #include "ui/LabelEdit.h"
 #include "ui/ListCtrl.h"
+#include "ui/ListLayout.h"
 #include "ui/OwnerDataList.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -42,25 +43,17 @@ public:
   mutable int m_measured = -1;
 };
 
-class CAfxListView : public QTreeWidget {
+class CAfxListView : public CAfxListViewT<QTreeWidget> {
 public:
   std::function<bool(QPainter*, const QStyleOptionViewItem&, const QModelIndex&)> ownerDraw;
-  // NM_CUSTOMDRAW: once per paint, then per row (true skips the row).
-  std::function<void()> prePaint;
-  std::function<bool(QPainter*, const QStyleOptionViewItem&, const QModelIndex&)> rowPrePaint;
-  std::function<void()> rowPostPaint;
   bool gridLines = false;
 
 protected:
-  void paintEvent(QPaintEvent* e) override {
-    if (prePaint) prePaint();
-    QTreeWidget::paintEvent(e);
-  }
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (ownerDraw && ownerDraw(painter, option, index)) return;
-    if (rowPrePaint && rowPrePaint(painter, option, index)) return;
+    if (itemPrePaint && itemPrePaint(painter, index.row())) return;
     DrawRow(painter, option, index);
-    if (rowPostPaint) rowPostPaint();
+    if (itemPostPaint) itemPostPaint();
   }
   void DrawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QTreeWidget::drawRow(painter, option, index);
@@ -104,22 +97,27 @@ public:
     v->header()->setSectionsMovable(false);
     v->setItemDelegate(new CListDelegate(h, v));
     v->ownerDraw = [this, h](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return DrawOwner(h, p, o, i); };
-    v->prePaint = [this, h]() {
-      m_cdPaint = CDRF_DODEFAULT;
+    // Owner-drawn report rows are the program's alone.
+    auto ownerDrawn = [](const CWndState& st) { return (st.style & LVS_OWNERDRAWFIXED) && (st.style & LVS_TYPEMASK) == LVS_REPORT; };
+    v->prePaint = [this, h, ownerDrawn]() {
       CWndState* st = AfxStateOf(h);
-      if (!st || (st->style & LVS_OWNERDRAWFIXED)) return;
-      NMLVCUSTOMDRAW cd{};
-      cd.nmcd.dwDrawStage = CDDS_PREPAINT;
-      QRect rc = st->ClientRect();
-      cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1};
-      cd.clrText = m_text;
-      cd.clrTextBk = m_textBk;
-      m_cdPaint = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
+      if (st && !ownerDrawn(*st)) m_draw.PrePaint(h, m_view->viewport(), -ViewOffset(), m_text, m_textBk);
     };
-    v->rowPrePaint = [this, h](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return RowPrePaint(h, p, o, i); };
-    v->rowPostPaint = [this]() {
-      if (m_cd.hdc) AfxDeleteDC(m_cd.hdc);
-      m_cd = CCustomRow{};
+    v->postPaint = [this, h]() { m_draw.PostPaint(h, m_view->viewport(), -ViewOffset()); };
+    v->itemPrePaint = [this, h](QPainter* p, int row) {
+      QTreeWidgetItem* it = Item(row);
+      return it && m_draw.ItemPrePaint(h, p, -ViewOffset(), row, ItemBounds(row), StateOf(it), LPARAM(it->data(0, kParamRole).toLongLong()));
+    };
+    v->itemLook = [this, h](int row, int sub) { return m_draw.Look(h, row, sub, m_view->layout.Active() ? ItemBounds(row) : CellRect(row, sub)); };
+    v->itemPostPaint = [this, h]() { m_draw.ItemPostPaint(h); };
+    CAfxListLayout& lay = v->layout;
+    lay.text = [this, h](int i) { return TextOf(h, i, 0); };
+    lay.image = [this](int i) { QTreeWidgetItem* it = Item(i); return it ? it->data(0, kImageRole).toInt() : -1; };
+    lay.state = [this](int i) { QTreeWidgetItem* it = Item(i); return it ? StateOf(it) : 0u; };
+    lay.widestLabel = [this, h](const QFontMetrics& fm) {
+      int w = 0;
+      for (int k = 0; k < Count(); ++k) w = std::max(w, fm.horizontalAdvance(TextOf(h, k, 0)));
+      return w;
     };
     QObject::connect(v, &QTreeWidget::itemSelectionChanged, v, [this, h]() { Sync(h); });
     QObject::connect(v, &QTreeWidget::currentItemChanged, v, [this, h]() { Sync(h); });
@@ -139,7 +137,9 @@ public:
     if (m_ownerData) return m_ownerData->StyleChanged(s);
     CAfxListView* v = m_view;
     v->setSelectionMode((s.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
-    v->setHeaderHidden(s.style & LVS_NOCOLUMNHEADER);
+    bool viewChanged = v->layout.SetStyle(s.style);
+    // The header and the sub-items belong to the report view.
+    v->setHeaderHidden((s.style & LVS_NOCOLUMNHEADER) || v->layout.Active());
     v->header()->setSectionsClickable(!(s.style & LVS_NOSORTHEADER));
     v->setFrameShape((s.style & WS_BORDER) || (s.exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel : QFrame::NoFrame);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -152,6 +152,10 @@ public:
       pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::Text));
     }
     v->setPalette(pal);
+    if (viewChanged) {
+      m_label.End(true);
+      v->ViewChanged();
+    }
   }
 
   QPoint ClientOffset(const CWndState& s) const override {
@@ -186,6 +190,10 @@ public:
     QRect row = RowRect(i);
     int left = row.left() + StateImageWidth() + IconWidth();
     QRect rc(left, row.top(), std::max(m_view->columnWidth(0) - StateImageWidth() - IconWidth(), 40), row.height() + 2);
+    if (m_view->layout.Active()) {
+      rc = FromLayout(m_view->layout.LabelRect(i));
+      rc.setWidth(std::max(rc.width(), 40));
+    }
     LPARAM param = di.item.lParam;
     return m_label.Begin(h, rc, text, [this, h, i, param](const char* t) {
       CWndState* st = AfxStateOf(h);
@@ -203,69 +211,7 @@ public:
         }
     });
   }
-  // Custom drawing: what the parent answered for this paint and this row.
-  struct CCustomRow {
-    int row = -1;
-    DWORD result = CDRF_DODEFAULT;
-    COLORREF text = CLR_DEFAULT, bk = CLR_DEFAULT;
-    HDC hdc = nullptr;
-    LPARAM param = 0;
-    UINT state = 0;
-    QRect rect;
-  };
-  DWORD m_cdPaint = CDRF_DODEFAULT;
-  CCustomRow m_cd;
-  bool RowPrePaint(HWND h, QPainter* painter, const QStyleOptionViewItem&, const QModelIndex& index) {
-    m_cd = CCustomRow{};
-    CWndState* st = AfxStateOf(h);
-    QTreeWidgetItem* it = Item(index.row());
-    if (!st || !it || !(m_cdPaint & CDRF_NOTIFYITEMDRAW)) return false;
-    m_cd.row = index.row();
-    m_cd.hdc = AfxCreatePainterDC(painter, -ViewOffset(), h);
-    m_cd.param = LPARAM(it->data(0, kParamRole).toLongLong());
-    UINT state = StateOf(it);
-    m_cd.state = ((state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
-    m_cd.rect = RowRect(index.row());
-    NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT, 0, m_cd.rect);
-    m_cd.result = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
-    m_cd.text = cd.clrText;
-    m_cd.bk = cd.clrTextBk;
-    if (!(m_cd.result & CDRF_SKIPDEFAULT)) return false;
-    AfxDeleteDC(m_cd.hdc);
-    m_cd = CCustomRow{};
-    return true;
-  }
-  NMLVCUSTOMDRAW CustomDraw(DWORD stage, int sub, const QRect& rc) const {
-    NMLVCUSTOMDRAW cd{};
-    cd.nmcd.dwDrawStage = stage;
-    cd.nmcd.hdc = m_cd.hdc;
-    cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
-    cd.nmcd.dwItemSpec = DWORD_PTR(m_cd.row);
-    cd.nmcd.uItemState = m_cd.state;
-    cd.nmcd.lItemlParam = m_cd.param;
-    cd.clrText = m_cd.text == CLR_DEFAULT ? m_text : m_cd.text;
-    cd.clrTextBk = m_cd.bk == CLR_DEFAULT ? m_textBk : m_cd.bk;
-    cd.iSubItem = sub;
-    return cd;
-  }
-  // The colours of one cell: the row's, or the sub-item's when asked for.
-  void CellColors(HWND h, int row, int col, QStyleOptionViewItem* option) {
-    if (row != m_cd.row) return;
-    COLORREF text = m_cd.text, bk = m_cd.bk;
-    if (m_cd.result & CDRF_NOTIFYSUBITEMDRAW) {
-      CWndState* st = AfxStateOf(h);
-      if (!st) return;
-      NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, col, CellRect(row, col));
-      AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW);
-      text = cd.clrText;
-      bk = cd.clrTextBk;
-    }
-    if (text != CLR_DEFAULT && text != m_text) {
-      option->palette.setColor(QPalette::Text, AfxQColor(text));
-      option->palette.setColor(QPalette::HighlightedText, AfxQColor(text));
-    }
-    if (bk != CLR_DEFAULT && bk != CLR_NONE && bk != m_textBk) option->backgroundBrush = QBrush(AfxQColor(bk));
-  }
+  CAfxListCustomDraw m_draw;
 
   CAfxLabelEdit m_label;
   int m_pressItem = -1;      // the focused, selected item a click began on
@@ -324,6 +270,10 @@ public:
     int x0 = -m_view->horizontalScrollBar()->value();
     return QRect(x0, vr.top(), total, vr.height()).translated(ViewOffset());
   }
+  // An item's parts in client coordinates, in the icon, small-icon and list views.
+  QRect FromLayout(const QRect& content) const { return content.translated(ViewOffset() - m_view->layout.Scroll()); }
+  // The whole item: its row in the report view.
+  QRect ItemBounds(int i) const { return m_view->layout.Active() ? FromLayout(m_view->layout.Bounds(i)) : RowRect(i); }
   QRect CellRect(int i, int col) const {
     QRect row = RowRect(i);
     if (row.isNull() || col < 0 || col >= Columns()) return QRect();
@@ -509,6 +459,14 @@ public:
     hit.iSubItem = 0;
     hit.flags = LVHT_NOWHERE;
     QPoint vp = p - ViewOffset();
+    if (const CAfxListLayout& lay = m_view->layout; lay.Active()) {
+      QPoint c = vp + lay.Scroll();
+      int i = lay.ItemAt(c);
+      if (i < 0) return;
+      hit.iItem = i;
+      hit.flags = lay.StateRect(i).contains(c) ? LVHT_ONITEMSTATEICON : lay.IconRect(i).contains(c) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+      return;
+    }
     if (vp.y() < 0) { hit.flags = LVHT_ABOVE; return; }
     QTreeWidgetItem* it = m_view->itemAt(QPoint(std::max(vp.x(), 0), vp.y()));
     if (!it) {
@@ -598,7 +556,7 @@ void CListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIn
   CWndState* s = AfxStateOf(m_hwnd);
   if (!s) return;
   auto* proc = static_cast<CListProc*>(s->proc.get());
-  proc->CellColors(m_hwnd, index.row(), index.column(), option);
+  proc->m_draw.Look(m_hwnd, index.row(), index.column(), proc->CellRect(index.row(), index.column())).ApplyTo(option);
   if (index.data(kCallbackRole).toBool()) option->text = proc->TextOf(m_hwnd, index.row(), index.column());
 }
 
@@ -702,8 +660,19 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       r = TRUE;
       return TRUE;
     }
-    case LVM_GETCOLUMNWIDTH: r = i >= 0 && i < Columns() ? v->columnWidth(i) : 0; return TRUE;
+    case LVM_GETCOLUMNWIDTH:
+      if (v->layout.Current() == CAfxListLayout::kList) r = v->layout.CellSize().width();
+      else r = i >= 0 && i < Columns() ? v->columnWidth(i) : 0;
+      return TRUE;
     case LVM_SETCOLUMNWIDTH: {
+      if (v->layout.Current() == CAfxListLayout::kList) {
+        // The list view's one width for all its columns.
+        int cx = short(LOWORD(lParam));
+        v->layout.listColumnWidth = cx < 0 ? 0 : cx;
+        v->Relayout();
+        r = TRUE;
+        return TRUE;
+      }
       if (i < 0 || i >= Columns()) { r = FALSE; return TRUE; }
       int cx = short(LOWORD(lParam));
       if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) {
@@ -914,7 +883,15 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       int sub = msg == LVM_GETSUBITEMRECT ? rc->top : 0;
       QRect row = RowRect(i);
       QRect out = row;
-      if (sub > 0) {
+      if (const CAfxListLayout& lay = v->layout; lay.Active()) {
+        // Sub-items show in the report view only.
+        if (sub > 0) { r = FALSE; return TRUE; }
+        out = code == LVIR_ICON    ? lay.IconRect(i)
+              : code == LVIR_LABEL ? lay.LabelRect(i)
+              : code == LVIR_SELECTBOUNDS ? lay.IconRect(i).united(lay.LabelRect(i))
+                                          : lay.Bounds(i);
+        out = FromLayout(out);
+      } else if (sub > 0) {
         out = CellRect(i, sub);
         if (out.isNull()) { r = FALSE; return TRUE; }
       } else {
@@ -946,9 +923,24 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       if (QTreeWidgetItem* it = Item(i)) v->scrollToItem(it);
       r = Item(i) != nullptr;
       return TRUE;
+    case LVM_GETITEMPOSITION: {
+      auto* p = reinterpret_cast<POINT*>(lParam);
+      if (!p || !Item(i)) { r = FALSE; return TRUE; }
+      QPoint at = v->layout.Active() ? FromLayout(v->layout.Cell(i)).topLeft() : RowRect(i).topLeft();
+      *p = POINT{at.x(), at.y()};
+      r = TRUE;
+      return TRUE;
+    }
+    case LVM_ARRANGE:
+      // Items always keep their places in the grid; arranging lays it out anew.
+      v->Relayout();
+      r = TRUE;
+      return TRUE;
     case LVM_SCROLL:
       v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->value() + int(wParam));
-      if (Count() > 0) {
+      if (v->layout.Active()) {
+        v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + int(lParam));
+      } else if (Count() > 0) {
         int rowH = std::max(RowRect(0).height(), 1);
         int lines = int(lParam) / rowH;
         v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + lines);
@@ -956,11 +948,22 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       r = TRUE;
       return TRUE;
     case LVM_GETTOPINDEX: {
+      if (v->layout.Active()) {
+        r = v->layout.ItemsIn(v->viewport()->rect().translated(v->layout.Scroll())).first;
+        return TRUE;
+      }
       QTreeWidgetItem* it = v->itemAt(QPoint(1, 1));
       r = it ? v->indexOfTopLevelItem(it) : 0;
       return TRUE;
     }
     case LVM_GETCOUNTPERPAGE: {
+      if (const CAfxListLayout& lay = v->layout; lay.Active()) {
+        // The icon views show all their items as one page.
+        QSize cell = lay.CellSize();
+        int perColumn = std::max(1, v->viewport()->height() / cell.height());
+        r = lay.Current() == CAfxListLayout::kList ? perColumn * std::max(1, v->viewport()->width() / cell.width()) : Count();
+        return TRUE;
+      }
       int rowH = Count() > 0 ? RowRect(0).height() : QFontMetrics(v->font()).height() + 2;
       r = rowH > 0 ? v->viewport()->height() / rowH : 0;
       return TRUE;
@@ -1003,6 +1006,8 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       DWORD old = m_exStyle;
       m_exStyle = (m_exStyle & ~mask) | (DWORD(lParam) & mask);
       v->gridLines = m_exStyle & LVS_EX_GRIDLINES;
+      v->layout.checks = m_exStyle & LVS_EX_CHECKBOXES;
+      v->layout.Invalidate();
       v->viewport()->update();
       if ((m_exStyle ^ old) & LVS_EX_CHECKBOXES)
         for (int k = 0; k < Count(); ++k) {
@@ -1044,7 +1049,10 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       int cx = 0, cy = 0;
       if (i == LVSIL_SMALL && ImageList_GetIconSize(m_images[i], &cx, &cy)) v->setIconSize(QSize(cx, cy));
       for (int k = 0; k < Count(); ++k) ApplyImages(Item(k));
-      v->doItemsLayout();
+      v->layout.normal = m_images[LVSIL_NORMAL];
+      v->layout.small = m_images[LVSIL_SMALL];
+      v->layout.stateImages = m_images[LVSIL_STATE];
+      v->Relayout();
       r = reinterpret_cast<LRESULT>(old);
       return TRUE;
     }
@@ -1060,13 +1068,15 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
     case LVM_GETEDITCONTROL: r = reinterpret_cast<LRESULT>(m_label.Window()); return TRUE;
     case LVM_GETORIGIN: {
       auto* p = reinterpret_cast<POINT*>(lParam);
-      if (p) *p = POINT{v->horizontalScrollBar()->value(), 0};
+      if (p) *p = POINT{v->horizontalScrollBar()->value(), v->layout.Active() ? v->verticalScrollBar()->value() : 0};
       r = TRUE;
       return TRUE;
     }
     case LVM_GETVIEWRECT: {
       auto* rc = reinterpret_cast<RECT*>(lParam);
-      QRect all = Count() ? RowRect(0).united(RowRect(Count() - 1)) : QRect();
+      QRect all = !Count() ? QRect()
+                  : v->layout.Active() ? FromLayout(QRect(QPoint(0, 0), v->layout.ContentSize()))
+                                       : RowRect(0).united(RowRect(Count() - 1));
       if (rc) *rc = RECT{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
       r = TRUE;
       return TRUE;
@@ -1089,6 +1099,12 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
         m_label.End(true);
         LVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, -1, 0};
         HitTest(hit, false);
+        // The other views draw their check boxes themselves, so take their clicks too.
+        if (v->layout.Active() && hit.iItem >= 0 && hit.flags == LVHT_ONITEMSTATEICON && (m_exStyle & LVS_EX_CHECKBOXES)) {
+          QTreeWidgetItem* it = Item(hit.iItem);
+          it->setCheckState(0, it->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+          if (!AfxStateOf(h)) return TRUE;
+        }
         if ((s.style & LVS_EDITLABELS) && hit.iItem >= 0 && (hit.flags & LVHT_ONITEMLABEL) &&
             (StateOf(Item(hit.iItem)) & (LVIS_SELECTED | LVIS_FOCUSED)) == (LVIS_SELECTED | LVIS_FOCUSED))
           m_pressItem = hit.iItem;

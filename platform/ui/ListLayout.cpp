@@ -1,0 +1,234 @@
+// The list view's icon, small-icon and list views: cells, item parts, keys
+// and painting.
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
+
+#include <algorithm>
+
+#include "ui/ImageList.h"
+#include "ui/ImageListData.h"
+#include "ui/ListLayout.h"
+
+namespace {
+QSize ImageSize(HIMAGELIST il) {
+  int cx = 0, cy = 0;
+  return il && ImageList_GetIconSize(il, &cx, &cy) ? QSize(cx, cy) : QSize(0, 0);
+}
+const int kMinIconCell = 76;  // the narrowest large-icon cell, for the labels
+}  // namespace
+
+bool CAfxListLayout::SetStyle(DWORD style) {
+  static const View views[] = {kIcon, kReport, kSmallIcon, kList};
+  View mode = views[style & LVS_TYPEMASK];
+  bool alignLeft = (style & LVS_ALIGNLEFT) && (mode == kIcon || mode == kSmallIcon);
+  if (mode == m_mode && alignLeft == m_alignLeft) return false;
+  m_mode = mode;
+  m_alignLeft = alignLeft;
+  m_dirty = true;
+  return true;
+}
+
+int CAfxListLayout::Count() const { return m_view && m_view->model() ? m_view->model()->rowCount() : 0; }
+
+QSize CAfxListLayout::IconSize() const {
+  if (m_mode == kIcon) return normal ? ImageSize(normal) : QSize(32, 32);
+  return ImageSize(small);
+}
+QSize CAfxListLayout::StateSize() const {
+  if (stateImages) return ImageSize(stateImages);
+  return checks ? QSize(16, 16) : QSize(0, 0);
+}
+
+QSize CAfxListLayout::CellSize() const {
+  if (!m_dirty) return m_cell;
+  m_dirty = false;
+  QFontMetrics fm = m_view->fontMetrics();
+  QSize icon = IconSize(), st = StateSize();
+  if (m_mode == kIcon) {
+    m_cell = QSize(std::max(icon.width() + 2 * st.width() + 12, kMinIconCell), 2 + icon.height() + 4 + 2 * fm.height() + 6);
+    return m_cell;
+  }
+  int h = std::max({fm.height() + 2, icon.height() + 1, st.height() + 1});
+  int label = widestLabel ? widestLabel(fm) : fm.averageCharWidth() * 16;
+  int w = st.width() + icon.width() + label + 12;
+  if (m_mode == kList && listColumnWidth > 0) w = listColumnWidth;
+  m_cell = QSize(std::max(w, 16), h);
+  return m_cell;
+}
+
+int CAfxListLayout::PerLine() const {
+  QSize cell = CellSize(), vp = m_view->viewport()->size();
+  return Columns() ? std::max(1, vp.height() / cell.height()) : std::max(1, vp.width() / cell.width());
+}
+
+QRect CAfxListLayout::Cell(int i) const {
+  QSize c = CellSize();
+  int per = PerLine(), line = i / per, pos = i % per;
+  return Columns() ? QRect(line * c.width(), pos * c.height(), c.width(), c.height())
+                   : QRect(pos * c.width(), line * c.height(), c.width(), c.height());
+}
+
+QRect CAfxListLayout::IconRect(int i) const {
+  QRect c = Cell(i);
+  QSize icon = IconSize(), st = StateSize();
+  if (m_mode == kIcon) return QRect(c.left() + (c.width() - icon.width()) / 2, c.top() + 2, icon.width(), icon.height());
+  return QRect(c.left() + 2 + st.width(), c.top() + (c.height() - icon.height()) / 2, icon.width(), icon.height());
+}
+
+QRect CAfxListLayout::StateRect(int i) const {
+  QSize st = StateSize();
+  if (st.isEmpty()) return QRect();
+  QRect icon = IconRect(i);
+  // Left of the icon: at its foot in the large-icon view.
+  if (m_mode == kIcon) return QRect(icon.left() - st.width(), icon.bottom() + 1 - st.height(), st.width(), st.height());
+  return QRect(icon.left() - st.width(), Cell(i).top() + (Cell(i).height() - st.height()) / 2, st.width(), st.height());
+}
+
+QRect CAfxListLayout::LabelRect(int i) const {
+  QRect c = Cell(i), icon = IconRect(i);
+  QFontMetrics fm = m_view->fontMetrics();
+  QString t = text ? text(i) : QString();
+  if (m_mode == kIcon) {
+    // Wrapped under the icon, at most two lines, centred.
+    int room = c.width() - 8;
+    QRect b = fm.boundingRect(QRect(0, 0, room, 4 * fm.height()), Qt::AlignHCenter | Qt::TextWordWrap, t);
+    int w = std::min(b.width(), room) + 4, h = std::clamp(b.height(), fm.height(), 2 * fm.height()) + 2;
+    return QRect(c.left() + (c.width() - w) / 2, icon.bottom() + 3, w, h);
+  }
+  int left = icon.right() + 3;
+  int w = std::min(fm.horizontalAdvance(t) + 4, c.right() - 1 - left);
+  return QRect(left, c.top(), std::max(w, 4), c.height());
+}
+
+QRect CAfxListLayout::Bounds(int i) const { return StateRect(i).united(IconRect(i)).united(LabelRect(i)); }
+
+int CAfxListLayout::ItemAt(QPoint p) const {
+  if (p.x() < 0 || p.y() < 0) return -1;
+  QSize c = CellSize();
+  int per = PerLine();
+  int along = Columns() ? p.y() / c.height() : p.x() / c.width();
+  int across = Columns() ? p.x() / c.width() : p.y() / c.height();
+  if (along >= per) return -1;
+  int i = across * per + along;
+  return i < Count() && Bounds(i).contains(p) ? i : -1;
+}
+
+QPoint CAfxListLayout::Scroll() const { return QPoint(m_view->horizontalScrollBar()->value(), m_view->verticalScrollBar()->value()); }
+
+QSize CAfxListLayout::ContentSize() const {
+  int n = Count(), per = PerLine(), lines = (n + per - 1) / per, across = std::min(n, per);
+  QSize c = CellSize();
+  return Columns() ? QSize(lines * c.width(), across * c.height()) : QSize(across * c.width(), lines * c.height());
+}
+
+std::pair<int, int> CAfxListLayout::ItemsIn(const QRect& r) const {
+  QSize c = CellSize();
+  int per = PerLine();
+  int from = Columns() ? r.left() / c.width() : r.top() / c.height();
+  int to = Columns() ? r.right() / c.width() : r.bottom() / c.height();
+  int n = Count();
+  int first = std::clamp(std::max(from, 0) * per, 0, n);
+  int last = std::clamp((std::max(to, -1) + 1) * per, first, n);
+  return {first, last};
+}
+
+void CAfxListLayout::UpdateScrollBars() {
+  QSize vp = m_view->viewport()->size(), content = ContentSize(), c = CellSize();
+  QScrollBar* hb = m_view->horizontalScrollBar();
+  QScrollBar* vb = m_view->verticalScrollBar();
+  hb->setRange(0, std::max(0, content.width() - vp.width()));
+  hb->setPageStep(std::max(vp.width(), 1));
+  hb->setSingleStep(Columns() ? c.width() : 16);
+  vb->setRange(0, std::max(0, content.height() - vp.height()));
+  vb->setPageStep(std::max(vp.height(), 1));
+  vb->setSingleStep(Columns() ? 16 : c.height());
+}
+
+void CAfxListLayout::EnsureVisible(int i) {
+  if (i < 0 || i >= Count()) return;
+  UpdateScrollBars();
+  QRect r = Cell(i);
+  QSize vp = m_view->viewport()->size();
+  QScrollBar* hb = m_view->horizontalScrollBar();
+  QScrollBar* vb = m_view->verticalScrollBar();
+  if (r.left() < hb->value()) hb->setValue(r.left());
+  else if (r.right() >= hb->value() + vp.width()) hb->setValue(std::min(r.right() + 1 - vp.width(), r.left()));
+  if (r.top() < vb->value()) vb->setValue(r.top());
+  else if (r.bottom() >= vb->value() + vp.height()) vb->setValue(std::min(r.bottom() + 1 - vp.height(), r.top()));
+}
+
+int CAfxListLayout::Move(int cur, Step step) const {
+  int n = Count();
+  if (n == 0) return -1;
+  if (cur < 0 || cur >= n) return 0;
+  int per = PerLine();
+  QSize c = CellSize(), vp = m_view->viewport()->size();
+  // Along a line (a row, or a column of the list view), and across lines.
+  bool cols = Columns();
+  auto along = [&](int d) { int p = cur % per + d; return p >= 0 && p < per && cur + d < n ? cur + d : cur; };
+  auto across = [&](int d) {
+    int to = cur + d * per;
+    if (to < 0) return cur;
+    if (to < n) return to;
+    return d > 0 && cur / per < (n - 1) / per ? n - 1 : cur;  // onto the shorter last line
+  };
+  int page = std::max(1, cols ? vp.width() / c.width() : vp.height() / c.height());
+  switch (step) {
+    case kLeft: return cols ? across(-1) : along(-1);
+    case kRight: return cols ? across(1) : along(1);
+    case kUp: return cols ? along(-1) : across(-1);
+    case kDown: return cols ? along(1) : across(1);
+    case kPageUp: return std::max(cur - page * per, cur % per);
+    case kPageDown: return std::min(cur + page * per, n - 1);
+    case kHome: return 0;
+    case kEnd: return n - 1;
+    case kNext: return std::min(cur + 1, n - 1);
+    case kPrevious: return std::max(cur - 1, 0);
+  }
+  return cur;
+}
+
+void CAfxListLayout::PaintItem(QPainter* p, int i, const CAfxListCellLook& look) const {
+  UINT st = state ? state(i) : 0;
+  bool selected = st & LVIS_SELECTED;
+  QPalette pal = m_view->palette();
+  QPalette::ColorGroup group = m_view->isActiveWindow() ? QPalette::Active : QPalette::Inactive;
+  QStyle* style = m_view->style();
+  if (QRect sr = StateRect(i); !sr.isNull()) {
+    int index = int((st & LVIS_STATEIMAGEMASK) >> 12) - 1;
+    if (stateImages) {
+      if (index >= 0) p->drawPixmap(sr.topLeft(), AfxImageListPixmap(stateImages, index));
+    } else {
+      QStyleOptionButton box;
+      box.initFrom(m_view);
+      box.rect = sr;
+      box.state = QStyle::State_Enabled | (index == 1 ? QStyle::State_On : QStyle::State_Off);
+      style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, p, m_view);
+    }
+  }
+  HIMAGELIST il = m_mode == kIcon ? normal : small;
+  int img = image ? image(i) : -1;
+  if (il && img >= 0) p->drawPixmap(IconRect(i).topLeft(), AfxImageListPixmap(il, img));
+  QRect label = LabelRect(i);
+  if (selected) p->fillRect(label, pal.brush(group, QPalette::Highlight));
+  else if (look.bk != CLR_DEFAULT && look.bk != CLR_NONE) p->fillRect(label, AfxQColor(look.bk));
+  QColor ink = look.text != CLR_DEFAULT ? AfxQColor(look.text) : pal.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+  QFont font = look.hasFont ? look.font : m_view->font();
+  QString t = text ? text(i) : QString();
+  p->save();
+  p->setClipRect(label);
+  p->setFont(font);
+  p->setPen(ink);
+  QRect inner = label.adjusted(2, 1, -2, 0);
+  if (m_mode == kIcon) p->drawText(inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, t);
+  else p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(t, Qt::ElideRight, inner.width()));
+  p->restore();
+  if ((st & LVIS_FOCUSED) && m_view->hasFocus()) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(m_view);
+    focus.rect = label;
+    focus.backgroundColor = pal.color(group, selected ? QPalette::Highlight : QPalette::Base);
+    style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, m_view);
+  }
+}
