@@ -178,7 +178,7 @@ public:
     CWndState* s = AfxStateOf(h);
     QTreeWidgetItem* it = Item(i);
     if (!s || !it) return nullptr;
-    m_view->scrollToItem(it);
+    m_view->scrollTo(m_view->model()->index(i, 0));
     CString text = AfxCString(TextOf(h, i, 0));
     NMLVDISPINFO di{};
     di.item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -920,7 +920,8 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       return TRUE;
     }
     case LVM_ENSUREVISIBLE:
-      if (QTreeWidgetItem* it = Item(i)) v->scrollToItem(it);
+      // The view's own scrollTo: the tree widget's would skip the other views.
+      if (Item(i)) v->scrollTo(v->model()->index(i, 0));
       r = Item(i) != nullptr;
       return TRUE;
     case LVM_GETITEMPOSITION: {

@@ -16,6 +16,7 @@ QSize ImageSize(HIMAGELIST il) {
   return il && ImageList_GetIconSize(il, &cx, &cy) ? QSize(cx, cy) : QSize(0, 0);
 }
 const int kMinIconCell = 76;  // the narrowest large-icon cell, for the labels
+const int kMaxLabelChars = 24;  // the widest label a small-icon or list cell grows to, in average characters
 }  // namespace
 
 bool CAfxListLayout::SetStyle(DWORD style) {
@@ -50,7 +51,8 @@ QSize CAfxListLayout::CellSize() const {
     return m_cell;
   }
   int h = std::max({fm.height() + 2, icon.height() + 1, st.height() + 1});
-  int label = widestLabel ? widestLabel(fm) : fm.averageCharWidth() * 16;
+  // Cells fit the widest label up to a limit; longer ones are cut short.
+  int label = widestLabel ? std::min(widestLabel(fm), fm.averageCharWidth() * kMaxLabelChars) : fm.averageCharWidth() * 16;
   int w = st.width() + icon.width() + label + 12;
   if (m_mode == kList && listColumnWidth > 0) w = listColumnWidth;
   m_cell = QSize(std::max(w, 16), h);
@@ -97,7 +99,7 @@ QRect CAfxListLayout::LabelRect(int i) const {
     return QRect(c.left() + (c.width() - w) / 2, icon.bottom() + 3, w, h);
   }
   int left = icon.right() + 3;
-  int w = std::min(fm.horizontalAdvance(t) + 4, c.right() - 1 - left);
+  int w = std::min(fm.horizontalAdvance(t) + 6, c.right() - 1 - left);
   return QRect(left, c.top(), std::max(w, 4), c.height());
 }
 
@@ -222,7 +224,8 @@ void CAfxListLayout::PaintItem(QPainter* p, int i, const CAfxListCellLook& look)
   p->setPen(ink);
   QRect inner = label.adjusted(2, 1, -2, 0);
   if (m_mode == kIcon) p->drawText(inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, t);
-  else p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(font).elidedText(t, Qt::ElideRight, inner.width()));
+  else if (QFontMetrics fm(font); fm.horizontalAdvance(t) <= inner.width()) p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, t);
+  else p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(t, Qt::ElideRight, inner.width()));
   p->restore();
   if ((st & LVIS_FOCUSED) && m_view->hasFocus()) {
     QStyleOptionFocusRect focus;

@@ -98,6 +98,21 @@ public:
     this->viewport()->update();
   }
 
+  QRect visualRect(const QModelIndex& index) const override {
+    if (!layout.Active()) return Base::visualRect(index);
+    if (!index.isValid() || index.parent().isValid()) return QRect();
+    return layout.Bounds(index.row()).translated(-layout.Scroll());
+  }
+  QModelIndex indexAt(const QPoint& p) const override {
+    if (!layout.Active()) return Base::indexAt(p);
+    int i = layout.ItemAt(p + layout.Scroll());
+    return i < 0 ? QModelIndex() : this->model()->index(i, 0);
+  }
+  void scrollTo(const QModelIndex& index, QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible) override {
+    if (!layout.Active()) return Base::scrollTo(index, hint);
+    if (index.isValid()) layout.EnsureVisible(index.row());
+  }
+
 protected:
   void paintEvent(QPaintEvent* e) override {
     if (prePaint) prePaint();
@@ -119,20 +134,6 @@ protected:
       painter.restore();
       if (itemPostPaint) itemPostPaint();
     }
-  }
-  QRect visualRect(const QModelIndex& index) const override {
-    if (!layout.Active()) return Base::visualRect(index);
-    if (!index.isValid() || index.parent().isValid()) return QRect();
-    return layout.Bounds(index.row()).translated(-layout.Scroll());
-  }
-  QModelIndex indexAt(const QPoint& p) const override {
-    if (!layout.Active()) return Base::indexAt(p);
-    int i = layout.ItemAt(p + layout.Scroll());
-    return i < 0 ? QModelIndex() : this->model()->index(i, 0);
-  }
-  void scrollTo(const QModelIndex& index, QAbstractItemView::ScrollHint hint = QAbstractItemView::EnsureVisible) override {
-    if (!layout.Active()) return Base::scrollTo(index, hint);
-    if (index.isValid()) layout.EnsureVisible(index.row());
   }
   QModelIndex moveCursor(QAbstractItemView::CursorAction action, Qt::KeyboardModifiers mods) override {
     if (!layout.Active()) return Base::moveCursor(action, mods);
