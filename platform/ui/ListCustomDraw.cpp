@@ -12,8 +12,10 @@ RECT ToRect(const QRect& rc) { return RECT{rc.left(), rc.top(), rc.left() + rc.w
 
 // The font selected into a DC (swapped out and back, as GDI allows).
 HGDIOBJ CurrentFont(HDC dc) {
-  HGDIOBJ cur = ::SelectObject(dc, ::GetStockObject(SYSTEM_FONT));
-  if (cur) ::SelectObject(dc, cur);
+  HGDIOBJ stock = ::GetStockObject(SYSTEM_FONT);
+  HGDIOBJ cur = ::SelectObject(dc, stock);
+  if (!cur) return stock;  // a DC without a font draws with the stock one
+  ::SelectObject(dc, cur);
   return cur;
 }
 }  // namespace

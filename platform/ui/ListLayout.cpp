@@ -218,11 +218,19 @@ void CAfxListLayout::PaintItem(QPainter* p, int i, const CAfxListCellLook& look)
   QColor ink = look.text != CLR_DEFAULT ? AfxQColor(look.text) : pal.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
   QFont font = look.hasFont ? look.font : m_view->font();
   QString t = text ? text(i) : QString();
+  // A label measured in the list's font; the parent's own font may take the
+  // rest of the cell.
+  QRect area = label;
+  if (look.hasFont) {
+    QRect c = Cell(i);
+    area = m_mode == kIcon ? QRect(c.left() + 2, label.top(), c.width() - 4, c.bottom() + 1 - label.top())
+                           : QRect(label.left(), c.top(), c.right() + 1 - label.left(), c.height());
+  }
   p->save();
-  p->setClipRect(label);
+  p->setClipRect(area);
   p->setFont(font);
   p->setPen(ink);
-  QRect inner = label.adjusted(2, 1, -2, 0);
+  QRect inner = area.adjusted(2, 1, -2, 0);
   if (m_mode == kIcon) p->drawText(inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, t);
   else if (QFontMetrics fm(font); fm.horizontalAdvance(t) <= inner.width()) p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, t);
   else p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(t, Qt::ElideRight, inner.width()));
