@@ -105,7 +105,7 @@ public:
     };
     v->postPaint = [this, h]() { m_draw.PostPaint(h, m_view->viewport(), -ViewOffset()); };
     v->itemPrePaint = [this, h](QPainter* p, int row) {
-      QTreeWidgetItem* it = Item(row);
+      QTreeWidgetItem* it = m_draw.WantsItems() ? Item(row) : nullptr;
       return it && m_draw.ItemPrePaint(h, p, -ViewOffset(), row, ItemBounds(row), StateOf(it), LPARAM(it->data(0, kParamRole).toLongLong()));
     };
     v->itemLook = [this, h](int row, int sub) { return m_draw.Look(h, row, sub, m_view->layout.Active() ? ItemBounds(row) : CellRect(row, sub)); };
@@ -459,14 +459,7 @@ public:
     hit.iSubItem = 0;
     hit.flags = LVHT_NOWHERE;
     QPoint vp = p - ViewOffset();
-    if (const CAfxListLayout& lay = m_view->layout; lay.Active()) {
-      QPoint c = vp + lay.Scroll();
-      int i = lay.ItemAt(c);
-      if (i < 0) return;
-      hit.iItem = i;
-      hit.flags = lay.StateRect(i).contains(c) ? LVHT_ONITEMSTATEICON : lay.IconRect(i).contains(c) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
-      return;
-    }
+    if (m_view->layout.Active()) return m_view->layout.HitTest(hit, ViewOffset());
     if (vp.y() < 0) { hit.flags = LVHT_ABOVE; return; }
     QTreeWidgetItem* it = m_view->itemAt(QPoint(std::max(vp.x(), 0), vp.y()));
     if (!it) {
@@ -588,6 +581,7 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
   HWND h = s.hwnd;
   CAfxListView* v = m_view;
   int i = int(wParam);
+  if (v->layout.Active() && v->layout.DefProc(msg, wParam, lParam, ViewOffset(), r)) return TRUE;
   switch (msg) {
     case LVM_GETITEMCOUNT: r = Count(); return TRUE;
     case LVM_SETITEMCOUNT: r = TRUE; return TRUE;
@@ -660,19 +654,8 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       r = TRUE;
       return TRUE;
     }
-    case LVM_GETCOLUMNWIDTH:
-      if (v->layout.Current() == CAfxListLayout::kList) r = v->layout.CellSize().width();
-      else r = i >= 0 && i < Columns() ? v->columnWidth(i) : 0;
-      return TRUE;
+    case LVM_GETCOLUMNWIDTH: r = i >= 0 && i < Columns() ? v->columnWidth(i) : 0; return TRUE;
     case LVM_SETCOLUMNWIDTH: {
-      if (v->layout.Current() == CAfxListLayout::kList) {
-        // The list view's one width for all its columns.
-        int cx = short(LOWORD(lParam));
-        v->layout.listColumnWidth = cx < 0 ? 0 : cx;
-        v->Relayout();
-        r = TRUE;
-        return TRUE;
-      }
       if (i < 0 || i >= Columns()) { r = FALSE; return TRUE; }
       int cx = short(LOWORD(lParam));
       if (cx == LVSCW_AUTOSIZE || cx == LVSCW_AUTOSIZE_USEHEADER) {
@@ -883,15 +866,7 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       int sub = msg == LVM_GETSUBITEMRECT ? rc->top : 0;
       QRect row = RowRect(i);
       QRect out = row;
-      if (const CAfxListLayout& lay = v->layout; lay.Active()) {
-        // Sub-items show in the report view only.
-        if (sub > 0) { r = FALSE; return TRUE; }
-        out = code == LVIR_ICON    ? lay.IconRect(i)
-              : code == LVIR_LABEL ? lay.LabelRect(i)
-              : code == LVIR_SELECTBOUNDS ? lay.IconRect(i).united(lay.LabelRect(i))
-                                          : lay.Bounds(i);
-        out = FromLayout(out);
-      } else if (sub > 0) {
+      if (sub > 0) {
         out = CellRect(i, sub);
         if (out.isNull()) { r = FALSE; return TRUE; }
       } else {
@@ -920,28 +895,21 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       return TRUE;
     }
     case LVM_ENSUREVISIBLE:
-      // The view's own scrollTo: the tree widget's would skip the other views.
-      if (Item(i)) v->scrollTo(v->model()->index(i, 0));
+      if (QTreeWidgetItem* it = Item(i)) v->scrollToItem(it);
       r = Item(i) != nullptr;
       return TRUE;
     case LVM_GETITEMPOSITION: {
       auto* p = reinterpret_cast<POINT*>(lParam);
       if (!p || !Item(i)) { r = FALSE; return TRUE; }
-      QPoint at = v->layout.Active() ? FromLayout(v->layout.Cell(i)).topLeft() : RowRect(i).topLeft();
+      QPoint at = RowRect(i).topLeft();
       *p = POINT{at.x(), at.y()};
       r = TRUE;
       return TRUE;
     }
-    case LVM_ARRANGE:
-      // Items always keep their places in the grid; arranging lays it out anew.
-      v->Relayout();
-      r = TRUE;
-      return TRUE;
+    case LVM_ARRANGE: r = TRUE; return TRUE;  // report rows are always arranged
     case LVM_SCROLL:
       v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->value() + int(wParam));
-      if (v->layout.Active()) {
-        v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + int(lParam));
-      } else if (Count() > 0) {
+      if (Count() > 0) {
         int rowH = std::max(RowRect(0).height(), 1);
         int lines = int(lParam) / rowH;
         v->verticalScrollBar()->setValue(v->verticalScrollBar()->value() + lines);
@@ -949,22 +917,11 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       r = TRUE;
       return TRUE;
     case LVM_GETTOPINDEX: {
-      if (v->layout.Active()) {
-        r = v->layout.ItemsIn(v->viewport()->rect().translated(v->layout.Scroll())).first;
-        return TRUE;
-      }
       QTreeWidgetItem* it = v->itemAt(QPoint(1, 1));
       r = it ? v->indexOfTopLevelItem(it) : 0;
       return TRUE;
     }
     case LVM_GETCOUNTPERPAGE: {
-      if (const CAfxListLayout& lay = v->layout; lay.Active()) {
-        // The icon views show all their items as one page.
-        QSize cell = lay.CellSize();
-        int perColumn = std::max(1, v->viewport()->height() / cell.height());
-        r = lay.Current() == CAfxListLayout::kList ? perColumn * std::max(1, v->viewport()->width() / cell.width()) : Count();
-        return TRUE;
-      }
       int rowH = Count() > 0 ? RowRect(0).height() : QFontMetrics(v->font()).height() + 2;
       r = rowH > 0 ? v->viewport()->height() / rowH : 0;
       return TRUE;
@@ -1069,15 +1026,13 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
     case LVM_GETEDITCONTROL: r = reinterpret_cast<LRESULT>(m_label.Window()); return TRUE;
     case LVM_GETORIGIN: {
       auto* p = reinterpret_cast<POINT*>(lParam);
-      if (p) *p = POINT{v->horizontalScrollBar()->value(), v->layout.Active() ? v->verticalScrollBar()->value() : 0};
+      if (p) *p = POINT{v->horizontalScrollBar()->value(), 0};
       r = TRUE;
       return TRUE;
     }
     case LVM_GETVIEWRECT: {
       auto* rc = reinterpret_cast<RECT*>(lParam);
-      QRect all = !Count() ? QRect()
-                  : v->layout.Active() ? FromLayout(QRect(QPoint(0, 0), v->layout.ContentSize()))
-                                       : RowRect(0).united(RowRect(Count() - 1));
+      QRect all = Count() ? RowRect(0).united(RowRect(Count() - 1)) : QRect();
       if (rc) *rc = RECT{all.left(), all.top(), all.left() + all.width(), all.top() + all.height()};
       r = TRUE;
       return TRUE;

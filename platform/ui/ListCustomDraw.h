@@ -29,6 +29,8 @@ public:
   // (0, 0) lies in the painter's (the viewport's) coordinates.
   // CDDS_PREPAINT, with the list's text and background colours.
   void PrePaint(HWND h, QWidget* viewport, QPoint origin, COLORREF text, COLORREF bk);
+  // Whether the parent asked for the items of this paint.
+  bool WantsItems() const { return m_paint & CDRF_NOTIFYITEMDRAW; }
   // CDDS_ITEMPREPAINT for the item about to be drawn; true when the parent
   // drew it alone (CDRF_SKIPDEFAULT).
   bool ItemPrePaint(HWND h, QPainter* painter, QPoint origin, int item, const QRect& rc, UINT state, LPARAM param);

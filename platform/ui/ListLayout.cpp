@@ -243,3 +243,102 @@ void CAfxListLayout::PaintItem(QPainter* p, int i, const CAfxListCellLook& look)
     style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, m_view);
   }
 }
+
+void CAfxListLayout::HitTest(LVHITTESTINFO& hit, QPoint offset) const {
+  QPoint c = QPoint(hit.pt.x, hit.pt.y) - offset + Scroll();
+  hit.iSubItem = 0;
+  hit.iItem = ItemAt(c);
+  if (hit.iItem < 0) {
+    hit.flags = LVHT_NOWHERE;
+    return;
+  }
+  int i = hit.iItem;
+  hit.flags = StateRect(i).contains(c) ? LVHT_ONITEMSTATEICON : IconRect(i).contains(c) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
+}
+
+bool CAfxListLayout::DefProc(UINT msg, WPARAM wParam, LPARAM lParam, QPoint offset, LRESULT& r) {
+  int i = int(wParam);
+  bool valid = i >= 0 && i < Count();
+  QPoint toClient = offset - Scroll();
+  auto out = [](const QRect& rc) { return RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()}; };
+  QSize vp = m_view->viewport()->size(), cell = CellSize();
+  switch (msg) {
+    case LVM_GETITEMRECT:
+    case LVM_GETSUBITEMRECT: {
+      auto* rc = reinterpret_cast<RECT*>(lParam);
+      // Sub-items show in the report view only.
+      if (!rc || !valid || (msg == LVM_GETSUBITEMRECT && rc->top > 0)) {
+        r = FALSE;
+        return true;
+      }
+      QRect part = rc->left == LVIR_ICON    ? IconRect(i)
+                   : rc->left == LVIR_LABEL ? LabelRect(i)
+                   : rc->left == LVIR_SELECTBOUNDS ? IconRect(i).united(LabelRect(i))
+                                                   : Bounds(i);
+      *rc = out(part.translated(toClient));
+      r = TRUE;
+      return true;
+    }
+    case LVM_GETITEMPOSITION: {
+      auto* p = reinterpret_cast<POINT*>(lParam);
+      if (p && valid) {
+        QPoint at = Cell(i).topLeft() + toClient;
+        *p = POINT{at.x(), at.y()};
+      }
+      r = p && valid;
+      return true;
+    }
+    case LVM_HITTEST:
+    case LVM_SUBITEMHITTEST: {
+      auto* hit = reinterpret_cast<LVHITTESTINFO*>(lParam);
+      if (hit) HitTest(*hit, offset);
+      r = hit ? hit->iItem : -1;
+      return true;
+    }
+    case LVM_ENSUREVISIBLE:
+      EnsureVisible(i);
+      r = valid;
+      return true;
+    case LVM_ARRANGE:
+      // Items keep their places in the grid; arranging lays it out anew.
+      Invalidate();
+      m_view->doItemsLayout();
+      m_view->viewport()->update();
+      r = TRUE;
+      return true;
+    case LVM_GETTOPINDEX: r = ItemsIn(QRect(Scroll(), vp)).first; return true;
+    case LVM_GETCOUNTPERPAGE:
+      // The icon views show all their items as one page.
+      r = m_mode == kList ? PerLine() * std::max(1, vp.width() / cell.width()) : Count();
+      return true;
+    case LVM_SCROLL:
+      m_view->horizontalScrollBar()->setValue(m_view->horizontalScrollBar()->value() + int(wParam));
+      m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value() + int(lParam));
+      r = TRUE;
+      return true;
+    case LVM_GETORIGIN:
+      if (auto* p = reinterpret_cast<POINT*>(lParam)) *p = POINT{Scroll().x(), Scroll().y()};
+      r = TRUE;
+      return true;
+    case LVM_GETVIEWRECT:
+      if (auto* rc = reinterpret_cast<RECT*>(lParam)) *rc = out(QRect(QPoint(0, 0), ContentSize()).translated(toClient));
+      r = TRUE;
+      return true;
+    case LVM_GETCOLUMNWIDTH:
+      if (m_mode != kList) return false;
+      r = cell.width();
+      return true;
+    case LVM_SETCOLUMNWIDTH: {
+      if (m_mode != kList) return false;
+      // The list view's one width for all its columns.
+      int cx = short(LOWORD(lParam));
+      listColumnWidth = std::max(cx, 0);
+      Invalidate();
+      m_view->doItemsLayout();
+      m_view->viewport()->update();
+      r = TRUE;
+      return true;
+    }
+    default: return false;
+  }
+}

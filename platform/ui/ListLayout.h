@@ -57,6 +57,12 @@ public:
   void EnsureVisible(int i);
   int Move(int current, Step step) const;  // the item a key moves the focus to
   void PaintItem(QPainter* p, int i, const CAfxListCellLook& look) const;
+  // What a point (client coordinates) is on; `offset` is where the viewport
+  // lies in the client area.
+  void HitTest(LVHITTESTINFO& hit, QPoint offset) const;
+  // Answers the LVM_ messages about places, scrolling and hit testing while
+  // a view other than report is shown; false for any other message.
+  bool DefProc(UINT msg, WPARAM wParam, LPARAM lParam, QPoint offset, LRESULT& r);
 
 private:
   bool Columns() const { return m_mode == kList || m_alignLeft; }
@@ -90,6 +96,10 @@ public:
     this->verticalScrollBar()->setValue(0);
     Relayout();
     if (this->currentIndex().isValid()) this->scrollTo(this->currentIndex());
+  }
+  void doItemsLayout() override {
+    layout.Invalidate();
+    Base::doItemsLayout();
   }
   // After a change of what sizes the cells (images, widths, arranging).
   void Relayout() {
@@ -186,16 +196,16 @@ protected:
     Base::updateGeometries();
     if (layout.Active()) layout.UpdateScrollBars();
   }
-  void doItemsLayout() override {
-    layout.Invalidate();
-    Base::doItemsLayout();
-  }
   void dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) override {
     Base::dataChanged(from, to, roles);
     if (!layout.Active()) return;
     layout.Invalidate();
     this->scheduleDelayedItemsLayout();
     this->viewport()->update();
+  }
+  void rowsInserted(const QModelIndex& parent, int from, int to) override {
+    layout.Invalidate();
+    Base::rowsInserted(parent, from, to);
   }
   void changeEvent(QEvent* e) override {
     if (e->type() == QEvent::FontChange) layout.Invalidate();

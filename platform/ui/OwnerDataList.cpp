@@ -150,7 +150,7 @@ void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
   v->setItemDelegate(new COwnerDataDelegate(v));
   v->prePaint = [this, h]() { m_draw.PrePaint(h, m_view->viewport(), -ViewOffset(), CLR_DEFAULT, CLR_DEFAULT); };
   v->postPaint = [this, h]() { m_draw.PostPaint(h, m_view->viewport(), -ViewOffset()); };
-  v->itemPrePaint = [this, h](QPainter* p, int row) { return m_draw.ItemPrePaint(h, p, -ViewOffset(), row, ItemBounds(row), State(row), 0); };
+  v->itemPrePaint = [this, h](QPainter* p, int row) { return m_draw.WantsItems() && m_draw.ItemPrePaint(h, p, -ViewOffset(), row, ItemBounds(row), State(row), 0); };
   v->itemLook = [this, h](int row, int col) { return m_draw.Look(h, row, col, m_view->layout.Active() ? ItemBounds(row) : CellRect(row, col)); };
   v->itemPostPaint = [this, h]() { m_draw.ItemPostPaint(h); };
   // The other views ask the owner for the shown items only; their cells
@@ -305,14 +305,7 @@ void CAfxOwnerDataList::HitTest(LVHITTESTINFO& hit, bool sub) const {
   hit.iItem = -1;
   hit.iSubItem = 0;
   hit.flags = LVHT_NOWHERE;
-  if (const CAfxListLayout& lay = m_view->layout; lay.Active()) {
-    QPoint c = vp + lay.Scroll();
-    int i = lay.ItemAt(c);
-    if (i < 0) return;
-    hit.iItem = i;
-    hit.flags = lay.StateRect(i).contains(c) ? LVHT_ONITEMSTATEICON : lay.IconRect(i).contains(c) ? LVHT_ONITEMICON : LVHT_ONITEMLABEL;
-    return;
-  }
+  if (m_view->layout.Active()) return m_view->layout.HitTest(hit, ViewOffset());
   if (vp.y() < 0) { hit.flags = LVHT_ABOVE; return; }
   QModelIndex at = m_view->indexAt(QPoint(std::max(vp.x(), 0), vp.y()));
   if (!at.isValid()) {
@@ -373,6 +366,7 @@ BOOL CAfxOwnerDataList::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lP
   QTreeView* v = m_view;
   int i = int(wParam);
   int cols = m_model->columnCount(QModelIndex());
+  if (m_view->layout.Active() && m_view->layout.DefProc(msg, wParam, lParam, ViewOffset(), r)) return TRUE;
   switch (msg) {
     case LVM_SETITEMCOUNT: {
       if (cols == 0) {
@@ -534,15 +528,7 @@ BOOL CAfxOwnerDataList::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lP
       auto* rc = reinterpret_cast<RECT*>(lParam);
       QRect out = rc ? RowRect(i) : QRect();
       if (out.isNull()) { r = FALSE; return TRUE; }
-      if (const CAfxListLayout& lay = m_view->layout; lay.Active()) {
-        // Sub-items show in the report view only.
-        if (msg == LVM_GETSUBITEMRECT && rc->top > 0) { r = FALSE; return TRUE; }
-        int code = rc->left;
-        out = FromLayout(code == LVIR_ICON    ? lay.IconRect(i)
-                         : code == LVIR_LABEL ? lay.LabelRect(i)
-                         : code == LVIR_SELECTBOUNDS ? lay.IconRect(i).united(lay.LabelRect(i))
-                                                     : lay.Bounds(i));
-      } else if (msg == LVM_GETSUBITEMRECT && rc->top > 0) {
+      if (msg == LVM_GETSUBITEMRECT && rc->top > 0) {
         if (rc->top >= cols) { r = FALSE; return TRUE; }
         out = QRect(v->header()->sectionViewportPosition(rc->top) + ViewOffset().x(), out.top(), v->columnWidth(rc->top), out.height());
       }
@@ -590,12 +576,12 @@ BOOL CAfxOwnerDataList::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lP
     case LVM_GETITEMPOSITION: {
       auto* p = reinterpret_cast<POINT*>(lParam);
       if (!p || i < 0 || i >= m_model->m_rows) { r = FALSE; return TRUE; }
-      QPoint at = m_view->layout.Active() ? FromLayout(m_view->layout.Cell(i)).topLeft() : RowRect(i).topLeft();
+      QPoint at = RowRect(i).topLeft();
       *p = POINT{at.x(), at.y()};
       r = TRUE;
       return TRUE;
     }
-    case LVM_ARRANGE: m_view->Relayout(); r = TRUE; return TRUE;
+    case LVM_ARRANGE: r = TRUE; return TRUE;
     case LVM_EDITLABEL:
       if (i < 0) m_label.End(false);
       r = i < 0 ? 0 : reinterpret_cast<LRESULT>(EditLabel(h, i));
