@@ -167,6 +167,10 @@ public:
   UINT DlgCode(CWndState&) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void Detach(CWndState&) override {
     if (m_ownerData) m_ownerData->Detach();
+    if (m_view) {
+      m_view->DropHooks();
+      m_view->ownerDraw = nullptr;
+    }
   }
 
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override;

@@ -101,6 +101,17 @@ public:
     layout.Invalidate();
     Base::doItemsLayout();
   }
+  // The window is going: nothing may call back into its class behaviour.
+  void DropHooks() {
+    prePaint = postPaint = nullptr;
+    itemPrePaint = nullptr;
+    itemLook = nullptr;
+    itemPostPaint = nullptr;
+    layout.text = nullptr;
+    layout.image = nullptr;
+    layout.state = nullptr;
+    layout.widestLabel = nullptr;
+  }
   // After a change of what sizes the cells (images, widths, arranging).
   void Relayout() {
     layout.Invalidate();

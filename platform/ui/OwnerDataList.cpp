@@ -205,15 +205,7 @@ void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
 }
 
 void CAfxOwnerDataList::Detach() {
-  if (m_view) {
-    m_view->prePaint = m_view->postPaint = nullptr;
-    m_view->itemPrePaint = nullptr;
-    m_view->itemLook = nullptr;
-    m_view->itemPostPaint = nullptr;
-    m_view->layout.text = nullptr;
-    m_view->layout.image = nullptr;
-    m_view->layout.state = nullptr;
-  }
+  if (m_view) m_view->DropHooks();
   m_label.End(false);
 }
 
