@@ -23,6 +23,9 @@ bool CAfxListLayout::SetStyle(DWORD style) {
   static const View views[] = {kIcon, kReport, kSmallIcon, kList};
   View mode = views[style & LVS_TYPEMASK];
   bool alignLeft = (style & LVS_ALIGNLEFT) && (mode == kIcon || mode == kSmallIcon);
+  bool noWrap = style & LVS_NOLABELWRAP;
+  if (noWrap != m_noWrap && m_view) m_view->viewport()->update();
+  m_noWrap = noWrap;
   if (mode == m_mode && alignLeft == m_alignLeft) return false;
   m_mode = mode;
   m_alignLeft = alignLeft;
@@ -92,9 +95,9 @@ QRect CAfxListLayout::LabelRect(int i) const {
   QFontMetrics fm = m_view->fontMetrics();
   QString t = text ? text(i) : QString();
   if (m_mode == kIcon) {
-    // Wrapped under the icon, at most two lines, centred.
+    // Under the icon, centred: wrapped to at most two lines, or one.
     int room = c.width() - 8;
-    QRect b = fm.boundingRect(QRect(0, 0, room, 4 * fm.height()), Qt::AlignHCenter | Qt::TextWordWrap, t);
+    QRect b = fm.boundingRect(QRect(0, 0, room, 4 * fm.height()), Qt::AlignHCenter | (m_noWrap ? 0 : Qt::TextWordWrap), t);
     int w = std::min(b.width(), room) + 4, h = std::clamp(b.height(), fm.height(), 2 * fm.height()) + 2;
     return QRect(c.left() + (c.width() - w) / 2, icon.bottom() + 3, w, h);
   }
@@ -231,9 +234,10 @@ void CAfxListLayout::PaintItem(QPainter* p, int i, const CAfxListCellLook& look)
   p->setFont(font);
   p->setPen(ink);
   QRect inner = area.adjusted(2, 1, -2, 0);
-  if (m_mode == kIcon) p->drawText(inner, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, t);
-  else if (QFontMetrics fm(font); fm.horizontalAdvance(t) <= inner.width()) p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, t);
-  else p->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(t, Qt::ElideRight, inner.width()));
+  Qt::Alignment align = m_mode == kIcon ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter;
+  if (m_mode == kIcon && !m_noWrap) p->drawText(inner, align | Qt::TextWordWrap, t);
+  else if (QFontMetrics fm(font); fm.horizontalAdvance(t) <= inner.width()) p->drawText(inner, align, t);
+  else p->drawText(inner, align, fm.elidedText(t, Qt::ElideRight, inner.width()));
   p->restore();
   if ((st & LVIS_FOCUSED) && m_view->hasFocus()) {
     QStyleOptionFocusRect focus;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -73,6 +74,7 @@ private:
   QAbstractItemView* m_view = nullptr;
   View m_mode = kReport;
   bool m_alignLeft = false;
+  bool m_noWrap = false;  // LVS_NOLABELWRAP: large-icon labels on one line
   mutable bool m_dirty = true;
   mutable QSize m_cell;
 };
@@ -222,8 +224,13 @@ protected:
     if (e->type() == QEvent::FontChange) layout.Invalidate();
     Base::changeEvent(e);
   }
-  // The other views edit nothing through Qt (labels have their own edit).
+  // The other views edit nothing through Qt (labels have their own edit);
+  // Space ticks a check box, as in the report view.
   bool edit(const QModelIndex& index, QAbstractItemView::EditTrigger trigger, QEvent* e) override {
-    return layout.Active() ? false : Base::edit(index, trigger, e);
+    if (!layout.Active()) return Base::edit(index, trigger, e);
+    if (!e || e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_Space) return false;
+    if (!index.isValid() || !(index.flags() & Qt::ItemIsUserCheckable)) return false;
+    bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return this->model()->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
   }
 };

@@ -247,6 +247,20 @@ TEST_F(ListViewsTest, KeysAndClicksInTheIconGrid) {
     EXPECT_TRUE(host.Logged("click 4"));
     QTest::mouseDClick(qobject_cast<QTreeView*>(view)->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     EXPECT_TRUE(host.Logged("dblclk 4"));
+    if (!extra) {
+      // Check boxes: a click on one ticks it, Space on the focused item too.
+      list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+      CRect all = Rect(list, 4, LVIR_BOUNDS), icon = Rect(list, 4, LVIR_ICON);
+      CPoint box(icon.left - 8, icon.bottom - 8);
+      ASSERT_GE(box.x, all.left);
+      UINT flags = 0;
+      EXPECT_EQ(list.HitTest(box, &flags), 4);
+      EXPECT_EQ(flags, UINT(LVHT_ONITEMSTATEICON));
+      QTest::mouseClick(qobject_cast<QTreeView*>(view)->viewport(), Qt::LeftButton, Qt::NoModifier, ViewportPoint(list, box));
+      EXPECT_TRUE(list.GetCheck(4));
+      QTest::keyClick(view, Qt::Key_Space);
+      EXPECT_FALSE(list.GetCheck(4));
+    }
     list.DestroyWindow();
   }
 }
