@@ -211,7 +211,8 @@ protected:
   }
   void dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) override {
     Base::dataChanged(from, to, roles);
-    if (!layout.Active()) return;
+    // Only texts size the cells; the view's own bookkeeping roles do not.
+    if (!layout.Active() || (!roles.isEmpty() && !roles.contains(Qt::DisplayRole))) return;
     layout.Invalidate();
     this->scheduleDelayedItemsLayout();
     this->viewport()->update();
