@@ -129,6 +129,9 @@ TEST_F(ListViewsTest, EachViewPlacesItsItemsAndFindsThemAgain) {
       both.UnionRect(&icon, &label);
       EXPECT_EQ(all, both) << i;
       bounds.push_back(all);
+      CPoint pos;
+      ASSERT_TRUE(list.GetItemPosition(i, &pos));
+      EXPECT_TRUE(pos.x <= all.left && pos.y <= all.top && all.left - pos.x < 40 && all.top - pos.y < 10) << i;
       if (i < 6) {  // the first items are on screen
         UINT flags = 0;
         EXPECT_EQ(list.HitTest(label.CenterPoint(), &flags), i);
@@ -142,6 +145,13 @@ TEST_F(ListViewsTest, EachViewPlacesItsItemsAndFindsThemAgain) {
         CRect overlap;
         EXPECT_FALSE(overlap.IntersectRect(&bounds[size_t(i)], &bounds[size_t(j)])) << i << " and " << j;
       }
+    // The view rectangle holds every item.
+    CRect view, every = bounds.front();
+    ASSERT_TRUE(list.GetViewRect(&view));
+    for (const CRect& b : bounds) every.UnionRect(&every, &b);
+    CRect both;
+    both.UnionRect(&view, &every);
+    EXPECT_EQ(both, view);
     if (c.rows) {
       EXPECT_GE(bounds[1].left, bounds[0].right);
     } else {
