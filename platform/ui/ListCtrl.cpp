@@ -39,6 +39,7 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // Texts given as LPSTR_TEXTCALLBACK are asked for when shown.
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   HWND m_hwnd;
   mutable int m_measured = -1;
 };
@@ -108,7 +109,8 @@ public:
       QTreeWidgetItem* it = m_draw.WantsItems() ? Item(row) : nullptr;
       return it && m_draw.ItemPrePaint(h, p, -ViewOffset(), row, ItemBounds(row), StateOf(it), LPARAM(it->data(0, kParamRole).toLongLong()));
     };
-    v->itemLook = [this, h](int row, int sub) { return m_draw.Look(h, row, sub, m_view->layout.Active() ? ItemBounds(row) : CellRect(row, sub)); };
+    v->itemLook = [this, h](int row, int sub) { return m_draw.Look(h, row, sub, sub < 0 ? ItemBounds(row) : CellRect(row, sub)); };
+    v->cellPostPaint = [this, h](int row, int sub) { m_draw.CellPostPaint(h, row, sub); };
     v->itemPostPaint = [this, h]() { m_draw.ItemPostPaint(h); };
     CAfxListLayout& lay = v->layout;
     lay.text = [this, h](int i) { return TextOf(h, i, 0); };
@@ -546,6 +548,12 @@ QSize CListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
     h = std::max(h, m_measured);
   }
   return QSize(base.width(), h);
+}
+
+void CListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyledItemDelegate::paint(painter, option, index);
+  auto* view = static_cast<CAfxListView*>(parent());
+  if (view->cellPostPaint) view->cellPostPaint(index.row(), index.column());
 }
 
 void CListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

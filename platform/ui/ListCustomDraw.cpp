@@ -107,7 +107,7 @@ CAfxListCellLook CAfxListCustomDraw::Look(HWND h, int item, int sub, const QRect
   COLORREF text = m_text, bk = m_bk;
   look.hasFont = m_hasFont;
   look.font = m_font;
-  if (m_result & CDRF_NOTIFYSUBITEMDRAW) {
+  if ((m_result & CDRF_NOTIFYSUBITEMDRAW) && sub >= 0) {
     CWndState* st = AfxStateOf(h);
     if (!st) return look;
     HGDIOBJ before = CurrentFont(m_dc);
@@ -116,15 +116,26 @@ CAfxListCellLook CAfxListCustomDraw::Look(HWND h, int item, int sub, const QRect
     if (!AfxStateOf(h) || item != m_item) return CAfxListCellLook{};
     text = cd.clrText;
     bk = cd.clrTextBk;
-    QFont font;
-    if ((r & CDRF_NEWFONT) && CurrentFont(m_dc) != before && SelectedFont(&font)) {
-      look.hasFont = true;
-      look.font = font;
+    m_subPost = (r & CDRF_NOTIFYPOSTPAINT) ? sub : -1;
+    m_subRect = rc;
+    // A sub-item's own font, or the list's again when the parent put it back.
+    if ((r & CDRF_NEWFONT) && CurrentFont(m_dc) != before) {
+      look.hasFont = SelectedFont(&look.font);
+      if (!look.hasFont) look.font = QFont();
     }
   }
   if (text != m_listText) look.text = text;
   if (bk != m_listBk) look.bk = bk;
   return look;
+}
+
+void CAfxListCustomDraw::CellPostPaint(HWND h, int item, int sub) {
+  if (item != m_item || m_item < 0 || sub != m_subPost) return;
+  m_subPost = -1;
+  if (CWndState* st = AfxStateOf(h)) {
+    NMLVCUSTOMDRAW cd = Record(CDDS_ITEMPOSTPAINT | CDDS_SUBITEM, sub, m_subRect);
+    AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW);
+  }
 }
 
 void CAfxListCustomDraw::ItemPostPaint(HWND h) {
@@ -142,6 +153,7 @@ void CAfxListCustomDraw::ItemPostPaint(HWND h) {
   m_hasFont = false;
   m_state = 0;
   m_param = 0;
+  m_subPost = -1;
 }
 
 void CAfxListCustomDraw::PostPaint(HWND h, QWidget* viewport, QPoint origin) {

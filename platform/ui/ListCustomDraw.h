@@ -35,8 +35,11 @@ public:
   // drew it alone (CDRF_SKIPDEFAULT).
   bool ItemPrePaint(HWND h, QPainter* painter, QPoint origin, int item, const QRect& rc, UINT state, LPARAM param);
   // The look of one cell of the item being drawn (sub-item prepaint first
-  // when the item's answer asked for it); plain for any other item.
+  // when the item's answer asked for it; sub -1: the item as a whole, in
+  // the views without sub-items); plain for any other item.
   CAfxListCellLook Look(HWND h, int item, int sub, const QRect& rc);
+  // After a cell: its sub-item post-paint when its answer asked for it.
+  void CellPostPaint(HWND h, int item, int sub);
   // CDDS_ITEMPOSTPAINT when the item's answer asked for it; the item's DC goes.
   void ItemPostPaint(HWND h);
   // CDDS_POSTPAINT when the paint's answer asked for it.
@@ -61,4 +64,6 @@ private:
   LPARAM m_param = 0;
   UINT m_state = 0;
   QRect m_rect;
+  int m_subPost = -1;  // the sub-item whose answer asked for its post-paint
+  QRect m_subRect;
 };

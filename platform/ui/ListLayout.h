@@ -88,7 +88,8 @@ public:
   CAfxListLayout layout;
   std::function<void()> prePaint, postPaint;
   std::function<bool(QPainter*, int)> itemPrePaint;  // true: the item is drawn
-  std::function<CAfxListCellLook(int, int)> itemLook;  // item, sub-item
+  std::function<CAfxListCellLook(int, int)> itemLook;  // item, sub-item (-1: none)
+  std::function<void(int, int)> cellPostPaint;         // item, sub-item
   std::function<void()> itemPostPaint;
 
   CAfxListViewT() { layout.Attach(this); }
@@ -108,6 +109,7 @@ public:
     prePaint = postPaint = nullptr;
     itemPrePaint = nullptr;
     itemLook = nullptr;
+    cellPostPaint = nullptr;
     itemPostPaint = nullptr;
     layout.text = nullptr;
     layout.image = nullptr;
@@ -153,7 +155,7 @@ protected:
       if (itemPrePaint && itemPrePaint(&painter, i)) continue;
       painter.save();
       painter.translate(-scroll);
-      layout.PaintItem(&painter, i, itemLook ? itemLook(i, 0) : CAfxListCellLook{});
+      layout.PaintItem(&painter, i, itemLook ? itemLook(i, -1) : CAfxListCellLook{});
       painter.restore();
       if (itemPostPaint) itemPostPaint();
     }

@@ -137,6 +137,10 @@ public:
     QStyledItemDelegate::initStyleOption(option, index);
     if (m_view->itemLook) m_view->itemLook(index.row(), index.column()).ApplyTo(option);
   }
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (m_view->cellPostPaint) m_view->cellPostPaint(index.row(), index.column());
+  }
   CAfxOwnerDataView* m_view;
 };
 }  // namespace
@@ -151,7 +155,8 @@ void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
   v->prePaint = [this, h]() { m_draw.PrePaint(h, m_view->viewport(), -ViewOffset(), CLR_DEFAULT, CLR_DEFAULT); };
   v->postPaint = [this, h]() { m_draw.PostPaint(h, m_view->viewport(), -ViewOffset()); };
   v->itemPrePaint = [this, h](QPainter* p, int row) { return m_draw.WantsItems() && m_draw.ItemPrePaint(h, p, -ViewOffset(), row, ItemBounds(row), State(row), 0); };
-  v->itemLook = [this, h](int row, int col) { return m_draw.Look(h, row, col, m_view->layout.Active() ? ItemBounds(row) : CellRect(row, col)); };
+  v->itemLook = [this, h](int row, int col) { return m_draw.Look(h, row, col, col < 0 ? ItemBounds(row) : CellRect(row, col)); };
+  v->cellPostPaint = [this, h](int row, int col) { m_draw.CellPostPaint(h, row, col); };
   v->itemPostPaint = [this, h]() { m_draw.ItemPostPaint(h); };
   // The other views ask the owner for the shown items only; their cells
   // have a fixed width, as the widest of all labels would mean asking for all.

@@ -54,7 +54,8 @@ public:
 };
 
 // Asks for every stage after painting: each item gets a red corner in its
-// post-paint, the whole paint a blue one; item 1's text takes a big font.
+// post-paint, the whole paint a blue one; item 1's text takes a big font;
+// item 2 asks for its sub-items' stages too.
 class CPostPainter : public CWnd {
 public:
   std::vector<CString> stages;
@@ -80,12 +81,17 @@ public:
         break;
       case CDDS_ITEMPREPAINT:
         s.Format("item %d", item);
-        *pResult = CDRF_NOTIFYPOSTPAINT;
+        *pResult = CDRF_NOTIFYPOSTPAINT | (item == 2 ? CDRF_NOTIFYSUBITEMDRAW : 0);
         if (item == 1 && big.m_hObject) {
           ::SelectObject(cd->nmcd.hdc, big.m_hObject);
           *pResult |= CDRF_NEWFONT;
         }
         break;
+      case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        s.Format("item %d/%d", item, cd->iSubItem);
+        *pResult = CDRF_NOTIFYPOSTPAINT;
+        break;
+      case CDDS_ITEMPOSTPAINT | CDDS_SUBITEM: s.Format("after %d/%d", item, cd->iSubItem); break;
       case CDDS_ITEMPOSTPAINT:
         s.Format("after %d", item);
         dc->FillSolidRect(rc.left, rc.top, 6, 6, RGB(255, 0, 0));
@@ -201,7 +207,21 @@ TEST_F(ListPostPaintTest, PostPaintStagesComeInOrderAndTheirDrawingShows) {
     CListCtrl list;
     Make(list, c.style);
     QImage image = Render(list);
-    const std::vector<CString>& st = host.stages;
+    // Sub-items have stages in the report view only; those of item 2 come
+    // between its own.
+    std::vector<CString> st;
+    auto at = [&](const char* stage) {
+      auto it = std::find(host.stages.begin(), host.stages.end(), CString(stage));
+      return it == host.stages.end() ? -1 : int(it - host.stages.begin());
+    };
+    if ((c.style & LVS_TYPEMASK) == LVS_REPORT) {
+      EXPECT_LT(at("item 2"), at("item 2/0"));
+      EXPECT_EQ(at("item 2/0") + 1, at("after 2/0"));
+      EXPECT_LT(at("after 2/0"), at("after 2"));
+    }
+    for (const CString& stage : host.stages)
+      if (stage.Find('/') < 0) st.push_back(stage);
+    EXPECT_EQ(st.size() + ((c.style & LVS_TYPEMASK) == LVS_REPORT ? 2 : 0), host.stages.size());
     ASSERT_GE(st.size(), 12u);
     EXPECT_STREQ(st.front(), "paint");
     EXPECT_STREQ(st.back(), "painted");
