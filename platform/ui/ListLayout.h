@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRubberBand>
+#include <QStyleOptionRubberBand>
 #include <QScrollBar>
 
 #include <functional>
@@ -159,6 +161,19 @@ protected:
       painter.restore();
       if (itemPostPaint) itemPostPaint();
     }
+    if (this->state() != QAbstractItemView::DragSelectingState || m_band.isNull()) return;
+    QStyleOptionRubberBand band;
+    band.initFrom(this);
+    band.shape = QRubberBand::Rectangle;
+    band.opaque = false;
+    band.rect = m_band.translated(-scroll);
+    this->style()->drawControl(QStyle::CE_RubberBand, &band, &painter, this);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    Base::mouseReleaseEvent(e);
+    if (m_band.isNull()) return;
+    m_band = QRect();
+    this->viewport()->update();
   }
   QModelIndex moveCursor(QAbstractItemView::CursorAction action, Qt::KeyboardModifiers mods) override {
     if (!layout.Active()) return Base::moveCursor(action, mods);
@@ -189,6 +204,8 @@ protected:
     auto add = [&](int from, int to) { sel.select(this->model()->index(from, 0), this->model()->index(to, cols - 1)); };
     if (this->state() == QAbstractItemView::DragSelectingState) {
       QRect area = rect.normalized().translated(scroll);
+      m_band = area;
+      this->viewport()->update();
       auto [first, last] = layout.ItemsIn(area);
       for (int i = first; i < last; ++i)
         if (layout.Bounds(i).intersects(area)) add(i, i);
@@ -236,4 +253,7 @@ protected:
     bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     return this->model()->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
   }
+
+private:
+  QRect m_band;  // the rectangle being dragged out to select, in content coordinates
 };

@@ -274,3 +274,20 @@ TEST_F(ListViewsTest, KeysAndClicksInTheIconGrid) {
     list.DestroyWindow();
   }
 }
+
+TEST_F(ListViewsTest, DraggingFromEmptySpaceSelectsTheItemsItsRectangleMeets) {
+  CListCtrl list;
+  Make(list, LVS_ICON, 4);
+  CRect one = Rect(list, 1, LVIR_BOUNDS), two = Rect(list, 2, LVIR_BOUNDS), three = Rect(list, 3, LVIR_BOUNDS);
+  ASSERT_EQ(two.top, one.top);  // 0, 1 and 2 in the first row, 3 under 0
+  ASSERT_GT(three.top, one.bottom);
+  CPoint from(two.CenterPoint().x, three.CenterPoint().y), to = one.CenterPoint();
+  ASSERT_EQ(list.HitTest(from), -1);
+  auto* viewport = qobject_cast<QTreeView*>(list.GetQWidget())->viewport();
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(list, from));
+  QTest::mouseMove(viewport, ViewportPoint(list, to));
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, ViewportPoint(list, to));
+  std::vector<int> selected;
+  for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED)) selected.push_back(i);
+  EXPECT_EQ(selected, (std::vector<int>{1, 2}));
+}
