@@ -3,7 +3,7 @@
 // selection, and asks for texts, images and state images with
 // LVN_GETDISPINFO as rows are shown (LVN_ODCACHEHINT first, with the rows
 // about to be asked for). A Qt model over the count keeps hundreds of
-// thousands of rows cheap.
+// thousands of rows cheap, in the report view and in the icon views alike.
 #pragma once
 
 #include <QAbstractTableModel>

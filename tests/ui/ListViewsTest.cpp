@@ -275,7 +275,7 @@ TEST_F(ListViewsTest, KeysAndClicksInTheIconGrid) {
   }
 }
 
-TEST_F(ListViewsTest, DraggingFromEmptySpaceSelectsTheItemsItsRectangleMeets) {
+TEST_F(ListViewsTest, DragsAndShiftClicksSelectSeveralItems) {
   CListCtrl list;
   Make(list, LVS_ICON, 4);
   CRect one = Rect(list, 1, LVIR_BOUNDS), two = Rect(list, 2, LVIR_BOUNDS), three = Rect(list, 3, LVIR_BOUNDS);
@@ -290,4 +290,17 @@ TEST_F(ListViewsTest, DraggingFromEmptySpaceSelectsTheItemsItsRectangleMeets) {
   std::vector<int> selected;
   for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED)) selected.push_back(i);
   EXPECT_EQ(selected, (std::vector<int>{1, 2}));
+
+  // In the list view, a click with Shift picks the run of items between, by
+  // index, across columns.
+  list.DestroyWindow();
+  Make(list, LVS_LIST, 30);
+  CRect first = Rect(list, 2, LVIR_LABEL), last = Rect(list, 15, LVIR_LABEL);
+  ASSERT_GT(last.left, first.right);
+  QTest::mouseClick(viewport = qobject_cast<QTreeView*>(list.GetQWidget())->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    ViewportPoint(list, first.CenterPoint()));
+  QTest::mouseClick(viewport, Qt::LeftButton, Qt::ShiftModifier, ViewportPoint(list, last.CenterPoint()));
+  EXPECT_EQ(list.GetSelectedCount(), 14u);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 15);
 }
