@@ -16,6 +16,7 @@
 #include "ui/ImageListData.h"
 #include "ui/LabelEdit.h"
 #include "ui/ListCtrl.h"
+#include "ui/ListLayout.h"
 #include "ui/OwnerDataList.h"
 
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
@@ -38,29 +39,22 @@ public:
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // Texts given as LPSTR_TEXTCALLBACK are asked for when shown.
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   HWND m_hwnd;
   mutable int m_measured = -1;
 };
 
-class CAfxListView : public QTreeWidget {
+class CAfxListView : public CAfxListViewT<QTreeWidget> {
 public:
   std::function<bool(QPainter*, const QStyleOptionViewItem&, const QModelIndex&)> ownerDraw;
-  // NM_CUSTOMDRAW: once per paint, then per row (true skips the row).
-  std::function<void()> prePaint;
-  std::function<bool(QPainter*, const QStyleOptionViewItem&, const QModelIndex&)> rowPrePaint;
-  std::function<void()> rowPostPaint;
   bool gridLines = false;
 
 protected:
-  void paintEvent(QPaintEvent* e) override {
-    if (prePaint) prePaint();
-    QTreeWidget::paintEvent(e);
-  }
   void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     if (ownerDraw && ownerDraw(painter, option, index)) return;
-    if (rowPrePaint && rowPrePaint(painter, option, index)) return;
+    if (itemPrePaint && itemPrePaint(painter, index.row())) return;
     DrawRow(painter, option, index);
-    if (rowPostPaint) rowPostPaint();
+    if (itemPostPaint) itemPostPaint();
   }
   void DrawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     QTreeWidget::drawRow(painter, option, index);
@@ -104,22 +98,28 @@ public:
     v->header()->setSectionsMovable(false);
     v->setItemDelegate(new CListDelegate(h, v));
     v->ownerDraw = [this, h](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return DrawOwner(h, p, o, i); };
-    v->prePaint = [this, h]() {
-      m_cdPaint = CDRF_DODEFAULT;
+    // Owner-drawn report rows are the program's alone.
+    auto ownerDrawn = [](const CWndState& st) { return (st.style & LVS_OWNERDRAWFIXED) && (st.style & LVS_TYPEMASK) == LVS_REPORT; };
+    v->prePaint = [this, h, ownerDrawn]() {
       CWndState* st = AfxStateOf(h);
-      if (!st || (st->style & LVS_OWNERDRAWFIXED)) return;
-      NMLVCUSTOMDRAW cd{};
-      cd.nmcd.dwDrawStage = CDDS_PREPAINT;
-      QRect rc = st->ClientRect();
-      cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.right() + 1, rc.bottom() + 1};
-      cd.clrText = m_text;
-      cd.clrTextBk = m_textBk;
-      m_cdPaint = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
+      if (st && !ownerDrawn(*st)) m_draw.PrePaint(h, m_view->viewport(), -ViewOffset(), m_text, m_textBk);
     };
-    v->rowPrePaint = [this, h](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return RowPrePaint(h, p, o, i); };
-    v->rowPostPaint = [this]() {
-      if (m_cd.hdc) AfxDeleteDC(m_cd.hdc);
-      m_cd = CCustomRow{};
+    v->postPaint = [this, h]() { m_draw.PostPaint(h, m_view->viewport(), -ViewOffset()); };
+    v->itemPrePaint = [this, h](QPainter* p, int row) {
+      QTreeWidgetItem* it = m_draw.WantsItems() ? Item(row) : nullptr;
+      return it && m_draw.ItemPrePaint(h, p, -ViewOffset(), row, ItemBounds(row), StateOf(it), LPARAM(it->data(0, kParamRole).toLongLong()));
+    };
+    v->itemLook = [this, h](int row, int sub) { return m_draw.Look(h, row, sub, sub < 0 ? ItemBounds(row) : CellRect(row, sub)); };
+    v->cellPostPaint = [this, h](int row, int sub) { m_draw.CellPostPaint(h, row, sub); };
+    v->itemPostPaint = [this, h]() { m_draw.ItemPostPaint(h); };
+    CAfxListLayout& lay = v->layout;
+    lay.text = [this, h](int i) { return TextOf(h, i, 0); };
+    lay.image = [this](int i) { QTreeWidgetItem* it = Item(i); return it ? it->data(0, kImageRole).toInt() : -1; };
+    lay.state = [this](int i) { QTreeWidgetItem* it = Item(i); return it ? StateOf(it) : 0u; };
+    lay.widestLabel = [this, h](const QFontMetrics& fm) {
+      int w = 0;
+      for (int k = 0; k < Count(); ++k) w = std::max(w, fm.horizontalAdvance(TextOf(h, k, 0)));
+      return w;
     };
     QObject::connect(v, &QTreeWidget::itemSelectionChanged, v, [this, h]() { Sync(h); });
     QObject::connect(v, &QTreeWidget::currentItemChanged, v, [this, h]() { Sync(h); });
@@ -139,7 +139,9 @@ public:
     if (m_ownerData) return m_ownerData->StyleChanged(s);
     CAfxListView* v = m_view;
     v->setSelectionMode((s.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
-    v->setHeaderHidden(s.style & LVS_NOCOLUMNHEADER);
+    bool viewChanged = v->layout.SetStyle(s.style);
+    // The header and the sub-items belong to the report view.
+    v->setHeaderHidden((s.style & LVS_NOCOLUMNHEADER) || v->layout.Active());
     v->header()->setSectionsClickable(!(s.style & LVS_NOSORTHEADER));
     v->setFrameShape((s.style & WS_BORDER) || (s.exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel : QFrame::NoFrame);
     v->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -152,6 +154,10 @@ public:
       pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Active, QPalette::Text));
     }
     v->setPalette(pal);
+    if (viewChanged) {
+      m_label.End(true);
+      v->ViewChanged();
+    }
   }
 
   QPoint ClientOffset(const CWndState& s) const override {
@@ -163,6 +169,10 @@ public:
   UINT DlgCode(CWndState&) override { return DLGC_WANTARROWS | DLGC_WANTCHARS; }
   void Detach(CWndState&) override {
     if (m_ownerData) m_ownerData->Detach();
+    if (m_view) {
+      m_view->DropHooks();
+      m_view->ownerDraw = nullptr;
+    }
   }
 
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override;
@@ -174,7 +184,7 @@ public:
     CWndState* s = AfxStateOf(h);
     QTreeWidgetItem* it = Item(i);
     if (!s || !it) return nullptr;
-    m_view->scrollToItem(it);
+    m_view->scrollTo(m_view->model()->index(i, 0));
     CString text = AfxCString(TextOf(h, i, 0));
     NMLVDISPINFO di{};
     di.item.mask = LVIF_TEXT | LVIF_PARAM;
@@ -186,6 +196,10 @@ public:
     QRect row = RowRect(i);
     int left = row.left() + StateImageWidth() + IconWidth();
     QRect rc(left, row.top(), std::max(m_view->columnWidth(0) - StateImageWidth() - IconWidth(), 40), row.height() + 2);
+    if (m_view->layout.Active()) {
+      rc = FromLayout(m_view->layout.LabelRect(i));
+      rc.setWidth(std::max(rc.width(), 40));
+    }
     LPARAM param = di.item.lParam;
     return m_label.Begin(h, rc, text, [this, h, i, param](const char* t) {
       CWndState* st = AfxStateOf(h);
@@ -203,69 +217,7 @@ public:
         }
     });
   }
-  // Custom drawing: what the parent answered for this paint and this row.
-  struct CCustomRow {
-    int row = -1;
-    DWORD result = CDRF_DODEFAULT;
-    COLORREF text = CLR_DEFAULT, bk = CLR_DEFAULT;
-    HDC hdc = nullptr;
-    LPARAM param = 0;
-    UINT state = 0;
-    QRect rect;
-  };
-  DWORD m_cdPaint = CDRF_DODEFAULT;
-  CCustomRow m_cd;
-  bool RowPrePaint(HWND h, QPainter* painter, const QStyleOptionViewItem&, const QModelIndex& index) {
-    m_cd = CCustomRow{};
-    CWndState* st = AfxStateOf(h);
-    QTreeWidgetItem* it = Item(index.row());
-    if (!st || !it || !(m_cdPaint & CDRF_NOTIFYITEMDRAW)) return false;
-    m_cd.row = index.row();
-    m_cd.hdc = AfxCreatePainterDC(painter, -ViewOffset(), h);
-    m_cd.param = LPARAM(it->data(0, kParamRole).toLongLong());
-    UINT state = StateOf(it);
-    m_cd.state = ((state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
-    m_cd.rect = RowRect(index.row());
-    NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT, 0, m_cd.rect);
-    m_cd.result = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
-    m_cd.text = cd.clrText;
-    m_cd.bk = cd.clrTextBk;
-    if (!(m_cd.result & CDRF_SKIPDEFAULT)) return false;
-    AfxDeleteDC(m_cd.hdc);
-    m_cd = CCustomRow{};
-    return true;
-  }
-  NMLVCUSTOMDRAW CustomDraw(DWORD stage, int sub, const QRect& rc) const {
-    NMLVCUSTOMDRAW cd{};
-    cd.nmcd.dwDrawStage = stage;
-    cd.nmcd.hdc = m_cd.hdc;
-    cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
-    cd.nmcd.dwItemSpec = DWORD_PTR(m_cd.row);
-    cd.nmcd.uItemState = m_cd.state;
-    cd.nmcd.lItemlParam = m_cd.param;
-    cd.clrText = m_cd.text == CLR_DEFAULT ? m_text : m_cd.text;
-    cd.clrTextBk = m_cd.bk == CLR_DEFAULT ? m_textBk : m_cd.bk;
-    cd.iSubItem = sub;
-    return cd;
-  }
-  // The colours of one cell: the row's, or the sub-item's when asked for.
-  void CellColors(HWND h, int row, int col, QStyleOptionViewItem* option) {
-    if (row != m_cd.row) return;
-    COLORREF text = m_cd.text, bk = m_cd.bk;
-    if (m_cd.result & CDRF_NOTIFYSUBITEMDRAW) {
-      CWndState* st = AfxStateOf(h);
-      if (!st) return;
-      NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, col, CellRect(row, col));
-      AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW);
-      text = cd.clrText;
-      bk = cd.clrTextBk;
-    }
-    if (text != CLR_DEFAULT && text != m_text) {
-      option->palette.setColor(QPalette::Text, AfxQColor(text));
-      option->palette.setColor(QPalette::HighlightedText, AfxQColor(text));
-    }
-    if (bk != CLR_DEFAULT && bk != CLR_NONE && bk != m_textBk) option->backgroundBrush = QBrush(AfxQColor(bk));
-  }
+  CAfxListCustomDraw m_draw;
 
   CAfxLabelEdit m_label;
   int m_pressItem = -1;      // the focused, selected item a click began on
@@ -324,6 +276,10 @@ public:
     int x0 = -m_view->horizontalScrollBar()->value();
     return QRect(x0, vr.top(), total, vr.height()).translated(ViewOffset());
   }
+  // An item's parts in client coordinates, in the icon, small-icon and list views.
+  QRect FromLayout(const QRect& content) const { return content.translated(ViewOffset() - m_view->layout.Scroll()); }
+  // The whole item: its row in the report view.
+  QRect ItemBounds(int i) const { return m_view->layout.Active() ? FromLayout(m_view->layout.Bounds(i)) : RowRect(i); }
   QRect CellRect(int i, int col) const {
     QRect row = RowRect(i);
     if (row.isNull() || col < 0 || col >= Columns()) return QRect();
@@ -509,6 +465,7 @@ public:
     hit.iSubItem = 0;
     hit.flags = LVHT_NOWHERE;
     QPoint vp = p - ViewOffset();
+    if (m_view->layout.Active()) return m_view->layout.HitTest(hit, ViewOffset());
     if (vp.y() < 0) { hit.flags = LVHT_ABOVE; return; }
     QTreeWidgetItem* it = m_view->itemAt(QPoint(std::max(vp.x(), 0), vp.y()));
     if (!it) {
@@ -593,12 +550,18 @@ QSize CListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIn
   return QSize(base.width(), h);
 }
 
+void CListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  QStyledItemDelegate::paint(painter, option, index);
+  auto* view = static_cast<CAfxListView*>(parent());
+  if (view->cellPostPaint) view->cellPostPaint(index.row(), index.column());
+}
+
 void CListDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
   QStyledItemDelegate::initStyleOption(option, index);
   CWndState* s = AfxStateOf(m_hwnd);
   if (!s) return;
   auto* proc = static_cast<CListProc*>(s->proc.get());
-  proc->CellColors(m_hwnd, index.row(), index.column(), option);
+  proc->m_draw.Look(m_hwnd, index.row(), index.column(), proc->CellRect(index.row(), index.column())).ApplyTo(option);
   if (index.data(kCallbackRole).toBool()) option->text = proc->TextOf(m_hwnd, index.row(), index.column());
 }
 
@@ -630,6 +593,7 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
   HWND h = s.hwnd;
   CAfxListView* v = m_view;
   int i = int(wParam);
+  if (v->layout.Active() && v->layout.DefProc(msg, wParam, lParam, ViewOffset(), r)) return TRUE;
   switch (msg) {
     case LVM_GETITEMCOUNT: r = Count(); return TRUE;
     case LVM_SETITEMCOUNT: r = TRUE; return TRUE;
@@ -946,6 +910,15 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       if (QTreeWidgetItem* it = Item(i)) v->scrollToItem(it);
       r = Item(i) != nullptr;
       return TRUE;
+    case LVM_GETITEMPOSITION: {
+      auto* p = reinterpret_cast<POINT*>(lParam);
+      if (!p || !Item(i)) { r = FALSE; return TRUE; }
+      QPoint at = RowRect(i).topLeft();
+      *p = POINT{at.x(), at.y()};
+      r = TRUE;
+      return TRUE;
+    }
+    case LVM_ARRANGE: r = TRUE; return TRUE;  // report rows are always arranged
     case LVM_SCROLL:
       v->horizontalScrollBar()->setValue(v->horizontalScrollBar()->value() + int(wParam));
       if (Count() > 0) {
@@ -1003,6 +976,8 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       DWORD old = m_exStyle;
       m_exStyle = (m_exStyle & ~mask) | (DWORD(lParam) & mask);
       v->gridLines = m_exStyle & LVS_EX_GRIDLINES;
+      v->layout.checks = m_exStyle & LVS_EX_CHECKBOXES;
+      v->layout.Invalidate();
       v->viewport()->update();
       if ((m_exStyle ^ old) & LVS_EX_CHECKBOXES)
         for (int k = 0; k < Count(); ++k) {
@@ -1044,7 +1019,10 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       int cx = 0, cy = 0;
       if (i == LVSIL_SMALL && ImageList_GetIconSize(m_images[i], &cx, &cy)) v->setIconSize(QSize(cx, cy));
       for (int k = 0; k < Count(); ++k) ApplyImages(Item(k));
-      v->doItemsLayout();
+      v->layout.normal = m_images[LVSIL_NORMAL];
+      v->layout.small = m_images[LVSIL_SMALL];
+      v->layout.stateImages = m_images[LVSIL_STATE];
+      v->Relayout();
       r = reinterpret_cast<LRESULT>(old);
       return TRUE;
     }
@@ -1089,6 +1067,12 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
         m_label.End(true);
         LVHITTESTINFO hit{POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0, -1, 0};
         HitTest(hit, false);
+        // The other views draw their check boxes themselves, so take their clicks too.
+        if (v->layout.Active() && hit.iItem >= 0 && hit.flags == LVHT_ONITEMSTATEICON && (m_exStyle & LVS_EX_CHECKBOXES)) {
+          QTreeWidgetItem* it = Item(hit.iItem);
+          it->setCheckState(0, it->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+          if (!AfxStateOf(h)) return TRUE;
+        }
         if ((s.style & LVS_EDITLABELS) && hit.iItem >= 0 && (hit.flags & LVHT_ONITEMLABEL) &&
             (StateOf(Item(hit.iItem)) & (LVIS_SELECTED | LVIS_FOCUSED)) == (LVIS_SELECTED | LVIS_FOCUSED))
           m_pressItem = hit.iItem;

@@ -1,4 +1,5 @@
-// CListCtrl: the list view (report view first) over QTreeWidget: columns,
+// CListCtrl: the list view over QTreeWidget, in report, icon, small-icon
+// and list views (LVS_TYPEMASK of the style, switchable at run time): columns,
 // items with sub-item texts, item data, images and state images (check
 // boxes), selection and focus, sorting by callback, colours, extended
 // styles and owner drawing (LVS_OWNERDRAWFIXED sends WM_DRAWITEM per row,
@@ -66,6 +67,9 @@ public:
   int HitTest(LVHITTESTINFO* pHitTestInfo) const { return int(SendMessage(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(pHitTestInfo))); }
   int HitTest(CPoint pt, UINT* pFlags = nullptr) const;
   int SubItemHitTest(LVHITTESTINFO* pInfo) { return int(SendMessage(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(pInfo))); }
+  BOOL GetItemPosition(int nItem, LPPOINT lpPoint) const { return BOOL(SendMessage(LVM_GETITEMPOSITION, WPARAM(nItem), reinterpret_cast<LPARAM>(lpPoint))); }
+  BOOL GetViewRect(LPRECT lpRect) const { return BOOL(SendMessage(LVM_GETVIEWRECT, 0, reinterpret_cast<LPARAM>(lpRect))); }
+  BOOL Arrange(UINT nCode) { return BOOL(SendMessage(LVM_ARRANGE, WPARAM(nCode))); }
   BOOL EnsureVisible(int nItem, BOOL bPartialOK) { return BOOL(SendMessage(LVM_ENSUREVISIBLE, WPARAM(nItem), bPartialOK)); }
   BOOL Scroll(CSize size) { return BOOL(SendMessage(LVM_SCROLL, WPARAM(size.cx), size.cy)); }
   int GetTopIndex() const { return int(SendMessage(LVM_GETTOPINDEX)); }

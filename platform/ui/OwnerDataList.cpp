@@ -98,10 +98,17 @@ void CAfxOwnerDataView::paintEvent(QPaintEvent* e) {
   // Tell the owner which rows are about to be asked for.
   int n = model() ? model()->rowCount() : 0;
   if (n > 0) {
-    QModelIndex top = indexAt(QPoint(0, 0));
-    QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
-    int from = top.isValid() ? top.row() : 0;
-    int to = bottom.isValid() ? bottom.row() : n - 1;
+    int from = 0, to = n - 1;
+    if (layout.Active()) {
+      auto [first, last] = layout.ItemsIn(viewport()->rect().translated(layout.Scroll()));
+      from = first;
+      to = std::max(last - 1, first);
+    } else {
+      QModelIndex top = indexAt(QPoint(0, 0));
+      QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+      from = top.isValid() ? top.row() : 0;
+      to = bottom.isValid() ? bottom.row() : n - 1;
+    }
     if (from != m_hintFrom || to != m_hintTo) {
       m_hintFrom = from;
       m_hintTo = to;
@@ -113,98 +120,30 @@ void CAfxOwnerDataView::paintEvent(QPaintEvent* e) {
       }
     }
   }
-  if (m_list) m_list->PrePaint(AfxHwndOfWidget(this));
-  QTreeView::paintEvent(e);
+  CAfxListViewT<QTreeView>::paintEvent(e);
 }
 
 void CAfxOwnerDataView::drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
-  if (m_list && m_list->RowPrePaint(AfxHwndOfWidget(this), painter, index.row())) return;
+  if (itemPrePaint && itemPrePaint(painter, index.row())) return;
   QTreeView::drawRow(painter, option, index);
-  if (m_list) m_list->RowPostPaint();
+  if (itemPostPaint) itemPostPaint();
 }
 
 namespace {
 class COwnerDataDelegate : public QStyledItemDelegate {
 public:
-  COwnerDataDelegate(HWND h, CAfxOwnerDataView* view) : QStyledItemDelegate(view), m_hwnd(h), m_view(view) {}
+  COwnerDataDelegate(CAfxOwnerDataView* view) : QStyledItemDelegate(view), m_view(view) {}
   void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (m_view->m_list) m_view->m_list->CellColors(m_hwnd, index.row(), index.column(), option);
+    if (m_view->itemLook) m_view->itemLook(index.row(), index.column()).ApplyTo(option);
   }
-  HWND m_hwnd;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (m_view->cellPostPaint) m_view->cellPostPaint(index.row(), index.column());
+  }
   CAfxOwnerDataView* m_view;
 };
 }  // namespace
-
-void CAfxOwnerDataList::PrePaint(HWND h) {
-  m_cdPaint = CDRF_DODEFAULT;
-  CWndState* st = AfxStateOf(h);
-  if (!st) return;
-  NMLVCUSTOMDRAW cd{};
-  cd.nmcd.dwDrawStage = CDDS_PREPAINT;
-  QRect rc = st->ClientRect();
-  cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
-  cd.clrText = CLR_DEFAULT;
-  cd.clrTextBk = CLR_DEFAULT;
-  m_cdPaint = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
-}
-
-NMLVCUSTOMDRAW CAfxOwnerDataList::CustomDraw(DWORD stage, int sub, const QRect& rc) const {
-  NMLVCUSTOMDRAW cd{};
-  cd.nmcd.dwDrawStage = stage;
-  cd.nmcd.hdc = m_cdDC;
-  cd.nmcd.rc = RECT{rc.left(), rc.top(), rc.left() + rc.width(), rc.top() + rc.height()};
-  cd.nmcd.dwItemSpec = DWORD_PTR(m_cdRow);
-  cd.nmcd.uItemState = m_cdState;
-  cd.clrText = m_cdText;
-  cd.clrTextBk = m_cdBk;
-  cd.iSubItem = sub;
-  return cd;
-}
-
-bool CAfxOwnerDataList::RowPrePaint(HWND h, QPainter* painter, int row) {
-  m_cdRow = -1;
-  CWndState* st = AfxStateOf(h);
-  if (!st || !(m_cdPaint & CDRF_NOTIFYITEMDRAW)) return false;
-  m_cdRow = row;
-  m_cdText = m_cdBk = CLR_DEFAULT;
-  UINT state = State(row);
-  m_cdState = ((state & LVIS_SELECTED) ? CDIS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? CDIS_FOCUS : 0);
-  m_cdDC = AfxCreatePainterDC(painter, -ViewOffset(), h);
-  NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT, 0, RowRect(row));
-  m_cdResult = DWORD(AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW));
-  m_cdText = cd.clrText;
-  m_cdBk = cd.clrTextBk;
-  if (!(m_cdResult & CDRF_SKIPDEFAULT)) return false;
-  RowPostPaint();
-  return true;
-}
-
-void CAfxOwnerDataList::RowPostPaint() {
-  if (m_cdDC) AfxDeleteDC(m_cdDC);
-  m_cdDC = nullptr;
-  m_cdRow = -1;
-}
-
-void CAfxOwnerDataList::CellColors(HWND h, int row, int col, QStyleOptionViewItem* option) {
-  if (row != m_cdRow) return;
-  COLORREF text = m_cdText, bk = m_cdBk;
-  if (m_cdResult & CDRF_NOTIFYSUBITEMDRAW) {
-    CWndState* st = AfxStateOf(h);
-    if (!st) return;
-    QRect rc = RowRect(row);
-    rc = QRect(m_view->header()->sectionViewportPosition(col) + ViewOffset().x(), rc.top(), m_view->columnWidth(col), rc.height());
-    NMLVCUSTOMDRAW cd = CustomDraw(CDDS_ITEMPREPAINT | CDDS_SUBITEM, col, rc);
-    AfxNotifyParent(*st, &cd.nmcd.hdr, NM_CUSTOMDRAW);
-    text = cd.clrText;
-    bk = cd.clrTextBk;
-  }
-  if (text != CLR_DEFAULT) {
-    option->palette.setColor(QPalette::Text, AfxQColor(text));
-    option->palette.setColor(QPalette::HighlightedText, AfxQColor(text));
-  }
-  if (bk != CLR_DEFAULT && bk != CLR_NONE) option->backgroundBrush = QBrush(AfxQColor(bk));
-}
 
 void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
   HWND h = s.hwnd;
@@ -212,8 +151,30 @@ void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
   m_model = new CAfxOwnerDataModel(h);
   m_model->setParent(v);
   v->setModel(m_model);
-  v->m_list = this;
-  v->setItemDelegate(new COwnerDataDelegate(h, v));
+  v->setItemDelegate(new COwnerDataDelegate(v));
+  v->prePaint = [this, h]() { m_draw.PrePaint(h, m_view->viewport(), -ViewOffset(), CLR_DEFAULT, CLR_DEFAULT); };
+  v->postPaint = [this, h]() { m_draw.PostPaint(h, m_view->viewport(), -ViewOffset()); };
+  v->itemPrePaint = [this, h](QPainter* p, int row) { return m_draw.WantsItems() && m_draw.ItemPrePaint(h, p, -ViewOffset(), row, ItemBounds(row), State(row), 0); };
+  v->itemLook = [this, h](int row, int col) { return m_draw.Look(h, row, col, col < 0 ? ItemBounds(row) : CellRect(row, col)); };
+  v->cellPostPaint = [this, h](int row, int col) { m_draw.CellPostPaint(h, row, col); };
+  v->itemPostPaint = [this, h]() { m_draw.ItemPostPaint(h); };
+  // The other views ask the owner for the shown items only; their cells
+  // have a fixed width, as the widest of all labels would mean asking for all.
+  CAfxListLayout& lay = v->layout;
+  lay.text = [this](int row) {
+    CString t;
+    m_model->Ask(row, 0, LVIF_TEXT, &t, nullptr, nullptr);
+    return AfxQString(t);
+  };
+  lay.image = [this](int row) {
+    int img = -1;
+    return m_model->Ask(row, 0, LVIF_IMAGE, nullptr, &img, nullptr) ? img : -1;
+  };
+  lay.state = [this](int row) {
+    UINT st = 0;
+    if (m_model->m_checks) m_model->Ask(row, 0, LVIF_STATE, nullptr, nullptr, &st);
+    return State(row) | st;
+  };
   v->setRootIsDecorated(false);
   v->setUniformRowHeights(true);
   v->setAllColumnsShowFocus(true);
@@ -249,15 +210,20 @@ void CAfxOwnerDataList::Init(CWndState& s, CAfxOwnerDataView* v) {
 }
 
 void CAfxOwnerDataList::Detach() {
-  if (m_view) m_view->m_list = nullptr;
+  if (m_view) m_view->DropHooks();
   m_label.End(false);
 }
 
 void CAfxOwnerDataList::StyleChanged(CWndState& s) {
   m_view->setSelectionMode((s.style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection);
-  m_view->setHeaderHidden(s.style & LVS_NOCOLUMNHEADER);
+  bool viewChanged = m_view->layout.SetStyle(s.style);
+  m_view->setHeaderHidden((s.style & LVS_NOCOLUMNHEADER) || m_view->layout.Active());
   m_view->header()->setSectionsClickable(!(s.style & LVS_NOSORTHEADER));
   m_view->setFrameShape((s.style & WS_BORDER) || (s.exStyle & WS_EX_CLIENTEDGE) ? QFrame::StyledPanel : QFrame::NoFrame);
+  if (viewChanged) {
+    m_label.End(true);
+    m_view->ViewChanged();
+  }
 }
 
 // One row changing is LVN_ITEMCHANGED; a run of rows is LVN_ODSTATECHANGED.
@@ -320,11 +286,23 @@ QRect CAfxOwnerDataList::RowRect(int row) const {
   return QRect(-m_view->horizontalScrollBar()->value(), vr.top(), total, vr.height()).translated(ViewOffset());
 }
 
+QRect CAfxOwnerDataList::CellRect(int row, int col) const {
+  QRect rc = RowRect(row);
+  return QRect(m_view->header()->sectionViewportPosition(col) + ViewOffset().x(), rc.top(), m_view->columnWidth(col), rc.height());
+}
+
+QRect CAfxOwnerDataList::FromLayout(const QRect& content) const { return content.translated(ViewOffset() - m_view->layout.Scroll()); }
+
+QRect CAfxOwnerDataList::ItemBounds(int row) const {
+  return m_view->layout.Active() ? FromLayout(m_view->layout.Bounds(row)) : RowRect(row);
+}
+
 void CAfxOwnerDataList::HitTest(LVHITTESTINFO& hit, bool sub) const {
   QPoint vp = QPoint(hit.pt.x, hit.pt.y) - ViewOffset();
   hit.iItem = -1;
   hit.iSubItem = 0;
   hit.flags = LVHT_NOWHERE;
+  if (m_view->layout.Active()) return m_view->layout.HitTest(hit, ViewOffset());
   if (vp.y() < 0) { hit.flags = LVHT_ABOVE; return; }
   QModelIndex at = m_view->indexAt(QPoint(std::max(vp.x(), 0), vp.y()));
   if (!at.isValid()) {
@@ -363,6 +341,10 @@ HWND CAfxOwnerDataList::EditLabel(HWND h, int row) {
   QRect rc = RowRect(row);
   rc.setWidth(std::max(m_view->columnWidth(0), 40));
   rc.setHeight(rc.height() + 2);
+  if (m_view->layout.Active()) {
+    rc = FromLayout(m_view->layout.LabelRect(row));
+    rc.setWidth(std::max(rc.width(), 40));
+  }
   return m_label.Begin(h, rc, text, [this, h, row](const char* t) {
     CWndState* st = AfxStateOf(h);
     if (!st) return;
@@ -381,6 +363,7 @@ BOOL CAfxOwnerDataList::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lP
   QTreeView* v = m_view;
   int i = int(wParam);
   int cols = m_model->columnCount(QModelIndex());
+  if (m_view->layout.Active() && m_view->layout.DefProc(msg, wParam, lParam, ViewOffset(), r)) return TRUE;
   switch (msg) {
     case LVM_SETITEMCOUNT: {
       if (cols == 0) {
@@ -563,20 +546,39 @@ BOOL CAfxOwnerDataList::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lP
       r = m_exStyle;
       m_exStyle = (m_exStyle & ~mask) | (DWORD(lParam) & mask);
       m_model->m_checks = m_exStyle & LVS_EX_CHECKBOXES;
-      v->viewport()->update();
+      m_view->layout.checks = m_model->m_checks;
+      m_view->Relayout();
       return TRUE;
     }
     case LVM_GETEXTENDEDLISTVIEWSTYLE: r = m_exStyle; return TRUE;
     case LVM_SETIMAGELIST: {
+      auto* list = reinterpret_cast<HIMAGELIST>(lParam);
+      if (i == LVSIL_NORMAL) {
+        r = reinterpret_cast<LRESULT>(m_model->m_normal);
+        m_model->m_normal = m_view->layout.normal = list;
+        m_view->Relayout();
+        return TRUE;
+      }
       if (i != LVSIL_SMALL) { r = 0; return TRUE; }
       r = reinterpret_cast<LRESULT>(m_model->m_small);
-      m_model->m_small = reinterpret_cast<HIMAGELIST>(lParam);
+      m_model->m_small = m_view->layout.small = list;
       int cx = 0, cy = 0;
       if (ImageList_GetIconSize(m_model->m_small, &cx, &cy)) v->setIconSize(QSize(cx, cy));
-      v->viewport()->update();
+      m_view->Relayout();
       return TRUE;
     }
-    case LVM_GETIMAGELIST: r = i == LVSIL_SMALL ? reinterpret_cast<LRESULT>(m_model->m_small) : 0; return TRUE;
+    case LVM_GETIMAGELIST:
+      r = i == LVSIL_SMALL ? reinterpret_cast<LRESULT>(m_model->m_small) : i == LVSIL_NORMAL ? reinterpret_cast<LRESULT>(m_model->m_normal) : 0;
+      return TRUE;
+    case LVM_GETITEMPOSITION: {
+      auto* p = reinterpret_cast<POINT*>(lParam);
+      if (!p || i < 0 || i >= m_model->m_rows) { r = FALSE; return TRUE; }
+      QPoint at = RowRect(i).topLeft();
+      *p = POINT{at.x(), at.y()};
+      r = TRUE;
+      return TRUE;
+    }
+    case LVM_ARRANGE: r = TRUE; return TRUE;
     case LVM_EDITLABEL:
       if (i < 0) m_label.End(false);
       r = i < 0 ? 0 : reinterpret_cast<LRESULT>(EditLabel(h, i));

@@ -3,7 +3,7 @@
 // selection, and asks for texts, images and state images with
 // LVN_GETDISPINFO as rows are shown (LVN_ODCACHEHINT first, with the rows
 // about to be asked for). A Qt model over the count keeps hundreds of
-// thousands of rows cheap.
+// thousands of rows cheap, in the report view and in the icon views alike.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "ui/LabelEdit.h"
+#include "ui/ListCustomDraw.h"
+#include "ui/ListLayout.h"
 #include "ui/WndState.h"
 
 class CAfxOwnerDataModel : public QAbstractTableModel {
@@ -33,16 +35,13 @@ public:
   int m_rows = 0;
   std::vector<QString> m_headers;
   std::vector<int> m_fmt;  // LVCFMT_ of each column
-  HIMAGELIST m_small = nullptr;
+  HIMAGELIST m_small = nullptr, m_normal = nullptr;
   bool m_checks = false;
 };
 
-class CAfxOwnerDataList;
-
-class CAfxOwnerDataView : public QTreeView {
+class CAfxOwnerDataView : public CAfxListViewT<QTreeView> {
 public:
   int m_hintFrom = -1, m_hintTo = -1;
-  CAfxOwnerDataList* m_list = nullptr;
 
 protected:
   void paintEvent(QPaintEvent* e) override;
@@ -52,11 +51,6 @@ protected:
 class CAfxOwnerDataList {
 public:
   void Init(CWndState& s, CAfxOwnerDataView* v);
-  // NM_CUSTOMDRAW: before a paint, per row (true: the parent drew it), per cell.
-  void PrePaint(HWND h);
-  bool RowPrePaint(HWND h, QPainter* painter, int row);
-  void RowPostPaint();
-  void CellColors(HWND h, int row, int col, QStyleOptionViewItem* option);
   void StyleChanged(CWndState& s);
   void Detach();  // the window is going
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r);
@@ -67,19 +61,17 @@ private:
   DWORD m_exStyle = 0;
   int m_mark = -1;
   bool m_implicitColumn = false;
-  DWORD m_cdPaint = 0;
-  int m_cdRow = -1;
-  DWORD m_cdResult = 0;
-  COLORREF m_cdText = 0, m_cdBk = 0;
-  HDC m_cdDC = nullptr;
-  UINT m_cdState = 0;
-  NMLVCUSTOMDRAW CustomDraw(DWORD stage, int sub, const QRect& rc) const;
+  CAfxListCustomDraw m_draw;
   CAfxLabelEdit m_label;
   HWND EditLabel(HWND h, int row);
   UINT State(int row) const;
   void SetState(HWND h, int row, UINT state, UINT mask);
   QPoint ViewOffset() const;
   QRect RowRect(int row) const;
+  QRect CellRect(int row, int col) const;
+  // An item's parts in client coordinates, in the icon, small-icon and list views.
+  QRect FromLayout(const QRect& content) const;
+  QRect ItemBounds(int row) const;  // its row in the report view
   void HitTest(LVHITTESTINFO& hit, bool sub) const;
   void Selection(HWND h, const QItemSelection& on, const QItemSelection& off);
   void ItemActivate(CWndState& s, UINT code, LPARAM lParam);
