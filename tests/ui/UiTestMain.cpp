@@ -2,6 +2,8 @@
 // offscreen platform for the whole run, and a fixture that fails a test on
 // any modal loop it did not script.
 #include <QApplication>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,8 @@
 #include "win32/MessageBoxResponder.h"
 
 namespace {
+QWidget* g_neutral = nullptr;  // takes the input that ends every test
+
 class QtEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
@@ -19,6 +23,8 @@ public:
     m_app = new QApplication(argc, argv);
   }
   void TearDown() override {
+    delete g_neutral;
+    g_neutral = nullptr;
     delete m_app;
     m_app = nullptr;
   }
@@ -42,4 +48,12 @@ void UiTest::TearDown() {
   SetUnexpectedMessageBoxHandler(nullptr);
   ResetMessageBoxes();
   AfxPumpMessages();
+  // The application remembers the modifiers of the last input (GetKeyState
+  // reads them): a test's Shift-click must not reach the next test.
+  if (!g_neutral) {
+    g_neutral = new QWidget;
+    g_neutral->setGeometry(-100, -100, 4, 4);
+    g_neutral->show();
+  }
+  QTest::keyRelease(g_neutral, Qt::Key_Shift, Qt::NoModifier);
 }
