@@ -222,6 +222,11 @@ public:
   CAfxLabelEdit m_label;
   int m_pressItem = -1;      // the focused, selected item a click began on
   bool m_editPending = false;
+  // LVS_EX_TRACKSELECT: the item under the mouse is selected once the mouse
+  // rests on it for the hover time.
+  int m_hot = -1;
+  UINT m_hoverMs = 400;
+  QTimer* m_hoverTimer = nullptr;
 
   CAfxListView* m_view = nullptr;
   DWORD m_exStyle = 0;
@@ -380,6 +385,42 @@ public:
       it->setFlags(it->flags() | Qt::ItemIsUserCheckable);
       it->setCheckState(0, img == 2 ? Qt::Checked : Qt::Unchecked);
     }
+  }
+
+  void HotTrack(HWND h, QPoint at) {
+    LVHITTESTINFO hit{POINT{at.x(), at.y()}, 0, -1, 0};
+    HitTest(hit, false);
+    int item = (hit.flags & LVHT_ONITEM) ? hit.iItem : -1;
+    if (item == m_hot) return;
+    m_hot = item;
+    if (m_hoverTimer) m_hoverTimer->stop();
+    if (item < 0) return;
+    CWndState* s = AfxStateOf(h);
+    if (!s) return;
+    NMLISTVIEW nm{};
+    nm.iItem = item;
+    nm.ptAction = POINT{at.x(), at.y()};
+    // A nonzero answer keeps the item from being selected.
+    if (AfxNotifyParent(*s, &nm.hdr, LVN_HOTTRACK) != 0 || !AfxStateOf(h)) return;
+    if (!m_hoverTimer) {
+      m_hoverTimer = new QTimer(m_view);
+      m_hoverTimer->setSingleShot(true);
+      QObject::connect(m_hoverTimer, &QTimer::timeout, m_view, [this, h]() { HotSelect(h); });
+    }
+    m_hoverTimer->start(int(std::max<UINT>(m_hoverMs, 1)));
+  }
+  void HotSelect(HWND h) {
+    if (m_hot < 0 || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    // Still resting on the item?
+    CWndState* s = AfxStateOf(h);
+    if (!s) return;
+    QPoint at = m_view->mapFromGlobal(AfxInputPos()) - s->ClientOffset();
+    LVHITTESTINFO hit{POINT{at.x(), at.y()}, 0, -1, 0};
+    HitTest(hit, false);
+    QTreeWidgetItem* it = Item(m_hot);
+    if (!it || hit.iItem != m_hot || (StateOf(it) & (LVIS_SELECTED | LVIS_FOCUSED)) == (LVIS_SELECTED | LVIS_FOCUSED)) return;
+    m_view->setCurrentItem(it, 0, QItemSelectionModel::ClearAndSelect);
+    Sync(h);
   }
 
   void ApplyState(HWND h, int i, UINT state, UINT mask) {
@@ -971,6 +1012,11 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
     case LVM_GETSTRINGWIDTH:
       r = QFontMetrics(v->font()).horizontalAdvance(AfxQString(reinterpret_cast<LPCSTR>(lParam)));
       return TRUE;
+    case LVM_SETHOVERTIME:
+      r = LRESULT(m_hoverMs);
+      m_hoverMs = lParam == LPARAM(-1) ? 400 : UINT(lParam);
+      return TRUE;
+    case LVM_GETHOVERTIME: r = LRESULT(m_hoverMs); return TRUE;
     case LVM_SETEXTENDEDLISTVIEWSTYLE: {
       DWORD mask = wParam ? DWORD(wParam) : ~DWORD(0);
       DWORD old = m_exStyle;
@@ -979,6 +1025,8 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       v->layout.checks = m_exStyle & LVS_EX_CHECKBOXES;
       v->layout.Invalidate();
       v->viewport()->update();
+      // Hot tracking needs the moves of a mouse with no button down.
+      if (m_exStyle & LVS_EX_TRACKSELECT) v->viewport()->setMouseTracking(true);
       if ((m_exStyle ^ old) & LVS_EX_CHECKBOXES)
         for (int k = 0; k < Count(); ++k) {
           QTreeWidgetItem* it = Item(k);
@@ -1060,6 +1108,10 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MOUSEMOVE:
+      if (msg == WM_MOUSEMOVE && (m_exStyle & LVS_EX_TRACKSELECT)) {
+        HotTrack(h, QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        if (!AfxStateOf(h)) return TRUE;
+      }
       if (msg == WM_LBUTTONDOWN) {
         // A click on the label of the item already focused and selected
         // edits it (LVS_EDITLABELS), unless a double click follows.

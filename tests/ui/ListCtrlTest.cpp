@@ -19,6 +19,13 @@ class CHost : public CWnd {
 public:
   std::vector<CString> log;
   int lastItem = -2, lastSub = -2;
+  BOOL refuseHot = FALSE;
+  void OnHotTrack(NMHDR* h, LRESULT* r) {
+    CString s;
+    s.Format("hot %d", reinterpret_cast<NMLISTVIEW*>(h)->iItem);
+    log.push_back(s);
+    *r = refuseHot;
+  }
   void OnChanged(NMHDR* h, LRESULT*) {
     auto* nm = reinterpret_cast<NMLISTVIEW*>(h);
     CString s;
@@ -50,6 +57,7 @@ BEGIN_MESSAGE_MAP(CHost, CWnd)
   ON_NOTIFY(NM_CLICK, kListId, OnClick)
   ON_NOTIFY(LVN_COLUMNCLICK, kListId, OnColumn)
   ON_NOTIFY(LVN_DELETEITEM, kListId, OnDelete)
+  ON_NOTIFY(LVN_HOTTRACK, kListId, OnHotTrack)
 END_MESSAGE_MAP()
 
 // Rows drawn by the program: selected rows blue, others a colour from the
@@ -188,6 +196,38 @@ TEST_F(ListCtrlTest, ClicksSelectAndNotify) {
                     QPoint(header->sectionViewportPosition(1) + 10, header->height() / 2));
   ASSERT_EQ(host.log.size(), 1u);
   EXPECT_STREQ(host.log[0], "column 1");
+}
+
+TEST_F(ListCtrlTest, TrackSelectPicksTheItemTheMouseRestsOn) {
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL, CRect(5, 5, 300, 200), &host, kListId));
+  list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_TRACKSELECT);
+  list.SendMessage(LVM_SETHOVERTIME, 0, 30);
+  Fill(list);
+  QWidget* viewport = qobject_cast<QTreeWidget*>(list.GetQWidget())->viewport();
+  list.SetFocus();
+  AfxPumpMessages();
+  host.log.clear();
+  QTest::mouseMove(viewport, CellCenter(list, 2, 0));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list.GetNextItem(-1, LVNI_SELECTED) == 2; }, 5000));
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 2);
+  EXPECT_EQ(host.log, (std::vector<CString>{"hot 2", "changed 0 1->0", "changed 2 0->3"}));
+
+  // Passing over an item on the way elsewhere selects nothing there.
+  host.log.clear();
+  QTest::mouseMove(viewport, CellCenter(list, 1, 0));
+  QTest::mouseMove(viewport, QPoint(viewport->width() - 2, viewport->height() - 2));
+  QTest::qWait(120);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+  EXPECT_EQ(host.log, (std::vector<CString>{"hot 1"}));
+
+  // The parent may refuse the hot item.
+  host.refuseHot = TRUE;
+  host.log.clear();
+  QTest::mouseMove(viewport, CellCenter(list, 3, 0));
+  QTest::qWait(120);
+  EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+  EXPECT_EQ(host.log, (std::vector<CString>{"hot 3"}));
 }
 
 TEST_F(ListCtrlTest, CheckBoxesAreStateImages) {
