@@ -27,6 +27,8 @@ public:
     UINT kind = s.style & SS_TYPEMASK;
     Qt::Alignment a = kind == SS_CENTER ? Qt::AlignHCenter : kind == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
     a |= (s.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+    // An image that keeps the control's size sits in its middle.
+    if ((kind == SS_ICON || kind == SS_BITMAP) && (s.style & SS_CENTERIMAGE)) a = Qt::AlignCenter;
     l->setAlignment(a);
     l->setWordWrap(kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT);
     l->setAttribute(Qt::WA_TransparentForMouseEvents, !(s.style & SS_NOTIFY));
