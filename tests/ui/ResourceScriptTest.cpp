@@ -326,9 +326,9 @@ TEST_F(ResourceScriptTest, ImageStaticsShowTheirResource) {
   CAboutDlg dlg;
   ASSERT_TRUE(dlg.Create("AboutBox"));
   dlg.ShowWindow(SW_SHOW);
-  auto* appIcon = static_cast<CStatic*>(dlg.GetDlgItem(IDC_APPICON));
+  CWnd* appIcon = dlg.GetDlgItem(IDC_APPICON);
   ASSERT_NE(appIcon, nullptr);
-  HICON icon = appIcon->GetIcon();
+  auto icon = reinterpret_cast<HICON>(appIcon->SendMessage(STM_GETICON));
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(reinterpret_cast<HICON>(appIcon->SendMessage(STM_GETIMAGE, IMAGE_ICON)), icon);
   QImage picture = AfxIconPixmap(icon).toImage();
@@ -347,9 +347,9 @@ TEST_F(ResourceScriptTest, ImageStaticsShowTheirResource) {
   dlg.MapDialogRect(&rs);
   EXPECT_EQ(ClientRect(dlg, realSize), rs);
 
-  auto* logo = static_cast<CStatic*>(dlg.GetDlgItem(IDC_LOGO));
+  CWnd* logo = dlg.GetDlgItem(IDC_LOGO);
   ASSERT_NE(logo, nullptr);
-  HBITMAP bmp = logo->GetBitmap();
+  auto bmp = reinterpret_cast<HBITMAP>(logo->SendMessage(STM_GETIMAGE, IMAGE_BITMAP));
   ASSERT_NE(bmp, nullptr);
   BITMAP info{};
   ASSERT_TRUE(::GetObjectA(bmp, sizeof info, &info));
