@@ -6,9 +6,16 @@
 #include <cstring>
 #include <vector>
 
+#include "afx/AfxRes.h"
 #include "win32/Win32.h"
 
 namespace {
+
+// The framework's default texts (AfxRes.rc) are there from start-up in
+// every program that uses strings, since every such program links this file.
+struct FrameworkTexts {
+  FrameworkTexts() { AfxRegisterFrameworkTexts(); }
+} g_frameworkTexts;
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 

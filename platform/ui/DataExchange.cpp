@@ -5,25 +5,24 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "afx/AfxRes.h"
 #include "afx/Exception.h"
 #include "afx/MsgBox.h"
 #include "ui/DataExchange.h"
 
 namespace {
-// The framework's prompts, in the programs' language.
-const char kParseInt[] = "請輸入整數。";
-const char kParseUInt[] = "請輸入正整數。";
-const char kParseReal[] = "請輸入數字。";
-const char kRangeInt[] = "請輸入介於 %1 和 %2 之間的整數。";
-const char kRangeReal[] = "請輸入介於 %1 和 %2 之間的數字。";
-const char kMaxChars[] = "請輸入不超過 %1 個字元。";
-
-void Prompt(const char* text) { AfxMessageBox(text, MB_ICONEXCLAMATION); }
-void Prompt2(const char* fmt, const CString& a, const CString& b) {
-  CString s(fmt);
-  s.Replace("%1", a);
-  s.Replace("%2", b);
-  Prompt(s);
+// The framework's prompts come from the string tables (AfxRes.rc's defaults
+// unless the program has its own), with the prompt's id as the help id.
+void Prompt(UINT nIDPrompt) { AfxMessageBox(nIDPrompt, MB_ICONEXCLAMATION); }
+void Prompt1(UINT nIDPrompt, const char* a) {
+  CString s;
+  AfxFormatString1(s, nIDPrompt, a);
+  AfxMessageBox(s, MB_ICONEXCLAMATION, nIDPrompt);
+}
+void Prompt2(UINT nIDPrompt, const char* a, const char* b) {
+  CString s;
+  AfxFormatString2(s, nIDPrompt, a, b);
+  AfxMessageBox(s, MB_ICONEXCLAMATION, nIDPrompt);
 }
 
 CString WindowText(HWND h) {
@@ -44,7 +43,7 @@ void TextSigned(CDataExchange* pDX, int nIDC, T& value, long long lo, long long 
     errno = 0;
     long long v = std::strtoll(p, &end, 10);
     if (s.IsEmpty() || *end != '\0' || errno == ERANGE || v < lo || v > hi) {
-      Prompt(kParseInt);
+      Prompt(AFX_IDP_PARSE_INT);
       pDX->Fail();
     }
     value = T(v);
@@ -56,7 +55,7 @@ void TextSigned(CDataExchange* pDX, int nIDC, T& value, long long lo, long long 
 }
 
 template <class T>
-void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, unsigned long long hi) {
+void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, unsigned long long hi, UINT nIDPrompt) {
   HWND h = pDX->PrepareEditCtrl(nIDC);
   if (pDX->m_bSaveAndValidate) {
     CString s = WindowText(h);
@@ -66,7 +65,7 @@ void TextUnsigned(CDataExchange* pDX, int nIDC, T& value, unsigned long long hi)
     errno = 0;
     unsigned long long v = std::strtoull(p, &end, 10);
     if (s.IsEmpty() || s[0] == '-' || *end != '\0' || errno == ERANGE || v > hi) {
-      Prompt(kParseUInt);
+      Prompt(nIDPrompt);
       pDX->Fail();
     }
     value = T(v);
@@ -88,7 +87,7 @@ void TextReal(CDataExchange* pDX, int nIDC, T& value, int digits) {
     errno = 0;
     double v = std::strtod(p, &end);
     if (s.IsEmpty() || *end != '\0' || errno == ERANGE || !std::isfinite(v)) {
-      Prompt(kParseReal);
+      Prompt(AFX_IDP_PARSE_REAL);
       pDX->Fail();
     }
     value = T(v);
@@ -101,12 +100,12 @@ void TextReal(CDataExchange* pDX, int nIDC, T& value, int digits) {
 
 
 template <class T>
-void MinMax(CDataExchange* pDX, T value, T lo, T hi, const char* fmt, const char* numberFormat) {
+void MinMax(CDataExchange* pDX, T value, T lo, T hi, UINT nIDPrompt, const char* numberFormat) {
   if (!pDX->m_bSaveAndValidate || (value >= lo && value <= hi)) return;
   CString a, b;
   a.Format(numberFormat, lo);
   b.Format(numberFormat, hi);
-  Prompt2(fmt, a, b);
+  Prompt2(nIDPrompt, a, b);
   pDX->Fail();
 }
 }  // namespace
@@ -159,8 +158,8 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value) {
 void DDX_Text(CDataExchange* pDX, int nIDC, int& v) { TextSigned(pDX, nIDC, v, INT32_MIN, INT32_MAX); }
 void DDX_Text(CDataExchange* pDX, int nIDC, long& v) { TextSigned(pDX, nIDC, v, INT32_MIN, INT32_MAX); }
 void DDX_Text(CDataExchange* pDX, int nIDC, short& v) { TextSigned(pDX, nIDC, v, INT16_MIN, INT16_MAX); }
-void DDX_Text(CDataExchange* pDX, int nIDC, UINT& v) { TextUnsigned(pDX, nIDC, v, UINT32_MAX); }
-void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& v) { TextUnsigned(pDX, nIDC, v, 255); }
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& v) { TextUnsigned(pDX, nIDC, v, UINT32_MAX, AFX_IDP_PARSE_UINT); }
+void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& v) { TextUnsigned(pDX, nIDC, v, 255, AFX_IDP_PARSE_BYTE); }
 void DDX_Text(CDataExchange* pDX, int nIDC, double& v) { TextReal(pDX, nIDC, v, 15); }
 void DDX_Text(CDataExchange* pDX, int nIDC, float& v) { TextReal(pDX, nIDC, v, 6); }
 
@@ -266,17 +265,17 @@ void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars) {
     if (AfxUtf8Length(value, value.GetLength()) > nChars) {
       CString n;
       n.Format("%d", nChars);
-      Prompt2(kMaxChars, n, "");
+      Prompt1(AFX_IDP_PARSE_STRING_SIZE, n);
       pDX->Fail();
     }
   } else if (pDX->m_hWndLastControl && pDX->m_bEditLastControl) {
     ::SendMessage(pDX->m_hWndLastControl, EM_LIMITTEXT, WPARAM(nChars), 0);
   }
 }
-void DDV_MinMaxInt(CDataExchange* pDX, int v, int lo, int hi) { MinMax<long long>(pDX, v, lo, hi, kRangeInt, "%lld"); }
-void DDV_MinMaxLong(CDataExchange* pDX, long v, long lo, long hi) { MinMax<long long>(pDX, v, lo, hi, kRangeInt, "%lld"); }
-void DDV_MinMaxShort(CDataExchange* pDX, short v, short lo, short hi) { MinMax<long long>(pDX, v, lo, hi, kRangeInt, "%lld"); }
-void DDV_MinMaxUInt(CDataExchange* pDX, UINT v, UINT lo, UINT hi) { MinMax<unsigned long long>(pDX, v, lo, hi, kRangeInt, "%llu"); }
-void DDV_MinMaxByte(CDataExchange* pDX, BYTE v, BYTE lo, BYTE hi) { MinMax<unsigned long long>(pDX, v, lo, hi, kRangeInt, "%llu"); }
-void DDV_MinMaxDouble(CDataExchange* pDX, const double& v, double lo, double hi) { MinMax<double>(pDX, v, lo, hi, kRangeReal, "%g"); }
-void DDV_MinMaxFloat(CDataExchange* pDX, const float& v, float lo, float hi) { MinMax<double>(pDX, v, lo, hi, kRangeReal, "%g"); }
+void DDV_MinMaxInt(CDataExchange* pDX, int v, int lo, int hi) { MinMax<long long>(pDX, v, lo, hi, AFX_IDP_PARSE_INT_RANGE, "%lld"); }
+void DDV_MinMaxLong(CDataExchange* pDX, long v, long lo, long hi) { MinMax<long long>(pDX, v, lo, hi, AFX_IDP_PARSE_INT_RANGE, "%lld"); }
+void DDV_MinMaxShort(CDataExchange* pDX, short v, short lo, short hi) { MinMax<long long>(pDX, v, lo, hi, AFX_IDP_PARSE_INT_RANGE, "%lld"); }
+void DDV_MinMaxUInt(CDataExchange* pDX, UINT v, UINT lo, UINT hi) { MinMax<unsigned long long>(pDX, v, lo, hi, AFX_IDP_PARSE_INT_RANGE, "%llu"); }
+void DDV_MinMaxByte(CDataExchange* pDX, BYTE v, BYTE lo, BYTE hi) { MinMax<unsigned long long>(pDX, v, lo, hi, AFX_IDP_PARSE_INT_RANGE, "%llu"); }
+void DDV_MinMaxDouble(CDataExchange* pDX, const double& v, double lo, double hi) { MinMax<double>(pDX, v, lo, hi, AFX_IDP_PARSE_REAL_RANGE, "%g"); }
+void DDV_MinMaxFloat(CDataExchange* pDX, const float& v, float lo, float hi) { MinMax<double>(pDX, v, lo, hi, AFX_IDP_PARSE_REAL_RANGE, "%g"); }

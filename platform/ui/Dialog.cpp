@@ -1,8 +1,10 @@
 // Dialogs from templates: the dialog window class (#32770), creation of the
-// controls in dialog units of the dialog font, the dialog manager's keys,
-// modal loops and their scripted answers.
+// controls in dialog units of the dialog font, the template's menu bar, the
+// dialog manager's keys, modal loops and their scripted answers.
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QMenuBar>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -11,18 +13,16 @@
 
 #include "ui/Dialog.h"
 #include "ui/GdiData.h"
+#include "ui/Menu.h"
+#include "ui/MenuBar.h"
 #include "ui/ModalResponder.h"
 #include "ui/MsgCrackers.h"
 #include "ui/WndState.h"
+#include "win32/Resources.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
 
 namespace {
-std::map<UINT, const AFX_DLGTEMPLATE*>& Templates() {
-  // Never destroyed: handles stay valid until the process ends.
-  static auto* map = new std::map<UINT, const AFX_DLGTEMPLATE*>;
-  return *map;
-}
 
 bool IsTabStop(HWND h) {
   DWORD st = DWORD(GetWindowLongPtr(h, GWL_STYLE));
@@ -42,12 +42,74 @@ HWND DefaultButton(HWND hDlg) {
   return nullptr;
 }
 
+// Keeps a dialog's menu bar above its client area: the frame lays the
+// client out over its whole inside, then the bar takes the top of that.
+class CMenuBarPlacer : public QObject {
+public:
+  CMenuBarPlacer(CWndState* s, QMenuBar* bar) : QObject(bar), m_s(s), m_bar(bar) {}
+  CWndState* m_s;
+
+  void Place() {
+    if (!m_s || !m_s->frame || !m_s->client) return;
+    // The frame puts the client at its border's width from each edge.
+    int b = m_s->client->x();
+    QRect inner = m_s->frame->rect().adjusted(b, b, -b, -b);
+    int h = std::min(m_bar->sizeHint().height(), std::max(inner.height(), 0));
+    m_bar->setGeometry(inner.left(), inner.top(), std::max(inner.width(), 0), h);
+    QRect body = inner.adjusted(0, h, 0, 0);
+    int sb = ::GetSystemMetrics(SM_CXVSCROLL);
+    bool hv = m_s->style & WS_HSCROLL, vv = m_s->style & WS_VSCROLL;
+    QRect client = body.adjusted(0, 0, vv ? -sb : 0, hv ? -sb : 0);
+    m_s->client->setGeometry(client.isValid() ? client : QRect(body.topLeft(), QSize(0, 0)));
+    if (hv && m_s->bars[SB_HORZ]) m_s->bars[SB_HORZ]->setGeometry(body.left(), body.bottom() + 1 - sb, client.width(), sb);
+    if (vv && m_s->bars[SB_VERT]) m_s->bars[SB_VERT]->setGeometry(body.right() + 1 - sb, body.top(), sb, client.height());
+  }
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!m_s || e->type() != QEvent::Resize || o != m_s->frame.data()) return false;
+    o->event(e);  // the frame's own layout first
+    Place();
+    return true;
+  }
+
+private:
+  QMenuBar* m_bar;
+};
+
 class CDialogClassProc : public CWndClassProc {
 public:
-  void CreateWidgets(CWndState& s, QWidget* parent) override { m_base->CreateWidgets(s, parent); }
-  void StyleChanged(CWndState& s) override { m_base->StyleChanged(s); }
+  void CreateWidgets(CWndState& s, QWidget* parent) override {
+    m_base->CreateWidgets(s, parent);
+    // A top-level dialog shows the menu it is created with as its menu bar.
+    if (!s.menu || (s.style & WS_CHILD) || !s.frame) return;
+    QMenuBar* bar = AfxCreateMenuBar(s.menu, s.hwnd, s.frame);
+    if (!bar) return;
+    m_placer = new CMenuBarPlacer(&s, bar);
+    s.frame->installEventFilter(m_placer);
+    m_placer->Place();
+  }
+  void StyleChanged(CWndState& s) override {
+    m_base->StyleChanged(s);
+    if (m_placer) m_placer->Place();
+  }
   bool IsCustom() const override { return true; }
-  void Detach(CWndState& s) override { m_base->Detach(s); }
+  void Detach(CWndState& s) override {
+    if (m_placer) m_placer->m_s = nullptr;
+    // The menu loaded from the template goes with the dialog, as in Win32;
+    // one the program set itself is the program's.
+    if (m_templateMenu && s.menu == m_templateMenu) {
+      ::DestroyMenu(m_templateMenu);
+      s.menu = nullptr;
+    }
+    m_templateMenu = nullptr;
+    m_base->Detach(s);
+  }
+  int MenuBarHeight() const {
+    QMenuBar* bar = m_placer ? qobject_cast<QMenuBar*>(m_placer->parent()) : nullptr;
+    return bar ? bar->sizeHint().height() : 0;
+  }
+  HMENU m_templateMenu = nullptr;
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override {
     HWND h = s.hwnd;
     switch (msg) {
@@ -97,6 +159,7 @@ public:
 
 private:
   std::unique_ptr<CWndClassProc> m_base = AfxMakeCustomClassProc();
+  QPointer<CMenuBarPlacer> m_placer;
 };
 
 std::unique_ptr<CWndClassProc> MakeDialogProc() { return std::make_unique<CDialogClassProc>(); }
@@ -127,13 +190,19 @@ LOGFONT TemplateFont(const AFX_DLGTEMPLATE* t) {
 
 void AfxRegisterDialogClass() { AfxRegisterStandardClass("#32770", &MakeDialogProc, ::GetSysColorBrush(COLOR_BTNFACE)); }
 
+// Templates are kept with the other resources: the data is the structure.
+void AfxRegisterDialogTemplate(LPCSTR lpszName, const AFX_DLGTEMPLATE* t) {
+  if (t) RegisterResourceData("DIALOG", lpszName, t, sizeof *t);
+}
 void AfxRegisterDialogTemplate(const AFX_DLGTEMPLATE* t) {
-  if (t) Templates()[t->nID] = t;
+  if (t) AfxRegisterDialogTemplate(MAKEINTRESOURCE(t->nID), t);
 }
-const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nID) {
-  auto it = Templates().find(nID);
-  return it == Templates().end() ? nullptr : it->second;
+const AFX_DLGTEMPLATE* AfxFindDialogTemplate(LPCSTR lpszName) {
+  std::string_view data;
+  if (!FindResourceData("DIALOG", lpszName, data) || data.size() != sizeof(AFX_DLGTEMPLATE)) return nullptr;
+  return reinterpret_cast<const AFX_DLGTEMPLATE*>(data.data());
 }
+const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nID) { return AfxFindDialogTemplate(MAKEINTRESOURCE(nID)); }
 
 HWND CreateWindowExA(DWORD dwExStyle, LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, int X, int Y, int nWidth,
                      int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE, LPVOID lpParam) {
@@ -311,7 +380,11 @@ CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDTemplate(nIDTemplate
 }
 CDialog::CDialog(LPCSTR lpszTemplateName, CWnd* pParentWnd)
     : m_lpszTemplateName(lpszTemplateName), m_pParentWnd(pParentWnd) {
-  if (IS_INTRESOURCE(lpszTemplateName)) m_nIDTemplate = UINT(reinterpret_cast<uintptr_t>(lpszTemplateName));
+  UINT id = 0;
+  if (lpszTemplateName && ResourceNameToId(lpszTemplateName, id)) {
+    m_nIDTemplate = id;
+    m_nIDHelp = id;
+  }
 }
 CDialog::~CDialog() {
   if (m_hWnd) DestroyWindow();
@@ -327,7 +400,15 @@ BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd) {
   return CreateIndirect(t, pParentWnd);
 }
 BOOL CDialog::Create(LPCSTR name, CWnd* pParentWnd) {
-  return IS_INTRESOURCE(name) ? Create(UINT(reinterpret_cast<uintptr_t>(name)), pParentWnd) : FALSE;
+  UINT id = 0;
+  if (ResourceNameToId(name, id)) return Create(id, pParentWnd);
+  m_lpszTemplateName = name;
+  const AFX_DLGTEMPLATE* t = AfxFindDialogTemplate(name);
+  if (!t) {
+    qWarning("CDialog::Create: no dialog template %s", name);
+    return FALSE;
+  }
+  return CreateIndirect(t, pParentWnd);
 }
 BOOL CDialog::CreateIndirect(const AFX_DLGTEMPLATE* t, CWnd* pParentWnd) {
   m_bModal = FALSE;
@@ -357,12 +438,28 @@ BOOL CDialog::CreateFromTemplate(const AFX_DLGTEMPLATE* t, CWnd* pParentWnd) {
     // Popups are owned by the parent's top-level window.
     if (CWnd* top = pParentWnd->GetTopLevelParent()) parent = top->m_hWnd;
   }
+  // The template's menu becomes the dialog's menu bar, above the client area.
+  HMENU menu = nullptr;
+  if (t->lpszMenu && !child) {
+    menu = ::LoadMenuA(nullptr, t->lpszMenu);
+    if (!menu) {
+      qWarning("CDialog: the menu %s of dialog %u is not among the resources", t->lpszMenu, t->nID);
+      ::DeleteObject(font);
+      return FALSE;
+    }
+  }
   if (!CreateEx(t->dwExStyle, t->lpszClass ? t->lpszClass : "#32770", t->lpszCaption, style & ~DWORD(WS_VISIBLE), x, y,
-                cx + 2 * border, cy + 2 * border, parent, nullptr, nullptr)) {
+                cx + 2 * border, cy + 2 * border, parent, menu, nullptr)) {
     ::DeleteObject(font);
+    if (menu) ::DestroyMenu(menu);
     return FALSE;
   }
   CWndState* s = State();
+  if (auto* proc = dynamic_cast<CDialogClassProc*>(s->proc.get()); proc && menu) {
+    proc->m_templateMenu = menu;
+    if (int h = proc->MenuBarHeight())
+      SetWindowPos(nullptr, 0, 0, cx + 2 * border, cy + 2 * border + h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   s->dlgBase = base;
   s->font = font;
   s->ownsFont = true;  // the font lives as long as the window
@@ -432,9 +529,12 @@ void CDialog::EndDialog(int nResult) {
 }
 
 INT_PTR CDialog::DoModal() {
-  const AFX_DLGTEMPLATE* t = m_pTemplate ? m_pTemplate : AfxFindDialogTemplate(m_nIDTemplate);
+  const AFX_DLGTEMPLATE* t = m_pTemplate            ? m_pTemplate
+                             : m_lpszTemplateName ? AfxFindDialogTemplate(m_lpszTemplateName)
+                                                  : AfxFindDialogTemplate(m_nIDTemplate);
   if (!t) {
-    qWarning("CDialog::DoModal: no dialog template %u", m_nIDTemplate);
+    if (m_lpszTemplateName) qWarning("CDialog::DoModal: no dialog template %s", m_lpszTemplateName);
+    else qWarning("CDialog::DoModal: no dialog template %u", m_nIDTemplate);
     return -1;
   }
   CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();

@@ -1,6 +1,6 @@
 // In-memory dialog templates: what a DIALOG/DIALOGEX resource says, as
 // plain data the resource compiler can emit (static arrays of these
-// structures, registered by id at start-up). Positions and sizes are dialog
+// structures, registered by id or name at start-up). Positions and sizes are dialog
 // units of the template's font; texts are UTF-8.
 #pragma once
 
@@ -9,7 +9,7 @@
 struct AFX_DLGITEM {
   LPCSTR lpszClass;  // "BUTTON", "EDIT", "STATIC", "LISTBOX", "COMBOBOX", "SysListView32", ... or a registered class
   UINT nID;
-  LPCSTR lpszText;   // caption; may be null
+  LPCSTR lpszText;   // caption; may be null. SS_ICON and SS_BITMAP statics: the image's resource name ("#12" for an id)
   short x, y, cx, cy;
   DWORD dwStyle;     // WS_* plus the control's own styles (WS_CHILD is implied)
   DWORD dwExStyle;
@@ -29,9 +29,14 @@ struct AFX_DLGTEMPLATE {
   const AFX_DLGITEM* pItems;
   int nItems;
   LPCSTR lpszClass;     // null: the standard dialog class
+  LPCSTR lpszMenu = nullptr;  // the menu bar's resource name ("#12" for an id); null: none
 };
 
-// Registers a template under its id (the last registration wins); the
-// structure must outlive every dialog made from it.
+// Registers a template under its id, or under a resource name (an id by
+// MAKEINTRESOURCE or "#12", or a name compared without regard to case);
+// the last registration wins. The structure must outlive every dialog made
+// from it.
 void AfxRegisterDialogTemplate(const AFX_DLGTEMPLATE* pTemplate);
+void AfxRegisterDialogTemplate(LPCSTR lpszName, const AFX_DLGTEMPLATE* pTemplate);
 const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nID);
+const AFX_DLGTEMPLATE* AfxFindDialogTemplate(LPCSTR lpszName);

@@ -16,6 +16,7 @@
 #include "ui/WndState.h"
 #include "ui/DC.h"
 #include "ui/Wnd.h"
+#include "win32/Resources.h"
 
 IMPLEMENT_DYNCREATE(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
@@ -233,17 +234,19 @@ int GetRgnBox(HRGN h, LPRECT r) {
   return RegionKind(d->region);
 }
 
+// A copy of the bytes, kept with the other resources (win32/Resources.h).
 BOOL AfxRegisterBitmapResource(UINT nID, const void* pData, UINT cbData) {
   if (!pData || !cbData) return FALSE;
-  BitmapResources()[nID] = QByteArray(static_cast<const char*>(pData), int(cbData));
+  QByteArray& kept = BitmapResources()[nID];
+  kept = QByteArray(static_cast<const char*>(pData), int(cbData));
+  RegisterResourceData("BITMAP", nID, kept.constData(), size_t(kept.size()));
   return TRUE;
 }
 HBITMAP LoadBitmapA(HINSTANCE, LPCSTR name) {
-  if (!IS_INTRESOURCE(name)) return nullptr;
-  auto it = BitmapResources().find(UINT(reinterpret_cast<uintptr_t>(name)));
-  if (it == BitmapResources().end()) return nullptr;
+  std::string_view bytes;
+  if (!FindResourceData("BITMAP", name, bytes)) return nullptr;
   QImage img;
-  if (!img.loadFromData(it->second)) return nullptr;
+  if (!img.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()))) return nullptr;
   HBITMAP h = CreateBitmap(img.width(), img.height(), 1, 32, nullptr);
   CGdiData* d = AfxGdiData(h);
   d->image = img.convertToFormat(QImage::Format_RGB32);

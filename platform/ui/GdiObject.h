@@ -88,7 +88,7 @@ class CBitmap : public CGdiObject {
   DECLARE_DYNAMIC(CBitmap)
 public:
   CBitmap() = default;
-  // A bitmap resource registered with AfxRegisterBitmapResource.
+  // A bitmap resource, by id or name.
   BOOL LoadBitmap(UINT nIDResource);
   BOOL LoadBitmap(LPCSTR lpszResourceName);
   BOOL LoadOEMBitmap(UINT nIDBitmap);
@@ -159,8 +159,9 @@ inline constexpr auto& LoadBitmap = LoadBitmapA;
 #define ALTERNATE 1
 #define WINDING 2
 
-// Bitmap resources (ids of the resource scripts) as image file bytes
-// (BMP, PNG...); the resource compiler's output registers them at start-up.
+// Bitmap resources as image file bytes (BMP, PNG...), kept with the other
+// resources (win32/Resources.h, type "BITMAP", where the resource
+// compiler's output registers them by id or name); this registers a copy.
 BOOL AfxRegisterBitmapResource(UINT nID, const void* pData, UINT cbData);
 // Marks a handle as a stock object that DeleteObject leaves alone.
 void AfxMarkStockObject(HGDIOBJ h);

@@ -1,15 +1,20 @@
-// Menus as item lists turned into QMenu when shown; accelerator tables.
+// Menus as item lists turned into QMenu when shown, menu bars of top-level
+// windows; accelerator tables.
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "ui/Menu.h"
+#include "ui/MenuBar.h"
 #include "ui/ModalResponder.h"
 #include "ui/WndState.h"
+#include "win32/Resources.h"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
@@ -42,11 +47,6 @@ HMENU NewMenu(bool popup) {
   auto h = reinterpret_cast<HMENU>(d);
   Menus()[h] = d;
   return h;
-}
-std::map<UINT, std::pair<const AFX_MENU_ITEM*, int>>& MenuResources() {
-  // Never destroyed: handles stay valid until the process ends.
-  static auto* map = new std::map<UINT, std::pair<const AFX_MENU_ITEM*, int>>;
-  return *map;
 }
 // The item at a position or with a command id (searching sub-menus).
 MenuItem* Find(HMENU h, UINT nItem, UINT flags, HMENU* in = nullptr) {
@@ -173,16 +173,55 @@ BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND hWnd, const REC
   return chosen != 0;
 }
 
-BOOL AfxRegisterMenuResource(UINT nID, const AFX_MENU_ITEM* items, int nItems) {
-  MenuResources()[nID] = {items, nItems};
+// Menu resources are kept with the other resources: the data is the item
+// array itself.
+BOOL AfxRegisterMenuResource(LPCSTR lpszName, const AFX_MENU_ITEM* items, int nItems) {
+  if (nItems < 0 || (nItems > 0 && !items)) return FALSE;
+  RegisterResourceData("MENU", lpszName, items, size_t(nItems) * sizeof(AFX_MENU_ITEM));
   return TRUE;
 }
+BOOL AfxRegisterMenuResource(UINT nID, const AFX_MENU_ITEM* items, int nItems) {
+  return AfxRegisterMenuResource(MAKEINTRESOURCE(nID), items, nItems);
+}
 HMENU LoadMenuA(HINSTANCE, LPCSTR name) {
-  auto it = MenuResources().find(UINT(reinterpret_cast<uintptr_t>(name)));
-  if (it == MenuResources().end()) return nullptr;
+  std::string_view data;
+  if (!FindResourceData("MENU", name, data)) return nullptr;
   HMENU h = NewMenu(false);
-  Fill(h, it->second.first, it->second.second);
+  Fill(h, reinterpret_cast<const AFX_MENU_ITEM*>(data.data()), int(data.size() / sizeof(AFX_MENU_ITEM)));
   return h;
+}
+
+QMenuBar* AfxCreateMenuBar(HMENU hMenu, HWND hWnd, QWidget* parent) {
+  MenuData* d = DataOf(hMenu);
+  if (!d) return nullptr;
+  auto* bar = new QMenuBar(parent);
+  bar->setNativeMenuBar(false);
+  auto post = [hWnd](QAction* a, UINT id) {
+    QObject::connect(a, &QAction::triggered, a, [hWnd, id]() { ::PostMessage(hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+  };
+  for (size_t pos = 0; pos < d->items.size(); ++pos) {
+    const MenuItem& it = d->items[pos];
+    if (it.flags & MF_SEPARATOR) continue;
+    QString text = AfxQString(it.text).section(QLatin1Char('\t'), 0, 0);
+    if (!(it.flags & MF_POPUP)) {
+      QAction* a = bar->addAction(text);
+      a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+      post(a, it.id);
+      continue;
+    }
+    QMenu* menu = bar->addMenu(text);
+    menu->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+    HMENU sub = it.sub;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, sub, hWnd, pos, post]() {
+      for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+      menu->clear();
+      ::SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, FALSE));
+      std::map<QAction*, UINT> ids;
+      Build(menu, sub, ids);
+      for (auto& [a, id] : ids) post(a, id);
+    });
+  }
+  return bar;
 }
 
 // ---- CMenu ----
@@ -221,6 +260,7 @@ HMENU CMenu::Detach() {
 BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
 BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
 BOOL CMenu::LoadMenu(UINT nID) { return Attach(::LoadMenuA(nullptr, MAKEINTRESOURCE(nID))); }
+BOOL CMenu::LoadMenu(LPCSTR lpszResourceName) { return Attach(::LoadMenuA(nullptr, lpszResourceName)); }
 BOOL CMenu::DestroyMenu() {
   if (!m_hMenu) return FALSE;
   return ::DestroyMenu(Detach());
@@ -314,11 +354,6 @@ std::unordered_map<HACCEL, std::vector<ACCEL>*>& Accels() {
   static auto* map = new std::unordered_map<HACCEL, std::vector<ACCEL>*>;
   return *map;
 }
-std::map<UINT, std::vector<ACCEL>>& AccelResources() {
-  // Never destroyed: handles stay valid until the process ends.
-  static auto* map = new std::map<UINT, std::vector<ACCEL>>;
-  return *map;
-}
 }  // namespace
 
 HACCEL CreateAcceleratorTableA(LPACCEL p, int n) {
@@ -335,14 +370,21 @@ BOOL DestroyAcceleratorTable(HACCEL h) {
   Accels().erase(it);
   return TRUE;
 }
-BOOL AfxRegisterAcceleratorResource(UINT nID, const ACCEL* entries, int n) {
-  AccelResources()[nID] = std::vector<ACCEL>(entries, entries + n);
+BOOL AfxRegisterAcceleratorResource(LPCSTR lpszName, const ACCEL* entries, int n) {
+  if (n < 0 || (n > 0 && !entries)) return FALSE;
+  RegisterResourceData("ACCELERATORS", lpszName, entries, size_t(n) * sizeof(ACCEL));
   return TRUE;
 }
+BOOL AfxRegisterAcceleratorResource(UINT nID, const ACCEL* entries, int n) {
+  return AfxRegisterAcceleratorResource(MAKEINTRESOURCE(nID), entries, n);
+}
 HACCEL LoadAcceleratorsA(HINSTANCE, LPCSTR name) {
-  auto it = AccelResources().find(UINT(reinterpret_cast<uintptr_t>(name)));
-  if (it == AccelResources().end()) return nullptr;
-  return CreateAcceleratorTableA(it->second.data(), int(it->second.size()));
+  std::string_view data;
+  if (!FindResourceData("ACCELERATORS", name, data)) return nullptr;
+  // ACCEL is plain bytes; copied out, since the registered data need not be aligned for it.
+  std::vector<ACCEL> entries(data.size() / sizeof(ACCEL));
+  if (!entries.empty()) std::memcpy(entries.data(), data.data(), entries.size() * sizeof(ACCEL));
+  return CreateAcceleratorTableA(entries.data(), int(entries.size()));
 }
 int TranslateAcceleratorA(HWND hWnd, HACCEL h, LPMSG m) {
   auto it = Accels().find(h);

@@ -28,8 +28,9 @@ public:
 
   BOOL CreateMenu();
   BOOL CreatePopupMenu();
-  // A menu resource registered with AfxRegisterMenuResource.
+  // A menu resource registered with AfxRegisterMenuResource, by id or name.
   BOOL LoadMenu(UINT nIDResource);
+  BOOL LoadMenu(LPCSTR lpszResourceName);
   BOOL DestroyMenu();
 
   BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCSTR lpszNewItem = nullptr);
@@ -67,7 +68,9 @@ HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName);
 inline constexpr auto& LoadMenu = LoadMenuA;
 
 // Menu resources: a compiled menu template (the resource compiler's table)
-// is registered by id; items with sub-menus nest through `children`.
+// is registered by id or resource name (see win32/Resources.h); items with
+// sub-menus nest through `children`. The items must outlive the
+// registration.
 struct AFX_MENU_ITEM {
   UINT nFlags;      // MF_POPUP, MF_SEPARATOR, MF_GRAYED, MF_CHECKED ...
   UINT nID;
@@ -76,6 +79,7 @@ struct AFX_MENU_ITEM {
   int nChildren;
 };
 BOOL AfxRegisterMenuResource(UINT nID, const AFX_MENU_ITEM* items, int nItems);
+BOOL AfxRegisterMenuResource(LPCSTR lpszName, const AFX_MENU_ITEM* items, int nItems);
 
 // Accelerators.
 HACCEL CreateAcceleratorTableA(LPACCEL paccel, int cAccel);
@@ -83,7 +87,9 @@ inline constexpr auto& CreateAcceleratorTable = CreateAcceleratorTableA;
 BOOL DestroyAcceleratorTable(HACCEL hAccel);
 HACCEL LoadAcceleratorsA(HINSTANCE hInstance, LPCSTR lpTableName);
 inline constexpr auto& LoadAccelerators = LoadAcceleratorsA;
+// The entries must outlive the registration.
 BOOL AfxRegisterAcceleratorResource(UINT nID, const ACCEL* entries, int nEntries);
+BOOL AfxRegisterAcceleratorResource(LPCSTR lpszName, const ACCEL* entries, int nEntries);
 // Sends WM_COMMAND (HIWORD 1) to hWnd when the key message matches an entry.
 int TranslateAcceleratorA(HWND hWnd, HACCEL hAccTable, LPMSG lpMsg);
 inline constexpr auto& TranslateAccelerator = TranslateAcceleratorA;

@@ -1,4 +1,5 @@
-// The "STATIC" window class and CStatic.
+// The "STATIC" window class and CStatic; LoadImage.
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -6,7 +7,9 @@
 #include "ui/CtrlSupport.h"
 #include "ui/DC.h"
 #include "ui/GdiData.h"
+#include "ui/GdiObject.h"
 #include "ui/Static.h"
+#include "win32/Resources.h"
 
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 
@@ -24,6 +27,8 @@ public:
     UINT kind = s.style & SS_TYPEMASK;
     Qt::Alignment a = kind == SS_CENTER ? Qt::AlignHCenter : kind == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
     a |= (s.style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+    // An image that keeps the control's size sits in its middle.
+    if ((kind == SS_ICON || kind == SS_BITMAP) && (s.style & SS_CENTERIMAGE)) a = Qt::AlignCenter;
     l->setAlignment(a);
     l->setWordWrap(kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT);
     l->setAttribute(Qt::WA_TransparentForMouseEvents, !(s.style & SS_NOTIFY));
@@ -45,7 +50,11 @@ public:
   void TextChanged(CWndState& s) override {
     auto* l = qobject_cast<QLabel*>(s.client.data());
     UINT kind = s.style & SS_TYPEMASK;
-    if (!l || kind == SS_ICON || kind == SS_BITMAP || (kind >= SS_BLACKRECT && kind <= SS_WHITEFRAME)) return;
+    if (l && (kind == SS_ICON || kind == SS_BITMAP)) {
+      LoadNamedImage(s, kind);
+      return;
+    }
+    if (!l || (kind >= SS_BLACKRECT && kind <= SS_WHITEFRAME)) return;
     QString t = AfxQString(s.text);
     l->setTextFormat(Qt::PlainText);
     l->setText((s.style & SS_NOPREFIX) ? t : AfxStripMnemonic(t));
@@ -61,6 +70,8 @@ public:
         if (type != IMAGE_BITMAP && type != IMAGE_ICON && type != IMAGE_CURSOR) { r = 0; return TRUE; }
         HANDLE& slot = type == IMAGE_BITMAP ? m_image : m_icon;
         r = reinterpret_cast<LRESULT>(slot);
+        // A bitmap the static loaded itself now belongs to the caller that got it back.
+        if (slot && slot == m_ownBitmap) m_ownBitmap = nullptr;
         slot = h;
         ShowImage(s, type);
         return TRUE;
@@ -87,7 +98,40 @@ public:
     }
   }
 
+  void Detach(CWndState&) override {
+    if (m_ownBitmap) ::DeleteObject(m_ownBitmap);
+    m_ownBitmap = nullptr;
+  }
+
 private:
+  // The text of an image static names its image among the resources ("#12"
+  // for an id), as dialog templates give it; an image set by message wins
+  // over the text until the text changes again.
+  void LoadNamedImage(CWndState& s, UINT kind) {
+    if (s.text.IsEmpty()) return;
+    HINSTANCE inst = AfxGetInstanceHandle();
+    if (kind == SS_ICON) {
+      auto icon = reinterpret_cast<HICON>(::LoadImageA(inst, s.text, IMAGE_ICON, 0, 0, LR_SHARED));
+      if (!icon) icon = reinterpret_cast<HICON>(::LoadImageA(inst, s.text, IMAGE_CURSOR, 0, 0, LR_SHARED));
+      if (!icon) {
+        qWarning("Static: no icon %s among the resources", s.text.GetString());
+        return;
+      }
+      m_icon = icon;
+      ShowImage(s, IMAGE_ICON);
+      return;
+    }
+    auto bmp = reinterpret_cast<HBITMAP>(::LoadImageA(inst, s.text, IMAGE_BITMAP, 0, 0, 0));
+    if (!bmp) {
+      qWarning("Static: no bitmap %s among the resources", s.text.GetString());
+      return;
+    }
+    if (m_ownBitmap) ::DeleteObject(m_ownBitmap);
+    m_ownBitmap = bmp;
+    m_image = bmp;
+    ShowImage(s, IMAGE_BITMAP);
+  }
+
   // Icons show in SS_ICON statics, bitmaps in SS_BITMAP ones; a static of
   // another kind shows the image just set.
   void ShowImage(CWndState& s, UINT type) {
@@ -141,6 +185,7 @@ private:
   }
   HANDLE m_image = nullptr;
   HANDLE m_icon = nullptr;
+  HANDLE m_ownBitmap = nullptr;  // loaded from the text; deleted with the static
 };
 std::unique_ptr<CWndClassProc> MakeStaticProc() { return std::make_unique<CStaticProc>(); }
 }  // namespace
@@ -149,4 +194,37 @@ void AfxRegisterStaticClass() { AfxRegisterStandardClass("Static", &MakeStaticPr
 
 BOOL CStatic::Create(LPCSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
   return CWnd::Create("STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
+}
+
+HANDLE LoadImageA(HINSTANCE hInst, LPCSTR name, UINT type, int cx, int cy, UINT fuLoad) {
+  if (!name) return nullptr;
+  if (fuLoad & LR_LOADFROMFILE) {
+    if (IS_INTRESOURCE(name)) return nullptr;
+    QImage img(QString::fromUtf8(name));
+    if (img.isNull()) return nullptr;
+    if (cx > 0 && cy > 0) img = img.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (type == IMAGE_BITMAP) {
+      HBITMAP h = ::CreateBitmap(img.width(), img.height(), 1, 32, nullptr);
+      if (CGdiData* d = AfxGdiData(h)) d->image = img.convertToFormat(QImage::Format_RGB32);
+      return h;
+    }
+    return type == IMAGE_ICON ? AfxCreateIcon(QPixmap::fromImage(img)) : nullptr;
+  }
+  switch (type) {
+    case IMAGE_BITMAP:
+      return ::LoadBitmapA(hInst, name);
+    case IMAGE_ICON: {
+      HICON shared = ::LoadIconA(hInst, name);
+      if (!shared || (fuLoad & LR_SHARED)) return shared;
+      // Without LR_SHARED the caller owns the icon and destroys it: a copy
+      // of the one LoadIcon keeps.
+      QPixmap pm = AfxIconPixmap(shared);
+      if (cx > 0 && cy > 0 && pm.size() != QSize(cx, cy)) pm = pm.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      return AfxCreateIcon(pm);
+    }
+    case IMAGE_CURSOR:
+      return ::LoadCursorA(hInst, name);
+    default:
+      return nullptr;
+  }
 }

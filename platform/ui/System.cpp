@@ -167,9 +167,37 @@ BOOL SystemParametersInfoA(UINT uiAction, UINT, PVOID pvParam, UINT) {
 }
 
 // ---- Cursors ----
+namespace {
+// A program cursor from the resources (the .cur file's bytes; its first
+// directory entry holds the hot spot).
+bool ResourceCursor(LPCSTR name, QCursor& cursor) {
+  std::string_view bytes;
+  QPixmap pm;
+  if (!FindResourceData("CURSOR", name, bytes) || bytes.size() < 14 ||
+      !pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()), "CUR"))
+    return false;
+  auto le16 = [&](size_t at) { return int(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8)); };
+  cursor = QCursor(pm, le16(10), le16(12));
+  return true;
+}
+}  // namespace
+
 HCURSOR LoadCursorA(HINSTANCE, LPCSTR lpCursorName) {
-  uintptr_t id = reinterpret_cast<uintptr_t>(lpCursorName);
-  if (!IS_INTRESOURCE(lpCursorName)) return nullptr;
+  UINT resId = 0;
+  if (!lpCursorName) return nullptr;
+  if (!ResourceNameToId(lpCursorName, resId)) {
+    // Cursors by name: one handle per name, from 0x30000 up.
+    static std::map<std::string, uintptr_t> named;
+    std::string key = ResourceNameKey(lpCursorName);
+    if (auto it = named.find(key); it != named.end()) return reinterpret_cast<HCURSOR>(it->second);
+    QCursor cursor;
+    if (!ResourceCursor(lpCursorName, cursor)) return nullptr;
+    uintptr_t h = 0x30000 + named.size();
+    named.emplace(key, h);
+    Cursors().emplace(h, cursor);
+    return reinterpret_cast<HCURSOR>(h);
+  }
+  uintptr_t id = resId;
   Qt::CursorShape shape = Qt::ArrowCursor;
   switch (id) {
     case 32512: shape = Qt::ArrowCursor; break;
@@ -187,16 +215,11 @@ HCURSOR LoadCursorA(HINSTANCE, LPCSTR lpCursorName) {
     case 32650: shape = Qt::BusyCursor; break;
     case 32651: shape = Qt::WhatsThisCursor; break;
     default: {
-      // A program cursor from the resources (the .cur file's bytes; its
-      // first directory entry holds the hot spot), else the arrow.
-      const UINT resId = UINT(id);
+      // A program cursor from the resources, else the arrow.
       id = 0x20000 + id;
-      std::string_view bytes;
-      QPixmap pm;
-      if (FindResourceData("CURSOR", resId, bytes) && bytes.size() >= 14 &&
-          pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()), "CUR")) {
-        auto le16 = [&](size_t at) { return int(uint8_t(bytes[at]) | (uint8_t(bytes[at + 1]) << 8)); };
-        Cursors().emplace(id, QCursor(pm, le16(10), le16(12)));
+      QCursor cursor;
+      if (ResourceCursor(MAKEINTRESOURCE(resId), cursor)) {
+        Cursors().emplace(id, cursor);
         return reinterpret_cast<HCURSOR>(id);
       }
       shape = Qt::ArrowCursor;
@@ -227,8 +250,23 @@ QPixmap AfxIconPixmap(HICON h) {
 }
 
 HICON LoadIconA(HINSTANCE hInstance, LPCSTR lpIconName) {
-  if (!IS_INTRESOURCE(lpIconName)) return nullptr;
-  uintptr_t id = reinterpret_cast<uintptr_t>(lpIconName) & 0xFFFF;
+  if (!lpIconName) return nullptr;
+  UINT resId = 0;
+  if (!ResourceNameToId(lpIconName, resId)) {
+    // Icons by name come from the resources only.
+    static std::map<std::string, HICON> named;
+    std::string key = ResourceNameKey(lpIconName);
+    if (auto it = named.find(key); it != named.end()) return it->second;
+    std::string_view bytes;
+    QPixmap pm;
+    if (!FindResourceData("ICON", lpIconName, bytes) ||
+        !pm.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), uint(bytes.size()), "ICO"))
+      return nullptr;
+    HICON h = AfxCreateIcon(pm);
+    named.emplace(key, h);
+    return h;
+  }
+  uintptr_t id = resId;
   static std::map<uintptr_t, HICON> loaded;
   auto it = loaded.find(id);
   if (it != loaded.end()) return it->second;

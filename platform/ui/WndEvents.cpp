@@ -121,8 +121,8 @@ bool MakeMsg(CWndState* s, QWidget* receiver, QEvent* e, MSG& m) {
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
       auto* me = static_cast<QMouseEvent*>(e);
-      QPoint p = receiver->mapTo(s->client, me->position().toPoint()) - s->ClientOffset();
       if (receiver != s->client.data() && !s->client->isAncestorOf(receiver)) return false;
+      QPoint p = receiver->mapTo(s->client, me->position().toPoint()) - s->ClientOffset();
       bool press = e->type() == QEvent::MouseButtonPress;
       bool dbl = e->type() == QEvent::MouseButtonDblClick;
       bool rel = e->type() == QEvent::MouseButtonRelease;

@@ -1,5 +1,6 @@
 // Registry of the resources the resource compiler generates (string
-// tables, icon and cursor bytes), and LoadString over the strings.
+// tables, and every other resource by type and name), and LoadString over
+// the strings.
 #include "win32/Resources.h"
 
 #include <algorithm>
@@ -18,13 +19,14 @@ struct Table {
   int token;
   std::string name;
   std::unordered_map<UINT, std::string_view> strings;
+  bool defaults;
 };
 
 // Function-local so that tables registered from other files' static
 // initialisers find it constructed.
 struct Tables {
   std::mutex mutex;
-  std::vector<Table> tables;  // newest last
+  std::vector<Table> tables;  // default tables first, then the others; newest last in each group
   int nextToken = 1;
 };
 
@@ -35,7 +37,8 @@ Tables& AllTables() {
 
 struct DataResources {
   std::mutex mutex;
-  std::map<std::pair<std::string, UINT>, std::string_view> data;
+  // (type, ResourceNameKey) -> data
+  std::map<std::pair<std::string, std::string>, std::string_view> data;
 };
 
 DataResources& AllData() {
@@ -43,16 +46,36 @@ DataResources& AllData() {
   return *d;
 }
 
+int AddTable(const char* name, const ResStringEntry* entries, size_t count, bool defaults) {
+  Tables& t = AllTables();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  Table table{t.nextToken++, name ? name : "", {}, defaults};
+  for (size_t i = 0; i < count; ++i)
+    table.strings[entries[i].id] = std::string_view(entries[i].text, entries[i].length);
+  int token = table.token;
+  // Lookups go newest first: a default table goes after the last default
+  // one but before every ordinary table, whenever it comes.
+  auto at = t.tables.end();
+  if (defaults) at = std::find_if(t.tables.begin(), t.tables.end(), [](const Table& x) { return !x.defaults; });
+  t.tables.insert(at, std::move(table));
+  return token;
+}
+
+std::string Upper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return out;
+}
+
 }  // namespace
 
 int RegisterStringTable(const char* name, const ResStringEntry* entries, size_t count) {
-  Tables& t = AllTables();
-  std::lock_guard<std::mutex> lock(t.mutex);
-  Table table{t.nextToken++, name ? name : "", {}};
-  for (size_t i = 0; i < count; ++i)
-    table.strings[entries[i].id] = std::string_view(entries[i].text, entries[i].length);
-  t.tables.push_back(std::move(table));
-  return t.tables.back().token;
+  return AddTable(name, entries, count, false);
+}
+
+int RegisterDefaultStringTable(const char* name, const ResStringEntry* entries, size_t count) {
+  return AddTable(name, entries, count, true);
 }
 
 void UnregisterStringTable(int token) {
@@ -79,19 +102,51 @@ bool FindResourceString(UINT id, std::string_view& text) {
   return false;
 }
 
-void RegisterResourceData(const char* type, UINT id, const void* data, size_t size) {
-  DataResources& d = AllData();
-  std::lock_guard<std::mutex> lock(d.mutex);
-  d.data[{type ? type : "", id}] = std::string_view(static_cast<const char*>(data), data ? size : 0);
+bool ResourceNameToId(LPCSTR name, UINT& id) {
+  if (IS_INTRESOURCE(name)) {
+    id = UINT(reinterpret_cast<ULONG_PTR>(name));
+    return true;
+  }
+  if (name[0] != '#' || name[1] < '0' || name[1] > '9') return false;
+  unsigned long v = 0;
+  for (const char* p = name + 1; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    v = v * 10 + unsigned(*p - '0');
+    if (v > 0xFFFF) return false;
+  }
+  id = UINT(v);
+  return true;
 }
 
-bool FindResourceData(const char* type, UINT id, std::string_view& data) {
+std::string ResourceNameKey(LPCSTR name) {
+  UINT id = 0;
+  if (ResourceNameToId(name, id)) return "#" + std::to_string(id);
+  return Upper(name);
+}
+
+void RegisterResourceData(const char* type, LPCSTR name, const void* data, size_t size) {
   DataResources& d = AllData();
+  std::string key = ResourceNameKey(name);
   std::lock_guard<std::mutex> lock(d.mutex);
-  auto it = d.data.find({type ? type : "", id});
+  d.data[{Upper(type ? type : ""), std::move(key)}] = std::string_view(static_cast<const char*>(data), data ? size : 0);
+}
+
+void RegisterResourceData(const char* type, UINT id, const void* data, size_t size) {
+  RegisterResourceData(type, MAKEINTRESOURCE(id), data, size);
+}
+
+bool FindResourceData(const char* type, LPCSTR name, std::string_view& data) {
+  DataResources& d = AllData();
+  std::pair<std::string, std::string> key{Upper(type ? type : ""), ResourceNameKey(name)};
+  std::lock_guard<std::mutex> lock(d.mutex);
+  auto it = d.data.find(key);
   if (it == d.data.end()) return false;
   data = it->second;
   return true;
+}
+
+bool FindResourceData(const char* type, UINT id, std::string_view& data) {
+  return FindResourceData(type, MAKEINTRESOURCE(id), data);
 }
 
 int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {

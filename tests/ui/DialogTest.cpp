@@ -6,9 +6,11 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <optional>
 #include <vector>
 
 #include "UiTest.h"
+#include "afx/AfxRes.h"
 #include "ui/Button.h"
 #include "ui/ComboBox.h"
 #include "ui/DataExchange.h"
@@ -16,6 +18,7 @@
 #include "ui/Edit.h"
 #include "ui/ListBox.h"
 #include "win32/MessageBoxResponder.h"
+#include "win32/Resources.h"
 
 namespace {
 enum { IDC_LABEL = 1000, IDC_NAME, IDC_AGE, IDC_CHECK, IDC_RADIO1, IDC_RADIO2, IDC_RADIO3, IDC_COMBO, IDC_LIST };
@@ -174,6 +177,43 @@ TEST_F(DialogTest, ValidationFailureKeepsTheDialogOpen) {
     if (!r.ok) {
       EXPECT_EQ(focus, failing) << r.name << " " << r.age;
     }
+  }
+}
+
+// The prompts are the framework's texts by id: the defaults, or a program's
+// own entry for the id, with the parameters filled in.
+TEST_F(DialogTest, ValidationPromptsComeFromTheStringTables) {
+  struct Row {
+    const char* name;
+    const char* age;
+    ResStringEntry program;  // id 0: none
+    const char* message;
+    UINT helpId;
+  };
+  const Row rows[] = {
+      {"ok", "x1", {0, "", 0}, "請輸入整數。", AFX_IDP_PARSE_INT},
+      {"ok", "151", {0, "", 0}, "請輸入介於 0 和 150 之間的整數。", AFX_IDP_PARSE_INT_RANGE},
+      {"ok", "x1", {AFX_IDP_PARSE_INT, "Whole numbers only.", 19}, "Whole numbers only.", AFX_IDP_PARSE_INT},
+      {"ok", "151", {AFX_IDP_PARSE_INT_RANGE, "From %1 to %2.", 14}, "From 0 to 150.", AFX_IDP_PARSE_INT_RANGE},
+      {"超過五個字元", "3", {AFX_IDP_PARSE_STRING_SIZE, "At most %1.", 11}, "At most 5.", AFX_IDP_PARSE_STRING_SIZE},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.message);
+    ResetMessageBoxes();
+    std::optional<CScopedStringTable> program;
+    if (r.program.id) program.emplace(&r.program, 1);
+    ExpectMessageBox(IDOK);
+    CTestDlg dlg;
+    CModalResponder::ExpectDialog(9001, [&](CDialog& d) {
+      d.SetDlgItemText(IDC_NAME, r.name);
+      d.SetDlgItemText(IDC_AGE, r.age);
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(d.GetDlgItem(IDOK)->m_hWnd));
+    }, IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(ShownMessageBoxes()[0].text, r.message);
+    EXPECT_EQ(ShownMessageBoxes()[0].helpId, r.helpId);
+    EXPECT_TRUE(ShownMessageBoxes()[0].type & MB_ICONEXCLAMATION);
   }
 }
 

@@ -1,6 +1,12 @@
 // The window resources of a compiled resource script (ui_sample.rc): the
 // dialog made from its template, the menus, the accelerator table, the
-// bitmap and the icon, as the program would load them.
+// bitmap and the icon, as the program would load them, by id and by name;
+// a dialog's menu bar and its image statics.
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
 #include <strings.h>
 
 #include <string>
@@ -11,6 +17,7 @@
 #include "ui/Dialog.h"
 #include "ui/GdiObject.h"
 #include "ui/Menu.h"
+#include "ui/Static.h"
 #include "ui/WndState.h"
 #include "win32/Resources.h"
 
@@ -31,6 +38,25 @@ std::string TextOf(CWnd* w) {
   CString s;
   w->GetWindowText(s);
   return s.GetString();
+}
+
+// The about box of the script: records the commands it gets.
+class CAboutDlg : public CDialog {
+public:
+  CAboutDlg() : CDialog("AboutBox") {}
+  std::vector<UINT> commands;
+
+protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    commands.push_back(LOWORD(wParam));
+    return CDialog::OnCommand(wParam, lParam);
+  }
+};
+
+QAction* ActionNamed(QWidget* w, const char* text) {
+  for (QAction* a : w->actions())
+    if (a->text() == QString::fromUtf8(text)) return a;
+  return nullptr;
 }
 
 // A control's rectangle in the dialog's client area.
@@ -228,4 +254,161 @@ TEST_F(ResourceScriptTest, PicturesFromTheScript) {
   HICON icon = ::LoadIcon(AfxGetInstanceHandle(), MAKEINTRESOURCE(IDI_SAMPLE));
   ASSERT_NE(icon, nullptr);
   EXPECT_EQ(AfxIconPixmap(icon).size(), QSize(1, 1));
+}
+
+// A named dialog with a menu bar: the bar above the client area (the
+// template's size), the menu GetMenu hands out, its states shown when a
+// drop-down opens, and its commands reaching the dialog.
+TEST_F(ResourceScriptTest, DialogByNameWithItsMenuBar) {
+  CAboutDlg dlg;
+  ASSERT_TRUE(dlg.Create("aboutbox"));  // names compare without regard to case
+  dlg.ShowWindow(SW_SHOW);
+  CMenu* menu = dlg.GetMenu();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->GetMenuItemCount(), 2);
+  EXPECT_EQ(menu->GetMenuItemID(1), UINT(ID_APP_ABOUT_));
+  HMENU hMenu = menu->m_hMenu;
+
+  CWndState* s = AfxStateOf(dlg.m_hWnd);
+  auto* bar = s->frame->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  CRect client, expected(0, 0, 120, 60);
+  dlg.GetClientRect(&client);
+  dlg.MapDialogRect(&expected);
+  EXPECT_EQ(client.Size(), expected.Size());
+  EXPECT_GT(bar->height(), 0);
+  EXPECT_GE(s->client->geometry().top(), bar->geometry().bottom() + 1);
+  // Controls sit in the client area, below the bar.
+  CRect ok = ClientRect(dlg, dlg.GetDlgItem(IDOK)), okDlu(60, 40, 110, 54);
+  dlg.MapDialogRect(&okDlu);
+  EXPECT_EQ(ok, okDlu);
+
+  // The drop-down is built when it opens, with the menu's state then.
+  menu->EnableMenuItem(ID_APP_EXIT_, MF_GRAYED);
+  QAction* fileAction = ActionNamed(bar, "&File");
+  ASSERT_NE(fileAction, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(fileAction).center());
+  QMenu* file = fileAction->menu();
+  ASSERT_TRUE(file->isVisible());
+  QAction* exit = ActionNamed(file, "E&xit");
+  QAction* open = ActionNamed(file, "&Open...");
+  ASSERT_NE(exit, nullptr);
+  ASSERT_NE(open, nullptr);
+  EXPECT_FALSE(exit->isEnabled());
+  QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(open).center());
+  // A command item on the bar itself.
+  QAction* about = ActionNamed(bar, "&About");
+  ASSERT_NE(about, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(about).center());
+  QApplication::processEvents();
+  EXPECT_EQ(dlg.commands, (std::vector<UINT>{ID_FILE_OPEN_, ID_APP_ABOUT_}));
+
+  // The template's menu goes with the dialog.
+  dlg.DestroyWindow();
+  EXPECT_EQ(::GetMenuItemCount(hMenu), -1);
+}
+
+TEST_F(ResourceScriptTest, ModalDialogByName) {
+  CAboutDlg dlg;
+  CString title;
+  CModalResponder::ExpectDialog(0, [&](CDialog& d) { d.GetWindowText(title); }, IDOK);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_STREQ(title, "About");
+  CDialog missing("NoSuchDialog");
+  EXPECT_EQ(missing.DoModal(), -1);
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+}
+
+// Image statics show the picture their text names, sized to it unless
+// SS_REALSIZECONTROL keeps the template's size.
+TEST_F(ResourceScriptTest, ImageStaticsShowTheirResource) {
+  CAboutDlg dlg;
+  ASSERT_TRUE(dlg.Create("AboutBox"));
+  dlg.ShowWindow(SW_SHOW);
+  CWnd* appIcon = dlg.GetDlgItem(IDC_APPICON);
+  ASSERT_NE(appIcon, nullptr);
+  auto icon = reinterpret_cast<HICON>(appIcon->SendMessage(STM_GETICON));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(reinterpret_cast<HICON>(appIcon->SendMessage(STM_GETIMAGE, IMAGE_ICON)), icon);
+  QImage picture = AfxIconPixmap(icon).toImage();
+  ASSERT_EQ(picture.size(), QSize(1, 1));
+  EXPECT_EQ(ClientRect(dlg, appIcon).Size(), CSize(1, 1));
+  // What shows is the icon's own (opaque, orange) pixel.
+  QImage shown = AfxStateOf(appIcon->m_hWnd)->frame->grab().toImage();
+  EXPECT_EQ(shown.pixel(0, 0), picture.pixel(0, 0));
+  EXPECT_EQ(qRed(shown.pixel(0, 0)), 0xFF);
+
+  // By id ("#321" in the template), keeping the template's size.
+  CWnd* realSize = dlg.GetDlgItem(IDC_REALSIZE);
+  ASSERT_NE(realSize, nullptr);
+  EXPECT_NE(realSize->SendMessage(STM_GETICON), 0);
+  CRect rs(30, 7, 50, 27);
+  dlg.MapDialogRect(&rs);
+  EXPECT_EQ(ClientRect(dlg, realSize), rs);
+
+  CWnd* logo = dlg.GetDlgItem(IDC_LOGO);
+  ASSERT_NE(logo, nullptr);
+  auto bmp = reinterpret_cast<HBITMAP>(logo->SendMessage(STM_GETIMAGE, IMAGE_BITMAP));
+  ASSERT_NE(bmp, nullptr);
+  BITMAP info{};
+  ASSERT_TRUE(::GetObjectA(bmp, sizeof info, &info));
+  EXPECT_EQ(CSize(info.bmWidth, info.bmHeight), CSize(4, 2));
+  EXPECT_EQ(ClientRect(dlg, logo).Size(), CSize(4, 2));
+}
+
+// Pictures, menus and accelerators by name, by id and by the "#id" text.
+TEST_F(ResourceScriptTest, LoadByNameOrIdText) {
+  HINSTANCE inst = AfxGetInstanceHandle();
+  auto bitmapSize = [](HBITMAP h) {
+    BITMAP info{};
+    if (!h || !::GetObjectA(h, sizeof info, &info)) return CSize(0, 0);
+    return CSize(info.bmWidth, info.bmHeight);
+  };
+  struct Case {
+    const char* name;
+    UINT type;      // IMAGE_*
+    bool found;
+  } cases[] = {
+      {"Logo", IMAGE_BITMAP, true},     {"LOGO", IMAGE_BITMAP, true},     {"#320", IMAGE_BITMAP, true},
+      {"AppIcon", IMAGE_ICON, true},    {"#321", IMAGE_ICON, true},       {"Pointer", IMAGE_CURSOR, true},
+      {"NoSuch", IMAGE_BITMAP, false},  {"NoSuch", IMAGE_ICON, false},    {"NoSuch", IMAGE_CURSOR, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HANDLE h = ::LoadImageA(inst, c.name, c.type, 0, 0, LR_SHARED);
+    EXPECT_EQ(h != nullptr, c.found);
+    if (!h) continue;
+    if (c.type == IMAGE_BITMAP) {
+      EXPECT_EQ(bitmapSize(static_cast<HBITMAP>(h)), CSize(4, 2));
+      ::DeleteObject(h);
+    } else if (c.type == IMAGE_ICON) {
+      EXPECT_EQ(AfxIconPixmap(static_cast<HICON>(h)).size(), QSize(1, 1));
+    }
+  }
+  EXPECT_EQ(::LoadIconA(inst, "appicon"), ::LoadIconA(inst, "AppIcon"));
+  EXPECT_NE(::LoadCursorA(inst, "pointer"), nullptr);
+  CBitmap logo;
+  ASSERT_TRUE(logo.LoadBitmap("logo"));
+  EXPECT_EQ(bitmapSize(logo), CSize(4, 2));
+  // Without LR_SHARED the icon is the caller's own copy.
+  auto own = static_cast<HICON>(::LoadImageA(inst, "AppIcon", IMAGE_ICON, 0, 0, 0));
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, ::LoadIconA(inst, "AppIcon"));
+  EXPECT_TRUE(::DestroyIcon(own));
+  EXPECT_EQ(AfxIconPixmap(::LoadIconA(inst, "AppIcon")).size(), QSize(1, 1));
+
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu("mainmenu"));
+  EXPECT_EQ(menu.GetMenuItemCount(), 2);
+  CMenu byIdText;
+  ASSERT_TRUE(byIdText.LoadMenu("#310"));  // IDR_SAMPLE
+  EXPECT_EQ(byIdText.GetMenuItemCount(), 2);
+  HACCEL keys = ::LoadAcceleratorsA(inst, "MainKeys");
+  ASSERT_NE(keys, nullptr);
+  MSG msg{};
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_F1;
+  EXPECT_EQ(::TranslateAcceleratorA(nullptr, keys, &msg), 1);
+  ::DestroyAcceleratorTable(keys);
 }

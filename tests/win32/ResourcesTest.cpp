@@ -93,6 +93,61 @@ TEST(ResourcesTest, StringsGoAwayWithTheirTable) {
   EXPECT_EQ(Load(40001), "Plain text");
 }
 
+TEST(ResourcesTest, DefaultTablesYieldToEveryOther) {
+  const ResStringEntry program[] = {{50001, "program", 7}};
+  const ResStringEntry defaults[] = {{50001, "default", 7}, {50002, "default only", 12}};
+  const ResStringEntry newer[] = {{50002, "newer default", 13}};
+  CScopedStringTable scoped(program);
+  int d1 = RegisterDefaultStringTable("defaults", defaults, 2);
+  EXPECT_EQ(Load(50001), "program");  // registered later, still below the program's
+  EXPECT_EQ(Load(50002), "default only");
+  int d2 = RegisterDefaultStringTable("newer", newer, 1);
+  EXPECT_EQ(Load(50002), "newer default");
+  UnregisterStringTable(d2);
+  UnregisterStringTable(d1);
+  EXPECT_EQ(Load(50002), "<none>");
+}
+
+// Resources other than strings go by type and name: an id, its "#id" text
+// form, or a name in any case.
+TEST(ResourcesTest, ResourcesByIdOrName) {
+  static const char named[] = "named", numbered[] = "numbered";
+  RegisterResourceData("TESTPIC", "AppIcon", named, 5);
+  RegisterResourceData("testpic", 123u, numbered, 8);
+  struct Case {
+    const char* type;
+    LPCSTR name;
+    const char* expected;  // null: not found
+  } cases[] = {
+      {"TESTPIC", "APPICON", named},
+      {"TESTPIC", "appicon", named},
+      {"TestPic", "AppIcon", named},
+      {"TESTPIC", MAKEINTRESOURCE(123), numbered},
+      {"TESTPIC", "#123", numbered},
+      {"TESTPIC", "#0123", numbered},
+      {"TESTPIC", "123", nullptr},     // a name, not the id
+      {"TESTPIC", "#99999", nullptr},  // beyond ids: a name
+      {"TESTPIC", "AppIcon2", nullptr},
+      {"OTHERPIC", "AppIcon", nullptr},
+  };
+  for (const Case& c : cases) {
+    std::string_view data;
+    bool found = FindResourceData(c.type, c.name, data);
+    SCOPED_TRACE(IS_INTRESOURCE(c.name) ? std::string("id") : std::string(c.name));
+    EXPECT_EQ(found, c.expected != nullptr);
+    if (found && c.expected) {
+      EXPECT_EQ(data.data(), c.expected);
+    }
+  }
+  UINT id = 0;
+  EXPECT_TRUE(ResourceNameToId("#65535", id));
+  EXPECT_EQ(id, 65535u);
+  EXPECT_FALSE(ResourceNameToId("#12a", id));
+  EXPECT_FALSE(ResourceNameToId("#", id));
+  EXPECT_EQ(ResourceNameKey("#007"), "#7");
+  EXPECT_EQ(ResourceNameKey("Logo"), "LOGO");
+}
+
 TEST(ResourcesTest, CompilerReportsFaultsWithTheirLine) {
   ScopedConfigDir tmp;  // a fresh folder for the scripts
   struct Case {
@@ -126,8 +181,11 @@ TEST(ResourcesTest, CompilerReportsFaultsWithTheirLine) {
       {"1 DIALOG 0,0,9,9\nSTYLE WS_POPUP | WS_POPUPP\nBEGIN\nEND\n", "bad.rc:2: error: undefined name WS_POPUPP"},
       {"1 DIALOG 0,0,9,9\nSTYLE WS_POPUP | \"x\"\nBEGIN\nEND\n", "bad.rc:2: error: expected a number"},
       {"1 DIALOG 0,0,9,9\nBEGIN\n  CONTROL \"\",1,7,0,0,0,1,1\nEND\n", "bad.rc:3: error: class 7 is not a known control class"},
-      {"NAMED DIALOG 0,0,9,9\nBEGIN\nEND\n", "bad.rc:1: error: resource name NAMED is not a number or a #defined id"},
+      {"\"#12\" DIALOG 0,0,9,9\nBEGIN\nEND\n", "bad.rc:1: error: resource name \"#12\" starts with #"},
       {"1 DIALOG 0,0,9,9\nBEGIN\nEND\n1 DIALOGEX 0,0,9,9\nBEGIN\nEND\n", "bad.rc:4: error: dialog 1 is defined twice"},
+      // Names compare without regard to case.
+      {"About DIALOG 0,0,9,9\nBEGIN\nEND\nABOUT DIALOG 0,0,9,9\nBEGIN\nEND\n", "bad.rc:4: error: dialog ABOUT is defined twice"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  ICON 70000,1,0,0\nEND\n", "bad.rc:3: error: image id 70000 is out of range"},
       // Menus and accelerators.
       {"1 MENU\nBEGIN\n  POPUP \"a\"\n  BEGIN\n    MENUITEM \"x\", 1\n", "bad.rc:4: error: BEGIN without END"},
       {"1 MENU\nBEGIN\n  MENUITEM \"x\", 1, BOLD\nEND\n", "bad.rc:3: error: unknown menu item option BOLD"},
@@ -193,7 +251,24 @@ TEST(ResourcesTest, CompilerWritesWindowResources) {
       // Help ids and creation data of DIALOGEX are read and passed over.
       {"1 DIALOGEX 0,0,9,9,55\nMENU 7\nBEGIN\n  PUSHBUTTON \"p\",5,1,2,3,4,0,0,77\n  BEGIN\n    1, 2\n  END\nEND\n",
        "{\"BUTTON\", 5u, \"p\", 1, 2, 3, 4, 0x50010000u, 0x00000000u},"},
-      {"1 DIALOGEX 0,0,9,9\nMENU 7\nBEGIN\nEND\n", "// Dialog 1 names menu 7."},
+      // The menu bar goes by its run-time name: "#id" or the name.
+      {"1 DIALOGEX 0,0,9,9\nMENU 7\nBEGIN\nEND\n", "nullptr, 0, nullptr, \"#7\"};"},
+      {"1 DIALOG 0,0,9,9\nMENU MainMenu\nBEGIN\nEND\n", "nullptr, 0, nullptr, \"MAINMENU\"};"},
+      // Image controls name their image: by id in the "#id" form, or by name.
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  ICON 321,5,1,2\nEND\n", "{\"STATIC\", 5u, \"#321\", 1, 2, 0, 0, 0x50000003u, 0x00000000u},"},
+      {"1 DIALOG 0,0,9,9\nBEGIN\n  ICON AppIcon,-1,1,2,3,4\nEND\n",
+       "{\"STATIC\", 65535u, \"APPICON\", 1, 2, 3, 4, 0x50000003u, 0x00000000u},"},
+      {"#define IDB_X 12\n1 DIALOG 0,0,9,9\nBEGIN\n  CONTROL IDB_X,-1,\"Static\",SS_BITMAP,1,2,3,4\nEND\n",
+       "{\"Static\", 65535u, \"#12\", 1, 2, 3, 4, 0x5000000Eu, 0x00000000u},"},
+      // Named resources of each type register under their upper-cased name.
+      {"AboutBox DIALOG 0,0,9,9\nBEGIN\nEND\n", "AfxRegisterDialogTemplate(\"ABOUTBOX\", &kDialog_ABOUTBOX_0);"},
+      {"AboutBox DIALOG 0,0,9,9\nBEGIN\nEND\n", "kDialog_ABOUTBOX_0 = {0u, 0, 0, 9, 9,"},
+      {"MainMenu MENU\nBEGIN\n  MENUITEM \"a\", 7\nEND\n", "AfxRegisterMenuResource(\"MAINMENU\", kMenu_MAINMENU_0, 1);"},
+      {"Keys ACCELERATORS\nBEGIN\n  \"^Z\", 3\nEND\n", "AfxRegisterAcceleratorResource(\"KEYS\", kAccel_KEYS_0, 1);"},
+      {"Logo BITMAP \"pic.bmp\"\n", "RegisterResourceData(\"BITMAP\", \"LOGO\", kBITMAP_LOGO_0, 5u);"},
+      {"AppIcon ICON \"pic.bmp\"\n", "RegisterResourceData(\"ICON\", \"APPICON\", kICON_APPICON_0, 5u);"},
+      {"\"Hand Pointer\" CURSOR \"pic.bmp\"\n",
+       "RegisterResourceData(\"CURSOR\", \"HAND POINTER\", kCURSOR_HAND_POINTER_0, 5u);"},
       // Menus.
       {"1 MENU\nBEGIN\n  MENUITEM \"a\\tCtrl+A\", 7, GRAYED, CHECKED\nEND\n",
        "{0x00000009u, 7u, \"a\\011Ctrl+A\", nullptr, 0},"},
@@ -207,7 +282,7 @@ TEST(ResourcesTest, CompilerWritesWindowResources) {
       {"1 ACCELERATORS\nBEGIN\n  VK_F12, 3, VIRTKEY\nEND\n", "{BYTE(1), WORD(123), WORD(3)},"},
       // Files, byte for byte.
       {"5 BITMAP DISCARDABLE \"pic.bmp\"\n", "const char kBITMAP5[] =\n    \"BM\\000\\001\\077\";"},
-      {"5 BITMAP \"pic.bmp\"\n", "AfxRegisterBitmapResource(5u, kBITMAP5, 5u);"},
+      {"5 BITMAP \"pic.bmp\"\n", "RegisterResourceData(\"BITMAP\", 5u, kBITMAP5, 5u);"},
       {"6 CURSOR \"pic.bmp\"\n", "RegisterResourceData(\"CURSOR\", 6u, kCURSOR6, 5u);"},
   };
   for (const auto& c : cases) {

@@ -67,19 +67,28 @@ void RcParser::Expect(const char* punct, const char* after) {
   Next();
 }
 
-unsigned RcParser::NameId(const Token& name) {
+RcName RcParser::Name(const Token& name) {
+  RcName n;
   if (name.kind == Token::Number) {
     if (name.value > 0xFFFF) throw RcError(name.pos, "resource id " + std::to_string(name.value) + " is out of range");
-    return unsigned(name.value);
+    n.id = unsigned(name.value);
+    return n;
   }
   if (name.kind == Token::Ident && m_defines.count(name.text)) {
     std::vector<Token> one{name};
     size_t i = 0;
     long long v = EvalExpression(one, i, m_defines, false);
     if (v < 0 || v > 0xFFFF) throw RcError(name.pos, "resource id " + std::to_string(v) + " is out of range");
-    return unsigned(v);
+    n.id = unsigned(v);
+    return n;
   }
-  throw RcError(name.pos, "resource name " + name.text + " is not a number or a #defined id");
+  if ((name.kind == Token::Ident || name.kind == Token::String) && !name.text.empty()) {
+    n.name = Upper(name.text);
+    // The run-time lookup reads "#digits" as an id: such a name could never be found.
+    if (n.name[0] == '#') throw RcError(name.pos, "resource name \"" + name.text + "\" starts with #");
+    return n;
+  }
+  throw RcError(name.pos, "resource name " + name.text + " is not a number, a #defined id or a name");
 }
 
 long long RcParser::Expression(const char* what) {

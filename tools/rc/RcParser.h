@@ -32,8 +32,9 @@ public:
   bool AtBegin() const;  // BEGIN or {
   bool AtEnd() const;    // END or }
   unsigned ResourceId(const char* what);
-  // A resource's name token as a numeric id (a number or a #defined name).
-  unsigned NameId(const Token& name);
+  // A resource's name token: a numeric id (a number or a #defined name),
+  // else a name proper (an identifier or a string).
+  RcName Name(const Token& name);
   // An integer expression; what names it in messages.
   long long Expression(const char* what);
   long long Expression(const char* what, long long min, long long max);
@@ -42,6 +43,7 @@ public:
   unsigned long StyleExpression(unsigned long base);
   bool AtPunct(const char* p) const { return Peek().kind == Token::Punct && Peek().text == p; }
   bool AtWord(const char* upperWord) const;
+  bool IsDefined(const std::string& name) const { return m_defines.count(name) != 0; }
   void Expect(const char* punct, const char* after);
   void SkipBlock();      // from BEGIN to its matching END
   void SkipStatement(const Token& type);

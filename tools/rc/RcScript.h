@@ -22,6 +22,19 @@ struct RcError : std::runtime_error {
   SourcePos pos;
 };
 
+// A resource's name: an id, or a name proper (kept upper-cased, as the
+// platform compares names without regard to case).
+struct RcName {
+  unsigned id = 0;
+  std::string name;  // empty: the id
+  bool IsId() const { return name.empty(); }
+  // For messages: the id's number or the name.
+  std::string Text() const { return name.empty() ? std::to_string(id) : name; }
+  // The text form a resource name takes at run time: "#12" or the name.
+  std::string RunTimeName() const { return name.empty() ? "#" + std::to_string(id) : name; }
+  bool operator==(const RcName& o) const { return id == o.id && name == o.name; }
+};
+
 struct RcString {
   unsigned id = 0;
   std::string text;  // UTF-8, escapes resolved
@@ -38,7 +51,7 @@ struct RcControl {
 };
 
 struct RcDialog {
-  unsigned id = 0;
+  RcName id;
   bool extended = false;  // DIALOGEX
   int x = 0, y = 0, cx = 0, cy = 0;
   unsigned style = 0, exStyle = 0;
@@ -49,7 +62,8 @@ struct RcDialog {
   int pointSize = 0, weight = 0, charset = 0;
   bool italic = false;
   std::string cls;      // empty: the standard dialog class
-  unsigned menu = 0;    // 0: none
+  bool hasMenu = false;
+  RcName menu;
   std::vector<RcControl> controls;
   SourcePos pos;
 };
@@ -63,7 +77,7 @@ struct RcMenuItem {
 };
 
 struct RcMenu {
-  unsigned id = 0;
+  RcName id;
   std::vector<RcMenuItem> items;
 };
 
@@ -74,14 +88,14 @@ struct RcAccel {
 };
 
 struct RcAccelTable {
-  unsigned id = 0;
+  RcName id;
   std::vector<RcAccel> entries;
 };
 
 // A picture resource: a file embedded byte for byte.
 struct RcFileResource {
   std::string type;     // "BITMAP", "ICON", "CURSOR"
-  unsigned id = 0;
+  RcName id;
   std::string path;
   std::string bytes;
 };

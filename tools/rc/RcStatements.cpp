@@ -138,7 +138,7 @@ SourcePos StatementParser::Begin(const Token& type) {
 void StatementParser::Dialog(const Token& name, const Token& type) {
   RcDialog dlg;
   dlg.pos = name.pos;
-  dlg.id = m_p.NameId(name);
+  dlg.id = m_p.Name(name);
   dlg.extended = Upper(type.text) == "DIALOGEX";
   SkipLoadOptions();
   dlg.x = Coordinate("dialog x");
@@ -191,7 +191,8 @@ void StatementParser::Dialog(const Token& name, const Token& type) {
     } else if (word == "MENU") {
       m_p.Next();
       const Token& menu = m_p.Next();
-      dlg.menu = m_p.NameId(menu);
+      dlg.menu = m_p.Name(menu);
+      dlg.hasMenu = true;
     } else if (word == "LANGUAGE" || word == "VERSION" || word == "CHARACTERISTICS") {
       m_p.Next();
       while (m_p.Peek().kind != Token::End && !m_p.Peek().firstOnLine) m_p.Next();
@@ -212,7 +213,7 @@ void StatementParser::Dialog(const Token& name, const Token& type) {
   }
   m_p.Next();
   for (auto& d : m_script.dialogs)
-    if (d.id == dlg.id) throw RcError(name.pos, "dialog " + std::to_string(dlg.id) + " is defined twice");
+    if (d.id == dlg.id) throw RcError(name.pos, "dialog " + dlg.id.Text() + " is defined twice");
   m_script.dialogs.push_back(std::move(dlg));
 }
 
@@ -226,9 +227,13 @@ void StatementParser::Control(RcDialog& dlg) {
     return dlg.extended ? unsigned(v & 0xFFFFFFFF) : unsigned(v & 0xFFFF);
   };
   auto textOrName = [&]() {
-    // ICON controls may name their icon by id.
-    if (m_p.Peek().kind == Token::String) return Text("the control text");
-    if (m_p.Peek().kind == Token::Number || m_p.Peek().kind == Token::Ident) return "#" + std::to_string(m_p.Expression("icon"));
+    // Image controls may name their image by id ("#12" at run time, as the
+    // standard compiler writes it) or by name.
+    const Token& t = m_p.Peek();
+    if (t.kind == Token::Ident && !m_p.IsDefined(t.text) && (m_p.Peek(1).kind == Token::Punct && m_p.Peek(1).text == ","))
+      return Upper(m_p.Next().text);
+    if (t.kind == Token::Number || t.kind == Token::Ident || (t.kind == Token::Punct && t.text == "("))
+      return "#" + std::to_string(m_p.Expression("image id", 0, 0xFFFF));
     return Text("the control text");
   };
   const ShortForm* form = nullptr;
@@ -300,7 +305,7 @@ void StatementParser::Control(RcDialog& dlg) {
       }
     }
   } else {
-    throw RcError(kw.pos, "unknown statement '" + kw.text + "' inside dialog " + std::to_string(dlg.id));
+    throw RcError(kw.pos, "unknown statement '" + kw.text + "' inside dialog " + dlg.id.Text());
   }
   c.style = unsigned(style);
   // Creation data of DIALOGEX controls is not kept.
@@ -310,7 +315,7 @@ void StatementParser::Control(RcDialog& dlg) {
 
 void StatementParser::Menu(const Token& name, const Token& type) {
   RcMenu menu;
-  menu.id = m_p.NameId(name);
+  menu.id = m_p.Name(name);
   SkipLoadOptions();
   bool extended = Upper(type.text) == "MENUEX";
   SourcePos begin = Begin(type);
@@ -320,7 +325,7 @@ void StatementParser::Menu(const Token& name, const Token& type) {
   }
   m_p.Next();
   for (auto& m : m_script.menus)
-    if (m.id == menu.id) throw RcError(name.pos, "menu " + std::to_string(menu.id) + " is defined twice");
+    if (m.id == menu.id) throw RcError(name.pos, "menu " + menu.id.Text() + " is defined twice");
   m_script.menus.push_back(std::move(menu));
 }
 
@@ -400,7 +405,7 @@ unsigned SingleChar(const std::string& s) {
 
 void StatementParser::Accelerators(const Token& name, const Token& type) {
   RcAccelTable table;
-  table.id = m_p.NameId(name);
+  table.id = m_p.Name(name);
   SkipLoadOptions();
   SourcePos begin = Begin(type);
   while (!m_p.AtEnd()) {
@@ -454,14 +459,14 @@ void StatementParser::Accelerators(const Token& name, const Token& type) {
   }
   m_p.Next();
   for (auto& t : m_script.accelerators)
-    if (t.id == table.id) throw RcError(name.pos, "accelerator table " + std::to_string(table.id) + " is defined twice");
+    if (t.id == table.id) throw RcError(name.pos, "accelerator table " + table.id.Text() + " is defined twice");
   m_script.accelerators.push_back(std::move(table));
 }
 
 void StatementParser::File(const Token& name, const Token& type) {
   RcFileResource res;
   res.type = Upper(type.text);
-  res.id = m_p.NameId(name);
+  res.id = m_p.Name(name);
   SkipLoadOptions();
   if (m_p.Peek().kind != Token::String) throw RcError(type.pos, type.text + " statement needs a file name");
   SourcePos at = m_p.Peek().pos;
@@ -491,7 +496,7 @@ void StatementParser::File(const Token& name, const Token& type) {
   res.path = path;
   for (auto& f : m_script.files)
     if (f.type == res.type && f.id == res.id)
-      throw RcError(name.pos, res.type + " " + std::to_string(res.id) + " is defined twice");
+      throw RcError(name.pos, res.type + " " + res.id.Text() + " is defined twice");
   m_script.inputs.push_back(path);
   m_script.files.push_back(std::move(res));
 }

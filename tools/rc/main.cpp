@@ -1,8 +1,12 @@
 // orlund_rc: compiles a resource script (.rc, UTF-8) into a C++ source that
 // registers its tables at start-up.
 //   orlund_rc script.rc -o out.cpp [--name table] [-I dir]... [--depfile out.d] [--strings-only]
+//             [--defaults] [--function name]
 // --strings-only compiles the string tables and passes over everything else,
-// for programs and tests without the window layer.
+// for programs and tests without the window layer. --defaults makes the
+// string table one of defaults, which every other table overrides.
+// --function registers from that function instead of at start-up.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -54,7 +58,8 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: orlund_rc script.rc -o out.cpp [--name table] [-I dir]... [--depfile out.d] [--strings-only]\n");
+               "usage: orlund_rc script.rc -o out.cpp [--name table] [-I dir]... [--depfile out.d] [--strings-only]"
+               " [--defaults] [--function name]\n");
   return 2;
 }
 
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
   std::string input, output, name, depfile;
   std::vector<std::string> includes;
   bool stringsOnly = false;
+  rc::GenerateOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -72,11 +78,17 @@ int main(int argc, char** argv) {
     else if (a == "--depfile") depfile = value();
     else if (a == "-I") includes.push_back(value());
     else if (a == "--strings-only") stringsOnly = true;
+    else if (a == "--defaults") options.defaults = true;
+    else if (a == "--function") options.function = value();
     else if (a.rfind("-I", 0) == 0) includes.push_back(a.substr(2));
     else if (!a.empty() && a[0] != '-' && input.empty()) input = a;
     else return Usage();
   }
   if (input.empty() || output.empty()) return Usage();
+  for (size_t i = 0; i < options.function.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(options.function[i]);
+    if (!(std::isalpha(c) || c == '_' || (i > 0 && std::isdigit(c)))) return Usage();
+  }
   if (name.empty()) {
     name = input.substr(input.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
@@ -92,7 +104,7 @@ int main(int argc, char** argv) {
     rc::RcScript script;
     if (!stringsOnly) rc::RegisterWindowResources(parser, script);
     parser.Parse(script);
-    if (!WriteIfChanged(output, rc::GenerateSource(script, name, input))) {
+    if (!WriteIfChanged(output, rc::GenerateSource(script, name, input, options))) {
       std::fprintf(stderr, "%s: error: cannot write\n", output.c_str());
       return 1;
     }
