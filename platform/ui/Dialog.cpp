@@ -3,7 +3,6 @@
 // dialog manager's keys, modal loops and their scripted answers.
 #include <QEventLoop>
 #include <QFontMetrics>
-#include <QMenuBar>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
@@ -14,7 +13,6 @@
 #include "ui/Dialog.h"
 #include "ui/GdiData.h"
 #include "ui/Menu.h"
-#include "ui/MenuBar.h"
 #include "ui/ModalResponder.h"
 #include "ui/MsgCrackers.h"
 #include "ui/WndState.h"
@@ -42,60 +40,13 @@ HWND DefaultButton(HWND hDlg) {
   return nullptr;
 }
 
-// Keeps a dialog's menu bar above its client area: the frame lays the
-// client out over its whole inside, then the bar takes the top of that.
-class CMenuBarPlacer : public QObject {
-public:
-  CMenuBarPlacer(CWndState* s, QMenuBar* bar) : QObject(bar), m_s(s), m_bar(bar) {}
-  CWndState* m_s;
-
-  void Place() {
-    if (!m_s || !m_s->frame || !m_s->client) return;
-    // The frame puts the client at its border's width from each edge.
-    int b = m_s->client->x();
-    QRect inner = m_s->frame->rect().adjusted(b, b, -b, -b);
-    int h = std::min(m_bar->sizeHint().height(), std::max(inner.height(), 0));
-    m_bar->setGeometry(inner.left(), inner.top(), std::max(inner.width(), 0), h);
-    QRect body = inner.adjusted(0, h, 0, 0);
-    int sb = ::GetSystemMetrics(SM_CXVSCROLL);
-    bool hv = m_s->style & WS_HSCROLL, vv = m_s->style & WS_VSCROLL;
-    QRect client = body.adjusted(0, 0, vv ? -sb : 0, hv ? -sb : 0);
-    m_s->client->setGeometry(client.isValid() ? client : QRect(body.topLeft(), QSize(0, 0)));
-    if (hv && m_s->bars[SB_HORZ]) m_s->bars[SB_HORZ]->setGeometry(body.left(), body.bottom() + 1 - sb, client.width(), sb);
-    if (vv && m_s->bars[SB_VERT]) m_s->bars[SB_VERT]->setGeometry(body.right() + 1 - sb, body.top(), sb, client.height());
-  }
-
-protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (!m_s || e->type() != QEvent::Resize || o != m_s->frame.data()) return false;
-    o->event(e);  // the frame's own layout first
-    Place();
-    return true;
-  }
-
-private:
-  QMenuBar* m_bar;
-};
-
 class CDialogClassProc : public CWndClassProc {
 public:
-  void CreateWidgets(CWndState& s, QWidget* parent) override {
-    m_base->CreateWidgets(s, parent);
-    // A top-level dialog shows the menu it is created with as its menu bar.
-    if (!s.menu || (s.style & WS_CHILD) || !s.frame) return;
-    QMenuBar* bar = AfxCreateMenuBar(s.menu, s.hwnd, s.frame);
-    if (!bar) return;
-    m_placer = new CMenuBarPlacer(&s, bar);
-    s.frame->installEventFilter(m_placer);
-    m_placer->Place();
-  }
-  void StyleChanged(CWndState& s) override {
-    m_base->StyleChanged(s);
-    if (m_placer) m_placer->Place();
-  }
+  void CreateWidgets(CWndState& s, QWidget* parent) override { m_base->CreateWidgets(s, parent); }
+  void StyleChanged(CWndState& s) override { m_base->StyleChanged(s); }
   bool IsCustom() const override { return true; }
+  int MenuChanged(CWndState& s) override { return m_base->MenuChanged(s); }
   void Detach(CWndState& s) override {
-    if (m_placer) m_placer->m_s = nullptr;
     // The menu loaded from the template goes with the dialog, as in Win32;
     // one the program set itself is the program's.
     if (m_templateMenu && s.menu == m_templateMenu) {
@@ -104,10 +55,6 @@ public:
     }
     m_templateMenu = nullptr;
     m_base->Detach(s);
-  }
-  int MenuBarHeight() const {
-    QMenuBar* bar = m_placer ? qobject_cast<QMenuBar*>(m_placer->parent()) : nullptr;
-    return bar ? bar->sizeHint().height() : 0;
   }
   HMENU m_templateMenu = nullptr;
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override {
@@ -159,7 +106,6 @@ public:
 
 private:
   std::unique_ptr<CWndClassProc> m_base = AfxMakeCustomClassProc();
-  QPointer<CMenuBarPlacer> m_placer;
 };
 
 std::unique_ptr<CWndClassProc> MakeDialogProc() { return std::make_unique<CDialogClassProc>(); }
@@ -457,7 +403,8 @@ BOOL CDialog::CreateFromTemplate(const AFX_DLGTEMPLATE* t, CWnd* pParentWnd) {
   CWndState* s = State();
   if (auto* proc = dynamic_cast<CDialogClassProc*>(s->proc.get()); proc && menu) {
     proc->m_templateMenu = menu;
-    if (int h = proc->MenuBarHeight())
+    // The template gives the client's size: the window grows by the bar.
+    if (int h = proc->MenuChanged(*s))
       SetWindowPos(nullptr, 0, 0, cx + 2 * border, cy + 2 * border + h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   s->dlgBase = base;

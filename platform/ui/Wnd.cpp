@@ -166,6 +166,8 @@ void PostQuitMessage(int nExitCode) { PostMessage(nullptr, WM_QUIT, WPARAM(nExit
 
 void AfxPumpMessages() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+  // Widgets let go while they were busy go now, as a message loop would.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }
@@ -1490,9 +1492,12 @@ BOOL CWnd::SetMenu(CMenu* pMenu) {
   CWndState* s = State();
   if (!s) return FALSE;
   s->menu = pMenu ? pMenu->m_hMenu : nullptr;
+  s->proc->MenuChanged(*s);
   return TRUE;
 }
-void CWnd::DrawMenuBar() {}
+void CWnd::DrawMenuBar() {
+  if (CWndState* s = State()) s->proc->MenuChanged(*s);
+}
 void CWnd::DragAcceptFiles(BOOL bAccept) {
   CWndState* s = State();
   if (!s || !s->client) return;

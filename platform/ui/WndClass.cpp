@@ -4,13 +4,16 @@
 // whose events become the window's messages.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWidget>
 
 #include <map>
 #include <string>
 
+#include "ui/MenuBar.h"
 #include "ui/WndState.h"
 
 namespace {
@@ -40,6 +43,8 @@ class CCustomFrame : public QWidget {
 public:
   explicit CCustomFrame(CWndState* s, QWidget* parent) : QWidget(parent), m_s(s) {}
   CWndState* m_s;
+  QPointer<QMenuBar> m_bar;
+  HMENU m_barMenu = nullptr;
 
   int Border() const {
     if (!m_s) return 0;
@@ -49,12 +54,35 @@ public:
     return 0;
   }
 
+  // A top-level window's menu is a bar at the top of its inside; the bar is
+  // made again when the menu changes or the program asks it to be redrawn.
+  int SyncMenuBar(bool rebuild) {
+    HMENU want = m_s && !(m_s->style & WS_CHILD) ? m_s->menu : nullptr;
+    if (rebuild || want != m_barMenu) {
+      if (m_bar) {
+        // Later: the change may come while the bar handles a click.
+        m_bar->hide();
+        m_bar->setParent(nullptr);
+        m_bar->deleteLater();
+      }
+      m_bar = want ? AfxCreateMenuBar(want, m_s->hwnd, this) : nullptr;
+      m_barMenu = want;
+      if (m_bar) m_bar->show();
+    }
+    return m_bar ? m_bar->sizeHint().height() : 0;
+  }
+
   void Relayout() {
     if (!m_s || !m_s->client) return;
     int b = Border();
     int sb = ::GetSystemMetrics(SM_CXVSCROLL);
     bool hv = m_s->style & WS_HSCROLL, vv = m_s->style & WS_VSCROLL;
     QRect inner = rect().adjusted(b, b, -b, -b);
+    if (int h = SyncMenuBar(false)) {
+      h = std::min(h, std::max(inner.height(), 0));
+      m_bar->setGeometry(inner.left(), inner.top(), std::max(inner.width(), 0), h);
+      inner.setTop(inner.top() + h);
+    }
     QRect client = inner.adjusted(0, 0, vv ? -sb : 0, hv ? -sb : 0);
     m_s->client->setGeometry(client.isValid() ? client : QRect(inner.topLeft(), QSize(0, 0)));
     for (int bar = 0; bar < 2; ++bar) {
@@ -162,6 +190,13 @@ public:
     }
   }
   bool IsCustom() const override { return true; }
+  int MenuChanged(CWndState& s) override {
+    auto* f = dynamic_cast<CCustomFrame*>(s.frame.data());
+    if (!f) return 0;
+    int h = f->SyncMenuBar(true);
+    f->Relayout();
+    return h;
+  }
   void Detach(CWndState& s) override {
     if (auto* f = dynamic_cast<CCustomFrame*>(s.frame.data())) f->m_s = nullptr;
   }

@@ -106,6 +106,9 @@ public:
   // one line and remember the rest as their drop-down height).
   virtual QSize FrameSize(CWndState&, QSize requested) { return requested; }
   virtual bool IsCustom() const { return false; }
+  // The window's menu was set or changed (SetMenu, DrawMenuBar): a top-level
+  // window shows it as its menu bar. Returns the bar's height.
+  virtual int MenuChanged(CWndState&) { return 0; }
   // The window is going: widgets of the class forget the state.
   virtual void Detach(CWndState&) {}
 };

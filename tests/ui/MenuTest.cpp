@@ -1,12 +1,14 @@
 // Menus (items, states, popup menus answered by the responder, update
 // handlers on menu items), accelerators, and PreTranslateMessage seeing the
 // input of child windows before them.
+#include <QMenuBar>
 #include <QTest>
 
 #include <vector>
 
 #include "UiTest.h"
 #include "ui/Static.h"
+#include "ui/WndState.h"
 
 namespace {
 class CMenuHost : public CWnd {
@@ -145,4 +147,46 @@ TEST_F(MenuTest, ParentColoursItsStaticsAndSymbolGlyphsDraw) {
   EXPECT_TRUE(dark(8, 10));    // inside, near the base on the left
   EXPECT_FALSE(dark(14, 6));   // above the slope on the right
   dc.SelectObject(old);
+}
+
+TEST_F(MenuTest, SetMenuGivesATopLevelWindowItsBar) {
+  CMenu menu;
+  ASSERT_TRUE(menu.CreateMenu());
+  menu.AppendMenu(MF_STRING, 101, "&Copy");
+  menu.AppendMenu(MF_STRING, 102, "&Delete");
+  CRect window, before, after;
+  host.GetWindowRect(&window);
+  host.GetClientRect(&before);
+  ASSERT_TRUE(host.SetMenu(&menu));
+  EXPECT_EQ(host.GetMenu()->m_hMenu, menu.m_hMenu);
+  CWndState* s = AfxStateOf(host.m_hWnd);
+  auto* bar = s->frame->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  host.GetClientRect(&after);
+  CRect windowNow;
+  host.GetWindowRect(&windowNow);
+  EXPECT_EQ(windowNow, window) << "the window keeps its size";
+  EXPECT_EQ(after.Height(), before.Height() - bar->height()) << "the client gives the bar its room";
+
+  // A bar item is a command to the window.
+  QList<QAction*> items = bar->actions();
+  ASSERT_EQ(items.size(), 2);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(items[0]).center());
+  AfxPumpMessages();
+  EXPECT_EQ(host.log, (std::vector<CString>{"copy"}));
+
+  // DrawMenuBar shows what changed.
+  menu.ModifyMenu(1, MF_BYPOSITION | MF_STRING, 102, "&Remove");
+  host.DrawMenuBar();
+  bar = s->frame->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->actions().value(1)->text(), QString("&Remove"));
+
+  // No menu, no bar.
+  host.SetMenu(nullptr);
+  AfxPumpMessages();
+  EXPECT_EQ(s->frame->findChild<QMenuBar*>(), nullptr);
+  host.GetClientRect(&after);
+  EXPECT_EQ(after, before);
+  menu.DestroyMenu();
 }
