@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -64,6 +65,9 @@ struct CellDef {
 struct RowDef {
   std::vector<CellDef> cells;
   CellDef next;  // properties of the cell whose \cellx is still to come
+  // \trbrdrt, l, b, r, then h and v between cells: the borders of cells
+  // that have none of their own on that side.
+  std::array<Border, 6> borders;
   long gaph = 0, left = 0;
   Qt::Alignment align = Qt::AlignLeft;
 };
@@ -265,7 +269,7 @@ private:
   std::vector<std::unique_ptr<PendingTable>> m_tables;  // open tables, outermost first
   std::array<std::shared_ptr<RowDef>, kMaxTableDepth + 1> m_defs;  // current row definition per level
   size_t m_gridCells = 0;
-  int m_borderSide = -1;                                  // cell border the \brdr words describe
+  Border* m_border = nullptr;                             // the border the \brdr words describe
   Picture m_pict;
   QByteArray m_bytes;  // text bytes waiting to be decoded
   int m_codepage = 1252;
@@ -538,7 +542,7 @@ private:
         int a = column(e[i]), b = column(e[i + 1]);
         if (b - a > 1) table->mergeCells(ri, a, 1, b - a);
         QTextTableCell cell = table->cellAt(ri, a);
-        if (i < def.cells.size()) cell.setFormat(CellFormat(def.cells[i]));
+        if (i < def.cells.size()) cell.setFormat(CellFormat(def, i));
         if (i < rows[r].cells.size()) Fill(cell, rows[r].cells[i]);
       }
     }
@@ -556,10 +560,15 @@ private:
     cur.setPosition(table->lastPosition() + 1);
     NewBlock(cur);
   }
-  static QTextTableCellFormat CellFormat(const CellDef& d) {
+  static QTextTableCellFormat CellFormat(const RowDef& row, size_t i) {
+    const CellDef& d = row.cells[i];
     QTextTableCellFormat f;
     for (size_t s = 0; s < 4; ++s) {
-      const Border& b = d.borders[s];
+      // The cell's own border, else the row's on the outside, else between cells.
+      const bool outer = s == 0 || s == 2 || (s == 1 && i == 0) || (s == 3 && i + 1 == row.cells.size());
+      const Border& b = d.borders[s].set ? d.borders[s]
+                        : outer && row.borders[s].set ? row.borders[s]
+                        : row.borders[(s == 0 || s == 2) ? 4 : 5];
       if (!b.set || b.style == QTextFrameFormat::BorderStyle_None) continue;
       double w = AfxTwipsToPixels(double(std::clamp(b.width, 1L, 300L)));
       QBrush brush(b.color.isValid() ? b.color : QColor(Qt::black));
@@ -583,12 +592,13 @@ private:
     CellDef& next = def.next;
     if (w == "trowd") {
       def = RowDef();
+      m_border = nullptr;
       if (st.dest == Dest::Text) st.level = std::max(st.level, 1);
     } else if (w == "cellx") {
       next.right = std::clamp(num, -(1L << 24), 1L << 24);
       if (def.cells.size() < kMaxCells) def.cells.push_back(next);
       next = CellDef();
-      m_borderSide = -1;
+      m_border = nullptr;
     } else if (w == "trgaph") {
       def.gaph = num;
     } else if (w == "trleft") {
@@ -600,8 +610,11 @@ private:
     } else if (w == "trql") {
       def.align = Qt::AlignLeft;
     } else if (w == "clbrdrt" || w == "clbrdrl" || w == "clbrdrb" || w == "clbrdrr") {
-      m_borderSide = w == "clbrdrt" ? 0 : w == "clbrdrl" ? 1 : w == "clbrdrb" ? 2 : 3;
-      next.borders[size_t(m_borderSide)].set = true;
+      m_border = &next.borders[w == "clbrdrt" ? 0 : w == "clbrdrl" ? 1 : w == "clbrdrb" ? 2 : 3];
+      m_border->set = true;
+    } else if (w.size() == 7 && w.startsWith("trbrdr") && std::strchr("tlbrhv", w[6])) {
+      m_border = &def.borders[size_t(std::strchr("tlbrhv", w[6]) - "tlbrhv")];
+      m_border->set = true;
     } else if (w == "clcbpat") {
       next.shade = Color(num);
     } else if (w == "clvertalt") {
@@ -612,8 +625,8 @@ private:
       next.valign = QTextCharFormat::AlignBottom;
     } else if (w == "clvmrg") {
       next.mergeUp = true;
-    } else if (m_borderSide >= 0 && w.startsWith("brdr")) {
-      Border& b = next.borders[size_t(m_borderSide)];
+    } else if (m_border && w.startsWith("brdr")) {
+      Border& b = *m_border;
       if (w == "brdrw") b.width = hasNum ? num : 15;
       else if (w == "brdrcf") b.color = Color(num);
       else if (w == "brdrnone") b.style = QTextFrameFormat::BorderStyle_None;
@@ -627,7 +640,7 @@ private:
   }
   static bool IsTableWord(const QByteArray& w) {
     return w == "trowd" || w == "cellx" || w == "trgaph" || w == "trleft" || w == "trqc" || w == "trqr" || w == "trql" ||
-           w.startsWith("clbrdr") || w == "clcbpat" || w.startsWith("clvertal") || w.startsWith("brdr") || w == "clvmgf" || w == "clvmrg";
+           w.startsWith("clbrdr") || w.startsWith("trbrdr") || w == "clcbpat" || w.startsWith("clvertal") || w.startsWith("brdr") || w == "clvmgf" || w == "clvmrg";
   }
 
   void Control(State& st, const QByteArray& w, bool hasNum, long num, int& pendingSkip) {
@@ -675,8 +688,8 @@ private:
       st.dest = Dest::Picture;
       return;
     }
-    if (w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "box" || w.startsWith("trbrdr")) {
-      m_borderSide = -1;  // borders we do not keep
+    if (w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "box") {
+      m_border = nullptr;  // paragraph borders, which we do not keep
       return;
     }
     if (IsTableWord(w)) { TableWord(st, w, hasNum, num); return; }

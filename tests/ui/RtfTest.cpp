@@ -200,6 +200,32 @@ TEST_F(RtfTest, TableKeepsCellsWidthsAndBorders) {
   }
 }
 
+TEST_F(RtfTest, TableWideBordersFrameCellsWithoutTheirOwn) {
+  // Outside borders from \trbrdrt/l/b/r, inside ones from \trbrdrh/v; a
+  // cell's own border wins on its side.
+  QByteArray rtf =
+      "{\\rtf1\\ansi\\trowd\\trbrdrt\\brdrs\\brdrw30\\trbrdrl\\brdrs\\brdrw30\\trbrdrb\\brdrs\\brdrw30"
+      "\\trbrdrr\\brdrs\\brdrw30\\trbrdrh\\brdrs\\brdrw10\\trbrdrv\\brdrdot\\brdrw10"
+      "\\cellx1000\\clbrdrr\\brdrdb\\brdrw45\\cellx2000\\cellx3000"
+      "\\pard\\intbl a\\cell b\\cell c\\cell\\row\\pard after}";
+  auto doc = Read(rtf);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    QTextTable* t = FirstTable(*doc);
+    ASSERT_NE(t, nullptr);
+    QTextTableCellFormat a = t->cellAt(0, 0).format().toTableCellFormat();
+    QTextTableCellFormat b = t->cellAt(0, 1).format().toTableCellFormat();
+    QTextTableCellFormat c = t->cellAt(0, 2).format().toTableCellFormat();
+    EXPECT_NEAR(a.topBorder(), 2.0, 0.01);
+    EXPECT_NEAR(a.leftBorder(), 2.0, 0.01) << "the table's left edge";
+    EXPECT_EQ(a.rightBorderStyle(), QTextFrameFormat::BorderStyle_Dotted) << "between cells";
+    EXPECT_EQ(b.rightBorderStyle(), QTextFrameFormat::BorderStyle_Double) << "the cell's own";
+    EXPECT_NEAR(c.rightBorder(), 2.0, 0.01) << "the table's right edge";
+    EXPECT_NEAR(c.bottomBorder(), 2.0, 0.01);
+    doc = Read(Write(*doc));
+  }
+}
+
 TEST_F(RtfTest, TablesOfEveryShapeKeepTheirText) {
   struct Row {
     const char* name;
