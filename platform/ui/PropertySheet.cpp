@@ -273,8 +273,11 @@ BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyl
       return FALSE;
     }
   }
+  // A popup sheet is owned by its parent's top-level window; a child sheet
+  // lives in its parent.
   HWND owner = nullptr;
-  if (pParentWnd)
+  if (pParentWnd && (dwStyle & WS_CHILD)) owner = pParentWnd->m_hWnd;
+  else if (pParentWnd)
     if (CWnd* top = pParentWnd->GetTopLevelParent()) owner = top->m_hWnd;
   CString caption = m_strCaption;
   if (m_psh.dwFlags & PSH_PROPTITLE) caption.Format(kPropertiesFor, m_strCaption.GetString());
@@ -293,7 +296,7 @@ BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyl
   for (CPropertyPage* p : m_pages) p->m_bModified = FALSE;
   CreateControls();
   Layout();
-  if (m_bModal || !(dwStyle & WS_CHILD)) CenterWindow(pParentWnd ? pParentWnd->GetTopLevelParent() : nullptr);
+  if (!(dwStyle & WS_CHILD)) CenterWindow(pParentWnd ? pParentWnd->GetTopLevelParent() : nullptr);
   if (m_bModal) GetQWidget()->window()->setEnabled(true);  // the disabled owner must not disable the sheet
 
   m_bInInit = TRUE;
@@ -337,7 +340,6 @@ void CPropertySheet::CreateControls() {
     make("BUTTON", ID_WIZNEXT, kNext, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
     make("BUTTON", ID_WIZFINISH, kFinish, WS_TABSTOP | BS_PUSHBUTTON);
     make("BUTTON", IDCANCEL, kCancel, push);
-    m_wizButtons = PSWIZB_BACK | PSWIZB_NEXT;
     DefWindowProc(PSM_SETWIZBUTTONS, 0, LPARAM(m_wizButtons));
   } else {
     make("BUTTON", IDOK, kOK, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON);

@@ -270,9 +270,16 @@ TEST_F(PropertySheetTest, WizardStepsAsPagesSayAndFinishes) {
     EXPECT_FALSE(enabled(ID_WIZBACK));
     EXPECT_TRUE(visible(ID_WIZNEXT) && enabled(ID_WIZNEXT));
     EXPECT_FALSE(visible(ID_WIZFINISH));
-    // Next goes to the page the current one names: here the third.
+    // Tab leaves the page for the first button that takes it; Enter in the
+    // page presses the default button, Next, which goes to the page the
+    // current one names: here the third.
+    CWnd* field = p.one.GetDlgItem(IDC_FIELD);
+    field->SetFocus();
+    QTest::keyClick(field->GetQWidget(), Qt::Key_Tab);
+    EXPECT_EQ(CWnd::GetFocus(), wizard.GetDlgItem(ID_WIZNEXT));
+    field->SetFocus();
     p.one.next = IDT_THREE;
-    ClickButton(wizard, ID_WIZNEXT);
+    QTest::keyClick(field->GetQWidget(), Qt::Key_Return);
     EXPECT_EQ(wizard.GetActivePage(), &p.three);
     EXPECT_EQ(p.two.m_hWnd, nullptr);
     EXPECT_TRUE(visible(ID_WIZFINISH) && enabled(ID_WIZFINISH) && enabled(ID_WIZBACK));
