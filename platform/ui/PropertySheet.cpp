@@ -110,10 +110,12 @@ void CPropertySheet::CommonConstruct(CWnd* pParentWnd, UINT iSelectPage) {
 void CPropertySheet::Construct(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage) {
   CommonConstruct(pParentWnd, iSelectPage);
   m_strCaption.LoadString(nIDCaption);
+  m_psh.pszCaption = m_strCaption;
 }
 void CPropertySheet::Construct(LPCSTR pszCaption, CWnd* pParentWnd, UINT iSelectPage) {
   CommonConstruct(pParentWnd, iSelectPage);
   m_strCaption = pszCaption ? pszCaption : "";
+  m_psh.pszCaption = m_strCaption;
 }
 
 // ---- Pages ----
@@ -189,6 +191,7 @@ CTabCtrl* CPropertySheet::GetTabControl() const {
 void CPropertySheet::SetTitle(LPCSTR lpszText, UINT nStyle) {
   m_psh.dwFlags = (m_psh.dwFlags & ~DWORD(PSH_PROPTITLE)) | (nStyle & PSH_PROPTITLE);
   m_strCaption = lpszText ? lpszText : "";
+  m_psh.pszCaption = m_strCaption;
   if (m_hWnd) SendMessage(PSM_SETTITLE, nStyle, reinterpret_cast<LPARAM>(lpszText));
 }
 
@@ -333,20 +336,30 @@ void CPropertySheet::CreateControls() {
     it.pszText = text.GetBuffer();
     ::SendMessage(m_hTab, TCM_INSERTITEM, WPARAM(i), reinterpret_cast<LPARAM>(&it));
   }
-  const DWORD push = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+  // Every button exists in both modes, hidden where the mode has no use
+  // for it, so programs may move, show or press any of them.
+  const DWORD push = WS_TABSTOP | BS_PUSHBUTTON;
+  const DWORD shown = WS_VISIBLE;
+  const DWORD help = (m_psh.dwFlags & PSH_HASHELP) ? shown : 0;
   if (wizard) {
     make("STATIC", AFX_IDC_WIZ_SEPARATOR, "", WS_VISIBLE | SS_ETCHEDHORZ);
-    make("BUTTON", ID_WIZBACK, kBack, push | WS_GROUP);
-    make("BUTTON", ID_WIZNEXT, kNext, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON);
-    make("BUTTON", ID_WIZFINISH, kFinish, WS_TABSTOP | BS_PUSHBUTTON);
-    make("BUTTON", IDCANCEL, kCancel, push);
+    make("BUTTON", ID_WIZBACK, kBack, push | shown | WS_GROUP);
+    make("BUTTON", ID_WIZNEXT, kNext, WS_TABSTOP | BS_DEFPUSHBUTTON | shown);
+    make("BUTTON", ID_WIZFINISH, kFinish, push);
+    make("BUTTON", IDCANCEL, kCancel, push | shown);
+    make("BUTTON", IDHELP, kHelp, push | help);
+    make("BUTTON", IDOK, kOK, push);
+    make("BUTTON", ID_APPLY_NOW, kApply, push | WS_DISABLED);
     DefWindowProc(PSM_SETWIZBUTTONS, 0, LPARAM(m_wizButtons));
   } else {
-    make("BUTTON", IDOK, kOK, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON);
-    make("BUTTON", IDCANCEL, kCancel, push);
-    if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) make("BUTTON", ID_APPLY_NOW, kApply, push | WS_DISABLED);
+    make("BUTTON", IDOK, kOK, WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON | shown);
+    make("BUTTON", IDCANCEL, kCancel, push | shown);
+    make("BUTTON", ID_APPLY_NOW, kApply, push | WS_DISABLED | ((m_psh.dwFlags & PSH_NOAPPLYNOW) ? 0 : shown));
+    make("BUTTON", IDHELP, kHelp, push | help);
+    make("BUTTON", ID_WIZBACK, kBack, push);
+    make("BUTTON", ID_WIZNEXT, kNext, push);
+    make("BUTTON", ID_WIZFINISH, kFinish, push);
   }
-  if (m_psh.dwFlags & PSH_HASHELP) make("BUTTON", IDHELP, kHelp, push);
 }
 
 // The sheet is as large as its largest page plus the tabs (or the wizard's
@@ -370,9 +383,9 @@ void CPropertySheet::Layout() {
     row = {{Button(ID_WIZBACK), 0}, {Button(ID_WIZNEXT), 2 * gap}, {Button(IDCANCEL), gap}};
   } else {
     row = {{Button(IDOK), gap}, {Button(IDCANCEL), gap}};
-    if (HWND a = Button(ID_APPLY_NOW)) row.push_back({a, gap});
+    if (!(m_psh.dwFlags & PSH_NOAPPLYNOW)) row.push_back({Button(ID_APPLY_NOW), gap});
   }
-  if (HWND h = Button(IDHELP)) row.push_back({h, gap});
+  if (m_psh.dwFlags & PSH_HASHELP) row.push_back({Button(IDHELP), gap});
   row.back().second = 0;
   int rowW = 0;
   for (auto& [h, after] : row) rowW += bw + after;
@@ -391,6 +404,8 @@ void CPropertySheet::Layout() {
     top = my + th + dy(4);
   }
   if (wizard) ::MoveWindow(m_hTab, mx, my, pw, ph, FALSE);
+  for (UINT id : {IDOK, IDCANCEL, ID_APPLY_NOW, IDHELP, ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH})
+    ::MoveWindow(Button(id), 0, top, bw, bh, FALSE);
   int x = cw - mx - rowW;
   for (auto& [h, after] : row) {
     ::MoveWindow(h, x, top, bw, bh, FALSE);
@@ -654,6 +669,7 @@ LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam
       if (given && IS_INTRESOURCE(given)) text.LoadString(UINT(lParam));
       else if (given) text = given;
       m_strCaption = text;
+      m_psh.pszCaption = m_strCaption;
       if (wParam & PSH_PROPTITLE) text.Format(kPropertiesFor, m_strCaption.GetString());
       SetWindowText(text);
       return 0;

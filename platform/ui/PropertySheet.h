@@ -107,6 +107,7 @@ public:
   // -1 when the sheet could not be made (no pages, a page without template).
   virtual INT_PTR DoModal();
   // Modeless sheet; dwStyle -1: a visible captioned popup.
+  using CWnd::Create;
   virtual BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = DWORD(-1), DWORD dwExStyle = 0);
   // Runs once the sheet's window, its tab control and buttons exist; the
   // base shows the page selected first. Subclasses change controls here.
@@ -180,5 +181,4 @@ private:
   mutable CTabCtrl m_tabWrapper;  // GetTabControl's object while no subclass holds the control
   QEventLoop* m_pLoop = nullptr;
   BOOL m_bInInit = FALSE;
-  int m_nChanging = 0;  // page changes under way (notifications may start others)
 };
