@@ -304,8 +304,8 @@ BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyl
 
   m_bInInit = TRUE;
   SendMessage(WM_INITDIALOG, 0, 0);
-  if (!::IsWindow(self)) return FALSE;
   m_bInInit = FALSE;
+  if (!::IsWindow(self)) return FALSE;
   // A subclass that did not run the base initialisation still gets a page.
   if (m_nActive < 0) {
     int start = std::clamp(int(m_psh.nStartPage), 0, GetPageCount() - 1);
@@ -506,7 +506,10 @@ BOOL CPropertySheet::ChangePage(int nPage, int direction) {
   int chosen = int(::SendMessage(m_hTab, TCM_GETCURSEL, 0, 0));
   if (chosen < 0 || chosen >= GetPageCount() || chosen == m_nActive) return FALSE;
   if (chosen != nPage) direction = chosen < m_nActive ? -1 : 1;
-  return ShowPage(chosen, direction);
+  if (ShowPage(chosen, direction)) return TRUE;
+  // No page would take over: the tabs show the page still there.
+  if (m_hWnd && m_nActive >= 0) ::SendMessage(m_hTab, TCM_SETCURSEL, WPARAM(m_nActive), 0);
+  return FALSE;
 }
 
 void CPropertySheet::FocusFirstPageControl() {
