@@ -134,6 +134,13 @@ LOGFONT TemplateFont(const AFX_DLGTEMPLATE* t) {
 }
 }  // namespace
 
+SIZE AfxDialogBaseUnitsOf(const LOGFONT& lf) { return BaseUnits(lf); }
+SIZE AfxDialogTemplateSize(const AFX_DLGTEMPLATE* t) {
+  if (!t) return SIZE{0, 0};
+  SIZE b = BaseUnits(TemplateFont(t));
+  return SIZE{Dlu(t->cx, b.cx, 4), Dlu(t->cy, b.cy, 8)};
+}
+
 void AfxRegisterDialogClass() { AfxRegisterStandardClass("#32770", &MakeDialogProc, ::GetSysColorBrush(COLOR_BTNFACE)); }
 
 // Templates are kept with the other resources: the data is the structure.

@@ -40,3 +40,8 @@ void AfxRegisterDialogTemplate(const AFX_DLGTEMPLATE* pTemplate);
 void AfxRegisterDialogTemplate(LPCSTR lpszName, const AFX_DLGTEMPLATE* pTemplate);
 const AFX_DLGTEMPLATE* AfxFindDialogTemplate(UINT nID);
 const AFX_DLGTEMPLATE* AfxFindDialogTemplate(LPCSTR lpszName);
+
+// What the dialog manager measures: a font's dialog base units (average
+// character width, height) and a template's size in pixels of its own font.
+SIZE AfxDialogBaseUnitsOf(const LOGFONT& lf);
+SIZE AfxDialogTemplateSize(const AFX_DLGTEMPLATE* pTemplate);

@@ -20,29 +20,6 @@
 IMPLEMENT_DYNAMIC(CPropertySheet, CWnd)
 
 namespace {
-// Dialog base units of a font, as the dialog manager measures them.
-SIZE BaseUnits(const LOGFONT& lf) {
-  QFontMetrics fm(AfxQFont(lf));
-  int w = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return SIZE{(w / 26 + 1) / 2, fm.ascent() + fm.descent()};
-}
-
-// What a page's template measures in pixels of its own font.
-SIZE TemplatePixels(const AFX_DLGTEMPLATE* t) {
-  LOGFONT lf;
-  AfxGetMessageFont(&lf);
-  if (t->lpszFontFace && *t->lpszFontFace) {
-    std::memset(lf.lfFaceName, 0, sizeof lf.lfFaceName);
-    std::strncpy(lf.lfFaceName, t->lpszFontFace, LF_FACESIZE - 1);
-    lf.lfHeight = -((t->nPointSize > 0 ? t->nPointSize : 9) * 96 + 36) / 72;
-    lf.lfWeight = t->nWeight;
-    lf.lfItalic = BYTE(t->bItalic ? 1 : 0);
-    lf.lfCharSet = t->nCharSet ? t->nCharSet : DEFAULT_CHARSET;
-  }
-  SIZE b = BaseUnits(lf);
-  return SIZE{t->cx * b.cx / 4, t->cy * b.cy / 8};
-}
-
 bool IsTabStop(HWND h) {
   DWORD st = DWORD(::GetWindowLongPtr(h, GWL_STYLE));
   return (st & WS_TABSTOP) && ::IsWindowVisible(h) && !(st & WS_DISABLED);
@@ -292,7 +269,7 @@ BOOL CPropertySheet::CreateSheet(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyl
   CWndState* s = State();
   s->font = ::CreateFontIndirectA(&lf);
   s->ownsFont = true;
-  s->dlgBase = BaseUnits(lf);
+  s->dlgBase = AfxDialogBaseUnitsOf(lf);
   HWND self = m_hWnd;
 
   m_nActive = -1;
@@ -371,7 +348,7 @@ void CPropertySheet::Layout() {
   int mx = dx(7), my = dy(7), bw = dx(50), bh = dy(14), gap = dx(4);
   int pw = 0, ph = 0;
   for (CPropertyPage* p : m_pages) {
-    SIZE sz = TemplatePixels(p->PageTemplate());
+    SIZE sz = AfxDialogTemplateSize(p->PageTemplate());
     pw = std::max(pw, int(sz.cx));
     ph = std::max(ph, int(sz.cy));
   }
