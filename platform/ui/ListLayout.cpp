@@ -3,8 +3,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
+#include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/ImageList.h"
 #include "ui/ImageListData.h"
@@ -17,6 +19,27 @@ QSize ImageSize(HIMAGELIST il) {
 }
 const int kMinIconCell = 76;  // the narrowest large-icon cell, for the labels
 const int kMaxLabelChars = 24;  // the widest label a small-icon or list cell grows to, in average characters
+
+// Large-icon labels wrap between words, and inside a word too long for the
+// cell, as the platform breaks them.
+QTextOption LabelWrap(Qt::Alignment align) {
+  QTextOption o(align);
+  o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  return o;
+}
+QSize WrappedSize(const QFont& font, int width, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.setTextOption(LabelWrap(Qt::AlignHCenter));
+  layout.beginLayout();
+  qreal w = 0, h = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    w = std::max(w, line.naturalTextWidth());
+    h += line.height();
+  }
+  layout.endLayout();
+  return QSize(int(std::ceil(w)), int(std::ceil(h)));
+}
 }  // namespace
 
 bool CAfxListLayout::SetStyle(DWORD style) {
@@ -97,7 +120,7 @@ QRect CAfxListLayout::LabelRect(int i) const {
   if (m_mode == kIcon) {
     // Under the icon, centred: wrapped to at most two lines, or one.
     int room = c.width() - 8;
-    QRect b = fm.boundingRect(QRect(0, 0, room, 4 * fm.height()), Qt::AlignHCenter | (m_noWrap ? 0 : Qt::TextWordWrap), t);
+    QSize b = m_noWrap ? QSize(fm.horizontalAdvance(t), fm.height()) : WrappedSize(m_view->font(), room, t);
     int w = std::min(b.width(), room) + 4, h = std::clamp(b.height(), fm.height(), 2 * fm.height()) + 2;
     return QRect(c.left() + (c.width() - w) / 2, icon.bottom() + 3, w, h);
   }
@@ -235,7 +258,7 @@ void CAfxListLayout::PaintItem(QPainter* p, int i, const CAfxListCellLook& look)
   p->setPen(ink);
   QRect inner = area.adjusted(2, 1, -2, 0);
   Qt::Alignment align = m_mode == kIcon ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignVCenter;
-  if (m_mode == kIcon && !m_noWrap) p->drawText(inner, align | Qt::TextWordWrap, t);
+  if (m_mode == kIcon && !m_noWrap) p->drawText(QRectF(inner), t, LabelWrap(align));
   else if (QFontMetrics fm(font); fm.horizontalAdvance(t) <= inner.width()) p->drawText(inner, align, t);
   else p->drawText(inner, align, fm.elidedText(t, Qt::ElideRight, inner.width()));
   p->restore();
