@@ -1,4 +1,5 @@
-// CWinApp's names and profile calls (see WinApp.h).
+// CWinThread and CWinApp: names and profile calls, and the calls the window
+// layer carries out once it is linked in (see WinApp.h).
 #include "afx/WinApp.h"
 
 #include <unistd.h>
@@ -10,11 +11,13 @@
 #include "afx/MsgBox.h"
 #include "win32/MessageBoxResponder.h"
 
-IMPLEMENT_DYNAMIC(CWinApp, CObject)
+IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
+IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
 namespace {
 
 CWinApp* g_app = nullptr;
+const AFX_APP_WINDOW_SIDE* g_side = nullptr;
 
 enum { kAppName, kRegistryKey, kProfileName, kHelpPath, kExeName };
 
@@ -27,7 +30,33 @@ CWinApp::CWinApp(LPCTSTR lpszAppName) {
 }
 
 CWinApp::~CWinApp() {
+  if (g_side && g_side->pfnDestroy) g_side->pfnDestroy(this);
   if (g_app == this) g_app = nullptr;
+}
+
+void AfxSetAppWindowSide(const AFX_APP_WINDOW_SIDE* pSide) { g_side = pSide; }
+
+int CWinThread::Run() { return g_side && g_side->pfnRun ? g_side->pfnRun(this) : ExitInstance(); }
+BOOL CWinThread::PumpMessage() { return g_side && g_side->pfnPumpMessage ? g_side->pfnPumpMessage(this) : FALSE; }
+BOOL CWinThread::OnIdle(LONG lCount) { return g_side && g_side->pfnOnIdle ? g_side->pfnOnIdle(this, lCount) : FALSE; }
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
+  return g_side && g_side->pfnPreTranslateMessage ? g_side->pfnPreTranslateMessage(this, pMsg) : FALSE;
+}
+// Timer ticks and paints do not restart the idle work.
+BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
+  return !pMsg || (pMsg->message != WM_TIMER && pMsg->message != WM_PAINT);
+}
+
+int CWinApp::ExitInstance() { return int(m_msgCur.wParam); }
+
+CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
+  return g_side && g_side->pfnOpenDocumentFile ? g_side->pfnOpenDocumentFile(this, lpszFileName) : nullptr;
+}
+void CWinApp::AddToRecentFileList(LPCTSTR lpszPathName) {
+  if (g_side && g_side->pfnAddToRecentFileList) g_side->pfnAddToRecentFileList(this, lpszPathName);
+}
+BOOL CWinApp::SaveAllModified() {
+  return g_side && g_side->pfnSaveAllModified ? g_side->pfnSaveAllModified(this) : TRUE;
 }
 
 LPCTSTR CWinApp::Own(int slot, const std::string& value) {
@@ -216,6 +245,7 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
 }
 
 CWinApp* AfxGetApp() { return g_app; }
+CWinThread* AfxGetThread() { return g_app; }
 
 LPCTSTR AfxGetAppName() {
   return g_app && g_app->m_pszAppName ? g_app->m_pszAppName : "";

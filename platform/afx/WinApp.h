@@ -1,6 +1,10 @@
-// CWinApp, the application object: its names, its profile in the registry
-// and the start-up and shut-down hooks. This is the part without windows;
-// the window layer adds the main window and the message loop.
+// CWinThread and CWinApp, the application object: its names, its profile in
+// the registry, the start-up and shut-down hooks, and the command target the
+// frames route unhandled commands to. The profile side works without
+// windows; the message loop, the idle processing and the documents come from
+// the window layer, which plugs itself in (AFX_APP_WINDOW_SIDE) and defines
+// the document calls marked below. Without it Run ends the application at
+// once.
 //
 // Profile values live under the key
 //   HKEY_CURRENT_USER\Software\<registry key>\<profile name>\<section>
@@ -11,15 +15,73 @@
 
 #include <string>
 
+#include "afx/Coll.h"
 #include "afx/Object.h"
 #include "afx/String.h"
+#include "ui/CmdTarget.h"
 #include "win32/Win32.h"
+
+#ifndef afx_msg
+#define afx_msg
+#endif
 
 #ifndef AFX_IDS_APP_TITLE
 #define AFX_IDS_APP_TITLE 0xE000
 #endif
 
-class CWinApp : public CObject {
+class CWnd;
+class CDocument;
+class CDocManager;
+class CDocTemplate;
+class CCommandLineInfo;
+class CWinThread;
+class CWinApp;
+
+// What the window layer lends the application object; installed once the
+// window layer is linked in.
+struct AFX_APP_WINDOW_SIDE {
+  int (*pfnRun)(CWinThread* pThread);
+  BOOL (*pfnPumpMessage)(CWinThread* pThread);
+  BOOL (*pfnOnIdle)(CWinThread* pThread, LONG lCount);
+  BOOL (*pfnPreTranslateMessage)(CWinThread* pThread, MSG* pMsg);
+  CDocument* (*pfnOpenDocumentFile)(CWinApp* pApp, LPCTSTR lpszFileName);
+  BOOL (*pfnSaveAllModified)(CWinApp* pApp);
+  void (*pfnAddToRecentFileList)(CWinApp* pApp, LPCTSTR lpszPathName);
+  void (*pfnDestroy)(CWinApp* pApp);  // frees the document manager
+};
+void AfxSetAppWindowSide(const AFX_APP_WINDOW_SIDE* pSide);
+
+class CWinThread : public CCmdTarget {
+  DECLARE_DYNAMIC(CWinThread)
+public:
+  CWinThread() = default;
+  ~CWinThread() override = default;
+  CWinThread(const CWinThread&) = delete;
+  CWinThread& operator=(const CWinThread&) = delete;
+
+  CWnd* m_pMainWnd = nullptr;
+  CWnd* m_pActiveWnd = nullptr;
+  BOOL m_bAutoDelete = FALSE;
+  MSG m_msgCur{};
+
+  virtual CWnd* GetMainWnd() { return m_pMainWnd; }
+  virtual BOOL InitInstance() { return TRUE; }
+  virtual int ExitInstance() { return 0; }
+  // The message loop: idle processing while nothing is waiting, then the
+  // messages, until WM_QUIT; returns ExitInstance's code.
+  virtual int Run();
+  // Offers an input message to the windows from its own up to the main
+  // window; TRUE when one of them took it.
+  virtual BOOL PreTranslateMessage(MSG* pMsg);
+  // Waits for and handles what is due; FALSE once WM_QUIT came.
+  virtual BOOL PumpMessage();
+  // TRUE while more idle work is wanted; count 0 updates the command state
+  // of the main frame and its bars.
+  virtual BOOL OnIdle(LONG lCount);
+  virtual BOOL IsIdleMessage(MSG* pMsg);
+};
+
+class CWinApp : public CWinThread {
   DECLARE_DYNAMIC(CWinApp)
 
 public:
@@ -37,7 +99,7 @@ public:
   LPCTSTR m_pszExeName = nullptr;
   HINSTANCE m_hInstance = nullptr;
   LPTSTR m_lpCmdLine = nullptr;
-  int m_nCmdShow = 0;
+  int m_nCmdShow = SW_SHOWNORMAL;  // the show state of the first frame
 
   // Fills the names the framework derives at start-up: the executable's
   // name and help file from exePath (the running program when null), the
@@ -66,13 +128,32 @@ public:
   HKEY GetSectionKey(LPCTSTR lpszSection);
 
   virtual BOOL InitApplication() { return TRUE; }
-  virtual BOOL InitInstance() { return TRUE; }
-  virtual int ExitInstance() { return 0; }
-  // Without the window layer there is no message loop: Run ends the
-  // application at once.
-  virtual int Run() { return ExitInstance(); }
+  // The code WM_QUIT carried.
+  int ExitInstance() override;
   // Shows AfxMessageBox's boxes: captioned with the application name.
   virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
+
+  // Documents (the window layer). m_pDocManager is made by the first
+  // AddDocTemplate.
+  CDocManager* m_pDocManager = nullptr;
+  virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+  virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+  // Asks every modified document; FALSE when the user cancelled.
+  virtual BOOL SaveAllModified();
+  void AddDocTemplate(CDocTemplate* pTemplate);
+  POSITION GetFirstDocTemplatePosition() const;
+  CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+  int GetOpenDocumentCount();
+  void CloseAllDocuments(BOOL bEndSession);
+  BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                        CDocTemplate* pTemplate);
+  void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+  BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+  HICON LoadIcon(UINT nIDResource) const;
+  // Command handlers the application's message map names.
+  afx_msg void OnFileNew();
+  afx_msg void OnFileOpen();
+  afx_msg void OnAppExit();
 
   // The registry path of the profile below HKEY_CURRENT_USER.
   std::string ProfileKeyPath() const;
@@ -85,4 +166,5 @@ private:
 };
 
 CWinApp* AfxGetApp();
+CWinThread* AfxGetThread();
 LPCTSTR AfxGetAppName();

@@ -1,8 +1,6 @@
-// Message-table search and command routing for CCmdTarget, the wait cursor.
-#include <QApplication>
-#include <QCursor>
-#include <QGuiApplication>
-
+// Message-table search and command routing for CCmdTarget. Free of Qt: the
+// framework core builds it too, since the application object is a command
+// target (the wait cursor is in WaitCursor.cpp).
 #include "ui/CmdTarget.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -52,17 +50,6 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
   }
   return FALSE;
 }
-
-void CCmdTarget::BeginWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-void CCmdTarget::EndWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-void CCmdTarget::RestoreWaitCursor() {
-  if (!QGuiApplication::overrideCursor()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  else QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
-}
-
-CWaitCursor::CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-CWaitCursor::~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-void CWaitCursor::Restore() { QGuiApplication::changeOverrideCursor(Qt::WaitCursor); }
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
   m_bEnableChanged = FALSE;

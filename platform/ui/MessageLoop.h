@@ -4,10 +4,24 @@
 // all run inside it).
 #pragma once
 
-#include "win32/WinTypes.h"
+#include "ui/WinUser.h"
 
 // Creates the application object when there is none yet (argc/argv must
 // outlive it) and installs the on-screen message boxes.
 void AfxInitWindowLayer(int& argc, char** argv);
 // Runs until PostQuitMessage; returns its exit code.
 int AfxRunMessageLoop();
+
+// The arguments CWinApp::ParseCommandLine reads (argv[0] is the program).
+void AfxSetCommandLineArgs(int argc, char** argv);
+// The program's start: the window layer, the application object's names,
+// InitApplication/InitInstance, then Run; returns the exit code.
+int AfxWinMain(int argc, char** argv);
+
+// Internal hooks of the window layer (WinApp.cpp).
+class CWnd;
+void AfxNoteQuitMessage(int nExitCode);
+void AfxMainWndGone(CWnd* pWnd);
+// Offers an input message to the application (or, without one, to the
+// windows from the message's own up to its top-level window).
+BOOL AfxPreTranslateInput(MSG* pMsg);

@@ -26,6 +26,7 @@
 #include "ui/GdiData.h"
 #include "ui/GdiObject.h"
 #include "ui/Menu.h"
+#include "ui/MessageLoop.h"
 #include "win32/Win32.h"
 
 IMPLEMENT_DYNCREATE(CWnd, CCmdTarget)
@@ -38,7 +39,6 @@ std::unordered_map<uintptr_t, CWndState*>& Handles() {
   return *map;
 }
 uint32_t g_nextHandle = 0x10000;
-CWnd* g_mainWnd = nullptr;
 HWND g_capture = nullptr;
 
 HWND NewHandle() {
@@ -119,7 +119,10 @@ public:
     if (e->type() == CPostedMessage::Kind()) {
       MSG m = static_cast<CPostedMessage*>(e)->msg;
       if (m.hwnd == nullptr) {
-        if (m.message == WM_QUIT) QCoreApplication::exit(int(m.wParam));
+        if (m.message == WM_QUIT) {
+          AfxNoteQuitMessage(int(m.wParam));
+          QCoreApplication::exit(int(m.wParam));
+        }
         return true;
       }
       if (AfxStateOf(m.hwnd)) ::SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
@@ -247,8 +250,8 @@ void CWnd::PostNcDestroy() {}
 void CWnd::PreSubclassWindow() {}
 
 BOOL CWnd::Create(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
-                  UINT nID, CCreateContext*) {
-  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID);
+                  UINT nID, CCreateContext* pContext) {
+  return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
 }
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
@@ -420,7 +423,7 @@ void DestroyTree(HWND h) {
     wrapper->m_hWnd = nullptr;
     delete wrapper;
   }
-  if (g_mainWnd == obj) g_mainWnd = nullptr;
+  AfxMainWndGone(obj);
   if (obj) {
     obj->m_hWnd = nullptr;
     obj->PostNcDestroy();
@@ -809,8 +812,6 @@ CWnd* CWnd::FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName) {
   return FromHandle(::FindWindowA(lpszClassName, lpszWindowName));
 }
 
-CWnd* AfxGetMainWnd() { return g_mainWnd; }
-void AfxSetMainWnd(CWnd* pWnd) { g_mainWnd = pWnd; }
 HINSTANCE AfxGetInstanceHandle() { return reinterpret_cast<HINSTANCE>(static_cast<uintptr_t>(0x400000)); }
 HINSTANCE AfxGetResourceHandle() { return AfxGetInstanceHandle(); }
 

@@ -27,9 +27,10 @@ class CRgn;
 class CMenu;
 class CScrollBar;
 class CDataExchange;
+class CFrameWnd;
 struct CWndState;
 
-struct CREATECONTEXT_;  // creation context of documents/views (not in this layer)
+struct CREATECONTEXT_;  // creation context of documents/views (ui/CreateContext.h)
 typedef CREATECONTEXT_ CCreateContext;
 
 class CWnd : public CCmdTarget {
@@ -104,6 +105,9 @@ public:
   CWnd* GetOwner() const;
   void SetOwner(CWnd* pOwnerWnd);
   CWnd* GetTopLevelParent() const;
+  // The nearest frame window above this one, and the outermost (FrameWnd.cpp).
+  CFrameWnd* GetParentFrame() const;
+  CFrameWnd* GetTopLevelFrame() const;
   CWnd* GetParentOwner() const;
   CWnd* GetWindow(UINT nCmd) const;
   CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const { return GetWindow(nFlag); }
@@ -164,6 +168,12 @@ public:
   void MapWindowPoints(CWnd* pwndTo, LPPOINT lpPoint, UINT nCount) const;
   void MapWindowPoints(CWnd* pwndTo, LPRECT lpRect) const;
   void CenterWindow(CWnd* pAlternateOwner = nullptr);
+  // Places the control bars among the children with ids nIDFirst..nIDLast
+  // (WM_SIZEPARENT, each taking its room from the client rectangle) and the
+  // child nIDLeftOver in what is left (FrameWnd.cpp).
+  enum RepositionFlags { reposDefault = 0, reposQuery = 1, reposExtra = 2 };
+  void RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag = reposDefault,
+                      LPRECT lpRectParam = nullptr, LPCRECT lpRectClient = nullptr, BOOL bStretch = TRUE);
   BOOL GetWindowPlacement(WINDOWPLACEMENT* lpwndpl) const;
   BOOL SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl);
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ui/MessageLoop.h"
 #include "ui/WndState.h"
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
@@ -191,7 +192,7 @@ public:
     if (!s || s->destroying) return false;
     MSG m;
     if (!MakeMsg(s, w, e, m)) return false;
-    BOOL eaten = CWnd::WalkPreTranslateTree(nullptr, &m);
+    BOOL eaten = AfxPreTranslateInput(&m);
     if (eaten) {
       e->accept();
       return true;

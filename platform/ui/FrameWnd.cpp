@@ -1,0 +1,404 @@
+// CFrameWnd: creation from a resource id, the view, the layout of bars and
+// view, command routing, menu-item update, title, message bar and closing.
+// Also the CWnd helpers that look for frames and place bars.
+#include "ui/FrameWnd.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+
+#include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "ui/Document.h"
+#include "ui/Menu.h"
+#include "ui/MsgCrackers.h"
+#include "ui/View.h"
+#include "win32/Resources.h"
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_WM_DESTROY()
+  ON_WM_SIZE()
+  ON_WM_SETFOCUS()
+  ON_WM_ACTIVATE()
+  ON_WM_INITMENUPOPUP()
+  ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
+  ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
+  ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
+const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
+
+namespace {
+// The framework's texts that frames load, unless the program has its own.
+const ResStringEntry kFrameTexts[] = {
+    {AFX_IDS_IDLEMESSAGE, "Ready", 5},  {AFX_IDS_OPENFILE, "Open", 4}, {ID_INDICATOR_CAPS, "CAP", 3},
+    {ID_INDICATOR_NUM, "NUM", 3},       {ID_INDICATOR_SCRL, "SCRL", 4}, {ID_INDICATOR_OVR, "OVR", 3},
+    {ID_INDICATOR_REC, "REC", 3},       {ID_INDICATOR_EXT, "EXT", 3},
+};
+
+// The part of a '\n'-separated resource string before the first '\n'.
+CString FirstPart(const CString& s) {
+  int nl = s.Find('\n');
+  return nl < 0 ? s : s.Left(nl);
+}
+
+// Where a frame made with rectDefault goes: a size that fits small screens.
+CRect DefaultPlacement(const RECT& rect) {
+  if (rect.left != CW_USEDEFAULT) return CRect(rect);
+  return CRect(40, 40, 40 + 800, 40 + 600);
+}
+}  // namespace
+
+void AfxRegisterFrameTexts() {
+  static const bool once = (RegisterDefaultStringTable("frames", kFrameTexts, std::size(kFrameTexts)), true);
+  (void)once;
+}
+
+CFrameWnd::CFrameWnd() { AfxRegisterFrameTexts(); }
+
+CFrameWnd::~CFrameWnd() {
+  if (m_hMenuDefault) ::DestroyMenu(m_hMenuDefault);
+  if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!cs.lpszClass) cs.lpszClass = "AfxFrameOrView";
+  // With the document in the title, the document's name comes first.
+  if (cs.style & FWS_ADDTOTITLE) cs.style |= FWS_PREFIXTITLE;
+  return TRUE;
+}
+
+BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                       CWnd* pParentWnd, LPCTSTR lpszMenuName, DWORD dwExStyle, CCreateContext* pContext) {
+  HMENU menu = nullptr;
+  if (lpszMenuName) {
+    menu = ::LoadMenu(nullptr, lpszMenuName);
+    if (!menu) {
+      qWarning("CFrameWnd::Create: no menu resource");
+      PostNcDestroy();
+      return FALSE;
+    }
+  }
+  m_strTitle = lpszWindowName ? lpszWindowName : "";
+  CRect r = DefaultPlacement(rect);
+  // On failure the frame has deleted itself: nothing here may be touched.
+  if (!CreateEx(dwExStyle, lpszClassName, m_strTitle, dwStyle, r.left, r.top, r.Width(), r.Height(),
+                pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext)) {
+    if (menu) ::DestroyMenu(menu);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+  m_nIDHelp = nIDResource;
+  CString full;
+  full.LoadString(nIDResource);
+  m_strTitle = FirstPart(full);
+  // The menu, the accelerators and the icon are each optional.
+  HMENU menu = ::LoadMenu(nullptr, MAKEINTRESOURCE(nIDResource));
+  CRect r = DefaultPlacement(rectDefault);
+  if (!CreateEx(0, nullptr, m_strTitle, dwDefaultStyle, r.left, r.top, r.Width(), r.Height(),
+                pParentWnd ? pParentWnd->m_hWnd : nullptr, menu, pContext)) {
+    if (menu) ::DestroyMenu(menu);
+    return FALSE;
+  }
+  if (HICON icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(nIDResource))) {
+    SetIcon(icon, TRUE);
+    SetIcon(icon, FALSE);
+  }
+  m_hAccelTable = ::LoadAccelerators(nullptr, MAKEINTRESOURCE(nIDResource));
+  if (!pContext) SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+  return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpcs) {
+  return OnCreateHelper(lpcs, static_cast<CCreateContext*>(lpcs->lpCreateParams)) ? 0 : -1;
+}
+
+BOOL CFrameWnd::OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+  if (CWnd::OnCreate(lpcs) == -1) return FALSE;
+  if (!OnCreateClient(lpcs, pContext)) return FALSE;
+  CMenu* menu = GetMenu();
+  if (!m_hMenuDefault && menu) m_hMenuDefault = menu->m_hMenu;
+  PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+  RecalcLayout();
+  return TRUE;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext) {
+  if (pContext && pContext->m_pNewViewClass) return CreateView(pContext, AFX_IDW_PANE_FIRST) != nullptr;
+  return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID) {
+  auto* view = dynamic_cast<CWnd*>(pContext->m_pNewViewClass->CreateObject());
+  if (!view) {
+    qWarning("CFrameWnd::CreateView: the view class cannot be created");
+    return nullptr;
+  }
+  // A view that fails to be created deletes itself with its window.
+  if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 0, 0), this, nID, pContext))
+    return nullptr;
+  return view;
+}
+
+CDocument* CFrameWnd::GetActiveDocument() {
+  CView* view = GetActiveView();
+  return view ? view->GetDocument() : nullptr;
+}
+
+void CFrameWnd::SetActiveView(CView* pViewNew, BOOL bNotify) {
+  CView* old = m_pViewActive;
+  if (pViewNew == old) return;
+  m_pViewActive = nullptr;
+  if (bNotify && old && old->m_hWnd) old->OnActivateView(FALSE, pViewNew, old);
+  m_pViewActive = pViewNew;
+  if (bNotify && pViewNew) pViewNew->OnActivateView(TRUE, pViewNew, old);
+  // The title follows the active document.
+  m_nIdleFlags |= idleTitle;
+}
+
+void CFrameWnd::ActivateFrame(int nCmdShow) {
+  if (nCmdShow == -1) {
+    if (!IsWindowVisible()) nCmdShow = SW_SHOWNORMAL;
+    else if (IsIconic()) nCmdShow = SW_RESTORE;
+  }
+  // Showing brings the frame up; one already showing is raised.
+  if (nCmdShow != -1) ShowWindow(nCmdShow);
+  else BringWindowToTop();
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+  CView* view = GetActiveView();
+  if (!view) {
+    if (auto* pane = dynamic_cast<CView*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST)))) {
+      view = pane;
+      SetActiveView(view, FALSE);
+    }
+  }
+  if (bMakeVisible) {
+    SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+    int nCmdShow = -1;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+      // The start-up show state is for the first frame only.
+      nCmdShow = app->m_nCmdShow;
+      app->m_nCmdShow = -1;
+    }
+    ActivateFrame(nCmdShow);
+    if (view) view->OnActivateView(TRUE, view, view);
+  }
+  if (pDoc) pDoc->UpdateFrameCounts();
+  OnUpdateFrameTitle(TRUE);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+  if (!(GetStyle() & FWS_ADDTOTITLE)) return;
+  CDocument* doc = GetActiveDocument();
+  UpdateFrameTitleForDocument(bAddToTitle && doc ? doc->GetTitle().GetString() : nullptr);
+}
+
+void CFrameWnd::UpdateFrameTitleForDocument(LPCTSTR lpszDocName) {
+  CString doc;
+  if (lpszDocName) {
+    doc = lpszDocName;
+    if (m_nWindow > 0) {
+      char n[16];
+      std::snprintf(n, sizeof n, ":%d", m_nWindow);
+      doc += n;
+    }
+  }
+  CString text;
+  if (GetStyle() & FWS_PREFIXTITLE) text = lpszDocName ? doc + " - " + m_strTitle : m_strTitle;
+  else text = lpszDocName ? m_strTitle + " - " + doc : m_strTitle;
+  CString old;
+  GetWindowText(old);
+  if (old != text) SetWindowText(text);
+}
+
+void CFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
+  if (!hMenuAlt) hMenuAlt = m_hMenuDefault;
+  CMenu* current = GetMenu();
+  if ((current ? current->m_hMenu : nullptr) != hMenuAlt) SetMenu(CMenu::FromHandle(hMenuAlt));
+}
+
+void CFrameWnd::RecalcLayout(BOOL) {
+  if (!m_hWnd) return;
+  RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST, reposDefault);
+}
+
+void CFrameWnd::GetMessageString(UINT nID, CString& rMessage) const {
+  CString full;
+  rMessage = full.LoadString(nID) ? FirstPart(full) : CString();
+}
+
+CWnd* CFrameWnd::GetMessageBar() {
+  CFrameWnd* top = GetTopLevelFrame();
+  CWnd* owner = top ? top : this;
+  return CWnd::FromHandlePermanent(::GetDlgItem(owner->m_hWnd, AFX_IDW_STATUS_BAR));
+}
+
+void CFrameWnd::SetMessageText(LPCTSTR lpszText) { SendMessage(WM_SETMESSAGESTRING, 0, reinterpret_cast<LPARAM>(lpszText)); }
+void CFrameWnd::SetMessageText(UINT nID) { SendMessage(WM_SETMESSAGESTRING, nID, 0); }
+
+LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
+  UINT last = m_nIDLastMessage;
+  m_nIDLastMessage = UINT(wParam);
+  CWnd* bar = GetMessageBar();
+  if (!bar) return last;
+  CString text;
+  if (lParam) text = reinterpret_cast<LPCTSTR>(lParam);
+  else if (wParam) GetMessageString(UINT(wParam), text);
+  bar->SetWindowText(text);
+  return last;
+}
+
+LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam) {
+  return OnSetMessageString(wParam ? wParam : AFX_IDS_IDLEMESSAGE, lParam);
+}
+
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+  UINT flags = m_nIdleFlags;
+  m_nIdleFlags = 0;
+  if (flags & idleMenu) OnUpdateFrameMenu(nullptr);
+  if (flags & idleTitle) OnUpdateFrameTitle(TRUE);
+  if (flags & idleLayout) RecalcLayout((flags & idleNotify) != 0);
+  return 0;
+}
+
+BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  // The active view (and through it its document), the frame, the application.
+  if (CView* view = GetActiveView(); view && view->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  CWinApp* app = AfxGetApp();
+  return app && app->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) { return CWnd::OnCommand(wParam, lParam); }
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hAccelTable &&
+      ::TranslateAccelerator(m_hWnd, m_hAccelTable, pMsg))
+    return TRUE;
+  return CWnd::PreTranslateMessage(pMsg);
+}
+
+void CFrameWnd::UpdateCmdUIOfMenu(CMenu* pPopup) {
+  CCmdUI state;
+  state.m_pMenu = pPopup;
+  state.m_nIndexMax = UINT(pPopup->GetMenuItemCount());
+  for (state.m_nIndex = 0; state.m_nIndex < state.m_nIndexMax; ++state.m_nIndex) {
+    state.m_nID = pPopup->GetMenuItemID(int(state.m_nIndex));
+    if (state.m_nID == 0) continue;  // separator
+    if (state.m_nID == UINT(-1)) {
+      // A sub-menu: it is updated when it opens.
+      continue;
+    }
+    state.m_pSubMenu = nullptr;
+    // The system's own commands (0xF000 and up) are not ours to disable.
+    state.DoUpdate(this, m_bAutoMenuEnable && state.m_nID < 0xF000);
+  }
+}
+
+void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
+  if (bSysMenu || !pPopupMenu) return;
+  UpdateCmdUIOfMenu(pPopupMenu);
+}
+
+void CFrameWnd::OnClose() {
+  CDocument* doc = GetActiveDocument();
+  if (doc && !doc->CanCloseFrame(this)) return;
+  CWinApp* app = AfxGetApp();
+  if (app && app->m_pMainWnd == this) {
+    if (!doc && !app->SaveAllModified()) return;
+    // Closing the documents may take this frame with them (SDI): the main
+    // window gone ends the application.
+    HWND self = m_hWnd;
+    app->CloseAllDocuments(FALSE);
+    if (!::IsWindow(self)) return;
+  }
+  if (doc) doc->PreCloseFrame(this);
+  DestroyWindow();
+}
+
+void CFrameWnd::OnDestroy() {
+  // The default menu goes with the frame, not a menu lent to it.
+  if (m_hMenuDefault) {
+    CMenu* current = GetMenu();
+    if (!current || current->m_hMenu != m_hMenuDefault) SetMenu(CMenu::FromHandle(m_hMenuDefault));
+  }
+  CWnd::OnDestroy();
+}
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
+  CWnd::OnSize(nType, cx, cy);
+  if (nType != SIZE_MINIMIZED) RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
+  // The focus belongs in the view.
+  if (CView* view = GetActiveView(); view && view->m_hWnd) view->SetFocus();
+  else CWnd::OnSetFocus(pOldWnd);
+}
+
+void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+  CWnd::OnActivate(nState, pWndOther, bMinimized);
+  if (CView* view = GetActiveView(); view && view->m_hWnd) view->OnActivateFrame(nState, this);
+}
+
+// ---- CWnd helpers over frames ----
+CFrameWnd* CWnd::GetParentFrame() const {
+  for (CWnd* w = GetParent(); w; w = w->GetParent())
+    if (auto* frame = dynamic_cast<CFrameWnd*>(w)) return frame;
+  return nullptr;
+}
+
+CFrameWnd* CWnd::GetTopLevelFrame() const {
+  auto* frame = dynamic_cast<CFrameWnd*>(const_cast<CWnd*>(this));
+  if (!frame) frame = GetParentFrame();
+  while (frame) {
+    CFrameWnd* up = frame->GetParentFrame();
+    if (!up) break;
+    frame = up;
+  }
+  return frame;
+}
+
+void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nFlag, LPRECT lpRectParam,
+                          LPCRECT lpRectClient, BOOL bStretch) {
+  AFX_SIZEPARENTPARAMS layout{};
+  CRect client;
+  if (lpRectClient) client = *lpRectClient;
+  else GetClientRect(&client);
+  layout.rect = client;
+  layout.bStretch = bStretch;
+  CWnd* leftOver = nullptr;
+  for (CWnd* child = GetTopWindow(); child; child = child->GetNextWindow()) {
+    UINT id = UINT(child->GetDlgCtrlID());
+    if (id == nIDLeftOver) leftOver = child;
+    else if (id >= nIDFirst && id <= nIDLast && (nFlag != reposQuery || child->IsWindowVisible()))
+      child->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+  }
+  if (nFlag == reposQuery) {
+    if (lpRectParam) *lpRectParam = layout.rect;
+    return;
+  }
+  CRect rest(layout.rect);
+  if (nFlag == reposExtra && lpRectParam) {
+    rest.left += lpRectParam->left;
+    rest.top += lpRectParam->top;
+    rest.right -= lpRectParam->right;
+    rest.bottom -= lpRectParam->bottom;
+  }
+  if (leftOver && rest.Width() >= 0 && rest.Height() >= 0) {
+    CRect now;
+    leftOver->GetWindowRect(&now);
+    ScreenToClient(&now);
+    if (now != rest) leftOver->MoveWindow(&rest);
+  }
+}

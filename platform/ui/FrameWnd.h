@@ -1,0 +1,106 @@
+// CFrameWnd: a top-level (or MDI child) window holding a view, control bars,
+// a menu and accelerators. LoadFrame takes the menu, the accelerators, the
+// icon and the title from one resource id. The frame routes commands to its
+// active view (and so its document) first, then itself, then the
+// application; it updates menu items through their update handlers before a
+// drop-down opens, keeps its title in step with the active document, and
+// asks the documents to save before it closes.
+#pragma once
+
+#include "afx/Coll.h"
+#include "ui/CreateContext.h"
+#include "ui/FrameIds.h"
+#include "ui/Wnd.h"
+
+class CView;
+class CDocument;
+class CDocTemplate;
+
+class CFrameWnd : public CWnd {
+  DECLARE_DYNCREATE(CFrameWnd)
+public:
+  static const CRect rectDefault;
+
+  CFrameWnd();
+  ~CFrameWnd() override;
+
+  BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
+              const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
+              DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
+  // Creates the frame from resource nIDResource: its string's first
+  // '\n'-separated part is the title; its menu, accelerators and icon are
+  // used when they exist.
+  virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
+                         CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
+
+  virtual CDocument* GetActiveDocument();
+  CView* GetActiveView() const { return m_pViewActive; }
+  // Makes pViewNew the view that gets commands first; with bNotify the old
+  // and new views hear of it through OnActivateView.
+  void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
+  // The frame whose view is active: this one, or the active MDI child.
+  virtual CFrameWnd* GetActiveFrame() { return this; }
+  // Shows the frame (nCmdShow -1: the normal show state) and brings it up.
+  virtual void ActivateFrame(int nCmdShow = -1);
+  // Sends WM_INITIALUPDATE to the views, picks the active view, and shows
+  // the frame when bMakeVisible.
+  void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+  virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+  // "document - application" (or "application - document" with
+  // FWS_PREFIXTITLE); the application title alone without a document.
+  void UpdateFrameTitleForDocument(LPCTSTR lpszDocName);
+  virtual void OnUpdateFrameMenu(HMENU hMenuAlt);
+  virtual void RecalcLayout(BOOL bNotify = TRUE);
+  void DelayRecalcLayout(BOOL bNotify = TRUE) { m_nIdleFlags |= idleLayout | (bNotify ? idleNotify : 0); }
+  void DelayUpdateFrameTitle() { m_nIdleFlags |= idleTitle; }
+  virtual BOOL NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder) { return FALSE; }
+
+  // The status bar's first pane (the message bar) shows lpszText, or the
+  // prompt of string nID (its part before '\n').
+  void SetMessageText(LPCTSTR lpszText);
+  void SetMessageText(UINT nID);
+  virtual void GetMessageString(UINT nID, CString& rMessage) const;
+  CWnd* GetMessageBar();
+
+  void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle ? lpszTitle : ""; }
+  CString GetTitle() const { return m_strTitle; }
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+  BOOL m_bAutoMenuEnable = TRUE;
+  HMENU m_hMenuDefault = nullptr;
+  HACCEL m_hAccelTable = nullptr;
+  UINT m_nIDHelp = 0;
+  CString m_strTitle;
+  int m_nWindow = -1;  // the number shown after the document's title ("Doc:2"); -1 none
+  UINT m_nIdleFlags = 0;
+  enum { idleMenu = 1, idleTitle = 2, idleNotify = 4, idleLayout = 8 };
+
+protected:
+  virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+  CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
+  // Frames belong to their window.
+  void PostNcDestroy() override { delete this; }
+  BOOL OnCreateHelper(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+  void UpdateCmdUIOfMenu(CMenu* pPopup);
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnSetFocus(CWnd* pOldWnd);
+  afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+
+  CView* m_pViewActive = nullptr;
+  UINT m_nIDLastMessage = 0;
+  DECLARE_MESSAGE_MAP()
+
+  friend class CView;
+};
