@@ -9,6 +9,7 @@
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "ui/ControlBar.h"
 #include "ui/Document.h"
 #include "ui/Menu.h"
 #include "ui/MsgCrackers.h"
@@ -28,6 +29,11 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
   ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+  ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+  ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+  ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+  ON_UPDATE_COMMAND_UI_RANGE(ID_INDICATOR_CAPS, ID_INDICATOR_SCRL, OnUpdateKeyIndicator)
 END_MESSAGE_MAP()
 
 const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
@@ -349,6 +355,49 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   CWnd::OnActivate(nState, pWndOther, bMinimized);
   if (CView* view = GetActiveView(); view && view->m_hWnd) view->OnActivateFrame(nState, this);
+}
+
+// ---- Control bars ----
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
+  if (!pBar) return;
+  DWORD style = pBar->GetBarStyle() & ~DWORD(CBRS_ALIGN_ANY);
+  // Left and right are taken as top and bottom: bars do not stand upright.
+  bool bottom = nDockBarID == AFX_IDW_DOCKBAR_BOTTOM || nDockBarID == AFX_IDW_DOCKBAR_RIGHT ||
+                (nDockBarID == 0 && (pBar->GetBarStyle() & CBRS_ALIGN_BOTTOM));
+  pBar->SetBarStyle(style | (bottom ? CBRS_ALIGN_BOTTOM : CBRS_ALIGN_TOP));
+  RecalcLayout();
+}
+
+void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
+  if (!pBar) return;
+  pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+  if (bDelay) DelayRecalcLayout();
+  else RecalcLayout();
+}
+
+CControlBar* CFrameWnd::GetControlBar(UINT nID) {
+  return dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, int(nID))));
+}
+
+void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
+  CControlBar* bar = GetControlBar(pCmdUI->m_nID);
+  if (!bar) {
+    pCmdUI->ContinueRouting();
+    return;
+  }
+  pCmdUI->SetCheck(bar->IsWindowVisible() ? 1 : 0);
+}
+
+BOOL CFrameWnd::OnBarCheck(UINT nID) {
+  CControlBar* bar = GetControlBar(nID);
+  if (!bar) return FALSE;
+  ShowControlBar(bar, !bar->IsWindowVisible(), FALSE);
+  return TRUE;
+}
+
+void CFrameWnd::OnUpdateKeyIndicator(CCmdUI* pCmdUI) {
+  int vk = pCmdUI->m_nID == ID_INDICATOR_CAPS ? VK_CAPITAL : pCmdUI->m_nID == ID_INDICATOR_NUM ? VK_NUMLOCK : VK_SCROLL;
+  pCmdUI->Enable((::GetKeyState(vk) & 1) != 0);
 }
 
 // ---- CWnd helpers over frames ----

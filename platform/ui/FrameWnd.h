@@ -15,6 +15,7 @@
 class CView;
 class CDocument;
 class CDocTemplate;
+class CControlBar;
 
 class CFrameWnd : public CWnd {
   DECLARE_DYNCREATE(CFrameWnd)
@@ -24,6 +25,7 @@ public:
   CFrameWnd();
   ~CFrameWnd() override;
 
+  using CWnd::Create;
   BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle = WS_OVERLAPPEDWINDOW,
               const RECT& rect = rectDefault, CWnd* pParentWnd = nullptr, LPCTSTR lpszMenuName = nullptr,
               DWORD dwExStyle = 0, CCreateContext* pContext = nullptr);
@@ -65,6 +67,13 @@ public:
   void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle ? lpszTitle : ""; }
   CString GetTitle() const { return m_strTitle; }
 
+  // Control bars: placed along the top or the bottom (no floating).
+  void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+  void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
+  CControlBar* GetControlBar(UINT nID);
+  DWORD m_dwDockStyle = 0;
+
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -97,6 +106,9 @@ protected:
   afx_msg LRESULT OnSetMessageString(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnPopMessageString(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
+  afx_msg BOOL OnBarCheck(UINT nID);
+  afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
 
   CView* m_pViewActive = nullptr;
   UINT m_nIDLastMessage = 0;

@@ -16,6 +16,7 @@ public:
   CMDIChildWnd() = default;
   ~CMDIChildWnd() override;
 
+  using CFrameWnd::Create;
   virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
                       DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
                       CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);

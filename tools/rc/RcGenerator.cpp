@@ -145,6 +145,17 @@ std::string GenerateSource(const RcScript& script, const std::string& tableName,
     calls += "    AfxRegisterAcceleratorResource(" + NameArg(t.id) + ", " + n + ", " + std::to_string(t.entries.size()) +
              ");\n";
   }
+  for (size_t ti = 0; ti < script.toolbars.size(); ++ti) {
+    // The framework's toolbar data: version 1, button width and height,
+    // count, then the ids (0 a separator), as 16-bit words.
+    const RcToolbar& b = script.toolbars[ti];
+    std::string n = VarName("kToolbar", b.id, ti);
+    out += "const WORD " + n + "[] = {1, " + std::to_string(b.cx) + ", " + std::to_string(b.cy) + ", " +
+           std::to_string(b.items.size());
+    for (unsigned id : b.items) out += ", " + std::to_string(id);
+    out += "};\n\n";
+    calls += "    RegisterResourceData(\"TOOLBAR\", " + NameArg(b.id) + ", " + n + ", sizeof " + n + ");\n";
+  }
   for (size_t fi = 0; fi < script.files.size(); ++fi) {
     const RcFileResource& f = script.files[fi];
     std::string n = VarName("k" + Identifier(f.type), f.id, fi);

@@ -1,6 +1,6 @@
 // What the resource compiler reads from a script: the resources it knows,
 // kept for the generator: string tables, dialog templates, menus,
-// accelerator tables and the bytes of bitmaps, icons and cursors.
+// accelerator tables, toolbars and the bytes of bitmaps, icons and cursors.
 #pragma once
 
 #include <stdexcept>
@@ -92,6 +92,14 @@ struct RcAccelTable {
   std::vector<RcAccel> entries;
 };
 
+// A toolbar: its button size and, in order, each button's command id
+// (0 for a separator). Its picture is the bitmap of the same id.
+struct RcToolbar {
+  RcName id;
+  int cx = 0, cy = 0;
+  std::vector<unsigned> items;
+};
+
 // A picture resource: a file embedded byte for byte.
 struct RcFileResource {
   std::string type;     // "BITMAP", "ICON", "CURSOR"
@@ -105,6 +113,7 @@ struct RcScript {
   std::vector<RcDialog> dialogs;
   std::vector<RcMenu> menus;
   std::vector<RcAccelTable> accelerators;
+  std::vector<RcToolbar> toolbars;
   std::vector<RcFileResource> files;
   std::vector<std::string> inputs;   // files read besides the script and its headers
   std::vector<std::string> skipped;  // statements passed over, e.g. "DIALOGEX at x.rc:12"

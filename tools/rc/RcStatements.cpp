@@ -74,6 +74,7 @@ public:
   void Dialog(const Token& name, const Token& type);
   void Menu(const Token& name, const Token& type);
   void Accelerators(const Token& name, const Token& type);
+  void Toolbar(const Token& name, const Token& type);
   void File(const Token& name, const Token& type);
 
 private:
@@ -501,6 +502,36 @@ void StatementParser::File(const Token& name, const Token& type) {
   m_script.files.push_back(std::move(res));
 }
 
+// TOOLBAR cx, cy BEGIN BUTTON id | SEPARATOR ... END
+void StatementParser::Toolbar(const Token& name, const Token& type) {
+  RcToolbar bar;
+  bar.id = m_p.Name(name);
+  SkipLoadOptions();
+  bar.cx = int(m_p.Expression("button width", 1, 0x7FFF));
+  m_p.Expect(",", "the button width");
+  bar.cy = int(m_p.Expression("button height", 1, 0x7FFF));
+  SourcePos begin = Begin(type);
+  while (!m_p.AtEnd()) {
+    CheckOpen(begin);
+    const Token& t = m_p.Peek();
+    std::string word = t.kind == Token::Ident ? Upper(t.text) : std::string();
+    if (word == "SEPARATOR") {
+      m_p.Next();
+      bar.items.push_back(0);
+    } else if (word == "BUTTON") {
+      m_p.Next();
+      unsigned id = unsigned(m_p.Expression("button id", 1, 0xFFFF));
+      bar.items.push_back(id);
+    } else {
+      throw RcError(t.pos, "expected BUTTON or SEPARATOR in a toolbar, found " + t.text);
+    }
+  }
+  m_p.Next();
+  for (auto& b : m_script.toolbars)
+    if (b.id == bar.id) throw RcError(name.pos, "toolbar " + bar.id.Text() + " is defined twice");
+  m_script.toolbars.push_back(std::move(bar));
+}
+
 }  // namespace
 
 void RegisterWindowResources(RcParser& parser, RcScript& script) {
@@ -510,6 +541,7 @@ void RegisterWindowResources(RcParser& parser, RcScript& script) {
   parser.RegisterType("MENU", [sp](RcParser&, const Token& n, const Token& t) { sp->Menu(n, t); });
   parser.RegisterType("MENUEX", [sp](RcParser&, const Token& n, const Token& t) { sp->Menu(n, t); });
   parser.RegisterType("ACCELERATORS", [sp](RcParser&, const Token& n, const Token& t) { sp->Accelerators(n, t); });
+  parser.RegisterType("TOOLBAR", [sp](RcParser&, const Token& n, const Token& t) { sp->Toolbar(n, t); });
   for (const char* type : {"BITMAP", "ICON", "CURSOR"})
     parser.RegisterType(type, [sp](RcParser&, const Token& n, const Token& t) { sp->File(n, t); });
 }

@@ -1,0 +1,69 @@
+// CControlBar: a bar along an edge of a frame (tool bar, status bar). The
+// frame's layout asks each bar for its room with WM_SIZEPARENT; at idle the
+// bar updates its items through the frame's command update handlers.
+// Bars sit at the top or the bottom; they do not float.
+#pragma once
+
+#include "ui/FrameIds.h"
+#include "ui/Wnd.h"
+
+// Bar styles (the control-bar half of the window style word).
+#define CBRS_ALIGN_LEFT 0x1000L
+#define CBRS_ALIGN_TOP 0x2000L
+#define CBRS_ALIGN_RIGHT 0x4000L
+#define CBRS_ALIGN_BOTTOM 0x8000L
+#define CBRS_ALIGN_ANY 0xF000L
+#define CBRS_BORDER_LEFT 0x0100L
+#define CBRS_BORDER_TOP 0x0200L
+#define CBRS_BORDER_RIGHT 0x0400L
+#define CBRS_BORDER_BOTTOM 0x0800L
+#define CBRS_BORDER_ANY 0x0F00L
+#define CBRS_TOOLTIPS 0x0010L
+#define CBRS_FLYBY 0x0020L
+#define CBRS_FLOAT_MULTI 0x0040L
+#define CBRS_BORDER_3D 0x0080L
+#define CBRS_HIDE_INPLACE 0x0008L
+#define CBRS_SIZE_DYNAMIC 0x0004L
+#define CBRS_SIZE_FIXED 0x0002L
+#define CBRS_FLOATING 0x0001L
+#define CBRS_GRIPPER 0x00400000L
+#define CBRS_NOALIGN 0x00000000L
+#define CBRS_LEFT (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT)
+#define CBRS_TOP (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM)
+#define CBRS_RIGHT (CBRS_ALIGN_RIGHT | CBRS_BORDER_LEFT)
+#define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
+#define CBRS_ALL 0x0040FFFFL
+
+class CFrameWnd;
+
+class CControlBar : public CWnd {
+  DECLARE_DYNAMIC(CControlBar)
+public:
+  CControlBar() = default;
+
+  DWORD GetBarStyle() const { return m_dwStyle; }
+  void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
+  void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+  CFrameWnd* GetDockingFrame() const;
+  BOOL IsVisible() const { return IsWindowVisible(); }
+  virtual int GetCount() const { return 0; }
+
+  // The size the bar wants: bHorz for a bar along the top or bottom.
+  virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) = 0;
+  // Updates the items through pTarget's update handlers; items without a
+  // handler are disabled when bDisableIfNoHndler.
+  virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) = 0;
+
+  DWORD m_dwStyle = 0;
+  DWORD m_dwDockStyle = 0;
+  CRect m_rectBorder{0, 0, 0, 0};
+
+protected:
+  // Splits the creation style: bar styles are kept here, not in the window.
+  BOOL CreateBar(LPCTSTR lpszWindowName, DWORD dwStyle, CWnd* pParentWnd, UINT nID);
+  afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+  afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  DECLARE_MESSAGE_MAP()
+};
