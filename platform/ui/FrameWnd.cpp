@@ -64,7 +64,12 @@ void AfxRegisterFrameTexts() {
   (void)once;
 }
 
-CFrameWnd::CFrameWnd() { AfxRegisterFrameTexts(); }
+void AfxInstallClickActivation();  // FrameActivation.cpp
+
+CFrameWnd::CFrameWnd() {
+  AfxRegisterFrameTexts();
+  AfxInstallClickActivation();
+}
 
 CFrameWnd::~CFrameWnd() {
   if (m_hMenuDefault) ::DestroyMenu(m_hMenuDefault);

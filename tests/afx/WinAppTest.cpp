@@ -112,3 +112,34 @@ TEST(WinAppTest, NamesFromTheExecutableAndTheTitleString) {
   EXPECT_STREQ(named.m_pszAppName, "Given");
   EXPECT_EQ(named.Run(), 0);
 }
+
+namespace {
+
+// An application object's own commands, without any window.
+class CommandApp : public CWinApp {
+public:
+  int m_runs = 0;
+  int ExitInstance() override { return 5; }
+
+protected:
+  afx_msg void OnTool() { ++m_runs; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CommandApp, CWinApp)
+  ON_COMMAND(40001, OnTool)
+END_MESSAGE_MAP()
+
+}  // namespace
+
+TEST(WinAppTest, IsACommandTargetWithoutTheWindowLayer) {
+  CommandApp app;
+  EXPECT_TRUE(app.IsKindOf(RUNTIME_CLASS(CWinThread)));
+  EXPECT_EQ(AfxGetThread(), &app);
+  EXPECT_TRUE(app.OnCmdMsg(40001, CN_COMMAND, nullptr, nullptr));
+  EXPECT_FALSE(app.OnCmdMsg(40002, CN_COMMAND, nullptr, nullptr));
+  EXPECT_EQ(app.m_runs, 1);
+  // Without a message loop Run ends at once with ExitInstance's code.
+  EXPECT_EQ(app.Run(), 5);
+  EXPECT_FALSE(app.OnIdle(0));
+  EXPECT_EQ(app.OpenDocumentFile("x"), nullptr);
+}

@@ -117,6 +117,12 @@ TEST_F(MdiTest, ActivationGoesToTheDeactivatedChildFirstAndSwapsTheMenu) {
   m_main->SendMessage(WM_COMMAND, AFX_IDM_FIRST_MDICHILD + 1);
   EXPECT_EQ(m_main->MDIGetActive(), b);
 
+  // A click in a child's view brings the child up.
+  m_main->MDITile(MDITILE_VERTICAL);
+  QTest::mouseClick(a->GetActiveView()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+  EXPECT_EQ(m_main->MDIGetActive(), a);
+  m_main->MDIActivate(b);
+
   // Closing the active child brings up the next; the last one gone gives
   // the frame its own menu back.
   b->SendMessage(WM_CLOSE);
