@@ -14,6 +14,12 @@
 IMPLEMENT_DYNAMIC(CWinThread, CCmdTarget)
 IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 
+// The framework's first and last recent-file commands.
+BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+  ON_UPDATE_COMMAND_UI(0xE110, OnUpdateRecentFileMenu)
+  ON_COMMAND_EX_RANGE(0xE110, 0xE11F, OnOpenRecentFile)
+END_MESSAGE_MAP()
+
 namespace {
 
 CWinApp* g_app = nullptr;
@@ -47,7 +53,20 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
   return !pMsg || (pMsg->message != WM_TIMER && pMsg->message != WM_PAINT);
 }
 
-int CWinApp::ExitInstance() { return int(m_msgCur.wParam); }
+int CWinApp::ExitInstance() {
+  SaveStdProfileSettings();
+  return int(m_msgCur.wParam);
+}
+
+void CWinApp::SaveStdProfileSettings() {
+  if (g_side && g_side->pfnSaveStdProfileSettings) g_side->pfnSaveStdProfileSettings(this);
+}
+BOOL CWinApp::OnOpenRecentFile(UINT nID) {
+  return g_side && g_side->pfnOpenRecentFile ? g_side->pfnOpenRecentFile(this, nID) : FALSE;
+}
+void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+  if (g_side && g_side->pfnUpdateRecentFileMenu) g_side->pfnUpdateRecentFileMenu(this, pCmdUI);
+}
 
 CDocument* CWinApp::OpenDocumentFile(LPCTSTR lpszFileName) {
   return g_side && g_side->pfnOpenDocumentFile ? g_side->pfnOpenDocumentFile(this, lpszFileName) : nullptr;

@@ -34,6 +34,7 @@ class CDocument;
 class CDocManager;
 class CDocTemplate;
 class CCommandLineInfo;
+class CRecentFileList;
 class CWinThread;
 class CWinApp;
 
@@ -47,7 +48,10 @@ struct AFX_APP_WINDOW_SIDE {
   CDocument* (*pfnOpenDocumentFile)(CWinApp* pApp, LPCTSTR lpszFileName);
   BOOL (*pfnSaveAllModified)(CWinApp* pApp);
   void (*pfnAddToRecentFileList)(CWinApp* pApp, LPCTSTR lpszPathName);
-  void (*pfnDestroy)(CWinApp* pApp);  // frees the document manager
+  void (*pfnDestroy)(CWinApp* pApp);  // frees the document manager and the recent-file list
+  void (*pfnSaveStdProfileSettings)(CWinApp* pApp);
+  BOOL (*pfnOpenRecentFile)(CWinApp* pApp, UINT nID);
+  void (*pfnUpdateRecentFileMenu)(CWinApp* pApp, CCmdUI* pCmdUI);
 };
 void AfxSetAppWindowSide(const AFX_APP_WINDOW_SIDE* pSide);
 
@@ -128,7 +132,7 @@ public:
   HKEY GetSectionKey(LPCTSTR lpszSection);
 
   virtual BOOL InitApplication() { return TRUE; }
-  // The code WM_QUIT carried.
+  // Writes the recent-file list; returns the code WM_QUIT carried.
   int ExitInstance() override;
   // Shows AfxMessageBox's boxes: captioned with the application name.
   virtual int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt);
@@ -136,6 +140,9 @@ public:
   // Documents (the window layer). m_pDocManager is made by the first
   // AddDocTemplate.
   CDocManager* m_pDocManager = nullptr;
+  // The recent-file list (made by LoadStdProfileSettings, or installed by
+  // the program); the application object deletes it.
+  CRecentFileList* m_pRecentFileList = nullptr;
   virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
   virtual void AddToRecentFileList(LPCTSTR lpszPathName);
   // Asks every modified document; FALSE when the user cancelled.
@@ -150,16 +157,29 @@ public:
   void ParseCommandLine(CCommandLineInfo& rCmdInfo);
   BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
   HICON LoadIcon(UINT nIDResource) const;
+  // Makes the recent-file list of nMaxMRU entries ("Recent File List",
+  // "File%d") and reads it from the profile.
+  void LoadStdProfileSettings(UINT nMaxMRU = 4);
+  void SaveStdProfileSettings();
   // Command handlers the application's message map names.
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnAppExit();
+  // The recent-file commands (ID_FILE_MRU_FILE1 and on), in this class's
+  // own message table.
+  afx_msg BOOL OnOpenRecentFile(UINT nID);
+  afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
 
   // The registry path of the profile below HKEY_CURRENT_USER.
   std::string ProfileKeyPath() const;
 
 private:
   HKEY OpenSection(LPCTSTR lpszSection) const;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+
+private:
   LPCTSTR Own(int slot, const std::string& value);
 
   std::string m_owned[5];

@@ -214,6 +214,8 @@ protected: \
   {WM_COMMAND, (WORD)CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, &AfxThunk_Command<&ThisClass::memberFxn>},
 #define ON_COMMAND_EX(id, memberFxn) \
   {WM_COMMAND, (WORD)CN_COMMAND, (UINT)(id), (UINT)(id), nullptr, &AfxThunk_CommandEx<&ThisClass::memberFxn>},
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn) \
+  {WM_COMMAND, (WORD)CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr, &AfxThunk_CommandEx<&ThisClass::memberFxn>},
 #define ON_COMMAND_RANGE(id, idLast, memberFxn) \
   {WM_COMMAND, (WORD)CN_COMMAND, (UINT)(id), (UINT)(idLast), nullptr, &AfxThunk_CommandRange<&ThisClass::memberFxn>},
 #define ON_UPDATE_COMMAND_UI(id, memberFxn) \

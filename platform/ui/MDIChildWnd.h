@@ -39,6 +39,7 @@ public:
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   void OnUpdateFrameTitle(BOOL bAddToTitle) override;
   // Puts this child's menu (or the frame's default) on the frame's bar.
+  using CFrameWnd::OnUpdateFrameMenu;
   virtual void OnUpdateFrameMenu(BOOL bActive, CWnd* pActiveWnd, HMENU hMenuAlt);
 
   HMENU m_hMenuShared = nullptr;

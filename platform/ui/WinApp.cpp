@@ -1,10 +1,12 @@
 // The window layer's half of the application object: the message loop with
 // its idle processing, PreTranslateMessage for every input message, the main
-// window, the start-up helper and CWinApp's document calls. Plugged into the
+// window, the start-up helper, CWinApp's document calls and its recent-file
+// list. Plugged into the
 // framework core's CWinThread/CWinApp at start-up (AFX_APP_WINDOW_SIDE).
 #include <QCoreApplication>
 #include <QEventLoop>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "ui/DocTemplate.h"
 #include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"
+#include "ui/RecentFileList.h"
 
 namespace {
 // WM_QUIT waiting for the loop (the window layer has no message queue of
@@ -83,16 +86,45 @@ CDocument* OpenDocumentFile(CWinApp* app, LPCTSTR lpszFileName) {
   return app->m_pDocManager ? app->m_pDocManager->OpenDocumentFile(lpszFileName) : nullptr;
 }
 BOOL SaveAllModified(CWinApp* app) { return app->m_pDocManager ? app->m_pDocManager->SaveAllModified() : TRUE; }
-void AddToRecentFileList(CWinApp*, LPCTSTR) {}
+void AddToRecentFileList(CWinApp* app, LPCTSTR lpszPathName) {
+  if (app->m_pRecentFileList) app->m_pRecentFileList->Add(lpszPathName);
+}
+void SaveStdProfileSettings(CWinApp* app) {
+  if (app->m_pRecentFileList) app->m_pRecentFileList->WriteList();
+}
+BOOL OpenRecentFile(CWinApp* app, UINT nID) {
+  CRecentFileList* list = app->m_pRecentFileList;
+  int index = int(nID) - ID_FILE_MRU_FILE1;
+  if (!list || index < 0 || index >= list->GetSize() || (*list)[index].IsEmpty()) return FALSE;
+  // An entry that no longer opens leaves the list.
+  CString path = (*list)[index];
+  if (!app->OpenDocumentFile(path)) list->Remove(index);
+  return TRUE;
+}
+void UpdateRecentFileMenu(CWinApp* app, CCmdUI* pCmdUI) {
+  if (app->m_pRecentFileList) app->m_pRecentFileList->UpdateMenu(pCmdUI);
+  else pCmdUI->Enable(FALSE);
+}
 void Destroy(CWinApp* app) {
   delete app->m_pDocManager;
   app->m_pDocManager = nullptr;
+  delete app->m_pRecentFileList;
+  app->m_pRecentFileList = nullptr;
   // A quit meant for this application does not end the next one.
   g_quitPending = false;
 }
 
-constexpr AFX_APP_WINDOW_SIDE kSide = {&Run, &PumpMessage, &OnIdle, &PreTranslateMessage,
-                                       &OpenDocumentFile, &SaveAllModified, &AddToRecentFileList, &Destroy};
+constexpr AFX_APP_WINDOW_SIDE kSide = {&Run,
+                                       &PumpMessage,
+                                       &OnIdle,
+                                       &PreTranslateMessage,
+                                       &OpenDocumentFile,
+                                       &SaveAllModified,
+                                       &AddToRecentFileList,
+                                       &Destroy,
+                                       &SaveStdProfileSettings,
+                                       &OpenRecentFile,
+                                       &UpdateRecentFileMenu};
 // The window layer is linked in: the application object uses it.
 const bool g_installed = (AfxSetAppWindowSide(&kSide), true);
 }  // namespace
@@ -184,6 +216,14 @@ void CWinApp::OnFileOpen() {
 void CWinApp::OnAppExit() {
   if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->SendMessage(WM_CLOSE);
 }
+void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
+  delete m_pRecentFileList;
+  m_pRecentFileList = nullptr;
+  if (nMaxMRU == 0) return;
+  m_pRecentFileList = new CRecentFileList(0, "Recent File List", "File%d", int(std::min<UINT>(nMaxMRU, 16)));
+  m_pRecentFileList->ReadList();
+}
+
 HICON CWinApp::LoadIcon(UINT nIDResource) const { return ::LoadIcon(nullptr, MAKEINTRESOURCE(nIDResource)); }
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {

@@ -8,6 +8,9 @@
 
 #include "FramesFixture.h"
 #include "ui/ModalResponder.h"
+#include "tests/win32/TestSupport.h"
+#include "ui/Menu.h"
+#include "ui/RecentFileList.h"
 #include "ui/ScrollView.h"
 #include "win32/MessageBoxResponder.h"
 
@@ -169,6 +172,54 @@ TEST_F(DocViewTest, ViewsHearOfChangesAndTheLastViewTakesTheDocument) {
   first->DestroyWindow();
   EXPECT_EQ(OnlyDoc(app), nullptr);
   frame->DestroyWindow();
+}
+
+TEST_F(DocViewTest, RecentFilesFollowOpensFillTheMenuAndLiveInTheProfile) {
+  ScopedConfigDir cfg;
+  CString a = Path("a.frd"), b = Path("b.frd");
+  for (const CString& p : {a, b}) std::ofstream(p.GetString(), std::ios::binary);
+  {
+    CTestApp app;
+    app.AddSdi();
+    app.LoadStdProfileSettings(2);
+    ASSERT_NE(app.OpenDocumentFile(a), nullptr);
+    ASSERT_NE(app.OpenDocumentFile(b), nullptr);
+    CRecentFileList& list = *app.m_pRecentFileList;
+    EXPECT_EQ(list[0], b);
+    EXPECT_EQ(list[1], a);
+
+    // The menu item of the first entry becomes one item per entry.
+    CMenu popup;
+    popup.CreatePopupMenu();
+    popup.AppendMenu(MF_STRING, ID_FILE_MRU_FILE1, "Recent File");
+    popup.AppendMenu(MF_STRING, ID_APP_EXIT, "Exit");
+    app.m_pMainWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup.m_hMenu), 0);
+    ASSERT_EQ(popup.GetMenuItemCount(), 3);
+    CString first, second;
+    popup.GetMenuString(0, first, MF_BYPOSITION);
+    popup.GetMenuString(1, second, MF_BYPOSITION);
+    EXPECT_EQ(first.Left(3), "&1 ");
+    EXPECT_EQ(first.Right(5), "b.frd");
+    EXPECT_EQ(second.Right(5), "a.frd");
+    EXPECT_EQ(popup.GetMenuItemID(1), UINT(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_EQ(popup.GetMenuState(1, MF_BYPOSITION) & MF_GRAYED, 0u);
+
+    // The second entry's command opens it and moves it up.
+    app.m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
+    EXPECT_EQ(OnlyDoc(app)->GetPathName(), a);
+    EXPECT_EQ(list[0], a);
+    // An entry that no longer opens leaves the list.
+    std::remove(b.GetString());
+    ExpectMessageBox(IDOK, "b.frd");
+    app.m_pMainWnd->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);
+    EXPECT_TRUE(list[1].IsEmpty());
+    app.ExitInstance();
+  }
+  // Written at exit, read at the next start.
+  CTestApp again;
+  again.LoadStdProfileSettings(2);
+  EXPECT_EQ((*again.m_pRecentFileList)[0], a);
+  EXPECT_TRUE((*again.m_pRecentFileList)[1].IsEmpty());
 }
 
 class CPlainScrollView : public CScrollView {
