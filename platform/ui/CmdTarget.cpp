@@ -1,6 +1,7 @@
-// Message-table search and command routing for CCmdTarget. Free of Qt: the
-// framework core builds it too, since the application object is a command
-// target (the wait cursor is in WaitCursor.cpp).
+// Message-table search and command routing for CCmdTarget. Free of Qt and
+// of the window layer: the framework core builds it too, since the
+// application object is a command target (the wait cursor is in
+// WaitCursor.cpp, CCmdUI in CmdUI.cpp and Menu.cpp).
 #include "ui/CmdTarget.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
@@ -49,16 +50,4 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
     }
   }
   return FALSE;
-}
-
-BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
-  m_bEnableChanged = FALSE;
-  m_bContinueRouting = FALSE;
-  BOOL handled = pTarget->OnCmdMsg(m_nID, (int)CN_UPDATE_COMMAND_UI, this, nullptr);
-  if (handled && m_bContinueRouting) handled = FALSE;
-  if (bDisableIfNoHndler && !m_bEnableChanged && !handled) {
-    AFX_CMDHANDLERINFO info{nullptr, nullptr};
-    Enable(pTarget->OnCmdMsg(m_nID, CN_COMMAND, this, &info));
-  }
-  return handled;
 }
