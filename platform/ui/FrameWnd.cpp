@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <vector>
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
@@ -382,6 +383,46 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {
   return dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, int(nID))));
+}
+
+namespace {
+std::vector<CControlBar*> BarsOf(const CWnd* frame) {
+  std::vector<CControlBar*> bars;
+  for (CWnd* child = frame->GetTopWindow(); child; child = child->GetNextWindow())
+    if (auto* bar = dynamic_cast<CControlBar*>(child)) bars.push_back(bar);
+  return bars;
+}
+CString BarSection(LPCTSTR name, int n) {
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, "-Bar%d", n);
+  return CString(name) + suffix;
+}
+}  // namespace
+
+void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
+  CWinApp* app = AfxGetApp();
+  if (!app || !lpszProfileName) return;
+  std::vector<CControlBar*> bars = BarsOf(this);
+  app->WriteProfileInt(CString(lpszProfileName) + "-Summary", "Bars", int(bars.size()));
+  for (size_t i = 0; i < bars.size(); ++i) {
+    CString section = BarSection(lpszProfileName, int(i));
+    app->WriteProfileString(section, nullptr, nullptr);
+    app->WriteProfileInt(section, "BarID", bars[i]->GetDlgCtrlID());
+    // Only what differs from the default is written.
+    if (!bars[i]->IsWindowVisible()) app->WriteProfileInt(section, "Visible", 0);
+  }
+}
+
+void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
+  CWinApp* app = AfxGetApp();
+  if (!app || !lpszProfileName) return;
+  int n = int(app->GetProfileInt(CString(lpszProfileName) + "-Summary", "Bars", 0));
+  for (int i = 0; i < n; ++i) {
+    CString section = BarSection(lpszProfileName, i);
+    CControlBar* bar = GetControlBar(app->GetProfileInt(section, "BarID", 0));
+    if (bar) ShowControlBar(bar, app->GetProfileInt(section, "Visible", 1) != 0, TRUE);
+  }
+  RecalcLayout();
 }
 
 void CFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {

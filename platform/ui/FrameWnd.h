@@ -72,6 +72,10 @@ public:
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
   CControlBar* GetControlBar(UINT nID);
+  // Which bars show, kept in the profile under "<name>-Summary" and
+  // "<name>-Bar<n>" (the id and whether it is visible).
+  void SaveBarState(LPCTSTR lpszProfileName) const;
+  void LoadBarState(LPCTSTR lpszProfileName);
   DWORD m_dwDockStyle = 0;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "FramesFixture.h"
+#include "tests/win32/TestSupport.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolBar.h"
 
@@ -114,6 +115,16 @@ TEST_F(BarsTest, BarsTakeTheEdgesAndTheViewTheRest) {
   check.m_nID = ID_VIEW_STATUS_BAR;
   check.DoUpdate(m_frame, FALSE);
   EXPECT_EQ(check.checked, 1);
+
+  // Which bars show survives in the profile.
+  ScopedConfigDir cfg;
+  m_frame->SaveBarState("Layout");
+  m_frame->ShowControlBar(&m_frame->m_toolBar, TRUE, FALSE);
+  EXPECT_TRUE(m_frame->m_toolBar.IsWindowVisible());
+  m_frame->LoadBarState("Layout");
+  EXPECT_FALSE(m_frame->m_toolBar.IsWindowVisible());
+  EXPECT_TRUE(m_frame->m_statusBar.IsWindowVisible());
+  EXPECT_EQ(InFrame(view).top, 0);
 }
 
 TEST_F(BarsTest, ToolBarButtonsSendCommandsUnlessDisabled) {
