@@ -20,6 +20,7 @@ BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
   ON_WM_MOUSEACTIVATE()
   ON_WM_DESTROY()
   ON_WM_SIZE()
+  ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
 
 CMDIChildWnd::~CMDIChildWnd() {
@@ -182,4 +183,12 @@ void CMDIChildWnd::OnSize(UINT nType, int cx, int cy) {
   CFrameWnd::OnSize(nType, cx, cy);
   // Maximized or not shows in the frame's title.
   if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnSysCommand(UINT nID, LPARAM lParam) {
+  switch (nID & 0xFFF0) {
+    case SC_MAXIMIZE: MDIMaximize(); return;
+    case SC_RESTORE: MDIRestore(); return;
+    default: CFrameWnd::OnSysCommand(nID, lParam);
+  }
 }

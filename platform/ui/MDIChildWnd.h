@@ -50,6 +50,7 @@ protected:
   afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnSysCommand(UINT nID, LPARAM lParam);
 
   BOOL m_bSharedAccel = FALSE;
   DECLARE_MESSAGE_MAP()

@@ -125,6 +125,9 @@ private:
     m_order.insert(m_order.begin(), child);
     if (CWndState* cs = AfxStateOf(child); cs && cs->frame) cs->frame->raise();
     if (wasMax) DoMaximize(s, child);
+    // The captions show which child is active.
+    for (HWND h : {old, child})
+      if (CWndState* cs = AfxStateOf(h); cs && cs->frame) cs->frame->update();
     if (old) ::SendMessage(old, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
     if (AfxStateOf(child)) ::SendMessage(child, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(old), reinterpret_cast<LPARAM>(child));
     RefreshWindowMenu(s);

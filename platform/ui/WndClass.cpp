@@ -4,6 +4,7 @@
 // whose events become the window's messages.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "ui/FrameIds.h"
 #include "ui/MenuBar.h"
 #include "ui/WndState.h"
 
@@ -72,12 +74,32 @@ public:
     return m_bar ? m_bar->sizeHint().height() : 0;
   }
 
+  // An MDI child frame draws its own caption (title, maximize and close
+  // buttons) at the top of its inside: it is no window of the desktop's.
+  bool MdiCaption() const {
+    if (!m_s || !(m_s->style & WS_CHILD) || (m_s->style & WS_CAPTION) != WS_CAPTION) return false;
+    CWndState* ps = AfxStateOf(m_s->parent);
+    return ps && ps->className.CompareNoCase("MDICLIENT") == 0;
+  }
+  QRect CaptionRect() const {
+    if (!MdiCaption()) return QRect();
+    int b = Border();
+    return QRect(b, b, std::max(width() - 2 * b, 0), ::GetSystemMetrics(SM_CYCAPTION));
+  }
+  // The caption's buttons from the right: 0 close, 1 maximize/restore.
+  QRect CaptionButton(int n) const {
+    QRect c = CaptionRect();
+    int side = std::max(c.height() - 4, 0);
+    return QRect(c.right() - 2 - (n + 1) * (side + 2) + 2, c.top() + 2, side, side);
+  }
+
   void Relayout() {
     if (!m_s || !m_s->client) return;
     int b = Border();
     int sb = ::GetSystemMetrics(SM_CXVSCROLL);
     bool hv = m_s->style & WS_HSCROLL, vv = m_s->style & WS_VSCROLL;
     QRect inner = rect().adjusted(b, b, -b, -b);
+    if (QRect caption = CaptionRect(); !caption.isEmpty()) inner.setTop(caption.bottom() + 1);
     if (int h = SyncMenuBar(false)) {
       h = std::min(h, std::max(inner.height(), 0));
       m_bar->setGeometry(inner.left(), inner.top(), std::max(inner.width(), 0), h);
@@ -132,8 +154,37 @@ public:
 
 protected:
   void resizeEvent(QResizeEvent*) override { Relayout(); }
+  void PaintCaption(QPainter& p) {
+    QRect c = CaptionRect();
+    bool active = HWND(::SendMessage(m_s->parent, WM_MDIGETACTIVE, 0, 0)) == m_s->hwnd;
+    p.fillRect(c, AfxQColor(::GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)));
+    p.setPen(AfxQColor(::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)));
+    p.setFont(QApplication::font());
+    QRect text = c.adjusted(4, 0, -(2 * c.height() + 4), 0);
+    p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               p.fontMetrics().elidedText(AfxQString(m_s->text), Qt::ElideRight, std::max(text.width(), 0)));
+    for (int n = 0; n < 2; ++n) {
+      QRect r = CaptionButton(n);
+      p.fillRect(r, AfxQColor(::GetSysColor(COLOR_BTNFACE)));
+      p.setPen(AfxQColor(::GetSysColor(COLOR_BTNTEXT)));
+      QRect g = r.adjusted(3, 3, -4, -4);
+      if (n == 0) {
+        p.drawLine(g.topLeft(), g.bottomRight());
+        p.drawLine(g.topRight(), g.bottomLeft());
+      } else if (m_s->style & WS_MAXIMIZE) {
+        p.drawRect(g.adjusted(2, 0, 0, -2));
+        p.drawRect(g.adjusted(0, 2, -2, 0));
+      } else {
+        p.drawRect(g);
+      }
+    }
+  }
   void paintEvent(QPaintEvent*) override {
     int b = Border();
+    if (MdiCaption()) {
+      QPainter p(this);
+      PaintCaption(p);
+    }
     if (!b) return;
     QPainter p(this);
     QRect r = rect();
@@ -163,6 +214,48 @@ protected:
     }
     return QWidget::event(e);
   }
+  // The caption of an MDI child: its buttons, a click to bring it up, a
+  // drag to move it, a double click to maximize or restore it.
+  void mousePressEvent(QMouseEvent* e) override {
+    QRect c = CaptionRect();
+    if (c.isEmpty() || !c.contains(e->position().toPoint()) || e->button() != Qt::LeftButton) {
+      QWidget::mousePressEvent(e);
+      return;
+    }
+    HWND h = m_s->hwnd;
+    QPoint at = e->position().toPoint();
+    if (CaptionButton(0).contains(at)) {
+      ::SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      return;
+    }
+    if (CaptionButton(1).contains(at)) {
+      ::SendMessage(h, WM_SYSCOMMAND, (m_s->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+      return;
+    }
+    ::SendMessage(m_s->parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(h), 0);
+    m_dragFrom = (m_s && !(m_s->style & WS_MAXIMIZE)) ? e->globalPosition().toPoint() - pos() : QPoint(-1, -1);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    if (!m_s || m_dragFrom == QPoint(-1, -1) || !(e->buttons() & Qt::LeftButton)) return;
+    QPoint to = e->globalPosition().toPoint() - m_dragFrom;
+    WINDOWPOS wp{m_s->hwnd, nullptr, to.x(), to.y(), width(), height(), SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE};
+    HWND h = m_s->hwnd;
+    ::SendMessage(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
+    ::SetWindowPos(h, nullptr, wp.x, wp.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    m_dragFrom = QPoint(-1, -1);
+    QWidget::mouseReleaseEvent(e);
+  }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    if (!CaptionRect().contains(e->position().toPoint()) || CaptionButton(0).contains(e->position().toPoint())) {
+      QWidget::mouseDoubleClickEvent(e);
+      return;
+    }
+    ::SendMessage(m_s->hwnd, WM_SYSCOMMAND, (m_s->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+  }
+  QPoint m_dragFrom{-1, -1};
+
   void closeEvent(QCloseEvent* e) override {
     if (m_s && !m_s->destroying) ::SendMessage(m_s->hwnd, WM_CLOSE, 0, 0);
     e->ignore();
@@ -190,6 +283,10 @@ public:
     }
   }
   bool IsCustom() const override { return true; }
+  // A caption drawn by the frame shows the new text.
+  void TextChanged(CWndState& s) override {
+    if (s.frame) s.frame->update();
+  }
   int MenuChanged(CWndState& s) override {
     auto* f = dynamic_cast<CCustomFrame*>(s.frame.data());
     if (!f) return 0;

@@ -1,6 +1,8 @@
 // MDI: activation messages in the platform's order, the child's menu on the
 // frame's bar, maximizing seen by WM_WINDOWPOSCHANGING, cascade and tile,
 // the window menu, and the next child taking over when one closes.
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "FramesFixture.h"
@@ -195,6 +197,47 @@ TEST_F(MdiTest, CascadeAndTileArrangeEveryChild) {
   // The Window command does the same through the frame.
   m_main->SendMessage(WM_COMMAND, ID_WINDOW_TILE_VERT);
   EXPECT_EQ(RectInClient(b).Height(), client.Height());
+}
+
+TEST_F(MdiTest, CaptionButtonsCloseMaximizeRestoreAndMove) {
+  CSheetFrame* a = NewSheet();
+  CSheetFrame* b = NewSheet();
+  m_main->MDICascade();
+  QWidget* frame = b->GetFrameQWidget();
+  ASSERT_NE(frame, nullptr);
+  int w = frame->width(), side = ::GetSystemMetrics(SM_CYCAPTION) - 4;
+  // The view starts below the caption.
+  CRect view, outer;
+  b->GetActiveView()->GetWindowRect(&view);
+  b->GetWindowRect(&outer);
+  EXPECT_GE(view.top - outer.top, ::GetSystemMetrics(SM_CYCAPTION));
+
+  Events().clear();
+  QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(w - 8 - side, 4));  // maximize
+  EXPECT_TRUE(b->GetStyle() & WS_MAXIMIZE);
+  EXPECT_EQ(Events(), (std::vector<Event>{{"pos", b, true}}));
+  QTest::mouseDClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(20, 4));  // restore
+  EXPECT_FALSE(b->GetStyle() & WS_MAXIMIZE);
+
+  // Dragging the caption moves the child, announced first.
+  CRect before = RectInClient(b);
+  Events().clear();
+  QTest::mousePress(frame, Qt::LeftButton, Qt::NoModifier, QPoint(20, 4));
+  QMouseEvent move(QEvent::MouseMove, QPointF(35, 14), frame->mapToGlobal(QPointF(35, 14)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(frame, &move);
+  QTest::mouseRelease(frame, Qt::LeftButton, Qt::NoModifier, QPoint(35, 14));
+  EXPECT_EQ(RectInClient(b), CRect(before.left + 15, before.top + 10, before.right + 15, before.bottom + 10));
+  ASSERT_FALSE(Events().empty());
+  EXPECT_EQ(Events().front(), (Event{"pos", b, false}));
+
+  // A click on another child's caption brings it up; its close button closes it.
+  QTest::mouseClick(a->GetFrameQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 4));
+  EXPECT_EQ(m_main->MDIGetActive(), a);
+  HWND ha = a->m_hWnd;
+  QTest::mouseClick(a->GetFrameQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(a->GetFrameQWidget()->width() - 6, 4));
+  EXPECT_FALSE(::IsWindow(ha));
+  EXPECT_EQ(m_main->MDIGetActive(), b);
 }
 
 }  // namespace
