@@ -2,7 +2,10 @@
 // the save-changes prompt.
 #include "ui/Document.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <memory>
@@ -155,9 +158,12 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
     CArchive ar(file, CArchive::load | CArchive::bNoFlushOnDelete);
     if (file->GetLength() != 0) Serialize(ar);
     ar.Close();
-    ReleaseFile(file, FALSE);
+    // ReleaseFile frees the file even when closing it throws.
+    CFile* done = file;
+    file = nullptr;
+    ReleaseFile(done, FALSE);
   } catch (CException* e) {
-    ReleaseFile(file, TRUE);
+    if (file) ReleaseFile(file, TRUE);
     DeleteContents();
     ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
     e->Delete();
@@ -167,10 +173,39 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
   return TRUE;
 }
 
+namespace {
+// A fresh file beside lpszPathName to write into before it replaces the
+// file, with the mode the file has (or would get); empty on failure.
+CString SaveTempFor(LPCTSTR lpszPathName) {
+  std::string tmpl = std::string(lpszPathName) + ".XXXXXX";
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return CString();
+  struct stat st {};
+  mode_t mode;
+  if (::stat(lpszPathName, &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  ::fchmod(fd, mode);
+  ::close(fd);
+  return CString(tmpl);
+}
+}  // namespace
+
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
+  // Written beside the file and renamed over it, so a failed save leaves
+  // the last good copy as it was.
+  CString temp = SaveTempFor(lpszPathName);
   CFileException fe;
-  CFile* file = GetFile(lpszPathName, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
+  CFile* file = temp.IsEmpty() ? nullptr
+                               : GetFile(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
   if (!file) {
+    if (!temp.IsEmpty()) ::unlink(temp);
+    if (temp.IsEmpty()) fe.m_cause = CFileException::ErrnoToException(errno);
+    fe.m_strFileName = lpszPathName;
     ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     return FALSE;
   }
@@ -178,9 +213,13 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     CArchive ar(file, CArchive::store | CArchive::bNoFlushOnDelete);
     Serialize(ar);
     ar.Close();
-    ReleaseFile(file, FALSE);
+    CFile* done = file;
+    file = nullptr;
+    ReleaseFile(done, FALSE);
+    CFile::Rename(temp, lpszPathName);
   } catch (CException* e) {
-    ReleaseFile(file, TRUE);
+    if (file) ReleaseFile(file, TRUE);
+    ::unlink(temp);
     ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     e->Delete();
     return FALSE;
@@ -281,13 +320,8 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace) {
                                        OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
       return FALSE;
   }
-  if (!OnSaveDocument(newName)) {
-    if (!lpszPathName || !*lpszPathName) {
-      // A new file that could not be written is not left half-made.
-      ::unlink(newName);
-    }
-    return FALSE;
-  }
+  // A failed save has left any file of that name as it was.
+  if (!OnSaveDocument(newName)) return FALSE;
   if (bReplace) SetPathName(newName);
   return TRUE;
 }

@@ -1,6 +1,7 @@
 // Documents and views: new, open and save of a document through a real file,
 // the save-changes prompt, a damaged file, views hearing of changes, and the
 // scroll view.
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -116,6 +117,25 @@ TEST_F(DocViewTest, SaveModifiedFollowsTheAnswer) {
   EXPECT_FALSE(::IsWindow(frame));
   EXPECT_EQ(app.m_pMainWnd, nullptr);
   EXPECT_EQ(app.GetOpenDocumentCount(), 0);
+}
+
+TEST_F(DocViewTest, FailedSaveLeavesTheLastGoodCopy) {
+  CTestApp app;
+  app.AddSdi();
+  CString path = Path("good.frd");
+  app.OnFileNew();
+  CTextDoc* doc = OnlyDoc(app);
+  doc->m_text = "good";
+  ASSERT_TRUE(doc->DoSave(path));
+  std::string good = Bytes(path);
+  doc->m_text = "\x01";
+  doc->SetModifiedFlag();
+  ExpectMessageBox(IDOK);
+  EXPECT_FALSE(doc->DoSave(path));
+  EXPECT_EQ(Bytes(path), good);
+  EXPECT_TRUE(doc->IsModified());
+  // Nothing is left beside it.
+  EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"good.frd"});
 }
 
 TEST_F(DocViewTest, DamagedFileIsReportedAndLeavesAnEmptyDocument) {

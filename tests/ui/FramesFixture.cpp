@@ -13,6 +13,8 @@ BEGIN_MESSAGE_MAP(CTextDoc, CDocument)
 END_MESSAGE_MAP()
 void CTextDoc::OnTest(UINT) { RouteLog().push_back("doc"); }
 void CTextDoc::Serialize(CArchive& ar) {
+  // A text that cannot be written stands for a failing save.
+  if (ar.IsStoring() && m_text == "\x01") AfxThrowArchiveException(CArchiveException::genericException);
   if (ar.IsStoring()) ar << m_text;
   else ar >> m_text;
 }
