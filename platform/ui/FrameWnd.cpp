@@ -29,6 +29,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_INITMENUPOPUP()
   ON_MESSAGE(WM_SETMESSAGESTRING, OnSetMessageString)
   ON_MESSAGE(WM_POPMESSAGESTRING, OnPopMessageString)
+  ON_MESSAGE(WM_MENUSELECT, OnMenuSelectMessage)
   ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
   ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
   ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
@@ -272,6 +273,15 @@ LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CFrameWnd::OnPopMessageString(WPARAM wParam, LPARAM lParam) {
   return OnSetMessageString(wParam ? wParam : AFX_IDS_IDLEMESSAGE, lParam);
+}
+
+// The prompt of the menu item pointed at; the idle prompt once the menu
+// closes.
+LRESULT CFrameWnd::OnMenuSelectMessage(WPARAM wParam, LPARAM lParam) {
+  UINT id = LOWORD(wParam), flags = HIWORD(wParam);
+  if (flags == 0xFFFF && lParam == 0) SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+  else SendMessage(WM_SETMESSAGESTRING, (flags & (MF_POPUP | MF_SEPARATOR)) ? 0 : id);
+  return 0;
 }
 
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {

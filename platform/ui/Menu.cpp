@@ -196,8 +196,11 @@ QMenuBar* AfxCreateMenuBar(HMENU hMenu, HWND hWnd, QWidget* parent) {
   if (!d) return nullptr;
   auto* bar = new QMenuBar(parent);
   bar->setNativeMenuBar(false);
+  // An item pointed at is WM_MENUSELECT (the frame shows its prompt); a
+  // closed drop-down is WM_MENUSELECT with 0xFFFF and no menu.
   auto post = [hWnd](QAction* a, UINT id) {
     QObject::connect(a, &QAction::triggered, a, [hWnd, id]() { ::PostMessage(hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+    QObject::connect(a, &QAction::hovered, a, [hWnd, id]() { ::SendMessage(hWnd, WM_MENUSELECT, MAKEWPARAM(id, 0), 0); });
   };
   for (size_t pos = 0; pos < d->items.size(); ++pos) {
     const MenuItem& it = d->items[pos];
@@ -211,6 +214,7 @@ QMenuBar* AfxCreateMenuBar(HMENU hMenu, HWND hWnd, QWidget* parent) {
     }
     QMenu* menu = bar->addMenu(text);
     menu->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+    QObject::connect(menu, &QMenu::aboutToHide, menu, [hWnd]() { ::SendMessage(hWnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); });
     HMENU sub = it.sub;
     QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, sub, hWnd, pos, post]() {
       for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();

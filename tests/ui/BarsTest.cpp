@@ -1,6 +1,8 @@
 // Control bars: the status bar's message pane and indicators, the toolbar's
 // buttons sending commands and following update handlers, and the frame's
 // layout of bars around the view.
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include "FramesFixture.h"
@@ -70,6 +72,21 @@ TEST_F(BarsTest, StatusBarShowsMessagesAndKeyIndicators) {
   EXPECT_EQ(bar.CommandToIndex(ID_INDICATOR_NUM), 2);
   EXPECT_EQ(bar.GetItemID(3), UINT(ID_INDICATOR_SCRL));
   EXPECT_EQ(bar.GetPaneText(1), "CAP");
+
+  // Pointing at a menu item shows its prompt; closing the menu, the idle one.
+  auto* menuBar = m_frame->GetFrameQWidget()->findChild<QMenuBar*>();
+  ASSERT_NE(menuBar, nullptr);
+  QMenu* file = menuBar->actions().at(0)->menu();
+  ASSERT_NE(file, nullptr);
+  Q_EMIT file->aboutToShow();
+  QAction* frameCommand = nullptr;
+  for (QAction* a : file->actions())
+    if (a->text() == "Frame command") frameCommand = a;
+  ASSERT_NE(frameCommand, nullptr);
+  frameCommand->hover();
+  EXPECT_EQ(bar.GetPaneText(0), "Runs the frame's command");
+  Q_EMIT file->aboutToHide();
+  EXPECT_EQ(bar.GetPaneText(0), "Ready");
 
   // At idle an indicator is enabled exactly while its key is toggled on.
   m_app.OnIdle(0);
