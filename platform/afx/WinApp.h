@@ -18,7 +18,7 @@
 #include "afx/Coll.h"
 #include "afx/Object.h"
 #include "afx/String.h"
-#include "ui/CmdTarget.h"
+#include "afx/CmdTarget.h"
 #include "win32/Win32.h"
 
 #ifndef afx_msg

@@ -2,7 +2,7 @@
 // device contexts and GDI objects, menus, the modal responder.
 #pragma once
 
-#include "ui/CmdTarget.h"
+#include "afx/CmdTarget.h"
 #include "ui/CommCtrl.h"
 #include "ui/DC.h"
 #include "ui/DropFiles.h"

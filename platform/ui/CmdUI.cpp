@@ -1,6 +1,6 @@
 // CCmdUI::DoUpdate: asking a command target for the state of one command
 // (the states themselves are set in Menu.cpp and by the bars).
-#include "ui/CmdTarget.h"
+#include "afx/CmdTarget.h"
 
 BOOL CCmdUI::DoUpdate(CCmdTarget* pTarget, BOOL bDisableIfNoHndler) {
   m_bEnableChanged = FALSE;

@@ -3,7 +3,7 @@
 // Text members are UTF-8 (the ANSI structure forms).
 #pragma once
 
-#include "ui/WinUser.h"
+#include "win32/WinUser.h"
 
 // Shared notification codes.
 #define NM_FIRST 0U

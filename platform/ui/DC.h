@@ -10,7 +10,7 @@
 #include "afx/String.h"
 #include "ui/GdiObject.h"
 #include "ui/Rect.h"
-#include "ui/WinUser.h"
+#include "win32/WinUser.h"
 
 class CWnd;
 struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; BOOL fRestore; BOOL fIncUpdate; BYTE rgbReserved[32]; };

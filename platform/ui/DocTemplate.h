@@ -6,7 +6,7 @@
 #pragma once
 
 #include "afx/Coll.h"
-#include "ui/CmdTarget.h"
+#include "afx/CmdTarget.h"
 
 class CDocument;
 class CFrameWnd;

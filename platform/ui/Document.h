@@ -8,7 +8,7 @@
 #include "afx/Coll.h"
 #include "afx/Exception.h"
 #include "afx/File.h"
-#include "ui/CmdTarget.h"
+#include "afx/CmdTarget.h"
 
 #ifndef afx_msg
 #define afx_msg

@@ -7,7 +7,7 @@
 #include "afx/Object.h"
 #include "afx/String.h"
 #include "ui/Rect.h"
-#include "ui/WinUser.h"
+#include "win32/WinUser.h"
 
 class CWnd;
 

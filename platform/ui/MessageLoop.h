@@ -4,7 +4,7 @@
 // all run inside it).
 #pragma once
 
-#include "ui/WinUser.h"
+#include "win32/WinUser.h"
 
 // Creates the application object when there is none yet (argc/argv must
 // outlive it) and installs the on-screen message boxes.

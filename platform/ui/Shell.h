@@ -3,7 +3,7 @@
 // drops. ShellExecute's result follows Win32: above 32 on success.
 #pragma once
 
-#include "ui/WinUser.h"
+#include "win32/WinUser.h"
 #include "win32/Shell.h"
 
 // Installs ShellExecute's opener of the window layer: it resolves the file

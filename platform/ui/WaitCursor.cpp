@@ -3,7 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "ui/CmdTarget.h"
+#include "afx/CmdTarget.h"
 
 void CCmdTarget::BeginWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
 void CCmdTarget::EndWaitCursor() { QGuiApplication::restoreOverrideCursor(); }

@@ -10,7 +10,7 @@
 // handling of the same event.
 #pragma once
 
-#include "ui/CmdTarget.h"
+#include "afx/CmdTarget.h"
 #include "ui/CommCtrl.h"
 #include "ui/Rect.h"
 #include "ui/WinGdi.h"

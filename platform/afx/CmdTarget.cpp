@@ -1,8 +1,8 @@
 // Message-table search and command routing for CCmdTarget. Free of Qt and
-// of the window layer: the framework core builds it too, since the
-// application object is a command target (the wait cursor is in
-// WaitCursor.cpp, CCmdUI in CmdUI.cpp and Menu.cpp).
-#include "ui/CmdTarget.h"
+// of windows, since the application object is a command target too; the
+// window layer adds the wait cursor (ui/WaitCursor.cpp) and CCmdUI's work
+// on menus and controls (ui/CmdUI.cpp, ui/Menu.cpp).
+#include "afx/CmdTarget.h"
 
 IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 

@@ -10,7 +10,7 @@
 
 #include "afx/Object.h"
 #include "afx/String.h"
-#include "ui/WinUser.h"
+#include "win32/WinUser.h"
 
 class CCmdTarget;
 class CCmdUI;
