@@ -491,39 +491,46 @@ INT_PTR CDialog::DoModal() {
     else qWarning("CDialog::DoModal: no dialog template %u", m_nIDTemplate);
     return -1;
   }
-  CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+  AFX_MODAL_RUN run{&m_bModal, &m_nModalResult, &m_pLoop,
+                    [this, t](CWnd* parent) { return CreateFromTemplate(t, parent); },
+                    [this]() { return this; }, [t]() { return t->nID; }, [this](int r) { EndDialog(r); }};
+  return AfxRunModal(*this, m_pParentWnd ? m_pParentWnd : AfxGetMainWnd(), run);
+}
+
+INT_PTR AfxRunModal(CWnd& wnd, CWnd* parent, const AFX_MODAL_RUN& run) {
   CWnd* top = parent ? parent->GetTopLevelParent() : nullptr;
   bool reenable = top && top->IsWindowEnabled();
   if (reenable) top->EnableWindow(FALSE);
-  m_bModal = TRUE;
-  m_nModalResult = -1;
-  BOOL created = CreateFromTemplate(t, parent);
-  if (created && m_nModalResult == -1) {
+  *run.pbModal = TRUE;
+  *run.pnResult = -1;
+  BOOL created = run.create(parent);
+  if (created && *run.pnResult == -1) {
     QEventLoop loop;
-    m_pLoop = &loop;
+    *run.ppLoop = &loop;
     bool answered = true;
-    if (CModalResponder::Active()) {
+    CDialog* target = CModalResponder::Active() ? run.answeredDialog() : nullptr;
+    if (target) {
       std::function<void(CDialog&)> act;
       int result = IDCANCEL;
       CString title;
-      GetWindowText(title);
-      if (!CModalResponder::TakeDialog(t->nID, title, act, result)) {
+      wnd.GetWindowText(title);
+      if (!CModalResponder::TakeDialog(run.templateId(), title, act, result)) {
         answered = false;
-        m_nModalResult = IDCANCEL;
+        *run.pnResult = IDCANCEL;
       } else {
-        QTimer::singleShot(0, &loop, [this, act, result]() {
-          if (act) act(*this);
-          if (m_bModal && m_nModalResult == -1 && m_hWnd) EndDialog(result);
+        QTimer::singleShot(0, &loop, [&wnd, &run, target, act, result]() {
+          if (act && target->m_hWnd) act(*target);
+          if (*run.pbModal && *run.pnResult == -1 && wnd.m_hWnd) run.end(result);
         });
       }
     }
-    if (answered && m_nModalResult == -1) loop.exec();
-    m_pLoop = nullptr;
+    if (answered && *run.pnResult == -1) loop.exec();
+    *run.ppLoop = nullptr;
   }
   if (reenable && top->m_hWnd) top->EnableWindow(TRUE);
-  if (m_hWnd) DestroyWindow();
-  m_bModal = FALSE;
-  return created ? m_nModalResult : -1;
+  if (wnd.m_hWnd) wnd.DestroyWindow();
+  *run.pbModal = FALSE;
+  return created ? *run.pnResult : -1;
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg) { return ::IsDialogMessageA(m_hWnd, pMsg); }

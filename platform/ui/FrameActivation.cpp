@@ -18,10 +18,7 @@ public:
     if (e->type() != QEvent::MouseButtonPress || !obj->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(obj);
     auto* me = static_cast<QMouseEvent*>(e);
-    // The first receiver only: an ignored press travels on to the parents.
-    QWidget* target = QWidget::mouseGrabber();
-    if (!target) target = QApplication::widgetAt(me->globalPosition().toPoint());
-    if (target && target != w) return false;
+    if (!AfxIsFirstMouseReceiver(w, me)) return false;
     CWndState* s = AfxStateOfWidget(w);
     if (!s || s->destroying) return false;
     std::vector<HWND> chain;

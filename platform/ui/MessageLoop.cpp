@@ -1,5 +1,6 @@
 // The program's message loop over QApplication.
 #include <QApplication>
+#include <QEventLoop>
 
 #include "ui/MessageLoop.h"
 #include "ui/MsgBoxPresenter.h"
@@ -12,4 +13,22 @@ void AfxInitWindowLayer(int& argc, char** argv) {
   AfxSetShellOpener(nullptr);
 }
 
-int AfxRunMessageLoop() { return QApplication::instance() ? QApplication::exec() : 0; }
+namespace {
+QEventLoop* g_mainLoop = nullptr;
+}  // namespace
+
+// A loop of our own rather than the application's: quitting the
+// application's loop while none runs would end the next modal loop at once.
+int AfxRunMessageLoop() {
+  if (!QApplication::instance()) return 0;
+  QEventLoop loop;
+  QEventLoop* outer = g_mainLoop;
+  g_mainLoop = &loop;
+  int code = loop.exec();
+  g_mainLoop = outer;
+  return code;
+}
+
+void AfxQuitMessageLoop(int nExitCode) {
+  if (g_mainLoop) g_mainLoop->exit(nExitCode);
+}

@@ -21,6 +21,8 @@ int AfxWinMain(int argc, char** argv);
 // Internal hooks of the window layer (WinApp.cpp).
 class CWnd;
 void AfxNoteQuitMessage(int nExitCode);
+// Ends AfxRunMessageLoop with the code, when it runs.
+void AfxQuitMessageLoop(int nExitCode);
 void AfxMainWndGone(CWnd* pWnd);
 // Offers an input message to the application (or, without one, to the
 // windows from the message's own up to its top-level window).

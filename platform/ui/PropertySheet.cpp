@@ -197,40 +197,15 @@ HWND CPropertySheet::Button(UINT nID) const { return m_hWnd ? ::GetDlgItem(m_hWn
 
 // ---- Creation ----
 INT_PTR CPropertySheet::DoModal() {
-  CWnd* parent = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-  CWnd* top = parent ? parent->GetTopLevelParent() : nullptr;
-  bool reenable = top && top->IsWindowEnabled();
-  if (reenable) top->EnableWindow(FALSE);
-  m_bModal = TRUE;
-  m_nModalResult = -1;
-  BOOL created = CreateSheet(parent, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 0);
-  if (created && m_nModalResult == -1) {
-    QEventLoop loop;
-    m_pLoop = &loop;
-    bool answered = true;
-    CPropertyPage* first = GetActivePage();
-    if (CModalResponder::Active() && first) {
-      std::function<void(CDialog&)> act;
-      int result = IDCANCEL;
-      CString title;
-      GetWindowText(title);
-      if (!CModalResponder::TakeDialog(first->m_nIDTemplate, title, act, result)) {
-        answered = false;
-        m_nModalResult = IDCANCEL;
-      } else {
-        QTimer::singleShot(0, &loop, [this, first, act, result]() {
-          if (act && first->m_hWnd) act(*first);
-          if (m_bModal && m_nModalResult == -1 && m_hWnd) EndDialog(result);
-        });
-      }
-    }
-    if (answered && m_nModalResult == -1) loop.exec();
-    m_pLoop = nullptr;
-  }
-  if (reenable && top->m_hWnd) top->EnableWindow(TRUE);
-  if (m_hWnd) DestroyWindow();
-  m_bModal = FALSE;
-  return created ? m_nModalResult : -1;
+  // Scripted answers act on the page shown first, under its template's id.
+  AFX_MODAL_RUN run{&m_bModal, &m_nModalResult, &m_pLoop,
+                    [this](CWnd* parent) {
+                      return CreateSheet(parent, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_3DLOOK, 0);
+                    },
+                    [this]() -> CDialog* { return GetActivePage(); },
+                    [this]() { return GetActivePage() ? GetActivePage()->m_nIDTemplate : 0u; },
+                    [this](int r) { EndDialog(r); }};
+  return AfxRunModal(*this, m_pParentWnd ? m_pParentWnd : AfxGetMainWnd(), run);
 }
 
 BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {

@@ -121,7 +121,7 @@ public:
       if (m.hwnd == nullptr) {
         if (m.message == WM_QUIT) {
           AfxNoteQuitMessage(int(m.wParam));
-          QCoreApplication::exit(int(m.wParam));
+          AfxQuitMessageLoop(int(m.wParam));
         }
         return true;
       }

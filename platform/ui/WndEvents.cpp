@@ -182,11 +182,8 @@ public:
     if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
       QWidget* focus = QApplication::focusWidget();
       if (focus && focus != w) return false;
-    } else {
-      auto* me = static_cast<QMouseEvent*>(e);
-      QWidget* target = QWidget::mouseGrabber();
-      if (!target) target = QApplication::widgetAt(me->globalPosition().toPoint());
-      if (target && target != w) return false;
+    } else if (!AfxIsFirstMouseReceiver(w, static_cast<QMouseEvent*>(e))) {
+      return false;
     }
     CWndState* s = AfxStateOfWidget(w);
     if (!s || s->destroying) return false;
@@ -484,6 +481,12 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
 }
 
 QPoint AfxInputPos() { return g_haveInputPos ? g_inputPos : QCursor::pos(); }
+
+bool AfxIsFirstMouseReceiver(QWidget* w, const QMouseEvent* e) {
+  QWidget* target = QWidget::mouseGrabber();
+  if (!target) target = QApplication::widgetAt(e->globalPosition().toPoint());
+  return !target || target == w;
+}
 
 BOOL TrackMouseEvent(LPTRACKMOUSEEVENT t) {
   if (!t || t->cbSize < sizeof(TRACKMOUSEEVENT)) return FALSE;

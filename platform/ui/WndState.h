@@ -4,6 +4,8 @@
 // include this file, so Qt stays out of the system's code.
 #pragma once
 
+#include <functional>
+
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QImage>
@@ -18,6 +20,9 @@
 #include "ui/Wnd.h"
 
 class QScrollBar;
+class QMouseEvent;
+class QEventLoop;
+class CDialog;
 class CWndClassProc;
 
 // One Qt event being turned into a message; the default processing of that
@@ -175,6 +180,26 @@ int AfxQtKey(UINT vk);
 UINT AfxMouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
 // Where the mouse was at the latest mouse input (the cursor before any).
 QPoint AfxInputPos();
+// A modal window's run: the owner's top-level window is disabled, the
+// window made, then a nested loop runs until the window ends it (or the
+// test's modal responder answers for the dialog that scripted answers act
+// on), and the window is destroyed. Returns the result, -1 when the window
+// could not be made.
+struct AFX_MODAL_RUN {
+  BOOL* pbModal;
+  int* pnResult;
+  QEventLoop** ppLoop;
+  std::function<BOOL(CWnd* pParent)> create;
+  // After creation: the dialog a scripted answer acts on and its template id.
+  std::function<CDialog*()> answeredDialog;
+  std::function<UINT()> templateId;
+  std::function<void(int)> end;
+};
+INT_PTR AfxRunModal(CWnd& wnd, CWnd* pParentWnd, const AFX_MODAL_RUN& run);
+
+// Whether w is the first receiver of a mouse event: an ignored event
+// travels on to the parents, and each input message counts once.
+bool AfxIsFirstMouseReceiver(QWidget* w, const QMouseEvent* e);
 // The window's font as a Qt font (the class default when none was set).
 QFont AfxWindowQFont(const CWndState& s);
 QString AfxQString(const char* utf8);

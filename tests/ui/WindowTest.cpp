@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <vector>
@@ -221,6 +222,13 @@ TEST_F(WindowTest, MessageLoopRunsUntilQuit) {
   QTimer::singleShot(40, [] { PostQuitMessage(7); });
   EXPECT_EQ(AfxRunMessageLoop(), 7);
   EXPECT_GE(w.timerTicks, 1);
+
+  // A quit while no loop runs leaves the next loop (a modal one) alone.
+  PostQuitMessage(3);
+  AfxPumpMessages();
+  QEventLoop modal;
+  QTimer::singleShot(10, &modal, [&] { modal.exit(42); });
+  EXPECT_EQ(modal.exec(), 42);
 }
 
 namespace {
