@@ -1,0 +1,234 @@
+// CPreviewView: renders the printed view's pages into images through a DC
+// that answers as the printer, and lays them out under its button strip.
+#include "ui/PreviewView.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+#include "ui/ControlBar.h"
+#include "ui/FrameWnd.h"
+#include "ui/MsgCrackers.h"
+#include "ui/PrintDialog.h"
+#include "ui/PrintInfo.h"
+#include "ui/WndState.h"
+
+IMPLEMENT_DYNCREATE(CPreviewView, CView)
+
+BEGIN_MESSAGE_MAP(CPreviewView, CView)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_COMMAND(AFX_ID_PREVIEW_CLOSE, OnPreviewClose)
+  ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPreviewPrint)
+  ON_COMMAND(AFX_ID_PREVIEW_NEXT, OnNextPage)
+  ON_COMMAND(AFX_ID_PREVIEW_PREV, OnPrevPage)
+  ON_COMMAND(AFX_ID_PREVIEW_NUMPAGE, OnNumPageChange)
+  ON_COMMAND(AFX_ID_PREVIEW_ZOOMIN, OnZoomIn)
+  ON_COMMAND(AFX_ID_PREVIEW_ZOOMOUT, OnZoomOut)
+END_MESSAGE_MAP()
+
+namespace {
+const int kStrip = 30;   // height of the button strip
+const int kMargin = 8;   // grey space around the pages
+const int kMaxZoom = 2;
+struct ButtonSpec { UINT id; const char* text; };
+const ButtonSpec kButtons[] = {
+    {AFX_ID_PREVIEW_PRINT, "列印(&P)..."},   {AFX_ID_PREVIEW_NEXT, "下一頁(&N)"},
+    {AFX_ID_PREVIEW_PREV, "上一頁(&V)"},     {AFX_ID_PREVIEW_NUMPAGE, "兩頁(&T)"},
+    {AFX_ID_PREVIEW_ZOOMIN, "放大(&I)"},     {AFX_ID_PREVIEW_ZOOMOUT, "縮小(&O)"},
+    {AFX_ID_PREVIEW_CLOSE, "關閉(&C)"},
+};
+}  // namespace
+
+CPreviewView::~CPreviewView() {
+  if (m_pPreviewDC) {
+    // The printer's DC belongs to the print dialog; a default page's is ours.
+    if (m_ownsPreviewHdc) m_pPreviewDC->DeleteDC();
+    else m_pPreviewDC->Detach();
+    delete m_pPreviewDC;
+  }
+  delete m_pPreviewInfo;
+}
+
+int CPreviewView::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CView::OnCreate(lpcs) == -1) return -1;
+  int x = 4;
+  for (size_t i = 0; i < std::size(kButtons); ++i) {
+    m_buttons[i].Create(kButtons[i].text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(x, 3, x + 84, kStrip - 3), this,
+                        kButtons[i].id);
+    x += 88;
+  }
+  return 0;
+}
+
+void CPreviewView::OnSize(UINT, int, int) { Invalidate(TRUE); }
+
+CRect CPreviewView::PageArea() const {
+  CRect rc;
+  GetClientRect(&rc);
+  rc.top = std::min<LONG>(rc.bottom, kStrip);
+  rc.DeflateRect(kMargin, kMargin);
+  return rc;
+}
+
+BOOL CPreviewView::HasPage(UINT nPage) {
+  if (!m_pPreviewInfo || nPage < m_pPreviewInfo->GetMinPage() || nPage > m_pPreviewInfo->GetMaxPage()) return FALSE;
+  if (m_pPreviewInfo->GetMaxPage() != 0xFFFF) return TRUE;
+  // A document of unknown length ends where the view stops printing.
+  UINT saved = m_pPreviewInfo->m_nCurPage;
+  m_pPreviewInfo->m_nCurPage = nPage;
+  m_pPreviewInfo->m_bContinuePrinting = TRUE;
+  HDC h = AfxCreatePreviewDC(nullptr, m_page);
+  CDC dc;
+  dc.Attach(h);
+  dc.m_bPrinting = TRUE;
+  m_pPrintView->OnPrepareDC(&dc, m_pPreviewInfo);
+  BOOL more = m_pPreviewInfo->m_bContinuePrinting;
+  dc.DeleteDC();
+  m_pPreviewInfo->m_nCurPage = saved;
+  m_pPreviewInfo->m_bContinuePrinting = TRUE;
+  return more;
+}
+
+QImage CPreviewView::RenderPage(UINT nPage, int widthPx) {
+  widthPx = std::max(widthPx, 1);
+  double scale = double(widthPx) / std::max(m_page.paperWidth, 1);
+  int heightPx = std::max(int(m_page.paperHeight * scale + 0.5), 1);
+  QImage image(widthPx, heightPx, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.scale(scale, scale);
+  // Device (0,0) is the printable area's corner on the sheet.
+  painter.translate(m_page.offsetX, m_page.offsetY);
+  painter.setClipRect(QRect(0, 0, m_page.width, m_page.height));
+  CDC dc;
+  dc.Attach(AfxCreatePreviewDC(&painter, m_page));
+  dc.m_bPrinting = TRUE;
+  CPrintInfo& info = *m_pPreviewInfo;
+  UINT saved = info.m_nCurPage;
+  info.m_nCurPage = nPage;
+  info.m_bContinuePrinting = TRUE;
+  m_pPrintView->OnPrepareDC(&dc, &info);
+  info.m_rectDraw.SetRect(0, 0, m_page.width, m_page.height);
+  dc.DPtoLP(&info.m_rectDraw);
+  m_pPrintView->OnPrint(&dc, &info);
+  dc.DeleteDC();
+  info.m_nCurPage = saved;
+  info.m_bContinuePrinting = TRUE;
+  painter.end();
+  return image;
+}
+
+void CPreviewView::OnDraw(CDC* pDC) {
+  CRect client;
+  GetClientRect(&client);
+  pDC->FillSolidRect(&client, ::GetSysColor(COLOR_APPWORKSPACE));
+  if (!m_pPrintView || !m_pPreviewInfo) return;
+  CRect area = PageArea();
+  if (area.Width() <= 0 || area.Height() <= 0) return;
+  UINT shown = m_nPages;
+  if (shown == 2 && !HasPage(m_nCurrentPage + 1)) shown = 1;
+  // Fit the sheet's width and height into a column of the area, then zoom.
+  int column = (area.Width() - int(m_nPages - 1) * kMargin) / int(m_nPages);
+  double fit = std::min(double(column) / std::max(m_page.paperWidth, 1),
+                        double(area.Height()) / std::max(m_page.paperHeight, 1));
+  double scale = fit * (1 << m_nZoomState);
+  int w = std::max(int(m_page.paperWidth * scale), 1);
+  for (UINT i = 0; i < shown; ++i) {
+    QImage page = RenderPage(m_nCurrentPage + i, w);
+    int x = area.left + int(i) * (column + kMargin) + std::max(0, (column - page.width()) / 2);
+    pDC->FillSolidRect(x + 3, area.top + 3, page.width(), page.height(), RGB(64, 64, 64));  // shadow
+    AfxDrawImage(pDC->GetSafeHdc(), x, area.top, page);
+  }
+}
+
+void CPreviewView::UpdateControls() {
+  if (!m_pPreviewInfo) return;
+  UINT last = m_nCurrentPage + m_nPages - 1;
+  m_buttons[1].EnableWindow(HasPage(last + 1));
+  m_buttons[2].EnableWindow(m_nCurrentPage > m_pPreviewInfo->GetMinPage());
+  m_buttons[3].SetWindowText(m_nPages == 1 ? "兩頁(&T)" : "單頁(&O)");
+  m_buttons[4].EnableWindow(m_nZoomState < kMaxZoom);
+  m_buttons[5].EnableWindow(m_nZoomState > 0);
+  // The page description goes to the status bar.
+  CString desc = m_pPreviewInfo->m_strPageDesc;
+  int cut = desc.Find('\n');
+  CString one = cut < 0 ? desc : desc.Left(cut);
+  CString two = cut < 0 ? desc : desc.Mid(cut + 1);
+  if (int end = two.Find('\n'); end >= 0) two = two.Left(end);
+  CString text;
+  if (m_nPages == 2 && HasPage(m_nCurrentPage + 1)) text.Format(two, m_nCurrentPage, m_nCurrentPage + 1);
+  else text.Format(one, m_nCurrentPage);
+  if (m_pFrame) m_pFrame->SetMessageText(text);
+}
+
+void CPreviewView::SetCurrentPage(UINT nPage, BOOL) {
+  if (!m_pPreviewInfo) return;
+  nPage = std::max(nPage, m_pPreviewInfo->GetMinPage());
+  while (nPage > m_pPreviewInfo->GetMinPage() && !HasPage(nPage)) --nPage;
+  m_nCurrentPage = nPage;
+  m_pPreviewInfo->m_nCurPage = nPage;
+  UpdateControls();
+  Invalidate(TRUE);
+}
+
+void CPreviewView::OnNextPage() {
+  if (HasPage(m_nCurrentPage + 1)) SetCurrentPage(m_nCurrentPage + 1, TRUE);
+}
+void CPreviewView::OnPrevPage() {
+  if (m_nCurrentPage > m_pPreviewInfo->GetMinPage()) SetCurrentPage(m_nCurrentPage - 1, TRUE);
+}
+void CPreviewView::OnNumPageChange() {
+  m_nPages = m_nPages == 1 ? 2 : 1;
+  m_pPreviewInfo->m_nNumPreviewPages = m_nPages;
+  SetCurrentPage(m_nCurrentPage, TRUE);
+}
+void CPreviewView::OnZoomIn() {
+  if (m_nZoomState < kMaxZoom) ++m_nZoomState;
+  UpdateControls();
+  Invalidate(TRUE);
+}
+void CPreviewView::OnZoomOut() {
+  if (m_nZoomState > 0) --m_nZoomState;
+  UpdateControls();
+  Invalidate(TRUE);
+}
+
+void CPreviewView::OnPreviewClose() {
+  CView* view = m_pOrigView;
+  view->OnEndPrintPreview(m_pPreviewDC, m_pPreviewInfo, CPoint(0, 0), this);
+}
+
+void CPreviewView::OnPreviewPrint() {
+  CFrameWnd* frame = m_pFrame;
+  OnPreviewClose();  // destroys this view
+  if (frame) frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+}
+
+BOOL CPreviewView::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+    OnPreviewClose();
+    return TRUE;
+  }
+  return CView::PreTranslateMessage(pMsg);
+}
+
+void CPreviewView::EndPreviewMode() {
+  CFrameWnd* frame = m_pFrame;
+  CView* orig = m_pOrigView;
+  for (CControlBar* bar : m_hiddenBars)
+    if (frame) frame->ShowControlBar(bar, TRUE, FALSE);
+  m_hiddenBars.clear();
+  if (frame) frame->SetActiveView(nullptr, FALSE);
+  SetDlgCtrlID(AFX_IDW_PANE_LAST);
+  DestroyWindow();  // deletes this
+  if (orig) {
+    orig->SetDlgCtrlID(AFX_IDW_PANE_FIRST);
+    orig->ShowWindow(SW_SHOW);
+  }
+  if (frame) {
+    frame->SetActiveView(orig);
+    frame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+    frame->RecalcLayout();
+  }
+}
