@@ -170,6 +170,8 @@ TEST_F(PrintingTest, ThePrinterDcAnswersWithThePrintersPage) {
 TEST_F(PrintingTest, PreviewShowsThePagesAndGivesTheFrameBack) {
   CStatusBar status, tools;
   ASSERT_TRUE(status.Create(m_frame));
+  const UINT panes[] = {ID_SEPARATOR};
+  status.SetIndicators(panes, 1);
   ASSERT_TRUE(tools.Create(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR));
   m_frame->RecalcLayout();
   m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
@@ -210,8 +212,10 @@ TEST_F(PrintingTest, PreviewShowsThePagesAndGivesTheFrameBack) {
   }
   preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
   EXPECT_GT(blackPixels(), page1 * 3 / 2) << "page 2's band is twice as wide";
+  EXPECT_EQ(status.GetPaneText(0), "第 2 頁");
   preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE);
   EXPECT_EQ(preview->GetPagesShown(), 2u);
+  EXPECT_EQ(status.GetPaneText(0), "第 2-3 頁");
 
   m_view->m_log.clear();
   preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
@@ -234,6 +238,28 @@ TEST_F(PrintingTest, PrintFromPreviewEndsPreviewAndPrints) {
   EXPECT_EQ(m_frame->GetActiveView(), m_view);
   EXPECT_EQ(m_view->m_log.front(), "end");
   EXPECT_EQ(m_view->m_log.back(), "end");
+}
+
+TEST_F(PrintingTest, PrintSetupKeepsTheApplicationsPrinter) {
+  const std::vector<CString> printers = CPrintDialog::GetPrinters();
+  CModalResponder::ExpectCommonDialog("print-setup", [](CCommonDialogRequest&) { return TRUE; });
+  m_app.OnFilePrintSetup();
+  EXPECT_EQ(m_app.m_strPrinterDevice, printers.empty() ? CString() : printers.front());
+}
+
+TEST_F(PrintingTest, EscapeEndsPreview) {
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(m_frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  CWnd* button = preview->GetDlgItem(AFX_ID_PREVIEW_NEXT);
+  ASSERT_NE(button, nullptr);
+  MSG msg{};
+  msg.hwnd = button->m_hWnd;
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_ESCAPE;
+  EXPECT_TRUE(m_app.PreTranslateMessage(&msg));
+  EXPECT_EQ(m_view->m_endPreviews, 1);
+  EXPECT_EQ(m_frame->GetActiveView(), m_view);
 }
 
 }  // namespace
