@@ -172,7 +172,7 @@ public:
   afx_msg void OnFilePrintSetup();
   // Runs a print or print-setup box starting from the application's printer
   // and keeps the printer chosen.
-  virtual INT_PTR DoPrintDialog(CPrintDialog* pPD);
+  INT_PTR DoPrintDialog(CPrintDialog* pPD);
   // Attaches a DC for the application's printer; FALSE when there is none.
   BOOL CreatePrinterDC(CDC& dc);
   CString m_strPrinterDevice;  // empty: the system's default printer

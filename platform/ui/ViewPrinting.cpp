@@ -73,7 +73,8 @@ void CView::OnFilePrint() {
   DOCINFO di{};
   di.cbSize = sizeof di;
   di.lpszDocName = title;
-  if (dc.StartDoc(&di) == SP_ERROR) {
+  info.m_nJobNumber = UINT(std::max(dc.StartDoc(&di), 0));
+  if (info.m_nJobNumber == 0) {
     OnEndPrinting(&dc, &info);
     dc.Detach();
     AfxMessageBox("無法開始列印。", MB_ICONEXCLAMATION | MB_OK);
