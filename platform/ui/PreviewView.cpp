@@ -18,6 +18,8 @@ IMPLEMENT_DYNCREATE(CPreviewView, CView)
 BEGIN_MESSAGE_MAP(CPreviewView, CView)
   ON_WM_CREATE()
   ON_WM_SIZE()
+  ON_WM_HSCROLL()
+  ON_WM_VSCROLL()
   ON_COMMAND(AFX_ID_PREVIEW_CLOSE, OnPreviewClose)
   ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPreviewPrint)
   ON_COMMAND(AFX_ID_PREVIEW_NEXT, OnNextPage)
@@ -61,7 +63,66 @@ int CPreviewView::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
-void CPreviewView::OnSize(UINT, int, int) { Invalidate(TRUE); }
+void CPreviewView::OnSize(UINT, int, int) {
+  UpdateScrollBars();
+  Invalidate(TRUE);
+}
+
+CPreviewView::Layout CPreviewView::GetLayout() const {
+  Layout l;
+  l.area = PageArea();
+  l.shown = m_nPages;
+  // Fit the sheet into a column of the area, then zoom.
+  l.column = std::max(1, (int(l.area.Width()) - int(m_nPages - 1) * kMargin) / int(m_nPages));
+  double fit = std::min(double(l.column) / std::max(m_page.paperWidth, 1),
+                        double(std::max<LONG>(l.area.Height(), 1)) / std::max(m_page.paperHeight, 1));
+  double scale = fit * (1 << m_nZoomState);
+  l.pageSize = CSize(std::max(int(m_page.paperWidth * scale), 1), std::max(int(m_page.paperHeight * scale), 1));
+  l.column = std::max(l.column, int(l.pageSize.cx));
+  l.content = CSize(int(m_nPages) * l.column + int(m_nPages - 1) * kMargin, l.pageSize.cy);
+  return l;
+}
+
+void CPreviewView::UpdateScrollBars() {
+  // Zoomed pages outgrow the view: scroll them under the button strip.
+  for (int pass = 0; pass < 2; ++pass) {
+    Layout l = GetLayout();
+    for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
+      int total = bar == SB_HORZ ? l.content.cx : l.content.cy;
+      int room = std::max<int>(bar == SB_HORZ ? l.area.Width() : l.area.Height(), 1);
+      SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+      if (m_nZoomState > 0 && total > room) {
+        si.nMax = total - 1;
+        si.nPage = UINT(room);
+        si.nPos = std::clamp(GetScrollPos(bar), 0, total - room);
+      }
+      SetScrollInfo(bar, &si, TRUE);
+    }
+  }
+}
+
+void CPreviewView::Scroll(int nBar, UINT nSBCode, UINT nPos) {
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(nBar, &si) || si.nMax <= 0) return;
+  int page = std::max<int>(int(si.nPage), 1), cur = si.nPos, to = cur;
+  switch (nSBCode) {
+    case SB_LINEUP: to = cur - page / 10; break;
+    case SB_LINEDOWN: to = cur + page / 10; break;
+    case SB_PAGEUP: to = cur - page; break;
+    case SB_PAGEDOWN: to = cur + page; break;
+    case SB_TOP: to = 0; break;
+    case SB_BOTTOM: to = si.nMax; break;
+    case SB_THUMBTRACK: case SB_THUMBPOSITION: to = int(nPos); break;
+    default: return;
+  }
+  to = std::clamp(to, 0, std::max(si.nMax - page + 1, 0));
+  if (to == cur) return;
+  SetScrollPos(nBar, to, TRUE);
+  Invalidate(TRUE);
+}
+
+void CPreviewView::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) { Scroll(SB_HORZ, nSBCode, nPos); }
+void CPreviewView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) { Scroll(SB_VERT, nSBCode, nPos); }
 
 CRect CPreviewView::PageArea() const {
   CRect rc;
@@ -124,21 +185,18 @@ void CPreviewView::OnDraw(CDC* pDC) {
   GetClientRect(&client);
   pDC->FillSolidRect(&client, ::GetSysColor(COLOR_APPWORKSPACE));
   if (!m_pPrintView || !m_pPreviewInfo) return;
-  CRect area = PageArea();
-  if (area.Width() <= 0 || area.Height() <= 0) return;
+  Layout l = GetLayout();
+  if (l.area.Width() <= 0 || l.area.Height() <= 0) return;
   UINT shown = m_nPages;
   if (shown == 2 && !HasPage(m_nCurrentPage + 1)) shown = 1;
-  // Fit the sheet's width and height into a column of the area, then zoom.
-  int column = (area.Width() - int(m_nPages - 1) * kMargin) / int(m_nPages);
-  double fit = std::min(double(column) / std::max(m_page.paperWidth, 1),
-                        double(area.Height()) / std::max(m_page.paperHeight, 1));
-  double scale = fit * (1 << m_nZoomState);
-  int w = std::max(int(m_page.paperWidth * scale), 1);
+  CPoint scroll(GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT));
+  pDC->IntersectClipRect(&l.area);
   for (UINT i = 0; i < shown; ++i) {
-    QImage page = RenderPage(m_nCurrentPage + i, w);
-    int x = area.left + int(i) * (column + kMargin) + std::max(0, (column - page.width()) / 2);
-    pDC->FillSolidRect(x + 3, area.top + 3, page.width(), page.height(), RGB(64, 64, 64));  // shadow
-    AfxDrawImage(pDC->GetSafeHdc(), x, area.top, page);
+    QImage page = RenderPage(m_nCurrentPage + i, l.pageSize.cx);
+    int x = l.area.left + int(i) * (l.column + kMargin) + (l.column - page.width()) / 2 - scroll.x;
+    int y = l.area.top - scroll.y;
+    pDC->FillSolidRect(x + 3, y + 3, page.width(), page.height(), RGB(64, 64, 64));  // shadow
+    AfxDrawImage(pDC->GetSafeHdc(), x, y, page);
   }
 }
 
@@ -150,6 +208,7 @@ void CPreviewView::UpdateControls() {
   m_buttons[3].SetWindowText(m_nPages == 1 ? "兩頁(&T)" : "單頁(&O)");
   m_buttons[4].EnableWindow(m_nZoomState < kMaxZoom);
   m_buttons[5].EnableWindow(m_nZoomState > 0);
+  UpdateScrollBars();
   // The page description goes to the status bar.
   CString desc = m_pPreviewInfo->m_strPageDesc;
   int cut = desc.Find('\n');

@@ -24,6 +24,7 @@
 #define AFX_ID_PREVIEW_ZOOMOUT 0xE306
 
 class CControlBar;
+class CScrollBar;
 
 class CPreviewView : public CView {
   DECLARE_DYNCREATE(CPreviewView)
@@ -65,8 +66,22 @@ protected:
   afx_msg void OnNumPageChange();
   afx_msg void OnZoomIn();
   afx_msg void OnZoomOut();
+  afx_msg void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+  afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
   void UpdateControls();
+  void UpdateScrollBars();
+  void Scroll(int nBar, UINT nSBCode, UINT nPos);
   CRect PageArea() const;
+  // Where the pages go: the area under the strip, each page's column and
+  // size at the zoom, and the size of all of them together.
+  struct Layout {
+    CRect area;
+    UINT shown = 1;
+    int column = 1;
+    CSize pageSize;
+    CSize content;
+  };
+  Layout GetLayout() const;
 
   UINT m_nCurrentPage = 1;
   UINT m_nPages = 1;

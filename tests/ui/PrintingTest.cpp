@@ -217,6 +217,22 @@ TEST_F(PrintingTest, PreviewShowsThePagesAndGivesTheFrameBack) {
   EXPECT_EQ(preview->GetPagesShown(), 2u);
   EXPECT_EQ(status.GetPaneText(0), "第 2-3 頁");
 
+  // Zoomed pages outgrow the view and scroll; zooming out fits them again.
+  auto verticalRange = [&]() {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    preview->GetScrollInfo(SB_VERT, &si);
+    return si.nMax;
+  };
+  EXPECT_EQ(verticalRange(), 0);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMIN);
+  EXPECT_EQ(preview->GetZoomState(), 1);
+  EXPECT_GT(verticalRange(), 0);
+  preview->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0));
+  EXPECT_GT(preview->GetScrollPos(SB_VERT), 0);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMOUT);
+  EXPECT_EQ(preview->GetZoomState(), 0);
+  EXPECT_EQ(verticalRange(), 0);
+
   m_view->m_log.clear();
   preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
   EXPECT_EQ(m_view->m_endPreviews, 1);
