@@ -2,6 +2,7 @@
 // begin, each page between StartPage and EndPage, end) over a printer DC.
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
@@ -131,22 +132,23 @@ BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass* pPreviewViewC
   preview->m_pPreviewInfo = info.release();
 
   // The frame shows the preview alone: its toolbars go, the status bar stays.
+  std::vector<CControlBar*> hidden;
   for (CWnd* child = frame->GetTopWindow(); child; child = child->GetNextWindow()) {
     auto* bar = dynamic_cast<CControlBar*>(child);
-    if (bar && bar->IsWindowVisible() && bar->GetDlgCtrlID() != AFX_IDW_STATUS_BAR) preview->m_hiddenBars.push_back(bar);
+    if (bar && bar->IsWindowVisible() && bar->GetDlgCtrlID() != AFX_IDW_STATUS_BAR) hidden.push_back(bar);
   }
-  for (CControlBar* bar : preview->m_hiddenBars) frame->ShowControlBar(bar, FALSE, FALSE);
+  for (CControlBar* bar : hidden) frame->ShowControlBar(bar, FALSE, FALSE);
+  preview->m_hiddenBars = hidden;
   ShowWindow(SW_HIDE);
   SetDlgCtrlID(AFX_IDW_PANE_LAST);
   CCreateContext context;
   context.m_pCurrentFrame = frame;
   if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), frame, AFX_IDW_PANE_FIRST,
                        &context)) {
-    preview->m_pFrame = nullptr;
-    for (CControlBar* bar : preview->m_hiddenBars) frame->ShowControlBar(bar, TRUE, FALSE);
+    // A view that fails to create deletes itself (PostNcDestroy).
+    for (CControlBar* bar : hidden) frame->ShowControlBar(bar, TRUE, FALSE);
     SetDlgCtrlID(AFX_IDW_PANE_FIRST);
     ShowWindow(SW_SHOW);
-    delete preview;
     return FALSE;
   }
   pPrintView->OnBeginPrinting(preview->m_pPreviewDC, preview->m_pPreviewInfo);
