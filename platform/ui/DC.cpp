@@ -698,8 +698,16 @@ HDC CDC::Detach() {
   return h;
 }
 BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr)); }
-BOOL CDC::CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*) {
-  // Display and printer DCs: an image of the screen's size to measure and draw into.
+BOOL CDC::CreateDC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR, const void*) {
+  // A named device other than the display is a printer.
+  bool display = !lpszDeviceName || !*lpszDeviceName || (lpszDriverName && qstricmp(lpszDriverName, "DISPLAY") == 0);
+  if (!display) {
+    HDC printer = AfxCreatePrinterDC(lpszDeviceName, nullptr, 1);
+    if (!printer) return FALSE;
+    m_bPrinting = TRUE;
+    return Attach(printer);
+  }
+  // The display: an image to measure and draw into.
   auto* d = new CDCData;
   d->scratch = QImage(1, 1, QImage::Format_RGB32);
   d->image = &d->scratch;

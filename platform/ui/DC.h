@@ -65,7 +65,9 @@ public:
   HDC Detach();
 
   BOOL CreateCompatibleDC(CDC* pDC);
-  BOOL CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*);
+  // A DC for the display, or for the printer named lpszDeviceName (FALSE
+  // when there is no such printer).
+  BOOL CreateDC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR lpszOutput, const void* lpInitData);
   BOOL CreateIC(LPCSTR a, LPCSTR b, LPCSTR c, const void* d) { return CreateDC(a, b, c, d); }
   BOOL DeleteDC();
   int SaveDC();

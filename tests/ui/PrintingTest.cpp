@@ -165,6 +165,13 @@ TEST_F(PrintingTest, ThePrinterDcAnswersWithThePrintersPage) {
   EXPECT_LE(offY + vert, paperH);
   // Mapping modes measure in the printer's pixels: 1 inch is 600 of them.
   EXPECT_EQ(m_view->m_lometric, CPoint(600, 600));
+  // A printer that is not there gives no DC; the display still does.
+  CDC missing, display;
+  EXPECT_FALSE(missing.CreateDC(nullptr, "no such printer", nullptr, nullptr));
+  EXPECT_FALSE(missing.IsPrinting());
+  ASSERT_TRUE(display.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+  EXPECT_FALSE(display.IsPrinting());
+  EXPECT_EQ(display.GetDeviceCaps(LOGPIXELSY), 96);
 }
 
 TEST_F(PrintingTest, PreviewShowsThePagesAndGivesTheFrameBack) {
