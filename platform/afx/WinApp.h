@@ -37,6 +37,8 @@ class CCommandLineInfo;
 class CRecentFileList;
 class CWinThread;
 class CWinApp;
+class CPrintDialog;
+class CDC;
 
 // What the window layer lends the application object; installed once the
 // window layer is linked in.
@@ -165,6 +167,16 @@ public:
   afx_msg void OnFileNew();
   afx_msg void OnFileOpen();
   afx_msg void OnAppExit();
+  // Print setup (ID_FILE_PRINT_SETUP): the printer and orientation the
+  // application prints on from then on.
+  afx_msg void OnFilePrintSetup();
+  // Runs a print or print-setup box starting from the application's printer
+  // and keeps the printer chosen.
+  INT_PTR DoPrintDialog(CPrintDialog* pPD);
+  // Attaches a DC for the application's printer; FALSE when there is none.
+  BOOL CreatePrinterDC(CDC& dc);
+  CString m_strPrinterDevice;  // empty: the system's default printer
+  short m_nPrinterOrientation = 1;
   // The recent-file commands (ID_FILE_MRU_FILE1 and on), in this class's
   // own message table.
   afx_msg BOOL OnOpenRecentFile(UINT nID);

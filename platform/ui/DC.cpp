@@ -4,15 +4,19 @@
 // (last point excluded, exact spans), so the raster operations of SetROP2
 // touch each pixel once and XOR/NOT drawing undoes itself.
 #include <QFontMetrics>
+#include <QFile>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <QWidget>
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -58,6 +62,12 @@ struct CDCData {
   HWND hwnd = nullptr;
   bool memory = false;
   bool printing = false;
+  std::optional<AFX_PRINTER_PAGE> page;  // printer and preview DCs
+  std::unique_ptr<QPrinter> printer;
+  std::unique_ptr<QPainter> docPainter;  // open between StartDoc and EndDoc
+  QString outputFile;
+  int pagesEnded = 0;
+  bool inPage = false;
   bool flushWidget = false;  // a client DC of a custom window: show on release
   CDC* owner = nullptr;
   CDC* wrapper = nullptr;
@@ -688,8 +698,16 @@ HDC CDC::Detach() {
   return h;
 }
 BOOL CDC::CreateCompatibleDC(CDC* pDC) { return Attach(::CreateCompatibleDC(pDC ? pDC->m_hDC : nullptr)); }
-BOOL CDC::CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*) {
-  // Display and printer DCs: an image of the screen's size to measure and draw into.
+BOOL CDC::CreateDC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR, const void*) {
+  // A named device other than the display is a printer.
+  bool display = !lpszDeviceName || !*lpszDeviceName || (lpszDriverName && qstricmp(lpszDriverName, "DISPLAY") == 0);
+  if (!display) {
+    HDC printer = AfxCreatePrinterDC(lpszDeviceName, nullptr, 1);
+    if (!printer) return FALSE;
+    m_bPrinting = TRUE;
+    return Attach(printer);
+  }
+  // The display: an image to measure and draw into.
   auto* d = new CDCData;
   d->scratch = QImage(1, 1, QImage::Format_RGB32);
   d->image = &d->scratch;
@@ -716,11 +734,156 @@ BOOL CDC::RestoreDC(int n) {
   if (d->memory) d->image = &AfxGdiData(d->st.bitmap) ->image;
   return TRUE;
 }
-BOOL CDC::IsPrinting() const { CDCData* d = Data(m_hDC); return d && d->printing; }
+BOOL CDC::IsPrinting() const { CDCData* d = Data(m_hDC); return m_bPrinting || (d && d->printing); }
+
+AFX_PRINTER_PAGE AfxDefaultPrinterPage() {
+  AFX_PRINTER_PAGE p;
+  // 210 x 297 mm at 600 dpi, printable to the edge.
+  p.width = p.paperWidth = 4961;
+  p.height = p.paperHeight = 7016;
+  return p;
+}
+
+namespace {
+AFX_PRINTER_PAGE PageOf(QPrinter& printer) {
+  AFX_PRINTER_PAGE p;
+  int res = printer.resolution();
+  p.dpiX = p.dpiY = res;
+  QRect paint = printer.pageLayout().paintRectPixels(res);
+  QRect full = printer.pageLayout().fullRectPixels(res);
+  p.width = paint.width();
+  p.height = paint.height();
+  p.paperWidth = full.width();
+  p.paperHeight = full.height();
+  p.offsetX = paint.left() - full.left();
+  p.offsetY = paint.top() - full.top();
+  return p;
+}
+}  // namespace
+
+HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation) {
+  auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (outputFile && *outputFile) {
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setResolution(600);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setOutputFileName(QString::fromUtf8(outputFile));
+  } else {
+    QString name = device && *device ? QString::fromUtf8(device) : QPrinterInfo::defaultPrinterName();
+    if (name.isEmpty() || QPrinterInfo::printerInfo(name).isNull()) return nullptr;
+    printer->setPrinterName(name);
+    if (!printer->isValid()) return nullptr;
+  }
+  printer->setPageOrientation(orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+  auto* d = new CDCData;
+  d->printing = true;
+  d->page = PageOf(*printer);
+  d->outputFile = printer->outputFileName();
+  d->printer = std::move(printer);
+  d->scratch = QImage(1, 1, QImage::Format_RGB32);
+  d->image = &d->scratch;
+  return NewDC(d);
+}
+
+BOOL AfxGetPrinterPage(HDC hdc, AFX_PRINTER_PAGE* page) {
+  CDCData* d = Data(hdc);
+  if (!d || !d->page) return FALSE;
+  if (page) *page = *d->page;
+  return TRUE;
+}
+
+HDC AfxCreatePreviewDC(QPainter* painter, const AFX_PRINTER_PAGE& page) {
+  auto* d = new CDCData;
+  d->lent = painter;
+  d->printing = true;
+  d->page = page;
+  return NewDC(d);
+}
+
+int CDC::StartDoc(LPCSTR lpszDocName) {
+  DOCINFO di{};
+  di.cbSize = sizeof di;
+  di.lpszDocName = lpszDocName;
+  return StartDoc(&di);
+}
+
+int CDC::StartDoc(LPDOCINFO lpDocInfo) {
+  CDCData* d = Data(m_hDC);
+  if (!d || !d->printer || d->docPainter) return SP_ERROR;
+  if (lpDocInfo && lpDocInfo->lpszDocName) d->printer->setDocName(QString::fromUtf8(lpDocInfo->lpszDocName));
+  if (lpDocInfo && lpDocInfo->lpszOutput && *lpDocInfo->lpszOutput) {
+    d->printer->setOutputFormat(QPrinter::PdfFormat);
+    d->printer->setOutputFileName(QString::fromUtf8(lpDocInfo->lpszOutput));
+    d->outputFile = d->printer->outputFileName();
+  }
+  auto painter = std::make_unique<QPainter>();
+  if (!painter->begin(d->printer.get())) return SP_ERROR;
+  d->docPainter = std::move(painter);
+  d->pagesEnded = 0;
+  d->inPage = false;
+  return 1;
+}
+
+int CDC::StartPage() {
+  CDCData* d = Data(m_hDC);
+  if (!d || !d->docPainter || d->inPage) return SP_ERROR;
+  // The painter opens on the first sheet; each later page takes a new one.
+  if (d->pagesEnded > 0 && !d->printer->newPage()) return SP_ERROR;
+  d->inPage = true;
+  d->lent = d->docPainter.get();
+  return 1;
+}
+
+int CDC::EndPage() {
+  CDCData* d = Data(m_hDC);
+  if (!d || !d->inPage) return SP_ERROR;
+  d->inPage = false;
+  d->lent = nullptr;
+  ++d->pagesEnded;
+  return 1;
+}
+
+int CDC::EndDoc() {
+  CDCData* d = Data(m_hDC);
+  if (!d || !d->docPainter) return SP_ERROR;
+  if (d->inPage) EndPage();
+  bool ok = d->docPainter->end();
+  d->docPainter.reset();
+  return ok ? 1 : SP_ERROR;
+}
+
+int CDC::AbortDoc() {
+  CDCData* d = Data(m_hDC);
+  if (!d || !d->docPainter) return SP_ERROR;
+  d->inPage = false;
+  d->lent = nullptr;
+  d->printer->abort();
+  if (d->docPainter->isActive()) d->docPainter->end();
+  d->docPainter.reset();
+  // Nothing of an abandoned document is left behind.
+  if (!d->outputFile.isEmpty()) QFile::remove(d->outputFile);
+  return 1;
+}
 CWnd* CDC::GetWindow() const { CDCData* d = Data(m_hDC); return d ? CWnd::FromHandle(d->hwnd) : nullptr; }
 int CDC::GetDeviceCaps(int nIndex) const { return ::GetDeviceCaps(m_hDC, nIndex); }
 int GetDeviceCaps(HDC hdc, int index) {
   CDCData* d = Data(hdc);
+  if (d && d->page) {
+    const AFX_PRINTER_PAGE& p = *d->page;
+    switch (index) {
+      case LOGPIXELSX: return p.dpiX;
+      case LOGPIXELSY: return p.dpiY;
+      case HORZRES: return p.width;
+      case VERTRES: return p.height;
+      case HORZSIZE: return Scale(p.width, 254, p.dpiX * 10);
+      case VERTSIZE: return Scale(p.height, 254, p.dpiY * 10);
+      case PHYSICALWIDTH: return p.paperWidth;
+      case PHYSICALHEIGHT: return p.paperHeight;
+      case PHYSICALOFFSETX: return p.offsetX;
+      case PHYSICALOFFSETY: return p.offsetY;
+      default: break;
+    }
+  }
   switch (index) {
     case LOGPIXELSX: case LOGPIXELSY: return 96;
     case HORZRES: return d && d->image ? d->image->width() : ::GetSystemMetrics(SM_CXSCREEN);
@@ -793,14 +956,16 @@ int CDC::SetMapMode(int nMapMode) {
   if (!d) return 0;
   int old = d->st.mapMode;
   d->st.mapMode = nMapMode;
-  // Device units per logical unit at 96 dpi; y grows upwards except MM_TEXT.
+  // Device units per logical unit at the device's resolution (96 dpi on
+  // screen); y grows upwards except MM_TEXT.
+  int dx = d->page ? d->page->dpiX : 96, dy = d->page ? d->page->dpiY : 96;
   switch (nMapMode) {
     case MM_TEXT: d->st.winExt = {1, 1}; d->st.vpExt = {1, 1}; break;
-    case MM_LOMETRIC: d->st.winExt = {254, 254}; d->st.vpExt = {96, -96}; break;
-    case MM_HIMETRIC: d->st.winExt = {2540, 2540}; d->st.vpExt = {96, -96}; break;
-    case MM_LOENGLISH: d->st.winExt = {100, 100}; d->st.vpExt = {96, -96}; break;
-    case MM_HIENGLISH: d->st.winExt = {1000, 1000}; d->st.vpExt = {96, -96}; break;
-    case MM_TWIPS: d->st.winExt = {1440, 1440}; d->st.vpExt = {96, -96}; break;
+    case MM_LOMETRIC: d->st.winExt = {254, 254}; d->st.vpExt = {dx, -dy}; break;
+    case MM_HIMETRIC: d->st.winExt = {2540, 2540}; d->st.vpExt = {dx, -dy}; break;
+    case MM_LOENGLISH: d->st.winExt = {100, 100}; d->st.vpExt = {dx, -dy}; break;
+    case MM_HIENGLISH: d->st.winExt = {1000, 1000}; d->st.vpExt = {dx, -dy}; break;
+    case MM_TWIPS: d->st.winExt = {1440, 1440}; d->st.vpExt = {dx, -dy}; break;
     default: break;  // MM_ISOTROPIC / MM_ANISOTROPIC keep the extents
   }
   return old;

@@ -13,6 +13,38 @@
 #include "win32/WinUser.h"
 
 class CWnd;
+class QPainter;
+
+// Printer capabilities GetDeviceCaps answers besides the display's.
+#define HORZSIZE 4
+#define VERTSIZE 6
+#define PHYSICALWIDTH 110
+#define PHYSICALHEIGHT 111
+#define PHYSICALOFFSETX 112
+#define PHYSICALOFFSETY 113
+#define SP_ERROR (-1)
+struct DOCINFO { int cbSize; LPCSTR lpszDocName; LPCSTR lpszOutput; LPCSTR lpszDatatype; DWORD fwType; };
+typedef DOCINFO* LPDOCINFO;
+
+// A printer's page in device pixels: resolution, the printable area (where
+// device (0,0) lies) and the whole sheet with the printable area's offset.
+struct AFX_PRINTER_PAGE {
+  int dpiX = 600, dpiY = 600;
+  int width = 0, height = 0;
+  int paperWidth = 0, paperHeight = 0;
+  int offsetX = 0, offsetY = 0;
+};
+// A4 at 600 dpi: the page shown when there is no printer to ask.
+AFX_PRINTER_PAGE AfxDefaultPrinterPage();
+// A DC for printer device (empty: the system's default printer), or for a
+// PDF file when outputFile is given; null when there is no such printer.
+HDC AfxCreatePrinterDC(LPCSTR device, LPCSTR outputFile, short orientation);
+// The page of a printer or preview DC; FALSE for other DCs.
+BOOL AfxGetPrinterPage(HDC hdc, AFX_PRINTER_PAGE* page);
+// A DC that answers as a printer of page but draws through painter, which
+// the caller has scaled from printer pixels to its own (print preview).
+HDC AfxCreatePreviewDC(QPainter* painter, const AFX_PRINTER_PAGE& page);
+
 struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; BOOL fRestore; BOOL fIncUpdate; BYTE rgbReserved[32]; };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
@@ -33,12 +65,23 @@ public:
   HDC Detach();
 
   BOOL CreateCompatibleDC(CDC* pDC);
-  BOOL CreateDC(LPCSTR, LPCSTR, LPCSTR, const void*);
+  // A DC for the display, or for the printer named lpszDeviceName (FALSE
+  // when there is no such printer).
+  BOOL CreateDC(LPCSTR lpszDriverName, LPCSTR lpszDeviceName, LPCSTR lpszOutput, const void* lpInitData);
   BOOL CreateIC(LPCSTR a, LPCSTR b, LPCSTR c, const void* d) { return CreateDC(a, b, c, d); }
   BOOL DeleteDC();
   int SaveDC();
   BOOL RestoreDC(int nSavedDC);
   BOOL IsPrinting() const;
+  BOOL m_bPrinting = FALSE;
+  // Printing: a document of pages on a printer DC. Each returns a value
+  // above zero, or SP_ERROR.
+  int StartDoc(LPDOCINFO lpDocInfo);
+  int StartDoc(LPCSTR lpszDocName);
+  int StartPage();
+  int EndPage();
+  int EndDoc();
+  int AbortDoc();
   CWnd* GetWindow() const;
   int GetDeviceCaps(int nIndex) const;
 

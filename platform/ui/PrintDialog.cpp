@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "ui/DC.h"
 #include "ui/PrintDialog.h"
 #include "ui/WndState.h"
 
@@ -26,6 +27,16 @@ const char kNoPrinter[] = "沒有可用的印表機。請先安裝印表機，�
 }  // namespace
 
 DWORD CommDlgExtendedError() { return g_commDlgError; }
+
+LPCSTR CPrintDialog::NoPrinterText() { return kNoPrinter; }
+
+CPrintDialog::~CPrintDialog() {
+  if (m_pd.hDC) ::DeleteDC(m_pd.hDC);
+}
+
+HDC CPrintDialog::CreatePrinterDC() {
+  return AfxCreatePrinterDC(m_device, m_outputFile, m_orientation);
+}
 
 CPrintDialog::CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags, CWnd* pParentWnd) : CCommonDialog(pParentWnd) {
   m_pd.lStructSize = sizeof m_pd;
@@ -54,6 +65,13 @@ INT_PTR CPrintDialog::DoModal() {
     req.initial = m_device;
     req.chosen = printers;
     BOOL ok = CModalResponder::AnswerCommon(req);
+    if (ok && !setup && !req.chosen.empty() && req.chosen.front().GetLength() > 4 &&
+        req.chosen.front().Right(4).CompareNoCase(".pdf") == 0) {
+      m_outputFile = req.chosen.front();
+      m_device.Empty();
+      m_pd.Flags |= PD_PRINTTOFILE;
+      return Finish();
+    }
     if (printers.empty()) {
       // Nothing can be printed or set up without a printer.
       g_commDlgError = PDERR_NODEFAULTPRN;
@@ -66,7 +84,7 @@ INT_PTR CPrintDialog::DoModal() {
       return IDCANCEL;
     }
     m_device = picked;
-    return IDOK;
+    return Finish();
   }
 
   QWidget* owner = nullptr;
@@ -159,6 +177,17 @@ INT_PTR CPrintDialog::DoModal() {
     m_pd.nToPage = WORD(std::max(from->value(), to->value()));
   } else if (selection && selection->isChecked()) {
     m_pd.Flags |= PD_SELECTION;
+  }
+  return Finish();
+}
+
+INT_PTR CPrintDialog::Finish() {
+  if (!(m_pd.Flags & PD_RETURNDC)) return IDOK;
+  if (m_pd.hDC) ::DeleteDC(m_pd.hDC);
+  m_pd.hDC = CreatePrinterDC();
+  if (!m_pd.hDC) {
+    g_commDlgError = PDERR_PRINTERNOTFOUND;
+    return IDCANCEL;
   }
   return IDOK;
 }

@@ -5,7 +5,10 @@
 // so, and can only be cancelled (CommDlgExtendedError gives
 // PDERR_NODEFAULTPRN). Under the modal responder the request's kind is
 // "print" or "print-setup" and its `chosen` lists the printers offered, the
-// default first; the answer leaves the printer picked first.
+// default first; the answer leaves the printer picked first, or a path
+// ending in ".pdf" to print to that file as PDF, which needs no printer.
+// With PD_RETURNDC the box leaves a DC for the choice in m_pd.hDC; the box
+// deletes it unless the caller took it (set m_pd.hDC to null).
 #pragma once
 
 #include "ui/CommonDialog.h"
@@ -17,6 +20,7 @@
 #define PD_NOPAGENUMS 0x00000008
 #define PD_COLLATE 0x00000010
 #define PD_PRINTSETUP 0x00000040
+#define PD_PRINTTOFILE 0x00000020
 #define PD_RETURNDC 0x00000100
 #define PD_USEDEVMODECOPIES 0x00040000
 #define PD_HIDEPRINTTOFILE 0x00100000
@@ -37,7 +41,17 @@ public:
   explicit CPrintDialog(BOOL bPrintSetupOnly, DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS |
                                                                PD_HIDEPRINTTOFILE | PD_NOSELECTION,
                         CWnd* pParentWnd = nullptr);
+  ~CPrintDialog() override;
   INT_PTR DoModal() override;
+  // A new DC for the printer chosen (the caller deletes it); null when
+  // there is none.
+  HDC CreatePrinterDC();
+  HDC GetPrinterDC() const { return m_pd.hDC; }
+  void SetDeviceName(const CString& device) { m_device = device; }
+  // The PDF file printed to instead of a printer (PD_PRINTTOFILE).
+  CString GetOutputFile() const { return m_outputFile; }
+  // What the box says when no printer is installed.
+  static LPCSTR NoPrinterText();
   int GetCopies() const { return m_pd.nCopies; }
   BOOL PrintAll() const { return !(m_pd.Flags & (PD_SELECTION | PD_PAGENUMS)); }
   BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
@@ -53,7 +67,10 @@ public:
   PRINTDLG m_pd{};
 
 private:
+  // The end of an accepted box: makes the DC PD_RETURNDC asks for.
+  INT_PTR Finish();
   CString m_device;
+  CString m_outputFile;
   short m_orientation = 1;
 };
 

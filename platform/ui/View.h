@@ -10,6 +10,7 @@ class CDocument;
 class CFrameWnd;
 class CDC;
 class CPrintInfo;
+class CPreviewView;
 
 class CView : public CWnd {
   DECLARE_DYNAMIC(CView)
@@ -28,7 +29,33 @@ public:
   virtual void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint);
   virtual void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView);
   virtual void OnActivateFrame(UINT nState, CFrameWnd* pFrameWnd) {}
-  virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) {}
+  // Sets up the DC for drawing. When printing a document of unknown length
+  // it prints the first page only: a view that knows better sets
+  // m_bContinuePrinting itself.
+  virtual void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr);
+
+  // Printing. OnPreparePrinting sets the page range and calls
+  // DoPreparePrinting (which it does by default); FALSE cancels the job.
+  virtual BOOL OnPreparePrinting(CPrintInfo* pInfo);
+  virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+  // Draws page pInfo->m_nCurPage; by default OnDraw.
+  virtual void OnPrint(CDC* pDC, CPrintInfo* pInfo);
+  virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) {}
+  // Ends print preview: by default puts the frame back as it was and
+  // deletes the preview.
+  virtual void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView);
+  // Asks for the printer (the print dialog, unless printing directly or
+  // previewing) and leaves its DC in pInfo->m_pPD; FALSE when cancelled or
+  // when there is no printer to print on.
+  BOOL DoPreparePrinting(CPrintInfo* pInfo);
+  // Print preview in this view's frame, shown by a view of class
+  // pPreviewViewClass (CPreviewView when null); FALSE when it cannot start.
+  BOOL DoPrintPreview(UINT nIDResource, CView* pPrintView, CRuntimeClass* pPreviewViewClass, void* pState);
+
+  // Command handlers a view's message map names (ID_FILE_PRINT,
+  // ID_FILE_PRINT_DIRECT, ID_FILE_PRINT_PREVIEW).
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintPreview();
 
 protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);

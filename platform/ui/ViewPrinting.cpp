@@ -1,0 +1,164 @@
+// CView printing: the print job's steps as the framework runs them (prepare,
+// begin, each page between StartPage and EndPage, end) over a printer DC.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "ui/ControlBar.h"
+#include "ui/DC.h"
+#include "ui/Document.h"
+#include "ui/FrameWnd.h"
+#include "ui/PreviewView.h"
+#include "ui/PrintDialog.h"
+#include "ui/PrintInfo.h"
+#include "ui/View.h"
+
+void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+  // A document of unknown length prints one page unless the view says more.
+  if (pDC && pInfo && pDC->IsPrinting() && pInfo->GetMaxPage() == 0xFFFF)
+    pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1;
+}
+
+BOOL CView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+
+void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
+
+BOOL CView::DoPreparePrinting(CPrintInfo* pInfo) {
+  CWinApp* app = AfxGetApp();
+  CPrintDialog* pd = pInfo->m_pPD;
+  pd->m_pd.Flags |= PD_RETURNDC;
+  if (pInfo->m_bPreview || pInfo->m_bDirect) {
+    if (app) {
+      pd->SetDeviceName(app->m_strPrinterDevice);
+      pd->SetOrientation(app->m_nPrinterOrientation);
+    }
+    if (pd->m_pd.hDC) ::DeleteDC(pd->m_pd.hDC);
+    pd->m_pd.hDC = pd->CreatePrinterDC();
+    if (pd->m_pd.hDC || pInfo->m_bPreview) return TRUE;  // preview shows a default page
+    AfxMessageBox(CPrintDialog::NoPrinterText(), MB_ICONEXCLAMATION | MB_OK);
+    return FALSE;
+  }
+  // The box offers the whole document unless the view narrowed it.
+  pd->m_pd.nFromPage = WORD(pInfo->GetMinPage());
+  pd->m_pd.nToPage = WORD(pInfo->GetMaxPage());
+  INT_PTR r = app ? app->DoPrintDialog(pd) : pd->DoModal();
+  return r == IDOK && pd->m_pd.hDC != nullptr;
+}
+
+namespace {
+// Whether the command being handled came as ID_FILE_PRINT_DIRECT: the
+// command reaches the view through its frames, so look at theirs too.
+bool IsDirectPrint(CWnd* wnd) {
+  for (; wnd; wnd = wnd->GetParent()) {
+    const MSG* msg = wnd->GetCurrentMessage();
+    if (msg && msg->message == WM_COMMAND) return LOWORD(msg->wParam) == ID_FILE_PRINT_DIRECT;
+  }
+  return false;
+}
+}  // namespace
+
+void CView::OnFilePrint() {
+  CPrintInfo info;
+  info.m_bDirect = IsDirectPrint(this);
+  if (!OnPreparePrinting(&info)) return;
+  HDC hdc = info.m_pPD->m_pd.hDC;
+  if (!hdc) return;
+  CDC dc;
+  dc.Attach(hdc);
+  dc.m_bPrinting = TRUE;
+
+  OnBeginPrinting(&dc, &info);
+  CString title = m_pDocument ? m_pDocument->GetTitle() : CString();
+  DOCINFO di{};
+  di.cbSize = sizeof di;
+  di.lpszDocName = title;
+  info.m_nJobNumber = UINT(std::max(dc.StartDoc(&di), 0));
+  if (info.m_nJobNumber == 0) {
+    OnEndPrinting(&dc, &info);
+    dc.Detach();
+    AfxMessageBox("無法開始列印。", MB_ICONEXCLAMATION | MB_OK);
+    return;
+  }
+  UINT from = info.GetMinPage(), to = info.GetMaxPage();
+  if (info.m_pPD->m_pd.Flags & PD_PAGENUMS) {
+    from = std::max(from, info.GetFromPage());
+    to = std::min(to, info.GetToPage());
+  }
+  bool failed = false;
+  for (info.m_nCurPage = from; info.m_nCurPage <= to; ++info.m_nCurPage) {
+    OnPrepareDC(&dc, &info);
+    if (!info.m_bContinuePrinting) break;
+    info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
+    dc.DPtoLP(&info.m_rectDraw);
+    if (dc.StartPage() == SP_ERROR) { failed = true; break; }
+    OnPrint(&dc, &info);
+    if (dc.EndPage() == SP_ERROR) { failed = true; break; }
+    if (info.m_nCurPage == 0xFFFF) break;
+  }
+  if (failed) dc.AbortDoc();
+  else dc.EndDoc();
+  OnEndPrinting(&dc, &info);
+  dc.Detach();  // the print dialog deletes it
+  if (failed) AfxMessageBox("列印失敗。", MB_ICONEXCLAMATION | MB_OK);
+}
+
+void CView::OnFilePrintPreview() { DoPrintPreview(0, this, nullptr, nullptr); }
+
+BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass* pPreviewViewClass, void*) {
+  CFrameWnd* frame = GetParentFrame();
+  if (!frame || !pPrintView) return FALSE;
+  auto info = std::make_unique<CPrintInfo>();
+  info->m_bPreview = TRUE;
+  if (!pPrintView->OnPreparePrinting(info.get())) return FALSE;
+  CRuntimeClass* cls = pPreviewViewClass ? pPreviewViewClass : RUNTIME_CLASS(CPreviewView);
+  auto* preview = dynamic_cast<CPreviewView*>(cls->CreateObject());
+  if (!preview) return FALSE;
+  preview->m_pFrame = frame;
+  preview->m_pPrintView = pPrintView;
+  preview->m_pOrigView = this;
+  // The printer's page when there is a printer, else a default sheet.
+  HDC printer = info->m_pPD->m_pd.hDC;
+  preview->m_pPreviewDC = new CDC;
+  if (printer && AfxGetPrinterPage(printer, &preview->m_page)) {
+    preview->m_pPreviewDC->Attach(printer);
+  } else {
+    preview->m_page = AfxDefaultPrinterPage();
+    preview->m_pPreviewDC->Attach(AfxCreatePreviewDC(nullptr, preview->m_page));
+    preview->m_ownsPreviewHdc = true;
+  }
+  preview->m_pPreviewDC->m_bPrinting = TRUE;
+  preview->m_pPreviewInfo = info.release();
+
+  // The frame shows the preview alone: its toolbars go, the status bar stays.
+  std::vector<CControlBar*> hidden;
+  for (CWnd* child = frame->GetTopWindow(); child; child = child->GetNextWindow()) {
+    auto* bar = dynamic_cast<CControlBar*>(child);
+    if (bar && bar->IsWindowVisible() && bar->GetDlgCtrlID() != AFX_IDW_STATUS_BAR) hidden.push_back(bar);
+  }
+  for (CControlBar* bar : hidden) frame->ShowControlBar(bar, FALSE, FALSE);
+  preview->m_hiddenBars = hidden;
+  ShowWindow(SW_HIDE);
+  SetDlgCtrlID(AFX_IDW_PANE_LAST);
+  CCreateContext context;
+  context.m_pCurrentFrame = frame;
+  if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), frame, AFX_IDW_PANE_FIRST,
+                       &context)) {
+    // A view that fails to create deletes itself (PostNcDestroy).
+    for (CControlBar* bar : hidden) frame->ShowControlBar(bar, TRUE, FALSE);
+    SetDlgCtrlID(AFX_IDW_PANE_FIRST);
+    ShowWindow(SW_SHOW);
+    return FALSE;
+  }
+  pPrintView->OnBeginPrinting(preview->m_pPreviewDC, preview->m_pPreviewInfo);
+  frame->SetActiveView(preview);
+  frame->RecalcLayout();
+  preview->SetCurrentPage(preview->m_pPreviewInfo->GetMinPage(), TRUE);
+  return TRUE;
+}
+
+void CView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT, CPreviewView* pView) {
+  if (pView && pView->m_pPrintView) pView->m_pPrintView->OnEndPrinting(pDC, pInfo);
+  if (pView) pView->EndPreviewMode();
+}

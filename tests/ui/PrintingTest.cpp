@@ -1,0 +1,288 @@
+// Printing and print preview of a view: the print job's steps in order, the
+// pages that reach a PDF file, the printer DC's page and resolution, and the
+// preview taking over the frame's view area and giving it back.
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "FramesFixture.h"
+#include "ui/ModalResponder.h"
+#include "ui/PreviewView.h"
+#include "ui/PrintDialog.h"
+#include "ui/PrintInfo.h"
+#include "ui/StatusBar.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace {
+
+// Page n draws a black band across n quarters of the page's top; the view
+// may know its length (m_maxPage) or stop by itself after m_stopAfter pages.
+class CPagesView : public CView {
+  DECLARE_DYNCREATE(CPagesView)
+public:
+  static inline UINT s_maxPage = 3;
+  static inline UINT s_stopAfter = 0;
+  std::vector<std::string> m_log;
+  std::vector<int> m_caps;  // HORZRES..PHYSICALOFFSETY at OnBeginPrinting
+  CPoint m_lometric;        // (254, -254) in MM_LOMETRIC, in printer pixels
+  int m_endPreviews = 0;
+
+  void OnDraw(CDC*) override {}
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
+    m_log.push_back("prepare-printing");
+    if (s_maxPage) pInfo->SetMaxPage(s_maxPage);
+    return DoPreparePrinting(pInfo);
+  }
+  void OnBeginPrinting(CDC* pDC, CPrintInfo*) override {
+    m_log.push_back(pDC->IsPrinting() ? "begin" : "begin-not-printing");
+    m_caps.clear();
+    for (int cap : {HORZRES, VERTRES, LOGPIXELSX, LOGPIXELSY, PHYSICALWIDTH, PHYSICALHEIGHT, PHYSICALOFFSETX,
+                    PHYSICALOFFSETY})
+      m_caps.push_back(pDC->GetDeviceCaps(cap));
+    pDC->SaveDC();
+    pDC->SetMapMode(MM_LOMETRIC);
+    m_lometric = CPoint(254, -254);
+    pDC->LPtoDP(&m_lometric);
+    pDC->RestoreDC(-1);
+  }
+  void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) override {
+    CView::OnPrepareDC(pDC, pInfo);
+    if (!pInfo) return;
+    if (s_stopAfter) pInfo->m_bContinuePrinting = pInfo->m_nCurPage <= s_stopAfter;
+    m_log.push_back("dc" + std::to_string(pInfo->m_nCurPage));
+  }
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
+    m_log.push_back("print" + std::to_string(pInfo->m_nCurPage));
+    CRect r = pInfo->m_rectDraw;
+    pDC->FillSolidRect(0, 0, r.Width() * int(pInfo->m_nCurPage) / 4, r.Height() / 4, RGB(0, 0, 0));
+    pDC->TextOut(100, r.Height() / 2, CString(std::to_string(pInfo->m_nCurPage).c_str()));
+  }
+  void OnEndPrinting(CDC*, CPrintInfo*) override { m_log.push_back("end"); }
+  void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override {
+    ++m_endPreviews;
+    CView::OnEndPrintPreview(pDC, pInfo, point, pView);
+  }
+
+protected:
+  DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CPagesView, CView)
+BEGIN_MESSAGE_MAP(CPagesView, CView)
+  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, CView::OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, CView::OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+class PrintingTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    ASSERT_TRUE(m_dir.isValid());
+    CPagesView::s_maxPage = 3;
+    CPagesView::s_stopAfter = 0;
+    m_app.AddDocTemplate(new CSingleDocTemplate(IDR_FRAME, RUNTIME_CLASS(CTextDoc), RUNTIME_CLASS(CTestFrame),
+                                                RUNTIME_CLASS(CPagesView)));
+    m_app.OnFileNew();
+    m_frame = dynamic_cast<CFrameWnd*>(m_app.m_pMainWnd);
+    ASSERT_NE(m_frame, nullptr);
+    m_view = dynamic_cast<CPagesView*>(m_frame->GetActiveView());
+    ASSERT_NE(m_view, nullptr);
+  }
+  // Prints through the print box, answered with a PDF file; returns its pages
+  // (-1: no file).
+  int PrintToPdf(UINT command = ID_FILE_PRINT) {
+    QString pdf = m_dir.filePath("out.pdf");
+    QFile::remove(pdf);
+    CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+      r.chosen = {CString(pdf.toStdString().c_str())};
+      return TRUE;
+    });
+    m_frame->SendMessage(WM_COMMAND, command);
+    QFile f(pdf);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    return int(QString::fromLatin1(f.readAll()).count(QRegularExpression("/Type\\s*/Page(?!s)")));
+  }
+  QTemporaryDir m_dir;
+  CTestApp m_app;
+  CFrameWnd* m_frame = nullptr;
+  CPagesView* m_view = nullptr;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(PrintingTest, PrintsEachPageThroughTheViewsStepsIntoAPdf) {
+  struct Case {
+    UINT maxPage, stopAfter;
+    int pages;
+    Log log;
+  };
+  const Case cases[] = {
+      {3, 0, 3, {"prepare-printing", "begin", "dc1", "print1", "dc2", "print2", "dc3", "print3", "end"}},
+      // Length unknown: one page unless the view goes on, then until it stops.
+      {0, 0, 1, {"prepare-printing", "begin", "dc1", "print1", "dc2", "end"}},
+      {0, 2, 2, {"prepare-printing", "begin", "dc1", "print1", "dc2", "print2", "dc3", "end"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "max " << c.maxPage << " stop " << c.stopAfter);
+    CPagesView::s_maxPage = c.maxPage;
+    CPagesView::s_stopAfter = c.stopAfter;
+    m_view->m_log.clear();
+    EXPECT_EQ(PrintToPdf(), c.pages);
+    EXPECT_EQ(m_view->m_log, c.log);
+  }
+}
+
+TEST_F(PrintingTest, CancellingThePrintBoxPrintsNothing) {
+  CModalResponder::ExpectCommonDialog("print", [](CCommonDialogRequest&) { return FALSE; });
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  EXPECT_EQ(m_view->m_log, Log{"prepare-printing"});
+  // Printing directly needs a printer: without one the user is told.
+  if (CPrintDialog::GetPrinters().empty()) {
+    m_view->m_log.clear();
+    ExpectMessageBox(IDOK, CPrintDialog::NoPrinterText());
+    m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(m_view->m_log, Log{"prepare-printing"});
+  }
+}
+
+TEST_F(PrintingTest, ThePrinterDcAnswersWithThePrintersPage) {
+  ASSERT_EQ(PrintToPdf(), 3);
+  ASSERT_EQ(m_view->m_caps.size(), 8u);
+  const int horz = m_view->m_caps[0], vert = m_view->m_caps[1], dpiX = m_view->m_caps[2], dpiY = m_view->m_caps[3];
+  const int paperW = m_view->m_caps[4], paperH = m_view->m_caps[5], offX = m_view->m_caps[6], offY = m_view->m_caps[7];
+  // A4 at 600 dpi.
+  EXPECT_EQ(dpiX, 600);
+  EXPECT_EQ(dpiY, 600);
+  EXPECT_NEAR(paperW, 4961, 5);
+  EXPECT_NEAR(paperH, 7016, 5);
+  EXPECT_GT(horz, 0);
+  EXPECT_GT(vert, 0);
+  EXPECT_LE(offX + horz, paperW);
+  EXPECT_LE(offY + vert, paperH);
+  // Mapping modes measure in the printer's pixels: 1 inch is 600 of them.
+  EXPECT_EQ(m_view->m_lometric, CPoint(600, 600));
+  // A printer that is not there gives no DC; the display still does.
+  CDC missing, display;
+  EXPECT_FALSE(missing.CreateDC(nullptr, "no such printer", nullptr, nullptr));
+  EXPECT_FALSE(missing.IsPrinting());
+  ASSERT_TRUE(display.CreateDC("DISPLAY", nullptr, nullptr, nullptr));
+  EXPECT_FALSE(display.IsPrinting());
+  EXPECT_EQ(display.GetDeviceCaps(LOGPIXELSY), 96);
+}
+
+TEST_F(PrintingTest, PreviewShowsThePagesAndGivesTheFrameBack) {
+  CStatusBar status, tools;
+  ASSERT_TRUE(status.Create(m_frame));
+  const UINT panes[] = {ID_SEPARATOR};
+  status.SetIndicators(panes, 1);
+  ASSERT_TRUE(tools.Create(m_frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, AFX_IDW_TOOLBAR));
+  m_frame->RecalcLayout();
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(m_frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(m_view->IsWindowVisible());
+  EXPECT_FALSE(tools.IsWindowVisible());
+  EXPECT_TRUE(status.IsWindowVisible());
+  EXPECT_EQ(m_frame->GetDlgItem(AFX_IDW_PANE_FIRST), preview);
+  EXPECT_EQ(m_view->m_log, (Log{"prepare-printing", "begin"}));
+  EXPECT_EQ(preview->GetCurrentPage(), 1u);
+
+  // What the view's OnPrint drew shows, page by page: page n's band is n
+  // quarters wide.
+  auto blackPixels = [&]() {
+    QImage shot = preview->GetQWidget()->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) n += qGray(shot.pixel(x, y)) < 16;
+    return n;
+  };
+  const int page1 = blackPixels();
+  EXPECT_GT(page1, 100);
+  QImage rendered = preview->RenderPage(1, 400);
+  EXPECT_EQ(qGray(rendered.pixel(20, 20)), 0) << "the band's corner";
+  EXPECT_EQ(qGray(rendered.pixel(380, 20)), 255) << "beyond page 1's band";
+
+  struct Step {
+    UINT command;
+    UINT page;
+  };
+  const Step steps[] = {{AFX_ID_PREVIEW_NEXT, 2}, {AFX_ID_PREVIEW_NEXT, 3}, {AFX_ID_PREVIEW_NEXT, 3},
+                        {AFX_ID_PREVIEW_PREV, 2}, {AFX_ID_PREVIEW_PREV, 1}, {AFX_ID_PREVIEW_PREV, 1}};
+  for (const Step& s : steps) {
+    preview->SendMessage(WM_COMMAND, s.command);
+    EXPECT_EQ(preview->GetCurrentPage(), s.page);
+    EXPECT_EQ(preview->m_pPreviewInfo->m_nCurPage, s.page);
+  }
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NEXT);
+  EXPECT_GT(blackPixels(), page1 * 3 / 2) << "page 2's band is twice as wide";
+  EXPECT_EQ(status.GetPaneText(0), "第 2 頁");
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE);
+  EXPECT_EQ(preview->GetPagesShown(), 2u);
+  EXPECT_EQ(status.GetPaneText(0), "第 2-3 頁");
+
+  // Zoomed pages outgrow the view and scroll; zooming out fits them again.
+  auto verticalRange = [&]() {
+    SCROLLINFO si{sizeof(SCROLLINFO), SIF_ALL, 0, 0, 0, 0, 0};
+    preview->GetScrollInfo(SB_VERT, &si);
+    return si.nMax;
+  };
+  EXPECT_EQ(verticalRange(), 0);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMIN);
+  EXPECT_EQ(preview->GetZoomState(), 1);
+  EXPECT_GT(verticalRange(), 0);
+  preview->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_BOTTOM, 0));
+  EXPECT_GT(preview->GetScrollPos(SB_VERT), 0);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_ZOOMOUT);
+  EXPECT_EQ(preview->GetZoomState(), 0);
+  EXPECT_EQ(verticalRange(), 0);
+
+  m_view->m_log.clear();
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  EXPECT_EQ(m_view->m_endPreviews, 1);
+  EXPECT_EQ(m_view->m_log, Log{"end"});
+  EXPECT_EQ(m_frame->GetActiveView(), m_view);
+  EXPECT_EQ(m_frame->GetDlgItem(AFX_IDW_PANE_FIRST), m_view);
+  EXPECT_TRUE(m_view->IsWindowVisible());
+  EXPECT_TRUE(tools.IsWindowVisible());
+  EXPECT_TRUE(status.IsWindowVisible());
+}
+
+TEST_F(PrintingTest, PrintFromPreviewEndsPreviewAndPrints) {
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(m_frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  m_view->m_log.clear();
+  EXPECT_EQ(PrintToPdf(AFX_ID_PREVIEW_PRINT), 3);
+  EXPECT_EQ(m_view->m_endPreviews, 1);
+  EXPECT_EQ(m_frame->GetActiveView(), m_view);
+  EXPECT_EQ(m_view->m_log.front(), "end");
+  EXPECT_EQ(m_view->m_log.back(), "end");
+}
+
+TEST_F(PrintingTest, PrintSetupKeepsTheApplicationsPrinter) {
+  const std::vector<CString> printers = CPrintDialog::GetPrinters();
+  CModalResponder::ExpectCommonDialog("print-setup", [](CCommonDialogRequest&) { return TRUE; });
+  m_app.OnFilePrintSetup();
+  EXPECT_EQ(m_app.m_strPrinterDevice, printers.empty() ? CString() : printers.front());
+}
+
+TEST_F(PrintingTest, EscapeEndsPreview) {
+  m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(m_frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  CWnd* button = preview->GetDlgItem(AFX_ID_PREVIEW_NEXT);
+  ASSERT_NE(button, nullptr);
+  MSG msg{};
+  msg.hwnd = button->m_hWnd;
+  msg.message = WM_KEYDOWN;
+  msg.wParam = VK_ESCAPE;
+  EXPECT_TRUE(m_app.PreTranslateMessage(&msg));
+  EXPECT_EQ(m_view->m_endPreviews, 1);
+  EXPECT_EQ(m_frame->GetActiveView(), m_view);
+}
+
+}  // namespace
