@@ -69,7 +69,8 @@ void CScrollView::UpdateBarsOnce() {
 void CScrollView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
   if (pDC) {
     pDC->SetMapMode(MM_TEXT);
-    CPoint pos = GetScrollPosition();
+    // A printed page starts at the document's origin, wherever the window is scrolled.
+    CPoint pos = pDC->IsPrinting() ? CPoint(0, 0) : GetScrollPosition();
     pDC->SetViewportOrg(-pos.x, -pos.y);
   }
   CView::OnPrepareDC(pDC, pInfo);

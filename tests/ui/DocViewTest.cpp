@@ -277,6 +277,12 @@ TEST_F(DocViewTest, ScrollViewScrollsByBarsAndWheelWithinItsSize) {
   CClientDC dc(view);
   view->OnPrepareDC(&dc);
   EXPECT_EQ(dc.GetViewportOrg(), CPoint(-30, -40));
+  // A printed page starts at the document's origin.
+  CDC printing;
+  ASSERT_TRUE(printing.CreateCompatibleDC(nullptr));
+  printing.m_bPrinting = TRUE;
+  view->OnPrepareDC(&printing);
+  EXPECT_EQ(printing.GetViewportOrg(), CPoint(0, 0));
   parent.DestroyWindow();
 }
 
