@@ -36,10 +36,65 @@ constexpr long kDefaultCellTwips = 1440;
 constexpr int kMaxHeader = 512;
 constexpr double kMaxPictureSide = 16384;
 
-enum class Dest { Text, FontTable, FontEntry, ColorTable, Picture, TableProps };
+enum class Dest { Text, FontTable, FontEntry, ColorTable, Picture, TableProps, ListTable, LevelText, ListOverrides };
+
+// The character class that \loch, \hich and \dbch name: associated
+// properties (\ab, \ai, \af, \afs) after one of them apply to text of
+// that class only.
+enum CharClass { kLoch, kHich, kDbch, kNoClass };
+CharClass ClassOf(char16_t c) {
+  if (c < 0x80) return kLoch;
+  // East Asian scripts, their punctuation and full-width forms.
+  if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFAFF) ||
+      (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0xD800 && c <= 0xDFFF))
+    return kDbch;
+  return kHich;
+}
+
+// The symbol words and the characters they stand for.
+struct Symbol { const char* word; char16_t ch; };
+constexpr Symbol kSymbols[] = {
+    {"bullet", 0x2022},  {"emdash", 0x2014},  {"endash", 0x2013},    {"lquote", 0x2018},
+    {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
+    {"enspace", 0x2002}, {"qmspace", 0x2005},  {"zwj", 0x200D},       {"zwnj", 0x200C},
+    {"ltrmark", 0x200E}, {"rtlmark", 0x200F},
+};
+
+// A list paragraph's list: its style (0: none), nesting level and the key
+// that joins paragraphs into one list (the \ls number, or -1 for the old
+// \pn paragraphs, which continue the list before them).
+struct ListRef {
+  int style = 0;
+  int level = 0;
+  long key = -1;
+  bool operator==(const ListRef&) const = default;
+};
+// One \list of the list table: the number format of each level.
+struct ListDef {
+  long id = 0;
+  std::vector<int> styles;     // per level, a QTextListFormat::Style
+  std::vector<QString> texts;  // per level, its \leveltext: the length, then the marker
+};
+constexpr size_t kMaxLists = 1000;
+constexpr int kMaxListLevels = 9;
+
+// \levelnfc and \pn numbering words as list styles.
+int StyleOfNumbering(long nfc) {
+  switch (nfc) {
+    case 0: return QTextListFormat::ListDecimal;
+    case 1: return QTextListFormat::ListUpperRoman;
+    case 2: return QTextListFormat::ListLowerRoman;
+    case 3: return QTextListFormat::ListUpperAlpha;
+    case 4: return QTextListFormat::ListLowerAlpha;
+    default: return QTextListFormat::ListDisc;
+  }
+}
 
 struct State {
   QTextCharFormat chr;
+  // Associated properties per character class, laid over chr for its text.
+  std::array<QTextCharFormat, 3> assoc;
+  CharClass cls = kNoClass;
   Qt::Alignment align = Qt::AlignLeft;
   bool skip = false;    // a destination we do not show
   bool hidden = false;  // inside an object, outside its result
@@ -79,7 +134,7 @@ struct Edit {
   QString text;
   QTextCharFormat format;  // of the text or picture
   Qt::Alignment align = Qt::AlignLeft;
-  bool bullet = false;
+  ListRef list;
   std::shared_ptr<std::vector<Row>> rows;  // a nested table
 };
 using Edits = std::vector<Edit>;
@@ -176,6 +231,7 @@ public:
             i += 3;
             if (pendingSkip > 0) { --pendingSkip; continue; }
             if (hi >= 0 && lo >= 0 && Visible(st)) m_bytes.append(char(hi * 16 + lo));
+            else if (hi >= 0 && lo >= 0 && st.dest == Dest::LevelText && !st.skip) LevelText(QString(QChar(char16_t(hi * 16 + lo))));
           } else {
             i = n;
           }
@@ -254,6 +310,10 @@ public:
         if (m_pict.active) HexData(run);
         continue;
       }
+      if (st.dest == Dest::LevelText) {
+        LevelText(QString::fromLatin1(run));
+        continue;
+      }
       if (Visible(st)) m_bytes += run;
     }
     FlushBytes(st);
@@ -278,7 +338,16 @@ private:
   QString m_fontName;
   std::vector<QColor> m_colors;
   QColor m_color;
-  bool m_bullet = false;  // paragraph property, set from inside the {\*\pn} group
+  // Paragraph list properties: \ls and \ilvl, or the old {\*\pn} group.
+  long m_ls = -1;
+  int m_ilvl = 0;
+  int m_pnStyle = 0;
+  // The list table: each \list's levels, and \ls numbers to list ids.
+  std::vector<ListDef> m_lists;
+  std::map<long, long> m_overrides;
+  long m_overrideLs = -1, m_overrideId = -1;
+  // Lists made so far per frame, so a list's paragraphs join one QTextList.
+  std::map<std::pair<QTextFrame*, std::pair<long, int>>, QTextList*> m_madeLists;
 
   static bool Visible(const State& st) { return !st.skip && !st.hidden && !st.star && st.dest == Dest::Text; }
   Target& Current() { return m_tables.empty() ? m_main : m_tables.back()->cell; }
@@ -306,11 +375,7 @@ private:
         QTextBlockFormat bf = cur.blockFormat();
         bf.setAlignment(e.align);
         cur.setBlockFormat(bf);
-        if (e.bullet && !cur.currentList()) {
-          QTextListFormat lf;
-          lf.setStyle(QTextListFormat::ListDisc);
-          cur.createList(lf);
-        }
+        if (e.list.style != 0 && !cur.currentList()) JoinList(cur, e.list);
         break;
       }
       case Edit::Break:
@@ -332,12 +397,62 @@ private:
   Target& Begin(const State& st) {
     EnsureLevel(st.level);
     Target& t = Current();
-    if (!t.paraStarted) Emit(t, Edit{Edit::Para, {}, {}, st.align, m_bullet, {}});
+    if (!t.paraStarted) Emit(t, Edit{Edit::Para, {}, {}, st.align, ParagraphList(), {}});
     return t;
   }
   void Text(const State& st, const QString& text) {
     if (!Visible(st) || text.isEmpty()) return;
-    Emit(Begin(st), Edit{Edit::Text, text, st.chr, {}, false, {}});
+    Target& t = Begin(st);
+    bool anyAssoc = std::any_of(st.assoc.begin(), st.assoc.end(), [](const QTextCharFormat& f) { return !f.properties().isEmpty(); });
+    if (!anyAssoc) {
+      Emit(t, Edit{Edit::Text, text, st.chr, {}, {}, {}});
+      return;
+    }
+    // Runs of one character class each, with that class's associated properties.
+    qsizetype from = 0;
+    while (from < text.size()) {
+      CharClass cls = ClassOf(text[from].unicode());
+      qsizetype to = from + 1;
+      while (to < text.size() && ClassOf(text[to].unicode()) == cls) ++to;
+      QTextCharFormat f = st.chr;
+      f.merge(st.assoc[cls]);
+      Emit(t, Edit{Edit::Text, text.mid(from, to - from), f, {}, {}, {}});
+      from = to;
+    }
+  }
+  // The list the paragraph being read belongs to, if any.
+  ListRef ParagraphList() const {
+    if (m_ls >= 0) {
+      ListRef ref{QTextListFormat::ListDisc, m_ilvl, m_ls};
+      auto o = m_overrides.find(m_ls);
+      if (o != m_overrides.end())
+        for (const ListDef& d : m_lists)
+          if (d.id == o->second && !d.styles.empty()) {
+            ref.style = LevelStyle(d, size_t(std::min<int>(m_ilvl, int(d.styles.size()) - 1)));
+            break;
+          }
+      return ref;
+    }
+    if (m_pnStyle != 0) return ListRef{m_pnStyle, 0, -1};
+    return {};
+  }
+  // Puts the cursor's paragraph into the list its reference names: the one
+  // made before for the same list and level in this frame, else a new one.
+  void JoinList(QTextCursor& cur, const ListRef& ref) {
+    auto key = std::make_pair(cur.currentFrame(), std::make_pair(ref.key, ref.level));
+    auto it = m_madeLists.find(key);
+    if (it != m_madeLists.end() && it->second && it->second->format().style() == ref.style) {
+      // An old-style list continues only the list right before it.
+      QTextBlock prev = cur.block().previous();
+      if (ref.key >= 0 || (prev.isValid() && prev.textList() == it->second)) {
+        it->second->add(cur.block());
+        return;
+      }
+    }
+    QTextListFormat lf;
+    lf.setStyle(QTextListFormat::Style(ref.style));
+    lf.setIndent(ref.level + 1);
+    m_madeLists[key] = cur.createList(lf);
   }
   static void NewBlock(QTextCursor& cur) {
     // A new paragraph starts plain; the next text sets its own format.
@@ -346,7 +461,7 @@ private:
   }
   void Paragraph(const State& st) {
     if (!Visible(st)) return;
-    Emit(Begin(st), Edit{Edit::Break, {}, {}, {}, false, {}});
+    Emit(Begin(st), Edit{Edit::Break, {}, {}, {}, {}, {}});
   }
 
   // Pictures.
@@ -410,7 +525,7 @@ private:
     f.setHeight(h);
     f.setProperty(kRtfPictBytes, p.data);
     f.setProperty(kRtfPictHeader, p.header);
-    Emit(Begin(st), Edit{Edit::Image, {}, f, {}, false, {}});
+    Emit(Begin(st), Edit{Edit::Image, {}, f, {}, {}, {}});
   }
 
   // Tables.
@@ -433,7 +548,7 @@ private:
       t.cells.push_back(Cell{std::move(t.edits)});
     } else if (!t.edits.empty()) {
       Edits& last = t.cells.back().edits;
-      last.push_back(Edit{Edit::Break, {}, {}, {}, false, {}});
+      last.push_back(Edit{Edit::Break, {}, {}, {}, {}, {}});
       last.insert(last.end(), std::make_move_iterator(t.edits.begin()), std::make_move_iterator(t.edits.end()));
     }
     t.edits.clear();
@@ -453,7 +568,7 @@ private:
     std::unique_ptr<PendingTable> t = std::move(m_tables.back());
     m_tables.pop_back();
     if (t->rows.empty()) return;
-    Emit(Current(), Edit{Edit::Table, {}, {}, {}, false, std::make_shared<std::vector<Row>>(std::move(t->rows))});
+    Emit(Current(), Edit{Edit::Table, {}, {}, {}, {}, std::make_shared<std::vector<Row>>(std::move(t->rows))});
   }
 
   // Each row's cells as spans of one grid of columns: the union of every
@@ -492,11 +607,11 @@ private:
       for (const Row& row : rows)
         for (const Cell& c : row.cells) {
           if (c.edits.empty()) continue;
-          if (any) Apply(cur, Edit{Edit::Break, {}, {}, {}, false, {}});
+          if (any) Apply(cur, Edit{Edit::Break, {}, {}, {}, {}, {}});
           any = true;
           for (const Edit& e : c.edits) Apply(cur, e);
         }
-      if (any) Apply(cur, Edit{Edit::Break, {}, {}, {}, false, {}});
+      if (any) Apply(cur, Edit{Edit::Break, {}, {}, {}, {}, {}});
       return;
     }
     m_gridCells += area;
@@ -638,6 +753,41 @@ private:
       else if (w != "brdrsp") b.style = QTextFrameFormat::BorderStyle_Solid;
     }
   }
+  // Words of the list table: each \list, its \listlevel's number format
+  // and bullet character, and its \listid.
+  void ListWord(State& st, const QByteArray& w, bool hasNum, long num) {
+    if (w == "list") {
+      if (m_lists.size() < kMaxLists) m_lists.push_back(ListDef());
+      return;
+    }
+    if (m_lists.empty()) return;
+    ListDef& list = m_lists.back();
+    if (w == "listid") { list.id = num; return; }
+    if (w == "listlevel") {
+      if (list.styles.size() < size_t(kMaxListLevels)) {
+        list.styles.push_back(QTextListFormat::ListDecimal);
+        list.texts.emplace_back();
+      }
+      return;
+    }
+    if (list.styles.empty()) return;
+    if (w == "levelnfc" || w == "levelnfcn") list.styles.back() = StyleOfNumbering(num);
+    else if (w == "leveltext") st.dest = Dest::LevelText;
+    else if (w == "u" && st.dest == Dest::LevelText && hasNum) LevelText(QString(QChar(char16_t(num < 0 ? num + 65536 : num))));
+  }
+  void LevelText(const QString& text) {
+    if (!m_lists.empty() && !m_lists.back().texts.empty() && m_lists.back().texts.back().size() < 64) m_lists.back().texts.back() += text;
+  }
+  // A level's style: its number format, and for bullets the character shown.
+  static int LevelStyle(const ListDef& d, size_t level) {
+    int style = d.styles[level];
+    if (style != QTextListFormat::ListDisc) return style;
+    const QString& text = d.texts[level];
+    QChar c = text.size() > 1 ? text[1] : QChar();
+    if (c == QLatin1Char('o')) return QTextListFormat::ListCircle;
+    if (c.unicode() == 0xF0A7 || c.unicode() == 0xA7 || c.unicode() == 0x25AA || c.unicode() == 0x25A0) return QTextListFormat::ListSquare;
+    return QTextListFormat::ListDisc;
+  }
   static bool IsTableWord(const QByteArray& w) {
     return w == "trowd" || w == "cellx" || w == "trgaph" || w == "trleft" || w == "trqc" || w == "trqr" || w == "trql" ||
            w.startsWith("clbrdr") || w.startsWith("trbrdr") || w == "clcbpat" || w.startsWith("clvertal") || w.startsWith("brdr") || w == "clvmgf" || w == "clvmrg";
@@ -649,18 +799,40 @@ private:
       st.star = false;
       if (w == "shppict") return;
       if (w == "nesttableprops") { if (!st.skip) st.dest = Dest::TableProps; return; }
+      if (w == "listtable" && !st.skip) { st.dest = Dest::ListTable; return; }
+      if (w == "listoverridetable" && !st.skip) { st.dest = Dest::ListOverrides; return; }
       st.skip = true;
     }
+    if (w == "listtable" && !st.skip) { st.dest = Dest::ListTable; return; }
+    if (w == "listoverridetable" && !st.skip) { st.dest = Dest::ListOverrides; return; }
     if (w == "fonttbl") { st.dest = Dest::FontTable; return; }
     if (w == "colortbl") { st.dest = Dest::ColorTable; return; }
     if (w == "stylesheet" || w == "info" || w == "header" || w == "headerl" || w == "headerr" || w == "headerf" ||
-        w == "footer" || w == "footerl" || w == "footerr" || w == "footerf" || w == "pntext" || w == "listtable" ||
-        w == "listoverridetable" || w == "generator" || w == "nonshppict" || w == "nonesttables") {
+        w == "footer" || w == "footerl" || w == "footerr" || w == "footerf" || w == "pntext" || w == "listtext" ||
+        w == "generator" || w == "nonshppict" || w == "nonesttables") {
+      // \pntext and \listtext hold the marker as text for readers without lists.
       st.skip = true;
       return;
     }
     if (st.skip) {
-      if (w == "pnlvlblt") m_bullet = true;
+      // The old {\*\pn} paragraph numbering, read from its skipped group.
+      if (w == "pnlvlblt") m_pnStyle = QTextListFormat::ListDisc;
+      else if (w == "pndec") m_pnStyle = QTextListFormat::ListDecimal;
+      else if (w == "pnucrm") m_pnStyle = QTextListFormat::ListUpperRoman;
+      else if (w == "pnlcrm") m_pnStyle = QTextListFormat::ListLowerRoman;
+      else if (w == "pnucltr") m_pnStyle = QTextListFormat::ListUpperAlpha;
+      else if (w == "pnlcltr") m_pnStyle = QTextListFormat::ListLowerAlpha;
+      return;
+    }
+    if (st.dest == Dest::ListTable || st.dest == Dest::LevelText) { ListWord(st, w, hasNum, num); return; }
+    if (st.dest == Dest::ListOverrides) {
+      if (w == "listoverride") { m_overrideLs = m_overrideId = -1; }
+      else if (w == "listid") m_overrideId = num;
+      else if (w == "ls") m_overrideLs = num;
+      if (m_overrideLs >= 0 && m_overrideId >= 0 && m_overrides.size() < kMaxLists) {
+        m_overrides[m_overrideLs] = m_overrideId;
+        m_overrideLs = m_overrideId = -1;
+      }
       return;
     }
     if (st.dest == Dest::FontTable || st.dest == Dest::FontEntry) {
@@ -714,12 +886,30 @@ private:
       EndRow();
       return;
     }
+    if (w == "loch") { st.cls = kLoch; return; }
+    if (w == "hich") { st.cls = kHich; return; }
+    if (w == "dbch") { st.cls = kDbch; return; }
+    if (w == "ab" || w == "ai" || w == "af" || w == "afs") {
+      // Without a class named, these belong to right-to-left text, which we do not lay out.
+      if (st.cls == kNoClass) return;
+      QTextCharFormat& a = st.assoc[st.cls];
+      if (w == "ab") a.setFontWeight(!hasNum || num != 0 ? QFont::Bold : QFont::Normal);
+      else if (w == "ai") a.setFontItalic(!hasNum || num != 0);
+      else if (w == "afs" && hasNum && num > 0 && num < 4000) a.setFontPointSize(double(num) / 2.0);
+      else if (w == "af" && hasNum) {
+        auto it = m_fonts.find(int(num));
+        if (it != m_fonts.end() && !it->second.isEmpty()) a.setFontFamilies({it->second});
+      }
+      return;
+    }
+    for (const Symbol& sym : kSymbols)
+      if (w == sym.word) { Text(st, QString(QChar(sym.ch))); return; }
     if (w == "b") { st.chr.setFontWeight(!hasNum || num != 0 ? QFont::Bold : QFont::Normal); return; }
     if (w == "i") { st.chr.setFontItalic(!hasNum || num != 0); return; }
     if (w == "ul") { st.chr.setFontUnderline(!hasNum || num != 0); return; }
     if (w == "ulnone") { st.chr.setFontUnderline(false); return; }
     if (w == "strike") { st.chr.setFontStrikeOut(!hasNum || num != 0); return; }
-    if (w == "plain") { st.chr = QTextCharFormat(); return; }
+    if (w == "plain") { st.chr = QTextCharFormat(); st.assoc = {}; st.cls = kNoClass; return; }
     if (w == "fs" && hasNum && num > 0 && num < 4000) { st.chr.setFontPointSize(double(num) / 2.0); return; }
     if (w == "cf" && hasNum) {
       QColor c = Color(num);
@@ -732,12 +922,13 @@ private:
       if (it != m_fonts.end() && !it->second.isEmpty()) st.chr.setFontFamilies({it->second});
       return;
     }
-    if (w == "pard") { st.align = Qt::AlignLeft; st.level = 0; m_bullet = false; return; }
+    if (w == "pard") { st.align = Qt::AlignLeft; st.level = 0; m_ls = -1; m_ilvl = 0; m_pnStyle = 0; return; }
+    if (w == "ls" && hasNum) { m_ls = num; return; }
+    if (w == "ilvl" && hasNum) { m_ilvl = int(std::clamp(num, 0L, long(kMaxListLevels - 1))); return; }
     if (w == "ql") { st.align = Qt::AlignLeft; return; }
     if (w == "qr") { st.align = Qt::AlignRight; return; }
     if (w == "qc") { st.align = Qt::AlignHCenter; return; }
     if (w == "qj") { st.align = Qt::AlignJustify; return; }
-    if (w == "pnlvlblt") { m_bullet = true; return; }
     if (w == "uc" && hasNum) { st.uc = int(std::clamp(num, 0L, 8L)); return; }
     if (w == "u" && hasNum) {
       if (num >= -32768 && num <= 65535) Text(st, QString(QChar(char16_t(num < 0 ? num + 65536 : num))));

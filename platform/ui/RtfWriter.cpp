@@ -54,6 +54,7 @@ public:
     for (const QColor& c : m_colors)
       out += "\\red" + Num(c.red()) + "\\green" + Num(c.green()) + "\\blue" + Num(c.blue()) + ';';
     out += "}\r\n";
+    if (!m_lists.empty()) out += ListTables();
     out += m_body;
     out += "}\r\n";
     return out;
@@ -64,7 +65,49 @@ private:
   int m_from, m_to;
   QStringList m_fonts{QStringLiteral("sans-serif")};
   std::vector<QColor> m_colors;
+  std::vector<const QTextList*> m_lists;  // \ls N is m_lists[N - 1]
   QByteArray m_body;
+
+  int ListNumber(const QTextList* l) {
+    auto found = std::find(m_lists.begin(), m_lists.end(), l);
+    if (found == m_lists.end()) { m_lists.push_back(l); found = m_lists.end() - 1; }
+    return int(found - m_lists.begin()) + 1;
+  }
+  static int ListLevel(const QTextList* l) { return std::clamp(l->format().indent(), 1, 9) - 1; }
+  // The number format word and the level text of a list style.
+  static QByteArray LevelWords(QTextListFormat::Style style) {
+    auto numbered = [](int nfc) {
+      return "\\levelnfc" + Num(nfc) + "\\levelnfcn" + Num(nfc) + "\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}";
+    };
+    auto bullet = [](const char* text) {
+      return "\\levelnfc23\\levelnfcn23{\\leveltext\\'01" + QByteArray(text) + ";}{\\levelnumbers;}";
+    };
+    switch (style) {
+      case QTextListFormat::ListDecimal: return numbered(0);
+      case QTextListFormat::ListUpperRoman: return numbered(1);
+      case QTextListFormat::ListLowerRoman: return numbered(2);
+      case QTextListFormat::ListUpperAlpha: return numbered(3);
+      case QTextListFormat::ListLowerAlpha: return numbered(4);
+      case QTextListFormat::ListCircle: return bullet("o");
+      case QTextListFormat::ListSquare: return bullet("\\u9642 ?");
+      default: return bullet("\\u8226 ?");
+    }
+  }
+  // Every list written: one \list each, with as many levels as its own is
+  // deep, and the \ls numbers the paragraphs name.
+  QByteArray ListTables() const {
+    QByteArray table = "{\\*\\listtable", overrides = "{\\*\\listoverridetable";
+    for (size_t i = 0; i < m_lists.size(); ++i) {
+      const QTextList* l = m_lists[i];
+      QByteArray id = Num(long(i) + 1);
+      table += "{\\list\\listtemplateid" + id;
+      for (int level = 0; level <= ListLevel(l); ++level)
+        table += "{\\listlevel" + LevelWords(l->format().style()) + "\\fi-360\\li" + Num(360L * (level + 1)) + '}';
+      table += "\\listid" + id + "}";
+      overrides += "{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + '}';
+    }
+    return table + "}\r\n" + overrides + "}\r\n";
+  }
 
   int ColorIndex(const QColor& c) {
     auto found = std::find(m_colors.begin(), m_colors.end(), c);
@@ -124,8 +167,16 @@ private:
     else if (a & Qt::AlignRight) para += "\\qr";
     else if (a & Qt::AlignJustify) para += "\\qj";
     else para += "\\ql";
-    if (b.textList()) para += "{\\pntext\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnindent0{\\pntxtb\\'B7}}";
-    else para += ' ';
+    if (QTextList* l = b.textList()) {
+      // The marker as text too, for readers without lists.
+      QString marker = l->itemText(b);
+      if (marker.isEmpty()) marker = QString(QChar(0x2022));
+      int level = ListLevel(l);
+      para += "\\fi-360\\li" + Num(360L * (level + 1)) + "\\ls" + Num(ListNumber(l)) + "\\ilvl" + Num(level) +
+              "{\\listtext " + Escape(marker) + "\\tab}";
+    } else {
+      para += ' ';
+    }
     for (auto it = b.begin(); !it.atEnd(); ++it) {
       QTextFragment f = it.fragment();
       int fs = std::max(m_from, f.position()), fe = std::min(m_to, f.position() + f.length());

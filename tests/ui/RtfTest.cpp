@@ -1,4 +1,4 @@
-// The RTF reader and writer on pictures and tables: what other word
+// The RTF reader and writer on pictures, tables, symbols and lists: what other word
 // processors write comes in whole, goes back out with the same picture bytes
 // and table cells, and bad input neither crashes nor eats the text after it.
 #include <QBuffer>
@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 
@@ -346,4 +347,96 @@ TEST_F(RtfTest, ContentMadeElsewhereIsWrittenToo) {
   EXPECT_NEAR(images[0].width(), 8, 0.01);
   QImage shown = back->resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
   EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST_F(RtfTest, SymbolWordsAndAssociatedPropertiesKeepTheirText) {
+  auto doc = Read("{\\rtf1 a\\bullet b\\emdash c\\endash d\\lquote e\\rquote f\\ldblquote g\\rdblquote h}");
+  EXPECT_EQ(Structure(*doc), "a\u2022b\u2014c\u2013d\u2018e\u2019f\u201Cg\u201Dh");
+
+  // Bold and a face set for the double-byte characters only, as word
+  // processors write Traditional Chinese: the Latin letters stay plain.
+  auto mixed = Read(
+      "{\\rtf1\\ansi\\ansicpg950{\\fonttbl{\\f0 Arial;}{\\f1 MingLiU;}}"
+      "{\\rtlch\\ab0\\af0 \\ltrch\\loch\\af0\\hich\\af0\\dbch\\ab\\af1\\afs32 ab\\'a4\\'a4\\'a4\\'e5 cd}"
+      "{\\plain\\dbch\\ai \\u20013?}}");
+  QTextBlock b = mixed->begin();
+  ASSERT_EQ(b.text(), QString::fromUtf8("ab中文 cd中"));
+  auto at = [&](int pos) {
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (pos >= it.fragment().position() && pos < it.fragment().position() + it.fragment().length()) return it.fragment().charFormat();
+    return QTextCharFormat();
+  };
+  EXPECT_NE(at(0).fontWeight(), QFont::Bold) << "Latin text keeps its own weight";
+  EXPECT_EQ(at(2).fontWeight(), QFont::Bold);
+  EXPECT_EQ(at(3).fontFamilies().toStringList(), QStringList{"MingLiU"});
+  EXPECT_DOUBLE_EQ(at(3).fontPointSize(), 16);
+  EXPECT_NE(at(5).fontWeight(), QFont::Bold);
+  EXPECT_TRUE(at(7).fontItalic()) << "\\plain ends the group's associated bold; \\ai starts italics";
+  EXPECT_NE(at(7).fontWeight(), QFont::Bold);
+  // Written and read back, the bold Chinese stays bold.
+  auto back = Read(Write(*mixed));
+  QTextBlock bb = back->begin();
+  for (auto it = bb.begin(); !it.atEnd(); ++it)
+    if (it.fragment().text().contains(QString::fromUtf8("中文"))) {
+      EXPECT_EQ(it.fragment().charFormat().fontWeight(), QFont::Bold);
+    }
+}
+
+TEST_F(RtfTest, ListsComeInAsListsAndGoBackOutAsLists) {
+  // A numbered list and a bullet list as word processors write them: the
+  // list table, the overrides, and a \listtext marker before each paragraph.
+  const QByteArray rtf =
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f3 Symbol;}}"
+      "{\\*\\listtable"
+      "{\\list\\listtemplateid7{\\listlevel\\levelnfc0\\levelnfcn0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+      "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01.;}{\\levelnumbers\\'01;}}{\\listname ;}\\listid100}"
+      "{\\list\\listtemplateid8{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f3}"
+      "{\\listlevel\\levelnfc23{\\leveltext\\'01o;}{\\levelnumbers;}}\\listid200}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}{\\listoverride\\listid200\\ls2}}"
+      "{\\listtext 1.\\tab}\\pard\\ls1\\ilvl0 one\\par"
+      "{\\listtext a.\\tab}\\pard\\ls1\\ilvl1 sub\\par"
+      "{\\listtext 2.\\tab}\\pard\\ls1\\ilvl0 two\\par"
+      "\\pard plain\\par"
+      "{\\listtext\\f3 \\'b7\\tab}\\pard\\ls2 dot\\par"
+      "{\\listtext o\\tab}\\pard\\ls2\\ilvl1 ring\\par"
+      "\\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}old\\par}";
+  struct Para { const char* text; int style; int indent; const char* marker; };
+  const Para want[] = {
+      {"one", QTextListFormat::ListDecimal, 1, "1."},      {"sub", QTextListFormat::ListLowerAlpha, 2, "a."},
+      {"two", QTextListFormat::ListDecimal, 1, "2."},      {"plain", 0, 0, ""},
+      {"dot", QTextListFormat::ListDisc, 1, ""},           {"ring", QTextListFormat::ListCircle, 2, ""},
+      {"old", QTextListFormat::ListDecimal, 1, "1."},
+  };
+  auto check = [&](const QTextDocument& doc, const QByteArray& source) {
+    QTextBlock b = doc.begin();
+    for (const Para& p : want) {
+      SCOPED_TRACE(p.text);
+      ASSERT_TRUE(b.isValid()) << source.toStdString();
+      EXPECT_EQ(b.text().toStdString(), p.text) << "the \\listtext marker is not text";
+      QTextList* l = b.textList();
+      EXPECT_EQ(l ? int(l->format().style()) : 0, p.style);
+      if (l) {
+        EXPECT_EQ(l->format().indent(), p.indent);
+        if (*p.marker) {
+          EXPECT_EQ(l->itemText(b).toStdString(), p.marker);
+        }
+      }
+      b = b.next();
+    }
+  };
+  auto doc = Read(rtf);
+  check(*doc, rtf);
+  QByteArray out = Write(*doc);
+  EXPECT_TRUE(out.contains("\\listtable")) << out.toStdString();
+  EXPECT_TRUE(out.contains("{\\listtext 2.\\tab}")) << "readers without lists still see the marker";
+  check(*Read(out), out);
+
+  // The old paragraph numbering: a \pn group with its \pntext marker.
+  auto old = Read("{\\rtf1 \\pard{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}first\\par"
+                  "\\pard{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec}second\\par}");
+  QTextBlock first = old->begin();
+  ASSERT_NE(first.textList(), nullptr);
+  EXPECT_EQ(first.text().toStdString(), "first");
+  EXPECT_EQ(first.textList(), first.next().textList()) << "consecutive \\pn paragraphs share one list";
+  EXPECT_EQ(first.textList()->itemText(first.next()).toStdString(), "2.");
 }
