@@ -18,8 +18,9 @@ class CGridCtrlAttributes : public CListExtCtrlAttributes {
 public:
   CGridCtrlAttributes();
   CGridCtrlAttributes(const CGridCtrlAttributes&) = delete;
-  // The list copy, the commit scope and real copies of every working
-  // setting (fonts and layouts included).
+  // The list copy only: the commit scope and the working settings keep
+  // their values, as a grid pasted, converted or built from another
+  // record starts its own save mode and settings.
   CGridCtrlAttributes& operator=(const CGridCtrlAttributes& other);
 
   void Serialize(CArchive& ar) override;

@@ -464,7 +464,7 @@ TEST_F(RecordsTest, NegativeOrHugeCountsFailTheLoad) {
   }
 }
 
-TEST_F(RecordsTest, GridKeepsCommitScopeAndCopiesWorkingSettings) {
+TEST_F(RecordsTest, GridKeepsCommitScopeAndItsCopyTakesTheListPartOnly) {
   CGridCtrlAttributes r;
   EXPECT_EQ(r.m_strValueSource, CFormModelServices::BuiltInCaption(32937));
   FillColumns(r);
@@ -475,21 +475,27 @@ TEST_F(RecordsTest, GridKeepsCommitScopeAndCopiesWorkingSettings) {
   EXPECT_EQ(back.GetColumnCount(), 2);
   EXPECT_EQ(back.m_pColumnFont, nullptr);
   EXPECT_TRUE(back.m_filterConditions.empty());
+  r.m_strDefaultValue = "dv";
   r.m_pItemFont = std::make_unique<LOGFONT>();
-  r.m_pItemFont->lfHeight = 12;
   r.m_pColumnLayouts = std::make_unique<std::vector<CColumnLayout>>(1);
-  (*r.m_pColumnLayouts)[0].NewValueMaps();
+  r.m_filterConditions.resize(1);
+  r.m_formulaCells.Add("=1");
+  r.m_bReadOnly = TRUE;
+  r.m_bShowOnlyMatchingRows = FALSE;
   CGridCtrlAttributes copy;
+  copy.m_bDrawStripe = TRUE;
   copy = r;
-  ASSERT_NE(copy.m_pItemFont, nullptr);
-  EXPECT_NE(copy.m_pItemFont.get(), r.m_pItemFont.get());
-  EXPECT_EQ(copy.m_pItemFont->lfHeight, 12);
-  ASSERT_NE(copy.m_pColumnLayouts, nullptr);
-  EXPECT_NE(copy.m_pColumnLayouts.get(), r.m_pColumnLayouts.get());
-  // Value maps are shared and outlive the layout that dropped them.
-  (*r.m_pColumnLayouts)[0].FreeValueMaps();
-  ASSERT_NE((*copy.m_pColumnLayouts)[0].m_pValues, nullptr);
-  (*copy.m_pColumnLayouts)[0].m_pValues->Add("v");
+  EXPECT_EQ(copy.GetColumnCount(), 2);
+  EXPECT_EQ(copy.m_columnHeadings[1], r.m_columnHeadings[1]);
+  EXPECT_EQ(copy.m_strDefaultValue, "dv");
+  EXPECT_EQ(copy.m_wCommitScope, 0);
+  EXPECT_EQ(copy.m_pItemFont, nullptr);
+  EXPECT_EQ(copy.m_pColumnLayouts, nullptr);
+  EXPECT_TRUE(copy.m_filterConditions.empty());
+  EXPECT_EQ(copy.m_formulaCells.GetSize(), 0);
+  EXPECT_FALSE(copy.m_bReadOnly);
+  EXPECT_TRUE(copy.m_bShowOnlyMatchingRows);
+  EXPECT_TRUE(copy.m_bDrawStripe);  // its own settings stay
 }
 
 TEST_F(RecordsTest, KeywordTranslationPassesUnknownTextUnchanged) {
