@@ -15,6 +15,11 @@ CGridCtrlAttributes& CGridCtrlAttributes::operator=(const CGridCtrlAttributes& o
   return *this;
 }
 
+void CGridCtrlAttributes::ApplyUserProgramDefaults() {
+  CListExtCtrlAttributes::ApplyUserProgramDefaults();
+  m_wCommitScope = 2;
+}
+
 int CGridCtrlAttributes::GetVariableCount() const {
   return int(std::min(m_variableNames.GetSize(), m_variableValues.GetSize()));
 }

@@ -24,6 +24,8 @@ public:
   CGridCtrlAttributes& operator=(const CGridCtrlAttributes& other);
 
   void Serialize(CArchive& ar) override;
+  // The text box's and save mode 2 (each row when leaving it).
+  void ApplyUserProgramDefaults() override;
 
   // 0 when leaving a cell, 1 when leaving a row, 2 at the end; the user
   // program's save mode.

@@ -1,16 +1,19 @@
 // Attribute records of controls: layouts, old layouts, keyword translation,
 // copies and the check-box condition tables.
 #include "FormModelTestSupport.h"
+#include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxAttributes.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/FormArchive.h"
 #include "formmodel/FormListItems.h"
+#include "formmodel/GridCtrl.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "formmodel/JoinCondition.h"
 #include "formmodel/LOBImageAttributes.h"
 #include "formmodel/LabelAttributes.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/SortCondition.h"
+#include "formmodel/TextBoxCtrl.h"
 #include "gannock/VersionInfo.h"
 
 namespace {
@@ -496,6 +499,46 @@ TEST_F(RecordsTest, GridKeepsCommitScopeAndItsCopyTakesTheListPartOnly) {
   EXPECT_FALSE(copy.m_bReadOnly);
   EXPECT_TRUE(copy.m_bShowOnlyMatchingRows);
   EXPECT_TRUE(copy.m_bDrawStripe);  // its own settings stay
+}
+
+// The designer's initial values are the records' own; the user program's
+// builders ask for theirs.
+TEST_F(RecordsTest, UserProgramDefaultsForBuiltRecords) {
+  CGridCtrl designed;
+  EXPECT_EQ(designed.GetRecord().m_wCommitScope, 0);
+  CGridCtrl generated(nullptr);
+  EXPECT_EQ(generated.GetRecord().m_wCommitScope, 2);
+  CGridCtrl built;
+  built.GetAttributes()->ApplyUserProgramDefaults();
+  EXPECT_EQ(built.GetRecord().m_wCommitScope, 2);
+  EXPECT_EQ(built.GetRecord().GetCurrencySymbol(), "");
+
+  CListExtCtrlAttributes list;
+  FillColumns(list);
+  list.m_strCurrencySymbol = "€";
+  CGridCtrl converted(&list);
+  EXPECT_EQ(converted.GetRecord().m_wCommitScope, 2);
+  EXPECT_EQ(converted.GetRecord().GetColumnCount(), 2);
+  EXPECT_EQ(converted.GetRecord().GetCurrencySymbol(), "€");
+
+  CTextBoxCtrl edit;
+  CTextBoxAttributes& text = edit.GetRecord();
+  text.m_nDecimals = 4;
+  text.m_bThousandsSeparator = FALSE;
+  edit.GetAttributes()->ApplyUserProgramDefaults();
+  EXPECT_EQ(text.GetNegativeFormat(), -1);
+  EXPECT_EQ(text.GetDecimals(), 0);
+  EXPECT_TRUE(text.UsesThousandsSeparator());
+  EXPECT_EQ(text.GetCurrencySymbol(), "");
+  EXPECT_EQ(text.GetCurrencyPosition(), -1);
+
+  CActionBtnCtrl button;
+  CActionBtnAttributes& action = button.GetRecord();
+  EXPECT_TRUE(action.IsLinkControls() && action.IsPopup() && action.IsRefreshOnParentChange());
+  button.GetAttributes()->ApplyUserProgramDefaults();
+  EXPECT_FALSE(action.IsLinkControls());
+  EXPECT_FALSE(action.IsPopup());
+  EXPECT_FALSE(action.IsRefreshOnParentChange());
 }
 
 TEST_F(RecordsTest, KeywordTranslationPassesUnknownTextUnchanged) {
