@@ -70,6 +70,12 @@ CActionBtnAttributes& CActionBtnAttributes::operator=(const CActionBtnAttributes
   return *this;
 }
 
+void CActionBtnAttributes::ApplyUserProgramDefaults() {
+  m_bLinkControls = FALSE;
+  m_bPopup = FALSE;
+  m_bFindLinkedRows = FALSE;
+}
+
 BOOL CActionBtnAttributes::IsAction(UINT nCaptionId) const {
   return !m_strAction.IsEmpty() && m_strAction == FormModelHost().GetCaption(nCaptionId);
 }

@@ -21,6 +21,10 @@ public:
   // no longer on the archive's form are only left out of what is written.
   void Serialize(CArchive& ar) override;
 
+  // The open-form options link controls, popup and refresh on parent
+  // change off.
+  void ApplyUserProgramDefaults() override;
+
   // The LOB column the button launches (from the LOB settings).
   const CColumnBinding* GetColumnBinding() const override { return &m_lobBinding; }
 

@@ -45,6 +45,14 @@ public:
   virtual BOOL IsHexDisplay() const { return FALSE; }
   virtual BOOL IsLowerCaseHex() const { return FALSE; }
 
+  // A new record holds the designer's initial values. The user program's
+  // own builders (generated forms, the object list) call this right after
+  // making a record, so that it holds the user program's initial values
+  // where the two differ: a text box's number format, a grid's save mode,
+  // a button's open-form options. Records read from a form take what the
+  // archive holds either way.
+  virtual void ApplyUserProgramDefaults() {}
+
 protected:
   CCtrlAttributes() = default;
   CCtrlAttributes(const CCtrlAttributes&) = default;

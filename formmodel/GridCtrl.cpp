@@ -6,8 +6,8 @@
 IMPLEMENT_SERIAL(CGridCtrl, CListExtCtrl, VERSIONABLE_SCHEMA | 0)
 
 CGridCtrl::CGridCtrl(const CListExtCtrlAttributes* pSource) : CListExtCtrl(kGrid) {
+  m_GridCtrlAttributes.ApplyUserProgramDefaults();
   if (pSource) m_GridCtrlAttributes.CListExtCtrlAttributes::operator=(*pSource);
-  m_GridCtrlAttributes.m_wCommitScope = 2;
 }
 
 void CGridCtrl::Serialize(CArchive& ar) {

@@ -9,8 +9,9 @@ class CGridCtrl : public CListExtCtrl {
   DECLARE_SERIAL(CGridCtrl)
 public:
   CGridCtrl() : CListExtCtrl(kGrid) {}
-  // A grid the user program builds itself: the source's list part is
-  // copied; the save mode is 2 (each row when leaving it).
+  // A grid the user program builds itself: the user program's initial
+  // values (save mode 2, each row when leaving it), then the source's list
+  // part, when there is one.
   explicit CGridCtrl(const CListExtCtrlAttributes* pSource);
 
   void Serialize(CArchive& ar) override;

@@ -18,11 +18,14 @@ class CGridCtrlAttributes : public CListExtCtrlAttributes {
 public:
   CGridCtrlAttributes();
   CGridCtrlAttributes(const CGridCtrlAttributes&) = delete;
-  // The list copy, the commit scope and real copies of every working
-  // setting (fonts and layouts included).
+  // The list copy only: the commit scope and the working settings keep
+  // their values, as a grid pasted, converted or built from another
+  // record starts its own save mode and settings.
   CGridCtrlAttributes& operator=(const CGridCtrlAttributes& other);
 
   void Serialize(CArchive& ar) override;
+  // The text box's and save mode 2 (each row when leaving it).
+  void ApplyUserProgramDefaults() override;
 
   // 0 when leaving a cell, 1 when leaving a row, 2 at the end; the user
   // program's save mode.

@@ -137,6 +137,9 @@ void CListExtCtrlAttributes::LoadColumns(CArchive& ar, CVersionInfo& v30, CVersi
     m_columnNegativeFormats.Add(wNegative);
   }
   bool bLocked = false;
+  // An older locked-position group is stepped over by its own mark: the
+  // version-30 group already ended where this mark stands, so stepping
+  // over that one would leave this group's bytes to the combo part.
   if (CFormArchive::IsMark(ar, v70)) {
     if (v70.GetVer() >= 70)
       bLocked = true;

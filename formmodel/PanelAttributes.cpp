@@ -114,11 +114,14 @@ BOOL CPanelAttributes::SetTableAt(int nIndex, CTable* pTable) {
   if (nIndex < 0 || nIndex >= m_tables.GetSize()) return TRUE;
   CObject* pOld = m_tables[nIndex];
   m_tables[nIndex] = pTable;
-  if (pOld != pTable) {
-    if (pOld == m_pPrimaryTable) m_pPrimaryTable = nullptr;
-    delete pOld;
+  if (pOld == m_pPrimaryTable && pOld != pTable) {
+    m_pPrimaryTable = pTable;
+    if (pTable)
+      pTable->SetPrimary(TRUE);
+    else
+      m_nPrimaryTableIndex = -1;
   }
-  if (pTable == m_pPrimaryTable) m_nPrimaryTableIndex = SHORT(nIndex);
+  if (pTable && pTable == m_pPrimaryTable) m_nPrimaryTableIndex = SHORT(nIndex);
   return TRUE;
 }
 

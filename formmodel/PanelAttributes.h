@@ -26,23 +26,43 @@ struct CServerDescription {
   bool operator==(const CServerDescription&) const = default;
 };
 
+// Ownership. The panel owns every table, join condition and sort condition
+// in its lists and deletes them with itself. AddTable, AddPrimaryTable,
+// the new table of SetTableAt and an object added to GetJoinConditions()
+// or GetSortConditions() belong to the panel from then on. RemoveTable,
+// RemoveJoinCondition, RemoveSortCondition and SetTableAt (for the table it
+// replaces) never delete: the object taken out belongs to the caller, who
+// deletes it or adds it again. Reordering a list in place (RemoveAll, then
+// adding the same objects back) keeps them owned.
+//
+// operator= makes an independent deep copy, so a form properties sheet
+// works on a copy that owns its own objects: the sheet destroys its copy
+// like any panel (never empty its lists first, or the copies leak); an
+// object a page takes out of the copy is the page's to delete, on OK and
+// on Cancel alike; an object a page adds to the copy is the copy's, and the
+// page must not delete it afterwards; OK assigns the copy to the document's
+// panel as it is (assignment frees the document's old objects, so the
+// document's lists must not be emptied first).
 class CPanelAttributes : public CObject {
   DECLARE_SERIAL(CPanelAttributes)
 public:
   CPanelAttributes();
   ~CPanelAttributes() override;
   CPanelAttributes(const CPanelAttributes&) = delete;
-  // The working copy of the form properties: a deep copy of tables, joins,
-  // sorts and the initial action, and a shared reference on the server
-  // object. Owner, name, remarks, server name, share flag, package fields
-  // and the save-to-server flag are not copied.
+  // Copies the form-properties settings: deep copies of the tables (on the
+  // same column collections), joins, sorts and the initial action, and a
+  // reference of its own on the same server. Owner, name, remarks, server
+  // name, share flag, package fields and the save-to-server flag are not
+  // copied. The objects this panel held are deleted first.
   CPanelAttributes& operator=(const CPanelAttributes& other);
 
   void Serialize(CArchive& ar) override;
 
-  // Tables. The panel owns what it holds; Remove* hand the object back.
   BOOL AddTable(CTable* pTable);
   void AddPrimaryTable(const CTable& table);
+  // Puts pTable in place of the table at nIndex (nothing happens outside
+  // the list). The replaced table goes back to the caller; when it was the
+  // primary table, pTable takes its place as the primary table (flag set).
   BOOL SetTableAt(int nIndex, CTable* pTable);
   BOOL RemoveTable(CTable* pTable);
   BOOL RemoveJoinCondition(CObject* pJoin);
@@ -74,9 +94,25 @@ public:
   // The user program's names.
   const CString& GetServer() const { return m_strServerName; }
   void SetServer(const CString& s) { m_strServerName = s; }
-  // TRUE when the form is not shared with other users.
-  BOOL IsRestricted() const { return !m_bShare; }
-  void SetRestricted(BOOL b) { m_bShare = b ? 0 : 1; }
+  // Sharing. The archive keeps one flag with one meaning in both programs:
+  // nonzero when the form is shared with other users (only the designer
+  // stores panels, and its share box writes the flag). Restricted is its
+  // negation. Every share box shows IsShared() and writes SetShared();
+  // the user program's code that thinks in restricted terms (the generated
+  // form's restricted mark) uses the Restricted pair, which writes the same
+  // flag. The catalog's restricted column and a form file's RESTRICTED
+  // element take GetRestrictedMark().
+  BOOL IsShared() const { return m_bShare != 0; }
+  void SetShared(BOOL bShared) { m_bShare = bShared ? 1 : 0; }
+  BOOL IsRestricted() const { return !IsShared(); }
+  // Stores the flag and returns it.
+  BOOL SetRestricted(BOOL bRestricted) {
+    SetShared(!bRestricted);
+    return IsRestricted();
+  }
+  // "Y" when restricted, "N" when shared.
+  static const char* RestrictedMark(BOOL bRestricted) { return bRestricted ? "Y" : "N"; }
+  const char* GetRestrictedMark() const { return RestrictedMark(IsRestricted()); }
   const WINDOWPLACEMENT* GetWindowPlacement() const { return &m_placement; }
   const CString& GetOwner() const { return m_strOwner; }
   void SetOwner(const CString& s) { m_strOwner = s; }

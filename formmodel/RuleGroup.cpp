@@ -85,23 +85,25 @@ BOOL CRuleGroup::AppliesTo(int nControlId) const {
   return FALSE;
 }
 
+// Items are checked without the value out: they may judge different
+// controls, so no one typed value stands for the group, and the caller's
+// value stays cleared whatever the order of the items.
 BOOL CRuleGroup::OnCheck(const CRuleCheck& check, CObArray& failures) {
-  if (m_nConnector != kAny) {
+  if (IsEmpty()) return TRUE;
+  if (m_nConnector == kAll) {
     for (CObject* p : m_items) {
       if (!p) continue;
-      if (!static_cast<CRuleItem*>(p)->Check(check.nEvent, check.pView, check.pConnection, &failures, check.pValue))
-        return FALSE;
+      if (!static_cast<CRuleItem*>(p)->Check(check.nEvent, check.pView, check.pConnection, &failures)) return FALSE;
     }
     return TRUE;
   }
-  if (IsEmpty()) return TRUE;
-  // Any condition: the failures count only when no item holds.
+  // Any other connector asks for any condition: the failures count only
+  // when no item holds.
   CObArray collected;
   for (CObject* p : m_items) {
     if (!p) continue;
     CObArray own;
-    if (static_cast<CRuleItem*>(p)->Check(check.nEvent, check.pView, check.pConnection, &own, check.pValue))
-      return TRUE;
+    if (static_cast<CRuleItem*>(p)->Check(check.nEvent, check.pView, check.pConnection, &own)) return TRUE;
     collected.Append(own);
   }
   failures.Append(collected);

@@ -1,6 +1,7 @@
 // CRuleGroup: a group of validation rules and nested groups, joined by all
-// conditions (every item must hold) or any condition (one item is
-// enough). A form's rules are one root group with the all connector, held
+// conditions (connector 0: every item must hold) or any condition (every
+// other connector: one item is enough). A group's check gives no typed
+// value: the value out of it is always empty. A form's rules are one root group with the all connector, held
 // by the form document; the group owns its items.
 #pragma once
 

@@ -24,6 +24,14 @@ CString LocaleText(LCTYPE nType) {
 
 }  // namespace
 
+void CTextBoxAttributes::ApplyUserProgramDefaults() {
+  m_nNegativeFormat = -1;
+  m_nDecimals = 0;
+  m_bThousandsSeparator = TRUE;
+  m_strCurrencySymbol.Empty();
+  m_nCurrencyPosition = -1;
+}
+
 CTextBoxAttributes::CTextBoxAttributes() {
   for (CSqlSource*& p : m_pReplace) p = new CSqlSource;
   m_nNegativeFormat = atoi(LocaleText(LOCALE_INEGNUMBER));

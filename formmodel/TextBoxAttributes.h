@@ -59,6 +59,9 @@ public:
   virtual void SetIgnoreOnInsert(BOOL b) { m_bIgnoreOnInsert = b; }
   virtual void SetIgnoreOnDelete(BOOL b) { m_bIgnoreOnDelete = b; }
   virtual BOOL IsLimitedToColumnLength() const { return m_bRestrictLength; }
+  // No currency symbol, no decimals, currency position and negative format
+  // not set (-1), digits grouped.
+  void ApplyUserProgramDefaults() override;
   // The user program's names of the spare value.
   void SetTextOption(LONG nValue) { m_nSpareValue = nValue; }
   LONG GetTextOption() const { return m_nSpareValue; }

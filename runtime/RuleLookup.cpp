@@ -12,6 +12,7 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleOb.h"
 #include "formmodel/RuleView.h"
+#include "formmodel/SelectValues.h"
 #include "formmodel/Table.h"
 
 namespace {
@@ -76,17 +77,7 @@ BOOL CRuleLookup::BuildDistinctSelect(const CRuleOb& rule, const CStringArray& e
   return TRUE;
 }
 
-CString CRuleLookup::VariantText(const VARIANT& value) {
-  if (value.vt == VT_BSTR) return value.bstrVal ? CString(value.bstrVal, int(SysStringLen(value.bstrVal))) : CString();
-  if (value.vt == VT_EMPTY || value.vt == VT_NULL) return CString();
-  VARIANT copy;
-  VariantInit(&copy);
-  CString strText;
-  if (SUCCEEDED(VariantChangeType(&copy, &value, 0, VT_BSTR)) && copy.bstrVal)
-    strText = CString(copy.bstrVal, int(SysStringLen(copy.bstrVal)));
-  VariantClear(&copy);
-  return strText;
-}
+CString CRuleLookup::VariantText(const VARIANT& value) { return SelectedValueText(value); }
 
 BOOL CRuleLookup::Run(IAConnection& connection, const CString& strSql, CStringArray& values, const CRuleOb* pRule,
                       IRuleView* pView, CString& strFailure, BOOL bFirstColumnOnly) {

@@ -1,6 +1,7 @@
 // Panel, button actions and control descriptors, and whole forms: what
 // both programs load from one archive, and how damaged bytes fail a load.
 #include <cstring>
+#include <memory>
 
 #include "FormModelTestSupport.h"
 #include "com/OleVariant.h"
@@ -171,6 +172,107 @@ TEST_F(FormTest, PanelCopyIsDeep) {
   delete pRemoved;
   CTable stranger;
   EXPECT_FALSE(source.RemoveTable(&stranger));
+}
+
+// One stored flag, one meaning: the designer's share box writes it, and
+// the user program's restricted reading and the catalog mark follow it.
+TEST_F(FormTest, PanelSharingIsOneStoredFlag) {
+  struct Row {
+    LONG stored;
+    bool shared;
+    const char* mark;
+  } rows[] = {{0, false, "Y"}, {1, true, "N"}, {2, true, "N"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.stored);
+    CPanelAttributes p;
+    p.m_bShare = r.stored;
+    CPanelAttributes back;
+    EXPECT_TRUE(Load(Store(p), back));
+    EXPECT_EQ(back.IsShared() != FALSE, r.shared);
+    EXPECT_EQ(back.IsRestricted() != FALSE, !r.shared);
+    EXPECT_STREQ(back.GetRestrictedMark(), r.mark);
+  }
+  CPanelAttributes p;
+  EXPECT_TRUE(p.SetRestricted(TRUE));
+  EXPECT_EQ(p.m_bShare, 0);
+  EXPECT_FALSE(p.SetRestricted(FALSE));
+  EXPECT_EQ(p.m_bShare, 1);
+  p.SetShared(FALSE);
+  EXPECT_TRUE(p.IsRestricted());
+  EXPECT_STREQ(CPanelAttributes::RestrictedMark(FALSE), "N");
+}
+
+class CCountedTable : public CTable {
+public:
+  ~CCountedTable() override { ++s_nDeleted; }
+  static inline int s_nDeleted = 0;
+};
+
+TEST_F(FormTest, ReplacedTableGoesBackToTheCallerAndKeepsThePrimarySlot) {
+  CPanelAttributes panel;
+  panel.AddTable(MakeTable("O", "T1", {}, FALSE));
+  auto* pOld = new CCountedTable;
+  pOld->SetOwner("O");
+  pOld->SetName("OLD");
+  pOld->SetPrimary(TRUE);
+  panel.AddTable(pOld);
+  panel.SetPrimaryTable(pOld);
+  CCountedTable::s_nDeleted = 0;
+  CTable* pNew = MakeTable("O", "NEW", {}, FALSE);
+  EXPECT_TRUE(panel.SetTableAt(1, pNew));
+  EXPECT_EQ(CCountedTable::s_nDeleted, 0);
+  EXPECT_EQ(panel.GetTableAt(1), pNew);
+  EXPECT_EQ(panel.GetPrimaryTable(), pNew);
+  EXPECT_EQ(panel.GetPrimaryTableIndex(), 1);
+  delete pOld;
+  EXPECT_EQ(CCountedTable::s_nDeleted, 1);
+  CPanelAttributes back;
+  EXPECT_TRUE(Load(Store(panel), back));
+  EXPECT_EQ(back.GetPrimaryTableIndex(), 1);
+  // Replacing another table leaves the primary table alone.
+  CTable* pFirst = panel.GetTableAt(0);
+  EXPECT_TRUE(panel.SetTableAt(0, MakeTable("O", "T0", {}, FALSE)));
+  delete pFirst;
+  EXPECT_EQ(panel.GetPrimaryTable(), pNew);
+  EXPECT_EQ(panel.GetPrimaryTableIndex(), 1);
+  CTable* pOutside = MakeTable("O", "X", {}, FALSE);
+  EXPECT_TRUE(panel.SetTableAt(2, pOutside));  // outside the list: nothing happens
+  EXPECT_EQ(panel.GetTableCount(), 2);
+  delete pOutside;
+}
+
+// The properties sheet's protocol on a deep copy: what a page takes out is
+// its to delete, what it adds belongs to the copy, and OK assigns the copy
+// to the document as it is. Under the sanitizers, any leak or double
+// delete fails this.
+TEST_F(FormTest, PropertiesSheetWorkingCopyOwnsItsObjects) {
+  CPanelAttributes doc;
+  FillPanel(doc);
+  doc.SetPrimaryTable(doc.GetTableAt(1));
+  for (bool bOk : {false, true}) {
+    SCOPED_TRACE(bOk);
+    auto sheet = std::make_unique<CPanelAttributes>();
+    *sheet = doc;
+    CTable* pReplaced = sheet->GetTableAt(1);
+    sheet->SetTableAt(1, MakeTable("O", "T3", {500}, FALSE));
+    CObject* pJoin = sheet->GetJoinConditions()[0];
+    EXPECT_TRUE(sheet->RemoveJoinCondition(pJoin));
+    sheet->GetSortConditions().Add(new CSortCondition);
+    delete pReplaced;
+    delete pJoin;
+    if (bOk) doc = *sheet;
+    sheet.reset();
+  }
+  ASSERT_EQ(doc.GetTableCount(), 2);
+  CString name;
+  doc.GetPrimaryTable()->GetQualifiedName(name);
+  EXPECT_EQ(name, "O.T3");
+  EXPECT_EQ(doc.GetPrimaryTableIndex(), 1);
+  EXPECT_EQ(doc.GetJoinConditions().GetSize(), 0);
+  EXPECT_EQ(doc.GetSortConditions().GetSize(), 2);
+  CPanelAttributes back;
+  EXPECT_TRUE(Load(Store(doc), back));
+  EXPECT_EQ(back.GetPrimaryTableIndex(), 1);
 }
 
 TEST_F(FormTest, MultipleActionTranslatesSubActionKeywords) {

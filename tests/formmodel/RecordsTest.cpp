@@ -1,16 +1,19 @@
 // Attribute records of controls: layouts, old layouts, keyword translation,
 // copies and the check-box condition tables.
 #include "FormModelTestSupport.h"
+#include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxAttributes.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/FormArchive.h"
 #include "formmodel/FormListItems.h"
+#include "formmodel/GridCtrl.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "formmodel/JoinCondition.h"
 #include "formmodel/LOBImageAttributes.h"
 #include "formmodel/LabelAttributes.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/SortCondition.h"
+#include "formmodel/TextBoxCtrl.h"
 #include "gannock/VersionInfo.h"
 
 namespace {
@@ -464,7 +467,7 @@ TEST_F(RecordsTest, NegativeOrHugeCountsFailTheLoad) {
   }
 }
 
-TEST_F(RecordsTest, GridKeepsCommitScopeAndCopiesWorkingSettings) {
+TEST_F(RecordsTest, GridKeepsCommitScopeAndItsCopyTakesTheListPartOnly) {
   CGridCtrlAttributes r;
   EXPECT_EQ(r.m_strValueSource, CFormModelServices::BuiltInCaption(32937));
   FillColumns(r);
@@ -475,21 +478,67 @@ TEST_F(RecordsTest, GridKeepsCommitScopeAndCopiesWorkingSettings) {
   EXPECT_EQ(back.GetColumnCount(), 2);
   EXPECT_EQ(back.m_pColumnFont, nullptr);
   EXPECT_TRUE(back.m_filterConditions.empty());
+  r.m_strDefaultValue = "dv";
   r.m_pItemFont = std::make_unique<LOGFONT>();
-  r.m_pItemFont->lfHeight = 12;
   r.m_pColumnLayouts = std::make_unique<std::vector<CColumnLayout>>(1);
-  (*r.m_pColumnLayouts)[0].NewValueMaps();
+  r.m_filterConditions.resize(1);
+  r.m_formulaCells.Add("=1");
+  r.m_bReadOnly = TRUE;
+  r.m_bShowOnlyMatchingRows = FALSE;
   CGridCtrlAttributes copy;
+  copy.m_bDrawStripe = TRUE;
   copy = r;
-  ASSERT_NE(copy.m_pItemFont, nullptr);
-  EXPECT_NE(copy.m_pItemFont.get(), r.m_pItemFont.get());
-  EXPECT_EQ(copy.m_pItemFont->lfHeight, 12);
-  ASSERT_NE(copy.m_pColumnLayouts, nullptr);
-  EXPECT_NE(copy.m_pColumnLayouts.get(), r.m_pColumnLayouts.get());
-  // Value maps are shared and outlive the layout that dropped them.
-  (*r.m_pColumnLayouts)[0].FreeValueMaps();
-  ASSERT_NE((*copy.m_pColumnLayouts)[0].m_pValues, nullptr);
-  (*copy.m_pColumnLayouts)[0].m_pValues->Add("v");
+  EXPECT_EQ(copy.GetColumnCount(), 2);
+  EXPECT_EQ(copy.m_columnHeadings[1], r.m_columnHeadings[1]);
+  EXPECT_EQ(copy.m_strDefaultValue, "dv");
+  EXPECT_EQ(copy.m_wCommitScope, 0);
+  EXPECT_EQ(copy.m_pItemFont, nullptr);
+  EXPECT_EQ(copy.m_pColumnLayouts, nullptr);
+  EXPECT_TRUE(copy.m_filterConditions.empty());
+  EXPECT_EQ(copy.m_formulaCells.GetSize(), 0);
+  EXPECT_FALSE(copy.m_bReadOnly);
+  EXPECT_TRUE(copy.m_bShowOnlyMatchingRows);
+  EXPECT_TRUE(copy.m_bDrawStripe);  // its own settings stay
+}
+
+// The designer's initial values are the records' own; the user program's
+// builders ask for theirs.
+TEST_F(RecordsTest, UserProgramDefaultsForBuiltRecords) {
+  CGridCtrl designed;
+  EXPECT_EQ(designed.GetRecord().m_wCommitScope, 0);
+  CGridCtrl generated(nullptr);
+  EXPECT_EQ(generated.GetRecord().m_wCommitScope, 2);
+  CGridCtrl built;
+  built.GetAttributes()->ApplyUserProgramDefaults();
+  EXPECT_EQ(built.GetRecord().m_wCommitScope, 2);
+  EXPECT_EQ(built.GetRecord().GetCurrencySymbol(), "");
+
+  CListExtCtrlAttributes list;
+  FillColumns(list);
+  list.m_strCurrencySymbol = "€";
+  CGridCtrl converted(&list);
+  EXPECT_EQ(converted.GetRecord().m_wCommitScope, 2);
+  EXPECT_EQ(converted.GetRecord().GetColumnCount(), 2);
+  EXPECT_EQ(converted.GetRecord().GetCurrencySymbol(), "€");
+
+  CTextBoxCtrl edit;
+  CTextBoxAttributes& text = edit.GetRecord();
+  text.m_nDecimals = 4;
+  text.m_bThousandsSeparator = FALSE;
+  edit.GetAttributes()->ApplyUserProgramDefaults();
+  EXPECT_EQ(text.GetNegativeFormat(), -1);
+  EXPECT_EQ(text.GetDecimals(), 0);
+  EXPECT_TRUE(text.UsesThousandsSeparator());
+  EXPECT_EQ(text.GetCurrencySymbol(), "");
+  EXPECT_EQ(text.GetCurrencyPosition(), -1);
+
+  CActionBtnCtrl button;
+  CActionBtnAttributes& action = button.GetRecord();
+  EXPECT_TRUE(action.IsLinkControls() && action.IsPopup() && action.IsRefreshOnParentChange());
+  button.GetAttributes()->ApplyUserProgramDefaults();
+  EXPECT_FALSE(action.IsLinkControls());
+  EXPECT_FALSE(action.IsPopup());
+  EXPECT_FALSE(action.IsRefreshOnParentChange());
 }
 
 TEST_F(RecordsTest, KeywordTranslationPassesUnknownTextUnchanged) {

@@ -2,6 +2,8 @@
 // deep copies, and the pending search text shared by one whole check.
 #include <string>
 
+#include "com/OleVariant.h"
+#include "formmodel/RuleDataTypeOb.h"
 #include "formmodel/RuleGroup.h"
 #include "formmodel/RuleNullValOb.h"
 #include "formmodel/RuleValueOb.h"
@@ -83,16 +85,44 @@ TEST_F(RuleGroupTest, EmptyGroupsHoldAndAnyReportsEveryFailure) {
     EXPECT_TRUE(empty.Check(1, &m_form.m_view, nullptr, &failures));
     EXPECT_EQ(failures.GetSize(), 0);
   }
-  CRuleGroup any;
-  any.SetConnector(CRuleGroup::kAny);
-  for (int i = 1; i <= 3; ++i) any.AddItem(NullRule(i, "R" + std::to_string(i)));
-  CObArray failures;
-  EXPECT_FALSE(any.Check(1, &m_form.m_view, nullptr, &failures));
-  EXPECT_EQ(Names(failures, m_form.m_view), "R1 R2 R3");
-  m_form.m_view.SetValue(2, "-");
-  failures.RemoveAll();
-  EXPECT_TRUE(any.Check(1, &m_form.m_view, nullptr, &failures));
-  EXPECT_EQ(failures.GetSize(), 0);
+  // Every connector other than 0 asks for any condition.
+  for (int nConnector : {1, 2, -1}) {
+    SCOPED_TRACE(nConnector);
+    CRuleGroup any;
+    any.SetConnector(nConnector);
+    for (int i = 1; i <= 3; ++i) any.AddItem(NullRule(i, "R" + std::to_string(i)));
+    CObArray failures;
+    m_form.m_view.SetValue(2, "x");
+    EXPECT_FALSE(any.Check(1, &m_form.m_view, nullptr, &failures));
+    EXPECT_EQ(Names(failures, m_form.m_view), "R1 R2 R3");
+    m_form.m_view.SetValue(2, "-");
+    failures.RemoveAll();
+    EXPECT_TRUE(any.Check(1, &m_form.m_view, nullptr, &failures));
+    EXPECT_EQ(failures.GetSize(), 0);
+  }
+}
+
+// Items may judge different controls: no typed value stands for a group,
+// whatever the order of its items and its connector.
+TEST_F(RuleGroupTest, AGroupCheckGivesNoTypedValue) {
+  m_form.m_view.Add(5, "N", new CTypedTextBoxCtrl(496), "42");
+  for (int nConnector : {0, 1}) {
+    for (bool bTypedLast : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "connector " << nConnector << " typed last " << bTypedLast);
+      auto* pTyped = new CRuleDataTypeOb(CRuleOb::kInteger, &m_form);
+      pTyped->SetTargetId(5);
+      CRuleGroup group;
+      group.SetConnector(nConnector);
+      if (bTypedLast) group.AddItem(NullRule(1, "A"));
+      group.AddItem(pTyped);
+      if (!bTypedLast) group.AddItem(NullRule(1, "A"));
+      m_form.m_view.SetValue(1, "-");
+      COleVariant value(LONG(7), VT_I4);
+      CObArray failures;
+      EXPECT_TRUE(group.Check(1, &m_form.m_view, nullptr, &failures, &value));
+      EXPECT_EQ(value.vt, VT_EMPTY);
+    }
+  }
 }
 
 TEST_F(RuleGroupTest, TextsAndAppliesTo) {

@@ -9,6 +9,7 @@
 #include "formmodel/RuleStringOb.h"
 #include "formmodel/RuleValBetweenOb.h"
 #include "formmodel/RuleValueOb.h"
+#include "formmodel/SelectValues.h"
 #include "formmodel/Table.h"
 #include "runtime/RuleLookup.h"
 #include "tests/foundations/KoltComponentSupport.h"
@@ -136,6 +137,37 @@ TEST_P(RuleLookupTest, EveryColumnOfEveryRowInOrder) {
   ASSERT_TRUE(CRuleLookup::Run(m_conn, ("SELECT CODE, QTY FROM " + q("ITEMS")).c_str(), values, nullptr, nullptr,
                                strFailure, TRUE));
   EXPECT_EQ(values.GetSize(), 3);
+}
+
+TEST_P(RuleLookupTest, SelectValuesToArrayAppendsRowsAndHandsBackFailures) {
+  const std::string ordered = "SELECT CODE, QTY FROM " + q("ITEMS") + " ORDER BY QTY";
+  for (BOOL bFirst : {FALSE, TRUE}) {
+    CStringArray values;
+    values.Add("kept");
+    std::unique_ptr<IASqlStatus> status(new IASqlStatus);
+    std::unique_ptr<IAError> error = SelectValuesToArray(m_conn, ordered.c_str(), values, status, bFirst);
+    EXPECT_EQ(error, nullptr);
+    EXPECT_EQ(status, nullptr);
+    std::string joined;
+    for (const CString& v : values) joined += CString(v).Trim().str() + ",";
+    EXPECT_EQ(joined, bFirst ? "kept,A,B,C," : "kept,A,1,B,2,C,3,");
+  }
+  // A statement the server refuses: the error object comes back to the
+  // caller, unshown, and nothing is appended.
+  CStringArray values;
+  std::unique_ptr<IASqlStatus> status;
+  std::unique_ptr<IAError> error =
+      SelectValuesToArray(m_conn, ("SELECT NOPE FROM " + q("ITEMS")).c_str(), values, status, FALSE);
+  ASSERT_NE(error, nullptr);
+  EXPECT_TRUE(error->GetIsError());
+  EXPECT_EQ(status, nullptr);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  EXPECT_EQ(values.GetSize(), 0);
+  error.reset();
+  status.reset();
+  koltcomponent::Take(m_conn.Rollback());
+  EXPECT_EQ(SelectValuesToArray(m_conn, ("SELECT CODE FROM " + q("NOROWS")).c_str(), values, status, TRUE), nullptr);
+  EXPECT_EQ(values.GetSize(), 0);
 }
 
 TEST_P(RuleLookupTest, ExistingValuesOfTheBoundColumn) {
