@@ -91,8 +91,8 @@ const DialectTraits kSqlite = {
     "date('now','localtime')", "time('now','localtime')",
     "strftime('%Y-%m-%d %H:%M:%f000','now','localtime')",
     nullptr, nullptr,
-    "rowid", "",
-    false, false, true, true,
+    "%t.rowid", "rowid = %m",
+    false, nullptr, true, true,
     "X'", "'",
     kSqliteTypes, sizeof kSqliteTypes / sizeof kSqliteTypes[0],
     kSqliteSyscst, kSqliteSyscstcol, kSqliteSysrefcst,
@@ -102,8 +102,13 @@ const DialectTraits kPostgres = {
     "postgres", true,
     "CURRENT_DATE", "LOCALTIME(0)", "LOCALTIMESTAMP(6)",
     "UPPER(SESSION_USER)", "UPPER(CURRENT_SCHEMA)",
-    "ctid", "::tid",
-    true, true, false, false,
+    // The slot (ctid) alone is reused once the row is gone and vacuumed: the
+    // inserting transaction (xmin) tells a new row in it apart, and the table
+    // (tableoid) a row of another partition in the same slot.
+    "%t.tableoid::text || ' ' || %t.ctid::text || ' ' || %t.xmin::text",
+    "tableoid = split_part(%m, ' ', 1)::oid AND ctid = split_part(%m, ' ', 2)::tid "
+    "AND xmin = split_part(%m, ' ', 3)::xid",
+    true, "tableoid::text || ' ' || ctid::text || ' ' || xmin::text", false, false,
     "'\\x", "'::bytea",
     kPostgresTypes, sizeof kPostgresTypes / sizeof kPostgresTypes[0],
     kPostgresSyscst, kPostgresSyscstcol, kPostgresSysrefcst,
@@ -116,6 +121,13 @@ std::string quoteLiteral(std::string_view v) {
     if (c == '\'') r += '\'';
   }
   return r + "'";
+}
+
+// The template with every "%x" placeholder replaced by the value.
+std::string substitute(std::string text, std::string_view placeholder, std::string_view value) {
+  for (std::size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += value.size())
+    text.replace(at, placeholder.size(), value);
+  return text;
 }
 
 std::string quoteIdent(std::string_view v) {
@@ -441,7 +453,7 @@ class Translator {
       std::size_t k = sigIndex(i);
       if (addIdentity && k == topFrom_) {
         while (!o.empty() && o.back() == ' ') o.pop_back();
-        o += ", " + identityRef_ + "." + tr_.rowIdentity + " ";
+        o += ", " + substitute(tr_.rowIdentity, "%t", identityRef_) + " ";
         out_.statement.rowIdentity = true;
       }
       if (qualifyNext < qualify_.size() && qualify_[qualifyNext] == i) {
@@ -505,17 +517,17 @@ class Translator {
           o += t.text;
       }
       if (positionedAt_ != npos && k == positionedAt_) {
+        std::string m;
+        marker(m);
         o += " ";
-        o += tr_.rowIdentity;
-        o += " = ";
-        marker(o, tr_.identityMarkerSuffix);
+        o += substitute(tr_.rowMatch, "%m", m);
       }
     }
     while (!o.empty() && (o.back() == ' ' || o.back() == ';')) o.pop_back();
     if (out_.forUpdate && !out_.readOnly && tr_.keepForUpdate && out_.statement.verb == SqlVerb::Select) o += " FOR UPDATE";
     if (positionedAt_ != npos && tr_.returnIdentity && out_.statement.verb == SqlVerb::Update) {
       o += " RETURNING ";
-      o += tr_.rowIdentity;
+      o += tr_.returnIdentity;
       out_.statement.returnsIdentity = true;
     }
     out_.statement.markerCount = markers_;

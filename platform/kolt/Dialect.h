@@ -32,10 +32,12 @@ struct DialectTraits {
   const char* currentTimestamp;
   const char* sessionUser;      // expression for USER, or nullptr: the user ID as a literal
   const char* currentSqlid;     // expression for CURRENT SQLID, or nullptr: the default owner as a literal
-  const char* rowIdentity;      // hidden column that identifies a row
-  const char* identityMarkerSuffix;  // cast after the identity's marker
+  // The hidden column that identifies a row, "%t" standing for the table's
+  // name in the query; a slot that a new row reuses must never match it.
+  const char* rowIdentity;
+  const char* rowMatch;         // predicate finding the row by its identity, "%m" standing for the marker
   bool keepForUpdate;           // write FOR UPDATE on updatable cursors (row locks)
-  bool returnIdentity;          // a positioned UPDATE returns the row's new identity
+  const char* returnIdentity;   // the row's new identity a positioned UPDATE returns, or nullptr: it never moves
   bool qualifyDefaultOwner;     // unqualified table names get the default owner written in
   bool localReferences;         // a foreign key names its parent without owner (same owner only)
   const char* hexPrefix;        // X'0A1B' becomes hexPrefix + digits + hexSuffix
