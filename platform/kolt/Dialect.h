@@ -50,6 +50,7 @@ struct DialectTraits {
   const char* syscst;
   const char* syscstcol;
   const char* sysrefcst;
+  bool lowerCaseNames;          // the engine folds unquoted names to lower case (see postgresName)
 };
 
 const DialectTraits& sqliteTraits();
@@ -85,6 +86,15 @@ struct Translation {
 };
 
 Status translateSql(std::string_view sql, const DialectTraits& traits, const DialectContext& ctx, Translation& out);
+
+// The one mapping between the system's names and PostgreSQL's, which folds
+// unquoted names to lower case where the system folds them to upper case: a
+// name of upper-case letters, digits, "_" and "$" (not starting with a digit
+// or "$") is the engine's name in lower case, a name of that shape in lower
+// case is the engine's name in upper case, and every other name is the same
+// on both sides. The mapping is its own inverse, so it also turns what the
+// engine's catalog answers into the system's names.
+std::string postgresName(std::string_view name);
 
 // Owner or identifier written in a statement as the engine stores it:
 // unquoted names fold to upper case, delimited ones keep their case.

@@ -261,6 +261,43 @@ TEST_P(EngineTest, QuotedColumnNamesAreReadBackByTheEngine) {
   EXPECT_FALSE(s->reservedWords()->count("EMPNO"));
 }
 
+TEST_P(EngineTest, NamesAreReachedAsTheSystemFoldsThemWhateverTheEngineMisreads) {
+  // "UPT" and UPT are one name to the system, and EMP# and @CODE plain names.
+  run("CREATE TABLE " + owner_ + ".\"UPT\" (\"COL\" INTEGER NOT NULL PRIMARY KEY, EMP# INTEGER, @CODE INTEGER, "
+      "\"low\" INTEGER)");
+  run("INSERT INTO " + q("UPT") + " (COL, EMP#, @CODE, \"low\") VALUES (1, 2, 7, 4)");
+  run("INSERT INTO " + q("upt") + " (\"COL\", emp#, @code, \"low\") VALUES (2, 3, 8, 5)");
+  KOLT_ASSERT_OK(conn_->commit());
+  Rows n = rows("SELECT COUNT(*) FROM " + q("UPT") + " WHERE @CODE = 7");
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0][0].asInt(), 1);
+
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT * FROM " + owner_ + ".\"UPT\"");
+  KOLT_ASSERT_OK(s->prepare());
+  const char* expected[] = {"COL", "\"EMP#\"", "\"@CODE\"", "\"low\""};
+  ASSERT_EQ(s->columns().size(), std::size(expected));
+  EXPECT_EQ(s->columns()[0].table, "UPT");
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const std::string quoted = s->columns()[i].quotedName('"');
+    EXPECT_EQ(quoted, expected[i]);
+    EXPECT_EQ(rows("SELECT " + quoted + " FROM " + q("UPT") + " WHERE " + quoted + " IS NOT NULL").size(), 2u) << quoted;
+  }
+
+  // The catalog answers the same names.
+  auto keys = conn_->newStatement();
+  keys->setStatic("Sorvane", kProductPackage, kProductToken, 95);
+  keys->addHostVariable().setVarchar(owner_);
+  keys->addHostVariable().setVarchar("UPT");
+  KOLT_ASSERT_OK(keys->open());
+  KOLT_ASSERT_OK(keys->fetch());
+  EXPECT_EQ(keys->value(0)->toText(), "COL");
+  KOLT_EXPECT_SQLCODE(keys->fetch(), 100);
+  Rows tables = rows("SELECT TABLE_NAME FROM " + owner_ + ".SYSCST WHERE CONSTRAINT_TYPE = 'PRIMARY KEY'");
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0][0].toText(), "UPT");
+}
+
 TEST_P(EngineTest, FetchesRowsByPosition) {
   run("CREATE TABLE " + q("SEQ") + " (N INTEGER NOT NULL)");
   auto ins = conn_->newStatement();
