@@ -36,6 +36,26 @@ BOOL ShowIfFailed(IAConnection* pConnection, LPDISPATCH pResult) {
   return TRUE;
 }
 
+// Drops parentheses that enclose the whole statement, as often as they do:
+// "(SELECT A FROM T)" is prepared as "SELECT A FROM T", while
+// "(SELECT A FROM T) UNION (SELECT B FROM U)" keeps its parentheses.
+void DropEnclosingParentheses(CString& strSql) {
+  strSql.Trim();
+  while (strSql.GetLength() >= 2 && strSql[0] == '(' && strSql[strSql.GetLength() - 1] == ')') {
+    CString masked = strSql;
+    MaskQuotedText(masked, TRUE);
+    int depth = 0;
+    int close = -1;
+    for (int i = 0; i < masked.GetLength() && close < 0; ++i) {
+      if (masked[i] == '(') ++depth;
+      else if (masked[i] == ')' && --depth == 0) close = i;
+    }
+    if (close != strSql.GetLength() - 1) return;
+    strSql = strSql.Mid(1, strSql.GetLength() - 2);
+    strSql.Trim();
+  }
+}
+
 }  // namespace
 
 char CSqlStatement::GetQuoteChar() const {
@@ -119,9 +139,11 @@ BOOL CSqlStatement::DescribeStatement(const CString& strSql, CColumnDescriptorAr
   if (!m_pConnection || !m_pConnection->m_lpDispatch) return FALSE;
   try {
     CString text = strSql;
-    text.TrimLeft('(');
-    const int nBlank = text.Find(' ');
-    SetKind(nBlank < 0 ? text : text.Left(nBlank));
+    DropEnclosingParentheses(text);
+    CString kindText = text;
+    kindText.TrimLeft('(');
+    const int nBlank = kindText.Find(' ');
+    SetKind(nBlank < 0 ? kindText : kindText.Left(nBlank));
 
     if (!m_pColumnDescription) {
       ReplaceControlReferences(text);

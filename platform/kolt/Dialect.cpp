@@ -71,7 +71,7 @@ const char* const kSqliteSysrefcst =
     "UNIQUE_CONSTRAINT_NAME FROM pragma_table_list t, pragma_foreign_key_list(t.name, t.schema) f "
     "WHERE t.schema = %O COLLATE NOCASE AND t.type = 'table' AND f.seq = 0)";
 
-#define PG_SCHEMA_IS(column) column " IN (%O, lower(%O))"
+#define PG_SCHEMA_IS(column) column " = kolt.sysname(%O)"
 const char* const kPostgresSyscst =
     "(SELECT kolt.sysname(constraint_name::text) AS CONSTRAINT_NAME, kolt.sysname(table_name::text) AS TABLE_NAME, "
     "constraint_type::text AS CONSTRAINT_TYPE, kolt.sysname(table_schema::text) AS TABLE_SCHEMA "
@@ -91,22 +91,29 @@ const DialectTraits kSqlite = {
     "date('now','localtime')", "time('now','localtime')",
     "strftime('%Y-%m-%d %H:%M:%f000','now','localtime')",
     nullptr, nullptr,
-    "rowid", "",
-    false, false, true, true,
+    "%t.rowid", "rowid = %m",
+    false, nullptr, true, true,
     "X'", "'",
     kSqliteTypes, sizeof kSqliteTypes / sizeof kSqliteTypes[0],
     kSqliteSyscst, kSqliteSyscstcol, kSqliteSysrefcst,
+    false,
 };
 
 const DialectTraits kPostgres = {
     "postgres", true,
     "CURRENT_DATE", "LOCALTIME(0)", "LOCALTIMESTAMP(6)",
     "UPPER(SESSION_USER)", "UPPER(CURRENT_SCHEMA)",
-    "ctid", "::tid",
-    true, true, false, false,
+    // The slot (ctid) alone is reused once the row is gone and vacuumed: the
+    // inserting transaction (xmin) tells a new row in it apart, and the table
+    // (tableoid) a row of another partition in the same slot.
+    "%t.tableoid::text || ' ' || %t.ctid::text || ' ' || %t.xmin::text",
+    "tableoid = split_part(%m, ' ', 1)::oid AND ctid = split_part(%m, ' ', 2)::tid "
+    "AND xmin = split_part(%m, ' ', 3)::xid",
+    true, "tableoid::text || ' ' || ctid::text || ' ' || xmin::text", false, false,
     "'\\x", "'::bytea",
     kPostgresTypes, sizeof kPostgresTypes / sizeof kPostgresTypes[0],
     kPostgresSyscst, kPostgresSyscstcol, kPostgresSysrefcst,
+    true,
 };
 
 std::string quoteLiteral(std::string_view v) {
@@ -118,6 +125,13 @@ std::string quoteLiteral(std::string_view v) {
   return r + "'";
 }
 
+// The template with every "%x" placeholder replaced by the value.
+std::string substitute(std::string text, std::string_view placeholder, std::string_view value) {
+  for (std::size_t at = 0; (at = text.find(placeholder, at)) != std::string::npos; at += value.size())
+    text.replace(at, placeholder.size(), value);
+  return text;
+}
+
 std::string quoteIdent(std::string_view v) {
   std::string r = "\"";
   for (char c : v) {
@@ -125,6 +139,16 @@ std::string quoteIdent(std::string_view v) {
     if (c == '"') r += '"';
   }
   return r + "\"";
+}
+
+// A name of letters, digits, "_" and "$" that starts with a letter or "_":
+// both engines read it bare as the system does, up to case.
+bool plainName(std::string_view w) {
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (w.empty() || !letter(w[0])) return false;
+  for (char c : w)
+    if (!(letter(c) || (c >= '0' && c <= '9') || c == '$')) return false;
+  return true;
 }
 
 bool isIdent(const SqlToken& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::QuotedIdent; }
@@ -246,8 +270,9 @@ class Translator {
         std::string name;
         while (k < sig_.size() && !sigTok(k).isWord("IN")) {
           const SqlToken& t = sigTok(k);
-          if (t.kind == TokenKind::QuotedIdent) name += quoteIdent(unquoteToken(t));
-          else if (t.kind == TokenKind::Word || t.isPunct('.')) name += std::string(t.text);
+          if (t.kind == TokenKind::QuotedIdent) quotedName(t, name);
+          else if (t.kind == TokenKind::Word) bareName(t.text, name);
+          else if (t.isPunct('.')) name += '.';
           else return Status::sqlError(-104, "42601", "LOCK TABLE names one table: unexpected \"" + std::string(t.text) + "\".");
           ++k;
         }
@@ -357,14 +382,14 @@ class Translator {
           // The first table of the outermost FROM: remember how to name it.
           std::size_t last = k;
           if (qualified && isIdent(sigTok(k + 2))) last = k + 2;
-          identityRef_ = std::string(sigTok(last).text);
           const SqlToken& after = sigTok(last + 1);
           std::size_t aliasAt = npos;
           if (after.isWord("AS")) aliasAt = last + 2;
           else if (isIdent(after) && !isReservedAfterTable(after)) aliasAt = last + 1;
-          if (aliasAt != npos && isIdent(sigTok(aliasAt))) identityRef_ = std::string(sigTok(aliasAt).text);
-          if (identityRef_.size() && identityRef_[0] == '\'' && ctx_.swappedQuotes)
-            identityRef_ = quoteIdent(unquoteToken(sigTok(aliasAt != npos ? aliasAt : last)));
+          const SqlToken& ref = sigTok(aliasAt != npos && isIdent(sigTok(aliasAt)) ? aliasAt : last);
+          identityRef_.clear();
+          if (ref.kind == TokenKind::QuotedIdent) quotedName(ref, identityRef_);
+          else bareName(ref.text, identityRef_);
         }
       }
       if (depth != 0) continue;
@@ -441,7 +466,7 @@ class Translator {
       std::size_t k = sigIndex(i);
       if (addIdentity && k == topFrom_) {
         while (!o.empty() && o.back() == ' ') o.pop_back();
-        o += ", " + identityRef_ + "." + tr_.rowIdentity + " ";
+        o += ", " + substitute(tr_.rowIdentity, "%t", identityRef_) + " ";
         out_.statement.rowIdentity = true;
       }
       if (qualifyNext < qualify_.size() && qualify_[qualifyNext] == i) {
@@ -493,8 +518,7 @@ class Translator {
           }
           break;
         case TokenKind::QuotedIdent:
-          if (ctx_.swappedQuotes) o += quoteIdent(unquoteToken(t));
-          else o += t.text;
+          quotedName(t, o);
           break;
         case TokenKind::Word: {
           Status st = word(i, k, ddl, o);
@@ -505,17 +529,17 @@ class Translator {
           o += t.text;
       }
       if (positionedAt_ != npos && k == positionedAt_) {
+        std::string m;
+        marker(m);
         o += " ";
-        o += tr_.rowIdentity;
-        o += " = ";
-        marker(o, tr_.identityMarkerSuffix);
+        o += substitute(tr_.rowMatch, "%m", m);
       }
     }
     while (!o.empty() && (o.back() == ' ' || o.back() == ';')) o.pop_back();
     if (out_.forUpdate && !out_.readOnly && tr_.keepForUpdate && out_.statement.verb == SqlVerb::Select) o += " FOR UPDATE";
     if (positionedAt_ != npos && tr_.returnIdentity && out_.statement.verb == SqlVerb::Update) {
       o += " RETURNING ";
-      o += tr_.rowIdentity;
+      o += tr_.returnIdentity;
       out_.statement.returnsIdentity = true;
     }
     out_.statement.markerCount = markers_;
@@ -620,8 +644,27 @@ class Translator {
       }
     }
     if (ddl) return ddlType(i, k, o);
-    o += t.text;
+    bareName(t.text, o);
     return {};
+  }
+
+  // A name written bare: as written when the engine reads it as the system
+  // does; delimited, as the system folds it, when the engine would misread
+  // it (EMP#, @CODE, $X, names with non-ASCII letters).
+  void bareName(std::string_view word, std::string& o) const {
+    if (plainName(word)) o += word;
+    else o += quoteIdent(engineName(asciiUpper(word)));
+  }
+
+  // A delimited name, with the engine's delimiter and the engine's spelling.
+  void quotedName(const SqlToken& t, std::string& o) const {
+    if (tr_.lowerCaseNames) o += quoteIdent(postgresName(unquoteToken(t)));
+    else if (ctx_.swappedQuotes) o += quoteIdent(unquoteToken(t));
+    else o += t.text;
+  }
+
+  std::string engineName(const std::string& systemName) const {
+    return tr_.lowerCaseNames ? postgresName(systemName) : systemName;
   }
 
   Status reg(std::size_t k, std::size_t extra, const std::string& expr, std::string& o) {
@@ -703,7 +746,7 @@ class Translator {
         return {};
       }
     }
-    o += t.text;
+    bareName(t.text, o);
     return {};
   }
 
@@ -728,6 +771,20 @@ class Translator {
 
 const DialectTraits& sqliteTraits() { return kSqlite; }
 const DialectTraits& postgresTraits() { return kPostgres; }
+
+std::string postgresName(std::string_view name) {
+  bool upper = plainName(name), lower = upper;
+  for (char c : name) {
+    upper = upper && !(c >= 'a' && c <= 'z');
+    lower = lower && !(c >= 'A' && c <= 'Z');
+  }
+  std::string r(name);
+  if (upper == lower) return r;  // mixed case, no letters, or not a plain name
+  for (char& c : r)
+    if (upper && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    else if (lower && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
 
 std::string identifierValue(std::string_view written, bool swappedQuotes) {
   char q = swappedQuotes ? '\'' : '"';

@@ -32,10 +32,12 @@ struct DialectTraits {
   const char* currentTimestamp;
   const char* sessionUser;      // expression for USER, or nullptr: the user ID as a literal
   const char* currentSqlid;     // expression for CURRENT SQLID, or nullptr: the default owner as a literal
-  const char* rowIdentity;      // hidden column that identifies a row
-  const char* identityMarkerSuffix;  // cast after the identity's marker
+  // The hidden column that identifies a row, "%t" standing for the table's
+  // name in the query; a slot that a new row reuses must never match it.
+  const char* rowIdentity;
+  const char* rowMatch;         // predicate finding the row by its identity, "%m" standing for the marker
   bool keepForUpdate;           // write FOR UPDATE on updatable cursors (row locks)
-  bool returnIdentity;          // a positioned UPDATE returns the row's new identity
+  const char* returnIdentity;   // the row's new identity a positioned UPDATE returns, or nullptr: it never moves
   bool qualifyDefaultOwner;     // unqualified table names get the default owner written in
   bool localReferences;         // a foreign key names its parent without owner (same owner only)
   const char* hexPrefix;        // X'0A1B' becomes hexPrefix + digits + hexSuffix
@@ -48,6 +50,7 @@ struct DialectTraits {
   const char* syscst;
   const char* syscstcol;
   const char* sysrefcst;
+  bool lowerCaseNames;          // the engine folds unquoted names to lower case (see postgresName)
 };
 
 const DialectTraits& sqliteTraits();
@@ -83,6 +86,15 @@ struct Translation {
 };
 
 Status translateSql(std::string_view sql, const DialectTraits& traits, const DialectContext& ctx, Translation& out);
+
+// The one mapping between the system's names and PostgreSQL's, which folds
+// unquoted names to lower case where the system folds them to upper case: a
+// name of upper-case letters, digits, "_" and "$" (not starting with a digit
+// or "$") is the engine's name in lower case, a name of that shape in lower
+// case is the engine's name in upper case, and every other name is the same
+// on both sides. The mapping is its own inverse, so it also turns what the
+// engine's catalog answers into the system's names.
+std::string postgresName(std::string_view name);
 
 // Owner or identifier written in a statement as the engine stores it:
 // unquoted names fold to upper case, delimited ones keep their case.

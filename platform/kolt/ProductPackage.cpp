@@ -41,7 +41,7 @@ namespace {
   "ORDER BY coalesce(array_position(p.conkey, k.fattnum), k.ord)"
 
 #define PG_TABLE_MATCH(owner, table)                                                                          \
-  "n.nspname IN (" owner "::text, lower(" owner "::text)) AND t.relname IN (" table "::text, lower(" table "::text))"
+  "n.nspname = kolt.sysname(" owner "::text) AND t.relname = kolt.sysname(" table "::text)"
 
 #define SQ_TABLES                                                                                             \
   "SELECT t.schema, t.name, NULL FROM pragma_table_list t WHERE t.type IN ('table', 'view') "                \
@@ -66,7 +66,7 @@ const BuiltinSection kSections[] = {
      "SELECT 1 WHERE coalesce(?1, ?2, ?3) IS NOT NULL",
      "SELECT 1 WHERE upper(session_user) = upper($1::text) "
      "OR (SELECT rolsuper FROM pg_roles WHERE rolname = session_user) "
-     "OR EXISTS (SELECT 1 FROM pg_namespace n WHERE n.nspname IN ($2::text, lower($3::text)) "
+     "OR EXISTS (SELECT 1 FROM pg_namespace n WHERE n.nspname IN (kolt.sysname($2::text), kolt.sysname($3::text)) "
      "AND has_schema_privilege(n.oid, 'CREATE'))",
      nullptr},
     {kProductCollection, kProductPackage, kProductToken, 92, 3, "448,448,496",
@@ -123,7 +123,7 @@ const BuiltinSection kSections[] = {
      "SELECT kolt.sysname(a.attname) FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
      "CROSS JOIN LATERAL unnest(c.conkey) WITH ORDINALITY AS k(attnum, ord) "
      "JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum "
-     "WHERE c.contype = 'p' AND n.nspname IN ($1::text, lower($1::text)) AND c.conname = $2::text ORDER BY k.ord",
+     "WHERE c.contype = 'p' AND n.nspname = kolt.sysname($1::text) AND c.conname = $2::text ORDER BY k.ord",
      nullptr},
     {kProductCollection, kProductPackage, kProductToken, 95, 2, "448,448",
      "SELECT name FROM pragma_table_info(?2, ?1) WHERE pk > 0 ORDER BY pk",
@@ -190,7 +190,8 @@ const char* const kPostgresDdl[] = {
     "CREATE DOMAIN kolt.bit_data AS bytea; "
     "EXCEPTION WHEN duplicate_object THEN NULL; END $$",
     "CREATE OR REPLACE FUNCTION kolt.sysname(text) RETURNS text LANGUAGE sql IMMUTABLE AS "
-    "$$ SELECT CASE WHEN $1 ~ '^[a-z_][a-z0-9_$]*$' THEN upper($1) ELSE $1 END $$",
+    "$$ SELECT CASE WHEN $1 ~ '^[a-z_][a-z0-9_$]*$' AND $1 ~ '[a-z]' THEN upper($1) "
+    "WHEN $1 ~ '^[A-Z_][A-Z0-9_$]*$' AND $1 ~ '[A-Z]' THEN lower($1) ELSE $1 END $$",
 };
 
 // Object lists of servers that record a database and a table space per

@@ -349,9 +349,20 @@ Status Statement::execute() {
   st = prepared_->execute(useResolved ? resolved : vars_, &newIdentity);
   if (!st.ok()) return connection_.afterFailure(st);
   if (cursor) {
-    if (st.rowCount == 0)
-      return Status::sqlError(-508, "24504",
-                              "The row on which the cursor " + cursor->cursorName_ + " stood was changed or deleted.");
+    // The identity names one row: anything but one changed row is reported.
+    if (st.rowCount == 0) {
+      Status gone = Status::endOfData();
+      gone.rowCount = 0;
+      gone.message = "The row on which the cursor " + cursor->cursorName_ + " stood was changed or deleted.";
+      return gone;
+    }
+    if (st.rowCount != 1) {
+      const std::int64_t changed = st.rowCount;
+      connection_.rollback();
+      return Status::sqlError(-811, "21000",
+                              "A change WHERE CURRENT OF " + cursor->cursorName_ + " reached " +
+                                  std::to_string(changed) + " rows. The unit of work was rolled back.");
+    }
     if (translation_.statement.verb == SqlVerb::Delete) cursor->hasRow_ = false;
     else if (!newIdentity.isNull()) cursor->setIdentity(newIdentity);
   }

@@ -126,6 +126,19 @@ TEST_P(SqlStatementDescribe, FailuresAreShownWithTheComponentsOwnText) {
   EXPECT_EQ(statement.DescribeTable("EMP"), nullptr) << "a table without owner is not described";
 }
 
+TEST_P(SqlStatementDescribe, AStatementInParenthesesIsPreparedWithoutThem) {
+  for (const char* sql : {"(SELECT EMPNO, LASTNAME FROM OWNER.EMP)", "( (SELECT EMPNO, ')' FROM OWNER.EMP) ) ",
+                          "(SELECT EMPNO, LASTNAME FROM OWNER.EMP WHERE EMPNO IN (SELECT EMPNO FROM OWNER.EMP))"}) {
+    SCOPED_TRACE(sql);
+    CSqlStatement statement(&m_conn, &m_server);
+    CColumnDescriptorArray columns;
+    ASSERT_TRUE(statement.DescribeStatement(Owned(sql).c_str(), columns));
+    EXPECT_EQ(statement.GetKind(), CSqlStatement::kindSelect);
+    ASSERT_EQ(columns.GetSize(), 2);
+    EXPECT_EQ(columns[0].GetColumnName(), "EMPNO");
+  }
+}
+
 TEST_P(SqlStatementDescribe, DescriptorsAreFilledFromTheResultColumns) {
   Exec("CREATE TABLE " + q("ODD") + " (\"Mixed\" INTEGER, \"MY COL\" CHAR(2) NOT NULL, PLAIN DECIMAL(7,2))");
   Commit();

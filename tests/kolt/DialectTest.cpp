@@ -22,13 +22,15 @@ const Case kCases[] = {
     {"SELECT USER, CURRENT SQLID FROM S.T", "SELECT 'TESTER', 'SALES' FROM S.T",
      "SELECT UPPER(SESSION_USER), UPPER(CURRENT_SCHEMA) FROM S.T"},
     {"SELECT A, B FROM S.T WHERE A = ? FOR UPDATE OF B, C", "SELECT A, B, T.rowid FROM S.T WHERE A = ?1",
-     "SELECT A, B, T.ctid FROM S.T WHERE A = $1 FOR UPDATE"},
+     "SELECT A, B, T.tableoid::text || ' ' || T.ctid::text || ' ' || T.xmin::text FROM S.T WHERE A = $1 FOR UPDATE"},
     {"SELECT X.A FROM S.T X WHERE X.A > 1 FOR UPDATE OF A WITH RS", "SELECT X.A, X.rowid FROM S.T X WHERE X.A > 1",
-     "SELECT X.A, X.ctid FROM S.T X WHERE X.A > 1 FOR UPDATE"},
+     "SELECT X.A, X.tableoid::text || ' ' || X.ctid::text || ' ' || X.xmin::text FROM S.T X WHERE X.A > 1 FOR UPDATE"},
     {"SELECT A FROM S.T, S.U FOR UPDATE OF A", "SELECT A FROM S.T, S.U", "SELECT A FROM S.T, S.U FOR UPDATE"},
     {"UPDATE S.T SET A = ?, B = 'x' WHERE CURRENT OF KCUR7", "UPDATE S.T SET A = ?1, B = 'x' WHERE rowid = ?2",
-     "UPDATE S.T SET A = $1, B = 'x' WHERE ctid = $2::tid RETURNING ctid"},
-    {"DELETE FROM S.T WHERE CURRENT OF C1", "DELETE FROM S.T WHERE rowid = ?1", "DELETE FROM S.T WHERE ctid = $1::tid"},
+     "UPDATE S.T SET A = $1, B = 'x' WHERE tableoid = split_part($2, ' ', 1)::oid AND ctid = split_part($2, ' ', 2)::tid AND xmin = split_part($2, ' ', 3)::xid"
+     " RETURNING tableoid::text || ' ' || ctid::text || ' ' || xmin::text"},
+    {"DELETE FROM S.T WHERE CURRENT OF C1", "DELETE FROM S.T WHERE rowid = ?1", "DELETE FROM S.T WHERE "
+     "tableoid = split_part($1, ' ', 1)::oid AND ctid = split_part($1, ' ', 2)::tid AND xmin = split_part($1, ' ', 3)::xid"},
     {"SELECT * FROM S.T ORDER BY A FETCH FIRST 5 ROWS ONLY WITH UR", "SELECT * FROM S.T ORDER BY A LIMIT 5",
      "SELECT * FROM S.T ORDER BY A LIMIT 5"},
     {"SELECT * FROM S.T FETCH FIRST ROW ONLY FOR READ ONLY", "SELECT * FROM S.T LIMIT 1", "SELECT * FROM S.T LIMIT 1"},
@@ -38,7 +40,20 @@ const Case kCases[] = {
      "SELECT * FROM S.T WHERE G = 'x' AND N = 'y' AND X = '\\x0AFF'::bytea"},
     {"SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
      "SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
-     "SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?"},
+     "SELECT 'CURRENT DATE ?', \"for\" FROM S.T -- FOR UPDATE OF A ?"},
+    // Names the engines would misread bare are delimited as the system folds them.
+    {"SELECT EMP#, @code, $X, A$B FROM S.T WHERE @CODE = 7 FOR UPDATE OF EMP#",
+     "SELECT \"EMP#\", \"@CODE\", \"$X\", A$B, T.rowid FROM S.T WHERE \"@CODE\" = 7",
+     "SELECT \"EMP#\", \"@CODE\", \"$X\", A$B, T.tableoid::text || ' ' || T.ctid::text || ' ' || T.xmin::text "
+     "FROM S.T WHERE \"@CODE\" = 7 FOR UPDATE"},
+    {"UPDATE S.NR# SET A = 1 WHERE CURRENT OF C", "UPDATE S.\"NR#\" SET A = 1 WHERE rowid = ?1",
+     "UPDATE S.\"NR#\" SET A = 1 WHERE tableoid = split_part($1, ' ', 1)::oid AND ctid = split_part($1, ' ', 2)::tid "
+     "AND xmin = split_part($1, ' ', 3)::xid RETURNING tableoid::text || ' ' || ctid::text || ' ' || xmin::text"},
+    // One mapping of names to the engine that folds to lower case: a delimited
+    // upper-case name is the bare name; a delimited lower-case one is not.
+    {"SELECT \"UPT\".\"COL\", \"Mixed\", \"low\", \"A B\", \"_1\" FROM \"S\".\"UPT\"",
+     "SELECT \"UPT\".\"COL\", \"Mixed\", \"low\", \"A B\", \"_1\" FROM \"S\".\"UPT\"",
+     "SELECT \"upt\".\"col\", \"Mixed\", \"LOW\", \"A B\", \"_1\" FROM \"s\".\"upt\""},
     {"SELECT DECRYPT_CHAR(PW), DECRYPT_CHAR(PW2, 'k''ey') FROM S.T", "SELECT (PW), (PW2) FROM S.T",
      "SELECT (PW), (PW2) FROM S.T"},
     {"SELECT A FROM S.T WHERE A = &Var1 AND B = ?", "SELECT A FROM S.T WHERE A = ?1 AND B = ?2",
@@ -72,6 +87,17 @@ TEST_P(DialectCases, TranslatesForEachEngine) {
 
 INSTANTIATE_TEST_SUITE_P(Table, DialectCases, ::testing::ValuesIn(kCases));
 
+TEST(Dialect, PostgresNamesMapBothWaysWithTheEnginesFolding) {
+  const std::pair<const char*, const char*> names[] = {
+      {"EMP", "emp"}, {"A$1", "a$1"}, {"_X", "_x"}, {"emp", "EMP"}, {"Mixed", "Mixed"},
+      {"EMP#", "EMP#"}, {"A B", "A B"}, {"_1", "_1"}, {"1A", "1A"}, {"", ""}, {"ÄB", "ÄB"},
+  };
+  for (const auto& [system, engine] : names) {
+    EXPECT_EQ(postgresName(system), engine) << system;
+    EXPECT_EQ(postgresName(engine), system) << engine;
+  }
+}
+
 TEST(Dialect, RecognisesStatementsTheComponentCarriesOut) {
   struct Row {
     const char* in;
@@ -84,7 +110,8 @@ TEST(Dialect, RecognisesStatementsTheComponentCarriesOut) {
       {"set schema \"Mixed\"", SpecialStatement::SetSqlid, "Mixed", false},
       {"SET ENCRYPTION PASSWORD='s3cret'", SpecialStatement::SetEncryptionPassword, "s3cret", false},
       {"LOCK TABLE S.T IN SHARE MODE", SpecialStatement::LockTable, "S.T", false},
-      {"LOCK TABLE \"s\".T IN EXCLUSIVE MODE", SpecialStatement::LockTable, "\"s\".T", true},
+      {"LOCK TABLE \"s\".T IN EXCLUSIVE MODE", SpecialStatement::LockTable, "\"S\".T", true},
+      {"LOCK TABLE S.EMP# IN SHARE MODE", SpecialStatement::LockTable, "S.\"EMP#\"", false},
   };
   for (const Row& r : rows) {
     Translation t;

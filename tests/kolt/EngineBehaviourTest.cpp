@@ -192,6 +192,53 @@ TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
   KOLT_EXPECT_SQLCODE(upd2->execute(), -510);
 }
 
+TEST_P(EngineTest, APositionedChangeNeverReachesARowThatTookTheSlotOfTheCursorsRow) {
+  // No key: the cursor remembers the row's physical identity.
+  run("CREATE TABLE " + q("SLOT") + " (ID INTEGER NOT NULL, NAME VARCHAR(20))");
+  for (int i = 1; i <= 3; ++i) run("INSERT INTO " + q("SLOT") + " VALUES (" + std::to_string(i) + ", 'old')");
+  KOLT_ASSERT_OK(conn_->commit());
+  ServerDefinition d = server_->definition();
+  d.autoCommit = true;  // the engine vacuums only outside a unit of work
+  Connection other(d);
+  KOLT_ASSERT_OK(other.connect(server_->user(), server_->password()));
+
+  for (const char* change : {"UPDATE " "%T SET NAME = 'changed'", "DELETE FROM %T"}) {
+    std::string text = change;
+    text.replace(text.find("%T"), 2, q("SLOT"));
+    SCOPED_TRACE(text);
+    auto cur = conn_->newStatement();
+    cur->setSqlText("SELECT ID, NAME FROM " + q("SLOT") + " ORDER BY ID DESC FOR UPDATE OF NAME");
+    cur->setWithHold(true);
+    KOLT_ASSERT_OK(cur->open());
+    KOLT_ASSERT_OK(cur->fetch());
+    const std::int64_t fetched = cur->value(0)->asInt();
+    KOLT_ASSERT_OK(conn_->commit());  // a held cursor keeps no row lock
+
+    // Another user deletes the row; a new row takes its place in the table.
+    TestServer::run(other, "DELETE FROM " + q("SLOT") + " WHERE ID = " + std::to_string(fetched));
+    if (pg()) TestServer::run(other, "VACUUM " + q("SLOT"));
+    TestServer::run(other, "INSERT INTO " + q("SLOT") + " VALUES (" + std::to_string(fetched + 10) + ", 'new')");
+
+    auto positioned = conn_->newStatement();
+    positioned->setSqlText(text + " WHERE CURRENT OF " + cur->cursorName());
+    Status st = positioned->execute();
+    if (pg()) {
+      KOLT_EXPECT_SQLCODE(st, 100);
+      EXPECT_FALSE(st.error);
+      EXPECT_EQ(st.rowCount, 0);
+      KOLT_ASSERT_OK(cur->close());
+    } else {
+      // The embedded engine's held cursor reads the data as it was: no write
+      // is allowed on top of it once another user has written.
+      KOLT_EXPECT_SQLCODE(st, -911);
+    }
+    KOLT_ASSERT_OK(conn_->commit());
+    Rows r = rows("SELECT NAME FROM " + q("SLOT") + " WHERE ID = " + std::to_string(fetched + 10));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].str(), "new");
+  }
+}
+
 TEST_P(EngineTest, QuotedColumnNamesAreReadBackByTheEngine) {
   run("CREATE TABLE " + q("QN") + " (\"ORDER\" INTEGER, \"SELECT\" INTEGER, \"user\" INTEGER, NAME INTEGER, "
       "\"ORDER NO\" INTEGER, \"Mixed\" INTEGER, \"A\"\"B\" INTEGER)");
@@ -212,6 +259,43 @@ TEST_P(EngineTest, QuotedColumnNamesAreReadBackByTheEngine) {
   ASSERT_NE(s->reservedWords(), nullptr);
   EXPECT_TRUE(s->reservedWords()->count("FROM"));
   EXPECT_FALSE(s->reservedWords()->count("EMPNO"));
+}
+
+TEST_P(EngineTest, NamesAreReachedAsTheSystemFoldsThemWhateverTheEngineMisreads) {
+  // "UPT" and UPT are one name to the system, and EMP# and @CODE plain names.
+  run("CREATE TABLE " + owner_ + ".\"UPT\" (\"COL\" INTEGER NOT NULL PRIMARY KEY, EMP# INTEGER, @CODE INTEGER, "
+      "\"low\" INTEGER)");
+  run("INSERT INTO " + q("UPT") + " (COL, EMP#, @CODE, \"low\") VALUES (1, 2, 7, 4)");
+  run("INSERT INTO " + q("upt") + " (\"COL\", emp#, @code, \"low\") VALUES (2, 3, 8, 5)");
+  KOLT_ASSERT_OK(conn_->commit());
+  Rows n = rows("SELECT COUNT(*) FROM " + q("UPT") + " WHERE @CODE = 7");
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0][0].asInt(), 1);
+
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT * FROM " + owner_ + ".\"UPT\"");
+  KOLT_ASSERT_OK(s->prepare());
+  const char* expected[] = {"COL", "\"EMP#\"", "\"@CODE\"", "\"low\""};
+  ASSERT_EQ(s->columns().size(), std::size(expected));
+  EXPECT_EQ(s->columns()[0].table, "UPT");
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const std::string quoted = s->columns()[i].quotedName('"');
+    EXPECT_EQ(quoted, expected[i]);
+    EXPECT_EQ(rows("SELECT " + quoted + " FROM " + q("UPT") + " WHERE " + quoted + " IS NOT NULL").size(), 2u) << quoted;
+  }
+
+  // The catalog answers the same names.
+  auto keys = conn_->newStatement();
+  keys->setStatic("Sorvane", kProductPackage, kProductToken, 95);
+  keys->addHostVariable().setVarchar(owner_);
+  keys->addHostVariable().setVarchar("UPT");
+  KOLT_ASSERT_OK(keys->open());
+  KOLT_ASSERT_OK(keys->fetch());
+  EXPECT_EQ(keys->value(0)->toText(), "COL");
+  KOLT_EXPECT_SQLCODE(keys->fetch(), 100);
+  Rows tables = rows("SELECT TABLE_NAME FROM " + owner_ + ".SYSCST WHERE CONSTRAINT_TYPE = 'PRIMARY KEY'");
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0][0].toText(), "UPT");
 }
 
 TEST_P(EngineTest, FetchesRowsByPosition) {

@@ -20,13 +20,6 @@ struct ResultGuard {
   ~ResultGuard() { PQclear(r); }
 };
 
-bool isFoldedName(const char* s) {
-  if (!*s || !((*s >= 'a' && *s <= 'z') || *s == '_')) return false;
-  for (; *s; ++s)
-    if (!((*s >= 'a' && *s <= 'z') || (*s >= '0' && *s <= '9') || *s == '_' || *s == '$')) return false;
-  return true;
-}
-
 std::string quoteIdent(const std::string& v) {
   std::string r = "\"";
   for (char c : v) {
@@ -38,18 +31,7 @@ std::string quoteIdent(const std::string& v) {
 
 }  // namespace
 
-std::string systemName(const char* n) {
-  std::string r = n ? n : "";
-  if (isFoldedName(r.c_str()))
-    for (char& c : r)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return r;
-}
-
-std::string systemColumnName(const char* n, const ReservedWords& reserved) {
-  std::string r = systemName(n);
-  return n && r != n && reserved.count(r) ? std::string(n) : r;
-}
+std::string systemName(const char* n) { return postgresName(n ? n : ""); }
 
 std::unique_ptr<DriverConnection> makePostgresConnection(const ServerDefinition& server) {
   return std::make_unique<PostgresConnection>(server);
@@ -183,13 +165,7 @@ Status PostgresConnection::prepare(const EngineStatement& statement, std::unique
 }
 
 Status PostgresConnection::setDefaultOwner(const std::string& owner) {
-  // An owner written in upper case also finds the schema the engine folded.
-  std::string path = quoteIdent(owner);
-  std::string lower = owner;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  if (lower != owner) path = quoteIdent(lower) + ", " + path;
-  return command(("SET search_path TO " + path).c_str());
+  return command(("SET search_path TO " + quoteIdent(postgresName(owner))).c_str());
 }
 
 Status PostgresConnection::lockTable(const std::string& table, bool exclusive) {

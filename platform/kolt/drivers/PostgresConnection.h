@@ -84,12 +84,7 @@ class PostgresConnection : public DriverConnection {
   int cursorIds_ = 0;
 };
 
-// Names the engine folded to lower case are reported in upper case, the
-// system's convention, so that they round-trip unquoted.
+// The system's name of a name the engine reports (postgresName).
 std::string systemName(const char* engineName);
-// The same for a column name, except that a lower-case reserved word keeps
-// its case: the engine never folds one, and only its own spelling finds it
-// when the name is delimited.
-std::string systemColumnName(const char* engineName, const ReservedWords& reserved);
 
 }  // namespace kolt::drivers

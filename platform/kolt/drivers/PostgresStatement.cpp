@@ -409,7 +409,7 @@ void PostgresStatement::describe(const PGresult* d) {
     Oid t = PQftype(d, i);
     types_[i] = t;
     c.reservedWords = connection_.reservedWords();
-    c.name = systemColumnName(PQfname(d, i), *c.reservedWords);
+    c.name = systemName(PQfname(d, i));
     Oid table = PQftable(d, i);
     int col = PQftablecol(d, i);
     const PgColumnOrigin* o = table != InvalidOid && col > 0 ? connection_.origin(table, col) : nullptr;
