@@ -17,6 +17,7 @@ IMPLEMENT_DYNAMIC(CFormCtrl, CObject)
 
 namespace {
 constexpr UINT IDS_INVALID_HEX = 33064;
+constexpr UINT IDS_NOT_BOUND = 32874;
 
 void SetText(VARIANT* pOut, const CString& s) {
   if (!pOut) return;
@@ -93,8 +94,22 @@ void CFormCtrl::SetObjectText(IFormObjects* pForm, const CString& strText) {
   if (pForm) pForm->SetObjectText(m_nControlId, strText);
 }
 
-BOOL CFormCtrl::CheckText(IFormObjects& form, const CString& strText, VARIANT* pOut, BOOL bShow,
-                          CString* pMessage) {
+BOOL CFormCtrl::IsBindingBroken(const CPanelAttributes* pPanel) const {
+  const CCtrlAttributes* pAttributes = GetAttributes();
+  const CColumnBinding* pBinding = pAttributes ? pAttributes->GetColumnBinding() : nullptr;
+  if (!pPanel || !pBinding || !pBinding->IsBound()) return FALSE;
+  const CTable* pTable = pPanel->GetTableAt(pBinding->nTableIndex);
+  if (!pTable || !pTable->GetColumns()) return FALSE;
+  try {
+    delete pTable->GetColumns()->GetItemChecked(pBinding->nColumnIndex);
+    return FALSE;
+  } catch (IAError* e) {
+    delete e;
+    return TRUE;
+  }
+}
+
+BOOL CFormCtrl::CheckValueText(IFormObjects& form, const CString& strText, VARIANT* pOut) {
   const CCtrlAttributes* pAttributes = GetAttributes();
   if (!pAttributes || !pAttributes->IsHexDisplay()) {
     SetText(pOut, strText);
@@ -103,31 +118,35 @@ BOOL CFormCtrl::CheckText(IFormObjects& form, const CString& strText, VARIANT* p
   CByteArray bytes;
   if (CValueCheck::DecodeHex(strText, bytes)) {
     if (pOut) {
-      COleVariant v(bytes);
       VariantClear(pOut);
-      *pOut = v.Detach();
+      pOut->vt = VT_BSTR;
+      pOut->bstrVal = SysAllocStringByteLen(reinterpret_cast<LPCSTR>(bytes.GetData()), UINT(bytes.GetSize()));
     }
     return TRUE;
   }
   CString strMessage = FormModelHost().GetCaption(IDS_INVALID_HEX);
   strMessage.Replace("%1", GetControlName(&form));
-  if (bShow)
-    AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
-  else if (pMessage)
-    *pMessage = strMessage;
+  AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+  form.SetFocusTo(m_nControlId);
   return FALSE;
 }
 
 BOOL CFormCtrl::CheckValue(IFormObjects& form, const CPanelAttributes* pPanel, VARIANT* pOut, BOOL bShow) {
+  // A binding its table cannot answer is a fault of the form, not a value
+  // without type: accepting it as text would hide it.
+  if (IsBindingBroken(pPanel)) {
+    if (bShow) form.ReportRefusedValue(m_nControlId, FormModelHost().GetCaption(IDS_NOT_BOUND));
+    return FALSE;
+  }
   const CValueCheck::Kind kind = CValueCheck::KindOf(GetColumnType(pPanel));
   if (kind == CValueCheck::kLob) return TRUE;
   if (pOut) VariantClear(pOut);
   CString strText;
   if (!GetValueText(form, strText)) return FALSE;
-  if (!CValueCheck::IsTypedKind(kind)) return CheckText(form, strText, pOut, bShow, nullptr);
+  if (!CValueCheck::IsTypedKind(kind)) return CheckValueText(form, strText, pOut);
   COleVariant value;
   CString strMessage;
-  if (!form.CheckTypedValue(m_nControlId, kind, strText, value, strMessage)) {
+  if (!form.CheckTypedValue(m_nControlId, kind, strText, CString(), value, strMessage)) {
     if (bShow) form.ReportRefusedValue(m_nControlId, strMessage);
     return FALSE;
   }
@@ -137,14 +156,16 @@ BOOL CFormCtrl::CheckValue(IFormObjects& form, const CPanelAttributes* pPanel, V
 
 BOOL CFormCtrl::ValidateValue(IFormObjects& form, int, SHORT nSqlType, const CString& strValue,
                               CString& strMessage, VARIANT* pOut, BOOL bShow) {
-  const CValueCheck::Kind kind = CValueCheck::KindOf(nSqlType);
+  const CValueCheck::Kind kind = CValueCheck::KindOfGivenText(nSqlType);
   if (!CValueCheck::IsTypedKind(kind)) {
     SetText(pOut, strValue);
     return TRUE;
   }
+  CString strFieldName;
+  if (m_nControlType == kListExt || m_nControlType == kGrid) form.GetBoundColumnName(m_nControlId, strFieldName);
   COleVariant value;
   CString strReason;
-  if (!form.CheckTypedValue(m_nControlId, kind, strValue, value, strReason)) {
+  if (!form.CheckTypedValue(m_nControlId, kind, strValue, strFieldName, value, strReason)) {
     if (bShow)
       form.ReportRefusedValue(m_nControlId, strReason);
     else

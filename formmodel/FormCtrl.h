@@ -40,10 +40,13 @@ public:
   virtual BOOL GetValueText(const IFormObjects& form, CString& strText) const;
   // Tests the control's value against its column's type; out receives the
   // value (untouched for LOB columns). A refused value is reported on the
-  // form when bShow is TRUE.
+  // form when bShow is TRUE; so is a binding that names a column its table
+  // does not have. Invalid hexadecimal display text is always said in a
+  // message box, and the focus goes to the control.
   virtual BOOL CheckValue(IFormObjects& form, const CPanelAttributes* pPanel, VARIANT* pOut, BOOL bShow);
   // Tests a given text against a given type; the refusal's message goes to
-  // strMessage when bShow is FALSE.
+  // strMessage when bShow is FALSE. List and grid controls' messages name
+  // the bound column.
   virtual BOOL ValidateValue(IFormObjects& form, int nContext, SHORT nSqlType, const CString& strValue,
                              CString& strMessage, VARIANT* pOut, BOOL bShow);
   virtual LONG GetControlID() const { return m_nControlId; }
@@ -75,8 +78,12 @@ public:
 
 protected:
   explicit CFormCtrl(LONG nControlType) : m_nControlType(nControlType) {}
-  // The text path of the checks: hex display decodes to bytes.
-  BOOL CheckText(IFormObjects& form, const CString& strText, VARIANT* pOut, BOOL bShow, CString* pMessage);
+  // The text path of the value check: hex display text decodes to a BSTR of
+  // its bytes.
+  BOOL CheckValueText(IFormObjects& form, const CString& strText, VARIANT* pOut);
+  // TRUE when the binding names a table the panel has but a column the
+  // table's column collection refuses.
+  BOOL IsBindingBroken(const CPanelAttributes* pPanel) const;
 
   LONG m_nControlId = 0;
   LONG m_nControlType;

@@ -26,10 +26,21 @@ public:
   // Tells the user that the control's value was refused and puts the focus
   // on it (the user program's rule-violation display).
   virtual void ReportRefusedValue(int nControlId, const CString& strMessage) = 0;
+  // Puts the focus on the control's window.
+  virtual void SetFocusTo(int nControlId) {}
+  // The name of the form's bound column of the control (list and grid
+  // controls name their values by it); FALSE when the form knows none.
+  virtual BOOL GetBoundColumnName(int nControlId, CString& strName) const { return FALSE; }
   // Tests a text for a typed kind; the user program's rules engine checks
-  // with the locale's forms. The default is the plain check.
-  virtual BOOL CheckTypedValue(int nControlId, CValueCheck::Kind kind, const CString& strText, VARIANT& out,
-                               CString& strMessage) {
-    return CValueCheck::CheckTyped(kind, strText, out, strMessage);
+  // with the locale's forms. A refusal's message is the data-type rule's,
+  // naming strFieldName, or the control when that is empty. The default is
+  // the plain check.
+  virtual BOOL CheckTypedValue(int nControlId, CValueCheck::Kind kind, const CString& strText,
+                               const CString& strFieldName, VARIANT& out, CString& strMessage) {
+    if (CValueCheck::CheckTyped(kind, strText, out)) return TRUE;
+    CString strName(strFieldName);
+    if (strName.IsEmpty()) GetObjectName(nControlId, strName);
+    strMessage = CValueCheck::RefusalText(kind, strName);
+    return FALSE;
   }
 };

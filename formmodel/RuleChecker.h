@@ -37,8 +37,9 @@ public:
   // TRUE when the rule holds. The event was already found in the rule's
   // mask, the value out is cleared, and the caller records a failure.
   virtual BOOL Check(CRuleDataTypeOb& rule, const CRuleCheck& check) = 0;
-  // The data-type test of a given text instead of the control's value.
-  virtual BOOL CheckText(CRuleDataTypeOb& rule, const CRuleCheck& check, const CString& strText) = 0;
+  // The data-type test of a given text instead of the control's value; the
+  // test may rewrite the text (CRuleDataTypeOb::CheckText).
+  virtual BOOL CheckText(CRuleDataTypeOb& rule, const CRuleCheck& check, CString& strText) = 0;
   virtual BOOL Check(CRuleCharSetOb& rule, const CRuleCheck& check) = 0;
   virtual BOOL Check(CRuleNullValOb& rule, const CRuleCheck& check) = 0;
   virtual BOOL Check(CRuleNoBlanksOb& rule, const CRuleCheck& check) = 0;

@@ -4,7 +4,7 @@
 IMPLEMENT_SERIAL(CRuleDataTypeOb, CRuleOb, VERSIONABLE_SCHEMA | 0)
 
 BOOL CRuleDataTypeOb::CheckText(int nEvent, IRuleView* pView, IAConnection* pConnection, CObArray* pFailures,
-                                const CString& strText, VARIANT* pValue) {
+                                CString& strText, VARIANT* pValue) {
   if (pValue) VariantClear(pValue);
   if (!(m_nEventMask & nEvent)) return TRUE;
   IRuleChecker* pChecker = RuleChecker();

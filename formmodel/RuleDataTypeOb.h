@@ -13,11 +13,14 @@ public:
   explicit CRuleDataTypeOb(int nType = kSmallInt, IRuleOwner* pOwner = nullptr) : CRuleOb(nType, pOwner) {}
   CRuleOb* Clone() const override { return new CRuleDataTypeOb(m_nType, nullptr); }
 
-  // Like Check, but judges strText instead of the control's value; the
-  // caller's text is left as it is (pValue receives the typed value, for
-  // dates and times the ISO text).
-  BOOL CheckText(int nEvent, IRuleView* pView, IAConnection* pConnection, CObArray* pFailures,
-                 const CString& strText, VARIANT* pValue = nullptr);
+  // Like Check, but judges strText instead of the control's value and
+  // writes the text it judged back (pValue receives the typed value, for
+  // dates and times the ISO text): a DECIMAL or FLOAT text without the
+  // locale's decimal separator gets it and "0", and a TIME text is
+  // rewritten in ISO form when pValue is given. The callers bind or store
+  // that text.
+  BOOL CheckText(int nEvent, IRuleView* pView, IAConnection* pConnection, CObArray* pFailures, CString& strText,
+                 VARIANT* pValue = nullptr);
 
 protected:
   BOOL Accept(IRuleChecker& checker, const CRuleCheck& check) override { return checker.Check(*this, check); }

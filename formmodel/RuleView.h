@@ -21,9 +21,6 @@ public:
   // TRUE when the object is of a kind that shows a value (edit, list and
   // combo boxes, list and grid controls, check boxes).
   virtual BOOL IsDataBoundObject(int nControlId) const = 0;
-  // Puts the focus on the control.
-  virtual void SetFocusTo(int nControlId) {}
-
   // The text a search typed for the control's column and not yet used;
   // FALSE when there is none.
   virtual BOOL GetSearchText(int nControlId, CString& strText) const { return FALSE; }

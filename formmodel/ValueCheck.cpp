@@ -8,12 +8,15 @@
 
 #include "com/OleVariant.h"
 #include "foundations/SqlTypes.h"
+#include "formmodel/RuleOb.h"
 
 namespace {
 
 // Binary string types of the descriptor area.
 constexpr int kSqlBinary = 912;
 constexpr int kSqlVarBinary = 908;
+// The second decimal code of the descriptor area.
+constexpr int kSqlDecimal2 = 488;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -168,9 +171,9 @@ CValueCheck::Kind CValueCheck::KindOf(int nSqlType) {
     case SQLTYPE_ROWID: case kSqlBinary: case kSqlVarBinary:
       return kBinary;
     case SQLTYPE_SMALLINT: return kSmallInt;
-    case SQLTYPE_INTEGER: return kInteger;
+    case SQLTYPE_INTEGER: case SQLTYPE_NUMERIC: return kInteger;
     case SQLTYPE_BIGINT: return kBigInt;
-    case SQLTYPE_DECIMAL: case SQLTYPE_NUMERIC: return kDecimal;
+    case SQLTYPE_DECIMAL: case kSqlDecimal2: return kDecimal;
     case SQLTYPE_FLOAT: return kFloat;
     case SQLTYPE_DATE: return kDate;
     case SQLTYPE_TIME: return kTime;
@@ -179,7 +182,29 @@ CValueCheck::Kind CValueCheck::KindOf(int nSqlType) {
   }
 }
 
-BOOL CValueCheck::CheckTyped(Kind kind, const CString& strText, VARIANT& out, CString& strReason) {
+CValueCheck::Kind CValueCheck::KindOfGivenText(int nSqlType) {
+  return SqlBaseType(nSqlType) == SQLTYPE_ROWID ? kInteger : KindOf(nSqlType);
+}
+
+int CValueCheck::RuleTypeOf(Kind kind) {
+  switch (kind) {
+    case kSmallInt: return CRuleOb::kSmallInt;
+    case kInteger: case kBigInt: return CRuleOb::kInteger;
+    case kDecimal: return CRuleOb::kDecimal;
+    case kFloat: return CRuleOb::kFloat;
+    case kDate: return CRuleOb::kDate;
+    case kTime: return CRuleOb::kTime;
+    case kTimestamp: return CRuleOb::kTimestamp;
+    default: return -1;
+  }
+}
+
+CString CValueCheck::RefusalText(Kind kind, const CString& strFieldName) {
+  const CRuleOb::TypeInfo* pInfo = CRuleOb::GetTypeInfo(RuleTypeOf(kind));
+  return pInfo ? CRuleOb::FormatText(pInfo->nFirst, strFieldName) : CString();
+}
+
+BOOL CValueCheck::CheckTyped(Kind kind, const CString& strText, VARIANT& out) {
   VariantClear(&out);
   long long n = 0;
   switch (kind) {
@@ -246,7 +271,6 @@ BOOL CValueCheck::CheckTyped(Kind kind, const CString& strText, VARIANT& out, CS
       SetText(out, strText);
       return TRUE;
   }
-  strReason = "invalid value";
   return FALSE;
 }
 

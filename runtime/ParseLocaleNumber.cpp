@@ -169,3 +169,54 @@ BOOL ParseLocaleNumber(const char* pszText, const CString& strCurrency, BOOL* pI
   if (pDoubleValue) *pDoubleValue = dValue;
   return TRUE;
 }
+
+BOOL PlainNumberToInt64(const CString& strPlain, long long& nValue) {
+  const std::string& s = strPlain.str();
+  size_t i = 0;
+  const bool bNegative = i < s.size() && s[i] == '-';
+  if (bNegative) ++i;
+  // The significant digits and the power of ten they are scaled by.
+  std::string digits;
+  long long nScale = 0;
+  bool bAny = false;
+  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, bAny = true) digits += s[i];
+  if (i < s.size() && s[i] == '.') {
+    for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, bAny = true) {
+      digits += s[i];
+      --nScale;
+    }
+  }
+  if (!bAny) return FALSE;
+  if (i < s.size() && s[i] == 'E') {
+    ++i;
+    const bool bNegativeExponent = i < s.size() && s[i] == '-';
+    if (bNegativeExponent) ++i;
+    if (i == s.size()) return FALSE;
+    long long nExponent = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
+      if (nExponent < 1000000) nExponent = nExponent * 10 + (s[i] - '0');
+    nScale += bNegativeExponent ? -nExponent : nExponent;
+  }
+  if (i != s.size()) return FALSE;
+  const size_t nFirst = digits.find_first_not_of('0');
+  if (nFirst == std::string::npos) {
+    nValue = 0;
+    return TRUE;
+  }
+  digits.erase(0, nFirst);
+  // A fraction must be all zeros; a scale beyond 19 digits cannot fit.
+  while (nScale < 0 && !digits.empty()) {
+    if (digits.back() != '0') return FALSE;
+    digits.pop_back();
+    ++nScale;
+  }
+  if (nScale < 0) nScale = 0;
+  if (nScale > 19 || digits.size() + size_t(nScale) > 19) return FALSE;
+  digits.append(size_t(nScale), '0');
+  unsigned long long nMagnitude = 0;
+  for (char ch : digits) nMagnitude = nMagnitude * 10 + unsigned(ch - '0');
+  const unsigned long long nLimit = 9223372036854775807ULL + (bNegative ? 1 : 0);
+  if (nMagnitude > nLimit) return FALSE;
+  nValue = bNegative ? static_cast<long long>(0 - nMagnitude) : static_cast<long long>(nMagnitude);
+  return TRUE;
+}

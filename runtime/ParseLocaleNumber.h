@@ -14,3 +14,8 @@
 // value); *pDoubleValue is the value. Every out pointer may be null.
 BOOL ParseLocaleNumber(const char* pszText, const CString& strCurrency, BOOL* pIsInteger, int* pIntValue,
                        double* pDoubleValue, CString* pPlainText);
+
+// TRUE when a plain number text (as ParseLocaleNumber writes it) is a whole
+// number within 64 bits; *pValue is then that number, exact to the last
+// digit.
+BOOL PlainNumberToInt64(const CString& strPlain, long long& nValue);

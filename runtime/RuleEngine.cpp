@@ -23,6 +23,7 @@
 #include "kolt/KoltDispatchIds.h"
 #include "runtime/ParseLocaleNumber.h"
 #include "runtime/RuleLookup.h"
+#include "win32/Win32.h"
 
 namespace {
 
@@ -69,6 +70,21 @@ BOOL ComparisonHolds(int nType, int c) {
 }
 
 int Sign(int c) { return c < 0 ? -1 : (c > 0 ? 1 : 0); }
+
+// A decimal or float text without the locale's decimal separator gets the
+// separator and "0", so that an exponent without a fraction ("1E5") is
+// refused. They go right after the number's last digit: a suffix ("12 $",
+// "5%", "(3)") or a trailing blank stays valid.
+void AddDecimalZero(CString& strText) {
+  char szDecimal[32] = {};
+  if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, szDecimal, int(sizeof szDecimal)) <= 0 || !szDecimal[0])
+    return;
+  if (strText.Find(szDecimal) >= 0) return;
+  const std::string& s = strText.str();
+  const size_t nLast = s.find_last_of("0123456789");
+  const int nAt = nLast == std::string::npos ? strText.GetLength() : int(nLast + 1);
+  strText.Insert(nAt, CString(szDecimal) + "0");
+}
 
 // The descriptor's typed value of a text, as the column's type asks.
 BOOL TypedValue(CFormCtrl& ctrl, IRuleView& view, int nSqlType, const CString& strText, COleVariant& out) {
@@ -148,15 +164,15 @@ BOOL CRuleEngine::GetValue(const CRuleOb& rule, IRuleView* pView, CString& strVa
 BOOL CRuleEngine::Check(CRuleDataTypeOb& rule, const CRuleCheck& check) {
   CString strValue;
   if (!GetValue(rule, check.pView, strValue)) return FALSE;
-  return JudgeDataType(rule, check, strValue, FALSE);
+  return JudgeDataType(rule, check, strValue, FALSE, FALSE);
 }
 
-BOOL CRuleEngine::CheckText(CRuleDataTypeOb& rule, const CRuleCheck& check, const CString& strText) {
-  return JudgeDataType(rule, check, strText, TRUE);
+BOOL CRuleEngine::CheckText(CRuleDataTypeOb& rule, const CRuleCheck& check, CString& strText) {
+  return JudgeDataType(rule, check, strText, TRUE, FALSE);
 }
 
-BOOL CRuleEngine::JudgeDataType(CRuleDataTypeOb& rule, const CRuleCheck& check, const CString& strText,
-                                BOOL bGivenText) {
+BOOL CRuleEngine::JudgeDataType(CRuleDataTypeOb& rule, const CRuleCheck& check, CString& strText, BOOL bGivenText,
+                                BOOL b64Bits) {
   const CFormCtrl* pCtrl = rule.GetTargetCtrl(check.pView);
   if (!pCtrl) return FALSE;
   const CCtrlAttributes* pAttributes = pCtrl->GetAttributes();
@@ -186,15 +202,23 @@ BOOL CRuleEngine::JudgeDataType(CRuleDataTypeOb& rule, const CRuleCheck& check, 
     SetValue(check.pValue, COleVariant(SHORT(nValue), VT_I2));
     return TRUE;
   case CRuleOb::kInteger:
+    if (b64Bits) {
+      long long nWide = 0;
+      if (!number() || !PlainNumberToInt64(strPlain, nWide)) return FALSE;
+      SetValue(check.pValue, COleVariant(LONGLONG(nWide)));
+      return TRUE;
+    }
     if (!number() || !bInteger) return FALSE;
     SetValue(check.pValue, COleVariant(LONG(nValue), VT_I4));
     return TRUE;
   case CRuleOb::kDecimal:
+    AddDecimalZero(strText);
     // The plain text keeps every digit the user typed.
     if (!number()) return FALSE;
     SetValue(check.pValue, COleVariant(strPlain.GetString()));
     return TRUE;
   case CRuleOb::kFloat:
+    AddDecimalZero(strText);
     if (!number()) return FALSE;
     SetValue(check.pValue, COleVariant(bInteger ? double(nValue) : dValue));
     return TRUE;
@@ -210,6 +234,7 @@ BOOL CRuleEngine::JudgeDataType(CRuleDataTypeOb& rule, const CRuleCheck& check, 
     CString strIso(strText);
     if (!rule.NormalizeDateTime(SQLTYPE_TIME, strIso, TRUE)) return FALSE;
     SetValue(check.pValue, COleVariant(strIso.GetString()));
+    if (check.pValue) strText = strIso;
     return TRUE;
   }
   default:
@@ -218,29 +243,25 @@ BOOL CRuleEngine::JudgeDataType(CRuleDataTypeOb& rule, const CRuleCheck& check, 
 }
 
 BOOL CRuleEngine::CheckTypedValue(IRuleView& view, int nControlId, CValueCheck::Kind kind, const CString& strText,
-                                  VARIANT& out, CString& strReason) {
-  int nType = -1;
-  switch (kind) {
-  case CValueCheck::kSmallInt: nType = CRuleOb::kSmallInt; break;
-  case CValueCheck::kInteger: nType = CRuleOb::kInteger; break;
-  case CValueCheck::kDecimal: nType = CRuleOb::kDecimal; break;
-  case CValueCheck::kFloat: nType = CRuleOb::kFloat; break;
-  case CValueCheck::kDate: nType = CRuleOb::kDate; break;
-  case CValueCheck::kTime: nType = CRuleOb::kTime; break;
-  case CValueCheck::kTimestamp: nType = CRuleOb::kTimestamp; break;
-  default:
-    return CValueCheck::CheckTyped(kind, strText, out, strReason);
-  }
+                                  const CString& strFieldName, VARIANT& out, CString& strReason) {
+  const int nType = CValueCheck::RuleTypeOf(kind);
+  if (nType < 0) return CValueCheck::CheckTyped(kind, strText, out);
   CRuleDataTypeOb rule(nType, nullptr);
   rule.SetTargetId(nControlId);
+  // The rule has no owner to find the control's name through.
+  CString strName(strFieldName);
+  if (strName.IsEmpty()) view.GetObjectName(nControlId, strName);
+  rule.SetFieldName(strName);
   rule.SetDefaultMessage();
   CRuleCheck check;
   check.nEvent = CRuleOb::kInsert;
   check.pView = &view;
   check.pValue = &out;
   VariantClear(&out);
-  // Any data descriptor asks, check boxes too: judged as a control's value.
-  if (Instance().JudgeDataType(rule, check, strText, FALSE)) return TRUE;
+  // Any data descriptor asks, check boxes too: judged as a control's value,
+  // whose text is the control's and stays as it is.
+  CString strValue(strText);
+  if (Instance().JudgeDataType(rule, check, strValue, FALSE, kind == CValueCheck::kBigInt)) return TRUE;
   VariantClear(&out);
   rule.GetText(strReason);
   return FALSE;

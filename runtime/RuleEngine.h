@@ -18,7 +18,7 @@ public:
   static CRuleEngine& Instance();
 
   BOOL Check(CRuleDataTypeOb& rule, const CRuleCheck& check) override;
-  BOOL CheckText(CRuleDataTypeOb& rule, const CRuleCheck& check, const CString& strText) override;
+  BOOL CheckText(CRuleDataTypeOb& rule, const CRuleCheck& check, CString& strText) override;
   BOOL Check(CRuleCharSetOb& rule, const CRuleCheck& check) override;
   BOOL Check(CRuleNullValOb& rule, const CRuleCheck& check) override;
   BOOL Check(CRuleNoBlanksOb& rule, const CRuleCheck& check) override;
@@ -33,11 +33,16 @@ public:
   static BOOL GetValue(const CRuleOb& rule, IRuleView* pView, CString& strValue);
 
   // The locale-aware typed check a form view offers its descriptors
-  // (IFormObjects::CheckTypedValue): the data-type rule's test of the
-  // kind, with the rule's message as the reason.
+  // (IFormObjects::CheckTypedValue): the data-type rule's test of the kind
+  // (BIGINT: the integer test within 64 bits), with the rule's message,
+  // naming strFieldName or else the control, as the reason.
   static BOOL CheckTypedValue(IRuleView& view, int nControlId, CValueCheck::Kind kind, const CString& strText,
-                              VARIANT& out, CString& strReason);
+                              const CString& strFieldName, VARIANT& out, CString& strReason);
 
 private:
-  BOOL JudgeDataType(CRuleDataTypeOb& rule, const CRuleCheck& check, const CString& strText, BOOL bGivenText);
+  // The data-type test of strText. Decimal and float texts get the
+  // decimal separator first, and a given TIME text with a value wanted is
+  // normalised: both in strText itself.
+  BOOL JudgeDataType(CRuleDataTypeOb& rule, const CRuleCheck& check, CString& strText, BOOL bGivenText,
+                     BOOL b64Bits);
 };

@@ -57,6 +57,8 @@ public:
     return TRUE;
   }
   void ReportRefusedValue(int id, const CString& s) override { refused.emplace_back(id, s.str()); }
+  void SetFocusTo(int id) override { focus = id; }
+  int focus = 0;
 };
 
 // Installs a test host and fails on any message box nobody expected.

@@ -444,10 +444,15 @@ TEST_F(FormTest, SqlTypesChooseTheirCheck) {
       {999, CValueCheck::kText},      {904, CValueCheck::kBinary},    {912, CValueCheck::kBinary},
       {404, CValueCheck::kLob},       {961, CValueCheck::kLob},       {500, CValueCheck::kSmallInt},
       {496, CValueCheck::kInteger},   {493, CValueCheck::kBigInt},    {484, CValueCheck::kDecimal},
-      {504, CValueCheck::kDecimal},   {480, CValueCheck::kFloat},     {385, CValueCheck::kDate},
-      {388, CValueCheck::kTime},      {392, CValueCheck::kTimestamp},
+      {504, CValueCheck::kInteger},   {480, CValueCheck::kFloat},     {385, CValueCheck::kDate},
+      {388, CValueCheck::kTime},      {392, CValueCheck::kTimestamp}, {488, CValueCheck::kDecimal},
+      {489, CValueCheck::kDecimal},
   };
-  for (const Case& c : cases) EXPECT_EQ(CValueCheck::KindOf(c.type), c.kind) << c.type;
+  for (const Case& c : cases) {
+    EXPECT_EQ(CValueCheck::KindOf(c.type), c.kind) << c.type;
+    // A given text of a ROWID column is checked as an integer.
+    EXPECT_EQ(CValueCheck::KindOfGivenText(c.type), (c.type & ~1) == 904 ? CValueCheck::kInteger : c.kind) << c.type;
+  }
 }
 
 TEST_F(FormTest, TypedValueChecks) {
@@ -478,16 +483,14 @@ TEST_F(FormTest, TypedValueChecks) {
   };
   for (const Case& c : cases) {
     COleVariant v;
-    CString reason;
-    EXPECT_EQ(CValueCheck::CheckTyped(c.kind, c.text, v, reason) != FALSE, c.ok) << c.text;
+    EXPECT_EQ(CValueCheck::CheckTyped(c.kind, c.text, v) != FALSE, c.ok) << c.text;
     EXPECT_EQ(v.vt, c.vt) << c.text;
     if (c.canonical) {
       EXPECT_EQ(CString(v.bstrVal), c.canonical) << c.text;
     }
   }
   COleVariant big;
-  CString reason;
-  CValueCheck::CheckTyped(CValueCheck::kBigInt, "9007199254740993", big, reason);
+  CValueCheck::CheckTyped(CValueCheck::kBigInt, "9007199254740993", big);
   EXPECT_EQ(big.llVal, 9007199254740993LL);
 }
 
@@ -506,7 +509,7 @@ TEST_F(FormTest, HexDisplayDecodesToBytes) {
 
 TEST_F(FormTest, DescriptorChecksFollowTheBoundColumn) {
   CPanelAttributes panel;
-  panel.AddTable(MakeTable("O", "T", {452, 496, 405, 904, 504}, TRUE));
+  panel.AddTable(MakeTable("O", "T", {452, 496, 405, 904, 504, 488}, TRUE));
   CTestForm form;
   form.objectNames[1] = "Edit1";
   CTextBoxCtrl ctrl;
@@ -518,16 +521,29 @@ TEST_F(FormTest, DescriptorChecksFollowTheBoundColumn) {
     return ctrl.CheckValue(form, &panel, &out, TRUE);
   };
   COleVariant v;
-  EXPECT_TRUE(check(0, "4142", TRUE, v));
-  ASSERT_EQ(v.vt, VT_ARRAY | VT_UI1);
-  CByteArray bytes;
-  AfxGetBytesFromVariant(v, bytes);
-  EXPECT_EQ(bytes.GetSize(), 2);
+  // Hex display text gives a text of the decoded bytes.
+  const struct {
+    const char* text;
+    Bytes bytes;
+  } decoded[] = {{"4142", {0x41, 0x42}}, {"41 42", {0x41, 0x42}}, {"E4B8AD", {0xE4, 0xB8, 0xAD}}, {"410042", {0x41, 0, 0x42}}};
+  for (const auto& d : decoded) {
+    EXPECT_TRUE(check(0, d.text, TRUE, v)) << d.text;
+    ASSERT_EQ(v.vt, VT_BSTR) << d.text;
+    EXPECT_EQ(Bytes(v.bstrVal, v.bstrVal + SysStringByteLen(v.bstrVal)), d.bytes) << d.text;
+  }
   EXPECT_TRUE(check(0, "4142", FALSE, v));
-  EXPECT_EQ(v.vt, VT_BSTR);
-  ExpectMessageBox(IDOK, "Edit1");
-  EXPECT_FALSE(check(0, "41G2", TRUE, v));
-  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(CString(v.bstrVal), "4142");
+  // Invalid hex is said and focused whether or not the caller shows refusals.
+  for (BOOL show : {TRUE, FALSE}) {
+    form.focus = 0;
+    ExpectMessageBox(IDOK, "Edit1");
+    ctrl.GetRecord().m_bHexFormat = TRUE;
+    form.values[1] = "41G2";
+    EXPECT_FALSE(ctrl.CheckValue(form, &panel, &v, show));
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(form.focus, 1);
+    EXPECT_TRUE(form.refused.empty());
+  }
   EXPECT_FALSE(check(1, "x", FALSE, v));
   ASSERT_EQ(form.refused.size(), 1u);
   EXPECT_TRUE(check(1, "12", FALSE, v));
@@ -535,14 +551,27 @@ TEST_F(FormTest, DescriptorChecksFollowTheBoundColumn) {
   COleVariant untouched(LONG(5));
   EXPECT_TRUE(check(2, "whatever", FALSE, untouched));
   EXPECT_EQ(untouched.vt, VT_I4);
-  EXPECT_TRUE(check(3, "ABCDEF", FALSE, v));  // ROWID is no integer
-  EXPECT_TRUE(check(4, "123456789012.5", FALSE, v));  // NUMERIC as DECIMAL
+  EXPECT_TRUE(check(3, "ABCDEF", FALSE, v));  // a ROWID value is text
+  EXPECT_EQ(v.vt, VT_BSTR);
+  EXPECT_TRUE(check(4, "1234", FALSE, v));  // NUMERIC by the integer check
+  EXPECT_EQ(v.vt, VT_I4);
+  EXPECT_FALSE(check(4, "12.5", FALSE, v));
+  EXPECT_TRUE(check(5, "12.5", FALSE, v));  // 488 is a decimal
+  EXPECT_FALSE(check(5, "x", FALSE, v));
+  // A binding its table's columns refuse is reported, not taken as text.
+  form.refused.clear();
+  COleVariant kept(LONG(5));
+  EXPECT_FALSE(check(9, "12", FALSE, kept));
+  EXPECT_EQ(form.refused.size(), 1u);
+  EXPECT_EQ(kept.vt, VT_I4);
   ctrl.GetRecord().m_binding = {3, 0};
   EXPECT_EQ(ctrl.GetColumnType(&panel), 0);
   CString message;
-  EXPECT_TRUE(ctrl.ValidateValue(form, 0, 904, "0A0B", message, &v, FALSE));
+  EXPECT_TRUE(ctrl.ValidateValue(form, 0, 452, "0A0B", message, &v, FALSE));
+  EXPECT_FALSE(ctrl.ValidateValue(form, 0, 904, "0A0B", message, &v, FALSE));
+  EXPECT_TRUE(ctrl.ValidateValue(form, 0, 904, "12", message, &v, FALSE));
   EXPECT_FALSE(ctrl.ValidateValue(form, 0, 500, "70000", message, &v, FALSE));
-  EXPECT_FALSE(message.IsEmpty());
+  EXPECT_FALSE(ctrl.ValidateValue(form, 0, 488, "x", message, &v, FALSE));
 }
 
 // A whole form: panel, then descriptors by class name.

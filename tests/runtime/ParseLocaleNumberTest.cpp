@@ -84,3 +84,41 @@ TEST(ParseLocaleNumberTest, TableInTwoLocales) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParseLocaleNumberTest, PlainTextAsA64BitInteger) {
+  const struct {
+    const char* plain;
+    bool whole;
+    long long value;
+  } cases[] = {
+      {"0", true, 0},
+      {"-0.000", true, 0},
+      {"12.0", true, 12},
+      {"12.5", false, 0},
+      {"1.25E2", true, 125},
+      {"1.255E2", false, 0},
+      {"1500E-2", true, 15},
+      {"1501E-2", false, 0},
+      {"0E999999999", true, 0},
+      {"9223372036854775807", true, 9223372036854775807LL},
+      {"-9223372036854775808", true, -9223372036854775807LL - 1},
+      {"9223372036854775808", false, 0},
+      {"00000000000000000000000000001", true, 1},
+      {"1E19", false, 0},
+      {"9007199254740993", true, 9007199254740993LL},
+      {"", false, 0},
+      {"-", false, 0},
+      {"1E", false, 0},
+  };
+  for (const auto& c : cases) {
+    long long n = -1;
+    EXPECT_EQ(PlainNumberToInt64(c.plain, n) != FALSE, c.whole) << c.plain;
+    if (c.whole) {
+      EXPECT_EQ(n, c.value) << c.plain;
+    }
+  }
+}
+
+}  // namespace

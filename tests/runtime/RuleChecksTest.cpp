@@ -30,6 +30,7 @@ std::string Repr(const VARIANT& v) {
   case VT_EMPTY: return "empty";
   case VT_I2: return "I2:" + std::to_string(v.iVal);
   case VT_I4: return "I4:" + std::to_string(v.lVal);
+  case VT_I8: return "I8:" + std::to_string(v.llVal);
   case VT_R8: {
     char buf[64];
     snprintf(buf, sizeof buf, "R8:%g", v.dblVal);
@@ -81,18 +82,22 @@ TEST_F(RuleChecksTest, DataTypeByText) {
       {1, " 2147483647 ", true, "I4:2147483647"},
       {1, "2147483648", false, "empty"},
       {1, "99999999999999999999", false, "empty"},
-      {2, "12", true, "S:12"},
+      {2, "12", true, "S:12.0"},
       {2, "1234567890123456789.25", true, "S:1234567890123456789.25"},
-      {2, "(3)", true, "S:-3"},
-      {2, "5%", true, "S:5"},
-      {2, "12 $", true, "S:12"},
-      {2, "-12%", true, "S:-12"},
+      {2, "(3)", true, "S:-3.0"},
+      {2, "5%", true, "S:5.0"},
+      {2, "12 $", true, "S:12.0"},
+      {2, "-12%", true, "S:-12.0"},
       {2, "12.5e-3", true, "S:12.5E-3"},
+      {2, "1E5", false, "empty"},
+      {2, "1.0E5", true, "S:1.0E5"},
       {2, "1e5e3", false, "empty"},
       {2, "1.2.3", false, "empty"},
       {2, "--1", false, "empty"},
       {3, "(3.5)", true, "R8:-3.5"},
-      {3, "1E5", true, "R8:100000"},
+      {3, "1E5", false, "empty"},
+      {3, "1.0E5", true, "R8:100000"},
+      {3, "7", true, "R8:7"},
       {3, "abc", false, "empty"},
       {4, "12/31/2020", true, "S:2020-12-31"},
       {4, "2000-02-29", true, "S:2000-02-29"},
@@ -139,27 +144,119 @@ TEST_F(RuleChecksTest, DataTypeTargetsAndTheCallersText) {
   m_form.m_view.Add(1, "F", nullptr, "12");
   EXPECT_FALSE(Holds(rule));
 
-  // CheckText judges the given text and leaves it as it is.
+  // CheckText judges the given text and writes back what it judged: a
+  // decimal separator and "0" for numbers without one, TIME in ISO form
+  // when the value is wanted.
   Target(0, "ignored");
   const struct {
     int type;
     const char* text;
+    bool wantValue;
+    bool holds;
+    const char* written;
     const char* value;
-  } given[] = {{CRuleOb::kTime, " 23:59:59 ", "S:23.59.59"}, {CRuleOb::kDecimal, "12", "S:12"}};
+  } given[] = {
+      {CRuleOb::kTime, " 23:59:59 ", true, true, "23.59.59", "S:23.59.59"},
+      {CRuleOb::kTime, " 23:59:59 ", false, true, " 23:59:59 ", "empty"},
+      {CRuleOb::kDecimal, "12", true, true, "12.0", "S:12.0"},
+      {CRuleOb::kDecimal, "12 ", false, true, "12.0 ", "empty"},
+      {CRuleOb::kDecimal, "1.5", true, true, "1.5", "S:1.5"},
+      {CRuleOb::kFloat, "1E5", true, false, "1E5.0", "empty"},
+      {CRuleOb::kFloat, "$7", true, true, "$7.0", "R8:7"},
+      {CRuleOb::kInteger, "12", true, true, "12", "I4:12"},
+      {CRuleOb::kDate, "12/31/2020", true, true, "12/31/2020", "S:2020-12-31"},
+  };
   for (const auto& g : given) {
+    SCOPED_TRACE(testing::Message() << g.type << " \"" << g.text << "\"");
     CRuleDataTypeOb typed(g.type, &m_form);
     typed.SetTargetId(1);
     CString text(g.text);
     COleVariant value;
-    EXPECT_TRUE(typed.CheckText(CRuleOb::kInsert, &m_form.m_view, nullptr, &failures, text, &value));
-    EXPECT_EQ(text, g.text);
+    failures.RemoveAll();
+    EXPECT_EQ(typed.CheckText(CRuleOb::kInsert, &m_form.m_view, nullptr, &failures, text,
+                              g.wantValue ? &value : nullptr) != FALSE,
+              g.holds);
+    EXPECT_EQ(text, g.written);
     EXPECT_EQ(Repr(value), g.value);
   }
+  // The separator is the locale's.
+  SetLocaleForTesting(0x0407);
+  CRuleDataTypeOb decimal(CRuleOb::kDecimal, &m_form);
+  decimal.SetTargetId(1);
+  CString german("1.234");
+  COleVariant value;
+  EXPECT_TRUE(decimal.CheckText(CRuleOb::kInsert, &m_form.m_view, nullptr, &failures, german, &value));
+  EXPECT_EQ(german, "1.234,0");
+  EXPECT_EQ(Repr(value), "S:1234.0");
+  SetLocaleForTesting(0x0409);
   // A rule whose events exclude the operation holds without looking.
   CRuleDataTypeOb never(CRuleOb::kInteger, &m_form);
   never.SetTargetId(1);
   never.SetOnInsert(FALSE);
   EXPECT_TRUE(Holds(never));
+}
+
+TEST_F(RuleChecksTest, DescriptorsCheckTypedTextsWithTheRules) {
+  // BIGINT takes the integer rule's parsing and message within 64 bits;
+  // NUMERIC and ROWID texts take the integer rule, 488 the decimal rule.
+  struct Row {
+    SHORT type;
+    const char* text;
+    bool ok;
+    const char* value;
+  } rows[] = {
+      {492, "1,234", true, "I8:1234"},
+      {492, "9,223,372,036,854,775,807", true, "I8:9223372036854775807"},
+      {493, "-9223372036854775808", true, "I8:-9223372036854775808"},
+      {492, "9223372036854775808", false, "empty"},
+      {492, "(5)", true, "I8:-5"},
+      {492, "$ 12", true, "I8:12"},
+      {492, "1.0E3", true, "I8:1000"},
+      {492, "12.50E1", true, "I8:125"},
+      {492, "1.5", false, "empty"},
+      {492, "1E30", false, "empty"},
+      {492, "x", false, "empty"},
+      {504, "1,234", true, "I4:1234"},
+      {504, "1.5", false, "empty"},
+      {904, "12", true, "I4:12"},
+      {904, "AB", false, "empty"},
+      {488, "1,234.5", true, "S:1234.5"},
+      {488, "x", false, "empty"},
+  };
+  Target(0, "");
+  CFormCtrl& ctrl = *m_form.m_view.m_controls.at(1).ctrl;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.type << " \"" << r.text << "\"");
+    CString message;
+    COleVariant value;
+    EXPECT_EQ(ctrl.ValidateValue(m_form.m_view, 0, r.type, r.text, message, &value, FALSE) != FALSE, r.ok);
+    EXPECT_EQ(Repr(value), r.value);
+    if (!r.ok && r.type != 488) {
+      EXPECT_EQ(message, "F 必須具有有效的整數格式。");
+    }
+  }
+  // The control's value on a BIGINT column: the same check.
+  m_form.m_view.Add(2, "Big", new CTypedTextBoxCtrl(492), "1,234,567,890,123");
+  COleVariant value;
+  EXPECT_TRUE(m_form.m_view.GetObjectCtrl(2)->CheckValue(m_form.m_view, nullptr, &value, FALSE));
+  EXPECT_EQ(Repr(value), "I8:1234567890123");
+
+  // List and grid controls name the bound column in their messages.
+  const struct {
+    LONG controlType;
+    const char* message;
+  } kinds[] = {{CFormCtrl::kTextBox, "L 必須具有有效的小整數格式。"},
+               {CFormCtrl::kComboBox, "L 必須具有有效的小整數格式。"},
+               {CFormCtrl::kListExt, "SALARY 必須具有有效的小整數格式。"},
+               {CFormCtrl::kGrid, "SALARY 必須具有有效的小整數格式。"}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.controlType);
+    m_form.m_view.Add(3, "L", new CTypedTextBoxCtrl(0, k.controlType)).column = "SALARY";
+    CString message;
+    EXPECT_FALSE(m_form.m_view.GetObjectCtrl(3)->ValidateValue(m_form.m_view, 0, 500, "70000", message, nullptr,
+                                                                 FALSE));
+    EXPECT_EQ(message, k.message);
+  }
 }
 
 TEST_F(RuleChecksTest, NullAgainstEnterNullAs) {

@@ -35,6 +35,7 @@ struct Control {
   std::string name;
   std::string value;
   std::string search;
+  std::string column;  // the form's bound column
   bool dataBound = true;
   std::unique_ptr<CFormCtrl> ctrl;
 };
@@ -70,9 +71,15 @@ public:
     return TRUE;
   }
   void ReportRefusedValue(int nId, const CString& strMessage) override { ADD_FAILURE() << "refusal shown"; }
-  BOOL CheckTypedValue(int nId, CValueCheck::Kind kind, const CString& strText, VARIANT& out,
-                       CString& strMessage) override {
-    return CRuleEngine::CheckTypedValue(*this, nId, kind, strText, out, strMessage);
+  BOOL CheckTypedValue(int nId, CValueCheck::Kind kind, const CString& strText, const CString& strFieldName,
+                       VARIANT& out, CString& strMessage) override {
+    return CRuleEngine::CheckTypedValue(*this, nId, kind, strText, strFieldName, out, strMessage);
+  }
+  BOOL GetBoundColumnName(int nId, CString& strName) const override {
+    auto it = m_controls.find(nId);
+    if (it == m_controls.end() || it->second.column.empty()) return FALSE;
+    strName = it->second.column;
+    return TRUE;
   }
   CFormCtrl* GetObjectCtrl(int nId) override {
     auto it = m_controls.find(nId);
