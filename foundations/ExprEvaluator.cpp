@@ -61,6 +61,21 @@ size_t SeqLen(const std::string& s, size_t pos) {
 }
 bool IsComparison(UINT op) { return op >= opEq && op <= opLe; }
 
+// Text functions count characters, not bytes, as everything else does.
+int CharCount(std::string_view s) {
+  int n = 0;
+  for (size_t i = 0; i < s.size(); ++n)
+    i += size_t(AfxUtf8SeqLen(static_cast<unsigned char>(s[i])));
+  return n;
+}
+// Byte offset of the character n characters after byte offset i, or the
+// size when the text ends first.
+size_t CharOffset(const std::string& s, size_t i, long long n) {
+  for (; i < s.size() && n > 0; --n)
+    i += SeqLen(s, i);
+  return i;
+}
+
 // The C library's strtod on the prefix that reads as a number, but free of
 // the process locale: the point is always ".". Text that is no number is 0.
 double ReadDouble(const char* s) {
@@ -1117,11 +1132,7 @@ int CExprEvaluator::ApplyOperator(EvalContext& ctx, UINT op) const {
     case opAdd: r = a + b; break;
     case opSub: r = a - b; break;
     case opMul: r = a * b; break;
-    case opDiv:
-      if (b.IsZero())
-        return evalDivideByZero;
-      r = a / b;
-      break;
+    case opDiv: r = a / b; break;  // a zero divisor throws, which is the decimal library's failure
     default: return evalNotEvaluated;
     }
     L.SetDecimal(r);
@@ -1160,7 +1171,7 @@ int CExprEvaluator::ApplyFunction1(CExprValue& arg, UINT fn) const {
   if (fn == fnLen) {
     if (t != CExprValue::typeString)
       return evalTypeMismatch;
-    arg.SetInteger(arg.GetString().GetLength());
+    arg.SetInteger(CharCount(arg.GetString().str()));
     return CExprValue::typeInteger;
   }
   if (fn == fnVal) {
@@ -1251,8 +1262,9 @@ int CExprEvaluator::ApplyFunctionList(CExprValue& first, UINT fn) const {
       return evalArgumentCount;
     if (args[0]->GetType() != CExprValue::typeString || args[1]->GetType() != CExprValue::typeString)
       return evalTypeMismatch;
-    size_t at = args[0]->GetString().str().find(args[1]->GetString().str());
-    first.SetInteger(at == std::string::npos ? -1 : int(at));
+    const std::string& text = args[0]->GetString().str();
+    size_t at = text.find(args[1]->GetString().str());
+    first.SetInteger(at == std::string::npos ? -1 : CharCount(std::string_view(text).substr(0, at)));
     return CExprValue::typeInteger;
   }
   case fnSubstr: {
@@ -1262,12 +1274,9 @@ int CExprEvaluator::ApplyFunctionList(CExprValue& first, UINT fn) const {
         (args.size() == 3 && args[2]->GetType() != CExprValue::typeInteger))
       return evalTypeMismatch;
     const std::string& s = args[0]->GetString().str();
-    long long start = std::max(0, args[1]->GetInteger());
-    long long count = args.size() == 3 ? std::max(0, args[2]->GetInteger()) : static_cast<long long>(s.size());
-    std::string part;
-    if (start < static_cast<long long>(s.size()))
-      part = s.substr(size_t(start), size_t(std::min<long long>(count, static_cast<long long>(s.size()) - start)));
-    first.SetString(CString(part));
+    const size_t from = CharOffset(s, 0, std::max(0, args[1]->GetInteger()));
+    const size_t to = args.size() == 3 ? CharOffset(s, from, std::max(0, args[2]->GetInteger())) : s.size();
+    first.SetString(CString(s.substr(from, to - from)));
     return CExprValue::typeString;
   }
   case fnMin:

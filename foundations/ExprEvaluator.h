@@ -31,11 +31,11 @@ public:
     evalTypeMismatch = -2,
     evalStringOperands = -3,
     evalArgumentCount = -4,
-    evalDivideByZero = -6,  // an integer dividend, or a decimal operand, divided by zero
+    evalDivideByZero = -6,  // an integer dividend divided by zero
     evalDomain = -7,
     evalInfinite = -8,
     evalNotANumber = -9,
-    evalDecimalError = -10,  // the decimal library failed (overflow beyond 64 digits)
+    evalDecimalError = -10,  // the decimal library failed (overflow beyond 64 digits, division by zero)
     evalException = -11,
   };
   // Number modes (SetOption).

@@ -1,7 +1,10 @@
 // Control references: reading the referenced control's value and making it
-// a SQL value. Every value that is not used raw leaves here as a complete
-// literal of its type (a quoted string or a plain number), so text typed
-// into a form never becomes SQL syntax.
+// the text that replaces the reference. Beside a comparison operator the
+// value goes out as plain trimmed text: the engine binds it as a host
+// variable or resolves it as a further reference. Standing alone, a value
+// whose type is written quoted becomes a string literal; any other goes
+// out as it stands, so a value that is itself a reference ("[X]", "=[X]")
+// still resolves.
 #include "foundations/ReferBackCtrl.h"
 
 #include "foundations/NormalizeDateTime.h"
@@ -28,43 +31,6 @@ bool IsUnquotedType(int nType) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// A plain SQL number: sign, digits with one optional point, optional exponent.
-bool IsSqlNumber(const CString& text) {
-  const std::string& s = text.str();
-  size_t i = 0;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-    ++i;
-  size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) {
-    ++i;
-    ++digits;
-  }
-  if (i < s.size() && s[i] == '.') {
-    ++i;
-    while (i < s.size() && IsDigit(s[i])) {
-      ++i;
-      ++digits;
-    }
-  }
-  if (digits == 0)
-    return false;
-  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-    ++i;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
-      ++i;
-    size_t expDigits = 0;
-    while (i < s.size() && IsDigit(s[i])) {
-      ++i;
-      ++expDigits;
-    }
-    if (expDigits == 0)
-      return false;
-  }
-  return i == s.size();
-}
-
 int FindStringIndex(const CStringArray& array, const CString& text) {
   for (INT_PTR i = 0; i < array.GetSize(); ++i) {
     if (array[i] == text)
@@ -88,10 +54,11 @@ bool IsListKind(IReferBackControl::Kind kind) {
 CReferBackCtrl::CReferBackCtrl() = default;
 CReferBackCtrl::~CReferBackCtrl() = default;
 
+// A type set from outside is a provisional one: the control's own type,
+// once it can be determined, replaces it.
 void CReferBackCtrl::SetSqlType(short nType) {
   m_nSqlType = nType == SQLTYPE_UNDETERMINED ? nType : short(SqlBaseType(nType));
   m_bNeedsQuotes = IsUnquotedType(m_nSqlType) ? FALSE : TRUE;
-  m_bTypeDetermined = m_nSqlType != SQLTYPE_UNDETERMINED;
 }
 
 char CReferBackCtrl::GetQuoteChar() const { return m_pColumn ? m_pColumn->GetQuoteChar() : '\''; }
@@ -124,23 +91,20 @@ void CReferBackCtrl::DetermineType() {
     m_pControl->GetGridColumnTypes(types);
   else if (IsListKind(kind))
     m_pControl->GetListColumnTypes(types);
-  if (m_nListKind == listSelect && types.IsEmpty()) {
-    m_nSqlType = SQLTYPE_UNDETERMINED;  // asked again next time
+  // Nothing to go by (a SELECT list not run yet, no bound column): the
+  // type stays as it is and is asked again next time.
+  if (m_nListKind == listSelect && types.IsEmpty())
+    return;
+  if (m_nListColumn >= 1 && m_nListColumn <= types.GetSize()) {
+    m_nSqlType = short(SqlBaseType(short(types[m_nListColumn - 1])));
+    m_bNeedsQuotes = IsUnquotedType(m_nSqlType) ? FALSE : TRUE;
+  } else if (m_pColumn && m_pColumn->GetSqlType() != SQLTYPE_UNDETERMINED) {
+    m_nSqlType = short(SqlBaseType(m_pColumn->GetSqlType()));
+    m_bNeedsQuotes = m_pColumn->IsQuoted();
+  } else {
     return;
   }
-  short type = SQLTYPE_UNDETERMINED;
-  if (m_nListColumn >= 1 && m_nListColumn <= types.GetSize()) {
-    type = short(SqlBaseType(short(types[m_nListColumn - 1])));
-    m_bNeedsQuotes = IsUnquotedType(type) ? FALSE : TRUE;
-  } else if (m_pColumn) {
-    type = m_pColumn->GetSqlType();
-    if (type != SQLTYPE_UNDETERMINED)
-      type = short(SqlBaseType(type));
-    m_bNeedsQuotes = m_pColumn->IsQuoted();
-  }
-  m_nSqlType = type;
-  if (type != SQLTYPE_UNDETERMINED)
-    m_bTypeDetermined = TRUE;
+  m_bTypeDetermined = TRUE;
 }
 
 CString CReferBackCtrl::ReadControlText(bool& bFromLiteral) {
@@ -232,19 +196,12 @@ CString CReferBackCtrl::ReadControlText(bool& bFromLiteral) {
   return text.IsEmpty() ? m_pControl->GetWindowText() : text;
 }
 
-BOOL CReferBackCtrl::MakeSqlValue(short nType, CString& text) const {
-  if (m_bNeedsQuotes || m_bQuotedForm) {
-    const int base = SqlBaseType(nType);
-    if (base == SQLTYPE_DATE || base == SQLTYPE_TIME || base == SQLTYPE_TIMESTAMP) {
-      if (!NormalizeDateTime(short(base), text))
-        return FALSE;
-    }
-    QuoteSqlString(text, text, GetQuoteChar());
-    return TRUE;
-  }
-  // Unquoted only as a number; any other text stays a string literal.
-  if (!IsSqlNumber(text))
-    QuoteSqlString(text, text, GetQuoteChar());
+BOOL CReferBackCtrl::QuoteValue(short nType, CString& text) const {
+  const int base = SqlBaseType(nType);
+  if ((base == SQLTYPE_DATE || base == SQLTYPE_TIME || base == SQLTYPE_TIMESTAMP) &&
+      !NormalizeDateTime(short(base), text))
+    return FALSE;
+  QuoteSqlString(text, text, GetQuoteChar());
   return TRUE;
 }
 
@@ -260,11 +217,7 @@ void CReferBackCtrl::GetValue(short& nSqlType, CString& text) {
   nSqlType = m_nSqlType;
 
   if (!m_bStandsAlone) {
-    // Spliced beside an operator the engine leaves in place: still a
-    // complete literal of its type, unless the form asked for it raw.
     text.Trim();
-    if (!m_bRawForm && !text.IsEmpty() && !MakeSqlValue(m_nSqlType, text))
-      text.Empty();
     return;
   }
 
@@ -274,7 +227,7 @@ void CReferBackCtrl::GetValue(short& nSqlType, CString& text) {
     text = m_bEqualsTest ? "IS NULL" : "";
     return;
   }
-  if (!fromLiteral && !m_bRawForm && !MakeSqlValue(m_nSqlType, text)) {
+  if ((m_bNeedsQuotes || m_bQuotedForm) && !fromLiteral && !m_bRawForm && !QuoteValue(m_nSqlType, text)) {
     text.Empty();
     return;
   }

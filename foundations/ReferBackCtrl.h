@@ -41,7 +41,8 @@ public:
     m_bRawForm = bRaw;
   }
   void SetColumn(CVyrColumn* pColumn) { m_pColumn = pColumn; }
-  // Sets a known type: the type is then determined.
+  // Sets the type and whether it needs quotes, without settling it: the
+  // control's own type, once known, replaces it.
   void SetSqlType(short nType);
   void SetEqualsTest(BOOL b) { m_bEqualsTest = b; }
   void SetFixedText(const CString& text) { m_strFixedText = text; }
@@ -76,9 +77,9 @@ public:
 
 private:
   CString ReadControlText(bool& bFromLiteral);
-  // text made a SQL value of the reference's type; FALSE when it is a date
-  // or time that names no real one.
-  BOOL MakeSqlValue(short nType, CString& text) const;
+  // text made a string literal; a date or time is normalised first, and
+  // FALSE when it names no real one.
+  BOOL QuoteValue(short nType, CString& text) const;
 
   IReferBackControl* m_pControl = nullptr;
   IVyrColumnHost* m_pView = nullptr;

@@ -108,23 +108,17 @@ CString VyrColumnString(UINT nId) {
   return text;
 }
 
+// Byte by byte: no UTF-8 sequence holds an ASCII byte, so valid text loses
+// nothing, and a malformed lead byte cannot carry a quote past the
+// doubling.
 void QuoteSqlString(CString& out, const CString& in, char quote) {
   std::string s;
   s.reserve(size_t(in.GetLength()) + 2);
   s += quote;
-  const std::string& src = in.str();
-  for (size_t i = 0; i < src.size();) {
-    const unsigned char c = static_cast<unsigned char>(src[i]);
-    if (c == static_cast<unsigned char>(quote)) {
+  for (const char c : in.str()) {
+    s += c;
+    if (c == quote)
       s += quote;
-      s += quote;
-      ++i;
-      continue;
-    }
-    size_t n = c < 0x80 ? 1 : size_t(AfxUtf8SeqLen(c));
-    n = std::min(n, src.size() - i);
-    s.append(src, i, n);
-    i += n;
   }
   s += quote;
   out = CString(std::move(s));
@@ -278,6 +272,7 @@ void CVyrColumn::SetEditText(LPCTSTR text) {
     m_strEditLiteral = copy;
 }
 
+// Byte by byte, as QuoteSqlString writes.
 void CVyrColumn::UnquoteLiteral(CString& out, const CString& in, char quote) {
   const std::string& s = in.str();
   if (s.size() < 2 || s.front() != quote || s.back() != quote) {
@@ -286,18 +281,14 @@ void CVyrColumn::UnquoteLiteral(CString& out, const CString& in, char quote) {
   }
   std::string r;
   bool pending = false;  // a first quote of a pair was dropped
-  for (size_t i = 1; i + 1 < s.size();) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == static_cast<unsigned char>(quote)) {
+  for (size_t i = 1; i + 1 < s.size(); ++i) {
+    if (s[i] == quote) {
       if (pending)
         r += quote;
       pending = !pending;
-      ++i;
       continue;
     }
-    size_t n = std::min(size_t(AfxUtf8SeqLen(c)), s.size() - 1 - i);
-    r.append(s, i, n);
-    i += n;
+    r += s[i];
   }
   out = CString(std::move(r));
 }
@@ -523,18 +514,20 @@ BOOL CVyrColumn::ApplyLobExtension(IVyrColumnHost* pView, const CString& key, CS
       AfxMessageBox(FormatWithArg(IDS_VYRCOL_LOB_EXECUTABLE, ReplacePathExtension(file, key)),
                     MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) != IDYES)
     return FALSE;
+  // Moved only when the file really changes its name: a file that already
+  // carries the type may have been edited since it was fetched, and its
+  // time must not be taken for the fetched one.
   const CString target = ReplacePathExtension(file, key);
-  if (target == file) {
-    bMoved = TRUE;
-  } else if (!file.IsEmpty() && std::rename(file, target) == 0) {
+  if (target != file && !file.IsEmpty() && std::rename(file, target) == 0) {
     file = target;
     bMoved = TRUE;
+    pView->AddTempFile(file);
   }
-  pView->AddTempFile(file);
   return TRUE;
 }
 
-BOOL CVyrColumn::OpenLobFile(IVyrColumnHost* pView, const CString& file, const CString& confirmedType) {
+BOOL CVyrColumn::OpenLobFile(IVyrColumnHost* pView, const CString& file, const CString& confirmedType,
+                             BOOL bRecordTime) {
   const CString type = GetPathExtension(file);
   if (IsExecutableFileType(type) && type.CompareNoCase(confirmedType) != 0 &&
       AfxMessageBox(FormatWithArg(IDS_VYRCOL_LOB_EXECUTABLE, file), MB_YESNO | MB_ICONEXCLAMATION | MB_DEFBUTTON2) !=
@@ -543,10 +536,11 @@ BOOL CVyrColumn::OpenLobFile(IVyrColumnHost* pView, const CString& file, const C
   HINSTANCE h = ShellExecuteA(pView->GetMainWindow(), nullptr, file, "", nullptr, SW_SHOWNORMAL);
   const INT_PTR result = reinterpret_cast<INT_PTR>(h);
   if (result > 32) {
-    // Recorded after every launch, so that the engine sees an unchanged
-    // file as unchanged and does not write it back.
+    // Only a file just moved into place is known to hold the value as
+    // fetched; any other keeps the time it had then (or none), so that an
+    // edit saved since is still written back.
     CFileStatus status;
-    if (CFile::GetStatus(file, status))
+    if (bRecordTime && CFile::GetStatus(file, status))
       m_tmLobFile = status.m_mtime;
     return TRUE;
   }
@@ -575,6 +569,21 @@ BOOL CVyrColumn::LaunchLob(IVyrColumnHost* pView) {
     return m_bNewFile;
   }
 
+  // A launch that stops before the edit text names its file leaves the
+  // column as it found it, so that no later launch or write-back works on
+  // a name that is not the value's file.
+  CStringArray entryValues, entryExtensions;
+  entryValues.Copy(m_arrMappingValues);
+  entryExtensions.Copy(m_arrMappingExtensions);
+  auto abandon = [&] {
+    m_nLobState = entryState;
+    m_bLobMapping = entryMapping;
+    m_strLobExtension = savedExtension;
+    m_arrMappingValues.Copy(entryValues);
+    m_arrMappingExtensions.Copy(entryExtensions);
+    return FALSE;
+  };
+
   CString file;
   bool fetchedNow = false;
   if (m_nLobState == lobLocator) {
@@ -586,12 +595,11 @@ BOOL CVyrColumn::LaunchLob(IVyrColumnHost* pView) {
     CString extension = savedExtension;
     BOOL mapping = m_bLobMapping;
     if (!pView->LaunchValue(mode, short(SqlBaseType(m_nSqlType)), &m_value, file, extension, &mapping,
-                            &m_arrMappingValues, &m_arrMappingExtensions)) {
-      m_nLobState = entryState;
-      m_bLobMapping = entryMapping;
-      m_strLobExtension = savedExtension;
-      return FALSE;
-    }
+                            &m_arrMappingValues, &m_arrMappingExtensions))
+      return abandon();
+    // The fetched file is the view's to delete, whatever becomes of it.
+    if (mode != 3 && !file.IsEmpty())
+      pView->AddTempFile(file);
     m_strLobExtension = extension;
     m_bLobMapping = mapping;
     m_nLobState = !mapping ? lobFile : (m_arrMappingValues.GetSize() > 0 ? lobMappedByLists : lobMappedByControl);
@@ -608,7 +616,7 @@ BOOL CVyrColumn::LaunchLob(IVyrColumnHost* pView) {
     if (fixedObject)
       current = m_strLobExtension;
     else if (!pView->GetControlTextByName(m_strLobExtension, current))
-      return FALSE;
+      return abandon();
     if (m_nLobState == lobMappedByLists && m_arrMappingValues.GetSize() > 0) {
       const int i = FindStringIndex(m_arrMappingValues, current);
       if (i >= 0 && i < m_arrMappingExtensions.GetSize())
@@ -622,16 +630,16 @@ BOOL CVyrColumn::LaunchLob(IVyrColumnHost* pView) {
   key.Trim();
 
   CString confirmedType;
+  BOOL moved = FALSE;
   if (!key.IsEmpty()) {
-    BOOL moved = FALSE;
     if (!ApplyLobExtension(pView, key, file, moved))
-      return FALSE;
+      return abandon();
     if (IsExecutableFileType(key))
       confirmedType = key;
   }
   m_strEditText = file;
   m_strEditLiteral = file;
-  return OpenLobFile(pView, file, confirmedType);
+  return OpenLobFile(pView, file, confirmedType, moved);
 }
 
 void CVyrColumn::EditLobInApplication(IVyrColumnHost* pView) {
@@ -639,11 +647,11 @@ void CVyrColumn::EditLobInApplication(IVyrColumnHost* pView) {
     return;
   CString file = m_strEditText;
   CString confirmedType;
+  BOOL moved = FALSE;
   if (m_nLobState == lobFile) {
     CString key = m_strLobExtension;
     key.Trim();
     if (!key.IsEmpty()) {
-      BOOL moved = FALSE;
       if (!ApplyLobExtension(pView, key, file, moved))
         return;
       if (IsExecutableFileType(key))
@@ -652,7 +660,7 @@ void CVyrColumn::EditLobInApplication(IVyrColumnHost* pView) {
   }
   m_strEditText = file;
   m_strEditLiteral = file;
-  if (!OpenLobFile(pView, file, confirmedType))
+  if (!OpenLobFile(pView, file, confirmedType, moved))
     return;
   if (AfxMessageBox(VyrColumnString(IDS_VYRCOL_EDIT_LOB_DONE), MB_OKCANCEL) == IDOK)
     pView->UpdateRow();

@@ -42,8 +42,8 @@ enum : UINT {
 // The string with this id from the program's string tables.
 CString VyrColumnString(UINT nId);
 
-// out := quote + in with every quote doubled + quote. A UTF-8 sequence is
-// copied whole, so no byte of it is taken for a quote.
+// out := quote + in with every byte equal to quote doubled + quote. Bytes
+// are taken one by one, so malformed UTF-8 cannot hide a quote.
 void QuoteSqlString(CString& out, const CString& in, char quote);
 
 class CVyrColumn : public CObject {
@@ -189,9 +189,12 @@ private:
   static CString PlainText(const VARIANT& v, const CString& enterNullAs);
   BOOL CheckFormulaReferences(IVyrColumnHost* pView, const CString& target, std::set<const CVyrColumn*>& visited);
   // Gives the file its extension; FALSE (nothing renamed) when the type is
-  // refused. bMoved tells whether the file now carries it.
+  // refused. bMoved tells whether the file was renamed to carry it; the new
+  // name is handed to the view for deletion.
   BOOL ApplyLobExtension(IVyrColumnHost* pView, const CString& key, CString& file, BOOL& bMoved);
-  BOOL OpenLobFile(IVyrColumnHost* pView, const CString& file, const CString& confirmedType);
+  // Opens the file with the desktop; bRecordTime takes its time as the
+  // value's unedited time.
+  BOOL OpenLobFile(IVyrColumnHost* pView, const CString& file, const CString& confirmedType, BOOL bRecordTime);
 
   IVyrColumnHost* m_pHost = nullptr;
   CExprEvaluator m_formula;

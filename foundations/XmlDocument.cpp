@@ -328,7 +328,9 @@ BOOL CXmlDocument::Write(std::string& out) {
     m_pRoot->GetFirstChildPosition(pos);
     while (ok && m_pRoot->GetNextChild(pos, child)) ok = child->Write(out);
   } else {
-    if (m_nWriteFlags & XMLWRITE_UTF16) out += (m_nWriteFlags & XMLWRITE_BIGENDIAN) ? "\xFE\xFF" : "\xFF\xFE";
+    // The mark only before two-byte characters: one byte a character wins.
+    if ((m_nWriteFlags & XMLWRITE_UTF16) && !(m_nWriteFlags & XMLWRITE_BYTES))
+      out += (m_nWriteFlags & XMLWRITE_BIGENDIAN) ? "\xFE\xFF" : "\xFF\xFE";
     ok = m_pRoot->Write(out);
   }
   if (!ok) {

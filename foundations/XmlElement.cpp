@@ -599,6 +599,35 @@ void EscapeValue(std::string_view s, char quote, const CXmlEntityTable& entities
 
 const char kNotUtf8[] = "Text is not UTF-8 and cannot be written.";
 
+// An encoding name in upper case without its '-' and '_', so that "utf-16",
+// "UTF16" and "UTF_16" compare alike.
+std::string FoldedEncoding(const std::string& name) {
+  std::string folded;
+  for (char c : name)
+    if (c != '-' && c != '_') folded += AfxAsciiUpper(c);
+  return folded;
+}
+
+// The encoding the declaration names: that of the bytes written, whatever
+// the document was read from. A document's own name stays where it fits
+// those bytes; an empty name stays empty, as UTF-8 and the detected wide
+// encodings need none.
+std::string DeclaredEncoding(OutMode mode, const std::string& stored) {
+  const std::string folded = FoldedEncoding(stored);
+  auto startsWith = [&](const char* prefix) { return folded.rfind(prefix, 0) == 0; };
+  const bool ucs4 = startsWith("UCS4") || startsWith("ISO10646UCS4");
+  const bool wide = ucs4 || startsWith("UTF16") || startsWith("UTF32") || startsWith("UCS2") || startsWith("ISO10646UCS");
+  switch (mode) {
+    case OutMode::Utf16LE:
+    case OutMode::Utf16BE: return "UTF-16";
+    case OutMode::Ucs4_1234:
+    case OutMode::Ucs4_4321:
+    case OutMode::Ucs4_2143:
+    case OutMode::Ucs4_3412: return stored.empty() || ucs4 ? stored : "ISO-10646-UCS-4";
+    default: return wide ? "UTF-8" : stored;
+  }
+}
+
 }  // namespace
 
 struct CXmlElement::WriteContext {
@@ -801,20 +830,21 @@ BOOL CXmlElement::WriteNode(WriteContext& ctx) {
     case kindNone: return TRUE;
     case kindDeclaration:
       if (!m_pParent) {
-        CString version, encoding;
+        CString version, stored;
         BOOL standalone = TRUE;
         if (m_pDocument) {
           m_pDocument->GetVersion(version);
-          m_pDocument->GetEncoding(encoding);
+          m_pDocument->GetEncoding(stored);
           standalone = m_pDocument->GetStandalone();
         }
         if (version.IsEmpty()) version = "1.0";
         ctx.Mark("<?xml version=\"");
         if (!ctx.Text(version.str())) return fail(kNotUtf8);
         ctx.Mark('"');
-        if (!encoding.IsEmpty()) {
+        const std::string encoding = DeclaredEncoding(ctx.mode, stored.str());
+        if (!encoding.empty()) {
           ctx.Mark(" encoding=\"");
-          if (!ctx.Text(encoding.str())) return fail(kNotUtf8);
+          if (!ctx.Text(encoding)) return fail(kNotUtf8);
           ctx.Mark('"');
         }
         if (standalone) ctx.Mark(" standalone=\"yes\"?>");

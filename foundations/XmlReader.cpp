@@ -34,6 +34,15 @@ bool AllWhite(const char* p, const char* q) {
   return true;
 }
 
+// The first byte where the text stops being UTF-8, or null.
+const char* FirstInvalidUtf8(const char* p, const char* end) {
+  if (Utf8Valid(std::string_view(p, size_t(end - p)))) return nullptr;
+  char32_t cp;
+  while (p < end)
+    if (!Utf8Decode(p, end, cp)) return p;
+  return nullptr;
+}
+
 struct DepthGuard {
   int& depth;
   explicit DepthGuard(int& d) : depth(d) { ++depth; }
@@ -55,6 +64,7 @@ void CXmlReader::LoadBytes(const char* data, size_t size, int baseOffset) {
   m_nBaseOffset = baseOffset;
   m_track = m_lineStart = m_begin;
   m_nLine = 1;
+  m_firstBad = FirstInvalidUtf8(m_begin, m_end);
 }
 
 BOOL CXmlReader::Load(const CXmlInputSource* source, int startOffset, CString& error) {
@@ -100,6 +110,7 @@ BOOL CXmlReader::Load(const CXmlInputSource* source, int startOffset, CString& e
     off = next;
   }
   m_offsets.push_back(uint32_t(off));
+  m_firstBad = nullptr;
   m_begin = m_decoded.data();
   m_end = m_begin + m_decoded.size();
   m_nBaseOffset = startOffset;
@@ -210,6 +221,7 @@ BOOL CXmlReader::ParseNodeBody(CXmlElement* node, const char*& p) {
   if (node->m_nKind == CXmlElement::kindText) {
     const void* lt = std::memchr(p, '<', size_t(m_end - p));
     const char* q = lt ? static_cast<const char*>(lt) : m_end;
+    if (!CheckUtf8(node, p, q, true)) return FALSE;
     node->m_bWhiteText = AllWhite(p, q);
     node->m_strText.str().assign(p, size_t(q - p));
     p = q;
@@ -230,7 +242,7 @@ BOOL CXmlReader::ParseNodeBody(CXmlElement* node, const char*& p) {
   node->m_end = Pos(cur);
 
   int empty = 0;
-  if (!ParseTag(node, tag, empty, cur)) {
+  if (!ParseTag(node, tag, empty, cur) || !CheckUtf8(node, p, cur, false)) {
     node->Clear();
     return FALSE;
   }
@@ -275,6 +287,7 @@ BOOL CXmlReader::ParseNodeBody(CXmlElement* node, const char*& p) {
       child->m_strText.str().assign(p, size_t(q - p));
       child->m_bWhiteText = white;
       child->m_end = Pos(q);
+      if (!CheckUtf8(node, p, q, true)) return FALSE;
       p = q;
       if (m_bCheckText) {
         node->m_end = child->m_end;
@@ -350,6 +363,23 @@ BOOL CXmlReader::ParseNodeBody(CXmlElement* node, const char*& p) {
     return TRUE;
   }
   return TRUE;
+}
+
+// A file whose text the writer could not save again is refused here, at
+// the first byte that is not UTF-8 (element names are refused earlier, by
+// their own rules). text: the span is text content of the node.
+BOOL CXmlReader::CheckUtf8(CXmlElement* node, const char* from, const char* to, bool text) {
+  if (!m_firstBad || m_firstBad < from || m_firstBad >= to) return TRUE;
+  const char* message;
+  switch (text ? int(CXmlElement::kindText) : node->m_nKind) {
+    case CXmlElement::kindElement: message = "Attribute is not UTF-8 (Rule 2)."; break;
+    case CXmlElement::kindCData: message = "CDATA section is not UTF-8 (Rule 2)."; break;
+    case CXmlElement::kindComment: message = "Comment is not UTF-8 (Rule 2)."; break;
+    case CXmlElement::kindDeclaration: message = "Processing instruction is not UTF-8 (Rule 2)."; break;
+    case CXmlElement::kindMarkup: message = "Markup declaration is not UTF-8 (Rule 2)."; break;
+    default: message = "Text section is not UTF-8 (Rule 2)."; break;
+  }
+  return FailAt(node, m_firstBad, message);
 }
 
 BOOL CXmlReader::CheckTextReferences(CXmlElement* node, std::string_view text) {

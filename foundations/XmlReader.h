@@ -63,6 +63,7 @@ private:
   BOOL ParseSubset(CXmlElement* node, const char* p, const char*& cur);
   BOOL ParseParameterEntity(CXmlElement* node, const char*& p);
   BOOL CheckTextReferences(CXmlElement* node, std::string_view text);
+  BOOL CheckUtf8(CXmlElement* node, const char* from, const char* to, bool text);
   BOOL Fail(CXmlElement* node, const char* message);
   BOOL FailAt(CXmlElement* node, const char* p, const char* message);
   const char* FindFrom(const char* from, std::string_view what) const;
@@ -77,6 +78,9 @@ private:
   std::string m_decoded;
   std::vector<uint32_t> m_offsets;  // input offset of each decoded byte
   int m_nBaseOffset = 0;
+  // The first byte of single-byte input that is not UTF-8 (none in decoded
+  // input); the node whose span holds it refuses it.
+  const char* m_firstBad = nullptr;
   // Line tracking: positions are asked for almost always in input order.
   const char* m_track = nullptr;
   const char* m_lineStart = nullptr;

@@ -245,7 +245,6 @@ TEST_F(ExprEvaluator, FunctionTable) {
       {"SGN(7)", 1, "1", 2},
       {"SGN('a')", -2, "", 2},
       {"LEN('abc')", 1, "3", 2},
-      {"LEN('\xe4\xb8\xad')", 1, "3", 2},  // bytes
       {"LEN(5)", -2, "", 2},
       {"VAL('12.5')", 2, "12.5", 2},
       {"VAL(' -3x')", 2, "-3", 2},
@@ -266,6 +265,17 @@ TEST_F(ExprEvaluator, FunctionTable) {
       {"SUBSTR('abc',1,-2)", 4, "", 2},
       {"SUBSTR('abc',5)", 4, "", 2},
       {"SUBSTR('abc')", -4, "", 2},
+      // Text functions count characters, whatever their byte lengths.
+      {"LEN('日本')", 1, "2", 2},
+      {"LEN('aé中😀')", 1, "4", 2},
+      {"POS('日本語','語')", 1, "2", 2},
+      {"POS('aé中😀b','b')", 1, "4", 2},
+      {"SUBSTR('日本語',1,1)", 4, "本", 2},
+      {"SUBSTR('日本語',1)", 4, "本語", 2},
+      {"SUBSTR('aé中😀b',2,2)", 4, "中😀", 2},
+      {"SUBSTR('日本語',2,5)", 4, "語", 2},
+      {"SUBSTR('日本語',3)", 4, "", 2},
+      {"LEN(SUBSTR('日本語',POS('日本語','本')))", 1, "2", 2},
       {"MIN(3,1.5,2)", 2, "1.5", 2},
       {"MAX(3,1.5,2)", 1, "3", 2},
       {"MIN(2,2.0)", 1, "2", 2},  // a tie keeps the earlier argument
@@ -310,8 +320,10 @@ TEST_F(ExprEvaluator, DecimalValues) {
       {"LOG(0.0)", -7, nullptr},
       {"-1.5", 3, "-1.5"},
       {"2.0^3", 3, "8"},
-      {"1.5/0", -6, nullptr},
-      {"1.5/0.0", -6, nullptr},
+      {"1.5/0", -10, nullptr},  // the decimal library's division by zero
+      {"1.5/0.0", -10, nullptr},
+      {"7/0.0", -10, nullptr},
+      {"7/(1.5-1.5)", -10, nullptr},
       {"0.1+0.2=0.3", 1, nullptr},
       {"1.5>1.25", 1, nullptr},
       {"MIN(2.5,3,1.5e+0)", 2, nullptr},

@@ -292,14 +292,17 @@ TEST_F(KoltComponentRoot, CharacterConverterTellsSingleFromDoubleByteText) {
     const char* text;
     bool single, dbl;
   } cases[] = {
-      {"ABC 123", true, false},
-      {"héllo", true, false},
+      {"ABC 123~\x7f", true, false},
+      {"héllo", false, false},  // single-byte means ASCII
+      {"éü", false, true},      // every other character is double-byte
       {"漢字テスト", false, true},
-      {"ＡＢＣ", false, true},    // full-width forms
-      {"ｱｲｳ", true, false},       // half-width kana
+      {"ＡＢＣ", false, true},
+      {"ｱｲｳ", false, true},
+      {"😀", false, true},
       {"漢字 and text", false, false},
       {"", true, true},
       {"\xff\xfe", false, false},  // not UTF-8
+      {"a\xC0\xAF", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(conv.IsSingleByte(c.text, 0) != FALSE, c.single) << c.text;

@@ -135,8 +135,10 @@ TEST_F(LobLaunchTest, LocatorWithKnownTypeIsFetchedRenamedAndOpened) {
   EXPECT_EQ(opened[0], renamed.str());
   EXPECT_EQ(column.GetEditText(), renamed);
   EXPECT_EQ(column.GetEditLiteral(), renamed);
-  ASSERT_EQ(host.tempFiles.size(), 1u);
-  EXPECT_EQ(host.tempFiles[0], renamed);
+  // Both names the value's file had are the view's to delete.
+  ASSERT_EQ(host.tempFiles.size(), 2u);
+  EXPECT_EQ(host.tempFiles[0], host.launchFile);
+  EXPECT_EQ(host.tempFiles[1], renamed);
   EXPECT_EQ(column.GetLobState(), CVyrColumn::lobFile);
 
   // The file time is what the file had when launched: unchanged is unchanged.
@@ -151,7 +153,7 @@ TEST_F(LobLaunchTest, LocatorWithKnownTypeIsFetchedRenamedAndOpened) {
   EXPECT_EQ(host.launches.size(), 1u);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1], renamed.str());
-  EXPECT_EQ(host.tempFiles.size(), 1u);
+  EXPECT_EQ(host.tempFiles.size(), 2u);
   EXPECT_EQ(column.GetFileTime(), status.m_mtime);
 }
 
@@ -221,9 +223,12 @@ TEST_F(LobLaunchTest, MappingListsChooseTheType) {
   third.SetSqlType(404);
   third.SetValue(COleVariant(LONG(44)), TRUE);
   host.textsByName.clear();
+  host.launchFile = MakeFile("lob5b.tmp");
   const size_t before = opened.size();
   EXPECT_FALSE(third.LaunchLob(&host));
   EXPECT_EQ(opened.size(), before);
+  EXPECT_EQ(third.GetLobState(), CVyrColumn::lobLocator);  // fetched again next time
+  EXPECT_EQ(host.tempFiles.back(), host.launchFile);
 }
 
 TEST_F(LobLaunchTest, MappingControlTextIsTheType) {
@@ -272,15 +277,21 @@ TEST_F(LobLaunchTest, TypesFromDataAreCheckedBeforeAnyFileIsNamed) {
     else if (c.answer > 0)
       ExpectMessageBox(c.answer, "lob.");
     EXPECT_EQ(bool(lob.LaunchLob(&host)), c.opens) << c.type;
+    ASSERT_FALSE(host.tempFiles.empty()) << c.type;
+    EXPECT_EQ(host.tempFiles[0], fetched) << c.type;  // deleted with the view, opened or not
     if (c.opens) {
       ASSERT_EQ(opened.size(), 1u);
       EXPECT_EQ(opened[0], dir + "/" + c.openedName);
+      EXPECT_EQ(host.tempFiles.back().str(), opened[0]);
       ::unlink(opened[0].c_str());
     } else {
       EXPECT_TRUE(opened.empty()) << c.type;
-      EXPECT_TRUE(host.tempFiles.empty()) << c.type;
+      EXPECT_EQ(host.tempFiles.size(), 1u) << c.type;
       EXPECT_TRUE(Exists(fetched)) << c.type;  // not renamed
-      EXPECT_EQ(lob.GetEditText().str(), "42");  // still the fetched locator, no file named
+      // Still the locator it was: no file named, the type asked again.
+      EXPECT_EQ(lob.GetEditText().str(), "42") << c.type;
+      EXPECT_EQ(lob.GetLobState(), CVyrColumn::lobLocator) << c.type;
+      EXPECT_TRUE(lob.GetLobExtension().IsEmpty()) << c.type;
       ::unlink(fetched);
     }
   }
@@ -299,27 +310,87 @@ TEST_F(LobLaunchTest, AnExecutableFileIsConfirmedBeforeItIsOpened) {
   EXPECT_EQ(opened.size(), 1u);
 }
 
-// A file opened under its own name (a picked file, a type the mapping did
-// not give) gets its time recorded too, so that opening it and closing it
-// unchanged does not write it back; editing it does.
-TEST_F(LobLaunchTest, FileTimeIsRecordedAfterEveryLaunch) {
-  const CString picked = MakeFile("notes.txt");
-  column.SetEditText(picked);
-  column.SetValueText(picked);
-  ASSERT_EQ(column.GetLobState(), CVyrColumn::lobFile);
-  ASSERT_EQ(column.GetFileTime().GetTime(), 0);
-  ASSERT_TRUE(column.LaunchLob(&host));
-  EXPECT_EQ(opened.back(), picked.str());
-  CFileStatus status;
-  ASSERT_TRUE(CFile::GetStatus(picked, status));
-  EXPECT_EQ(column.GetFileTime(), status.m_mtime);
-  EXPECT_FALSE(column.IsFileModified(status.m_mtime));
+// A refused type stops the launch before any file is named; the next
+// launch fetches and asks again and names its file.
+TEST_F(LobLaunchTest, ARefusedTypeLeavesTheLocatorForTheNextLaunch) {
+  FetchLocator();
+  host.launchFile = MakeFile("lob10.tmp");
+  host.answerExtension = true;
+  host.launchExtension = "exe";
+  ExpectMessageBox(IDNO, "lob10.exe");
+  EXPECT_FALSE(column.LaunchLob(&host));
+  EXPECT_EQ(column.GetLobState(), CVyrColumn::lobLocator);
+  EXPECT_TRUE(column.GetLobExtension().IsEmpty());
 
-  // The application saves the file later.
-  struct timeval times[2] = {{long(status.m_mtime.GetTime()) + 60, 0}, {long(status.m_mtime.GetTime()) + 60, 0}};
-  ASSERT_EQ(::utimes(picked, times), 0);
-  ASSERT_TRUE(CFile::GetStatus(picked, status));
-  EXPECT_TRUE(column.IsFileModified(status.m_mtime));
+  host.launchFile = MakeFile("lob11.tmp");
+  host.launchExtension = "txt";
+  ASSERT_TRUE(column.LaunchLob(&host));
+  ASSERT_EQ(host.launches.size(), 2u);
+  EXPECT_EQ(host.launches[1].mode, 0);
+  const std::string named = dir + "/lob11.txt";
+  EXPECT_EQ(opened.back(), named);
+  EXPECT_EQ(column.GetEditText().str(), named);
+  EXPECT_EQ(column.GetEditLiteral().str(), named);
+  EXPECT_EQ(column.GetLobState(), CVyrColumn::lobFile);
+  EXPECT_EQ(column.GetLobExtension().str(), "txt");
+  std::vector<std::string> temps;
+  for (const CString& t : host.tempFiles)
+    temps.push_back(t.str());
+  EXPECT_EQ(temps, (std::vector<std::string>{dir + "/lob10.tmp", dir + "/lob11.tmp", named}));
+}
+
+// The file time is the fetched file's, taken when it was moved into place;
+// the engine's Update writes the value back when the file is newer. An
+// edit saved between two launches, or before the edit command, is newer.
+TEST_F(LobLaunchTest, AnEditSavedBetweenLaunchesIsWrittenBack) {
+  // What the engine's Update decides for the column.
+  auto writesBack = [this] {
+    CFileStatus status;
+    return CFile::GetStatus(column.GetEditText(), status) && column.IsFileModified(status.m_mtime);
+  };
+  auto saveEdit = [this](long secondsLater) {
+    const CString file = column.GetEditText();
+    CFileStatus status;
+    ASSERT_TRUE(CFile::GetStatus(file, status));
+    std::ofstream(file.GetString(), std::ios::app) << " edited";
+    const long when = long(status.m_mtime.GetTime()) + secondsLater;
+    struct timeval times[2] = {{when, 0}, {when, 0}};
+    ASSERT_EQ(::utimes(file, times), 0);
+  };
+
+  FetchLocator();
+  column.SetLobExtension("txt");
+  host.launchFile = MakeFile("lob9.tmp");
+  ASSERT_TRUE(column.LaunchLob(&host));
+  EXPECT_FALSE(writesBack());  // opened and left alone
+
+  saveEdit(60);
+  ASSERT_TRUE(column.LaunchLob(&host));  // launched again, already named
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(writesBack());
+
+  // The edit command on a file that already carries its type.
+  saveEdit(60);
+  bool written = false;
+  host.onUpdateRow = [&] { written = writesBack(); };
+  ExpectMessageBox(IDOK, "當您完成值的編輯時");
+  column.EditLobInApplication(&host);
+  EXPECT_EQ(host.updateRows, 1);
+  EXPECT_TRUE(written);
+
+  // A picked file is a new value: written back whether or not it is edited.
+  CVyrColumn picked(&host);
+  picked.SetObjectId(8);
+  picked.SetSqlType(405);
+  const CString path = MakeFile("notes.txt");
+  picked.SetEditText(path);
+  picked.SetValueText(path);
+  ASSERT_EQ(picked.GetLobState(), CVyrColumn::lobFile);
+  ASSERT_TRUE(picked.LaunchLob(&host));
+  EXPECT_EQ(opened.back(), path.str());
+  CFileStatus status;
+  ASSERT_TRUE(CFile::GetStatus(path, status));
+  EXPECT_TRUE(picked.IsFileModified(status.m_mtime));
 }
 
 TEST_F(LobLaunchTest, ShellFailureIsReported) {

@@ -1,8 +1,9 @@
 // Control references and SQL sources: the value a reference reads from each
 // kind of control, the SQL text it makes of it (stand-alone values, equals
-// tests, NULL, quoted and raw forms, dates, values spliced beside an
-// operator), its type and default text, and the source that owns the
-// references and loads its texts from a form.
+// tests, NULL, quoted and raw forms, dates, plain values beside an
+// operator, values that are references themselves), its type and default
+// text, and the source that owns the references and loads its texts from a
+// form.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -128,9 +129,11 @@ TEST_F(ReferBackCtrlTest, ValuesOverControlKinds) {
        452},
       {"number", [](CFakeControl& c) { c.windowText = "42"; c.modified = TRUE; }, &intColumn, 0, -1, true, true, "=42",
        496},
-      {"not a number", [](CFakeControl& c) { c.windowText = "1 OR 1=1"; c.modified = TRUE; }, &intColumn, 0, -1, true,
-       true, "='1 OR 1=1'", 496},
-      {"unbound edit", [](CFakeControl& c) { c.windowText = "xyz"; }, nullptr, 0, -1, true, false, "'xyz'", -1000},
+      {"number type, a reference", [](CFakeControl& c) { c.windowText = "[X]"; c.modified = TRUE; }, &intColumn, 0, -1,
+       true, false, "[X]", 496},
+      {"number type, an equals reference", [](CFakeControl& c) { c.windowText = "=[X]"; c.modified = TRUE; },
+       &intColumn, 0, -1, true, false, "=[X]", 496},
+      {"unbound edit, no type", [](CFakeControl& c) { c.windowText = "xyz"; }, nullptr, 0, -1, true, false, "xyz", -1000},
       {"date typed locally", [](CFakeControl& c) { c.windowText = "12/31/2001"; c.modified = TRUE; }, &dateColumn, 0, -1,
        true, true, "='2001-12-31'", 384},
       {"no such date", [](CFakeControl& c) { c.windowText = "2001-02-30"; c.modified = TRUE; }, &dateColumn, 0, -1, true,
@@ -236,13 +239,23 @@ TEST_F(ReferBackCtrlTest, ValuesOverControlKinds) {
          c.currentRow = 1;
        },
        nullptr, 0, -1, true, true, "=2", 496},
+      // Beside an operator: trimmed, never quoted (a host variable's value).
       {"after an operator, text", [](CFakeControl& c) { c.windowText = " x'y "; c.modified = TRUE; }, &charColumn, 0, -1,
-       false, false, "'x''y'", 452},
-      {"after an operator, injected number",
-       [](CFakeControl& c) { c.windowText = "0) OR (1=1"; c.modified = TRUE; }, &intColumn, 0, -1, false, false,
-       "'0) OR (1=1'", 496},
+       false, false, "x'y", 452},
+      {"after an operator, a date", [](CFakeControl& c) { c.windowText = "2001-12-31 "; c.modified = TRUE; },
+       &dateColumn, 0, -1, false, false, "2001-12-31", 384},
+      {"after an operator, a reference", [](CFakeControl& c) { c.windowText = " =[X] "; c.modified = TRUE; },
+       &charColumn, 0, -1, false, false, "=[X]", 452},
       {"after an operator, number", [](CFakeControl& c) { c.windowText = " -1.5e3 "; c.modified = TRUE; }, &intColumn, 0,
        -1, false, false, "-1.5e3", 496},
+      {"after an operator, list value",
+       [](CFakeControl& c) {
+         c.kind = IReferBackControl::kindListBox;
+         c.types = {453};
+         c.columns = {{" a ", "b"}};
+         c.selected = 0;
+       },
+       nullptr, 1, -1, false, false, "a", 452},
   };
 
   CSqlSource source;
@@ -286,7 +299,7 @@ TEST_F(ReferBackCtrlTest, FetchedValueAndQuotingForms) {
   } cases[] = {
       {true, false, false, "='O''Neil'"},  // the fetched value's literal, unchanged
       {true, false, true, "=O'Neil"},      // raw: as it stands
-      {false, false, false, "'O''Neil'"},
+      {false, false, false, "O'Neil"},  // beside an operator: the plain value
       {false, false, true, "O'Neil"},
   };
   for (const auto& c : cases) {
@@ -342,22 +355,57 @@ TEST_F(ReferBackCtrlTest, UndeterminedTypeIsAskedAgain) {
   ref.GetValue(type, text);
   EXPECT_EQ(type, 496);
   EXPECT_TRUE(ref.IsTypeDetermined());
-  EXPECT_EQ(text.str(), "'a'");  // no number: a string literal
+  EXPECT_EQ(text.str(), "a");  // a number type goes as it stands
 }
 
-TEST_F(ReferBackCtrlTest, FixedTextAndDefaultTexts) {
-  CFakeControl control;
-  control.windowText = "ignored";
+// A type set from outside is provisional: the engine's fallback type does
+// not hold the reference once the control's own type can be determined.
+TEST_F(ReferBackCtrlTest, SetSqlTypeDoesNotSettleTheType) {
+  CFakeControl list;
+  list.kind = IReferBackControl::kindListBox;
+  list.sourceCaption = "Select 陳述式";
+  list.columns = {{"O'Neil"}};
+  list.selected = 0;
   CReferBackCtrl ref;
-  ref.SetControl(&control);
-  ref.SetFixedText("CURRENT DATE");
-  ref.SetSqlType(385);
+  ref.SetControl(&list);
+  ref.SetListColumn(1);
+  ref.SetStandsAlone(TRUE);
+  ref.SetSqlType(500);
+  EXPECT_FALSE(ref.IsTypeDetermined());
+  EXPECT_FALSE(ref.NeedsQuotes());
   short type = 0;
   CString text;
   ref.GetValue(type, text);
-  EXPECT_EQ(text.str(), "CURRENT DATE");
-  EXPECT_EQ(type, 384);
+  EXPECT_EQ(type, 500);  // nothing better known yet
+  EXPECT_EQ(text.str(), "O'Neil");
+  list.types = {449};  // the statement has run
+  ref.GetValue(type, text);
+  EXPECT_EQ(type, 448);
+  EXPECT_TRUE(ref.IsTypeDetermined());
+  EXPECT_EQ(text.str(), "'O''Neil'");
 
+  // A bound column's type replaces the one set, and a fixed text is used
+  // only once the type is determined.
+  CVyrColumn date(&host);
+  date.SetSqlType(385);
+  CFakeControl edit;
+  edit.windowText = "typed";
+  edit.modified = TRUE;
+  CReferBackCtrl fixed;
+  fixed.SetControl(&edit);
+  fixed.SetFixedText("CURRENT DATE");
+  fixed.SetSqlType(500);
+  fixed.GetValue(type, text);
+  EXPECT_EQ(text.str(), "typed");
+  fixed.SetColumn(&date);
+  fixed.DetermineType();
+  fixed.GetValue(type, text);
+  EXPECT_EQ(type, 384);
+  EXPECT_EQ(text.str(), "CURRENT DATE");
+}
+
+TEST_F(ReferBackCtrlTest, DefaultTexts) {
+  CString text;
   struct {
     short type;
     bool equals;
@@ -367,13 +415,23 @@ TEST_F(ReferBackCtrlTest, FixedTextAndDefaultTexts) {
       {480, false, "0"},            {497, true, "=0"},            {904, false, "0"},
       {453, false, "'0'"},          {409, true, "='0'"},          {-1000, true, ""},
   };
+  CFakeControl control;
   for (const auto& c : cases) {
+    CVyrColumn column(&host);
+    column.SetSqlType(c.type);
     CReferBackCtrl r;
-    r.SetSqlType(c.type);
+    r.SetControl(&control);
+    r.SetColumn(&column);
     r.SetEqualsTest(c.equals);
+    r.DetermineType();
     r.GetDefaultText(text);
     EXPECT_EQ(text.str(), c.text) << c.type;
   }
+  // A type only set, not determined, has no default.
+  CReferBackCtrl set;
+  set.SetSqlType(497);
+  set.GetDefaultText(text);
+  EXPECT_EQ(text.str(), "");
   CReferBackCtrl fresh;
   fresh.GetDefaultText(text);
   EXPECT_EQ(text.str(), "");

@@ -3,6 +3,7 @@
 // recording side of the large-object launch.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ public:
   BOOL promptResult = FALSE;
   CString promptChoice;
   bool shiftDown = false;
+  std::function<void()> onUpdateRow;  // what the view's Update does
 
   // ---- what the fake records ----
   std::map<int, CString> controlTexts;
@@ -127,7 +129,11 @@ public:
     return TRUE;
   }
   void AddTempFile(const CString& path) override { tempFiles.push_back(path); }
-  void UpdateRow() override { ++updateRows; }
+  void UpdateRow() override {
+    ++updateRows;
+    if (onUpdateRow)
+      onUpdateRow();
+  }
   BOOL PromptForLobFile(const CString& initialName, CString& chosen) override {
     promptInitialNames.push_back(initialName);
     if (promptResult)

@@ -122,6 +122,45 @@ TEST_F(VyrColumnTest, UnquoteLiteral) {
   }
 }
 
+// Stored bytes need not be valid UTF-8: a lead byte, a truncated sequence
+// or a stray trail byte before a quote must not let the quote out of the
+// literal.
+TEST_F(VyrColumnTest, MalformedUtf8CannotBreakOutOfALiteral) {
+  struct {
+    std::string in;
+    std::string quoted;
+  } cases[] = {
+      {"\xC3' OR '1'='1", "'\xC3'' OR ''1''=''1'"},
+      {"\xE6\x97' --", "'\xE6\x97'' --'"},
+      {"\xF0'x", "'\xF0''x'"},
+      {"\x80'", "'\x80'''"},
+      {"\xFF'", "'\xFF'''"},
+      {"a\xC3", "'a\xC3'"},
+  };
+  for (const auto& c : cases) {
+    CString quoted;
+    QuoteSqlString(quoted, CString(c.in), '\'');
+    EXPECT_EQ(quoted.str(), c.quoted);
+    CString back;
+    CVyrColumn::UnquoteLiteral(back, quoted, '\'');
+    EXPECT_EQ(back.str(), c.in);
+  }
+  // A literal whose quote follows a lead byte: the quote still pairs.
+  CString out;
+  CVyrColumn::UnquoteLiteral(out, CString(std::string("'\xC3'x'")), '\'');
+  EXPECT_EQ(out.str(), "\xC3x");
+  CVyrColumn::UnquoteLiteral(out, CString(std::string("'\xC3'''")), '\'');
+  EXPECT_EQ(out.str(), "\xC3'");
+
+  // The literals of a fetched and of a typed value.
+  CVyrColumn column(&host);
+  column.SetSqlType(449);
+  column.SetValue(Text("\xC3' OR 'a'='a"), FALSE);
+  EXPECT_EQ(column.GetOriginalLiteral().str(), "'\xC3'' OR ''a''=''a'");
+  column.SetEditText("\xE6' OR 1=1 --");
+  EXPECT_EQ(column.GetEditLiteral().str(), "'\xE6'' OR 1=1 --'");
+}
+
 TEST_F(VyrColumnTest, OldValueLiteralOfFetchedDatesAndTimes) {
   struct {
     short type;

@@ -65,6 +65,17 @@ TEST(XmlReader, MalformedInputMessagesAndPositions) {
       {"<a>&foo;</a>", -1, "Bad entity reference in text section (Rule 0).", "a", {0, 1, 1}, {8, 9, 1}},
       {"<a>&1;</a>", -1, "Bad entity reference in text section (Rule 5).", "a", {0, 1, 1}, {6, 7, 1}},
       {"<a>&#x4G;</a>", -1, "Bad entity reference in text section (Rule 66).", "a", {0, 1, 1}, {9, 10, 1}},
+      // bytes that are not UTF-8, at the first of them
+      {"<r>\xFF\xFE</r>", -1, "Text section is not UTF-8 (Rule 2).", "r", {0, 1, 1}, {3, 4, 1}},
+      {"<r>ok \xC3\xA9 \xC0\xAF</r>", -1, "Text section is not UTF-8 (Rule 2).", "r", {0, 1, 1}, {9, 10, 1}},
+      {"<r>\xE4\xB8", -1, "Text section is not UTF-8 (Rule 2).", "r", {0, 1, 1}, {3, 4, 1}},
+      {"<a/>\n\xED\xA0\x80", XMLPARSE_NODECL | XMLPARSE_KEEPWHITE, "Text section is not UTF-8 (Rule 2).", "", {4, 5, 1}, {5, 1, 2}},
+      {"<a>\n<b x=\"caf\xE9\"/></a>", -1, "Attribute is not UTF-8 (Rule 2).", "b", {4, 1, 2}, {13, 10, 2}},
+      {"<a>\n<b x\xF8=\"1\"/></a>", -1, "Attribute is not UTF-8 (Rule 2).", "b", {4, 1, 2}, {8, 5, 2}},
+      {"<a><![CDATA[x\xC3(]]></a>", -1, "CDATA section is not UTF-8 (Rule 2).", "[CDATA[", {3, 4, 1}, {13, 14, 1}},
+      {"<a><!-- \xF5\x80\x80\x80 --></a>", -1, "Comment is not UTF-8 (Rule 2).", "", {3, 4, 1}, {8, 9, 1}},
+      {"<a><?pi \xFF?></a>", -1, "Processing instruction is not UTF-8 (Rule 2).", "", {3, 4, 1}, {8, 9, 1}},
+      {"<!DOCTYPE a [<!ENTITY e \"\xFF\">]><a/>", -1, "Markup declaration is not UTF-8 (Rule 2).", "ENTITY", {13, 14, 1}, {25, 26, 1}},
       // comments and processing instructions
       {"<a><!-- a -- b --></a>", -1, "Comment contains illegal double dashes (Rule 15).", "", {3, 4, 1}, {18, 19, 1}},
       {"<a><!--></a>-->", -1, "Comment is missing the -- terminator (Rule 15).", "", {3, 4, 1}, {8, 9, 1}},

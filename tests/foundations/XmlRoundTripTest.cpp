@@ -164,3 +164,50 @@ TEST(XmlRoundTrip, IndentedFormFileReadsBackEqual) {
     EXPECT_EQ(Canonical(back.FindElement("FORM")), Canonical(top)) << bytes;
   }
 }
+
+TEST(XmlRoundTrip, DeclarationNamesTheEncodingOfTheBytesWritten) {
+  const std::string body = "<a x=\"\xC3\xA9\">\xE4\xB8\xAD</a>";
+  auto declared = [&](const char* encoding) {
+    return std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\" standalone=\"yes\"?>" + body;
+  };
+  const std::string utf16 = "\xFF\xFE" + Utf16(declared("UTF-16"), false);
+  const std::string ucs4 = Ucs4(declared("UCS-4"), 1234);
+  struct Row {
+    const char* what;
+    std::string input;
+    int flags;  // -1: the flags the document has after reading
+    const char* encoding;  // what the written declaration names, read back
+  } rows[] = {
+      {"UTF-16 with the default flags", utf16, -1, "UTF-8"},
+      {"UTF-16 as UTF-8", utf16, XMLWRITE_UTF8, "UTF-8"},
+      {"UTF-16 as UTF-16BE", utf16, XMLWRITE_UTF16 | XMLWRITE_BIGENDIAN, "UTF-16"},
+      {"UTF-16 as UCS-4", utf16, XMLWRITE_UCS4, "ISO-10646-UCS-4"},
+      {"UCS-4 with the default flags", ucs4, -1, "UTF-8"},
+      {"UCS-4 as UCS-4 2143", ucs4, XMLWRITE_UCS4_2143, "UCS-4"},
+      {"UCS-4 as UTF-16", ucs4, XMLWRITE_UTF16, "UTF-16"},
+      {"utf-8 with the default flags", declared("utf-8"), -1, "utf-8"},
+      {"no name, as UCS-4", "<?xml version=\"1.0\"?>" + body, XMLWRITE_UCS4, ""},
+      {"no name, one byte a character over UTF-16", "<?xml version=\"1.0\"?>" + body, XMLWRITE_BYTES | XMLWRITE_UTF16,
+       "UTF-8"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CXmlDocument doc;
+    ASSERT_TRUE(ParseBytes(doc, row.input)) << ErrorText(doc);
+    if (row.flags >= 0) doc.SetWriteFlags(row.flags);
+    std::string out;
+    ASSERT_TRUE(doc.Write(out)) << ErrorText(doc);
+    CXmlDocument back;
+    ASSERT_TRUE(ParseBytes(back, out)) << ErrorText(back);
+    CString encoding;
+    back.GetEncoding(encoding);
+    EXPECT_EQ(encoding.str(), row.encoding);
+    EXPECT_EQ(back.FindElement("a")->GetChild(0)->GetText().str(), "\xE4\xB8\xAD");
+  }
+  // The default flags write the text's own UTF-8 bytes, so say so.
+  CXmlDocument doc;
+  ASSERT_TRUE(ParseBytes(doc, utf16));
+  std::string out;
+  ASSERT_TRUE(doc.Write(out));
+  EXPECT_EQ(out, declared("UTF-8"));
+}

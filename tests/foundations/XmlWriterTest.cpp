@@ -41,7 +41,8 @@ TEST(XmlWriter, BytesOfEveryWriteMode) {
   } rows[] = {
       {XMLWRITE_UTF8, decl8 + body},
       {XMLWRITE_BYTES, decl8 + body},
-      {XMLWRITE_BYTES | XMLWRITE_UTF16, "\xFF\xFE" + decl16 + body},  // one byte a character wins
+      // One byte a character wins, and then neither mark nor declaration says UTF-16.
+      {XMLWRITE_BYTES | XMLWRITE_UTF16, "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>" + body},
       {XMLWRITE_NODECL | XMLWRITE_UTF8, body},
       {XMLWRITE_UTF16, "\xFF\xFE" + Utf16(decl16 + body, false)},
       {XMLWRITE_UTF16 | XMLWRITE_BIGENDIAN, "\xFE\xFF" + Utf16(decl16 + body, true)},

@@ -312,7 +312,8 @@ TEST_F(RuleChecksTest, BlanksAndCharacterSets) {
     bool noBlanks, single, dbl;
   } rows[] = {
       {"A B", false, true, false}, {" AB ", true, true, false}, {"", true, true, true},
-      {"中文", true, false, true}, {"a中", true, false, false},
+      {"中文", true, false, true}, {"a中", true, false, false}, {"café", true, false, false},
+      {"éà", true, false, true},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.value);

@@ -3,42 +3,18 @@
 
 #include "kolt/KoltDispatchIds.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
+#include "win32/Utf8.h"
 
 namespace {
 
-// The next code point, or -1 for a malformed sequence.
-long NextCodePoint(std::string_view s, size_t& i) {
-  unsigned char b = static_cast<unsigned char>(s[i++]);
-  if (b < 0x80) return b;
-  int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-  if (extra < 0 || i + size_t(extra) > s.size()) return -1;
-  long cp = b & (0x3F >> extra);
-  for (int k = 0; k < extra; ++k) {
-    unsigned char t = static_cast<unsigned char>(s[i++]);
-    if ((t & 0xC0) != 0x80) return -1;
-    cp = (cp << 6) | (t & 0x3F);
-  }
-  static const long kMin[] = {0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  return cp;
-}
-
-bool IsWide(long cp) {
-  static const long kRanges[][2] = {
-      {0x1100, 0x115F}, {0x2E80, 0x303E}, {0x3041, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF},
-      {0xA000, 0xA4CF}, {0xAC00, 0xD7A3}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFF60},
-      {0xFFE0, 0xFFE6}, {0x20000, 0x3FFFD},
-  };
-  for (const auto& r : kRanges)
-    if (cp >= r[0] && cp <= r[1]) return true;
-  return false;
-}
-
-// Every character wide (wide TRUE) or every one narrow (wide FALSE).
+// Every character non-ASCII (wide TRUE) or every one ASCII (wide FALSE);
+// text that is not UTF-8 is neither.
 bool All(std::string_view s, bool wide) {
-  for (size_t i = 0; i < s.size();) {
-    long cp = NextCodePoint(s, i);
-    if (cp < 0 || IsWide(cp) != wide) return false;
+  const char* p = s.data();
+  const char* end = p + s.size();
+  while (p < end) {
+    char32_t cp;
+    if (!Utf8Decode(p, end, cp) || (cp >= 0x80) != wide) return false;
   }
   return true;
 }

@@ -1,8 +1,8 @@
 // The character converter (ProgID "KOLT.CharacterConverter"): whether a
-// text holds only single-byte (narrow) or only double-byte (wide, as East
-// Asian ideographs, kana, hangul and full-width forms) characters, as the
-// server's character and graphic columns take them. Text is UTF-8; text
-// that is not valid UTF-8 is neither.
+// text holds only single-byte or only double-byte characters. Text is
+// UTF-8 with no legacy code page behind it, so single-byte means ASCII and
+// double-byte means any other character; text that is not UTF-8 is
+// neither.
 #pragma once
 
 #include <string_view>
