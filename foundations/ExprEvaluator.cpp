@@ -56,8 +56,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 size_t SeqLen(const std::string& s, size_t pos) {
-  size_t n = size_t(AfxUtf8SeqLen(static_cast<unsigned char>(s[pos])));
-  return std::min(n, s.size() - pos);
+  return size_t(AfxUtf8CharBytes(s.data() + pos, s.data() + s.size()));
 }
 bool IsComparison(UINT op) { return op >= opEq && op <= opLe; }
 
@@ -65,7 +64,7 @@ bool IsComparison(UINT op) { return op >= opEq && op <= opLe; }
 int CharCount(std::string_view s) {
   int n = 0;
   for (size_t i = 0; i < s.size(); ++n)
-    i += size_t(AfxUtf8SeqLen(static_cast<unsigned char>(s[i])));
+    i += size_t(AfxUtf8CharBytes(s.data() + i, s.data() + s.size()));
   return n;
 }
 // Byte offset of the character n characters after byte offset i, or the

@@ -122,9 +122,9 @@ CString CSqlDate::FormatWithPattern(const char* pattern, WORD year, BYTE month, 
       p += 2;
     } else {
       // Any other character, multi-byte ones whole, is copied.
-      size_t n = size_t(AfxUtf8SeqLen(static_cast<unsigned char>(*p)));
-      for (size_t i = 0; i < n && *p; ++i)
-        out += *p++;
+      size_t n = size_t(AfxUtf8CharBytes(p, p + std::strlen(p)));
+      out.append(p, n);
+      p += n;
     }
   }
   return CString(out);

@@ -56,13 +56,6 @@ const char kFirstChars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ@#$";
 
 bool IsIn(const char* pszSet, char c) { return c != '\0' && std::strchr(pszSet, c) != nullptr; }
 
-// Bytes of the character at p, never running past pEnd (a truncated sequence
-// at the end of the text counts as what is left of it).
-int CharBytes(const char* p, const char* pEnd) {
-  int n = AfxUtf8SeqLen(static_cast<unsigned char>(*p));
-  return n > pEnd - p ? int(pEnd - p) : n;
-}
-
 }  // namespace
 
 BOOL CSqlIdentifierHelper::IsReservedWord(const char* pszText) {
@@ -84,19 +77,12 @@ void CSqlIdentifierHelper::QuoteIfNeeded(CString& strName, char chQuote) {
   const char* const pEnd = pBegin + s.size();
   if (pBegin == pEnd) return;
 
-  // Walk while every character is non-ASCII or an identifier character.
-  const char* p = pBegin;
-  int nChars = 0;
-  while (p < pEnd) {
-    const bool bWide = static_cast<unsigned char>(*p) >= 0x80;
-    if (!bWide && !IsIn(kIdentifierChars, *p)) break;
-    p += CharBytes(p, pEnd);
-    ++nChars;
-  }
-  // A name holding any non-ASCII character has fewer characters than bytes
-  // and is always delimited.
-  if (p == pEnd && IsIn(kFirstChars, *pBegin) && nChars == int(s.size()) &&
-      !IsReservedWord(strName))
+  // A plain name is ASCII identifier characters only; a name holding any
+  // non-ASCII character is always delimited.
+  bool bPlain = IsIn(kFirstChars, *pBegin);
+  for (const char* p = pBegin; bPlain && p < pEnd; ++p)
+    bPlain = static_cast<unsigned char>(*p) < 0x80 && IsIn(kIdentifierChars, *p);
+  if (bPlain && !IsReservedWord(strName))
     return;
 
   std::string quoted;

@@ -15,8 +15,7 @@ bool IsSeparator(char c) { return c == ',' || c == '=' || c == '<' || c == '>'; 
 bool IsBlankOutside(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 size_t SeqLen(const std::string& s, size_t i) {
-  size_t n = size_t(AfxUtf8SeqLen(static_cast<unsigned char>(s[i])));
-  return n > s.size() - i ? s.size() - i : n;
+  return size_t(AfxUtf8CharBytes(s.data() + i, s.data() + s.size()));
 }
 
 // Index of the quote that closes the literal opened at iOpen, treating a

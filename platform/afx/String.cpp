@@ -37,7 +37,7 @@ int AfxUtf8Length(const char* psz, int nBytes) {
   size_t n = nBytes < 0 ? std::strlen(psz) : size_t(nBytes);
   int count = 0;
   for (size_t i = 0; i < n;) {
-    i += size_t(AfxUtf8SeqLen(static_cast<unsigned char>(psz[i])));
+    i += size_t(AfxUtf8CharBytes(psz + i, psz + n));
     ++count;
   }
   return count;
@@ -134,7 +134,7 @@ CString& CString::MakeReverse() {
   out.reserve(m_s.size());
   std::vector<std::pair<size_t, size_t>> chars;
   for (size_t p = 0; p < m_s.size();) {
-    size_t n = std::min(size_t(AfxUtf8SeqLen(static_cast<unsigned char>(m_s[p]))), m_s.size() - p);
+    size_t n = size_t(AfxUtf8CharBytes(m_s.data() + p, m_s.data() + m_s.size()));
     chars.emplace_back(p, n);
     p += n;
   }

@@ -170,5 +170,7 @@ int AfxCompareNoCase(const char* a, const char* b);
 // Length in bytes of the UTF-8 sequence that starts with lead byte c
 // (1 for a stray continuation byte, so stepping always advances).
 inline int AfxUtf8SeqLen(unsigned char c) { return Utf8LeadLength(c); }
+// Bytes of the character at p: a well-formed sequence whole, else one byte.
+inline int AfxUtf8CharBytes(const char* p, const char* end) { return Utf8CharBytes(p, end); }
 // Number of characters (code points) in UTF-8 text.
 int AfxUtf8Length(const char* psz, int nBytes = -1);

@@ -86,6 +86,16 @@ inline bool Utf8Decode(const char*& p, const char* end, char32_t& cp) {
   return true;
 }
 
+// Bytes of the character at p (p < end): the length of a well-formed
+// sequence, else 1. Code that steps over characters to find ASCII syntax
+// (quotes, separators) steps with this, so a malformed lead byte can never
+// swallow the quote after it.
+inline int Utf8CharBytes(const char* p, const char* end) {
+  const char* q = p;
+  char32_t cp;
+  return Utf8Decode(q, end, cp) ? int(q - p) : 1;
+}
+
 // True when all of s is well-formed UTF-8 (Utf8Decode accepts every
 // character). Runs of ASCII are checked eight bytes at a time.
 bool Utf8Valid(std::string_view s);

@@ -32,6 +32,8 @@ TEST(SqlText, NormalizeSqlText) {
       // Non-ASCII characters pass whole and keep their case.
       {"select \xE5\xAE\xA2  from t\xC3\xA4", TRUE, "SELECT \xE5\xAE\xA2 FROM T\xC3\xA4"},
       {"x\xE5\xAE", TRUE, "X\xE5\xAE"},  // truncated sequence at the end
+      // A malformed lead byte is one byte: it cannot hide the quote after it.
+      {"\xE5\"a  b\"", TRUE, "\xE5\"a  b\""},
       {"", TRUE, ""},
       {" \r\n ", TRUE, ""},
   };
@@ -65,6 +67,7 @@ TEST(SqlText, MaskQuotedText) {
       {"(", FALSE, "("},
       // Bytes of non-ASCII characters are masked one for one.
       {"'\xE5\xAE\xA2'", FALSE, R"('"""')"},
+      {"A='\xE5' AND B='x'", FALSE, R"(A='"' AND B='"')"},
       {"", FALSE, ""},
   };
   for (const TextCase& c : cases) {
