@@ -1,0 +1,129 @@
+// trimvel's control objects: edits, combo, list box, check and radio
+// boxes, spinner, command button and list control. Each paints its face
+// without a window (what the design surface and printing show); the live
+// windows come with the run-time view.
+#pragma once
+
+#include "velmora/CorvelCtrl.h"
+
+class CEditCtrlOb : public CCorvelCtrl {
+  DECLARE_SERIAL(CEditCtrlOb)
+public:
+  CString GetBaseCode() const override { return "Edit"; }
+};
+
+class CMLEditOb : public CEditCtrlOb {
+  DECLARE_SERIAL(CMLEditOb)
+public:
+  CMLEditOb() { m_dwStyle2 |= ES_MULTILINE | ES_WANTRETURN; }
+  CString GetBaseCode() const override { return "MLEdit"; }
+  void PaintCtrl(CDC* pDC) override;
+};
+
+// Combo type: the combo style value, 2 drop-down, 3 drop-down list.
+class CComboRt : public CCorvelCtrl {
+  DECLARE_SERIAL(CComboRt)
+public:
+  LONG m_nComboType = 2;
+  LONG m_nDropLines = 8;  // items the open list shows
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Combo"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void PaintCtrl(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+};
+
+// A list box; its display text holds the items, one a line.
+class CListBoxOb : public CCorvelCtrl {
+  DECLARE_SERIAL(CListBoxOb)
+public:
+  CString GetBaseCode() const override { return "List"; }
+  void PaintCtrl(CDC* pDC) override;
+};
+class CListBoxRt : public CListBoxOb {
+  DECLARE_SERIAL(CListBoxRt)
+};
+
+class CCheckOb : public CCorvelCtrl {
+  DECLARE_SERIAL(CCheckOb)
+public:
+  CCheckOb() { m_bFill = FALSE; m_dwStyle &= ~DWORD(CS_CORVEL_BORDER); }
+  LONG m_nCheck = 0;  // 0 clear, 1 checked, 2 indeterminate
+  virtual int GetCheck() const { return int(m_nCheck); }
+  virtual void SetCheck(int n) { m_nCheck = n; }
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Check"; }
+  void PaintCtrl(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+
+protected:
+  virtual UINT FrameKind() const { return DFCS_BUTTONCHECK; }
+};
+class CCheckRt : public CCheckOb {
+  DECLARE_SERIAL(CCheckRt)
+};
+// Radios with one group id are exclusive: checking one clears the others
+// among objects.
+class CRadioRt : public CCheckRt {
+  DECLARE_SERIAL(CRadioRt)
+public:
+  CString GetBaseCode() const override { return "Option"; }
+  static void CheckInGroup(CObArray& objects, CRadioRt* pRadio);
+
+protected:
+  UINT FrameKind() const override { return DFCS_BUTTONRADIO; }
+};
+
+// A spinner: minimum and maximum expressions (0 when they cannot be
+// evaluated) and the id of the variable that holds its value.
+class CSpinnerOb : public CCorvelCtrl {
+  DECLARE_SERIAL(CSpinnerOb)
+public:
+  CSpinnerOb();
+  CString m_strMinEq{"0"};
+  CString m_strMaxEq{"100"};
+  LONG m_lValueID = 0;
+  long GetMinimum() const;
+  long GetMaximum() const;
+  // The value variable in the attached store (null without one).
+  CCorvelVar* GetValueVar() const;
+  void AttachServer(CCorvelServer* pServer) override;
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Spin"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  const CCorvelDispatchMap* GetDispatchMap() const override;
+  void PaintCtrl(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+
+private:
+  CCorvelServer* m_pServer = nullptr;
+};
+class CSpinnerRt : public CSpinnerOb {
+  DECLARE_SERIAL(CSpinnerRt)
+};
+
+// A command button: its caption is the text; the button flag marks a
+// default (push) button.
+class CBtnRteOb : public CCorvelCtrl {
+  DECLARE_SERIAL(CBtnRteOb)
+public:
+  LONG m_bButton = 0;
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Button"; }
+  void PaintCtrl(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+};
+
+// A list control; NewListCtrl makes its window object (programs override
+// it with their own list and grid windows).
+class CListCtrlOb : public CCorvelCtrl {
+  DECLARE_SERIAL(CListCtrlOb)
+public:
+  CString GetBaseCode() const override { return "ListCtrl"; }
+  virtual CWnd* NewListCtrl();
+  void PaintCtrl(CDC* pDC) override;
+};

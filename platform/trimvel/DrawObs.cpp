@@ -1,0 +1,429 @@
+// trimvel's drawing objects: stored settings and painting.
+#include "trimvel/DrawObs.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "win32/Win32.h"
+
+IMPLEMENT_SERIAL(CBorderOb, CCorvelOb, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CTextOb, CBorderOb, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CLineOb, CCorvelOb, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CPolyLineOb, CLineOb, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CConnectOb, CLineOb, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CRectOb, CLineOb, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CCircleOb, CLineOb, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CHiliteOb, CCorvelOb, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CBitmapOb, CCorvelOb, VERSIONABLE_SCHEMA | 1)
+
+namespace {
+// Serialises one library group of LONG fields.
+template <class... F>
+void LongGroup(CArchive& ar, CObject* owner, F&... fields) {
+  CVersionInfo vi(ar, owner, 1);
+  if (ar.IsStoring()) {
+    vi.Mark();
+    (ar << ... << fields);
+  } else if (CorvelReadGroup(ar, vi, 1)) {
+    (ar >> ... >> fields);
+    CorvelEndGroup(vi);
+  }
+}
+
+double DistToSegment(CPoint p, CPoint a, CPoint b) {
+  double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+  double len2 = dx * dx + dy * dy;
+  double t = len2 == 0 ? 0 : std::clamp(((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / len2, 0.0, 1.0);
+  double ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+  return std::sqrt(ex * ex + ey * ey);
+}
+
+// A pen of the object's width at its zoom, selected for the scope.
+class ScopedPen {
+public:
+  ScopedPen(CDC* pDC, int width, COLORREF cr) : m_dc(pDC) {
+    m_pen.CreatePen(PS_SOLID, std::max(1, width), cr);
+    m_old = pDC->SelectObject(&m_pen);
+  }
+  ~ScopedPen() { m_dc->SelectObject(m_old); }
+
+private:
+  CDC* m_dc;
+  CPen m_pen;
+  CPen* m_old;
+};
+}  // namespace
+
+// ---- border and text ----
+
+CCorvelOb& CBorderOb::operator=(const CCorvelOb& src) {
+  CCorvelOb::operator=(src);
+  if (const CBorderOb* p = DYNAMIC_DOWNCAST(CBorderOb, &src)) m_nBorder = p->m_nBorder;
+  return *this;
+}
+
+void CBorderOb::Paint(CDC* pDC) {
+  if (!pDC) return;
+  CRect rc = DocToZoom(m_rect);
+  rc.NormalizeRect();
+  PaintBackground(pDC, rc);
+  int w = ZoomLength(m_nBorder);
+  if (m_nBorder > 0 && w < 1) w = 1;
+  for (int i = 0; i < w && rc.Width() > 0 && rc.Height() > 0; ++i) {
+    pDC->Draw3dRect(&rc, m_crColor, m_crColor);
+    rc.DeflateRect(1, 1);
+  }
+}
+
+void CBorderOb::Serialize(CArchive& ar) {
+  LongGroup(ar, this, m_nBorder);
+  CCorvelOb::Serialize(ar);
+}
+
+BOOL CBorderOb::IsSameAs(const CCorvelOb& other) const {
+  const CBorderOb* p = DYNAMIC_DOWNCAST(CBorderOb, &other);
+  return p && CCorvelOb::IsSameAs(other) && m_nBorder == p->m_nBorder;
+}
+
+CCorvelOb& CTextOb::operator=(const CCorvelOb& src) {
+  CBorderOb::operator=(src);
+  if (const CTextOb* p = DYNAMIC_DOWNCAST(CTextOb, &src)) {
+    m_bAlignTop = p->m_bAlignTop;
+    m_nRotation = p->m_nRotation;
+    m_rectText = p->m_rectText;
+  }
+  return *this;
+}
+
+void CTextOb::Paint(CDC* pDC) {
+  if (!pDC) return;
+  CBorderOb::Paint(pDC);
+  // The text lies inside the border with one pixel to spare.
+  CRect rc = m_rect;
+  rc.NormalizeRect();
+  rc.DeflateRect(m_nBorder + 1, m_nBorder + 1);
+  m_rectText = rc;
+  PaintText(pDC, DocToZoom(rc));
+}
+
+void CTextOb::PaintText(CDC* pDC, const CRect& rcText) {
+  if (m_strText.IsEmpty()) return;
+  LOGFONT lf;
+  GetLogFont(&lf);
+  lf.lfEscapement = lf.lfOrientation = m_nRotation;
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* pOld = pDC->SelectObject(&font);
+  int oldMode = pDC->SetBkMode(TRANSPARENT);
+  COLORREF oldColor = pDC->SetTextColor(m_crColor);
+  if (m_nRotation % 3600 == 0) {
+    UINT fmt = DT_NOPREFIX | DT_WORDBREAK;
+    fmt |= m_wAlign == TA_CENTER ? DT_CENTER : m_wAlign == TA_RIGHT ? DT_RIGHT : DT_LEFT;
+    CRect rc = rcText;
+    if (!m_bAlignTop) {
+      CRect calc = rcText;
+      int h = pDC->DrawText(m_strText, &calc, fmt | DT_CALCRECT);
+      if (h < rc.Height()) rc.top += (rc.Height() - h) / 2;
+    }
+    pDC->DrawText(m_strText, &rc, fmt);
+  } else {
+    // One line turned about the text rectangle's centre: start where the
+    // turned middle of the line lands on the centre.
+    CSize ext = pDC->GetTextExtent(m_strText);
+    double a = m_nRotation / 10.0 * M_PI / 180.0;
+    double cx = (rcText.left + rcText.right) / 2.0, cy = (rcText.top + rcText.bottom) / 2.0;
+    double hx = ext.cx / 2.0, hy = ext.cy / 2.0;
+    // Text runs along (cos a, -sin a); its cell grows along (sin a, cos a).
+    double x = cx - hx * std::cos(a) - hy * std::sin(a);
+    double y = cy + hx * std::sin(a) - hy * std::cos(a);
+    pDC->TextOut(int(std::lround(x)), int(std::lround(y)), m_strText);
+  }
+  pDC->SetTextColor(oldColor);
+  pDC->SetBkMode(oldMode);
+  pDC->SelectObject(pOld);
+}
+
+void CTextOb::Serialize(CArchive& ar) {
+  LONG l = m_rectText.left, t = m_rectText.top, r = m_rectText.right, b = m_rectText.bottom;
+  LongGroup(ar, this, m_bAlignTop, m_nRotation, l, t, r, b);
+  if (ar.IsLoading()) m_rectText.SetRect(l, t, r, b);
+  CBorderOb::Serialize(ar);
+}
+
+BOOL CTextOb::IsSameAs(const CCorvelOb& other) const {
+  const CTextOb* p = DYNAMIC_DOWNCAST(CTextOb, &other);
+  return p && CBorderOb::IsSameAs(other) && m_bAlignTop == p->m_bAlignTop && m_nRotation == p->m_nRotation &&
+         m_rectText == p->m_rectText;
+}
+
+// ---- lines ----
+
+CCorvelOb& CLineOb::operator=(const CCorvelOb& src) {
+  CCorvelOb::operator=(src);
+  if (const CLineOb* p = DYNAMIC_DOWNCAST(CLineOb, &src)) m_nPenWidth = p->m_nPenWidth;
+  return *this;
+}
+
+BOOL CLineOb::HitTest(CPoint pt) const {
+  return DistToSegment(pt, m_rect.TopLeft(), m_rect.BottomRight()) <= m_nPenWidth / 2.0 + 2;
+}
+
+void CLineOb::Paint(CDC* pDC) {
+  if (!pDC) return;
+  ScopedPen pen(pDC, ZoomLength(m_nPenWidth), m_crColor);
+  CRect rc = DocToZoom(m_rect);
+  pDC->MoveTo(rc.left, rc.top);
+  pDC->LineTo(rc.right, rc.bottom);
+}
+
+void CLineOb::Serialize(CArchive& ar) {
+  LongGroup(ar, this, m_nPenWidth);
+  CCorvelOb::Serialize(ar);
+}
+
+BOOL CLineOb::IsSameAs(const CCorvelOb& other) const {
+  const CLineOb* p = DYNAMIC_DOWNCAST(CLineOb, &other);
+  return p && CCorvelOb::IsSameAs(other) && m_nPenWidth == p->m_nPenWidth;
+}
+
+BOOL CPolyLineOb::CanMapToPoly(const CPoint* pPoints, int nCount) {
+  if (!pPoints || nCount < 2) return FALSE;
+  for (int i = 1; i < nCount; ++i)
+    if (pPoints[i] != pPoints[0]) return TRUE;
+  return FALSE;
+}
+
+BOOL CPolyLineOb::SetPoints(const CPoint* pPoints, int nCount) {
+  if (!CanMapToPoly(pPoints, nCount)) return FALSE;
+  m_points.RemoveAll();
+  CRect bounds(pPoints[0], pPoints[0]);
+  for (int i = 0; i < nCount; ++i) {
+    m_points.Add(pPoints[i]);
+    bounds.left = std::min(bounds.left, pPoints[i].x);
+    bounds.top = std::min(bounds.top, pPoints[i].y);
+    bounds.right = std::max(bounds.right, pPoints[i].x);
+    bounds.bottom = std::max(bounds.bottom, pPoints[i].y);
+  }
+  m_rect = bounds;
+  return TRUE;
+}
+
+CCorvelOb& CPolyLineOb::operator=(const CCorvelOb& src) {
+  CLineOb::operator=(src);
+  if (const CPolyLineOb* p = DYNAMIC_DOWNCAST(CPolyLineOb, &src)) m_points.Copy(p->m_points);
+  return *this;
+}
+
+void CPolyLineOb::SetRect(const CRect& rect) {
+  CRect from = m_rect;
+  CLineOb::SetRect(rect);
+  if (from.Width() == 0 && from.Height() == 0) return;
+  for (INT_PTR i = 0; i < m_points.GetSize(); ++i) {
+    CPoint& p = m_points[i];
+    p.x = from.Width() ? rect.left + MulDiv(p.x - from.left, rect.Width(), from.Width()) : p.x - from.left + rect.left;
+    p.y = from.Height() ? rect.top + MulDiv(p.y - from.top, rect.Height(), from.Height()) : p.y - from.top + rect.top;
+  }
+}
+
+BOOL CPolyLineOb::HitTest(CPoint pt) const {
+  for (INT_PTR i = 1; i < m_points.GetSize(); ++i)
+    if (DistToSegment(pt, m_points[i - 1], m_points[i]) <= m_nPenWidth / 2.0 + 2) return TRUE;
+  return FALSE;
+}
+
+void CPolyLineOb::Paint(CDC* pDC) {
+  if (!pDC || m_points.GetSize() < 2) return;
+  ScopedPen pen(pDC, ZoomLength(m_nPenWidth), m_crColor);
+  CArray<CPoint, CPoint> pts;
+  for (INT_PTR i = 0; i < m_points.GetSize(); ++i) pts.Add(DocToZoom(m_points[i]));
+  pDC->Polyline(pts.GetData(), int(pts.GetSize()));
+}
+
+void CPolyLineOb::Serialize(CArchive& ar) {
+  CVersionInfo vi(ar, this, 1);
+  if (ar.IsStoring()) {
+    vi.Mark();
+    ar.WriteCount(DWORD_PTR(m_points.GetSize()));
+    for (INT_PTR i = 0; i < m_points.GetSize(); ++i) ar << LONG(m_points[i].x) << LONG(m_points[i].y);
+  } else if (CorvelReadGroup(ar, vi, 1)) {
+    DWORD_PTR n = ar.ReadCount();
+    m_points.RemoveAll();
+    for (DWORD_PTR i = 0; i < n; ++i) {
+      LONG x, y;
+      ar >> x >> y;
+      m_points.Add(CPoint(x, y));
+    }
+    CorvelEndGroup(vi);
+  }
+  CLineOb::Serialize(ar);
+}
+
+BOOL CPolyLineOb::IsSameAs(const CCorvelOb& other) const {
+  const CPolyLineOb* p = DYNAMIC_DOWNCAST(CPolyLineOb, &other);
+  if (!p || !CLineOb::IsSameAs(other) || m_points.GetSize() != p->m_points.GetSize()) return FALSE;
+  for (INT_PTR i = 0; i < m_points.GetSize(); ++i)
+    if (m_points[i] != p->m_points[i]) return FALSE;
+  return TRUE;
+}
+
+CCorvelOb& CConnectOb::operator=(const CCorvelOb& src) {
+  CLineOb::operator=(src);
+  if (const CConnectOb* p = DYNAMIC_DOWNCAST(CConnectOb, &src)) {
+    m_strFrom = p->m_strFrom;
+    m_strTo = p->m_strTo;
+  }
+  return *this;
+}
+
+void CConnectOb::Connect(const CCorvelOb* pFrom, const CCorvelOb* pTo) {
+  if (!pFrom || !pTo) return;
+  m_strFrom = pFrom->GetCode();
+  m_strTo = pTo->GetCode();
+  CRect a = pFrom->GetRect(), b = pTo->GetRect();
+  SetRect(CRect(a.CenterPoint(), b.CenterPoint()));
+}
+
+void CConnectOb::Serialize(CArchive& ar) {
+  CVersionInfo vi(ar, this, 1);
+  if (ar.IsStoring()) {
+    vi.Mark();
+    ar << m_strFrom << m_strTo;
+  } else if (CorvelReadGroup(ar, vi, 1)) {
+    ar >> m_strFrom >> m_strTo;
+    CorvelEndGroup(vi);
+  }
+  CLineOb::Serialize(ar);
+}
+
+BOOL CConnectOb::IsSameAs(const CCorvelOb& other) const {
+  const CConnectOb* p = DYNAMIC_DOWNCAST(CConnectOb, &other);
+  return p && CLineOb::IsSameAs(other) && m_strFrom == p->m_strFrom && m_strTo == p->m_strTo;
+}
+
+// ---- shapes ----
+
+void CRectOb::Paint(CDC* pDC) {
+  if (!pDC) return;
+  CRect rc = DocToZoom(m_rect);
+  rc.NormalizeRect();
+  PaintBackground(pDC, rc);
+  int w = std::max(1, ZoomLength(m_nPenWidth));
+  for (int i = 0; i < w && rc.Width() > 0 && rc.Height() > 0; ++i) {
+    pDC->Draw3dRect(&rc, m_crColor, m_crColor);
+    rc.DeflateRect(1, 1);
+  }
+}
+
+BOOL CCircleOb::HitTest(CPoint pt) const {
+  CRect r = m_rect;
+  r.NormalizeRect();
+  if (r.Width() == 0 || r.Height() == 0) return FALSE;
+  double dx = (pt.x - (r.left + r.right) / 2.0) / (r.Width() / 2.0);
+  double dy = (pt.y - (r.top + r.bottom) / 2.0) / (r.Height() / 2.0);
+  return dx * dx + dy * dy <= 1.0;
+}
+
+void CCircleOb::Paint(CDC* pDC) {
+  if (!pDC) return;
+  CRect rc = DocToZoom(m_rect);
+  rc.NormalizeRect();
+  ScopedPen pen(pDC, ZoomLength(m_nPenWidth), m_crColor);
+  CBrush brush;
+  if (m_bFill) brush.CreateSolidBrush(m_crBkgnd);
+  CGdiObject* pOld = m_bFill ? static_cast<CGdiObject*>(pDC->SelectObject(&brush)) : pDC->SelectStockObject(NULL_BRUSH);
+  pDC->Ellipse(&rc);
+  pDC->SelectObject(pOld);
+}
+
+CCorvelOb& CHiliteOb::operator=(const CCorvelOb& src) {
+  CCorvelOb::operator=(src);
+  if (const CHiliteOb* p = DYNAMIC_DOWNCAST(CHiliteOb, &src)) m_bSunken = p->m_bSunken;
+  return *this;
+}
+
+void CHiliteOb::Paint(CDC* pDC) {
+  if (!pDC) return;
+  CRect rc = DocToZoom(m_rect);
+  rc.NormalizeRect();
+  PaintBackground(pDC, rc);
+  COLORREF hi = RGB(255, 255, 255), sh = RGB(128, 128, 128);
+  if (m_bSunken) std::swap(hi, sh);
+  Draw9XButtonRect(pDC, rc, hi, sh);
+}
+
+void CHiliteOb::Serialize(CArchive& ar) {
+  LongGroup(ar, this, m_bSunken);
+  CCorvelOb::Serialize(ar);
+}
+
+BOOL CHiliteOb::IsSameAs(const CCorvelOb& other) const {
+  const CHiliteOb* p = DYNAMIC_DOWNCAST(CHiliteOb, &other);
+  return p && CCorvelOb::IsSameAs(other) && m_bSunken == p->m_bSunken;
+}
+
+// ---- picture ----
+
+BOOL CBitmapOb::LoadFile(LPCTSTR lpszPath) {
+  QFile f(QString::fromUtf8(lpszPath ? lpszPath : ""));
+  if (!f.open(QIODevice::ReadOnly)) return FALSE;
+  QByteArray bytes = f.readAll();
+  m_data.SetSize(bytes.size());
+  if (bytes.size()) std::memcpy(m_data.GetData(), bytes.constData(), size_t(bytes.size()));
+  return TRUE;
+}
+
+CCorvelOb& CBitmapOb::operator=(const CCorvelOb& src) {
+  CCorvelOb::operator=(src);
+  if (const CBitmapOb* p = DYNAMIC_DOWNCAST(CBitmapOb, &src)) m_data.Copy(p->m_data);
+  return *this;
+}
+
+void CBitmapOb::Paint(CDC* pDC) {
+  if (!pDC) return;
+  CRect rc = DocToZoom(m_rect);
+  rc.NormalizeRect();
+  QImage img;
+  if (m_data.GetSize() == 0 ||
+      !img.loadFromData(reinterpret_cast<const uchar*>(m_data.GetData()), int(m_data.GetSize()))) {
+    // No picture, or bytes no reader takes: an empty frame.
+    PaintBackground(pDC, rc);
+    pDC->Draw3dRect(&rc, RGB(128, 128, 128), RGB(128, 128, 128));
+    return;
+  }
+  img = img.convertToFormat(QImage::Format_RGB32);
+  CDC mem;
+  mem.CreateCompatibleDC(pDC);
+  CBitmap bmp;
+  bmp.CreateCompatibleBitmap(pDC, img.width(), img.height());
+  std::vector<BYTE> bits(size_t(img.width()) * size_t(img.height()) * 4);
+  for (int y = 0; y < img.height(); ++y)
+    std::memcpy(bits.data() + size_t(y) * size_t(img.width()) * 4, img.constScanLine(y), size_t(img.width()) * 4);
+  bmp.SetBitmapBits(DWORD(bits.size()), bits.data());
+  CBitmap* pOld = mem.SelectObject(&bmp);
+  pDC->StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &mem, 0, 0, img.width(), img.height(), SRCCOPY);
+  mem.SelectObject(pOld);
+}
+
+void CBitmapOb::Serialize(CArchive& ar) {
+  CVersionInfo vi(ar, this, 1);
+  if (ar.IsStoring()) {
+    vi.Mark();
+    CorvelSerializeBytes(ar, m_data);
+  } else if (CorvelReadGroup(ar, vi, 1)) {
+    CorvelSerializeBytes(ar, m_data);
+    CorvelEndGroup(vi);
+  }
+  CCorvelOb::Serialize(ar);
+}
+
+BOOL CBitmapOb::IsSameAs(const CCorvelOb& other) const {
+  const CBitmapOb* p = DYNAMIC_DOWNCAST(CBitmapOb, &other);
+  return p && CCorvelOb::IsSameAs(other) && m_data.GetSize() == p->m_data.GetSize() &&
+         (m_data.GetSize() == 0 || std::memcmp(m_data.GetData(), p->m_data.GetData(), size_t(m_data.GetSize())) == 0);
+}

@@ -1,0 +1,128 @@
+// trimvel's drawing objects: border and text, lines, poly-lines and
+// connectors, rectangles, ellipses, highlight frames and pictures. They have
+// no window; Paint draws them at the object's zoom.
+#pragma once
+
+#include "afx/Array.h"
+#include "velmora/CorvelOb.h"
+
+// A frame of m_nBorder pixels in the text colour over the optional fill.
+class CBorderOb : public CCorvelOb {
+  DECLARE_SERIAL(CBorderOb)
+public:
+  LONG m_nBorder = 0;
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Border"; }
+  void Paint(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+};
+
+// Text inside the border: alignment (TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6),
+// top alignment instead of vertical centring, rotation in tenths of a
+// degree (counter-clockwise about the rectangle's centre) and the text
+// rectangle the text was last laid out in.
+class CTextOb : public CBorderOb {
+  DECLARE_SERIAL(CTextOb)
+public:
+  LONG m_bAlignTop = 0;
+  LONG m_nRotation = 0;
+  CRect m_rectText;
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Text"; }
+  void Paint(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+
+protected:
+  // Draws the text in rcText (zoomed coordinates).
+  void PaintText(CDC* pDC, const CRect& rcText);
+};
+
+// A line from the rectangle's top-left to its bottom-right corner; the
+// rectangle may be inverted to give any direction.
+class CLineOb : public CCorvelOb {
+  DECLARE_SERIAL(CLineOb)
+public:
+  LONG m_nPenWidth = 1;
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Line"; }
+  BOOL HitTest(CPoint pt) const override;
+  void Paint(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+};
+
+// Points in document coordinates; SetRect maps them into the new rectangle.
+class CPolyLineOb : public CLineOb {
+  DECLARE_SERIAL(CPolyLineOb)
+public:
+  CArray<CPoint, CPoint> m_points;
+  // TRUE when the points make a poly-line: two or more, not all equal.
+  static BOOL CanMapToPoly(const CPoint* pPoints, int nCount);
+  // Takes the points and sets the rectangle to their bounds.
+  BOOL SetPoints(const CPoint* pPoints, int nCount);
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "PolyLine"; }
+  void SetRect(const CRect& rect) override;
+  BOOL HitTest(CPoint pt) const override;
+  void Paint(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+};
+
+// A line joining two objects, kept by their codes.
+class CConnectOb : public CLineOb {
+  DECLARE_SERIAL(CConnectOb)
+public:
+  CString m_strFrom;
+  CString m_strTo;
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Connect"; }
+  // Puts the line between the centres of the two objects.
+  void Connect(const CCorvelOb* pFrom, const CCorvelOb* pTo);
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+};
+
+class CRectOb : public CLineOb {
+  DECLARE_SERIAL(CRectOb)
+public:
+  CString GetBaseCode() const override { return "Rect"; }
+  BOOL HitTest(CPoint pt) const override { return CCorvelOb::HitTest(pt); }
+  void Paint(CDC* pDC) override;
+};
+
+class CCircleOb : public CLineOb {
+  DECLARE_SERIAL(CCircleOb)
+public:
+  CString GetBaseCode() const override { return "Circle"; }
+  BOOL HitTest(CPoint pt) const override;
+  void Paint(CDC* pDC) override;
+};
+
+// A raised (or sunken) 3-D frame in the highlight and shadow colours.
+class CHiliteOb : public CCorvelOb {
+  DECLARE_SERIAL(CHiliteOb)
+public:
+  LONG m_bSunken = 0;
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Hilite"; }
+  void Paint(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+};
+
+// A picture kept as the bytes of its file (any format Qt's image readers
+// take), stretched over the rectangle.
+class CBitmapOb : public CCorvelOb {
+  DECLARE_SERIAL(CBitmapOb)
+public:
+  CByteArray m_data;
+  BOOL LoadFile(LPCTSTR lpszPath);
+  CCorvelOb& operator=(const CCorvelOb& src) override;
+  CString GetBaseCode() const override { return "Bitmap"; }
+  void Paint(CDC* pDC) override;
+  void Serialize(CArchive& ar) override;
+  BOOL IsSameAs(const CCorvelOb& other) const override;
+};

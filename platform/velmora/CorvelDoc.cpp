@@ -1,0 +1,79 @@
+// CCorvelDoc: the library's document data in form archives.
+#include "velmora/CorvelDoc.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+IMPLEMENT_DYNCREATE(CCorvelDoc, CDocument)
+
+CCorvelDoc::~CCorvelDoc() { DeleteContents(); }
+
+void CCorvelDoc::SetFrameOb(CCorvelFrameOb* pOb) {
+  if (pOb == m_pFrameOb) return;
+  delete m_pFrameOb;
+  m_pFrameOb = pOb;
+}
+
+void CCorvelDoc::SetViewOb(CCorvelViewOb* pOb) {
+  if (pOb == m_pViewOb) return;
+  delete m_pViewOb;
+  m_pViewOb = pOb;
+}
+
+void CCorvelDoc::AddOb(CCorvelOb* pOb, BOOL bTop) {
+  if (!pOb) return;
+  if (bTop) m_obArray.Add(pOb);
+  else m_obArray.InsertAt(0, pOb);
+}
+
+INT_PTR CCorvelDoc::ObToIdx(const CCorvelOb* pOb) const {
+  for (INT_PTR i = 0; i < m_obArray.GetSize(); ++i)
+    if (m_obArray[i] == pOb) return i;
+  return -1;
+}
+
+CCorvelOb* CCorvelDoc::GetObByCode(LPCTSTR lpszCode) const {
+  for (INT_PTR i = 0; i < m_obArray.GetSize(); ++i)
+    if (GetOb(i)->GetCode() == (lpszCode ? lpszCode : "")) return GetOb(i);
+  return nullptr;
+}
+
+void CCorvelDoc::DeleteContents() {
+  for (INT_PTR i = 0; i < m_obArray.GetSize(); ++i) delete m_obArray[i];
+  m_obArray.RemoveAll();
+  SetFrameOb(nullptr);
+  SetViewOb(nullptr);
+}
+
+void CCorvelDoc::Serialize(CArchive& ar) {
+  CVersionInfo vi(ar, this, 1);
+  if (ar.IsStoring()) {
+    vi.Mark();
+    ar.WriteObject(m_pFrameOb);
+    ar.WriteObject(m_pViewOb);
+    ar.WriteCount(DWORD_PTR(m_obArray.GetSize()));
+    for (INT_PTR i = 0; i < m_obArray.GetSize(); ++i) ar.WriteObject(m_obArray[i]);
+    return;
+  }
+  if (!CorvelReadGroup(ar, vi, 1)) return;
+  // Everything read is held here until the whole data is in: the archive
+  // deletes an object whose own Serialize failed, these guards the rest.
+  std::unique_ptr<CObject> frame(ar.ReadObject(RUNTIME_CLASS(CCorvelFrameOb)));
+  std::unique_ptr<CObject> view(ar.ReadObject(RUNTIME_CLASS(CCorvelViewOb)));
+  std::vector<std::unique_ptr<CObject>> obs;
+  std::set<const CObject*> seen{frame.get(), view.get()};
+  DWORD_PTR n = ar.ReadCount();
+  for (DWORD_PTR i = 0; i < n; ++i) {
+    CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
+    // A null entry or a second reference to an object would be a hole or a
+    // double owner in the array.
+    if (!p || !seen.insert(p).second) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    obs.emplace_back(p);
+  }
+  CorvelEndGroup(vi);
+  DeleteContents();
+  m_pFrameOb = static_cast<CCorvelFrameOb*>(frame.release());
+  m_pViewOb = static_cast<CCorvelViewOb*>(view.release());
+  for (auto& p : obs) m_obArray.Add(p.release());
+}

@@ -1,0 +1,201 @@
+// The form library's object classes. CCorvelBaseOb carries the code name
+// every form object, frame object and view object answers to; CCorvelOb is a
+// form object: its rectangles, text, font, colours, expressions, stretching
+// fields and tracker data, windowless painting and property hooks.
+//
+// Archive: each class level writes its fields as one group opened by a
+// CVersionInfo mark; a level's group only ever grows at its end, and a reader
+// that finds a group of a newer version reads the fields it knows and skips
+// the rest (CorvelReadGroup). A program's subclass writes its own groups
+// first and calls the library's Serialize last.
+#pragma once
+
+#include "afx/Archive.h"
+#include "afx/Array.h"
+#include "afx/Object.h"
+#include "gannock/VersionInfo.h"
+#include "ui/DC.h"
+#include "ui/Rect.h"
+#include "velmora/BasicRun.h"
+#include "velmora/ExtLF.h"
+#include "velmora/PropOb.h"
+
+class CWnd;
+
+// Loading a library group: throws CArchiveException badSchema when the mark
+// is missing (the layout has always had it); TRUE when the group is of
+// version nVersion or newer and its known fields follow. Call
+// CorvelEndGroup after reading them.
+BOOL CorvelReadGroup(CArchive& ar, CVersionInfo& vi, int nVersion);
+// Skips what a newer writer appended to the group.
+inline void CorvelEndGroup(CVersionInfo& vi) { vi.GotoMark(); }
+
+// A byte block: a 32-bit length and the bytes (read in steps, so a damaged
+// length meets the end of the file before memory runs out).
+void CorvelSerializeBytes(CArchive& ar, CByteArray& data);
+
+// A read-only view of an object's properties by name for automation.
+class CCorvelOb;
+struct CCorvelDispEntry {
+  LPCSTR lpszName;
+  long (*pfnGet)(const CCorvelOb*);
+  void (*pfnSet)(CCorvelOb*, long);
+};
+struct CCorvelDispatchMap {
+  const CCorvelDispatchMap* pBaseMap;
+  const CCorvelDispEntry* lpEntries;  // ends with a null name
+};
+
+class CCorvelBaseOb : public CObject {
+  DECLARE_SERIAL(CCorvelBaseOb)
+public:
+  CCorvelBaseOb() = default;
+  ~CCorvelBaseOb() override = default;
+
+  const CString& GetCode() const { return m_strCode; }
+  // The code name: the name itself for n < 0, else the name followed by n.
+  virtual void SetCode(LPCTSTR lpszName, int n);
+  // The stem new code names of this kind start from ("Text", "Edit", ...).
+  virtual CString GetBaseCode() const { return "Object"; }
+  // Splits a code into its stem and trailing number; FALSE without a number.
+  static BOOL ParseBaseCode(LPCTSTR lpszCode, CString& strBase, int& n);
+
+  // Property hooks: a new item for property nID (the caller owns it), or
+  // null; the ids this object offers, appended to ids.
+  virtual CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE);
+  virtual void GetPropList(CUIntArray& ids, BOOL bAll = TRUE);
+  // After properties changed (nHint 1: from the property dialog).
+  virtual void OnUpdate(int nHint, LPARAM lParam) {}
+
+  void Serialize(CArchive& ar) override;
+
+protected:
+  CCorvelBaseOb(const CCorvelBaseOb&) = default;
+  CCorvelBaseOb& operator=(const CCorvelBaseOb&) = default;
+  CString m_strCode;
+};
+
+class CCorvelOb : public CCorvelBaseOb {
+  DECLARE_SERIAL(CCorvelOb)
+public:
+  CCorvelOb();
+  ~CCorvelOb() override = default;
+
+  // Library part assignment: every stored value and the zoom; not the
+  // parent view, not the control window.
+  virtual CCorvelOb& operator=(const CCorvelOb& src);
+  // A new object of the same class with this one's values (caller owns).
+  virtual CCorvelOb* Duplicate() const;
+
+  // Rectangles in document coordinates. The current one may be inverted
+  // (lines keep their direction); GetRect with a DC gives it at the zoom.
+  CRect GetRect(CDC* pDC = nullptr) const;
+  virtual void SetRect(const CRect& rect);
+  const CRect& GetOldRect() const { return m_rectOld; }
+  void SetOldRect(const CRect& rect) { m_rectOld = rect; }
+
+  virtual CString GetText() const { return m_strText; }
+  virtual void SetText(LPCTSTR lpszText) { m_strText = lpszText ? lpszText : ""; }
+
+  // The stored font (bDesign TRUE) or the font at the current zoom.
+  void GetFont(LOGFONT* plf, BOOL bDesign = TRUE) const;
+  void GetLogFont(LOGFONT* plf) const { GetFont(plf, FALSE); }
+  virtual void SetFont(const LOGFONT* plf);
+  void SetFont(const CExtLF& font) { SetFont(&font.GetLogFont()); }
+  const CExtLF& GetExtLF() const { return m_font; }
+
+  COLORREF GetColor() const { return m_crColor; }
+  virtual void SetColor(COLORREF cr) { m_crColor = cr; }
+  COLORREF GetBkgndColor() const { return m_crBkgnd; }
+  virtual void SetBkgndColor(COLORREF cr) { m_crBkgnd = cr; }
+  BOOL GetFill() const { return m_bFill; }
+  void SetFill(BOOL bFill) { m_bFill = bFill; }
+  WORD GetAlign() const { return m_wAlign; }
+  void SetAlign(WORD wAlign) { m_wAlign = wAlign; }
+
+  // Enable and visible expressions: the value (1 when the text cannot be
+  // evaluated) and the text.
+  long GetEnableEx() const { return m_runEnable.Eval(); }
+  long GetVisibleEx() const { return m_runVisible.Eval(); }
+  void SetEnableEx(LPCTSTR lpszExpr) { m_runEnable.EqInit(lpszExpr, 0); }
+  void SetVisibleEx(LPCTSTR lpszExpr) { m_runVisible.EqInit(lpszExpr, 0); }
+  void SetEnableEx(long n);
+  void SetVisibleEx(long n);
+  CBasicRun& GetEnableRun() { return m_runEnable; }
+  CBasicRun& GetVisibleRun() { return m_runVisible; }
+  // The variable store every expression of the object reads.
+  virtual void AttachServer(CCorvelServer* pServer);
+
+  // Stretching fields ("FlexHorizontal", "FlexVertical"): kept for the
+  // programs' anchors; the library never moves an object by them.
+  LONG m_nFlexHorz = 0;
+  LONG m_nFlexVert = 0;
+
+  const CString& GetTipText() const { return m_strTip; }
+  void SetTipText(LPCTSTR lpsz) { m_strTip = lpsz ? lpsz : ""; }
+
+  // The view the object lies on (not owned).
+  CWnd* GetParentView() const { return m_pParentView; }
+  virtual void SetParentView(CWnd* pView) { m_pParentView = pView; }
+  // Tracker data: the rotation angle (tenths of a degree) and the size
+  // record (the smallest size a tracker may give).
+  virtual void SetTracker();
+  BOOL HasTracker() const { return m_bTracker; }
+  int m_nRotAngle = 0;
+  CSize m_sizeTrack{4, 4};
+
+  // Zoom in percent (100 at construction), set by the view.
+  int GetZoom() const { return m_nZoom; }
+  void SetZoom(int nZoom) { m_nZoom = nZoom > 0 ? nZoom : 100; }
+  // Document to zoomed coordinates.
+  CRect DocToZoom(const CRect& rect) const;
+  CPoint DocToZoom(CPoint pt) const;
+  int ZoomLength(int n) const;
+
+  // Radio and option groups share a group id (0: none).
+  UINT GetGroupID() const { return m_nGroupID; }
+  void SetGroupID(UINT nID) { m_nGroupID = nID; }
+
+  // Repaints the object's area of the parent view (rect: the whole object).
+  void Invalidate(const CRect* pRect = nullptr);
+  // TRUE when pt (document coordinates) is on the object.
+  virtual BOOL HitTest(CPoint pt) const;
+
+  // Windowless painting at the object's zoom.
+  virtual void Paint(CDC* pDC);
+  // A button frame: highlight on the top and left, shadow below and right.
+  static void Draw9XButtonRect(CDC* pDC, const CRect& rect, COLORREF crHilite, COLORREF crShadow);
+
+  virtual const CCorvelDispatchMap* GetDispatchMap() const;
+  BOOL GetDispProperty(LPCSTR lpszName, long* plValue) const;
+  BOOL SetDispProperty(LPCSTR lpszName, long lValue);
+
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
+  void OnUpdate(int nHint, LPARAM lParam) override;
+  void Serialize(CArchive& ar) override;
+
+  // Every stored value of the library part equals other's (tests, undo).
+  virtual BOOL IsSameAs(const CCorvelOb& other) const;
+
+protected:
+  CCorvelOb(const CCorvelOb&) = delete;
+  // Fills with the background when the fill flag is set.
+  void PaintBackground(CDC* pDC, const CRect& rcZoom);
+
+  CRect m_rect;
+  CRect m_rectOld;
+  CString m_strText;
+  CExtLF m_font;
+  COLORREF m_crColor = RGB(0, 0, 0);
+  COLORREF m_crBkgnd = RGB(255, 255, 255);
+  BOOL m_bFill = FALSE;
+  WORD m_wAlign = 0;
+  CBasicRun m_runEnable{1};
+  CBasicRun m_runVisible{1};
+  CString m_strTip;
+  UINT m_nGroupID = 0;
+  CWnd* m_pParentView = nullptr;
+  BOOL m_bTracker = FALSE;
+  int m_nZoom = 100;
+};

@@ -1,0 +1,102 @@
+// CExtLF: font descriptions as text and in archives.
+#include "velmora/ExtLF.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// The library's font before any is given: 9-point regular sans at 96 dpi.
+LOGFONT DefaultFont() {
+  LOGFONT lf{};
+  lf.lfHeight = -12;
+  lf.lfWeight = 400;
+  lf.lfCharSet = 1;
+  lf.lfPitchAndFamily = 34;
+  std::strcpy(lf.lfFaceName, "Sans");
+  return lf;
+}
+}  // namespace
+
+CExtLF::CExtLF() : m_lf(DefaultFont()) {}
+
+void CExtLF::SetLogFont(const LOGFONT& lf) {
+  m_lf = lf;
+  m_lf.lfFaceName[LF_FACESIZE - 1] = '\0';
+  m_bDefault = FALSE;
+}
+
+BOOL CExtLF::Load(UINT nID) {
+  CString text;
+  if (!text.LoadString(nID)) return FALSE;
+  return LoadText(text);
+}
+
+BOOL CExtLF::LoadText(LPCTSTR lpszText) {
+  LOGFONT lf{};
+  if (!Str2Lf(lpszText, &lf)) return FALSE;
+  SetLogFont(lf);
+  return TRUE;
+}
+
+BOOL CExtLF::Str2Lf(LPCTSTR lpszText, LOGFONT* plf) {
+  if (lpszText == nullptr || plf == nullptr) return FALSE;
+  long v[13];
+  const char* p = lpszText;
+  for (long& n : v) {
+    char* end = nullptr;
+    errno = 0;
+    n = std::strtol(p, &end, 10);
+    if (end == p || *end != ',' || errno != 0 || n < INT_MIN || n > INT_MAX) return FALSE;
+    p = end + 1;
+  }
+  LOGFONT lf{};
+  lf.lfHeight = LONG(v[0]);
+  lf.lfWidth = LONG(v[1]);
+  lf.lfEscapement = LONG(v[2]);
+  lf.lfOrientation = LONG(v[3]);
+  lf.lfWeight = LONG(v[4]);
+  lf.lfItalic = BYTE(v[5]);
+  lf.lfUnderline = BYTE(v[6]);
+  lf.lfStrikeOut = BYTE(v[7]);
+  lf.lfCharSet = BYTE(v[8]);
+  lf.lfOutPrecision = BYTE(v[9]);
+  lf.lfClipPrecision = BYTE(v[10]);
+  lf.lfQuality = BYTE(v[11]);
+  lf.lfPitchAndFamily = BYTE(v[12]);
+  std::strncpy(lf.lfFaceName, p, LF_FACESIZE - 1);
+  *plf = lf;
+  return TRUE;
+}
+
+CString CExtLF::Lf2Str(const LOGFONT& lf) {
+  char face[LF_FACESIZE];
+  std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
+  face[LF_FACESIZE - 1] = '\0';
+  CString s;
+  s.Format("%ld,%ld,%ld,%ld,%ld,%d,%d,%d,%d,%d,%d,%d,%d,%s", long(lf.lfHeight), long(lf.lfWidth),
+           long(lf.lfEscapement), long(lf.lfOrientation), long(lf.lfWeight), lf.lfItalic, lf.lfUnderline,
+           lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality,
+           lf.lfPitchAndFamily, face);
+  return s;
+}
+
+// Archive form: a default flag byte, then the description text.
+void CExtLF::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << BYTE(m_bDefault ? 1 : 0) << GetText();
+    return;
+  }
+  BYTE bDefault = 0;
+  CString text;
+  ar >> bDefault >> text;
+  LOGFONT lf{};
+  if (!Str2Lf(text, &lf)) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+  SetLogFont(lf);
+  m_bDefault = bDefault != 0;
+}
+
+bool CExtLF::operator==(const CExtLF& other) const {
+  return m_bDefault == other.m_bDefault && GetText() == other.GetText();
+}

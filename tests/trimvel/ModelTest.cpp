@@ -1,0 +1,287 @@
+// Expressions, font descriptions, code names, the library's start-up and
+// resources, and windowless painting checked on rendered images.
+#include <QBuffer>
+#include <QImage>
+
+#include <cmath>
+#include <cstring>
+
+#include "FormLibSupport.h"
+#include "ui/GdiObject.h"
+#include "velmora/VelmoraRes.h"
+
+TEST(BasicRun, EvaluatesTable) {
+  CCorvelServer server;
+  server.SetVarName(1, 0, "Edit1")->m_lValue = 7;
+  server.SetVarName(2, 0, "chkOn")->m_lValue = 1;
+  struct Case {
+    const char* expr;
+    long fallback;
+    long expect;
+  } cases[] = {
+      {"1", 0, 1},           {"0", 1, 0},          {"TRUE", 0, 1},          {"false", 1, 0},
+      {"2 + 3 * 4", 0, 14},  {"(2 + 3) * 4", 0, 20}, {"10 / 3", 0, 3},        {"-4 + 1", 0, -3},
+      {"7 = 7", 0, 1},       {"7 <> 7", 1, 0},     {"3 < 4", 0, 1},         {"4 <= 3", 1, 0},
+      {"5 >= 5", 0, 1},      {"6 > 9", 1, 0},      {"Edit1 * 2", 0, 14},    {"edit1 > 5", 0, 1},
+      {"chkOn = 1", 0, 1},   {"", 1, 1},           {"1 +", 1, 1},           {"(1", 0, 0},
+      {"Nobody + 1", 1, 1},  {"4 / 0", 0, 0},      {"99999999999999999999", 0, 0},
+      {"9223372036854775807 + 1", 1, 1}, {"1 2", 0, 0},
+  };
+  for (const Case& c : cases) {
+    CBasicRun run(c.fallback);
+    run.EqInit(c.expr, 0);
+    run.Attach(&server);
+    EXPECT_EQ(run.Eval(), c.expect) << c.expr;
+  }
+  // Nesting deeper than the evaluator takes falls back instead of recursing on.
+  CBasicRun deep(1);
+  deep.EqInit(CString('(', 5000) + "1" + CString(')', 5000), 0);
+  EXPECT_EQ(deep.Eval(), 1);
+}
+
+TEST(BasicRun, ObjectExpressionsFallBackAsTheirUseNeeds) {
+  CEditCtrlOb edit;
+  edit.SetEnableEx("garbage(");
+  edit.SetVisibleEx("nonsense +");
+  EXPECT_EQ(edit.GetEnableEx(), 1);
+  EXPECT_EQ(edit.GetVisibleEx(), 1);
+  edit.SetEnableEx(0L);
+  EXPECT_EQ(edit.GetEnableEx(), 0);
+  EXPECT_EQ(edit.GetEnableRun().GetText(), "0");
+
+  CSpinnerRt spin;
+  spin.m_strMinEq = "bad(";
+  spin.m_strMaxEq = "Limit * 2";
+  EXPECT_EQ(spin.GetMinimum(), 0);
+  EXPECT_EQ(spin.GetMaximum(), 0);
+  CCorvelServer server;
+  server.SetVarName(5, 0, "Limit")->m_lValue = 21;
+  spin.m_lValueID = 9;
+  spin.AttachServer(&server);
+  EXPECT_EQ(spin.GetMaximum(), 42);
+  server.GetVar(9, 0)->m_lValue = 3;
+  long v = 0;
+  EXPECT_TRUE(spin.GetDispProperty("Value", &v));
+  EXPECT_EQ(v, 3);
+  EXPECT_TRUE(spin.GetDispProperty("Max", &v));
+  EXPECT_EQ(v, 42);
+}
+
+TEST(ExtLF, LoadsAndWritesDescriptions) {
+  CExtLF font;
+  EXPECT_TRUE(font.IsDefault());
+  EXPECT_TRUE(font.LoadText("-16,0,0,0,700,0,0,0,0,1,2,1,34,新細明體"));
+  EXPECT_FALSE(font.IsDefault());
+  LOGFONT lf = font;
+  EXPECT_EQ(lf.lfHeight, -16);
+  EXPECT_EQ(lf.lfWeight, 700);
+  EXPECT_EQ(lf.lfOutPrecision, 1);
+  EXPECT_EQ(lf.lfClipPrecision, 2);
+  EXPECT_EQ(lf.lfQuality, 1);
+  EXPECT_EQ(lf.lfPitchAndFamily, 34);
+  EXPECT_STREQ(lf.lfFaceName, "新細明體");
+  EXPECT_EQ(CExtLF::Lf2Str(lf), "-16,0,0,0,700,0,0,0,0,1,2,1,34,新細明體");
+  for (const char* bad : {"", "1,2,3", "-16,0,0,0,x,0,0,0,0,1,2,1,34,F", "99999999999,0,0,0,0,0,0,0,0,0,0,0,0,F"}) {
+    CExtLF f;
+    EXPECT_FALSE(f.LoadText(bad)) << bad;
+    EXPECT_TRUE(f.IsDefault()) << bad;
+  }
+}
+
+TEST(FormLib, InitSetsModeAndLoadsTheLibraryResources) {
+  PlxInitModule(TRUE);
+  EXPECT_TRUE(PlxIsDesignMode());
+  PlxInitModule(FALSE);
+  EXPECT_FALSE(PlxIsDesignMode());
+  CString s;
+  ASSERT_TRUE(s.LoadString(IDS_CORVEL_STATICTEXT));
+  EXPECT_EQ(s, "靜態文字");
+  ASSERT_TRUE(s.LoadString(IDP_CORVEL_FLEXHORZ));
+  EXPECT_EQ(s, "FlexHorizontal");
+  CExtLF bar;
+  EXPECT_TRUE(bar.Load(IDS_CORVEL_BARFONT));
+  EXPECT_FALSE(bar.Load(1));
+  // Every class is made by its plain name.
+  for (const char* name : {"CCorvelOb", "CCorvelCtrl", "CCorvelFrameOb", "CCorvelViewOb", "CGenericOcx", "CEditCtrlOb",
+                           "CMLEditOb", "CComboRt", "CListBoxOb", "CListBoxRt", "CCheckOb", "CCheckRt", "CRadioRt",
+                           "CSpinnerOb", "CSpinnerRt", "CBtnRteOb", "CListCtrlOb", "CTextOb", "CBorderOb", "CLineOb",
+                           "CPolyLineOb", "CRectOb", "CCircleOb", "CHiliteOb", "CBitmapOb", "CConnectOb"}) {
+    std::unique_ptr<CObject> p(CRuntimeClass::CreateObject(name));
+    EXPECT_NE(p, nullptr) << name;
+  }
+}
+
+TEST(FormLib, CodesGroupsHitTestsAndProperties) {
+  CTextOb text;
+  text.SetCode("Text", 3);
+  EXPECT_EQ(text.GetCode(), "Text3");
+  CString base;
+  int n = 0;
+  EXPECT_TRUE(CCorvelBaseOb::ParseBaseCode("Edit12", base, n));
+  EXPECT_EQ(base, "Edit");
+  EXPECT_EQ(n, 12);
+  EXPECT_FALSE(CCorvelBaseOb::ParseBaseCode("lblTableName", base, n));
+
+  CObArray obs;
+  CRadioRt a, b, c;
+  a.SetGroupID(1);
+  b.SetGroupID(1);
+  c.SetGroupID(2);
+  obs.Add(&a);
+  obs.Add(&b);
+  obs.Add(&c);
+  c.SetCheck(1);
+  CRadioRt::CheckInGroup(obs, &a);
+  CRadioRt::CheckInGroup(obs, &b);
+  EXPECT_EQ(a.GetCheck(), 0);
+  EXPECT_EQ(b.GetCheck(), 1);
+  EXPECT_EQ(c.GetCheck(), 1);
+
+  CLineOb line;
+  line.SetRect(CRect(100, 100, 0, 0));  // inverted rectangles are kept
+  EXPECT_EQ(line.GetRect(), CRect(100, 100, 0, 0));
+  EXPECT_TRUE(line.HitTest(CPoint(50, 50)));
+  EXPECT_FALSE(line.HitTest(CPoint(80, 20)));
+  const CPoint one[] = {{3, 3}, {3, 3}};
+  EXPECT_FALSE(CPolyLineOb::CanMapToPoly(one, 2));
+
+  CComboRt combo;
+  std::unique_ptr<CPropOb> item(combo.GetPropByID(IDP_CORVEL_COMBOTYPE));
+  ASSERT_NE(item, nullptr);
+  auto* choice = static_cast<CPropCombo*>(item.get());
+  EXPECT_EQ(choice->GetElemCount(), 2);
+  choice->SetValueText("3");
+  EXPECT_TRUE(choice->IsChanged());
+  choice->Apply();
+  EXPECT_EQ(combo.m_nComboType, 3);
+  CUIntArray ids;
+  combo.GetPropList(ids);
+  EXPECT_GT(ids.GetSize(), 0);
+}
+
+// ---- painting ----
+namespace {
+class Canvas {
+public:
+  Canvas(int w, int h) : m_w(w), m_h(h) {
+    dc.CreateCompatibleDC(nullptr);
+    bmp.CreateCompatibleBitmap(&dc, w, h);
+    old = dc.SelectObject(&bmp);
+    dc.FillSolidRect(0, 0, w, h, RGB(255, 255, 255));
+  }
+  ~Canvas() { dc.SelectObject(old); }
+  // Bounding box of pixels that are not white.
+  CRect Ink() {
+    CRect box(m_w, m_h, -1, -1);
+    for (int y = 0; y < m_h; ++y)
+      for (int x = 0; x < m_w; ++x)
+        if (dc.GetPixel(x, y) != RGB(255, 255, 255)) {
+          box.left = std::min<LONG>(box.left, x);
+          box.top = std::min<LONG>(box.top, y);
+          box.right = std::max<LONG>(box.right, x + 1);
+          box.bottom = std::max<LONG>(box.bottom, y + 1);
+        }
+    return box;
+  }
+  CDC dc;
+
+private:
+  int m_w, m_h;
+  CBitmap bmp;
+  CBitmap* old;
+};
+
+void SetTextFont(CCorvelOb& ob, int height) {
+  LOGFONT lf{};
+  lf.lfHeight = -height;
+  lf.lfWeight = 400;
+  std::strcpy(lf.lfFaceName, "Sans");
+  ob.SetFont(&lf);
+}
+}  // namespace
+
+TEST(FormLibPaint, RotatedTextTurnsItsInk) {
+  CTextOb text;
+  text.SetRect(CRect(20, 20, 180, 180));
+  text.SetText("MMMMMMMM");
+  SetTextFont(text, 14);
+  Canvas flat(200, 200), turned(200, 200);
+  text.Paint(&flat.dc);
+  text.m_nRotation = 900;
+  text.Paint(&turned.dc);
+  CRect a = flat.Ink(), b = turned.Ink();
+  ASSERT_GT(a.Width(), 0);
+  ASSERT_GT(b.Width(), 0);
+  // A horizontal line of text is wide and low; turned by 90 degrees it is
+  // narrow and tall, still centred on the rectangle.
+  EXPECT_GT(a.Width(), 2 * a.Height());
+  EXPECT_GT(b.Height(), 2 * b.Width());
+  EXPECT_NEAR(b.CenterPoint().x, 100, 6);
+  EXPECT_NEAR(b.CenterPoint().y, 100, 6);
+}
+
+TEST(FormLibPaint, ZoomScalesEveryKind) {
+  // Each object painted at 100 % and at 50 % and 200 % leaves ink boxes in
+  // proportion.
+  CCorvelOb* obs[] = {new CRectOb, new CCircleOb, new CHiliteOb, new CBorderOb, new CLineOb, new CGenericOcx,
+                      new CEditCtrlOb, new CComboRt, new CBtnRteOb, new CCheckRt, new CSpinnerRt, new CListCtrlOb,
+                      new CTextOb, new CBitmapOb};
+  for (CCorvelOb* ob : obs) {
+    std::unique_ptr<CCorvelOb> owner(ob);
+    ob->SetRect(CRect(20, 20, 100, 60));
+    ob->SetText("Ab");
+    SetTextFont(*ob, 12);
+    if (auto* b = DYNAMIC_DOWNCAST(CBorderOb, ob)) b->m_nBorder = 1;
+    if (auto* bmp = DYNAMIC_DOWNCAST(CBitmapOb, ob)) {
+      QImage img(8, 8, QImage::Format_RGB32);
+      img.fill(Qt::red);
+      QByteArray bytes;
+      QBuffer buf(&bytes);
+      buf.open(QIODevice::WriteOnly);
+      img.save(&buf, "PNG");
+      bmp->m_data.SetSize(bytes.size());
+      std::memcpy(bmp->m_data.GetData(), bytes.constData(), size_t(bytes.size()));
+    }
+    const char* name = ob->GetRuntimeClass()->m_lpszClassName;
+    CRect ink[3];
+    int zooms[3] = {100, 50, 200};
+    for (int z = 0; z < 3; ++z) {
+      Canvas c(260, 160);
+      ob->SetZoom(zooms[z]);
+      ob->Paint(&c.dc);
+      ink[z] = c.Ink();
+      ASSERT_GT(ink[z].Width(), 0) << name << " at " << zooms[z];
+    }
+    EXPECT_NEAR(ink[1].right, ink[0].right / 2, 2) << name;
+    EXPECT_NEAR(ink[2].right, ink[0].right * 2, 3) << name;
+    EXPECT_NEAR(ink[1].bottom, ink[0].bottom / 2, 2) << name;
+    EXPECT_NEAR(ink[2].bottom, ink[0].bottom * 2, 3) << name;
+  }
+}
+
+TEST(FormLibPaint, PictureAndPolyLineLandWhereStored) {
+  CBitmapOb pic;
+  QImage img(4, 4, QImage::Format_RGB32);
+  img.fill(QColor(0, 0, 255));
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "PNG");
+  pic.m_data.SetSize(bytes.size());
+  std::memcpy(pic.m_data.GetData(), bytes.constData(), size_t(bytes.size()));
+  pic.SetRect(CRect(10, 10, 50, 30));
+  Canvas c(80, 60);
+  pic.Paint(&c.dc);
+  EXPECT_EQ(c.dc.GetPixel(30, 20), RGB(0, 0, 255));
+  EXPECT_EQ(c.Ink(), CRect(10, 10, 50, 30));
+
+  CPolyLineOb poly;
+  const CPoint pts[] = {{5, 5}, {40, 5}, {40, 40}};
+  ASSERT_TRUE(poly.SetPoints(pts, 3));
+  poly.SetRect(CRect(10, 10, 80, 80));  // points follow the rectangle
+  Canvas p(100, 100);
+  poly.Paint(&p.dc);
+  EXPECT_NE(p.dc.GetPixel(50, 10), RGB(255, 255, 255));
+  EXPECT_NE(p.dc.GetPixel(80, 50), RGB(255, 255, 255));
+  EXPECT_EQ(p.dc.GetPixel(30, 50), RGB(255, 255, 255));
+}
