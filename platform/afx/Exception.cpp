@@ -14,6 +14,7 @@ IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CResourceException, CException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
@@ -92,6 +93,11 @@ BOOL CMemoryException::GetMessageText(CString& rText) const {
 
 BOOL CNotSupportedException::GetMessageText(CString& rText) const {
   rText = "Attempted an unsupported operation.";
+  return TRUE;
+}
+
+BOOL CResourceException::GetMessageText(CString& rText) const {
+  rText = "無法取得所需的資源。";
   return TRUE;
 }
 
@@ -198,6 +204,7 @@ void AfxThrowMemoryException() { throw new CMemoryException; }
 void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
 void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
 void AfxThrowUserException() { throw new CUserException; }
+void AfxThrowResourceException() { throw new CResourceException; }
 
 void AfxThrowFileException(int cause, LONG lOsError, LPCTSTR lpszFileName) {
   throw new CFileException(cause, lOsError, lpszFileName);

@@ -29,10 +29,14 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
   return CreateClient(lpcs, CMenu::FromHandle(window));
 }
 
-BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu) {
   AfxRegisterMdiClientClass();
+  // Scroll bars asked of the frame are the client's: it shows them while
+  // children lie outside it.
+  DWORD scroll = lpCreateStruct ? lpCreateStruct->style & (WS_HSCROLL | WS_VSCROLL) : 0;
+  if (scroll) ModifyStyle(WS_HSCROLL | WS_VSCROLL, 0);
   CWnd client;
-  if (!client.CreateEx(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
+  if (!client.CreateEx(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | scroll, 0, 0, 0, 0,
                        m_hWnd, reinterpret_cast<HMENU>(uintptr_t(AFX_IDW_PANE_FIRST))))
     return FALSE;
   m_hWndMDIClient = client.Detach();
@@ -93,10 +97,18 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 }
 
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  // A child chosen from the window menu.
   if (lParam == 0) {
+    // A child chosen from the window menu.
     if (HWND child = AfxMdiChildFromMenuId(m_hWndMDIClient, LOWORD(wParam))) {
       ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+      return TRUE;
+    }
+    // The system menu and buttons of a maximized child on the bar.
+    UINT id = LOWORD(wParam);
+    BOOL maximized = FALSE;
+    CMDIChildWnd* active = MDIGetActive(&maximized);
+    if (id >= SC_SIZE && id <= SC_RESTORE && active && maximized) {
+      active->SendMessage(WM_SYSCOMMAND, id, 0);
       return TRUE;
     }
   }

@@ -157,6 +157,15 @@ TEST(Exception, ThrowHelpersAndCatchMacros) {
     e->Delete();
   }
 
+  // A resource that cannot be had (a window class that does not register).
+  try {
+    AfxThrowResourceException();
+  } catch (CException* e) {
+    EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CResourceException)));
+    EXPECT_EQ(e->GetErrorMessage(), "無法取得所需的資源。");
+    e->Delete();
+  }
+
   const std::function<void()> throwers[] = {AfxThrowUserException, AfxThrowInvalidArgException,
                                             [] { AfxThrowFileException(CFileException::badSeek, 29, "s"); }};
   for (const auto& f : throwers) {
