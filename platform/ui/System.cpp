@@ -85,7 +85,8 @@ HBRUSH GetSysColorBrush(int nIndex) {
 }
 
 // One look for what Qt draws and what the layer draws itself: the
-// selection in the scheme's highlight colours, active or not, and Qt's own
+// selection in the scheme's highlight colours, active or not, the scheme's
+// face colour behind menus, tabs and buttons, and Qt's own
 // texts (its file dialog, its standard buttons) in the programs' language.
 void AfxApplyProgramLook() {
   static QPointer<QCoreApplication> applied;
@@ -95,6 +96,12 @@ void AfxApplyProgramLook() {
   for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
     pal.setColor(g, QPalette::Highlight, AfxQColor(GetSysColor(COLOR_HIGHLIGHT)));
     pal.setColor(g, QPalette::HighlightedText, AfxQColor(GetSysColor(COLOR_HIGHLIGHTTEXT)));
+  }
+  // Menu bars, tab panes and buttons in the face colour the bars and
+  // dialogs are drawn in.
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    pal.setColor(g, QPalette::Window, AfxQColor(GetSysColor(COLOR_BTNFACE)));
+    pal.setColor(g, QPalette::Button, AfxQColor(GetSysColor(COLOR_BTNFACE)));
   }
   QApplication::setPalette(pal);
   auto* qt = new QTranslator(qApp);

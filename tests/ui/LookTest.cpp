@@ -48,6 +48,7 @@ TEST_F(LookTest, QtDrawsTheSchemesSelectionAndSpeaksChinese) {
     EXPECT_EQ(QApplication::palette().color(g, QPalette::Highlight), SysColor(COLOR_HIGHLIGHT));
     EXPECT_EQ(QApplication::palette().color(g, QPalette::HighlightedText), SysColor(COLOR_HIGHLIGHTTEXT));
   }
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), SysColor(COLOR_BTNFACE));
   // Qt's standard buttons, as its file and print boxes show them.
   QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));

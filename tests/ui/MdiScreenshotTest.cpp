@@ -105,9 +105,52 @@ public:
 };
 IMPLEMENT_DYNCREATE(CFormView, CView)
 
+// A tool bar with pictures drawn here: a new page, a magnifier, a grid.
+class CShotBar : public CToolBar {
+public:
+  void DrawPictures() {
+    CWindowDC screen(nullptr);
+    CDC mem;
+    mem.CreateCompatibleDC(&screen);
+    m_bitmap.DeleteObject();
+    m_bitmap.CreateCompatibleBitmap(&screen, 48, 15);
+    CBitmap* old = mem.SelectObject(&m_bitmap);
+    mem.FillSolidRect(0, 0, 48, 15, ::GetSysColor(COLOR_BTNFACE));
+    CPen ink(PS_SOLID, 1, RGB(0, 0, 0)), blue(PS_SOLID, 2, RGB(0, 0, 160));
+    CBrush paper(RGB(255, 255, 255)), yellow(RGB(255, 255, 160));
+    CPen* oldPen = mem.SelectObject(&ink);
+    CBrush* oldBrush = mem.SelectObject(&paper);
+    mem.Rectangle(3, 1, 13, 14);  // a page
+    mem.MoveTo(5, 5);
+    mem.LineTo(11, 5);
+    mem.MoveTo(5, 8);
+    mem.LineTo(11, 8);
+    mem.SelectObject(&yellow);
+    mem.Ellipse(17, 1, 27, 11);  // a magnifier
+    mem.SelectObject(&blue);
+    mem.MoveTo(25, 9);
+    mem.LineTo(30, 14);
+    mem.SelectObject(&ink);
+    mem.SelectObject(&paper);
+    mem.Rectangle(34, 2, 46, 14);  // a grid
+    for (int x : {38, 42}) {
+      mem.MoveTo(x, 2);
+      mem.LineTo(x, 14);
+    }
+    for (int y : {6, 10}) {
+      mem.MoveTo(34, y);
+      mem.LineTo(46, y);
+    }
+    mem.SelectObject(oldPen);
+    mem.SelectObject(oldBrush);
+    mem.SelectObject(old);
+    Invalidate();
+  }
+};
+
 class CShotFrame : public CMDIFrameWnd {
 public:
-  CToolBar m_toolBar;
+  CShotBar m_toolBar;
   CStatusBar m_statusBar;
 
 protected:
@@ -117,14 +160,17 @@ protected:
     if (!m_toolBar.CreateEx(this) || !m_toolBar.LoadToolBar(IDR_FRAME)) return -1;
     if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 4)) return -1;
     m_toolBar.SetBarStyle(m_toolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    m_toolBar.DrawPictures();
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_toolBar);
     return 0;
   }
+  afx_msg void OnFind() {}
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CShotFrame, CMDIFrameWnd)
   ON_WM_CREATE()
+  ON_COMMAND(ID_TEST_FRAME, OnFind)
 END_MESSAGE_MAP()
 
 QString Save(QWidget* w, const char* name) {
@@ -183,7 +229,8 @@ TEST_F(MdiScreenshotTest, MaximizedFormPropertySheetAndWizard) {
   sheet.AddPage(&general);
   sheet.AddPage(&more);
   ASSERT_TRUE(sheet.Create(m_main));
-  sheet.CheckRadioButton(1004, 1005, 1004);
+  general.CheckRadioButton(1004, 1005, 1004);
+  general.CheckDlgButton(1003, BST_CHECKED);
   AfxPumpMessages();
   Save(sheet.GetFrameQWidget(), "property-sheet.png");
   sheet.DestroyWindow();
@@ -195,18 +242,20 @@ TEST_F(MdiScreenshotTest, MaximizedFormPropertySheetAndWizard) {
   wizard.SetWizardMode();
   ASSERT_TRUE(wizard.Create(m_main));
   wizard.SetWizardButtons(PSWIZB_NEXT);
-  if (auto* list = dynamic_cast<CListCtrl*>(CWnd::FromHandle(::GetDlgItem(step1.m_hWnd, IDC_SHOT_LIST)))) {
-    list->InsertColumn(0, "擁有者", LVCFMT_LEFT, 90);
-    list->InsertColumn(1, "資料表", LVCFMT_LEFT, 150);
-    const char* rows[][2] = {{"SALES", "ORDERS"}, {"SALES", "CUSTOMERS"}, {"HR", "EMPLOYEES"}};
-    for (int r = 0; r < 3; ++r) {
-      list->InsertItem(r, rows[r][0]);
-      list->SetItemText(r, 1, rows[r][1]);
-    }
-    list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  CListCtrl list;
+  ASSERT_TRUE(list.SubclassDlgItem(IDC_SHOT_LIST, &step1));
+  list.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+  list.InsertColumn(0, "擁有者", LVCFMT_LEFT, 90);
+  list.InsertColumn(1, "資料表", LVCFMT_LEFT, 150);
+  const char* rows[][2] = {{"SALES", "ORDERS"}, {"SALES", "CUSTOMERS"}, {"HR", "EMPLOYEES"}};
+  for (int r = 0; r < 3; ++r) {
+    list.InsertItem(r, rows[r][0]);
+    list.SetItemText(r, 1, rows[r][1]);
   }
+  list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
   AfxPumpMessages();
   Save(wizard.GetFrameQWidget(), "wizard.png");
+  list.UnsubclassWindow();
   wizard.DestroyWindow();
 }
 
