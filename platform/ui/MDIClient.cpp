@@ -149,8 +149,11 @@ private:
     if (cs && (cs->style & (WS_MAXIMIZE | WS_MINIMIZE)) && cs->restoreRect.isValid()) return cs->restoreRect;
     return RectOf(child);
   }
+  // A child made with WS_MAXIMIZE has no normal rectangle yet: where it
+  // was made is one.
   static void KeepNormalRect(HWND child) {
-    if (CWndState* cs = AfxStateOf(child); cs && !(cs->style & (WS_MAXIMIZE | WS_MINIMIZE))) cs->restoreRect = RectOf(child);
+    CWndState* cs = AfxStateOf(child);
+    if (cs && (!(cs->style & (WS_MAXIMIZE | WS_MINIMIZE)) || !cs->restoreRect.isValid())) cs->restoreRect = RectOf(child);
   }
 
   void Activate(CWndState& s, HWND child) {

@@ -119,6 +119,14 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
   // The active child's accelerators first, carried out by this frame.
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
     CMDIChildWnd* child = MDIGetActive();
+    // The MDI keys: Ctrl+F4 closes the active child, Ctrl+F6 (with Shift:
+    // backwards) goes to the next.
+    if (child && pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&
+        (pMsg->wParam == VK_F4 || pMsg->wParam == VK_F6)) {
+      UINT cmd = pMsg->wParam == VK_F4 ? SC_CLOSE : ::GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW;
+      child->SendMessage(WM_SYSCOMMAND, cmd, 0);
+      return TRUE;
+    }
     if (child && child->m_hAccelTable && ::TranslateAccelerator(m_hWnd, child->m_hAccelTable, pMsg)) return TRUE;
   }
   return CFrameWnd::PreTranslateMessage(pMsg);

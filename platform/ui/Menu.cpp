@@ -271,10 +271,11 @@ QMenuBar* AfxCreateMenuBar(HMENU hMenu, HWND hWnd, QWidget* parent) {
     menu->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
     QObject::connect(menu, &QMenu::aboutToHide, menu, [hWnd]() { ::SendMessage(hWnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); });
     HMENU sub = it.sub;
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, sub, hWnd, pos, post]() {
+    BOOL sysMenu = (it.flags & MF_BITMAP) != 0;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, sub, hWnd, pos, post, sysMenu]() {
       for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
       menu->clear();
-      ::SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, FALSE));
+      ::SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, sysMenu));
       std::map<QAction*, UINT> ids;
       Build(menu, sub, ids);
       for (auto& [a, id] : ids) post(a, id);

@@ -141,7 +141,7 @@ public:
     bool hv = m_s->style & WS_HSCROLL, vv = m_s->style & WS_VSCROLL;
     QRect inner = rect().adjusted(b, b, -b, -b);
     if (QRect caption = CaptionRect(); !caption.isEmpty()) inner.setTop(caption.bottom() + 1);
-    if (m_s->style & WS_MINIMIZE && MdiChild()) {
+    if ((m_s->style & WS_MINIMIZE) && MdiChild()) {
       // A minimized child shows its caption alone.
       m_s->client->setGeometry(QRect(inner.topLeft(), QSize(0, 0)));
       for (QScrollBar* sbw : m_s->bars)

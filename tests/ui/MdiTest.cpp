@@ -352,6 +352,25 @@ TEST_F(MdiTest, MaximizedChildLendsTheFrameBarItsSystemMenuAndButtons) {
   EXPECT_EQ(m_main->GetMenu()->GetSubMenu(0)->GetMenuItemID(0), UINT(ID_FILE_NEW));
 }
 
+TEST_F(MdiTest, ControlF6GoesToTheNextChildAndControlF4ClosesIt) {
+  CSheetFrame* a = NewSheet();
+  CSheetFrame* b = NewSheet();
+  ASSERT_EQ(m_main->MDIGetActive(), b);
+  auto key = [&](Qt::Key k, Qt::KeyboardModifiers mods) {
+    CView* view = m_main->MDIGetActive()->GetActiveView();
+    view->SetFocus();
+    QTest::keyClick(view->GetQWidget(), k, mods);
+  };
+  key(Qt::Key_F6, Qt::ControlModifier);
+  EXPECT_EQ(m_main->MDIGetActive(), a);
+  key(Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(m_main->MDIGetActive(), b);
+  HWND hb = b->m_hWnd;
+  key(Qt::Key_F4, Qt::ControlModifier);
+  EXPECT_FALSE(::IsWindow(hb));
+  EXPECT_EQ(m_main->MDIGetActive(), a);
+}
+
 TEST_F(MdiTest, MinimizedChildrenKeepARowAtTheBottom) {
   CSheetFrame* a = NewSheet();
   CSheetFrame* b = NewSheet();
