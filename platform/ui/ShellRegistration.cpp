@@ -41,7 +41,7 @@ QString ExePath() {
   return path;
 }
 
-// A desktop entry's Exec argument: quoted as the specification asks.
+// A desktop entry's Exec argument, quoted as desktop entries want it.
 QString ExecQuote(const QString& path) {
   QString q = path;
   for (const char* c : {"\\", "\"", "`", "$"}) q.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
