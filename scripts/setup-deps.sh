@@ -10,7 +10,7 @@ pkgs=(
   postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxml2-dev
-  fonts-noto-cjk
+  fonts-noto-cjk qt6-translations-l10n
 )
 
 missing=()

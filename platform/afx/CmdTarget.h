@@ -73,6 +73,11 @@ public:
   // to this object's handlers. TRUE when a handler took it.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
 
+  // Makes the object reachable by automation: the framework's dispatch
+  // support with the object's dispatch map (none of its own is needed).
+  void EnableAutomation() { m_bAutomation = TRUE; }
+  BOOL IsAutomationEnabled() const { return m_bAutomation; }
+
   void BeginWaitCursor();
   void EndWaitCursor();
   void RestoreWaitCursor();
@@ -83,6 +88,9 @@ public:
 protected:
   static const AFX_MSGMAP* GetThisMessageMap();
   virtual const AFX_MSGMAP* GetMessageMap() const;
+
+private:
+  BOOL m_bAutomation = FALSE;
 };
 
 // Update state of one command: menus, controls and bars implement it.

@@ -14,6 +14,7 @@ IMPLEMENT_DYNAMIC(CMemoryException, CException)
 IMPLEMENT_DYNAMIC(CNotSupportedException, CException)
 IMPLEMENT_DYNAMIC(CInvalidArgException, CException)
 IMPLEMENT_DYNAMIC(CUserException, CException)
+IMPLEMENT_DYNAMIC(CResourceException, CException)
 IMPLEMENT_DYNAMIC(CFileException, CException)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
 
@@ -22,7 +23,7 @@ thread_local AFX_EXCEPTION_LINK* t_pLinkTop = nullptr;
 
 // "%1" in a message stands for the file; a nameless file is described.
 CString WithFileName(const char* pszFormat, const CString& strFileName) {
-  CString strName = strFileName.IsEmpty() ? CString("an unnamed file") : strFileName;
+  CString strName = strFileName.IsEmpty() ? CString("未命名的檔案") : strFileName;
   const char* args[1] = {strName};
   CString r;
   AfxFormatStrings(r, pszFormat, args, 1);
@@ -43,6 +44,8 @@ BOOL CException::GetErrorMessage(LPTSTR lpszError, UINT nMaxError, UINT* pnHelpC
   BOOL bOk = GetMessageText(strText);
   if (lpszError && nMaxError > 0) {
     size_t n = std::min<size_t>(size_t(strText.GetLength()), size_t(nMaxError) - 1);
+    // Never a part of a UTF-8 sequence: cut before a continuation byte.
+    while (n > 0 && n < size_t(strText.GetLength()) && (static_cast<unsigned char>(strText.GetString()[n]) & 0xC0) == 0x80) --n;
     std::memcpy(lpszError, strText.GetString(), n);
     lpszError[n] = '\0';
   }
@@ -59,7 +62,7 @@ int CException::ReportError(UINT nType, UINT nMessageID) const {
   CString strText;
   if (GetMessageText(strText) && !strText.IsEmpty()) return AfxMessageBox(strText, nType);
   if (nMessageID != 0) return AfxMessageBox(nMessageID, nType);
-  return AfxMessageBox("No error message is available.", nType);
+  return AfxMessageBox("沒有可用的錯誤訊息。", nType);
 }
 
 void CException::Delete() {
@@ -86,37 +89,42 @@ void AfxReleaseCurrentException() {
 // ---- Messages of the concrete exceptions ----
 
 BOOL CMemoryException::GetMessageText(CString& rText) const {
-  rText = "Out of memory.";
+  rText = "記憶體不足。";
   return TRUE;
 }
 
 BOOL CNotSupportedException::GetMessageText(CString& rText) const {
-  rText = "Attempted an unsupported operation.";
+  rText = "嘗試執行不支援的作業。";
+  return TRUE;
+}
+
+BOOL CResourceException::GetMessageText(CString& rText) const {
+  rText = "無法取得所需的資源。";
   return TRUE;
 }
 
 BOOL CInvalidArgException::GetMessageText(CString& rText) const {
-  rText = "Encountered an improper argument.";
+  rText = "遇到不正確的引數。";
   return TRUE;
 }
 
 BOOL CFileException::GetMessageText(CString& rText) const {
   static const char* const kTexts[] = {
-      "No error occurred.",
-      "An unexpected error occurred while accessing %1.",
-      "%1 was not found.",
-      "%1 contains an invalid path.",
-      "%1 could not be opened because there are too many open files.",
-      "Access to %1 was denied.",
-      "An invalid file handle was associated with %1.",
-      "%1 could not be removed because it is the current directory.",
-      "%1 could not be created because the directory is full.",
-      "Seek failed on %1.",
-      "A hardware I/O error was reported while accessing %1.",
-      "A sharing violation occurred while accessing %1.",
-      "A locking violation occurred while accessing %1.",
-      "Disk full while accessing %1.",
-      "An attempt was made to access %1 past its end.",
+      "沒有發生錯誤。",
+      "存取 %1 時發生未預期的錯誤。",
+      "找不到 %1。",
+      "%1 包含無效的路徑。",
+      "開啟的檔案太多，無法開啟 %1。",
+      "拒絕存取 %1。",
+      "%1 關聯到無效的檔案控制代碼。",
+      "%1 是目前的目錄，無法移除。",
+      "目錄已滿，無法建立 %1。",
+      "在 %1 中搜尋位置失敗。",
+      "存取 %1 時發生硬體 I/O 錯誤。",
+      "存取 %1 時發生共用違規。",
+      "存取 %1 時發生鎖定違規。",
+      "存取 %1 時磁碟已滿。",
+      "嘗試存取超過 %1 的結尾。",
   };
   int nCause = (m_cause >= 0 && m_cause < int(_countof(kTexts))) ? m_cause : genericException;
   rText = WithFileName(kTexts[nCause], m_strFileName);
@@ -125,15 +133,15 @@ BOOL CFileException::GetMessageText(CString& rText) const {
 
 BOOL CArchiveException::GetMessageText(CString& rText) const {
   static const char* const kTexts[] = {
-      "No error occurred.",
-      "Unexpected file format.",
-      "Tried to write to %1 while it was being read.",
-      "Unexpected end of file while reading %1.",
-      "Tried to read from %1 while it was being written.",
-      "%1 has a bad format.",
-      "%1 contained an unexpected object.",
-      "%1 contains an incorrect schema.",
-      "The archive buffer of %1 is full.",
+      "沒有發生錯誤。",
+      "未預期的檔案格式。",
+      "在讀取 %1 時嘗試寫入。",
+      "讀取 %1 時遇到未預期的檔案結尾。",
+      "在寫入 %1 時嘗試讀取。",
+      "%1 的格式不正確。",
+      "%1 含有未預期的物件。",
+      "%1 含有不正確的結構描述。",
+      "%1 的封存緩衝區已滿。",
   };
   int nCause = (m_cause >= 0 && m_cause < int(_countof(kTexts))) ? m_cause : genericException;
   rText = WithFileName(kTexts[nCause], m_strFileName);
@@ -198,6 +206,7 @@ void AfxThrowMemoryException() { throw new CMemoryException; }
 void AfxThrowNotSupportedException() { throw new CNotSupportedException; }
 void AfxThrowInvalidArgException() { throw new CInvalidArgException; }
 void AfxThrowUserException() { throw new CUserException; }
+void AfxThrowResourceException() { throw new CResourceException; }
 
 void AfxThrowFileException(int cause, LONG lOsError, LPCTSTR lpszFileName) {
   throw new CFileException(cause, lOsError, lpszFileName);

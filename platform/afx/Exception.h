@@ -56,6 +56,16 @@ protected:
   BOOL GetMessageText(CString& rText) const override;
 };
 
+// A resource the program needs (a window class, a bitmap, a menu) could
+// not be had.
+class CResourceException : public CException {
+  DECLARE_DYNAMIC(CResourceException)
+public:
+  CResourceException() = default;
+protected:
+  BOOL GetMessageText(CString& rText) const override;
+};
+
 // Thrown after the user has been told: it carries no message of its own.
 class CUserException : public CException {
   DECLARE_DYNAMIC(CUserException)
@@ -109,6 +119,7 @@ protected:
 [[noreturn]] void AfxThrowNotSupportedException();
 [[noreturn]] void AfxThrowInvalidArgException();
 [[noreturn]] void AfxThrowUserException();
+[[noreturn]] void AfxThrowResourceException();
 [[noreturn]] void AfxThrowFileException(int cause, LONG lOsError = -1, LPCTSTR lpszFileName = nullptr);
 [[noreturn]] void AfxThrowArchiveException(int cause, LPCTSTR lpszArchiveName = nullptr);
 

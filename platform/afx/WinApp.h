@@ -145,6 +145,7 @@ public:
   // The recent-file list (made by LoadStdProfileSettings, or installed by
   // the program); the application object deletes it.
   CRecentFileList* m_pRecentFileList = nullptr;
+  BOOL m_bShellOpen = FALSE;  // EnableShellOpen
   virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
   virtual void AddToRecentFileList(LPCTSTR lpszPathName);
   // Asks every modified document; FALSE when the user cancelled.
@@ -156,6 +157,17 @@ public:
   void CloseAllDocuments(BOOL bEndSession);
   BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                         CDocTemplate* pTemplate);
+  // The desktop opens the documents of the templates with this program.
+  void EnableShellOpen() { m_bShellOpen = TRUE; }
+  // Registers the templates' document types with the user's desktop: a
+  // desktop entry and a MIME package under the user's data folder
+  // ($XDG_DATA_HOME, else ~/.local/share; never system-wide). With
+  // bCompat the types' icons and the print verb are registered too.
+  void RegisterShellFileTypes(BOOL bCompat = FALSE);
+  void UnregisterShellFileTypes();
+  // Kept for the programs' start-up; the look is always three-dimensional.
+  BOOL Enable3dControls() { return TRUE; }
+  BOOL Enable3dControlsStatic() { return TRUE; }
   void ParseCommandLine(CCommandLineInfo& rCmdInfo);
   BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
   HICON LoadIcon(UINT nIDResource) const;

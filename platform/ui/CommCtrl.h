@@ -31,6 +31,19 @@ struct NMCUSTOMDRAW {
 };
 typedef NMCUSTOMDRAW* LPNMCUSTOMDRAW;
 
+// Tool tips: the text of a tool asked of its owner. With TTF_IDISHWND the
+// id is the tool's window handle.
+#define TTN_FIRST (0U - 520U)
+#define TTN_GETDISPINFOA (TTN_FIRST - 0)
+#define TTN_NEEDTEXTA TTN_GETDISPINFOA
+#define TTN_NEEDTEXT TTN_NEEDTEXTA
+#define TTF_IDISHWND 0x0001
+struct NMTTDISPINFOA {
+  NMHDR hdr; LPSTR lpszText; char szText[80]; HINSTANCE hinst; UINT uFlags; LPARAM lParam;
+};
+typedef NMTTDISPINFOA TOOLTIPTEXTA;
+typedef NMTTDISPINFOA TOOLTIPTEXT;
+
 #define CLR_NONE 0xFFFFFFFFL
 #define CLR_DEFAULT 0xFF000000L
 #define I_IMAGECALLBACK (-1)

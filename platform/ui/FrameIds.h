@@ -113,10 +113,13 @@ void AfxRegisterFrameTexts();
 #define WM_MDIGETACTIVE 0x0229
 #define WM_MDISETMENU 0x0230
 #define WM_MDIREFRESHMENU 0x0234
-// Private to the MDI client: a child frame is going (wParam), and where the
-// next new child goes (lParam a POINT*).
+// Private to the MDI client: a child frame is going (wParam), where the
+// next new child goes (lParam a POINT*), a child to minimize (wParam), and
+// a child moved or sized by the mouse.
 #define WM_MDICHILDGONE 0x0376
 #define WM_MDICHILDPOS 0x0377
+#define WM_MDIMINIMIZE 0x0378
+#define WM_MDICHILDMOVED 0x0379
 #define MDITILE_VERTICAL 0x0000
 #define MDITILE_HORIZONTAL 0x0001
 #define MDITILE_SKIPDISABLED 0x0002

@@ -3,8 +3,11 @@
 // Also the CWnd helpers that look for frames and place bars.
 #include "ui/FrameWnd.h"
 
+#include <QApplication>
+#include <QWidget>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "ui/Menu.h"
 #include "ui/MsgCrackers.h"
 #include "ui/View.h"
+#include "ui/WndState.h"
 #include "win32/Resources.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -43,7 +47,7 @@ const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 namespace {
 // The framework's texts that frames load, unless the program has its own.
 const ResStringEntry kFrameTexts[] = {
-    {AFX_IDS_IDLEMESSAGE, "Ready", 5},  {AFX_IDS_OPENFILE, "Open", 4}, {ID_INDICATOR_CAPS, "CAP", 3},
+    {AFX_IDS_IDLEMESSAGE, "備妥", 6},  {AFX_IDS_OPENFILE, "開啟", 6}, {ID_INDICATOR_CAPS, "CAP", 3},
     {ID_INDICATOR_NUM, "NUM", 3},       {ID_INDICATOR_SCRL, "SCRL", 4}, {ID_INDICATOR_OVR, "OVR", 3},
     {ID_INDICATOR_REC, "REC", 3},       {ID_INDICATOR_EXT, "EXT", 3},
 };
@@ -371,6 +375,33 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
   CWnd::OnActivate(nState, pWndOther, bMinimized);
   if (CView* view = GetActiveView(); view && view->m_hWnd) view->OnActivateFrame(nState, this);
+}
+
+// ---- Modal state ----
+void CFrameWnd::BeginModalState() {
+  if (m_cModalStack++ > 0) return;
+  // The top-level windows this frame owns go quiet with it; those already
+  // disabled stay as they are afterwards.
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    HWND h = AfxHwndOfWidget(w);
+    if (h && h != m_hWnd && ::GetWindow(h, GW_OWNER) == m_hWnd && ::IsWindowEnabled(h) &&
+        std::find(m_modalDisabled.begin(), m_modalDisabled.end(), h) == m_modalDisabled.end()) {
+      m_modalDisabled.push_back(h);
+      ::EnableWindow(h, FALSE);
+    }
+  }
+  if (IsWindowEnabled()) {
+    m_modalDisabled.push_back(m_hWnd);
+    EnableWindow(FALSE);
+  }
+}
+
+void CFrameWnd::EndModalState() {
+  if (m_cModalStack == 0 || --m_cModalStack > 0) return;
+  std::vector<HWND> disabled;
+  disabled.swap(m_modalDisabled);
+  for (HWND h : disabled)
+    if (::IsWindow(h)) ::EnableWindow(h, TRUE);
 }
 
 // ---- Control bars ----

@@ -7,6 +7,8 @@
 // asks the documents to save before it closes.
 #pragma once
 
+#include <vector>
+
 #include "afx/Coll.h"
 #include "ui/CreateContext.h"
 #include "ui/FrameIds.h"
@@ -78,6 +80,9 @@ public:
   void LoadBarState(LPCTSTR lpszProfileName);
   DWORD m_dwDockStyle = 0;
 
+  void BeginModalState() override;
+  void EndModalState() override;
+  BOOL InModalState() const { return m_cModalStack > 0; }
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -117,6 +122,8 @@ protected:
 
   CView* m_pViewActive = nullptr;
   UINT m_nIDLastMessage = 0;
+  int m_cModalStack = 0;
+  std::vector<HWND> m_modalDisabled;  // the windows BeginModalState disabled
   DECLARE_MESSAGE_MAP()
 
   friend class CView;

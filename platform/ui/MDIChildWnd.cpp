@@ -189,6 +189,15 @@ void CMDIChildWnd::OnSysCommand(UINT nID, LPARAM lParam) {
   switch (nID & 0xFFF0) {
     case SC_MAXIMIZE: MDIMaximize(); return;
     case SC_RESTORE: MDIRestore(); return;
+    case SC_MINIMIZE:
+      if (CMDIFrameWnd* f = GetMDIFrame()) ::SendMessage(f->m_hWndMDIClient, WM_MDIMINIMIZE, reinterpret_cast<WPARAM>(m_hWnd), 0);
+      return;
+    case SC_NEXTWINDOW:
+      if (CMDIFrameWnd* f = GetMDIFrame()) f->MDINext();
+      return;
+    case SC_PREVWINDOW:
+      if (CMDIFrameWnd* f = GetMDIFrame()) f->MDIPrev();
+      return;
     default: CFrameWnd::OnSysCommand(nID, lParam);
   }
 }

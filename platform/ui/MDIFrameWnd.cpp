@@ -29,10 +29,14 @@ BOOL CMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext*) {
   return CreateClient(lpcs, CMenu::FromHandle(window));
 }
 
-BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT, CMenu* pWindowMenu) {
+BOOL CMDIFrameWnd::CreateClient(LPCREATESTRUCT lpCreateStruct, CMenu* pWindowMenu) {
   AfxRegisterMdiClientClass();
+  // Scroll bars asked of the frame are the client's: it shows them while
+  // children lie outside it.
+  DWORD scroll = lpCreateStruct ? lpCreateStruct->style & (WS_HSCROLL | WS_VSCROLL) : 0;
+  if (scroll) ModifyStyle(WS_HSCROLL | WS_VSCROLL, 0);
   CWnd client;
-  if (!client.CreateEx(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 0, 0,
+  if (!client.CreateEx(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | scroll, 0, 0, 0, 0,
                        m_hWnd, reinterpret_cast<HMENU>(uintptr_t(AFX_IDW_PANE_FIRST))))
     return FALSE;
   m_hWndMDIClient = client.Detach();
@@ -93,10 +97,18 @@ BOOL CMDIFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
 }
 
 BOOL CMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
-  // A child chosen from the window menu.
   if (lParam == 0) {
+    // A child chosen from the window menu.
     if (HWND child = AfxMdiChildFromMenuId(m_hWndMDIClient, LOWORD(wParam))) {
       ::SendMessage(m_hWndMDIClient, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(child), 0);
+      return TRUE;
+    }
+    // The system menu and buttons of a maximized child on the bar.
+    UINT id = LOWORD(wParam);
+    BOOL maximized = FALSE;
+    CMDIChildWnd* active = MDIGetActive(&maximized);
+    if (id >= SC_SIZE && id <= SC_RESTORE && active && maximized) {
+      active->SendMessage(WM_SYSCOMMAND, id, 0);
       return TRUE;
     }
   }
@@ -107,6 +119,14 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
   // The active child's accelerators first, carried out by this frame.
   if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) {
     CMDIChildWnd* child = MDIGetActive();
+    // The MDI keys: Ctrl+F4 closes the active child, Ctrl+F6 (with Shift:
+    // backwards) goes to the next.
+    if (child && pMsg->message == WM_KEYDOWN && ::GetKeyState(VK_CONTROL) < 0 && ::GetKeyState(VK_MENU) >= 0 &&
+        (pMsg->wParam == VK_F4 || pMsg->wParam == VK_F6)) {
+      UINT cmd = pMsg->wParam == VK_F4 ? SC_CLOSE : ::GetKeyState(VK_SHIFT) < 0 ? SC_PREVWINDOW : SC_NEXTWINDOW;
+      child->SendMessage(WM_SYSCOMMAND, cmd, 0);
+      return TRUE;
+    }
     if (child && child->m_hAccelTable && ::TranslateAccelerator(m_hWnd, child->m_hAccelTable, pMsg)) return TRUE;
   }
   return CFrameWnd::PreTranslateMessage(pMsg);

@@ -1,6 +1,10 @@
 // Menus as item lists turned into QMenu when shown, menu bars of top-level
 // windows; accelerator tables.
 #include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QStyle>
+#include <QToolButton>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -12,6 +16,7 @@
 
 #include "ui/Menu.h"
 #include "ui/MenuBar.h"
+#include "ui/FrameIds.h"
 #include "ui/ModalResponder.h"
 #include "ui/WndState.h"
 #include "win32/Resources.h"
@@ -191,6 +196,29 @@ HMENU LoadMenuA(HINSTANCE, LPCSTR name) {
   return h;
 }
 
+namespace {
+QIcon SystemButtonIcon(UINT id, QStyle* style) {
+  return style->standardIcon(id == SC_MINIMIZE  ? QStyle::SP_TitleBarMinButton
+                             : id == SC_RESTORE ? QStyle::SP_TitleBarNormalButton
+                                                : QStyle::SP_TitleBarCloseButton);
+}
+// The icon of the active MDI child of a frame: its own, else the frame's,
+// else the style's.
+QIcon ActiveChildIcon(HWND hWndFrame, QStyle* style) {
+  for (HWND h = ::GetWindow(hWndFrame, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) {
+    CWndState* cs = AfxStateOf(h);
+    if (!cs || cs->className.CompareNoCase("MDICLIENT") != 0) continue;
+    if (CWndState* child = AfxStateOf(reinterpret_cast<HWND>(::SendMessage(h, WM_MDIGETACTIVE, 0, 0))))
+      for (HICON icon : {child->icons[0], child->icons[1]})
+        if (icon) return QIcon(AfxIconPixmap(icon));
+  }
+  if (CWndState* fs = AfxStateOf(hWndFrame))
+    for (HICON icon : {fs->icons[0], fs->icons[1]})
+      if (icon) return QIcon(AfxIconPixmap(icon));
+  return style->standardIcon(QStyle::SP_TitleBarMenuButton);
+}
+}  // namespace
+
 QMenuBar* AfxCreateMenuBar(HMENU hMenu, HWND hWnd, QWidget* parent) {
   MenuData* d = DataOf(hMenu);
   if (!d) return nullptr;
@@ -202,24 +230,52 @@ QMenuBar* AfxCreateMenuBar(HMENU hMenu, HWND hWnd, QWidget* parent) {
     QObject::connect(a, &QAction::triggered, a, [hWnd, id]() { ::PostMessage(hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
     QObject::connect(a, &QAction::hovered, a, [hWnd, id]() { ::SendMessage(hWnd, WM_MENUSELECT, MAKEWPARAM(id, 0), 0); });
   };
+  QWidget* buttons = nullptr;
   for (size_t pos = 0; pos < d->items.size(); ++pos) {
     const MenuItem& it = d->items[pos];
     if (it.flags & MF_SEPARATOR) continue;
     QString text = AfxQString(it.text).section(QLatin1Char('\t'), 0, 0);
+    if ((it.flags & MF_BITMAP) && !(it.flags & MF_POPUP)) {
+      // A maximized MDI child's buttons, at the bar's right.
+      if (!buttons) {
+        buttons = new QWidget(bar);
+        auto* row = new QHBoxLayout(buttons);
+        row->setContentsMargins(0, 0, 2, 0);
+        row->setSpacing(0);
+        bar->setCornerWidget(buttons, Qt::TopRightCorner);
+      }
+      auto* b = new QToolButton(buttons);
+      b->setAutoRaise(true);
+      // Small enough that the bar keeps its height.
+      b->setFixedSize(18, 16);
+      b->setIconSize(QSize(12, 12));
+      b->setFocusPolicy(Qt::NoFocus);
+      b->setIcon(SystemButtonIcon(it.id, buttons->style()));
+      b->setObjectName(QString::fromLatin1("syscommand-%1").arg(it.id, 0, 16));
+      b->setToolTip(QString::fromUtf8(it.id == SC_MINIMIZE ? "最小化" : it.id == SC_RESTORE ? "還原" : "關閉"));
+      b->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
+      UINT id = it.id;
+      QObject::connect(b, &QToolButton::clicked, b, [hWnd, id]() { ::PostMessage(hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+      static_cast<QHBoxLayout*>(buttons->layout())->addWidget(b);
+      continue;
+    }
     if (!(it.flags & MF_POPUP)) {
       QAction* a = bar->addAction(text);
       a->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
       post(a, it.id);
       continue;
     }
-    QMenu* menu = bar->addMenu(text);
+    // A maximized MDI child's system menu shows as its icon.
+    QMenu* menu = (it.flags & MF_BITMAP) ? bar->addMenu(ActiveChildIcon(hWnd, bar->style()), QString()) : bar->addMenu(text);
+    if (it.flags & MF_BITMAP) menu->setObjectName(QStringLiteral("system-menu"));
     menu->setEnabled(!(it.flags & (MF_GRAYED | MF_DISABLED)));
     QObject::connect(menu, &QMenu::aboutToHide, menu, [hWnd]() { ::SendMessage(hWnd, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); });
     HMENU sub = it.sub;
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, sub, hWnd, pos, post]() {
+    BOOL sysMenu = (it.flags & MF_BITMAP) != 0;
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, sub, hWnd, pos, post, sysMenu]() {
       for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
       menu->clear();
-      ::SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, FALSE));
+      ::SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, sysMenu));
       std::map<QAction*, UINT> ids;
       Build(menu, sub, ids);
       for (auto& [a, id] : ids) post(a, id);

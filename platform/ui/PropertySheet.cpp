@@ -51,15 +51,15 @@ void Click(HWND button) {
 }
 
 // Sheet button texts.
-constexpr const char* kOK = "OK";
-constexpr const char* kCancel = "Cancel";
-constexpr const char* kClose = "Close";
-constexpr const char* kApply = "&Apply";
-constexpr const char* kHelp = "Help";
-constexpr const char* kBack = "< &Back";
-constexpr const char* kNext = "&Next >";
-constexpr const char* kFinish = "Finish";
-constexpr const char* kPropertiesFor = "Properties for %s";
+constexpr const char* kOK = "確定";
+constexpr const char* kCancel = "取消";
+constexpr const char* kClose = "關閉";
+constexpr const char* kApply = "套用(&A)";
+constexpr const char* kHelp = "說明";
+constexpr const char* kBack = "< 上一步(&B)";
+constexpr const char* kNext = "下一步(&N) >";
+constexpr const char* kFinish = "完成";
+constexpr const char* kPropertiesFor = "%s 內容";
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPropertySheet, CWnd)

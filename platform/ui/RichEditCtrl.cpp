@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "ui/Clipboard.h"
 #include "ui/CtrlSupport.h"
 #include "ui/RichEditCtrl.h"
 #include "ui/Rtf.h"
@@ -251,6 +252,11 @@ public:
       case EM_EXLIMITTEXT: case EM_LIMITTEXT: r = 0; return TRUE;
       case EM_GETLINECOUNT: r = m_edit->document()->blockCount(); return TRUE;
       case EM_CANUNDO: r = m_edit->document()->isUndoAvailable(); return TRUE;
+      case EM_CANPASTE:
+        if (wParam == 0) r = m_edit->canPaste();
+        else r = !m_edit->isReadOnly() && (wParam == CF_TEXT || wParam == CF_OEMTEXT || wParam == CF_UNICODETEXT) &&
+                 ::IsClipboardFormatAvailable(UINT(wParam));
+        return TRUE;
       case EM_UNDO: case WM_UNDO: m_edit->undo(); r = TRUE; return TRUE;
       case EM_EMPTYUNDOBUFFER: m_edit->document()->clearUndoRedoStacks(); r = 0; return TRUE;
       case EM_HIDESELECTION: r = 0; return TRUE;

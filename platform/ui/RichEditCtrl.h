@@ -7,6 +7,7 @@
 
 #include "ui/Edit.h"
 
+#define EM_CANPASTE (WM_USER + 50)
 #define EM_EXGETSEL (WM_USER + 52)
 #define EM_EXLIMITTEXT (WM_USER + 53)
 #define EM_EXSETSEL (WM_USER + 55)
@@ -103,6 +104,9 @@ public:
   void LimitText(long nChars = 0) { SendMessage(EM_EXLIMITTEXT, 0, nChars); }
   int GetLineCount() const { return int(SendMessage(EM_GETLINECOUNT)); }
   BOOL CanUndo() const { return BOOL(SendMessage(EM_CANUNDO)); }
+  // Whether Paste would insert something: the control is not read-only and
+  // the clipboard holds text (nFormat 0: any format the control takes).
+  BOOL CanPaste(UINT nFormat = 0) const { return BOOL(SendMessage(EM_CANPASTE, nFormat)); }
   BOOL Undo() { return BOOL(SendMessage(EM_UNDO)); }
   void Copy() { SendMessage(WM_COPY); }
   void Cut() { SendMessage(WM_CUT); }

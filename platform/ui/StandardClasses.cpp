@@ -15,8 +15,10 @@ void AfxRegisterTabClass();
 void AfxRegisterTreeClass();
 void AfxRegisterScrollBarClass();
 void AfxRegisterRichEditClasses();
+void AfxApplyProgramLook();  // System.cpp
 
 void AfxEnsureStandardClasses() {
+  AfxApplyProgramLook();
   static bool done = false;
   if (done) return;
   done = true;

@@ -14,6 +14,27 @@
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 
 namespace {
+// A text whose single '&' marks its mnemonic, as rich text with that
+// character underlined, as buttons show theirs; "&&" is one '&'. Empty when
+// the text has no mnemonic.
+QString MnemonicHtml(const QString& text) {
+  QString out;
+  bool marked = false;
+  for (int i = 0; i < text.size(); ++i) {
+    QString c(text[i]);
+    if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+      c = QString(text[++i]);
+      if (c != QLatin1String("&") && !marked) {
+        marked = true;
+        out += QLatin1String("<u>") + c.toHtmlEscaped() + QLatin1String("</u>");
+        continue;
+      }
+    }
+    out += c == QLatin1String("\n") ? QStringLiteral("<br>") : c.toHtmlEscaped();
+  }
+  return marked ? QLatin1String("<span style=\"white-space:pre-wrap\">") + out + QLatin1String("</span>") : QString();
+}
+
 class CStaticProc : public CCtrlClassProc {
 public:
   void CreateWidgets(CWndState& s, QWidget* parent) override {
@@ -56,8 +77,9 @@ public:
     }
     if (!l || (kind >= SS_BLACKRECT && kind <= SS_WHITEFRAME)) return;
     QString t = AfxQString(s.text);
-    l->setTextFormat(Qt::PlainText);
-    l->setText((s.style & SS_NOPREFIX) ? t : AfxStripMnemonic(t));
+    QString html = (s.style & SS_NOPREFIX) ? QString() : MnemonicHtml(t);
+    l->setTextFormat(html.isEmpty() ? Qt::PlainText : Qt::RichText);
+    l->setText(!html.isEmpty() ? html : (s.style & SS_NOPREFIX) ? t : AfxStripMnemonic(t));
   }
   UINT DlgCode(CWndState&) override { return DLGC_STATIC; }
   BOOL DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& r) override {

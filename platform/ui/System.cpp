@@ -4,6 +4,11 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QPalette>
+#include <QPointer>
+#include <QTranslator>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QPixmap>
@@ -77,6 +82,34 @@ HBRUSH GetSysColorBrush(int nIndex) {
   AfxMarkStockObject(b);
   brushes[nIndex] = b;
   return b;
+}
+
+// One look for what Qt draws and what the layer draws itself: the
+// selection in the scheme's highlight colours, active or not, the scheme's
+// face colour behind menus, tabs and buttons, and Qt's own
+// texts (its file dialog, its standard buttons) in the programs' language.
+void AfxApplyProgramLook() {
+  static QPointer<QCoreApplication> applied;
+  if (!qApp || applied == qApp) return;
+  applied = qApp;
+  QPalette pal = QApplication::palette();
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    pal.setColor(g, QPalette::Highlight, AfxQColor(GetSysColor(COLOR_HIGHLIGHT)));
+    pal.setColor(g, QPalette::HighlightedText, AfxQColor(GetSysColor(COLOR_HIGHLIGHTTEXT)));
+  }
+  // Menu bars, tab panes and buttons in the face colour the bars and
+  // dialogs are drawn in.
+  for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    pal.setColor(g, QPalette::Window, AfxQColor(GetSysColor(COLOR_BTNFACE)));
+    pal.setColor(g, QPalette::Button, AfxQColor(GetSysColor(COLOR_BTNFACE)));
+  }
+  QApplication::setPalette(pal);
+  auto* qt = new QTranslator(qApp);
+  if (qt->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), QStringLiteral("qtbase"),
+               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  else
+    delete qt;
 }
 
 int GetSystemMetrics(int nIndex) {

@@ -2,11 +2,15 @@
 // update of button states.
 #include "ui/ToolBar.h"
 
+#include <QWidget>
+
 #include <cstring>
 
 #include "ui/DC.h"
 #include "ui/FrameWnd.h"
+#include "ui/GdiData.h"
 #include "ui/MsgCrackers.h"
+#include "ui/WndState.h"
 #include "win32/Resources.h"
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
@@ -16,11 +20,42 @@ BEGIN_MESSAGE_MAP(CToolBar, CControlBar)
   ON_WM_LBUTTONDOWN()
   ON_WM_LBUTTONUP()
   ON_WM_MOUSEMOVE()
+  ON_WM_MOUSELEAVE()
 END_MESSAGE_MAP()
 
 namespace {
 const int kSeparator = 8;  // width of a separator
 const int kBorder = 2;     // around the row of buttons
+
+// A disabled button's picture: its ink (what is neither the picture's
+// background nor near white) etched, in highlight one pixel down and right
+// under shadow.
+QImage Etched(const QImage& picture) {
+  QImage out(picture.size() + QSize(1, 1), QImage::Format_ARGB32);
+  out.fill(Qt::transparent);
+  if (picture.isNull()) return out;
+  QRgb back = picture.pixel(0, 0);
+  QRgb light = AfxQColor(::GetSysColor(COLOR_BTNHIGHLIGHT)).rgb(), shadow = AfxQColor(::GetSysColor(COLOR_BTNSHADOW)).rgb();
+  auto ink = [&](int x, int y) {
+    QRgb c = picture.pixel(x, y);
+    return (c & 0xFFFFFF) != (back & 0xFFFFFF) && qGray(c) < 224;
+  };
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (ink(x, y)) out.setPixel(x + 1, y + 1, light);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (ink(x, y)) out.setPixel(x, y, shadow);
+  return out;
+}
+
+// The tip of a command: its string's part after the '\n'.
+CString TipText(UINT nID) {
+  CString full;
+  if (!nID || !full.LoadString(nID)) return CString();
+  int nl = full.Find('\n');
+  return nl < 0 ? CString() : full.Mid(nl + 1);
+}
 }  // namespace
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
@@ -165,11 +200,17 @@ void CToolBar::OnPaint() {
     }
     bool down = i == m_pressed || (b.nStyle & TBBS_CHECKED);
     if (down) dc.Draw3dRect(&r, shadow, light);
+    // The button under the pointer stands out.
+    else if (i == m_hot && !(b.nStyle & TBBS_DISABLED)) dc.Draw3dRect(&r, light, shadow);
     int x = r.left + (r.Width() - m_sizeImage.cx) / 2 + (down ? 1 : 0);
     int y = r.top + (r.Height() - m_sizeImage.cy) / 2 + (down ? 1 : 0);
     if (b.nStyle & TBBS_DISABLED) {
-      // A disabled button is an etched outline of its place.
-      dc.Draw3dRect(x, y, m_sizeImage.cx, m_sizeImage.cy, light, shadow);
+      // A disabled button shows its picture etched, greyed.
+      CGdiData* bits = AfxGdiData(m_bitmap.GetSafeHandle());
+      if (bits && !bits->image.isNull())
+        AfxDrawImage(dc.GetSafeHdc(), x, y, Etched(bits->image.copy(b.iImage * m_sizeImage.cx, 0, m_sizeImage.cx, m_sizeImage.cy)));
+      else
+        dc.Draw3dRect(x, y, m_sizeImage.cx, m_sizeImage.cy, light, shadow);
     } else if (pictures) {
       dc.BitBlt(x, y, m_sizeImage.cx, m_sizeImage.cy, &mem, b.iImage * m_sizeImage.cx, 0, SRCCOPY);
     }
@@ -205,13 +246,34 @@ void CToolBar::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
-  // Fly-by help: the button's prompt in the frame's message bar.
-  if (m_dwStyle & CBRS_FLYBY) {
-    int hit = HitTest(point);
-    if (CFrameWnd* frame = GetDockingFrame())
-      frame->SendMessage(WM_SETMESSAGESTRING, hit >= 0 ? m_buttons[size_t(hit)].nID : AFX_IDS_IDLEMESSAGE);
+  int hit = HitTest(point);
+  if (hit >= 0 && (m_buttons[size_t(hit)].nStyle & TBBS_SEPARATOR)) hit = -1;
+  if (hit != m_hot) {
+    if (m_hot >= 0) InvalidateButton(m_hot);
+    m_hot = hit;
+    if (hit >= 0) InvalidateButton(hit);
+    // The tip of the button under the pointer; Qt shows it when the
+    // pointer rests.
+    if ((m_dwStyle & CBRS_TOOLTIPS) && GetQWidget())
+      GetQWidget()->setToolTip(AfxQString(hit >= 0 ? TipText(m_buttons[size_t(hit)].nID) : CString()));
+    // Fly-by help: the button's prompt in the frame's message bar.
+    if (m_dwStyle & CBRS_FLYBY)
+      if (CFrameWnd* frame = GetDockingFrame())
+        frame->SendMessage(WM_SETMESSAGESTRING, hit >= 0 ? m_buttons[size_t(hit)].nID : AFX_IDS_IDLEMESSAGE);
   }
+  TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
+  ::TrackMouseEvent(&tme);
   CControlBar::OnMouseMove(nFlags, point);
+}
+
+void CToolBar::OnMouseLeave() {
+  // Leaving the bar takes its highlight, its tip and its prompt away.
+  if (m_hot < 0) return;
+  InvalidateButton(m_hot);
+  m_hot = -1;
+  if ((m_dwStyle & CBRS_TOOLTIPS) && GetQWidget()) GetQWidget()->setToolTip(QString());
+  if (m_dwStyle & CBRS_FLYBY)
+    if (CFrameWnd* frame = GetDockingFrame()) frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
 }
 
 namespace {

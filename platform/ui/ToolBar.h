@@ -66,6 +66,7 @@ protected:
   CSize m_sizeImage{16, 15};
   CBitmap m_bitmap;
   int m_pressed = -1;  // the button held down, or -1
+  int m_hot = -1;      // the button under the pointer, or -1
 
   bool Valid(int nIndex) const { return nIndex >= 0 && nIndex < int(m_buttons.size()); }
   int HitTest(CPoint point) const;
@@ -75,5 +76,6 @@ protected:
   afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
   afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
   afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnMouseLeave();
   DECLARE_MESSAGE_MAP()
 };

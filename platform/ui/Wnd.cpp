@@ -23,6 +23,7 @@
 
 #include "ui/WndState.h"
 #include "ui/DC.h"
+#include "ui/FrameIds.h"
 #include "ui/GdiData.h"
 #include "ui/GdiObject.h"
 #include "ui/Menu.h"
@@ -327,6 +328,14 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     Qt::WindowFlags flags = (style & WS_POPUP) && !(style & WS_CAPTION) ? Qt::Tool | Qt::FramelessWindowHint
                             : (style & WS_POPUP) || parentWidget     ? Qt::Dialog
                                                                      : Qt::Window;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+      // The caption's buttons are the style's: a dialog has neither
+      // minimize nor maximize unless it asks for them.
+      flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+      if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+      if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+      if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    }
     if (dwExStyle & WS_EX_TOPMOST) flags |= Qt::WindowStaysOnTopHint;
     s->frame->setWindowFlags(flags);
     if (dwExStyle & WS_EX_NOACTIVATE) s->frame->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -918,6 +927,15 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     }
   } else {
     f->show();
+    // An MDI child is maximized, minimized and restored by its client.
+    if (CWndState* ps = AfxStateOf(s->parent); ps && ps->className.CompareNoCase("MDICLIENT") == 0) {
+      WPARAM child = reinterpret_cast<WPARAM>(s->hwnd);
+      if (nCmdShow == SW_SHOWMAXIMIZED) ::SendMessage(s->parent, WM_MDIMAXIMIZE, child, 0);
+      else if (nCmdShow == SW_MINIMIZE || nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_SHOWMINNOACTIVE)
+        ::SendMessage(s->parent, WM_MDIMINIMIZE, child, 0);
+      else if ((nCmdShow == SW_RESTORE || nCmdShow == SW_SHOWNORMAL) && (s->style & (WS_MAXIMIZE | WS_MINIMIZE)))
+        ::SendMessage(s->parent, WM_MDIRESTORE, child, 0);
+    }
   }
   return wasVisible;
 }
@@ -952,8 +970,20 @@ BOOL CWnd::EnableWindow(BOOL bEnable) {
 BOOL EnableWindow(HWND hWnd, BOOL bEnable) { CWnd* w = CWnd::FromHandle(hWnd); return w ? w->EnableWindow(bEnable) : FALSE; }
 BOOL CWnd::IsWindowEnabled() const { CWndState* s = State(); return s && !(s->style & WS_DISABLED); }
 BOOL IsWindowEnabled(HWND hWnd) { CWnd* w = CWnd::FromHandle(hWnd); return w ? w->IsWindowEnabled() : FALSE; }
-BOOL CWnd::IsIconic() const { CWndState* s = State(); return s && s->frame && s->frame->isMinimized(); }
-BOOL CWnd::IsZoomed() const { CWndState* s = State(); return s && s->frame && s->frame->isMaximized(); }
+// A child window is minimized or maximized inside its parent (MDI children):
+// its style says so; a top-level window asks the desktop.
+BOOL CWnd::IsIconic() const {
+  CWndState* s = State();
+  if (!s || !s->frame) return FALSE;
+  return (s->style & WS_CHILD) ? (s->style & WS_MINIMIZE) != 0 : s->frame->isMinimized();
+}
+BOOL CWnd::IsZoomed() const {
+  CWndState* s = State();
+  if (!s || !s->frame) return FALSE;
+  return (s->style & WS_CHILD) ? (s->style & WS_MAXIMIZE) != 0 : s->frame->isMaximized();
+}
+BOOL IsIconic(HWND hWnd) { CWnd* w = CWnd::FromHandle(hWnd); return w ? w->IsIconic() : FALSE; }
+BOOL IsZoomed(HWND hWnd) { CWnd* w = CWnd::FromHandle(hWnd); return w ? w->IsZoomed() : FALSE; }
 
 HWND SetFocus(HWND hWnd) {
   HWND old = GetFocus();
@@ -1161,16 +1191,28 @@ BOOL CWnd::GetWindowPlacement(WINDOWPLACEMENT* p) const {
   p->flags = 0;
   p->showCmd = IsZoomed() ? SW_SHOWMAXIMIZED : IsIconic() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
   QRect g = s->frame->normalGeometry().isValid() ? s->frame->normalGeometry() : s->frame->geometry();
+  // A child maximized or minimized inside its parent keeps its normal
+  // rectangle aside.
+  if ((s->style & WS_CHILD) && (s->style & (WS_MAXIMIZE | WS_MINIMIZE)) && s->restoreRect.isValid()) g = s->restoreRect;
   p->rcNormalPosition = RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
   p->ptMinPosition = POINT{-1, -1};
+  if (s->style & WS_CHILD && (s->style & WS_MINIMIZE)) p->ptMinPosition = POINT{s->frame->x(), s->frame->y()};
   p->ptMaxPosition = POINT{-1, -1};
   return TRUE;
 }
 BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* p) {
-  MoveWindow(&p->rcNormalPosition);
+  CWndState* s = State();
+  if (!s || !p) return FALSE;
+  const RECT& n = p->rcNormalPosition;
+  if ((s->style & WS_CHILD) && (s->style & (WS_MAXIMIZE | WS_MINIMIZE)))
+    s->restoreRect = QRect(n.left, n.top, n.right - n.left, n.bottom - n.top);
+  else
+    MoveWindow(&n);
   if (p->showCmd != SW_HIDE) ShowWindow(int(p->showCmd));
   return TRUE;
 }
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* p) { CWnd* w = CWnd::FromHandle(hWnd); return w ? w->GetWindowPlacement(p) : FALSE; }
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* p) { CWnd* w = CWnd::FromHandle(hWnd); return w ? w->SetWindowPlacement(p) : FALSE; }
 
 // ---- Painting ----
 void CWnd::Invalidate(BOOL bErase) { InvalidateRect(nullptr, bErase); }

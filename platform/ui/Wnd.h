@@ -143,6 +143,14 @@ public:
   BOOL IsWindowEnabled() const;
   BOOL IsIconic() const;
   BOOL IsZoomed() const;
+  // A window in a modal state takes no input: the window disables itself
+  // (a frame also the top-level windows it owns, and nested calls count).
+  virtual void BeginModalState();
+  virtual void EndModalState();
+  // Tips over the window's child controls: the text a TTN_NEEDTEXT
+  // notification to this window gives, else the part after '\n' of the
+  // string with the control's id. Returns the previous setting.
+  BOOL EnableToolTips(BOOL bEnable = TRUE);
   CWnd* SetFocus();
   static CWnd* GetFocus();
   static CWnd* GetActiveWindow();
@@ -311,6 +319,10 @@ BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
 BOOL EnableWindow(HWND hWnd, BOOL bEnable);
 BOOL ShowWindow(HWND hWnd, int nCmdShow);
+BOOL IsIconic(HWND hWnd);
+BOOL IsZoomed(HWND hWnd);
+BOOL GetWindowPlacement(HWND hWnd, WINDOWPLACEMENT* lpwndpl);
+BOOL SetWindowPlacement(HWND hWnd, const WINDOWPLACEMENT* lpwndpl);
 BOOL DestroyWindow(HWND hWnd);
 HWND GetParent(HWND hWnd);
 HWND GetDlgItem(HWND hDlg, int nID);
@@ -427,6 +439,10 @@ inline constexpr auto& RegisterClass = RegisterClassA;
 BOOL GetClassInfoA(HINSTANCE hInstance, LPCSTR lpClassName, WNDCLASS* lpWndClass);
 inline constexpr auto& GetClassInfo = GetClassInfoA;
 BOOL AfxRegisterClass(WNDCLASS* lpWndClass);
+// Lets dialogs and views hold ActiveX controls. Those the system does not
+// convert are kept as placeholders with their class id and bytes, which
+// needs no container of its own: the call is kept for the programs' start-up.
+inline void AfxEnableControlContainer() {}
 LPCSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr, HICON hIcon = nullptr);
 HINSTANCE AfxGetInstanceHandle();
 HINSTANCE AfxGetResourceHandle();

@@ -43,13 +43,27 @@ std::map<std::string, ClassInfo>& Classes() {
 // widget and the scroll bars inside it.
 class CCustomFrame : public QWidget {
 public:
-  explicit CCustomFrame(CWndState* s, QWidget* parent) : QWidget(parent), m_s(s) {}
+  explicit CCustomFrame(CWndState* s, QWidget* parent) : QWidget(parent), m_s(s) { setMouseTracking(true); }
   CWndState* m_s;
   QPointer<QMenuBar> m_bar;
   HMENU m_barMenu = nullptr;
 
+  bool MdiChild() const {
+    if (!m_s || !(m_s->style & WS_CHILD)) return false;
+    CWndState* ps = AfxStateOf(m_s->parent);
+    return ps && ps->className.CompareNoCase("MDICLIENT") == 0;
+  }
+  // An MDI child with a sizing frame is sized by its edges, unless it is
+  // maximized or minimized.
+  bool Sizable() const { return MdiChild() && (m_s->style & WS_THICKFRAME) && !(m_s->style & (WS_MAXIMIZE | WS_MINIMIZE)); }
+
   int Border() const {
     if (!m_s) return 0;
+    if (MdiChild()) {
+      // Maximized, it fills the client edge to edge.
+      if (m_s->style & WS_MAXIMIZE) return 0;
+      if (m_s->style & WS_THICKFRAME) return ::GetSystemMetrics(SM_CXFRAME);
+    }
     if (m_s->exStyle & WS_EX_CLIENTEDGE) return 2;
     if (m_s->exStyle & WS_EX_STATICEDGE) return 1;
     if ((m_s->style & WS_BORDER) && !((m_s->style & WS_CAPTION) == WS_CAPTION && isWindow())) return 1;
@@ -74,23 +88,50 @@ public:
     return m_bar ? m_bar->sizeHint().height() : 0;
   }
 
-  // An MDI child frame draws its own caption (title, maximize and close
-  // buttons) at the top of its inside: it is no window of the desktop's.
+  // An MDI child frame draws its own caption (title, minimize, maximize
+  // and close buttons) at the top of its inside: it is no window of the
+  // desktop's. A maximized child has none: the frame's menu bar carries its
+  // system menu and buttons, and the frame's caption its title.
   bool MdiCaption() const {
-    if (!m_s || !(m_s->style & WS_CHILD) || (m_s->style & WS_CAPTION) != WS_CAPTION) return false;
-    CWndState* ps = AfxStateOf(m_s->parent);
-    return ps && ps->className.CompareNoCase("MDICLIENT") == 0;
+    return MdiChild() && (m_s->style & WS_CAPTION) == WS_CAPTION && !(m_s->style & WS_MAXIMIZE);
   }
   QRect CaptionRect() const {
     if (!MdiCaption()) return QRect();
     int b = Border();
     return QRect(b, b, std::max(width() - 2 * b, 0), ::GetSystemMetrics(SM_CYCAPTION));
   }
-  // The caption's buttons from the right: 0 close, 1 maximize/restore.
+  // The caption's buttons from the right: 0 close, 1 maximize, 2 minimize
+  // (restore while minimized). Empty when the style has no such box.
   QRect CaptionButton(int n) const {
     QRect c = CaptionRect();
+    if (c.isEmpty() || (n == 1 && !(m_s->style & WS_MAXIMIZEBOX)) || (n == 2 && !(m_s->style & WS_MINIMIZEBOX))) return QRect();
     int side = std::max(c.height() - 4, 0);
     return QRect(c.right() - 2 - (n + 1) * (side + 2) + 2, c.top() + 2, side, side);
+  }
+  UINT CaptionCommand(int n) const {
+    if (n == 0) return SC_CLOSE;
+    if (n == 1) return SC_MAXIMIZE;
+    return (m_s->style & WS_MINIMIZE) ? SC_RESTORE : SC_MINIMIZE;
+  }
+
+  // The edges under a point that sizing moves: 1 left, 2 top, 4 right,
+  // 8 bottom. The corners reach a caption's height along the edges.
+  int EdgesAt(QPoint at) const {
+    if (!Sizable()) return 0;
+    int b = Border(), grip = b + ::GetSystemMetrics(SM_CYCAPTION);
+    bool l = at.x() < b, r = at.x() >= width() - b, t = at.y() < b, bt = at.y() >= height() - b;
+    if (!(l || r || t || bt)) return 0;
+    int e = 0;
+    if (l || ((t || bt) && at.x() < grip)) e |= 1;
+    if (r || ((t || bt) && at.x() >= width() - grip)) e |= 4;
+    if (t || ((l || r) && at.y() < grip)) e |= 2;
+    if (bt || ((l || r) && at.y() >= height() - grip)) e |= 8;
+    return e;
+  }
+  static Qt::CursorShape SizeCursor(int e) {
+    if (e == (1 | 2) || e == (4 | 8)) return Qt::SizeFDiagCursor;
+    if (e == (4 | 2) || e == (1 | 8)) return Qt::SizeBDiagCursor;
+    return (e & (1 | 4)) ? Qt::SizeHorCursor : Qt::SizeVerCursor;
   }
 
   void Relayout() {
@@ -100,6 +141,13 @@ public:
     bool hv = m_s->style & WS_HSCROLL, vv = m_s->style & WS_VSCROLL;
     QRect inner = rect().adjusted(b, b, -b, -b);
     if (QRect caption = CaptionRect(); !caption.isEmpty()) inner.setTop(caption.bottom() + 1);
+    if ((m_s->style & WS_MINIMIZE) && MdiChild()) {
+      // A minimized child shows its caption alone.
+      m_s->client->setGeometry(QRect(inner.topLeft(), QSize(0, 0)));
+      for (QScrollBar* sbw : m_s->bars)
+        if (sbw) sbw->setVisible(false);
+      return;
+    }
     if (int h = SyncMenuBar(false)) {
       h = std::min(h, std::max(inner.height(), 0));
       m_bar->setGeometry(inner.left(), inner.top(), std::max(inner.width(), 0), h);
@@ -160,22 +208,26 @@ protected:
     p.fillRect(c, AfxQColor(::GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)));
     p.setPen(AfxQColor(::GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT)));
     p.setFont(QApplication::font());
-    QRect text = c.adjusted(4, 0, -(2 * c.height() + 4), 0);
+    QRect text = c.adjusted(4, 0, -(3 * c.height() + 4), 0);
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
                p.fontMetrics().elidedText(AfxQString(m_s->text), Qt::ElideRight, std::max(text.width(), 0)));
-    for (int n = 0; n < 2; ++n) {
+    for (int n = 0; n < 3; ++n) {
       QRect r = CaptionButton(n);
+      if (r.isEmpty()) continue;
       p.fillRect(r, AfxQColor(::GetSysColor(COLOR_BTNFACE)));
       p.setPen(AfxQColor(::GetSysColor(COLOR_BTNTEXT)));
       QRect g = r.adjusted(3, 3, -4, -4);
-      if (n == 0) {
-        p.drawLine(g.topLeft(), g.bottomRight());
-        p.drawLine(g.topRight(), g.bottomLeft());
-      } else if (m_s->style & WS_MAXIMIZE) {
-        p.drawRect(g.adjusted(2, 0, 0, -2));
-        p.drawRect(g.adjusted(0, 2, -2, 0));
-      } else {
-        p.drawRect(g);
+      switch (CaptionCommand(n)) {
+        case SC_CLOSE:
+          p.drawLine(g.topLeft(), g.bottomRight());
+          p.drawLine(g.topRight(), g.bottomLeft());
+          break;
+        case SC_RESTORE:
+          p.drawRect(g.adjusted(2, 0, 0, -2));
+          p.drawRect(g.adjusted(0, 2, -2, 0));
+          break;
+        case SC_MINIMIZE: p.fillRect(QRect(g.left(), g.bottom() - 1, g.width(), 2), p.pen().color()); break;
+        default: p.drawRect(g); break;
       }
     }
   }
@@ -188,6 +240,25 @@ protected:
     if (!b) return;
     QPainter p(this);
     QRect r = rect();
+    if (b > 2) {
+      // A sizing frame: a raised band of button face.
+      QColor face = AfxQColor(::GetSysColor(COLOR_BTNFACE));
+      p.fillRect(QRect(0, 0, r.width(), b), face);
+      p.fillRect(QRect(0, r.height() - b, r.width(), b), face);
+      p.fillRect(QRect(0, 0, b, r.height()), face);
+      p.fillRect(QRect(r.width() - b, 0, b, r.height()), face);
+      p.setPen(AfxQColor(::GetSysColor(COLOR_3DLIGHT)));
+      p.drawLine(r.topLeft(), r.topRight());
+      p.drawLine(r.topLeft(), r.bottomLeft());
+      p.setPen(AfxQColor(::GetSysColor(COLOR_3DDKSHADOW)));
+      p.drawLine(r.bottomLeft(), r.bottomRight());
+      p.drawLine(r.topRight(), r.bottomRight());
+      p.setPen(AfxQColor(::GetSysColor(COLOR_BTNSHADOW)));
+      QRect in = r.adjusted(1, 1, -1, -1);
+      p.drawLine(in.bottomLeft(), in.bottomRight());
+      p.drawLine(in.topRight(), in.bottomRight());
+      return;
+    }
     if (b == 1) {
       p.setPen(AfxQColor(::GetSysColor(m_s && (m_s->exStyle & WS_EX_STATICEDGE) ? COLOR_BTNSHADOW : COLOR_WINDOWFRAME)));
       p.drawRect(r.adjusted(0, 0, -1, -1));
@@ -217,44 +288,76 @@ protected:
   // The caption of an MDI child: its buttons, a click to bring it up, a
   // drag to move it, a double click to maximize or restore it.
   void mousePressEvent(QMouseEvent* e) override {
+    QPoint at = e->position().toPoint();
+    if (e->button() == Qt::LeftButton && (m_sizeEdges = EdgesAt(at)) != 0) {
+      ::SendMessage(m_s->parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(m_s->hwnd), 0);
+      m_pressAt = e->globalPosition().toPoint();
+      m_sizeStart = geometry();
+      return;
+    }
     QRect c = CaptionRect();
-    if (c.isEmpty() || !c.contains(e->position().toPoint()) || e->button() != Qt::LeftButton) {
+    if (c.isEmpty() || !c.contains(at) || e->button() != Qt::LeftButton) {
       QWidget::mousePressEvent(e);
       return;
     }
     HWND h = m_s->hwnd;
-    QPoint at = e->position().toPoint();
-    if (CaptionButton(0).contains(at)) {
-      ::SendMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
-      return;
-    }
-    if (CaptionButton(1).contains(at)) {
-      ::SendMessage(h, WM_SYSCOMMAND, (m_s->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
-      return;
-    }
+    for (int n = 0; n < 3; ++n)
+      if (CaptionButton(n).contains(at)) {
+        ::SendMessage(h, WM_SYSCOMMAND, CaptionCommand(n), 0);
+        return;
+      }
     ::SendMessage(m_s->parent, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(h), 0);
-    m_dragFrom = (m_s && !(m_s->style & WS_MAXIMIZE)) ? e->globalPosition().toPoint() - pos() : QPoint(-1, -1);
+    m_dragFrom = e->globalPosition().toPoint() - pos();
   }
   void mouseMoveEvent(QMouseEvent* e) override {
-    if (!m_s || m_dragFrom == QPoint(-1, -1) || !(e->buttons() & Qt::LeftButton)) return;
-    QPoint to = e->globalPosition().toPoint() - m_dragFrom;
-    WINDOWPOS wp{m_s->hwnd, nullptr, to.x(), to.y(), width(), height(), SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE};
+    if (!m_s) return;
+    if (!(e->buttons() & Qt::LeftButton)) {
+      // The pointer over a sizing edge shows which way it sizes.
+      if (int edges = EdgesAt(e->position().toPoint())) setCursor(SizeCursor(edges));
+      else unsetCursor();
+      return;
+    }
+    QRect g;
+    if (m_sizeEdges) {
+      QPoint d = e->globalPosition().toPoint() - m_pressAt;
+      g = m_sizeStart;
+      int minW = ::GetSystemMetrics(SM_CXMIN), minH = ::GetSystemMetrics(SM_CYMIN);
+      if (m_sizeEdges & 1) g.setLeft(std::min(g.left() + d.x(), g.right() + 1 - minW));
+      if (m_sizeEdges & 4) g.setRight(std::max(g.right() + d.x(), g.left() + minW - 1));
+      if (m_sizeEdges & 2) g.setTop(std::min(g.top() + d.y(), g.bottom() + 1 - minH));
+      if (m_sizeEdges & 8) g.setBottom(std::max(g.bottom() + d.y(), g.top() + minH - 1));
+    } else if (m_dragFrom != QPoint(-1, -1)) {
+      g = QRect(e->globalPosition().toPoint() - m_dragFrom, size());
+    } else {
+      return;
+    }
+    WINDOWPOS wp{m_s->hwnd, nullptr, g.x(), g.y(), g.width(), g.height(), SWP_NOZORDER | SWP_NOACTIVATE};
     HWND h = m_s->hwnd;
     ::SendMessage(h, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&wp));
-    ::SetWindowPos(h, nullptr, wp.x, wp.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(h, nullptr, wp.x, wp.y, wp.cx, wp.cy, SWP_NOZORDER | SWP_NOACTIVATE);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
+    bool moved = m_sizeEdges || m_dragFrom != QPoint(-1, -1);
     m_dragFrom = QPoint(-1, -1);
+    m_sizeEdges = 0;
+    // The client shows scroll bars when the child now lies outside it.
+    if (moved && m_s && MdiChild()) ::SendMessage(m_s->parent, WM_MDICHILDMOVED, reinterpret_cast<WPARAM>(m_s->hwnd), 0);
     QWidget::mouseReleaseEvent(e);
   }
   void mouseDoubleClickEvent(QMouseEvent* e) override {
-    if (!CaptionRect().contains(e->position().toPoint()) || CaptionButton(0).contains(e->position().toPoint())) {
+    QPoint at = e->position().toPoint();
+    bool onButton = false;
+    for (int n = 0; n < 3; ++n) onButton = onButton || CaptionButton(n).contains(at);
+    if (!CaptionRect().contains(at) || onButton) {
       QWidget::mouseDoubleClickEvent(e);
       return;
     }
-    ::SendMessage(m_s->hwnd, WM_SYSCOMMAND, (m_s->style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
+    ::SendMessage(m_s->hwnd, WM_SYSCOMMAND, (m_s->style & WS_MINIMIZE) ? SC_RESTORE : SC_MAXIMIZE, 0);
   }
   QPoint m_dragFrom{-1, -1};
+  int m_sizeEdges = 0;
+  QPoint m_pressAt;
+  QRect m_sizeStart;
 
   void closeEvent(QCloseEvent* e) override {
     if (m_s && !m_s->destroying) ::SendMessage(m_s->hwnd, WM_CLOSE, 0, 0);

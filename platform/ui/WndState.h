@@ -64,6 +64,7 @@ struct CWndState {
   bool destroying = false;
   bool redraw = true;
   bool acceptFiles = false;
+  bool toolTips = false;  // EnableToolTips: tips over the child controls
   // Scroll bars of custom windows (SB_HORZ, SB_VERT).
   QScrollBar* bars[2] = {nullptr, nullptr};
   SCROLLINFO sbi[2] = {{sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}, {sizeof(SCROLLINFO), 0, 0, 100, 0, 0, 0}};
@@ -85,6 +86,8 @@ struct CWndState {
   UINT hoverTime = 0;
   int hoverTimer = 0;
   QPoint hoverAt;
+  // MDI children: where a maximized or minimized child goes back to.
+  QRect restoreRect;
 
   CWnd* Object() const { return pWnd ? pWnd : pWrapper; }
   // Client origin inside the client widget (list views have a frame).

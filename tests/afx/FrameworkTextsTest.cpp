@@ -28,18 +28,18 @@ TEST(FrameworkTextsTest, DefaultsAndOverrides) {
 
   CString s;
   AfxFormatString1(s, AFX_IDP_ASK_TO_SAVE, "Orders");
-  EXPECT_STREQ(s, "Save changes to Orders?");
+  EXPECT_STREQ(s, "是否要儲存變更至 Orders？");
   AfxFormatString2(s, AFX_IDP_PARSE_INT_RANGE, "0", "150");
   EXPECT_STREQ(s, "請輸入介於 0 和 150 之間的整數。");
 
   {
     // A program's entry wins over the default, whenever either was registered.
-    const ResStringEntry program[] = {{AFX_IDS_UNTITLED, "未命名", 9}};
+    const ResStringEntry program[] = {{AFX_IDS_UNTITLED, "無標題", 9}};
     CScopedStringTable scoped(program);
-    EXPECT_EQ(Text(AFX_IDS_UNTITLED), "未命名");
+    EXPECT_EQ(Text(AFX_IDS_UNTITLED), "無標題");
     AfxRegisterFrameworkTexts();  // again: changes nothing
-    EXPECT_EQ(Text(AFX_IDS_UNTITLED), "未命名");
-    EXPECT_EQ(Text(AFX_IDS_SAVEFILE), "Save As");
+    EXPECT_EQ(Text(AFX_IDS_UNTITLED), "無標題");
+    EXPECT_EQ(Text(AFX_IDS_SAVEFILE), "另存新檔");
   }
-  EXPECT_EQ(Text(AFX_IDS_UNTITLED), "Untitled");
+  EXPECT_EQ(Text(AFX_IDS_UNTITLED), "未命名");
 }

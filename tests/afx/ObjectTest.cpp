@@ -72,26 +72,31 @@ TEST(RuntimeClass, CreationByName) {
 TEST(Exception, MessagesPerCause) {
   struct Row { int cause; const char* file; const char* text; };
   const Row fileRows[] = {
-      {CFileException::fileNotFound, "a.vyr", "a.vyr was not found."},
-      {CFileException::accessDenied, "/x/b.qoj", "Access to /x/b.qoj was denied."},
-      {CFileException::diskFull, "c", "Disk full while accessing c."},
-      {CFileException::endOfFile, "", "An attempt was made to access an unnamed file past its end."},
-      {99, "d", "An unexpected error occurred while accessing d."},
+      {CFileException::fileNotFound, "a.vyr", "找不到 a.vyr。"},
+      {CFileException::accessDenied, "/x/b.qoj", "拒絕存取 /x/b.qoj。"},
+      {CFileException::diskFull, "c", "存取 c 時磁碟已滿。"},
+      {CFileException::endOfFile, "", "嘗試存取超過 未命名的檔案 的結尾。"},
+      {99, "d", "存取 d 時發生未預期的錯誤。"},
   };
   for (const Row& r : fileRows) {
     CFileException e(r.cause, -1, r.file);
     EXPECT_EQ(e.GetErrorMessage(), r.text) << r.cause;
   }
   CArchiveException ea(CArchiveException::badSchema, "f.vyr");
-  EXPECT_EQ(ea.GetErrorMessage(), "f.vyr contains an incorrect schema.");
+  EXPECT_EQ(ea.GetErrorMessage(), "f.vyr 含有不正確的結構描述。");
   CArchiveException eg(CArchiveException::genericException);
-  EXPECT_EQ(eg.GetErrorMessage(), "Unexpected file format.");
+  EXPECT_EQ(eg.GetErrorMessage(), "未預期的檔案格式。");
 
-  // The buffer form cuts the text and always terminates it.
+  // The buffer form cuts the text, never inside a character, and always
+  // terminates it.
   char buf[6];
   CFileException e(CFileException::fileNotFound, -1, "abcdef");
   EXPECT_TRUE(e.GetErrorMessage(buf, sizeof buf));
-  EXPECT_STREQ(buf, "abcde");
+  EXPECT_STREQ(buf, "找");
+  CFileException ascii(CFileException::badSeek, -1, "abcdef");
+  char wide[9];
+  EXPECT_TRUE(ascii.GetErrorMessage(wide, sizeof wide));
+  EXPECT_STREQ(wide, "在 abcd");
   CUserException eu;
   EXPECT_FALSE(eu.GetErrorMessage(buf, sizeof buf));
   EXPECT_STREQ(buf, "");
@@ -154,6 +159,15 @@ TEST(Exception, ThrowHelpersAndCatchMacros) {
   } catch (CException* e) {
     EXPECT_EQ(e, pInner);
     EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CNotSupportedException)));
+    e->Delete();
+  }
+
+  // A resource that cannot be had (a window class that does not register).
+  try {
+    AfxThrowResourceException();
+  } catch (CException* e) {
+    EXPECT_TRUE(e->IsKindOf(RUNTIME_CLASS(CResourceException)));
+    EXPECT_EQ(e->GetErrorMessage(), "無法取得所需的資源。");
     e->Delete();
   }
 

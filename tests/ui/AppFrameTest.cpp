@@ -93,7 +93,7 @@ TEST_F(AppFrameTest, LoadFrameTakesTitleMenuAcceleratorsAndIconFromTheResource) 
   EXPECT_EQ(frame->GetTitle(), "Framer");
   CString text;
   frame->GetWindowText(text);
-  EXPECT_EQ(text, "Untitled - Framer");
+  EXPECT_EQ(text, "未命名 - Framer");
   ASSERT_NE(frame->GetMenu(), nullptr);
   EXPECT_EQ(frame->GetMenu()->GetSubMenu(0)->GetMenuItemID(0), UINT(ID_FILE_NEW));
   EXPECT_NE(frame->GetIcon(TRUE), nullptr);
@@ -136,7 +136,7 @@ TEST_F(AppFrameTest, RunDoesIdleWorkAndEndsWithTheQuitCode) {
   // Count 0 updated the main frame (its delayed title).
   CString text;
   frame->GetWindowText(text);
-  EXPECT_EQ(text, "Untitled - Renamed");
+  EXPECT_EQ(text, "未命名 - Renamed");
 
   // Closing the main window ends the loop with 0.
   frame->PostMessage(WM_CLOSE);

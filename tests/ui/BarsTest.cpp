@@ -1,9 +1,14 @@
 // Control bars: the status bar's message pane and indicators, the toolbar's
 // buttons sending commands and following update handlers, and the frame's
 // layout of bars around the view.
+#include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+
+#include <cstdint>
+#include <vector>
 
 #include "FramesFixture.h"
 #include "tests/win32/TestSupport.h"
@@ -14,10 +19,24 @@ namespace {
 
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
+// A tool bar whose pictures are grey squares with a black mark in each.
+class CPictureBar : public CToolBar {
+public:
+  void MarkedPictures() {
+    std::vector<uint32_t> bits(size_t(48 * 15), 0xFFC0C0C0u);
+    for (int n = 0; n < 3; ++n)
+      for (int y = 4; y < 11; ++y)
+        for (int x = 4; x < 12; ++x) bits[size_t(y * 48 + n * 16 + x)] = 0xFF000000u;
+    m_bitmap.DeleteObject();
+    m_bitmap.CreateBitmap(48, 15, 1, 32, bits.data());
+    Invalidate();
+  }
+};
+
 class CBarFrame : public CTestFrame {
   DECLARE_DYNCREATE(CBarFrame)
 public:
-  CToolBar m_toolBar;
+  CPictureBar m_toolBar;
   CStatusBar m_statusBar;
 
 protected:
@@ -63,7 +82,7 @@ protected:
 TEST_F(BarsTest, StatusBarShowsMessagesAndKeyIndicators) {
   CStatusBar& bar = m_frame->m_statusBar;
   // The idle prompt comes once the frame is up.
-  EXPECT_EQ(bar.GetPaneText(0), "Ready");
+  EXPECT_EQ(bar.GetPaneText(0), "備妥");
   m_frame->SetMessageText("Copying");
   EXPECT_EQ(bar.GetPaneText(0), "Copying");
   // A command's prompt is its string up to the '\n'.
@@ -86,7 +105,7 @@ TEST_F(BarsTest, StatusBarShowsMessagesAndKeyIndicators) {
   frameCommand->hover();
   EXPECT_EQ(bar.GetPaneText(0), "Runs the frame's command");
   Q_EMIT file->aboutToHide();
-  EXPECT_EQ(bar.GetPaneText(0), "Ready");
+  EXPECT_EQ(bar.GetPaneText(0), "備妥");
 
   // At idle an indicator is enabled exactly while its key is toggled on.
   m_app.OnIdle(0);
@@ -179,6 +198,63 @@ TEST_F(BarsTest, ToolBarButtonsSendCommandsUnlessDisabled) {
   ASSERT_TRUE(other.Create(m_frame, WS_CHILD | CBRS_TOP, 0xE8F0));
   EXPECT_FALSE(other.LoadToolBar(9999));
   other.DestroyWindow();
+}
+
+TEST_F(BarsTest, ToolBarShowsTipsPromptsHoverAndGreyedPictures) {
+  CPictureBar& bar = m_frame->m_toolBar;
+  bar.MarkedPictures();
+  CStatusBar& status = m_frame->m_statusBar;
+  bar.SetBarStyle(bar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+  m_app.OnIdle(0);
+  ASSERT_TRUE(bar.GetButtonStyle(3) & TBBS_DISABLED);  // no handler
+  QWidget* w = bar.GetQWidget();
+  auto rectOf = [&](int index) {
+    CRect r;
+    bar.GetItemRect(index, &r);
+    return QRect(r.left, r.top, r.Width(), r.Height());
+  };
+  auto color = [](int index) {
+    COLORREF c = ::GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+  };
+  QColor face = color(COLOR_BTNFACE), light = color(COLOR_BTNHIGHLIGHT), shadow = color(COLOR_BTNSHADOW);
+
+  // Pointing at a button: its tip, its prompt, and it stands out.
+  QRect r0 = rectOf(0);
+  QRect r2 = rectOf(2);
+  QTest::mouseMove(w, r2.center());
+  EXPECT_EQ(w->toolTip(), QStringLiteral("Frame command"));
+  EXPECT_EQ(status.GetPaneText(0), "Runs the frame's command");
+  // A disabled button does not stand out.
+  QRect r3 = rectOf(3);
+  QTest::mouseMove(w, r3.center());
+  QImage shot = w->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(r3.topLeft())), face);
+  QTest::mouseMove(w, r0.center());
+  shot = w->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(r0.topLeft())), light);
+  EXPECT_EQ(QColor(shot.pixel(r0.bottomRight())), shadow);
+
+  // The disabled picture is its image etched: only face, highlight and
+  // shadow, with ink inside the picture, not an empty outline.
+  QRect inside = r3.adjusted(4, 4, -4, -4);
+  int ink = 0;
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x) {
+      QColor c(shot.pixel(x, y));
+      EXPECT_TRUE(c == face || c == light || c == shadow) << x << "," << y;
+      if (c == shadow) ++ink;
+    }
+  EXPECT_GT(ink, 10);
+
+  // Leaving the bar takes the highlight, the tip and the prompt away.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(w, &leave);
+  AfxPumpMessages();
+  EXPECT_EQ(w->toolTip(), QString());
+  EXPECT_EQ(status.GetPaneText(0), "備妥");
+  shot = w->grab().toImage();
+  EXPECT_EQ(QColor(shot.pixel(r0.topLeft())), face);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(DocViewTest, NewSaveOpenRoundTripThroughAFile) {
   app.OnFileNew();
   CTextDoc* doc = OnlyDoc(app);
   ASSERT_NE(doc, nullptr);
-  EXPECT_EQ(doc->GetTitle(), "Untitled");
+  EXPECT_EQ(doc->GetTitle(), "未命名");
   EXPECT_TRUE(doc->GetPathName().IsEmpty());
   auto* view = dynamic_cast<CTextView*>(dynamic_cast<CFrameWnd*>(app.m_pMainWnd)->GetActiveView());
   ASSERT_NE(view, nullptr);
@@ -55,7 +55,7 @@ TEST_F(DocViewTest, NewSaveOpenRoundTripThroughAFile) {
   // Save with no name asks for one with the file box.
   CString path = Path("first.frd");
   CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
-    EXPECT_EQ(r.initial, "Untitled.frd");
+    EXPECT_EQ(r.initial, "未命名.frd");
     r.chosen.push_back(path);
     return TRUE;
   });
@@ -69,7 +69,7 @@ TEST_F(DocViewTest, NewSaveOpenRoundTripThroughAFile) {
   app.OnFileNew();
   ASSERT_EQ(OnlyDoc(app), doc);
   EXPECT_TRUE(doc->m_text.IsEmpty());
-  EXPECT_EQ(doc->GetTitle(), "Untitled");
+  EXPECT_EQ(doc->GetTitle(), "未命名");
 
   EXPECT_EQ(app.OpenDocumentFile(path), doc);
   EXPECT_EQ(doc->m_text, "Grüße");
@@ -109,10 +109,10 @@ TEST_F(DocViewTest, SaveModifiedFollowsTheAnswer) {
   app.OnFileNew();
   OnlyDoc(app)->SetModifiedFlag();
   HWND frame = app.m_pMainWnd->m_hWnd;
-  ExpectMessageBox(IDCANCEL, "Untitled");
+  ExpectMessageBox(IDCANCEL, "未命名");
   ::SendMessage(frame, WM_CLOSE, 0, 0);
   EXPECT_TRUE(::IsWindow(frame));
-  ExpectMessageBox(IDNO, "Untitled");
+  ExpectMessageBox(IDNO, "未命名");
   ::SendMessage(frame, WM_CLOSE, 0, 0);
   EXPECT_FALSE(::IsWindow(frame));
   EXPECT_EQ(app.m_pMainWnd, nullptr);
@@ -156,7 +156,7 @@ TEST_F(DocViewTest, DamagedFileIsReportedAndLeavesAnEmptyDocument) {
   EXPECT_NE(ShownMessageBoxes()[0].text, "");
   ASSERT_EQ(OnlyDoc(app), doc);
   EXPECT_TRUE(doc->m_text.IsEmpty());
-  EXPECT_EQ(doc->GetTitle(), "Untitled");
+  EXPECT_EQ(doc->GetTitle(), "未命名");
   EXPECT_TRUE(doc->GetPathName().IsEmpty());
 
   // A file that is not there names itself in the message.

@@ -202,6 +202,12 @@ TEST_F(PropertySheetTest, ApplyOkAndCancelReachEveryMadePage) {
     p.one.GetDlgItemText(IDC_FIELD, shown);
     EXPECT_STREQ(shown, "舊");
     CWnd* apply = s.GetDlgItem(ID_APPLY_NOW);
+    // The sheet's own buttons speak the programs' language.
+    for (auto [id, text] : {std::pair<int, const char*>{IDOK, "確定"}, {IDCANCEL, "取消"}, {ID_APPLY_NOW, "套用(&A)"}}) {
+      CString label;
+      s.GetDlgItemText(id, label);
+      EXPECT_STREQ(label, text);
+    }
     p.one.SetDlgItemText(IDC_FIELD, "甲");
     p.one.SetModified();
     EXPECT_TRUE(apply->IsWindowEnabled());
@@ -267,6 +273,15 @@ TEST_F(PropertySheetTest, WizardStepsAsPagesSayAndFinishes) {
     auto enabled = [&](int id) { return wizard.GetDlgItem(id)->IsWindowEnabled() != FALSE; };
     EXPECT_FALSE(wizard.GetTabControl()->IsWindowVisible());
     EXPECT_NE(wizard.GetDlgItem(IDCANCEL), nullptr);
+    for (auto [id, text] : {std::pair<int, const char*>{ID_WIZBACK, "< 上一步(&B)"}, {ID_WIZNEXT, "下一步(&N) >"},
+                            {ID_WIZFINISH, "完成"}, {IDCANCEL, "取消"}}) {
+      CString label;
+      wizard.GetDlgItemText(id, label);
+      EXPECT_STREQ(label, text);
+    }
+    // A dialog has no minimize or maximize button.
+    Qt::WindowFlags flags = wizard.GetFrameQWidget()->windowFlags();
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(enabled(ID_WIZBACK));
     EXPECT_TRUE(visible(ID_WIZNEXT) && enabled(ID_WIZNEXT));
     EXPECT_FALSE(visible(ID_WIZFINISH));

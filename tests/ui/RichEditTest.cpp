@@ -1,6 +1,8 @@
 // The rich edit control: character and paragraph formats through the
 // messages, and RTF out and back in, including text written elsewhere.
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QImage>
 #include <QTextEdit>
 
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "UiTest.h"
+#include "ui/Clipboard.h"
 #include "ui/RichEditCtrl.h"
 
 namespace {
@@ -161,4 +164,22 @@ TEST_F(RichEditTest, PicturesAndTablesStreamOutAsTheyCameIn) {
   StreamIn(b, SF_RTF, out);
   EXPECT_EQ(StreamOut(b, SF_RTF), out);
   EXPECT_STREQ(PlainText(b), "intro\xEF\xBF\xBC\r\nleft\r\nright\r\noutro");
+}
+
+TEST_F(RichEditTest, CanPasteWhenTheClipboardHoldsTextAndTheControlTakesIt) {
+  CRichEditCtrl e;
+  ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 280, 90), &host, 1));
+  QApplication::clipboard()->clear();
+  EXPECT_FALSE(e.CanPaste());
+  QApplication::clipboard()->setText(QStringLiteral("貼上"));
+  EXPECT_TRUE(e.CanPaste());
+  EXPECT_TRUE(e.CanPaste(CF_TEXT));
+  EXPECT_FALSE(e.CanPaste(CF_BITMAP));
+  e.SetReadOnly(TRUE);
+  EXPECT_FALSE(e.CanPaste());
+  EXPECT_FALSE(e.CanPaste(CF_TEXT));
+  e.SetReadOnly(FALSE);
+  e.Paste();
+  EXPECT_STREQ(PlainText(e), "貼上");
+  QApplication::clipboard()->clear();
 }
