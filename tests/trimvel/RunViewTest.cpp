@@ -2,6 +2,8 @@
 // CtrlEvent, messages to RerouteWndMsg, presses to DoMouseDown before the
 // control, tab order by the object array, and restyling of live windows.
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -10,7 +12,9 @@
 
 #include "FormLibSupport.h"
 #include "ui/CreateContext.h"
+#include "ui/DC.h"
 #include "ui/Edit.h"
+#include "ui/PrintInfo.h"
 #include "velmora/CorvelView.h"
 
 namespace {
@@ -225,3 +229,102 @@ TEST_F(RunViewTest, LiveWindowsFollowRectStateAndZoom) {
   EXPECT_EQ(m_view->GetTotalSize(), CSize(800, 600));
 }
 }  // namespace
+
+namespace {
+// A small form of each look: labels, edits, combo, buttons, check box, list
+// view, a rotated text and a rectangle.
+void BuildSampleForm(CCorvelDoc& doc) {
+  auto label = [&](LPCTSTR code, LPCTSTR text, CRect rc) {
+    auto* t = Make<CTextOb>(code, rc);
+    t->SetText(text);
+    doc.AddOb(t);
+  };
+  auto* frame = Make<CRectOb>("Frame", CRect(8, 8, 372, 252));
+  doc.AddOb(frame);
+  label("L1", "Name", CRect(20, 20, 90, 42));
+  auto* name = Make<CEditCtrlOb>("Name", CRect(100, 20, 260, 42));
+  name->SetText("Ada Lovelace");
+  doc.AddOb(name);
+  label("L2", "Notes", CRect(20, 50, 90, 72));
+  auto* notes = Make<CMLEditOb>("Notes", CRect(100, 50, 260, 94));
+  notes->SetText("two lines\r\nof notes");
+  doc.AddOb(notes);
+  label("L3", "Kind", CRect(20, 102, 90, 124));
+  auto* kind = Make<CComboRt>("Kind", CRect(100, 102, 260, 126));
+  kind->SetText("Customer");
+  doc.AddOb(kind);
+  auto* active = Make<CCheckRt>("Active", CRect(100, 132, 220, 152), CS_CORVEL_TABSTOP);
+  active->SetText("Active");
+  doc.AddOb(active);
+  doc.AddOb(Make<CListCtrlOb>("Rows", CRect(20, 160, 300, 240)));
+  auto* side = Make<CTextOb>("Side", CRect(310, 20, 340, 150));
+  side->SetText("Rotated");
+  side->m_nRotation = 900;
+  doc.AddOb(side);
+  auto* ok = Make<CBtnRteOb>("Ok", CRect(270, 20, 300, 44));
+  ok->SetText("OK");
+  doc.AddOb(ok);
+  auto* search = Make<CBtnRteOb>("Search", CRect(270, 52, 360, 76));
+  search->SetText("Search");
+  doc.AddOb(search);
+}
+
+int DarkPixels(const QImage& img, const CRect& rc) {
+  int dark = 0;
+  for (int y = rc.top; y < rc.bottom; ++y)
+    for (int x = rc.left; x < rc.right; ++x)
+      if (QColor(img.pixel(x, y)).lightness() < 110) ++dark;
+  return dark;
+}
+}  // namespace
+
+TEST_F(RunViewTest, PrintingPaintsEveryVisibleFaceWithoutWindows) {
+  BuildSampleForm(m_doc);
+  m_doc.GetOb(1)->SetVisibleEx(0L);  // the "Name" label is not printed
+  Open();
+  QImage page(400, 300, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    AFX_PRINTER_PAGE pg;
+    pg.dpiX = pg.dpiY = 96;
+    pg.width = pg.paperWidth = 400;
+    pg.height = pg.paperHeight = 300;
+    CDC dc;
+    dc.Attach(AfxCreatePreviewDC(&painter, pg));
+    CPrintInfo info;
+    ASSERT_TRUE(m_view->OnPreparePrinting(&info));
+    m_view->OnPrint(&dc, &info);
+    ::DeleteDC(dc.Detach());
+  }
+  // The edit's text, the check box, the list's field and the rectangle's
+  // edge reached the page although their live windows did not.
+  EXPECT_GT(DarkPixels(page, CRect(104, 24, 200, 40)), 20) << "edit text";
+  EXPECT_GT(DarkPixels(page, CRect(100, 132, 220, 152)), 20) << "check box";
+  EXPECT_GT(DarkPixels(page, CRect(8, 8, 372, 10)), 300) << "rectangle";
+  EXPECT_GT(DarkPixels(page, CRect(310, 20, 340, 150)), 20) << "rotated text";
+  EXPECT_EQ(DarkPixels(page, CRect(20, 20, 90, 42)), 0) << "invisible label";
+}
+
+TEST_F(RunViewTest, SampleFormScreenshot) {
+  BuildSampleForm(m_doc);
+  Open();
+  auto* rows = static_cast<CCorvelCtrl*>(m_view->GetObByCode("Rows"));
+  auto* list = static_cast<CListCtrl*>(rows->GetCtrlWnd());
+  list->InsertColumn(0, "Name", LVCFMT_LEFT, 120);
+  list->InsertColumn(1, "City", LVCFMT_LEFT, 120);
+  list->InsertItem(0, "Ada");
+  list->SetItemText(0, 1, "London");
+  list->InsertItem(1, "Grace");
+  list->SetItemText(1, 1, "New York");
+  m_parent.MoveWindow(0, 0, 400, 300);
+  m_view->MoveWindow(0, 0, 380, 262);
+  AfxPumpMessages();
+  QImage shot = m_parent.GetFrameQWidget()->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  QString path = QCoreApplication::applicationDirPath() + "/flib2-form.png";
+  ASSERT_TRUE(shot.save(path));
+  std::printf("screenshot: %s (%dx%d)\n", path.toUtf8().constData(), shot.width(), shot.height());
+  EXPECT_GT(DarkPixels(shot, CRect(20, 20, 90, 42)), 10) << "label";
+  EXPECT_GT(DarkPixels(shot, CRect(310, 20, 340, 150)), 10) << "rotated text";
+}
