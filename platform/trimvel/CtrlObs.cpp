@@ -1,7 +1,11 @@
 // trimvel's control objects: stored settings and windowless faces.
 #include "trimvel/CtrlObs.h"
 
+#include "ui/Button.h"
+#include "ui/ComboBox.h"
+#include "ui/ListBox.h"
 #include "ui/ListCtrl.h"
+#include "ui/SpinButtonCtrl.h"
 #include "velmora/VelmoraRes.h"
 
 IMPLEMENT_SERIAL(CEditCtrlOb, CCorvelCtrl, VERSIONABLE_SCHEMA | 1)
@@ -295,7 +299,18 @@ BOOL CBtnRteOb::IsSameAs(const CCorvelOb& other) const {
 
 // ---- list control ----
 
-CWnd* CListCtrlOb::NewListCtrl() { return new CListCtrl; }
+CWnd* CListCtrlOb::NewListCtrl() { return new CCorvelListCtrl(this); }
+
+// ---- windows of the other kinds ----
+
+DWORD CComboRt::GetCtrlStyle() {
+  return (m_nComboType == 3 ? CBS_DROPDOWNLIST : CBS_DROPDOWN) | CBS_AUTOHSCROLL | WS_VSCROLL;
+}
+CWnd* CComboRt::NewEdit() { return new CCorvelRouted<CComboBox>(this); }
+CWnd* CListBoxOb::NewCtrl() { return new CCorvelRouted<CListBox>(this); }
+CWnd* CCheckOb::NewCtrl() { return new CCorvelRouted<CButton>(this); }
+CWnd* CSpinnerOb::NewCtrl() { return new CCorvelRouted<CSpinButtonCtrl>(this); }
+CWnd* CBtnRteOb::NewCtrl() { return new CCorvelRouted<CButton>(this); }
 
 void CListCtrlOb::PaintCtrl(CDC* pDC) {
   if (!pDC) return;

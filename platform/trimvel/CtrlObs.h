@@ -4,6 +4,7 @@
 // windows come with the run-time view.
 #pragma once
 
+#include "ui/ListCtrl.h"
 #include "velmora/CorvelCtrl.h"
 
 class CEditCtrlOb : public CCorvelCtrl {
@@ -15,6 +16,7 @@ public:
 class CMLEditOb : public CEditCtrlOb {
   DECLARE_SERIAL(CMLEditOb)
 public:
+  DWORD GetCtrlStyle() override { return ES_AUTOVSCROLL; }
   CMLEditOb() { m_dwStyle2 |= ES_MULTILINE | ES_WANTRETURN; }
   CString GetBaseCode() const override { return "MLEdit"; }
   void PaintCtrl(CDC* pDC) override;
@@ -24,6 +26,9 @@ public:
 class CComboRt : public CCorvelCtrl {
   DECLARE_SERIAL(CComboRt)
 public:
+  LPCTSTR GetCtrlClass() const override { return "COMBOBOX"; }
+  DWORD GetCtrlStyle() override;
+  CWnd* NewEdit() override;
   LONG m_nComboType = 2;
   LONG m_nDropLines = 8;  // items the open list shows
   CCorvelOb& operator=(const CCorvelOb& src) override;
@@ -38,6 +43,9 @@ public:
 class CListBoxOb : public CCorvelCtrl {
   DECLARE_SERIAL(CListBoxOb)
 public:
+  LPCTSTR GetCtrlClass() const override { return "LISTBOX"; }
+  DWORD GetCtrlStyle() override { return LBS_NOTIFY | WS_VSCROLL; }
+  CWnd* NewCtrl() override;
   CString GetBaseCode() const override { return "List"; }
   void PaintCtrl(CDC* pDC) override;
 };
@@ -48,6 +56,9 @@ class CListBoxRt : public CListBoxOb {
 class CCheckOb : public CCorvelCtrl {
   DECLARE_SERIAL(CCheckOb)
 public:
+  LPCTSTR GetCtrlClass() const override { return "BUTTON"; }
+  DWORD GetCtrlStyle() override { return FrameKind() == DFCS_BUTTONRADIO ? BS_AUTORADIOBUTTON : BS_AUTOCHECKBOX; }
+  CWnd* NewCtrl() override;
   CCheckOb() { m_bFill = FALSE; m_dwStyle &= ~DWORD(CS_CORVEL_BORDER); }
   LONG m_nCheck = 0;  // 0 clear, 1 checked, 2 indeterminate
   virtual int GetCheck() const { return int(m_nCheck); }
@@ -81,6 +92,9 @@ protected:
 class CSpinnerOb : public CCorvelCtrl {
   DECLARE_SERIAL(CSpinnerOb)
 public:
+  LPCTSTR GetCtrlClass() const override { return UPDOWN_CLASS; }
+  DWORD GetCtrlStyle() override { return 0; }
+  CWnd* NewCtrl() override;
   CSpinnerOb();
   CString m_strMinEq{"0"};
   CString m_strMaxEq{"100"};
@@ -110,6 +124,9 @@ class CSpinnerRt : public CSpinnerOb {
 class CBtnRteOb : public CCorvelCtrl {
   DECLARE_SERIAL(CBtnRteOb)
 public:
+  LPCTSTR GetCtrlClass() const override { return "BUTTON"; }
+  DWORD GetCtrlStyle() override { return m_bButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON; }
+  CWnd* NewCtrl() override;
   LONG m_bButton = 0;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Button"; }
@@ -118,11 +135,21 @@ public:
   BOOL IsSameAs(const CCorvelOb& other) const override;
 };
 
+// The list window the library makes for a list control object; its owner
+// hears every message after the list handled it.
+class CCorvelListCtrl : public CCorvelRouted<CListCtrl> {
+public:
+  explicit CCorvelListCtrl(CCorvelCtrl* pOwner) : CCorvelRouted<CListCtrl>(pOwner) {}
+};
+
 // A list control; NewListCtrl makes its window object (programs override
 // it with their own list and grid windows).
 class CListCtrlOb : public CCorvelCtrl {
   DECLARE_SERIAL(CListCtrlOb)
 public:
+  LPCTSTR GetCtrlClass() const override { return WC_LISTVIEW; }
+  DWORD GetCtrlStyle() override { return LVS_REPORT; }
+  CWnd* NewCtrl() override { return NewListCtrl(); }
   CString GetBaseCode() const override { return "ListCtrl"; }
   virtual CWnd* NewListCtrl();
   void PaintCtrl(CDC* pDC) override;

@@ -1,8 +1,11 @@
 // CCorvelCtrl: style words, the control window and the plain control face.
 #include "velmora/CorvelCtrl.h"
 
+#include "ui/Edit.h"
+#include "ui/GdiObject.h"
 #include "ui/Wnd.h"
 #include "velmora/CorvelFormObs.h"
+#include "velmora/CorvelView.h"
 
 IMPLEMENT_SERIAL(CCorvelCtrl, CCorvelOb, VERSIONABLE_SCHEMA | 1)
 
@@ -10,7 +13,10 @@ CCorvelCtrl::CCorvelCtrl() {
   m_bFill = TRUE;
 }
 
-CCorvelCtrl::~CCorvelCtrl() { SetCtrlWnd(nullptr); }
+CCorvelCtrl::~CCorvelCtrl() {
+  SetCtrlWnd(nullptr);
+  delete m_pCtrlFont;
+}
 
 CCorvelOb& CCorvelCtrl::operator=(const CCorvelOb& src) {
   CCorvelOb::operator=(src);
@@ -28,6 +34,87 @@ void CCorvelCtrl::SetCtrlWnd(CWnd* pWnd) {
     delete m_pCtrlWnd;
   }
   m_pCtrlWnd = pWnd;
+}
+
+namespace {
+CCorvelRunView* RunViewOf(const CCorvelCtrl* p) { return DYNAMIC_DOWNCAST(CCorvelRunView, p->GetParentView()); }
+}  // namespace
+
+BOOL CCorvelCtrl::IsRealCtrl() {
+  CCorvelRunView* pView = RunViewOf(this);
+  return pView && !pView->IsEditMode();
+}
+
+BOOL CCorvelCtrl::CreateRealCtrl() {
+  if (!IsRealCtrl()) {
+    DeleteCtrl();
+    return FALSE;
+  }
+  return CreateCtrl(m_dwStyle, m_dwStyle2);
+}
+
+BOOL CCorvelCtrl::CreateFakeCtrl() { return CreateCtrl(m_dwStyle, m_dwStyle2); }
+
+CWnd* CCorvelCtrl::NewCtrl() { return NewEdit(); }
+
+CWnd* CCorvelCtrl::NewEdit() { return new CCorvelRouted<CEdit>(this); }
+
+CRect CCorvelCtrl::GetDrawRect() const {
+  CRect r = m_rect;
+  r.NormalizeRect();
+  if (CCorvelRunView* pView = RunViewOf(this)) return pView->DocToClient(r);
+  return DocToZoom(r);
+}
+
+BOOL CCorvelCtrl::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
+  DeleteCtrl();
+  CCorvelRunView* pView = RunViewOf(this);
+  if (!pView || !pView->GetSafeHwnd()) return FALSE;
+  CWnd* pWnd = NewCtrl();
+  if (!pWnd) return FALSE;
+  DWORD style = ModifyStyle((GetRunStyle() & (WS_VISIBLE | WS_DISABLED)) | WS_CHILD | GetCtrlStyle(), dwStyle1, dwStyle2);
+  if (!pWnd->Create(GetCtrlClass(), GetText(), style, GetDrawRect(), pView, pView->GetCtrlWndID(this))) {
+    delete pWnd;
+    return FALSE;
+  }
+  m_pCtrlWnd = pWnd;
+  LOGFONT lf;
+  GetFont(&lf);
+  SetFont(&lf);
+  return TRUE;
+}
+
+void CCorvelCtrl::SetRect(const CRect& rect) {
+  CCorvelOb::SetRect(rect);
+  if (m_pCtrlWnd && m_pCtrlWnd->GetSafeHwnd()) m_pCtrlWnd->MoveWindow(GetDrawRect());
+}
+
+void CCorvelCtrl::SetColor(COLORREF cr) {
+  CCorvelOb::SetColor(cr);
+  if (m_pCtrlWnd && m_pCtrlWnd->GetSafeHwnd()) m_pCtrlWnd->Invalidate();
+}
+
+void CCorvelCtrl::SetBkgndColor(COLORREF cr) {
+  CCorvelOb::SetBkgndColor(cr);
+  if (m_pCtrlWnd && m_pCtrlWnd->GetSafeHwnd()) m_pCtrlWnd->Invalidate();
+}
+
+void CCorvelCtrl::SetFont(const LOGFONT* plf) {
+  CCorvelOb::SetFont(plf);
+  if (!m_pCtrlWnd || !m_pCtrlWnd->GetSafeHwnd()) return;
+  LOGFONT lf;
+  GetLogFont(&lf);
+  auto* pFont = new CFont;
+  pFont->CreateFontIndirect(&lf);
+  m_pCtrlWnd->SetFont(pFont, TRUE);
+  delete m_pCtrlFont;
+  m_pCtrlFont = pFont;
+}
+
+void CCorvelCtrl::OnStateChanged() {
+  if (!m_pCtrlWnd || !m_pCtrlWnd->GetSafeHwnd()) return;
+  m_pCtrlWnd->EnableWindow(GetEnableEx() != 0);
+  m_pCtrlWnd->ShowWindow(GetVisibleEx() ? SW_SHOW : SW_HIDE);
 }
 
 DWORD CCorvelCtrl::GetRunStyle() {

@@ -5,6 +5,7 @@
 // style bits and passes into the window style unchanged.
 #pragma once
 
+#include "ui/Wnd.h"
 #include "velmora/CorvelOb.h"
 
 class CCorvelViewOb;
@@ -46,6 +47,48 @@ public:
   // Gives the object its window (owned; the previous one is destroyed).
   void SetCtrlWnd(CWnd* pWnd);
 
+  // ---- live control ----
+  // TRUE when the object shows a live window (the parent view runs the
+  // form); FALSE paints the face instead.
+  virtual BOOL IsRealCtrl();
+  // TRUE when PaintCtrl draws a useful face without the window.
+  virtual BOOL CanPaintCtrl() { return TRUE; }
+  // Makes the live window when IsRealCtrl says so, else drops it.
+  BOOL CreateRealCtrl();
+  // Makes the window whatever the mode (property changes show at once).
+  virtual BOOL CreateFakeCtrl();
+  // Creates the window: NewCtrl, then a child of the parent view over
+  // GetDrawRect with the run style, the two style words applied and the
+  // view's window id for this object; then SetColor/SetFont restyle it.
+  virtual BOOL CreateCtrl(DWORD dwStyle1, DWORD dwStyle2);
+  void DeleteCtrl() { SetCtrlWnd(nullptr); }
+  // The window object CreateCtrl creates. The library's own windows pass
+  // every message, after their own handling, to RerouteWndMsg; windows of
+  // program factories route themselves.
+  virtual CWnd* NewCtrl();
+  virtual CWnd* NewEdit();
+  // The window class CreateCtrl asks for, and the class-specific style bits.
+  virtual LPCTSTR GetCtrlClass() const { return "EDIT"; }
+  virtual DWORD GetCtrlStyle() { return ES_AUTOHSCROLL; }
+  // The object's rectangle in the parent view's client coordinates.
+  CRect GetDrawRect() const;
+
+  // A WM_COMMAND (or WM_NOTIFY) notification of the window: nEvent is the
+  // message, nCode the notification code.
+  virtual int CtrlEvent(int nEvent, int nCode) { return 0; }
+  // Every message of a library-made window, after the window handled it.
+  virtual LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) { return 0; }
+  // A tool event of the design surface (0: refresh).
+  virtual int ToolEvent(int nEvent, CPoint point) { return 0; }
+
+  void SetRect(const CRect& rect) override;
+  void SetColor(COLORREF cr) override;
+  void SetBkgndColor(COLORREF cr) override;
+  void SetFont(const LOGFONT* plf) override;
+  using CCorvelOb::SetFont;
+  // Shows or hides and enables or disables the window by the expressions.
+  void OnStateChanged() override;
+
   // The face of the control without a window, at the object's zoom.
   virtual void PaintCtrl(CDC* pDC);
   // Painting a control object paints its face.
@@ -61,4 +104,22 @@ protected:
   void PaintTextIn(CDC* pDC, const CString& text, CRect rc, UINT nFormat);
 
   CWnd* m_pCtrlWnd = nullptr;
+  CFont* m_pCtrlFont = nullptr;  // the window's font at the zoom (owned)
+};
+
+// A window the library makes for a control object: the framework's window
+// class TWnd with every message passed on to the owner after TWnd has
+// handled it.
+template <class TWnd>
+class CCorvelRouted : public TWnd {
+public:
+  explicit CCorvelRouted(CCorvelCtrl* pOwner) : m_pOwner(pOwner) {}
+  CCorvelCtrl* m_pOwner;
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    LRESULT r = TWnd::WindowProc(message, wParam, lParam);
+    if (m_pOwner && message != WM_NCDESTROY && message != WM_DESTROY) m_pOwner->RerouteWndMsg(message, wParam, lParam);
+    return r;
+  }
 };

@@ -139,16 +139,26 @@ void CCorvelOb::SetFont(const LOGFONT* plf) {
   if (plf) m_font.SetLogFont(*plf);
 }
 
+void CCorvelOb::SetEnableEx(LPCTSTR lpszExpr) {
+  m_runEnable.EqInit(lpszExpr, 0);
+  OnStateChanged();
+}
+
+void CCorvelOb::SetVisibleEx(LPCTSTR lpszExpr) {
+  m_runVisible.EqInit(lpszExpr, 0);
+  OnStateChanged();
+}
+
 void CCorvelOb::SetEnableEx(long n) {
   CString s;
   s.Format("%ld", n);
-  m_runEnable.EqInit(s, 0);
+  SetEnableEx(s);
 }
 
 void CCorvelOb::SetVisibleEx(long n) {
   CString s;
   s.Format("%ld", n);
-  m_runVisible.EqInit(s, 0);
+  SetVisibleEx(s);
 }
 
 void CCorvelOb::AttachServer(CCorvelServer* pServer) {

@@ -117,10 +117,13 @@ public:
   // evaluated) and the text.
   long GetEnableEx() const { return m_runEnable.Eval(); }
   long GetVisibleEx() const { return m_runVisible.Eval(); }
-  void SetEnableEx(LPCTSTR lpszExpr) { m_runEnable.EqInit(lpszExpr, 0); }
-  void SetVisibleEx(LPCTSTR lpszExpr) { m_runVisible.EqInit(lpszExpr, 0); }
+  void SetEnableEx(LPCTSTR lpszExpr);
+  void SetVisibleEx(LPCTSTR lpszExpr);
   void SetEnableEx(long n);
   void SetVisibleEx(long n);
+  // After the enable or visible expression changed (control objects show
+  // and enable their window).
+  virtual void OnStateChanged() {}
   CBasicRun& GetEnableRun() { return m_runEnable; }
   CBasicRun& GetVisibleRun() { return m_runVisible; }
   // The variable store every expression of the object reads.

@@ -1,0 +1,331 @@
+// The run view: object array, live controls, routing, painting, printing.
+#include "velmora/CorvelView.h"
+
+#include <strings.h>
+
+#include "ui/DC.h"
+#include "ui/FrameWnd.h"
+#include "ui/MsgCrackers.h"
+#include "ui/PrintInfo.h"
+#include "velmora/CorvelDoc.h"
+#include "velmora/Velmora.h"
+
+IMPLEMENT_DYNCREATE(CCorvelRunView, CScrollView)
+IMPLEMENT_DYNCREATE(CCorvelView, CCorvelRunView)
+IMPLEMENT_DYNCREATE(CFreeHandView, CCorvelView)
+IMPLEMENT_DYNCREATE(CCorvelFmtView, CFreeHandView)
+
+BEGIN_MESSAGE_MAP(CCorvelRunView, CScrollView)
+  ON_WM_SIZE()
+  ON_WM_ERASEBKGND()
+END_MESSAGE_MAP()
+
+CCorvelRunView::CCorvelRunView() { m_bEditMode = PlxIsDesignMode(); }
+
+CCorvelRunView::~CCorvelRunView() {
+  for (INT_PTR i = 0; i < m_obOwn.GetSize(); ++i) delete m_obOwn[i];
+}
+
+CCorvelDoc* CCorvelRunView::GetDocument() const { return DYNAMIC_DOWNCAST(CCorvelDoc, m_pDocument); }
+
+CObArray& CCorvelRunView::GetObArray() {
+  CCorvelDoc* pDoc = GetDocument();
+  return pDoc ? pDoc->GetObArray() : m_obOwn;
+}
+
+CCorvelViewOb* CCorvelRunView::GetViewOb() const {
+  CCorvelDoc* pDoc = GetDocument();
+  return pDoc ? pDoc->GetViewOb() : nullptr;
+}
+
+CCorvelFrameOb* CCorvelRunView::GetFrameOb() const {
+  CCorvelDoc* pDoc = GetDocument();
+  return pDoc ? pDoc->GetFrameOb() : nullptr;
+}
+
+void CCorvelRunView::AttachOb(CCorvelOb* pOb) {
+  pOb->SetParentView(this);
+  pOb->SetZoom(m_nZoom);
+  if (!m_bInitialized || !m_hWnd) return;
+  if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb)) pCtrl->CreateRealCtrl();
+  pOb->Invalidate();
+}
+
+void CCorvelRunView::Add(CCorvelOb* pOb, BOOL bTop, CCorvelOb* pAfter) {
+  if (!pOb) return;
+  CObArray& obs = GetObArray();
+  INT_PTR after = pAfter ? ObToIdx(pAfter) : -1;
+  if (after >= 0) obs.InsertAt(after + 1, pOb);
+  else if (bTop) obs.Add(pOb);
+  else obs.InsertAt(0, pOb);
+  AttachOb(pOb);
+}
+
+void CCorvelRunView::DeleteObject(INT_PTR nIdx) {
+  CObArray& obs = GetObArray();
+  if (nIdx < 0 || nIdx >= obs.GetSize()) return;
+  CCorvelOb* pOb = GetOb(nIdx);
+  obs.RemoveAt(nIdx);
+  pOb->Invalidate();
+  m_ids.erase(pOb);
+  delete pOb;
+}
+
+INT_PTR CCorvelRunView::ObToIdx(const CCorvelOb* pOb) {
+  CObArray& obs = GetObArray();
+  for (INT_PTR i = 0; i < obs.GetSize(); ++i)
+    if (obs[i] == pOb) return i;
+  return -1;
+}
+
+CCorvelOb* CCorvelRunView::GetObByCode(LPCTSTR lpszCode) {
+  CString code = lpszCode ? lpszCode : "";
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (GetOb(i)->GetCode() == code) return GetOb(i);
+  return nullptr;
+}
+
+CCorvelOb* CCorvelRunView::CheckClick(CPoint pt, UINT nFlags) {
+  for (INT_PTR i = GetObCount() - 1; i >= 0; --i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!(nFlags & 1) && !pOb->GetVisibleEx()) continue;
+    if (pOb->HitTest(pt)) return pOb;
+  }
+  return nullptr;
+}
+
+BOOL CCorvelRunView::IsCtrlType(CWnd* pWnd, LPCTSTR lpszType) {
+  if (!pWnd || !pWnd->GetSafeHwnd() || !lpszType) return FALSE;
+  char name[64] = {};
+  ::GetClassName(pWnd->GetSafeHwnd(), name, sizeof name);
+  return strcasecmp(name, lpszType) == 0;
+}
+
+void CCorvelRunView::SetZoom(int nZoom) {
+  m_nZoom = nZoom > 0 ? nZoom : 100;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    pOb->SetZoom(m_nZoom);
+    // Moves the window and gives it the font at the new zoom.
+    if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb); pCtrl && pCtrl->GetCtrlWnd()) {
+      LOGFONT lf;
+      pCtrl->GetFont(&lf);
+      pCtrl->SetRect(pCtrl->GetRect());
+      pCtrl->SetFont(&lf);
+    }
+  }
+  UpdateScrollSizes();
+  if (m_hWnd) Invalidate();
+}
+
+CPoint CCorvelRunView::ClientToDoc(CPoint pt) const {
+  CPoint pos = m_hWnd ? GetScrollPosition() : CPoint(0, 0);
+  return CPoint(MulDiv(pt.x + pos.x, 100, m_nZoom), MulDiv(pt.y + pos.y, 100, m_nZoom));
+}
+
+CRect CCorvelRunView::ClientToDoc(const CRect& r) const {
+  CPoint tl = ClientToDoc(r.TopLeft()), br = ClientToDoc(r.BottomRight());
+  return CRect(tl, br);
+}
+
+CPoint CCorvelRunView::DocToClient(CPoint pt) const {
+  CPoint pos = m_hWnd ? GetScrollPosition() : CPoint(0, 0);
+  return CPoint(MulDiv(pt.x, m_nZoom, 100) - pos.x, MulDiv(pt.y, m_nZoom, 100) - pos.y);
+}
+
+CRect CCorvelRunView::DocToClient(const CRect& r) const {
+  CPoint tl = DocToClient(r.TopLeft()), br = DocToClient(r.BottomRight());
+  return CRect(tl, br);
+}
+
+UINT CCorvelRunView::GetCtrlWndID(const CCorvelOb* pOb) {
+  auto [it, added] = m_ids.try_emplace(pOb, m_nNextID);
+  if (added) ++m_nNextID;
+  return it->second;
+}
+
+CCorvelCtrl* CCorvelRunView::ObFromCtrlWnd(CWnd* pWnd) {
+  if (!pWnd) return nullptr;
+  HWND h = pWnd->GetSafeHwnd();
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i));
+    CWnd* pCtrlWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
+    if (!pCtrlWnd || !pCtrlWnd->GetSafeHwnd()) continue;
+    // A combo's edit or a list's header is a window inside the control.
+    if (pCtrlWnd->GetSafeHwnd() == h || ::IsChild(pCtrlWnd->GetSafeHwnd(), h)) return pCtrl;
+  }
+  return nullptr;
+}
+
+void CCorvelRunView::UpdateScrollSizes() {
+  CCorvelViewOb* pViewOb = GetViewOb();
+  CSize total(0, 0);
+  if (pViewOb) total = CSize(MulDiv(pViewOb->m_nWidth, m_nZoom, 100), MulDiv(pViewOb->m_nHeight, m_nZoom, 100));
+  SetScrollSizes(MM_TEXT, total);
+}
+
+void CCorvelRunView::InitRunView() {
+  m_bInitialized = TRUE;
+  UpdateScrollSizes();
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    pOb->SetParentView(this);
+    pOb->SetZoom(m_nZoom);
+    if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb)) pCtrl->CreateRealCtrl();
+  }
+  PreInitialize();
+  if (m_hWnd) Invalidate();
+}
+
+void CCorvelRunView::OnInitialUpdate() {
+  CScrollView::OnInitialUpdate();
+  InitRunView();
+}
+
+void CCorvelRunView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
+  // A document that loaded anew holds other objects: they get windows.
+  if (m_bInitialized && lHint == 0 && !pHint) {
+    m_ids.clear();
+    InitRunView();
+    return;
+  }
+  CScrollView::OnUpdate(pSender, lHint, pHint);
+}
+
+BOOL CCorvelRunView::ReassignFocus(INT_PTR nIdx, UINT) {
+  if (nIdx >= 0 && nIdx < GetObCount()) {
+    CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(nIdx));
+    if (!pCtrl || !pCtrl->GetCtrlWnd()) return FALSE;
+    pCtrl->GetCtrlWnd()->SetFocus();
+    return TRUE;
+  }
+  if (CCorvelCtrl* pHas = ObFromCtrlWnd(CWnd::GetFocus()); pHas && pHas->GetCtrlWnd()->IsWindowEnabled()) return TRUE;
+  CCorvelCtrl* pFirst = NextTabCtrl(nullptr, FALSE);
+  if (!pFirst) return FALSE;
+  pFirst->GetCtrlWnd()->SetFocus();
+  return TRUE;
+}
+
+CCorvelCtrl* CCorvelRunView::NextTabCtrl(const CCorvelCtrl* pFrom, BOOL bPrevious) {
+  INT_PTR n = GetObCount();
+  if (n == 0) return nullptr;
+  INT_PTR start = pFrom ? ObToIdx(pFrom) : (bPrevious ? 0 : n - 1);
+  if (start < 0) start = bPrevious ? 0 : n - 1;
+  for (INT_PTR step = 1; step <= n; ++step) {
+    INT_PTR i = bPrevious ? (start - step + n) % n : (start + step) % n;
+    CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i));
+    CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
+    if (!pWnd || !pWnd->GetSafeHwnd()) continue;
+    DWORD style = pWnd->GetStyle();
+    if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) return pCtrl;
+  }
+  return nullptr;
+}
+
+BOOL CCorvelRunView::PreTranslateMessage(MSG* pMsg) {
+  if (!m_hWnd || !pMsg->hwnd || (pMsg->hwnd != m_hWnd && !::IsChild(m_hWnd, pMsg->hwnd)))
+    return CScrollView::PreTranslateMessage(pMsg);
+  switch (pMsg->message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK: {
+      // The press is the view's before it is the control's.
+      CPoint pt(pMsg->pt);
+      ScreenToClient(&pt);
+      CCorvelOb* pOb = CheckClick(ClientToDoc(pt), 0);
+      if (!pOb) break;
+      int button = (pMsg->message == WM_RBUTTONDOWN || pMsg->message == WM_RBUTTONDBLCLK)   ? 2
+                   : (pMsg->message == WM_MBUTTONDOWN || pMsg->message == WM_MBUTTONDBLCLK) ? 3
+                                                                                            : 1;
+      if (DoMouseDown(pOb, button, UINT(pMsg->wParam), pt)) return TRUE;
+      break;
+    }
+    case WM_KEYDOWN:
+      if (pMsg->wParam == VK_TAB && !(::GetKeyState(VK_CONTROL) & 0x8000)) {
+        CCorvelCtrl* pFrom = ObFromCtrlWnd(CWnd::FromHandle(pMsg->hwnd));
+        BOOL bPrev = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+        if (CCorvelCtrl* pTo = NextTabCtrl(pFrom, bPrev)) {
+          pTo->GetCtrlWnd()->SetFocus();
+          return TRUE;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return CScrollView::PreTranslateMessage(pMsg);
+}
+
+BOOL CCorvelRunView::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (lParam) {
+    if (CCorvelCtrl* pCtrl = ObFromCtrlWnd(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))) {
+      pCtrl->CtrlEvent(WM_COMMAND, HIWORD(wParam));
+      return TRUE;
+    }
+  }
+  return CScrollView::OnCommand(wParam, lParam);
+}
+
+BOOL CCorvelRunView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  if (hdr)
+    if (CCorvelCtrl* pCtrl = ObFromCtrlWnd(CWnd::FromHandle(hdr->hwndFrom))) pCtrl->CtrlEvent(WM_NOTIFY, int(hdr->code));
+  return CScrollView::OnNotify(wParam, lParam, pResult);
+}
+
+void CCorvelRunView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  CScrollView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+  if (bActivate && pActivateView == this) ReassignFocus(-1, 0);
+}
+
+void CCorvelRunView::OnSize(UINT nType, int cx, int cy) { CScrollView::OnSize(nType, cx, cy); }
+
+BOOL CCorvelRunView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CCorvelRunView::PaintObject(CCorvelOb* pOb, CDC* pDC) {
+  if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb)) pCtrl->PaintCtrl(pDC);
+  else pOb->Paint(pDC);
+}
+
+void CCorvelRunView::OnDraw(CDC* pDC) {
+  CRect clip;
+  pDC->GetClipBox(&clip);
+  CCorvelViewOb* pViewOb = GetViewOb();
+  pDC->FillSolidRect(&clip, pViewOb ? pViewOb->m_crBkgnd : ::GetSysColor(COLOR_WINDOW));
+  // Objects with a live window are covered by it; the rest paint their
+  // faces, bottom first.
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!pOb->GetVisibleEx()) continue;
+    CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb);
+    if (pCtrl && pCtrl->GetCtrlWnd() && pCtrl->GetCtrlWnd()->GetSafeHwnd()) continue;
+    if (pCtrl && !pCtrl->CanPaintCtrl()) continue;
+    PaintObject(pOb, pDC);
+  }
+}
+
+BOOL CCorvelRunView::OnPreparePrinting(CPrintInfo* pInfo) { return pInfo != nullptr; }
+
+void CCorvelRunView::OnPrint(CDC* pDC, CPrintInfo*) {
+  // Faces at 100 percent: the printer's page is laid out in document units.
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!pOb->GetVisibleEx()) continue;
+    int zoom = pOb->GetZoom();
+    pOb->SetZoom(100);
+    PaintObject(pOb, pDC);
+    pOb->SetZoom(zoom);
+  }
+}
+
+void CCorvelRunView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {
+  CScrollView::OnEndPrintPreview(pDC, pInfo, point, pView);
+  // The frame goes back to where it was before the preview maximised it.
+  if (m_wpPreview.length) {
+    if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SetWindowPlacement(&m_wpPreview);
+    m_wpPreview = WINDOWPLACEMENT{};
+  }
+}

@@ -1,0 +1,330 @@
+// The run view: live controls made before PreInitialize, notifications to
+// CtrlEvent, messages to RerouteWndMsg, presses to DoMouseDown before the
+// control, tab order by the object array, and restyling of live windows.
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+#include "FormLibSupport.h"
+#include "ui/CreateContext.h"
+#include "ui/DC.h"
+#include "ui/Edit.h"
+#include "ui/PrintInfo.h"
+#include "velmora/CorvelView.h"
+
+namespace {
+using Log = std::vector<std::string>;
+Log g_log;
+
+std::string Hex(UINT n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%X", n);
+  return buf;
+}
+
+// Control objects that write what reaches them.
+class CLogEdit : public CEditCtrlOb {
+public:
+  int CtrlEvent(int nEvent, int nCode) override {
+    g_log.push_back(std::string(GetCode()) + " event " + Hex(UINT(nEvent)) + ":" + Hex(UINT(nCode)));
+    return 0;
+  }
+  LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM) override {
+    // WM_SETFOCUS carries the window that lost the focus: not logged.
+    if (message == WM_SETFOCUS) g_log.push_back(std::string(GetCode()) + " msg 7");
+    if (message == WM_KEYDOWN) g_log.push_back(std::string(GetCode()) + " msg " + Hex(message) + ":" + Hex(UINT(wParam)));
+    return 0;
+  }
+};
+class CLogButton : public CBtnRteOb {
+public:
+  int CtrlEvent(int nEvent, int nCode) override {
+    g_log.push_back(std::string(GetCode()) + " event " + Hex(UINT(nEvent)) + ":" + Hex(UINT(nCode)));
+    return 0;
+  }
+};
+class CLogList : public CListCtrlOb {
+public:
+  LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM) override {
+    if (message >= WM_USER) g_log.push_back(std::string(GetCode()) + " msg " + Hex(message) + ":" + Hex(UINT(wParam)));
+    return 0;
+  }
+};
+
+class CTestRunView : public CCorvelRunView {
+public:
+  BOOL m_bSwallow = FALSE;
+  std::vector<std::string> m_atPreInit;  // window classes at PreInitialize
+  void PreInitialize() override {
+    for (INT_PTR i = 0; i < GetObCount(); ++i) {
+      auto* p = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i));
+      char name[64] = "-";
+      if (p && p->GetCtrlWnd()) ::GetClassName(p->GetCtrlWnd()->GetSafeHwnd(), name, sizeof name);
+      m_atPreInit.push_back(name);
+    }
+  }
+  BOOL DoMouseDown(CCorvelOb* pOb, int nButton, UINT, CPoint) override {
+    g_log.push_back(std::string(pOb->GetCode()) + " down " + std::to_string(nButton));
+    return m_bSwallow;
+  }
+};
+
+template <class T>
+T* Make(LPCTSTR code, CRect rc, DWORD style1 = CS_CORVEL_TABSTOP | CS_CORVEL_BORDER) {
+  auto* p = new T;
+  p->SetCode(code, -1);
+  p->SetRect(rc);
+  if (auto* c = DYNAMIC_DOWNCAST(CCorvelCtrl, p)) c->m_dwStyle = style1;
+  return p;
+}
+
+class RunViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    g_log.clear();
+    m_doc.m_bAutoDelete = FALSE;  // on the stack
+    m_doc.SetViewOb(new CCorvelViewOb);
+    m_doc.GetViewOb()->m_nWidth = 400;
+    m_doc.GetViewOb()->m_nHeight = 300;
+    m_doc.SetFrameOb(new CCorvelFrameOb);
+    ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 420, 320), nullptr, 0));
+  }
+  void Open() {
+    CCreateContext ctx;
+    ctx.m_pCurrentDoc = &m_doc;
+    m_view = new CTestRunView;
+    ASSERT_TRUE(m_view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &m_parent, 1, &ctx));
+    m_view->OnInitialUpdate();
+    AfxPumpMessages();
+  }
+  void TearDown() override {
+    m_parent.DestroyWindow();
+    AfxPumpMessages();
+  }
+  QWidget* Widget(CCorvelOb* p) { return static_cast<CCorvelCtrl*>(p)->GetCtrlWnd()->GetQWidget(); }
+
+  CCorvelDoc m_doc;
+  CWnd m_parent;
+  CTestRunView* m_view = nullptr;
+};
+
+TEST_F(RunViewTest, EveryControlKindIsLiveBeforePreInitializeAndLaterAddsAtOnce) {
+  m_doc.AddOb(Make<CTextOb>("Label", CRect(10, 10, 80, 30)));
+  m_doc.AddOb(Make<CEditCtrlOb>("Edit", CRect(90, 10, 200, 32)));
+  m_doc.AddOb(Make<CMLEditOb>("Memo", CRect(90, 40, 200, 80)));
+  m_doc.AddOb(Make<CComboRt>("Combo", CRect(210, 10, 300, 32)));
+  m_doc.AddOb(Make<CListBoxRt>("List", CRect(210, 40, 300, 100)));
+  m_doc.AddOb(Make<CCheckRt>("Check", CRect(10, 110, 100, 130)));
+  m_doc.AddOb(Make<CRadioRt>("Radio", CRect(10, 140, 100, 160)));
+  m_doc.AddOb(Make<CSpinnerRt>("Spin", CRect(110, 110, 130, 140)));
+  m_doc.AddOb(Make<CBtnRteOb>("Button", CRect(140, 110, 220, 135)));
+  m_doc.AddOb(Make<CListCtrlOb>("ListCtrl", CRect(10, 170, 300, 260)));
+  Open();
+  EXPECT_EQ(m_view->m_atPreInit, (std::vector<std::string>{"-", "EDIT", "EDIT", "COMBOBOX", "LISTBOX", "BUTTON",
+                                                              "BUTTON", "msctls_updown32", "BUTTON", "SysListView32"}));
+  EXPECT_FALSE(m_view->IsEditMode());
+  // Windows sit over the objects' rectangles, ids differ, and the classes
+  // answer to the type test.
+  auto* edit = static_cast<CCorvelCtrl*>(m_view->GetObByCode("Edit"));
+  CRect rc;
+  edit->GetCtrlWnd()->GetWindowRect(&rc);
+  m_view->ScreenToClient(&rc);
+  EXPECT_EQ(rc, CRect(90, 10, 200, 32));
+  EXPECT_NE(m_view->GetCtrlWndID(edit), m_view->GetCtrlWndID(m_view->GetObByCode("Memo")));
+  EXPECT_TRUE(CCorvelRunView::IsCtrlType(static_cast<CCorvelCtrl*>(m_view->GetObByCode("Combo"))->GetCtrlWnd(), "combobox"));
+
+  auto* late = Make<CEditCtrlOb>("Late", CRect(310, 10, 390, 32));
+  m_view->Add(late);
+  ASSERT_NE(late->GetCtrlWnd(), nullptr);
+  EXPECT_EQ(m_view->ObToIdx(late), 10);
+  EXPECT_EQ(late->GetParentView(), m_view);
+  m_view->DeleteObject(m_view->ObToIdx(late));
+  EXPECT_EQ(m_view->GetObByCode("Late"), nullptr);
+}
+
+TEST_F(RunViewTest, NotificationsAndMessagesReachTheirObjects) {
+  m_doc.AddOb(Make<CLogEdit>("E", CRect(10, 10, 120, 32)));
+  m_doc.AddOb(Make<CLogButton>("B", CRect(10, 40, 120, 64)));
+  m_doc.AddOb(Make<CLogList>("L", CRect(10, 70, 200, 160)));
+  Open();
+  auto* edit = static_cast<CCorvelCtrl*>(m_view->GetObByCode("E"));
+  edit->GetCtrlWnd()->SetFocus();
+  edit->GetCtrlWnd()->SetWindowText("x");
+  QTest::keyClick(Widget(edit), Qt::Key_A);
+  QTest::mouseClick(Widget(m_view->GetObByCode("B")), Qt::LeftButton);
+  static_cast<CCorvelCtrl*>(m_view->GetObByCode("L"))->GetCtrlWnd()->PostMessage(WM_USER + 110, 7, 0);
+  AfxPumpMessages();
+  auto has = [](const std::string& s) { return std::find(g_log.begin(), g_log.end(), s) != g_log.end(); };
+  EXPECT_TRUE(has("E event 111:100")) << "EN_SETFOCUS";
+  EXPECT_TRUE(has("E event 111:300")) << "EN_CHANGE";
+  EXPECT_TRUE(has("E msg 7")) << "WM_SETFOCUS";
+  EXPECT_TRUE(has("E msg 100:41")) << "WM_KEYDOWN 'A'";
+  EXPECT_TRUE(has("B event 111:0")) << "BN_CLICKED";
+  EXPECT_TRUE(has("L msg 46E:7")) << "the posted list message";
+  // The button's press went to the view first.
+  auto down = std::find(g_log.begin(), g_log.end(), "B down 1");
+  auto click = std::find(g_log.begin(), g_log.end(), "B event 111:0");
+  EXPECT_LT(down, click);
+}
+
+TEST_F(RunViewTest, DoMouseDownCanSwallowThePress) {
+  m_doc.AddOb(Make<CLogButton>("B", CRect(10, 40, 120, 64)));
+  Open();
+  m_view->m_bSwallow = TRUE;
+  QTest::mouseClick(Widget(m_view->GetObByCode("B")), Qt::LeftButton);
+  AfxPumpMessages();
+  EXPECT_EQ(g_log, (Log{"B down 1"}));
+}
+
+TEST_F(RunViewTest, TabFollowsTheObjectArrayOverTabStops) {
+  // Array order differs from the screen order; the middle edit takes no
+  // tab stop, the last is hidden.
+  m_doc.AddOb(Make<CLogEdit>("C", CRect(10, 100, 120, 122)));
+  m_doc.AddOb(Make<CLogEdit>("NoStop", CRect(10, 70, 120, 92), CS_CORVEL_BORDER));
+  m_doc.AddOb(Make<CLogEdit>("A", CRect(10, 10, 120, 32)));
+  m_doc.AddOb(Make<CLogEdit>("Hidden", CRect(10, 130, 120, 152)));
+  static_cast<CCorvelOb*>(m_doc.GetOb(3))->SetVisibleEx(0L);
+  Open();
+  auto focusCode = [&] {
+    CCorvelCtrl* p = m_view->ObFromCtrlWnd(CWnd::GetFocus());
+    return p ? std::string(p->GetCode()) : std::string("-");
+  };
+  ASSERT_TRUE(m_view->ReassignFocus(-1, 0));
+  EXPECT_EQ(focusCode(), "C");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(focusCode(), "A");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(focusCode(), "C");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(focusCode(), "A");
+}
+
+TEST_F(RunViewTest, LiveWindowsFollowRectStateAndZoom) {
+  m_doc.AddOb(Make<CEditCtrlOb>("E", CRect(10, 10, 110, 30)));
+  Open();
+  auto* edit = static_cast<CCorvelCtrl*>(m_view->GetObByCode("E"));
+  CWnd* w = edit->GetCtrlWnd();
+  auto clientRect = [&] {
+    CRect rc;
+    w->GetWindowRect(&rc);
+    m_view->ScreenToClient(&rc);
+    return rc;
+  };
+  edit->SetRect(CRect(20, 40, 140, 62));
+  EXPECT_EQ(clientRect(), CRect(20, 40, 140, 62));
+  edit->SetVisibleEx(0L);
+  EXPECT_FALSE(w->IsWindowVisible());
+  edit->SetVisibleEx(1L);
+  edit->SetEnableEx(0L);
+  EXPECT_TRUE(w->IsWindowVisible());
+  EXPECT_FALSE(w->IsWindowEnabled());
+  m_view->SetZoom(200);
+  EXPECT_EQ(clientRect(), CRect(40, 80, 280, 124));
+  EXPECT_EQ(m_view->ClientToDoc(CPoint(40, 80)), CPoint(20, 40));
+  EXPECT_EQ(m_view->GetTotalSize(), CSize(800, 600));
+}
+}  // namespace
+
+namespace {
+// A small form of each look: labels, edits, combo, buttons, check box, list
+// view, a rotated text and a rectangle.
+void BuildSampleForm(CCorvelDoc& doc) {
+  auto label = [&](LPCTSTR code, LPCTSTR text, CRect rc) {
+    auto* t = Make<CTextOb>(code, rc);
+    t->SetText(text);
+    doc.AddOb(t);
+  };
+  auto* frame = Make<CRectOb>("Frame", CRect(8, 8, 372, 252));
+  doc.AddOb(frame);
+  label("L1", "Name", CRect(20, 20, 90, 42));
+  auto* name = Make<CEditCtrlOb>("Name", CRect(100, 20, 260, 42));
+  name->SetText("Ada Lovelace");
+  doc.AddOb(name);
+  label("L2", "Notes", CRect(20, 50, 90, 72));
+  auto* notes = Make<CMLEditOb>("Notes", CRect(100, 50, 260, 94));
+  notes->SetText("two lines\r\nof notes");
+  doc.AddOb(notes);
+  label("L3", "Kind", CRect(20, 102, 90, 124));
+  auto* kind = Make<CComboRt>("Kind", CRect(100, 102, 260, 126));
+  kind->SetText("Customer");
+  doc.AddOb(kind);
+  auto* active = Make<CCheckRt>("Active", CRect(100, 132, 220, 152), CS_CORVEL_TABSTOP);
+  active->SetText("Active");
+  doc.AddOb(active);
+  doc.AddOb(Make<CListCtrlOb>("Rows", CRect(20, 160, 300, 240)));
+  auto* side = Make<CTextOb>("Side", CRect(310, 20, 340, 150));
+  side->SetText("Rotated");
+  side->m_nRotation = 900;
+  doc.AddOb(side);
+  auto* ok = Make<CBtnRteOb>("Ok", CRect(270, 20, 300, 44));
+  ok->SetText("OK");
+  doc.AddOb(ok);
+  auto* search = Make<CBtnRteOb>("Search", CRect(270, 52, 360, 76));
+  search->SetText("Search");
+  doc.AddOb(search);
+}
+
+int DarkPixels(const QImage& img, const CRect& rc) {
+  int dark = 0;
+  for (int y = rc.top; y < rc.bottom; ++y)
+    for (int x = rc.left; x < rc.right; ++x)
+      if (QColor(img.pixel(x, y)).lightness() < 110) ++dark;
+  return dark;
+}
+}  // namespace
+
+TEST_F(RunViewTest, PrintingPaintsEveryVisibleFaceWithoutWindows) {
+  BuildSampleForm(m_doc);
+  m_doc.GetOb(1)->SetVisibleEx(0L);  // the "Name" label is not printed
+  Open();
+  QImage page(400, 300, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    AFX_PRINTER_PAGE pg;
+    pg.dpiX = pg.dpiY = 96;
+    pg.width = pg.paperWidth = 400;
+    pg.height = pg.paperHeight = 300;
+    CDC dc;
+    dc.Attach(AfxCreatePreviewDC(&painter, pg));
+    CPrintInfo info;
+    ASSERT_TRUE(m_view->OnPreparePrinting(&info));
+    m_view->OnPrint(&dc, &info);
+    ::DeleteDC(dc.Detach());
+  }
+  // The edit's text, the check box, the list's field and the rectangle's
+  // edge reached the page although their live windows did not.
+  EXPECT_GT(DarkPixels(page, CRect(104, 24, 200, 40)), 20) << "edit text";
+  EXPECT_GT(DarkPixels(page, CRect(100, 132, 220, 152)), 20) << "check box";
+  EXPECT_GT(DarkPixels(page, CRect(8, 8, 372, 10)), 300) << "rectangle";
+  EXPECT_GT(DarkPixels(page, CRect(310, 20, 340, 150)), 20) << "rotated text";
+  EXPECT_EQ(DarkPixels(page, CRect(20, 20, 90, 42)), 0) << "invisible label";
+}
+
+TEST_F(RunViewTest, SampleFormScreenshot) {
+  BuildSampleForm(m_doc);
+  Open();
+  auto* rows = static_cast<CCorvelCtrl*>(m_view->GetObByCode("Rows"));
+  auto* list = static_cast<CListCtrl*>(rows->GetCtrlWnd());
+  list->InsertColumn(0, "Name", LVCFMT_LEFT, 120);
+  list->InsertColumn(1, "City", LVCFMT_LEFT, 120);
+  list->InsertItem(0, "Ada");
+  list->SetItemText(0, 1, "London");
+  list->InsertItem(1, "Grace");
+  list->SetItemText(1, 1, "New York");
+  m_parent.MoveWindow(0, 0, 400, 300);
+  m_view->MoveWindow(0, 0, 380, 262);
+  AfxPumpMessages();
+  QImage shot = m_parent.GetFrameQWidget()->grab().toImage();
+  ASSERT_FALSE(shot.isNull());
+  QString path = QCoreApplication::applicationDirPath() + "/flib2-form.png";
+  ASSERT_TRUE(shot.save(path));
+  std::printf("screenshot: %s (%dx%d)\n", path.toUtf8().constData(), shot.width(), shot.height());
+  EXPECT_GT(DarkPixels(shot, CRect(20, 20, 90, 42)), 10) << "label";
+  EXPECT_GT(DarkPixels(shot, CRect(310, 20, 340, 150)), 10) << "rotated text";
+}
