@@ -171,13 +171,18 @@ void AfxSetCommandLineArgs(int argc, char** argv) {
 
 int AfxWinMain(int argc, char** argv) {
   AfxInitWindowLayer(argc, argv);
-  AfxSetCommandLineArgs(argc, argv);
+  // The command line as the starter wrote it: quotes and handed-over
+  // arguments (a password) that the argument list does not carry.
+  std::string line = StartCommandLine(argc, argv);
+  std::vector<std::string> parts = SplitCommandLine(line);
+  std::vector<char*> args;
+  for (std::string& p : parts) args.push_back(p.data());
+  AfxSetCommandLineArgs(int(args.size()), args.data());
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
   app->InitNames(nullptr);
   static std::string cmdLine;
-  cmdLine.clear();
-  for (size_t i = 1; i < Args().size(); ++i) cmdLine += (i > 1 ? " " : "") + Args()[i];
+  cmdLine = CommandLineArguments(line);
   app->m_lpCmdLine = cmdLine.data();
   if (app->m_nCmdShow == 0) app->m_nCmdShow = SW_SHOWNORMAL;
   if (!app->InitApplication() || !app->InitInstance()) {

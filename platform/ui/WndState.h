@@ -227,11 +227,14 @@ void AfxRenderWidget(HDC hdc, QWidget* widget, bool children);
 void AfxDrawImage(HDC hdc, int x, int y, const QImage& image);
 // The window whose mouse message is being handled: SetCursor shows there.
 QWidget* AfxMouseWidget();
+// A top-level window of this program by class and title (either may be null).
+HWND AfxFindLocalWindow(LPCSTR lpClassName, LPCSTR lpWindowName);
 // Windows of the other program (CrossProcess.cpp).
 void AfxPublishWindowClass(const CString& className);
-HWND AfxFindRemoteWindow(const CString& className);
+HWND AfxFindRemoteWindow(const CString& className, LPCSTR lpWindowName);
 bool AfxIsProxyWindow(HWND h);
 LRESULT AfxSendToProxy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL AfxProxySetForeground(HWND h);
 // Icons behind HICON handles.
 class QPixmap;
 HICON AfxCreateIcon(const QPixmap& pixmap);
