@@ -9,6 +9,8 @@
 // window (its handle in the other program; 8 bytes each), then that many
 // bytes; one answer of 8 bytes.
 #include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QtEndian>
@@ -16,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ui/WndState.h"
@@ -31,8 +34,12 @@ struct Proxy {
   quint64 window;  // the window's handle in the other program
 };
 
+// The sockets live in a folder that only the user can enter: a name in the
+// shared temporary folder could be taken first by another user, who would
+// then receive what the developer program hands over (passwords included).
 QString ServerName(const CString& className) {
-  return QStringLiteral("orlund-%1-%2").arg(::getuid()).arg(AfxQString(className).toLower());
+  QString folder = AfxHandOverFolder();
+  return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + AfxQString(className).toLower();
 }
 
 std::map<std::string, std::unique_ptr<QLocalServer>>& Servers() {
@@ -123,12 +130,25 @@ bool Ask(const QString& server, quint32 kind, quint64 data, quint64 window, cons
 }
 }  // namespace
 
+QString AfxHandOverFolder() {
+  // ORLUND_HANDOVER_DIR moves it, for tests and portable use.
+  QByteArray dir = qgetenv("ORLUND_HANDOVER_DIR");
+  if (dir.isEmpty()) dir = QFile::encodeName(QDir::tempPath() + QStringLiteral("/orlund-%1").arg(::getuid()));
+  ::mkdir(dir.constData(), 0700);
+  struct stat st;
+  if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return QString();
+  if ((st.st_mode & 077) && ::chmod(dir.constData(), 0700) != 0) return QString();
+  return QFile::decodeName(dir);
+}
+
 // Called when a top-level window of a registered class is created.
 void AfxPublishWindowClass(const CString& className) {
   std::string key = AfxQString(className).toLower().toStdString();
   if (Servers().count(key)) return;
-  auto server = std::make_unique<QLocalServer>();
   QString name = ServerName(className);
+  if (name.isEmpty()) return;
+  auto server = std::make_unique<QLocalServer>();
+  server->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server->listen(name)) {
     // A name left by a program that ended without closing it.
     QLocalSocket probe;
@@ -153,6 +173,7 @@ HWND AfxFindRemoteWindow(const CString& className, LPCSTR lpWindowName) {
   // This program answers for the class itself: its windows were searched already.
   if (Servers().count(AfxQString(className).toLower().toStdString())) return nullptr;
   QString name = ServerName(className);
+  if (name.isEmpty()) return nullptr;
   qint64 window = 0;
   QByteArray title = lpWindowName ? QByteArray(lpWindowName) : QByteArray();
   if (!Ask(name, kFind, lpWindowName ? 1 : 0, 0, title, window) || window == 0) return nullptr;

@@ -235,6 +235,9 @@ HWND AfxFindRemoteWindow(const CString& className, LPCSTR lpWindowName);
 bool AfxIsProxyWindow(HWND h);
 LRESULT AfxSendToProxy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL AfxProxySetForeground(HWND h);
+// The folder, private to the user, that holds the programs' hand-over sockets
+// (empty when it cannot be made private); ORLUND_HANDOVER_DIR names another.
+QString AfxHandOverFolder();
 // Icons behind HICON handles.
 class QPixmap;
 HICON AfxCreateIcon(const QPixmap& pixmap);

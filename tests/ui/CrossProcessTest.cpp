@@ -4,15 +4,21 @@
 // binary as the receiving program, with two windows of the class.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "UiTest.h"
 #include "ui/MessageLoop.h"
+#include "ui/WndState.h"
 
 namespace {
 const char kClass[] = "PemmixClass";
@@ -68,6 +74,18 @@ TEST(CrossProcessReceiver, Run) {
 }
 
 TEST_F(UiTest, HandOverFindsBringsForwardAndSendsToTheOtherProgram) {
+  // A folder of this run's own, so that test runs side by side do not meet.
+  QTemporaryDir sockets;
+  ASSERT_TRUE(sockets.isValid());
+  QByteArray oldFolder = qgetenv("ORLUND_HANDOVER_DIR");
+  qputenv("ORLUND_HANDOVER_DIR", QFile::encodeName(sockets.path()));
+  struct Restore {
+    QByteArray value;
+    ~Restore() {
+      if (value.isEmpty()) qunsetenv("ORLUND_HANDOVER_DIR");
+      else qputenv("ORLUND_HANDOVER_DIR", value);
+    }
+  } restore{oldFolder};
   EXPECT_EQ(FindWindow(kClass, nullptr), nullptr);  // nobody is listening yet
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -84,6 +102,13 @@ TEST_F(UiTest, HandOverFindsBringsForwardAndSendsToTheOtherProgram) {
     out += child.readAllStandardOutput();
   }
   ASSERT_TRUE(out.contains("ready")) << out.constData();
+
+  // Only the user can reach the sockets: another user cannot take their names first.
+  QByteArray folder = QFile::encodeName(AfxHandOverFolder());
+  struct stat st;
+  ASSERT_EQ(::lstat(folder.constData(), &st), 0) << folder.constData();
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::getuid());
 
   EXPECT_EQ(FindWindow(kClass, "Quenzel Designer"), nullptr);
   HWND h = FindWindow(kClass, "Quenzel");
