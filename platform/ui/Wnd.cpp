@@ -175,6 +175,7 @@ void AfxPumpMessages() {
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 LRESULT DispatchMessageA(const MSG* lpMsg) {
+  if (AfxDispatchHeldInput(lpMsg)) return 0;
   return lpMsg && lpMsg->hwnd ? ::SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
 }
 

@@ -124,6 +124,7 @@ struct HeldInput {
   MSG msg;
 };
 std::deque<HeldInput> g_held;
+HeldInput g_removed;  // the last one PeekMessage took, until it is dispatched
 bool g_polling = false;
 bool g_replayPosted = false;
 
@@ -180,10 +181,25 @@ BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
     if ((wMsgFilterMin || wMsgFilterMax) && (m.message < wMsgFilterMin || m.message > wMsgFilterMax)) continue;
     if (hWnd && m.hwnd != hWnd && !::IsChild(hWnd, m.hwnd)) continue;
     if (lpMsg) *lpMsg = m;
-    if (wRemoveMsg & PM_REMOVE) g_held.erase(it);
+    if (wRemoveMsg & PM_REMOVE) {
+      g_removed = std::move(*it);
+      g_held.erase(it);
+    }
     return TRUE;
   }
   return FALSE;
+}
+
+bool AfxDispatchHeldInput(const MSG* lpMsg) {
+  const MSG& m = g_removed.msg;
+  if (!g_removed.event || !lpMsg || lpMsg->hwnd != m.hwnd || lpMsg->message != m.message ||
+      lpMsg->wParam != m.wParam || lpMsg->lParam != m.lParam || lpMsg->time != m.time)
+    return false;
+  // The key goes where it would have gone: to its widget, as Qt input.
+  HeldInput h = std::move(g_removed);
+  g_removed = HeldInput{};
+  if (h.target) QCoreApplication::sendEvent(h.target, h.event.get());
+  return true;
 }
 
 // ---- PreTranslateMessage and key state, for every event of the program ----

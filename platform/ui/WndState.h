@@ -227,6 +227,9 @@ void AfxRenderWidget(HDC hdc, QWidget* widget, bool children);
 void AfxDrawImage(HDC hdc, int x, int y, const QImage& image);
 // The window whose mouse message is being handled: SetCursor shows there.
 QWidget* AfxMouseWidget();
+// Dispatches key input that PeekMessage took from a polling loop's queue as
+// the Qt input it was; false when the message is not that one.
+bool AfxDispatchHeldInput(const MSG* lpMsg);
 // A top-level window of this program by class and title (either may be null).
 HWND AfxFindLocalWindow(LPCSTR lpClassName, LPCSTR lpWindowName);
 // Windows of the other program (CrossProcess.cpp).

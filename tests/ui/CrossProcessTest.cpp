@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "UiTest.h"
+#include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"
 #include "ui/WndState.h"
 
@@ -132,4 +133,32 @@ TEST_F(UiTest, HandOverFindsBringsForwardAndSendsToTheOtherProgram) {
   QByteArray expected = QByteArray("received Quenzel 7fab12345678 ") + QByteArray::number(int(sizeof text)) + " [" + text + "]";
   EXPECT_TRUE(out.contains(expected)) << out.constData();
   EXPECT_FALSE(out.contains("received Other")) << out.constData();
+}
+
+// The user program's main frame registers its class as a copy of the
+// framework's frame class under its own name, with its icon and without the
+// redraw styles, and keeps the application title as its caption: that is
+// what the other program looks for.
+TEST_F(UiTest, MainFrameClassCopiedFromTheFrameworksIsFoundByClassAndTitle) {
+  const char name[] = "PemmixLocalClass";
+  WNDCLASS wc;
+  EXPECT_FALSE(GetClassInfo(AfxGetInstanceHandle(), name, &wc));
+  ASSERT_TRUE(GetClassInfo(AfxGetInstanceHandle(), "AfxFrameOrView", &wc));
+  wc.style |= CS_HREDRAW | CS_VREDRAW;  // as the framework's frame class has them
+  wc.style &= ~(CS_HREDRAW | CS_VREDRAW);
+  wc.lpszClassName = name;
+  HICON icon = LoadIcon(nullptr, IDI_QUESTION);
+  wc.hIcon = icon;
+  ASSERT_TRUE(AfxRegisterClass(&wc));
+  WNDCLASS got;
+  ASSERT_TRUE(GetClassInfo(AfxGetInstanceHandle(), name, &got));
+  EXPECT_EQ(got.hIcon, icon);
+  EXPECT_EQ(got.style & (CS_HREDRAW | CS_VREDRAW), 0u);
+
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(name, "Quenzel"));
+  EXPECT_EQ(FindWindow(name, "Quenzel"), frame->m_hWnd);
+  EXPECT_EQ(FindWindow(name, nullptr), frame->m_hWnd);
+  EXPECT_EQ(FindWindow("AfxFrameOrView", "Quenzel"), nullptr);
+  frame->DestroyWindow();
 }

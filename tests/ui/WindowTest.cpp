@@ -182,6 +182,16 @@ TEST_F(WindowTest, LongLoopSeesAndRemovesTheEscapeKey) {
   EXPECT_EQ(removed, expected);
   EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
 
+  // A pump that removes and dispatches a key delivers it as it was typed.
+  post(QEvent::KeyPress, Qt::Key_D);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_EQ(w.log.size(), 1u);
+  EXPECT_STREQ(w.log[0], "key 68");
+  post(QEvent::KeyRelease, Qt::Key_D);
+  while (PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) DispatchMessage(&msg);
+  w.log.clear();
+
   // A key the loop leaves alone reaches the window once the loop is over.
   post(QEvent::KeyPress, Qt::Key_C);
   post(QEvent::KeyRelease, Qt::Key_C);
