@@ -200,13 +200,15 @@ std::string FindProgram(const std::string& name) {
   return std::string();
 }
 
-std::string StartCommandLine(int argc, const char* const* argv) {
-  std::string handed;
+std::string StartCommandLine(int argc, const char* const* argv, bool* handedOver) {
+  // Taken out of the environment once, so that the programs this one starts
+  // do not see it; kept for later calls.
+  static std::string handed;
   if (const char* v = std::getenv(kHandedOver)) {
     handed = v;
-    // Taken once: the programs this one starts must not see it.
     ::unsetenv(kHandedOver);
   }
+  if (handedOver) *handedOver = false;
   std::vector<std::string> given;
   for (int i = 1; i < argc; ++i) given.push_back(argv[i] ? argv[i] : "");
   if (!handed.empty()) {
@@ -214,7 +216,10 @@ std::string StartCommandLine(int argc, const char* const* argv) {
     std::vector<std::string> shown;
     for (size_t i = 1; i < parts.size(); ++i)
       if (!IsSecret(parts[i])) shown.push_back(parts[i]);
-    if (!parts.empty() && shown == given) return handed;  // else left over from some other start
+    if (!parts.empty() && shown == given) {  // else left over from some other start
+      if (handedOver) *handedOver = true;
+      return handed;
+    }
   }
   std::string line = Quote(argc > 0 && argv[0] ? argv[0] : "");
   for (const std::string& a : given) line += " " + Quote(a);

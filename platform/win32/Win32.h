@@ -374,9 +374,10 @@ inline constexpr auto& GetCommandLine = GetCommandLineA;
 
 // Helpers of the layer (not Win32): the command line a program started
 // with these arguments was given (the handed-over one, which this takes out
-// of the environment, when it matches them); the system's splitting of a
-// command line; the path of the program a command names ("" when none).
-std::string StartCommandLine(int argc, const char* const* argv);
+// of the environment, when it matches them, with *handedOver set; else the
+// arguments quoted); the system's splitting of a command line; the path of
+// the program a command names ("" when none).
+std::string StartCommandLine(int argc, const char* const* argv, bool* handedOver = nullptr);
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 // The text after the program part of a command line and the blanks after it.
 std::string CommandLineArguments(const std::string& commandLine);

@@ -122,10 +122,16 @@ TEST(Win32Process, PasswordNeverAppearsInTheStartedProgramsArguments) {
   EXPECT_FALSE(CloseHandle(pi.hProcess));
 }
 
-TEST(Win32Process, CommandLineLeftOverFromAnotherStartIsIgnored) {
-  setenv("ORLUND_COMMAND_LINE", "other.exe /IPassword:old /IServer:X", 1);
+TEST(Win32Process, HandedOverCommandLineOnlyWhenItMatchesTheArguments) {
   const char* argv[] = {"orlund", "/IServer:S", "/IFormName:A.B"};
-  EXPECT_EQ(StartCommandLine(3, argv), "orlund /IServer:S /IFormName:A.B");
+  bool handed = true;
+  setenv("ORLUND_COMMAND_LINE", "other.exe /IPassword:old /IServer:X", 1);
+  EXPECT_EQ(StartCommandLine(3, argv, &handed), "orlund /IServer:S /IFormName:A.B");
+  EXPECT_FALSE(handed);  // left over from another start
+  EXPECT_EQ(getenv("ORLUND_COMMAND_LINE"), nullptr);
+  setenv("ORLUND_COMMAND_LINE", "orlund.exe /IServer:S  /IFormName:A.B /IPassword:pw", 1);
+  EXPECT_EQ(StartCommandLine(3, argv, &handed), "orlund.exe /IServer:S  /IFormName:A.B /IPassword:pw");
+  EXPECT_TRUE(handed);
   EXPECT_EQ(getenv("ORLUND_COMMAND_LINE"), nullptr);
   const char* spaced[] = {"/opt/my apps/orlund", "/IFormFile:/tmp/a b.vyr"};
   EXPECT_EQ(StartCommandLine(2, spaced), "\"/opt/my apps/orlund\" \"/IFormFile:/tmp/a b.vyr\"");
