@@ -6,6 +6,9 @@
 #include "ui/Dialog.h"
 #include "ui/ModalResponder.h"
 
+// Sets what CommDlgExtendedError answers (0 after a dialog that did not fail).
+void AfxSetCommDlgError(DWORD dwError);
+
 class CCommonDialog : public CDialog {
   DECLARE_DYNAMIC(CCommonDialog)
 public:

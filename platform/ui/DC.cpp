@@ -1422,23 +1422,46 @@ BOOL DrawIconEx(HDC hdc, int x, int y, HICON hIcon, int cx, int cy, UINT, HBRUSH
   return TRUE;
 }
 
+namespace {
+// The disabled look of an image: its shape embossed, in the highlight colour
+// one pixel down and right, then in the shadow colour. The shape is what the
+// image covers: opaque pixels of an icon, pixels of a bitmap that are not
+// white (the system makes a monochrome copy in a fresh memory DC, whose
+// background colour is white).
+void DrawDisabledShape(HDC hdc, int x, int y, const QImage& source, bool byAlpha) {
+  QImage src = source.convertToFormat(QImage::Format_ARGB32);
+  const QRgb bk = qRgb(255, 255, 255);
+  QImage shape(src.size(), QImage::Format_ARGB32);
+  auto paint = [&](COLORREF c) {
+    QRgb ink = qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+    for (int j = 0; j < src.height(); ++j) {
+      const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(j));
+      QRgb* out = reinterpret_cast<QRgb*>(shape.scanLine(j));
+      for (int i = 0; i < src.width(); ++i) {
+        bool covered = byAlpha ? qAlpha(in[i]) >= 128 : (in[i] & 0xFFFFFF) != (bk & 0xFFFFFF);
+        out[i] = covered ? ink : 0;
+      }
+    }
+  };
+  paint(::GetSysColor(COLOR_3DHILIGHT));
+  AfxDrawImage(hdc, x + 1, y + 1, shape);
+  paint(::GetSysColor(COLOR_3DSHADOW));
+  AfxDrawImage(hdc, x, y, shape);
+}
+}  // namespace
+
 BOOL CDC::DrawState(CPoint pt, CSize size, HBITMAP hBitmap, UINT nFlags, HBRUSH) {
+  CGdiData* g = AfxGdiData(hBitmap);
+  if (!g || g->type != OBJ_BITMAP) return FALSE;
+  int w = size.cx ? size.cx : g->image.width(), h = size.cy ? size.cy : g->image.height();
+  if (nFlags & DSS_DISABLED) {
+    DrawDisabledShape(m_hDC, pt.x, pt.y, g->image.copy(0, 0, w, h), false);
+    return TRUE;
+  }
   CDC mem;
   if (!mem.CreateCompatibleDC(this)) return FALSE;
   CBitmap* old = mem.SelectObject(CBitmap::FromHandle(hBitmap));
-  BITMAP bm{};
-  ::GetObjectA(hBitmap, sizeof bm, &bm);
-  int w = size.cx ? size.cx : bm.bmWidth, h = size.cy ? size.cy : bm.bmHeight;
-  if (nFlags & DSS_DISABLED) {
-    // Disabled: the shape in highlight, offset, then in shadow.
-    BitBlt(pt.x, pt.y, w, h, &mem, 0, 0, SRCCOPY);
-    CRect r(pt.x, pt.y, pt.x + w, pt.y + h);
-    CBrush gray(::GetSysColor(COLOR_GRAYTEXT));
-    CDCData* d = Data(m_hDC);
-    if (d) FillDevice(d, ToDeviceRect(d->st, r.left, r.top, r.right, r.bottom), QBrush(QColor(128, 128, 128, 128)), QPainter::CompositionMode_SourceOver);
-  } else {
-    BitBlt(pt.x, pt.y, w, h, &mem, 0, 0, SRCCOPY);
-  }
+  BitBlt(pt.x, pt.y, w, h, &mem, 0, 0, SRCCOPY);
   mem.SelectObject(old);
   return TRUE;
 }
@@ -1446,8 +1469,31 @@ BOOL CDC::DrawState(CPoint pt, CSize size, CBitmap* pBitmap, UINT nFlags, CBrush
   return DrawState(pt, size, pBitmap ? static_cast<HBITMAP>(pBitmap->m_hObject) : nullptr, nFlags,
                    pBrush ? static_cast<HBRUSH>(pBrush->m_hObject) : nullptr);
 }
-BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT, CBrush*) {
+BOOL CDC::DrawState(CPoint pt, CSize size, HICON hIcon, UINT nFlags, CBrush*) {
+  if (nFlags & DSS_DISABLED) {
+    QPixmap pm = AfxIconPixmap(hIcon);
+    if (pm.isNull()) return FALSE;
+    QImage img = pm.toImage();
+    if (size.cx > 0 && size.cy > 0 && img.size() != QSize(size.cx, size.cy))
+      img = img.scaled(size.cx, size.cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    DrawDisabledShape(m_hDC, pt.x, pt.y, img, true);
+    return TRUE;
+  }
   return ::DrawIconEx(m_hDC, pt.x, pt.y, hIcon, size.cx, size.cy, 0, nullptr, 0x0003);
+}
+BOOL DrawStateA(HDC hdc, HBRUSH, DRAWSTATEPROC, LPARAM lData, WPARAM wData, int x, int y, int cx, int cy,
+                UINT uFlags) {
+  CDC* dc = CDC::FromHandle(hdc);
+  if (!dc) return FALSE;
+  switch (uFlags & 0x000F) {
+    case DST_ICON: return dc->DrawState(CPoint(x, y), CSize(cx, cy), reinterpret_cast<HICON>(lData), uFlags);
+    case DST_BITMAP: return dc->DrawState(CPoint(x, y), CSize(cx, cy), reinterpret_cast<HBITMAP>(lData), uFlags);
+    case DST_TEXT:
+    case DST_PREFIXTEXT:
+      return dc->DrawState(CPoint(x, y), CSize(cx, cy), reinterpret_cast<LPCSTR>(lData), uFlags,
+                           (uFlags & 0x000F) == DST_PREFIXTEXT, int(wData));
+    default: return FALSE;
+  }
 }
 BOOL CDC::DrawState(CPoint pt, CSize size, LPCSTR text, UINT nFlags, BOOL bPrefixText, int nTextLen, CBrush*) {
   CString s = nTextLen > 0 ? CString(text, nTextLen) : CString(text);

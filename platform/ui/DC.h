@@ -309,6 +309,13 @@ int EnumFontFamiliesExA(HDC hdc, LPLOGFONT lpLogfont, FONTENUMPROC lpProc, LPARA
 inline constexpr auto& EnumFontFamiliesEx = EnumFontFamiliesExA;
 BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
                 HBRUSH hbrFlickerFreeDraw, UINT diFlags);
+// An icon, bitmap or text in a state (DSS_DISABLED: embossed in the 3-D
+// highlight and shadow colours); lData is the HICON, HBITMAP or text, wData
+// the text's length (0: up to its end). Complex (callback) drawing is not offered.
+typedef BOOL(CALLBACK* DRAWSTATEPROC)(HDC hdc, LPARAM lData, WPARAM wData, int cx, int cy);
+BOOL DrawStateA(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARAM lData, WPARAM wData, int x, int y, int cx,
+                int cy, UINT uFlags);
+inline constexpr auto& DrawState = DrawStateA;
 int SelectClipRgn(HDC hdc, HRGN hrgn);
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom);
 COLORREF GetPixel(HDC hdc, int x, int y);

@@ -3,7 +3,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "ui/FileDialog.h"
 #include "ui/WndState.h"
@@ -50,15 +53,22 @@ CFileDialog::CFileDialog(BOOL bOpen, LPCSTR defExt, LPCSTR fileName, DWORD flags
 }
 
 INT_PTR CFileDialog::DoModal() {
+  AfxSetCommDlgError(0);
+  char* buffer = m_ofn.lpstrFile;
+  const size_t size = m_ofn.nMaxFile;
+  if (!buffer || size == 0) {
+    AfxSetCommDlgError(FNERR_BUFFERTOOSMALL);
+    return IDCANCEL;
+  }
   CCommonDialogRequest req;
   req.kind = m_bOpenFileDialog ? "file-open" : "file-save";
   req.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "";
-  req.initial = m_szFileName;
+  req.initial = CString(buffer, int(strnlen(buffer, size)));
   req.filter = m_strFilter;
-  m_chosen.clear();
+  std::vector<CString> chosen;
   if (CModalResponder::Active()) {
     if (!CModalResponder::AnswerCommon(req) || req.chosen.empty()) return IDCANCEL;
-    m_chosen = req.chosen;
+    chosen = req.chosen;
   } else {
     CWndState* s = AfxStateOf(m_pParentWnd ? m_pParentWnd->m_hWnd : m_ofn.hwndOwner);
     QFileDialog dlg(s && s->frame ? s->frame->window() : nullptr, AfxQString(req.title));
@@ -73,29 +83,59 @@ INT_PTR CFileDialog::DoModal() {
       if (idx >= 0 && idx < filters.size()) dlg.selectNameFilter(filters[idx]);
     }
     if (m_ofn.lpstrInitialDir) dlg.setDirectory(QString::fromUtf8(m_ofn.lpstrInitialDir));
-    if (m_szFileName[0]) dlg.selectFile(QString::fromUtf8(m_szFileName));
+    if (!req.initial.IsEmpty()) dlg.selectFile(AfxQString(req.initial));
     if (!m_strDefExt.IsEmpty()) dlg.setDefaultSuffix(AfxQString(m_strDefExt));
     if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
     if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
-    for (const QString& f : dlg.selectedFiles()) m_chosen.push_back(AfxCString(QDir::toNativeSeparators(f)));
+    for (const QString& f : dlg.selectedFiles()) chosen.push_back(AfxCString(QDir::toNativeSeparators(f)));
     m_ofn.nFilterIndex = DWORD(filters.indexOf(dlg.selectedNameFilter()) + 1);
   }
-  if (m_chosen.empty()) return IDCANCEL;
+  if (chosen.empty()) return IDCANCEL;
   // A save name without an extension takes the default one.
-  if (!m_bOpenFileDialog && !m_strDefExt.IsEmpty() && QFileInfo(AfxQString(m_chosen.front())).suffix().isEmpty())
-    m_chosen.front() += "." + m_strDefExt;
-  std::strncpy(m_szFileName, m_chosen.front(), sizeof m_szFileName - 1);
-  m_szFileName[sizeof m_szFileName - 1] = '\0';
-  CString name = GetFileName();
-  m_ofn.nFileOffset = WORD(std::strlen(m_szFileName) - size_t(name.GetLength()));
-  int dot = name.ReverseFind('.');
-  m_ofn.nFileExtension = WORD(dot >= 0 ? m_ofn.nFileOffset + dot + 1 : 0);
+  if (!m_bOpenFileDialog && !m_strDefExt.IsEmpty() && QFileInfo(AfxQString(chosen.front())).suffix().isEmpty())
+    chosen.front() += "." + m_strDefExt;
+
+  // The result buffer: a path, or (several files) the folder and the names.
+  std::string out;
+  WORD offset = 0, extension = 0;
+  if (chosen.size() == 1 || !(m_ofn.Flags & OFN_ALLOWMULTISELECT)) {
+    out = chosen.front().GetString();
+    size_t slash = out.find_last_of('/');
+    offset = WORD(slash == std::string::npos ? 0 : slash + 1);
+    size_t dot = out.find_last_of('.');
+    extension = WORD(dot != std::string::npos && dot >= offset ? dot + 1 : 0);
+    out += '\0';
+  } else {
+    std::string first = chosen.front().GetString();
+    size_t slash = first.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : first.substr(0, slash == 0 ? 1 : slash);
+    out = folder + '\0';
+    offset = WORD(out.size());
+    for (const CString& c : chosen) {
+      std::string p = c.GetString();
+      size_t cut = p.find_last_of('/');
+      out += (cut == std::string::npos ? p : p.substr(cut + 1)) + '\0';
+    }
+  }
+  out += '\0';
+  if (out.size() > size) {
+    if (size >= 2) {
+      buffer[0] = char(out.size() & 0xFF);
+      buffer[1] = char((out.size() >> 8) & 0xFF);
+    }
+    AfxSetCommDlgError(FNERR_BUFFERTOOSMALL);
+    return IDCANCEL;
+  }
+  std::memcpy(buffer, out.data(), out.size());
+  m_ofn.nFileOffset = offset;
+  m_ofn.nFileExtension = extension;
   return IDOK;
 }
 
-CString CFileDialog::GetPathName() const { return CString(m_szFileName); }
+// The first string of the result buffer: with several files, their folder.
+CString CFileDialog::GetPathName() const { return CString(m_ofn.lpstrFile ? m_ofn.lpstrFile : ""); }
 CString CFileDialog::GetFileName() const {
-  CString p(m_szFileName);
+  CString p = GetPathName();
   int slash = std::max(p.ReverseFind('/'), p.ReverseFind('\\'));
   return p.Mid(slash + 1);
 }
@@ -110,19 +150,32 @@ CString CFileDialog::GetFileTitle() const {
   return dot >= 0 ? n.Left(dot) : n;
 }
 CString CFileDialog::GetFolderPath() const {
-  CString p(m_szFileName);
+  CString p = GetPathName();
   int slash = std::max(p.ReverseFind('/'), p.ReverseFind('\\'));
   return slash >= 0 ? p.Left(slash) : CString();
 }
 void* CFileDialog::GetStartPosition() const {
-  return m_chosen.empty() ? nullptr : reinterpret_cast<void*>(intptr_t(1));
+  return m_ofn.lpstrFile && *m_ofn.lpstrFile ? static_cast<void*>(m_ofn.lpstrFile) : nullptr;
 }
 CString CFileDialog::GetNextPathName(void*& pos) const {
-  size_t i = size_t(reinterpret_cast<intptr_t>(pos)) - 1;
-  if (i >= m_chosen.size()) {
+  const char* base = m_ofn.lpstrFile;
+  const char* p = static_cast<const char*>(pos);
+  if (!base || !p) {
     pos = nullptr;
     return CString();
   }
-  pos = i + 1 < m_chosen.size() ? reinterpret_cast<void*>(intptr_t(i + 2)) : nullptr;
-  return m_chosen[i];
+  const char* after = base + std::strlen(base) + 1;
+  if (p == base) {
+    // One file: the buffer holds its path alone.
+    if (!*after) {
+      pos = nullptr;
+      return CString(base);
+    }
+    p = after;
+  }
+  const char* next = p + std::strlen(p) + 1;
+  pos = *next ? const_cast<char*>(next) : nullptr;
+  CString folder(base);
+  if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/') folder += '/';
+  return folder + p;
 }

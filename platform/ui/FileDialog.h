@@ -1,6 +1,11 @@
 // CFileDialog: open and save-as boxes over QFileDialog, with the
 // framework's filter text ("Text (*.txt)|*.txt|All (*.*)|*.*||"), default
 // extension, multiple selection and the OPENFILENAME the code may read.
+// The result goes to m_ofn.lpstrFile, which the caller may point at a
+// buffer of its own (nMaxFile bytes): one file as its path; several as the
+// folder, then each name, each ending in a zero, with one more zero at the
+// end. A buffer too small fails the dialog with FNERR_BUFFERTOOSMALL and
+// holds the size needed in its first two bytes.
 #pragma once
 
 #include <vector>
@@ -17,6 +22,7 @@
 #define OFN_CREATEPROMPT 0x00002000
 #define OFN_NOREADONLYRETURN 0x00008000
 #define OFN_EXPLORER 0x00080000
+#define FNERR_BUFFERTOOSMALL 0x3003
 
 struct OPENFILENAME {
   DWORD lStructSize; HWND hwndOwner; HINSTANCE hInstance; LPCSTR lpstrFilter; LPSTR lpstrCustomFilter;
@@ -37,7 +43,7 @@ public:
   CString GetFileExt() const;
   CString GetFileTitle() const;
   CString GetFolderPath() const;
-  // Multiple selection: the framework's POSITION walk (1-based index).
+  // Multiple selection: the framework's POSITION walk over the result buffer.
   void* GetStartPosition() const;
   CString GetNextPathName(void*& pos) const;
   BOOL GetReadOnlyPref() const { return (m_ofn.Flags & OFN_READONLY) != 0; }
@@ -50,5 +56,4 @@ private:
   CString m_strDefExt;
   CString m_strTitle;
   char m_szFileName[4096] = "";
-  std::vector<CString> m_chosen;
 };

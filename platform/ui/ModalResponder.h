@@ -22,6 +22,7 @@ struct CCommonDialogRequest {
   CString title;
   CString initial;  // initial path or file name
   CString filter;   // file dialogs: the framework's filter text
+  CString status;   // folder browser: its status line when it is answered
   std::vector<CString> chosen;
   LOGFONT font{};
   COLORREF color = 0;

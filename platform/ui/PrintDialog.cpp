@@ -27,6 +27,7 @@ const char kNoPrinter[] = "沒有可用的印表機。請先安裝印表機，�
 }  // namespace
 
 DWORD CommDlgExtendedError() { return g_commDlgError; }
+void AfxSetCommDlgError(DWORD dwError) { g_commDlgError = dwError; }
 
 LPCSTR CPrintDialog::NoPrinterText() { return kNoPrinter; }
 

@@ -4,11 +4,14 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
 #include <QPixmap>
 #include <QUrl>
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "ui/ModalResponder.h"
 #include "ui/Shell.h"
@@ -47,29 +50,106 @@ void AfxSetShellOpener(bool (*opener)(const char*)) {
   SetShellOpener(&OpenWithDesktop);
 }
 
+namespace {
+LPITEMIDLIST NewItem(const QString& path) {
+  QByteArray u = QDir::toNativeSeparators(path).toUtf8();
+  auto* pidl = static_cast<LPITEMIDLIST>(std::malloc(size_t(u.size()) + 1));
+  std::memcpy(pidl->path, u.constData(), size_t(u.size()) + 1);
+  return pidl;
+}
+
+// The browser's window as its callback sees it: it takes the selection and
+// status messages and tells the callback of every selection.
+class CBrowseFolderWnd : public CWnd {
+public:
+  explicit CBrowseFolderWnd(BROWSEINFOA* bi) : m_bi(bi) {}
+  QString selected;
+  CString status;
+  std::function<void(const QString&)> onSelect;  // the on-screen browser follows
+  std::function<void(const CString&)> onStatus;
+  std::function<void(bool)> onEnableOk;
+
+  void Tell(UINT msg, LPARAM lParam) {
+    if (m_bi->lpfn) m_bi->lpfn(m_hWnd, msg, lParam, m_bi->lParam);
+  }
+  void Select(const QString& path) {
+    if (path == selected) return;
+    selected = path;
+    if (onSelect) onSelect(path);
+    LPITEMIDLIST item = NewItem(path);
+    Tell(BFFM_SELCHANGED, reinterpret_cast<LPARAM>(item));
+    ILFree(item);
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case BFFM_SETSELECTIONA:
+        // wParam TRUE: a path; FALSE: an item, which is a path here too.
+        if (lParam) Select(QString::fromUtf8(wParam ? reinterpret_cast<const char*>(lParam)
+                                                    : reinterpret_cast<LPCITEMIDLIST>(lParam)->path));
+        return 0;
+      case BFFM_SETSTATUSTEXTA:
+        if (m_bi->ulFlags & BIF_STATUSTEXT) {
+          status = lParam ? reinterpret_cast<const char*>(lParam) : "";
+          if (onStatus) onStatus(status);
+        }
+        return 0;
+      case BFFM_ENABLEOK:
+        if (onEnableOk) onEnableOk(lParam != 0);
+        return 0;
+      default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+  }
+
+private:
+  BROWSEINFOA* m_bi;
+};
+}  // namespace
+
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
   if (!bi) return nullptr;
   CCommonDialogRequest req;
   req.kind = "folder";
   req.title = bi->lpszTitle ? bi->lpszTitle : "";
+  CBrowseFolderWnd wnd(bi);
+  CWnd* owner = CWnd::FromHandle(bi->hwndOwner);
+  if (!wnd.CreateEx(0, AfxRegisterWndClass(0), req.title, WS_POPUP, CRect(0, 0, 0, 0), owner, 0)) return nullptr;
   QString chosen;
   if (CModalResponder::Active()) {
+    wnd.Tell(BFFM_INITIALIZED, 0);
+    req.initial = AfxCString(wnd.selected);
+    req.status = wnd.status;
     if (!CModalResponder::AnswerCommon(req) || req.chosen.empty()) return nullptr;
     chosen = AfxQString(req.chosen.front());
+    wnd.Select(chosen);
   } else {
     CWndState* s = AfxStateOf(bi->hwndOwner);
-    chosen = QFileDialog::getExistingDirectory(s && s->frame ? s->frame->window() : nullptr, AfxQString(req.title));
-    if (chosen.isEmpty()) return nullptr;
+    QFileDialog dlg(s && s->frame ? s->frame->window() : nullptr, AfxQString(req.title));
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    auto* statusLine = new QLabel(&dlg);
+    statusLine->setVisible(bi->ulFlags & BIF_STATUSTEXT);
+    if (dlg.layout()) dlg.layout()->addWidget(statusLine);
+    wnd.onSelect = [&dlg](const QString& path) {
+      QFileInfo fi(path);
+      if (fi.isDir()) dlg.setDirectory(fi.absoluteFilePath());
+    };
+    wnd.onStatus = [statusLine](const CString& text) { statusLine->setText(AfxQString(text)); };
+    QObject::connect(&dlg, &QFileDialog::directoryEntered, &dlg, [&wnd](const QString& path) { wnd.Select(path); });
+    QObject::connect(&dlg, &QFileDialog::currentChanged, &dlg, [&wnd](const QString& path) {
+      if (QFileInfo(path).isDir()) wnd.Select(path);
+    });
+    wnd.Tell(BFFM_INITIALIZED, 0);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return nullptr;
+    chosen = dlg.selectedFiles().front();
   }
-  QByteArray u = QDir::toNativeSeparators(chosen).toUtf8();
-  auto* pidl = static_cast<LPITEMIDLIST>(std::malloc(size_t(u.size()) + 1));
-  std::memcpy(pidl->path, u.constData(), size_t(u.size()) + 1);
+  wnd.DestroyWindow();
   if (bi->pszDisplayName) {
     QByteArray name = QFileInfo(chosen).fileName().toUtf8();
     std::strncpy(bi->pszDisplayName, name.constData(), MAX_PATH - 1);
     bi->pszDisplayName[MAX_PATH - 1] = '\0';
   }
-  return pidl;
+  return NewItem(chosen);
 }
 
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath) {

@@ -23,10 +23,23 @@ struct BROWSEINFOA {
 };
 typedef BROWSEINFOA BROWSEINFO;
 #define BIF_RETURNONLYFSDIRS 0x0001
+#define BIF_DONTGOBELOWDOMAIN 0x0002
+#define BIF_STATUSTEXT 0x0004
 #define BIF_NEWDIALOGSTYLE 0x0040
 #define BFFM_INITIALIZED 1
+#define BFFM_SELCHANGED 2
+#define BFFM_SETSTATUSTEXTA (WM_USER + 100)
+#define BFFM_ENABLEOK (WM_USER + 101)
 #define BFFM_SETSELECTIONA (WM_USER + 102)
+#define BFFM_SETSTATUSTEXT BFFM_SETSTATUSTEXTA
+#define BFFM_SETSELECTION BFFM_SETSELECTIONA
 // Returns the chosen folder (free it with ILFree), or null when cancelled.
+// The callback hears BFFM_INITIALIZED once the browser is up (it may send
+// BFFM_SETSELECTION with a path to start there) and BFFM_SELCHANGED with
+// the item of each folder selected (it may send BFFM_SETSTATUSTEXT, shown
+// in the status line with BIF_STATUSTEXT). Under the modal responder the
+// request's `initial` is the folder selected and `status` the status line;
+// the folder answered is selected before the browser closes.
 LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* lpbi);
 inline constexpr auto& SHBrowseForFolder = SHBrowseForFolderA;
 BOOL SHGetPathFromIDListA(LPCITEMIDLIST pidl, LPSTR pszPath);

@@ -171,13 +171,28 @@ void AfxSetCommandLineArgs(int argc, char** argv) {
 
 int AfxWinMain(int argc, char** argv) {
   AfxInitWindowLayer(argc, argv);
-  AfxSetCommandLineArgs(argc, argv);
+  // A program started by the other one gets the command line as it was
+  // written, with the quotes and the handed-over arguments (a password) that
+  // its argument list does not carry. Otherwise the command line is the
+  // arguments joined by blanks, which the programs' keyword parser reads as
+  // typed ("/IFormFile:/tmp/a b.vyr").
+  static std::string cmdLine;
+  bool handedOver = false;
+  std::string line = StartCommandLine(argc, argv, &handedOver);
+  std::vector<std::string> parts = SplitCommandLine(line);
+  std::vector<char*> args;
+  for (std::string& p : parts) args.push_back(p.data());
+  if (handedOver) {
+    AfxSetCommandLineArgs(int(args.size()), args.data());
+    cmdLine = CommandLineArguments(line);
+  } else {
+    AfxSetCommandLineArgs(argc, argv);
+    cmdLine.clear();
+    for (size_t i = 1; i < Args().size(); ++i) cmdLine += (i > 1 ? " " : "") + Args()[i];
+  }
   CWinApp* app = AfxGetApp();
   if (!app) return -1;
   app->InitNames(nullptr);
-  static std::string cmdLine;
-  cmdLine.clear();
-  for (size_t i = 1; i < Args().size(); ++i) cmdLine += (i > 1 ? " " : "") + Args()[i];
   app->m_lpCmdLine = cmdLine.data();
   if (app->m_nCmdShow == 0) app->m_nCmdShow = SW_SHOWNORMAL;
   if (!app->InitApplication() || !app->InitInstance()) {

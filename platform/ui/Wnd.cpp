@@ -176,15 +176,10 @@ void AfxPumpMessages() {
 
 BOOL TranslateMessage(const MSG*) { return FALSE; }
 LRESULT DispatchMessageA(const MSG* lpMsg) {
+  if (AfxDispatchHeldInput(lpMsg)) return 0;
   return lpMsg && lpMsg->hwnd ? ::SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam) : 0;
 }
 
-BOOL PeekMessageA(LPMSG lpMsg, HWND, UINT, UINT, UINT) {
-  // Polling loops use this to keep the window alive; run what is due.
-  QCoreApplication::processEvents();
-  if (lpMsg) std::memset(lpMsg, 0, sizeof(MSG));
-  return FALSE;
-}
 
 // ---- Creation ----
 CWnd::CWnd() = default;
@@ -805,16 +800,20 @@ HWND WindowFromPoint(POINT pt) {
 CWnd* CWnd::WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
 CWnd* CWnd::GetDesktopWindow() { return nullptr; }
 
-HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
+HWND AfxFindLocalWindow(LPCSTR lpClassName, LPCSTR lpWindowName) {
   for (auto& [k, s] : Handles()) {
     if (s->destroying || (s->style & WS_CHILD)) continue;
     if (lpClassName && s->className.CompareNoCase(lpClassName) != 0) continue;
     if (lpWindowName && s->text != lpWindowName) continue;
     return s->hwnd;
   }
-  // A window of the other program, found by its class.
-  if (lpClassName && !lpWindowName) return AfxFindRemoteWindow(lpClassName);
   return nullptr;
+}
+
+HWND FindWindowA(LPCSTR lpClassName, LPCSTR lpWindowName) {
+  if (HWND h = AfxFindLocalWindow(lpClassName, lpWindowName)) return h;
+  // A window of the other program, found by its class (and title).
+  return lpClassName ? AfxFindRemoteWindow(lpClassName, lpWindowName) : nullptr;
 }
 
 CWnd* CWnd::FindWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName) {
@@ -1018,7 +1017,16 @@ CWnd* CWnd::SetActiveWindow() {
 }
 HWND GetForegroundWindow() { return GetActiveWindow(); }
 CWnd* CWnd::GetForegroundWindow() { return GetActiveWindow(); }
-BOOL CWnd::SetForegroundWindow() { SetActiveWindow(); return TRUE; }
+BOOL SetForegroundWindow(HWND hWnd) {
+  if (AfxIsProxyWindow(hWnd)) return AfxProxySetForeground(hWnd);
+  CWndState* s = AfxStateOf(hWnd);
+  if (!s || !s->frame) return FALSE;
+  QWidget* top = s->frame->window();
+  top->raise();
+  top->activateWindow();
+  return TRUE;
+}
+BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
 void CWnd::BringWindowToTop() {
   if (CWndState* s = State(); s && s->frame) s->frame->raise();
 }

@@ -333,6 +333,9 @@ HWND SetFocus(HWND hWnd);
 HWND GetFocus();
 HWND GetActiveWindow();
 HWND GetForegroundWindow();
+// Raises and activates the window's top-level window; a window of the
+// other program is asked to do so itself.
+BOOL SetForegroundWindow(HWND hWnd);
 HWND SetCapture(HWND hWnd);
 HWND GetCapture();
 BOOL ReleaseCapture();
@@ -389,10 +392,13 @@ BOOL MessageBeep(UINT uType);
 UINT GetDoubleClickTime();
 DWORD GetMessagePos();
 LONG GetMessageTime();
+// Key input that arrives while a long loop polls (here or with
+// GetAsyncKeyState) waits for the loop: PeekMessage finds it, PM_REMOVE takes
+// it away, and the rest reaches its window afterwards. Other input is
+// delivered by the event loop itself; these keep polling loops
+// (PeekMessage / TranslateMessage / DispatchMessage) working.
 BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg);
 inline constexpr auto& PeekMessage = PeekMessageA;
-// Input is delivered by the event loop itself; these keep polling loops
-// (PeekMessage / TranslateMessage / DispatchMessage) working.
 BOOL TranslateMessage(const MSG* lpMsg);
 LRESULT DispatchMessageA(const MSG* lpMsg);
 inline constexpr auto& DispatchMessage = DispatchMessageA;

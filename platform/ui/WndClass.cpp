@@ -21,6 +21,7 @@
 namespace {
 struct ClassInfo {
   UINT style = 0;
+  HICON icon = nullptr;
   HCURSOR cursor = nullptr;
   HBRUSH brush = nullptr;
   std::unique_ptr<CWndClassProc> (*factory)() = nullptr;
@@ -436,6 +437,7 @@ WORD RegisterClassA(const WNDCLASS* wc) {
   auto [it, added] = Classes().emplace(Key(wc->lpszClassName), ClassInfo{});
   if (!added) return 0;  // already registered, as Win32 refuses it
   it->second.style = wc->style;
+  it->second.icon = wc->hIcon;
   it->second.cursor = wc->hCursor;
   it->second.brush = wc->hbrBackground;
   static WORD atom = 0xC000;
@@ -445,12 +447,22 @@ WORD RegisterClassA(const WNDCLASS* wc) {
 BOOL GetClassInfoA(HINSTANCE, LPCSTR lpClassName, WNDCLASS* wc) {
   AfxEnsureStandardClasses();
   auto it = Classes().find(Key(lpClassName));
-  if (it == Classes().end()) return FALSE;
+  ClassInfo framework;
+  const ClassInfo* ci = it != Classes().end() ? &it->second : nullptr;
+  if (!ci && lpClassName && CString(lpClassName).Left(3).CompareNoCase("Afx") == 0) {
+    // The framework's own classes exist without registration: a program
+    // copies one to register its own (a main frame's class found by name).
+    framework.style = CS_DBLCLKS;
+    framework.cursor = ::LoadCursor(nullptr, IDC_ARROW);
+    ci = &framework;
+  }
+  if (!ci) return FALSE;
   if (wc) {
     *wc = WNDCLASS{};
-    wc->style = it->second.style;
-    wc->hCursor = it->second.cursor;
-    wc->hbrBackground = it->second.brush;
+    wc->style = ci->style;
+    wc->hIcon = ci->icon;
+    wc->hCursor = ci->cursor;
+    wc->hbrBackground = ci->brush;
     wc->lpszClassName = lpClassName;
   }
   return TRUE;

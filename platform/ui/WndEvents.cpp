@@ -11,11 +11,15 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScreen>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <deque>
+#include <memory>
 
 #include "ui/MessageLoop.h"
 #include "ui/WndState.h"
@@ -98,7 +102,105 @@ SHORT GetKeyState(int nVirtKey) {
   if (g_keyToggled[vk]) r |= 1;
   return r;
 }
-SHORT GetAsyncKeyState(int vKey) { return GetKeyState(vKey); }
+// A long loop polls the keyboard (GetAsyncKeyState, PeekMessage) without
+// returning to the message loop. A poll runs what is due, but key input that
+// arrives meanwhile is held back, as it would wait in the message queue: the
+// key state sees it at once, PeekMessage can look at or remove it, and what
+// is left reaches its window once the program is back in its message loop.
+// While a window paints nothing is run: only what was held already is seen.
+namespace {
+bool MakeMsg(CWndState* s, QWidget* receiver, QEvent* e, MSG& m);
+
+int g_paintDepth = 0;
+// Marks a WM_PAINT in progress, however the handler leaves.
+struct PaintScope {
+  PaintScope() { ++g_paintDepth; }
+  ~PaintScope() { --g_paintDepth; }
+};
+
+struct HeldInput {
+  QPointer<QObject> target;
+  std::unique_ptr<QEvent> event;
+  MSG msg;
+};
+std::deque<HeldInput> g_held;
+HeldInput g_removed;  // the last one PeekMessage took, until it is dispatched
+bool g_polling = false;
+bool g_replayPosted = false;
+
+void ReplayHeldInput() {
+  g_replayPosted = false;
+  if (g_polling) return;  // the poll that runs this posts it again when it ends
+  while (!g_held.empty()) {
+    HeldInput h = std::move(g_held.front());
+    g_held.pop_front();
+    if (h.target) QCoreApplication::sendEvent(h.target, h.event.get());
+  }
+}
+
+void PollInput() {
+  if (!qApp || g_paintDepth > 0) return;
+  bool outer = g_polling;
+  g_polling = true;
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  g_polling = outer;
+  if (!g_polling && !g_held.empty() && !g_replayPosted) {
+    g_replayPosted = true;
+    QTimer::singleShot(0, qApp, &ReplayHeldInput);
+  }
+}
+
+// Holds a key event that a poll would otherwise deliver; true when held.
+bool HoldDuringPoll(QObject* obj, QEvent* e) {
+  if (!g_polling || !obj->isWidgetType()) return false;
+  auto* w = static_cast<QWidget*>(obj);
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus != w) return false;
+  HeldInput h;
+  h.target = obj;
+  h.event.reset(e->clone());
+  h.msg = MSG{};
+  CWndState* s = AfxStateOfWidget(w);
+  if (!s || !MakeMsg(s, w, e, h.msg)) h.msg.message = e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+  g_held.push_back(std::move(h));
+  e->accept();
+  return true;
+}
+}  // namespace
+
+SHORT GetAsyncKeyState(int vKey) {
+  PollInput();
+  return GetKeyState(vKey);
+}
+
+BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
+  PollInput();
+  if (lpMsg) std::memset(lpMsg, 0, sizeof(MSG));
+  for (auto it = g_held.begin(); it != g_held.end(); ++it) {
+    const MSG& m = it->msg;
+    if ((wMsgFilterMin || wMsgFilterMax) && (m.message < wMsgFilterMin || m.message > wMsgFilterMax)) continue;
+    if (hWnd && m.hwnd != hWnd && !::IsChild(hWnd, m.hwnd)) continue;
+    if (lpMsg) *lpMsg = m;
+    if (wRemoveMsg & PM_REMOVE) {
+      g_removed = std::move(*it);
+      g_held.erase(it);
+    }
+    return TRUE;
+  }
+  return FALSE;
+}
+
+bool AfxDispatchHeldInput(const MSG* lpMsg) {
+  const MSG& m = g_removed.msg;
+  if (!g_removed.event || !lpMsg || lpMsg->hwnd != m.hwnd || lpMsg->message != m.message ||
+      lpMsg->wParam != m.wParam || lpMsg->lParam != m.lParam || lpMsg->time != m.time)
+    return false;
+  // The key goes where it would have gone: to its widget, as Qt input.
+  HeldInput h = std::move(g_removed);
+  g_removed = HeldInput{};
+  if (h.target) QCoreApplication::sendEvent(h.target, h.event.get());
+  return true;
+}
 
 // ---- PreTranslateMessage and key state, for every event of the program ----
 namespace {
@@ -153,6 +255,7 @@ public:
           if (press && !g_keyDown[vk]) g_keyToggled[vk] = !g_keyToggled[vk];
           g_keyDown[vk] = press;
         }
+        if (HoldDuringPoll(obj, e)) return true;
         break;
       }
       case QEvent::MouseButtonPress:
@@ -321,7 +424,10 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
             AfxEndEventPaint(*s, dc);
             if (!AfxStateOf(h)) return true;
             AfxSetPaintEvent(*s, src, pe);
-            Dispatch(aw, s, WM_PAINT, 0, 0, e, viewport);
+            {
+              PaintScope painting;
+              Dispatch(aw, s, WM_PAINT, 0, 0, e, viewport);
+            }
             if (!AfxStateOf(h)) return true;
             AfxSetPaintEvent(*s, nullptr, nullptr);
           }
@@ -331,7 +437,10 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
       }
       if (!s->redraw) return true;
       AfxSetPaintEvent(*s, src, pe);
-      Dispatch(aw, s, WM_PAINT, 0, 0, e, viewport);
+      {
+        PaintScope painting;
+        Dispatch(aw, s, WM_PAINT, 0, 0, e, viewport);
+      }
       if (AfxStateOf(h)) AfxSetPaintEvent(*s, nullptr, nullptr);
       return true;
     }

@@ -230,11 +230,20 @@ void AfxRenderWidget(HDC hdc, QWidget* widget, bool children);
 void AfxDrawImage(HDC hdc, int x, int y, const QImage& image);
 // The window whose mouse message is being handled: SetCursor shows there.
 QWidget* AfxMouseWidget();
+// Dispatches key input that PeekMessage took from a polling loop's queue as
+// the Qt input it was; false when the message is not that one.
+bool AfxDispatchHeldInput(const MSG* lpMsg);
+// A top-level window of this program by class and title (either may be null).
+HWND AfxFindLocalWindow(LPCSTR lpClassName, LPCSTR lpWindowName);
 // Windows of the other program (CrossProcess.cpp).
 void AfxPublishWindowClass(const CString& className);
-HWND AfxFindRemoteWindow(const CString& className);
+HWND AfxFindRemoteWindow(const CString& className, LPCSTR lpWindowName);
 bool AfxIsProxyWindow(HWND h);
 LRESULT AfxSendToProxy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL AfxProxySetForeground(HWND h);
+// The folder, private to the user, that holds the programs' hand-over sockets
+// (empty when it cannot be made private); ORLUND_HANDOVER_DIR names another.
+QString AfxHandOverFolder();
 // Icons behind HICON handles.
 class QPixmap;
 HICON AfxCreateIcon(const QPixmap& pixmap);

@@ -1,7 +1,9 @@
-// ShellExecute: opening a file or address with the program the desktop
-// associates with it. The work goes through a replaceable opener: until the
-// window layer installs the desktop's opener it opens nothing and answers
-// SE_ERR_NOASSOC; tests install one that records the launch.
+// ShellExecute: starting a program with its parameters (found as
+// CreateProcess finds it, the given folder first), or opening a file or
+// address with the program the desktop associates with it. The latter goes
+// through a replaceable opener: until the window layer installs the
+// desktop's opener it opens nothing and answers SE_ERR_NOASSOC; tests
+// install one that records the launch.
 #pragma once
 
 #include <functional>

@@ -2,6 +2,9 @@
 // entry points taking UTF-8), implemented over Linux by this folder.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "win32/WinTypes.h"
 
 // Error codes of this layer beyond the basic ones in WinTypes.h.
@@ -247,3 +250,135 @@ inline constexpr auto& LoadString = LoadStringA;
 #define IDHELP 9
 int MessageBoxA(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
 inline constexpr auto& MessageBox = MessageBoxA;
+
+// ---- Files, folders and the program's own path (Files.cpp) ----
+// Paths are the system's own: "/" separates folders; "\" is taken as a
+// separator too where the calls split paths.
+#ifndef ERROR_ALREADY_EXISTS
+#define ERROR_ALREADY_EXISTS 183L
+#endif
+#define ERROR_NOT_SAME_DEVICE 17L
+#define ERROR_DIR_NOT_EMPTY 145L
+#define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
+#define FILE_ATTRIBUTE_READONLY 0x00000001
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010
+#define FILE_ATTRIBUTE_NORMAL 0x00000080
+#define _MAX_DRIVE 3
+#define _MAX_DIR 256
+#define _MAX_FNAME 256
+#define _MAX_EXT 256
+
+// The running program's file; hModule must be null (the program itself).
+// Returns the length copied; a short buffer gets the truncated path,
+// returns nSize and sets ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
+inline constexpr auto& GetModuleFileName = GetModuleFileNameA;
+// Length copied (without the terminator), or the size needed (with it)
+// when the buffer is too short; 0 on failure.
+DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
+BOOL SetCurrentDirectoryA(LPCSTR lpPathName);
+inline constexpr auto& GetCurrentDirectory = GetCurrentDirectoryA;
+inline constexpr auto& SetCurrentDirectory = SetCurrentDirectoryA;
+// Moves a file or folder; never replaces an existing target
+// (ERROR_ALREADY_EXISTS). A file moves across file systems too.
+BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
+inline constexpr auto& MoveFile = MoveFileA;
+// INVALID_FILE_ATTRIBUTES (with the error set) when the path does not exist.
+// A name starting with "." is hidden; a file the user cannot write is
+// read-only.
+DWORD GetFileAttributesA(LPCSTR lpFileName);
+inline constexpr auto& GetFileAttributes = GetFileAttributesA;
+// Splits a path into drive ("X:" only when written so), folder (with its
+// trailing separator), name and extension (with its dot); any output may be
+// null. _makepath joins them, supplying the separator and the dot.
+void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext);
+void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext);
+
+// ---- Characters (UTF-8 is the multi-byte code page) ----
+// Nonzero for a byte that starts a multi-byte UTF-8 sequence.
+int _ismbblead(unsigned int c);
+// Upper-cases cchLength bytes in place, character by character, where the
+// upper-case form has the same length in bytes; returns cchLength.
+DWORD CharUpperBuffA(LPSTR lpsz, DWORD cchLength);
+inline constexpr auto& CharUpperBuff = CharUpperBuffA;
+
+// ---- The system's message texts (MessageText.cpp) ----
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_ARGUMENT_ARRAY 0x00002000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+#define LANG_CHINESE 0x04
+#define SUBLANG_CHINESE_TRADITIONAL 0x01
+#define LANG_USER_DEFAULT MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT)
+#define ERROR_MR_MID_NOT_FOUND 317L
+#define ERROR_RESOURCE_LANG_NOT_FOUND 1815L
+typedef void* HLOCAL;
+HLOCAL LocalFree(HLOCAL hMem);
+// The system's text for an error code (Win32 codes, the shell's result
+// codes and the OLE status codes the programs meet), in the programs'
+// language and ending with "\r\n"; or a FROM_STRING message. Inserts %1..%99
+// are strings, taken from Arguments (an array with ARGUMENT_ARRAY, else a
+// va_list*); IGNORE_INSERTS keeps them as written. Returns the length
+// written without the terminator, 0 with the error set when there is no
+// text (ERROR_MR_MID_NOT_FOUND) or the buffer is short.
+DWORD FormatMessageA(DWORD dwFlags, const void* lpSource, DWORD dwMessageId, DWORD dwLanguageId, LPSTR lpBuffer,
+                     DWORD nSize, void* Arguments);
+inline constexpr auto& FormatMessage = FormatMessageA;
+
+// ---- Starting programs (Process.cpp) ----
+// The command line is split as the system splits it (blanks outside double
+// quotes; backslashes escape a quote). The program is looked for, when the
+// line names no folder, in the running program's folder, the current folder
+// and PATH, with or without a ".exe" ending. An argument that hands over a
+// password ("/IPassword:..." or any "/<key>Password:" argument) never
+// reaches the started program's argument list, where every user of the
+// machine can read it: the whole command line goes to that one process in
+// its environment instead, and GetCommandLine there puts it back together.
+#define CREATE_DEFAULT_ERROR_MODE 0x04000000
+#define CREATE_NEW_PROCESS_GROUP 0x00000200
+#define STARTF_USESHOWWINDOW 0x00000001
+#define INFINITE 0xFFFFFFFF
+#define WAIT_OBJECT_0 0x00000000L
+#define WAIT_TIMEOUT 258L
+#define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+#define STILL_ACTIVE 259L
+#define ERROR_BAD_FORMAT 11L
+struct STARTUPINFOA {
+  DWORD cb; LPSTR lpReserved; LPSTR lpDesktop; LPSTR lpTitle; DWORD dwX; DWORD dwY; DWORD dwXSize; DWORD dwYSize;
+  DWORD dwXCountChars; DWORD dwYCountChars; DWORD dwFillAttribute; DWORD dwFlags; WORD wShowWindow;
+  WORD cbReserved2; LPBYTE lpReserved2; HANDLE hStdInput; HANDLE hStdOutput; HANDLE hStdError;
+};
+typedef STARTUPINFOA STARTUPINFO;
+typedef STARTUPINFOA* LPSTARTUPINFOA;
+struct PROCESS_INFORMATION { HANDLE hProcess; HANDLE hThread; DWORD dwProcessId; DWORD dwThreadId; };
+typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
+// TRUE once the program runs; FALSE with the error set when it cannot be
+// found or started. The handles must be closed with CloseHandle; a process
+// whose handle is closed is still waited for when it ends.
+BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, void* lpProcessAttributes,
+                    void* lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags, void* lpEnvironment,
+                    LPCSTR lpCurrentDirectory, LPSTARTUPINFOA lpStartupInfo,
+                    LPPROCESS_INFORMATION lpProcessInformation);
+inline constexpr auto& CreateProcess = CreateProcessA;
+BOOL CloseHandle(HANDLE hObject);
+DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
+BOOL GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode);
+// The program's command line: the one its starter handed over, else its
+// arguments, quoted where needed.
+LPSTR GetCommandLineA();
+inline constexpr auto& GetCommandLine = GetCommandLineA;
+
+// Helpers of the layer (not Win32): the command line a program started
+// with these arguments was given (the handed-over one, which this takes out
+// of the environment, when it matches them, with *handedOver set; else the
+// arguments quoted); the system's splitting of a command line; the path of
+// the program a command names ("" when none).
+std::string StartCommandLine(int argc, const char* const* argv, bool* handedOver = nullptr);
+std::vector<std::string> SplitCommandLine(const std::string& commandLine);
+// The text after the program part of a command line and the blanks after it.
+std::string CommandLineArguments(const std::string& commandLine);
+std::string FindProgram(const std::string& name);

@@ -1,26 +1,46 @@
-// WM_COPYDATA from one program to a window of another, found by its class:
-// this test starts its own binary as the receiving program.
+// The hand-over between the two programs: the developer program finds the
+// user program's main window by class and title, sends it the command line
+// by WM_COPYDATA and brings it to the foreground. This test starts its own
+// binary as the receiving program, with two windows of the class.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
 #include "UiTest.h"
+#include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"
+#include "ui/WndState.h"
 
 namespace {
-const char kClass[] = "OrlundCopyDataReceiver";
+const char kClass[] = "PemmixClass";
 
 class CReceiver : public CWnd {
 public:
   BOOL OnCopyData(CWnd*, COPYDATASTRUCT* cds) {
-    std::printf("received %lu %.*s\n", (unsigned long)cds->dwData, int(cds->cbData), static_cast<const char*>(cds->lpData));
+    const char* text = static_cast<const char*>(cds->lpData);
+    if (std::strcmp(text, "active?") == 0) {
+      AfxPumpMessages();
+      return ::GetForegroundWindow() == m_hWnd;
+    }
+    if (std::strcmp(text, "quit") == 0) {
+      PostQuitMessage(0);
+      return TRUE;
+    }
+    CString title;
+    GetWindowText(title);
+    std::printf("received %s %llx %lu [%s]\n", title.GetString(), (unsigned long long)cds->dwData,
+                (unsigned long)cds->cbData, text);
     std::fflush(stdout);
-    PostQuitMessage(0);
     return 42;
   }
   DECLARE_MESSAGE_MAP()
@@ -28,23 +48,45 @@ public:
 BEGIN_MESSAGE_MAP(CReceiver, CWnd)
   ON_WM_COPYDATA()
 END_MESSAGE_MAP()
+
+LRESULT SendText(HWND h, const char* text, ULONG_PTR tag = 0) {
+  // As the developer program sends it: a buffer of its own, the terminator counted.
+  std::string buf(text);
+  COPYDATASTRUCT cds{tag, DWORD(buf.size() + 1), buf.data()};
+  return SendMessage(h, WM_COPYDATA, WPARAM(tag), LPARAM(&cds));
+}
 }  // namespace
 
-// Runs only as the child program of the test below.
+// Runs only as the other program of the test below.
 TEST(CrossProcessReceiver, Run) {
   if (qEnvironmentVariableIsEmpty("ORLUND_UI_RECEIVER")) GTEST_SKIP() << "runs as the other program only";
   WNDCLASS wc{};
   wc.lpszClassName = kClass;
   ASSERT_TRUE(AfxRegisterClass(&wc));
-  CReceiver r;
-  ASSERT_TRUE(r.CreateEx(0, kClass, "receiver", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+  CReceiver main, other;
+  ASSERT_TRUE(main.CreateEx(0, kClass, "Quenzel", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  ASSERT_TRUE(other.CreateEx(0, kClass, "Other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(50, 50, 250, 150), nullptr, 0));
+  other.SetForegroundWindow();
+  AfxPumpMessages();
   std::printf("ready\n");
   std::fflush(stdout);
   QTimer::singleShot(15000, [] { PostQuitMessage(1); });
   EXPECT_EQ(AfxRunMessageLoop(), 0);
 }
 
-TEST_F(UiTest, CopyDataReachesAWindowOfAnotherProgram) {
+TEST_F(UiTest, HandOverFindsBringsForwardAndSendsToTheOtherProgram) {
+  // A folder of this run's own, so that test runs side by side do not meet.
+  QTemporaryDir sockets;
+  ASSERT_TRUE(sockets.isValid());
+  QByteArray oldFolder = qgetenv("ORLUND_HANDOVER_DIR");
+  qputenv("ORLUND_HANDOVER_DIR", QFile::encodeName(sockets.path()));
+  struct Restore {
+    QByteArray value;
+    ~Restore() {
+      if (value.isEmpty()) qunsetenv("ORLUND_HANDOVER_DIR");
+      else qputenv("ORLUND_HANDOVER_DIR", value);
+    }
+  } restore{oldFolder};
   EXPECT_EQ(FindWindow(kClass, nullptr), nullptr);  // nobody is listening yet
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -61,13 +103,62 @@ TEST_F(UiTest, CopyDataReachesAWindowOfAnotherProgram) {
     out += child.readAllStandardOutput();
   }
   ASSERT_TRUE(out.contains("ready")) << out.constData();
-  HWND h = FindWindow(kClass, nullptr);
+
+  // Only the user can reach the sockets: another user cannot take their names first.
+  QByteArray folder = QFile::encodeName(AfxHandOverFolder());
+  struct stat st;
+  ASSERT_EQ(::lstat(folder.constData(), &st), 0) << folder.constData();
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(st.st_uid, ::getuid());
+
+  EXPECT_EQ(FindWindow(kClass, "Quenzel Designer"), nullptr);
+  HWND h = FindWindow(kClass, "Quenzel");
   ASSERT_NE(h, nullptr);
   EXPECT_TRUE(IsWindow(h));
-  const char text[] = "/IServer:本機 /IFormName:OWNER.FORM";
-  COPYDATASTRUCT cds{7, DWORD(std::strlen(text)), const_cast<char*>(text)};
-  EXPECT_EQ(SendMessage(h, WM_COPYDATA, 0, LPARAM(&cds)), 42);
+  HWND o = FindWindow(kClass, "Other");
+  ASSERT_NE(o, nullptr);
+  EXPECT_NE(o, h);
+  EXPECT_EQ(FindWindow(kClass, "Quenzel"), h);  // the same window, the same handle
+
+  const char text[] = "orlund.exe /IServer:本機 /IFormName:OWNER.FORM /IUserID:u /IPassword:p";
+  const ULONG_PTR tag = ULONG_PTR(0x7FAB12345678ull);  // a window handle of the sender
+  EXPECT_EQ(SendText(h, text, tag), 42);
+  EXPECT_EQ(SendText(h, "active?"), 0);
+  EXPECT_TRUE(SetForegroundWindow(h));
+  EXPECT_EQ(SendText(h, "active?"), 1);
+  EXPECT_EQ(SendText(o, "active?"), 0);
+  EXPECT_EQ(SendText(h, "quit"), 1);
   ASSERT_TRUE(child.waitForFinished(20000));
   out += child.readAllStandardOutput();
-  EXPECT_TRUE(out.contains(QByteArray("received 7 ") + text)) << out.constData();
+  QByteArray expected = QByteArray("received Quenzel 7fab12345678 ") + QByteArray::number(int(sizeof text)) + " [" + text + "]";
+  EXPECT_TRUE(out.contains(expected)) << out.constData();
+  EXPECT_FALSE(out.contains("received Other")) << out.constData();
+}
+
+// The user program's main frame registers its class as a copy of the
+// framework's frame class under its own name, with its icon and without the
+// redraw styles, and keeps the application title as its caption: that is
+// what the other program looks for.
+TEST_F(UiTest, MainFrameClassCopiedFromTheFrameworksIsFoundByClassAndTitle) {
+  const char name[] = "PemmixLocalClass";
+  WNDCLASS wc;
+  EXPECT_FALSE(GetClassInfo(AfxGetInstanceHandle(), name, &wc));
+  ASSERT_TRUE(GetClassInfo(AfxGetInstanceHandle(), "AfxFrameOrView", &wc));
+  wc.style |= CS_HREDRAW | CS_VREDRAW;  // as the framework's frame class has them
+  wc.style &= ~(CS_HREDRAW | CS_VREDRAW);
+  wc.lpszClassName = name;
+  HICON icon = LoadIcon(nullptr, IDI_QUESTION);
+  wc.hIcon = icon;
+  ASSERT_TRUE(AfxRegisterClass(&wc));
+  WNDCLASS got;
+  ASSERT_TRUE(GetClassInfo(AfxGetInstanceHandle(), name, &got));
+  EXPECT_EQ(got.hIcon, icon);
+  EXPECT_EQ(got.style & (CS_HREDRAW | CS_VREDRAW), 0u);
+
+  CFrameWnd* frame = new CFrameWnd;
+  ASSERT_TRUE(frame->Create(name, "Quenzel"));
+  EXPECT_EQ(FindWindow(name, "Quenzel"), frame->m_hWnd);
+  EXPECT_EQ(FindWindow(name, nullptr), frame->m_hWnd);
+  EXPECT_EQ(FindWindow("AfxFrameOrView", "Quenzel"), nullptr);
+  frame->DestroyWindow();
 }

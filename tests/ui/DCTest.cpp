@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UiTest.h"
+#include "ui/IconFromBitmaps.h"
 
 namespace {
 // A memory DC over a 120 x 80 bitmap with a non-uniform background.
@@ -281,4 +282,49 @@ TEST_F(DCTest, FontEnumerationByFaceAndCharacterSet) {
   CFontsSeen none;
   EXPECT_EQ(EnumFontFamiliesEx(nullptr, &lf, RecordFont, reinterpret_cast<LPARAM>(&none), 0), 1);
   EXPECT_TRUE(none.fonts.empty());
+}
+
+// A disabled image is its shape embossed in the 3-D colours: the highlight
+// one pixel down and right, the shadow on top; what the image does not
+// cover (a bitmap's background-coloured pixels) is left as it was.
+TEST_F(DCTest, DisabledIconsAndBitmapsAreEmbossed) {
+  const COLORREF hi = GetSysColor(COLOR_3DHILIGHT), shadow = GetSysColor(COLOR_3DSHADOW);
+  const COLORREF ground = RGB(10, 120, 200);
+  ASSERT_NE(hi, shadow);
+  Canvas c;
+  c.Clear(ground);
+
+  // An 8 x 8 bitmap: white with a black 4 x 4 square at (2, 2).
+  std::vector<DWORD> bits(64, 0xFFFFFF);
+  for (int y = 2; y < 6; ++y)
+    for (int x = 2; x < 6; ++x) bits[size_t(y * 8 + x)] = 0;
+  CBitmap bmp;
+  ASSERT_TRUE(bmp.CreateBitmap(8, 8, 1, 32, bits.data()));
+  ASSERT_TRUE(c.dc.DrawState(CPoint(10, 10), CSize(0, 0), &bmp, DST_BITMAP | DSS_DISABLED));
+  struct Px { int x, y; COLORREF want; };
+  const Px bitmapPixels[] = {
+      {10, 10, ground}, {12, 12, shadow}, {15, 15, shadow}, {16, 16, hi}, {16, 13, hi}, {17, 17, ground},
+  };
+  for (const Px& p : bitmapPixels) EXPECT_EQ(c.dc.GetPixel(p.x, p.y), p.want) << p.x << "," << p.y;
+
+  // An opaque 16 x 16 blue icon, through the free function.
+  std::vector<DWORD> blue(256, 0x0000E6);
+  CBitmap colour;
+  ASSERT_TRUE(colour.CreateBitmap(16, 16, 1, 32, blue.data()));
+  ICONINFO info{TRUE, 0, 0, nullptr, colour};
+  HICON icon = ::CreateIconIndirect(&info);
+  ASSERT_NE(icon, nullptr);
+  ASSERT_TRUE(::DrawState(c.dc.m_hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, 40, 20, 0, 0,
+                          DST_ICON | DSS_DISABLED));
+  const Px iconPixels[] = {{40, 20, shadow}, {55, 35, shadow}, {56, 36, hi}, {48, 36, hi}, {39, 19, ground}};
+  for (const Px& p : iconPixels) EXPECT_EQ(c.dc.GetPixel(p.x, p.y), p.want) << p.x << "," << p.y;
+  CRect ink = c.InkBox(ground);
+  EXPECT_EQ(ink, CRect(12, 12, 57, 37));
+  DestroyIcon(icon);
+
+  // Enabled, the icon keeps its colours.
+  c.Clear(ground);
+  ASSERT_TRUE(c.dc.DrawState(CPoint(0, 0), CSize(0, 0), icon = ::CreateIconIndirect(&info), DST_ICON));
+  EXPECT_EQ(c.dc.GetPixel(5, 5), RGB(0, 0, 0xE6));
+  DestroyIcon(icon);
 }

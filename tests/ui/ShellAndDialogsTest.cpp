@@ -15,6 +15,7 @@
 #include "ui/FileDialog.h"
 #include "ui/FindReplaceDialog.h"
 #include "ui/FontDialog.h"
+#include "ui/PrintDialog.h"
 #include "ui/Shell.h"
 
 namespace {
@@ -198,6 +199,108 @@ TEST_F(ShellAndDialogsTest, CommonDialogsTakeScriptedAnswers) {
   CModalResponder::ExpectCommonDialog("file-open", [](CCommonDialogRequest&) { return FALSE; });
   CFileDialog cancelled(TRUE);
   EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+}
+
+// File > Open hands the dialog a result buffer of its own, with multiple
+// selection: one file comes back as its path, several as the folder and the
+// names, each ending in a zero; a buffer too small fails the dialog.
+TEST_F(ShellAndDialogsTest, FileDialogFillsTheCallersBuffer) {
+  char buffer[2048] = "";
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT);
+  open.m_ofn.lpstrFile = buffer;
+  open.m_ofn.nMaxFile = sizeof buffer;
+
+  CModalResponder::ExpectCommonDialog("file-open", [](CCommonDialogRequest& r) {
+    r.chosen = {"/srv/表單/a.vyr", "/srv/表單/b.fse"};
+    return TRUE;
+  });
+  ASSERT_EQ(open.DoModal(), IDOK);
+  const char several[] = "/srv/表單\0a.vyr\0b.fse\0";
+  EXPECT_EQ(std::string(buffer, sizeof several), std::string(several, sizeof several));
+  EXPECT_EQ(open.m_ofn.nFileOffset, WORD(std::strlen("/srv/表單") + 1));
+  EXPECT_STREQ(open.GetPathName(), "/srv/表單");  // the first string: the folder
+  std::vector<CString> names;
+  for (void* pos = open.GetStartPosition(); pos;) names.push_back(open.GetNextPathName(pos));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_STREQ(names[0], "/srv/表單/a.vyr");
+  EXPECT_STREQ(names[1], "/srv/表單/b.fse");
+
+  CModalResponder::ExpectCommonDialog("file-open", [](CCommonDialogRequest& r) {
+    EXPECT_STREQ(r.initial, "/srv/表單");  // what the buffer held
+    r.chosen = {"/srv/表單/c.qoj"};
+    return TRUE;
+  });
+  ASSERT_EQ(open.DoModal(), IDOK);
+  const char one[] = "/srv/表單/c.qoj\0";
+  EXPECT_EQ(std::string(buffer, sizeof one), std::string(one, sizeof one));
+  EXPECT_STREQ(open.GetPathName(), "/srv/表單/c.qoj");
+  EXPECT_STREQ(buffer + open.m_ofn.nFileOffset, "c.qoj");
+  EXPECT_STREQ(buffer + open.m_ofn.nFileExtension, "qoj");
+  void* pos = open.GetStartPosition();
+  EXPECT_STREQ(open.GetNextPathName(pos), "/srv/表單/c.qoj");
+  EXPECT_EQ(pos, nullptr);
+
+  char tiny[12] = "";
+  open.m_ofn.lpstrFile = tiny;
+  open.m_ofn.nMaxFile = sizeof tiny;
+  CModalResponder::ExpectCommonDialog("file-open", [](CCommonDialogRequest& r) {
+    r.chosen = {"/a/long-name.vyr", "/a/b.vyr"};
+    return TRUE;
+  });
+  EXPECT_EQ(open.DoModal(), IDCANCEL);
+  EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_BUFFERTOOSMALL));
+  EXPECT_EQ(BYTE(tiny[0]) | BYTE(tiny[1]) << 8, int(sizeof "/a\0long-name.vyr\0b.vyr\0"));
+}
+
+namespace {
+// The options dialog's folder browser callback: start at the form path,
+// show the path of each selection in the status line.
+struct BrowseLog {
+  const char* start;
+  std::vector<CString> events;
+};
+int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM lParam, LPARAM data) {
+  auto* log = reinterpret_cast<BrowseLog*>(data);
+  if (msg == BFFM_INITIALIZED) {
+    log->events.push_back("init");
+    SendMessage(hwnd, BFFM_SETSELECTION, TRUE, reinterpret_cast<LPARAM>(log->start));
+  } else if (msg == BFFM_SELCHANGED) {
+    char path[MAX_PATH];
+    if (SHGetPathFromIDList(reinterpret_cast<LPCITEMIDLIST>(lParam), path)) {
+      log->events.push_back(CString("selected ") + path);
+      SendMessage(hwnd, BFFM_SETSTATUSTEXT, 0, reinterpret_cast<LPARAM>(path));
+    }
+  }
+  return 0;
+}
+}  // namespace
+
+TEST_F(ShellAndDialogsTest, FolderBrowserCallsBackWithStartFolderAndStatus) {
+  BrowseLog log{"/srv/forms", {}};
+  char display[MAX_PATH] = "";
+  BROWSEINFO bi{};
+  bi.pszDisplayName = display;
+  bi.lpszTitle = "選取表單的預設目錄：";
+  bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_DONTGOBELOWDOMAIN | BIF_STATUSTEXT;
+  bi.lpfn = BrowseCallback;
+  bi.lParam = reinterpret_cast<LPARAM>(&log);
+  CModalResponder::ExpectCommonDialog("folder", [](CCommonDialogRequest& r) {
+    EXPECT_STREQ(r.title, "選取表單的預設目錄：");
+    EXPECT_STREQ(r.initial, "/srv/forms");  // preselected by the callback
+    EXPECT_STREQ(r.status, "/srv/forms");
+    r.chosen.push_back("/srv/forms/新");
+    return TRUE;
+  });
+  LPITEMIDLIST pidl = SHBrowseForFolder(&bi);
+  ASSERT_NE(pidl, nullptr);
+  char path[MAX_PATH];
+  ASSERT_TRUE(SHGetPathFromIDList(pidl, path));
+  EXPECT_STREQ(path, "/srv/forms/新");
+  EXPECT_STREQ(display, "新");
+  ILFree(pidl);
+  std::vector<CString> expected = {"init", "selected /srv/forms", "selected /srv/forms/新"};
+  ASSERT_EQ(log.events.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_STREQ(log.events[i], expected[i]) << i;
 }
 
 TEST_F(ShellAndDialogsTest, FindReplaceTellsItsOwner) {

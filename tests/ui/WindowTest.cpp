@@ -145,6 +145,63 @@ TEST_F(WindowTest, InputBecomesHandlerCalls) {
   EXPECT_STREQ(w.log.back(), "size 120x90");
 }
 
+// A long loop (the grid's copy) polls Escape without returning to the
+// message loop: the key is seen, removed from the queue, and never reaches
+// the window; a key the loop leaves alone reaches the window afterwards.
+TEST_F(WindowTest, LongLoopSeesAndRemovesTheEscapeKey) {
+  CCustom w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 80, 60), nullptr, 0));
+  QWidget* client = w.GetQWidget();
+  w.SetFocus();
+  QApplication::processEvents();
+  w.log.clear();
+  auto post = [&](QEvent::Type type, int key) {
+    QCoreApplication::postEvent(client, new QKeyEvent(type, key, Qt::NoModifier));
+  };
+  post(QEvent::KeyPress, Qt::Key_B);
+  post(QEvent::KeyRelease, Qt::Key_B);
+  post(QEvent::KeyPress, Qt::Key_Escape);
+  int rows = 0;
+  for (; rows < 100000; ++rows)
+    if (GetAsyncKeyState(VK_ESCAPE) & 0x8000) break;
+  ASSERT_LT(rows, 100000) << "Escape was never seen";
+  post(QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE) & 0x8000, 0);
+  EXPECT_TRUE(w.log.empty());  // nothing reached the window during the loop
+
+  MSG msg;
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));  // the queue keeps its order
+  EXPECT_EQ(msg.message, UINT(WM_KEYDOWN));
+  EXPECT_EQ(msg.wParam, WPARAM('B'));
+  EXPECT_EQ(msg.hwnd, w.m_hWnd);
+  // The loop removes the pending keyboard messages before it asks.
+  std::vector<std::pair<UINT, WPARAM>> removed;
+  while (PeekMessage(&msg, w.m_hWnd, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) removed.emplace_back(msg.message, msg.wParam);
+  std::vector<std::pair<UINT, WPARAM>> expected = {
+      {WM_KEYDOWN, 'B'}, {WM_KEYUP, 'B'}, {WM_KEYDOWN, VK_ESCAPE}, {WM_KEYUP, VK_ESCAPE}};
+  EXPECT_EQ(removed, expected);
+  EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+
+  // A pump that removes and dispatches a key delivers it as it was typed.
+  post(QEvent::KeyPress, Qt::Key_D);
+  ASSERT_TRUE(PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
+  DispatchMessage(&msg);
+  ASSERT_EQ(w.log.size(), 1u);
+  EXPECT_STREQ(w.log[0], "key 68");
+  post(QEvent::KeyRelease, Qt::Key_D);
+  while (PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) DispatchMessage(&msg);
+  w.log.clear();
+
+  // A key the loop leaves alone reaches the window once the loop is over.
+  post(QEvent::KeyPress, Qt::Key_C);
+  post(QEvent::KeyRelease, Qt::Key_C);
+  EXPECT_EQ(GetAsyncKeyState(VK_ESCAPE) & 0x8000, 0);
+  EXPECT_TRUE(w.log.empty());
+  AfxPumpMessages();
+  ASSERT_EQ(w.log.size(), 1u);
+  EXPECT_STREQ(w.log[0], "key 67");
+}
+
 TEST_F(WindowTest, PaintHandlerDrawsTheWindow) {
   CCustom w;
   ASSERT_TRUE(w.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 30), nullptr, 0));
