@@ -8,6 +8,7 @@
 #include "kolt/SqlTokenizer.h"
 #include "kolt/drivers/Drivers.h"
 #include "kolt/drivers/ErrorMap.h"
+#include "kolt/drivers/SqliteDecimal.h"
 #include "kolt/drivers/SqliteStatement.h"
 
 namespace kolt::drivers {
@@ -83,6 +84,12 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
     return st;
   }
   sqlite3_extended_result_codes(db_, 1);
+  rc = registerDecimalSupport(db_);
+  if (rc != SQLITE_OK) {
+    Status st = error(rc, SqlVerb::Other);
+    disconnect();
+    return st;
+  }
   sqlite3_busy_timeout(db_, server_.lockTimeout * 1000);
   sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
   Status st = run("PRAGMA foreign_keys = ON");

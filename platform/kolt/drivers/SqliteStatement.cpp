@@ -8,6 +8,7 @@
 #include "kolt/DateTimeText.h"
 #include "kolt/FixedText.h"
 #include "kolt/drivers/SqliteConnection.h"
+#include "kolt/drivers/SqliteDecimal.h"
 #include "kolt/drivers/SqliteTypes.h"
 
 namespace kolt::drivers {
@@ -174,7 +175,9 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
         if (bt == kDate) setSystemDateTime(v, ValueKind::Date, p, len);
         else if (bt == kTime) setSystemDateTime(v, ValueKind::Time, p, len);
         else if (bt == kTimestamp) setSystemDateTime(v, ValueKind::Timestamp, p, len);
-        else if (bt == kDecimal || bt == kNumeric) v.setText(ValueKind::Decimal, p, len);
+        else if (bt == kDecimal || bt == kNumeric) {
+          v.setText(ValueKind::Decimal, decimalTextWithScale(std::string_view(p, len), columns_[i].scale));
+        }
         else if (columns_[i].ccsid == -1) v.setText(ValueKind::Bytes, p, len);
         else if (untyped_[i] && hasShape(p, len, kStoredTimestamp)) setSystemDateTime(v, ValueKind::Timestamp, p, len);
         else if (untyped_[i] && hasShape(p, len, kStoredTime)) setSystemDateTime(v, ValueKind::Time, p, len);
