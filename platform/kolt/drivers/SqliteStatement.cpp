@@ -30,59 +30,58 @@ bool hasShape(const char* p, std::size_t n, std::string_view shape) {
 
 }  // namespace
 
+// The rows of a cursor are read when it opens, and the engine's statement
+// is reset at once: an open statement would hold its owner files' read lock
+// and keep every writer of them out for as long as the cursor is browsed.
+// A row the engine fails to compute is reported by the fetch that reaches it.
 class SqliteCursor : public DriverCursor {
  public:
-  explicit SqliteCursor(SqliteStatement& s) : s_(s), row_(s.columns_.size()) {}
+  explicit SqliteCursor(SqliteStatement& s) : s_(s), none_(s.columns_.size()) {
+    s.cursorOpen_ = true;
+    int rc;
+    while ((rc = sqlite3_step(s.stmt_)) == SQLITE_ROW) {
+      rows_.emplace_back(s.columns_.size());
+      s.readRow(rows_.back());
+    }
+    if (rc != SQLITE_DONE) failure_ = s.connection_.error(rc, SqlVerb::Select);
+    sqlite3_reset(s.stmt_);
+  }
   ~SqliteCursor() override { close(); }
 
-  Status next() override {
-    if (done_) return Status::endOfData();
-    int rc = sqlite3_step(s_.stmt_);
-    if (rc == SQLITE_ROW) {
-      ++pos_;
-      s_.readRow(row_);
-      return {};
-    }
-    done_ = true;
-    if (rc == SQLITE_DONE) return Status::endOfData();
-    return s_.connection_.error(rc, SqlVerb::Select);
-  }
+  Status next() override { return seek(pos_ + 1); }
 
   bool canSeek() const override { return true; }
 
   Status seek(std::int64_t position) override {
-    if (position <= pos_) {
-      // Bindings survive a reset: step again from the start.
-      sqlite3_reset(s_.stmt_);
-      pos_ = -1;
-      done_ = false;
+    if (position < 0) position = 0;
+    if (static_cast<std::size_t>(position) >= rows_.size()) {
+      pos_ = static_cast<std::int64_t>(rows_.size());
+      return failure_.error ? failure_ : Status::endOfData();
     }
-    Status st;
-    while (pos_ < position) {
-      st = next();
-      if (st.error || st.noData()) return st;
-    }
-    return st;
+    pos_ = position;
+    return {};
   }
 
-  const std::vector<Value>& row() const override { return row_; }
+  const std::vector<Value>& row() const override {
+    return pos_ >= 0 && static_cast<std::size_t>(pos_) < rows_.size() ? rows_[static_cast<std::size_t>(pos_)] : none_;
+  }
 
   void close() override {
-    if (!closed_) {
-      sqlite3_reset(s_.stmt_);
-      s_.cursorOpen_ = false;
-      closed_ = true;
-    }
+    if (closed_) return;
+    closed_ = true;
+    s_.cursorOpen_ = false;
+    rows_.clear();
+    rows_.shrink_to_fit();
   }
 
  private:
   SqliteStatement& s_;
-  std::vector<Value> row_;
+  std::vector<std::vector<Value>> rows_;
+  std::vector<Value> none_;  // what row() answers away from every row
+  Status failure_;
   std::int64_t pos_ = -1;
-  bool done_ = false;
   bool closed_ = false;
 };
-
 
 SqliteStatement::SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stmt, const EngineStatement& source)
     : connection_(connection), stmt_(stmt), verb_(source.verb) {
@@ -212,6 +211,7 @@ Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {
 Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* identity) {
   if (cursorOpen_) return Status::sqlError(-502, "24502", "The statement's cursor is open: close it before executing.");
   Status st = bind(vars);
+  if (st.ok() && !sqlite3_stmt_readonly(stmt_)) st = connection_.beginChanges();
   if (!st.ok()) return st;
   sqlite3* db = connection_.db();
   int rc;
@@ -229,7 +229,6 @@ Status SqliteStatement::open(const std::vector<HostVariable>& vars, const Cursor
   if (cursorOpen_) return Status::sqlError(-502, "24502", "The cursor " + cursorName + " is already open.");
   Status st = bind(vars);
   if (!st.ok()) return st;
-  cursorOpen_ = true;
   out = std::make_unique<SqliteCursor>(*this);
   return {};
 }
