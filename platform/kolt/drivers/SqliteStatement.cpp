@@ -144,7 +144,8 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
         if (bt == kDecimal || bt == kNumeric) {
           char buf[32];
           auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_column_int64(stmt_, col));
-          v.setText(ValueKind::Decimal, buf, static_cast<std::size_t>(r.ptr - buf));
+          v.setText(ValueKind::Decimal, decimalTextWithScale(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)),
+                                                            columns_[i].scale));
         } else {
           v.setInt(sqlite3_column_int64(stmt_, col));
         }
