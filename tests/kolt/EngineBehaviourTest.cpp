@@ -432,10 +432,16 @@ TEST_P(EngineTest, DecimalsKeepEveryDigit) {
   EXPECT_EQ(r[0][0].str(), "24691357802469135780246913687.56");
   EXPECT_EQ(r[0][1].str(), "-0.05");
   EXPECT_EQ(r[0][2].str(), "12345678901234567890123456789.01");
-  // SUM of whole numbers stays a whole number.
+  // SUM of whole numbers stays a whole number, exact past the BIGINT range.
   r = rows("SELECT SUM(K) FROM " + q("DX"));
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0][0].asInt(), 21);
+  run("CREATE TABLE " + q("BG") + " (B BIGINT)");
+  run("INSERT INTO " + q("BG") + " VALUES (9000000000000000000)");
+  run("INSERT INTO " + q("BG") + " VALUES (9000000000000000001)");
+  r = rows("SELECT SUM(B) FROM " + q("BG"));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].toText(), "18000000000000000001");
 }
 
 // The shape of a value text: 'd' a digit, any other character itself.

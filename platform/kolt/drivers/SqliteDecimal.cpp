@@ -73,16 +73,16 @@ int collate(void*, int na, const void* pa, int nb, const void* pb) {
                             std::string_view(static_cast<const char*>(pb), static_cast<std::size_t>(nb)));
 }
 
-// SUM over any mix of values: integers alone add as integers (and overflow
-// as the engine's SUM does), reals alone as reals; once decimal text takes
-// part, every value is added exactly and the sum is decimal text.
+// SUM over any mix of values: integers alone add as integers, reals alone
+// as reals; once decimal text takes part, or integers overflow, every value
+// is added exactly and the sum is decimal text (as the server's SUM of
+// integers gives a decimal where a BIGINT would overflow).
 struct SumState {
-  bool any;
+  sqlite3_int64 count;  // values in the sum (a window takes them out again)
   bool real;
-  bool overflow;
   sqlite3_int64 integer;
   double approx;
-  CDecimal* exact;  // from the first decimal text on
+  CDecimal* exact;  // from the first decimal text or overflow on
 };
 
 SumState* state(sqlite3_context* ctx, bool create) {
@@ -106,21 +106,26 @@ void addValue(sqlite3_context* ctx, sqlite3_value* v, bool subtract) {
   if (type == SQLITE_NULL) return;
   SumState* s = state(ctx, true);
   if (!s) return sqlite3_result_error_nomem(ctx);
-  s->any = true;
+  s->count += subtract ? -1 : 1;
   try {
+    if (!s->exact && !s->real && type == SQLITE_INTEGER) {
+      sqlite3_int64 n = sqlite3_value_int64(v);
+      sqlite3_int64 r;
+      if (!(subtract ? __builtin_sub_overflow(s->integer, n, &r) : __builtin_add_overflow(s->integer, n, &r))) {
+        s->integer = r;
+        return;
+      }
+      s->exact = new CDecimal(static_cast<long long>(s->integer));
+    }
     if (s->exact || type == SQLITE_TEXT || type == SQLITE_BLOB) {
       std::optional<CDecimal> d = decimalOf(v);
       if (!d) return;  // text that is no number adds nothing, as in the engine's SUM
       if (!s->exact) s->exact = new CDecimal(s->real ? CDecimal(s->approx) : CDecimal(static_cast<long long>(s->integer)));
       *s->exact += subtract ? -*d : *d;
-    } else if (type == SQLITE_FLOAT || s->real) {
+    } else {
       if (!s->real) s->approx = static_cast<double>(s->integer);
       s->real = true;
       s->approx += (subtract ? -1 : 1) * sqlite3_value_double(v);
-    } else {
-      sqlite3_int64 n = sqlite3_value_int64(v);
-      if (subtract ? __builtin_sub_overflow(s->integer, n, &s->integer) : __builtin_add_overflow(s->integer, n, &s->integer))
-        s->overflow = true;
     }
   } catch (CDecimalException* e) {
     e->Delete();
@@ -133,14 +138,12 @@ void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { addValue(ctx,
 
 void sumValue(sqlite3_context* ctx) {
   SumState* s = state(ctx, false);
-  if (!s || !s->any) return sqlite3_result_null(ctx);
+  if (!s || s->count == 0) return sqlite3_result_null(ctx);
   if (s->exact) {
     CString text = s->exact->Format();
     sqlite3_result_text(ctx, text.GetString(), -1, SQLITE_TRANSIENT);
   } else if (s->real) {
     sqlite3_result_double(ctx, s->approx);
-  } else if (s->overflow) {
-    sqlite3_result_error(ctx, "integer overflow", -1);
   } else {
     sqlite3_result_int64(ctx, s->integer);
   }
