@@ -1,8 +1,10 @@
 // SQLite driver: describe, bind, execute and cursors.
 #include "kolt/drivers/SqliteStatement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "kolt/DateTimeText.h"
@@ -33,15 +35,21 @@ bool hasShape(const char* p, std::size_t n, std::string_view shape) {
 // The rows of a cursor are read when it opens, and the engine's statement
 // is reset at once: an open statement would hold its owner files' read lock
 // and keep every writer of them out for as long as the cursor is browsed.
-// A row the engine fails to compute is reported by the fetch that reaches it.
+// The rows are kept packed, each value a kind byte and its number or its
+// length and bytes, in blocks small enough for the heap to reuse; a fetch
+// unpacks one row into the row it answers. A row the engine fails to compute
+// is reported by the fetch that reaches it.
 class SqliteCursor : public DriverCursor {
  public:
-  explicit SqliteCursor(SqliteStatement& s) : s_(s), none_(s.columns_.size()) {
+  explicit SqliteCursor(SqliteStatement& s) : s_(s), row_(s.columns_.size()) {
     s.cursorOpen_ = true;
     int rc;
+    std::string packed;
     while ((rc = sqlite3_step(s.stmt_)) == SQLITE_ROW) {
-      rows_.emplace_back(s.columns_.size());
-      s.readRow(rows_.back());
+      s.readRow(row_);
+      packed.clear();
+      for (const Value& v : row_) pack(v, packed);
+      store(packed);
     }
     if (rc != SQLITE_DONE) failure_ = s.connection_.error(rc, SqlVerb::Select);
     sqlite3_reset(s.stmt_);
@@ -59,25 +67,76 @@ class SqliteCursor : public DriverCursor {
       return failure_.error ? failure_ : Status::endOfData();
     }
     pos_ = position;
+    const char* p = rows_[static_cast<std::size_t>(position)];
+    for (Value& v : row_) {
+      const auto kind = static_cast<ValueKind>(*p++);
+      if (kind == ValueKind::Null) {
+        v.setNull();
+      } else if (kind == ValueKind::Int || kind == ValueKind::Double) {
+        std::int64_t i;
+        double d;
+        if (kind == ValueKind::Int) std::memcpy(&i, p, sizeof i), v.setInt(i);
+        else std::memcpy(&d, p, sizeof d), v.setDouble(d);
+        p += 8;
+      } else {
+        std::uint32_t n;
+        std::memcpy(&n, p, sizeof n);
+        p += sizeof n;
+        v.setText(kind, p, n);
+        p += n;
+      }
+    }
     return {};
   }
 
-  const std::vector<Value>& row() const override {
-    return pos_ >= 0 && static_cast<std::size_t>(pos_) < rows_.size() ? rows_[static_cast<std::size_t>(pos_)] : none_;
-  }
+  const std::vector<Value>& row() const override { return row_; }
 
   void close() override {
     if (closed_) return;
     closed_ = true;
     s_.cursorOpen_ = false;
-    rows_.clear();
-    rows_.shrink_to_fit();
+    std::vector<const char*>().swap(rows_);
+    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
   }
 
  private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  static void pack(const Value& v, std::string& out) {
+    out += static_cast<char>(v.kind());
+    if (v.kind() == ValueKind::Int) {
+      std::int64_t i = v.asInt();
+      out.append(reinterpret_cast<const char*>(&i), sizeof i);
+    } else if (v.kind() == ValueKind::Double) {
+      double d = v.asDouble();
+      out.append(reinterpret_cast<const char*>(&d), sizeof d);
+    } else if (v.kind() != ValueKind::Null) {
+      const auto n = static_cast<std::uint32_t>(v.str().size());
+      out.append(reinterpret_cast<const char*>(&n), sizeof n);
+      out += v.str();
+    }
+  }
+
+  // A row never spans blocks: one that does not fit starts a new block (a
+  // row larger than a block gets one of its own size).
+  void store(const std::string& packed) {
+    if (blocks_.empty() || used_ + packed.size() > blockSize_) {
+      blockSize_ = std::max(kBlock, packed.size());
+      blocks_.push_back(std::make_unique<char[]>(blockSize_));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, packed.data(), packed.size());
+    used_ += packed.size();
+    rows_.push_back(at);
+  }
+
   SqliteStatement& s_;
-  std::vector<std::vector<Value>> rows_;
-  std::vector<Value> none_;  // what row() answers away from every row
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t blockSize_ = 0;
+  std::size_t used_ = 0;
+  std::vector<const char*> rows_;  // where each row starts
+  std::vector<Value> row_;
   Status failure_;
   std::int64_t pos_ = -1;
   bool closed_ = false;
