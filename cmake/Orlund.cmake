@@ -8,6 +8,15 @@ target_compile_options(orlund_options INTERFACE -Wall -Wextra -Wno-unused-parame
 if(ORLUND_WERROR)
   target_compile_options(orlund_options INTERFACE -Werror)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 at -O3 (Release) gets two things wrong. Its straight-line
+  # vectoriser folds a count of comparisons over constant data
+  # ("n += t != 0" across a constexpr array) to -1 per match instead of 1;
+  # and it warns of overlapping copies inside std::string's operator+ that
+  # cannot happen.
+  target_compile_options(orlund_options INTERFACE -fno-tree-slp-vectorize -Wno-restrict)
+endif()
 if(ORLUND_FUZZ)
   # Coverage inside the libraries too, so the fuzzers see past their own file.
   target_compile_options(orlund_options INTERFACE -fsanitize=fuzzer-no-link)

@@ -27,8 +27,8 @@ eval "$(bash scripts/pg-test-server.sh start "$pgdir")"
 export ORLUND_PG_HOST ORLUND_PG_PORT ORLUND_PG_DB ORLUND_PG_USER ORLUND_PG_PASSWORD ORLUND_PG_DIR
 
 status=0
-echo "== build (gcc)"
-build build/ci
+echo "== build (gcc, Release: what users and packagers build)"
+build build/ci -DCMAKE_BUILD_TYPE=Release
 echo "== tests (gcc)"
 (cd build/ci && ctest -j "$jobs" --timeout 600) || status=1
 

@@ -29,6 +29,10 @@ const DdlTypeRule kSqliteTypes[] = {
     {"LONG VARGRAPHIC", "LONG VARGRAPHIC TEXT"},
     {"VARGRAPHIC", "VARGRAPHIC_TEXT%s"},
     {"GRAPHIC", "GRAPHIC_TEXT%s"},
+    // Decimals keep every digit as text; the collation orders them by value.
+    {"DECIMAL", "DECIMAL_TEXT%s COLLATE KOLT_DECIMAL"},
+    {"DEC", "DECIMAL_TEXT%s COLLATE KOLT_DECIMAL"},
+    {"NUMERIC", "NUMERIC_TEXT%s COLLATE KOLT_DECIMAL"},
 };
 
 // The component's domains (created with its catalog) keep what describe
@@ -729,6 +733,8 @@ class Translator {
       std::string repl = rule.engineType;
       std::size_t pos = repl.find("%s");
       if (pos != std::string::npos) repl.replace(pos, 2, args);
+      // A CAST's type takes no collation.
+      if (k > 0 && sigTok(k - 1).isWord("AS")) repl = repl.substr(0, repl.find(" COLLATE "));
       o += repl;
       skipNext(k, argEnd - k - 1);
       return {};

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "kolt/SqlTokenizer.h"
 
 namespace kolt {
@@ -20,6 +22,14 @@ std::string_view trim(std::string_view s) {
 
 Status fail(const std::string& file, int line, const std::string& what) {
   return Status::sqlError(-7003, "58030", file + ":" + std::to_string(line) + ": " + what);
+}
+
+// A "#" after a space or a tab starts a comment to the end of the line; a
+// "#" inside a value ("data/run#2") stays.
+std::string_view withoutComment(std::string_view line) {
+  for (std::size_t i = 1; i < line.size(); ++i)
+    if (line[i] == '#' && (line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+  return line;
 }
 
 bool parseInt(std::string_view v, int& out) {
@@ -40,6 +50,8 @@ bool parseBool(std::string_view v, bool& out) {
 Status parseServerDefinitions(std::string_view text, const std::string& file, const std::string& baseDir,
                               std::vector<ServerDefinition>& out) {
   out.clear();
+  // Editors on other systems start UTF-8 files with a byte-order mark.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<int> sectionLine;
   std::vector<bool> hasDriver, hasLocation;
   int lineNo = 0;
@@ -51,6 +63,7 @@ Status parseServerDefinitions(std::string_view text, const std::string& file, co
     ++lineNo;
     line = trim(line);
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    line = trim(withoutComment(line));
     if (line.front() == '[') {
       if (line.back() != ']') return fail(file, lineNo, "a section header ends with \"]\"");
       std::string_view inner = trim(line.substr(1, line.size() - 2));
@@ -118,10 +131,19 @@ Status parseServerDefinitions(std::string_view text, const std::string& file, co
 }
 
 Status loadServerDefinitions(const std::string& path, std::vector<ServerDefinition>& out) {
+  out.clear();
+  auto unreadable = [&] {
+    return Status::sqlError(-7003, "58030", path + ": the server definition file cannot be read");
+  };
+  // A folder opens as a stream that reads nothing: it would load as no servers.
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    return Status::sqlError(-7003, "58030", path + ": is a folder, not a server definition file");
   std::ifstream in(path, std::ios::binary);
-  if (!in) return Status::sqlError(-7003, "58030", path + ": the server definition file cannot be read");
+  if (!in) return unreadable();
   std::ostringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) return unreadable();
   std::string base;
   std::size_t slash = path.rfind('/');
   if (slash != std::string::npos) base = path.substr(0, slash);

@@ -97,6 +97,7 @@ TEST_F(KoltComponentRoot, StartupErrorNamesTheFileAndLine) {
       {"missing", m_config->Dir() + "/nowhere.def", "nowhere.def"},
       {"bad driver", Write("bad.def", "[server A]\ndriver = oracle\nlocation = x\n"), "bad.def:2:"},
       {"no location", Write("short.def", "# servers\n\n[server A]\ndriver = sqlite\n"), "short.def"},
+      {"a folder", m_config->Dir(), "is a folder"},
   };
   IAEnterprise root;
   ASSERT_TRUE(root.CreateDispatch(KoltDispatch::kEnterpriseProgId));

@@ -126,10 +126,10 @@ TEST_P(RowIdentifier, FindsRowsByValues) {
   ASSERT_TRUE(emp.DiscoverKey(Q("EMP")));
   // A LONG VARCHAR is a character large object on one engine: its values
   // come back as locators there, which the comparison leaves out. Decimals
-  // come as each engine writes them.
+  // come with their column's scale on both.
   const std::string lob = "<lob>";
   const std::string note = pg() ? lob : "'likes 50% of it'";
-  const std::string s38250 = pg() ? "38250.00" : "38250", s52750 = pg() ? "52750.00" : "52750";
+  const std::string s38250 = "38250.00", s52750 = "52750.00";
   const struct {
     const char* name;
     CRowIdentifier* id;

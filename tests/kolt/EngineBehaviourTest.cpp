@@ -465,6 +465,69 @@ TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
   KOLT_EXPECT_SQLCODE(ins->execute(), -423);
 }
 
+// Decimals of 31 digits keep every digit, compare and order by value, and add
+// up exactly; two values that differ only in their last digit stay apart.
+TEST_P(EngineTest, DecimalsKeepEveryDigit) {
+  run("CREATE TABLE " + q("DX") + " (K INTEGER, A DECIMAL(31,2))");
+  auto ins = conn_->newStatement();
+  ins->setSqlText("INSERT INTO " + q("DX") + " VALUES (?, ?)");
+  auto& v = ins->hostVariables();
+  v.resize(2);
+  const struct {
+    int key;
+    const char* value;
+  } values[] = {{1, "12345678901234567890123456789.01"}, {2, "-0.05"}, {3, "9.1"}, {4, "100"},
+                {6, "12345678901234567890123456789.00"}};
+  for (const auto& r : values) {
+    KOLT_ASSERT_OK(v[0].setInteger(r.key));
+    KOLT_ASSERT_OK(v[1].setDecimal(r.value, 31, 2));
+    KOLT_ASSERT_OK(ins->execute());
+  }
+  run("INSERT INTO " + q("DX") + " VALUES (5, 0.5)");
+
+  Rows r = rows("SELECT K, A FROM " + q("DX") + " ORDER BY A");
+  const std::pair<int, const char*> ordered[] = {{2, "-0.05"},
+                                                 {5, "0.50"},
+                                                 {3, "9.10"},
+                                                 {4, "100.00"},
+                                                 {6, "12345678901234567890123456789.00"},
+                                                 {1, "12345678901234567890123456789.01"}};
+  ASSERT_EQ(r.size(), std::size(ordered));
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    EXPECT_EQ(r[i][0].asInt(), ordered[i].first) << i;
+    EXPECT_EQ(r[i][1].kind(), ValueKind::Decimal) << i;
+    EXPECT_EQ(r[i][1].str(), ordered[i].second) << i;
+  }
+
+  EXPECT_EQ(rows("SELECT K FROM " + q("DX") + " WHERE A > 9.5 ORDER BY K").size(), 3u);
+  r = rows("SELECT K FROM " + q("DX") + " WHERE A = 9.1");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].asInt(), 3);
+  auto eq = conn_->newStatement();
+  eq->setSqlText("SELECT K FROM " + q("DX") + " WHERE A = ?");
+  KOLT_ASSERT_OK(eq->addHostVariable().setDecimal("12345678901234567890123456789.01", 31, 2));
+  KOLT_ASSERT_OK(eq->open());
+  KOLT_ASSERT_OK(eq->fetch());
+  EXPECT_EQ(eq->value(0)->asInt(), 1);
+  KOLT_EXPECT_SQLCODE(eq->fetch(), 100);
+
+  r = rows("SELECT SUM(A), MIN(A), MAX(A) FROM " + q("DX"));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].str(), "24691357802469135780246913687.56");
+  EXPECT_EQ(r[0][1].str(), "-0.05");
+  EXPECT_EQ(r[0][2].str(), "12345678901234567890123456789.01");
+  // SUM of whole numbers stays a whole number, exact past the BIGINT range.
+  r = rows("SELECT SUM(K) FROM " + q("DX"));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].asInt(), 21);
+  run("CREATE TABLE " + q("BG") + " (B BIGINT)");
+  run("INSERT INTO " + q("BG") + " VALUES (9000000000000000000)");
+  run("INSERT INTO " + q("BG") + " VALUES (9000000000000000001)");
+  r = rows("SELECT SUM(B) FROM " + q("BG"));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].toText(), "18000000000000000001");
+}
+
 // The shape of a value text: 'd' a digit, any other character itself.
 bool hasShape(const std::string& text, std::string_view shape) {
   if (text.size() != shape.size()) return false;

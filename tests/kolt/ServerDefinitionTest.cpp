@@ -1,6 +1,10 @@
 // The server definition file: what it sets, and errors that name file and line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "KoltTestSupport.h"
 #include "kolt/ServerDefinition.h"
 
@@ -73,6 +77,61 @@ TEST(ServerDefinitions, ErrorsNameFileAndLine) {
     EXPECT_TRUE(st.error) << r.text;
     EXPECT_EQ(st.message, r.message);
   }
+}
+
+// The example files the READMEs show, exactly as they stand there.
+TEST(ServerDefinitions, TheReadmeExamplesLoadAsWritten) {
+  for (const char* readme : {"/../../README.md", "/../../platform/kolt/README.md"}) {
+    SCOPED_TRACE(readme);
+    std::ifstream in(std::string(ORLUND_FIXTURES) + readme);
+    ASSERT_TRUE(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string doc = ss.str();
+    std::size_t section = doc.find("## Server definition");
+    ASSERT_NE(section, std::string::npos);
+    std::size_t open = doc.find("```\n", section);
+    ASSERT_NE(open, std::string::npos);
+    open += 4;
+    std::size_t close = doc.find("```", open);
+    ASSERT_NE(close, std::string::npos);
+    std::vector<ServerDefinition> s;
+    KOLT_ASSERT_OK(parseServerDefinitions(doc.substr(open, close - open), "servers.def", "/srv/kolt", s));
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_EQ(s[0].name, "LOCAL");
+    EXPECT_EQ(s[0].driver, DriverKind::Sqlite);
+    EXPECT_EQ(s[0].location, "/srv/kolt/data/local");
+    EXPECT_EQ(s[1].name, "CENTRAL");
+    EXPECT_EQ(s[1].driver, DriverKind::Postgres);
+    EXPECT_EQ(s[1].location, "host=db.example port=5432 dbname=forms");
+    EXPECT_EQ(s[1].catalogServer, "LOCAL");
+  }
+}
+
+TEST(ServerDefinitions, TrailingCommentsAndAByteOrderMark) {
+  const char* text =
+      "\xEF\xBB\xBF[server A]\t# the first\n"
+      "driver = sqlite # embedded\n"
+      "location = run#2\t# a '#' inside a value stays\n"
+      "auto-commit = yes   #\n"
+      "rdb-name = # nothing but a comment\n";
+  std::vector<ServerDefinition> s;
+  KOLT_ASSERT_OK(parseServerDefinitions(text, "s.def", "", s));
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].name, "A");
+  EXPECT_EQ(s[0].driver, DriverKind::Sqlite);
+  EXPECT_EQ(s[0].location, "run#2");
+  EXPECT_TRUE(s[0].autoCommit);
+  EXPECT_EQ(s[0].rdbName, "");
+}
+
+TEST(ServerDefinitions, AFolderIsNoDefinitionFile) {
+  std::string dir = std::filesystem::temp_directory_path().string();
+  std::vector<ServerDefinition> s(1);
+  Status st = loadServerDefinitions(dir, s);
+  EXPECT_TRUE(st.error);
+  EXPECT_EQ(st.message, dir + ": is a folder, not a server definition file");
+  EXPECT_TRUE(s.empty());
 }
 
 TEST(ServerDefinitions, MissingFileIsAnError) {

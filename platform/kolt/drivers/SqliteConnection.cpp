@@ -8,11 +8,16 @@
 #include "kolt/SqlTokenizer.h"
 #include "kolt/drivers/Drivers.h"
 #include "kolt/drivers/ErrorMap.h"
+#include "kolt/drivers/SqliteDecimal.h"
 #include "kolt/drivers/SqliteStatement.h"
 
 namespace kolt::drivers {
 
 namespace {
+
+// The connection's main database (never written; no owner, since it does
+// not end in ".db").
+constexpr const char* kMainFile = ".kolt-main";
 
 bool isDirectory(const std::string& p) {
   struct stat st;
@@ -76,16 +81,32 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
     return Status::componentError(kServerUnreachable, -30081, "08001",
                                   "The server \"" + server_.name + "\" cannot be reached: the folder \"" +
                                       server_.location + "\" does not exist.");
-  int rc = sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  // A unit of work that writes two owners commits through a super-journal
+  // beside the main database, so that a crash keeps all of it or none: the
+  // main database must be a file in the folder for that (it stays empty).
+  // A folder we may not write keeps no journals anyway.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2((server_.location + "/" + kMainFile).c_str(), &db_, flags, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    rc = sqlite3_open_v2(":memory:", &db_, flags, nullptr);
+  }
   if (rc != SQLITE_OK) {
     Status st = error(rc, SqlVerb::Other);
     disconnect();
     return st;
   }
   sqlite3_extended_result_codes(db_, 1);
+  rc = registerDecimalSupport(db_);
+  if (rc != SQLITE_OK) {
+    Status st = error(rc, SqlVerb::Other);
+    disconnect();
+    return st;
+  }
   sqlite3_busy_timeout(db_, server_.lockTimeout * 1000);
   sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
-  Status st = run("PRAGMA foreign_keys = ON");
+  Status st = exec("PRAGMA foreign_keys = ON");
   if (st.ok()) st = attach("KOLT");
   // Every owner already in the folder is reachable at once, so catalog
   // questions about it work; later owners attach when a statement names them.
@@ -108,18 +129,44 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
 void SqliteConnection::disconnect() {
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
+  unitBegun_ = false;
   attached_.clear();
 }
 
-bool SqliteConnection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool SqliteConnection::engineTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
-Status SqliteConnection::begin() { return run("BEGIN"); }
+bool SqliteConnection::inTransaction() const { return db_ && (unitBegun_ || engineTransaction()); }
 
-Status SqliteConnection::commit() { return inTransaction() ? run("COMMIT") : Status(); }
+// A unit of work holds the engine's transaction only from its first change
+// on: a transaction that has read an owner file keeps its writers out until
+// it ends, and reading alone must never do that.
+Status SqliteConnection::begin() {
+  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  unitBegun_ = true;
+  return {};
+}
 
-Status SqliteConnection::rollback() { return inTransaction() ? run("ROLLBACK") : Status(); }
+Status SqliteConnection::beginChanges() {
+  if (!unitBegun_ || engineTransaction()) return {};
+  return exec("BEGIN");
+}
+
+Status SqliteConnection::commit() {
+  unitBegun_ = false;
+  return engineTransaction() ? exec("COMMIT") : Status();
+}
+
+Status SqliteConnection::rollback() {
+  unitBegun_ = false;
+  return engineTransaction() ? exec("ROLLBACK") : Status();
+}
 
 Status SqliteConnection::run(const std::string& text) {
+  Status st = beginChanges();
+  return st.ok() ? exec(text) : st;
+}
+
+Status SqliteConnection::exec(const std::string& text) {
   if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
   char* err = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
@@ -175,18 +222,18 @@ Status SqliteConnection::attach(const std::string& owner) {
   }
   if (rc != SQLITE_DONE && rc != SQLITE_OK) {
     Status st = error(rc, SqlVerb::Other);
-    if (inTransaction())
-      st.message = "The owner \"" + owner + "\" can only be reached at the start of a unit of work: commit or roll back first. (" + st.message + ")";
+    if (engineTransaction())
+      st.message = "The owner \"" + owner + "\" can only be reached before the first change of a unit of work: commit or roll back first. (" + st.message + ")";
     return st;
   }
   attached_.push_back(owner);
-  // Write-ahead logging lets readers of an owner go on while another
-  // connection writes it; a cursor held open for browsing then never keeps
-  // writers out. The setting stays with the file.
+  // Rollback journals, not write-ahead logs: the super-journal of a commit
+  // covers only files in rollback-journal mode. Files that an earlier
+  // version left in WAL mode change back when no other connection has them.
   std::string quoted = "\"";
   for (char c : owner) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
   quoted += "\"";
-  run("PRAGMA " + quoted + ".journal_mode = WAL");
+  exec("PRAGMA " + quoted + ".journal_mode = DELETE");
   return {};
 }
 

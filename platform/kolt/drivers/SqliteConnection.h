@@ -1,7 +1,8 @@
-// The SQLite driver's connection. A server is a folder; the connection's
-// main database is a private in-memory scratch area and every owner is the
+// The SQLite driver's connection. A server is a folder; every owner is the
 // file <OWNER>.db of the folder, attached under the owner's name, so that
-// OWNER.TABLE works natively. The component's catalog is the owner KOLT.
+// OWNER.TABLE works natively, and the connection's main database is an empty
+// file of the folder whose super-journals make units of work that write
+// several owners all-or-nothing. The component's catalog is the owner KOLT.
 #pragma once
 
 #include <sqlite3.h>
@@ -36,14 +37,20 @@ class SqliteConnection : public DriverConnection {
 
   sqlite3* db() const { return db_; }
   Status error(int rc, SqlVerb verb) const;
+  // Before a statement that changes something: the unit of work takes the
+  // engine's transaction now, if it has not yet.
+  Status beginChanges();
 
  private:
+  bool engineTransaction() const;
+  Status exec(const std::string& text);
   bool attached(const std::string& owner) const;
   Status attach(const std::string& owner);
 
   ServerDefinition server_;
   sqlite3* db_ = nullptr;
   std::vector<std::string> attached_;
+  bool unitBegun_ = false;  // begin() was called; the engine's transaction may not have started
 };
 
 }  // namespace kolt::drivers

@@ -1,13 +1,16 @@
 // SQLite driver: describe, bind, execute and cursors.
 #include "kolt/drivers/SqliteStatement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "kolt/DateTimeText.h"
 #include "kolt/FixedText.h"
 #include "kolt/drivers/SqliteConnection.h"
+#include "kolt/drivers/SqliteDecimal.h"
 #include "kolt/drivers/SqliteTypes.h"
 
 namespace kolt::drivers {
@@ -29,59 +32,115 @@ bool hasShape(const char* p, std::size_t n, std::string_view shape) {
 
 }  // namespace
 
+// The rows of a cursor are read when it opens, and the engine's statement
+// is reset at once: an open statement would hold its owner files' read lock
+// and keep every writer of them out for as long as the cursor is browsed.
+// The rows are kept packed, each value a kind byte and its number or its
+// length and bytes, in blocks small enough for the heap to reuse; a fetch
+// unpacks one row into the row it answers. A row the engine fails to compute
+// is reported by the fetch that reaches it.
 class SqliteCursor : public DriverCursor {
  public:
-  explicit SqliteCursor(SqliteStatement& s) : s_(s), row_(s.columns_.size()) {}
+  explicit SqliteCursor(SqliteStatement& s) : s_(s), row_(s.columns_.size()) {
+    s.cursorOpen_ = true;
+    int rc;
+    std::string packed;
+    while ((rc = sqlite3_step(s.stmt_)) == SQLITE_ROW) {
+      s.readRow(row_);
+      packed.clear();
+      for (const Value& v : row_) pack(v, packed);
+      store(packed);
+    }
+    if (rc != SQLITE_DONE) failure_ = s.connection_.error(rc, SqlVerb::Select);
+    sqlite3_reset(s.stmt_);
+  }
   ~SqliteCursor() override { close(); }
 
-  Status next() override {
-    if (done_) return Status::endOfData();
-    int rc = sqlite3_step(s_.stmt_);
-    if (rc == SQLITE_ROW) {
-      ++pos_;
-      s_.readRow(row_);
-      return {};
-    }
-    done_ = true;
-    if (rc == SQLITE_DONE) return Status::endOfData();
-    return s_.connection_.error(rc, SqlVerb::Select);
-  }
+  Status next() override { return seek(pos_ + 1); }
 
   bool canSeek() const override { return true; }
 
   Status seek(std::int64_t position) override {
-    if (position <= pos_) {
-      // Bindings survive a reset: step again from the start.
-      sqlite3_reset(s_.stmt_);
-      pos_ = -1;
-      done_ = false;
+    if (position < 0) position = 0;
+    if (static_cast<std::size_t>(position) >= rows_.size()) {
+      pos_ = static_cast<std::int64_t>(rows_.size());
+      return failure_.error ? failure_ : Status::endOfData();
     }
-    Status st;
-    while (pos_ < position) {
-      st = next();
-      if (st.error || st.noData()) return st;
+    pos_ = position;
+    const char* p = rows_[static_cast<std::size_t>(position)];
+    for (Value& v : row_) {
+      const auto kind = static_cast<ValueKind>(*p++);
+      if (kind == ValueKind::Null) {
+        v.setNull();
+      } else if (kind == ValueKind::Int || kind == ValueKind::Double) {
+        std::int64_t i;
+        double d;
+        if (kind == ValueKind::Int) std::memcpy(&i, p, sizeof i), v.setInt(i);
+        else std::memcpy(&d, p, sizeof d), v.setDouble(d);
+        p += 8;
+      } else {
+        std::uint32_t n;
+        std::memcpy(&n, p, sizeof n);
+        p += sizeof n;
+        v.setText(kind, p, n);
+        p += n;
+      }
     }
-    return st;
+    return {};
   }
 
   const std::vector<Value>& row() const override { return row_; }
 
   void close() override {
-    if (!closed_) {
-      sqlite3_reset(s_.stmt_);
-      s_.cursorOpen_ = false;
-      closed_ = true;
-    }
+    if (closed_) return;
+    closed_ = true;
+    s_.cursorOpen_ = false;
+    std::vector<const char*>().swap(rows_);
+    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
   }
 
  private:
+  static constexpr std::size_t kBlock = 64 * 1024;
+
+  static void pack(const Value& v, std::string& out) {
+    out += static_cast<char>(v.kind());
+    if (v.kind() == ValueKind::Int) {
+      std::int64_t i = v.asInt();
+      out.append(reinterpret_cast<const char*>(&i), sizeof i);
+    } else if (v.kind() == ValueKind::Double) {
+      double d = v.asDouble();
+      out.append(reinterpret_cast<const char*>(&d), sizeof d);
+    } else if (v.kind() != ValueKind::Null) {
+      const auto n = static_cast<std::uint32_t>(v.str().size());
+      out.append(reinterpret_cast<const char*>(&n), sizeof n);
+      out += v.str();
+    }
+  }
+
+  // A row never spans blocks: one that does not fit starts a new block (a
+  // row larger than a block gets one of its own size).
+  void store(const std::string& packed) {
+    if (blocks_.empty() || used_ + packed.size() > blockSize_) {
+      blockSize_ = std::max(kBlock, packed.size());
+      blocks_.push_back(std::make_unique<char[]>(blockSize_));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    std::memcpy(at, packed.data(), packed.size());
+    used_ += packed.size();
+    rows_.push_back(at);
+  }
+
   SqliteStatement& s_;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t blockSize_ = 0;
+  std::size_t used_ = 0;
+  std::vector<const char*> rows_;  // where each row starts
   std::vector<Value> row_;
+  Status failure_;
   std::int64_t pos_ = -1;
-  bool done_ = false;
   bool closed_ = false;
 };
-
 
 SqliteStatement::SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stmt, const EngineStatement& source)
     : connection_(connection), stmt_(stmt), verb_(source.verb) {
@@ -144,7 +203,8 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
         if (bt == kDecimal || bt == kNumeric) {
           char buf[32];
           auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_column_int64(stmt_, col));
-          v.setText(ValueKind::Decimal, buf, static_cast<std::size_t>(r.ptr - buf));
+          v.setText(ValueKind::Decimal, decimalTextWithScale(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)),
+                                                            columns_[i].scale));
         } else {
           v.setInt(sqlite3_column_int64(stmt_, col));
         }
@@ -174,7 +234,9 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
         if (bt == kDate) setSystemDateTime(v, ValueKind::Date, p, len);
         else if (bt == kTime) setSystemDateTime(v, ValueKind::Time, p, len);
         else if (bt == kTimestamp) setSystemDateTime(v, ValueKind::Timestamp, p, len);
-        else if (bt == kDecimal || bt == kNumeric) v.setText(ValueKind::Decimal, p, len);
+        else if (bt == kDecimal || bt == kNumeric) {
+          v.setText(ValueKind::Decimal, decimalTextWithScale(std::string_view(p, len), columns_[i].scale));
+        }
         else if (columns_[i].ccsid == -1) v.setText(ValueKind::Bytes, p, len);
         else if (untyped_[i] && hasShape(p, len, kStoredTimestamp)) setSystemDateTime(v, ValueKind::Timestamp, p, len);
         else if (untyped_[i] && hasShape(p, len, kStoredTime)) setSystemDateTime(v, ValueKind::Time, p, len);
@@ -209,6 +271,7 @@ Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {
 Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* identity) {
   if (cursorOpen_) return Status::sqlError(-502, "24502", "The statement's cursor is open: close it before executing.");
   Status st = bind(vars);
+  if (st.ok() && !sqlite3_stmt_readonly(stmt_)) st = connection_.beginChanges();
   if (!st.ok()) return st;
   sqlite3* db = connection_.db();
   int rc;
@@ -226,7 +289,6 @@ Status SqliteStatement::open(const std::vector<HostVariable>& vars, const Cursor
   if (cursorOpen_) return Status::sqlError(-502, "24502", "The cursor " + cursorName + " is already open.");
   Status st = bind(vars);
   if (!st.ok()) return st;
-  cursorOpen_ = true;
   out = std::make_unique<SqliteCursor>(*this);
   return {};
 }

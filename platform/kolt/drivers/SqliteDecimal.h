@@ -1,0 +1,31 @@
+// Exact DECIMAL and NUMERIC values on SQLite. The engine's own numbers keep
+// 15 significant digits, so decimal columns are declared with text affinity
+// and keep the value's digits as text. What the engine would otherwise do
+// with numbers is done here, in decimal arithmetic: the collation
+// KOLT_DECIMAL (which decimal columns are declared with) orders and compares
+// by value, so ORDER BY, MIN, MAX, indexes and comparisons with numbers work;
+// SUM replaces the engine's own and adds decimal text exactly.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <string>
+#include <string_view>
+
+namespace kolt::drivers {
+
+inline constexpr const char* kDecimalCollation = "KOLT_DECIMAL";
+
+// Registers the collation and SUM on a new connection.
+int registerDecimalSupport(sqlite3* db);
+
+// Orders decimal texts by value ("1.5" == "01.50" < "10"); text that is no
+// number sorts after every number, by its bytes.
+int compareDecimalText(std::string_view a, std::string_view b);
+
+// A stored decimal value as the system writes it: with exactly scale digits
+// after the point (rounded half away from zero when it has more). Text that
+// is no number comes back unchanged.
+std::string decimalTextWithScale(std::string_view stored, int scale);
+
+}  // namespace kolt::drivers
