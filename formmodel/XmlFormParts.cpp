@@ -25,7 +25,7 @@ constexpr size_t kMaxInflateRatio = 1032;
 void DecodeTable(signed char table[256]) {
   for (int i = 0; i < 256; ++i) table[i] = kInvalid;
   for (int i = 0; i < 64; ++i) table[BYTE(kAlphabet[i])] = static_cast<signed char>(i);
-  table['\t'] = table['\n'] = table['\r'] = table[' '] = kSkip;
+  for (BYTE ch : {BYTE('\t'), BYTE('\n'), BYTE('\r'), BYTE(' ')}) table[ch] = kSkip;
 }
 
 CString EndTagOf(const CString& strTag) { return "</" + strTag.Mid(1); }
