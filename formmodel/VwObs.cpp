@@ -1,0 +1,109 @@
+// The designer's form objects: descriptor first, then the library's data.
+#include "formmodel/VwObs.h"
+
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/CheckBoxCtrl.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/LOBImageCtrl.h"
+#include "formmodel/ListBoxCtrl.h"
+#include "formmodel/ListExtCtrl.h"
+#include "formmodel/TextBoxCtrl.h"
+
+namespace vyr {
+
+CVwCtrlHolder::CVwCtrlHolder(const CRuntimeClass* pKind) : m_pKind(pKind) {
+  m_pCtrl = static_cast<CFormCtrl*>(pKind->CreateObject());
+}
+
+CVwCtrlHolder::~CVwCtrlHolder() { delete m_pCtrl; }
+
+void CVwCtrlHolder::SetCtrl(CFormCtrl* pCtrl) {
+  if (pCtrl == m_pCtrl) return;
+  delete m_pCtrl;
+  m_pCtrl = pCtrl;
+}
+
+void CVwCtrlHolder::SerializeCtrl(CArchive& ar) {
+  if (ar.IsStoring()) {
+    m_pCtrl->Serialize(ar);
+    return;
+  }
+  CFormCtrl* pCtrl = static_cast<CFormCtrl*>(m_pKind->CreateObject());
+  try {
+    pCtrl->Serialize(ar);
+  } catch (...) {
+    delete pCtrl;
+    throw;
+  }
+  SetCtrl(pCtrl);
+}
+
+#define VYR_IMPLEMENT_DATA_OB(name, base, ctrl) \
+  IMPLEMENT_SERIAL(name, base, 1)               \
+  name::name() : CVwCtrlHolder(RUNTIME_CLASS(ctrl)) {}
+
+VYR_IMPLEMENT_DATA_OB(CVwEdit, CEditCtrlOb, CTextBoxCtrl)
+VYR_IMPLEMENT_DATA_OB(CVwMLEdit, CMLEditOb, CTextBoxCtrl)
+VYR_IMPLEMENT_DATA_OB(CVwCombo, CComboRt, CComboBoxCtrl)
+VYR_IMPLEMENT_DATA_OB(CVwListBox, CListBoxOb, CListBoxCtrl)
+VYR_IMPLEMENT_DATA_OB(CVwBtn, CBtnRteOb, CActionBtnCtrl)
+VYR_IMPLEMENT_DATA_OB(CVwCheck, CCheckOb, CCheckBoxCtrl)
+VYR_IMPLEMENT_DATA_OB(CVwGridCtrlOb, CListCtrlOb, CGridCtrl)
+VYR_IMPLEMENT_DATA_OB(CVwLOBImageOb, CCorvelCtrl, CLOBImageCtrl)
+VYR_IMPLEMENT_DATA_OB(CVwListExtCtrlOb, CListCtrlOb, CListExtCtrl)
+#undef VYR_IMPLEMENT_DATA_OB
+
+void CVwListExtCtrlOb::Serialize(CArchive& ar) {
+  SerializeCtrl(ar);
+  CVersionInfo vi(ar, this, 1);
+  if (ar.IsStoring()) {
+    vi.Mark();
+    ar << m_bGridLines << m_bEditLabels << m_nViewMode;
+  } else if (CorvelReadGroup(ar, vi, 1)) {
+    ar >> m_bGridLines >> m_bEditLabels >> m_nViewMode;
+    CorvelEndGroup(vi);
+  }
+  CListCtrlOb::Serialize(ar);
+}
+
+IMPLEMENT_SERIAL(CVwTextOb, CTextOb, 1)
+IMPLEMENT_SERIAL(CVwBorderOb, CBorderOb, 1)
+IMPLEMENT_SERIAL(CVwLineOb, CLineOb, 1)
+IMPLEMENT_SERIAL(CVwSpinner, CSpinnerOb, 1)
+IMPLEMENT_SERIAL(CVwPolyLineOb, CPolyLineOb, 1)
+IMPLEMENT_SERIAL(CVwRectOb, CRectOb, 1)
+IMPLEMENT_SERIAL(CVwBitmapOb, CBitmapOb, 1)
+IMPLEMENT_SERIAL(CVwHiliteOb, CHiliteOb, 1)
+IMPLEMENT_SERIAL(CVwCircleOb, CCircleOb, 1)
+IMPLEMENT_SERIAL(CVwGenericOcx, CGenericOcx, 1)
+IMPLEMENT_SERIAL(CVwConnectOb, CConnectOb, 1)
+IMPLEMENT_SERIAL(CVyrFrameOb, CCorvelFrameOb, 1)
+IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
+
+void RegisterFormObjectClasses() {
+  CRuntimeClass* const classes[] = {
+      RUNTIME_CLASS(CVwEdit),       RUNTIME_CLASS(CVwMLEdit),        RUNTIME_CLASS(CVwCombo),
+      RUNTIME_CLASS(CVwListBox),    RUNTIME_CLASS(CVwBtn),           RUNTIME_CLASS(CVwCheck),
+      RUNTIME_CLASS(CVwGridCtrlOb), RUNTIME_CLASS(CVwLOBImageOb),    RUNTIME_CLASS(CVwListExtCtrlOb),
+      RUNTIME_CLASS(CVwTextOb),     RUNTIME_CLASS(CVwBorderOb),      RUNTIME_CLASS(CVwLineOb),
+      RUNTIME_CLASS(CVwSpinner),    RUNTIME_CLASS(CVwPolyLineOb),    RUNTIME_CLASS(CVwRectOb),
+      RUNTIME_CLASS(CVwBitmapOb),   RUNTIME_CLASS(CVwHiliteOb),      RUNTIME_CLASS(CVwCircleOb),
+      RUNTIME_CLASS(CVwGenericOcx), RUNTIME_CLASS(CVwConnectOb),     RUNTIME_CLASS(CVyrFrameOb),
+      RUNTIME_CLASS(CVyrViewOb),
+  };
+  for (CRuntimeClass* pClass : classes)
+    if (!CRuntimeClass::FromName(pClass->m_lpszClassName)) CRuntimeClass::Register(pClass);
+}
+
+}  // namespace vyr
+
+CFormCtrl* GetObjectCtrl(CObject* pOb) {
+  auto* pHolder = dynamic_cast<vyr::CVwCtrlHolder*>(pOb);
+  return pHolder ? pHolder->GetCtrl() : nullptr;
+}
+
+LONG GetObjectCtrlId(CObject* pOb) {
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  return pCtrl ? pCtrl->GetControlID() : -1;
+}

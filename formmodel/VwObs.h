@@ -1,0 +1,103 @@
+// The designer's form objects as a form archive stores them. Every object
+// is the form library's object under the designer's class name; the
+// data-bound kinds first write their control descriptor (its Serialize, no
+// class tag) and then the library's data, and on loading make a descriptor
+// of their own kind and read it back in the same order. The designer view
+// builds its editing behaviour on these classes; the user program registers
+// its own classes of the same names.
+#pragma once
+
+#include "formmodel/FormCtrl.h"
+#include "trimvel/CtrlObs.h"
+#include "trimvel/DrawObs.h"
+#include "velmora/CorvelFormObs.h"
+
+namespace vyr {
+
+// The descriptor a data-bound designer object holds (owned).
+class CVwCtrlHolder {
+public:
+  virtual ~CVwCtrlHolder();
+  CVwCtrlHolder(const CVwCtrlHolder&) = delete;
+  CVwCtrlHolder& operator=(const CVwCtrlHolder&) = delete;
+
+  CFormCtrl* GetCtrl() const { return m_pCtrl; }
+  // Takes ownership; the previous descriptor is deleted.
+  void SetCtrl(CFormCtrl* pCtrl);
+  const CRuntimeClass* GetCtrlClass() const { return m_pKind; }
+
+protected:
+  explicit CVwCtrlHolder(const CRuntimeClass* pKind);
+  // Storing writes the descriptor; loading replaces it by one read from the
+  // archive only when the whole descriptor was read.
+  void SerializeCtrl(CArchive& ar);
+
+private:
+  const CRuntimeClass* m_pKind;
+  CFormCtrl* m_pCtrl = nullptr;
+};
+
+#define VYR_DATA_OB(name, base, ctrl)                          \
+  class name : public base, public CVwCtrlHolder {             \
+    DECLARE_SERIAL(name)                                       \
+  public:                                                      \
+    name();                                                    \
+    void Serialize(CArchive& ar) override {                    \
+      SerializeCtrl(ar);                                       \
+      base::Serialize(ar);                                     \
+    }                                                          \
+  };
+
+#define VYR_PLAIN_OB(name, base) \
+  class name : public base {     \
+    DECLARE_SERIAL(name)         \
+  };
+
+VYR_DATA_OB(CVwEdit, CEditCtrlOb, CTextBoxCtrl)
+VYR_DATA_OB(CVwMLEdit, CMLEditOb, CTextBoxCtrl)
+VYR_DATA_OB(CVwCombo, CComboRt, CComboBoxCtrl)
+VYR_DATA_OB(CVwListBox, CListBoxOb, CListBoxCtrl)
+VYR_DATA_OB(CVwBtn, CBtnRteOb, CActionBtnCtrl)
+VYR_DATA_OB(CVwCheck, CCheckOb, CCheckBoxCtrl)
+VYR_DATA_OB(CVwGridCtrlOb, CListCtrlOb, CGridCtrl)
+VYR_DATA_OB(CVwLOBImageOb, CCorvelCtrl, CLOBImageCtrl)
+
+// A list control: its descriptor, then the designer's list settings (grid
+// lines, in-place editing, view mode) in a group of their own, then the
+// library's data.
+class CVwListExtCtrlOb : public CListCtrlOb, public CVwCtrlHolder {
+  DECLARE_SERIAL(CVwListExtCtrlOb)
+public:
+  CVwListExtCtrlOb();
+  LONG m_bGridLines = 1;
+  LONG m_bEditLabels = 0;
+  LONG m_nViewMode = 1;
+  void Serialize(CArchive& ar) override;
+};
+
+VYR_PLAIN_OB(CVwTextOb, CTextOb)
+VYR_PLAIN_OB(CVwBorderOb, CBorderOb)
+VYR_PLAIN_OB(CVwLineOb, CLineOb)
+VYR_PLAIN_OB(CVwSpinner, CSpinnerOb)
+VYR_PLAIN_OB(CVwPolyLineOb, CPolyLineOb)
+VYR_PLAIN_OB(CVwRectOb, CRectOb)
+VYR_PLAIN_OB(CVwBitmapOb, CBitmapOb)
+VYR_PLAIN_OB(CVwHiliteOb, CHiliteOb)
+VYR_PLAIN_OB(CVwCircleOb, CCircleOb)
+VYR_PLAIN_OB(CVwGenericOcx, CGenericOcx)
+VYR_PLAIN_OB(CVwConnectOb, CConnectOb)
+VYR_PLAIN_OB(CVyrFrameOb, CCorvelFrameOb)
+VYR_PLAIN_OB(CVyrViewOb, CCorvelViewOb)
+
+#undef VYR_DATA_OB
+#undef VYR_PLAIN_OB
+
+// Makes every class above creatable by its stored name.
+void RegisterFormObjectClasses();
+
+}  // namespace vyr
+
+// The descriptor the designer object holds, null for other objects.
+CFormCtrl* GetObjectCtrl(CObject* pOb);
+// Its control id, -1 for objects without a descriptor.
+LONG GetObjectCtrlId(CObject* pOb);

@@ -1,0 +1,107 @@
+// CVyrDoc: the developer program's form document. Over the form library's
+// document (frame object, view object, form objects) it keeps the panel
+// record, the rule group and the map of control descriptors read from old
+// forms, and it knows whether the form lives in a file or in the server
+// catalog. Its archive is the binary form file (.vyr); the same bytes are the
+// catalog's form rows and the designer data inside the XML form file (.qoj).
+//
+// Archive: panel record, rule group (each without a class tag), the mark
+// 0xFFF0BDC0, the next control id, the format version (4), then the
+// library's document data. An archive without the mark has the next control
+// id in its place and is format version 1. A load replaces panel, rules and
+// objects only when the whole archive was read.
+#pragma once
+
+#include <memory>
+
+#include "afx/Map.h"
+#include "formmodel/FormObjects.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleOwner.h"
+#include "velmora/CorvelDoc.h"
+
+class CXmlDocument;
+class CXmlElement;
+
+class CVyrDoc : public CCorvelDoc, public IRuleOwner, public IFormObjects {
+  DECLARE_DYNCREATE(CVyrDoc)
+public:
+  static constexpr DWORD kFormMark = 0xFFF0BDC0;
+  static constexpr LONG kFormatVersion = 4;
+
+  CVyrDoc();
+  ~CVyrDoc() override;
+
+  CPanelAttributes& GetPanelRecord() { return *m_pPanel; }
+  CRuleGroup& GetRuleGroup() { return *m_pRules; }
+  CMapStringToOb& GetControlMap() { return m_controlMap; }
+  // The id the next new control descriptor takes (the designer view's
+  // counter; the document keeps it while no view does).
+  LONG GetNextControlId() const { return m_nNextControlId; }
+  void SetNextControlId(LONG nId) { m_nNextControlId = nId; }
+
+  const CString& GetServerTitle() const { return m_strServerTitle; }
+  void SetServerTitle(const CString& s) { m_strServerTitle = s; }
+  BOOL IsServerForm() const { return m_bServerForm; }
+  void SetServerForm(BOOL b) { m_bServerForm = b; }
+
+  void Serialize(CArchive& ar) override;
+  void DeleteContents() override;
+  // A file (.vyr archive, any other name an XML form file) or a server form
+  // path (TAB server TAB owner TAB name TAB kind).
+  BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
+  // With "Options"/"SaveXml" set, the XML form file beside the path (.qoj);
+  // the archive when the path ends in .vyr. Each file is written beside its
+  // target and renamed over it.
+  BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+
+  // TRUE for a compound file under a .vyr name (an earlier product's form).
+  static BOOL IsOldFormatFile(LPCTSTR lpszPathName);
+
+  // The archive of the form as bytes.
+  CByteArray& StoreArchive(CByteArray& out);
+  // Replaces the form by the archive bytes; FALSE (form left empty) when
+  // they do not hold a whole form.
+  BOOL LoadArchive(const BYTE* pData, size_t nLength);
+
+  // XML form file.
+  BOOL BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRemarks, LONG bShare, CXmlDocument* pDoc);
+  BOOL WriteDeveloperData(CXmlDocument* pDoc);
+  // Writes the document's bytes beside the path and renames them over it;
+  // FALSE without a message when the file cannot be written.
+  static BOOL WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName);
+  BOOL LoadXmlFormFile(LPCTSTR lpszPathName);
+
+  // IRuleOwner
+  CPanelAttributes* GetPanel() override { return m_pPanel.get(); }
+  IRuleView* GetRuleView() override { return nullptr; }
+  // IFormObjects over the form objects: names are their codes, control ids
+  // those of their descriptors.
+  BOOL HasObjectNamed(const CString& strName) const override;
+  BOOL GetObjectName(int nControlId, CString& strName) const override;
+  BOOL SetObjectName(int nControlId, const CString& strName) override;
+  BOOL GetValueText(int nControlId, CString& strText) const override;
+  void ReportRefusedValue(int, const CString&) override {}
+
+  // The form object whose descriptor has the control id, or null.
+  CCorvelOb* FindObjectByCtrlId(int nControlId) const;
+
+private:
+  void DeleteControlMap();
+
+  std::unique_ptr<CPanelAttributes> m_pPanel;
+  std::unique_ptr<CRuleGroup> m_pRules;
+  CMapStringToOb m_controlMap;
+  LONG m_nNextControlId = 0;
+  LONG m_nImport[3] = {0, 0, 0};
+  CString m_strServerTitle;
+  BOOL m_bServerForm = FALSE;
+};
+
+// The slash escapes of server form paths: encoding turns "\" into
+// "&slash;" and then "/" into "&bslash;"; decoding reverses both.
+void EscapeSlashes(CString& strText, BOOL bDecode);
+// Replaces every occurrence, left to right, continuing after each
+// replacement.
+void ReplaceString(CString& strText, LPCTSTR lpszFind, LPCTSTR lpszReplace);

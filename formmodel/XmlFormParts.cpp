@@ -1,0 +1,248 @@
+// Packing, encoding and finding the designer data of XML form files.
+#include "formmodel/XmlFormParts.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr size_t kLineBytes = 7200000;
+constexpr signed char kSkip = -2, kInvalid = -1;
+constexpr size_t kHeader = 6;
+// zlib's deflate cannot expand by more than about 1032 to 1; a header that
+// claims more than that of its payload is damaged.
+constexpr size_t kMaxInflateRatio = 1032;
+
+void DecodeTable(signed char table[256]) {
+  for (int i = 0; i < 256; ++i) table[i] = kInvalid;
+  for (int i = 0; i < 64; ++i) table[BYTE(kAlphabet[i])] = static_cast<signed char>(i);
+  for (BYTE ch : {BYTE('\t'), BYTE('\n'), BYTE('\r'), BYTE(' ')}) table[ch] = kSkip;
+}
+
+CString EndTagOf(const CString& strTag) { return "</" + strTag.Mid(1); }
+}  // namespace
+
+CString Base64Encode(const BYTE* pData, size_t nLength) {
+  std::string out;
+  out.reserve(nLength / 3 * 4 + 8 + 2 * (nLength / kLineBytes));
+  size_t i = 0;
+  for (; i + 3 <= nLength; i += 3) {
+    BYTE b0 = pData[i], b1 = pData[i + 1], b2 = pData[i + 2];
+    out += kAlphabet[b0 >> 2];
+    out += kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+    out += kAlphabet[((b1 & 15) << 2) | (b2 >> 6)];
+    out += kAlphabet[b2 & 63];
+    if ((i + 3) % kLineBytes == 0) out += "\r\n";
+  }
+  if (nLength - i == 1) {
+    BYTE b0 = pData[i];
+    out += kAlphabet[b0 >> 2];
+    out += kAlphabet[(b0 & 3) << 4];
+    out += "==";
+  } else if (nLength - i == 2) {
+    BYTE b0 = pData[i], b1 = pData[i + 1];
+    out += kAlphabet[b0 >> 2];
+    out += kAlphabet[((b0 & 3) << 4) | (b1 >> 4)];
+    out += kAlphabet[(b1 & 15) << 2];
+    out += "=";
+  }
+  return CString(out);
+}
+
+BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out) {
+  signed char table[256];
+  DecodeTable(table);
+  std::vector<BYTE> bytes;
+  bytes.reserve(nLength / 4 * 3 + 3);
+  size_t pos = 0;
+  while (pos < nLength) {
+    char c[4];
+    int nRead = 0;
+    bool bPad = false;
+    while (nRead < 4 && pos < nLength) {
+      char ch = pszText[pos++];
+      if (ch == '=') {
+        bPad = true;
+        break;
+      }
+      signed char t = table[BYTE(ch)];
+      if (t == kSkip) continue;
+      if (t == kInvalid) return FALSE;
+      c[nRead++] = ch;
+    }
+    if (!bPad && nRead < 4) break;  // a group cut short (or only blanks) adds nothing
+    for (int k = nRead; k < 4; ++k) c[k] = '=';
+    if (c[0] == '=' || c[1] == '=') break;
+    int t0 = table[BYTE(c[0])], t1 = table[BYTE(c[1])];
+    bytes.push_back(BYTE((t0 << 2) | (t1 >> 4)));
+    if (c[2] == '=') break;
+    int t2 = table[BYTE(c[2])];
+    bytes.push_back(BYTE(((t1 & 15) << 4) | (t2 >> 2)));
+    if (c[3] == '=') break;
+    int t3 = table[BYTE(c[3])];
+    bytes.push_back(BYTE(((t2 & 3) << 6) | t3));
+    if (bPad) break;
+  }
+  out.SetSize(INT_PTR(bytes.size()));
+  if (!bytes.empty()) memcpy(out.GetData(), bytes.data(), bytes.size());
+  return TRUE;
+}
+
+CString PackDesignerData(const BYTE* pData, size_t nLength) {
+  // zlib is told a capacity of the archive's length: an archive that does
+  // not shrink costs one attempt and is stored as it is.
+  std::vector<BYTE> packed(12 + nLength + nLength / 10);
+  uLongf nPacked = uLongf(nLength);
+  int rc = nLength ? compress(packed.data(), &nPacked, pData, uLong(nLength)) : Z_BUF_ERROR;
+  bool bCompressed = rc == Z_OK && nPacked < nLength;
+  std::vector<BYTE> block(kHeader);
+  block[0] = 0;
+  block[1] = bCompressed ? 1 : 0;
+  for (int i = 0; i < 4; ++i) block[size_t(2 + i)] = BYTE(uint32_t(nLength) >> (8 * i));
+  if (bCompressed)
+    block.insert(block.end(), packed.begin(), packed.begin() + std::ptrdiff_t(nPacked));
+  else
+    block.insert(block.end(), pData, pData + nLength);
+  return Base64Encode(block.data(), block.size());
+}
+
+BOOL UnpackDesignerData(const CString& strText, CByteArray& out) {
+  CByteArray block;
+  if (!Base64Decode(strText.GetString(), size_t(strText.GetLength()), block)) return FALSE;
+  size_t nBlock = size_t(block.GetSize());
+  if (nBlock < kHeader) return FALSE;
+  const BYTE* p = block.GetData();
+  size_t nLength = size_t(p[2]) | size_t(p[3]) << 8 | size_t(p[4]) << 16 | size_t(p[5]) << 24;
+  size_t nPayload = nBlock - kHeader;
+  if (p[1] & 1) {
+    if (nLength > nPayload * kMaxInflateRatio + 64) return FALSE;
+    out.SetSize(INT_PTR(nLength));
+    uLongf nOut = uLongf(nLength);
+    if (uncompress(out.GetData(), &nOut, p + kHeader, uLong(nPayload)) != Z_OK || nOut != nLength) {
+      out.RemoveAll();
+      return FALSE;
+    }
+    return TRUE;
+  }
+  if (nPayload < nLength) return FALSE;
+  out.SetSize(INT_PTR(nLength));
+  if (nLength) memcpy(out.GetData(), p + kHeader, nLength);
+  return TRUE;
+}
+
+CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
+  CString strTag(lpszTag);
+  std::string tag(strTag.GetString()), endTag(EndTagOf(strTag).GetString());
+  FILE* f = fopen(lpszPathName, "rb");
+  if (!f) return CString();
+  std::string buffer;
+  char piece[254];
+  size_t nStart = std::string::npos;
+  while (nStart == std::string::npos) {
+    size_t n = fread(piece, 1, sizeof piece, f);
+    if (n == 0) {
+      fclose(f);
+      return CString();
+    }
+    buffer.append(piece, n);
+    size_t at = buffer.find(tag);
+    if (at != std::string::npos) {
+      nStart = at + tag.size();
+      break;
+    }
+    // Keep what may still begin the tag.
+    size_t lt = buffer.rfind('<');
+    buffer = lt == std::string::npos ? std::string() : buffer.substr(lt);
+  }
+  std::string value = buffer.substr(nStart);
+  size_t nSearched = 0;
+  for (;;) {
+    size_t from = nSearched > endTag.size() ? nSearched - endTag.size() : 0;
+    size_t end = value.find(endTag, from);
+    if (end != std::string::npos) {
+      value.resize(end);
+      break;
+    }
+    nSearched = value.size();
+    size_t n = fread(piece, 1, sizeof piece, f);
+    if (n == 0) break;
+    value.append(piece, n);
+  }
+  fclose(f);
+  return CString(value);
+}
+
+BOOL GetTagText(const CString& strText, LPCTSTR lpszTag, CString& strOut) {
+  CString strTag(lpszTag);
+  int nAt = strText.Find(strTag);
+  if (nAt < 0) return FALSE;
+  int nEnd = strText.Find(EndTagOf(strTag));
+  if (nEnd < 0) return FALSE;
+  int nFrom = nAt + strTag.GetLength();
+  strOut = nEnd >= nFrom ? strText.Mid(nFrom, nEnd - nFrom) : CString();
+  return TRUE;
+}
+
+BOOL GetTagNumber(const CString& strText, LPCTSTR lpszTag, DWORD& nOut) {
+  CString strValue;
+  if (!GetTagText(strText, lpszTag, strValue)) return FALSE;
+  nOut = DWORD(atol(strValue.GetString()));
+  return TRUE;
+}
+
+BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive) {
+  DWORD nParts = 0;
+  if (strDeveloperData.IsEmpty() || !GetTagNumber(strDeveloperData, "<PARTS>", nParts) || nParts == 0)
+    return FALSE;
+  // A count above the parts present (one more than there are, in files
+  // whose text fills its last part) ends at the first missing number.
+  CString strText;
+  for (DWORD i = 0; i < nParts; ++i) {
+    CString strTag, strPart;
+    strTag.Format("<%lu>", static_cast<unsigned long>(i));
+    if (!GetTagText(strDeveloperData, strTag, strPart)) break;
+    strText += strPart;
+  }
+  return UnpackDesignerData(strText, archive);
+}
+
+BOOL ReadDesignerDataFile(LPCTSTR lpszPathName, CByteArray& archive) {
+  return ReadDesignerData(FindTagInFile("<DEVELOPERDATA>", lpszPathName), archive);
+}
+
+BOOL WriteFileReplacing(LPCTSTR lpszPathName, const BYTE* pData, size_t nLength) {
+  std::string temp = std::string(lpszPathName) + ".XXXXXX";
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return FALSE;
+  struct stat st {};
+  mode_t mode;
+  if (stat(lpszPathName, &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  bool bOk = true;
+  for (size_t nDone = 0; bOk && nDone < nLength;) {
+    ssize_t n = write(fd, pData + nDone, nLength - nDone);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) bOk = false;
+    else nDone += size_t(n);
+  }
+  if (bOk && fsync(fd) != 0) bOk = false;
+  if (close(fd) != 0) bOk = false;
+  if (bOk && rename(temp.c_str(), lpszPathName) != 0) bOk = false;
+  if (!bOk) unlink(temp.c_str());
+  return bOk;
+}
