@@ -156,6 +156,9 @@ public:
     }
     QRect client = inner.adjusted(0, 0, vv ? -sb : 0, hv ? -sb : 0);
     m_s->client->setGeometry(client.isValid() ? client : QRect(inner.topLeft(), QSize(0, 0)));
+    // The client's new size reaches the window's WM_SIZE, which may show or
+    // hide a bar and lay the frame out again: that layout stands.
+    if (bool(m_s->style & WS_HSCROLL) != hv || bool(m_s->style & WS_VSCROLL) != vv) return;
     for (int bar = 0; bar < 2; ++bar) {
       bool want = bar == SB_HORZ ? hv : vv;
       if (want && !m_s->bars[bar]) MakeBar(bar);

@@ -5,7 +5,31 @@
 #include <set>
 #include <vector>
 
+#include "ui/FrameIds.h"
+#include "ui/FrameWnd.h"
+#include "velmora/CorvelView.h"
+
 IMPLEMENT_DYNCREATE(CCorvelDoc, CDocument)
+
+BEGIN_MESSAGE_MAP(CCorvelDoc, CDocument)
+  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+END_MESSAGE_MAP()
+
+namespace {
+template <class F>
+void ForEachRunView(const CCorvelDoc* pDoc, F&& f) {
+  for (POSITION pos = pDoc->GetFirstViewPosition(); pos;)
+    if (CCorvelRunView* pView = DYNAMIC_DOWNCAST(CCorvelRunView, pDoc->GetNextView(pos))) f(pView);
+}
+
+void UpdateFrameTitles(const CCorvelDoc* pDoc) {
+  for (POSITION pos = pDoc->GetFirstViewPosition(); pos;) {
+    CView* pView = pDoc->GetNextView(pos);
+    if (CFrameWnd* pFrame = pView->GetSafeHwnd() ? pView->GetParentFrame() : nullptr) pFrame->OnUpdateFrameTitle(TRUE);
+  }
+}
+}  // namespace
 
 CCorvelDoc::~CCorvelDoc() { DeleteContents(); }
 
@@ -40,11 +64,27 @@ CCorvelOb* CCorvelDoc::GetObByCode(LPCTSTR lpszCode) const {
 }
 
 void CCorvelDoc::DeleteContents() {
+  ForEachRunView(this, [](CCorvelRunView* pView) { pView->OnDeleteContents(); });
   for (INT_PTR i = 0; i < m_obArray.GetSize(); ++i) delete m_obArray[i];
   m_obArray.RemoveAll();
   SetFrameOb(nullptr);
   SetViewOb(nullptr);
 }
+
+void CCorvelDoc::SetModifiedFlag(BOOL bModified) {
+  BOOL bWas = IsModified();
+  CDocument::SetModifiedFlag(bModified);
+  if (bWas != IsModified()) UpdateFrameTitles(this);
+}
+
+void CCorvelDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+  CDocument::SetPathName(lpszPathName, bAddToMRU);
+  UpdateFrameTitles(this);
+}
+
+void CCorvelDoc::OnFileSave() { DoFileSave(); }
+
+void CCorvelDoc::OnFileSaveAs() { DoSave(nullptr); }
 
 void CCorvelDoc::Serialize(CArchive& ar) {
   CVersionInfo vi(ar, this, 1);
@@ -76,4 +116,6 @@ void CCorvelDoc::Serialize(CArchive& ar) {
   m_pFrameOb = static_cast<CCorvelFrameOb*>(frame.release());
   m_pViewOb = static_cast<CCorvelViewOb*>(view.release());
   for (auto& p : obs) m_obArray.Add(p.release());
+  // The views give the new objects their windows.
+  UpdateAllViews(nullptr);
 }

@@ -8,7 +8,9 @@
 //                                  program's registered class is made)
 //   count, then each form object  (with its class)
 // Loading replaces the contents only when the whole data was read; damaged
-// data throws CArchiveException and leaves the document as it was.
+// data throws CArchiveException and leaves the document as it was. The
+// document's array is the array its run views show, so a view (even one
+// without a window) sees what was loaded and stores what was added to it.
 #pragma once
 
 #include "afx/Array.h"
@@ -37,8 +39,19 @@ public:
   INT_PTR ObToIdx(const CCorvelOb* pOb) const;
   // The object with code lpszCode (exact), or null.
   CCorvelOb* GetObByCode(LPCTSTR lpszCode) const;
-  // Deletes every object and the frame and view objects.
+  // Deletes every object and the frame and view objects; the views drop
+  // what they kept of the objects.
   void DeleteContents() override;
+  // Marks the document changed and the frames' titles follow.
+  void SetModifiedFlag(BOOL bModified = TRUE) override;
+  // The framework's path, title and recent-file list; the frames' titles
+  // follow.
+  void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+  // Save and Save As go through DoSave (the program's, when it has one),
+  // which writes a temp file beside the target and renames it over it, so
+  // a failed save leaves the last good copy.
+  afx_msg void OnFileSave();
+  afx_msg void OnFileSaveAs();
 
   void Serialize(CArchive& ar) override;
 
@@ -46,4 +59,5 @@ protected:
   CCorvelFrameOb* m_pFrameOb = nullptr;
   CCorvelViewOb* m_pViewOb = nullptr;
   CObArray m_obArray;
+  DECLARE_MESSAGE_MAP()
 };

@@ -59,6 +59,7 @@ void CCorvelRunView::Add(CCorvelOb* pOb, BOOL bTop, CCorvelOb* pAfter) {
   else if (bTop) obs.Add(pOb);
   else obs.InsertAt(0, pOb);
   AttachOb(pOb);
+  if (m_bEditMode && GetDocument()) GetDocument()->SetModifiedFlag();
 }
 
 void CCorvelRunView::DeleteObject(INT_PTR nIdx) {
@@ -69,6 +70,18 @@ void CCorvelRunView::DeleteObject(INT_PTR nIdx) {
   pOb->Invalidate();
   m_ids.erase(pOb);
   delete pOb;
+  if (m_bEditMode && GetDocument()) GetDocument()->SetModifiedFlag();
+}
+
+void CCorvelRunView::SetEditMode(BOOL bEdit) {
+  if (m_bEditMode == bEdit) return;
+  m_bEditMode = bEdit;
+  if (m_bInitialized) InitRunView();
+}
+
+void CCorvelRunView::OnDeleteContents() {
+  m_ids.clear();
+  if (m_hWnd) Invalidate();
 }
 
 INT_PTR CCorvelRunView::ObToIdx(const CCorvelOb* pOb) {
@@ -183,11 +196,15 @@ void CCorvelRunView::OnInitialUpdate() {
 }
 
 void CCorvelRunView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
-  // A document that loaded anew holds other objects: they get windows.
-  if (m_bInitialized && lHint == 0 && !pHint) {
+  // A document that loaded anew holds other objects: they lie on this view
+  // and, once it runs, get windows.
+  if (lHint == 0 && !pHint) {
     m_ids.clear();
-    InitRunView();
-    return;
+    if (m_bInitialized) {
+      InitRunView();
+      return;
+    }
+    for (INT_PTR i = 0; i < GetObCount(); ++i) AttachOb(GetOb(i));
   }
   CScrollView::OnUpdate(pSender, lHint, pHint);
 }

@@ -49,6 +49,11 @@ public:
   static BOOL IsCtrlType(CWnd* pWnd, LPCTSTR lpszType);
   // FALSE in run mode; the designer's edit mode answers TRUE.
   virtual BOOL IsEditMode() const { return m_bEditMode; }
+  // Switches between edit and run mode: an initialised view gives its
+  // controls live windows in run mode and takes them away in edit mode.
+  virtual void SetEditMode(BOOL bEdit);
+  // The document is about to delete its objects: forget them.
+  virtual void OnDeleteContents();
 
   // Zoom in percent; document and client coordinates.
   int GetZoom() const { return m_nZoom; }

@@ -3,6 +3,7 @@
 
 #include "velmora/CorvelCtrl.h"
 #include "velmora/CorvelDoc.h"
+#include "velmora/CorvelFrame.h"
 #include "velmora/CorvelView.h"
 
 void PlxRegisterResources();
@@ -17,7 +18,7 @@ BOOL PlxInitModule(BOOL bDesignMode) {
   // it in the registry; registering again is harmless.
   for (CRuntimeClass* p : {RUNTIME_CLASS(CCorvelBaseOb), RUNTIME_CLASS(CCorvelOb), RUNTIME_CLASS(CCorvelCtrl),
                            RUNTIME_CLASS(CCorvelFrameOb), RUNTIME_CLASS(CCorvelViewOb), RUNTIME_CLASS(CGenericOcx),
-                           RUNTIME_CLASS(CCorvelDoc), RUNTIME_CLASS(CCorvelRunView), RUNTIME_CLASS(CCorvelView),
+                           RUNTIME_CLASS(CCorvelDoc), RUNTIME_CLASS(CCorvelFrame), RUNTIME_CLASS(CCorvelRunView), RUNTIME_CLASS(CCorvelView),
                            RUNTIME_CLASS(CFreeHandView), RUNTIME_CLASS(CCorvelFmtView)})
     CRuntimeClass::Register(p);
   static bool s_bResources = false;

@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -232,7 +234,7 @@ TEST_F(RunViewTest, LiveWindowsFollowRectStateAndZoom) {
 
 namespace {
 // A small form of each look: labels, edits, combo, buttons, check box, list
-// view, a rotated text and a rectangle.
+// view, a rotated text and a rectangle round them all.
 void BuildSampleForm(CCorvelDoc& doc) {
   auto label = [&](LPCTSTR code, LPCTSTR text, CRect rc) {
     auto* t = Make<CTextOb>(code, rc);
@@ -257,26 +259,103 @@ void BuildSampleForm(CCorvelDoc& doc) {
   active->SetText("Active");
   doc.AddOb(active);
   doc.AddOb(Make<CListCtrlOb>("Rows", CRect(20, 160, 300, 240)));
-  auto* side = Make<CTextOb>("Side", CRect(310, 20, 340, 150));
+  auto* side = Make<CTextOb>("Side", CRect(340, 20, 364, 150));
   side->SetText("Rotated");
   side->m_nRotation = 900;
   doc.AddOb(side);
-  auto* ok = Make<CBtnRteOb>("Ok", CRect(270, 20, 300, 44));
+  auto* ok = Make<CBtnRteOb>("Ok", CRect(270, 20, 330, 44));
   ok->SetText("OK");
   doc.AddOb(ok);
-  auto* search = Make<CBtnRteOb>("Search", CRect(270, 52, 360, 76));
+  auto* search = Make<CBtnRteOb>("Search", CRect(270, 52, 330, 76));
   search->SetText("Search");
   doc.AddOb(search);
 }
+
+bool Dark(const QImage& img, int x, int y) { return QColor(img.pixel(x, y)).lightness() < 110; }
 
 int DarkPixels(const QImage& img, const CRect& rc) {
   int dark = 0;
   for (int y = rc.top; y < rc.bottom; ++y)
     for (int x = rc.left; x < rc.right; ++x)
-      if (QColor(img.pixel(x, y)).lightness() < 110) ++dark;
+      if (Dark(img, x, y)) ++dark;
   return dark;
 }
+
+// The bounds of the dark pixels inside rc (empty when there are none).
+CRect DarkBounds(const QImage& img, const CRect& rc) {
+  CRect b(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+  for (int y = rc.top; y < rc.bottom; ++y)
+    for (int x = rc.left; x < rc.right; ++x)
+      if (Dark(img, x, y)) b = CRect(std::min<int>(b.left, x), std::min<int>(b.top, y), std::max<int>(b.right, x + 1), std::max<int>(b.bottom, y + 1));
+  return b.left == INT_MAX ? CRect() : b;
+}
+
+// The rectangle's four edges are dark along their whole length (rc in
+// image pixels, right and bottom exclusive).
+void ExpectFourEdges(const QImage& img, const CRect& rc) {
+  int top = 0, bottom = 0, left = 0, right = 0;
+  for (int x = rc.left; x < rc.right; ++x) {
+    top += Dark(img, x, rc.top);
+    bottom += Dark(img, x, rc.bottom - 1);
+  }
+  for (int y = rc.top; y < rc.bottom; ++y) {
+    left += Dark(img, rc.left, y);
+    right += Dark(img, rc.right - 1, y);
+  }
+  EXPECT_EQ(top, rc.Width()) << "top edge";
+  EXPECT_EQ(bottom, rc.Width()) << "bottom edge";
+  EXPECT_EQ(left, rc.Height()) << "left edge";
+  EXPECT_EQ(right, rc.Height()) << "right edge";
+}
+
+// Paints the objects' faces into a white image, as printing does.
+QImage PaintFaces(const std::vector<CCorvelOb*>& obs, QSize size) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter painter(&img);
+  AFX_PRINTER_PAGE pg;
+  pg.dpiX = pg.dpiY = 96;
+  pg.width = pg.paperWidth = size.width();
+  pg.height = pg.paperHeight = size.height();
+  CDC dc;
+  dc.Attach(AfxCreatePreviewDC(&painter, pg));
+  for (CCorvelOb* p : obs) CCorvelRunView::PaintObject(p, &dc);
+  ::DeleteDC(dc.Detach());
+  return img;
+}
 }  // namespace
+
+TEST(WindowlessFaceTest, RectangleEdgesAndTurnedTextAreWholeAtEveryZoom) {
+  struct Case {
+    int zoom;
+    LONG rotation;
+  } cases[] = {{100, 900}, {150, 900}, {200, 900}, {100, 2700}, {150, 2700}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("zoom " + std::to_string(c.zoom) + ", rotation " + std::to_string(c.rotation));
+    CRectOb rect;
+    rect.SetRect(CRect(8, 8, 72, 152));
+    CTextOb turned, flat;
+    turned.SetRect(CRect(20, 12, 44, 148));
+    flat.SetRect(CRect(80, 12, 240, 36));
+    turned.SetText("Rotated");
+    flat.SetText("Rotated");
+    turned.m_nRotation = c.rotation;
+    for (CCorvelOb* p : std::initializer_list<CCorvelOb*>{&rect, &turned, &flat}) p->SetZoom(c.zoom);
+    QImage img = PaintFaces({&rect, &turned, &flat}, QSize(500, 340));
+
+    ExpectFourEdges(img, rect.DocToZoom(rect.GetRect()));
+    // The turned text is the flat one on its side: as long as the flat one
+    // is wide, centred in its rectangle, nothing of it cut.
+    CRect box = turned.DocToZoom(turned.GetRect());
+    CRect flatInk = DarkBounds(img, flat.DocToZoom(flat.GetRect()));
+    CRect ink = DarkBounds(img, box);
+    ASSERT_FALSE(flatInk.IsRectEmpty());
+    EXPECT_NEAR(ink.Height(), flatInk.Width(), 2);
+    EXPECT_NEAR(ink.Width(), flatInk.Height(), 2);
+    EXPECT_NEAR(ink.CenterPoint().y, box.CenterPoint().y, 2);
+    EXPECT_NEAR(ink.CenterPoint().x, box.CenterPoint().x, 3);
+  }
+}
 
 TEST_F(RunViewTest, PrintingPaintsEveryVisibleFaceWithoutWindows) {
   BuildSampleForm(m_doc);
@@ -301,9 +380,36 @@ TEST_F(RunViewTest, PrintingPaintsEveryVisibleFaceWithoutWindows) {
   // edge reached the page although their live windows did not.
   EXPECT_GT(DarkPixels(page, CRect(104, 24, 200, 40)), 20) << "edit text";
   EXPECT_GT(DarkPixels(page, CRect(100, 132, 220, 152)), 20) << "check box";
-  EXPECT_GT(DarkPixels(page, CRect(8, 8, 372, 10)), 300) << "rectangle";
-  EXPECT_GT(DarkPixels(page, CRect(310, 20, 340, 150)), 20) << "rotated text";
+  ExpectFourEdges(page, CRect(8, 8, 372, 252));
+  EXPECT_GT(DarkPixels(page, CRect(340, 20, 364, 150)), 20) << "rotated text";
   EXPECT_EQ(DarkPixels(page, CRect(20, 20, 90, 42)), 0) << "invisible label";
+}
+
+TEST_F(RunViewTest, FormLargerThanTheViewScrollsToItsFarEdges) {
+  BuildSampleForm(m_doc);
+  Open();
+  m_view->MoveWindow(0, 0, 300, 200);
+  AfxPumpMessages();
+  // Both bars show and narrow the client.
+  int visibleBars = 0;
+  for (QScrollBar* bar : m_view->GetFrameQWidget()->findChildren<QScrollBar*>(Qt::FindDirectChildrenOnly))
+    visibleBars += bar->isVisible();
+  EXPECT_EQ(visibleBars, 2);
+  CRect client;
+  m_view->GetClientRect(&client);
+  int sb = ::GetSystemMetrics(SM_CXVSCROLL);
+  EXPECT_EQ(client, CRect(0, 0, 300 - sb, 200 - sb));
+  m_view->ScrollToPosition(CPoint(1000, 1000));
+  AfxPumpMessages();
+  EXPECT_EQ(m_view->GetScrollPosition(), CPoint(400 - client.Width(), 300 - client.Height()));
+  QImage shot = m_view->GetQWidget()->grab().toImage();
+  CPoint far = m_view->DocToClient(CPoint(371, 251));
+  ASSERT_TRUE(client.PtInRect(far));
+  int right = 0, bottom = 0;
+  for (int y = 0; y < far.y; ++y) right += Dark(shot, far.x, y);
+  for (int x = 0; x < far.x; ++x) bottom += Dark(shot, x, far.y);
+  EXPECT_EQ(right, far.y) << "right edge";
+  EXPECT_EQ(bottom, far.x) << "bottom edge";
 }
 
 TEST_F(RunViewTest, SampleFormScreenshot) {
@@ -317,14 +423,20 @@ TEST_F(RunViewTest, SampleFormScreenshot) {
   list->SetItemText(0, 1, "London");
   list->InsertItem(1, "Grace");
   list->SetItemText(1, 1, "New York");
-  m_parent.MoveWindow(0, 0, 400, 300);
-  m_view->MoveWindow(0, 0, 380, 262);
   AfxPumpMessages();
-  QImage shot = m_parent.GetFrameQWidget()->grab().toImage();
+  QImage shot = m_view->GetFrameQWidget()->grab().toImage();
   ASSERT_FALSE(shot.isNull());
-  QString path = QCoreApplication::applicationDirPath() + "/flib2-form.png";
+  QString path = QCoreApplication::applicationDirPath() + "/flib3-form.png";
   ASSERT_TRUE(shot.save(path));
   std::printf("screenshot: %s (%dx%d)\n", path.toUtf8().constData(), shot.width(), shot.height());
+  // The whole form fits: no bar, every edge of the rectangle, the turned
+  // text centred in its rectangle with nothing over it.
+  CRect client;
+  m_view->GetClientRect(&client);
+  EXPECT_EQ(client, CRect(0, 0, 400, 300));
+  ExpectFourEdges(shot, CRect(8, 8, 372, 252));
   EXPECT_GT(DarkPixels(shot, CRect(20, 20, 90, 42)), 10) << "label";
-  EXPECT_GT(DarkPixels(shot, CRect(310, 20, 340, 150)), 10) << "rotated text";
+  CRect ink = DarkBounds(shot, CRect(340, 20, 364, 150));
+  EXPECT_GT(ink.Height(), 40) << "rotated text";
+  EXPECT_NEAR(ink.CenterPoint().y, 85, 2) << "rotated text";
 }
