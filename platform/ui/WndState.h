@@ -211,6 +211,11 @@ CString AfxCString(const QString& s);
 // Copies text into a caller's buffer as GetWindowText does: returns the
 // bytes copied, never cutting a UTF-8 sequence.
 int AfxCopyText(const CString& text, LPSTR buffer, int nMax);
+// Qt's tip requests go to the windows' tips (ToolTips.cpp) from then on.
+void AfxInstallToolTips();
+// A tip asked of hWndNotify with TTN_NEEDTEXT for tool idFrom of hWndFrom;
+// without an answer, the part after '\n' of string nIDString.
+CString AfxToolTipText(HWND hWndNotify, HWND hWndFrom, UINT_PTR idFrom, UINT uFlags, UINT nIDString);
 
 class QPaintEvent;
 // Painting during a Qt paint event: the erase DC, and the target CPaintDC
