@@ -20,6 +20,12 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
+// A bar object may go before its window is destroyed through it: the frame
+// must not keep it.
+CControlBar::~CControlBar() {
+  if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
+}
+
 BOOL CControlBar::CreateBar(LPCTSTR lpszWindowName, DWORD dwStyle, CWnd* pParentWnd, UINT nID) {
   m_dwStyle = dwStyle & CBRS_ALL;
   DWORD windowStyle = (dwStyle & ~DWORD(CBRS_ALL)) | WS_CHILD;

@@ -42,6 +42,7 @@ class CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
 public:
   CControlBar() = default;
+  ~CControlBar() override;
 
   DWORD GetBarStyle() const { return m_dwStyle; }
   void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }

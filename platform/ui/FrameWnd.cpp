@@ -81,6 +81,7 @@ CFrameWnd::CFrameWnd() {
 }
 
 CFrameWnd::~CFrameWnd() {
+  for (CControlBar* bar : m_listControlBars) bar->m_pDockSite = nullptr;
   if (m_hMenuDefault) ::DestroyMenu(m_hMenuDefault);
   if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
 }

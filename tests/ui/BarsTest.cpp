@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FramesFixture.h"
+#include "gannock/CustToolBar.h"
 #include "tests/win32/TestSupport.h"
 #include "ui/CommCtrl.h"
 #include "ui/MiniDockFrameWnd.h"
@@ -414,6 +415,52 @@ TEST_F(BarsTest, BarDocksOnEverySideFloatsAndComesBackFromTheProfile) {
   bar.GetParent()->GetWindowRect(&miniRect);
   QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
   EXPECT_TRUE(desk.contains(QPoint(miniRect.left, miniRect.top))) << miniRect.left << "," << miniRect.top;
+}
+
+TEST_F(BarsTest, CustomToolBarComesFromItsResourceWithTipsPromptsAndDocking) {
+  m_frame->ShowControlBar(&m_frame->m_toolBar, FALSE, FALSE);
+  CCustToolBar bar;
+  ASSERT_TRUE(bar.CreateFromResource(m_frame, IDR_FRAME, 0xE8F0));
+  bar.SetCaption("標準");
+  EXPECT_EQ(bar.GetCount(), 4);
+  EXPECT_EQ(bar.GetItemID(2), UINT(ID_TEST_FRAME));
+  const DWORD wanted = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | CBRS_ALIGN_TOP;
+  EXPECT_EQ(bar.GetBarStyle() & wanted, wanted);
+  EXPECT_EQ(bar.m_dwDockStyle, DWORD(CBRS_ALIGN_ANY));
+  EXPECT_EQ(InFrame(&bar).top, 0);
+  EXPECT_EQ(InFrame(m_frame->GetActiveView()).top, InFrame(&bar).bottom);
+
+  // Its tips and prompts work without more set-up.
+  QWidget* w = bar.GetQWidget();
+  CRect r;
+  bar.GetItemRect(2, &r);
+  QPoint p(r.CenterPoint().x, r.CenterPoint().y);
+  QTest::mouseMove(w, p);
+  EXPECT_EQ(m_frame->m_statusBar.GetPaneText(0), "Runs the frame's command");
+  QHelpEvent e(QEvent::ToolTip, p, w->mapToGlobal(p));
+  QApplication::sendEvent(w, &e);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Frame command"));
+  QToolTip::hideText();
+
+  // Docked on any side; floating, its small frame carries its caption.
+  m_frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_RIGHT);
+  EXPECT_TRUE(bar.IsVertDocked());
+  m_frame->FloatControlBar(&bar, CPoint(100, 100));
+  CString title;
+  bar.GetParent()->GetWindowText(title);
+  EXPECT_EQ(title, "標準");
+
+  // A table of ids over a bitmap gives the same buttons.
+  const UINT ids[] = {ID_TEST_FRAME, ID_SEPARATOR, ID_TEST_NONE};
+  EXPECT_TRUE(bar.SetupButtons(IDR_FRAME, ids, 3));
+  EXPECT_EQ(bar.GetCount(), 3);
+  EXPECT_EQ(bar.CommandToIndex(ID_TEST_NONE), 2);
+
+  CCustToolBar missing;
+  EXPECT_FALSE(missing.CreateFromResource(m_frame, 9999, 0xE8F1));
+  EXPECT_EQ(missing.m_hWnd, nullptr);
+  EXPECT_EQ(m_frame->GetControlBar(0xE8F1), nullptr);
+  bar.DestroyWindow();
 }
 
 }  // namespace
