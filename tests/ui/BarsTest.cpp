@@ -2,6 +2,8 @@
 // buttons sending commands and following update handlers, and the frame's
 // layout of bars around the view.
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHelpEvent>
@@ -461,6 +463,38 @@ TEST_F(BarsTest, CustomToolBarComesFromItsResourceWithTipsPromptsAndDocking) {
   EXPECT_EQ(missing.m_hWnd, nullptr);
   EXPECT_EQ(m_frame->GetControlBar(0xE8F1), nullptr);
   bar.DestroyWindow();
+}
+
+// A frame with its bar docked left and a second bar floating beside it,
+// saved as a PNG for a look (in ORLUND_SCREENS, else the temp folder).
+TEST_F(BarsTest, ScreenshotOfABarDockedLeftAndOneFloating) {
+  m_frame->m_toolBar.MarkedPictures();
+  m_frame->DockControlBar(&m_frame->m_toolBar, AFX_IDW_DOCKBAR_LEFT);
+  CCustToolBar floating;
+  ASSERT_TRUE(floating.CreateFromResource(m_frame, IDR_FRAME, 0xE8F0));
+  floating.SetCaption("格式");
+  CRect frameRect;
+  m_frame->GetWindowRect(&frameRect);
+  m_frame->FloatControlBar(&floating, CPoint(frameRect.left + 200, frameRect.top + 120));
+  m_app.OnIdle(0);
+  AfxPumpMessages();
+  QWidget* frame = m_frame->GetFrameQWidget();
+  QWidget* mini = floating.GetParent()->GetQWidget()->window();
+  QRect all = frame->frameGeometry() | mini->frameGeometry();
+  QImage shot(all.size(), QImage::Format_RGB32);
+  shot.fill(Qt::darkCyan);
+  {
+    QPainter p(&shot);
+    p.drawImage(frame->geometry().topLeft() - all.topLeft(), frame->grab().toImage());
+    p.drawImage(mini->geometry().topLeft() - all.topLeft(), mini->grab().toImage());
+  }
+  // The floating bar's buttons sit below its caption, inside the frame's area.
+  CRect barRect;
+  floating.GetWindowRect(&barRect);
+  EXPECT_GE(barRect.top - mini->geometry().top(), int(CMiniDockFrameWnd::kCaption));
+  QString dir = qEnvironmentVariable("ORLUND_SCREENS", QDir::tempPath());
+  EXPECT_TRUE(shot.save(dir + "/bars.png"));
+  floating.DestroyWindow();
 }
 
 }  // namespace
