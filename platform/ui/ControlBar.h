@@ -1,7 +1,8 @@
 // CControlBar: a bar along an edge of a frame (tool bar, status bar). The
 // frame's layout asks each bar for its room with WM_SIZEPARENT; at idle the
-// bar updates its items through the frame's command update handlers.
-// Bars sit at the top or the bottom; they do not float.
+// bar updates its items through the frame's command update handlers. A bar
+// docks on any of the four sides its docking style allows, or floats in a
+// small frame of its own (CMiniDockFrameWnd) and still works for its frame.
 #pragma once
 
 #include "ui/FrameIds.h"
@@ -35,18 +36,30 @@
 #define CBRS_ALL 0x0040FFFFL
 
 class CFrameWnd;
+class CMiniDockFrameWnd;
 
 class CControlBar : public CWnd {
   DECLARE_DYNAMIC(CControlBar)
 public:
   CControlBar() = default;
+  ~CControlBar() override;
 
   DWORD GetBarStyle() const { return m_dwStyle; }
   void SetBarStyle(DWORD dwStyle) { m_dwStyle = dwStyle; }
-  void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+  // The sides (CBRS_ALIGN_*) the bar may dock on; 0 leaves it where it is.
+  void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
+  // The frame the bar belongs to, also while it floats.
   CFrameWnd* GetDockingFrame() const;
-  BOOL IsVisible() const { return IsWindowVisible(); }
+  BOOL IsVisible() const { return (GetStyle() & WS_VISIBLE) != 0; }
+  BOOL IsFloating() const { return (m_dwStyle & CBRS_FLOATING) != 0; }
+  // Docked along the left or the right edge: the bar stands upright.
+  BOOL IsVertDocked() const;
+  // The dock bar id (AFX_IDW_DOCKBAR_*) of the side the bar is docked on.
+  UINT GetDockBarID() const;
   virtual int GetCount() const { return 0; }
+  // The command id of the item at point (client coordinates), 0 for none:
+  // the tool whose tip the bar's owner is asked for with TTN_NEEDTEXT.
+  virtual UINT OnToolHitTest(CPoint point) const;
 
   // The size the bar wants: bHorz for a bar along the top or bottom.
   virtual CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) = 0;
@@ -57,6 +70,9 @@ public:
   DWORD m_dwStyle = 0;
   DWORD m_dwDockStyle = 0;
   CRect m_rectBorder{0, 0, 0, 0};
+  CFrameWnd* m_pDockSite = nullptr;           // the frame, set at creation
+  CMiniDockFrameWnd* m_pDockFrame = nullptr;  // the small frame while floating
+  UINT m_nMRUDockID = AFX_IDW_DOCKBAR_TOP;    // the side it last docked on
 
 protected:
   // Splits the creation style: bar styles are kept here, not in the window.
@@ -65,5 +81,6 @@ protected:
   afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnDestroy();
   DECLARE_MESSAGE_MAP()
 };

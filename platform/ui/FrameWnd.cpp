@@ -4,6 +4,8 @@
 #include "ui/FrameWnd.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -16,6 +18,7 @@
 #include "ui/ControlBar.h"
 #include "ui/Document.h"
 #include "ui/Menu.h"
+#include "ui/MiniDockFrameWnd.h"
 #include "ui/MsgCrackers.h"
 #include "ui/View.h"
 #include "ui/WndState.h"
@@ -78,6 +81,7 @@ CFrameWnd::CFrameWnd() {
 }
 
 CFrameWnd::~CFrameWnd() {
+  for (CControlBar* bar : m_listControlBars) bar->m_pDockSite = nullptr;
   if (m_hMenuDefault) ::DestroyMenu(m_hMenuDefault);
   if (m_hAccelTable) ::DestroyAcceleratorTable(m_hAccelTable);
 }
@@ -288,12 +292,15 @@ LRESULT CFrameWnd::OnMenuSelectMessage(WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
   UINT flags = m_nIdleFlags;
   m_nIdleFlags = 0;
   if (flags & idleMenu) OnUpdateFrameMenu(nullptr);
   if (flags & idleTitle) OnUpdateFrameTitle(TRUE);
   if (flags & idleLayout) RecalcLayout((flags & idleNotify) != 0);
+  // Floating bars are not among the frame's descendants.
+  for (CControlBar* bar : std::vector<CControlBar*>(m_listControlBars))
+    if (bar->m_hWnd && bar->IsFloating()) bar->SendMessage(WM_IDLEUPDATECMDUI, wParam, 0);
   return 0;
 }
 
@@ -353,6 +360,9 @@ void CFrameWnd::OnClose() {
 }
 
 void CFrameWnd::OnDestroy() {
+  // The small frames of floating bars go with the frame, their bars in them.
+  for (CControlBar* bar : std::vector<CControlBar*>(m_listControlBars))
+    if (bar->m_pDockFrame) bar->m_pDockFrame->DestroyWindow();
   // The default menu goes with the frame, not a menu lent to it.
   if (m_hMenuDefault) {
     CMenu* current = GetMenu();
@@ -405,13 +415,103 @@ void CFrameWnd::EndModalState() {
 }
 
 // ---- Control bars ----
+namespace {
+const UINT kSides[] = {AFX_IDW_DOCKBAR_TOP, AFX_IDW_DOCKBAR_BOTTOM, AFX_IDW_DOCKBAR_LEFT, AFX_IDW_DOCKBAR_RIGHT};
+
+DWORD AlignOfSide(UINT nDockBarID) {
+  switch (nDockBarID) {
+    case AFX_IDW_DOCKBAR_TOP: return CBRS_ALIGN_TOP;
+    case AFX_IDW_DOCKBAR_BOTTOM: return CBRS_ALIGN_BOTTOM;
+    case AFX_IDW_DOCKBAR_LEFT: return CBRS_ALIGN_LEFT;
+    case AFX_IDW_DOCKBAR_RIGHT: return CBRS_ALIGN_RIGHT;
+    default: return 0;
+  }
+}
+
+CString BarSection(LPCTSTR name, int n) {
+  char suffix[24];
+  std::snprintf(suffix, sizeof suffix, "-Bar%d", n);
+  return CString(name) + suffix;
+}
+
+// A floating position from the profile, moved so that the small frame's
+// caption stays on a screen.
+CPoint OnScreen(CPoint pt) {
+  QRect desk;
+  for (QScreen* screen : QGuiApplication::screens()) desk |= screen->availableGeometry();
+  if (desk.isEmpty()) return pt;
+  return CPoint(std::clamp<int>(pt.x, desk.left(), std::max(desk.left(), desk.right() - 40)),
+                std::clamp<int>(pt.y, desk.top(), std::max(desk.top(), desk.bottom() - 20)));
+}
+}  // namespace
+
+void CFrameWnd::AddControlBar(CControlBar* pBar) {
+  if (pBar && std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) == m_listControlBars.end())
+    m_listControlBars.push_back(pBar);
+}
+
+void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
+  m_listControlBars.erase(std::remove(m_listControlBars.begin(), m_listControlBars.end(), pBar),
+                          m_listControlBars.end());
+}
+
 void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
-  if (!pBar) return;
-  DWORD style = pBar->GetBarStyle() & ~DWORD(CBRS_ALIGN_ANY);
-  // Left and right are taken as top and bottom: bars do not stand upright.
-  bool bottom = nDockBarID == AFX_IDW_DOCKBAR_BOTTOM || nDockBarID == AFX_IDW_DOCKBAR_RIGHT ||
-                (nDockBarID == 0 && (pBar->GetBarStyle() & CBRS_ALIGN_BOTTOM));
-  pBar->SetBarStyle(style | (bottom ? CBRS_ALIGN_BOTTOM : CBRS_ALIGN_TOP));
+  if (!pBar || !pBar->m_hWnd) return;
+  // A bar without a docking style of its own goes where it is asked.
+  auto allowed = [&](UINT side) {
+    DWORD align = AlignOfSide(side);
+    return align && (!pBar->m_dwDockStyle || (pBar->m_dwDockStyle & align)) &&
+           (!m_dwDockStyle || (m_dwDockStyle & align));
+  };
+  UINT side = nDockBarID;
+  if (side == 0) {
+    side = pBar->IsFloating() ? pBar->m_nMRUDockID : pBar->GetDockBarID();
+    if (!allowed(side)) side = 0;
+    for (UINT s : kSides)
+      if (!side && allowed(s)) side = s;
+  }
+  if (!allowed(side)) {
+    qWarning("CFrameWnd::DockControlBar: the bar may not dock on side %#x", side);
+    return;
+  }
+  AddControlBar(pBar);
+  pBar->m_pDockSite = this;
+  if (CMiniDockFrameWnd* mini = pBar->m_pDockFrame) {
+    bool visible = (pBar->GetStyle() & WS_VISIBLE) != 0;
+    pBar->SetParent(this);
+    pBar->m_pDockFrame = nullptr;
+    mini->DestroyWindow();
+    if (visible) pBar->ShowWindow(SW_SHOWNOACTIVATE);
+  }
+  pBar->SetBarStyle((pBar->GetBarStyle() & ~DWORD(CBRS_ALIGN_ANY | CBRS_FLOATING)) | AlignOfSide(side));
+  pBar->m_nMRUDockID = side;
+  // Its buttons now run the other way.
+  pBar->Invalidate();
+  RecalcLayout();
+}
+
+void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) {
+  if (!pBar || !pBar->m_hWnd) return;
+  AddControlBar(pBar);
+  pBar->m_pDockSite = this;
+  CMiniDockFrameWnd* mini = pBar->m_pDockFrame;
+  if (!mini) {
+    mini = new CMiniDockFrameWnd;
+    if (!mini->Create(this, pBar, point)) {
+      delete mini;
+      qWarning("CFrameWnd::FloatControlBar: the small frame cannot be made");
+      return;
+    }
+    pBar->m_nMRUDockID = pBar->GetDockBarID();
+    pBar->m_pDockFrame = mini;
+    pBar->SetParent(mini);
+  }
+  DWORD align = (dwStyle & CBRS_ALIGN_ANY) ? (dwStyle & CBRS_ALIGN_ANY) : CBRS_ALIGN_TOP;
+  pBar->SetBarStyle((pBar->GetBarStyle() & ~DWORD(CBRS_ALIGN_ANY)) | CBRS_FLOATING | align);
+  mini->RecalcLayout();
+  mini->SetWindowPos(nullptr, point.x, point.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  if (pBar->GetStyle() & WS_VISIBLE) mini->ShowWindow(SW_SHOWNOACTIVATE);
+  pBar->Invalidate();
   RecalcLayout();
 }
 
@@ -423,45 +523,58 @@ void CFrameWnd::ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay) {
 }
 
 CControlBar* CFrameWnd::GetControlBar(UINT nID) {
+  for (CControlBar* bar : m_listControlBars)
+    if (bar->m_hWnd && UINT(bar->GetDlgCtrlID()) == nID) return bar;
   return dynamic_cast<CControlBar*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, int(nID))));
 }
-
-namespace {
-std::vector<CControlBar*> BarsOf(const CWnd* frame) {
-  std::vector<CControlBar*> bars;
-  for (CWnd* child = frame->GetTopWindow(); child; child = child->GetNextWindow())
-    if (auto* bar = dynamic_cast<CControlBar*>(child)) bars.push_back(bar);
-  return bars;
-}
-CString BarSection(LPCTSTR name, int n) {
-  char suffix[24];
-  std::snprintf(suffix, sizeof suffix, "-Bar%d", n);
-  return CString(name) + suffix;
-}
-}  // namespace
 
 void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
   CWinApp* app = AfxGetApp();
   if (!app || !lpszProfileName) return;
-  std::vector<CControlBar*> bars = BarsOf(this);
+  std::vector<CControlBar*> bars;
+  for (CControlBar* bar : m_listControlBars)
+    if (bar->m_hWnd) bars.push_back(bar);
   app->WriteProfileInt(CString(lpszProfileName) + "-Summary", "Bars", int(bars.size()));
   for (size_t i = 0; i < bars.size(); ++i) {
+    CControlBar* bar = bars[i];
     CString section = BarSection(lpszProfileName, int(i));
     app->WriteProfileString(section, nullptr, nullptr);
-    app->WriteProfileInt(section, "BarID", bars[i]->GetDlgCtrlID());
+    app->WriteProfileInt(section, "BarID", bar->GetDlgCtrlID());
     // Only what differs from the default is written.
-    if (!bars[i]->IsWindowVisible()) app->WriteProfileInt(section, "Visible", 0);
+    if (!bar->IsVisible()) app->WriteProfileInt(section, "Visible", 0);
+    if (bar->IsFloating() && bar->m_pDockFrame) {
+      CRect r;
+      bar->m_pDockFrame->GetWindowRect(&r);
+      app->WriteProfileInt(section, "Floating", 1);
+      app->WriteProfileInt(section, "XPos", r.left);
+      app->WriteProfileInt(section, "YPos", r.top);
+      app->WriteProfileInt(section, "MRUDockID", int(bar->m_nMRUDockID));
+    } else {
+      app->WriteProfileInt(section, "DockBarID", int(bar->GetDockBarID()));
+    }
   }
 }
 
 void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
   CWinApp* app = AfxGetApp();
   if (!app || !lpszProfileName) return;
-  int n = int(app->GetProfileInt(CString(lpszProfileName) + "-Summary", "Bars", 0));
+  // A damaged layout names at most one entry per possible bar id; entries
+  // that name no bar, or no side, are passed over.
+  int n = std::clamp(int(app->GetProfileInt(CString(lpszProfileName) + "-Summary", "Bars", 0)), 0,
+                     AFX_IDW_CONTROLBAR_LAST - AFX_IDW_CONTROLBAR_FIRST + 1);
   for (int i = 0; i < n; ++i) {
     CString section = BarSection(lpszProfileName, i);
     CControlBar* bar = GetControlBar(app->GetProfileInt(section, "BarID", 0));
-    if (bar) ShowControlBar(bar, app->GetProfileInt(section, "Visible", 1) != 0, TRUE);
+    if (!bar) continue;
+    if (app->GetProfileInt(section, "Floating", 0)) {
+      UINT mru = app->GetProfileInt(section, "MRUDockID", 0);
+      if (AlignOfSide(mru)) bar->m_nMRUDockID = mru;
+      FloatControlBar(bar, OnScreen(CPoint(int(app->GetProfileInt(section, "XPos", 0)),
+                                           int(app->GetProfileInt(section, "YPos", 0)))));
+    } else if (UINT side = app->GetProfileInt(section, "DockBarID", 0); AlignOfSide(side)) {
+      DockControlBar(bar, side);
+    }
+    ShowControlBar(bar, app->GetProfileInt(section, "Visible", 1) != 0, TRUE);
   }
   RecalcLayout();
 }
@@ -514,12 +627,22 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
   layout.rect = client;
   layout.bStretch = bStretch;
   CWnd* leftOver = nullptr;
+  // Fixed bars (the status bar) keep the outer edges; docking bars come
+  // inside them, those along the top and the bottom across the whole width,
+  // then the upright ones in the height that is left.
+  std::vector<CWnd*> docked, upright;
   for (CWnd* child = GetTopWindow(); child; child = child->GetNextWindow()) {
     UINT id = UINT(child->GetDlgCtrlID());
     if (id == nIDLeftOver) leftOver = child;
-    else if (id >= nIDFirst && id <= nIDLast && (nFlag != reposQuery || child->IsWindowVisible()))
-      child->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    else if (id >= nIDFirst && id <= nIDLast && (nFlag != reposQuery || child->IsWindowVisible())) {
+      auto* bar = dynamic_cast<CControlBar*>(child);
+      if (bar && bar->IsVertDocked()) upright.push_back(child);
+      else if (bar && bar->m_dwDockStyle) docked.push_back(child);
+      else child->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+    }
   }
+  for (CWnd* child : docked) child->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
+  for (CWnd* child : upright) child->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
   if (nFlag == reposQuery) {
     if (lpRectParam) *lpRectParam = layout.rect;
     return;

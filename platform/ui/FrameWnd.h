@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "afx/Coll.h"
+#include "ui/ControlBar.h"
 #include "ui/CreateContext.h"
 #include "ui/FrameIds.h"
 #include "ui/Wnd.h"
@@ -69,16 +70,26 @@ public:
   void SetTitle(LPCTSTR lpszTitle) { m_strTitle = lpszTitle ? lpszTitle : ""; }
   CString GetTitle() const { return m_strTitle; }
 
-  // Control bars: placed along the top or the bottom (no floating).
-  void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle; }
+  // Control bars: docked along one of the four sides or floating in a
+  // small frame of their own. The frame's docking style names the sides it
+  // offers (CBRS_ALIGN_*).
+  void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
+  // Docks pBar on side nDockBarID (AFX_IDW_DOCKBAR_*); 0 keeps the side it
+  // had, or takes the first that both the bar and the frame allow.
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
+  // Floats pBar in a small frame whose top-left is at point (screen).
+  void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
   CControlBar* GetControlBar(UINT nID);
-  // Which bars show, kept in the profile under "<name>-Summary" and
-  // "<name>-Bar<n>" (the id and whether it is visible).
+  // Which bars show, where they dock and where they float, kept in the
+  // profile under "<name>-Summary" and "<name>-Bar<n>".
   void SaveBarState(LPCTSTR lpszProfileName) const;
   void LoadBarState(LPCTSTR lpszProfileName);
+  // The bars made with this frame as parent, in the order they were made.
+  void AddControlBar(CControlBar* pBar);
+  void RemoveControlBar(CControlBar* pBar);
   DWORD m_dwDockStyle = 0;
+  std::vector<CControlBar*> m_listControlBars;
 
   void BeginModalState() override;
   void EndModalState() override;

@@ -1,8 +1,7 @@
-// CToolBar: buttons from a TOOLBAR resource, painting, clicks and the idle
-// update of button states.
+// CToolBar: buttons from a TOOLBAR resource, in a row or (docked upright) a
+// column, painting, clicks and the idle update of button states.
 #include "ui/ToolBar.h"
 
-#include <QWidget>
 
 #include <cstring>
 
@@ -49,13 +48,6 @@ QImage Etched(const QImage& picture) {
   return out;
 }
 
-// The tip of a command: its string's part after the '\n'.
-CString TipText(UINT nID) {
-  CString full;
-  if (!nID || !full.LoadString(nID)) return CString();
-  int nl = full.Find('\n');
-  return nl < 0 ? CString() : full.Mid(nl + 1);
-}
 }  // namespace
 
 BOOL CToolBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
@@ -120,15 +112,20 @@ void CToolBar::GetItemRect(int nIndex, LPRECT lpRect) const {
   *lpRect = CRect(0, 0, 0, 0);
   int x = kBorder + m_rectBorder.left;
   int y = kBorder + m_rectBorder.top;
+  // Docked upright, the buttons stand in a column.
+  bool vert = IsVertDocked();
   for (int i = 0; i < int(m_buttons.size()); ++i) {
     const Button& b = m_buttons[size_t(i)];
     if (b.nStyle & TBBS_HIDDEN) continue;
-    int cx = (b.nStyle & TBBS_SEPARATOR) ? b.iImage : m_sizeButton.cx;
+    bool sep = (b.nStyle & TBBS_SEPARATOR) != 0;
+    int cx = sep && !vert ? b.iImage : m_sizeButton.cx;
+    int cy = sep && vert ? b.iImage : m_sizeButton.cy;
     if (i == nIndex) {
-      *lpRect = CRect(x, y, x + cx, y + m_sizeButton.cy);
+      *lpRect = CRect(x, y, x + cx, y + cy);
       return;
     }
-    x += cx;
+    if (vert) y += cy;
+    else x += cx;
   }
 }
 
@@ -156,11 +153,19 @@ void CToolBar::SetButtonInfo(int nIndex, UINT nID, UINT nStyle, int iImage) {
   Invalidate();
 }
 
-CSize CToolBar::CalcFixedLayout(BOOL, BOOL) {
-  int cx = 2 * kBorder + m_rectBorder.left + m_rectBorder.right;
+CSize CToolBar::CalcFixedLayout(BOOL, BOOL bHorz) {
+  int run = 0;
   for (const Button& b : m_buttons)
-    if (!(b.nStyle & TBBS_HIDDEN)) cx += (b.nStyle & TBBS_SEPARATOR) ? b.iImage : m_sizeButton.cx;
-  return CSize(cx, m_sizeButton.cy + 2 * kBorder + m_rectBorder.top + m_rectBorder.bottom);
+    if (!(b.nStyle & TBBS_HIDDEN))
+      run += (b.nStyle & TBBS_SEPARATOR) ? b.iImage : (bHorz ? m_sizeButton.cx : m_sizeButton.cy);
+  int cx = 2 * kBorder + m_rectBorder.left + m_rectBorder.right;
+  int cy = 2 * kBorder + m_rectBorder.top + m_rectBorder.bottom;
+  return bHorz ? CSize(cx + run, cy + m_sizeButton.cy) : CSize(cx + m_sizeButton.cx, cy + run);
+}
+
+UINT CToolBar::OnToolHitTest(CPoint point) const {
+  int hit = HitTest(point);
+  return hit < 0 ? 0 : m_buttons[size_t(hit)].nID;
 }
 
 int CToolBar::HitTest(CPoint point) const {
@@ -194,8 +199,8 @@ void CToolBar::OnPaint() {
     CRect r;
     GetItemRect(i, &r);
     if (b.nStyle & TBBS_SEPARATOR) {
-      int x = r.left + r.Width() / 2;
-      dc.Draw3dRect(x - 1, r.top + 2, 2, r.Height() - 4, shadow, light);
+      if (IsVertDocked()) dc.Draw3dRect(r.left + 2, r.top + r.Height() / 2 - 1, r.Width() - 4, 2, shadow, light);
+      else dc.Draw3dRect(r.left + r.Width() / 2 - 1, r.top + 2, 2, r.Height() - 4, shadow, light);
       continue;
     }
     bool down = i == m_pressed || (b.nStyle & TBBS_CHECKED);
@@ -252,10 +257,6 @@ void CToolBar::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_hot >= 0) InvalidateButton(m_hot);
     m_hot = hit;
     if (hit >= 0) InvalidateButton(hit);
-    // The tip of the button under the pointer; Qt shows it when the
-    // pointer rests.
-    if ((m_dwStyle & CBRS_TOOLTIPS) && GetQWidget())
-      GetQWidget()->setToolTip(AfxQString(hit >= 0 ? TipText(m_buttons[size_t(hit)].nID) : CString()));
     // Fly-by help: the button's prompt in the frame's message bar.
     if (m_dwStyle & CBRS_FLYBY)
       if (CFrameWnd* frame = GetDockingFrame())
@@ -271,7 +272,6 @@ void CToolBar::OnMouseLeave() {
   if (m_hot < 0) return;
   InvalidateButton(m_hot);
   m_hot = -1;
-  if ((m_dwStyle & CBRS_TOOLTIPS) && GetQWidget()) GetQWidget()->setToolTip(QString());
   if (m_dwStyle & CBRS_FLYBY)
     if (CFrameWnd* frame = GetDockingFrame()) frame->SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
 }

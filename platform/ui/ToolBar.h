@@ -1,7 +1,8 @@
-// CToolBar: a row of picture buttons along the top of a frame. Each button
-// carries a command id: a click sends WM_COMMAND to the bar's owner (the
-// frame), and at idle the frame's update handlers enable, disable and check
-// the buttons. LoadToolBar takes the buttons from a TOOLBAR resource and
+// CToolBar: a row of picture buttons along an edge of a frame (a column
+// along the left or the right edge). Each button carries a command id: a
+// click sends WM_COMMAND to the bar's owner (the frame), at idle the frame's
+// update handlers enable, disable and check the buttons, and with
+// CBRS_TOOLTIPS the frame is asked for the button's tip (TTN_NEEDTEXT). LoadToolBar takes the buttons from a TOOLBAR resource and
 // their pictures, side by side, from the bitmap of the same id.
 #pragma once
 
@@ -53,6 +54,7 @@ public:
   int GetCount() const override { return int(m_buttons.size()); }
 
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+  UINT OnToolHitTest(CPoint point) const override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
 protected:

@@ -1,7 +1,9 @@
-// Tips over child controls (CWnd::EnableToolTips) and the modal state of a
-// plain window. A tip is asked of the control's parent with TTN_NEEDTEXT
-// when Qt asks for one; without an answer the control's id names a string
-// whose part after '\n' is the tip.
+// Tips over child controls (CWnd::EnableToolTips) and over the items of
+// control bars with CBRS_TOOLTIPS, and the modal state of a plain window.
+// A tip is asked with TTN_NEEDTEXT when Qt asks for one: of the control's
+// parent (the id is the control's handle), or of the bar's owner (the id is
+// the item's command). Without an answer the id names a string whose part
+// after '\n' is the tip.
 #include <QApplication>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -9,23 +11,35 @@
 #include <cstring>
 
 #include "ui/CommCtrl.h"
+#include "ui/ControlBar.h"
 #include "ui/WndState.h"
 
-namespace {
-CString TipOf(HWND parent, HWND control) {
+CString AfxToolTipText(HWND hWndNotify, HWND hWndFrom, UINT_PTR idFrom, UINT uFlags, UINT nIDString) {
   TOOLTIPTEXTA tt{};
-  tt.hdr.hwndFrom = control;
-  tt.hdr.idFrom = reinterpret_cast<UINT_PTR>(control);
+  tt.hdr.hwndFrom = hWndFrom;
+  tt.hdr.idFrom = idFrom;
   tt.hdr.code = TTN_NEEDTEXTA;
-  tt.uFlags = TTF_IDISHWND;
-  ::SendMessage(parent, WM_NOTIFY, WPARAM(::GetDlgCtrlID(control)), reinterpret_cast<LPARAM>(&tt));
+  tt.uFlags = uFlags;
+  ::SendMessage(hWndNotify, WM_NOTIFY, WPARAM(::GetDlgCtrlID(hWndFrom)), reinterpret_cast<LPARAM>(&tt));
   if (tt.lpszText && tt.lpszText != LPSTR_TEXTCALLBACK && *tt.lpszText) return CString(tt.lpszText);
   if (tt.szText[0]) return CString(tt.szText, int(strnlen(tt.szText, sizeof tt.szText)));
   CString full;
-  int id = ::GetDlgCtrlID(control);
-  if (id <= 0 || !full.LoadString(UINT(id))) return CString();
+  if (nIDString == 0 || !full.LoadString(nIDString)) return CString();
   int nl = full.Find('\n');
   return nl < 0 ? CString() : full.Mid(nl + 1);
+}
+
+namespace {
+// The tip of a bar's item under the help event, or false when the widget
+// is not a bar that shows tips.
+bool BarTip(CWndState* s, const QHelpEvent* help, CString& tip) {
+  auto* bar = dynamic_cast<CControlBar*>(s->Object());
+  if (!bar || !(bar->GetBarStyle() & CBRS_TOOLTIPS)) return false;
+  QPoint p = help->pos() - s->ClientOffset();
+  UINT id = bar->OnToolHitTest(CPoint(p.x(), p.y()));
+  CWnd* owner = bar->GetOwner();
+  tip = id && owner ? AfxToolTipText(owner->m_hWnd, bar->m_hWnd, id, 0, id) : CString();
+  return true;
 }
 
 class CChildTips : public QObject {
@@ -34,10 +48,14 @@ public:
     if (e->type() != QEvent::ToolTip || !obj->isWidgetType()) return false;
     CWndState* s = AfxStateOfWidget(static_cast<QWidget*>(obj));
     if (!s || !(s->style & WS_CHILD)) return false;
-    CWndState* parent = AfxStateOf(s->parent);
-    if (!parent || !parent->toolTips) return false;
-    CString tip = TipOf(s->parent, s->hwnd);
     auto* help = static_cast<QHelpEvent*>(e);
+    CString tip;
+    if (!BarTip(s, help, tip)) {
+      CWndState* parent = AfxStateOf(s->parent);
+      if (!parent || !parent->toolTips) return false;
+      int id = ::GetDlgCtrlID(s->hwnd);
+      tip = AfxToolTipText(s->parent, s->hwnd, reinterpret_cast<UINT_PTR>(s->hwnd), TTF_IDISHWND, id > 0 ? UINT(id) : 0);
+    }
     if (tip.IsEmpty()) QToolTip::hideText();
     else QToolTip::showText(help->globalPos(), AfxQString(tip), static_cast<QWidget*>(obj));
     return true;
@@ -45,14 +63,17 @@ public:
 };
 }  // namespace
 
-BOOL CWnd::EnableToolTips(BOOL bEnable) {
+void AfxInstallToolTips() {
   static bool installed = false;
-  if (!installed && qApp) {
-    installed = true;
-    auto* filter = new CChildTips;
-    filter->setParent(qApp);  // goes with the application
-    qApp->installEventFilter(filter);
-  }
+  if (installed || !qApp) return;
+  installed = true;
+  auto* filter = new CChildTips;
+  filter->setParent(qApp);  // goes with the application
+  qApp->installEventFilter(filter);
+}
+
+BOOL CWnd::EnableToolTips(BOOL bEnable) {
+  AfxInstallToolTips();
   CWndState* s = AfxStateOf(m_hWnd);
   if (!s) return FALSE;
   BOOL old = s->toolTips;

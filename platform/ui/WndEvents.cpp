@@ -582,7 +582,11 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
     case QEvent::DragEnter:
     case QEvent::DragMove:
     case QEvent::Drop:
+      if (s->dropTarget) return AfxHandleOleDrop(*s, e);
       if (s->acceptFiles) return AfxHandleFileDrop(*s, e);
+      return aw->BaseEvent(e, viewport);
+    case QEvent::DragLeave:
+      if (s->dropTarget) return AfxHandleOleDrop(*s, e);
       return aw->BaseEvent(e, viewport);
     default:
       return aw->BaseEvent(e, viewport);

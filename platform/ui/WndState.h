@@ -24,6 +24,7 @@ class QMouseEvent;
 class QEventLoop;
 class CDialog;
 class CWndClassProc;
+class COleDropTarget;
 
 // One Qt event being turned into a message; the default processing of that
 // message hands the event to the widget's own Qt handling.
@@ -64,6 +65,7 @@ struct CWndState {
   bool destroying = false;
   bool redraw = true;
   bool acceptFiles = false;
+  COleDropTarget* dropTarget = nullptr;  // COleDropTarget::Register
   bool toolTips = false;  // EnableToolTips: tips over the child controls
   // Scroll bars of custom windows (SB_HORZ, SB_VERT).
   QScrollBar* bars[2] = {nullptr, nullptr};
@@ -211,6 +213,11 @@ CString AfxCString(const QString& s);
 // Copies text into a caller's buffer as GetWindowText does: returns the
 // bytes copied, never cutting a UTF-8 sequence.
 int AfxCopyText(const CString& text, LPSTR buffer, int nMax);
+// Qt's tip requests go to the windows' tips (ToolTips.cpp) from then on.
+void AfxInstallToolTips();
+// A tip asked of hWndNotify with TTN_NEEDTEXT for tool idFrom of hWndFrom;
+// without an answer, the part after '\n' of string nIDString.
+CString AfxToolTipText(HWND hWndNotify, HWND hWndFrom, UINT_PTR idFrom, UINT uFlags, UINT nIDString);
 
 class QPaintEvent;
 // Painting during a Qt paint event: the erase DC, and the target CPaintDC
@@ -250,5 +257,7 @@ HICON AfxCreateIcon(const QPixmap& pixmap);
 QPixmap AfxIconPixmap(HICON h);
 // Files dragged from the desktop onto a window that accepts them.
 bool AfxHandleFileDrop(CWndState& s, QEvent* e);
+// Drag events for a window with a COleDropTarget (OleDropTarget.cpp).
+bool AfxHandleOleDrop(CWndState& s, QEvent* e);
 // Makes sure the standard control classes are known.
 void AfxEnsureStandardClasses();

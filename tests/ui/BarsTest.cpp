@@ -2,16 +2,26 @@
 // buttons sending commands and following update handlers, and the frame's
 // layout of bars around the view.
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QHelpEvent>
 #include <QImage>
+#include <QToolTip>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "FramesFixture.h"
+#include "gannock/CustToolBar.h"
 #include "tests/win32/TestSupport.h"
+#include "ui/CommCtrl.h"
+#include "ui/MiniDockFrameWnd.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolBar.h"
 
@@ -48,6 +58,15 @@ protected:
     m_toolBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_toolBar);
     return 0;
+  }
+  // The frame answers the tip of one command itself.
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    auto* tt = reinterpret_cast<TOOLTIPTEXTA*>(lParam);
+    if (tt->hdr.code == TTN_NEEDTEXTA && tt->hdr.idFrom == ID_TEST_NONE) {
+      std::strcpy(tt->szText, "從框架來的提示");
+      return TRUE;
+    }
+    return CTestFrame::OnNotify(wParam, lParam, pResult);
   }
   DECLARE_MESSAGE_MAP()
 };
@@ -219,12 +238,31 @@ TEST_F(BarsTest, ToolBarShowsTipsPromptsHoverAndGreyedPictures) {
   };
   QColor face = color(COLOR_BTNFACE), light = color(COLOR_BTNHIGHLIGHT), shadow = color(COLOR_BTNSHADOW);
 
+  // The tip Qt shows when the pointer rests at a point of the bar.
+  auto tipAt = [&](QPoint p) {
+    QToolTip::hideText();
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i) QTest::qWait(20);
+    QHelpEvent e(QEvent::ToolTip, p, w->mapToGlobal(p));
+    QApplication::sendEvent(w, &e);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+
   // Pointing at a button: its tip, its prompt, and it stands out.
   QRect r0 = rectOf(0);
   QRect r2 = rectOf(2);
   QTest::mouseMove(w, r2.center());
-  EXPECT_EQ(w->toolTip(), QStringLiteral("Frame command"));
   EXPECT_EQ(status.GetPaneText(0), "Runs the frame's command");
+  // A tip is asked of the frame; without its answer, the command's string
+  // after the '\n' is the tip.
+  const struct {
+    int index;
+    const char* tip;
+  } tips[] = {{2, "Frame command"}, {3, "從框架來的提示"}, {1, ""}};
+  for (const auto& t : tips) EXPECT_EQ(tipAt(rectOf(t.index).center()), QString::fromUtf8(t.tip)) << t.index;
+  bar.SetBarStyle(bar.GetBarStyle() & ~DWORD(CBRS_TOOLTIPS));
+  EXPECT_EQ(tipAt(r2.center()), QString());
+  bar.SetBarStyle(bar.GetBarStyle() | CBRS_TOOLTIPS);
+  QToolTip::hideText();
   // A disabled button does not stand out.
   QRect r3 = rectOf(3);
   QTest::mouseMove(w, r3.center());
@@ -251,10 +289,212 @@ TEST_F(BarsTest, ToolBarShowsTipsPromptsHoverAndGreyedPictures) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(w, &leave);
   AfxPumpMessages();
-  EXPECT_EQ(w->toolTip(), QString());
   EXPECT_EQ(status.GetPaneText(0), "備妥");
   shot = w->grab().toImage();
   EXPECT_EQ(QColor(shot.pixel(r0.topLeft())), face);
+}
+
+TEST_F(BarsTest, BarDocksOnEverySideFloatsAndComesBackFromTheProfile) {
+  ScopedConfigDir cfg;
+  CPictureBar& bar = m_frame->m_toolBar;
+  CView* view = m_frame->GetActiveView();
+  CRect client;
+  m_frame->GetClientRect(&client);
+  auto click = [&](int index) {
+    CRect r;
+    bar.GetItemRect(index, &r);
+    QTest::mouseClick(bar.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(r.CenterPoint().x, r.CenterPoint().y));
+  };
+
+  // Each side: the bar takes its edge, the view the rest, and the buttons
+  // run along the edge.
+  const struct {
+    UINT side;
+    bool upright;
+  } sides[] = {{AFX_IDW_DOCKBAR_LEFT, true},
+               {AFX_IDW_DOCKBAR_RIGHT, true},
+               {AFX_IDW_DOCKBAR_BOTTOM, false},
+               {AFX_IDW_DOCKBAR_TOP, false}};
+  for (const auto& s : sides) {
+    m_frame->DockControlBar(&bar, s.side);
+    CRect tool = InFrame(&bar), pane = InFrame(view), status = InFrame(&m_frame->m_statusBar);
+    EXPECT_EQ(bar.GetDockBarID(), s.side);
+    EXPECT_EQ(bar.IsVertDocked(), BOOL(s.upright));
+    CRect first, last;
+    bar.GetItemRect(0, &first);
+    bar.GetItemRect(2, &last);
+    if (s.upright) {
+      EXPECT_EQ(first.left, last.left);
+      EXPECT_GT(last.top, first.bottom);
+      EXPECT_EQ(tool.top, 0);
+      EXPECT_EQ(tool.bottom, status.top);  // the status bar keeps the whole width
+      EXPECT_EQ(tool.Width(), bar.CalcFixedLayout(FALSE, FALSE).cx);
+      EXPECT_EQ(s.side == AFX_IDW_DOCKBAR_LEFT ? pane.left : client.right - pane.right, tool.Width());
+    } else {
+      EXPECT_EQ(first.top, last.top);
+      EXPECT_EQ(tool.Width(), client.Width());
+      EXPECT_EQ(s.side == AFX_IDW_DOCKBAR_TOP ? pane.top : status.top - pane.bottom, tool.Height());
+    }
+  }
+
+  // Docked left, a button still sends its command; that layout is saved.
+  m_frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_LEFT);
+  click(2);
+  EXPECT_EQ(RouteLog(), std::vector<std::string>{"frame"});
+  RouteLog().clear();
+  m_frame->SaveBarState("Docked");
+
+  // Floating: a small frame at the point holds the bar; the view takes the
+  // whole width; the buttons still work for the frame and follow its
+  // update handlers.
+  m_frame->FloatControlBar(&bar, CPoint(300, 200));
+  ASSERT_TRUE(bar.IsFloating());
+  auto* mini = dynamic_cast<CMiniDockFrameWnd*>(bar.GetParent());
+  ASSERT_NE(mini, nullptr);
+  CRect miniRect;
+  mini->GetWindowRect(&miniRect);
+  EXPECT_EQ(miniRect.TopLeft(), CPoint(300, 200));
+  EXPECT_EQ(miniRect.Width(), bar.CalcFixedLayout(FALSE, TRUE).cx + 2 * CMiniDockFrameWnd::kBorder);
+  EXPECT_TRUE(mini->IsWindowVisible());
+  EXPECT_EQ(InFrame(view).left, 0);
+  EXPECT_EQ(m_frame->GetControlBar(AFX_IDW_TOOLBAR), &bar);
+  click(2);
+  EXPECT_EQ(RouteLog(), std::vector<std::string>{"frame"});
+  RouteLog().clear();
+  g_frameCommandEnabled = FALSE;
+  m_app.OnIdle(0);
+  EXPECT_TRUE(bar.GetButtonStyle(2) & TBBS_DISABLED);
+  g_frameCommandEnabled = TRUE;
+  m_frame->SaveBarState("Floating");
+
+  // Back from the profile: docked left, then floating where it was.
+  m_frame->LoadBarState("Docked");
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetParent(), m_frame);
+  EXPECT_EQ(bar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  EXPECT_EQ(InFrame(view).left, InFrame(&bar).right);
+  m_frame->LoadBarState("Floating");
+  ASSERT_TRUE(bar.IsFloating());
+  bar.GetParent()->GetWindowRect(&miniRect);
+  EXPECT_EQ(miniRect.TopLeft(), CPoint(300, 200));
+
+  // A double click on the small frame's caption docks the bar where it was
+  // last docked.
+  QTest::mouseDClick(bar.GetParent()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 5));
+  AfxPumpMessages();
+  EXPECT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
+
+  // The close box hides a floating bar, and the layout remembers it.
+  m_frame->FloatControlBar(&bar, CPoint(320, 220));
+  mini = dynamic_cast<CMiniDockFrameWnd*>(bar.GetParent());
+  ASSERT_NE(mini, nullptr);
+  CRect mc;
+  mini->GetClientRect(&mc);
+  QTest::mouseClick(mini->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(mc.right - 8, 8));
+  EXPECT_FALSE(bar.IsVisible());
+  EXPECT_FALSE(mini->IsWindowVisible());
+  m_frame->SaveBarState("Closed");
+  m_frame->ShowControlBar(&bar, TRUE, FALSE);
+  EXPECT_TRUE(mini->IsWindowVisible());
+  m_frame->LoadBarState("Closed");
+  EXPECT_FALSE(bar.IsVisible());
+  m_frame->ShowControlBar(&bar, TRUE, FALSE);
+
+  // A damaged layout is passed over: no side, a bar that does not exist, a
+  // floating position far off the screen, an absurd count.
+  CWinApp* app = AfxGetApp();
+  app->WriteProfileInt("Bad-Summary", "Bars", 2000000000);
+  app->WriteProfileInt("Bad-Bar0", "BarID", 0xE8F7);
+  app->WriteProfileInt("Bad-Bar1", "BarID", AFX_IDW_TOOLBAR);
+  app->WriteProfileInt("Bad-Bar1", "DockBarID", 12345);
+  m_frame->LoadBarState("Bad");
+  EXPECT_TRUE(bar.IsFloating());
+  app->WriteProfileInt("Bad-Bar1", "Floating", 1);
+  app->WriteProfileInt("Bad-Bar1", "XPos", -900000);
+  app->WriteProfileInt("Bad-Bar1", "YPos", 900000);
+  m_frame->LoadBarState("Bad");
+  bar.GetParent()->GetWindowRect(&miniRect);
+  QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(desk.contains(QPoint(miniRect.left, miniRect.top))) << miniRect.left << "," << miniRect.top;
+}
+
+TEST_F(BarsTest, CustomToolBarComesFromItsResourceWithTipsPromptsAndDocking) {
+  m_frame->ShowControlBar(&m_frame->m_toolBar, FALSE, FALSE);
+  CCustToolBar bar;
+  ASSERT_TRUE(bar.CreateFromResource(m_frame, IDR_FRAME, 0xE8F0));
+  bar.SetCaption("標準");
+  EXPECT_EQ(bar.GetCount(), 4);
+  EXPECT_EQ(bar.GetItemID(2), UINT(ID_TEST_FRAME));
+  const DWORD wanted = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC | CBRS_ALIGN_TOP;
+  EXPECT_EQ(bar.GetBarStyle() & wanted, wanted);
+  EXPECT_EQ(bar.m_dwDockStyle, DWORD(CBRS_ALIGN_ANY));
+  EXPECT_EQ(InFrame(&bar).top, 0);
+  EXPECT_EQ(InFrame(m_frame->GetActiveView()).top, InFrame(&bar).bottom);
+
+  // Its tips and prompts work without more set-up.
+  QWidget* w = bar.GetQWidget();
+  CRect r;
+  bar.GetItemRect(2, &r);
+  QPoint p(r.CenterPoint().x, r.CenterPoint().y);
+  QTest::mouseMove(w, p);
+  EXPECT_EQ(m_frame->m_statusBar.GetPaneText(0), "Runs the frame's command");
+  QHelpEvent e(QEvent::ToolTip, p, w->mapToGlobal(p));
+  QApplication::sendEvent(w, &e);
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Frame command"));
+  QToolTip::hideText();
+
+  // Docked on any side; floating, its small frame carries its caption.
+  m_frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_RIGHT);
+  EXPECT_TRUE(bar.IsVertDocked());
+  m_frame->FloatControlBar(&bar, CPoint(100, 100));
+  CString title;
+  bar.GetParent()->GetWindowText(title);
+  EXPECT_EQ(title, "標準");
+
+  // A table of ids over a bitmap gives the same buttons.
+  const UINT ids[] = {ID_TEST_FRAME, ID_SEPARATOR, ID_TEST_NONE};
+  EXPECT_TRUE(bar.SetupButtons(IDR_FRAME, ids, 3));
+  EXPECT_EQ(bar.GetCount(), 3);
+  EXPECT_EQ(bar.CommandToIndex(ID_TEST_NONE), 2);
+
+  CCustToolBar missing;
+  EXPECT_FALSE(missing.CreateFromResource(m_frame, 9999, 0xE8F1));
+  EXPECT_EQ(missing.m_hWnd, nullptr);
+  EXPECT_EQ(m_frame->GetControlBar(0xE8F1), nullptr);
+  bar.DestroyWindow();
+}
+
+// A frame with its bar docked left and a second bar floating beside it,
+// saved as a PNG for a look (in ORLUND_SCREENS, else the temp folder).
+TEST_F(BarsTest, ScreenshotOfABarDockedLeftAndOneFloating) {
+  m_frame->m_toolBar.MarkedPictures();
+  m_frame->DockControlBar(&m_frame->m_toolBar, AFX_IDW_DOCKBAR_LEFT);
+  CCustToolBar floating;
+  ASSERT_TRUE(floating.CreateFromResource(m_frame, IDR_FRAME, 0xE8F0));
+  floating.SetCaption("格式");
+  CRect frameRect;
+  m_frame->GetWindowRect(&frameRect);
+  m_frame->FloatControlBar(&floating, CPoint(frameRect.left + 200, frameRect.top + 120));
+  m_app.OnIdle(0);
+  AfxPumpMessages();
+  QWidget* frame = m_frame->GetFrameQWidget();
+  QWidget* mini = floating.GetParent()->GetQWidget()->window();
+  QRect all = frame->frameGeometry() | mini->frameGeometry();
+  QImage shot(all.size(), QImage::Format_RGB32);
+  shot.fill(Qt::darkCyan);
+  {
+    QPainter p(&shot);
+    p.drawImage(frame->geometry().topLeft() - all.topLeft(), frame->grab().toImage());
+    p.drawImage(mini->geometry().topLeft() - all.topLeft(), mini->grab().toImage());
+  }
+  // The floating bar's buttons sit below its caption, inside the frame's area.
+  CRect barRect;
+  floating.GetWindowRect(&barRect);
+  EXPECT_GE(barRect.top - mini->geometry().top(), int(CMiniDockFrameWnd::kCaption));
+  QString dir = qEnvironmentVariable("ORLUND_SCREENS", QDir::tempPath());
+  EXPECT_TRUE(shot.save(dir + "/bars.png"));
+  floating.DestroyWindow();
 }
 
 }  // namespace

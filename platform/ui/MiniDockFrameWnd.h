@@ -1,0 +1,43 @@
+// CMiniDockFrameWnd: the small frame a floating control bar sits in. It is a
+// tool window owned by the bar's frame, drawn with its own slim caption (the
+// bar's title and a close box) so that it looks the same under any window
+// manager. Dragging the caption moves it, the close box hides the bar, and
+// a double click on the caption docks the bar where it last was.
+#pragma once
+
+#include "ui/Wnd.h"
+
+class CControlBar;
+class CFrameWnd;
+
+class CMiniDockFrameWnd : public CWnd {
+  DECLARE_DYNAMIC(CMiniDockFrameWnd)
+public:
+  enum { kCaption = 15, kBorder = 2 };
+
+  // Makes the window at ptScreen (its top-left) for pBar, hidden; the bar
+  // is moved in by the frame.
+  BOOL Create(CFrameWnd* pDockSite, CControlBar* pBar, CPoint ptScreen);
+  // Fits the window around the bar.
+  void RecalcLayout();
+  CControlBar* GetBar() const { return m_pBar; }
+
+protected:
+  CRect CloseBoxRect() const;
+  void PostNcDestroy() override { delete this; }
+
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnClose();
+  afx_msg void OnDestroy();
+  DECLARE_MESSAGE_MAP()
+
+  CFrameWnd* m_pDockSite = nullptr;
+  CControlBar* m_pBar = nullptr;
+  bool m_dragging = false;
+  CPoint m_dragFrom;  // screen point of the press
+  CPoint m_origin;    // top-left of the window at the press
+};
