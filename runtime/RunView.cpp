@@ -1,0 +1,35 @@
+// Helpers the run-time objects share on top of the view's operations.
+#include "runtime/RunView.h"
+
+#include "foundations/VyrColumn.h"
+#include "ui/Wnd.h"
+
+IRunView* RunViewOf(CWnd* pCtrlWnd) {
+  CWnd* pParent = pCtrlWnd ? pCtrlWnd->GetParent() : nullptr;
+  return dynamic_cast<IRunView*>(pParent);
+}
+
+void UpdateLinkedForms(IRunView& view, CVyrColumn* pColumn, const CString& strValue) {
+  if (!pColumn) return;
+  CArray<IRunView*, IRunView*>& children = view.GetLinkedChildren();
+  for (int i = pColumn->GetLinkedControlCount() - 1; i >= 0; --i) {
+    IVyrColumnHost* pHost = nullptr;
+    CString strSource, strTarget;
+    CObject* pLinked = pColumn->GetLinkedControl(i, pHost, strSource, strTarget);
+    auto* pLinkedView = dynamic_cast<IRunView*>(pHost);
+    if (!pLinkedView || !view.IsOpenView(pLinkedView)) {
+      // The linked form was closed since the link was made.
+      pColumn->RemoveLinkedControl(i);
+      continue;
+    }
+    BOOL bKnown = FALSE;
+    for (INT_PTR c = 0; c < children.GetSize() && !bKnown; ++c) bKnown = children[c] == pLinkedView;
+    if (!bKnown) {
+      pLinkedView->ClearControls(0);
+      children.Add(pLinkedView);
+    }
+    pLinkedView->SelectLinkedValue(pLinked, strSource, strTarget, strValue);
+  }
+  for (INT_PTR c = children.GetSize() - 1; c >= 0 && !view.IsClearing(); --c)
+    if (children[c]->OnLinkedParentChanged(&view)) children.RemoveAt(c);
+}

@@ -1,0 +1,83 @@
+// IRunView: the form view as the user program's run-time objects call on
+// it. The user program's form view (a CCorvelRunView) implements it; the
+// objects reach it as their window's parent view. Its operations are the
+// view's own (look-ups, scrolling, the object list) and those of its SQL
+// engine (actions, value lists, formulas, linked forms).
+#pragma once
+
+#include "afx/Array.h"
+#include "afx/Coll.h"
+#include "afx/String.h"
+
+class CActionBtnAttributes;
+class CCorvelCtrl;
+class CCorvelOb;
+class CVyrColumn;
+class CWnd;
+class IVyrColumnHost;
+
+class IRunView {
+public:
+  virtual ~IRunView() = default;
+
+  // 0 designed form, 1 generated table form, 2 object list.
+  virtual int GetViewMode() const = 0;
+  // The bound column of the control id, or null.
+  virtual CVyrColumn* GetColumnByCtrlId(int nCtrlId) = 0;
+  // The same view as its columns know it.
+  virtual IVyrColumnHost* GetColumnHost() = 0;
+  virtual CCorvelOb* FindObjectByName(const CString& strName) = 0;
+  virtual BOOL GetControlValue(CCorvelOb* pOb, const CString& strColumn, CString& strValue) = 0;
+  virtual void ScrollCtrlIntoView(CCorvelCtrl* pCtrl) = 0;
+  virtual void FocusControl(int nObjectId) = 0;
+  // The row shown, counted from 1 (0 when none).
+  virtual long GetCurrentRow() const = 0;
+
+  // Formulas typed into numeric fields.
+  virtual BOOL IsFormulaError() const = 0;
+  virtual void SetFormulaError(BOOL bError) = 0;
+  virtual BOOL EvaluateFormula(CVyrColumn* pColumn) = 0;
+  virtual void RecalcDependentFormulas(const CString& strCode) = 0;
+
+  // Value lists and linked forms.
+  virtual void RefreshControls(const CStringArray& names) = 0;
+  virtual void ResetRefreshedControls() = 0;
+  virtual void RefreshDependentLists(int nReason) = 0;
+  virtual BOOL IsOpenView(IRunView* pView) const = 0;
+  virtual CArray<IRunView*, IRunView*>& GetLinkedChildren() = 0;
+  virtual BOOL IsClearing() const = 0;
+  virtual void ClearControls(int nMode) = 0;
+  virtual void SelectLinkedValue(CObject* pLinked, const CString& strSource, const CString& strTarget,
+                                 const CString& strValue) = 0;
+  virtual BOOL OnLinkedParentChanged(IRunView* pParent) = 0;
+
+  // Actions of the form's buttons.
+  virtual void Search(long nRow, int nFlags) = 0;
+  virtual void FetchRow(BOOL bNext, int nFlags) = 0;
+  virtual void UpdateRow() = 0;
+  virtual void InsertRow() = 0;
+  virtual void DeleteRow() = 0;
+  virtual void CloseForm() = 0;
+  virtual void ClearCheckBoxes() = 0;
+  virtual void RevertValues() = 0;
+  virtual void Commit() = 0;
+  virtual void LaunchControl(const CString& strName) = 0;
+  virtual void ExecuteCommand(const CString& strCommandLine) = 0;
+  virtual void RunOpenFormAction(CActionBtnAttributes& action) = 0;
+  // Results land in results (the caller deletes what is left there).
+  virtual void ExecuteSql(CObArray& results, const CString& strSql, const CString& strMessage, BOOL bShow,
+                          int nTarget) = 0;
+
+  // The object-list form.
+  virtual void PrepareObjectList(BOOL bServerChanged) = 0;
+  virtual void OnObjectTypeChanged() = 0;
+  virtual void ListServerObjects(BOOL bAnew) = 0;
+  virtual void OnObjectListAction(int nCtrlId) = 0;
+};
+
+// The view a control window lies on, when it is a run view of the user
+// program.
+IRunView* RunViewOf(CWnd* pCtrlWnd);
+// Hands a control's new value to the forms linked to its column, then lets
+// the linked children follow their parent.
+void UpdateLinkedForms(IRunView& view, CVyrColumn* pColumn, const CString& strValue);

@@ -1,0 +1,68 @@
+// A run view that implements the form view's operations by writing each
+// call, with its arguments, into a log.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "runtime/RunView.h"
+#include "velmora/CorvelView.h"
+
+class CRecordingView : public CCorvelRunView, public IRunView {
+public:
+  std::vector<std::string> log;
+  int m_nMode = 0;
+  long m_nCurrentRow = 0;
+
+  void Note(const std::string& s) { log.push_back(s); }
+  static std::string Str(const CString& s) { return std::string(s.GetString()); }
+
+  int GetViewMode() const override { return m_nMode; }
+  CVyrColumn* GetColumnByCtrlId(int) override { return nullptr; }
+  IVyrColumnHost* GetColumnHost() override { return nullptr; }
+  CCorvelOb* FindObjectByName(const CString&) override { return nullptr; }
+  BOOL GetControlValue(CCorvelOb*, const CString&, CString&) override { return FALSE; }
+  void ScrollCtrlIntoView(CCorvelCtrl* p) override { Note("ScrollCtrlIntoView " + Str(p->GetCode())); }
+  void FocusControl(int n) override { Note("FocusControl " + std::to_string(n)); }
+  long GetCurrentRow() const override { return m_nCurrentRow; }
+  BOOL IsFormulaError() const override { return FALSE; }
+  void SetFormulaError(BOOL) override {}
+  BOOL EvaluateFormula(CVyrColumn*) override { return FALSE; }
+  void RecalcDependentFormulas(const CString& s) override { Note("RecalcDependentFormulas " + Str(s)); }
+  void RefreshControls(const CStringArray& names) override {
+    std::string s = "RefreshControls";
+    for (INT_PTR i = 0; i < names.GetSize(); ++i) s += " " + Str(names[i]);
+    Note(s);
+  }
+  void ResetRefreshedControls() override { Note("ResetRefreshedControls"); }
+  void RefreshDependentLists(int n) override { Note("RefreshDependentLists " + std::to_string(n)); }
+  BOOL IsOpenView(IRunView*) const override { return FALSE; }
+  CArray<IRunView*, IRunView*>& GetLinkedChildren() override { return m_children; }
+  BOOL IsClearing() const override { return FALSE; }
+  void ClearControls(int n) override { Note("ClearControls " + std::to_string(n)); }
+  void SelectLinkedValue(CObject*, const CString&, const CString&, const CString&) override {}
+  BOOL OnLinkedParentChanged(IRunView*) override { return FALSE; }
+  void Search(long nRow, int n) override { Note("Search " + std::to_string(nRow) + " " + std::to_string(n)); }
+  void FetchRow(BOOL b, int n) override { Note("FetchRow " + std::to_string(b) + " " + std::to_string(n)); }
+  void UpdateRow() override { Note("UpdateRow"); }
+  void InsertRow() override { Note("InsertRow"); }
+  void DeleteRow() override { Note("DeleteRow"); }
+  void CloseForm() override { Note("CloseForm"); }
+  void ClearCheckBoxes() override { Note("ClearCheckBoxes"); }
+  void RevertValues() override { Note("RevertValues"); }
+  void Commit() override { Note("Commit"); }
+  void LaunchControl(const CString& s) override { Note("LaunchControl " + Str(s)); }
+  void ExecuteCommand(const CString& s) override { Note("ExecuteCommand " + Str(s)); }
+  void RunOpenFormAction(CActionBtnAttributes&) override { Note("RunOpenFormAction"); }
+  void ExecuteSql(CObArray& results, const CString& sql, const CString& msg, BOOL bShow, int n) override {
+    Note("ExecuteSql " + Str(sql) + "|" + Str(msg) + "|" + std::to_string(bShow) + "|" + std::to_string(n));
+    results.Add(new CStringList);  // left for the caller to delete
+  }
+  void PrepareObjectList(BOOL b) override { Note("PrepareObjectList " + std::to_string(b)); }
+  void OnObjectTypeChanged() override { Note("OnObjectTypeChanged"); }
+  void ListServerObjects(BOOL b) override { Note("ListServerObjects " + std::to_string(b)); }
+  void OnObjectListAction(int n) override { Note("OnObjectListAction " + std::to_string(n)); }
+
+private:
+  CArray<IRunView*, IRunView*> m_children;
+};
