@@ -21,7 +21,12 @@ std::function<void(CDocument*)>& LinkedHook() {
 }
 const UINT IDS_OBJECT_LIST_TITLE = 33318;
 
-// Shows nothing: stands in for the form view until it is installed.
+// Stand in for the form document and view until they are installed.
+class CEmptyFormDoc : public CDocument {
+  DECLARE_DYNCREATE(CEmptyFormDoc)
+};
+IMPLEMENT_DYNCREATE(CEmptyFormDoc, CDocument)
+
 class CEmptyFormView : public CView {
   DECLARE_DYNCREATE(CEmptyFormView)
 public:
@@ -30,7 +35,7 @@ public:
 IMPLEMENT_DYNCREATE(CEmptyFormView, CView)
 
 FormClasses& Classes() {
-  static FormClasses c{RUNTIME_CLASS(CDocument), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CEmptyFormView)};
+  static FormClasses c{RUNTIME_CLASS(CEmptyFormDoc), RUNTIME_CLASS(CChildFrame), RUNTIME_CLASS(CEmptyFormView)};
   return c;
 }
 std::function<BOOL(CView*)>& ObjectListTest() {
