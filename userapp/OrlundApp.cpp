@@ -136,7 +136,6 @@ void COrlundApp::LoadOptions() {
 }
 
 BOOL COrlundApp::InitInstance() {
-  KoltRegisterFactories();
   if (!AfxOleInit()) {
     AfxMessageBox(IDS_OLE_INIT_FAILED);
     return FALSE;
@@ -272,6 +271,7 @@ BOOL COrlundApp::CreateEnterprise() {
     delete m_pEnterprise;
     m_pEnterprise = nullptr;
   }
+  KoltRegisterFactories();
   auto* root = new IAEnterprise;
   if (!root->CreateDispatch("KOLT.Enterprise.4")) {
     delete root;
