@@ -1,6 +1,56 @@
 // Resource ids of the user program (orlund.rc).
 #pragma once
 
+// Main frame, form templates and commands.
+#define IDR_MAINFRAME                 3
+#define IDR_FORM_QOJ                  4
+#define IDR_FORM_VYR                  15
+#define IDR_FORM_FSE                  16
+#define ID_OPEN_FROM_SERVER           5002
+#define ID_VIEW_OPTIONS               5011
+#define ID_EDIT_TABLE                 5014
+#define ID_SET_CURRENT_SQLID          5035
+#define ID_PROGRESS_PANE              5057
+#define ID_RECENT_FSE_FIRST           5068
+#define ID_OPEN_OBJECT_LIST           5084
+#define ID_RECENT_WIZARD_FIRST        5085
+#define IDS_LOADING                   33254
+#define IDS_OBJECT_LIST_TITLE         33318
+#define IDS_OPERATOR_NAMES            33124
+#define IDS_FORM_FILES_PATTERNS       33443
+#define IDS_FORM_FILES_FILTER         33444
+
+// Captions of the keywords stored in forms.
+#define IDS_ACTION_SEARCH             32934
+#define IDS_ACTION_INSERT             32818
+#define IDS_ACTION_UPDATE             32949
+#define IDS_ACTION_DELETE             32792
+#define IDS_ACTION_NEXT_ROW           32835
+#define IDS_ACTION_PREV_ROW           33076
+#define IDS_ACTION_EXECUTE            33110
+#define IDS_ACTION_OPEN               33188
+#define IDS_ACTION_SQL                33190
+#define IDS_ACTION_LOB                33249
+#define IDS_ACTION_CLEAR              32779
+#define IDS_ACTION_REVERT             32857
+#define IDS_ACTION_COMMIT             32845
+#define IDS_ACTION_CLOSE              32780
+#define IDS_ACTION_HELP               32815
+#define IDS_ACTION_EXIT               32807
+#define IDS_ACTION_REFRESH            33041
+#define IDS_ACTION_LAUNCH             33058
+#define IDS_ACTION_MULTIPLE           33223
+#define IDS_ACTION_CURRENT            33264
+#define IDS_ACTION_UPDATE_SET         32951
+#define IDS_ACTION_UPDATE_WHERE       32952
+#define IDS_ACTION_LITERAL            32821
+#define IDS_ACTION_NULL               32842
+#define IDS_ACTION_DEFAULT_VALUE      32791
+#define IDS_ACTION_SPECIAL_REGISTER   33086
+#define IDS_ACTION_OR                 32846
+#define IDS_ACTION_AND                32774
+#define IDS_ACTION_IS                 33128
+
 // Messages.
 #define IDS_OPEN_DOCUMENT_FAILED      32788
 #define IDS_RESTART_FOR_CHANGES       32856

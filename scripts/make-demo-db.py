@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Writes the SQL that builds the demo database for one engine.
+
+The tables come from res/demo/schema.sql, the fixed rows from the CSV files
+beside it; the employees, their assignments and the notices are generated
+from a fixed seed, so every run gives the same rows."""
+import csv
+import os
+import random
+import struct
+import sys
+import zlib
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res", "demo")
+EMPLOYEES = 10000
+
+
+def lit(v):
+    if v is None or v == "":
+        return "NULL"
+    return "'" + str(v).replace("'", "''") + "'"
+
+
+def blob(data, engine):
+    return ("X'%s'" if engine == "sqlite" else "'\\x%s'::bytea") % data.hex()
+
+
+def photo(seed):
+    """A small portrait: a 24x24 PNG in a colour of its own."""
+    r = random.Random(seed)
+    bg = bytes((r.randrange(150, 250), r.randrange(150, 250), r.randrange(150, 250)))
+    face = bytes((r.randrange(200, 256), r.randrange(160, 210), r.randrange(120, 170)))
+    rows = b""
+    for y in range(24):
+        row = b"\0"
+        for x in range(24):
+            inside = (x - 12) ** 2 + (y - 10) ** 2 < 40 or (y > 17 and abs(x - 12) < 8)
+            row += face if inside else bg
+        rows += row
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 24, 24, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
+
+
+def resume(name, job, dept):
+    return ("{\\rtf1\\ansi\\ansicpg65001\\deff0{\\fonttbl{\\f0 Noto Sans CJK TC;}}"
+            "\\f0\\fs22{\\b %s}\\par %s \\endash  %s\\par {\\i Experience:} "
+            "\\u8226? %s\\par}" % (name, job, dept, "project delivery, teamwork"))
+
+
+def rows(name):
+    with open(os.path.join(ROOT, name), encoding="utf-8") as f:
+        return list(csv.DictReader(line for line in f if not line.startswith("#")))
+
+
+def main():
+    engine = sys.argv[1] if len(sys.argv) > 1 else "sqlite"
+    if engine not in ("sqlite", "postgres"):
+        sys.exit("usage: make-demo-db.py sqlite|postgres")
+    out = sys.stdout
+    out.write("BEGIN;\n")
+    schema = open(os.path.join(ROOT, "schema.sql"), encoding="utf-8").read()
+    schema = schema.replace("CLOB_TYPE", "TEXT").replace("BLOB_TYPE", "BLOB" if engine == "sqlite" else "BYTEA")
+    out.write(schema + "\n")
+
+    depts = rows("departments.csv")
+    for d in depts:
+        out.write("INSERT INTO DEPARTMENT VALUES (%s, %s, %s, %s, %s);\n" % (
+            lit(d["DEPTNO"]), lit(d["DEPTNAME"]), lit(d["DEPTNAME_EN"]), lit(d["LOCATION"]), d["BUDGET"]))
+    projects = rows("projects.csv")
+    for p in projects:
+        out.write("INSERT INTO PROJECT VALUES (%s, %s, %s, %s, %s, %s);\n" % (
+            lit(p["DEPTNO"]), p["PROJNO"], lit(p["PROJNAME"]), lit(p["PROJNAME_EN"]), lit(p["STARTDATE"]),
+            lit(p["ENDDATE"])))
+
+    with open(os.path.join(ROOT, "names.csv"), encoding="utf-8") as f:
+        words = [line.rstrip("\n").split(",") for line in f if not line.startswith("#") and line.strip()]
+    surnames = [(w[1], w[2]) for w in words if w[0] == "S"]
+    given = [(w[1], w[2]) for w in words if w[0] == "G"]
+    jobs = [(w[1], w[2]) for w in words if w[0] == "J"]
+
+    r = random.Random(19)
+    by_dept = {}
+    for i in range(EMPLOYEES):
+        empno = 100001 + i
+        dept = depts[i % len(depts)]
+        sur, giv, job = r.choice(surnames), r.choice(given), r.choice(jobs)
+        year, month, day = 1985 + r.randrange(39), 1 + r.randrange(12), 1 + r.randrange(28)
+        salary = "%d.%02d" % (28000 + r.randrange(120000), r.randrange(100))
+        note = None if i % 7 == 0 else "%s 負責%s。 %s %s works as %s in %s." % (
+            sur[0] + giv[0], dept["DEPTNAME"], giv[1], sur[1], job[1].lower(), dept["DEPTNAME_EN"])
+        name_en = "%s %s" % (giv[1], sur[1])
+        out.write("INSERT INTO EMPLOYEE VALUES (%d, %s, %s, %s, %s, %s, '%04d-%02d-%02d', %s, '%04d', %s, %s, %s);\n" % (
+            empno, lit(sur[0]), lit(giv[0]), lit(name_en), lit(dept["DEPTNO"]), lit(job[0]), year, month, day, salary,
+            r.randrange(10000), lit(note), lit(resume(sur[0] + giv[0] + " / " + name_en, job[1], dept["DEPTNAME_EN"])),
+            blob(photo(empno), engine)))
+        by_dept.setdefault(dept["DEPTNO"], []).append(empno)
+
+    roles = ["負責人 Lead", "成員 Member", "顧問 Adviser", "審查 Reviewer"]
+    for p in projects:
+        staff = by_dept[p["DEPTNO"]]
+        for k, empno in enumerate(r.sample(staff, 40)):
+            out.write("INSERT INTO ASSIGNMENT VALUES (%s, %s, %d, %s, %d.%d);\n" % (
+                lit(p["DEPTNO"]), p["PROJNO"], empno, lit(roles[0 if k == 0 else 1 + k % 3]), 20 + r.randrange(400),
+                r.randrange(4) * 25))
+
+    for i in range(200):
+        d = depts[i % len(depts)]
+        out.write("INSERT INTO NOTICE VALUES ('2023-%02d-%02d', %s, %s, %s);\n" % (
+            1 + i % 12, 1 + i % 28, lit(None if i % 5 == 0 else d["DEPTNO"]),
+            lit("公告 Notice %d：%s" % (i + 1, d["DEPTNAME"])), lit("請各位同仁留意。 Please take note.")))
+    # The same notice twice: a table without a key must tell such rows apart.
+    out.write("INSERT INTO NOTICE VALUES ('2023-12-31', 'A00', '年終 Year end', NULL);\n" * 2)
+    out.write("COMMIT;\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,360 @@
+// The user program's start-up over its real resources, on Qt's offscreen
+// platform with a fresh configuration folder: what each command line opens
+// or refuses, the hand-over from another process, the recent lists across a
+// restart, the main frame's class, title and placement.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "../ui/UiTest.h"
+#include "../win32/TestSupport.h"
+#include "ui/MessageLoop.h"
+#include "userapp/CommandLineParams.h"
+#include "userapp/FormRecentFileList.h"
+#include "userapp/MainFrame.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundDocTemplate.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace {
+
+// What the form templates were asked to build, one line per request.
+std::vector<std::string>& Built() {
+  static std::vector<std::string> v;
+  return v;
+}
+std::string Describe(const FormOpenRequest& r) {
+  std::ostringstream out;
+  out << (r.objectList ? "list" : r.serverForm ? "stored" : r.gridLayout ? "grid" : "form") << " " << r.server.GetString()
+      << " " << r.owner.GetString() << " " << r.name.GetString();
+  return out.str();
+}
+void RecordBuilds() {
+  Built().clear();
+  COrlundDocTemplate::SetFormBuilder([](CDocument*, CFrameWnd*, const FormOpenRequest& r) {
+    Built().push_back(Describe(r));
+    return TRUE;
+  });
+}
+
+// Runs start-up with the words of a command line.
+BOOL StartWith(COrlundApp& app, const std::vector<std::string>& words) {
+  static std::vector<std::string> store;
+  static std::string line;
+  store = words;
+  store.insert(store.begin(), "orlund");
+  std::vector<char*> argv;
+  for (auto& s : store) argv.push_back(s.data());
+  AfxSetCommandLineArgs(int(argv.size()), argv.data());
+  line.clear();
+  for (size_t i = 1; i < store.size(); ++i) line += (i > 1 ? " " : "") + store[i];
+  app.m_lpCmdLine = line.data();
+  return app.InitInstance();
+}
+
+void Shutdown(COrlundApp& app) {
+  app.CloseAllDocuments(TRUE);
+  if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd) app.m_pMainWnd->DestroyWindow();
+  app.m_pMainWnd = nullptr;
+  app.ExitInstance();
+}
+
+class StartupTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    SetUnexpectedMessageBoxHandler([](const std::string& p) { ADD_FAILURE() << p; });
+    RecordBuilds();
+  }
+  void TearDown() override {
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    SetUnexpectedMessageBoxHandler(nullptr);
+    COrlundDocTemplate::SetFormBuilder(nullptr);
+    UiTest::TearDown();
+  }
+  ScopedConfigDir m_config;
+};
+
+}  // namespace
+
+// Runs only as the receiving program of the test below.
+TEST(HandOverReceiver, Run) {
+  if (qEnvironmentVariableIsEmpty("ORLUND_HANDOVER_RECEIVER")) GTEST_SKIP() << "runs as the other program only";
+  COrlundDocTemplate::SetFormBuilder([](CDocument*, CFrameWnd*, const FormOpenRequest& r) {
+    std::printf("opened %s\n", Describe(r).c_str());
+    std::fflush(stdout);
+    PostQuitMessage(0);
+    return TRUE;
+  });
+  COrlundApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  std::printf("ready\n");
+  std::fflush(stdout);
+  QTimer::singleShot(15000, [] { PostQuitMessage(1); });
+  EXPECT_EQ(AfxRunMessageLoop(), 0);
+  std::printf("password '%s'\n", app.GetCommandLinePassword().GetString());
+  std::fflush(stdout);
+  Shutdown(app);
+}
+
+// Runs only as the sending program of the test below.
+TEST(HandOverSender, Run) {
+  if (qEnvironmentVariableIsEmpty("ORLUND_HANDOVER_SENDER")) GTEST_SKIP() << "runs as the other program only";
+  HWND h = FindWindow("PemmixClass", nullptr);
+  ASSERT_NE(h, nullptr);
+  const char text[] = "/IServer:DEMO /IFormName:HR.EMPFORM /IUserID:u /IPassword:hidden";
+  COPYDATASTRUCT cds{0, DWORD(std::strlen(text)), const_cast<char*>(text)};
+  SendMessage(h, WM_COPYDATA, 0, LPARAM(&cds));
+}
+
+// First of the file: a program whose own main frame was ever published
+// keeps answering for the class, so this runs before the in-process tests.
+TEST(HandOverTest, ASecondProcessHandsACommandToTheRunningProgram) {
+  ScopedConfigDir config;
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("ORLUND_HANDOVER_RECEIVER"), QStringLiteral("1"));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  child.setProcessEnvironment(env);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HandOverReceiver.Run")});
+  ASSERT_TRUE(child.waitForStarted(10000));
+  QByteArray out;
+  QElapsedTimer t;
+  t.start();
+  while (!out.contains("ready") && t.elapsed() < 20000) {
+    child.waitForReadyRead(200);
+    out += child.readAllStandardOutput();
+  }
+  ASSERT_TRUE(out.contains("ready")) << out.constData();
+  // The sender is a program of its own too: this one may own the class
+  // already from the tests before.
+  QProcess sender;
+  QProcessEnvironment senderEnv = env;
+  senderEnv.remove(QStringLiteral("ORLUND_HANDOVER_RECEIVER"));
+  senderEnv.insert(QStringLiteral("ORLUND_HANDOVER_SENDER"), QStringLiteral("1"));
+  sender.setProcessEnvironment(senderEnv);
+  sender.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HandOverSender.Run")});
+  ASSERT_TRUE(sender.waitForFinished(20000));
+  EXPECT_EQ(sender.exitCode(), 0) << sender.readAllStandardOutput().constData();
+  ASSERT_TRUE(child.waitForFinished(20000));
+  out += child.readAllStandardOutput();
+  EXPECT_TRUE(out.contains("opened stored DEMO HR EMPFORM")) << out.constData();
+  // A handed-over text's credentials are not taken.
+  EXPECT_TRUE(out.contains("password ''")) << out.constData();
+  EXPECT_EQ(child.exitCode(), 0) << out.constData();
+}
+
+TEST(CommandLineParamsTest, KeysValuesAndQuoting) {
+  const struct {
+    const char* text;
+    const char* server;
+    const char* formName;
+    const char* formFile;
+    const char* userId;
+    const char* password;
+  } cases[] = {
+      {"/IServer:S /IFormName:A.B", "S", "A.B", "", "", ""},
+      {"  /IServer:S   /IFormName:A.B  ", "S", "A.B", "", "", ""},
+      {"/IFormName:A.B /IUserID:u /IPassword:p /IServer:S", "S", "A.B", "", "u", "p"},
+      {"/IServer:\"My \"\"S\"\"\" /IFormName:A.B", "My \"S\"", "A.B", "", "", ""},
+      {"/IServer:S /IFormName:'A.B'", "S", "'A'.'B'", "", "", ""},
+      {"/IServer:S /IFormName:A.T /IFormFile:@wizardform", "S", "A.T", "@wizardmode", "", ""},
+      {"/IServer:S /IFormName:A.T /IFormFile:x@wizardgrid", "S", "A.T", "@wizardgrid", "", ""},
+      {"/IFormFile:\"/tmp/a b.vyr\"", "", "", "\"/tmp/a b.vyr\"", "", ""},
+      // An empty value directly followed by a key swallows that key.
+      {"/IServer:IFormName:A.B", "IFormName:A.B", "A.B", "", "", ""},
+      {"/iserver:S", "", "", "", "", ""},
+  };
+  for (const auto& c : cases) {
+    CCommandLineParams p;
+    p.Parse(c.text);
+    EXPECT_STREQ(p.m_strServer, c.server) << c.text;
+    EXPECT_STREQ(p.m_strFormName, c.formName) << c.text;
+    EXPECT_STREQ(p.m_strFormFile, c.formFile) << c.text;
+    EXPECT_STREQ(p.m_strUserId, c.userId) << c.text;
+    EXPECT_STREQ(p.m_strPassword, c.password) << c.text;
+  }
+  CString owner, name;
+  EXPECT_TRUE(SplitQualifiedName("\"A.X\".B", owner, name));
+  EXPECT_STREQ(owner, "\"A.X\"");
+  EXPECT_STREQ(name, "B");
+  EXPECT_FALSE(SplitQualifiedName("AB", owner, name));
+  EXPECT_FALSE(SplitQualifiedName("'A.B'", owner, name));
+}
+
+TEST_F(StartupTest, CommandLinesOpenOrRefuse) {
+  const struct {
+    std::vector<std::string> words;
+    bool ok;
+    UINT message;  // 0: none
+    const char* built;
+  } cases[] = {
+      {{}, true, 0, nullptr},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPFORM"}, true, 0, "stored DEMO HR EMPFORM"},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IFormFile:@wizardmode"}, true, 0, "form DEMO HR EMPLOYEE"},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IFormFile:@wizardform"}, true, 0, "form DEMO HR EMPLOYEE"},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IFormFile:@wizardgrid"}, true, 0, "grid DEMO HR EMPLOYEE"},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IUserID:u", "/IPassword:secret"}, true, 0, "stored DEMO HR EMPLOYEE"},
+      {{"/IServer:DEMO", "/IFormName:EMPFORM"}, false, 33034, nullptr},
+      {{"/IFormName:HR.EMPFORM"}, false, 33035, nullptr},
+      // Keys alone are no file for the framework to open.
+      {{"/IUserID:u"}, true, 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (auto& w : c.words) label += w + " ";
+    Built().clear();
+    ResetMessageBoxes();
+    if (c.message == 33034) ExpectMessageBox(IDOK, "OWNER.FORMNAME");
+    if (c.message == 33035) ExpectMessageBox(IDOK, "/IServer");
+    COrlundApp app;
+    EXPECT_EQ(StartWith(app, c.words) != FALSE, c.ok) << label;
+    EXPECT_EQ(PendingMessageBoxes(), 0u) << label;
+    std::vector<std::string> want;
+    if (c.built) want.push_back(c.built);
+    EXPECT_EQ(Built(), want) << label;
+    ASSERT_NE(app.m_pMainWnd, nullptr) << label;
+    // The frame is found by its class and keeps the bare title.
+    EXPECT_EQ(FindWindow("PemmixClass", nullptr), app.m_pMainWnd->m_hWnd) << label;
+    CString title;
+    app.m_pMainWnd->GetWindowText(title);
+    EXPECT_STREQ(title, "Quenzel") << label;
+    if (label.find("secret") != std::string::npos) {
+      EXPECT_STREQ(app.GetCommandLineUserId(), "u");
+      EXPECT_STREQ(app.GetCommandLinePassword(), "secret");
+    }
+    Shutdown(app);
+  }
+  // Options written once, the password never.
+  std::ifstream in(m_config.UserFile());
+  std::stringstream all;
+  all << in.rdbuf();
+  EXPECT_NE(all.str().find("\"UseHostVariables\"=dword:00000001"), std::string::npos);
+  EXPECT_EQ(all.str().find("secret"), std::string::npos);
+}
+
+TEST_F(StartupTest, NoConfigurationStartsOnTheDemoServer) {
+  COrlundApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  ASSERT_NE(app.GetEnterprise(), nullptr);
+  EXPECT_EQ(app.GetOpenDocumentCount(), 0);
+  EXPECT_FALSE(app.IsServerCached("DEMO"));
+  IAServer* server = app.GetServer("DEMO");
+  ASSERT_NE(server, nullptr);
+  EXPECT_EQ(app.GetServer("DEMO"), server);
+  IAConnection* conn = app.GetServerConnection("DEMO", FALSE);
+  ASSERT_NE(conn, nullptr);
+  EXPECT_EQ(app.GetServerConnection("DEMO", TRUE), conn);
+  EXPECT_TRUE(conn->GetIsConnected());
+  // Unknown servers give the component's message and are not cached.
+  ExpectMessageBox(IDOK);
+  EXPECT_EQ(app.GetServer("NOSUCH"), nullptr);
+  EXPECT_FALSE(app.IsServerCached("NOSUCH"));
+  // Nested busy periods and SQLIDs.
+  EXPECT_EQ(app.ReleaseBusyRef(conn), 0);
+  EXPECT_EQ(app.AddBusyRef(conn), 1);
+  EXPECT_EQ(app.AddBusyRef(conn), 2);
+  EXPECT_EQ(app.ReleaseBusyRef(conn), 1);
+  EXPECT_EQ(app.ReleaseBusyRef(conn), 0);
+  app.SetServerSqlId("DEMO", "HR");
+  app.SetServerSqlId("DEMO", "PAY");
+  CString id = "x";
+  EXPECT_FALSE(app.FindServerSqlId("demo", id));
+  EXPECT_STREQ(id, "x");
+  EXPECT_TRUE(app.FindServerSqlId("DEMO", id));
+  EXPECT_STREQ(id, "PAY");
+  // Keywords and operators.
+  CString k = "Or ";
+  app.LocalizeKeyword(k);
+  EXPECT_STREQ(k, "or");
+  k = "Or";
+  app.LocalizeKeyword(k);
+  EXPECT_STREQ(k, "Or");
+  k = "";
+  app.DelocalizeKeyword(k);
+  EXPECT_STREQ(k, "Is Not");
+  k = "搜尋";
+  app.DelocalizeKeyword(k);
+  EXPECT_STREQ(k, "Search");
+  EXPECT_FALSE(app.GetOperatorName(k, 28));
+  EXPECT_TRUE(app.GetOperatorName(k, 13));
+  EXPECT_STREQ(k, "Between");
+  Shutdown(app);
+}
+
+TEST_F(StartupTest, MainFramePlacementAndMaximizedChildrenPersist) {
+  {
+    COrlundApp app;
+    ASSERT_TRUE(StartWith(app, {}));
+    CRect r;
+    app.m_pMainWnd->GetWindowRect(&r);
+    EXPECT_EQ(r.Width(), 640);
+    EXPECT_EQ(r.Height(), 480);
+    static_cast<CMainFrame*>(app.m_pMainWnd)->SetDocumentMaximized(TRUE);
+    app.m_pMainWnd->MoveWindow(20, 30, 700, 500);
+    app.m_pMainWnd->SendMessage(WM_CLOSE);
+    app.m_pMainWnd = nullptr;
+    app.ExitInstance();
+  }
+  COrlundApp app;
+  EXPECT_EQ(app.GetProfileInt("Initialization", "Width", 0), 700u);
+  EXPECT_EQ(app.GetProfileInt("Quenzel", "DocumentMaximized", 0), 1u);
+  ASSERT_TRUE(StartWith(app, {}));
+  CRect r;
+  app.m_pMainWnd->GetWindowRect(&r);
+  EXPECT_EQ(r.Width(), 700);
+  EXPECT_EQ(r.Height(), 500);
+  EXPECT_TRUE(static_cast<CMainFrame*>(app.m_pMainWnd)->IsDocumentMaximized());
+  Shutdown(app);
+}
+
+TEST_F(StartupTest, RecentListsSurviveARestart) {
+  const CString server = "x\tDEMO\tHR\tEMPFORM\t1";
+  const CString fse = "x\tDEMO\tHR\tEMPFSE\t4";
+  const CString wizard = "x\rDEMO\rHR\rEMPLOYEE\r110";
+  {
+    COrlundApp app;
+    ASSERT_TRUE(StartWith(app, {}));
+    app.AddToRecentFileList(server);
+    app.AddToRecentFileList(server);  // once, at the top
+    app.AddToRecentFileList(fse);
+    app.AddToRecentFileList(wizard);
+    app.AddToRecentFileList("/tmp/a.fse");
+    app.AddToRecentFileList("/tmp/a.FSE");
+    Shutdown(app);
+  }
+  COrlundApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  CRecentFileList& files = *app.m_pRecentFileList;
+  EXPECT_STREQ(files[0], "/tmp/a.FSE");
+  EXPECT_STREQ(files[1], server);
+  EXPECT_STREQ(files[2], "");
+  EXPECT_STREQ((*app.GetRecentFormList())[0], "/tmp/a.fse");
+  EXPECT_STREQ((*app.GetRecentFormList())[1], fse);
+  EXPECT_STREQ((*app.GetRecentWizardList())[0], wizard);
+  Shutdown(app);
+}
+
+TEST(RecentCaptionTest, EncodedEntriesReadAsServerOwnerName) {
+  const struct {
+    const char* item;
+    const char* caption;
+  } cases[] = {
+      {"&1 x\tDEMO\tHR\tEMPFORM\t4", "&1 DEMO: HR.EMPFORM"},
+      {"&2 x\rDEMO\rHR\rEMP\r110", "&2 DEMO: HR.EMP Grid Layout At end"},
+      {"&2 x\rDEMO\rHR\rEMP\r012", "&2 DEMO: HR.EMP Form Layout"},
+      {"&2 x\rDEMO\rHR\rEMP\r902", "&2 DEMO: HR.EMP Grid Layout (read only) in Exclusive mode"},
+      {"&2 x\rDEMO\rHR\rEMP\r11", "&2 x\rDEMO\rHR\rEMP\r11"},
+      {"&3 /tmp/a.vyr", "&3 /tmp/a.vyr"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(RecentEntryCaption(c.item), c.caption) << c.item;
+  CString text = "a\"b\"";
+  ReplaceString(text, "\"", "&quot;");
+  EXPECT_STREQ(text, "a&quot;b&quot;");
+}
+

@@ -1,0 +1,28 @@
+#include "userapp/FormRecentFileList.h"
+
+void CFormRecentFileList::Add(LPCTSTR lpszPathName) {
+  CString entry = lpszPathName ? lpszPathName : "";
+  if (entry.Find('\t') < 0 && entry.Find('\r') < 0) {
+    CRecentFileList::Add(lpszPathName);
+    return;
+  }
+  const int n = GetSize();
+  if (n <= 0) return;
+  int i = n - 1;
+  for (int k = 0; k < n - 1; ++k)
+    if (m_arrNames[size_t(k)] == entry) {
+      i = k;
+      break;
+    }
+  for (int k = i; k > 0; --k) m_arrNames[size_t(k)] = m_arrNames[size_t(k - 1)];
+  m_arrNames[0] = entry;
+}
+
+void ReplaceString(CString& text, const CString& find, const CString& replacement) {
+  if (find.IsEmpty()) return;
+  CString out;
+  int from = 0;
+  for (int at; (at = text.Find(find, from)) >= 0; from = at + find.GetLength()) out += text.Mid(from, at - from) + replacement;
+  out += text.Mid(from);
+  text = out;
+}

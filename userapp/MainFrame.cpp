@@ -1,0 +1,195 @@
+#include "userapp/MainFrame.h"
+
+#include "ui/Document.h"
+#include "ui/FrameIds.h"
+#include "ui/MsgCrackers.h"
+#include "ui/Menu.h"
+#include "userapp/FormRecentFileList.h"
+#include "userapp/OrlundApp.h"
+
+namespace {
+const char kWindowClass[] = "PemmixClass";
+enum : UINT {
+  IDR_MAINFRAME = 3,
+  ID_PROGRESS_PANE = 5057,
+  IDS_LOADING = 33254,
+};
+const UINT kIndicators[] = {0, ID_PROGRESS_PANE, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+// Splits text at sep into at most n parts; the last part keeps the rest.
+std::vector<CString> Split(const CString& text, char sep) {
+  std::vector<CString> parts;
+  int from = 0;
+  for (int at; (at = text.Find(sep, from)) >= 0; from = at + 1) parts.push_back(text.Mid(from, at - from));
+  parts.push_back(text.Mid(from));
+  return parts;
+}
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
+
+BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
+  ON_WM_CREATE()
+  ON_WM_CLOSE()
+  ON_WM_SHOWWINDOW()
+  ON_WM_INITMENUPOPUP()
+  ON_WM_COPYDATA()
+END_MESSAGE_MAP()
+
+CMainFrame::~CMainFrame() { delete m_pProgress; }
+
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
+  WNDCLASS wc{};
+  if (!GetClassInfo(nullptr, kWindowClass, &wc)) {
+    if (!cs.lpszClass || !GetClassInfo(nullptr, cs.lpszClass, &wc)) wc = WNDCLASS{};
+    wc.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
+    wc.lpszClassName = kWindowClass;
+    wc.hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
+    if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
+  }
+  cs.lpszClass = kWindowClass;
+  return TRUE;
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL) { CMDIFrameWnd::OnUpdateFrameTitle(FALSE); }
+
+int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
+  lpcs->style |= WS_HSCROLL | WS_VSCROLL;
+  if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
+  CString section;
+  section.LoadString(AFX_IDS_APP_TITLE);
+  m_bDocumentMaximized = AfxGetApp()->GetProfileInt(section, "DocumentMaximized", 0) != 0;
+  if (!m_wndToolBar.Create(this) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) return -1;
+  if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 5)) return -1;
+  m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
+  m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
+  EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndToolBar);
+  return 0;
+}
+
+void CMainFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
+  CMDIFrameWnd::OnShowWindow(bShow, nStatus);
+  CWinApp* app = AfxGetApp();
+  int x = int(app->GetProfileInt("Initialization", "HorizPos", 0));
+  int y = int(app->GetProfileInt("Initialization", "VertPos", 0));
+  int w = int(app->GetProfileInt("Initialization", "Width", 640));
+  int h = int(app->GetProfileInt("Initialization", "Height", 480));
+  MoveWindow(x, y, w, h);
+}
+
+void CMainFrame::OnClose() {
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  if (GetWindowPlacement(&wp)) {
+    CWinApp* app = AfxGetApp();
+    const RECT& r = wp.rcNormalPosition;
+    app->WriteProfileInt("Initialization", "VertPos", r.top);
+    app->WriteProfileInt("Initialization", "HorizPos", r.left);
+    app->WriteProfileInt("Initialization", "Height", r.bottom - r.top);
+    app->WriteProfileInt("Initialization", "Width", r.right - r.left);
+  }
+  auto* app = OrlundApp();
+  CFrameWnd* previous = nullptr;
+  for (CFrameWnd* active = GetActiveFrame(); active && active != this && !(app && app->m_bPrintPreview);
+       active = GetActiveFrame()) {
+    CDocument* doc = active->GetActiveDocument();
+    if (doc && !doc->CanCloseFrame(active)) return;
+    if (active == previous) break;  // a child that stays open
+    previous = active;
+    active->SendMessage(WM_CLOSE);
+  }
+  CMDIFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::DestroyWindow() {
+  CString section;
+  section.LoadString(AFX_IDS_APP_TITLE);
+  AfxGetApp()->WriteProfileInt(section, "DocumentMaximized", m_bDocumentMaximized ? 1 : 0);
+  if (m_pProgress) {
+    m_pProgress->DestroyWindow();
+    delete m_pProgress;
+    m_pProgress = nullptr;
+  }
+  return CMDIFrameWnd::DestroyWindow();
+}
+
+void CMainFrame::BeginProgress(UINT nRange, UINT, BOOL bShowMessage) {
+  if (m_pProgress) return;
+  CRect pane;
+  m_wndStatusBar.GetItemRect(1, &pane);
+  m_pProgress = new CProgressCtrl;
+  if (!m_pProgress->Create(WS_CHILD | WS_VISIBLE, pane, &m_wndStatusBar, 1)) {
+    delete m_pProgress;
+    m_pProgress = nullptr;
+    return;
+  }
+  m_pProgress->SetRange32(0, int(nRange > 65535 ? 65535 : nRange));
+  m_pProgress->SetStep(1);
+  if (bShowMessage) SendMessage(WM_SETMESSAGESTRING, IDS_LOADING);
+}
+
+int CMainFrame::StepProgress() { return m_pProgress ? m_pProgress->StepIt() : 0; }
+
+void CMainFrame::EndProgress() {
+  if (!m_pProgress) return;
+  m_pProgress->DestroyWindow();
+  delete m_pProgress;
+  m_pProgress = nullptr;
+  SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
+}
+
+BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
+  if (pCopyDataStruct && pCopyDataStruct->lpData) {
+    CString text(static_cast<const char*>(pCopyDataStruct->lpData), int(pCopyDataStruct->cbData));
+    if (IsIconic()) ShowWindow(SW_RESTORE);
+    if (auto* app = OrlundApp()) app->OpenFromCommandText(text);
+  }
+  return CMDIFrameWnd::OnCopyData(pWnd, pCopyDataStruct);
+}
+
+CString RecentEntryCaption(const CString& strItem) {
+  CString text = strItem;
+  ReplaceString(text, "&slash;", "\\");
+  ReplaceString(text, "&bslash;", "/");
+  ReplaceString(text, "&quot;", "\"");
+  int blank = text.Find(' ');
+  if (blank < 0) return strItem;
+  CString prefix = text.Left(blank + 1);
+  int tab = text.Find('\t');
+  if (tab >= 0) {
+    std::vector<CString> p = Split(text.Mid(tab + 1), '\t');
+    if (p.size() >= 4) return prefix + p[0] + ": " + p[1] + "." + p[2];
+  }
+  int cr = text.Find('\r');
+  if (cr >= 0) {
+    std::vector<CString> p = Split(text.Mid(cr + 1), '\r');
+    if (p.size() < 4) return strItem;
+    const CString& flags = p[3];
+    if (flags.GetLength() != 3) return strItem;
+    CString caption = prefix + p[0] + ": " + p[1] + "." + p[2];
+    if (flags[0] == '0') return caption + " Form Layout";
+    caption += flags[0] == '1' ? " Grid Layout" : " Grid Layout (read only)";
+    if (flags[1] == '1') caption += " At end";
+    if (flags[2] == '1') caption += " in Shared mode";
+    else if (flags[2] == '2') caption += " in Exclusive mode";
+    return caption;
+  }
+  return strItem;
+}
+
+void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
+  CMDIFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
+  if (bSysMenu || !pPopupMenu || pPopupMenu->GetMenuItemCount() == 0) return;
+  UINT first = pPopupMenu->GetMenuItemID(0);
+  if (first != ID_FILE_MRU_FIRST && first != ID_ORLUND_RECENT_FORM_FIRST && first != ID_ORLUND_RECENT_WIZARD_FIRST) return;
+  for (int i = 0; i < pPopupMenu->GetMenuItemCount(); ++i) {
+    UINT id = pPopupMenu->GetMenuItemID(i);
+    CString item;
+    pPopupMenu->GetMenuString(UINT(i), item, MF_BYPOSITION);
+    CString caption = RecentEntryCaption(item);
+    if (caption != item) pPopupMenu->ModifyMenu(UINT(i), MF_BYPOSITION | MF_STRING, id, caption);
+  }
+}

@@ -1,0 +1,54 @@
+// The user program's MDI main window. Its window class "PemmixClass" and a
+// caption that is always the application title let other programs find it
+// and hand it command texts (WM_COPYDATA).
+#pragma once
+
+#include "ui/MDIChildWnd.h"
+#include "ui/MDIFrameWnd.h"
+#include "ui/ProgressCtrl.h"
+#include "ui/StatusBar.h"
+#include "ui/ToolBar.h"
+
+class CMainFrame : public CMDIFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+public:
+  CMainFrame() = default;
+  ~CMainFrame() override;
+
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  BOOL DestroyWindow() override;
+  void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
+  void BeginProgress(UINT nRange, UINT nIgnored, BOOL bShowMessage);
+  int StepProgress();
+  void EndProgress();
+  BOOL IsDocumentMaximized() const { return m_bDocumentMaximized; }
+  void SetDocumentMaximized(BOOL bMaximized) { m_bDocumentMaximized = bMaximized; }
+
+  CStatusBar m_wndStatusBar;
+  CToolBar m_wndToolBar;
+
+protected:
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnClose();
+  afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
+  afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
+  afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  CProgressCtrl* m_pProgress = nullptr;
+  BOOL m_bDocumentMaximized = FALSE;
+};
+
+// A plain MDI child frame; no template uses it.
+class CChildFrame : public CMDIChildWnd {
+  DECLARE_DYNCREATE(CChildFrame)
+public:
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override { return CMDIChildWnd::PreCreateWindow(cs); }
+};
+
+// The caption a recent-list menu item shows for an encoded entry, or the
+// item text unchanged: "&1 SERVER: OWNER.NAME" and, for a generated form,
+// its layout words.
+CString RecentEntryCaption(const CString& strItem);

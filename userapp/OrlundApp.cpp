@@ -1,0 +1,622 @@
+#include "userapp/OrlundApp.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "afx/MsgBox.h"
+#include "com/ClassFactory.h"
+#include "kolt/dispatch/KoltRegisterFactories.h"
+#include "trimvel/Trimvel.h"
+#include "ui/CommandLineInfo.h"
+#include "ui/Document.h"
+#include "ui/FileDialog.h"
+#include "ui/FrameIds.h"
+#include "ui/MDIFrameWnd.h"
+#include "ui/View.h"
+#include "userapp/CommandLineParams.h"
+#include "userapp/FormRecentFileList.h"
+#include "userapp/MainFrame.h"
+#include "userapp/OrlundDocTemplate.h"
+#include "velmora/Velmora.h"
+
+namespace {
+enum : UINT {
+  IDR_MAINFRAME = 3,
+  IDR_FORM_QOJ = 4,
+  IDR_FORM_VYR = 15,
+  IDR_FORM_FSE = 16,
+  IDS_RESTART_FOR_CHANGES = 32856,
+  IDS_INIT_FAILED = 32947,
+  IDS_NO_SERVERS_DEFINED = 32957,
+  IDS_OLE_INIT_FAILED = 32994,
+  IDS_FORMNAME_NEEDS_OWNER = 33034,
+  IDS_FORMNAME_NEEDS_SERVER = 33035,
+  IDS_OPERATOR_NAMES = 33124,
+  IDS_FORM_FILES_FILTER = 33444,
+  IDS_FORM_FILES_PATTERNS = 33443,
+  IDS_ALL_FILES = 61442,
+  IDS_OPEN_TITLE = 61440,
+};
+
+const struct {
+  const char* english;
+  UINT id;
+} kActionNames[] = {
+    {"Search", 32934},        {"Insert", 32818},          {"Update", 32949},        {"Delete", 32792},
+    {"Next Row", 32835},      {"Prev Row", 33076},        {"Execute", 33110},       {"Open", 33188},
+    {"SQL", 33190},           {"LOB", 33249},             {"Clear", 32779},         {"Revert Values", 32857},
+    {"Commit", 32845},        {"Close", 32780},           {"Help", 32815},          {"Exit", 32807},
+    {"Refresh", 33041},       {"Launch", 33058},          {"Multiple", 33223},      {"Current", 33264},
+    {"Select Statement", 32937}, {"Explicit List", 32808}, {"Existing Values", 32806}, {"Update (Set)", 32951},
+    {"Update (Where)", 32952}, {"Literal", 32821},        {"Null", 32842},          {"Default Value", 32791},
+    {"Special register", 33086}, {"Or ", 32846},          {"And ", 32774},          {"Is", 33128},
+    {"Is Not", 33419},
+};
+
+const struct {
+  int code;
+  const char* name;
+} kOperators[] = {
+    {7, "Equal To"},     {11, "Less than"},     {12, "Less than or equal to"}, {9, "Greater than"},
+    {10, "Greater than or equal to"}, {13, "Between"}, {15, "Starting with"}, {16, "Ending with"},
+    {14, "Containing"},  {23, "NULL"},
+};
+
+// Shows the component's error object when it is one; TRUE when it was.
+BOOL ReportIfError(LPDISPATCH pDisp) {
+  if (!pDisp) return FALSE;
+  IAError err(pDisp, FALSE);
+  if (!err.GetIsError()) return FALSE;
+  AfxMessageBox(err.GetDescription());
+  return TRUE;
+}
+
+// A path the user gave in double quotes.
+CString Unquoted(CString path) {
+  if (path.GetLength() >= 2 && path[0] == '"' && path[path.GetLength() - 1] == '"')
+    path = path.Mid(1, path.GetLength() - 2);
+  return path;
+}
+
+// The framework's command line takes every word that is no option for a
+// file; our keys are not files.
+BOOL IsCommandKey(const CString& word) {
+  static const char* const keys[] = {"/IServer:", "/IFormName:", "/IFormFile:", "/IUserID:", "/IPassword:", "/IAccount:"};
+  for (const char* k : keys)
+    if (word.Find(k) == 0) return TRUE;
+  return FALSE;
+}
+}  // namespace
+
+COrlundApp* OrlundApp() { return dynamic_cast<COrlundApp*>(AfxGetApp()); }
+
+BEGIN_MESSAGE_MAP(COrlundApp, CWinApp)
+  ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(ID_ORLUND_OPEN_OBJECT_LIST, OnOpenObjectList)
+  ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, OnOpenRecentFile)
+  ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_FORM_FIRST, ID_ORLUND_RECENT_FORM_LAST, OnOpenRecentForm)
+  ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_WIZARD_FIRST, ID_ORLUND_RECENT_WIZARD_LAST, OnOpenRecentWizard)
+  ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateOpenCommands)
+  ON_UPDATE_COMMAND_UI(ID_ORLUND_EDIT_TABLE, OnUpdateOpenCommands)
+  ON_UPDATE_COMMAND_UI(ID_ORLUND_OPEN_FROM_SERVER, OnUpdateOpenCommands)
+  ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
+  ON_UPDATE_COMMAND_UI(ID_ORLUND_RECENT_FORM_FIRST, OnUpdateRecentFormMenu)
+  ON_UPDATE_COMMAND_UI(ID_ORLUND_RECENT_WIZARD_FIRST, OnUpdateRecentWizardMenu)
+  ON_UPDATE_COMMAND_UI(ID_ORLUND_FULL_SCREEN, OnUpdateFullScreen)
+END_MESSAGE_MAP()
+
+COrlundApp::COrlundApp() {
+  // The profile lives under Software\QBX\Quenzel whatever the title.
+  m_pszAppName = "Quenzel";
+  SetRegistryKey("QBX");
+  m_pszAppName = nullptr;
+  LoadOptions();
+  std::setlocale(LC_ALL, "");
+}
+
+COrlundApp::~COrlundApp() {
+  for (CFormRecentFileList* list : {m_pRecentForms, m_pRecentWizard})
+    if (list) {
+      list->WriteList();
+      delete list;
+    }
+  CBusyIndicator::SetHost(nullptr);
+}
+
+void COrlundApp::LoadOptions() {
+  m_strDisplayNull = GetProfileString("Options", "DisplayNullAs", "");
+  m_strEnterNull = GetProfileString("Options", "EnterNullAs", "-");
+  m_strEnterDefault = GetProfileString("Options", "EnterDefaultAs", "+");
+  m_nConfirmDelete = int(GetProfileInt("Options", "ConfirmOnDelete", 1));
+  m_nConfirmUpdate = int(GetProfileInt("Options", "ConfirmOnUpdate", 1));
+  m_nConfirmInsert = int(GetProfileInt("Options", "ConfirmOnInsert", 1));
+}
+
+BOOL COrlundApp::InitInstance() {
+  if (!AfxOleInit()) {
+    AfxMessageBox(IDS_OLE_INIT_FAILED);
+    return FALSE;
+  }
+  PlxInitModule(FALSE);
+  WqnInitModule();
+
+  auto* recent = new CFormRecentFileList(0, "Recent File List", "File%d", 4, 30);
+  delete m_pRecentFileList;
+  m_pRecentFileList = recent;
+  recent->ReadList();
+  for (const char* section : {"Recent FSEs", "Recent Wizard"})
+    if (HKEY key = GetSectionKey(section)) RegCloseKey(key);
+  m_pRecentForms = new CFormRecentFileList(0, "Recent FSEs", "File%d", 4, 30);
+  m_pRecentForms->ReadList();
+  m_pRecentWizard = new CFormRecentFileList(0, "Recent Wizard", "File%d", 4, 30);
+  m_pRecentWizard->ReadList();
+
+  const FormClasses& classes = FormClassesInUse();
+  const UINT templates[] = {IDR_FORM_FSE, IDR_FORM_VYR, IDR_FORM_QOJ};
+  for (UINT id : templates) {
+    auto* tmpl = new COrlundDocTemplate(id, classes.doc, classes.frame, classes.view);
+    AddDocTemplate(tmpl);
+    m_pFormTemplate = tmpl;
+  }
+
+  auto* frame = new CMainFrame;
+  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+    delete frame;
+    return FALSE;
+  }
+  m_pMainWnd = frame;
+
+  EnableShellOpen();
+  RegisterShellFileTypes(TRUE);
+
+  CCommandLineInfo cmdInfo;
+  ParseCommandLine(cmdInfo);
+  CCommandLineParams params;
+  params.Parse(m_lpCmdLine ? m_lpCmdLine : "");
+  if (cmdInfo.m_nShellCommand != CCommandLineInfo::FileOpen || IsCommandKey(cmdInfo.m_strFileName))
+    cmdInfo.m_nShellCommand = CCommandLineInfo::FileNothing;
+
+  frame->ShowWindow(m_nCmdShow);
+  frame->UpdateWindow();
+
+  if (!CreateEnterprise()) return FALSE;
+
+  for (const auto& row : kActionNames) {
+    CString caption;
+    caption.LoadString(row.id);
+    m_keywordMap[row.english] = caption;
+    m_captionMap[caption.GetString()] = row.english;
+  }
+  if (int(GetProfileInt("Options", "UseHostVariables", -1)) == -1) WriteProfileInt("Options", "UseHostVariables", 1);
+
+  m_strUserId = params.m_strUserId;
+  m_strPassword = params.m_strPassword;
+  CBusyIndicator::SetHost(this);
+
+  switch (ActOnCommandText(params)) {
+    case kOpenedOrTried:
+      return TRUE;
+    case kMisuse:
+      return FALSE;
+    case kFormFile:
+      cmdInfo.m_nShellCommand = CCommandLineInfo::FileOpen;
+      cmdInfo.m_strFileName = Unquoted(params.m_strFormFile);
+      break;
+    case kNothing:
+      break;
+  }
+  if (!ProcessShellCommand(cmdInfo)) return FALSE;
+  std::srand(unsigned(std::clock()));
+  return TRUE;
+}
+
+COrlundApp::OpenResult COrlundApp::ActOnCommandText(const CCommandLineParams& p) {
+  if (!p.m_strFormName.IsEmpty() && !p.m_strServer.IsEmpty()) {
+    CString owner, name;
+    if (!SplitQualifiedName(p.m_strFormName, owner, name)) {
+      AfxMessageBox(IDS_FORMNAME_NEEDS_OWNER);
+      return kMisuse;
+    }
+    BOOL namesAsTyped = TRUE;
+    if (p.m_strFormFile == "@wizardmode")
+      m_pFormTemplate->OpenServerForm(p.m_strServer, owner, name, FALSE, FALSE, nullptr, FALSE, FALSE);
+    else if (p.m_strFormFile == "@wizardgrid")
+      m_pFormTemplate->OpenServerForm(p.m_strServer, owner, name, FALSE, TRUE, nullptr, FALSE, FALSE);
+    else
+      m_pFormTemplate->OpenServerForm(p.m_strServer, owner, name, TRUE, FALSE, &namesAsTyped, FALSE, FALSE);
+    return kOpenedOrTried;
+  }
+  if (!p.m_strFormName.IsEmpty() && p.m_strFormFile.IsEmpty()) {
+    AfxMessageBox(IDS_FORMNAME_NEEDS_SERVER);
+    return kMisuse;
+  }
+  return p.m_strFormFile.IsEmpty() ? kNothing : kFormFile;
+}
+
+void COrlundApp::OpenFromCommandText(const CString& strText) {
+  CCommandLineParams params;
+  params.Parse(strText);
+  if (ActOnCommandText(params) == kFormFile) OpenDocumentFile(Unquoted(params.m_strFormFile));
+}
+
+int COrlundApp::ExitInstance() {
+  for (auto& [name, conn] : m_connections) {
+    try {
+      if (LPDISPATCH err = conn->Close()) err->Release();
+      conn->ReleaseDispatch();
+    } catch (...) {
+    }
+    delete conn;
+  }
+  m_connections.clear();
+  for (auto& [name, server] : m_servers) {
+    server->ReleaseDispatch();
+    delete server;
+  }
+  m_servers.clear();
+  if (m_pEnterprise) {
+    m_pEnterprise->ReleaseDispatch();
+    delete m_pEnterprise;
+    m_pEnterprise = nullptr;
+  }
+  return CWinApp::ExitInstance();
+}
+
+BOOL COrlundApp::CreateEnterprise() {
+  if (m_pEnterprise) {
+    m_pEnterprise->ReleaseDispatch();
+    delete m_pEnterprise;
+    m_pEnterprise = nullptr;
+  }
+  KoltRegisterFactories();
+  auto* root = new IAEnterprise;
+  if (!root->CreateDispatch("KOLT.Enterprise.4")) {
+    delete root;
+    CString text;
+    AfxFormatString1(text, IDS_INIT_FAILED, "KOLT.Enterprise.4");
+    AfxMessageBox(text);
+    return FALSE;
+  }
+  m_pEnterprise = root;
+  LONG owner = GetBusyOwnerWindow();
+  if (LPDISPATCH startup = root->GetStartupError()) {
+    IAError err(startup);
+    CString before = root->GetServerDefinitionFile();
+    CString description;
+    int fd = ::open(before.GetString(), O_RDONLY);
+    if (fd >= 0) {
+      description = err.GetDescription();
+      AfxMessageBox(description);
+      ::close(fd);
+    }
+    if (!root->Configure(owner)) return FALSE;
+    if (root->GetServerDefinitionFile() != before) {
+      AfxMessageBox(IDS_RESTART_FOR_CHANGES);
+      return TRUE;
+    }
+    AfxMessageBox(description);
+  }
+  IAServers servers(root->Servers(KoltMissingArg()));
+  if (ReportIfError(servers.m_lpDispatch)) return FALSE;
+  if (servers.GetCount() == 0) {
+    AfxMessageBox(IDS_NO_SERVERS_DEFINED);
+    while (servers.GetCount() == 0) {
+      if (!root->Configure(0)) return FALSE;
+      if (LPDISPATCH startup = root->GetStartupError()) {
+        IAError err(startup);
+        AfxMessageBox(err.GetDescription());
+        continue;
+      }
+      servers.AttachDispatch(root->Servers(KoltMissingArg()));
+      if (ReportIfError(servers.m_lpDispatch)) return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+BOOL COrlundApp::RecreateEnterpriseIfIdle() { return GetOpenDocumentCount() == 0 ? CreateEnterprise() : FALSE; }
+
+CView* COrlundApp::GetActiveView() {
+  auto* main = dynamic_cast<CFrameWnd*>(m_pMainWnd);
+  if (!main) return nullptr;
+  CFrameWnd* active = main->GetActiveFrame();
+  return active ? active->GetActiveView() : nullptr;
+}
+
+BOOL COrlundApp::IsOpenView(CView* pView) {
+  if (!m_pFormTemplate || !pView) return FALSE;
+  for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {
+    CDocTemplate* tmpl = GetNextDocTemplate(pos);
+    for (POSITION dp = tmpl->GetFirstDocPosition(); dp;)
+      if (tmpl->GetNextDoc(dp) == pView->GetDocument()) return TRUE;
+  }
+  return FALSE;
+}
+
+void COrlundApp::LocalizeKeyword(CString& text) const {
+  auto it = m_keywordMap.find(text.GetString());
+  if (it != m_keywordMap.end()) text = it->second;
+}
+
+void COrlundApp::DelocalizeKeyword(CString& text) const {
+  auto it = m_captionMap.find(text.GetString());
+  if (it != m_captionMap.end()) text = it->second;
+}
+
+BOOL COrlundApp::GetOperatorName(CString& out, int code) const {
+  for (const auto& op : kOperators)
+    if (op.code == code) {
+      out = op.name;
+      return TRUE;
+    }
+  return FALSE;
+}
+
+BOOL COrlundApp::LocalizeOperatorName(CString& text) const {
+  CString names;
+  names.LoadString(IDS_OPERATOR_NAMES);
+  int i = 0;
+  for (const auto& op : kOperators) {
+    if (text == op.name) {
+      int start = 0;
+      for (int k = 0; k < i && start >= 0; ++k) {
+        int semi = names.Find(';', start);
+        start = semi < 0 ? -1 : semi + 1;
+      }
+      if (start < 0) return FALSE;
+      int end = names.Find(';', start);
+      text = end < 0 ? names.Mid(start) : names.Mid(start, end - start);
+      return TRUE;
+    }
+    ++i;
+  }
+  return FALSE;
+}
+
+// ---- Servers and connections ----
+IAServer* COrlundApp::GetServer(LPCTSTR lpszName) {
+  std::string key = lpszName ? lpszName : "";
+  auto it = m_servers.find(key);
+  if (it != m_servers.end()) return it->second;
+  if (!m_pEnterprise) return nullptr;
+  auto* server = new IAServer(m_pEnterprise->Servers(COleVariant(lpszName)));
+  if (ReportIfError(server->m_lpDispatch)) {
+    server->ReleaseDispatch();
+    delete server;
+    return nullptr;
+  }
+  m_servers[key] = server;
+  return server;
+}
+
+BOOL COrlundApp::IsServerCached(LPCTSTR lpszName) const { return m_servers.count(lpszName ? lpszName : "") != 0; }
+
+IAConnection* COrlundApp::GetServerConnection(LPCTSTR lpszName, BOOL bConnect) {
+  std::string key = lpszName ? lpszName : "";
+  auto it = m_connections.find(key);
+  if (it != m_connections.end()) {
+    if (bConnect && !ConnectServer(it->second)) return nullptr;
+    return it->second;
+  }
+  IAServer* server = GetServer(lpszName);
+  if (!server) return nullptr;
+  IAConnections conns(server->Connections(KoltMissingArg()));
+  if (ReportIfError(conns.m_lpDispatch)) return nullptr;
+  auto* conn = new IAConnection(conns.Add());
+  if (ReportIfError(conn->m_lpDispatch)) {
+    conn->ReleaseDispatch();
+    delete conn;
+    return nullptr;
+  }
+  conns.ReleaseDispatch();
+  if (bConnect && !ConnectServer(conn)) {
+    conn->ReleaseDispatch();
+    delete conn;
+    return nullptr;
+  }
+  m_connections[key] = conn;
+  return conn;
+}
+
+BOOL COrlundApp::ConnectServer(IAConnection* pConnection) {
+  pConnection->SetStatusText("");
+  CBusyIndicator busy(pConnection, CString());
+  if (!pConnection->GetIsConnected()) {
+    LPDISPATCH result = pConnection->Connect();
+    if (result) {
+      IAError err(result);
+      if (err.GetIsError()) {
+        busy.End();
+        AfxMessageBox(err.GetDescription());
+        return FALSE;
+      }
+    }
+  }
+  return TRUE;
+}
+
+void COrlundApp::ReleaseServerConnection(IAConnection* pConnection, BOOL bClose) {
+  for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
+    if (it->second != pConnection) continue;
+    if (bClose) {
+      try {
+        if (LPDISPATCH err = pConnection->Close()) err->Release();
+        pConnection->ReleaseDispatch();
+      } catch (...) {
+      }
+      delete pConnection;
+    }
+    m_connections.erase(it);
+    return;
+  }
+}
+
+void COrlundApp::ReleaseServer(IAServer* pServer, BOOL bDelete) {
+  for (auto it = m_servers.begin(); it != m_servers.end(); ++it) {
+    if (it->second != pServer) continue;
+    if (bDelete) {
+      pServer->ReleaseDispatch();
+      delete pServer;
+    }
+    m_servers.erase(it);
+    return;
+  }
+}
+
+int COrlundApp::AddBusyRef(IAConnection* pConnection) { return ++m_busy[pConnection]; }
+
+int COrlundApp::ReleaseBusyRef(IAConnection* pConnection) {
+  auto it = m_busy.find(pConnection);
+  if (it == m_busy.end()) return 0;
+  if (--it->second > 0) return it->second;
+  m_busy.erase(it);
+  return 0;
+}
+
+LONG COrlundApp::GetBusyOwnerWindow() {
+  return m_pMainWnd && m_pMainWnd->m_hWnd ? LONG(reinterpret_cast<intptr_t>(m_pMainWnd->m_hWnd)) : 0;
+}
+
+void COrlundApp::SetServerSqlId(const CString& strServer, const CString& strSqlId) {
+  for (auto& pair : m_sqlIds)
+    if (pair.first == strServer) {
+      pair.second = strSqlId;
+      return;
+    }
+  m_sqlIds.emplace_back(strServer, strSqlId);
+}
+
+BOOL COrlundApp::FindServerSqlId(const CString& strServer, CString& strSqlId) const {
+  for (const auto& pair : m_sqlIds)
+    if (pair.first == strServer) {
+      strSqlId = pair.second;
+      return TRUE;
+    }
+  return FALSE;
+}
+
+// ---- Recent lists ----
+void COrlundApp::AddToRecentFileList(LPCTSTR lpszPathName) {
+  CString entry = lpszPathName ? lpszPathName : "";
+  if (entry.Find('\t') >= 0) {
+    int tab = entry.Find('\t');
+    CString d = entry.Mid(tab + 1);
+    d = d.Left(d.GetLength() - 1);
+    int removeAt = -1;
+    const int n = m_pRecentFileList ? m_pRecentFileList->GetSize() : 0;
+    for (int i = 1; i <= n; ++i) {
+      CString name;
+      name.Format("File%d", i);
+      CString value = GetProfileString("Recent FSEs", name, "");
+      BOOL fromOrdinary = FALSE;
+      if (value.IsEmpty()) {
+        value = GetProfileString("Recent File List", name, "");
+        fromOrdinary = TRUE;
+      }
+      if (value.IsEmpty() || value.Find(d) < 0) continue;
+      if (fromOrdinary && value.Right(1) == "4") removeAt = i - 1;
+      CString head = value.Left(value.GetLength() - 1);
+      if (head.GetLength() >= d.GetLength() && head.Right(d.GetLength()) == d) {
+        entry = value;
+        break;
+      }
+    }
+    if (removeAt >= 0) m_pRecentFileList->Remove(removeAt);
+    CString given = lpszPathName;
+    if (given.Right(1) == "4") m_pRecentForms->Add(entry);
+    else m_pRecentFileList->Add(entry);
+    return;
+  }
+  if (entry.Find('\r') >= 0) {
+    if (m_pRecentWizard) m_pRecentWizard->Add(entry);
+    return;
+  }
+  if (entry.GetLength() >= 4 && entry.Right(4) == ".fse" && m_pRecentForms) m_pRecentForms->Add(entry);
+  else CWinApp::AddToRecentFileList(entry);
+}
+
+BOOL COrlundApp::OpenRecentEntry(CFormRecentFileList* pList, int nIndex) {
+  if (!pList || nIndex < 0 || nIndex >= pList->GetSize()) return TRUE;
+  CString entry = (*pList)[nIndex];
+  if (entry.IsEmpty()) return TRUE;
+  ReplaceString(entry, "\"", "&quot;");
+  if (!OpenDocumentFile(entry)) pList->Remove(nIndex);
+  return TRUE;
+}
+
+BOOL COrlundApp::OnOpenRecentFile(UINT nID) {
+  return OpenRecentEntry(static_cast<CFormRecentFileList*>(m_pRecentFileList), int(nID - ID_FILE_MRU_FIRST));
+}
+BOOL COrlundApp::OnOpenRecentForm(UINT nID) { return OpenRecentEntry(m_pRecentForms, int(nID - ID_ORLUND_RECENT_FORM_FIRST)); }
+BOOL COrlundApp::OnOpenRecentWizard(UINT nID) {
+  return OpenRecentEntry(m_pRecentWizard, int(nID - ID_ORLUND_RECENT_WIZARD_FIRST));
+}
+
+void COrlundApp::OnUpdateOpenCommands(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bPrintPreview); }
+
+void COrlundApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
+  if (pCmdUI->m_nIndex == 0) CWinApp::OnUpdateRecentFileMenu(pCmdUI);
+}
+void COrlundApp::OnUpdateRecentFormMenu(CCmdUI* pCmdUI) {
+  if (!m_pRecentForms || pCmdUI->m_nIndex != 0) pCmdUI->Enable(FALSE);
+  else m_pRecentForms->UpdateMenu(pCmdUI);
+}
+void COrlundApp::OnUpdateRecentWizardMenu(CCmdUI* pCmdUI) {
+  if (!m_pRecentWizard || pCmdUI->m_nIndex != 0) pCmdUI->Enable(FALSE);
+  else m_pRecentWizard->UpdateMenu(pCmdUI);
+}
+void COrlundApp::OnUpdateFullScreen(CCmdUI* pCmdUI) {
+  auto* main = dynamic_cast<CMDIFrameWnd*>(m_pMainWnd);
+  pCmdUI->Enable(main && main->MDIGetActive() != nullptr);
+}
+
+// ---- Application commands ----
+void COrlundApp::OnFileOpen() {
+  CString dir = GetProfileString("Options", "WorkingDirectory", "");
+  if (!dir.IsEmpty() && ::chdir(dir.GetString()) != 0) dir.Empty();
+  CString filter, name, patterns;
+  name.LoadString(IDS_FORM_FILES_FILTER);
+  patterns.LoadString(IDS_FORM_FILES_PATTERNS);
+  if (!name.IsEmpty() && !patterns.IsEmpty()) filter += name + "|" + patterns + "|";
+  for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {
+    CDocTemplate* tmpl = GetNextDocTemplate(pos);
+    CString tName, tExt;
+    tmpl->GetDocString(tName, CDocTemplate::filterName);
+    tmpl->GetDocString(tExt, CDocTemplate::filterExt);
+    if (!tName.IsEmpty() && !tExt.IsEmpty()) filter += tName + "|*" + tExt + "|";
+  }
+  CString all;
+  all.LoadString(IDS_ALL_FILES);
+  filter += all + "|*.*||";
+  CFileDialog dlg(TRUE, nullptr, nullptr,
+                  OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, filter);
+  CString title;
+  title.LoadString(IDS_OPEN_TITLE);
+  dlg.m_ofn.lpstrTitle = title;
+  if (dlg.DoModal() != IDOK) return;
+  OpenDocumentFile(dlg.GetPathName());
+  CView* view = GetActiveView();
+  if (view && view->GetDocument()) {
+    CString path = view->GetDocument()->GetPathName();
+    int slash = path.ReverseFind('/');
+    if (slash >= 0) WriteProfileString("Options", "WorkingDirectory", path.Left(slash + 1));
+  }
+}
+
+void COrlundApp::OnOpenObjectList() {
+  if (m_pFormTemplate) {
+    for (POSITION pos = m_pFormTemplate->GetFirstDocPosition(); pos;) {
+      CDocument* doc = m_pFormTemplate->GetNextDoc(pos);
+      POSITION vp = doc->GetFirstViewPosition();
+      CView* view = vp ? doc->GetNextView(vp) : nullptr;
+      if (view && IsObjectListView(view)) {
+        if (CFrameWnd* frame = view->GetParentFrame()) frame->ActivateFrame();
+        return;
+      }
+    }
+    m_pFormTemplate->OpenServerForm(CString(), CString(), CString(), FALSE, FALSE, nullptr, FALSE, TRUE);
+  }
+}

@@ -1,0 +1,125 @@
+// COrlundApp: the user program's application object. It owns the options,
+// the database component's root object, the per-server drivers and
+// connections, the three recent lists and the form templates, and acts on
+// the command line at start-up.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "afx/WinApp.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/KoltWrappers.h"
+
+class COrlundDocTemplate;
+class CFormRecentFileList;
+class CCommandLineParams;
+class CView;
+
+// Command ids of the application's commands.
+enum : UINT {
+  ID_ORLUND_OPEN_FROM_SERVER = 5002,
+  ID_ORLUND_EDIT_TABLE = 5014,
+  ID_ORLUND_SET_SQLID = 5035,
+  ID_ORLUND_RECENT_FORM_FIRST = 5068,
+  ID_ORLUND_RECENT_FORM_LAST = 5083,
+  ID_ORLUND_OPEN_OBJECT_LIST = 5084,
+  ID_ORLUND_RECENT_WIZARD_FIRST = 5085,
+  ID_ORLUND_RECENT_WIZARD_LAST = 5100,
+  ID_ORLUND_FULL_SCREEN = 5121,
+};
+
+class COrlundApp : public CWinApp, public IBusyPeriodHost {
+public:
+  COrlundApp();
+  ~COrlundApp() override;
+
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+
+  // Options.
+  void LoadOptions();
+  CString& GetDisplayNullAs() { return m_strDisplayNull; }
+  CString& GetEnterNullAs() { return m_strEnterNull; }
+  CString& GetEnterDefaultAs() { return m_strEnterDefault; }
+  int GetConfirmOnDelete() const { return m_nConfirmDelete; }
+  int GetConfirmOnUpdate() const { return m_nConfirmUpdate; }
+  int GetConfirmOnInsert() const { return m_nConfirmInsert; }
+
+  IAEnterprise* GetEnterprise() const { return m_pEnterprise; }
+  COrlundDocTemplate* GetFormTemplate() const { return m_pFormTemplate; }
+  CView* GetActiveView();
+  BOOL IsOpenView(CView* pView);
+  BOOL CreateEnterprise();
+  BOOL RecreateEnterpriseIfIdle();
+
+  // Keywords stored in forms and their captions.
+  void LocalizeKeyword(CString& text) const;
+  void DelocalizeKeyword(CString& text) const;
+  BOOL GetOperatorName(CString& out, int code) const;
+  BOOL LocalizeOperatorName(CString& text) const;
+
+  // Servers and their connections, cached by name for the whole run.
+  IAServer* GetServer(LPCTSTR lpszName);
+  BOOL IsServerCached(LPCTSTR lpszName) const;
+  IAConnection* GetServerConnection(LPCTSTR lpszName, BOOL bConnect);
+  BOOL ConnectServer(IAConnection* pConnection);
+  void ReleaseServerConnection(IAConnection* pConnection, BOOL bClose);
+  void ReleaseServer(IAServer* pServer, BOOL bDelete);
+  int AddBusyRef(IAConnection* pConnection) override;
+  int ReleaseBusyRef(IAConnection* pConnection) override;
+  LONG GetBusyOwnerWindow() override;
+  void SetServerSqlId(const CString& strServer, const CString& strSqlId);
+  BOOL FindServerSqlId(const CString& strServer, CString& strSqlId) const;
+  const CString& GetCommandLineUserId() const { return m_strUserId; }
+  const CString& GetCommandLinePassword() const { return m_strPassword; }
+
+  // A command text naming a form, as handed over by another program.
+  void OpenFromCommandText(const CString& strText);
+
+  // Recent lists.
+  void AddToRecentFileList(LPCTSTR lpszPathName) override;
+  CFormRecentFileList* GetRecentFormList() const { return m_pRecentForms; }
+  CFormRecentFileList* GetRecentWizardList() const { return m_pRecentWizard; }
+
+  BOOL m_bPrintPreview = FALSE;
+
+  afx_msg void OnFileOpen();
+  afx_msg void OnOpenObjectList();
+  afx_msg BOOL OnOpenRecentFile(UINT nID);
+  afx_msg BOOL OnOpenRecentForm(UINT nID);
+  afx_msg BOOL OnOpenRecentWizard(UINT nID);
+  afx_msg void OnUpdateOpenCommands(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateRecentFormMenu(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateRecentWizardMenu(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateFullScreen(CCmdUI* pCmdUI);
+
+protected:
+  // Opens what the parsed text names; with bStartUp a misuse ends start-up.
+  enum OpenResult { kOpenedOrTried, kMisuse, kFormFile, kNothing };
+  OpenResult ActOnCommandText(const CCommandLineParams& params);
+  BOOL OpenRecentEntry(CFormRecentFileList* pList, int nIndex);
+
+  DECLARE_MESSAGE_MAP()
+
+private:
+  IAEnterprise* m_pEnterprise = nullptr;
+  COrlundDocTemplate* m_pFormTemplate = nullptr;
+  CFormRecentFileList* m_pRecentForms = nullptr;
+  CFormRecentFileList* m_pRecentWizard = nullptr;
+  CString m_strDisplayNull, m_strEnterNull, m_strEnterDefault;
+  int m_nConfirmDelete = 1, m_nConfirmUpdate = 1, m_nConfirmInsert = 1;
+  std::map<std::string, IAServer*> m_servers;
+  std::map<std::string, IAConnection*> m_connections;
+  std::map<IAConnection*, unsigned short> m_busy;
+  std::vector<std::pair<CString, CString>> m_sqlIds;
+  std::map<std::string, CString> m_keywordMap;  // English -> caption
+  std::map<std::string, CString> m_captionMap;  // caption -> English
+  CString m_strUserId, m_strPassword;
+};
+
+COrlundApp* OrlundApp();
