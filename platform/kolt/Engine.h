@@ -103,6 +103,9 @@ class DriverCursor {
   virtual Status seek(std::int64_t position) = 0;   // absolute 0-based
   virtual const std::vector<Value>& row() const = 0;
   virtual void close() = 0;
+  // Before a change WHERE CURRENT OF this cursor: an error when the engine
+  // can no longer tell the cursor's row from another that took its place.
+  virtual Status checkPositioned() const { return {}; }
 };
 
 class DriverStatement {

@@ -329,6 +329,7 @@ Status Statement::execute() {
       return Status::sqlError(-508, "24504", "The cursor " + name + " is not positioned on a row.");
     if (!cursor->currentIdentity(id))  // a source without row identities, such as a view
       return Status::sqlError(-510, "42828", "The cursor " + name + " cannot change rows: its rows have no identity.");
+    if (!(st = cursor->cursor_->checkPositioned()).ok()) return connection_.afterFailure(st);
   }
   if (!(st = ensurePrepared(t, true)).ok()) return st;
   if (translation_.special != SpecialStatement::None) return runSpecial(translation_);

@@ -84,26 +84,4 @@
 #define IDS_KEY_CHANGE_TOTAL          33157
 #define IDS_SQL_SELECT_INVALID        33165
 
-// Captions of the button actions, in the order a click compares them.
-#define IDS_ACTION_SEARCH                 32934
-#define IDS_ACTION_NEXT_ROW               32835
-#define IDS_ACTION_PREV_ROW               33076
-#define IDS_ACTION_UPDATE                 32949
-#define IDS_ACTION_INSERT                 32818
-#define IDS_ACTION_DELETE                 32792
-#define IDS_ACTION_CLOSE                  32780
-#define IDS_ACTION_EXIT                   32807
-#define IDS_ACTION_CLEAR                  32779
-#define IDS_ACTION_REVERT_VALUES          32857
-#define IDS_ACTION_HELP                   32815
-#define IDS_ACTION_COMMIT                 32845
-#define IDS_ACTION_REFRESH                33041
-#define IDS_ACTION_LAUNCH                 33058
-#define IDS_ACTION_EXECUTE                33110
-#define IDS_ACTION_OPEN                   33188
-#define IDS_ACTION_SQL                    33190
-#define IDS_ACTION_MULTIPLE               33223
-#define IDS_ACTION_CURRENT                33264
-#define IDS_ACTION_LOB                    33249
-
 #include "../shared/rules.h"

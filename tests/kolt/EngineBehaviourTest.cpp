@@ -228,8 +228,8 @@ TEST_P(EngineTest, APositionedChangeNeverReachesARowThatTookTheSlotOfTheCursorsR
       EXPECT_EQ(st.rowCount, 0);
       KOLT_ASSERT_OK(cur->close());
     } else {
-      // The embedded engine's held cursor reads the data as it was: no write
-      // is allowed on top of it once another user has written.
+      // The embedded engine's cursor read its rows at open: once another user
+      // has written, a rowid may name a newcomer, so no change goes through it.
       KOLT_EXPECT_SQLCODE(st, -911);
     }
     KOLT_ASSERT_OK(conn_->commit());

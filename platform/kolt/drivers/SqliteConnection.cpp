@@ -166,6 +166,28 @@ Status SqliteConnection::run(const std::string& text) {
   return st.ok() ? exec(text) : st;
 }
 
+std::vector<std::pair<std::string, std::int64_t>> SqliteConnection::dataVersions() const {
+  std::vector<std::pair<std::string, std::int64_t>> out;
+  if (!db_) return out;
+  sqlite3_stmt* list = nullptr;
+  if (sqlite3_prepare_v2(db_, "PRAGMA database_list", -1, &list, nullptr) != SQLITE_OK) return out;
+  while (sqlite3_step(list) == SQLITE_ROW) {
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(list, 1));
+    if (name) out.emplace_back(name, 0);
+  }
+  sqlite3_finalize(list);
+  for (auto& [name, version] : out) {
+    std::string q = "PRAGMA \"";
+    for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    q += "\".data_version";
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, q.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+      version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+  }
+  return out;
+}
+
 Status SqliteConnection::exec(const std::string& text) {
   if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
   char* err = nullptr;

@@ -7,7 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kolt/Engine.h"
@@ -36,6 +38,8 @@ class SqliteConnection : public DriverConnection {
   Status run(const std::string& text) override;
 
   sqlite3* db() const { return db_; }
+  // Each attached file's count of commits by other connections.
+  std::vector<std::pair<std::string, std::int64_t>> dataVersions() const;
   Status error(int rc, SqlVerb verb) const;
   // Before a statement that changes something: the unit of work takes the
   // engine's transaction now, if it has not yet.

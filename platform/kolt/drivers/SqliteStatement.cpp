@@ -41,7 +41,7 @@ bool hasShape(const char* p, std::size_t n, std::string_view shape) {
 // is reported by the fetch that reaches it.
 class SqliteCursor : public DriverCursor {
  public:
-  explicit SqliteCursor(SqliteStatement& s) : s_(s), row_(s.columns_.size()) {
+  SqliteCursor(SqliteStatement& s, bool updatable) : s_(s), row_(s.columns_.size()) {
     s.cursorOpen_ = true;
     int rc;
     std::string packed;
@@ -53,6 +53,7 @@ class SqliteCursor : public DriverCursor {
     }
     if (rc != SQLITE_DONE) failure_ = s.connection_.error(rc, SqlVerb::Select);
     sqlite3_reset(s.stmt_);
+    if (updatable) versions_ = s.connection_.dataVersions();
   }
   ~SqliteCursor() override { close(); }
 
@@ -90,6 +91,19 @@ class SqliteCursor : public DriverCursor {
   }
 
   const std::vector<Value>& row() const override { return row_; }
+
+  // The rows were read at open and the file is not held: once another user
+  // has committed to it, a rowid may name a row that took a deleted row's
+  // place, so no change goes through the cursor any more.
+  Status checkPositioned() const override {
+    for (const auto& [name, version] : s_.connection_.dataVersions())
+      for (const auto& [then, was] : versions_)
+        if (then == name && was != version)
+          return Status::sqlError(-911, "40001",
+                                  "Another user changed the data after the cursor read its rows, so its row can no "
+                                  "longer be told from another.");
+    return {};
+  }
 
   void close() override {
     if (closed_) return;
@@ -138,6 +152,7 @@ class SqliteCursor : public DriverCursor {
   std::vector<const char*> rows_;  // where each row starts
   std::vector<Value> row_;
   Status failure_;
+  std::vector<std::pair<std::string, std::int64_t>> versions_;  // at open, for positioned changes
   std::int64_t pos_ = -1;
   bool closed_ = false;
 };
@@ -289,7 +304,7 @@ Status SqliteStatement::open(const std::vector<HostVariable>& vars, const Cursor
   if (cursorOpen_) return Status::sqlError(-502, "24502", "The cursor " + cursorName + " is already open.");
   Status st = bind(vars);
   if (!st.ok()) return st;
-  out = std::make_unique<SqliteCursor>(*this);
+  out = std::make_unique<SqliteCursor>(*this, options.updatable);
   return {};
 }
 
