@@ -159,17 +159,23 @@ const char* const kSqliteDdl[] = {
     "STMT CLOB NOT NULL, PRIMARY KEY (COLLECTION, PACKAGE, TOKEN, SECTION))",
     "CREATE TABLE IF NOT EXISTS KOLT.FORMS (CATALOGID SMALLINT NOT NULL, OWNER VARCHAR(128) NOT NULL, "
     "NAME VARCHAR(128) NOT NULL, REMARKS VARCHAR(254), RESTRICTED CHAR(1), KIND INTEGER NOT NULL, "
-    "SEQ INTEGER NOT NULL, DATA BLOB NOT NULL CHECK (length(DATA) <= 3500), CODEPAGE INTEGER, "
+    "SEQ INTEGER NOT NULL, DATA VARBINARY(3500) NOT NULL CHECK (length(DATA) <= 3500), CODEPAGE INTEGER, "
     "PRIMARY KEY (CATALOGID, OWNER, NAME, SEQ))",
     "CREATE TABLE IF NOT EXISTS KOLT.FORMXML (CATALOGID SMALLINT NOT NULL, OWNER VARCHAR(128) NOT NULL, "
     "NAME VARCHAR(128) NOT NULL, REMARKS VARCHAR(254), RESTRICTED CHAR(1), KIND INTEGER NOT NULL, "
-    "SEQ INTEGER NOT NULL, DATA BLOB NOT NULL CHECK (length(DATA) <= 3500), CODEPAGE INTEGER, "
+    "SEQ INTEGER NOT NULL, DATA VARBINARY(3500) NOT NULL CHECK (length(DATA) <= 3500), CODEPAGE INTEGER, "
     "PRIMARY KEY (CATALOGID, OWNER, NAME, SEQ))",
 };
 
 const char* const kPostgresDdl[] = {
     "SELECT pg_advisory_xact_lock(730522001)",
     "CREATE SCHEMA IF NOT EXISTS kolt",
+    // The form tables' rows are bit data (byte arrays to the caller), not LOBs.
+    "DO $$ BEGIN "
+    "CREATE DOMAIN kolt.blob AS bytea; CREATE DOMAIN kolt.clob AS text; CREATE DOMAIN kolt.dbclob AS text; "
+    "CREATE DOMAIN kolt.long_varchar AS text; CREATE DOMAIN kolt.long_vargraphic AS text; "
+    "CREATE DOMAIN kolt.bit_data AS bytea; "
+    "EXCEPTION WHEN duplicate_object THEN NULL; END $$",
     "CREATE TABLE IF NOT EXISTS kolt.catalog (version integer NOT NULL)",
     "CREATE TABLE IF NOT EXISTS kolt.packages (collection varchar(128) NOT NULL, package varchar(128) NOT NULL, "
     "token char(16) NOT NULL, bound_by varchar(128), bound_at timestamp, PRIMARY KEY (collection, package, token))",
@@ -178,17 +184,12 @@ const char* const kPostgresDdl[] = {
     "stmt text NOT NULL, PRIMARY KEY (collection, package, token, section))",
     "CREATE TABLE IF NOT EXISTS kolt.forms (catalogid smallint NOT NULL, owner varchar(128) NOT NULL, "
     "name varchar(128) NOT NULL, remarks varchar(254), restricted char(1), kind integer NOT NULL, "
-    "seq integer NOT NULL, data bytea NOT NULL CHECK (octet_length(data) <= 3500), codepage integer, "
+    "seq integer NOT NULL, data kolt.bit_data NOT NULL CHECK (octet_length(data) <= 3500), codepage integer, "
     "PRIMARY KEY (catalogid, owner, name, seq))",
     "CREATE TABLE IF NOT EXISTS kolt.formxml (catalogid smallint NOT NULL, owner varchar(128) NOT NULL, "
     "name varchar(128) NOT NULL, remarks varchar(254), restricted char(1), kind integer NOT NULL, "
-    "seq integer NOT NULL, data bytea NOT NULL CHECK (octet_length(data) <= 3500), codepage integer, "
+    "seq integer NOT NULL, data kolt.bit_data NOT NULL CHECK (octet_length(data) <= 3500), codepage integer, "
     "PRIMARY KEY (catalogid, owner, name, seq))",
-    "DO $$ BEGIN "
-    "CREATE DOMAIN kolt.blob AS bytea; CREATE DOMAIN kolt.clob AS text; CREATE DOMAIN kolt.dbclob AS text; "
-    "CREATE DOMAIN kolt.long_varchar AS text; CREATE DOMAIN kolt.long_vargraphic AS text; "
-    "CREATE DOMAIN kolt.bit_data AS bytea; "
-    "EXCEPTION WHEN duplicate_object THEN NULL; END $$",
     "CREATE OR REPLACE FUNCTION kolt.sysname(text) RETURNS text LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CASE WHEN $1 ~ '^[a-z_][a-z0-9_$]*$' AND $1 ~ '[a-z]' THEN upper($1) "
     "WHEN $1 ~ '^[A-Z_][A-Z0-9_$]*$' AND $1 ~ '[A-Z]' THEN lower($1) ELSE $1 END $$",
