@@ -17,6 +17,7 @@ public:
 
   // Makes the window at ptScreen (its top-left) for pBar, hidden; the bar
   // is moved in by the frame.
+  using CWnd::Create;
   BOOL Create(CFrameWnd* pDockSite, CControlBar* pBar, CPoint ptScreen);
   // Fits the window around the bar.
   void RecalcLayout();

@@ -241,7 +241,7 @@ TEST_F(BarsTest, ToolBarShowsTipsPromptsHoverAndGreyedPictures) {
   // The tip Qt shows when the pointer rests at a point of the bar.
   auto tipAt = [&](QPoint p) {
     QToolTip::hideText();
-    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i) QTest::qWait(20);
+    for (int i = 0; i < 500 && QToolTip::isVisible(); ++i) QTest::qWait(20);  // a busy machine hides slowly
     QHelpEvent e(QEvent::ToolTip, p, w->mapToGlobal(p));
     QApplication::sendEvent(w, &e);
     return QToolTip::isVisible() ? QToolTip::text() : QString();

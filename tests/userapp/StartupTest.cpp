@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -120,6 +121,11 @@ TEST(HandOverTest, ASecondProcessHandsACommandToTheRunningProgram) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ORLUND_HANDOVER_RECEIVER"), QStringLiteral("1"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // A folder of their own, so main frames of tests running beside this one
+  // are neither found nor sent to.
+  QTemporaryDir sockets;
+  ASSERT_TRUE(sockets.isValid());
+  env.insert(QStringLiteral("ORLUND_HANDOVER_DIR"), sockets.path());
   child.setProcessEnvironment(env);
   child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HandOverReceiver.Run")});
   ASSERT_TRUE(child.waitForStarted(10000));
