@@ -21,6 +21,7 @@
 #include "formmodel/RuleOwner.h"
 #include "velmora/CorvelDoc.h"
 
+class CActionBtnAttributes;
 class CXmlDocument;
 class CXmlElement;
 
@@ -72,6 +73,40 @@ public:
   // FALSE without a message when the file cannot be written.
   static BOOL WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName);
   BOOL LoadXmlFormFile(LPCTSTR lpszPathName);
+
+  // OWNER.TABLE.COLUMN of a column of the panel's tables, each name in
+  // canonical quoting (but on servers of type 15), and whether the column's
+  // values are written without quotes (numeric and LOB columns). FALSE when
+  // the table or column is not there.
+  BOOL GetColumnRefText(const CColumnBinding& binding, CString& strText, BOOL& bNumeric) const;
+
+  // Builders of the XML form file's nested elements; an object without a
+  // control descriptor gets nothing from them.
+  void WriteRulesXml(CXmlElement* pParent, const CRuleGroup* pGroup);
+  void WriteListValuesXml(CObject* pOb, CXmlElement* pList);
+  void GetSelectStatement(CObject* pOb, CString& strStatement);
+  void WriteContentControlsXml(CObject* pOb, CXmlElement* pContent);
+  void WriteDefaultResultXml(CObject* pOb, CXmlElement* pDefault);
+  void WriteGridColumnsXml(CObject* pOb, CXmlElement* pGridFormat);
+  void WriteButtonActionXml(CXmlElement* pParent, const CActionBtnAttributes* pAction);
+  static WORD GetActionNumber(const CActionBtnAttributes& action);
+  static BOOL GetActionStrings(const CActionBtnAttributes& action, CStringArray& strings);
+  void WriteRefreshControlsXml(const CActionBtnAttributes& action, CXmlElement* pRefresh);
+  void WriteCheckBoxXml(CObject* pOb, CXmlElement* pControl);
+
+  // Readers of an object's attribute record, through its control
+  // descriptor; outputs stay empty (or 0) for other objects or kinds.
+  const CColumnBinding* GetControlColumnBinding(CObject* pOb) const;
+  BOOL GetValueSource(CObject* pOb, CString& strSource) const;
+  LONG GetRefreshFrequency(CObject* pOb) const;
+  LONG GetBoundColumnNumber(CObject* pOb) const;
+  void GetControlDefaultValue(CObject* pOb, CString& strValue) const;
+  void GetIgnoreFlags(CObject* pOb, LONG& bSelect, LONG& bUpdateWhere, LONG& bUpdateSet, LONG& bInsert) const;
+  void GetReplacementValues(CObject* pOb, CStringArray& actions, CStringArray& kinds, CStringArray& texts) const;
+  void GetHexFormat(CObject* pOb, CString& strHex, CString& strLowerCase, CString& strRestrictLength) const;
+  void GetNumberFormat(CObject* pOb, CString& strDecimals, CString& strSeparator, CString& strNegative,
+                       CString& strCurrency, CString& strCurrencyPos, CString& strCurrencySymbol,
+                       CString& strPercentage, CString& strScientific) const;
 
   // IRuleOwner
   CPanelAttributes* GetPanel() override { return m_pPanel.get(); }
