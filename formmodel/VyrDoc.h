@@ -119,6 +119,15 @@ public:
   BOOL GetValueText(int nControlId, CString& strText) const override;
   void ReportRefusedValue(int, const CString&) override {}
 
+  // Run before every save while the document keeps the object list (the
+  // designer view takes them over): the next control id becomes the
+  // highest id plus one, and every descriptor that repeats an earlier
+  // object's id takes new ids from it until it no longer repeats.
+  void MakeControlIdsUnique();
+  // TRUE when no two objects share a name; otherwise shows the repeated
+  // names, each double-quoted, and returns FALSE.
+  BOOL CheckUniqueNames();
+
   // The form object whose descriptor has the control id, or null.
   CCorvelOb* FindObjectByCtrlId(int nControlId) const;
 

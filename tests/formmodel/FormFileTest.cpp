@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "FormModelTestSupport.h"
 #include "formmodel/ActionBtnCtrl.h"
@@ -350,9 +351,11 @@ TEST_F(FormFileTest, DamagedArchiveLeavesTheFormEmpty) {
 TEST_F(FormFileTest, SavesAndOpensBothFiles) {
   CVyrDoc doc;
   FillEveryKind(doc);
-  Bytes bytes = ArchiveOf(doc);
   fs::path vyrPath = m_dir / "Sales.vyr", qojPath = m_dir / "Sales.qoj";
   ASSERT_TRUE(doc.OnSaveDocument(vyrPath.c_str()));
+  // The save has set the next control id from the ids in use.
+  EXPECT_EQ(doc.GetNextControlId(), 10);
+  Bytes bytes = ArchiveOf(doc);
   ASSERT_TRUE(fs::exists(vyrPath));
   ASSERT_TRUE(fs::exists(qojPath));
   EXPECT_EQ(fs::directory_iterator(m_dir) == fs::directory_iterator(), false);
@@ -464,6 +467,38 @@ TEST_F(FormFileTest, DescriptionEdges) {
   EXPECT_EQ(bare.find("<RULES>"), std::string::npos);
   EXPECT_NE(bare.find("<JOINS></JOINS>"), std::string::npos);
   EXPECT_NE(bare.find("<PRIMARYTABLE></PRIMARYTABLE>"), std::string::npos);
+}
+
+// Before a save repeated control ids are renumbered and repeated names
+// stop it before anything is written.
+TEST_F(FormFileTest, SaveMakesIdsUniqueAndRefusesRepeatedNames) {
+  CVyrDoc doc;
+  FillEveryKind(doc);
+  GetObjectCtrl(doc.GetOb(3))->SetControlID(1);
+  GetObjectCtrl(doc.GetOb(5))->SetControlID(1);
+  doc.SetNextControlId(2);
+  fs::path path = m_dir / "Ids.vyr";
+  ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+  std::set<LONG> ids;
+  for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+    if (GetObjectCtrl(doc.GetOb(i))) {
+      EXPECT_TRUE(ids.insert(GetObjectCtrlId(doc.GetOb(i))).second) << i;
+    }
+  EXPECT_EQ(GetObjectCtrlId(doc.GetOb(0)), 1);
+  // Objects past the ninth have no descriptor: the highest id is 9.
+  EXPECT_EQ(GetObjectCtrlId(doc.GetOb(3)), 10);
+  EXPECT_EQ(GetObjectCtrlId(doc.GetOb(5)), 11);
+  EXPECT_EQ(doc.GetNextControlId(), 12);
+
+  doc.GetOb(7)->SetCode("Edit1", -1);
+  doc.GetOb(9)->SetCode("Edit1", -1);
+  doc.GetOb(10)->SetCode("Combo3", -1);
+  fs::path other = m_dir / "Names.vyr";
+  ExpectMessageBox(IDOK, "\"Edit1\" \"Combo3\"");
+  EXPECT_FALSE(doc.OnSaveDocument(other.c_str()));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(fs::exists(other));
+  EXPECT_FALSE(fs::exists(m_dir / "Names.qoj"));
 }
 
 TEST_F(FormFileTest, DesignerDataPacking) {
