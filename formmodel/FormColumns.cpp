@@ -2,6 +2,7 @@
 #include "formmodel/FormColumns.h"
 
 #include "foundations/SqlIdentifierHelper.h"
+#include "foundations/SqlTypes.h"
 #include "kolt/KoltDispatchIds.h"
 
 namespace Id = KoltDispatch;
@@ -33,6 +34,7 @@ protected:
         {Id::Column::Owner, DISPATCH_PROPERTYGET, "Owner", &C::GetOwner},
         {Id::Column::Owner, DISPATCH_PROPERTYPUT, "Owner", &C::PutOwner},
         {Id::Column::QuotedName, DISPATCH_PROPERTYGET, "QuotedName", &C::GetQuotedName, 1, 0},
+        {Id::Column::BoolProperty10, DISPATCH_PROPERTYGET, "BoolProperty10", &C::GetUnquoted},
     });
     return table;
   }
@@ -40,6 +42,18 @@ protected:
 private:
   CFormColumn() = default;
   HRESULT GetFalse(CDispatchCall& c) { return c.ReturnBool(FALSE); }
+  // Values written without quotes: every type but the character-like ones,
+  // as the component answers for a described column.
+  HRESULT GetUnquoted(CDispatchCall& c) {
+    switch (SqlBaseType(m_nSqlType)) {
+      case SQLTYPE_VARCHAR: case SQLTYPE_CHAR: case SQLTYPE_LONG_VARCHAR:
+      case SQLTYPE_VARGRAPHIC: case SQLTYPE_GRAPHIC: case SQLTYPE_LONG_VARGRAPHIC:
+      case SQLTYPE_ROWID:
+        return c.ReturnBool(FALSE);
+      default:
+        return c.ReturnBool(TRUE);
+    }
+  }
   HRESULT GetPrecision(CDispatchCall& c) { return c.ReturnI2(m_nPrecision); }
   HRESULT PutPrecision(CDispatchCall& c) { m_nPrecision = c.ValueI2(); return S_OK; }
   HRESULT GetScale(CDispatchCall& c) { return c.ReturnI2(m_nScale); }

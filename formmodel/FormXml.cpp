@@ -1,12 +1,26 @@
 // The XML form file's description half: FORM with the form's binding and
 // window, and one CONTROL element per form object (written from the last
 // object to the first, so the tab order counts up).
+#include <algorithm>
+#include <cstdlib>
+
 #include "afx/File.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlIdentifierHelper.h"
 #include "foundations/XmlDocument.h"
 #include "foundations/XmlElement.h"
 #include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/CheckBoxAttributes.h"
+#include "formmodel/ComboBoxAttributes.h"
+#include "formmodel/JoinCondition.h"
+#include "formmodel/ListExtCtrlAttributes.h"
+#include "formmodel/RuleLengthOb.h"
+#include "formmodel/RuleListOb.h"
+#include "formmodel/RuleStringOb.h"
+#include "formmodel/RuleValBetweenOb.h"
+#include "formmodel/RuleValueOb.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/SqlSource.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxAttributes.h"
@@ -65,62 +79,272 @@ BOOL IsListKind(const CObject* pOb) {
          pOb->IsKindOf(RUNTIME_CLASS(CVwCombo));
 }
 
+// The panel's identifier quote; a form read from a file has no server
+// object until it connects, and takes the quote style it was saved with.
+char IdentifierQuote(const CPanelAttributes& panel) {
+  if (panel.GetServerObject()) return panel.GetIdentifierQuote();
+  return panel.m_serverDescription.nQuoteStyle ? '\'' : '"';
+}
+
 CString CanonicalName(CString strName, char chQuote) {
   CSqlIdentifierHelper::Unquote(strName, chQuote);
   CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
   return strName;
 }
 
-int ActionNumber(const CActionBtnAttributes& action) {
+// The record of an object's control descriptor, as the record kind T.
+template <class T>
+T* RecordOf(CObject* pOb) {
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  return pCtrl ? dynamic_cast<T*>(pCtrl->GetAttributes()) : nullptr;
+}
+BOOL ReadsFormats(const CObject* pOb) {
+  return IsEditKind(pOb) || pOb->IsKindOf(RUNTIME_CLASS(CVwCombo)) || pOb->IsKindOf(RUNTIME_CLASS(CVwListBox));
+}
+
+constexpr const char* kSpecialRegister = "Special Register: ";
+CString Flagged(const CString& strValue, BOOL bSpecialRegister) {
+  return bSpecialRegister ? CString(kSpecialRegister) + strValue : strValue;
+}
+CString At(const CStringArray& list, INT_PTR i) { return i < list.GetSize() ? list[i] : CString(); }
+template <class A>
+auto At(const A& list, INT_PTR i) -> decltype(list[i] + 0) {
+  return i < list.GetSize() ? list[i] + 0 : 0;
+}
+}  // namespace
+
+BOOL CVyrDoc::GetColumnRefText(const CColumnBinding& binding, CString& strText, BOOL& bNumeric) const {
+  const CPanelAttributes& panel = *m_pPanel;
+  if (binding.nTableIndex < 0 || binding.nTableIndex >= panel.GetTableCount()) return FALSE;
+  CTable* pTable = panel.GetTableAt(int(binding.nTableIndex));
+  IAColumns* pColumns = pTable->GetColumns();
+  if (!pColumns || pColumns->GetCount() == 0) return FALSE;
+  IAColumn* pColumn = nullptr;
+  try {
+    pColumn = pColumns->GetItemChecked(SHORT(binding.nColumnIndex));
+  } catch (IAError* e) {
+    // An index the collection does not hold: no reference, no message.
+    delete e;
+    return FALSE;
+  }
+  if (!pColumn) return FALSE;
+  CString strOwner = pTable->GetOwner(), strTable = pTable->GetName(), strColumn = pColumn->GetName();
+  IAServer* pServer = panel.GetServerObject();
+  if (!pServer || pServer->GetServerType() != 15) {
+    char chQuote = IdentifierQuote(panel);
+    strOwner = CanonicalName(strOwner, chQuote);
+    strTable = CanonicalName(strTable, chQuote);
+    strColumn = CanonicalName(strColumn, chQuote);
+  }
+  strText = strOwner + "." + strTable + "." + strColumn;
+  bNumeric = pColumn->GetBoolProperty10();
+  delete pColumn;
+  return TRUE;
+}
+
+void CVyrDoc::WriteRulesXml(CXmlElement* pParent, const CRuleGroup* pGroup) {
+  const CObArray& items = pGroup->GetItems();
+  for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+    if (auto* pNested = dynamic_cast<const CRuleGroup*>(items[i])) {
+      CXmlElement* pElement = AddElement(pParent, "RULEGROUP");
+      pElement->AddAttribute("logic", Short(pNested->GetConnector()));
+      WriteRulesXml(pElement, pNested);
+      continue;
+    }
+    auto* pRule = dynamic_cast<const CRuleOb*>(items[i]);
+    if (!pRule) continue;
+    CXmlElement* pElement = AddElement(pParent, "RULE");
+    pElement->AddAttribute("controlid", Unsigned(ULONG(pRule->GetTargetId())));
+    AddText(pElement, "RULETYPE", Unsigned(ULONG(pRule->GetType())));
+    auto writeList = [&](LPCTSTR lpszName, const CRuleValueList& list) {
+      for (INT_PTR k = 0; k < list.m_values.GetSize(); ++k) {
+        CXmlElement* p = AddElement(pElement, lpszName);
+        p->AddAttribute("stringid", Unsigned(ULONG(k)));
+        p->AddText(Flagged(list.m_values[k], list.IsFlagged(int(k))));
+      }
+    };
+    if (auto* pLength = dynamic_cast<const CRuleLengthOb*>(pRule)) {
+      AddText(pElement, "LENGTH", Unsigned(ULONG(pLength->GetLength())));
+    } else if (auto* pBetween = dynamic_cast<const CRuleValBetweenOb*>(pRule)) {
+      AddText(pElement, "FIRSTVALUE", Flagged(pBetween->GetLowValue(), pBetween->IsLowSpecialRegister()));
+      AddText(pElement, "SECONDVALUE", Flagged(pBetween->GetHighValue(), pBetween->IsHighSpecialRegister()));
+    } else if (auto* pString = dynamic_cast<const CRuleStringOb*>(pRule)) {
+      AddText(pElement, "STRINGSOURCE", pString->GetSource() == 1 ? "Select" : "Literal");
+      writeList("STRINGS", pString->GetValueList());
+    } else if (auto* pList = dynamic_cast<const CRuleListOb*>(pRule)) {
+      int nMode = pList->GetSource();
+      AddText(pElement, "LISTSOURCE", nMode == 0 ? "Literal" : nMode == 1 ? "Select" : "Existing Values");
+      writeList("LISTSTRINGS", pList->GetValueList());
+    } else if (auto* pValue = dynamic_cast<const CRuleValueOb*>(pRule)) {
+      AddText(pElement, "VALUE", Flagged(pValue->GetValue(), pValue->IsSpecialRegister()));
+    }
+    AddText(pElement, "ERRORMESSAGE", pRule->GetMessage());
+    AddText(pElement, "HELPFILE", pRule->GetHelpFile());
+    AddText(pElement, "HELPCONTEXTID", Unsigned(ULONG(pRule->GetHelpContext())));
+    AddText(pElement, "ONINSERT", Flag(pRule->IsOnInsert()));
+    AddText(pElement, "ONUPDATE", Flag(pRule->IsOnUpdate()));
+    AddText(pElement, "ONDELETE", Flag(pRule->IsOnDelete()));
+    AddText(pElement, "ONSELECT", Flag(pRule->IsOnSelect()));
+  }
+}
+
+void CVyrDoc::WriteListValuesXml(CObject* pOb, CXmlElement* pList) {
+  auto* pRecord = RecordOf<CTextBoxAttributes>(pOb);
+  if (!pRecord) return;
+  for (INT_PTR k = 0; k < pRecord->m_valueSourceTexts.GetSize(); ++k) {
+    CXmlElement* p = AddElement(pList, "LISTVALUE");
+    p->AddAttribute("listid", Unsigned(ULONG(k)));
+    p->AddText(pRecord->m_valueSourceTexts[k]);
+  }
+}
+
+void CVyrDoc::GetSelectStatement(CObject* pOb, CString& strStatement) {
+  strStatement.Empty();
+  if (auto* pRecord = RecordOf<CTextBoxAttributes>(pOb)) strStatement = At(pRecord->m_valueSourceTexts, 0);
+}
+
+void CVyrDoc::WriteContentControlsXml(CObject* pOb, CXmlElement* pContent) {
+  auto* pRecord = RecordOf<CTextBoxAttributes>(pOb);
+  if (!pRecord) return;
+  for (INT_PTR k = 0; k < pRecord->m_refreshControls.GetSize(); ++k) {
+    CXmlElement* p = AddElement(pContent, "CONTENTCTRL");
+    p->AddAttribute("contentid", Unsigned(ULONG(k)));
+    p->AddText(pRecord->m_refreshControls[k]);
+  }
+}
+
+void CVyrDoc::WriteDefaultResultXml(CObject* pOb, CXmlElement* pDefault) {
+  auto* pRecord = RecordOf<CComboBoxAttributes>(pOb);
+  if (!pRecord) return;
+  const CStringArray& values = pRecord->GetListValues();
+  // Without default results there is nothing to pair, and no reason to
+  // describe the list's SELECT for its column names.
+  if (values.IsEmpty()) return;
+  const CStringArray& names = pRecord->GetResultColumns(m_pPanel.get());
+  INT_PTR n = std::min(names.GetSize(), values.GetSize());
+  for (INT_PTR k = 0; k < n; ++k) {
+    CXmlElement* p = AddElement(pDefault, "DRCOLUMN");
+    p->AddAttribute("DRID", Unsigned(ULONG(k)));
+    AddText(p, "NAME", names[k]);
+    AddText(p, "VALUE", values[k]);
+  }
+}
+
+void CVyrDoc::WriteGridColumnsXml(CObject* pOb, CXmlElement* pGridFormat) {
+  auto* pRecord = RecordOf<CListExtCtrlAttributes>(pOb);
+  if (!pRecord) return;
+  auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb);
+  CString strNone = FormModelHost().GetCaption(33051);
+  for (INT_PTR k = 0; k < pRecord->m_columnNames.GetSize(); ++k) {
+    CXmlElement* p = AddElement(pGridFormat, "GRIDCOLUMN");
+    p->AddAttribute("columnid", Unsigned(ULONG(k)));
+    AddText(p, "GRIDNAME", pRecord->m_columnNames[k]);
+    AddText(p, "GRIDHEADER", At(pRecord->m_columnHeadings, k));
+    AddText(p, "GRIDWIDTH", Unsigned(ULONG(At(pRecord->m_columnWidths, k))));
+    AddText(p, "GRIDALIGNMENT", Unsigned(ULONG(At(pRecord->m_columnAlignments, k))));
+    AddText(p, "GRIDFORMATTED", Flag(At(pRecord->m_columnFormats, k) != strNone));
+    AddText(p, "GRIDDECIMALS", Unsigned(ULONG(At(pRecord->m_columnDecimals, k))));
+    AddText(p, "GRIDSEPARATOR", Flag(At(pRecord->m_columnThousands, k) != 0));
+    AddText(p, "GRIDNEGATIVE", Short(At(pRecord->m_columnNegativeFormats, k)));
+    BOOL bCurrency = At(pRecord->m_columnCurrency, k) != 0;
+    AddText(p, "GRIDCURRENCY", Flag(bCurrency));
+    if (bCurrency) {
+      AddText(p, "GRIDCURRENCYPOS", Short(At(pRecord->m_columnCurrencyPositions, k)));
+      AddText(p, "GRIDCURRENCYSYMBOL", At(pRecord->m_columnCurrencySymbols, k));
+    }
+    AddText(p, "GRIDPERCENTAGE", Flag(At(pRecord->m_columnPercentage, k) != 0));
+    AddText(p, "GRIDSCIENTIFIC", Flag(At(pRecord->m_columnScientific, k) != 0));
+    if (pList && pList->m_nViewMode == 0) AddText(p, "GRIDLOCKEDPOSITION", Flag(At(pRecord->m_columnLocked, k) != 0));
+  }
+}
+
+WORD CVyrDoc::GetActionNumber(const CActionBtnAttributes& action) {
   if (action.m_strAction.IsEmpty()) return 0;
   IFormModelHost& host = FormModelHost();
   for (int i = 0; i < int(std::size(kActionCaptions)); ++i)
-    if (action.m_strAction == host.GetCaption(kActionCaptions[i])) return i + 1;
+    if (action.m_strAction == host.GetCaption(kActionCaptions[i])) return WORD(i + 1);
   return 0;
 }
 
-void WriteButtonAction(CXmlElement* pParent, const CActionBtnAttributes& action) {
-  int nNumber = ActionNumber(action);
+BOOL CVyrDoc::GetActionStrings(const CActionBtnAttributes& action, CStringArray& strings) {
+  strings.Copy(action.m_params);
+  return !strings.IsEmpty();
+}
+
+void CVyrDoc::WriteRefreshControlsXml(const CActionBtnAttributes& action, CXmlElement* pRefresh) {
+  for (INT_PTR i = 0; i < action.m_params.GetSize(); ++i) {
+    CXmlElement* p = AddElement(pRefresh, "REFRESHCTRL");
+    p->AddAttribute("refreshid", Unsigned(ULONG(i)));
+    p->AddText(action.m_params[i]);
+  }
+}
+
+void CVyrDoc::WriteButtonActionXml(CXmlElement* pParent, const CActionBtnAttributes* pAction) {
+  const CActionBtnAttributes& action = *pAction;
+  WORD nNumber = GetActionNumber(action);
   AddText(pParent, "BUTTONACTION", Short(nNumber));
-  CString strFirst = action.m_params.GetSize() > 0 ? action.m_params[0] : CString();
+  CStringArray params;
+  GetActionStrings(action, params);
+  CString strFirst = At(params, 0);
   switch (nNumber) {
     case 12:
     case 14:
       AddText(pParent, "LAUNCH", strFirst);
       break;
-    case 13: {
-      CXmlElement* pRefresh = AddElement(pParent, "REFRESH");
-      for (INT_PTR i = 0; i < action.m_params.GetSize(); ++i) {
-        CXmlElement* p = AddElement(pRefresh, "REFRESHCTRL", &action.m_params[i]);
-        p->AddAttribute("refreshid", Unsigned(ULONG(i)));
-      }
+    case 13:
+      WriteRefreshControlsXml(action, AddElement(pParent, "REFRESH"));
       break;
-    }
     case 15: {
       AddText(pParent, "RUNSQL", strFirst);
-      BOOL bMessage = action.m_params.GetSize() >= 2 && !action.m_params[1].IsEmpty();
+      BOOL bMessage = params.GetSize() >= 2 && !params[1].IsEmpty();
       AddText(pParent, "RUNSQLMESSAGE", Flag(bMessage));
-      if (bMessage) AddText(pParent, "RUNSQLMESSAGETEXT", action.m_params[1]);
+      if (bMessage) AddText(pParent, "RUNSQLMESSAGETEXT", params[1]);
       break;
     }
     case 16:
-      AddText(pParent, "OPENFORM", action.m_strFormPath);
-      AddText(pParent, "OPENFROMSERVER", Flag(action.m_bServerForm));
-      for (INT_PTR i = 0; i < action.m_params.GetSize(); ++i) {
+      AddText(pParent, "OPENFORM", action.GetFormPath());
+      AddText(pParent, "OPENFROMSERVER", Flag(action.IsServerForm()));
+      for (INT_PTR i = 0; i < params.GetSize(); ++i) {
         CXmlElement* pLink = AddElement(pParent, "LINKEDCONTROLS");
         pLink->AddAttribute("id", Unsigned(ULONG(i)));
-        AddText(pLink, "MASTERCONTROL", action.m_params[i]);
-        AddText(pLink, "CHILDCONTROL", i < action.m_secondList.GetSize() ? action.m_secondList[i] : CString());
+        AddText(pLink, "MASTERCONTROL", params[i]);
+        AddText(pLink, "CHILDCONTROL", At(action.m_secondList, i));
       }
-      AddText(pParent, "REFRESHCONTROLS", Flag(action.m_bLinkControls));
-      AddText(pParent, "CLOSEMASTERFORM", Flag(action.m_bCloseCurrent));
+      AddText(pParent, "REFRESHCONTROLS", Flag(action.IsLinkControls()));
+      AddText(pParent, "CLOSEMASTERFORM", Flag(action.GetCloseCurrent()));
       break;
     case 17: {
       CXmlElement* pMultiple = AddElement(pParent, "MULTIPLE");
       for (int i = 0; i < action.GetSubActionCount(); ++i) {
-        CXmlElement* pAction = AddElement(pMultiple, "ACTION");
-        pAction->AddAttribute("id", Fmt("%d", i));
-        WriteButtonAction(pAction, *action.GetSubAction(i));
+        CXmlElement* pSub = AddElement(pMultiple, "ACTION");
+        pSub->AddAttribute("id", Fmt("%d", i));
+        WriteButtonActionXml(pSub, action.GetSubAction(i));
+      }
+      break;
+    }
+    case 20: {
+      CXmlElement* pLob = AddElement(pParent, "LAUNCHLOB");
+      const CStringArray& settings = action.m_secondList;
+      if (settings.GetSize() <= 3) break;
+      CColumnBinding binding;
+      binding.nTableIndex = atoi(settings[2].GetString());
+      binding.nColumnIndex = WORD(atoi(settings[3].GetString()));
+      CString strColumn;
+      BOOL bNumeric = FALSE;
+      if (binding.nTableIndex == -1 || binding.nColumnIndex == 0xFFFF ||
+          !GetColumnRefText(binding, strColumn, bNumeric))
+        strColumn.Empty();
+      AddText(pLob, "COLUMN", strColumn);
+      if (!settings[1].IsEmpty()) {
+        AddText(pLob, "MAPPINGCONTROL", strFirst);
+        for (INT_PTR k = 4; k + 1 < settings.GetSize(); k += 2) {
+          CXmlElement* pPair = AddElement(pLob, "MAPPINGVALUES");
+          pPair->AddAttribute("id", Fmt("%d", int((k - 4) / 2)));
+          AddText(pPair, "VALUE", settings[k]);
+          AddText(pPair, "MAPPINGVALUE", settings[k + 1]);
+        }
+      } else if (!settings[0].IsEmpty()) {
+        AddText(pLob, "EXTENSION", settings[0]);
       }
       break;
     }
@@ -128,22 +352,138 @@ void WriteButtonAction(CXmlElement* pParent, const CActionBtnAttributes& action)
       break;
   }
 }
-}  // namespace
+
+void CVyrDoc::WriteCheckBoxXml(CObject* pOb, CXmlElement* pControl) {
+  auto* pRecord = RecordOf<CCheckBoxAttributes>(pOb);
+  if (!pRecord) return;
+  CString v[7];
+  pRecord->GetCheckBoxValues(v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+  if (pRecord->GetColumnBinding()->nTableIndex != -1) {
+    AddText(pControl, "CHECKBOXSTATE", v[0]);
+    AddText(pControl, "CHECKBOXCONDITION", v[1]);
+    AddText(pControl, "CHECKBOXVALUE", v[2]);
+    AddText(pControl, "VALUEUPDINSDELCHK", v[3]);
+    AddText(pControl, "VALUEUPDINSDELUNCHK", v[4]);
+  }
+  AddText(pControl, "VALUEREFERBACKCHK", v[5]);
+  AddText(pControl, "VALUEREFERBACKUNCHK", v[6]);
+}
+
+const CColumnBinding* CVyrDoc::GetControlColumnBinding(CObject* pOb) const {
+  auto* pRecord = RecordOf<CTextBoxAttributes>(pOb);
+  return pRecord ? pRecord->GetColumnBinding() : nullptr;
+}
+
+BOOL CVyrDoc::GetValueSource(CObject* pOb, CString& strSource) const {
+  auto* pRecord = IsListKind(pOb) ? RecordOf<CTextBoxAttributes>(pOb) : nullptr;
+  if (!pRecord) return FALSE;
+  strSource = pRecord->m_strValueSource;
+  return !strSource.IsEmpty();
+}
+
+LONG CVyrDoc::GetRefreshFrequency(CObject* pOb) const {
+  auto* pRecord = IsListKind(pOb) ? RecordOf<CTextBoxAttributes>(pOb) : nullptr;
+  return pRecord ? pRecord->m_nRefreshFrequency : 0;
+}
+
+LONG CVyrDoc::GetBoundColumnNumber(CObject* pOb) const {
+  auto* pRecord = IsListKind(pOb) ? RecordOf<CTextBoxAttributes>(pOb) : nullptr;
+  return pRecord ? pRecord->m_nBoundColumn : 0;
+}
+
+void CVyrDoc::GetControlDefaultValue(CObject* pOb, CString& strValue) const {
+  auto* pRecord = IsEditKind(pOb) || IsListKind(pOb) ? RecordOf<CTextBoxAttributes>(pOb) : nullptr;
+  if (pRecord) strValue = pRecord->GetDefaultValue();
+}
+
+void CVyrDoc::GetIgnoreFlags(CObject* pOb, LONG& bSelect, LONG& bUpdateWhere, LONG& bUpdateSet, LONG& bInsert) const {
+  bSelect = bUpdateWhere = bUpdateSet = bInsert = 0;
+  auto* pRecord = IsEditKind(pOb) || IsListKind(pOb) ? RecordOf<CTextBoxAttributes>(pOb) : nullptr;
+  if (!pRecord) return;
+  bSelect = pRecord->IsIgnoredOnSelect();
+  bUpdateWhere = pRecord->IsIgnoredOnUpdateWhere();
+  bUpdateSet = pRecord->IsIgnoredOnUpdateSet();
+  bInsert = pRecord->IsIgnoredOnInsert();
+}
+
+void CVyrDoc::GetReplacementValues(CObject* pOb, CStringArray& actions, CStringArray& kinds,
+                                   CStringArray& texts) const {
+  actions.RemoveAll();
+  kinds.RemoveAll();
+  texts.RemoveAll();
+  BOOL bKind = IsEditKind(pOb) || pOb->IsKindOf(RUNTIME_CLASS(CVwCombo));
+  auto* pRecord = bKind ? RecordOf<CTextBoxAttributes>(pOb) : nullptr;
+  if (!pRecord) return;
+  for (int k = 0; k < pRecord->GetReplaceValueCount(); ++k) {
+    CSqlSource* pSource = pRecord->GetReplaceValue(k);
+    if (!pSource) break;
+    actions.Add(pSource->m_strAction);
+    kinds.Add(pSource->m_strKind);
+    texts.Add(pSource->m_strText);
+  }
+}
+
+void CVyrDoc::GetHexFormat(CObject* pOb, CString& strHex, CString& strLowerCase, CString& strRestrictLength) const {
+  auto* pRecord = ReadsFormats(pOb) ? RecordOf<CTextBoxAttributes>(pOb) : nullptr;
+  if (!pRecord) return;
+  strHex = Flag(pRecord->IsHexDisplay());
+  strLowerCase = Flag(pRecord->IsLowerCaseHex());
+  strRestrictLength = Flag(pRecord->IsLimitedToColumnLength());
+}
+
+void CVyrDoc::GetNumberFormat(CObject* pOb, CString& strDecimals, CString& strSeparator, CString& strNegative,
+                              CString& strCurrency, CString& strCurrencyPos, CString& strCurrencySymbol,
+                              CString& strPercentage, CString& strScientific) const {
+  auto* pRecord = ReadsFormats(pOb) ? RecordOf<CTextBoxAttributes>(pOb) : nullptr;
+  if (!pRecord) return;
+  strDecimals = Unsigned(ULONG(pRecord->GetDecimals()));
+  strSeparator = Flag(pRecord->UsesThousandsSeparator());
+  strNegative = Short(pRecord->GetNegativeFormat());
+  strCurrency = Flag(pRecord->IsCurrency());
+  strCurrencyPos = Short(pRecord->GetCurrencyPosition());
+  strCurrencySymbol = pRecord->GetCurrencySymbol();
+  strPercentage = Flag(pRecord->IsPercentage());
+  strScientific = Flag(pRecord->IsScientific());
+}
 
 BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRemarks, LONG bShare,
                            CXmlDocument* pDoc) {
   CPanelAttributes& panel = *m_pPanel;
-  char chQuote = panel.GetIdentifierQuote();
+  char chQuote = IdentifierQuote(panel);
   CString strTables;
   for (int i = 0; i < panel.GetTableCount(); ++i) {
     CTable* pTable = panel.GetTableAt(i);
     if (i) strTables += ",";
     strTables += CanonicalName(pTable->GetOwner(), chQuote) + "." + CanonicalName(pTable->GetName(), chQuote);
   }
+  CString strJoins;
+  CObArray& joins = panel.GetJoinConditions();
+  for (INT_PTR i = 0; i < joins.GetSize(); ++i) {
+    auto* pJoin = static_cast<CJoinCondition*>(joins[i]);
+    CString strLeft, strRight;
+    BOOL bNumeric = FALSE;
+    if (!GetColumnRefText({pJoin->m_nLeftTable, pJoin->m_nLeftColumn}, strLeft, bNumeric) ||
+        !GetColumnRefText({pJoin->m_nRightTable, pJoin->m_nRightColumn}, strRight, bNumeric))
+      continue;
+    if (!strJoins.IsEmpty()) strJoins += " AND ";
+    strJoins += strLeft + "=" + strRight;
+  }
+  CString strOrders;
+  CObArray& sorts = panel.GetSortConditions();
+  for (INT_PTR i = 0; i < sorts.GetSize(); ++i) {
+    auto* pSort = static_cast<CSortCondition*>(sorts[i]);
+    CString strColumn;
+    BOOL bNumeric = FALSE;
+    if (!GetColumnRefText({pSort->m_nTable, pSort->m_nColumn}, strColumn, bNumeric)) continue;
+    if (!strOrders.IsEmpty()) strOrders += ",";
+    strOrders += strColumn + (pSort->m_bAscending ? " ASC" : " DESC");
+  }
   CString strPrimary;
   if (CTable* pPrimary = panel.GetPrimaryTable()) pPrimary->GetQualifiedName(strPrimary);
-  CString strServer;
-  if (IAServer* pServer = panel.GetServerObject()) strServer = pServer->GetName();
+  // A form read from a file has no server object until it connects: its
+  // server name is what it was saved with.
+  IAServer* pServer = panel.GetServerObject();
+  CString strServer = pServer ? pServer->GetName() : panel.GetServer();
 
   CXmlElement* pForm = AddElement(pDoc->GetRoot(), "FORM");
   AddText(pForm, "OWNER", lpszOwner ? lpszOwner : "");
@@ -160,21 +500,24 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
   AddText(pForm, "SHOWFILENAME", Flag(panel.GetShowFormTitle()));
   AddText(pForm, "PRIMARYTABLE", strPrimary);
   AddText(pForm, "TABLES", strTables);
-  AddText(pForm, "JOINS", "");
-  AddText(pForm, "ORDERS", "");
+  AddText(pForm, "JOINS", strJoins);
+  AddText(pForm, "ORDERS", strOrders);
   AddText(pForm, "TITLE", GetTitle());
   CCorvelViewOb* pViewOb = GetViewOb();
   AddText(pForm, "HEIGHT", Unsigned(pViewOb ? ULONG(pViewOb->m_nHeight) : 0));
   AddText(pForm, "WIDTH", Unsigned(pViewOb ? ULONG(pViewOb->m_nWidth) : 0));
   AddColor(pForm, "BACKCOLOR", pViewOb ? pViewOb->m_crBkgnd : RGB(255, 255, 255));
+  if (!m_pRules->IsEmpty()) WriteRulesXml(AddElement(pForm, "RULES"), m_pRules.get());
 
+  const CString strSelectCaption = FormModelHost().GetCaption(32937);
+  const CString strListCaption = FormModelHost().GetCaption(32808);
   INT_PTR n = GetObCount();
   for (INT_PTR i = n; i-- > 0;) {
     CCorvelOb* pOb = GetOb(i);
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
-    auto* pRecord = pCtrl ? dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes()) : nullptr;
     int nType = ControlType(pOb);
     auto* pCtrlOb = dynamic_cast<CCorvelCtrl*>(pOb);
+    BOOL bList = IsListKind(pOb);
     CXmlElement* pControl = AddElement(pForm, "CONTROL");
     pControl->AddAttribute("id", Fmt("%li", long(GetObjectCtrlId(pOb))));
     AddText(pControl, "CONTROLNAME", pOb->GetCode());
@@ -204,19 +547,36 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     AddText(pControl, "FONTSIZE", strFontSize);
     auto* pLine = dynamic_cast<CVwLineOb*>(pOb);
     AddText(pControl, "PENWIDTH", pLine ? Short(pLine->m_nPenWidth) : CString("0"));
-    CString strText = pOb->GetText();
-    if (IsListKind(pOb) && pRecord) strText = pRecord->m_strValueSource;
+    CString strText = pOb->GetText(), strSource;
+    if (bList && pCtrl) {
+      GetValueSource(pOb, strSource);
+      strText = strSource;
+    }
+    BOOL bSelectFed = bList && pCtrl && strSource == strSelectCaption;
     AddText(pControl, "TEXT", strText);
-    if (pRecord && (IsEditKind(pOb) || IsListKind(pOb))) {
-      if (!pRecord->GetDefaultValue().IsEmpty()) AddText(pControl, "DEFAULTVALUE", pRecord->GetDefaultValue());
-      if (pRecord->IsIgnoredOnSelect()) AddText(pControl, "IGNOREONSELECT", "true");
-      if (pRecord->IsIgnoredOnUpdateWhere()) AddText(pControl, "IGNOREONUPDATEWHERE", "true");
-      if (pRecord->IsIgnoredOnUpdateSet()) AddText(pControl, "IGNOREONUPDATESET", "true");
-      if (pRecord->IsIgnoredOnInsert()) AddText(pControl, "IGNOREONINSERT", "true");
+    CString strDefault;
+    GetControlDefaultValue(pOb, strDefault);
+    if (!strDefault.IsEmpty()) AddText(pControl, "DEFAULTVALUE", strDefault);
+    LONG bIgnore[4];
+    GetIgnoreFlags(pOb, bIgnore[0], bIgnore[1], bIgnore[2], bIgnore[3]);
+    const char* const ignoreNames[] = {"IGNOREONSELECT", "IGNOREONUPDATEWHERE", "IGNOREONUPDATESET", "IGNOREONINSERT"};
+    for (int k = 0; k < 4; ++k)
+      if (bIgnore[k]) AddText(pControl, ignoreNames[k], "true");
+    if (bList) {
+      if (bSelectFed) {
+        CString strSelect;
+        GetSelectStatement(pOb, strSelect);
+        AddText(pControl, "SQLSELECT", strSelect);
+      } else if (pCtrl && strSource == strListCaption) {
+        WriteListValuesXml(pOb, AddElement(pControl, "LIST"));
+      }
+      CString strFrequency = Short(GetRefreshFrequency(pOb));
+      AddText(pControl, "REFRESHFREQUENCY", strFrequency);
+      if (strFrequency == "3") WriteContentControlsXml(pOb, AddElement(pControl, "CONTENTREFRESH"));
+      AddText(pControl, "BOUNDCOLUMN", Short(GetBoundColumnNumber(pOb)));
+      WriteDefaultResultXml(pOb, AddElement(pControl, "DEFAULTRESULT"));
     }
-    if (IsListKind(pOb)) {
-      AddText(pControl, "REFRESHFREQUENCY", Short(pRecord ? pRecord->m_nRefreshFrequency : 0));
-    }
+    if (pOb->IsKindOf(RUNTIME_CLASS(CVwCheck))) WriteCheckBoxXml(pOb, pControl);
     AddText(pControl, "ALIGNMENT", Short(pOb->GetAlign()));
     AddText(pControl, "TABSTOP", Flag(pCtrlOb && pCtrlOb->GetTabStop() == WS_TABSTOP));
     AddText(pControl, "TABORDER", Unsigned(ULONG(n - i)));
@@ -225,23 +585,63 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     AddText(pControl, "UPPERCASE", Flag(bEdit && (pCtrlOb->m_dwStyle & CS_CORVEL_UPPER)));
     AddText(pControl, "PASSWORDCHAR", bEdit && (pCtrlOb->m_dwStyle & CS_CORVEL_PASSWORD) ? "*" : "");
     if (pOb->IsKindOf(RUNTIME_CLASS(CVwBtn))) {
-      if (auto* pBtn = dynamic_cast<CActionBtnCtrl*>(pCtrl)) WriteButtonAction(pControl, pBtn->GetRecord());
+      if (auto* pBtn = dynamic_cast<CActionBtnCtrl*>(pCtrl)) WriteButtonActionXml(pControl, &pBtn->GetRecord());
     } else {
       AddText(pControl, "BUTTONACTION", "0");
     }
     BOOL bScrolls = pCtrlOb && (pOb->IsKindOf(RUNTIME_CLASS(CVwMLEdit)) || pOb->IsKindOf(RUNTIME_CLASS(CVwListBox)));
     AddText(pControl, "HSCROLL", Flag(bScrolls && (pCtrlOb->m_dwStyle & CS_CORVEL_HSCROLL)));
     AddText(pControl, "VSCROLL", Flag(bScrolls && (pCtrlOb->m_dwStyle & CS_CORVEL_VSCROLL)));
+
     CString strColumn;
-    if (pRecord && pRecord->GetColumnBinding()->nTableIndex != -1)
-      panel.GetQualifiedColumnName(pRecord->GetColumnBinding()->nTableIndex,
-                                   SHORT(pRecord->GetColumnBinding()->nColumnIndex), strColumn);
+    BOOL bNumeric = FALSE;
+    const CColumnBinding* pBinding = GetControlColumnBinding(pOb);
+    if (pBinding && pBinding->nTableIndex != -1 && !GetColumnRefText(*pBinding, strColumn, bNumeric))
+      strColumn.Empty();
     AddText(pControl, "COLUMN", strColumn);
-    AddText(pControl, "FORMATTED", "false");
+
+    CStringArray actions, kinds, texts;
+    GetReplacementValues(pOb, actions, kinds, texts);
+    for (INT_PTR k = 0; k < actions.GetSize(); ++k) {
+      CXmlElement* pReplace = AddElement(pControl, "REPLACEVALUE");
+      pReplace->AddAttribute("action", actions[k]);
+      AddText(pReplace, "VALUE", kinds[k]);
+      AddText(pReplace, "LITERAL", texts[k]);
+    }
+
+    // A SELECT-fed list without a column has no column type to decide its
+    // format from: it is written unformatted.
+    CString strDecimals, strSeparator("false"), strNegative, strCurrency("false"), strCurrencyPos,
+        strCurrencySymbol, strPercentage("false"), strScientific("false");
+    CString strHex("false"), strLowerHex("false"), strRestrict("false");
+    BOOL bFormatted = !strColumn.IsEmpty() && bNumeric;
+    if (bFormatted)
+      GetNumberFormat(pOb, strDecimals, strSeparator, strNegative, strCurrency, strCurrencyPos, strCurrencySymbol,
+                      strPercentage, strScientific);
+    else if (!strColumn.IsEmpty())
+      GetHexFormat(pOb, strHex, strLowerHex, strRestrict);
+    AddText(pControl, "FORMATTED", Flag(bFormatted));
+    if (bFormatted) {
+      AddText(pControl, "DECIMALS", strDecimals);
+      AddText(pControl, "SEPARATOR", strSeparator);
+      AddText(pControl, "NEGATIVE", strNegative);
+      AddText(pControl, "CURRENCY", strCurrency);
+      if (strCurrency == "true") {
+        AddText(pControl, "CURRENCYPOS", strCurrencyPos);
+        AddText(pControl, "CURRENCYSYMBOL", strCurrencySymbol);
+      }
+      AddText(pControl, "PERCENTAGE", strPercentage);
+      AddText(pControl, "SCIENTIFIC", strScientific);
+    }
+    if (strHex == "true") {
+      AddText(pControl, "HEXFORMAT", "true");
+      AddText(pControl, "LOWERCASEHEX", strLowerHex);
+    }
+    if (strRestrict == "true") AddText(pControl, "RESTRICTLENGTH", "true");
     if (auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb)) {
       AddText(pControl, "SHOWGRID", Flag(pList->m_bGridLines));
       AddText(pControl, "GRIDEDIT", Flag(pList->m_bEditLabels));
-      AddElement(pControl, "GRIDFORMAT");
+      WriteGridColumnsXml(pOb, AddElement(pControl, "GRIDFORMAT"));
     }
   }
   return TRUE;

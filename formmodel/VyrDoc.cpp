@@ -1,7 +1,10 @@
 // The developer program's form document: its archive and file operations.
 #include "formmodel/VyrDoc.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "afx/MemFile.h"
 #include "afx/MsgBox.h"
@@ -194,7 +197,33 @@ BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   return TRUE;
 }
 
+void CVyrDoc::MakeControlIdsUnique() {
+  LONG nNext = 0;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) nNext = std::max(nNext, GetObjectCtrlId(GetOb(i)));
+  m_nNextControlId = nNext + 1;
+  std::set<LONG> used;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i));
+    if (!pCtrl) continue;
+    while (!used.insert(pCtrl->GetControlID()).second) pCtrl->SetControlID(m_nNextControlId++);
+  }
+}
+
+BOOL CVyrDoc::CheckUniqueNames() {
+  std::map<CString, int> seen;
+  CString strNames;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    const CString& strName = GetOb(i)->GetCode();
+    if (++seen[strName] == 2) strNames += " \"" + strName + "\"";
+  }
+  if (strNames.IsEmpty()) return TRUE;
+  AfxMessageBox(strNames.Mid(1), MB_OK | MB_ICONSTOP);
+  return FALSE;
+}
+
 BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
+  MakeControlIdsUnique();
+  if (!CheckUniqueNames()) return FALSE;
   CString strPath(lpszPathName);
   CWinApp* pApp = AfxGetApp();
   BOOL bSaveXml = pApp ? pApp->GetProfileInt("Options", "SaveXml", 1) != 0 : TRUE;

@@ -21,6 +21,7 @@
 #include "formmodel/RuleOwner.h"
 #include "velmora/CorvelDoc.h"
 
+class CActionBtnAttributes;
 class CXmlDocument;
 class CXmlElement;
 
@@ -73,6 +74,40 @@ public:
   static BOOL WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName);
   BOOL LoadXmlFormFile(LPCTSTR lpszPathName);
 
+  // OWNER.TABLE.COLUMN of a column of the panel's tables, each name in
+  // canonical quoting (but on servers of type 15), and whether the column's
+  // values are written without quotes (numeric and LOB columns). FALSE when
+  // the table or column is not there.
+  BOOL GetColumnRefText(const CColumnBinding& binding, CString& strText, BOOL& bNumeric) const;
+
+  // Builders of the XML form file's nested elements; an object without a
+  // control descriptor gets nothing from them.
+  void WriteRulesXml(CXmlElement* pParent, const CRuleGroup* pGroup);
+  void WriteListValuesXml(CObject* pOb, CXmlElement* pList);
+  void GetSelectStatement(CObject* pOb, CString& strStatement);
+  void WriteContentControlsXml(CObject* pOb, CXmlElement* pContent);
+  void WriteDefaultResultXml(CObject* pOb, CXmlElement* pDefault);
+  void WriteGridColumnsXml(CObject* pOb, CXmlElement* pGridFormat);
+  void WriteButtonActionXml(CXmlElement* pParent, const CActionBtnAttributes* pAction);
+  static WORD GetActionNumber(const CActionBtnAttributes& action);
+  static BOOL GetActionStrings(const CActionBtnAttributes& action, CStringArray& strings);
+  void WriteRefreshControlsXml(const CActionBtnAttributes& action, CXmlElement* pRefresh);
+  void WriteCheckBoxXml(CObject* pOb, CXmlElement* pControl);
+
+  // Readers of an object's attribute record, through its control
+  // descriptor; outputs stay empty (or 0) for other objects or kinds.
+  const CColumnBinding* GetControlColumnBinding(CObject* pOb) const;
+  BOOL GetValueSource(CObject* pOb, CString& strSource) const;
+  LONG GetRefreshFrequency(CObject* pOb) const;
+  LONG GetBoundColumnNumber(CObject* pOb) const;
+  void GetControlDefaultValue(CObject* pOb, CString& strValue) const;
+  void GetIgnoreFlags(CObject* pOb, LONG& bSelect, LONG& bUpdateWhere, LONG& bUpdateSet, LONG& bInsert) const;
+  void GetReplacementValues(CObject* pOb, CStringArray& actions, CStringArray& kinds, CStringArray& texts) const;
+  void GetHexFormat(CObject* pOb, CString& strHex, CString& strLowerCase, CString& strRestrictLength) const;
+  void GetNumberFormat(CObject* pOb, CString& strDecimals, CString& strSeparator, CString& strNegative,
+                       CString& strCurrency, CString& strCurrencyPos, CString& strCurrencySymbol,
+                       CString& strPercentage, CString& strScientific) const;
+
   // IRuleOwner
   CPanelAttributes* GetPanel() override { return m_pPanel.get(); }
   IRuleView* GetRuleView() override { return nullptr; }
@@ -83,6 +118,15 @@ public:
   BOOL SetObjectName(int nControlId, const CString& strName) override;
   BOOL GetValueText(int nControlId, CString& strText) const override;
   void ReportRefusedValue(int, const CString&) override {}
+
+  // Run before every save while the document keeps the object list (the
+  // designer view takes them over): the next control id becomes the
+  // highest id plus one, and every descriptor that repeats an earlier
+  // object's id takes new ids from it until it no longer repeats.
+  void MakeControlIdsUnique();
+  // TRUE when no two objects share a name; otherwise shows the repeated
+  // names, each double-quoted, and returns FALSE.
+  BOOL CheckUniqueNames();
 
   // The form object whose descriptor has the control id, or null.
   CCorvelOb* FindObjectByCtrlId(int nControlId) const;

@@ -6,11 +6,28 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "FormModelTestSupport.h"
 #include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/CheckBoxAttributes.h"
+#include "formmodel/CheckBoxCtrl.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/FormColumns.h"
+#include "formmodel/JoinCondition.h"
+#include "formmodel/ListExtCtrl.h"
+#include "formmodel/ListExtCtrlAttributes.h"
 #include "formmodel/RuleLengthOb.h"
+#include "formmodel/RuleListOb.h"
+#include "formmodel/RuleStringOb.h"
+#include "formmodel/RuleValBetweenOb.h"
+#include "formmodel/RuleValueOb.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/SqlSource.h"
+#include "formmodel/Table.h"
 #include "formmodel/TextBoxCtrl.h"
+#include "foundations/KoltWrappers.h"
+#include "foundations/XmlDocument.h"
 #include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "formmodel/XmlFormParts.h"
@@ -110,6 +127,170 @@ protected:
     doc.SetNextControlId(nId);
   }
 
+  // A table whose columns are described in memory, as a form file holds
+  // them.
+  static CTable* MakeTable(const char* owner, const char* name, std::initializer_list<std::pair<const char*, short>> columns) {
+    auto* pTable = new CTable;
+    pTable->SetOwner(owner);
+    pTable->SetName(name);
+    auto* pColumns = new IAColumns(CFormColumns::Create(), TRUE);
+    pColumns->SetCount(SHORT(columns.size()));
+    int i = 0;
+    for (const auto& [column, type] : columns) {
+      std::unique_ptr<IAColumn> pColumn(pColumns->GetItemChecked(i++));
+      pColumn->SetName(column);
+      pColumn->SetSqlType(type);
+    }
+    pTable->SetColumns(pColumns);
+    return pTable;
+  }
+
+  // One form that reaches every element of the description: two tables
+  // with a join and two sort keys (one of them unresolvable), a rule tree,
+  // and bound, list, grid, check-box and button objects.
+  static void FillDescribedForm(CVyrDoc& doc) {
+    IFormModelHost& h = FormModelHost();
+    doc.SetFrameOb(new CVyrFrameOb);
+    auto* view = new CVyrViewOb;
+    view->m_nWidth = 320;
+    view->m_nHeight = 200;
+    view->m_crBkgnd = RGB(1, 2, 3);
+    doc.SetViewOb(view);
+    doc.SetTitle("Orders");
+    CPanelAttributes& panel = doc.GetPanelRecord();
+    panel.SetServer("DEMO");
+    CTable* pOrders = MakeTable("SALES", "ORDERS", {{"ID", 496}, {"NOTE", 452}, {"PHOTO", 404}});
+    panel.AddTable(pOrders);
+    panel.AddTable(MakeTable("SALES", "order lines", {{"ORDER_ID", 497}, {"Qty", 500}}));
+    panel.SetPrimaryTable(pOrders);
+    auto* pJoin = new CJoinCondition;
+    pJoin->m_nLeftTable = 0;
+    pJoin->m_nLeftColumn = 0;
+    pJoin->m_nRightTable = 1;
+    pJoin->m_nRightColumn = 0;
+    panel.GetJoinConditions().Add(pJoin);
+    for (auto [table, column, ascending] : {std::tuple{1, 1, FALSE}, {0, 7, TRUE}, {0, 0, TRUE}}) {
+      auto* pSort = new CSortCondition;
+      pSort->m_nTable = table;
+      pSort->m_nColumn = SHORT(column);
+      pSort->m_bAscending = ascending;
+      panel.GetSortConditions().Add(pSort);
+    }
+
+    CRuleGroup& rules = doc.GetRuleGroup();
+    auto* pAny = new CRuleGroup;
+    pAny->SetConnector(CRuleGroup::kAny);
+    auto* pLength = new CRuleLengthOb;
+    pLength->SetTargetId(2);
+    pLength->SetLength(8);
+    pLength->SetMessage("太長 & <錯>");
+    pAny->AddItem(pLength);
+    auto* pBetween = new CRuleValBetweenOb;
+    pBetween->SetTargetId(1);
+    pBetween->SetLowValue("1");
+    pBetween->SetHighValue("CURRENT DATE");
+    pBetween->SetHighSpecialRegister(TRUE);
+    pAny->AddItem(pBetween);
+    rules.AddItem(pAny);
+    auto* pString = new CRuleStringOb;
+    CStringArray values;
+    values.Add("A");
+    values.Add("CURRENT DATE");
+    pString->SetValues(values);
+    pString->SetSpecialRegister(1, TRUE);
+    pString->SetEventMask(CRuleOb::kInsert);
+    rules.AddItem(pString);
+    auto* pList = new CRuleListOb;
+    pList->SetSource(2);
+    rules.AddItem(pList);
+    auto* pValue = new CRuleValueOb;
+    pValue->SetValue("USER");
+    pValue->SetSpecialRegister(TRUE);
+    rules.AddItem(pValue);
+
+    auto add = [&](CCorvelOb* ob, const char* code, LONG nId) {
+      ob->SetCode(code, -1);
+      ob->SetRect(CRect(int(nId) * 10, int(nId) * 5, int(nId) * 10 + 80, int(nId) * 5 + 20));
+      if (CFormCtrl* pCtrl = GetObjectCtrl(ob)) pCtrl->SetControlID(nId);
+      doc.AddOb(ob);
+      return GetObjectCtrl(ob) ? GetObjectCtrl(ob)->GetAttributes() : nullptr;
+    };
+    // A numeric column: formatted, with a currency.
+    auto* pId = static_cast<CTextBoxAttributes*>(add(new CVwEdit, "OrderId", 1));
+    pId->SetColumnBinding({0, 0});
+    pId->m_nDecimals = 2;
+    pId->m_bCurrency = TRUE;
+    pId->m_nCurrencyPosition = 1;
+    pId->m_strCurrencySymbol = "NT$";
+    pId->m_nNegativeFormat = 3;
+    pId->SetIgnoreOnUpdateSet(TRUE);
+    CSqlSource* pReplace = pId->GetReplaceValue(0);
+    pReplace->m_strAction = h.GetCaption(32818);
+    pReplace->m_strKind = "文字";
+    pReplace->m_strText = "0";
+    pId->m_nReplaceCount = 1;
+    // A character column: hexadecimal, length restricted.
+    auto* pNote = static_cast<CTextBoxAttributes*>(add(new CVwMLEdit, "Note", 2));
+    pNote->SetColumnBinding({0, 1});
+    pNote->m_bHexFormat = TRUE;
+    pNote->m_bLowerCaseHex = TRUE;
+    pNote->m_bRestrictLength = TRUE;
+    // A SELECT-fed combo refreshed by another control, with three default
+    // results for two result columns.
+    auto* pCombo = static_cast<CComboBoxAttributes*>(add(new CVwCombo, "Customer", 3));
+    pCombo->m_strValueSource = h.GetCaption(32937);
+    pCombo->m_valueSourceTexts.Add("SELECT ID, NAME FROM SALES.CUSTOMERS");
+    pCombo->m_nRefreshFrequency = 3;
+    pCombo->m_refreshControls.Add("OrderId");
+    pCombo->m_nBoundColumn = 2;
+    pCombo->m_resultColumnNames.Add("ID");
+    pCombo->m_resultColumnNames.Add("NAME");
+    for (const char* v : {"1", "甲", "extra"}) pCombo->GetListValues().Add(v);
+    auto* pListBox = static_cast<CTextBoxAttributes*>(add(new CVwListBox, "Kinds", 4));
+    pListBox->m_strValueSource = h.GetCaption(32808);
+    pListBox->m_valueSourceTexts.Add("A");
+    pListBox->m_valueSourceTexts.Add("B");
+    auto* pGrid = new CVwListExtCtrlOb;
+    pGrid->m_nViewMode = 0;
+    auto* pGridRecord = static_cast<CListExtCtrlAttributes*>(add(pGrid, "Lines", 5));
+    pGridRecord->AddColumn("QTY", "數量", 60, 1);
+    pGridRecord->AddColumn("PRICE", "價格", 90, 2);
+    pGridRecord->m_columnFormats[0] = h.GetCaption(33051);
+    pGridRecord->m_columnFormats[1] = "Number";
+    pGridRecord->m_columnCurrency[1] = 1;
+    pGridRecord->m_columnCurrencySymbols[1] = "$";
+    pGridRecord->m_columnLocked[0] = 1;
+    static_cast<CCheckBoxAttributes*>(add(new CVwCheck, "Paid", 6))
+        ->SetCheckBoxValues("已核取", "=", "1", "Y", "N", "yes", "no");
+    auto* pBoundCheck = static_cast<CCheckBoxAttributes*>(add(new CVwCheck, "Shipped", 7));
+    pBoundCheck->SetColumnBinding({1, 1});
+    pBoundCheck->SetCheckBoxValues("已核取", "=", "1", "1", "0", "Y", "N");
+    auto setAction = [&](const char* code, LONG nId, UINT nCaption) -> CActionBtnAttributes& {
+      auto* pBtn = new CVwBtn;
+      add(pBtn, code, nId);
+      CActionBtnAttributes& action = static_cast<CActionBtnCtrl*>(GetObjectCtrl(pBtn))->GetRecord();
+      action.m_strAction = nCaption ? h.GetCaption(nCaption) : CString("Unknown");
+      return action;
+    };
+    CActionBtnAttributes& sql = setAction("RunSql", 8, 33190);
+    sql.m_params.Add("DELETE FROM SALES.ORDERS");
+    sql.m_params.Add("已刪除");
+    CActionBtnAttributes& lob = setAction("Photo", 9, 33249);
+    for (const char* v : {"", "1", "0", "2", "JPG", ".jpg", "PNG", ".png"}) lob.m_secondList.Add(v);
+    lob.m_params.Add("Kinds");
+    setAction("Short", 10, 33249).m_secondList.Add("pdf");
+    setAction("Other", 11, 0);
+    CActionBtnAttributes& open = setAction("OpenLines", 12, 33188);
+    open.m_strFormPath = "SALES.LINES";
+    open.m_bServerForm = TRUE;
+    open.m_params.Add("OrderId");
+    open.m_secondList.Add("ORDER_ID");
+    auto* pLabel = new CVwTextOb;
+    pLabel->SetText("A & B < C");
+    add(pLabel, "Label", 13);
+    doc.SetNextControlId(14);
+  }
+
   fs::path m_dir;
 };
 
@@ -170,9 +351,11 @@ TEST_F(FormFileTest, DamagedArchiveLeavesTheFormEmpty) {
 TEST_F(FormFileTest, SavesAndOpensBothFiles) {
   CVyrDoc doc;
   FillEveryKind(doc);
-  Bytes bytes = ArchiveOf(doc);
   fs::path vyrPath = m_dir / "Sales.vyr", qojPath = m_dir / "Sales.qoj";
   ASSERT_TRUE(doc.OnSaveDocument(vyrPath.c_str()));
+  // The save has set the next control id from the ids in use.
+  EXPECT_EQ(doc.GetNextControlId(), 10);
+  Bytes bytes = ArchiveOf(doc);
   ASSERT_TRUE(fs::exists(vyrPath));
   ASSERT_TRUE(fs::exists(qojPath));
   EXPECT_EQ(fs::directory_iterator(m_dir) == fs::directory_iterator(), false);
@@ -223,6 +406,99 @@ TEST_F(FormFileTest, XmlFileHoldsDescriptionAndParts) {
   CString strLast;
   EXPECT_TRUE(GetTagText(strData, CString(("<" + std::to_string(nParts - 1) + ">").c_str()), strLast));
   EXPECT_FALSE(GetTagText(strData, CString(("<" + std::to_string(nParts) + ">").c_str()), strLast));
+}
+
+// The description half of one form, pinned by a golden file that was
+// checked element by element against the file format's element lists.
+TEST_F(FormFileTest, DescriptionMatchesGoldenFile) {
+  const std::string kGolden = ORLUND_FIXTURES "/formfile/described.qoj";
+  CVyrDoc doc;
+  FillDescribedForm(doc);
+  CXmlDocument xml;
+  ASSERT_TRUE(doc.BuildFormXml(nullptr, "Orders", nullptr, 1, &xml));
+  xml.SetIndent(1, 0, 2);
+  xml.SetWriteFlags(256);
+  CByteArray bytes;
+  ASSERT_TRUE(xml.Write(bytes));
+  std::string written(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+  if (std::getenv("ORLUND_WRITE_GOLDEN")) {
+    fs::create_directories(fs::path(kGolden).parent_path());
+    WriteAll(kGolden, written);
+  }
+  std::string golden = ReadAll(kGolden);
+  ASSERT_FALSE(golden.empty()) << "missing " << kGolden << " (run once with ORLUND_WRITE_GOLDEN=1)";
+  EXPECT_EQ(written, golden);
+}
+
+// What the description writes for cases the golden form does not show.
+TEST_F(FormFileTest, DescriptionEdges) {
+  CVyrDoc doc;
+  FillDescribedForm(doc);
+  auto textOf = [&](CVyrDoc& d) {
+    CXmlDocument xml;
+    d.BuildFormXml(nullptr, "F", nullptr, 0, &xml);
+    CByteArray bytes;
+    xml.Write(bytes);
+    return std::string(reinterpret_cast<const char*>(bytes.GetData()), size_t(bytes.GetSize()));
+  };
+  // A column outside the collection, a table index past the tables, and an
+  // empty collection give no reference.
+  CString strText;
+  BOOL bNumeric = FALSE;
+  EXPECT_TRUE(doc.GetColumnRefText({1, 1}, strText, bNumeric));
+  EXPECT_EQ(strText, "SALES.\"order lines\".\"Qty\"");
+  EXPECT_TRUE(bNumeric);
+  EXPECT_TRUE(doc.GetColumnRefText({0, 2}, strText, bNumeric));
+  EXPECT_TRUE(bNumeric);  // LOB columns are written without quotes too
+  EXPECT_TRUE(doc.GetColumnRefText({0, 1}, strText, bNumeric));
+  EXPECT_FALSE(bNumeric);
+  for (CColumnBinding binding : {CColumnBinding{0, 3}, CColumnBinding{2, 0}, CColumnBinding{-1, 0}, CColumnBinding{0, -1}})
+    EXPECT_FALSE(doc.GetColumnRefText(binding, strText, bNumeric)) << binding.nTableIndex << "," << binding.nColumnIndex;
+  doc.GetPanelRecord().AddTable(MakeTable("S", "EMPTY", {}));
+  EXPECT_FALSE(doc.GetColumnRefText({2, 0}, strText, bNumeric));
+
+  std::string text = textOf(doc);
+  EXPECT_NE(text.find("<RESTRICTED>Y</RESTRICTED>"), std::string::npos);
+  // The quote style the form was saved with when it has no server object.
+  doc.GetPanelRecord().m_serverDescription.nQuoteStyle = 1;
+  EXPECT_NE(textOf(doc).find("<TABLES>SALES.ORDERS,SALES.&apos;order lines&apos;,S.EMPTY</TABLES>"), std::string::npos);
+  CVyrDoc empty;
+  std::string bare = textOf(empty);
+  EXPECT_EQ(bare.find("<RULES>"), std::string::npos);
+  EXPECT_NE(bare.find("<JOINS></JOINS>"), std::string::npos);
+  EXPECT_NE(bare.find("<PRIMARYTABLE></PRIMARYTABLE>"), std::string::npos);
+}
+
+// Before a save repeated control ids are renumbered and repeated names
+// stop it before anything is written.
+TEST_F(FormFileTest, SaveMakesIdsUniqueAndRefusesRepeatedNames) {
+  CVyrDoc doc;
+  FillEveryKind(doc);
+  GetObjectCtrl(doc.GetOb(3))->SetControlID(1);
+  GetObjectCtrl(doc.GetOb(5))->SetControlID(1);
+  doc.SetNextControlId(2);
+  fs::path path = m_dir / "Ids.vyr";
+  ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+  std::set<LONG> ids;
+  for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+    if (GetObjectCtrl(doc.GetOb(i))) {
+      EXPECT_TRUE(ids.insert(GetObjectCtrlId(doc.GetOb(i))).second) << i;
+    }
+  EXPECT_EQ(GetObjectCtrlId(doc.GetOb(0)), 1);
+  // Objects past the ninth have no descriptor: the highest id is 9.
+  EXPECT_EQ(GetObjectCtrlId(doc.GetOb(3)), 10);
+  EXPECT_EQ(GetObjectCtrlId(doc.GetOb(5)), 11);
+  EXPECT_EQ(doc.GetNextControlId(), 12);
+
+  doc.GetOb(7)->SetCode("Edit1", -1);
+  doc.GetOb(9)->SetCode("Edit1", -1);
+  doc.GetOb(10)->SetCode("Combo3", -1);
+  fs::path other = m_dir / "Names.vyr";
+  ExpectMessageBox(IDOK, "\"Edit1\" \"Combo3\"");
+  EXPECT_FALSE(doc.OnSaveDocument(other.c_str()));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(fs::exists(other));
+  EXPECT_FALSE(fs::exists(m_dir / "Names.qoj"));
 }
 
 TEST_F(FormFileTest, DesignerDataPacking) {
