@@ -27,23 +27,26 @@ eval "$(bash scripts/pg-test-server.sh start "$pgdir")"
 export ORLUND_PG_HOST ORLUND_PG_PORT ORLUND_PG_DB ORLUND_PG_USER ORLUND_PG_PASSWORD ORLUND_PG_DIR
 
 status=0
-echo "== build (gcc, Release: what users and packagers build)"
+# Each stage says when it starts, so a slow run shows where its time went.
+stage() { echo "== $* (at ${SECONDS}s)"; }
+stage "build (gcc, Release: what users and packagers build)"
 build build/ci -DCMAKE_BUILD_TYPE=Release
-echo "== tests (gcc)"
+stage "tests (gcc)"
 (cd build/ci && ctest -j "$jobs" --timeout 600) || status=1
 
 if [ "${ORLUND_QUICK:-0}" != 1 ]; then
-  echo "== build (clang, ASan+UBSan, fuzz targets)"
+  stage "build (clang, ASan+UBSan, fuzz targets)"
   build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=OFF
-  echo "== tests (ASan+UBSan)"
+  stage "tests (ASan+UBSan)"
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" --timeout 900) || status=1
-  echo "== fuzz (brief runs)"
+  stage "fuzz (brief runs)"
   bash scripts/fuzz.sh build/asan 20 || status=1
-  echo "== benchmarks (short)"
+  stage "benchmarks (short)"
   bash scripts/bench.sh build/ci || status=1
 fi
 
+stage "done"
 if [ $status -ne 0 ]; then
   echo "test.sh: FAILED"
 fi
