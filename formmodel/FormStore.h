@@ -54,11 +54,12 @@ public:
   BOOL DeleteXmlRows(const CString& strOwner, const CString& strName);
   BOOL InsertRows(LONG nKind, const CString& strOwner, const CString& strName, const CString& strRemarks,
                   BOOL bShare, const BYTE* pData, size_t nLength);
+  // Ends the unit of work without keeping anything.
+  void Rollback();
 
 private:
   IAStatement* NewStatement();
   BOOL SetSection(IAStatement& statement, SHORT nSection);
-  void Rollback();
 
   IAServer& m_server;
   IAConnection& m_connection;

@@ -5,8 +5,14 @@
 
 #include <fstream>
 
+#include "FormModelTestSupport.h"
 #include "formmodel/FormStore.h"
+#include "formmodel/TextBoxCtrl.h"
+#include "formmodel/VwObs.h"
+#include "formmodel/VyrDoc.h"
 #include "tests/foundations/KoltComponentSupport.h"
+#include "trimvel/Trimvel.h"
+#include "velmora/Velmora.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace {
@@ -183,6 +189,156 @@ TEST_P(FormStoreTest, DamagedRowsAreRefusedNotJoined) {
   EXPECT_TRUE(bFound);
   EXPECT_EQ(read.GetSize(), 0);
 }
+
+// The document's side: servers and the connection come from the host, as
+// the designer's application object gives them.
+class CCatalogHost : public CTestHost {
+public:
+  IAEnterprise* root = nullptr;
+  IAConnection* connection = nullptr;
+  std::vector<std::string> connectionsAsked;
+
+  IAServer* FindServer(const CString& strName) override {
+    LPDISPATCH p = root->Servers(COleVariant(strName));
+    if (!p || IAError(p, FALSE).GetIsError()) {
+      if (p) p->Release();
+      return nullptr;
+    }
+    return new IAServer(p, TRUE);
+  }
+  IAConnection* GetServerConnection(const CString& strServer, BOOL) override {
+    connectionsAsked.push_back(strServer.str());
+    return connection;
+  }
+};
+
+class FormStoreDocTest : public FormStoreTest {
+protected:
+  void SetUp() override {
+    FormStoreTest::SetUp();
+    static bool bInit = [] {
+      FormModelRegisterClasses();
+      PlxInitModule(TRUE);
+      WqnInitModule();
+      vyr::RegisterFormObjectClasses();
+      return true;
+    }();
+    (void)bInit;
+    m_host.root = &m_root;
+    m_host.connection = &m_conn;
+    FormModelSetHost(&m_host);
+  }
+  void TearDown() override {
+    FormModelSetHost(nullptr);
+    FormStoreTest::TearDown();
+  }
+
+  // A form on the test server under a lower-case owner, so the save has
+  // something to normalise.
+  void Fill(CVyrDoc& doc, const char* text) {
+    auto* frame = new vyr::CVyrFrameOb;
+    frame->m_strCaption = text;
+    doc.SetFrameOb(frame);
+    doc.SetViewOb(new vyr::CVyrViewOb);
+    auto* edit = new vyr::CVwEdit;
+    edit->SetCode("Edit", 1);
+    edit->SetRect(CRect(10, 10, 90, 30));
+    edit->SetText(text);
+    GetObjectCtrl(edit)->SetControlID(1);
+    doc.AddOb(edit);
+    doc.SetNextControlId(2);
+    CPanelAttributes& panel = doc.GetPanelRecord();
+    panel.SetServerObject(m_host.FindServer(pg() ? "PG" : "LOCAL"));
+    CString owner(m_owner.c_str());
+    owner.MakeLower();
+    panel.SetOwner(owner);
+    panel.SetName("orders");
+    panel.SetRemarks("remarks");
+    panel.SetShared(TRUE);
+  }
+  CString Saved() const { return CString(("已儲存表單 " + m_owner + ".ORDERS。").c_str()); }
+
+  CCatalogHost m_host;
+};
+
+TEST_P(FormStoreDocTest, SavedFormLoadsBackEqualUnderItsNormalisedNames) {
+  CVyrDoc doc;
+  Fill(doc, "first");
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(doc.SaveToServer());
+  EXPECT_TRUE(doc.IsServerForm());
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.GetServerTitle(), CString((m_owner + ".ORDERS").c_str()));
+  EXPECT_EQ(StoredRows("FORMS").size(), 1u);
+  EXPECT_EQ(StoredRows("FORMXML").size(), 1u);
+  CByteArray saved;
+  doc.StoreArchive(saved);
+
+  CVyrDoc loaded;
+  CString owner(m_owner.c_str());
+  owner.MakeLower();
+  ASSERT_TRUE(loaded.LoadFromServer(pg() ? "PG" : "LOCAL", owner, "orders", TRUE));
+  CByteArray read;
+  loaded.StoreArchive(read);
+  EXPECT_TRUE(Equal(read, saved));
+  EXPECT_TRUE(loaded.IsServerForm());
+  ASSERT_NE(loaded.GetPanelRecord().GetServerObject(), nullptr);
+  EXPECT_EQ(loaded.GetServerTitle(), CString(((pg() ? "PG: " : "LOCAL: ") + m_owner + ".ORDERS").c_str()));
+  // Without normalising, the lower-case names find nothing.
+  ExpectMessageBox(IDOK, "找不到相符的表單。");
+  CVyrDoc missing;
+  EXPECT_FALSE(missing.LoadFromServer(pg() ? "PG" : "LOCAL", owner, "orders", FALSE));
+}
+
+TEST_P(FormStoreDocTest, ReplaceAsksAndAFailedSaveKeepsTheStoredForm) {
+  CVyrDoc doc;
+  Fill(doc, "first");
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(doc.SaveToServer());
+  CByteArray first;
+  doc.StoreArchive(first);
+
+  // Refusing the replace leaves the catalog as it was.
+  doc.GetFrameOb()->m_strCaption = std::string(8000, 'x').c_str();
+  doc.SetModifiedFlag(TRUE);
+  ExpectMessageBox(IDNO, "已經存在");
+  EXPECT_FALSE(doc.SaveToServer());
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(StoredRows("FORMS").size(), 1u);
+
+  // A replace whose second row the engine refuses: the old form stays.
+  if (pg()) {
+    Exec("CREATE OR REPLACE FUNCTION " + m_owner +
+         ".refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.seq = 2 THEN RAISE EXCEPTION ''refused''; "
+         "END IF; RETURN NEW; END'");
+    Exec("CREATE TRIGGER refuse_row BEFORE INSERT ON kolt.forms FOR EACH ROW EXECUTE FUNCTION " + m_owner +
+         ".refuse()");
+  } else {
+    Exec("CREATE TEMP TRIGGER REFUSE_ROW BEFORE INSERT ON KOLT.FORMS WHEN NEW.SEQ = 2 BEGIN SELECT RAISE(ABORT, "
+         "'refused'); END");
+  }
+  Commit();
+  ExpectMessageBox(IDYES, "已經存在");
+  ExpectMessageBox(IDOK, "refused");
+  ExpectMessageBox(IDOK, "在伺服器上儲存文件時發生錯誤。");
+  EXPECT_FALSE(doc.SaveToServer());
+  EXPECT_TRUE(doc.IsModified());
+  CVyrDoc loaded;
+  ASSERT_TRUE(loaded.LoadFromServer(pg() ? "PG" : "LOCAL", CString(m_owner.c_str()), "ORDERS", TRUE));
+  CByteArray read;
+  loaded.StoreArchive(read);
+  EXPECT_TRUE(Equal(read, first));
+}
+
+TEST_P(FormStoreDocTest, UnknownServersAreReportedBeforeAnyCatalogAccess) {
+  CVyrDoc doc;
+  ExpectMessageBox(IDOK, "'NOSUCH'");
+  EXPECT_FALSE(doc.LoadFromServer("NOSUCH", "A", "B", TRUE));
+  EXPECT_TRUE(m_host.connectionsAsked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormStoreDocTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         koltcomponent::EngineName);
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
