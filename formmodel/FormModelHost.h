@@ -9,6 +9,7 @@
 #include "afx/Coll.h"
 #include "afx/String.h"
 
+class IAConnection;
 class IAServer;
 
 class IFormModelHost {
@@ -45,6 +46,9 @@ public:
   virtual IAServer* FindServer(const CString& strName) = 0;
   // A server was chosen for a form: the designer connects to it.
   virtual void OnServerChosen(IAServer& server) = 0;
+  // The program's connection to the named server, connected first when
+  // bConnect is set; null when there is none. The program keeps it.
+  virtual IAConnection* GetServerConnection(const CString& strServer, BOOL bConnect) = 0;
 
   // Describes a SELECT statement on the named server: names and SQL type
   // codes of its result columns. FALSE when it cannot be described.

@@ -24,6 +24,7 @@ public:
   CString GetDefaultOwner() const override { return m_strDefaultOwner; }
   IAServer* FindServer(const CString&) override { return nullptr; }
   void OnServerChosen(IAServer&) override {}
+  IAConnection* GetServerConnection(const CString&, BOOL) override { return nullptr; }
   BOOL DescribeSelect(const CString&, const CString&, CStringArray&, CUIntArray&) override { return FALSE; }
 
   // Builds both keyword maps from the vocabulary with the captions that

@@ -57,6 +57,14 @@ public:
   // target and renamed over it.
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
 
+  // Server catalog (VyrDocServer.cpp). Loads a form into the document,
+  // bound to the named server; bNormalise upper-cases owner and name unless
+  // delimited, then drops the delimiters.
+  BOOL LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, BOOL bNormalise);
+  // Stores the form under the panel's owner, name, remarks and sharing in
+  // the catalog of the panel's server (the save command after its dialog).
+  BOOL SaveToServer();
+
   // TRUE for a compound file under a .vyr name (an earlier product's form).
   static BOOL IsOldFormatFile(LPCTSTR lpszPathName);
 

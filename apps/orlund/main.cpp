@@ -7,6 +7,7 @@
 #include "ui/MessageLoop.h"
 #include "ui/MsgBoxPresenter.h"
 #include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
 
 namespace {
 COrlundApp theApp;
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   args.push_back(nullptr);
   HidePasswords(argc, argv);
   KoltInstallWindowHooks();
+  InstallFormDocument();
   AfxInstallMessageBoxPresenter();
   return AfxWinMain(argc, args.data());
 }

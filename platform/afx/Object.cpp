@@ -30,8 +30,13 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
 }
 
 void CRuntimeClass::Register(CRuntimeClass* pClass) {
-  for (CRuntimeClass* p = g_pFirstClass; p != nullptr; p = p->m_pNextClass)
-    if (p == pClass) return;
+  // Registering again moves the class to the front, so that a program's own
+  // class wins the name over another class of the same name it also links.
+  for (CRuntimeClass** pp = &g_pFirstClass; *pp != nullptr; pp = &(*pp)->m_pNextClass)
+    if (*pp == pClass) {
+      *pp = pClass->m_pNextClass;
+      break;
+    }
   pClass->m_pNextClass = g_pFirstClass;
   g_pFirstClass = pClass;
 }

@@ -52,7 +52,8 @@ struct CRuntimeClass {
   BOOL IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
   BOOL IsSerializable() const { return m_pfnCreateObject != nullptr && m_wSchema != 0xFFFF; }
 
-  // Registry of every class record; FromName compares names exactly.
+  // Registry of every class record; FromName compares names exactly and
+  // finds the class registered last (Register again puts a class first).
   static CRuntimeClass* FromName(const char* lpszClassName);
   static CObject* CreateObject(const char* lpszClassName);
   static void Register(CRuntimeClass* pClass);

@@ -1,0 +1,70 @@
+// CFormStore: the server's form catalog, reached only through numbered
+// sections of the product's static package on one connection to the
+// catalog server. A form travels as rows of at most 3500 bytes in sequence
+// order: the archive as kind 3, its XML text as kind 2. A replace runs the
+// deletes and inserts in one unit of work and commits once, so that a
+// failure leaves the stored form as it was.
+#pragma once
+
+#include "afx/Array.h"
+#include "afx/String.h"
+#include "foundations/KoltWrappers.h"
+
+class CFormStore {
+public:
+  static constexpr int kRowLength = 3500;
+  static constexpr LONG kKindXml = 2;
+  static constexpr LONG kKindForm = 3;
+  static constexpr const char* kPackageName = "VYRP1";
+  static constexpr const char* kDefaultCollection = "Sorvane";
+  static constexpr const char* kConsistencyToken = "3938973228655021";
+
+  // Where the catalog of a form's server lives: the catalog server's name
+  // when it is another server (else empty) and the catalog id.
+  static void CatalogOf(IAServer& formServer, CString& strSeparateCatalog, SHORT& nCatalogId);
+
+  // The catalog on the server and connection given (neither owned); a
+  // nonzero id selects the catalog-id sections. bSeparate: the catalog is
+  // not on the form's own server (only the load distinguishes it).
+  CFormStore(IAServer& catalogServer, IAConnection& connection, SHORT nCatalogId, BOOL bSeparate);
+
+  // The quote that delimits owner and form names on the catalog server.
+  char GetIdentifierQuote() const { return m_chQuote; }
+
+  // TRUE when the connection's user may store forms under the owner; FALSE
+  // with a message otherwise.
+  BOOL CheckOwnerAuthority(const CString& strOwner);
+  // TRUE when a form of that owner and name is stored; FALSE when not or
+  // when the question failed (its message shown).
+  BOOL FormExists(const CString& strOwner, const CString& strName);
+  // The stored rows of a form, joined. FALSE with bFound FALSE when there
+  // is no such form (or its kind is above 3); FALSE with bFound TRUE when
+  // the rows could not be read or do not form one whole form (message
+  // shown). The unit of work is committed after a good read and rolled
+  // back otherwise.
+  BOOL LoadForm(const CString& strOwner, const CString& strName, CByteArray& data, LONG& nKind, BOOL& bFound);
+  // Replaces the stored form by the archive (and, when pXml is given, its
+  // XML rows by the XML text), in one unit of work committed once; any
+  // failure rolls all of it back and shows its message.
+  BOOL ReplaceForm(const CString& strOwner, const CString& strName, const CString& strRemarks, BOOL bShare,
+                   const CByteArray& archive, const CByteArray* pXml);
+
+  // The single steps, inside the caller's unit of work (no commit).
+  BOOL DeleteFormRows(const CString& strOwner, const CString& strName);
+  BOOL DeleteXmlRows(const CString& strOwner, const CString& strName);
+  BOOL InsertRows(LONG nKind, const CString& strOwner, const CString& strName, const CString& strRemarks,
+                  BOOL bShare, const BYTE* pData, size_t nLength);
+  // Ends the unit of work without keeping anything.
+  void Rollback();
+
+private:
+  IAStatement* NewStatement();
+  BOOL SetSection(IAStatement& statement, SHORT nSection);
+
+  IAServer& m_server;
+  IAConnection& m_connection;
+  SHORT m_nCatalogId;
+  BOOL m_bSeparate;
+  char m_chQuote;
+  CString m_strCollection;
+};

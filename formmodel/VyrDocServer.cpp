@@ -1,0 +1,193 @@
+// The form document in the server's form catalog: loading a stored form and
+// storing the open one, through the catalog of the form's server.
+#include <cstring>
+#include <memory>
+
+#include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/FormStore.h"
+#include "formmodel/VyrDoc.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/SqlIdentifierHelper.h"
+#include "foundations/XmlDocument.h"
+
+namespace {
+
+constexpr const char* kOpenFailed = "從伺服器中開啟文件時，發生錯誤。";
+constexpr const char* kNotFound = "找不到相符的表單。";
+constexpr const char* kOpening = "正在開啟表單...";
+constexpr const char* kSaving = "正在儲存表單...";
+constexpr const char* kUnknownServer =
+    "在「伺服器定義檔」中找不到伺服器 '%1'。請選取現存的伺服器或使用 Quenzel Console，將伺服器新增至「伺服器定義檔」。";
+constexpr const char* kReplace = "%1.%2 已經存在。您確定要置換它嗎？";
+constexpr const char* kSaveFailed = "在伺服器上儲存文件時發生錯誤。\r\n\r\n%1";
+constexpr const char* kSaved = "已儲存表單 %1.%2。";
+constexpr const char* kOldFormatUnsupported =
+    "此表單是利用前一版的 Pemmix 儲存，這個版本還無法轉換它。請以前一版開啟並重新儲存表單。";
+
+const BYTE kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+void ShowUnknownServer(const CString& strServer) {
+  CString strText;
+  strText.FormatMessage(kUnknownServer, strServer.GetString());
+  AfxMessageBox(strText, MB_OK);
+}
+
+// Owner or form name as the catalog keeps it.
+CString Normalised(CString strName, char chQuote) {
+  CSqlIdentifierHelper::MakeUpperUnlessQuoted(strName, chQuote);
+  CSqlIdentifierHelper::Unquote(strName, chQuote);
+  return strName;
+}
+
+// The recent-file entry of a server form: TAB server TAB owner TAB name TAB
+// kind, owner and name delimited where needed, slashes encoded.
+void AddRecentServerForm(const CString& strServer, CString strOwner, CString strName, LONG nKind, char chQuote) {
+  CWinApp* pApp = AfxGetApp();
+  if (!pApp) return;
+  CSqlIdentifierHelper::QuoteIfNeeded(strOwner, chQuote);
+  CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
+  CString strEntry;
+  strEntry.Format("\t%s\t%s\t%s\t%d", strServer.GetString(), strOwner.GetString(), strName.GetString(), int(nKind));
+  EscapeSlashes(strEntry, FALSE);
+  pApp->AddToRecentFileList(strEntry);
+}
+
+// The catalog of a form's server: that server itself, or a separate one
+// (then owned here).
+struct CCatalogChoice {
+  std::unique_ptr<IAServer> pSeparate;
+  IAServer* pServer = nullptr;
+  SHORT nCatalogId = 0;
+  CString strName;
+
+  // FALSE (its message shown) when the separate server is not known.
+  BOOL Choose(IAServer& formServer) {
+    CString strSeparate;
+    CFormStore::CatalogOf(formServer, strSeparate, nCatalogId);
+    if (strSeparate.IsEmpty()) {
+      pServer = &formServer;
+      strName = formServer.GetName();
+      return TRUE;
+    }
+    pSeparate.reset(FormModelHost().FindServer(strSeparate));
+    if (!pSeparate) {
+      ShowUnknownServer(strSeparate);
+      return FALSE;
+    }
+    pServer = pSeparate.get();
+    strName = strSeparate;
+    return TRUE;
+  }
+};
+
+}  // namespace
+
+BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, BOOL bNormalise) {
+  IFormModelHost& host = FormModelHost();
+  const CString strServer(lpszServer);
+  std::unique_ptr<IAServer> pServer(host.FindServer(strServer));
+  if (!pServer) {
+    ShowUnknownServer(strServer);
+    return FALSE;
+  }
+  CCatalogChoice catalog;
+  if (!catalog.Choose(*pServer)) return FALSE;
+  const auto fail = [] {
+    AfxMessageBox(kOpenFailed, MB_OK);
+    return FALSE;
+  };
+  IAConnection* pConnection = host.GetServerConnection(catalog.strName, TRUE);
+  if (!pConnection) return fail();
+  CBusyIndicator busy(pConnection, kOpening);
+  CFormStore store(*catalog.pServer, *pConnection, catalog.nCatalogId, catalog.pSeparate != nullptr);
+  const char chQuote = store.GetIdentifierQuote();
+  CString strOwner(lpszOwner), strName(lpszName);
+  if (bNormalise) {
+    strOwner = Normalised(strOwner, chQuote);
+    strName = Normalised(strName, chQuote);
+  }
+  CByteArray data;
+  LONG nKind = 0;
+  BOOL bFound = FALSE;
+  if (!store.LoadForm(strOwner, strName, data, nKind, bFound)) {
+    if (bFound) return fail();
+    AfxMessageBox(kNotFound, MB_OK);
+    return FALSE;
+  }
+  if (data.GetSize() >= INT_PTR(sizeof kCompoundSignature) &&
+      memcmp(data.GetData(), kCompoundSignature, sizeof kCompoundSignature) == 0) {
+    AfxMessageBox(kOldFormatUnsupported, MB_OK | MB_ICONSTOP);
+    return fail();
+  }
+  if (!LoadArchive(data.GetData(), size_t(data.GetSize()))) return fail();
+  // The named server, not the one the archive names, is the form's server.
+  m_pPanel->SetServerObject(pServer.release());
+  SetServerTitle(strServer + ": " + strOwner + "." + strName);
+  AddRecentServerForm(strServer, strOwner, strName, nKind, chQuote);
+  SetServerForm(TRUE);
+  return TRUE;
+}
+
+BOOL CVyrDoc::SaveToServer() {
+  IFormModelHost& host = FormModelHost();
+  IAServer* pFormServer = m_pPanel->GetServerObject();
+  if (!pFormServer) return FALSE;
+  const CString strServer = pFormServer->GetName();
+  if (CWinApp* pApp = AfxGetApp()) {
+    pApp->WriteProfileString("Options", "DefaultServer", strServer);
+    pApp->WriteProfileString("Options", "DefaultOwner", m_pPanel->GetOwner());
+  }
+  CCatalogChoice catalog;
+  if (!catalog.Choose(*pFormServer)) return FALSE;
+  IAConnection* pConnection = host.GetServerConnection(catalog.strName, TRUE);
+  if (!pConnection) return FALSE;
+  CBusyIndicator busy(pConnection, kSaving);
+  CFormStore store(*catalog.pServer, *pConnection, catalog.nCatalogId, catalog.pSeparate != nullptr);
+  const char chQuote = store.GetIdentifierQuote();
+  const CString strOwner = Normalised(m_pPanel->GetOwner(), chQuote);
+  const CString strName = Normalised(m_pPanel->GetName(), chQuote);
+  const CString strRemarks = m_pPanel->GetRemarks();
+  const BOOL bShare = m_pPanel->IsShared();
+  if (!store.CheckOwnerAuthority(strOwner)) {
+    store.Rollback();
+    return FALSE;
+  }
+  if (store.FormExists(strOwner, strName)) {
+    CString strAsk;
+    strAsk.FormatMessage(kReplace, strOwner.GetString(), strName.GetString());
+    if (AfxMessageBox(strAsk, MB_YESNO) != IDYES) {
+      store.Rollback();
+      return FALSE;
+    }
+  }
+  CByteArray archive;
+  StoreArchive(archive);
+  CWinApp* pApp = AfxGetApp();
+  std::unique_ptr<CByteArray> pXml;
+  if (!pApp || pApp->GetProfileInt("Options", "SaveXml", 1) != 0) {
+    CXmlDocument xml;
+    BuildFormXml(strOwner, strName, strRemarks, bShare, &xml);
+    xml.SetWriteFlags(256);
+    pXml = std::make_unique<CByteArray>();
+    // XML text that cannot be written is left out; it never fails the save.
+    if (!xml.Write(*pXml)) pXml.reset();
+  }
+  // Old rows go only together with the new ones being stored.
+  if (!store.ReplaceForm(strOwner, strName, strRemarks, bShare, archive, pXml.get())) {
+    CString strText;
+    strText.FormatMessage(kSaveFailed, strServer.GetString());
+    AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
+  SetServerTitle(strOwner + "." + strName);
+  CString strSaved;
+  strSaved.FormatMessage(kSaved, strOwner.GetString(), strName.GetString());
+  AfxMessageBox(strSaved, MB_OK | MB_ICONINFORMATION);
+  SetModifiedFlag(FALSE);
+  SetServerForm(TRUE);
+  UpdateFrameCounts();
+  AddRecentServerForm(strServer, strOwner, strName, CFormStore::kKindForm, chQuote);
+  return TRUE;
+}

@@ -1,0 +1,212 @@
+// The form-building tool: a description with every kind of control makes a
+// form whose files and catalog rows the form document reads back equal.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "FormBuild.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/CheckBoxCtrl.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/FormModelServices.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/Table.h"
+#include "formmodel/VwObs.h"
+#include "formmodel/VyrDoc.h"
+#include "tests/foundations/KoltComponentSupport.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace fs = std::filesystem;
+using koltcomponent::Engine;
+
+namespace {
+
+const char* const kEveryKind = R"(# every kind of control
+server SRV
+form sales CUSTOMERS "客戶 ""A""" 600 420
+remarks "all customers"
+shared no
+table SALES.CUSTOMERS primary ID:INTEGER NAME:VARCHAR(40) CITY:CHAR(20)? ACTIVE:CHAR(1) LIMIT:DECIMAL(9,2)
+table SALES.ORDERS NO:INTEGER CUSTOMER:INTEGER DAY:DATE?
+label 10 10 80 20 "Name"
+edit 100 10 200 20 CUSTOMERS.NAME
+combo 100 40 200 20 SALES.CUSTOMERS.CITY "Taipei" "Tainan"
+check 100 70 120 20 CUSTOMERS.ACTIVE "Active" Y N
+button 10 100 80 24 "Find" Search
+button 100 100 80 24 "Find, next" Search "Next Row"
+list 10 140 280 120 ORDERS.NO ORDERS.DAY
+grid 300 140 280 120 CUSTOMERS.ID CUSTOMERS.NAME CUSTOMERS.LIMIT
+)";
+
+std::vector<BYTE> ArchiveOf(CVyrDoc& doc) {
+  CByteArray out;
+  doc.StoreArchive(out);
+  return std::vector<BYTE>(out.GetData(), out.GetData() + out.GetSize());
+}
+
+class FormBuildTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    formbuild::Initialise();
+    FormModelSetHost(&m_host);
+    ResetMessageBoxes();
+    SetUnexpectedMessageBoxHandler([](const std::string& problem) { ADD_FAILURE() << problem; });
+    m_dir = fs::temp_directory_path() / ("formbuild-" + std::to_string(::getpid()));
+    fs::remove_all(m_dir);
+    fs::create_directories(m_dir);
+  }
+  void TearDown() override {
+    fs::remove_all(m_dir);
+    FormModelSetHost(nullptr);
+    SetUnexpectedMessageBoxHandler(nullptr);
+  }
+
+  CFormModelServices m_host;
+  fs::path m_dir;
+};
+
+TEST_F(FormBuildTest, EveryKindWritesFilesThatReadBackEqual) {
+  formbuild::Description d;
+  std::string error;
+  ASSERT_TRUE(formbuild::Parse(kEveryKind, d, error)) << error;
+  CVyrDoc doc;
+  formbuild::Build(d, doc);
+  const auto bytes = ArchiveOf(doc);
+  ASSERT_TRUE(formbuild::WriteFiles(doc, (m_dir / "CUSTOMERS").string()));
+  for (const char* file : {"CUSTOMERS.vyr", "CUSTOMERS.qoj"}) {
+    SCOPED_TRACE(file);
+    CVyrDoc back;
+    ASSERT_TRUE(back.OnOpenDocument((m_dir / file).c_str()));
+    EXPECT_EQ(ArchiveOf(back), bytes);
+
+    // What the description said is what the form holds.
+    CPanelAttributes& panel = back.GetPanelRecord();
+    EXPECT_EQ(panel.GetServer(), "SRV");
+    EXPECT_EQ(panel.GetOwner(), "sales");
+    EXPECT_FALSE(panel.IsShared());
+    ASSERT_EQ(panel.GetTableCount(), 2);
+    EXPECT_TRUE(panel.GetTableAt(0)->IsPrimary());
+    EXPECT_EQ(panel.GetTableAt(1)->GetName(), "ORDERS");
+    EXPECT_EQ(back.GetFrameOb()->m_strCaption, "客戶 \"A\"");
+    ASSERT_EQ(back.GetObCount(), 8);
+    const char* classes[] = {"CVwTextOb", "CVwEdit", "CVwCombo", "CVwCheck",
+                             "CVwBtn",    "CVwBtn",  "CVwListExtCtrlOb", "CVwGridCtrlOb"};
+    for (int i = 0; i < 8; ++i) EXPECT_STREQ(back.GetOb(i)->GetRuntimeClass()->m_lpszClassName, classes[i]) << i;
+    EXPECT_EQ(GetObjectCtrl(back.GetOb(1))->GetAttributes()->GetColumnBinding()->nColumnIndex, 1);
+    auto* combo = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(back.GetOb(2)));
+    EXPECT_EQ(combo->GetRecord().GetColumnBinding()->nColumnIndex, 2);
+    EXPECT_EQ(combo->GetRecord().GetListValues().GetSize(), 2);
+    CString checked, unchecked;
+    dynamic_cast<CCheckBoxCtrl*>(GetObjectCtrl(back.GetOb(3)))->GetRecord().GetDataValues(checked, unchecked);
+    EXPECT_EQ(checked, "Y");
+    EXPECT_EQ(unchecked, "N");
+    EXPECT_EQ(dynamic_cast<CActionBtnCtrl*>(GetObjectCtrl(back.GetOb(4)))->GetRecord().m_strAction,
+              m_host.KeywordToLocal("Search"));
+    CActionBtnAttributes& multiple = dynamic_cast<CActionBtnCtrl*>(GetObjectCtrl(back.GetOb(5)))->GetRecord();
+    ASSERT_EQ(multiple.GetSubActionCount(), 2);
+    EXPECT_EQ(multiple.GetSubAction(1)->m_strAction, m_host.KeywordToLocal("Next Row"));
+    CGridCtrlAttributes& grid = dynamic_cast<CGridCtrl*>(GetObjectCtrl(back.GetOb(7)))->GetRecord();
+    ASSERT_EQ(grid.GetColumnCount(), 3);
+    EXPECT_EQ(grid.m_columnNames[2], "LIMIT");
+    EXPECT_EQ(grid.GetColumnBinding()->nTableIndex, 0);
+  }
+}
+
+TEST_F(FormBuildTest, BadDescriptionsNameTheirLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"form O F \"c\"\n", "no 'server' statement"},
+      {"server S\n", "no 'form' statement"},
+      {"server S\nform O F \"c\" 10\n", "line 2: 'form' takes both a width and a height"},
+      {"server S\nform O F \"c\nx\n", "line 2: unterminated text"},
+      {"server S\ntable T ID:INTEGER\n", "line 2: 'T' is not OWNER.NAME"},
+      {"server S\ntable O.T ID:BLOB\n", "line 2: column type 'BLOB' is not one the tool knows"},
+      {"server S\ntable O.T ID:CHAR(x)\n", "line 2: column type 'CHAR(X)' has a bad size"},
+      {"server S\nedit 1 2 3 4 T.C\n", "line 2: no column 'T.C' in the tables named before"},
+      {"server S\nbutton 1 2 3 4 \"b\" Fly\n", "line 2: unknown action 'Fly'"},
+      {"server S\nlabel 1 2 0 4 \"b\"\n", "line 2: bad position or size"},
+      {"server S\n\n# note\nwidget 1 2 3 4\n", "line 4: unknown statement 'widget'"},
+  };
+  for (const auto& c : cases) {
+    formbuild::Description d;
+    std::string error;
+    EXPECT_FALSE(formbuild::Parse(c.text, d, error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+// The catalog side: the document stores the built form on each engine and
+// loads it back equal.
+class CatalogHost : public CFormModelServices {
+public:
+  IAEnterprise* root = nullptr;
+  IAConnection* connection = nullptr;
+  IAServer* FindServer(const CString& strName) override {
+    LPDISPATCH p = root->Servers(COleVariant(strName));
+    if (!p || IAError(p, FALSE).GetIsError()) {
+      if (p) p->Release();
+      return nullptr;
+    }
+    return new IAServer(p, TRUE);
+  }
+  IAConnection* GetServerConnection(const CString&, BOOL) override { return connection; }
+};
+
+class FormBuildCatalogTest : public koltcomponent::ComponentTest {
+protected:
+  void SetUp() override {
+    ComponentTest::SetUp();
+    formbuild::Initialise();
+    m_host.root = &m_root;
+    m_host.connection = &m_conn;
+    FormModelSetHost(&m_host);
+    ResetMessageBoxes();
+    SetUnexpectedMessageBoxHandler([](const std::string& problem) { ADD_FAILURE() << problem; });
+  }
+  void TearDown() override {
+    if (m_conn.m_lpDispatch && m_conn.GetIsConnected()) {
+      Run("DELETE FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "'");
+      Run("DELETE FROM KOLT.FORMXML WHERE OWNER = '" + m_owner + "'");
+      koltcomponent::Take(m_conn.Commit());
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    FormModelSetHost(nullptr);
+    SetUnexpectedMessageBoxHandler(nullptr);
+    ComponentTest::TearDown();
+  }
+
+  CatalogHost m_host;
+};
+
+TEST_P(FormBuildCatalogTest, BuiltFormRoundTripsThroughTheCatalog) {
+  const std::string server = pg() ? "PG" : "LOCAL";
+  std::string text = kEveryKind;
+  text.replace(text.find("server SRV"), 10, "server " + server);
+  text.replace(text.find("form sales"), 10, "form " + m_owner);
+  formbuild::Description d;
+  std::string error;
+  ASSERT_TRUE(formbuild::Parse(text, d, error)) << error;
+  CVyrDoc doc;
+  formbuild::Build(d, doc);
+  ASSERT_NE(doc.GetPanelRecord().GetServerObject(), nullptr);
+  ExpectMessageBox(IDOK, "已儲存表單");
+  ASSERT_TRUE(formbuild::WriteToCatalog(doc));
+  // Built again and stored over the first: the replace is confirmed.
+  CVyrDoc again;
+  formbuild::Build(d, again);
+  ExpectMessageBox(IDYES, "已經存在");
+  ExpectMessageBox(IDOK, "已儲存表單");
+  ASSERT_TRUE(formbuild::WriteToCatalog(again));
+
+  CVyrDoc back;
+  ASSERT_TRUE(back.LoadFromServer(server.c_str(), m_owner.c_str(), "CUSTOMERS", TRUE));
+  EXPECT_EQ(ArchiveOf(back), ArchiveOf(doc));
+  EXPECT_EQ(back.GetObCount(), 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormBuildCatalogTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         koltcomponent::EngineName);
+
+}  // namespace

@@ -1,0 +1,346 @@
+// The server form catalog on each engine: rows of exactly 3500 bytes and of
+// none, the catalog-id sections of a catalog on a separate server, and a
+// replace that fails midway leaving the old form readable.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "FormModelTestSupport.h"
+#include "formmodel/FormStore.h"
+#include "formmodel/TextBoxCtrl.h"
+#include "formmodel/VwObs.h"
+#include "formmodel/VyrDoc.h"
+#include "tests/foundations/KoltComponentSupport.h"
+#include "trimvel/Trimvel.h"
+#include "velmora/Velmora.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace {
+
+using koltcomponent::Engine;
+using koltcomponent::Take;
+
+CByteArray Bytes(size_t nLength, BYTE seed) {
+  CByteArray out;
+  out.SetSize(INT_PTR(nLength));
+  for (size_t i = 0; i < nLength; ++i) out[INT_PTR(i)] = BYTE(seed + i * 7);
+  return out;
+}
+
+bool Equal(const CByteArray& a, const CByteArray& b) {
+  if (a.GetSize() != b.GetSize()) return false;
+  for (INT_PTR i = 0; i < a.GetSize(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+class FormStoreTest : public koltcomponent::ComponentTest {
+protected:
+  void SetUp() override {
+    ResetMessageBoxes();
+    SetUnexpectedMessageBoxHandler([](const std::string& problem) { ADD_FAILURE() << problem; });
+    ComponentTest::SetUp();
+  }
+  void TearDown() override {
+    if (m_conn.m_lpDispatch && m_conn.GetIsConnected()) {
+      Run("DELETE FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "'");
+      Run("DELETE FROM KOLT.FORMXML WHERE OWNER = '" + m_owner + "'");
+      Run(pg() ? "DROP TRIGGER IF EXISTS refuse_row ON kolt.forms" : "DROP TRIGGER IF EXISTS REFUSE_ROW");
+      Take(m_conn.Commit());
+    }
+    EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
+    ComponentTest::TearDown();
+    SetUnexpectedMessageBoxHandler(nullptr);
+    ResetMessageBoxes();
+  }
+
+  std::vector<std::vector<std::string>> StoredRows(const char* table, int nCatalogId = 0) {
+    return Rows(std::string("SELECT SEQ, LENGTH(DATA), KIND, RESTRICTED FROM KOLT.") + table +
+                " WHERE OWNER = '" + m_owner + "' AND CATALOGID = " + std::to_string(nCatalogId) + " ORDER BY SEQ");
+  }
+};
+
+TEST_P(FormStoreTest, RowsOfAtMost3500BytesReadBackEqual) {
+  CFormStore store(m_server, m_conn, 0, FALSE);
+  const CString owner(m_owner.c_str());
+  struct Case {
+    size_t length;
+    std::vector<std::string> rowLengths;
+  };
+  const Case cases[] = {
+      {0, {"0"}},
+      {1, {"1"}},
+      {3499, {"3499"}},
+      {3500, {"3500", "0"}},
+      {7000, {"3500", "3500", "0"}},
+      {7001, {"3500", "3500", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    CByteArray archive = Bytes(c.length, BYTE(c.length));
+    CByteArray xml = Bytes(c.length / 2, 3);
+    ASSERT_TRUE(store.ReplaceForm(owner, "F1", "remarks", c.length % 2 == 0, archive, &xml));
+    auto rows = StoredRows("FORMS");
+    ASSERT_EQ(rows.size(), c.rowLengths.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i][0], std::to_string(i + 1));
+      EXPECT_EQ(rows[i][1], c.rowLengths[i]);
+      EXPECT_EQ(rows[i][2], "3");
+      EXPECT_EQ(rows[i][3], c.length % 2 == 0 ? "N" : "Y");
+    }
+    EXPECT_EQ(StoredRows("FORMXML").size(), c.length / 2 / 3500 + 1);
+    EXPECT_TRUE(store.FormExists(owner, "F1"));
+    CByteArray read;
+    LONG nKind = 0;
+    BOOL bFound = FALSE;
+    ASSERT_TRUE(store.LoadForm(owner, "F1", read, nKind, bFound));
+    EXPECT_EQ(nKind, 3);
+    EXPECT_TRUE(Equal(read, archive));
+  }
+  // Names are matched exactly, never as patterns.
+  EXPECT_FALSE(store.FormExists(owner, "F_"));
+  EXPECT_FALSE(store.FormExists(owner, "F"));
+  CByteArray read;
+  LONG nKind = 0;
+  BOOL bFound = TRUE;
+  EXPECT_FALSE(store.LoadForm(owner, "MISSING", read, nKind, bFound));
+  EXPECT_FALSE(bFound);
+}
+
+TEST_P(FormStoreTest, CatalogIdSectionsKeepTheirFormsApart) {
+  std::string path = m_config->Dir() + "/servers.def";
+  {
+    std::ofstream out(path, std::ios::app);
+    out << "\n[server FORMSRV]\ndriver = sqlite\nlocation = " << m_config->Dir() << "/local\n"
+        << "catalog-server = " << (pg() ? "PG" : "LOCAL") << "\ncatalog-id = 7\n";
+  }
+  m_root.SetServerDefinitionFile(path.c_str());
+  IAServer formServer(m_root.Servers(COleVariant("FORMSRV")));
+  ASSERT_FALSE(IAError(formServer, FALSE).GetIsError());
+  CString strCatalog;
+  SHORT nId = 0;
+  CFormStore::CatalogOf(formServer, strCatalog, nId);
+  EXPECT_EQ(strCatalog, pg() ? "PG" : "LOCAL");
+  EXPECT_EQ(nId, 7);
+  formServer.ReleaseDispatch();
+
+  const CString owner(m_owner.c_str());
+  CFormStore plain(m_server, m_conn, 0, FALSE);
+  CFormStore byId(m_server, m_conn, 7, TRUE);
+  CByteArray a = Bytes(4000, 1), b = Bytes(10, 2);
+  ASSERT_TRUE(plain.ReplaceForm(owner, "F1", "", TRUE, a, nullptr));
+  ASSERT_TRUE(byId.ReplaceForm(owner, "F1", "", TRUE, b, &a));
+  EXPECT_EQ(StoredRows("FORMS", 7).size(), 1u);
+  EXPECT_EQ(StoredRows("FORMXML", 7).size(), 2u);
+  CByteArray read;
+  LONG nKind = 0;
+  BOOL bFound = FALSE;
+  ASSERT_TRUE(byId.LoadForm(owner, "F1", read, nKind, bFound));
+  EXPECT_TRUE(Equal(read, b));
+  ASSERT_TRUE(plain.LoadForm(owner, "F1", read, nKind, bFound));
+  EXPECT_TRUE(Equal(read, a));
+  EXPECT_TRUE(byId.FormExists(owner, "F1"));
+  ASSERT_TRUE(plain.ReplaceForm(owner, "F2", "", TRUE, a, nullptr));
+  EXPECT_FALSE(byId.FormExists(owner, "F2"));
+}
+
+TEST_P(FormStoreTest, AFailingInsertMidwayLeavesTheOldFormReadable) {
+  CFormStore store(m_server, m_conn, 0, FALSE);
+  const CString owner(m_owner.c_str());
+  CByteArray old = Bytes(5000, 9);
+  ASSERT_TRUE(store.ReplaceForm(owner, "F1", "old", TRUE, old, nullptr));
+  // The engine refuses the second row of any form written from now on.
+  if (pg()) {
+    Exec("CREATE OR REPLACE FUNCTION " + m_owner +
+         ".refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.seq = 2 THEN RAISE EXCEPTION ''refused''; "
+         "END IF; RETURN NEW; END'");
+    Exec("CREATE TRIGGER refuse_row BEFORE INSERT ON kolt.forms FOR EACH ROW EXECUTE FUNCTION " + m_owner +
+         ".refuse()");
+  } else {
+    Exec("CREATE TEMP TRIGGER REFUSE_ROW BEFORE INSERT ON KOLT.FORMS WHEN NEW.SEQ = 2 BEGIN SELECT RAISE(ABORT, "
+         "'refused'); END");
+  }
+  Commit();
+  ExpectMessageBox(IDOK, "refused");
+  EXPECT_FALSE(store.ReplaceForm(owner, "F1", "new", FALSE, Bytes(9000, 4), nullptr));
+  CByteArray read;
+  LONG nKind = 0;
+  BOOL bFound = FALSE;
+  ASSERT_TRUE(store.LoadForm(owner, "F1", read, nKind, bFound));
+  EXPECT_TRUE(Equal(read, old));
+  auto rows = StoredRows("FORMS");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][3], "N");
+}
+
+TEST_P(FormStoreTest, DamagedRowsAreRefusedNotJoined) {
+  CFormStore store(m_server, m_conn, 0, FALSE);
+  const CString owner(m_owner.c_str());
+  ASSERT_TRUE(store.ReplaceForm(owner, "F1", "", TRUE, Bytes(3600, 1), nullptr));
+  // A short row that is not the last one.
+  Exec("UPDATE KOLT.FORMS SET SEQ = 3 WHERE OWNER = '" + m_owner + "' AND SEQ = 1");
+  Exec("UPDATE KOLT.FORMS SET SEQ = 1 WHERE OWNER = '" + m_owner + "' AND SEQ = 2");
+  Commit();
+  ExpectMessageBox(IDOK, "損毀");
+  CByteArray read;
+  LONG nKind = 0;
+  BOOL bFound = FALSE;
+  EXPECT_FALSE(store.LoadForm(owner, "F1", read, nKind, bFound));
+  EXPECT_TRUE(bFound);
+  EXPECT_EQ(read.GetSize(), 0);
+}
+
+// The document's side: servers and the connection come from the host, as
+// the designer's application object gives them.
+class CCatalogHost : public CTestHost {
+public:
+  IAEnterprise* root = nullptr;
+  IAConnection* connection = nullptr;
+  std::vector<std::string> connectionsAsked;
+
+  IAServer* FindServer(const CString& strName) override {
+    LPDISPATCH p = root->Servers(COleVariant(strName));
+    if (!p || IAError(p, FALSE).GetIsError()) {
+      if (p) p->Release();
+      return nullptr;
+    }
+    return new IAServer(p, TRUE);
+  }
+  IAConnection* GetServerConnection(const CString& strServer, BOOL) override {
+    connectionsAsked.push_back(strServer.str());
+    return connection;
+  }
+};
+
+class FormStoreDocTest : public FormStoreTest {
+protected:
+  void SetUp() override {
+    FormStoreTest::SetUp();
+    static bool bInit = [] {
+      FormModelRegisterClasses();
+      PlxInitModule(TRUE);
+      WqnInitModule();
+      vyr::RegisterFormObjectClasses();
+      return true;
+    }();
+    (void)bInit;
+    m_host.root = &m_root;
+    m_host.connection = &m_conn;
+    FormModelSetHost(&m_host);
+  }
+  void TearDown() override {
+    FormModelSetHost(nullptr);
+    FormStoreTest::TearDown();
+  }
+
+  // A form on the test server under a lower-case owner, so the save has
+  // something to normalise.
+  void Fill(CVyrDoc& doc, const char* text) {
+    auto* frame = new vyr::CVyrFrameOb;
+    frame->m_strCaption = text;
+    doc.SetFrameOb(frame);
+    doc.SetViewOb(new vyr::CVyrViewOb);
+    auto* edit = new vyr::CVwEdit;
+    edit->SetCode("Edit", 1);
+    edit->SetRect(CRect(10, 10, 90, 30));
+    edit->SetText(text);
+    GetObjectCtrl(edit)->SetControlID(1);
+    doc.AddOb(edit);
+    doc.SetNextControlId(2);
+    CPanelAttributes& panel = doc.GetPanelRecord();
+    panel.SetServerObject(m_host.FindServer(pg() ? "PG" : "LOCAL"));
+    CString owner(m_owner.c_str());
+    owner.MakeLower();
+    panel.SetOwner(owner);
+    panel.SetName("orders");
+    panel.SetRemarks("remarks");
+    panel.SetShared(TRUE);
+  }
+  CString Saved() const { return CString(("已儲存表單 " + m_owner + ".ORDERS。").c_str()); }
+
+  CCatalogHost m_host;
+};
+
+TEST_P(FormStoreDocTest, SavedFormLoadsBackEqualUnderItsNormalisedNames) {
+  CVyrDoc doc;
+  Fill(doc, "first");
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(doc.SaveToServer());
+  EXPECT_TRUE(doc.IsServerForm());
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_EQ(doc.GetServerTitle(), CString((m_owner + ".ORDERS").c_str()));
+  EXPECT_EQ(StoredRows("FORMS").size(), 1u);
+  EXPECT_EQ(StoredRows("FORMXML").size(), 1u);
+  CByteArray saved;
+  doc.StoreArchive(saved);
+
+  CVyrDoc loaded;
+  CString owner(m_owner.c_str());
+  owner.MakeLower();
+  ASSERT_TRUE(loaded.LoadFromServer(pg() ? "PG" : "LOCAL", owner, "orders", TRUE));
+  CByteArray read;
+  loaded.StoreArchive(read);
+  EXPECT_TRUE(Equal(read, saved));
+  EXPECT_TRUE(loaded.IsServerForm());
+  ASSERT_NE(loaded.GetPanelRecord().GetServerObject(), nullptr);
+  EXPECT_EQ(loaded.GetServerTitle(), CString(((pg() ? "PG: " : "LOCAL: ") + m_owner + ".ORDERS").c_str()));
+  // Without normalising, the lower-case names find nothing.
+  ExpectMessageBox(IDOK, "找不到相符的表單。");
+  CVyrDoc missing;
+  EXPECT_FALSE(missing.LoadFromServer(pg() ? "PG" : "LOCAL", owner, "orders", FALSE));
+}
+
+TEST_P(FormStoreDocTest, ReplaceAsksAndAFailedSaveKeepsTheStoredForm) {
+  CVyrDoc doc;
+  Fill(doc, "first");
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(doc.SaveToServer());
+  CByteArray first;
+  doc.StoreArchive(first);
+
+  // Refusing the replace leaves the catalog as it was.
+  doc.GetFrameOb()->m_strCaption = std::string(8000, 'x').c_str();
+  doc.SetModifiedFlag(TRUE);
+  ExpectMessageBox(IDNO, "已經存在");
+  EXPECT_FALSE(doc.SaveToServer());
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(StoredRows("FORMS").size(), 1u);
+
+  // A replace whose second row the engine refuses: the old form stays.
+  if (pg()) {
+    Exec("CREATE OR REPLACE FUNCTION " + m_owner +
+         ".refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.seq = 2 THEN RAISE EXCEPTION ''refused''; "
+         "END IF; RETURN NEW; END'");
+    Exec("CREATE TRIGGER refuse_row BEFORE INSERT ON kolt.forms FOR EACH ROW EXECUTE FUNCTION " + m_owner +
+         ".refuse()");
+  } else {
+    Exec("CREATE TEMP TRIGGER REFUSE_ROW BEFORE INSERT ON KOLT.FORMS WHEN NEW.SEQ = 2 BEGIN SELECT RAISE(ABORT, "
+         "'refused'); END");
+  }
+  Commit();
+  ExpectMessageBox(IDYES, "已經存在");
+  ExpectMessageBox(IDOK, "refused");
+  ExpectMessageBox(IDOK, "在伺服器上儲存文件時發生錯誤。");
+  EXPECT_FALSE(doc.SaveToServer());
+  EXPECT_TRUE(doc.IsModified());
+  CVyrDoc loaded;
+  ASSERT_TRUE(loaded.LoadFromServer(pg() ? "PG" : "LOCAL", CString(m_owner.c_str()), "ORDERS", TRUE));
+  CByteArray read;
+  loaded.StoreArchive(read);
+  EXPECT_TRUE(Equal(read, first));
+}
+
+TEST_P(FormStoreDocTest, UnknownServersAreReportedBeforeAnyCatalogAccess) {
+  CVyrDoc doc;
+  ExpectMessageBox(IDOK, "'NOSUCH'");
+  EXPECT_FALSE(doc.LoadFromServer("NOSUCH", "A", "B", TRUE));
+  EXPECT_TRUE(m_host.connectionsAsked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormStoreDocTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         koltcomponent::EngineName);
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         koltcomponent::EngineName);
+
+}  // namespace

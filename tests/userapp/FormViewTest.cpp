@@ -1,0 +1,212 @@
+// The form document and view of the user program over its real start-up:
+// a form saved by the form-building classes opens from .vyr and .qoj as the
+// same live objects of the user program's own classes, and a resize lays
+// anchored objects out again.
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../ui/UiTest.h"
+#include "../win32/TestSupport.h"
+#include "formmodel/TextBoxCtrl.h"
+#include "formmodel/VwObs.h"
+#include "runtime/VwEditObs.h"
+#include "ui/FrameWnd.h"
+#include "ui/MessageLoop.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundDocTemplate.h"
+#include "userapp/OrlundView.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Anchors of the test form's edits, one per kind of anchor.
+const int kAnchors[] = {0, 1, 2, 3, 4};
+
+void FillForm(CVyrDoc& doc) {
+  auto* frame = new vyr::CVyrFrameOb;
+  frame->m_strCaption = "員工";
+  doc.SetFrameOb(frame);
+  auto* view = new vyr::CVyrViewOb;
+  view->m_nWidth = 300;
+  view->m_nHeight = 200;
+  doc.SetViewOb(view);
+  doc.GetPanelRecord().SetServer("DEMO");
+  auto* label = new vyr::CVwTextOb;
+  label->SetCode("Label", 1);
+  label->SetText("姓名");
+  label->SetRect(CRect(5, 5, 60, 20));
+  doc.AddOb(label);
+  LONG nId = 1;
+  for (int anchor : kAnchors) {
+    auto* edit = new vyr::CVwEdit;
+    edit->SetCode("Edit", int(nId));
+    edit->SetRect(CRect(10, 30 * int(nId), 110, 30 * int(nId) + 20));
+    edit->m_nFlexHorz = anchor;
+    edit->m_nFlexVert = anchor == 1 ? 1 : 0;
+    GetObjectCtrl(edit)->SetControlID(nId++);
+    doc.AddOb(edit);
+  }
+  auto* check = new vyr::CVwCheck;
+  check->SetCode("Check", 1);
+  check->SetRect(CRect(150, 30, 250, 50));
+  GetObjectCtrl(check)->SetControlID(nId++);
+  doc.AddOb(check);
+  doc.SetNextControlId(nId);
+}
+
+BOOL StartApp(COrlundApp& app) {
+  static char name[] = "orlund";
+  static char* argv[] = {name, nullptr};
+  AfxSetCommandLineArgs(1, argv);
+  static char empty[] = "";
+  app.m_lpCmdLine = empty;
+  return app.InitInstance();
+}
+
+class FormViewTest : public UiTest {
+protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    SetUnexpectedMessageBoxHandler([](const std::string& p) { ADD_FAILURE() << p; });
+    m_saved = FormClassesInUse();
+    InstallFormDocument();
+    m_dir = fs::path(m_config.Dir()) / "forms";
+    fs::create_directories(m_dir);
+    CVyrDoc doc;
+    FillForm(doc);
+    ASSERT_TRUE(doc.OnSaveDocument((m_dir / "Staff.vyr").c_str()));
+    ASSERT_TRUE(fs::exists(m_dir / "Staff.qoj"));
+    ASSERT_TRUE(StartApp(m_app));
+  }
+  void TearDown() override {
+    m_app.CloseAllDocuments(TRUE);
+    if (m_app.m_pMainWnd && m_app.m_pMainWnd->m_hWnd) m_app.m_pMainWnd->DestroyWindow();
+    m_app.m_pMainWnd = nullptr;
+    m_app.ExitInstance();
+    SetFormClasses(m_saved);
+    SetObjectListViewTest(nullptr);
+    COrlundDocTemplate::SetFormBuilder(nullptr);
+    COrlundDocTemplate::SetLinkedOpenHook(nullptr);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    SetUnexpectedMessageBoxHandler(nullptr);
+    UiTest::TearDown();
+  }
+  COrlundView* Open(const fs::path& path) {
+    auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile(path.c_str()));
+    if (!doc) return nullptr;
+    AfxPumpMessages();
+    return doc->GetFormView();
+  }
+  // Class, code and rectangle of every object, and whether it has a window.
+  static std::vector<std::string> Describe(COrlundView& view) {
+    std::vector<std::string> out;
+    for (INT_PTR i = 0; i < view.GetObCount(); ++i) {
+      CCorvelOb* ob = view.GetOb(i);
+      CRect r = ob->GetRect();
+      auto* ctrl = dynamic_cast<CCorvelCtrl*>(ob);
+      out.push_back(std::string(ob->GetRuntimeClass()->m_lpszClassName) + " " + ob->GetCode().GetString() + " " +
+                    std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                    std::to_string(r.bottom) + (ctrl && ctrl->GetCtrlWnd() ? " live" : ""));
+    }
+    return out;
+  }
+
+  ScopedConfigDir m_config;
+  COrlundApp m_app;
+  FormClasses m_saved{};
+  fs::path m_dir;
+};
+
+TEST_F(FormViewTest, VyrAndQojOpenAsTheSameLiveObjects) {
+  COrlundView* vyrView = Open(m_dir / "Staff.vyr");
+  ASSERT_NE(vyrView, nullptr);
+  COrlundView* qojView = Open(m_dir / "Staff.qoj");
+  ASSERT_NE(qojView, nullptr);
+  ASSERT_NE(vyrView, qojView);
+  std::vector<std::string> objects = Describe(*vyrView);
+  EXPECT_EQ(Describe(*qojView), objects);
+  ASSERT_EQ(objects.size(), 7u);
+  EXPECT_EQ(objects[0], "CVwTextOb Label1 5,5,60,20");
+  EXPECT_EQ(objects[1], "CVwEdit Edit1 10,30,110,50 live");
+  EXPECT_EQ(objects[6], "CVwCheck Check1 150,30,250,50 live");
+  for (COrlundView* view : {vyrView, qojView}) {
+    // The edits are the user program's own, with their descriptors.
+    auto* edit = dynamic_cast<orlund::CVwEdit*>(view->GetObjectByCtrlId(3));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetCode(), CString("Edit3"));
+    EXPECT_EQ(COrlundView::GetObjectControlId(edit), 3);
+    EXPECT_TRUE(COrlundView::IsDataObject(edit));
+    EXPECT_FALSE(COrlundView::IsDataObject(view->GetOb(0)));
+    EXPECT_EQ(view->GetObjectByCtrlId(6), view->GetOb(6));
+    EXPECT_EQ(view->GetObjectByCtrlId(99), nullptr);
+    EXPECT_EQ(dynamic_cast<IRunView*>(edit->GetCtrlWnd()->GetParent()), view);
+    EXPECT_EQ(view->GetPanelAttributes()->GetServer(), CString("DEMO"));
+  }
+}
+
+TEST_F(FormViewTest, FilesThatHoldNoFormAreRefusedWithTheirMessage) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* message;
+  } cases[] = {
+      {"Empty.vyr", "", "此表單是空的"},
+      {"Plain.qoj", "<FORM><OWNER>x</OWNER></FORM>", "如果這個 XML 檔"},
+      {"Old.vyr", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), "前一版的 Pemmix"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream((m_dir / c.name).string(), std::ios::binary) << c.bytes;
+    ExpectMessageBox(IDOK, c.message);
+    EXPECT_EQ(m_app.OpenDocumentFile((m_dir / c.name).c_str()), nullptr) << c.name;
+    EXPECT_EQ(PendingMessageBoxes(), 0u) << c.name;
+  }
+}
+
+TEST_F(FormViewTest, ResizeMovesAnchoredObjects) {
+  COrlundView* view = Open(m_dir / "Staff.vyr");
+  ASSERT_NE(view, nullptr);
+  CFrameWnd* frame = view->GetParentFrame();
+  frame->MoveWindow(0, 0, 500, 400);
+  AfxPumpMessages();
+  CRect client;
+  view->GetClientRect(&client);
+  CSize initial = view->GetInitialSize();
+  ASSERT_GT(initial.cx, 0);
+  frame->MoveWindow(0, 0, 600, 400);
+  AfxPumpMessages();
+  CRect wider;
+  view->GetClientRect(&wider);
+  ASSERT_EQ(wider.Width() - client.Width(), 100);
+  int grown = wider.Width() - initial.cx;
+  ASSERT_GE(wider.Width(), 300);
+  // Edit n lies at 10..110 and has anchor kAnchors[n - 1].
+  auto rectOf = [&](int id) { return view->GetObjectByCtrlId(id)->GetRect(); };
+  EXPECT_EQ(rectOf(1), CRect(10, 30, 110, 50));
+  EXPECT_EQ(rectOf(2).left, 10 + grown);
+  EXPECT_EQ(rectOf(2).right, 110 + grown);
+  EXPECT_EQ(rectOf(3).left, 10);
+  EXPECT_EQ(rectOf(3).right, 110 + grown);
+  EXPECT_EQ(rectOf(4).left, 10 - (-grown) / 4);
+  EXPECT_EQ(rectOf(4).right, 110 - ((-grown) / 2) * 3 / 2);
+  EXPECT_EQ(rectOf(5).left, 10 + grown / 2);
+  EXPECT_EQ(rectOf(5).right, 110 + grown / 2);
+  // The window of a moved control follows its object.
+  CRect wnd;
+  auto* edit = dynamic_cast<CCorvelCtrl*>(view->GetObjectByCtrlId(2));
+  edit->GetCtrlWnd()->GetWindowRect(&wnd);
+  view->ScreenToClient(&wnd);
+  EXPECT_EQ(wnd.left, view->DocToClient(rectOf(2)).left);
+  // Narrower than the form: every object back at its design place.
+  frame->MoveWindow(0, 0, 150, 400);
+  AfxPumpMessages();
+  EXPECT_EQ(rectOf(2).left, 10);
+  EXPECT_EQ(rectOf(3).right, 110);
+}
+
+}  // namespace

@@ -1,0 +1,478 @@
+// The form-building tool's library: description reader, form builder and
+// writers.
+#include "FormBuild.h"
+
+#include <cctype>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/CheckBoxCtrl.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/FormColumns.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/ListExtCtrl.h"
+#include "formmodel/Table.h"
+#include "formmodel/TextBoxCtrl.h"
+#include "formmodel/VwObs.h"
+#include "formmodel/VyrDoc.h"
+#include "foundations/KoltWrappers.h"
+#include "formmodel/FormModelRegistry.h"
+#include "trimvel/Trimvel.h"
+#include "velmora/Velmora.h"
+
+namespace formbuild {
+
+const char* const kFormatHelp = R"(A form description has one statement a line; words are separated by blanks,
+a text with blanks is written in double quotes ("" inside is one quote), and
+a line starting with # is a comment. Positions and sizes are X Y WIDTH HEIGHT
+in pixels; a column is TABLE.COLUMN (or OWNER.TABLE.COLUMN) of a table named
+before.
+
+  server NAME                        the form's server (required)
+  form OWNER NAME "caption" [W H]    owner and name in the catalog, the
+                                     window caption and size (required)
+  remarks "text"                     remarks stored in the catalog
+  shared yes|no                      shared with other users (default yes)
+  table OWNER.NAME [primary] COLUMN:TYPE ...
+                                     a table and its columns; TYPE is CHAR(n),
+                                     VARCHAR(n), SMALLINT, INTEGER, BIGINT,
+                                     DECIMAL(p,s), FLOAT, DATE, TIME or
+                                     TIMESTAMP, with a trailing ? when nullable
+  label X Y W H "text"
+  edit X Y W H COLUMN
+  combo X Y W H COLUMN ["value" ...] list values
+  check X Y W H COLUMN "caption" [CHECKED UNCHECKED]
+                                     the values stored when (un)checked
+  button X Y W H "caption" ACTION ... actions by their English keywords
+                                     ("Search", "Next Row", "Insert", ...);
+                                     several make a multiple action
+  list X Y W H COLUMN ...            a list view showing the columns
+  grid X Y W H COLUMN ...            a grid showing the columns
+)";
+
+namespace {
+
+// The caption of the multiple action, whose sub-actions run in turn.
+constexpr UINT kMultipleAction = 33223;
+// The check box state caption of a box that starts clear.
+constexpr UINT kUnchecked = 33269;
+
+bool Tokenize(const std::string& line, std::vector<std::string>& words, std::string& error) {
+  size_t i = 0;
+  while (i < line.size()) {
+    if (std::isspace(static_cast<unsigned char>(line[i]))) {
+      ++i;
+      continue;
+    }
+    std::string word;
+    if (line[i] == '"') {
+      for (++i;; ++i) {
+        if (i >= line.size()) {
+          error = "unterminated text";
+          return false;
+        }
+        if (line[i] == '"') {
+          if (i + 1 < line.size() && line[i + 1] == '"') {
+            word += '"';
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        word += line[i];
+      }
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+    }
+    words.push_back(word);
+  }
+  return true;
+}
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool ToInt(const std::string& s, int& out) {
+  if (s.empty() || s.size() > 9) return false;
+  size_t i = s[0] == '-' ? 1 : 0;
+  if (i == s.size()) return false;
+  for (size_t j = i; j < s.size(); ++j)
+    if (!std::isdigit(static_cast<unsigned char>(s[j]))) return false;
+  out = std::stoi(s);
+  return true;
+}
+
+// NAME:TYPE[(n[,s])][?]
+bool ParseColumn(const std::string& word, Column& out, std::string& error) {
+  size_t colon = word.find(':');
+  if (colon == 0 || colon == std::string::npos) {
+    error = "column '" + word + "' is not NAME:TYPE";
+    return false;
+  }
+  out.name = Upper(word.substr(0, colon));
+  std::string type = Upper(word.substr(colon + 1));
+  bool nullable = !type.empty() && type.back() == '?';
+  if (nullable) type.pop_back();
+  std::vector<int> args;
+  size_t open = type.find('(');
+  if (open != std::string::npos) {
+    if (type.back() != ')') {
+      error = "column type '" + type + "' lacks its closing parenthesis";
+      return false;
+    }
+    std::stringstream in(type.substr(open + 1, type.size() - open - 2));
+    std::string arg;
+    while (std::getline(in, arg, ',')) {
+      int n = 0;
+      if (!ToInt(arg, n) || n < 0 || n > 32767) {
+        error = "column type '" + type + "' has a bad size";
+        return false;
+      }
+      args.push_back(n);
+    }
+    type.resize(open);
+  }
+  static const std::map<std::string, std::pair<SHORT, LONG>> kTypes = {
+      {"CHAR", {452, 1}},    {"VARCHAR", {448, 1}}, {"SMALLINT", {500, 2}}, {"INTEGER", {496, 4}},
+      {"BIGINT", {492, 8}},  {"DECIMAL", {484, 5}}, {"FLOAT", {480, 8}},    {"DATE", {384, 10}},
+      {"TIME", {388, 8}},    {"TIMESTAMP", {392, 26}}};
+  auto it = kTypes.find(type);
+  const bool sized = type == "CHAR" || type == "VARCHAR" || type == "DECIMAL";
+  if (it == kTypes.end() || args.size() > (type == "DECIMAL" ? 2u : sized ? 1u : 0u)) {
+    error = "column type '" + type + "' is not one the tool knows";
+    return false;
+  }
+  out.sqlType = SHORT(it->second.first + (nullable ? 1 : 0));
+  out.length = args.empty() ? it->second.second : args[0];
+  out.scale = SHORT(args.size() > 1 ? args[1] : 0);
+  return true;
+}
+
+bool FindColumn(const Description& d, const std::string& word, ColumnRef& out, std::string& error) {
+  std::string ref = Upper(word);
+  size_t dot = ref.rfind('.');
+  if (dot == std::string::npos || dot == 0) {
+    error = "'" + word + "' is not TABLE.COLUMN";
+    return false;
+  }
+  std::string table = ref.substr(0, dot), column = ref.substr(dot + 1);
+  for (size_t t = 0; t < d.tables.size(); ++t) {
+    const Table& tab = d.tables[t];
+    if (table != tab.name && table != tab.owner + "." + tab.name) continue;
+    for (size_t c = 0; c < tab.columns.size(); ++c) {
+      if (tab.columns[c].name != column) continue;
+      out.table = int(t);
+      out.column = int(c);
+      return true;
+    }
+  }
+  error = "no column '" + word + "' in the tables named before";
+  return false;
+}
+
+bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServer, bool& hasForm,
+               std::string& error) {
+  const std::string verb = w[0];
+  auto need = [&](size_t nMin, size_t nMax) {
+    if (w.size() >= nMin && w.size() <= nMax) return true;
+    error = "'" + verb + "' takes " + std::to_string(nMin - 1) +
+            (nMax == nMin ? "" : nMax == size_t(-1) ? " or more" : " to " + std::to_string(nMax - 1)) + " words";
+    return false;
+  };
+  if (verb == "server") {
+    if (!need(2, 2)) return false;
+    d.server = w[1];
+    hasServer = true;
+    return true;
+  }
+  if (verb == "form") {
+    if (!need(4, 6) || w.size() == 5) {
+      if (w.size() == 5) error = "'form' takes both a width and a height";
+      return false;
+    }
+    d.owner = w[1];
+    d.name = w[2];
+    d.caption = w[3];
+    if (w.size() == 6 && (!ToInt(w[4], d.width) || !ToInt(w[5], d.height) || d.width <= 0 || d.height <= 0)) {
+      error = "the form's size must be two positive numbers";
+      return false;
+    }
+    hasForm = true;
+    return true;
+  }
+  if (verb == "remarks") {
+    if (!need(2, 2)) return false;
+    d.remarks = w[1];
+    return true;
+  }
+  if (verb == "shared") {
+    if (!need(2, 2)) return false;
+    if (w[1] != "yes" && w[1] != "no") {
+      error = "'shared' takes yes or no";
+      return false;
+    }
+    d.shared = w[1] == "yes";
+    return true;
+  }
+  if (verb == "table") {
+    if (!need(3, size_t(-1))) return false;
+    Table t;
+    std::string name = Upper(w[1]);
+    size_t dot = name.find('.');
+    if (dot == 0 || dot == std::string::npos || name.find('.', dot + 1) != std::string::npos) {
+      error = "'" + w[1] + "' is not OWNER.NAME";
+      return false;
+    }
+    t.owner = name.substr(0, dot);
+    t.name = name.substr(dot + 1);
+    size_t first = 2;
+    if (w[2] == "primary") {
+      t.primary = true;
+      ++first;
+    }
+    for (size_t i = first; i < w.size(); ++i) {
+      Column c;
+      if (!ParseColumn(w[i], c, error)) return false;
+      t.columns.push_back(c);
+    }
+    if (t.columns.empty()) {
+      error = "table '" + w[1] + "' has no columns";
+      return false;
+    }
+    d.tables.push_back(t);
+    return true;
+  }
+  static const std::map<std::string, Kind> kKinds = {{"label", Kind::Label}, {"edit", Kind::Edit},
+                                                     {"combo", Kind::Combo}, {"check", Kind::Check},
+                                                     {"button", Kind::Button}, {"list", Kind::List},
+                                                     {"grid", Kind::Grid}};
+  auto kind = kKinds.find(verb);
+  if (kind == kKinds.end()) {
+    error = "unknown statement '" + verb + "'";
+    return false;
+  }
+  Control c;
+  c.kind = kind->second;
+  if (w.size() < 6) {
+    error = "'" + verb + "' needs X Y WIDTH HEIGHT and more";
+    return false;
+  }
+  if (!ToInt(w[1], c.x) || !ToInt(w[2], c.y) || !ToInt(w[3], c.width) || !ToInt(w[4], c.height) || c.width <= 0 ||
+      c.height <= 0) {
+    error = "bad position or size";
+    return false;
+  }
+  auto column = [&](size_t i) {
+    ColumnRef ref;
+    if (!FindColumn(d, w[i], ref, error)) return false;
+    c.columns.push_back(ref);
+    return true;
+  };
+  switch (c.kind) {
+    case Kind::Label:
+      if (!need(6, 6)) return false;
+      c.text = w[5];
+      break;
+    case Kind::Edit:
+      if (!need(6, 6) || !column(5)) return false;
+      break;
+    case Kind::Combo:
+      if (!column(5)) return false;
+      c.values.assign(w.begin() + 6, w.end());
+      break;
+    case Kind::Check:
+      if (!need(7, 9) || w.size() == 8 || !column(5)) {
+        if (w.size() == 8) error = "'check' takes both a checked and an unchecked value";
+        return false;
+      }
+      c.text = w[6];
+      c.values.assign(w.begin() + 7, w.end());
+      break;
+    case Kind::Button:
+      if (!need(7, size_t(-1))) return false;
+      c.text = w[5];
+      for (size_t i = 6; i < w.size(); ++i) {
+        CString local;
+        if (!FormModelHost().LookupLocal(CString(w[i].c_str()), local)) {
+          error = "unknown action '" + w[i] + "'";
+          return false;
+        }
+        c.actions.push_back(w[i]);
+      }
+      break;
+    case Kind::List:
+    case Kind::Grid:
+      for (size_t i = 5; i < w.size(); ++i)
+        if (!column(i)) return false;
+      break;
+  }
+  d.controls.push_back(c);
+  return true;
+}
+
+CTable* MakeTable(const Table& t) {
+  auto* table = new CTable;
+  table->SetOwner(t.owner.c_str());
+  table->SetName(t.name.c_str());
+  table->SetPrimary(t.primary);
+  auto* columns = new IAColumns(CFormColumns::Create(), TRUE);
+  columns->SetCount(SHORT(t.columns.size()));
+  for (size_t i = 0; i < t.columns.size(); ++i) {
+    const Column& c = t.columns[i];
+    std::unique_ptr<IAColumn> column(columns->GetItemChecked(LONG(i)));
+    column->SetName(c.name.c_str());
+    column->SetSqlType(c.sqlType);
+    column->SetLength(c.length);
+    if (c.sqlType / 2 == 484 / 2) {
+      column->SetPrecision(SHORT(c.length));
+      column->SetScale(c.scale);
+    }
+    column->SetOwner(t.owner.c_str());
+    column->SetTableName(t.name.c_str());
+  }
+  table->SetColumns(columns);
+  return table;
+}
+
+CCorvelOb* MakeObject(Kind kind) {
+  switch (kind) {
+    case Kind::Label: return new vyr::CVwTextOb;
+    case Kind::Edit: return new vyr::CVwEdit;
+    case Kind::Combo: return new vyr::CVwCombo;
+    case Kind::Check: return new vyr::CVwCheck;
+    case Kind::Button: return new vyr::CVwBtn;
+    case Kind::List: return new vyr::CVwListExtCtrlOb;
+    case Kind::Grid: return new vyr::CVwGridCtrlOb;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Initialise() {
+  static const bool bDone = [] {
+    FormModelRegisterClasses();
+    PlxInitModule(TRUE);
+    WqnInitModule();
+    vyr::RegisterFormObjectClasses();
+    return true;
+  }();
+  (void)bDone;
+}
+
+bool Parse(const std::string& text, Description& out, std::string& error) {
+  out = Description();
+  bool hasServer = false, hasForm = false;
+  std::istringstream in(text);
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::vector<std::string> words;
+    std::string problem;
+    bool good = Tokenize(line, words, problem);
+    if (good && (words.empty() || words[0][0] == '#')) continue;
+    if (!good || !ParseLine(words, out, hasServer, hasForm, problem)) {
+      error = "line " + std::to_string(n) + ": " + problem;
+      return false;
+    }
+  }
+  if (!hasServer || !hasForm) {
+    error = hasServer ? "no 'form' statement" : "no 'server' statement";
+    return false;
+  }
+  return true;
+}
+
+void Build(const Description& d, CVyrDoc& doc) {
+  IFormModelHost& host = FormModelHost();
+  auto* frame = new vyr::CVyrFrameOb;
+  frame->m_strCaption = d.caption.c_str();
+  doc.SetFrameOb(frame);
+  auto* view = new vyr::CVyrViewOb;
+  view->m_nWidth = d.width;
+  view->m_nHeight = d.height;
+  doc.SetViewOb(view);
+
+  CPanelAttributes& panel = doc.GetPanelRecord();
+  panel.SetServer(d.server.c_str());
+  if (IAServer* pServer = host.FindServer(d.server.c_str())) panel.SetServerObject(pServer);
+  panel.SetOwner(d.owner.c_str());
+  panel.SetName(d.name.c_str());
+  panel.SetRemarks(d.remarks.c_str());
+  panel.SetShared(d.shared);
+  for (const Table& t : d.tables) panel.AddTable(MakeTable(t));
+
+  LONG nId = 1;
+  for (const Control& c : d.controls) {
+    CCorvelOb* ob = MakeObject(c.kind);
+    ob->SetCode(ob->GetBaseCode(), int(nId));
+    ob->SetRect(CRect(c.x, c.y, c.x + c.width, c.y + c.height));
+    if (!c.text.empty()) ob->SetText(c.text.c_str());
+    if (CFormCtrl* pCtrl = GetObjectCtrl(ob)) {
+      pCtrl->SetControlID(nId);
+      CCtrlAttributes* pRecord = pCtrl->GetAttributes();
+      if (pRecord && !c.columns.empty()) pRecord->SetColumnBinding({c.columns[0].table, c.columns[0].column});
+    }
+    switch (c.kind) {
+      case Kind::Combo: {
+        CComboBoxAttributes& record = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(ob))->GetRecord();
+        for (const std::string& v : c.values) record.GetListValues().Add(v.c_str());
+        break;
+      }
+      case Kind::Check:
+        if (c.values.size() == 2) {
+          CString checked(c.values[0].c_str()), unchecked(c.values[1].c_str());
+          dynamic_cast<CCheckBoxCtrl*>(GetObjectCtrl(ob))
+              ->GetRecord()
+              .SetCheckBoxValues(host.GetCaption(kUnchecked), "", "", checked, unchecked, checked, unchecked);
+        }
+        break;
+      case Kind::Button: {
+        CActionBtnAttributes& action = dynamic_cast<CActionBtnCtrl*>(GetObjectCtrl(ob))->GetRecord();
+        if (c.actions.size() == 1) {
+          action.m_strAction = host.KeywordToLocal(c.actions[0].c_str());
+        } else {
+          action.m_strAction = host.GetCaption(kMultipleAction);
+          for (const std::string& a : c.actions) {
+            auto* sub = new CActionBtnAttributes;
+            sub->m_strAction = host.KeywordToLocal(a.c_str());
+            action.AddSubAction(sub);
+          }
+        }
+        break;
+      }
+      case Kind::List:
+      case Kind::Grid: {
+        CListExtCtrlAttributes& record = c.kind == Kind::List
+                                             ? dynamic_cast<CListExtCtrl*>(GetObjectCtrl(ob))->GetRecord()
+                                             : dynamic_cast<CGridCtrl*>(GetObjectCtrl(ob))->GetRecord();
+        for (const ColumnRef& ref : c.columns) {
+          CString name(d.tables[size_t(ref.table)].columns[size_t(ref.column)].name.c_str());
+          record.AddColumn(name, name);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    doc.AddOb(ob);
+    ++nId;
+  }
+  doc.SetNextControlId(nId);
+  doc.SetModifiedFlag(TRUE);
+}
+
+bool WriteFiles(CVyrDoc& doc, const std::string& base) {
+  // A .vyr save writes the .qoj beside it as well.
+  return doc.OnSaveDocument((base + ".vyr").c_str()) != FALSE;
+}
+
+bool WriteToCatalog(CVyrDoc& doc) { return doc.SaveToServer() != FALSE; }
+
+}  // namespace formbuild

@@ -1,0 +1,85 @@
+// The form-building tool's library: reads a short text description of a
+// form (server, tables with their columns, and labels, edits, combos, check
+// boxes, buttons with actions, a list view and a grid bound to columns),
+// builds the form document from it through the shared records and the
+// designer's form objects, and writes it as the designer does: .vyr and .qoj
+// files, or rows of a server's form catalog.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "win32/WinTypes.h"
+
+class CVyrDoc;
+
+namespace formbuild {
+
+struct Column {
+  std::string name;
+  SHORT sqlType = 452;
+  LONG length = 0;
+  SHORT scale = 0;
+};
+
+struct Table {
+  std::string owner;
+  std::string name;
+  bool primary = false;
+  std::vector<Column> columns;
+};
+
+// A column of the description: the table's position among the tables and
+// the column's among that table's columns.
+struct ColumnRef {
+  int table = -1;
+  int column = -1;
+};
+
+enum class Kind { Label, Edit, Combo, Check, Button, List, Grid };
+
+struct Control {
+  Kind kind = Kind::Label;
+  int x = 0, y = 0, width = 0, height = 0;
+  std::string text;                  // label, check box and button caption
+  std::vector<ColumnRef> columns;    // one for edit, combo, check; any for list, grid
+  std::vector<std::string> values;   // combo list values; check box checked, unchecked
+  std::vector<std::string> actions;  // button actions by their English keywords
+};
+
+struct Description {
+  std::string server;
+  std::string owner;
+  std::string name;
+  std::string caption;
+  std::string remarks;
+  bool shared = true;
+  int width = 640;
+  int height = 480;
+  std::vector<Table> tables;
+  std::vector<Control> controls;
+};
+
+// Registers the form classes and starts the form library in design mode;
+// once per process, before the first Build.
+void Initialise();
+
+// The format, as --help prints it.
+extern const char* const kFormatHelp;
+
+// Reads a description; false with "line N: ..." in error when it is not one.
+bool Parse(const std::string& text, Description& out, std::string& error);
+
+// Fills an empty document with the form. With a host that knows the
+// description's server, the panel is bound to it.
+void Build(const Description& description, CVyrDoc& doc);
+
+// Writes <base>.vyr and <base>.qoj, each beside its target and renamed.
+bool WriteFiles(CVyrDoc& doc, const std::string& base);
+
+// Stores the form in the catalog of its server, replacing a stored form of
+// the same owner and name; the program's host gives servers and
+// connections.
+bool WriteToCatalog(CVyrDoc& doc);
+
+}  // namespace formbuild

@@ -1,0 +1,333 @@
+// The user program's form view: look-ups, linked views, layout on resize
+// and scrolling a control into view.
+#include "userapp/OrlundView.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "afx/Map.h"
+#include "foundations/VyrColumn.h"
+#include "formmodel/VwObs.h"
+#include "runtime/VwBtn.h"
+#include "runtime/VwEditObs.h"
+#include "ui/FrameWnd.h"
+#include "ui/MsgCrackers.h"
+#include "ui/Wnd.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
+
+namespace orlund {
+IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
+}  // namespace orlund
+IMPLEMENT_DYNCREATE(COrlundView, CCorvelFmtView)
+
+BEGIN_MESSAGE_MAP(COrlundView, CCorvelFmtView)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+namespace {
+BOOL IsClassNamed(const CObject* pOb, const char* lpszName) {
+  return pOb && std::strcmp(pOb->GetRuntimeClass()->m_lpszClassName, lpszName) == 0;
+}
+}  // namespace
+
+COrlundView::COrlundView() { m_parentViews.InitHashTable(17); }
+
+COrlundView::~COrlundView() {
+  EndTransaction(0, 0);
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) delete m_boundColumns[i];
+  m_boundColumns.RemoveAll();
+  POSITION pos = m_parentViews.GetStartPosition();
+  while (pos) {
+    void* pKey = nullptr;
+    WORD w = 0;
+    m_parentViews.GetNextAssoc(pos, pKey, w);
+    static_cast<COrlundView*>(pKey)->UnlinkChildView(this);
+  }
+  for (INT_PTR i = 0; i < m_childViews.GetSize(); ++i)
+    static_cast<COrlundView*>(m_childViews[i])->ForgetParentView(this);
+  for (INT_PTR i = 0; i < m_tempFiles.GetSize(); ++i) std::remove(m_tempFiles[i]);
+}
+
+COrlundDoc* COrlundView::GetOrlundDoc() const { return DYNAMIC_DOWNCAST(COrlundDoc, m_pDocument); }
+
+CFormCtrl* COrlundView::GetObjectCtrl(CCorvelOb* pOb) {
+  if (auto* p = dynamic_cast<orlund::CVwEdit*>(pOb)) return p->m_pCtrl;
+  if (auto* p = dynamic_cast<orlund::CVwMLEdit*>(pOb)) return p->m_pCtrl;
+  if (auto* p = dynamic_cast<orlund::CVwCombo*>(pOb)) return p->m_pCtrl;
+  if (auto* p = dynamic_cast<orlund::CVwBtn*>(pOb)) return p->m_pCtrl;
+  // The kinds the user program takes from the shared classes.
+  return ::GetObjectCtrl(pOb);
+}
+
+LONG COrlundView::GetObjectControlId(CCorvelOb* pOb) {
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  return pCtrl ? pCtrl->GetControlID() : -1;
+}
+
+CCorvelOb* COrlundView::GetObjectByCtrlId(int nCtrlId) {
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (GetObjectControlId(GetOb(i)) == nCtrlId) return GetOb(i);
+  return nullptr;
+}
+
+BOOL COrlundView::IsDataObject(CCorvelOb* pOb) {
+  for (const char* name : {"CVwEdit", "CVwMLEdit", "CVwListBox", "CVwCombo", "CVwListExtCtrlOb", "CVwGridCtrlOb",
+                           "CVwCheck"})
+    if (IsClassNamed(pOb, name)) return TRUE;
+  return FALSE;
+}
+
+CPanelAttributes* COrlundView::GetPanelAttributes() const {
+  COrlundDoc* pDoc = GetOrlundDoc();
+  return pDoc ? &pDoc->GetPanelRecord() : nullptr;
+}
+
+CVyrColumn* COrlundView::GetColumnByCtrlId(int nCtrlId) {
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (pColumn->GetObjectId() == nCtrlId) return pColumn;
+  }
+  return nullptr;
+}
+
+CCorvelOb* COrlundView::FindObjectByName(const CString& strName) {
+  CString strWanted = strName;
+  strWanted.MakeUpper();
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    if (!pOb) continue;
+    CString strCode = pOb->GetCode();
+    strCode.MakeUpper();
+    if (strCode == strWanted) return pOb;
+  }
+  return nullptr;
+}
+
+BOOL COrlundView::IsChildView(COrlundView* pView) const {
+  for (INT_PTR i = 0; i < m_childViews.GetSize(); ++i)
+    if (m_childViews[i] == pView) return TRUE;
+  return FALSE;
+}
+
+BOOL COrlundView::IsOpenView(IRunView* pView) const {
+  auto* pApp = OrlundApp();
+  auto* pWnd = dynamic_cast<CView*>(pView);
+  return pApp && pWnd && pApp->IsOpenView(pWnd);
+}
+
+void COrlundView::LinkChildView(COrlundView* pChild) {
+  if (!pChild) return;
+  m_childViews.Add(pChild);
+  WORD w = 0;
+  if (!pChild->m_parentViews.Lookup(this, w)) pChild->m_parentViews.SetAt(this, 0);
+}
+
+void COrlundView::UnlinkChildView(COrlundView* pChild) {
+  INT_PTR nAt = -1;
+  for (INT_PTR i = 0; i < m_childViews.GetSize() && nAt < 0; ++i)
+    if (m_childViews[i] == pChild) nAt = i;
+  if (nAt < 0) return;
+  m_childViews.RemoveAt(nAt);
+  for (INT_PTR i = 0; i < m_linkedChildren.GetSize(); ++i)
+    if (m_linkedChildren[i] == pChild) m_linkedChildren.RemoveAt(i--);
+  auto* pApp = OrlundApp();
+  for (INT_PTR c = 0; c < m_boundColumns.GetSize(); ++c) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[c]);
+    for (int i = pColumn->GetLinkedControlCount() - 1; i >= 0; --i) {
+      IVyrColumnHost* pHost = pColumn->GetLinkedView(i);
+      if (dynamic_cast<COrlundView*>(pHost) == pChild && pApp && pApp->IsOpenView(pChild))
+        pColumn->RemoveLinkedControl(i);
+    }
+  }
+}
+
+void COrlundView::ForgetParentView(COrlundView* pView) { m_parentViews.RemoveKey(pView); }
+
+void COrlundView::ConvertGridStyleLists() {
+  // Grid-style list controls become grids once the user program has its own
+  // list and grid objects; the shared classes keep them as designed.
+}
+
+void COrlundView::OnInitialUpdate() {
+  CCorvelFmtView::OnInitialUpdate();
+  if (m_nInitWidth == 0 && m_nInitHeight == 0 && m_hWnd) {
+    CRect rc;
+    GetClientRect(&rc);
+    m_nInitWidth = rc.Width();
+    m_nInitHeight = rc.Height();
+    for (INT_PTR i = 0; i < GetObCount(); ++i) DesignRect(GetOb(i));
+  }
+}
+
+void COrlundView::PreInitialize() {
+  m_bInitializing = TRUE;
+  if (m_nViewMode == 2) {
+    PrepareObjectList(FALSE);
+    return;
+  }
+  m_bInitializing = FALSE;
+  if (m_bFocusPending) {
+    FocusControl(m_nInitialFocus);
+    ReassignFocus(-1, 0);
+  }
+  m_bOpenedByAction[0] = FALSE;
+  RunInitialAction();
+}
+
+BOOL COrlundView::DoMouseDown(CCorvelOb* pOb, int, UINT, CPoint) {
+  m_pCurrentOb = pOb;
+  return FALSE;
+}
+
+void COrlundView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
+  if (m_bFocusPending && GetObjectByCtrlId(m_nInitialFocus)) {
+    FocusControl(m_nInitialFocus);
+    m_bFocusPending = FALSE;
+  }
+  CCorvelFmtView::OnActivateView(bActivate, pActivateView, pDeactiveView);
+}
+
+void COrlundView::FocusControl(int nObjectId) {
+  auto* pCtrl = dynamic_cast<CCorvelCtrl*>(GetObjectByCtrlId(nObjectId));
+  if (pCtrl && pCtrl->GetCtrlWnd()) pCtrl->GetCtrlWnd()->SetFocus();
+}
+
+void COrlundView::CloseForm() {
+  if (CFrameWnd* pFrame = GetParentFrame()) pFrame->PostMessage(WM_CLOSE);
+}
+
+CRect COrlundView::DesignRect(CCorvelOb* pOb) {
+  auto it = m_designRects.find(pOb);
+  if (it == m_designRects.end()) it = m_designRects.emplace(pOb, pOb->GetRect()).first;
+  return it->second;
+}
+
+void COrlundView::OnSize(UINT nType, int cx, int cy) {
+  CCorvelFmtView::OnSize(nType, cx, cy);
+  CCorvelViewOb* pViewOb = GetViewOb();
+  if (!pViewOb) return;
+  int frame = GetSystemMetrics(SM_CXDLGFRAME);
+  BOOL bNarrower = cx - frame < pViewOb->m_nWidth;
+  BOOL bLower = cy - frame < pViewOb->m_nHeight;
+  // Objects deleted since the form was shown leave no stale rectangles.
+  std::map<const CCorvelOb*, CRect> live;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    auto it = m_designRects.find(GetOb(i));
+    if (it != m_designRects.end()) live.insert(*it);
+  }
+  m_designRects.swap(live);
+  for (INT_PTR i = 0; i < GetObCount(); ++i) AnchorObject(GetOb(i), bNarrower, bLower, nType == SIZE_RESTORED);
+}
+
+namespace {
+// One direction of an anchor: the new near and far edges for the change d
+// of the window (the initial extent minus the current one).
+BOOL AnchorEdges(int nAnchor, int d, LONG designNear, LONG designFar, LONG& nearEdge, LONG& farEdge) {
+  switch (nAnchor) {
+    case 1:
+      nearEdge = designNear - d;
+      farEdge = designFar - d;
+      return TRUE;
+    case 2:
+      farEdge = designFar - d;
+      return TRUE;
+    case 3:
+      nearEdge = designNear - d / 4;
+      farEdge = designFar - (d / 2) * 3 / 2;
+      return TRUE;
+    case 4:
+      nearEdge = designNear - d / 2;
+      farEdge = designFar - d / 2;
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+}  // namespace
+
+void COrlundView::AnchorObject(CCorvelOb* pOb, BOOL bNarrower, BOOL bLower, BOOL bRestored) {
+  if (!pOb || m_nInitWidth == 0 || m_nInitHeight == 0 || !m_hWnd) return;
+  CRect rcDesign = DesignRect(pOb);
+  CRect rcNew = pOb->GetRect();
+  CRect rcClient;
+  GetClientRect(&rcClient);
+  BOOL bChanged = FALSE;
+  if (bNarrower) {
+    bChanged = rcNew.left != rcDesign.left || rcNew.right != rcDesign.right;
+    rcNew.left = rcDesign.left;
+    rcNew.right = rcDesign.right;
+  } else {
+    bChanged = AnchorEdges(pOb->m_nFlexHorz, m_nInitWidth - rcClient.Width(), rcDesign.left, rcDesign.right,
+                           rcNew.left, rcNew.right) || bChanged;
+  }
+  if (bLower) {
+    rcNew.top = rcDesign.top;
+    rcNew.bottom = rcDesign.bottom;
+    bChanged = TRUE;
+  } else {
+    bChanged = AnchorEdges(pOb->m_nFlexVert, m_nInitHeight - rcClient.Height(), rcDesign.top, rcDesign.bottom,
+                           rcNew.top, rcNew.bottom) || bChanged;
+  }
+  if (IsClassNamed(pOb, "CVwCombo")) {
+    // The combo box keeps its own height.
+    rcNew.bottom = rcNew.top + 1;
+    rcDesign.bottom = rcDesign.top + 1;
+  }
+  if (bRestored || (bChanged && rcNew != rcDesign)) {
+    if (IsClassNamed(pOb, "CVwCombo")) rcNew.bottom = rcNew.top + pOb->GetRect().Height();
+    pOb->SetRect(rcNew);
+    auto* pCtrl = dynamic_cast<CCorvelCtrl*>(pOb);
+    if (pCtrl && pCtrl->GetCtrlWnd()) pCtrl->GetCtrlWnd()->UpdateWindow();
+    else pOb->Invalidate();
+  }
+}
+
+void COrlundView::ScrollCtrlIntoView(CCorvelCtrl* pCtrl) {
+  CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
+  CCorvelViewOb* pViewOb = GetViewOb();
+  if (!pWnd || !pViewOb || !m_hWnd) return;
+  CRect rcView;
+  GetWindowRect(&rcView);
+  int frame = GetSystemMetrics(SM_CXDLGFRAME);
+  int bar = GetSystemMetrics(SM_CXVSCROLL);
+  CRect rcVisible = rcView;
+  if (rcView.Height() - frame < pViewOb->m_nHeight) rcVisible.right -= bar;
+  if (rcView.Width() - frame < pViewOb->m_nWidth) rcVisible.bottom -= bar;
+  auto measure = [&] {
+    CRect rc;
+    pWnd->GetWindowRect(&rc);
+    return rc;
+  };
+  // Pages while the control lies beyond the edge and each page moves it.
+  auto page = [&](UINT msg, UINT code, auto beyond, auto pos) {
+    CRect rc = measure();
+    while (beyond(rc)) {
+      int before = pos(rc);
+      SendMessage(msg, code, 0);
+      rc = measure();
+      if (pos(rc) == before) break;
+    }
+  };
+  CRect rc = measure();
+  BOOL bPartlyVisible = rc.bottom > rcVisible.top && rc.top < rcVisible.bottom;
+  if (rc.Height() <= rcVisible.Height() || !bPartlyVisible) {
+    if (rc.bottom > rcVisible.bottom)
+      page(WM_VSCROLL, SB_PAGEDOWN, [&](const CRect& r) { return r.bottom > rcVisible.bottom; },
+           [](const CRect& r) { return r.top; });
+    else if (rc.top < rcVisible.top)
+      page(WM_VSCROLL, SB_PAGEUP, [&](const CRect& r) { return r.top < rcVisible.top; },
+           [](const CRect& r) { return r.top; });
+  }
+  rc = measure();
+  bPartlyVisible = rc.right > rcVisible.left && rc.left < rcVisible.right;
+  if (rc.Width() <= rcVisible.Width() || !bPartlyVisible) {
+    if (rc.right > rcVisible.right)
+      page(WM_HSCROLL, SB_PAGERIGHT, [&](const CRect& r) { return r.right > rcVisible.right; },
+           [](const CRect& r) { return r.left; });
+    else if (rc.left < rcVisible.left)
+      page(WM_HSCROLL, SB_PAGELEFT, [&](const CRect& r) { return r.left < rcVisible.left; },
+           [](const CRect& r) { return r.left; });
+  }
+}
