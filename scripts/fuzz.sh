@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
-# Runs every built libFuzzer target for a few seconds each.
+# Runs every built libFuzzer target for a few seconds each, as many at once
+# as there are cores (each target is single-threaded).
 #   fuzz.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 dir=${1:?build dir}; secs=${2:-20}
+root="$(cd "$(dirname "$0")/.." && pwd)"
 shopt -s nullglob
-status=0
-for t in "$dir"/fuzz/fuzz_*; do
-  [ -x "$t" ] || continue
+
+run_one() {  # run_one TARGET SECONDS ROOT: prints one line, exits non-zero on a finding
+  local t=$1 secs=$2 root=$3 name corpus seeds
   name=$(basename "$t")
   corpus=$(mktemp -d)
-  seeds="$(dirname "$0")/../fuzz/corpus/${name#fuzz_}"
+  seeds="$root/fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
   if "$t" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" >"$corpus.log" 2>&1; then
     echo "fuzz: $name ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$corpus.log" | grep -o '[0-9]*$') runs)"
+    rm -rf "$corpus" "$corpus.log"
   else
-    echo "fuzz: $name FAILED"; tail -n 40 "$corpus.log"; status=1
+    { echo "fuzz: $name FAILED"; tail -n 40 "$corpus.log"; } 
+    rm -rf "$corpus" "$corpus.log"
+    return 1
   fi
-  rm -rf "$corpus" "$corpus.log"
-done
-exit $status
+}
+export -f run_one
+
+targets=()
+for t in "$dir"/fuzz/fuzz_*; do [ -x "$t" ] && targets+=("$t"); done
+[ ${#targets[@]} -eq 0 ] && exit 0
+# Output of each target comes whole, since each run prints only at its end.
+printf '%s\n' "${targets[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one "$@"' _ {} "$secs" "$root"

@@ -84,9 +84,6 @@ public:
   // wrapping; null when none takes the focus.
   CCorvelCtrl* NextTabCtrl(const CCorvelCtrl* pFrom, BOOL bPrevious);
 
-  virtual void BeginModalState() { EnableWindow(FALSE); }
-  virtual void EndModalState() { EnableWindow(TRUE); }
-
   // The frame placement kept around print preview.
   WINDOWPLACEMENT& GetViewPlacement() { return m_wpPreview; }
 
