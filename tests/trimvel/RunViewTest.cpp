@@ -230,6 +230,50 @@ TEST_F(RunViewTest, LiveWindowsFollowRectStateAndZoom) {
   EXPECT_EQ(m_view->ClientToDoc(CPoint(40, 80)), CPoint(20, 40));
   EXPECT_EQ(m_view->GetTotalSize(), CSize(800, 600));
 }
+
+// Counts pixels of rc in the widget's picture near colour c.
+int PixelsNear(const QImage& img, const QRect& rc, QColor c) {
+  int n = 0;
+  for (int y = rc.top(); y <= rc.bottom(); ++y)
+    for (int x = rc.left(); x <= rc.right(); ++x) {
+      QColor p = img.pixelColor(x, y);
+      n += std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) < 60;
+    }
+  return n;
+}
+
+TEST_F(RunViewTest, LiveControlsTakeTheirObjectsColours) {
+  auto* edit = Make<CEditCtrlOb>("E", CRect(10, 10, 150, 34));
+  edit->SetText("WWWWWWWW");
+  auto* check = Make<CCheckRt>("C", CRect(10, 50, 150, 74), CS_CORVEL_TABSTOP);
+  check->SetText("WWWWWWWW");
+  for (CCorvelOb* p : {static_cast<CCorvelOb*>(edit), static_cast<CCorvelOb*>(check)}) {
+    LOGFONT lf;
+    p->GetFont(&lf);
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_BOLD;
+    p->SetFont(&lf);
+    p->SetColor(RGB(200, 0, 0));
+    p->SetBkgndColor(RGB(255, 255, 0));
+    m_doc.AddOb(p);
+  }
+  Open();
+  for (CCorvelOb* p : {static_cast<CCorvelOb*>(edit), static_cast<CCorvelOb*>(check)}) {
+    SCOPED_TRACE(std::string(p->GetCode()));
+    QWidget* w = Widget(p);
+    QImage img = w->grab().toImage();
+    QRect inner = img.rect().adjusted(3, 3, -3, -3);
+    EXPECT_GT(PixelsNear(img, inner, Qt::yellow), inner.width() * inner.height() / 3) << "background";
+    EXPECT_GT(PixelsNear(img, inner, QColor(200, 0, 0)), 30) << "text";
+    // A colour set later shows at the next paint.
+    p->SetBkgndColor(RGB(0, 255, 255));
+    p->SetColor(RGB(0, 0, 200));
+    img = w->grab().toImage();
+    EXPECT_GT(PixelsNear(img, inner, Qt::cyan), inner.width() * inner.height() / 3) << "new background";
+    EXPECT_GT(PixelsNear(img, inner, QColor(0, 0, 200)), 30) << "new text";
+    EXPECT_EQ(PixelsNear(img, inner, Qt::yellow), 0) << "old background";
+  }
+}
 }  // namespace
 
 namespace {
