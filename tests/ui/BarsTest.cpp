@@ -470,6 +470,7 @@ TEST_F(BarsTest, CustomToolBarKeepsWhichButtonsShowUnderItsCaption) {
   CCustToolBar bar;
   ASSERT_TRUE(bar.CreateFromResource(m_frame, IDR_FRAME, 0xE8F0));
   bar.SetCaption("Layout-Custom");
+  AfxGetApp()->WriteProfileString("Layout-Custom", nullptr, nullptr);  // the profile outlives a run
   EXPECT_FALSE(bar.LoadState()) << "nothing saved yet";
   const UINT ids[] = {ID_TEST_FRAME, ID_SEPARATOR, ID_TEST_NONE, ID_FILE_NEW};
   ASSERT_TRUE(bar.SetupButtons(IDR_FRAME, ids, 4));
