@@ -68,8 +68,12 @@ public:
   void SetCurSel(int n);
 
   void Serialize(CArchive& ar) override;
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
   int CtrlEvent(int nEvent, int nCode) override;
   CCorvelOb* Duplicate() const override;
+  // The face printing shows: a sunken field with the current text and the
+  // drop button.
+  void PaintCtrl(CDC* pDC) override;
   LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
   CWnd* NewEdit() override;
 };
