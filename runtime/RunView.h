@@ -78,6 +78,8 @@ public:
 // The view a control window lies on, when it is a run view of the user
 // program.
 IRunView* RunViewOf(CWnd* pCtrlWnd);
+// A control getting the focus is scrolled into its view; 0.
+LRESULT ScrollIntoViewOnFocus(CCorvelCtrl& ob, UINT message);
 // Hands a control's new value to the forms linked to its column, then lets
 // the linked children follow their parent.
 void UpdateLinkedForms(IRunView& view, CVyrColumn* pColumn, const CString& strValue);

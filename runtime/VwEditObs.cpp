@@ -91,12 +91,6 @@ void EditEvent(TEdit& ob, int nCode) {
   }
 }
 
-LRESULT ScrollIntoViewOnFocus(CCorvelCtrl& ob, UINT message) {
-  if (message == WM_SETFOCUS)
-    if (IRunView* pView = RunViewOf(ob.GetCtrlWnd())) pView->ScrollCtrlIntoView(&ob);
-  return 0;
-}
-
 // The painted face shows the window's current value (printing).
 void TakeWindowText(CCorvelCtrl& ob) {
   if (CWnd* pWnd = ob.GetCtrlWnd()) {
@@ -152,7 +146,7 @@ int CVwEdit::CtrlEvent(int nEvent, int nCode) {
 }
 CCorvelOb* CVwEdit::Duplicate() const {
   auto* p = static_cast<CVwEdit*>(GetRuntimeClass()->CreateObject());
-  *p = *this;
+  static_cast<CCorvelOb&>(*p) = *this;  // the library state; the descriptor stays with this object
   p->m_strLastText = m_strLastText;
   p->m_crSaved = m_crSaved;
   return p;
@@ -177,7 +171,7 @@ int CVwMLEdit::CtrlEvent(int nEvent, int nCode) {
 }
 CCorvelOb* CVwMLEdit::Duplicate() const {
   auto* p = static_cast<CVwMLEdit*>(GetRuntimeClass()->CreateObject());
-  *p = *this;
+  static_cast<CCorvelOb&>(*p) = *this;  // the library state; the descriptor stays with this object
   p->m_crSaved = m_crSaved;
   return p;
 }
@@ -251,7 +245,7 @@ int CVwCombo::CtrlEvent(int nEvent, int nCode) {
 
 CCorvelOb* CVwCombo::Duplicate() const {
   auto* p = static_cast<CVwCombo*>(GetRuntimeClass()->CreateObject());
-  *p = *this;
+  static_cast<CCorvelOb&>(*p) = *this;  // the library state; the descriptor stays with this object
   p->m_strLastText = m_strLastText;
   p->m_crSaved = m_crSaved;
   return p;

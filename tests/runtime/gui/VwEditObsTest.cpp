@@ -11,6 +11,7 @@
 
 #include "RecordingView.h"
 #include "RuntimeGuiTest.h"
+#include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "ui/ComboBox.h"
 #include "ui/CreateContext.h"
@@ -295,6 +296,28 @@ TEST_F(VwEditObsTest, ComboTypePropertyOffersTheTwoListKinds) {
   std::unique_ptr<CPropOb> other(combo.GetPropByID(IDP_CORVEL_COMBOTYPE + 1));
   std::unique_ptr<CPropOb> base(combo.CComboRt::GetPropByID(IDP_CORVEL_COMBOTYPE + 1));
   EXPECT_EQ(other == nullptr, base == nullptr) << "other ids go to the library";
+}
+
+}  // namespace
+
+namespace {
+
+template <class T>
+void ExpectDuplicateWithoutDescriptor() {
+  T ob;
+  ob.m_pCtrl = new std::remove_pointer_t<decltype(ob.m_pCtrl)>;
+  ob.m_pCtrl->SetControlID(7);
+  ob.SetText("value");
+  std::unique_ptr<T> copy(static_cast<T*>(ob.Duplicate()));
+  EXPECT_EQ(copy->m_pCtrl, nullptr) << "the descriptor stays with its object";
+  EXPECT_EQ(copy->GetText(), CString("value"));
+}
+
+TEST(VwDuplicateTest, CopiesCarryNoDescriptor) {
+  ExpectDuplicateWithoutDescriptor<CVwEdit>();
+  ExpectDuplicateWithoutDescriptor<CVwMLEdit>();
+  ExpectDuplicateWithoutDescriptor<CVwCombo>();
+  ExpectDuplicateWithoutDescriptor<orlund::CVwBtn>();
 }
 
 }  // namespace
