@@ -8,6 +8,7 @@
 #include "afx/Array.h"
 #include "afx/Coll.h"
 #include "afx/String.h"
+#include "formmodel/TextBoxCtrl.h"
 
 class CActionBtnAttributes;
 class CCorvelCtrl;
@@ -16,14 +17,14 @@ class CVyrColumn;
 class CWnd;
 class IVyrColumnHost;
 
-class IRunView {
+class IRunView : public ITextBoxDropView {
 public:
   virtual ~IRunView() = default;
 
   // 0 designed form, 1 generated table form, 2 object list.
   virtual int GetViewMode() const = 0;
   // The bound column of the control id, or null.
-  virtual CVyrColumn* GetColumnByCtrlId(int nCtrlId) = 0;
+  CVyrColumn* GetColumnByCtrlId(int nCtrlId) override = 0;
   // The same view as its columns know it.
   virtual IVyrColumnHost* GetColumnHost() = 0;
   virtual CCorvelOb* FindObjectByName(const CString& strName) = 0;

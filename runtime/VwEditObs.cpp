@@ -151,6 +151,11 @@ CCorvelOb* CVwEdit::Duplicate() const {
   p->m_crSaved = m_crSaved;
   return p;
 }
+BOOL CVwEdit::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
+  if (!CEditCtrlOb::CreateCtrl(dwStyle1, dwStyle2)) return FALSE;
+  if (m_pCtrl) m_pCtrl->SetDropWindow(GetCtrlWnd());
+  return TRUE;
+}
 void CVwEdit::PaintCtrl(CDC* pDC) {
   TakeWindowText(*this);
   CEditCtrlOb::PaintCtrl(pDC);
@@ -174,6 +179,11 @@ CCorvelOb* CVwMLEdit::Duplicate() const {
   static_cast<CCorvelOb&>(*p) = *this;  // the library state; the descriptor stays with this object
   p->m_crSaved = m_crSaved;
   return p;
+}
+BOOL CVwMLEdit::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
+  if (!CMLEditOb::CreateCtrl(dwStyle1, dwStyle2)) return FALSE;
+  if (m_pCtrl) m_pCtrl->SetDropWindow(GetCtrlWnd());
+  return TRUE;
 }
 void CVwMLEdit::PaintCtrl(CDC* pDC) {
   TakeWindowText(*this);

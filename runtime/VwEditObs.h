@@ -32,6 +32,8 @@ public:
   void Serialize(CArchive& ar) override;
   int CtrlEvent(int nEvent, int nCode) override;
   CCorvelOb* Duplicate() const override;
+  // The library's window, which then takes files dropped on it.
+  BOOL CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) override;
   void PaintCtrl(CDC* pDC) override;
   LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -49,6 +51,8 @@ public:
   void Serialize(CArchive& ar) override;
   int CtrlEvent(int nEvent, int nCode) override;
   CCorvelOb* Duplicate() const override;
+  // The library's window, which then takes files dropped on it.
+  BOOL CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) override;
   void PaintCtrl(CDC* pDC) override;
   LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
 };

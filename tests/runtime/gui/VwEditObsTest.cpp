@@ -2,7 +2,12 @@
 // combo's drop-down list, the styles that limit typing, and the faces
 // printing paints without a window.
 #include <QApplication>
+#include <QDir>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTest>
@@ -17,6 +22,7 @@
 #include "ui/CreateContext.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/VelmoraRes.h"
+#include "win32/MessageBoxResponder.h"
 
 using orlund::CVwCombo;
 using orlund::CVwEdit;
@@ -240,6 +246,47 @@ TEST_F(VwEditObsTest, StylesOfTheRecordShapeWhatTypingGives) {
     Keys(QApplication::focusWidget(), cases[i].keys);
     EXPECT_EQ(Text(edits[i]), CString(cases[i].text));
   }
+}
+
+// What a drag of data over a widget and a drop on it are answered with.
+Qt::DropAction DragOver(QWidget* w, const QMimeData* data) {
+  QDragEnterEvent e(QPoint(5, 5), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+  return e.isAccepted() ? e.dropAction() : Qt::IgnoreAction;
+}
+void Drop(QWidget* w, const QMimeData* data) {
+  QDropEvent e(QPointF(5, 5), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+TEST_F(VwEditObsTest, FileDroppedOnTextBoxBecomesItsValue) {
+  CVwEdit* file = Add<CVwEdit>("File", 3, CRect(10, 10, 250, 34));
+  auto* plain = new CVwEdit;  // no descriptor: takes no drops
+  plain->SetRect(CRect(10, 50, 250, 74));
+  m_doc.AddOb(plain);
+  CVyrColumn column;
+  column.SetObjectId(3);
+  Open();
+  m_view->m_columns[3] = &column;
+  QTemporaryDir dir;
+  const QString first = dir.filePath("報表.txt");
+  QFile(first).open(QIODevice::WriteOnly);
+  QMimeData files, folder, text;
+  files.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(dir.filePath("b.txt"))});
+  folder.setUrls({QUrl::fromLocalFile(dir.path())});
+  text.setText("not a file");
+
+  EXPECT_EQ(DragOver(W(file), &files), Qt::CopyAction);
+  EXPECT_EQ(DragOver(W(file), &text), Qt::IgnoreAction);
+  EXPECT_EQ(DragOver(W(plain), &files), Qt::IgnoreAction);
+  Drop(W(file), &files);
+  EXPECT_EQ(Text(file), CString(first.toUtf8().constData()));
+  EXPECT_EQ(column.GetEditText(), Text(file));
+
+  ExpectMessageBox(IDOK, "無法捨棄目錄");
+  EXPECT_EQ(DragOver(W(file), &folder), Qt::CopyAction);
+  Drop(W(file), &folder);
+  EXPECT_EQ(Text(file), CString(first.toUtf8().constData())) << "a folder changes nothing";
 }
 
 // Paints a face into a white image, as printing does.
