@@ -39,6 +39,7 @@ CVwCheck::~CVwCheck() { delete m_pCtrl; }
 
 void CVwCheck::SetCheck(int nState) {
   m_nCheck = nState;
+  if (CWnd* pWnd = GetCtrlWnd()) pWnd->SendMessage(BM_SETCHECK, WPARAM(nState));
   Invalidate();
 }
 
@@ -53,6 +54,8 @@ void CVwCheck::Serialize(CArchive& ar) {
 
 int CVwCheck::CtrlEvent(int nEvent, int nCode) {
   int r = CCheckRt::CtrlEvent(nEvent, nCode);
+  // The box the user clicked holds the state the view reads.
+  if (CWnd* pWnd = GetCtrlWnd(); pWnd && nCode == BN_CLICKED) m_nCheck = LONG(pWnd->SendMessage(BM_GETCHECK));
   if (IRunView* pView = RunViewOf(GetCtrlWnd())) RefreshNamed(*pView, m_pCtrl);
   return r;
 }

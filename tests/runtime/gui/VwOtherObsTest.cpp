@@ -1,6 +1,7 @@
 // Check boxes, list boxes, labels and the form frame of the user program.
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include "../../trimvel/FormLibSupport.h"
 #include "RecordingView.h"
@@ -149,9 +150,15 @@ TEST_F(VwOtherObsTest, CheckBoxClickRefreshesNamedControlsAndDuplicatesWithoutDe
   m_doc.AddOb(check);
   Open();
   ASSERT_NE(check->GetCtrlWnd(), nullptr);
-  check->CtrlEvent(WM_COMMAND, BN_CLICKED);
-  EXPECT_EQ(m_view->log, (Calls{"RefreshControls Total", "ResetRefreshedControls"}));
+  QWidget* w = check->GetCtrlWnd()->GetQWidget();
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(8, w->height() / 2));
+  AfxPumpMessages();
+  EXPECT_EQ(m_view->log, (Calls{"ScrollCtrlIntoView Paid", "RefreshControls Total", "ResetRefreshedControls"}))
+      << "focus scrolls the box into view, the click refreshes the named lists";
+  EXPECT_EQ(check->GetCheck(), 1) << "the click's state is the object's";
 
+  check->SetCheck(0);
+  EXPECT_EQ(check->GetCtrlWnd()->SendMessage(BM_GETCHECK), 0) << "the view's state shows in the box";
   check->SetCheck(1);
   check->SetSearchState(1);
   EXPECT_EQ(check->GetCheck(), 1);
