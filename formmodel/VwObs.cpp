@@ -54,6 +54,19 @@ VYR_IMPLEMENT_DATA_OB(CVwLOBImageOb, CCorvelCtrl, CLOBImageCtrl)
 VYR_IMPLEMENT_DATA_OB(CVwListExtCtrlOb, CListCtrlOb, CListExtCtrl)
 #undef VYR_IMPLEMENT_DATA_OB
 
+void CVwListBox::Serialize(CArchive& ar) {
+  CVersionInfo vi(ar, this, 30);
+  SerializeCtrl(ar);
+  if (ar.IsStoring()) {
+    vi.Mark();
+    ar << m_bMultiColumn;
+  } else if (vi.IsMark()) {
+    if (vi.GetVer() == 30) ar >> m_bMultiColumn;
+    else vi.GotoMark();
+  }
+  CListBoxOb::Serialize(ar);
+}
+
 void CVwListExtCtrlOb::Serialize(CArchive& ar) {
   SerializeCtrl(ar);
   CVersionInfo vi(ar, this, 1);

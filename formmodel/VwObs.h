@@ -56,11 +56,20 @@ private:
 VYR_DATA_OB(CVwEdit, CEditCtrlOb, CTextBoxCtrl)
 VYR_DATA_OB(CVwMLEdit, CMLEditOb, CTextBoxCtrl)
 VYR_DATA_OB(CVwCombo, CComboRt, CComboBoxCtrl)
-VYR_DATA_OB(CVwListBox, CListBoxOb, CListBoxCtrl)
 VYR_DATA_OB(CVwBtn, CBtnRteOb, CActionBtnCtrl)
 VYR_DATA_OB(CVwCheck, CCheckOb, CCheckBoxCtrl)
 VYR_DATA_OB(CVwGridCtrlOb, CListCtrlOb, CGridCtrl)
 VYR_DATA_OB(CVwLOBImageOb, CCorvelCtrl, CLOBImageCtrl)
+
+// A list box: its descriptor and, in a group of version 30, the
+// multi-column flag, then the library's data.
+class CVwListBox : public CListBoxOb, public CVwCtrlHolder {
+  DECLARE_SERIAL(CVwListBox)
+public:
+  CVwListBox();
+  LONG m_bMultiColumn = 0;
+  void Serialize(CArchive& ar) override;
+};
 
 // A list control: its descriptor, then the designer's list settings (grid
 // lines, in-place editing, view mode) in a group of their own, then the

@@ -3,10 +3,17 @@
 
 #include "foundations/VyrColumn.h"
 #include "ui/Wnd.h"
+#include "velmora/CorvelCtrl.h"
 
 IRunView* RunViewOf(CWnd* pCtrlWnd) {
   CWnd* pParent = pCtrlWnd ? pCtrlWnd->GetParent() : nullptr;
   return dynamic_cast<IRunView*>(pParent);
+}
+
+LRESULT ScrollIntoViewOnFocus(CCorvelCtrl& ob, UINT message) {
+  if (message == WM_SETFOCUS)
+    if (IRunView* pView = RunViewOf(ob.GetCtrlWnd())) pView->ScrollCtrlIntoView(&ob);
+  return 0;
 }
 
 void UpdateLinkedForms(IRunView& view, CVyrColumn* pColumn, const CString& strValue) {

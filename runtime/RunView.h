@@ -8,6 +8,7 @@
 #include "afx/Array.h"
 #include "afx/Coll.h"
 #include "afx/String.h"
+#include "formmodel/TextBoxCtrl.h"
 
 class CActionBtnAttributes;
 class CCorvelCtrl;
@@ -16,14 +17,14 @@ class CVyrColumn;
 class CWnd;
 class IVyrColumnHost;
 
-class IRunView {
+class IRunView : public ITextBoxDropView {
 public:
   virtual ~IRunView() = default;
 
   // 0 designed form, 1 generated table form, 2 object list.
   virtual int GetViewMode() const = 0;
   // The bound column of the control id, or null.
-  virtual CVyrColumn* GetColumnByCtrlId(int nCtrlId) = 0;
+  CVyrColumn* GetColumnByCtrlId(int nCtrlId) override = 0;
   // The same view as its columns know it.
   virtual IVyrColumnHost* GetColumnHost() = 0;
   virtual CCorvelOb* FindObjectByName(const CString& strName) = 0;
@@ -78,6 +79,8 @@ public:
 // The view a control window lies on, when it is a run view of the user
 // program.
 IRunView* RunViewOf(CWnd* pCtrlWnd);
+// A control getting the focus is scrolled into its view; 0.
+LRESULT ScrollIntoViewOnFocus(CCorvelCtrl& ob, UINT message);
 // Hands a control's new value to the forms linked to its column, then lets
 // the linked children follow their parent.
 void UpdateLinkedForms(IRunView& view, CVyrColumn* pColumn, const CString& strValue);

@@ -84,7 +84,7 @@ void CVwBtn::Serialize(CArchive& ar) {
 
 CCorvelOb* CVwBtn::Duplicate() const {
   auto* p = static_cast<CVwBtn*>(GetRuntimeClass()->CreateObject());
-  *p = *this;
+  static_cast<CCorvelOb&>(*p) = *this;  // the library state; the descriptor stays with this object
   p->m_nSqlTarget = m_nSqlTarget;
   return p;
 }

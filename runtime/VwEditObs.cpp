@@ -6,6 +6,7 @@
 #include "foundations/VyrColumn.h"
 #include "runtime/RunView.h"
 #include "ui/ComboBox.h"
+#include "velmora/VelmoraRes.h"
 
 namespace orlund {
 
@@ -90,12 +91,6 @@ void EditEvent(TEdit& ob, int nCode) {
   }
 }
 
-LRESULT ScrollIntoViewOnFocus(CCorvelCtrl& ob, UINT message) {
-  if (message == WM_SETFOCUS)
-    if (IRunView* pView = RunViewOf(ob.GetCtrlWnd())) pView->ScrollCtrlIntoView(&ob);
-  return 0;
-}
-
 // The painted face shows the window's current value (printing).
 void TakeWindowText(CCorvelCtrl& ob) {
   if (CWnd* pWnd = ob.GetCtrlWnd()) {
@@ -151,10 +146,15 @@ int CVwEdit::CtrlEvent(int nEvent, int nCode) {
 }
 CCorvelOb* CVwEdit::Duplicate() const {
   auto* p = static_cast<CVwEdit*>(GetRuntimeClass()->CreateObject());
-  *p = *this;
+  static_cast<CCorvelOb&>(*p) = *this;  // the library state; the descriptor stays with this object
   p->m_strLastText = m_strLastText;
   p->m_crSaved = m_crSaved;
   return p;
+}
+BOOL CVwEdit::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
+  if (!CEditCtrlOb::CreateCtrl(dwStyle1, dwStyle2)) return FALSE;
+  if (m_pCtrl) m_pCtrl->SetDropWindow(GetCtrlWnd());
+  return TRUE;
 }
 void CVwEdit::PaintCtrl(CDC* pDC) {
   TakeWindowText(*this);
@@ -176,9 +176,14 @@ int CVwMLEdit::CtrlEvent(int nEvent, int nCode) {
 }
 CCorvelOb* CVwMLEdit::Duplicate() const {
   auto* p = static_cast<CVwMLEdit*>(GetRuntimeClass()->CreateObject());
-  *p = *this;
+  static_cast<CCorvelOb&>(*p) = *this;  // the library state; the descriptor stays with this object
   p->m_crSaved = m_crSaved;
   return p;
+}
+BOOL CVwMLEdit::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
+  if (!CMLEditOb::CreateCtrl(dwStyle1, dwStyle2)) return FALSE;
+  if (m_pCtrl) m_pCtrl->SetDropWindow(GetCtrlWnd());
+  return TRUE;
 }
 void CVwMLEdit::PaintCtrl(CDC* pDC) {
   TakeWindowText(*this);
@@ -250,11 +255,57 @@ int CVwCombo::CtrlEvent(int nEvent, int nCode) {
 
 CCorvelOb* CVwCombo::Duplicate() const {
   auto* p = static_cast<CVwCombo*>(GetRuntimeClass()->CreateObject());
-  *p = *this;
+  static_cast<CCorvelOb&>(*p) = *this;  // the library state; the descriptor stays with this object
   p->m_strLastText = m_strLastText;
   p->m_crSaved = m_crSaved;
   return p;
 }
+CPropOb* CVwCombo::GetPropByID(UINT nID, BOOL bCreate) {
+  if (nID != IDP_CORVEL_COMBOTYPE) return CComboRt::GetPropByID(nID, bCreate);
+  auto* p = new CPropCombo(nID, &m_nComboType, IDC_CORVEL_PROP_COMBO);
+  p->AddElem(IDS_CORVEL_COMBO_DROPDOWN, 2);
+  p->AddElem(IDS_CORVEL_COMBO_DROPLIST, 3);
+  return p;
+}
+
+void CVwCombo::PaintCtrl(CDC* pDC) {
+  TakeWindowText(*this);
+  if (!pDC) return;
+  CRect rc = GetRect(pDC);
+  rc.NormalizeRect();
+  if (rc.Height() < 3) rc.bottom = rc.top + 24;
+  const COLORREF crBtnText = GetSysColor(COLOR_BTNTEXT);
+  pDC->FillSolidRect(&rc, crBtnText);
+  pDC->DrawEdge(&rc, EDGE_SUNKEN, BF_RECT);
+  CRect inner = rc;
+  inner.DeflateRect(2, 2);
+  pDC->FillSolidRect(&inner, GetBkgndColor());
+
+  LOGFONT lf;
+  GetLogFont(&lf);
+  CFont font;
+  font.CreateFontIndirect(&lf);
+  CFont* pOldFont = pDC->SelectObject(&font);
+  const COLORREF crOldText = pDC->SetTextColor(GetEnableEx() ? GetColor() : crBtnText);
+  const COLORREF crOldBk = pDC->SetBkColor(GetBkgndColor());
+  pDC->TextOut(rc.left + 2, rc.top + 2, GetText());
+  pDC->SetBkColor(crOldBk);
+  pDC->SetTextColor(crOldText);
+  pDC->SelectObject(pOldFont);
+
+  CRect btn = rc;
+  btn.left = rc.right - 16;
+  CPen pen(PS_SOLID, 1, crBtnText);
+  CPen* pOldPen = pDC->SelectObject(&pen);
+  pDC->MoveTo(btn.left, btn.top);
+  pDC->LineTo(btn.left, btn.bottom);
+  pDC->SelectObject(pOldPen);
+  pDC->FillSolidRect(btn.left + 1, btn.top, btn.Width() - 1, btn.Height(), GetSysColor(COLOR_BTNFACE));
+  const int y = rc.top + (rc.Height() - 4) / 2;
+  for (int i = 0; i < 4; ++i) pDC->FillSolidRect(btn.left + 3 + i, y + i, 7 - 2 * i, 1, crBtnText);
+  Draw9XButtonRect(pDC, btn, GetSysColor(COLOR_BTNHIGHLIGHT), GetSysColor(COLOR_BTNSHADOW));
+}
+
 LRESULT CVwCombo::RerouteWndMsg(UINT message, WPARAM, LPARAM) { return ScrollIntoViewOnFocus(*this, message); }
 CWnd* CVwCombo::NewEdit() { return new CVwComboWnd(this); }
 

@@ -32,6 +32,8 @@ public:
   void Serialize(CArchive& ar) override;
   int CtrlEvent(int nEvent, int nCode) override;
   CCorvelOb* Duplicate() const override;
+  // The library's window, which then takes files dropped on it.
+  BOOL CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) override;
   void PaintCtrl(CDC* pDC) override;
   LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -49,6 +51,8 @@ public:
   void Serialize(CArchive& ar) override;
   int CtrlEvent(int nEvent, int nCode) override;
   CCorvelOb* Duplicate() const override;
+  // The library's window, which then takes files dropped on it.
+  BOOL CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) override;
   void PaintCtrl(CDC* pDC) override;
   LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
@@ -68,8 +72,12 @@ public:
   void SetCurSel(int n);
 
   void Serialize(CArchive& ar) override;
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
   int CtrlEvent(int nEvent, int nCode) override;
   CCorvelOb* Duplicate() const override;
+  // The face printing shows: a sunken field with the current text and the
+  // drop button.
+  void PaintCtrl(CDC* pDC) override;
   LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
   CWnd* NewEdit() override;
 };

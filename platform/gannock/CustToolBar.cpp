@@ -1,6 +1,9 @@
 // CCustToolBar: creation from a resource or a table, tips and docking.
 #include "gannock/CustToolBar.h"
 
+#include <cstdlib>
+
+#include "afx/WinApp.h"
 #include "ui/MiniDockFrameWnd.h"
 
 IMPLEMENT_DYNAMIC(CCustToolBar, CToolBar)
@@ -28,6 +31,52 @@ void CCustToolBar::SetCaption(UINT nIDCaption) {
   CString caption;
   caption.LoadString(nIDCaption);
   SetCaption(caption);
+}
+
+namespace {
+const char kHiddenEntry[] = "Hidden";
+}  // namespace
+
+void CCustToolBar::ShowButton(UINT nID, BOOL bShow) {
+  int i = CommandToIndex(nID);
+  if (i < 0 || nID == ID_SEPARATOR) return;
+  UINT style = GetButtonStyle(i) & ~UINT(TBBS_HIDDEN);
+  SetButtonStyle(i, bShow ? style : style | TBBS_HIDDEN);
+}
+
+BOOL CCustToolBar::IsButtonShown(UINT nID) const {
+  int i = CommandToIndex(nID);
+  return i >= 0 && !(GetButtonStyle(i) & TBBS_HIDDEN);
+}
+
+void CCustToolBar::SaveState() {
+  CWinApp* app = AfxGetApp();
+  CString caption;
+  if (m_hWnd) GetWindowText(caption);
+  if (!app || caption.IsEmpty()) return;
+  CString hidden;
+  for (int i = 0; i < GetCount(); ++i) {
+    if (!(GetButtonStyle(i) & TBBS_HIDDEN) || GetItemID(i) == ID_SEPARATOR) continue;
+    if (!hidden.IsEmpty()) hidden += ' ';
+    hidden.AppendFormat("%u", GetItemID(i));
+  }
+  app->WriteProfileString(caption, kHiddenEntry, hidden);
+}
+
+BOOL CCustToolBar::LoadState() {
+  CWinApp* app = AfxGetApp();
+  CString caption;
+  if (m_hWnd) GetWindowText(caption);
+  if (!app || caption.IsEmpty()) return FALSE;
+  // A marker no saved list can hold tells "never saved" from "nothing hidden".
+  CString saved = app->GetProfileString(caption, kHiddenEntry, "-");
+  if (saved == "-") return FALSE;
+  for (int i = 0; i < GetCount(); ++i)
+    if (GetItemID(i) != ID_SEPARATOR) ShowButton(GetItemID(i), TRUE);
+  int pos = 0;
+  for (CString word = saved.Tokenize(" ", pos); pos >= 0; word = saved.Tokenize(" ", pos))
+    ShowButton(UINT(std::strtoul(word, nullptr, 10)), FALSE);
+  return TRUE;
 }
 
 BOOL CCustToolBar::Dock(CFrameWnd* pFrame) {

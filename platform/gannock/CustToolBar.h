@@ -1,7 +1,8 @@
 // CCustToolBar: the maker's tool bar. It is made from a TOOLBAR resource (or
 // from a table of command ids over a bitmap) in one step, with tool tips,
 // fly-by prompts in the frame's message bar, a dynamic size and docking on
-// every side the frame offers; its caption names it when it floats.
+// every side the frame offers; its caption names it when it floats and
+// names the profile section of its customisation state.
 #pragma once
 
 #include "ui/FrameWnd.h"
@@ -26,6 +27,16 @@ public:
   // The bar's title, shown on its small frame while it floats.
   void SetCaption(LPCTSTR lpszCaption);
   void SetCaption(UINT nIDCaption);
+
+  // Customisation: which buttons show. A hidden button keeps its place in
+  // the bar's table and comes back there.
+  void ShowButton(UINT nID, BOOL bShow);
+  BOOL IsButtonShown(UINT nID) const;
+  // The customisation state, kept in the profile section named after the
+  // caption. LoadState answers FALSE when none was saved (every button then
+  // shows); saved ids the bar no longer has are passed over.
+  void SaveState();
+  BOOL LoadState();
 
 private:
   BOOL Dock(CFrameWnd* pFrame);

@@ -134,6 +134,7 @@ public:
         r = 0;
         return TRUE;
       case WM_PAINT:
+        if (IsCheck(s.style) || IsRadio(s.style)) ApplyParentColours(s);
         if (Kind(s.style) == BS_OWNERDRAW && b) {
           DrawOwner(s, b);
           for (auto& ev : s.events) if (ev.message == msg) ev.delivered = true;
@@ -150,6 +151,19 @@ private:
   int m_check = BST_UNCHECKED;
   HANDLE m_bitmap = nullptr;
   HANDLE m_icon = nullptr;
+
+  // Check boxes and radio buttons take their colours from the parent's
+  // WM_CTLCOLORSTATIC before each paint, as in Win32. The background is
+  // filled here: the paint has already begun, too late for the widget's own
+  // fill.
+  void ApplyParentColours(CWndState& s) {
+    COLORREF text, back;
+    if (!AfxAskParentColours(s, WM_CTLCOLORSTATIC, COLOR_BTNFACE, text, back)) return;
+    QPalette pal = s.client->palette();
+    pal.setColor(QPalette::WindowText, AfxQColor(text));
+    if (pal != s.client->palette()) s.client->setPalette(pal);
+    if (back != ::GetSysColor(COLOR_BTNFACE)) QPainter(s.client).fillRect(s.client->rect(), AfxQColor(back));
+  }
 
   void ShowImage(CWndState& s, QAbstractButton* b) {
     if (!b) return;

@@ -47,6 +47,11 @@ inline int AfxCharPos(const QString& text, int byteOffset) {
   }
   return int(text.size());
 }
+// The colours a control's parent picks for it with message (a WM_CTLCOLOR*),
+// as Win32 asks before each paint: the DC starts with the window text colour
+// and the system colour nSysBack; a solid brush returned gives the
+// background. False without a parent.
+bool AfxAskParentColours(CWndState& s, UINT message, int nSysBack, COLORREF& text, COLORREF& back);
 // Strips the '&' mnemonic marks of a caption for widgets that show it plainly.
 QString AfxStripMnemonic(const QString& text);
 // Item text search shared by list and combo boxes: case-insensitive prefix

@@ -3,6 +3,7 @@
 // for owner drawing. One-pixel pens are rasterised here with GDI's rules
 // (last point excluded, exact spans), so the raster operations of SetROP2
 // touch each pixel once and XOR/NOT drawing undoes itself.
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFile>
 #include <QPaintEvent>
@@ -466,8 +467,12 @@ TEXTMETRIC Metrics(const QFont& f, const LOGFONT* lf) {
   tm.tmDefaultChar = '?';
   tm.tmBreakChar = ' ';
   tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
-  // The "fixed pitch" bit is set for variable-pitch fonts, as in GDI.
-  tm.tmPitchAndFamily = BYTE((QFontInfo(f).fixedPitch() ? 0 : 1) | (lf ? (lf->lfPitchAndFamily & 0xF0) : 0));
+  // The "fixed pitch" bit is set for variable-pitch fonts, as in GDI; an
+  // outline font is a vector (and TrueType) font, which can be rotated.
+  const QFontInfo info(f);
+  const bool outline = QFontDatabase::isSmoothlyScalable(info.family(), info.styleName());
+  tm.tmPitchAndFamily = BYTE((info.fixedPitch() ? 0 : TMPF_FIXED_PITCH) | (outline ? TMPF_VECTOR | TMPF_TRUETYPE : 0) |
+                             (lf ? (lf->lfPitchAndFamily & 0xF0) : 0));
   return tm;
 }
 

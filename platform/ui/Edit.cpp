@@ -340,20 +340,11 @@ private:
   // The parent chooses the colours through WM_CTLCOLOREDIT (or STATIC when
   // read-only or disabled), as Win32 asks before each paint.
   void ApplyParentColours(CWndState& s) {
-    if (!s.parent) return;
-    QImage scratch(1, 1, QImage::Format_RGB32);
-    HDC dc = AfxCreateImageDC(&scratch);
-    CDC* cdc = CDC::FromHandle(dc);
     bool staticLook = (s.style & ES_READONLY) || (s.style & WS_DISABLED);
-    cdc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
-    cdc->SetBkColor(::GetSysColor(staticLook ? COLOR_BTNFACE : COLOR_WINDOW));
-    auto brush = reinterpret_cast<HBRUSH>(::SendMessage(s.parent, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT,
-                                                        reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(s.hwnd)));
-    COLORREF text = cdc->GetTextColor();
-    COLORREF back = cdc->GetBkColor();
-    LOGBRUSH lb{};
-    if (brush && ::GetObjectA(brush, sizeof lb, &lb) && lb.lbStyle == BS_SOLID) back = lb.lbColor;
-    AfxDeleteDC(dc);
+    COLORREF text, back;
+    if (!AfxAskParentColours(s, staticLook ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT, staticLook ? COLOR_BTNFACE : COLOR_WINDOW,
+                             text, back))
+      return;
     QPalette pal = s.client->palette();
     pal.setColor(QPalette::Text, AfxQColor(text));
     pal.setColor(QPalette::Base, AfxQColor(back));

@@ -15,6 +15,7 @@ class CMiniDockFrameWnd : public CWnd {
 public:
   enum { kCaption = 15, kBorder = 2 };
 
+  using CWnd::Create;
   // Makes the window at ptScreen (its top-left) for pBar, hidden; the bar
   // is moved in by the frame.
   using CWnd::Create;

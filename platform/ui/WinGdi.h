@@ -238,6 +238,12 @@ struct TEXTMETRIC {
   char tmFirstChar; char tmLastChar; char tmDefaultChar; char tmBreakChar;
   BYTE tmItalic; BYTE tmUnderlined; BYTE tmStruckOut; BYTE tmPitchAndFamily; BYTE tmCharSet;
 };
+// tmPitchAndFamily bits.
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+#define TMPF_DEVICE 0x08
+
 typedef TEXTMETRIC* LPTEXTMETRIC;
 // TEXTMETRIC's fields first, so a NEWTEXTMETRIC passes as one.
 struct NEWTEXTMETRIC {

@@ -6,6 +6,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -846,6 +847,23 @@ CMenu* afx_detail::MenuOf(WPARAM w) { return CMenu::FromHandle(reinterpret_cast<
 LRESULT AfxNotifyParentCommand(CWndState& s, UINT code) {
   if (!(s.style & WS_CHILD) || !s.parent) return 0;
   return ::SendMessage(s.parent, WM_COMMAND, MAKEWPARAM(s.id, code), reinterpret_cast<LPARAM>(s.hwnd));
+}
+
+bool AfxAskParentColours(CWndState& s, UINT message, int nSysBack, COLORREF& text, COLORREF& back) {
+  if (!s.parent || !s.client) return false;
+  QImage scratch(1, 1, QImage::Format_RGB32);
+  HDC dc = AfxCreateImageDC(&scratch);
+  CDC* cdc = CDC::FromHandle(dc);
+  cdc->SetTextColor(::GetSysColor(COLOR_WINDOWTEXT));
+  cdc->SetBkColor(::GetSysColor(nSysBack));
+  auto brush = reinterpret_cast<HBRUSH>(
+      ::SendMessage(s.parent, message, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(s.hwnd)));
+  text = cdc->GetTextColor();
+  back = cdc->GetBkColor();
+  LOGBRUSH lb{};
+  if (brush && ::GetObjectA(brush, sizeof lb, &lb) && lb.lbStyle == BS_SOLID) back = lb.lbColor;
+  AfxDeleteDC(dc);
+  return true;
 }
 
 LRESULT AfxNotifyParent(CWndState& s, NMHDR* hdr, UINT code) {

@@ -18,6 +18,7 @@ IMPLEMENT_DYNCREATE(CCorvelFmtView, CFreeHandView)
 BEGIN_MESSAGE_MAP(CCorvelRunView, CScrollView)
   ON_WM_SIZE()
   ON_WM_ERASEBKGND()
+  ON_WM_CTLCOLOR()
 END_MESSAGE_MAP()
 
 CCorvelRunView::CCorvelRunView() { m_bEditMode = PlxIsDesignMode(); }
@@ -301,6 +302,18 @@ void CCorvelRunView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*
 void CCorvelRunView::OnSize(UINT nType, int cx, int cy) { CScrollView::OnSize(nType, cx, cy); }
 
 BOOL CCorvelRunView::OnEraseBkgnd(CDC*) { return TRUE; }
+
+HBRUSH CCorvelRunView::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  HBRUSH hbr = CScrollView::OnCtlColor(pDC, pWnd, nCtlColor);
+  CCorvelCtrl* pCtrl = ObFromCtrlWnd(pWnd);
+  if (!pCtrl) return hbr;
+  COLORREF back = pCtrl->GetBkgndColor();
+  pDC->SetTextColor(pCtrl->GetColor());
+  pDC->SetBkColor(back);
+  std::unique_ptr<CBrush>& brush = m_ctlBrushes[back];
+  if (!brush) brush = std::make_unique<CBrush>(back);
+  return *brush;
+}
 
 void CCorvelRunView::PaintObject(CCorvelOb* pOb, CDC* pDC) {
   if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb)) pCtrl->PaintCtrl(pDC);

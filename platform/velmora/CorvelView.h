@@ -9,8 +9,10 @@
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "afx/Array.h"
+#include "ui/GdiObject.h"
 #include "ui/ScrollView.h"
 #include "velmora/CorvelCtrl.h"
 #include "velmora/CorvelFormObs.h"
@@ -105,6 +107,8 @@ public:
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+  // Live controls take their object's text and background colours.
+  afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   // Sets the scroll sizes from the view object at the zoom.
   void UpdateScrollSizes();
   void AttachOb(CCorvelOb* pOb);
@@ -116,6 +120,8 @@ protected:
   WINDOWPLACEMENT m_wpPreview{};
   std::map<const CCorvelOb*, UINT> m_ids;
   UINT m_nNextID = 1000;
+  // Background brushes handed to controls, one per colour, alive with the view.
+  std::map<COLORREF, std::unique_ptr<CBrush>> m_ctlBrushes;
   DECLARE_MESSAGE_MAP()
 };
 

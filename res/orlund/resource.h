@@ -19,6 +19,7 @@
 #define IDS_OPERATOR_NAMES            33124
 #define IDS_FORM_FILES_PATTERNS       33443
 #define IDS_FORM_FILES_FILTER         33444
+#define IDS_CANNOT_DROP_DIRECTORY     33194
 
 // Captions of the keywords stored in forms.
 #define IDS_ACTION_SEARCH             32934

@@ -2,13 +2,18 @@
 // CtrlEvent, messages to RerouteWndMsg, presses to DoMouseDown before the
 // control, tab order by the object array, and restyling of live windows.
 #include <QApplication>
+#include <QFile>
+#include <QRegularExpression>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
 #include <climits>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,8 +21,12 @@
 #include "ui/CreateContext.h"
 #include "ui/DC.h"
 #include "ui/Edit.h"
+#include "ui/FrameIds.h"
+#include "ui/ModalResponder.h"
+#include "ui/MsgCrackers.h"
 #include "ui/PrintInfo.h"
 #include "velmora/CorvelView.h"
+#include "win32/MessageBoxResponder.h"
 
 namespace {
 using Log = std::vector<std::string>;
@@ -89,6 +98,9 @@ class RunViewTest : public ::testing::Test {
 protected:
   void SetUp() override {
     g_log.clear();
+    // A modal box the test did not script fails the test instead of waiting.
+    CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
     m_doc.m_bAutoDelete = FALSE;  // on the stack
     m_doc.SetViewOb(new CCorvelViewOb);
     m_doc.GetViewOb()->m_nWidth = 400;
@@ -107,6 +119,9 @@ protected:
   void TearDown() override {
     m_parent.DestroyWindow();
     AfxPumpMessages();
+    EXPECT_EQ(CModalResponder::Pending(), 0) << "scripted modal answers were not used";
+    CModalResponder::Uninstall();
+    SetUnexpectedMessageBoxHandler(nullptr);
   }
   QWidget* Widget(CCorvelOb* p) { return static_cast<CCorvelCtrl*>(p)->GetCtrlWnd()->GetQWidget(); }
 
@@ -229,6 +244,50 @@ TEST_F(RunViewTest, LiveWindowsFollowRectStateAndZoom) {
   EXPECT_EQ(clientRect(), CRect(40, 80, 280, 124));
   EXPECT_EQ(m_view->ClientToDoc(CPoint(40, 80)), CPoint(20, 40));
   EXPECT_EQ(m_view->GetTotalSize(), CSize(800, 600));
+}
+
+// Counts pixels of rc in the widget's picture near colour c.
+int PixelsNear(const QImage& img, const QRect& rc, QColor c) {
+  int n = 0;
+  for (int y = rc.top(); y <= rc.bottom(); ++y)
+    for (int x = rc.left(); x <= rc.right(); ++x) {
+      QColor p = img.pixelColor(x, y);
+      n += std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) < 60;
+    }
+  return n;
+}
+
+TEST_F(RunViewTest, LiveControlsTakeTheirObjectsColours) {
+  auto* edit = Make<CEditCtrlOb>("E", CRect(10, 10, 150, 34));
+  edit->SetText("WWWWWWWW");
+  auto* check = Make<CCheckRt>("C", CRect(10, 50, 150, 74), CS_CORVEL_TABSTOP);
+  check->SetText("WWWWWWWW");
+  for (CCorvelOb* p : {static_cast<CCorvelOb*>(edit), static_cast<CCorvelOb*>(check)}) {
+    LOGFONT lf;
+    p->GetFont(&lf);
+    lf.lfHeight = -16;
+    lf.lfWeight = FW_BOLD;
+    p->SetFont(&lf);
+    p->SetColor(RGB(200, 0, 0));
+    p->SetBkgndColor(RGB(255, 255, 0));
+    m_doc.AddOb(p);
+  }
+  Open();
+  for (CCorvelOb* p : {static_cast<CCorvelOb*>(edit), static_cast<CCorvelOb*>(check)}) {
+    SCOPED_TRACE(std::string(p->GetCode()));
+    QWidget* w = Widget(p);
+    QImage img = w->grab().toImage();
+    QRect inner = img.rect().adjusted(3, 3, -3, -3);
+    EXPECT_GT(PixelsNear(img, inner, Qt::yellow), inner.width() * inner.height() / 3) << "background";
+    EXPECT_GT(PixelsNear(img, inner, QColor(200, 0, 0)), 30) << "text";
+    // A colour set later shows at the next paint.
+    p->SetBkgndColor(RGB(0, 255, 255));
+    p->SetColor(RGB(0, 0, 200));
+    img = w->grab().toImage();
+    EXPECT_GT(PixelsNear(img, inner, Qt::cyan), inner.width() * inner.height() / 3) << "new background";
+    EXPECT_GT(PixelsNear(img, inner, QColor(0, 0, 200)), 30) << "new text";
+    EXPECT_EQ(PixelsNear(img, inner, Qt::yellow), 0) << "old background";
+  }
 }
 }  // namespace
 
@@ -383,6 +442,168 @@ TEST_F(RunViewTest, PrintingPaintsEveryVisibleFaceWithoutWindows) {
   ExpectFourEdges(page, CRect(8, 8, 372, 252));
   EXPECT_GT(DarkPixels(page, CRect(340, 20, 364, 150)), 20) << "rotated text";
   EXPECT_EQ(DarkPixels(page, CRect(20, 20, 90, 42)), 0) << "invisible label";
+}
+
+namespace {
+// A run view that prints as the programs do: the library's preparation,
+// then the framework's print box.
+class CPrintRunView : public CCorvelRunView {
+public:
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
+    return CCorvelRunView::OnPreparePrinting(pInfo) && DoPreparePrinting(pInfo);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CPrintRunView, CCorvelRunView)
+  ON_COMMAND(ID_FILE_PRINT, CView::OnFilePrint)
+END_MESSAGE_MAP()
+
+// The page contents of a PDF file: every stream inflated, concatenated.
+QByteArray PdfContents(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  QByteArray pdf = f.readAll(), out;
+  for (qsizetype at = 0; (at = pdf.indexOf("stream", at)) >= 0;) {
+    qsizetype begin = at + 6;
+    if (pdf.mid(begin, 2) == "\r\n") begin += 2;
+    else if (pdf.at(begin) == '\n') begin += 1;
+    qsizetype end = pdf.indexOf("endstream", begin);
+    if (end < 0) break;
+    QByteArray body = pdf.mid(begin, end - begin);
+    QByteArray sized(4, '\0');
+    sized[0] = 0x01;  // a generous size hint: qUncompress wants one first
+    QByteArray plain = qUncompress(sized + body);
+    out += plain.isEmpty() ? body : plain;
+    out += '\n';
+    at = end + 9;
+  }
+  return out;
+}
+
+// The colours the pages fill with ("r g b scn" after an RGB colour space).
+std::set<COLORREF> FillColours(const QByteArray& contents) {
+  std::set<COLORREF> out;
+  static const QRegularExpression op("([0-9.]+) ([0-9.]+) ([0-9.]+) scn");
+  for (auto it = op.globalMatch(QString::fromLatin1(contents)); it.hasNext();) {
+    QRegularExpressionMatch m = it.next();
+    auto part = [&](int i) { return BYTE(std::lround(m.captured(i).toDouble() * 255)); };
+    out.insert(RGB(part(1), part(2), part(3)));
+  }
+  return out;
+}
+}  // namespace
+
+TEST_F(RunViewTest, PrintToPdfShowsTheWindowlessFaces) {
+  // Each face shows one colour of its own: fields their background, the
+  // check box its text.
+  struct Face {
+    CCorvelOb* ob;
+    COLORREF cr;
+    bool text;
+    bool printed;
+  };
+  auto* edit = Make<CEditCtrlOb>("Name", CRect(20, 20, 200, 44));
+  edit->SetText("Ada Lovelace");
+  auto* combo = Make<CComboRt>("Kind", CRect(20, 60, 200, 84));
+  auto* check = Make<CCheckRt>("Active", CRect(20, 100, 200, 124), CS_CORVEL_TABSTOP);
+  check->SetText("Active");
+  auto* box = Make<CRectOb>("Box", CRect(220, 20, 380, 200));
+  box->SetFill(TRUE);
+  auto* hidden = Make<CEditCtrlOb>("Hidden", CRect(20, 140, 200, 164));
+  hidden->SetVisibleEx(0L);
+  const Face faces[] = {{edit, RGB(250, 250, 0), false, true},
+                        {combo, RGB(0, 250, 250), false, true},
+                        {check, RGB(250, 0, 250), true, true},
+                        {box, RGB(0, 125, 0), false, true},
+                        {hidden, RGB(0, 0, 250), false, false}};
+  for (const Face& f : faces) {
+    if (f.text) f.ob->SetColor(f.cr);
+    else f.ob->SetBkgndColor(f.cr);
+    m_doc.AddOb(f.ob);
+  }
+  CCreateContext ctx;
+  ctx.m_pCurrentDoc = &m_doc;
+  auto* view = new CPrintRunView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &m_parent, 1, &ctx));
+  view->OnInitialUpdate();
+  AfxPumpMessages();
+  ASSERT_NE(edit->GetCtrlWnd(), nullptr);  // live windows, yet their faces print
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QString pdf = dir.filePath("form.pdf");
+  CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+    r.chosen = {CString(pdf.toStdString().c_str())};
+    return TRUE;
+  });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  QByteArray contents = PdfContents(pdf);
+  ASSERT_FALSE(contents.isEmpty());
+  std::set<COLORREF> colours = FillColours(contents);
+  for (const Face& f : faces) {
+    SCOPED_TRACE(std::string(f.ob->GetCode()));
+    EXPECT_EQ(colours.count(f.cr), f.printed ? 1u : 0u);
+  }
+}
+
+namespace {
+// A view that anchors its objects as the programs do in their OnSize: an
+// object with a horizontal stretching field keeps its right margin.
+class CAnchorRunView : public CCorvelRunView {
+public:
+  int m_sizes = 0;
+  afx_msg void OnSize(UINT nType, int cx, int cy) {
+    CCorvelRunView::OnSize(nType, cx, cy);
+    ++m_sizes;
+    for (INT_PTR i = 0; i < GetObCount(); ++i) {
+      CCorvelOb* pOb = GetOb(i);
+      if (!pOb->m_nFlexHorz) continue;
+      CRect rc = pOb->GetRect();
+      rc.OffsetRect(cx - pOb->m_nFlexHorz - rc.right, 0);
+      pOb->SetRect(rc);
+    }
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CAnchorRunView, CCorvelRunView)
+  ON_WM_SIZE()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(RunViewTest, OnSizeOverrideMovesObjectsAndTheirWindows) {
+  auto* ok = Make<CBtnRteOb>("Ok", CRect(300, 10, 380, 34));
+  ok->SetText("OK");
+  ok->m_nFlexHorz = 20;  // right margin kept by the override
+  auto* mark = Make<CRectOb>("Mark", CRect(300, 50, 380, 90));
+  mark->m_nFlexHorz = 20;
+  auto* name = Make<CEditCtrlOb>("Name", CRect(10, 10, 200, 34));
+  for (CCorvelOb* p : {static_cast<CCorvelOb*>(ok), static_cast<CCorvelOb*>(mark), static_cast<CCorvelOb*>(name)})
+    m_doc.AddOb(p);
+  CCreateContext ctx;
+  ctx.m_pCurrentDoc = &m_doc;
+  auto* view = new CAnchorRunView;
+  ASSERT_TRUE(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), &m_parent, 1, &ctx));
+  view->OnInitialUpdate();
+  AfxPumpMessages();
+
+  view->MoveWindow(0, 0, 500, 300);
+  AfxPumpMessages();
+  EXPECT_GT(view->m_sizes, 0);
+  CRect client;
+  view->GetClientRect(&client);
+  ASSERT_EQ(client.Width(), 500);
+  EXPECT_EQ(ok->GetRect(), CRect(400, 10, 480, 34));
+  EXPECT_EQ(mark->GetRect(), CRect(400, 50, 480, 90));
+  // The library never moves an object by itself.
+  EXPECT_EQ(name->GetRect(), CRect(10, 10, 200, 34));
+  CRect wnd;
+  ok->GetCtrlWnd()->GetWindowRect(&wnd);
+  view->ScreenToClient(&wnd);
+  EXPECT_EQ(wnd, CRect(400, 10, 480, 34));
+  // The windowless rectangle is painted where it now lies.
+  QImage shot = view->GetQWidget()->grab().toImage();
+  ExpectFourEdges(shot, CRect(400, 50, 480, 90));
+  EXPECT_EQ(DarkPixels(shot, CRect(300, 50, 380, 90)), 0);
 }
 
 TEST_F(RunViewTest, FormLargerThanTheViewScrollsToItsFarEdges) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "FramesFixture.h"
@@ -462,6 +463,43 @@ TEST_F(BarsTest, CustomToolBarComesFromItsResourceWithTipsPromptsAndDocking) {
   EXPECT_FALSE(missing.CreateFromResource(m_frame, 9999, 0xE8F1));
   EXPECT_EQ(missing.m_hWnd, nullptr);
   EXPECT_EQ(m_frame->GetControlBar(0xE8F1), nullptr);
+  bar.DestroyWindow();
+}
+
+TEST_F(BarsTest, CustomToolBarKeepsWhichButtonsShowUnderItsCaption) {
+  CCustToolBar bar;
+  ASSERT_TRUE(bar.CreateFromResource(m_frame, IDR_FRAME, 0xE8F0));
+  bar.SetCaption("Layout-Custom");
+  AfxGetApp()->WriteProfileString("Layout-Custom", nullptr, nullptr);  // the profile outlives a run
+  EXPECT_FALSE(bar.LoadState()) << "nothing saved yet";
+  const UINT ids[] = {ID_TEST_FRAME, ID_SEPARATOR, ID_TEST_NONE, ID_FILE_NEW};
+  ASSERT_TRUE(bar.SetupButtons(IDR_FRAME, ids, 4));
+  CRect before;
+  bar.GetItemRect(3, &before);
+  bar.ShowButton(ID_TEST_NONE, FALSE);
+  EXPECT_FALSE(bar.IsButtonShown(ID_TEST_NONE));
+  EXPECT_EQ(bar.CommandToIndex(ID_TEST_NONE), 2) << "keeps its place";
+  CRect after;
+  bar.GetItemRect(3, &after);
+  EXPECT_LT(after.left, before.left) << "the buttons after it close up";
+  bar.SaveState();
+  EXPECT_EQ(AfxGetApp()->GetProfileString("Layout-Custom", "Hidden"), CString(std::to_string(ID_TEST_NONE).c_str()));
+
+  // Another bar of that caption takes the state; a saved id it lacks is
+  // passed over, and a saved empty list shows every button.
+  CCustToolBar other;
+  ASSERT_TRUE(other.CreateFromResource(m_frame, IDR_FRAME, 0xE8F1));
+  ASSERT_TRUE(other.SetupButtons(IDR_FRAME, ids, 4));
+  other.SetCaption("Layout-Custom");
+  AfxGetApp()->WriteProfileString("Layout-Custom", "Hidden", "57600 99999 junk");
+  EXPECT_TRUE(other.LoadState());
+  EXPECT_FALSE(other.IsButtonShown(ID_FILE_NEW));
+  EXPECT_TRUE(other.IsButtonShown(ID_TEST_NONE));
+  EXPECT_TRUE(other.IsButtonShown(ID_TEST_FRAME));
+  AfxGetApp()->WriteProfileString("Layout-Custom", "Hidden", "");
+  EXPECT_TRUE(other.LoadState());
+  EXPECT_TRUE(other.IsButtonShown(ID_FILE_NEW));
+  other.DestroyWindow();
   bar.DestroyWindow();
 }
 
