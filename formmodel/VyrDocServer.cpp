@@ -134,6 +134,9 @@ BOOL CVyrDoc::SaveToServer() {
   IFormModelHost& host = FormModelHost();
   IAServer* pFormServer = m_pPanel->GetServerObject();
   if (!pFormServer) return FALSE;
+  // The same checks as a save to a file.
+  MakeControlIdsUnique();
+  if (!CheckUniqueNames()) return FALSE;
   const CString strServer = pFormServer->GetName();
   if (CWinApp* pApp = AfxGetApp()) {
     pApp->WriteProfileString("Options", "DefaultServer", strServer);

@@ -10,7 +10,7 @@
 
 namespace kolt {
 
-constexpr int kCatalogVersion = 5;
+constexpr int kCatalogVersion = 6;
 
 constexpr const char* kProductCollection = "Sorvane";
 constexpr const char* kProductPackage = "VYRP1";

@@ -18,7 +18,6 @@ public:
   using CWnd::Create;
   // Makes the window at ptScreen (its top-left) for pBar, hidden; the bar
   // is moved in by the frame.
-  using CWnd::Create;
   BOOL Create(CFrameWnd* pDockSite, CControlBar* pBar, CPoint ptScreen);
   // Fits the window around the bar.
   void RecalcLayout();
