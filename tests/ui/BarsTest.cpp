@@ -240,12 +240,19 @@ TEST_F(BarsTest, ToolBarShowsTipsPromptsHoverAndGreyedPictures) {
   QColor face = color(COLOR_BTNFACE), light = color(COLOR_BTNHIGHLIGHT), shadow = color(COLOR_BTNSHADOW);
 
   // The tip Qt shows when the pointer rests at a point of the bar.
+  // A tip still fading out from an earlier point is not this point's: only
+  // a tip label shown near the point counts.
   auto tipAt = [&](QPoint p) {
     QToolTip::hideText();
-    for (int i = 0; i < 500 && QToolTip::isVisible(); ++i) QTest::qWait(20);  // a busy machine hides slowly
-    QHelpEvent e(QEvent::ToolTip, p, w->mapToGlobal(p));
+    for (int i = 0; i < 100 && QToolTip::isVisible(); ++i) QTest::qWait(20);
+    const QPoint global = w->mapToGlobal(p);
+    QHelpEvent e(QEvent::ToolTip, p, global);
     QApplication::sendEvent(w, &e);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
+    if (!QToolTip::isVisible()) return QString();
+    for (QWidget* top : QApplication::topLevelWidgets())
+      if (top->isVisible() && top->inherits("QTipLabel") && (top->geometry().topLeft() - global).manhattanLength() < 64)
+        return QToolTip::text();
+    return QString();
   };
 
   // Pointing at a button: its tip, its prompt, and it stands out.
