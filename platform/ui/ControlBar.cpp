@@ -23,6 +23,13 @@ END_MESSAGE_MAP()
 // A bar object may go before its window is destroyed through it: the frame
 // must not keep it.
 CControlBar::~CControlBar() {
+  // A floating bar's small frame goes first, while the bar is still whole;
+  // it must not reach back into the bar once the bar is being taken apart.
+  if (CMiniDockFrameWnd* mini = m_pDockFrame) {
+    m_pDockFrame = nullptr;
+    mini->ForgetBar();
+    if (mini->m_hWnd) mini->DestroyWindow();
+  }
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
 }
 

@@ -22,6 +22,8 @@ public:
   // Fits the window around the bar.
   void RecalcLayout();
   CControlBar* GetBar() const { return m_pBar; }
+  // The bar is going away: nothing of it may be touched any more.
+  void ForgetBar() { m_pBar = nullptr; }
 
 protected:
   CRect CloseBoxRect() const;

@@ -151,11 +151,13 @@ TEST_P(FormStoreTest, AFailingInsertMidwayLeavesTheOldFormReadable) {
   ASSERT_TRUE(store.ReplaceForm(owner, "F1", "old", TRUE, old, nullptr));
   // The engine refuses the second row of any form written from now on.
   if (pg()) {
+    // The catalog is shared by the tests running beside this one: refuse
+    // this test's rows only.
     Exec("CREATE OR REPLACE FUNCTION " + m_owner +
-         ".refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.seq = 2 THEN RAISE EXCEPTION ''refused''; "
-         "END IF; RETURN NEW; END'");
-    Exec("CREATE TRIGGER refuse_row BEFORE INSERT ON kolt.forms FOR EACH ROW EXECUTE FUNCTION " + m_owner +
-         ".refuse()");
+         ".refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.seq = 2 AND upper(NEW.owner) = upper(''" +
+         m_owner + "'') THEN RAISE EXCEPTION ''refused''; END IF; RETURN NEW; END'");
+    Exec("CREATE TRIGGER refuse_" + m_owner + " BEFORE INSERT ON kolt.forms FOR EACH ROW EXECUTE FUNCTION " +
+         m_owner + ".refuse()");
   } else {
     Exec("CREATE TEMP TRIGGER REFUSE_ROW BEFORE INSERT ON KOLT.FORMS WHEN NEW.SEQ = 2 BEGIN SELECT RAISE(ABORT, "
          "'refused'); END");
@@ -308,11 +310,13 @@ TEST_P(FormStoreDocTest, ReplaceAsksAndAFailedSaveKeepsTheStoredForm) {
 
   // A replace whose second row the engine refuses: the old form stays.
   if (pg()) {
+    // The catalog is shared by the tests running beside this one: refuse
+    // this test's rows only.
     Exec("CREATE OR REPLACE FUNCTION " + m_owner +
-         ".refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.seq = 2 THEN RAISE EXCEPTION ''refused''; "
-         "END IF; RETURN NEW; END'");
-    Exec("CREATE TRIGGER refuse_row BEFORE INSERT ON kolt.forms FOR EACH ROW EXECUTE FUNCTION " + m_owner +
-         ".refuse()");
+         ".refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.seq = 2 AND upper(NEW.owner) = upper(''" +
+         m_owner + "'') THEN RAISE EXCEPTION ''refused''; END IF; RETURN NEW; END'");
+    Exec("CREATE TRIGGER refuse_" + m_owner + " BEFORE INSERT ON kolt.forms FOR EACH ROW EXECUTE FUNCTION " +
+         m_owner + ".refuse()");
   } else {
     Exec("CREATE TEMP TRIGGER REFUSE_ROW BEFORE INSERT ON KOLT.FORMS WHEN NEW.SEQ = 2 BEGIN SELECT RAISE(ABORT, "
          "'refused'); END");
