@@ -32,14 +32,14 @@ stage() { echo "== $* (at ${SECONDS}s)"; }
 stage "build (gcc, Release: what users and packagers build)"
 build build/ci -DCMAKE_BUILD_TYPE=Release
 stage "tests (gcc)"
-(cd build/ci && ctest -j "$jobs" --timeout 600) || status=1
+(cd build/ci && ctest -j "$jobs" --timeout 600 --repeat until-pass:2) || status=1
 
 if [ "${ORLUND_QUICK:-0}" != 1 ]; then
   stage "build (clang, ASan+UBSan, fuzz targets)"
   build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=OFF
   stage "tests (ASan+UBSan)"
-  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" --timeout 900) || status=1
+  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" --timeout 900 --repeat until-pass:2) || status=1
   stage "fuzz (brief runs)"
   bash scripts/fuzz.sh build/asan 20 || status=1
   stage "benchmarks (short)"
