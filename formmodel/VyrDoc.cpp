@@ -160,8 +160,14 @@ BOOL CVyrDoc::IsOldFormatFile(LPCTSTR lpszPathName) {
   if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyNone)) return FALSE;
   BYTE head[8] = {};
   UINT nRead = file.Read(head, sizeof head);
-  return nRead == sizeof head && memcmp(head, kCompoundSignature, sizeof head) == 0;
+  return IsOldFormatData(head, nRead);
 }
+
+BOOL CVyrDoc::IsOldFormatData(const BYTE* pData, size_t nSize) {
+  return nSize >= sizeof kCompoundSignature && memcmp(pData, kCompoundSignature, sizeof kCompoundSignature) == 0;
+}
+
+void CVyrDoc::ReportOldFormat() { AfxMessageBox(kOldFormatUnsupported, MB_OK | MB_ICONSTOP); }
 
 BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   CString strPath(lpszPathName);
@@ -186,7 +192,7 @@ BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     return TRUE;
   }
   if (IsOldFormatFile(lpszPathName)) {
-    AfxMessageBox(kOldFormatUnsupported, MB_OK | MB_ICONSTOP);
+    ReportOldFormat();
     return FALSE;
   }
   if (strExt.CompareNoCase(".vyr") == 0) return CDocument::OnOpenDocument(lpszPathName);

@@ -67,6 +67,10 @@ public:
 
   // TRUE for a compound file under a .vyr name (an earlier product's form).
   static BOOL IsOldFormatFile(LPCTSTR lpszPathName);
+  // TRUE when the bytes start as a compound file does.
+  static BOOL IsOldFormatData(const BYTE* pData, size_t nSize);
+  // Tells the user that such a form cannot be converted yet.
+  static void ReportOldFormat();
 
   // The archive of the form as bytes.
   CByteArray& StoreArchive(CByteArray& out);

@@ -23,10 +23,6 @@ constexpr const char* kUnknownServer =
 constexpr const char* kReplace = "%1.%2 已經存在。您確定要置換它嗎？";
 constexpr const char* kSaveFailed = "在伺服器上儲存文件時發生錯誤。\r\n\r\n%1";
 constexpr const char* kSaved = "已儲存表單 %1.%2。";
-constexpr const char* kOldFormatUnsupported =
-    "此表單是利用前一版的 Pemmix 儲存，這個版本還無法轉換它。請以前一版開啟並重新儲存表單。";
-
-const BYTE kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 void ShowUnknownServer(const CString& strServer) {
   CString strText;
@@ -116,9 +112,8 @@ BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpsz
     AfxMessageBox(kNotFound, MB_OK);
     return FALSE;
   }
-  if (data.GetSize() >= INT_PTR(sizeof kCompoundSignature) &&
-      memcmp(data.GetData(), kCompoundSignature, sizeof kCompoundSignature) == 0) {
-    AfxMessageBox(kOldFormatUnsupported, MB_OK | MB_ICONSTOP);
+  if (IsOldFormatData(data.GetData(), size_t(data.GetSize()))) {
+    ReportOldFormat();
     return fail();
   }
   if (!LoadArchive(data.GetData(), size_t(data.GetSize()))) return fail();

@@ -22,10 +22,6 @@ const UINT IDS_INITIALIZING_FORM = 32902;
 constexpr const char* kEmptyForm = "此表單是空的，不含任何資訊。\n請使用發展應用程式來修改表單。";
 constexpr const char* kNoDeveloperData =
     "如果這個 XML 檔是以舊版的產品儲存，則無法載入開發程式環境。\n開啟相關的 VYR 檔案，然後重新儲存專案以更新 XML 檔案。";
-// The earlier product's compound-file forms need the compound-file and
-// Forms 2.0 readers, which this build does not have yet.
-constexpr const char* kOldFormatUnsupported =
-    "此表單是利用前一版的 Pemmix 儲存，這個版本還無法轉換它。請以前一版開啟並重新儲存表單。";
 constexpr const char* kFseUnsupported = "這個版本還無法開啟全螢幕編輯表單。";
 constexpr const char* kServerFormsUnsupported = "這個版本還無法從伺服器開啟表單。";
 
@@ -94,7 +90,7 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   if (IsOldFormatFile(strPath)) {
     ShowStatus(IDS_CONVERTING_OLD_FORM);
     ShowStatus(AFX_IDS_IDLEMESSAGE);
-    AfxMessageBox(kOldFormatUnsupported, MB_OK | MB_ICONSTOP);
+    ReportOldFormat();
     return FALSE;
   }
   CString strExt = ExtensionOf(strPath);
