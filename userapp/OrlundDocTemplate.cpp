@@ -104,20 +104,9 @@ CDocTemplate::Confidence COrlundDocTemplate::MatchDocType(LPCTSTR lpszPathName, 
 CDocument* COrlundDocTemplate::OpenServerForm(const CString& strServer, const CString& strOwner, const CString& strName,
                                               BOOL bServerForm, BOOL bGridLayout, void* pSixth, BOOL bLinkedOpen,
                                               BOOL bObjectList) {
-  CDocument* doc = CreateNewDocument();
-  if (!doc) {
-    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
-    return nullptr;
-  }
-  BOOL autoDelete = doc->m_bAutoDelete;
-  doc->m_bAutoDelete = FALSE;
-  CFrameWnd* frame = CreateNewFrame(doc, nullptr);
-  doc->m_bAutoDelete = autoDelete;
-  if (!frame) {
-    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
-    delete doc;
-    return nullptr;
-  }
+  CDocument* doc;
+  CFrameWnd* frame;
+  if (!CreateDocumentAndFrame(doc, frame)) return nullptr;
   FormOpenRequest request;
   request.server = strServer;
   request.owner = strOwner;

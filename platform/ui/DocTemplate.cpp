@@ -105,22 +105,31 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocum
   return yesAttemptForeign;
 }
 
-CDocument* CDocTemplate::OpenInNewFrame(LPCTSTR lpszPathName, BOOL bMakeVisible, CDocument*) {
-  CDocument* doc = CreateNewDocument();
-  if (!doc) {
+BOOL CDocTemplate::CreateDocumentAndFrame(CDocument*& pDoc, CFrameWnd*& pFrame) {
+  pDoc = CreateNewDocument();
+  pFrame = nullptr;
+  if (!pDoc) {
     AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
-    return nullptr;
+    return FALSE;
   }
   // The document must survive a frame that fails half-way.
-  BOOL autoDelete = doc->m_bAutoDelete;
-  doc->m_bAutoDelete = FALSE;
-  CFrameWnd* frame = CreateNewFrame(doc, nullptr);
-  doc->m_bAutoDelete = autoDelete;
-  if (!frame) {
+  BOOL autoDelete = pDoc->m_bAutoDelete;
+  pDoc->m_bAutoDelete = FALSE;
+  pFrame = CreateNewFrame(pDoc, nullptr);
+  pDoc->m_bAutoDelete = autoDelete;
+  if (!pFrame) {
     AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
-    delete doc;
-    return nullptr;
+    delete pDoc;
+    pDoc = nullptr;
+    return FALSE;
   }
+  return TRUE;
+}
+
+CDocument* CDocTemplate::OpenInNewFrame(LPCTSTR lpszPathName, BOOL bMakeVisible, CDocument*) {
+  CDocument* doc;
+  CFrameWnd* frame;
+  if (!CreateDocumentAndFrame(doc, frame)) return nullptr;
   if (!lpszPathName) {
     SetDefaultTitle(doc);
     if (!bMakeVisible) doc->m_bEmbedded = TRUE;

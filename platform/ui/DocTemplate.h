@@ -49,4 +49,7 @@ protected:
   CDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
   // Shared by both kinds: a document (new or from the file) in a new frame.
   CDocument* OpenInNewFrame(LPCTSTR lpszPathName, BOOL bMakeVisible, CDocument* pReuse);
+  // A new document in a new frame of this template, the failure reported;
+  // FALSE leaves nothing behind.
+  BOOL CreateDocumentAndFrame(CDocument*& pDoc, CFrameWnd*& pFrame);
 };

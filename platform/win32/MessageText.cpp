@@ -111,8 +111,8 @@ bool Expand(const char* src, DWORD flags, void* args, std::string& out) {
       if (j < text.size() && text[j] == '!') {
         size_t close = text.find('!', j + 1);
         if (close == std::string::npos) return false;
-        std::string spec = text.substr(j + 1, close - j - 1);
-        if (spec != "s") return false;  // only string inserts are offered
+        std::string conversion = text.substr(j + 1, close - j - 1);
+        if (conversion != "s") return false;  // only string inserts are offered
         j = close + 1;
       }
       if (!args) return false;
