@@ -56,10 +56,18 @@ struct KeyHandle {
   std::vector<std::string> path;
 };
 
-std::mutex g_mutex;
-RootState g_roots[kRootCount];
-std::unordered_set<KeyHandle*> g_handles;
-std::string g_lastParseError;
+struct RegistryState {
+  std::mutex mutex;
+  RootState roots[kRootCount];
+  std::unordered_set<KeyHandle*> handles;
+  std::string lastParseError;
+};
+// Made on first use: programs read their profile from the constructor of
+// their global application object, before this file's globals would exist.
+RegistryState& Reg() {
+  static RegistryState state;
+  return state;
+}
 
 FileStamp StampOf(const std::string& path) {
   FileStamp s;
@@ -117,7 +125,7 @@ LONG LoadRoot(int root, const std::string& path, RootState& state) {
   if (!win32reg::ParseRegistryText(text, kRootNames[root], state.tree, err)) {
     state.bad = true;
     state.tree = RegKey{};
-    g_lastParseError = path + ":" + std::to_string(err.line) + ": " + err.message;
+    Reg().lastParseError = path + ":" + std::to_string(err.line) + ": " + err.message;
     return ERROR_BADDB;
   }
   return ERROR_SUCCESS;
@@ -125,7 +133,7 @@ LONG LoadRoot(int root, const std::string& path, RootState& state) {
 
 // Makes the cached tree of a root current (re-reading a replaced file).
 LONG FreshRoot(int root) {
-  RootState& state = g_roots[root];
+  RootState& state = Reg().roots[root];
   std::string path = RootPath(root);
   if (state.loaded && state.path == path && state.stamp == StampOf(path))
     return state.bad ? LONG(ERROR_BADDB) : LONG(ERROR_SUCCESS);
@@ -155,7 +163,7 @@ LONG Resolve(HKEY h, int& root, std::vector<std::string>& path) {
     return root < 0 ? LONG(ERROR_INVALID_HANDLE) : LONG(ERROR_SUCCESS);
   }
   auto* kh = reinterpret_cast<KeyHandle*>(h);
-  if (!h || !g_handles.count(kh)) return ERROR_INVALID_HANDLE;
+  if (!h || !Reg().handles.count(kh)) return ERROR_INVALID_HANDLE;
   root = kh->root;
   path = kh->path;
   return ERROR_SUCCESS;
@@ -203,7 +211,7 @@ LONG FindUnder(HKEY hKey, const char* sub, int& root, std::vector<std::string>& 
   if (!SplitPath(sub, parts)) return ERROR_FILE_NOT_FOUND;
   rc = FreshRoot(root);
   if (rc != ERROR_SUCCESS) return rc;
-  RegKey* base = FindKey(g_roots[root].tree, path);
+  RegKey* base = FindKey(Reg().roots[root].tree, path);
   if (!base) return ERROR_KEY_DELETED;
   key = base;
   for (const auto& part : parts) {
@@ -251,7 +259,7 @@ LONG WriteRoot(int root, const std::function<LONG(RegKey&, bool&)>& change) {
       return ERROR_CANTWRITE;
     }
   }
-  RootState& state = g_roots[root];
+  RootState& state = Reg().roots[root];
   // Always re-read under the lock: another process may have written a
   // moment ago with the same size and time stamp.
   LONG rc = LoadRoot(root, path, state);
@@ -284,15 +292,15 @@ LONG WriteRoot(int root, const std::function<LONG(RegKey&, bool&)>& change) {
 
 HKEY NewHandle(int root, std::vector<std::string> path) {
   auto* kh = new KeyHandle{root, std::move(path)};
-  g_handles.insert(kh);
+  Reg().handles.insert(kh);
   return reinterpret_cast<HKEY>(kh);
 }
 
 }  // namespace
 
 std::string RegGetLastParseError() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  return g_lastParseError;
+  std::lock_guard<std::mutex> lock(Reg().mutex);
+  return Reg().lastParseError;
 }
 
 std::string RegConfigDirectory() {
@@ -309,7 +317,7 @@ std::string RegConfigDirectory() {
 LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
   if (!phkResult) return Fail(ERROR_INVALID_PARAMETER);
   *phkResult = nullptr;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
@@ -323,7 +331,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, 
                      void* lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition) {
   if (!phkResult || !lpSubKey) return Fail(ERROR_INVALID_PARAMETER);
   *phkResult = nullptr;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> base;
   LONG rc = Resolve(hKey, root, base);
@@ -334,7 +342,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, 
   // Most calls find the key already there: no write needed.
   rc = FreshRoot(root);
   if (rc == ERROR_SUCCESS) {
-    if (RegKey* k = FindKey(g_roots[root].tree, base)) {
+    if (RegKey* k = FindKey(Reg().roots[root].tree, base)) {
       std::vector<std::string> path = base;
       for (const auto& part : parts) {
         k = k->Find(part);
@@ -377,7 +385,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, 
 LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                       LPDWORD lpcbData) {
   if (lpData && !lpcbData) return Fail(ERROR_INVALID_PARAMETER);
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
@@ -423,7 +431,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
     default:
       break;
   }
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   LONG rc = Resolve(hKey, root, path);
@@ -447,7 +455,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
 LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
                    LPDWORD lpcchClass, FILETIME* lpftLastWriteTime) {
   if (!lpName || !lpcchName) return Fail(ERROR_INVALID_PARAMETER);
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
@@ -472,7 +480,7 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LP
 LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
                    LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
   if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return Fail(ERROR_INVALID_PARAMETER);
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
@@ -501,7 +509,7 @@ LONG RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpRe
                       LPDWORD lpcbMaxSubKeyLen, LPDWORD lpcbMaxClassLen, LPDWORD lpcValues,
                       LPDWORD lpcbMaxValueNameLen, LPDWORD lpcbMaxValueLen, LPDWORD lpcbSecurityDescriptor,
                       FILETIME* lpftLastWriteTime) {
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
@@ -529,7 +537,7 @@ LONG RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpRe
 
 LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   std::string name = lpValueName ? lpValueName : "";
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
@@ -561,7 +569,7 @@ LONG DeleteKey(HKEY hKey, LPCSTR lpSubKey, bool whole) {
   std::vector<std::string> parts;
   if (!SplitPath(lpSubKey, parts)) return ERROR_FILE_NOT_FOUND;
   if (parts.empty() && !whole) return ERROR_INVALID_PARAMETER;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> base;
   LONG rc = Resolve(hKey, root, base);
@@ -597,9 +605,9 @@ LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey) { return Fail(DeleteKey(hKey, lp
 
 LONG RegCloseKey(HKEY hKey) {
   if (IsPredefined(hKey)) return ERROR_SUCCESS;
-  std::lock_guard<std::mutex> lock(g_mutex);
+  std::lock_guard<std::mutex> lock(Reg().mutex);
   auto* kh = reinterpret_cast<KeyHandle*>(hKey);
-  if (!hKey || !g_handles.erase(kh)) return Fail(ERROR_INVALID_HANDLE);
+  if (!hKey || !Reg().handles.erase(kh)) return Fail(ERROR_INVALID_HANDLE);
   delete kh;
   return ERROR_SUCCESS;
 }

@@ -4,6 +4,7 @@
 // restart, the main frame's class, title and placement.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -364,3 +365,24 @@ TEST(RecentCaptionTest, EncodedEntriesReadAsServerOwnerName) {
   EXPECT_STREQ(text, "a&quot;b&quot;");
 }
 
+
+// The program itself, as a user starts it: its application object is built
+// before main, and reads its profile then.
+TEST(OrlundProgramTest, StartsAndKeepsRunningFirstTimeAndAgain) {
+  ScopedConfigDir config;
+  const QString program = QStringLiteral(ORLUND_BINARY_DIR "/apps/orlund/orlund");
+  if (!QFileInfo::exists(program)) GTEST_SKIP() << "orlund is not built";
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  // The second start finds the profile the first one wrote.
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    QProcess orlund;
+    orlund.setProcessEnvironment(env);
+    orlund.start(program, {});
+    ASSERT_TRUE(orlund.waitForStarted(10000));
+    EXPECT_FALSE(orlund.waitForFinished(3000)) << "exit code " << orlund.exitCode() << ", status " << orlund.exitStatus();
+    orlund.kill();
+    orlund.waitForFinished(5000);
+  }
+}
