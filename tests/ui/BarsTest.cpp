@@ -26,7 +26,7 @@
 #include "ui/StatusBar.h"
 #include "ui/ToolBar.h"
 
-namespace {
+namespace bars_test {
 
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
@@ -548,4 +548,4 @@ TEST_F(BarsTest, ScreenshotOfABarDockedLeftAndOneFloating) {
   floating.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace bars_test

@@ -10,7 +10,7 @@
 #include "ui/Edit.h"
 #include "ui/ListBox.h"
 
-namespace {
+namespace edit_test {
 class CHost : public CWnd {
 public:
   std::vector<CString> log;
@@ -48,7 +48,6 @@ protected:
   }
   CHost host;
 };
-}  // namespace
 
 TEST_F(EditTest, SelectionPositionsAreUtf8Bytes) {
   CEdit edit;
@@ -194,3 +193,5 @@ TEST_F(EditTest, WmPrintDrawsAControlIntoADc) {
   EXPECT_GT(dark, 30);  // the text
   dc.SelectObject(old);
 }
+
+}  // namespace edit_test
