@@ -15,6 +15,7 @@
 
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
+#include "AppTestSupport.h"
 #include "ui/MessageLoop.h"
 #include "userapp/CommandLineParams.h"
 #include "userapp/FormRecentFileList.h"
@@ -42,28 +43,6 @@ void RecordBuilds() {
     Built().push_back(Describe(r));
     return TRUE;
   });
-}
-
-// Runs start-up with the words of a command line.
-BOOL StartWith(COrlundApp& app, const std::vector<std::string>& words) {
-  static std::vector<std::string> store;
-  static std::string line;
-  store = words;
-  store.insert(store.begin(), "orlund");
-  std::vector<char*> argv;
-  for (auto& s : store) argv.push_back(s.data());
-  AfxSetCommandLineArgs(int(argv.size()), argv.data());
-  line.clear();
-  for (size_t i = 1; i < store.size(); ++i) line += (i > 1 ? " " : "") + store[i];
-  app.m_lpCmdLine = line.data();
-  return app.InitInstance();
-}
-
-void Shutdown(COrlundApp& app) {
-  app.CloseAllDocuments(TRUE);
-  if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd) app.m_pMainWnd->DestroyWindow();
-  app.m_pMainWnd = nullptr;
-  app.ExitInstance();
 }
 
 class StartupTest : public UiTest {
