@@ -36,7 +36,7 @@ combo 100 40 200 20 SALES.CUSTOMERS.CITY "Taipei" "Tainan"
 check 100 70 120 20 CUSTOMERS.ACTIVE "Active" Y N
 button 10 100 80 24 "Find" Search
 button 100 100 80 24 "Find, next" Search "Next Row"
-list 10 140 280 120 ORDERS.NO ORDERS.DAY
+list 10 140 280 120 ORDERS.NO DAY=日期 TOTAL
 name Orders
 select "SELECT NO, DAY FROM SALES.ORDERS WHERE CUSTOMER = [Id]" row
 grid 300 140 280 120 CUSTOMERS.ID CUSTOMERS.NAME CUSTOMERS.LIMIT
@@ -112,6 +112,11 @@ TEST_F(FormBuildTest, EveryKindWritesFilesThatReadBackEqual) {
     ASSERT_EQ(list->GetRecord().m_valueSourceTexts.GetSize(), 1);
     EXPECT_EQ(list->GetRecord().m_valueSourceTexts[0], "SELECT NO, DAY FROM SALES.ORDERS WHERE CUSTOMER = [Id]");
     EXPECT_EQ(list->GetRecord().m_nRefreshFrequency, 2);
+    ASSERT_EQ(list->GetRecord().GetColumnCount(), 3);
+    EXPECT_EQ(list->GetRecord().m_columnNames[1], "DAY");
+    EXPECT_EQ(list->GetRecord().m_columnHeadings[1], "日期");
+    EXPECT_EQ(list->GetRecord().m_columnNames[2], "TOTAL");
+    EXPECT_EQ(list->GetRecord().GetColumnBinding()->nTableIndex, 1);
     EXPECT_EQ(GetObjectCtrl(back.GetOb(9))->GetAttributes()->GetColumnBinding()->nColumnIndex, 5);
     EXPECT_EQ(GetObjectCtrl(back.GetOb(1))->GetAttributes()->GetColumnBinding()->nColumnIndex, 1);
     auto* combo = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(back.GetOb(2)));
@@ -145,6 +150,7 @@ TEST_F(FormBuildTest, BadDescriptionsNameTheirLine) {
       {"server S\ntable T ID:INTEGER\n", "line 2: 'T' is not OWNER.NAME"},
       {"server S\ntable O.T ID:XML\n", "line 2: column type 'XML' is not one the tool knows"},
       {"server S\ninitial Fly\n", "line 2: unknown action 'Fly'"},
+      {"server S\ngrid 1 2 3 4 A=\n", "line 2: 'A=' is not NAME=HEADING"},
       {"server S\nname A\n", "line 2: 'name' needs a control before it"},
       {"server S\nlabel 1 2 3 4 \"a\"\nname A\nlabel 1 2 3 4 \"b\"\nname a\n", "line 5: a control is already named 'a'"},
       {"server S\nlabel 1 2 3 4 \"a\"\nselect \"SELECT 1\"\n", "line 3: 'select' follows a list, a grid or a combo"},

@@ -52,8 +52,10 @@ before.
   button X Y W H "caption" ACTION ... actions by their English keywords
                                      ("Search", "Next Row", "Insert", ...);
                                      several make a multiple action
-  list X Y W H COLUMN ...            a list view showing the columns
-  grid X Y W H COLUMN ...            a grid showing the columns
+  list X Y W H COLUMN ...            a list view showing the columns; a
+                                     column is TABLE.COLUMN, or NAME or
+                                     NAME=HEADING for a column of its SELECT
+  grid X Y W H COLUMN ...            a grid showing the columns, as a list
   image X Y W H COLUMN               a picture (or other large object) field
   name NAME                          names the control before (SQL text
                                      refers to a control's value as [NAME])
@@ -357,8 +359,22 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
       break;
     case Kind::List:
     case Kind::Grid:
-      for (size_t i = 5; i < w.size(); ++i)
-        if (!column(i)) return false;
+      for (size_t i = 5; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == std::string::npos && w[i].find('.') != std::string::npos) {
+          if (!column(i)) return false;
+          const ColumnRef& ref = c.columns.back();
+          c.names.push_back(d.tables[size_t(ref.table)].columns[size_t(ref.column)].name);
+          c.headings.push_back(c.names.back());
+          continue;
+        }
+        c.names.push_back(Upper(w[i].substr(0, eq)));
+        c.headings.push_back(eq == std::string::npos ? c.names.back() : w[i].substr(eq + 1));
+        if (c.names.back().empty() || c.headings.back().empty()) {
+          error = "'" + w[i] + "' is not NAME=HEADING";
+          return false;
+        }
+      }
       break;
   }
   d.controls.push_back(c);
@@ -516,10 +532,7 @@ void Build(const Description& d, CVyrDoc& doc) {
         CListExtCtrlAttributes& record = c.kind == Kind::List
                                              ? dynamic_cast<CListExtCtrl*>(GetObjectCtrl(ob))->GetRecord()
                                              : dynamic_cast<CGridCtrl*>(GetObjectCtrl(ob))->GetRecord();
-        for (const ColumnRef& ref : c.columns) {
-          CString name(d.tables[size_t(ref.table)].columns[size_t(ref.column)].name.c_str());
-          record.AddColumn(name, name);
-        }
+        for (size_t i = 0; i < c.names.size(); ++i) record.AddColumn(c.names[i].c_str(), c.headings[i].c_str());
         SetSelectSource(c, record, host);
         break;
       }

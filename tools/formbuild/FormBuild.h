@@ -46,6 +46,8 @@ struct Control {
   int x = 0, y = 0, width = 0, height = 0;
   std::string text;                  // label, check box and button caption
   std::vector<ColumnRef> columns;    // one for edit, combo, check; any for list, grid
+  std::vector<std::string> names;    // list and grid: each shown column's name and heading,
+  std::vector<std::string> headings;  // bound or not
   std::vector<std::string> values;   // combo list values; check box checked, unchecked
   std::vector<std::string> actions;  // button actions by their English keywords
   std::string select;                // list, grid and combo values from this SELECT
