@@ -20,6 +20,7 @@
 #include "runtime/VyrFrame.h"
 #include "userapp/MainFrame.h"
 #include "ui/FrameWnd.h"
+#include "ui/Menu.h"
 #include "ui/MessageLoop.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
@@ -218,6 +219,42 @@ TEST_F(FormViewTest, EveryKindOpensAsTheUserProgramsOwnClasses) {
   frame->MDIRestore();
   AfxPumpMessages();
   EXPECT_FALSE(main->IsDocumentMaximized());
+}
+
+// The Edit menu of a designed form is made anew from the form menu each
+// time it opens, with what the pressed and focused field cannot do grayed.
+TEST_F(FormViewTest, EditMenuFollowsTheFocusedField) {
+  COrlundView* view = Open(m_dir / "Staff.vyr");
+  ASSERT_NE(view, nullptr);
+  auto* main = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  auto open = [&] {
+    CMenu* edit = main->GetMenu()->GetSubMenu(1);
+    main->SendMessage(WM_INITMENUPOPUP, WPARAM(edit->GetSafeHmenu()), MAKELPARAM(1, 0));
+    std::string states;
+    for (int i = 0; i < edit->GetMenuItemCount(); ++i) {
+      UINT state = edit->GetMenuState(UINT(i), MF_BYPOSITION);
+      states += (state & MF_SEPARATOR) ? '-' : (state & MF_GRAYED) ? 'g' : 'e';
+    }
+    return states;
+  };
+  // Undo, -, cut, copy, paste, delete, zoom, -, launch: nothing pressed yet.
+  EXPECT_EQ(open(), "g-ggggg-g");
+  auto* edit = dynamic_cast<CCorvelCtrl*>(view->GetObjectByCtrlId(1));
+  ASSERT_NE(edit, nullptr);
+  view->DoMouseDown(edit, 0, 0, CPoint(12, 32));
+  edit->GetCtrlWnd()->SetFocus();
+  edit->GetCtrlWnd()->SetWindowText("Lovelace");
+  edit->GetCtrlWnd()->SendMessage(EM_SETSEL, 0, -1);
+  AfxPumpMessages();
+  // A field bound to no column pastes but neither zooms nor launches.
+  EXPECT_EQ(open(), "g-eeeeg-g");
+  edit->GetCtrlWnd()->SendMessage(EM_SETSEL, 2, 2);
+  EXPECT_EQ(open(), "g-ggegg-g");
+  // Another field with the focus than the one pressed: nothing.
+  dynamic_cast<CCorvelCtrl*>(view->GetObjectByCtrlId(2))->GetCtrlWnd()->SetFocus();
+  AfxPumpMessages();
+  EXPECT_EQ(open(), "g-ggggg-g");
 }
 
 TEST_F(FormViewTest, FilesThatHoldNoFormAreRefusedWithTheirMessage) {
