@@ -116,17 +116,11 @@ public:
 
   BOOL LookupLocal(const CString& strEnglish, CString& strLocal) const override {
     if (m_app.m_keywordMap.empty()) return CFormModelServices::LookupLocal(strEnglish, strLocal);
-    auto it = m_app.m_keywordMap.find(strEnglish.GetString());
-    if (it == m_app.m_keywordMap.end()) return FALSE;
-    strLocal = it->second;
-    return TRUE;
+    return Lookup(m_app.m_keywordMap, strEnglish, strLocal);
   }
   BOOL LookupEnglish(const CString& strLocal, CString& strEnglish) const override {
     if (m_app.m_captionMap.empty()) return CFormModelServices::LookupEnglish(strLocal, strEnglish);
-    auto it = m_app.m_captionMap.find(strLocal.GetString());
-    if (it == m_app.m_captionMap.end()) return FALSE;
-    strEnglish = it->second;
-    return TRUE;
+    return Lookup(m_app.m_captionMap, strLocal, strEnglish);
   }
   CString GetDefaultOwner() const override { return m_app.GetProfileString("Options", "DefaultOwner", ""); }
   IAServer* FindServer(const CString& strName) override {
@@ -144,6 +138,13 @@ public:
   }
 
 private:
+  static BOOL Lookup(const std::map<std::string, CString>& map, const CString& strKey, CString& strOut) {
+    auto it = map.find(strKey.GetString());
+    if (it == map.end()) return FALSE;
+    strOut = it->second;
+    return TRUE;
+  }
+
   COrlundApp& m_app;
 };
 
