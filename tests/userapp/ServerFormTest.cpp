@@ -202,6 +202,8 @@ TEST_P(ServerFormTest, AFormThatIsNotStoredIsReportedAndNothingOpens) {
             nullptr);
   AfxPumpMessages();
   EXPECT_TRUE(OpenForms().empty());
+  // The frame made for it went too.
+  EXPECT_EQ(::GetWindow(dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd)->m_hWndMDIClient, GW_CHILD), nullptr);
   // A server the component does not know: its own message, nothing cached.
   ExpectMessageBox(IDOK, "NOSUCH");
   EXPECT_EQ(app.GetFormTemplate()->OpenServerForm("NOSUCH", owner, "ORDERS", TRUE, FALSE, &namesAsTyped, FALSE, FALSE),
