@@ -1,5 +1,6 @@
-// The user program's form document: which loader a path takes, and the
-// installation of the form classes into the form templates.
+// The user program's form document: which loader a path takes, forms from
+// a server's form catalog, and the installation of the form classes into
+// the form templates.
 #include "userapp/OrlundDoc.h"
 
 #include <memory>
