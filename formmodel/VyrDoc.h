@@ -24,6 +24,7 @@
 class CActionBtnAttributes;
 class CXmlDocument;
 class CXmlElement;
+class CView;
 struct IStorage;
 struct IStream;
 
@@ -99,6 +100,16 @@ public:
   HRESULT ReadControlStream(IStream* pStream);
   HRESULT ReadRulesStream(IStream* pStream);
   HRESULT ReadPanelStream(IStream* pStream);
+  // Opens the file as a compound file and reads its streams: the streams'
+  // status, bOpened FALSE (and the open's status) when it does not open.
+  HRESULT ReadOldFormFile(LPCTSTR lpszPathName, BOOL bControlsOnly, BOOL& bOpened);
+  // The bytes as a compound file on lock bytes of their own;
+  // pbLockBytesFailed tells a failure of the lock bytes from one of the file.
+  static HRESULT OpenOldFormBytes(const BYTE* pData, size_t nSize, IStorage** ppStorage,
+                                  BOOL* pbLockBytesFailed = nullptr);
+  // The panel's window placement on the view's parent frame (a panel
+  // without one leaves the frame as it is).
+  void ApplyPanelPlacement(CView* pView);
 
   // The archive of the form as bytes.
   CByteArray& StoreArchive(CByteArray& out);

@@ -54,21 +54,6 @@ HRESULT ReadStreamArchive(IStream* pStream, CDocument* pDoc, const std::function
   return hr;
 }
 
-// The bytes on lock bytes of their own, opened as a storage.
-HRESULT OpenStorageOnBytes(const BYTE* pData, size_t nSize, IStorage** ppStorage) {
-  *ppStorage = nullptr;
-  if (nSize > 0x7FFFFFFF) return STG_E_MEDIUMFULL;
-  ILockBytes* pBytes = nullptr;
-  HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, &pBytes);
-  if (FAILED(hr)) return hr;
-  ULARGE_INTEGER at;
-  at.QuadPart = 0;
-  if (nSize) hr = pBytes->WriteAt(at, pData, ULONG(nSize), nullptr);
-  if (SUCCEEDED(hr)) hr = StgOpenStorageOnILockBytes(pBytes, nullptr, kOldFormMode, nullptr, 0, ppStorage);
-  pBytes->Release();
-  return hr;
-}
-
 IOldFormView* OldFormViewOf(const CDocument& doc) {
   POSITION pos = doc.GetFirstViewPosition();
   return pos ? dynamic_cast<IOldFormView*>(doc.GetNextView(pos)) : nullptr;
@@ -85,9 +70,27 @@ BOOL CVyrDoc::IsOldFormatFile(LPCTSTR lpszPathName) {
   return TRUE;
 }
 
+HRESULT CVyrDoc::OpenOldFormBytes(const BYTE* pData, size_t nSize, IStorage** ppStorage, BOOL* pbLockBytesFailed) {
+  *ppStorage = nullptr;
+  if (pbLockBytesFailed) *pbLockBytesFailed = TRUE;
+  if (nSize > 0x7FFFFFFF) return STG_E_MEDIUMFULL;
+  ILockBytes* pBytes = nullptr;
+  HRESULT hr = CreateILockBytesOnHGlobal(nullptr, TRUE, &pBytes);
+  if (FAILED(hr)) return hr;
+  ULARGE_INTEGER at;
+  at.QuadPart = 0;
+  if (nSize) hr = pBytes->WriteAt(at, pData, ULONG(nSize), nullptr);
+  if (SUCCEEDED(hr)) {
+    if (pbLockBytesFailed) *pbLockBytesFailed = FALSE;
+    hr = StgOpenStorageOnILockBytes(pBytes, nullptr, kOldFormMode, nullptr, 0, ppStorage);
+  }
+  pBytes->Release();
+  return hr;
+}
+
 BOOL CVyrDoc::IsOldFormatData(const BYTE* pData, size_t nSize) {
   IStorage* pStorage = nullptr;
-  if (FAILED(OpenStorageOnBytes(pData, nSize, &pStorage))) return FALSE;
+  if (FAILED(OpenOldFormBytes(pData, nSize, &pStorage))) return FALSE;
   pStorage->Release();
   FormModelHost().SetFormatVersion(1);
   return TRUE;
@@ -170,14 +173,30 @@ HRESULT CVyrDoc::ReadOldFormStreams(IStorage* pStorage, BOOL bControlsOnly) {
   return S_OK;
 }
 
-HRESULT CVyrDoc::OpenOldFormFile(LPCTSTR lpszPathName) {
+HRESULT CVyrDoc::ReadOldFormFile(LPCTSTR lpszPathName, BOOL bControlsOnly, BOOL& bOpened) {
   IStorage* pStorage = nullptr;
   HRESULT hr = StgOpenStorage(lpszPathName, nullptr, kOldFormMode, nullptr, 0, &pStorage);
-  if (FAILED(hr)) return hr;
-  hr = ReadOldFormStreams(pStorage);
+  bOpened = SUCCEEDED(hr);
+  if (!bOpened) return hr;
+  hr = ReadOldFormStreams(pStorage, bControlsOnly);
   pStorage->Release();
+  return hr;
+}
+
+HRESULT CVyrDoc::OpenOldFormFile(LPCTSTR lpszPathName) {
+  BOOL bOpened = FALSE;
+  const HRESULT hr = ReadOldFormFile(lpszPathName, FALSE, bOpened);
+  if (!bOpened) return hr;
   if (IOldFormView* pView = OldFormViewOf(*this)) pView->ImportOldFormFile(lpszPathName);
   return hr;
+}
+
+void CVyrDoc::ApplyPanelPlacement(CView* pView) {
+  CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr;
+  const WINDOWPLACEMENT* pPlacement = m_pPanel->GetWindowPlacement();
+  // A panel without a placement (its stream could not be read) leaves the
+  // frame as it is rather than shrinking it to nothing.
+  if (pFrame && !IsRectEmpty(&pPlacement->rcNormalPosition)) pFrame->SetWindowPlacement(pPlacement);
 }
 
 BOOL CVyrDoc::OpenOldFormDocument(LPCTSTR lpszPathName) {
@@ -208,14 +227,12 @@ BOOL CVyrDoc::LoadOldFormRows(const CByteArray& data) {
   CUserForm form;
   if (!form.Create(nullptr, WS_VISIBLE | WS_CHILD, rc, pView, 1, &file, TRUE)) return FALSE;
   IStorage* pStorage = nullptr;
-  HRESULT hr = OpenStorageOnBytes(data.GetData(), size_t(data.GetSize()), &pStorage);
+  HRESULT hr = OpenOldFormBytes(data.GetData(), size_t(data.GetSize()), &pStorage);
   if (SUCCEEDED(hr)) {
     hr = ReadOldFormStreams(pStorage);
     pStorage->Release();
   }
   if (FAILED(hr) || !pConverter->ConvertOldFormControls(&form)) return FALSE;
-  const WINDOWPLACEMENT* pPlacement = m_pPanel->GetWindowPlacement();
-  if (CFrameWnd* pFrame = pView->GetParentFrame(); pFrame && !IsRectEmpty(&pPlacement->rcNormalPosition))
-    pFrame->SetWindowPlacement(pPlacement);
+  ApplyPanelPlacement(pView);
   return TRUE;
 }

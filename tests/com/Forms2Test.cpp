@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CompoundFileWriter.h"
+#include "OleFailure.h"
 #include "com/ClassFactory.h"
 #include "com/DispatchDriver.h"
 #include "com/Forms2.h"
@@ -158,18 +159,6 @@ protected:
     m_controls.InvokeHelper(DISPID_FM_ITEMBYID, DISPATCH_METHOD, VT_DISPATCH, &p, VTS_I4, id);
     return COleDispatchDriver(p);
   }
-  // The status a call fails with, S_OK when it does not.
-  template <class F>
-  static SCODE Failure(F f) {
-    try {
-      f();
-    } catch (COleException* e) {
-      SCODE sc = e->m_sc;
-      e->Delete();
-      return sc;
-    }
-    return S_OK;
-  }
   COleDispatchDriver m_form;
   COleDispatchDriver m_controls;
 };
@@ -220,10 +209,10 @@ TEST_F(Forms2ControlTest, EachKindAnswersWhatItStores) {
 
 TEST_F(Forms2ControlTest, MembersOfOtherKindsAreNotThere) {
   COleDispatchDriver label = ById(1), text = ById(2);
-  EXPECT_EQ(Failure([&] { Long(label, DISPID_FM_MAXLENGTH); }), DISP_E_MEMBERNOTFOUND);
-  EXPECT_EQ(Failure([&] { Text(text, DISPID_FM_CAPTION); }), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(OleFailure([&] { Long(label, DISPID_FM_MAXLENGTH); }), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(OleFailure([&] { Text(text, DISPID_FM_CAPTION); }), DISP_E_MEMBERNOTFOUND);
   COleDispatchDriver scrollBar = ById(16);
-  EXPECT_EQ(Failure([&] { Long(scrollBar, DISPID_FM_FORECOLOR); }), DISP_E_MEMBERNOTFOUND);
+  EXPECT_EQ(OleFailure([&] { Long(scrollBar, DISPID_FM_FORECOLOR); }), DISP_E_MEMBERNOTFOUND);
   // The extender's Object is the control.
   LPDISPATCH p = nullptr;
   text.GetProperty(DISPID_FM_OBJECT, VT_DISPATCH, &p);
@@ -235,8 +224,8 @@ TEST_F(Forms2ControlTest, MembersOfOtherKindsAreNotThere) {
 TEST_F(Forms2ControlTest, TheCollectionFindsByPositionIdAndName) {
   COleDispatchDriver button = ById(9);
   EXPECT_EQ(Text(button, DISPID_FM_NAME), "CommandButton1");
-  EXPECT_EQ(Failure([&] { ById(99); }), DISP_E_BADINDEX);
-  EXPECT_EQ(Failure([&] {
+  EXPECT_EQ(OleFailure([&] { ById(99); }), DISP_E_BADINDEX);
+  EXPECT_EQ(OleFailure([&] {
               LPDISPATCH q = nullptr;
               m_controls.InvokeHelper(DISPID_FM_ITEMBYINDEX, DISPATCH_METHOD, VT_DISPATCH, &q, VTS_I4, 14);
             }),

@@ -9,9 +9,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "FormClassesScope.h"
 #include "OldFormatForms.h"
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
@@ -43,18 +45,14 @@ protected:
   void SetUp() override {
     UiTest::SetUp();
     SetUnexpectedMessageBoxHandler([](const std::string& p) { ADD_FAILURE() << p; });
-    m_saved = FormClassesInUse();
-    InstallFormDocument();
+    m_classes = std::make_unique<CFormClassesScope>();
     m_dir = fs::path(m_config.Dir()) / "forms";
     fs::create_directories(m_dir);
     ASSERT_TRUE(StartWith(m_app, {}));
   }
   void TearDown() override {
     Shutdown(m_app);
-    SetFormClasses(m_saved);
-    SetObjectListViewTest(nullptr);
-    COrlundDocTemplate::SetFormBuilder(nullptr);
-    COrlundDocTemplate::SetLinkedOpenHook(nullptr);
+    m_classes.reset();
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     SetUnexpectedMessageBoxHandler(nullptr);
     UiTest::TearDown();
@@ -80,7 +78,7 @@ protected:
 
   ScopedConfigDir m_config;
   COrlundApp m_app;
-  FormClasses m_saved{};
+  std::unique_ptr<CFormClassesScope> m_classes;
   fs::path m_dir;
 };
 
