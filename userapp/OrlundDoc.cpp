@@ -107,6 +107,11 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   return !m_bConnectAfterLoad || ConnectAndBind();
 }
 
+IRuleView* COrlundDoc::GetRuleView() {
+  COrlundView* pView = GetFormView();
+  return pView ? pView->GetRuleView() : nullptr;
+}
+
 BOOL COrlundDoc::LoadFromServer(LPCTSTR, LPCTSTR, LPCTSTR, CWnd*, BOOL) {
   // The server's form catalog is read through the form store, which this
   // build does not have yet.

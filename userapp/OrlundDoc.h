@@ -33,6 +33,9 @@ public:
   // The form stored under owner.name in the server's form catalog.
   BOOL LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, CWnd* pFrame, BOOL bNamesAsTyped);
 
+  // The form's rules see the controls through the form view.
+  IRuleView* GetRuleView() override;
+
 private:
   BOOL m_bTitleSaved = FALSE;
   BOOL m_bConnectAfterLoad = TRUE;

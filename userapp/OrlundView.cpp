@@ -35,6 +35,7 @@ COrlundView::COrlundView() { m_parentViews.InitHashTable(17); }
 
 COrlundView::~COrlundView() {
   EndTransaction(0, 0);
+  ReleaseEngineObjects();
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) delete m_boundColumns[i];
   m_boundColumns.RemoveAll();
   POSITION pos = m_parentViews.GetStartPosition();
@@ -189,10 +190,7 @@ void COrlundView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
   CCorvelFmtView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
-void COrlundView::FocusControl(int nObjectId) {
-  auto* pCtrl = dynamic_cast<CCorvelCtrl*>(GetObjectByCtrlId(nObjectId));
-  if (pCtrl && pCtrl->GetCtrlWnd()) pCtrl->GetCtrlWnd()->SetFocus();
-}
+void COrlundView::FocusControl(int nObjectId) { FocusControl(nObjectId, 0); }
 
 void COrlundView::CloseForm() {
   if (CFrameWnd* pFrame = GetParentFrame()) pFrame->PostMessage(WM_CLOSE);
