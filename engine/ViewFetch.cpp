@@ -91,7 +91,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
     } else {
       ReportSqlError(fetched.Get());
     }
-    if (m_pConnection) CKoltResult(m_pConnection->Commit());
+    if (m_pConnection && m_nPendingChanges == 0) CKoltResult(m_pConnection->Commit());
     return;
   }
 

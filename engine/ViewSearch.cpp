@@ -469,7 +469,9 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   m_bCursorOpen = TRUE;
   m_bSearchRun = TRUE;
   busy.End();
-  if (nServerType != 3 && nServerType != 4 && nServerType != 15 && m_pConnection)
+  // The open ends a unit of work that holds no change of the form's; one
+  // that does waits for its commit scope or the Commit action.
+  if (nServerType != 3 && nServerType != 4 && nServerType != 15 && m_pConnection && m_nPendingChanges == 0)
     CKoltResult(m_pConnection->Commit());
   if (nTargetRow <= -1) {
     m_nCurrentRow = -1;
