@@ -87,6 +87,14 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
     pConnection = m_pConnection;
   }
   if (!pConnection->GetIsConnected()) {
+    if (pConnection == m_pConnection && (m_nPendingChanges > 0 || m_bCursorOpen)) {
+      // The server ended the connection under a unit of work of the form's:
+      // its changes are gone and its cursor with them. The user is told
+      // before the next action connects again.
+      Rollback();
+      EngineMessageBox(IDS_ENG_CONNECTION_LOST, MB_OK | MB_ICONEXCLAMATION);
+      return nullptr;
+    }
     CBusyIndicator busy(pConnection, EngineString(IDS_ENG_CONNECTING));
     COrlundApp* pApp = OrlundApp();
     if (pApp && !pApp->GetCommandLineUserId().IsEmpty() && !IsPasswordRemembered()) {

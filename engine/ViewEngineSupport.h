@@ -48,6 +48,7 @@ enum : UINT {
   IDS_ENG_ROW_CHANGED = 33960,
   IDS_ENG_SEVERAL_ROWS = 33961,          // "%1"
   IDS_ENG_ROW_NOT_IDENTIFIED = 33962,
+  IDS_ENG_CONNECTION_LOST = 33963,
 };
 
 // An error code after which the unit of work is gone: the connection was
