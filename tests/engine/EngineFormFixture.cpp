@@ -72,6 +72,8 @@ void FormFixture::SetUp() {
   {
     std::ofstream out(definitions);
     out << "[server LOCAL]\ndriver = sqlite\nlocation = " << dir << "/local\nlock-timeout = 2\n\n";
+    // The same data on a server without cursors WITH HOLD.
+    out << "[server NOHOLD]\ndriver = sqlite\nlocation = " << dir << "/local\ntype = 3\n\n";
     if (PostgresAvailable())
       out << "[server PG]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
           << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres")
@@ -166,8 +168,9 @@ std::vector<std::vector<std::string>> FormFixture::Rows(const std::string& sql) 
   return out;
 }
 
-COrlundView* FormFixture::OpenForm(const std::string& body, std::function<void(CVyrDoc&)> adjust) {
-  std::string text = "server " + std::string(Server()) + "\nform " + m_owner + " F" + std::to_string(++m_nForms) +
+COrlundView* FormFixture::OpenFormOn(const std::string& server, const std::string& body,
+                                     std::function<void(CVyrDoc&)> adjust) {
+  std::string text = "server " + server + "\nform " + m_owner + " F" + std::to_string(++m_nForms) +
                      " \"Form\" 500 400\n" + body;
   for (size_t at; (at = text.find("OWNER.")) != std::string::npos;) text.replace(at, 5, m_owner);
   formbuild::Description description;

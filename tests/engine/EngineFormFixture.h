@@ -51,7 +51,12 @@ protected:
   // Writes the form of a description (its "server" and "form" lines are
   // added) and opens it; adjust may change the document before it is
   // written. Null when the form did not open.
-  COrlundView* OpenForm(const std::string& body, std::function<void(CVyrDoc&)> adjust = nullptr);
+  COrlundView* OpenForm(const std::string& body, std::function<void(CVyrDoc&)> adjust = nullptr) {
+    return OpenFormOn(Server(), body, adjust);
+  }
+  // The same on a server of the description's own naming.
+  COrlundView* OpenFormOn(const std::string& server, const std::string& body,
+                          std::function<void(CVyrDoc&)> adjust = nullptr);
   // The run-time object with that code (Edit1, Check3, Button5 ...).
   static CCorvelOb* Ob(COrlundView& view, const char* code);
   static void Type(COrlundView& view, const char* code, const char* text);
