@@ -114,7 +114,15 @@ BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColu
                                Mode()));
       return TRUE;
     }
-    case SQLTYPE_BIGINT:
+    case SQLTYPE_BIGINT: {
+      // All 64 bits: a BIGINT cut to 32 would store another number.
+      VARIANT value;
+      VariantInit(&value);
+      value.vt = VT_I8;
+      value.llVal = std::strtoll(v, nullptr, 10);
+      Drop(variable.SetInteger(value, Mode()));
+      return TRUE;
+    }
     case SQLTYPE_INTEGER: Drop(variable.SetInteger(COleVariant(LONG(std::atoi(v))), Mode())); return TRUE;
     case SQLTYPE_SMALLINT: Drop(variable.SetSmallint(COleVariant(LONG(std::atoi(v))), Mode())); return TRUE;
     case SQLTYPE_NUMERIC: {

@@ -224,6 +224,44 @@ TEST_P(ChangeFormTest, TheUnitOfWorkEndsByCommitOrRollback) {
   EXPECT_EQ(Staff()[2][1], "C");
 }
 
+// A value of every type the form-building tool knows, typed, inserted and
+// found again: through literals and through typed host variables.
+TEST_P(ChangeFormTest, EveryTypeReachesTheTableAsTyped) {
+  Exec("CREATE TABLE " + T("TYPES") +
+       " (K INTEGER NOT NULL PRIMARY KEY, S SMALLINT, B BIGINT, D DECIMAL(9,2), F FLOAT, DT DATE, TM TIME,"
+       " TS TIMESTAMP, C CHAR(4), V VARCHAR(20))");
+  const char* const columns[] = {"K", "S", "B", "D", "F", "DT", "TM", "TS", "C", "V"};
+  std::string body = "table OWNER.TYPES primary K:INTEGER S:SMALLINT? B:BIGINT? D:DECIMAL(9,2)? F:FLOAT? DT:DATE? "
+                     "TM:TIME? TS:TIMESTAMP? C:CHAR(4)? V:VARCHAR(20)?\n";
+  for (int i = 0; i < 10; ++i)
+    body += "edit 10 " + std::to_string(10 + 25 * i) + " 150 20 TYPES." + columns[i] + "\n";
+  body += "button 200 10 80 24 \"Find\" Search\nbutton 200 40 80 24 \"Add\" Insert\n";
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(body);
+    ASSERT_NE(view, nullptr);
+    const std::string key = std::to_string(1 + hv);
+    const char* typed[] = {key.c_str(), "-12", "9000000000", "1234.5", "2.5", "2024-02-29", "13.05.09",
+                           "2024-02-29-13.05.09.000120", "ab", "x'y"};
+    for (int i = 0; i < 10; ++i) Type(*view, ("Edit" + std::to_string(i + 1)).c_str(), typed[i]);
+    view->InsertRow();
+    const Table rows = Rows("SELECT K, S, B, F, DT, TM, TS, C, V FROM " + T("TYPES") + " WHERE K = " + key);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{key, "-12", "9000000000", "2.5", "2024-02-29", "13.05.09",
+                                                 "2024-02-29-13.05.09.000120", "ab", "x'y"}));
+    EXPECT_EQ(Rows("SELECT K FROM " + T("TYPES") + " WHERE D = 1234.50 AND K = " + key), (Table{{key}}));
+    // Each value finds its row again.
+    for (int i = 1; i < 10; ++i) {
+      SCOPED_TRACE(columns[i]);
+      for (int j = 0; j < 10; ++j) Type(*view, ("Edit" + std::to_string(j + 1)).c_str(), j == i ? typed[i] : "");
+      view->Search(-1, FALSE);
+      EXPECT_TRUE(view->IsCursorOpen());
+      EXPECT_STREQ(Shown(*view, "Edit10"), "x'y");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ChangeFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
