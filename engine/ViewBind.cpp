@@ -262,8 +262,8 @@ BOOL COrlundView::BindControls() {
       if (IsRowChangeButton(pOb)) m_bViewOnly = FALSE;
       if (IsDataObject(pOb) || kind == VyrControlKind::lobImage)
         AddBoundColumn(pCtrl->GetAttributes(), pCtrl, -1);
-      else if (kind == VyrControlKind::button && strAction == strLob)
-        AddBoundColumn(pCtrl->GetAttributes(), pCtrl, -1);
+      else if (kind == VyrControlKind::button && strAction == strLob && AddBoundColumn(pCtrl->GetAttributes(), pCtrl, -1))
+        static_cast<CVyrColumn*>(m_boundColumns[m_boundColumns.GetSize() - 1])->SetLobButton(TRUE);
     }
     ShowMainStatus(IDS_ENG_LOADING);
     if (pFrame && pFrame->m_hWnd) {

@@ -2,6 +2,10 @@
 // buttons switched off while an action runs, one button enabled or focused
 // by its action, value texts, and the form's validation rules checked for
 // a row operation with the failed rules shown.
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "afx/MsgBox.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
@@ -19,10 +23,19 @@ enum : UINT {
   kClear = 32779, kRevert = 32857, kCommit = 32845, kClose = 32780, kHelp = 32815, kExit = 32807,
 };
 const CString kNoText;
+
+// The action captions, read once: the string table does not change while
+// the program runs.
+const CString& CachedCaption(UINT nId) {
+  static std::map<UINT, CString> captions;
+  auto it = captions.find(nId);
+  if (it == captions.end()) it = captions.emplace(nId, EngineString(nId)).first;
+  return it->second;
+}
 }  // namespace
 
 void COrlundView::EnableActionButton(BOOL bEnable, UINT nCaptionId) {
-  const CString strCaption = EngineString(nCaptionId);
+  const CString& strCaption = CachedCaption(nCaptionId);
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     CCorvelOb* pOb = GetOb(i);
     if (!GetObjectCtrl(pOb) || GetActionCaption(pOb) != strCaption) continue;
@@ -32,7 +45,7 @@ void COrlundView::EnableActionButton(BOOL bEnable, UINT nCaptionId) {
 }
 
 void COrlundView::FocusActionButton(UINT nCaptionId) {
-  const CString strCaption = EngineString(nCaptionId);
+  const CString& strCaption = CachedCaption(nCaptionId);
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     CCorvelOb* pOb = GetOb(i);
     if (!GetObjectCtrl(pOb) || GetActionCaption(pOb) != strCaption) continue;
@@ -43,28 +56,44 @@ void COrlundView::FocusActionButton(UINT nCaptionId) {
 }
 
 void COrlundView::SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons) {
+  // Every action runs through here twice: the form's buttons are looked at
+  // once, not once per action.
+  std::vector<std::pair<CString, CWnd*>> buttons;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (ControlKindOf(pOb) == VyrControlKind::button && GetObjectCtrl(pOb))
+      buttons.emplace_back(GetActionCaption(pOb), ControlWindowOf(pOb));
+  }
+  auto enable = [&](UINT nId, BOOL bEnable) {
+    const CString& strCaption = CachedCaption(nId);
+    for (const auto& [strAction, pWnd] : buttons)
+      if (strAction == strCaption) {
+        if (pWnd) pWnd->EnableWindow(bEnable);
+        return;
+      }
+  };
   if (bBusy) {
     BeginWaitCursor();
     for (UINT nId : {kSearch, kInsert, kUpdate, kDelete, kNextRow, kPrevRow, kClear, kRevert, kCommit, kClose, kHelp,
                      kExit})
-      EnableActionButton(FALSE, nId);
+      enable(nId, FALSE);
     return;
   }
   EndWaitCursor();
   CPanelAttributes* pPanel = GetPanelAttributes();
   const BOOL bTables = pPanel && pPanel->GetTableCount() > 0;
   if (!bKeepRowButtons) {
-    EnableActionButton(TRUE, kDelete);
-    EnableActionButton(TRUE, kUpdate);
+    enable(kDelete, TRUE);
+    enable(kUpdate, TRUE);
     if (bTables) {
-      EnableActionButton(TRUE, kNextRow);
-      EnableActionButton(TRUE, kPrevRow);
+      enable(kNextRow, TRUE);
+      enable(kPrevRow, TRUE);
     }
   }
-  for (UINT nId : {kClear, kClose, kExit, kHelp, kRevert, kCommit}) EnableActionButton(TRUE, nId);
+  for (UINT nId : {kClear, kClose, kExit, kHelp, kRevert, kCommit}) enable(nId, TRUE);
   if (bTables) {
-    EnableActionButton(TRUE, kInsert);
-    EnableActionButton(TRUE, kSearch);
+    enable(kInsert, TRUE);
+    enable(kSearch, TRUE);
   }
 }
 

@@ -204,7 +204,8 @@ void COrlundView::InsertRow() {
         CString strVar;
         strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
         strValues += strVar;
-      } else if (!bHostVariables || (bNull && !bPackage)) {
+      } else if ((!bHostVariables && !bPackage) || (bNull && !bPackage)) {
+        // A static section takes every value as a host variable.
         strValues += strLiteral;
       } else {
         if (!variables.Bind(pColumn, strLiteral, bNull)) return;

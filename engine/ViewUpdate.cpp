@@ -263,7 +263,9 @@ void COrlundView::UpdateRow() {
         CString strVar;
         strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
         strSet += strVar;
-      } else if (!bHostVariables || (bNull && !bPackage) || bRegister) {
+      } else if ((!bHostVariables && !bPackage) || (bNull && !bPackage) || bRegister) {
+        // A static section takes every value as a host variable: its text
+        // is bound, the form's is never set.
         strSet += strLiteral;
       } else {
         if (!bindValue(pColumn, strLiteral, bNull)) return;
@@ -401,7 +403,7 @@ void COrlundView::UpdateRow() {
           strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
           strWhere += strVar;
           bCountable = FALSE;
-        } else if (bHostVariables) {
+        } else if (bHostVariables || bPackage) {
           if (!bindValue(pColumn, strValue, bNull)) return;
           if (bPackage && !bindIndicator(bNull)) return;
           strWhere += "?";

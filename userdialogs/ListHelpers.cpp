@@ -2,7 +2,6 @@
 #include "userdialogs/ListHelpers.h"
 
 #include <cstdarg>
-#include <cstring>
 #include <vector>
 
 #include "ui/ListCtrl.h"
@@ -25,7 +24,7 @@ int FindListViewItem(CListCtrl& list, int nCount, ...) {
   va_end(args);
   for (int nItem = list.GetItemCount() - 1; nItem >= 0; --nItem) {
     BOOL bSame = TRUE;
-    for (int i = 0; i < nCount && bSame; ++i) bSame = std::strcmp(list.GetItemText(nItem, i), texts[size_t(i)]) == 0;
+    for (int i = 0; i < nCount && bSame; ++i) bSame = lstrcmpA(list.GetItemText(nItem, i), texts[size_t(i)]) == 0;
     if (bSame) return nItem;
   }
   return -1;

@@ -262,6 +262,44 @@ TEST_P(ChangeFormTest, EveryTypeReachesTheTableAsTyped) {
   }
 }
 
+// A form whose statements are bound in a static package inserts through
+// section 1 of that package: the section's text runs with the form's values.
+TEST_P(ChangeFormTest, InsertThroughTheFormsStaticSection) {
+  {
+    IAPackages packages(Other().Packages(KoltMissingArg()));
+    IAPackage package(packages.Add());
+    package.SetCollection(m_owner.c_str());
+    package.SetPackageName("STAFFPKG");
+    package.SetConsistencyToken("3938973228655021");
+    package.SetOwner(m_owner.c_str());
+    IAStatements statements(package.Statements(KoltMissingArg()));
+    IAStatement section(statements.Add());
+    // The section keeps DEPT as the form gives it, upper-cased.
+    section.SetSqlText(("INSERT INTO " + T("STAFF") + " (ID, NAME, DEPT) VALUES (:H1, :H2, UPPER(:H3))").c_str());
+    section.SetSectionNumber(1);
+    IAError bound(package.Bind(FALSE, FALSE));
+    ASSERT_FALSE(bound.m_lpDispatch && bound.GetIsError()) << bound.GetDescription().GetString();
+    IAError(Other().Commit());
+  }
+  for (int hv = 0; hv <= 1; ++hv) {
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(kStaffForm, [this](CVyrDoc& doc) {
+      CPanelAttributes& panel = doc.GetPanelRecord();
+      panel.m_bStaticPackage = 1;
+      panel.m_strPackageCollection = m_owner.c_str();
+      panel.m_strPackageName = "STAFFPKG";
+    });
+    ASSERT_NE(view, nullptr);
+    view->ClearControls(1);
+    const std::string id = std::to_string(20 + hv);
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "Static");
+    Type(*view, "Edit3", "s0");
+    view->InsertRow();
+    EXPECT_EQ(Rows("SELECT NAME, DEPT FROM " + T("STAFF") + " WHERE ID = " + id), (Table{{"Static", "S0"}}));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ChangeFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
