@@ -369,13 +369,7 @@ void COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
                            FormatRowCount(strCount, m_nPendingChanges)) == IDCANCEL)
         return;
     }
-    CKoltResult rolledBack(m_pConnection->Rollback());
-    if (rolledBack.IsError()) rolledBack.Show();
-    m_bCursorForUpdate = FALSE;
-    m_bCursorOpen = FALSE;
-    m_bSearchRun = FALSE;
-    EnableActionButton(FALSE, kNextRow);
-    EnableActionButton(FALSE, kPrevRow);
+    Rollback();
   }
   m_nPendingChanges = 0;
 }

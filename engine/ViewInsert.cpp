@@ -31,76 +31,22 @@ namespace {
 
 constexpr UINT IDS_SOURCE_SELECT = 32937;
 constexpr UINT IDS_SOURCE_EXISTING = 32806;
-constexpr const char* kPackageToken = "3938973228655021";
 
 BOOL IsGraphicType(short nType) {
   const int n = SqlBaseType(nType);
   return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
 }
 
-// The host variables of a statement, with the failures ending the action
-// silently.
-class CVariableList {
-public:
-  CVariableList(COrlundView& view, IAStatement& statement, BOOL bWanted) : m_view(view) {
-    if (!bWanted) return;
-    LPDISPATCH lp = statement.HostVariables(KoltMissingArg());
-    if (!lp || IAError(lp, FALSE).GetIsError()) {
-      CKoltResult dropped(lp);
-      m_bFailed = TRUE;
-      return;
-    }
-    m_pVariables.reset(new IAHostVariables(lp));
-  }
-  BOOL Failed() const { return m_bFailed; }
-  BOOL Bind(CVyrColumn* pColumn, CString strValue, BOOL bNull) {
-    LPDISPATCH lp = m_pVariables ? m_pVariables->Add() : nullptr;
-    if (!lp || IAError(lp, FALSE).GetIsError()) {
-      CKoltResult dropped(lp);
-      return FALSE;
-    }
-    IAHostVariable variable(lp);
-    return m_view.SetParameterValue(variable.m_lpDispatch, pColumn, strValue, bNull, FALSE);
-  }
-  BOOL BindIndicator(BOOL bNull) {
-    LPDISPATCH lp = m_pVariables ? m_pVariables->Add() : nullptr;
-    if (!lp || IAError(lp, FALSE).GetIsError()) {
-      CKoltResult dropped(lp);
-      return FALSE;
-    }
-    IAHostVariable variable(lp);
-    CKoltResult(variable.SetInteger(COleVariant(LONG(bNull ? 1 : 0)), COleVariant(LONG(KoltDispatch::kSetterMode))));
-    return TRUE;
-  }
-
-private:
-  COrlundView& m_view;
-  std::unique_ptr<IAHostVariables> m_pVariables;
-  BOOL m_bFailed = FALSE;
-};
-
-void MakePackageStatement(IAStatement& statement, CPanelAttributes& panel, SHORT nSection) {
-  statement.SetPackageCollection(panel.m_strPackageCollection);
-  statement.SetPackageName(panel.m_strPackageName);
-  statement.SetConsistencyToken(kPackageToken);
-  statement.SetSectionNumber(nSection);
-  statement.SetBoolProperty8(FALSE);
-}
-
 }  // namespace
 
 void COrlundView::InsertRow() {
   CActionFrame frame(*this, m_pConnection, IDS_ENG_INSERTING);
-  CWinApp* pApp = AfxGetApp();
-  const BOOL bHostVariables = pApp && pApp->GetProfileInt("Options", "UseHostVariables", 1) != 0;
   CPanelAttributes* pPanel = GetPanelAttributes();
-  if (!pPanel) return;
-  const BOOL bPackage = pPanel->m_bStaticPackage != 0;
-  std::unique_ptr<IAStatement> pStatement(CreateStatement());
-  if (!pStatement) return;
-  CVariableList variables(*this, *pStatement, bHostVariables || bPackage);
-  if (variables.Failed()) return;
-  if (bPackage) MakePackageStatement(*pStatement, *pPanel, 1);
+  CRowChangeStart start;
+  if (!pPanel || !start.Begin(*this, *pPanel, 1)) return;
+  const BOOL bHostVariables = start.UsesHostVariables(), bPackage = start.IsStatic();
+  IAStatement* pStatement = &start.Statement();
+  CVariableList& variables = start.Variables();
   const char chDecimal = GetDecimalChar();
   if (!CheckRules(CRuleItem::kInsert)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
@@ -220,22 +166,8 @@ void COrlundView::InsertRow() {
     CString strSql;
     strSql.Format("INSERT INTO %s (%s) VALUES (%s)", strTable.GetString(), strColumns.GetString(),
                   strValues.GetString());
-    if (!bPackage) {
-      pStatement->SetSqlText(strSql);
-      BindEncryptionValues(pStatement.get(), encrypted);
-    }
-    CKoltResult executed(pStatement->Execute());
-    if (executed.IsError()) {
-      frame.Restore();
-      if (IsUnitOfWorkLost(executed.GetCode())) Rollback();
-      executed.Show();
-      return;
-    }
-    if (executed.GetCode() != 0) {
-      frame.Restore();
-      ReportSqlError(executed.Get());
-      return;
-    }
+    long nInserted = 0;
+    if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nInserted)) return;
     ++m_nPendingChanges;
     const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
     if (pOrlund && pOrlund->GetConfirmOnInsert() &&
@@ -263,16 +195,12 @@ void COrlundView::InsertRow() {
 
 void COrlundView::DeleteRow() {
   CActionFrame frame(*this, m_pConnection, IDS_ENG_DELETING);
-  CWinApp* pApp = AfxGetApp();
-  const BOOL bHostVariables = pApp && pApp->GetProfileInt("Options", "UseHostVariables", 1) != 0;
   CPanelAttributes* pPanel = GetPanelAttributes();
-  if (!pPanel) return;
-  const BOOL bPackage = pPanel->m_bStaticPackage != 0;
-  std::unique_ptr<IAStatement> pStatement(CreateStatement());
-  if (!pStatement) return;
-  CVariableList variables(*this, *pStatement, bHostVariables || bPackage);
-  if (variables.Failed()) return;
-  if (bPackage) MakePackageStatement(*pStatement, *pPanel, 2);
+  CRowChangeStart start;
+  if (!pPanel || !start.Begin(*this, *pPanel, 2)) return;
+  const BOOL bHostVariables = start.UsesHostVariables(), bPackage = start.IsStatic();
+  IAStatement* pStatement = &start.Statement();
+  CVariableList& variables = start.Variables();
   if (!CheckRules(CRuleItem::kDelete)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
   if (!pPrimary) return;
@@ -385,29 +313,9 @@ void COrlundView::DeleteRow() {
       strSql.Format("DELETE FROM %s WHERE %s", strTable.GetString(),
                     strWhere.IsEmpty() ? "1=1" : strWhere.GetString());
     }
-    if (!bPackage) {
-      pStatement->SetSqlText(strSql);
-      BindEncryptionValues(pStatement.get(), encrypted);
-    }
-    CKoltResult executed(pStatement->Execute());
-    if (executed.IsError()) {
-      frame.Restore();
-      if (IsUnitOfWorkLost(executed.GetCode())) Rollback();
-      executed.Show();
-      return;
-    }
-    if (executed.GetCode() != 0) {
-      frame.Restore();
-      ReportSqlError(executed.Get());
-      return;
-    }
-    const LONG nDeleted = executed.GetRowCount();
-    if (bSearched && nDeleted != 1) {
-      frame.Restore();
-      if (nDeleted > 1) Rollback();
-      ReportRowsToChange(nDeleted);
-      return;
-    }
+    long nDeleted = 0;
+    if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nDeleted)) return;
+    if (bSearched && !CheckOneRowChanged(*this, frame, nDeleted)) return;
     ++m_nPendingChanges;
     const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
     if (nDeleted > 1) {

@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "formmodel/PanelAttributes.h"
 #include "engine/ViewEngineSupport.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/VyrColumn.h"
@@ -80,4 +82,92 @@ void CActionFrame::Restore() {
   if (m_bRestored) return;
   m_bRestored = TRUE;
   m_view.SetActionButtonsBusy(FALSE, FALSE);
+}
+
+CVariableList::CVariableList(COrlundView& view, IAStatement& statement, BOOL bWanted) : m_view(view) {
+  if (!bWanted) return;
+  LPDISPATCH lp = statement.HostVariables(KoltMissingArg());
+  if (!lp || IAError(lp, FALSE).GetIsError()) {
+    CKoltResult dropped(lp);
+    m_bFailed = TRUE;
+    return;
+  }
+  m_pVariables.reset(new IAHostVariables(lp));
+}
+
+CVariableList::~CVariableList() = default;
+
+BOOL CVariableList::Bind(CVyrColumn* pColumn, const CString& strValue, BOOL bNull) {
+  LPDISPATCH lp = m_pVariables ? m_pVariables->Add() : nullptr;
+  if (!lp || IAError(lp, FALSE).GetIsError()) {
+    CKoltResult dropped(lp);
+    return FALSE;
+  }
+  IAHostVariable variable(lp);
+  CString strCopy = strValue;
+  return m_view.SetParameterValue(variable.m_lpDispatch, pColumn, strCopy, bNull, FALSE);
+}
+
+BOOL CVariableList::BindIndicator(BOOL bNull) {
+  LPDISPATCH lp = m_pVariables ? m_pVariables->Add() : nullptr;
+  if (!lp || IAError(lp, FALSE).GetIsError()) {
+    CKoltResult dropped(lp);
+    return FALSE;
+  }
+  IAHostVariable variable(lp);
+  CKoltResult(variable.SetInteger(COleVariant(LONG(bNull ? 1 : 0)), COleVariant(LONG(KoltDispatch::kSetterMode))));
+  return TRUE;
+}
+
+BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& statement, const CString& strSql,
+                      BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused) {
+  if (pRefused) *pRefused = FALSE;
+  if (!bStatic) {
+    statement.SetSqlText(strSql);
+    view.BindEncryptionValues(&statement, encrypted);
+  }
+  CKoltResult executed(statement.Execute());
+  if (executed.IsError()) {
+    frame.Restore();
+    if (IsUnitOfWorkLost(executed.GetCode())) view.Rollback();
+    executed.Show();
+    return FALSE;
+  }
+  if (executed.GetCode() == 0) {
+    nRows = executed.GetRowCount();
+    return TRUE;
+  }
+  if (pRefused && executed.GetCode() == -535 && executed.GetSqlState() == "56013") {
+    *pRefused = TRUE;
+    return FALSE;
+  }
+  frame.Restore();
+  view.ReportSqlError(executed.Get());
+  return FALSE;
+}
+
+BOOL CheckOneRowChanged(COrlundView& view, CActionFrame& frame, long nChanged) {
+  if (nChanged == 1) return TRUE;
+  frame.Restore();
+  if (nChanged > 1) view.Rollback();
+  ReportRowsToChange(nChanged);
+  return FALSE;
+}
+
+BOOL CRowChangeStart::Begin(COrlundView& view, CPanelAttributes& panel, short nSection) {
+  CWinApp* pApp = AfxGetApp();
+  m_bHostVariables = pApp && pApp->GetProfileInt("Options", "UseHostVariables", 1) != 0;
+  m_bPackage = panel.m_bStaticPackage != 0;
+  m_pStatement.reset(view.CreateStatement());
+  if (!m_pStatement) return FALSE;
+  m_pVariables = std::make_unique<CVariableList>(view, *m_pStatement, m_bHostVariables || m_bPackage);
+  if (m_pVariables->Failed()) return FALSE;
+  if (m_bPackage) {
+    m_pStatement->SetPackageCollection(panel.m_strPackageCollection);
+    m_pStatement->SetPackageName(panel.m_strPackageName);
+    m_pStatement->SetConsistencyToken("3938973228655021");
+    m_pStatement->SetSectionNumber(nSection);
+    m_pStatement->SetBoolProperty8(FALSE);
+  }
+  return TRUE;
 }

@@ -31,7 +31,6 @@
 namespace {
 
 constexpr UINT IDS_SOURCE_SELECT = 32937;
-constexpr const char* kPackageToken = "3938973228655021";
 
 BOOL IsNumericUnquotedType(short nType) {
   switch (SqlBaseType(nType)) {
@@ -71,29 +70,12 @@ BOOL COrlundView::ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int
 
 void COrlundView::UpdateRow() {
   CActionFrame frame(*this, m_pConnection, IDS_ENG_UPDATING);
-  CWinApp* pApp = AfxGetApp();
-  const BOOL bHostVariables = pApp && pApp->GetProfileInt("Options", "UseHostVariables", 1) != 0;
   CPanelAttributes* pPanel = GetPanelAttributes();
-  if (!pPanel) return;
-  const BOOL bPackage = pPanel->m_bStaticPackage != 0;
-  std::unique_ptr<IAStatement> pStatement(CreateStatement());
-  if (!pStatement) return;
-  std::unique_ptr<IAHostVariables> pVariables;
-  if (bHostVariables || bPackage) {
-    LPDISPATCH lpVariables = pStatement->HostVariables(KoltMissingArg());
-    if (!lpVariables || IAError(lpVariables, FALSE).GetIsError()) {
-      CKoltResult dropped(lpVariables);
-      return;
-    }
-    pVariables.reset(new IAHostVariables(lpVariables));
-  }
-  if (bPackage) {
-    pStatement->SetPackageCollection(pPanel->m_strPackageCollection);
-    pStatement->SetPackageName(pPanel->m_strPackageName);
-    pStatement->SetConsistencyToken(kPackageToken);
-    pStatement->SetSectionNumber(3);
-    pStatement->SetBoolProperty8(FALSE);
-  }
+  CRowChangeStart start;
+  if (!pPanel || !start.Begin(*this, *pPanel, 3)) return;
+  const BOOL bHostVariables = start.UsesHostVariables(), bPackage = start.IsStatic();
+  IAStatement* pStatement = &start.Statement();
+  CVariableList& variables = start.Variables();
   const char chDecimal = GetDecimalChar();
   if (!CheckRules(CRuleItem::kUpdate)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
@@ -112,28 +94,6 @@ void COrlundView::UpdateRow() {
   const CString& strDisplayNull = GetDisplayNullText();
   COrlundApp* pOrlund = OrlundApp();
   const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
-  // A new host variable with the value; FALSE ends the update silently.
-  auto bindValue = [&](CVyrColumn* pColumn, CString strValue, BOOL bNull) {
-    if (!pVariables) return FALSE;
-    LPDISPATCH lpVariable = pVariables->Add();
-    if (!lpVariable || IAError(lpVariable, FALSE).GetIsError()) {
-      CKoltResult dropped(lpVariable);
-      return FALSE;
-    }
-    IAHostVariable variable(lpVariable);
-    return SetParameterValue(variable.m_lpDispatch, pColumn, strValue, bNull, FALSE);
-  };
-  auto bindIndicator = [&](BOOL bNull) {
-    LPDISPATCH lpVariable = pVariables ? pVariables->Add() : nullptr;
-    if (!lpVariable || IAError(lpVariable, FALSE).GetIsError()) {
-      CKoltResult dropped(lpVariable);
-      return FALSE;
-    }
-    IAHostVariable variable(lpVariable);
-    CKoltResult(variable.SetInteger(COleVariant(LONG(bNull ? 1 : 0)), COleVariant(LONG(KoltDispatch::kSetterMode))));
-    return TRUE;
-  };
-
   BOOL bRollback = FALSE;
   BOOL bDone = FALSE;  // written by the key propagation
   try {
@@ -268,7 +228,7 @@ void COrlundView::UpdateRow() {
         // is bound, the form's is never set.
         strSet += strLiteral;
       } else {
-        if (!bindValue(pColumn, strLiteral, bNull)) return;
+        if (!variables.Bind(pColumn, strLiteral, bNull)) return;
         strSet += "?";
       }
     }
@@ -317,28 +277,17 @@ void COrlundView::UpdateRow() {
       CString strSql;
       strSql.Format("UPDATE %s SET %s WHERE CURRENT OF %s", strTable.GetString(), strSet.GetString(),
                     strCursor.GetString());
-      if (!bPackage) {
-        pStatement->SetSqlText(strSql);
-        BindEncryptionValues(pStatement.get(), encrypted);
-      }
-      CKoltResult executed(pStatement->Execute());
-      if (executed.IsError()) {
-        frame.Restore();
-        if (IsUnitOfWorkLost(executed.GetCode())) Rollback();
-        executed.Show();
-        return;
-      }
-      const LONG nCode = executed.GetCode();
-      if (nCode == 0) {
+      long nChanged = 0;
+      BOOL bRefused = FALSE;
+      if (ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, &bRefused)) {
         ++m_nPendingChanges;
         bDone = TRUE;
         if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
           bRollback = TRUE;
-      } else if (nCode == -535 && executed.GetSqlState() == "56013") {
+      } else if (bRefused) {
+        // The cursor cannot change its row: the same change by old values.
         bSearched = TRUE;
       } else {
-        frame.Restore();
-        ReportSqlError(executed.Get());
         return;
       }
     }
@@ -404,8 +353,8 @@ void COrlundView::UpdateRow() {
           strWhere += strVar;
           bCountable = FALSE;
         } else if (bHostVariables || bPackage) {
-          if (!bindValue(pColumn, strValue, bNull)) return;
-          if (bPackage && !bindIndicator(bNull)) return;
+          if (!variables.Bind(pColumn, strValue, bNull)) return;
+          if (bPackage && !variables.BindIndicator(bNull)) return;
           strWhere += "?";
           whereValues.push_back({pColumn, strValue, bNull, bPackage});
         } else {
@@ -423,31 +372,9 @@ void COrlundView::UpdateRow() {
       }
       CString strSql;
       strSql.Format("UPDATE %s SET %s WHERE %s", strTable.GetString(), strSet.GetString(), strWhere.GetString());
-      if (!bPackage) {
-        pStatement->SetSqlText(strSql);
-        BindEncryptionValues(pStatement.get(), encrypted);
-      }
-      CKoltResult executed(pStatement->Execute());
-      if (executed.IsError()) {
-        frame.Restore();
-        if (IsUnitOfWorkLost(executed.GetCode())) Rollback();
-        executed.Show();
-        return;
-      }
-      if (executed.GetCode() != 0) {
-        frame.Restore();
-        ReportSqlError(executed.Get());
-        return;
-      }
-      const LONG nChanged = executed.GetRowCount();
-      if (nChanged != 1) {
-        // Another user changed the rows between the count and the update:
-        // nothing of it may stay.
-        frame.Restore();
-        if (nChanged > 1) Rollback();
-        ReportRowsToChange(nChanged);
-        return;
-      }
+      long nChanged = 0;
+      if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged)) return;
+      if (!CheckOneRowChanged(*this, frame, nChanged)) return;
       ++m_nPendingChanges;
       if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
         bRollback = TRUE;
