@@ -1257,10 +1257,11 @@ BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
 }
 void CWnd::ValidateRect(LPCRECT) {}
 void CWnd::UpdateWindow() {
+  // Paints what is invalid now, and nothing when nothing is: the pending
+  // updates of the window's top-level widget are delivered at once.
   CWndState* s = State();
   if (!s || !s->client || !s->client->isVisible()) return;
-  s->client->repaint();
-  if (auto* sa = qobject_cast<QAbstractScrollArea*>(s->client.data())) sa->viewport()->repaint();
+  QCoreApplication::sendPostedEvents(s->client->window(), QEvent::UpdateRequest);
 }
 BOOL UpdateWindow(HWND hWnd) {
   CWnd* w = CWnd::FromHandle(hWnd);

@@ -397,6 +397,12 @@ CTable* MakeTable(const Table& t) {
     if (c.sqlType / 2 == 484 / 2) {
       column->SetPrecision(SHORT(c.length));
       column->SetScale(c.scale);
+    } else {
+      // The binary precision of the other numbers, as the engines describe
+      // them and the designer stores them.
+      static const std::map<SHORT, SHORT> kPrecisions = {{500, 5}, {496, 10}, {492, 19}, {480, 53}};
+      auto it = kPrecisions.find(SHORT(c.sqlType & ~1));
+      if (it != kPrecisions.end()) column->SetPrecision(it->second);
     }
     column->SetOwner(t.owner.c_str());
     column->SetTableName(t.name.c_str());
