@@ -22,7 +22,9 @@ constexpr size_t kHeader = 6;
 // claims more than that of its payload is damaged.
 constexpr size_t kMaxInflateRatio = 1032;
 
-void DecodeTable(signed char table[256]) {
+// The 256-entry decoding table: alphabet values, blanks and line ends
+// skipped, every other byte invalid.
+void CreateBase64DecodeTable(signed char table[256]) {
   for (int i = 0; i < 256; ++i) table[i] = kInvalid;
   for (int i = 0; i < 64; ++i) table[BYTE(kAlphabet[i])] = static_cast<signed char>(i);
   for (BYTE ch : {BYTE('\t'), BYTE('\n'), BYTE('\r'), BYTE(' ')}) table[ch] = kSkip;
@@ -60,7 +62,7 @@ CString Base64Encode(const BYTE* pData, size_t nLength) {
 
 BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out) {
   signed char table[256];
-  DecodeTable(table);
+  CreateBase64DecodeTable(table);
   std::vector<BYTE> bytes;
   bytes.reserve(nLength / 4 * 3 + 3);
   size_t pos = 0;

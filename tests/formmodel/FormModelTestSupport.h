@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -30,7 +31,65 @@ public:
     SetKeyword("Insert", "L-Insert");
     SetKeyword("Select Statement", CFormModelServices::BuiltInCaption(32937));
   }
+
+  // What the document asked of the program's dialogs, in order: "select:
+  // <prompt>", "edit: <server>", "publish".
+  std::vector<std::string> asked;
+  // The server choice's answer (default: nothing to choose from).
+  std::function<BOOL(IAServer*&)> select = [](IAServer*& p) {
+    p = nullptr;
+    return TRUE;
+  };
+  // The save dialog's answer, and the remarks it types.
+  BOOL bEditAnswer = TRUE;
+  CString strEditRemarks = "typed";
+  // The progress bar and status text: "begin <range>[ loading]", "step",
+  // "end", "status <text>".
+  std::vector<std::string> progress;
+
+  BOOL SelectServer(const CString& strPrompt, IAServer*& pServer) override {
+    asked.push_back("select: " + strPrompt.str());
+    return select(pServer);
+  }
+  BOOL EditServerFormName(const CString& strServer, CString& strOwner, CString& strName, CString& strRemarks,
+                          BOOL&) override {
+    asked.push_back("edit: " + strServer.str());
+    if (!bEditAnswer || strOwner.IsEmpty() || strName.IsEmpty()) return FALSE;
+    strRemarks = strEditRemarks;
+    return TRUE;
+  }
+  void PublishForm(CVyrDoc&) override { asked.push_back("publish"); }
+  void BeginProgress(UINT nRange, BOOL bLoadingText) override {
+    progress.push_back("begin " + std::to_string(nRange) + (bLoadingText ? " loading" : ""));
+  }
+  void StepProgress() override { progress.push_back("step"); }
+  void EndProgress() override { progress.push_back("end"); }
+  void SetStatusText(const CString& strText) override { progress.push_back("status " + strText.str()); }
 };
+
+// The progress calls in short: each bar as "<begin>:<steps>", plus whether
+// every bar was ended and no step fell outside one.
+inline std::vector<std::string> ProgressBars(const std::vector<std::string>& calls, bool& bBalanced) {
+  std::vector<std::string> bars;
+  int nDepth = 0, nSteps = 0;
+  bBalanced = true;
+  for (const std::string& c : calls) {
+    if (c.rfind("begin ", 0) == 0) {
+      if (nDepth++ == 0) {
+        bars.push_back(c.substr(6));
+        nSteps = 0;
+      }
+    } else if (c == "step") {
+      if (nDepth == 0) bBalanced = false;
+      ++nSteps;
+    } else if (c == "end") {
+      if (nDepth == 0) bBalanced = false;
+      else if (--nDepth == 0) bars.back() += ":" + std::to_string(nSteps);
+    }
+  }
+  if (nDepth != 0) bBalanced = false;
+  return bars;
+}
 
 class CTestForm : public IFormObjects {
 public:
