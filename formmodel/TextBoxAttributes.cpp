@@ -16,10 +16,32 @@ IMPLEMENT_SERIAL(CTextBoxAttributes, CCtrlAttributes, VERSIONABLE_SCHEMA | 0)
 
 namespace {
 
-CString LocaleText(LCTYPE nType) {
+CString LocaleText(LCID nLocale, LCTYPE nType) {
   char buf[32] = {};
-  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, nType, buf, int(sizeof buf)) <= 0) return CString();
+  if (GetLocaleInfoA(nLocale, nType, buf, int(sizeof buf)) <= 0) return CString();
   return CString(buf);
+}
+
+// The user's number and currency settings a new record starts with, asked
+// once per locale: a form of many controls makes many records.
+struct CLocaleDefaults {
+  LCID nLocale = LCID(-1);
+  LONG nNegativeFormat = 0;
+  CString strCurrencySymbol;
+  LONG nCurrencyPosition = 0;
+};
+
+const CLocaleDefaults& LocaleDefaults() {
+  static CLocaleDefaults defaults;
+  const LCID nLocale = GetUserDefaultLCID();
+  if (defaults.nLocale != nLocale) {
+    defaults.nLocale = nLocale;
+    defaults.nNegativeFormat = atoi(LocaleText(nLocale, LOCALE_INEGNUMBER));
+    defaults.strCurrencySymbol = LocaleText(nLocale, LOCALE_SCURRENCY);
+    if (defaults.strCurrencySymbol.IsEmpty()) defaults.strCurrencySymbol = '$';
+    defaults.nCurrencyPosition = atoi(LocaleText(nLocale, LOCALE_ICURRENCY));
+  }
+  return defaults;
 }
 
 }  // namespace
@@ -34,10 +56,10 @@ void CTextBoxAttributes::ApplyUserProgramDefaults() {
 
 CTextBoxAttributes::CTextBoxAttributes() {
   for (CSqlSource*& p : m_pReplace) p = new CSqlSource;
-  m_nNegativeFormat = atoi(LocaleText(LOCALE_INEGNUMBER));
-  m_strCurrencySymbol = LocaleText(LOCALE_SCURRENCY);
-  if (m_strCurrencySymbol.IsEmpty()) m_strCurrencySymbol = '$';
-  m_nCurrencyPosition = atoi(LocaleText(LOCALE_ICURRENCY));
+  const CLocaleDefaults& defaults = LocaleDefaults();
+  m_nNegativeFormat = defaults.nNegativeFormat;
+  m_strCurrencySymbol = defaults.strCurrencySymbol;
+  m_nCurrencyPosition = defaults.nCurrencyPosition;
   m_strValueSource = FormModelHost().GetCaption(32806);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 #include <unistd.h>
 
@@ -394,6 +395,29 @@ BOOL CVyrDoc::SaveModified() {
   if (!DoFileSave()) return FALSE;
   SetServerForm(FALSE);
   return TRUE;
+}
+
+CFile* CVyrDoc::GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+  if (nOpenFlags & (CFile::modeWrite | CFile::modeReadWrite)) return CCorvelDoc::GetFile(lpszFileName, nOpenFlags, pError);
+  CFile file;
+  if (!file.Open(lpszFileName, nOpenFlags, pError)) return nullptr;
+  auto pMemory = std::make_unique<CMemFile>(1024);
+  try {
+    std::vector<BYTE> piece(1 << 16);
+    for (UINT n; (n = file.Read(piece.data(), UINT(piece.size()))) > 0;) pMemory->Write(piece.data(), n);
+  } catch (CException* e) {
+    if (pError) {
+      auto* pFileError = dynamic_cast<CFileException*>(e);
+      pError->m_cause = pFileError ? pFileError->m_cause : CFileException::genericException;
+      pError->m_lOsError = pFileError ? pFileError->m_lOsError : 0;
+      pError->m_strFileName = lpszFileName;
+    }
+    e->Delete();
+    return nullptr;
+  }
+  pMemory->SeekToBegin();
+  pMemory->SetFilePath(lpszFileName);
+  return pMemory.release();
 }
 
 void CVyrDoc::OnCloseDocument() {

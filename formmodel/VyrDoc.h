@@ -87,6 +87,10 @@ public:
   // Ends an edit in progress (its control loses the focus) before the form
   // goes.
   void OnCloseDocument() override;
+  // A form file opened for reading comes whole into memory: the records
+  // check every count against the bytes left, which a memory file answers
+  // without asking the file system each time.
+  CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) override;
 
   // Server catalog (VyrDocServer.cpp). Loads a form into the document,
   // bound to the named server; bNormalise upper-cases owner and name unless
