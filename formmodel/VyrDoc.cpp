@@ -1,13 +1,13 @@
 // The developer program's form document: its archive and file operations.
 #include "formmodel/VyrDoc.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
 #include <vector>
-
-#include <unistd.h>
 
 #include "afx/AfxRes.h"
 #include "afx/MemFile.h"
@@ -22,6 +22,7 @@
 #include "foundations/XmlDocument.h"
 #include "ui/FrameIds.h"
 #include "ui/Wnd.h"
+#include "velmora/Velmora.h"
 
 IMPLEMENT_DYNCREATE(CVyrDoc, CCorvelDoc)
 
@@ -349,7 +350,10 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
 }
 
 void CVyrDoc::SetTitle(LPCTSTR lpszTitle) {
-  if (!GetFrameOb()) SetFrameOb(new vyr::CVyrFrameOb);
+  if (!GetFrameOb()) {
+    CCorvelDoc::SetTitle(lpszTitle);
+    return;
+  }
   CString& strCaption = GetFrameOb()->m_strCaption;
   const CString strTitle(lpszTitle);
   const CString strBefore = strCaption;
@@ -421,8 +425,10 @@ CFile* CVyrDoc::GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* p
 }
 
 void CVyrDoc::OnCloseDocument() {
+  // The designer's edits end before the form goes; the user program's
+  // fields keep their own way of leaving (their formulas and checks).
   POINT pt;
-  if (::GetCaretPos(&pt)) ::SetFocus(nullptr);
+  if (PlxIsDesignMode() && ::GetCaretPos(&pt)) ::SetFocus(nullptr);
   CCorvelDoc::OnCloseDocument();
 }
 

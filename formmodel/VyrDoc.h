@@ -76,7 +76,8 @@ public:
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
   // A title that names a new form ("表單" and a number) becomes the frame
   // object's caption; the document's title is the caption the frame object
-  // had (the title passed when it had none).
+  // had (the title passed when it had none, or when there is no frame
+  // object yet).
   void SetTitle(LPCTSTR lpszTitle) override;
   // A file path as the framework keeps it; a server form path leaves the
   // path name empty and only goes to the recent-file list.

@@ -12,12 +12,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "afx/String.h"
+#include "bench/RatioReporter.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
@@ -188,21 +188,6 @@ void OpenVyr(benchmark::State& state) { Open(state, Files().vyr); }
 void ReadQoj(benchmark::State& state) { ReadBytes(state, Files().qoj); }
 void OpenQoj(benchmark::State& state) { Open(state, Files().qoj); }
 
-// Remembers each benchmark's best time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const auto it = times.find(run.run_name.function_name);
-      const double t = run.GetAdjustedCPUTime();
-      if (it == times.end() || t < it->second) times[run.run_name.function_name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,12 +199,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  for (const auto& [open, read] : {std::pair{"OpenVyr", "ReadVyr"}, std::pair{"OpenQoj", "ReadQoj"}}) {
-    if (reporter.times.count(open) && reporter.times.count(read)) {
-      const double ratio = reporter.times[open] / reporter.times[read];
-      std::printf("ratio %s/%s = %.3f (goal at most 20)\n", open, read, ratio);
-    }
-  }
+  reporter.PrintRatio("OpenVyr", "ReadVyr", " (goal at most 20)");
+  reporter.PrintRatio("OpenQoj", "ReadQoj", " (goal at most 20)");
   benchmark::Shutdown();
   return 0;
 }

@@ -193,18 +193,21 @@ TEST_P(FormBuildCatalogTest, BuiltFormRoundTripsThroughTheCatalog) {
   ASSERT_NE(doc.GetPanelRecord().GetServerObject(), nullptr);
   ExpectMessageBox(IDOK, "已儲存表單");
   ASSERT_TRUE(formbuild::WriteToCatalog(doc));
-  // Built again and stored over the first: the replace is confirmed.
+  // Stored over the form of the same name: the replace is confirmed.
+  auto replace = [](CVyrDoc& form) {
+    ExpectMessageBox(IDYES, "已經存在");
+    ExpectMessageBox(IDOK, "已儲存表單");
+    return formbuild::WriteToCatalog(form);
+  };
   CVyrDoc again;
   formbuild::Build(d, again);
-  ExpectMessageBox(IDYES, "已經存在");
-  ExpectMessageBox(IDOK, "已儲存表單");
-  ASSERT_TRUE(formbuild::WriteToCatalog(again));
+  ASSERT_TRUE(replace(again));
 
   CVyrDoc back;
   ASSERT_TRUE(back.LoadFromServer(server.c_str(), m_owner.c_str(), "CUSTOMERS", TRUE));
-  // The form comes back whole: every record and object as stored. The
-  // catalog's server has none of the form's tables; the combo's value-list
-  // column name was stored with the form and is not looked up again.
+  // The form comes back whole: every record and object as stored, the
+  // combo's value-list column name with them (the catalog's server has
+  // none of the form's tables to look it up in).
   EXPECT_EQ(ArchiveOf(back), ArchiveOf(again));
   auto* combo = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(back.GetOb(2)));
   ASSERT_NE(combo, nullptr);
@@ -212,9 +215,7 @@ TEST_P(FormBuildCatalogTest, BuiltFormRoundTripsThroughTheCatalog) {
   EXPECT_EQ(combo->GetRecord().GetListColumnNames()[0], "CITY");
 
   // Stored again from the catalog's copy, the form reads back the same.
-  ExpectMessageBox(IDYES, "已經存在");
-  ExpectMessageBox(IDOK, "已儲存表單");
-  ASSERT_TRUE(formbuild::WriteToCatalog(back));
+  ASSERT_TRUE(replace(back));
   CVyrDoc twice;
   ASSERT_TRUE(twice.LoadFromServer(server.c_str(), m_owner.c_str(), "CUSTOMERS", TRUE));
   EXPECT_EQ(ArchiveOf(twice), ArchiveOf(again));

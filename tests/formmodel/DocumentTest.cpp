@@ -8,47 +8,26 @@
 #include <fstream>
 
 #include "FormModelTestSupport.h"
-#include "afx/WinApp.h"
 #include "formmodel/TextBoxCtrl.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "tests/win32/TestSupport.h"
-#include "trimvel/Trimvel.h"
 #include "ui/FrameIds.h"
 #include "ui/ModalResponder.h"
 #include "ui/MultiDocTemplate.h"
-#include "velmora/Velmora.h"
 
 namespace fs = std::filesystem;
 using namespace vyr;
 
 namespace {
 
-// The designer's profile, with the recent-file list recorded.
-class CDesignerApp : public CWinApp {
-public:
-  CDesignerApp() : CWinApp("Quenzel") { SetRegistryKey("QBX"); }
-  std::vector<std::string> recent;
-  void AddToRecentFileList(LPCTSTR lpszPathName) override { recent.emplace_back(lpszPathName); }
-};
-
 class DocumentTest : public FormModelTest {
 protected:
   void SetUp() override {
     FormModelTest::SetUp();
-    static bool bInit = [] {
-      PlxInitModule(TRUE);
-      WqnInitModule();
-      RegisterFormObjectClasses();
-      return true;
-    }();
-    (void)bInit;
+    InitDesignerForms();
     CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
-    m_app = std::make_unique<CDesignerApp>();
-    m_dir = fs::temp_directory_path() / ("formdoc-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
+    m_app = std::make_unique<CRecordingApp>();
+    m_dir = FreshTestFolder("formdoc-");
     m_cwd = fs::current_path();
   }
   void TearDown() override {
@@ -84,7 +63,7 @@ protected:
   }
 
   ScopedConfigDir m_config;
-  std::unique_ptr<CDesignerApp> m_app;
+  std::unique_ptr<CRecordingApp> m_app;
   fs::path m_dir, m_cwd;
 };
 

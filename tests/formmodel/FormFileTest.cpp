@@ -56,17 +56,8 @@ class FormFileTest : public FormModelTest {
 protected:
   void SetUp() override {
     FormModelTest::SetUp();
-    static bool bInit = [] {
-      PlxInitModule(TRUE);
-      WqnInitModule();
-      RegisterFormObjectClasses();
-      return true;
-    }();
-    (void)bInit;
-    m_dir = fs::temp_directory_path() / ("formfile-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
+    InitDesignerForms();
+    m_dir = FreshTestFolder("formfile-");
   }
   void TearDown() override {
     fs::remove_all(m_dir);

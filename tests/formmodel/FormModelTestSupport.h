@@ -4,7 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -13,13 +15,49 @@
 
 #include "afx/Archive.h"
 #include "afx/MemFile.h"
+#include "afx/WinApp.h"
 #include "formmodel/FormModelRegistry.h"
 #include "formmodel/FormModelServices.h"
 #include "formmodel/FormObjects.h"
 #include "formmodel/FormStoreScope.h"
+#include "formmodel/VwObs.h"
+#include "trimvel/Trimvel.h"
+#include "velmora/Velmora.h"
 #include "win32/MessageBoxResponder.h"
 
 using Bytes = std::vector<BYTE>;
+
+// The form libraries in design mode with the designer's object classes, as
+// the designer starts them; once a run.
+inline void InitDesignerForms() {
+  static const bool bDone = [] {
+    FormModelRegisterClasses();
+    PlxInitModule(TRUE);
+    WqnInitModule();
+    vyr::RegisterFormObjectClasses();
+    return true;
+  }();
+  (void)bDone;
+}
+
+// A new, empty folder named after the running test; the caller removes it.
+inline std::filesystem::path FreshTestFolder(const char* prefix) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / (std::string(prefix) + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The designer's profile ("Quenzel" under "QBX"), its recent-file list
+// recorded.
+class CRecordingApp : public CWinApp {
+public:
+  CRecordingApp() : CWinApp("Quenzel") { SetRegistryKey("QBX"); }
+  std::vector<std::string> recent;
+  void AddToRecentFileList(LPCTSTR lpszPathName) override { recent.emplace_back(lpszPathName); }
+};
 
 class CTestHost : public CFormModelServices {
 public:

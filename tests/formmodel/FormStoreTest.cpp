@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "FormModelTestSupport.h"
-#include "afx/WinApp.h"
 #include "formmodel/FormStore.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VwObs.h"
@@ -220,14 +219,7 @@ class FormStoreDocTest : public FormStoreTest {
 protected:
   void SetUp() override {
     FormStoreTest::SetUp();
-    static bool bInit = [] {
-      FormModelRegisterClasses();
-      PlxInitModule(TRUE);
-      WqnInitModule();
-      vyr::RegisterFormObjectClasses();
-      return true;
-    }();
-    (void)bInit;
+    InitDesignerForms();
     m_host.root = &m_root;
     m_host.connection = &m_conn;
     FormModelSetHost(&m_host);
@@ -336,14 +328,6 @@ TEST_P(FormStoreDocTest, ReplaceAsksAndAFailedSaveKeepsTheStoredForm) {
   EXPECT_TRUE(Equal(read, first));
 }
 
-// The recent-file list of the designer's profile.
-class CRecentApp : public CWinApp {
-public:
-  CRecentApp() : CWinApp("Quenzel") { SetRegistryKey("QBX"); }
-  std::vector<std::string> recent;
-  void AddToRecentFileList(LPCTSTR lpszPathName) override { recent.emplace_back(lpszPathName); }
-};
-
 class CEnableUI : public CCmdUI {
 public:
   int enabled = -1;
@@ -354,7 +338,7 @@ public:
 // in front, opens the stored form: one progress bar over the host variables
 // and the rows, and the path's own entry in the list.
 TEST_P(FormStoreDocTest, ServerFormPathsOpenTheStoredForm) {
-  CRecentApp app;
+  CRecordingApp app;
   CVyrDoc doc;
   Fill(doc, std::string(5000, 'x').c_str());
   ExpectMessageBox(IDOK, Saved().str());
@@ -430,7 +414,7 @@ TEST_P(FormStoreDocTest, SaveOnServerCommandAndSavePrompt) {
 // A new form takes the default server when the component knows it, else
 // the one the user picks; so does a form whose server is not defined here.
 TEST_P(FormStoreDocTest, NewAndStrayFormsAreBoundToTheServerChosen) {
-  CRecentApp app;
+  CRecordingApp app;
   const CString server = pg() ? "PG" : "LOCAL";
   app.WriteProfileString("Options", "DefaultServer", server);
   CVyrDoc known;
