@@ -55,7 +55,6 @@ void CTextBoxAttributes::ApplyUserProgramDefaults() {
 }
 
 CTextBoxAttributes::CTextBoxAttributes() {
-  for (CSqlSource*& p : m_pReplace) p = new CSqlSource;
   const CLocaleDefaults& defaults = LocaleDefaults();
   m_nNegativeFormat = defaults.nNegativeFormat;
   m_strCurrencySymbol = defaults.strCurrencySymbol;
@@ -65,7 +64,6 @@ CTextBoxAttributes::CTextBoxAttributes() {
 
 CTextBoxAttributes::~CTextBoxAttributes() {
   ResetListState();
-  for (CSqlSource* p : m_pReplace) delete p;
 }
 
 void CTextBoxAttributes::ResetListState() {
@@ -98,7 +96,7 @@ CTextBoxAttributes& CTextBoxAttributes::operator=(const CTextBoxAttributes& othe
   m_strCurrencySymbol = other.m_strCurrencySymbol;
   m_nCurrencyPosition = other.m_nCurrencyPosition;
   m_nReplaceCount = other.m_nReplaceCount;
-  for (int i = 0; i < 4; ++i) m_pReplace[i]->SetTexts(*other.m_pReplace[i]);
+  for (int i = 0; i < 4; ++i) m_replace[i].SetTexts(other.m_replace[i]);
   m_binding = other.m_binding;
   m_nRefreshFrequency = other.m_nRefreshFrequency;
   m_nOptionalValue = other.m_nOptionalValue;
@@ -112,7 +110,7 @@ CTextBoxAttributes& CTextBoxAttributes::operator=(const CTextBoxAttributes& othe
 }
 
 CSqlSource* CTextBoxAttributes::GetReplaceValue(int nIndex) const {
-  return nIndex >= 0 && nIndex < 4 ? m_pReplace[nIndex] : nullptr;
+  return nIndex >= 0 && nIndex < 4 ? &m_replace[nIndex] : nullptr;
 }
 
 int CTextBoxAttributes::GetDefaultItemIndex() const {
@@ -146,7 +144,7 @@ void CTextBoxAttributes::Serialize(CArchive& ar) {
       ar << LONG(m_bHexFormat) << nHexOptions;
     }
     ar << m_nNegativeFormat << m_nCurrencyPosition;
-    for (const CSqlSource* p : m_pReplace) p->Store(ar);
+    for (const CSqlSource& source : m_replace) source.Store(ar);
     return;
   }
 
@@ -194,7 +192,7 @@ void CTextBoxAttributes::Serialize(CArchive& ar) {
     m_bRestrictLength = nHexOptions >> 1;
   }
   ar >> m_nNegativeFormat >> m_nCurrencyPosition;
-  for (CSqlSource* p : m_pReplace) p->Load(ar);
+  for (CSqlSource& source : m_replace) source.Load(ar);
 }
 
 const CStringArray& CTextBoxAttributes::GetResultColumns(const CPanelAttributes* pPanel) {
