@@ -26,6 +26,26 @@ if(ORLUND_SANITIZE)
   target_link_options(orlund_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Unity builds: a target's sources compile in batches, so the Qt, test
+# framework and layer headers are parsed once a batch rather than once a
+# source, which was most of a cold build's time. Names private to a source
+# (anonymous namespaces, statics) must therefore differ across the sources of
+# one target. Targets listed in ORLUND_UNITY_PENDING still build source by
+# source.
+option(ORLUND_UNITY "Compile each target's sources in batches" ON)
+set(ORLUND_UNITY_PENDING formmodel runtime userapp engine userdialogs
+    test_formmodel test_runtime test_runtime_gui test_userapp test_engine test_formbuild)
+function(orlund_unity target)
+  if(ORLUND_UNITY AND NOT target IN_LIST ORLUND_UNITY_PENDING)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # A batch includes its sources, so GCC takes a source's own anonymous
+      # types for a header's and warns of their linkage.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # orlund_library(NAME folder_lib DEPS a b ...): one static library from every
 # .cpp in the calling folder (recursively, less subfolders that are libraries
 # of their own); the folder adds files without touching its CMakeLists.
@@ -44,6 +64,7 @@ function(orlund_library name)
   endif()
   add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC orlund_options ${ARG_DEPS})
+  orlund_unity(${name})
 endfunction()
 
 # orlund_test(NAME test_x LABEL unit|gui DEPS libs...): one GoogleTest
@@ -60,6 +81,7 @@ function(orlund_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE orlund_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  orlund_unity(${name})
   target_compile_definitions(${name} PRIVATE ORLUND_FIXTURES="${ORLUND_ROOT}/tests/fixtures"
                                              ORLUND_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # Tests whose name holds "Postgres" need the throwaway server: label them pg.

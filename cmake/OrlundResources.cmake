@@ -48,4 +48,6 @@ function(orlund_resources target rc_file)
     COMMENT "Compiling resource script ${rc_file}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
+  # Each script's tables have the same private names; a script compiles alone.
+  set_source_files_properties(${out} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

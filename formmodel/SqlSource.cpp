@@ -3,6 +3,7 @@
 
 #include "afx/Archive.h"
 #include "formmodel/FormModelHost.h"
+#include "foundations/ReferBackCtrl.h"
 
 CSqlSource::~CSqlSource() { ClearReferences(); }
 
@@ -11,7 +12,16 @@ void CSqlSource::ClearReferences() {
   m_references.RemoveAll();
 }
 
+void CSqlSource::AddReference(CReferBackCtrl* pReference) {
+  if (pReference) m_references.Add(pReference);
+}
+
+CReferBackCtrl* CSqlSource::GetReference(int i) const {
+  return static_cast<CReferBackCtrl*>(m_references.GetAt(i));
+}
+
 void CSqlSource::SetTexts(const CSqlSource& other) {
+  if (&other == this) return;
   m_strKind = other.m_strKind;
   m_strAction = other.m_strAction;
   m_strText = other.m_strText;

@@ -2,14 +2,16 @@
 // "Select Statement", "Null", "Default Value", "Special register"), the
 // statement it applies to ("Insert", "Search", "Update (Set)",
 // "Update (Where)") and its text, the kind and statement held as local
-// captions. The user program adds the references to other controls found
-// in the text while it builds SQL.
+// captions. The statement is the name under which the user program's
+// engine looks the source up; while it builds SQL it adds the references to
+// other controls found in the text, which the source owns.
 #pragma once
 
 #include "afx/Coll.h"
 #include "afx/String.h"
 
 class CArchive;
+class CReferBackCtrl;
 
 class CSqlSource {
 public:
@@ -31,6 +33,22 @@ public:
   CString GetActionKeyword() const;
   // Deletes the references.
   void ClearReferences();
+  void RemoveReferences() { ClearReferences(); }
+
+  const CString& GetKind() const { return m_strKind; }
+  void SetKind(const CString& s) { m_strKind = s; }
+  const CString& GetName() const { return m_strAction; }
+  void SetName(const CString& s) { m_strAction = s; }
+  const CString& GetText() const { return m_strText; }
+  void SetText(const CString& s) { m_strText = s; }
+
+  // Takes ownership of the reference.
+  void AddReference(CReferBackCtrl* pReference);
+  int GetReferenceCount() const { return int(m_references.GetSize()); }
+  CReferBackCtrl* GetReference(int i) const;
+
+  BOOL IsSubstituted() const { return m_bSubstituted; }
+  void SetSubstituted(BOOL b = TRUE) { m_bSubstituted = b; }
 
   CString m_strKind;
   CString m_strAction;

@@ -11,9 +11,12 @@
 #include <string>
 #include <string_view>
 
+#include "foundations/DigitText.h"
 #include "win32/Win32.h"
 
 namespace {
+
+using digit_text::IsDigit;
 
 // Operator ids.
 enum : UINT { opAdd = 5, opSub = 6, opMul = 7, opDiv = 8, opPow = 9, opEq = 10, opNe = 11, opGt = 12, opLt = 13, opGe = 14, opLe = 15 };
@@ -52,7 +55,6 @@ constexpr NamedId kOperators[] = {
 };
 
 bool IsOperatorChar(char c) { return c && std::strchr("/*-+^=<>", c) != nullptr; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsLead(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 size_t SeqLen(const std::string& s, size_t pos) {

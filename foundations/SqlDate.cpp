@@ -12,9 +12,14 @@
 
 #include "afx/Exception.h"
 #include "com/OleDateTime.h"
+#include "foundations/DigitText.h"
 #include "win32/Win32.h"
 
 namespace {
+
+using digit_text::IsDigit;
+using digit_text::Digits2;
+using digit_text::Digits4;
 
 std::mutex g_mutex;
 CSqlDate::Program g_program = CSqlDate::userProgram;
@@ -25,10 +30,7 @@ int g_yearField = -1;
 // Formatting side: its own copy of the pattern.
 std::string g_formatPattern;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int Digits2(const char* s, int p) { return (s[p] - '0') * 10 + (s[p + 1] - '0'); }
-int Digits4(const char* s, int p) { return Digits2(s, p) * 100 + Digits2(s, p + 2); }
 
 std::string ReadIntl(const char* key) {
   char buf[256] = {0};

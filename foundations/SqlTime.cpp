@@ -7,12 +7,13 @@
 
 #include "afx/Exception.h"
 #include "com/OleDateTime.h"
+#include "foundations/DigitText.h"
 #include "win32/Win32.h"
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-int Digits2(const char* s, int p) { return (s[p] - '0') * 10 + (s[p + 1] - '0'); }
+using digit_text::IsDigit;
+using digit_text::Digits2;
 
 }  // namespace
 

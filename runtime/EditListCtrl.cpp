@@ -2,23 +2,17 @@
 #include "runtime/EditListCtrl.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "ui/DC.h"
+#include "ui/Shell.h"
 
 namespace {
 
 const UINT kEditorId = 1;
 const DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | ES_WANTRETURN | ES_AUTOHSCROLL;
 const DWORD kComboStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | CBS_AUTOHSCROLL | CBS_DROPDOWNLIST | 0x1000;
-
-// A row's check: its state image, 2 checked and 1 clear.
-BOOL IsRowChecked(const CListCtrl& list, int nRow) {
-  return (list.GetItemState(nRow, LVIS_STATEIMAGEMASK) >> 12) == 2;
-}
-void SetRowChecked(CListCtrl& list, int nRow, BOOL bCheck) {
-  list.SetItemState(nRow, INDEXTOSTATEIMAGEMASK(bCheck ? 2 : 1), LVIS_STATEIMAGEMASK);
-}
 
 // Writes an editor's text into its cell unless it was cancelled.
 void WriteBack(CEditListCtrl* pList, CWnd& editor, int nRow, int nCol, BOOL bCancelled) {
@@ -29,6 +23,14 @@ void WriteBack(CEditListCtrl* pList, CWnd& editor, int nRow, int nCol, BOOL bCan
 }
 
 }  // namespace
+
+BOOL GetListItemCheck(const CListCtrl& list, int nItem) {
+  return (list.GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+
+void SetListItemCheck(CListCtrl& list, int nItem, BOOL bCheck) {
+  list.SetItemState(nItem, INDEXTOSTATEIMAGEMASK(bCheck ? 2 : 1), LVIS_STATEIMAGEMASK);
+}
 
 LRESULT CListCellEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -291,7 +293,7 @@ void CEditListCtrl::OnClick(UINT message, WPARAM wParam, CPoint point) {
   if (m_bCheckBoxes && nRow >= 0) {
     LVHITTESTINFO hit{POINT{point.x, point.y}, 0, -1, 0};
     int nHit = HitTest(&hit);
-    if (nHit >= 0) SetRowChecked(*this, nHit, !IsRowChecked(*this, nHit));
+    if (nHit >= 0) SetListItemCheck(*this, nHit, !GetListItemCheck(*this, nHit));
   }
   if (m_nEditRow >= 0) EnsureVisible(m_nEditRow, FALSE);
 }
@@ -391,10 +393,10 @@ void CEditListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDis) {
   if (!m_bNoIcon && m_bCheckBoxes) {
     if (m_images.GetSafeHandle() && m_images.GetImageCount() >= 2) {
       UINT nStyle = ILD_TRANSPARENT | ((nState & LVIS_CUT) ? ILD_BLEND50 : 0) | (nState & LVIS_OVERLAYMASK);
-      m_images.Draw(pDC, IsRowChecked(*this, nRow) ? 0 : 1, rcIcon.TopLeft(), nStyle);
+      m_images.Draw(pDC, GetListItemCheck(*this, nRow) ? 0 : 1, rcIcon.TopLeft(), nStyle);
     } else {
       CRect rcBox(rcIcon.left + 2, rcIcon.top + 2, rcIcon.left + 14, rcIcon.top + 14);
-      pDC->DrawFrameControl(&rcBox, DFC_BUTTON, DFCS_BUTTONCHECK | (IsRowChecked(*this, nRow) ? DFCS_CHECKED : 0));
+      pDC->DrawFrameControl(&rcBox, DFC_BUTTON, DFCS_BUTTONCHECK | (GetListItemCheck(*this, nRow) ? DFCS_CHECKED : 0));
     }
   }
   if (!bSelected)
@@ -437,6 +439,64 @@ LRESULT CFocusButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     PostMessage(BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
   }
   return r;
+}
+
+LRESULT CIconComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  auto destroyIcon = [this](int nItem) {
+    const DWORD_PTR data = GetItemData(nItem);
+    if (data != 0 && data != DWORD_PTR(CB_ERR)) ::DestroyIcon(reinterpret_cast<HICON>(data));
+  };
+  if (message == WM_DESTROY || message == CB_RESETCONTENT)
+    for (int i = 0, n = GetCount(); i < n; ++i) destroyIcon(i);
+  if (message == CB_DELETESTRING) destroyIcon(int(wParam));
+  return CComboBox::WindowProc(message, wParam, lParam);
+}
+
+int CIconComboBox::AddItem(const CString& strItem) {
+  const int nIndex = AddString(strItem);
+  if (nIndex < 0) return -1;
+  const int nComma = strItem.Find(',');
+  CString strFile = nComma < 0 ? CString() : strItem.Left(nComma);
+  const int nIcon = nComma < 0 ? 0 : int(std::atol(strItem.Mid(nComma + 1)));
+  if (!strFile.IsEmpty() && strFile[0] == '"') strFile = strFile.Mid(1, strFile.GetLength() - 2);
+  HICON icon = nullptr;
+  if (strFile.IsEmpty() || ::ExtractIconEx(strFile, nIcon, nullptr, &icon, 1) != 1) icon = nullptr;
+  SetItemData(nIndex, DWORD_PTR(icon));
+  return nIndex;
+}
+
+void CIconComboBox::MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) {
+  lpMeasureItemStruct->itemHeight = UINT(m_nIconWidth + 2);
+}
+
+void CIconComboBox::DrawItem(LPDRAWITEMSTRUCT lpDis) {
+  if (!IsWindowEnabled()) return;
+  CDC* pDC = CDC::FromHandle(lpDis->hDC);
+  CRect rc(lpDis->rcItem);
+  const BOOL bWhole = (lpDis->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) != 0;
+  const BOOL bSelected = (lpDis->itemState & ODS_SELECTED) != 0;
+  if (bWhole) {
+    const COLORREF crBack = ::GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    pDC->FillSolidRect(&rc, crBack);
+    CBrush frame(crBack);
+    pDC->FrameRect(&rc, &frame);
+    const COLORREF crOldText = pDC->SetTextColor(::GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const COLORREF crOldBk = pDC->SetBkColor(crBack);
+    const int nItem = int(lpDis->itemID);
+    if (GetCount() > 0 && nItem >= 0 && (!bSelected || GetCurSel() != CB_ERR)) {
+      if (auto icon = reinterpret_cast<HICON>(lpDis->itemData))
+        ::DrawIconEx(lpDis->hDC, rc.left + 2, rc.top + (rc.Height() - m_nIconWidth) / 2, icon, m_nIconWidth,
+                     m_nIconHeight, 0, nullptr, DI_IMAGE);
+      CString text;
+      GetLBText(nItem, text);
+      CRect rcText = rc;
+      rcText.left += m_nIconWidth + 4;
+      pDC->DrawText(text, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    }
+    pDC->SetTextColor(crOldText);
+    pDC->SetBkColor(crOldBk);
+  }
+  if (lpDis->itemAction & ODA_FOCUS) pDC->DrawFocusRect(&rc);
 }
 
 int FindWordInArray(const CWordArray& array, WORD value, int nStart) {

@@ -2,8 +2,8 @@
 // cell at a time in place, in an edit box or, for columns given a choice
 // list, in a drop-down list. The owning dialog sets the public switches and
 // hears of edits through three private messages; the list knows nothing of
-// databases. Also here: CFocusButton and the array and number helpers the
-// dialogs share with it.
+// databases. Also here: CIconComboBox, CFocusButton, and the list-view,
+// array and number helpers the dialogs share with it.
 #pragma once
 
 #include "afx/Array.h"
@@ -130,6 +130,27 @@ public:
 protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
+
+// A combo box that shows a file's small icon in front of each item; items
+// are "file,icon index" texts, a file in double quotes allowed.
+class CIconComboBox : public CComboBox {
+public:
+  int m_nIconWidth = 16;
+  int m_nIconHeight = 16;
+
+  // The index of the new item, or -1 when the list refused it.
+  int AddItem(const CString& strItem);
+  void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+  void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+
+protected:
+  // The items' icons go with the window.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+// A list row's check box, kept as its state image: 2 checked, 1 clear.
+BOOL GetListItemCheck(const CListCtrl& list, int nItem);
+void SetListItemCheck(CListCtrl& list, int nItem, BOOL bCheck);
 
 // The index of the first element equal to value at or after nStart, or -1.
 int FindWordInArray(const CWordArray& array, WORD value, int nStart);

@@ -1,7 +1,6 @@
 // Check box, radio, list box, spinner, text and drawing objects.
 #include "runtime/VwOtherObs.h"
 
-#include <cmath>
 #include <memory>
 
 #include "foundations/VyrColumn.h"
@@ -204,15 +203,10 @@ void CVwTextOb::Paint(CDC* pDC) {
   if (lf.lfEscapement != 0) {
     const CPoint c = inner.CenterPoint();
     const int w = std::min<int>(ext.cx, inner.Width());
-    double x = m_wAlign == TA_LEFT ? c.x - inner.Width() / 2.0
-               : m_wAlign == TA_RIGHT ? c.x + inner.Width() / 2.0 - w
-                                      : c.x - w / 2.0;
-    double y = c.y - ext.cy / 2.0;
-    const double a = m_nRotation / 10.0 * M_PI / 180.0;
-    const double dx = x - c.x, dy = y - c.y;
-    x = c.x + dx * std::cos(a) + dy * std::sin(a);
-    y = c.y - dx * std::sin(a) + dy * std::cos(a);
-    pOut->TextOut(int(std::lround(x)), int(std::lround(y)), m_strText);
+    const int x = m_wAlign == TA_LEFT ? c.x - inner.Width() / 2 : m_wAlign == TA_RIGHT ? c.x + inner.Width() / 2 - w : c.x - w / 2;
+    CPoint origin(x, c.y - ext.cy / 2);
+    RotMakePts(c, m_nRotation, &origin, 1);
+    pOut->TextOut(origin.x, origin.y, m_strText);
   } else {
     UINT fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
     fmt |= m_wAlign == TA_LEFT ? DT_LEFT : m_wAlign == TA_RIGHT ? DT_RIGHT : DT_CENTER;
@@ -220,7 +214,7 @@ void CVwTextOb::Paint(CDC* pDC) {
     pOut->DrawText(m_strText, &calc, fmt | DT_CALCRECT);
     CRect rc;
     rc.IntersectRect(&calc, &inner);
-    if (!m_bAlignTop) rc.OffsetRect(0, inner.top + (inner.Height() - rc.Height()) / 2 - rc.top);
+    if (!IsAlignTop()) rc.OffsetRect(0, inner.top + (inner.Height() - rc.Height()) / 2 - rc.top);
     if (m_wAlign == TA_RIGHT) rc.OffsetRect(inner.right - rc.right, 0);
     else if (m_wAlign != TA_LEFT) rc.OffsetRect(inner.left + (inner.Width() - rc.Width()) / 2 - rc.left, 0);
     pOut->DrawText(m_strText, &rc, fmt);

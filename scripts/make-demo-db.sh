@@ -4,18 +4,26 @@
 #   bash scripts/make-demo-db.sh --force    made again even when present
 #   bash scripts/make-demo-db.sh --postgres schema hr on the PostgreSQL server
 #                                           named by ORLUND_PG_HOST/PORT/DB/USER/PASSWORD
+#   bash scripts/make-demo-db.sh --forms FORMBUILD
+#                                           also the demo forms of res/demo/forms, made
+#                                           with that form-building tool when absent: as
+#                                           files in the data folder's "forms" and in the
+#                                           DEMO server's form catalog
 # The DEMO folder follows the component's rule: $ORLUND_DATA_DIR, else
 # $ORLUND_CONFIG_DIR/data, else $XDG_DATA_HOME/orlund, else ~/.local/share/orlund.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 force=0
 engine=sqlite
-for arg in "$@"; do
-  case "$arg" in
+formbuild=
+while [[ $# -gt 0 ]]; do
+  case "$1" in
     --force) force=1 ;;
     --postgres) engine=postgres ;;
-    *) echo "usage: $0 [--force] [--postgres]" >&2; exit 2 ;;
+    --forms) formbuild=${2:-}; shift; [[ -x $formbuild ]] || { echo "$0: --forms needs the formbuild program" >&2; exit 2; } ;;
+    *) echo "usage: $0 [--force] [--postgres] [--forms FORMBUILD]" >&2; exit 2 ;;
   esac
+  shift
 done
 
 if [[ $engine == postgres ]]; then
@@ -34,10 +42,26 @@ elif [[ -n ${ORLUND_CONFIG_DIR:-} ]]; then data="$ORLUND_CONFIG_DIR/data"
 elif [[ -n ${XDG_DATA_HOME:-} ]]; then data="$XDG_DATA_HOME/orlund"
 else data="$HOME/.local/share/orlund"; fi
 db="$data/demo/HR.db"
-if [[ -f $db && $force == 0 ]]; then echo "demo database present ($db)"; exit 0; fi
-mkdir -p "$data/demo"
-tmp="$db.new"
-rm -f "$tmp"
-python3 "$here/make-demo-db.py" sqlite | sqlite3 -bail "$tmp"
-mv -f "$tmp" "$db"
-echo "demo database made ($db)"
+if [[ -f $db && $force == 0 ]]; then
+  echo "demo database present ($db)"
+else
+  mkdir -p "$data/demo"
+  tmp="$db.new"
+  rm -f "$tmp"
+  python3 "$here/make-demo-db.py" sqlite | sqlite3 -bail "$tmp"
+  mv -f "$tmp" "$db"
+  echo "demo database made ($db)"
+fi
+
+[[ -n $formbuild ]] || exit 0
+forms="$data/forms"
+sources=("$here/../res/demo/forms/"*.form)
+missing=0
+for f in "${sources[@]}"; do
+  [[ -f "$forms/$(basename "$f" .form).vyr" ]] || missing=1
+done
+if [[ $missing == 0 && $force == 0 ]]; then echo "demo forms present ($forms)"; exit 0; fi
+mkdir -p "$forms"
+# The catalog lives beside the DEMO server's data; the embedded server needs no log-on.
+"$formbuild" --out "$forms" --catalog "${sources[@]}"
+echo "demo forms made ($forms and the DEMO server's form catalog)"

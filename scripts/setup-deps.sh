@@ -11,6 +11,8 @@ pkgs=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxml2-dev
   fonts-noto-cjk qt6-translations-l10n
+  python3 sqlite3
+  xvfb xauth
 )
 
 missing=()

@@ -6,15 +6,43 @@
 #include "ui/Menu.h"
 #include "userapp/FormRecentFileList.h"
 #include "userapp/OrlundApp.h"
+#include "userapp/OrlundView.h"
 
 namespace {
 const char kWindowClass[] = "PemmixClass";
 enum : UINT {
   IDR_MAINFRAME = 3,
+  IDR_FORM_MENU = 4,
+  ID_EDIT_ZOOM = 5013,
+  ID_EDIT_LAUNCH = 5005,
+  ID_EDIT_POPUP_KEEP = 5044,
   ID_PROGRESS_PANE = 5057,
   IDS_LOADING = 33254,
 };
 const UINT kIndicators[] = {0, ID_PROGRESS_PANE, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+
+// The edit commands of a form's Edit popup and the code each is asked
+// about.
+const struct {
+  UINT id;
+  UINT code;
+} kEditCommands[] = {{ID_EDIT_UNDO, 0}, {ID_EDIT_CUT, 1},  {ID_EDIT_COPY, 2},  {ID_EDIT_PASTE, 3},
+                     {ID_EDIT_CLEAR, 4}, {ID_EDIT_ZOOM, 5}, {ID_EDIT_LAUNCH, 6}};
+
+// Appends the items of one popup to another (separators, strings and
+// their states).
+void CopyMenuItems(const CMenu& from, CMenu& to) {
+  for (int i = 0, n = from.GetMenuItemCount(); i < n; ++i) {
+    const UINT state = from.GetMenuState(UINT(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      to.AppendMenu(MF_SEPARATOR);
+      continue;
+    }
+    CString text;
+    from.GetMenuString(UINT(i), text, MF_BYPOSITION);
+    to.AppendMenu(MF_STRING | (state & (MF_GRAYED | MF_DISABLED | MF_CHECKED)), from.GetMenuItemID(i), text);
+  }
+}
 
 // Splits text at sep into at most n parts; the last part keeps the rest.
 std::vector<CString> Split(const CString& text, char sep) {
@@ -182,7 +210,9 @@ CString RecentEntryCaption(const CString& strItem) {
 
 void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) {
   CMDIFrameWnd::OnInitMenuPopup(pPopupMenu, nIndex, bSysMenu);
-  if (bSysMenu || !pPopupMenu || pPopupMenu->GetMenuItemCount() == 0) return;
+  if (bSysMenu || !pPopupMenu) return;
+  RebuildEditMenu(pPopupMenu);
+  if (pPopupMenu->GetMenuItemCount() == 0) return;
   UINT first = pPopupMenu->GetMenuItemID(0);
   if (first != ID_FILE_MRU_FIRST && first != ID_ORLUND_RECENT_FORM_FIRST && first != ID_ORLUND_RECENT_WIZARD_FIRST) return;
   for (int i = 0; i < pPopupMenu->GetMenuItemCount(); ++i) {
@@ -192,4 +222,24 @@ void CMainFrame::OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu) 
     CString caption = RecentEntryCaption(item);
     if (caption != item) pPopupMenu->ModifyMenu(UINT(i), MF_BYPOSITION | MF_STRING, id, caption);
   }
+}
+
+void CMainFrame::RebuildEditMenu(CMenu* pPopupMenu) {
+  BOOL bMaximized = FALSE;
+  MDIGetActive(&bMaximized);
+  CMenu* pBar = GetMenu();
+  CMenu* pEdit = pBar ? pBar->GetSubMenu(bMaximized ? 2 : 1) : nullptr;
+  if (!pEdit || pEdit->GetSafeHmenu() != pPopupMenu->GetSafeHmenu()) return;
+  if (pEdit->GetMenuItemCount() > 0 && pEdit->GetMenuItemID(0) == ID_EDIT_POPUP_KEEP) return;
+  CFrameWnd* pActive = GetActiveFrame();
+  auto* pView = dynamic_cast<COrlundView*>(pActive ? pActive->GetActiveView() : nullptr);
+  // A table form takes its Edit menu from its grid's context menus (which
+  // come with the grid window); a designed form from the form menu.
+  if (!pView || pView->GetViewMode() == 1) return;
+  CMenu formMenu;
+  if (!formMenu.LoadMenu(IDR_FORM_MENU) || !formMenu.GetSubMenu(1)) return;
+  while (pEdit->GetMenuItemCount() > 0) pEdit->DeleteMenu(0, MF_BYPOSITION);
+  CopyMenuItems(*formMenu.GetSubMenu(1), *pEdit);
+  for (const auto& c : kEditCommands)
+    pEdit->EnableMenuItem(c.id, MF_BYCOMMAND | (pView->CanEditCommand(c.code) ? MF_ENABLED : MF_GRAYED));
 }

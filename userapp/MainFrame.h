@@ -3,13 +3,14 @@
 // and hand it command texts (WM_COPYDATA).
 #pragma once
 
+#include "runtime/VyrFrame.h"
 #include "ui/MDIChildWnd.h"
 #include "ui/MDIFrameWnd.h"
 #include "ui/ProgressCtrl.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolBar.h"
 
-class CMainFrame : public CMDIFrameWnd {
+class CMainFrame : public CMDIFrameWnd, public IRunMainFrame {
   DECLARE_DYNCREATE(CMainFrame)
 public:
   CMainFrame() = default;
@@ -23,7 +24,7 @@ public:
   int StepProgress();
   void EndProgress();
   BOOL IsDocumentMaximized() const { return m_bDocumentMaximized; }
-  void SetDocumentMaximized(BOOL bMaximized) { m_bDocumentMaximized = bMaximized; }
+  void SetDocumentMaximized(BOOL bMaximized) override { m_bDocumentMaximized = bMaximized; }
 
   CStatusBar m_wndStatusBar;
   CToolBar m_wndToolBar;
@@ -37,6 +38,10 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // A form's Edit popup, made anew from the form menu's with the commands
+  // the focused control cannot run grayed.
+  void RebuildEditMenu(CMenu* pPopupMenu);
+
   CProgressCtrl* m_pProgress = nullptr;
   BOOL m_bDocumentMaximized = FALSE;
 };

@@ -8,6 +8,7 @@
 
 #include "afx/MsgBox.h"
 #include "com/ClassFactory.h"
+#include "formmodel/FormModelServices.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "trimvel/Trimvel.h"
 #include "ui/CommandLineInfo.h"
@@ -16,6 +17,7 @@
 #include "ui/FrameIds.h"
 #include "ui/MDIFrameWnd.h"
 #include "ui/View.h"
+#include "userapp/AboutDlg.h"
 #include "userapp/CommandLineParams.h"
 #include "userapp/FormRecentFileList.h"
 #include "userapp/MainFrame.h"
@@ -74,6 +76,18 @@ BOOL ReportIfError(LPDISPATCH pDisp) {
   return TRUE;
 }
 
+// The component keeps this server's password: command-line credentials
+// are not applied to its connections.
+BOOL IsPasswordRemembered(const CString& strServer) {
+  HKEY hKey = nullptr;
+  const CString strKey = "SOFTWARE\\QBX\\KOLT\\Servers\\" + strServer;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return FALSE;
+  DWORD nValue = 0, nType = 0, nSize = sizeof nValue;
+  const LONG nResult = RegQueryValueEx(hKey, "RememberPassword", nullptr, &nType, reinterpret_cast<BYTE*>(&nValue), &nSize);
+  RegCloseKey(hKey);
+  return nResult == ERROR_SUCCESS && nType == REG_DWORD && nValue == 1;
+}
+
 // A path the user gave in double quotes.
 CString Unquoted(CString path) {
   if (path.GetLength() >= 2 && path[0] == '"' && path[path.GetLength() - 1] == '"')
@@ -93,9 +107,53 @@ BOOL IsCommandKey(const CString& word) {
 
 COrlundApp* OrlundApp() { return dynamic_cast<COrlundApp*>(AfxGetApp()); }
 
+// What the form records ask of the program: the format version of the
+// archive being read, the action-name table once start-up has filled it,
+// and servers and connections from the registry.
+class COrlundApp::CFormHost : public CFormModelServices {
+public:
+  explicit CFormHost(COrlundApp& app) : m_app(app) {}
+
+  BOOL LookupLocal(const CString& strEnglish, CString& strLocal) const override {
+    if (m_app.m_keywordMap.empty()) return CFormModelServices::LookupLocal(strEnglish, strLocal);
+    return Lookup(m_app.m_keywordMap, strEnglish, strLocal);
+  }
+  BOOL LookupEnglish(const CString& strLocal, CString& strEnglish) const override {
+    if (m_app.m_captionMap.empty()) return CFormModelServices::LookupEnglish(strLocal, strEnglish);
+    return Lookup(m_app.m_captionMap, strLocal, strEnglish);
+  }
+  CString GetDefaultOwner() const override { return m_app.GetProfileString("Options", "DefaultOwner", ""); }
+  IAServer* FindServer(const CString& strName) override {
+    if (!m_app.m_pEnterprise) return nullptr;
+    auto* pServer = new IAServer(m_app.m_pEnterprise->Servers(COleVariant(strName)));
+    if (!pServer->m_lpDispatch || IAError(pServer->m_lpDispatch, FALSE).GetIsError()) {
+      pServer->ReleaseDispatch();
+      delete pServer;
+      return nullptr;
+    }
+    return pServer;
+  }
+  IAConnection* GetServerConnection(const CString& strServer, BOOL bConnect) override {
+    return bConnect ? m_app.GetLoggedOnConnection(strServer) : m_app.GetServerConnection(strServer, FALSE);
+  }
+
+private:
+  static BOOL Lookup(const std::map<std::string, CString>& map, const CString& strKey, CString& strOut) {
+    auto it = map.find(strKey.GetString());
+    if (it == map.end()) return FALSE;
+    strOut = it->second;
+    return TRUE;
+  }
+
+  COrlundApp& m_app;
+};
+
+int COrlundApp::GetFormatVersion() const { return m_pFormHost->GetFormatVersion(); }
+
 BEGIN_MESSAGE_MAP(COrlundApp, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_ORLUND_OPEN_OBJECT_LIST, OnOpenObjectList)
+  ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
   ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, OnOpenRecentFile)
   ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_FORM_FIRST, ID_ORLUND_RECENT_FORM_LAST, OnOpenRecentForm)
   ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_WIZARD_FIRST, ID_ORLUND_RECENT_WIZARD_LAST, OnOpenRecentWizard)
@@ -108,7 +166,8 @@ BEGIN_MESSAGE_MAP(COrlundApp, CWinApp)
   ON_UPDATE_COMMAND_UI(ID_ORLUND_FULL_SCREEN, OnUpdateFullScreen)
 END_MESSAGE_MAP()
 
-COrlundApp::COrlundApp() {
+COrlundApp::COrlundApp() : m_pFormHost(std::make_unique<CFormHost>(*this)) {
+  FormModelSetHost(m_pFormHost.get());
   // The profile lives under Software\QBX\Quenzel whatever the title.
   m_pszAppName = "Quenzel";
   SetRegistryKey("QBX");
@@ -118,6 +177,7 @@ COrlundApp::COrlundApp() {
 }
 
 COrlundApp::~COrlundApp() {
+  if (&FormModelHost() == m_pFormHost.get()) FormModelSetHost(nullptr);
   for (CFormRecentFileList* list : {m_pRecentForms, m_pRecentWizard})
     if (list) {
       list->WriteList();
@@ -438,6 +498,16 @@ BOOL COrlundApp::ConnectServer(IAConnection* pConnection) {
   return TRUE;
 }
 
+IAConnection* COrlundApp::GetLoggedOnConnection(const CString& strServer) {
+  IAConnection* pConnection = GetServerConnection(strServer, FALSE);
+  if (!pConnection) return nullptr;
+  if (!pConnection->GetIsConnected() && !m_strUserId.IsEmpty() && !IsPasswordRemembered(strServer)) {
+    pConnection->SetUserId(m_strUserId);
+    pConnection->SetPassword(m_strPassword);
+  }
+  return ConnectServer(pConnection) ? pConnection : nullptr;
+}
+
 void COrlundApp::ReleaseServerConnection(IAConnection* pConnection, BOOL bClose) {
   for (auto it = m_connections.begin(); it != m_connections.end(); ++it) {
     if (it->second != pConnection) continue;
@@ -619,4 +689,9 @@ void COrlundApp::OnOpenObjectList() {
     }
     m_pFormTemplate->OpenServerForm(CString(), CString(), CString(), FALSE, FALSE, nullptr, FALSE, TRUE);
   }
+}
+
+void COrlundApp::OnAppAbout() {
+  CAboutDlg dlg;
+  dlg.DoModal();
 }

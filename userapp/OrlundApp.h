@@ -67,6 +67,10 @@ public:
   BOOL IsServerCached(LPCTSTR lpszName) const;
   IAConnection* GetServerConnection(LPCTSTR lpszName, BOOL bConnect);
   BOOL ConnectServer(IAConnection* pConnection);
+  // The registry's connection to the server, connected. A connection that
+  // logs on now takes the command line's user ID and password, unless the
+  // component keeps the server's password itself ("RememberPassword" 1).
+  IAConnection* GetLoggedOnConnection(const CString& strServer);
   void ReleaseServerConnection(IAConnection* pConnection, BOOL bClose);
   void ReleaseServer(IAServer* pServer, BOOL bDelete);
   int AddBusyRef(IAConnection* pConnection) override;
@@ -76,6 +80,9 @@ public:
   BOOL FindServerSqlId(const CString& strServer, CString& strSqlId) const;
   const CString& GetCommandLineUserId() const { return m_strUserId; }
   const CString& GetCommandLinePassword() const { return m_strPassword; }
+
+  // The version of the form archive being read (4 while none is).
+  int GetFormatVersion() const;
 
   // A command text naming a form, as handed over by another program.
   void OpenFromCommandText(const CString& strText);
@@ -89,6 +96,7 @@ public:
 
   afx_msg void OnFileOpen();
   afx_msg void OnOpenObjectList();
+  afx_msg void OnAppAbout();
   afx_msg BOOL OnOpenRecentFile(UINT nID);
   afx_msg BOOL OnOpenRecentForm(UINT nID);
   afx_msg BOOL OnOpenRecentWizard(UINT nID);
@@ -107,6 +115,8 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  class CFormHost;
+  std::unique_ptr<CFormHost> m_pFormHost;
   IAEnterprise* m_pEnterprise = nullptr;
   COrlundDocTemplate* m_pFormTemplate = nullptr;
   CFormRecentFileList* m_pRecentForms = nullptr;

@@ -1,15 +1,23 @@
-// The user program's form document: which loader a path takes, and the
-// installation of the form classes into the form templates.
+// The user program's form document: which loader a path takes, forms from
+// a server's form catalog, and the installation of the form classes into
+// the form templates.
 #include "userapp/OrlundDoc.h"
 
+#include <memory>
+
 #include "afx/File.h"
+#include "afx/AfxRes.h"
+#include "afx/MemFile.h"
 #include "afx/MsgBox.h"
+#include "com/OleException.h"
+#include "formmodel/FormStore.h"
 #include "formmodel/VwObs.h"
-#include "runtime/VwBtn.h"
-#include "runtime/VwEditObs.h"
+#include "formmodel/XmlFormParts.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/SqlIdentifierHelper.h"
+#include "runtime/RunTimeClasses.h"
 #include "ui/FrameIds.h"
 #include "ui/FrameWnd.h"
-#include "velmora/CorvelFrame.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
@@ -17,13 +25,16 @@
 IMPLEMENT_DYNCREATE(COrlundDoc, CVyrDoc)
 
 namespace {
-const UINT IDS_CONVERTING_OLD_FORM = 32783;
-const UINT IDS_INITIALIZING_FORM = 32902;
-constexpr const char* kEmptyForm = "此表單是空的，不含任何資訊。\n請使用發展應用程式來修改表單。";
-constexpr const char* kNoDeveloperData =
-    "如果這個 XML 檔是以舊版的產品儲存，則無法載入開發程式環境。\n開啟相關的 VYR 檔案，然後重新儲存專案以更新 XML 檔案。";
+enum : UINT {
+  IDS_CONVERTING_OLD_FORM = 32783,
+  IDS_LOAD_ERROR_CODE = 32787,
+  IDS_INITIALIZING_FORM = 32902,
+  IDS_FETCHING_FORM = 32996,
+  IDS_FORM_NOT_ON_SERVER = 33306,
+  IDS_XML_WITHOUT_FORM = 33342,
+  IDS_EMPTY_FORM = 33355,
+};
 constexpr const char* kFseUnsupported = "這個版本還無法開啟全螢幕編輯表單。";
-constexpr const char* kServerFormsUnsupported = "這個版本還無法從伺服器開啟表單。";
 
 CString ExtensionOf(const CString& strPath) {
   int nSlash = strPath.ReverseFind('/');
@@ -47,6 +58,37 @@ BOOL CutFields(const CString& strPath, char sep, CString* pFields, int nFields) 
   }
   return TRUE;
 }
+
+// An owner or form name delimited where the catalog server needs it.
+CString Delimited(CString strName, char chQuote) {
+  CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
+  return strName;
+}
+
+// A catalog kept on another server than the form's: its server and
+// connection are borrowed from the registry for one load and handed back.
+// Drivers the registry held before the load stay with it, for whoever
+// holds them.
+class CBorrowedCatalog {
+public:
+  CBorrowedCatalog(COrlundApp& app, const CString& strName) : m_app(app), m_bWasCached(app.IsServerCached(strName)) {
+    m_pServer = app.GetServer(strName);
+    if (m_pServer) m_pConnection = app.GetLoggedOnConnection(strName);
+  }
+  ~CBorrowedCatalog() {
+    if (m_bWasCached) return;
+    if (m_pConnection) m_app.ReleaseServerConnection(m_pConnection, TRUE);
+    if (m_pServer) m_app.ReleaseServer(m_pServer, TRUE);
+  }
+  CBorrowedCatalog(const CBorrowedCatalog&) = delete;
+  CBorrowedCatalog& operator=(const CBorrowedCatalog&) = delete;
+  IAServer* m_pServer = nullptr;
+  IAConnection* m_pConnection = nullptr;
+
+private:
+  COrlundApp& m_app;
+  BOOL m_bWasCached;
+};
 }  // namespace
 
 COrlundView* COrlundDoc::GetFormView() const {
@@ -84,7 +126,7 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   ULONGLONG nSize = file.GetLength();
   file.Close();
   if (nSize == 0) {
-    AfxMessageBox(kEmptyForm, MB_OK);
+    AfxMessageBox(IDS_EMPTY_FORM, MB_OK);
     return FALSE;
   }
   if (IsOldFormatFile(strPath)) {
@@ -100,18 +142,119 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     AfxMessageBox(kFseUnsupported, MB_OK);
     return FALSE;
   } else if (!LoadXmlFormFile(strPath)) {
-    AfxMessageBox(kNoDeveloperData, MB_OK);
+    AfxMessageBox(IDS_XML_WITHOUT_FORM, MB_OK);
     return FALSE;
   }
   if (COrlundView* pView = GetFormView()) pView->ConvertGridStyleLists();
   return !m_bConnectAfterLoad || ConnectAndBind();
 }
 
-BOOL COrlundDoc::LoadFromServer(LPCTSTR, LPCTSTR, LPCTSTR, CWnd*, BOOL) {
-  // The server's form catalog is read through the form store, which this
-  // build does not have yet.
-  AfxMessageBox(kServerFormsUnsupported, MB_OK);
-  return FALSE;
+void COrlundDoc::Serialize(CArchive& ar) {
+  if (ar.IsLoading()) CVyrDoc::Serialize(ar);
+}
+
+BOOL COrlundDoc::LoadArchiveReporting(const CByteArray& archive, LPCTSTR lpszPathName) {
+  CMemFile file(1024);
+  if (archive.GetSize() > 0) file.Write(archive.GetData(), UINT(archive.GetSize()));
+  file.SeekToBegin();
+  DeleteContents();
+  SetModifiedFlag(TRUE);
+  try {
+    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
+    ar.m_pDocument = this;
+    CWaitCursor wait;
+    if (file.GetLength() > 0) Serialize(ar);
+    ar.Close();
+  } catch (CException* e) {
+    DeleteContents();
+    ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    e->Delete();
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+BOOL COrlundDoc::LoadXmlFormFile(LPCTSTR lpszPathName) {
+  CByteArray archive;
+  return ReadDesignerDataFile(lpszPathName, archive) && LoadArchiveReporting(archive, lpszPathName);
+}
+
+void COrlundDoc::FormatLoadError(CString& strText, HRESULT hr) {
+  char szText[512] = {};
+  COleException e(hr);
+  if (e.GetErrorMessage(szText, sizeof szText) && szText[0]) {
+    strText = szText;
+    return;
+  }
+  CString strCode;
+  strCode.Format("%08lX", static_cast<unsigned long>(static_cast<ULONG>(hr)));
+  AfxFormatString1(strText, IDS_LOAD_ERROR_CODE, strCode);
+}
+
+BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, CWnd*, BOOL bNamesAsTyped) {
+  COrlundApp* pApp = OrlundApp();
+  COrlundView* pView = GetFormView();
+  if (!pApp || !pView) return FALSE;
+  const CString strServer(lpszServer);
+  IAServer* pServer = pApp->GetServer(strServer);
+  if (!pServer) return FALSE;
+  CString strSeparate;
+  SHORT nCatalogId = 0;
+  CFormStore::CatalogOf(*pServer, strSeparate, nCatalogId);
+  std::unique_ptr<CBorrowedCatalog> pBorrowed;
+  IAServer* pCatalogServer = pServer;
+  IAConnection* pConnection = nullptr;
+  if (strSeparate.IsEmpty()) {
+    pConnection = pApp->GetLoggedOnConnection(strServer);
+  } else {
+    pBorrowed = std::make_unique<CBorrowedCatalog>(*pApp, strSeparate);
+    pCatalogServer = pBorrowed->m_pServer;
+    pConnection = pBorrowed->m_pConnection;
+  }
+  if (!pCatalogServer || !pConnection) return FALSE;
+
+  CFormStore store(*pCatalogServer, *pConnection, nCatalogId, !strSeparate.IsEmpty());
+  const char chQuote = store.GetIdentifierQuote();
+  CString strOwner(lpszOwner), strName(lpszName);
+  if (bNamesAsTyped)
+    for (CString* pText : {&strOwner, &strName}) {
+      CSqlIdentifierHelper::MakeUpperUnlessQuoted(*pText, chQuote);
+      CSqlIdentifierHelper::Unquote(*pText, chQuote);
+    }
+  CByteArray data;
+  LONG nKind = 0;
+  {
+    CString strBusy;
+    strBusy.LoadString(IDS_FETCHING_FORM);
+    CBusyIndicator busy(pConnection, strBusy);
+    BOOL bFound = FALSE;
+    if (!store.LoadForm(strOwner, strName, data, nKind, bFound)) {
+      // A form that is there but could not be read has had its message.
+      if (!bFound) AfxMessageBox(IDS_FORM_NOT_ON_SERVER, MB_OK);
+      return FALSE;
+    }
+  }
+  if (IsOldFormatData(data.GetData(), size_t(data.GetSize()))) {
+    ReportOldFormat();
+    return FALSE;
+  }
+  CString strPath;
+  strPath.Format("%s: %s.%s", strServer.GetString(), strOwner.GetString(), strName.GetString());
+  if (!LoadArchiveReporting(data, strPath)) return FALSE;
+
+  SetTitle(Delimited(strOwner, chQuote) + "." + Delimited(strName, chQuote));
+  GetPanelRecord().SetServer(strServer);
+  pView->ConvertGridStyleLists();
+  if (m_bConnectAfterLoad && !ConnectAndBind()) return FALSE;
+  pBorrowed.reset();
+
+  CString strEntry;
+  strEntry.Format("\t%s\t%s\t%s\t%ld", strServer.GetString(), Delimited(strOwner, chQuote).GetString(),
+                  Delimited(strName, chQuote).GetString(), long(nKind));
+  EscapeSlashes(strEntry, FALSE);
+  pApp->AddToRecentFileList(strEntry);
+  return TRUE;
 }
 
 BOOL COrlundDoc::ConnectAndBind() {
@@ -160,12 +303,10 @@ void InstallFormDocument() {
   // classes of its own for; its own classes are registered after them, so
   // that a form archive makes them wherever both exist.
   vyr::RegisterFormObjectClasses();
-  for (CRuntimeClass* pClass : {RUNTIME_CLASS(orlund::CVwEdit), RUNTIME_CLASS(orlund::CVwMLEdit),
-                                RUNTIME_CLASS(orlund::CVwCombo), RUNTIME_CLASS(orlund::CVwBtn),
-                                RUNTIME_CLASS(orlund::CVyrViewOb)})
-    CRuntimeClass::Register(pClass);
+  orlund::RegisterRunTimeClasses();
+  CRuntimeClass::Register(RUNTIME_CLASS(orlund::CVyrViewOb));
 
-  SetFormClasses({RUNTIME_CLASS(COrlundDoc), RUNTIME_CLASS(CCorvelFrame), RUNTIME_CLASS(COrlundView)});
+  SetFormClasses({RUNTIME_CLASS(COrlundDoc), RUNTIME_CLASS(orlund::CVyrFrame), RUNTIME_CLASS(COrlundView)});
   SetObjectListViewTest([](CView* pView) {
     auto* pForm = dynamic_cast<COrlundView*>(pView);
     return pForm && pForm->GetViewMode() == 2;

@@ -6,10 +6,11 @@
 #pragma once
 
 #include "formmodel/VyrDoc.h"
+#include "runtime/VyrFrame.h"
 
 class COrlundView;
 
-class COrlundDoc : public CVyrDoc {
+class COrlundDoc : public CVyrDoc, public IRunFormDocument {
   DECLARE_DYNCREATE(COrlundDoc)
 public:
   COrlundDoc() = default;
@@ -17,6 +18,9 @@ public:
   COrlundView* GetFormView() const;
 
   BOOL OnNewDocument() override { return FALSE; }
+  // Loading only: the user program never writes a form archive.
+  void Serialize(CArchive& ar) override;
+  BOOL IsModified() override { return CDocument::IsModified(); }
   // A form file (.vyr archive, .fse, any other name an XML form file), a
   // server form path (TAB server TAB owner TAB name TAB kind) or a table form
   // path (CR server CR owner CR table CR mode).
@@ -30,10 +34,24 @@ public:
   // Connects the form's view to its server and binds its controls.
   BOOL ConnectAndBind();
 
-  // The form stored under owner.name in the server's form catalog.
+  // IRunFormDocument
+  CPanelAttributes* GetPanel() override { return CVyrDoc::GetPanel(); }
+  CString GetSavedFrameTitle() const override { return m_strSavedFrameTitle; }
+
+  // The form stored under owner.name in the server's form catalog; with
+  // bNamesAsTyped owner and name are upper-cased unless quoted, then
+  // unquoted. pFrame is the document's frame.
   BOOL LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, CWnd* pFrame, BOOL bNamesAsTyped);
+  // The form archive packed in an XML form file.
+  BOOL LoadXmlFormFile(LPCTSTR lpszPathName);
+  // The system's text for a load status, else "錯誤 XXXXXXXX".
+  static void FormatLoadError(CString& strText, HRESULT hr);
 
 private:
+  // Loads the archive bytes; a damaged archive is reported as the framework
+  // reports a failed open of lpszPathName, and leaves the document empty.
+  BOOL LoadArchiveReporting(const CByteArray& archive, LPCTSTR lpszPathName);
+
   BOOL m_bTitleSaved = FALSE;
   BOOL m_bConnectAfterLoad = TRUE;
   CString m_strSavedFrameTitle;

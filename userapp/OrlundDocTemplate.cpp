@@ -133,7 +133,9 @@ CDocument* COrlundDocTemplate::OpenServerForm(const CString& strServer, const CS
     frame->MoveWindow(0, 0, w, h);
   }
   if (!Builder() || !Builder()(doc, frame, request)) {
-    RemoveDocument(doc);
+    // As a file that fails to open: the hidden frame goes, and its view
+    // takes the document with it.
+    frame->DestroyWindow();
     return nullptr;
   }
   if (bLinkedOpen && LinkedHook()) LinkedHook()(doc);

@@ -10,8 +10,10 @@
 #include "formmodel/VwObs.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
+#include "runtime/VwOtherObs.h"
 #include "ui/FrameWnd.h"
 #include "ui/MsgCrackers.h"
+#include "ui/RichEditCtrl.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
@@ -56,6 +58,8 @@ CFormCtrl* COrlundView::GetObjectCtrl(CCorvelOb* pOb) {
   if (auto* p = dynamic_cast<orlund::CVwMLEdit*>(pOb)) return p->m_pCtrl;
   if (auto* p = dynamic_cast<orlund::CVwCombo*>(pOb)) return p->m_pCtrl;
   if (auto* p = dynamic_cast<orlund::CVwBtn*>(pOb)) return p->m_pCtrl;
+  if (auto* p = dynamic_cast<orlund::CVwCheck*>(pOb)) return p->m_pCtrl;
+  if (auto* p = dynamic_cast<orlund::CVwListBox*>(pOb)) return p->m_pCtrl;
   // The kinds the user program takes from the shared classes.
   return ::GetObjectCtrl(pOb);
 }
@@ -75,6 +79,19 @@ BOOL COrlundView::IsDataObject(CCorvelOb* pOb) {
   for (const char* name : {"CVwEdit", "CVwMLEdit", "CVwListBox", "CVwCombo", "CVwListExtCtrlOb", "CVwGridCtrlOb",
                            "CVwCheck"})
     if (IsClassNamed(pOb, name)) return TRUE;
+  return FALSE;
+}
+
+BOOL COrlundView::IsRowChangeButton(CCorvelOb* pOb) {
+  auto* pBtn = dynamic_cast<orlund::CVwBtn*>(pOb);
+  if (!pBtn || !pBtn->m_pCtrl) return FALSE;
+  const CString& strAction = pBtn->m_pCtrl->GetRecord().m_strAction;
+  if (strAction.IsEmpty()) return FALSE;
+  for (UINT nId : {32949u, 32818u, 32792u}) {
+    CString strCaption;
+    strCaption.LoadString(nId);
+    if (strAction == strCaption) return TRUE;
+  }
   return FALSE;
 }
 
@@ -330,4 +347,62 @@ void COrlundView::ScrollCtrlIntoView(CCorvelCtrl* pCtrl) {
       page(WM_HSCROLL, SB_PAGELEFT, [&](const CRect& r) { return r.left < rcVisible.left; },
            [](const CRect& r) { return r.left; });
   }
+}
+
+namespace {
+// Values of these types are edited outside the field, never typed into it.
+BOOL IsLobOrRowIdType(short nType) {
+  switch (nType & ~1) {
+    case 404:
+    case 408:
+    case 412:
+    case 904:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL HasSelection(CWnd* pWnd) {
+  DWORD nStart = 0, nEnd = 0;
+  pWnd->SendMessage(EM_GETSEL, WPARAM(&nStart), LPARAM(&nEnd));
+  return nStart != nEnd;
+}
+}  // namespace
+
+BOOL COrlundView::CanEditCommand(UINT nCode) {
+  CCorvelOb* pOb = m_pCurrentOb;
+  CWnd* pFocus = CWnd::GetFocus();
+  auto* pEditOb = dynamic_cast<CCorvelCtrl*>(pOb);
+  const BOOL bEditOb = IsClassNamed(pOb, "CVwEdit") || IsClassNamed(pOb, "CVwMLEdit");
+  if (!pOb || nCode > 6 || (bEditOb && (!pEditOb->GetCtrlWnd() || pEditOb->GetCtrlWnd() != pFocus))) return FALSE;
+  CVyrColumn* pColumn = bEditOb ? GetColumnByCtrlId(int(GetObjectControlId(pOb))) : nullptr;
+  const BOOL bLobColumn = pColumn && IsLobOrRowIdType(pColumn->GetSqlType());
+  const BOOL bRichFocus = IsCtrlType(pFocus, "RichEdit20A") || IsCtrlType(pFocus, "RICHEDIT");
+  switch (nCode) {
+    case 0:
+      return (IsCtrlType(pFocus, "Edit") || bRichFocus) && pFocus->SendMessage(EM_CANUNDO) != 0;
+    case 1:
+    case 4:
+      if (bEditOb) return !bLobColumn && HasSelection(pFocus);
+      return bRichFocus && !(pFocus->GetStyle() & ES_READONLY) && HasSelection(pFocus);
+    case 2:
+      if (bEditOb) return HasSelection(pFocus);
+      return bRichFocus && HasSelection(pFocus);
+    case 3:
+      if (bEditOb) return !bLobColumn;
+      return bRichFocus && pFocus->SendMessage(EM_CANPASTE) != 0;
+    case 5:
+      if (!pFocus || IsCtrlType(pFocus, "Button") || bRichFocus) return FALSE;
+      if (bEditOb) return pColumn && !bLobColumn;
+      return !IsCtrlType(pFocus, "SysListView32");
+    case 6: {
+      if (!IsCtrlType(pFocus, "Edit") && !IsCtrlType(pFocus, "ComboBox")) return FALSE;
+      if (bEditOb && (!pColumn || bLobColumn)) return FALSE;
+      CString strText;
+      pFocus->GetWindowText(strText);
+      return !strText.IsEmpty();
+    }
+  }
+  return FALSE;
 }

@@ -48,6 +48,13 @@ public:
   void SetViewMode(int nMode) { m_nViewMode = nMode; }
   CCorvelOb* GetCurrentObject() const { return m_pCurrentOb; }
   BOOL IsInitializing() const { return m_bInitializing; }
+  // A button whose action is Update, Insert or Delete.
+  static BOOL IsRowChangeButton(CCorvelOb* pOb);
+  BOOL IsDecryptionPasswordSet() const { return m_bDecryptionPasswordSet; }
+
+  // Whether an edit command can run on the focused control: 0 undo, 1 cut,
+  // 2 copy, 3 paste, 4 delete, 5 zoom, 6 launch.
+  BOOL CanEditCommand(UINT nCode);
 
   void SetOpenedByFormAction(BOOL b) { m_bOpenedByAction[0] = m_bOpenedByAction[1] = b; }
   BOOL IsOpenedByFormAction() const { return m_bOpenedByAction[1]; }
@@ -148,6 +155,7 @@ private:
   BOOL m_bInitializing = FALSE;
   int m_nObjectListType = 1;
   BOOL m_bFormulaError = FALSE;
+  BOOL m_bDecryptionPasswordSet = FALSE;
   CArray<IRunView*, IRunView*> m_linkedChildren;
   std::map<const CCorvelOb*, CRect> m_designRects;
 };

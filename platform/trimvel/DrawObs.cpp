@@ -112,6 +112,16 @@ void CTextOb::Paint(CDC* pDC) {
   PaintText(pDC, DocToZoom(rc));
 }
 
+void RotMakePts(const CPoint& centre, LONG nAngle, CPoint* pPoints, int nCount) {
+  const double a = nAngle / 10.0 * M_PI / 180.0;
+  const double c = std::cos(a), s = std::sin(a);
+  for (int i = 0; i < nCount; ++i) {
+    const double dx = pPoints[i].x - centre.x, dy = pPoints[i].y - centre.y;
+    pPoints[i].x = LONG(std::lround(centre.x + dx * c + dy * s));
+    pPoints[i].y = LONG(std::lround(centre.y - dx * s + dy * c));
+  }
+}
+
 void CTextOb::PaintText(CDC* pDC, const CRect& rcText) {
   if (m_strText.IsEmpty()) return;
   LOGFONT lf;

@@ -28,6 +28,7 @@ public:
   LONG m_bAlignTop = 0;
   LONG m_nRotation = 0;
   CRect m_rectText;
+  BOOL IsAlignTop() const { return m_bAlignTop != 0; }
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Text"; }
   void Paint(CDC* pDC) override;
@@ -38,6 +39,10 @@ protected:
   // Draws the text in rcText (zoomed coordinates).
   void PaintText(CDC* pDC, const CRect& rcText);
 };
+
+// Turns points about a centre by an angle in tenths of a degree,
+// counter-clockwise as the screen shows it (y grows downwards).
+void RotMakePts(const CPoint& centre, LONG nAngle, CPoint* pPoints, int nCount);
 
 // A line from the rectangle's top-left to its bottom-right corner; the
 // rectangle may be inverted to give any direction.

@@ -38,7 +38,7 @@ const AFX_DLGITEM kReplaceItems[] = {
 const AFX_DLGTEMPLATE kReplaceTemplate = {0, 36, 44, 230, 94, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, "取代",
                                           nullptr, 0, 0, FALSE, 0, kReplaceItems, int(std::size(kReplaceItems)), nullptr};
 // The dialogs alive, by the record they send.
-std::map<FINDREPLACE*, CFindReplaceDialog*>& Live() {
+std::map<FINDREPLACE*, CFindReplaceDialog*>& LiveFindDialogs() {
   static auto* map = new std::map<FINDREPLACE*, CFindReplaceDialog*>;
   return *map;
 }
@@ -56,10 +56,10 @@ CFindReplaceDialog::CFindReplaceDialog() : CCommonDialog(nullptr) {
   m_fr.wFindWhatLen = WORD(sizeof m_szFindWhat);
   m_fr.lpstrReplaceWith = m_szReplaceWith;
   m_fr.wReplaceWithLen = WORD(sizeof m_szReplaceWith);
-  Live()[&m_fr] = this;
+  LiveFindDialogs()[&m_fr] = this;
 }
 
-CFindReplaceDialog::~CFindReplaceDialog() { Live().erase(&m_fr); }
+CFindReplaceDialog::~CFindReplaceDialog() { LiveFindDialogs().erase(&m_fr); }
 
 BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCSTR findWhat, LPCSTR replaceWith, DWORD dwFlags, CWnd* pParentWnd) {
   m_bFindOnly = bFindDialogOnly;
@@ -75,8 +75,8 @@ BOOL CFindReplaceDialog::Create(BOOL bFindDialogOnly, LPCSTR findWhat, LPCSTR re
 }
 
 CFindReplaceDialog* CFindReplaceDialog::GetNotifier(LPARAM lParam) {
-  auto it = Live().find(reinterpret_cast<FINDREPLACE*>(lParam));
-  return it == Live().end() ? nullptr : it->second;
+  auto it = LiveFindDialogs().find(reinterpret_cast<FINDREPLACE*>(lParam));
+  return it == LiveFindDialogs().end() ? nullptr : it->second;
 }
 
 BOOL CFindReplaceDialog::OnInitDialog() {

@@ -26,7 +26,7 @@ IMPLEMENT_DYNAMIC(CBitmap, CGdiObject)
 IMPLEMENT_DYNAMIC(CRgn, CGdiObject)
 
 namespace {
-std::unordered_map<HGDIOBJ, CGdiData*>& Live() {
+std::unordered_map<HGDIOBJ, CGdiData*>& LiveGdiObjects() {
   // Never destroyed: handles stay valid until the process ends.
   static auto* map = new std::unordered_map<HGDIOBJ, CGdiData*>;
   return *map;
@@ -60,13 +60,13 @@ void DropWrapper(HGDIOBJ h) {
 }  // namespace
 
 CGdiData* AfxGdiData(HGDIOBJ h) {
-  auto it = Live().find(h);
-  return it == Live().end() ? nullptr : it->second;
+  auto it = LiveGdiObjects().find(h);
+  return it == LiveGdiObjects().end() ? nullptr : it->second;
 }
 
 HGDIOBJ AfxNewGdiHandle(CGdiData* data) {
   HGDIOBJ h = data;
-  Live()[h] = data;
+  LiveGdiObjects()[h] = data;
   return h;
 }
 
@@ -80,7 +80,7 @@ BOOL DeleteObject(HGDIOBJ ho) {
   if (d->stock) return TRUE;
   AfxForgetSelectedObject(ho);
   DropWrapper(ho);
-  Live().erase(ho);
+  LiveGdiObjects().erase(ho);
   delete d;
   return TRUE;
 }

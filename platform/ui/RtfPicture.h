@@ -17,6 +17,9 @@ enum AfxRtfProperty : int {
   kRtfTableLeft,                                        // int: the rows' left edge, twips
 };
 
+// The width of a table cell whose right edge the text does not give.
+constexpr long kRtfDefaultCellTwips = 1440;
+
 // Twips (1/1440 inch) and the document's pixels (1/96 inch).
 inline double AfxTwipsToPixels(double twips) { return twips / 15.0; }
 inline long AfxPixelsToTwips(double px) { return long(px * 15.0 + (px < 0 ? -0.5 : 0.5)); }

@@ -32,7 +32,6 @@ constexpr size_t kMaxColumns = 256;
 constexpr size_t kMaxGridCells = 200000;
 constexpr long kMaxCellTwips = 31680;  // 22 inches
 constexpr long kMinCellTwips = 15;
-constexpr long kDefaultCellTwips = 1440;
 constexpr int kMaxHeader = 512;
 constexpr double kMaxPictureSide = 16384;
 
@@ -583,7 +582,7 @@ private:
       widest = std::max(widest, count);
       std::vector<long> e{std::clamp(def.left, -kMaxCellTwips, kMaxCellTwips)};
       for (size_t i = 0; i < count; ++i) {
-        long want = i < def.cells.size() ? def.cells[i].right : e.back() + kDefaultCellTwips;
+        long want = i < def.cells.size() ? def.cells[i].right : e.back() + kRtfDefaultCellTwips;
         e.push_back(e.back() + std::clamp(want - e.back(), kMinCellTwips, kMaxCellTwips));
       }
       grid.insert(grid.end(), e.begin(), e.end());
@@ -594,7 +593,7 @@ private:
     if (grid.size() - 1 > kMaxColumns) {
       // Too many distinct boundaries: one column per cell, of equal width.
       grid.clear();
-      for (size_t c = 0; c <= widest; ++c) grid.push_back(long(c) * kDefaultCellTwips);
+      for (size_t c = 0; c <= widest; ++c) grid.push_back(long(c) * kRtfDefaultCellTwips);
       for (auto& e : edges)
         for (size_t c = 0; c < e.size(); ++c) e[c] = grid[c];
     }

@@ -20,7 +20,6 @@
 #include "ui/RtfPicture.h"
 
 namespace {
-constexpr long kDefaultCellTwips = 1440;
 
 QByteArray Escape(const QString& text) {
   QByteArray out;
@@ -281,7 +280,7 @@ private:
     for (int c = 0; c < t->columns(); ++c) {
       long w = c < constraints.size() && constraints[c].type() == QTextLength::FixedLength
                    ? AfxPixelsToTwips(constraints[c].rawValue())
-                   : kDefaultCellTwips;
+                   : kRtfDefaultCellTwips;
       edge.push_back(edge.back() + std::max(1L, w));
     }
     QByteArray cellEnd = level > 1 ? "\\nestcell{\\nonesttables\\tab}" : "\\cell";

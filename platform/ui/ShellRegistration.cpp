@@ -1,7 +1,11 @@
 // The document types of the templates registered with the user's desktop:
 // a desktop entry for the program and a shared-MIME package naming each
 // type's extensions, under the user's data folder only. With the
-// compatibility flag the types' icons and a print action come too.
+// compatibility flag the types' icons and a print action come too. Each
+// file is written when the desktop does not know it yet (an installed
+// copy, or the user's own, counts), and the desktop's caches are refreshed
+// only when something was written, so that starting the program stays
+// quick.
 #include <QCoreApplication>
 #include <QDir>
 #include <QPixmap>
@@ -9,6 +13,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <vector>
 
 #include "afx/WinApp.h"
@@ -48,6 +53,55 @@ QString ExecQuote(const QString& path) {
   return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// The data folders the desktop reads besides the user's own.
+QStringList DataDirs() {
+  QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+  if (dirs.isEmpty()) dirs = QStringLiteral("/usr/local/share:/usr/share");
+  QStringList out;
+  for (const QString& d : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+    if (QDir::isAbsolutePath(d)) out << d;
+  return out;
+}
+
+// The program a desktop entry's Exec line starts, unquoted.
+QString ExecProgram(const QByteArray& entry) {
+  for (const QByteArray& line : entry.split('\n')) {
+    if (!line.startsWith("Exec=")) continue;
+    QString exec = QString::fromUtf8(line.mid(5)).trimmed();
+    if (exec.startsWith(QLatin1Char('"'))) {
+      QString prog;
+      for (int i = 1; i < exec.size() && exec[i] != QLatin1Char('"'); ++i) {
+        if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size()) ++i;
+        prog += exec[i];
+      }
+      return prog;
+    }
+    return exec.section(QLatin1Char(' '), 0, 0);
+  }
+  return QString();
+}
+
+// An entry the desktop can use: its program is there (by path or on PATH).
+bool EntryUsable(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return false;
+  QString prog = ExecProgram(f.readAll());
+  if (prog.isEmpty()) return false;
+  return prog.contains(QLatin1Char('/')) ? QFileInfo(prog).isExecutable() : !QStandardPaths::findExecutable(prog).isEmpty();
+}
+
+// A file the desktop finds under relative in the user's folder or an
+// installed one.
+bool Known(const QString& home, const QString& relative, bool desktopEntry) {
+  QStringList dirs = DataDirs();
+  dirs.prepend(home);
+  for (const QString& d : dirs) {
+    QString path = d + QLatin1Char('/') + relative;
+    if (desktopEntry ? EntryUsable(path) : QFile::exists(path)) return true;
+  }
+  return false;
+}
+
 std::vector<DocType> DocTypes(const CWinApp& app) {
   std::vector<DocType> types;
   POSITION pos = app.GetFirstDocTemplatePosition();
@@ -70,15 +124,20 @@ std::vector<DocType> DocTypes(const CWinApp& app) {
       if (!e.isEmpty()) d.globs << QLatin1Char('*') + (e.startsWith(QLatin1Char('.')) ? e : QLatin1Char('.') + e);
     }
     d.icon = ::LoadIcon(nullptr, MAKEINTRESOURCE(t->m_nIDResource));
-    types.push_back(d);
+    // Templates of one type (one id for several extensions) make one type.
+    auto same = std::find_if(types.begin(), types.end(), [&](const DocType& o) { return o.mime == d.mime; });
+    if (same == types.end()) {
+      types.push_back(d);
+      continue;
+    }
+    for (const QString& g : d.globs)
+      if (!same->globs.contains(g)) same->globs << g;
   }
   return types;
 }
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile old(path);
-  if (old.open(QIODevice::ReadOnly) && old.readAll() == bytes) return true;
   QSaveFile f(path);
   if (!f.open(QIODevice::WriteOnly)) return false;
   f.write(bytes);
@@ -105,6 +164,11 @@ void CWinApp::RegisterShellFileTypes(BOOL bCompat) {
   std::vector<DocType> types = DocTypes(*this);
   if (types.empty()) return;
   QString home = DataHome(), id = AppId(*this);
+  const QString mimeFile = QStringLiteral("mime/packages/") + id + QStringLiteral(".xml");
+  const QString entryFile = QStringLiteral("applications/") + id + QStringLiteral(".desktop");
+  const bool writeMime = !Known(home, mimeFile, false);
+  const bool writeEntry = !Known(home, entryFile, true);
+  if (!writeMime && !writeEntry) return;
 
   QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
@@ -118,7 +182,7 @@ void CWinApp::RegisterShellFileTypes(BOOL bCompat) {
     xml += "  </mime-type>\n";
   }
   xml += "</mime-info>\n";
-  WriteFile(home + QStringLiteral("/mime/packages/") + id + QStringLiteral(".xml"), xml);
+  if (writeMime) WriteFile(home + QLatin1Char('/') + mimeFile, xml);
 
   QString exe = ExecQuote(ExePath());
   QString title = AfxQString(m_pszAppName ? m_pszAppName : "");
@@ -134,7 +198,7 @@ void CWinApp::RegisterShellFileTypes(BOOL bCompat) {
     entry += "Actions=Print;\n\n[Desktop Action Print]\nName=列印\n";
     entry += "Exec=" + exe.toUtf8() + " -p %f\n";
   }
-  WriteFile(home + QStringLiteral("/applications/") + id + QStringLiteral(".desktop"), entry);
+  if (writeEntry) WriteFile(home + QLatin1Char('/') + entryFile, entry);
 
   if (bCompat) {
     HICON appIcon = m_pMainWnd ? m_pMainWnd->GetIcon(TRUE) : nullptr;

@@ -42,7 +42,7 @@ DWORD ErrorFromErrno(int e, const char* path) {
   }
 }
 
-BOOL Fail(int e, const char* path) {
+BOOL FileFail(int e, const char* path) {
   SetLastError(ErrorFromErrno(e, path));
   return FALSE;
 }
@@ -59,18 +59,18 @@ bool CopyOut(const std::string& s, char* out, size_t n) {
 // A file moved across file systems: copied, then the original removed.
 BOOL CopyThenRemove(const char* from, const char* to) {
   struct stat st;
-  if (::stat(from, &st) != 0) return Fail(errno, from);
+  if (::stat(from, &st) != 0) return FileFail(errno, from);
   if (S_ISDIR(st.st_mode)) {
     SetLastError(ERROR_NOT_SAME_DEVICE);
     return FALSE;
   }
   int in = ::open(from, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return Fail(errno, from);
+  if (in < 0) return FileFail(errno, from);
   int out = ::open(to, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
   if (out < 0) {
     int e = errno;
     ::close(in);
-    return Fail(e, to);
+    return FileFail(e, to);
   }
   char buf[65536];
   ssize_t n;
@@ -91,12 +91,12 @@ BOOL CopyThenRemove(const char* from, const char* to) {
   if (::close(out) != 0) ok = false;
   if (!ok) {
     ::unlink(to);
-    return Fail(e, to);
+    return FileFail(e, to);
   }
   if (::unlink(from) != 0) {
     e = errno;
     ::unlink(to);
-    return Fail(e, from);
+    return FileFail(e, from);
   }
   return TRUE;
 }
@@ -110,7 +110,7 @@ DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
   }
   char buf[4096];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return Fail(errno, nullptr);
+  if (n <= 0) return FileFail(errno, nullptr);
   std::string path(buf, size_t(n));
   if (!CopyOut(path, lpFilename, nSize)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -121,7 +121,7 @@ DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
 
 DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
   char buf[4096];
-  if (!::getcwd(buf, sizeof buf)) return Fail(errno, nullptr);
+  if (!::getcwd(buf, sizeof buf)) return FileFail(errno, nullptr);
   size_t len = std::strlen(buf);
   if (!lpBuffer || nBufferLength <= len) return DWORD(len + 1);
   std::memcpy(lpBuffer, buf, len + 1);
@@ -133,7 +133,7 @@ BOOL SetCurrentDirectoryA(LPCSTR lpPathName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  if (::chdir(lpPathName) != 0) return Fail(errno, lpPathName);
+  if (::chdir(lpPathName) != 0) return FileFail(errno, lpPathName);
   return TRUE;
 }
 
@@ -143,25 +143,25 @@ BOOL MoveFileA(LPCSTR from, LPCSTR to) {
     return FALSE;
   }
   struct stat st;
-  if (::lstat(from, &st) != 0) return Fail(errno, from);
+  if (::lstat(from, &st) != 0) return FileFail(errno, from);
   // The target is never replaced, not even by a move that loses a race.
   if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return TRUE;
   int e = errno;
   if (e == EXDEV) return CopyThenRemove(from, to);
   if (e == EINVAL || e == ENOSYS) {
     // A file system without the no-replace flag: check, then rename.
-    if (::lstat(to, &st) == 0) return Fail(EEXIST, to);
+    if (::lstat(to, &st) == 0) return FileFail(EEXIST, to);
     if (::rename(from, to) == 0) return TRUE;
     e = errno;
     if (e == EXDEV) return CopyThenRemove(from, to);
   }
-  return Fail(e, e == EEXIST ? to : from);
+  return FileFail(e, e == EEXIST ? to : from);
 }
 
 DWORD GetFileAttributesA(LPCSTR lpFileName) {
   struct stat st;
   if (!lpFileName || ::stat(lpFileName, &st) != 0) {
-    Fail(lpFileName ? errno : EINVAL, lpFileName);
+    FileFail(lpFileName ? errno : EINVAL, lpFileName);
     return INVALID_FILE_ATTRIBUTES;
   }
   DWORD a = 0;

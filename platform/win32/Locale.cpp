@@ -64,7 +64,7 @@ int Answer(const std::string& s, LPSTR buf, int cch) {
   return need;
 }
 
-int Fail(DWORD code) {
+int LocaleFail(DWORD code) {
   SetLastError(code);
   return 0;
 }
@@ -558,7 +558,7 @@ LCID GetThreadLocale() { return UserLocaleLcid(); }
 
 int GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData) {
   auto v = LocaleValue(LocaleDataFor(Locale), LCType);
-  if (!v) return Fail(ERROR_INVALID_FLAGS);
+  if (!v) return LocaleFail(ERROR_INVALID_FLAGS);
   return Answer(*v, lpLCData, cchData);
 }
 
@@ -568,13 +568,13 @@ int GetDateFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCSTR 
   DWORD kind = dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE);
   if (kind & ~DWORD(DATE_SHORTDATE | DATE_LONGDATE) || kind == (DATE_SHORTDATE | DATE_LONGDATE) ||
       (lpFormat && kind))
-    return Fail(ERROR_INVALID_FLAGS);
+    return LocaleFail(ERROR_INVALID_FLAGS);
   SYSTEMTIME st;
   if (lpDate) {
     st = *lpDate;
     if (st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 || st.wDay > DaysInMonth(st.wYear, st.wMonth) ||
         st.wYear < 1601 || st.wYear > 30827)
-      return Fail(ERROR_INVALID_PARAMETER);
+      return LocaleFail(ERROR_INVALID_PARAMETER);
   } else {
     GetLocalTime(&st);
   }
@@ -587,12 +587,12 @@ int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR 
   const LocaleData& L = LocaleDataFor(Locale);
   const DWORD known = TIME_NOMINUTESORSECONDS | TIME_NOSECONDS | TIME_NOTIMEMARKER | TIME_FORCE24HOURFORMAT |
                       DWORD(LOCALE_NOUSEROVERRIDE);
-  if (dwFlags & ~known || (lpFormat && (dwFlags & LOCALE_NOUSEROVERRIDE))) return Fail(ERROR_INVALID_FLAGS);
+  if (dwFlags & ~known || (lpFormat && (dwFlags & LOCALE_NOUSEROVERRIDE))) return LocaleFail(ERROR_INVALID_FLAGS);
   SYSTEMTIME st;
   if (lpTime) {
     st = *lpTime;
     if (st.wHour > 23 || st.wMinute > 59 || st.wSecond > 59 || st.wMilliseconds > 999)
-      return Fail(ERROR_INVALID_PARAMETER);
+      return LocaleFail(ERROR_INVALID_PARAMETER);
   } else {
     GetLocalTime(&st);
   }
@@ -602,15 +602,15 @@ int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR 
 int GetNumberFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMTA* lpFormat, LPSTR lpNumberStr,
                      int cchNumber) {
   const LocaleData& L = LocaleDataFor(Locale);
-  if (lpFormat ? dwFlags != 0 : (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) != 0) return Fail(ERROR_INVALID_FLAGS);
+  if (lpFormat ? dwFlags != 0 : (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) != 0) return LocaleFail(ERROR_INVALID_FLAGS);
   Decimal d;
-  if (!ParseDecimal(lpValue, d)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!ParseDecimal(lpValue, d)) return LocaleFail(ERROR_INVALID_PARAMETER);
   NumberParts p;
   UINT negOrder;
   if (lpFormat) {
     if (lpFormat->NumDigits > 9 || lpFormat->LeadingZero > 1 || lpFormat->NegativeOrder > 4 ||
         !lpFormat->lpDecimalSep || !lpFormat->lpThousandSep)
-      return Fail(ERROR_INVALID_PARAMETER);
+      return LocaleFail(ERROR_INVALID_PARAMETER);
     p = {lpFormat->NumDigits, lpFormat->LeadingZero, GroupsFromNumber(lpFormat->Grouping), lpFormat->lpDecimalSep,
          lpFormat->lpThousandSep};
     negOrder = lpFormat->NegativeOrder;
@@ -638,9 +638,9 @@ int GetNumberFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMT
 int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENCYFMTA* lpFormat, LPSTR lpCurrencyStr,
                        int cchCurrency) {
   const LocaleData& L = LocaleDataFor(Locale);
-  if (lpFormat ? dwFlags != 0 : (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) != 0) return Fail(ERROR_INVALID_FLAGS);
+  if (lpFormat ? dwFlags != 0 : (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) != 0) return LocaleFail(ERROR_INVALID_FLAGS);
   Decimal d;
-  if (!ParseDecimal(lpValue, d)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!ParseDecimal(lpValue, d)) return LocaleFail(ERROR_INVALID_PARAMETER);
   NumberParts p;
   UINT negOrder, posOrder;
   std::string sym;
@@ -648,7 +648,7 @@ int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENC
     if (lpFormat->NumDigits > 9 || lpFormat->LeadingZero > 1 || lpFormat->NegativeOrder > 15 ||
         lpFormat->PositiveOrder > 3 || !lpFormat->lpDecimalSep || !lpFormat->lpThousandSep ||
         !lpFormat->lpCurrencySymbol)
-      return Fail(ERROR_INVALID_PARAMETER);
+      return LocaleFail(ERROR_INVALID_PARAMETER);
     p = {lpFormat->NumDigits, lpFormat->LeadingZero, GroupsFromNumber(lpFormat->Grouping), lpFormat->lpDecimalSep,
          lpFormat->lpThousandSep};
     negOrder = lpFormat->NegativeOrder;
@@ -699,8 +699,8 @@ int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount
                    int cchCount2) {
   const DWORD known = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS | NORM_IGNOREKANATYPE |
                       NORM_IGNOREWIDTH | SORT_STRINGSORT;
-  if (!lpString1 || !lpString2) return Fail(ERROR_INVALID_PARAMETER);
-  if (dwCmpFlags & ~known) return Fail(ERROR_INVALID_FLAGS);
+  if (!lpString1 || !lpString2) return LocaleFail(ERROR_INVALID_PARAMETER);
+  if (dwCmpFlags & ~known) return LocaleFail(ERROR_INVALID_FLAGS);
   if (cchCount1 < 0) cchCount1 = int(std::strlen(lpString1));
   if (cchCount2 < 0) cchCount2 = int(std::strlen(lpString2));
   auto a = ApplyFlags(Decode(lpString1, cchCount1), dwCmpFlags);

@@ -196,7 +196,7 @@ RegKey* FindKey(RegKey& root, const std::vector<std::string>& path) {
   return k;
 }
 
-LONG Fail(LONG code) {
+LONG RegFail(LONG code) {
   if (code != ERROR_SUCCESS) SetLastError(DWORD(code));
   return code;
 }
@@ -315,29 +315,29 @@ std::string RegConfigDirectory() {
 }
 
 LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD ulOptions, REGSAM samDesired, PHKEY phkResult) {
-  if (!phkResult) return Fail(ERROR_INVALID_PARAMETER);
+  if (!phkResult) return RegFail(ERROR_INVALID_PARAMETER);
   *phkResult = nullptr;
   std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
   LONG rc = FindUnder(hKey, lpSubKey, root, path, key);
-  if (rc != ERROR_SUCCESS) return Fail(rc);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
   *phkResult = NewHandle(root, std::move(path));
   return ERROR_SUCCESS;
 }
 
 LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, DWORD dwOptions, REGSAM samDesired,
                      void* lpSecurityAttributes, PHKEY phkResult, LPDWORD lpdwDisposition) {
-  if (!phkResult || !lpSubKey) return Fail(ERROR_INVALID_PARAMETER);
+  if (!phkResult || !lpSubKey) return RegFail(ERROR_INVALID_PARAMETER);
   *phkResult = nullptr;
   std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> base;
   LONG rc = Resolve(hKey, root, base);
-  if (rc != ERROR_SUCCESS) return Fail(rc);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
   std::vector<std::string> parts;
-  if (!SplitPath(lpSubKey, parts)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!SplitPath(lpSubKey, parts)) return RegFail(ERROR_INVALID_PARAMETER);
 
   // Most calls find the key already there: no write needed.
   rc = FreshRoot(root);
@@ -356,7 +356,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, 
       }
     }
   } else if (rc != ERROR_CANTREAD) {
-    return Fail(rc);
+    return RegFail(rc);
   }
 
   std::vector<std::string> path;
@@ -376,7 +376,7 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, 
     }
     return ERROR_SUCCESS;
   });
-  if (rc != ERROR_SUCCESS) return Fail(rc);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
   if (lpdwDisposition) *lpdwDisposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
   *phkResult = NewHandle(root, std::move(path));
   return ERROR_SUCCESS;
@@ -384,22 +384,22 @@ LONG RegCreateKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD Reserved, LPSTR lpClass, 
 
 LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD lpType, LPBYTE lpData,
                       LPDWORD lpcbData) {
-  if (lpData && !lpcbData) return Fail(ERROR_INVALID_PARAMETER);
+  if (lpData && !lpcbData) return RegFail(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
   LONG rc = FindUnder(hKey, nullptr, root, path, key);
   if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_KEY_DELETED;
-  if (rc != ERROR_SUCCESS) return Fail(rc);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
   const RegValue* v = key->FindValue(lpValueName ? lpValueName : "");
-  if (!v) return Fail(ERROR_FILE_NOT_FOUND);
+  if (!v) return RegFail(ERROR_FILE_NOT_FOUND);
   if (lpType) *lpType = v->type;
   DWORD need = DWORD(v->data.size());
   if (lpData) {
     if (*lpcbData < need) {
       *lpcbData = need;
-      return Fail(ERROR_MORE_DATA);
+      return RegFail(ERROR_MORE_DATA);
     }
     if (need) std::memcpy(lpData, v->data.data(), need);
   }
@@ -408,10 +408,10 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD lpReserved, LPDWORD
 }
 
 LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType, const BYTE* lpData, DWORD cbData) {
-  if (!lpData && cbData) return Fail(ERROR_INVALID_PARAMETER);
+  if (!lpData && cbData) return RegFail(ERROR_INVALID_PARAMETER);
   std::string name = lpValueName ? lpValueName : "";
   for (char c : name)
-    if (c == '\n' || c == '\r') return Fail(ERROR_INVALID_PARAMETER);
+    if (c == '\n' || c == '\r') return RegFail(ERROR_INVALID_PARAMETER);
   std::vector<BYTE> data(lpData, lpData + cbData);
   switch (dwType) {
     case REG_SZ:
@@ -426,7 +426,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
       while (data.size() < 2 || data[data.size() - 1] != 0 || data[data.size() - 2] != 0) data.push_back(0);
       break;
     case REG_DWORD:
-      if (cbData != 4) return Fail(ERROR_INVALID_PARAMETER);
+      if (cbData != 4) return RegFail(ERROR_INVALID_PARAMETER);
       break;
     default:
       break;
@@ -435,7 +435,7 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
   int root;
   std::vector<std::string> path;
   LONG rc = Resolve(hKey, root, path);
-  if (rc != ERROR_SUCCESS) return Fail(rc);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
   rc = WriteRoot(root, [&](RegKey& tree, bool& changed) -> LONG {
     RegKey* k = FindKey(tree, path);
     if (!k) return ERROR_KEY_DELETED;
@@ -449,24 +449,24 @@ LONG RegSetValueExA(HKEY hKey, LPCSTR lpValueName, DWORD Reserved, DWORD dwType,
     }
     return ERROR_SUCCESS;
   });
-  return Fail(rc);
+  return RegFail(rc);
 }
 
 LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LPDWORD lpReserved, LPSTR lpClass,
                    LPDWORD lpcchClass, FILETIME* lpftLastWriteTime) {
-  if (!lpName || !lpcchName) return Fail(ERROR_INVALID_PARAMETER);
+  if (!lpName || !lpcchName) return RegFail(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
   LONG rc = FindUnder(hKey, nullptr, root, path, key);
   if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_KEY_DELETED;
-  if (rc != ERROR_SUCCESS) return Fail(rc);
-  if (dwIndex >= key->subkeys.size()) return Fail(ERROR_NO_MORE_ITEMS);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
+  if (dwIndex >= key->subkeys.size()) return RegFail(ERROR_NO_MORE_ITEMS);
   auto it = key->subkeys.begin();
   std::advance(it, dwIndex);
   const std::string& name = it->second->name;
-  if (name.size() + 1 > *lpcchName) return Fail(ERROR_MORE_DATA);
+  if (name.size() + 1 > *lpcchName) return RegFail(ERROR_MORE_DATA);
   std::memcpy(lpName, name.c_str(), name.size() + 1);
   *lpcchName = DWORD(name.size());
   if (lpClass && lpcchClass && *lpcchClass) {
@@ -479,17 +479,17 @@ LONG RegEnumKeyExA(HKEY hKey, DWORD dwIndex, LPSTR lpName, LPDWORD lpcchName, LP
 
 LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchValueName, LPDWORD lpReserved,
                    LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
-  if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!lpValueName || !lpcchValueName || (lpData && !lpcbData)) return RegFail(ERROR_INVALID_PARAMETER);
   std::lock_guard<std::mutex> lock(Reg().mutex);
   int root;
   std::vector<std::string> path;
   RegKey* key;
   LONG rc = FindUnder(hKey, nullptr, root, path, key);
   if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_KEY_DELETED;
-  if (rc != ERROR_SUCCESS) return Fail(rc);
-  if (dwIndex >= key->values.size()) return Fail(ERROR_NO_MORE_ITEMS);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
+  if (dwIndex >= key->values.size()) return RegFail(ERROR_NO_MORE_ITEMS);
   const RegValue& v = key->values[dwIndex];
-  if (v.name.size() + 1 > *lpcchValueName) return Fail(ERROR_MORE_DATA);
+  if (v.name.size() + 1 > *lpcchValueName) return RegFail(ERROR_MORE_DATA);
   std::memcpy(lpValueName, v.name.c_str(), v.name.size() + 1);
   *lpcchValueName = DWORD(v.name.size());
   if (lpType) *lpType = v.type;
@@ -497,7 +497,7 @@ LONG RegEnumValueA(HKEY hKey, DWORD dwIndex, LPSTR lpValueName, LPDWORD lpcchVal
   if (lpData) {
     if (*lpcbData < need) {
       *lpcbData = need;
-      return Fail(ERROR_MORE_DATA);
+      return RegFail(ERROR_MORE_DATA);
     }
     if (need) std::memcpy(lpData, v.data.data(), need);
   }
@@ -515,7 +515,7 @@ LONG RegQueryInfoKeyA(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD lpRe
   RegKey* key;
   LONG rc = FindUnder(hKey, nullptr, root, path, key);
   if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_KEY_DELETED;
-  if (rc != ERROR_SUCCESS) return Fail(rc);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
   DWORD maxSub = 0, maxName = 0, maxData = 0;
   for (const auto& [folded, child] : key->subkeys) maxSub = std::max(maxSub, DWORD(child->name.size()));
   for (const auto& v : key->values) {
@@ -543,8 +543,8 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   RegKey* key;
   LONG rc = FindUnder(hKey, nullptr, root, path, key);
   if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_KEY_DELETED;
-  if (rc != ERROR_SUCCESS) return Fail(rc);
-  if (!key->FindValue(name)) return Fail(ERROR_FILE_NOT_FOUND);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
+  if (!key->FindValue(name)) return RegFail(ERROR_FILE_NOT_FOUND);
   rc = WriteRoot(root, [&](RegKey& tree, bool& changed) -> LONG {
     RegKey* k = FindKey(tree, path);
     if (!k) return ERROR_KEY_DELETED;
@@ -557,7 +557,7 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
     }
     return ERROR_FILE_NOT_FOUND;
   });
-  return Fail(rc);
+  return RegFail(rc);
 }
 
 namespace {
@@ -599,21 +599,21 @@ LONG DeleteKey(HKEY hKey, LPCSTR lpSubKey, bool whole) {
 
 }  // namespace
 
-LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) { return Fail(DeleteKey(hKey, lpSubKey, false)); }
+LONG RegDeleteKeyA(HKEY hKey, LPCSTR lpSubKey) { return RegFail(DeleteKey(hKey, lpSubKey, false)); }
 
-LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey) { return Fail(DeleteKey(hKey, lpSubKey, true)); }
+LONG RegDeleteTreeA(HKEY hKey, LPCSTR lpSubKey) { return RegFail(DeleteKey(hKey, lpSubKey, true)); }
 
 LONG RegCloseKey(HKEY hKey) {
   if (IsPredefined(hKey)) return ERROR_SUCCESS;
   std::lock_guard<std::mutex> lock(Reg().mutex);
   auto* kh = reinterpret_cast<KeyHandle*>(hKey);
-  if (!hKey || !Reg().handles.erase(kh)) return Fail(ERROR_INVALID_HANDLE);
+  if (!hKey || !Reg().handles.erase(kh)) return RegFail(ERROR_INVALID_HANDLE);
   delete kh;
   return ERROR_SUCCESS;
 }
 
 LONG RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG* lpcbData) {
-  if (lpData && !lpcbData) return Fail(ERROR_INVALID_PARAMETER);
+  if (lpData && !lpcbData) return RegFail(ERROR_INVALID_PARAMETER);
   HKEY key = nullptr;
   LONG rc = RegOpenKeyExA(hKey, lpSubKey, 0, KEY_QUERY_VALUE, &key);
   if (rc != ERROR_SUCCESS) return rc;
@@ -629,12 +629,12 @@ LONG RegQueryValueA(HKEY hKey, LPCSTR lpSubKey, LPSTR lpData, LONG* lpcbData) {
     if (rc == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ) rc = ERROR_INVALID_DATA;
   }
   RegCloseKey(key);
-  if (rc != ERROR_SUCCESS) return Fail(rc);
+  if (rc != ERROR_SUCCESS) return RegFail(rc);
   LONG need = LONG(data.size());
   if (lpData) {
     if (*lpcbData < need) {
       *lpcbData = need;
-      return Fail(ERROR_MORE_DATA);
+      return RegFail(ERROR_MORE_DATA);
     }
     std::memcpy(lpData, data.data(), data.size());
   }

@@ -6,7 +6,11 @@
 #define IDR_FORM_QOJ                  4
 #define IDR_FORM_VYR                  15
 #define IDR_FORM_FSE                  16
+#define IDD_ABOUTBOX                  100
+#define IDC_ABOUT_VERSION             10429
 #define ID_OPEN_FROM_SERVER           5002
+#define ID_EDIT_LAUNCH                5005
+#define ID_EDIT_ZOOM                  5013
 #define ID_VIEW_OPTIONS               5011
 #define ID_EDIT_TABLE                 5014
 #define ID_SET_CURRENT_SQLID          5035
@@ -20,6 +24,8 @@
 #define IDS_FORM_FILES_PATTERNS       33443
 #define IDS_FORM_FILES_FILTER         33444
 #define IDS_CANNOT_DROP_DIRECTORY     33194
+#define IDB_LIST_CHECKS               1029
+#define IDB_LIST_CHECKS_MASK          1030
 
 // Captions of the keywords stored in forms.
 #define IDS_ACTION_SEARCH             32934
@@ -86,3 +92,12 @@
 #define IDS_SQL_SELECT_INVALID        33165
 
 #include "../shared/rules.h"
+
+// Opening forms.
+#define IDS_CONVERTING_OLD_FORM       32783
+#define IDS_LOAD_ERROR_CODE           32787
+#define IDS_INITIALIZING_FORM         32902
+#define IDS_FETCHING_FORM             32996
+#define IDS_FORM_NOT_ON_SERVER        33306
+#define IDS_XML_WITHOUT_FORM          33342
+#define IDS_EMPTY_FORM                33355

@@ -7,9 +7,9 @@
 
 namespace {
 
-const LCID kUS = 0x0409;
-const LCID kDE = 0x0407;
-const LCID kTW = 0x0404;
+const LCID kLcidUS = 0x0409;
+const LCID kLcidDE = 0x0407;
+const LCID kLcidTW = 0x0404;
 
 TEST(OleDateTimeTest, ParseTable) {
   struct Row {
@@ -19,31 +19,31 @@ TEST(OleDateTimeTest, ParseTable) {
     bool ok;
     int y, mo, d, h, mi, s;
   } rows[] = {
-      {"2001-12-31", 0, kUS, true, 2001, 12, 31, 0, 0, 0},
-      {"12/31/2001", 0, kUS, true, 2001, 12, 31, 0, 0, 0},
-      {"31.12.2001", 0, kDE, true, 2001, 12, 31, 0, 0, 0},
-      {"2001/12/31", 0, kTW, true, 2001, 12, 31, 0, 0, 0},
-      {"2001年12月31日", 0, kTW, true, 2001, 12, 31, 0, 0, 0},
-      {"1/2/03", 0, kUS, true, 2003, 1, 2, 0, 0, 0},     // month first, 2-digit year
-      {"1.2.99", 0, kDE, true, 1999, 2, 1, 0, 0, 0},     // day first
-      {"13/1/2001", 0, kUS, true, 2001, 1, 13, 0, 0, 0},  // a month above 12 is the day
-      {"Dec 31, 2001", 0, kUS, true, 2001, 12, 31, 0, 0, 0},
-      {"31 December 2001 23:59:59", 0, kUS, true, 2001, 12, 31, 23, 59, 59},
-      {"12/31/2001 11:30 PM", 0, kUS, true, 2001, 12, 31, 23, 30, 0},
-      {"12/31/2001 12:15 AM", 0, kUS, true, 2001, 12, 31, 0, 15, 0},
-      {"2001/12/31 下午 01:30:00", 0, kTW, true, 2001, 12, 31, 13, 30, 0},
-      {"2001-12-31 13:30:15", VAR_DATEVALUEONLY, kUS, true, 2001, 12, 31, 0, 0, 0},
-      {"2001-12-31 13:30:15", VAR_TIMEVALUEONLY, kUS, true, 1899, 12, 30, 13, 30, 15},
-      {"13:30", 0, kDE, true, 1899, 12, 30, 13, 30, 0},
-      {"2001-02-29", 0, kUS, false, 0, 0, 0, 0, 0, 0},  // no such day
-      {"2000-02-29", 0, kUS, true, 2000, 2, 29, 0, 0, 0},
-      {"25:00", 0, kUS, false, 0, 0, 0, 0, 0, 0},
-      {"12:60", 0, kUS, false, 0, 0, 0, 0, 0, 0},
-      {"13:00 PM", 0, kUS, false, 0, 0, 0, 0, 0, 0},
-      {"5", 0, kUS, false, 0, 0, 0, 0, 0, 0},
-      {"", 0, kUS, false, 0, 0, 0, 0, 0, 0},
-      {"tomorrow", 0, kUS, false, 0, 0, 0, 0, 0, 0},
-      {"10000-01-01", 0, kUS, false, 0, 0, 0, 0, 0, 0},  // out of range: not an exception
+      {"2001-12-31", 0, kLcidUS, true, 2001, 12, 31, 0, 0, 0},
+      {"12/31/2001", 0, kLcidUS, true, 2001, 12, 31, 0, 0, 0},
+      {"31.12.2001", 0, kLcidDE, true, 2001, 12, 31, 0, 0, 0},
+      {"2001/12/31", 0, kLcidTW, true, 2001, 12, 31, 0, 0, 0},
+      {"2001年12月31日", 0, kLcidTW, true, 2001, 12, 31, 0, 0, 0},
+      {"1/2/03", 0, kLcidUS, true, 2003, 1, 2, 0, 0, 0},     // month first, 2-digit year
+      {"1.2.99", 0, kLcidDE, true, 1999, 2, 1, 0, 0, 0},     // day first
+      {"13/1/2001", 0, kLcidUS, true, 2001, 1, 13, 0, 0, 0},  // a month above 12 is the day
+      {"Dec 31, 2001", 0, kLcidUS, true, 2001, 12, 31, 0, 0, 0},
+      {"31 December 2001 23:59:59", 0, kLcidUS, true, 2001, 12, 31, 23, 59, 59},
+      {"12/31/2001 11:30 PM", 0, kLcidUS, true, 2001, 12, 31, 23, 30, 0},
+      {"12/31/2001 12:15 AM", 0, kLcidUS, true, 2001, 12, 31, 0, 15, 0},
+      {"2001/12/31 下午 01:30:00", 0, kLcidTW, true, 2001, 12, 31, 13, 30, 0},
+      {"2001-12-31 13:30:15", VAR_DATEVALUEONLY, kLcidUS, true, 2001, 12, 31, 0, 0, 0},
+      {"2001-12-31 13:30:15", VAR_TIMEVALUEONLY, kLcidUS, true, 1899, 12, 30, 13, 30, 15},
+      {"13:30", 0, kLcidDE, true, 1899, 12, 30, 13, 30, 0},
+      {"2001-02-29", 0, kLcidUS, false, 0, 0, 0, 0, 0, 0},  // no such day
+      {"2000-02-29", 0, kLcidUS, true, 2000, 2, 29, 0, 0, 0},
+      {"25:00", 0, kLcidUS, false, 0, 0, 0, 0, 0, 0},
+      {"12:60", 0, kLcidUS, false, 0, 0, 0, 0, 0, 0},
+      {"13:00 PM", 0, kLcidUS, false, 0, 0, 0, 0, 0, 0},
+      {"5", 0, kLcidUS, false, 0, 0, 0, 0, 0, 0},
+      {"", 0, kLcidUS, false, 0, 0, 0, 0, 0, 0},
+      {"tomorrow", 0, kLcidUS, false, 0, 0, 0, 0, 0, 0},
+      {"10000-01-01", 0, kLcidUS, false, 0, 0, 0, 0, 0, 0},  // out of range: not an exception
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -77,19 +77,19 @@ TEST(OleDateTimeTest, FormatTable) {
     LCID lcid;
     const char* expected;
   } rows[] = {
-      {&dt, 0, kUS, "2/3/2001 2:05:06 PM"},
-      {&dt, 0, kDE, "03.02.2001 14:05:06"},
-      {&dt, 0, kTW, "2001/2/3 下午 02:05:06"},
-      {&dt, VAR_DATEVALUEONLY, kDE, "03.02.2001"},
-      {&dt, VAR_TIMEVALUEONLY, kDE, "14:05:06"},
-      {&midnight, 0, kDE, "03.02.2001"},
-      {&timeOnly, 0, kDE, "09:08:07"},
+      {&dt, 0, kLcidUS, "2/3/2001 2:05:06 PM"},
+      {&dt, 0, kLcidDE, "03.02.2001 14:05:06"},
+      {&dt, 0, kLcidTW, "2001/2/3 下午 02:05:06"},
+      {&dt, VAR_DATEVALUEONLY, kLcidDE, "03.02.2001"},
+      {&dt, VAR_TIMEVALUEONLY, kLcidDE, "14:05:06"},
+      {&midnight, 0, kLcidDE, "03.02.2001"},
+      {&timeOnly, 0, kLcidDE, "09:08:07"},
   };
   for (const Row& r : rows) EXPECT_EQ(r.dt->Format(r.flags, r.lcid), r.expected);
   EXPECT_EQ(dt.Format("%Y-%m-%d %H:%M:%S %j"), "2001-02-03 14:05:06 034");
 
   // Formatting what was parsed gives the text back in the locale's form.
-  for (LCID lcid : {kUS, kDE, kTW}) {
+  for (LCID lcid : {kLcidUS, kLcidDE, kLcidTW}) {
     COleDateTime parsed;
     ASSERT_TRUE(parsed.ParseDateTime(dt.Format(0, lcid), 0, lcid)) << lcid;
     EXPECT_TRUE(parsed == dt) << lcid;
@@ -97,10 +97,10 @@ TEST(OleDateTimeTest, FormatTable) {
 
   COleDateTime bad(2001, 13, 1, 0, 0, 0);
   EXPECT_EQ(bad.GetStatus(), COleDateTime::invalid);
-  EXPECT_EQ(bad.Format(0, kUS), "Invalid DateTime");
+  EXPECT_EQ(bad.Format(0, kLcidUS), "Invalid DateTime");
   COleDateTime none;
   none.SetStatus(COleDateTime::null);
-  EXPECT_EQ(none.Format(0, kUS), "");
+  EXPECT_EQ(none.Format(0, kLcidUS), "");
   EXPECT_EQ(none.Format("%Y"), "");
 }
 

@@ -10,6 +10,7 @@
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/FormModelServices.h"
 #include "formmodel/GridCtrl.h"
+#include "formmodel/ListExtCtrl.h"
 #include "formmodel/Table.h"
 #include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
@@ -26,16 +27,23 @@ server SRV
 form sales CUSTOMERS "客戶 ""A""" 600 420
 remarks "all customers"
 shared no
-table SALES.CUSTOMERS primary ID:INTEGER NAME:VARCHAR(40) CITY:CHAR(20)? ACTIVE:CHAR(1) LIMIT:DECIMAL(9,2)
-table SALES.ORDERS NO:INTEGER CUSTOMER:INTEGER DAY:DATE?
+initial Search
+table SALES.CUSTOMERS primary ID:INTEGER NAME:VARCHAR(40) CITY:CHAR(20)? ACTIVE:CHAR(1) LIMIT:DECIMAL(9,2) LOGO:BLOB?
+table SALES.ORDERS NO:INTEGER CUSTOMER:INTEGER DAY:DATE? NOTE:CLOB?
 label 10 10 80 20 "Name"
 edit 100 10 200 20 CUSTOMERS.NAME
 combo 100 40 200 20 SALES.CUSTOMERS.CITY "Taipei" "Tainan"
 check 100 70 120 20 CUSTOMERS.ACTIVE "Active" Y N
 button 10 100 80 24 "Find" Search
 button 100 100 80 24 "Find, next" Search "Next Row"
-list 10 140 280 120 ORDERS.NO ORDERS.DAY
+list 10 140 280 120 ORDERS.NO DAY=日期 TOTAL
+name Orders
+select "SELECT NO, DAY FROM SALES.ORDERS WHERE CUSTOMER = [Id]" row
 grid 300 140 280 120 CUSTOMERS.ID CUSTOMERS.NAME CUSTOMERS.LIMIT
+mledit 10 270 280 60 ORDERS.NOTE
+image 300 270 100 100 CUSTOMERS.LOGO
+edit 410 270 60 20 CUSTOMERS.ID
+name Id
 )";
 
 std::vector<BYTE> ArchiveOf(CVyrDoc& doc) {
@@ -88,10 +96,28 @@ TEST_F(FormBuildTest, EveryKindWritesFilesThatReadBackEqual) {
     EXPECT_TRUE(panel.GetTableAt(0)->IsPrimary());
     EXPECT_EQ(panel.GetTableAt(1)->GetName(), "ORDERS");
     EXPECT_EQ(back.GetFrameOb()->m_strCaption, "客戶 \"A\"");
-    ASSERT_EQ(back.GetObCount(), 8);
-    const char* classes[] = {"CVwTextOb", "CVwEdit", "CVwCombo", "CVwCheck",
-                             "CVwBtn",    "CVwBtn",  "CVwListExtCtrlOb", "CVwGridCtrlOb"};
-    for (int i = 0; i < 8; ++i) EXPECT_STREQ(back.GetOb(i)->GetRuntimeClass()->m_lpszClassName, classes[i]) << i;
+    EXPECT_EQ(panel.GetInitialAction().m_strAction, m_host.KeywordToLocal("Search"));
+    ASSERT_EQ(back.GetObCount(), 11);
+    const char* classes[] = {"CVwTextOb", "CVwEdit",          "CVwCombo",      "CVwCheck",
+                             "CVwBtn",    "CVwBtn",           "CVwListExtCtrlOb", "CVwGridCtrlOb",
+                             "CVwMLEdit", "CVwLOBImageOb",    "CVwEdit"};
+    for (int i = 0; i < 11; ++i) EXPECT_STREQ(back.GetOb(i)->GetRuntimeClass()->m_lpszClassName, classes[i]) << i;
+    // Named controls keep their names; the others are named by kind and id.
+    EXPECT_EQ(back.GetOb(6)->GetCode(), "Orders");
+    EXPECT_EQ(back.GetOb(10)->GetCode(), "Id");
+    EXPECT_EQ(back.GetOb(7)->GetCode(), back.GetOb(7)->GetBaseCode() + "8");
+    auto* list = dynamic_cast<CListExtCtrl*>(GetObjectCtrl(back.GetOb(6)));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetRecord().m_strValueSource, m_host.KeywordToLocal("Select Statement"));
+    ASSERT_EQ(list->GetRecord().m_valueSourceTexts.GetSize(), 1);
+    EXPECT_EQ(list->GetRecord().m_valueSourceTexts[0], "SELECT NO, DAY FROM SALES.ORDERS WHERE CUSTOMER = [Id]");
+    EXPECT_EQ(list->GetRecord().m_nRefreshFrequency, 2);
+    ASSERT_EQ(list->GetRecord().GetColumnCount(), 3);
+    EXPECT_EQ(list->GetRecord().m_columnNames[1], "DAY");
+    EXPECT_EQ(list->GetRecord().m_columnHeadings[1], "日期");
+    EXPECT_EQ(list->GetRecord().m_columnNames[2], "TOTAL");
+    EXPECT_EQ(list->GetRecord().GetColumnBinding()->nTableIndex, 1);
+    EXPECT_EQ(GetObjectCtrl(back.GetOb(9))->GetAttributes()->GetColumnBinding()->nColumnIndex, 5);
     EXPECT_EQ(GetObjectCtrl(back.GetOb(1))->GetAttributes()->GetColumnBinding()->nColumnIndex, 1);
     auto* combo = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(back.GetOb(2)));
     EXPECT_EQ(combo->GetRecord().GetColumnBinding()->nColumnIndex, 2);
@@ -122,7 +148,14 @@ TEST_F(FormBuildTest, BadDescriptionsNameTheirLine) {
       {"server S\nform O F \"c\" 10\n", "line 2: 'form' takes both a width and a height"},
       {"server S\nform O F \"c\nx\n", "line 2: unterminated text"},
       {"server S\ntable T ID:INTEGER\n", "line 2: 'T' is not OWNER.NAME"},
-      {"server S\ntable O.T ID:BLOB\n", "line 2: column type 'BLOB' is not one the tool knows"},
+      {"server S\ntable O.T ID:XML\n", "line 2: column type 'XML' is not one the tool knows"},
+      {"server S\ninitial Fly\n", "line 2: unknown action 'Fly'"},
+      {"server S\ngrid 1 2 3 4 A=\n", "line 2: 'A=' is not NAME=HEADING"},
+      {"server S\nname A\n", "line 2: 'name' needs a control before it"},
+      {"server S\nlabel 1 2 3 4 \"a\"\nname A\nlabel 1 2 3 4 \"b\"\nname a\n", "line 5: a control is already named 'a'"},
+      {"server S\nlabel 1 2 3 4 \"a\"\nselect \"SELECT 1\"\n", "line 3: 'select' follows a list, a grid or a combo"},
+      {"server S\ntable O.T C:INTEGER\nlist 1 2 3 4 T.C\nselect \"SELECT 1\" often\n",
+       "line 4: 'select' runs again after each 'search' or each 'row'"},
       {"server S\ntable O.T ID:CHAR(x)\n", "line 2: column type 'CHAR(X)' has a bad size"},
       {"server S\nedit 1 2 3 4 T.C\n", "line 2: no column 'T.C' in the tables named before"},
       {"server S\nbutton 1 2 3 4 \"b\" Fly\n", "line 2: unknown action 'Fly'"},

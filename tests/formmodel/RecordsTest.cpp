@@ -13,7 +13,9 @@
 #include "formmodel/LabelAttributes.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/SortCondition.h"
+#include "formmodel/SqlSource.h"
 #include "formmodel/TextBoxCtrl.h"
+#include "foundations/ReferBackCtrl.h"
 #include "gannock/VersionInfo.h"
 
 namespace {
@@ -141,6 +143,30 @@ TEST_F(RecordsTest, TextBoxRoundTripDropsRemovedRefreshControlsAndKeepsTheRecord
   EXPECT_NE(text.find("Select Statement"), std::string::npos);
   EXPECT_NE(text.find("Literal"), std::string::npos);
   EXPECT_EQ(text.find("L-Literal"), std::string::npos);
+}
+
+// A value source owns the control references the engine found in its text;
+// copying its texts takes neither them nor the substituted flag.
+TEST_F(RecordsTest, ValueSourceOwnsItsReferencesAndCopiesOnlyItsTexts) {
+  CSqlSource first, second;
+  first.SetKind("Select 陳述式");
+  first.SetName("Search");
+  first.SetText("SELECT A FROM T WHERE B = [CTRL]");
+  first.AddReference(new CReferBackCtrl);
+  first.SetSubstituted();
+  second.AddReference(new CReferBackCtrl);
+  second.AddReference(new CReferBackCtrl);
+  second.SetTexts(first);
+  EXPECT_EQ(second.GetKind(), first.GetKind());
+  EXPECT_EQ(second.GetName(), "Search");
+  EXPECT_EQ(second.GetText(), first.GetText());
+  EXPECT_EQ(second.GetReferenceCount(), 2);
+  EXPECT_FALSE(second.IsSubstituted());
+  second.SetTexts(second);
+  EXPECT_EQ(second.GetText(), first.GetText());
+  second.RemoveReferences();
+  EXPECT_EQ(second.GetReferenceCount(), 0);
+  EXPECT_EQ(first.GetReferenceCount(), 1);  // the destructor deletes it (ASan)
 }
 
 TEST_F(RecordsTest, FormatVersionOneHasNoHexFields) {

@@ -15,7 +15,6 @@
 #include "afx/MemFile.h"
 #include "foundations/ReferBackCtrl.h"
 #include "foundations/SqlDate.h"
-#include "foundations/SqlSource.h"
 #include "foundations/VyrColumn.h"
 #include "win32/LocaleData.h"
 
@@ -258,7 +257,7 @@ TEST_F(ReferBackCtrlTest, ValuesOverControlKinds) {
        nullptr, 1, -1, false, false, "a", 452},
   };
 
-  CSqlSource source;
+  std::vector<std::unique_ptr<CReferBackCtrl>> refs;
   std::vector<std::unique_ptr<CFakeControl>> controls;
   for (const Row& r : rows) {
     controls.push_back(std::make_unique<CFakeControl>());
@@ -271,13 +270,12 @@ TEST_F(ReferBackCtrlTest, ValuesOverControlKinds) {
     ref->SetRow(r.row);
     ref->SetStandsAlone(r.standsAlone);
     ref->SetEqualsTest(r.equals);
-    source.AddReference(ref);
+    refs.emplace_back(ref);
   }
-  ASSERT_EQ(source.GetReferenceCount(), int(rows.size()));
   for (size_t i = 0; i < rows.size(); ++i) {
     short type = 0;
     CString text("junk");
-    source.GetReference(int(i))->GetValue(type, text);
+    refs[i]->GetValue(type, text);
     EXPECT_EQ(text.str(), rows[i].text) << rows[i].what;
     EXPECT_EQ(type, rows[i].type) << rows[i].what;
   }
@@ -450,43 +448,6 @@ TEST_F(ReferBackCtrlTest, NoControlGivesNoValue) {
   ref.GetValue(type, text);
   EXPECT_EQ(text.str(), "IS NULL");
   EXPECT_EQ(type, -1000);
-}
-
-TEST(SqlSourceTest, LoadLocalizesTheKindAndSetTextsCopiesOnlyTexts) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    ar << CString("Select statement") << CString("SRC1") << CString("SELECT A FROM T WHERE B = [CTRL]");
-    ar << CString("Unknown kind") << CString("SRC2") << CString("x");
-    ar.Close();
-  }
-  file.SeekToBegin();
-  CSqlSource::SetKeywordLocalizer([](CString& kind) {
-    if (kind == "Select statement")
-      kind = "Select 陳述式";
-  });
-  CSqlSource first, second;
-  {
-    CArchive ar(&file, CArchive::load);
-    first.Load(ar);
-    second.Load(ar);
-  }
-  CSqlSource::SetKeywordLocalizer(nullptr);
-  EXPECT_EQ(first.GetKind().str(), "Select 陳述式");
-  EXPECT_EQ(first.GetName().str(), "SRC1");
-  EXPECT_EQ(first.GetText().str(), "SELECT A FROM T WHERE B = [CTRL]");
-  EXPECT_EQ(second.GetKind().str(), "Unknown kind");
-
-  first.AddReference(new CReferBackCtrl);
-  first.SetSubstituted();
-  second.AddReference(new CReferBackCtrl);
-  second.SetTexts(first);
-  EXPECT_EQ(second.GetText(), first.GetText());
-  EXPECT_EQ(second.GetReferenceCount(), 1);
-  EXPECT_FALSE(second.IsSubstituted());
-  EXPECT_TRUE(first.IsSubstituted());
-  second.RemoveReferences();
-  EXPECT_EQ(second.GetReferenceCount(), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "FormLibSupport.h"
+#include "trimvel/DrawObs.h"
 #include "ui/GdiObject.h"
 #include "velmora/VelmoraRes.h"
 
@@ -284,4 +285,16 @@ TEST(FormLibPaint, PictureAndPolyLineLandWhereStored) {
   EXPECT_NE(p.dc.GetPixel(50, 10), RGB(255, 255, 255));
   EXPECT_NE(p.dc.GetPixel(80, 50), RGB(255, 255, 255));
   EXPECT_EQ(p.dc.GetPixel(30, 50), RGB(255, 255, 255));
+}
+
+TEST(RotMakePtsTest, TurnsPointsAboutTheCentreAsTheScreenShowsIt) {
+  const struct {
+    LONG angle;
+    CPoint turned;
+  } cases[] = {{0, {30, 20}}, {900, {20, 10}}, {1800, {10, 20}}, {2700, {20, 30}}, {-900, {20, 30}}, {450, {27, 13}}};
+  for (const auto& c : cases) {
+    CPoint pt(30, 20);
+    RotMakePts(CPoint(20, 20), c.angle, &pt, 1);
+    EXPECT_EQ(pt, c.turned) << c.angle;
+  }
 }

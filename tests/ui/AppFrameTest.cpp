@@ -8,7 +8,7 @@
 #include "ui/CommandLineInfo.h"
 #include "ui/Menu.h"
 
-namespace {
+namespace app_frame_test {
 
 class AppFrameTest : public UiTest {
 protected:
@@ -177,4 +177,4 @@ TEST_F(AppFrameTest, CommandLineDecidesTheShellCommand) {
   EXPECT_TRUE(app.ProcessShellCommand(info));
 }
 
-}  // namespace
+}  // namespace app_frame_test

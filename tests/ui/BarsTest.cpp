@@ -26,7 +26,7 @@
 #include "ui/StatusBar.h"
 #include "ui/ToolBar.h"
 
-namespace {
+namespace bars_test {
 
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 
@@ -260,6 +260,12 @@ TEST_F(BarsTest, ToolBarShowsTipsPromptsHoverAndGreyedPictures) {
   QRect r2 = rectOf(2);
   QTest::mouseMove(w, r2.center());
   EXPECT_EQ(status.GetPaneText(0), "Runs the frame's command");
+  // Qt shows a tip by itself once the pointer has rested; on a slow machine
+  // that tip (button 2's) could arrive while the table below asks another
+  // button. The pointer rests on an empty end of the bar instead.
+  const QPoint away(w->width() - 2, w->height() / 2);
+  for (int i = 0; i < bar.GetCount(); ++i) ASSERT_FALSE(rectOf(i).contains(away)) << i;
+  QTest::mouseMove(w, away);
   // A tip is asked of the frame; without its answer, the command's string
   // after the '\n' is the tip.
   const struct {
@@ -542,4 +548,4 @@ TEST_F(BarsTest, ScreenshotOfABarDockedLeftAndOneFloating) {
   floating.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace bars_test

@@ -17,7 +17,7 @@
 #include "ui/TabCtrl.h"
 #include "ui/TreeCtrl.h"
 
-namespace {
+namespace controls_test {
 class CHost : public CWnd {
 public:
   std::vector<CString> log;
@@ -89,7 +89,6 @@ protected:
   }
   CHost host;
 };
-}  // namespace
 
 TEST_F(ControlsTest, TabsNotifyAndMayRefuse) {
   CTabCtrl tab;
@@ -119,7 +118,6 @@ TEST_F(ControlsTest, TabsNotifyAndMayRefuse) {
   EXPECT_EQ(display, CRect(0, 0, 200, 100));
 }
 
-namespace {
 // Draws its own tabs in a colour per tab and keeps the arrow keys it is told to.
 class CPaintedTabs : public CTabCtrl {
 public:
@@ -135,7 +133,6 @@ public:
     return CTabCtrl::WindowProc(msg, wParam, lParam);
   }
 };
-}  // namespace
 
 TEST_F(ControlsTest, TabsDrawnByTheControlShowImagesAndTakeArrowKeys) {
   CPaintedTabs tab;
@@ -324,3 +321,5 @@ TEST_F(ControlsTest, SliderReportsThroughScrollMessagesAndProgressSteps) {
   EXPECT_EQ(progress.SetPos(99), 15);
   EXPECT_EQ(progress.GetPos(), 25);
 }
+
+}  // namespace controls_test

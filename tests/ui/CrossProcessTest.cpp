@@ -21,7 +21,7 @@
 #include "ui/MessageLoop.h"
 #include "ui/WndState.h"
 
-namespace {
+namespace cross_process_test {
 const char kClass[] = "PemmixClass";
 
 class CReceiver : public CWnd {
@@ -55,7 +55,6 @@ LRESULT SendText(HWND h, const char* text, ULONG_PTR tag = 0) {
   COPYDATASTRUCT cds{tag, DWORD(buf.size() + 1), buf.data()};
   return SendMessage(h, WM_COPYDATA, WPARAM(tag), LPARAM(&cds));
 }
-}  // namespace
 
 // Runs only as the other program of the test below.
 TEST(CrossProcessReceiver, Run) {
@@ -162,3 +161,5 @@ TEST_F(UiTest, MainFrameClassCopiedFromTheFrameworksIsFoundByClassAndTitle) {
   EXPECT_EQ(FindWindow("AfxFrameOrView", "Quenzel"), nullptr);
   frame->DestroyWindow();
 }
+
+}  // namespace cross_process_test

@@ -10,7 +10,7 @@
 #include "UiTest.h"
 #include "ui/IconFromBitmaps.h"
 
-namespace {
+namespace d_c_test {
 // A memory DC over a 120 x 80 bitmap with a non-uniform background.
 class Canvas {
 public:
@@ -48,7 +48,6 @@ public:
 };
 
 class DCTest : public UiTest {};
-}  // namespace
 
 TEST_F(DCTest, InvertingOperationsDrawnTwiceLeaveTheImageUnchanged) {
   struct Row {
@@ -235,7 +234,6 @@ TEST_F(DCTest, DrawTextAlignsMeasuresAndShortens) {
   EXPECT_EQ(a.Width(), b.Width());
 }
 
-namespace {
 struct CFontsSeen {
   std::vector<ENUMLOGFONTEX> fonts;
   int stopAfter = 1 << 30;
@@ -249,7 +247,6 @@ int CALLBACK RecordFont(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPA
   EXPECT_TRUE(type == TRUETYPE_FONTTYPE || type == RASTER_FONTTYPE);
   return int(seen->fonts.size()) < seen->stopAfter;
 }
-}  // namespace
 
 TEST_F(DCTest, FontEnumerationByFaceAndCharacterSet) {
   // The Traditional Chinese face setup-deps installs covers Big5 text.
@@ -328,3 +325,5 @@ TEST_F(DCTest, DisabledIconsAndBitmapsAreEmbossed) {
   EXPECT_EQ(c.dc.GetPixel(5, 5), RGB(0, 0, 0xE6));
   DestroyIcon(icon);
 }
+
+}  // namespace d_c_test

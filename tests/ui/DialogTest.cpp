@@ -20,7 +20,7 @@
 #include "win32/MessageBoxResponder.h"
 #include "win32/Resources.h"
 
-namespace {
+namespace dialog_test {
 enum { IDC_LABEL = 1000, IDC_NAME, IDC_AGE, IDC_CHECK, IDC_RADIO1, IDC_RADIO2, IDC_RADIO3, IDC_COMBO, IDC_LIST };
 
 const AFX_DLGITEM kItems[] = {
@@ -108,7 +108,6 @@ protected:
     AfxRegisterDialogTemplate(&kTemplate);
   }
 };
-}  // namespace
 
 TEST_F(DialogTest, ModalDataExchangeRoundTrip) {
   CTestDlg dlg;
@@ -330,3 +329,5 @@ TEST_F(DialogTest, DialogUnitsFollowTheDialogFont) {
   EXPECT_EQ(client, size);
   dlg.DestroyWindow();
 }
+
+}  // namespace dialog_test

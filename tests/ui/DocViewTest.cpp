@@ -15,7 +15,7 @@
 #include "ui/ScrollView.h"
 #include "win32/MessageBoxResponder.h"
 
-namespace {
+namespace doc_view_test {
 
 class DocViewTest : public UiTest {
 protected:
@@ -286,4 +286,4 @@ TEST_F(DocViewTest, ScrollViewScrollsByBarsAndWheelWithinItsSize) {
   parent.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace doc_view_test

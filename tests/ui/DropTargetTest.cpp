@@ -16,7 +16,7 @@
 #include "ui/Edit.h"
 #include "ui/OleDropTarget.h"
 
-namespace {
+namespace drop_target_test {
 
 class DropTargetTest : public UiTest {};
 
@@ -110,4 +110,4 @@ TEST_F(DropTargetTest, FilesDroppedOnARegisteredControlReachItsTarget) {
   host.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace drop_target_test

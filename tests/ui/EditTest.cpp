@@ -12,7 +12,7 @@
 #include "ui/Edit.h"
 #include "ui/ListBox.h"
 
-namespace {
+namespace edit_test {
 class CHost : public CWnd {
 public:
   std::vector<CString> log;
@@ -50,7 +50,6 @@ protected:
   }
   CHost host;
 };
-}  // namespace
 
 TEST_F(EditTest, SelectionPositionsAreUtf8Bytes) {
   CEdit edit;
@@ -221,3 +220,5 @@ TEST_F(EditTest, CaretShowsInFocusedTextFields) {
   ::SetFocus(nullptr);
   EXPECT_FALSE(GetCaretPos(&end));
 }
+
+}  // namespace edit_test

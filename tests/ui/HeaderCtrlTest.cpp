@@ -10,7 +10,7 @@
 #include "UiTest.h"
 #include "ui/ListCtrl.h"
 
-namespace {
+namespace header_ctrl_test {
 const UINT kListId = 63;
 
 class CRecorder : public CWnd {
@@ -41,7 +41,6 @@ protected:
   }
   CRecorder host;
 };
-}  // namespace
 
 TEST_F(HeaderCtrlTest, AnswersForTheColumnsAndNotifiesTheListsParent) {
   for (DWORD extra : {DWORD(0), DWORD(LVS_OWNERDATA)}) {
@@ -88,3 +87,5 @@ TEST_F(HeaderCtrlTest, AnswersForTheColumnsAndNotifiesTheListsParent) {
     list.DestroyWindow();
   }
 }
+
+}  // namespace header_ctrl_test

@@ -12,7 +12,7 @@
 #include "UiTest.h"
 #include "ui/ListCtrl.h"
 
-namespace {
+namespace list_ctrl_edit_test {
 const UINT kListId = 60;
 
 // Logs every list notification and answers with `answer` (0 when unset).
@@ -63,7 +63,6 @@ protected:
   CRecorder host;
   CListCtrl list;
 };
-}  // namespace
 
 TEST_F(ListCtrlEditTest, ItemChangingRefusedKeepsTheState) {
   Make(LVS_SINGLESEL);
@@ -167,3 +166,5 @@ TEST_F(ListCtrlEditTest, ClickOnTheSelectedItemEditsItsLabel) {
   EXPECT_EQ(list.GetEditControl(), nullptr);
   EXPECT_STREQ(list.GetItemText(2, 0), "z");
 }
+
+}  // namespace list_ctrl_edit_test

@@ -12,7 +12,7 @@
 #include "ui/ImageList.h"
 #include "ui/ListCtrl.h"
 
-namespace {
+namespace list_ctrl_test {
 const UINT kListId = 50;
 
 class CHost : public CWnd {
@@ -111,7 +111,6 @@ protected:
   }
   CHost host;
 };
-}  // namespace
 
 TEST_F(ListCtrlTest, ItemsColumnsAndQueries) {
   CListCtrl list;
@@ -298,3 +297,5 @@ TEST_F(ListCtrlTest, SmallImageListSetsRowHeight) {
   EXPECT_EQ(label.left, icon.right);
   list.SetImageList(nullptr, LVSIL_SMALL);
 }
+
+}  // namespace list_ctrl_test

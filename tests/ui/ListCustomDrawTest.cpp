@@ -11,7 +11,7 @@
 #include "UiTest.h"
 #include "ui/ListCtrl.h"
 
-namespace {
+namespace list_custom_draw_test {
 const UINT kListId = 64;
 
 // Row 1 white on red; row 2 asks per sub-item and makes column 1 blue;
@@ -141,7 +141,6 @@ protected:
   CPostPainter host;
   QPoint m_offset;
 };
-}  // namespace
 
 TEST_F(ListCustomDrawTest, ColoursOfRowsAndSubItemsComeFromTheParent) {
   ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
@@ -283,3 +282,5 @@ TEST_F(ListPostPaintTest, NewFontDrawsTheItemsText) {
     list.DestroyWindow();
   }
 }
+
+}  // namespace list_custom_draw_test

@@ -12,7 +12,7 @@
 #include "ui/ImageList.h"
 #include "ui/ListCtrl.h"
 
-namespace {
+namespace list_views_test {
 const UINT kListId = 70;
 
 class CHost : public CWnd {
@@ -89,7 +89,6 @@ protected:
   CHost host;
   CImageList normal, small;
 };
-}  // namespace
 
 TEST_F(ListViewsTest, EachViewPlacesItsItemsAndFindsThemAgain) {
   struct Case {
@@ -304,3 +303,5 @@ TEST_F(ListViewsTest, DragsAndShiftClicksSelectSeveralItems) {
   EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
   EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 15);
 }
+
+}  // namespace list_views_test

@@ -23,7 +23,7 @@
 #include "ui/CommCtrl.h"
 #include "ui/Static.h"
 
-namespace {
+namespace look_test {
 
 class LookTest : public UiTest {
 protected:
@@ -190,4 +190,4 @@ TEST_F(LookTest, DocumentTypesAreRegisteredUnderTheUsersDataFolder) {
   if (oldData.isEmpty()) qunsetenv("XDG_DATA_HOME");
 }
 
-}  // namespace
+}  // namespace look_test

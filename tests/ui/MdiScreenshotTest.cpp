@@ -17,7 +17,7 @@
 #include "ui/ToolBar.h"
 #include "win32/Resources.h"
 
-namespace {
+namespace mdi_screenshot_test {
 enum {
   IDR_SHOTFRAME = 9300, IDR_SHOTFORM = 9301, ID_SHOT_FIND = 9310, ID_SHOT_INSERT = 9311, IDT_SHOT_GENERAL = 9320,
   IDT_SHOT_MORE = 9321, IDT_SHOT_STEP1 = 9322, IDT_SHOT_STEP2 = 9323, IDC_SHOT_LIST = 9330,
@@ -259,4 +259,4 @@ TEST_F(MdiScreenshotTest, MaximizedFormPropertySheetAndWizard) {
   wizard.DestroyWindow();
 }
 
-}  // namespace
+}  // namespace mdi_screenshot_test

@@ -15,7 +15,7 @@
 #include "ui/MDIFrameWnd.h"
 #include "ui/Menu.h"
 
-namespace {
+namespace mdi_test {
 
 struct Event {
   std::string what;  // "on", "off", "pos"
@@ -475,4 +475,4 @@ TEST_F(MdiTest, ClientScrollsToChildrenOutsideIt) {
   EXPECT_FALSE(m_main->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
 }
 
-}  // namespace
+}  // namespace mdi_test

@@ -10,7 +10,7 @@
 #include "ui/Static.h"
 #include "ui/WndState.h"
 
-namespace {
+namespace menu_test {
 class CMenuHost : public CWnd {
 public:
   std::vector<CString> log;
@@ -47,7 +47,6 @@ protected:
   }
   CMenuHost host;
 };
-}  // namespace
 
 TEST_F(MenuTest, PopupMenusStatesAndUpdateHandlers) {
   CMenu menu;
@@ -190,3 +189,5 @@ TEST_F(MenuTest, SetMenuGivesATopLevelWindowItsBar) {
   EXPECT_EQ(after, before);
   menu.DestroyMenu();
 }
+
+}  // namespace menu_test

@@ -4,7 +4,7 @@
 
 #include "UiTest.h"
 
-namespace {
+namespace message_map_test {
 const UINT kRegistered = RegisterWindowMessage("orlund-test-registered");
 
 class CTarget : public CWnd {
@@ -64,7 +64,6 @@ protected:
   }
   CDerived wnd;
 };
-}  // namespace
 
 TEST_F(MessageMapTest, CommandsRangesAndDerivedEntries) {
   struct Row { UINT id; const char* expected; };
@@ -167,3 +166,5 @@ TEST_F(MessageMapTest, HandlesDieWithTheirWindow) {
   ASSERT_TRUE(other.CreateEx(0, nullptr, "", WS_POPUP, CRect(0, 0, 5, 5), nullptr, 0));
   EXPECT_NE(other.m_hWnd, h);
 }
+
+}  // namespace message_map_test

@@ -8,7 +8,7 @@
 #include "ui/MsgBoxPresenter.h"
 #include "win32/MessageBoxResponder.h"
 
-namespace {
+namespace msg_box_presenter_test {
 class MsgBoxPresenterTest : public UiTest {
 protected:
   void TearDown() override {
@@ -29,7 +29,6 @@ void PressOnNextBox(const QString& label, QStringList* labels, QString* text, QS
       if (b->text() == label) b->click();
   });
 }
-}  // namespace
 
 TEST_F(MsgBoxPresenterTest, ButtonSetsDefaultsAndAnswers) {
   AfxInstallMessageBoxPresenter();
@@ -51,3 +50,5 @@ TEST_F(MsgBoxPresenterTest, ButtonSetsDefaultsAndAnswers) {
     EXPECT_EQ(text, QStringLiteral("第一行\n第二行"));
   }
 }
+
+}  // namespace msg_box_presenter_test

@@ -14,7 +14,7 @@
 #include "UiTest.h"
 #include "ui/ListCtrl.h"
 
-namespace {
+namespace owner_data_list_test {
 const UINT kListId = 62;
 const int kRows = 100000;
 
@@ -82,7 +82,6 @@ protected:
   COwner owner;
   CListCtrl list;
 };
-}  // namespace
 
 TEST_F(OwnerDataListTest, TextsComeFromTheOwnerOnlyForShownRows) {
   EXPECT_EQ(list.GetItemCount(), kRows);
@@ -162,3 +161,5 @@ TEST_F(OwnerDataListTest, EditedLabelsGoToTheOwner) {
   QTest::keyClick(edit->GetQWidget(), Qt::Key_Escape);
   EXPECT_EQ(owner.renamed.count(5), 0u);
 }
+
+}  // namespace owner_data_list_test

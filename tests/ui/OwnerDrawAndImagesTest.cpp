@@ -15,7 +15,7 @@
 #include "ui/IconFromBitmaps.h"
 #include "ui/Static.h"
 
-namespace {
+namespace owner_draw_and_images_test {
 COLORREF ItemColour(ULONG_PTR data) { return RGB(int(data * 40 % 256), 90, 200 - int(data * 30 % 200)); }
 
 // A parent that draws the items of its owner-drawn children in a colour
@@ -45,7 +45,6 @@ QColor At(const QImage& img, QPoint p) { return QColor(img.pixel(p)); }
 QColor Of(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 class OwnerDrawAndImagesTest : public UiTest {};
-}  // namespace
 
 TEST_F(OwnerDrawAndImagesTest, OwnerDrawnComboBoxFaceIsDrawnByTheParent) {
   COwner owner;
@@ -144,13 +143,11 @@ TEST_F(OwnerDrawAndImagesTest, VariableOwnerDrawnItemsAreMeasuredOneByOne) {
   EXPECT_TRUE(sawData);
 }
 
-namespace {
 // A 16 x 16 bitmap of one colour.
 void SolidBitmap(CBitmap& bmp, COLORREF c) {
   std::vector<DWORD> bits(16 * 16, DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c));
   ASSERT_TRUE(bmp.CreateBitmap(16, 16, 1, 32, bits.data()));
 }
-}  // namespace
 
 TEST_F(OwnerDrawAndImagesTest, ButtonsAndStaticsShowTheirImages) {
   CWnd top;
@@ -201,3 +198,5 @@ TEST_F(OwnerDrawAndImagesTest, ButtonsAndStaticsShowTheirImages) {
   EXPECT_TRUE(qobject_cast<QAbstractButton*>(bmpButton.GetQWidget())->text().isEmpty());
   ::DestroyIcon(icon);
 }
+
+}  // namespace owner_draw_and_images_test

@@ -14,7 +14,7 @@
 #include "UiTest.h"
 #include "ui/PrintDialog.h"
 
-namespace {
+namespace print_dialog_test {
 class PrintDialogTest : public UiTest {};
 
 // Runs check on the next modal box once it is up (the box is ended by check).
@@ -29,7 +29,6 @@ void OnNextModal(std::function<void(QDialog&)> check) {
   });
   poll->start(10);
 }
-}  // namespace
 
 TEST_F(PrintDialogTest, ScriptedAnswersSeeTheSystemsPrinters) {
   const std::vector<CString> printers = CPrintDialog::GetPrinters();
@@ -100,3 +99,5 @@ TEST_F(PrintDialogTest, OnScreenTheBoxOpensAndSaysWhenThereIsNoPrinter) {
     EXPECT_EQ(dlg.GetDeviceName(), printers.front());
   }
 }
+
+}  // namespace print_dialog_test

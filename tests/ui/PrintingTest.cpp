@@ -17,7 +17,7 @@
 #include "ui/StatusBar.h"
 #include "win32/MessageBoxResponder.h"
 
-namespace {
+namespace printing_test {
 
 // Page n draws a black band across n quarters of the page's top; the view
 // may know its length (m_maxPage) or stop by itself after m_stopAfter pages.
@@ -285,4 +285,4 @@ TEST_F(PrintingTest, EscapeEndsPreview) {
   EXPECT_EQ(m_frame->GetActiveView(), m_view);
 }
 
-}  // namespace
+}  // namespace printing_test

@@ -12,7 +12,7 @@
 #include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
 
-namespace {
+namespace property_sheet_test {
 enum { IDC_FIELD = 1001, IDC_FAR = 1002, IDT_OUTER = 9100, IDT_ONE = 9101, IDT_TWO, IDT_THREE };
 
 const AFX_DLGITEM kItemsOne[] = {
@@ -126,7 +126,6 @@ protected:
     for (const AFX_DLGTEMPLATE* t : {&kOne, &kTwo, &kThree, &kOuter}) AfxRegisterDialogTemplate(t);
   }
 };
-}  // namespace
 
 TEST_F(PropertySheetTest, TabsMakePagesWhenShownAndAskBeforeLeaving) {
   Pages p;
@@ -330,7 +329,6 @@ TEST_F(PropertySheetTest, WizardStepsAsPagesSayAndFinishes) {
   EXPECT_STREQ(p.three.m_value, "完成");
 }
 
-namespace {
 // A tab control that keeps one tab out of reach, as programs subclass the
 // sheet's own: a click there is refused before the sheet hears of it, and
 // the sheet's request for that tab lands on the tab before it.
@@ -371,7 +369,6 @@ public:
     return r;
   }
 };
-}  // namespace
 
 TEST_F(PropertySheetTest, SubclassedTabControlDecidesTheTab) {
   Pages p;
@@ -406,3 +403,5 @@ TEST_F(PropertySheetTest, SubclassedTabControlDecidesTheTab) {
   EXPECT_TRUE(p.one.IsWindowVisible());
   EXPECT_FALSE(p.two.IsWindowVisible());
 }
+
+}  // namespace property_sheet_test

@@ -21,7 +21,7 @@
 #include "ui/WndState.h"
 #include "win32/Resources.h"
 
-namespace {
+namespace resource_script_test {
 
 class ResourceScriptTest : public UiTest {};
 
@@ -66,8 +66,6 @@ CRect ClientRect(CDialog& dlg, CWnd* ctl) {
   dlg.ScreenToClient(&r);
   return r;
 }
-
-}  // namespace
 
 TEST_F(ResourceScriptTest, DialogFromTheScript) {
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
@@ -412,3 +410,5 @@ TEST_F(ResourceScriptTest, LoadByNameOrIdText) {
   EXPECT_EQ(::TranslateAcceleratorA(nullptr, keys, &msg), 1);
   ::DestroyAcceleratorTable(keys);
 }
+
+}  // namespace resource_script_test

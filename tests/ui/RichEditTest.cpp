@@ -13,7 +13,7 @@
 #include "ui/Clipboard.h"
 #include "ui/RichEditCtrl.h"
 
-namespace {
+namespace rich_edit_test {
 struct Buffer {
   std::string data;
   size_t pos = 0;
@@ -56,7 +56,6 @@ protected:
   }
   CWnd host;
 };
-}  // namespace
 
 TEST_F(RichEditTest, FormatsRoundTripThroughRtf) {
   CRichEditCtrl a;
@@ -183,3 +182,5 @@ TEST_F(RichEditTest, CanPasteWhenTheClipboardHoldsTextAndTheControlTakesIt) {
   EXPECT_STREQ(PlainText(e), "貼上");
   QApplication::clipboard()->clear();
 }
+
+}  // namespace rich_edit_test

@@ -18,7 +18,7 @@
 #include "ui/Rtf.h"
 #include "ui/RtfPicture.h"
 
-namespace {
+namespace rtf_test {
 QByteArray Encode(const QImage& image, const char* format) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -103,7 +103,6 @@ QTextTable* FirstTable(const QTextDocument& doc) {
 }
 
 class RtfTest : public UiTest {};
-}  // namespace
 
 TEST_F(RtfTest, PicturesKeepTheirBytesKindAndSize) {
   QByteArray png = Encode(Filled(40, 20, Qt::blue), "PNG");
@@ -440,3 +439,5 @@ TEST_F(RtfTest, ListsComeInAsListsAndGoBackOutAsLists) {
   EXPECT_EQ(first.textList(), first.next().textList()) << "consecutive \\pn paragraphs share one list";
   EXPECT_EQ(first.textList()->itemText(first.next()).toStdString(), "2.");
 }
+
+}  // namespace rtf_test

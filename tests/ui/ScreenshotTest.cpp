@@ -9,17 +9,17 @@
 #include "ui/Dialog.h"
 #include "ui/ListCtrl.h"
 
-namespace {
-enum { IDC_LIST = 10469, IDC_MODE = 10485, IDC_ADD = 10276, IDC_REMOVE = 10451, IDC_REMOVEALL = 10450, IDC_NAME = 300 };
+namespace screenshot_test {
+enum { kShotList = 10469, kShotMode = 10485, kShotAdd = 10276, kShotRemove = 10451, kShotRemoveAll = 10450, kShotName = 300 };
 const AFX_DLGITEM kItems[] = {
     {"STATIC", 0xFFFF, "作用中條件", 7, 7, 80, 8, WS_VISIBLE | SS_LEFT, 0},
-    {"SysListView32", IDC_LIST, "", 7, 18, 250, 90, WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0},
-    {"BUTTON", IDC_ADD, "新增(&A)", 264, 18, 56, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {"BUTTON", IDC_REMOVE, "除去(&R)", 264, 36, 56, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
-    {"BUTTON", IDC_REMOVEALL, "除去全部(&M)", 264, 54, 56, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"SysListView32", kShotList, "", 7, 18, 250, 90, WS_VISIBLE | WS_BORDER | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0},
+    {"BUTTON", kShotAdd, "新增(&A)", 264, 18, 56, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", kShotRemove, "除去(&R)", 264, 36, 56, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
+    {"BUTTON", kShotRemoveAll, "除去全部(&M)", 264, 54, 56, 14, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0},
     {"STATIC", 0xFFFF, "名稱(&N)：", 7, 117, 40, 8, WS_VISIBLE | SS_LEFT, 0},
-    {"EDIT", IDC_NAME, "", 50, 115, 100, 13, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
-    {"COMBOBOX", IDC_MODE, "", 160, 115, 97, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0},
+    {"EDIT", kShotName, "", 50, 115, 100, 13, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0},
+    {"COMBOBOX", kShotMode, "", 160, 115, 97, 60, WS_VISIBLE | WS_TABSTOP | CBS_DROPDOWNLIST, 0},
     {"BUTTON", 0xFFFF, "選項", 7, 133, 250, 28, WS_VISIBLE | BS_GROUPBOX, 0},
     {"BUTTON", 1, "大小寫須相符(&C)", 14, 145, 100, 10, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0},
     {"BUTTON", 2, "及(&N)", 130, 145, 40, 10, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0},
@@ -36,7 +36,7 @@ public:
   CSampleDlg() : CDialog(197u) {}
   BOOL OnInitDialog() override {
     CDialog::OnInitDialog();
-    m_list.SubclassDlgItem(IDC_LIST, this);
+    m_list.SubclassDlgItem(kShotList, this);
     m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
     const char* heads[] = {"直欄", "運算子", "條件", "值 1"};
     int widths[] = {70, 55, 90, 80};
@@ -47,17 +47,16 @@ public:
       for (int c = 1; c < 4; ++c) m_list.SetItemText(r, c, rows[r][c]);
     }
     m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    SendDlgItemMessage(IDC_MODE, CB_ADDSTRING, 0, LPARAM("只顯示相符的列"));
-    SendDlgItemMessage(IDC_MODE, CB_ADDSTRING, 0, LPARAM("強調顯示相符的列"));
-    SendDlgItemMessage(IDC_MODE, CB_SETCURSEL, 0);
-    SetDlgItemText(IDC_NAME, "繁體中文測試");
+    SendDlgItemMessage(kShotMode, CB_ADDSTRING, 0, LPARAM("只顯示相符的列"));
+    SendDlgItemMessage(kShotMode, CB_ADDSTRING, 0, LPARAM("強調顯示相符的列"));
+    SendDlgItemMessage(kShotMode, CB_SETCURSEL, 0);
+    SetDlgItemText(kShotName, "繁體中文測試");
     CheckDlgButton(1, 1);
     CheckRadioButton(2, 3, 2);
     return TRUE;
   }
   CListCtrl m_list;
 };
-}  // namespace
 
 TEST_F(UiTest, SampleDialogScreenshot) {
   AfxRegisterDialogTemplate(&kTemplate);
@@ -80,3 +79,5 @@ TEST_F(UiTest, SampleDialogScreenshot) {
   EXPECT_GT(dark, 20);
   dlg.DestroyWindow();
 }
+
+}  // namespace screenshot_test

@@ -18,7 +18,7 @@
 #include "ui/PrintDialog.h"
 #include "ui/Shell.h"
 
-namespace {
+namespace shell_and_dialogs_test {
 class ShellAndDialogsTest : public UiTest {};
 
 std::string g_opened;
@@ -46,7 +46,6 @@ public:
 BEGIN_MESSAGE_MAP(CFindHost, CWnd)
   ON_REGISTERED_MESSAGE(kFindMsg, OnFind)
 END_MESSAGE_MAP()
-}  // namespace
 
 TEST_F(ShellAndDialogsTest, ClipboardTextRoundTrip) {
   const char* text = "名稱\t數量\r\n甲\t10\r\n";
@@ -252,7 +251,6 @@ TEST_F(ShellAndDialogsTest, FileDialogFillsTheCallersBuffer) {
   EXPECT_EQ(BYTE(tiny[0]) | BYTE(tiny[1]) << 8, int(sizeof "/a\0long-name.vyr\0b.vyr\0"));
 }
 
-namespace {
 // The options dialog's folder browser callback: start at the form path,
 // show the path of each selection in the status line.
 struct BrowseLog {
@@ -273,7 +271,6 @@ int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM lParam, LPARAM data) {
   }
   return 0;
 }
-}  // namespace
 
 TEST_F(ShellAndDialogsTest, FolderBrowserCallsBackWithStartFolderAndStatus) {
   BrowseLog log{"/srv/forms", {}};
@@ -350,3 +347,5 @@ TEST_F(ShellAndDialogsTest, IconsFromFilesAndTheDesktop) {
   EXPECT_GT(inked, 20);
   dc.SelectObject(old);
 }
+
+}  // namespace shell_and_dialogs_test

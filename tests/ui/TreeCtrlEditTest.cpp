@@ -14,7 +14,7 @@
 #include "UiTest.h"
 #include "ui/TreeCtrl.h"
 
-namespace {
+namespace tree_ctrl_edit_test {
 const UINT kTreeId = 61;
 
 class CRecorder : public CWnd {
@@ -65,7 +65,6 @@ protected:
   CTreeCtrl tree;
   HTREEITEM items[3] = {};
 };
-}  // namespace
 
 TEST_F(TreeCtrlEditTest, SelChangingRefusedKeepsTheCaret) {
   Make(0);
@@ -160,3 +159,5 @@ TEST_F(TreeCtrlEditTest, LabelEditing) {
   EXPECT_TRUE(tree.EndEditLabelNow(FALSE));
   EXPECT_STREQ(tree.GetItemText(items[0]), "新表");
 }
+
+}  // namespace tree_ctrl_edit_test

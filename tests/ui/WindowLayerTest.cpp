@@ -11,7 +11,7 @@
 
 #include "UiTest.h"
 
-namespace {
+namespace window_layer_test {
 // A custom window that draws a pattern of its content coordinates, or a
 // marker colour once `marker` is set; it records the rectangles it was
 // asked to paint and the messages named in `watch`.
@@ -63,7 +63,6 @@ int Count(const CRecorder& w, UINT msg) {
 }
 
 class WindowLayerTest : public UiTest {};
-}  // namespace
 
 TEST_F(WindowLayerTest, ScrollingMovesThePixelsAndRepaintsOnlyTheUncoveredStrip) {
   struct Row {
@@ -195,7 +194,6 @@ TEST_F(WindowLayerTest, TrackingBringsOneHoverAndOneLeave) {
   EXPECT_TRUE(child.got.empty());
 }
 
-namespace {
 std::vector<UINT_PTR> g_ticks;
 void CALLBACK Tick(HWND hWnd, UINT msg, UINT_PTR id, DWORD) {
   EXPECT_EQ(hWnd, nullptr);
@@ -203,7 +201,6 @@ void CALLBACK Tick(HWND hWnd, UINT msg, UINT_PTR id, DWORD) {
   g_ticks.push_back(id);
   if (std::count(g_ticks.begin(), g_ticks.end(), id) == 3) ::KillTimer(nullptr, id);
 }
-}  // namespace
 
 TEST_F(WindowLayerTest, ThreadTimersCallTheirProcedureUntilKilled) {
   g_ticks.clear();
@@ -241,3 +238,5 @@ TEST_F(WindowLayerTest, TopLevelWindowsHearOfChangedDesktopSettings) {
   EXPECT_EQ(Count(top, WM_SETTINGCHANGE), 2);
   EXPECT_EQ(Count(child, WM_SETTINGCHANGE), 0) << "sent to top-level windows only";
 }
+
+}  // namespace window_layer_test

@@ -11,7 +11,7 @@
 #include "UiTest.h"
 #include "ui/MessageLoop.h"
 
-namespace {
+namespace window_test {
 class CCustom : public CWnd {
 public:
   std::vector<CString> log;
@@ -55,7 +55,6 @@ BEGIN_MESSAGE_MAP(CCustom, CWnd)
 END_MESSAGE_MAP()
 
 class WindowTest : public UiTest {};
-}  // namespace
 
 TEST_F(WindowTest, ChildrenIdsTextAndCoordinates) {
   CWnd top;
@@ -219,7 +218,6 @@ TEST_F(WindowTest, PaintHandlerDrawsTheWindow) {
   EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(200, 0, 0));
 }
 
-namespace {
 int g_callbackTicks = 0;
 void CALLBACK TimerProc(HWND, UINT msg, UINT_PTR id, DWORD) {
   if (msg == WM_TIMER && id == 3) ++g_callbackTicks;
@@ -238,7 +236,6 @@ public:
 BEGIN_MESSAGE_MAP(CCursorWnd, CWnd)
   ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
-}  // namespace
 
 TEST_F(WindowTest, TimerCallbacksAndCursors) {
   CWnd w;
@@ -288,7 +285,6 @@ TEST_F(WindowTest, MessageLoopRunsUntilQuit) {
   EXPECT_EQ(modal.exec(), 42);
 }
 
-namespace {
 class CActive : public CWnd {
 public:
   std::vector<UINT> states;
@@ -298,7 +294,6 @@ public:
 BEGIN_MESSAGE_MAP(CActive, CWnd)
   ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
-}  // namespace
 
 TEST_F(WindowTest, ActivationIsReported) {
   CActive a, b;
@@ -312,3 +307,5 @@ TEST_F(WindowTest, ActivationIsReported) {
   ASSERT_FALSE(b.states.empty());
   EXPECT_EQ(b.states.back(), UINT(WA_ACTIVE));
 }
+
+}  // namespace window_test

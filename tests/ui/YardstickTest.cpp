@@ -13,7 +13,7 @@
 #include "ui/Edit.h"
 #include "ui/ListCtrl.h"
 
-namespace {
+namespace yardstick_test {
 class CCellEdit : public CEdit {
 public:
   int row = -1, col = -1;
@@ -142,7 +142,6 @@ protected:
   }
   CWnd host;
 };
-}  // namespace
 
 TEST_F(YardstickTest, ListWithInPlaceEditor) {
   CEditableList list;
@@ -228,3 +227,5 @@ TEST_F(YardstickTest, TopMostTipDoesNotTakeTheFocus) {
   EXPECT_EQ(tip.GetParent(), &host);  // the owner, as GetParent gives it for popups
   tip.ShowWindow(SW_HIDE);
 }
+
+}  // namespace yardstick_test

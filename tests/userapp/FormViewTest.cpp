@@ -2,6 +2,7 @@
 // a form saved by the form-building classes opens from .vyr and .qoj as the
 // same live objects of the user program's own classes, and a resize lays
 // anchored objects out again.
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,10 +11,16 @@
 
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
+#include "AppTestSupport.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VwObs.h"
+#include "runtime/RunTimeClasses.h"
 #include "runtime/VwEditObs.h"
+#include "runtime/VwOtherObs.h"
+#include "runtime/VyrFrame.h"
+#include "userapp/MainFrame.h"
 #include "ui/FrameWnd.h"
+#include "ui/Menu.h"
 #include "ui/MessageLoop.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
@@ -60,15 +67,6 @@ void FillForm(CVyrDoc& doc) {
   doc.SetNextControlId(nId);
 }
 
-BOOL StartApp(COrlundApp& app) {
-  static char name[] = "orlund";
-  static char* argv[] = {name, nullptr};
-  AfxSetCommandLineArgs(1, argv);
-  static char empty[] = "";
-  app.m_lpCmdLine = empty;
-  return app.InitInstance();
-}
-
 class FormViewTest : public UiTest {
 protected:
   void SetUp() override {
@@ -82,13 +80,10 @@ protected:
     FillForm(doc);
     ASSERT_TRUE(doc.OnSaveDocument((m_dir / "Staff.vyr").c_str()));
     ASSERT_TRUE(fs::exists(m_dir / "Staff.qoj"));
-    ASSERT_TRUE(StartApp(m_app));
+    ASSERT_TRUE(StartWith(m_app, {}));
   }
   void TearDown() override {
-    m_app.CloseAllDocuments(TRUE);
-    if (m_app.m_pMainWnd && m_app.m_pMainWnd->m_hWnd) m_app.m_pMainWnd->DestroyWindow();
-    m_app.m_pMainWnd = nullptr;
-    m_app.ExitInstance();
+    Shutdown(m_app);
     SetFormClasses(m_saved);
     SetObjectListViewTest(nullptr);
     COrlundDocTemplate::SetFormBuilder(nullptr);
@@ -148,6 +143,118 @@ TEST_F(FormViewTest, VyrAndQojOpenAsTheSameLiveObjects) {
     EXPECT_EQ(dynamic_cast<IRunView*>(edit->GetCtrlWnd()->GetParent()), view);
     EXPECT_EQ(view->GetPanelAttributes()->GetServer(), CString("DEMO"));
   }
+}
+
+// One object of every kind the designer stores (and a radio button, which
+// only the library stores), as the form-building classes write them.
+void FillEveryKind(CVyrDoc& doc) {
+  auto* frame = new vyr::CVyrFrameOb;
+  frame->m_strCaption = "Every kind";
+  doc.SetFrameOb(frame);
+  doc.SetViewOb(new vyr::CVyrViewOb);
+  doc.GetPanelRecord().SetServer("DEMO");
+  CCorvelOb* obs[] = {new vyr::CVwTextOb,       new vyr::CVwEdit,       new vyr::CVwMLEdit,  new vyr::CVwCombo,
+                      new vyr::CVwListBox,      new vyr::CVwBtn,        new vyr::CVwCheck,   new orlund::CVwRadio,
+                      new vyr::CVwSpinner,      new vyr::CVwLineOb,     new vyr::CVwPolyLineOb, new vyr::CVwRectOb,
+                      new vyr::CVwBitmapOb,     new vyr::CVwBorderOb,   new vyr::CVwHiliteOb, new vyr::CVwCircleOb,
+                      new vyr::CVwGenericOcx,   new vyr::CVwListExtCtrlOb, new vyr::CVwGridCtrlOb,
+                      new vyr::CVwLOBImageOb,   new vyr::CVwConnectOb};
+  LONG nId = 1;
+  int y = 0;
+  for (CCorvelOb* ob : obs) {
+    ob->SetCode(ob->GetBaseCode(), int(nId));
+    ob->SetRect(CRect(10, 10 + y, 110, 30 + y));
+    y += 24;
+    if (CFormCtrl* ctrl = GetObjectCtrl(ob)) ctrl->SetControlID(nId);
+    ++nId;
+    doc.AddOb(ob);
+  }
+  doc.SetNextControlId(nId);
+}
+
+TEST_F(FormViewTest, EveryKindOpensAsTheUserProgramsOwnClasses) {
+  {
+    CVyrDoc doc;
+    FillEveryKind(doc);
+    ASSERT_TRUE(doc.OnSaveDocument((m_dir / "Every.vyr").c_str()));
+  }
+  COrlundView* view = Open(m_dir / "Every.vyr");
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetObCount(), 21);
+  const std::vector<CRuntimeClass*>& own = orlund::RunTimeClasses();
+  int nOwn = 0;
+  for (INT_PTR i = 0; i < view->GetObCount(); ++i) {
+    CCorvelOb* ob = view->GetOb(i);
+    CRuntimeClass* cls = ob->GetRuntimeClass();
+    SCOPED_TRACE(cls->m_lpszClassName);
+    bool mine = std::find(own.begin(), own.end(), cls) != own.end();
+    // The list view, the grid and the LOB image are still the shared ones.
+    bool shared = std::string(cls->m_lpszClassName) == "CVwListExtCtrlOb" ||
+                  std::string(cls->m_lpszClassName) == "CVwGridCtrlOb" ||
+                  std::string(cls->m_lpszClassName) == "CVwLOBImageOb";
+    EXPECT_NE(mine, shared);
+    nOwn += mine;
+    // Data objects keep their descriptors, found by their ids.
+    if (GetObjectCtrl(ob) || COrlundView::GetObjectCtrl(ob)) {
+      EXPECT_EQ(COrlundView::GetObjectControlId(ob), i + 1);
+    }
+  }
+  EXPECT_EQ(nOwn, 18);
+  EXPECT_NE(dynamic_cast<orlund::CVwCheck*>(view->GetObjectByCtrlId(7)), nullptr);
+  EXPECT_NE(dynamic_cast<orlund::CVwListBox*>(view->GetObjectByCtrlId(5)), nullptr);
+
+  // The frame is the user program's: it titles the form and tells the main
+  // frame when forms run maximized.
+  auto* frame = dynamic_cast<orlund::CVyrFrame*>(view->GetParentFrame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_NE(dynamic_cast<orlund::CVyrFrameOb*>(view->GetOrlundDoc()->GetFrameOb()), nullptr);
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString("DEMO: Every kind: Every.vyr"));
+  auto* main = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  frame->MDIMaximize();
+  AfxPumpMessages();
+  EXPECT_TRUE(main->IsDocumentMaximized());
+  frame->MDIRestore();
+  AfxPumpMessages();
+  EXPECT_FALSE(main->IsDocumentMaximized());
+}
+
+// The Edit menu of a designed form is made anew from the form menu each
+// time it opens, with what the pressed and focused field cannot do grayed.
+TEST_F(FormViewTest, EditMenuFollowsTheFocusedField) {
+  COrlundView* view = Open(m_dir / "Staff.vyr");
+  ASSERT_NE(view, nullptr);
+  auto* main = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  auto open = [&] {
+    CMenu* edit = main->GetMenu()->GetSubMenu(1);
+    main->SendMessage(WM_INITMENUPOPUP, WPARAM(edit->GetSafeHmenu()), MAKELPARAM(1, 0));
+    std::string states;
+    for (int i = 0; i < edit->GetMenuItemCount(); ++i) {
+      UINT state = edit->GetMenuState(UINT(i), MF_BYPOSITION);
+      states += (state & MF_SEPARATOR) ? '-' : (state & MF_GRAYED) ? 'g' : 'e';
+    }
+    return states;
+  };
+  // Undo, -, cut, copy, paste, delete, zoom, -, launch: nothing pressed yet.
+  EXPECT_EQ(open(), "g-ggggg-g");
+  auto* edit = dynamic_cast<CCorvelCtrl*>(view->GetObjectByCtrlId(1));
+  ASSERT_NE(edit, nullptr);
+  view->DoMouseDown(edit, 0, 0, CPoint(12, 32));
+  edit->GetCtrlWnd()->SetFocus();
+  edit->GetCtrlWnd()->SetWindowText("Lovelace");
+  edit->GetCtrlWnd()->SendMessage(EM_SETSEL, 0, -1);
+  AfxPumpMessages();
+  // A field bound to no column pastes but neither zooms nor launches.
+  EXPECT_EQ(open(), "g-eeeeg-g");
+  edit->GetCtrlWnd()->SendMessage(EM_SETSEL, 2, 2);
+  EXPECT_EQ(open(), "g-ggegg-g");
+  // Another field with the focus than the one pressed: nothing.
+  dynamic_cast<CCorvelCtrl*>(view->GetObjectByCtrlId(2))->GetCtrlWnd()->SetFocus();
+  AfxPumpMessages();
+  EXPECT_EQ(open(), "g-ggggg-g");
 }
 
 TEST_F(FormViewTest, FilesThatHoldNoFormAreRefusedWithTheirMessage) {

@@ -3,11 +3,15 @@
 // or refuses, the hand-over from another process, the recent lists across a
 // restart, the main frame's class, title and placement.
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWidget>
+#include <QPixmap>
 
 #include <cstdio>
 #include <cstring>
@@ -15,7 +19,11 @@
 
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
+#include "AppTestSupport.h"
+#include "ui/Dialog.h"
+#include "ui/FrameIds.h"
 #include "ui/MessageLoop.h"
+#include "ui/ModalResponder.h"
 #include "userapp/CommandLineParams.h"
 #include "userapp/FormRecentFileList.h"
 #include "userapp/MainFrame.h"
@@ -42,28 +50,6 @@ void RecordBuilds() {
     Built().push_back(Describe(r));
     return TRUE;
   });
-}
-
-// Runs start-up with the words of a command line.
-BOOL StartWith(COrlundApp& app, const std::vector<std::string>& words) {
-  static std::vector<std::string> store;
-  static std::string line;
-  store = words;
-  store.insert(store.begin(), "orlund");
-  std::vector<char*> argv;
-  for (auto& s : store) argv.push_back(s.data());
-  AfxSetCommandLineArgs(int(argv.size()), argv.data());
-  line.clear();
-  for (size_t i = 1; i < store.size(); ++i) line += (i > 1 ? " " : "") + store[i];
-  app.m_lpCmdLine = line.data();
-  return app.InitInstance();
-}
-
-void Shutdown(COrlundApp& app) {
-  app.CloseAllDocuments(TRUE);
-  if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd) app.m_pMainWnd->DestroyWindow();
-  app.m_pMainWnd = nullptr;
-  app.ExitInstance();
 }
 
 class StartupTest : public UiTest {
@@ -385,4 +371,90 @@ TEST(OrlundProgramTest, StartsAndKeepsRunningFirstTimeAndAgain) {
     orlund.kill();
     orlund.waitForFinished(5000);
   }
+}
+
+// The desktop learns of the form files once: a package naming the three
+// extensions under one type and a desktop entry, written only while the
+// desktop knows of neither (the user's own or an installed copy), and again
+// when the entry's program is gone.
+TEST_F(StartupTest, DesktopFilesAreWrittenOnlyWhenTheDesktopLacksThem) {
+  QTemporaryDir data, installed;
+  ASSERT_TRUE(data.isValid() && installed.isValid());
+  const QByteArray oldHome = qgetenv("XDG_DATA_HOME"), oldDirs = qgetenv("XDG_DATA_DIRS");
+  qputenv("XDG_DATA_HOME", data.path().toUtf8());
+  qputenv("XDG_DATA_DIRS", installed.path().toUtf8());
+  auto start = [] {
+    COrlundApp app;
+    EXPECT_TRUE(StartWith(app, {}));
+    Shutdown(app);
+  };
+  auto read = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  start();
+  const QStringList entries = QDir(data.path() + "/applications").entryList({"*.desktop"});
+  ASSERT_EQ(entries.size(), 1);
+  const QString entry = data.path() + "/applications/" + entries[0];
+  const QString id = entries[0].chopped(8);
+  const QString package = data.path() + "/mime/packages/" + id + ".xml";
+  const QByteArray mime = read(package);
+  EXPECT_EQ(mime.count("<mime-type "), 1) << mime.constData();
+  for (const char* glob : {"*.fse", "*.vyr", "*.qoj"}) EXPECT_TRUE(mime.contains(glob)) << glob;
+  EXPECT_TRUE(read(entry).contains("MimeType=application/x-quenzel-form;\n")) << read(entry).constData();
+
+  // The user's own files stay as they are.
+  for (const QString& path : {entry, package}) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("# kept\n");
+  }
+  start();
+  EXPECT_TRUE(read(entry).endsWith("# kept\n"));
+  EXPECT_TRUE(read(package).endsWith("# kept\n"));
+
+  // An entry whose program is gone is written anew.
+  {
+    QFile f(entry);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Desktop Entry]\nExec=/no/such/orlund %f\n");
+  }
+  start();
+  EXPECT_TRUE(read(entry).contains("MimeType=application/x-quenzel-form;"));
+
+  // Installed copies (cmake --install) are enough: nothing for the user.
+  QFile::remove(entry);
+  QFile::remove(package);
+  QDir().mkpath(installed.path() + "/applications");
+  QDir().mkpath(installed.path() + "/mime/packages");
+  QFile::copy(QStringLiteral(ORLUND_FIXTURES "/../../res/orlund/desktop/orlund.xml"),
+              installed.path() + "/mime/packages/" + id + ".xml");
+  {
+    QFile f(installed.path() + "/applications/" + id + ".desktop");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Desktop Entry]\nExec=true %f\n");
+  }
+  start();
+  EXPECT_FALSE(QFile::exists(entry));
+  EXPECT_FALSE(QFile::exists(package));
+
+  qputenv("XDG_DATA_HOME", oldHome);
+  qputenv("XDG_DATA_DIRS", oldDirs);
+}
+
+// Help > About shows the program's name and version beside its icon.
+TEST_F(StartupTest, AboutBoxShowsTheProgramsNameAndVersion) {
+  COrlundApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  CString shown;
+  CModalResponder::ExpectDialog(100, [&](CDialog& dlg) {
+    dlg.GetDlgItemText(10429, shown);
+    EXPECT_NE(dlg.GetDlgItem(IDOK), nullptr);
+    if (const QByteArray dir = qgetenv("ORLUND_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      EXPECT_TRUE(dlg.GetQWidget()->window()->grab().save(QString::fromUtf8(dir) + "/about.png"));
+    }
+  });
+  app.m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+  EXPECT_EQ(shown, CString("Quenzel 1.0"));
+  Shutdown(app);
 }

@@ -36,21 +36,32 @@ before.
                                      window caption and size (required)
   remarks "text"                     remarks stored in the catalog
   shared yes|no                      shared with other users (default yes)
+  initial ACTION                     the action run when the form opens
   table OWNER.NAME [primary] COLUMN:TYPE ...
                                      a table and its columns; TYPE is CHAR(n),
                                      VARCHAR(n), SMALLINT, INTEGER, BIGINT,
-                                     DECIMAL(p,s), FLOAT, DATE, TIME or
-                                     TIMESTAMP, with a trailing ? when nullable
+                                     DECIMAL(p,s), FLOAT, DATE, TIME,
+                                     TIMESTAMP, BLOB or CLOB, with a trailing
+                                     ? when nullable
   label X Y W H "text"
   edit X Y W H COLUMN
+  mledit X Y W H COLUMN              an edit of several lines
   combo X Y W H COLUMN ["value" ...] list values
   check X Y W H COLUMN "caption" [CHECKED UNCHECKED]
                                      the values stored when (un)checked
   button X Y W H "caption" ACTION ... actions by their English keywords
                                      ("Search", "Next Row", "Insert", ...);
                                      several make a multiple action
-  list X Y W H COLUMN ...            a list view showing the columns
-  grid X Y W H COLUMN ...            a grid showing the columns
+  list X Y W H COLUMN ...            a list view showing the columns; a
+                                     column is TABLE.COLUMN, or NAME or
+                                     NAME=HEADING for a column of its SELECT
+  grid X Y W H COLUMN ...            a grid showing the columns, as a list
+  image X Y W H COLUMN               a picture (or other large object) field
+  name NAME                          names the control before (SQL text
+                                     refers to a control's value as [NAME])
+  select "SELECT ..." [search|row]   the list, grid or combo before takes its
+                                     values from the statement, again after
+                                     each search or each row shown
 )";
 
 namespace {
@@ -141,7 +152,7 @@ bool ParseColumn(const std::string& word, Column& out, std::string& error) {
   static const std::map<std::string, std::pair<SHORT, LONG>> kTypes = {
       {"CHAR", {452, 1}},    {"VARCHAR", {448, 1}}, {"SMALLINT", {500, 2}}, {"INTEGER", {496, 4}},
       {"BIGINT", {492, 8}},  {"DECIMAL", {484, 5}}, {"FLOAT", {480, 8}},    {"DATE", {384, 10}},
-      {"TIME", {388, 8}},    {"TIMESTAMP", {392, 26}}};
+      {"TIME", {388, 8}},    {"TIMESTAMP", {392, 26}}, {"BLOB", {404, 1048576}}, {"CLOB", {408, 1048576}}};
   auto it = kTypes.find(type);
   const bool sized = type == "CHAR" || type == "VARCHAR" || type == "DECIMAL";
   if (it == kTypes.end() || args.size() > (type == "DECIMAL" ? 2u : sized ? 1u : 0u)) {
@@ -206,6 +217,44 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
     hasForm = true;
     return true;
   }
+  if (verb == "initial") {
+    if (!need(2, 2)) return false;
+    CString local;
+    if (!FormModelHost().LookupLocal(CString(w[1].c_str()), local)) {
+      error = "unknown action '" + w[1] + "'";
+      return false;
+    }
+    d.initialAction = w[1];
+    return true;
+  }
+  if (verb == "name" || verb == "select") {
+    if (!need(2, verb == "name" ? 2 : 3)) return false;
+    if (d.controls.empty()) {
+      error = "'" + verb + "' needs a control before it";
+      return false;
+    }
+    Control& c = d.controls.back();
+    if (verb == "name") {
+      for (const Control& other : d.controls)
+        if (&other != &c && Upper(other.name) == Upper(w[1])) {
+          error = "a control is already named '" + w[1] + "'";
+          return false;
+        }
+      c.name = w[1];
+      return true;
+    }
+    if (c.kind != Kind::List && c.kind != Kind::Grid && c.kind != Kind::Combo) {
+      error = "'select' follows a list, a grid or a combo";
+      return false;
+    }
+    c.select = w[1];
+    c.refresh = w.size() < 3 ? 0 : w[2] == "search" ? 1 : w[2] == "row" ? 2 : -1;
+    if (c.refresh < 0) {
+      error = "'select' runs again after each 'search' or each 'row'";
+      return false;
+    }
+    return true;
+  }
   if (verb == "remarks") {
     if (!need(2, 2)) return false;
     d.remarks = w[1];
@@ -248,10 +297,10 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
     d.tables.push_back(t);
     return true;
   }
-  static const std::map<std::string, Kind> kKinds = {{"label", Kind::Label}, {"edit", Kind::Edit},
-                                                     {"combo", Kind::Combo}, {"check", Kind::Check},
-                                                     {"button", Kind::Button}, {"list", Kind::List},
-                                                     {"grid", Kind::Grid}};
+  static const std::map<std::string, Kind> kKinds = {
+      {"label", Kind::Label},   {"edit", Kind::Edit}, {"mledit", Kind::MLEdit}, {"combo", Kind::Combo},
+      {"check", Kind::Check},   {"button", Kind::Button}, {"list", Kind::List},  {"grid", Kind::Grid},
+      {"image", Kind::Image}};
   auto kind = kKinds.find(verb);
   if (kind == kKinds.end()) {
     error = "unknown statement '" + verb + "'";
@@ -280,6 +329,8 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
       c.text = w[5];
       break;
     case Kind::Edit:
+    case Kind::MLEdit:
+    case Kind::Image:
       if (!need(6, 6) || !column(5)) return false;
       break;
     case Kind::Combo:
@@ -308,8 +359,22 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
       break;
     case Kind::List:
     case Kind::Grid:
-      for (size_t i = 5; i < w.size(); ++i)
-        if (!column(i)) return false;
+      for (size_t i = 5; i < w.size(); ++i) {
+        const size_t eq = w[i].find('=');
+        if (eq == std::string::npos && w[i].find('.') != std::string::npos) {
+          if (!column(i)) return false;
+          const ColumnRef& ref = c.columns.back();
+          c.names.push_back(d.tables[size_t(ref.table)].columns[size_t(ref.column)].name);
+          c.headings.push_back(c.names.back());
+          continue;
+        }
+        c.names.push_back(Upper(w[i].substr(0, eq)));
+        c.headings.push_back(eq == std::string::npos ? c.names.back() : w[i].substr(eq + 1));
+        if (c.names.back().empty() || c.headings.back().empty()) {
+          error = "'" + w[i] + "' is not NAME=HEADING";
+          return false;
+        }
+      }
       break;
   }
   d.controls.push_back(c);
@@ -340,10 +405,22 @@ CTable* MakeTable(const Table& t) {
   return table;
 }
 
+// A list's values from its SELECT statement, read again after each search
+// or row when asked.
+void SetSelectSource(const Control& c, CTextBoxAttributes& record, IFormModelHost& host) {
+  if (c.select.empty()) return;
+  record.m_strValueSource = host.KeywordToLocal("Select Statement");
+  record.m_valueSourceTexts.RemoveAll();
+  record.m_valueSourceTexts.Add(c.select.c_str());
+  record.m_nRefreshFrequency = c.refresh;
+}
+
 CCorvelOb* MakeObject(Kind kind) {
   switch (kind) {
     case Kind::Label: return new vyr::CVwTextOb;
     case Kind::Edit: return new vyr::CVwEdit;
+    case Kind::MLEdit: return new vyr::CVwMLEdit;
+    case Kind::Image: return new vyr::CVwLOBImageOb;
     case Kind::Combo: return new vyr::CVwCombo;
     case Kind::Check: return new vyr::CVwCheck;
     case Kind::Button: return new vyr::CVwBtn;
@@ -407,11 +484,13 @@ void Build(const Description& d, CVyrDoc& doc) {
   panel.SetRemarks(d.remarks.c_str());
   panel.SetShared(d.shared);
   for (const Table& t : d.tables) panel.AddTable(MakeTable(t));
+  if (!d.initialAction.empty()) panel.GetInitialAction().m_strAction = host.KeywordToLocal(d.initialAction.c_str());
 
   LONG nId = 1;
   for (const Control& c : d.controls) {
     CCorvelOb* ob = MakeObject(c.kind);
-    ob->SetCode(ob->GetBaseCode(), int(nId));
+    if (c.name.empty()) ob->SetCode(ob->GetBaseCode(), int(nId));
+    else ob->SetCode(c.name.c_str(), -1);
     ob->SetRect(CRect(c.x, c.y, c.x + c.width, c.y + c.height));
     if (!c.text.empty()) ob->SetText(c.text.c_str());
     if (CFormCtrl* pCtrl = GetObjectCtrl(ob)) {
@@ -423,6 +502,7 @@ void Build(const Description& d, CVyrDoc& doc) {
       case Kind::Combo: {
         CComboBoxAttributes& record = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(ob))->GetRecord();
         for (const std::string& v : c.values) record.GetListValues().Add(v.c_str());
+        SetSelectSource(c, record, host);
         break;
       }
       case Kind::Check:
@@ -452,10 +532,8 @@ void Build(const Description& d, CVyrDoc& doc) {
         CListExtCtrlAttributes& record = c.kind == Kind::List
                                              ? dynamic_cast<CListExtCtrl*>(GetObjectCtrl(ob))->GetRecord()
                                              : dynamic_cast<CGridCtrl*>(GetObjectCtrl(ob))->GetRecord();
-        for (const ColumnRef& ref : c.columns) {
-          CString name(d.tables[size_t(ref.table)].columns[size_t(ref.column)].name.c_str());
-          record.AddColumn(name, name);
-        }
+        for (size_t i = 0; i < c.names.size(); ++i) record.AddColumn(c.names[i].c_str(), c.headings[i].c_str());
+        SetSelectSource(c, record, host);
         break;
       }
       default:

@@ -3,7 +3,9 @@
 // boxes, buttons with actions, a list view and a grid bound to columns),
 // builds the form document from it through the shared records and the
 // designer's form objects, and writes it as the designer does: .vyr and .qoj
-// files, or rows of a server's form catalog.
+// files, or rows of a server's form catalog. Controls may be named, take
+// their values from a SELECT statement, and the form may name the action
+// it runs when it opens.
 #pragma once
 
 #include <string>
@@ -36,15 +38,20 @@ struct ColumnRef {
   int column = -1;
 };
 
-enum class Kind { Label, Edit, Combo, Check, Button, List, Grid };
+enum class Kind { Label, Edit, MLEdit, Combo, Check, Button, List, Grid, Image };
 
 struct Control {
   Kind kind = Kind::Label;
+  std::string name;                  // empty: the kind's name and the control id
   int x = 0, y = 0, width = 0, height = 0;
   std::string text;                  // label, check box and button caption
   std::vector<ColumnRef> columns;    // one for edit, combo, check; any for list, grid
+  std::vector<std::string> names;    // list and grid: each shown column's name and heading,
+  std::vector<std::string> headings;  // bound or not
   std::vector<std::string> values;   // combo list values; check box checked, unchecked
   std::vector<std::string> actions;  // button actions by their English keywords
+  std::string select;                // list, grid and combo values from this SELECT
+  int refresh = 0;                   // the SELECT runs again: 0 never, 1 each search, 2 each row
 };
 
 struct Description {
@@ -56,6 +63,7 @@ struct Description {
   bool shared = true;
   int width = 640;
   int height = 480;
+  std::string initialAction;  // English keyword, run when the form opens
   std::vector<Table> tables;
   std::vector<Control> controls;
 };

@@ -15,11 +15,6 @@ namespace kolt::drivers {
 
 namespace {
 
-struct ResultGuard {
-  PGresult* r;
-  ~ResultGuard() { PQclear(r); }
-};
-
 std::string quoteIdent(const std::string& v) {
   std::string r = "\"";
   for (char c : v) {

@@ -16,6 +16,12 @@
 
 namespace kolt::drivers {
 
+// Clears a libpq result when the scope that got it ends.
+struct ResultGuard {
+  PGresult* r;
+  ~ResultGuard() { PQclear(r); }
+};
+
 struct PgColumnOrigin {
   std::string owner, table, column, typeName;
   bool notNull = false;

@@ -19,11 +19,6 @@ enum : Oid {
   kTimeOid = 1083, kTimestampOid = 1114, kTimestampTz = 1184, kTimeTz = 1266, kNumericOid = 1700,
 };
 
-struct ResultGuard {
-  PGresult* r;
-  ~ResultGuard() { PQclear(r); }
-};
-
 int hexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

@@ -18,7 +18,7 @@ namespace {
 const char kComponentKey[] = "SOFTWARE\\QBX\\KOLT";
 const char kFileValue[] = "ServerDefinitionFile";
 
-const AFX_DLGITEM kItems[] = {
+const AFX_DLGITEM kConfigureItems[] = {
     {"STATIC", 0xFFFF, "伺服器定義檔(&F)：", 7, 9, 70, 8, SS_LEFT | WS_VISIBLE, 0},
     {"EDIT", IDC_KOLT_FILE, "", 80, 7, 170, 14, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY | WS_VISIBLE, 0},
     {"BUTTON", IDC_KOLT_BROWSE, "瀏覽(&B)...", 254, 7, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
@@ -30,16 +30,16 @@ const AFX_DLGITEM kItems[] = {
     {"BUTTON", IDCANCEL, "取消", 254, 156, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
 };
 
-const AFX_DLGTEMPLATE kTemplate = {IDD_KOLT_CONFIGURE, 0, 0, 311, 177,
+const AFX_DLGTEMPLATE kConfigureTemplate = {IDD_KOLT_CONFIGURE, 0, 0, 311, 177,
                                    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, "KOLT 組態",
-                                   "新細明體", 9, FW_NORMAL, FALSE, CHINESEBIG5_CHARSET, kItems,
-                                   int(std::size(kItems)), nullptr};
+                                   "新細明體", 9, FW_NORMAL, FALSE, CHINESEBIG5_CHARSET, kConfigureItems,
+                                   int(std::size(kConfigureItems)), nullptr};
 
 const char* DriverText(kolt::DriverKind kind) { return kind == kolt::DriverKind::Postgres ? "postgres" : "sqlite"; }
 
 }  // namespace
 
-const AFX_DLGTEMPLATE& CKoltConfigureDlg::Template() { return kTemplate; }
+const AFX_DLGTEMPLATE& CKoltConfigureDlg::Template() { return kConfigureTemplate; }
 
 CKoltConfigureDlg::CKoltConfigureDlg(CWnd* pParent) : CDialog(UINT(IDD_KOLT_CONFIGURE), pParent) {
   std::string configured = CKoltEnterprise::ConfiguredDefinitionFile();

@@ -8,7 +8,7 @@
 
 namespace {
 
-const AFX_DLGITEM kItems[] = {
+const AFX_DLGITEM kUserInfoItems[] = {
     {"STATIC", 0xFFFF, "伺服器：", 7, 9, 56, 8, SS_LEFT | WS_VISIBLE, 0},
     {"STATIC", IDC_KOLT_SERVER, "", 66, 9, 120, 8, SS_LEFT | SS_NOPREFIX | WS_VISIBLE, 0},
     {"STATIC", 0xFFFF, "使用者 ID(&U)：", 7, 26, 56, 8, SS_LEFT | WS_VISIBLE, 0},
@@ -21,14 +21,14 @@ const AFX_DLGITEM kItems[] = {
     {"BUTTON", IDCANCEL, "取消", 194, 24, 50, 14, BS_PUSHBUTTON | WS_TABSTOP | WS_VISIBLE, 0},
 };
 
-const AFX_DLGTEMPLATE kTemplate = {IDD_KOLT_USERINFO, 0, 0, 251, 80,
+const AFX_DLGTEMPLATE kUserInfoTemplate = {IDD_KOLT_USERINFO, 0, 0, 251, 80,
                                    DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT, 0, "使用者資訊",
-                                   "新細明體", 9, FW_NORMAL, FALSE, CHINESEBIG5_CHARSET, kItems,
-                                   int(std::size(kItems)), nullptr};
+                                   "新細明體", 9, FW_NORMAL, FALSE, CHINESEBIG5_CHARSET, kUserInfoItems,
+                                   int(std::size(kUserInfoItems)), nullptr};
 
 }  // namespace
 
-const AFX_DLGTEMPLATE& CKoltUserInfoDlg::Template() { return kTemplate; }
+const AFX_DLGTEMPLATE& CKoltUserInfoDlg::Template() { return kUserInfoTemplate; }
 
 CKoltUserInfoDlg::CKoltUserInfoDlg(CWnd* pParent) : CDialog(UINT(IDD_KOLT_USERINFO), pParent) {}
 

@@ -1,6 +1,7 @@
 // The editable list driven as a user drives it: clicks on real rows, keys
 // typed into the in-place editors, and the three messages its parent hears.
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -219,12 +220,54 @@ TEST_F(EditListCtrlTest, DisabledLookIgnoresClicksAndCheckModeToggles) {
 
   m_list.m_bEditable = FALSE;
   m_list.EnableCheckBoxes();
+  // The boxes come from the program's bitmaps: a checked and an empty one.
+  ASSERT_NE(m_list.GetImageList(LVSIL_SMALL), nullptr);
+  EXPECT_EQ(m_list.GetImageList(LVSIL_SMALL)->GetImageCount(), 2);
   for (int i = 0; i < 3; ++i) m_list.SetItemState(i, INDEXTOSTATEIMAGEMASK(1), LVIS_STATEIMAGEMASK);
   Click(2, 1);
   EXPECT_EQ(m_list.GetItemState(2, LVIS_STATEIMAGEMASK) >> 12, 2u);
   Click(2, 1);
   EXPECT_EQ(m_list.GetItemState(2, LVIS_STATEIMAGEMASK) >> 12, 1u);
   EXPECT_EQ(m_list.GetItemState(0, LVIS_STATEIMAGEMASK) >> 12, 1u);
+}
+
+// The icon combo box: each item's file gives its icon, drawn in front of
+// the text; an item without a file has none.
+TEST_F(EditListCtrlTest, IconComboShowsEachItemsFileIcon) {
+  CIconComboBox combo;
+  ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                           CRect(10, 10, 250, 200), &m_parent, 43));
+  const CString file = QCoreApplication::applicationFilePath().toUtf8().constData();
+  struct Case {
+    CString text;
+    bool icon;
+  } cases[] = {
+      {"\"" + file + "\",0", true},  // quoted, with its icon index
+      {file + ",0", true},
+      {"純文字", false},             // no comma: no file
+      {"/no/such/file,0", false},
+      {file + ",2", false},          // the desktop gives one icon per file
+  };
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(cases[i].text.GetString());
+    EXPECT_EQ(combo.AddItem(cases[i].text), i);
+    EXPECT_EQ(combo.GetItemData(i) != 0, cases[i].icon);
+  }
+  MEASUREITEMSTRUCT mis{};
+  combo.MeasureItem(&mis);
+  EXPECT_EQ(mis.itemHeight, 18u);
+  // The face shows the icon of the chosen item, and none for a plain one.
+  auto face = [&](int n) {
+    combo.SetCurSel(n);
+    AfxPumpMessages();
+    return combo.GetQWidget()->grab().toImage();
+  };
+  QImage withIcon = face(0), without = face(2);
+  int differing = 0;
+  for (int y = 0; y < withIcon.height(); ++y)
+    for (int x = 0; x < 22 && x < withIcon.width(); ++x) differing += withIcon.pixel(x, y) != without.pixel(x, y);
+  EXPECT_GT(differing, 20);
+  combo.DestroyWindow();
 }
 
 TEST(EditListHelpers, KeepNumericCharsAndArraySearches) {

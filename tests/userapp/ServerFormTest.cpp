@@ -1,0 +1,228 @@
+// Forms kept in a server's form catalog open in the user program on each
+// engine: from the command line (whose user ID and password log on to the
+// catalog), through the form template as the other roads do, from a catalog
+// kept on another server, and again from the recent-list entry an open
+// leaves behind.
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "../ui/UiTest.h"
+#include "../win32/TestSupport.h"
+#include "AppTestSupport.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/VwObs.h"
+#include "formmodel/VyrDoc.h"
+#include "tests/foundations/KoltComponentSupport.h"
+#include "ui/FrameWnd.h"
+#include "ui/MDIFrameWnd.h"
+#include "ui/RecentFileList.h"
+#include "ui/ModalResponder.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundDocTemplate.h"
+#include "userapp/OrlundView.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace {
+
+using koltcomponent::Engine;
+using koltcomponent::EnvOr;
+
+class ServerFormTest : public ::testing::TestWithParam<Engine> {
+protected:
+  void SetUp() override {
+    if (pg() && !koltcomponent::PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+    CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+    ResetMessageBoxes();
+    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    m_config = std::make_unique<ScopedConfigDir>();
+    static std::atomic<int> counter{0};
+    m_owner = "SF" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    // The test's engine, and FORMSRV whose forms are kept in that engine's
+    // catalog under the catalog id 7.
+    const std::string dir = m_config->Dir();
+    std::ofstream defs(dir + "/kolt-servers.def");
+    defs << "[server LOCAL]\ndriver = sqlite\nlocation = " << dir << "/local\n\n"
+         << "[server PG]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
+         << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres") << "\n\n"
+         << "[server FORMSRV]\ndriver = sqlite\nlocation = " << dir << "/formsrv\ncatalog-server = " << Server()
+         << "\ncatalog-id = 7\n";
+    defs.close();
+    std::system(("mkdir -p '" + dir + "/local' '" + dir + "/formsrv'").c_str());
+    m_saved = FormClassesInUse();
+    InstallFormDocument();
+  }
+
+  void TearDown() override {
+    if (IsSkipped()) return;
+    if (m_app) {
+      // This test's rows leave the catalog the tests share.
+      if (IAConnection* conn = m_app->GetLoggedOnConnection(Server().c_str())) {
+        for (const char* table : {"FORMS", "FORMXML"}) {
+          std::unique_ptr<IAStatements> statements(conn->GetStatementsChecked());
+          std::unique_ptr<IAStatement> st(statements->AddChecked());
+          st->SetSqlText(("DELETE FROM KOLT." + std::string(table) + " WHERE OWNER = '" + m_owner + "'").c_str());
+          koltcomponent::Take(st->Execute());
+        }
+        koltcomponent::Take(conn->Commit());
+      }
+      End();
+    }
+    SetFormClasses(m_saved);
+    SetObjectListViewTest(nullptr);
+    COrlundDocTemplate::SetFormBuilder(nullptr);
+    COrlundDocTemplate::SetLinkedOpenHook(nullptr);
+    m_config.reset();
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    CModalResponder::Uninstall();
+    EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
+    SetUnexpectedMessageBoxHandler(nullptr);
+    ResetMessageBoxes();
+    AfxPumpMessages();
+  }
+
+  bool pg() const { return GetParam() == Engine::Postgres; }
+  std::string Server() const { return pg() ? "PG" : "LOCAL"; }
+  // The command line's logon: the test server's user on PostgreSQL.
+  std::vector<std::string> Logon() const {
+    return {"/IUserID:" + EnvOr("ORLUND_PG_USER", "tester"), "/IPassword:" + EnvOr("ORLUND_PG_PASSWORD", "secret")};
+  }
+
+  COrlundApp& Start(std::vector<std::string> words) {
+    End();
+    m_app = std::make_unique<COrlundApp>();
+    for (const std::string& w : Logon()) words.push_back(w);
+    started = StartWith(*m_app, words);
+    AfxPumpMessages();
+    return *m_app;
+  }
+  void End() {
+    if (!m_app) return;
+    Shutdown(*m_app);
+    m_app.reset();
+  }
+
+  // Stores a form of one edit and one button under the owner and the name
+  // on the server, as the designer stores it.
+  void Store(const std::string& server, const char* name, const char* caption) {
+    CVyrDoc doc;
+    auto* frame = new vyr::CVyrFrameOb;
+    frame->m_strCaption = caption;
+    doc.SetFrameOb(frame);
+    doc.SetViewOb(new vyr::CVyrViewOb);
+    auto* edit = new vyr::CVwEdit;
+    edit->SetCode("Name", -1);
+    edit->SetRect(CRect(10, 10, 190, 30));
+    GetObjectCtrl(edit)->SetControlID(1);
+    doc.AddOb(edit);
+    auto* button = new vyr::CVwBtn;
+    button->SetCode("Find", -1);
+    button->SetRect(CRect(10, 40, 90, 64));
+    button->SetText("搜尋");
+    GetObjectCtrl(button)->SetControlID(2);
+    doc.AddOb(button);
+    doc.SetNextControlId(3);
+    CPanelAttributes& panel = doc.GetPanelRecord();
+    panel.SetServerObject(FormModelHost().FindServer(server.c_str()));
+    panel.SetOwner(m_owner.c_str());
+    panel.SetName(name);
+    panel.SetShared(TRUE);
+    ExpectMessageBox(IDOK, "已儲存表單");
+    ASSERT_TRUE(doc.SaveToServer());
+  }
+
+  // The open forms, of every template: title, server, and the classes of
+  // their objects.
+  std::vector<std::string> OpenForms() {
+    std::vector<std::string> out;
+    for (POSITION tp = m_app->GetFirstDocTemplatePosition(); tp;) {
+      CDocTemplate* tmpl = m_app->GetNextDocTemplate(tp);
+      for (POSITION pos = tmpl->GetFirstDocPosition(); pos;) {
+        auto* doc = dynamic_cast<COrlundDoc*>(tmpl->GetNextDoc(pos));
+        COrlundView* view = doc ? doc->GetFormView() : nullptr;
+        if (!view) continue;
+        std::string line = std::string(doc->GetTitle()) + " on " + std::string(doc->GetPanelRecord().GetServer());
+        for (INT_PTR i = 0; i < view->GetObCount(); ++i)
+          line += std::string(" ") + view->GetOb(i)->GetRuntimeClass()->m_lpszClassName;
+        out.push_back(line);
+      }
+    }
+    return out;
+  }
+
+  std::unique_ptr<ScopedConfigDir> m_config;
+  std::unique_ptr<COrlundApp> m_app;
+  BOOL started = FALSE;
+  FormClasses m_saved{};
+  std::string m_owner;
+};
+
+TEST_P(ServerFormTest, CommandLineOpensTheStoredFormAndTheRecentEntryReopensIt) {
+  Start({});
+  ASSERT_TRUE(started);
+  Store(Server(), "ORDERS", "訂單");
+  const std::string form = m_owner + ".ORDERS";
+  // The name as typed: lower case is the same form.
+  std::string typed = form;
+  for (char& c : typed) c = char(std::tolower(static_cast<unsigned char>(c)));
+  COrlundApp& app = Start({"/IServer:" + Server(), "/IFormName:" + typed});
+  ASSERT_TRUE(started);
+  EXPECT_EQ(OpenForms(), (std::vector<std::string>{form + " on " + Server() + " CVwEdit CVwBtn"}));
+  auto* frame = dynamic_cast<CFrameWnd*>(dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd)->MDIGetActive());
+  ASSERT_NE(frame, nullptr);
+  CString title;
+  frame->GetWindowText(title);
+  EXPECT_EQ(title, CString((Server() + ": 訂單: " + form).c_str()));
+  // The open leaves its recent entry: server, owner, name and the kind of
+  // the stored rows.
+  const CString entry = (*app.m_pRecentFileList)[0];
+  EXPECT_EQ(entry, CString(("\t" + Server() + "\t" + m_owner + "\tORDERS\t3").c_str()));
+
+  // The entry opens the form again after a restart.
+  Start({});
+  EXPECT_TRUE(OpenForms().empty());
+  ASSERT_NE(m_app->OpenDocumentFile(entry), nullptr);
+  AfxPumpMessages();
+  EXPECT_EQ(OpenForms(), (std::vector<std::string>{form + " on " + Server() + " CVwEdit CVwBtn"}));
+  // The entry's server is the one File > Open from server offers next.
+  EXPECT_EQ(m_app->GetProfileString("Options", "DefaultServer", ""), CString(Server().c_str()));
+}
+
+TEST_P(ServerFormTest, AFormThatIsNotStoredIsReportedAndNothingOpens) {
+  COrlundApp& app = Start({});
+  ExpectMessageBox(IDOK, "表單不在此伺服器上。");
+  CString server(Server().c_str()), owner(m_owner.c_str());
+  BOOL namesAsTyped = TRUE;
+  EXPECT_EQ(app.GetFormTemplate()->OpenServerForm(server, owner, "NOSUCH", TRUE, FALSE, &namesAsTyped, FALSE, FALSE),
+            nullptr);
+  AfxPumpMessages();
+  EXPECT_TRUE(OpenForms().empty());
+  // The frame made for it went too.
+  EXPECT_EQ(::GetWindow(dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd)->m_hWndMDIClient, GW_CHILD), nullptr);
+  // A server the component does not know: its own message, nothing cached.
+  ExpectMessageBox(IDOK, "NOSUCH");
+  EXPECT_EQ(app.GetFormTemplate()->OpenServerForm("NOSUCH", owner, "ORDERS", TRUE, FALSE, &namesAsTyped, FALSE, FALSE),
+            nullptr);
+  EXPECT_FALSE(app.IsServerCached("NOSUCH"));
+}
+
+TEST_P(ServerFormTest, ACatalogOnAnotherServerIsBorrowedForTheLoadOnly) {
+  Start({});
+  Store("FORMSRV", "STAFF", "員工");
+  COrlundApp& app = Start({"/IServer:FORMSRV", "/IFormName:" + m_owner + ".STAFF"});
+  ASSERT_TRUE(started);
+  EXPECT_EQ(OpenForms(), (std::vector<std::string>{m_owner + ".STAFF on FORMSRV CVwEdit CVwBtn"}));
+  // The catalog's server and connection went back once the form was read.
+  EXPECT_TRUE(app.IsServerCached("FORMSRV"));
+  EXPECT_FALSE(app.IsServerCached(Server().c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ServerFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         koltcomponent::EngineName);
+
+}  // namespace
