@@ -164,6 +164,7 @@ CByteArray& CVyrDoc::StoreArchive(CByteArray& out) {
   CMemFile file(1024);
   {
     CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
+    ar.m_pDocument = this;
     Serialize(ar);
     ar.Close();
   }
@@ -181,6 +182,7 @@ BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportP
   SetModifiedFlag(TRUE);
   try {
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
+    ar.m_pDocument = this;
     if (nLength) Serialize(ar);
     ar.Close();
   } catch (CException* e) {
