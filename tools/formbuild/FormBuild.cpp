@@ -417,12 +417,12 @@ IAColumns* DescribeLiveTable(const Table& t, const std::string& server) {
   return live.release();
 }
 
-CTable* MakeTable(const Table& t, const std::string& server) {
+CTable* MakeTable(const Table& t, const std::string* server) {
   auto* table = new CTable;
   table->SetOwner(t.owner.c_str());
   table->SetName(t.name.c_str());
   table->SetPrimary(t.primary);
-  if (IAColumns* live = DescribeLiveTable(t, server)) {
+  if (IAColumns* live = server ? DescribeLiveTable(t, *server) : nullptr) {
     table->SetColumns(live);
     return table;
   }
@@ -546,7 +546,7 @@ void Build(const Description& d, CVyrDoc& doc) {
   panel.SetName(d.name.c_str());
   panel.SetRemarks(d.remarks.c_str());
   panel.SetShared(d.shared);
-  for (const Table& t : d.tables) panel.AddTable(MakeTable(t, d.server));
+  for (const Table& t : d.tables) panel.AddTable(MakeTable(t, d.describeFromServer ? &d.server : nullptr));
   if (!d.initialAction.empty()) panel.GetInitialAction().m_strAction = host.KeywordToLocal(d.initialAction.c_str());
 
   LONG nId = 1;
