@@ -20,7 +20,7 @@
 namespace fs = std::filesystem;
 using koltcomponent::Engine;
 
-namespace {
+namespace form_build_test {
 
 const char* const kEveryKind = R"(# every kind of control
 server SRV
@@ -257,4 +257,4 @@ TEST_P(FormBuildCatalogTest, BuiltFormRoundTripsThroughTheCatalog) {
 INSTANTIATE_TEST_SUITE_P(Engines, FormBuildCatalogTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
 
-}  // namespace
+}  // namespace form_build_test

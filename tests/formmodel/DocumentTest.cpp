@@ -18,7 +18,7 @@
 namespace fs = std::filesystem;
 using namespace vyr;
 
-namespace {
+namespace document_test {
 
 class DocumentTest : public FormModelTest {
 protected:
@@ -308,4 +308,4 @@ TEST_F(DocumentTest, GenerateHtmlPublishesAfterTheSaveOnServerIsOffered) {
   EXPECT_EQ(host.asked, std::vector<std::string>{"publish"});
 }
 
-}  // namespace
+}  // namespace document_test

@@ -37,7 +37,7 @@
 namespace fs = std::filesystem;
 using namespace vyr;
 
-namespace {
+namespace form_file_test {
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -633,4 +633,4 @@ TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   EXPECT_EQ(back.GetObCount(), 20);
 }
 
-}  // namespace
+}  // namespace form_file_test

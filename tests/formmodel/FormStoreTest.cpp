@@ -16,7 +16,7 @@
 #include "velmora/Velmora.h"
 #include "win32/MessageBoxResponder.h"
 
-namespace {
+namespace form_store_test {
 
 using koltcomponent::Engine;
 using koltcomponent::Take;
@@ -461,4 +461,4 @@ INSTANTIATE_TEST_SUITE_P(Engines, FormStoreDocTest, ::testing::Values(Engine::Sq
 INSTANTIATE_TEST_SUITE_P(Engines, FormStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
 
-}  // namespace
+}  // namespace form_store_test
