@@ -64,6 +64,8 @@ public:
   void SetConversionFailed(BOOL b) { m_bConversionFailed = b; }
   // The panel's window placement on the view's parent frame.
   void ApplyOldFormPlacement();
+  // The form's rules see the controls through the form view.
+  IRuleView* GetRuleView() override;
 
 private:
   // Loads the archive bytes; a damaged archive is reported as the framework
