@@ -13,6 +13,7 @@ public:
   CUserForm() = default;
   ~CUserForm() override;
 
+  using CWnd::Create;
   // The Form control ({C62A69F0-16DC-11CE-9E98-00AA00574A4F}) on a child
   // window of pParentWnd, loaded from pPersist (as a storage when bStorage).
   BOOL Create(LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
