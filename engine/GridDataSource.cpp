@@ -23,7 +23,7 @@
 #include "userapp/OrlundView.h"
 
 CGridDataSource::CGridDataSource(COrlundView* pView, CCorvelOb* pGridOb, CGridCtrlAttributes* pAttributes)
-    : m_pView(pView), m_pGridOb(pGridOb), m_pAttributes(pAttributes) {}
+    : m_pView(pView), m_pGridOb(pGridOb), m_pAttributes(pAttributes), m_pRowPool(std::make_unique<CGridRowPool>()) {}
 
 CGridDataSource::~CGridDataSource() {
   if (!m_rows.IsEmpty()) Close();
@@ -91,12 +91,14 @@ BOOL CGridDataSource::EndWork(BOOL bRollback) {
   return bResult;
 }
 
-void CGridDataSource::DeleteAllRows() {
-  for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) delete static_cast<CGridRow*>(m_rows[i]);
+void CGridDataSource::DeleteAllRows(BOOL bKeepMemory) {
+  for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) CGridRow::Free(static_cast<CGridRow*>(m_rows[i]));
   // With save mode 2 the changed rows are rows of m_rows; otherwise they
   // are edited copies of their own.
   if (GetSaveMode() == 0)
-    for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) delete static_cast<CGridRow*>(m_changedRows[i]);
+    for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) CGridRow::Free(static_cast<CGridRow*>(m_changedRows[i]));
+  if (bKeepMemory) m_pRowPool->Rewind();
+  else m_pRowPool->Reset();
   m_rows.RemoveAll();
   m_changedRows.RemoveAll();
   m_formulaRows.RemoveAll();
@@ -140,7 +142,7 @@ BOOL CGridDataSource::CloseCursor() {
 }
 
 BOOL CGridDataSource::Requery() {
-  DeleteAllRows();
+  DeleteAllRows(TRUE);
   m_nRowsFetched = m_nRowsDisplayed = m_nRowsLoaded = 0;
   m_nUpdated = 0;
   m_bReposition = FALSE;
@@ -203,8 +205,13 @@ int CGridDataSource::Confirm(UINT nType, const CString& strText) {
 }
 
 size_t CGridDataSource::GetRowHeapBytes() const {
-  size_t n = 0;
-  for (INT_PTR i = 0; i < m_rows.GetSize(); ++i)
-    n += sizeof(CGridRow) + static_cast<const CGridRow*>(m_rows[i])->GetHeapBytes();
-  return n;
+  // The pool's chunks hold the fetched rows and their values; a row's side
+  // record, and rows made outside the pool, come on top.
+  size_t n = m_pRowPool->GetBytes();
+  for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) {
+    const auto* pRow = static_cast<const CGridRow*>(m_rows[i]);
+    if (!pRow->IsPooled()) n += sizeof(CGridRow) + pRow->GetHeapBytes();
+    else n += pRow->GetExtraHeapBytes();
+  }
+  return n + size_t(m_rows.GetSize()) * sizeof(void*) + size_t(m_displayMap.GetSize()) * sizeof(DWORD);
 }

@@ -13,16 +13,19 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "afx/Array.h"
 #include "afx/Coll.h"
 #include "afx/String.h"
+#include "com/OleVariant.h"
 #include "foundations/ColumnDescriptorArray.h"
 
 class CCorvelOb;
 class CColumnLayout;
 class CGridCtrlAttributes;
 class CGridRow;
+class CGridRowPool;
 class CRelatedTables;
 class CRowIdentifier;
 class COrlundView;
@@ -181,7 +184,9 @@ private:
   void FetchBlock(BOOL bAll);
   // Drops a row from the display map at display position nRow.
   void RemoveDisplayed(long nRow);
-  void DeleteAllRows();
+  // Deletes every row; with bKeepMemory the memory they took is kept for
+  // the rows fetched next (the same SELECT read again).
+  void DeleteAllRows(BOOL bKeepMemory = FALSE);
   // Moves the grid window's current cell.
   void MoveGridTo(int nColumn, long nRow);
   // The grid window's refresh, or a requery without one.
@@ -236,4 +241,8 @@ private:
 
   IGridWindow* m_pGridWindow = nullptr;
   std::unique_ptr<IRowIdentifierView> m_pIdentifierView;
+  // Where the fetched rows live; emptied with them.
+  std::unique_ptr<CGridRowPool> m_pRowPool;
+  // The values of the row being fetched, one per column (reused).
+  std::vector<COleVariant> m_fetchedValues;
 };

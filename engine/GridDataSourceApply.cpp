@@ -201,7 +201,7 @@ BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
                 if (m_formulaRows[f] == pCopy) m_formulaRows.RemoveAt(f);
               m_changedRows.RemoveAt(nCopy);
               --m_nUpdated;
-              delete pCopy;
+              CGridRow::Free(pCopy);
             }
             for (int c = 0; c < m_nColumnCount; ++c)
               if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);

@@ -4,6 +4,7 @@
 // grid holds; the widest value of each column is kept for the grid's
 // column widths; the end of the rows ends the unit of work.
 #include <algorithm>
+#include <charconv>
 #include <memory>
 
 #include "afx/CmdTarget.h"
@@ -71,10 +72,15 @@ void CGridDataSource::FetchBlock(BOOL bAll) {
       m_bReposition = FALSE;
       continue;
     }
-    auto pRow = std::make_unique<CGridRow>(m_pView, int(m_rows.GetSize()), &m_columnOrder);
-    FillRow(*pRow, bAll);
+    CGridRow* pRow = CGridRow::NewPooled(*m_pRowPool, m_pView, int(m_rows.GetSize()), &m_columnOrder);
+    try {
+      FillRow(*pRow, bAll);
+    } catch (...) {
+      CGridRow::Free(pRow);
+      throw;
+    }
     m_displayMap.Add(DWORD(m_rows.GetSize()));
-    m_rows.Add(pRow.release());
+    m_rows.Add(pRow);
     ++m_nRowsFetched;
     ++m_nRowsDisplayed;
     ++n;
@@ -105,15 +111,28 @@ void CGridDataSource::FetchBlock(BOOL bAll) {
 void CGridDataSource::FillRow(CGridRow& row, BOOL bFetchAll) {
   const BOOL bPasswordSet = m_pView && m_pView->IsDecryptionPasswordSet();
   const CString& strNull = GridEnterNullAs();
-  // The block of a row is sized like the one before, so that it is
-  // allocated once.
-  if (!m_rows.IsEmpty()) {
-    const CGridRow* pLast = static_cast<const CGridRow*>(m_rows[m_rows.GetUpperBound()]);
-    row.Reserve(m_nColumnCount, int(pLast->GetHeapBytes()));
+  // Every value first, so that the row's block is cut to size in one piece.
+  m_fetchedValues.resize(size_t(m_nColumnCount));
+  int nBytes = 0;
+  for (short j = 0; j < m_nColumnCount; ++j) {
+    COleVariant& value = m_fetchedValues[size_t(j)];
+    value = m_pStatement->GetValueChecked(j);
+    switch (value.vt) {
+      case VT_EMPTY: break;  // NULL keeps no bytes
+      case VT_BSTR: nBytes += int(SysStringLen(value.bstrVal)) + 1; break;
+      case VT_I2:
+      case VT_I4: {
+        char buf[16];
+        nBytes += int(std::to_chars(buf, buf + sizeof buf, value.vt == VT_I4 ? long(value.lVal) : long(value.iVal)).ptr - buf) + 1;
+        break;
+      }
+      default: nBytes += 40; break;  // a row that needs more grows its block
+    }
   }
+  row.Reserve(m_nColumnCount, nBytes, m_pRowPool.get());
   for (short j = 0; j < m_nColumnCount; ++j) {
     CColumnDescriptor& d = m_columns.ElementAt(j);
-    COleVariant value = m_pStatement->GetValueChecked(j);
+    const COleVariant& value = m_fetchedValues[size_t(j)];
     const int nType = SqlBaseType(d.GetSqlType());
     long nWidth;
     if (value.vt == VT_EMPTY) {

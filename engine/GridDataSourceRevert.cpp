@@ -39,7 +39,7 @@ int CGridDataSource::RevertRow(long nRow) {
         RemovePointer(m_formulaRows, pCopy);
         pCopy->RemoveFormula(-1);
         m_changedRows.RemoveAt(nCopy);
-        delete pCopy;
+        CGridRow::Free(pCopy);
         --m_nUpdated;
       }
       pRow->RemoveFormula(-1);
@@ -135,7 +135,7 @@ void CGridDataSource::DropUnchangedCopies() {
     pFetched->SetState(CGridRow::kUnchanged);
     m_changedRows.RemoveAt(i);
     --m_nUpdated;
-    delete pCopy;
+    CGridRow::Free(pCopy);
   }
 }
 
@@ -249,7 +249,7 @@ void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
           RemovePointer(m_formulaRows, pCopy);
           m_changedRows.RemoveAt(nCopy);
           --m_nUpdated;
-          delete pCopy;
+          CGridRow::Free(pCopy);
           for (int c = 0; c < m_nColumnCount; ++c)
             if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
         }

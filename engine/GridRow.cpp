@@ -19,33 +19,57 @@
 
 namespace {
 
-// The value block: a header, one cell per column, then the bytes, each
-// value followed by a NUL.
+// The value block: a header, one cell per column, then the bytes of the
+// values in column order, each followed by a NUL. A cell holds where its
+// value starts (its length reaches to the next value's start); a NULL cell
+// holds the NULL mark and the length the row keeps for it plus one (0: an
+// empty slot, length -1).
 struct RowBlockHeader {
   std::uint16_t nColumns;
   std::uint16_t nCellRoom;
   std::uint32_t nBytes;
   std::uint32_t nByteRoom;
 };
-struct RowCell {
-  std::uint32_t nOffset;  // kNullOffset: SQL NULL
-  std::int32_t nLength;   // the stored length; -1 for an empty slot
-};
-constexpr std::uint32_t kNullOffset = 0xFFFFFFFFu;
+using RowCell = std::uint32_t;
+constexpr RowCell kNullCell = 0x80000000u;
+
+bool IsNullCell(RowCell c) { return (c & kNullCell) != 0; }
 constexpr std::int64_t kNoFileTime = std::numeric_limits<std::int64_t>::min();
 
 RowBlockHeader* BlockHeader(void* p) { return static_cast<RowBlockHeader*>(p); }
 RowCell* BlockCells(void* p) { return reinterpret_cast<RowCell*>(BlockHeader(p) + 1); }
 char* BlockBytes(void* p) { return reinterpret_cast<char*>(BlockCells(p) + BlockHeader(p)->nCellRoom); }
 
-void* NewBlock(int nCellRoom, std::uint32_t nByteRoom) {
-  void* p = std::malloc(sizeof(RowBlockHeader) + sizeof(RowCell) * size_t(nCellRoom) + nByteRoom);
-  if (!p) throw std::bad_alloc();
+// The length stored for column i: a value's bytes, or what a NULL cell keeps.
+long StoredLength(void* p, int i) {
+  const RowBlockHeader* h = BlockHeader(p);
+  const RowCell* cells = BlockCells(p);
+  if (IsNullCell(cells[i])) return long(cells[i] & ~kNullCell) - 1;
+  std::uint32_t nEnd = h->nBytes;
+  for (int j = i + 1; j < h->nColumns; ++j)
+    if (!IsNullCell(cells[j])) {
+      nEnd = cells[j];
+      break;
+    }
+  return long(nEnd - cells[i]) - 1;
+}
+
+size_t BlockSize(int nCellRoom, std::uint32_t nByteRoom) {
+  return sizeof(RowBlockHeader) + sizeof(RowCell) * size_t(nCellRoom) + nByteRoom;
+}
+
+void InitBlock(void* p, int nCellRoom, std::uint32_t nByteRoom) {
   RowBlockHeader* h = BlockHeader(p);
   h->nColumns = 0;
   h->nCellRoom = std::uint16_t(nCellRoom);
   h->nBytes = 0;
   h->nByteRoom = nByteRoom;
+}
+
+void* NewBlock(int nCellRoom, std::uint32_t nByteRoom) {
+  void* p = std::malloc(BlockSize(nCellRoom, nByteRoom));
+  if (!p) throw std::bad_alloc();
+  InitBlock(p, nCellRoom, nByteRoom);
   return p;
 }
 
@@ -106,6 +130,54 @@ BOOL GridVariantBytes(const VARIANT& value, CString& strOut) {
   }
 }
 
+// ---- the pool ----
+
+namespace {
+constexpr size_t kPoolChunkBytes = 1 << 20;
+}  // namespace
+
+void* CGridRowPool::Allocate(size_t nBytes) {
+  nBytes = (nBytes + 7) & ~size_t(7);
+  if (nBytes > m_nLeft) {
+    // The next kept chunk that is large enough, else a new one.
+    size_t i = m_chunks.empty() ? 0 : m_nCurrent + 1;
+    while (i < m_chunks.size() && m_sizes[i] < nBytes) ++i;
+    if (i >= m_chunks.size()) {
+      const size_t nChunk = std::max(kPoolChunkBytes, nBytes);
+      void* p = std::malloc(nChunk);
+      if (!p) throw std::bad_alloc();
+      m_chunks.push_back(p);
+      m_sizes.push_back(nChunk);
+      i = m_chunks.size() - 1;
+    }
+    m_nCurrent = i;
+    m_pNext = static_cast<char*>(m_chunks[i]);
+    m_nLeft = m_sizes[i];
+    m_nUsedChunkBytes += m_sizes[i];
+  }
+  void* p = m_pNext;
+  m_pNext += nBytes;
+  m_nLeft -= nBytes;
+  return p;
+}
+
+void CGridRowPool::Rewind() {
+  m_nCurrent = 0;
+  m_pNext = m_chunks.empty() ? nullptr : static_cast<char*>(m_chunks[0]);
+  m_nLeft = m_chunks.empty() ? 0 : m_sizes[0];
+  m_nUsedChunkBytes = m_chunks.empty() ? 0 : m_sizes[0];
+}
+
+void CGridRowPool::Reset() {
+  for (void* p : m_chunks) std::free(p);
+  m_chunks.clear();
+  m_sizes.clear();
+  m_nCurrent = 0;
+  m_pNext = nullptr;
+  m_nLeft = 0;
+  m_nUsedChunkBytes = 0;
+}
+
 // ---- extras ----
 
 // A formula slot of a cell: the cells whose formulas read it. (The cell's
@@ -151,6 +223,24 @@ CGridRow::~CGridRow() {
   FreeFormulas();
 }
 
+CGridRow* CGridRow::NewPooled(CGridRowPool& pool, COrlundView* pView, int nRowNumber, const CUIntArray* pColumnOrder) {
+  auto* pRow = new (pool.Allocate(sizeof(CGridRow))) CGridRow(pView, nRowNumber, pColumnOrder);
+  pRow->m_bPooled = true;
+  return pRow;
+}
+
+void CGridRow::Free(CGridRow* pRow) {
+  if (!pRow) return;
+  if (pRow->m_bPooled) pRow->~CGridRow();
+  else delete pRow;
+}
+
+void CGridRow::ReleaseValues() {
+  if (!m_bPooledValues) std::free(m_pValues);
+  m_pValues = nullptr;
+  m_bPooledValues = false;
+}
+
 int CGridRow::GetColumnCount() const { return m_pValues ? BlockHeader(m_pValues)->nColumns : 0; }
 
 int CGridRow::Descriptor(int nColumn) const {
@@ -159,8 +249,7 @@ int CGridRow::Descriptor(int nColumn) const {
 }
 
 void CGridRow::FreeValues() {
-  std::free(m_pValues);
-  m_pValues = nullptr;
+  ReleaseValues();
   if (m_pExtras) {
     for (char*& p : m_pExtras->hex) std::free(std::exchange(p, nullptr));
     for (VARIANT*& v : m_pExtras->locators)
@@ -192,9 +281,16 @@ void CGridRow::ClearDependents() {
     if (p) p->RemoveAll();
 }
 
-void CGridRow::Reserve(int nColumns, int nBytes) {
+void CGridRow::Reserve(int nColumns, int nBytes, CGridRowPool* pPool) {
   if (m_pValues || nColumns <= 0) return;
-  m_pValues = NewBlock(nColumns, std::uint32_t(std::max(nBytes, 0)));
+  const std::uint32_t nRoom = std::uint32_t(std::max(nBytes, 0));
+  if (pPool) {
+    m_pValues = pPool->Allocate(BlockSize(nColumns, nRoom));
+    InitBlock(m_pValues, nColumns, nRoom);
+    m_bPooledValues = true;
+  } else {
+    m_pValues = NewBlock(nColumns, nRoom);
+  }
 }
 
 // ---- the value block ----
@@ -212,20 +308,19 @@ void CGridRow::AppendRaw(const char* pBytes, int nBytes, long nLength, BOOL bNul
     n->nBytes = h->nBytes;
     std::memcpy(BlockCells(p), BlockCells(m_pValues), sizeof(RowCell) * h->nColumns);
     std::memcpy(BlockBytes(p), BlockBytes(m_pValues), h->nBytes);
-    std::free(m_pValues);
+    ReleaseValues();
     m_pValues = p;
     h = n;
   }
   RowCell& cell = BlockCells(m_pValues)[h->nColumns++];
-  cell.nLength = std::int32_t(nLength);
   if (bNull) {
-    cell.nOffset = kNullOffset;
+    cell = kNullCell | RowCell(std::max(nLength + 1, 0L));
     return;
   }
   char* pTo = BlockBytes(m_pValues) + h->nBytes;
   if (nBytes) std::memcpy(pTo, pBytes, size_t(nBytes));
   pTo[nBytes] = '\0';
-  cell.nOffset = h->nBytes;
+  cell = h->nBytes;
   h->nBytes += nNeed;
 }
 
@@ -237,30 +332,33 @@ void CGridRow::ReplaceRaw(int nIndex, const char* pBytes, int nBytes, long nLeng
   std::uint32_t nTotal = 0;
   for (int i = 0; i < h->nColumns; ++i) {
     if (i == nIndex) nTotal += bNull ? 0 : std::uint32_t(nBytes) + 1;
-    else if (cells[i].nOffset != kNullOffset) nTotal += std::uint32_t(std::max(cells[i].nLength, 0)) + 1;
+    else if (!IsNullCell(cells[i])) nTotal += std::uint32_t(StoredLength(m_pValues, i)) + 1;
   }
   void* pOld = m_pValues;
+  const bool bOldPooled = m_bPooledValues;
   const RowBlockHeader* ho = BlockHeader(pOld);
   m_pValues = NewBlock(ho->nColumns, std::max<std::uint32_t>(nTotal, 1));
+  m_bPooledValues = false;
   for (int i = 0; i < ho->nColumns; ++i) {
-    const RowCell& c = BlockCells(pOld)[i];
+    const RowCell c = BlockCells(pOld)[i];
+    const long n = StoredLength(pOld, i);
     if (i == nIndex) {
       AppendRaw(pBytes, nBytes, nLength, bNull);
-    } else if (c.nOffset == kNullOffset) {
-      AppendRaw(nullptr, 0, c.nLength, TRUE);
+    } else if (IsNullCell(c)) {
+      AppendRaw(nullptr, 0, n, TRUE);
     } else {
       // Bit data may hold zero bytes: the stored length bounds a value,
       // the NUL only follows it.
-      AppendRaw(BlockBytes(pOld) + c.nOffset, std::max(int(c.nLength), 0), c.nLength, FALSE);
+      AppendRaw(BlockBytes(pOld) + c, int(n), n, FALSE);
     }
   }
-  std::free(pOld);
+  if (!bOldPooled) std::free(pOld);
 }
 
 const char* CGridRow::ValueBytes(int nIndex) const {
   if (!IsColumn(nIndex)) return nullptr;
-  const RowCell& c = BlockCells(m_pValues)[nIndex];
-  return c.nOffset == kNullOffset ? nullptr : BlockBytes(m_pValues) + c.nOffset;
+  const RowCell c = BlockCells(m_pValues)[nIndex];
+  return IsNullCell(c) ? nullptr : BlockBytes(m_pValues) + c;
 }
 
 // ---- appending ----
@@ -272,6 +370,21 @@ void CGridRow::AppendText(const CString& strText) {
 
 void CGridRow::AppendVariant(const VARIANT& value, BOOL bBitData, int nLobKind) {
   (void)bBitData;  // bytes are kept as they are either way: the text is UTF-8
+  if (nLobKind == -1) {
+    // The common values go in without an intermediate text.
+    if (value.vt == VT_BSTR) {
+      const int n = value.bstrVal ? int(SysStringLen(value.bstrVal)) : 0;
+      AppendRaw(value.bstrVal, n, n, FALSE);
+      return;
+    }
+    if (value.vt == VT_I4 || value.vt == VT_I2) {
+      char buf[16];
+      const long nValue = value.vt == VT_I4 ? long(value.lVal) : long(value.iVal);
+      const int n = int(std::to_chars(buf, buf + sizeof buf, nValue).ptr - buf);
+      AppendRaw(buf, n, n, FALSE);
+      return;
+    }
+  }
   CString strText;
   GridVariantBytes(value, strText);
   if (nLobKind != -1) {
@@ -299,6 +412,7 @@ void CGridRow::Reset(int nColumns) {
   FreeValues();
   FreeFormulas();
   m_pValues = NewBlock(std::max(nColumns, 1), 1);
+  m_bPooledValues = false;
   for (int i = 0; i < nColumns; ++i) AppendRaw(nullptr, 0, -1, TRUE);
 }
 
@@ -374,8 +488,7 @@ void CGridRow::GetValueText(int nColumn, CString& strOut, BOOL bDisplay) const {
     strOut = GridEnterNullAs();
     return;
   }
-  const long n = BlockCells(m_pValues)[d].nLength;
-  strOut.str().assign(p, n >= 0 ? size_t(n) : std::strlen(p));
+  strOut.str().assign(p, size_t(StoredLength(m_pValues, d)));
 }
 
 void CGridRow::GetDisplayValue(int nColumn, CString& strOut) const {
@@ -404,7 +517,7 @@ DWORD CGridRow::GetLocator(int nColumn) const {
 }
 
 long CGridRow::GetLength(int nColumn) const {
-  return IsColumn(nColumn) ? long(BlockCells(m_pValues)[nColumn].nLength) : -1;
+  return IsColumn(nColumn) ? StoredLength(m_pValues, nColumn) : -1;
 }
 
 void CGridRow::GetHexText(int nColumn, CString& strOut) {
@@ -416,7 +529,7 @@ void CGridRow::GetHexText(int nColumn, CString& strOut) {
   if (!m_pExtras || size_t(d) >= m_pExtras->hex.size() || !m_pExtras->hex[size_t(d)]) {
     const char* p = ValueBytes(d);
     const CString& strNull = GridEnterNullAs();
-    long n = BlockCells(m_pValues)[d].nLength;
+    long n = StoredLength(m_pValues, d);
     if (!p) {
       p = strNull.GetString();
       n = std::min<long>(n, strNull.GetLength());
@@ -463,6 +576,7 @@ void CGridRow::CopyFrom(const CGridRow& other) {
     const size_t nSize = sizeof(RowBlockHeader) + sizeof(RowCell) * h->nCellRoom + h->nByteRoom;
     m_pValues = std::malloc(nSize);
     if (!m_pValues) throw std::bad_alloc();
+    m_bPooledValues = false;
     std::memcpy(m_pValues, other.m_pValues, nSize);
   }
   if (!other.m_pExtras) return;
@@ -677,11 +791,19 @@ void CGridRow::ClearMatched() {
   if (m_pExtras) m_pExtras->matched.clear();
 }
 
+size_t CGridRow::GetExtraHeapBytes() const {
+  size_t n = m_pExtras ? sizeof(Extras) : 0;
+  if (m_pValues && !m_bPooledValues) n += BlockSize(BlockHeader(m_pValues)->nCellRoom, BlockHeader(m_pValues)->nByteRoom);
+  return n;
+}
+
+int CGridRow::GetValueBytes() const { return m_pValues ? int(BlockHeader(m_pValues)->nBytes) : 0; }
+
 size_t CGridRow::GetHeapBytes() const {
   size_t n = 0;
   if (m_pValues) {
     const RowBlockHeader* h = BlockHeader(m_pValues);
-    n += sizeof(RowBlockHeader) + sizeof(RowCell) * h->nCellRoom + h->nByteRoom;
+    n += BlockSize(h->nCellRoom, h->nByteRoom);
   }
   if (m_pExtras) n += sizeof(Extras);
   return n;

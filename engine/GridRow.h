@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "afx/Array.h"
 #include "afx/Coll.h"
@@ -22,6 +23,36 @@
 
 class COrlundView;
 class CGridDataSource;
+
+// Storage the fetched rows of one data source are cut from: rows and their
+// value blocks in large chunks, without a heap allocation per row, given
+// back all at once when the data source lets its rows go.
+class CGridRowPool {
+public:
+  CGridRowPool() = default;
+  ~CGridRowPool() { Reset(); }
+  CGridRowPool(const CGridRowPool&) = delete;
+  CGridRowPool& operator=(const CGridRowPool&) = delete;
+
+  // nBytes of storage, 8-byte aligned.
+  void* Allocate(size_t nBytes);
+  // Forgets every row cut so far (none may be left) and keeps the chunks
+  // for the rows fetched next: a grid read again does not ask the system
+  // for its memory anew.
+  void Rewind();
+  // Frees every chunk; no row cut from them may be left.
+  void Reset();
+  // The bytes of the chunks in use.
+  size_t GetBytes() const { return m_nUsedChunkBytes; }
+
+private:
+  std::vector<void*> m_chunks;
+  std::vector<size_t> m_sizes;
+  size_t m_nCurrent = 0;  // the chunk rows are cut from
+  char* m_pNext = nullptr;
+  size_t m_nLeft = 0;
+  size_t m_nUsedChunkBytes = 0;
+};
 
 class CGridRow {
 public:
@@ -40,6 +71,10 @@ public:
 
   CGridRow(COrlundView* pView, int nRowNumber, const CUIntArray* pColumnOrder);
   ~CGridRow();
+  // A row cut from a pool (fetched rows), and the end of a row from either
+  // place: a pooled row's memory goes back with its pool.
+  static CGridRow* NewPooled(CGridRowPool& pool, COrlundView* pView, int nRowNumber, const CUIntArray* pColumnOrder);
+  static void Free(CGridRow* pRow);
   CGridRow(const CGridRow&) = delete;
   CGridRow& operator=(const CGridRow&) = delete;
 
@@ -54,9 +89,10 @@ public:
   void FreeFormulas();
   void DeleteReferenceLists(BOOL bTruncate);
   void ClearDependents();
-  // Room for nColumns columns of nBytes bytes in all, so that filling a
-  // fetched row allocates once.
-  void Reserve(int nColumns, int nBytes);
+  // Room for nColumns columns of nBytes bytes in all (each value's NUL
+  // included), so that filling a fetched row allocates once; from the pool
+  // when one is given.
+  void Reserve(int nColumns, int nBytes, CGridRowPool* pPool = nullptr);
 
   // Appending columns (the next descriptor index).
   void AppendText(const CString& strText);
@@ -133,6 +169,11 @@ public:
 
   // What one row takes on the heap beside its object, for the benchmark.
   size_t GetHeapBytes() const;
+  // What its side record takes (pooled rows count their block in the pool).
+  size_t GetExtraHeapBytes() const;
+  bool IsPooled() const { return m_bPooled; }
+  // The bytes its values take (what Reserve needs for a row like it).
+  int GetValueBytes() const;
 
 private:
   struct Extras;
@@ -151,8 +192,13 @@ private:
   void DropFileTime(int nIndex);
   void RecordFileTimeAt(int nIndex);
 
+  // Frees the value block unless it was cut from a pool.
+  void ReleaseValues();
+
   int m_nRowNumber;
   BYTE m_nState = kUnchanged;
+  bool m_bPooled = false;        // the object was cut from a pool
+  bool m_bPooledValues = false;  // the value block was
   COrlundView* m_pView;
   const CUIntArray* m_pOrder;
   // One malloc'd block: a header, one cell per column, then the bytes.
