@@ -179,6 +179,8 @@ COrlundView* FormFixture::OpenFormOn(const std::string& server, const std::strin
     ADD_FAILURE() << error;
     return nullptr;
   }
+  // The tables as written here: a test changes a table under its form.
+  description.describeFromServer = false;
   const std::string base = m_formDir + "/F" + std::to_string(m_nForms);
   {
     CVyrDoc doc;
