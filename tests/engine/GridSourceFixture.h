@@ -12,6 +12,7 @@
 #include "engine/GridDataSource.h"
 #include "engine/GridRow.h"
 #include "engine/GridWindow.h"
+#include "engine/RowChange.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/GridCtrlAttributes.h"
@@ -21,6 +22,13 @@
 #include "userapp/OrlundView.h"
 
 namespace enginetest {
+
+// Whether this build's form view writes a grid's row changes (until it
+// does, the tests that write rows are skipped).
+template <class View>
+constexpr bool ViewWritesGridRows = requires(View& view, CRowChangeRequest* pRequest) {
+  view.ApplyRowChange(pRequest, nullptr, nullptr);
+};
 
 // Records what the data source asks of its grid window.
 class CRecordingGridWindow : public IGridWindow {
