@@ -1,0 +1,251 @@
+// The table step's catalog search on each engine: the owner and name
+// patterns of a plain server, the database, table-space and type filters
+// of a server of type 2, the component's own section on a server of type
+// 15; adding to the list, no match, and sorting by a column.
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../ui/UiTest.h"
+#include "../userapp/AppTestSupport.h"
+#include "../win32/TestSupport.h"
+#include "foundations/KoltWrappers.h"
+#include "tests/foundations/KoltComponentSupport.h"
+#include "ui/ModalResponder.h"
+#include "ui/PropertySheet.h"
+#include "userdialogs/ObjectListPage.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace catalog_search_test {
+
+using koltcomponent::Engine;
+using koltcomponent::EnvOr;
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class CatalogSearchTest : public ::testing::TestWithParam<Engine> {
+protected:
+  void SetUp() override {
+    if (pg() && !koltcomponent::PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+    CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+    ResetMessageBoxes();
+    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    m_config = std::make_unique<ScopedConfigDir>();
+    static std::atomic<int> counter{0};
+    // Owners of servers of type 2 have at most 8 characters.
+    char owner[16];
+    std::snprintf(owner, sizeof owner, "C%05d%02d", int(::getpid() % 100000), int(++counter % 100));
+    m_owner = owner;
+    const std::string dir = m_config->Dir();
+    const std::string location =
+        pg() ? "host=" + EnvOr("ORLUND_PG_HOST", "127.0.0.1") + " port=" + EnvOr("ORLUND_PG_PORT", "5432") +
+                   " dbname=" + EnvOr("ORLUND_PG_DB", "postgres")
+             : dir + "/data";
+    std::system(("mkdir -p '" + dir + "/data'").c_str());
+    std::ofstream defs(dir + "/kolt-servers.def");
+    for (const char* type : {"1", "2", "15"})
+      defs << "[server T" << type << "]\ndriver = " << (pg() ? "postgres" : "sqlite") << "\nlocation = " << location
+           << "\ntype = " << type << "\n\n";
+    defs.close();
+
+    m_app = std::make_unique<COrlundApp>();
+    ASSERT_TRUE(StartWith(*m_app, {"/IUserID:" + EnvOr("ORLUND_PG_USER", "tester"),
+                                   "/IPassword:" + EnvOr("ORLUND_PG_PASSWORD", "secret")}));
+    AfxPumpMessages();
+    if (pg()) Exec("CREATE SCHEMA " + m_owner);
+    Exec("CREATE TABLE " + m_owner + ".DEPT (DNO INTEGER NOT NULL PRIMARY KEY, DNAME VARCHAR(20))");
+    Exec("CREATE TABLE " + m_owner + ".EMP (ENO INTEGER NOT NULL PRIMARY KEY, ENAME VARCHAR(20), DNO INTEGER)");
+    Exec("CREATE VIEW " + m_owner + ".EMPV AS SELECT ENO, ENAME FROM " + m_owner + ".EMP");
+    Exec("COMMIT");
+  }
+
+  void TearDown() override {
+    if (IsSkipped()) return;
+    m_sheet.reset();
+    m_owned.reset();
+    if (pg() && m_app) {
+      Exec("ROLLBACK");
+      Exec("DROP SCHEMA " + m_owner + " CASCADE");
+      Exec("COMMIT");
+    }
+    if (m_app) Shutdown(*m_app);
+    m_app.reset();
+    m_config.reset();
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    CModalResponder::Uninstall();
+    EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
+    SetUnexpectedMessageBoxHandler(nullptr);
+    ResetMessageBoxes();
+    AfxPumpMessages();
+  }
+
+  bool pg() const { return GetParam() == Engine::Postgres; }
+
+  void Exec(const std::string& sql) {
+    IAConnection* conn = m_app->GetLoggedOnConnection("T1");
+    ASSERT_NE(conn, nullptr);
+    std::unique_ptr<IAStatements> statements(conn->GetStatementsChecked());
+    std::unique_ptr<IAStatement> st(statements->AddChecked());
+    if (sql == "COMMIT" || sql == "ROLLBACK") {
+      koltcomponent::Take(sql == "COMMIT" ? conn->Commit() : conn->Rollback());
+      return;
+    }
+    st->SetSqlText(sql.c_str());
+    const koltcomponent::Outcome o = koltcomponent::Take(st->Execute());
+    ASSERT_FALSE(o.error) << sql << ": " << o;
+  }
+
+  // The wizard's table step for a server, shown in a wizard sheet.
+  CObjectListPage& Open(const char* server) {
+    m_sheet.reset();
+    // The command line's user logs on, as the application does for a form.
+    EXPECT_NE(m_app->GetLoggedOnConnection(server), nullptr);
+    m_page = new CObjectListPage(1, server, TRUE);
+    m_sheet = std::make_unique<CPropertySheet>("編輯表格");
+    m_sheet->AddPage(m_page);
+    m_sheet->SetWizardMode();
+    EXPECT_TRUE(m_sheet->Create());
+    m_owned.reset(m_page);
+    return *m_page;
+  }
+
+  // Types the patterns, chooses the type and presses Search (or Add to list).
+  void Search(CObjectListPage& page, const std::string& owner, const std::string& name, int nType = 0,
+              const char* database = "%", const char* tablespace = "%", UINT nButton = IDC_OBJECT_LIST_SEARCH) {
+    page.SetDlgItemText(IDC_OBJECT_LIST_OWNER, owner.c_str());
+    page.SetDlgItemText(IDC_OBJECT_LIST_NAME, name.c_str());
+    page.SetDlgItemText(IDC_OBJECT_LIST_DATABASE, database);
+    page.SetDlgItemText(IDC_OBJECT_LIST_TABLESPACE, tablespace);
+    page.m_comboType.SetCurSel(nType);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(nButton, BN_CLICKED), LPARAM(page.GetDlgItem(int(nButton))->m_hWnd));
+  }
+
+  static Rows ListRows(CObjectListPage& page) {
+    Rows rows;
+    const int nColumns = page.m_bFiltersShown ? 6 : 3;
+    for (int i = 0; i < page.m_list.GetItemCount(); ++i) {
+      std::vector<std::string> row;
+      for (int c = 0; c < nColumns; ++c) row.emplace_back(page.m_list.GetItemText(i, c).GetString());
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  // Owner and name of each row.
+  static Rows Names(CObjectListPage& page) {
+    Rows rows;
+    for (auto& r : ListRows(page)) rows.push_back({r[0], r[1]});
+    return rows;
+  }
+
+  std::string m_owner;
+  std::unique_ptr<ScopedConfigDir> m_config;
+  std::unique_ptr<COrlundApp> m_app;
+  std::unique_ptr<CPropertySheet> m_sheet;
+  std::unique_ptr<CObjectListPage> m_owned;
+  CObjectListPage* m_page = nullptr;
+};
+
+TEST_P(CatalogSearchTest, OwnerAndNamePatternsOnAPlainServer) {
+  CObjectListPage& page = Open("T1");
+  EXPECT_FALSE(page.m_bFiltersShown);
+  EXPECT_FALSE(page.m_editDatabase.IsWindowVisible());
+
+  Search(page, m_owner, "%");
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "DEPT"}, {m_owner, "EMP"}, {m_owner, "EMPV"}}));
+  // Names are upper-cased as the catalog keeps them; "%" is a wildcard.
+  std::string lower = m_owner;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  Search(page, lower, "e%");
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "EMP"}, {m_owner, "EMPV"}}));
+  // One row found is selected at once.
+  Search(page, m_owner.substr(0, 6) + "%", "DEPT");
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "DEPT"}}));
+  EXPECT_EQ(page.m_list.GetNextItem(-1, LVNI_SELECTED), 0);
+
+  ExpectMessageBox(IDOK, "找不到相符的表格。");
+  Search(page, m_owner, "NOSUCH%");
+  EXPECT_TRUE(Names(page).empty());
+}
+
+TEST_P(CatalogSearchTest, AddToListReplacesEqualRowsAndSortingFlipsDirection) {
+  CObjectListPage& page = Open("T1");
+  Search(page, m_owner, "E%");
+  Search(page, m_owner, "%", 0, "%", "%", IDC_OBJECT_LIST_ADD_TO_LIST);
+  // The equal rows were replaced and moved to the end, each listed once.
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "DEPT"}, {m_owner, "EMP"}, {m_owner, "EMPV"}}));
+
+  auto click = [&](int nColumn) {
+    NMLISTVIEW nm{};
+    nm.hdr = {page.m_list.m_hWnd, IDC_OBJECT_LIST_LIST, UINT(LVN_COLUMNCLICK)};
+    nm.iItem = -1;
+    nm.iSubItem = nColumn;
+    page.SendMessage(WM_NOTIFY, IDC_OBJECT_LIST_LIST, reinterpret_cast<LPARAM>(&nm));
+  };
+  click(1);
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "DEPT"}, {m_owner, "EMP"}, {m_owner, "EMPV"}}));
+  click(1);
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "EMPV"}, {m_owner, "EMP"}, {m_owner, "DEPT"}}));
+  // Another column starts ascending again; equal owners keep their order.
+  click(0);
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "EMPV"}, {m_owner, "EMP"}, {m_owner, "DEPT"}}));
+}
+
+TEST_P(CatalogSearchTest, FiltersOfAServerOfType2) {
+  CObjectListPage& page = Open("T2");
+  ASSERT_TRUE(page.m_bFiltersShown);
+  EXPECT_TRUE(page.m_editDatabase.IsWindowVisible());
+  EXPECT_EQ(page.m_comboType.GetCount(), 4);
+
+  struct Case {
+    const char* what;
+    std::string owner, name;
+    int type;  // 0 tables, 1 views, 2 aliases, 3 all
+    const char* database;
+    const char* tablespace;
+    std::vector<std::string> names;
+    const char* notFound;
+  } cases[] = {
+      {"exact owner, every name, tables", m_owner, "%", 0, "%", "%", {"DEPT", "EMP"}, nullptr},
+      {"exact owner, every name, all types", m_owner, "%", 3, "%", "%", {"DEPT", "EMP", "EMPV"}, nullptr},
+      {"views only", m_owner, "%", 1, "%", "%", {"EMPV"}, nullptr},
+      {"exact owner and name", m_owner, "EMP", 3, "%", "%", {"EMP"}, nullptr},
+      {"a name pattern further on", m_owner, "E%P", 0, "%", "%", {"EMP"}, nullptr},
+      {"an owner pattern", m_owner.substr(0, 6) + "%", "D%", 0, "%", "%", {"DEPT"}, nullptr},
+      {"no database of that name", m_owner, "%", 0, "NODB", "%", {}, "找不到相符的表格。"},
+      {"no table space of that name", m_owner, "%", 3, "%", "NOTS", {}, "找不到相符的物件。"},
+      {"no aliases", m_owner, "%", 2, "%", "%", {}, "找不到相符的別名。"},
+      {"no views of that name", m_owner, "D%", 1, "%", "%", {}, "找不到相符的概略表。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    page.m_list.DeleteAllItems();
+    if (c.notFound) ExpectMessageBox(IDOK, c.notFound);
+    Search(page, c.owner, c.name, c.type, c.database, c.tablespace);
+    std::vector<std::string> names;
+    for (auto& r : ListRows(page)) names.push_back(r[1]);
+    EXPECT_EQ(names, c.names);
+  }
+
+  Search(page, m_owner, "%", 3);
+  const Rows rows = ListRows(page);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0][2], "表格");
+  EXPECT_EQ(rows[2][2], "檢視");
+}
+
+TEST_P(CatalogSearchTest, AServerOfType15UsesTheComponentsOwnSection) {
+  CObjectListPage& page = Open("T15");
+  EXPECT_FALSE(page.m_bFiltersShown);
+  Search(page, m_owner, "EMP%");
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "EMP"}, {m_owner, "EMPV"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CatalogSearchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         koltcomponent::EngineName);
+
+}  // namespace catalog_search_test
