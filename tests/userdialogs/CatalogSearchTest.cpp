@@ -14,6 +14,7 @@
 #include "../ui/UiTest.h"
 #include "../userapp/AppTestSupport.h"
 #include "../win32/TestSupport.h"
+#include "DialogShots.h"
 #include "foundations/KoltWrappers.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ModalResponder.h"
@@ -236,6 +237,9 @@ TEST_P(CatalogSearchTest, FiltersOfAServerOfType2) {
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0][2], "表格");
   EXPECT_EQ(rows[2][2], "檢視");
+  if (!pg()) {
+    EXPECT_GT(SaveDialogShot(*m_sheet, "table-step-type2"), 200);
+  }
 }
 
 TEST_P(CatalogSearchTest, AServerOfType15UsesTheComponentsOwnSection) {
