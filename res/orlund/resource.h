@@ -228,4 +228,19 @@
 #define IDS_DLG_NO_VIEW               33423
 #define IDS_DLG_NO_ALIAS              33420
 #define IDS_DLG_NO_OBJECT             33422
+#define IDD_GRIDVARS                  204
+#define IDC_GRIDVARS_LIST             10109
+#define IDC_GRIDVARS_ADD              10014
+#define IDC_GRIDVARS_MODIFY           10369
+#define IDC_GRIDVARS_DELETE           10015
+#define IDD_RELATED                   168
+#define IDC_RELATED_LIST              10108
+#define IDS_DLG_VARIABLE              33340
+#define IDS_DLG_VARIABLE_VALUE        33341
+#define IDS_DLG_VARIABLE_EMPTY        33337
+#define IDS_DLG_VARIABLE_TWICE        33339
+#define IDS_DLG_VARIABLE_IS_HEADING   33338
+#define IDS_DLG_VARIABLE_BRACKETS     33343
+#define IDS_DLG_VARIABLE_SYMBOL       33344
+#define IDS_DLG_VARIABLE_NUMBER       33336
 // ---- end of the user dialogs ----
