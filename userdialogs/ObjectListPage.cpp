@@ -10,6 +10,7 @@
 #include "foundations/BusyIndicator.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlIdentifierHelper.h"
+#include "foundations/SqlText.h"
 #include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
 #include "userapp/OrlundApp.h"
@@ -849,4 +850,127 @@ LRESULT CObjectListPage::OnWizardBack() {
     }
   }
   return 0;
+}
+
+// ---- saved conditions and sort order ----
+
+namespace {
+
+enum : UINT {
+  kIdsCaptionIf = 33127,
+  kIdsCaptionIsNot = 33129,
+  kIdsContains = 33410,
+  kIdsEndsWith = 33411,
+  kIdsEquals = 33412,
+  kIdsGreater = 33413,
+  kIdsNotLess = 33414,
+  kIdsLess = 33415,
+  kIdsNotGreater = 33416,
+  kIdsNotEqual = 33417,
+  kIdsStartsWith = 33418,
+};
+
+// Drops a leading keyword from the text and its masked copy (the saved
+// texts start with it; a name merely containing it stays whole).
+void DropLeadingKeyword(CString& strText, CString& strMasked, const char* pszKeyword, int nLength) {
+  if (strMasked.Left(int(std::char_traits<char>::length(pszKeyword))) == pszKeyword) {
+    strText = strText.Mid(nLength);
+    strMasked = strMasked.Mid(nLength);
+  }
+  strText.TrimLeft();
+  strMasked.TrimLeft();
+}
+
+// The earlier of two positions, -1 standing for none.
+int EarlierOf(int a, int b) { return a < 0 ? b : b < 0 ? a : a < b ? a : b; }
+
+}  // namespace
+
+void LocalizeCondition(CString& strLine) {
+  static const struct {
+    const char* op;
+    UINT caption;
+  } kOperators[] = {{" <= ", kIdsNotGreater}, {" >= ", kIdsNotLess}, {" <> ", kIdsNotEqual},
+                    {" < ", kIdsLess},        {" > ", kIdsGreater},  {" = ", kIdsEquals}};
+  for (const auto& o : kOperators) {
+    const int n = strLine.Find(o.op);
+    if (n < 0) continue;
+    const int nOpLength = int(std::char_traits<char>::length(o.op));
+    strLine = strLine.Left(n) + ObjectListString(o.caption) + strLine.Mid(n + nOpLength);
+    return;
+  }
+  const int nLike = strLine.Find(" LIKE ");
+  if (nLike >= 0) {
+    const int nQuote = strLine.Find('\'');
+    CString strPattern = nQuote >= 0 ? strLine.Mid(nQuote + 1) : CString();
+    if (!strPattern.IsEmpty()) strPattern = strPattern.Left(strPattern.GetLength() - 1);
+    const bool bFirst = strPattern.Left(1) == "%";
+    const bool bLast = strPattern.GetLength() > (bFirst ? 1 : 0) && strPattern.Right(1) == "%";
+    UINT nCaption = kIdsEquals;
+    if (bFirst && bLast) {
+      nCaption = kIdsContains;
+      strPattern = strPattern.Mid(1, strPattern.GetLength() - 2);
+    } else if (bFirst) {
+      nCaption = kIdsEndsWith;
+      strPattern = strPattern.Mid(1);
+    } else if (bLast) {
+      nCaption = kIdsStartsWith;
+      strPattern = strPattern.Left(strPattern.GetLength() - 1);
+    }
+    strLine = strLine.Left(nLike) + ObjectListString(nCaption) + "'" + strPattern + "'";
+  }
+  const int nNotIs = strLine.Find(" NOT Is ");
+  if (nNotIs >= 0) strLine = strLine.Left(nNotIs) + " " + ObjectListString(kIdsCaptionIsNot) + " " + strLine.Mid(nNotIs + 8);
+}
+
+void CObjectListPage::ParseWhereClause(CStringArray& displayLines, CStringArray& sqlLines, const CString& strText) {
+  CString strRest = strText, strMasked = strText;
+  MaskQuotedText(strMasked, FALSE);
+  if (strMasked.Left(5) == "WHERE") DropLeadingKeyword(strRest, strMasked, "WHERE", 6);
+  else DropLeadingKeyword(strRest, strMasked, "If", 3);
+
+  CStringArray entries;
+  CString strPrefix = " ";
+  for (;;) {
+    const int nAnd = EarlierOf(strMasked.Find(" And "), strMasked.Find(" and "));
+    const int nOr = EarlierOf(strMasked.Find(" Or "), strMasked.Find(" or "));
+    if (nAnd < 0 && nOr < 0) break;
+    const bool bAnd = nOr < 0 || (nAnd >= 0 && nAnd < nOr);
+    const int nAt = bAnd ? nAnd : nOr;
+    const int nSkip = nAt + (bAnd ? 5 : 4);
+    entries.Add(strPrefix + strRest.Left(nAt));
+    strRest = strRest.Mid(nSkip);
+    strMasked = strMasked.Mid(nSkip);
+    strPrefix = bAnd ? "And " : "Or ";
+  }
+  if (!strRest.IsEmpty()) entries.Add(strPrefix + strRest);
+
+  for (int i = 0; i < entries.GetSize(); ++i) {
+    CString strDisplay;
+    if (i == 0) {
+      sqlLines.Add("WHERE " + entries[i]);
+      strDisplay = ObjectListString(kIdsCaptionIf) + " " + entries[i];
+    } else {
+      sqlLines.Add(entries[i]);
+      strDisplay = entries[i];
+    }
+    LocalizeCondition(strDisplay);
+    displayLines.Add(strDisplay);
+  }
+}
+
+void CObjectListPage::ParseOrderBy(CStringArray& entries, const CString& strText) {
+  CString strRest = strText, strMasked = strText;
+  MaskQuotedText(strMasked, FALSE);
+  DropLeadingKeyword(strRest, strMasked, "ORDER BY", 9);
+  for (int nComma; (nComma = strMasked.Find(',')) >= 0;) {
+    CString strEntry = strRest.Left(nComma);
+    strEntry.TrimLeft();
+    entries.Add(strEntry);
+    strRest = strRest.Mid(nComma + 1);
+    strMasked = strMasked.Mid(nComma + 1);
+    strRest.TrimLeft();
+    strMasked.TrimLeft();
+  }
+  if (!strRest.IsEmpty()) entries.Add(strRest);
 }

@@ -38,6 +38,9 @@ enum : UINT {
   IDC_OBJECT_LIST_LIST = 10108,
 };
 
+// Rewrites the operator of one condition line with its caption.
+void LocalizeCondition(CString& strLine);
+
 class CObjectListPage : public CPropertyPage {
 public:
   // A kind-0 page outside the wizard, without a server yet.
@@ -60,6 +63,12 @@ public:
   void FillTypeCombo();
   void AddListItem(const CString& strOwner, const CString& strName, const CString& strType, const CString& strDatabase,
                    const CString& strTablespace, const CString& strRemarks);
+
+  // The saved row conditions and sort order of a table-editing form, back
+  // into the options page's lists: one SQL line and one display line per
+  // condition, one entry per sort column.
+  static void ParseWhereClause(CStringArray& displayLines, CStringArray& sqlLines, const CString& strText);
+  static void ParseOrderBy(CStringArray& entries, const CString& strText);
 
   BOOL OnInitDialog() override;
   void OnOK() override;
