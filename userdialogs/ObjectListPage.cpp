@@ -7,7 +7,9 @@
 
 #include "afx/MsgBox.h"
 #include "engine/ViewEngineSupport.h"
+#include "formmodel/Table.h"
 #include "foundations/BusyIndicator.h"
+#include "foundations/KeyCatalog.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlIdentifierHelper.h"
 #include "foundations/SqlText.h"
@@ -15,6 +17,7 @@
 #include "ui/PropertySheet.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
+#include "userdialogs/FormWiz.h"
 #include "userdialogs/ListHelpers.h"
 #include "win32/Win32.h"
 
@@ -657,9 +660,9 @@ void CObjectListPage::UpdateWizardButtons() {
   CPropertySheet* pSheet = Sheet();
   if (!pSheet) return;
   const BOOL bSelected = GetSelectedListItem(m_list) >= 0;
-  // The edit-table wizard always edits an existing table: Finish is never
-  // offered from this step.
-  pSheet->SetWizardButtons(PSWIZB_BACK | (bSelected ? PSWIZB_NEXT : 0));
+  auto* pWizard = dynamic_cast<CFormWiz*>(pSheet);
+  const BOOL bFinish = bSelected && pWizard && pWizard->GetAction() == 1;
+  pSheet->SetWizardButtons(PSWIZB_BACK | (bSelected ? PSWIZB_NEXT : 0) | (bFinish ? PSWIZB_FINISH : 0));
   CWnd* pBack = pSheet->GetDlgItem(ID_WIZBACK);
   CWnd* pNext = pSheet->GetDlgItem(ID_WIZNEXT);
   auto style = [](CWnd* pWnd, UINT nStyle) {
@@ -973,4 +976,146 @@ void CObjectListPage::ParseOrderBy(CStringArray& entries, const CString& strText
     strMasked.TrimLeft();
   }
   if (!strRest.IsEmpty()) entries.Add(strRest);
+}
+
+// ---- the chosen table ----
+
+CTable* CObjectListPage::DescribeTable(const CString& strSql) {
+  if (!ConnectServer(m_strServerName)) return nullptr;
+  delete m_pStatement;
+  m_pStatement = OpenCatalog(nullptr, nullptr);
+  if (!m_pStatement) return nullptr;
+  m_pStatement->SetSqlText(strSql);
+  CKoltResult opened(m_pStatement->Open());
+  if (opened.IsError()) {
+    if (opened.GetCode() == kConnectionLost && m_pConnection) CKoltResult(m_pConnection->Rollback());
+    // The next step reconnects.
+    if (COrlundApp* pApp = OrlundApp()) {
+      if (IAConnection* pRegistered = pApp->GetServerConnection(m_strServerName, FALSE))
+        pApp->ReleaseServerConnection(pRegistered, TRUE);
+    }
+    m_pConnection = nullptr;
+    opened.Show();
+    return nullptr;
+  }
+  const LONG nCode = opened.IsNothing() ? 0 : opened.GetCode();
+  if (nCode != 0 && nCode != 1) {
+    CString strText;
+    strText.Format(ObjectListString(33195), opened.GetDescription().GetString());
+    AfxMessageBox(strText);
+    return nullptr;
+  }
+  CKoltResult(m_pStatement->Close());
+  LPDISPATCH pColumns = m_pStatement->GetColumns();
+  auto* pTable = new CTable;
+  pTable->SetOwner(m_strChosenOwner);
+  pTable->SetName(m_strChosenName);
+  pTable->SetColumns(pColumns ? new IAColumns(pColumns, TRUE) : nullptr);
+  return pTable;
+}
+
+BOOL CObjectListPage::ReadColumns(const CString& strOwner, const CString& strName, CFormWiz* pSheet,
+                                  BOOL bKeysFirst) {
+  const CString strKey = strOwner + "." + strName;
+  if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString("Options", "DefaultOwner", m_strOwnerPattern);
+  std::unique_ptr<IAStatement> pKeyStatement(OpenCatalog(m_pServer, m_pConnection));
+  if (!pKeyStatement || !m_pConnection) return FALSE;
+  CBusyIndicator busy(m_pConnection, ObjectListString(33154));
+
+  CStringArray keys;
+  auto readKeys = [&] {
+    CKeyCatalog catalog(m_pConnection, pKeyStatement.get());
+    catalog.GetPrimaryKeyColumns(strOwner, strName, keys, pKeyStatement.get());
+    pKeyStatement.reset();
+  };
+  CString strSql;
+  strSql.Format("SELECT %s FROM %s", "*", strKey.GetString());
+  if (bKeysFirst) readKeys();
+  std::unique_ptr<CTable> pTable(DescribeTable(strSql));
+  if (!pTable) return FALSE;
+  if (!bKeysFirst) readKeys();
+
+  m_strLoadedTable = strKey;
+  m_arrColumnNames.RemoveAll();
+  IAColumns* pColumns = pTable->GetColumns();
+  const SHORT nCount = pColumns ? pColumns->GetCount() : 0;
+  const short nServerType = m_pServer ? m_pServer->GetServerType() : 0;
+  CArray<CWizardColumn, const CWizardColumn&> records;
+  for (SHORT i = 0; i < nCount; ++i) {
+    LPDISPATCH pItem = pColumns->Item(COleVariant(LONG(i)));
+    if (!pItem || IAError(pItem, FALSE).GetIsError()) {
+      if (pItem) CKoltResult(pItem).Show();
+      m_arrColumnNames.RemoveAll();
+      return FALSE;
+    }
+    IAColumn column(pItem, TRUE);
+    CWizardColumn record;
+    record.strName = column.GetName();
+    const CString strPlain = record.strName;
+    if (nServerType != 15) CSqlIdentifierHelper::QuoteIfNeeded(record.strName, m_chIdentifierQuote);
+    record.nSqlType = column.GetSqlType();
+    record.nLength = column.GetLength();
+    record.nScale = column.GetScale();
+    record.nPrecision = column.GetPrecision();
+    record.bNotNull = record.nSqlType % 2 == 0;
+    record.bWithoutQuotes = column.GetBoolProperty10();
+    CString strKeyName = strPlain;
+    CSqlIdentifierHelper::QuoteIfNeeded(strKeyName, m_chIdentifierQuote);
+    record.bKey = FindStringIndex(keys, strPlain) >= 0 || FindStringIndex(keys, strKeyName) >= 0;
+    records.Add(record);
+    m_arrColumnNames.Add(strPlain);
+  }
+  if (pSheet) {
+    pSheet->SetTableColumns(records);
+    pSheet->SetColumnsLoaded(TRUE);
+  }
+  return TRUE;
+}
+
+BOOL CObjectListPage::LoadTableColumns(const CString& strOwner, const CString& strName, CFormWiz* pSheet) {
+  if (!m_pServer && !ConnectServer(m_strServerName)) return FALSE;
+  return ReadColumns(strOwner, strName, pSheet, TRUE);
+}
+
+LRESULT CObjectListPage::OnWizardNext() {
+  GetSelection();
+  const CString strKey = m_strChosenOwner + "." + m_strChosenName;
+  if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString("Options", "DefaultOwner", m_strOwnerPattern);
+  if (!m_bInWizard) {
+    m_strLoadedTable = strKey;
+    if (CPropertySheet* pSheet = Sheet()) pSheet->EndDialog(IDOK);
+    return 0;
+  }
+  auto* pWizard = dynamic_cast<CFormWiz*>(m_pParentSheet);
+  if (strKey != m_strLoadedTable) {
+    if (pWizard && pWizard->m_pPresetButtons) pWizard->m_pPresetButtons->RemoveAll();
+    CString strOwner = m_strChosenOwner, strName = m_strChosenName;
+    if (pWizard) {
+      pWizard->GetTableOwner(strOwner);
+      pWizard->GetTableName(strName);
+    }
+    if (!m_pServer) ConnectServer(m_strServerName);
+    if (!m_pServer || !m_pConnection) return -1;
+    if (!ReadColumns(strOwner, strName, pWizard, FALSE)) {
+      delete m_pStatement;
+      m_pStatement = nullptr;
+      if (m_pConnection) CKoltResult(m_pConnection->Commit());
+      return -1;
+    }
+    if (m_pConnection) CKoltResult(m_pConnection->Commit());
+  }
+  if (pWizard && pWizard->GetAction() == 2) return 203;
+  return CPropertyPage::OnWizardNext();
+}
+
+BOOL CObjectListPage::OnWizardFinish() {
+  GetSelection();
+  UpdateData(TRUE);
+  if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString("Options", "DefaultOwner", m_strOwnerPattern);
+  auto* pWizard = dynamic_cast<CFormWiz*>(m_pParentSheet);
+  if (m_bInWizard && pWizard && m_strChosenOwner + "." + m_strChosenName != m_strLoadedTable) {
+    pWizard->SetTableColumns(CArray<CWizardColumn, const CWizardColumn&>());
+    pWizard->SetColumnsLoaded(FALSE);
+  }
+  return CPropertyPage::OnWizardFinish();
 }

@@ -15,6 +15,8 @@
 #include "ui/PropertyPage.h"
 #include "ui/Static.h"
 
+class CFormWiz;
+class CTable;
 class IAConnection;
 class IAServer;
 class IAStatement;
@@ -75,6 +77,14 @@ public:
   void OnCancel() override;
   BOOL OnSetActive() override;
   LRESULT OnWizardBack() override;
+  LRESULT OnWizardNext() override;
+  BOOL OnWizardFinish() override;
+
+  // The chosen table's columns and key columns, given to the sheet.
+  BOOL LoadTableColumns(const CString& strOwner, const CString& strName, CFormWiz* pSheet);
+  // The result columns of a query on a new statement of the page, as a
+  // table named by the chosen owner and name; the caller deletes it.
+  CTable* DescribeTable(const CString& strSql);
 
   // Member data, as the callers set and read it.
   CButton m_btnModify;
@@ -128,6 +138,7 @@ protected:
 
 private:
   void Search(BOOL bClearList);
+  BOOL ReadColumns(const CString& strOwner, const CString& strName, CFormWiz* pSheet, BOOL bKeysFirst);
   void ShowFilters(BOOL bShow);
   CPropertySheet* Sheet() const;
 };

@@ -252,4 +252,8 @@
 #define IDS_DLG_CAPTION_NOT_GREATER   33416
 #define IDS_DLG_CAPTION_NOT_EQUAL     33417
 #define IDS_DLG_CAPTION_STARTS_WITH   33418
+#define IDD_WIZSERVER                 180
+#define IDC_WIZSERVER_LIST            10156
+#define IDS_DLG_EDIT_TABLE            32984
+#define IDS_DLG_READING_COLUMNS       33154
 // ---- end of the user dialogs ----

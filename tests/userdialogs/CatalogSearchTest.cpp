@@ -19,7 +19,9 @@
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
+#include "userdialogs/FormWiz.h"
 #include "userdialogs/ObjectListPage.h"
+#include "userdialogs/WizServer.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace catalog_search_test {
@@ -247,6 +249,60 @@ TEST_P(CatalogSearchTest, AServerOfType15UsesTheComponentsOwnSection) {
   EXPECT_FALSE(page.m_bFiltersShown);
   Search(page, m_owner, "EMP%");
   EXPECT_EQ(Names(page), (Rows{{m_owner, "EMP"}, {m_owner, "EMPV"}}));
+}
+
+TEST_P(CatalogSearchTest, TheWizardWalksFromTheServerToTheTablesColumns) {
+  ASSERT_NE(m_app->GetLoggedOnConnection("T2"), nullptr);
+  CFormWiz wizard(32984);
+  wizard.AddEditTablePages();
+  ASSERT_TRUE(wizard.Create());
+  CWizServer& servers = *wizard.m_pServerPage;
+  ASSERT_EQ(servers.m_listServers.GetCount(), 3);
+  EXPECT_EQ(servers.m_strChosenServer, "T1");  // the first in sorted order
+  servers.m_listServers.SetCurSel(servers.m_listServers.FindStringExact(-1, "T2"));
+  servers.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIZ_SERVER_LIST, LBN_SELCHANGE), LPARAM(servers.m_listServers.m_hWnd));
+  EXPECT_EQ(servers.m_strChosenServer, "T2");
+
+  wizard.PressButton(PSBTN_NEXT);
+  AfxPumpMessages();
+  ASSERT_EQ(wizard.GetActiveIndex(), 1);
+  EXPECT_EQ(m_app->GetProfileString("Options", "DefaultServer", ""), "T2");
+  CObjectListPage& tables = *wizard.m_pTablePage;
+  EXPECT_TRUE(tables.m_bFiltersShown);
+  Search(tables, m_owner, "EMP");
+  ASSERT_EQ(Names(tables), (Rows{{m_owner, "EMP"}}));
+  EXPECT_EQ(wizard.m_bColumnsLoaded, 0);
+
+  EXPECT_EQ(tables.OnWizardNext(), 0);
+  EXPECT_EQ(wizard.m_bColumnsLoaded, 1);
+  CString owner, name, server;
+  wizard.GetTableOwner(owner);
+  wizard.GetTableName(name);
+  wizard.GetServer(server);
+  EXPECT_EQ(owner, m_owner.c_str());
+  EXPECT_EQ(name, "EMP");
+  EXPECT_EQ(server, "T2");
+  ASSERT_EQ(wizard.m_columns.GetSize(), 3);
+  std::vector<std::string> names;
+  for (int i = 0; i < wizard.m_columnNames.GetSize(); ++i) names.emplace_back(wizard.m_columnNames[i].GetString());
+  EXPECT_EQ(names, (std::vector<std::string>{"ENO", "ENAME", "DNO"}));
+  EXPECT_TRUE(wizard.m_columns[0].bKey);
+  EXPECT_TRUE(wizard.m_columns[0].bNotNull);
+  EXPECT_TRUE(wizard.m_columns[0].bWithoutQuotes);
+  EXPECT_FALSE(wizard.m_columns[1].bKey);
+  EXPECT_FALSE(wizard.m_columns[1].bWithoutQuotes);
+  EXPECT_EQ(wizard.m_keyFlags.GetSize(), 3);
+  EXPECT_EQ(std::string(wizard.m_columnTypes[1].GetString()).rfind("VARCHAR", 0), 0u) << wizard.m_columnTypes[1].GetString();
+
+  // Finish after choosing another table without Next forgets the columns.
+  Search(tables, m_owner, "DEPT");
+  EXPECT_TRUE(tables.OnWizardFinish());
+  EXPECT_EQ(wizard.m_bColumnsLoaded, 0);
+  EXPECT_EQ(wizard.m_columns.GetSize(), 0);
+  if (!pg()) {
+    EXPECT_GT(SaveDialogShot(wizard, "wizard-table-step"), 200);
+  }
+  wizard.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CatalogSearchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
