@@ -19,6 +19,7 @@
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
+#include "userdialogs/FakeWiz.h"
 #include "userdialogs/FormWiz.h"
 #include "userdialogs/ObjectListPage.h"
 #include "userdialogs/WizServer.h"
@@ -303,6 +304,31 @@ TEST_P(CatalogSearchTest, TheWizardWalksFromTheServerToTheTablesColumns) {
     EXPECT_GT(SaveDialogShot(wizard, "wizard-table-step"), 200);
   }
   wizard.DestroyWindow();
+}
+
+TEST_P(CatalogSearchTest, TheObjectListSheetSearchesStoredFormsAtOnce) {
+  CFakeWiz sheet;
+  CObjectListPage& page = *sheet.m_pObjectListPage;
+  page.m_strServerName = "T1";
+  page.m_strOwnerPattern = m_owner.c_str();
+  page.m_strNamePattern = "";
+  sheet.AddObjectListPage();
+  ExpectMessageBox(IDOK, "找不到相符的表單。");
+  ASSERT_TRUE(sheet.Create());
+  AfxPumpMessages();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  // Only the page's own buttons end the sheet; the empty name became "%".
+  EXPECT_FALSE(sheet.GetDlgItem(ID_WIZNEXT)->IsWindowVisible());
+  EXPECT_FALSE(sheet.GetDlgItem(IDCANCEL)->IsWindowVisible());
+  EXPECT_TRUE(page.m_btnOpen.IsWindowVisible());
+  EXPECT_FALSE(page.m_btnOpen.IsWindowEnabled());
+  EXPECT_FALSE(page.m_btnDelete.IsWindowEnabled());
+  EXPECT_EQ(page.m_strNamePattern, "%");
+  EXPECT_FALSE(page.m_editDatabase.IsWindowVisible());
+  CString title;
+  sheet.GetWindowText(title);
+  EXPECT_EQ(title, "Object list");
+  sheet.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CatalogSearchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
