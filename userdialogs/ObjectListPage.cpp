@@ -154,6 +154,7 @@ void RollBackAfterLostConnection(CView* pActiveView, IAConnection* pConnection) 
 BEGIN_MESSAGE_MAP(CObjectListPage, CPropertyPage)
   ON_BN_CLICKED(IDC_OBJECT_LIST_SEARCH, OnSearch)
   ON_BN_CLICKED(IDC_OBJECT_LIST_ADD_TO_LIST, OnAddToList)
+  ON_BN_CLICKED(IDC_OBJECT_LIST_DELETE, OnDelete)
   ON_EN_UPDATE(IDC_OBJECT_LIST_OWNER, OnPatternChanged)
   ON_EN_UPDATE(IDC_OBJECT_LIST_NAME, OnPatternChanged)
   ON_EN_UPDATE(IDC_OBJECT_LIST_DATABASE, OnFilterChanged)
@@ -1118,4 +1119,111 @@ BOOL CObjectListPage::OnWizardFinish() {
     pWizard->SetColumnsLoaded(FALSE);
   }
   return CPropertyPage::OnWizardFinish();
+}
+
+// ---- deleting a stored table-editing form ----
+
+void CObjectListPage::OnDelete() {
+  UpdateData(TRUE);
+  const int nItem = GetSelectedListItem(m_list);
+  if (nItem < 0) return;
+  m_strChosenOwner = m_list.GetItemText(nItem, 0);
+  m_strChosenName = m_list.GetItemText(nItem, 1);
+  CString strAsk = ObjectListString(33026);
+  strAsk.Replace("%1", m_strChosenOwner);
+  strAsk.Replace("%2", m_strChosenName);
+  if (AfxMessageBox(strAsk, MB_YESNO) != IDYES) return;
+
+  CBusyIndicator busy(m_pConnection, ObjectListString(33149));
+  if (!m_pServer) {
+    busy.End();
+    AfxMessageBox(33028);
+    return;
+  }
+  // The forms may be kept on another server's catalog.
+  COrlundApp* pApp = OrlundApp();
+  const CString strCatalogServer = m_pServer->GetCatalogServer();
+  const short nCatalogId = m_pServer->GetCatalogServerId();
+  IAServer* pServer = m_pServer;
+  IAConnection* pConnection = m_pConnection;
+  const bool bSeparate = !strCatalogServer.IsEmpty() && strCatalogServer != m_pServer->GetName() && pApp;
+  if (bSeparate) {
+    pServer = pApp->GetServer(strCatalogServer);
+    pConnection = pServer ? pApp->GetServerConnection(strCatalogServer, TRUE) : nullptr;
+  }
+  struct CatalogGuard {
+    COrlundApp* pApp;
+    bool bSeparate;
+    IAServer* pServer;
+    IAConnection* pConnection;
+    ~CatalogGuard() {
+      if (!bSeparate || !pApp) return;
+      if (pConnection) pApp->ReleaseServerConnection(pConnection, TRUE);
+      if (pServer) pApp->ReleaseServer(pServer, TRUE);
+    }
+  } guard{pApp, bSeparate, pServer, pConnection};
+  if (!pServer || !pConnection) return;
+
+  auto failed = [&](CKoltResult& result) {
+    if (result.GetCode() == kConnectionLost) {
+      CKoltResult rolledBack(pConnection->Rollback());
+      if (rolledBack.IsError()) rolledBack.Show();
+    }
+    busy.End();
+    result.Show();
+  };
+  CKoltResult collection(pConnection->Statements(KoltMissingArg()));
+  if (collection.IsError() || collection.IsNothing()) {
+    if (!collection.IsNothing()) failed(collection);
+    return;
+  }
+  LPDISPATCH pAdded = IAStatements(collection.Get(), FALSE).Add();
+  if (!pAdded) return;
+  if (IAError(pAdded, FALSE).GetIsError()) {
+    CKoltResult added(pAdded);
+    failed(added);
+    return;
+  }
+  IAStatement statement(pAdded, TRUE);
+  statement.SetPackageCollection(pServer->GetPackageCollection(kProductCollection, kProductToken));
+  statement.SetPackageName("VYRP1");
+  statement.SetConsistencyToken(kProductToken);
+
+  CString strOwner = m_strChosenOwner, strName = m_strChosenName;
+  for (CString* p : {&strOwner, &strName}) {
+    CSqlIdentifierHelper::MakeUpperUnlessQuoted(*p, m_chIdentifierQuote);
+    CSqlIdentifierHelper::Unquote(*p, m_chIdentifierQuote);
+  }
+  {
+    CKoltResult variables(statement.HostVariables(KoltMissingArg()));
+    if (variables.IsError() || variables.IsNothing()) return;
+    IAHostVariables hosts(variables.Get(), FALSE);
+    for (SHORT n = hosts.GetCount(); n < (nCatalogId ? 3 : 2); ++n) {
+      CKoltResult added(hosts.Add());
+      if (added.IsError()) return;
+    }
+  }
+  const COleVariant mode(LONG(2));
+  for (LONG i = 0; i < (nCatalogId ? 3 : 2); ++i) {
+    CKoltResult variable(statement.HostVariables(COleVariant(i)));
+    if (variable.IsError() || variable.IsNothing()) return;
+    IAHostVariable host(variable.Get(), FALSE);
+    CKoltResult set(i == 2 ? host.SetSmallint(COleVariant(SHORT(nCatalogId)), mode)
+                           : host.SetVarchar(COleVariant(i == 0 ? strOwner : strName), mode));
+    if (set.IsError()) return;
+  }
+  for (const SHORT nSection : {SHORT(nCatalogId ? 125 : 68), SHORT(nCatalogId ? 127 : 70)}) {
+    statement.SetSectionNumber(nSection);
+    CKoltResult executed(statement.Execute());
+    if (executed.IsError()) {
+      failed(executed);
+      return;
+    }
+  }
+  CKoltResult(pConnection->Commit());
+  // The row goes only once the form is gone from the catalog.
+  m_list.DeleteItem(nItem);
+  if (nItem < m_arrFormKinds.GetSize()) m_arrFormKinds.RemoveAt(nItem);
+  UpdateData(FALSE);
+  UpdateButtons();
 }

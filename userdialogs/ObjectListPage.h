@@ -129,6 +129,7 @@ protected:
   void DoDataExchange(CDataExchange* pDX) override;
   afx_msg void OnSearch();
   afx_msg void OnAddToList();
+  afx_msg void OnDelete();
   afx_msg void OnPatternChanged();
   afx_msg void OnFilterChanged();
   afx_msg void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);

@@ -256,4 +256,7 @@
 #define IDC_WIZSERVER_LIST            10156
 #define IDS_DLG_EDIT_TABLE            32984
 #define IDS_DLG_READING_COLUMNS       33154
+#define IDS_DLG_DELETE_FORM_ASK       33026
+#define IDS_DLG_DELETE_FORM_FAILED    33028
+#define IDS_DLG_DELETING_FORM         33149
 // ---- end of the user dialogs ----

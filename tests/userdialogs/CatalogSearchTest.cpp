@@ -15,12 +15,14 @@
 #include "../userapp/AppTestSupport.h"
 #include "../win32/TestSupport.h"
 #include "DialogShots.h"
+#include "formmodel/FormStore.h"
 #include "foundations/KoltWrappers.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
 #include "userdialogs/FakeWiz.h"
 #include "userdialogs/FormWiz.h"
+#include "userdialogs/ListHelpers.h"
 #include "userdialogs/ObjectListPage.h"
 #include "userdialogs/WizServer.h"
 #include "win32/MessageBoxResponder.h"
@@ -328,6 +330,57 @@ TEST_P(CatalogSearchTest, TheObjectListSheetSearchesStoredFormsAtOnce) {
   CString title;
   sheet.GetWindowText(title);
   EXPECT_EQ(title, "Object list");
+  sheet.DestroyWindow();
+}
+
+TEST_P(CatalogSearchTest, TheObjectListDeletesOnlyTableEditingForms) {
+  // A designer's form (kind 3) and a table-editing form (kind 4).
+  {
+    IAConnection* conn = m_app->GetLoggedOnConnection("T1");
+    ASSERT_NE(conn, nullptr);
+    CFormStore store(*m_app->GetServer("T1"), *conn, 0, FALSE);
+    const BYTE data[] = {1, 2, 3};
+    ASSERT_TRUE(store.InsertRows(3, m_owner.c_str(), "DESIGNED", "", TRUE, data, sizeof data));
+    ASSERT_TRUE(store.InsertRows(3, m_owner.c_str(), "EDITTABLE", "", TRUE, data, sizeof data));
+    Exec("UPDATE KOLT.FORMS SET KIND = 4 WHERE OWNER = '" + m_owner + "' AND NAME = 'EDITTABLE'");
+    Exec("COMMIT");
+  }
+  CFakeWiz sheet;
+  CObjectListPage& page = *sheet.m_pObjectListPage;
+  page.m_strServerName = "T1";
+  page.m_strOwnerPattern = m_owner.c_str();
+  sheet.AddObjectListPage();
+  ASSERT_TRUE(sheet.Create());
+  AfxPumpMessages();
+  ASSERT_EQ(Names(page), (Rows{{m_owner, "DESIGNED"}, {m_owner, "EDITTABLE"}}));
+  ASSERT_EQ(page.m_arrFormKinds.GetSize(), 2);
+  EXPECT_EQ(page.m_arrFormKinds[0], 3u);
+  EXPECT_EQ(page.m_arrFormKinds[1], 4u);
+
+  SelectListItem(page.m_list, 0);
+  EXPECT_TRUE(page.m_btnOpen.IsWindowEnabled());
+  EXPECT_FALSE(page.m_btnDelete.IsWindowEnabled());
+  SelectListItem(page.m_list, 1);
+  EXPECT_TRUE(page.m_btnDelete.IsWindowEnabled());
+  EXPECT_TRUE(page.m_btnModify.IsWindowEnabled());
+
+  // No at the question keeps it; Yes deletes it from the catalog and the list.
+  ExpectMessageBox(IDNO, "您確定要刪除表單 " + m_owner + ".EDITTABLE 嗎？");
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJECT_LIST_DELETE, BN_CLICKED), LPARAM(page.m_btnDelete.m_hWnd));
+  EXPECT_EQ(page.m_list.GetItemCount(), 2);
+  ExpectMessageBox(IDYES, "EDITTABLE");
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJECT_LIST_DELETE, BN_CLICKED), LPARAM(page.m_btnDelete.m_hWnd));
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "DESIGNED"}}));
+  EXPECT_EQ(page.m_arrFormKinds.GetSize(), 1);
+  {
+    IAConnection* conn = m_app->GetLoggedOnConnection("T1");
+    ASSERT_NE(conn, nullptr);
+    CFormStore store(*m_app->GetServer("T1"), *conn, 0, FALSE);
+    EXPECT_FALSE(store.FormExists(m_owner.c_str(), "EDITTABLE"));
+    EXPECT_TRUE(store.FormExists(m_owner.c_str(), "DESIGNED"));
+    ASSERT_TRUE(store.DeleteFormRows(m_owner.c_str(), "DESIGNED"));
+    Exec("COMMIT");
+  }
   sheet.DestroyWindow();
 }
 
