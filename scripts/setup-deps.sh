@@ -6,7 +6,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
-  libsqlite3-dev libpq-dev zlib1g-dev
+  libsqlite3-dev libpq-dev zlib1g-dev libsodium-dev
   postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxml2-dev

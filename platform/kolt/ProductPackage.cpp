@@ -205,6 +205,12 @@ const char* const kPostgresDdl[] = {
     "CREATE OR REPLACE FUNCTION kolt.sysname(text) RETURNS text LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CASE WHEN $1 ~ '^[a-z_][a-z0-9_$]*$' AND $1 ~ '[a-z]' THEN upper($1) "
     "WHEN $1 ~ '^[A-Z_][A-Z0-9_$]*$' AND $1 ~ '[A-Z]' THEN lower($1) ELSE $1 END $$",
+    // An encrypted value stored into a bit-data column must fit its length
+    // (the engine's type has none): the statement fails rather than keep more.
+    "CREATE OR REPLACE FUNCTION kolt.bit_data_fit(data bytea, length integer, col text) RETURNS bytea "
+    "LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN IF octet_length(data) > length THEN RAISE EXCEPTION USING "
+    "ERRCODE = '22001', MESSAGE = format('The encrypted value for the column %s takes %s bytes, but the column "
+    "holds at most %s.', col, octet_length(data), length); END IF; RETURN data; END $$",
 };
 
 // Object lists of servers that record a database and a table space per
