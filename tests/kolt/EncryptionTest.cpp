@@ -4,6 +4,7 @@
 // select lists. A wrong or missing password is an error, never data.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "KoltTestSupport.h"
@@ -245,6 +246,42 @@ TEST_P(EncryptionTest, AValueThatWouldNotFitItsColumnIsRefused) {
   Rows r = rows(*conn_, "SELECT ID, DECRYPT_CHAR(ACCT) FROM " + table_);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0][1].str(), chinese);
+}
+
+// The demo database's accounts are sealed by the demo script itself (the
+// embedded engine has no tool of its own): the component opens what it
+// seals, with the demo password only.
+TEST(DemoAccounts, TheDemoScriptsValuesOpenWithTheDemoPassword) {
+  const std::string script = ORLUND_FIXTURES "/../../scripts/make-demo-db.py";
+  const std::string command =
+      "python3 -c \"import importlib.util as u; s = u.spec_from_file_location('demo', '" + script +
+      "'); m = u.module_from_spec(s); s.loader.exec_module(m); "
+      "print(m.Sealer(m.DEMO_PASSWORD).seal('012-345-678901 台北').hex())\"";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512] = {};
+  const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+  ASSERT_EQ(::pclose(pipe), 0) << command;
+  ASSERT_TRUE(read);
+  std::string hex = buffer;
+  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.pop_back();
+
+  TestServer server(Engine::Sqlite);
+  std::unique_ptr<Connection> c;
+  KOLT_ASSERT_OK(server.connect(c));
+  const std::string table = server.owner() + ".EMP";
+  TestServer::run(*c, "CREATE TABLE " + table + " (BANKACCT VARCHAR(120) FOR BIT DATA)");
+  TestServer::run(*c, "INSERT INTO " + table + " VALUES (X'" + hex + "')");
+  TestServer::run(*c, "SET ENCRYPTION PASSWORD = 'demo-secret'");
+  auto s = c->newStatement();
+  s->setSqlText("SELECT DECRYPT_CHAR(BANKACCT) FROM " + table);
+  KOLT_ASSERT_OK(s->open());
+  KOLT_ASSERT_OK(s->fetch());
+  EXPECT_EQ(s->value(0)->str(), "012-345-678901 台北");
+  KOLT_ASSERT_OK(s->close());
+  TestServer::run(*c, "SET ENCRYPTION PASSWORD = 'not the demo one'");
+  KOLT_ASSERT_OK(s->open());
+  KOLT_EXPECT_SQLCODE(s->fetch(), -20146);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EncryptionTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
