@@ -22,7 +22,7 @@ namespace kolt {
 
 class Statement;
 
-class Connection : private DialectSession {
+class Connection final : private DialectSession {
  public:
   explicit Connection(ServerDefinition server);
   ~Connection();
