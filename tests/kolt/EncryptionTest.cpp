@@ -4,6 +4,7 @@
 // select lists. A wrong or missing password is an error, never data.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -282,6 +283,38 @@ TEST(DemoAccounts, TheDemoScriptsValuesOpenWithTheDemoPassword) {
   TestServer::run(*c, "SET ENCRYPTION PASSWORD = 'not the demo one'");
   KOLT_ASSERT_OK(s->open());
   KOLT_EXPECT_SQLCODE(s->fetch(), -20146);
+}
+
+// The demo script can give a database the bit-data type before the
+// component ever reached it: the component's catalog still makes its other
+// types then. Shown on a database of its own, left with only that type.
+TEST(PostgresCatalog, ADatabaseThatHasOnlyTheBitDataTypeGetsTheOthersToo) {
+  if (!postgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+  TestServer server(Engine::Postgres);
+  std::unique_ptr<Connection> admin;
+  KOLT_ASSERT_OK(server.connect(admin));
+  KOLT_ASSERT_OK(admin->setAutoCommit(true));
+  std::string db = server.owner();
+  for (char& ch : db) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  TestServer::run(*admin, "CREATE DATABASE " + db);
+  ServerDefinition def = server.definition();
+  def.location = def.location.substr(0, def.location.find(" dbname=")) + " dbname=" + db;
+  {
+    Connection first(def);
+    KOLT_ASSERT_OK(first.connect(server.user(), server.password()));
+    // Quoted, so that the type names are not read as the types they name.
+    TestServer::run(first, "DROP DOMAIN \"KOLT\".\"BLOB\", \"KOLT\".\"CLOB\", \"KOLT\".\"DBCLOB\", "
+                          "\"KOLT\".\"LONG_VARCHAR\", \"KOLT\".\"LONG_VARGRAPHIC\"");
+    TestServer::run(first, "DELETE FROM KOLT.CATALOG");
+    KOLT_ASSERT_OK(first.commit());
+  }
+  {
+    Connection again(def);
+    KOLT_ASSERT_OK(again.connect(server.user(), server.password()));
+    TestServer::run(again, "CREATE TABLE PUBLIC.T (A LONG VARCHAR, B BLOB, C CLOB, D VARCHAR(80) FOR BIT DATA)");
+    KOLT_EXPECT_OK(again.commit());
+  }
+  TestServer::run(*admin, "DROP DATABASE " + db + " WITH (FORCE)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EncryptionTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
