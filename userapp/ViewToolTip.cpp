@@ -194,7 +194,8 @@ void CViewToolTip::OnTimer(UINT_PTR nIDEvent) {
     SetTimer(kTimerStep, UINT(m_nStep), nullptr);
   } else if (nIDEvent == kTimerStep) {
     m_nElapsed += m_nStep;
-    CToolTipTool* pUnder = ToolUnderCursor();
+    // The tip covers what lies under it: a cursor inside it is over no tool.
+    CToolTipTool* pUnder = IsCursorInTip() ? nullptr : ToolUnderCursor();
     if (!pUnder || pUnder == m_pCurrent) {
       if (pUnder == m_pCurrent && m_nElapsed < m_nAutoPop) return;
       if (IsCursorInTip()) return;
