@@ -10,13 +10,10 @@
 #include <iterator>
 #include <string>
 
-#include "../../engine/EngineFormFixture.h"
-#include "FormBuild.h"
-#include "formmodel/VyrDoc.h"
+#include "DescribedFormFixture.h"
 #include "ui/Dialog.h"
 #include "ui/FrameWnd.h"
 #include "ui/ModalResponder.h"
-#include "userapp/OrlundDoc.h"
 #include "userapp/OrlundView.h"
 #include "userapp/ViewCommandIds.h"
 
@@ -27,10 +24,10 @@ namespace fs = std::filesystem;
 constexpr const char* kPassword = "pass'wörd";
 constexpr const char* kCard = "4000-1234-5678";
 
-class DecryptionPasswordTest : public FormFixture {
+class DecryptionPasswordTest : public DescribedFormFixture {
 protected:
   void SetUp() override {
-    FormFixture::SetUp();
+    DescribedFormFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
     Exec("CREATE TABLE " + T("CARDS") + " (ID INTEGER NOT NULL PRIMARY KEY, CARDNO VARCHAR(64) FOR BIT DATA)");
     InsertCard(1, kCard);
@@ -55,30 +52,14 @@ protected:
     }
     IAError(Other().Commit());
   }
-  // The form as the designer makes it: its table described by the server,
-  // so the card column is known as binary character data.
+  // The form as the designer makes it: the card column is known from the
+  // server as binary character data.
   COrlundView* OpenCardForm() {
-    std::string text = "server " + std::string(Server()) + "\nform " + m_owner + " CARDS \"Cards\" 400 200\n" +
-                       "table " + T("CARDS") + " primary ID:INTEGER CARDNO:VARCHAR(64)?\n" +
-                       "edit 80 10 100 20 CARDS.ID\n"
-                       "edit 80 40 200 20 CARDS.CARDNO\n"
-                       "button 10 80 80 24 \"Find\" Search\n"
-                       "initial Search\n";
-    formbuild::Description description;
-    std::string error;
-    if (!formbuild::Parse(text, description, error)) {
-      ADD_FAILURE() << error;
-      return nullptr;
-    }
-    const std::string base = m_formDir + "/CARDS" + std::to_string(++m_nForms);
-    {
-      CVyrDoc doc;
-      formbuild::Build(description, doc);
-      if (!formbuild::WriteFiles(doc, base)) return nullptr;
-    }
-    auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile((base + ".vyr").c_str()));
-    AfxPumpMessages();
-    return doc ? doc->GetFormView() : nullptr;
+    return OpenDescribedForm(
+        "table OWNER.CARDS primary ID:INTEGER CARDNO:VARCHAR(64)?\n"
+        "edit 80 10 100 20 CARDS.ID\n"
+        "edit 80 40 200 20 CARDS.CARDNO\n"
+        "button 10 80 80 24 \"Find\" Search\n");
   }
   // Answers the password dialog with pw, after trying its hide box.
   void ExpectPassword(const char* pw, int answer = IDOK) {
