@@ -6,6 +6,7 @@
 #include "foundations/SqlIdentifierHelper.h"
 #include "ui/DataExchange.h"
 #include "ui/Edit.h"
+#include "userapp/ComponentServers.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
 #include "userapp/ViewCommandIds.h"
@@ -45,28 +46,17 @@ BOOL COpenFromServerDlg::OnInitDialog() {
   for (int id : {viewids::kOpenName, viewids::kOpenOwner})
     if (CWnd* pEdit = GetDlgItem(id)) pEdit->SendMessage(EM_LIMITTEXT, kMaxNameChars);
   COrlundApp* pApp = OrlundApp();
-  IAEnterprise* pRoot = pApp ? pApp->GetEnterprise() : nullptr;
-  if (pRoot) {
-    IAServers servers(pRoot->Servers(KoltMissingArg()));
-    const LONG nCount = servers.m_lpDispatch && !IAError(servers.m_lpDispatch, FALSE).GetIsError() ? servers.GetCount() : 0;
-    for (LONG i = 0; i < nCount; ++i) {
-      auto* pServer = new IAServer(pRoot->Servers(COleVariant(i)));
-      if (!pServer->m_lpDispatch || IAError(pServer->m_lpDispatch, FALSE).GetIsError()) {
-        if (pServer->m_lpDispatch) AfxMessageBox(IAError(pServer->m_lpDispatch, FALSE).GetDescription(), MB_OK);
-        pServer->ReleaseDispatch();
-        delete pServer;
-        break;
-      }
-      if (m_comboServer.AddString(pServer->GetName()) < 0) {
-        AfxMessageBox(viewids::kIdsAnErrorOccurred, MB_OK | MB_ICONSTOP);
-        pServer->ReleaseDispatch();
-        delete pServer;
-        break;
-      }
-      m_servers.Add(pServer);
-      m_chQuote = QuoteOf(pServer);
+  ForEachComponentServer(pApp ? pApp->GetEnterprise() : nullptr, [this](IAServer& server) {
+    if (m_comboServer.AddString(server.GetName()) < 0) {
+      AfxMessageBox(viewids::kIdsAnErrorOccurred, MB_OK | MB_ICONSTOP);
+      return FALSE;
     }
-  }
+    auto* pServer = new IAServer;
+    pServer->AttachDispatch(server.DetachDispatch());
+    m_servers.Add(pServer);
+    m_chQuote = QuoteOf(pServer);
+    return TRUE;
+  });
   m_comboServer.SetCurSel(0);
   // The active form's server comes first.
   auto* pView = dynamic_cast<COrlundView*>(pApp ? pApp->GetActiveView() : nullptr);

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 
-#include "afx/MsgBox.h"
-#include "foundations/KoltWrappers.h"
 #include "ui/DataExchange.h"
+#include "userapp/ComponentServers.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/ViewCommandIds.h"
 
@@ -39,17 +38,10 @@ BOOL CSqlIdDlg::OnInitDialog() {
     m_comboServer.EnableWindow(FALSE);
     if (CWnd* pLabel = GetDlgItem(viewids::kSqlIdServerLabel)) pLabel->EnableWindow(FALSE);
   } else {
-    IAEnterprise* pRoot = m_pApp ? m_pApp->GetEnterprise() : nullptr;
-    IAServers servers(pRoot ? pRoot->Servers(KoltMissingArg()) : nullptr);
-    const LONG nCount = servers.m_lpDispatch && !IAError(servers.m_lpDispatch, FALSE).GetIsError() ? servers.GetCount() : 0;
-    for (LONG i = 0; i < nCount; ++i) {
-      IAServer server(pRoot->Servers(COleVariant(i)));
-      if (!server.m_lpDispatch || IAError(server.m_lpDispatch, FALSE).GetIsError()) {
-        if (server.m_lpDispatch) AfxMessageBox(IAError(server.m_lpDispatch, FALSE).GetDescription(), MB_OK);
-        break;
-      }
+    ForEachComponentServer(m_pApp ? m_pApp->GetEnterprise() : nullptr, [this](IAServer& server) {
       m_comboServer.AddString(server.GetName());
-    }
+      return TRUE;
+    });
     m_comboServer.SetCurSel(0);
     const CString strDefault = AfxGetApp()->GetProfileString("Options", "DefaultServer", "");
     if (!strDefault.IsEmpty()) m_comboServer.SelectString(-1, strDefault);

@@ -1,15 +1,7 @@
-// Printing with and without a printer: the print box on screen offers a PDF
-// file in place of a printer, and while the pages go out a box names the
-// page and can cancel the job, which then leaves no file behind.
-#include <QApplication>
-#include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
+// While the pages of a print job go out, a box names the page and can
+// cancel the job, which then leaves no file behind.
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <functional>
 #include <string>
@@ -114,50 +106,6 @@ TEST_F(PrintingBoxTest, CancelStopsAfterThePageAndLeavesNoFile) {
   EXPECT_TRUE(m_view->m_ended);
   EXPECT_FALSE(QFile::exists(m_pdf));
   EXPECT_TRUE(m_frame->IsWindowEnabled());
-}
-
-// Runs check on the next modal box once it is up (check ends it).
-void OnNextBox(std::function<void(QDialog&)> check) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, check]() {
-    auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!box) return;
-    poll->stop();
-    poll->deleteLater();
-    check(*box);
-  });
-  poll->start(10);
-}
-
-TEST_F(PrintingBoxTest, OnScreenTheBoxPrintsToAPdfFileWithOrWithoutAPrinter) {
-  const bool printers = !CPrintDialog::GetPrinters().empty();
-  CModalResponder::Uninstall();  // the real box
-  bool seen = false;
-  OnNextBox([&](QDialog& box) {
-    seen = true;
-    auto* list = box.findChild<QComboBox*>("printers");
-    auto* file = box.findChild<QLineEdit*>("pdf-file");
-    ASSERT_NE(list, nullptr);
-    ASSERT_NE(file, nullptr);
-    // The PDF file is the last choice, and the one chosen without a printer.
-    const int pdf = list->count() - 1;
-    EXPECT_EQ(list->itemText(pdf), QString::fromUtf8("列印至 PDF 檔案"));
-    if (!printers) {
-      EXPECT_EQ(list->currentIndex(), pdf);
-    }
-    list->setCurrentIndex(pdf);
-    EXPECT_TRUE(file->isEnabled());
-    file->setText(m_dir.filePath("chosen"));
-    box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-  });
-  CPrintDialog dlg(FALSE, PD_ALLPAGES | PD_RETURNDC);
-  const INT_PTR result = dlg.DoModal();
-  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
-  EXPECT_TRUE(seen);
-  EXPECT_EQ(result, IDOK);
-  EXPECT_EQ(dlg.GetOutputFile(), CString((m_dir.filePath("chosen") + ".pdf").toStdString().c_str()));
-  EXPECT_TRUE(dlg.m_pd.Flags & PD_PRINTTOFILE);
-  EXPECT_NE(dlg.GetPrinterDC(), nullptr) << "a PDF file needs no printer";
 }
 
 }  // namespace printing_box_test

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "../../engine/EngineFormFixture.h"
+#include "CommandState.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/DC.h"
 #include "ui/FrameWnd.h"
@@ -31,16 +32,6 @@ int DarkIn(const QImage& image, const QRect& r) {
     for (int x = clipped.left(); x <= clipped.right(); ++x) n += qGray(image.pixel(x, y)) < 100;
   return n;
 }
-
-// A state of one command as its update handlers leave it.
-class CStateCmdUI : public CCmdUI {
-public:
-  BOOL m_bEnabled = FALSE;
-  void Enable(BOOL bOn) override {
-    m_bEnabled = bOn;
-    m_bEnableChanged = TRUE;
-  }
-};
 
 class FormPrintingTest : public FormFixture {
 protected:
@@ -127,10 +118,7 @@ TEST_P(FormPrintingTest, PreviewMaximizesTheFrameAndGivesItBack) {
   EXPECT_TRUE(m_app.m_bPrintPreview);
   EXPECT_TRUE(frame->IsZoomed());
   // The open commands wait for the preview to end.
-  CStateCmdUI open;
-  open.m_nID = ID_FILE_OPEN;
-  open.DoUpdate(&m_app, TRUE);
-  EXPECT_FALSE(open.m_bEnabled);
+  EXPECT_FALSE(CommandEnabled(&m_app, ID_FILE_OPEN));
   EXPECT_TRUE(preview->HasPage(3));
   EXPECT_FALSE(preview->HasPage(4));
   const QImage page2 = preview->RenderPage(2, 1240);
@@ -142,13 +130,9 @@ TEST_P(FormPrintingTest, PreviewMaximizesTheFrameAndGivesItBack) {
   EXPECT_FALSE(frame->IsZoomed()) << "the frame's placement comes back";
   // Minimized, the form offers no preview.
   frame->ShowWindow(SW_MINIMIZE);
-  CStateCmdUI state;
-  state.m_nID = ID_FILE_PRINT_PREVIEW;
-  state.DoUpdate(view, TRUE);
-  EXPECT_FALSE(state.m_bEnabled);
+  EXPECT_FALSE(CommandEnabled(view, ID_FILE_PRINT_PREVIEW));
   frame->ShowWindow(SW_RESTORE);
-  state.DoUpdate(view, TRUE);
-  EXPECT_TRUE(state.m_bEnabled);
+  EXPECT_TRUE(CommandEnabled(view, ID_FILE_PRINT_PREVIEW));
 }
 
 TEST_P(FormPrintingTest, ADemoLikeFormPrintsToPdfPagesPdftoppmRenders) {

@@ -4,6 +4,7 @@
 // connects again; a cancelled dialog changes nothing; the command waits
 // while the form has changes not committed.
 #include "../../engine/EngineFormFixture.h"
+#include "CommandState.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/VyrDoc.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
@@ -17,15 +18,6 @@
 
 namespace user_information_test {
 using namespace enginetest;
-
-class CStateCmdUI : public CCmdUI {
-public:
-  BOOL m_bEnabled = FALSE;
-  void Enable(BOOL bOn) override {
-    m_bEnabled = bOn;
-    m_bEnableChanged = TRUE;
-  }
-};
 
 class UserInformationTest : public FormFixture {
 protected:
@@ -58,12 +50,7 @@ protected:
         "button 280 80 80 24 \"Save\" Update\n",
         [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
   }
-  static BOOL Offered(COrlundView& view) {
-    CStateCmdUI ui;
-    ui.m_nID = viewids::kCmdSetUserInfo;
-    ui.DoUpdate(&view, TRUE);
-    return ui.m_bEnabled;
-  }
+  static BOOL Offered(COrlundView& view) { return CommandEnabled(&view, viewids::kCmdSetUserInfo); }
   static BOOL ButtonEnabled(COrlundView& view, const char* code) {
     auto* ctrl = dynamic_cast<CCorvelCtrl*>(Ob(view, code));
     return ctrl && ctrl->GetCtrlWnd() && ctrl->GetCtrlWnd()->IsWindowEnabled();

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandState.h"
 #include "DescribedFormFixture.h"
 #include "afx/WinApp.h"
 #include "ui/CommCtrl.h"
@@ -25,25 +26,6 @@
 
 namespace view_edit_commands_test {
 using namespace enginetest;
-
-// The state of one command as its update handlers leave it.
-class CStateCmdUI : public CCmdUI {
-public:
-  BOOL m_bEnabled = FALSE;
-  int m_nCheck = 0;
-  void Enable(BOOL bOn) override {
-    m_bEnabled = bOn;
-    m_bEnableChanged = TRUE;
-  }
-  void SetCheck(int nCheck) override { m_nCheck = nCheck; }
-};
-
-BOOL Enabled(CCmdTarget* target, UINT id) {
-  CStateCmdUI ui;
-  ui.m_nID = id;
-  ui.DoUpdate(target, TRUE);
-  return ui.m_bEnabled;
-}
 
 BOOL HasHandler(CCmdTarget* target, UINT id) {
   AFX_CMDHANDLERINFO info{nullptr, nullptr};
@@ -105,7 +87,7 @@ protected:
     m_app.m_pMainWnd->SendMessage(WM_COMMAND, id);
     AfxPumpMessages();
   }
-  BOOL On(UINT id) { return Enabled(m_app.m_pMainWnd, id); }
+  BOOL On(UINT id) { return CommandEnabled(m_app.m_pMainWnd, id); }
 };
 
 TEST_P(ViewEditCommandsTest, ClipboardCommandsActOnTheFocusedField) {
@@ -251,7 +233,7 @@ TEST_P(ViewEditCommandsTest, EveryMenuCommandHasItsPromptAndActsWhereItIsEnabled
       if (!wait) {
         EXPECT_TRUE(HasHandler(main, id)) << "a handler through the main window";
       }
-      if (Enabled(main, id)) {
+      if (CommandEnabled(main, id)) {
         EXPECT_TRUE(HasHandler(main, id)) << "enabled, so it acts";
       }
     }
