@@ -49,6 +49,45 @@ const CGridCommandCode* FindGridCommand(UINT nId) {
   return nullptr;
 }
 
+#if __has_include("grid/LCGrid.h")
+// The grid window and its data source gain these members in steps; each
+// helper uses the grid's own member once it has it, else the nearest the
+// grid or its data source already answers.
+
+// The row or column under the grid's last context menu: kept by the grid's
+// run-time object, else the grid's current cell, which that menu acts on.
+long ContextIndexOf(auto* pGrid, BOOL bColumn) {
+  if constexpr (requires { pGrid->GetOwnerObject()->GetContextIndex(); }) {
+    if (auto* pOwner = pGrid->GetOwnerObject()) return long(pOwner->GetContextIndex());
+  }
+  int nColumn = -1;
+  long nRow = -1;
+  pGrid->GetCurrentCell(nColumn, nRow);
+  return bColumn ? long(nColumn) : nRow;
+}
+
+// Row changes applied but not committed.
+int PendingChangesOf(auto* pGrid) {
+  if constexpr (requires { pGrid->GetPendingChangeCount(); }) {
+    return int(pGrid->GetPendingChangeCount());
+  } else if constexpr (requires { pGrid->GetDataSource()->GetUncommittedWriteCount(); }) {
+    auto* pSource = pGrid->GetDataSource();
+    return pSource ? int(pSource->GetUncommittedWriteCount()) : 0;
+  } else {
+    return 0;
+  }
+}
+
+// Forgets the decryption passwords the grid asked for per column.
+void ClearColumnPasswordsOf(auto* pGrid) {
+  if constexpr (requires { pGrid->ClearColumnPasswords(); }) {
+    pGrid->ClearColumnPasswords();
+  } else if constexpr (requires { pGrid->GetDataSource()->ClearColumnPasswords(); }) {
+    if (auto* pSource = pGrid->GetDataSource()) pSource->ClearColumnPasswords();
+  }
+}
+#endif
+
 }  // namespace
 
 BOOL COrlundView::IsKindOfClass(const CObject* pOb, const char* lpszName) {
@@ -97,7 +136,7 @@ UINT COrlundView::GetGridContextMenuId() {
 
 int COrlundView::GetGridPendingChangeCount() {
   CLCGrid* pGrid = GetGridCtrl();
-  return pGrid ? int(pGrid->GetPendingChangeCount()) : 0;
+  return pGrid ? PendingChangesOf(pGrid) : 0;
 }
 
 void COrlundView::CloseGridFindDialog() {
@@ -112,7 +151,7 @@ void COrlundView::CloseGridFindDialog() {
 
 void COrlundView::RefreshGridAfterPassword() {
   if (CLCGrid* pGrid = GetGridCtrl()) {
-    pGrid->ClearColumnPasswords();
+    ClearColumnPasswordsOf(pGrid);
     pGrid->Refresh();
   }
 }
@@ -123,7 +162,7 @@ void COrlundView::OnGridCommand(UINT nID) {
   if (!pGrid || !pCommand) return;
   switch (nID) {
     case viewids::kCmdGridDeleteRow:
-      pGrid->DeleteRows(pGrid->GetOwnerObject()->GetContextIndex());
+      pGrid->DeleteRows(ContextIndexOf(pGrid, FALSE));
       return;
     case viewids::kCmdGridInsertRow:
       pGrid->InsertRow(0, FALSE);
@@ -133,7 +172,7 @@ void COrlundView::OnGridCommand(UINT nID) {
       return;
     case viewids::kCmdGridSortAscending:
     case viewids::kCmdGridSortDescending:
-      pGrid->SortColumn(pGrid->GetOwnerObject()->GetContextIndex(), nID == viewids::kCmdGridSortAscending ? 1 : 2);
+      pGrid->SortColumn(int(ContextIndexOf(pGrid, TRUE)), nID == viewids::kCmdGridSortAscending ? 1 : 2);
       return;
     default:
       ExecuteGridCommand(pCommand->nRun);
