@@ -140,7 +140,10 @@ INT_PTR CPrintDialog::DoModal() {
     auto* row = new QHBoxLayout;
     row->addWidget(file, 1);
     row->addWidget(browse);
-    form->addRow(QString::fromUtf8("PDF 檔案(&F)："), row);
+    // A row of two widgets gets no buddy of its own: the file name takes Alt+F.
+    auto* fileLabel = new QLabel(QString::fromUtf8("PDF 檔案(&F)："), &box);
+    fileLabel->setBuddy(file);
+    form->addRow(fileLabel, row);
     auto follow = [file, browse, list, pdfIndex]() {
       const bool pdf = list->currentIndex() == pdfIndex;
       file->setEnabled(pdf);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -123,6 +124,9 @@ TEST_F(PrintDialogTest, OnScreenThePrintBoxPrintsToAPdfFileWithOrWithoutAPrinter
     list->setCurrentIndex(pdf);
     EXPECT_TRUE(file->isEnabled());
     file->setText(dir.filePath("chosen"));
+    // With ORLUND_SCREENSHOT_DIR set, a picture of the box is kept there.
+    if (const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !keep.isEmpty())
+      box.grab().save(keep + "/print-to-pdf.png");
     box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
   CPrintDialog dlg(FALSE, PD_ALLPAGES | PD_RETURNDC);

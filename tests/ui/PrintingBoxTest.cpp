@@ -1,7 +1,9 @@
 // While the pages of a print job go out, a box names the page and can
 // cancel the job, which then leaves no file behind.
 #include <QFile>
+#include <QPixmap>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -80,7 +82,13 @@ protected:
 
 TEST_F(PrintingBoxTest, TheBoxNamesEachPageAndGoesWhenTheJobEnds) {
   bool frameDisabled = false;
-  CThreePagesView::s_onFirstPage = [&] { frameDisabled = !m_frame->IsWindowEnabled(); };
+  CThreePagesView::s_onFirstPage = [&] {
+    frameDisabled = !m_frame->IsWindowEnabled();
+    // With ORLUND_SCREENSHOT_DIR set, a picture of the box is kept there.
+    const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR");
+    if (CPrintingDialog* box = CPrintingDialog::Active(); box && !keep.isEmpty())
+      box->GetQWidget()->grab().save(keep + "/printing-box.png");
+  };
   PrintToPdf();
   EXPECT_EQ(m_view->m_printed, (std::vector<UINT>{1, 2, 3}));
   EXPECT_STREQ(m_view->m_pageText, "第 3 頁");
