@@ -13,6 +13,7 @@ pkgs=(
   fonts-noto-cjk qt6-translations-l10n
   python3 sqlite3
   xvfb xauth
+  poppler-utils
 )
 
 missing=()
