@@ -22,6 +22,11 @@ protected:
     if (IsSkipped()) return;
     if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   }
+  // The data source goes before the form view it works for.
+  void TearDown() override {
+    m_source.reset();
+    GridSourceFixture::TearDown();
+  }
 
   // PARTS: ID key, NAME, QTY that may not fall below 0; rows 1..n named
   // p1.. with quantity 10 * i.
@@ -276,7 +281,8 @@ TEST_P(GridSourceEditTest, ARowChangedByAnotherUserIsNeverOverwritten) {
 
   for (const int nAnswer : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(nAnswer == IDOK ? "continue" : "refresh");
-    Exec("UPDATE " + T("PARTS") + " SET NAME='p2', QTY=20 WHERE ID=2");
+    Exec("UPDATE " + T("PARTS") + " SET NAME='p2' WHERE ID=2");
+    Exec("UPDATE " + T("PARTS") + " SET QTY=10*ID");
     m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", 0);
     ASSERT_TRUE(m_source->Open(TRUE));
     m_window.commands.clear();
