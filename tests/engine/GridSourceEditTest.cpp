@@ -75,6 +75,11 @@ TEST_P(GridSourceEditTest, SaveModeTwoWritesEachChangeAtOnce) {
   EXPECT_EQ(Update(0, {{1, "first"}, {2, " 15 "}}), 0);
   EXPECT_EQ(RowTexts(*m_source, 0), (Texts3{"1", "first", "15"}));
   EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUnchanged);
+  // A value the server refuses: the server's message is shown and the row
+  // keeps what it held.
+  ExpectMessageBox(IDOK);
+  EXPECT_LT(Update(1, {{2, "-1"}}), 0);
+  EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "p2", "20"}));
 
   CStringArray inserted = Texts({"4", "four", "40"});
   EXPECT_EQ(m_source->InsertRowValues(3, inserted), 0);
@@ -307,6 +312,23 @@ TEST_P(GridSourceEditTest, ARowChangedByAnotherUserIsNeverOverwritten) {
     }
     EXPECT_FALSE(m_source->HasPendingChanges());
   }
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// Deleting a selection at once (save mode 2) where another user changed
+// one of the rows: the row-conflict dialog's Continue skips that row, the
+// others are deleted after one confirmation, and the changed row stays on
+// the server and in the grid.
+TEST_P(GridSourceEditTest, DeletingRowsSkipsARowAnotherUserChanged) {
+  ASSERT_NE(OpenParts(3, 2), nullptr);
+  Exec("UPDATE " + T("PARTS") + " SET QTY=99 WHERE ID=2");
+  CUIntArray selection;
+  for (UINT r : {0u, 1u, 2u}) selection.Add(r);
+  CModalResponder::ExpectDialog(IDD_ROW_CONFLICT, nullptr, IDOK);
+  ExpectMessageBox(IDOK, "將刪除資料庫中的 2 列。");
+  EXPECT_TRUE(m_source->DeleteRows(selection));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"2", "p2", "99"}}));
+  EXPECT_EQ(Shown(), (std::vector<Texts3>{{"2", "p2", "20"}}));
   EXPECT_EQ(PendingMessageBoxes(), 0u);
 }
 
