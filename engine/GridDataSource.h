@@ -187,6 +187,11 @@ private:
   // Deletes every row; with bKeepMemory the memory they took is kept for
   // the rows fetched next (the same SELECT read again).
   void DeleteAllRows(BOOL bKeepMemory = FALSE);
+  // An updated row takes the values of its edited copy, which is dropped;
+  // its large objects record their files' times.
+  void MergeEditedCopy(long nIndex);
+  // Inserted rows read back from the server after their write, in order.
+  void ReadBackInsertedRows(const std::vector<CGridRow*>& rows);
   // Moves the grid window's current cell.
   void MoveGridTo(int nColumn, long nRow);
   // The grid window's refresh, or a requery without one.

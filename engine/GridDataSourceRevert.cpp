@@ -241,21 +241,10 @@ void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
     const long nIndex = long(m_displayMap[k]);
     auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
     switch (pRow->GetState()) {
-      case CGridRow::kUpdated: {
-        const int nCopy = FindEditedCopy(nIndex);
-        if (nCopy >= 0) {
-          auto* pCopy = static_cast<CGridRow*>(m_changedRows[nCopy]);
-          pRow->CopyFrom(*pCopy);
-          RemovePointer(m_formulaRows, pCopy);
-          m_changedRows.RemoveAt(nCopy);
-          --m_nUpdated;
-          CGridRow::Free(pCopy);
-          for (int c = 0; c < m_nColumnCount; ++c)
-            if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
-        }
+      case CGridRow::kUpdated:
+        MergeEditedCopy(nIndex);
         pRow->StoreFormulaResults();
         break;
-      }
       case CGridRow::kDeleted:
         RemoveDisplayed(k);
         break;
@@ -270,11 +259,30 @@ void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
     }
     pRow->SetState(CGridRow::kUnchanged);
   }
-  for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) {
+  ReadBackInsertedRows(std::vector<CGridRow*>(inserted.rbegin(), inserted.rend()));
+}
+
+void CGridDataSource::MergeEditedCopy(long nIndex) {
+  auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+  const int nCopy = FindEditedCopy(nIndex);
+  if (nCopy >= 0) {
+    auto* pCopy = static_cast<CGridRow*>(m_changedRows[nCopy]);
+    pRow->CopyFrom(*pCopy);
+    RemovePointer(m_formulaRows, pCopy);
+    m_changedRows.RemoveAt(nCopy);
+    --m_nUpdated;
+    CGridRow::Free(pCopy);
+  }
+  for (int c = 0; c < m_nColumnCount; ++c)
+    if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
+}
+
+void CGridDataSource::ReadBackInsertedRows(const std::vector<CGridRow*>& rows) {
+  for (CGridRow* pRow : rows) {
     CStringArray texts;
-    (*it)->GetValueTexts(texts, FALSE);
-    ReadInsertedRow(texts, *it);
+    pRow->GetValueTexts(texts, FALSE);
+    ReadInsertedRow(texts, pRow);
     for (int c = 0; c < m_nColumnCount; ++c)
-      if (IsLobColumn(c) && !(*it)->IsNull(c)) (*it)->RecordLobFileTime(c);
+      if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
   }
 }
