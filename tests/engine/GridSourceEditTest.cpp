@@ -30,7 +30,7 @@ protected:
 
   // PARTS: ID key, NAME, QTY that may not fall below 0; rows 1..n named
   // p1.. with quantity 10 * i.
-  CGridDataSource* OpenParts(int nRows, int nSaveMode) {
+  CGridDataSource* OpenParts(int nRows, int nSaveMode, int nLockMode = 0) {
     Exec("CREATE TABLE " + T("PARTS") +
          " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER CHECK (QTY >= 0))");
     FillRows("PARTS", 1, nRows, [](int i) {
@@ -38,7 +38,7 @@ protected:
     });
     if (!OpenGridForm("table OWNER.PARTS primary ID:INTEGER NAME:VARCHAR(20)? QTY:INTEGER?", "PARTS.ID PARTS.NAME PARTS.QTY"))
       return nullptr;
-    m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", nSaveMode);
+    m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", nSaveMode, nLockMode);
     return m_source->Open(TRUE) ? m_source.get() : nullptr;
   }
 
@@ -240,6 +240,29 @@ TEST_P(GridSourceEditTest, UpdateAllWithAFailingRowInTheMiddle) {
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     ResetMessageBoxes();
   }
+}
+
+// A grid that holds a share lock on its table asks how Update All ends the
+// unit of work. Update writes and keeps the lock: nobody else sees the
+// change yet, and the summary says that Cancel gives the lock back. OK
+// later commits everything written under the lock.
+TEST_P(GridSourceEditTest, UpdateAllUnderATableLockKeepsOrReleasesIt) {
+  ASSERT_NE(OpenParts(2, 0, 1), nullptr);
+  EXPECT_EQ(Update(0, {{2, "11"}}), 0);
+  CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, [](CDialog& dialog) { dialog.SendMessage(WM_COMMAND, IDC_COMMIT_LOCK_UPDATE); });
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。\n按一下「取消」以回復變更並釋放鎖定。");
+  BOOL bCancelled = FALSE;
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUnchanged);
+  EXPECT_EQ(ServerParts()[0], (std::vector<std::string>{"1", "p1", "10"}));
+
+  EXPECT_EQ(Update(1, {{2, "22"}}), 0);
+  CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDOK);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "11"}, {"2", "p2", "22"}}));
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
 }
 
 // An inserted row shows what the server made of it: the generated key and
