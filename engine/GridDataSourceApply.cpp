@@ -187,26 +187,7 @@ BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
       if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
       else SaveFormulaRows();
     } else {
-      m_nInserted = m_nDeleted = 0;
-      for (long k = long(m_displayMap.GetSize()) - 1; k >= 0; --k) {
-        const long nIndex = long(m_displayMap[k]);
-        auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
-        switch (pRow->GetState()) {
-          case CGridRow::kUpdated:
-            MergeEditedCopy(nIndex);
-            pRow->StoreFormulaResults();
-            break;
-          case CGridRow::kDeleted:
-            RemoveDisplayed(k);
-            break;
-          case CGridRow::kInserted:
-            inserted.push_back(pRow);
-            break;
-          default:
-            break;
-        }
-        pRow->SetState(CGridRow::kUnchanged);
-      }
+      SettleAppliedRows(long(m_displayMap.GetSize()), -1, FALSE, inserted);
       if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
     }
   } else {

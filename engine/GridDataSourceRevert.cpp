@@ -234,9 +234,14 @@ BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
 }
 
 void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
+  std::vector<CGridRow*> inserted;
+  SettleAppliedRows(nFirst, nLast, TRUE, inserted);
+  ReadBackInsertedRows(std::vector<CGridRow*>(inserted.rbegin(), inserted.rend()));
+}
+
+void CGridDataSource::SettleAppliedRows(long nFirst, long nLast, BOOL bUnchangedFormulas, std::vector<CGridRow*>& inserted) {
   m_nInserted = 0;
   m_nDeleted = 0;
-  std::vector<CGridRow*> inserted;
   for (long k = std::min(nFirst, long(m_displayMap.GetSize())) - 1; k > nLast; --k) {
     const long nIndex = long(m_displayMap[k]);
     auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
@@ -252,6 +257,7 @@ void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
         inserted.push_back(pRow);
         break;
       default:
+        if (!bUnchangedFormulas) break;
         if (pRow->HasFormulas()) pRow->StoreFormulaResults();
         if (m_pAttributes && m_pAttributes->m_bResetFormulas) pRow->RemoveFormula(-1);
         RemovePointer(m_formulaRows, pRow);
@@ -259,7 +265,6 @@ void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
     }
     pRow->SetState(CGridRow::kUnchanged);
   }
-  ReadBackInsertedRows(std::vector<CGridRow*>(inserted.rbegin(), inserted.rend()));
 }
 
 void CGridDataSource::MergeEditedCopy(long nIndex) {
