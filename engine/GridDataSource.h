@@ -187,6 +187,16 @@ private:
   // Deletes every row; with bKeepMemory the memory they took is kept for
   // the rows fetched next (the same SELECT read again).
   void DeleteAllRows(BOOL bKeepMemory = FALSE);
+  // Display rows nFirst - 1 down to nLast + 1 after their write: updated
+  // rows take their edited copies, deleted rows leave the display, new rows
+  // are collected for their read-back, and every row becomes unchanged;
+  // with bUnchangedFormulas unchanged rows keep their formula results.
+  void SettleAppliedRows(long nFirst, long nLast, BOOL bUnchangedFormulas, std::vector<CGridRow*>& inserted);
+  // An updated row takes the values of its edited copy, which is dropped;
+  // its large objects record their files' times.
+  void MergeEditedCopy(long nIndex);
+  // Inserted rows read back from the server after their write, in order.
+  void ReadBackInsertedRows(const std::vector<CGridRow*>& rows);
   // Moves the grid window's current cell.
   void MoveGridTo(int nColumn, long nRow);
   // The grid window's refresh, or a requery without one.

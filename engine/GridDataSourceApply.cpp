@@ -187,38 +187,7 @@ BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
       if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
       else SaveFormulaRows();
     } else {
-      m_nInserted = m_nDeleted = 0;
-      for (long k = long(m_displayMap.GetSize()) - 1; k >= 0; --k) {
-        const long nIndex = long(m_displayMap[k]);
-        auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
-        switch (pRow->GetState()) {
-          case CGridRow::kUpdated: {
-            const int nCopy = FindEditedCopy(nIndex);
-            if (nCopy >= 0) {
-              auto* pCopy = static_cast<CGridRow*>(m_changedRows[nCopy]);
-              pRow->CopyFrom(*pCopy);
-              for (INT_PTR f = m_formulaRows.GetSize() - 1; f >= 0; --f)
-                if (m_formulaRows[f] == pCopy) m_formulaRows.RemoveAt(f);
-              m_changedRows.RemoveAt(nCopy);
-              --m_nUpdated;
-              CGridRow::Free(pCopy);
-            }
-            for (int c = 0; c < m_nColumnCount; ++c)
-              if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
-            pRow->StoreFormulaResults();
-            break;
-          }
-          case CGridRow::kDeleted:
-            RemoveDisplayed(k);
-            break;
-          case CGridRow::kInserted:
-            inserted.push_back(pRow);
-            break;
-          default:
-            break;
-        }
-        pRow->SetState(CGridRow::kUnchanged);
-      }
+      SettleAppliedRows(long(m_displayMap.GetSize()), -1, FALSE, inserted);
       if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
     }
   } else {
@@ -232,13 +201,7 @@ BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
     m_nLockInForce = 0;
   }
   if (!bRollback) {
-    for (auto it = inserted.begin(); it != inserted.end(); ++it) {
-      CStringArray texts;
-      (*it)->GetValueTexts(texts, FALSE);
-      ReadInsertedRow(texts, *it);
-      for (int c = 0; c < m_nColumnCount; ++c)
-        if (IsLobColumn(c) && !(*it)->IsNull(c)) (*it)->RecordLobFileTime(c);
-    }
+    ReadBackInsertedRows(inserted);
     if (nSaveMode == 0) AdjustFormulas(-1, TRUE);
   }
   m_bWritingAll = FALSE;

@@ -234,28 +234,22 @@ BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
 }
 
 void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
+  std::vector<CGridRow*> inserted;
+  SettleAppliedRows(nFirst, nLast, TRUE, inserted);
+  ReadBackInsertedRows(std::vector<CGridRow*>(inserted.rbegin(), inserted.rend()));
+}
+
+void CGridDataSource::SettleAppliedRows(long nFirst, long nLast, BOOL bUnchangedFormulas, std::vector<CGridRow*>& inserted) {
   m_nInserted = 0;
   m_nDeleted = 0;
-  std::vector<CGridRow*> inserted;
   for (long k = std::min(nFirst, long(m_displayMap.GetSize())) - 1; k > nLast; --k) {
     const long nIndex = long(m_displayMap[k]);
     auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
     switch (pRow->GetState()) {
-      case CGridRow::kUpdated: {
-        const int nCopy = FindEditedCopy(nIndex);
-        if (nCopy >= 0) {
-          auto* pCopy = static_cast<CGridRow*>(m_changedRows[nCopy]);
-          pRow->CopyFrom(*pCopy);
-          RemovePointer(m_formulaRows, pCopy);
-          m_changedRows.RemoveAt(nCopy);
-          --m_nUpdated;
-          CGridRow::Free(pCopy);
-          for (int c = 0; c < m_nColumnCount; ++c)
-            if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
-        }
+      case CGridRow::kUpdated:
+        MergeEditedCopy(nIndex);
         pRow->StoreFormulaResults();
         break;
-      }
       case CGridRow::kDeleted:
         RemoveDisplayed(k);
         break;
@@ -263,6 +257,7 @@ void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
         inserted.push_back(pRow);
         break;
       default:
+        if (!bUnchangedFormulas) break;
         if (pRow->HasFormulas()) pRow->StoreFormulaResults();
         if (m_pAttributes && m_pAttributes->m_bResetFormulas) pRow->RemoveFormula(-1);
         RemovePointer(m_formulaRows, pRow);
@@ -270,11 +265,29 @@ void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
     }
     pRow->SetState(CGridRow::kUnchanged);
   }
-  for (auto it = inserted.rbegin(); it != inserted.rend(); ++it) {
+}
+
+void CGridDataSource::MergeEditedCopy(long nIndex) {
+  auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+  const int nCopy = FindEditedCopy(nIndex);
+  if (nCopy >= 0) {
+    auto* pCopy = static_cast<CGridRow*>(m_changedRows[nCopy]);
+    pRow->CopyFrom(*pCopy);
+    RemovePointer(m_formulaRows, pCopy);
+    m_changedRows.RemoveAt(nCopy);
+    --m_nUpdated;
+    CGridRow::Free(pCopy);
+  }
+  for (int c = 0; c < m_nColumnCount; ++c)
+    if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
+}
+
+void CGridDataSource::ReadBackInsertedRows(const std::vector<CGridRow*>& rows) {
+  for (CGridRow* pRow : rows) {
     CStringArray texts;
-    (*it)->GetValueTexts(texts, FALSE);
-    ReadInsertedRow(texts, *it);
+    pRow->GetValueTexts(texts, FALSE);
+    ReadInsertedRow(texts, pRow);
     for (int c = 0; c < m_nColumnCount; ++c)
-      if (IsLobColumn(c) && !(*it)->IsNull(c)) (*it)->RecordLobFileTime(c);
+      if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
   }
 }

@@ -177,7 +177,12 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
   for (int j = 0; j < nColumns; ++j) {
     const CColumnDescriptor& d = m_columns[Descriptor(j)];
     CString& strText = texts.ElementAt(j);
-    if (d.IsTextType() && strText.str() == strDisplayNull.str()) strText = strEnterNull;
+    // An empty cell of a new row is left out of its INSERT, so that the
+    // column's default applies: it stays empty here, for the read-back that
+    // follows and for a write that comes later (save mode 0), instead of
+    // turning into NULL.
+    if (d.IsTextType() && strText.str() == strDisplayNull.str() && !(bInsert && strText.IsEmpty()))
+      strText = strEnterNull;
     if (IsDateOrTime(d.GetSqlType())) {
       CRuleDataTypeOb validator;
       CString strCanonical = strText;

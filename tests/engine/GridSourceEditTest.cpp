@@ -22,10 +22,15 @@ protected:
     if (IsSkipped()) return;
     if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   }
+  // The data source goes before the form view it works for.
+  void TearDown() override {
+    m_source.reset();
+    GridSourceFixture::TearDown();
+  }
 
   // PARTS: ID key, NAME, QTY that may not fall below 0; rows 1..n named
   // p1.. with quantity 10 * i.
-  CGridDataSource* OpenParts(int nRows, int nSaveMode) {
+  CGridDataSource* OpenParts(int nRows, int nSaveMode, int nLockMode = 0) {
     Exec("CREATE TABLE " + T("PARTS") +
          " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER CHECK (QTY >= 0))");
     FillRows("PARTS", 1, nRows, [](int i) {
@@ -33,7 +38,7 @@ protected:
     });
     if (!OpenGridForm("table OWNER.PARTS primary ID:INTEGER NAME:VARCHAR(20)? QTY:INTEGER?", "PARTS.ID PARTS.NAME PARTS.QTY"))
       return nullptr;
-    m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", nSaveMode);
+    m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", nSaveMode, nLockMode);
     return m_source->Open(TRUE) ? m_source.get() : nullptr;
   }
 
@@ -70,6 +75,11 @@ TEST_P(GridSourceEditTest, SaveModeTwoWritesEachChangeAtOnce) {
   EXPECT_EQ(Update(0, {{1, "first"}, {2, " 15 "}}), 0);
   EXPECT_EQ(RowTexts(*m_source, 0), (Texts3{"1", "first", "15"}));
   EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUnchanged);
+  // A value the server refuses: the server's message is shown and the row
+  // keeps what it held.
+  ExpectMessageBox(IDOK);
+  EXPECT_LT(Update(1, {{2, "-1"}}), 0);
+  EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "p2", "20"}));
 
   CStringArray inserted = Texts({"4", "four", "40"});
   EXPECT_EQ(m_source->InsertRowValues(3, inserted), 0);
@@ -232,6 +242,29 @@ TEST_P(GridSourceEditTest, UpdateAllWithAFailingRowInTheMiddle) {
   }
 }
 
+// A grid that holds a share lock on its table asks how Update All ends the
+// unit of work. Update writes and keeps the lock: nobody else sees the
+// change yet, and the summary says that Cancel gives the lock back. OK
+// later commits everything written under the lock.
+TEST_P(GridSourceEditTest, UpdateAllUnderATableLockKeepsOrReleasesIt) {
+  ASSERT_NE(OpenParts(2, 0, 1), nullptr);
+  EXPECT_EQ(Update(0, {{2, "11"}}), 0);
+  CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, [](CDialog& dialog) { dialog.SendMessage(WM_COMMAND, IDC_COMMIT_LOCK_UPDATE); });
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。\n按一下「取消」以回復變更並釋放鎖定。");
+  BOOL bCancelled = FALSE;
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUnchanged);
+  EXPECT_EQ(ServerParts()[0], (std::vector<std::string>{"1", "p1", "10"}));
+
+  EXPECT_EQ(Update(1, {{2, "22"}}), 0);
+  CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDOK);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "11"}, {"2", "p2", "22"}}));
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
 // An inserted row shows what the server made of it: the generated key and
 // the column's default, for a row written at once and for one written by
 // Update All.
@@ -276,7 +309,8 @@ TEST_P(GridSourceEditTest, ARowChangedByAnotherUserIsNeverOverwritten) {
 
   for (const int nAnswer : {IDOK, IDCANCEL}) {
     SCOPED_TRACE(nAnswer == IDOK ? "continue" : "refresh");
-    Exec("UPDATE " + T("PARTS") + " SET NAME='p2', QTY=20 WHERE ID=2");
+    Exec("UPDATE " + T("PARTS") + " SET NAME='p2' WHERE ID=2");
+    Exec("UPDATE " + T("PARTS") + " SET QTY=10*ID");
     m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", 0);
     ASSERT_TRUE(m_source->Open(TRUE));
     m_window.commands.clear();
@@ -301,6 +335,23 @@ TEST_P(GridSourceEditTest, ARowChangedByAnotherUserIsNeverOverwritten) {
     }
     EXPECT_FALSE(m_source->HasPendingChanges());
   }
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// Deleting a selection at once (save mode 2) where another user changed
+// one of the rows: the row-conflict dialog's Continue skips that row, the
+// others are deleted after one confirmation, and the changed row stays on
+// the server and in the grid.
+TEST_P(GridSourceEditTest, DeletingRowsSkipsARowAnotherUserChanged) {
+  ASSERT_NE(OpenParts(3, 2), nullptr);
+  Exec("UPDATE " + T("PARTS") + " SET QTY=99 WHERE ID=2");
+  CUIntArray selection;
+  for (UINT r : {0u, 1u, 2u}) selection.Add(r);
+  CModalResponder::ExpectDialog(IDD_ROW_CONFLICT, nullptr, IDOK);
+  ExpectMessageBox(IDOK, "將刪除資料庫中的 2 列。");
+  EXPECT_TRUE(m_source->DeleteRows(selection));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"2", "p2", "99"}}));
+  EXPECT_EQ(Shown(), (std::vector<Texts3>{{"2", "p2", "20"}}));
   EXPECT_EQ(PendingMessageBoxes(), 0u);
 }
 

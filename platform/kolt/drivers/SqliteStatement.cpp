@@ -30,6 +30,19 @@ bool hasShape(const char* p, std::size_t n, std::string_view shape) {
   return true;
 }
 
+// A positioned change of a cursor's row is refused once another user has
+// committed to a file the cursor read (the versions taken at its open).
+Status unchangedSince(const SqliteConnection& connection,
+                      const std::vector<std::pair<std::string, std::int64_t>>& versions) {
+  for (const auto& [name, version] : connection.dataVersions())
+    for (const auto& [then, was] : versions)
+      if (then == name && was != version)
+        return Status::sqlError(-911, "40001",
+                                "Another user changed the data after the cursor read its rows, so its row can no "
+                                "longer be told from another.");
+  return {};
+}
+
 }  // namespace
 
 // A cursor without hold steps the engine's statement as its rows are
@@ -93,15 +106,7 @@ class SqliteCursor : public DriverCursor {
   // The file is not held between pieces of work: once another user has
   // committed to it, a rowid may name a row that took a deleted row's
   // place, so no change goes through the cursor any more.
-  Status checkPositioned() const override {
-    for (const auto& [name, version] : s_.connection_.dataVersions())
-      for (const auto& [then, was] : versions_)
-        if (then == name && was != version)
-          return Status::sqlError(-911, "40001",
-                                  "Another user changed the data after the cursor read its rows, so its row can no "
-                                  "longer be told from another.");
-    return {};
-  }
+  Status checkPositioned() const override { return unchangedSince(s_.connection_, versions_); }
 
   void close() override {
     if (closed_) return;
@@ -210,15 +215,7 @@ class SqliteHeldCursor : public DriverCursor {
   // The rows were read at open and the file is not held: once another user
   // has committed to it, a rowid may name a row that took a deleted row's
   // place, so no change goes through the cursor any more.
-  Status checkPositioned() const override {
-    for (const auto& [name, version] : s_.connection_.dataVersions())
-      for (const auto& [then, was] : versions_)
-        if (then == name && was != version)
-          return Status::sqlError(-911, "40001",
-                                  "Another user changed the data after the cursor read its rows, so its row can no "
-                                  "longer be told from another.");
-    return {};
-  }
+  Status checkPositioned() const override { return unchangedSince(s_.connection_, versions_); }
 
   void close() override {
     if (closed_) return;
