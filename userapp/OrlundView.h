@@ -54,7 +54,7 @@ public:
 
   // Whether an edit command can run on the focused control: 0 undo, 1 cut,
   // 2 copy, 3 paste, 4 delete, 5 zoom, 6 launch.
-  BOOL CanEditCommand(UINT nCode);
+  BOOL CanEditCommand(UINT nCode) override;
 
   void SetOpenedByFormAction(BOOL b) { m_bOpenedByAction[0] = m_bOpenedByAction[1] = b; }
   BOOL IsOpenedByFormAction() const { return m_bOpenedByAction[1]; }
