@@ -514,53 +514,36 @@ void CLOBImage::DrawPicture(CDC* pDC) {
       drawnW = c;
       drawnH = b;
       break;
-    case 2: {
-      double f = double(w) / c;
-      int o = int(h / f);
-      if (o > b && !m_bVertBar && !m_bBarsSettled) {
-        ShowScrollBar(SB_VERT, TRUE);
-        m_bVertBar = TRUE;
-        reread();
-        f = double(w) / c;
-        o = int(h / f);
-        if (o <= b) {
-          // The narrower window makes it fit: no bar after all, for good.
-          ShowScrollBar(SB_VERT, FALSE);
-          m_bVertBar = FALSE;
-          m_bBarsSettled = TRUE;
-          reread();
-          f = double(w) / c;
-          o = int(h / f);
-        }
-      }
-      const int y = m_bVertBar ? -GetScrollPos(SB_VERT) : (o <= b ? (b - o) / 2 : 0);
-      m_pPicture->DrawStretch(pDC, 0, y, c, o, 0, 0, -1, -1);
-      drawnW = c;
-      drawnH = o;
-      break;
-    }
     default: {
-      double f = double(h) / b;
-      int o = int(w / f);
-      if (o > c && !m_bHorzBar && !m_bBarsSettled) {
-        ShowScrollBar(SB_HORZ, TRUE);
-        m_bHorzBar = TRUE;
+      // Fit width (2) or height (3): the fitted side fills the window, the
+      // other is scaled alike and gets a scroll bar when it is longer.
+      const bool byWidth = nPresentation == 2;
+      const int& fit = byWidth ? c : b;
+      const int& cross = byWidth ? b : c;
+      const int srcFit = byWidth ? w : h, srcCross = byWidth ? h : w;
+      BOOL& bBar = byWidth ? m_bVertBar : m_bHorzBar;
+      const int nBar = byWidth ? SB_VERT : SB_HORZ;
+      auto scaled = [&] { return int(srcCross / (double(srcFit) / fit)); };
+      int o = scaled();
+      if (o > cross && !bBar && !m_bBarsSettled) {
+        ShowScrollBar(nBar, TRUE);
+        bBar = TRUE;
         reread();
-        f = double(h) / b;
-        o = int(w / f);
-        if (o <= c) {
-          ShowScrollBar(SB_HORZ, FALSE);
-          m_bHorzBar = FALSE;
+        o = scaled();
+        if (o <= cross) {
+          // The narrower window makes it fit: no bar after all, for good.
+          ShowScrollBar(nBar, FALSE);
+          bBar = FALSE;
           m_bBarsSettled = TRUE;
           reread();
-          f = double(h) / b;
-          o = int(w / f);
+          o = scaled();
         }
       }
-      const int x = m_bHorzBar ? -GetScrollPos(SB_HORZ) : (o <= c ? (c - o) / 2 : 0);
-      m_pPicture->DrawStretch(pDC, x, 0, o, b, 0, 0, -1, -1);
-      drawnW = o;
-      drawnH = b;
+      const int offset = bBar ? -GetScrollPos(nBar) : (o <= cross ? (cross - o) / 2 : 0);
+      if (byWidth) m_pPicture->DrawStretch(pDC, 0, offset, c, o, 0, 0, -1, -1);
+      else m_pPicture->DrawStretch(pDC, offset, 0, o, b, 0, 0, -1, -1);
+      drawnW = byWidth ? c : o;
+      drawnH = byWidth ? o : b;
       break;
     }
   }

@@ -51,21 +51,12 @@ END_MESSAGE_MAP()
 
 CLobAssociationDlg::CLobAssociationDlg(CWnd* pParent) : CDialog(IDD_LOB_ASSOCIATION, pParent) {}
 
-void CLobAssociationDlg::SetGridColumns(const CStringArray& display, const CStringArray& stored,
-                                        ILobGridColumns* pGrid) {
+void CLobAssociationDlg::SetColumns(const CStringArray& display, const CStringArray& stored, ILobGridColumns* pGrid,
+                                    IRunView* pView) {
   m_displayColumns.Copy(display);
   m_storedColumns.Copy(stored);
   m_pGrid = pGrid;
-  m_pView = nullptr;
-  m_mappingValues.RemoveAll();
-  m_mappingExtensions.RemoveAll();
-}
-
-void CLobAssociationDlg::SetFormColumns(const CStringArray& display, const CStringArray& stored, IRunView* pView) {
-  m_displayColumns.Copy(display);
-  m_storedColumns.Copy(stored);
   m_pView = pView;
-  m_pGrid = nullptr;
   m_mappingValues.RemoveAll();
   m_mappingExtensions.RemoveAll();
 }

@@ -29,8 +29,12 @@ public:
   // The columns offered for mapping: their display texts and what is stored
   // for each, for a grid or a form view; the mapping is emptied. Without a
   // grid or view the dialog has no Mapping button.
-  void SetGridColumns(const CStringArray& display, const CStringArray& stored, ILobGridColumns* pGrid);
-  void SetFormColumns(const CStringArray& display, const CStringArray& stored, IRunView* pView);
+  void SetGridColumns(const CStringArray& display, const CStringArray& stored, ILobGridColumns* pGrid) {
+    SetColumns(display, stored, pGrid, nullptr);
+  }
+  void SetFormColumns(const CStringArray& display, const CStringArray& stored, IRunView* pView) {
+    SetColumns(display, stored, nullptr, pView);
+  }
   // The current association: a mapping (either array may be absent), and
   // strText as the mapped column (bMapped) or the extension.
   void SetAssociation(const CStringArray* pValues, const CStringArray* pExtensions, const CString& strText,
@@ -46,6 +50,7 @@ public:
   const CStringArray& GetFileTypeIcons() const { return m_fileTypeIcons; }
 
 protected:
+  void SetColumns(const CStringArray& display, const CStringArray& stored, ILobGridColumns* pGrid, IRunView* pView);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
   void OnOK() override;

@@ -284,6 +284,14 @@ void CZoomDlg::Rebuild() {
   m_editDigits.SetWindowText(m_strDigits);
 }
 
+void CZoomDlg::TextSelection(int& s, int& e) {
+  m_editText.GetSel(s, e);
+  if (s > e) std::swap(s, e);
+  const int n = m_strValue.GetLength();
+  s = std::clamp(s, 0, n);
+  e = std::clamp(e, s, n);
+}
+
 void CZoomDlg::InsertChar(UINT nChar) {
   // Characters come whole (a code point), never as a lone lead byte.
   std::string bytes;
@@ -298,11 +306,8 @@ void CZoomDlg::InsertChar(UINT nChar) {
              char(0x80 | (nChar & 0x3F))};
   }
   int s = 0, e = 0;
-  m_editText.GetSel(s, e);
-  if (s > e) std::swap(s, e);
+  TextSelection(s, e);
   std::string& v = m_strValue.str();
-  s = std::clamp(s, 0, int(v.size()));
-  e = std::clamp(e, s, int(v.size()));
   v.replace(size_t(s), size_t(e - s), bytes);
   m_nPendingLeadByte = 0;
   Rebuild();
@@ -312,11 +317,8 @@ void CZoomDlg::InsertChar(UINT nChar) {
 
 void CZoomDlg::Backspace() {
   int s = 0, e = 0;
-  m_editText.GetSel(s, e);
-  if (s > e) std::swap(s, e);
+  TextSelection(s, e);
   std::string& v = m_strValue.str();
-  s = std::clamp(s, 0, int(v.size()));
-  e = std::clamp(e, s, int(v.size()));
   if (s != e) {
     v.erase(size_t(s), size_t(e - s));
   } else {
@@ -331,11 +333,8 @@ void CZoomDlg::Backspace() {
 
 void CZoomDlg::DeleteInText() {
   int s = 0, e = 0;
-  m_editText.GetSel(s, e);
-  if (s > e) std::swap(s, e);
+  TextSelection(s, e);
   std::string& v = m_strValue.str();
-  s = std::clamp(s, 0, int(v.size()));
-  e = std::clamp(e, s, int(v.size()));
   if (s != e) {
     v.erase(size_t(s), size_t(e - s));
   } else {

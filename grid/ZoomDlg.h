@@ -72,6 +72,8 @@ protected:
   void Collapse(BOOL bCollapse);
   // Text and digits made again from the value and put into the edits.
   void Rebuild();
+  // The text edit's selection as byte positions in the value, start first.
+  void TextSelection(int& s, int& e);
   int GroupWidth() const { return m_nView == viewBinary ? 9 : 3; }
 
   CButton m_btnOK;

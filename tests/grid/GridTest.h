@@ -1,19 +1,19 @@
-// Fixture of the grid and viewer suites (see GridTestMain.cpp): scripted
-// modal loops and message boxes, a fresh configuration folder, and helpers
-// for files and pictures.
+// Fixture of the grid and viewer suites: the run-time objects' set-up
+// (RuntimeGuiMain.cpp: the application, the form libraries in run mode,
+// scripted modal loops and message boxes), the LOB windows made as the user
+// program makes them, a fresh configuration folder, and file helpers.
 #pragma once
 
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
+#include "../runtime/gui/RuntimeGuiTest.h"
+#include "../ui/RunUntil.h"
 #include "tests/win32/TestSupport.h"
-#include "ui/Afx.h"
 
-class GridTest : public ::testing::Test {
+class GridTest : public RuntimeGuiTest {
 protected:
   void SetUp() override;
   void TearDown() override;
@@ -29,5 +29,3 @@ protected:
 
 // What a window shows, grabbed from its widget.
 QImage Grab(CWnd& wnd);
-// Runs the program's events until done() holds (a minute at most).
-bool RunUntil(const std::function<bool()>& done);

@@ -2,15 +2,13 @@
 // WAV file opens, reports its length, plays to its end with the mode
 // notifications in order, seeks and steps; files it cannot play are
 // errors, never waits.
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cstring>
 #include <vector>
 
+#include "RunUntil.h"
 #include "UiTest.h"
 #include "ui/MciWnd.h"
 #include "win32/MessageBoxResponder.h"
@@ -79,18 +77,6 @@ protected:
     char buf[256] = {};
     Send(MCIWNDM_GETMODE, sizeof buf, reinterpret_cast<LPARAM>(buf));
     return buf;
-  }
-  // Runs the program's events until done() holds; the medium plays at its
-  // own pace, so a loaded machine only makes this take longer.
-  bool RunUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(60000);
-    while (!done()) {
-      if (deadline.hasExpired()) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      AfxPumpMessages();
-      QThread::msleep(5);
-    }
-    return true;
   }
 
   QTemporaryDir m_dir;
