@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -66,8 +68,12 @@ CString LinkWithExtension(const CString& strPath, const CString& strExt) {
   CString strNew = ReplacePathExtension(strPath, strExt);
   if (strNew == strPath) return strNew;
   ::unlink(strNew);
-  if (::link(strPath, strNew) != 0 && ::symlink(strPath, strNew) != 0) return CString();
-  return strNew;
+  if (::link(strPath, strNew) == 0) return strNew;
+  // Where the folder takes no second name, a symbolic link to the file
+  // itself (not to a link that goes with the viewer's next file).
+  char target[PATH_MAX];
+  if (::symlink(::realpath(strPath, target) ? target : strPath.GetString(), strNew) == 0) return strNew;
+  return CString();
 }
 
 }  // namespace
