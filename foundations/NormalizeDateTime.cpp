@@ -49,7 +49,9 @@ BOOL NormalizeDateTime(short sqlType, CString& text) {
     return FALSE;
   }
   case SQLTYPE_TIME: {
-    static const int kStyles[] = {sqlStyleLocal, sqlStyleIso, sqlStyleUsa};
+    // The server's own style first: the locale reads "13.05.09" as a date
+    // whose time is midnight, and would store 00.00.00.
+    static const int kStyles[] = {sqlStyleIso, sqlStyleLocal, sqlStyleUsa};
     for (int style : kStyles) {
       CSqlTime time{};
       if (time.Parse(trimmed, style) && IsRealTime(time.hour, time.minute, time.second)) {

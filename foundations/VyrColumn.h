@@ -109,6 +109,9 @@ public:
   void SetBinary(BOOL b) { m_bBinary = b; }
   int GetMaxLength() const { return m_nMaxLength; }
   void SetMaxLength(int n) { m_nMaxLength = n; }
+  // The column belongs to a button whose action is "LOB".
+  BOOL IsLobButton() const { return m_bLobButton; }
+  void SetLobButton(BOOL b) { m_bLobButton = b; }
 
   // ---- identity and type ----
   void GetQualifiedName(CString& out) const;
@@ -228,4 +231,5 @@ private:
   short m_nLongDataLobType = -1;
   BOOL m_bBinary = FALSE;
   int m_nMaxLength = 0;
+  BOOL m_bLobButton = FALSE;
 };

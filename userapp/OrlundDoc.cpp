@@ -258,6 +258,11 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
   return TRUE;
 }
 
+IRuleView* COrlundDoc::GetRuleView() {
+  COrlundView* pView = GetFormView();
+  return pView ? pView->GetRuleView() : nullptr;
+}
+
 BOOL COrlundDoc::ConnectAndBind() {
   ShowStatus(IDS_INITIALIZING_FORM);
   COrlundView* pView = GetFormView();

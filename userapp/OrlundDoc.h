@@ -47,6 +47,9 @@ public:
   // The system's text for a load status, else "錯誤 XXXXXXXX".
   static void FormatLoadError(CString& strText, HRESULT hr);
 
+  // The form's rules see the controls through the form view.
+  IRuleView* GetRuleView() override;
+
 private:
   // Loads the archive bytes; a damaged archive is reported as the framework
   // reports a failed open of lpszPathName, and leaves the document empty.

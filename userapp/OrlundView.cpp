@@ -38,6 +38,7 @@ COrlundView::COrlundView() { m_parentViews.InitHashTable(17); }
 
 COrlundView::~COrlundView() {
   EndTransaction(0, 0);
+  ReleaseEngineObjects();
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) delete m_boundColumns[i];
   m_boundColumns.RemoveAll();
   POSITION pos = m_parentViews.GetStartPosition();
@@ -81,19 +82,6 @@ BOOL COrlundView::IsDataObject(CCorvelOb* pOb) {
   for (const char* name : {"CVwEdit", "CVwMLEdit", "CVwListBox", "CVwCombo", "CVwListExtCtrlOb", "CVwGridCtrlOb",
                            "CVwCheck"})
     if (IsClassNamed(pOb, name)) return TRUE;
-  return FALSE;
-}
-
-BOOL COrlundView::IsRowChangeButton(CCorvelOb* pOb) {
-  auto* pBtn = dynamic_cast<orlund::CVwBtn*>(pOb);
-  if (!pBtn || !pBtn->m_pCtrl) return FALSE;
-  const CString& strAction = pBtn->m_pCtrl->GetRecord().m_strAction;
-  if (strAction.IsEmpty()) return FALSE;
-  for (UINT nId : {32949u, 32818u, 32792u}) {
-    CString strCaption;
-    strCaption.LoadString(nId);
-    if (strAction == strCaption) return TRUE;
-  }
   return FALSE;
 }
 
@@ -208,10 +196,7 @@ void COrlundView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
   CCorvelFmtView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
 
-void COrlundView::FocusControl(int nObjectId) {
-  auto* pCtrl = dynamic_cast<CCorvelCtrl*>(GetObjectByCtrlId(nObjectId));
-  if (pCtrl && pCtrl->GetCtrlWnd()) pCtrl->GetCtrlWnd()->SetFocus();
-}
+void COrlundView::FocusControl(int nObjectId) { FocusControl(nObjectId, 0); }
 
 void COrlundView::CloseForm() {
   if (CFrameWnd* pFrame = GetParentFrame()) pFrame->PostMessage(WM_CLOSE);

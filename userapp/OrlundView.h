@@ -2,14 +2,16 @@
 // run-time objects, answers the objects' calls (IRunView), keeps the form's
 // bound columns and linked forms, and lays the objects out by their anchors
 // when its window changes size. The SQL engine's operations (connecting,
-// binding, searching, fetching and writing rows, value lists, formulas)
-// come with the engine; until then they are the named no-ops below.
+// binding, searching, fetching and writing rows) are defined in engine/,
+// one file per topic; the view and the engine are one unit.
 #pragma once
 
 #include <map>
 
 #include "afx/Array.h"
 #include "afx/Coll.h"
+#include "com/OleAuto.h"
+#include "com/Unknown.h"
 #include "runtime/RunView.h"
 #include "velmora/CorvelFormObs.h"
 #include "velmora/CorvelView.h"
@@ -17,6 +19,19 @@
 class CFormCtrl;
 class CPanelAttributes;
 class COrlundDoc;
+class CCtrlAttributes;
+class CRelatedTables;
+class CSqlSource;
+class CTable;
+class IAColumns;
+class IAConnection;
+class IAServer;
+class IAStatement;
+struct CColumnBinding;
+struct CCursorRowChange;
+struct CRowChangeRequest;
+class CViewEngineHost;
+class IRuleView;
 
 namespace orlund {
 // The view object of the user program's forms: the library's, under the
@@ -48,9 +63,8 @@ public:
   void SetViewMode(int nMode) { m_nViewMode = nMode; }
   CCorvelOb* GetCurrentObject() const { return m_pCurrentOb; }
   BOOL IsInitializing() const { return m_bInitializing; }
-  // A button whose action is Update, Insert or Delete.
-  static BOOL IsRowChangeButton(CCorvelOb* pOb);
-  BOOL IsDecryptionPasswordSet() const { return m_bDecryptionPasswordSet; }
+  // A SET ENCRYPTION PASSWORD is in force on the view's connection.
+  BOOL IsDecryptionPasswordSet() const { return m_bDecryptionPassword; }
 
   // Whether an edit command can run on the focused control: 0 undo, 1 cut,
   // 2 copy, 3 paste, 4 delete, 5 zoom, 6 launch.
@@ -71,12 +85,119 @@ public:
   // The view's client size when the form was first shown (0 before).
   CSize GetInitialSize() const { return CSize(m_nInitWidth, m_nInitHeight); }
 
-  // SQL engine operations (no-ops until the engine is built).
-  BOOL ConnectToServer() { return TRUE; }
-  BOOL BindControls() { return TRUE; }
-  BOOL SetServer(const CString&) { return TRUE; }
-  void EndTransaction(int, int) {}
+  // ---- SQL engine operations (engine/) ----
+  // Connection, statements and host-variable parameters (ViewConnection.cpp).
+  IAConnection* CreateConnection();
+  // A new statement on pConnection, or on the view's own connection (made
+  // and connected first when needed); the caller deletes it. Null after a
+  // message.
+  IAStatement* CreateStatement(IAConnection* pConnection = nullptr);
+  IAConnection* GetConnection() const { return m_pConnection; }
+  IAServer* GetServer() const { return m_pServer; }
+  char GetIdentifierQuote();
+  char GetLiteralQuote();
+  char GetDecimalChar();
+  void QuoteIdentifierIfNeeded(CString& strName);
+  // Shows 33195 with the status's message.
+  void ReportSqlError(LPDISPATCH lpStatus);
+  BOOL IsPasswordRemembered();
+  void SetCurrentSqlId(LPCTSTR lpszSqlId);
+  // 2: every value came from its control, 1: one came from a default, 0:
+  // failure.
+  int BindParameterTexts(CObArray& references, IAStatement* pStatement);
+  void BindParameterValues(CObArray& references, IAStatement* pStatement, BOOL bIndicators);
+  BOOL GetBoundColumnName(const CColumnBinding& binding, CString& strName, BOOL& bQuoted, BOOL& bBinary,
+                          short& nSqlType, long* pLength, BOOL bQualify);
+  BOOL GetReplacementValue(CString& strValue, CFormCtrl* pCtrl, const CString& strEvent);
+  BOOL SelectSingleValue(const CString& strSql, CString& strValue, CSqlSource* pSource);
+
+  // Binding a loaded form (ViewBind.cpp).
+  BOOL ConnectToServer();
+  BOOL SetServer(LPCTSTR lpszServer);
+  void SetConnection(IAServer* pServer, IAConnection* pConnection);
+  BOOL VerifyFormTables();
+  BOOL VerifyTableColumns(CTable* pTable);
+  // A new collection wrapper the caller deletes, or null.
+  IAColumns* QueryTableColumns(const CString& strQualifiedName);
+  BOOL BindControls();
+  BOOL FocusControl(int nCtrlId, int nUnused);
+  // A button whose action is Update, Insert or Delete.
+  static BOOL IsRowChangeButton(CCorvelOb* pOb);
+  // The action caption of a button object ("" for other objects).
+  static CString GetActionCaption(CCorvelOb* pOb);
+  void LoadControlList(CFormCtrl* pCtrl, CVyrColumn* pColumn, int nRow, int nItem);
+  void SetTableCheckOff(BOOL b) { m_bTableCheckOff = b; }
+  void SetReadOnly(BOOL b) { m_bReadOnly[0] = m_bReadOnly[1] = b; }
+  BOOL IsReadOnly() const { return m_bReadOnly[0]; }
+  BOOL IsViewOnly() const { return m_bViewOnly; }
+  INT_PTR GetBoundColumnCount() const { return m_boundColumns.GetSize(); }
+  CVyrColumn* GetBoundColumn(INT_PTR i) const;
+
+  // Literals and linked values (ViewLiterals.cpp).
+  BOOL MakeSqlLiteral(CString& strText, short nSqlType);
+  void SelectLinkedValue(CCorvelOb* pOb, const CString* pColumnName, const CString* pValue);
+
+  // Typed parameter values and values opened outside the form (ViewParameters.cpp).
+  BOOL SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColumn, CString& strValue, BOOL bNull,
+                         BOOL bBinary);
+  BOOL LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString* pFile, CString* pAssociation,
+                   int* pAssociationKind, IAConnection* pConnection, CStringArray* pMappingValues,
+                   CStringArray* pMappingExtensions, CCorvelOb* pListOb);
+  void AddTempFile(const CString& strPath) { m_tempFiles.Add(strPath); }
+
+  // Query-by-form search (ViewSearch.cpp).
+  void Search(int nTargetRow, BOOL bRerun);
+  void GetControlValue(CString& strValue, CCorvelOb* pOb, const CString* pListColumn);
+  static void NormalizeStatementText(CString& strText, BOOL bUpper);
+  static BOOL EscapeLikeLiteral(short nSqlType, CString& strEscape, CString& strLiteral);
+  // The descriptor's check of the column's edit text as the control's
+  // value (written into the control where its window holds a text).
+  BOOL CheckControlText(CVyrColumn* pColumn, CCorvelOb* pOb, CFormCtrl* pCtrl, VARIANT& value);
+  const CString& GetSavedSelect() const { return m_strSavedSelect; }
+  BOOL IsCursorForUpdate() const { return m_bCursorForUpdate; }
+  BOOL IsCursorOpen() const { return m_bCursorOpen; }
+
+  // Row fetch, navigation and the unit of work (ViewFetch.cpp).
+  void SetControlValue(const CString& strText, CCorvelOb* pOb);
+  void EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt);
+  void EndTransaction(BOOL bRollback, BOOL bNoPrompt);
+  void Rollback();
+  void RedisplayTableValues(LPCTSTR lpszOwnerAndTable);
+  int GetPendingChangeCount() const { return m_nPendingChanges; }
+
+  // Update, insert and delete of the current row (ViewUpdate.cpp, ViewInsert.cpp).
+  BOOL ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int nMode);
+  // 1 changed, 7 failed, -3 the unit of work was rolled back on opening.
+  int ChangeRowAtCursor(CCursorRowChange& change);
+
+  // Action buttons, value texts and rule violations (ViewButtons.cpp).
+  void SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons);
+  void EnableActionButton(BOOL bEnable, UINT nCaptionId);
+  void FocusActionButton(UINT nCaptionId);
+  CString& VariantToText(CString& strOut, VARIANT& value);
+  const CString& GetDisplayNullText() const;
+  static CString& FormatRowCount(CString& strOut, long nCount);
+  BOOL CheckRules(int nEvent);
+  void ShowRuleViolations(CObArray& failures);
+
+  // What the engine's neighbours give it (ViewNeighbours.cpp): binding a
+  // control's column, list reloads, check boxes, value lists, control
+  // references, files of large objects, encrypted values and key changes.
+  BOOL AddBoundColumn(CCtrlAttributes* pAttributes, CFormCtrl* pCtrl, int nPosition);
+  BOOL ShowDefaultResult(CCorvelOb* pListOb);
+  void LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb* pOb, CCtrlAttributes* pAttributes, int nRow,
+                     int nItem);
+  void ResolveControlReferences(CCorvelOb* pOb, CObArray& references, CString& strText, BOOL bReportMissing,
+                                BOOL bQuestionMarks);
+  void ResolveReferenceText(CString& strText, CCorvelOb* pExcept, BOOL bNotLeftOperand);
+  BOOL BindEncryptionValues(IAStatement* pStatement, const CStringArray& values);
+  BOOL CopyLobFileToTemp(const CString& strFile, CString& strCopy);
+  int PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables* pGraph);
+  void FetchRowsIntoControlLists(const CString& strReferenceSelect);
+  void ClearAllFormulas();
   void RunInitialAction() {}
+  // The view as validation rules and control descriptors see it.
+  IRuleView* GetRuleView();
 
   // CCorvelRunView
   void OnInitialUpdate() override;
@@ -87,35 +208,37 @@ public:
   // IRunView
   int GetViewMode() const override { return m_nViewMode; }
   CVyrColumn* GetColumnByCtrlId(int nCtrlId) override;
-  IVyrColumnHost* GetColumnHost() override { return nullptr; }
+  IVyrColumnHost* GetColumnHost() override;
   CCorvelOb* FindObjectByName(const CString& strName) override;
-  BOOL GetControlValue(CCorvelOb*, const CString&, CString&) override { return FALSE; }
+  BOOL GetControlValue(CCorvelOb* pOb, const CString& strColumn, CString& strValue) override;
   void ScrollCtrlIntoView(CCorvelCtrl* pCtrl) override;
   void FocusControl(int nObjectId) override;
-  long GetCurrentRow() const override { return m_nCurrentRow; }
+  long GetCurrentRow() const override { return m_nCurrentRow + 1; }
   BOOL IsFormulaError() const override { return m_bFormulaError; }
   void SetFormulaError(BOOL bError) override { m_bFormulaError = bError; }
   BOOL EvaluateFormula(CVyrColumn*) override { return FALSE; }
   void RecalcDependentFormulas(const CString&) override {}
-  void RefreshControls(const CStringArray&) override {}
+  void RefreshControls(const CStringArray& names) override;
   void ResetRefreshedControls() override { m_refreshed.RemoveAll(); }
-  void RefreshDependentLists(int) override {}
+  void RefreshDependentLists(int nEvent) override;
   BOOL IsOpenView(IRunView* pView) const override;
   CArray<IRunView*, IRunView*>& GetLinkedChildren() override { return m_linkedChildren; }
-  BOOL IsClearing() const override { return FALSE; }
-  void ClearControls(int) override {}
-  void SelectLinkedValue(CObject*, const CString&, const CString&, const CString&) override {}
+  BOOL IsClearing() const override { return m_bClearing; }
+  // Nonzero: every control, else the controls bound to table columns.
+  void ClearControls(int nAll) override;
+  void SelectLinkedValue(CObject* pLinked, const CString& strSource, const CString& strTarget,
+                         const CString& strValue) override;
   BOOL OnLinkedParentChanged(IRunView*) override { return FALSE; }
-  void Search(long, int) override {}
-  void FetchRow(BOOL, int) override {}
-  void UpdateRow() override {}
-  void InsertRow() override {}
-  void DeleteRow() override {}
+  void Search(long nRow, int nFlags) override { Search(int(nRow), BOOL(nFlags != 0)); }
+  void FetchRow(BOOL bNext, int nClearAtEnd) override;
+  void UpdateRow() override;
+  void InsertRow() override;
+  void DeleteRow() override;
   void CloseForm() override;
-  void ClearCheckBoxes() override {}
-  void RevertValues() override {}
-  void Commit() override {}
-  void LaunchControl(const CString&) override {}
+  void ClearCheckBoxes() override;
+  void RevertValues() override;
+  void Commit() override;
+  void LaunchControl(const CString& strName) override;
   void ExecuteCommand(const CString&) override {}
   void RunOpenFormAction(CActionBtnAttributes&) override {}
   void ExecuteSql(CObArray&, const CString&, const CString&, BOOL, int) override {}
@@ -141,7 +264,7 @@ private:
   CCorvelOb* m_pCurrentOb = nullptr;
   int m_nInitialFocus = 0;
   BOOL m_bFocusPending = FALSE;
-  long m_nCurrentRow = 0;
+  long m_nCurrentRow = -1;
   CString m_strDataViewText;
   BOOL m_bPkUpdates = TRUE;
   BOOL m_bOpenedByAction[2] = {FALSE, FALSE};
@@ -155,7 +278,37 @@ private:
   BOOL m_bInitializing = FALSE;
   int m_nObjectListType = 1;
   BOOL m_bFormulaError = FALSE;
-  BOOL m_bDecryptionPasswordSet = FALSE;
   CArray<IRunView*, IRunView*> m_linkedChildren;
   std::map<const CCorvelOb*, CRect> m_designRects;
+
+  // ---- the SQL engine's state (engine/) ----
+  // Releases and deletes the engine's component objects (the destructor).
+  void ReleaseEngineObjects();
+  CViewEngineHost& EngineHost();
+  // The view's answers to its columns and rules (owned; made on first use).
+  CViewEngineHost* m_pEngineHost = nullptr;
+  IAServer* m_pServer = nullptr;          // owned
+  IAConnection* m_pConnection = nullptr;  // owned
+  IAStatement* m_pStatement = nullptr;    // owned: the search cursor's
+  BOOL m_bCursorForUpdate = FALSE;
+  BOOL m_bCursorOpen = FALSE;
+  BOOL m_bSearchRun = FALSE;
+  CString m_strSavedSelect;
+  BOOL m_bViewOnly = TRUE;
+  BOOL m_bPrevRowButton = FALSE;
+  BOOL m_bReadOnly[2] = {FALSE, FALSE};
+  BOOL m_bRowInserted = FALSE;
+  BOOL m_bRowUpdated = FALSE;
+  BOOL m_bClearing = FALSE;
+  BOOL m_bDecryptionPassword = FALSE;
+  int m_nPendingChanges = 0;
+  CString m_strExtraSearchClause;
+  CRelatedTables* m_pRelatedTables = nullptr;  // owned
+  IAStatement* m_pRelatedStatement = nullptr;  // owned
+  BOOL m_bTableCheckOff = FALSE;
+  BOOL m_bShowMessages = TRUE;
+  BOOL m_bWritingAllRows = FALSE;
+  BOOL m_bSuppressSqlId = FALSE;
+  BOOL m_bValidationReport = TRUE;
+  WORD m_nReceivedLinks = 0;
 };

@@ -331,6 +331,9 @@ HWND GetWindow(HWND hWnd, UINT uCmd);
 BOOL IsChild(HWND hWndParent, HWND hWnd);
 HWND SetFocus(HWND hWnd);
 HWND GetFocus();
+// The caret's position in the focus window: TRUE while the keyboard focus
+// is in a field that takes typed text (and so shows a text cursor).
+BOOL GetCaretPos(LPPOINT lpPoint);
 HWND GetActiveWindow();
 HWND GetForegroundWindow();
 // Raises and activates the window's top-level window; a window of the

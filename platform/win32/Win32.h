@@ -176,6 +176,8 @@ int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR 
 int GetNumberFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMTA* lpFormat, LPSTR lpNumberStr, int cchNumber);
 int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENCYFMTA* lpFormat, LPSTR lpCurrencyStr, int cchCurrency);
 int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2, int cchCount2);
+// The user's locale comparison of two texts, case-sensitive: -1, 0 or 1.
+int lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
 LCID GetUserDefaultLCID();
 LCID GetThreadLocale();
 inline constexpr auto& GetLocaleInfo = GetLocaleInfoA;
@@ -184,6 +186,7 @@ inline constexpr auto& GetTimeFormat = GetTimeFormatA;
 inline constexpr auto& GetNumberFormat = GetNumberFormatA;
 inline constexpr auto& GetCurrencyFormat = GetCurrencyFormatA;
 inline constexpr auto& CompareString = CompareStringA;
+inline constexpr auto& lstrcmp = lstrcmpA;
 
 // ---- Character conversion (UTF-8 is the only multi-byte code page) ----
 #define CP_ACP 0

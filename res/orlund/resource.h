@@ -147,7 +147,37 @@
 #define IDC_ZOOM_HEX                  10482
 #define IDC_ZOOM_TEXT_GROUP           10483
 #define IDC_ZOOM_ADVANCED_GROUP       10484
-#define IDS_LOB                       33215
+#define IDS_LOB                       33215  // the string of IDS_LOB_FILE_PREFIX
 #define IDS_MAPPING_EXTENSION         33216
 #define IDS_MAPPING_VALUE             33217
 #define IDS_ZOOM_ADVANCED             33271
+
+// The form view's engine and its dialogs.
+#define IDD_SERVER_DIALOG             127
+#define IDC_SERVER_LIST               10105
+#define IDS_CONNECTING                32773
+#define IDS_DEFAULT_ONLY_ON_INSERT    32794
+#define IDS_CONFIRM_DELETE_N_ROWS     32800
+#define IDS_CONFIRM_DELETE_ONE_ROW    32803
+#define IDS_AN_ERROR_OCCURRED         32814
+#define IDS_DELETING_ROW              32830
+#define IDS_INSERTING_ROW             32933
+#define IDS_CONFIRM_INSERT_ONE_ROW    32939
+#define IDS_NO_CHANGES                32990
+#define IDS_FETCH_NEEDS_SEARCH        32991
+#define IDS_NO_MORE_ROWS              32992
+#define IDS_FETCHING_ROW              32995
+#define IDS_ROLLBACK_N_CHANGES        32998
+#define IDS_SERVER_NOT_DEFINED        33001
+#define IDS_TABLE_CHANGED             33002
+#define IDS_FETCHING_DATA             33024
+#define IDS_NO_CURSOR_WITH_HOLD       33025
+#define IDS_SQL_STATEMENT_ERROR       33195
+#define IDS_LOB_FILE_PREFIX           33215
+#define IDS_DELETE_ALL_ROWS           33281
+#define IDS_NO_COLUMN_VALUES          33305
+#define IDS_NO_PRIMARY_CHANGES        33421
+#define IDS_ROW_CHANGED_SINCE_READ    33960
+#define IDS_SEVERAL_ROWS_MATCH        33961
+#define IDS_ROW_NOT_IDENTIFIED        33962
+#define IDS_CONNECTION_LOST           33963

@@ -218,6 +218,23 @@ TEST_F(WindowTest, PaintHandlerDrawsTheWindow) {
   EXPECT_EQ(QColor(shot.pixel(5, 5)), QColor(200, 0, 0));
 }
 
+// UpdateWindow paints the invalid part at once, and nothing when nothing
+// is invalid.
+TEST_F(WindowTest, UpdateWindowPaintsOnlyWhatIsInvalid) {
+  CCustom w;
+  ASSERT_TRUE(w.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, CRect(0, 0, 40, 30), nullptr, 0));
+  AfxPumpMessages();
+  w.UpdateWindow();
+  const int before = w.paints;
+  w.UpdateWindow();
+  EXPECT_EQ(w.paints, before);
+  w.Invalidate();
+  w.UpdateWindow();
+  EXPECT_EQ(w.paints, before + 1);
+  AfxPumpMessages();
+  EXPECT_EQ(w.paints, before + 1);
+}
+
 int g_callbackTicks = 0;
 void CALLBACK TimerProc(HWND, UINT msg, UINT_PTR id, DWORD) {
   if (msg == WM_TIMER && id == 3) ++g_callbackTicks;

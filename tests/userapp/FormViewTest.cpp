@@ -246,10 +246,11 @@ TEST_F(FormViewTest, EditMenuFollowsTheFocusedField) {
   edit->GetCtrlWnd()->SetWindowText("Lovelace");
   edit->GetCtrlWnd()->SendMessage(EM_SETSEL, 0, -1);
   AfxPumpMessages();
-  // A field bound to no column pastes but neither zooms nor launches.
-  EXPECT_EQ(open(), "g-eeeeg-g");
+  // A field bound to a column of text: with a selection everything but
+  // undo; without one paste, zoom and launch (it holds text).
+  EXPECT_EQ(open(), "g-eeeee-e");
   edit->GetCtrlWnd()->SendMessage(EM_SETSEL, 2, 2);
-  EXPECT_EQ(open(), "g-ggegg-g");
+  EXPECT_EQ(open(), "g-ggege-e");
   // Another field with the focus than the one pressed: nothing.
   dynamic_cast<CCorvelCtrl*>(view->GetObjectByCtrlId(2))->GetCtrlWnd()->SetFocus();
   AfxPumpMessages();

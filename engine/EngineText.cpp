@@ -1,0 +1,305 @@
+// SQL text helpers of the form view's engine.
+#include "engine/EngineText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "foundations/SqlDate.h"
+#include "foundations/SqlTime.h"
+#include "foundations/SqlTimestamp.h"
+#include "foundations/SqlTypes.h"
+#include "foundations/VyrColumn.h"
+#include "win32/Win32.h"
+
+namespace {
+
+// Length of the UTF-8 sequence a lead byte starts (1 for ASCII and for
+// stray continuation bytes).
+int SequenceLength(unsigned char b) {
+  if (b >= 0xF0) return 4;
+  if (b >= 0xE0) return 3;
+  if (b >= 0xC0) return 2;
+  return 1;
+}
+
+BOOL IsLongStringType(short nSqlType) {
+  const int n = SqlBaseType(nSqlType);
+  return n == SQLTYPE_LONG_VARCHAR || n == SQLTYPE_LONG_VARGRAPHIC;
+}
+
+BOOL IsQuotedLiteralType(short nSqlType) {
+  const int n = SqlBaseType(nSqlType);
+  return n == SQLTYPE_DATE || n == SQLTYPE_TIME || n == SQLTYPE_TIMESTAMP || (n >= 448 && n <= 476);
+}
+
+// [+-]digits[.digits][E[+-]digits], with at least one digit before the
+// exponent; chDecimal is the separator.
+BOOL IsNumberText(const std::string& s, char chDecimal) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t digits = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  if (i < s.size() && s[i] == chDecimal) {
+    ++i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+  }
+  if (digits == 0) return FALSE;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t exponent = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++exponent;
+    if (exponent == 0) return FALSE;
+  }
+  return i == s.size();
+}
+
+BOOL DateLiteral(CString& strText) {
+  CSqlDate date{};
+  for (int style : {sqlStyleLocal, sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
+    if (date.Parse(strText, style)) {
+      date.Format(strText, sqlStyleIso);
+      return TRUE;
+    }
+  return FALSE;
+}
+
+BOOL TimeLiteral(CString& strText) {
+  CSqlTime time{};
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  CString strToday;
+  strToday.Format("%04hu-%02hu-%02hu ", now.wYear, now.wMonth, now.wDay);
+  BOOL bRead = time.Parse(strToday + strText, sqlStyleLocal);
+  for (int style : {sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
+    if (!bRead) bRead = time.Parse(strText, style);
+  if (bRead) time.Format(strText, sqlStyleIso);
+  return bRead;
+}
+
+BOOL TimestampLiteral(CString& strText) {
+  CSqlTimestamp ts{};
+  if (!ts.Parse(strText, sqlStyleLocal) && !ts.Parse(strText, sqlStyleIso)) return FALSE;
+  ts.Format(strText, sqlStyleIso);
+  return TRUE;
+}
+
+}  // namespace
+
+void NormalizeStatementText(CString& strText, BOOL bUpper) {
+  CString src(strText);
+  src.Trim(" \t\r\n");
+  const std::string& s = src.str();
+  std::string out;
+  out.reserve(s.size());
+  bool pending = false, quoted = false;
+  auto lastIsSeparator = [&] { return !out.empty() && (out.back() == ',' || out.back() == '='); };
+  auto flush = [&] {
+    if (pending && !lastIsSeparator()) out += ' ';
+    pending = false;
+  };
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c == '"' || c == '\'') {
+      flush();
+      quoted = !quoted;
+      out += char(c);
+      ++i;
+      continue;
+    }
+    if (quoted) {
+      out += char(c);
+      ++i;
+      continue;
+    }
+    if (c >= 0x80) {
+      flush();
+      const size_t n = std::min(size_t(SequenceLength(c)), s.size() - i);
+      out.append(s, i, n);
+      i += n;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (!lastIsSeparator()) pending = true;
+      ++i;
+      continue;
+    }
+    if (c == ',' || c == '=') pending = false;
+    else flush();
+    out += bUpper && c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c);
+    ++i;
+  }
+  strText = CString(std::move(out));
+}
+
+BOOL EscapeLikeLiteral(short nSqlType, CString& strEscape, CString& strLiteral) {
+  strEscape.Empty();
+  if (!IsLongStringType(nSqlType)) return FALSE;
+  CString escaped(strLiteral);
+  escaped.Replace("%", "\\%");
+  if (escaped == strLiteral) return FALSE;
+  strLiteral = escaped;
+  strEscape = " ESCAPE '\\'";
+  return TRUE;
+}
+
+void TrimTrailingZeros(CString& strDigits) {
+  std::string out, held;
+  for (char c : strDigits.str()) {
+    if (c == '0') {
+      held += c;
+      continue;
+    }
+    out += held;
+    held.clear();
+    out += c;
+  }
+  strDigits = CString(std::move(out));
+}
+
+char LocaleDecimalSeparator() {
+  char sz[8] = {};
+  if (GetLocaleInfo(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sz, int(sizeof sz)) <= 0 || !sz[0]) return '.';
+  return sz[0];
+}
+
+BOOL BuildSqlLiteral(CString& strText, short nSqlType, char chQuote, char chDecimal) {
+  const int base = SqlBaseType(nSqlType);
+  BOOL bRead = TRUE;
+  if (base == SQLTYPE_DATE) bRead = DateLiteral(strText);
+  else if (base == SQLTYPE_TIME) bRead = TimeLiteral(strText);
+  else if (base == SQLTYPE_TIMESTAMP) bRead = TimestampLiteral(strText);
+  if (!bRead) {
+    strText.Empty();
+    return FALSE;
+  }
+  if (IsQuotedLiteralType(nSqlType)) {
+    CString quoted;
+    QuoteSqlString(quoted, strText, chQuote);
+    strText = quoted;
+    return TRUE;
+  }
+  // A number: its digits, signs, exponent and the user's decimal separator,
+  // which becomes the server's.
+  const char chLocale = LocaleDecimalSeparator();
+  std::string kept;
+  for (char c : strText.str()) {
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'E' || c == 'e') kept += c;
+    else if (c == chLocale) kept += chDecimal;
+  }
+  if (!IsNumberText(kept, chDecimal)) {
+    strText.Empty();
+    return FALSE;
+  }
+  if (base == SQLTYPE_DECIMAL && kept.find_first_of("Ee") != std::string::npos) {
+    std::string plain(kept);
+    for (char& c : plain)
+      if (c == chDecimal) c = '.';
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%lf", std::strtod(plain.c_str(), nullptr));
+    kept = buf;
+    for (char& c : kept)
+      if (c == '.') c = chDecimal;
+  }
+  strText = CString(std::move(kept));
+  return TRUE;
+}
+
+void DecimalPrecisionScale(const CString& strText, char chDecimal, int& nPrecision, int& nScale) {
+  const int nAt = strText.ReverseFind(chDecimal);
+  nPrecision = strText.GetLength();
+  nScale = 0;
+  if (nAt < 0) return;
+  CString fraction = strText.Mid(nAt + 1);
+  TrimTrailingZeros(fraction);
+  nScale = fraction.GetLength();
+  --nPrecision;
+}
+
+void ParseSearchText(const CString& strText, short nSqlType, CString& strOperator, CString& strValue) {
+  const char first = strText.IsEmpty() ? '\0' : strText[0];
+  const CString rest = strText.Mid(1);
+  CString working = strText;  // what the wildcards are looked for in
+  BOOL bWildcards = TRUE;
+  switch (first) {
+    case '<':
+    case '>':
+      strOperator = CString(first);
+      strValue = rest;
+      break;
+    case '=':
+      strOperator = "=";
+      strValue = rest;
+      bWildcards = FALSE;
+      break;
+    case '[':
+      strOperator = " LIKE ";
+      strValue = working = rest + "%";
+      break;
+    case ']':
+      strOperator = " LIKE ";
+      strValue = working = "%" + rest;
+      break;
+    case '^':
+      strOperator = "<>";
+      strValue = rest;
+      break;
+    case '~':
+      strOperator = " LIKE ";
+      strValue = working = rest;
+      break;
+    default:
+      strOperator = IsLongStringType(nSqlType) ? " LIKE " : "=";
+      strValue = strText;
+      break;
+  }
+  if (!bWildcards) return;
+  working.Replace("*", "%");
+  // The full-width percent sign is a wildcard too.
+  if (working.Find('%') >= 0 || working.Find("\xEF\xBC\x85") >= 0) {
+    strOperator = " LIKE ";
+    strValue = working;
+  }
+}
+
+CString BuildSearchSelect(const CSearchSelectParts& p, BOOL& bForUpdate) {
+  CString sql;
+  bForUpdate = FALSE;
+  if (p.bMayUpdate) {
+    if (p.bReadOnly) {
+      if (p.strWhere.IsEmpty()) sql.Format("SELECT %s FROM %s", p.strSelect.GetString(), p.strFrom.GetString());
+      else
+        sql.Format("SELECT %s FROM %s WHERE %s", p.strSelect.GetString(), p.strFrom.GetString(),
+                   p.strWhere.GetString());
+      return sql;
+    }
+    if (p.strWhere.IsEmpty())
+      sql.Format("SELECT %s FROM %s FOR UPDATE OF %s", p.strSelect.GetString(), p.strFrom.GetString(),
+                 p.strForUpdate.GetString());
+    else
+      sql.Format("SELECT %s FROM %s WHERE %s FOR UPDATE OF %s", p.strSelect.GetString(), p.strFrom.GetString(),
+                 p.strWhere.GetString(), p.strForUpdate.GetString());
+    bForUpdate = TRUE;
+    return sql;
+  }
+  if (p.strTableForm.IsEmpty()) {
+    if (p.strWhere.IsEmpty())
+      sql.Format("SELECT %s FROM %s %s", p.strSelect.GetString(), p.strFrom.GetString(), p.strOrderBy.GetString());
+    else
+      sql.Format("SELECT %s FROM %s WHERE %s %s", p.strSelect.GetString(), p.strFrom.GetString(),
+                 p.strWhere.GetString(), p.strOrderBy.GetString());
+    return sql;
+  }
+  const int nWhere = p.strTableForm.Find("WHERE");
+  if (p.strWhere.IsEmpty())
+    sql.Format("SELECT %s FROM %s %s", p.strSelect.GetString(), p.strFrom.GetString(), p.strTableForm.GetString());
+  else if (nWhere >= 0)
+    sql.Format("SELECT %s FROM %s WHERE %s AND %s", p.strSelect.GetString(), p.strFrom.GetString(),
+               p.strWhere.GetString(), p.strTableForm.Mid(nWhere + 6).GetString());
+  else
+    sql.Format("SELECT %s FROM %s WHERE %s %s", p.strSelect.GetString(), p.strFrom.GetString(),
+               p.strWhere.GetString(), p.strTableForm.GetString());
+  return sql;
+}

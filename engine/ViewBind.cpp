@@ -1,0 +1,354 @@
+// Binding a loaded form to its server: the server (offering another one
+// while the form's is not defined), the check that the form's tables are
+// as they were designed, a bound column for every data control, the list
+// controls that depend on each control, and the loading of a list
+// control's content. Also the engine's own lifetime in the view.
+#include <memory>
+
+#include "afx/MsgBox.h"
+#include "com/OleException.h"
+#include "engine/ViewEngineHost.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
+#include "formmodel/TextBoxAttributes.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/RelatedTables.h"
+#include "foundations/SqlIdentifierHelper.h"
+#include "foundations/SqlTypes.h"
+#include "foundations/VyrColumn.h"
+#include "kolt/KoltDispatchIds.h"
+#include "ui/FrameIds.h"
+#include "ui/ListCtrl.h"
+#include "ui/Wnd.h"
+#include "userapp/MainFrame.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundView.h"
+#include "userdialogs/SelectServerDlg.h"
+
+namespace {
+constexpr UINT IDS_ACTION_UPDATE = 32949;
+constexpr UINT IDS_ACTION_INSERT = 32818;
+constexpr UINT IDS_ACTION_DELETE = 32792;
+constexpr UINT IDS_ACTION_PREV_ROW = 33076;
+constexpr UINT IDS_SOURCE_EXPLICIT = 32808;
+constexpr UINT IDS_SOURCE_EXISTING = 32806;
+constexpr UINT IDS_SOURCE_SELECT = 32937;
+
+void ShowMainStatus(UINT nId) {
+  if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_SETMESSAGESTRING, nId, 0);
+}
+
+template <class T>
+void ReleaseAndDelete(T*& p) {
+  if (!p) return;
+  p->ReleaseDispatch();
+  delete p;
+  p = nullptr;
+}
+}  // namespace
+
+// ---- the engine's lifetime in the view ----
+
+CViewEngineHost& COrlundView::EngineHost() {
+  if (!m_pEngineHost) m_pEngineHost = new CViewEngineHost(*this);
+  return *m_pEngineHost;
+}
+
+IRuleView* COrlundView::GetRuleView() { return &EngineHost(); }
+
+IVyrColumnHost* COrlundView::GetColumnHost() { return &EngineHost().GetColumnHost(); }
+
+CVyrColumn* COrlundView::GetBoundColumn(INT_PTR i) const {
+  return i >= 0 && i < m_boundColumns.GetSize() ? static_cast<CVyrColumn*>(m_boundColumns[i]) : nullptr;
+}
+
+void COrlundView::ReleaseEngineObjects() {
+  if (m_pStatement) {
+    if (m_bCursorOpen) CKoltResult(m_pStatement->Close());
+    ReleaseAndDelete(m_pStatement);
+  }
+  delete m_pRelatedTables;
+  m_pRelatedTables = nullptr;
+  ReleaseAndDelete(m_pRelatedStatement);
+  ReleaseAndDelete(m_pConnection);
+  ReleaseAndDelete(m_pServer);
+  // The descriptors keep the view's form until the objects go.
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i))) pCtrl->m_pForm = nullptr;
+  delete m_pEngineHost;
+  m_pEngineHost = nullptr;
+}
+
+// ---- server and connection ----
+
+BOOL COrlundView::ConnectToServer() {
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  if (!pPanel) return FALSE;
+  CString strServer = pPanel->GetServer();
+  while (!SetServer(strServer)) {
+    CSelectServerDlg dialog(nullptr);
+    if (dialog.DoModal() != IDOK) return FALSE;
+    dialog.GetServerName(strServer);
+  }
+  pPanel->SetServer(strServer);
+  if (!VerifyFormTables()) {
+    // A table that is missing or no longer as designed would put values in
+    // the wrong columns: the form does not open. A form without tables
+    // still gets its connection.
+    if (pPanel->GetTableCount() > 0) return FALSE;
+    if (!m_pConnection && !(m_pConnection = CreateConnection())) return FALSE;
+  }
+  if (m_pConnection) CKoltResult(m_pConnection->Commit());
+  return TRUE;
+}
+
+BOOL COrlundView::SetServer(LPCTSTR lpszServer) {
+  const CString strName(lpszServer ? lpszServer : "");
+  COrlundApp* pApp = OrlundApp();
+  try {
+    ReleaseAndDelete(m_pServer);
+    if (!pApp || !pApp->GetEnterprise()) AfxThrowOleException(E_FAIL);
+    m_pServer = new IAServer(pApp->GetEnterprise()->Servers(COleVariant(strName)));
+    if (!m_pServer->m_lpDispatch) AfxThrowOleException(E_FAIL);
+    if (IAError(m_pServer->m_lpDispatch, FALSE).GetIsError()) {
+      AfxMessageBox(IAError(m_pServer->m_lpDispatch, FALSE).GetDescription(), MB_OK);
+      ReleaseAndDelete(m_pServer);
+      return FALSE;
+    }
+    return pApp->GetServerConnection(strName, TRUE) != nullptr;
+  } catch (COleException* e) {
+    e->Delete();
+    ReleaseAndDelete(m_pServer);
+    EngineMessageBox(IDS_ENG_SERVER_UNDEFINED, MB_OK | MB_ICONEXCLAMATION, strName);
+    return FALSE;
+  }
+}
+
+void COrlundView::SetConnection(IAServer* pServer, IAConnection* pConnection) {
+  if (m_pConnection && m_pConnection != pConnection) ReleaseAndDelete(m_pConnection);
+  if (m_pServer && m_pServer != pServer) ReleaseAndDelete(m_pServer);
+  m_pConnection = pConnection;
+  m_pServer = pServer;
+}
+
+// ---- the form's tables ----
+
+BOOL COrlundView::VerifyFormTables() {
+  if (m_bTableCheckOff) return TRUE;
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  if (!pPanel || pPanel->GetTableCount() == 0) return FALSE;
+  for (int i = 0; i < pPanel->GetTableCount(); ++i)
+    if (!VerifyTableColumns(pPanel->GetTableAt(i))) return FALSE;
+  return TRUE;
+}
+
+BOOL COrlundView::VerifyTableColumns(CTable* pTable) {
+  if (!pTable) return FALSE;
+  CString strOwner = pTable->GetOwner(), strName = pTable->GetName();
+  if (!m_pServer || m_pServer->GetServerType() != 15) {
+    const char chQuote = GetIdentifierQuote();
+    CSqlIdentifierHelper::Unquote(strOwner, chQuote);
+    CSqlIdentifierHelper::QuoteIfNeeded(strOwner, chQuote);
+    CSqlIdentifierHelper::Unquote(strName, chQuote);
+    CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
+  }
+  const CString strQualified = strOwner + "." + strName;
+  std::unique_ptr<IAColumns> pLive(QueryTableColumns(strQualified));
+  if (!pLive) return FALSE;
+  CBusyIndicator busy(m_pConnection, CString());
+  IAColumns* pStored = pTable->GetColumns();
+  // A table stored without its description cannot be compared; it takes
+  // the live one, as every table that passes does (the form's own copy
+  // answers only what a form file keeps).
+  if (!pStored) {
+    pTable->SetColumns(pLive.release());
+    return TRUE;
+  }
+  const SHORT nCount = pStored->GetCount();
+  if (pLive->GetCount() != nCount) {
+    busy.End();
+    EngineMessageBox(IDS_ENG_TABLE_CHANGED, MB_OK | MB_ICONEXCLAMATION, strQualified);
+    return FALSE;
+  }
+  for (SHORT i = 0; i < nCount; ++i) {
+    CKoltResult live(pLive->Item(COleVariant(i)));
+    CKoltResult stored(pStored->Item(COleVariant(i)));
+    for (CKoltResult* p : {&live, &stored})
+      if (p->IsError() || p->IsNothing()) {
+        busy.End();
+        if (p->IsError()) p->Show();
+        return FALSE;
+      }
+    IAColumn a(live.Get(), FALSE), b(stored.Get(), FALSE);
+    const BOOL bSame = a.GetOwner() == b.GetOwner() && a.GetTableName() == b.GetTableName() &&
+                       a.GetName() == b.GetName() && a.GetLength() == b.GetLength() &&
+                       a.GetPrecision() == b.GetPrecision() && a.GetScale() == b.GetScale() &&
+                       a.GetSqlType() == b.GetSqlType();
+    if (!bSame) {
+      busy.End();
+      CString strTable;
+      pTable->GetQualifiedName(strTable);
+      EngineMessageBox(IDS_ENG_TABLE_CHANGED, MB_OK | MB_ICONEXCLAMATION, strTable);
+      return FALSE;
+    }
+  }
+  pTable->SetColumns(pLive.release());
+  return TRUE;
+}
+
+IAColumns* COrlundView::QueryTableColumns(const CString& strQualifiedName) {
+  std::unique_ptr<IAStatement> pStatement(CreateStatement());
+  if (!pStatement) return nullptr;
+  CBusyIndicator busy(m_pConnection, CString());
+  CString strSql;
+  strSql.Format("SELECT %s FROM %s", "*", strQualifiedName.GetString());
+  pStatement->SetSqlText(strSql);
+  CKoltResult prepared(pStatement->Prepare());
+  if (prepared.IsError()) {
+    if (IsUnitOfWorkLost(prepared.GetCode())) Rollback();
+    busy.End();
+    prepared.Show();
+    return nullptr;
+  }
+  const LONG nCode = prepared.GetCode();
+  if (nCode == 0 || nCode == 1) {
+    LPDISPATCH lpColumns = pStatement->GetColumns();
+    return lpColumns ? new IAColumns(lpColumns) : nullptr;
+  }
+  busy.End();
+  ReportSqlError(prepared.Get());
+  return nullptr;
+}
+
+// ---- binding the controls ----
+
+CString COrlundView::GetActionCaption(CCorvelOb* pOb) {
+  if (ControlKindOf(pOb) != VyrControlKind::button) return CString();
+  auto* pCtrl = dynamic_cast<CActionBtnCtrl*>(GetObjectCtrl(pOb));
+  return pCtrl ? pCtrl->GetRecord().m_strAction : CString();
+}
+
+BOOL COrlundView::IsRowChangeButton(CCorvelOb* pOb) {
+  const CString strCaption = GetActionCaption(pOb);
+  if (strCaption.IsEmpty()) return FALSE;
+  for (UINT nId : {IDS_ACTION_UPDATE, IDS_ACTION_INSERT, IDS_ACTION_DELETE})
+    if (strCaption == EngineString(nId)) return TRUE;
+  return FALSE;
+}
+
+BOOL COrlundView::BindControls() {
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  if (!pPanel) return FALSE;
+  m_bViewOnly = TRUE;
+  m_bFocusPending = FALSE;
+  m_nInitialFocus = int(pPanel->GetInitialFocusId());
+  const CString strPrevRow = EngineString(IDS_ACTION_PREV_ROW);
+  const CString strLob = EngineString(33249);
+  CMainFrame* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  BOOL bProgress = FALSE;
+  try {
+    for (INT_PTR i = 0; i < GetObCount(); ++i) {
+      CCorvelOb* pOb = GetOb(i);
+      const VyrControlKind kind = ControlKindOf(pOb);
+      const CString strAction = GetActionCaption(pOb);
+      if (kind == VyrControlKind::button && strAction == strPrevRow) m_bPrevRowButton = TRUE;
+      CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+      if (!pCtrl) continue;
+      pCtrl->m_pForm = &EngineHost();
+      if (pCtrl->GetControlID() == m_nInitialFocus) m_bFocusPending = TRUE;
+      if (IsRowChangeButton(pOb)) m_bViewOnly = FALSE;
+      if (IsDataObject(pOb) || kind == VyrControlKind::lobImage)
+        AddBoundColumn(pCtrl->GetAttributes(), pCtrl, -1);
+      else if (kind == VyrControlKind::button && strAction == strLob && AddBoundColumn(pCtrl->GetAttributes(), pCtrl, -1))
+        static_cast<CVyrColumn*>(m_boundColumns[m_boundColumns.GetSize() - 1])->SetLobButton(TRUE);
+    }
+    ShowMainStatus(IDS_ENG_LOADING);
+    if (pFrame && pFrame->m_hWnd) {
+      pFrame->BeginProgress(UINT(m_boundColumns.GetSize()), 0, FALSE);
+      bProgress = TRUE;
+    }
+    BeginWaitCursor();
+    for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+      if (bProgress) pFrame->StepProgress();
+      auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+      CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+      CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+      if (!pOb || !pCtrl) continue;
+      const CString strName = pOb->GetCode();
+      for (INT_PTR k = 0; k < m_boundColumns.GetSize(); ++k) {
+        if (k == i) continue;
+        CCorvelOb* pList = GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[k])->GetObjectId());
+        if (!IsListKind(ControlKindOf(pList))) continue;
+        CTextBoxAttributes* pRecord = TextBoxRecordOf(GetObjectCtrl(pList));
+        if (!pRecord) continue;
+        for (INT_PTR n = 0; n < pRecord->m_refreshControls.GetSize(); ++n)
+          if (pRecord->m_refreshControls[n] == strName) {
+            pCtrl->m_refreshList.Add(pList->GetCode());
+            pRecord->m_refreshControls.RemoveAt(n);
+            break;
+          }
+      }
+    }
+  } catch (CException* e) {
+    e->Delete();
+  }
+  if (bProgress) pFrame->EndProgress();
+  EndWaitCursor();
+  const SHORT nType = m_pServer ? m_pServer->GetServerType() : 0;
+  if (!m_bViewOnly && (nType == 3 || nType == 4) && pPanel->GetCommitScope() != 0) {
+    EngineMessageBox(IDS_ENG_NO_WITH_HOLD, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  if (m_hWnd) UpdateWindow();
+  return TRUE;
+}
+
+BOOL COrlundView::FocusControl(int nCtrlId, int) {
+  CWnd* pWnd = ControlWindowOf(GetObjectByCtrlId(nCtrlId));
+  if (!pWnd || !pWnd->IsWindowEnabled() || !pWnd->IsWindowVisible() || !(pWnd->GetStyle() & WS_TABSTOP))
+    return FALSE;
+  pWnd->SetFocus();
+  return TRUE;
+}
+
+void COrlundView::LoadControlList(CFormCtrl* pCtrl, CVyrColumn* pColumn, int nRow, int nItem) {
+  if (!pCtrl || !pColumn) return;
+  CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+  CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
+  if (!pOb || !pRecord || pRecord->m_strValueSource.IsEmpty()) return;
+  const VyrControlKind kind = ControlKindOf(pOb);
+  CWnd* pWnd = ControlWindowOf(pOb);
+  const BOOL bCombo = kind == VyrControlKind::comboBox;
+  if (pWnd && (bCombo || kind == VyrControlKind::listBox)) pWnd->SendMessage(bCombo ? CB_RESETCONTENT : LB_RESETCONTENT);
+  const CString& strKind = pRecord->m_strValueSource;
+  if (strKind == EngineString(IDS_SOURCE_EXPLICIT)) {
+    const CStringArray& texts = pRecord->m_valueSourceTexts;
+    for (INT_PTR i = 0; i < texts.GetSize(); ++i) {
+      if (kind == VyrControlKind::comboBox || kind == VyrControlKind::listBox) {
+        if (pWnd)
+          pWnd->SendMessage(bCombo ? CB_ADDSTRING : LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(texts[i].GetString()));
+      } else if (kind == VyrControlKind::listView) {
+        if (auto* pList = dynamic_cast<CListCtrl*>(pWnd)) pList->InsertItem(int(i), texts[i]);
+      } else if (kind == VyrControlKind::edit && i == 0) {
+        SetControlWindowText(pOb, texts[0]);
+      }
+    }
+  } else if (strKind == EngineString(IDS_SOURCE_EXISTING)) {
+    if (!pColumn->IsBound()) return;
+    const int nBase = SqlBaseType(pColumn->GetSqlType());
+    const BOOL bLong = pColumn->IsLob() || nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC;
+    CString strSql;
+    strSql.Format(bLong ? "SELECT %s FROM %s" : "SELECT DISTINCT %s FROM %s", pColumn->GetColumnName().GetString(),
+                  (pColumn->GetOwner() + "." + pColumn->GetTableName()).GetString());
+    LoadValueList(strSql, pColumn, pOb, pRecord, -1, -1);
+  } else if (strKind == EngineString(IDS_SOURCE_SELECT)) {
+    CString strSql = pRecord->m_valueSourceTexts.GetSize() ? pRecord->m_valueSourceTexts[0] : CString();
+    // Grids read their rows through their own data source, which this
+    // build does not have: they keep what they show.
+    if (kind != VyrControlKind::grid) LoadValueList(strSql, pColumn, pOb, pRecord, nRow, nItem);
+  }
+  RefreshControls(pCtrl->m_refreshList);
+}

@@ -1,0 +1,145 @@
+// Services every SQL action of the form view uses: the standard action
+// buttons switched off while an action runs, one button enabled or focused
+// by its action, value texts, and the form's validation rules checked for
+// a row operation with the failed rules shown.
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "afx/MsgBox.h"
+#include "engine/ViewEngineHost.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleOb.h"
+#include "ui/Wnd.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+enum : UINT {
+  kSearch = 32934, kInsert = 32818, kUpdate = 32949, kDelete = 32792, kNextRow = 32835, kPrevRow = 33076,
+  kClear = 32779, kRevert = 32857, kCommit = 32845, kClose = 32780, kHelp = 32815, kExit = 32807,
+};
+const CString kNoText;
+
+// The action captions, read once: the string table does not change while
+// the program runs.
+const CString& CachedCaption(UINT nId) {
+  static std::map<UINT, CString> captions;
+  auto it = captions.find(nId);
+  if (it == captions.end()) it = captions.emplace(nId, EngineString(nId)).first;
+  return it->second;
+}
+}  // namespace
+
+void COrlundView::EnableActionButton(BOOL bEnable, UINT nCaptionId) {
+  const CString& strCaption = CachedCaption(nCaptionId);
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!GetObjectCtrl(pOb) || GetActionCaption(pOb) != strCaption) continue;
+    if (CWnd* pWnd = ControlWindowOf(pOb)) pWnd->EnableWindow(bEnable);
+    return;
+  }
+}
+
+void COrlundView::FocusActionButton(UINT nCaptionId) {
+  const CString& strCaption = CachedCaption(nCaptionId);
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!GetObjectCtrl(pOb) || GetActionCaption(pOb) != strCaption) continue;
+    if (CWnd* pWnd = ControlWindowOf(pOb)) pWnd->SetFocus();
+    break;
+  }
+  if (m_hWnd) UpdateWindow();
+}
+
+void COrlundView::SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons) {
+  // Every action runs through here twice: the form's buttons are looked at
+  // once, not once per action.
+  std::vector<std::pair<CString, CWnd*>> buttons;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (ControlKindOf(pOb) == VyrControlKind::button && GetObjectCtrl(pOb))
+      buttons.emplace_back(GetActionCaption(pOb), ControlWindowOf(pOb));
+  }
+  auto enable = [&](UINT nId, BOOL bEnable) {
+    const CString& strCaption = CachedCaption(nId);
+    for (const auto& [strAction, pWnd] : buttons)
+      if (strAction == strCaption) {
+        if (pWnd) pWnd->EnableWindow(bEnable);
+        return;
+      }
+  };
+  if (bBusy) {
+    BeginWaitCursor();
+    for (UINT nId : {kSearch, kInsert, kUpdate, kDelete, kNextRow, kPrevRow, kClear, kRevert, kCommit, kClose, kHelp,
+                     kExit})
+      enable(nId, FALSE);
+    return;
+  }
+  EndWaitCursor();
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  const BOOL bTables = pPanel && pPanel->GetTableCount() > 0;
+  if (!bKeepRowButtons) {
+    enable(kDelete, TRUE);
+    enable(kUpdate, TRUE);
+    if (bTables) {
+      enable(kNextRow, TRUE);
+      enable(kPrevRow, TRUE);
+    }
+  }
+  for (UINT nId : {kClear, kClose, kExit, kHelp, kRevert, kCommit}) enable(nId, TRUE);
+  if (bTables) {
+    enable(kInsert, TRUE);
+    enable(kSearch, TRUE);
+  }
+}
+
+CString& COrlundView::VariantToText(CString& strOut, VARIANT& value) {
+  if (value.vt == VT_EMPTY) {
+    strOut = EngineHost().GetEnterNullAs();
+    return strOut;
+  }
+  if (value.vt != VT_BSTR && FAILED(VariantChangeType(&value, &value, 0, VT_BSTR))) {
+    strOut.Empty();
+    return strOut;
+  }
+  strOut = AfxBstrToString(value.bstrVal);
+  return strOut;
+}
+
+const CString& COrlundView::GetDisplayNullText() const {
+  COrlundApp* pApp = OrlundApp();
+  return pApp ? pApp->GetDisplayNullAs() : kNoText;
+}
+
+CString& COrlundView::FormatRowCount(CString& strOut, long nCount) {
+  strOut.Format("%ld", nCount);
+  return strOut;
+}
+
+BOOL COrlundView::CheckRules(int nEvent) {
+  COrlundDoc* pDoc = GetOrlundDoc();
+  if (!pDoc) return TRUE;
+  CObArray failures;
+  if (pDoc->GetRuleGroup().Check(nEvent, &EngineHost(), m_pConnection, &failures)) return TRUE;
+  ShowRuleViolations(failures);
+  return FALSE;
+}
+
+void COrlundView::ShowRuleViolations(CObArray& failures) {
+  if (failures.GetSize() == 1) {
+    auto* pRule = static_cast<CRuleOb*>(failures[0]);
+    pRule->ShowMessage();
+    FocusControl(pRule->GetTargetId(), 0);
+    return;
+  }
+  CString strText = "At least one of the following rules must be satisfied:\r\n\r\n";
+  for (INT_PTR i = 0; i < failures.GetSize(); ++i) {
+    if (i > 0) strText += "\r\n\r\n--OR--\r\n\r\n";
+    strText += static_cast<CRuleOb*>(failures[i])->GetMessage();
+  }
+  AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+}

@@ -1,0 +1,375 @@
+// The form view's connection and statements: the connection made and
+// connected on first use (credentials of the command line, the remembered
+// CURRENT SQLID), the server's quote and decimal characters, identifiers
+// quoted where needed, SQL errors, control values bound to parameter
+// markers, the description of a bound column and the replacement values
+// of a control.
+#include <memory>
+#include <vector>
+
+#include "afx/MsgBox.h"
+#include "afx/Time.h"
+#include "engine/ViewEngineHost.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/CtrlAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/SqlSource.h"
+#include "formmodel/Table.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/ReferBackCtrl.h"
+#include "foundations/SqlIdentifierHelper.h"
+#include "foundations/SqlStatement.h"
+#include "foundations/SqlTypes.h"
+#include "foundations/VyrColumn.h"
+#include "kolt/KoltDispatchIds.h"
+#include "ui/FrameIds.h"
+#include "ui/Wnd.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+
+constexpr UINT IDS_CURRENT_DATE = 33070;
+constexpr UINT IDS_CURRENT_TIME = 33074;
+constexpr UINT IDS_REPLACE_DEFAULT = 32791;
+constexpr UINT IDS_REPLACE_LITERAL = 32821;
+constexpr UINT IDS_REPLACE_NULL = 32842;
+constexpr UINT IDS_REPLACE_SELECT = 32937;
+constexpr UINT IDS_REPLACE_REGISTER = 33086;
+
+// A value of the server's key under the component's servers; FALSE when
+// the key or the value is missing.
+BOOL ReadServerValue(const CString& strServer, const char* pszValue, DWORD& dwType, CString& strText, DWORD& dwNumber) {
+  HKEY hKey = nullptr;
+  CString strKey = "SOFTWARE\\QBX\\KOLT\\Servers\\" + strServer;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return FALSE;
+  BYTE data[512] = {};
+  DWORD cb = sizeof data - 1;
+  LONG rc = RegQueryValueEx(hKey, pszValue, nullptr, &dwType, data, &cb);
+  RegCloseKey(hKey);
+  if (rc != ERROR_SUCCESS) return FALSE;
+  if (dwType == REG_DWORD && cb == 4) dwNumber = DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
+  else strText = CString(reinterpret_cast<const char*>(data));
+  return TRUE;
+}
+
+// The CURRENT SQLID the Set CURRENT SQLID dialog remembers for the server
+// ("." stands for none).
+CString SavedSqlId(const CString& strServer) {
+  DWORD dwType = 0, dwNumber = 0;
+  CString strText;
+  if (!ReadServerValue(strServer, "SQLID", dwType, strText, dwNumber) || dwType != REG_SZ) return CString();
+  return strText == "." ? CString() : strText;
+}
+
+}  // namespace
+
+IAConnection* COrlundView::CreateConnection() {
+  if (!m_pServer) return nullptr;
+  CKoltResult collection(m_pServer->Connections(KoltMissingArg()));
+  if (collection.IsError()) {
+    collection.Show();
+    return nullptr;
+  }
+  IAConnections connections(collection.Get(), FALSE);
+  LPDISPATCH lpConnection = connections.Add();
+  if (lpConnection && IAError(lpConnection, FALSE).GetIsError()) {
+    CKoltResult(lpConnection).Show();
+    return nullptr;
+  }
+  return lpConnection ? new IAConnection(lpConnection) : nullptr;
+}
+
+IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
+  if (!pConnection) {
+    if (!m_pConnection && !(m_pConnection = CreateConnection())) return nullptr;
+    pConnection = m_pConnection;
+  }
+  if (!pConnection->GetIsConnected()) {
+    if (pConnection == m_pConnection && (m_nPendingChanges > 0 || m_bCursorOpen)) {
+      // The server ended the connection under a unit of work of the form's:
+      // its changes are gone and its cursor with them. The user is told
+      // before the next action connects again.
+      Rollback();
+      EngineMessageBox(IDS_ENG_CONNECTION_LOST, MB_OK | MB_ICONEXCLAMATION);
+      return nullptr;
+    }
+    CBusyIndicator busy(pConnection, EngineString(IDS_ENG_CONNECTING));
+    COrlundApp* pApp = OrlundApp();
+    if (pApp && !pApp->GetCommandLineUserId().IsEmpty() && !IsPasswordRemembered()) {
+      pConnection->SetUserId(pApp->GetCommandLineUserId());
+      pConnection->SetPassword(pApp->GetCommandLinePassword());
+    }
+    CKoltResult connected(pConnection->Connect());
+    if (connected.IsError()) {
+      if (IsUnitOfWorkLost(connected.GetCode())) Rollback();
+      busy.End();
+      connected.Show();
+      return nullptr;
+    }
+    if (pConnection == m_pConnection && m_pServer) {
+      const CString strServer = m_pServer->GetName();
+      CString strSqlId;
+      if (!pApp || !pApp->FindServerSqlId(strServer, strSqlId)) strSqlId = SavedSqlId(strServer);
+      if (!strSqlId.IsEmpty() && strSqlId != "." && m_pServer->GetServerType() != 5 && !m_bSuppressSqlId)
+        SetCurrentSqlId(strSqlId);
+    }
+    if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_SETMESSAGESTRING, IDS_ENG_INITIALIZING_FORM, 0);
+    busy.End();
+  }
+  CKoltResult collection(pConnection->Statements(KoltMissingArg()));
+  if (collection.IsError()) {
+    if (IsUnitOfWorkLost(collection.GetCode())) Rollback();
+    collection.Show();
+    return nullptr;
+  }
+  IAStatements statements(collection.Get(), FALSE);
+  LPDISPATCH lpStatement = statements.Add();
+  if (lpStatement && IAError(lpStatement, FALSE).GetIsError()) {
+    CKoltResult added(lpStatement);
+    if (IsUnitOfWorkLost(added.GetCode())) Rollback();
+    added.Show();
+    return nullptr;
+  }
+  return lpStatement ? new IAStatement(lpStatement) : nullptr;
+}
+
+char COrlundView::GetIdentifierQuote() { return m_pServer && m_pServer->GetQuotesSwapped() ? '\'' : '"'; }
+
+char COrlundView::GetLiteralQuote() { return m_pServer && m_pServer->GetQuotesSwapped() ? '"' : '\''; }
+
+char COrlundView::GetDecimalChar() { return m_pServer && m_pServer->GetDecimalComma() ? ',' : '.'; }
+
+void COrlundView::QuoteIdentifierIfNeeded(CString& strName) {
+  if (m_pServer && m_pServer->GetServerType() == 15) return;
+  const char chQuote = GetIdentifierQuote();
+  CSqlIdentifierHelper::Unquote(strName, chQuote);
+  CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
+}
+
+void COrlundView::ReportSqlError(LPDISPATCH lpStatus) {
+  CString strMessage;
+  if (lpStatus) {
+    COleVariant v = IASqlStatus(lpStatus, FALSE).GetMessageVariant();
+    if (v.vt == VT_BSTR) strMessage = AfxBstrToString(v.bstrVal);
+  }
+  CString strText;
+  strText.Format(EngineString(IDS_ENG_SQL_ERROR).GetString(), strMessage.GetString());
+  AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL COrlundView::IsPasswordRemembered() {
+  if (!m_pServer) return FALSE;
+  DWORD dwType = 0, dwNumber = 0;
+  CString strText;
+  return ReadServerValue(m_pServer->GetName(), "RememberPassword", dwType, strText, dwNumber) && dwType == REG_DWORD &&
+         dwNumber == 1;
+}
+
+void COrlundView::SetCurrentSqlId(LPCTSTR lpszSqlId) {
+  if (!m_pConnection || !m_pConnection->GetIsConnected()) return;
+  CKoltResult collection(m_pConnection->Statements(KoltMissingArg()));
+  if (collection.IsError()) return;
+  IAStatement statement(IAStatements(collection.Get(), FALSE).Add());
+  if (!statement.m_lpDispatch || IAError(statement.m_lpDispatch, FALSE).GetIsError()) return;
+  CString strLiteral;
+  QuoteSqlString(strLiteral, lpszSqlId ? lpszSqlId : "", GetLiteralQuote());
+  statement.SetSqlText("SET CURRENT SQLID = " + strLiteral);
+  CKoltResult result(statement.Execute());
+  if (result.IsError()) result.Show();
+}
+
+int COrlundView::BindParameterTexts(CObArray& references, IAStatement* pStatement) {
+  if (!pStatement || references.GetSize() == 0) return 0;
+  int nResult = 2;
+  for (INT_PTR i = 0; i < references.GetSize(); ++i) {
+    auto* pRef = static_cast<CReferBackCtrl*>(references[i]);
+    LPDISPATCH lpParameter = pStatement->Parameters(COleVariant(LONG(i)));
+    if (!lpParameter || IAError(lpParameter, FALSE).GetIsError()) {
+      if (lpParameter) lpParameter->Release();
+      return 0;
+    }
+    IAParameter parameter(lpParameter);
+    short nType = pRef->GetSqlType();
+    CString strValue;
+    pRef->GetValue(nType, strValue);
+    ResolveReferenceText(strValue, nullptr, pRef->StandsAlone());
+    if (strValue.IsEmpty()) {
+      pRef->GetDefaultText(strValue);
+      if (strValue.IsEmpty()) return 0;
+      nResult = 1;
+    }
+    parameter.SetValue(strValue);
+  }
+  return nResult;
+}
+
+void COrlundView::BindParameterValues(CObArray& references, IAStatement* pStatement, BOOL bIndicators) {
+  if (!pStatement || references.GetSize() == 0) return;
+  CKoltResult collection(pStatement->HostVariables(KoltMissingArg()));
+  if (collection.IsError() || collection.IsNothing()) return;
+  IAHostVariables variables(collection.Get(), FALSE);
+  if (variables.GetCount() == 0) {
+    const INT_PTR nCount = references.GetSize() * (bIndicators ? 2 : 1);
+    for (INT_PTR i = 0; i < nCount; ++i) {
+      CKoltResult added(variables.Add());
+      if (added.IsError()) return;
+    }
+  }
+  for (INT_PTR k = 0; k < references.GetSize(); ++k) {
+    auto* pRef = static_cast<CReferBackCtrl*>(references[k]);
+    const LONG nAt = LONG(bIndicators ? 2 * k : k);
+    CKoltResult variable(pStatement->HostVariables(COleVariant(nAt)));
+    if (variable.IsError() || variable.IsNothing()) return;
+    short nType = pRef->GetSqlType();
+    CString strValue;
+    pRef->GetValue(nType, strValue);
+    ResolveReferenceText(strValue, nullptr, pRef->StandsAlone());
+    const BOOL bNull = strValue.IsEmpty() || strValue == "IS NULL";
+    if (!bNull && strValue.Left(1) == "=") strValue = strValue.Mid(1);
+    CVyrColumn scratch(&EngineHost().GetColumnHost());
+    scratch.SetSqlType(nType);
+    SetParameterValue(variable.Get(), &scratch, strValue, bNull, FALSE);
+    if (bIndicators) {
+      CKoltResult indicator(pStatement->HostVariables(COleVariant(LONG(nAt + 1))));
+      if (indicator.IsError() || indicator.IsNothing()) return;
+      CKoltResult set(IAHostVariable(indicator.Get(), FALSE)
+                          .SetInteger(COleVariant(LONG(bNull ? 1 : 0)), COleVariant(LONG(KoltDispatch::kSetterMode))));
+    }
+  }
+}
+
+BOOL COrlundView::GetBoundColumnName(const CColumnBinding& binding, CString& strName, BOOL& bQuoted, BOOL& bBinary,
+                                     short& nSqlType, long* pLength, BOOL bQualify) {
+  strName.Empty();
+  bQuoted = bBinary = FALSE;
+  nSqlType = 0;
+  if (pLength) *pLength = 0;
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  CTable* pTable = pPanel ? pPanel->GetTableAt(binding.nTableIndex) : nullptr;
+  if (!pTable || binding.nColumnIndex < 0 || !pTable->GetColumns()) return FALSE;
+  if (binding.nColumnIndex >= pTable->GetColumns()->GetCount()) return FALSE;
+  CKoltResult item(pTable->GetColumns()->Item(COleVariant(LONG(binding.nColumnIndex))));
+  if (item.IsError()) {
+    item.Show();
+    return FALSE;
+  }
+  if (item.IsNothing()) return FALSE;
+  IAColumn column(item.Get(), FALSE);
+  if (!m_pServer || m_pServer->GetServerType() == 15) strName = column.GetName();
+  else strName = column.GetQuotedName(SHORT(GetIdentifierQuote()));
+  if (bQualify) {
+    CString strOwner = pTable->GetOwner(), strTable = pTable->GetName();
+    QuoteIdentifierIfNeeded(strOwner);
+    QuoteIdentifierIfNeeded(strTable);
+    strName = strOwner + "." + strTable + "." + strName;
+  }
+  bQuoted = column.GetBoolProperty11();
+  if (bQuoted && pLength) *pLength = column.GetLength();
+  nSqlType = column.GetSqlType();
+  const SHORT nCcsid = column.GetCcsid();
+  bBinary = nCcsid == 0 || nCcsid == -1 || SqlBaseType(nSqlType) == SQLTYPE_ROWID;
+  return TRUE;
+}
+
+BOOL COrlundView::GetReplacementValue(CString& strValue, CFormCtrl* pCtrl, const CString& strEvent) {
+  CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
+  if (!pRecord) return FALSE;
+  CSqlSource* pSource = nullptr;
+  for (int i = 0; i < pRecord->GetReplaceValueCount() && !pSource; ++i) {
+    CSqlSource* p = pRecord->GetReplaceValue(i);
+    if (p && p->IsInUse() && p->GetActionKeyword() == strEvent) pSource = p;
+  }
+  if (!pSource || pSource->m_strKind.IsEmpty()) return FALSE;
+  const CString& strKind = pSource->m_strKind;
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  if (strKind == EngineString(IDS_CURRENT_DATE)) {
+    strValue.Format("%04hu-%02hu-%02hu", now.wYear, now.wMonth, now.wDay);
+  } else if (strKind == EngineString(IDS_CURRENT_TIME)) {
+    strValue.Format("%02hu.%02hu.%02hu", now.wHour, now.wMinute, now.wSecond);
+  } else if (strKind == EngineString(IDS_REPLACE_DEFAULT)) {
+    strValue = pRecord->GetDefaultValue();
+  } else if (strKind == EngineString(IDS_REPLACE_LITERAL)) {
+    strValue = pSource->m_strText;
+  } else if (strKind == EngineString(IDS_REPLACE_NULL)) {
+    strValue = EngineHost().GetEnterNullAs();
+  } else if (strKind == EngineString(IDS_REPLACE_SELECT)) {
+    if (!SelectSingleValue(pSource->m_strText, strValue, pSource)) strValue.Empty();
+  } else if (strKind == EngineString(IDS_REPLACE_REGISTER)) {
+    CString strSql;
+    strSql.Format("SELECT DISTINCT %s FROM %s", pSource->m_strText.GetString(), "KOLT.RESERVED");
+    if (!SelectSingleValue(strSql, strValue, nullptr)) strValue.Empty();
+  } else {
+    strValue = strKind;
+  }
+  return TRUE;
+}
+
+BOOL COrlundView::SelectSingleValue(const CString& strSql, CString& strValue, CSqlSource* pSource) {
+  std::unique_ptr<IAStatement> pStatement(CreateStatement());
+  if (!pStatement) return FALSE;
+  CString strText = strSql;
+  if (pSource) {
+    if (!pSource->m_bSubstituted) {
+      ResolveControlReferences(nullptr, pSource->m_references, strText, TRUE, FALSE);
+      pSource->m_bSubstituted = TRUE;
+      pSource->m_strText = strText;
+    } else {
+      strText = pSource->m_strText;
+    }
+    pStatement->SetSqlText(strText);
+    if (pSource->m_references.GetSize() > 0 && BindParameterTexts(pSource->m_references, pStatement.get()) != 2)
+      return FALSE;
+  } else {
+    pStatement->SetSqlText(strText);
+  }
+  std::vector<CString> tables, aliases;
+  CString strSelectList;
+  CSqlStatement analysed(m_pConnection, m_pServer);
+  analysed.Analyze(strText, tables, aliases, strSelectList);
+  {
+    CBusyIndicator busy(m_pConnection, CString());
+    CKoltResult run(analysed.IsCall() ? pStatement->Execute() : pStatement->Open());
+    if (run.IsError()) {
+      if (IsUnitOfWorkLost(run.GetCode())) Rollback();
+      busy.End();
+      run.Show();
+      return FALSE;
+    }
+  }
+  CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(0))));
+  if (fetched.IsError()) {
+    if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
+    CKoltResult(pStatement->Close());
+    fetched.Show();
+    return FALSE;
+  }
+  if (fetched.GetCode() != 0 && fetched.GetCode() != 1) {
+    CKoltResult(pStatement->Close());
+    return FALSE;
+  }
+  CKoltResult columns(pStatement->GetColumns());
+  if (columns.IsError() || columns.IsNothing()) {
+    if (columns.IsError()) columns.Show();
+    CKoltResult(pStatement->Close());
+    return FALSE;
+  }
+  CKoltResult item(IAColumns(columns.Get(), FALSE).Item(COleVariant(LONG(0))));
+  if (item.IsError() || item.IsNothing()) {
+    if (item.IsError()) item.Show();
+    CKoltResult(pStatement->Close());
+    return FALSE;
+  }
+  IAColumn column(item.Get(), FALSE);
+  CVyrColumn scratch(&EngineHost().GetColumnHost());
+  scratch.SetColumnName(column.GetQuotedName(SHORT(GetIdentifierQuote())));
+  scratch.SetSqlType(column.GetSqlType());
+  scratch.SetQuoted(column.GetBoolProperty11());
+  COleVariant value = pStatement->GetValue(COleVariant(LONG(0)));
+  CKoltResult(pStatement->Close());
+  scratch.SetValue(value, TRUE);
+  strValue = scratch.GetValueText();
+  return TRUE;
+}

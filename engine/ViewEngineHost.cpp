@@ -1,0 +1,214 @@
+// The form view's answers to its rules, descriptors and bound columns.
+#include "engine/ViewEngineHost.h"
+
+#include "afx/MsgBox.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/CtrlAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/RuleChecker.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/VyrColumn.h"
+#include "runtime/RuleEngine.h"
+#include "ui/FileDialog.h"
+#include "ui/Wnd.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+const CString kDefaultEnterNull("-");
+const CString kDefaultDisplayNull;
+}  // namespace
+
+// ---- the bound columns' host ----
+
+const CString& CViewColumnHost::GetEnterNullAs() const {
+  COrlundApp* pApp = OrlundApp();
+  return pApp ? pApp->GetEnterNullAs() : kDefaultEnterNull;
+}
+
+const CString& CViewColumnHost::GetDisplayNullText() const { return m_view.GetDisplayNullText(); }
+
+BOOL CViewColumnHost::GetNumberFormat(int nCtrlId, CColumnNumberFormat& out) {
+  CFormCtrl* pCtrl = COrlundView::GetObjectCtrl(m_view.GetObjectByCtrlId(nCtrlId));
+  const CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
+  if (!pRecord) return FALSE;
+  out.nDecimals = pRecord->GetDecimals();
+  out.bThousands = pRecord->UsesThousandsSeparator();
+  out.nNegativeFormat = pRecord->GetNegativeFormat();
+  out.bScientific = pRecord->IsScientific();
+  out.bPercent = pRecord->IsPercentage();
+  out.bCurrency = pRecord->IsCurrency();
+  out.nCurrencyPosition = pRecord->GetCurrencyPosition();
+  out.strCurrencySymbol = pRecord->GetCurrencySymbol();
+  out.bHex = pRecord->IsHexDisplay();
+  out.bHexLowerCase = pRecord->IsLowerCaseHex();
+  return TRUE;
+}
+
+BOOL CViewColumnHost::GetControlName(int nCtrlId, CString& out) {
+  CCorvelOb* pOb = m_view.GetObjectByCtrlId(nCtrlId);
+  if (!pOb || !COrlundView::GetObjectCtrl(pOb)) return FALSE;
+  out = pOb->GetCode();
+  return TRUE;
+}
+
+VyrControlKind CViewColumnHost::GetControlKind(int nCtrlId) { return ControlKindOf(m_view.GetObjectByCtrlId(nCtrlId)); }
+
+void CViewColumnHost::SetControlText(int nCtrlId, const CString& text) {
+  if (CCorvelOb* pOb = m_view.GetObjectByCtrlId(nCtrlId)) SetControlWindowText(pOb, text);
+}
+
+CVyrColumn* CViewColumnHost::FindColumnByControlName(const CString& name) {
+  CCorvelOb* pOb = m_view.FindObjectByName(name);
+  return pOb ? m_view.GetColumnByCtrlId(COrlundView::GetObjectControlId(pOb)) : nullptr;
+}
+
+BOOL CViewColumnHost::GetControlTextByName(const CString& name, CString& out) {
+  CCorvelOb* pOb = m_view.FindObjectByName(name);
+  if (!pOb) return FALSE;
+  if (ControlKindOf(pOb) == VyrControlKind::listBox) {
+    CWnd* pWnd = ControlWindowOf(pOb);
+    out = ListItemText(pWnd, FALSE, ListSelection(pWnd, FALSE));
+    return TRUE;
+  }
+  out = ControlWindowText(pOb);
+  return TRUE;
+}
+
+BOOL CViewColumnHost::CheckFormulaReferences(const CString& controlName, CStringArray& names) {
+  // Every name must be a bound control other than the formula's own.
+  for (INT_PTR i = 0; i < names.GetSize(); ++i)
+    if (!FindColumnByControlName(names[i]) || names[i].CompareNoCase(controlName) == 0) return FALSE;
+  return TRUE;
+}
+
+BOOL CViewColumnHost::EvaluateFormula(CVyrColumn* pColumn) { return m_view.EvaluateFormula(pColumn); }
+
+void CViewColumnHost::SetFormulaError(BOOL bError) { m_view.SetFormulaError(bError); }
+
+BOOL CViewColumnHost::LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString& file, CString& extension,
+                                  BOOL* pMappingMode, CStringArray* pMappingValues,
+                                  CStringArray* pMappingExtensions) {
+  int nKind = 0;
+  BOOL bOk = m_view.LaunchValue(nMode, nSqlType, pValue, &file, &extension, &nKind, nullptr, pMappingValues,
+                                pMappingExtensions, nullptr);
+  if (pMappingMode) *pMappingMode = nKind == 1;
+  return bOk;
+}
+
+void CViewColumnHost::AddTempFile(const CString& path) { m_view.AddTempFile(path); }
+
+void CViewColumnHost::UpdateRow() { m_view.UpdateRow(); }
+
+BOOL CViewColumnHost::PromptForLobFile(const CString& initialName, CString& chosen) {
+  CFileDialog dialog(TRUE, nullptr, initialName, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr, &m_view);
+  if (dialog.DoModal() != IDOK) return FALSE;
+  chosen = dialog.GetPathName();
+  return TRUE;
+}
+
+BOOL CViewColumnHost::IsShiftKeyDown() { return GetAsyncKeyState(VK_SHIFT) < 0; }
+
+HWND CViewColumnHost::GetMainWindow() {
+  CWnd* pMain = AfxGetMainWnd();
+  return pMain ? pMain->m_hWnd : nullptr;
+}
+
+// ---- the rules' and descriptors' form ----
+
+CViewEngineHost::CViewEngineHost(COrlundView& view) : m_view(view), m_columns(view) {
+  // The user program judges the form's rules: the first form view puts the
+  // program's rule engine in force.
+  if (!RuleChecker()) CRuleEngine::Install();
+}
+
+CViewEngineHost::~CViewEngineHost() = default;
+
+BOOL CViewEngineHost::HasObjectNamed(const CString& strName) const {
+  for (INT_PTR i = 0; i < m_view.GetObCount(); ++i)
+    if (m_view.GetOb(i)->GetCode() == strName) return TRUE;
+  return FALSE;
+}
+
+BOOL CViewEngineHost::GetObjectName(int nControlId, CString& strName) const {
+  CCorvelOb* pOb = m_view.GetObjectByCtrlId(nControlId);
+  if (!pOb) return FALSE;
+  strName = pOb->GetCode();
+  return TRUE;
+}
+
+BOOL CViewEngineHost::GetValueText(int nControlId, CString& strText) const {
+  if (m_nOverrideId != 0 && nControlId == m_nOverrideId) {
+    strText = m_strOverride;
+    return TRUE;
+  }
+  CCorvelOb* pOb = m_view.GetObjectByCtrlId(nControlId);
+  switch (ControlKindOf(pOb)) {
+    case VyrControlKind::edit:
+    case VyrControlKind::multiLineEdit:
+    case VyrControlKind::comboBox:
+      strText = ControlWindowText(pOb);
+      return TRUE;
+    case VyrControlKind::listBox: {
+      CWnd* pWnd = ControlWindowOf(pOb);
+      strText = ListItemText(pWnd, FALSE, ListSelection(pWnd, FALSE));
+      return TRUE;
+    }
+    case VyrControlKind::checkBox:
+    case VyrControlKind::listView:
+    case VyrControlKind::grid:
+      m_view.GetControlValue(strText, pOb, nullptr);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+void CViewEngineHost::ReportRefusedValue(int nControlId, const CString& strMessage) {
+  AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+  m_view.FocusControl(nControlId, 0);
+}
+
+void CViewEngineHost::SetFocusTo(int nControlId) { m_view.FocusControl(nControlId, 0); }
+
+BOOL CViewEngineHost::GetBoundColumnName(int nControlId, CString& strName) const {
+  CVyrColumn* pColumn = m_view.GetColumnByCtrlId(nControlId);
+  if (!pColumn || pColumn->GetColumnName().IsEmpty()) return FALSE;
+  strName = pColumn->GetColumnName();
+  return TRUE;
+}
+
+BOOL CViewEngineHost::CheckTypedValue(int nControlId, CValueCheck::Kind kind, const CString& strText,
+                                      const CString& strFieldName, VARIANT& out, CString& strMessage) {
+  return CRuleEngine::CheckTypedValue(*this, nControlId, kind, strText, strFieldName, out, strMessage);
+}
+
+CFormCtrl* CViewEngineHost::GetObjectCtrl(int nControlId) {
+  return COrlundView::GetObjectCtrl(m_view.GetObjectByCtrlId(nControlId));
+}
+
+BOOL CViewEngineHost::IsDataBoundObject(int nControlId) const {
+  return COrlundView::IsDataObject(m_view.GetObjectByCtrlId(nControlId));
+}
+
+BOOL CViewEngineHost::GetSearchText(int nControlId, CString& strText) const {
+  auto it = m_searchTexts.find(nControlId);
+  if (it == m_searchTexts.end() || it->second.IsEmpty()) return FALSE;
+  strText = it->second;
+  return TRUE;
+}
+
+void CViewEngineHost::SetSearchText(int nControlId, const CString& strText) {
+  if (strText.IsEmpty()) m_searchTexts.erase(nControlId);
+  else m_searchTexts[nControlId] = strText;
+}
+
+void CViewEngineHost::BeginBusy(IAConnection& connection) {
+  m_busy.push_back(std::make_unique<CBusyIndicator>(&connection, CString()));
+}
+
+void CViewEngineHost::EndBusy(IAConnection&) {
+  if (!m_busy.empty()) m_busy.pop_back();
+}
+
+CString CViewEngineHost::GetEnterNullAs() const { return m_columns.GetEnterNullAs(); }

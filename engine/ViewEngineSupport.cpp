@@ -1,0 +1,122 @@
+// Shared pieces of the engine's files.
+#include "engine/ViewEngineSupport.h"
+
+#include <cstring>
+
+#include "afx/MsgBox.h"
+#include "kolt/KoltDispatchIds.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/TextBoxAttributes.h"
+#include "ui/Wnd.h"
+#include "velmora/CorvelCtrl.h"
+
+CString EngineString(UINT nId) {
+  CString text;
+  text.LoadString(nId);
+  return text;
+}
+
+BOOL IsUnitOfWorkLost(LONG nCode) { return nCode == KoltDispatch::kErrConnectionLost || nCode == -911; }
+
+int EngineMessageBox(UINT nId, UINT nType, const CString& strArg) {
+  CString text = EngineString(nId);
+  text.Replace("%1", strArg);
+  return AfxMessageBox(text, nType);
+}
+
+BOOL CKoltResult::IsError() {
+  if (m_nIsError < 0) m_nIsError = m_result.m_lpDispatch && m_result.GetIsError() ? 1 : 0;
+  return m_nIsError == 1;
+}
+
+LONG CKoltResult::GetCode() { return m_result.m_lpDispatch ? m_result.GetCode() : 0; }
+
+CString CKoltResult::GetDescription() { return m_result.m_lpDispatch ? m_result.GetDescription() : CString(); }
+
+CString CKoltResult::GetSqlState() {
+  if (!m_result.m_lpDispatch || IsError()) return CString();
+  return IASqlStatus(m_result.m_lpDispatch, FALSE).GetSqlState();
+}
+
+LONG CKoltResult::GetRowCount() {
+  if (!m_result.m_lpDispatch || IsError()) return 0;
+  return IASqlStatus(m_result.m_lpDispatch, FALSE).GetRowCount();
+}
+
+void CKoltResult::Show() { AfxMessageBox(GetDescription(), MB_OK); }
+
+VyrControlKind ControlKindOf(const CObject* pOb) {
+  if (!pOb) return VyrControlKind::none;
+  static const struct {
+    const char* name;
+    VyrControlKind kind;
+  } kKinds[] = {
+      {"CVwEdit", VyrControlKind::edit},           {"CVwMLEdit", VyrControlKind::multiLineEdit},
+      {"CVwCheck", VyrControlKind::checkBox},      {"CVwListBox", VyrControlKind::listBox},
+      {"CVwCombo", VyrControlKind::comboBox},      {"CVwListExtCtrlOb", VyrControlKind::listView},
+      {"CVwGridCtrlOb", VyrControlKind::grid},     {"CVwBtn", VyrControlKind::button},
+      {"CVwLOBImageOb", VyrControlKind::lobImage},
+  };
+  const char* name = pOb->GetRuntimeClass()->m_lpszClassName;
+  for (const auto& k : kKinds)
+    if (std::strcmp(name, k.name) == 0) return k.kind;
+  return VyrControlKind::other;
+}
+
+BOOL IsListKind(VyrControlKind kind) {
+  return kind == VyrControlKind::listBox || kind == VyrControlKind::comboBox || kind == VyrControlKind::listView ||
+         kind == VyrControlKind::grid;
+}
+
+CWnd* ControlWindowOf(CCorvelOb* pOb) {
+  auto* pCtrl = dynamic_cast<CCorvelCtrl*>(pOb);
+  CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
+  return pWnd && pWnd->m_hWnd ? pWnd : nullptr;
+}
+
+CString ControlWindowText(CCorvelOb* pOb) {
+  CString text;
+  if (CWnd* pWnd = ControlWindowOf(pOb)) pWnd->GetWindowText(text);
+  else if (pOb) text = pOb->GetText();
+  return text;
+}
+
+void SetControlWindowText(CCorvelOb* pOb, const CString& strText) {
+  if (CWnd* pWnd = ControlWindowOf(pOb)) pWnd->SetWindowText(strText);
+  else if (pOb) pOb->SetText(strText);
+}
+
+CTextBoxAttributes* TextBoxRecordOf(CFormCtrl* pCtrl) {
+  return pCtrl ? dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes()) : nullptr;
+}
+
+BOOL HasListSource(CFormCtrl* pCtrl, UINT nCaptionId) {
+  CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
+  return pRecord && !pRecord->m_strValueSource.IsEmpty() && pRecord->m_strValueSource == EngineString(nCaptionId);
+}
+
+int ListItemCount(CWnd* pWnd, BOOL bCombo) {
+  return pWnd ? int(pWnd->SendMessage(bCombo ? CB_GETCOUNT : LB_GETCOUNT)) : 0;
+}
+
+CString ListItemText(CWnd* pWnd, BOOL bCombo, int nIndex) {
+  if (!pWnd || nIndex < 0) return CString();
+  const int nLength = int(pWnd->SendMessage(bCombo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN, WPARAM(nIndex)));
+  if (nLength < 0) return CString();
+  CString text;
+  char* p = text.GetBufferSetLength(nLength + 1);
+  pWnd->SendMessage(bCombo ? CB_GETLBTEXT : LB_GETTEXT, WPARAM(nIndex), reinterpret_cast<LPARAM>(p));
+  text.ReleaseBuffer();
+  return text;
+}
+
+int ListSelection(CWnd* pWnd, BOOL bCombo) {
+  return pWnd ? int(pWnd->SendMessage(bCombo ? CB_GETCURSEL : LB_GETCURSEL)) : -1;
+}
+
+int FindListItemExact(CWnd* pWnd, BOOL bCombo, const CString& strText) {
+  if (!pWnd) return -1;
+  const int n = int(pWnd->SendMessage(bCombo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1),
+                                      reinterpret_cast<LPARAM>(strText.GetString())));
+  return n < 0 ? -1 : n;
+}

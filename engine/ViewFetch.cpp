@@ -1,0 +1,422 @@
+// The rows of the search cursor shown one at a time (Next Row, Prev Row),
+// a value text shown in any kind of data control, clearing and restoring
+// the controls, reloading the lists that depend on the shown row, and the
+// end of the view's unit of work: a commit when the form's commit scope is
+// reached or on the Commit action, a rollback on request or after errors.
+#include <chrono>
+#include <filesystem>
+#include <system_error>
+
+#include "afx/MsgBox.h"
+#include "engine/ViewEngineHost.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/CheckBoxAttributes.h"
+#include "formmodel/CtrlAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleValueOb.h"
+#include "formmodel/TextBoxAttributes.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/VyrColumn.h"
+#include "kolt/KoltDispatchIds.h"
+#include "trimvel/CtrlObs.h"
+#include "ui/ListCtrl.h"
+#include "ui/Wnd.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+enum : UINT { kUpdate = 32949, kDelete = 32792, kNextRow = 32835, kPrevRow = 33076 };
+constexpr UINT IDS_SOURCE_EXPLICIT = 32808;
+constexpr UINT IDS_SOURCE_EXISTING = 32806;
+
+void SetCheckState(CCorvelOb* pOb, int nState) {
+  if (auto* pCheck = dynamic_cast<CCheckOb*>(pOb)) pCheck->SetCheck(nState);
+  if (CWnd* pWnd = ControlWindowOf(pOb)) pWnd->SendMessage(BM_SETCHECK, WPARAM(nState));
+  if (pOb) pOb->Invalidate();
+}
+
+// Selects the list box item equal to the text, or none.
+void SelectListBoxText(CCorvelOb* pOb, const CString& strText) {
+  CWnd* pWnd = ControlWindowOf(pOb);
+  if (pWnd) pWnd->SendMessage(LB_SETCURSEL, WPARAM(FindListItemExact(pWnd, FALSE, strText)));
+}
+
+LONG RefreshSetting(CFormCtrl* pCtrl) {
+  CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
+  return pRecord ? pRecord->m_nRefreshFrequency : 0;
+}
+}  // namespace
+
+void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
+  if (!m_bCursorOpen || !m_pStatement) {
+    EngineMessageBox(IDS_ENG_FETCH_NEEDS_SEARCH, MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  m_bRowUpdated = FALSE;
+  COleVariant row;
+  if (bNext) {
+    row = COleVariant(LONG(-1));
+    ++m_nCurrentRow;
+  } else {
+    if (m_nCurrentRow <= 0) {
+      EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+    --m_nCurrentRow;
+    row = COleVariant(LONG(m_nCurrentRow));
+  }
+  CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_ROW));
+  CKoltResult fetched(m_pStatement->Fetch(row));
+  if (fetched.IsError()) {
+    if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
+    busy.End();
+    fetched.Show();
+    return;
+  }
+  const LONG nCode = fetched.GetCode();
+  if (nCode != 0 && nCode != 1) {
+    if (nClearAtEnd) {
+      ClearControls(FALSE);
+      for (UINT nId : {kNextRow, kPrevRow, kUpdate, kDelete}) EnableActionButton(FALSE, nId);
+    }
+    busy.End();
+    if (nCode == 100) {
+      if (m_pServer && m_pServer->GetServerType() == 15) {
+        EnableActionButton(FALSE, kNextRow);
+        EnableActionButton(FALSE, kPrevRow);
+      }
+      EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
+      m_bCursorForUpdate = FALSE;
+    } else {
+      ReportSqlError(fetched.Get());
+    }
+    if (m_pConnection && m_nPendingChanges == 0) CKoltResult(m_pConnection->Commit());
+    return;
+  }
+
+  CKoltResult columns(m_pStatement->GetColumns());
+  BeginWaitCursor();
+  LONG k = 0;
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (!pColumn->IsBound()) continue;
+    const LONG nAt = k++;
+    if (columns.IsError() || columns.IsNothing()) continue;
+    CKoltResult item(IAColumns(columns.Get(), FALSE).Item(COleVariant(nAt)));
+    if (item.IsError()) {
+      item.Show();
+      continue;
+    }
+    COleVariant value = m_pStatement->GetValue(COleVariant(nAt));
+    pColumn->SetValue(value, TRUE);
+    if (!item.IsNothing()) {
+      IAColumn described(item.Get(), FALSE);
+      if (described.GetBlobFlag17() || described.GetBlobFlag18()) pColumn->SetLongDataLobType(404);
+      else if (described.GetClobFlag()) pColumn->SetLongDataLobType(408);
+      else if (described.GetDbclobFlag()) pColumn->SetLongDataLobType(412);
+    }
+    CString strText;
+    if (!pColumn->GetLobPlaceholder(strText)) strText = pColumn->GetDisplayText(&EngineHost().GetColumnHost());
+    if (pColumn->GetLongDataLobType() != -1 && strText != GetDisplayNullText()) {
+      std::error_code ec;
+      const auto when = std::filesystem::last_write_time(strText.str(), ec);
+      if (!ec)
+        pColumn->SetFileTime(
+            CTime(std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(when))));
+      pColumn->SetLobState(CVyrColumn::lobLocator);
+    }
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    switch (const VyrControlKind kind = ControlKindOf(pOb)) {
+      case VyrControlKind::multiLineEdit: SetControlWindowText(pOb, strText); break;
+      case VyrControlKind::edit:
+      case VyrControlKind::checkBox: SetControlValue(strText, pOb); break;
+      case VyrControlKind::button:
+      case VyrControlKind::lobImage:
+        // Large-object images are shown by the value viewers.
+        break;
+      case VyrControlKind::listBox:
+      case VyrControlKind::comboBox:
+      case VyrControlKind::listView:
+      case VyrControlKind::grid: {
+        const BOOL bCombo = kind == VyrControlKind::comboBox;
+        const BOOL bExisting = HasListSource(pCtrl, IDS_SOURCE_EXISTING);
+        if ((bExisting || HasListSource(pCtrl, IDS_SOURCE_EXPLICIT)) && (bCombo || kind == VyrControlKind::listBox)) {
+          if (!bCombo) {
+            SelectListBoxText(pOb, strText);
+          } else {
+            CWnd* pWnd = ControlWindowOf(pOb);
+            const int nItem = bExisting ? -1 : FindListItemExact(pWnd, TRUE, strText);
+            if (nItem >= 0 && pWnd) pWnd->SendMessage(CB_SETCURSEL, WPARAM(nItem));
+            else SetControlWindowText(pOb, strText);
+          }
+        } else {
+          SetControlValue(strText, pOb);
+        }
+        if (bCombo && pCtrl) {
+          RefreshControls(pCtrl->m_refreshList);
+          ResetRefreshedControls();
+        }
+        break;
+      }
+      default: SetControlValue(strText, pOb); break;
+    }
+  }
+  for (UINT nId : {kUpdate, kDelete, kNextRow, kPrevRow}) EnableActionButton(TRUE, nId);
+  m_bRowInserted = FALSE;
+  ClearAllFormulas();
+  EndWaitCursor();
+  busy.End();
+}
+
+void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
+  const INT_PTR n = pCtrl ? INT_PTR(pCtrl->m_valueColumns.size()) : 0;
+  const INT_PTR c = pRecord ? pRecord->m_nBoundColumn : 1;
+  // The position of the text in value list c, or -1.
+  auto positionIn = [&](INT_PTR nList) {
+    if (nList < 1 || nList > n) return INT_PTR(-1);
+    const CStringArray& values = pCtrl->m_valueColumns[size_t(nList - 1)];
+    for (INT_PTR i = 0; i < values.GetSize(); ++i)
+      if (values[i] == strText) return i;
+    return INT_PTR(-1);
+  };
+  CWnd* pWnd = ControlWindowOf(pOb);
+  switch (ControlKindOf(pOb)) {
+    case VyrControlKind::listBox:
+      if (!pWnd) return;
+      if (c == 1) SelectListBoxText(pOb, strText);
+      else pWnd->SendMessage(LB_SETCURSEL, WPARAM(positionIn(c)));
+      return;
+    case VyrControlKind::comboBox: {
+      if (c == 1 && FindListItemExact(pWnd, TRUE, strText) >= 0) {
+        SetControlWindowText(pOb, strText);
+        return;
+      }
+      const INT_PTR i = c == 1 ? -1 : positionIn(c);
+      SetControlWindowText(pOb, i >= 0 ? ListItemText(pWnd, TRUE, int(i)) : strText);
+      return;
+    }
+    case VyrControlKind::listView: {
+      auto* pList = dynamic_cast<CListCtrl*>(pWnd);
+      if (!pList) return;
+      for (int i = 0; i < pList->GetItemCount(); ++i) {
+        CString strItem = pList->GetItemText(i, int(c - 1));
+        if (strItem.IsEmpty() && c <= n && i < pCtrl->m_valueColumns[size_t(c - 1)].GetSize())
+          strItem = pCtrl->m_valueColumns[size_t(c - 1)][i];
+        if (strItem == strText) {
+          pList->SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+          return;
+        }
+      }
+      return;
+    }
+    case VyrControlKind::grid:
+      // A grid selects its rows through its data source (a later part).
+      return;
+    case VyrControlKind::checkBox: {
+      auto* pCheckRecord = dynamic_cast<CCheckBoxAttributes*>(pRecord);
+      if (!pCheckRecord) return;
+      const BOOL bHolds = pCheckRecord->IsCheckedState(TRUE);
+      const CString& strEnterNull = EngineHost().GetEnterNullAs();
+      const CString& strDisplayNull = GetDisplayNullText();
+      BOOL bChecked = FALSE;
+      switch (pCheckRecord->GetOperatorCode()) {
+        case 24:
+          bChecked = strText != strDisplayNull && strText != strEnterNull ? bHolds : !bHolds;
+          break;
+        case 23:
+          if (strText == strDisplayNull) bChecked = bHolds;
+          else bChecked = strText != strEnterNull ? !bHolds : bHolds;
+          break;
+        default: {
+          CString strCondition;
+          pCheckRecord->GetConditionValue(strCondition);
+          CRuleValueOb rule(pCheckRecord->GetOperatorCode(), GetOrlundDoc());
+          rule.SetTargetId(int(pCtrl->GetControlID()));
+          rule.SetOnSelect(TRUE);
+          rule.SetValue(strCondition);
+          if (CVyrColumn* pColumn = GetColumnByCtrlId(int(pCtrl->GetControlID()))) pColumn->SetSearchText(strText);
+          EngineHost().SetPendingSearchText(int(pCtrl->GetControlID()), strText);
+          CObArray failures;
+          const BOOL bSatisfied = rule.Check(4, &EngineHost(), m_pConnection, &failures);
+          EngineHost().SetSearchText(int(pCtrl->GetControlID()), CString());
+          bChecked = bSatisfied ? bHolds : !bHolds;
+          break;
+        }
+      }
+      SetCheckState(pOb, bChecked ? 1 : 0);
+      return;
+    }
+    case VyrControlKind::edit: {
+      const INT_PTR i = positionIn(c);
+      SetControlWindowText(pOb, i >= 0 && n > 0 && i < pCtrl->m_valueColumns[0].GetSize()
+                                    ? pCtrl->m_valueColumns[0][i]
+                                    : strText);
+      return;
+    }
+    default:
+      SetControlWindowText(pOb, strText);
+      return;
+  }
+}
+
+void COrlundView::ClearControls(int nAll) {
+  m_bClearing = TRUE;
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (!nAll && !pColumn->IsBound()) continue;
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    const LONG nRefresh = RefreshSetting(pCtrl);
+    CWnd* pWnd = ControlWindowOf(pOb);
+    switch (ControlKindOf(pOb)) {
+      case VyrControlKind::listBox:
+        if (pWnd) pWnd->SendMessage(nRefresh == 2 || nRefresh == 3 ? LB_RESETCONTENT : LB_SETCURSEL, WPARAM(-1));
+        break;
+      case VyrControlKind::listView:
+        if (auto* pList = dynamic_cast<CListCtrl*>(pWnd)) {
+          if (nRefresh == 2 || nRefresh == 3) {
+            pList->DeleteAllItems();
+          } else {
+            const int nItem = pList->GetNextItem(-1, LVNI_SELECTED);
+            if (nItem >= 0) pList->SetItemState(nItem, 0, LVIS_SELECTED);
+          }
+        }
+        break;
+      case VyrControlKind::lobImage:
+      case VyrControlKind::grid:
+        break;
+      case VyrControlKind::checkBox:
+      case VyrControlKind::button:
+        // Their window text is their caption, not a value.
+        break;
+      default:
+        SetControlWindowText(pOb, CString());
+        break;
+    }
+    if (pColumn->IsBound()) pColumn->ClearValue();
+  }
+  m_bCursorOpen = FALSE;
+  m_bSearchRun = FALSE;
+  m_bRowInserted = FALSE;
+  m_bClearing = FALSE;
+  ClearAllFormulas();
+  for (INT_PTR i = 0; i < m_childViews.GetSize(); ++i) static_cast<COrlundView*>(m_childViews[i])->ClearControls(1);
+}
+
+void COrlundView::RevertValues() {
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (!pColumn->HasValue()) continue;
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    const CString strText = pColumn->GetDisplayText(&EngineHost().GetColumnHost());
+    switch (ControlKindOf(pOb)) {
+      case VyrControlKind::listBox: SelectListBoxText(pOb, strText); break;
+      // A check box shows its value as its state, not as its caption.
+      case VyrControlKind::checkBox: SetControlValue(strText, pOb); break;
+      case VyrControlKind::button:
+      case VyrControlKind::lobImage:
+      case VyrControlKind::grid: break;
+      default: SetControlWindowText(pOb, strText); break;
+    }
+  }
+  ClearAllFormulas();
+}
+
+void COrlundView::RefreshDependentLists(int nEvent) {
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    const VyrControlKind kind = ControlKindOf(pOb);
+    if (!IsListKind(kind)) continue;
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    const LONG nRefresh = RefreshSetting(pCtrl);
+    if (nRefresh == nEvent || nRefresh == 2) {
+      COleVariant saved(pColumn->GetValue());
+      const BOOL bHadValue = pColumn->HasValue();
+      LoadControlList(pCtrl, pColumn, -1, -1);
+      if (kind == VyrControlKind::comboBox && bHadValue) pColumn->SetValue(saved, FALSE);
+    }
+    ResetRefreshedControls();
+  }
+}
+
+void COrlundView::EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt) {
+  if (bRollback) {
+    EndTransaction(TRUE, bNoPrompt);
+    return;
+  }
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  const LONG nScope = pPanel ? pPanel->GetCommitScope() : 0;
+  if (m_nPendingChanges <= 0 || nScope == 0 || m_nPendingChanges < nScope) return;
+  EndTransaction(FALSE, bNoPrompt);
+}
+
+void COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
+  if (m_nPendingChanges < 1 || !m_pConnection) return;
+  if (!bRollback) {
+    CKoltResult committed(m_pConnection->Commit());
+    if (committed.IsError()) committed.Show();
+    if (m_pServer && m_pServer->GetServerType() == 15) m_bCursorForUpdate = FALSE;
+  } else {
+    if (m_nPendingChanges > 1 && !bNoPrompt) {
+      CString strCount;
+      const BOOL bAutoCommit = m_pServer && m_pServer->GetAutoCommit();
+      if (EngineMessageBox(IDS_ENG_ROLLBACK_N, bAutoCommit ? MB_OK : MB_OKCANCEL,
+                           FormatRowCount(strCount, m_nPendingChanges)) == IDCANCEL)
+        return;
+    }
+    Rollback();
+  }
+  m_nPendingChanges = 0;
+}
+
+void COrlundView::Rollback() {
+  if (m_pConnection) {
+    const BOOL bConnected = m_pConnection->GetIsConnected();
+    CKoltResult rolledBack(m_pConnection->Rollback());
+    // A connection that is gone has nothing left to roll back: its own
+    // failure was shown by the caller.
+    if (rolledBack.IsError() && bConnected && rolledBack.GetCode() != KoltDispatch::kErrConnectionLost)
+      rolledBack.Show();
+  }
+  m_bCursorForUpdate = FALSE;
+  m_bCursorOpen = FALSE;
+  m_bSearchRun = FALSE;
+  EnableActionButton(FALSE, kNextRow);
+  EnableActionButton(FALSE, kPrevRow);
+  m_nPendingChanges = 0;
+}
+
+void COrlundView::Commit() {
+  SetActionButtonsBusy(TRUE, FALSE);
+  EndTransaction(FALSE, FALSE);
+  SetActionButtonsBusy(FALSE, FALSE);
+}
+
+void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
+  const CString strTable(lpszOwnerAndTable ? lpszOwnerAndTable : "");
+  const CString& strEnterNull = EngineHost().GetEnterNullAs();
+  const CString& strDisplayNull = GetDisplayNullText();
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (!pColumn->IsBound() || pColumn->GetOwner() + "." + pColumn->GetTableName() != strTable) continue;
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    if (pCtrl && pCtrl->GetAttributes() && pCtrl->GetAttributes()->IsIgnoredOnUpdateSet()) continue;
+    CString strPlaceholder;
+    if (pColumn->GetLobPlaceholder(strPlaceholder)) continue;
+    const CString strEdit = pColumn->GetEditText();
+    if (pColumn->GetDisplayText(&EngineHost().GetColumnHost()) == strEdit) continue;
+    if (strEdit == strDisplayNull || strEdit == strEnterNull) {
+      pColumn->SetValueText(strEnterNull);
+      SetControlValue(strDisplayNull, pOb);
+    } else {
+      pColumn->SetValueText(strEdit);
+      SetControlValue(pColumn->GetDisplayText(&EngineHost().GetColumnHost()), pOb);
+    }
+  }
+}

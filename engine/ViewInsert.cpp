@@ -1,0 +1,457 @@
+// The Insert and Delete actions of a form (one INSERT of the bound
+// controls' values; one DELETE of the shown row, positioned on the search
+// cursor or searched by its values and then only when exactly one row
+// holds them), one grid row changed through its own FOR UPDATE OF cursor,
+// and the Launch action.
+#include <memory>
+#include <vector>
+
+#include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "engine/EngineText.h"
+#include "engine/RowChange.h"
+#include "engine/ViewEngineHost.h"
+#include "engine/ViewEngineSupport.h"
+#include "engine/ViewRowChange.h"
+#include "formmodel/CtrlAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleItem.h"
+#include "formmodel/Table.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/SqlTypes.h"
+#include "foundations/VyrColumn.h"
+#include "kolt/KoltDispatchIds.h"
+#include "ui/ListCtrl.h"
+#include "ui/Wnd.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+
+constexpr UINT IDS_SOURCE_SELECT = 32937;
+constexpr UINT IDS_SOURCE_EXISTING = 32806;
+
+BOOL IsGraphicType(short nType) {
+  const int n = SqlBaseType(nType);
+  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
+}
+
+}  // namespace
+
+void COrlundView::InsertRow() {
+  CActionFrame frame(*this, m_pConnection, IDS_ENG_INSERTING);
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  CRowChangeStart start;
+  if (!pPanel || !start.Begin(*this, *pPanel, 1)) return;
+  const BOOL bHostVariables = start.UsesHostVariables(), bPackage = start.IsStatic();
+  IAStatement* pStatement = &start.Statement();
+  CVariableList& variables = start.Variables();
+  const char chDecimal = GetDecimalChar();
+  if (!CheckRules(CRuleItem::kInsert)) return;
+  CTable* pPrimary = pPanel->GetPrimaryTable();
+  CString strTable;
+  if (pPrimary) {
+    CString strOwner = pPrimary->GetOwner(), strName = pPrimary->GetName();
+    QuoteIdentifierIfNeeded(strOwner);
+    QuoteIdentifierIfNeeded(strName);
+    strTable = strOwner + "." + strName;
+  }
+  const CString& strEnterNull = EngineHost().GetEnterNullAs();
+  const CString& strDisplayNull = GetDisplayNullText();
+  COrlundApp* pOrlund = OrlundApp();
+  const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
+
+  // The columns whose written text becomes their value after the insert.
+  std::vector<std::pair<CVyrColumn*, CString>> kept;
+  BOOL bRollback = FALSE;
+  try {
+    CString strColumns, strValues;
+    CStringArray encrypted;
+    for (INT_PTR i = 0; i < m_boundColumns.GetSize() && pPrimary; ++i) {
+      auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+      if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
+          pColumn->GetTableName() != pPrimary->GetName())
+        continue;
+      const BOOL bLob = pColumn->IsLobLike();
+      CString strPlaceholder;
+      if (bLob && pColumn->GetLobPlaceholder(strPlaceholder) && pColumn->GetLobState() != 2 &&
+          pColumn->GetLobState() != 3)
+        continue;
+      CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+      CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+      CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
+      const VyrControlKind kind = ControlKindOf(pOb);
+      if (!pCtrl || kind == VyrControlKind::button || (pRecord && pRecord->IsIgnoredOnInsert())) continue;
+      const BOOL bSelectList = (kind == VyrControlKind::comboBox || kind == VyrControlKind::listBox) &&
+                               HasListSource(pCtrl, IDS_SOURCE_SELECT);
+      CString strText;
+      if (GetReplacementValue(strText, pCtrl, "Insert")) {
+        pColumn->SetSearchText(strText);
+      } else if (bLob) {
+        strText = pColumn->GetEditText();
+        if (!strText.IsEmpty() && strText != strEnterNull) {
+          CString strCopy;
+          if (CopyLobFileToTemp(strText, strCopy)) strText = strCopy;
+        }
+      } else if (kind == VyrControlKind::edit || kind == VyrControlKind::multiLineEdit ||
+                 (kind == VyrControlKind::comboBox && !bSelectList)) {
+        strText = ControlWindowText(pOb);
+      } else {
+        GetControlValue(strText, pOb, nullptr);
+      }
+      pColumn->SetEditText(strText);
+      CString strValue = pColumn->GetEditText();
+      if (strValue == strDisplayNull && pColumn->GetValue().vt == VT_EMPTY) strValue = strEnterNull;
+      if (strValue == strEnterDefault || strValue.IsEmpty()) continue;
+      CString strLiteral;
+      BOOL bNull = FALSE, bRegister = FALSE;
+      if (pColumn->IsSpecialRegister()) {
+        strLiteral = strValue;
+        bRegister = TRUE;
+      } else if (strValue == strEnterNull) {
+        strLiteral = "NULL";
+        bNull = TRUE;
+        if (!bSelectList) SetControlWindowText(pOb, pColumn->GetEditText());
+        kept.emplace_back(pColumn, strEnterNull);
+      } else {
+        COleVariant value;
+        BOOL bOk;
+        if (!bLob) bOk = CheckControlText(pColumn, pOb, pCtrl, value);
+        else bOk = pCtrl->CheckValue(EngineHost(), pPanel, &value, TRUE);
+        if (!bOk) {
+          frame.Restore();
+          FocusControl(pColumn->GetObjectId(), 0);
+          return;
+        }
+        if (!bLob) {
+          CString strConverted;
+          pColumn->SetEditText(VariantToText(strConverted, value));
+        }
+        strLiteral = pColumn->GetEditLiteral();
+        CString strPlain;
+        CVyrColumn::UnquoteLiteral(strPlain, strLiteral, GetLiteralQuote());
+        kept.emplace_back(pColumn, strPlain);
+      }
+      if (strLiteral.IsEmpty()) {
+        if (!bPackage) continue;
+        strLiteral = "NULL";
+        bNull = TRUE;
+      }
+      if (!strColumns.IsEmpty()) {
+        strColumns += ",";
+        strValues += chDecimal == ',' ? " , " : ",";
+      }
+      strColumns += pColumn->GetColumnName();
+      if (bRegister) {
+        strValues += strLiteral;
+      } else if (m_bDecryptionPassword && pColumn->IsQuoted()) {
+        encrypted.Add(strLiteral);
+        CString strVar;
+        strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
+        strValues += strVar;
+      } else if ((!bHostVariables && !bPackage) || (bNull && !bPackage)) {
+        // A static section takes every value as a host variable.
+        strValues += strLiteral;
+      } else {
+        if (!variables.Bind(pColumn, strLiteral, bNull)) return;
+        strValues += "?";
+      }
+    }
+    if (strColumns.IsEmpty()) {
+      frame.Restore();
+      EngineMessageBox(IDS_ENG_NO_COLUMN_VALUES, MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+    CString strSql;
+    strSql.Format("INSERT INTO %s (%s) VALUES (%s)", strTable.GetString(), strColumns.GetString(),
+                  strValues.GetString());
+    long nInserted = 0;
+    if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nInserted)) return;
+    ++m_nPendingChanges;
+    const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
+    if (pOrlund && pOrlund->GetConfirmOnInsert() &&
+        EngineMessageBox(IDS_ENG_CONFIRM_INSERT, nButtons | MB_ICONINFORMATION) == IDCANCEL)
+      bRollback = TRUE;
+  } catch (CException* e) {
+    e->Delete();
+    bRollback = TRUE;
+  }
+  frame.Restore();
+  EndTransactionIfDue(bRollback, FALSE);
+  if (!bRollback) {
+    for (auto& [pColumn, strText] : kept) {
+      pColumn->SetValueText(strText);
+      if (pColumn->IsLobLike()) {
+        CString strShown;
+        if (!pColumn->GetLobPlaceholder(strShown)) strShown = GetDisplayNullText();
+        SetControlWindowText(GetObjectByCtrlId(pColumn->GetObjectId()), strShown);
+      }
+    }
+  }
+  if (m_pServer && m_pServer->GetServerType() == 15) Search(int(m_nCurrentRow + 1), TRUE);
+  m_bRowInserted = TRUE;
+}
+
+void COrlundView::DeleteRow() {
+  CActionFrame frame(*this, m_pConnection, IDS_ENG_DELETING);
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  CRowChangeStart start;
+  if (!pPanel || !start.Begin(*this, *pPanel, 2)) return;
+  const BOOL bHostVariables = start.UsesHostVariables(), bPackage = start.IsStatic();
+  IAStatement* pStatement = &start.Statement();
+  CVariableList& variables = start.Variables();
+  if (!CheckRules(CRuleItem::kDelete)) return;
+  CTable* pPrimary = pPanel->GetPrimaryTable();
+  if (!pPrimary) return;
+  CString strOwner = pPrimary->GetOwner(), strName = pPrimary->GetName();
+  QuoteIdentifierIfNeeded(strOwner);
+  QuoteIdentifierIfNeeded(strName);
+  const CString strTable = strOwner + "." + strName;
+  BOOL bSearched = pPanel->GetTableCount() > 1 || !m_strExtraSearchClause.IsEmpty() ||
+                   pPanel->GetSortConditions().GetSize() > 0 || !m_bCursorForUpdate || bPackage || m_bRowInserted;
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize() && !bSearched; ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (pColumn->IsBound() && (pColumn->GetOwner() != pPrimary->GetOwner() ||
+                               pColumn->GetTableName() != pPrimary->GetName()))
+      bSearched = TRUE;
+  }
+  const CString& strEnterNull = EngineHost().GetEnterNullAs();
+  const CString& strDisplayNull = GetDisplayNullText();
+  COrlundApp* pOrlund = OrlundApp();
+  BOOL bRollback = FALSE;
+  try {
+    CString strSql;
+    CStringArray encrypted;
+    std::vector<CWhereValue> whereValues;
+    CString strWhere;
+    if (!bSearched) {
+      const CString strCursor = m_pStatement ? m_pStatement->GetCursorName() : CString();
+      strSql.Format("DELETE FROM %s WHERE CURRENT OF %s", strTable.GetString(), strCursor.GetString());
+    } else {
+      BOOL bCountable = TRUE;
+      for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+        auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+        if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
+            pColumn->GetTableName() != pPrimary->GetName())
+          continue;
+        CString strPlaceholder;
+        if (pColumn->GetLobPlaceholder(strPlaceholder)) continue;
+        CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+        CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+        const VyrControlKind kind = ControlKindOf(pOb);
+        if (!pCtrl || kind == VyrControlKind::button) continue;
+        CString strText, strLiteral;
+        BOOL bRegister = FALSE;
+        if (m_bCursorForUpdate) {
+          strText = pColumn->GetValueText() == "NULL" ? strEnterNull : pColumn->GetValueText();
+          strLiteral = pColumn->GetOriginalLiteral();
+        } else {
+          if (kind == VyrControlKind::edit || kind == VyrControlKind::multiLineEdit ||
+              (kind == VyrControlKind::comboBox && HasListSource(pCtrl, IDS_SOURCE_EXISTING)))
+            strText = ControlWindowText(pOb);
+          else GetControlValue(strText, pOb, nullptr);
+          if (strText.IsEmpty()) continue;
+          CVyrColumn scratch(&EngineHost().GetColumnHost());
+          scratch.SetObjectId(pColumn->GetObjectId());
+          scratch.SetSqlType(pColumn->GetSqlType());
+          scratch.SetQuoteChar(GetLiteralQuote());
+          scratch.SetEditText(strText);
+          if (scratch.IsSpecialRegister()) {
+            strLiteral = strText;
+            bRegister = TRUE;
+          } else if (strText != strEnterNull && strText != strDisplayNull) {
+            COleVariant value;
+            if (!CheckControlText(&scratch, pOb, pCtrl, value)) {
+              frame.Restore();
+              FocusControl(pColumn->GetObjectId(), 0);
+              return;
+            }
+            CString strConverted;
+            pColumn->SetEditText(VariantToText(strConverted, value));
+            strLiteral = pColumn->GetEditLiteral();
+          }
+        }
+        if (!strWhere.IsEmpty()) strWhere += " AND ";
+        strWhere += pColumn->GetColumnName();
+        const BOOL bNull = strText == strEnterNull || strText == strDisplayNull;
+        if (bNull && !bPackage) {
+          strWhere += " IS NULL";
+          continue;
+        }
+        const int nBase = SqlBaseType(pColumn->GetSqlType());
+        strWhere += nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC ? " LIKE " : "=";
+        CString strValue;
+        if (m_bDecryptionPassword && pColumn->IsQuoted()) {
+          encrypted.Add(strLiteral);
+          strValue.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
+          bCountable = FALSE;
+        } else if ((!bHostVariables && !bPackage) || bRegister) {
+          strValue = IsGraphicType(pColumn->GetSqlType()) && !bRegister ? "G" + strLiteral : strLiteral;
+        } else {
+          if (!variables.Bind(pColumn, strLiteral, bNull)) return;
+          if (bPackage && !variables.BindIndicator(bNull)) return;
+          whereValues.push_back({pColumn, strLiteral, bNull, bPackage});
+          strValue = "?";
+        }
+        strWhere += strValue;
+        if (nBase == SQLTYPE_LONG_VARCHAR && (strLiteral.Find('\\') >= 0)) strWhere += " ESCAPE '\\'";
+      }
+      if (strWhere.IsEmpty()) {
+        if (EngineMessageBox(IDS_ENG_DELETE_ALL_ROWS, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+      }
+      // Only the one row the form shows is deleted: a table without a
+      // unique key may hold the same values twice.
+      const long nRows = strWhere.IsEmpty() ? CountRowsToChange(*this, strTable, "1=1", {})
+                         : bCountable        ? CountRowsToChange(*this, strTable, strWhere, whereValues)
+                                             : 1;
+      if (nRows != 1) {
+        frame.Restore();
+        if (nRows != -1) ReportRowsToChange(nRows);
+        return;
+      }
+      strSql.Format("DELETE FROM %s WHERE %s", strTable.GetString(),
+                    strWhere.IsEmpty() ? "1=1" : strWhere.GetString());
+    }
+    long nDeleted = 0;
+    if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nDeleted)) return;
+    if (bSearched && !CheckOneRowChanged(*this, frame, nDeleted)) return;
+    ++m_nPendingChanges;
+    const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
+    if (nDeleted > 1) {
+      CString strCount;
+      if (EngineMessageBox(IDS_ENG_CONFIRM_DELETE_N, nButtons | MB_ICONINFORMATION, FormatRowCount(strCount, nDeleted)) ==
+          IDCANCEL)
+        bRollback = TRUE;
+    } else if (pOrlund && pOrlund->GetConfirmOnDelete() &&
+               EngineMessageBox(IDS_ENG_CONFIRM_DELETE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL) {
+      bRollback = TRUE;
+    }
+  } catch (CException* e) {
+    e->Delete();
+    bRollback = TRUE;
+  }
+  frame.Restore();
+  EndTransactionIfDue(bRollback, FALSE);
+  if (m_bSearchRun) {
+    if (m_pServer && m_pServer->GetServerType() == 15) {
+      Search(int(m_nCurrentRow), TRUE);
+    } else {
+      FetchRow(TRUE, TRUE);
+      --m_nCurrentRow;
+    }
+  }
+}
+
+int COrlundView::ChangeRowAtCursor(CCursorRowChange& change) {
+  const CString strCursorText = change.strSelect + " FOR UPDATE OF " + change.strColumns;
+  IAStatement* pCursor = change.pCursorStatement;
+  std::unique_ptr<IAStatement> pChange(change.pChangeStatement);
+  if (pCursor) {
+    pCursor->SetSqlText(strCursorText);
+  } else {
+    if (change.ppKeptStatement && *change.ppKeptStatement) {
+      (*change.ppKeptStatement)->ReleaseDispatch();
+      delete *change.ppKeptStatement;
+      *change.ppKeptStatement = nullptr;
+    }
+    if (change.strSelect.IsEmpty()) return 7;
+    pCursor = CreateStatement();
+    if (!pCursor) return 7;
+    CObArray localReferences;
+    CObArray& references = change.pReferences ? *change.pReferences : localReferences;
+    CString strText = strCursorText;
+    ResolveControlReferences(change.pGridObject, references, strText, TRUE, FALSE);
+    pCursor->SetSqlText(strText);
+    if (change.ppKeptStatement) *change.ppKeptStatement = pCursor;
+    if (references.GetSize() > 0) {
+      if (change.bTypedReferences) BindParameterValues(references, pCursor, TRUE);
+      else if (BindParameterTexts(references, pCursor) != 2) return 7;
+    }
+  }
+  // A cursor made here without a place to keep it is this call's own.
+  std::unique_ptr<IAStatement> pOwnCursor(change.ppKeptStatement || change.pCursorStatement ? nullptr : pCursor);
+  CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_DATA));
+  pCursor->SetReadOnly(FALSE);
+  {
+    CKoltResult opened(pCursor->Open());
+    if (opened.IsError()) {
+      if (IsUnitOfWorkLost(opened.GetCode())) {
+        Rollback();
+        return -3;
+      }
+      busy.End();
+      opened.Show();
+      return 7;
+    }
+  }
+  CKoltResult fetched(pCursor->Fetch(COleVariant(LONG(change.nRow))));
+  const CString strCursorName = pCursor->GetCursorName();
+  if (fetched.IsError()) {
+    if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
+    busy.End();
+    fetched.Show();
+    return 7;
+  }
+  if (fetched.GetCode() != 0 && fetched.GetCode() != 1) {
+    CKoltResult(pCursor->Close());
+    return 7;
+  }
+  if (!pChange) pChange.reset(CreateStatement());
+  if (!pChange) {
+    CKoltResult(pCursor->Close());
+    return 7;
+  }
+  pChange->SetSqlText(change.strChangeText + strCursorName);
+  CKoltResult executed(pChange->Execute());
+  pChange.reset();
+  if (executed.IsError()) {
+    if (IsUnitOfWorkLost(executed.GetCode())) Rollback();
+    busy.End();
+    executed.Show();
+    CKoltResult(pCursor->Close());
+    return 7;
+  }
+  if (executed.GetCode() != 0) {
+    busy.End();
+    ReportSqlError(executed.Get());
+    CKoltResult(pCursor->Close());
+    return 7;
+  }
+  if (ControlKindOf(change.pGridObject) == VyrControlKind::listView && !m_bWritingAllRows) EndTransaction(FALSE, TRUE);
+  CKoltResult closed(pCursor->Close());
+  return closed.IsError() ? 7 : 1;
+}
+
+void COrlundView::LaunchControl(const CString& strName) {
+  CCorvelOb* pOb = FindObjectByName(strName);
+  const VyrControlKind kind = ControlKindOf(pOb);
+  if (kind != VyrControlKind::edit && kind != VyrControlKind::multiLineEdit && kind != VyrControlKind::comboBox &&
+      kind != VyrControlKind::listBox && kind != VyrControlKind::listView)
+    return;
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr;
+  if (!pColumn) return;
+  if (pColumn->IsLob()) {
+    const int nBefore = pColumn->GetLobState();
+    if (pColumn->LaunchLob(&EngineHost().GetColumnHost()) && nBefore == CVyrColumn::lobLocator &&
+        pColumn->GetLobState() != nBefore) {
+      CString strPlaceholder;
+      pColumn->GetLobPlaceholder(strPlaceholder);
+      SetControlWindowText(pOb, strPlaceholder);
+    }
+    return;
+  }
+  CString strText;
+  CWnd* pWnd = ControlWindowOf(pOb);
+  if (kind == VyrControlKind::listBox) {
+    strText = ListItemText(pWnd, FALSE, ListSelection(pWnd, FALSE));
+  } else if (kind == VyrControlKind::listView) {
+    auto* pList = dynamic_cast<CListCtrl*>(pWnd);
+    const int nItem = pList ? pList->GetNextItem(-1, LVNI_SELECTED) : -1;
+    if (nItem >= 0) strText = pList->GetItemText(nItem, 0);
+  } else {
+    strText = ControlWindowText(pOb);
+  }
+  if (!strText.IsEmpty()) ExecuteCommand(strText);
+}

@@ -1,0 +1,172 @@
+// Typed values of host variables, made from the value texts of bound
+// columns (NULL, hexadecimal bytes, files of large objects and every SQL
+// type the engine handles), and large-object values fetched into files.
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "afx/Coll.h"
+#include "engine/EngineText.h"
+#include "engine/ViewEngineHost.h"
+#include "engine/ViewEngineSupport.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/HexText.h"
+#include "foundations/SqlTypes.h"
+#include "foundations/VyrColumn.h"
+#include "kolt/KoltDispatchIds.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+
+COleVariant Mode() { return COleVariant(LONG(KoltDispatch::kSetterMode)); }
+
+// The setters' error objects are not looked at: a value the component
+// cannot take shows when the statement runs.
+void Drop(LPDISPATCH lpResult) {
+  if (lpResult) lpResult->Release();
+}
+
+}  // namespace
+
+BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColumn, CString& strValue, BOOL bNull,
+                                    BOOL bBinary) {
+  if (!lpHostVariable || !pColumn) return FALSE;
+  IAHostVariable variable(lpHostVariable, FALSE);
+  const char chQuote = GetLiteralQuote();
+  const char chDecimal = LocaleDecimalSeparator();
+  CString v;
+  CVyrColumn::UnquoteLiteral(v, strValue, chQuote);
+  const short nType = pColumn->GetSqlType();
+  if (bNull) {
+    variable.SetSqlType(SHORT(nType | 1));
+    variable.SetProperty6(0);
+    variable.SetProperty5(0);
+    variable.SetLength(0);
+    VARIANT empty;
+    VariantInit(&empty);
+    variable.SetValue(empty);
+    return TRUE;
+  }
+  if (bBinary) {
+    const int nDigits = v.GetLength() & ~1;
+    BYTE* pBytes = HexToBytes(nDigits, v.GetString());
+    if (!pBytes) return FALSE;
+    CByteArray bytes;
+    bytes.SetSize(nDigits / 2);
+    for (int i = 0; i < nDigits / 2; ++i) bytes[i] = pBytes[i];
+    std::free(pBytes);
+    COleVariant value(bytes);
+    if (value.vt != (VT_ARRAY | VT_UI1)) return FALSE;
+    variable.SetSqlType(SqlBaseType(nType) == SQLTYPE_ROWID ? SHORT(SQLTYPE_ROWID) : SHORT(SQLTYPE_VARCHAR));
+    variable.SetLength(LONG(nDigits / 2));
+    variable.SetValue(value);
+    return TRUE;
+  }
+  if (nType == SQLTYPE_UNDETERMINED) {
+    if (!strValue.IsEmpty() && strValue[0] == chQuote) Drop(variable.SetVarchar(COleVariant(v), Mode()));
+    else Drop(variable.SetInteger(COleVariant(LONG(std::atoi(v))), Mode()));
+    return TRUE;
+  }
+  if (pColumn->GetLongDataLobType() != -1) {
+    // v names the file that holds the value; a file that cannot be read
+    // sends an empty value.
+    strValue = v;
+    std::ifstream in(v.str(), std::ios::binary);
+    std::string content;
+    if (in) content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    variable.SetLength(LONG(content.size()));
+    variable.SetSqlType(SQLTYPE_LONG_VARCHAR);
+    variable.SetValue(COleVariant(CString(std::move(content))));
+    return TRUE;
+  }
+  switch (SqlBaseType(nType)) {
+    case SQLTYPE_DATE: Drop(variable.SetDate(COleVariant(v), Mode())); return TRUE;
+    case SQLTYPE_TIME: Drop(variable.SetTime(COleVariant(v), Mode())); return TRUE;
+    case SQLTYPE_TIMESTAMP: Drop(variable.SetTimestamp(COleVariant(v), Mode())); return TRUE;
+    case SQLTYPE_BLOB:
+    case SQLTYPE_CLOB:
+    case SQLTYPE_DBCLOB:
+      variable.SetLength(LONG(v.GetLength()));
+      variable.SetSqlType(SHORT(SqlBaseType(nType) + 400));
+      variable.SetValue(COleVariant(v));
+      return TRUE;
+    case SQLTYPE_VARCHAR: Drop(variable.SetVarchar(COleVariant(v), Mode())); return TRUE;
+    case SQLTYPE_CHAR: Drop(variable.SetChar(COleVariant(v), Mode())); return TRUE;
+    case SQLTYPE_LONG_VARCHAR:
+      variable.SetLength(LONG(v.GetLength()));
+      variable.SetSqlType(SQLTYPE_LONG_VARCHAR);
+      variable.SetValue(COleVariant(v));
+      return TRUE;
+    case SQLTYPE_VARGRAPHIC:
+    case SQLTYPE_GRAPHIC:
+    case SQLTYPE_LONG_VARGRAPHIC:
+      variable.SetSqlType(nType);
+      variable.SetLength(LONG(v.GetLength()));
+      variable.SetValue(COleVariant(v));
+      return TRUE;
+    case SQLTYPE_FLOAT: Drop(variable.SetFloat(COleVariant(std::atof(v)), Mode())); return TRUE;
+    case SQLTYPE_DECIMAL: {
+      const CString strNumber = v.SpanIncluding("0123456789.,+-");
+      int nPrecision = 0, nScale = 0;
+      DecimalPrecisionScale(strNumber, chDecimal, nPrecision, nScale);
+      Drop(variable.SetDecimal(COleVariant(strNumber), COleVariant(LONG(nPrecision)), COleVariant(LONG(nScale)),
+                               Mode()));
+      return TRUE;
+    }
+    case SQLTYPE_BIGINT: {
+      // All 64 bits: a BIGINT cut to 32 would store another number.
+      VARIANT value;
+      VariantInit(&value);
+      value.vt = VT_I8;
+      value.llVal = std::strtoll(v, nullptr, 10);
+      Drop(variable.SetInteger(value, Mode()));
+      return TRUE;
+    }
+    case SQLTYPE_INTEGER: Drop(variable.SetInteger(COleVariant(LONG(std::atoi(v))), Mode())); return TRUE;
+    case SQLTYPE_SMALLINT: Drop(variable.SetSmallint(COleVariant(LONG(std::atoi(v))), Mode())); return TRUE;
+    case SQLTYPE_NUMERIC: {
+      int nPrecision = 0, nScale = 0;
+      DecimalPrecisionScale(v, chDecimal, nPrecision, nScale);
+      Drop(variable.SetNumeric(COleVariant(v), COleVariant(LONG(nPrecision)), COleVariant(LONG(nScale)), Mode()));
+      return TRUE;
+    }
+    default:
+      return FALSE;
+  }
+}
+
+BOOL COrlundView::LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString* pFile, CString* pAssociation,
+                              int* pAssociationKind, IAConnection* pConnection, CStringArray*, CStringArray*,
+                              CCorvelOb*) {
+  if (!pConnection) pConnection = m_pConnection;
+  if (!pConnection) return FALSE;
+  // The association dialog comes with the value viewers: until then the
+  // value keeps the association it has.
+  if (nMode == 0 || nMode == 1) {
+    short nLocator = 0;
+    switch (nSqlType) {
+      case 404: case 405: nLocator = SQLTYPE_BLOB_LOCATOR; break;
+      case 408: case 409: nLocator = SQLTYPE_CLOB_LOCATOR; break;
+      case 412: case 413: nLocator = SQLTYPE_DBCLOB_LOCATOR; break;
+      case 960: case 961: case 964: case 965: case 968: case 969: nLocator = short(nSqlType & ~1); break;
+      default: return FALSE;
+    }
+    if (!pValue || pValue->vt == VT_EMPTY) return FALSE;
+    CBusyIndicator busy(pConnection, EngineString(IDS_ENG_FETCHING_ROW));
+    COleVariant result;
+    CKoltResult converted(pConnection->ConvertValue(nLocator, *pValue, &result));
+    busy.End();
+    if (converted.IsError()) {
+      converted.Show();
+      return FALSE;
+    }
+    CString strFile;
+    VariantToText(strFile, result);
+    if (pFile) *pFile = strFile;
+    if (nMode == 1) return TRUE;
+  }
+  if (pAssociationKind) *pAssociationKind = 0;
+  (void)pAssociation;
+  return TRUE;
+}

@@ -1,0 +1,173 @@
+// Counting the rows a change by old values would reach.
+#include "engine/ViewRowChange.h"
+
+#include <memory>
+
+#include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "formmodel/PanelAttributes.h"
+#include "engine/ViewEngineSupport.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/VyrColumn.h"
+#include "kolt/KoltDispatchIds.h"
+#include "userapp/OrlundView.h"
+
+long CountRowsToChange(COrlundView& view, const CString& strTable, const CString& strWhere,
+                       const std::vector<CWhereValue>& values) {
+  std::unique_ptr<IAStatement> pStatement(view.CreateStatement());
+  if (!pStatement) return -1;
+  CString strSql;
+  strSql.Format("SELECT COUNT(*) FROM %s WHERE %s", strTable.GetString(), strWhere.GetString());
+  pStatement->SetSqlText(strSql);
+  if (!values.empty()) {
+    CKoltResult collection(pStatement->HostVariables(KoltMissingArg()));
+    if (collection.IsError()) {
+      collection.Show();
+      return -1;
+    }
+    IAHostVariables variables(collection.Get(), FALSE);
+    for (const CWhereValue& v : values) {
+      IAHostVariable variable(variables.Add());
+      if (!variable.m_lpDispatch || IAError(variable.m_lpDispatch, FALSE).GetIsError()) return -1;
+      CString strValue = v.strValue;
+      if (!view.SetParameterValue(variable.m_lpDispatch, v.pColumn, strValue, v.bNull, FALSE)) return -1;
+      if (v.bIndicator) {
+        IAHostVariable indicator(variables.Add());
+        if (!indicator.m_lpDispatch || IAError(indicator.m_lpDispatch, FALSE).GetIsError()) return -1;
+        CKoltResult(indicator.SetInteger(COleVariant(LONG(v.bNull ? 1 : 0)),
+                                         COleVariant(LONG(KoltDispatch::kSetterMode))));
+      }
+    }
+  }
+  CKoltResult opened(pStatement->Open());
+  if (opened.IsError()) {
+    const LONG nCode = opened.GetCode();
+    if (IsUnitOfWorkLost(nCode)) view.Rollback();
+    opened.Show();
+    return -1;
+  }
+  CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(-1))));
+  if (fetched.IsError() || fetched.GetCode() != 0) {
+    const LONG nCode = fetched.GetCode();
+    if (fetched.IsError() && IsUnitOfWorkLost(nCode)) view.Rollback();
+    if (fetched.IsError()) fetched.Show();
+    CKoltResult(pStatement->Close());
+    return -1;
+  }
+  COleVariant count = pStatement->GetValue(COleVariant(LONG(0)));
+  CKoltResult(pStatement->Close());
+  if (FAILED(VariantChangeType(&count, &count, 0, VT_I4))) return -1;
+  return count.lVal;
+}
+
+void ReportRowsToChange(long nRows) {
+  if (nRows == 0) {
+    EngineMessageBox(IDS_ENG_ROW_CHANGED, MB_OK | MB_ICONEXCLAMATION);
+  } else if (nRows < 0) {
+    EngineMessageBox(IDS_ENG_ROW_NOT_IDENTIFIED, MB_OK | MB_ICONEXCLAMATION);
+  } else {
+    CString strCount;
+    COrlundView::FormatRowCount(strCount, nRows);
+    EngineMessageBox(IDS_ENG_SEVERAL_ROWS, MB_OK | MB_ICONEXCLAMATION, strCount);
+  }
+}
+
+CActionFrame::CActionFrame(COrlundView& view, IAConnection* pConnection, UINT nStatusId)
+    : m_view(view), m_busy(pConnection, EngineString(nStatusId)) {
+  m_view.SetActionButtonsBusy(TRUE, FALSE);
+}
+
+void CActionFrame::Restore() {
+  m_busy.End();
+  if (m_bRestored) return;
+  m_bRestored = TRUE;
+  m_view.SetActionButtonsBusy(FALSE, FALSE);
+}
+
+CVariableList::CVariableList(COrlundView& view, IAStatement& statement, BOOL bWanted) : m_view(view) {
+  if (!bWanted) return;
+  LPDISPATCH lp = statement.HostVariables(KoltMissingArg());
+  if (!lp || IAError(lp, FALSE).GetIsError()) {
+    CKoltResult dropped(lp);
+    m_bFailed = TRUE;
+    return;
+  }
+  m_pVariables.reset(new IAHostVariables(lp));
+}
+
+CVariableList::~CVariableList() = default;
+
+BOOL CVariableList::Bind(CVyrColumn* pColumn, const CString& strValue, BOOL bNull) {
+  LPDISPATCH lp = m_pVariables ? m_pVariables->Add() : nullptr;
+  if (!lp || IAError(lp, FALSE).GetIsError()) {
+    CKoltResult dropped(lp);
+    return FALSE;
+  }
+  IAHostVariable variable(lp);
+  CString strCopy = strValue;
+  return m_view.SetParameterValue(variable.m_lpDispatch, pColumn, strCopy, bNull, FALSE);
+}
+
+BOOL CVariableList::BindIndicator(BOOL bNull) {
+  LPDISPATCH lp = m_pVariables ? m_pVariables->Add() : nullptr;
+  if (!lp || IAError(lp, FALSE).GetIsError()) {
+    CKoltResult dropped(lp);
+    return FALSE;
+  }
+  IAHostVariable variable(lp);
+  CKoltResult(variable.SetInteger(COleVariant(LONG(bNull ? 1 : 0)), COleVariant(LONG(KoltDispatch::kSetterMode))));
+  return TRUE;
+}
+
+BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& statement, const CString& strSql,
+                      BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused) {
+  if (pRefused) *pRefused = FALSE;
+  if (!bStatic) {
+    statement.SetSqlText(strSql);
+    view.BindEncryptionValues(&statement, encrypted);
+  }
+  CKoltResult executed(statement.Execute());
+  if (executed.IsError()) {
+    frame.Restore();
+    if (IsUnitOfWorkLost(executed.GetCode())) view.Rollback();
+    executed.Show();
+    return FALSE;
+  }
+  if (executed.GetCode() == 0) {
+    nRows = executed.GetRowCount();
+    return TRUE;
+  }
+  if (pRefused && executed.GetCode() == -535 && executed.GetSqlState() == "56013") {
+    *pRefused = TRUE;
+    return FALSE;
+  }
+  frame.Restore();
+  view.ReportSqlError(executed.Get());
+  return FALSE;
+}
+
+BOOL CheckOneRowChanged(COrlundView& view, CActionFrame& frame, long nChanged) {
+  if (nChanged == 1) return TRUE;
+  frame.Restore();
+  if (nChanged > 1) view.Rollback();
+  ReportRowsToChange(nChanged);
+  return FALSE;
+}
+
+BOOL CRowChangeStart::Begin(COrlundView& view, CPanelAttributes& panel, short nSection) {
+  CWinApp* pApp = AfxGetApp();
+  m_bHostVariables = pApp && pApp->GetProfileInt("Options", "UseHostVariables", 1) != 0;
+  m_bPackage = panel.m_bStaticPackage != 0;
+  m_pStatement.reset(view.CreateStatement());
+  if (!m_pStatement) return FALSE;
+  m_pVariables = std::make_unique<CVariableList>(view, *m_pStatement, m_bHostVariables || m_bPackage);
+  if (m_pVariables->Failed()) return FALSE;
+  if (m_bPackage) {
+    m_pStatement->SetPackageCollection(panel.m_strPackageCollection);
+    m_pStatement->SetPackageName(panel.m_strPackageName);
+    m_pStatement->SetConsistencyToken("3938973228655021");
+    m_pStatement->SetSectionNumber(nSection);
+    m_pStatement->SetBoolProperty8(FALSE);
+  }
+  return TRUE;
+}

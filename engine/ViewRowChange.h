@@ -1,0 +1,114 @@
+// What the Update and Delete actions share when they identify a row by its
+// values instead of by the search cursor: the values a WHERE text compares
+// with, bound to a statement of their own, and the count of the rows such
+// a WHERE text selects, so that a change by old values is only made when
+// it reaches exactly the one row the form shows.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "afx/Coll.h"
+#include "afx/String.h"
+#include "foundations/BusyIndicator.h"
+
+class COrlundView;
+class CPanelAttributes;
+class IAConnection;
+class IAHostVariables;
+class IAStatement;
+class CVyrColumn;
+
+// One value of a WHERE text: the literal of a column (NULL when bNull), and
+// whether a second host variable (the NULL indicator) follows it.
+struct CWhereValue {
+  CVyrColumn* pColumn = nullptr;
+  CString strValue;
+  BOOL bNull = FALSE;
+  BOOL bIndicator = FALSE;
+};
+
+// The number of rows of strTable that strWhere selects; its "?" markers
+// take values, in order. -1 after a failure, which has been shown (an
+// error code of a lost connection rolls the view's unit of work back).
+long CountRowsToChange(COrlundView& view, const CString& strTable, const CString& strWhere,
+                       const std::vector<CWhereValue>& values);
+
+// Tells the user why a change by old values was not made: no row (changed
+// or deleted since it was read), several rows (nRows), or no value to
+// identify the row by (nRows -1).
+void ReportRowsToChange(long nRows);
+
+// The frame of a row-changing action: the busy indicator on the view's
+// connection with the action's status text and the action buttons in the
+// busy state, both given back once (Restore, or at the latest when the
+// frame goes).
+class CActionFrame {
+public:
+  CActionFrame(COrlundView& view, IAConnection* pConnection, UINT nStatusId);
+  ~CActionFrame() { Restore(); }
+  CActionFrame(const CActionFrame&) = delete;
+  CActionFrame& operator=(const CActionFrame&) = delete;
+  void Restore();
+
+private:
+  COrlundView& m_view;
+  CBusyIndicator m_busy;
+  BOOL m_bRestored = FALSE;
+};
+
+// The host variables of a row change's statement, added in the order the
+// statement's markers take them. A failure ends the action silently: the
+// component's error shows when the statement runs.
+class CVariableList {
+public:
+  // bWanted FALSE: a statement written with literals alone.
+  CVariableList(COrlundView& view, IAStatement& statement, BOOL bWanted);
+  ~CVariableList();
+  CVariableList(const CVariableList&) = delete;
+  CVariableList& operator=(const CVariableList&) = delete;
+  BOOL Failed() const { return m_bFailed; }
+  // A host variable holding the value (a literal) of the column.
+  BOOL Bind(CVyrColumn* pColumn, const CString& strValue, BOOL bNull);
+  // A NULL indicator: 1 for NULL, 0 otherwise.
+  BOOL BindIndicator(BOOL bNull);
+
+private:
+  COrlundView& m_view;
+  std::unique_ptr<IAHostVariables> m_pVariables;
+  BOOL m_bFailed = FALSE;
+};
+
+// Runs a row change: the text (a static section keeps its own) and the
+// encrypted values set, then executed. TRUE with the count of changed rows
+// when it ran; FALSE after the user was told why not (an error that ended
+// the unit of work rolls the view's back first). A status of SQLCODE -535
+// with SQLSTATE 56013 (the cursor cannot change its row) is not told:
+// *pRefused is set instead, when the caller asks for it.
+BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& statement, const CString& strSql,
+                      BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused = nullptr);
+
+// A change by old values reached other than the one row it was counted
+// for (another user changed the table in between): what it did is undone
+// and the user told. TRUE when exactly one row changed.
+BOOL CheckOneRowChanged(COrlundView& view, CActionFrame& frame, long nChanged);
+
+// The start that Update, Insert and Delete share: "Options"/
+// "UseHostVariables" (default 1), the form's static package, a new
+// statement on the view's connection (made a static statement of the
+// package's section nSection when the form has one) and its host
+// variables. FALSE ends the action: what failed has been said.
+class CRowChangeStart {
+public:
+  BOOL Begin(COrlundView& view, CPanelAttributes& panel, short nSection);
+  BOOL UsesHostVariables() const { return m_bHostVariables; }
+  BOOL IsStatic() const { return m_bPackage; }
+  IAStatement& Statement() { return *m_pStatement; }
+  CVariableList& Variables() { return *m_pVariables; }
+
+private:
+  BOOL m_bHostVariables = FALSE;
+  BOOL m_bPackage = FALSE;
+  std::unique_ptr<IAStatement> m_pStatement;
+  std::unique_ptr<CVariableList> m_pVariables;
+};

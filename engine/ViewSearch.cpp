@@ -1,0 +1,486 @@
+// Query by form: one SELECT built from what the user typed into the bound
+// controls (the operator language, wildcards, the NULL text, check-box
+// conditions, joins and sort order, FOR UPDATE OF where the form may
+// change its rows), opened as a cursor on the view's connection, and the
+// first row shown. Every typed value reaches the statement as a host
+// variable or as a literal of its column's type. Also the data value a
+// control stands for.
+#include <memory>
+
+#include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "engine/EngineText.h"
+#include "engine/ViewEngineHost.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/CheckBoxAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/JoinCondition.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleItem.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/Table.h"
+#include "formmodel/TextBoxAttributes.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/SqlTypes.h"
+#include "foundations/VyrColumn.h"
+#include "kolt/KoltDispatchIds.h"
+#include "runtime/VwOtherObs.h"
+#include "trimvel/CtrlObs.h"
+#include "ui/ListCtrl.h"
+#include "ui/Wnd.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+
+constexpr UINT IDS_SOURCE_EXPLICIT = 32808;
+constexpr UINT IDS_SOURCE_EXISTING = 32806;
+constexpr UINT IDS_SOURCE_SELECT = 32937;
+constexpr UINT IDS_ACTION_SEARCH = 32934;
+
+BOOL IsLongType(short nType) {
+  const int n = SqlBaseType(nType);
+  return n == SQLTYPE_LONG_VARCHAR || n == SQLTYPE_LONG_VARGRAPHIC;
+}
+
+BOOL IsGraphicType(short nType) {
+  const int n = SqlBaseType(nType);
+  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
+}
+
+// The check state a box shows (its window's, when it has one).
+int CheckStateOf(CCorvelOb* pOb) {
+  if (CWnd* pWnd = ControlWindowOf(pOb)) return int(pWnd->SendMessage(BM_GETCHECK));
+  auto* pCheck = dynamic_cast<CCheckOb*>(pOb);
+  return pCheck ? pCheck->GetCheck() : 0;
+}
+
+}  // namespace
+
+void COrlundView::NormalizeStatementText(CString& strText, BOOL bUpper) { ::NormalizeStatementText(strText, bUpper); }
+
+BOOL COrlundView::EscapeLikeLiteral(short nSqlType, CString& strEscape, CString& strLiteral) {
+  return ::EscapeLikeLiteral(nSqlType, strEscape, strLiteral);
+}
+
+BOOL COrlundView::GetControlValue(CCorvelOb* pOb, const CString& strColumn, CString& strValue) {
+  GetControlValue(strValue, pOb, strColumn.IsEmpty() ? nullptr : &strColumn);
+  return TRUE;
+}
+
+void COrlundView::GetControlValue(CString& strValue, CCorvelOb* pOb, const CString* pListColumn) {
+  strValue.Empty();
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
+  const INT_PTR n = pCtrl ? INT_PTR(pCtrl->m_valueColumns.size()) : 0;
+  INT_PTR c = pRecord ? pRecord->m_nBoundColumn : 1;
+  const BOOL bExplicit = HasListSource(pCtrl, IDS_SOURCE_EXPLICIT);
+  if (pListColumn && pRecord) {
+    const CStringArray& names = pRecord->m_resultColumnNames;
+    INT_PTR nAt = -1;
+    for (INT_PTR i = 0; i < names.GetSize() && nAt < 0; ++i)
+      if (names[i] == *pListColumn) nAt = i;
+    if (nAt < 0) return;
+    c = names.GetSize() - nAt;
+  }
+  // Entry k of value list c (1-based), or "" outside the lists.
+  auto listValue = [&](INT_PTR k) {
+    if (c < 1 || c > n || k < 0 || k >= pCtrl->m_valueColumns[size_t(c - 1)].GetSize()) return CString();
+    return pCtrl->m_valueColumns[size_t(c - 1)][k];
+  };
+  CWnd* pWnd = ControlWindowOf(pOb);
+  switch (ControlKindOf(pOb)) {
+    case VyrControlKind::listBox: {
+      const int nSel = ListSelection(pWnd, FALSE);
+      if (nSel < 0) return;
+      strValue = bExplicit ? ListItemText(pWnd, FALSE, nSel) : listValue(nSel);
+      return;
+    }
+    case VyrControlKind::comboBox: {
+      const CString strText = ControlWindowText(pOb);
+      const int k = FindListItemExact(pWnd, TRUE, strText);
+      if (k >= 0 && !bExplicit && c <= n) strValue = listValue(k);
+      else if (c == 1) strValue = strText;
+      return;
+    }
+    case VyrControlKind::listView: {
+      auto* pList = dynamic_cast<CListCtrl*>(pWnd);
+      const int i = pList ? pList->GetNextItem(-1, LVNI_SELECTED) : -1;
+      if (i < 0) return;
+      strValue = bExplicit ? pList->GetItemText(i, 0) : listValue(i);
+      return;
+    }
+    case VyrControlKind::grid:
+      // A grid's rows come with its data source; until then it has none selected.
+      return;
+    case VyrControlKind::checkBox: {
+      auto* pCheckRecord = dynamic_cast<CCheckBoxAttributes*>(pRecord);
+      if (!pCheckRecord) return;
+      CString strChecked, strUnchecked;
+      pCheckRecord->GetDataValues(strChecked, strUnchecked);
+      strValue = CheckStateOf(pOb) ? strChecked : strUnchecked;
+      return;
+    }
+    case VyrControlKind::edit: {
+      const CString strText = ControlWindowText(pOb);
+      if (n == 0) {
+        strValue = strText;
+        return;
+      }
+      INT_PTR k = -1;
+      const CStringArray& shown = pCtrl->m_valueColumns[0];
+      for (INT_PTR i = 0; i < shown.GetSize() && k < 0; ++i)
+        if (shown[i] == strText) k = i;
+      if (k >= 0 && c <= n && !bExplicit) strValue = listValue(k);
+      else if (c == 1) strValue = strText;
+      return;
+    }
+    default:
+      strValue = ControlWindowText(pOb);
+      return;
+  }
+}
+
+BOOL COrlundView::CheckControlText(CVyrColumn* pColumn, CCorvelOb* pOb, CFormCtrl* pCtrl, VARIANT& value) {
+  const VyrControlKind kind = ControlKindOf(pOb);
+  const BOOL bSelectList = (kind == VyrControlKind::comboBox || kind == VyrControlKind::listBox) &&
+                           HasListSource(pCtrl, IDS_SOURCE_SELECT);
+  BOOL bWindowHolds = kind == VyrControlKind::edit || kind == VyrControlKind::multiLineEdit ||
+                      (kind == VyrControlKind::comboBox && !bSelectList);
+  if (bWindowHolds) SetControlWindowText(pOb, pColumn->GetEditText());
+  else EngineHost().SetValueOverride(int(pCtrl->GetControlID()), pColumn->GetEditText());
+  const BOOL bOk = pCtrl->CheckValue(EngineHost(), GetPanelAttributes(), &value, TRUE);
+  EngineHost().SetValueOverride(0, CString());
+  return bOk;
+}
+
+void COrlundView::Search(int nTargetRow, BOOL bRerun) {
+  SetActionButtonsBusy(TRUE, FALSE);
+  auto leave = [this] { SetActionButtonsBusy(FALSE, FALSE); };
+  CWinApp* pApp = AfxGetApp();
+  const BOOL bUseHostVariables = pApp && pApp->GetProfileInt("Options", "UseHostVariables", 0) != 0;
+  // A search that re-opens the saved statement binds the saved values: the
+  // controls may show something else by now.
+  if (nTargetRow != -1 && !m_strSavedSelect.IsEmpty()) bRerun = TRUE;
+  else if (nTargetRow != -1) nTargetRow = -1;
+
+  if (m_pStatement) {
+    if (m_bCursorForUpdate) {
+      CKoltResult closed(m_pStatement->Close());
+      if (closed.IsError()) {
+        if (IsUnitOfWorkLost(closed.GetCode())) Rollback();
+        leave();
+        closed.Show();
+        m_bCursorForUpdate = FALSE;
+        return;
+      }
+      m_bCursorForUpdate = FALSE;
+    }
+    m_pStatement->ReleaseDispatch();
+    delete m_pStatement;
+    m_pStatement = nullptr;
+  }
+  if (!(m_pStatement = CreateStatement())) {
+    leave();
+    return;
+  }
+  if (!CheckRules(CRuleItem::kSelect)) {
+    leave();
+    return;
+  }
+
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  const int nTables = pPanel->GetTableCount();
+  CObArray& joins = pPanel->GetJoinConditions();
+  CObArray& sorts = pPanel->GetSortConditions();
+  const CString& strTableForm = GetDataViewText();
+  const BOOL bPackage = pPanel->m_bStaticPackage && joins.GetSize() == 0 && sorts.GetSize() == 0 &&
+                        strTableForm.IsEmpty();
+  std::unique_ptr<IAHostVariables> pVariables;
+  if (bUseHostVariables || bPackage) {
+    LPDISPATCH lpVariables = m_pStatement->HostVariables(KoltMissingArg());
+    if (lpVariables && IAError(lpVariables, FALSE).GetIsError()) {
+      CKoltResult error(lpVariables);
+      leave();
+      error.Show();
+      return;
+    }
+    pVariables.reset(new IAHostVariables(lpVariables));
+  }
+  // Adds a host variable holding strValue for the column; FALSE ends the
+  // search (an error of the component has been shown).
+  auto bindValue = [&](CVyrColumn* pColumn, CString strValue) {
+    if (!pVariables) return FALSE;
+    LPDISPATCH lpVariable = pVariables->Add();
+    if (!lpVariable || IAError(lpVariable, FALSE).GetIsError()) {
+      CKoltResult error(lpVariable);
+      if (error.IsError()) error.Show();
+      return FALSE;
+    }
+    IAHostVariable variable(lpVariable);
+    return SetParameterValue(variable.m_lpDispatch, pColumn, strValue, FALSE, FALSE);
+  };
+
+  CString strJoin;
+  for (INT_PTR i = 0; i < joins.GetSize(); ++i) {
+    auto* pJoin = static_cast<CJoinCondition*>(joins[i]);
+    CString strLeft, strRight;
+    BOOL bQuoted = FALSE, bBinary = FALSE;
+    short nType = 0;
+    if (!GetBoundColumnName({pJoin->m_nLeftTable, pJoin->m_nLeftColumn}, strLeft, bQuoted, bBinary, nType, nullptr,
+                            TRUE) ||
+        !GetBoundColumnName({pJoin->m_nRightTable, pJoin->m_nRightColumn}, strRight, bQuoted, bBinary, nType,
+                            nullptr, TRUE))
+      continue;
+    if (!strJoin.IsEmpty()) strJoin += " AND ";
+    strJoin += strLeft + "=" + strRight;
+  }
+  CString strOrderBy;
+  for (INT_PTR i = 0; i < sorts.GetSize(); ++i) {
+    auto* pSort = static_cast<CSortCondition*>(sorts[i]);
+    CString strName;
+    BOOL bQuoted = FALSE, bBinary = FALSE;
+    short nType = 0;
+    if (!GetBoundColumnName({pSort->m_nTable, pSort->m_nColumn}, strName, bQuoted, bBinary, nType, nullptr, TRUE))
+      continue;
+    strOrderBy += strOrderBy.IsEmpty() ? "ORDER BY " : ",";
+    strOrderBy += strName + (pSort->m_bAscending ? " ASC" : " DESC");
+  }
+  const BOOL bSorted = sorts.GetSize() > 0 || !strTableForm.IsEmpty();
+
+  const CString& strEnterNull = EngineHost().GetEnterNullAs();
+  const CString& strDisplayNull = GetDisplayNullText();
+  COrlundApp* pOrlund = OrlundApp();
+  const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
+  CString strSelect, strForUpdate, strWhere, strRefWhere;
+  BOOL bHasLob = FALSE;
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    if (pCtrl) pCtrl->SetControlID(pColumn->GetObjectId());
+    const VyrControlKind kind = ControlKindOf(pOb);
+    if (!bRerun) {
+      pColumn->SetSearchParameter(CString());
+      CString strText;
+      if (GetReplacementValue(strText, pCtrl, "Search")) {
+        pColumn->SetEditText(strText);
+        pColumn->SetSearchText(strText);
+      } else {
+        if (kind == VyrControlKind::multiLineEdit) strText = ControlWindowText(pOb);
+        else if ((kind == VyrControlKind::edit || kind == VyrControlKind::comboBox) &&
+                 (HasListSource(pCtrl, IDS_SOURCE_EXISTING) || HasListSource(pCtrl, IDS_SOURCE_EXPLICIT)))
+          strText = ControlWindowText(pOb);
+        else GetControlValue(strText, pOb, nullptr);
+        pColumn->SetEditText(strText);
+      }
+    }
+    const BOOL bLob = pColumn->IsLob() || pColumn->GetLongDataLobType() != -1;
+    if (bLob) bHasLob = TRUE;
+    if (!pColumn->IsBound()) continue;
+    CString strName = pColumn->GetColumnName();
+    if (nTables >= 2) {
+      CString strOwner = pColumn->GetOwner(), strTable = pColumn->GetTableName();
+      QuoteIdentifierIfNeeded(strOwner);
+      QuoteIdentifierIfNeeded(strTable);
+      strName = strOwner + "." + strTable + "." + strName;
+    }
+    if (!strSelect.IsEmpty()) {
+      strSelect += ",";
+      strForUpdate += ",";
+    }
+    strSelect += m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary() ? "DECRYPT_CHAR(" + strName + ")"
+                                                                                     : strName;
+    strForUpdate += strName;
+    if (bLob) continue;
+    if (bRerun) {
+      if (bUseHostVariables && !pColumn->GetSearchParameter().IsEmpty() &&
+          !bindValue(pColumn, pColumn->GetSearchParameter())) {
+        leave();
+        return;
+      }
+      continue;
+    }
+
+    // The predicate of the column.
+    CString w;
+    if (kind == VyrControlKind::checkBox) {
+      const int nState = CheckStateOf(pOb);
+      if (auto* pCheck = dynamic_cast<orlund::CVwCheck*>(pOb)) pCheck->SetSearchState(nState);
+      auto* pRecord = pCtrl ? dynamic_cast<CCheckBoxAttributes*>(pCtrl->GetAttributes()) : nullptr;
+      if (!pRecord || !pRecord->HasCondition() || !pRecord->IsCheckedState(nState)) continue;
+      CString strValue;
+      pRecord->GetConditionValue(strValue);
+      pColumn->SetSearchText(strValue);
+      pRecord->GetOperatorText(w);
+      if (IsLongType(pColumn->GetSqlType()) && w == "=") w = " LIKE ";
+      if (strValue.IsEmpty()) strValue = strEnterNull;
+      pColumn->SetEditText(strValue);
+    }
+    if (pCtrl && pCtrl->GetAttributes() && pCtrl->GetAttributes()->IsIgnoredOnSelect()) continue;
+    const CString t = pColumn->GetEditText();
+    if (t == strEnterDefault) {
+      leave();
+      EngineMessageBox(IDS_ENG_DEFAULT_ONLY_ON_INSERT, MB_OK | MB_ICONEXCLAMATION);
+      FocusControl(pColumn->GetObjectId(), 0);
+      return;
+    }
+    if (t.IsEmpty()) continue;
+    CString o, strValue;
+    if (t == strEnterNull) {
+      // The NULL text is no operator text: "-" asks for NULL, not for "<>".
+      o = "=";
+      strValue = t;
+    } else {
+      ParseSearchText(t, pColumn->GetSqlType(), o, strValue);
+    }
+    pColumn->SetEditText(strValue);
+    CString strLiteral;
+    BOOL bNull = FALSE;
+    const BOOL bRegister = pColumn->IsSpecialRegister();
+    if (bRegister) {
+      strLiteral = pColumn->GetEditText();
+    } else if (pColumn->GetEditText() == strEnterNull || pColumn->GetEditText() == strDisplayNull) {
+      bNull = TRUE;
+    } else {
+      COleVariant value;
+      if (!CheckControlText(pColumn, pOb, pCtrl, value)) {
+        leave();
+        FocusControl(pColumn->GetObjectId(), 0);
+        return;
+      }
+      CString strText;
+      pColumn->SetEditText(VariantToText(strText, value));
+      if ((kind == VyrControlKind::comboBox || kind == VyrControlKind::listBox) &&
+          HasListSource(pCtrl, IDS_SOURCE_SELECT)) {
+        strLiteral = pColumn->GetEditText();
+        if (!MakeSqlLiteral(strLiteral, pColumn->GetSqlType())) continue;
+      } else {
+        strLiteral = pColumn->GetEditLiteral();
+      }
+    }
+    if (strWhere.IsEmpty()) {
+      if (!strJoin.IsEmpty()) {
+        strWhere = "(";
+        strRefWhere = "(";
+      }
+    } else {
+      strWhere += " AND ";
+      strRefWhere += " AND ";
+    }
+    strWhere += strName;
+    strRefWhere += strName;
+    const CString& strOperator = w.IsEmpty() ? o : w;
+    if (bRegister) {
+      strWhere += strOperator + pColumn->GetEditText();
+      strRefWhere += strOperator + pColumn->GetEditText();
+    } else if (bNull) {
+      const CString strTest = w.IsEmpty() ? CString(" IS NULL") : w;
+      strWhere += strTest;
+      strRefWhere += strTest;
+    } else {
+      strWhere += strOperator;
+      strRefWhere += strOperator + "[" + (pOb ? pOb->GetCode() : CString()) + "]";
+      if (bUseHostVariables && !m_bDecryptionPassword) {
+        if (!bindValue(pColumn, strLiteral)) {
+          leave();
+          return;
+        }
+        strWhere += "?";
+      } else {
+        CString strInline = strLiteral;
+        if (IsGraphicType(pColumn->GetSqlType())) strInline = "G" + strInline;
+        if (m_bDecryptionPassword && pColumn->IsQuoted()) strInline = "ENCRYPT(" + strInline + ")";
+        strWhere += strInline;
+      }
+      pColumn->SetSearchParameter(strLiteral);
+      if (SqlBaseType(pColumn->GetSqlType()) == SQLTYPE_LONG_VARCHAR && strOperator == " LIKE " &&
+          strLiteral.Find('\\') >= 0)
+        strWhere += " ESCAPE '\\'";
+    }
+  }
+  if (!bRerun && !strJoin.IsEmpty()) {
+    if (strWhere.IsEmpty()) {
+      strWhere = strJoin;
+      strRefWhere = strJoin;
+    } else {
+      strWhere += ") AND (" + strJoin + ")";
+      strRefWhere += ") AND (" + strJoin + ")";
+    }
+  }
+
+  CString strFrom;
+  for (int i = 0; i < nTables; ++i) {
+    CTable* pTable = pPanel->GetTableAt(i);
+    CString strOwner = pTable->GetOwner(), strTable = pTable->GetName();
+    QuoteIdentifierIfNeeded(strOwner);
+    QuoteIdentifierIfNeeded(strTable);
+    if (!strFrom.IsEmpty()) strFrom += ", ";
+    strFrom += strOwner + "." + strTable;
+  }
+  if (strFrom.IsEmpty()) {
+    leave();
+    return;
+  }
+  if (strSelect.IsEmpty()) strSelect = "*";
+  CSearchSelectParts parts;
+  parts.strSelect = strSelect;
+  parts.strFrom = strFrom;
+  parts.strWhere = strWhere;
+  parts.strOrderBy = strOrderBy;
+  parts.strForUpdate = strForUpdate;
+  parts.strTableForm = strTableForm;
+  parts.bMayUpdate = nTables <= 1 && sorts.GetSize() == 0 && strTableForm.IsEmpty() && !m_bViewOnly &&
+                     !m_bPrevRowButton;
+  parts.bReadOnly = m_bReadOnly[0];
+  BOOL bForUpdate = FALSE;
+  const CString strSql = BuildSearchSelect(parts, bForUpdate);
+  m_bCursorForUpdate = bForUpdate;
+  if (bHasLob) {
+    CSearchSelectParts reference(parts);
+    reference.strWhere = strRefWhere;
+    reference.bReadOnly = TRUE;
+    BOOL bIgnored = FALSE;
+    FetchRowsIntoControlLists(BuildSearchSelect(reference, bIgnored));
+  }
+
+  CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_SEARCHING));
+  if (nTargetRow == -1 && !bRerun) {
+    m_pStatement->SetSqlText(strSql);
+    m_strSavedSelect = strSql;
+  } else {
+    m_pStatement->SetSqlText(m_strSavedSelect);
+  }
+  const SHORT nServerType = m_pServer ? m_pServer->GetServerType() : 0;
+  m_pStatement->SetReadOnly(nTables >= 2 || bSorted || m_bViewOnly);
+  m_pStatement->SetWithHold(nServerType != 3 && nServerType != 4 && nServerType != 15);
+  if (m_bPrevRowButton || nServerType == 15) m_pStatement->SetBoolProperty10(TRUE);
+  {
+    CKoltResult opened(m_pStatement->Open());
+    if (opened.IsError()) {
+      m_bCursorForUpdate = FALSE;
+      if (IsUnitOfWorkLost(opened.GetCode())) Rollback();
+      opened.Show();
+      busy.End();
+      leave();
+      return;
+    }
+  }
+  m_bCursorOpen = TRUE;
+  m_bSearchRun = TRUE;
+  busy.End();
+  // The open ends a unit of work that holds no change of the form's; one
+  // that does waits for its commit scope or the Commit action.
+  if (nServerType != 3 && nServerType != 4 && nServerType != 15 && m_pConnection && m_nPendingChanges == 0)
+    CKoltResult(m_pConnection->Commit());
+  if (nTargetRow <= -1) {
+    m_nCurrentRow = -1;
+    FetchRow(TRUE, FALSE);
+  } else {
+    m_nCurrentRow = bRerun ? nTargetRow + 1 : nTargetRow + 2;
+    FetchRow(FALSE, FALSE);
+  }
+  leave();
+  FocusActionButton(IDS_ACTION_SEARCH);
+  if (m_hWnd) UpdateWindow();
+}

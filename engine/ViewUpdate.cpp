@@ -1,0 +1,395 @@
+// The Update action: one UPDATE of the form's primary table from the bound
+// controls, positioned on the search cursor while it stands FOR UPDATE on
+// the shown row, otherwise searched by the values fetched for the row; the
+// confirmations, and the end of the unit of work when its scope is
+// reached. A change by old values is made only when exactly one row still
+// holds them. Also the one-column value check of the grid paths.
+#include <memory>
+#include <vector>
+
+#include "afx/File.h"
+#include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "engine/EngineText.h"
+#include "engine/RowChange.h"
+#include "engine/ViewEngineHost.h"
+#include "engine/ViewEngineSupport.h"
+#include "engine/ViewRowChange.h"
+#include "formmodel/CtrlAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleItem.h"
+#include "formmodel/Table.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/RelatedTables.h"
+#include "foundations/SqlTypes.h"
+#include "foundations/VyrColumn.h"
+#include "kolt/KoltDispatchIds.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+
+constexpr UINT IDS_SOURCE_SELECT = 32937;
+
+BOOL IsNumericUnquotedType(short nType) {
+  switch (SqlBaseType(nType)) {
+    case SQLTYPE_FLOAT: case SQLTYPE_DECIMAL: case SQLTYPE_BIGINT: case SQLTYPE_INTEGER: case SQLTYPE_SMALLINT:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+BOOL IsGraphicType(short nType) {
+  const int n = SqlBaseType(nType);
+  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
+}
+
+// The modification time of a file; an empty time when it has none.
+CTime FileTimeOf(const CString& strPath) {
+  CFileStatus status;
+  return CFile::GetStatus(strPath, status) ? status.m_mtime : CTime();
+}
+
+}  // namespace
+
+BOOL COrlundView::ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int nMode) {
+  if (!pColumn || !pCtrl) return FALSE;
+  pColumn->SetQuoted(!IsNumericUnquotedType(pColumn->GetSqlType()));
+  COleVariant value;
+  CString strMessage;
+  const CString strText = pColumn->GetEditText();
+  if (!pCtrl->ValidateValue(EngineHost(), nMode, pColumn->GetSqlType(), strText, strMessage, &value,
+                            m_bValidationReport))
+    return FALSE;
+  CString strOut;
+  pColumn->SetEditText(VariantToText(strOut, value));
+  return TRUE;
+}
+
+void COrlundView::UpdateRow() {
+  CActionFrame frame(*this, m_pConnection, IDS_ENG_UPDATING);
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  CRowChangeStart start;
+  if (!pPanel || !start.Begin(*this, *pPanel, 3)) return;
+  const BOOL bHostVariables = start.UsesHostVariables(), bPackage = start.IsStatic();
+  IAStatement* pStatement = &start.Statement();
+  CVariableList& variables = start.Variables();
+  const char chDecimal = GetDecimalChar();
+  if (!CheckRules(CRuleItem::kUpdate)) return;
+  CTable* pPrimary = pPanel->GetPrimaryTable();
+  if (!pPrimary) return;
+  CString strPrimary;
+  pPrimary->GetQualifiedName(strPrimary);
+  CString strOwner = pPrimary->GetOwner(), strName = pPrimary->GetName();
+  QuoteIdentifierIfNeeded(strOwner);
+  QuoteIdentifierIfNeeded(strName);
+  const CString strTable = strOwner + "." + strName;
+  BOOL bSearched = pPanel->GetTableCount() > 1 || !m_strExtraSearchClause.IsEmpty() ||
+                   pPanel->GetSortConditions().GetSize() > 0 || !m_bCursorForUpdate || m_bPrevRowButton ||
+                   bPackage || m_bRowInserted || m_bRowUpdated;
+
+  const CString& strEnterNull = EngineHost().GetEnterNullAs();
+  const CString& strDisplayNull = GetDisplayNullText();
+  COrlundApp* pOrlund = OrlundApp();
+  const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
+  BOOL bRollback = FALSE;
+  BOOL bDone = FALSE;  // written by the key propagation
+  try {
+    CStringArray names, newTexts, oldTexts, encrypted;
+    CWordArray types;
+    CString strSet;
+    for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+      auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+      // Controls bound to no table column belong to no table.
+      if (!pColumn->IsBound()) continue;
+      if (pColumn->GetOwner() != pPrimary->GetOwner() || pColumn->GetTableName() != pPrimary->GetName()) {
+        bSearched = TRUE;
+        continue;
+      }
+      CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+      CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+      CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
+      const VyrControlKind kind = ControlKindOf(pOb);
+      if ((pRecord && pRecord->IsIgnoredOnUpdateSet()) || kind == VyrControlKind::button || !pCtrl) continue;
+      const BOOL bLob = pColumn->IsLobLike();
+      CString strPlaceholder;
+      const int nLobState = pColumn->GetLobState();
+      if (bLob && pColumn->GetLobPlaceholder(strPlaceholder) && nLobState != 2 && nLobState != 3 && nLobState != 4 &&
+          !pColumn->IsNewFile()) {
+        CString strValue;
+        GetControlValue(strValue, pOb, nullptr);
+        if (strValue != strEnterNull) continue;
+        pColumn->SetEditText(strValue);
+      }
+      CString strControlValue, strReplacement;
+      if (GetReplacementValue(strReplacement, pCtrl, "Update (Set)")) {
+        pColumn->SetEditText(strReplacement);
+        pColumn->SetSearchText(strReplacement);
+        strControlValue = strReplacement;
+      } else if (bLob) {
+        if (pColumn->IsNewFile()) {
+          CString strCopy;
+          if (!CopyLobFileToTemp(pColumn->GetEditText(), strCopy)) continue;
+          pColumn->SetEditText(strCopy);
+        }
+        strControlValue = pColumn->GetEditText();
+      } else {
+        GetControlValue(strControlValue, pOb, nullptr);
+        pColumn->SetEditText(strControlValue);
+      }
+      if (kind == VyrControlKind::checkBox && pColumn->GetEditText().IsEmpty()) continue;
+      names.Add(pColumn->GetColumnName());
+      newTexts.Add(pColumn->GetEditText());
+      oldTexts.Add(pColumn->GetValueText());
+      types.Add(WORD(SqlBaseType(pColumn->GetSqlType())));
+      if (m_bSearchRun) {
+        BOOL bUnchanged;
+        if (bLob && strControlValue != strEnterNull) {
+          bUnchanged = !pColumn->IsFileModified(FileTimeOf(pColumn->GetEditText()));
+        } else {
+          const CString strShown = pColumn->GetDisplayText(&EngineHost().GetColumnHost());
+          const CString& strEdit = pColumn->GetEditText();
+          bUnchanged = m_bRowUpdated ? pColumn->GetValueText() == strEdit
+                                     : strEdit == strShown || (strEdit == strEnterNull && strShown == strDisplayNull);
+        }
+        if (bUnchanged) {
+          newTexts[newTexts.GetSize() - 1] = oldTexts[oldTexts.GetSize() - 1];
+          if (!bPackage) continue;
+        }
+      }
+      if (pColumn->GetEditText() == strEnterDefault) {
+        frame.Restore();
+        EngineMessageBox(IDS_ENG_DEFAULT_ONLY_ON_INSERT, MB_OK | MB_ICONEXCLAMATION);
+        FocusControl(pColumn->GetObjectId(), 0);
+        return;
+      }
+      CString strLiteral;
+      BOOL bNull = FALSE, bRegister = FALSE;
+      if (pColumn->IsSpecialRegister()) {
+        strLiteral = strControlValue;
+        bRegister = TRUE;
+      } else if (pColumn->GetEditText() == strEnterNull || pColumn->GetEditText() == strDisplayNull) {
+        strLiteral = "NULL";
+        bNull = TRUE;
+      } else {
+        const BOOL bSelectList = (kind == VyrControlKind::comboBox || kind == VyrControlKind::listBox) &&
+                                 HasListSource(pCtrl, IDS_SOURCE_SELECT);
+        const CString strBeforeCheck = pColumn->GetEditText();
+        COleVariant value;
+        if (!bLob) {
+          if (!CheckControlText(pColumn, pOb, pCtrl, value)) {
+            frame.Restore();
+            FocusControl(pColumn->GetObjectId(), 0);
+            return;
+          }
+        } else if (!pCtrl->CheckValue(EngineHost(), pPanel, &value, TRUE)) {
+          frame.Restore();
+          FocusControl(pColumn->GetObjectId(), 0);
+          return;
+        }
+        if (!bLob) {
+          CString strText;
+          pColumn->SetEditText(VariantToText(strText, value));
+          if (!pColumn->IsQuoted() && (kind == VyrControlKind::comboBox || kind == VyrControlKind::edit ||
+                                       kind == VyrControlKind::multiLineEdit)) {
+            CString strShown = ControlWindowText(pOb);
+            pColumn->FormatNumberText(&EngineHost().GetColumnHost(), strShown);
+            SetControlWindowText(pOb, strShown);
+          }
+        }
+        if (SqlBaseType(pColumn->GetSqlType()) == SQLTYPE_DECIMAL) {
+          strLiteral = strBeforeCheck;
+          MakeSqlLiteral(strLiteral, pColumn->GetSqlType());
+        } else if (bSelectList) {
+          // A list's value becomes a literal of its column's type, as any
+          // value does.
+          strLiteral = strControlValue;
+          MakeSqlLiteral(strLiteral, pColumn->GetSqlType());
+        } else {
+          strLiteral = pColumn->GetEditLiteral();
+        }
+      }
+      if (strLiteral.IsEmpty()) {
+        if (!bPackage || m_bCursorForUpdate) continue;
+        strLiteral = "NULL";
+        bNull = TRUE;
+      }
+      if (!strSet.IsEmpty()) strSet += chDecimal == ',' ? " , " : ",";
+      strSet += pColumn->GetColumnName() + "=";
+      if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary()) {
+        encrypted.Add(strLiteral);
+        CString strVar;
+        strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
+        strSet += strVar;
+      } else if ((!bHostVariables && !bPackage) || (bNull && !bPackage) || bRegister) {
+        // A static section takes every value as a host variable: its text
+        // is bound, the form's is never set.
+        strSet += strLiteral;
+      } else {
+        if (!variables.Bind(pColumn, strLiteral, bNull)) return;
+        strSet += "?";
+      }
+    }
+    if (strSet.IsEmpty()) {
+      frame.Restore();
+      EngineMessageBox(pPanel->GetTableCount() == 1 ? IDS_ENG_NO_CHANGES : IDS_ENG_NO_PRIMARY_CHANGES,
+                       MB_OK | MB_ICONINFORMATION);
+      return;
+    }
+
+    // A change of the primary key goes to the dependent tables first.
+    if (!m_pRelatedTables && m_pConnection) {
+      m_pRelatedStatement = CreateStatement();
+      if (m_pRelatedStatement) {
+        m_pRelatedTables = new CRelatedTables(m_pConnection, m_pRelatedStatement);
+        std::unique_ptr<IAStatement> p1(CreateStatement()), p2(CreateStatement()), p3(CreateStatement());
+        if (p1 && p2 && p3) m_pRelatedTables->Build(strOwner, strName, p1.get(), p2.get(), p3.get());
+      }
+    }
+    if (m_pRelatedTables && m_pRelatedTables->IsBuilt()) {
+      CString strRequestTable = strPrimary;
+      CRowChangeRequest request;
+      request.pTable = &strRequestTable;
+      request.pColumnNames = &names;
+      request.pSqlTypes = &types;
+      request.pNewValues = &newTexts;
+      request.pOldValues = &oldTexts;
+      request.nChangeCode = CRowChangeRequest::kUpdate;
+      request.nListRow = -1;
+      request.bShowMessages = TRUE;
+      request.bConfirm = TRUE;
+      const int nResult = PropagateKeyUpdate(&request, m_pRelatedTables);
+      if (nResult == 1) {
+        bDone = TRUE;
+      } else if (nResult != -4) {
+        frame.Restore();
+        Rollback();
+        return;
+      }
+    }
+
+    const BOOL bConfirm = pOrlund && pOrlund->GetConfirmOnUpdate();
+    const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
+    if (!bDone && !bSearched) {
+      const CString strCursor = m_pStatement ? m_pStatement->GetCursorName() : CString();
+      CString strSql;
+      strSql.Format("UPDATE %s SET %s WHERE CURRENT OF %s", strTable.GetString(), strSet.GetString(),
+                    strCursor.GetString());
+      long nChanged = 0;
+      BOOL bRefused = FALSE;
+      if (ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, &bRefused)) {
+        ++m_nPendingChanges;
+        bDone = TRUE;
+        if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
+          bRollback = TRUE;
+      } else if (bRefused) {
+        // The cursor cannot change its row: the same change by old values.
+        bSearched = TRUE;
+      } else {
+        return;
+      }
+    }
+
+    if (!bDone) {
+      CString strWhere;
+      std::vector<CWhereValue> whereValues;
+      BOOL bCountable = TRUE;
+      for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+        auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+        if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
+            pColumn->GetTableName() != pPrimary->GetName())
+          continue;
+        CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+        CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+        CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
+        const VyrControlKind kind = ControlKindOf(pOb);
+        if (!pCtrl || kind == VyrControlKind::button) continue;
+        if (pColumn->IsLobLike() && pColumn->GetEditText() != strEnterNull) continue;
+        if (kind == VyrControlKind::checkBox && pColumn->GetEditText().IsEmpty()) continue;
+        if (!m_bCursorForUpdate && pRecord && pRecord->IsIgnoredOnUpdateWhere()) continue;
+        CString strValue;
+        if (m_bCursorForUpdate) {
+          strValue = pColumn->GetValueText() == strEnterNull ? strEnterNull : pColumn->GetOriginalLiteral();
+        } else {
+          CVyrColumn scratch(&EngineHost().GetColumnHost());
+          scratch.CopyValueFrom(*pColumn);
+          CString strReplacement;
+          if (GetReplacementValue(strReplacement, pCtrl, "Update (Where)")) {
+            scratch.SetEditText(strReplacement);
+          } else if (!scratch.IsSpecialRegister() && scratch.GetEditText() != strEnterNull &&
+                     scratch.GetEditText() != strDisplayNull) {
+            COleVariant value;
+            if (!CheckControlText(&scratch, pOb, pCtrl, value)) {
+              frame.Restore();
+              FocusControl(pColumn->GetObjectId(), 0);
+              return;
+            }
+            CString strText;
+            scratch.SetEditText(VariantToText(strText, value));
+          }
+          if (scratch.GetEditText().IsEmpty()) continue;
+          strValue = scratch.GetOriginalLiteral();
+        }
+        // A column that was never read has no old value to compare with.
+        if (strValue.IsEmpty()) continue;
+        if (!strWhere.IsEmpty()) strWhere += " AND ";
+        strWhere += pColumn->GetColumnName();
+        const BOOL bNull = strValue == strEnterNull || strValue == strDisplayNull;
+        if (bNull && !bPackage) {
+          strWhere += " IS NULL";
+          continue;
+        }
+        const int nBase = SqlBaseType(pColumn->GetSqlType());
+        const BOOL bLong = nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC;
+        CString strEscape;
+        if (bLong) EscapeLikeLiteral(pColumn->GetSqlType(), strEscape, strValue);
+        strWhere += bLong ? " LIKE " : "=";
+        if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary()) {
+          encrypted.Add(strValue);
+          CString strVar;
+          strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
+          strWhere += strVar;
+          bCountable = FALSE;
+        } else if (bHostVariables || bPackage) {
+          if (!variables.Bind(pColumn, strValue, bNull)) return;
+          if (bPackage && !variables.BindIndicator(bNull)) return;
+          strWhere += "?";
+          whereValues.push_back({pColumn, strValue, bNull, bPackage});
+        } else {
+          strWhere += IsGraphicType(pColumn->GetSqlType()) ? "G" + strValue : strValue;
+        }
+        strWhere += strEscape;
+      }
+      // The row is changed only when its old values still name it alone.
+      const long nRows = strWhere.IsEmpty() ? -1 : bCountable ? CountRowsToChange(*this, strTable, strWhere, whereValues)
+                                                              : 1;
+      if (nRows != 1) {
+        frame.Restore();
+        if (nRows != -1 || strWhere.IsEmpty()) ReportRowsToChange(strWhere.IsEmpty() ? -1 : nRows);
+        return;
+      }
+      CString strSql;
+      strSql.Format("UPDATE %s SET %s WHERE %s", strTable.GetString(), strSet.GetString(), strWhere.GetString());
+      long nChanged = 0;
+      if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged)) return;
+      if (!CheckOneRowChanged(*this, frame, nChanged)) return;
+      ++m_nPendingChanges;
+      if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
+        bRollback = TRUE;
+    }
+  } catch (CException* e) {
+    e->Delete();
+    bRollback = TRUE;
+  }
+
+  frame.Restore();
+  EndTransactionIfDue(bRollback, FALSE);
+  m_bRowUpdated = TRUE;
+  if (!bRollback) {
+    ClearAllFormulas();
+    RedisplayTableValues(strPrimary);
+  }
+  if (m_bPrevRowButton || (m_pServer && m_pServer->GetServerType() == 15)) Search(int(m_nCurrentRow), TRUE);
+}

@@ -1,0 +1,306 @@
+// Update, insert and delete of the shown row on each engine, with literals
+// and with host variables: what reaches the table, the texts for NULL and
+// for the column default, the messages that refuse a change, the form's
+// rules, the commit scope and a change by old values that more than one
+// row would match.
+#include "EngineFormFixture.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleNoBlanksOb.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/VyrDoc.h"
+#include "userapp/OrlundView.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace enginetest {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+const char* const kStaffForm =
+    "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+    "edit 10 10 100 20 STAFF.ID\n"
+    "edit 10 40 100 20 STAFF.NAME\n"
+    "edit 10 70 100 20 STAFF.DEPT\n"
+    "button 10 130 80 24 \"Find\" Search\n"
+    "button 100 130 80 24 \"Save\" Update\n"
+    "button 190 130 80 24 \"Add\" Insert\n"
+    "button 280 130 80 24 \"Remove\" Delete\n";
+
+// The form's rows change through a searched statement when it is sorted.
+void SortById(CVyrDoc& doc) {
+  auto* sort = new CSortCondition;
+  sort->m_nTable = 0;
+  sort->m_nColumn = 0;
+  doc.GetPanelRecord().GetSortConditions().Add(sort);
+}
+
+class ChangeFormTest : public FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("STAFF") +
+         " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), DEPT CHAR(3) DEFAULT 'ZZZ')");
+    for (const char* row : {"1, 'Smith', 'A01'", "2, 'Jones', 'B02'", "3, 'Brown', NULL"})
+      Exec("INSERT INTO " + T("STAFF") + " VALUES (" + row + ")");
+  }
+  Table Staff() { return Rows("SELECT ID, NAME, DEPT FROM " + T("STAFF") + " ORDER BY ID"); }
+  void FindId(COrlundView& view, const char* id) {
+    Type(view, "Edit1", id);
+    Type(view, "Edit2", "");
+    Type(view, "Edit3", "");
+    view.Search(-1, FALSE);
+  }
+};
+
+// Each pass: literals, then host variables; positioned on the cursor, then
+// searched by old values (a sorted form).
+TEST_P(ChangeFormTest, UpdateWritesTheChangedColumns) {
+  for (int hv = 0; hv <= 1; ++hv)
+    for (int sorted = 0; sorted <= 1; ++sorted) {
+      SCOPED_TRACE(std::string(hv ? "host variables" : "literals") + (sorted ? ", searched" : ", positioned"));
+      SetProfile("UseHostVariables", hv);
+      COrlundView* view = OpenForm(kStaffForm, sorted ? SortById : nullptr);
+      ASSERT_NE(view, nullptr);
+      FindId(*view, "2");
+      EXPECT_EQ(view->IsCursorForUpdate(), !sorted);
+      const std::string name = "J'o" + std::to_string(hv) + std::to_string(sorted);
+      Type(*view, "Edit2", name.c_str());
+      // A cleared field is NULL (the default DisplayNullAs text is empty).
+      Type(*view, "Edit3", "");
+      view->UpdateRow();
+      EXPECT_EQ(Staff()[1], (std::vector<std::string>{"2", name, "NULL"}));
+      // The same row again: searched, against the values just written.
+      Type(*view, "Edit3", "C03");
+      view->UpdateRow();
+      EXPECT_EQ(Staff()[1], (std::vector<std::string>{"2", name, "C03"}));
+      Exec("UPDATE " + T("STAFF") + " SET NAME = 'Jones', DEPT = 'B02' WHERE ID = 2");
+    }
+}
+
+TEST_P(ChangeFormTest, UpdatesThatAreRefusedChangeNothing) {
+  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) {
+    auto* rule = new CRuleNoBlanksOb(27, &doc);
+    rule->SetTargetId(2);
+    rule->SetEventMask(CRuleItem::kUpdate | CRuleItem::kInsert);
+    rule->SetMessage("A name is one word.");
+    doc.GetRuleGroup().AddItem(rule);
+  });
+  ASSERT_NE(view, nullptr);
+  const Table before = Staff();
+  FindId(*view, "1");
+  ExpectMessageBox(IDOK, "沒有指定任何變更");
+  view->UpdateRow();
+  Type(*view, "Edit3", "+");
+  ExpectMessageBox(IDOK, "只有在插入列時");
+  view->UpdateRow();
+  Type(*view, "Edit3", "A01");
+  Type(*view, "Edit2", "Ann Smith");
+  ExpectMessageBox(IDOK, "A name is one word.");
+  view->UpdateRow();
+  Type(*view, "Edit2", "Smith");
+  Type(*view, "Edit1", "one");
+  ExpectMessageBox(IDOK, "整數");
+  view->UpdateRow();
+  EXPECT_EQ(Staff(), before);
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+}
+
+TEST_P(ChangeFormTest, InsertTakesNullAndTheColumnDefault) {
+  for (int hv = 0; hv <= 1; ++hv) {
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(kStaffForm);
+    ASSERT_NE(view, nullptr);
+    view->ClearControls(1);
+    const std::string id = std::to_string(10 + 2 * hv);
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "O'Brien");
+    Type(*view, "Edit3", "+");
+    view->InsertRow();
+    Type(*view, "Edit1", std::to_string(11 + 2 * hv).c_str());
+    Type(*view, "Edit3", "-");
+    view->InsertRow();
+    const Table rows = Staff();
+    ASSERT_EQ(rows.size(), size_t(5 + 2 * hv));
+    EXPECT_EQ(rows[size_t(3 + 2 * hv)], (std::vector<std::string>{id, "O'Brien", "ZZZ"}));
+    EXPECT_EQ(rows[size_t(4 + 2 * hv)], (std::vector<std::string>{std::to_string(11 + 2 * hv), "O'Brien", "NULL"}));
+  }
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  view->ClearControls(1);
+  for (const char* code : {"Edit1", "Edit2", "Edit3"}) Type(*view, code, "+");
+  ExpectMessageBox(IDOK, "沒有指定任何直欄值");
+  view->InsertRow();
+  // A key that is there already: the component's message, nothing added.
+  Type(*view, "Edit1", "1");
+  ExpectMessageBox(IDOK, "SQLCODE");
+  view->InsertRow();
+  EXPECT_EQ(Staff().size(), 7u);
+}
+
+TEST_P(ChangeFormTest, DeleteMovesToTheNextRow) {
+  for (int sorted = 0; sorted <= 1; ++sorted) {
+    SCOPED_TRACE(sorted ? "searched" : "positioned");
+    Exec("DELETE FROM " + T("STAFF"));
+    for (const char* row : {"1, 'Smith', 'A01'", "2, 'Jones', 'B02'", "3, 'Brown', NULL"})
+      Exec("INSERT INTO " + T("STAFF") + " VALUES (" + row + ")");
+    COrlundView* view = OpenForm(kStaffForm, sorted ? SortById : nullptr);
+    ASSERT_NE(view, nullptr);
+    FindId(*view, "");
+    view->FetchRow(TRUE, 0);
+    EXPECT_STREQ(Shown(*view, "Edit1"), "2");
+    view->DeleteRow();
+    EXPECT_STREQ(Shown(*view, "Edit1"), "3");
+    EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"3", "Brown", "NULL"}}));
+  }
+}
+
+// A table without a key may hold one row twice: a change by old values
+// then names several rows, and nothing is changed.
+TEST_P(ChangeFormTest, RowsThatAreNotOneAreNotChanged) {
+  Exec("CREATE TABLE " + T("LOG") + " (N INTEGER, NOTE VARCHAR(20))");
+  for (const char* row : {"1, 'same'", "1, 'same'", "2, 'other'"}) Exec("INSERT INTO " + T("LOG") + " VALUES (" + row + ")");
+  for (int hv = 0; hv <= 1; ++hv) {
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(
+        "table OWNER.LOG primary N:INTEGER? NOTE:VARCHAR(20)?\n"
+        "edit 10 10 100 20 LOG.N\n"
+        "edit 10 40 100 20 LOG.NOTE\n"
+        "button 10 130 80 24 \"Save\" Update\n"
+        "button 100 130 80 24 \"Remove\" Delete\n",
+        SortById);
+    ASSERT_NE(view, nullptr);
+    Type(*view, "Edit1", "1");
+    view->Search(-1, FALSE);
+    Type(*view, "Edit2", "changed");
+    ExpectMessageBox(IDOK, "2 列");
+    view->UpdateRow();
+    Type(*view, "Edit2", "same");
+    ExpectMessageBox(IDOK, "2 列");
+    view->DeleteRow();
+    EXPECT_EQ(Rows("SELECT N, NOTE FROM " + T("LOG") + " WHERE N = 1"), (Table{{"1", "same"}, {"1", "same"}}));
+    // Deleting by typed values that match every row is refused the same way.
+    view->ClearControls(1);
+    ExpectMessageBox(IDYES, "將刪除表格的所有列");
+    ExpectMessageBox(IDOK, "3 列");
+    view->DeleteRow();
+    // One row: changed.
+    Type(*view, "Edit1", "2");
+    view->Search(-1, FALSE);
+    Type(*view, "Edit2", ("changed" + std::to_string(hv)).c_str());
+    view->UpdateRow();
+    EXPECT_EQ(Rows("SELECT NOTE FROM " + T("LOG") + " WHERE N = 2"), (Table{{"changed" + std::to_string(hv)}}));
+  }
+}
+
+// Commit scope 0: changes wait for Commit; a rollback of several asks.
+TEST_P(ChangeFormTest, TheUnitOfWorkEndsByCommitOrRollback) {
+  auto scopeZero = [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); };
+  COrlundView* view = OpenForm(kStaffForm, scopeZero);
+  ASSERT_NE(view, nullptr);
+  FindId(*view, "1");
+  Type(*view, "Edit2", "A");
+  view->UpdateRow();
+  FindId(*view, "2");
+  Type(*view, "Edit2", "B");
+  view->UpdateRow();
+  EXPECT_EQ(view->GetPendingChangeCount(), 2);
+  ExpectMessageBox(IDCANCEL, "2 資料庫變更將還原");
+  view->EndTransaction(TRUE, FALSE);
+  EXPECT_EQ(view->GetPendingChangeCount(), 2);
+  ExpectMessageBox(IDOK, "2 資料庫變更將還原");
+  view->EndTransaction(TRUE, FALSE);
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_FALSE(view->IsCursorOpen());
+  EXPECT_EQ(Staff()[0][1], "Smith");
+  EXPECT_EQ(Staff()[1][1], "Jones");
+
+  FindId(*view, "3");
+  Type(*view, "Edit2", "C");
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_EQ(Staff()[2][1], "C");
+}
+
+// A value of every type the form-building tool knows, typed, inserted and
+// found again: through literals and through typed host variables.
+TEST_P(ChangeFormTest, EveryTypeReachesTheTableAsTyped) {
+  Exec("CREATE TABLE " + T("TYPES") +
+       " (K INTEGER NOT NULL PRIMARY KEY, S SMALLINT, B BIGINT, D DECIMAL(9,2), F FLOAT, DT DATE, TM TIME,"
+       " TS TIMESTAMP, C CHAR(4), V VARCHAR(20))");
+  const char* const columns[] = {"K", "S", "B", "D", "F", "DT", "TM", "TS", "C", "V"};
+  std::string body = "table OWNER.TYPES primary K:INTEGER S:SMALLINT? B:BIGINT? D:DECIMAL(9,2)? F:FLOAT? DT:DATE? "
+                     "TM:TIME? TS:TIMESTAMP? C:CHAR(4)? V:VARCHAR(20)?\n";
+  for (int i = 0; i < 10; ++i)
+    body += "edit 10 " + std::to_string(10 + 25 * i) + " 150 20 TYPES." + columns[i] + "\n";
+  body += "button 200 10 80 24 \"Find\" Search\nbutton 200 40 80 24 \"Add\" Insert\n";
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(body);
+    ASSERT_NE(view, nullptr);
+    const std::string key = std::to_string(1 + hv);
+    const char* typed[] = {key.c_str(), "-12", "9000000000", "1234.5", "2.5", "2024-02-29", "13.05.09",
+                           "2024-02-29-13.05.09.000120", "ab", "x'y"};
+    for (int i = 0; i < 10; ++i) Type(*view, ("Edit" + std::to_string(i + 1)).c_str(), typed[i]);
+    view->InsertRow();
+    const Table rows = Rows("SELECT K, S, B, F, DT, TM, TS, C, V FROM " + T("TYPES") + " WHERE K = " + key);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0], (std::vector<std::string>{key, "-12", "9000000000", "2.5", "2024-02-29", "13.05.09",
+                                                 "2024-02-29-13.05.09.000120", "ab", "x'y"}));
+    EXPECT_EQ(Rows("SELECT K FROM " + T("TYPES") + " WHERE D = 1234.50 AND K = " + key), (Table{{key}}));
+    // Each value finds its row again.
+    for (int i = 1; i < 10; ++i) {
+      SCOPED_TRACE(columns[i]);
+      for (int j = 0; j < 10; ++j) Type(*view, ("Edit" + std::to_string(j + 1)).c_str(), j == i ? typed[i] : "");
+      view->Search(-1, FALSE);
+      EXPECT_TRUE(view->IsCursorOpen());
+      EXPECT_STREQ(Shown(*view, "Edit10"), "x'y");
+    }
+  }
+}
+
+// A form whose statements are bound in a static package inserts through
+// section 1 of that package: the section's text runs with the form's values.
+TEST_P(ChangeFormTest, InsertThroughTheFormsStaticSection) {
+  {
+    IAPackages packages(Other().Packages(KoltMissingArg()));
+    IAPackage package(packages.Add());
+    package.SetCollection(m_owner.c_str());
+    package.SetPackageName("STAFFPKG");
+    package.SetConsistencyToken("3938973228655021");
+    package.SetOwner(m_owner.c_str());
+    IAStatements statements(package.Statements(KoltMissingArg()));
+    IAStatement section(statements.Add());
+    // The section keeps DEPT as the form gives it, upper-cased.
+    section.SetSqlText(("INSERT INTO " + T("STAFF") + " (ID, NAME, DEPT) VALUES (:H1, :H2, UPPER(:H3))").c_str());
+    section.SetSectionNumber(1);
+    IAError bound(package.Bind(FALSE, FALSE));
+    ASSERT_FALSE(bound.m_lpDispatch && bound.GetIsError()) << bound.GetDescription().GetString();
+    IAError(Other().Commit());
+  }
+  for (int hv = 0; hv <= 1; ++hv) {
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(kStaffForm, [this](CVyrDoc& doc) {
+      CPanelAttributes& panel = doc.GetPanelRecord();
+      panel.m_bStaticPackage = 1;
+      panel.m_strPackageCollection = m_owner.c_str();
+      panel.m_strPackageName = "STAFFPKG";
+    });
+    ASSERT_NE(view, nullptr);
+    view->ClearControls(1);
+    const std::string id = std::to_string(20 + hv);
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "Static");
+    Type(*view, "Edit3", "s0");
+    view->InsertRow();
+    EXPECT_EQ(Rows("SELECT NAME, DEPT FROM " + T("STAFF") + " WHERE ID = " + id), (Table{{"Static", "S0"}}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChangeFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace enginetest

@@ -1,0 +1,149 @@
+// Two users of one row, and a connection lost in the middle of a unit of
+// work: no update is lost without the user being told, and nothing is
+// half-written.
+#include "EngineFormFixture.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/VyrDoc.h"
+#include "userapp/OrlundView.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace enginetest {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+const char* const kStaffForm =
+    "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)?\n"
+    "edit 10 10 100 20 STAFF.ID\n"
+    "edit 10 40 100 20 STAFF.NAME\n"
+    "button 10 130 80 24 \"Find\" Search\n"
+    "button 100 130 80 24 \"Save\" Update\n";
+
+class ConcurrencyFormTest : public FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'Smith')");
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (2, 'Jones')");
+  }
+  std::string NameOf(int id) {
+    Table rows = Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = " + std::to_string(id));
+    return rows.empty() ? "" : rows[0][0];
+  }
+  COrlundView* ShowRow(const char* id, std::function<void(CVyrDoc&)> adjust = nullptr) {
+    COrlundView* view = OpenForm(kStaffForm, adjust);
+    if (!view) return nullptr;
+    Type(*view, "Edit1", id);
+    view->Search(-1, FALSE);
+    return view;
+  }
+  // The second user changes the row and keeps the change uncommitted: it
+  // holds the row's lock until the statement object and its unit of work end.
+  void ChangeWithoutCommit(const std::string& sql) {
+    IAStatements statements(Other().Statements(KoltMissingArg()));
+    IAStatement statement(statements.Add());
+    statement.SetSqlText(sql.c_str());
+    IAError executed(statement.Execute());
+    EXPECT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
+  }
+};
+
+// The second user committed a change after the form read the row: the
+// form's update through its FOR UPDATE cursor is told so and writes nothing.
+TEST_P(ConcurrencyFormTest, ForUpdateCursorIsToldTheRowChanged) {
+  COrlundView* view = ShowRow("1");
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->IsCursorForUpdate());
+  Exec("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1");
+  Type(*view, "Edit2", "Mine");
+  ExpectMessageBox(IDOK, "");
+  view->UpdateRow();
+  EXPECT_EQ(NameOf(1), "Other");
+  Type(*view, "Edit2", "");
+  // A new search shows the other user's value; the update then goes through.
+  view->Search(-1, FALSE);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Other");
+  Type(*view, "Edit2", "Mine");
+  view->UpdateRow();
+  EXPECT_EQ(NameOf(1), "Mine");
+}
+
+// The second user holds the row (changed, not committed): the form's update
+// waits for the lock and is told it could not have it; its unit of work is
+// rolled back and the form goes on once the other user is done.
+TEST_P(ConcurrencyFormTest, ALockedRowIsWaitedForAndReported) {
+  COrlundView* view = ShowRow("1");
+  ASSERT_NE(view, nullptr);
+  ChangeWithoutCommit("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1");
+  Type(*view, "Edit2", "Mine");
+  ExpectMessageBox(IDOK, "-911");
+  view->UpdateRow();
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_FALSE(view->IsCursorOpen());
+  IAError(Other().Commit());
+  EXPECT_EQ(NameOf(1), "Other");
+  Type(*view, "Edit2", "");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "Mine");
+  view->UpdateRow();
+  EXPECT_EQ(NameOf(1), "Mine");
+}
+
+// A form that changes rows by their old values (here a sorted one) tells
+// the user when the row no longer holds the values it read.
+TEST_P(ConcurrencyFormTest, UpdateByOldValuesIsToldTheRowChanged) {
+  COrlundView* view = ShowRow("2", [](CVyrDoc& doc) {
+    auto* sort = new CSortCondition;
+    sort->m_nTable = 0;
+    sort->m_nColumn = 0;
+    doc.GetPanelRecord().GetSortConditions().Add(sort);
+  });
+  ASSERT_NE(view, nullptr);
+  ASSERT_FALSE(view->IsCursorForUpdate());
+  Exec("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 2");
+  Type(*view, "Edit2", "Mine");
+  ExpectMessageBox(IDOK, "此列在讀取之後已被變更或刪除");
+  view->UpdateRow();
+  EXPECT_EQ(NameOf(2), "Other");
+}
+
+// The server ends the form's connection between two changes of one unit of
+// work: the failure is reported, the first change is not left half-done,
+// and after a new search the form connects again and works.
+TEST_P(ConcurrencyFormTest, ALostConnectionRollsBackAndTheFormGoesOn) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+  COrlundView* view = ShowRow("1", [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "First");
+  view->UpdateRow();
+  ASSERT_EQ(view->GetPendingChangeCount(), 1);
+  CString strPid;
+  ASSERT_TRUE(view->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
+  // The second connection ends the form's (and waits until it is gone).
+  EXPECT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"),
+            (Table{{"1"}}));
+  Type(*view, "Edit1", "2");
+  Type(*view, "Edit2", "");
+  ExpectMessageBox(IDOK, "連線");
+  view->Search(-1, FALSE);
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_FALSE(view->IsCursorOpen());
+  EXPECT_EQ(NameOf(1), "Smith");
+  // Connected again: the same change, committed this time.
+  Type(*view, "Edit1", "1");
+  view->Search(-1, FALSE);
+  ASSERT_TRUE(view->IsCursorOpen());
+  Type(*view, "Edit2", "Second");
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(NameOf(1), "Second");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConcurrencyFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
+
+}  // namespace
+}  // namespace enginetest

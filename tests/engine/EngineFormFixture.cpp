@@ -1,0 +1,227 @@
+// The engine tests' forms over real engines.
+#include "EngineFormFixture.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "FormBuild.h"
+#include "com/DispatchObject.h"
+#include "formmodel/VyrDoc.h"
+#include "kolt/dispatch/KoltRegisterFactories.h"
+#include "ui/FrameWnd.h"
+#include "ui/MessageLoop.h"
+#include "ui/ModalResponder.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundDocTemplate.h"
+#include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
+#include "win32/MessageBoxResponder.h"
+#include "win32/Win32.h"
+
+namespace fs = std::filesystem;
+
+namespace enginetest {
+
+namespace {
+
+std::string EnvOr(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+// Drops the blanks that CHAR values are filled with.
+std::string TrimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+}  // namespace
+
+std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
+  return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+bool PostgresAvailable() { return !EnvOr("ORLUND_PG_HOST", "").empty(); }
+
+void FormFixture::SetUp() {
+  if (pg() && !PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  ResetMessageBoxes();
+  SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+  // The form-building library starts the form library in design mode; the
+  // user program's start switches it to run mode for every test.
+  formbuild::Initialise();
+  InstallFormDocument();
+
+  static std::atomic<int> counter{0};
+  m_owner = "EN" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+  const std::string dir = m_config.Dir();
+  fs::create_directories(dir + "/local");
+  m_formDir = dir + "/forms";
+  fs::create_directories(m_formDir);
+  if (PostgresAvailable()) {
+    // The program connects without a user of its own: libpq takes these.
+    setenv("PGUSER", EnvOr("ORLUND_PG_USER", "postgres").c_str(), 1);
+    setenv("PGPASSWORD", EnvOr("ORLUND_PG_PASSWORD", "").c_str(), 1);
+  }
+  const std::string definitions = dir + "/servers.def";
+  {
+    std::ofstream out(definitions);
+    out << "[server LOCAL]\ndriver = sqlite\nlocation = " << dir << "/local\nlock-timeout = 2\n\n";
+    // The same data on a server without cursors WITH HOLD.
+    out << "[server NOHOLD]\ndriver = sqlite\nlocation = " << dir << "/local\ntype = 3\n\n";
+    if (PostgresAvailable())
+      out << "[server PG]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
+          << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres")
+          << "\nlock-timeout = 2\n";
+  }
+  KoltRegisterFactories();
+  ASSERT_TRUE(m_root.CreateDispatch(KoltDispatch::kEnterpriseProgId));
+  m_root.SetServerDefinitionFile(definitions.c_str());
+  m_server.AttachDispatch(m_root.Servers(COleVariant(Server())));
+  ASSERT_FALSE(IAError(m_server.m_lpDispatch, FALSE).GetIsError());
+  IAConnections connections(m_server.Connections(KoltMissingArg()));
+  m_other.AttachDispatch(connections.Add());
+  m_other.SetUserId(pg() ? EnvOr("ORLUND_PG_USER", "postgres").c_str() : "tester");
+  m_other.SetPassword(pg() ? EnvOr("ORLUND_PG_PASSWORD", "").c_str() : "");
+  {
+    IAError connected(m_other.Connect());
+    ASSERT_TRUE(!connected.m_lpDispatch || !connected.GetIsError()) << connected.GetDescription().GetString();
+  }
+  if (pg()) Exec("CREATE SCHEMA " + m_owner);
+
+  for (const char* key : {"ConfirmOnUpdate", "ConfirmOnInsert", "ConfirmOnDelete", "UseHostVariables"})
+    SetProfile(key, 0);
+  static char name[] = "orlund";
+  static char* argv[] = {name, nullptr};
+  AfxSetCommandLineArgs(1, argv);
+  static char empty[] = "";
+  m_app.m_lpCmdLine = empty;
+  ASSERT_TRUE(m_app.InitInstance());
+  m_app.LoadOptions();
+}
+
+void FormFixture::TearDown() {
+  m_app.CloseAllDocuments(TRUE);
+  if (m_app.m_pMainWnd && m_app.m_pMainWnd->m_hWnd) m_app.m_pMainWnd->DestroyWindow();
+  m_app.m_pMainWnd = nullptr;
+  m_app.ExitInstance();
+  if (m_other.m_lpDispatch) {
+    IAError(m_other.Rollback());
+    if (pg() && m_other.GetIsConnected()) Exec("DROP SCHEMA IF EXISTS " + m_owner + " CASCADE");
+    IAError(m_other.Close());
+  }
+  m_other.ReleaseDispatch();
+  m_server.ReleaseDispatch();
+  m_root.ReleaseDispatch();
+  EXPECT_EQ(CModalResponder::Pending(), 0) << "scripted modal answers were not used";
+  CModalResponder::Uninstall();
+  EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
+  SetUnexpectedMessageBoxHandler(nullptr);
+  ResetMessageBoxes();
+  AfxPumpMessages();
+}
+
+void FormFixture::Exec(const std::string& sql) {
+  IAStatements statements(m_other.Statements(KoltMissingArg()));
+  IAStatement statement(statements.Add());
+  statement.SetSqlText(sql.c_str());
+  IAError executed(statement.Execute());
+  EXPECT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << sql << ": " << executed.GetDescription().GetString();
+  IAError committed(m_other.Commit());
+  EXPECT_FALSE(committed.m_lpDispatch && committed.GetIsError()) << committed.GetDescription().GetString();
+}
+
+std::vector<std::vector<std::string>> FormFixture::Rows(const std::string& sql) {
+  std::vector<std::vector<std::string>> out;
+  IAStatements statements(m_other.Statements(KoltMissingArg()));
+  IAStatement statement(statements.Add());
+  statement.SetSqlText(sql.c_str());
+  IAError opened(statement.Open());
+  if (opened.m_lpDispatch && opened.GetIsError()) {
+    ADD_FAILURE() << sql << ": " << opened.GetDescription().GetString();
+    return out;
+  }
+  IAColumns columns(statement.GetColumns());
+  const short n = columns.GetCount();
+  for (;;) {
+    IASqlStatus fetched(statement.Fetch(COleVariant(LONG(-1))));
+    if (IAError(fetched.m_lpDispatch, FALSE).GetIsError() || fetched.GetSqlCode() != 0) break;
+    std::vector<std::string> row;
+    for (short i = 0; i < n; ++i) {
+      COleVariant v = statement.GetValue(COleVariant(LONG(i)));
+      if (v.vt == VT_EMPTY) {
+        row.push_back("NULL");
+        continue;
+      }
+      v.ChangeType(VT_BSTR);
+      row.push_back(TrimRight(std::string(v.bstrVal, SysStringLen(v.bstrVal))));
+    }
+    out.push_back(row);
+  }
+  IASqlStatus(statement.Close());
+  IAError(m_other.Commit());
+  return out;
+}
+
+COrlundView* FormFixture::OpenFormOn(const std::string& server, const std::string& body,
+                                     std::function<void(CVyrDoc&)> adjust) {
+  std::string text = "server " + server + "\nform " + m_owner + " F" + std::to_string(++m_nForms) +
+                     " \"Form\" 500 400\n" + body;
+  for (size_t at; (at = text.find("OWNER.")) != std::string::npos;) text.replace(at, 5, m_owner);
+  formbuild::Description description;
+  std::string error;
+  if (!formbuild::Parse(text, description, error)) {
+    ADD_FAILURE() << error;
+    return nullptr;
+  }
+  // The tables as written here: a test changes a table under its form.
+  description.describeFromServer = false;
+  const std::string base = m_formDir + "/F" + std::to_string(m_nForms);
+  {
+    CVyrDoc doc;
+    formbuild::Build(description, doc);
+    if (adjust) adjust(doc);
+    if (!formbuild::WriteFiles(doc, base)) {
+      ADD_FAILURE() << "the form was not written";
+      return nullptr;
+    }
+  }
+  auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile((base + ".vyr").c_str()));
+  AfxPumpMessages();
+  return doc ? doc->GetFormView() : nullptr;
+}
+
+CCorvelOb* FormFixture::Ob(COrlundView& view, const char* code) {
+  for (INT_PTR i = 0; i < view.GetObCount(); ++i)
+    if (view.GetOb(i)->GetCode() == code) return view.GetOb(i);
+  ADD_FAILURE() << "no object " << code;
+  return nullptr;
+}
+
+void FormFixture::Type(COrlundView& view, const char* code, const char* text) {
+  auto* pCtrl = dynamic_cast<CCorvelCtrl*>(Ob(view, code));
+  if (pCtrl && pCtrl->GetCtrlWnd()) pCtrl->GetCtrlWnd()->SetWindowText(text);
+}
+
+CString FormFixture::Shown(COrlundView& view, const char* code) {
+  auto* pCtrl = dynamic_cast<CCorvelCtrl*>(Ob(view, code));
+  CString text;
+  if (pCtrl && pCtrl->GetCtrlWnd()) pCtrl->GetCtrlWnd()->GetWindowText(text);
+  return text;
+}
+
+void FormFixture::SetProfile(const char* key, int value) {
+  HKEY hKey = nullptr;
+  RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QBX\\Quenzel\\Options", 0, nullptr, 0, KEY_WRITE, nullptr, &hKey,
+                  nullptr);
+  DWORD dw = DWORD(value);
+  RegSetValueExA(hKey, key, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dw), sizeof dw);
+  RegCloseKey(hKey);
+}
+
+}  // namespace enginetest

@@ -1,0 +1,238 @@
+// Query by form over a small table on each engine: the SELECT the typed
+// values make (operators, wildcards, the NULL text, check-box conditions,
+// joins and sort order, host variables or literals) and the rows it finds;
+// Next Row and Prev Row over them.
+#include "EngineFormFixture.h"
+#include "formmodel/CheckBoxCtrl.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/JoinCondition.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/VwObs.h"
+#include "formmodel/VyrDoc.h"
+#include "ui/Wnd.h"
+#include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace enginetest {
+namespace {
+
+const char* const kNoMoreRows = "沒有符合搜尋準則的其餘列";
+
+const char* const kStaffForm =
+    "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+    "edit 10 10 100 20 STAFF.ID\n"
+    "edit 10 40 100 20 STAFF.NAME\n"
+    "edit 10 70 100 20 STAFF.DEPT\n"
+    "button 10 130 80 24 \"Find\" Search\n"
+    "button 100 130 80 24 \"Save\" Update\n";
+
+class SearchFormTest : public FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), DEPT CHAR(3))");
+    for (const char* row : {"1, 'Smith', 'A01'", "2, 'Smithson', 'B02'", "3, 'Jones', NULL", "4, 'O''Neil', 'A01'",
+                            "5, '50% off', 'C03'"})
+      Exec("INSERT INTO " + T("STAFF") + " VALUES (" + row + ")");
+  }
+
+  // The IDs of every row the search found, in order: the shown one, then
+  // Next Row until there are no more.
+  std::vector<std::string> FoundIds(COrlundView& view, const char* idCode = "Edit1") {
+    std::vector<std::string> ids;
+    if (!view.IsCursorOpen()) return ids;
+    ids.push_back(Shown(view, idCode).GetString());
+    ExpectMessageBox(IDOK, kNoMoreRows);
+    for (int i = 0; i < 20 && PendingMessageBoxes() > 0; ++i) {
+      view.FetchRow(TRUE, 0);
+      if (PendingMessageBoxes() > 0) ids.push_back(Shown(view, idCode).GetString());
+    }
+    return ids;
+  }
+  // Searches with the texts typed into the three fields.
+  std::vector<std::string> Find(COrlundView& view, const char* id, const char* name, const char* dept) {
+    Type(view, "Edit1", id);
+    Type(view, "Edit2", name);
+    Type(view, "Edit3", dept);
+    const size_t nBefore = ShownMessageBoxes().size();
+    view.Search(-1, FALSE);
+    if (ShownMessageBoxes().size() > nBefore) return {};  // nothing found, said so
+    return FoundIds(view);
+  }
+};
+
+using Ids = std::vector<std::string>;
+
+TEST_P(SearchFormTest, EmptyFieldsFindEveryRowForUpdate) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Find(*view, "", "", ""), (Ids{"1", "2", "3", "4", "5"}));
+  EXPECT_STREQ(view->GetSavedSelect(), ("SELECT ID,NAME,DEPT FROM " + T("STAFF") + " FOR UPDATE OF ID,NAME,DEPT").c_str());
+  // Past the last row the cursor no longer stands on a row to change.
+  EXPECT_FALSE(view->IsCursorForUpdate());
+}
+
+// One case per operator of the query-by-form language, with literals and
+// with host variables; the values a user types never reach the SQL as text.
+TEST_P(SearchFormTest, OperatorsWildcardsAndTheNullText) {
+  const struct {
+    const char* id;
+    const char* name;
+    const char* dept;
+    const char* where;     // with literals
+    const char* whereHv;   // with host variables
+    Ids found;
+  } cases[] = {
+      {"", "[Smi", "", "NAME LIKE 'Smi%'", "NAME LIKE ?", {"1", "2"}},
+      {"", "]son", "", "NAME LIKE '%son'", "NAME LIKE ?", {"2"}},
+      {"", "~S_ith", "", "NAME LIKE 'S_ith'", "NAME LIKE ?", {"1"}},
+      {"", "Sm*", "", "NAME LIKE 'Sm%'", "NAME LIKE ?", {"1", "2"}},
+      {"", "=Smith", "", "NAME='Smith'", "NAME=?", {"1"}},
+      {"", "^Smith", "", "NAME<>'Smith'", "NAME<>?", {"2", "3", "4", "5"}},
+      {"<3", "", "", "ID<3", "ID<?", {"1", "2"}},
+      {">3", "", "A01", "ID>3 AND DEPT='A01'", "ID>? AND DEPT=?", {"4"}},
+      {"", "O'Neil", "", "NAME='O''Neil'", "NAME=?", {"4"}},
+      {"", "", "-", "DEPT IS NULL", "DEPT IS NULL", {"3"}},
+      {"", "Nobody", "", "NAME='Nobody'", "NAME=?", {}},
+  };
+  for (int hv = 0; hv <= 1; ++hv) {
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(kStaffForm);
+    ASSERT_NE(view, nullptr);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + c.id + c.dept + (hv ? " with host variables" : ""));
+      if (c.found.empty()) ExpectMessageBox(IDOK, kNoMoreRows);
+      EXPECT_EQ(Find(*view, c.id, c.name, c.dept), c.found);
+      const std::string where = hv ? c.whereHv : c.where;
+      const std::string expected = "SELECT ID,NAME,DEPT FROM " + T("STAFF") + " WHERE " + where;
+      EXPECT_STREQ(view->GetSavedSelect(), (expected + " FOR UPDATE OF ID,NAME,DEPT").c_str());
+    }
+  }
+}
+
+TEST_P(SearchFormTest, ValuesOfTheWrongTypeStopTheSearchAtTheirField) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "x1");
+  ExpectMessageBox(IDOK, "整數");
+  view->Search(-1, FALSE);
+  EXPECT_FALSE(view->IsCursorOpen());
+  // The default text belongs to Insert alone.
+  Type(*view, "Edit1", "+");
+  ExpectMessageBox(IDOK, "只有在插入列時");
+  view->Search(-1, FALSE);
+  EXPECT_FALSE(view->IsCursorOpen());
+}
+
+// A check box searches by its own condition when it is in the state the
+// condition is for, and shows a fetched value by that condition.
+TEST_P(SearchFormTest, CheckBoxConditions) {
+  const CString checked = FormModelHost().GetCaption(33228);
+  struct Case {
+    UINT op;           // operator caption
+    const char* value;
+    BOOL check;        // the box's state when searching
+    const char* where;
+    Ids found;
+  } cases[] = {
+      {33246, "A01", TRUE, " WHERE DEPT='A01'", {"1", "4"}},
+      {33246, "A01", FALSE, "", {"1", "2", "3", "4", "5"}},
+      {33247, "", TRUE, " WHERE DEPT IS NULL", {"3"}},
+      {33260, "", TRUE, " WHERE DEPT IS NOT NULL", {"1", "2", "4", "5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    COrlundView* view = OpenForm(
+        "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+        "edit 10 10 100 20 STAFF.ID\n"
+        "check 10 40 100 20 STAFF.DEPT \"In A01\" A01 B02\n"
+        "button 10 130 80 24 \"Find\" Search\n",
+        [&](CVyrDoc& doc) {
+          auto* pCtrl = dynamic_cast<CCheckBoxCtrl*>(GetObjectCtrl(doc.GetOb(1)));
+          pCtrl->GetRecord().SetCheckBoxValues(checked, FormModelHost().GetCaption(c.op), c.value, "A01", "B02",
+                                               "A01", "B02");
+        });
+    ASSERT_NE(view, nullptr);
+    auto* box = dynamic_cast<CCorvelCtrl*>(Ob(*view, "Check2"));
+    box->GetCtrlWnd()->SendMessage(BM_SETCHECK, c.check ? 1 : 0);
+    view->Search(-1, FALSE);
+    // Without Update or Delete the form only reads: no FOR UPDATE OF.
+    EXPECT_STREQ(view->GetSavedSelect(), ("SELECT ID,DEPT FROM " + T("STAFF") + c.where + " ").c_str());
+    EXPECT_EQ(FoundIds(*view), c.found);
+    if (c.op == 33247) {
+      // Row 3 holds NULL: a box unchecked for the search shows it checked.
+      box->GetCtrlWnd()->SendMessage(BM_SETCHECK, 0);
+      Type(*view, "Edit1", "3");
+      view->Search(-1, FALSE);
+      EXPECT_EQ(box->GetCtrlWnd()->SendMessage(BM_GETCHECK), 1);
+      box->GetCtrlWnd()->SendMessage(BM_SETCHECK, 0);
+      Type(*view, "Edit1", "1");
+      view->Search(-1, FALSE);
+      EXPECT_EQ(box->GetCtrlWnd()->SendMessage(BM_GETCHECK), 0);
+    }
+  }
+}
+
+// Two tables joined, sorted: qualified names, the join beside the typed
+// predicates, ORDER BY and a read-only cursor without FOR UPDATE OF.
+TEST_P(SearchFormTest, JoinAndSortOrder) {
+  Exec("CREATE TABLE " + T("DEPT") + " (CODE CHAR(3) NOT NULL PRIMARY KEY, TITLE VARCHAR(20))");
+  Exec("INSERT INTO " + T("DEPT") + " VALUES ('A01', 'Sales')");
+  Exec("INSERT INTO " + T("DEPT") + " VALUES ('B02', 'Plant')");
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+      "table OWNER.DEPT CODE:CHAR(3) TITLE:VARCHAR(20)?\n"
+      "edit 10 10 100 20 STAFF.ID\n"
+      "edit 10 40 100 20 STAFF.NAME\n"
+      "edit 10 70 100 20 DEPT.TITLE\n"
+      "button 10 130 80 24 \"Find\" Search\n",
+      [](CVyrDoc& doc) {
+        auto* join = new CJoinCondition;
+        join->m_nLeftTable = 0;
+        join->m_nLeftColumn = 2;
+        join->m_nRightTable = 1;
+        join->m_nRightColumn = 0;
+        doc.GetPanelRecord().GetJoinConditions().Add(join);
+        auto* sort = new CSortCondition;
+        sort->m_nTable = 0;
+        sort->m_nColumn = 0;
+        sort->m_bAscending = FALSE;
+        doc.GetPanelRecord().GetSortConditions().Add(sort);
+      });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "[S");
+  view->Search(-1, FALSE);
+  const std::string s = T("STAFF"), d = T("DEPT");
+  EXPECT_STREQ(view->GetSavedSelect(),
+               ("SELECT " + s + ".ID," + s + ".NAME," + d + ".TITLE FROM " + s + ", " + d + " WHERE (" + s +
+                ".NAME LIKE 'S%') AND (" + s + ".DEPT=" + d + ".CODE) ORDER BY " + s + ".ID DESC")
+                   .c_str());
+  EXPECT_FALSE(view->IsCursorForUpdate());
+  EXPECT_STREQ(Shown(*view, "Edit3"), "Plant");
+  EXPECT_EQ(FoundIds(*view), (Ids{"2", "1"}));
+}
+
+TEST_P(SearchFormTest, PrevRowMovesBackOnAScrollableCursor) {
+  COrlundView* view = OpenForm(std::string(kStaffForm) + "button 200 130 80 24 \"Back\" \"Prev Row\"\n");
+  ASSERT_NE(view, nullptr);
+  ExpectMessageBox(IDOK, "您只能在執行搜尋後擷取列");
+  view->FetchRow(TRUE, 0);
+  view->Search(-1, FALSE);
+  // A form with Prev Row reads through a scrollable cursor, never FOR UPDATE.
+  EXPECT_EQ(view->GetSavedSelect().Find("FOR UPDATE"), -1);
+  ExpectMessageBox(IDOK, kNoMoreRows);
+  view->FetchRow(FALSE, 0);
+  view->FetchRow(TRUE, 0);
+  view->FetchRow(TRUE, 0);
+  EXPECT_STREQ(Shown(*view, "Edit1"), "3");
+  view->FetchRow(FALSE, 0);
+  EXPECT_STREQ(Shown(*view, "Edit1"), "2");
+  EXPECT_EQ(view->GetCurrentRow(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SearchFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace enginetest
