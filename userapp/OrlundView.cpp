@@ -174,6 +174,9 @@ void COrlundView::PreInitialize() {
     PrepareObjectList(FALSE);
     return;
   }
+  // LOB controls show their stored file.
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(GetOb(i))) pLob->ReloadFile();
   m_bInitializing = FALSE;
   if (m_bFocusPending) {
     FocusControl(m_nInitialFocus);

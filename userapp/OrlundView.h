@@ -34,6 +34,7 @@ class CViewEngineHost;
 class IRuleView;
 
 namespace orlund {
+class CVwLOBImageOb;
 // The view object of the user program's forms: the library's, under the
 // name the designer stores.
 class CVyrViewOb : public CCorvelViewOb {
@@ -159,6 +160,9 @@ public:
 
   // Row fetch, navigation and the unit of work (ViewFetch.cpp).
   void SetControlValue(const CString& strText, CCorvelOb* pOb);
+  // A fetched LOB value into its control: a temporary file the control
+  // shows and the column keeps (cleared when there is no value).
+  void ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob);
   void EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt);
   void EndTransaction(BOOL bRollback, BOOL bNoPrompt);
   void Rollback();

@@ -1,6 +1,7 @@
-// What a person sees in the LOB viewer: an employee's photo and résumé from
-// the demo database (made by the demo script, read through the database
-// component as the form reads them), shown as the employee form shows them.
+// What a person sees of the LOB viewer: the employee form of the demo (its
+// data and forms made by the demo script) opened from the DEMO catalog and
+// searched, its photo shown by the viewer; and the employee's résumé from
+// the same database in the rich-text editor.
 // The pictures are saved for a look, in the folder ORLUND_SCREENS names (the
 // temp folder without it); on an X server (QT_QPA_PLATFORM=xcb, e.g. under
 // xvfb-run) they are taken from the screen, as the real windows show.
@@ -21,6 +22,11 @@
 #include "grid/RichEditCtrlExt.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "runtime/VwLOBImage.h"
+#include "ui/MDIChildWnd.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundDocTemplate.h"
+#include "userapp/OrlundView.h"
+#include "../userapp/AppTestSupport.h"
 
 namespace lob_screenshot_test {
 
@@ -53,7 +59,9 @@ protected:
     env.insert(QStringLiteral("ORLUND_DATA_DIR"), m_data.path());
     make.setProcessEnvironment(env);
     make.setProcessChannelMode(QProcess::MergedChannels);
-    make.start(QStringLiteral("bash"), {QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh")});
+    make.start(QStringLiteral("bash"), {QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh"),
+                                        QStringLiteral("--forms"),
+                                        QStringLiteral(ORLUND_BINARY_DIR "/tools/formbuild/formbuild")});
     ASSERT_TRUE(make.waitForFinished(300000));
     ASSERT_EQ(make.exitCode(), 0) << make.readAll().constData();
     KoltRegisterFactories();
@@ -111,25 +119,50 @@ protected:
 };
 
 TEST_F(LobScreenshotTest, AnEmployeesPhotoAndResume) {
-  CString photo = Fetch("PHOTO", 405);
-  ASSERT_FALSE(photo.IsEmpty());
-  orlund::CVwLOBImageOb photoOb;
-  photoOb.m_pCtrl = new CLOBImageCtrl;
-  photoOb.m_pCtrl->GetRecord().m_nDisplay = 3;
-  photoOb.m_pCtrl->GetRecord().m_nPicturePresentation = 4;  // best fit
-  photoOb.SetBkgndColor(RGB(255, 255, 255));
-  CWnd photoTop;
-  CLOBImage* viewer = Show(photoTop, photoOb, "員工照片");
-  ASSERT_TRUE(viewer->LoadFile(photo));
-  CString type;
-  viewer->GetFileType(type);
-  EXPECT_EQ(type, CString("PNG"));
-  QImage shot = Shot(photoTop);
-  Save(shot, "orlund-lob-photo.png");
-  // The photo fills the viewer: no background white in its middle.
-  QPoint middle = viewer->GetQWidget()->mapTo(photoTop.GetFrameQWidget(), QPoint(102, 107));
-  EXPECT_NE(shot.pixel(middle), qRgb(255, 255, 255));
+  // The employee form from the catalog, searched: the first employee's
+  // photo in the form's LOB control.
+  {
+    qputenv("ORLUND_DATA_DIR", m_data.path().toUtf8());
+    const FormClasses saved = FormClassesInUse();
+    InstallFormDocument();
+    COrlundApp app;
+    ASSERT_TRUE(StartWith(app, {"/IServer:DEMO", "/IFormName:HR.EMPFORM"}));
+    AfxPumpMessages();
+    auto* view = dynamic_cast<COrlundView*>(app.GetActiveView());
+    ASSERT_NE(view, nullptr);
+    orlund::CVwLOBImageOb* photo = nullptr;
+    for (INT_PTR i = 0; i < view->GetObCount() && !photo; ++i)
+      photo = dynamic_cast<orlund::CVwLOBImageOb*>(view->GetOb(i));
+    ASSERT_NE(photo, nullptr);
+    ASSERT_NE(photo->GetLOBWnd(), nullptr);
+    EXPECT_EQ(photo->GetLOBWnd()->GetDisplayMode(), ILOBImageWnd::displayEmpty);
+    // The whole form in sight: a larger main window, the form maximized in it.
+    app.m_pMainWnd->MoveWindow(0, 0, 900, 640);
+    if (auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())) child->MDIMaximize();
+    view->ScrollToPosition(CPoint(0, 0));
+    view->Search(-1, FALSE);
+    view->ScrollToPosition(CPoint(0, 0));
+    AfxPumpMessages();
+    CString type;
+    photo->GetStatusText(type);
+    EXPECT_EQ(type, CString("PNG"));
+    EXPECT_EQ(photo->GetLOBWnd()->GetDisplayMode(), ILOBImageWnd::displayPicture);
+    QImage shot = Shot(*app.m_pMainWnd);
+    Save(shot, "orlund-employee-form.png");
+    // The photo fills its control: its colours, not the window's, in the middle.
+    CWnd* viewer = photo->GetCtrlWnd();
+    QPoint middle = viewer->GetQWidget()->mapTo(app.m_pMainWnd->GetFrameQWidget(), QPoint(100, 100));
+    ASSERT_TRUE(shot.rect().contains(middle));
+    EXPECT_NE(shot.pixel(middle), QColor(Qt::white).rgb());
+    // A cleared form clears the control again.
+    view->ClearControls(0);
+    EXPECT_EQ(photo->GetLOBWnd()->GetDisplayMode(), ILOBImageWnd::displayEmpty);
+    Shutdown(app);
+    SetFormClasses(saved);
+    qunsetenv("ORLUND_DATA_DIR");
+  }
 
+  CString type;
   CString resume = Fetch("RESUME", 409);
   ASSERT_FALSE(resume.IsEmpty());
   orlund::CVwLOBImageOb textOb;
