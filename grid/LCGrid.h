@@ -244,6 +244,9 @@ public:
   int IsCommandEnabled(UINT nCode);
   void SortColumn(int nColumn, int nMode);
   int GetContextMenuId();
+  // The context menu of a right-click notification (WM_USER + 114 to 116),
+  // its commands sent to pTarget (null: the parent window).
+  BOOL ShowContextMenu(UINT nMessage, WPARAM wParam, LPARAM lParam, CWnd* pTarget);
   void HighlightFound(int nColumn, long nRow, int nStart, int nLength);
   CFindReplaceDialog* GetFindDialog() const { return m_pFindDialog; }
   void CloseFindDialog();

@@ -14,6 +14,7 @@
 #include "ui/Clipboard.h"
 #include "ui/FindReplaceDialog.h"
 #include "ui/FontDialog.h"
+#include "ui/Menu.h"
 
 int CLCGrid::GetContextMenuId() {
   if (!m_pDataSource || !m_pDataSource->IsOpen()) return 0;
@@ -490,4 +491,59 @@ BOOL CLCGrid::PasteCells(const CString& strText) {
   m_nSelRow2 = std::max(m_nSelRow1, nRow - 1);
   Invalidate(FALSE);
   return m_bRowEdited ? EndRowEdit(TRUE) != 0 : TRUE;
+}
+
+// ---- context menus ----
+
+// The menu of a right click (WM_USER + 114 to 116) at the posted point,
+// its items greyed where their commands are not enabled, with pTarget
+// receiving the chosen command.
+BOOL CLCGrid::ShowContextMenu(UINT nMessage, WPARAM wParam, LPARAM lParam, CWnd* pTarget) {
+  if (nMessage < WM_GRID_HEADER_MENU || nMessage > WM_GRID_CELL_MENU) return FALSE;
+  SetFocus();
+  const int nIndex = int(wParam);
+  UINT nMenu = 0;
+  // Each item and the command whose enable query greys it.
+  std::vector<std::pair<UINT, UINT>> greyed;
+  if (nMessage == WM_GRID_HEADER_MENU && nIndex == -1) {
+    nMenu = IDR_GRID_ALL_MENU;
+    greyed = {{ID_GRID_RESTORE_ALL, gridRestoreAll}, {ID_GRID_UPDATE_ALL, gridUpdateAll}};
+  } else if (nMessage == WM_GRID_HEADER_MENU) {
+    nMenu = IDR_GRID_COLUMN_MENU;
+    greyed = {{ID_GRID_FIND, gridFind},          {ID_GRID_SORT_ASCENDING, gridFind},
+              {ID_GRID_SORT_DESCENDING, gridFind}, {ID_GRID_REPLACE, gridReplace},
+              {ID_GRID_SORT_ASCENDING, gridSortEnable}, {ID_GRID_SORT_DESCENDING, gridSortEnable},
+              {ID_GRID_RELATED_ITEMS, gridRelatedEnable}, {ID_GRID_REMOVE_FORMULAS, gridRemoveFormulas},
+              {ID_GRID_SET_FORMULA, gridSetFormula}};
+  } else if (nMessage == WM_GRID_ROW_MENU && nIndex == -1) {
+    nMenu = IDR_GRID_NO_ROW_MENU;
+  } else if (nMessage == WM_GRID_ROW_MENU) {
+    nMenu = IDR_GRID_ROW_MENU;
+    greyed = {{ID_GRID_DELETE_ROW, gridDeleteRowEnable}, {ID_GRID_RESTORE_ROW, gridRestoreRow},
+              {ID_GRID_UPDATE_ROW, gridUpdateRow},       {ID_GRID_INSERT_ROW, gridInsertRowEnable},
+              {ID_GRID_INSERT_COPY, gridInsertCopyEnable}, {ID_GRID_FIND, gridFind},
+              {ID_GRID_REPLACE, gridReplace},           {ID_GRID_RELATED_ITEMS, gridRelatedEnable}};
+  } else {
+    nMenu = IDR_GRID_CELL_MENU;
+    greyed = {{ID_GRID_FIND, gridFind},         {ID_GRID_REPLACE, gridReplace}, {ID_GRID_LAUNCH, gridLaunch},
+              {ID_GRID_VIEW_LOB, gridLobEnable}, {ID_GRID_ZOOM, gridZoom},       {ID_GRID_RELATED_ITEMS, gridRelatedEnable}};
+  }
+  CMenu menu;
+  if (!menu.LoadMenu(nMenu)) return FALSE;
+  CMenu* pPopup = menu.GetSubMenu(0);
+  if (!pPopup) return FALSE;
+  if (nMenu == IDR_GRID_ALL_MENU && m_pDataSource && m_pDataSource->GetSaveMode() == 2) {
+    pPopup->ModifyMenu(ID_GRID_UPDATE_ALL, MF_BYCOMMAND | MF_STRING, ID_GRID_UPDATE_ALL, GridString(IDS_GRID_UPDATE_FORMULAS));
+    pPopup->ModifyMenu(ID_GRID_RESTORE_ALL, MF_BYCOMMAND | MF_STRING, ID_GRID_RESTORE_ALL, GridString(IDS_GRID_REMOVE_FORMULAS));
+  }
+  if (nMenu == IDR_GRID_CELL_MENU) {
+    pPopup->EnableMenuItem(ID_GRID_CUT, MF_BYCOMMAND | MF_GRAYED);
+    pPopup->EnableMenuItem(ID_GRID_PASTE, MF_BYCOMMAND | MF_GRAYED);
+  }
+  for (const auto& [nId, nCode] : greyed)
+    if (!IsCommandEnabled(nCode)) pPopup->EnableMenuItem(nId, MF_BYCOMMAND | MF_GRAYED);
+  CPoint point(short(LOWORD(lParam)), short(HIWORD(lParam)));
+  ClientToScreen(&point);
+  pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, pTarget ? pTarget : GetParent());
+  return TRUE;
 }
