@@ -339,6 +339,7 @@ private:
   void ShowStatus(UINT nId, CString* pSaved);
   void MoveColumn(int nFrom, int nTo);
   void ShowStatusText(const CString& strText);
+  int ShowRefused(int nResult, long nRow);
   // The display position of a data source column.
   int DisplayOf(int nSource) const;
 

@@ -285,16 +285,7 @@ int CLCGrid::EndRowEdit(BOOL bSave) {
         UpdateStatusText();
         return 1;
       }
-      if (nResult > 0) {
-        m_bRowSelection = FALSE;
-        int nColumn = DisplayOf(nResult - 1);
-        EnsureCellVisible(nColumn, nRow, FALSE, FALSE);
-        MoveCurrentCell(nColumn, nRow, TRUE, FALSE);
-      } else if (!m_bRowSelection) {
-        SelectRow(nRow);
-      }
-      Invalidate(FALSE);
-      return 0;
+      return ShowRefused(nResult, nRow);
     }
     if (m_nSelIndex < 0 || !m_bRowSelection) return 1;
     int nResult = m_pDataSource->SaveRow(m_nSelIndex);
@@ -304,14 +295,7 @@ int CLCGrid::EndRowEdit(BOOL bSave) {
       UpdateStatusText();
       return 1;
     }
-    if (nResult > 0) {
-      m_bRowSelection = FALSE;
-      MoveCurrentCell(DisplayOf(nResult - 1), m_nSelIndex, TRUE, FALSE);
-    } else if (!m_bRowSelection) {
-      SelectRow(m_nSelIndex);
-    }
-    Invalidate(FALSE);
-    return 0;
+    return ShowRefused(nResult, m_nSelIndex);
   }
   if (bSave) {
     DropHeldEdits();
@@ -357,11 +341,17 @@ int CLCGrid::EndInsert(BOOL bSave) {
     UpdateStatusText();
     return 1;
   }
+  m_bHitBelowNewRow = FALSE;
+  return ShowRefused(nResult, nRow);
+}
+
+// A row the data source refused: n > 0 names the refused column, which
+// becomes the current cell; otherwise the row is selected. Returns 0.
+int CLCGrid::ShowRefused(int nResult, long nRow) {
   if (nResult > 0) {
     m_bRowSelection = FALSE;
     int nColumn = DisplayOf(nResult - 1);
     EnsureCellVisible(nColumn, nRow, FALSE, FALSE);
-    m_bHitBelowNewRow = FALSE;
     MoveCurrentCell(nColumn, nRow, TRUE, FALSE);
   } else if (!m_bRowSelection) {
     SelectRow(nRow);

@@ -96,6 +96,22 @@ protected:
     QTest::mouseClick(W(), Qt::LeftButton, mods, at);
     AfxPumpMessages();
   }
+  // Presses the left button at from (after hovering there), moves with it
+  // held to to and lets go there.
+  void Drag(QPoint from, QPoint to) {
+    QTest::mouseMove(W(), from);
+    AfxPumpMessages();
+    QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, from);
+    AfxPumpMessages();
+    for (QPoint at : {QPoint((from.x() + to.x()) / 2, to.y()), to}) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(at), W()->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(W(), &move);
+      AfxPumpMessages();
+    }
+    QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, to);
+    AfxPumpMessages();
+  }
   void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : W();
     QTest::keyClick(target, Qt::Key(key), mods);

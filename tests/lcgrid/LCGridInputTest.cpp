@@ -59,18 +59,8 @@ TEST_P(LCGridInputTest, ClicksSelectCellsColumnsAndRows) {
 TEST_P(LCGridInputTest, DraggingAHeaderMovesTheColumn) {
   auto* pGrid = Open(3);
   ASSERT_NE(pGrid, nullptr);
-  QPoint from = HeaderPoint(2);
   CRect first = pGrid->GetCellRect(0, 0);
-  QPoint to(first.left + 3, from.y());
-  QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, from);
-  AfxPumpMessages();
-  QTest::mouseMove(W(), QPoint(from.x() - 10, from.y()));
-  QMouseEvent move(QEvent::MouseMove, QPointF(to), W()->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(W(), &move);
-  AfxPumpMessages();
-  QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, to);
-  AfxPumpMessages();
+  Drag(HeaderPoint(2), QPoint(first.left + 3, pGrid->GetHeaderHeight() / 2));
   EXPECT_EQ(pGrid->GetLayout(0)->m_strHeading, "CITY");
   EXPECT_EQ(Cell(0, 0), "city1");
   EXPECT_EQ(Cell(1, 0), "1");
@@ -84,28 +74,10 @@ TEST_P(LCGridInputTest, DraggingAHeaderEdgeResizes) {
   CRect rc = pGrid->GetCellRect(1, 0);
   QPoint edge(rc.right, pGrid->GetHeaderHeight() / 2);
   int nWidth = pGrid->GetLayout(1)->m_nWidth;
-  QTest::mouseMove(W(), edge);
-  AfxPumpMessages();
-  QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, edge);
-  AfxPumpMessages();
-  QPoint wider(edge.x() + 30, edge.y());
-  QMouseEvent move(QEvent::MouseMove, QPointF(wider), W()->mapToGlobal(QPointF(wider)), Qt::NoButton, Qt::LeftButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(W(), &move);
-  AfxPumpMessages();
-  QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, wider);
-  AfxPumpMessages();
+  Drag(edge, QPoint(edge.x() + 30, edge.y()));
   EXPECT_EQ(pGrid->GetLayout(1)->m_nWidth, nWidth + 30);
   // Far to the left the width stops at the smallest one.
-  QTest::mouseMove(W(), QPoint(rc.left + nWidth + 30, edge.y()));
-  AfxPumpMessages();
-  QTest::mousePress(W(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.left + nWidth + 30, edge.y()));
-  QPoint narrow(rc.left - 50, edge.y());
-  QMouseEvent move2(QEvent::MouseMove, QPointF(narrow), W()->mapToGlobal(QPointF(narrow)), Qt::NoButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(W(), &move2);
-  QTest::mouseRelease(W(), Qt::LeftButton, Qt::NoModifier, narrow);
-  AfxPumpMessages();
+  Drag(QPoint(edge.x() + 30, edge.y()), QPoint(rc.left - 50, edge.y()));
   EXPECT_EQ(pGrid->GetLayout(1)->m_nWidth, 17);
 }
 
