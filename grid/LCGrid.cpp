@@ -72,7 +72,7 @@ CLCGrid::CLCGrid()
   m_hCursor = g_hGridCursor;
   SetColumnFont(nullptr);
   SetItemFont(nullptr);
-  m_editBrush.CreateSolidBrush(m_clrWindow);
+  m_hEditBrush.CreateSolidBrush(m_clrWindow);
 }
 
 CLCGrid::~CLCGrid() {
@@ -104,6 +104,7 @@ BOOL CLCGrid::Create(LPCSTR, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& r
   if (!CWnd::Create("CLCGrid", lpszWindowName, dwStyle | WS_HSCROLL | WS_VSCROLL, rect, pParentWnd, nID, pContext))
     return FALSE;
   ShowScrollBar(SB_BOTH, FALSE);
+  m_dropTarget.Register(this);
   m_pHint = new CHint(this);
   m_pHint->Create(nullptr, nullptr, 0, CRect(0, 0, 1, 1), pParentWnd ? pParentWnd : this, 0);
   if (m_pHint->GetSafeHwnd()) SetTimer(10, 150, nullptr);
@@ -113,6 +114,7 @@ BOOL CLCGrid::Create(LPCSTR, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& r
 
 BOOL CLCGrid::DestroyWindow() {
   if (GetSafeHwnd()) KillTimer(10);
+  if (m_dropTarget.m_bRegistered) m_dropTarget.Revoke();
   return CWnd::DestroyWindow();
 }
 
@@ -306,4 +308,12 @@ void CLCGrid::TakeRecordSettings(CDC*) {
     m_bResetFormulas = m_pAttributes->m_bResetFormulas;
     RowHeader(m_pAttributes->m_nRowHeader);
   }
+}
+
+// The cell editor's colours: the grid's cell text on its window colour.
+HBRUSH CLCGrid::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  if (nCtlColor != CTLCOLOR_EDIT) return CWnd::OnCtlColor(pDC, pWnd, nCtlColor);
+  pDC->SetTextColor(m_clrItemText);
+  pDC->SetBkColor(m_clrWindow);
+  return static_cast<HBRUSH>(m_hEditBrush.GetSafeHandle());
 }

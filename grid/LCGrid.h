@@ -17,6 +17,8 @@
 #include "afx/String.h"
 #include "engine/GridWindow.h"
 #include "formmodel/ColumnLayout.h"
+#include "formmodel/FilterCondition.h"
+#include "ui/OleDropTarget.h"
 #include "ui/Edit.h"
 #include "ui/GdiObject.h"
 #include "ui/Wnd.h"
@@ -105,6 +107,23 @@ protected:
   afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
   void PassClick(UINT nDown, UINT nUp, UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
+};
+
+// The grid's file drop target: files dragged from the desktop onto a cell.
+class CGridDropTarget : public COleDropTarget {
+public:
+  // FALSE when already registered or for a window that is not a grid.
+  BOOL Register(CWnd* pWnd);
+  void Revoke() override;
+  DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+  BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
+  void OnDragLeave(CWnd* pWnd) override;
+  // A drag over the grid never scrolls it.
+  DROPEFFECT OnDragScroll(CWnd* pWnd, DWORD dwKeyState, CPoint point) override;
+
+  CLCGrid* m_pGrid = nullptr;
+  BOOL m_bRegistered = FALSE;
 };
 
 class CLCGrid : public CWnd, public IGridWindow {
@@ -263,6 +282,24 @@ public:
   void FetchRows(BOOL bAll);
   void HideHint();
 
+  // ---- rows, columns and selection for the program's other parts ----
+  // A copy of the layouts in display order; applying one (same count, new
+  // order or settings; width -1 asks for a fit).
+  void GetColumnLayout(std::vector<CColumnLayout>& out);
+  void SetColumnLayout(const std::vector<CColumnLayout>& layouts);
+  int GetSelectedRow() const { return m_bRowSelection ? m_nSelIndex : -1; }
+  void GetSelectionRect(RECT* pRect) const;
+  // Moves a whole-row selection one row; FALSE when the row now selected
+  // is deleted.
+  BOOL StepSelectedRow(BOOL bForward);
+  void ApplyFilter();
+  void SetFilterConditions(const std::vector<CFilterCondition>& conditions);
+  void GetFilterConditions(std::vector<CFilterCondition>& out) const;
+  int GetPendingChangeCount() const;
+  void RemoveAllRows();
+  void SetStatementText(const CString& strSql);
+  void GetStatementText(CString& strOut) const;
+
   // ---- file drop ----
   DWORD OnFileDragEnter(BOOL bHasFiles, DWORD dwKeyState, CPoint point);
   DWORD OnFileDragOver(BOOL bHasFiles, DWORD dwKeyState, CPoint point);
@@ -293,6 +330,7 @@ protected:
   afx_msg void OnSetFocus(CWnd* pOldWnd);
   afx_msg void OnKillFocus(CWnd* pNewWnd);
   afx_msg LRESULT OnRebuildRows(WPARAM, LPARAM);
+  afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
 
@@ -422,7 +460,8 @@ private:
   CPoint m_ptMouse;
   BOOL m_bAutoFitClearsAll = FALSE;
   BOOL m_bTypeReplace = FALSE;
-  CBrush m_editBrush;
+  CBrush m_hEditBrush;
+  CGridDropTarget m_dropTarget;
   BOOL m_bRestrictInput = FALSE;
   BOOL m_bResetFormulas = FALSE;
   CCorvelOb* m_pOwner = nullptr;

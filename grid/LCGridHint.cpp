@@ -8,6 +8,8 @@
 #include "ui/Afx.h"
 #include "grid/LCGridStrings.h"
 #include "ui/DC.h"
+#include "ui/DropFiles.h"
+#include "ui/Clipboard.h"
 #include "ui/OleDropTarget.h"
 
 BEGIN_MESSAGE_MAP(CHint, CWnd)
@@ -148,6 +150,50 @@ void CHint::OnPaint() {
 }
 
 // ---- files dragged onto the grid ----
+
+BOOL CGridDropTarget::Register(CWnd* pWnd) {
+  if (m_bRegistered || !pWnd || !pWnd->IsKindOf(RUNTIME_CLASS(CLCGrid))) return FALSE;
+  m_pGrid = static_cast<CLCGrid*>(pWnd);
+  m_bRegistered = COleDropTarget::Register(pWnd);
+  return m_bRegistered;
+}
+
+void CGridDropTarget::Revoke() {
+  m_bRegistered = FALSE;
+  COleDropTarget::Revoke();
+}
+
+DROPEFFECT CGridDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
+  if (!m_pGrid || pWnd != m_pGrid) return DROPEFFECT_NONE;
+  return m_pGrid->OnFileDragEnter(pDataObject && pDataObject->IsDataAvailable(CF_HDROP), dwKeyState, point);
+}
+
+DROPEFFECT CGridDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
+  if (!m_pGrid || pWnd != m_pGrid) return DROPEFFECT_NONE;
+  return m_pGrid->OnFileDragOver(pDataObject && pDataObject->IsDataAvailable(CF_HDROP), dwKeyState, point);
+}
+
+BOOL CGridDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT, CPoint point) {
+  if (!m_pGrid || pWnd != m_pGrid || !pDataObject) return FALSE;
+  // The first file only, at most 255 characters.
+  CString strFile;
+  if (HGLOBAL hDrop = pDataObject->IsDataAvailable(CF_HDROP) ? pDataObject->GetGlobalData(CF_HDROP) : nullptr) {
+    char szFile[256] = "";
+    if (DragQueryFile(static_cast<HDROP>(hDrop), 0, szFile, sizeof szFile)) strFile = szFile;
+  } else {
+    m_pGrid->OnFileDragLeave();
+    return FALSE;
+  }
+  return m_pGrid->OnFileDrop(strFile, point);
+}
+
+void CGridDropTarget::OnDragLeave(CWnd* pWnd) {
+  if (m_pGrid && pWnd == m_pGrid) m_pGrid->OnFileDragLeave();
+}
+
+DROPEFFECT CGridDropTarget::OnDragScroll(CWnd* pWnd, DWORD, CPoint) {
+  return m_pGrid && pWnd == m_pGrid ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+}
 
 DWORD CLCGrid::OnFileDragEnter(BOOL bHasFiles, DWORD, CPoint point) {
   if (!m_bAllowEdit || m_bFileDragOver || !bHasFiles) return DROPEFFECT_NONE;

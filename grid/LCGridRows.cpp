@@ -260,3 +260,105 @@ LRESULT CLCGrid::OnFindReplace(WPARAM, LPARAM lParam) {
   AfxMessageBox(message, MB_ICONINFORMATION);
   return 1;
 }
+
+void CLCGrid::GetColumnLayout(std::vector<CColumnLayout>& out) {
+  int nCols = GetColumnCount();
+  if (!nCols) return;
+  out.resize(size_t(nCols));
+  for (int c = 0; c < nCols; ++c) out[size_t(c)] = Lay(c);
+}
+
+// The new layouts keep the grid's display order unless the caller moved
+// them: each is matched to its column by heading.
+void CLCGrid::SetColumnLayout(const std::vector<CColumnLayout>& layouts) {
+  int nCols = GetColumnCount();
+  if (!nCols || int(layouts.size()) != nCols) return;
+  std::vector<int> order;
+  BOOL bSelectionMoved = FALSE;
+  for (int i = 0; i < nCols; ++i) {
+    int nSource = -1;
+    for (int s = 0; s < nCols && nSource < 0; ++s)
+      if ((*m_pColumnLayouts)[size_t(s)].m_strHeading == layouts[size_t(i)].m_strHeading &&
+          std::find(order.begin(), order.end(), s) == order.end())
+        nSource = s;
+    if (nSource < 0) nSource = Src(i);
+    order.push_back(nSource);
+    if (layouts[size_t(i)].m_nWidth == -1) m_bAllSelected = m_bAutoFit = m_bAutoFitClearsAll = TRUE;
+    if (m_bColumnSelection && !bSelectionMoved && Src(m_nSelIndex) == nSource) {
+      m_nSelIndex = m_nSelCol1 = m_nSelCol2 = i;
+      m_nHeaderCol = i - 1;
+      bSelectionMoved = TRUE;
+    }
+  }
+  for (int i = 0; i < nCols; ++i) {
+    CColumnLayout& target = (*m_pColumnLayouts)[size_t(order[size_t(i)])];
+    target = layouts[size_t(i)];
+    if (target.m_nWidth == -1) target.m_nWidth = m_nMinColWidth;
+  }
+  m_columnOrder = order;
+  UpdateHScrollBar();
+  Invalidate(FALSE);
+}
+
+void CLCGrid::GetSelectionRect(RECT* pRect) const {
+  pRect->left = std::min(m_nSelCol1, m_nSelCol2);
+  pRect->right = std::max(m_nSelCol1, m_nSelCol2);
+  pRect->top = std::min(m_nSelRow1, m_nSelRow2);
+  pRect->bottom = std::max(m_nSelRow1, m_nSelRow2);
+}
+
+BOOL CLCGrid::StepSelectedRow(BOOL bForward) {
+  if (!m_bRowSelection || !m_pDataSource) return TRUE;
+  long nRow = m_nSelIndex + (bForward ? 1 : -1);
+  if (nRow >= 0 && nRow < GetRowCount()) {
+    int nAnchor = m_nSelCol1;
+    SelectRow(nRow);
+    m_nSelCol1 = nAnchor;
+    EnsureCellVisible(0, nRow, TRUE, FALSE);
+    Invalidate(FALSE);
+  }
+  return m_pDataSource->GetRowState(m_nSelIndex) != 1;
+}
+
+void CLCGrid::ApplyFilter() {
+  if (!m_pDataSource) return;
+  m_lockedRows.RemoveAll();
+  m_lockedSlots.RemoveAll();
+  ScrollVertTo(0);
+  m_nTopRow = 0;
+  m_pDataSource->ApplyFilter();
+  Invalidate(FALSE);
+  UpdateWindow();
+  UpdateVScrollBar();
+}
+
+void CLCGrid::SetFilterConditions(const std::vector<CFilterCondition>& conditions) {
+  if (m_pAttributes) m_pAttributes->m_filterConditions = conditions;
+}
+
+void CLCGrid::GetFilterConditions(std::vector<CFilterCondition>& out) const {
+  if (m_pAttributes) out = m_pAttributes->m_filterConditions;
+}
+
+int CLCGrid::GetPendingChangeCount() const {
+  return m_pDataSource ? int(m_pDataSource->GetUncommittedWriteCount()) : 0;
+}
+
+// Without a data source's own call to drop its rows, closing its cursor and
+// reading nothing leaves it empty.
+void CLCGrid::RemoveAllRows() {
+  if (m_pDataSource) m_pDataSource->Close();
+  m_nEditRow = -1;
+  m_nHeaderCol = m_nResizeStartX = m_nResizeStartWidth = m_nSelIndex = -1;
+  m_nNewRow = -1;
+  m_bInserting = m_bRowEdited = m_bRowSelection = m_bColumnSelection = m_bAllSelected = m_bBusy = FALSE;
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+void CLCGrid::SetStatementText(const CString& strSql) {
+  if (m_pDataSource) m_pDataSource->SetSql(strSql);
+}
+
+void CLCGrid::GetStatementText(CString& strOut) const {
+  if (m_pDataSource) m_pDataSource->GetSql(strOut);
+}
