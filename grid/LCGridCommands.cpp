@@ -506,7 +506,7 @@ BOOL CLCGrid::ShowContextMenu(UINT nMessage, WPARAM wParam, LPARAM lParam, CWnd*
   // Each item and the command whose enable query greys it.
   std::vector<std::pair<UINT, UINT>> greyed;
   if (nMessage == WM_GRID_HEADER_MENU && nIndex == -1) {
-    nMenu = IDR_GRID_ALL_MENU;
+    nMenu = IDR_GRID_MENU;
     greyed = {{ID_GRID_RESTORE_ALL, gridRestoreAll}, {ID_GRID_UPDATE_ALL, gridUpdateAll}};
   } else if (nMessage == WM_GRID_HEADER_MENU) {
     nMenu = IDR_GRID_COLUMN_MENU;
@@ -516,7 +516,7 @@ BOOL CLCGrid::ShowContextMenu(UINT nMessage, WPARAM wParam, LPARAM lParam, CWnd*
               {ID_GRID_RELATED_ITEMS, gridRelatedEnable}, {ID_GRID_REMOVE_FORMULAS, gridRemoveFormulas},
               {ID_GRID_SET_FORMULA, gridSetFormula}};
   } else if (nMessage == WM_GRID_ROW_MENU && nIndex == -1) {
-    nMenu = IDR_GRID_NO_ROW_MENU;
+    nMenu = IDR_GRID_EMPTY_MENU;
   } else if (nMessage == WM_GRID_ROW_MENU) {
     nMenu = IDR_GRID_ROW_MENU;
     greyed = {{ID_GRID_DELETE_ROW, gridDeleteRowEnable}, {ID_GRID_RESTORE_ROW, gridRestoreRow},
@@ -526,18 +526,18 @@ BOOL CLCGrid::ShowContextMenu(UINT nMessage, WPARAM wParam, LPARAM lParam, CWnd*
   } else {
     nMenu = IDR_GRID_CELL_MENU;
     greyed = {{ID_GRID_FIND, gridFind},         {ID_GRID_REPLACE, gridReplace}, {ID_GRID_LAUNCH, gridLaunch},
-              {ID_GRID_VIEW_LOB, gridLobEnable}, {ID_GRID_ZOOM, gridZoom},       {ID_GRID_RELATED_ITEMS, gridRelatedEnable}};
+              {ID_GRID_EDIT_LOB, gridLobEnable}, {ID_GRID_ZOOM, gridZoom},       {ID_GRID_RELATED_ITEMS, gridRelatedEnable}};
   }
   CMenu menu;
   if (!menu.LoadMenu(nMenu)) return FALSE;
   CMenu* pPopup = menu.GetSubMenu(0);
   if (!pPopup) return FALSE;
-  if (nMenu == IDR_GRID_ALL_MENU && m_pDataSource && m_pDataSource->GetSaveMode() == 2) {
+  if (nMenu == IDR_GRID_MENU && m_pDataSource && m_pDataSource->GetSaveMode() == 2) {
     pPopup->ModifyMenu(ID_GRID_UPDATE_ALL, MF_BYCOMMAND | MF_STRING, ID_GRID_UPDATE_ALL, GridString(IDS_GRID_UPDATE_FORMULAS));
     pPopup->ModifyMenu(ID_GRID_RESTORE_ALL, MF_BYCOMMAND | MF_STRING, ID_GRID_RESTORE_ALL, GridString(IDS_GRID_REMOVE_FORMULAS));
   }
   if (nMenu == IDR_GRID_CELL_MENU) {
-    pPopup->EnableMenuItem(ID_GRID_CUT, MF_BYCOMMAND | MF_GRAYED);
+    pPopup->EnableMenuItem(ID_GRID_CUT_SELECTION, MF_BYCOMMAND | MF_GRAYED);
     pPopup->EnableMenuItem(ID_GRID_PASTE, MF_BYCOMMAND | MF_GRAYED);
   }
   for (const auto& [nId, nCode] : greyed)
