@@ -19,6 +19,7 @@
 #include "foundations/BusyIndicator.h"
 #include "foundations/VyrColumn.h"
 #include "kolt/KoltDispatchIds.h"
+#include "runtime/VwLOBImage.h"
 #include "trimvel/CtrlObs.h"
 #include "ui/ListCtrl.h"
 #include "ui/Wnd.h"
@@ -133,8 +134,9 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
       case VyrControlKind::edit:
       case VyrControlKind::checkBox: SetControlValue(strText, pOb); break;
       case VyrControlKind::button:
+        break;
       case VyrControlKind::lobImage:
-        // Large-object images are shown by the value viewers.
+        ShowLobValue(pColumn, dynamic_cast<orlund::CVwLOBImageOb*>(pOb));
         break;
       case VyrControlKind::listBox:
       case VyrControlKind::comboBox:
@@ -263,6 +265,28 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
   }
 }
 
+void COrlundView::ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob) {
+  if (!pLob) return;
+  // The value goes to a temporary file, which the control shows.
+  CString strFile;
+  COleVariant value(pColumn->GetValue());
+  if (!pColumn->HasValue() ||
+      !LaunchValue(1, pColumn->GetSqlType(), &value, &strFile, nullptr, nullptr, nullptr, nullptr, nullptr, pLob)) {
+    pLob->ClearIfBound();
+    return;
+  }
+  pLob->LoadFile(strFile);
+  pColumn->SetEditText(strFile);
+  AddTempFile(strFile);
+  CString strType;
+  pLob->GetStatusText(strType);
+  pColumn->SetLobExtension(strType);
+  std::error_code ec;
+  const auto when = std::filesystem::last_write_time(strFile.str(), ec);
+  if (!ec) pColumn->SetFileTime(CTime(std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(when))));
+  pColumn->SetLobState(CVyrColumn::lobFile);
+}
+
 void COrlundView::ClearControls(int nAll) {
   m_bClearing = TRUE;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
@@ -287,6 +311,8 @@ void COrlundView::ClearControls(int nAll) {
         }
         break;
       case VyrControlKind::lobImage:
+        if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) pLob->ClearIfBound();
+        break;
       case VyrControlKind::grid:
         break;
       case VyrControlKind::checkBox:

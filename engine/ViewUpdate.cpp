@@ -24,6 +24,7 @@
 #include "foundations/RelatedTables.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
+#include "runtime/VwLOBImage.h"
 #include "kolt/KoltDispatchIds.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
@@ -113,6 +114,9 @@ void COrlundView::UpdateRow() {
       CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
       const VyrControlKind kind = ControlKindOf(pOb);
       if ((pRecord && pRecord->IsIgnoredOnUpdateSet()) || kind == VyrControlKind::button || !pCtrl) continue;
+      // A LOB control's edited text goes to the column's file first.
+      if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb); pLob && pLob->GetCtrlWnd())
+        pLob->SaveEditedText(pColumn->GetEditText());
       const BOOL bLob = pColumn->IsLobLike();
       CString strPlaceholder;
       const int nLobState = pColumn->GetLobState();

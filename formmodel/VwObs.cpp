@@ -50,9 +50,17 @@ VYR_IMPLEMENT_DATA_OB(CVwListBox, CListBoxOb, CListBoxCtrl)
 VYR_IMPLEMENT_DATA_OB(CVwBtn, CBtnRteOb, CActionBtnCtrl)
 VYR_IMPLEMENT_DATA_OB(CVwCheck, CCheckOb, CCheckBoxCtrl)
 VYR_IMPLEMENT_DATA_OB(CVwGridCtrlOb, CListCtrlOb, CGridCtrl)
-VYR_IMPLEMENT_DATA_OB(CVwLOBImageOb, CCorvelCtrl, CLOBImageCtrl)
+// The user program reads LOB image objects with schema 0.
+IMPLEMENT_SERIAL(CVwLOBImageOb, CCorvelCtrl, 0)
+CVwLOBImageOb::CVwLOBImageOb() : CVwCtrlHolder(RUNTIME_CLASS(CLOBImageCtrl)) {}
 VYR_IMPLEMENT_DATA_OB(CVwListExtCtrlOb, CListCtrlOb, CListExtCtrl)
 #undef VYR_IMPLEMENT_DATA_OB
+
+void CVwLOBImageOb::Serialize(CArchive& ar) {
+  SerializeCtrl(ar);
+  SerializeLOBImageData(ar, *this, m_strFileName);
+  CCorvelCtrl::Serialize(ar);
+}
 
 void CVwListBox::Serialize(CArchive& ar) {
   CVersionInfo vi(ar, this, 30);
@@ -93,6 +101,28 @@ IMPLEMENT_SERIAL(CVwGenericOcx, CGenericOcx, 1)
 IMPLEMENT_SERIAL(CVwConnectOb, CConnectOb, 1)
 IMPLEMENT_SERIAL(CVyrFrameOb, CCorvelFrameOb, 1)
 IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
+
+}  // namespace vyr
+
+void SerializeLOBImageData(CArchive& ar, CCorvelCtrl& ob, CString& strFileName) {
+  if (ar.IsStoring()) {
+    ar << DWORD(ob.GetBkgndColor()) << DWORD(ob.GetColor()) << strFileName;
+  } else {
+    DWORD dwBack = 0, dwText = 0;
+    CString strFile;
+    ar >> dwBack >> dwText >> strFile;
+    ob.SetBkgndColor(dwBack);
+    ob.SetColor(dwText);
+    strFileName = strFile;
+  }
+  // The embedded record: its own group, so that a later version's fields
+  // are stepped over by this one.
+  CVersionInfo vi(ar, &ob, 1);
+  if (ar.IsStoring()) vi.Mark();
+  else if (CorvelReadGroup(ar, vi, 1)) CorvelEndGroup(vi);
+}
+
+namespace vyr {
 
 void RegisterFormObjectClasses() {
   CRuntimeClass* const classes[] = {

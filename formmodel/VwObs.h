@@ -59,7 +59,16 @@ VYR_DATA_OB(CVwCombo, CComboRt, CComboBoxCtrl)
 VYR_DATA_OB(CVwBtn, CBtnRteOb, CActionBtnCtrl)
 VYR_DATA_OB(CVwCheck, CCheckOb, CCheckBoxCtrl)
 VYR_DATA_OB(CVwGridCtrlOb, CListCtrlOb, CGridCtrl)
-VYR_DATA_OB(CVwLOBImageOb, CCorvelCtrl, CLOBImageCtrl)
+
+// A LOB image control: its descriptor, then the part both programs' LOB
+// objects share (SerializeLOBImageData), then the library's data.
+class CVwLOBImageOb : public CCorvelCtrl, public CVwCtrlHolder {
+  DECLARE_SERIAL(CVwLOBImageOb)
+public:
+  CVwLOBImageOb();
+  CString m_strFileName;  // a file shown when the form starts
+  void Serialize(CArchive& ar) override;
+};
 
 // A list box: its descriptor and, in a group of version 30, the
 // multi-column flag, then the library's data.
@@ -105,6 +114,11 @@ VYR_PLAIN_OB(CVyrViewOb, CCorvelViewOb)
 void RegisterFormObjectClasses();
 
 }  // namespace vyr
+
+// The LOB image object's archive between its descriptor and the library's
+// data: background and text colours (32-bit each), the stored file name,
+// and the object's embedded record (a group of its own, empty so far).
+void SerializeLOBImageData(CArchive& ar, CCorvelCtrl& ob, CString& strFileName);
 
 // The descriptor the designer object holds, null for other objects.
 CFormCtrl* GetObjectCtrl(CObject* pOb);

@@ -454,12 +454,12 @@ LRESULT CIconComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CComboBox::WindowProc(message, wParam, lParam);
 }
 
-int CIconComboBox::AddItem(const CString& strItem) {
-  const int nIndex = AddString(strItem);
+int CIconComboBox::AddItem(const CString& strText, const CString& strIconSpec) {
+  const int nIndex = AddString(strText);
   if (nIndex < 0) return -1;
-  const int nComma = strItem.Find(',');
-  CString strFile = nComma < 0 ? CString() : strItem.Left(nComma);
-  const int nIcon = nComma < 0 ? 0 : int(std::atol(strItem.Mid(nComma + 1)));
+  const int nComma = strIconSpec.Find(',');
+  CString strFile = nComma < 0 ? CString() : strIconSpec.Left(nComma);
+  const int nIcon = nComma < 0 ? 0 : int(std::atol(strIconSpec.Mid(nComma + 1)));
   if (!strFile.IsEmpty() && strFile[0] == '"') strFile = strFile.Mid(1, strFile.GetLength() - 2);
   HICON icon = nullptr;
   if (strFile.IsEmpty() || ::ExtractIconEx(strFile, nIcon, nullptr, &icon, 1) != 1) icon = nullptr;

@@ -3,6 +3,7 @@
 
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
+#include "runtime/VwLOBImage.h"
 #include "runtime/VwOtherObs.h"
 #include "runtime/VyrFrame.h"
 
@@ -16,7 +17,7 @@ const std::vector<CRuntimeClass*>& RunTimeClasses() {
       RUNTIME_CLASS(CVwLineOb),    RUNTIME_CLASS(CVwPolyLineOb), RUNTIME_CLASS(CVwRectOb),
       RUNTIME_CLASS(CVwBitmapOb),  RUNTIME_CLASS(CVwConnectOb),  RUNTIME_CLASS(CVwBorderOb),
       RUNTIME_CLASS(CVwHiliteOb),  RUNTIME_CLASS(CVwCircleOb),   RUNTIME_CLASS(CVwGenericOcx),
-      RUNTIME_CLASS(CVyrFrameOb),  RUNTIME_CLASS(CVyrFrame),
+      RUNTIME_CLASS(CVyrFrameOb),  RUNTIME_CLASS(CVyrFrame),     RUNTIME_CLASS(CVwLOBImageOb),
   };
   return classes;
 }

@@ -29,7 +29,14 @@ public:
   virtual IVyrColumnHost* GetColumnHost() = 0;
   virtual CCorvelOb* FindObjectByName(const CString& strName) = 0;
   virtual BOOL GetControlValue(CCorvelOb* pOb, const CString& strColumn, CString& strValue) = 0;
+  // The list values of the control with this code name; FALSE when there is
+  // no such control (a view that does not say has none).
+  virtual BOOL GetCtrlListValues(const CString& strName, CStringArray& values) { return FALSE; }
   virtual void ScrollCtrlIntoView(CCorvelCtrl* pCtrl) = 0;
+  // Whether an edit command can run on the focused control: 0 undo, 1 cut,
+  // 2 copy, 3 paste, 4 delete, 5 zoom, 6 launch. A view that does not say
+  // offers none.
+  virtual BOOL CanEditCommand(UINT nCode) { return FALSE; }
   virtual void FocusControl(int nObjectId) = 0;
   // The row shown, counted from 1 (0 when none).
   virtual long GetCurrentRow() const = 0;

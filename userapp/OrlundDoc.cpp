@@ -15,6 +15,7 @@
 #include "formmodel/XmlFormParts.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/SqlIdentifierHelper.h"
+#include "grid/CorvelLOBImage.h"
 #include "runtime/RunTimeClasses.h"
 #include "ui/FrameIds.h"
 #include "ui/FrameWnd.h"
@@ -304,6 +305,7 @@ void InstallFormDocument() {
   vyr::RegisterFormObjectClasses();
   orlund::RegisterRunTimeClasses();
   CRuntimeClass::Register(RUNTIME_CLASS(orlund::CVyrViewOb));
+  RegisterLOBImageWindow();
 
   SetFormClasses({RUNTIME_CLASS(COrlundDoc), RUNTIME_CLASS(orlund::CVyrFrame), RUNTIME_CLASS(COrlundView)});
   SetObjectListViewTest([](CView* pView) {

@@ -10,6 +10,7 @@
 #include "formmodel/VwObs.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
+#include "runtime/VwLOBImage.h"
 #include "runtime/VwOtherObs.h"
 #include "ui/FrameWnd.h"
 #include "ui/Menu.h"
@@ -115,6 +116,7 @@ CFormCtrl* COrlundView::GetObjectCtrl(CCorvelOb* pOb) {
   if (auto* p = dynamic_cast<orlund::CVwBtn*>(pOb)) return p->m_pCtrl;
   if (auto* p = dynamic_cast<orlund::CVwCheck*>(pOb)) return p->m_pCtrl;
   if (auto* p = dynamic_cast<orlund::CVwListBox*>(pOb)) return p->m_pCtrl;
+  if (auto* p = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) return p->m_pCtrl;
   // The kinds the user program takes from the shared classes.
   return ::GetObjectCtrl(pOb);
 }
@@ -227,6 +229,9 @@ void COrlundView::PreInitialize() {
     PrepareObjectList(FALSE);
     return;
   }
+  // LOB controls show their stored file.
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(GetOb(i))) pLob->ReloadFile();
   m_bInitializing = FALSE;
   if (m_bFocusPending) {
     FocusControl(m_nInitialFocus);

@@ -39,6 +39,7 @@ class CLCGrid;
 class CPreviewView;
 
 namespace orlund {
+class CVwLOBImageOb;
 // The view object of the user program's forms: the library's, under the
 // name the designer stores.
 class CVyrViewOb : public CCorvelViewOb {
@@ -73,7 +74,7 @@ public:
 
   // Whether an edit command can run on the focused control: 0 undo, 1 cut,
   // 2 copy, 3 paste, 4 delete, 5 zoom, 6 launch.
-  BOOL CanEditCommand(UINT nCode);
+  BOOL CanEditCommand(UINT nCode) override;
 
   void SetOpenedByFormAction(BOOL b) { m_bOpenedByAction[0] = m_bOpenedByAction[1] = b; }
   BOOL IsOpenedByFormAction() const { return m_bOpenedByAction[1]; }
@@ -236,6 +237,9 @@ public:
 
   // Row fetch, navigation and the unit of work (ViewFetch.cpp).
   void SetControlValue(const CString& strText, CCorvelOb* pOb);
+  // A fetched LOB value into its control: a temporary file the control
+  // shows and the column keeps (cleared when there is no value).
+  void ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob);
   void EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt);
   void EndTransaction(BOOL bRollback, BOOL bNoPrompt);
   void Rollback();

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QEventLoop>
 
+#include "ui/FileTypes.h"
 #include "ui/MessageLoop.h"
 #include "ui/MsgBoxPresenter.h"
 #include "ui/Shell.h"
@@ -11,6 +12,7 @@ void AfxInitWindowLayer(int& argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);  // the program ends with PostQuitMessage
   AfxInstallMessageBoxPresenter();
   AfxSetShellOpener(nullptr);
+  AfxInstallDesktopFileTypes();
 }
 
 namespace {

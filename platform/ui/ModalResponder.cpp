@@ -11,6 +11,7 @@ struct Answer {
   int result = 1;
   CString common;  // kind of common dialog, empty otherwise
   std::function<BOOL(CCommonDialogRequest&)> commonAct;
+  std::function<void(HMENU)> inspectMenu;
 };
 struct State {
   bool active = false;
@@ -35,11 +36,13 @@ void CModalResponder::Uninstall() {
 }
 bool CModalResponder::Active() { return S().active; }
 void CModalResponder::ExpectDialog(UINT id, std::function<void(CDialog&)> act, int nResult) {
-  S().queue.push_back(Answer{false, id, std::move(act), nResult, CString(), nullptr});
+  S().queue.push_back(Answer{false, id, std::move(act), nResult, CString(), nullptr, nullptr});
 }
-void CModalResponder::ExpectMenu(UINT cmd) { S().queue.push_back(Answer{true, cmd, nullptr, 0, CString(), nullptr}); }
+void CModalResponder::ExpectMenu(UINT cmd, std::function<void(HMENU)> inspect) {
+  S().queue.push_back(Answer{true, cmd, nullptr, 0, CString(), nullptr, std::move(inspect)});
+}
 void CModalResponder::ExpectCommonDialog(const char* kind, std::function<BOOL(CCommonDialogRequest&)> act) {
-  S().queue.push_back(Answer{false, 0, nullptr, 0, CString(kind), std::move(act)});
+  S().queue.push_back(Answer{false, 0, nullptr, 0, CString(kind), std::move(act), nullptr});
 }
 
 BOOL CModalResponder::AnswerCommon(CCommonDialogRequest& request) {
@@ -74,13 +77,15 @@ bool CModalResponder::TakeDialog(UINT id, const CString& title, std::function<vo
   return true;
 }
 
-UINT CModalResponder::AnswerMenu(HMENU) {
+UINT CModalResponder::AnswerMenu(HMENU hMenu) {
   auto& q = S().queue;
   if (q.empty() || !q.front().menu) {
     ReportUnexpected("unexpected popup menu");
     return 0;
   }
   UINT cmd = q.front().id;
+  auto inspect = std::move(q.front().inspectMenu);
   q.pop_front();
+  if (inspect) inspect(hMenu);
   return cmd;
 }

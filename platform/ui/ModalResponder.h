@@ -41,8 +41,9 @@ public:
   // buttons or end the dialog. When the dialog is still open afterwards it is
   // ended with nResult.
   static void ExpectDialog(UINT nIDTemplate, std::function<void(CDialog&)> act, int nResult = 1 /* IDOK */);
-  // The next popup menu chooses this command (0: dismissed).
-  static void ExpectMenu(UINT nCommand);
+  // The next popup menu chooses this command (0: dismissed); inspect, when
+  // given, sees the menu as it is shown first.
+  static void ExpectMenu(UINT nCommand, std::function<void(HMENU)> inspect = nullptr);
   // The next common dialog must be of this kind; act fills in the answer and
   // returns TRUE for OK, FALSE for Cancel.
   static void ExpectCommonDialog(const char* kind, std::function<BOOL(CCommonDialogRequest&)> act);

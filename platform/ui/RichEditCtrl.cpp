@@ -7,6 +7,7 @@
 #include <QTextEdit>
 #include <QTextList>
 
+#include <cmath>
 #include <cstring>
 
 #include "ui/Clipboard.h"
@@ -17,6 +18,8 @@
 IMPLEMENT_DYNAMIC(CRichEditCtrl, CWnd)
 
 namespace {
+constexpr double kTwipsPerPixel = 15.0;  // 1440 twips an inch at 96 pixels
+
 class CRichEditProc : public CCtrlClassProc {
 public:
   void CreateWidgets(CWndState& s, QWidget* parent) override {
@@ -99,7 +102,8 @@ public:
         QTextCharFormat f = wParam == SCF_DEFAULT ? QTextCharFormat() : c.charFormat();
         QFont font = wParam == SCF_DEFAULT ? m_edit->document()->defaultFont() : f.font();
         if (wParam == SCF_DEFAULT) f.setFont(font);
-        DWORD mask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE;
+        DWORD mask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET;
+        cf->bCharSet = DEFAULT_CHARSET;  // UTF-8 text: every script in one set
         // Over a selection an effect counts only when every character has it.
         if (wParam != SCF_DEFAULT && c.hasSelection()) mask &= Uniform(c);
         cf->dwMask = mask;
@@ -108,7 +112,8 @@ public:
                         (f.hasProperty(QTextFormat::ForegroundBrush) ? 0 : CFE_AUTOCOLOR);
         double pt = f.fontPointSize() > 0 ? f.fontPointSize() : font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96;
         cf->yHeight = LONG(pt * 20 + 0.5);
-        cf->crTextColor = f.hasProperty(QTextFormat::ForegroundBrush) ? AfxColorRef(f.foreground().color()) : ::GetSysColor(COLOR_WINDOWTEXT);
+        cf->crTextColor = f.hasProperty(QTextFormat::ForegroundBrush) ? AfxColorRef(f.foreground().color())
+                                                                      : AfxColorRef(m_edit->palette().color(QPalette::Text));
         QStringList fam = f.fontFamilies().toStringList();
         QByteArray face = (fam.isEmpty() ? font.family() : fam.first()).toUtf8();
         std::memset(cf->szFaceName, 0, sizeof cf->szFaceName);
@@ -145,6 +150,14 @@ public:
           if (f.fontPointSize() > 0) def.setPointSizeF(f.fontPointSize());
           if (!f.fontFamilies().toStringList().isEmpty()) def.setFamilies(f.fontFamilies().toStringList());
           m_edit->document()->setDefaultFont(def);
+          // The default colour is the text colour of everything without a
+          // colour of its own.
+          if (cf->dwMask & CFM_COLOR) {
+            QPalette pal = m_edit->palette();
+            pal.setColor(QPalette::Text, (cf->dwEffects & CFE_AUTOCOLOR) ? QColor(AfxQColor(::GetSysColor(COLOR_WINDOWTEXT)))
+                                                                         : AfxQColor(cf->crTextColor));
+            m_edit->setPalette(pal);
+          }
         }
         r = TRUE;
         return TRUE;
@@ -152,10 +165,15 @@ public:
       case EM_GETPARAFORMAT: {
         auto* pf = reinterpret_cast<PARAFORMAT*>(lParam);
         if (!pf) { r = 0; return TRUE; }
-        Qt::Alignment a = c.blockFormat().alignment();
-        pf->dwMask = PFM_ALIGNMENT | PFM_NUMBERING;
+        QTextBlockFormat bf = c.blockFormat();
+        Qt::Alignment a = bf.alignment();
+        pf->dwMask = PFM_ALIGNMENT | PFM_NUMBERING | PFM_STARTINDENT | PFM_OFFSET;
         pf->wAlignment = WORD((a & Qt::AlignHCenter) ? PFA_CENTER : (a & Qt::AlignRight) ? PFA_RIGHT : PFA_LEFT);
         pf->wNumbering = WORD(c.currentList() ? PFN_BULLET : 0);
+        // The first line starts at the start indent, the others at the
+        // offset from it: the block's margin and its first line's indent.
+        pf->dxStartIndent = LONG(std::lround((bf.leftMargin() + bf.textIndent()) * kTwipsPerPixel));
+        pf->dxOffset = LONG(std::lround(-bf.textIndent() * kTwipsPerPixel));
         r = LRESULT(pf->dwMask);
         return TRUE;
       }
@@ -166,6 +184,16 @@ public:
           QTextBlockFormat bf;
           bf.setAlignment(pf->wAlignment == PFA_CENTER ? Qt::AlignHCenter : pf->wAlignment == PFA_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
           c.mergeBlockFormat(bf);
+        }
+        if (pf->dwMask & (PFM_STARTINDENT | PFM_OFFSET)) {
+          QTextBlockFormat bf = c.blockFormat();
+          double start = bf.leftMargin() + bf.textIndent(), offset = -bf.textIndent();
+          if (pf->dwMask & PFM_STARTINDENT) start = pf->dxStartIndent / kTwipsPerPixel;
+          if (pf->dwMask & PFM_OFFSET) offset = pf->dxOffset / kTwipsPerPixel;
+          QTextBlockFormat margins;
+          margins.setLeftMargin(start + offset);
+          margins.setTextIndent(-offset);
+          c.mergeBlockFormat(margins);
         }
         if (pf->dwMask & PFM_NUMBERING) {
           if (pf->wNumbering == PFN_BULLET && !c.currentList()) {

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
@@ -168,7 +169,13 @@ UINT ExtractIconExA(LPCSTR lpszFile, int nIconIndex, HICON* large, HICON* small,
   // The desktop gives one icon per file type.
   if (nIconIndex == -1 && !large && !small) return 1;
   if (nIcons == 0 || (nIconIndex != 0 && nIconIndex != -1)) return 0;
-  QIcon icon = QFileIconProvider().icon(fi);
+  // An icon or picture file is its own icon (the icon files that file
+  // types name); any other file shows its type's.
+  QIcon icon;
+  static const QStringList kPictures = {QStringLiteral("ico"), QStringLiteral("png"), QStringLiteral("xpm"),
+                                        QStringLiteral("svg"), QStringLiteral("bmp")};
+  if (kPictures.contains(fi.suffix().toLower())) icon = QIcon(fi.absoluteFilePath());
+  if (icon.isNull() || icon.pixmap(16, 16).isNull()) icon = QFileIconProvider().icon(fi);
   if (large) large[0] = AfxCreateIcon(icon.pixmap(32, 32));
   if (small) small[0] = AfxCreateIcon(icon.pixmap(16, 16));
   return 1;

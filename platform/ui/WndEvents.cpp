@@ -243,6 +243,21 @@ bool MakeMsg(CWndState* s, QWidget* receiver, QEvent* e, MSG& m) {
   }
 }
 
+// A button pressed over a child window tells its parent and their
+// ancestors (WM_PARENTNOTIFY), up to a window that is not a child or was
+// made with WS_EX_NOPARENTNOTIFY, with the point in each one's client area.
+void NotifyParentsOfPress(HWND hChild, UINT msg, POINT screen) {
+  HWND h = hChild;
+  while (CWndState* c = AfxStateOf(h)) {
+    if (!(c->style & WS_CHILD) || (c->exStyle & WS_EX_NOPARENTNOTIFY) || !c->parent) break;
+    HWND parent = c->parent;
+    POINT pt = screen;
+    ::ScreenToClient(parent, &pt);
+    ::SendMessage(parent, WM_PARENTNOTIFY, MAKEWPARAM(msg, 0), MAKELPARAM(pt.x, pt.y));
+    h = parent;
+  }
+}
+
 class CAppFilter : public QObject {
 public:
   bool eventFilter(QObject* obj, QEvent* e) override {
@@ -293,6 +308,14 @@ public:
     if (!s || s->destroying) return false;
     MSG m;
     if (!MakeMsg(s, w, e, m)) return false;
+    if (m.message == WM_LBUTTONDOWN || m.message == WM_RBUTTONDOWN || m.message == WM_MBUTTONDOWN ||
+        m.message == WM_LBUTTONDBLCLK || m.message == WM_RBUTTONDBLCLK || m.message == WM_MBUTTONDBLCLK) {
+      HWND h = s->hwnd;
+      NotifyParentsOfPress(h, m.message == WM_LBUTTONDBLCLK ? WM_LBUTTONDOWN
+                              : m.message == WM_RBUTTONDBLCLK ? WM_RBUTTONDOWN
+                              : m.message == WM_MBUTTONDBLCLK ? WM_MBUTTONDOWN : m.message, m.pt);
+      if (AfxStateOf(h) != s || s->destroying) return true;
+    }
     BOOL eaten = AfxPreTranslateInput(&m);
     if (eaten) {
       e->accept();

@@ -262,7 +262,10 @@ BOOL CCorvelRunView::PreTranslateMessage(MSG* pMsg) {
       break;
     }
     case WM_KEYDOWN:
-      if (pMsg->wParam == VK_TAB && !(::GetKeyState(VK_CONTROL) & 0x8000)) {
+      // A control that takes Tab itself (a grid, a cell editor) keeps it.
+      if (pMsg->wParam == VK_TAB && !(::GetKeyState(VK_CONTROL) & 0x8000) &&
+          !(::SendMessage(pMsg->hwnd, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(pMsg)) &
+            DLGC_WANTTAB)) {
         CCorvelCtrl* pFrom = ObFromCtrlWnd(CWnd::FromHandle(pMsg->hwnd));
         BOOL bPrev = (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
         if (CCorvelCtrl* pTo = NextTabCtrl(pFrom, bPrev)) {

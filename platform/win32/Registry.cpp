@@ -59,6 +59,13 @@ struct KeyHandle {
 struct RegistryState {
   std::mutex mutex;
   RootState roots[kRootCount];
+  // HKEY_CLASSES_ROOT as read: the desktop's keys with the stored ones
+  // merged over them (RegSetClassesSource).
+  std::function<void(RegKey&)> classesSource;
+  bool classesBuilt = false;
+  RegKey classesDesktop;
+  bool mergedValid = false;
+  RegKey classesMerged;
   std::unordered_set<KeyHandle*> handles;
   std::string lastParseError;
 };
@@ -110,6 +117,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
 // Loads the file into the root's tree. Returns ERROR_SUCCESS, ERROR_BADDB
 // (the text does not parse) or ERROR_CANTREAD.
 LONG LoadRoot(int root, const std::string& path, RootState& state) {
+  if (root == 0) Reg().mergedValid = false;
   state.path = path;
   state.stamp = StampOf(path);
   state.loaded = true;
@@ -138,6 +146,37 @@ LONG FreshRoot(int root) {
   if (state.loaded && state.path == path && state.stamp == StampOf(path))
     return state.bad ? LONG(ERROR_BADDB) : LONG(ERROR_SUCCESS);
   return LoadRoot(root, path, state);
+}
+
+void CopyKeyInto(RegKey& dst, const RegKey& src) {
+  for (const RegValue& v : src.values) {
+    if (RegValue* mine = dst.FindValue(v.name)) *mine = v;
+    else dst.values.push_back(v);
+  }
+  for (const auto& [folded, child] : src.subkeys) {
+    RegKey& sub = dst.Child(child->name);
+    CopyKeyInto(sub, *child);
+  }
+}
+
+// The tree reads go to: the stored one, or for HKEY_CLASSES_ROOT with a
+// desktop source, the stored keys merged over the desktop's.
+RegKey& ReadTree(int root) {
+  RegistryState& r = Reg();
+  if (root != 0 || !r.classesSource) return r.roots[root].tree;
+  if (!r.classesBuilt) {
+    r.classesBuilt = true;
+    r.classesDesktop = RegKey{};
+    r.classesSource(r.classesDesktop);
+    r.mergedValid = false;
+  }
+  if (!r.mergedValid) {
+    r.classesMerged = RegKey{};
+    CopyKeyInto(r.classesMerged, r.classesDesktop);
+    CopyKeyInto(r.classesMerged, r.roots[0].tree);
+    r.mergedValid = true;
+  }
+  return r.classesMerged;
 }
 
 int RootIndex(HKEY h) {
@@ -201,9 +240,11 @@ LONG RegFail(LONG code) {
   return code;
 }
 
-// Opens the key at base + sub in a fresh tree: ERROR_KEY_DELETED when the
-// handle's own key has gone, ERROR_FILE_NOT_FOUND when sub does not exist.
-LONG FindUnder(HKEY hKey, const char* sub, int& root, std::vector<std::string>& path, RegKey*& key) {
+// Opens the key at base + sub in a fresh tree (the tree reads see, or with
+// forWrite the stored one): ERROR_KEY_DELETED when the handle's own key has
+// gone, ERROR_FILE_NOT_FOUND when sub does not exist.
+LONG FindUnder(HKEY hKey, const char* sub, int& root, std::vector<std::string>& path, RegKey*& key,
+               bool forWrite = false) {
   key = nullptr;
   LONG rc = Resolve(hKey, root, path);
   if (rc != ERROR_SUCCESS) return rc;
@@ -211,7 +252,7 @@ LONG FindUnder(HKEY hKey, const char* sub, int& root, std::vector<std::string>& 
   if (!SplitPath(sub, parts)) return ERROR_FILE_NOT_FOUND;
   rc = FreshRoot(root);
   if (rc != ERROR_SUCCESS) return rc;
-  RegKey* base = FindKey(Reg().roots[root].tree, path);
+  RegKey* base = FindKey(forWrite ? Reg().roots[root].tree : ReadTree(root), path);
   if (!base) return ERROR_KEY_DELETED;
   key = base;
   for (const auto& part : parts) {
@@ -297,6 +338,16 @@ HKEY NewHandle(int root, std::vector<std::string> path) {
 }
 
 }  // namespace
+
+void RegSetClassesSource(std::function<void(RegKey& tree)> fill) {
+  std::lock_guard<std::mutex> lock(Reg().mutex);
+  RegistryState& r = Reg();
+  r.classesSource = std::move(fill);
+  r.classesBuilt = false;
+  r.classesDesktop = RegKey{};
+  r.mergedValid = false;
+  r.classesMerged = RegKey{};
+}
 
 std::string RegGetLastParseError() {
   std::lock_guard<std::mutex> lock(Reg().mutex);
@@ -541,7 +592,7 @@ LONG RegDeleteValueA(HKEY hKey, LPCSTR lpValueName) {
   int root;
   std::vector<std::string> path;
   RegKey* key;
-  LONG rc = FindUnder(hKey, nullptr, root, path, key);
+  LONG rc = FindUnder(hKey, nullptr, root, path, key, true);
   if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_KEY_DELETED;
   if (rc != ERROR_SUCCESS) return RegFail(rc);
   if (!key->FindValue(name)) return RegFail(ERROR_FILE_NOT_FOUND);
@@ -576,7 +627,7 @@ LONG DeleteKey(HKEY hKey, LPCSTR lpSubKey, bool whole) {
   if (rc != ERROR_SUCCESS) return rc;
   RegKey* key;
   std::vector<std::string> path;
-  rc = FindUnder(hKey, lpSubKey, root, path, key);
+  rc = FindUnder(hKey, lpSubKey, root, path, key, true);
   if (rc != ERROR_SUCCESS) return rc;
   if (!whole && !key->subkeys.empty()) return ERROR_ACCESS_DENIED;
   return WriteRoot(root, [&](RegKey& tree, bool& changed) -> LONG {

@@ -3,6 +3,7 @@
 // tree per root file; the parser is exposed for the fuzz target and tests.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,15 @@ bool ParseRegistryText(std::string_view text, std::string_view rootName, RegKey&
 std::string FormatRegistryText(const RegKey& root, std::string_view rootName);
 
 }  // namespace win32reg
+
+// Keys under HKEY_CLASSES_ROOT that the desktop answers (file types by
+// extension, their descriptions, icons and open commands), read-only. fill
+// makes the tree once, at the first read of HKEY_CLASSES_ROOT after it is
+// set, and must not call the registry itself. Reads see the stored keys
+// (the programs' own registrations) merged over it, a stored value winning
+// over the desktop's of the same name; writes and deletions only ever touch
+// the stored keys. A null fill removes the desktop's keys.
+void RegSetClassesSource(std::function<void(win32reg::RegKey& tree)> fill);
 
 // The last fault found in a registry file: "<path>:<line>: <reason>", or ""
 // when every file read so far parsed. Writes to a root whose file does not

@@ -101,6 +101,57 @@
 #define IDS_FORM_NOT_ON_SERVER        33306
 #define IDS_XML_WITHOUT_FORM          33342
 #define IDS_EMPTY_FORM                33355
+
+// Large-object viewers: the LOB viewer window (its media buttons, slider
+// popup and tools menus), the LOB type association and extension mapping
+// dialogs, and the zoom dialog.
+#define IDR_LOB_MEDIA_TOOLS           13
+#define IDR_LOB_TEXT_TOOLS            14
+#define IDD_ZOOM                      126
+#define IDD_LOB_ASSOCIATION           179
+#define IDD_EXTENSION_MAPPING         182
+#define IDD_LOB_SLIDER                198
+#define IDI_LOB_STEP_FORWARD          3015
+#define IDI_LOB_PLAY                  3017
+#define IDI_LOB_STEP_BACK             3018
+#define IDI_LOB_STOP                  3019
+#define IDS_LOB_IMAGE_CODE            5056
+#define ID_MCI_REPEAT                 5101
+#define ID_MCI_RESET_ALL              5102
+#define ID_MCI_SPEED                  5103
+#define ID_MCI_VOLUME                 5104
+#define ID_MCI_ZOOM                   5105
+#define ID_TEXT_ALIGN_CENTER          5106
+#define ID_TEXT_ALIGN_LEFT            5107
+#define ID_TEXT_ALIGN_RIGHT           5108
+#define ID_TEXT_BOLD                  5109
+#define ID_TEXT_COLOR                 5110
+#define ID_TEXT_FONT                  5111
+#define ID_TEXT_ITALIC                5112
+#define ID_TEXT_BULLET                5113
+#define ID_TEXT_UNDERLINE             5114
+#define IDC_MAPPING_ADD               10014
+#define IDC_MAPPING_DELETE            10015
+#define IDC_MAPPING_LIST              10109
+#define IDC_LOB_EXTENSION             10355
+#define IDC_LOB_MAPPED_COLUMN         10356
+#define IDC_LOB_BY_EXTENSION          10360
+#define IDC_LOB_BY_MAPPING            10362
+#define IDC_LOB_MAPPING               10368
+#define IDC_MAPPING_MODIFY            10369
+#define IDC_LOB_SLIDER                10473
+#define IDC_ZOOM_ADVANCED             10478
+#define IDC_ZOOM_DIGITS               10479
+#define IDC_ZOOM_TEXT                 10480
+#define IDC_ZOOM_BINARY               10481
+#define IDC_ZOOM_HEX                  10482
+#define IDC_ZOOM_TEXT_GROUP           10483
+#define IDC_ZOOM_ADVANCED_GROUP       10484
+#define IDS_LOB                       33215  // the string of IDS_LOB_FILE_PREFIX
+#define IDS_MAPPING_EXTENSION         33216
+#define IDS_MAPPING_VALUE             33217
+#define IDS_ZOOM_ADVANCED             33271
+
 // The form view's engine and its dialogs.
 #define IDD_SERVER_DIALOG             127
 #define IDC_SERVER_LIST               10105
@@ -334,3 +385,34 @@
 #define IDS_DLG_DELETE_FORM_FAILED    33028
 #define IDS_DLG_DELETING_FORM         33149
 // ---- end of the user dialogs ----
+// The grid control: its messages and status texts.
+#define IDS_GRID_NO_ITEMS             33117
+#define IDS_GRID_NOT_OPEN             33118
+#define IDS_GRID_ONE_COLUMN_VISIBLE   33123
+#define IDS_GRID_FETCH_ALL_FIRST      33133
+#define IDS_GRID_INSERT_EMPTY_ROW     33137
+#define IDS_GRID_FETCHING_ROWS        33139
+#define IDS_GRID_SEARCH_DONE          33140
+#define IDS_GRID_AUTO_FITTING         33147
+#define IDS_GRID_BAD_HEX              33151
+#define IDS_GRID_SORTING              33160
+#define IDS_GRID_COPY_SO_FAR          33172
+#define IDS_GRID_ANCHORED_COLUMN      33199
+#define IDS_GRID_NO_MATCHING_ITEMS    33346
+#define IDS_GRID_FETCHED_ALL          33138
+#define IDS_GRID_FETCHED_MORE         33146
+#define IDS_GRID_MATCHED_ALL          33347
+#define IDS_GRID_MATCHED_MORE         33348
+#define IDS_GRID_FETCHED_ALL_ENH      33357
+#define IDS_GRID_FETCHED_MORE_ENH     33356
+#define IDS_GRID_MATCHED_ALL_ENH      33359
+#define IDS_GRID_MATCHED_MORE_ENH     33358
+#define IDS_GRID_NO_ATTRIBUTES        33200
+#define IDS_GRID_COLUMN_HINT          33201
+#define IDS_GRID_DELETED_ROW          33202
+#define IDS_GRID_MOVE_HINT            33203
+#define IDS_GRID_INSERTED_ROW         33204
+#define IDS_GRID_LOCKED_WIDTH         33205
+#define IDS_GRID_UPDATED_ROW          33206
+#define IDS_GRID_UPDATE_FORMULAS      33333
+#define IDS_GRID_REMOVE_FORMULAS      33332

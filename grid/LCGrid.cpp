@@ -1,0 +1,319 @@
+// CLCGrid: creation, destruction, the data source and record, and the
+// display settings with their accessors.
+#include <cstdio>
+#include <cstring>
+#include "grid/LCGrid.h"
+#include "ui/Afx.h"
+
+#include "afx/Exception.h"
+#include "engine/GridDataSource.h"
+#include "formmodel/GridCtrlAttributes.h"
+#include "grid/LCGridStrings.h"
+#include "ui/DC.h"
+#include "ui/FindReplaceDialog.h"
+#include "velmora/CorvelOb.h"
+
+IMPLEMENT_DYNAMIC(CLCGrid, CWnd)
+
+namespace {
+
+HCURSOR g_hGridCursor = nullptr;
+
+void DefaultGridFont(CFont& font, int nHeight, const char* pszFace) {
+  LOGFONT lf{};
+  lf.lfHeight = nHeight;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  if (pszFace)
+    snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", pszFace);
+  else
+    GridMessageFontFace(lf);
+  font.CreateFontIndirect(&lf);
+}
+
+}  // namespace
+
+UINT g_nGridFindReplaceMsg = 0;
+
+void GridRegisterClass(LPCSTR lpszName, UINT nStyle, HBRUSH hBackground) {
+  WNDCLASS wc{};
+  if (GetClassInfoA(AfxGetInstanceHandle(), lpszName, &wc)) return;
+  wc.style = nStyle;
+  wc.hInstance = AfxGetInstanceHandle();
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = hBackground;
+  wc.lpszClassName = lpszName;
+  if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
+}
+
+void GridMessageFontFace(LOGFONT& lf) {
+  NONCLIENTMETRICS metrics{};
+  metrics.cbSize = sizeof(metrics);
+  if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0))
+    memcpy(lf.lfFaceName, metrics.lfMessageFont.lfFaceName, sizeof lf.lfFaceName);
+  else
+    snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "MS Sans Serif");
+}
+
+CLCGrid::CLCGrid()
+    : m_clrShadow(GetSysColor(COLOR_BTNSHADOW)),
+      m_clrHighlight(GetSysColor(COLOR_BTNHIGHLIGHT)),
+      m_clrDarkShadow(GetSysColor(COLOR_3DDKSHADOW)),
+      m_clrLight(GetSysColor(COLOR_3DLIGHT)),
+      m_clrWindow(GetSysColor(COLOR_WINDOW)),
+      m_clrHeaderBack(GetSysColor(COLOR_BTNFACE)),
+      m_clrItemText(GetSysColor(COLOR_WINDOWTEXT)),
+      m_clrSelText(GetSysColor(COLOR_HIGHLIGHTTEXT)),
+      m_clrSelBack(GetSysColor(COLOR_HIGHLIGHT)),
+      m_clrHeaderText(GetSysColor(COLOR_BTNTEXT)),
+      m_clrGrayText(GetSysColor(COLOR_GRAYTEXT)) {
+  GridRegisterClass("CLCGrid", CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
+  if (!g_nGridFindReplaceMsg) g_nGridFindReplaceMsg = RegisterWindowMessageA(FINDMSGSTRING);
+  if (!g_hGridCursor) g_hGridCursor = LoadCursor(nullptr, IDC_ARROW);
+  m_hCursor = g_hGridCursor;
+  SetColumnFont(nullptr);
+  SetItemFont(nullptr);
+  m_hEditBrush.CreateSolidBrush(m_clrWindow);
+}
+
+CLCGrid::~CLCGrid() {
+  m_bNoPaint = TRUE;
+  m_pStatusText = nullptr;
+  if (m_pDataSource) {
+    m_pDataSource->SetGridWindow(nullptr);
+    m_pDataSource->Close();
+    delete m_pDataSource;
+    m_pDataSource = nullptr;
+  }
+  delete m_pCellEdit;
+  m_pCellEdit = nullptr;
+  if (m_pFindDialog && m_pFindDialog->GetSafeHwnd()) m_pFindDialog->DestroyWindow();
+  m_pFindDialog = nullptr;
+  delete m_pHint;
+  m_pHint = nullptr;
+  if (GetSafeHwnd()) CWnd::DestroyWindow();
+  // The layouts of a form's grid end with its window.
+  if (m_pAttributes && m_pAttributes->m_pColumnLayouts) {
+    for (CColumnLayout& layout : *m_pAttributes->m_pColumnLayouts) layout.FreeValueMaps();
+    m_pAttributes->m_pColumnLayouts.reset();
+  }
+  m_pColumnLayouts = nullptr;
+}
+
+BOOL CLCGrid::Create(LPCSTR, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                     CCreateContext* pContext) {
+  if (!CWnd::Create("CLCGrid", lpszWindowName, dwStyle | WS_HSCROLL | WS_VSCROLL, rect, pParentWnd, nID, pContext))
+    return FALSE;
+  ShowScrollBar(SB_BOTH, FALSE);
+  m_dropTarget.Register(this);
+  m_pHint = new CHint(this);
+  m_pHint->Create(nullptr, nullptr, 0, CRect(0, 0, 1, 1), pParentWnd ? pParentWnd : this, 0);
+  if (m_pHint->GetSafeHwnd()) SetTimer(10, 150, nullptr);
+  ::SetCursor(m_hCursor);
+  return TRUE;
+}
+
+BOOL CLCGrid::DestroyWindow() {
+  if (GetSafeHwnd()) KillTimer(10);
+  if (m_dropTarget.m_bRegistered) m_dropTarget.Revoke();
+  return CWnd::DestroyWindow();
+}
+
+void CLCGrid::SetDataSource(CGridDataSource* pSource) {
+  m_pDataSource = pSource;
+  if (pSource) {
+    pSource->SetGridWindow(this);
+    if (!m_pAttributes) m_pAttributes = pSource->GetAttributes();
+  }
+  if (GetSafeHwnd()) Invalidate(FALSE);
+}
+
+BOOL CLCGrid::IsReady() {
+  return m_pDataSource && m_pDataSource->IsOpen() && GetColumnCount() > 0;
+}
+
+int CLCGrid::GetColumnCount() {
+  if (!m_pColumnLayouts && m_pAttributes && m_pAttributes->m_pColumnLayouts)
+    m_pColumnLayouts = m_pAttributes->m_pColumnLayouts.get();
+  // The data source may have rebuilt the record's layouts (a new SELECT).
+  if (m_pAttributes && m_pAttributes->m_pColumnLayouts.get() != m_pColumnLayouts)
+    m_pColumnLayouts = m_pAttributes->m_pColumnLayouts.get();
+  size_t nCount = m_pColumnLayouts ? m_pColumnLayouts->size() : 0;
+  if (m_columnOrder.size() != nCount) {
+    m_columnOrder.resize(nCount);
+    for (size_t i = 0; i < nCount; ++i) m_columnOrder[i] = int(i);
+  }
+  return int(nCount);
+}
+
+CColumnLayout* CLCGrid::GetLayout(int nColumn) {
+  if (nColumn < 0 || nColumn >= GetColumnCount()) return nullptr;
+  return &Lay(nColumn);
+}
+
+int CLCGrid::GetRowCount() const {
+  return m_pDataSource && m_pDataSource->IsOpen() ? int(m_pDataSource->GetDisplayedRowCount()) : 0;
+}
+
+void CLCGrid::GetColumnName(int nColumn, CString& strOut) const {
+  if (m_pDataSource) m_pDataSource->GetColumnName(Src(nColumn), strOut);
+}
+
+void CLCGrid::GetColumnTypeName(int nColumn, CString& strOut) const {
+  if (m_pDataSource) m_pDataSource->GetColumnTypeName(Src(nColumn), strOut);
+}
+
+void CLCGrid::GetCellText(long nRow, int nColumn, CString& strOut, int& nMatched) const {
+  strOut.Empty();
+  nMatched = 0;
+  if (m_pDataSource && m_pDataSource->IsOpen()) m_pDataSource->GetCellText(Src(nColumn), nRow, strOut, nMatched, TRUE);
+}
+
+BOOL CLCGrid::IsColumnUppercase(int nColumn) {
+  CColumnLayout* pLayout = GetLayout(nColumn);
+  return pLayout ? pLayout->m_bUpperCase : FALSE;
+}
+
+void CLCGrid::GetColumnTextsByHeading(const CString& strHeading, CStringArray& out) {
+  if (!IsReady()) return;
+  for (int c = 0; c < GetColumnCount(); ++c) {
+    if (Lay(c).m_strHeading != strHeading) continue;
+    out.RemoveAll();
+    for (long r = 0; r < GetRowCount(); ++r) {
+      CString text;
+      int nMatched = 0;
+      m_pDataSource->GetCellText(Src(c), r, text, nMatched, TRUE);
+      out.Add(text);
+    }
+    return;
+  }
+}
+
+BOOL CLCGrid::IsCommitAtEnd() const {
+  return m_pDataSource ? m_pDataSource->GetSaveMode() == 0 : (m_pAttributes && m_pAttributes->m_wCommitScope == 0);
+}
+
+// ---- settings ----
+
+COLORREF CLCGrid::ColorSetting(COLORREF& member, COLORREF c) {
+  if (c != COLORREF(-1) && c != member) {
+    member = c;
+    if (GetSafeHwnd()) Invalidate(FALSE);
+  }
+  return member;
+}
+
+int CLCGrid::GridShow(int n) {
+  return Setting(m_bGridShow, n, TRUE);
+}
+
+int CLCGrid::ResetFormulas(int n) {
+  int nValue = Setting(m_bResetFormulas, n, FALSE);
+  if (n != -1 && m_pAttributes) m_pAttributes->m_bResetFormulas = m_bResetFormulas;
+  return nValue;
+}
+
+int CLCGrid::ShowEnhHeaders(int n) {
+  if (n != -1) {
+    m_bEnhHeaders = n != 0;
+    m_nMinColWidth = m_bEnhHeaders ? 38 : 17;
+  }
+  return m_bEnhHeaders;
+}
+
+int CLCGrid::RowHeader(int n) {
+  if (n != -1) {
+    BOOL bHeader = n != 0, bNumbers = n != 0 && n != 1;
+    if (bHeader != m_bRowHeader || bNumbers != m_bRowNumbers) {
+      m_bRowHeader = bHeader;
+      m_bRowNumbers = bNumbers;
+      if (GetSafeHwnd()) Invalidate(FALSE);
+    }
+  }
+  return m_bRowHeader + m_bRowNumbers;
+}
+
+COLORREF CLCGrid::BackColHeadersColor(COLORREF c, BOOL bRepaint) {
+  if (c == COLORREF(-1) || c == m_clrHeaderBack) return m_clrHeaderBack;
+  m_clrHeaderBack = m_clrLight = c;
+  int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  m_clrShadow = RGB(r * 2 / 3, g * 2 / 3, b * 2 / 3);
+  int avg = (r + g + b) / 3;
+  int ch[3] = {r + avg, g + avg, b + avg};
+  for (int i = 0; i < 3; ++i) {
+    if (ch[i] <= 255) continue;
+    int nFactor = ch[i] / 255;
+    for (int j = 0; j < 3; ++j)
+      if (j != i) ch[j] /= nFactor;
+    ch[i] = 255;
+  }
+  m_clrHighlight = RGB(ch[0], ch[1], ch[2]);
+  if (bRepaint && GetSafeHwnd()) Invalidate(FALSE);
+  return c;
+}
+
+void CLCGrid::SetColumnFont(const LOGFONT* pFont) {
+  m_fontHeader.DeleteObject();
+  if (pFont) {
+    m_fontHeader.CreateFontIndirect(pFont);
+    if (GetSafeHwnd()) Invalidate(FALSE);
+  } else {
+    DefaultGridFont(m_fontHeader, 13, nullptr);
+  }
+}
+
+void CLCGrid::SetItemFont(const LOGFONT* pFont) {
+  m_fontItem.DeleteObject();
+  if (pFont) {
+    m_fontItem.CreateFontIndirect(pFont);
+    if (GetSafeHwnd()) Invalidate(FALSE);
+  } else {
+    DefaultGridFont(m_fontItem, 13, nullptr);
+  }
+  if (!m_fontGlyphs.GetSafeHandle()) DefaultGridFont(m_fontGlyphs, 14, "Marlett");
+}
+
+void CLCGrid::SetHeaderFlag(BOOL b) {
+  if (b != m_bHeaderFlag) {
+    m_bHeaderFlag = b;
+    if (GetSafeHwnd()) Invalidate(FALSE);
+  }
+}
+
+void CLCGrid::SetShowRowHeader(BOOL b) {
+  if (b != m_bRowHeader) {
+    m_bRowHeader = b;
+    if (GetSafeHwnd()) Invalidate(FALSE);
+  }
+}
+
+void CLCGrid::SetSharedCursor(HCURSOR hCursor) {
+  g_hGridCursor = hCursor;
+  ::SetCursor(hCursor);
+}
+
+// The settings of the record, taken at the first paint.
+void CLCGrid::TakeRecordSettings(CDC*) {
+  m_bInitialized = TRUE;
+  GetColumnCount();
+  for (CColumnLayout& layout : *m_pColumnLayouts)
+    if (layout.m_strHeading.IsEmpty()) layout.m_strHeading = " ";
+  m_bGridShow = m_pAttributes->m_bGridShown;
+  m_bTypeReplace = m_pAttributes->m_bTypeReplace;
+  m_bRowHeader = m_bRowNumbers = FALSE;
+  m_bAllowEdit = !m_pAttributes->m_bReadOnly;
+  SetColumnFont(m_pAttributes->m_pColumnFont.get());
+  SetItemFont(m_pAttributes->m_pItemFont.get());
+  if (!m_bListMode) {
+    m_bRestrictInput = m_pAttributes->m_bRestrictInput;
+    m_bResetFormulas = m_pAttributes->m_bResetFormulas;
+    RowHeader(m_pAttributes->m_nRowHeader);
+  }
+}
+
+// The cell editor's colours: the grid's cell text on its window colour.
+HBRUSH CLCGrid::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+  if (nCtlColor != CTLCOLOR_EDIT) return CWnd::OnCtlColor(pDC, pWnd, nCtlColor);
+  pDC->SetTextColor(m_clrItemText);
+  pDC->SetBkColor(m_clrWindow);
+  return static_cast<HBRUSH>(m_hEditBrush.GetSafeHandle());
+}

@@ -1,0 +1,196 @@
+// COmbrel: the five picture formats through Qt's image readers; drawing
+// through a memory DC, so that the device context's mapping, clipping and
+// raster operation apply as to any bitmap.
+#include "ombrel/Ombrel.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <vector>
+
+#include "ui/DC.h"
+#include "ui/GdiObject.h"
+#include "ui/WinGdi.h"
+
+struct COmbrel::Data {
+  QImage image;  // ARGB32 premultiplied when it has transparency, else RGB32
+};
+
+namespace {
+
+int SniffPictureFormat(const QByteArray& b) {
+  auto at = [&](int i) { return i < b.size() ? uchar(b[i]) : 0; };
+  if (b.startsWith("BM")) return OMBREL_FORMAT_BMP;
+  if (b.startsWith("\x89PNG\r\n\x1a\n")) return OMBREL_FORMAT_PNG;
+  if (at(0) == 0xFF && at(1) == 0xD8 && at(2) == 0xFF) return OMBREL_FORMAT_JPG;
+  // Icon directory: reserved 0, type 1 (icon) or 2 (cursor), at least one image.
+  if (b.size() >= 6 && at(0) == 0 && at(1) == 0 && at(3) == 0 && (at(4) || at(5))) {
+    if (at(2) == 1) return OMBREL_FORMAT_ICO;
+    if (at(2) == 2) return OMBREL_FORMAT_CUR;
+  }
+  return OMBREL_FORMAT_NONE;
+}
+
+int FormatOfReadFormat(int nRead) {
+  switch (nRead) {
+    case OMBREL_READ_BMP: return OMBREL_FORMAT_BMP;
+    case OMBREL_READ_PNG: return OMBREL_FORMAT_PNG;
+    case OMBREL_READ_JPG: return OMBREL_FORMAT_JPG;
+    case OMBREL_READ_ICO: return OMBREL_FORMAT_ICO;
+    case OMBREL_READ_CUR: return OMBREL_FORMAT_CUR;
+    default: return OMBREL_FORMAT_NONE;
+  }
+}
+
+const char* QtFormatName(int nFormat) {
+  switch (nFormat) {
+    case OMBREL_FORMAT_BMP: return "bmp";
+    case OMBREL_FORMAT_JPG: return "jpeg";
+    case OMBREL_FORMAT_PNG: return "png";
+    case OMBREL_FORMAT_ICO: return "ico";
+    case OMBREL_FORMAT_CUR: return "cur";
+    default: return "";
+  }
+}
+
+// The picture in bytes of a known format; an icon file's largest image.
+QImage DecodePicture(QByteArray& bytes, int nFormat) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, QtFormatName(nFormat));
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoTransform(true);
+  QImage best;
+  int count = std::max(1, reader.imageCount());
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && !reader.jumpToImage(i)) break;
+    QImage img = reader.read();
+    if (img.isNull()) continue;
+    if (best.isNull() || qint64(img.width()) * img.height() > qint64(best.width()) * best.height() ||
+        (img.size() == best.size() && img.depth() > best.depth()))
+      best = img;
+  }
+  if (best.isNull() || best.width() > 0xFFFF || best.height() > 0xFFFF) return QImage();
+  return best.hasAlphaChannel() ? best.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                : best.convertToFormat(QImage::Format_RGB32);
+}
+
+// Scales src to size by the GDI stretch mode. Enlarging repeats pixels
+// (HALFTONE interpolates); shrinking merges the source pixels that fall on
+// one destination pixel by the mode.
+QImage ScaleByStretchMode(const QImage& src, QSize size, int nMode) {
+  if (src.size() == size) return src;
+  if (nMode == HALFTONE) return src.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  bool shrinkX = size.width() < src.width(), shrinkY = size.height() < src.height();
+  if (nMode == COLORONCOLOR || (!shrinkX && !shrinkY) || (nMode != BLACKONWHITE && nMode != WHITEONBLACK))
+    return src.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const bool keepDark = nMode == BLACKONWHITE;
+  QImage out(size, src.format());
+  const int sw = src.width(), sh = src.height(), dw = size.width(), dh = size.height();
+  for (int dy = 0; dy < dh; ++dy) {
+    int y0 = int(qint64(dy) * sh / dh), y1 = std::max(y0 + 1, int(qint64(dy + 1) * sh / dh));
+    if (!shrinkY) y1 = y0 + 1;
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(dy));
+    for (int dx = 0; dx < dw; ++dx) {
+      int x0 = int(qint64(dx) * sw / dw), x1 = std::max(x0 + 1, int(qint64(dx + 1) * sw / dw));
+      if (!shrinkX) x1 = x0 + 1;
+      int a = keepDark ? 255 : 0, r = a, g = a, b = a;
+      int alpha = keepDark ? 255 : 0;
+      for (int y = y0; y < y1 && y < sh; ++y) {
+        const auto* s = reinterpret_cast<const QRgb*>(src.constScanLine(y));
+        for (int x = x0; x < x1 && x < sw; ++x) {
+          QRgb p = s[x];
+          if (keepDark) {
+            r = std::min(r, qRed(p)); g = std::min(g, qGreen(p)); b = std::min(b, qBlue(p));
+            alpha = std::min(alpha, qAlpha(p));
+          } else {
+            r = std::max(r, qRed(p)); g = std::max(g, qGreen(p)); b = std::max(b, qBlue(p));
+            alpha = std::max(alpha, qAlpha(p));
+          }
+        }
+      }
+      if (src.format() == QImage::Format_ARGB32_Premultiplied) {
+        r = std::min(r, alpha); g = std::min(g, alpha); b = std::min(b, alpha);
+      } else {
+        alpha = 255;
+      }
+      line[dx] = qRgba(r, g, b, alpha);
+    }
+  }
+  return out;
+}
+
+// Clamps a source rectangle to the picture; -1 sizes run to its edges.
+QRect SourceRect(const QImage& img, int x, int y, int w, int h) {
+  if (w < 0) w = img.width() - x;
+  if (h < 0) h = img.height() - y;
+  return QRect(x, y, w, h).intersected(img.rect());
+}
+
+}  // namespace
+
+COmbrel::COmbrel() : m_d(std::make_unique<Data>()) {}
+COmbrel::~COmbrel() = default;
+
+int COmbrel::ReadFile(LPCTSTR lpszPath, int nReadFormat) {
+  m_d->image = QImage();
+  m_nFormat = OMBREL_FORMAT_NONE;
+  if (!lpszPath || !*lpszPath) return 0;
+  QFile file(QString::fromUtf8(lpszPath));
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  QByteArray bytes = file.readAll();
+  int nFormat = SniffPictureFormat(bytes);
+  if (nFormat == OMBREL_FORMAT_NONE) return 0;
+  if (nReadFormat != OMBREL_READ_AUTO && FormatOfReadFormat(nReadFormat) != nFormat) return 0;
+  QImage image = DecodePicture(bytes, nFormat);
+  if (image.isNull()) return 0;
+  m_d->image = std::move(image);
+  m_nFormat = nFormat;
+  return 1;
+}
+
+WORD COmbrel::GetWidth() const { return WORD(m_d->image.width()); }
+WORD COmbrel::GetHeight() const { return WORD(m_d->image.height()); }
+
+BOOL COmbrel::Draw(CDC* pDC, int x, int y, int nWidth, int nHeight, int xSrc, int ySrc) {
+  QRect src = SourceRect(m_d->image, xSrc, ySrc, nWidth, nHeight);
+  if (src.isEmpty()) return !m_d->image.isNull();
+  return DrawStretch(pDC, x, y, src.width(), src.height(), src.x(), src.y(), src.width(), src.height());
+}
+
+BOOL COmbrel::DrawStretch(CDC* pDC, int x, int y, int nWidth, int nHeight, int xSrc, int ySrc, int nSrcWidth,
+                          int nSrcHeight) {
+  const QImage& image = m_d->image;
+  if (!pDC || !pDC->GetSafeHdc() || image.isNull()) return FALSE;
+  QRect src = SourceRect(image, xSrc, ySrc, nSrcWidth, nSrcHeight);
+  if (src.isEmpty()) return TRUE;
+  if (nWidth < 0) nWidth = src.width();
+  if (nHeight < 0) nHeight = src.height();
+  if (nWidth == 0 || nHeight == 0) return TRUE;
+  QImage part = ScaleByStretchMode(image.copy(src), QSize(nWidth, nHeight), m_nStretchMode);
+
+  CDC mem;
+  CBitmap bitmap;
+  if (!mem.CreateCompatibleDC(pDC) || !bitmap.CreateBitmap(nWidth, nHeight, 1, 32, nullptr)) return FALSE;
+  CBitmap* pOld = mem.SelectObject(&bitmap);
+  QImage pixels(nWidth, nHeight, QImage::Format_RGB32);
+  if (part.hasAlphaChannel()) {
+    // Transparent pixels must leave the destination alone: over a copy of
+    // it for SRCCOPY, over black (which XOR leaves unchanged) for SRCINVERT.
+    pixels.fill(Qt::black);
+    if (m_dwRop == SRCCOPY && mem.BitBlt(0, 0, nWidth, nHeight, pDC, x, y, SRCCOPY))
+      bitmap.GetBitmapBits(DWORD(pixels.sizeInBytes()), pixels.bits());
+    QPainter painter(&pixels);
+    painter.drawImage(0, 0, part);
+  } else {
+    pixels = part.convertToFormat(QImage::Format_RGB32);
+  }
+  bitmap.SetBitmapBits(DWORD(pixels.sizeInBytes()), pixels.constBits());
+  BOOL ok = pDC->BitBlt(x, y, nWidth, nHeight, &mem, 0, 0, m_dwRop);
+  mem.SelectObject(pOld);
+  return ok;
+}

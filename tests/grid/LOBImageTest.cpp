@@ -1,0 +1,463 @@
+// The LOB viewer window on pixels and files: pictures of every format in
+// every presentation, scrolling a large picture, text and RTF in the editor
+// and saved back, media found by their first bytes, a WAV played to its end
+// with the buttons and track bar following, and errors of media it cannot
+// play.
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+
+#include <cstring>
+
+#include "GridTest.h"
+#include "formmodel/LOBImageCtrl.h"
+#include "grid/CorvelLOBImage.h"
+#include "grid/RichEditCtrlExt.h"
+#include "res/orlund/resource.h"
+#include "runtime/VwLOBImage.h"
+#include "ui/MciWnd.h"
+#include "ui/SliderCtrl.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace lob_image_test {
+
+constexpr COLORREF kBack = RGB(240, 230, 140);
+const QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255), kWhite = qRgb(255, 255, 255);
+
+// Red, green over blue, white.
+QImage Quadrants(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  QPainter p(&img);
+  p.fillRect(0, 0, w / 2, h / 2, QColor(kRed));
+  p.fillRect(w / 2, 0, w - w / 2, h / 2, QColor(kGreen));
+  p.fillRect(0, h / 2, w / 2, h - h / 2, QColor(kBlue));
+  p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, QColor(kWhite));
+  return img;
+}
+
+QByteArray Encoded(const QImage& img, const char* format) {
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, format, 100);
+  if (QByteArray(format) == "cur") bytes[2] = 2;  // the writer marks it an icon
+  return bytes;
+}
+
+// A 16-bit mono WAV of ms milliseconds, its format chunk of fmtLength bytes.
+QByteArray Wave(int ms, quint32 fmtLength = 16) {
+  auto u32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char*>(&v), 2); };
+  QByteArray fmt = u16(1) + u16(1) + u32(8000) + u32(16000) + u16(2) + u16(16);
+  fmt += QByteArray(int(fmtLength) - fmt.size(), '\0');
+  QByteArray data(16 * ms, '\0');
+  QByteArray body = "WAVE" + QByteArray("fmt ") + u32(fmtLength) + fmt + "data" + u32(quint32(data.size())) + data;
+  return "RIFF" + u32(quint32(body.size())) + body;
+}
+
+bool Near(QRgb a, QRgb b, int tol = 40) {
+  return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
+         std::abs(qBlue(a) - qBlue(b)) <= tol;
+}
+
+class LOBImageTest : public GridTest {
+protected:
+  void SetUp() override {
+    GridTest::SetUp();
+    m_ob = new orlund::CVwLOBImageOb;
+    m_ob->m_pCtrl = new CLOBImageCtrl;
+    m_ob->SetBkgndColor(kBack);
+    m_ob->SetColor(RGB(0, 0, 128));
+    ASSERT_TRUE(m_parent.CreateEx(0, nullptr, "form", WS_POPUP | WS_VISIBLE, CRect(0, 0, 360, 280), nullptr, 0));
+  }
+  void TearDown() override {
+    delete m_ob;  // with its window
+    m_parent.DestroyWindow();
+    GridTest::TearDown();
+  }
+  CLOBImageAttributes& Attr() { return m_ob->m_pCtrl->GetRecord(); }
+  static BOOL Load(CLOBImage& viewer, const CString& path) {
+    CString file = path;
+    return viewer.LoadFile(file);
+  }
+  // The viewer, owned by the object, of that client size.
+  CLOBImage& Viewer(int cx = 120, int cy = 90) {
+    auto* p = new CCorvelLOBImage(m_ob);
+    EXPECT_TRUE(p->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(10, 10, 10 + cx, 10 + cy), &m_parent, 7));
+    p->SetRuntimeObject(m_ob);
+    m_ob->SetCtrlWnd(p);
+    return *p;
+  }
+  // The colour at the centre of each quadrant of r, then the background
+  // just outside r where the window has room.
+  void ExpectQuadrants(const QImage& shot, const CRect& r, const char* what, int tol = 40) {
+    SCOPED_TRACE(what);
+    const int mx = (r.left + r.right) / 2, my = (r.top + r.bottom) / 2;
+    EXPECT_TRUE(Near(shot.pixel((r.left + mx) / 2, (r.top + my) / 2), kRed, tol));
+    EXPECT_TRUE(Near(shot.pixel((mx + r.right) / 2, (r.top + my) / 2), kGreen, tol));
+    EXPECT_TRUE(Near(shot.pixel((r.left + mx) / 2, (my + r.bottom) / 2), kBlue, tol));
+    EXPECT_TRUE(Near(shot.pixel((mx + r.right) / 2, (my + r.bottom) / 2), kWhite, tol));
+    const QRgb back = qRgb(GetRValue(kBack), GetGValue(kBack), GetBValue(kBack));
+    if (r.left > 0) {
+      EXPECT_EQ(shot.pixel(r.left - 1, my), back);
+    }
+    if (r.top > 0) {
+      EXPECT_EQ(shot.pixel(mx, r.top - 1), back);
+    }
+  }
+
+  orlund::CVwLOBImageOb* m_ob = nullptr;
+  CWnd m_parent;
+};
+
+TEST_F(LOBImageTest, EveryPictureFormatShowsWithItsTypeText) {
+  const QImage pic = Quadrants(40, 20);
+  struct Row {
+    const char* qtFormat;
+    const char* type;
+    LONG attrFormat;
+    int tol;
+  } rows[] = {{"bmp", "BMP", 1, 0}, {"jpeg", "JPG", 2, 40}, {"png", "PNG", 3, 0}, {"ico", "ICO", 4, 0}, {"cur", "CUR", 5, 0}};
+  CLOBImage& viewer = Viewer();
+  Attr().m_nDisplay = 3;
+  Attr().m_nPicturePresentation = 1;  // stretched over the window
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.qtFormat);
+    for (LONG attrFormat : {LONG(0), row.attrFormat}) {
+      Attr().m_nPictureFormat = attrFormat;
+      CString path = WriteFile("value.lob", Encoded(pic, row.qtFormat));
+      ASSERT_TRUE(viewer.LoadFile(path));
+      EXPECT_EQ(viewer.GetDisplayMode(), ILOBImageWnd::displayPicture);
+      CString type;
+      viewer.GetFileType(type);
+      EXPECT_EQ(type, CString(row.type));
+      ExpectQuadrants(Grab(viewer), CRect(0, 0, 120, 90), "stretched", row.tol);
+    }
+  }
+  // A picture format the file does not have shows only the background.
+  Attr().m_nPictureFormat = 3;  // PNG
+  CString bmp = WriteFile("value.lob", Encoded(pic, "bmp"));
+  Attr().m_nDisplay = 0;
+  ASSERT_TRUE(viewer.LoadFile(bmp));
+  QImage shot = Grab(viewer);
+  EXPECT_EQ(shot.pixel(60, 45), qRgb(GetRValue(kBack), GetGValue(kBack), GetBValue(kBack)));
+}
+
+TEST_F(LOBImageTest, PresentationsPlaceThePictureInTheWindow) {
+  struct Row {
+    LONG presentation;
+    int w, h;
+    CRect drawn;
+    const char* what;
+  } rows[] = {
+      {0, 40, 20, CRect(40, 35, 80, 55), "actual size, centred"},
+      {1, 40, 20, CRect(0, 0, 120, 90), "stretched"},
+      {2, 40, 20, CRect(0, 15, 120, 75), "fit width"},
+      {3, 20, 40, CRect(37, 0, 82, 90), "fit height"},
+      {4, 40, 20, CRect(0, 15, 120, 75), "best fit: the width"},
+      {4, 20, 40, CRect(37, 0, 82, 90), "best fit: the height"},
+  };
+  CLOBImage& viewer = Viewer();
+  Attr().m_nDisplay = 0;
+  for (const Row& row : rows) {
+    Attr().m_nPicturePresentation = row.presentation;
+    CString path = WriteFile("p.png", Encoded(Quadrants(row.w, row.h), "png"));
+    ASSERT_TRUE(viewer.LoadFile(path));
+    ExpectQuadrants(Grab(viewer), row.drawn, row.what);
+  }
+  // Inverted: each colour XOR the background.
+  Attr().m_nPicturePresentation = 1;
+  Attr().m_nRasterOperation = 1;
+  ASSERT_TRUE(Load(viewer, WriteFile("p.png", Encoded(Quadrants(40, 20), "png"))));
+  QImage shot = Grab(viewer);
+  EXPECT_EQ(shot.pixel(10, 10), qRgb(255 ^ 240, 0 ^ 230, 0 ^ 140));
+}
+
+TEST_F(LOBImageTest, ALargePictureScrollsAndAFittedOneSettlesItsBars) {
+  CLOBImage& viewer = Viewer();
+  Attr().m_nDisplay = 0;
+  Attr().m_nPicturePresentation = 0;
+  ASSERT_TRUE(Load(viewer, WriteFile("big.png", Encoded(Quadrants(400, 300), "png"))));
+  QImage shot = Grab(viewer);
+  EXPECT_TRUE(viewer.GetStyle() & WS_VSCROLL);
+  EXPECT_TRUE(viewer.GetStyle() & WS_HSCROLL);
+  EXPECT_EQ(shot.pixel(2, 2), kRed);  // the top left corner of the picture
+  // Down past the middle: the lower half under the window's top.
+  viewer.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 160), 0);
+  EXPECT_EQ(viewer.GetScrollPos(SB_VERT), 160);
+  EXPECT_EQ(Grab(viewer).pixel(2, 2), kBlue);
+  viewer.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 210), 0);
+  EXPECT_EQ(Grab(viewer).pixel(2, 2), kWhite);
+  viewer.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+  EXPECT_EQ(viewer.GetScrollPos(SB_VERT), 156);
+  // Loading again starts without bars.
+  ASSERT_TRUE(Load(viewer, WriteFile("small.png", Encoded(Quadrants(40, 20), "png"))));
+  Grab(viewer);
+  EXPECT_FALSE(viewer.GetStyle() & (WS_VSCROLL | WS_HSCROLL));
+
+  // Fit width of a picture that needs the bar at the full width and not at
+  // the width the bar leaves: the bar goes again and stays away.
+  Attr().m_nPicturePresentation = 2;
+  ASSERT_TRUE(Load(viewer, WriteFile("tall.png", Encoded(Quadrants(40, 400), "png"))));
+  Grab(viewer);
+  ASSERT_TRUE(viewer.GetStyle() & WS_VSCROLL);
+  CRect client;
+  viewer.GetClientRect(&client);
+  const int narrow = client.Width();
+  ASSERT_LT(narrow, 120);
+  ASSERT_TRUE(Load(viewer, WriteFile("edge.png", Encoded(Quadrants(narrow, 90), "png"))));
+  QImage settled = Grab(viewer);
+  EXPECT_FALSE(viewer.GetStyle() & WS_VSCROLL);
+  viewer.Invalidate();
+  Grab(viewer);
+  EXPECT_FALSE(viewer.GetStyle() & WS_VSCROLL);
+  EXPECT_EQ(settled.pixel(2, 2), kRed);
+}
+
+TEST_F(LOBImageTest, TextAndRtfShowInTheEditorAndGoBackToTheirFiles) {
+  CLOBImage& viewer = Viewer(200, 120);
+  Attr().m_nDisplay = 3;
+  CString txt = WriteFile("t.lob", QByteArray("第一行\r\n第二行 second"));
+  ASSERT_TRUE(viewer.LoadFile(txt));
+  EXPECT_EQ(viewer.GetDisplayMode(), ILOBImageWnd::displayText);
+  CString type, text;
+  viewer.GetFileType(type);
+  EXPECT_EQ(type, CString("TXT"));
+  CRichEditCtrlExt* editor = viewer.GetRichEdit();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->GetDlgCtrlID(), CLOBImage::kEditorId);
+  EXPECT_TRUE(editor->IsWindowVisible());
+  editor->GetWindowText(text);
+  EXPECT_EQ(text, CString("第一行\r\n第二行 second"));
+  // Unchanged text is not written.
+  EXPECT_FALSE(viewer.SaveText(txt));
+  editor->SetSel(0, -1);
+  editor->ReplaceSel("改過的文字");
+  ASSERT_TRUE(viewer.SaveText(txt));
+  EXPECT_EQ(ReadFile(txt), QByteArray("改過的文字"));
+
+  // RTF: its formats show, an edit goes back as RTF.
+  CString rtf = WriteFile("r.lob", QByteArray("{\\rtf1\\ansi\\ansicpg65001 {\\b 粗體}一般}"));
+  ASSERT_TRUE(viewer.LoadFile(rtf));
+  viewer.GetFileType(type);
+  EXPECT_EQ(type, CString("RTF"));
+  editor->GetWindowText(text);
+  EXPECT_EQ(text, CString("粗體一般"));
+  editor->SetSel(0, 2);
+  EXPECT_TRUE(editor->IsBold());
+  editor->SetSel(2, 4);
+  EXPECT_FALSE(editor->IsBold());
+  editor->ToggleItalic();
+  ASSERT_TRUE(viewer.SaveText(rtf));
+  QByteArray saved = ReadFile(rtf);
+  EXPECT_TRUE(saved.startsWith("{\\rtf"));
+  ASSERT_TRUE(viewer.LoadFile(rtf));
+  editor->SetSel(2, 4);
+  EXPECT_TRUE(editor->IsItalic());
+  editor->SetSel(0, 2);
+  EXPECT_TRUE(editor->IsBold());
+
+  // Short texts are never RTF; control characters may show as dots.
+  for (const char* content : {"", "{", "{\\r"}) {
+    ASSERT_TRUE(Load(viewer, WriteFile("s.lob", QByteArray(content))));
+    viewer.GetFileType(type);
+    EXPECT_EQ(type, CString("TXT")) << content;
+  }
+  Attr().m_bReplaceNonPrintable = TRUE;
+  ASSERT_TRUE(Load(viewer, WriteFile("d.lob", QByteArray("a\tb\r\nc"))));
+  editor->GetWindowText(text);
+  EXPECT_EQ(text, CString("a.b..c"));
+  // A file that cannot be read leaves the window empty.
+  EXPECT_FALSE(Load(viewer, PathOf("missing.lob")));
+  EXPECT_EQ(viewer.GetDisplayMode(), ILOBImageWnd::displayEmpty);
+}
+
+TEST_F(LOBImageTest, TheEditorFollowsTheRecordAndTheOwnersLook) {
+  Attr().m_nDisplay = 2;
+  Attr().m_bTextReadOnly = TRUE;
+  Attr().m_nTextAlignment = 2;
+  Attr().m_nTextScrollBars = 0;
+  CLOBImage& viewer = Viewer(200, 120);
+  ASSERT_TRUE(Load(viewer, WriteFile("t.lob", QByteArray("唯讀的文字"))));
+  CRichEditCtrlExt* editor = viewer.GetRichEdit();
+  ASSERT_NE(editor, nullptr);
+  const DWORD style = editor->GetStyle();
+  EXPECT_TRUE(style & ES_READONLY);
+  EXPECT_TRUE(style & ES_CENTER);
+  EXPECT_TRUE((style & WS_HSCROLL) && (style & WS_VSCROLL));
+  CHARFORMAT cf;
+  std::memset(&cf, 0, sizeof cf);
+  cf.cbSize = sizeof cf;
+  editor->SetSel(0, 1);
+  editor->GetSelectionCharFormat(cf);
+  EXPECT_EQ(cf.crTextColor, RGB(0, 0, 128));
+  // The window's size is the editor's.
+  viewer.MoveWindow(10, 10, 150, 100);
+  CRect rc;
+  editor->GetWindowRect(&rc);
+  EXPECT_EQ(rc.Size(), CSize(150, 100));
+  // The editor's state for the tools menu.
+  editor->SetSel(0, -1);
+  EXPECT_EQ(viewer.GetEditorState() & (ILOBImageWnd::textBold | ILOBImageWnd::textItalic | ILOBImageWnd::textUnderline |
+                                       ILOBImageWnd::textBullet),
+            0u);
+  editor->ToggleBold();
+  editor->ToggleBullet();
+  editor->AlignRight();
+  EXPECT_EQ(viewer.GetEditorState(), UINT(ILOBImageWnd::textBold | ILOBImageWnd::textBullet | ILOBImageWnd::textRight));
+}
+
+TEST_F(LOBImageTest, MediaAreKnownByTheirFirstBytes) {
+  auto bytes = [](std::initializer_list<int> b) {
+    QByteArray out;
+    for (int x : b) out += char(x);
+    return out + QByteArray(40, '\0');
+  };
+  struct Row {
+    const char* what;
+    QByteArray head;
+    BOOL media;
+    const char* ext;   // the extension the path ends with afterwards
+    const char* type;  // the type text afterwards
+  } rows[] = {
+      {"MIDI", "MThd" + QByteArray(20, '\0'), TRUE, "MID", "MID"},
+      {"MP3 frame", bytes({0xFF, 0xFB, 0x90}), TRUE, "MP3", "MP3"},
+      {"no sync bits", bytes({0xFF, 0x1F}), TRUE, "lob", "lob"},
+      {"MPEG", bytes({0, 0, 1, 0xBA}), TRUE, "MPG", "MPG"},
+      {"RMID", QByteArray("RIFF\x10\0\0\0RMID", 12) + QByteArray(20, '\0'), TRUE, "RMI", "RMI"},
+      {"WAVE, 16-byte format", Wave(10, 16), TRUE, "lob", "LOB"},
+      {"WAVE, 32-byte format", Wave(10, 32), TRUE, "MP3", "MP3"},
+      {"other RIFF", QByteArray("RIFF\x10\0\0\0AVI LIST", 16) + QByteArray(20, '\0'), TRUE, "lob", "LOB"},
+      {"text", QByteArray("hello"), FALSE, "lob", "LOB"},
+  };
+  CLOBImage& viewer = Viewer();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    viewer.Clear();
+    CString path = WriteFile("m.lob", row.head);
+    const CString original = path;
+    EXPECT_EQ(viewer.DetectMediaType(path, FALSE), row.media);
+    EXPECT_TRUE(path.Right(int(std::strlen(row.ext)) + 1) == CString(".") + row.ext) << path.GetString();
+    CString type;
+    viewer.GetFileType(type);
+    EXPECT_EQ(type, CString(row.type));
+    // The caller's file stays where it was, and the new name has its bytes.
+    EXPECT_EQ(ReadFile(original), row.head);
+    EXPECT_EQ(ReadFile(path), row.head);
+  }
+  // The record's format decides when it may; one beyond the list refuses.
+  CString path = WriteFile("m.lob", QByteArray("hello"));
+  Attr().m_nMultimediaFormat = 4;
+  EXPECT_TRUE(viewer.DetectMediaType(path, TRUE));
+  EXPECT_TRUE(path.Right(4) == ".WAV");
+  Attr().m_nMultimediaFormat = 7;
+  path = PathOf("m.lob");
+  EXPECT_FALSE(viewer.DetectMediaType(path, TRUE));
+  CString missing = PathOf("none.lob");
+  EXPECT_FALSE(viewer.DetectMediaType(missing, FALSE));
+  // The second names go with the viewer's next file.
+  viewer.Clear();
+  EXPECT_FALSE(QFileInfo::exists(PathOf("m.WAV").GetString()));
+}
+
+class LOBMediaTest : public LOBImageTest {
+protected:
+  HWND Mci(CLOBImage& viewer) { return viewer.GetMciWnd(); }
+  LRESULT Send(CLOBImage& viewer, UINT msg, WPARAM w = 0, LPARAM l = 0) { return ::SendMessage(Mci(viewer), msg, w, l); }
+  CSliderCtrl* TrackBar(CLOBImage& viewer) { return static_cast<CSliderCtrl*>(viewer.GetDlgItem(CLOBImage::kTrackBarId)); }
+};
+
+TEST_F(LOBMediaTest, AWaveFilePlaysToItsEndAndRewinds) {
+  Attr().m_nDisplay = 3;
+  Attr().m_bPlayOnFetch = TRUE;
+  CLOBImage& viewer = Viewer(240, 120);
+  CString wav = WriteFile("sound.lob", Wave(400));
+  ASSERT_TRUE(viewer.LoadFile(wav));
+  EXPECT_EQ(wav, PathOf("sound.lob"));  // a WAVE keeps its name
+  ASSERT_EQ(viewer.GetDisplayMode(), ILOBImageWnd::displayMedia);
+  ASSERT_NE(Mci(viewer), nullptr);
+  EXPECT_FALSE(::GetWindowLong(Mci(viewer), GWL_STYLE) & WS_BORDER);
+  for (int id : {CLOBImage::kStepBackId, CLOBImage::kPlayId, CLOBImage::kStepForwardId, CLOBImage::kTrackBarId}) {
+    CWnd* child = viewer.GetDlgItem(id);
+    ASSERT_NE(child, nullptr) << id;
+    EXPECT_TRUE(child->IsWindowVisible()) << id;
+  }
+  CSliderCtrl* track = TrackBar(viewer);
+  const LRESULT end = Send(viewer, MCIWNDM_GETEND);
+  EXPECT_EQ(track->GetRangeMax(), int(end));
+  // Autoplay started it; at its end it rewinds.
+  bool sawPlaying = false;
+  ASSERT_TRUE(RunUntil([&] {
+    const LRESULT mode = Send(viewer, MCIWNDM_GETMODE, 0, 0);
+    if (mode == MCI_MODE_PLAY) sawPlaying = true;
+    return sawPlaying && mode == MCI_MODE_STOP && Send(viewer, MCIWNDM_GETPOSITION) == 0;
+  }));
+  EXPECT_EQ(track->GetPos(), 0);
+
+  // The step buttons move by a tenth; play starts at the track bar.
+  Send(viewer, MCI_SEEK, 0, end * 95 / 100);
+  viewer.SendMessage(WM_COMMAND, MAKEWPARAM(CLOBImage::kStepForwardId, BN_CLICKED), 0);
+  EXPECT_EQ(Send(viewer, MCIWNDM_GETPOSITION), end);
+  EXPECT_EQ(track->GetPos(), int(end));
+  Send(viewer, MCI_SEEK, 0, 30);
+  viewer.SendMessage(WM_COMMAND, MAKEWPARAM(CLOBImage::kStepBackId, BN_CLICKED), 0);
+  EXPECT_EQ(Send(viewer, MCIWNDM_GETPOSITION), 0);
+  EXPECT_EQ(track->GetPos(), 0);
+  track->SetPos(int(end / 2));
+  viewer.SendMessage(WM_COMMAND, MAKEWPARAM(CLOBImage::kPlayId, BN_CLICKED), 0);
+  EXPECT_EQ(Send(viewer, MCIWNDM_GETMODE), MCI_MODE_PLAY);
+  EXPECT_GE(Send(viewer, MCIWNDM_GETPOSITION), end / 2);
+  viewer.SendMessage(WM_COMMAND, MAKEWPARAM(CLOBImage::kPlayId, BN_CLICKED), 0);
+  EXPECT_EQ(Send(viewer, MCIWNDM_GETMODE), MCI_MODE_STOP);
+  // Repeat from the tools menu; speed and volume back to normal.
+  viewer.SendMessage(WM_COMMAND, ID_MCI_REPEAT, 0);
+  EXPECT_EQ(viewer.GetMciRepeat(), TRUE);
+  Send(viewer, MCIWNDM_SETSPEED, 0, 3000);
+  viewer.SendMessage(WM_COMMAND, ID_MCI_RESET_ALL, 0);
+  EXPECT_EQ(Send(viewer, MCIWNDM_GETSPEED), 1000);
+  // Clearing closes the medium and hides the strip.
+  viewer.Clear();
+  EXPECT_EQ(viewer.GetDisplayMode(), ILOBImageWnd::displayEmpty);
+  EXPECT_FALSE(::IsWindowVisible(Mci(viewer)));
+  EXPECT_FALSE(viewer.GetDlgItem(CLOBImage::kPlayId)->IsWindowVisible());
+}
+
+TEST_F(LOBMediaTest, MediaItCannotPlayShowTheErrorOnlyWhenAsked) {
+  Attr().m_nDisplay = 1;
+  CLOBImage& viewer = Viewer(200, 100);
+  QByteArray junk(2000, '\x5A');
+  ASSERT_TRUE(Load(viewer, WriteFile("junk.lob", junk)));
+  AfxPumpMessages();
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  Attr().m_bShowErrors = TRUE;
+  ExpectMessageBox(IDOK);
+  CString again = WriteFile("junk2.lob", junk);
+  ASSERT_TRUE(viewer.LoadFile(again));
+  ASSERT_TRUE(RunUntil([] { return PendingMessageBoxes() == 0; }));
+  EXPECT_EQ(::SendMessage(Mci(viewer), MCIWNDM_GETMODE, 0, 0), MCI_MODE_NOT_READY);
+  // The buttons act on no medium without harm.
+  viewer.SendMessage(WM_COMMAND, MAKEWPARAM(CLOBImage::kPlayId, BN_CLICKED), 0);
+  viewer.SendMessage(WM_COMMAND, MAKEWPARAM(CLOBImage::kStepForwardId, BN_CLICKED), 0);
+}
+
+TEST_F(LOBImageTest, ClearingShowsTheStoredFileAgain) {
+  Attr().m_nDisplay = 0;
+  Attr().m_nPicturePresentation = 1;
+  CLOBImage& viewer = Viewer();
+  CString type;
+  viewer.GetFileType(type);
+  EXPECT_EQ(type, CString("LOB"));
+  viewer.Clear();
+  EXPECT_EQ(viewer.GetDisplayMode(), ILOBImageWnd::displayEmpty);
+  EXPECT_EQ(Grab(viewer).pixel(5, 5), qRgb(GetRValue(kBack), GetGValue(kBack), GetBValue(kBack)));
+  m_ob->m_strFileName = WriteFile("stored.png", Encoded(Quadrants(40, 20), "png"));
+  viewer.Clear();
+  EXPECT_EQ(viewer.GetDisplayMode(), ILOBImageWnd::displayPicture);
+  viewer.GetFileType(type);
+  EXPECT_EQ(type, CString("PNG"));
+  ExpectQuadrants(Grab(viewer), CRect(0, 0, 120, 90), "stored file");
+}
+
+}  // namespace lob_image_test

@@ -1,0 +1,321 @@
+// The grid's input: mouse selection and column moves, keys, in-place
+// editing with held row values, the clipboard, context menus and find and
+// replace, over real rows.
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include "LCGridFixture.h"
+#include "engine/GridDataSource.h"
+#include "ui/FindReplaceDialog.h"
+
+namespace lcgrid_input_test {
+
+// The common find dialog's controls (its template's ids).
+enum { kFindWhat = 0x480, kReplaceWith = 0x481, kReplaceAll = 0x401 };
+
+using enginetest::Engine;
+
+class LCGridInputTest : public lcgrid_fixture::LCGridFixture {
+protected:
+  using CRecordingGrid = lcgrid_fixture::CRecordingGrid;
+  CRecordingGrid* Open(int nRows, int nSaveMode = 2) {
+    MakeEmployees(nRows);
+    return OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID", nSaveMode);
+  }
+};
+
+// Clicks make the current cell, a header click selects the column, a
+// row-header click the row; each posts its notification for the owner.
+TEST_P(LCGridInputTest, ClicksSelectCellsColumnsAndRows) {
+  auto* pGrid = Open(6);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->RowHeader(1);
+  Shot();
+  Click(CellPoint(2, 3));
+  EXPECT_EQ(Current(), (std::pair<int, long>(2, 3)));
+  WPARAM w = 0;
+  EXPECT_TRUE(pGrid->Posted(WM_GRID_CELL_CLICK, &w));
+  EXPECT_EQ(w, WPARAM(2 + 3 * 65536));
+  EXPECT_TRUE(pGrid->Posted(WM_GRID_ROW_CHANGED));
+  Click(HeaderPoint(1));
+  EXPECT_TRUE(pGrid->IsColumnSelection());
+  EXPECT_EQ(pGrid->GetSelIndex(), 1);
+  EXPECT_TRUE(pGrid->Posted(WM_GRID_HEADER_CLICK, &w));
+  EXPECT_EQ(w, WPARAM(1));
+  CRect row = pGrid->GetCellRect(0, 2);
+  Click(QPoint(pGrid->GetRowHeaderWidth() / 2, (row.top + row.bottom) / 2));
+  EXPECT_TRUE(pGrid->IsRowSelection());
+  EXPECT_EQ(pGrid->GetSelIndex(), 2);
+  EXPECT_EQ(pGrid->GetContextMenuId(), 8);
+  // Ctrl+A selects the whole grid.
+  Click(CellPoint(0, 0));
+  Key(Qt::Key_A, Qt::ControlModifier);
+  EXPECT_TRUE(pGrid->IsAllSelected());
+  EXPECT_EQ(pGrid->GetContextMenuId(), 12);
+}
+
+// Dragging a column's header onto another place moves it there; the cells
+// follow their heading.
+TEST_P(LCGridInputTest, DraggingAHeaderMovesTheColumn) {
+  auto* pGrid = Open(3);
+  ASSERT_NE(pGrid, nullptr);
+  CRect first = pGrid->GetCellRect(0, 0);
+  Drag(HeaderPoint(2), QPoint(first.left + 3, pGrid->GetHeaderHeight() / 2));
+  EXPECT_EQ(pGrid->GetLayout(0)->m_strHeading, "CITY");
+  EXPECT_EQ(Cell(0, 0), "city1");
+  EXPECT_EQ(Cell(1, 0), "1");
+  EXPECT_EQ(Cell(2, 0), "name1");
+}
+
+// Dragging a header's right edge resizes the column, never below 17 pixels.
+TEST_P(LCGridInputTest, DraggingAHeaderEdgeResizes) {
+  auto* pGrid = Open(3);
+  ASSERT_NE(pGrid, nullptr);
+  CRect rc = pGrid->GetCellRect(1, 0);
+  QPoint edge(rc.right, pGrid->GetHeaderHeight() / 2);
+  int nWidth = pGrid->GetLayout(1)->m_nWidth;
+  Drag(edge, QPoint(edge.x() + 30, edge.y()));
+  EXPECT_EQ(pGrid->GetLayout(1)->m_nWidth, nWidth + 30);
+  // Far to the left the width stops at the smallest one.
+  Drag(QPoint(edge.x() + 30, edge.y()), QPoint(rc.left - 50, edge.y()));
+  EXPECT_EQ(pGrid->GetLayout(1)->m_nWidth, 17);
+}
+
+// The keys move the current cell as in a spreadsheet.
+TEST_P(LCGridInputTest, KeysMoveTheCurrentCell) {
+  auto* pGrid = Open(40);
+  ASSERT_NE(pGrid, nullptr);
+  Click(CellPoint(0, 0));
+  struct Step {
+    int key;
+    Qt::KeyboardModifiers mods;
+    int c;
+    long r;
+  };
+  for (const Step& s : {Step{Qt::Key_Right, {}, 1, 0}, Step{Qt::Key_Down, {}, 1, 1}, Step{Qt::Key_End, {}, 2, 1},
+                        Step{Qt::Key_Tab, {}, 0, 2}, Step{Qt::Key_Up, {}, 0, 1}, Step{Qt::Key_Up, {}, 0, 0},
+                        Step{Qt::Key_Up, {}, 0, 0}, Step{Qt::Key_End, Qt::ControlModifier, 2, 39},
+                        Step{Qt::Key_Home, Qt::ControlModifier, 0, 0}}) {
+    Key(s.key, s.mods);
+    EXPECT_EQ(Current(), (std::pair<int, long>(s.c, s.r))) << "key " << s.key;
+  }
+  Key(Qt::Key_PageDown);
+  EXPECT_EQ(Current().second, pGrid->GetVisibleRows());
+  EXPECT_GT(pGrid->GetTopRow(), 0) << "the page scrolled";
+  Key(Qt::Key_PageUp);
+  EXPECT_EQ(Current().second, 0);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(Current().first, -1);
+}
+
+// Typing opens the editor with the typed text; Enter holds it, leaving the
+// row hands the held values to the data source (0: done), Escape drops an
+// edit. The grid commits at the end here (save mode 0): the data source
+// keeps the changed row until all changes are written.
+TEST_P(LCGridInputTest, EditingHoldsTheRowUntilItIsLeft) {
+  auto* pGrid = Open(3, 0);
+  ASSERT_NE(pGrid, nullptr);
+  Click(CellPoint(1, 0));
+  Type("Z");
+  ASSERT_TRUE(pGrid->IsCellEditing());
+  Type("ed");
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(pGrid->IsCellEditing());
+  EXPECT_TRUE(pGrid->IsRowEdited());
+  EXPECT_EQ(pGrid->GetEditRow(), 0);
+  EXPECT_EQ(std::string(pGrid->GetEditValues()[1].GetString()), "name1Zed");
+  EXPECT_EQ(Cell(1, 0), "name1") << "held, not yet handed over";
+  EXPECT_EQ(CWnd::GetFocus(), pGrid);
+  Key(Qt::Key_Down);
+  EXPECT_FALSE(pGrid->IsRowEdited());
+  EXPECT_EQ(Cell(1, 0), "name1Zed");
+  EXPECT_EQ(pGrid->GetDataSource()->GetRowState(0), 2) << "updated";
+  EXPECT_EQ(Current(), (std::pair<int, long>(1, 1)));
+  // Escape in the editor keeps the stored value.
+  Type("Q");
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(pGrid->IsCellEditing());
+  EXPECT_FALSE(pGrid->HasRowEditChanges());
+  EXPECT_EQ(Cell(1, 1), "name2");
+  // Restoring all changes brings the first row back.
+  EXPECT_TRUE(pGrid->IsCommandEnabled(gridRestoreAll));
+  pGrid->ExecuteCommand(gridRestoreAll);
+  EXPECT_EQ(Cell(1, 0), "name1");
+}
+
+// With type-replace on, the first key replaces the whole text; re-typing
+// the text as it was stores nothing.
+TEST_P(LCGridInputTest, TypeReplaceAndUnchangedEdits) {
+  auto* pGrid = Open(2, 0);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->TypeReplace(1);
+  Click(CellPoint(1, 0));
+  Type("new");
+  Key(Qt::Key_Return);
+  Click(CellPoint(2, 1));
+  EXPECT_EQ(Cell(1, 0), "new");
+  Type("city2");
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(pGrid->HasRowEditChanges()) << "the same text is no change";
+  Key(Qt::Key_Up);
+  EXPECT_EQ(pGrid->GetDataSource()->GetRowState(1), 0);
+}
+
+// A value the data source refuses (its answer n > 0: a formula, which
+// this data source does not take yet) keeps the row's held values and
+// moves the current cell to the refused column.
+TEST_P(LCGridInputTest, ARefusedValueKeepsTheRow) {
+  auto* pGrid = Open(3, 0);
+  ASSERT_NE(pGrid, nullptr);
+  Click(CellPoint(2, 1));
+  Type("x");
+  Key(Qt::Key_Return);
+  Key(Qt::Key_Home);
+  pGrid->TypeReplace(1);
+  Key(Qt::Key_F2);
+  Type("=1");
+  Key(Qt::Key_Return);
+  Click(CellPoint(1, 2));
+  EXPECT_EQ(Current(), (std::pair<int, long>(0, 1))) << "back on the refused cell";
+  EXPECT_TRUE(pGrid->IsRowEdited());
+  EXPECT_EQ(pGrid->GetDataSource()->GetRowState(1), 0);
+  // Restoring the row drops the held values.
+  pGrid->ExecuteCommand(gridRestoreRow);
+  EXPECT_FALSE(pGrid->IsRowEdited());
+  EXPECT_EQ(Cell(0, 1), "2");
+  Click(CellPoint(1, 2));
+  EXPECT_EQ(Current(), (std::pair<int, long>(1, 2)));
+}
+
+// A new row with every value empty asks before it goes; with values it is
+// handed to the data source when it is left.
+TEST_P(LCGridInputTest, InsertingARow) {
+  auto* pGrid = Open(2, 0);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->SelectRow(1);
+  pGrid->InsertRow(FALSE, FALSE);
+  ASSERT_TRUE(pGrid->IsInserting());
+  ASSERT_TRUE(pGrid->IsCellEditing());
+  Type("9");
+  Key(Qt::Key_Tab);
+  Type("nine");
+  Key(Qt::Key_Return);
+  Click(CellPoint(1, 0));
+  EXPECT_FALSE(pGrid->IsInserting());
+  EXPECT_EQ(pGrid->GetRowCount(), 3);
+  EXPECT_EQ(Cell(1, 1), "nine");
+  EXPECT_EQ(pGrid->GetDataSource()->GetRowState(1), 3) << "inserted";
+  pGrid->InsertRow(FALSE, FALSE);
+  Key(Qt::Key_Escape);
+  ExpectMessageBox(IDCANCEL, "沒有指定任何直欄值");
+  EXPECT_EQ(pGrid->EndInsert(TRUE), 1);
+  EXPECT_FALSE(pGrid->IsInserting());
+  EXPECT_EQ(pGrid->GetRowCount(), 3);
+}
+
+// Copy puts tab-separated lines with headings on the clipboard; pasting
+// such lines fills the cells from the current one.
+TEST_P(LCGridInputTest, ClipboardRoundTrip) {
+  auto* pGrid = Open(4, 0);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->SelectRow(0);
+  pGrid->ExecuteCommand(gridCopy);
+  EXPECT_EQ(ClipboardText(), "ID\tNAME\tCITY\t\r\n-----\t-----\t-----\t\r\n1\tname1\tcity1\t");
+  Click(HeaderPoint(1));
+  CString text;
+  int nResult = 0;
+  ASSERT_TRUE(pGrid->CopySelectionText(text, FALSE, nResult));
+  EXPECT_EQ(std::string(text.GetString()), "NAME\r\n-----\r\nname1\r\nname2\r\nname3\r\nname4\r\n");
+  QGuiApplication::clipboard()->setText("alpha\tberlin\r\nbeta\tparis\r\n");
+  Click(CellPoint(1, 1));
+  Key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Cell(1, 1), "alpha");
+  EXPECT_EQ(Cell(2, 1), "berlin");
+  EXPECT_EQ(Cell(1, 2), "beta");
+  EXPECT_EQ(Cell(2, 2), "paris");
+  EXPECT_EQ(Cell(1, 3), "name4");
+}
+
+// Right clicks post the menu notifications and the commands are enabled by
+// the selection.
+TEST_P(LCGridInputTest, ContextMenusAndCommandStates) {
+  auto* pGrid = Open(3);
+  ASSERT_NE(pGrid, nullptr);
+  QTest::mouseClick(W(), Qt::RightButton, Qt::NoModifier, CellPoint(1, 2));
+  AfxPumpMessages();
+  WPARAM w = 0;
+  EXPECT_TRUE(pGrid->Posted(WM_GRID_CELL_MENU, &w));
+  EXPECT_EQ(w, WPARAM(1 + 2 * 65536));
+  EXPECT_EQ(pGrid->GetContextMenuId(), 9);
+  EXPECT_TRUE(pGrid->IsCommandEnabled(gridZoom));
+  EXPECT_FALSE(pGrid->IsCommandEnabled(gridSortEnable));
+  EXPECT_FALSE(pGrid->IsCommandEnabled(gridDeleteRowEnable));
+  QTest::mouseClick(W(), Qt::RightButton, Qt::NoModifier, HeaderPoint(0));
+  AfxPumpMessages();
+  EXPECT_TRUE(pGrid->Posted(WM_GRID_HEADER_MENU, &w));
+  EXPECT_EQ(w, WPARAM(0));
+  EXPECT_EQ(pGrid->GetContextMenuId(), 7);
+  EXPECT_TRUE(pGrid->IsCommandEnabled(gridSortEnable));
+  pGrid->SelectRow(1);
+  EXPECT_TRUE(pGrid->IsCommandEnabled(gridDeleteRowEnable));
+  // The row header command: hidden, plain, numbered, plain.
+  for (int nMode : {1, 2, 1}) {
+    pGrid->ExecuteCommand(gridRowHeader);
+    EXPECT_EQ(pGrid->GetRowHeaderMode(), nMode);
+  }
+  pGrid->ExecuteCommand(gridLines);
+  EXPECT_EQ(pGrid->GridShow(-1), 1);
+}
+
+// Find walks the cells from the current one, highlights each match and says
+// when the search is done; Replace All changes every match.
+TEST_P(LCGridInputTest, FindAndReplace) {
+  auto* pGrid = Open(11, 0);
+  ASSERT_NE(pGrid, nullptr);
+  Click(CellPoint(0, 0));
+  pGrid->ExecuteCommand(gridReplace);
+  CFindReplaceDialog* pDialog = pGrid->GetFindDialog();
+  ASSERT_NE(pDialog, nullptr);
+  auto press = [&](const char* what, const char* with, UINT nButton) {
+    pDialog->SetDlgItemText(kFindWhat, what);
+    pDialog->SetDlgItemText(kReplaceWith, with);
+    pDialog->SendMessage(WM_COMMAND, nButton);
+    AfxPumpMessages();
+  };
+  press("name1", "", IDOK);
+  EXPECT_EQ(Current(), (std::pair<int, long>(1, 0)));
+  press("name1", "", IDOK);
+  EXPECT_EQ(Current(), (std::pair<int, long>(1, 9))) << "name10";
+  press("name1", "", IDOK);
+  EXPECT_EQ(Current(), (std::pair<int, long>(1, 10))) << "name11";
+  ExpectMessageBox(IDOK, "name1");
+  press("name1", "", IDOK);
+  ExpectMessageBox(IDOK, "city");
+  press("city", "town", kReplaceAll);
+  int nTowns = 0;
+  for (long r = 0; r < 11; ++r) nTowns += Cell(2, r).rfind("town", 0) == 0;
+  EXPECT_EQ(nTowns, 8);
+  EXPECT_EQ(Cell(2, 0), "town1");
+  pGrid->CloseFindDialog();
+  EXPECT_EQ(pGrid->GetFindDialog(), nullptr);
+}
+
+// Scrolling down with the keys past the fetched rows fetches the next
+// block, never all of them.
+TEST_P(LCGridInputTest, ScrollingFetchesBlockByBlock) {
+  auto* pGrid = Open(700);
+  ASSERT_NE(pGrid, nullptr);
+  EXPECT_EQ(pGrid->GetDataSource()->GetFetchedRowCount(), 300);
+  Click(CellPoint(0, 0));
+  pGrid->MoveCurrentCell(0, 299, TRUE, TRUE);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(pGrid->GetDataSource()->GetFetchedRowCount(), 600);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(pGrid->GetDataSource()->GetFetchedRowCount(), 700);
+  EXPECT_EQ(Current().second, 699);
+  EXPECT_GT(pGrid->GetTopRow(), 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LCGridInputTest, ::testing::Values(Engine::Sqlite), enginetest::EngineName);
+
+}  // namespace lcgrid_input_test
