@@ -40,16 +40,9 @@ constexpr const char* kFseRefused =
     "應用程式來開啟此表單。";
 constexpr const char* kNoDeveloperData =
     "如果這個 XML 檔是以舊版的產品儲存，則無法載入開發程式環境。\n開啟相關的 VYR 檔案，然後重新儲存專案以更新 XML 檔案。";
-// Reading the earlier product's compound-file forms needs the compound-file
-// and Forms 2.0 readers, which this build does not have yet.
-constexpr const char* kOldFormatUnsupported =
-    "此表單是利用前一版的 Pemmix 儲存，這個版本還無法轉換它。請以前一版開啟並重新儲存表單。";
-
 constexpr const char* kNoServer = "沒有任何伺服器連接這個表單。請從「伺服器定義檔」中選取伺服器。 ";
 // The word of the framework's default titles for new forms.
 constexpr UINT kIdsFormWord = 33492;
-
-const BYTE kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
 CString ExtensionOf(const CString& strPath) {
   int nSlash = strPath.ReverseFind('/');
@@ -195,22 +188,6 @@ BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportP
   return TRUE;
 }
 
-BOOL CVyrDoc::IsOldFormatFile(LPCTSTR lpszPathName) {
-  CString strPath(lpszPathName);
-  if (strPath.Find(".vyr") < 0) return FALSE;
-  CFile file;
-  if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyNone)) return FALSE;
-  BYTE head[8] = {};
-  UINT nRead = file.Read(head, sizeof head);
-  return IsOldFormatData(head, nRead);
-}
-
-BOOL CVyrDoc::IsOldFormatData(const BYTE* pData, size_t nSize) {
-  return nSize >= sizeof kCompoundSignature && memcmp(pData, kCompoundSignature, sizeof kCompoundSignature) == 0;
-}
-
-void CVyrDoc::ReportOldFormat() { AfxMessageBox(kOldFormatUnsupported, MB_OK | MB_ICONSTOP); }
-
 BOOL CVyrDoc::SelectServer() {
   IFormModelHost& host = FormModelHost();
   CWinApp* pApp = AfxGetApp();
@@ -267,15 +244,13 @@ BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   }
 
   CFormProgress progress(10, TRUE);
-  if (IsOldFormatFile(lpszPathName)) {
-    ReportOldFormat();
-    return FALSE;
-  }
+  const BOOL bOldFormat = IsOldFormatFile(lpszPathName);
+  if (bOldFormat && !OpenOldFormDocument(lpszPathName)) return FALSE;
   progress.Step();
-  BOOL bLoaded = FALSE;
-  if (strExt.CompareNoCase(".vyr") == 0) {
+  BOOL bLoaded = bOldFormat;
+  if (!bOldFormat && strExt.CompareNoCase(".vyr") == 0) {
     bLoaded = CDocument::OnOpenDocument(lpszPathName);
-  } else {
+  } else if (!bOldFormat) {
     bLoaded = LoadXmlFormFile(lpszPathName);
     if (!bLoaded) AfxMessageBox(kNoDeveloperData, MB_OK);
   }

@@ -32,6 +32,22 @@ class CActionBtnAttributes;
 class CCmdUI;
 class CXmlDocument;
 class CXmlElement;
+class CView;
+struct IStorage;
+struct IStream;
+
+// What a form document asks of its view to convert an old-format form's
+// Forms 2.0 controls into form objects (the designer's view answers it).
+class IOldFormView {
+public:
+  // Hosts the Form control loaded from the file and converts its controls.
+  virtual BOOL ImportOldFormFile(LPCTSTR lpszPathName) = 0;
+  // Converts the controls of a hosted Form control.
+  virtual BOOL ConvertOldFormControls(CWnd* pForm) = 0;
+
+protected:
+  ~IOldFormView() = default;
+};
 
 class CVyrDoc : public CCorvelDoc, public IRuleOwner, public IFormObjects {
   DECLARE_DYNCREATE(CVyrDoc)
@@ -102,12 +118,35 @@ public:
   // command after its dialog; the form-building tool).
   BOOL SaveToServer();
 
-  // TRUE for a compound file under a .vyr name (an earlier product's form).
+  // Old compound-file forms (VyrDocOldFormat.cpp). TRUE for a path holding
+  // ".vyr" that opens as a compound file; the form format version becomes 1.
   static BOOL IsOldFormatFile(LPCTSTR lpszPathName);
-  // TRUE when the bytes start as a compound file does.
+  // TRUE when the bytes open as a compound file (format version 1 then).
   static BOOL IsOldFormatData(const BYTE* pData, size_t nSize);
-  // Tells the user that such a form cannot be converted yet.
+  // Tells the user that the form's controls cannot be converted here.
   static void ReportOldFormat();
+  // The file's three streams into the document, then its first view
+  // converts the Forms 2.0 form (IOldFormView); the streams' status.
+  HRESULT OpenOldFormFile(LPCTSTR lpszPathName);
+  // "ControlStream", "RulesStream" and "PanelStream" in this order; the
+  // first failing status ends the read (with bControlsOnly, a rules or
+  // panel stream that opens but cannot be read is left out).
+  HRESULT ReadOldFormStreams(IStorage* pStorage, BOOL bControlsOnly = FALSE);
+  // Each reads its stream as an archive into the control map, the rule
+  // group or the panel record (replaced only when read whole).
+  HRESULT ReadControlStream(IStream* pStream);
+  HRESULT ReadRulesStream(IStream* pStream);
+  HRESULT ReadPanelStream(IStream* pStream);
+  // Opens the file as a compound file and reads its streams: the streams'
+  // status, bOpened FALSE (and the open's status) when it does not open.
+  HRESULT ReadOldFormFile(LPCTSTR lpszPathName, BOOL bControlsOnly, BOOL& bOpened);
+  // The bytes as a compound file on lock bytes of their own;
+  // pbLockBytesFailed tells a failure of the lock bytes from one of the file.
+  static HRESULT OpenOldFormBytes(const BYTE* pData, size_t nSize, IStorage** ppStorage,
+                                  BOOL* pbLockBytesFailed = nullptr);
+  // The panel's window placement on the view's parent frame (a panel
+  // without one leaves the frame as it is).
+  void ApplyPanelPlacement(CView* pView);
 
   // The archive of the form as bytes.
   CByteArray& StoreArchive(CByteArray& out);
@@ -195,6 +234,10 @@ public:
 
 private:
   void DeleteControlMap();
+  // Old-format forms (VyrDocOldFormat.cpp): a file, after asking whether to
+  // convert it, and rows of the server catalog; FALSE when not converted.
+  BOOL OpenOldFormDocument(LPCTSTR lpszPathName);
+  BOOL LoadOldFormRows(const CByteArray& data);
   void RunInWorkingDirectory(void (CCorvelDoc::*pfnSave)());
   // The catalog part of a save: the panel's names, normalised.
   BOOL StoreOnServer();

@@ -108,10 +108,10 @@ BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpsz
     return FALSE;
   }
   if (IsOldFormatData(data.GetData(), size_t(data.GetSize()))) {
-    ReportOldFormat();
+    if (!LoadOldFormRows(data)) return fail();
+  } else if (!LoadArchive(data.GetData(), size_t(data.GetSize()))) {
     return fail();
   }
-  if (!LoadArchive(data.GetData(), size_t(data.GetSize()))) return fail();
   // The named server, not the one the archive names, is the form's server.
   m_pPanel->SetServerObject(pServer.release());
   SetServerTitle(strServer + ": " + strOwner + "." + strName);

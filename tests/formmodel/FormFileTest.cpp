@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "../com/CompoundFileWriter.h"
 #include "FormModelTestSupport.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxAttributes.h"
@@ -592,7 +593,8 @@ TEST_F(FormFileTest, RefusedFilesGiveTheirMessages) {
   fs::path fse = m_dir / "grid.FSE", bare = m_dir / "bare.qoj", compound = m_dir / "old.vyr";
   WriteAll(fse, "<FSEFORM/>");
   WriteAll(bare, "<FORM></FORM>");
-  WriteAll(compound, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
+  const std::vector<BYTE> empty = cfb_test::WriteCompoundFile(cfb_test::CfbNode::Storage(""));
+  WriteAll(compound, std::string(empty.begin(), empty.end()));
   const std::pair<fs::path, const char*> cases[] = {
       {fse, "全螢幕編輯"}, {bare, "XML"}, {compound, "前一版"}, {m_dir / "missing.vyr", ""}};
   for (const auto& [path, text] : cases) {
