@@ -554,28 +554,20 @@ void CLOBImage::DrawPicture(CDC* pDC) {
     }
   }
   if (m_bBarsSettled) return;
-  const BOOL bNeedHorz = c < drawnW;
-  if (bNeedHorz != m_bHorzBar) {
-    ShowScrollBar(SB_HORZ, bNeedHorz);
-    m_bHorzBar = bNeedHorz;
+  // A bar shown or hidden changes the client area the other one measures.
+  auto showBar = [&](int nBar, BOOL bNeed, BOOL& bShown) {
+    if (bNeed == bShown) return;
+    ShowScrollBar(nBar, bNeed);
+    bShown = bNeed;
     Invalidate();
     reread();
-  }
+  };
+  showBar(SB_HORZ, c < drawnW, m_bHorzBar);
   if (b < drawnH) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_PAGE | SIF_RANGE, 0, drawnH - 1, UINT(b), 0, 0};
     SetScrollInfo(SB_VERT, &si);
-    if (!m_bVertBar) {
-      ShowScrollBar(SB_VERT, TRUE);
-      m_bVertBar = TRUE;
-      Invalidate();
-      reread();
-    }
-  } else if (m_bVertBar) {
-    ShowScrollBar(SB_VERT, FALSE);
-    m_bVertBar = FALSE;
-    Invalidate();
-    reread();
   }
+  showBar(SB_VERT, b < drawnH, m_bVertBar);
   if (c < drawnW) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_PAGE | SIF_RANGE, 0, drawnW - 1, UINT(c), 0, 0};
     SetScrollInfo(SB_HORZ, &si);
