@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -63,16 +64,24 @@ int ModeOfText(const char* text) {
 LONG LittleEndian32(const BYTE* p) { return LONG(DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24); }
 
 // A second name for the file with another extension, beside it (so the
-// file the caller keeps stays where it is); the new name, or empty.
+// file the caller keeps stays where it is); the new name, or empty. A name
+// already taken is never replaced, as it may be the user's own file: the
+// next free one, "<name>-<n>.<extension>", is taken instead.
 CString LinkWithExtension(const CString& strPath, const CString& strExt) {
-  CString strNew = ReplacePathExtension(strPath, strExt);
-  if (strNew == strPath) return strNew;
-  ::unlink(strNew);
-  if (::link(strPath, strNew) == 0) return strNew;
-  // Where the folder takes no second name, a symbolic link to the file
-  // itself (not to a link that goes with the viewer's next file).
+  const CString strFirst = ReplacePathExtension(strPath, strExt);
+  if (strFirst == strPath) return strFirst;
+  const CString strStem = strFirst.Left(strFirst.GetLength() - strExt.GetLength() - 1);
   char target[PATH_MAX];
-  if (::symlink(::realpath(strPath, target) ? target : strPath.GetString(), strNew) == 0) return strNew;
+  const CString strTarget = ::realpath(strPath, target) ? CString(target) : strPath;
+  for (int n = 0; n < 100; ++n) {
+    CString strNew = strFirst;
+    if (n > 0) strNew.Format("%s-%d.%s", strStem.GetString(), n, strExt.GetString());
+    // Where the folder takes no second name, a symbolic link to the file
+    // itself (not to a link that goes with the viewer's next file).
+    if (::link(strPath, strNew) == 0) return strNew;
+    if (errno != EEXIST && ::symlink(strTarget, strNew) == 0) return strNew;
+    if (errno != EEXIST) break;
+  }
   return CString();
 }
 

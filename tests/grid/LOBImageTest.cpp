@@ -347,6 +347,21 @@ TEST_F(LOBImageTest, MediaAreKnownByTheirFirstBytes) {
     EXPECT_EQ(ReadFile(original), row.head);
     EXPECT_EQ(ReadFile(path), row.head);
   }
+  // A file that already has the new name is left alone: the second name is
+  // the next free one.
+  {
+    viewer.Clear();
+    const QByteArray mine("the user's own file");
+    WriteFile("m.MP3", mine);
+    CString path = WriteFile("m.lob", bytes({0xFF, 0xFB, 0x90}));
+    EXPECT_TRUE(viewer.DetectMediaType(path, FALSE));
+    EXPECT_EQ(path, PathOf("m-1.MP3"));
+    EXPECT_EQ(ReadFile(path), bytes({0xFF, 0xFB, 0x90}));
+    EXPECT_EQ(ReadFile(PathOf("m.MP3")), mine);
+    viewer.Clear();
+    EXPECT_EQ(ReadFile(PathOf("m.MP3")), mine);
+    EXPECT_FALSE(QFileInfo::exists(PathOf("m-1.MP3").GetString()));
+  }
   // The record's format decides when it may; one beyond the list refuses.
   CString path = WriteFile("m.lob", QByteArray("hello"));
   Attr().m_nMultimediaFormat = 4;
