@@ -587,14 +587,21 @@ BOOL CLOBImage::SaveText(LPCTSTR lpszPath) {
   if (!m_pEditor || m_nDisplayMode != displayText || !m_pEditor->GetModify()) return FALSE;
   const BOOL bRtf = m_strFileType == "RTF";
   if (!bRtf && m_strFileType != "TXT") return FALSE;
+  // The text goes to a new file beside the old one, which it replaces only
+  // when written whole: a failed write leaves the value as it was.
+  CString strTemp = CString(lpszPath) + ".XXXXXX";
+  const int fd = ::mkstemp(strTemp.GetBuffer(strTemp.GetLength()));
+  strTemp.ReleaseBuffer();
   CFile file;
-  if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite)) {
+  if (fd < 0 || (::close(fd), !file.Open(strTemp, CFile::modeCreate | CFile::modeWrite))) {
+    if (fd >= 0) ::unlink(strTemp);
     m_nDisplayMode = displayEmpty;
     return FALSE;
   }
+  BOOL bWritten = TRUE;
   try {
     if (bRtf) {
-      m_pEditor->StreamOutRtf(file);
+      bWritten = m_pEditor->StreamOutRtf(file);
     } else {
       CString strText;
       m_pEditor->GetWindowText(strText);
@@ -604,6 +611,12 @@ BOOL CLOBImage::SaveText(LPCTSTR lpszPath) {
   } catch (CException* e) {
     e->Delete();
     file.Abort();
+    bWritten = FALSE;
+  }
+  struct stat st;
+  if (bWritten && ::stat(lpszPath, &st) == 0) ::chmod(strTemp, st.st_mode & 07777);
+  if (!bWritten || ::rename(strTemp, lpszPath) != 0) {
+    ::unlink(strTemp);
     return FALSE;
   }
   return TRUE;

@@ -5,10 +5,14 @@
 // play.
 #include <QBuffer>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 
 #include "GridTest.h"
@@ -258,6 +262,29 @@ TEST_F(LOBImageTest, TextAndRtfShowInTheEditorAndGoBackToTheirFiles) {
   EXPECT_TRUE(editor->IsItalic());
   editor->SetSel(0, 2);
   EXPECT_TRUE(editor->IsBold());
+
+  // A write that fails (here: past the largest file the process may write)
+  // leaves the value's file as it was, with no partial copy beside it.
+  for (CString path : {txt, rtf}) {
+    SCOPED_TRACE(path.GetString());
+    ASSERT_TRUE(viewer.LoadFile(path));
+    const QByteArray before = ReadFile(path);
+    editor->SetSel(0, -1);
+    editor->ReplaceSel(CString(QString(200, QChar(0x5B57)).toUtf8().constData()));
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 16;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BOOL bSaved = viewer.SaveText(path);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(bSaved);
+    EXPECT_EQ(ReadFile(path), before);
+    const QFileInfo info(QString::fromUtf8(path.GetString()));
+    EXPECT_TRUE(info.dir().entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files).isEmpty());
+  }
 
   // Short texts are never RTF; control characters may show as dots.
   for (const char* content : {"", "{", "{\\r"}) {
