@@ -6,11 +6,11 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev
   qt6-base-dev libgl-dev
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   libsqlite3-dev libpq-dev zlib1g-dev libsodium-dev
   postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxml2-dev
-  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-noto-cjk qt6-translations-l10n
   python3 sqlite3
   xvfb xauth
