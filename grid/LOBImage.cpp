@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -63,16 +64,24 @@ int ModeOfText(const char* text) {
 LONG LittleEndian32(const BYTE* p) { return LONG(DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24); }
 
 // A second name for the file with another extension, beside it (so the
-// file the caller keeps stays where it is); the new name, or empty.
+// file the caller keeps stays where it is); the new name, or empty. A name
+// already taken is never replaced, as it may be the user's own file: the
+// next free one, "<name>-<n>.<extension>", is taken instead.
 CString LinkWithExtension(const CString& strPath, const CString& strExt) {
-  CString strNew = ReplacePathExtension(strPath, strExt);
-  if (strNew == strPath) return strNew;
-  ::unlink(strNew);
-  if (::link(strPath, strNew) == 0) return strNew;
-  // Where the folder takes no second name, a symbolic link to the file
-  // itself (not to a link that goes with the viewer's next file).
+  const CString strFirst = ReplacePathExtension(strPath, strExt);
+  if (strFirst == strPath) return strFirst;
+  const CString strStem = strFirst.Left(strFirst.GetLength() - strExt.GetLength() - 1);
   char target[PATH_MAX];
-  if (::symlink(::realpath(strPath, target) ? target : strPath.GetString(), strNew) == 0) return strNew;
+  const CString strTarget = ::realpath(strPath, target) ? CString(target) : strPath;
+  for (int n = 0; n < 100; ++n) {
+    CString strNew = strFirst;
+    if (n > 0) strNew.Format("%s-%d.%s", strStem.GetString(), n, strExt.GetString());
+    // Where the folder takes no second name, a symbolic link to the file
+    // itself (not to a link that goes with the viewer's next file).
+    if (::link(strPath, strNew) == 0) return strNew;
+    if (errno != EEXIST && ::symlink(strTarget, strNew) == 0) return strNew;
+    if (errno != EEXIST) break;
+  }
   return CString();
 }
 
@@ -554,28 +563,20 @@ void CLOBImage::DrawPicture(CDC* pDC) {
     }
   }
   if (m_bBarsSettled) return;
-  const BOOL bNeedHorz = c < drawnW;
-  if (bNeedHorz != m_bHorzBar) {
-    ShowScrollBar(SB_HORZ, bNeedHorz);
-    m_bHorzBar = bNeedHorz;
+  // A bar shown or hidden changes the client area the other one measures.
+  auto showBar = [&](int nBar, BOOL bNeed, BOOL& bShown) {
+    if (bNeed == bShown) return;
+    ShowScrollBar(nBar, bNeed);
+    bShown = bNeed;
     Invalidate();
     reread();
-  }
+  };
+  showBar(SB_HORZ, c < drawnW, m_bHorzBar);
   if (b < drawnH) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_PAGE | SIF_RANGE, 0, drawnH - 1, UINT(b), 0, 0};
     SetScrollInfo(SB_VERT, &si);
-    if (!m_bVertBar) {
-      ShowScrollBar(SB_VERT, TRUE);
-      m_bVertBar = TRUE;
-      Invalidate();
-      reread();
-    }
-  } else if (m_bVertBar) {
-    ShowScrollBar(SB_VERT, FALSE);
-    m_bVertBar = FALSE;
-    Invalidate();
-    reread();
   }
+  showBar(SB_VERT, b < drawnH, m_bVertBar);
   if (c < drawnW) {
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_PAGE | SIF_RANGE, 0, drawnW - 1, UINT(c), 0, 0};
     SetScrollInfo(SB_HORZ, &si);
@@ -586,14 +587,21 @@ BOOL CLOBImage::SaveText(LPCTSTR lpszPath) {
   if (!m_pEditor || m_nDisplayMode != displayText || !m_pEditor->GetModify()) return FALSE;
   const BOOL bRtf = m_strFileType == "RTF";
   if (!bRtf && m_strFileType != "TXT") return FALSE;
+  // The text goes to a new file beside the old one, which it replaces only
+  // when written whole: a failed write leaves the value as it was.
+  CString strTemp = CString(lpszPath) + ".XXXXXX";
+  const int fd = ::mkstemp(strTemp.GetBuffer(strTemp.GetLength()));
+  strTemp.ReleaseBuffer();
   CFile file;
-  if (!file.Open(lpszPath, CFile::modeCreate | CFile::modeWrite)) {
+  if (fd < 0 || (::close(fd), !file.Open(strTemp, CFile::modeCreate | CFile::modeWrite))) {
+    if (fd >= 0) ::unlink(strTemp);
     m_nDisplayMode = displayEmpty;
     return FALSE;
   }
+  BOOL bWritten = TRUE;
   try {
     if (bRtf) {
-      m_pEditor->StreamOutRtf(file);
+      bWritten = m_pEditor->StreamOutRtf(file);
     } else {
       CString strText;
       m_pEditor->GetWindowText(strText);
@@ -603,6 +611,12 @@ BOOL CLOBImage::SaveText(LPCTSTR lpszPath) {
   } catch (CException* e) {
     e->Delete();
     file.Abort();
+    bWritten = FALSE;
+  }
+  struct stat st;
+  if (bWritten && ::stat(lpszPath, &st) == 0) ::chmod(strTemp, st.st_mode & 07777);
+  if (!bWritten || ::rename(strTemp, lpszPath) != 0) {
+    ::unlink(strTemp);
     return FALSE;
   }
   return TRUE;

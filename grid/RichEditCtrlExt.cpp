@@ -48,8 +48,16 @@ DWORD CALLBACK StreamInFromBuffer(DWORD_PTR dwCookie, LPBYTE pbBuff, LONG cb, LO
   return 0;
 }
 
+// A write that fails ends the stream with an error rather than leaving
+// through the editor's own code.
 DWORD CALLBACK StreamOutToFile(DWORD_PTR dwCookie, LPBYTE pbBuff, LONG cb, LONG* pcb) {
-  reinterpret_cast<CFile*>(dwCookie)->Write(pbBuff, UINT(cb));
+  try {
+    reinterpret_cast<CFile*>(dwCookie)->Write(pbBuff, UINT(cb));
+  } catch (CException* e) {
+    e->Delete();
+    *pcb = 0;
+    return 1;
+  }
   *pcb = cb;
   return 0;
 }
@@ -164,9 +172,10 @@ void CRichEditCtrlExt::SetContent(const char* pszContent) {
   StreamIn(SF_RTF, es);
 }
 
-void CRichEditCtrlExt::StreamOutRtf(CFile& file) {
+BOOL CRichEditCtrlExt::StreamOutRtf(CFile& file) {
   EDITSTREAM es{reinterpret_cast<DWORD_PTR>(&file), 0, &StreamOutToFile};
   StreamOut(SF_RTF, es);
+  return es.dwError == 0;
 }
 
 void CRichEditCtrlExt::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {

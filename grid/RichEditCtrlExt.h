@@ -38,8 +38,8 @@ public:
   // A NUL-terminated buffer as the whole content: RTF when it starts with
   // "{\rt", else plain text.
   void SetContent(const char* pszContent);
-  // The content as RTF into the open file.
-  void StreamOutRtf(CFile& file);
+  // The content as RTF into the open file; FALSE when a write failed.
+  BOOL StreamOutRtf(CFile& file);
 
 protected:
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);

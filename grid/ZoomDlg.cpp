@@ -63,7 +63,7 @@ LRESULT CZoomEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           if (bDigits) {
             pDlg->DeleteByte();
           } else {
-            pDlg->DeleteInText();
+            pDlg->EraseInText(FALSE);
             pDlg->SyncFromText();
           }
           return 0;
@@ -83,7 +83,7 @@ LRESULT CZoomEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         else ::MessageBeep(MB_ICONASTERISK);
         return 0;
       }
-      if (wParam == VK_BACK) pDlg->Backspace();
+      if (wParam == VK_BACK) pDlg->EraseInText(TRUE);
       else pDlg->InsertChar(UINT(wParam));
       pDlg->SyncFromText();
       return 0;
@@ -315,28 +315,17 @@ void CZoomDlg::InsertChar(UINT nChar) {
   m_editText.SetSel(caret, caret);
 }
 
-void CZoomDlg::Backspace() {
+void CZoomDlg::EraseInText(BOOL bBackward) {
   int s = 0, e = 0;
   TextSelection(s, e);
   std::string& v = m_strValue.str();
   if (s != e) {
     v.erase(size_t(s), size_t(e - s));
-  } else {
+  } else if (bBackward) {
     if (s == 0) return;
     const size_t from = ZoomCharBefore(v, size_t(s));
     v.erase(from, size_t(s) - from);
     s = int(from);
-  }
-  Rebuild();
-  m_editText.SetSel(s, s);
-}
-
-void CZoomDlg::DeleteInText() {
-  int s = 0, e = 0;
-  TextSelection(s, e);
-  std::string& v = m_strValue.str();
-  if (s != e) {
-    v.erase(size_t(s), size_t(e - s));
   } else {
     if (s >= int(v.size())) return;
     v.erase(size_t(s), size_t(std::max(1, ZoomCharLength(v, size_t(s)))));

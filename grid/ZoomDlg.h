@@ -49,8 +49,9 @@ public:
   // What the edits' handlers call.
   BOOL IsDigitsEdit(const CWnd* pEdit) const { return pEdit == &m_editDigits; }
   void InsertChar(UINT nChar);
-  void Backspace();
-  void DeleteInText();
+  // Backspace (bBackward) or Delete: the selection, else one whole
+  // character before or after the caret.
+  void EraseInText(BOOL bBackward);
   void InsertByte();
   void DeleteByte();
   void OverwriteDigit(char chDigit);

@@ -224,14 +224,15 @@ void COrlundView::OnInitialUpdate() {
 }
 
 void COrlundView::PreInitialize() {
+  // A form's LOB controls show their stored file.
+  if (m_nViewMode != 2)
+    for (INT_PTR i = 0; i < GetObCount(); ++i)
+      if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(GetOb(i))) pLob->ReloadFile();
   m_bInitializing = TRUE;
   if (m_nViewMode == 2) {
     PrepareObjectList(FALSE);
     return;
   }
-  // LOB controls show their stored file.
-  for (INT_PTR i = 0; i < GetObCount(); ++i)
-    if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(GetOb(i))) pLob->ReloadFile();
   m_bInitializing = FALSE;
   if (m_bFocusPending) {
     FocusControl(m_nInitialFocus);

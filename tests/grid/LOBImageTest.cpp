@@ -5,10 +5,14 @@
 // play.
 #include <QBuffer>
 #include <QColor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 
 #include "GridTest.h"
@@ -259,6 +263,29 @@ TEST_F(LOBImageTest, TextAndRtfShowInTheEditorAndGoBackToTheirFiles) {
   editor->SetSel(0, 2);
   EXPECT_TRUE(editor->IsBold());
 
+  // A write that fails (here: past the largest file the process may write)
+  // leaves the value's file as it was, with no partial copy beside it.
+  for (CString path : {txt, rtf}) {
+    SCOPED_TRACE(path.GetString());
+    ASSERT_TRUE(viewer.LoadFile(path));
+    const QByteArray before = ReadFile(path);
+    editor->SetSel(0, -1);
+    editor->ReplaceSel(CString(QString(200, QChar(0x5B57)).toUtf8().constData()));
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 16;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const BOOL bSaved = viewer.SaveText(path);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(bSaved);
+    EXPECT_EQ(ReadFile(path), before);
+    const QFileInfo info(QString::fromUtf8(path.GetString()));
+    EXPECT_TRUE(info.dir().entryList({info.fileName() + QStringLiteral(".*")}, QDir::Files).isEmpty());
+  }
+
   // Short texts are never RTF; control characters may show as dots.
   for (const char* content : {"", "{", "{\\r"}) {
     ASSERT_TRUE(Load(viewer, WriteFile("s.lob", QByteArray(content))));
@@ -346,6 +373,21 @@ TEST_F(LOBImageTest, MediaAreKnownByTheirFirstBytes) {
     // The caller's file stays where it was, and the new name has its bytes.
     EXPECT_EQ(ReadFile(original), row.head);
     EXPECT_EQ(ReadFile(path), row.head);
+  }
+  // A file that already has the new name is left alone: the second name is
+  // the next free one.
+  {
+    viewer.Clear();
+    const QByteArray mine("the user's own file");
+    WriteFile("m.MP3", mine);
+    CString path = WriteFile("m.lob", bytes({0xFF, 0xFB, 0x90}));
+    EXPECT_TRUE(viewer.DetectMediaType(path, FALSE));
+    EXPECT_EQ(path, PathOf("m-1.MP3"));
+    EXPECT_EQ(ReadFile(path), bytes({0xFF, 0xFB, 0x90}));
+    EXPECT_EQ(ReadFile(PathOf("m.MP3")), mine);
+    viewer.Clear();
+    EXPECT_EQ(ReadFile(PathOf("m.MP3")), mine);
+    EXPECT_FALSE(QFileInfo::exists(PathOf("m-1.MP3").GetString()));
   }
   // The record's format decides when it may; one beyond the list refuses.
   CString path = WriteFile("m.lob", QByteArray("hello"));
