@@ -273,25 +273,34 @@ void COrlundView::DeleteRow() {
           }
         }
         if (!strWhere.IsEmpty()) strWhere += " AND ";
-        strWhere += pColumn->GetColumnName();
         const BOOL bNull = strText == strEnterNull || strText == strDisplayNull;
-        if (bNull && !bPackage) {
+        const int nBase = SqlBaseType(pColumn->GetSqlType());
+        const CString strCompare = nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC ? " LIKE " : "=";
+        if (bPackage && !(m_bDecryptionPassword && pColumn->IsQuoted())) {
+          // The section compares each column with a value and its NULL
+          // indicator; the count of the rows it reaches does the same.
+          if (!variables.Bind(pColumn, strLiteral, bNull) || !variables.BindIndicator(bNull)) return;
+          const CString strEscape = nBase == SQLTYPE_LONG_VARCHAR && strLiteral.Find('\\') >= 0 ? " ESCAPE '\\'" : "";
+          strWhere += StaticRowPredicate(pColumn->GetColumnName(), strCompare, strEscape);
+          whereValues.push_back({pColumn, strLiteral, bNull, TRUE});
+          continue;
+        }
+        strWhere += pColumn->GetColumnName();
+        if (bNull) {
           strWhere += " IS NULL";
           continue;
         }
-        const int nBase = SqlBaseType(pColumn->GetSqlType());
-        strWhere += nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC ? " LIKE " : "=";
+        strWhere += strCompare;
         CString strValue;
         if (m_bDecryptionPassword && pColumn->IsQuoted()) {
           encrypted.Add(strLiteral);
           strValue.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
           bCountable = FALSE;
-        } else if ((!bHostVariables && !bPackage) || bRegister) {
+        } else if (!bHostVariables || bRegister) {
           strValue = IsGraphicType(pColumn->GetSqlType()) && !bRegister ? "G" + strLiteral : strLiteral;
         } else {
           if (!variables.Bind(pColumn, strLiteral, bNull)) return;
-          if (bPackage && !variables.BindIndicator(bNull)) return;
-          whereValues.push_back({pColumn, strLiteral, bNull, bPackage});
+          whereValues.push_back({pColumn, strLiteral, bNull, FALSE});
           strValue = "?";
         }
         strWhere += strValue;

@@ -12,6 +12,10 @@
 #include "kolt/KoltDispatchIds.h"
 #include "userapp/OrlundView.h"
 
+CString StaticRowPredicate(const CString& strName, const CString& strCompare, const CString& strEscape) {
+  return "(" + strName + strCompare + "?" + strEscape + " OR (?=1 AND " + strName + " IS NULL))";
+}
+
 long CountRowsToChange(COrlundView& view, const CString& strTable, const CString& strWhere,
                        const std::vector<CWhereValue>& values) {
   std::unique_ptr<IAStatement> pStatement(view.CreateStatement());

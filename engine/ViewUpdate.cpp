@@ -335,16 +335,24 @@ void COrlundView::UpdateRow() {
         // A column that was never read has no old value to compare with.
         if (strValue.IsEmpty()) continue;
         if (!strWhere.IsEmpty()) strWhere += " AND ";
-        strWhere += pColumn->GetColumnName();
         const BOOL bNull = strValue == strEnterNull || strValue == strDisplayNull;
-        if (bNull && !bPackage) {
-          strWhere += " IS NULL";
-          continue;
-        }
         const int nBase = SqlBaseType(pColumn->GetSqlType());
         const BOOL bLong = nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC;
         CString strEscape;
         if (bLong) EscapeLikeLiteral(pColumn->GetSqlType(), strEscape, strValue);
+        if (bPackage && !(m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())) {
+          // The section compares each column with a value and its NULL
+          // indicator; the count of the rows it reaches does the same.
+          if (!variables.Bind(pColumn, strValue, bNull) || !variables.BindIndicator(bNull)) return;
+          strWhere += StaticRowPredicate(pColumn->GetColumnName(), bLong ? " LIKE " : "=", strEscape);
+          whereValues.push_back({pColumn, strValue, bNull, TRUE});
+          continue;
+        }
+        strWhere += pColumn->GetColumnName();
+        if (bNull) {
+          strWhere += " IS NULL";
+          continue;
+        }
         strWhere += bLong ? " LIKE " : "=";
         if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary()) {
           encrypted.Add(strValue);
@@ -352,11 +360,10 @@ void COrlundView::UpdateRow() {
           strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
           strWhere += strVar;
           bCountable = FALSE;
-        } else if (bHostVariables || bPackage) {
+        } else if (bHostVariables) {
           if (!variables.Bind(pColumn, strValue, bNull)) return;
-          if (bPackage && !variables.BindIndicator(bNull)) return;
           strWhere += "?";
-          whereValues.push_back({pColumn, strValue, bNull, bPackage});
+          whereValues.push_back({pColumn, strValue, bNull, FALSE});
         } else {
           strWhere += IsGraphicType(pColumn->GetSqlType()) ? "G" + strValue : strValue;
         }
