@@ -117,7 +117,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
       else if (described.GetDbclobFlag()) pColumn->SetLongDataLobType(412);
     }
     CString strText;
-    if (!pColumn->GetLobPlaceholder(strText)) strText = pColumn->GetDisplayText(&EngineHost().GetColumnHost());
+    if (!pColumn->GetLobPlaceholder(strText)) strText = pColumn->GetDisplayText(GetColumnHost());
     if (pColumn->GetLongDataLobType() != -1 && strText != GetDisplayNullText()) {
       std::error_code ec;
       const auto when = std::filesystem::last_write_time(strText.str(), ec);
@@ -312,7 +312,7 @@ void COrlundView::RevertValues() {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     if (!pColumn->HasValue()) continue;
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
-    const CString strText = pColumn->GetDisplayText(&EngineHost().GetColumnHost());
+    const CString strText = pColumn->GetDisplayText(GetColumnHost());
     switch (ControlKindOf(pOb)) {
       case VyrControlKind::listBox: SelectListBoxText(pOb, strText); break;
       // A check box shows its value as its state, not as its caption.
@@ -410,13 +410,13 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
     CString strPlaceholder;
     if (pColumn->GetLobPlaceholder(strPlaceholder)) continue;
     const CString strEdit = pColumn->GetEditText();
-    if (pColumn->GetDisplayText(&EngineHost().GetColumnHost()) == strEdit) continue;
+    if (pColumn->GetDisplayText(GetColumnHost()) == strEdit) continue;
     if (strEdit == strDisplayNull || strEdit == strEnterNull) {
       pColumn->SetValueText(strEnterNull);
       SetControlValue(strDisplayNull, pOb);
     } else {
       pColumn->SetValueText(strEdit);
-      SetControlValue(pColumn->GetDisplayText(&EngineHost().GetColumnHost()), pOb);
+      SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
     }
   }
 }

@@ -252,7 +252,7 @@ void COrlundView::DeleteRow() {
             strText = ControlWindowText(pOb);
           else GetControlValue(strText, pOb, nullptr);
           if (strText.IsEmpty()) continue;
-          CVyrColumn scratch(&EngineHost().GetColumnHost());
+          CVyrColumn scratch(GetColumnHost());
           scratch.SetObjectId(pColumn->GetObjectId());
           scratch.SetSqlType(pColumn->GetSqlType());
           scratch.SetQuoteChar(GetLiteralQuote());
@@ -443,7 +443,7 @@ void COrlundView::LaunchControl(const CString& strName) {
   if (!pColumn) return;
   if (pColumn->IsLob()) {
     const int nBefore = pColumn->GetLobState();
-    if (pColumn->LaunchLob(&EngineHost().GetColumnHost()) && nBefore == CVyrColumn::lobLocator &&
+    if (pColumn->LaunchLob(GetColumnHost()) && nBefore == CVyrColumn::lobLocator &&
         pColumn->GetLobState() != nBefore) {
       CString strPlaceholder;
       pColumn->GetLobPlaceholder(strPlaceholder);

@@ -26,6 +26,7 @@ struct CWhereValue {
   CString strValue;
   BOOL bNull = FALSE;
   BOOL bIndicator = FALSE;
+  BOOL bBinary = FALSE;  // hexadecimal text of bytes
 };
 
 // The predicate a form's static section writes for one column of the row

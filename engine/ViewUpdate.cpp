@@ -149,7 +149,7 @@ void COrlundView::UpdateRow() {
         if (bLob && strControlValue != strEnterNull) {
           bUnchanged = !pColumn->IsFileModified(FileTimeOf(pColumn->GetEditText()));
         } else {
-          const CString strShown = pColumn->GetDisplayText(&EngineHost().GetColumnHost());
+          const CString strShown = pColumn->GetDisplayText(GetColumnHost());
           const CString& strEdit = pColumn->GetEditText();
           bUnchanged = m_bRowUpdated ? pColumn->GetValueText() == strEdit
                                      : strEdit == strShown || (strEdit == strEnterNull && strShown == strDisplayNull);
@@ -195,7 +195,7 @@ void COrlundView::UpdateRow() {
           if (!pColumn->IsQuoted() && (kind == VyrControlKind::comboBox || kind == VyrControlKind::edit ||
                                        kind == VyrControlKind::multiLineEdit)) {
             CString strShown = ControlWindowText(pOb);
-            pColumn->FormatNumberText(&EngineHost().GetColumnHost(), strShown);
+            pColumn->FormatNumberText(GetColumnHost(), strShown);
             SetControlWindowText(pOb, strShown);
           }
         }
@@ -313,7 +313,7 @@ void COrlundView::UpdateRow() {
         if (m_bCursorForUpdate) {
           strValue = pColumn->GetValueText() == strEnterNull ? strEnterNull : pColumn->GetOriginalLiteral();
         } else {
-          CVyrColumn scratch(&EngineHost().GetColumnHost());
+          CVyrColumn scratch(GetColumnHost());
           scratch.CopyValueFrom(*pColumn);
           CString strReplacement;
           if (GetReplacementValue(strReplacement, pCtrl, "Update (Where)")) {

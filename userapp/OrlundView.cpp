@@ -23,8 +23,15 @@ IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
 }  // namespace orlund
 IMPLEMENT_DYNCREATE(COrlundView, CCorvelFmtView)
 
+namespace {
+// Edit > Launch.
+constexpr UINT kIdEditLaunchCommand = 5005;
+}  // namespace
+
 BEGIN_MESSAGE_MAP(COrlundView, CCorvelFmtView)
   ON_WM_SIZE()
+  ON_COMMAND(kIdEditLaunchCommand, OnLaunch)
+  ON_UPDATE_COMMAND_UI(kIdEditLaunchCommand, OnUpdateLaunch)
 END_MESSAGE_MAP()
 
 namespace {
@@ -172,7 +179,9 @@ void COrlundView::PreInitialize() {
     PrepareObjectList(FALSE);
     return;
   }
+  PrepareBoundControls();
   m_bInitializing = FALSE;
+  EndPreparation();
   if (m_bFocusPending) {
     FocusControl(m_nInitialFocus);
     ReassignFocus(-1, 0);

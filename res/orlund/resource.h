@@ -130,3 +130,20 @@
 #define IDS_SEVERAL_ROWS_MATCH        33961
 #define IDS_ROW_NOT_IDENTIFIED        33962
 #define IDS_CONNECTION_LOST           33963
+// The form view's engine: references, value lists, linked forms, row
+// changes of grids and list views, formulas.
+#define IDS_REFERENCE_UNKNOWN         33090
+#define IDS_LAUNCH_REFERENCE_UNKNOWN  33097
+#define IDS_LIST_ROW_LIMIT            33131
+#define IDS_LINKED_CONTROL_MISSING    33177
+#define IDS_NOTHING_TO_UPDATE         33082
+#define IDS_GRID_ROW_GONE_UPDATE      33169
+#define IDS_GRID_ROW_GONE_DELETE      33167
+#define IDS_ROW_CHANGED_BY_OTHER      33134
+#define IDS_UPDATE_ONE_OF_SEVERAL     33108
+#define IDS_DELETE_ONE_OF_SEVERAL     33107
+#define IDS_NO_KEY_UPDATES            33210
+#define IDS_TABLE_EDIT_ERROR          33111
+#define IDS_FORMULA_UNDEFINED         33290
+#define IDS_FORMULA_CIRCULAR          33276
+#define IDS_FORMULA_ERROR             33292
