@@ -47,6 +47,7 @@ enum : UINT {
   IDS_APPLY_ROW_CHANGED = 33134,
   IDS_APPLY_NO_KEY_UPDATES = 33210,
   IDS_APPLY_TABLE_EDIT_ERROR = 33111,
+  IDS_APPLY_LOB_UNREADABLE = 33964,  // "%1"
 };
 constexpr LONG kErrRowChangeRolledBack = 33376;
 constexpr WORD kNoLob = 0xFFFF;
@@ -196,16 +197,20 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     const char chQuote = GetLiteralQuote();
     std::unique_ptr<IAStatement> pStatement(CreateStatement());
     if (!pStatement) return finish(7);
+    // The statement's host variables, taken when the first is added (large
+    // objects are host variables whatever the option says).
     std::unique_ptr<IAHostVariables> pVariables;
-    if (bHostVariables) {
+    auto variables = [&]() -> IAHostVariables* {
+      if (pVariables) return pVariables.get();
       LPDISPATCH lp = pStatement->HostVariables(KoltMissingArg());
       if (!lp || IAError(lp, FALSE).GetIsError()) {
         CKoltResult failed(lp);
-        req.strMessage = failed.GetDescription();
-        return finish(7);
+        tell(failed.GetDescription(), MB_OK);
+        return nullptr;
       }
       pVariables = std::make_unique<IAHostVariables>(lp);
-    }
+      return pVariables.get();
+    };
 
     const int nEvent = nCode == CRowChangeRequest::kInsert   ? CRuleItem::kInsert
                        : nCode == CRowChangeRequest::kUpdate ? CRuleItem::kUpdate
@@ -290,14 +295,22 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     CStringArray parameters;
     auto addVariable = [&](INT_PTR i, const CString& strLiteral, BOOL bNull) -> BOOL {
       const CRequestColumn& c = columns[size_t(i)];
-      LPDISPATCH lp = pVariables ? pVariables->Add() : nullptr;
+      IAHostVariables* pCollection = variables();
+      if (!pCollection) return FALSE;
+      LPDISPATCH lp = pCollection->Add();
       if (!lp || IAError(lp, FALSE).GetIsError()) {
         CKoltResult failed(lp);
-        req.strMessage = failed.GetDescription();
+        tell(failed.GetDescription(), MB_OK);
         return FALSE;
       }
       IAHostVariable variable(lp);
-      if (!bNull && c.IsLob()) return BindLobFile(variable, c, strLiteral);
+      if (!bNull && c.IsLob()) {
+        if (BindLobFile(variable, c, strLiteral)) return TRUE;
+        CString strText = EngineString(IDS_APPLY_LOB_UNREADABLE);
+        strText.Replace("%1", strLiteral);
+        tell(strText, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+      }
       auto pScratch = std::make_unique<CVyrColumn>(this);
       pScratch->SetSqlType(short(c.nType | 1));
       pScratch->SetQuoteChar(chQuote);

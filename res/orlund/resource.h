@@ -147,3 +147,4 @@
 #define IDS_FORMULA_UNDEFINED         33290
 #define IDS_FORMULA_CIRCULAR          33276
 #define IDS_FORMULA_ERROR             33292
+#define IDS_LOB_FILE_UNREADABLE       33964
