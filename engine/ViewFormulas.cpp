@@ -53,17 +53,23 @@ void RecalcFrom(COrlundView& view, const CString& strChanged, int nDepth) {
 
 BOOL COrlundView::CheckFormulaReferences(const CString& strOwnerName, CStringArray& names) {
   m_bFormulaError = TRUE;
+  // A refused formula is not kept: the formulas that name its field would
+  // compute it, round and round.
+  auto refuse = [&] {
+    if (CVyrColumn* pOwn = FindColumnByControlName(strOwnerName)) pOwn->ClearFormula();
+    return FALSE;
+  };
   for (INT_PTR i = names.GetSize() - 1; i >= 0; --i) {
     CCorvelOb* pOb = FindObjectByName(names[i]);
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr;
     if (!pColumn) {
       EngineMessageBox(IDS_FORMULA_NAME_UNDEFINED, MB_OK | MB_ICONEXCLAMATION, names[i]);
-      return FALSE;
+      return refuse();
     }
     if (!pColumn->CheckFormulaReferences(this, strOwnerName)) {
       EngineMessageBox(IDS_FORMULA_GOES_ROUND, MB_OK | MB_ICONEXCLAMATION);
-      return FALSE;
+      return refuse();
     }
   }
   m_bFormulaError = FALSE;
