@@ -107,6 +107,22 @@ TEST_P(ActionFormTest, CommandTextsStartWithTheControlsValues) {
   EXPECT_EQ(m_launches.size(), 2u);
 }
 
+// Edit > Launch runs the text of the field that has the focus.
+TEST_P(ActionFormTest, LaunchRunsTheFocusedFieldsText) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "NameBox", "minutes.txt [IdBox]");
+  Type(*view, "IdBox", "7");
+  CWnd* pField = static_cast<CCorvelCtrl*>(Ob(*view, "NameBox"))->GetCtrlWnd();
+  pField->SetFocus();
+  if (CWnd::GetFocus() != pField) GTEST_SKIP() << "the window system gives no focus here";
+  view->DoMouseDown(Ob(*view, "NameBox"), 1, 0, CPoint());
+  view->OnLaunch();
+  ASSERT_EQ(m_launches.size(), 1u);
+  EXPECT_EQ(m_launches[0].file, "minutes.txt");
+  EXPECT_EQ(m_launches[0].parameters, " 7");
+}
+
 TEST_P(ActionFormTest, TheSqlActionBindsItsReferencesAndAsksOnItsMessage) {
   COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
   ASSERT_NE(view, nullptr);

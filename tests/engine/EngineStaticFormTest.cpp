@@ -4,9 +4,13 @@
 // indicator), and the form runs them with its own values, a row with a NULL
 // value included; a row whose values two rows share is changed by neither.
 #include "EngineFormFixture.h"
+#include "formmodel/ComboBoxAttributes.h"
+#include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace engine_static_form_test {
@@ -122,6 +126,55 @@ TEST_P(StaticFormTest, TwinRowsAreNeitherUpdatedNorDeleted) {
   EXPECT_EQ(Staff().size(), 4u);
   EXPECT_EQ(Staff()[2], (std::vector<std::string>{"3", "Twin", "C03"}));
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
+}
+
+// A list whose statement is bound runs its section, the referenced
+// control's value a host variable.
+TEST_P(StaticFormTest, AListRunsItsBoundSection) {
+  {
+    IAPackages packages(Other().Packages(KoltMissingArg()));
+    IAPackage package(packages.Add());
+    package.SetCollection(m_owner.c_str());
+    package.SetPackageName("LISTPKG");
+    package.SetConsistencyToken("3938973228655021");
+    package.SetOwner(m_owner.c_str());
+    IAStatements statements(package.Statements(KoltMissingArg()));
+    IAStatement list(statements.Add());
+    list.SetSqlText(("SELECT NAME FROM " + T("STAFF") + " WHERE DEPT = :H:IND ORDER BY NAME").c_str());
+    list.SetSectionNumber(7);
+    IAError bound(package.Bind(FALSE, FALSE));
+    ASSERT_FALSE(bound.m_lpDispatch && bound.GetIsError()) << bound.GetDescription().GetString();
+    IAError(Other().Commit());
+  }
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER? NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+      "edit 10 10 100 20 STAFF.DEPT\n"
+      "name DeptBox\n"
+      "combo 10 40 150 20 STAFF.NAME\n"
+      "name NameCombo\n"
+      "select \"SELECT NAME FROM OWNER.STAFF WHERE DEPT = [DeptBox]\"\n",
+      [this](CVyrDoc& doc) {
+        CPanelAttributes& panel = doc.GetPanelRecord();
+        panel.m_bStaticPackage = 1;
+        panel.m_strPackageCollection = m_owner.c_str();
+        panel.m_strPackageName = "LISTPKG";
+        for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+          if (auto* pCombo = dynamic_cast<vyr::CVwCombo*>(doc.GetOb(i))) {
+            CComboBoxAttributes& record = static_cast<CComboBoxCtrl*>(pCombo->GetCtrl())->GetRecord();
+            record.m_bOptionalValuePresent = 1;
+            record.m_nOptionalValue = 7;
+          }
+      });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "DeptBox", "C03");
+  CStringArray names;
+  names.Add("NameCombo");
+  view->RefreshControls(names);
+  CWnd* pCombo = static_cast<CCorvelCtrl*>(Ob(*view, "NameCombo"))->GetCtrlWnd();
+  ASSERT_EQ(pCombo->SendMessage(CB_GETCOUNT), 2);
+  char sz[64] = {};
+  pCombo->SendMessage(CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(sz));
+  EXPECT_STREQ(sz, "Twin");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StaticFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

@@ -8,6 +8,8 @@
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
 #include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "foundations/ReferBackCtrl.h"
@@ -216,6 +218,29 @@ TEST_P(ValueListFormTest, ReferencesBecomeMarkers) {
     EXPECT_STREQ(value, expected[i].second);
   }
   for (INT_PTR i = 0; i < references.GetSize(); ++i) delete references[i];
+}
+
+// A search of a form with a large object also copies the found rows into
+// the row lists of its fields.
+TEST_P(ValueListFormTest, ASearchWithALargeObjectFillsTheRowLists) {
+  Exec("CREATE TABLE " + T("DOCS") + " (ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20), BODY CLOB(1M))");
+  for (const char* row : {"1, 'First', NULL", "2, 'Second', NULL", "3, 'Third', NULL"})
+    Exec("INSERT INTO " + T("DOCS") + " VALUES (" + row + ")");
+  COrlundView* view = OpenForm(
+      "table OWNER.DOCS primary ID:INTEGER TITLE:VARCHAR(20)? BODY:CLOB?\n"
+      "edit 10 10 100 20 DOCS.ID\n"
+      "edit 10 40 100 20 DOCS.TITLE\n"
+      "image 10 70 100 100 DOCS.BODY\n"
+      "button 10 200 80 24 \"Find\" Search\n",
+      // The engines describe a large object each its own way: the form
+      // takes the table as the server describes it.
+      [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "*i*");
+  view->Search(-1, FALSE);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "First");
+  EXPECT_EQ(ValueList(*view, "Edit2", 0), (Strings{"First", "Third"}));
+  EXPECT_EQ(ValueList(*view, "Edit1", 0), (Strings{"1", "3"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ValueListFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
