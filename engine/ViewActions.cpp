@@ -14,7 +14,6 @@
 #include "ui/Wnd.h"
 #include "userapp/CommandLineParams.h"
 #include "userapp/OrlundApp.h"
-#include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
 #include "win32/Shell.h"
 
@@ -62,16 +61,7 @@ BOOL OpenNamedForm(const CCommandLineParams& params) {
     AfxMessageBox(IDS_FORMNAME_NOT_QUALIFIED, MB_OK | MB_ICONEXCLAMATION);
     return TRUE;
   }
-  COrlundApp* pApp = OrlundApp();
-  COrlundDocTemplate* pTemplate = pApp ? pApp->GetFormTemplate() : nullptr;
-  if (!pTemplate) return TRUE;
-  BOOL bNamesAsTyped = TRUE;
-  if (params.m_strFormFile == "@wizardmode")
-    pTemplate->OpenServerForm(params.m_strServer, strOwner, strName, FALSE, FALSE, nullptr, FALSE, FALSE);
-  else if (params.m_strFormFile == "@wizardgrid")
-    pTemplate->OpenServerForm(params.m_strServer, strOwner, strName, FALSE, TRUE, nullptr, FALSE, FALSE);
-  else
-    pTemplate->OpenServerForm(params.m_strServer, strOwner, strName, TRUE, FALSE, &bNamesAsTyped, FALSE, FALSE);
+  if (COrlundApp* pApp = OrlundApp()) pApp->OpenServerFormByKeys(params.m_strServer, strOwner, strName, params.m_strFormFile);
   return TRUE;
 }
 

@@ -52,37 +52,10 @@ enum : UINT {
 constexpr LONG kErrRowChangeRolledBack = 33376;
 constexpr WORD kNoLob = 0xFFFF;
 
-BOOL IsGraphicSqlType(short nType) {
-  const int n = SqlBaseType(nType);
-  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
-}
-
-BOOL IsLongTextType(short nType) {
-  const int n = SqlBaseType(nType);
-  return n == SQLTYPE_LONG_VARCHAR || n == SQLTYPE_LONG_VARGRAPHIC;
-}
-
-BOOL IsQuotedSqlType(short nType) {
-  const int n = SqlBaseType(nType);
-  return n == SQLTYPE_DATE || n == SQLTYPE_TIME || n == SQLTYPE_TIMESTAMP || (n >= 448 && n <= 476);
-}
-
 BOOL IsHexText(const CString& s) {
   if (s.GetLength() % 2) return FALSE;
   for (int i = 0; i < s.GetLength(); ++i)
     if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return FALSE;
-  return TRUE;
-}
-
-// One literal in chQuote, every quote inside doubled.
-BOOL IsQuotedLiteral(const CString& s, char chQuote) {
-  const int n = s.GetLength();
-  if (n < 2 || s[0] != chQuote || s[n - 1] != chQuote) return FALSE;
-  for (int i = 1; i < n - 1; ++i) {
-    if (s[i] != chQuote) continue;
-    if (i + 1 >= n - 1 || s[i + 1] != chQuote) return FALSE;
-    ++i;
-  }
   return TRUE;
 }
 
@@ -246,7 +219,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       const CRequestColumn& c = columns[size_t(i)];
       if (c.bBitData) {
         CString strHex = strValue;
-        if (IsQuotedLiteral(strHex, chQuote)) CVyrColumn::UnquoteLiteral(strHex, strValue, chQuote);
+        if (IsOneQuotedLiteral(strHex, chQuote, FALSE)) CVyrColumn::UnquoteLiteral(strHex, strValue, chQuote);
         if (!IsHexText(strHex)) {
           nRefused = int(i);
           return FALSE;
@@ -276,7 +249,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         CString strChecked;
         VariantToText(strChecked, checked);
         strLiteral = SqlBaseType(c.nType) == SQLTYPE_DECIMAL ? strValue : strChecked;
-      } else if (IsQuotedSqlType(c.nType) && IsQuotedLiteral(strValue, chQuote)) {
+      } else if (IsQuotedSqlType(c.nType) && IsOneQuotedLiteral(strValue, chQuote, FALSE)) {
         CVyrColumn::UnquoteLiteral(strLiteral, strValue, chQuote);
       } else {
         strLiteral = strValue;
@@ -327,7 +300,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       const BOOL bEncrypt = !bList && (!c.strPassword.IsEmpty() || (m_bDecryptionPassword && c.bBitData));
       if (bEncrypt && !bNull) {
         CString strParameter = strLiteral;
-        if (!IsQuotedLiteral(strParameter, chQuote) && strParameter.Left(2) != "X'") {
+        if (!IsOneQuotedLiteral(strParameter, chQuote, FALSE) && strParameter.Left(2) != "X'") {
           CString strQuoted;
           QuoteSqlString(strQuoted, strParameter, chQuote);
           strParameter = strQuoted;
@@ -337,7 +310,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         strVar.Format("&Var%d", int(parameters.GetSize()));
         if (!c.strPassword.IsEmpty()) {
           CString strPassword = c.strPassword;
-          if (!IsQuotedLiteral(strPassword, chQuote)) QuoteSqlString(strPassword, c.strPassword, chQuote);
+          if (!IsOneQuotedLiteral(strPassword, chQuote, FALSE)) QuoteSqlString(strPassword, c.strPassword, chQuote);
           strOut.Format("ENCRYPT(%s, %s)", strVar.GetString(), strPassword.GetString());
         } else {
           strOut.Format("ENCRYPT(%s)", strVar.GetString());
@@ -446,7 +419,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
         continue;
       }
       if (!inWhere[size_t(i)]) continue;
-      if ((c.IsLob() || (bServer15 && IsLongTextType(c.nType))) && !bNull) continue;
+      if ((c.IsLob() || (bServer15 && IsLongTextSqlType(c.nType))) && !bNull) continue;
       CString strPredicate;
       if (bNull) {
         strPredicate = c.strName + " IS NULL";
@@ -462,7 +435,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
           }
         }
         CString strEscape;
-        if (IsLongTextType(c.nType)) EscapeLikeLiteral(c.nType, strEscape, strLiteral);
+        if (IsLongTextSqlType(c.nType)) EscapeLikeLiteral(c.nType, strEscape, strLiteral);
         CString strValue;
         const INT_PTR nParameters = parameters.GetSize();
         if (!render(i, strLiteral, FALSE, TRUE, strValue)) return finish(7);
@@ -477,7 +450,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
           value.bBinary = c.bBitData;
           whereValues.push_back(value);
         }
-        strPredicate = c.strName + (IsLongTextType(c.nType) ? " LIKE " : "=") + strValue + strEscape;
+        strPredicate = c.strName + (IsLongTextSqlType(c.nType) ? " LIKE " : "=") + strValue + strEscape;
       }
       if (!strWhere.IsEmpty()) strWhere += " AND ";
       strWhere += strPredicate;
@@ -662,7 +635,7 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
       converter.NormalizeDateTime(short(nBase), strValue, 0);
     }
     if (IsQuotedSqlType(nType)) {
-      if (IsQuotedLiteral(strValue, chQuote)) return strValue;
+      if (IsOneQuotedLiteral(strValue, chQuote, FALSE)) return strValue;
       CString strQuoted;
       QuoteSqlString(strQuoted, strValue, chQuote);
       return strQuoted;

@@ -9,6 +9,7 @@
 
 #include "afx/MsgBox.h"
 #include "afx/Time.h"
+#include "engine/EngineText.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CtrlAttributes.h"
@@ -63,20 +64,6 @@ CString SavedSqlId(const CString& strServer) {
   return strText == "." ? CString() : strText;
 }
 
-// One well-formed literal in chQuote (optionally a graphic one, G'...'):
-// every quote inside doubled.
-BOOL IsOneQuotedLiteral(const CString& strText, char chQuote) {
-  int i = strText.GetLength() > 0 && (strText[0] == 'G' || strText[0] == 'g') ? 1 : 0;
-  const int n = strText.GetLength();
-  if (n - i < 2 || strText[i] != chQuote || strText[n - 1] != chQuote) return FALSE;
-  for (++i; i < n - 1; ++i) {
-    if (strText[i] != chQuote) continue;
-    if (i + 1 >= n - 1 || strText[i + 1] != chQuote) return FALSE;
-    ++i;
-  }
-  return TRUE;
-}
-
 // The text of an "&Var" parameter, which the statement takes as SQL: a
 // literal of the reference's type (what the control gives as a literal
 // already stays), NULL tests and the special registers of the defaults; a
@@ -89,7 +76,7 @@ BOOL MakeParameterText(COrlundView& view, CString& strText, short nType, BOOL bT
   CString strValue = bEquals ? strText.Mid(1) : strText;
   strValue.Trim();
   if (strValue == "CURRENT DATE" || strValue == "CURRENT TIME" || strValue == "CURRENT TIMESTAMP" ||
-      IsOneQuotedLiteral(strValue, view.GetLiteralQuote())) {
+      IsOneQuotedLiteral(strValue, view.GetLiteralQuote(), TRUE)) {
     strText = bEquals ? "=" + strValue : strValue;
     return TRUE;
   }

@@ -32,11 +32,6 @@ namespace {
 constexpr UINT IDS_SOURCE_SELECT = 32937;
 constexpr UINT IDS_SOURCE_EXISTING = 32806;
 
-BOOL IsGraphicType(short nType) {
-  const int n = SqlBaseType(nType);
-  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
-}
-
 }  // namespace
 
 void COrlundView::InsertRow() {
@@ -297,7 +292,7 @@ void COrlundView::DeleteRow() {
           strValue.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
           bCountable = FALSE;
         } else if (!bHostVariables || bRegister) {
-          strValue = IsGraphicType(pColumn->GetSqlType()) && !bRegister ? "G" + strLiteral : strLiteral;
+          strValue = IsGraphicSqlType(pColumn->GetSqlType()) && !bRegister ? "G" + strLiteral : strLiteral;
         } else {
           if (!variables.Bind(pColumn, strLiteral, bNull)) return;
           whereValues.push_back({pColumn, strLiteral, bNull, FALSE});

@@ -41,11 +41,6 @@ BOOL IsNumericUnquotedType(short nType) {
   }
 }
 
-BOOL IsGraphicType(short nType) {
-  const int n = SqlBaseType(nType);
-  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
-}
-
 // The modification time of a file; an empty time when it has none.
 CTime FileTimeOf(const CString& strPath) {
   CFileStatus status;
@@ -365,7 +360,7 @@ void COrlundView::UpdateRow() {
           strWhere += "?";
           whereValues.push_back({pColumn, strValue, bNull, FALSE});
         } else {
-          strWhere += IsGraphicType(pColumn->GetSqlType()) ? "G" + strValue : strValue;
+          strWhere += IsGraphicSqlType(pColumn->GetSqlType()) ? "G" + strValue : strValue;
         }
         strWhere += strEscape;
       }

@@ -138,6 +138,24 @@ void FormFixture::Exec(const std::string& sql) {
   EXPECT_FALSE(committed.m_lpDispatch && committed.GetIsError()) << committed.GetDescription().GetString();
 }
 
+void FormFixture::BindPackage(const std::string& package, const std::vector<std::pair<int, std::string>>& sections) {
+  IAPackages packages(m_other.Packages(KoltMissingArg()));
+  IAPackage bound(packages.Add());
+  bound.SetCollection(m_owner.c_str());
+  bound.SetPackageName(package.c_str());
+  bound.SetConsistencyToken("3938973228655021");
+  bound.SetOwner(m_owner.c_str());
+  IAStatements statements(bound.Statements(KoltMissingArg()));
+  for (const auto& [section, text] : sections) {
+    IAStatement statement(statements.Add());
+    statement.SetSqlText(text.c_str());
+    statement.SetSectionNumber(SHORT(section));
+  }
+  IAError result(bound.Bind(FALSE, FALSE));
+  EXPECT_FALSE(result.m_lpDispatch && result.GetIsError()) << result.GetDescription().GetString();
+  IAError(m_other.Commit());
+}
+
 std::vector<std::vector<std::string>> FormFixture::Rows(const std::string& sql) {
   std::vector<std::vector<std::string>> out;
   IAStatements statements(m_other.Statements(KoltMissingArg()));

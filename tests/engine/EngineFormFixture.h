@@ -48,6 +48,9 @@ protected:
   // the right.
   std::vector<std::vector<std::string>> Rows(const std::string& sql);
   IAConnection& Other() { return m_other; }
+  // Binds a static package of the test's owner (the form's collection)
+  // with the texts of its sections; the test fails when the bind does.
+  void BindPackage(const std::string& package, const std::vector<std::pair<int, std::string>>& sections);
 
   // ---- forms ----
   // Writes the form of a description (its "server" and "form" lines are

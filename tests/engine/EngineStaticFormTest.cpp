@@ -46,22 +46,9 @@ protected:
     std::string where;
     for (const char* n : {"ID", "NAME", "DEPT"})
       where += std::string(where.empty() ? "" : " AND ") + "(" + n + "=:H:IND OR (:H:IND=1 AND " + n + " IS NULL))";
-    IAPackages packages(Other().Packages(KoltMissingArg()));
-    IAPackage package(packages.Add());
-    package.SetCollection(m_owner.c_str());
-    package.SetPackageName("STAFFPKG");
-    package.SetConsistencyToken("3938973228655021");
-    package.SetOwner(m_owner.c_str());
-    IAStatements statements(package.Statements(KoltMissingArg()));
-    IAStatement remove(statements.Add());
-    remove.SetSqlText(("DELETE FROM " + T("STAFF") + " WHERE " + where).c_str());
-    remove.SetSectionNumber(2);
-    IAStatement update(statements.Add());
-    update.SetSqlText(("UPDATE " + T("STAFF") + " SET ID=:H:IND,NAME=:H:IND,DEPT=:H:IND WHERE " + where).c_str());
-    update.SetSectionNumber(3);
-    IAError bound(package.Bind(FALSE, FALSE));
-    ASSERT_FALSE(bound.m_lpDispatch && bound.GetIsError()) << bound.GetDescription().GetString();
-    IAError(Other().Commit());
+    FormFixture::BindPackage("STAFFPKG", {{2, "DELETE FROM " + T("STAFF") + " WHERE " + where},
+                                          {3, "UPDATE " + T("STAFF") + " SET ID=:H:IND,NAME=:H:IND,DEPT=:H:IND WHERE " +
+                                                  where}});
   }
 
   COrlundView* OpenBound() {
@@ -131,21 +118,7 @@ TEST_P(StaticFormTest, TwinRowsAreNeitherUpdatedNorDeleted) {
 // A list whose statement is bound runs its section, the referenced
 // control's value a host variable.
 TEST_P(StaticFormTest, AListRunsItsBoundSection) {
-  {
-    IAPackages packages(Other().Packages(KoltMissingArg()));
-    IAPackage package(packages.Add());
-    package.SetCollection(m_owner.c_str());
-    package.SetPackageName("LISTPKG");
-    package.SetConsistencyToken("3938973228655021");
-    package.SetOwner(m_owner.c_str());
-    IAStatements statements(package.Statements(KoltMissingArg()));
-    IAStatement list(statements.Add());
-    list.SetSqlText(("SELECT NAME FROM " + T("STAFF") + " WHERE DEPT = :H:IND ORDER BY NAME").c_str());
-    list.SetSectionNumber(7);
-    IAError bound(package.Bind(FALSE, FALSE));
-    ASSERT_FALSE(bound.m_lpDispatch && bound.GetIsError()) << bound.GetDescription().GetString();
-    IAError(Other().Commit());
-  }
+  FormFixture::BindPackage("LISTPKG", {{7, "SELECT NAME FROM " + T("STAFF") + " WHERE DEPT = :H:IND ORDER BY NAME"}});
   COrlundView* view = OpenForm(
       "table OWNER.STAFF primary ID:INTEGER? NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
       "edit 10 10 100 20 STAFF.DEPT\n"
