@@ -33,8 +33,8 @@ endif()
 # one target. Targets listed in ORLUND_UNITY_PENDING still build source by
 # source.
 option(ORLUND_UNITY "Compile each target's sources in batches" ON)
-set(ORLUND_UNITY_PENDING formmodel runtime userapp engine userdialogs
-    test_formmodel test_runtime test_runtime_gui test_userapp test_engine test_formbuild)
+set(ORLUND_UNITY_PENDING userapp engine userdialogs
+    test_userapp test_engine_text test_engine_forms)
 function(orlund_unity target)
   if(ORLUND_UNITY AND NOT target IN_LIST ORLUND_UNITY_PENDING)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

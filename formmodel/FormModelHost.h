@@ -9,6 +9,7 @@
 #include "afx/Coll.h"
 #include "afx/String.h"
 
+class CVyrDoc;
 class IAConnection;
 class IAServer;
 
@@ -54,9 +55,45 @@ public:
   // codes of its result columns. FALSE when it cannot be described.
   virtual BOOL DescribeSelect(const CString& strServer, const CString& strSelect, CStringArray& names,
                               CUIntArray& types) = 0;
+
+  // The server a form is to use, chosen by the user from the servers the
+  // component knows, with strPrompt above the list (may be empty). FALSE
+  // when the user cancels. TRUE with pServer null when the program has no
+  // servers to offer (a tool without the component): the form goes on
+  // without a server object. A chosen server is the caller's.
+  virtual BOOL SelectServer(const CString& strPrompt, IAServer*& pServer) = 0;
+  // Owner, name, remarks and sharing under which a form is stored in the
+  // catalog of strServer, edited by the user; FALSE when cancelled. Owner
+  // and name are never left empty on TRUE.
+  virtual BOOL EditServerFormName(const CString& strServer, CString& strOwner, CString& strName,
+                                  CString& strRemarks, BOOL& bShare) = 0;
+  // Publishes the form as a page that starts it in a browser (the program's
+  // HTML parameters dialog does the work).
+  virtual void PublishForm(CVyrDoc& doc) = 0;
+
+  // The main window's status-bar progress bar over nRange steps, with
+  // "正在載入..." as the status text when bLoadingText; a second begin while
+  // a bar shows keeps the first. StepProgress advances it (nothing without
+  // a bar); EndProgress removes it and restores the idle status text.
+  virtual void BeginProgress(UINT nRange, BOOL bLoadingText) = 0;
+  virtual void StepProgress() = 0;
+  virtual void EndProgress() = 0;
+  // Text in the main window's status bar.
+  virtual void SetStatusText(const CString& strText) = 0;
 };
 
 // The host in force (a default CFormModelServices when none was installed).
 IFormModelHost& FormModelHost();
 // Installs a host (null returns to the default); the caller keeps ownership.
 void FormModelSetHost(IFormModelHost* pHost);
+
+// The host's progress bar for one piece of long work, ended however the
+// work is left.
+class CFormProgress {
+public:
+  CFormProgress(UINT nRange, BOOL bLoadingText) { FormModelHost().BeginProgress(nRange, bLoadingText); }
+  ~CFormProgress() { FormModelHost().EndProgress(); }
+  CFormProgress(const CFormProgress&) = delete;
+  CFormProgress& operator=(const CFormProgress&) = delete;
+  static void Step() { FormModelHost().StepProgress(); }
+};

@@ -52,6 +52,7 @@ const VocabularyEntry kVocabulary[] = {
     {33247, nullptr, "是 NULL"},
     {33260, nullptr, "非 NULL"},
     {33064, nullptr, "%1 必須含有有效的「十六進位」格式。"},
+    {33492, nullptr, "表單"},
 };
 
 IFormModelHost* g_pHost = nullptr;

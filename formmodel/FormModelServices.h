@@ -26,6 +26,21 @@ public:
   void OnServerChosen(IAServer&) override {}
   IAConnection* GetServerConnection(const CString&, BOOL) override { return nullptr; }
   BOOL DescribeSelect(const CString&, const CString&, CStringArray&, CUIntArray&) override { return FALSE; }
+  // Without the component there is nothing to choose from: the form goes on
+  // without a server; its catalog names are taken as the panel holds them.
+  BOOL SelectServer(const CString&, IAServer*& pServer) override {
+    pServer = nullptr;
+    return TRUE;
+  }
+  BOOL EditServerFormName(const CString&, CString& strOwner, CString& strName, CString&, BOOL&) override {
+    return !strOwner.IsEmpty() && !strName.IsEmpty();
+  }
+  void PublishForm(CVyrDoc&) override {}
+  // No main window: no progress bar and no status text.
+  void BeginProgress(UINT, BOOL) override {}
+  void StepProgress() override {}
+  void EndProgress() override {}
+  void SetStatusText(const CString&) override {}
 
   // Builds both keyword maps from the vocabulary with the captions that
   // GetCaption gives; called by the constructor, again when captions change.

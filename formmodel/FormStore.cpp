@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afx/MsgBox.h"
+#include "formmodel/FormModelHost.h"
 #include "foundations/KoltErrors.h"
 
 namespace {
@@ -338,6 +339,7 @@ BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByte
   if (!vars.Prepare(bById ? 3 : 2) || !vars.Typed(0, kChar, strOwner) || !vars.Typed(1, kVarchar, strName) ||
       (bById && !vars.Typed(2, LONG(m_nCatalogId))))
     return FALSE;
+  for (int i = bById ? 3 : 2; i > 0; --i) CFormProgress::Step();
   BOOL bRead = FALSE;
   {
     CCursor cursor(*pStatement);
@@ -384,6 +386,7 @@ BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByte
         break;
       }
       nLastRow = nLength;
+      CFormProgress::Step();
     }
   }
   if (!bRead || !Accept(m_connection.Commit())) {
@@ -443,6 +446,7 @@ BOOL CFormStore::InsertRows(LONG nKind, const CString& strOwner, const CString& 
     const size_t nRow = std::min(nLength - nOffset, size_t(kRowLength));
     if (!vars.Typed(5, nSequence) || !vars.Bytes(6, pData + nOffset, nRow)) return FALSE;
     if (!Accept(pStatement->Execute())) return FALSE;
+    if (bXml) CFormProgress::Step();
     nOffset += nRow;
     if (nRow < size_t(kRowLength)) return TRUE;
   }

@@ -643,11 +643,13 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
       AddText(pControl, "GRIDEDIT", Flag(pList->m_bEditLabels));
       WriteGridColumnsXml(pOb, AddElement(pControl, "GRIDFORMAT"));
     }
+    CFormProgress::Step();
   }
   return TRUE;
 }
 
 BOOL CVyrDoc::WriteDeveloperData(CXmlDocument* pDoc) {
+  CWaitCursor wait;
   CByteArray archive;
   StoreArchive(archive);
   CString strText = PackDesignerData(archive.GetData(), size_t(archive.GetSize()));
@@ -671,5 +673,6 @@ BOOL CVyrDoc::WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName) {
 BOOL CVyrDoc::LoadXmlFormFile(LPCTSTR lpszPathName) {
   CByteArray archive;
   if (!ReadDesignerDataFile(lpszPathName, archive)) return FALSE;
-  return LoadArchive(archive.GetData(), size_t(archive.GetSize()));
+  CWaitCursor wait;
+  return LoadArchive(archive.GetData(), size_t(archive.GetSize()), lpszPathName);
 }

@@ -16,10 +16,32 @@ IMPLEMENT_SERIAL(CTextBoxAttributes, CCtrlAttributes, VERSIONABLE_SCHEMA | 0)
 
 namespace {
 
-CString LocaleText(LCTYPE nType) {
+CString LocaleText(LCID nLocale, LCTYPE nType) {
   char buf[32] = {};
-  if (GetLocaleInfoA(LOCALE_USER_DEFAULT, nType, buf, int(sizeof buf)) <= 0) return CString();
+  if (GetLocaleInfoA(nLocale, nType, buf, int(sizeof buf)) <= 0) return CString();
   return CString(buf);
+}
+
+// The user's number and currency settings a new record starts with, asked
+// once per locale: a form of many controls makes many records.
+struct CLocaleDefaults {
+  LCID nLocale = LCID(-1);
+  LONG nNegativeFormat = 0;
+  CString strCurrencySymbol;
+  LONG nCurrencyPosition = 0;
+};
+
+const CLocaleDefaults& LocaleDefaults() {
+  static CLocaleDefaults defaults;
+  const LCID nLocale = GetUserDefaultLCID();
+  if (defaults.nLocale != nLocale) {
+    defaults.nLocale = nLocale;
+    defaults.nNegativeFormat = atoi(LocaleText(nLocale, LOCALE_INEGNUMBER));
+    defaults.strCurrencySymbol = LocaleText(nLocale, LOCALE_SCURRENCY);
+    if (defaults.strCurrencySymbol.IsEmpty()) defaults.strCurrencySymbol = '$';
+    defaults.nCurrencyPosition = atoi(LocaleText(nLocale, LOCALE_ICURRENCY));
+  }
+  return defaults;
 }
 
 }  // namespace
@@ -33,17 +55,15 @@ void CTextBoxAttributes::ApplyUserProgramDefaults() {
 }
 
 CTextBoxAttributes::CTextBoxAttributes() {
-  for (CSqlSource*& p : m_pReplace) p = new CSqlSource;
-  m_nNegativeFormat = atoi(LocaleText(LOCALE_INEGNUMBER));
-  m_strCurrencySymbol = LocaleText(LOCALE_SCURRENCY);
-  if (m_strCurrencySymbol.IsEmpty()) m_strCurrencySymbol = '$';
-  m_nCurrencyPosition = atoi(LocaleText(LOCALE_ICURRENCY));
+  const CLocaleDefaults& defaults = LocaleDefaults();
+  m_nNegativeFormat = defaults.nNegativeFormat;
+  m_strCurrencySymbol = defaults.strCurrencySymbol;
+  m_nCurrencyPosition = defaults.nCurrencyPosition;
   m_strValueSource = FormModelHost().GetCaption(32806);
 }
 
 CTextBoxAttributes::~CTextBoxAttributes() {
   ResetListState();
-  for (CSqlSource* p : m_pReplace) delete p;
 }
 
 void CTextBoxAttributes::ResetListState() {
@@ -76,7 +96,7 @@ CTextBoxAttributes& CTextBoxAttributes::operator=(const CTextBoxAttributes& othe
   m_strCurrencySymbol = other.m_strCurrencySymbol;
   m_nCurrencyPosition = other.m_nCurrencyPosition;
   m_nReplaceCount = other.m_nReplaceCount;
-  for (int i = 0; i < 4; ++i) m_pReplace[i]->SetTexts(*other.m_pReplace[i]);
+  for (int i = 0; i < 4; ++i) m_replace[i].SetTexts(other.m_replace[i]);
   m_binding = other.m_binding;
   m_nRefreshFrequency = other.m_nRefreshFrequency;
   m_nOptionalValue = other.m_nOptionalValue;
@@ -90,7 +110,7 @@ CTextBoxAttributes& CTextBoxAttributes::operator=(const CTextBoxAttributes& othe
 }
 
 CSqlSource* CTextBoxAttributes::GetReplaceValue(int nIndex) const {
-  return nIndex >= 0 && nIndex < 4 ? m_pReplace[nIndex] : nullptr;
+  return nIndex >= 0 && nIndex < 4 ? &m_replace[nIndex] : nullptr;
 }
 
 int CTextBoxAttributes::GetDefaultItemIndex() const {
@@ -124,7 +144,7 @@ void CTextBoxAttributes::Serialize(CArchive& ar) {
       ar << LONG(m_bHexFormat) << nHexOptions;
     }
     ar << m_nNegativeFormat << m_nCurrencyPosition;
-    for (const CSqlSource* p : m_pReplace) p->Store(ar);
+    for (const CSqlSource& source : m_replace) source.Store(ar);
     return;
   }
 
@@ -172,7 +192,7 @@ void CTextBoxAttributes::Serialize(CArchive& ar) {
     m_bRestrictLength = nHexOptions >> 1;
   }
   ar >> m_nNegativeFormat >> m_nCurrencyPosition;
-  for (CSqlSource* p : m_pReplace) p->Load(ar);
+  for (CSqlSource& source : m_replace) source.Load(ar);
 }
 
 const CStringArray& CTextBoxAttributes::GetResultColumns(const CPanelAttributes* pPanel) {

@@ -120,6 +120,8 @@ public:
   LONG m_nRowLimit = -1;
 
 protected:
-  CSqlSource* m_pReplace[4];
+  // Handed out for changes through the record's const answer (the user
+  // program keeps its references in them while it builds SQL).
+  mutable CSqlSource m_replace[4];
   IFormListItems* m_pRuntimeObject = nullptr;  // not owned
 };

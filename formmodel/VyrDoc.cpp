@@ -1,21 +1,38 @@
 // The developer program's form document: its archive and file operations.
 #include "formmodel/VyrDoc.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
+#include "afx/AfxRes.h"
 #include "afx/MemFile.h"
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormStoreScope.h"
-#include "foundations/XmlDocument.h"
 #include "formmodel/VwObs.h"
+#include "formmodel/VyrDocTexts.h"
+#include "foundations/KoltWrappers.h"
+#include "foundations/XmlDocument.h"
+#include "ui/FrameIds.h"
+#include "ui/Wnd.h"
+#include "velmora/Velmora.h"
 
 IMPLEMENT_DYNCREATE(CVyrDoc, CCorvelDoc)
+
+BEGIN_MESSAGE_MAP(CVyrDoc, CCorvelDoc)
+  ON_COMMAND(CVyrDoc::kIdFileSaveOnServer, OnFileSaveOnServer)
+  ON_UPDATE_COMMAND_UI(CVyrDoc::kIdFileSaveOnServer, OnUpdateFileSaveOnServer)
+  ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+  ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+  ON_COMMAND(CVyrDoc::kIdFormGenerateHtml, OnFormGenerateHtml)
+END_MESSAGE_MAP()
 
 namespace {
 constexpr const char* kFseRefused =
@@ -23,12 +40,9 @@ constexpr const char* kFseRefused =
     "應用程式來開啟此表單。";
 constexpr const char* kNoDeveloperData =
     "如果這個 XML 檔是以舊版的產品儲存，則無法載入開發程式環境。\n開啟相關的 VYR 檔案，然後重新儲存專案以更新 XML 檔案。";
-// Reading the earlier product's compound-file forms needs the compound-file
-// and Forms 2.0 readers, which this build does not have yet.
-constexpr const char* kOldFormatUnsupported =
-    "此表單是利用前一版的 Pemmix 儲存，這個版本還無法轉換它。請以前一版開啟並重新儲存表單。";
-
-const BYTE kCompoundSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr const char* kNoServer = "沒有任何伺服器連接這個表單。請從「伺服器定義檔」中選取伺服器。 ";
+// The word of the framework's default titles for new forms.
+constexpr UINT kIdsFormWord = 33492;
 
 CString ExtensionOf(const CString& strPath) {
   int nSlash = strPath.ReverseFind('/');
@@ -39,6 +53,24 @@ CString FileTitleOf(const CString& strPath) {
   CString strName = strPath.Mid(strPath.ReverseFind('/') + 1);
   int nDot = strName.ReverseFind('.');
   return nDot >= 0 ? strName.Left(nDot) : strName;
+}
+// The folder of a path with its final slash; empty without one.
+CString FolderOf(const CString& strPath) { return strPath.Left(strPath.ReverseFind('/') + 1); }
+
+// Server, owner and name of a server form path: after its first TAB, three
+// fields each ended by a TAB (what follows the third is the storage kind).
+// FALSE when the path is none, which makes it a file name.
+BOOL SplitServerFormPath(const CString& strPath, CString& strServer, CString& strOwner, CString& strName) {
+  int nPos = strPath.Find('\t');
+  if (nPos < 0) return FALSE;
+  CString* fields[] = {&strServer, &strOwner, &strName};
+  for (CString* pField : fields) {
+    int nEnd = strPath.Find('\t', nPos + 1);
+    if (nEnd < 0) return FALSE;
+    *pField = strPath.Mid(nPos + 1, nEnd - nPos - 1);
+    nPos = nEnd;
+  }
+  return TRUE;
 }
 }  // namespace
 
@@ -125,6 +157,7 @@ CByteArray& CVyrDoc::StoreArchive(CByteArray& out) {
   CMemFile file(1024);
   {
     CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
+    ar.m_pDocument = this;
     Serialize(ar);
     ar.Close();
   }
@@ -134,7 +167,7 @@ CByteArray& CVyrDoc::StoreArchive(CByteArray& out) {
   return out;
 }
 
-BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength) {
+BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportPath) {
   CMemFile file(1024);
   if (nLength) file.Write(pData, UINT(nLength));
   file.SeekToBegin();
@@ -142,34 +175,51 @@ BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength) {
   SetModifiedFlag(TRUE);
   try {
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
+    ar.m_pDocument = this;
     if (nLength) Serialize(ar);
     ar.Close();
   } catch (CException* e) {
-    e->Delete();
     DeleteContents();
+    if (lpszReportPath) ReportSaveLoadException(lpszReportPath, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    e->Delete();
     return FALSE;
   }
   SetModifiedFlag(FALSE);
   return TRUE;
 }
 
-BOOL CVyrDoc::IsOldFormatFile(LPCTSTR lpszPathName) {
-  CString strPath(lpszPathName);
-  if (strPath.Find(".vyr") < 0) return FALSE;
-  CFile file;
-  if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyNone)) return FALSE;
-  BYTE head[8] = {};
-  UINT nRead = file.Read(head, sizeof head);
-  return IsOldFormatData(head, nRead);
+BOOL CVyrDoc::SelectServer() {
+  IFormModelHost& host = FormModelHost();
+  CWinApp* pApp = AfxGetApp();
+  CString strDefault = pApp ? pApp->GetProfileString("Options", "DefaultServer", "") : CString();
+  IAServer* pServer = strDefault.IsEmpty() ? nullptr : host.FindServer(strDefault);
+  if (pServer) {
+    if (pApp) pApp->WriteProfileString("Options", "DefaultServer", pServer->GetName());
+    m_pPanel->SetServerObject(pServer);
+    return TRUE;
+  }
+  if (!host.SelectServer(CString(), pServer)) return FALSE;
+  if (pServer) m_pPanel->SetServerObject(pServer);
+  return TRUE;
 }
 
-BOOL CVyrDoc::IsOldFormatData(const BYTE* pData, size_t nSize) {
-  return nSize >= sizeof kCompoundSignature && memcmp(pData, kCompoundSignature, sizeof kCompoundSignature) == 0;
+BOOL CVyrDoc::OnNewDocument() {
+  // The framework's step empties the document, panel included: the server
+  // is bound after it.
+  if (!CCorvelDoc::OnNewDocument()) return FALSE;
+  return SelectServer();
 }
-
-void CVyrDoc::ReportOldFormat() { AfxMessageBox(kOldFormatUnsupported, MB_OK | MB_ICONSTOP); }
 
 BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
+  CString strDecoded(lpszPathName);
+  EscapeSlashes(strDecoded, TRUE);
+  ReplaceString(strDecoded, "&quot;", "\"");
+  CString strServer, strOwner, strName;
+  if (SplitServerFormPath(strDecoded, strServer, strOwner, strName)) {
+    FormModelHost().GetServerConnection(strServer, TRUE);
+    return LoadFromServer(strServer, strOwner, strName, TRUE);
+  }
+
   CString strPath(lpszPathName);
   CFile file;
   CFileException fe;
@@ -185,20 +235,33 @@ BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   ULONGLONG nSize = file.GetLength();
   file.Close();
   if (nSize == 0) {
-    // An empty file opens as a new form named after the file.
-    if (!CDocument::OnNewDocument()) return FALSE;
+    // An empty file starts a new form named after the file.
+    if (!OnNewDocument()) return FALSE;
     if (!GetFrameOb()) SetFrameOb(new vyr::CVyrFrameOb);
     GetFrameOb()->m_strCaption = FileTitleOf(strPath);
+    CCorvelDoc::SetTitle(GetFrameOb()->m_strCaption);
     return TRUE;
   }
-  if (IsOldFormatFile(lpszPathName)) {
-    ReportOldFormat();
-    return FALSE;
+
+  CFormProgress progress(10, TRUE);
+  const BOOL bOldFormat = IsOldFormatFile(lpszPathName);
+  if (bOldFormat && !OpenOldFormDocument(lpszPathName)) return FALSE;
+  progress.Step();
+  BOOL bLoaded = bOldFormat;
+  if (!bOldFormat && strExt.CompareNoCase(".vyr") == 0) {
+    bLoaded = CDocument::OnOpenDocument(lpszPathName);
+  } else if (!bOldFormat) {
+    bLoaded = LoadXmlFormFile(lpszPathName);
+    if (!bLoaded) AfxMessageBox(kNoDeveloperData, MB_OK);
   }
-  if (strExt.CompareNoCase(".vyr") == 0) return CDocument::OnOpenDocument(lpszPathName);
-  if (!LoadXmlFormFile(lpszPathName)) {
-    AfxMessageBox(kNoDeveloperData, MB_OK);
-    return FALSE;
+  if (!bLoaded) return FALSE;
+  progress.Step();
+  if (!m_pPanel->GetServerObject()) {
+    const CString& strStored = m_pPanel->GetServer();
+    IAServer* pServer = nullptr;
+    if (!FormModelHost().SelectServer(strStored.IsEmpty() ? CString(kNoServer) : UnknownServerText(strStored), pServer))
+      return FALSE;
+    if (pServer) m_pPanel->SetServerObject(pServer);
   }
   return TRUE;
 }
@@ -234,6 +297,9 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   CWinApp* pApp = AfxGetApp();
   BOOL bSaveXml = pApp ? pApp->GetProfileInt("Options", "SaveXml", 1) != 0 : TRUE;
   BOOL bArchive = ExtensionOf(strPath).CompareNoCase(".vyr") == 0;
+  CWaitCursor wait;
+  CFormProgress progress(UINT(10 + (bSaveXml ? GetObCount() : 0)), FALSE);
+  FormModelHost().SetStatusText(kVyrDocSaving);
   BOOL bResult = TRUE;
   if (bSaveXml) {
     int nDot = strPath.ReverseFind('.');
@@ -242,8 +308,11 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     BuildFormXml(nullptr, FileTitleOf(strPath), nullptr, 1, &xml);
     xml.SetIndent(1, 0, 2);
     xml.SetWriteFlags(256);
+    progress.Step();
     WriteDeveloperData(&xml);
+    progress.Step();
     BOOL bWritten = WriteXmlFile(&xml, strXmlPath);
+    progress.Step();
     // A .vyr save reports its archive; an XML-only save reports the XML file.
     if (!bArchive) bResult = bWritten;
   } else if (!bArchive) {
@@ -255,6 +324,109 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     SetServerForm(FALSE);
   }
   return bResult;
+}
+
+void CVyrDoc::SetTitle(LPCTSTR lpszTitle) {
+  if (!GetFrameOb()) {
+    CCorvelDoc::SetTitle(lpszTitle);
+    return;
+  }
+  CString& strCaption = GetFrameOb()->m_strCaption;
+  const CString strTitle(lpszTitle);
+  const CString strBefore = strCaption;
+  if (strTitle.Find(FormModelHost().GetCaption(kIdsFormWord)) >= 0) strCaption = strTitle;
+  // A frame object without a caption (a form not yet named) leaves the
+  // title passed: an empty title would make an empty file name.
+  CCorvelDoc::SetTitle(strBefore.IsEmpty() ? strTitle : strBefore);
+}
+
+void CVyrDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
+  CString strPath(lpszPathName);
+  int nStart = strPath.Find('\t');
+  if (nStart < 0) nStart = strPath.Find('\r');
+  if (nStart < 0) {
+    CCorvelDoc::SetPathName(lpszPathName, bAddToMRU);
+    return;
+  }
+  if (!bAddToMRU) return;
+  CString strEntry = strPath.Mid(nStart);
+  ReplaceString(strEntry, "&quot;", "\"");
+  if (CWinApp* pApp = AfxGetApp()) pApp->AddToRecentFileList(strEntry);
+}
+
+BOOL CVyrDoc::SaveModified() {
+  if (!IsModified()) return TRUE;
+  CString strName = GetPathName();
+  if (strName.IsEmpty() || IsServerForm()) strName = GetTitle();
+  if (strName.IsEmpty()) strName.LoadString(AFX_IDS_UNTITLED);
+  CString strPrompt;
+  AfxFormatString1(strPrompt, AFX_IDP_ASK_TO_SAVE, strName);
+  switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL, AFX_IDP_ASK_TO_SAVE)) {
+    case IDCANCEL:
+      return FALSE;
+    case IDYES:
+      break;
+    default:
+      return TRUE;
+  }
+  if (IsServerForm()) {
+    OnFileSaveOnServer();
+    return !IsModified();
+  }
+  if (!DoFileSave()) return FALSE;
+  SetServerForm(FALSE);
+  return TRUE;
+}
+
+CFile* CVyrDoc::GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+  if (nOpenFlags & (CFile::modeWrite | CFile::modeReadWrite)) return CCorvelDoc::GetFile(lpszFileName, nOpenFlags, pError);
+  CFile file;
+  if (!file.Open(lpszFileName, nOpenFlags, pError)) return nullptr;
+  auto pMemory = std::make_unique<CMemFile>(1024);
+  try {
+    std::vector<BYTE> piece(1 << 16);
+    for (UINT n; (n = file.Read(piece.data(), UINT(piece.size()))) > 0;) pMemory->Write(piece.data(), n);
+  } catch (CException* e) {
+    if (pError) {
+      auto* pFileError = dynamic_cast<CFileException*>(e);
+      pError->m_cause = pFileError ? pFileError->m_cause : CFileException::genericException;
+      pError->m_lOsError = pFileError ? pFileError->m_lOsError : 0;
+      pError->m_strFileName = lpszFileName;
+    }
+    e->Delete();
+    return nullptr;
+  }
+  pMemory->SeekToBegin();
+  pMemory->SetFilePath(lpszFileName);
+  return pMemory.release();
+}
+
+void CVyrDoc::OnCloseDocument() {
+  // The designer's edits end before the form goes; the user program's
+  // fields keep their own way of leaving (their formulas and checks).
+  POINT pt;
+  if (PlxIsDesignMode() && ::GetCaretPos(&pt)) ::SetFocus(nullptr);
+  CCorvelDoc::OnCloseDocument();
+}
+
+void CVyrDoc::RunInWorkingDirectory(void (CCorvelDoc::*pfnSave)()) {
+  CWinApp* pApp = AfxGetApp();
+  CString strFolder = pApp ? pApp->GetProfileString("Options", "WorkingDirectory", "") : CString();
+  // A folder that is gone leaves the file dialog where it was.
+  if (!strFolder.IsEmpty()) static_cast<void>(::chdir(strFolder) == 0);
+  (this->*pfnSave)();
+  if (pApp) pApp->WriteProfileString("Options", "WorkingDirectory", FolderOf(GetPathName()));
+}
+
+void CVyrDoc::OnFileSave() { RunInWorkingDirectory(&CCorvelDoc::OnFileSave); }
+
+void CVyrDoc::OnFileSaveAs() { RunInWorkingDirectory(&CCorvelDoc::OnFileSaveAs); }
+
+void CVyrDoc::OnUpdateFileSaveOnServer(CCmdUI* pCmdUI) { pCmdUI->Enable(m_pPanel->GetServerObject() != nullptr); }
+
+void CVyrDoc::OnFormGenerateHtml() {
+  if (m_pPanel->GetOwner().IsEmpty() || m_pPanel->GetName().IsEmpty()) OnFileSaveOnServer();
+  FormModelHost().PublishForm(*this);
 }
 
 BOOL CVyrDoc::HasObjectNamed(const CString& strName) const { return GetObByCode(strName) != nullptr; }

@@ -10,6 +10,13 @@
 // library's document data. An archive without the mark has the next control
 // id in its place and is format version 1. A load replaces panel, rules and
 // objects only when the whole archive was read.
+//
+// A form of the server catalog travels through the framework's open and
+// recent-file list as a server form path: TAB server TAB owner TAB name TAB
+// storage kind, its slashes escaped ("\" as "&slash;", "/" as "&bslash;")
+// and its double quotes as "&quot;"; anything before the first TAB (a
+// folder the framework put in front) is ignored. Such a form keeps an empty
+// path name. The document's title is its frame object's caption.
 #pragma once
 
 #include <memory>
@@ -22,14 +29,34 @@
 #include "velmora/CorvelDoc.h"
 
 class CActionBtnAttributes;
+class CCmdUI;
 class CXmlDocument;
 class CXmlElement;
+class CView;
+struct IStorage;
+struct IStream;
+
+// What a form document asks of its view to convert an old-format form's
+// Forms 2.0 controls into form objects (the designer's view answers it).
+class IOldFormView {
+public:
+  // Hosts the Form control loaded from the file and converts its controls.
+  virtual BOOL ImportOldFormFile(LPCTSTR lpszPathName) = 0;
+  // Converts the controls of a hosted Form control.
+  virtual BOOL ConvertOldFormControls(CWnd* pForm) = 0;
+
+protected:
+  ~IOldFormView() = default;
+};
 
 class CVyrDoc : public CCorvelDoc, public IRuleOwner, public IFormObjects {
   DECLARE_DYNCREATE(CVyrDoc)
 public:
   static constexpr DWORD kFormMark = 0xFFF0BDC0;
   static constexpr LONG kFormatVersion = 4;
+  // Commands of the document besides the framework's Save and Save As.
+  static constexpr UINT kIdFileSaveOnServer = 5003;
+  static constexpr UINT kIdFormGenerateHtml = 5017;
 
   CVyrDoc();
   ~CVyrDoc() override;
@@ -49,34 +76,84 @@ public:
 
   void Serialize(CArchive& ar) override;
   void DeleteContents() override;
-  // A file (.vyr archive, any other name an XML form file) or a server form
-  // path (TAB server TAB owner TAB name TAB kind).
+  // Gives a new form its server: "Options"/"DefaultServer" when the
+  // component knows it, else the one the user picks. FALSE when the user
+  // cancels.
+  BOOL SelectServer();
+  // The framework's new form, then its server.
+  BOOL OnNewDocument() override;
+  // A file (.vyr archive, any other name an XML form file; an empty file
+  // starts a new form named after it) or a server form path. A form whose
+  // server is not defined here takes one the user picks.
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
   // With "Options"/"SaveXml" set, the XML form file beside the path (.qoj);
   // the archive when the path ends in .vyr. Each file is written beside its
   // target and renamed over it.
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
+  // A title that names a new form ("表單" and a number) becomes the frame
+  // object's caption; the document's title is the caption the frame object
+  // had (the title passed when it had none, or when there is no frame
+  // object yet).
+  void SetTitle(LPCTSTR lpszTitle) override;
+  // A file path as the framework keeps it; a server form path leaves the
+  // path name empty and only goes to the recent-file list.
+  void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
+  // Asks whether to save changes; Yes saves where the form lives (catalog
+  // or file). FALSE keeps the form open.
+  BOOL SaveModified() override;
+  // Ends an edit in progress (its control loses the focus) before the form
+  // goes.
+  void OnCloseDocument() override;
+  // A form file opened for reading comes whole into memory: the records
+  // check every count against the bytes left, which a memory file answers
+  // without asking the file system each time.
+  CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) override;
 
   // Server catalog (VyrDocServer.cpp). Loads a form into the document,
   // bound to the named server; bNormalise upper-cases owner and name unless
   // delimited, then drops the delimiters.
   BOOL LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, BOOL bNormalise);
   // Stores the form under the panel's owner, name, remarks and sharing in
-  // the catalog of the panel's server (the save command after its dialog).
+  // the catalog of the panel's server, without asking for them (the save
+  // command after its dialog; the form-building tool).
   BOOL SaveToServer();
 
-  // TRUE for a compound file under a .vyr name (an earlier product's form).
+  // Old compound-file forms (VyrDocOldFormat.cpp). TRUE for a path holding
+  // ".vyr" that opens as a compound file; the form format version becomes 1.
   static BOOL IsOldFormatFile(LPCTSTR lpszPathName);
-  // TRUE when the bytes start as a compound file does.
+  // TRUE when the bytes open as a compound file (format version 1 then).
   static BOOL IsOldFormatData(const BYTE* pData, size_t nSize);
-  // Tells the user that such a form cannot be converted yet.
+  // Tells the user that the form's controls cannot be converted here.
   static void ReportOldFormat();
+  // The file's three streams into the document, then its first view
+  // converts the Forms 2.0 form (IOldFormView); the streams' status.
+  HRESULT OpenOldFormFile(LPCTSTR lpszPathName);
+  // "ControlStream", "RulesStream" and "PanelStream" in this order; the
+  // first failing status ends the read (with bControlsOnly, a rules or
+  // panel stream that opens but cannot be read is left out).
+  HRESULT ReadOldFormStreams(IStorage* pStorage, BOOL bControlsOnly = FALSE);
+  // Each reads its stream as an archive into the control map, the rule
+  // group or the panel record (replaced only when read whole).
+  HRESULT ReadControlStream(IStream* pStream);
+  HRESULT ReadRulesStream(IStream* pStream);
+  HRESULT ReadPanelStream(IStream* pStream);
+  // Opens the file as a compound file and reads its streams: the streams'
+  // status, bOpened FALSE (and the open's status) when it does not open.
+  HRESULT ReadOldFormFile(LPCTSTR lpszPathName, BOOL bControlsOnly, BOOL& bOpened);
+  // The bytes as a compound file on lock bytes of their own;
+  // pbLockBytesFailed tells a failure of the lock bytes from one of the file.
+  static HRESULT OpenOldFormBytes(const BYTE* pData, size_t nSize, IStorage** ppStorage,
+                                  BOOL* pbLockBytesFailed = nullptr);
+  // The panel's window placement on the view's parent frame (a panel
+  // without one leaves the frame as it is).
+  void ApplyPanelPlacement(CView* pView);
 
   // The archive of the form as bytes.
   CByteArray& StoreArchive(CByteArray& out);
   // Replaces the form by the archive bytes; FALSE (form left empty) when
-  // they do not hold a whole form.
-  BOOL LoadArchive(const BYTE* pData, size_t nLength);
+  // they do not hold a whole form, reported as a failed open of
+  // lpszReportPath when one is given.
+  BOOL LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportPath = nullptr);
 
   // XML form file.
   BOOL BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRemarks, LONG bShare, CXmlDocument* pDoc);
@@ -143,8 +220,27 @@ public:
   // The form object whose descriptor has the control id, or null.
   CCorvelOb* FindObjectByCtrlId(int nControlId) const;
 
+  // Save and Save As start in "Options"/"WorkingDirectory" and leave the
+  // saved form's folder there.
+  afx_msg void OnFileSave();
+  afx_msg void OnFileSaveAs();
+  // Asks for owner, name, remarks and sharing, then stores the form in the
+  // catalog of its server.
+  afx_msg void OnFileSaveOnServer();
+  afx_msg void OnUpdateFileSaveOnServer(CCmdUI* pCmdUI);
+  // Publishes the form, after storing it on the server when it has no
+  // catalog name yet.
+  afx_msg void OnFormGenerateHtml();
+
 private:
   void DeleteControlMap();
+  // Old-format forms (VyrDocOldFormat.cpp): a file, after asking whether to
+  // convert it, and rows of the server catalog; FALSE when not converted.
+  BOOL OpenOldFormDocument(LPCTSTR lpszPathName);
+  BOOL LoadOldFormRows(const CByteArray& data);
+  void RunInWorkingDirectory(void (CCorvelDoc::*pfnSave)());
+  // The catalog part of a save: the panel's names, normalised.
+  BOOL StoreOnServer();
 
   std::unique_ptr<CPanelAttributes> m_pPanel;
   std::unique_ptr<CRuleGroup> m_pRules;
@@ -153,6 +249,7 @@ private:
   LONG m_nImport[3] = {0, 0, 0};
   CString m_strServerTitle;
   BOOL m_bServerForm = FALSE;
+  DECLARE_MESSAGE_MAP()
 };
 
 // The slash escapes of server form paths: encoding turns "\" into

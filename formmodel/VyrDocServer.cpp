@@ -8,6 +8,7 @@
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormStore.h"
 #include "formmodel/VyrDoc.h"
+#include "formmodel/VyrDocTexts.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/SqlIdentifierHelper.h"
 #include "foundations/XmlDocument.h"
@@ -17,18 +18,11 @@ namespace {
 constexpr const char* kOpenFailed = "從伺服器中開啟文件時，發生錯誤。";
 constexpr const char* kNotFound = "找不到相符的表單。";
 constexpr const char* kOpening = "正在開啟表單...";
-constexpr const char* kSaving = "正在儲存表單...";
-constexpr const char* kUnknownServer =
-    "在「伺服器定義檔」中找不到伺服器 '%1'。請選取現存的伺服器或使用 Quenzel Console，將伺服器新增至「伺服器定義檔」。";
 constexpr const char* kReplace = "%1.%2 已經存在。您確定要置換它嗎？";
 constexpr const char* kSaveFailed = "在伺服器上儲存文件時發生錯誤。\r\n\r\n%1";
 constexpr const char* kSaved = "已儲存表單 %1.%2。";
 
-void ShowUnknownServer(const CString& strServer) {
-  CString strText;
-  strText.FormatMessage(kUnknownServer, strServer.GetString());
-  AfxMessageBox(strText, MB_OK);
-}
+void ShowUnknownServer(const CString& strServer) { AfxMessageBox(UnknownServerText(strServer), MB_OK); }
 
 // Owner or form name as the catalog keeps it.
 CString Normalised(CString strName, char chQuote) {
@@ -97,6 +91,7 @@ BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpsz
   IAConnection* pConnection = host.GetServerConnection(catalog.strName, TRUE);
   if (!pConnection) return fail();
   CBusyIndicator busy(pConnection, kOpening);
+  CFormProgress progress(100, FALSE);
   CFormStore store(*catalog.pServer, *pConnection, catalog.nCatalogId, catalog.pSeparate != nullptr);
   const char chQuote = store.GetIdentifierQuote();
   CString strOwner(lpszOwner), strName(lpszName);
@@ -113,10 +108,10 @@ BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpsz
     return FALSE;
   }
   if (IsOldFormatData(data.GetData(), size_t(data.GetSize()))) {
-    ReportOldFormat();
+    if (!LoadOldFormRows(data)) return fail();
+  } else if (!LoadArchive(data.GetData(), size_t(data.GetSize()))) {
     return fail();
   }
-  if (!LoadArchive(data.GetData(), size_t(data.GetSize()))) return fail();
   // The named server, not the one the archive names, is the form's server.
   m_pPanel->SetServerObject(pServer.release());
   SetServerTitle(strServer + ": " + strOwner + "." + strName);
@@ -125,13 +120,33 @@ BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpsz
   return TRUE;
 }
 
-BOOL CVyrDoc::SaveToServer() {
-  IFormModelHost& host = FormModelHost();
+void CVyrDoc::OnFileSaveOnServer() {
   IAServer* pFormServer = m_pPanel->GetServerObject();
-  if (!pFormServer) return FALSE;
+  if (!pFormServer) return;
+  MakeControlIdsUnique();
+  if (!CheckUniqueNames()) return;
+  CString strOwner = m_pPanel->GetOwner(), strName = m_pPanel->GetName(), strRemarks = m_pPanel->GetRemarks();
+  BOOL bShare = m_pPanel->IsShared();
+  if (!FormModelHost().EditServerFormName(pFormServer->GetName(), strOwner, strName, strRemarks, bShare)) return;
+  m_pPanel->SetOwner(strOwner);
+  m_pPanel->SetName(strName);
+  m_pPanel->SetRemarks(strRemarks);
+  m_pPanel->SetShared(bShare);
+  SetServerForm(TRUE);
+  StoreOnServer();
+}
+
+BOOL CVyrDoc::SaveToServer() {
+  if (!m_pPanel->GetServerObject()) return FALSE;
   // The same checks as a save to a file.
   MakeControlIdsUnique();
   if (!CheckUniqueNames()) return FALSE;
+  return StoreOnServer();
+}
+
+BOOL CVyrDoc::StoreOnServer() {
+  IFormModelHost& host = FormModelHost();
+  IAServer* pFormServer = m_pPanel->GetServerObject();
   const CString strServer = pFormServer->GetName();
   if (CWinApp* pApp = AfxGetApp()) {
     pApp->WriteProfileString("Options", "DefaultServer", strServer);
@@ -141,7 +156,7 @@ BOOL CVyrDoc::SaveToServer() {
   if (!catalog.Choose(*pFormServer)) return FALSE;
   IAConnection* pConnection = host.GetServerConnection(catalog.strName, TRUE);
   if (!pConnection) return FALSE;
-  CBusyIndicator busy(pConnection, kSaving);
+  CBusyIndicator busy(pConnection, kVyrDocSaving);
   CFormStore store(*catalog.pServer, *pConnection, catalog.nCatalogId, catalog.pSeparate != nullptr);
   const char chQuote = store.GetIdentifierQuote();
   const CString strOwner = Normalised(m_pPanel->GetOwner(), chQuote);
@@ -160,24 +175,30 @@ BOOL CVyrDoc::SaveToServer() {
       return FALSE;
     }
   }
-  CByteArray archive;
-  StoreArchive(archive);
   CWinApp* pApp = AfxGetApp();
   std::unique_ptr<CByteArray> pXml;
-  if (!pApp || pApp->GetProfileInt("Options", "SaveXml", 1) != 0) {
-    CXmlDocument xml;
-    BuildFormXml(strOwner, strName, strRemarks, bShare, &xml);
-    xml.SetWriteFlags(256);
-    pXml = std::make_unique<CByteArray>();
-    // XML text that cannot be written is left out; it never fails the save.
-    if (!xml.Write(*pXml)) pXml.reset();
-  }
-  // Old rows go only together with the new ones being stored.
-  if (!store.ReplaceForm(strOwner, strName, strRemarks, bShare, archive, pXml.get())) {
-    CString strText;
-    strText.FormatMessage(kSaveFailed, strServer.GetString());
-    AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
-    return FALSE;
+  {
+    CFormProgress progress(UINT(GetObCount() * 13 / 10), FALSE);
+    if (!pApp || pApp->GetProfileInt("Options", "SaveXml", 1) != 0) {
+      CXmlDocument xml;
+      BuildFormXml(strOwner, strName, strRemarks, bShare, &xml);
+      xml.SetWriteFlags(256);
+      pXml = std::make_unique<CByteArray>();
+      // XML text that cannot be written is left out; it never fails the save.
+      if (!xml.Write(*pXml)) pXml.reset();
+    }
+    // The archive after the description: the description fills the list
+    // controls' result-column names where they are still unknown, and the
+    // archive keeps them, as a save to a file does.
+    CByteArray archive;
+    StoreArchive(archive);
+    // Old rows go only together with the new ones being stored.
+    if (!store.ReplaceForm(strOwner, strName, strRemarks, bShare, archive, pXml.get())) {
+      CString strText;
+      strText.FormatMessage(kSaveFailed, strServer.GetString());
+      AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
+      return FALSE;
+    }
   }
   SetServerTitle(strOwner + "." + strName);
   CString strSaved;

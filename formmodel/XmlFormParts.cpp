@@ -22,7 +22,9 @@ constexpr size_t kHeader = 6;
 // claims more than that of its payload is damaged.
 constexpr size_t kMaxInflateRatio = 1032;
 
-void DecodeTable(signed char table[256]) {
+// The 256-entry decoding table: alphabet values, blanks and line ends
+// skipped, every other byte invalid.
+void CreateBase64DecodeTable(signed char table[256]) {
   for (int i = 0; i < 256; ++i) table[i] = kInvalid;
   for (int i = 0; i < 64; ++i) table[BYTE(kAlphabet[i])] = static_cast<signed char>(i);
   for (BYTE ch : {BYTE('\t'), BYTE('\n'), BYTE('\r'), BYTE(' ')}) table[ch] = kSkip;
@@ -60,7 +62,7 @@ CString Base64Encode(const BYTE* pData, size_t nLength) {
 
 BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out) {
   signed char table[256];
-  DecodeTable(table);
+  CreateBase64DecodeTable(table);
   std::vector<BYTE> bytes;
   bytes.reserve(nLength / 4 * 3 + 3);
   size_t pos = 0;
@@ -144,24 +146,28 @@ CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
   std::string tag(strTag.GetString()), endTag(EndTagOf(strTag).GetString());
   FILE* f = fopen(lpszPathName, "rb");
   if (!f) return CString();
+  // Pieces far larger than a tag: between them only the text that may
+  // still begin the tag is kept, so memory stays small however long the
+  // description half of the file is.
+  std::vector<char> piece(1 << 16);
   std::string buffer;
-  char piece[254];
   size_t nStart = std::string::npos;
   while (nStart == std::string::npos) {
-    size_t n = fread(piece, 1, sizeof piece, f);
+    size_t n = fread(piece.data(), 1, piece.size(), f);
     if (n == 0) {
       fclose(f);
       return CString();
     }
-    buffer.append(piece, n);
-    size_t at = buffer.find(tag);
-    if (at != std::string::npos) {
-      nStart = at + tag.size();
+    buffer.append(piece.data(), n);
+    // The description half is full of "<": a search that skips ahead is far
+    // quicker here than one that stops at each of them.
+    const void* at = memmem(buffer.data(), buffer.size(), tag.data(), tag.size());
+    if (at) {
+      nStart = size_t(static_cast<const char*>(at) - buffer.data()) + tag.size();
       break;
     }
-    // Keep what may still begin the tag.
     size_t lt = buffer.rfind('<');
-    buffer = lt == std::string::npos ? std::string() : buffer.substr(lt);
+    buffer.erase(0, lt == std::string::npos ? buffer.size() : lt);
   }
   std::string value = buffer.substr(nStart);
   size_t nSearched = 0;
@@ -173,9 +179,9 @@ CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
       break;
     }
     nSearched = value.size();
-    size_t n = fread(piece, 1, sizeof piece, f);
+    size_t n = fread(piece.data(), 1, piece.size(), f);
     if (n == 0) break;
-    value.append(piece, n);
+    value.append(piece.data(), n);
   }
   fclose(f);
   return CString(value);
@@ -203,16 +209,37 @@ BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive) {
   DWORD nParts = 0;
   if (strDeveloperData.IsEmpty() || !GetTagNumber(strDeveloperData, "<PARTS>", nParts) || nParts == 0)
     return FALSE;
+  // The first start and end tag of every part number, in one pass: part i
+  // runs from its first "<i>" to the first "</i>" (nothing when that comes
+  // first), as GetTagText reads it, without searching the text once a part.
+  const char* p = strDeveloperData.GetString();
+  const size_t nText = size_t(strDeveloperData.GetLength());
+  std::vector<std::pair<size_t, size_t>> tags;  // after the start tag, at the end tag
+  constexpr size_t kNone = std::string::npos;
+  for (size_t i = 0; i < nText; ++i) {
+    if (p[i] != '<') continue;
+    const bool bEnd = i + 1 < nText && p[i + 1] == '/';
+    size_t j = i + (bEnd ? 2 : 1), nDigits = 0;
+    while (j + nDigits < nText && nDigits < 10 && p[j + nDigits] >= '0' && p[j + nDigits] <= '9') ++nDigits;
+    // The numbers the tags are made with: decimal, no leading zero.
+    if (nDigits == 0 || nDigits == 10 || j + nDigits >= nText || p[j + nDigits] != '>' || (p[j] == '0' && nDigits > 1))
+      continue;
+    const size_t nNumber = size_t(strtoul(std::string(p + j, nDigits).c_str(), nullptr, 10));
+    // A part takes at least its two tags: no number can reach past this.
+    if (nNumber > nText / 7) continue;
+    if (tags.size() <= nNumber) tags.resize(nNumber + 1, {kNone, kNone});
+    size_t& slot = bEnd ? tags[nNumber].second : tags[nNumber].first;
+    if (slot == kNone) slot = bEnd ? i : j + nDigits + 1;
+  }
   // A count above the parts present (one more than there are, in files
   // whose text fills its last part) ends at the first missing number.
-  CString strText;
-  for (DWORD i = 0; i < nParts; ++i) {
-    CString strTag, strPart;
-    strTag.Format("<%lu>", static_cast<unsigned long>(i));
-    if (!GetTagText(strDeveloperData, strTag, strPart)) break;
-    strText += strPart;
+  std::string text;
+  for (DWORD i = 0; i < nParts && i < tags.size(); ++i) {
+    const auto [nFrom, nEnd] = tags[i];
+    if (nFrom == kNone || nEnd == kNone) break;
+    if (nEnd >= nFrom) text.append(p + nFrom, nEnd - nFrom);
   }
-  return UnpackDesignerData(strText, archive);
+  return UnpackDesignerData(CString(text), archive);
 }
 
 BOOL ReadDesignerDataFile(LPCTSTR lpszPathName, CByteArray& archive) {

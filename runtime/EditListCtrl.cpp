@@ -22,15 +22,17 @@ void WriteBack(CEditListCtrl* pList, CWnd& editor, int nRow, int nCol, BOOL bCan
   pList->SetItemText(nRow, nCol, text);
 }
 
-}  // namespace
-
-BOOL GetListItemCheck(const CListCtrl& list, int nItem) {
+// A row's check box is its state image, 2 checked and 1 clear, as the
+// user program's list helpers read and write it.
+BOOL IsRowChecked(const CListCtrl& list, int nItem) {
   return (list.GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12) == 2;
 }
 
-void SetListItemCheck(CListCtrl& list, int nItem, BOOL bCheck) {
+void CheckRow(CListCtrl& list, int nItem, BOOL bCheck) {
   list.SetItemState(nItem, INDEXTOSTATEIMAGEMASK(bCheck ? 2 : 1), LVIS_STATEIMAGEMASK);
 }
+
+}  // namespace
 
 LRESULT CListCellEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -293,7 +295,7 @@ void CEditListCtrl::OnClick(UINT message, WPARAM wParam, CPoint point) {
   if (m_bCheckBoxes && nRow >= 0) {
     LVHITTESTINFO hit{POINT{point.x, point.y}, 0, -1, 0};
     int nHit = HitTest(&hit);
-    if (nHit >= 0) SetListItemCheck(*this, nHit, !GetListItemCheck(*this, nHit));
+    if (nHit >= 0) CheckRow(*this, nHit, !IsRowChecked(*this, nHit));
   }
   if (m_nEditRow >= 0) EnsureVisible(m_nEditRow, FALSE);
 }
@@ -393,10 +395,10 @@ void CEditListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDis) {
   if (!m_bNoIcon && m_bCheckBoxes) {
     if (m_images.GetSafeHandle() && m_images.GetImageCount() >= 2) {
       UINT nStyle = ILD_TRANSPARENT | ((nState & LVIS_CUT) ? ILD_BLEND50 : 0) | (nState & LVIS_OVERLAYMASK);
-      m_images.Draw(pDC, GetListItemCheck(*this, nRow) ? 0 : 1, rcIcon.TopLeft(), nStyle);
+      m_images.Draw(pDC, IsRowChecked(*this, nRow) ? 0 : 1, rcIcon.TopLeft(), nStyle);
     } else {
       CRect rcBox(rcIcon.left + 2, rcIcon.top + 2, rcIcon.left + 14, rcIcon.top + 14);
-      pDC->DrawFrameControl(&rcBox, DFC_BUTTON, DFCS_BUTTONCHECK | (GetListItemCheck(*this, nRow) ? DFCS_CHECKED : 0));
+      pDC->DrawFrameControl(&rcBox, DFC_BUTTON, DFCS_BUTTONCHECK | (IsRowChecked(*this, nRow) ? DFCS_CHECKED : 0));
     }
   }
   if (!bSelected)

@@ -148,10 +148,6 @@ protected:
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 };
 
-// A list row's check box, kept as its state image: 2 checked, 1 clear.
-BOOL GetListItemCheck(const CListCtrl& list, int nItem);
-void SetListItemCheck(CListCtrl& list, int nItem, BOOL bCheck);
-
 // The index of the first element equal to value at or after nStart, or -1.
 int FindWordInArray(const CWordArray& array, WORD value, int nStart);
 int FindByteInArray(const CByteArray& array, BYTE value, int nStart);

@@ -129,12 +129,7 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     AfxMessageBox(IDS_EMPTY_FORM, MB_OK);
     return FALSE;
   }
-  if (IsOldFormatFile(strPath)) {
-    ShowStatus(IDS_CONVERTING_OLD_FORM);
-    ShowStatus(AFX_IDS_IDLEMESSAGE);
-    ReportOldFormat();
-    return FALSE;
-  }
+  if (IsOldFormatFile(strPath)) return OpenOldFormat(strPath) && (!m_bConnectAfterLoad || ConnectAndBind());
   CString strExt = ExtensionOf(strPath);
   if (strExt.CompareNoCase(".vyr") == 0) {
     if (!CDocument::OnOpenDocument(strPath)) return FALSE;
@@ -235,18 +230,17 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
       return FALSE;
     }
   }
-  if (IsOldFormatData(data.GetData(), size_t(data.GetSize()))) {
-    ReportOldFormat();
-    return FALSE;
-  }
+  const int nOldFormat = LoadOldFormatRows(data);
+  if (nOldFormat < 0) return FALSE;
   CString strPath;
   strPath.Format("%s: %s.%s", strServer.GetString(), strOwner.GetString(), strName.GetString());
-  if (!LoadArchiveReporting(data, strPath)) return FALSE;
+  if (nOldFormat == 0 && !LoadArchiveReporting(data, strPath)) return FALSE;
 
   SetTitle(Delimited(strOwner, chQuote) + "." + Delimited(strName, chQuote));
   GetPanelRecord().SetServer(strServer);
   pView->ConvertGridStyleLists();
   if (m_bConnectAfterLoad && !ConnectAndBind()) return FALSE;
+  if (nOldFormat > 0) ApplyOldFormPlacement();
   pBorrowed.reset();
 
   CString strEntry;

@@ -9,6 +9,7 @@
 #include "runtime/VyrFrame.h"
 
 class COrlundView;
+class CMemFile;
 
 class COrlundDoc : public CVyrDoc, public IRunFormDocument {
   DECLARE_DYNCREATE(COrlundDoc)
@@ -47,6 +48,22 @@ public:
   // The system's text for a load status, else "錯誤 XXXXXXXX".
   static void FormatLoadError(CString& strText, HRESULT hr);
 
+  // Old-format forms (OldFormatDoc.cpp). The file test is the shared one.
+  using CVyrDoc::IsOldFormatFile;
+  // TRUE when the bytes fetched from a server open as a compound file (form
+  // format version 1 then); a failure of the lock bytes throws its status
+  // as a long.
+  static BOOL IsOldFormatMemory(CMemFile* pFile);
+  // Reads the file's streams and has the view convert its Forms 2.0 form:
+  // the streams' status, E_FAIL when the view could not convert.
+  HRESULT LoadOldFormatFile(LPCTSTR lpszPathName);
+  // The three streams; the control stream's status (rules and panel
+  // streams that open but cannot be read are left out).
+  HRESULT LoadOldFormatStorage(IStorage* pStorage);
+  // Set by the view when its conversion failed and told the user why.
+  void SetConversionFailed(BOOL b) { m_bConversionFailed = b; }
+  // The panel's window placement on the view's parent frame.
+  void ApplyOldFormPlacement();
   // The form's rules see the controls through the form view.
   IRuleView* GetRuleView() override;
 
@@ -55,6 +72,12 @@ private:
   // reports a failed open of lpszPathName, and leaves the document empty.
   BOOL LoadArchiveReporting(const CByteArray& archive, LPCTSTR lpszPathName);
 
+  // Old-format forms: a file (TRUE when loaded, its failure reported) and
+  // catalog rows (-1 failed and reported, 0 not old format, 1 loaded).
+  BOOL OpenOldFormat(const CString& strPath);
+  int LoadOldFormatRows(const CByteArray& data);
+
+  BOOL m_bConversionFailed = FALSE;
   BOOL m_bTitleSaved = FALSE;
   BOOL m_bConnectAfterLoad = TRUE;
   CString m_strSavedFrameTitle;

@@ -18,9 +18,11 @@
 #include "velmora/CorvelFormObs.h"
 #include "velmora/CorvelView.h"
 
+class CExtLF;
 class CFormCtrl;
 class CPanelAttributes;
 class COrlundDoc;
+struct IDispatch;
 class CCtrlAttributes;
 class CActionBtnAttributes;
 class CRelatedTables;
@@ -87,6 +89,13 @@ public:
 
   // The post-load fix-up of the form's objects.
   void ConvertGridStyleLists();
+
+  // Old-format forms (OldFormatView.cpp): hosts the Forms 2.0 Form control
+  // loaded from the file and converts its controls into form objects.
+  virtual BOOL CreateFormsControl(LPCTSTR lpszPathName);
+  virtual BOOL ConvertFormsControls(CWnd* pForm);
+  void GetFormsTabOrder(CWnd* pForm, CDWordArray& ids);
+  BOOL ConvertFormsFont(IDispatch* pControl, CExtLF& font);
 
   // Layout: each object by its anchors (0 none, 1 move with the far edge,
   // 2 stretch, 3 proportional, 4 move by half), once the form is shown.

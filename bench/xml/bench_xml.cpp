@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "bench/RatioReporter.h"
 #include "foundations/XmlDocument.h"
 #include "foundations/XmlInputSource.h"
 
@@ -152,21 +153,6 @@ void LibxmlWrite(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
-// Remembers each benchmark's best time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> times;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const auto it = times.find(run.run_name.function_name);
-      const double t = run.GetAdjustedCPUTime();
-      if (it == times.end() || t < it->second) times[run.run_name.function_name] = t;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -186,10 +172,8 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const auto& [ours, theirs] : {std::pair{"OursParse", "LibxmlParse"}, std::pair{"OursParseWrite", "LibxmlParseWrite"},
-                                    std::pair{"OursWrite", "LibxmlWrite"}}) {
-    if (reporter.times.count(ours) && reporter.times.count(theirs))
-      std::printf("ratio %s/%s = %.3f\n", ours, theirs, reporter.times[ours] / reporter.times[theirs]);
-  }
+                                    std::pair{"OursWrite", "LibxmlWrite"}})
+    reporter.PrintRatio(ours, theirs);
   benchmark::Shutdown();
   xmlCleanupParser();
   return 0;

@@ -1,6 +1,8 @@
 // The process-wide ProgID -> CLSID -> factory registry.
 #include "com/ClassFactory.h"
 
+#include "com/Forms2.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +43,15 @@ bool ReadHex(const char*& p, int digits, unsigned long long& out) {
     ++p;
   }
   return true;
+}
+
+// The controls every system has installed, registered before the registry
+// is first asked.
+void EnsureSystemComponents() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    RegisterComponentFactory(kForms20FormProgId, CLSID_Forms20Form, [] { return FmCreateFormControl(); });
+  });
 }
 
 }  // namespace
@@ -97,6 +108,7 @@ int StringFromGUID2(REFGUID g, LPOLESTR lpsz, int cchMax) {
 
 HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
   if (!lpszProgID || !lpclsid) return E_INVALIDARG;
+  EnsureSystemComponents();
   if (lpszProgID[0] == '{') return CLSIDFromString(lpszProgID, lpclsid);
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
@@ -109,6 +121,7 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
 HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID) {
   if (!lplpszProgID) return E_INVALIDARG;
   *lplpszProgID = nullptr;
+  EnsureSystemComponents();
   Registry& r = TheRegistry();
   std::lock_guard<std::mutex> guard(r.lock);
   for (const auto& [progId, reg] : r.byProgId) {
@@ -126,6 +139,7 @@ HRESULT CoCreateInstance(REFCLSID rclsid, LPUNKNOWN pUnkOuter, DWORD, REFIID rii
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
   if (pUnkOuter) return CLASS_E_NOAGGREGATION;
+  EnsureSystemComponents();
   ComponentFactory factory;
   {
     Registry& r = TheRegistry();

@@ -40,6 +40,16 @@ CString AfxGetOleErrorText(SCODE sc) {
       {CLASS_E_NOAGGREGATION, "Class does not support aggregation"},
       {CO_E_SERVER_EXEC_FAILURE, "Server execution failed"},
       {RPC_E_DISCONNECTED, "The object invoked has disconnected from its clients"},
+      {STG_E_FILENOTFOUND, "The file could not be found"},
+      {STG_E_PATHNOTFOUND, "The path could not be found"},
+      {STG_E_ACCESSDENIED, "Access denied"},
+      {STG_E_INSUFFICIENTMEMORY, "There is insufficient memory available to complete the operation"},
+      {STG_E_INVALIDNAME, "The name is not valid"},
+      {STG_E_INVALIDFLAG, "An invalid flag was specified"},
+      {STG_E_READFAULT, "A disk error occurred during a read operation"},
+      {STG_E_FILEALREADYEXISTS, "The file is not a valid compound file"},
+      {STG_E_INVALIDHEADER, "The compound file has an invalid header"},
+      {STG_E_DOCFILECORRUPT, "The compound file is corrupt"},
   };
   for (const Text& t : kTexts)
     if (t.sc == sc) return t.text;

@@ -1,17 +1,32 @@
 // The wait cursor of command targets and of CWaitCursor: Qt's override
-// cursor, stacked as the calls nest.
+// cursor, stacked as the calls nest. A program without a GUI application
+// (a command-line tool over the same documents) has no cursor to change.
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 
 #include "afx/CmdTarget.h"
 
-void CCmdTarget::BeginWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-void CCmdTarget::EndWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+namespace {
+bool HasCursor() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+void SetWait() {
+  if (HasCursor()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+void Restore() {
+  if (HasCursor()) QGuiApplication::restoreOverrideCursor();
+}
+}  // namespace
+
+void CCmdTarget::BeginWaitCursor() { SetWait(); }
+void CCmdTarget::EndWaitCursor() { Restore(); }
 void CCmdTarget::RestoreWaitCursor() {
+  if (!HasCursor()) return;
   if (!QGuiApplication::overrideCursor()) QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   else QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
 }
 
-CWaitCursor::CWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-CWaitCursor::~CWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-void CWaitCursor::Restore() { QGuiApplication::changeOverrideCursor(Qt::WaitCursor); }
+CWaitCursor::CWaitCursor() { SetWait(); }
+CWaitCursor::~CWaitCursor() { ::Restore(); }
+void CWaitCursor::Restore() {
+  if (HasCursor()) QGuiApplication::changeOverrideCursor(Qt::WaitCursor);
+}

@@ -1007,6 +1007,18 @@ HWND SetFocus(HWND hWnd) {
 CWnd* CWnd::SetFocus() { return FromHandle(::SetFocus(m_hWnd)); }
 
 HWND GetFocus() { return AfxHwndOfWidget(QApplication::focusWidget()); }
+BOOL GetCaretPos(LPPOINT lpPoint) {
+  QWidget* focus = QApplication::focusWidget();
+  // Text fields are the widgets that take input-method text; read-only ones
+  // do not.
+  if (!focus || !focus->testAttribute(Qt::WA_InputMethodEnabled)) return FALSE;
+  QRect caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  if (lpPoint) {
+    lpPoint->x = caret.x();
+    lpPoint->y = caret.y();
+  }
+  return TRUE;
+}
 CWnd* CWnd::GetFocus() { return FromHandle(::GetFocus()); }
 HWND GetActiveWindow() { return AfxHwndOfWidget(QApplication::activeWindow()); }
 CWnd* CWnd::GetActiveWindow() { return FromHandle(::GetActiveWindow()); }

@@ -28,7 +28,9 @@ class CMenu;
 class CScrollBar;
 class CDataExchange;
 class CFrameWnd;
+class CFile;
 struct CWndState;
+struct IUnknown;
 
 struct CREATECONTEXT_;  // creation context of documents/views (ui/CreateContext.h)
 typedef CREATECONTEXT_ CCreateContext;
@@ -222,6 +224,15 @@ public:
   BOOL SetMenu(CMenu* pMenu);
   void DrawMenuBar();
   void DragAcceptFiles(BOOL bAccept = TRUE);
+  // An ActiveX control of the class (or ProgID) on a window of its own,
+  // loaded from pPersist's bytes when given (as a storage when bStorage);
+  // FALSE when the control cannot be made or loaded (OleControlSite.cpp).
+  virtual BOOL CreateControl(REFCLSID clsid, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                             UINT nID, CFile* pPersist = nullptr, BOOL bStorage = FALSE, OLECHAR* bstrLicKey = nullptr);
+  BOOL CreateControl(LPCSTR lpszProgID, LPCSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                     UINT nID, CFile* pPersist = nullptr, BOOL bStorage = FALSE, OLECHAR* bstrLicKey = nullptr);
+  // The control's object (no reference added); null for other windows.
+  IUnknown* GetControlUnknown() const;
   HICON SetIcon(HICON hIcon, BOOL bBigIcon);
   HICON GetIcon(BOOL bBigIcon) const;
   int MessageBox(LPCSTR lpszText, LPCSTR lpszCaption = nullptr, UINT nType = MB_OK);
@@ -331,6 +342,9 @@ HWND GetWindow(HWND hWnd, UINT uCmd);
 BOOL IsChild(HWND hWndParent, HWND hWnd);
 HWND SetFocus(HWND hWnd);
 HWND GetFocus();
+// The caret's position in the focus window: TRUE while the keyboard focus
+// is in a field that takes typed text (and so shows a text cursor).
+BOOL GetCaretPos(LPPOINT lpPoint);
 HWND GetActiveWindow();
 HWND GetForegroundWindow();
 // Raises and activates the window's top-level window; a window of the

@@ -3,6 +3,7 @@
 // arguments, property puts, returned objects and their references, errors.
 #include <gtest/gtest.h>
 
+#include "OleFailure.h"
 #include "TestThing.h"
 #include "com/com.h"
 
@@ -25,14 +26,7 @@ protected:
   // Runs f and returns the status of the COleException it throws.
   template <class F>
   static SCODE OleError(F f) {
-    try {
-      f();
-    } catch (COleException* e) {
-      SCODE sc = e->m_sc;
-      e->Delete();
-      return sc;
-    }
-    return S_OK;
+    return OleFailure(f);
   }
 
   long m_live = 0;

@@ -199,6 +199,8 @@ std::string FormFixture::WriteFormOn(const std::string& server, const std::strin
     ADD_FAILURE() << error;
     return std::string();
   }
+  // The tables as written here: a test changes a table under its form.
+  description.describeFromServer = false;
   const std::string base = m_formDir + "/F" + std::to_string(m_nForms);
   CVyrDoc doc;
   formbuild::Build(description, doc);

@@ -20,7 +20,7 @@
 namespace fs = std::filesystem;
 using koltcomponent::Engine;
 
-namespace {
+namespace form_build_test {
 
 const char* const kEveryKind = R"(# every kind of control
 server SRV
@@ -226,22 +226,35 @@ TEST_P(FormBuildCatalogTest, BuiltFormRoundTripsThroughTheCatalog) {
   ASSERT_NE(doc.GetPanelRecord().GetServerObject(), nullptr);
   ExpectMessageBox(IDOK, "已儲存表單");
   ASSERT_TRUE(formbuild::WriteToCatalog(doc));
-  // Built again and stored over the first: the replace is confirmed.
+  // Stored over the form of the same name: the replace is confirmed.
+  auto replace = [](CVyrDoc& form) {
+    ExpectMessageBox(IDYES, "已經存在");
+    ExpectMessageBox(IDOK, "已儲存表單");
+    return formbuild::WriteToCatalog(form);
+  };
   CVyrDoc again;
   formbuild::Build(d, again);
-  ExpectMessageBox(IDYES, "已經存在");
-  ExpectMessageBox(IDOK, "已儲存表單");
-  ASSERT_TRUE(formbuild::WriteToCatalog(again));
+  ASSERT_TRUE(replace(again));
 
   CVyrDoc back;
   ASSERT_TRUE(back.LoadFromServer(server.c_str(), m_owner.c_str(), "CUSTOMERS", TRUE));
-  // The rows themselves round-trip byte for byte (the store's own tests);
-  // here the form comes back whole with its panel.
-  EXPECT_EQ(back.GetPanelRecord().GetName(), again.GetPanelRecord().GetName());
-  EXPECT_EQ(back.GetObCount(), 11);
+  // The form comes back whole: every record and object as stored, the
+  // combo's value-list column name with them (the catalog's server has
+  // none of the form's tables to look it up in).
+  EXPECT_EQ(ArchiveOf(back), ArchiveOf(again));
+  auto* combo = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(back.GetOb(2)));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->GetRecord().GetListColumnNames().GetSize(), 1);
+  EXPECT_EQ(combo->GetRecord().GetListColumnNames()[0], "CITY");
+
+  // Stored again from the catalog's copy, the form reads back the same.
+  ASSERT_TRUE(replace(back));
+  CVyrDoc twice;
+  ASSERT_TRUE(twice.LoadFromServer(server.c_str(), m_owner.c_str(), "CUSTOMERS", TRUE));
+  EXPECT_EQ(ArchiveOf(twice), ArchiveOf(again));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormBuildCatalogTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
 
-}  // namespace
+}  // namespace form_build_test

@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 
+#include "../com/CompoundFileWriter.h"
 #include "FormModelTestSupport.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxAttributes.h"
@@ -37,7 +38,7 @@
 namespace fs = std::filesystem;
 using namespace vyr;
 
-namespace {
+namespace form_file_test {
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -56,17 +57,8 @@ class FormFileTest : public FormModelTest {
 protected:
   void SetUp() override {
     FormModelTest::SetUp();
-    static bool bInit = [] {
-      PlxInitModule(TRUE);
-      WqnInitModule();
-      RegisterFormObjectClasses();
-      return true;
-    }();
-    (void)bInit;
-    m_dir = fs::temp_directory_path() / ("formfile-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(m_dir);
-    fs::create_directories(m_dir);
+    InitDesignerForms();
+    m_dir = FreshTestFolder("formfile-");
   }
   void TearDown() override {
     fs::remove_all(m_dir);
@@ -567,21 +559,33 @@ TEST_F(FormFileTest, PartsAreFoundByTextSearch) {
   for (int i = 0; i < nParts; ++i)
     parts += "<" + std::to_string(i) + ">" + std::string(strText.Mid(i * 250, 250).GetString()) + "</" +
              std::to_string(i) + ">";
-  // The start tag cut by the 254-byte pieces, a PARTS one above the parts
+  // The start tag cut where a piece of the file ends (at 254 bytes, and at
+  // 64 KiB, the size the reader reads), a PARTS one above the parts
   // present, and a huge PARTS: all load.
-  for (const char* count : {"", "+1", "-1"}) {
-    std::string strCount = count[0] == '-' ? "-1" : std::to_string(nParts + (count[0] == '+' ? 1 : 0));
-    std::string file = std::string(254 - 7, ' ') + "<DEVELOPERDATA><PARTS>" + strCount + "</PARTS>" + parts +
-                       "</DEVELOPERDATA>";
-    fs::path path = m_dir / "cut.qoj";
-    WriteAll(path, file);
-    CByteArray out;
-    ASSERT_TRUE(ReadDesignerDataFile(path.c_str(), out)) << count;
-    EXPECT_EQ(Bytes(out.GetData(), out.GetData() + out.GetSize()), archive);
-  }
+  for (size_t cut : {size_t(254), size_t(1) << 16})
+    for (const char* count : {"", "+1", "-1"}) {
+      std::string strCount = count[0] == '-' ? "-1" : std::to_string(nParts + (count[0] == '+' ? 1 : 0));
+      std::string file = std::string(cut - 7, ' ') + "<DEVELOPERDATA><PARTS>" + strCount + "</PARTS>" + parts +
+                         "</DEVELOPERDATA>";
+      fs::path path = m_dir / "cut.qoj";
+      WriteAll(path, file);
+      CByteArray out;
+      ASSERT_TRUE(ReadDesignerDataFile(path.c_str(), out)) << cut << count;
+      EXPECT_EQ(Bytes(out.GetData(), out.GetData() + out.GetSize()), archive);
+    }
+  // Parts in any order among stray numbered tags load; a part whose end tag
+  // stands before its start tag adds nothing, as the text search reads it.
+  const std::string p0 = strText.Left(250).GetString(), p1 = strText.Mid(250, 250).GetString(),
+                    p2 = strText.Mid(500).GetString();
+  std::string shuffled = "<PARTS>3</PARTS><01>x</01><2>" + p2 + "</2><7>y</7><0>" + p0 + "</0><1>" + p1 + "</1>";
+  CByteArray out;
+  ASSERT_TRUE(ReadDesignerData(CString(shuffled.c_str()), out));
+  EXPECT_EQ(Bytes(out.GetData(), out.GetData() + out.GetSize()), archive);
+  std::string early = "<PARTS>2</PARTS></1><0>" + p0 + "</0><1>" + p1 + p2 + "</1>";
+  EXPECT_FALSE(ReadDesignerData(CString(early.c_str()), out));
+  EXPECT_TRUE(ReadDesignerData(CString(("<PARTS>2</PARTS><0>" + p0 + "</0><1>" + p1 + p2 + "</1>").c_str()), out));
   fs::path none = m_dir / "none.qoj";
   WriteAll(none, "<FORM></FORM>");
-  CByteArray out;
   EXPECT_FALSE(ReadDesignerDataFile(none.c_str(), out));
 }
 
@@ -589,7 +593,8 @@ TEST_F(FormFileTest, RefusedFilesGiveTheirMessages) {
   fs::path fse = m_dir / "grid.FSE", bare = m_dir / "bare.qoj", compound = m_dir / "old.vyr";
   WriteAll(fse, "<FSEFORM/>");
   WriteAll(bare, "<FORM></FORM>");
-  WriteAll(compound, std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'));
+  const std::vector<BYTE> empty = cfb_test::WriteCompoundFile(cfb_test::CfbNode::Storage(""));
+  WriteAll(compound, std::string(empty.begin(), empty.end()));
   const std::pair<fs::path, const char*> cases[] = {
       {fse, "全螢幕編輯"}, {bare, "XML"}, {compound, "前一版"}, {m_dir / "missing.vyr", ""}};
   for (const auto& [path, text] : cases) {
@@ -630,4 +635,4 @@ TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   EXPECT_EQ(back.GetObCount(), 20);
 }
 
-}  // namespace
+}  // namespace form_file_test

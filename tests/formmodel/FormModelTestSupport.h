@@ -4,7 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -12,13 +15,49 @@
 
 #include "afx/Archive.h"
 #include "afx/MemFile.h"
+#include "afx/WinApp.h"
 #include "formmodel/FormModelRegistry.h"
 #include "formmodel/FormModelServices.h"
 #include "formmodel/FormObjects.h"
 #include "formmodel/FormStoreScope.h"
+#include "formmodel/VwObs.h"
+#include "trimvel/Trimvel.h"
+#include "velmora/Velmora.h"
 #include "win32/MessageBoxResponder.h"
 
 using Bytes = std::vector<BYTE>;
+
+// The form libraries in design mode with the designer's object classes, as
+// the designer starts them; once a run.
+inline void InitDesignerForms() {
+  static const bool bDone = [] {
+    FormModelRegisterClasses();
+    PlxInitModule(TRUE);
+    WqnInitModule();
+    vyr::RegisterFormObjectClasses();
+    return true;
+  }();
+  (void)bDone;
+}
+
+// A new, empty folder named after the running test; the caller removes it.
+inline std::filesystem::path FreshTestFolder(const char* prefix) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / (std::string(prefix) + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir;
+}
+
+// The designer's profile ("Quenzel" under "QBX"), its recent-file list
+// recorded.
+class CRecordingApp : public CWinApp {
+public:
+  CRecordingApp() : CWinApp("Quenzel") { SetRegistryKey("QBX"); }
+  std::vector<std::string> recent;
+  void AddToRecentFileList(LPCTSTR lpszPathName) override { recent.emplace_back(lpszPathName); }
+};
 
 class CTestHost : public CFormModelServices {
 public:
@@ -30,7 +69,65 @@ public:
     SetKeyword("Insert", "L-Insert");
     SetKeyword("Select Statement", CFormModelServices::BuiltInCaption(32937));
   }
+
+  // What the document asked of the program's dialogs, in order: "select:
+  // <prompt>", "edit: <server>", "publish".
+  std::vector<std::string> asked;
+  // The server choice's answer (default: nothing to choose from).
+  std::function<BOOL(IAServer*&)> select = [](IAServer*& p) {
+    p = nullptr;
+    return TRUE;
+  };
+  // The save dialog's answer, and the remarks it types.
+  BOOL bEditAnswer = TRUE;
+  CString strEditRemarks = "typed";
+  // The progress bar and status text: "begin <range>[ loading]", "step",
+  // "end", "status <text>".
+  std::vector<std::string> progress;
+
+  BOOL SelectServer(const CString& strPrompt, IAServer*& pServer) override {
+    asked.push_back("select: " + strPrompt.str());
+    return select(pServer);
+  }
+  BOOL EditServerFormName(const CString& strServer, CString& strOwner, CString& strName, CString& strRemarks,
+                          BOOL&) override {
+    asked.push_back("edit: " + strServer.str());
+    if (!bEditAnswer || strOwner.IsEmpty() || strName.IsEmpty()) return FALSE;
+    strRemarks = strEditRemarks;
+    return TRUE;
+  }
+  void PublishForm(CVyrDoc&) override { asked.push_back("publish"); }
+  void BeginProgress(UINT nRange, BOOL bLoadingText) override {
+    progress.push_back("begin " + std::to_string(nRange) + (bLoadingText ? " loading" : ""));
+  }
+  void StepProgress() override { progress.push_back("step"); }
+  void EndProgress() override { progress.push_back("end"); }
+  void SetStatusText(const CString& strText) override { progress.push_back("status " + strText.str()); }
 };
+
+// The progress calls in short: each bar as "<begin>:<steps>", plus whether
+// every bar was ended and no step fell outside one.
+inline std::vector<std::string> ProgressBars(const std::vector<std::string>& calls, bool& bBalanced) {
+  std::vector<std::string> bars;
+  int nDepth = 0, nSteps = 0;
+  bBalanced = true;
+  for (const std::string& c : calls) {
+    if (c.rfind("begin ", 0) == 0) {
+      if (nDepth++ == 0) {
+        bars.push_back(c.substr(6));
+        nSteps = 0;
+      }
+    } else if (c == "step") {
+      if (nDepth == 0) bBalanced = false;
+      ++nSteps;
+    } else if (c == "end") {
+      if (nDepth == 0) bBalanced = false;
+      else if (--nDepth == 0) bars.back() += ":" + std::to_string(nSteps);
+    }
+  }
+  if (nDepth != 0) bBalanced = false;
+  return bars;
+}
 
 class CTestForm : public IFormObjects {
 public:

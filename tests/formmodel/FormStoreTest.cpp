@@ -3,6 +3,7 @@
 // replace that fails midway leaving the old form readable.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "FormModelTestSupport.h"
@@ -15,7 +16,7 @@
 #include "velmora/Velmora.h"
 #include "win32/MessageBoxResponder.h"
 
-namespace {
+namespace form_store_test {
 
 using koltcomponent::Engine;
 using koltcomponent::Take;
@@ -218,14 +219,7 @@ class FormStoreDocTest : public FormStoreTest {
 protected:
   void SetUp() override {
     FormStoreTest::SetUp();
-    static bool bInit = [] {
-      FormModelRegisterClasses();
-      PlxInitModule(TRUE);
-      WqnInitModule();
-      vyr::RegisterFormObjectClasses();
-      return true;
-    }();
-    (void)bInit;
+    InitDesignerForms();
     m_host.root = &m_root;
     m_host.connection = &m_conn;
     FormModelSetHost(&m_host);
@@ -334,6 +328,126 @@ TEST_P(FormStoreDocTest, ReplaceAsksAndAFailedSaveKeepsTheStoredForm) {
   EXPECT_TRUE(Equal(read, first));
 }
 
+class CEnableUI : public CCmdUI {
+public:
+  int enabled = -1;
+  void Enable(BOOL bOn) override { enabled = bOn ? 1 : 0; }
+};
+
+// A server form path, as the recent-file list hands it back with a folder
+// in front, opens the stored form: one progress bar over the host variables
+// and the rows, and the path's own entry in the list.
+TEST_P(FormStoreDocTest, ServerFormPathsOpenTheStoredForm) {
+  CRecordingApp app;
+  CVyrDoc doc;
+  Fill(doc, std::string(5000, 'x').c_str());
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(doc.SaveToServer());
+  CByteArray saved;
+  doc.StoreArchive(saved);
+  const size_t nRows = StoredRows("FORMS").size();
+  ASSERT_EQ(nRows, size_t(saved.GetSize()) / 3500 + 1);
+
+  const std::string server = pg() ? "PG" : "LOCAL";
+  std::string owner = m_owner;
+  for (char& c : owner) c = char(tolower(c));
+  m_host.progress.clear();
+  m_host.connectionsAsked.clear();
+  app.recent.clear();
+  CVyrDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(("/some/folder\t" + server + "\t" + owner + "\torders\t3").c_str()));
+  CByteArray read;
+  back.StoreArchive(read);
+  EXPECT_TRUE(Equal(read, saved));
+  EXPECT_TRUE(back.IsServerForm());
+  EXPECT_TRUE(back.GetPathName().IsEmpty());
+  EXPECT_EQ(m_host.connectionsAsked.front(), server);
+  EXPECT_EQ(app.recent, std::vector<std::string>{"\t" + server + "\t" + m_owner + "\tORDERS\t3"});
+  bool bBalanced = false;
+  // A step after each of the two host variables and each row.
+  EXPECT_EQ(ProgressBars(m_host.progress, bBalanced), std::vector<std::string>{"100:" + std::to_string(2 + nRows)});
+  EXPECT_TRUE(bBalanced);
+}
+
+// Save on server asks for the catalog names first; the save prompt of a
+// server form saves there and keeps the form open when that did not happen.
+TEST_P(FormStoreDocTest, SaveOnServerCommandAndSavePrompt) {
+  CVyrDoc doc;
+  Fill(doc, "first");
+  CEnableUI ui;
+  doc.OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+  EXPECT_EQ(ui.enabled, 1);
+  ExpectMessageBox(IDOK, Saved().str());
+  doc.OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, 0, nullptr, nullptr);
+  EXPECT_EQ(m_host.asked, std::vector<std::string>{"edit: " + std::string(pg() ? "PG" : "LOCAL")});
+  EXPECT_EQ(doc.GetPanelRecord().GetRemarks(), "typed");
+  EXPECT_TRUE(doc.IsServerForm());
+  EXPECT_FALSE(doc.IsModified());
+
+  doc.SetTitle("orders.vyr");
+  doc.SetModifiedFlag(TRUE);
+  ExpectMessageBox(IDYES, "first");  // named by its title, the caption
+  ExpectMessageBox(IDYES, "已經存在");
+  ExpectMessageBox(IDOK, Saved().str());
+  EXPECT_TRUE(doc.SaveModified());
+  EXPECT_FALSE(doc.IsModified());
+
+  doc.SetModifiedFlag(TRUE);
+  m_host.bEditAnswer = FALSE;
+  ExpectMessageBox(IDYES);
+  EXPECT_FALSE(doc.SaveModified());
+  EXPECT_TRUE(doc.IsModified());
+
+  // Generate HTML offers the save first when the form has no catalog name,
+  // and publishes whatever came of it.
+  m_host.asked.clear();
+  doc.GetPanelRecord().SetName("");
+  doc.OnCmdMsg(CVyrDoc::kIdFormGenerateHtml, 0, nullptr, nullptr);
+  EXPECT_EQ(m_host.asked.size(), 2u);
+  EXPECT_EQ(m_host.asked.back(), "publish");
+
+  CVyrDoc serverless;
+  serverless.OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+  EXPECT_EQ(ui.enabled, 0);
+}
+
+// A new form takes the default server when the component knows it, else
+// the one the user picks; so does a form whose server is not defined here.
+TEST_P(FormStoreDocTest, NewAndStrayFormsAreBoundToTheServerChosen) {
+  CRecordingApp app;
+  const CString server = pg() ? "PG" : "LOCAL";
+  app.WriteProfileString("Options", "DefaultServer", server);
+  CVyrDoc known;
+  ASSERT_TRUE(known.OnNewDocument());
+  EXPECT_TRUE(m_host.asked.empty());
+  ASSERT_NE(known.GetPanelRecord().GetServerObject(), nullptr);
+  EXPECT_EQ(known.GetPanelRecord().GetServer(), server);
+
+  m_host.select = [&](IAServer*& p) {
+    p = m_host.FindServer(server);
+    return TRUE;
+  };
+  app.WriteProfileString("Options", "DefaultServer", "NOSUCH");
+  CVyrDoc picked;
+  ASSERT_TRUE(picked.OnNewDocument());
+  EXPECT_EQ(m_host.asked, std::vector<std::string>{"select: "});
+  EXPECT_EQ(picked.GetPanelRecord().GetServer(), server);
+
+  // Stored with a server this machine does not define.
+  CVyrDoc stray;
+  Fill(stray, "stray");
+  stray.GetPanelRecord().SetServerObject(nullptr);
+  stray.GetPanelRecord().SetServer("NOSUCH");
+  const std::filesystem::path path = std::filesystem::path(m_config->Dir()) / "Stray.vyr";
+  ASSERT_TRUE(stray.OnSaveDocument(path.c_str()));
+  m_host.asked.clear();
+  CVyrDoc opened;
+  ASSERT_TRUE(opened.OnOpenDocument(path.c_str()));
+  ASSERT_EQ(m_host.asked.size(), 1u);
+  EXPECT_NE(m_host.asked[0].find("'NOSUCH'"), std::string::npos);
+  EXPECT_EQ(opened.GetPanelRecord().GetServer(), server);
+}
+
 TEST_P(FormStoreDocTest, UnknownServersAreReportedBeforeAnyCatalogAccess) {
   CVyrDoc doc;
   ExpectMessageBox(IDOK, "'NOSUCH'");
@@ -347,4 +461,4 @@ INSTANTIATE_TEST_SUITE_P(Engines, FormStoreDocTest, ::testing::Values(Engine::Sq
 INSTANTIATE_TEST_SUITE_P(Engines, FormStoreTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
 
-}  // namespace
+}  // namespace form_store_test

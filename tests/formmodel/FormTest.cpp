@@ -18,8 +18,9 @@
 #include "formmodel/Table.h"
 #include "formmodel/ValueCheck.h"
 #include "foundations/KoltWrappers.h"
+#include "tests/foundations/KoltFakeDispatch.h"
 
-namespace {
+namespace form_test {
 
 class FormTest : public FormModelTest {};
 
@@ -624,12 +625,6 @@ TEST_F(FormTest, ClassesAreRegisteredByName) {
     EXPECT_NE(CRuntimeClass::FromName(name), nullptr) << name;
 }
 
-}  // namespace
-
-#include "tests/foundations/KoltFakeDispatch.h"
-
-namespace {
-
 namespace Id = KoltDispatch;
 
 class CServerHost : public CTestHost {
@@ -732,4 +727,4 @@ TEST_F(ServerTest, DescriptorNamesAndCaptionsGoThroughTheForm) {
   EXPECT_EQ(label.GetControlName(nullptr), "");
 }
 
-}  // namespace
+}  // namespace form_test

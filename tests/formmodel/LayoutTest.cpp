@@ -12,7 +12,7 @@
 #include "foundations/KoltWrappers.h"
 #include "formmodel/TextBoxCtrl.h"
 
-namespace {
+namespace layout_test {
 
 class CLayoutReader {
 public:
@@ -262,4 +262,4 @@ TEST_F(LayoutTest, TableWithItsColumnDescriptions) {
   EXPECT_EQ(bareBack.GetColumns(), nullptr);
 }
 
-}  // namespace
+}  // namespace layout_test

@@ -18,7 +18,7 @@
 #include "foundations/ReferBackCtrl.h"
 #include "gannock/VersionInfo.h"
 
-namespace {
+namespace records_test {
 
 class RecordsTest : public FormModelTest {};
 
@@ -581,10 +581,6 @@ TEST_F(RecordsTest, KeywordTranslationPassesUnknownTextUnchanged) {
   EXPECT_EQ(plain.KeywordToEnglish("UPDATE (Where)"), "Update (Where)");
 }
 
-}  // namespace
-
-namespace {
-
 // Groups written with a version older than the reader takes are stepped
 // over whole, so what follows them is read in its place.
 TEST_F(RecordsTest, OlderGroupsAreSteppedOver) {
@@ -635,4 +631,4 @@ TEST_F(RecordsTest, OlderGroupsAreSteppedOver) {
   EXPECT_EQ(r.m_strDefaultValue, "dv");
 }
 
-}  // namespace
+}  // namespace records_test

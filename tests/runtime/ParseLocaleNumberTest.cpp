@@ -6,7 +6,7 @@
 #include "tests/win32/TestSupport.h"
 #include "win32/LocaleData.h"
 
-namespace {
+namespace parse_locale_number_test {
 
 struct Case {
   LCID lcid;
@@ -83,10 +83,6 @@ TEST(ParseLocaleNumberTest, TableInTwoLocales) {
   SetLocaleForTesting(0);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(ParseLocaleNumberTest, PlainTextAsA64BitInteger) {
   const struct {
     const char* plain;
@@ -121,4 +117,4 @@ TEST(ParseLocaleNumberTest, PlainTextAsA64BitInteger) {
   }
 }
 
-}  // namespace
+}  // namespace parse_locale_number_test

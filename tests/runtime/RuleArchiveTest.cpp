@@ -24,7 +24,7 @@
 #include "tests/runtime/RuleTestSupport.h"
 
 namespace ruletest {
-namespace {
+namespace rule_archive_test {
 
 using Bytes = std::vector<BYTE>;
 
@@ -368,5 +368,6 @@ TEST_F(RuleArchiveTest, DamagedTreesAreRefused) {
   EXPECT_TRUE(group.IsEmpty());
 }
 
-}  // namespace
 }  // namespace ruletest
+
+}  // namespace rule_archive_test

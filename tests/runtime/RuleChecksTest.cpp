@@ -23,7 +23,7 @@
 #include "win32/LocaleData.h"
 
 namespace ruletest {
-namespace {
+namespace rule_checks_test {
 
 std::string Repr(const VARIANT& v) {
   switch (v.vt) {
@@ -522,5 +522,6 @@ TEST_F(RuleChecksTest, MessageBoxCarriesTheHelpContext) {
   EXPECT_STREQ(app.m_pszHelpFilePath, "app.hlp");
 }
 
-}  // namespace
 }  // namespace ruletest
+
+}  // namespace rule_checks_test

@@ -10,7 +10,7 @@
 #include "tests/runtime/RuleTestSupport.h"
 
 namespace ruletest {
-namespace {
+namespace rule_group_test {
 
 class RuleGroupTest : public RuleTest {
 protected:
@@ -210,5 +210,6 @@ TEST_F(RuleGroupTest, PendingSearchTextServesTheWholeCheckThenIsCleared) {
   EXPECT_FALSE(root.Check(CRuleOb::kSelect, &m_form.m_view, nullptr, &failures));
 }
 
-}  // namespace
 }  // namespace ruletest
+
+}  // namespace rule_group_test

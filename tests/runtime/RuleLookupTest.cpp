@@ -16,7 +16,7 @@
 #include "tests/runtime/RuleTestSupport.h"
 
 namespace ruletest {
-namespace {
+namespace rule_lookup_test {
 
 using koltcomponent::Engine;
 
@@ -263,5 +263,6 @@ TEST_P(RuleLookupTest, BoundSectionOfTheFormsPackage) {
 INSTANTIATE_TEST_SUITE_P(Engines, RuleLookupTest, testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
 
-}  // namespace
 }  // namespace ruletest
+
+}  // namespace rule_lookup_test

@@ -1,5 +1,6 @@
 // Edit boxes: positions in UTF-8 bytes as the system's string code counts
-// them, lines of multi-line boxes, the typing rules, undo and the limit.
+// them, lines of multi-line boxes, the typing rules, undo and the limit, and
+// the caret of a focused field.
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "UiTest.h"
+#include "ui/Button.h"
 #include "ui/Edit.h"
 #include "ui/ListBox.h"
 
@@ -192,6 +194,31 @@ TEST_F(EditTest, WmPrintDrawsAControlIntoADc) {
   EXPECT_GT(covered, 195 * 55 / 2);
   EXPECT_GT(dark, 30);  // the text
   dc.SelectObject(old);
+}
+
+// A caret shows only while a field that takes text has the focus; its
+// position follows the text cursor.
+TEST_F(EditTest, CaretShowsInFocusedTextFields) {
+  CEdit edit, readOnly;
+  CButton button;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 200, 25), &host, 1));
+  ASSERT_TRUE(readOnly.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_READONLY, CRect(5, 30, 200, 50), &host, 2));
+  ASSERT_TRUE(button.Create("b", WS_CHILD | WS_VISIBLE, CRect(5, 60, 50, 80), &host, 3));
+  POINT start{}, end{};
+  edit.SetWindowText("some text");
+  edit.SetFocus();
+  edit.SetSel(0, 0);
+  ASSERT_TRUE(GetCaretPos(&start));
+  edit.SetSel(9, 9);
+  ASSERT_TRUE(GetCaretPos(&end));
+  EXPECT_GT(end.x, start.x);
+  readOnly.SetFocus();
+  EXPECT_FALSE(GetCaretPos(&end));
+  button.SetFocus();
+  EXPECT_FALSE(GetCaretPos(&end));
+  edit.SetFocus();
+  ::SetFocus(nullptr);
+  EXPECT_FALSE(GetCaretPos(&end));
 }
 
 }  // namespace edit_test

@@ -5,10 +5,16 @@
 
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
+#include "AppTestSupport.h"
 #include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundDocTemplate.h"
+#include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
 
 namespace {
 const QString kScript = QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh");
+const QString kFormbuild = QStringLiteral(ORLUND_BINARY_DIR "/tools/formbuild/formbuild");
 
 QByteArray RunScript(const QStringList& args, int& exitCode) {
   QProcess p;
@@ -64,6 +70,36 @@ TEST_F(UiTest, DemoScriptMakesTheDemoServersDataOnce) {
   };
   for (const auto& c : cases) EXPECT_STREQ(FirstValue(*conn, c.sql), c.value) << c.sql;
   app.ExitInstance();
+}
+
+// The demo forms as a user opens them from the DEMO server's catalog: each
+// binds to its live tables without a word (a message box fails the test),
+// and the employee form finds the first employee.
+TEST_F(UiTest, DemoFormsOpenBoundAndTheEmployeeFormFindsRows) {
+  ScopedConfigDir config;
+  int rc = -1;
+  QByteArray out = RunScript({QStringLiteral("--forms"), kFormbuild}, rc);
+  ASSERT_EQ(rc, 0) << out.constData();
+  const FormClasses saved = FormClassesInUse();
+  InstallFormDocument();
+  for (const char* form : {"HR.EMPFORM", "HR.DEPTEMP", "HR.PROJLIST"}) {
+    COrlundApp app;
+    ASSERT_TRUE(StartWith(app, {"/IServer:DEMO", std::string("/IFormName:") + form})) << form;
+    AfxPumpMessages();
+    auto* view = dynamic_cast<COrlundView*>(app.GetActiveView());
+    ASSERT_NE(view, nullptr) << form;
+    if (std::string(form) == "HR.EMPFORM") {
+      view->Search(-1, FALSE);
+      // The form's second object, after its label.
+      auto* number = dynamic_cast<CCorvelCtrl*>(view->GetObjectByCtrlId(2));
+      ASSERT_NE(number, nullptr);
+      CString text;
+      number->GetCtrlWnd()->GetWindowText(text);
+      EXPECT_EQ(text, "100,001");
+    }
+    Shutdown(app);
+  }
+  SetFormClasses(saved);
 }
 
 TEST_F(UiTest, DemoScriptPostgres) {

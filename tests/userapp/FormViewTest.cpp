@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../com/CompoundFileWriter.h"
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
 #include "AppTestSupport.h"
@@ -258,6 +259,12 @@ TEST_F(FormViewTest, EditMenuFollowsTheFocusedField) {
   EXPECT_EQ(open(), "g-ggggg-g");
 }
 
+// A compound file with nothing in it: an old-format form without its form.
+std::string EmptyCompoundFile() {
+  const std::vector<BYTE> bytes = cfb_test::WriteCompoundFile(cfb_test::CfbNode::Storage(""));
+  return std::string(bytes.begin(), bytes.end());
+}
+
 TEST_F(FormViewTest, FilesThatHoldNoFormAreRefusedWithTheirMessage) {
   struct Case {
     const char* name;
@@ -266,7 +273,7 @@ TEST_F(FormViewTest, FilesThatHoldNoFormAreRefusedWithTheirMessage) {
   } cases[] = {
       {"Empty.vyr", "", "此表單是空的"},
       {"Plain.qoj", "<FORM><OWNER>x</OWNER></FORM>", "如果這個 XML 檔"},
-      {"Old.vyr", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(504, '\0'), "前一版的 Pemmix"},
+      {"Old.vyr", EmptyCompoundFile(), "開啟文件時發生錯誤。"},
   };
   for (const Case& c : cases) {
     std::ofstream((m_dir / c.name).string(), std::ios::binary) << c.bytes;

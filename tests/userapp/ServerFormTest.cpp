@@ -15,6 +15,8 @@
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
 #include "AppTestSupport.h"
+#include "OldFormatForms.h"
+#include "formmodel/FormStore.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
@@ -220,6 +222,64 @@ TEST_P(ServerFormTest, ACatalogOnAnotherServerIsBorrowedForTheLoadOnly) {
   // The catalog's server and connection went back once the form was read.
   EXPECT_TRUE(app.IsServerCached("FORMSRV"));
   EXPECT_FALSE(app.IsServerCached(Server().c_str()));
+}
+
+// Old-format forms in the catalog: the rows hold the compound file, which
+// the program recognises by its content and converts over its view.
+void StoreOldFormRows(COrlundApp& app, const std::string& server, const std::string& owner, const char* name,
+                      const std::vector<BYTE>& bytes) {
+  IAServer* pServer = app.GetServer(server.c_str());
+  IAConnection* pConnection = app.GetLoggedOnConnection(server.c_str());
+  ASSERT_TRUE(pServer && pConnection);
+  CFormStore store(*pServer, *pConnection, 0, FALSE);
+  CByteArray rows;
+  rows.SetSize(INT_PTR(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), rows.GetData());
+  ASSERT_TRUE(store.ReplaceForm(owner.c_str(), name, "", TRUE, rows, nullptr));
+}
+
+TEST_P(ServerFormTest, AStoredOldFormOpensConverted) {
+  Start({});
+  ASSERT_TRUE(started);
+  // More than one row: the rows are joined before the test.
+  const std::vector<BYTE> bytes = old_format_forms::MakeOldForm({.comboMaxLength = 12});
+  ASSERT_GT(bytes.size(), size_t(CFormStore::kRowLength));
+  StoreOldFormRows(*m_app, Server(), m_owner, "OLDFORM", bytes);
+  COrlundApp& app = Start({"/IServer:" + Server(), "/IFormName:" + m_owner + ".OLDFORM"});
+  ASSERT_TRUE(started);
+  EXPECT_EQ(OpenForms(), (std::vector<std::string>{m_owner + ".OLDFORM on " + Server() +
+                                                   " CVwTextOb CVwEdit CVwCombo CVwTextOb CVwTextOb CVwTextOb "
+                                                   "CVwTextOb CVwBtn"}));
+  auto* frame = dynamic_cast<CMDIFrameWnd*>(app.m_pMainWnd)->MDIGetActive();
+  ASSERT_NE(frame, nullptr);
+  auto* doc = dynamic_cast<COrlundDoc*>(frame->GetActiveDocument());
+  ASSERT_NE(doc, nullptr);
+  // Its rules came with it, and the maximum length became one more; the
+  // panel's placement is the frame's.
+  EXPECT_EQ(doc->GetRuleGroup().GetItems().GetSize(), 2);
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  ASSERT_TRUE(frame->GetWindowPlacement(&wp));
+  EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(10, 20, 650, 500));
+  EXPECT_EQ((*app.m_pRecentFileList)[0], CString(("\t" + Server() + "\t" + m_owner + "\tOLDFORM\t3").c_str()));
+}
+
+TEST_P(ServerFormTest, StoredOldFormsWithoutTheirStreamsAreRefused) {
+  Start({});
+  ASSERT_TRUE(started);
+  StoreOldFormRows(*m_app, Server(), m_owner, "NOPANEL", old_format_forms::MakeOldForm({.dropStream = "PanelStream"}));
+  StoreOldFormRows(*m_app, Server(), m_owner, "BROKEN", old_format_forms::MakeOldForm({.brokenForm = true}));
+  BOOL namesAsTyped = FALSE;
+  CString server(Server().c_str()), owner(m_owner.c_str());
+  for (const char* name : {"NOPANEL", "BROKEN"}) {
+    SCOPED_TRACE(name);
+    ExpectMessageBox(IDOK, "從伺服器中開啟文件時，發生錯誤。");
+    CString form(name);
+    EXPECT_EQ(m_app->GetFormTemplate()->OpenServerForm(server, owner, form, TRUE, FALSE, &namesAsTyped, FALSE, FALSE),
+              nullptr);
+    AfxPumpMessages();
+    EXPECT_TRUE(OpenForms().empty());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServerFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

@@ -3,6 +3,7 @@
 #include "FormBuild.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -12,6 +13,7 @@
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/FormColumns.h"
 #include "formmodel/FormModelHost.h"
+#include "formmodel/FormModelRegistry.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/Table.h"
@@ -19,9 +21,9 @@
 #include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "foundations/KoltWrappers.h"
-#include "formmodel/FormModelRegistry.h"
 #include "trimvel/Trimvel.h"
 #include "velmora/Velmora.h"
+#include "win32/Win32.h"
 
 namespace formbuild {
 
@@ -381,11 +383,49 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
   return true;
 }
 
-CTable* MakeTable(const Table& t) {
+// The table's columns as its server describes them, as the designer takes
+// them when a table joins a form (the form's check against the live table
+// compares exactly these); null when the server cannot be reached or lacks
+// a column the description names.
+IAColumns* DescribeLiveTable(const Table& t, const std::string& server) {
+  IAConnection* pConnection = FormModelHost().GetServerConnection(server.c_str(), TRUE);
+  if (!pConnection) return nullptr;
+  LPDISPATCH lpStatements = pConnection->Statements(KoltMissingArg());
+  if (!lpStatements) return nullptr;
+  IAStatements statements(lpStatements, TRUE);
+  if (IAError(lpStatements, FALSE).GetIsError()) return nullptr;
+  LPDISPATCH lpStatement = statements.Add();
+  if (!lpStatement) return nullptr;
+  IAStatement statement(lpStatement, TRUE);
+  if (IAError(lpStatement, FALSE).GetIsError()) return nullptr;
+  statement.SetSqlText(("SELECT * FROM " + t.owner + "." + t.name).c_str());
+  if (LPDISPATCH lpResult = statement.Prepare()) {
+    IAError result(lpResult, TRUE);
+    if (result.GetIsError() || (result.GetCode() != 0 && result.GetCode() != 1)) return nullptr;
+  }
+  LPDISPATCH lpColumns = statement.GetColumns();
+  if (!lpColumns) return nullptr;
+  auto live = std::make_unique<IAColumns>(lpColumns, TRUE);
+  for (const Column& c : t.columns) {
+    bool found = false;
+    for (SHORT i = 0; i < live->GetCount() && !found; ++i) {
+      std::unique_ptr<IAColumn> column(live->GetItemChecked(i));
+      found = column->GetName() == c.name.c_str();
+    }
+    if (!found) return nullptr;
+  }
+  return live.release();
+}
+
+CTable* MakeTable(const Table& t, const std::string* server) {
   auto* table = new CTable;
   table->SetOwner(t.owner.c_str());
   table->SetName(t.name.c_str());
   table->SetPrimary(t.primary);
+  if (IAColumns* live = server ? DescribeLiveTable(t, *server) : nullptr) {
+    table->SetColumns(live);
+    return table;
+  }
   auto* columns = new IAColumns(CFormColumns::Create(), TRUE);
   columns->SetCount(SHORT(t.columns.size()));
   for (size_t i = 0; i < t.columns.size(); ++i) {
@@ -409,6 +449,23 @@ CTable* MakeTable(const Table& t) {
   }
   table->SetColumns(columns);
   return table;
+}
+
+// The digits a bound number shows, as the designer sets them when it binds
+// a column: the scale of a decimal, the user's digits of a floating-point
+// number, none of the other numbers.
+LONG DecimalsOf(const Column& c) {
+  switch (c.sqlType & ~1) {
+    case 484:
+      return c.scale;
+    case 480: {
+      char digits[8] = {};
+      GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDIGITS, digits, sizeof digits);
+      return std::atoi(digits);
+    }
+    default:
+      return 0;
+  }
 }
 
 // A list's values from its SELECT statement, read again after each search
@@ -489,7 +546,7 @@ void Build(const Description& d, CVyrDoc& doc) {
   panel.SetName(d.name.c_str());
   panel.SetRemarks(d.remarks.c_str());
   panel.SetShared(d.shared);
-  for (const Table& t : d.tables) panel.AddTable(MakeTable(t));
+  for (const Table& t : d.tables) panel.AddTable(MakeTable(t, d.describeFromServer ? &d.server : nullptr));
   if (!d.initialAction.empty()) panel.GetInitialAction().m_strAction = host.KeywordToLocal(d.initialAction.c_str());
 
   LONG nId = 1;
@@ -502,7 +559,11 @@ void Build(const Description& d, CVyrDoc& doc) {
     if (CFormCtrl* pCtrl = GetObjectCtrl(ob)) {
       pCtrl->SetControlID(nId);
       CCtrlAttributes* pRecord = pCtrl->GetAttributes();
-      if (pRecord && !c.columns.empty()) pRecord->SetColumnBinding({c.columns[0].table, c.columns[0].column});
+      if (pRecord && !c.columns.empty()) {
+        pRecord->SetColumnBinding({c.columns[0].table, c.columns[0].column});
+        if (auto* pText = dynamic_cast<CTextBoxAttributes*>(pRecord))
+          pText->m_nDecimals = DecimalsOf(d.tables[size_t(c.columns[0].table)].columns[size_t(c.columns[0].column)]);
+      }
     }
     switch (c.kind) {
       case Kind::Combo: {

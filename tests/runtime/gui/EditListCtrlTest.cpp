@@ -10,7 +10,7 @@
 #include "RuntimeGuiTest.h"
 #include "runtime/EditListCtrl.h"
 
-namespace {
+namespace edit_list_ctrl_test {
 
 struct Heard {
   UINT message;
@@ -84,8 +84,6 @@ protected:
   CListParent m_parent;
   CEditListCtrl m_list;
 };
-
-}  // namespace
 
 TEST_F(EditListCtrlTest, SecondClickEditsTheCellEnterKeepsEscapeCancels) {
   Click(1, 1);
@@ -300,3 +298,5 @@ TEST(EditListHelpers, KeepNumericCharsAndArraySearches) {
   EXPECT_EQ(FindByteInArray(bytes, 5, 0), 0);
   EXPECT_EQ(FindByteInArray(bytes, 5, 1), -1);
 }
+
+}  // namespace edit_list_ctrl_test

@@ -20,7 +20,7 @@
 
 using namespace orlund;
 
-namespace {
+namespace run_form_test {
 
 class CRunMainFrame : public CMDIFrameWnd, public IRunMainFrame {
 public:
@@ -182,4 +182,4 @@ TEST_F(RunFormTest, EveryObjectKindOpensLiveInTheProgramsFrame) {
   AfxPumpMessages();
 }
 
-}  // namespace
+}  // namespace run_form_test

@@ -11,7 +11,7 @@
 
 using orlund::CVwBtn;
 
-namespace {
+namespace vw_btn_test {
 
 CString Caption(UINT nId) {
   CString s;
@@ -67,8 +67,6 @@ protected:
 };
 
 using Calls = std::vector<std::string>;
-
-}  // namespace
 
 TEST_F(VwBtnTest, EveryActionCaptionCallsItsViewOperation) {
   struct Case {
@@ -133,3 +131,5 @@ TEST_F(VwBtnTest, ObjectListButtonsDriveTheList) {
     EXPECT_EQ(ClickWith(Caption(32934)), Calls{call});
   }
 }
+
+}  // namespace vw_btn_test

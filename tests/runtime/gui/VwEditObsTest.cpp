@@ -29,7 +29,7 @@ using orlund::CVwEdit;
 using orlund::CVwMLEdit;
 using orlund::kFormulaColor;
 
-namespace {
+namespace vw_edit_obs_test {
 
 constexpr COLORREF kPlain = RGB(0, 0, 128);
 
@@ -345,10 +345,6 @@ TEST_F(VwEditObsTest, ComboTypePropertyOffersTheTwoListKinds) {
   EXPECT_EQ(other == nullptr, base == nullptr) << "other ids go to the library";
 }
 
-}  // namespace
-
-namespace {
-
 template <class T>
 void ExpectDuplicateWithoutDescriptor() {
   T ob;
@@ -367,4 +363,4 @@ TEST(VwDuplicateTest, CopiesCarryNoDescriptor) {
   ExpectDuplicateWithoutDescriptor<orlund::CVwBtn>();
 }
 
-}  // namespace
+}  // namespace vw_edit_obs_test

@@ -15,7 +15,7 @@
 
 using namespace orlund;
 
-namespace {
+namespace vw_other_obs_test {
 
 using Calls = std::vector<std::string>;
 
@@ -255,4 +255,4 @@ TEST(FormFrameTitleTest, ServerCaptionAndPathFields) {
       << "without a server nothing is cut from the title";
 }
 
-}  // namespace
+}  // namespace vw_other_obs_test
