@@ -56,12 +56,14 @@ TEST_P(FormulaFormTest, FormulasFollowTheControlsTheyName) {
   Leave(*view, "FieldB", "=[FieldA]*2");
   EXPECT_STREQ(Shown(*view, "FieldB"), "20");
   EXPECT_EQ(ColourOf(*view, "FieldB"), orlund::kFormulaColor);
+  // The result shows as the field's own numbers do: C is a floating
+  // column with the locale's two digits.
   Leave(*view, "FieldC", "=[FieldB]+[FieldA]");
-  EXPECT_STREQ(Shown(*view, "FieldC"), "30");
+  EXPECT_STREQ(Shown(*view, "FieldC"), "30.00");
   // A changes: B, then C that names B.
   Leave(*view, "FieldA", "4");
   EXPECT_STREQ(Shown(*view, "FieldB"), "8");
-  EXPECT_STREQ(Shown(*view, "FieldC"), "12");
+  EXPECT_STREQ(Shown(*view, "FieldC"), "12.00");
   // A text that is no number leaves the value the variable had.
   Leave(*view, "FieldA", "four");
   EXPECT_STREQ(Shown(*view, "FieldB"), "8");
