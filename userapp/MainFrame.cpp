@@ -11,7 +11,6 @@
 namespace {
 const char kWindowClass[] = "PemmixClass";
 enum : UINT {
-  IDR_MAINFRAME = 3,
   IDR_FORM_MENU = 4,
   ID_EDIT_ZOOM = 5013,
   ID_EDIT_LAUNCH = 5005,
@@ -74,7 +73,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!cs.lpszClass || !GetClassInfo(nullptr, cs.lpszClass, &wc)) wc = WNDCLASS{};
     wc.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
     wc.lpszClassName = kWindowClass;
-    wc.hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
+    wc.hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kResourceId));
     if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
   }
   cs.lpszClass = kWindowClass;
@@ -89,7 +88,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   CString section;
   section.LoadString(AFX_IDS_APP_TITLE);
   m_bDocumentMaximized = AfxGetApp()->GetProfileInt(section, "DocumentMaximized", 0) != 0;
-  if (!m_wndToolBar.Create(this) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) return -1;
+  if (!m_wndToolBar.Create(this) || !m_wndToolBar.LoadToolBar(kResourceId)) return -1;
   if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 5)) return -1;
   m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
   m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);

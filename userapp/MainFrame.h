@@ -13,6 +13,9 @@
 class CMainFrame : public CMDIFrameWnd, public IRunMainFrame {
   DECLARE_DYNCREATE(CMainFrame)
 public:
+  // The frame's menu, accelerators, icon and tool bar.
+  static constexpr UINT kResourceId = 3;
+
   CMainFrame() = default;
   ~CMainFrame() override;
 

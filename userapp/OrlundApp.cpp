@@ -26,7 +26,6 @@
 
 namespace {
 enum : UINT {
-  IDR_MAINFRAME = 3,
   IDR_FORM_QOJ = 4,
   IDR_FORM_VYR = 15,
   IDR_FORM_FSE = 16,
@@ -223,7 +222,7 @@ BOOL COrlundApp::InitInstance() {
   }
 
   auto* frame = new CMainFrame;
-  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+  if (!frame->LoadFrame(CMainFrame::kResourceId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
     delete frame;
     return FALSE;
   }
