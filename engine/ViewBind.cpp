@@ -35,9 +35,6 @@ constexpr UINT IDS_ACTION_UPDATE = 32949;
 constexpr UINT IDS_ACTION_INSERT = 32818;
 constexpr UINT IDS_ACTION_DELETE = 32792;
 constexpr UINT IDS_ACTION_PREV_ROW = 33076;
-constexpr UINT IDS_SOURCE_EXPLICIT = 32808;
-constexpr UINT IDS_SOURCE_EXISTING = 32806;
-constexpr UINT IDS_SOURCE_SELECT = 32937;
 
 void ShowMainStatus(UINT nId) {
   if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_SETMESSAGESTRING, nId, 0);

@@ -26,9 +26,7 @@
 #include "userapp/OrlundView.h"
 
 namespace {
-enum : UINT { kUpdate = 32949, kDelete = 32792, kNextRow = 32835, kPrevRow = 33076 };
-constexpr UINT IDS_SOURCE_EXPLICIT = 32808;
-constexpr UINT IDS_SOURCE_EXISTING = 32806;
+enum : UINT { kFetchActUpdate = 32949, kFetchActDelete = 32792, kFetchActNextRow = 32835, kFetchActPrevRow = 33076 };
 
 void SetCheckState(CCorvelOb* pOb, int nState) {
   if (auto* pCheck = dynamic_cast<CCheckOb*>(pOb)) pCheck->SetCheck(nState);
@@ -78,13 +76,13 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
   if (nCode != 0 && nCode != 1) {
     if (nClearAtEnd) {
       ClearControls(FALSE);
-      for (UINT nId : {kNextRow, kPrevRow, kUpdate, kDelete}) EnableActionButton(FALSE, nId);
+      for (UINT nId : {kFetchActNextRow, kFetchActPrevRow, kFetchActUpdate, kFetchActDelete}) EnableActionButton(FALSE, nId);
     }
     busy.End();
     if (nCode == 100) {
       if (m_pServer && m_pServer->GetServerType() == 15) {
-        EnableActionButton(FALSE, kNextRow);
-        EnableActionButton(FALSE, kPrevRow);
+        EnableActionButton(FALSE, kFetchActNextRow);
+        EnableActionButton(FALSE, kFetchActPrevRow);
       }
       EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
       m_bCursorForUpdate = FALSE;
@@ -163,7 +161,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
       default: SetControlValue(strText, pOb); break;
     }
   }
-  for (UINT nId : {kUpdate, kDelete, kNextRow, kPrevRow}) EnableActionButton(TRUE, nId);
+  for (UINT nId : {kFetchActUpdate, kFetchActDelete, kFetchActNextRow, kFetchActPrevRow}) EnableActionButton(TRUE, nId);
   m_bRowInserted = FALSE;
   ClearAllFormulas();
   EndWaitCursor();
@@ -386,8 +384,8 @@ void COrlundView::Rollback() {
   m_bCursorForUpdate = FALSE;
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
-  EnableActionButton(FALSE, kNextRow);
-  EnableActionButton(FALSE, kPrevRow);
+  EnableActionButton(FALSE, kFetchActNextRow);
+  EnableActionButton(FALSE, kFetchActPrevRow);
   m_nPendingChanges = 0;
 }
 

@@ -27,13 +27,6 @@
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
 
-namespace {
-
-constexpr UINT IDS_SOURCE_SELECT = 32937;
-constexpr UINT IDS_SOURCE_EXISTING = 32806;
-
-}  // namespace
-
 void COrlundView::InsertRow() {
   CActionFrame frame(*this, m_pConnection, IDS_ENG_INSERTING);
   CPanelAttributes* pPanel = GetPanelAttributes();

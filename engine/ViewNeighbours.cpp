@@ -29,7 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr UINT IDS_SOURCE_SELECT = 32937;
 constexpr UINT IDS_LOB_PREFIX = 33215;
 }  // namespace
 

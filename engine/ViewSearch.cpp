@@ -33,9 +33,6 @@
 
 namespace {
 
-constexpr UINT IDS_SOURCE_EXPLICIT = 32808;
-constexpr UINT IDS_SOURCE_EXISTING = 32806;
-constexpr UINT IDS_SOURCE_SELECT = 32937;
 constexpr UINT IDS_ACTION_SEARCH = 32934;
 
 // The check state a box shows (its window's, when it has one).

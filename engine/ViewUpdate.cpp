@@ -30,8 +30,6 @@
 
 namespace {
 
-constexpr UINT IDS_SOURCE_SELECT = 32937;
-
 BOOL IsNumericUnquotedType(short nType) {
   switch (SqlBaseType(nType)) {
     case SQLTYPE_FLOAT: case SQLTYPE_DECIMAL: case SQLTYPE_BIGINT: case SQLTYPE_INTEGER: case SQLTYPE_SMALLINT:
