@@ -5,6 +5,7 @@
 #include "ui/MsgCrackers.h"
 #include "ui/Menu.h"
 #include "userapp/FormRecentFileList.h"
+#include "userapp/OptionsDlg.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
 
@@ -16,6 +17,7 @@ enum : UINT {
   ID_EDIT_LAUNCH = 5005,
   ID_EDIT_POPUP_KEEP = 5044,
   ID_PROGRESS_PANE = 5057,
+  ID_VIEW_OPTIONS = 5011,
   IDS_LOADING = 33254,
 };
 const UINT kIndicators[] = {0, ID_PROGRESS_PANE, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
@@ -62,6 +64,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_SHOWWINDOW()
   ON_WM_INITMENUPOPUP()
   ON_WM_COPYDATA()
+  ON_COMMAND(ID_VIEW_OPTIONS, OnViewOptions)
 END_MESSAGE_MAP()
 
 CMainFrame::~CMainFrame() { delete m_pProgress; }
@@ -241,4 +244,9 @@ void CMainFrame::RebuildEditMenu(CMenu* pPopupMenu) {
   CopyMenuItems(*formMenu.GetSubMenu(1), *pEdit);
   for (const auto& c : kEditCommands)
     pEdit->EnableMenuItem(c.id, MF_BYCOMMAND | (pView->CanEditCommand(c.code) ? MF_ENABLED : MF_GRAYED));
+}
+
+void CMainFrame::OnViewOptions() {
+  COptionsDlg dlg(this);
+  dlg.DoModal();
 }

@@ -38,6 +38,7 @@ protected:
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+  afx_msg void OnViewOptions();
   DECLARE_MESSAGE_MAP()
 
 private:
