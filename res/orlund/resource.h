@@ -130,11 +130,28 @@
 #define IDS_SEVERAL_ROWS_MATCH        33961
 #define IDS_ROW_NOT_IDENTIFIED        33962
 #define IDS_CONNECTION_LOST           33963
+// The grid data source: its messages and the commit and row-conflict
+// dialogs.
+#define IDD_GRID_ROW_CONFLICT         177
+#define IDD_GRID_COMMIT_LOCK          196
+#define IDC_GRID_DIALOG_ICON          10475
+#define IDC_GRID_COMMIT_UPDATE        6
+#define IDS_GRID_ROW_LIMIT_EXCEEDED   33131
+#define IDS_GRID_SENTENCE_AND         33126
+#define IDS_GRID_ACTION_DELETED       33193
+#define IDS_GRID_ROW_NOT_WRITTEN      33196
+#define IDS_GRID_ACTION_INSERTED      33207
+#define IDS_GRID_INSERT_N_ROWS        33208
+#define IDS_GRID_ACTION_UPDATED       33214
+#define IDS_GRID_DEPENDENT_ROWS_N     33218
+#define IDS_GRID_FORMULAS_READ_ROW    33278
+#define IDS_GRID_LOCK_KEPT            33327
+#define IDS_GRID_CONTINUE_WORD        33354
 // The form view's engine: references, value lists, linked forms, row
-// changes of grids and list views, formulas.
+// changes of grids and list views, formulas (a list's row limit shares
+// IDS_GRID_ROW_LIMIT_EXCEEDED).
 #define IDS_REFERENCE_UNKNOWN         33090
 #define IDS_LAUNCH_REFERENCE_UNKNOWN  33097
-#define IDS_LIST_ROW_LIMIT            33131
 #define IDS_LINKED_CONTROL_MISSING    33177
 #define IDS_NOTHING_TO_UPDATE         33082
 #define IDS_GRID_ROW_GONE_UPDATE      33169
