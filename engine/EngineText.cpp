@@ -24,16 +24,6 @@ int SequenceLength(unsigned char b) {
   return 1;
 }
 
-BOOL IsLongStringType(short nSqlType) {
-  const int n = SqlBaseType(nSqlType);
-  return n == SQLTYPE_LONG_VARCHAR || n == SQLTYPE_LONG_VARGRAPHIC;
-}
-
-BOOL IsQuotedLiteralType(short nSqlType) {
-  const int n = SqlBaseType(nSqlType);
-  return n == SQLTYPE_DATE || n == SQLTYPE_TIME || n == SQLTYPE_TIMESTAMP || (n >= 448 && n <= 476);
-}
-
 // [+-]digits[.digits][E[+-]digits], with at least one digit before the
 // exponent; chDecimal is the separator.
 BOOL IsNumberText(const std::string& s, char chDecimal) {
@@ -88,6 +78,33 @@ BOOL TimestampLiteral(CString& strText) {
 
 }  // namespace
 
+BOOL IsLongTextSqlType(short nSqlType) {
+  const int n = SqlBaseType(nSqlType);
+  return n == SQLTYPE_LONG_VARCHAR || n == SQLTYPE_LONG_VARGRAPHIC;
+}
+
+BOOL IsGraphicSqlType(short nSqlType) {
+  const int n = SqlBaseType(nSqlType);
+  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
+}
+
+BOOL IsQuotedSqlType(short nSqlType) {
+  const int n = SqlBaseType(nSqlType);
+  return n == SQLTYPE_DATE || n == SQLTYPE_TIME || n == SQLTYPE_TIMESTAMP || (n >= 448 && n <= 476);
+}
+
+BOOL IsOneQuotedLiteral(const CString& strText, char chQuote, BOOL bGraphic) {
+  int i = bGraphic && strText.GetLength() > 0 && (strText[0] == 'G' || strText[0] == 'g') ? 1 : 0;
+  const int n = strText.GetLength();
+  if (n - i < 2 || strText[i] != chQuote || strText[n - 1] != chQuote) return FALSE;
+  for (++i; i < n - 1; ++i) {
+    if (strText[i] != chQuote) continue;
+    if (i + 1 >= n - 1 || strText[i + 1] != chQuote) return FALSE;
+    ++i;
+  }
+  return TRUE;
+}
+
 void NormalizeStatementText(CString& strText, BOOL bUpper) {
   CString src(strText);
   src.Trim(" \t\r\n");
@@ -136,7 +153,7 @@ void NormalizeStatementText(CString& strText, BOOL bUpper) {
 
 BOOL EscapeLikeLiteral(short nSqlType, CString& strEscape, CString& strLiteral) {
   strEscape.Empty();
-  if (!IsLongStringType(nSqlType)) return FALSE;
+  if (!IsLongTextSqlType(nSqlType)) return FALSE;
   CString escaped(strLiteral);
   escaped.Replace("%", "\\%");
   if (escaped == strLiteral) return FALSE;
@@ -175,7 +192,7 @@ BOOL BuildSqlLiteral(CString& strText, short nSqlType, char chQuote, char chDeci
     strText.Empty();
     return FALSE;
   }
-  if (IsQuotedLiteralType(nSqlType)) {
+  if (IsQuotedSqlType(nSqlType)) {
     CString quoted;
     QuoteSqlString(quoted, strText, chQuote);
     strText = quoted;
@@ -251,7 +268,7 @@ void ParseSearchText(const CString& strText, short nSqlType, CString& strOperato
       strValue = working = rest;
       break;
     default:
-      strOperator = IsLongStringType(nSqlType) ? " LIKE " : "=";
+      strOperator = IsLongTextSqlType(nSqlType) ? " LIKE " : "=";
       strValue = strText;
       break;
   }

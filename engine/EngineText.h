@@ -8,6 +8,18 @@
 
 #include "afx/String.h"
 
+// Kinds of SQL type codes (the nullable bit ignored): LONG VARCHAR and
+// LONG VARGRAPHIC (compared with LIKE); the graphic types (written G'...');
+// the types written as quoted literals (character and graphic, dates,
+// times, timestamps).
+BOOL IsLongTextSqlType(short nSqlType);
+BOOL IsGraphicSqlType(short nSqlType);
+BOOL IsQuotedSqlType(short nSqlType);
+
+// One literal in chQuote with every quote inside doubled; with
+// bGraphic a G'...' literal too.
+BOOL IsOneQuotedLiteral(const CString& strText, char chQuote, BOOL bGraphic);
+
 // Trims the text, turns runs of blanks and line breaks outside quotes into
 // one blank and drops blanks next to "," and "="; with bUpper, characters
 // outside quotes are upper-cased (ASCII). Either quote character toggles

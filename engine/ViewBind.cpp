@@ -9,6 +9,7 @@
 #include "com/OleException.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
+#include "engine/ViewListRows.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
@@ -21,6 +22,7 @@
 #include "foundations/VyrColumn.h"
 #include "kolt/KoltDispatchIds.h"
 #include "ui/FrameIds.h"
+#include "trimvel/CtrlObs.h"
 #include "ui/ListCtrl.h"
 #include "ui/Wnd.h"
 #include "userapp/MainFrame.h"
@@ -33,9 +35,6 @@ constexpr UINT IDS_ACTION_UPDATE = 32949;
 constexpr UINT IDS_ACTION_INSERT = 32818;
 constexpr UINT IDS_ACTION_DELETE = 32792;
 constexpr UINT IDS_ACTION_PREV_ROW = 33076;
-constexpr UINT IDS_SOURCE_EXPLICIT = 32808;
-constexpr UINT IDS_SOURCE_EXISTING = 32806;
-constexpr UINT IDS_SOURCE_SELECT = 32937;
 
 void ShowMainStatus(UINT nId) {
   if (CWnd* pMain = AfxGetMainWnd()) pMain->SendMessage(WM_SETMESSAGESTRING, nId, 0);
@@ -59,7 +58,7 @@ CViewEngineHost& COrlundView::EngineHost() {
 
 IRuleView* COrlundView::GetRuleView() { return &EngineHost(); }
 
-IVyrColumnHost* COrlundView::GetColumnHost() { return &EngineHost().GetColumnHost(); }
+IVyrColumnHost* COrlundView::GetColumnHost() { return this; }
 
 CVyrColumn* COrlundView::GetBoundColumn(INT_PTR i) const {
   return i >= 0 && i < m_boundColumns.GetSize() ? static_cast<CVyrColumn*>(m_boundColumns[i]) : nullptr;
@@ -72,6 +71,8 @@ void COrlundView::ReleaseEngineObjects() {
   }
   delete m_pRelatedTables;
   m_pRelatedTables = nullptr;
+  for (auto& [pOb, pRows] : m_listRows) delete pRows;
+  m_listRows.clear();
   ReleaseAndDelete(m_pRelatedStatement);
   ReleaseAndDelete(m_pConnection);
   ReleaseAndDelete(m_pServer);
@@ -351,4 +352,73 @@ void COrlundView::LoadControlList(CFormCtrl* pCtrl, CVyrColumn* pColumn, int nRo
     if (kind != VyrControlKind::grid) LoadValueList(strSql, pColumn, pOb, pRecord, nRow, nItem);
   }
   RefreshControls(pCtrl->m_refreshList);
+}
+
+void COrlundView::PrepareBoundControls() {
+  const BOOL bServer15 = m_pServer && m_pServer->GetServerType() == 15;
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
+    CWnd* pWnd = ControlWindowOf(pOb);
+    switch (ControlKindOf(pOb)) {
+      case VyrControlKind::edit:
+      case VyrControlKind::multiLineEdit: {
+        if (!pWnd) break;
+        const int nBase = SqlBaseType(pColumn->GetSqlType());
+        if (nBase == SQLTYPE_BLOB || nBase == SQLTYPE_CLOB || nBase == SQLTYPE_DBCLOB || nBase == SQLTYPE_ROWID ||
+            (nBase == SQLTYPE_LONG_VARCHAR && bServer15))
+          pWnd->SendMessage(EM_SETREADONLY, TRUE);
+        CTextBoxAttributes* pText = TextBoxRecordOf(pCtrl);
+        int nLimit = 0;
+        if (pText && pText->IsLimitedToColumnLength())
+          nLimit = pColumn->GetMaxLength() * (pText->IsHexDisplay() ? 2 : 1);
+        pWnd->SendMessage(EM_LIMITTEXT, WPARAM(nLimit));
+        SetControlWindowText(pOb, pRecord ? pRecord->GetDefaultValue() : CString());
+        break;
+      }
+      case VyrControlKind::checkBox:
+        if (auto* pCheck = dynamic_cast<CCheckOb*>(pOb)) pCheck->SetCheck(0);
+        if (pWnd) pWnd->SendMessage(BM_SETCHECK, 0);
+        break;
+      default:
+        break;
+    }
+  }
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    const VyrControlKind kind = ControlKindOf(pOb);
+    // A text box takes a list only from a SELECT of its own: the values of
+    // its column are no list it shows.
+    if (!pCtrl || (!IsListKind(kind) && !(kind == VyrControlKind::edit && HasListSource(pCtrl, IDS_SOURCE_SELECT))))
+      continue;
+    LoadControlList(pCtrl, pColumn, -1, -1);
+    ResetRefreshedControls();
+    CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
+    const CString strDefault = pRecord ? pRecord->GetDefaultValue() : CString();
+    if (strDefault.IsEmpty()) continue;
+    CWnd* pWnd = ControlWindowOf(pOb);
+    if (kind == VyrControlKind::listBox) {
+      if (pWnd) pWnd->SendMessage(LB_SETCURSEL, WPARAM(FindListItemExact(pWnd, FALSE, strDefault)));
+    } else if (kind == VyrControlKind::listView) {
+      auto* pList = dynamic_cast<CListCtrl*>(pWnd);
+      const int nItem = pRecord->GetDefaultItemIndex();
+      if (pList && nItem >= 0 && nItem < pList->GetItemCount()) {
+        pList->SetItemState(nItem, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        pList->EnsureVisible(nItem, FALSE);
+      }
+    } else if (kind != VyrControlKind::grid) {
+      SetControlWindowText(pOb, strDefault);
+    }
+  }
+}
+
+void COrlundView::EndPreparation() {
+  if (!m_bGridLayout && m_pConnection) CKoltResult(m_pConnection->Commit());
+  EnableActionButtons(this, FALSE, 2, 32835U, 33076U);
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  if (pPanel && pPanel->GetTableCount() == 0) EnableActionButtons(this, FALSE, 2, 32934U, 32818U);
 }

@@ -9,6 +9,7 @@
 
 #include "afx/MsgBox.h"
 #include "afx/Time.h"
+#include "engine/EngineText.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CtrlAttributes.h"
@@ -61,6 +62,32 @@ CString SavedSqlId(const CString& strServer) {
   CString strText;
   if (!ReadServerValue(strServer, "SQLID", dwType, strText, dwNumber) || dwType != REG_SZ) return CString();
   return strText == "." ? CString() : strText;
+}
+
+// The text of an "&Var" parameter, which the statement takes as SQL: a
+// literal of the reference's type (what the control gives as a literal
+// already stays), NULL tests and the special registers of the defaults; a
+// leading "=" (the reference's own comparison) stays in front. A value of a
+// type not yet known that is no number is taken as a string. FALSE when the
+// value is no value of its type.
+BOOL MakeParameterText(COrlundView& view, CString& strText, short nType, BOOL bTypeKnown) {
+  if (strText == "IS NULL") return TRUE;
+  const BOOL bEquals = !strText.IsEmpty() && strText[0] == '=';
+  CString strValue = bEquals ? strText.Mid(1) : strText;
+  strValue.Trim();
+  if (strValue == "CURRENT DATE" || strValue == "CURRENT TIME" || strValue == "CURRENT TIMESTAMP" ||
+      IsOneQuotedLiteral(strValue, view.GetLiteralQuote(), TRUE)) {
+    strText = bEquals ? "=" + strValue : strValue;
+    return TRUE;
+  }
+  CString strLiteral = strValue;
+  if (!view.MakeSqlLiteral(strLiteral, nType)) {
+    if (bTypeKnown) return FALSE;
+    strLiteral = strValue;
+    if (!view.MakeSqlLiteral(strLiteral, SQLTYPE_VARCHAR)) return FALSE;
+  }
+  strText = bEquals ? "=" + strLiteral : strLiteral;
+  return TRUE;
 }
 
 }  // namespace
@@ -194,12 +221,14 @@ int COrlundView::BindParameterTexts(CObArray& references, IAStatement* pStatemen
     short nType = pRef->GetSqlType();
     CString strValue;
     pRef->GetValue(nType, strValue);
-    ResolveReferenceText(strValue, nullptr, pRef->StandsAlone());
+    ResolveReferenceText(strValue, GetReferencedObject(pRef), pRef->StandsAlone());
     if (strValue.IsEmpty()) {
       pRef->GetDefaultText(strValue);
       if (strValue.IsEmpty()) return 0;
       nResult = 1;
     }
+    // The text goes into the statement as it stands: it must be one value.
+    if (!MakeParameterText(*this, strValue, nType, pRef->IsTypeDetermined())) return 0;
     parameter.SetValue(strValue);
   }
   return nResult;
@@ -225,10 +254,10 @@ void COrlundView::BindParameterValues(CObArray& references, IAStatement* pStatem
     short nType = pRef->GetSqlType();
     CString strValue;
     pRef->GetValue(nType, strValue);
-    ResolveReferenceText(strValue, nullptr, pRef->StandsAlone());
+    ResolveReferenceText(strValue, GetReferencedObject(pRef), pRef->StandsAlone());
     const BOOL bNull = strValue.IsEmpty() || strValue == "IS NULL";
     if (!bNull && strValue.Left(1) == "=") strValue = strValue.Mid(1);
-    CVyrColumn scratch(&EngineHost().GetColumnHost());
+    CVyrColumn scratch(GetColumnHost());
     scratch.SetSqlType(nType);
     SetParameterValue(variable.Get(), &scratch, strValue, bNull, FALSE);
     if (bIndicators) {
@@ -363,7 +392,7 @@ BOOL COrlundView::SelectSingleValue(const CString& strSql, CString& strValue, CS
     return FALSE;
   }
   IAColumn column(item.Get(), FALSE);
-  CVyrColumn scratch(&EngineHost().GetColumnHost());
+  CVyrColumn scratch(GetColumnHost());
   scratch.SetColumnName(column.GetQuotedName(SHORT(GetIdentifierQuote())));
   scratch.SetSqlType(column.GetSqlType());
   scratch.SetQuoted(column.GetBoolProperty11());

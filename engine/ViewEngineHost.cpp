@@ -1,6 +1,8 @@
 // The form view's answers to its rules, descriptors and bound columns.
 #include "engine/ViewEngineHost.h"
 
+#include <utility>
+
 #include "afx/MsgBox.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CtrlAttributes.h"
@@ -16,20 +18,19 @@
 
 namespace {
 const CString kDefaultEnterNull("-");
-const CString kDefaultDisplayNull;
 }  // namespace
 
-// ---- the bound columns' host ----
+// ---- the view as its bound columns' host ----
 
-const CString& CViewColumnHost::GetEnterNullAs() const {
+const CString& COrlundView::GetEnterNullAs() const {
   COrlundApp* pApp = OrlundApp();
   return pApp ? pApp->GetEnterNullAs() : kDefaultEnterNull;
 }
 
-const CString& CViewColumnHost::GetDisplayNullText() const { return m_view.GetDisplayNullText(); }
+const CString& COrlundView::GetEnterNullAs() { return std::as_const(*this).GetEnterNullAs(); }
 
-BOOL CViewColumnHost::GetNumberFormat(int nCtrlId, CColumnNumberFormat& out) {
-  CFormCtrl* pCtrl = COrlundView::GetObjectCtrl(m_view.GetObjectByCtrlId(nCtrlId));
+BOOL COrlundView::GetNumberFormat(int nCtrlId, CColumnNumberFormat& out) {
+  CFormCtrl* pCtrl = GetObjectCtrl(GetObjectByCtrlId(nCtrlId));
   const CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
   if (!pRecord) return FALSE;
   out.nDecimals = pRecord->GetDecimals();
@@ -45,26 +46,26 @@ BOOL CViewColumnHost::GetNumberFormat(int nCtrlId, CColumnNumberFormat& out) {
   return TRUE;
 }
 
-BOOL CViewColumnHost::GetControlName(int nCtrlId, CString& out) {
-  CCorvelOb* pOb = m_view.GetObjectByCtrlId(nCtrlId);
-  if (!pOb || !COrlundView::GetObjectCtrl(pOb)) return FALSE;
+BOOL COrlundView::GetControlName(int nCtrlId, CString& out) {
+  CCorvelOb* pOb = GetObjectByCtrlId(nCtrlId);
+  if (!pOb || !GetObjectCtrl(pOb)) return FALSE;
   out = pOb->GetCode();
   return TRUE;
 }
 
-VyrControlKind CViewColumnHost::GetControlKind(int nCtrlId) { return ControlKindOf(m_view.GetObjectByCtrlId(nCtrlId)); }
+VyrControlKind COrlundView::GetControlKind(int nCtrlId) { return ControlKindOf(GetObjectByCtrlId(nCtrlId)); }
 
-void CViewColumnHost::SetControlText(int nCtrlId, const CString& text) {
-  if (CCorvelOb* pOb = m_view.GetObjectByCtrlId(nCtrlId)) SetControlWindowText(pOb, text);
+void COrlundView::SetControlText(int nCtrlId, const CString& text) {
+  if (CCorvelOb* pOb = GetObjectByCtrlId(nCtrlId)) SetControlWindowText(pOb, text);
 }
 
-CVyrColumn* CViewColumnHost::FindColumnByControlName(const CString& name) {
-  CCorvelOb* pOb = m_view.FindObjectByName(name);
-  return pOb ? m_view.GetColumnByCtrlId(COrlundView::GetObjectControlId(pOb)) : nullptr;
+CVyrColumn* COrlundView::FindColumnByControlName(const CString& name) {
+  CCorvelOb* pOb = FindObjectByName(name);
+  return pOb ? GetColumnByCtrlId(GetObjectControlId(pOb)) : nullptr;
 }
 
-BOOL CViewColumnHost::GetControlTextByName(const CString& name, CString& out) {
-  CCorvelOb* pOb = m_view.FindObjectByName(name);
+BOOL COrlundView::GetControlTextByName(const CString& name, CString& out) {
+  CCorvelOb* pOb = FindObjectByName(name);
   if (!pOb) return FALSE;
   if (ControlKindOf(pOb) == VyrControlKind::listBox) {
     CWnd* pWnd = ControlWindowOf(pOb);
@@ -75,48 +76,39 @@ BOOL CViewColumnHost::GetControlTextByName(const CString& name, CString& out) {
   return TRUE;
 }
 
-BOOL CViewColumnHost::CheckFormulaReferences(const CString& controlName, CStringArray& names) {
-  // Every name must be a bound control other than the formula's own.
-  for (INT_PTR i = 0; i < names.GetSize(); ++i)
-    if (!FindColumnByControlName(names[i]) || names[i].CompareNoCase(controlName) == 0) return FALSE;
-  return TRUE;
-}
-
-BOOL CViewColumnHost::EvaluateFormula(CVyrColumn* pColumn) { return m_view.EvaluateFormula(pColumn); }
-
-void CViewColumnHost::SetFormulaError(BOOL bError) { m_view.SetFormulaError(bError); }
-
-BOOL CViewColumnHost::LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString& file, CString& extension,
-                                  BOOL* pMappingMode, CStringArray* pMappingValues,
-                                  CStringArray* pMappingExtensions) {
+BOOL COrlundView::LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString& file, CString& extension,
+                              BOOL* pMappingMode, CStringArray* pMappingValues, CStringArray* pMappingExtensions) {
   int nKind = 0;
-  BOOL bOk = m_view.LaunchValue(nMode, nSqlType, pValue, &file, &extension, &nKind, nullptr, pMappingValues,
-                                pMappingExtensions, nullptr);
+  BOOL bOk = LaunchValue(nMode, nSqlType, pValue, &file, &extension, &nKind, nullptr, pMappingValues,
+                         pMappingExtensions, nullptr);
   if (pMappingMode) *pMappingMode = nKind == 1;
   return bOk;
 }
 
-void CViewColumnHost::AddTempFile(const CString& path) { m_view.AddTempFile(path); }
-
-void CViewColumnHost::UpdateRow() { m_view.UpdateRow(); }
-
-BOOL CViewColumnHost::PromptForLobFile(const CString& initialName, CString& chosen) {
-  CFileDialog dialog(TRUE, nullptr, initialName, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr, &m_view);
+BOOL COrlundView::PromptForLobFile(const CString& initialName, CString& chosen) {
+  CFileDialog dialog(TRUE, nullptr, initialName, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, nullptr, this);
   if (dialog.DoModal() != IDOK) return FALSE;
   chosen = dialog.GetPathName();
   return TRUE;
 }
 
-BOOL CViewColumnHost::IsShiftKeyDown() { return GetAsyncKeyState(VK_SHIFT) < 0; }
+BOOL COrlundView::IsShiftKeyDown() { return GetAsyncKeyState(VK_SHIFT) < 0; }
 
-HWND CViewColumnHost::GetMainWindow() {
+HWND COrlundView::GetMainWindow() {
   CWnd* pMain = AfxGetMainWnd();
   return pMain ? pMain->m_hWnd : nullptr;
 }
 
+// ---- the view as row look-ups see it ----
+
+BOOL COrlundView::SetParameterValue(IAHostVariable& variable, CVyrColumn& column, const CString& text) {
+  CString strValue = text;
+  return SetParameterValue(variable.m_lpDispatch, &column, strValue, text == GetEnterNullAs(), FALSE);
+}
+
 // ---- the rules' and descriptors' form ----
 
-CViewEngineHost::CViewEngineHost(COrlundView& view) : m_view(view), m_columns(view) {
+CViewEngineHost::CViewEngineHost(COrlundView& view) : m_view(view) {
   // The user program judges the form's rules: the first form view puts the
   // program's rule engine in force.
   if (!RuleChecker()) CRuleEngine::Install();
@@ -211,4 +203,25 @@ void CViewEngineHost::EndBusy(IAConnection&) {
   if (!m_busy.empty()) m_busy.pop_back();
 }
 
-CString CViewEngineHost::GetEnterNullAs() const { return m_columns.GetEnterNullAs(); }
+CString CViewEngineHost::GetEnterNullAs() const { return std::as_const(m_view).GetEnterNullAs(); }
+
+BOOL CViewEngineHost::ResolveControlReferences(CString& strSql, BOOL bCall, CObArray& refs) {
+  const INT_PTR nBefore = refs.GetSize();
+  m_view.ResolveControlReferences(nullptr, refs, strSql, TRUE, bCall);
+  if (bCall) m_view.ParameterizeLiterals(strSql, &refs);
+  return refs.GetSize() > nBefore;
+}
+
+void CViewEngineHost::BindControlReferences(IAStatement& statement, const CObArray& refs, BOOL bCall) {
+  CObArray& references = const_cast<CObArray&>(refs);
+  if (bCall) m_view.BindParameterValues(references, &statement, FALSE);
+  else m_view.BindParameterTexts(references, &statement);
+}
+
+BOOL CViewEngineHost::GetReferencedValue(const CString& strText, CString& strValue) {
+  CString strResolved = strText;
+  m_view.ResolveReferenceText(strResolved, nullptr, TRUE);
+  if (strResolved == strText) return FALSE;
+  strValue = strResolved;
+  return TRUE;
+}

@@ -1,8 +1,7 @@
 // CViewEngineHost: the form view as its validation rules and control
-// descriptors see it (IRuleView), with CViewColumnHost, the view as its
-// bound columns see it (IVyrColumnHost). The view owns one of each and
-// hands them out; every answer comes from the view's objects, descriptors
-// and columns and from the application's options.
+// descriptors see it (IRuleView). The view owns one and hands it out; every
+// answer comes from the view's objects, descriptors and columns and from
+// the application's options. (The view itself is its bound columns' host.)
 #pragma once
 
 #include <map>
@@ -10,38 +9,10 @@
 #include <vector>
 
 #include "formmodel/RuleView.h"
-#include "foundations/VyrColumnHost.h"
 
 class CBusyIndicator;
 class CCorvelOb;
 class COrlundView;
-
-class CViewColumnHost : public IVyrColumnHost {
-public:
-  explicit CViewColumnHost(COrlundView& view) : m_view(view) {}
-
-  const CString& GetEnterNullAs() const override;
-  const CString& GetDisplayNullText() const override;
-  BOOL GetNumberFormat(int nCtrlId, CColumnNumberFormat& out) override;
-  BOOL GetControlName(int nCtrlId, CString& out) override;
-  VyrControlKind GetControlKind(int nCtrlId) override;
-  void SetControlText(int nCtrlId, const CString& text) override;
-  CVyrColumn* FindColumnByControlName(const CString& name) override;
-  BOOL GetControlTextByName(const CString& name, CString& out) override;
-  BOOL CheckFormulaReferences(const CString& controlName, CStringArray& names) override;
-  BOOL EvaluateFormula(CVyrColumn* pColumn) override;
-  void SetFormulaError(BOOL bError) override;
-  BOOL LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString& file, CString& extension,
-                   BOOL* pMappingMode, CStringArray* pMappingValues, CStringArray* pMappingExtensions) override;
-  void AddTempFile(const CString& path) override;
-  void UpdateRow() override;
-  BOOL PromptForLobFile(const CString& initialName, CString& chosen) override;
-  BOOL IsShiftKeyDown() override;
-  HWND GetMainWindow() override;
-
-private:
-  COrlundView& m_view;
-};
 
 class CViewEngineHost : public IRuleView {
 public:
@@ -49,8 +20,6 @@ public:
   ~CViewEngineHost() override;
   CViewEngineHost(const CViewEngineHost&) = delete;
   CViewEngineHost& operator=(const CViewEngineHost&) = delete;
-
-  CViewColumnHost& GetColumnHost() { return m_columns; }
 
   // The text a descriptor's value check reads for the control instead of
   // its window (list boxes, check boxes and list views have no text of
@@ -79,13 +48,15 @@ public:
   BOOL IsDataBoundObject(int nControlId) const override;
   BOOL GetSearchText(int nControlId, CString& strText) const override;
   void SetSearchText(int nControlId, const CString& strText) override;
+  BOOL ResolveControlReferences(CString& strSql, BOOL bCall, CObArray& refs) override;
+  void BindControlReferences(IAStatement& statement, const CObArray& refs, BOOL bCall) override;
+  BOOL GetReferencedValue(const CString& strText, CString& strValue) override;
   void BeginBusy(IAConnection& connection) override;
   void EndBusy(IAConnection& connection) override;
   CString GetEnterNullAs() const override;
 
 private:
   COrlundView& m_view;
-  CViewColumnHost m_columns;
   int m_nOverrideId = 0;
   CString m_strOverride;
   std::map<int, CString> m_searchTexts;

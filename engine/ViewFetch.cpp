@@ -27,9 +27,7 @@
 #include "userapp/OrlundView.h"
 
 namespace {
-enum : UINT { kUpdate = 32949, kDelete = 32792, kNextRow = 32835, kPrevRow = 33076 };
-constexpr UINT IDS_SOURCE_EXPLICIT = 32808;
-constexpr UINT IDS_SOURCE_EXISTING = 32806;
+enum : UINT { kFetchActUpdate = 32949, kFetchActDelete = 32792, kFetchActNextRow = 32835, kFetchActPrevRow = 33076 };
 
 void SetCheckState(CCorvelOb* pOb, int nState) {
   if (auto* pCheck = dynamic_cast<CCheckOb*>(pOb)) pCheck->SetCheck(nState);
@@ -79,13 +77,13 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
   if (nCode != 0 && nCode != 1) {
     if (nClearAtEnd) {
       ClearControls(FALSE);
-      for (UINT nId : {kNextRow, kPrevRow, kUpdate, kDelete}) EnableActionButton(FALSE, nId);
+      for (UINT nId : {kFetchActNextRow, kFetchActPrevRow, kFetchActUpdate, kFetchActDelete}) EnableActionButton(FALSE, nId);
     }
     busy.End();
     if (nCode == 100) {
       if (m_pServer && m_pServer->GetServerType() == 15) {
-        EnableActionButton(FALSE, kNextRow);
-        EnableActionButton(FALSE, kPrevRow);
+        EnableActionButton(FALSE, kFetchActNextRow);
+        EnableActionButton(FALSE, kFetchActPrevRow);
       }
       EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
       m_bCursorForUpdate = FALSE;
@@ -118,7 +116,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
       else if (described.GetDbclobFlag()) pColumn->SetLongDataLobType(412);
     }
     CString strText;
-    if (!pColumn->GetLobPlaceholder(strText)) strText = pColumn->GetDisplayText(&EngineHost().GetColumnHost());
+    if (!pColumn->GetLobPlaceholder(strText)) strText = pColumn->GetDisplayText(GetColumnHost());
     if (pColumn->GetLongDataLobType() != -1 && strText != GetDisplayNullText()) {
       std::error_code ec;
       const auto when = std::filesystem::last_write_time(strText.str(), ec);
@@ -165,7 +163,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
       default: SetControlValue(strText, pOb); break;
     }
   }
-  for (UINT nId : {kUpdate, kDelete, kNextRow, kPrevRow}) EnableActionButton(TRUE, nId);
+  for (UINT nId : {kFetchActUpdate, kFetchActDelete, kFetchActNextRow, kFetchActPrevRow}) EnableActionButton(TRUE, nId);
   m_bRowInserted = FALSE;
   ClearAllFormulas();
   EndWaitCursor();
@@ -338,7 +336,7 @@ void COrlundView::RevertValues() {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     if (!pColumn->HasValue()) continue;
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
-    const CString strText = pColumn->GetDisplayText(&EngineHost().GetColumnHost());
+    const CString strText = pColumn->GetDisplayText(GetColumnHost());
     switch (ControlKindOf(pOb)) {
       case VyrControlKind::listBox: SelectListBoxText(pOb, strText); break;
       // A check box shows its value as its state, not as its caption.
@@ -412,8 +410,8 @@ void COrlundView::Rollback() {
   m_bCursorForUpdate = FALSE;
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
-  EnableActionButton(FALSE, kNextRow);
-  EnableActionButton(FALSE, kPrevRow);
+  EnableActionButton(FALSE, kFetchActNextRow);
+  EnableActionButton(FALSE, kFetchActPrevRow);
   m_nPendingChanges = 0;
 }
 
@@ -436,13 +434,13 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
     CString strPlaceholder;
     if (pColumn->GetLobPlaceholder(strPlaceholder)) continue;
     const CString strEdit = pColumn->GetEditText();
-    if (pColumn->GetDisplayText(&EngineHost().GetColumnHost()) == strEdit) continue;
+    if (pColumn->GetDisplayText(GetColumnHost()) == strEdit) continue;
     if (strEdit == strDisplayNull || strEdit == strEnterNull) {
       pColumn->SetValueText(strEnterNull);
       SetControlValue(strDisplayNull, pOb);
     } else {
       pColumn->SetValueText(strEdit);
-      SetControlValue(pColumn->GetDisplayText(&EngineHost().GetColumnHost()), pOb);
+      SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
     }
   }
 }

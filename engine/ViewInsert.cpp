@@ -27,18 +27,6 @@
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
 
-namespace {
-
-constexpr UINT IDS_SOURCE_SELECT = 32937;
-constexpr UINT IDS_SOURCE_EXISTING = 32806;
-
-BOOL IsGraphicType(short nType) {
-  const int n = SqlBaseType(nType);
-  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
-}
-
-}  // namespace
-
 void COrlundView::InsertRow() {
   CActionFrame frame(*this, m_pConnection, IDS_ENG_INSERTING);
   CPanelAttributes* pPanel = GetPanelAttributes();
@@ -252,7 +240,7 @@ void COrlundView::DeleteRow() {
             strText = ControlWindowText(pOb);
           else GetControlValue(strText, pOb, nullptr);
           if (strText.IsEmpty()) continue;
-          CVyrColumn scratch(&EngineHost().GetColumnHost());
+          CVyrColumn scratch(GetColumnHost());
           scratch.SetObjectId(pColumn->GetObjectId());
           scratch.SetSqlType(pColumn->GetSqlType());
           scratch.SetQuoteChar(GetLiteralQuote());
@@ -273,25 +261,34 @@ void COrlundView::DeleteRow() {
           }
         }
         if (!strWhere.IsEmpty()) strWhere += " AND ";
-        strWhere += pColumn->GetColumnName();
         const BOOL bNull = strText == strEnterNull || strText == strDisplayNull;
-        if (bNull && !bPackage) {
+        const int nBase = SqlBaseType(pColumn->GetSqlType());
+        const CString strCompare = nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC ? " LIKE " : "=";
+        if (bPackage && !(m_bDecryptionPassword && pColumn->IsQuoted())) {
+          // The section compares each column with a value and its NULL
+          // indicator; the count of the rows it reaches does the same.
+          if (!variables.Bind(pColumn, strLiteral, bNull) || !variables.BindIndicator(bNull)) return;
+          const CString strEscape = nBase == SQLTYPE_LONG_VARCHAR && strLiteral.Find('\\') >= 0 ? " ESCAPE '\\'" : "";
+          strWhere += StaticRowPredicate(pColumn->GetColumnName(), strCompare, strEscape);
+          whereValues.push_back({pColumn, strLiteral, bNull, TRUE});
+          continue;
+        }
+        strWhere += pColumn->GetColumnName();
+        if (bNull) {
           strWhere += " IS NULL";
           continue;
         }
-        const int nBase = SqlBaseType(pColumn->GetSqlType());
-        strWhere += nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC ? " LIKE " : "=";
+        strWhere += strCompare;
         CString strValue;
         if (m_bDecryptionPassword && pColumn->IsQuoted()) {
           encrypted.Add(strLiteral);
           strValue.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
           bCountable = FALSE;
-        } else if ((!bHostVariables && !bPackage) || bRegister) {
-          strValue = IsGraphicType(pColumn->GetSqlType()) && !bRegister ? "G" + strLiteral : strLiteral;
+        } else if (!bHostVariables || bRegister) {
+          strValue = IsGraphicSqlType(pColumn->GetSqlType()) && !bRegister ? "G" + strLiteral : strLiteral;
         } else {
           if (!variables.Bind(pColumn, strLiteral, bNull)) return;
-          if (bPackage && !variables.BindIndicator(bNull)) return;
-          whereValues.push_back({pColumn, strLiteral, bNull, bPackage});
+          whereValues.push_back({pColumn, strLiteral, bNull, FALSE});
           strValue = "?";
         }
         strWhere += strValue;
@@ -434,7 +431,7 @@ void COrlundView::LaunchControl(const CString& strName) {
   if (!pColumn) return;
   if (pColumn->IsLob()) {
     const int nBefore = pColumn->GetLobState();
-    if (pColumn->LaunchLob(&EngineHost().GetColumnHost()) && nBefore == CVyrColumn::lobLocator &&
+    if (pColumn->LaunchLob(GetColumnHost()) && nBefore == CVyrColumn::lobLocator &&
         pColumn->GetLobState() != nBefore) {
       CString strPlaceholder;
       pColumn->GetLobPlaceholder(strPlaceholder);

@@ -14,11 +14,6 @@
 #include "ui/Wnd.h"
 #include "userapp/OrlundView.h"
 
-namespace {
-constexpr UINT IDS_SOURCE_EXISTING = 32806;
-constexpr UINT IDS_SOURCE_SELECT = 32937;
-}  // namespace
-
 BOOL COrlundView::MakeSqlLiteral(CString& strText, short nSqlType) {
   return BuildSqlLiteral(strText, nSqlType, GetLiteralQuote(), GetDecimalChar());
 }

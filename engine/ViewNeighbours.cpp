@@ -1,11 +1,7 @@
 // What the search, fetch and row changes ask of the engine's other parts:
 // the bound column binding gives a data control, list reloads by name,
-// clearing check boxes, a list's content statement run into its items and
-// value lists, encrypted values bound to their parameters, private copies
-// of large-object files, and the formula state of the controls. These do
-// what the form view's single-row road needs; control references inside
-// list statements, default results, key propagation into dependent tables,
-// large-object lists and formulas belong to the engine's later parts.
+// clearing check boxes, encrypted values bound to their parameters and
+// private copies of large-object files.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -33,12 +29,11 @@
 namespace fs = std::filesystem;
 
 namespace {
-constexpr UINT IDS_SOURCE_SELECT = 32937;
 constexpr UINT IDS_LOB_PREFIX = 33215;
 }  // namespace
 
 BOOL COrlundView::AddBoundColumn(CCtrlAttributes* pAttributes, CFormCtrl* pCtrl, int nPosition) {
-  auto* pColumn = new CVyrColumn(&EngineHost().GetColumnHost());
+  auto* pColumn = new CVyrColumn(GetColumnHost());
   if (nPosition == -1) {
     m_boundColumns.Add(pColumn);
   } else if (nPosition >= 0 && nPosition < m_boundColumns.GetSize()) {
@@ -119,86 +114,6 @@ void COrlundView::ClearCheckBoxes() {
   }
 }
 
-BOOL COrlundView::ShowDefaultResult(CCorvelOb*) { return FALSE; }
-
-void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb* pOb, CCtrlAttributes* pAttributes,
-                                int nRow, int) {
-  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
-  if (strText.IsEmpty() || !pColumn || !pCtrl || nRow != -1) return;
-  std::unique_ptr<IAStatement> pStatement(CreateStatement());
-  if (!pStatement) return;
-  pStatement->SetSqlText(strText);
-  CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_DATA));
-  {
-    CKoltResult opened(pStatement->Open());
-    if (opened.IsError()) {
-      if (IsUnitOfWorkLost(opened.GetCode())) Rollback();
-      busy.End();
-      opened.Show();
-      return;
-    }
-  }
-  const VyrControlKind kind = ControlKindOf(pOb);
-  CWnd* pWnd = ControlWindowOf(pOb);
-  const BOOL bCombo = kind == VyrControlKind::comboBox;
-  const CString strShown = pColumn->HasValue() ? pColumn->GetDisplayText(&EngineHost().GetColumnHost()) : CString();
-  pCtrl->m_valueColumns.clear();
-  CVyrColumn converter(&EngineHost().GetColumnHost());
-  converter.SetObjectId(pColumn->GetObjectId());
-  CWordArray types;
-  int nRows = 0;
-  for (;;) {
-    CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(nRows))));
-    if (fetched.IsError()) {
-      if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
-      busy.End();
-      fetched.Show();
-      return;
-    }
-    if (fetched.GetCode() != 0 && fetched.GetCode() != 1) break;
-    if (nRows == 0) {
-      CKoltResult columns(pStatement->GetColumns());
-      if (columns.IsError() || columns.IsNothing()) break;
-      IAColumns described(columns.Get(), FALSE);
-      for (SHORT j = 0; j < described.GetCount(); ++j) {
-        CKoltResult item(described.Item(COleVariant(j)));
-        types.Add(item.IsError() || item.IsNothing() ? WORD(SQLTYPE_VARCHAR)
-                                                     : WORD(IAColumn(item.Get(), FALSE).GetSqlType()));
-      }
-      pCtrl->m_valueColumns.resize(size_t(types.GetSize()));
-    }
-    // Value list j keeps entry k for item k of the control, which may
-    // sort: every column goes in where the row's item went.
-    int nAt = -1;
-    for (INT_PTR j = 0; j < types.GetSize(); ++j) {
-      converter.SetSqlType(short(types[j]));
-      converter.SetValue(pStatement->GetValue(COleVariant(LONG(j))), FALSE);
-      CString strShownValue;
-      if (!converter.GetLobPlaceholder(strShownValue))
-        strShownValue = converter.GetDisplayText(&EngineHost().GetColumnHost());
-      CStringArray& values = pCtrl->m_valueColumns[size_t(j)];
-      if (j == 0 && (bCombo || kind == VyrControlKind::listBox) && pWnd)
-        nAt = int(pWnd->SendMessage(bCombo ? CB_ADDSTRING : LB_ADDSTRING, 0,
-                                    reinterpret_cast<LPARAM>(strShownValue.GetString())));
-      if (j == 0 && kind == VyrControlKind::edit && nRows == 0) SetControlWindowText(pOb, strShownValue);
-      if (nAt >= 0 && nAt <= values.GetSize()) values.InsertAt(nAt, converter.GetValueText());
-      else values.Add(converter.GetValueText());
-    }
-    ++nRows;
-  }
-  CKoltResult(pStatement->Close());
-  busy.End();
-  if (nRows == 0) ShowDefaultResult(pOb);
-  if (!strShown.IsEmpty()) SetControlValue(strShown, pOb);
-  (void)pAttributes;
-}
-
-void COrlundView::ResolveControlReferences(CCorvelOb*, CObArray&, CString& strText, BOOL, BOOL) {
-  NormalizeStatementText(strText, FALSE);
-}
-
-void COrlundView::ResolveReferenceText(CString&, CCorvelOb*, BOOL) {}
-
 BOOL COrlundView::BindEncryptionValues(IAStatement* pStatement, const CStringArray& values) {
   for (INT_PTR i = 0; i < values.GetSize(); ++i) {
     LPDISPATCH lpParameter = pStatement ? pStatement->Parameters(COleVariant(LONG(i))) : nullptr;
@@ -230,29 +145,17 @@ BOOL COrlundView::CopyLobFileToTemp(const CString& strFile, CString& strCopy) {
   return TRUE;
 }
 
-int COrlundView::PropagateKeyUpdate(CRowChangeRequest*, CRelatedTables*) {
-  // Without the row-change path a key change is not carried into
-  // dependent tables here: the UPDATE runs as it is, and the server's own
-  // foreign keys refuse a change that would leave dependent rows behind.
-  return -4;
-}
-
-void COrlundView::FetchRowsIntoControlLists(const CString&) {}
-
-void COrlundView::ClearAllFormulas() {
-  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
-    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
-    if (auto* p = dynamic_cast<orlund::CVwEdit*>(pOb)) {
-      pColumn->ClearFormula();
-      p->RestoreColor();
-    } else if (auto* pm = dynamic_cast<orlund::CVwMLEdit*>(pOb)) {
-      pColumn->ClearFormula();
-      pm->RestoreColor();
-    } else if (auto* pc = dynamic_cast<orlund::CVwCombo*>(pOb)) {
-      pColumn->ClearFormula();
-      pc->RestoreColor();
-    }
+void COrlundView::ReloadListControlsExcept(CPtrArray& objects) {
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    const VyrControlKind kind = ControlKindOf(pOb);
+    if (kind != VyrControlKind::listView && kind != VyrControlKind::grid) continue;
+    BOOL bExcepted = FALSE;
+    for (INT_PTR k = 0; k < objects.GetSize() && !bExcepted; ++k) bExcepted = objects[k] == pOb;
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr;
+    if (bExcepted || !pColumn) continue;
+    LoadControlList(pCtrl, pColumn, -1, -1);
+    ResetRefreshedControls();
   }
-  m_bFormulaError = FALSE;
 }

@@ -12,6 +12,10 @@
 #include "kolt/KoltDispatchIds.h"
 #include "userapp/OrlundView.h"
 
+CString StaticRowPredicate(const CString& strName, const CString& strCompare, const CString& strEscape) {
+  return "(" + strName + strCompare + "?" + strEscape + " OR (?=1 AND " + strName + " IS NULL))";
+}
+
 long CountRowsToChange(COrlundView& view, const CString& strTable, const CString& strWhere,
                        const std::vector<CWhereValue>& values) {
   std::unique_ptr<IAStatement> pStatement(view.CreateStatement());
@@ -30,7 +34,7 @@ long CountRowsToChange(COrlundView& view, const CString& strTable, const CString
       IAHostVariable variable(variables.Add());
       if (!variable.m_lpDispatch || IAError(variable.m_lpDispatch, FALSE).GetIsError()) return -1;
       CString strValue = v.strValue;
-      if (!view.SetParameterValue(variable.m_lpDispatch, v.pColumn, strValue, v.bNull, FALSE)) return -1;
+      if (!view.SetParameterValue(variable.m_lpDispatch, v.pColumn, strValue, v.bNull, v.bBinary)) return -1;
       if (v.bIndicator) {
         IAHostVariable indicator(variables.Add());
         if (!indicator.m_lpDispatch || IAError(indicator.m_lpDispatch, FALSE).GetIsError()) return -1;

@@ -26,7 +26,13 @@ struct CWhereValue {
   CString strValue;
   BOOL bNull = FALSE;
   BOOL bIndicator = FALSE;
+  BOOL bBinary = FALSE;  // hexadecimal text of bytes
 };
+
+// The predicate a form's static section writes for one column of the row
+// it changes: the value compared, or NULL by its indicator, "(N=? OR (?=1
+// AND N IS NULL))"; two markers, bound as a value and its indicator.
+CString StaticRowPredicate(const CString& strName, const CString& strCompare, const CString& strEscape);
 
 // The number of rows of strTable that strWhere selects; its "?" markers
 // take values, in order. -1 after a failure, which has been shown (an

@@ -33,20 +33,7 @@
 
 namespace {
 
-constexpr UINT IDS_SOURCE_EXPLICIT = 32808;
-constexpr UINT IDS_SOURCE_EXISTING = 32806;
-constexpr UINT IDS_SOURCE_SELECT = 32937;
 constexpr UINT IDS_ACTION_SEARCH = 32934;
-
-BOOL IsLongType(short nType) {
-  const int n = SqlBaseType(nType);
-  return n == SQLTYPE_LONG_VARCHAR || n == SQLTYPE_LONG_VARGRAPHIC;
-}
-
-BOOL IsGraphicType(short nType) {
-  const int n = SqlBaseType(nType);
-  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
-}
 
 // The check state a box shows (its window's, when it has one).
 int CheckStateOf(CCorvelOb* pOb) {
@@ -313,7 +300,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       pRecord->GetConditionValue(strValue);
       pColumn->SetSearchText(strValue);
       pRecord->GetOperatorText(w);
-      if (IsLongType(pColumn->GetSqlType()) && w == "=") w = " LIKE ";
+      if (IsLongTextSqlType(pColumn->GetSqlType()) && w == "=") w = " LIKE ";
       if (strValue.IsEmpty()) strValue = strEnterNull;
       pColumn->SetEditText(strValue);
     }
@@ -389,7 +376,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
         strWhere += "?";
       } else {
         CString strInline = strLiteral;
-        if (IsGraphicType(pColumn->GetSqlType())) strInline = "G" + strInline;
+        if (IsGraphicSqlType(pColumn->GetSqlType())) strInline = "G" + strInline;
         if (m_bDecryptionPassword && pColumn->IsQuoted()) strInline = "ENCRYPT(" + strInline + ")";
         strWhere += strInline;
       }

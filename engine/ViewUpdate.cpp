@@ -31,8 +31,6 @@
 
 namespace {
 
-constexpr UINT IDS_SOURCE_SELECT = 32937;
-
 BOOL IsNumericUnquotedType(short nType) {
   switch (SqlBaseType(nType)) {
     case SQLTYPE_FLOAT: case SQLTYPE_DECIMAL: case SQLTYPE_BIGINT: case SQLTYPE_INTEGER: case SQLTYPE_SMALLINT:
@@ -40,11 +38,6 @@ BOOL IsNumericUnquotedType(short nType) {
     default:
       return FALSE;
   }
-}
-
-BOOL IsGraphicType(short nType) {
-  const int n = SqlBaseType(nType);
-  return n == SQLTYPE_VARGRAPHIC || n == SQLTYPE_GRAPHIC || n == SQLTYPE_LONG_VARGRAPHIC;
 }
 
 // The modification time of a file; an empty time when it has none.
@@ -153,7 +146,7 @@ void COrlundView::UpdateRow() {
         if (bLob && strControlValue != strEnterNull) {
           bUnchanged = !pColumn->IsFileModified(FileTimeOf(pColumn->GetEditText()));
         } else {
-          const CString strShown = pColumn->GetDisplayText(&EngineHost().GetColumnHost());
+          const CString strShown = pColumn->GetDisplayText(GetColumnHost());
           const CString& strEdit = pColumn->GetEditText();
           bUnchanged = m_bRowUpdated ? pColumn->GetValueText() == strEdit
                                      : strEdit == strShown || (strEdit == strEnterNull && strShown == strDisplayNull);
@@ -199,7 +192,7 @@ void COrlundView::UpdateRow() {
           if (!pColumn->IsQuoted() && (kind == VyrControlKind::comboBox || kind == VyrControlKind::edit ||
                                        kind == VyrControlKind::multiLineEdit)) {
             CString strShown = ControlWindowText(pOb);
-            pColumn->FormatNumberText(&EngineHost().GetColumnHost(), strShown);
+            pColumn->FormatNumberText(GetColumnHost(), strShown);
             SetControlWindowText(pOb, strShown);
           }
         }
@@ -317,7 +310,7 @@ void COrlundView::UpdateRow() {
         if (m_bCursorForUpdate) {
           strValue = pColumn->GetValueText() == strEnterNull ? strEnterNull : pColumn->GetOriginalLiteral();
         } else {
-          CVyrColumn scratch(&EngineHost().GetColumnHost());
+          CVyrColumn scratch(GetColumnHost());
           scratch.CopyValueFrom(*pColumn);
           CString strReplacement;
           if (GetReplacementValue(strReplacement, pCtrl, "Update (Where)")) {
@@ -339,16 +332,24 @@ void COrlundView::UpdateRow() {
         // A column that was never read has no old value to compare with.
         if (strValue.IsEmpty()) continue;
         if (!strWhere.IsEmpty()) strWhere += " AND ";
-        strWhere += pColumn->GetColumnName();
         const BOOL bNull = strValue == strEnterNull || strValue == strDisplayNull;
-        if (bNull && !bPackage) {
-          strWhere += " IS NULL";
-          continue;
-        }
         const int nBase = SqlBaseType(pColumn->GetSqlType());
         const BOOL bLong = nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC;
         CString strEscape;
         if (bLong) EscapeLikeLiteral(pColumn->GetSqlType(), strEscape, strValue);
+        if (bPackage && !(m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())) {
+          // The section compares each column with a value and its NULL
+          // indicator; the count of the rows it reaches does the same.
+          if (!variables.Bind(pColumn, strValue, bNull) || !variables.BindIndicator(bNull)) return;
+          strWhere += StaticRowPredicate(pColumn->GetColumnName(), bLong ? " LIKE " : "=", strEscape);
+          whereValues.push_back({pColumn, strValue, bNull, TRUE});
+          continue;
+        }
+        strWhere += pColumn->GetColumnName();
+        if (bNull) {
+          strWhere += " IS NULL";
+          continue;
+        }
         strWhere += bLong ? " LIKE " : "=";
         if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary()) {
           encrypted.Add(strValue);
@@ -356,13 +357,12 @@ void COrlundView::UpdateRow() {
           strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
           strWhere += strVar;
           bCountable = FALSE;
-        } else if (bHostVariables || bPackage) {
+        } else if (bHostVariables) {
           if (!variables.Bind(pColumn, strValue, bNull)) return;
-          if (bPackage && !variables.BindIndicator(bNull)) return;
           strWhere += "?";
-          whereValues.push_back({pColumn, strValue, bNull, bPackage});
+          whereValues.push_back({pColumn, strValue, bNull, FALSE});
         } else {
-          strWhere += IsGraphicType(pColumn->GetSqlType()) ? "G" + strValue : strValue;
+          strWhere += IsGraphicSqlType(pColumn->GetSqlType()) ? "G" + strValue : strValue;
         }
         strWhere += strEscape;
       }

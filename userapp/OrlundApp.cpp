@@ -284,13 +284,7 @@ COrlundApp::OpenResult COrlundApp::ActOnCommandText(const CCommandLineParams& p)
       AfxMessageBox(IDS_FORMNAME_NEEDS_OWNER);
       return kMisuse;
     }
-    BOOL namesAsTyped = TRUE;
-    if (p.m_strFormFile == "@wizardmode")
-      m_pFormTemplate->OpenServerForm(p.m_strServer, owner, name, FALSE, FALSE, nullptr, FALSE, FALSE);
-    else if (p.m_strFormFile == "@wizardgrid")
-      m_pFormTemplate->OpenServerForm(p.m_strServer, owner, name, FALSE, TRUE, nullptr, FALSE, FALSE);
-    else
-      m_pFormTemplate->OpenServerForm(p.m_strServer, owner, name, TRUE, FALSE, &namesAsTyped, FALSE, FALSE);
+    OpenServerFormByKeys(p.m_strServer, owner, name, p.m_strFormFile);
     return kOpenedOrTried;
   }
   if (!p.m_strFormName.IsEmpty() && p.m_strFormFile.IsEmpty()) {
@@ -298,6 +292,18 @@ COrlundApp::OpenResult COrlundApp::ActOnCommandText(const CCommandLineParams& p)
     return kMisuse;
   }
   return p.m_strFormFile.IsEmpty() ? kNothing : kFormFile;
+}
+
+void COrlundApp::OpenServerFormByKeys(const CString& strServer, const CString& strOwner, const CString& strName,
+                                      const CString& strFormFile) {
+  if (!m_pFormTemplate) return;
+  BOOL namesAsTyped = TRUE;
+  if (strFormFile == "@wizardmode")
+    m_pFormTemplate->OpenServerForm(strServer, strOwner, strName, FALSE, FALSE, nullptr, FALSE, FALSE);
+  else if (strFormFile == "@wizardgrid")
+    m_pFormTemplate->OpenServerForm(strServer, strOwner, strName, FALSE, TRUE, nullptr, FALSE, FALSE);
+  else
+    m_pFormTemplate->OpenServerForm(strServer, strOwner, strName, TRUE, FALSE, &namesAsTyped, FALSE, FALSE);
 }
 
 void COrlundApp::OpenFromCommandText(const CString& strText) {

@@ -86,6 +86,11 @@ public:
 
   // A command text naming a form, as handed over by another program.
   void OpenFromCommandText(const CString& strText);
+  // Opens what a command text's keys name on a server: a generated table
+  // form ("@wizardmode" or "@wizardgrid" in the form-file key), else the
+  // form of the server's catalog, its names as typed.
+  void OpenServerFormByKeys(const CString& strServer, const CString& strOwner, const CString& strName,
+                            const CString& strFormFile);
 
   // Recent lists.
   void AddToRecentFileList(LPCTSTR lpszPathName) override;

@@ -28,6 +28,8 @@ IMPLEMENT_DYNCREATE(COrlundView, CCorvelFmtView)
 
 BEGIN_MESSAGE_MAP(COrlundView, CCorvelFmtView)
   ON_WM_SIZE()
+  ON_COMMAND(viewids::kCmdLaunch, OnLaunch)
+  ON_UPDATE_COMMAND_UI(viewids::kCmdLaunch, OnUpdateLaunch)
   // ---- commands, grid commands and printing (ViewCommands.cpp,
   // ViewGridCommands.cpp, ViewPrinting.cpp) ----
   ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
@@ -233,7 +235,9 @@ void COrlundView::PreInitialize() {
     PrepareObjectList(FALSE);
     return;
   }
+  PrepareBoundControls();
   m_bInitializing = FALSE;
+  EndPreparation();
   if (m_bFocusPending) {
     FocusControl(m_nInitialFocus);
     ReassignFocus(-1, 0);

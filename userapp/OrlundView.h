@@ -12,6 +12,8 @@
 #include "afx/Coll.h"
 #include "com/OleAuto.h"
 #include "com/Unknown.h"
+#include "foundations/RowIdentifier.h"
+#include "foundations/VyrColumnHost.h"
 #include "runtime/RunView.h"
 #include "velmora/CorvelFormObs.h"
 #include "userapp/ViewToolTip.h"
@@ -23,7 +25,9 @@ class CPanelAttributes;
 class COrlundDoc;
 struct IDispatch;
 class CCtrlAttributes;
+class CActionBtnAttributes;
 class CRelatedTables;
+class CRowIdentifier;
 class CSqlSource;
 class CTable;
 class IAColumns;
@@ -34,6 +38,7 @@ struct CColumnBinding;
 struct CCursorRowChange;
 struct CRowChangeRequest;
 class CViewEngineHost;
+class CListViewRows;
 class IRuleView;
 class CLCGrid;
 class CPreviewView;
@@ -47,7 +52,11 @@ class CVyrViewOb : public CCorvelViewOb {
 };
 }  // namespace orlund
 
-class COrlundView : public CCorvelFmtView, public IRunView {
+// The view is also what its bound columns ask (IVyrColumnHost: options,
+// other controls, formulas, large-object launches) and what row look-ups
+// ask (IRowIdentifierView): links between forms name a view by its column
+// host, and a row identifier is made for a view.
+class COrlundView : public CCorvelFmtView, public IRunView, public IVyrColumnHost, public IRowIdentifierView {
   DECLARE_DYNCREATE(COrlundView)
 public:
   COrlundView();
@@ -170,10 +179,10 @@ public:
   // and connected first when needed); the caller deletes it. Null after a
   // message.
   IAStatement* CreateStatement(IAConnection* pConnection = nullptr);
-  IAConnection* GetConnection() const { return m_pConnection; }
-  IAServer* GetServer() const { return m_pServer; }
+  IAConnection* GetConnection() override { return m_pConnection; }
+  IAServer* GetServer() override { return m_pServer; }
   char GetIdentifierQuote();
-  char GetLiteralQuote();
+  char GetLiteralQuote() override;
   char GetDecimalChar();
   void QuoteIdentifierIfNeeded(CString& strName);
   // Shows 33195 with the status's message.
@@ -221,7 +230,7 @@ public:
   BOOL LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString* pFile, CString* pAssociation,
                    int* pAssociationKind, IAConnection* pConnection, CStringArray* pMappingValues,
                    CStringArray* pMappingExtensions, CCorvelOb* pListOb);
-  void AddTempFile(const CString& strPath) { m_tempFiles.Add(strPath); }
+  void AddTempFile(const CString& strPath) override { m_tempFiles.Add(strPath); }
 
   // Query-by-form search (ViewSearch.cpp).
   void Search(int nTargetRow, BOOL bRerun);
@@ -256,29 +265,81 @@ public:
   void EnableActionButton(BOOL bEnable, UINT nCaptionId);
   void FocusActionButton(UINT nCaptionId);
   CString& VariantToText(CString& strOut, VARIANT& value);
-  const CString& GetDisplayNullText() const;
+  const CString& GetDisplayNullText() const override;
   static CString& FormatRowCount(CString& strOut, long nCount);
   BOOL CheckRules(int nEvent);
   void ShowRuleViolations(CObArray& failures);
 
   // What the engine's neighbours give it (ViewNeighbours.cpp): binding a
-  // control's column, list reloads, check boxes, value lists, control
-  // references, files of large objects, encrypted values and key changes.
+  // control's column, list reloads, check boxes, files of large objects and
+  // encrypted values.
   BOOL AddBoundColumn(CCtrlAttributes* pAttributes, CFormCtrl* pCtrl, int nPosition);
-  BOOL ShowDefaultResult(CCorvelOb* pListOb);
-  void LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb* pOb, CCtrlAttributes* pAttributes, int nRow,
-                     int nItem);
+  BOOL BindEncryptionValues(IAStatement* pStatement, const CStringArray& values);
+  BOOL CopyLobFileToTemp(const CString& strFile, CString& strCopy);
+  // The bound controls before the form is shown: edits limited or made
+  // read-only by their columns, check boxes cleared, default values, value
+  // lists loaded (ViewBind.cpp); then the unit of work the loads opened
+  // ends and the row buttons wait for a search.
+  void PrepareBoundControls();
+  void EndPreparation();
+  // The list views and grids not in objects reload their value lists.
+  void ReloadListControlsExcept(CPtrArray& objects);
+  // The view as validation rules and control descriptors see it.
+  IRuleView* GetRuleView();
+
+  // Control references in SQL text (ViewReferences.cpp): each "[name]"
+  // becomes a "?" or "&Var%d" marker with a CReferBackCtrl appended to
+  // references (the caller deletes them); a value text that is itself a
+  // reference becomes the value it names.
   void ResolveControlReferences(CCorvelOb* pOb, CObArray& references, CString& strText, BOOL bReportMissing,
                                 BOOL bQuestionMarks);
   void ResolveReferenceText(CString& strText, CCorvelOb* pExcept, BOOL bNotLeftOperand);
-  BOOL BindEncryptionValues(IAStatement* pStatement, const CStringArray& values);
-  BOOL CopyLobFileToTemp(const CString& strFile, CString& strCopy);
-  int PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables* pGraph);
+  static short GetReferenceSqlType(CCorvelOb*) { return 500; }
+  // A command text's "[name]" and "[name:row]" become the controls' values;
+  // FALSE after 33097 (a name no control has).
+  BOOL ExpandControlReferences(CString& strText);
+  // The literal arguments of the CALL that ends the text become "?"
+  // markers with references of their own, in argument order.
+  void ParameterizeLiterals(CString& strText, CObArray* pReferences);
+  // The run-time object a reference made by this view reads, or null.
+  static CCorvelOb* GetReferencedObject(const CObject* pReference);
+
+  // Value lists of list controls (ViewValueLists.cpp).
+  BOOL ShowDefaultResult(CCorvelOb* pListOb);
+  void LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb* pOb, CCtrlAttributes* pAttributes, int nRow,
+                     int nItem);
   void FetchRowsIntoControlLists(const CString& strReferenceSelect);
+  // A list view's rows as its value list loaded them (null before the
+  // first load).
+  CListViewRows* GetListViewRows(CCorvelOb* pListOb);
+
+  // Form actions, linked forms and SQL actions (ViewActions.cpp,
+  // ViewLinkedForms.cpp, ViewSqlAction.cpp).
+  void RunInitialAction();
+  void RunCommandLine(LPCTSTR lpszText);
+  void SetLinkedParent(COrlundView* pParent, short nCount);
+  void SetRefreshOnParentChange(BOOL bRefresh) { m_bRefreshOnParentChange = bRefresh; }
+  BOOL GetLinkedValues(const CStringArray& names, CStringArray& values);
+  BOOL ApplyLinkedValues(const CStringArray& names, const CStringArray& values);
+  void LinkChildForm(const CStringArray& names, COrlundView* pChild, const CStringArray& childNames);
+  BOOL GetCtrlListValues(const CString& strName, CStringArray& values);
+  // 1 when the statement ran with SQLCODE 0, else 0; the text is changed
+  // in place (markers for references); references receives the references
+  // (the caller deletes them).
+  int ExecuteSql(CObArray& references, CString& strText, const CString& strMessage, BOOL bResolve, int nSection);
+
+  // Row changes of grids and list views (ViewApplyRow.cpp): 1 done, 2
+  // cancelled and rolled back, 7 failed, -2 nothing changed, -3 the unit of
+  // work was rolled back, -5 no row matched, 8 + i column i refused.
+  int ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGraph, CRowIdentifier* pIdentifier);
+  // 1 done, 2 cancelled, 7 failed, -4 no dependent row is touched, or the
+  // failing change's code.
+  int PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables* pGraph);
+  BOOL IsShowingMessages() const { return m_bShowMessages; }
+
+  // Column formulas (ViewFormulas.cpp).
+  BOOL CheckFormulaReferences(const CString& strOwnerName, CStringArray& names) override;
   void ClearAllFormulas();
-  void RunInitialAction() {}
-  // The view as validation rules and control descriptors see it.
-  IRuleView* GetRuleView();
 
   // CCorvelRunView
   void OnInitialUpdate() override;
@@ -297,8 +358,8 @@ public:
   long GetCurrentRow() const override { return m_nCurrentRow + 1; }
   BOOL IsFormulaError() const override { return m_bFormulaError; }
   void SetFormulaError(BOOL bError) override { m_bFormulaError = bError; }
-  BOOL EvaluateFormula(CVyrColumn*) override { return FALSE; }
-  void RecalcDependentFormulas(const CString&) override {}
+  BOOL EvaluateFormula(CVyrColumn* pColumn) override;
+  void RecalcDependentFormulas(const CString& strName) override;
   void RefreshControls(const CStringArray& names) override;
   void ResetRefreshedControls() override { m_refreshed.RemoveAll(); }
   void RefreshDependentLists(int nEvent) override;
@@ -309,7 +370,7 @@ public:
   void ClearControls(int nAll) override;
   void SelectLinkedValue(CObject* pLinked, const CString& strSource, const CString& strTarget,
                          const CString& strValue) override;
-  BOOL OnLinkedParentChanged(IRunView*) override { return FALSE; }
+  BOOL OnLinkedParentChanged(IRunView* pParent) override;
   void Search(long nRow, int nFlags) override { Search(int(nRow), BOOL(nFlags != 0)); }
   void FetchRow(BOOL bNext, int nClearAtEnd) override;
   void UpdateRow() override;
@@ -320,13 +381,37 @@ public:
   void RevertValues() override;
   void Commit() override;
   void LaunchControl(const CString& strName) override;
-  void ExecuteCommand(const CString&) override {}
-  void RunOpenFormAction(CActionBtnAttributes&) override {}
-  void ExecuteSql(CObArray&, const CString&, const CString&, BOOL, int) override {}
+  void ExecuteCommand(const CString& strCommandLine) override;
+  void RunOpenFormAction(CActionBtnAttributes& action) override;
+  void ExecuteSql(CObArray& references, const CString& strText, const CString& strMessage, BOOL bResolve,
+                  int nSection) override;
   void PrepareObjectList(BOOL) override {}
   void OnObjectTypeChanged() override {}
   void ListServerObjects(BOOL) override {}
   void OnObjectListAction(int) override {}
+
+  // IVyrColumnHost (ViewEngineHost.cpp)
+  const CString& GetEnterNullAs() const override;
+  BOOL GetNumberFormat(int nCtrlId, CColumnNumberFormat& out) override;
+  BOOL GetControlName(int nCtrlId, CString& out) override;
+  VyrControlKind GetControlKind(int nCtrlId) override;
+  void SetControlText(int nCtrlId, const CString& text) override;
+  CVyrColumn* FindColumnByControlName(const CString& name) override;
+  BOOL GetControlTextByName(const CString& name, CString& out) override;
+  BOOL LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString& file, CString& extension,
+                   BOOL* pMappingMode, CStringArray* pMappingValues, CStringArray* pMappingExtensions) override;
+  BOOL PromptForLobFile(const CString& initialName, CString& chosen) override;
+  BOOL IsShiftKeyDown() override;
+  HWND GetMainWindow() override;
+
+  // IRowIdentifierView (ViewEngineHost.cpp)
+  const CString& GetEnterNullAs() override;
+  BOOL SetParameterValue(IAHostVariable& variable, CVyrColumn& column, const CString& text) override;
+  BOOL IsErrorReportingOn() override { return m_bShowMessages; }
+
+  // Edit > Launch (ViewActions.cpp).
+  afx_msg void OnLaunch();
+  afx_msg void OnUpdateLaunch(CCmdUI* pCmdUI);
 
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -405,4 +490,13 @@ private:
   BOOL m_bSuppressSqlId = FALSE;
   BOOL m_bValidationReport = TRUE;
   WORD m_nReceivedLinks = 0;
+  BOOL m_bPropagating = FALSE;
+  // The rows each list view shows, by its run-time object.
+  std::map<const CCorvelOb*, CListViewRows*> m_listRows;  // owned
+  // The content text each list's statement was made from.
+  std::map<const CCtrlAttributes*, CString> m_listTexts;
 };
+
+// Enables or disables the action buttons of the count caption ids that
+// follow (the actions' string ids).
+void EnableActionButtons(COrlundView* pView, BOOL bEnable, int nCount, ...);

@@ -198,6 +198,24 @@
 #define IDS_GRID_FORMULAS_READ_ROW    33278
 #define IDS_GRID_LOCK_KEPT            33327
 #define IDS_GRID_CONTINUE_WORD        33354
+// The form view's engine: references, value lists, linked forms, row
+// changes of grids and list views, formulas (a list's row limit shares
+// IDS_GRID_ROW_LIMIT_EXCEEDED).
+#define IDS_REFERENCE_UNKNOWN         33090
+#define IDS_LAUNCH_REFERENCE_UNKNOWN  33097
+#define IDS_LINKED_CONTROL_MISSING    33177
+#define IDS_NOTHING_TO_UPDATE         33082
+#define IDS_GRID_ROW_GONE_UPDATE      33169
+#define IDS_GRID_ROW_GONE_DELETE      33167
+#define IDS_ROW_CHANGED_BY_OTHER      33134
+#define IDS_UPDATE_ONE_OF_SEVERAL     33108
+#define IDS_DELETE_ONE_OF_SEVERAL     33107
+#define IDS_NO_KEY_UPDATES            33210
+#define IDS_TABLE_EDIT_ERROR          33111
+#define IDS_FORMULA_UNDEFINED         33290
+#define IDS_FORMULA_CIRCULAR          33276
+#define IDS_FORMULA_ERROR             33292
+#define IDS_LOB_FILE_UNREADABLE       33964
 
 // The form view's commands, printing, tool tips, options and the
 // decryption password: menus, dialogs, commands and their texts.

@@ -13,7 +13,7 @@ namespace {
 
 using Table = std::vector<std::vector<std::string>>;
 
-const char* const kStaffForm =
+const char* const kLockStaffForm =
     "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)?\n"
     "edit 10 10 100 20 STAFF.ID\n"
     "edit 10 40 100 20 STAFF.NAME\n"
@@ -34,7 +34,7 @@ protected:
     return rows.empty() ? "" : rows[0][0];
   }
   COrlundView* ShowRow(const char* id, std::function<void(CVyrDoc&)> adjust = nullptr) {
-    COrlundView* view = OpenForm(kStaffForm, adjust);
+    COrlundView* view = OpenForm(kLockStaffForm, adjust);
     if (!view) return nullptr;
     Type(*view, "Edit1", id);
     view->Search(-1, FALSE);

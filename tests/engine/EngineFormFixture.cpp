@@ -74,6 +74,8 @@ void FormFixture::SetUp() {
     out << "[server LOCAL]\ndriver = sqlite\nlocation = " << dir << "/local\nlock-timeout = 2\n\n";
     // The same data on a server without cursors WITH HOLD.
     out << "[server NOHOLD]\ndriver = sqlite\nlocation = " << dir << "/local\ntype = 3\n\n";
+    // And on a server that commits every change at once.
+    out << "[server SELFCOMMIT]\ndriver = sqlite\nlocation = " << dir << "/local\nauto-commit = 1\nlock-timeout = 2\n\n";
     if (PostgresAvailable())
       out << "[server PG]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
           << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres")
@@ -136,6 +138,24 @@ void FormFixture::Exec(const std::string& sql) {
   EXPECT_FALSE(committed.m_lpDispatch && committed.GetIsError()) << committed.GetDescription().GetString();
 }
 
+void FormFixture::BindPackage(const std::string& package, const std::vector<std::pair<int, std::string>>& sections) {
+  IAPackages packages(m_other.Packages(KoltMissingArg()));
+  IAPackage bound(packages.Add());
+  bound.SetCollection(m_owner.c_str());
+  bound.SetPackageName(package.c_str());
+  bound.SetConsistencyToken("3938973228655021");
+  bound.SetOwner(m_owner.c_str());
+  IAStatements statements(bound.Statements(KoltMissingArg()));
+  for (const auto& [section, text] : sections) {
+    IAStatement statement(statements.Add());
+    statement.SetSqlText(text.c_str());
+    statement.SetSectionNumber(SHORT(section));
+  }
+  IAError result(bound.Bind(FALSE, FALSE));
+  EXPECT_FALSE(result.m_lpDispatch && result.GetIsError()) << result.GetDescription().GetString();
+  IAError(m_other.Commit());
+}
+
 std::vector<std::vector<std::string>> FormFixture::Rows(const std::string& sql) {
   std::vector<std::vector<std::string>> out;
   IAStatements statements(m_other.Statements(KoltMissingArg()));
@@ -168,7 +188,7 @@ std::vector<std::vector<std::string>> FormFixture::Rows(const std::string& sql) 
   return out;
 }
 
-COrlundView* FormFixture::OpenFormOn(const std::string& server, const std::string& body,
+std::string FormFixture::WriteFormOn(const std::string& server, const std::string& body,
                                      std::function<void(CVyrDoc&)> adjust) {
   std::string text = "server " + server + "\nform " + m_owner + " F" + std::to_string(++m_nForms) +
                      " \"Form\" 500 400\n" + body;
@@ -177,21 +197,26 @@ COrlundView* FormFixture::OpenFormOn(const std::string& server, const std::strin
   std::string error;
   if (!formbuild::Parse(text, description, error)) {
     ADD_FAILURE() << error;
-    return nullptr;
+    return std::string();
   }
   // The tables as written here: a test changes a table under its form.
   description.describeFromServer = false;
   const std::string base = m_formDir + "/F" + std::to_string(m_nForms);
-  {
-    CVyrDoc doc;
-    formbuild::Build(description, doc);
-    if (adjust) adjust(doc);
-    if (!formbuild::WriteFiles(doc, base)) {
-      ADD_FAILURE() << "the form was not written";
-      return nullptr;
-    }
+  CVyrDoc doc;
+  formbuild::Build(description, doc);
+  if (adjust) adjust(doc);
+  if (!formbuild::WriteFiles(doc, base)) {
+    ADD_FAILURE() << "the form was not written";
+    return std::string();
   }
-  auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile((base + ".vyr").c_str()));
+  return base + ".vyr";
+}
+
+COrlundView* FormFixture::OpenFormOn(const std::string& server, const std::string& body,
+                                     std::function<void(CVyrDoc&)> adjust) {
+  const std::string path = WriteFormOn(server, body, adjust);
+  if (path.empty()) return nullptr;
+  auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile(path.c_str()));
   AfxPumpMessages();
   return doc ? doc->GetFormView() : nullptr;
 }

@@ -1,6 +1,8 @@
 // Forms over real engines for the engine's tests: a configuration folder of
-// its own, a server definition file with the embedded server LOCAL and
-// (when ORLUND_PG_HOST names the test server) the PostgreSQL server PG, an
+// its own, a server definition file with the embedded server LOCAL (and
+// NOHOLD and SELFCOMMIT on the same data: without cursors WITH HOLD, committing
+// every change) and (when ORLUND_PG_HOST names the test server) the
+// PostgreSQL server PG, an
 // owner of the test's own with tables the test makes, the user program
 // started on it, and forms described in the form-building tool's language,
 // written as form files and opened as live form views. A connection of the
@@ -46,6 +48,9 @@ protected:
   // the right.
   std::vector<std::vector<std::string>> Rows(const std::string& sql);
   IAConnection& Other() { return m_other; }
+  // Binds a static package of the test's owner (the form's collection)
+  // with the texts of its sections; the test fails when the bind does.
+  void BindPackage(const std::string& package, const std::vector<std::pair<int, std::string>>& sections);
 
   // ---- forms ----
   // Writes the form of a description (its "server" and "form" lines are
@@ -54,6 +59,13 @@ protected:
   COrlundView* OpenForm(const std::string& body, std::function<void(CVyrDoc&)> adjust = nullptr) {
     return OpenFormOn(Server(), body, adjust);
   }
+  // Writes the form of a description as OpenForm does, without opening
+  // it; the path of its .vyr file (empty after a failure).
+  std::string WriteForm(const std::string& body, std::function<void(CVyrDoc&)> adjust = nullptr) {
+    return WriteFormOn(Server(), body, adjust);
+  }
+  std::string WriteFormOn(const std::string& server, const std::string& body,
+                          std::function<void(CVyrDoc&)> adjust = nullptr);
   // The same on a server of the description's own naming.
   COrlundView* OpenFormOn(const std::string& server, const std::string& body,
                           std::function<void(CVyrDoc&)> adjust = nullptr);

@@ -19,7 +19,7 @@ namespace {
 
 const char* const kNoMoreRows = "沒有符合搜尋準則的其餘列";
 
-const char* const kStaffForm =
+const char* const kSearchStaffForm =
     "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
     "edit 10 10 100 20 STAFF.ID\n"
     "edit 10 40 100 20 STAFF.NAME\n"
@@ -66,7 +66,7 @@ protected:
 using Ids = std::vector<std::string>;
 
 TEST_P(SearchFormTest, EmptyFieldsFindEveryRowForUpdate) {
-  COrlundView* view = OpenForm(kStaffForm);
+  COrlundView* view = OpenForm(kSearchStaffForm);
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(Find(*view, "", "", ""), (Ids{"1", "2", "3", "4", "5"}));
   EXPECT_STREQ(view->GetSavedSelect(), ("SELECT ID,NAME,DEPT FROM " + T("STAFF") + " FOR UPDATE OF ID,NAME,DEPT").c_str());
@@ -99,7 +99,7 @@ TEST_P(SearchFormTest, OperatorsWildcardsAndTheNullText) {
   };
   for (int hv = 0; hv <= 1; ++hv) {
     SetProfile("UseHostVariables", hv);
-    COrlundView* view = OpenForm(kStaffForm);
+    COrlundView* view = OpenForm(kSearchStaffForm);
     ASSERT_NE(view, nullptr);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.name) + c.id + c.dept + (hv ? " with host variables" : ""));
@@ -113,7 +113,7 @@ TEST_P(SearchFormTest, OperatorsWildcardsAndTheNullText) {
 }
 
 TEST_P(SearchFormTest, ValuesOfTheWrongTypeStopTheSearchAtTheirField) {
-  COrlundView* view = OpenForm(kStaffForm);
+  COrlundView* view = OpenForm(kSearchStaffForm);
   ASSERT_NE(view, nullptr);
   Type(*view, "Edit1", "x1");
   ExpectMessageBox(IDOK, "整數");
@@ -215,7 +215,7 @@ TEST_P(SearchFormTest, JoinAndSortOrder) {
 }
 
 TEST_P(SearchFormTest, PrevRowMovesBackOnAScrollableCursor) {
-  COrlundView* view = OpenForm(std::string(kStaffForm) + "button 200 130 80 24 \"Back\" \"Prev Row\"\n");
+  COrlundView* view = OpenForm(std::string(kSearchStaffForm) + "button 200 130 80 24 \"Back\" \"Prev Row\"\n");
   ASSERT_NE(view, nullptr);
   ExpectMessageBox(IDOK, "您只能在執行搜尋後擷取列");
   view->FetchRow(TRUE, 0);

@@ -1,0 +1,81 @@
+// The SQL action: a statement the form's designer wrote, its references to
+// the form's controls bound as values when it runs (a CALL's literal
+// arguments made parameters too), run on the view's connection; a message
+// of the designer's shown afterwards, whose Cancel leaves a change
+// uncommitted.
+#include <memory>
+#include <vector>
+
+#include "afx/MsgBox.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/PanelAttributes.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/SqlStatement.h"
+#include "userapp/OrlundView.h"
+
+void COrlundView::ExecuteSql(CObArray& references, const CString& strText, const CString& strMessage, BOOL bResolve,
+                             int nSection) {
+  CString strCopy = strText;
+  ExecuteSql(references, strCopy, strMessage, bResolve, nSection);
+}
+
+int COrlundView::ExecuteSql(CObArray& references, CString& strText, const CString& strMessage, BOOL bResolve,
+                            int nSection) {
+  if (strText.IsEmpty()) return 0;
+  std::unique_ptr<IAStatement> pStatement(CreateStatement());
+  if (!pStatement) return 0;
+  NormalizeStatementText(strText, FALSE);
+  std::vector<CString> tables, aliases;
+  CString strSelectList;
+  CSqlStatement analysed(m_pConnection, m_pServer);
+  analysed.Analyze(strText, tables, aliases, strSelectList);
+  const BOOL bCall = analysed.IsCall();
+  const BOOL bSelect = !analysed.IsNotSelect();
+  if (bResolve) {
+    ResolveControlReferences(nullptr, references, strText, TRUE, bCall);
+    if (bCall) ParameterizeLiterals(strText, &references);
+  }
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  if (pPanel && pPanel->m_bStaticPackage && nSection != -1) {
+    pStatement->SetPackageCollection(pPanel->m_strPackageCollection);
+    pStatement->SetPackageName(pPanel->m_strPackageName);
+    pStatement->SetConsistencyToken("3938973228655021");
+    pStatement->SetSectionNumber(SHORT(nSection));
+    pStatement->SetBoolProperty8(FALSE);
+  } else {
+    pStatement->SetSqlText(strText);
+  }
+  if (references.GetSize() > 0) {
+    if (bCall) {
+      BindParameterValues(references, pStatement.get(), FALSE);
+    } else if (BindParameterTexts(references, pStatement.get()) == 0) {
+      // A reference whose value is no value of its type: the statement
+      // does not run with it.
+      return 0;
+    }
+  }
+
+  CBusyIndicator busy(m_pConnection, CString());
+  CKoltResult run(bSelect ? pStatement->Open() : pStatement->Execute());
+  busy.End();
+  if (run.IsError()) {
+    if (IsUnitOfWorkLost(run.GetCode())) Rollback();
+    run.Show();
+    return 0;
+  }
+  if (run.GetCode() != 0) {
+    ReportSqlError(run.Get());
+    if (bSelect) CKoltResult(pStatement->Close());
+    return 0;
+  }
+  ++m_nPendingChanges;
+  BOOL bCancelled = FALSE;
+  if (!strMessage.IsEmpty()) {
+    UINT nButtons = MB_OK;
+    if (!bSelect && !(m_pServer && m_pServer->GetAutoCommit())) nButtons = MB_OKCANCEL;
+    bCancelled = AfxMessageBox(strMessage, nButtons | MB_ICONINFORMATION) == IDCANCEL;
+  }
+  if (!bSelect && !bCancelled) EndTransactionIfDue(FALSE, TRUE);
+  if (bSelect) CKoltResult(pStatement->Close());
+  return 1;
+}

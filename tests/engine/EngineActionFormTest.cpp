@@ -1,0 +1,199 @@
+// Form actions on each engine: the action a form runs when it opens,
+// command texts (a document or program started with the controls' values,
+// this program's own keys, misuse), the SQL action with its references,
+// its message and its unit of work, and groups of action buttons.
+#include <unistd.h>
+
+#include "EngineFormFixture.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/VyrDoc.h"
+#include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
+#include "win32/MessageBoxResponder.h"
+#include "win32/Shell.h"
+
+namespace engine_action_form_test {
+namespace {
+
+using enginetest::Engine;
+using enginetest::EngineName;
+using Table = std::vector<std::vector<std::string>>;
+
+const char* const kStaffForm =
+    "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+    "edit 10 10 100 20 STAFF.ID\n"
+    "name IdBox\n"
+    "edit 10 40 100 20 STAFF.NAME\n"
+    "name NameBox\n"
+    "edit 10 70 100 20 STAFF.DEPT\n"
+    "button 10 130 80 24 \"Find\" Search\n"
+    "button 100 130 80 24 \"Next\" \"Next Row\"\n"
+    "button 190 130 80 24 \"Save\" Update\n";
+
+// What the desktop was asked to open.
+struct Launch {
+  std::string file, parameters;
+};
+
+class ActionFormTest : public enginetest::FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), DEPT CHAR(3))");
+    for (const char* row : {"1, 'Smith', 'A01'", "2, 'Jones', 'B02'"})
+      Exec("INSERT INTO " + T("STAFF") + " VALUES (" + row + ")");
+    SetShellOpener([this](HWND, LPCSTR, LPCSTR file, LPCSTR parameters, LPCSTR, INT) -> INT_PTR {
+      m_launches.push_back({file ? file : "", parameters ? parameters : ""});
+      return std::string(file ? file : "").find("unknown") != std::string::npos ? SE_ERR_NOASSOC : 42;
+    });
+  }
+  void TearDown() override {
+    SetShellOpener(nullptr);
+    FormFixture::TearDown();
+  }
+  COrlundView* OpenWithInitial(const char* action, const char* server = nullptr) {
+    return OpenFormOn(server ? server : Server(), std::string("initial ") + action + "\n" + kStaffForm);
+  }
+  Table Staff() { return Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID"); }
+
+  std::vector<Launch> m_launches;
+};
+
+TEST_P(ActionFormTest, TheInitialActionRunsWhenTheFormOpens) {
+  COrlundView* searched = OpenWithInitial("Search");
+  ASSERT_NE(searched, nullptr);
+  EXPECT_TRUE(searched->IsCursorOpen());
+  EXPECT_STREQ(Shown(*searched, "NameBox"), "Smith");
+  // A next row before any search is refused as the button refuses it.
+  ExpectMessageBox(IDOK, "您只能在執行搜尋後擷取列");
+  COrlundView* next = OpenWithInitial("\"Next Row\"");
+  ASSERT_NE(next, nullptr);
+  EXPECT_FALSE(next->IsCursorOpen());
+  // Refresh without the names of controls to refresh does nothing.
+  COrlundView* refresh = OpenWithInitial("Refresh");
+  ASSERT_NE(refresh, nullptr);
+  EXPECT_STREQ(Shown(*refresh, "NameBox"), "");
+}
+
+TEST_P(ActionFormTest, CommandTextsStartWithTheControlsValues) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "IdBox", "2");
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "NameBox"), "Jones");
+
+  view->ExecuteCommand("  \"notes file.txt\" [NameBox] and ['IdBox']");
+  ASSERT_EQ(m_launches.size(), 1u);
+  EXPECT_EQ(m_launches[0].file, "notes file.txt");
+  EXPECT_EQ(m_launches[0].parameters, " Jones and 2");
+  // A name no control has: said, nothing started.
+  ExpectMessageBox(IDOK, "啟動字串含有 [Nowhere]");
+  view->ExecuteCommand("report.txt [Nowhere]");
+  EXPECT_EQ(m_launches.size(), 1u);
+  // A document nothing opens: the system's reason.
+  ExpectMessageBox(IDOK, "啟動控制項的內容時，發生錯誤");
+  view->ExecuteCommand("unknown.xyz");
+
+  // This very program: its keys, misused.
+  char self[4096] = {};
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  ASSERT_GT(n, 0);
+  const std::string program = self;
+  ExpectMessageBox(IDOK, "若要使用 /IFormName 參數");
+  view->ExecuteCommand((program + " /IFormName:A.B").c_str());
+  ExpectMessageBox(IDOK, "/IFormName 參數必須指定為 OWNER.FORMNAME");
+  view->ExecuteCommand((program + " /IServer:LOCAL /IFormName:AB").c_str());
+  EXPECT_EQ(m_launches.size(), 2u);
+}
+
+// Edit > Launch runs the text of the field that has the focus.
+TEST_P(ActionFormTest, LaunchRunsTheFocusedFieldsText) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "NameBox", "minutes.txt [IdBox]");
+  Type(*view, "IdBox", "7");
+  CWnd* pField = static_cast<CCorvelCtrl*>(Ob(*view, "NameBox"))->GetCtrlWnd();
+  pField->SetFocus();
+  if (CWnd::GetFocus() != pField) GTEST_SKIP() << "the window system gives no focus here";
+  view->DoMouseDown(Ob(*view, "NameBox"), 1, 0, CPoint());
+  view->OnLaunch();
+  ASSERT_EQ(m_launches.size(), 1u);
+  EXPECT_EQ(m_launches[0].file, "minutes.txt");
+  EXPECT_EQ(m_launches[0].parameters, " 7");
+}
+
+TEST_P(ActionFormTest, TheSqlActionBindsItsReferencesAndAsksOnItsMessage) {
+  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "IdBox", "1");
+  Type(*view, "NameBox", "x', NAME = 'y");
+  CObArray references;
+  CString text = "UPDATE OWNER.STAFF SET NAME = [NameBox] WHERE ID = [IdBox]";
+  text.Replace("OWNER", m_owner.c_str());
+  // Cancel leaves the change waiting for the unit of work's end.
+  ExpectMessageBox(IDCANCEL, "Renamed");
+  EXPECT_EQ(view->ExecuteSql(references, text, "Renamed", TRUE, -1), 1);
+  EXPECT_EQ(references.GetSize(), 2);
+  for (INT_PTR i = 0; i < references.GetSize(); ++i) delete references[i];
+  references.RemoveAll();
+  EXPECT_EQ(view->GetPendingChangeCount(), 1);
+  view->Commit();
+  EXPECT_EQ(Staff()[0], (std::vector<std::string>{"1", "x', NAME = 'y"}));
+  EXPECT_EQ(ShownMessageBoxes().back().type & MB_TYPEMASK, UINT(MB_OKCANCEL));
+
+  // A SELECT counts as a change of the unit of work; its message offers OK.
+  ExpectMessageBox(IDOK, "Read");
+  CString select = "SELECT NAME FROM OWNER.STAFF WHERE ID = [IdBox]";
+  select.Replace("OWNER", m_owner.c_str());
+  EXPECT_EQ(view->ExecuteSql(references, select, "Read", TRUE, -1), 1);
+  for (INT_PTR i = 0; i < references.GetSize(); ++i) delete references[i];
+  references.RemoveAll();
+  EXPECT_EQ(view->GetPendingChangeCount(), 1);
+  EXPECT_EQ(ShownMessageBoxes().back().type & MB_TYPEMASK, UINT(MB_OK));
+
+  // A statement the server refuses: its message, nothing counted.
+  ExpectMessageBox(IDOK);
+  CString wrong = "UPDATE OWNER.NOSUCH SET A = 1";
+  wrong.Replace("OWNER", m_owner.c_str());
+  EXPECT_EQ(view->ExecuteSql(references, wrong, "never", TRUE, -1), 0);
+  EXPECT_EQ(view->GetPendingChangeCount(), 1);
+  view->Commit();
+}
+
+TEST_P(ActionFormTest, UnderAutoCommitTheMessageOffersOkAlone) {
+  if (pg()) GTEST_SKIP() << "the server that commits at once is an embedded one";
+  COrlundView* view = OpenFormOn("SELFCOMMIT", kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "IdBox", "2");
+  CObArray references;
+  CString text = "UPDATE OWNER.STAFF SET NAME = 'Auto' WHERE ID = [IdBox]";
+  text.Replace("OWNER", m_owner.c_str());
+  ExpectMessageBox(IDOK, "Done");
+  EXPECT_EQ(view->ExecuteSql(references, text, "Done", TRUE, -1), 1);
+  for (INT_PTR i = 0; i < references.GetSize(); ++i) delete references[i];
+  EXPECT_EQ(ShownMessageBoxes().back().type & MB_TYPEMASK, UINT(MB_OK));
+  EXPECT_EQ(Staff()[1][1], "Auto");
+}
+
+TEST_P(ActionFormTest, ActionButtonsAreEnabledByTheirActions) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  auto enabled = [&](const char* code) {
+    return static_cast<CCorvelCtrl*>(Ob(*view, code))->GetCtrlWnd()->IsWindowEnabled() != FALSE;
+  };
+  // The form opens with the row buttons waiting for a search.
+  EXPECT_FALSE(enabled("Button5"));
+  EnableActionButtons(view, TRUE, 1, 32835U);
+  EXPECT_TRUE(enabled("Button5"));
+  EnableActionButtons(view, FALSE, 2, 32934U, 32949U);
+  EXPECT_FALSE(enabled("Button4"));
+  EXPECT_FALSE(enabled("Button6"));
+  EnableActionButtons(view, TRUE, 0);
+  EXPECT_FALSE(enabled("Button4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ActionFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace engine_action_form_test

@@ -1,0 +1,164 @@
+// Linked forms on each engine: a department form's Open action opens the
+// staff form beside it, hands it the department shown and links the two,
+// so that the staff form follows the department form's current row; the
+// action brings an open form forward instead of opening it twice, tells
+// of a receiving control the opened form lacks, and can close the form it
+// ran on.
+#include "EngineFormFixture.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/VwObs.h"
+#include "formmodel/VyrDoc.h"
+#include "ui/FrameWnd.h"
+#include "ui/MessageLoop.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundDocTemplate.h"
+#include "userapp/OrlundView.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace engine_linked_form_test {
+namespace {
+
+using enginetest::Engine;
+using enginetest::EngineName;
+
+const char* const kStaffForm =
+    "table OWNER.EMP primary ID:INTEGER NAME:VARCHAR(20)? DEPTNO:CHAR(3)?\n"
+    "edit 10 10 100 20 EMP.ID\n"
+    "name EmpId\n"
+    "edit 10 40 100 20 EMP.NAME\n"
+    "name EmpName\n"
+    "edit 10 70 100 20 EMP.DEPTNO\n"
+    "name EmpDept\n"
+    "button 10 100 80 24 \"Find\" Search\n";
+
+class LinkedFormTest : public enginetest::FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("DEPT") + " (DEPTNO CHAR(3) NOT NULL PRIMARY KEY, DNAME VARCHAR(20))");
+    Exec("CREATE TABLE " + T("EMP") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), DEPTNO CHAR(3))");
+    for (const char* row : {"'A01', 'Sales'", "'B02', 'Stock'"}) Exec("INSERT INTO " + T("DEPT") + " VALUES (" + row + ")");
+    for (const char* row : {"1, 'Smith', 'A01'", "2, 'Jones', 'B02'", "3, 'Adams', 'A01'"})
+      Exec("INSERT INTO " + T("EMP") + " VALUES (" + row + ")");
+    m_staffPath = WriteForm(kStaffForm);
+  }
+
+  // The department form, its Open button set up by setup.
+  COrlundView* OpenDepartments(std::function<void(CActionBtnAttributes&)> setup) {
+    return OpenForm(
+        "table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
+        "edit 10 10 100 20 DEPT.DEPTNO\n"
+        "name DeptBox\n"
+        "edit 10 40 100 20 DEPT.DNAME\n"
+        "button 10 100 80 24 \"Staff\" Open\n"
+        "name OpenStaff\n"
+        "button 100 100 80 24 \"Find\" Search\n",
+        [&](CVyrDoc& doc) {
+          for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+            if (auto* pButton = dynamic_cast<vyr::CVwBtn*>(doc.GetOb(i))) {
+              CActionBtnAttributes& action = static_cast<CActionBtnCtrl*>(pButton->GetCtrl())->GetRecord();
+              if (action.m_strAction != FormModelHost().GetCaption(33188)) continue;
+              action.m_strFormPath = m_staffPath.c_str();
+              action.m_bServerForm = FALSE;
+              action.m_params.Add("DeptBox");
+              action.m_secondList.Add("EmpDept");
+              action.m_bLinkControls = TRUE;
+              action.m_bFindLinkedRows = TRUE;
+              action.m_bPopup = TRUE;
+              if (setup) setup(action);
+            }
+        });
+  }
+  static CActionBtnAttributes& OpenAction(COrlundView& view) {
+    return static_cast<CActionBtnCtrl*>(COrlundView::GetObjectCtrl(Ob(view, "OpenStaff")))->GetRecord();
+  }
+  // The open form views of the user program but the given one.
+  std::vector<COrlundView*> Others(COrlundView* pExcept) {
+    std::vector<COrlundView*> out;
+    COrlundDocTemplate* pTemplate = m_app.GetFormTemplate();
+    for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;) {
+      auto* pDoc = dynamic_cast<COrlundDoc*>(pTemplate->GetNextDoc(pos));
+      if (pDoc && pDoc->GetFormView() != pExcept) out.push_back(pDoc->GetFormView());
+    }
+    return out;
+  }
+
+  std::string m_staffPath;
+};
+
+TEST_P(LinkedFormTest, TheOpenedFormFollowsItsParentsRow) {
+  COrlundView* depts = OpenDepartments(nullptr);
+  ASSERT_NE(depts, nullptr);
+  Type(*depts, "DeptBox", "");
+  depts->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*depts, "DeptBox"), "A01");
+
+  depts->RunOpenFormAction(OpenAction(*depts));
+  AfxPumpMessages();
+  std::vector<COrlundView*> others = Others(depts);
+  ASSERT_EQ(others.size(), 1u);
+  COrlundView* staff = others[0];
+  EXPECT_TRUE(depts->IsChildView(staff));
+  // The staff form searched the department's rows by itself.
+  EXPECT_STREQ(Shown(*staff, "EmpDept"), "A01");
+  EXPECT_STREQ(Shown(*staff, "EmpName"), "Smith");
+  // Beside the department form: ten pixels to the right, level with it.
+  CRect rcDepts, rcStaff;
+  depts->GetParentFrame()->GetWindowRect(&rcDepts);
+  staff->GetParentFrame()->GetWindowRect(&rcStaff);
+  EXPECT_EQ(rcStaff.left, rcDepts.left + 10);
+  EXPECT_EQ(rcStaff.top, rcDepts.top);
+
+  // The department form moves on: the staff form follows.
+  depts->FetchRow(TRUE, FALSE);
+  ASSERT_STREQ(Shown(*depts, "DeptBox"), "B02");
+  EXPECT_STREQ(Shown(*staff, "EmpDept"), "B02");
+  EXPECT_STREQ(Shown(*staff, "EmpName"), "Jones");
+
+  // Open again: the same form comes forward with the values, no copy.
+  depts->RunOpenFormAction(OpenAction(*depts));
+  EXPECT_EQ(Others(depts).size(), 1u);
+  EXPECT_STREQ(Shown(*staff, "EmpName"), "Jones");
+}
+
+TEST_P(LinkedFormTest, WithoutRefreshTheChildWaitsAndAMissingTargetIsSaid) {
+  COrlundView* depts = OpenDepartments([](CActionBtnAttributes& action) { action.m_bFindLinkedRows = FALSE; });
+  ASSERT_NE(depts, nullptr);
+  Type(*depts, "DeptBox", "B02");
+  depts->Search(-1, FALSE);
+  depts->RunOpenFormAction(OpenAction(*depts));
+  std::vector<COrlundView*> others = Others(depts);
+  ASSERT_EQ(others.size(), 1u);
+  // The value arrives; no search runs by itself.
+  EXPECT_STREQ(Shown(*others[0], "EmpDept"), "B02");
+  EXPECT_STREQ(Shown(*others[0], "EmpName"), "");
+  EXPECT_FALSE(others[0]->IsCursorOpen());
+
+  // A receiving control the staff form lacks: said, nothing linked.
+  COrlundView* second = OpenDepartments([](CActionBtnAttributes& action) {
+    action.m_secondList.RemoveAll();
+    action.m_secondList.Add("Nowhere");
+  });
+  ASSERT_NE(second, nullptr);
+  ExpectMessageBox(IDOK, "找不到鏈結的控制項 Nowhere");
+  second->RunOpenFormAction(OpenAction(*second));
+  EXPECT_FALSE(second->IsChildView(others[0]));
+}
+
+TEST_P(LinkedFormTest, CloseCurrentClosesTheCallingForm) {
+  COrlundView* depts = OpenDepartments([](CActionBtnAttributes& action) { action.m_bCloseCurrent = TRUE; });
+  ASSERT_NE(depts, nullptr);
+  depts->RunOpenFormAction(OpenAction(*depts));
+  AfxPumpMessages();
+  // Only the staff form is left.
+  std::vector<COrlundView*> left = Others(nullptr);
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_NE(left[0]->FindObjectByName("EmpName"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LinkedFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace engine_linked_form_test

@@ -1,0 +1,249 @@
+// Value lists of list controls on each engine: a combo box filled by a
+// SELECT that refers to another control (bound again on every load, the
+// value a literal however it is typed), the default result of an empty
+// list, the row limit, a list view's columns and one of its rows read
+// again; and the references of statement texts as markers.
+#include "EngineFormFixture.h"
+#include "engine/ViewListRows.h"
+#include "formmodel/ComboBoxAttributes.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/ListExtCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
+#include "formmodel/VwObs.h"
+#include "formmodel/VyrDoc.h"
+#include "foundations/ReferBackCtrl.h"
+#include "foundations/VyrColumn.h"
+#include "runtime/VwEditObs.h"
+#include "ui/ListCtrl.h"
+#include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace engine_value_list_form_test {
+namespace {
+
+using enginetest::Engine;
+using enginetest::EngineName;
+using Strings = std::vector<std::string>;
+
+// A department box, a combo of the department's staff and a list view of
+// every row.
+const char* const kForm =
+    "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+    "edit 10 10 100 20 STAFF.DEPT\n"
+    "name DeptBox\n"
+    "combo 10 40 150 20 STAFF.NAME\n"
+    "name NameCombo\n"
+    "select \"SELECT NAME, ID FROM OWNER.STAFF WHERE DEPT = [DeptBox] ORDER BY NAME\"\n"
+    "list 10 80 300 100 ID=Number NAME=Name\n"
+    "name StaffList\n"
+    "select \"SELECT ID, NAME FROM OWNER.STAFF ORDER BY ID\"\n"
+    "button 10 200 80 24 \"Find\" Search\n";
+
+class ValueListFormTest : public enginetest::FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), DEPT CHAR(3))");
+    for (const char* row : {"1, 'Smith', 'A01'", "2, 'Jones', 'B02'", "3, 'Adams', 'A01'", "4, 'Brown', NULL"})
+      Exec("INSERT INTO " + T("STAFF") + " VALUES (" + row + ")");
+  }
+
+  // The combo's record names the box its statement refers to, so that
+  // binding makes it a dependent of the box; the default result shows
+  // when the department has nobody.
+  COrlundView* Open() {
+    return OpenForm(kForm, [](CVyrDoc& doc) {
+      for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+        if (auto* pCombo = dynamic_cast<vyr::CVwCombo*>(doc.GetOb(i))) {
+          CComboBoxAttributes& record = static_cast<CComboBoxCtrl*>(pCombo->GetCtrl())->GetRecord();
+          record.m_refreshControls.Add("DeptBox");
+          record.GetListValues().Add("(nobody)");
+          record.GetListValues().Add("0");
+        }
+    });
+  }
+
+  static Strings Items(COrlundView& view, const char* code) {
+    Strings out;
+    CWnd* pWnd = static_cast<CCorvelCtrl*>(Ob(view, code))->GetCtrlWnd();
+    const int n = int(pWnd->SendMessage(CB_GETCOUNT));
+    for (int i = 0; i < n; ++i) {
+      char sz[256] = {};
+      pWnd->SendMessage(CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(sz));
+      out.push_back(sz);
+    }
+    return out;
+  }
+  static Strings ValueList(COrlundView& view, const char* code, size_t n) {
+    Strings out;
+    CFormCtrl* pCtrl = COrlundView::GetObjectCtrl(Ob(view, code));
+    if (!pCtrl || pCtrl->m_valueColumns.size() <= n) return out;
+    for (INT_PTR i = 0; i < pCtrl->m_valueColumns[n].GetSize(); ++i) out.push_back(pCtrl->m_valueColumns[n][i].str());
+    return out;
+  }
+  static void Reload(COrlundView& view, const char* code) {
+    CStringArray names;
+    names.Add(code);
+    view.RefreshControls(names);
+    view.ResetRefreshedControls();
+  }
+};
+
+TEST_P(ValueListFormTest, ASelectReferringToAControlIsBoundOnEveryLoad) {
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  // Binding made the combo a dependent of the box.
+  CFormCtrl* pBox = COrlundView::GetObjectCtrl(Ob(*view, "DeptBox"));
+  ASSERT_EQ(pBox->m_refreshList.GetSize(), 1);
+  EXPECT_STREQ(pBox->m_refreshList[0], "NameCombo");
+
+  Type(*view, "DeptBox", "A01");
+  Reload(*view, "NameCombo");
+  EXPECT_EQ(Items(*view, "NameCombo"), (Strings{"Adams", "Smith"}));
+  EXPECT_EQ(ValueList(*view, "NameCombo", 1), (Strings{"3", "1"}));
+  Type(*view, "DeptBox", "B02");
+  Reload(*view, "NameCombo");
+  EXPECT_EQ(Items(*view, "NameCombo"), (Strings{"Jones"}));
+  EXPECT_EQ(ValueList(*view, "NameCombo", 1), (Strings{"2"}));
+
+  // A typed value is one value, quotes and all: nobody, so the default.
+  for (const char* typed : {"x' OR '1'='1", "A'1"}) {
+    SCOPED_TRACE(typed);
+    Type(*view, "DeptBox", typed);
+    Reload(*view, "NameCombo");
+    EXPECT_EQ(Items(*view, "NameCombo"), (Strings{"(nobody)"}));
+    EXPECT_EQ(ValueList(*view, "NameCombo", 0), (Strings{"(nobody)"}));
+    EXPECT_EQ(ValueList(*view, "NameCombo", 1), (Strings{"0"}));
+  }
+  // No value at all compares with NULL: Brown's department.
+  Type(*view, "DeptBox", "");
+  Reload(*view, "NameCombo");
+  EXPECT_EQ(Items(*view, "NameCombo"), (Strings{"Brown"}));
+}
+
+TEST_P(ValueListFormTest, TheRowLimitEndsTheListWithAMessage) {
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  auto* pCtrl = static_cast<CListExtCtrl*>(COrlundView::GetObjectCtrl(Ob(*view, "StaffList")));
+  pCtrl->GetRecord().m_nRowLimit = 2;
+  ExpectMessageBox(IDOK, "已超出提取的最大列數限制");
+  Reload(*view, "StaffList");
+  auto* pList = static_cast<CListCtrl*>(static_cast<CCorvelCtrl*>(Ob(*view, "StaffList"))->GetCtrlWnd());
+  EXPECT_EQ(pList->GetItemCount(), 2);
+  EXPECT_EQ(ValueList(*view, "StaffList", 1), (Strings{"Smith", "Jones"}));
+}
+
+TEST_P(ValueListFormTest, AListViewShowsItsColumnsAndReadsOneRowAgain) {
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  auto* pList = static_cast<CListCtrl*>(static_cast<CCorvelCtrl*>(Ob(*view, "StaffList"))->GetCtrlWnd());
+  // Loaded when the form opened, with the record's headings.
+  ASSERT_EQ(pList->GetItemCount(), 4);
+  EXPECT_EQ(pList->GetHeaderCtrl()->GetItemCount(), 2);
+  EXPECT_STREQ(pList->GetItemText(1, 1), "Jones");
+  CListViewRows* pRows = view->GetListViewRows(Ob(*view, "StaffList"));
+  ASSERT_NE(pRows, nullptr);
+  EXPECT_EQ(pRows->columnNames.GetSize(), 2);
+  EXPECT_EQ(pRows->rowMap.GetSize(), 4);
+
+  Exec("UPDATE " + T("STAFF") + " SET NAME = 'Jonas' WHERE ID = 2");
+  Exec("UPDATE " + T("STAFF") + " SET NAME = 'Smyth' WHERE ID = 1");
+  CFormCtrl* pCtrl = COrlundView::GetObjectCtrl(Ob(*view, "StaffList"));
+  view->LoadControlList(pCtrl, view->GetColumnByCtrlId(int(pCtrl->GetControlID())), 1, 1);
+  EXPECT_STREQ(pList->GetItemText(1, 1), "Jonas");
+  EXPECT_STREQ(pList->GetItemText(0, 1), "Smith");
+  EXPECT_EQ(ValueList(*view, "StaffList", 1), (Strings{"Smith", "Jonas", "Adams", "Brown"}));
+  EXPECT_EQ(pList->GetItemCount(), 4);
+}
+
+TEST_P(ValueListFormTest, ReferencesBecomeMarkers) {
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char* text;
+    BOOL questionMarks;
+    const char* expected;
+    int references;
+  } const cases[] = {
+      {"SELECT NAME FROM T WHERE DEPT = [DeptBox]", FALSE, "SELECT NAME FROM T WHERE DEPT &Var1", 1},
+      {"SELECT NAME FROM T WHERE DEPT >= [DeptBox] AND X=[NameCombo]", FALSE,
+       "SELECT NAME FROM T WHERE DEPT >=&Var1 AND X &Var2", 2},
+      {"CALL P([DeptBox],'x')", TRUE, "CALL P(?,'x')", 1},
+      {"SELECT NAME FROM T WHERE NAME <> '[DeptBox]'", FALSE, "SELECT NAME FROM T WHERE NAME <> '[DeptBox]'", 0},
+      {"SELECT [StaffList:2.5] FROM T", FALSE, "SELECT &Var1 FROM T", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    CObArray references;
+    CString text = c.text;
+    view->ResolveControlReferences(nullptr, references, text, TRUE, c.questionMarks);
+    EXPECT_STREQ(text, c.expected);
+    EXPECT_EQ(references.GetSize(), c.references);
+    for (INT_PTR i = 0; i < references.GetSize(); ++i) delete references[i];
+  }
+  CObArray references;
+  CString text = "SELECT [StaffList:2.5] FROM T WHERE A = [DeptBox]";
+  view->ResolveControlReferences(nullptr, references, text, TRUE, FALSE);
+  ASSERT_EQ(references.GetSize(), 2);
+  auto* pGrid = static_cast<CReferBackCtrl*>(references[0]);
+  EXPECT_EQ(pGrid->GetListColumn(), 2);
+  EXPECT_EQ(pGrid->GetRow(), 5);
+  EXPECT_TRUE(pGrid->StandsAlone());
+  EXPECT_EQ(COrlundView::GetReferencedObject(references[1]), Ob(*view, "DeptBox"));
+  for (INT_PTR i = 0; i < references.GetSize(); ++i) delete references[i];
+  references.RemoveAll();
+
+  // A name no control has is said and stays in the text.
+  ExpectMessageBox(IDOK, "[Nowhere]");
+  CString missing = "SELECT A FROM T WHERE B = [Nowhere]";
+  view->ResolveControlReferences(nullptr, references, missing, TRUE, FALSE);
+  EXPECT_STREQ(missing, "SELECT A FROM T WHERE B=[Nowhere]");
+  EXPECT_EQ(references.GetSize(), 0);
+
+  // A CALL's literal arguments follow the references, in argument order.
+  CString call = "CALL PROC([DeptBox],'abc',12,3.5,G'xy')";
+  view->ResolveControlReferences(nullptr, references, call, TRUE, TRUE);
+  view->ParameterizeLiterals(call, &references);
+  EXPECT_STREQ(call, "CALL PROC(?,?,?,?,?)");
+  ASSERT_EQ(references.GetSize(), 5);
+  const std::pair<short, const char*> expected[] = {{448, "abc"}, {496, "12"}, {480, "3.5"}, {464, "xy"}};
+  for (int i = 0; i < 4; ++i) {
+    short type = 0;
+    CString value;
+    static_cast<CReferBackCtrl*>(references[i + 1])->GetValue(type, value);
+    EXPECT_EQ(type, expected[i].first);
+    EXPECT_STREQ(value, expected[i].second);
+  }
+  for (INT_PTR i = 0; i < references.GetSize(); ++i) delete references[i];
+}
+
+// A search of a form with a large object also copies the found rows into
+// the row lists of its fields.
+TEST_P(ValueListFormTest, ASearchWithALargeObjectFillsTheRowLists) {
+  Exec("CREATE TABLE " + T("DOCS") + " (ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20), BODY CLOB(1M))");
+  for (const char* row : {"1, 'First', NULL", "2, 'Second', NULL", "3, 'Third', NULL"})
+    Exec("INSERT INTO " + T("DOCS") + " VALUES (" + row + ")");
+  COrlundView* view = OpenForm(
+      "table OWNER.DOCS primary ID:INTEGER TITLE:VARCHAR(20)? BODY:CLOB?\n"
+      "edit 10 10 100 20 DOCS.ID\n"
+      "edit 10 40 100 20 DOCS.TITLE\n"
+      "image 10 70 100 100 DOCS.BODY\n"
+      "button 10 200 80 24 \"Find\" Search\n",
+      // The engines describe a large object each its own way: the form
+      // takes the table as the server describes it.
+      [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "*i*");
+  view->Search(-1, FALSE);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "First");
+  EXPECT_EQ(ValueList(*view, "Edit2", 0), (Strings{"First", "Third"}));
+  EXPECT_EQ(ValueList(*view, "Edit1", 0), (Strings{"1", "3"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ValueListFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace engine_value_list_form_test
