@@ -32,6 +32,11 @@ BEGIN_MESSAGE_MAP(COrlundView, CCorvelFmtView)
   ON_WM_SIZE()
   ON_COMMAND(kIdEditLaunchCommand, OnLaunch)
   ON_UPDATE_COMMAND_UI(kIdEditLaunchCommand, OnUpdateLaunch)
+  // Table forms: File > Save on disk and File > Save on server.
+  ON_COMMAND(5122, OnFileSaveOnDisk)
+  ON_UPDATE_COMMAND_UI(5122, OnUpdateFileSaveOnDisk)
+  ON_COMMAND(5003, OnFileSaveOnServer)
+  ON_UPDATE_COMMAND_UI(5003, OnUpdateFileSaveOnServer)
 END_MESSAGE_MAP()
 
 namespace {
