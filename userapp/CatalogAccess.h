@@ -4,6 +4,9 @@
 // before stay with it, for whoever holds them.
 #pragma once
 
+#include <memory>
+
+#include "formmodel/FormStore.h"
 #include "foundations/KoltWrappers.h"
 #include "userapp/OrlundApp.h"
 
@@ -26,4 +29,46 @@ public:
 private:
   COrlundApp& m_app;
   BOOL m_bWasCached;
+};
+
+// The form catalog of a server known to the registry: the server's own
+// logged-on connection, or the catalog server's borrowed for as long as
+// this lives (Release hands it back earlier).
+class CServerCatalog {
+public:
+  CServerCatalog(COrlundApp& app, const CString& strServer) {
+    IAServer* pServer = app.GetServer(strServer);
+    if (!pServer) return;
+    CString strSeparate;
+    CFormStore::CatalogOf(*pServer, strSeparate, m_nCatalogId);
+    m_bSeparate = !strSeparate.IsEmpty();
+    if (!m_bSeparate) {
+      m_pServer = pServer;
+      m_pConnection = app.GetLoggedOnConnection(strServer);
+    } else {
+      m_pBorrowed = std::make_unique<CBorrowedCatalog>(app, strSeparate);
+      m_pServer = m_pBorrowed->m_pServer;
+      m_pConnection = m_pBorrowed->m_pConnection;
+    }
+    if (m_pServer && m_pConnection)
+      m_pStore = std::make_unique<CFormStore>(*m_pServer, *m_pConnection, m_nCatalogId, m_bSeparate);
+  }
+  CServerCatalog(const CServerCatalog&) = delete;
+  CServerCatalog& operator=(const CServerCatalog&) = delete;
+
+  // Null when the catalog could not be reached.
+  CFormStore* Store() const { return m_pStore.get(); }
+  IAConnection* Connection() const { return m_pConnection; }
+  void Release() {
+    m_pStore.reset();
+    m_pBorrowed.reset();
+  }
+
+private:
+  std::unique_ptr<CBorrowedCatalog> m_pBorrowed;
+  std::unique_ptr<CFormStore> m_pStore;
+  IAServer* m_pServer = nullptr;
+  IAConnection* m_pConnection = nullptr;
+  SHORT m_nCatalogId = 0;
+  BOOL m_bSeparate = FALSE;
 };

@@ -118,6 +118,9 @@ public:
   BOOL m_bDataForm = FALSE;
 };
 
+// ReadXml, with 33168 said when the bytes are no full-screen-edit form.
+BOOL ReadFseReporting(CFseDefinition& definition, const CByteArray& bytes);
+
 // What the writer takes from the open form besides the record: the view's
 // server, the primary table and the view's data view text (" " conditions
 // " " orders).

@@ -68,6 +68,17 @@ BOOL WriteBesideAndRename(const CString& strPath, const CByteArray& bytes, CStri
 }
 }  // namespace
 
+BOOL ReadFseReporting(CFseDefinition& definition, const CByteArray& bytes) {
+  BOOL bRead = FALSE;
+  try {
+    bRead = definition.ReadXml(bytes);
+  } catch (CException* e) {
+    e->Delete();
+  }
+  if (!bRead) AfxMessageBox(IDS_FILE_BAD_FSE, MB_OK);
+  return bRead;
+}
+
 BOOL COrlundDoc::LoadFseFile(LPCTSTR lpszPathName) {
   CFseDefinition definition;
   CFile file;
@@ -88,16 +99,7 @@ BOOL COrlundDoc::LoadFseFile(LPCTSTR lpszPathName) {
   }
   COrlundView* pView = GetFormView();
   CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr;
-  BOOL bRead = FALSE;
-  try {
-    bRead = definition.ReadXml(bytes);
-  } catch (CException* e) {
-    e->Delete();
-  }
-  if (!bRead) {
-    AfxMessageBox(IDS_FILE_BAD_FSE, MB_OK);
-    return FALSE;
-  }
+  if (!ReadFseReporting(definition, bytes)) return FALSE;
   definition.m_strFormOwner = definition.m_strTableOwner;
   definition.m_strFormName = definition.m_strTableName;
   if (pFrame && pFrame->m_hWnd) {
@@ -251,16 +253,7 @@ BOOL COrlundDoc::OpenTableFormPath(const CString& strServer, CString strOwner, C
 
 BOOL COrlundDoc::OpenStoredFse(const CByteArray& data, const CString& strOwner, const CString& strName) {
   CFseDefinition definition;
-  BOOL bRead = FALSE;
-  try {
-    bRead = definition.ReadXml(data);
-  } catch (CException* e) {
-    e->Delete();
-  }
-  if (!bRead) {
-    AfxMessageBox(IDS_FILE_BAD_FSE, MB_OK);
-    return FALSE;
-  }
+  if (!ReadFseReporting(definition, data)) return FALSE;
   definition.m_strFormOwner = strOwner;
   definition.m_strFormName = strName;
   SetTitle(strOwner + "." + strName);

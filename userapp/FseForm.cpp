@@ -56,25 +56,6 @@ CString GenString(UINT nId) {
   return s;
 }
 
-// The system's message font, whose face and character set every generated
-// object takes (FALSE when the system does not say).
-BOOL GetMessageFont(LOGFONT& lf) {
-  NONCLIENTMETRICS metrics{};
-  metrics.cbSize = 340;
-  if (!::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 340, &metrics, 0)) return FALSE;
-  lf = metrics.lfMessageFont;
-  return TRUE;
-}
-
-void ApplyMessageFont(CCorvelOb* pOb, const LOGFONT* pMessage) {
-  if (!pMessage) return;
-  LOGFONT lf{};
-  pOb->GetFont(&lf);
-  std::memcpy(lf.lfFaceName, pMessage->lfFaceName, sizeof lf.lfFaceName);
-  lf.lfCharSet = pMessage->lfCharSet;
-  pOb->SetFont(&lf);
-}
-
 void Prepare(CCorvelOb* pOb, CWnd* pView, const CString& strCode) {
   pOb->SetParentView(pView);
   pOb->SetTracker();
@@ -152,6 +133,23 @@ public:
 const IFseKeywords* AppFseKeywords() {
   static const CAppFseKeywords keywords;
   return &keywords;
+}
+
+BOOL GetSystemMessageFont(LOGFONT& lf) {
+  NONCLIENTMETRICS metrics{};
+  metrics.cbSize = 340;
+  if (!::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 340, &metrics, 0)) return FALSE;
+  lf = metrics.lfMessageFont;
+  return TRUE;
+}
+
+void ApplyMessageFont(CCorvelOb* pOb, const LOGFONT* pMessage) {
+  if (!pMessage) return;
+  LOGFONT lf{};
+  pOb->GetFont(&lf);
+  std::memcpy(lf.lfFaceName, pMessage->lfFaceName, sizeof lf.lfFaceName);
+  lf.lfCharSet = pMessage->lfCharSet;
+  pOb->SetFont(&lf);
 }
 
 int GeneratedTextUnits(const CString& strText) {
@@ -358,7 +356,7 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
   pView->SetViewMode(1);
   pView->SetGridLayout(FALSE);
   LOGFONT messageFont{};
-  const LOGFONT* pMessageFont = GetMessageFont(messageFont) ? &messageFont : nullptr;
+  const LOGFONT* pMessageFont = GetSystemMessageFont(messageFont) ? &messageFont : nullptr;
   int nRight = 0, nBottom = 0;
 
   // Title, re-centred once the form's width is known.

@@ -18,7 +18,6 @@
 namespace {
 enum : UINT {
   IDS_WIZ_FETCHING = 32996,
-  IDS_WIZ_BAD_FSE = 33168,
   IDS_WIZ_NOT_ON_SERVER = 33306,
 };
 }  // namespace
@@ -43,23 +42,10 @@ void COrlundView::OpenServerObject(BOOL bModify, const CString& strServer, const
   }
 
   // The stored form's text, from the catalog of the form's server.
-  IAServer* pServer = pApp->GetServer(strServer);
-  if (!pServer) return;
-  CString strSeparate;
-  SHORT nCatalogId = 0;
-  CFormStore::CatalogOf(*pServer, strSeparate, nCatalogId);
-  std::unique_ptr<CBorrowedCatalog> pBorrowed;
-  IAServer* pCatalog = pServer;
-  IAConnection* pConnection = nullptr;
-  if (strSeparate.IsEmpty()) {
-    pConnection = pApp->GetLoggedOnConnection(strServer);
-  } else {
-    pBorrowed = std::make_unique<CBorrowedCatalog>(*pApp, strSeparate);
-    pCatalog = pBorrowed->m_pServer;
-    pConnection = pBorrowed->m_pConnection;
-  }
-  if (!pCatalog || !pConnection) return;
-  CFormStore store(*pCatalog, *pConnection, nCatalogId, !strSeparate.IsEmpty());
+  CServerCatalog catalog(*pApp, strServer);
+  if (!catalog.Store()) return;
+  CFormStore& store = *catalog.Store();
+  IAConnection* pConnection = catalog.Connection();
   CByteArray data;
   LONG nKind = 0;
   BOOL bFound = FALSE;
@@ -74,19 +60,10 @@ void COrlundView::OpenServerObject(BOOL bModify, const CString& strServer, const
     }
   }
   CFseDefinition definition;
-  BOOL bRead = FALSE;
-  try {
-    bRead = nKind == CFormStore::kKindFse && definition.ReadXml(data);
-  } catch (CException* e) {
-    e->Delete();
-  }
-  if (!bRead) {
-    AfxMessageBox(IDS_WIZ_BAD_FSE, MB_OK);
-    return;
-  }
+  if (!ReadFseReporting(definition, nKind == CFormStore::kKindFse ? data : CByteArray())) return;
   definition.m_strFormOwner = strOwner;
   definition.m_strFormName = strName;
-  pBorrowed.reset();
+  catalog.Release();
   pTemplate->OpenServerForm(definition.m_strServer, definition.m_strTableOwner, definition.m_strTableName, FALSE,
                             definition.m_bGridLayout, &definition, FALSE, FALSE);
 }

@@ -98,14 +98,6 @@ public:
   }
 };
 
-BOOL GetOlMessageFont(LOGFONT& lf) {
-  NONCLIENTMETRICS metrics{};
-  metrics.cbSize = 340;
-  if (!::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, 340, &metrics, 0)) return FALSE;
-  lf = metrics.lfMessageFont;
-  return TRUE;
-}
-
 CListCtrl* ListOf(CCorvelOb* pOb) { return dynamic_cast<CListCtrl*>(ControlWindowOf(pOb)); }
 CComboBox* ComboOf(CCorvelOb* pOb) { return dynamic_cast<CComboBox*>(ControlWindowOf(pOb)); }
 // A control's window text, or the object's own text while it has no window.
@@ -290,15 +282,8 @@ BOOL COrlundDoc::BuildObjectListForm() {
   if (!GetViewOb()) SetViewOb(new orlund::CVyrViewOb);
   if (!GetFrameOb()) SetFrameOb(new orlund::CVyrFrameOb);
   LOGFONT messageFont{};
-  const BOOL bMessageFont = GetOlMessageFont(messageFont);
-  auto font = [&](CCorvelOb* pOb) {
-    if (!bMessageFont) return;
-    LOGFONT lf{};
-    pOb->GetFont(&lf);
-    std::memcpy(lf.lfFaceName, messageFont.lfFaceName, sizeof lf.lfFaceName);
-    lf.lfCharSet = messageFont.lfCharSet;
-    pOb->SetFont(&lf);
-  };
+  const LOGFONT* pMessageFont = GetSystemMessageFont(messageFont) ? &messageFont : nullptr;
+  auto font = [&](CCorvelOb* pOb) { ApplyMessageFont(pOb, pMessageFont); };
   auto prepare = [&](CCorvelOb* pOb, const CString& strCode) {
     pOb->SetParentView(pView);
     pOb->SetTracker();

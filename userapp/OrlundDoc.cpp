@@ -167,24 +167,10 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
   COrlundView* pView = GetFormView();
   if (!pApp || !pView) return FALSE;
   const CString strServer(lpszServer);
-  IAServer* pServer = pApp->GetServer(strServer);
-  if (!pServer) return FALSE;
-  CString strSeparate;
-  SHORT nCatalogId = 0;
-  CFormStore::CatalogOf(*pServer, strSeparate, nCatalogId);
-  std::unique_ptr<CBorrowedCatalog> pBorrowed;
-  IAServer* pCatalogServer = pServer;
-  IAConnection* pConnection = nullptr;
-  if (strSeparate.IsEmpty()) {
-    pConnection = pApp->GetLoggedOnConnection(strServer);
-  } else {
-    pBorrowed = std::make_unique<CBorrowedCatalog>(*pApp, strSeparate);
-    pCatalogServer = pBorrowed->m_pServer;
-    pConnection = pBorrowed->m_pConnection;
-  }
-  if (!pCatalogServer || !pConnection) return FALSE;
-
-  CFormStore store(*pCatalogServer, *pConnection, nCatalogId, !strSeparate.IsEmpty());
+  CServerCatalog catalog(*pApp, strServer);
+  if (!catalog.Store()) return FALSE;
+  CFormStore& store = *catalog.Store();
+  IAConnection* pConnection = catalog.Connection();
   const char chQuote = store.GetIdentifierQuote();
   CString strOwner(lpszOwner), strName(lpszName);
   if (bNamesAsTyped)
@@ -206,11 +192,11 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
     }
   }
   if (nKind == CFormStore::kKindFse) {
-    pBorrowed.reset();
+    catalog.Release();
     if (!OpenStoredFse(data, strOwner, strName)) return FALSE;
   } else {
     if (!LoadStoredForm(data, strServer, strOwner, strName, chQuote)) return FALSE;
-    pBorrowed.reset();
+    catalog.Release();
   }
   CString strEntry;
   strEntry.Format("\t%s\t%s\t%s\t%ld", strServer.GetString(), Delimited(strOwner, chQuote).GetString(),

@@ -112,6 +112,12 @@ private:
 void PlaceGeneratedObject(CCorvelOb* pOb, double dRow, double dColumn, int nWidth, int nHeight, CCorvelView* pView,
                           int* pRight, int* pBottom);
 
+// The system's message font, whose face and character set every object of a
+// form built at run time takes (FALSE when the system does not say), and
+// its face and character set given to an object (nothing for null).
+BOOL GetSystemMessageFont(LOGFONT& lf);
+void ApplyMessageFont(CCorvelOb* pOb, const LOGFONT* pMessage);
+
 // The width units of a generated title: one per ASCII character, two per
 // other character (the units the form's 24-pixel-per-unit titles assume).
 int GeneratedTextUnits(const CString& strText);

@@ -51,12 +51,7 @@ protected:
     static std::atomic<int> counter{0};
     m_owner = "TF" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
     const std::string dir = m_config->Dir();
-    std::ofstream defs(dir + "/kolt-servers.def");
-    defs << "[server LOCAL]\ndriver = sqlite\nlocation = " << dir << "/local\n\n"
-         << "[server PG]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
-         << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres") << "\n";
-    defs.close();
-    fs::create_directories(dir + "/local");
+    WriteTestServers(dir);
     m_saved = FormClassesInUse();
     InstallFormDocument();
     std::vector<std::string> words = {"/IUserID:" + EnvOr("ORLUND_PG_USER", "tester"),
