@@ -33,8 +33,7 @@ endif()
 # one target. Targets listed in ORLUND_UNITY_PENDING still build source by
 # source.
 option(ORLUND_UNITY "Compile each target's sources in batches" ON)
-set(ORLUND_UNITY_PENDING userapp engine userdialogs
-    test_userapp test_engine_text test_engine_forms)
+set(ORLUND_UNITY_PENDING engine test_engine_forms)
 function(orlund_unity target)
   if(ORLUND_UNITY AND NOT target IN_LIST ORLUND_UNITY_PENDING)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
@@ -84,11 +83,23 @@ function(orlund_test name)
   orlund_unity(${name})
   target_compile_definitions(${name} PRIVATE ORLUND_FIXTURES="${ORLUND_ROOT}/tests/fixtures"
                                              ORLUND_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # Tests whose name holds "Postgres" need the throwaway server: label them pg.
-  if(ARG_LABEL STREQUAL "unit")
+  orlund_add_tests(${name} ${ARG_LABEL})
+endfunction()
+
+# How a suite's cases reach ctest: each case as a test of its own (a fresh
+# process each, a failed case retried alone), or with ORLUND_TEST_PER_CASE off
+# the whole suite as one test in one process: the sanitizer build, where
+# starting a process costs more than most cases take.
+option(ORLUND_TEST_PER_CASE "Register each test case with ctest on its own" ON)
+function(orlund_add_tests name label)
+  if(NOT ORLUND_TEST_PER_CASE)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS ${label})
+  elseif(label STREQUAL "unit")
+    # Cases whose name holds "Postgres" need the throwaway server: label them pg.
     gtest_discover_tests(${name} TEST_FILTER "-*Postgres*" PROPERTIES LABELS unit DISCOVERY_TIMEOUT 60)
     gtest_discover_tests(${name} TEST_FILTER "*Postgres*" PROPERTIES LABELS pg DISCOVERY_TIMEOUT 60)
   else()
-    gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

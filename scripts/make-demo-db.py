@@ -3,8 +3,16 @@
 
 The tables come from res/demo/schema.sql, the fixed rows from the CSV files
 beside it; the employees, their assignments and the notices are generated
-from a fixed seed, so every run gives the same rows."""
+from a fixed seed, so every run gives the same rows. The employees' bank
+accounts are stored encrypted with the demo password, as the database
+component's ENCRYPT stores them on each engine: sealed with the crypto
+library on the embedded engine, pgcrypto's symmetric encryption on
+PostgreSQL (whose schema the second argument names).
+
+usage: make-demo-db.py sqlite | make-demo-db.py postgres CRYPTO_SCHEMA"""
 import csv
+import ctypes
+import ctypes.util
 import os
 import random
 import struct
@@ -13,6 +21,45 @@ import zlib
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res", "demo")
 EMPLOYEES = 10000
+DEMO_PASSWORD = "demo-secret"
+ACCOUNT_LENGTH = 120
+
+
+class Sealer:
+    """The embedded engine's encrypted values (format 1): 0x01, a 16-byte
+    Argon2id salt (the library's interactive limits), a 24-byte nonce, then
+    the text under XChaCha20-Poly1305 with the format byte and the salt as
+    associated data. One salt, so one key, for the whole run, as one session
+    of the component seals."""
+
+    def __init__(self, password):
+        name = ctypes.util.find_library("sodium")
+        if not name:
+            sys.exit("make-demo-db.py: the crypto library (libsodium) is not installed")
+        lib = self.lib = ctypes.CDLL(name)
+        if lib.sodium_init() < 0:
+            sys.exit("make-demo-db.py: the crypto library cannot start")
+        for f in ("crypto_pwhash_opslimit_interactive", "crypto_pwhash_memlimit_interactive"):
+            getattr(lib, f).restype = ctypes.c_size_t
+        self.salt = os.urandom(16)
+        self.key = ctypes.create_string_buffer(32)
+        pw = password.encode()
+        if lib.crypto_pwhash(self.key, ctypes.c_ulonglong(32), pw, ctypes.c_ulonglong(len(pw)), self.salt,
+                             ctypes.c_ulonglong(lib.crypto_pwhash_opslimit_interactive()),
+                             ctypes.c_size_t(lib.crypto_pwhash_memlimit_interactive()),
+                             ctypes.c_int(lib.crypto_pwhash_alg_argon2id13())) != 0:
+            sys.exit("make-demo-db.py: not enough memory to derive the key")
+
+    def seal(self, text):
+        data = text.encode()
+        header = b"\x01" + self.salt
+        nonce = os.urandom(24)
+        out = ctypes.create_string_buffer(len(data) + 16)
+        n = ctypes.c_ulonglong(0)
+        self.lib.crypto_aead_xchacha20poly1305_ietf_encrypt(out, ctypes.byref(n), data, ctypes.c_ulonglong(len(data)),
+                                                           header, ctypes.c_ulonglong(len(header)), None, nonce,
+                                                           self.key)
+        return header + nonce + out.raw[:n.value]
 
 
 def lit(v):
@@ -58,13 +105,29 @@ def rows(name):
 
 def main():
     engine = sys.argv[1] if len(sys.argv) > 1 else "sqlite"
-    if engine not in ("sqlite", "postgres"):
-        sys.exit("usage: make-demo-db.py sqlite|postgres")
+    if engine not in ("sqlite", "postgres") or (engine == "postgres") != (len(sys.argv) == 3):
+        sys.exit("usage: make-demo-db.py sqlite | make-demo-db.py postgres CRYPTO_SCHEMA")
     out = sys.stdout
     out.write("BEGIN;\n")
     schema = open(os.path.join(ROOT, "schema.sql"), encoding="utf-8").read()
     schema = schema.replace("CLOB_TYPE", "TEXT").replace("BLOB_TYPE", "BLOB" if engine == "sqlite" else "BYTEA")
+    # Bit data as the component declares it on each engine.
+    schema = schema.replace("ACCOUNT_TYPE", "VARBINARY(%d)" % ACCOUNT_LENGTH if engine == "sqlite" else
+                            "kolt.bit_data CHECK (octet_length(BANKACCT) <= %d)" % ACCOUNT_LENGTH)
     out.write(schema + "\n")
+    if engine == "sqlite":
+        sealer = Sealer(DEMO_PASSWORD)
+
+        def account(text):
+            return blob(sealer.seal(text), engine)
+    else:
+        # A low key-stretching count: the demo's password is no secret, and
+        # 10,000 values are made at once.
+        crypto = '"%s"' % sys.argv[2].replace('"', '""')
+
+        def account(text):
+            return "%s.pgp_sym_encrypt(%s, %s, 'cipher-algo=aes256, s2k-count=1024')" % (
+                crypto, lit(text), lit(DEMO_PASSWORD))
 
     depts = rows("departments.csv")
     for d in depts:
@@ -83,6 +146,8 @@ def main():
     jobs = [(w[1], w[2]) for w in words if w[0] == "J"]
 
     r = random.Random(19)
+    # Accounts from a generator of their own: the other rows stay as they were.
+    banks = random.Random(23)
     by_dept = {}
     for i in range(EMPLOYEES):
         empno = 100001 + i
@@ -93,10 +158,12 @@ def main():
         note = None if i % 7 == 0 else "%s 負責%s。 %s %s works as %s in %s." % (
             sur[0] + giv[0], dept["DEPTNAME"], giv[1], sur[1], job[1].lower(), dept["DEPTNAME_EN"])
         name_en = "%s %s" % (giv[1], sur[1])
-        out.write("INSERT INTO EMPLOYEE VALUES (%d, %s, %s, %s, %s, %s, '%04d-%02d-%02d', %s, '%04d', %s, %s, %s);\n" % (
+        bank = "%03d-%03d-%06d %s" % (banks.randrange(1000), banks.randrange(1000), banks.randrange(1000000),
+                                      dept["LOCATION"] or "")
+        out.write("INSERT INTO EMPLOYEE VALUES (%d, %s, %s, %s, %s, %s, '%04d-%02d-%02d', %s, '%04d', %s, %s, %s, %s);\n" % (
             empno, lit(sur[0]), lit(giv[0]), lit(name_en), lit(dept["DEPTNO"]), lit(job[0]), year, month, day, salary,
             r.randrange(10000), lit(note), lit(resume(sur[0] + giv[0] + " / " + name_en, job[1], dept["DEPTNAME_EN"])),
-            blob(photo(empno), engine)))
+            blob(photo(empno), engine), account(bank.strip())))
         by_dept.setdefault(dept["DEPTNO"], []).append(empno)
 
     roles = ["負責人 Lead", "成員 Member", "顧問 Adviser", "審查 Reviewer"]

@@ -31,8 +31,17 @@ if [[ $engine == postgres ]]; then
   export PGUSER="${ORLUND_PG_USER:?}" PGPASSWORD="${ORLUND_PG_PASSWORD:-}"
   present=$(psql -XAtq -c "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'hr' AND table_name = 'employee'")
   if [[ $present == 1 && $force == 0 ]]; then echo "demo database present (PostgreSQL schema hr)"; exit 0; fi
+  # The encrypted column needs pgcrypto and the component's bit-data type
+  # (made here as the component makes it, for a database it never reached).
+  psql -XAq -v ON_ERROR_STOP=1 >/dev/null <<'SQL'
+SET client_min_messages = warning;
+CREATE EXTENSION IF NOT EXISTS pgcrypto;
+CREATE SCHEMA IF NOT EXISTS kolt;
+DO $$ BEGIN CREATE DOMAIN kolt.bit_data AS bytea; EXCEPTION WHEN duplicate_object THEN NULL; END $$;
+SQL
+  crypto=$(psql -XAtq -c "SELECT n.nspname FROM pg_extension e JOIN pg_namespace n ON n.oid = e.extnamespace WHERE e.extname = 'pgcrypto'")
   { echo "SET client_min_messages = warning; DROP SCHEMA IF EXISTS hr CASCADE; CREATE SCHEMA hr; SET search_path TO hr;"
-    python3 "$here/make-demo-db.py" postgres; } | psql -XAq -v ON_ERROR_STOP=1 >/dev/null
+    python3 "$here/make-demo-db.py" postgres "$crypto"; } | psql -XAq -v ON_ERROR_STOP=1 >/dev/null
   echo "demo database made (PostgreSQL schema hr)"
   exit 0
 fi

@@ -35,6 +35,8 @@ HBA
   as_owner "$bindir/psql" -h "$dir" -p "$port" -U orlund -d postgres -q \
     -c "CREATE ROLE tester LOGIN PASSWORD 'secret' SUPERUSER" \
     -c "CREATE DATABASE orlund_test OWNER tester" >/dev/null
+  # ENCRYPT and DECRYPT_CHAR use pgcrypto (it ships with the server package).
+  as_owner "$bindir/psql" -h "$dir" -p "$port" -U orlund -d orlund_test -q -c "CREATE EXTENSION pgcrypto" >/dev/null
   echo "ORLUND_PG_HOST=127.0.0.1"
   echo "ORLUND_PG_PORT=$port"
   echo "ORLUND_PG_DB=orlund_test"

@@ -4,15 +4,16 @@
 set -euo pipefail
 
 pkgs=(
-  build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config ccache clang lld libclang-rt-14-dev
   qt6-base-dev libgl-dev
-  libsqlite3-dev libpq-dev zlib1g-dev
+  libsqlite3-dev libpq-dev zlib1g-dev libsodium-dev
   postgresql
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libxml2-dev
   fonts-noto-cjk qt6-translations-l10n
   python3 sqlite3
   xvfb xauth
+  poppler-utils
 )
 
 missing=()

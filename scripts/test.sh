@@ -38,7 +38,8 @@ stage "tests (gcc)"
 if [ "${ORLUND_QUICK:-0}" != 1 ]; then
   stage "build (clang, ASan+UBSan, fuzz targets)"
   build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=OFF
+    -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=OFF \
+    -DORLUND_TEST_PER_CASE=OFF
   stage "tests (ASan+UBSan)"
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" --timeout 900 --repeat until-pass:2) || status=1
   stage "fuzz (brief runs)"

@@ -5,18 +5,19 @@
 #include "ui/MsgCrackers.h"
 #include "ui/Menu.h"
 #include "userapp/FormRecentFileList.h"
+#include "userapp/OptionsDlg.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
 
 namespace {
 const char kWindowClass[] = "PemmixClass";
 enum : UINT {
-  IDR_MAINFRAME = 3,
   IDR_FORM_MENU = 4,
   ID_EDIT_ZOOM = 5013,
   ID_EDIT_LAUNCH = 5005,
   ID_EDIT_POPUP_KEEP = 5044,
   ID_PROGRESS_PANE = 5057,
+  ID_VIEW_OPTIONS = 5011,
   IDS_LOADING = 33254,
 };
 const UINT kIndicators[] = {0, ID_PROGRESS_PANE, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
@@ -63,6 +64,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_SHOWWINDOW()
   ON_WM_INITMENUPOPUP()
   ON_WM_COPYDATA()
+  ON_COMMAND(ID_VIEW_OPTIONS, OnViewOptions)
 END_MESSAGE_MAP()
 
 CMainFrame::~CMainFrame() { delete m_pProgress; }
@@ -74,7 +76,7 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!cs.lpszClass || !GetClassInfo(nullptr, cs.lpszClass, &wc)) wc = WNDCLASS{};
     wc.style &= ~UINT(CS_HREDRAW | CS_VREDRAW);
     wc.lpszClassName = kWindowClass;
-    wc.hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(IDR_MAINFRAME));
+    wc.hIcon = ::LoadIcon(nullptr, MAKEINTRESOURCE(kResourceId));
     if (!AfxRegisterClass(&wc)) AfxThrowResourceException();
   }
   cs.lpszClass = kWindowClass;
@@ -89,7 +91,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   CString section;
   section.LoadString(AFX_IDS_APP_TITLE);
   m_bDocumentMaximized = AfxGetApp()->GetProfileInt(section, "DocumentMaximized", 0) != 0;
-  if (!m_wndToolBar.Create(this) || !m_wndToolBar.LoadToolBar(IDR_MAINFRAME)) return -1;
+  if (!m_wndToolBar.Create(this) || !m_wndToolBar.LoadToolBar(kResourceId)) return -1;
   if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(kIndicators, 5)) return -1;
   m_wndToolBar.SetBarStyle(m_wndToolBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
   m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
@@ -242,4 +244,9 @@ void CMainFrame::RebuildEditMenu(CMenu* pPopupMenu) {
   CopyMenuItems(*formMenu.GetSubMenu(1), *pEdit);
   for (const auto& c : kEditCommands)
     pEdit->EnableMenuItem(c.id, MF_BYCOMMAND | (pView->CanEditCommand(c.code) ? MF_ENABLED : MF_GRAYED));
+}
+
+void CMainFrame::OnViewOptions() {
+  COptionsDlg dlg(this);
+  dlg.DoModal();
 }

@@ -13,6 +13,9 @@
 class CMainFrame : public CMDIFrameWnd, public IRunMainFrame {
   DECLARE_DYNCREATE(CMainFrame)
 public:
+  // The frame's menu, accelerators, icon and tool bar.
+  static constexpr UINT kResourceId = 3;
+
   CMainFrame() = default;
   ~CMainFrame() override;
 
@@ -35,6 +38,7 @@ protected:
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
+  afx_msg void OnViewOptions();
   DECLARE_MESSAGE_MAP()
 
 private:

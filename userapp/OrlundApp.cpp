@@ -26,7 +26,6 @@
 
 namespace {
 enum : UINT {
-  IDR_MAINFRAME = 3,
   IDR_FORM_QOJ = 4,
   IDR_FORM_VYR = 15,
   IDR_FORM_FSE = 16,
@@ -154,11 +153,16 @@ BEGIN_MESSAGE_MAP(COrlundApp, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_ORLUND_OPEN_OBJECT_LIST, OnOpenObjectList)
   ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+  ON_COMMAND(ID_ORLUND_OPEN_FROM_SERVER, OnOpenFromServer)
+  ON_COMMAND(ID_ORLUND_SET_SQLID, OnSetCurrentSqlId)
+  ON_COMMAND(ID_FILE_PRINT_SETUP, CWinApp::OnFilePrintSetup)
+  ON_COMMAND(ID_APP_EXIT, CWinApp::OnAppExit)
   ON_COMMAND_EX_RANGE(ID_FILE_MRU_FIRST, ID_FILE_MRU_LAST, OnOpenRecentFile)
   ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_FORM_FIRST, ID_ORLUND_RECENT_FORM_LAST, OnOpenRecentForm)
   ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_WIZARD_FIRST, ID_ORLUND_RECENT_WIZARD_LAST, OnOpenRecentWizard)
   ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateOpenCommands)
-  ON_UPDATE_COMMAND_UI(ID_ORLUND_EDIT_TABLE, OnUpdateOpenCommands)
+  // Edit table has no handler until the edit-table wizard comes: the
+  // framework keeps it disabled.
   ON_UPDATE_COMMAND_UI(ID_ORLUND_OPEN_FROM_SERVER, OnUpdateOpenCommands)
   ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
   ON_UPDATE_COMMAND_UI(ID_ORLUND_RECENT_FORM_FIRST, OnUpdateRecentFormMenu)
@@ -223,7 +227,7 @@ BOOL COrlundApp::InitInstance() {
   }
 
   auto* frame = new CMainFrame;
-  if (!frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
+  if (!frame->LoadFrame(CMainFrame::kResourceId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
     delete frame;
     return FALSE;
   }

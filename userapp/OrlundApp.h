@@ -102,6 +102,10 @@ public:
   afx_msg void OnFileOpen();
   afx_msg void OnOpenObjectList();
   afx_msg void OnAppAbout();
+  // File > Open from server and View > Set CURRENT SQLID without a form
+  // (AppServerCommands.cpp).
+  afx_msg void OnOpenFromServer();
+  afx_msg void OnSetCurrentSqlId();
   afx_msg BOOL OnOpenRecentFile(UINT nID);
   afx_msg BOOL OnOpenRecentForm(UINT nID);
   afx_msg BOOL OnOpenRecentWizard(UINT nID);

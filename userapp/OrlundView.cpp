@@ -12,11 +12,13 @@
 #include "runtime/VwEditObs.h"
 #include "runtime/VwOtherObs.h"
 #include "ui/FrameWnd.h"
+#include "ui/Menu.h"
 #include "ui/MsgCrackers.h"
 #include "ui/RichEditCtrl.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
+#include "userapp/ViewCommandIds.h"
 
 namespace orlund {
 IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
@@ -37,6 +39,58 @@ BEGIN_MESSAGE_MAP(COrlundView, CCorvelFmtView)
   ON_UPDATE_COMMAND_UI(5122, OnUpdateFileSaveOnDisk)
   ON_COMMAND(5003, OnFileSaveOnServer)
   ON_UPDATE_COMMAND_UI(5003, OnUpdateFileSaveOnServer)
+  // ---- commands, grid commands and printing (ViewCommands.cpp,
+  // ViewGridCommands.cpp, ViewPrinting.cpp) ----
+  ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+  ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+  ON_COMMAND(ID_EDIT_CUT, OnEditCut)
+  ON_COMMAND(ID_EDIT_UNDO, OnEditUndo)
+  ON_COMMAND(ID_EDIT_CLEAR, OnEditClear)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditUndo)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCut)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+  ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditClear)
+  ON_COMMAND(viewids::kCmdGridCloseForm, OnGridCloseForm)
+  ON_UPDATE_COMMAND_UI(viewids::kCmdGridRefresh, OnUpdateGridOption)
+  ON_UPDATE_COMMAND_UI_RANGE(viewids::kCmdGridHeaderFont, viewids::kCmdGridDataFont, OnUpdateGridOption)
+  ON_UPDATE_COMMAND_UI_RANGE(viewids::kCmdGridLines, viewids::kCmdGridRowHeader, OnUpdateGridOption)
+  ON_UPDATE_COMMAND_UI(viewids::kCmdGridTypeReplace, OnUpdateGridOption)
+  ON_UPDATE_COMMAND_UI_RANGE(viewids::kCmdGridFormulasOnUpdate, viewids::kCmdGridCheckLength, OnUpdateGridOption)
+  ON_COMMAND_RANGE(viewids::kCmdGridColumns, viewids::kCmdGridZoom, OnGridCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(viewids::kCmdGridColumns, viewids::kCmdGridZoom, OnUpdateGridCommand)
+  ON_COMMAND_RANGE(viewids::kCmdGridRelatedItems, viewids::kCmdGridDataFont, OnGridCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(viewids::kCmdGridRelatedItems, viewids::kCmdGridCopy, OnUpdateGridCommand)
+  ON_COMMAND_RANGE(viewids::kCmdGridLines, viewids::kCmdGridRowHeader, OnGridCommand)
+  ON_COMMAND_RANGE(viewids::kCmdGridInsertCopy, viewids::kCmdGridEditLob, OnGridCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(viewids::kCmdGridCloseForm, viewids::kCmdGridEditLob, OnUpdateGridCommand)
+  ON_COMMAND_RANGE(viewids::kCmdGridTypeReplace, viewids::kCmdGridTypeReplace, OnGridCommand)
+  ON_COMMAND_RANGE(viewids::kCmdGridFilter, viewids::kCmdGridLock, OnGridCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(viewids::kCmdGridFilter, viewids::kCmdGridLock, OnUpdateGridCommand)
+  ON_COMMAND_RANGE(viewids::kCmdGridVariables, viewids::kCmdGridVariables, OnGridCommand)
+  ON_UPDATE_COMMAND_UI(viewids::kCmdGridVariables, OnUpdateGridCommand)
+  ON_COMMAND_RANGE(viewids::kCmdGridFormulasOnUpdate, viewids::kCmdGridDecryptionPassword, OnGridCommand)
+  ON_UPDATE_COMMAND_UI(viewids::kCmdGridDecryptionPassword, OnUpdateGridCommand)
+  ON_COMMAND(viewids::kCmdSetUserInfo, OnViewSetUserInformation)
+  ON_UPDATE_COMMAND_UI(viewids::kCmdSetUserInfo, OnUpdateViewSetUserInformation)
+  ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateFilePrintPreview)
+  ON_COMMAND(viewids::kCmdZoom, OnEditZoom)
+  ON_UPDATE_COMMAND_UI(viewids::kCmdZoom, OnUpdateEditZoom)
+  ON_COMMAND(viewids::kCmdEditLob, OnViewEditLob)
+  ON_UPDATE_COMMAND_UI(viewids::kCmdEditLob, OnUpdateViewEditLob)
+  ON_COMMAND(viewids::kCmdTextAlignLeft, OnTextAlignLeft)
+  ON_COMMAND(viewids::kCmdTextAlignRight, OnTextAlignRight)
+  ON_COMMAND(viewids::kCmdTextAlignCenter, OnTextAlignCenter)
+  ON_COMMAND(viewids::kCmdTextBold, OnTextBold)
+  ON_COMMAND(viewids::kCmdTextItalic, OnTextItalic)
+  ON_COMMAND(viewids::kCmdTextUnderline, OnTextUnderline)
+  ON_COMMAND(viewids::kCmdTextBullet, OnTextBullet)
+  ON_COMMAND(viewids::kCmdTextFont, OnTextFont)
+  ON_COMMAND(viewids::kCmdTextColor, OnTextColor)
+  ON_COMMAND(viewids::kCmdFormSqlId, OnSetCurrentSqlId)
+  ON_COMMAND(viewids::kCmdDecryptionPassword, OnViewSetDecryptionPassword)
 END_MESSAGE_MAP()
 
 namespace {
@@ -176,6 +230,7 @@ void COrlundView::OnInitialUpdate() {
     m_nInitHeight = rc.Height();
     for (INT_PTR i = 0; i < GetObCount(); ++i) DesignRect(GetOb(i));
   }
+  RegisterToolTips();
 }
 
 void COrlundView::PreInitialize() {
@@ -195,9 +250,21 @@ void COrlundView::PreInitialize() {
   RunInitialAction();
 }
 
-BOOL COrlundView::DoMouseDown(CCorvelOb* pOb, int, UINT, CPoint) {
+BOOL COrlundView::DoMouseDown(CCorvelOb* pOb, int nButton, UINT nFlags, CPoint point) {
   m_pCurrentOb = pOb;
-  return FALSE;
+  if (nButton == 2 && IsDataObject(pOb) && !IsClassNamed(pOb, "CVwGridCtrlOb") && m_nViewMode != 2) {
+    // The data control's context menu, its commands going to the main
+    // window and from there to this view.
+    auto* pCtrl = dynamic_cast<CCorvelCtrl*>(pOb);
+    if (pCtrl && pCtrl->GetCtrlWnd()) pCtrl->GetCtrlWnd()->SetFocus();
+    CMenu menu;
+    if (menu.LoadMenu(viewids::kObjectMenu) && menu.GetSubMenu(0)) {
+      ClientToScreen(&point);
+      menu.GetSubMenu(0)->TrackPopupMenu(TPM_RIGHTBUTTON, point.x, point.y, AfxGetMainWnd());
+    }
+    return TRUE;
+  }
+  return CCorvelFmtView::DoMouseDown(pOb, nButton, nFlags, point);
 }
 
 void COrlundView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
@@ -378,24 +445,33 @@ BOOL COrlundView::CanEditCommand(UINT nCode) {
   CVyrColumn* pColumn = bEditOb ? GetColumnByCtrlId(int(GetObjectControlId(pOb))) : nullptr;
   const BOOL bLobColumn = pColumn && IsLobOrRowIdType(pColumn->GetSqlType());
   const BOOL bRichFocus = IsCtrlType(pFocus, "RichEdit20A") || IsCtrlType(pFocus, "RICHEDIT");
+  // The grid of a table form, or its cell editor, has the focus.
+  const BOOL bGridFocus = pFocus && (IsGridWnd(pFocus) || IsGridWnd(pFocus->GetParent()));
+  const BOOL bGrid = GetGridCtrl() != nullptr;
   switch (nCode) {
     case 0:
       return (IsCtrlType(pFocus, "Edit") || bRichFocus) && pFocus->SendMessage(EM_CANUNDO) != 0;
     case 1:
     case 4:
       if (bEditOb) return !bLobColumn && HasSelection(pFocus);
+      if (bGrid) return IsGridCommandEnabled(0);
       return bRichFocus && !(pFocus->GetStyle() & ES_READONLY) && HasSelection(pFocus);
     case 2:
       if (bEditOb) return HasSelection(pFocus);
+      if (bGrid) return IsGridCommandEnabled(1);
       return bRichFocus && HasSelection(pFocus);
     case 3:
       if (bEditOb) return !bLobColumn;
+      if (bGrid) return IsGridCommandEnabled(2);
       return bRichFocus && pFocus->SendMessage(EM_CANPASTE) != 0;
     case 5:
       if (!pFocus || IsCtrlType(pFocus, "Button") || bRichFocus) return FALSE;
       if (bEditOb) return pColumn && !bLobColumn;
-      return !IsCtrlType(pFocus, "SysListView32");
+      if (IsCtrlType(pFocus, "SysListView32")) return FALSE;
+      if (m_nViewMode == 1 && bGrid && bGridFocus) return IsGridCommandEnabled(3);
+      return TRUE;
     case 6: {
+      if (bGridFocus) return IsGridCommandEnabled(6);
       if (!IsCtrlType(pFocus, "Edit") && !IsCtrlType(pFocus, "ComboBox")) return FALSE;
       if (bEditOb && (!pColumn || bLobColumn)) return FALSE;
       CString strText;

@@ -16,6 +16,7 @@
 #include "foundations/VyrColumnHost.h"
 #include "runtime/RunView.h"
 #include "velmora/CorvelFormObs.h"
+#include "userapp/ViewToolTip.h"
 #include "velmora/CorvelView.h"
 
 class CExtLF;
@@ -41,6 +42,8 @@ class CListViewRows;
 class IRuleView;
 class CFseDefinition;
 class CXmlDocument;
+class CLCGrid;
+class CPreviewView;
 
 namespace orlund {
 // The view object of the user program's forms: the library's, under the
@@ -104,6 +107,71 @@ public:
   void AnchorObject(CCorvelOb* pOb, BOOL bNarrower, BOOL bLower, BOOL bRestored);
   // The view's client size when the form was first shown (0 before).
   CSize GetInitialSize() const { return CSize(m_nInitWidth, m_nInitHeight); }
+
+  // ---- commands, grid commands, printing and tool tips (ViewCommands.cpp,
+  // ViewGridCommands.cpp, ViewPrinting.cpp) ----
+  // The grid window of a generated table form in grid layout, or null.
+  CLCGrid* GetGridCtrl();
+  // Runs a grid command code on the table form's grid: its result, 0
+  // without a grid.
+  int ExecuteGridCommand(int nCode);
+  // Whether the table form's grid can run the code (FALSE without one);
+  // pChecked receives the state of an option.
+  BOOL IsGridCommandEnabled(int nCode, BOOL* pChecked = nullptr);
+  // The menu resource of the grid's context for its selection (0 without a
+  // grid or a selection).
+  UINT GetGridContextMenuId();
+  // The grid's applied but uncommitted row changes (0 without a grid).
+  int GetGridPendingChangeCount();
+  // The object's run-time class, or one of its bases, has that name (the
+  // user program's classes and the shared ones are named alike).
+  static BOOL IsKindOfClass(const CObject* pOb, const char* lpszName);
+  // The library sees a "ComboBox" control window.
+  static BOOL IsComboWnd(CWnd* pWnd);
+  // The window is a form's grid window.
+  static BOOL IsGridWnd(CWnd* pWnd);
+  CViewToolTip& GetToolTip() { return m_toolTip; }
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+
+  afx_msg void OnEditCopy();
+  afx_msg void OnEditPaste();
+  afx_msg void OnEditCut();
+  afx_msg void OnEditUndo();
+  afx_msg void OnEditClear();
+  afx_msg void OnUpdateEditUndo(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEditCut(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEditCopy(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEditClear(CCmdUI* pCmdUI);
+  afx_msg void OnGridCommand(UINT nID);
+  afx_msg void OnUpdateGridCommand(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateGridOption(CCmdUI* pCmdUI);
+  afx_msg void OnGridCloseForm();
+  afx_msg void OnViewSetUserInformation();
+  afx_msg void OnUpdateViewSetUserInformation(CCmdUI* pCmdUI);
+  afx_msg void OnFilePrint();
+  afx_msg void OnFilePrintPreview();
+  afx_msg void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
+  afx_msg void OnEditZoom();
+  afx_msg void OnUpdateEditZoom(CCmdUI* pCmdUI);
+  afx_msg void OnViewEditLob();
+  afx_msg void OnUpdateViewEditLob(CCmdUI* pCmdUI);
+  afx_msg void OnTextAlignLeft();
+  afx_msg void OnTextAlignRight();
+  afx_msg void OnTextAlignCenter();
+  afx_msg void OnTextBold();
+  afx_msg void OnTextItalic();
+  afx_msg void OnTextUnderline();
+  afx_msg void OnTextBullet();
+  afx_msg void OnTextFont();
+  afx_msg void OnTextColor();
+  afx_msg void OnSetCurrentSqlId();
+  afx_msg void OnViewSetDecryptionPassword();
 
   // ---- SQL engine operations (engine/) ----
   // Connection, statements and host-variable parameters (ViewConnection.cpp).
@@ -434,6 +502,19 @@ private:
   // Deletes a stored full-screen-edit form from the catalog (the object
   // list's Delete).
   BOOL DeleteStoredFseForm(const CString& strOwner, const CString& strName);
+
+  // ---- commands, printing and tool tips ----
+  // The object list never shows a context menu; the edit objects of a LOB
+  // column can be opened outside the form.
+  BOOL IsLobEditObject(CCorvelOb* pOb);
+  // Registers the tip text of every form object with the tooltip.
+  void RegisterToolTips();
+  // The grid's find dialog closes (print preview).
+  void CloseGridFindDialog();
+  // After a new decryption password: the grid forgets the passwords it
+  // asked per column and reads its rows again.
+  void RefreshGridAfterPassword();
+  CViewToolTip m_toolTip;
 
   // ---- the SQL engine's state (engine/) ----
   // Releases and deletes the engine's component objects (the destructor).

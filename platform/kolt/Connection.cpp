@@ -47,7 +47,8 @@ Status Connection::connect(const std::string& user, const std::string& password)
   user_ = user;
   ++session_;
   sqlid_.clear();
-  encryptionPassword_.clear();
+  driver_->setEncryptionPassword({});
+  tables_.clear();
   connected_ = true;
   return {};
 }
@@ -57,11 +58,18 @@ Status Connection::disconnect() {
   // Work that was not committed is not kept, as on the servers.
   if (connected_ && driver_->isConnected() && driver_->inTransaction()) driver_->rollback();
   driver_->disconnect();
+  endSession();
+  return {};
+}
+
+// What a session kept goes with it: the password above all.
+void Connection::endSession() {
   packages_->forget();
   locators_.clear();
+  tables_.clear();
+  driver_->setEncryptionPassword({});
   connected_ = false;
   ++session_;
-  return {};
 }
 
 Status Connection::beforeStatement() {
@@ -74,10 +82,7 @@ Status Connection::afterFailure(Status st) {
   if (st.error && st.code == kConnectionLost) {
     closeCursors(false);
     driver_->disconnect();
-    packages_->forget();
-    locators_.clear();
-    connected_ = false;
-    ++session_;
+    endSession();
   } else if (st.error && st.sqlcode == -911 && driver_->isConnected()) {
     // Deadlock or lock timeout: callers know -911 as "the unit of work was
     // rolled back", and so it is on every engine.
@@ -93,6 +98,7 @@ Status Connection::afterFailure(Status st) {
 Status Connection::commit() {
   if (!isConnected()) return notConnected();
   closeCursors(true);
+  tables_.clear();
   Status st = afterFailure(driver_->commit());
   locators_.clear();
   return st;
@@ -101,6 +107,7 @@ Status Connection::commit() {
 Status Connection::rollback() {
   if (!isConnected()) return notConnected();
   closeCursors(false);
+  tables_.clear();
   Status st = afterFailure(driver_->rollback());
   locators_.clear();
   // The engine may take a SET back with the unit of work: keep the session's SQLID.
@@ -118,6 +125,42 @@ Status Connection::setAutoCommit(bool on) {
 }
 
 std::unique_ptr<Statement> Connection::newStatement() { return std::make_unique<Statement>(*this); }
+
+void Connection::setEncryptionPassword(std::string_view password) { driver_->setEncryptionPassword(password); }
+
+bool Connection::hasEncryptionPassword() const { return driver_->hasEncryptionPassword(); }
+
+Status Connection::encryptionFunctions(std::string& schema) {
+  if (!isConnected()) return notConnected();
+  return afterFailure(driver_->encryptionFunctions(schema));
+}
+
+// Described once per unit of work, through the dialect like any query, so
+// that the owner and the names resolve as the statement's own do.
+Status Connection::tableColumns(const std::string& owner, const std::string& table,
+                                const std::vector<ColumnInfo>*& out) {
+  out = nullptr;
+  const auto key = std::make_pair(owner, table);
+  if (auto it = tables_.find(key); it != tables_.end()) {
+    out = &it->second;
+    return {};
+  }
+  const char q = server_.quoteStyle != 0 ? '\'' : '"';
+  auto delimited = [q](const std::string& name) {
+    std::string r(1, q);
+    for (char c : name) {
+      r += c;
+      if (c == q) r += q;
+    }
+    return r + q;
+  };
+  Statement describe(*this);
+  describe.setSqlText("SELECT * FROM " + (owner.empty() ? std::string() : delimited(owner) + ".") + delimited(table));
+  Status st = describe.prepare();
+  if (!st.ok()) return st.code == kConnectionLost ? st : Status();  // not a table: the statement's engine says so
+  out = &(tables_[key] = describe.columns());
+  return {};
+}
 
 void Connection::adopt(Statement* s) { statements_.push_back(s); }
 

@@ -8,8 +8,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "kolt/Dialect.h"
 #include "kolt/Engine.h"
 #include "kolt/PackageCatalog.h"
 #include "kolt/ServerDefinition.h"
@@ -19,7 +22,7 @@ namespace kolt {
 
 class Statement;
 
-class Connection {
+class Connection final : private DialectSession {
  public:
   explicit Connection(ServerDefinition server);
   ~Connection();
@@ -45,7 +48,11 @@ class Connection {
   // SET CURRENT SQLID: the owner unqualified names resolve to.
   Status setCurrentSqlid(const std::string& owner);
   const std::string& currentSqlid() const { return sqlid_; }
-  const std::string& encryptionPassword() const { return encryptionPassword_; }
+  // SET ENCRYPTION PASSWORD: kept by the driver for this session only (an
+  // empty password clears it, as does the end of the session); it can be
+  // used, never read back.
+  void setEncryptionPassword(std::string_view password);
+  bool hasEncryptionPassword() const override;
 
   // Static packages.
   Status packageCollection(const std::string& collection, const std::string& token, std::string& out);
@@ -72,13 +79,21 @@ class Connection {
   int nextCursorNumber() { return ++cursorNumbers_; }
   // Statements prepared in an earlier session prepare again.
   std::uint64_t session() const { return session_; }
+  // What the dialect asks while it translates ENCRYPT and DECRYPT_CHAR.
+  DialectSession& dialectSession() { return *this; }
+  Status encryptionFunctions(std::string& schema) override;
+  Status tableColumns(const std::string& owner, const std::string& table,
+                      const std::vector<ColumnInfo>*& out) override;
+  // Table descriptions may be out of date after DDL or the end of a unit of work.
+  void forgetTables() { tables_.clear(); }
+  void endSession();
 
   ServerDefinition server_;
   std::unique_ptr<DriverConnection> driver_;
   std::unique_ptr<PackageCatalog> packages_;
   std::string user_;
   std::string sqlid_;
-  std::string encryptionPassword_;
+  std::map<std::pair<std::string, std::string>, std::vector<ColumnInfo>> tables_;
   bool autoCommit_;
   bool connected_ = false;
   std::vector<Statement*> open_;

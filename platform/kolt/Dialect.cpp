@@ -1,11 +1,21 @@
 // The translator from the system's SQL to each engine's SQL, and the two
 // engines' behaviour records.
 //
-// Encryption: neither engine offers the server's column encryption, and the
-// component will not pretend to: ENCRYPT(...) is refused with -440/42884 so
-// that no value the user meant to protect is stored in clear, while
-// DECRYPT_CHAR(x[, password]) reads x as it is stored and SET ENCRYPTION
-// PASSWORD is accepted and remembered by the connection.
+// Encryption: ENCRYPT(value[, password]) and DECRYPT_CHAR(value[, password])
+// become the engine's own functions (SQLite: the component's, registered by
+// its driver; PostgreSQL: pgcrypto's), with the session's password bound by
+// the driver where the statement names none, so that it never appears in
+// engine text. Where the system's SQL puts ENCRYPT matters:
+// - stored into a column (INSERT values, UPDATE SET): a binary column gets
+//   the encrypted value, checked against the column's length so that a
+//   value that does not fit fails the statement; a column of any other type
+//   gets the value as it is, since it could only hold the encrypted bytes as
+//   unreadable text;
+// - compared with a column (col = ENCRYPT(v), col LIKE ENCRYPT(v)): every
+//   encryption of a value differs (each has its own salt or nonce), so the
+//   column is decrypted and compared with v instead; a column that is not
+//   binary is compared with v as it is;
+// - anywhere else: the encrypted value.
 #include "kolt/Dialect.h"
 
 #include <cctype>
@@ -20,6 +30,17 @@
 namespace kolt {
 
 namespace {
+
+// Calls of the encryption functions the SQLite driver registers; with one
+// argument they use the session's password.
+const EngineCall kSqliteEncrypt = {"kolt_encrypt", "(", ", ", ")", ")"};
+const EngineCall kSqliteDecrypt = {"kolt_decrypt_char", "(", ", ", ")", ")"};
+
+// pgcrypto's symmetric encryption (text in, bytea out), AES-256.
+const EngineCall kPostgresEncrypt = {"%S.pgp_sym_encrypt", "(CAST(", " AS text), CAST(",
+                                     " AS text), %P, 'cipher-algo=aes256')", " AS text), 'cipher-algo=aes256')"};
+const EngineCall kPostgresDecrypt = {"%S.pgp_sym_decrypt", "(CAST(", " AS bytea), CAST(", " AS bytea), %P)",
+                                     " AS text))"};
 
 const DdlTypeRule kSqliteTypes[] = {
     {"CHAR FOR BIT DATA", "BINARY%s"},
@@ -37,10 +58,12 @@ const DdlTypeRule kSqliteTypes[] = {
 
 // The component's domains (created with its catalog) keep what describe
 // must report where the engine has no type of its own.
+// A bit-data column keeps its length in a check of its own ("%L"), which
+// describe reads back.
 const DdlTypeRule kPostgresTypes[] = {
-    {"CHAR FOR BIT DATA", "kolt.bit_data"},
-    {"CHARACTER FOR BIT DATA", "kolt.bit_data"},
-    {"VARCHAR FOR BIT DATA", "kolt.bit_data"},
+    {"CHAR FOR BIT DATA", "kolt.bit_data%L"},
+    {"CHARACTER FOR BIT DATA", "kolt.bit_data%L"},
+    {"VARCHAR FOR BIT DATA", "kolt.bit_data%L"},
     {"LONG VARCHAR", "kolt.long_varchar"},
     {"LONG VARGRAPHIC", "kolt.long_vargraphic"},
     {"VARGRAPHIC", "VARCHAR%s"},
@@ -101,6 +124,7 @@ const DialectTraits kSqlite = {
     kSqliteTypes, sizeof kSqliteTypes / sizeof kSqliteTypes[0],
     kSqliteSyscst, kSqliteSyscstcol, kSqliteSysrefcst,
     false,
+    kSqliteEncrypt, kSqliteDecrypt, "kolt_bit_data_fit",
 };
 
 const DialectTraits kPostgres = {
@@ -118,6 +142,7 @@ const DialectTraits kPostgres = {
     kPostgresTypes, sizeof kPostgresTypes / sizeof kPostgresTypes[0],
     kPostgresSyscst, kPostgresSyscstcol, kPostgresSysrefcst,
     true,
+    kPostgresEncrypt, kPostgresDecrypt, "kolt.bit_data_fit",
 };
 
 std::string quoteLiteral(std::string_view v) {
@@ -196,13 +221,33 @@ Status SizeTooLarge(std::string_view type, std::string_view number, std::string_
                                              std::string(type) + " is too large.");
 }
 
+constexpr const char* kPasswordStatementForm =
+    "SET ENCRYPTION PASSWORD takes one string constant or one host variable.";
+
+// Whether a text is a SET ENCRYPTION PASSWORD statement, read without the
+// tokenizer (for when it refused the text).
+bool setsEncryptionPassword(std::string_view sql) {
+  std::size_t i = 0;
+  for (const char* word : {"SET", "ENCRYPTION"}) {
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    const std::size_t n = std::char_traits<char>::length(word);
+    if (!equalsNoCase(sql.substr(i, n), word)) return false;
+    i += n;
+  }
+  return true;
+}
+
 class Translator {
  public:
   Translator(const DialectTraits& tr, const DialectContext& ctx, Translation& out) : tr_(tr), ctx_(ctx), out_(out) {}
 
   Status run(std::string_view sql) {
     Status st = tokenizeSql(sql, ctx_.swappedQuotes, toks_, ctx_.decimalComma);
-    if (!st.ok()) return st;
+    if (!st.ok()) {
+      // The tokenizer quotes the text it stopped at: not a password.
+      if (setsEncryptionPassword(sql)) st.message = kPasswordStatementForm;
+      return st;
+    }
     for (std::size_t i = 0; i < toks_.size(); ++i)
       if (toks_[i].significant()) sig_.push_back(i);
     skip_.assign(toks_.size(), false);
@@ -210,10 +255,27 @@ class Translator {
     classify();
     if (out_.special != SpecialStatement::None) return special();
     if (!(st = scanClauses()).ok()) return st;
+    if (!(st = crypto()).ok()) return st;
     return emit();
   }
 
  private:
+  // Text written before, instead of or after one token.
+  struct Piece {
+    std::string text;
+    bool password = false;  // the session password's marker, numbered at the end
+  };
+  using Pieces = std::vector<Piece>;
+  struct Rewrite {
+    Pieces before;
+    bool replace = false;
+    Pieces with;
+    Pieces after;
+  };
+  struct TableRef {
+    std::size_t at = 0, end = 0;  // significant indices of its first and last name token
+    std::string owner, name, alias;
+  };
   const SqlToken& sigTok(std::size_t k) const {
     static const SqlToken none{TokenKind::Space, {}};
     return k < sig_.size() ? toks_[sig_[k]] : none;
@@ -258,8 +320,9 @@ class Translator {
   Status special() {
     const SqlToken& a = sigTok(specialArg_);
     switch (out_.special) {
-      case SpecialStatement::SetSqlid:
       case SpecialStatement::SetEncryptionPassword:
+        return encryptionPassword();
+      case SpecialStatement::SetSqlid:
         if (specialArg_ + 1 != sig_.size()) break;
         if (a.kind == TokenKind::Marker) out_.specialFromHostVariable = true;
         else if (a.kind == TokenKind::String) out_.specialValue = unquoteToken(a);
@@ -296,12 +359,468 @@ class Translator {
     return Status::sqlError(-104, "42601", "The statement \"" + std::string(sigTok(0).text) + " ...\" is not complete or has an unexpected token.");
   }
 
+  // SET ENCRYPTION PASSWORD [=] 'text' | ? | &Name: the password, or host
+  // variable 1. No message may quote it.
+  Status encryptionPassword() {
+    const SqlToken& a = sigTok(specialArg_);
+    if (specialArg_ + 1 == sig_.size()) {
+      if (a.kind == TokenKind::Marker) {
+        out_.specialFromHostVariable = true;
+        return {};
+      }
+      if (a.kind == TokenKind::String && a.prefix != 'X') {
+        out_.specialValue = unquoteToken(a);
+        return {};
+      }
+      if (a.kind == TokenKind::Parameter) {
+        if (ctx_.parameters.empty() || !ctx_.parameters[0]) {
+          out_.specialFromHostVariable = true;
+          return {};
+        }
+        // The parameter's text is a literal in the system's quotes.
+        std::vector<SqlToken> lit;
+        const std::string& text = *ctx_.parameters[0];
+        if (tokenizeSql(text, ctx_.swappedQuotes, lit).ok() && lit.size() == 1 && lit[0].kind == TokenKind::String &&
+            lit[0].prefix != 'X') {
+          out_.specialValue = unquoteToken(lit[0]);
+          return {};
+        }
+      }
+    }
+    return Status::sqlError(-104, "42601", kPasswordStatementForm);
+  }
+
   // Records the owner of a qualified name that starts at significant index k.
   void noteOwnerOf(std::size_t k, bool created) {
     if (isIdent(sigTok(k)) && sigTok(k + 1).isPunct('.') && isIdent(sigTok(k + 2))) {
       std::string owner = identifierValue(sigTok(k).text, ctx_.swappedQuotes);
       out_.owners.push_back(owner);
       if (created) out_.createdOwners.push_back(owner);
+    }
+  }
+
+  // ENCRYPT and DECRYPT_CHAR, after the clauses are known (see the top of
+  // this file). Only the tokens of the calls and of the compared columns
+  // are rewritten; everything between them is emitted as usual.
+  Status crypto() {
+    std::vector<std::size_t> calls;
+    for (std::size_t k = 0; k < sig_.size(); ++k)
+      if (isCall(k, "ENCRYPT") || isCall(k, "DECRYPT_CHAR")) calls.push_back(k);
+    if (calls.empty()) return {};
+    depth_.assign(sig_.size(), 0);
+    int d = 0;
+    for (std::size_t k = 0; k < sig_.size(); ++k) {
+      if (sigTok(k).isPunct(')')) --d;
+      depth_[k] = d;
+      if (sigTok(k).isPunct('(')) ++d;
+    }
+    for (std::size_t k : calls) {
+      Call c;
+      if (!callAt(k, c))
+        return Status::sqlError(-104, "42601", std::string(sigTok(k).text) + "( is not closed by \")\".");
+      const bool encrypt = sigTok(k).isWord("ENCRYPT");
+      const char* fn = encrypt ? "ENCRYPT" : "DECRYPT_CHAR";
+      if (c.empty || c.commas.size() > 1)
+        return Status::sqlError(-170, "42605", std::string(fn) + " takes a value and, optionally, a password.");
+      Status st = checkPassword(c, fn);
+      if (st.ok()) st = encrypt ? encryptCall(c) : decryptCall(c);
+      if (!st.ok()) return st;
+    }
+    return {};
+  }
+
+  struct Call {
+    std::size_t name = 0, open = 0, close = 0;
+    std::vector<std::size_t> commas;  // between the arguments
+    bool empty = false;               // no argument at all
+    bool twoArgs() const { return commas.size() == 1; }
+  };
+
+  bool isCall(std::size_t k, std::string_view name) const {
+    return sigTok(k).isWord(name) && sigTok(k + 1).isPunct('(') && !(k > 0 && sigTok(k - 1).isPunct('.'));
+  }
+
+  bool callAt(std::size_t k, Call& c) const {
+    c.name = k;
+    c.open = k + 1;
+    int d = 0;
+    for (std::size_t j = k + 1; j < sig_.size(); ++j) {
+      const SqlToken& u = sigTok(j);
+      if (u.isPunct('(')) ++d;
+      else if (u.isPunct(')') && --d == 0) {
+        c.close = j;
+        c.empty = j == k + 2;
+        return true;
+      } else if (u.isPunct(',') && d == 1) {
+        c.commas.push_back(j);
+      }
+    }
+    return false;
+  }
+
+  // Without a password of its own a call takes the session's, which must
+  // be set; a password written as a literal must not be empty.
+  Status checkPassword(const Call& c, const char* fn) const {
+    if (c.twoArgs()) {
+      const SqlToken& pw = sigTok(c.commas[0] + 1);
+      if (c.close == c.commas[0] + 2 && pw.kind == TokenKind::String && pw.prefix != 'X' && unquoteToken(pw).empty())
+        return noPassword(fn);
+      return {};
+    }
+    if (ctx_.session && !ctx_.session->hasEncryptionPassword()) return noPassword(fn);
+    return {};
+  }
+
+  static Status noPassword(const char* fn) {
+    return Status::sqlError(-20143, "51039",
+                            std::string(fn) +
+                                " needs an encryption password: none is set for this connection (SET ENCRYPTION "
+                                "PASSWORD) and the statement gives none.");
+  }
+
+  Status decryptCall(const Call& c) {
+    Status st = engineCall(c, tr_.decrypt);
+    if (!st.ok() || !wholeSelectItem(c)) return st;
+    // Named after its column, as the engines would otherwise name it after
+    // their own functions.
+    std::string alias = "DECRYPT_CHAR";
+    std::size_t first = c.open + 1, last = (c.twoArgs() ? c.commas[0] : c.close) - 1;
+    if (columnChain(first, last) && first == c.open + 1) {
+      alias.clear();
+      const SqlToken& n = sigTok(last);
+      if (n.kind == TokenKind::QuotedIdent) quotedName(n, alias);
+      else bareName(n.text, alias);
+    }
+    rewrites_[sig_[c.close]].after.push_back({" AS " + alias, false});
+    return {};
+  }
+
+  Status encryptCall(const Call& c) {
+    const ColumnInfo* column = nullptr;
+    std::size_t first = 0, last = 0;
+    Status st;
+    switch (encryptUse(c, first, last)) {
+      case Use::Stored:
+        if (!(st = storedColumn(c, column)).ok()) return st;
+        if (column && !isBinary(*column)) return valueAsItIs(c);
+        if (!(st = engineCall(c, tr_.encrypt)).ok() || !column) return st;
+        rewrites_[sig_[c.name]].before.push_back({std::string(tr_.fitBitData) + "(", false});
+        rewrites_[sig_[c.close]].after.push_back(
+            {", " + std::to_string(column->length) + ", " + quoteLiteral(column->name) + ")", false});
+        return {};
+      case Use::Compared:
+        if (!(st = comparedColumn(first, last, column)).ok()) return st;
+        if (column && !isBinary(*column)) return valueAsItIs(c);
+        return decryptColumn(c, first, last);
+      case Use::Other:
+        break;
+    }
+    return engineCall(c, tr_.encrypt);
+  }
+
+  // The name, parentheses and comma of a call become the engine's call.
+  Status engineCall(const Call& c, const EngineCall& e) {
+    Status st = functionSchema(e);
+    if (!st.ok()) return st;
+    addTemplate(rewrite(c.name).with, e.name);
+    addTemplate(rewrite(c.open).with, e.open);
+    if (c.twoArgs()) {
+      addTemplate(rewrite(c.commas[0]).with, e.separator);
+      // The separator brings its own spacing.
+      for (std::size_t i = sig_[c.commas[0]] + 1; i < sig_[c.commas[0] + 1]; ++i) skip_[i] = true;
+    }
+    addTemplate(rewrite(c.close).with, c.twoArgs() ? e.closeTwo : e.closeOne);
+    return {};
+  }
+
+  Status functionSchema(const EngineCall& e) {
+    if (schemaKnown_ || std::string_view(e.name).find("%S") == std::string_view::npos) return {};
+    std::string schema = "public";  // checked at bind time: the text is not run
+    if (ctx_.session) {
+      Status st = ctx_.session->encryptionFunctions(schema);
+      if (!st.ok()) return st;
+    }
+    schema_ = quoteIdent(schema);
+    schemaKnown_ = true;
+    return {};
+  }
+
+  Rewrite& rewrite(std::size_t k) {
+    Rewrite& r = rewrites_[sig_[k]];
+    r.replace = true;
+    return r;
+  }
+
+  void addTemplate(Pieces& out, std::string_view t) const {
+    std::string text;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == '%' && i + 1 < t.size() && t[i + 1] == 'S') {
+        text += schema_;
+        ++i;
+      } else if (t[i] == '%' && i + 1 < t.size() && t[i + 1] == 'P') {
+        out.push_back({std::move(text), false});
+        text.clear();
+        out.push_back({std::string(), true});
+        ++i;
+      } else {
+        text += t[i];
+      }
+    }
+    out.push_back({std::move(text), false});
+  }
+
+  // ENCRYPT(v[, pw]) where an encrypted value has no place: v goes in as it
+  // is. The call's name and its password argument are left out.
+  Status valueAsItIs(const Call& c) {
+    if (c.twoArgs() && !removable(c.commas[0], c.close)) return engineCall(c, tr_.encrypt);
+    skipSig(c.name, c.open);
+    if (c.twoArgs()) skipSig(c.commas[0], c.close);
+    return {};
+  }
+
+  // col op ENCRYPT(v[, pw]) becomes DECRYPT(col[, pw]) op (v).
+  Status decryptColumn(const Call& c, std::size_t first, std::size_t last) {
+    std::string password;
+    if (c.twoArgs() && !constantText(c.commas[0] + 1, c.close, password)) return engineCall(c, tr_.encrypt);
+    Status st = functionSchema(tr_.decrypt);
+    if (!st.ok()) return st;
+    Pieces& before = rewrites_[sig_[first]].before;
+    addTemplate(before, tr_.decrypt.name);
+    addTemplate(before, tr_.decrypt.open);
+    Pieces& after = rewrites_[sig_[last]].after;
+    if (c.twoArgs()) {
+      addTemplate(after, tr_.decrypt.separator);
+      after.push_back({password, false});
+      addTemplate(after, tr_.decrypt.closeTwo);
+      skipSig(c.commas[0], c.close);
+    } else {
+      addTemplate(after, tr_.decrypt.closeOne);
+    }
+    skipSig(c.name, c.open);
+    return {};
+  }
+
+  // Tokens that can be left out without taking a host variable's place.
+  bool removable(std::size_t from, std::size_t to) const {
+    for (std::size_t j = from; j < to; ++j) {
+      const SqlToken& t = sigTok(j);
+      if (t.kind == TokenKind::Marker || (t.kind == TokenKind::Parameter && !parameterAt(sig_[j]))) return false;
+    }
+    return true;
+  }
+
+  // The text of a parameter token, when the caller gave one.
+  const std::optional<std::string>* parameterAt(std::size_t tokenIndex) const {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < tokenIndex; ++i)
+      if (toks_[i].kind == TokenKind::Parameter) ++n;
+    return n < ctx_.parameters.size() && ctx_.parameters[n] ? &ctx_.parameters[n] : nullptr;
+  }
+
+  // One literal or parameter with text, as the engine reads it.
+  bool constantText(std::size_t from, std::size_t to, std::string& out) const {
+    if (to != from + 1) return false;
+    const SqlToken& t = sigTok(from);
+    if (t.kind == TokenKind::String && t.prefix != 'X') {
+      stringLiteral(t, out);
+      return true;
+    }
+    if (t.kind == TokenKind::Parameter) {
+      if (const auto* p = parameterAt(sig_[from])) {
+        parameterText(**p, out);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Leaves out the significant tokens [from, to) and what lies between them.
+  void skipSig(std::size_t from, std::size_t to) {
+    for (std::size_t i = sig_[from]; i < sig_[to]; ++i) skip_[i] = true;
+  }
+
+  static bool isBinary(const ColumnInfo& c) { return c.ccsid == -1 || c.blob; }
+
+  enum class Use { Stored, Compared, Other };
+
+  // Where an ENCRYPT call stands; for a comparison, [first, last] receives
+  // the compared column's name.
+  Use encryptUse(const Call& c, std::size_t& first, std::size_t& last) const {
+    const std::size_t k = c.name;
+    if (k == 0) return Use::Other;
+    const SqlToken& prev = sigTok(k - 1);
+    const SqlToken& next = sigTok(c.close + 1);
+    const bool atEnd = c.close + 1 >= sig_.size();
+    const SqlVerb verb = out_.statement.verb;
+    if (verb == SqlVerb::Update && depth_[k] == 0 && prev.isPunct('=') && setAt_ != npos && k > setAt_ &&
+        (whereAt_ == npos || k < whereAt_) && (atEnd || next.isPunct(',') || next.isWord("WHERE")))
+      return Use::Stored;
+    if (verb == SqlVerb::Insert && valuesRow(k) != npos && (prev.isPunct('(') || prev.isPunct(',')) &&
+        (next.isPunct(',') || next.isPunct(')')))
+      return Use::Stored;
+    // col op ENCRYPT(...), the call the whole right side.
+    std::size_t op = k - 1;
+    const bool like = prev.isWord("LIKE");
+    const bool compare = like || prev.isPunct('=') || prev.isPunct('<') || prev.isPunct('>') ||
+                         prev.text == "<=" || prev.text == ">=" || prev.text == "<>" || prev.text == "!=";
+    if (!compare) return Use::Other;
+    if (like && op > 0 && sigTok(op - 1).isWord("NOT")) --op;
+    if (op == 0) return Use::Other;
+    last = op - 1;
+    first = last;
+    if (!columnChain(first, last)) return Use::Other;
+    if (first > 0) {
+      const SqlToken& before = sigTok(first - 1);
+      static const char* const bounds[] = {"WHERE", "AND", "OR", "NOT", "ON", "HAVING", "WHEN", "THEN", "ELSE"};
+      bool bound = before.isPunct('(') || before.isPunct(',');
+      for (const char* b : bounds) bound = bound || before.isWord(b);
+      if (!bound) return Use::Other;
+    }
+    if (next.isPunct('+') || next.isPunct('-') || next.isPunct('*') || next.isPunct('/') || next.text == "||")
+      return Use::Other;
+    return Use::Compared;
+  }
+
+  // A column name ending at last (name, table.name or owner.table.name);
+  // first is moved to its start. False for anything else.
+  bool columnChain(std::size_t& first, std::size_t last) const {
+    auto name = [&](std::size_t j) {
+      const SqlToken& t = sigTok(j);
+      return t.kind == TokenKind::QuotedIdent || (t.kind == TokenKind::Word && !isKeyword(t));
+    };
+    if (!name(last)) return false;
+    first = last;
+    for (int parts = 1; parts < 3 && first >= 2 && sigTok(first - 1).isPunct('.') && name(first - 2); ++parts)
+      first -= 2;
+    return true;
+  }
+
+  static bool isKeyword(const SqlToken& t) {
+    static const char* const words[] = {"NULL", "AND", "OR", "NOT", "SELECT", "WHERE", "FROM", "SET", "VALUES",
+                                        "CURRENT", "USER", "CASE", "WHEN", "THEN", "ELSE", "END", "LIKE", "IS",
+                                        "CURRENT_DATE", "CURRENT_TIME", "CURRENT_TIMESTAMP"};
+    for (const char* w : words)
+      if (t.isWord(w)) return true;
+    return false;
+  }
+
+  // The significant index of the "(" of the VALUES row that holds k as one
+  // of its items, or npos.
+  std::size_t valuesRow(std::size_t k) const {
+    if (valuesAt_ == npos || k <= valuesAt_ || depth_[k] != 1) return npos;
+    for (std::size_t j = k; j-- > valuesAt_;)
+      if (depth_[j] == 0 && sigTok(j).isPunct('(')) return j;
+    return npos;
+  }
+
+  // The column an ENCRYPT of INSERT or UPDATE stores into; null when the
+  // table cannot be described or has no such column.
+  Status storedColumn(const Call& c, const ColumnInfo*& column) {
+    column = nullptr;
+    const TableRef* target = nullptr;
+    for (const TableRef& t : tables_)
+      if (t.at == (out_.statement.verb == SqlVerb::Update ? 1u : 2u)) target = &t;
+    if (!target || !ctx_.session) return {};
+    const std::vector<ColumnInfo>* cols = nullptr;
+    Status st = ctx_.session->tableColumns(target->owner, target->name, cols);
+    if (!st.ok() || !cols) return st;
+    std::string name;
+    std::size_t index = npos;
+    if (out_.statement.verb == SqlVerb::Update) {
+      name = identifierValue(sigTok(c.name - 2).text, ctx_.swappedQuotes);
+    } else {
+      const std::size_t row = valuesRow(c.name);
+      index = 0;
+      for (std::size_t j = row + 1; j < c.name; ++j)
+        if (depth_[j] == 1 && sigTok(j).isPunct(',')) ++index;
+      // INSERT INTO t (a, b, ...): the column list names the columns.
+      if (sigTok(target->end + 1).isPunct('(')) {
+        std::size_t item = 0;
+        for (std::size_t j = target->end + 2; j < sig_.size() && !sigTok(j).isPunct(')'); ++j) {
+          if (sigTok(j).isPunct(',')) ++item;
+          else if (item == index && isIdent(sigTok(j))) name = identifierValue(sigTok(j).text, ctx_.swappedQuotes);
+        }
+        index = npos;
+      }
+    }
+    if (index != npos) {
+      if (index < cols->size()) column = &(*cols)[index];
+      return {};
+    }
+    for (const ColumnInfo& ci : *cols)
+      if (equalsNoCase(ci.name, name)) column = &ci;
+    return {};
+  }
+
+  // The column a comparison names, among the statement's tables; null
+  // when it cannot be told.
+  Status comparedColumn(std::size_t first, std::size_t last, const ColumnInfo*& column) {
+    column = nullptr;
+    if (!ctx_.session) return {};
+    std::vector<std::string> parts;
+    for (std::size_t j = first; j <= last; j += 2) parts.push_back(identifierValue(sigTok(j).text, ctx_.swappedQuotes));
+    const std::string& name = parts.back();
+    for (const TableRef& t : tables_) {
+      if (parts.size() == 3 && !(equalsNoCase(t.name, parts[1]) &&
+                                 equalsNoCase(t.owner.empty() ? ctx_.defaultOwner : t.owner, parts[0])))
+        continue;
+      if (parts.size() == 2 && !equalsNoCase(t.alias, parts[0]) && !equalsNoCase(t.name, parts[0])) continue;
+      const std::vector<ColumnInfo>* cols = nullptr;
+      Status st = ctx_.session->tableColumns(t.owner, t.name, cols);
+      if (!st.ok()) return st;
+      if (!cols) continue;
+      for (const ColumnInfo& ci : *cols)
+        if (equalsNoCase(ci.name, name)) {
+          column = &ci;
+          return {};
+        }
+    }
+    return {};
+  }
+
+  // DECRYPT_CHAR(...) alone as an item of a select list, without a name.
+  bool wholeSelectItem(const Call& c) const {
+    if (c.name == 0) return false;
+    const SqlToken& next = sigTok(c.close + 1);
+    if (!(c.close + 1 >= sig_.size() || next.isPunct(',') || next.isPunct(')') || next.isWord("FROM"))) return false;
+    const SqlToken& prev = sigTok(c.name - 1);
+    if (!(prev.isPunct(',') || prev.isWord("SELECT") || prev.isWord("DISTINCT") || prev.isWord("ALL"))) return false;
+    // Back past the earlier items to the SELECT at the same depth.
+    static const char* const clauses[] = {"FROM", "WHERE", "SET", "VALUES", "BY", "HAVING", "ON", "INTO",
+                                          "WHEN", "THEN", "ELSE"};
+    const int d = depth_[c.name];
+    for (std::size_t j = c.name; j-- > 0;) {
+      if (depth_[j] < d) return false;
+      if (depth_[j] > d) continue;
+      const SqlToken& t = sigTok(j);
+      if (t.isWord("SELECT")) return true;
+      for (const char* w : clauses)
+        if (t.isWord(w)) return false;
+    }
+    return false;
+  }
+
+  // Table references of the statement, for the columns its ENCRYPT calls
+  // store into or compare with.
+  void recordTable(std::size_t k) {
+    TableRef r;
+    r.at = k;
+    r.end = k;
+    if (sigTok(k + 1).isPunct('.') && isIdent(sigTok(k + 2))) {
+      r.owner = identifierValue(sigTok(k).text, ctx_.swappedQuotes);
+      r.end = k + 2;
+    }
+    r.name = identifierValue(sigTok(r.end).text, ctx_.swappedQuotes);
+    const SqlToken& after = sigTok(r.end + 1);
+    if (after.isWord("AS") && isIdent(sigTok(r.end + 2))) r.alias = identifierValue(sigTok(r.end + 2).text, ctx_.swappedQuotes);
+    else if (isIdent(after) && !isReservedAfterTable(after)) r.alias = identifierValue(after.text, ctx_.swappedQuotes);
+    tables_.push_back(std::move(r));
+  }
+
+  void emitPieces(const Pieces& pieces, std::string& o) {
+    for (const Piece& p : pieces) {
+      if (p.password) passwordAt_.push_back(o.size());
+      else o += p.text;
     }
   }
 
@@ -364,6 +883,7 @@ class Translator {
           continue;
         }
         noteOwnerOf(k, createStmt);
+        recordTable(k);
         if (qualified && sigTok(k + 2).kind == TokenKind::Word) {
           const SqlToken& view = sigTok(k + 2);
           const char* format = view.isWord("SYSCST") ? tr_.syscst : view.isWord("SYSCSTCOL") ? tr_.syscstcol
@@ -397,6 +917,9 @@ class Translator {
         }
       }
       if (depth != 0) continue;
+      if (t.isWord("SET") && setAt_ == npos) setAt_ = k;
+      else if (t.isWord("WHERE") && whereAt_ == npos) whereAt_ = k;
+      else if (t.isWord("VALUES") && valuesAt_ == npos) valuesAt_ = k;
       // Trailing clauses of the outermost statement.
       if (t.isWord("FOR") && sigTok(k + 1).isWord("UPDATE")) {
         out_.forUpdate = true;
@@ -462,82 +985,49 @@ class Translator {
     bool ddl = out_.statement.verb == SqlVerb::Ddl;
     bool addIdentity = ctx_.rowIdentity && out_.statement.verb == SqlVerb::Select && out_.forUpdate &&
                        !out_.readOnly && topFrom_ != npos && !multiTable_ && !identityRef_.empty();
-    int paramIndex = 0;
+    // "&Name" parameters take their texts in the order they are written.
+    std::size_t paramIndex = 0;
     std::size_t qualifyNext = 0;
     for (std::size_t i = 0; i < toks_.size(); ++i) {
-      if (skip_[i]) continue;
       const SqlToken& t = toks_[i];
+      const std::size_t param = paramIndex;
+      if (t.kind == TokenKind::Parameter) ++paramIndex;
+      if (skip_[i]) continue;
       std::size_t k = sigIndex(i);
       if (addIdentity && k == topFrom_) {
         while (!o.empty() && o.back() == ' ') o.pop_back();
         o += ", " + substitute(tr_.rowIdentity, "%t", identityRef_) + " ";
         out_.statement.rowIdentity = true;
       }
+      const Rewrite* rw = nullptr;
+      if (auto r = rewrites_.find(i); r != rewrites_.end()) rw = &r->second;
+      if (rw) emitPieces(rw->before, o);
       if (qualifyNext < qualify_.size() && qualify_[qualifyNext] == i) {
         o += quoteIdent(ctx_.defaultOwner) + ".";
         ++qualifyNext;
       }
-      if (auto r = replace_.find(i); r != replace_.end()) {
+      if (rw && rw->replace) {
+        emitPieces(rw->with, o);
+      } else if (auto r = replace_.find(i); r != replace_.end()) {
         o += r->second;
-        continue;
+      } else {
+        Status st = token(i, k, ddl, param, o);
+        if (!st.ok()) return st;
       }
-      switch (t.kind) {
-        case TokenKind::Marker:
-          marker(o);
-          break;
-        case TokenKind::Parameter: {
-          std::size_t p = static_cast<std::size_t>(paramIndex++);
-          if (p < ctx_.parameters.size() && ctx_.parameters[p]) parameterText(*ctx_.parameters[p], o);
-          else marker(o);
-          break;
-        }
-        case TokenKind::String:
-          if (t.prefix == 'X') {
-            std::string hex = unquoteToken(t);
-            for (char c : hex)
-              if (!std::isxdigit(static_cast<unsigned char>(c)))
-                return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' is not valid.");
-            if (hex.size() % 2) return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' has an odd number of digits.");
-            o += tr_.hexPrefix + hex + tr_.hexSuffix;
-          } else if (char engine[26]; !t.prefix && (t.text.size() == 28 || t.text.size() == 10) &&
-                     engineLiteral(t.text.substr(1, t.text.size() - 2), engine) != 0) {
-            // The system's timestamp or time text: the engines read only their own form.
-            o += '\'';
-            o.append(engine, t.text.size() - 2);
-            o += '\'';
-          } else if (t.prefix || ctx_.swappedQuotes) {
-            o += quoteLiteral(unquoteToken(t));
-          } else {
-            o += t.text;
-          }
-          break;
-        case TokenKind::Number:
-          if (ctx_.decimalComma && t.text.find(',') != std::string_view::npos) {
-            std::string n(t.text);
-            for (char& ch : n)
-              if (ch == ',') ch = '.';
-            o += n;
-          } else {
-            o += t.text;
-          }
-          break;
-        case TokenKind::QuotedIdent:
-          quotedName(t, o);
-          break;
-        case TokenKind::Word: {
-          Status st = word(i, k, ddl, o);
-          if (!st.ok()) return st;
-          break;
-        }
-        default:
-          o += t.text;
-      }
+      if (rw) emitPieces(rw->after, o);
       if (positionedAt_ != npos && k == positionedAt_) {
         std::string m;
         marker(m);
         o += " ";
         o += substitute(tr_.rowMatch, "%m", m);
       }
+    }
+    if (!passwordAt_.empty()) {
+      // The session's password is the last marker, bound by the driver.
+      std::string m;
+      marker(m);
+      for (auto at = passwordAt_.rbegin(); at != passwordAt_.rend(); ++at) o.insert(*at, m);
+      out_.statement.sessionPassword = true;
     }
     while (!o.empty() && (o.back() == ' ' || o.back() == ';')) o.pop_back();
     if (out_.forUpdate && !out_.readOnly && tr_.keepForUpdate && out_.statement.verb == SqlVerb::Select) o += " FOR UPDATE";
@@ -550,20 +1040,79 @@ class Translator {
     return {};
   }
 
-  // A parameter's text goes in as written; a literal of the system's
-  // timestamp or time alone is rewritten like one written in the statement.
-  void parameterText(const std::string& text, std::string& o) const {
-    char q = ctx_.swappedQuotes ? '"' : '\'';
-    char engine[26];
-    std::size_t n = text.size();
-    if ((n == 28 || n == 10) && text.front() == q && text.back() == q &&
-        engineLiteral(std::string_view(text).substr(1, n - 2), engine) != 0) {
-      o += '\'';
-      o.append(engine, n - 2);
-      o += '\'';
-    } else {
-      o += text;
+  // One token as the engine reads it; param is the position of a "&Name".
+  Status token(std::size_t i, std::size_t k, bool ddl, std::size_t param, std::string& o) {
+    const SqlToken& t = toks_[i];
+    switch (t.kind) {
+      case TokenKind::Marker:
+        marker(o);
+        break;
+      case TokenKind::Parameter:
+        if (param < ctx_.parameters.size() && ctx_.parameters[param]) parameterText(*ctx_.parameters[param], o);
+        else marker(o);
+        break;
+      case TokenKind::String:
+        if (t.prefix == 'X') {
+          std::string hex = unquoteToken(t);
+          for (char c : hex)
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+              return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' is not valid.");
+          if (hex.size() % 2) return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' has an odd number of digits.");
+          o += tr_.hexPrefix + hex + tr_.hexSuffix;
+        } else {
+          stringLiteral(t, o);
+        }
+        break;
+      case TokenKind::Number:
+        if (ctx_.decimalComma && t.text.find(',') != std::string_view::npos) {
+          std::string n(t.text);
+          for (char& ch : n)
+            if (ch == ',') ch = '.';
+          o += n;
+        } else {
+          o += t.text;
+        }
+        break;
+      case TokenKind::QuotedIdent:
+        quotedName(t, o);
+        break;
+      case TokenKind::Word:
+        return word(i, k, ddl, o);
+      default:
+        o += t.text;
     }
+    return {};
+  }
+
+  // A character literal (not X''): the engines read only their own form of
+  // the system's timestamps and times, and only apostrophes around text.
+  void stringLiteral(const SqlToken& t, std::string& o) const {
+    if (char engine[26]; !t.prefix && (t.text.size() == 28 || t.text.size() == 10) &&
+        engineLiteral(t.text.substr(1, t.text.size() - 2), engine) != 0) {
+      o += '\'';
+      o.append(engine, t.text.size() - 2);
+      o += '\'';
+    } else if (t.prefix || ctx_.swappedQuotes) {
+      o += quoteLiteral(unquoteToken(t));
+    } else {
+      o += t.text;
+    }
+  }
+
+  // A parameter's text goes in as written, except that one literal (in the
+  // server's quotes) is written as a literal in the statement would be.
+  void parameterText(const std::string& text, std::string& o) const {
+    std::vector<SqlToken> parts;
+    const SqlToken* literal = nullptr;
+    int significant = 0;
+    if (tokenizeSql(text, ctx_.swappedQuotes, parts, ctx_.decimalComma).ok())
+      for (const SqlToken& p : parts)
+        if (p.significant()) {
+          ++significant;
+          literal = &p;
+        }
+    if (significant == 1 && literal->kind == TokenKind::String && literal->prefix != 'X') stringLiteral(*literal, o);
+    else o += text;
   }
 
   std::size_t sigIndex(std::size_t tokenIndex) const {
@@ -611,31 +1160,6 @@ class Translator {
       while (!o.empty() && o.back() == ' ') o.pop_back();
       return {};
     }
-    if (t.isWord("DECRYPT_CHAR") && next.isPunct('(')) {
-      // DECRYPT_CHAR(x[, password]) reads x as stored: drop the name and
-      // the password argument, keep the parentheses.
-      int depth = 0;
-      for (std::size_t j = k + 1; j < sig_.size(); ++j) {
-        const SqlToken& u = sigTok(j);
-        if (u.isPunct('(')) ++depth;
-        else if (u.isPunct(')') && --depth == 0) break;
-        else if (u.isPunct(',') && depth == 1) {
-          std::size_t e = j;
-          int d = 1;
-          while (e < sig_.size() && d > 0) {
-            ++e;
-            if (sigTok(e).isPunct('(')) ++d;
-            else if (sigTok(e).isPunct(')')) --d;
-          }
-          for (std::size_t x = sig_[j]; x < (e < sig_.size() ? sig_[e] : toks_.size()); ++x) skip_[x] = true;
-          break;
-        }
-      }
-      return {};
-    }
-    if (t.isWord("ENCRYPT") && next.isPunct('('))
-      return Status::sqlError(-440, "42884",
-                              "ENCRYPT is not available on this server: the component stores no value encrypted.");
     if (t.isWord("FETCH") && next.isWord("FIRST")) {
       // FETCH FIRST [n] ROW|ROWS ONLY -> LIMIT n
       std::size_t j = k + 2;
@@ -733,6 +1257,7 @@ class Translator {
       std::string repl = rule.engineType;
       std::size_t pos = repl.find("%s");
       if (pos != std::string::npos) repl.replace(pos, 2, args);
+      if ((pos = repl.find("%L")) != std::string::npos) repl.replace(pos, 2, lengthCheck(k, args));
       // A CAST's type takes no collation.
       if (k > 0 && sigTok(k - 1).isWord("AS")) repl = repl.substr(0, repl.find(" COLLATE "));
       o += repl;
@@ -756,6 +1281,25 @@ class Translator {
     return {};
   }
 
+  // The check that keeps a bit-data column's length where the engine's type
+  // has none: only for a column being defined, with a plain length.
+  std::string lengthCheck(std::size_t k, const std::string& args) const {
+    if (args.size() < 3 || args.front() != '(' || args.back() != ')' || k < 3) return {};
+    const std::string n = args.substr(1, args.size() - 2);
+    if (n.find_first_not_of("0123456789") != std::string::npos) return {};
+    const SqlToken& name = sigTok(k - 1);
+    const SqlToken& before = sigTok(k - 2);
+    const bool create = sigTok(0).isWord("CREATE") && sigTok(1).isWord("TABLE") &&
+                        (before.isPunct('(') || before.isPunct(','));
+    const bool add = sigTok(0).isWord("ALTER") &&
+                     (before.isWord("ADD") || (before.isWord("COLUMN") && sigTok(k - 3).isWord("ADD")));
+    if (!isIdent(name) || name.isWord("AS") || !(create || add)) return {};
+    std::string column;
+    if (name.kind == TokenKind::QuotedIdent) quotedName(name, column);
+    else bareName(name.text, column);
+    return " CHECK (octet_length(" + column + ") <= " + n + ")";
+  }
+
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
   const DialectTraits& tr_;
   const DialectContext& ctx_;
@@ -771,6 +1315,14 @@ class Translator {
   bool multiTable_ = false;
   std::string identityRef_;
   int markers_ = 0;
+
+  std::map<std::size_t, Rewrite> rewrites_;  // by token index
+  std::vector<std::size_t> passwordAt_;      // offsets in the engine text
+  std::vector<TableRef> tables_;
+  std::vector<int> depth_;  // parenthesis depth of each significant token
+  std::size_t setAt_ = npos, whereAt_ = npos, valuesAt_ = npos;
+  std::string schema_;
+  bool schemaKnown_ = false;
 };
 
 }  // namespace

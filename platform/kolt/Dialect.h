@@ -3,10 +3,10 @@
 // record per engine); the translator itself is shared. It rewrites special
 // registers, FOR UPDATE OF lists, WHERE CURRENT OF, FETCH FIRST, isolation
 // clauses, G'', N'' and X'' literals, the system's timestamp and time
-// literals, DECRYPT_CHAR, SYSIBM.SYSDUMMY1, DDL type names and host-variable
-// markers, and recognises the statements the
-// component carries out itself (SET CURRENT SQLID, SET ENCRYPTION PASSWORD,
-// LOCK TABLE).
+// literals, ENCRYPT and DECRYPT_CHAR, SYSIBM.SYSDUMMY1, DDL type names and
+// host-variable markers, and recognises the statements the component
+// carries out itself (SET CURRENT SQLID, SET ENCRYPTION PASSWORD, LOCK
+// TABLE).
 #pragma once
 
 #include <optional>
@@ -22,6 +22,18 @@ namespace kolt {
 struct DdlTypeRule {
   const char* systemType;  // "CLOB", "LONG VARCHAR", "CHAR FOR BIT DATA" (the length sits before FOR)
   const char* engineType;  // replacement; "%s" takes the system type's parenthesised arguments
+};
+
+// An engine function call written around arguments the translator emits
+// itself: name, then open, the first argument, separator, the second
+// argument, close. "%S" stands for the schema of the engine's encryption
+// functions and "%P" for the marker of the session's encryption password.
+struct EngineCall {
+  const char* name;
+  const char* open;
+  const char* separator;
+  const char* closeOne;  // after the only argument (the session's password applies)
+  const char* closeTwo;  // after the second argument (the password given)
 };
 
 struct DialectTraits {
@@ -51,10 +63,34 @@ struct DialectTraits {
   const char* syscstcol;
   const char* sysrefcst;
   bool lowerCaseNames;          // the engine folds unquoted names to lower case (see postgresName)
+  // ENCRYPT(value[, password]) and DECRYPT_CHAR(value[, password]).
+  EngineCall encrypt;
+  EngineCall decrypt;
+  // Wrapped around an encrypted value stored into a column: "(" + value +
+  // ", <column length>, '<column name>')" fails the statement when the
+  // value does not fit, instead of storing more than the column holds.
+  const char* fitBitData;
 };
 
 const DialectTraits& sqliteTraits();
 const DialectTraits& postgresTraits();
+
+// What ENCRYPT and DECRYPT_CHAR ask of the connection while a statement is
+// translated.
+class DialectSession {
+ public:
+  virtual bool hasEncryptionPassword() const = 0;
+  // The schema of the engine's encryption functions (empty where the
+  // dialect does not name one); an error when the engine cannot encrypt.
+  virtual Status encryptionFunctions(std::string& schema) = 0;
+  // The columns of a table as describe reports them, owner empty for the
+  // default owner; out is null when the table cannot be described.
+  virtual Status tableColumns(const std::string& owner, const std::string& table,
+                              const std::vector<ColumnInfo>*& out) = 0;
+
+ protected:
+  ~DialectSession() = default;
+};
 
 // What the translation needs to know of the connection.
 struct DialectContext {
@@ -68,6 +104,10 @@ struct DialectContext {
   // Add the hidden row identity to a SELECT ... FOR UPDATE (off for a
   // source that has none, such as a view).
   bool rowIdentity = true;
+  // The connection, for ENCRYPT and DECRYPT_CHAR. Without one (a package
+  // section checked when it is bound) they translate with no check of the
+  // password or of the columns they meet.
+  DialectSession* session = nullptr;
 };
 
 enum class SpecialStatement { None, SetSqlid, SetEncryptionPassword, LockTable };

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kolt/HostVariable.h"
@@ -91,6 +92,9 @@ struct EngineStatement {
   // The host variables' types when they are known at prepare time, for an
   // engine that cannot always infer a marker's type from its place.
   std::vector<HostVariable> hostTypes;
+  // The last marker takes the session's encryption password, which the
+  // driver binds itself: it never appears in the text or the caller's list.
+  bool sessionPassword = false;
 };
 
 // An open result on the engine. row() is valid after next() or seek()
@@ -149,6 +153,15 @@ class DriverConnection {
   virtual Status useOwner(const std::string& owner, bool create) = 0;
   // Runs engine text without results (catalog creation and the like).
   virtual Status run(const std::string& text) = 0;
+
+  // SET ENCRYPTION PASSWORD: the password ENCRYPT and DECRYPT_CHAR use when
+  // a statement names none. Kept in this session's memory only; an empty
+  // password clears it, and so does the end of the session.
+  virtual void setEncryptionPassword(std::string_view password) = 0;
+  virtual bool hasEncryptionPassword() const = 0;
+  // Makes sure the engine can encrypt; schema receives where its functions
+  // live, for an engine whose dialect names it (else empty).
+  virtual Status encryptionFunctions(std::string& schema) = 0;
 };
 
 }  // namespace kolt

@@ -176,15 +176,21 @@ const char* const kSqliteDdl[] = {
     "ALTER TABLE KOLT.FORMXML_V6 RENAME TO FORMXML",
 };
 
+#define KOLT_PG_DOMAIN(name, type) \
+  "DO $$ BEGIN CREATE DOMAIN kolt." name " AS " type "; EXCEPTION WHEN duplicate_object THEN NULL; END $$"
+
 const char* const kPostgresDdl[] = {
     "SELECT pg_advisory_xact_lock(730522001)",
     "CREATE SCHEMA IF NOT EXISTS kolt",
     // The form tables' rows are bit data (byte arrays to the caller), not LOBs.
-    "DO $$ BEGIN "
-    "CREATE DOMAIN kolt.blob AS bytea; CREATE DOMAIN kolt.clob AS text; CREATE DOMAIN kolt.dbclob AS text; "
-    "CREATE DOMAIN kolt.long_varchar AS text; CREATE DOMAIN kolt.long_vargraphic AS text; "
-    "CREATE DOMAIN kolt.bit_data AS bytea; "
-    "EXCEPTION WHEN duplicate_object THEN NULL; END $$",
+    // One block per domain: a database that already has some of them (made
+    // by an older catalog, or bit_data by the demo script) still gets the rest.
+    KOLT_PG_DOMAIN("blob", "bytea"),
+    KOLT_PG_DOMAIN("clob", "text"),
+    KOLT_PG_DOMAIN("dbclob", "text"),
+    KOLT_PG_DOMAIN("long_varchar", "text"),
+    KOLT_PG_DOMAIN("long_vargraphic", "text"),
+    KOLT_PG_DOMAIN("bit_data", "bytea"),
     "CREATE TABLE IF NOT EXISTS kolt.catalog (version integer NOT NULL)",
     "CREATE TABLE IF NOT EXISTS kolt.packages (collection varchar(128) NOT NULL, package varchar(128) NOT NULL, "
     "token char(16) NOT NULL, bound_by varchar(128), bound_at timestamp, PRIMARY KEY (collection, package, token))",
@@ -205,7 +211,14 @@ const char* const kPostgresDdl[] = {
     "CREATE OR REPLACE FUNCTION kolt.sysname(text) RETURNS text LANGUAGE sql IMMUTABLE AS "
     "$$ SELECT CASE WHEN $1 ~ '^[a-z_][a-z0-9_$]*$' AND $1 ~ '[a-z]' THEN upper($1) "
     "WHEN $1 ~ '^[A-Z_][A-Z0-9_$]*$' AND $1 ~ '[A-Z]' THEN lower($1) ELSE $1 END $$",
+    // An encrypted value stored into a bit-data column must fit its length
+    // (the engine's type has none): the statement fails rather than keep more.
+    "CREATE OR REPLACE FUNCTION kolt.bit_data_fit(data bytea, length integer, col text) RETURNS bytea "
+    "LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN IF octet_length(data) > length THEN RAISE EXCEPTION USING "
+    "ERRCODE = '22001', MESSAGE = format('The encrypted value for the column %s takes %s bytes, but the column "
+    "holds at most %s.', col, octet_length(data), length); END IF; RETURN data; END $$",
 };
+#undef KOLT_PG_DOMAIN
 
 // Object lists of servers that record a database and a table space per
 // table (type 2): owner, name, type ('T' table, 'V' view), remarks,

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "kolt/Connection.h"
+#include "kolt/Secret.h"
 #include "kolt/SqlTokenizer.h"
 
 namespace kolt {
@@ -98,6 +99,7 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
   if (ctx.defaultOwner.empty()) ctx.defaultOwner = ctx.user.empty() ? "PUBLIC" : asciiUpper(ctx.user);
   ctx.parameters = parameters_;
   ctx.rowIdentity = rowIdentity;
+  ctx.session = &connection_.dialectSession();
   DriverConnection& d = connection_.driver();
   Status st = translateSql(text, d.traits(), ctx, t);
   if (!st.ok()) return st;
@@ -128,7 +130,7 @@ Status Statement::ensurePrepared(Translation& t, bool translated) {
     std::unique_ptr<DriverStatement> p;
     t.statement.hostTypes.assign(vars_.begin(), vars_.begin() + std::min<std::ptrdiff_t>(
                                                                    static_cast<std::ptrdiff_t>(vars_.size()),
-                                                                   t.statement.markerCount));
+                                                                   callerMarkers(t.statement)));
     st = connection_.driver().prepare(t.statement, p);
     if (st.sqlcode == -206 && t.statement.rowIdentity) {
       // The source has no row identity (a view): the cursor still reads
@@ -158,11 +160,15 @@ Status Statement::prepare() {
   return ensurePrepared(t);
 }
 
+// The markers the caller's host variables fill: the session password's is
+// the driver's to bind.
+int Statement::callerMarkers(const EngineStatement& es) { return es.markerCount - (es.sessionPassword ? 1 : 0); }
+
 Status Statement::checkVariables(const EngineStatement& es, std::vector<HostVariable>& resolved,
                                  bool& useResolved) const {
   useResolved = false;
   // The identity marker of a positioned UPDATE or DELETE is the component's own.
-  int needed = es.markerCount - (translation_.positionedCursor.empty() ? 0 : 1);
+  int needed = callerMarkers(es) - (translation_.positionedCursor.empty() ? 0 : 1);
   if (static_cast<int>(vars_.size()) < needed)
     return Status::sqlError(-313, "07001",
                             "The statement takes " + std::to_string(needed) + " host variables but " +
@@ -298,9 +304,19 @@ Status Statement::runSpecial(const Translation& t) {
       }
       return connection_.setCurrentSqlid(v);
     }
-    case SpecialStatement::SetEncryptionPassword:
-      connection_.encryptionPassword_ = t.specialValue;
+    case SpecialStatement::SetEncryptionPassword: {
+      if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+      if (!t.specialFromHostVariable) {
+        connection_.setEncryptionPassword(t.specialValue);
+        return {};
+      }
+      if (vars_.empty()) return Status::sqlError(-313, "07001", "SET ENCRYPTION PASSWORD takes one host variable.");
+      const Value& v = vars_[0].value;
+      if (v.kind() == ValueKind::Null) connection_.setEncryptionPassword({});
+      else if (v.kind() == ValueKind::Int || v.kind() == ValueKind::Double) connection_.setEncryptionPassword(v.toText());
+      else connection_.setEncryptionPassword(v.str());
       return {};
+    }
     case SpecialStatement::LockTable:
       if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
       // With auto-commit a lock would end with its own statement: nothing to hold.
@@ -332,14 +348,20 @@ Status Statement::execute() {
     if (!(st = cursor->cursor_->checkPositioned()).ok()) return connection_.afterFailure(st);
   }
   if (!(st = ensurePrepared(t, true)).ok()) return st;
-  if (translation_.special != SpecialStatement::None) return runSpecial(translation_);
+  if (translation_.special != SpecialStatement::None) {
+    st = runSpecial(translation_);
+    // The statement keeps no copy of a password it set.
+    wipeText(t.specialValue);
+    wipeText(translation_.specialValue);
+    return st;
+  }
   std::vector<HostVariable> resolved;
   bool useResolved = false;
   if (!(st = checkVariables(translation_.statement, resolved, useResolved)).ok()) return st;
   if (cursor) {
     if (!useResolved) resolved = vars_;
-    // The identity's marker is the statement's last: everything before it is the caller's.
-    resolved.resize(static_cast<std::size_t>(translation_.statement.markerCount - 1));
+    // The identity's marker follows the caller's (only the session password's comes after it).
+    resolved.resize(static_cast<std::size_t>(callerMarkers(translation_.statement) - 1));
     HostVariable h;
     h.value = id;
     resolved.push_back(h);
@@ -348,6 +370,7 @@ Status Statement::execute() {
   if (!(st = connection_.beforeStatement()).ok()) return st;
   Value newIdentity;
   st = prepared_->execute(useResolved ? resolved : vars_, &newIdentity);
+  if (translation_.statement.verb == SqlVerb::Ddl) connection_.forgetTables();
   if (!st.ok()) return connection_.afterFailure(st);
   if (cursor) {
     // The identity names one row: anything but one changed row is reported.

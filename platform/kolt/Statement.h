@@ -73,6 +73,7 @@ class Statement {
   Status translate(Translation& out, bool rowIdentity = true);
   // Prepares t (translated here unless already done) when the engine text changed.
   Status ensurePrepared(Translation& t, bool translated = false);
+  static int callerMarkers(const EngineStatement& es);
   Status checkVariables(const EngineStatement& es, std::vector<HostVariable>& resolved, bool& useResolved) const;
   Status runSpecial(const Translation& t);
   Status openCursor();

@@ -5,8 +5,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +27,7 @@ IMPLEMENT_DYNAMIC(CPrintDialog, CCommonDialog)
 namespace {
 DWORD g_commDlgError = 0;
 const char kNoPrinter[] = "沒有可用的印表機。請先安裝印表機，再執行此命令。";
+const char kPrintToPdf[] = "列印至 PDF 檔案";
 }  // namespace
 
 DWORD CommDlgExtendedError() { return g_commDlgError; }
@@ -101,7 +105,7 @@ INT_PTR CPrintDialog::DoModal() {
   QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
 
-  if (printers.empty()) {
+  if (printers.empty() && setup) {
     // Say why nothing can be done rather than offering an empty choice.
     auto* notice = new QLabel(QString::fromUtf8(kNoPrinter), &box);
     notice->setObjectName("notice");
@@ -123,6 +127,36 @@ INT_PTR CPrintDialog::DoModal() {
     if (i >= 0) list->setCurrentIndex(i);
   }
   form->addRow(QString::fromUtf8("印表機(&N)："), list);
+  // Printing can always go to a PDF file, with or without a printer.
+  QLineEdit* file = nullptr;
+  const int pdfIndex = int(printers.size());
+  if (!setup) {
+    list->addItem(QString::fromUtf8(kPrintToPdf));
+    if (printers.empty() || !m_outputFile.IsEmpty()) list->setCurrentIndex(pdfIndex);
+    file = new QLineEdit(&box);
+    file->setObjectName("pdf-file");
+    file->setText(m_outputFile.IsEmpty() ? QDir::home().filePath(QStringLiteral("form.pdf")) : AfxQString(m_outputFile));
+    auto* browse = new QPushButton(QString::fromUtf8("瀏覽(&B)..."), &box);
+    auto* row = new QHBoxLayout;
+    row->addWidget(file, 1);
+    row->addWidget(browse);
+    // A row of two widgets gets no buddy of its own: the file name takes Alt+F.
+    auto* fileLabel = new QLabel(QString::fromUtf8("PDF 檔案(&F)："), &box);
+    fileLabel->setBuddy(file);
+    form->addRow(fileLabel, row);
+    auto follow = [file, browse, list, pdfIndex]() {
+      const bool pdf = list->currentIndex() == pdfIndex;
+      file->setEnabled(pdf);
+      browse->setEnabled(pdf);
+    };
+    follow();
+    QObject::connect(list, &QComboBox::currentIndexChanged, &box, follow);
+    QObject::connect(browse, &QPushButton::clicked, &box, [&box, file]() {
+      QString chosen = QFileDialog::getSaveFileName(&box, QString::fromUtf8("列印至 PDF 檔案"), file->text(),
+                                                    QString::fromUtf8("PDF 檔案 (*.pdf)"));
+      if (!chosen.isEmpty()) file->setText(chosen);
+    });
+  }
   QRadioButton* landscape = nullptr;
   QSpinBox* copies = nullptr;
   QSpinBox* from = nullptr;
@@ -168,7 +202,18 @@ INT_PTR CPrintDialog::DoModal() {
   layout->addLayout(form);
   layout->addWidget(buttons);
   if (box.exec() != QDialog::Accepted) return IDCANCEL;
-  m_device = AfxCString(list->currentText());
+  if (file && list->currentIndex() == pdfIndex) {
+    QString path = file->text().trimmed();
+    if (path.isEmpty()) return IDCANCEL;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+    m_outputFile = AfxCString(path);
+    m_device.Empty();
+    m_pd.Flags |= PD_PRINTTOFILE;
+  } else {
+    m_device = AfxCString(list->currentText());
+    m_outputFile.Empty();
+    m_pd.Flags &= ~DWORD(PD_PRINTTOFILE);
+  }
   if (landscape) m_orientation = landscape->isChecked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   if (copies) m_pd.nCopies = WORD(copies->value());
   m_pd.Flags &= ~DWORD(PD_PAGENUMS | PD_SELECTION);

@@ -1,9 +1,10 @@
 // CPrintDialog: the print and print-setup boxes over the system's printers
 // (Qt Print Support). The box lists the printers with the default one
 // selected; print setup also picks the orientation, the print box the
-// copies and the pages. With no printer installed the box still opens, says
-// so, and can only be cancelled (CommDlgExtendedError gives
-// PDERR_NODEFAULTPRN). Under the modal responder the request's kind is
+// copies and the pages. The print box also offers a PDF file in place of a
+// printer (the only choice when no printer is installed). Print setup with
+// no printer installed still opens, says so, and can only be cancelled
+// (CommDlgExtendedError gives PDERR_NODEFAULTPRN). Under the modal responder the request's kind is
 // "print" or "print-setup" and its `chosen` lists the printers offered, the
 // default first; the answer leaves the printer picked first, or a path
 // ending in ".pdf" to print to that file as PDF, which needs no printer.

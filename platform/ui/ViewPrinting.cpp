@@ -13,6 +13,7 @@
 #include "ui/PreviewView.h"
 #include "ui/PrintDialog.h"
 #include "ui/PrintInfo.h"
+#include "ui/PrintingDialog.h"
 #include "ui/View.h"
 
 void CView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
@@ -86,21 +87,35 @@ void CView::OnFilePrint() {
     from = std::max(from, info.GetFromPage());
     to = std::min(to, info.GetToPage());
   }
-  bool failed = false;
+  // The printing box stands while the pages go out; the program's windows
+  // take no input meanwhile, except its Cancel.
+  CWnd* top = GetTopLevelParent();
+  const bool reenable = top && top->IsWindowEnabled();
+  if (reenable) top->EnableWindow(FALSE);
+  CString printer = info.m_pPD->GetOutputFile();
+  if (printer.IsEmpty()) printer = info.m_pPD->GetDeviceName();
+  CPrintingDialog box(top ? top : this);
+  box.Begin(title, printer);
+  bool failed = false, cancelled = false;
   for (info.m_nCurPage = from; info.m_nCurPage <= to; ++info.m_nCurPage) {
     OnPrepareDC(&dc, &info);
     if (!info.m_bContinuePrinting) break;
+    box.SetPage(info.m_nCurPage);
+    if (!box.PumpAndContinue()) { cancelled = true; break; }
     info.m_rectDraw.SetRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
     dc.DPtoLP(&info.m_rectDraw);
     if (dc.StartPage() == SP_ERROR) { failed = true; break; }
     OnPrint(&dc, &info);
     if (dc.EndPage() == SP_ERROR) { failed = true; break; }
+    if (!box.PumpAndContinue()) { cancelled = true; break; }
     if (info.m_nCurPage == 0xFFFF) break;
   }
-  if (failed) dc.AbortDoc();
+  if (failed || cancelled) dc.AbortDoc();
   else dc.EndDoc();
   OnEndPrinting(&dc, &info);
   dc.Detach();  // the print dialog deletes it
+  if (reenable && top->m_hWnd) top->EnableWindow(TRUE);
+  if (box.m_hWnd) box.DestroyWindow();
   if (failed) AfxMessageBox("列印失敗。", MB_ICONEXCLAMATION | MB_OK);
 }
 

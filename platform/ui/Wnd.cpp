@@ -1431,6 +1431,7 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void (CALLBACK* lp
   if (qid == 0) return 0;
   s->timers[nIDEvent] = qid;
   s->timerIds[qid] = nIDEvent;
+  s->timerElapse[nIDEvent] = std::max<UINT>(uElapse, 1);
   if (lpTimerFunc) s->timerProcs[nIDEvent] = lpTimerFunc;
   else s->timerProcs.erase(nIDEvent);
   return nIDEvent ? nIDEvent : 1;
@@ -1444,7 +1445,14 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   if (s->client) s->client->killTimer(it->second);
   s->timerIds.erase(it->second);
   s->timers.erase(it);
+  s->timerElapse.erase(uIDEvent);
   return TRUE;
+}
+UINT AfxGetTimerElapse(HWND hWnd, UINT_PTR nIDEvent) {
+  CWndState* s = AfxStateOf(hWnd);
+  if (!s) return 0;
+  auto it = s->timerElapse.find(nIDEvent);
+  return it == s->timerElapse.end() ? 0 : it->second;
 }
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, void (CALLBACK* fn)(HWND, UINT, UINT_PTR, DWORD)) {
   return ::SetTimer(m_hWnd, nIDEvent, nElapse, fn);

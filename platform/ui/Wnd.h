@@ -384,6 +384,9 @@ inline constexpr auto& RegisterWindowMessage = RegisterWindowMessageA;
 // timer to reset.
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, void (CALLBACK* lpTimerFunc)(HWND, UINT, UINT_PTR, DWORD));
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+// The period of a window's running timer in ms; 0 when it does not run
+// (tests check which timers a window keeps without waiting for them).
+UINT AfxGetTimerElapse(HWND hWnd, UINT_PTR nIDEvent);
 SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
 BOOL GetCursorPos(LPPOINT lpPoint);

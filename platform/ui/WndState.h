@@ -59,6 +59,7 @@ struct CWndState {
   std::map<UINT_PTR, int> timers;     // id -> Qt timer id
   std::map<int, UINT_PTR> timerIds;   // Qt timer id -> id
   std::map<UINT_PTR, void (*)(HWND, UINT, UINT_PTR, DWORD)> timerProcs;  // timers with a callback
+  std::map<UINT_PTR, UINT> timerElapse;  // id -> period in ms, while the timer runs
   std::vector<CCurrentEvent> events;  // events being dispatched, innermost last
   MSG currentMsg{};
   int dispatchDepth = 0;

@@ -339,6 +339,15 @@ void CCorvelRunView::OnDraw(CDC* pDC) {
 
 BOOL CCorvelRunView::OnPreparePrinting(CPrintInfo* pInfo) { return pInfo != nullptr; }
 
+void CCorvelRunView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
+  CScrollView::OnPrepareDC(pDC, pInfo);
+  if (!pDC || !pDC->IsPrinting()) return;
+  CClientDC screen(nullptr);
+  pDC->SetMapMode(MM_ANISOTROPIC);
+  pDC->SetWindowExt(screen.GetDeviceCaps(LOGPIXELSX), screen.GetDeviceCaps(LOGPIXELSY));
+  pDC->SetViewportExt(pDC->GetDeviceCaps(LOGPIXELSX), pDC->GetDeviceCaps(LOGPIXELSY));
+}
+
 void CCorvelRunView::OnPrint(CDC* pDC, CPrintInfo*) {
   // Faces at 100 percent: the printer's page is laid out in document units.
   for (INT_PTR i = 0; i < GetObCount(); ++i) {

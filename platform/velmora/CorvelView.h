@@ -99,6 +99,9 @@ public:
   // Printing: every visible object paints its face (controls without their
   // windows) at 100 percent; the library leaves the printer to the caller.
   BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  // A printed page is laid out in document units, one to a pixel of the
+  // screen, so the form keeps its size on paper.
+  void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
   void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
   // Paints pOb without a window into pDC (controls by PaintCtrl).

@@ -20,7 +20,10 @@ CREATE TABLE EMPLOYEE (
   PHONE      CHAR(4),
   NOTE       VARCHAR(400),
   RESUME     CLOB_TYPE,
-  PHOTO      BLOB_TYPE
+  PHOTO      BLOB_TYPE,
+  -- The bank account, encrypted (VARCHAR(120) FOR BIT DATA): read it with
+  -- DECRYPT_CHAR after SET ENCRYPTION PASSWORD = 'demo-secret'.
+  BANKACCT   ACCOUNT_TYPE
 );
 
 CREATE TABLE PROJECT (

@@ -47,7 +47,7 @@ TEST_P(ComponentTest, DescribesEveryTypeCodeThroughColumns) {
       {"C_INTEGER", 496, 496, 4, 4, 10, 0, 0, true, false, false, false},
       {"C_SMALLINT", 501, 501, 2, 2, 5, 0, 0, true, false, false, false},
       {"C_NUMERIC", 505, 485, 9, 9, 9, 3, 0, true, false, false, false},
-      {"C_BIT", 453, 449, 8, 32672, 0, 0, -1, false, false, false, false},
+      {"C_BIT", 453, 449, 8, 8, 0, 0, -1, false, false, false, false},
   };
   auto s = NewStatement("SELECT A.* FROM " + q("ALLTYPES") + " A");
   Outcome prepared = Take(s->Prepare());

@@ -54,8 +54,11 @@ const Case kCases[] = {
     {"SELECT \"UPT\".\"COL\", \"Mixed\", \"low\", \"A B\", \"_1\" FROM \"S\".\"UPT\"",
      "SELECT \"UPT\".\"COL\", \"Mixed\", \"low\", \"A B\", \"_1\" FROM \"S\".\"UPT\"",
      "SELECT \"upt\".\"col\", \"Mixed\", \"LOW\", \"A B\", \"_1\" FROM \"s\".\"upt\""},
-    {"SELECT DECRYPT_CHAR(PW), DECRYPT_CHAR(PW2, 'k''ey') FROM S.T", "SELECT (PW), (PW2) FROM S.T",
-     "SELECT (PW), (PW2) FROM S.T"},
+    // Checked at bind time (no connection): the calls with nothing looked up.
+    {"SELECT DECRYPT_CHAR(PW), DECRYPT_CHAR(PW2, 'k''ey') FROM S.T",
+     "SELECT kolt_decrypt_char(PW) AS PW, kolt_decrypt_char(PW2, 'k''ey') AS PW2 FROM S.T",
+     "SELECT \"public\".pgp_sym_decrypt(CAST(PW AS bytea), $1) AS PW, "
+     "\"public\".pgp_sym_decrypt(CAST(PW2 AS bytea), CAST('k''ey' AS text)) AS PW2 FROM S.T"},
     {"SELECT A FROM S.T WHERE A = &Var1 AND B = ?", "SELECT A FROM S.T WHERE A = ?1 AND B = ?2",
      "SELECT A FROM S.T WHERE A = $1 AND B = $2"},
     {"SELECT A FROM T WHERE B IN (SELECT B FROM U)", "SELECT A FROM \"SALES\".T WHERE B IN (SELECT B FROM \"SALES\".U)",
@@ -65,7 +68,14 @@ const Case kCases[] = {
      "INSERT INTO T (A) VALUES (LOCALTIMESTAMP(6))"},
     {"CREATE TABLE S.T (A CHAR(4) FOR BIT DATA NOT NULL, B CLOB(1M), C LONG VARCHAR, D GRAPHIC(3), E FLOAT)",
      "CREATE TABLE S.T (A BINARY(4) NOT NULL, B CLOB(1048576), C LONG VARCHAR, D GRAPHIC_TEXT(3), E FLOAT)",
-     "CREATE TABLE S.T (A kolt.bit_data NOT NULL, B kolt.clob, C kolt.long_varchar, D CHAR(3), E DOUBLE PRECISION)"},
+     "CREATE TABLE S.T (A kolt.bit_data CHECK (octet_length(A) <= 4) NOT NULL, B kolt.clob, C kolt.long_varchar, "
+     "D CHAR(3), E DOUBLE PRECISION)"},
+    {"ALTER TABLE S.T ADD COLUMN \"k\" VARCHAR(40) FOR BIT DATA",
+     "ALTER TABLE S.T ADD COLUMN \"k\" VARBINARY(40)",
+     "ALTER TABLE S.T ADD COLUMN \"K\" kolt.bit_data CHECK (octet_length(\"K\") <= 40)"},
+    {"CREATE VIEW S.V AS SELECT CAST(A AS VARCHAR(8) FOR BIT DATA) B FROM S.T",
+     "CREATE VIEW S.V AS SELECT CAST(A AS VARBINARY(8)) B FROM S.T",
+     "CREATE VIEW S.V AS SELECT CAST(A AS kolt.bit_data) B FROM S.T"},
     {"CREATE TABLE S.N (A DECIMAL(31,2) NOT NULL, B DEC(5), C NUMERIC(9,3))",
      "CREATE TABLE S.N (A DECIMAL_TEXT(31,2) COLLATE KOLT_DECIMAL NOT NULL, B DECIMAL_TEXT(5) COLLATE KOLT_DECIMAL, "
      "C NUMERIC_TEXT(9,3) COLLATE KOLT_DECIMAL)",
@@ -144,7 +154,12 @@ TEST(Dialect, ReportsWhatItCannotTranslate) {
       {"SELECT 'open FROM S.T", -10},
       {"SELECT \"open FROM S.T", -104},
       {"SELECT 1 /* never closed", -104},
-      {"INSERT INTO S.T (A) VALUES (ENCRYPT('x'))", -440},
+      {"INSERT INTO S.T (A) VALUES (ENCRYPT())", -170},
+      {"INSERT INTO S.T (A) VALUES (ENCRYPT('x', 'password', 'hint'))", -170},
+      {"INSERT INTO S.T (A) VALUES (ENCRYPT('x', 'k'", -104},
+      {"INSERT INTO S.T (A) VALUES (ENCRYPT('x', ''))", -20143},
+      {"SET ENCRYPTION PASSWORD = pw", -104},
+      {"SET ENCRYPTION PASSWORD = 'a', 'b'", -104},
       {"SELECT X'ABC' FROM S.T", -110},
       {"LOCK TABLE S.T IN SOME MODE", -104},
       {"CREATE TABLE S.T (B CLOB(99999999999999999999M))", -104},  // size past 64 bits
@@ -156,6 +171,142 @@ TEST(Dialect, ReportsWhatItCannotTranslate) {
     Translation t;
     Status st = translateSql(r.in, sqliteTraits(), DialectContext(), t);
     KOLT_EXPECT_SQLCODE(st, r.sqlcode) << r.in;
+  }
+}
+
+// The connection as the translator sees it: one described table, EMP.
+class FakeSession : public DialectSession {
+ public:
+  bool password = true;
+  std::vector<std::string> described;
+
+  bool hasEncryptionPassword() const override { return password; }
+  Status encryptionFunctions(std::string& schema) override {
+    schema = "crypto";
+    return {};
+  }
+  Status tableColumns(const std::string& owner, const std::string& table,
+                      const std::vector<ColumnInfo>*& out) override {
+    described.push_back(owner + "." + table);
+    out = table == "EMP" ? &emp_ : nullptr;
+    return {};
+  }
+
+ private:
+  static ColumnInfo column(const char* name, std::int16_t type, std::int32_t length, std::int16_t ccsid) {
+    ColumnInfo c;
+    c.name = name;
+    c.sqlType = type;
+    c.length = length;
+    c.ccsid = ccsid;
+    c.blob = baseType(type) == kBlob;
+    return c;
+  }
+  std::vector<ColumnInfo> emp_ = {column("ID", kInteger, 4, 0), column("NAME", kVarchar + 1, 30, 1208),
+                                  column("ACCT", kVarchar + 1, 80, -1), column("PHOTO", kBlob + 1, 1048576, -1)};
+};
+
+// ENCRYPT stored into a binary column is encrypted and checked against the
+// column's length; into any other column it is the value itself; compared
+// with a column it decrypts the column instead; anywhere else it encrypts.
+TEST(Dialect, EncryptDependsOnTheColumnItMeets) {
+  struct Row {
+    const char* in;
+    const char* sqlite;
+    const char* postgres;
+  } rows[] = {
+      {"INSERT INTO S.EMP (ID, NAME, ACCT) VALUES (1, ENCRYPT('Lin'), ENCRYPT(&Var1))",
+       "INSERT INTO S.EMP (ID, NAME, ACCT) VALUES (1, ('Lin'), kolt_bit_data_fit(kolt_encrypt('x''y'), 80, 'ACCT'))",
+       "INSERT INTO S.EMP (ID, NAME, ACCT) VALUES (1, ('Lin'), kolt.bit_data_fit(\"crypto\".pgp_sym_encrypt("
+       "CAST('x''y' AS text), $1, 'cipher-algo=aes256'), 80, 'ACCT'))"},
+      {"INSERT INTO S.EMP VALUES (1, 'n', ENCRYPT('a'), ENCRYPT(X'00FF', 'k'))",
+       "INSERT INTO S.EMP VALUES (1, 'n', kolt_bit_data_fit(kolt_encrypt('a'), 80, 'ACCT'), "
+       "kolt_bit_data_fit(kolt_encrypt(X'00FF', 'k'), 1048576, 'PHOTO'))",
+       "INSERT INTO S.EMP VALUES (1, 'n', kolt.bit_data_fit(\"crypto\".pgp_sym_encrypt(CAST('a' AS text), $1, "
+       "'cipher-algo=aes256'), 80, 'ACCT'), kolt.bit_data_fit(\"crypto\".pgp_sym_encrypt(CAST('\\x00FF'::bytea AS "
+       "text), CAST('k' AS text), 'cipher-algo=aes256'), 1048576, 'PHOTO'))"},
+      // The session password's marker comes last, after the row identity's.
+      {"UPDATE S.EMP SET ACCT = ENCRYPT(?), NAME = ENCRYPT(?, 'pw') WHERE CURRENT OF C1",
+       "UPDATE S.EMP SET ACCT = kolt_bit_data_fit(kolt_encrypt(?1), 80, 'ACCT'), NAME = (?2) WHERE rowid = ?3",
+       "UPDATE S.EMP SET ACCT = kolt.bit_data_fit(\"crypto\".pgp_sym_encrypt(CAST($1 AS text), $4, "
+       "'cipher-algo=aes256'), 80, 'ACCT'), NAME = ($2) WHERE tableoid = split_part($3, ' ', 1)::oid AND "
+       "ctid = split_part($3, ' ', 2)::tid AND xmin = split_part($3, ' ', 3)::xid RETURNING tableoid::text || ' ' || "
+       "ctid::text || ' ' || xmin::text"},
+      {"DELETE FROM S.EMP WHERE ID = 1 AND ACCT = ENCRYPT(&Var1) AND NAME LIKE ENCRYPT('L%')",
+       "DELETE FROM S.EMP WHERE ID = 1 AND kolt_decrypt_char(ACCT) = ('x''y') AND NAME LIKE ('L%')",
+       "DELETE FROM S.EMP WHERE ID = 1 AND \"crypto\".pgp_sym_decrypt(CAST(ACCT AS bytea), $1) = ('x''y') AND "
+       "NAME LIKE ('L%')"},
+      {"SELECT E.ID, DECRYPT_CHAR(E.ACCT) FROM S.EMP E WHERE E.ACCT NOT LIKE ENCRYPT('1%', 'k')",
+       "SELECT E.ID, kolt_decrypt_char(E.ACCT) AS ACCT FROM S.EMP E WHERE kolt_decrypt_char(E.ACCT, 'k') NOT LIKE "
+       "('1%')",
+       "SELECT E.ID, \"crypto\".pgp_sym_decrypt(CAST(E.ACCT AS bytea), $1) AS ACCT FROM S.EMP E WHERE "
+       "\"crypto\".pgp_sym_decrypt(CAST(E.ACCT AS bytea), CAST('k' AS text)) NOT LIKE ('1%')"},
+      {"SELECT S.EMP.ID FROM S.EMP, S.DEPT WHERE S.EMP.ACCT = ENCRYPT('1') AND S.EMP.NAME = ENCRYPT('n')",
+       "SELECT S.EMP.ID FROM S.EMP, S.DEPT WHERE kolt_decrypt_char(S.EMP.ACCT) = ('1') AND S.EMP.NAME = ('n')",
+       "SELECT S.EMP.ID FROM S.EMP, S.DEPT WHERE \"crypto\".pgp_sym_decrypt(CAST(S.EMP.ACCT AS bytea), $1) = ('1') "
+       "AND S.EMP.NAME = ('n')"},
+      // A table that cannot be described, and other places: the encrypted value.
+      {"INSERT INTO S.OTHER (A) VALUES (ENCRYPT('x'))", "INSERT INTO S.OTHER (A) VALUES (kolt_encrypt('x'))",
+       "INSERT INTO S.OTHER (A) VALUES (\"crypto\".pgp_sym_encrypt(CAST('x' AS text), $1, 'cipher-algo=aes256'))"},
+      {"SELECT ENCRYPT('x'), LENGTH(ENCRYPT('y')) FROM SYSIBM.SYSDUMMY1",
+       "SELECT kolt_encrypt('x'), LENGTH(kolt_encrypt('y'))",
+       "SELECT \"crypto\".pgp_sym_encrypt(CAST('x' AS text), $1, 'cipher-algo=aes256'), "
+       "LENGTH(\"crypto\".pgp_sym_encrypt(CAST('y' AS text), $1, 'cipher-algo=aes256'))"},
+  };
+  for (const Row& r : rows) {
+    FakeSession session;
+    DialectContext ctx;
+    ctx.session = &session;
+    ctx.parameters = {std::string("'x''y'")};
+    Translation t;
+    KOLT_ASSERT_OK(translateSql(r.in, sqliteTraits(), ctx, t)) << r.in;
+    EXPECT_EQ(t.statement.text, r.sqlite) << r.in;
+    EXPECT_FALSE(t.statement.sessionPassword) << r.in;
+    KOLT_ASSERT_OK(translateSql(r.in, postgresTraits(), ctx, t)) << r.in;
+    EXPECT_EQ(t.statement.text, r.postgres) << r.in;
+    EXPECT_TRUE(t.statement.sessionPassword) << r.in;  // bound by the driver, never in the text
+  }
+}
+
+TEST(Dialect, EncryptionNeedsAPasswordAndNamesNoneInItsErrors) {
+  FakeSession session;
+  session.password = false;
+  DialectContext ctx;
+  ctx.session = &session;
+  Translation t;
+  for (const char* sql : {"SELECT DECRYPT_CHAR(ACCT) FROM S.EMP", "INSERT INTO S.EMP (ACCT) VALUES (ENCRYPT('x'))"}) {
+    Status st = translateSql(sql, sqliteTraits(), ctx, t);
+    KOLT_EXPECT_SQLCODE(st, -20143) << sql;
+    EXPECT_EQ(st.sqlstate, "51039");
+  }
+  KOLT_EXPECT_OK(translateSql("SELECT DECRYPT_CHAR(ACCT, 'k') FROM S.EMP", sqliteTraits(), ctx, t));
+
+  struct Row {
+    const char* in;
+    bool fromHostVariable;
+    const char* value;
+  } forms[] = {
+      {"SET ENCRYPTION PASSWORD = 'it''s'", false, "it's"},
+      {"set encryption password ?", true, ""},
+      {"SET ENCRYPTION PASSWORD = &Var1", false, "p w"},
+      {"SET ENCRYPTION PASSWORD = &Var1 ", false, "p w"},
+      {"SET ENCRYPTION PASSWORD = ''", false, ""},
+  };
+  ctx.parameters = {std::string("'p w'")};
+  for (const Row& r : forms) {
+    KOLT_ASSERT_OK(translateSql(r.in, postgresTraits(), ctx, t)) << r.in;
+    EXPECT_EQ(t.special, SpecialStatement::SetEncryptionPassword) << r.in;
+    EXPECT_EQ(t.specialFromHostVariable, r.fromHostVariable) << r.in;
+    EXPECT_EQ(t.specialValue, r.value) << r.in;
+  }
+  ctx.parameters = {std::nullopt};
+  KOLT_ASSERT_OK(translateSql("SET ENCRYPTION PASSWORD = &Var1", postgresTraits(), ctx, t));
+  EXPECT_TRUE(t.specialFromHostVariable);
+  // A text the tokenizer refuses is never quoted back.
+  for (const char* sql : {"SET ENCRYPTION PASSWORD = 'Tops3cret", "SET ENCRYPTION PASSWORD = 'Tops'3cret'"}) {
+    Status st = translateSql(sql, sqliteTraits(), ctx, t);
+    EXPECT_TRUE(st.error) << sql;
+    EXPECT_EQ(st.message.find("3cret"), std::string::npos) << st.message;
   }
 }
 

@@ -87,7 +87,7 @@ TEST_P(EngineTest, DescribesEveryTypeCode) {
       {"C_INTEGER", 496, 496, 4, 4, 10, 0, 0, 0},
       {"C_SMALLINT", 501, 501, 2, 2, 5, 0, 0, 0},
       {"C_NUMERIC", 505, 485, 9, 9, 9, 3, 0, 0},
-      {"C_BIT", 453, 449, 8, 32672, 0, 0, -1, -1},
+      {"C_BIT", 453, 449, 8, 8, 0, 0, -1, -1},
   };
   auto s = conn_->newStatement();
   s->setSqlText("SELECT A.*, C_INTEGER + 1 AS EXPR FROM " + q("ALLTYPES") + " A");
@@ -944,15 +944,13 @@ TEST_P(EngineTest, BoundPackageSectionsRunWithTheirHostVariables) {
   EXPECT_EQ(rows("SELECT B FROM T").size(), 1u);  // unqualified: the SQLID's owner
 }
 
-TEST_P(EngineTest, SqlidLockAndEncryptionPassword) {
+TEST_P(EngineTest, SqlidAndLock) {
   run("CREATE TABLE " + q("L") + " (A INTEGER)");
   KOLT_ASSERT_OK(conn_->commit());
   run("SET CURRENT SQLID = '" + owner_ + "'");
   run("INSERT INTO L (A) VALUES (1)");
   run("LOCK TABLE L IN EXCLUSIVE MODE");
-  run("SET ENCRYPTION PASSWORD = 'pw'");
-  EXPECT_EQ(conn_->encryptionPassword(), "pw");
-  Rows r = rows("SELECT DECRYPT_CHAR(A, 'pw'), CURRENT SQLID FROM L");
+  Rows r = rows("SELECT A, CURRENT SQLID FROM L");
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0][1].toText(), owner_);
   KOLT_ASSERT_OK(conn_->rollback());

@@ -1,11 +1,14 @@
 // The print and print-setup boxes over the system's printers: scripted
-// answers see the printers offered, and with no printer installed the box
-// on screen says so and can only be cancelled.
+// answers see the printers offered; with no printer installed print setup
+// says so and can only be cancelled, while the print box offers a PDF file.
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 
@@ -98,6 +101,42 @@ TEST_F(PrintDialogTest, OnScreenTheBoxOpensAndSaysWhenThereIsNoPrinter) {
     EXPECT_EQ(r, IDOK);
     EXPECT_EQ(dlg.GetDeviceName(), printers.front());
   }
+}
+
+TEST_F(PrintDialogTest, OnScreenThePrintBoxPrintsToAPdfFileWithOrWithoutAPrinter) {
+  const bool printers = !CPrintDialog::GetPrinters().empty();
+  CModalResponder::Uninstall();  // the real box
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  bool seen = false;
+  OnNextModal([&](QDialog& box) {
+    seen = true;
+    auto* list = box.findChild<QComboBox*>("printers");
+    auto* file = box.findChild<QLineEdit*>("pdf-file");
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(file, nullptr);
+    // The PDF file is the last choice, and the one chosen without a printer.
+    const int pdf = list->count() - 1;
+    EXPECT_EQ(list->itemText(pdf), QString::fromUtf8("列印至 PDF 檔案"));
+    if (!printers) {
+      EXPECT_EQ(list->currentIndex(), pdf);
+    }
+    list->setCurrentIndex(pdf);
+    EXPECT_TRUE(file->isEnabled());
+    file->setText(dir.filePath("chosen"));
+    // With ORLUND_SCREENSHOT_DIR set, a picture of the box is kept there.
+    if (const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !keep.isEmpty())
+      box.grab().save(keep + "/print-to-pdf.png");
+    box.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  CPrintDialog dlg(FALSE, PD_ALLPAGES | PD_RETURNDC);
+  const INT_PTR result = dlg.DoModal();
+  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.GetOutputFile(), CString((dir.filePath("chosen") + ".pdf").toStdString().c_str()));
+  EXPECT_TRUE(dlg.m_pd.Flags & PD_PRINTTOFILE);
+  EXPECT_NE(dlg.GetPrinterDC(), nullptr) << "a PDF file needs no printer";
 }
 
 }  // namespace print_dialog_test

@@ -20,5 +20,5 @@ public:
 private:
   QTemporaryDir* m_dir = nullptr;
 };
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new DataHomeEnvironment);
+const auto* const g_dataHomeEnv = ::testing::AddGlobalTestEnvironment(new DataHomeEnvironment);
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace kolt::drivers {
@@ -82,8 +83,23 @@ std::string engineMessage(const std::string& message, const std::string& detail)
   return text + " " + more;
 }
 
+Status wrongPassword(const std::string& engineWords) {
+  std::string text =
+      "The value cannot be decrypted with this password: it was encrypted with another one, or it is not a value "
+      "that ENCRYPT made.";
+  if (!engineWords.empty()) text += " (" + engineWords + ")";
+  return Status::sqlError(-20146, "428FE", text);
+}
+
+std::string functionError(const Status& st) {
+  return "kolt:" + std::to_string(st.sqlcode) + ":" + st.sqlstate + ":" + st.message;
+}
+
 Status mapPostgresError(const std::string& state, const std::string& message, SqlVerb verb) {
   if (state.size() >= 2 && state.compare(0, 2, "08") == 0) return connectionLost(message);
+  // pgcrypto reports a wrong password, and bytes that are no encrypted
+  // value, with the state of a failing external routine.
+  if (state == "39000") return wrongPassword(message);
   if (state == "57P01" || state == "57P02" || state == "57P03") return connectionLost(message);
   if (state == "28P01" || state == "28000")
     return Status::componentError(kBadCredentials, -30082, "08001", "The user ID or password is not valid. " + message);
@@ -102,6 +118,12 @@ Status mapPostgresError(const std::string& state, const std::string& message, Sq
 
 Status mapSqliteError(int code, const std::string& message, SqlVerb verb) {
   auto has = [&](const char* s) { return message.find(s) != std::string::npos; };
+  if (message.rfind("kolt:", 0) == 0) {
+    // kolt:<sqlcode>:<sqlstate>:<text>, from the component's own functions.
+    const std::size_t a = message.find(':', 5), b = a == std::string::npos ? a : message.find(':', a + 1);
+    if (b != std::string::npos && b - a == 6)
+      return Status::sqlError(std::atoi(message.c_str() + 5), message.substr(a + 1, 5), message.substr(b + 1));
+  }
   switch (code) {
     case SQLITE_CONSTRAINT_UNIQUE:
     case SQLITE_CONSTRAINT_PRIMARYKEY:

@@ -90,6 +90,24 @@ void PostgresConnection::disconnect() {
   conn_ = nullptr;
   origins_.clear();
   held_.clear();
+  password_.clear();
+  cryptoSchema_.clear();
+}
+
+Status PostgresConnection::encryptionFunctions(std::string& schema) {
+  if (cryptoSchema_.empty()) {
+    if (!isConnected()) return error(nullptr, SqlVerb::Select);
+    ResultGuard g{PQexec(conn_, "SELECT n.nspname FROM pg_catalog.pg_extension e JOIN pg_catalog.pg_namespace n "
+                                "ON n.oid = e.extnamespace WHERE e.extname = 'pgcrypto'")};
+    if (PQresultStatus(g.r) != PGRES_TUPLES_OK) return error(g.r, SqlVerb::Select);
+    if (PQntuples(g.r) == 0)
+      return Status::sqlError(-440, "42884",
+                              "ENCRYPT and DECRYPT_CHAR need the server's pgcrypto extension, which this database "
+                              "does not have: an administrator adds it with CREATE EXTENSION pgcrypto.");
+    cryptoSchema_ = PQgetvalue(g.r, 0, 0);
+  }
+  schema = cryptoSchema_;
+  return {};
 }
 
 bool PostgresConnection::inTransaction() const {
@@ -184,7 +202,11 @@ const PgColumnOrigin* PostgresConnection::origin(Oid table, int column) {
   const char* params[] = {oid.c_str()};
   ResultGuard g{PQexecParams(conn_,
                              "SELECT n.nspname, c.relname, a.attnum, a.attname, a.attnotnull, "
-                             "format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                             "format_type(a.atttypid, a.atttypmod), "
+                             // The length a bit-data column was declared with (the dialect's check).
+                             "(SELECT substring(pg_get_constraintdef(k.oid) FROM 'octet_length\\(.*\\) <= (\\d+)') "
+                             "FROM pg_constraint k WHERE k.conrelid = a.attrelid AND k.contype = 'c' "
+                             "AND k.conkey = ARRAY[a.attnum]::int2[] ORDER BY 1 LIMIT 1) FROM pg_attribute a "
                              "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
                              "WHERE a.attrelid = $1::oid AND a.attnum > 0 AND NOT a.attisdropped",
                              1, nullptr, params, nullptr, nullptr, 0)};
@@ -196,6 +218,7 @@ const PgColumnOrigin* PostgresConnection::origin(Oid table, int column) {
     o.column = systemName(PQgetvalue(g.r, r, 3));
     o.notNull = PQgetvalue(g.r, r, 4)[0] == 't';
     o.typeName = PQgetvalue(g.r, r, 5);
+    o.bitDataLength = PQgetisnull(g.r, r, 6) ? 0 : std::atoi(PQgetvalue(g.r, r, 6));
     origins_[{table, std::atoi(PQgetvalue(g.r, r, 2))}] = o;
   }
   it = origins_.find({table, column});

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kolt/Engine.h"
+#include "kolt/Secret.h"
 #include "kolt/ServerDefinition.h"
 
 namespace kolt::drivers {
@@ -25,6 +26,7 @@ struct ResultGuard {
 struct PgColumnOrigin {
   std::string owner, table, column, typeName;
   bool notNull = false;
+  int bitDataLength = 0;  // a bit-data column's length, kept in its check
 };
 
 // A cursor declared WITH HOLD inside the unit of work: the engine computes
@@ -56,6 +58,12 @@ class PostgresConnection : public DriverConnection {
   Status lockTable(const std::string& table, bool exclusive) override;
   Status useOwner(const std::string& owner, bool create) override { return {}; }
   Status run(const std::string& text) override;
+  void setEncryptionPassword(std::string_view password) override { password_.assign(password); }
+  bool hasEncryptionPassword() const override { return !password_.empty(); }
+  // pgcrypto, found once per session.
+  Status encryptionFunctions(std::string& schema) override;
+  // Bound as the last parameter of statements that use it.
+  std::string_view encryptionPassword() const { return password_.view(); }
 
   PGconn* conn() const { return conn_; }
   // The error of a failed result (or of the connection when res is null).
@@ -85,6 +93,8 @@ class PostgresConnection : public DriverConnection {
   std::map<std::pair<Oid, int>, PgColumnOrigin> origins_;
   std::shared_ptr<const ReservedWords> reservedWords_ = std::make_shared<const ReservedWords>();
   std::vector<PgHeldCursor*> held_;
+  SecretText password_;
+  std::string cryptoSchema_;  // where pgcrypto lives; empty until found
   int statementIds_ = 0;
   int session_ = 0;
   int cursorIds_ = 0;

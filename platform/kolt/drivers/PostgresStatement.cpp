@@ -1,6 +1,7 @@
 // PostgreSQL driver: prepare and describe, bind, execute, batched cursors.
 #include "kolt/drivers/PostgresStatement.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -155,7 +156,7 @@ static std::vector<Oid> markerTypes(const std::vector<HostVariable>& vars) {
   return out;
 }
 
-static void describeDomain(const std::string& typeName, ColumnInfo& c) {
+static void describeDomain(const std::string& typeName, int bitDataLength, ColumnInfo& c) {
   std::string n = typeName.rfind("kolt.", 0) == 0 ? typeName.substr(5) : typeName;
   auto text = [&](int code, int length) {
     c.sqlType = static_cast<std::int16_t>(code);
@@ -169,7 +170,7 @@ static void describeDomain(const std::string& typeName, ColumnInfo& c) {
   else if (n == "long_varchar") text(kLongVarchar, 32700);
   else if (n == "long_vargraphic") text(kLongVargraphic, 16350);
   else if (n == "bit_data") {
-    text(kVarchar, 32672);
+    text(kVarchar, bitDataLength > 0 ? bitDataLength : 32672);
     c.ccsid = -1;
   }
 }
@@ -375,6 +376,10 @@ Status PostgresStatement::prepare() {
     PQclear(r);
     if (guarded) PQclear(PQexec(connection_.conn(), "ROLLBACK TO SAVEPOINT kolt_statement"));
     paramTypes_ = markerTypes(source_.hostTypes);
+    if (source_.sessionPassword) {
+      paramTypes_.resize(static_cast<std::size_t>(source_.markerCount - 1), 0);  // 0: the engine decides
+      paramTypes_.push_back(kText);
+    }
     r = PQprepare(connection_.conn(), name_.c_str(), source_.text.c_str(), static_cast<int>(paramTypes_.size()),
                   paramTypes_.data());
   }
@@ -415,7 +420,7 @@ void PostgresStatement::describe(const PGresult* d) {
       c.table = o->table;
       c.typeName = o->typeName;
       nullable = !o->notNull;
-      describeDomain(o->typeName, c);
+      describeDomain(o->typeName, o->bitDataLength, c);
     } else {
       c.typeName = builtinTypeName(t);
       if (t == kTid) nullable = false;
@@ -425,12 +430,19 @@ void PostgresStatement::describe(const PGresult* d) {
 }
 
 void PostgresStatement::bind(const std::vector<HostVariable>& vars, Params& p) const {
-  std::size_t n = static_cast<std::size_t>(source_.markerCount);
-  if (n > vars.size()) n = vars.size();
-  p.text.resize(n);
-  p.values.resize(n);
-  p.lengths.assign(n, 0);
-  p.formats.assign(n, 0);
+  const std::size_t caller = static_cast<std::size_t>(source_.markerCount - (source_.sessionPassword ? 1 : 0));
+  const std::size_t n = std::min(caller, vars.size());
+  const std::size_t all = source_.sessionPassword ? caller + 1 : n;
+  p.text.resize(all);
+  p.values.assign(all, nullptr);
+  p.lengths.assign(all, 0);
+  p.formats.assign(all, 0);
+  if (source_.sessionPassword) {
+    // Bound, never written into the text: the server's statement log and
+    // its list of running statements show the text only.
+    p.text[caller] = connection_.encryptionPassword();
+    p.values[caller] = p.text[caller].c_str();
+  }
   for (std::size_t i = 0; i < n; ++i) {
     const Value& v = vars[i].value;
     switch (v.kind()) {

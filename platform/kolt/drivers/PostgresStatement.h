@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kolt/Engine.h"
+#include "kolt/Secret.h"
 
 namespace kolt::drivers {
 
@@ -30,6 +31,9 @@ class PostgresStatement : public DriverStatement {
  private:
   friend class PostgresCursor;
   struct Params {
+    ~Params() {
+      for (std::string& t : text) wipeText(t);  // the session's password among them
+    }
     std::vector<std::string> text;
     std::vector<const char*> values;
     std::vector<int> lengths;

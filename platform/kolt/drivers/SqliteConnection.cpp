@@ -99,6 +99,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
   }
   sqlite3_extended_result_codes(db_, 1);
   rc = registerDecimalSupport(db_);
+  if (rc == SQLITE_OK) rc = crypto_.registerFunctions(db_);
   if (rc != SQLITE_OK) {
     Status st = error(rc, SqlVerb::Other);
     disconnect();
@@ -127,6 +128,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
 }
 
 void SqliteConnection::disconnect() {
+  crypto_.setPassword({});
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   unitBegun_ = false;

@@ -14,6 +14,7 @@
 
 #include "kolt/Engine.h"
 #include "kolt/ServerDefinition.h"
+#include "kolt/drivers/SqliteCrypto.h"
 
 namespace kolt::drivers {
 
@@ -36,6 +37,12 @@ class SqliteConnection : public DriverConnection {
   Status lockTable(const std::string& table, bool exclusive) override;
   Status useOwner(const std::string& owner, bool create) override;
   Status run(const std::string& text) override;
+  void setEncryptionPassword(std::string_view password) override { crypto_.setPassword(password); }
+  bool hasEncryptionPassword() const override { return crypto_.hasPassword(); }
+  Status encryptionFunctions(std::string& schema) override {
+    schema.clear();
+    return {};
+  }
 
   sqlite3* db() const { return db_; }
   // Each attached file's count of commits by other connections.
@@ -52,6 +59,7 @@ class SqliteConnection : public DriverConnection {
   Status attach(const std::string& owner);
 
   ServerDefinition server_;
+  SqliteCrypto crypto_;  // before db_'s functions are registered, after they are gone
   sqlite3* db_ = nullptr;
   std::vector<std::string> attached_;
   bool unitBegun_ = false;  // begin() was called; the engine's transaction may not have started

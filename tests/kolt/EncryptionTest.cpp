@@ -1,0 +1,326 @@
+// Encrypted columns on both engines, as the programs write them: SET
+// ENCRYPTION PASSWORD, ENCRYPT in INSERT and UPDATE values (literals, host
+// variables and "&Var" parameters) and in comparisons, DECRYPT_CHAR in
+// select lists. A wrong or missing password is an error, never data.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "KoltTestSupport.h"
+
+namespace kolt::test {
+namespace encryption_test {
+
+using Rows = std::vector<std::vector<Value>>;
+
+// Texts worth a round trip: plain, empty, quotes, Traditional Chinese.
+const char* const kTexts[] = {"0123-4567-89", "", "O'Brien", "台北市信義區 帳戶 012-345678"};
+
+class EncryptionTest : public ::testing::TestWithParam<Engine> {
+ protected:
+  void SetUp() override {
+    if (GetParam() == Engine::Postgres && !postgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+    server_ = std::make_unique<TestServer>(GetParam());
+    KOLT_ASSERT_OK(server_->connect(conn_));
+    table_ = server_->owner() + ".CARD";
+    TestServer::run(*conn_, "CREATE TABLE " + table_ +
+                                " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), ACCT VARCHAR(120) FOR BIT DATA)");
+    KOLT_ASSERT_OK(conn_->commit());
+  }
+  void TearDown() override {
+    conn_.reset();
+    server_.reset();
+  }
+
+  std::unique_ptr<Connection> connect() {
+    std::unique_ptr<Connection> c;
+    EXPECT_TRUE(server_->connect(c).ok());
+    return c;
+  }
+
+  // Runs a statement with string host variables; the outcome is returned.
+  static Status exec(Connection& c, const std::string& sql, const std::vector<std::string>& vars = {}) {
+    auto s = c.newStatement();
+    s->setSqlText(sql);
+    for (const auto& v : vars) s->addHostVariable().setVarchar(v);
+    return s->execute();
+  }
+
+  // Every row of a query, or the first failure.
+  static Status query(Connection& c, const std::string& sql, Rows& out) {
+    out.clear();
+    auto s = c.newStatement();
+    s->setSqlText(sql);
+    Status st = s->open();
+    while (st.ok() && !(st = s->fetch()).noData() && st.ok()) {
+      std::vector<Value> r;
+      for (std::size_t i = 0; i < s->columns().size(); ++i) r.push_back(*s->value(i));
+      out.push_back(r);
+    }
+    return st.ok() ? Status() : st;
+  }
+
+  Rows rows(Connection& c, const std::string& sql) {
+    Rows r;
+    Status st = query(c, sql, r);
+    EXPECT_TRUE(st.ok()) << sql << " -> " << describe(st);
+    return r;
+  }
+
+  // Bytes an encrypted value takes beyond its text's on this engine.
+  std::int64_t overhead() {
+    Rows r = rows(*conn_, "SELECT LENGTH(ENCRYPT('0123456789')) FROM SYSIBM.SYSDUMMY1");
+    return r.empty() ? -1 : r[0][0].asInt() - 10;
+  }
+
+  std::unique_ptr<TestServer> server_;
+  std::unique_ptr<Connection> conn_;
+  std::string table_;
+};
+
+TEST_P(EncryptionTest, StoresEncryptedAndReadsBackWithThePassword) {
+  KOLT_ASSERT_OK(exec(*conn_, "SET ENCRYPTION PASSWORD = 'Correct horse 1'"));
+  EXPECT_TRUE(conn_->hasEncryptionPassword());
+  // A literal, a host variable and an "&Var" parameter, as the programs write them.
+  for (int i = 0; i < 4; ++i) {
+    const std::string text = kTexts[i], id = std::to_string(i + 1);
+    auto s = conn_->newStatement();
+    if (i % 3 == 0) {
+      std::string literal = "'";
+      for (char ch : text) literal += ch == '\'' ? std::string("''") : std::string(1, ch);
+      s->setSqlText("INSERT INTO " + table_ + " (ID, ACCT) VALUES (" + id + ", ENCRYPT(" + literal + "'))");
+    } else if (i % 3 == 1) {
+      s->setSqlText("INSERT INTO " + table_ + " (ID, ACCT) VALUES (" + id + ", ENCRYPT(?))");
+      s->addHostVariable().setVarchar(text);
+    } else {
+      s->setSqlText("INSERT INTO " + table_ + " (ID, ACCT) VALUES (" + id + ", ENCRYPT(&Var1))");
+      s->setParameter(0, "'O''Brien'");
+    }
+    KOLT_ASSERT_OK(s->execute()) << text;
+  }
+  KOLT_ASSERT_OK(exec(*conn_, "INSERT INTO " + table_ + " (ID, ACCT) VALUES (5, ENCRYPT(NULL))"));
+  KOLT_ASSERT_OK(conn_->commit());
+
+  // Stored: bytes that do not hold the text; NULL stays NULL.
+  Rows stored = rows(*conn_, "SELECT ID, ACCT FROM " + table_ + " ORDER BY ID");
+  ASSERT_EQ(stored.size(), 5u);
+  const std::int64_t extra = overhead();
+  EXPECT_GT(extra, 0);
+  for (int i = 0; i < 4; ++i) {
+    const std::string& bytes = stored[i][1].str();
+    EXPECT_EQ(stored[i][1].kind(), ValueKind::Bytes);
+    EXPECT_GE(static_cast<std::int64_t>(bytes.size()), static_cast<std::int64_t>(std::strlen(kTexts[i])) + extra - 2);
+    if (*kTexts[i]) {
+      EXPECT_EQ(bytes.find(kTexts[i]), std::string::npos) << kTexts[i];
+    }
+  }
+  EXPECT_TRUE(stored[4][1].isNull());
+
+  Rows clear = rows(*conn_, "SELECT ID, DECRYPT_CHAR(ACCT) FROM " + table_ + " ORDER BY ID");
+  ASSERT_EQ(clear.size(), 5u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(clear[i][1].str(), kTexts[i]) << i;
+  EXPECT_TRUE(clear[4][1].isNull());
+  // The decrypted column is text, named after its column.
+  auto d = conn_->newStatement();
+  d->setSqlText("SELECT DECRYPT_CHAR(ACCT) FROM " + table_);
+  KOLT_ASSERT_OK(d->prepare());
+  EXPECT_EQ(d->columns()[0].name, "ACCT");
+  EXPECT_EQ(baseType(d->columns()[0].sqlType), kVarchar);
+  EXPECT_EQ(d->columns()[0].ccsid, 1208);
+
+  // UPDATE, searched and at a cursor; the new values read back.
+  KOLT_ASSERT_OK(exec(*conn_, "UPDATE " + table_ + " SET ACCT = ENCRYPT(?) WHERE ID = 1", {"新的 new"}));
+  auto cur = conn_->newStatement();
+  cur->setSqlText("SELECT ID, DECRYPT_CHAR(ACCT) FROM " + table_ + " WHERE ID = 2 FOR UPDATE OF ACCT");
+  KOLT_ASSERT_OK(cur->open());
+  KOLT_ASSERT_OK(cur->fetch());
+  auto at = conn_->newStatement();
+  at->setSqlText("UPDATE " + table_ + " SET ACCT = ENCRYPT(&Var1) WHERE CURRENT OF " + cur->cursorName());
+  at->setParameter(0, "'at the cursor'");
+  Status st = at->execute();
+  KOLT_ASSERT_OK(st);
+  EXPECT_EQ(st.rowCount, 1);
+  KOLT_ASSERT_OK(cur->close());
+  KOLT_ASSERT_OK(conn_->commit());
+  Rows after = rows(*conn_, "SELECT DECRYPT_CHAR(ACCT) FROM " + table_ + " WHERE ID IN (1, 2) ORDER BY ID");
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0][0].str(), "新的 new");
+  EXPECT_EQ(after[1][0].str(), "at the cursor");
+}
+
+// The programs compare old values through ENCRYPT (a searched update or
+// delete) and search with it; with every encryption of a value different,
+// the column is what gets decrypted. A column that is not binary takes the
+// value as it is, stored or compared.
+TEST_P(EncryptionTest, ComparesAndStoresOtherColumnsByTheirText) {
+  KOLT_ASSERT_OK(exec(*conn_, "SET ENCRYPTION PASSWORD = ?", {"pw-two"}));
+  KOLT_ASSERT_OK(exec(*conn_, "INSERT INTO " + table_ + " (ID, NAME, ACCT) VALUES (1, ENCRYPT('Lin'), ENCRYPT('1234'))"));
+  KOLT_ASSERT_OK(exec(*conn_, "INSERT INTO " + table_ + " (ID, NAME, ACCT) VALUES (2, ENCRYPT('Wang'), ENCRYPT('5678'))"));
+  EXPECT_EQ(rows(*conn_, "SELECT ID FROM " + table_ + " WHERE NAME = 'Lin'").size(), 1u);
+
+  Rows found = rows(*conn_, "SELECT ID FROM " + table_ + " WHERE ACCT LIKE ENCRYPT('56%') AND NAME = ENCRYPT('Wang')");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0][0].asInt(), 2);
+  auto s = conn_->newStatement();
+  s->setSqlText("UPDATE " + table_ + " SET NAME = 'Lee' WHERE ID = 1 AND ACCT = ENCRYPT(&Var1)");
+  s->setParameter(0, "'1234'");
+  Status st = s->execute();
+  KOLT_ASSERT_OK(st);
+  EXPECT_EQ(st.rowCount, 1);
+  st = exec(*conn_, "DELETE FROM " + table_ + " WHERE ACCT = ENCRYPT('0000')");
+  KOLT_EXPECT_OK(st);
+  EXPECT_EQ(st.rowCount, 0);
+  EXPECT_EQ(rows(*conn_, "SELECT ID FROM " + table_ + " WHERE NAME = 'Lee'").size(), 1u);
+}
+
+TEST_P(EncryptionTest, AWrongOrMissingPasswordIsAnErrorNeverData) {
+  KOLT_ASSERT_OK(exec(*conn_, "SET ENCRYPTION PASSWORD = 'first password'"));
+  KOLT_ASSERT_OK(exec(*conn_, "INSERT INTO " + table_ + " (ID, ACCT) VALUES (1, ENCRYPT('secret 1'))"));
+  KOLT_ASSERT_OK(exec(*conn_, "INSERT INTO " + table_ + " (ID, ACCT) VALUES (2, ENCRYPT('secret 2', 'own password'))"));
+  KOLT_ASSERT_OK(conn_->commit());
+  const std::string select = "SELECT ID, DECRYPT_CHAR(ACCT) FROM " + table_ + " WHERE ID = 1";
+
+  // A second connection with another password.
+  auto other = connect();
+  ASSERT_TRUE(other);
+  KOLT_ASSERT_OK(exec(*other, "SET ENCRYPTION PASSWORD = 'second password'"));
+  Rows r;
+  Status st = query(*other, select, r);
+  KOLT_EXPECT_SQLCODE(st, -20146);
+  EXPECT_EQ(st.sqlstate, "428FE");
+  EXPECT_TRUE(r.empty());
+  EXPECT_EQ(st.message.find("password 1"), std::string::npos);
+  EXPECT_EQ(st.message.find("second"), std::string::npos);
+  // Its own password for a column, and the first connection's, given in the statement.
+  Rows two = rows(*other, "SELECT DECRYPT_CHAR(ACCT, 'own password') FROM " + table_ + " WHERE ID = 2");
+  ASSERT_EQ(two.size(), 1u);
+  EXPECT_EQ(two[0][0].str(), "secret 2");
+  KOLT_EXPECT_SQLCODE(query(*conn_, "SELECT DECRYPT_CHAR(ACCT) FROM " + table_ + " WHERE ID = 2", r), -20146);
+  // Bytes ENCRYPT did not make.
+  auto raw = conn_->newStatement();
+  raw->setSqlText("INSERT INTO " + table_ + " (ID, ACCT) VALUES (3, ?)");
+  raw->addHostVariable().setBytes(std::string(80, '\x07'), 448);
+  KOLT_ASSERT_OK(raw->execute());
+  KOLT_EXPECT_SQLCODE(query(*conn_, "SELECT DECRYPT_CHAR(ACCT) FROM " + table_ + " WHERE ID = 3", r), -20146);
+  KOLT_ASSERT_OK(conn_->rollback());
+
+  // No password: a connection that never set one, one that cleared it, one that logged on again.
+  auto none = connect();
+  ASSERT_TRUE(none);
+  KOLT_EXPECT_SQLCODE(query(*none, select, r), -20143);
+  KOLT_EXPECT_SQLCODE(exec(*none, "INSERT INTO " + table_ + " (ID, ACCT) VALUES (9, ENCRYPT('x'))"), -20143);
+  KOLT_ASSERT_OK(exec(*conn_, "SET ENCRYPTION PASSWORD = ''"));
+  EXPECT_FALSE(conn_->hasEncryptionPassword());
+  st = query(*conn_, select, r);
+  KOLT_EXPECT_SQLCODE(st, -20143);
+  EXPECT_EQ(st.sqlstate, "51039");
+  KOLT_ASSERT_OK(exec(*conn_, "SET ENCRYPTION PASSWORD = 'first password'"));
+  EXPECT_EQ(rows(*conn_, select).size(), 1u);
+  KOLT_ASSERT_OK(conn_->disconnect());
+  KOLT_ASSERT_OK(conn_->connect(server_->user(), server_->password()));
+  EXPECT_FALSE(conn_->hasEncryptionPassword());
+  KOLT_EXPECT_SQLCODE(query(*conn_, select, r), -20143);
+}
+
+// An encrypted value takes more bytes than its text (counted in bytes, so
+// Chinese text takes three a character): one that does not fit its column
+// fails the statement and nothing is stored, whatever the engine would keep.
+TEST_P(EncryptionTest, AValueThatWouldNotFitItsColumnIsRefused) {
+  KOLT_ASSERT_OK(exec(*conn_, "SET ENCRYPTION PASSWORD = 'pw'"));
+  const std::int64_t extra = overhead();
+  ASSERT_GT(extra, 0);
+  ASSERT_LT(extra, 100);
+  const std::size_t fits = static_cast<std::size_t>(120 - extra);
+  const std::string longest(fits, 'x');
+  KOLT_ASSERT_OK(exec(*conn_, "INSERT INTO " + table_ + " (ID, ACCT) VALUES (1, ENCRYPT(?))", {longest}));
+  Status st = exec(*conn_, "INSERT INTO " + table_ + " (ID, ACCT) VALUES (2, ENCRYPT(?))", {longest + "x"});
+  KOLT_EXPECT_SQLCODE(st, -302);
+  EXPECT_EQ(st.sqlstate, "22001");
+  EXPECT_NE(st.message.find("ACCT"), std::string::npos) << st.message;
+  std::string chinese;
+  for (std::size_t n = 0; n + 3 <= fits; n += 3) chinese += "帳";
+  KOLT_EXPECT_OK(exec(*conn_, "UPDATE " + table_ + " SET ACCT = ENCRYPT(?) WHERE ID = 1", {chinese}));
+  KOLT_EXPECT_SQLCODE(exec(*conn_, "UPDATE " + table_ + " SET ACCT = ENCRYPT(?) WHERE ID = 1", {chinese + "帳"}), -302);
+  KOLT_ASSERT_OK(conn_->commit());
+  Rows r = rows(*conn_, "SELECT ID, DECRYPT_CHAR(ACCT) FROM " + table_);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][1].str(), chinese);
+}
+
+// The demo database's accounts are sealed by the demo script itself (the
+// embedded engine has no tool of its own): the component opens what it
+// seals, with the demo password only.
+TEST(DemoAccounts, TheDemoScriptsValuesOpenWithTheDemoPassword) {
+  const std::string script = ORLUND_FIXTURES "/../../scripts/make-demo-db.py";
+  const std::string command =
+      "python3 -c \"import importlib.util as u; s = u.spec_from_file_location('demo', '" + script +
+      "'); m = u.module_from_spec(s); s.loader.exec_module(m); "
+      "print(m.Sealer(m.DEMO_PASSWORD).seal('012-345-678901 台北').hex())\"";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512] = {};
+  const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+  ASSERT_EQ(::pclose(pipe), 0) << command;
+  ASSERT_TRUE(read);
+  std::string hex = buffer;
+  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r')) hex.pop_back();
+
+  TestServer server(Engine::Sqlite);
+  std::unique_ptr<Connection> c;
+  KOLT_ASSERT_OK(server.connect(c));
+  const std::string table = server.owner() + ".EMP";
+  TestServer::run(*c, "CREATE TABLE " + table + " (BANKACCT VARCHAR(120) FOR BIT DATA)");
+  TestServer::run(*c, "INSERT INTO " + table + " VALUES (X'" + hex + "')");
+  TestServer::run(*c, "SET ENCRYPTION PASSWORD = 'demo-secret'");
+  auto s = c->newStatement();
+  s->setSqlText("SELECT DECRYPT_CHAR(BANKACCT) FROM " + table);
+  KOLT_ASSERT_OK(s->open());
+  KOLT_ASSERT_OK(s->fetch());
+  EXPECT_EQ(s->value(0)->str(), "012-345-678901 台北");
+  KOLT_ASSERT_OK(s->close());
+  TestServer::run(*c, "SET ENCRYPTION PASSWORD = 'not the demo one'");
+  KOLT_ASSERT_OK(s->open());
+  KOLT_EXPECT_SQLCODE(s->fetch(), -20146);
+}
+
+// The demo script can give a database the bit-data type before the
+// component ever reached it: the component's catalog still makes its other
+// types then. Shown on a database of its own, left with only that type.
+TEST(PostgresCatalog, ADatabaseThatHasOnlyTheBitDataTypeGetsTheOthersToo) {
+  if (!postgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+  TestServer server(Engine::Postgres);
+  std::unique_ptr<Connection> admin;
+  KOLT_ASSERT_OK(server.connect(admin));
+  KOLT_ASSERT_OK(admin->setAutoCommit(true));
+  std::string db = server.owner();
+  for (char& ch : db) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  TestServer::run(*admin, "CREATE DATABASE " + db);
+  ServerDefinition def = server.definition();
+  def.location = def.location.substr(0, def.location.find(" dbname=")) + " dbname=" + db;
+  {
+    Connection first(def);
+    KOLT_ASSERT_OK(first.connect(server.user(), server.password()));
+    // Quoted, so that the type names are not read as the types they name.
+    TestServer::run(first, "DROP DOMAIN \"KOLT\".\"BLOB\", \"KOLT\".\"CLOB\", \"KOLT\".\"DBCLOB\", "
+                          "\"KOLT\".\"LONG_VARCHAR\", \"KOLT\".\"LONG_VARGRAPHIC\"");
+    TestServer::run(first, "DELETE FROM KOLT.CATALOG");
+    KOLT_ASSERT_OK(first.commit());
+  }
+  {
+    Connection again(def);
+    KOLT_ASSERT_OK(again.connect(server.user(), server.password()));
+    TestServer::run(again, "CREATE TABLE PUBLIC.T (A LONG VARCHAR, B BLOB, C CLOB, D VARCHAR(80) FOR BIT DATA)");
+    KOLT_EXPECT_OK(again.commit());
+  }
+  TestServer::run(*admin, "DROP DATABASE " + db + " WITH (FORCE)");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EncryptionTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const ::testing::TestParamInfo<Engine>& i) {
+                           return i.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+                         });
+
+}  // namespace encryption_test
+}  // namespace kolt::test

@@ -1,0 +1,139 @@
+// View > Set decryption password on each engine: the dialog (its hidden
+// and shown characters), the statement that gives the password to the
+// form's connection, the search that runs again with DECRYPT_CHAR in its
+// select list, and a password that lives in no file and goes with its form.
+#include <QString>
+#include <QWidget>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "DescribedFormFixture.h"
+#include "ui/Dialog.h"
+#include "ui/FrameWnd.h"
+#include "ui/ModalResponder.h"
+#include "userapp/OrlundView.h"
+#include "userapp/ViewCommandIds.h"
+
+namespace decryption_password_test {
+using namespace enginetest;
+namespace fs = std::filesystem;
+
+constexpr const char* kPassword = "pass'wörd";
+constexpr const char* kCard = "4000-1234-5678";
+
+class DecryptionPasswordTest : public DescribedFormFixture {
+protected:
+  void SetUp() override {
+    DescribedFormFixture::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    Exec("CREATE TABLE " + T("CARDS") + " (ID INTEGER NOT NULL PRIMARY KEY, CARDNO VARCHAR(64) FOR BIT DATA)");
+    InsertCard(1, kCard);
+  }
+  // A statement on the second user's connection; FALSE on an error object.
+  bool Run(const std::string& sql) {
+    IAStatements statements(Other().Statements(KoltMissingArg()));
+    IAStatement statement(statements.Add());
+    statement.SetSqlText(sql.c_str());
+    IAError executed(statement.Execute());
+    return !(executed.m_lpDispatch && executed.GetIsError());
+  }
+  // The card number encrypted with the password where the component
+  // encrypts; a component that keeps values as they are reads DECRYPT_CHAR
+  // as stored.
+  void InsertCard(int id, const char* card) {
+    ASSERT_TRUE(Run("SET ENCRYPTION PASSWORD = 'pass''wörd'"));
+    const std::string values = " VALUES (" + std::to_string(id) + ", ";
+    if (!Run("INSERT INTO " + T("CARDS") + values + "ENCRYPT('" + card + "'))")) {
+      IAError(Other().Rollback());
+      ASSERT_TRUE(Run("INSERT INTO " + T("CARDS") + values + "'" + card + "')"));
+    }
+    IAError(Other().Commit());
+  }
+  // The form as the designer makes it: the card column is known from the
+  // server as binary character data.
+  COrlundView* OpenCardForm() {
+    return OpenDescribedForm(
+        "table OWNER.CARDS primary ID:INTEGER CARDNO:VARCHAR(64)?\n"
+        "edit 80 10 100 20 CARDS.ID\n"
+        "edit 80 40 200 20 CARDS.CARDNO\n"
+        "button 10 80 80 24 \"Find\" Search\n");
+  }
+  // Answers the password dialog with pw, after trying its hide box.
+  void ExpectPassword(const char* pw, int answer = IDOK) {
+    CModalResponder::ExpectDialog(viewids::kDecryptionPasswordDlg, [pw, answer](CDialog& d) {
+      CWnd* edit = d.GetDlgItem(viewids::kDecryptPassword);
+      ASSERT_NE(edit, nullptr);
+      EXPECT_TRUE(edit->GetStyle() & ES_PASSWORD) << "hidden at first";
+      EXPECT_EQ(d.IsDlgButtonChecked(viewids::kDecryptHide), 1u);
+      CWnd* hide = d.GetDlgItem(viewids::kDecryptHide);
+      d.CheckDlgButton(viewids::kDecryptHide, 0);
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(viewids::kDecryptHide, BN_CLICKED), LPARAM(hide->m_hWnd));
+      EXPECT_FALSE(edit->GetStyle() & ES_PASSWORD) << "shown once the box is cleared";
+      d.CheckDlgButton(viewids::kDecryptHide, 1);
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(viewids::kDecryptHide, BN_CLICKED), LPARAM(hide->m_hWnd));
+      EXPECT_TRUE(edit->GetStyle() & ES_PASSWORD);
+      d.SetDlgItemText(viewids::kDecryptPassword, pw);
+      if (const QString dir = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !dir.isEmpty())
+        d.GetQWidget()->grab().save(dir + "/decryption-password.png");
+      d.SendMessage(WM_COMMAND, answer);
+    }, answer);
+  }
+  // The text a field shows: a component that keeps values as they are
+  // gives DECRYPT_CHAR's bytes back as stored, which a binary column shows
+  // as hexadecimal digits.
+  static std::string AsText(const CString& shown) {
+    std::string s(shown.GetString());
+    if (s.empty() || s.size() % 2 || s.find_first_not_of("0123456789ABCDEF") != std::string::npos) return s;
+    std::string out;
+    for (size_t i = 0; i < s.size(); i += 2) out += char(std::stoi(s.substr(i, 2), nullptr, 16));
+    return out;
+  }
+  // Whether any file of the configuration folder holds the text.
+  bool AnyFileHolds(const std::string& text) {
+    for (const auto& entry : fs::recursive_directory_iterator(m_config.Dir())) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (bytes.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+};
+
+TEST_P(DecryptionPasswordTest, APasswordDecryptsTheSearchAndGoesWithTheForm) {
+  COrlundView* view = OpenCardForm();
+  ASSERT_NE(view, nullptr);
+  EXPECT_FALSE(view->IsDecryptionPasswordSet());
+  EXPECT_EQ(view->GetSavedSelect().Find("DECRYPT_CHAR("), -1);
+
+  // Cancelled: nothing is sent.
+  ExpectPassword("ignored", IDCANCEL);
+  view->SendMessage(WM_COMMAND, viewids::kCmdDecryptionPassword);
+  EXPECT_FALSE(view->IsDecryptionPasswordSet());
+
+  ExpectPassword(kPassword);
+  view->SendMessage(WM_COMMAND, viewids::kCmdDecryptionPassword);
+  EXPECT_TRUE(view->IsDecryptionPasswordSet());
+  // The form searched again, decrypting the card column.
+  EXPECT_NE(view->GetSavedSelect().Find("DECRYPT_CHAR("), -1) << view->GetSavedSelect().GetString();
+  EXPECT_STREQ(Shown(*view, "Edit1"), "1");
+  EXPECT_EQ(AsText(Shown(*view, "Edit2")), kCard);
+  EXPECT_FALSE(AnyFileHolds(kPassword)) << "the password stays in memory";
+
+  // A form opened afterwards has its own connection, without the password.
+  view->GetParentFrame()->SendMessage(WM_CLOSE);
+  AfxPumpMessages();
+  COrlundView* again = OpenCardForm();
+  ASSERT_NE(again, nullptr);
+  EXPECT_FALSE(again->IsDecryptionPasswordSet());
+  EXPECT_EQ(again->GetSavedSelect().Find("DECRYPT_CHAR("), -1);
+  EXPECT_FALSE(AnyFileHolds(kPassword));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DecryptionPasswordTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
+
+}  // namespace decryption_password_test

@@ -1,0 +1,190 @@
+// Printing a form: pages of 1000 document units, each object on the page of
+// its bottom edge, later pages 10 units down, the grid form's status line
+// and hidden objects left out; print preview with the program's flag and
+// the frame maximized and given back; a real print to a PDF file whose
+// pages pdftoppm renders (kept in ORLUND_SCREENSHOT_DIR when it is set).
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "../../engine/EngineFormFixture.h"
+#include "CommandState.h"
+#include "formmodel/VyrDoc.h"
+#include "ui/DC.h"
+#include "ui/FrameWnd.h"
+#include "ui/ModalResponder.h"
+#include "ui/PreviewView.h"
+#include "ui/PrintInfo.h"
+#include "userapp/OrlundView.h"
+
+namespace form_printing_test {
+using namespace enginetest;
+
+// Dark pixels of an image inside a rectangle.
+int DarkIn(const QImage& image, const QRect& r) {
+  int n = 0;
+  const QRect clipped = r.intersected(image.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+    for (int x = clipped.left(); x <= clipped.right(); ++x) n += qGray(image.pixel(x, y)) < 100;
+  return n;
+}
+
+class FormPrintingTest : public FormFixture {
+protected:
+  // Objects in columns of their own: A on page 1, B on page 2, C on page
+  // 3, the grid's status line and a hidden field on page 1.
+  COrlundView* OpenTallForm() {
+    Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+    COrlundView* view = OpenForm(
+        "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)?\n"
+        "label 20 100 120 30 \"MMMMMMMMMM\"\n"
+        "name PageOne\n"
+        "label 200 1200 120 100 \"MMMMMMMMMM\"\n"
+        "name PageTwo\n"
+        "label 360 2100 120 100 \"MMMMMMMMMM\"\n"
+        "name PageThree\n"
+        "label 20 300 120 30 \"MMMMMMMMMM\"\n"
+        "name StatusBarForGrid\n"
+        "edit 200 400 120 30 STAFF.NAME\n"
+        "name Hidden\n",
+        [](CVyrDoc& doc) {
+          doc.GetViewOb()->m_nHeight = 2500;
+          for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+            if (doc.GetOb(i)->GetCode() == "Hidden") doc.GetOb(i)->SetVisibleEx(0L);
+        });
+    return view;
+  }
+  // Page n as printed on a page of 96 dots per inch, one pixel a unit.
+  static QImage PrintPage(COrlundView& view, UINT n) {
+    AFX_PRINTER_PAGE page;
+    page.dpiX = page.dpiY = 96;
+    page.width = page.paperWidth = 600;
+    page.height = page.paperHeight = 1100;
+    QImage image(page.width, page.height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    CDC dc;
+    dc.Attach(AfxCreatePreviewDC(&painter, page));
+    dc.m_bPrinting = TRUE;
+    CPrintInfo info;
+    info.m_nCurPage = n;
+    view.OnPrepareDC(&dc, &info);
+    view.OnPrint(&dc, &info);
+    ::DeleteDC(dc.Detach());
+    painter.end();
+    return image;
+  }
+};
+
+TEST_P(FormPrintingTest, EachObjectPrintsOnThePageOfItsBottomEdge) {
+  COrlundView* view = OpenTallForm();
+  ASSERT_NE(view, nullptr);
+  CPrintInfo info;
+  info.m_bPreview = TRUE;  // prepared as the preview does: no print box
+  CFrameWnd* frame = view->GetParentFrame();
+  ASSERT_TRUE(view->OnPreparePrinting(&info));
+  EXPECT_EQ(info.GetMaxPage(), 3u) << "2500 units high";
+  frame->ShowWindow(SW_RESTORE);
+
+  const QRect columnA(20, 0, 120, 1100), columnB(200, 0, 120, 1100), columnC(360, 0, 120, 1100);
+  const QImage one = PrintPage(*view, 1), two = PrintPage(*view, 2), three = PrintPage(*view, 3);
+  EXPECT_GT(DarkIn(one, QRect(20, 100, 120, 30)), 20) << "page 1 at its place";
+  EXPECT_EQ(DarkIn(one, QRect(20, 131, 120, 1000)), 0) << "no status line of a grid form";
+  EXPECT_EQ(DarkIn(one, columnB), 0) << "neither page 2's object nor the hidden field";
+  // Page 2: 1200..1300 prints at 210..310.
+  EXPECT_GT(DarkIn(two, QRect(200, 210, 120, 100)), 20);
+  EXPECT_EQ(DarkIn(two, QRect(200, 0, 120, 209)), 0);
+  EXPECT_EQ(DarkIn(two, columnA) + DarkIn(two, columnC), 0);
+  // Page 3: 2100..2200 prints at 110..210.
+  EXPECT_GT(DarkIn(three, QRect(360, 110, 120, 100)), 20);
+  EXPECT_EQ(DarkIn(three, QRect(360, 0, 120, 109)), 0);
+  EXPECT_EQ(DarkIn(three, columnA) + DarkIn(three, columnB), 0);
+}
+
+TEST_P(FormPrintingTest, PreviewMaximizesTheFrameAndGivesItBack) {
+  COrlundView* view = OpenTallForm();
+  ASSERT_NE(view, nullptr);
+  CFrameWnd* frame = view->GetParentFrame();
+  frame->ShowWindow(SW_RESTORE);
+  AfxPumpMessages();
+  EXPECT_FALSE(frame->IsZoomed());
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(m_app.m_bPrintPreview);
+  EXPECT_TRUE(frame->IsZoomed());
+  // The open commands wait for the preview to end.
+  EXPECT_FALSE(CommandEnabled(&m_app, ID_FILE_OPEN));
+  EXPECT_TRUE(preview->HasPage(3));
+  EXPECT_FALSE(preview->HasPage(4));
+  const QImage page2 = preview->RenderPage(2, 1240);
+  EXPECT_GT(DarkIn(page2, page2.rect()), 20);
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  AfxPumpMessages();
+  EXPECT_FALSE(m_app.m_bPrintPreview);
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_FALSE(frame->IsZoomed()) << "the frame's placement comes back";
+  // Minimized, the form offers no preview.
+  frame->ShowWindow(SW_MINIMIZE);
+  EXPECT_FALSE(CommandEnabled(view, ID_FILE_PRINT_PREVIEW));
+  frame->ShowWindow(SW_RESTORE);
+  EXPECT_TRUE(CommandEnabled(view, ID_FILE_PRINT_PREVIEW));
+}
+
+TEST_P(FormPrintingTest, ADemoLikeFormPrintsToPdfPagesPdftoppmRenders) {
+  Exec("CREATE TABLE " + T("EMPLOYEE") +
+       " (EMPNO INTEGER NOT NULL PRIMARY KEY, LASTNAME VARCHAR(30), FIRSTNAME VARCHAR(30), JOB VARCHAR(30))");
+  Exec("INSERT INTO " + T("EMPLOYEE") + " VALUES (1001, '王', '大明', '工程師')");
+  COrlundView* view = OpenForm(
+      "table OWNER.EMPLOYEE primary EMPNO:INTEGER LASTNAME:VARCHAR(30)? FIRSTNAME:VARCHAR(30)? JOB:VARCHAR(30)?\n"
+      "label   16  20  80 22 \"員工編號\"\n"
+      "edit   104  20 110 22 EMPLOYEE.EMPNO\n"
+      "label   16  52  80 22 \"姓\"\n"
+      "edit   104  52 110 22 EMPLOYEE.LASTNAME\n"
+      "label  222  52  40 22 \"名\"\n"
+      "edit   266  52 110 22 EMPLOYEE.FIRSTNAME\n"
+      "label   16  84  80 22 \"職稱\"\n"
+      "edit   104  84 272 22 EMPLOYEE.JOB\n"
+      "label   16 1320 360 22 \"第二頁：以上為員工資料\"\n"
+      "button  16 116  72 28 \"搜尋\" Search\n",
+      [](CVyrDoc& doc) { doc.GetViewOb()->m_nHeight = 1400; });
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "Edit4"), "王");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath("form.pdf");
+  CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+    r.chosen = {CString(pdf.toStdString().c_str())};
+    return TRUE;
+  });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  ASSERT_TRUE(QFile::exists(pdf));
+  // pdftoppm draws each page at 96 dots per inch: a unit is a pixel.
+  QProcess render;
+  render.start("pdftoppm", {"-r", "96", "-png", pdf, dir.filePath("page")});
+  ASSERT_TRUE(render.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+  ASSERT_EQ(render.exitCode(), 0);
+  const QStringList pages = QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
+  ASSERT_EQ(pages.size(), 2);
+  const QImage first(dir.filePath(pages[0])), second(dir.filePath(pages[1]));
+  // Page 1 holds the fields and their values; page 2 only the last line,
+  // 1320 - 1000 + 10 units down its printable area (whose margin is less
+  // than 40 units).
+  EXPECT_GT(DarkIn(first, first.rect()), 200);
+  EXPECT_GT(DarkIn(second, QRect(0, 330, second.width(), 60)), 20);
+  EXPECT_EQ(DarkIn(second, QRect(0, 0, second.width(), 330)), 0);
+  EXPECT_EQ(DarkIn(second, QRect(0, 400, second.width(), second.height() - 400)), 0);
+  if (const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !keep.isEmpty()) {
+    first.save(keep + "/printed-page-1.png");
+    second.save(keep + "/printed-page-2.png");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormPrintingTest, ::testing::Values(Engine::Sqlite), EngineName);
+
+}  // namespace form_printing_test
