@@ -14,7 +14,7 @@
 #include "afx/CmdTarget.h"
 #include "userapp/CatalogAccess.h"
 #include "userapp/FseDefinition.h"
-#include "userapp/FseSaveDlg.h"
+#include "userdialogs/SaveToServerDlg.h"
 #include "userapp/MainFrame.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
@@ -215,15 +215,10 @@ void COrlundView::OnUpdateFileSaveOnServer(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nV
 
 void COrlundView::OnFileSaveOnServer() {
   if (m_nViewMode != 1 || !m_bMaySaveOnServer || !m_pServer) return;
-  CSaveToServerDlg dialog(this);
-  dialog.m_strCaption.FormatMessage(IDS_CAT_SAVE_CAPTION, m_pServer->GetName().GetString());
-  if (CPanelAttributes* pPanel = GetPanelAttributes()) {
-    dialog.m_strOwner = pPanel->GetOwner();
-    dialog.m_strName = pPanel->GetName();
-    dialog.m_strRemarks = pPanel->GetRemarks();
-  }
+  CSaveToServerDlg dialog(this, GetPanelAttributes());
+  dialog.m_strTitle.FormatMessage(IDS_CAT_SAVE_CAPTION, m_pServer->GetName().GetString());
   if (dialog.DoModal() != IDOK) return;
-  SaveTableFormOnServer(dialog.m_strOwner, dialog.m_strName, dialog.m_strRemarks, dialog.m_bShare);
+  SaveTableFormOnServer(dialog.m_strOwner, dialog.m_strName, dialog.m_strComment, dialog.m_bShare != 0);
 }
 
 BOOL COrlundView::DeleteStoredFseForm(const CString& strOwner, const CString& strName) {

@@ -44,6 +44,11 @@ class Connection final : private DialectSession {
   Status setAutoCommit(bool on);
 
   std::unique_ptr<Statement> newStatement();
+  // Between pieces of the program's work: open cursors let go of the
+  // engine's locks until their next fetch.
+  void parkCursors() {
+    if (driver_) driver_->parkCursors();
+  }
 
   // SET CURRENT SQLID: the owner unqualified names resolve to.
   Status setCurrentSqlid(const std::string& owner);

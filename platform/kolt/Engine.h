@@ -153,6 +153,10 @@ class DriverConnection {
   virtual Status useOwner(const std::string& owner, bool create) = 0;
   // Runs engine text without results (catalog creation and the like).
   virtual Status run(const std::string& text) = 0;
+  // The program's piece of work on the connection is over for now: open
+  // cursors let go of what the engine holds for them (read locks), and go
+  // on from their rows at their next fetch.
+  virtual void parkCursors() {}
 
   // SET ENCRYPTION PASSWORD: the password ENCRYPT and DECRYPT_CHAR use when
   // a statement names none. Kept in this session's memory only; an empty

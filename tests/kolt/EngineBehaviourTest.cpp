@@ -994,6 +994,7 @@ TEST_P(EngineTest, AnOpenCursorDoesNotKeepOtherWritersOut) {
   browse->setSqlText("SELECT A FROM " + q("BR") + " ORDER BY A");
   KOLT_ASSERT_OK(browse->open());
   KOLT_ASSERT_OK(browse->fetch());
+  conn_->parkCursors();  // the program's piece of work is over: the cursor is browsed
 
   ServerDefinition d = server_->definition();
   d.lockTimeout = 0;
@@ -1003,6 +1004,44 @@ TEST_P(EngineTest, AnOpenCursorDoesNotKeepOtherWritersOut) {
   KOLT_EXPECT_OK(writer.commit());
   KOLT_ASSERT_OK(browse->fetch());
   EXPECT_EQ(browse->value(0)->asInt(), 2);
+  if (pg()) {
+    KOLT_EXPECT_SQLCODE(browse->fetch(), 100);  // the server's cursor keeps the data as it opened
+  } else {
+    // The embedded engine's cursor reads on from the data as it is now.
+    KOLT_ASSERT_OK(browse->fetch());
+    EXPECT_EQ(browse->value(0)->asInt(), 3);
+  }
+}
+
+// Opening reads nothing ahead, and a cursor that let its locks go between
+// pieces of work goes on where it was, forwards and back.
+TEST_P(EngineTest, AParkedCursorGoesOnWhereItWas) {
+  run("CREATE TABLE " + q("PK") + " (A INTEGER)");
+  for (int i = 1; i <= 5; ++i) run("INSERT INTO " + q("PK") + " VALUES (" + std::to_string(i) + ")");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto s = conn_->newStatement();
+  s->setSqlText("SELECT A FROM " + q("PK") + " ORDER BY A");
+  s->setScrollable(true);
+  KOLT_ASSERT_OK(s->open());
+  std::vector<std::int64_t> seen;
+  for (int i = 0; i < 2; ++i) {
+    KOLT_ASSERT_OK(s->fetch());
+    seen.push_back(s->value(0)->asInt());
+  }
+  conn_->parkCursors();
+  EXPECT_EQ(s->value(0)->asInt(), 2);  // the row fetched last stays readable
+  Status st;
+  while ((st = s->fetch()).ok() && !st.noData()) {
+    seen.push_back(s->value(0)->asInt());
+    conn_->parkCursors();
+  }
+  KOLT_EXPECT_SQLCODE(st, 100);
+  EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3, 4, 5}));
+  KOLT_ASSERT_OK(s->fetch(1));
+  EXPECT_EQ(s->value(0)->asInt(), 2);
+  KOLT_ASSERT_OK(s->fetch(3));
+  EXPECT_EQ(s->value(0)->asInt(), 4);
+  KOLT_ASSERT_OK(s->close());
 }
 
 TEST_P(EngineTest, StatementsPrepareAgainAfterReconnectAndOutliveTheirConnection) {

@@ -85,6 +85,8 @@ HRESULT CKoltConnection::OnHideStatus(CDispatchCall& c) {
     m_busy.shown = false;
     BusyChanged();
   }
+  // The program's busy period is over: its cursors stop holding locks.
+  if (kolt::Connection* engine = Engine()) engine->parkCursors();
   return c.ReturnEmpty();
 }
 

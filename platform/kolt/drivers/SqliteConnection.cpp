@@ -1,6 +1,8 @@
 // SQLite driver: connection, owners as attached files, transactions.
 #include "kolt/drivers/SqliteConnection.h"
 
+#include <algorithm>
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -232,7 +234,17 @@ bool SqliteConnection::attached(const std::string& owner) const {
   return false;
 }
 
+void SqliteConnection::cursorClosed(SqliteCursor* cursor) {
+  cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), cursor), cursors_.end());
+}
+
+void SqliteConnection::parkCursors() {
+  for (SqliteCursor* cursor : cursors_) parkSqliteCursor(*cursor);
+}
+
 Status SqliteConnection::attach(const std::string& owner) {
+  // A file is attached while no statement of the connection steps.
+  parkCursors();
   if (!validOwnerFileName(owner))
     return Status::sqlError(-204, "42704", "\"" + owner + "\" cannot be an owner on this server.");
   std::string path = server_.location + "/" + owner + ".db";

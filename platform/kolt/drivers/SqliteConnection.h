@@ -18,6 +18,8 @@
 
 namespace kolt::drivers {
 
+class SqliteCursor;
+
 class SqliteConnection : public DriverConnection {
  public:
   explicit SqliteConnection(const ServerDefinition& server);
@@ -37,6 +39,7 @@ class SqliteConnection : public DriverConnection {
   Status lockTable(const std::string& table, bool exclusive) override;
   Status useOwner(const std::string& owner, bool create) override;
   Status run(const std::string& text) override;
+  void parkCursors() override;
   void setEncryptionPassword(std::string_view password) override { crypto_.setPassword(password); }
   bool hasEncryptionPassword() const override { return crypto_.hasPassword(); }
   Status encryptionFunctions(std::string& schema) override {
@@ -51,6 +54,9 @@ class SqliteConnection : public DriverConnection {
   // Before a statement that changes something: the unit of work takes the
   // engine's transaction now, if it has not yet.
   Status beginChanges();
+  // The open cursors, which let their read locks go when they are parked.
+  void cursorOpened(SqliteCursor* cursor) { cursors_.push_back(cursor); }
+  void cursorClosed(SqliteCursor* cursor);
 
  private:
   bool engineTransaction() const;
@@ -63,6 +69,7 @@ class SqliteConnection : public DriverConnection {
   sqlite3* db_ = nullptr;
   std::vector<std::string> attached_;
   bool unitBegun_ = false;  // begin() was called; the engine's transaction may not have started
+  std::vector<SqliteCursor*> cursors_;
 };
 
 }  // namespace kolt::drivers

@@ -30,18 +30,138 @@ bool hasShape(const char* p, std::size_t n, std::string_view shape) {
   return true;
 }
 
+// A positioned change of a cursor's row is refused once another user has
+// committed to a file the cursor read (the versions taken at its open).
+Status unchangedSince(const SqliteConnection& connection,
+                      const std::vector<std::pair<std::string, std::int64_t>>& versions) {
+  for (const auto& [name, version] : connection.dataVersions())
+    for (const auto& [then, was] : versions)
+      if (then == name && was != version)
+        return Status::sqlError(-911, "40001",
+                                "Another user changed the data after the cursor read its rows, so its row can no "
+                                "longer be told from another.");
+  return {};
+}
+
 }  // namespace
 
-// The rows of a cursor are read when it opens, and the engine's statement
-// is reset at once: an open statement would hold its owner files' read lock
-// and keep every writer of them out for as long as the cursor is browsed.
+// A cursor without hold steps the engine's statement as its rows are
+// fetched, so that opening costs the same on any number of rows. While it steps, the engine
+// holds a read lock on the files it reads, which keeps other connections
+// from committing changes to them; so the cursor lets go between pieces of
+// work: parking resets the statement, and the next fetch runs it again and
+// steps past the rows already delivered (a scroll back to an earlier row
+// does the same). A row the engine fails to compute is reported by the
+// fetch that reaches it. Between a park and the next fetch another user
+// may commit; the rows are then counted anew from the changed data, as a
+// reopened cursor counts them.
+class SqliteCursor : public DriverCursor {
+ public:
+  SqliteCursor(SqliteStatement& s, const std::vector<HostVariable>& vars, bool updatable)
+      : s_(s), vars_(vars), row_(s.columns_.size()) {
+    s.cursorOpen_ = true;
+    s.connection_.cursorOpened(this);
+    if (updatable) versions_ = s.connection_.dataVersions();
+  }
+  ~SqliteCursor() override { close(); }
+
+  Status next() override { return seek(pos_ + 1); }
+
+  bool canSeek() const override { return true; }
+
+  Status seek(std::int64_t position) override {
+    if (position < 0) position = 0;
+    if (failure_.error) return failure_;
+    if (done_ && position >= total_) {
+      pos_ = total_;
+      return Status::endOfData();
+    }
+    if (!active_ || position < next_) {
+      Status st = restart();
+      if (!st.ok()) return st;
+    }
+    while (next_ <= position) {
+      const int rc = sqlite3_step(s_.stmt_);
+      if (rc == SQLITE_DONE) {
+        done_ = true;
+        total_ = next_;
+        pos_ = next_;
+        release();
+        return Status::endOfData();
+      }
+      if (rc != SQLITE_ROW) {
+        failure_ = s_.connection_.error(rc, SqlVerb::Select);
+        release();
+        return failure_;
+      }
+      if (next_ == position) s_.readRow(row_);
+      ++next_;
+    }
+    pos_ = position;
+    return {};
+  }
+
+  const std::vector<Value>& row() const override { return row_; }
+
+  // The file is not held between pieces of work: once another user has
+  // committed to it, a rowid may name a row that took a deleted row's
+  // place, so no change goes through the cursor any more.
+  Status checkPositioned() const override { return unchangedSince(s_.connection_, versions_); }
+
+  void close() override {
+    if (closed_) return;
+    closed_ = true;
+    release();
+    s_.cursorOpen_ = false;
+    s_.connection_.cursorClosed(this);
+  }
+
+  // Lets the engine's read lock go; the row last fetched stays readable.
+  void park() { release(); }
+
+ private:
+  void release() {
+    if (!active_) return;
+    sqlite3_reset(s_.stmt_);
+    active_ = false;
+  }
+
+  // The statement runs again from its first row.
+  Status restart() {
+    release();
+    Status st = s_.bind(vars_);
+    if (!st.ok()) return st;
+    active_ = true;
+    next_ = 0;
+    return {};
+  }
+
+  SqliteStatement& s_;
+  std::vector<HostVariable> vars_;  // what the statement runs with each time
+  std::vector<Value> row_;
+  Status failure_;
+  std::vector<std::pair<std::string, std::int64_t>> versions_;  // at open, for positioned changes
+  std::int64_t pos_ = -1;   // the row fetched last
+  std::int64_t next_ = 0;   // the row the statement's next step gives
+  std::int64_t total_ = 0;  // the number of rows, once done_
+  bool active_ = false;     // the statement is stepping (holds the read lock)
+  bool done_ = false;
+  bool closed_ = false;
+};
+
+void parkSqliteCursor(SqliteCursor& cursor) { cursor.park(); }
+
+// A cursor WITH HOLD is kept for browsing across units of work: its rows
+// are read when it opens, and the engine's statement is reset at once, so
+// that it holds no read lock however long it is browsed and its rows stay
+// as they were when it opened whatever the program changes in between.
 // The rows are kept packed, each value a kind byte and its number or its
 // length and bytes, in blocks small enough for the heap to reuse; a fetch
 // unpacks one row into the row it answers. A row the engine fails to compute
 // is reported by the fetch that reaches it.
-class SqliteCursor : public DriverCursor {
+class SqliteHeldCursor : public DriverCursor {
  public:
-  SqliteCursor(SqliteStatement& s, bool updatable) : s_(s), row_(s.columns_.size()) {
+  SqliteHeldCursor(SqliteStatement& s, bool updatable) : s_(s), row_(s.columns_.size()) {
     s.cursorOpen_ = true;
     int rc;
     std::string packed;
@@ -55,7 +175,7 @@ class SqliteCursor : public DriverCursor {
     sqlite3_reset(s.stmt_);
     if (updatable) versions_ = s.connection_.dataVersions();
   }
-  ~SqliteCursor() override { close(); }
+  ~SqliteHeldCursor() override { close(); }
 
   Status next() override { return seek(pos_ + 1); }
 
@@ -95,15 +215,7 @@ class SqliteCursor : public DriverCursor {
   // The rows were read at open and the file is not held: once another user
   // has committed to it, a rowid may name a row that took a deleted row's
   // place, so no change goes through the cursor any more.
-  Status checkPositioned() const override {
-    for (const auto& [name, version] : s_.connection_.dataVersions())
-      for (const auto& [then, was] : versions_)
-        if (then == name && was != version)
-          return Status::sqlError(-911, "40001",
-                                  "Another user changed the data after the cursor read its rows, so its row can no "
-                                  "longer be told from another.");
-    return {};
-  }
+  Status checkPositioned() const override { return unchangedSince(s_.connection_, versions_); }
 
   void close() override {
     if (closed_) return;
@@ -304,7 +416,12 @@ Status SqliteStatement::open(const std::vector<HostVariable>& vars, const Cursor
   if (cursorOpen_) return Status::sqlError(-502, "24502", "The cursor " + cursorName + " is already open.");
   Status st = bind(vars);
   if (!st.ok()) return st;
-  out = std::make_unique<SqliteCursor>(*this, options.updatable);
+  if (options.withHold) {
+    out = std::make_unique<SqliteHeldCursor>(*this, options.updatable);
+  } else {
+    sqlite3_reset(stmt_);
+    out = std::make_unique<SqliteCursor>(*this, vars, options.updatable);
+  }
   return {};
 }
 

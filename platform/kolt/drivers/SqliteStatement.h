@@ -12,6 +12,10 @@
 namespace kolt::drivers {
 
 class SqliteConnection;
+class SqliteCursor;
+
+// Lets a cursor's read lock go until its next fetch.
+void parkSqliteCursor(SqliteCursor& cursor);
 
 class SqliteStatement : public DriverStatement {
  public:
@@ -25,6 +29,7 @@ class SqliteStatement : public DriverStatement {
 
  private:
   friend class SqliteCursor;
+  friend class SqliteHeldCursor;
   Status bind(const std::vector<HostVariable>& vars);
   void describe();
   void readRow(std::vector<Value>& row) const;

@@ -29,7 +29,7 @@ protected:
   void SetUp() override {
     DescribedFormFixture::SetUp();
     if (HasFatalFailure() || IsSkipped()) return;
-    Exec("CREATE TABLE " + T("CARDS") + " (ID INTEGER NOT NULL PRIMARY KEY, CARDNO VARCHAR(64) FOR BIT DATA)");
+    Exec("CREATE TABLE " + T("CARDS") + " (ID INTEGER NOT NULL PRIMARY KEY, CARDNO VARCHAR(120) FOR BIT DATA)");
     InsertCard(1, kCard);
   }
   // A statement on the second user's connection; FALSE on an error object.
@@ -40,23 +40,19 @@ protected:
     IAError executed(statement.Execute());
     return !(executed.m_lpDispatch && executed.GetIsError());
   }
-  // The card number encrypted with the password where the component
-  // encrypts; a component that keeps values as they are reads DECRYPT_CHAR
-  // as stored.
+  // The card number encrypted with the password (an encrypted value takes
+  // up to 80 bytes more than its text: the column leaves room for it).
   void InsertCard(int id, const char* card) {
     ASSERT_TRUE(Run("SET ENCRYPTION PASSWORD = 'pass''wörd'"));
     const std::string values = " VALUES (" + std::to_string(id) + ", ";
-    if (!Run("INSERT INTO " + T("CARDS") + values + "ENCRYPT('" + card + "'))")) {
-      IAError(Other().Rollback());
-      ASSERT_TRUE(Run("INSERT INTO " + T("CARDS") + values + "'" + card + "')"));
-    }
+    ASSERT_TRUE(Run("INSERT INTO " + T("CARDS") + values + "ENCRYPT('" + card + "'))"));
     IAError(Other().Commit());
   }
   // The form as the designer makes it: the card column is known from the
   // server as binary character data.
   COrlundView* OpenCardForm() {
     return OpenDescribedForm(
-        "table OWNER.CARDS primary ID:INTEGER CARDNO:VARCHAR(64)?\n"
+        "table OWNER.CARDS primary ID:INTEGER CARDNO:VARCHAR(120)?\n"
         "edit 80 10 100 20 CARDS.ID\n"
         "edit 80 40 200 20 CARDS.CARDNO\n"
         "button 10 80 80 24 \"Find\" Search\n");

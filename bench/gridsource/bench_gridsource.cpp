@@ -1,0 +1,317 @@
+// The grid data source of a form on a large table:
+//  - BM_FetchMemory: the memory each of 1,000,000 fetched rows takes at the
+//    peak (the process's largest resident size grows by it), and the part
+//    the grid's rows hold, both printed per row;
+//  - BM_FetchAllRows: a grid on 1,000,000 rows of five columns read again
+//    and fetched to its end through the data source (Requery, FetchAllRows),
+//    against the plain engine's step loop reading the same SELECT (sqlite3:
+//    prepare, step, every column); "ratio" is the data source's time over
+//    the plain time; "first_ratio" is that of the grid's first fetch, whose
+//    rows go into memory the process has not touched before;
+//  - BM_OpenLargeAgainstSmall: opening a grid (the first block of rows in)
+//    on the 1,000,000-row table against the same on a 1,000-row one;
+//    "ratio" is the large time over the small time.
+// Each side's best run is compared, as the machine may be shared. The two
+// tables are made once per build folder and kept for later runs.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "FormBuild.h"
+#include "engine/GridDataSource.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/GridCtrlAttributes.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
+#include "formmodel/VyrDoc.h"
+#include "ui/MessageLoop.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundView.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr long kLargeRows = 1000000;
+constexpr long kSmallRows = 1000;
+const char kLargeSelect[] = "SELECT ID, NAME, CITY, AGE, NOTE FROM BENCH.PEOPLE";
+const char kSmallSelect[] = "SELECT ID, NAME, CITY, AGE, NOTE FROM BENCH.FEW";
+
+std::string Folder() { return std::string(ORLUND_BINARY_DIR) + "/bench-data/gridsource"; }
+
+bool FillTable(sqlite3* db, const char* table, long nRows) {
+  const std::string create = std::string("CREATE TABLE ") + table +
+                             " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), CITY VARCHAR(20), AGE INTEGER, "
+                             "NOTE VARCHAR(40))";
+  if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, (std::string("INSERT INTO ") + table + " VALUES (?, ?, ?, ?, ?)").c_str(), -1, &insert, nullptr);
+  for (long i = 1; i <= nRows; ++i) {
+    const std::string name = "Person " + std::to_string(i), city = "City " + std::to_string(i % 4000);
+    const std::string note = "joined in " + std::to_string(1990 + i % 30);
+    sqlite3_bind_int64(insert, 1, i);
+    sqlite3_bind_text(insert, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 3, city.c_str(), -1, SQLITE_TRANSIENT);
+    if (i % 17) sqlite3_bind_int(insert, 4, int(18 + i % 60));
+    else sqlite3_bind_null(insert, 4);
+    sqlite3_bind_text(insert, 5, note.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  return true;
+}
+
+// BENCH.PEOPLE (1,000,000 rows) and BENCH.FEW (1,000); FALSE when they
+// cannot be made.
+bool MakeTables() {
+  const std::string done = Folder() + "/made";
+  if (fs::exists(done)) return true;
+  fs::remove_all(Folder());
+  fs::create_directories(Folder());
+  sqlite3* db = nullptr;
+  if (sqlite3_open((Folder() + "/BENCH.db").c_str(), &db) != SQLITE_OK) return false;
+  sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;", nullptr, nullptr, nullptr);
+  const bool ok = FillTable(db, "PEOPLE", kLargeRows) && FillTable(db, "FEW", kSmallRows) &&
+                  sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  if (ok) std::ofstream(done) << kLargeRows << "\n";
+  return ok;
+}
+
+// The user program with a form whose grid the data sources belong to.
+struct Program {
+  std::string config;
+  COrlundApp* app = nullptr;
+  COrlundView* view = nullptr;
+  CCorvelOb* grid = nullptr;
+  CGridCtrlAttributes* record = nullptr;
+
+  bool Start() {
+    config = (fs::temp_directory_path() / ("bench-gridsource-" + std::to_string(::getpid()))).string();
+    fs::create_directories(config + "/forms");
+    setenv("ORLUND_CONFIG_DIR", config.c_str(), 1);
+    std::ofstream(config + "/kolt-servers.def") << "[server BENCH]\ndriver = sqlite\nlocation = " << Folder() << "\n";
+    formbuild::Initialise();
+    InstallFormDocument();
+    app = new COrlundApp;
+    static char name[] = "orlund";
+    static char* argv[] = {name, nullptr};
+    AfxSetCommandLineArgs(1, argv);
+    static char empty[] = "";
+    app->m_lpCmdLine = empty;
+    if (!app->InitInstance()) return false;
+    app->LoadOptions();
+    formbuild::Description d;
+    std::string error;
+    const std::string text =
+        "server BENCH\nform BENCH PEOPLE \"People\" 500 300\n"
+        "table BENCH.PEOPLE primary ID:INTEGER NAME:VARCHAR(30)? CITY:VARCHAR(20)? AGE:INTEGER? NOTE:VARCHAR(40)?\n"
+        "grid 10 10 460 260 PEOPLE.ID PEOPLE.NAME PEOPLE.CITY PEOPLE.AGE PEOPLE.NOTE\n";
+    if (!formbuild::Parse(text, d, error)) return false;
+    const std::string base = config + "/forms/PEOPLE";
+    {
+      CVyrDoc doc;
+      formbuild::Build(d, doc);
+      if (!formbuild::WriteFiles(doc, base)) return false;
+    }
+    auto* doc = dynamic_cast<COrlundDoc*>(app->OpenDocumentFile((base + ".vyr").c_str()));
+    AfxPumpMessages();
+    view = doc ? doc->GetFormView() : nullptr;
+    if (!view) return false;
+    for (INT_PTR i = 0; i < view->GetObCount() && !grid; ++i)
+      if (auto* ctrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(view->GetOb(i)))) {
+        grid = view->GetOb(i);
+        record = &ctrl->GetRecord();
+      }
+    if (!record) return false;
+    record->m_wCommitScope = 2;
+    record->m_nRowLimit = -1;
+    return true;
+  }
+  std::unique_ptr<CGridDataSource> Source(const char* sql) {
+    auto source = std::make_unique<CGridDataSource>(view, grid, record);
+    source->SetSql(sql);
+    return source;
+  }
+  ~Program() {
+    if (app) {
+      app->CloseAllDocuments(TRUE);
+      if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
+      app->m_pMainWnd = nullptr;
+      app->ExitInstance();
+      delete app;
+    }
+    std::error_code ec;
+    fs::remove_all(config, ec);
+  }
+};
+
+// Made by the first benchmark, ended before the Qt application.
+std::unique_ptr<Program> g_program;
+
+Program* TheProgram() {
+  static bool tried = false;
+  if (!tried) {
+    tried = true;
+    if (!MakeTables()) return nullptr;
+    g_program = std::make_unique<Program>();
+    if (!g_program->Start()) g_program.reset();
+  }
+  return g_program.get();
+}
+
+double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// The plain engine reading every column of every row.
+double PlainFetch(sqlite3* db, const char* sql) {
+  const auto t0 = Clock::now();
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+  std::size_t sum = 0;
+  while (sqlite3_step(st) == SQLITE_ROW)
+    for (int i = 0; i < 5; ++i) {
+      if (sqlite3_column_type(st, i) == SQLITE_INTEGER) {
+        sum += std::size_t(sqlite3_column_int64(st, i));
+      } else {
+        sqlite3_column_text(st, i);
+        sum += std::size_t(sqlite3_column_bytes(st, i));
+      }
+    }
+  sqlite3_finalize(st);
+  benchmark::DoNotOptimize(sum);
+  return Seconds(t0);
+}
+
+sqlite3* PlainDatabase() {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+  sqlite3_exec(db, ("ATTACH DATABASE '" + Folder() + "/BENCH.db' AS BENCH").c_str(), nullptr, nullptr, nullptr);
+  return db;
+}
+
+long MaxResidentKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Runs first, while the process's peak is still that of its start.
+void BM_FetchMemory(benchmark::State& state) {
+  Program* program = TheProgram();
+  if (!program) {
+    state.SkipWithError("the tables or the form could not be made");
+    return;
+  }
+  double peakPerRow = 0, rowsPerRow = 0;
+  for (auto _ : state) {
+    const long nBefore = MaxResidentKb();
+    auto source = program->Source(kLargeSelect);
+    if (!source->Open(TRUE)) {
+      state.SkipWithError("the grid did not open");
+      return;
+    }
+    source->FetchAllRows();
+    const long nRows = source->GetDisplayedRowCount();
+    peakPerRow = double(MaxResidentKb() - nBefore) * 1024.0 / double(nRows);
+    rowsPerRow = double(source->GetRowHeapBytes()) / double(nRows);
+    state.counters["rows"] = double(nRows);
+  }
+  state.counters["peak_bytes_per_row"] = peakPerRow;
+  state.counters["row_bytes_per_row"] = rowsPerRow;
+  std::printf("bench_gridsource: peak memory per fetched row %.0f bytes (the grid's rows: %.0f bytes)\n", peakPerRow,
+              rowsPerRow);
+}
+BENCHMARK(BM_FetchMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FetchAllRows(benchmark::State& state) {
+  Program* program = TheProgram();
+  if (!program) {
+    state.SkipWithError("the tables or the form could not be made");
+    return;
+  }
+  sqlite3* db = PlainDatabase();
+  double plain = PlainFetch(db, kLargeSelect);
+  // The first fetch puts the rows into memory the process never used.
+  auto source = program->Source(kLargeSelect);
+  auto t0 = Clock::now();
+  source->Open(TRUE);
+  source->FetchAllRows();
+  const double cold = Seconds(t0);
+  double ours = 1e9;
+  for (auto _ : state) {
+    plain = std::min(plain, PlainFetch(db, kLargeSelect));
+    t0 = Clock::now();
+    source->Requery();
+    source->FetchAllRows();
+    const double t = Seconds(t0);
+    ours = std::min(ours, t);
+    state.SetIterationTime(t);
+  }
+  sqlite3_close(db);
+  state.counters["rows"] = double(source->GetDisplayedRowCount());
+  state.counters["plain_ms"] = plain * 1000;
+  state.counters["grid_ms"] = ours * 1000;
+  state.counters["ratio"] = ours / plain;
+  state.counters["first_ms"] = cold * 1000;
+  state.counters["first_ratio"] = cold / plain;
+}
+BENCHMARK(BM_FetchAllRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double OpenOnce(Program& program, const char* sql) {
+  auto source = program.Source(sql);
+  const auto t0 = Clock::now();
+  source->Open(TRUE);
+  const double t = Seconds(t0);
+  benchmark::DoNotOptimize(source->GetDisplayedRowCount());
+  return t;
+}
+
+void BM_OpenLargeAgainstSmall(benchmark::State& state) {
+  Program* program = TheProgram();
+  if (!program) {
+    state.SkipWithError("the tables or the form could not be made");
+    return;
+  }
+  double small = 1e9, large = 1e9;
+  for (auto _ : state) {
+    small = std::min(small, OpenOnce(*program, kSmallSelect));
+    const double t = OpenOnce(*program, kLargeSelect);
+    large = std::min(large, t);
+    state.SetIterationTime(t);
+  }
+  state.counters["small_ms"] = small * 1000;
+  state.counters["large_ms"] = large * 1000;
+  state.counters["ratio"] = large / small;
+}
+BENCHMARK(BM_OpenLargeAgainstSmall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication qt(argc, argv);
+  // A message box in a benchmark is a failure: it is answered and counted.
+  SetUnexpectedMessageBoxHandler(
+      [](const std::string& what) { std::fprintf(stderr, "bench_gridsource: %s\n", what.c_str()); });
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  g_program.reset();
+  benchmark::Shutdown();
+  return 0;
+}

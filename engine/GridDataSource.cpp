@@ -1,0 +1,217 @@
+// The grid data source's lifetime: construction, the end of a unit of
+// work, closing and running the same SELECT again, and the accessors the
+// grid window reads.
+#include "engine/GridDataSource.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "afx/MsgBox.h"
+#include "engine/GridRow.h"
+#include "engine/GridViewCalls.h"
+#include "engine/GridWindow.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/ColumnLayout.h"
+#include "formmodel/GridCtrlAttributes.h"
+#include "formmodel/PanelAttributes.h"
+#include "foundations/KoltErrors.h"
+#include "foundations/KoltWrappers.h"
+#include "foundations/ReferBackCtrl.h"
+#include "foundations/RelatedTables.h"
+#include "foundations/RowIdentifier.h"
+#include "foundations/SqlTypes.h"
+#include "userapp/OrlundView.h"
+
+CGridDataSource::CGridDataSource(COrlundView* pView, CCorvelOb* pGridOb, CGridCtrlAttributes* pAttributes)
+    : m_pView(pView), m_pGridOb(pGridOb), m_pAttributes(pAttributes), m_pRowPool(std::make_unique<CGridRowPool>()) {}
+
+CGridDataSource::~CGridDataSource() {
+  if (!m_rows.IsEmpty()) Close();
+  for (INT_PTR i = 0; i < m_references.GetSize(); ++i) delete m_references[i];
+  m_references.RemoveAll();
+  delete m_pRowIdentifier;
+  delete m_pRelatedTables;
+  if (m_pRelatedStatement) {
+    m_pRelatedStatement->ReleaseDispatch();
+    delete m_pRelatedStatement;
+  }
+  if (m_pStatement) {
+    m_pStatement->ReleaseDispatch();
+    delete m_pStatement;
+  }
+  if (m_pConnection && m_pConnection != ViewConnection()) {
+    // A connection of the grid's own (for LOB columns) ends with it.
+    CKoltResult disconnected(m_pConnection->Disconnect());
+    if (disconnected.IsError()) disconnected.Show();
+    m_pConnection->ReleaseDispatch();
+    delete m_pConnection;
+  }
+}
+
+IAConnection* CGridDataSource::ViewConnection() const { return m_pView ? m_pView->GetConnection() : nullptr; }
+
+IRowIdentifierView* CGridDataSource::RowIdentifierView() {
+  if (!m_pIdentifierView && m_pView) m_pIdentifierView = MakeGridRowIdentifierView(*m_pView);
+  return m_pIdentifierView.get();
+}
+
+int CGridDataSource::GetSaveMode() const { return m_pAttributes ? int(m_pAttributes->m_wCommitScope) : 2; }
+
+void CGridDataSource::SetSql(const CString& strSql) {
+  Close();
+  m_nColumnCount = 0;
+  m_strGivenSql = strSql;
+  m_strSql = strSql;
+}
+
+BOOL CGridDataSource::EndWork(BOOL bRollback) {
+  if (m_nUncommitted == 0) return TRUE;
+  IAConnection* pConnection = ViewConnection();
+  BOOL bResult = TRUE;
+  if (!pConnection) {
+    bResult = FALSE;
+  } else if (bRollback) {
+    CKoltResult rolledBack(pConnection->Rollback());
+    if (rolledBack.IsError()) rolledBack.Show();
+  } else {
+    CPanelAttributes* pPanel = m_pView->GetPanelAttributes();
+    const LONG nScope = pPanel ? pPanel->GetCommitScope() : 0;
+    const BOOL bFetchAll = m_pAttributes && m_pAttributes->m_bFetchAll;
+    if (!bFetchAll || nScope == 0 || m_nUncommitted >= nScope) {
+      CKoltResult committed(pConnection->Commit());
+      if (committed.IsError()) {
+        committed.Show();
+        bResult = FALSE;
+      } else {
+        m_bClosedByCommit = TRUE;
+      }
+    }
+  }
+  m_nUncommitted = 0;
+  return bResult;
+}
+
+void CGridDataSource::DeleteAllRows(BOOL bKeepMemory) {
+  for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) CGridRow::Free(static_cast<CGridRow*>(m_rows[i]));
+  // With save mode 2 the changed rows are rows of m_rows; otherwise they
+  // are edited copies of their own.
+  if (GetSaveMode() == 0)
+    for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) CGridRow::Free(static_cast<CGridRow*>(m_changedRows[i]));
+  if (bKeepMemory) m_pRowPool->Rewind();
+  else m_pRowPool->Reset();
+  m_rows.RemoveAll();
+  m_changedRows.RemoveAll();
+  m_formulaRows.RemoveAll();
+  m_displayMap.RemoveAll();
+}
+
+void CGridDataSource::Close() {
+  EndWork(FALSE);
+  DeleteAllRows();
+  m_nRowsFetched = m_nRowsDisplayed = m_nRowsLoaded = 0;
+  m_nUpdated = m_nInserted = m_nDeleted = 0;
+  m_columns.RemoveAll();
+  m_columnOrder.RemoveAll();
+  if (CloseCursor()) m_bAllFetched = FALSE;
+  for (INT_PTR i = 0; i < m_references.GetSize(); ++i) delete m_references[i];
+  m_references.RemoveAll();
+  m_bOpen = FALSE;
+  if (m_nLockInForce && m_bTableLocked) {
+    // The lock lasts for the unit of work: ending it releases the table.
+    if (IAConnection* pConnection = ViewConnection()) {
+      CKoltResult rolledBack(pConnection->Rollback());
+      if (rolledBack.IsError()) rolledBack.Show();
+    }
+  }
+}
+
+BOOL CGridDataSource::CloseCursor() {
+  if (!m_pStatement) return FALSE;
+  if (m_bOpen && !m_bClosedByCommit) {
+    try {
+      delete m_pStatement->CloseChecked();
+    } catch (IAError* pError) {
+      pError->ReleaseDispatch();
+      delete pError;
+    }
+  }
+  m_pStatement->ReleaseDispatch();
+  delete m_pStatement;
+  m_pStatement = nullptr;
+  return TRUE;
+}
+
+BOOL CGridDataSource::Requery() {
+  DeleteAllRows(TRUE);
+  m_nRowsFetched = m_nRowsDisplayed = m_nRowsLoaded = 0;
+  m_nUpdated = 0;
+  m_bReposition = FALSE;
+  m_nSortFirst = m_nSortLast = -1;
+  m_nSortDirection = 1;
+  m_bSorted = FALSE;
+  m_bAllFetched = FALSE;
+  if (m_pAttributes) m_pAttributes->m_formulaCells.RemoveAll();
+  CloseCursor();
+  return Open(TRUE);
+}
+
+// ---- accessors ----
+
+int CGridDataSource::Descriptor(int nColumn) const {
+  if (nColumn >= 0 && nColumn < m_columnOrder.GetSize()) return int(m_columnOrder[nColumn]);
+  return nColumn;
+}
+
+CColumnLayout* CGridDataSource::Layout(int nColumn) const {
+  if (!m_pAttributes || !m_pAttributes->m_pColumnLayouts || nColumn < 0) return nullptr;
+  auto& layouts = *m_pAttributes->m_pColumnLayouts;
+  return size_t(nColumn) < layouts.size() ? &layouts[size_t(nColumn)] : nullptr;
+}
+
+BOOL CGridDataSource::IsBitData(int nDescriptor) const {
+  return nDescriptor >= 0 && nDescriptor < m_columns.GetSize() && m_columns[nDescriptor].IsForBitData();
+}
+
+BOOL CGridDataSource::HasLayoutLobKind(int nColumn) const {
+  const CColumnLayout* pLayout = Layout(nColumn);
+  return pLayout && pLayout->m_nLobKind != 0;
+}
+
+BOOL CGridDataSource::IsColumnEditable(int nColumn) const {
+  if (m_tables.GetSize() != 1) return FALSE;
+  if (nColumn < 0 || nColumn >= m_columnOrder.GetSize()) return TRUE;
+  const int nType = SqlBaseType(m_columns[Descriptor(nColumn)].GetSqlType());
+  return nType != SQLTYPE_ROWID;
+}
+
+void CGridDataSource::RemoveDisplayed(long nRow) {
+  if (nRow < 0 || nRow >= m_displayMap.GetSize()) return;
+  m_displayMap.RemoveAt(nRow);
+  --m_nRowsFetched;
+  --m_nRowsDisplayed;
+}
+
+void CGridDataSource::MoveGridTo(int nColumn, long nRow) {
+  if (m_pGridWindow) m_pGridWindow->SetCurrentCell(nColumn, nRow);
+}
+
+void CGridDataSource::RefreshGrid() {
+  if (m_pGridWindow) m_pGridWindow->ExecuteCommand(IGridWindow::kRefreshCommand);
+  else Requery();
+}
+
+int CGridDataSource::Confirm(UINT nType, const CString& strText) {
+  return AfxMessageBox(strText, nType);
+}
+
+size_t CGridDataSource::GetRowHeapBytes() const {
+  // The pool's chunks hold the fetched rows and their values; a row's side
+  // record, and rows made outside the pool, come on top.
+  size_t n = m_pRowPool->GetBytes();
+  for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) {
+    const auto* pRow = static_cast<const CGridRow*>(m_rows[i]);
+    if (!pRow->IsPooled()) n += sizeof(CGridRow) + pRow->GetHeapBytes();
+    else n += pRow->GetExtraHeapBytes();
+  }
+  return n + size_t(m_rows.GetSize()) * sizeof(void*) + size_t(m_displayMap.GetSize()) * sizeof(DWORD);
+}

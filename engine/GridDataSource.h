@@ -1,0 +1,258 @@
+// CGridDataSource: the multi-row table access behind every grid control of
+// a form. It owns one SELECT and its cursor, fetches the result in blocks
+// of 300 rows into CGridRow objects, keeps the order in which rows and
+// columns are shown, records the user's inserts, updates and deletes with
+// their change states, and writes them back through the form view, either
+// row by row (save mode 2) or all together (save mode 0), with commit, lock
+// and row-conflict handling.
+//
+// The view makes one per grid when it loads the form's controls (SetSql,
+// Open, GetColumnTypes) and hands it to the grid window, which owns it from
+// then on and reaches it only through these operations. Everything runs on
+// the user-interface thread.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "afx/Array.h"
+#include "afx/Coll.h"
+#include "afx/String.h"
+#include "com/OleVariant.h"
+#include "foundations/ColumnDescriptorArray.h"
+
+class CCorvelOb;
+class CColumnLayout;
+class CGridCtrlAttributes;
+class CGridRow;
+class CGridRowPool;
+class CRelatedTables;
+class CRowIdentifier;
+class COrlundView;
+class IAConnection;
+class IAStatement;
+class IGridWindow;
+class IRowIdentifierView;
+
+// What a row write hands back to a caller that asks: the write's result and
+// the rows it changed in the grid's table and in related tables.
+struct CRowChangeResult {
+  int nResult = 0;
+  int nAffectedRows = 0;
+  int nDependentRows = 0;
+};
+
+class CGridDataSource {
+public:
+  // Change codes of ApplyRowChange.
+  enum { kInsert = 100, kUpdate = 101, kDelete = 102 };
+  // Rows fetched per block.
+  enum { kBlockRows = 300 };
+
+  CGridDataSource(COrlundView* pView, CCorvelOb* pGridOb, CGridCtrlAttributes* pAttributes);
+  virtual ~CGridDataSource();
+  CGridDataSource(const CGridDataSource&) = delete;
+  CGridDataSource& operator=(const CGridDataSource&) = delete;
+
+  // The grid window that shows the rows (null: none), for the operations
+  // that move its current cell or refresh it.
+  void SetGridWindow(IGridWindow* pWindow) { m_pGridWindow = pWindow; }
+
+  // ---- the statement ----
+  // Closes the data source and sets the SELECT that the next Open runs.
+  void SetSql(const CString& strSql);
+  void GetSql(CString& strOut) const { strOut = m_strSql; }
+  // Analyses the SELECT on its first run, opens the cursor and, with
+  // bFetch, fetches the first rows. FALSE after a failure (shown where a
+  // message applies).
+  BOOL Open(BOOL bFetch);
+  // Locks the grid's table for the unit of work (save mode 0 with a lock
+  // mode). TRUE when the lock was taken.
+  BOOL LockTable(IAConnection* pConnection);
+  // The next block of at most 300 rows, or everything left.
+  void FetchRows();
+  void FetchAllRows();
+  // Frees every row and the result; rolls back when the grid holds a table
+  // lock.
+  void Close();
+  // Runs the same SELECT again and fetches its first rows.
+  BOOL Requery();
+  // Releases the statement; TRUE when there was one.
+  BOOL CloseCursor();
+  // Ends the unit of work after this grid's writes: a rollback, or a commit
+  // when one is due. FALSE when it could not.
+  BOOL EndWork(BOOL bRollback);
+
+  // ---- state ----
+  BOOL IsOpen() const { return m_bOpen; }
+  BOOL IsAllFetched() const { return m_bAllFetched; }
+  long GetFetchedRowCount() const { return m_nRowsFetched; }
+  long GetDisplayedRowCount() const { return m_nRowsDisplayed; }
+  long GetMatchedRowCount() const { return m_nRowsMatching; }
+  long GetInsertedRowCount() const { return m_nInserted; }
+  long GetUpdatedRowCount() const { return m_nUpdated; }
+  long GetDeletedRowCount() const { return m_nDeleted; }
+  // Rows written since the last commit or rollback.
+  long GetUncommittedWriteCount() const { return m_nUncommitted; }
+  CRelatedTables* GetRelatedTables() const { return m_pRelatedTables; }
+  CGridCtrlAttributes* GetAttributes() const { return m_pAttributes; }
+  BOOL IsRestrictedQuery() const { return m_bRestricted; }
+  void ResetFindState() { m_bMatchPending = FALSE; }
+  // FALSE unless the SELECT names exactly one table; TRUE outside the
+  // columns; else TRUE unless the column is a ROWID.
+  BOOL IsColumnEditable(int nColumn) const;
+  int GetColumnCount() const { return m_nColumnCount; }
+  // The last row write's message text.
+  const CString& GetLastWriteMessage() const { return m_strLastMessage; }
+  // The save mode of the grid: 0 all at the end, 2 each row when it is left.
+  int GetSaveMode() const;
+
+  // ---- cells and columns ----
+  void GetCellText(int nColumn, long nRow, CString& strOut, int& nMatched, BOOL bFormatted);
+  CGridRow* GetRowAt(long nRow) const;
+  // Position of the edited copy of row-array entry nIndex among the changed
+  // rows, or -1.
+  int FindEditedCopy(long nIndex) const;
+  BYTE GetRowState(long nRow) const;
+  void GetColumnTypes(CWordArray& out) const;
+  void GetColumnName(int nColumn, CString& strOut) const;
+  void GetColumnTypeName(int nColumn, CString& strOut) const;
+  short FindColumnByHeading(const CString& strHeading, short& nType) const;
+  long GetCellKey(int nColumn, long nRow) const;
+  static BOOL ConvertHex(CString& strText, BOOL bToHex);
+  void FormatNumberText(CString& strText, int nColumn, BOOL bNullText);
+  BOOL IsLobColumn(int nColumn) const;
+  BOOL IsTextColumn(int nColumn) const;
+
+  // ---- editing ----
+  // 0 done; -1 wrong column count or no table; n > 0 the 1-based column of
+  // a refused value or formula; other negative values: the write's failure.
+  int UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch);
+  int InsertRowValues(long nPosition, CStringArray& texts);
+  // 1 handled (also when the user declined); 0 nothing to do.
+  int DeleteRow(long nRow);
+  // One row's change prepared for SQL and written (save mode 2) or judged
+  // (other save modes). pRow is null for an insert.
+  int ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArray& texts, BOOL bBatch = FALSE,
+                     BOOL bConfirm = FALSE, CRowChangeResult* pResult = nullptr);
+
+  // ---- writing, reverting, deleting ----
+  // Writes every pending change and ends the unit of work. position
+  // receives {column, display row} of a failing cell.
+  BOOL ApplyAllChanges(int position[2], BOOL& bCancelled);
+  int RevertRow(long nRow);
+  int RevertAllChanges();
+  // 0 written (or nothing to write), -2 left unchanged, -5 changed by
+  // another user, -6 stop, -1 no table, n > 0 the refused column + 1.
+  int SaveRow(long nRow, CRowChangeResult* pResult = nullptr);
+  void DropUnchangedCopies();
+  BOOL HasPendingChanges() const;
+  BOOL DeleteRows(const CUIntArray& rows);
+  void FinishAppliedRows(long nFirst, long nLast);
+
+  // ---- reading a row back ----
+  BOOL ReadInsertedRow(const CStringArray& texts, CGridRow* pRow);
+  BOOL IsRowIdColumn(int nColumn) const;
+  BOOL HasIdenticalRow(const CGridRow* pRow) const;
+
+  // ---- formulas and the row filter (their grid commands come later) ----
+  int CheckNewFormulas(CGridRow* pRow, long nRow, const CStringArray& formulas, const CWordArray& columns);
+  void SaveFormulaRows();
+  void RelinkFormulas();
+  void AdjustFormulas(long nRow, BOOL bInserted);
+  void RestoreSavedFormulas();
+  void RecalculateFormulas();
+  int WriteFormulaRow(int nIndex, CRowChangeResult* pResult);
+  void ApplyFilter();
+
+  // What the rows take on the heap (row objects and their values), for the
+  // benchmark's memory figure.
+  size_t GetRowHeapBytes() const;
+
+private:
+  // Member groups follow the order in which the grid's record describes
+  // them; the comments name what each holds.
+  CColumnLayout* Layout(int nColumn) const;
+  int Descriptor(int nColumn) const;
+  BOOL IsBitData(int nDescriptor) const;
+  BOOL HasLayoutLobKind(int nColumn) const;
+  IAConnection* ViewConnection() const;
+  IRowIdentifierView* RowIdentifierView();
+  // Fills one fetched row from the statement's current values.
+  void FillRow(CGridRow& row, BOOL bFetchAll);
+  // The block of FetchRows and the loop of FetchAllRows.
+  void FetchBlock(BOOL bAll);
+  // Drops a row from the display map at display position nRow.
+  void RemoveDisplayed(long nRow);
+  // Deletes every row; with bKeepMemory the memory they took is kept for
+  // the rows fetched next (the same SELECT read again).
+  void DeleteAllRows(BOOL bKeepMemory = FALSE);
+  // Display rows nFirst - 1 down to nLast + 1 after their write: updated
+  // rows take their edited copies, deleted rows leave the display, new rows
+  // are collected for their read-back, and every row becomes unchanged;
+  // with bUnchangedFormulas unchanged rows keep their formula results.
+  void SettleAppliedRows(long nFirst, long nLast, BOOL bUnchangedFormulas, std::vector<CGridRow*>& inserted);
+  // An updated row takes the values of its edited copy, which is dropped;
+  // its large objects record their files' times.
+  void MergeEditedCopy(long nIndex);
+  // Inserted rows read back from the server after their write, in order.
+  void ReadBackInsertedRows(const std::vector<CGridRow*>& rows);
+  // Moves the grid window's current cell.
+  void MoveGridTo(int nColumn, long nRow);
+  // The grid window's refresh, or a requery without one.
+  void RefreshGrid();
+  int Confirm(UINT nType, const CString& strText);
+
+  CRowIdentifier* m_pRowIdentifier = nullptr;   // owned
+  IAConnection* m_pConnection = nullptr;        // owned only when it is not the view's
+  IAStatement* m_pStatement = nullptr;          // owned
+  IAStatement* m_pRelatedStatement = nullptr;   // owned
+  CString m_strSql;                             // what the next Open runs
+  CColumnDescriptorArray m_columns;
+  CStringArray m_tables;                        // OWNER.TABLE, as the analyser gives them
+  short m_nColumnCount = 0;                     // 0: not described yet
+  long m_nRowsFetched = 0;
+  long m_nRowsLoaded = 0;
+  long m_nRowsDisplayed = 0;
+  long m_nRowsMatching = 0;
+  BOOL m_bAllFetched = FALSE;
+  CDWordArray m_displayMap;                     // display row -> index in m_rows
+  CUIntArray m_columnOrder;                     // display column -> descriptor index
+  CObArray m_references;                        // CReferBackCtrl; owned
+  COrlundView* m_pView;
+  CCorvelOb* m_pGridOb;
+  CRelatedTables* m_pRelatedTables = nullptr;   // owned
+  CGridCtrlAttributes* m_pAttributes;
+  BOOL m_bOpen = FALSE;
+  BOOL m_bReposition = FALSE;
+  BOOL m_bTableLocked = FALSE;
+  short m_nSortFirst = -1;
+  short m_nSortLast = -1;
+  int m_nSortDirection = 1;
+  BOOL m_bSorted = FALSE;
+  long m_nUncommitted = 0;
+  BOOL m_bMatchPending = FALSE;
+  BOOL m_bRestricted = FALSE;
+  CPtrArray m_rows;                             // CGridRow*; owned
+  CPtrArray m_changedRows;                      // CGridRow*; owned with save mode 0
+  long m_nUpdated = 0;
+  CString m_strLastMessage;
+  long m_nDeleted = 0;
+  long m_nInserted = 0;
+  CString m_strTrailingClauses;
+  BOOL m_bWritingAll = FALSE;
+  CPtrArray m_formulaRows;                      // CGridRow*; not owned
+  BOOL m_bUnlockChosen = FALSE;
+  int m_nLockInForce = 0;                       // 0 none, 1 share, 2 exclusive
+  BOOL m_bHasLobColumns = FALSE;
+  BOOL m_bClosedByCommit = FALSE;
+  CStringArray m_oldValues;                     // by display column, of the row being written
+  CString m_strGivenSql;
+
+  IGridWindow* m_pGridWindow = nullptr;
+  std::unique_ptr<IRowIdentifierView> m_pIdentifierView;
+  // Where the fetched rows live; emptied with them.
+  std::unique_ptr<CGridRowPool> m_pRowPool;
+  // The values of the row being fetched, one per column (reused).
+  std::vector<COleVariant> m_fetchedValues;
+};

@@ -1,0 +1,209 @@
+// Applying all of a grid's changes: every pending insert, update and delete
+// is written (save mode 0; save mode 2 has written its rows already), the
+// counts are summed up in one confirmation, and the unit of work is
+// committed or rolled back. A failing row lets the user skip it, commit
+// what was written and retry it, undo everything, or refresh the grid.
+#include <vector>
+
+#include "afx/MsgBox.h"
+#include "engine/GridDataSource.h"
+#include "engine/GridRow.h"
+#include "engine/GridSupport.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/GridCtrlAttributes.h"
+#include "foundations/KoltWrappers.h"
+#include "userapp/OrlundView.h"
+#include "userdialogs/CommitLockDialog.h"
+#include "userdialogs/RowConflictDialog.h"
+
+namespace {
+
+// Answers of the question after a failing row.
+enum { kRowContinue = 1, kRowUndoAll = 2, kRowRetry = 3, kRowRefresh = 4 };
+
+// The question after a row that could not be written for another reason
+// than a conflict: what it was to do, the server's message, and Retry,
+// Ignore (skip the row) or Abort (undo all changes).
+int AskAfterFailedRow(BYTE nState, const CString& strMessage) {
+  const UINT nWord = nState == CGridRow::kDeleted   ? IDS_GRID_WORD_DELETED
+                     : nState == CGridRow::kInserted ? IDS_GRID_WORD_INSERTED
+                                                     : IDS_GRID_WORD_UPDATED;
+  CString strQuestion;
+  strQuestion.Format(EngineString(IDS_GRID_ROW_FAILED), EngineString(nWord).GetString());
+  const CString strText = strMessage.IsEmpty() ? strQuestion : strMessage + "\n\n" + strQuestion;
+  switch (AfxMessageBox(strText, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION)) {
+    case IDRETRY: return kRowRetry;
+    case IDIGNORE: return kRowContinue;
+    case IDABORT: return kRowUndoAll;
+    default: return 0;
+  }
+}
+
+// "%1" of a message with the count written as a plain number.
+CString CountSentence(UINT nOne, UINT nMany, long nCount) {
+  if (nCount == 1 && nOne) return EngineString(nOne);
+  CString strText = EngineString(nMany), strCount;
+  strText.Replace("%1", COrlundView::FormatRowCount(strCount, nCount));
+  return strText;
+}
+
+// Joins the sentences of the summary: the full stop of the text so far
+// becomes a comma, then " and" and a line break.
+void AppendSentence(CString& strText, const CString& strSentence) {
+  if (!strText.IsEmpty()) {
+    std::string& s = strText.str();
+    size_t nLast = s.size() - 1;
+    while (nLast > 0 && (static_cast<unsigned char>(s[nLast]) & 0xC0) == 0x80) --nLast;
+    s.erase(nLast);
+    strText += "," + CString(" ") + EngineString(IDS_GRID_AND) + "\n";
+  }
+  strText += strSentence;
+}
+
+}  // namespace
+
+BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
+  const int nSaveMode = GetSaveMode();
+  BOOL bRetainLock = FALSE;
+  if (nSaveMode == 0 && m_nLockInForce != 0 && !m_bUnlockChosen) {
+    CCommitLockDialog dialog;
+    switch (dialog.DoModal()) {
+      case IDC_COMMIT_LOCK_UPDATE:
+        bRetainLock = TRUE;
+        break;
+      case IDOK:
+        m_bUnlockChosen = TRUE;
+        break;
+      default:
+        bCancelled = TRUE;
+        return TRUE;
+    }
+  }
+  bCancelled = FALSE;
+  m_bWritingAll = TRUE;
+  long nUpdated = 0, nDependent = 0, nInserted = 0, nDeleted = 0;
+  long nRetryRow = -1;
+  auto fail = [this](BOOL bUndo) {
+    if (bUndo) {
+      // What this run wrote is undone with the changes the grid reverts,
+      // so that no later commit stores rows the grid no longer shows.
+      RevertAllChanges();
+      EndWork(TRUE);
+    }
+    m_bWritingAll = FALSE;
+    return FALSE;
+  };
+
+  for (long i = m_nRowsDisplayed - 1; i >= 0 && nRetryRow < 0; --i) {
+    if (i >= m_displayMap.GetSize()) continue;
+    auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[i])]);
+    const BYTE nState = pRow->GetState();
+    CRowChangeResult result;
+    int c;
+    if (nSaveMode != 0) {
+      INT_PTR nFormulaRow = -1;
+      for (INT_PTR f = 0; f < m_formulaRows.GetSize() && nFormulaRow < 0; ++f)
+        if (m_formulaRows[f] == pRow) nFormulaRow = f;
+      if (!pRow->HasFormulas() || nFormulaRow < 0) continue;
+      c = WriteFormulaRow(int(nFormulaRow), &result);
+      if (c == -7 || c == -2) continue;
+      if (c == 0) {
+        ++nUpdated;
+        nDependent += result.nDependentRows;
+        continue;
+      }
+    } else {
+      c = SaveRow(i, &result);
+      if (c == -2) continue;
+      if (c == 0) {
+        if (nState == CGridRow::kDeleted) ++nDeleted;
+        else if (nState == CGridRow::kInserted) ++nInserted;
+        else if (nState == CGridRow::kUpdated) {
+          ++nUpdated;
+          nDependent += result.nDependentRows;
+        }
+        continue;
+      }
+    }
+    if (c == -6) return fail(FALSE);
+    position[0] = c > 0 ? c - 1 : -1;
+    position[1] = int(i);
+    MoveGridTo(position[0], i);
+    int nAnswer;
+    if (c == -5) {
+      CRowConflictDialog dialog;
+      nAnswer = dialog.DoModal() == IDOK ? kRowContinue : kRowRefresh;
+    } else {
+      nAnswer = AskAfterFailedRow(nState, m_strLastMessage);
+    }
+    switch (nAnswer) {
+      case kRowContinue:
+        RevertRow(i);
+        break;
+      case kRowRetry:
+        // The rows written so far are committed; this row and those
+        // before it stay pending for the retry.
+        nRetryRow = i;
+        break;
+      case kRowUndoAll:
+        return fail(TRUE);
+      case kRowRefresh:
+        fail(TRUE);
+        RefreshGrid();
+        return FALSE;
+      default:
+        return fail(FALSE);
+    }
+  }
+
+  CString strSummary;
+  if (nUpdated) AppendSentence(strSummary, CountSentence(IDS_GRID_CONFIRM_UPDATE_ONE, IDS_GRID_CONFIRM_UPDATE_N, nUpdated));
+  if (nUpdated && nDependent) AppendSentence(strSummary, CountSentence(0, IDS_GRID_DEPENDENT_ROWS, nDependent));
+  if (nInserted) AppendSentence(strSummary, CountSentence(IDS_GRID_CONFIRM_INSERT_ONE, IDS_GRID_CONFIRM_INSERT_N, nInserted));
+  if (nDeleted) AppendSentence(strSummary, CountSentence(IDS_GRID_CONFIRM_DELETE_ONE, IDS_GRID_CONFIRM_DELETE_N, nDeleted));
+  if (strSummary.IsEmpty()) {
+    m_bWritingAll = FALSE;
+    return nRetryRow < 0;
+  }
+
+  UINT nType = MB_OKCANCEL;
+  if (bRetainLock) {
+    strSummary += EngineString(IDS_GRID_LOCK_RETAINED);
+  } else if (IAServer* pServer = m_pView ? m_pView->GetServer() : nullptr) {
+    if (pServer->GetAutoCommit()) nType = MB_OK;
+  }
+  const BOOL bRollback = AfxMessageBox(strSummary, nType | MB_ICONINFORMATION) != IDOK;
+  std::vector<CGridRow*> inserted;
+  if (!bRollback) {
+    if (nRetryRow >= 0) {
+      EndWork(FALSE);
+      FinishAppliedRows(m_nRowsDisplayed, nRetryRow);
+      m_bWritingAll = FALSE;
+      return FALSE;
+    }
+    if (nSaveMode != 0) {
+      for (INT_PTR f = 0; f < m_formulaRows.GetSize(); ++f) static_cast<CGridRow*>(m_formulaRows[f])->StoreFormulaResults();
+      RecalculateFormulas();
+      if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
+      else SaveFormulaRows();
+    } else {
+      SettleAppliedRows(long(m_displayMap.GetSize()), -1, FALSE, inserted);
+      if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
+    }
+  } else {
+    bCancelled = TRUE;
+    position[0] = position[1] = -1;
+  }
+  // A retained lock keeps the unit of work: its writes are still to be
+  // committed (by the next Update All, or when the grid closes).
+  if (!bRetainLock || bRollback) {
+    EndWork(bRollback);
+    m_nLockInForce = 0;
+  }
+  if (!bRollback) {
+    ReadBackInsertedRows(inserted);
+    if (nSaveMode == 0) AdjustFormulas(-1, TRUE);
+  }
+  m_bWritingAll = FALSE;
+  return !bRollback;
+}

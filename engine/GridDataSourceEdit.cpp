@@ -1,0 +1,221 @@
+// The grid hands every finished row edit, new row and row deletion to the
+// data source: the change passes through ApplyRowChange, and the rows,
+// their change states and the counters follow the save mode (save mode 2:
+// written at once; save mode 0: kept, an updated row beside its edited
+// copy, until all changes are applied).
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "afx/MsgBox.h"
+#include "engine/GridDataSource.h"
+#include "engine/GridRow.h"
+#include "engine/GridSupport.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/ColumnLayout.h"
+#include "foundations/SqlTypes.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+
+// A cell text that asks for a formula: "=" and an expression, in a column
+// that does not hold characters.
+BOOL IsFormulaText(const CString& strText, BOOL bTextColumn) {
+  return !bTextColumn && !strText.IsEmpty() && strText[0] == '=';
+}
+
+// A copy of a malloc'd C string.
+char* DuplicateText(const CString& strText) {
+  char* p = static_cast<char*>(std::malloc(size_t(strText.GetLength()) + 1));
+  if (p) std::memcpy(p, strText.GetString(), size_t(strText.GetLength()) + 1);
+  return p;
+}
+
+}  // namespace
+
+int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch) {
+  CGridRow* pRow = GetRowAt(nRow);
+  if (!pRow || texts.GetSize() != m_nColumnCount) return -1;
+  const long k = long(m_displayMap[nRow]);
+  const int nSaveMode = GetSaveMode();
+  CStringArray kept;
+  kept.Copy(texts);
+
+  BOOL bChanged = FALSE;
+  for (int m = 0; m < m_nColumnCount; ++m) {
+    CString strResult;
+    const BOOL bHadFormula = pRow->GetFormulaResult(m, strResult);
+    CString strCurrent;
+    int nMatched = 0;
+    GetCellText(m, nRow, strCurrent, nMatched, !bHadFormula);
+    if (IsLobColumn(m) || HasLayoutLobKind(m)) {
+      bChanged = TRUE;
+      continue;
+    }
+    CString& strNew = texts.ElementAt(m);
+    if (strNew.str() == strCurrent.str()) {
+      if (bHadFormula) pRow->GetValueText(m, strNew, TRUE);
+      continue;
+    }
+    if (IsFormulaText(strNew, IsTextColumn(m))) {
+      // Cell formulas come with the grid's formula commands: until then a
+      // formula is refused at its cell, and nothing of the row changes.
+      texts.Copy(kept);
+      return m + 1;
+    }
+    CString strStored;
+    pRow->GetValueText(m, strStored, TRUE);
+    if (strNew.str() != strStored.str()) bChanged = TRUE;
+  }
+
+  if (bChanged) {
+    const int nResult = ApplyRowChange(kUpdate, pRow, texts, bBatch, !bBatch);
+    if (nResult == 7) return -1;
+    if (nResult == -2) return 0;
+    if (nResult >= 8) return nResult - 7;
+    if (nResult == 2) {
+      if (nSaveMode == 0 && pRow->GetState() == CGridRow::kUpdated) RevertRow(nRow);
+      return 0;
+    }
+    if (nResult != 1) return nResult;
+
+    CGridRow* pTarget = pRow;
+    if (nSaveMode != 0 || pRow->GetState() == CGridRow::kInserted) {
+      if (nSaveMode == 2) {
+        BOOL bListed = FALSE;
+        for (INT_PTR i = 0; i < m_changedRows.GetSize() && !bListed; ++i) bListed = m_changedRows[i] == pRow;
+        if (!bListed) {
+          m_changedRows.Add(pRow);
+          ++m_nUpdated;
+        }
+      }
+    } else {
+      const int nCopy = FindEditedCopy(k);
+      if (nCopy >= 0) {
+        pTarget = static_cast<CGridRow*>(m_changedRows[nCopy]);
+      } else {
+        auto* pFetched = static_cast<CGridRow*>(m_rows[k]);
+        auto pCopy = std::make_unique<CGridRow>(m_pView, pFetched->GetRowNumber(), &m_columnOrder);
+        pCopy->CopyFrom(*pFetched);
+        pTarget = pCopy.get();
+        m_changedRows.Add(pCopy.release());
+        ++m_nUpdated;
+        pFetched->SetState(CGridRow::kUpdated);
+        pTarget->SetState(CGridRow::kUpdated);
+        for (INT_PTR i = m_formulaRows.GetSize() - 1; i >= 0; --i)
+          if (m_formulaRows[i] == pFetched) m_formulaRows.RemoveAt(i);
+      }
+    }
+
+    const CString& strDisplayNull = m_pView ? m_pView->GetDisplayNullText() : GridDisplayNullAs();
+    const BOOL bAllColumns = nSaveMode != 0 || pTarget->GetState() == CGridRow::kInserted;
+    for (int i = 0; i < m_nColumnCount; ++i) {
+      CString strIgnored;
+      if (!bAllColumns && pTarget->GetFormulaResult(i, strIgnored)) continue;
+      const CColumnDescriptor& d = m_columns[Descriptor(i)];
+      const CColumnLayout* pLayout = Layout(i);
+      CString& strText = texts.ElementAt(i);
+      const BOOL bLobLike = IsLobColumn(i) || HasLayoutLobKind(i);
+      if ((pLayout && pLayout->m_bHex) || (d.IsForBitData() && d.GetLobKind() == -1)) {
+        CString strHex;
+        pTarget->GetHexText(i, strHex);
+        if (strText.str() != strHex.str()) {
+          CString strBytes = strText;
+          ConvertHex(strBytes, FALSE);
+          pTarget->SetValueText(i, strBytes);
+          pTarget->SetHexText(i, DuplicateText(strText));
+        }
+      } else if (!bLobLike) {
+        if (strText.str() == strDisplayNull.str()) strText = GridEnterNullAs();
+        if (SqlBaseType(d.GetSqlType()) == SQLTYPE_DECIMAL && strText.FindOneOf("Ee") >= 0) {
+          CString strFormat, strFixed;
+          strFormat.Format("%%%d.%dlf", d.GetPrecision() + 1, d.GetScale());
+          strFixed.Format(strFormat, std::strtod(strText, nullptr));
+          strText = strFixed.Trim();
+        }
+        if (i >= m_oldValues.GetSize() || strText.str() != m_oldValues[i].str()) pTarget->SetValueText(i, strText);
+      } else if ((pTarget->IsNull(i) && strText.str() != GridEnterNullAs().str()) || strText.Left(1) != "<") {
+        pTarget->SetValueText(i, strText);
+        if (strText.str() != GridEnterNullAs().str()) pTarget->RecordLobFileTime(i);
+      } else if (nSaveMode == 2 && !pTarget->IsNull(i) && pTarget->IsLobFileChanged(i)) {
+        pTarget->RecordLobFileTime(i);
+      }
+    }
+    if (nSaveMode == 0 && pTarget->GetState() == CGridRow::kUpdated) {
+      auto* pFetched = static_cast<CGridRow*>(m_rows[k]);
+      if (!pFetched->DiffersFrom(*pTarget, TRUE) && !pFetched->HasFormulas() && !pTarget->HasFormulas())
+        RevertRow(nRow);
+    }
+    pRow = pTarget;
+  }
+
+  // The row's formulas follow its values (none until cell formulas exist).
+  if (!pRow->HasFormulas())
+    for (INT_PTR i = m_formulaRows.GetSize() - 1; i >= 0; --i)
+      if (m_formulaRows[i] == pRow) m_formulaRows.RemoveAt(i);
+  SaveFormulaRows();
+  if (bChanged && nSaveMode == 0) RelinkFormulas();
+  pRow->RecalculateFormulas();
+  return 0;
+}
+
+int CGridDataSource::InsertRowValues(long nPosition, CStringArray& texts) {
+  if (texts.GetSize() != m_nColumnCount) return -1;
+  for (int m = 0; m < m_nColumnCount; ++m)
+    if (IsFormulaText(texts[m], IsTextColumn(m))) return m + 1;  // see UpdateRowValues
+
+  const int nResult = ApplyRowChange(kInsert, nullptr, texts, FALSE, TRUE);
+  if (nResult == 7) return -1;
+  if (nResult >= 8) return nResult - 7;
+  // A write that failed (or was cancelled) keeps the new row with the grid,
+  // as typed, for the user to correct or try again.
+  if (nResult != 1) return -1;
+
+  auto pRow = std::make_unique<CGridRow>(m_pView, int(m_rows.GetSize()), &m_columnOrder);
+  if (GetSaveMode() != 2 || !ReadInsertedRow(texts, pRow.get())) pRow->SetAllValues(texts);
+  for (int i = 0; i < m_nColumnCount; ++i)
+    if ((IsLobColumn(i) || HasLayoutLobKind(i)) && !pRow->IsNull(i)) pRow->RecordLobFileTime(i);
+  const long nAt = std::max(0L, std::min(nPosition, long(m_displayMap.GetSize())));
+  m_displayMap.InsertAt(nAt, DWORD(m_rows.GetSize()));
+  m_rows.Add(pRow.get());
+  ++m_nRowsFetched;
+  ++m_nRowsDisplayed;
+  m_nRowsLoaded = long(m_rows.GetSize());
+  AdjustFormulas(nAt, TRUE);
+  if (GetSaveMode() == 0) pRow->SetState(CGridRow::kInserted);
+  pRow.release();
+  ++m_nInserted;
+  return 0;
+}
+
+int CGridDataSource::DeleteRow(long nRow) {
+  if (nRow < 0 || nRow >= m_displayMap.GetSize()) return 0;
+  auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
+  if (pRow->HasForeignDependents() && EngineMessageBox(IDS_GRID_FORMULAS_READ_ROW, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    return 1;
+  CStringArray texts;
+  pRow->GetValueTexts(texts, FALSE);
+  const int nResult = ApplyRowChange(kDelete, pRow, texts, FALSE, TRUE);
+  if (nResult == 7) return 0;
+  if (nResult != 1) return 1;
+  if (GetSaveMode() != 2 && pRow->GetState() == CGridRow::kInserted) {
+    // A new row not written yet: deleting it only drops the insert (a
+    // DELETE of it would reach no row on the server).
+    RevertRow(nRow);
+    return 1;
+  }
+  if (pRow->HasForeignDependents()) {
+    pRow->DeleteDependentFormulas();
+    SaveFormulaRows();
+  }
+  AdjustFormulas(nRow, FALSE);
+  if (GetSaveMode() == 2) {
+    RemoveDisplayed(nRow);
+  } else if (pRow->GetState() == CGridRow::kUpdated) {
+    RevertRow(nRow);
+  }
+  pRow->SetState(CGridRow::kDeleted);
+  ++m_nDeleted;
+  return 1;
+}

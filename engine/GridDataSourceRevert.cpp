@@ -1,0 +1,293 @@
+// Undoing pending changes, writing one pending row at once, deleting the
+// selected rows, and settling the rows after all changes were written.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "afx/MsgBox.h"
+#include "engine/GridDataSource.h"
+#include "engine/GridRow.h"
+#include "engine/GridSupport.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/GridCtrlAttributes.h"
+#include "foundations/KoltWrappers.h"
+#include "userapp/OrlundView.h"
+#include "userdialogs/RowConflictDialog.h"
+
+namespace {
+
+void RemovePointer(CPtrArray& array, const void* p) {
+  for (INT_PTR i = array.GetSize() - 1; i >= 0; --i)
+    if (array[i] == p) array.RemoveAt(i);
+}
+
+}  // namespace
+
+int CGridDataSource::RevertRow(long nRow) {
+  if (nRow < 0 || nRow >= m_displayMap.GetSize()) return 1;
+  const long nIndex = long(m_displayMap[nRow]);
+  auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+  switch (pRow->GetState()) {
+    case CGridRow::kDeleted:
+      pRow->SetState(CGridRow::kUnchanged);
+      --m_nDeleted;
+      break;
+    case CGridRow::kUpdated: {
+      const int nCopy = FindEditedCopy(nIndex);
+      if (nCopy >= 0) {
+        auto* pCopy = static_cast<CGridRow*>(m_changedRows[nCopy]);
+        RemovePointer(m_formulaRows, pCopy);
+        pCopy->RemoveFormula(-1);
+        m_changedRows.RemoveAt(nCopy);
+        CGridRow::Free(pCopy);
+        --m_nUpdated;
+      }
+      pRow->RemoveFormula(-1);
+      pRow->ClearDependents();
+      pRow->DeleteReferenceLists(FALSE);
+      pRow->SetState(CGridRow::kUnchanged);
+      IAServer* pServer = m_pView ? m_pView->GetServer() : nullptr;
+      if (!pServer || pServer->GetServerType() != 15) pRow->ResetLobValues();
+      break;
+    }
+    case CGridRow::kInserted:
+      RemoveDisplayed(nRow);
+      --m_nInserted;
+      break;
+    default:
+      pRow->RemoveFormula(-1);
+      pRow->ResetLobValues();
+      break;
+  }
+  RemovePointer(m_formulaRows, pRow);
+  RelinkFormulas();
+  pRow->RecalculateFormulas();
+  return 1;
+}
+
+int CGridDataSource::RevertAllChanges() {
+  if (GetSaveMode() == 0) {
+    for (long i = long(m_displayMap.GetSize()) - 1; i >= 0; --i) RevertRow(i);
+  } else {
+    for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) static_cast<CGridRow*>(m_formulaRows[i])->RemoveFormula(-1);
+    for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i)
+      static_cast<CGridRow*>(m_changedRows[i])->SetState(CGridRow::kUnchanged);
+    m_changedRows.RemoveAll();
+    m_nUpdated = 0;
+  }
+  m_formulaRows.RemoveAll();
+  if (m_pAttributes) m_pAttributes->m_formulaCells.RemoveAll();
+  return 1;
+}
+
+int CGridDataSource::SaveRow(long nRow, CRowChangeResult* pResult) {
+  if (nRow < 0 || nRow >= m_displayMap.GetSize()) return 0;
+  const long nIndex = long(m_displayMap[nRow]);
+  auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+  if (pRow->GetState() == CGridRow::kUnchanged) return 0;
+  // Written now, as with save mode 2; the scope of the unit of work is
+  // the caller's (writing-all is set while all changes are applied).
+  const WORD nSaved = m_pAttributes ? m_pAttributes->m_wCommitScope : WORD(2);
+  if (m_pAttributes) m_pAttributes->m_wCommitScope = 2;
+  CStringArray texts;
+  int nResult = 7;
+  switch (pRow->GetState()) {
+    case CGridRow::kDeleted:
+      pRow->GetValueTexts(texts, TRUE);
+      nResult = ApplyRowChange(kDelete, pRow, texts);
+      break;
+    case CGridRow::kUpdated: {
+      const int nCopy = FindEditedCopy(nIndex);
+      const CGridRow* pSource = nCopy >= 0 ? static_cast<const CGridRow*>(m_changedRows[nCopy]) : pRow;
+      pSource->GetValueTexts(texts, TRUE);
+      nResult = ApplyRowChange(kUpdate, pRow, texts, FALSE, FALSE, pResult);
+      break;
+    }
+    case CGridRow::kInserted:
+      pRow->GetValueTexts(texts, TRUE);
+      nResult = ApplyRowChange(kInsert, pRow, texts);
+      break;
+    default:
+      break;
+  }
+  if (m_pAttributes) m_pAttributes->m_wCommitScope = nSaved;
+  if (nResult == 1) return 0;
+  if (nResult == 7) return -1;
+  if (nResult == -5 || nResult == -2) return nResult;
+  if (nResult < 8) return -6;
+  return nResult - 7;
+}
+
+void CGridDataSource::DropUnchangedCopies() {
+  for (INT_PTR i = m_changedRows.GetSize() - 1; i >= 0; --i) {
+    auto* pCopy = static_cast<CGridRow*>(m_changedRows[i]);
+    const int nIndex = pCopy->GetRowNumber();
+    if (nIndex < 0 || nIndex >= m_rows.GetSize()) continue;
+    auto* pFetched = static_cast<CGridRow*>(m_rows[nIndex]);
+    BOOL bSame = TRUE;
+    CString a, b;
+    for (int c = 0; c < m_nColumnCount && bSame; ++c) {
+      pCopy->GetValueText(c, a, TRUE);
+      pFetched->GetValueText(c, b, TRUE);
+      bSame = a.str() == b.str();
+    }
+    if (!bSame || pCopy == pFetched) continue;
+    pFetched->SetState(CGridRow::kUnchanged);
+    m_changedRows.RemoveAt(i);
+    --m_nUpdated;
+    CGridRow::Free(pCopy);
+  }
+}
+
+BOOL CGridDataSource::HasPendingChanges() const {
+  return !m_formulaRows.IsEmpty() || !m_changedRows.IsEmpty() || m_nInserted != 0 || m_nDeleted != 0;
+}
+
+BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
+  if (GetSaveMode() != 2) {
+    // The deletes wait until all changes are applied. A row with pending
+    // values is reverted first, so that its DELETE names the row as it was
+    // read; a new row not written yet is only dropped.
+    std::vector<long> sorted;
+    for (INT_PTR i = 0; i < rows.GetSize(); ++i) sorted.push_back(long(rows[i]));
+    std::sort(sorted.begin(), sorted.end(), std::greater<long>());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    for (long nRow : sorted) {
+      if (nRow < 0 || nRow >= m_displayMap.GetSize()) continue;
+      auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
+      if (pRow->GetState() == CGridRow::kInserted) {
+        RevertRow(nRow);
+        continue;
+      }
+      if (pRow->GetState() == CGridRow::kDeleted) continue;
+      if (pRow->GetState() == CGridRow::kUpdated) RevertRow(nRow);
+      pRow->SetState(CGridRow::kDeleted);
+      ++m_nDeleted;
+    }
+    return TRUE;
+  }
+
+  m_bWritingAll = TRUE;
+  std::vector<long> deleted;
+  BOOL bStopped = FALSE;
+  for (INT_PTR j = 0; j < rows.GetSize() && !bStopped; ++j) {
+    const long nRow = long(rows[j]);
+    if (nRow < 0 || nRow >= m_displayMap.GetSize()) continue;
+    auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
+    CStringArray texts;
+    pRow->GetValueTexts(texts, TRUE);
+    const int n = ApplyRowChange(kDelete, pRow, texts);
+    if (n == 1) {
+      deleted.push_back(nRow);
+    } else if (n == -5) {
+      CRowConflictDialog dialog;
+      if (dialog.DoModal() != IDOK) {
+        // The deletes made so far go with the other changes.
+        if (!deleted.empty()) EndWork(TRUE);
+        RevertAllChanges();
+        RefreshGrid();
+        m_bWritingAll = FALSE;
+        return FALSE;
+      }
+    } else if (n == 7 || n >= 8) {
+      MoveGridTo(n == 7 ? -1 : n - 8, nRow);
+      if (AfxMessageBox(m_strLastMessage + ".\n" + EngineString(IDS_GRID_CONTINUE), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        bStopped = TRUE;
+    } else {
+      m_bWritingAll = FALSE;
+      return FALSE;
+    }
+  }
+  if (deleted.empty()) {
+    m_bWritingAll = FALSE;
+    return TRUE;
+  }
+  CString strText;
+  if (deleted.size() == 1) {
+    strText = EngineString(IDS_GRID_CONFIRM_DELETE_ONE);
+  } else {
+    CString strCount;
+    strText = EngineString(IDS_GRID_CONFIRM_DELETE_N);
+    strText.Replace("%1", COrlundView::FormatRowCount(strCount, long(deleted.size())));
+  }
+  IAServer* pServer = m_pView ? m_pView->GetServer() : nullptr;
+  const BOOL bAutoCommit = pServer && pServer->GetAutoCommit();
+  const BOOL bOk = AfxMessageBox(strText, bAutoCommit ? MB_OK : MB_OKCANCEL) == IDOK;
+  if (bOk) {
+    // Only the rows deleted on the server leave the grid: a refused or
+    // skipped delete keeps its row shown.
+    std::sort(deleted.begin(), deleted.end());
+    for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
+      auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[*it])]);
+      RemoveDisplayed(*it);
+      pRow->SetState(CGridRow::kDeleted);
+    }
+    for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) static_cast<CGridRow*>(m_formulaRows[i])->StoreFormulaResults();
+    RecalculateFormulas();
+    SaveFormulaRows();
+    EndWork(FALSE);
+  } else {
+    EndWork(TRUE);
+  }
+  m_bWritingAll = FALSE;
+  return bOk;
+}
+
+void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
+  std::vector<CGridRow*> inserted;
+  SettleAppliedRows(nFirst, nLast, TRUE, inserted);
+  ReadBackInsertedRows(std::vector<CGridRow*>(inserted.rbegin(), inserted.rend()));
+}
+
+void CGridDataSource::SettleAppliedRows(long nFirst, long nLast, BOOL bUnchangedFormulas, std::vector<CGridRow*>& inserted) {
+  m_nInserted = 0;
+  m_nDeleted = 0;
+  for (long k = std::min(nFirst, long(m_displayMap.GetSize())) - 1; k > nLast; --k) {
+    const long nIndex = long(m_displayMap[k]);
+    auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+    switch (pRow->GetState()) {
+      case CGridRow::kUpdated:
+        MergeEditedCopy(nIndex);
+        pRow->StoreFormulaResults();
+        break;
+      case CGridRow::kDeleted:
+        RemoveDisplayed(k);
+        break;
+      case CGridRow::kInserted:
+        inserted.push_back(pRow);
+        break;
+      default:
+        if (!bUnchangedFormulas) break;
+        if (pRow->HasFormulas()) pRow->StoreFormulaResults();
+        if (m_pAttributes && m_pAttributes->m_bResetFormulas) pRow->RemoveFormula(-1);
+        RemovePointer(m_formulaRows, pRow);
+        break;
+    }
+    pRow->SetState(CGridRow::kUnchanged);
+  }
+}
+
+void CGridDataSource::MergeEditedCopy(long nIndex) {
+  auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+  const int nCopy = FindEditedCopy(nIndex);
+  if (nCopy >= 0) {
+    auto* pCopy = static_cast<CGridRow*>(m_changedRows[nCopy]);
+    pRow->CopyFrom(*pCopy);
+    RemovePointer(m_formulaRows, pCopy);
+    m_changedRows.RemoveAt(nCopy);
+    --m_nUpdated;
+    CGridRow::Free(pCopy);
+  }
+  for (int c = 0; c < m_nColumnCount; ++c)
+    if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
+}
+
+void CGridDataSource::ReadBackInsertedRows(const std::vector<CGridRow*>& rows) {
+  for (CGridRow* pRow : rows) {
+    CStringArray texts;
+    pRow->GetValueTexts(texts, FALSE);
+    ReadInsertedRow(texts, pRow);
+    for (int c = 0; c < m_nColumnCount; ++c)
+      if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);
+  }
+}

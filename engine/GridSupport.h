@@ -1,0 +1,41 @@
+// What the grid data source's files share: the option texts that stand for
+// NULL and for a column's default, the text of a fetched VARIANT as a grid
+// row stores it, and the string ids of the data source's own messages.
+#pragma once
+
+#include "afx/String.h"
+#include "com/OleAuto.h"
+
+// String ids of the grid data source's messages and status texts.
+enum : UINT {
+  IDS_GRID_CONFIRM_DELETE_N = 32800,  // "將刪除資料庫中的 %1 列。"
+  IDS_GRID_CONFIRM_DELETE_ONE = 32803,
+  IDS_GRID_CONFIRM_INSERT_ONE = 32939,
+  IDS_GRID_SEARCHING = 33000,
+  IDS_GRID_CONFIRM_UPDATE_N = 33003,
+  IDS_GRID_CONFIRM_UPDATE_ONE = 33004,
+  IDS_GRID_FETCHING = 33024,
+  IDS_GRID_CONNECTING = 32773,
+  IDS_GRID_ROW_LIMIT = 33131,
+  IDS_GRID_AND = 33126,
+  IDS_GRID_WORD_DELETED = 33193,
+  IDS_GRID_ROW_FAILED = 33196,
+  IDS_GRID_WORD_INSERTED = 33207,
+  IDS_GRID_CONFIRM_INSERT_N = 33208,
+  IDS_GRID_WORD_UPDATED = 33214,
+  IDS_GRID_DEPENDENT_ROWS = 33218,
+  IDS_GRID_CIRCULAR = 33276,
+  IDS_GRID_FORMULAS_READ_ROW = 33278,
+  IDS_GRID_LOCK_RETAINED = 33327,
+  IDS_GRID_CONTINUE = 33354,
+};
+
+// "Options"/"EnterNullAs", "EnterDefaultAs" and "DisplayNullAs" of the
+// running program (their defaults without one).
+const CString& GridEnterNullAs();
+const CString& GridEnterDefaultAs();
+const CString& GridDisplayNullAs();
+
+// A fetched value as a grid row stores it: text and numbers as their text,
+// byte arrays as their bytes. FALSE (out empty) for a value without a text.
+BOOL GridVariantBytes(const VARIANT& value, CString& strOut);

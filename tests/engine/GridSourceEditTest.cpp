@@ -1,0 +1,405 @@
+// Changing a grid's rows through its data source on both engines: edits,
+// inserts and deletes written at once (save mode 2) or kept until all are
+// applied (save mode 0), reverting, Update All with a row that fails in the
+// middle, values the server generates read back, and a second user who
+// changed the same row.
+#include "GridSourceFixture.h"
+#include "ui/Dialog.h"
+#include "ui/ModalResponder.h"
+#include "userdialogs/CommitLockDialog.h"
+#include "userdialogs/RowConflictDialog.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace enginetest {
+namespace gridsource_edit_test {
+
+using Texts3 = std::vector<std::string>;
+
+class GridSourceEditTest : public GridSourceFixture {
+protected:
+  void SetUp() override {
+    GridSourceFixture::SetUp();
+    if (IsSkipped()) return;
+    if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
+  }
+  // The data source goes before the form view it works for.
+  void TearDown() override {
+    m_source.reset();
+    GridSourceFixture::TearDown();
+  }
+
+  // PARTS: ID key, NAME, QTY that may not fall below 0; rows 1..n named
+  // p1.. with quantity 10 * i.
+  CGridDataSource* OpenParts(int nRows, int nSaveMode, int nLockMode = 0) {
+    Exec("CREATE TABLE " + T("PARTS") +
+         " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), QTY INTEGER CHECK (QTY >= 0))");
+    FillRows("PARTS", 1, nRows, [](int i) {
+      return "(" + std::to_string(i) + ",'p" + std::to_string(i) + "'," + std::to_string(10 * i) + ")";
+    });
+    if (!OpenGridForm("table OWNER.PARTS primary ID:INTEGER NAME:VARCHAR(20)? QTY:INTEGER?", "PARTS.ID PARTS.NAME PARTS.QTY"))
+      return nullptr;
+    m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", nSaveMode, nLockMode);
+    return m_source->Open(TRUE) ? m_source.get() : nullptr;
+  }
+
+  std::vector<std::vector<std::string>> ServerParts() { return Rows("SELECT ID, NAME, QTY FROM " + T("PARTS") + " ORDER BY ID"); }
+
+  // Texts of every displayed row.
+  std::vector<Texts3> Shown() {
+    std::vector<Texts3> out;
+    for (long r = 0; r < m_source->GetDisplayedRowCount(); ++r) out.push_back(RowTexts(*m_source, r));
+    return out;
+  }
+
+  int Update(long nRow, const std::vector<std::pair<int, const char*>>& edits) {
+    CStringArray texts = EditTexts(*m_source, nRow, edits);
+    return m_source->UpdateRowValues(nRow, texts, FALSE);
+  }
+
+  BOOL ApplyAll(BOOL& bCancelled) {
+    int position[2] = {-9, -9};
+    const BOOL bDone = m_source->ApplyAllChanges(position, bCancelled);
+    m_position = {position[0], position[1]};
+    return bDone;
+  }
+
+  std::unique_ptr<CGridDataSource> m_source;
+  std::pair<int, int> m_position;
+};
+
+// With save mode 2 an edit, an insert and a delete reach the server at
+// once; a cancelled delete confirmation rolls the deletes back and keeps
+// the rows shown.
+TEST_P(GridSourceEditTest, SaveModeTwoWritesEachChangeAtOnce) {
+  ASSERT_NE(OpenParts(3, 2), nullptr);
+  EXPECT_EQ(Update(0, {{1, "first"}, {2, " 15 "}}), 0);
+  EXPECT_EQ(RowTexts(*m_source, 0), (Texts3{"1", "first", "15"}));
+  EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUnchanged);
+  // A value the server refuses: the server's message is shown and the row
+  // keeps what it held.
+  ExpectMessageBox(IDOK);
+  EXPECT_LT(Update(1, {{2, "-1"}}), 0);
+  EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "p2", "20"}));
+
+  CStringArray inserted = Texts({"4", "four", "40"});
+  EXPECT_EQ(m_source->InsertRowValues(3, inserted), 0);
+  EXPECT_EQ(m_source->GetDisplayedRowCount(), 4);
+  EXPECT_EQ(RowTexts(*m_source, 3), (Texts3{"4", "four", "40"}));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{
+                               {"1", "first", "15"}, {"2", "p2", "20"}, {"3", "p3", "30"}, {"4", "four", "40"}}));
+
+  CUIntArray selection;
+  selection.Add(1);
+  selection.Add(2);
+  ExpectMessageBox(IDCANCEL, "將刪除資料庫中的 2 列。");
+  EXPECT_FALSE(m_source->DeleteRows(selection));
+  EXPECT_EQ(m_source->GetDisplayedRowCount(), 4);
+  EXPECT_EQ(ServerParts().size(), 4u);
+
+  ExpectMessageBox(IDOK, "將刪除資料庫中的 2 列。");
+  EXPECT_TRUE(m_source->DeleteRows(selection));
+  EXPECT_EQ(Shown(), (std::vector<Texts3>{{"1", "first", "15"}, {"4", "four", "40"}}));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "first", "15"}, {"4", "four", "40"}}));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// With save mode 0 edits, an insert and a delete only change the grid's
+// rows and states; Update All writes them, sums them up in one sentence
+// and leaves every row unchanged. Editing a row back to what was fetched
+// drops its pending change.
+TEST_P(GridSourceEditTest, SaveModeZeroWritesEverythingAtUpdateAll) {
+  ASSERT_NE(OpenParts(4, 0), nullptr);
+  EXPECT_EQ(Update(0, {{1, "one"}}), 0);
+  EXPECT_EQ(Update(1, {{2, "21"}}), 0);
+  EXPECT_EQ(Update(2, {{1, "three"}}), 0);
+  EXPECT_EQ(Update(2, {{1, "p3"}}), 0);
+  CUIntArray selection;
+  selection.Add(3);
+  EXPECT_TRUE(m_source->DeleteRows(selection));
+  CStringArray inserted = Texts({"9", "nine", "90"});
+  EXPECT_EQ(m_source->InsertRowValues(4, inserted), 0);
+
+  EXPECT_EQ(RowTexts(*m_source, 0), (Texts3{"1", "one", "10"}));
+  for (auto [nRow, nState] : {std::pair{0L, CGridRow::kUpdated}, {1L, CGridRow::kUpdated}, {2L, CGridRow::kUnchanged},
+                              {3L, CGridRow::kDeleted}, {4L, CGridRow::kInserted}})
+    EXPECT_EQ(m_source->GetRowState(nRow), nState) << "row " << nRow;
+  EXPECT_EQ(m_source->GetUpdatedRowCount(), 2);
+  EXPECT_TRUE(m_source->HasPendingChanges());
+  EXPECT_EQ(ServerParts()[0], (std::vector<std::string>{"1", "p1", "10"}));
+  EXPECT_EQ(ServerParts().size(), 4u);
+
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列, and\n將在資料庫中插入 1 列, and\n將刪除資料庫中的 1 列。");
+  BOOL bCancelled = TRUE;
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_FALSE(bCancelled);
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{
+                               {"1", "one", "10"}, {"2", "p2", "21"}, {"3", "p3", "30"}, {"9", "nine", "90"}}));
+  EXPECT_EQ(Shown(), (std::vector<Texts3>{{"1", "one", "10"}, {"2", "p2", "21"}, {"3", "p3", "30"}, {"9", "nine", "90"}}));
+  for (long r = 0; r < 4; ++r) EXPECT_EQ(m_source->GetRowState(r), CGridRow::kUnchanged);
+  EXPECT_FALSE(m_source->HasPendingChanges());
+
+  // Nothing left: no message, done.
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// Reverting brings back what was fetched: an updated row its values, a
+// deleted row its state, an inserted row leaves the display. Cancelling
+// the summary of Update All rolls back and keeps every change pending.
+TEST_P(GridSourceEditTest, RevertingAndCancellingKeepTheFetchedRows) {
+  ASSERT_NE(OpenParts(3, 0), nullptr);
+  EXPECT_EQ(Update(0, {{1, "changed"}}), 0);
+  CUIntArray selection;
+  selection.Add(1);
+  EXPECT_TRUE(m_source->DeleteRows(selection));
+  CStringArray inserted = Texts({"7", "seven", "70"});
+  EXPECT_EQ(m_source->InsertRowValues(3, inserted), 0);
+  const auto fetched = std::vector<Texts3>{{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}};
+
+  EXPECT_EQ(m_source->RevertRow(3), 1);
+  EXPECT_EQ(m_source->RevertRow(1), 1);
+  EXPECT_EQ(m_source->RevertRow(0), 1);
+  EXPECT_EQ(Shown(), fetched);
+  EXPECT_FALSE(m_source->HasPendingChanges());
+
+  EXPECT_EQ(Update(2, {{2, "33"}}), 0);
+  ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列。");
+  BOOL bCancelled = FALSE;
+  EXPECT_FALSE(ApplyAll(bCancelled));
+  EXPECT_TRUE(bCancelled);
+  EXPECT_EQ(m_position, (std::pair<int, int>{-1, -1}));
+  EXPECT_EQ(ServerParts()[2], (std::vector<std::string>{"3", "p3", "30"}));
+  EXPECT_EQ(m_source->GetRowState(2), CGridRow::kUpdated);
+  EXPECT_EQ(RowTexts(*m_source, 2)[2], "33");
+
+  // The second Update All writes the change again.
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(ServerParts()[2], (std::vector<std::string>{"3", "p3", "33"}));
+
+  EXPECT_EQ(Update(1, {{1, "again"}}), 0);
+  EXPECT_EQ(m_source->RevertAllChanges(), 1);
+  EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "p2", "20"}));
+  EXPECT_FALSE(m_source->HasPendingChanges());
+}
+
+// Update All with the middle row of three refused by the server: the
+// server's message is shown with the question, and each answer keeps what
+// it promises. Skipping writes the others; retrying commits the rows after
+// the failing one and keeps it and those before it pending as typed;
+// undoing rolls back what this run wrote.
+TEST_P(GridSourceEditTest, UpdateAllWithAFailingRowInTheMiddle) {
+  struct Case {
+    int nAnswer;
+    BOOL bResult;
+    std::vector<std::vector<std::string>> server;
+    std::vector<BYTE> states;
+    std::vector<Texts3> shown;
+  };
+  const std::vector<Case> cases = {
+      {IDIGNORE, TRUE, {{"1", "p1", "11"}, {"2", "p2", "20"}, {"3", "p3", "33"}}, {0, 0, 0},
+       {{"1", "p1", "11"}, {"2", "p2", "20"}, {"3", "p3", "33"}}},
+      {IDRETRY, FALSE, {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "33"}}, {2, 2, 0},
+       {{"1", "p1", "11"}, {"2", "p2", "-5"}, {"3", "p3", "33"}}},
+      {IDABORT, FALSE, {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}}, {0, 0, 0},
+       {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("answer " + std::to_string(c.nAnswer));
+    if (!m_source) {
+      ASSERT_NE(OpenParts(3, 0), nullptr);
+    } else {
+      Exec("UPDATE " + T("PARTS") + " SET QTY=10*ID");
+      m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", 0);
+      ASSERT_TRUE(m_source->Open(TRUE));
+      m_window.cells.clear();
+    }
+    EXPECT_EQ(Update(0, {{2, "11"}}), 0);
+    EXPECT_EQ(Update(1, {{2, "-5"}}), 0);
+    EXPECT_EQ(Update(2, {{2, "33"}}), 0);
+
+    ExpectMessageBox(c.nAnswer, "此列不能更新");
+    if (c.nAnswer == IDIGNORE) ExpectMessageBox(IDOK, "將更新資料庫中的 2 列。");
+    if (c.nAnswer == IDRETRY) ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+    BOOL bCancelled = FALSE;
+    EXPECT_EQ(ApplyAll(bCancelled), c.bResult);
+    EXPECT_EQ(m_position, (std::pair<int, int>{-1, 1}));
+    ASSERT_FALSE(m_window.cells.empty());
+    EXPECT_EQ(m_window.cells.back(), (std::pair<int, long>{-1, 1}));
+    // The server's own message leads the question.
+    EXPECT_FALSE(m_source->GetLastWriteMessage().IsEmpty());
+    bool bShownWithMessage = false;
+    for (const MessageBoxCall& box : ShownMessageBoxes())
+      if (box.text.find("此列不能更新") != std::string::npos)
+        bShownWithMessage = box.text.rfind(m_source->GetLastWriteMessage().str(), 0) == 0;
+    EXPECT_TRUE(bShownWithMessage);
+
+    EXPECT_EQ(ServerParts(), c.server);
+    EXPECT_EQ(Shown(), c.shown);
+    for (long r = 0; r < 3; ++r) EXPECT_EQ(m_source->GetRowState(r), c.states[size_t(r)]) << "row " << r;
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    ResetMessageBoxes();
+  }
+}
+
+// A grid that holds a share lock on its table asks how Update All ends the
+// unit of work. Update writes and keeps the lock: nobody else sees the
+// change yet, and the summary says that Cancel gives the lock back. OK
+// later commits everything written under the lock.
+TEST_P(GridSourceEditTest, UpdateAllUnderATableLockKeepsOrReleasesIt) {
+  ASSERT_NE(OpenParts(2, 0, 1), nullptr);
+  EXPECT_EQ(Update(0, {{2, "11"}}), 0);
+  CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, [](CDialog& dialog) { dialog.SendMessage(WM_COMMAND, IDC_COMMIT_LOCK_UPDATE); });
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。\n按一下「取消」以回復變更並釋放鎖定。");
+  BOOL bCancelled = FALSE;
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUnchanged);
+  EXPECT_EQ(ServerParts()[0], (std::vector<std::string>{"1", "p1", "10"}));
+
+  EXPECT_EQ(Update(1, {{2, "22"}}), 0);
+  CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDOK);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "11"}, {"2", "p2", "22"}}));
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// An inserted row shows what the server made of it: the generated key and
+// the column's default, for a row written at once and for one written by
+// Update All.
+TEST_P(GridSourceEditTest, InsertedRowsAreReadBackWithGeneratedValues) {
+  Exec("CREATE TABLE " + T("TICKETS") + (pg() ? " (ID INTEGER GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY,"
+                                               : " (ID INTEGER PRIMARY KEY,") +
+       " NAME VARCHAR(20), STATUS VARCHAR(10) DEFAULT 'new')");
+  ASSERT_NE(OpenGridForm("table OWNER.TICKETS primary ID:INTEGER NAME:VARCHAR(20)? STATUS:VARCHAR(10)?",
+                         "TICKETS.ID TICKETS.NAME TICKETS.STATUS"),
+            nullptr);
+  for (int nSaveMode : {2, 0}) {
+    SCOPED_TRACE("save mode " + std::to_string(nSaveMode));
+    m_source = MakeSource("SELECT ID, NAME, STATUS FROM OWNER.TICKETS ORDER BY ID", nSaveMode);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    const long nRow = m_source->GetDisplayedRowCount();
+    const char* pszName = nSaveMode == 2 ? "anna" : "bert";
+    CStringArray texts = Texts({"", pszName, ""});
+    EXPECT_EQ(m_source->InsertRowValues(nRow, texts), 0);
+    if (nSaveMode == 0) {
+      EXPECT_EQ(m_source->GetRowState(nRow), CGridRow::kInserted);
+      ExpectMessageBox(IDOK, "將在資料庫中插入 1 列。");
+      BOOL bCancelled = FALSE;
+      EXPECT_TRUE(ApplyAll(bCancelled));
+    }
+    EXPECT_EQ(RowTexts(*m_source, nRow), (Texts3{std::to_string(nRow + 1), pszName, "new"}));
+    EXPECT_EQ(m_source->GetRowState(nRow), CGridRow::kUnchanged);
+  }
+  EXPECT_EQ(Rows("SELECT ID, NAME, STATUS FROM " + T("TICKETS") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"1", "anna", "new"}, {"2", "bert", "new"}}));
+}
+
+// A second user changed a row the grid shows. Written at once, the edit is
+// refused and the other user's value stays. In Update All the row-conflict
+// dialog asks: Continue drops this row's change and writes the others;
+// Refresh (also Escape) drops every change and refreshes the grid.
+TEST_P(GridSourceEditTest, ARowChangedByAnotherUserIsNeverOverwritten) {
+  ASSERT_NE(OpenParts(3, 2), nullptr);
+  Exec("UPDATE " + T("PARTS") + " SET NAME='theirs' WHERE ID=2");
+  ExpectMessageBox(IDNO, "此列已由其它使用者變更或刪除");
+  EXPECT_EQ(Update(1, {{1, "mine"}}), -5);
+  EXPECT_EQ(ServerParts()[1], (std::vector<std::string>{"2", "theirs", "20"}));
+
+  for (const int nAnswer : {IDOK, IDCANCEL}) {
+    SCOPED_TRACE(nAnswer == IDOK ? "continue" : "refresh");
+    Exec("UPDATE " + T("PARTS") + " SET NAME='p2' WHERE ID=2");
+    Exec("UPDATE " + T("PARTS") + " SET QTY=10*ID");
+    m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", 0);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    m_window.commands.clear();
+    EXPECT_EQ(Update(0, {{2, "12"}}), 0);
+    EXPECT_EQ(Update(1, {{2, "22"}}), 0);
+    EXPECT_EQ(Update(2, {{2, "32"}}), 0);
+    Exec("UPDATE " + T("PARTS") + " SET QTY=99 WHERE ID=2");
+    // Escape in the dialog is its Cancel, which means Refresh.
+    CModalResponder::ExpectDialog(IDD_ROW_CONFLICT, [nAnswer](CDialog& dialog) { dialog.SendMessage(WM_COMMAND, nAnswer); });
+    if (nAnswer == IDOK) ExpectMessageBox(IDOK, "將更新資料庫中的 2 列。");
+    BOOL bCancelled = FALSE;
+    const BOOL bDone = ApplyAll(bCancelled);
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    if (nAnswer == IDOK) {
+      EXPECT_TRUE(bDone);
+      EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "12"}, {"2", "p2", "99"}, {"3", "p3", "32"}}));
+      EXPECT_TRUE(m_window.commands.empty());
+    } else {
+      EXPECT_FALSE(bDone);
+      EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "10"}, {"2", "p2", "99"}, {"3", "p3", "30"}}));
+      EXPECT_EQ(m_window.commands, (std::vector<int>{IGridWindow::kRefreshCommand}));
+    }
+    EXPECT_FALSE(m_source->HasPendingChanges());
+  }
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// Deleting a selection at once (save mode 2) where another user changed
+// one of the rows: the row-conflict dialog's Continue skips that row, the
+// others are deleted after one confirmation, and the changed row stays on
+// the server and in the grid.
+TEST_P(GridSourceEditTest, DeletingRowsSkipsARowAnotherUserChanged) {
+  ASSERT_NE(OpenParts(3, 2), nullptr);
+  Exec("UPDATE " + T("PARTS") + " SET QTY=99 WHERE ID=2");
+  CUIntArray selection;
+  for (UINT r : {0u, 1u, 2u}) selection.Add(r);
+  CModalResponder::ExpectDialog(IDD_ROW_CONFLICT, nullptr, IDOK);
+  ExpectMessageBox(IDOK, "將刪除資料庫中的 2 列。");
+  EXPECT_TRUE(m_source->DeleteRows(selection));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"2", "p2", "99"}}));
+  EXPECT_EQ(Shown(), (std::vector<Texts3>{{"2", "p2", "20"}}));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// A table without a key: a row is changed only when its values name it
+// alone; two equal rows are both left as they are.
+TEST_P(GridSourceEditTest, ARowWithoutAKeyChangesOnlyWhenItIsTheOnlyMatch) {
+  Exec("CREATE TABLE " + T("LOOSE") + " (NAME VARCHAR(10), QTY INTEGER)");
+  Exec("INSERT INTO " + T("LOOSE") + " VALUES ('a', 1), ('a', 1), ('b', 2)");
+  ASSERT_NE(OpenGridForm("table OWNER.LOOSE primary NAME:VARCHAR(10)? QTY:INTEGER?", "LOOSE.NAME LOOSE.QTY"), nullptr);
+  m_source = MakeSource("SELECT NAME, QTY FROM OWNER.LOOSE ORDER BY NAME", 2);
+  ASSERT_TRUE(m_source->Open(TRUE));
+  ExpectMessageBox(IDOK, "2");
+  EXPECT_LT(Update(0, {{1, "5"}}), 0);
+  EXPECT_EQ(Update(2, {{1, "7"}}), 0);
+  EXPECT_EQ(Rows("SELECT NAME, QTY FROM " + T("LOOSE") + " ORDER BY NAME, QTY"),
+            (std::vector<std::vector<std::string>>{{"a", "1"}, {"a", "1"}, {"b", "7"}}));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GridSourceEditTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+// The answers of the two dialogs: the commit dialog's Update button gives
+// 6 (keep the lock); the row-conflict dialog's Refresh button and Escape
+// give 4, its Continue gives 1.
+TEST(GridSourceDialogTest, AnswersOfTheCommitAndConflictDialogs) {
+  struct Case {
+    UINT nTemplate;
+    int nCommand;
+    int nResult;
+  };
+  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  for (const Case& c : {Case{IDD_COMMIT_LOCK, IDC_COMMIT_LOCK_UPDATE, 6}, Case{IDD_COMMIT_LOCK, IDOK, IDOK},
+                        Case{IDD_COMMIT_LOCK, IDCANCEL, IDCANCEL}, Case{IDD_ROW_CONFLICT, IDOK, IDOK},
+                        Case{IDD_ROW_CONFLICT, IDCANCEL, IDRETRY}}) {
+    SCOPED_TRACE(std::to_string(c.nTemplate) + " command " + std::to_string(c.nCommand));
+    const int nCommand = c.nCommand;
+    CModalResponder::ExpectDialog(c.nTemplate, [nCommand](CDialog& dialog) { dialog.SendMessage(WM_COMMAND, nCommand); }, -1);
+    if (c.nTemplate == IDD_COMMIT_LOCK) {
+      CCommitLockDialog dialog;
+      EXPECT_EQ(dialog.DoModal(), c.nResult);
+    } else {
+      CRowConflictDialog dialog;
+      EXPECT_EQ(dialog.DoModal(), c.nResult);
+    }
+  }
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  CModalResponder::Uninstall();
+}
+
+}  // namespace gridsource_edit_test
+}  // namespace enginetest

@@ -1,0 +1,61 @@
+// What a person sees of the dialogs: each one rendered with its Traditional
+// Chinese texts and saved for a look (the paths are printed; the folder is
+// ORLUND_SHOT_DIR when set).
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "../ui/UiTest.h"
+#include "DialogShots.h"
+#include "userdialogs/RowConditionDlg.h"
+#include "userdialogs/SaveToServerDlg.h"
+#include "userdialogs/SortCriteriaDlg.h"
+#include "userdialogs/UpdateErrorDialog.h"
+
+namespace dialog_shots_test {
+
+class DialogShotsTest : public UiTest {};
+
+TEST_F(DialogShotsTest, DialogsShowTheirTexts) {
+  {
+    CRowConditionDlg dialog;
+    for (const char* name : {"客戶名稱", "金額", "訂單日期"}) dialog.m_arrColumnNames.Add(name);
+    for (const char* type : {"VARCHAR(40)", "DECIMAL(9,2)", "DATE"}) dialog.m_arrColumnTypes.Add(type);
+    ASSERT_TRUE(dialog.Create(IDD_ROW_CONDITION));
+    EXPECT_GT(SaveDialogShot(dialog, "row-condition"), 200);
+    dialog.DestroyWindow();
+  }
+  {
+    CSortCriteriaDlg dialog;
+    for (const char* name : {"客戶名稱", "金額", "訂單日期"}) dialog.m_arrColumnNames.Add(name);
+    ASSERT_TRUE(dialog.Create(IDD_SORT_CRITERIA));
+    EXPECT_GT(SaveDialogShot(dialog, "sort-criteria"), 100);
+    dialog.DestroyWindow();
+  }
+  {
+    CUpdateErrorDialog dialog;
+    dialog.m_strQuestion = "此列不能更新。您想要：\n\n- 確定變更 (如果有的話)，然後重試更新選取的列，\n- 略過選取的列並繼續，或\n- 還原所有變更？";
+    dialog.m_strError = "違反唯一索引的限制。";
+    ASSERT_TRUE(dialog.Create(IDD_UPDATE_ERROR));
+    EXPECT_GT(SaveDialogShot(dialog, "update-error"), 200);
+    dialog.DestroyWindow();
+  }
+  {
+    CPanelAttributes panel;
+    panel.SetOwner("SALES");
+    panel.SetName("訂單表單");
+    panel.SetRemarks("每日訂單");
+    CSaveToServerDlg dialog(nullptr, &panel);
+    dialog.m_strTitle = "將表單儲存於 DEMO";
+    ASSERT_TRUE(dialog.Create(IDD_SAVE_TO_SERVER));
+    EXPECT_GT(SaveDialogShot(dialog, "save-to-server"), 100);
+    dialog.DestroyWindow();
+  }
+}
+
+}  // namespace dialog_shots_test

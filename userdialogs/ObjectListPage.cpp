@@ -1,0 +1,1229 @@
+// The catalog search of the object list and of the edit-table wizard's
+// table step.
+#include "userdialogs/ObjectListPage.h"
+
+#include <memory>
+#include <vector>
+
+#include "afx/MsgBox.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/Table.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/KeyCatalog.h"
+#include "foundations/KoltWrappers.h"
+#include "foundations/SqlIdentifierHelper.h"
+#include "foundations/SqlText.h"
+#include "ui/DataExchange.h"
+#include "ui/PropertySheet.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundView.h"
+#include "userdialogs/FormWiz.h"
+#include "userdialogs/ListHelpers.h"
+#include "win32/Win32.h"
+
+namespace {
+
+enum : UINT {
+  kIdsOwner = 32849,
+  kIdsName = 32825,
+  kIdsRemarks = 32853,
+  kIdsType = 33087,
+  kIdsDatabase = 33136,
+  kIdsTablespace = 33142,
+  kIdsTable = 33022,
+  kIdsView = 33145,
+  kIdsAlias = 33132,
+  kIdsAll = 33144,
+  kIdsAddCaption = 32843,
+  kIdsCloseCaption = 32844,
+  kIdsTablesLabel = 33442,
+  kIdsListingForms = 32997,
+  kIdsListingTables = 33085,
+  kIdsNoFormsHere = 33436,
+  kIdsNoForm = 32968,
+  kIdsNoTable = 32840,
+  kIdsNoView = 33423,
+  kIdsNoAlias = 33420,
+  kIdsNoObject = 33422,
+};
+
+constexpr const char* kProductCollection = "Sorvane";
+constexpr const char* kProductToken = "3938973228655021";
+constexpr const char* kComponentToken = "0000000000008244";
+constexpr LONG kConnectionLost = 33057;
+constexpr LONG kLogonNeeded = 33403;
+constexpr LONG kServerUnknown = 33051;
+constexpr LONG kSqlIdRefused = -553;
+constexpr LONG kFormKindFse = 4;
+
+CString ObjectListString(UINT nID) {
+  CString s;
+  s.LoadString(nID);
+  return s;
+}
+
+// The roles of the host variables a section takes.
+enum Role { kOwner, kName, kType, kDatabase, kTablespace, kFormKind, kCatalogId };
+
+struct SectionChoice {
+  const char* package;
+  short section;
+  std::vector<Role> roles;
+};
+
+// Shapes of a pattern: no "%", a "%" first, or a "%" further on.
+enum Shape { kExact, kLeading, kOther };
+
+Shape ShapeOf(const CString& s) {
+  const int n = s.Find('%');
+  return n < 0 ? kExact : n == 0 ? kLeading : kOther;
+}
+
+SectionChoice ChooseSection(int nKind, BOOL bFilters, short nServerType, short nCatalogId, const CString& owner,
+                            const CString& name, BOOL bAllTypes, const CString& database, const CString& tablespace) {
+  if (nKind == 0) {
+    if (nCatalogId == 0) return {"VYRP1", 92, {kOwner, kName, kFormKind}};
+    return {"VYRP1", 128, {kOwner, kName, kFormKind, kCatalogId}};
+  }
+  if (!bFilters) {
+    if (nServerType == 15) return {"RAAKOLT1", 32, {kOwner, kName}};
+    return {"VYRP1", 63, {kOwner, kName}};
+  }
+  const Shape o = ShapeOf(owner), n = ShapeOf(name), d = ShapeOf(database), t = ShapeOf(tablespace);
+  const bool bothExact = d == kExact && t == kExact;
+  const bool bothLeading = d == kLeading && t == kLeading;
+  if (o == kExact && n == kExact) return {"VYRP1", 71, {kOwner, kName}};
+  if (o == kExact && n == kLeading) {
+    if (bAllTypes) {
+      if (bothExact) return {"VYRP1", 72, {kOwner, kDatabase, kTablespace}};
+      if (bothLeading) return {"VYRP1", 73, {kOwner}};
+      return {"VYRP1", 74, {kOwner, kDatabase, kTablespace}};
+    }
+    if (bothExact) return {"VYRP1", 75, {kOwner, kType, kDatabase, kTablespace}};
+    if (bothLeading) return {"VYRP1", 76, {kOwner, kType}};
+    return {"VYRP1", 77, {kOwner, kType, kDatabase, kTablespace}};
+  }
+  if (o == kLeading && n == kLeading) {
+    const bool dbOnly = d == kExact && t == kLeading;
+    if (bAllTypes) {
+      if (bothExact) return {"VYRP1", 78, {kDatabase, kTablespace}};
+      if (dbOnly) return {"VYRP1", 79, {kDatabase}};
+      if (bothLeading) return {"VYRP1", 80, {}};
+      return {"VYRP1", 81, {kDatabase, kTablespace}};
+    }
+    if (bothExact) return {"VYRP1", 82, {kType, kDatabase, kTablespace}};
+    if (dbOnly) return {"VYRP1", 83, {kType, kDatabase}};
+    if (bothLeading) return {"VYRP1", 84, {kType}};
+    return {"VYRP1", 85, {kType, kDatabase, kTablespace}};
+  }
+  if (bAllTypes) {
+    if (bothExact) return {"VYRP1", 86, {kOwner, kName, kDatabase, kTablespace}};
+    if (bothLeading) return {"VYRP1", 87, {kOwner, kName}};
+    return {"VYRP1", 88, {kOwner, kName, kDatabase, kTablespace}};
+  }
+  if (bothExact) return {"VYRP1", 89, {kOwner, kName, kType, kDatabase, kTablespace}};
+  if (bothLeading) return {"VYRP1", 90, {kOwner, kName, kType}};
+  return {"VYRP1", 91, {kOwner, kName, kType, kDatabase, kTablespace}};
+}
+
+// The CURRENT SQLID the component's server definitions keep for a server
+// ("." stands for none).
+CString StoredSqlId(const CString& strServer) {
+  HKEY hKey = nullptr;
+  const CString strKey = "SOFTWARE\\QBX\\KOLT\\Servers\\" + strServer;
+  if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return CString();
+  char data[256] = {};
+  DWORD cb = sizeof data - 1, dwType = 0;
+  const LONG rc = RegQueryValueEx(hKey, "SQLID", nullptr, &dwType, reinterpret_cast<BYTE*>(data), &cb);
+  RegCloseKey(hKey);
+  return rc == ERROR_SUCCESS && dwType == REG_SZ ? CString(data) : CString();
+}
+
+// A connection lost in the middle of the search: the unit of work is
+// rolled back, through the active form view when there is one.
+void RollBackAfterLostConnection(CView* pActiveView, IAConnection* pConnection) {
+  if (auto* pView = dynamic_cast<COrlundView*>(pActiveView)) {
+    pView->Rollback();
+  } else if (pConnection) {
+    CKoltResult(pConnection->Rollback());
+  }
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CObjectListPage, CPropertyPage)
+  ON_BN_CLICKED(IDC_OBJECT_LIST_SEARCH, OnSearch)
+  ON_BN_CLICKED(IDC_OBJECT_LIST_ADD_TO_LIST, OnAddToList)
+  ON_BN_CLICKED(IDC_OBJECT_LIST_DELETE, OnDelete)
+  ON_EN_UPDATE(IDC_OBJECT_LIST_OWNER, OnPatternChanged)
+  ON_EN_UPDATE(IDC_OBJECT_LIST_NAME, OnPatternChanged)
+  ON_EN_UPDATE(IDC_OBJECT_LIST_DATABASE, OnFilterChanged)
+  ON_EN_UPDATE(IDC_OBJECT_LIST_TABLESPACE, OnFilterChanged)
+  ON_NOTIFY(LVN_ITEMCHANGED, IDC_OBJECT_LIST_LIST, OnListItemChanged)
+  ON_NOTIFY(NM_DBLCLK, IDC_OBJECT_LIST_LIST, OnListDblClk)
+  ON_NOTIFY(LVN_COLUMNCLICK, IDC_OBJECT_LIST_LIST, OnColumnClick)
+END_MESSAGE_MAP()
+
+CObjectListPage::CObjectListPage() : CPropertyPage(IDD_OBJECT_LIST_PAGE) {}
+
+CObjectListPage::CObjectListPage(int nKind, const CString& strServer, BOOL bInWizard)
+    : CPropertyPage(IDD_OBJECT_LIST_PAGE), m_bInWizard(bInWizard), m_strServerName(strServer), m_nKind(nKind) {}
+
+CObjectListPage::~CObjectListPage() {
+  if (m_pParentSheet || m_nKind == 0) ReleaseServerObjects();
+  delete m_pStatement;
+  m_pStatement = nullptr;
+}
+
+CPropertySheet* CObjectListPage::Sheet() const { return dynamic_cast<CPropertySheet*>(m_pParentSheet); }
+
+void CObjectListPage::DoDataExchange(CDataExchange* pDX) {
+  CPropertyPage::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_OBJECT_LIST_MODIFY, m_btnModify);
+  DDX_Control(pDX, IDC_OBJECT_LIST_DELETE, m_btnDelete);
+  DDX_Control(pDX, IDOK, m_btnOpen);
+  DDX_Control(pDX, IDCANCEL, m_btnCancel);
+  DDX_Control(pDX, IDC_OBJECT_LIST_TYPE_LABEL, m_staticType);
+  DDX_Control(pDX, IDC_OBJECT_LIST_TABLESPACE_LABEL, m_staticTablespace);
+  DDX_Control(pDX, IDC_OBJECT_LIST_DATABASE_LABEL, m_staticDatabase);
+  DDX_Control(pDX, IDC_OBJECT_LIST_TABLESPACE, m_editTablespace);
+  DDX_Control(pDX, IDC_OBJECT_LIST_DATABASE, m_editDatabase);
+  DDX_Control(pDX, IDC_OBJECT_LIST_TYPE, m_comboType);
+  DDX_Control(pDX, IDC_OBJECT_LIST_OWNER, m_editOwner);
+  DDX_Control(pDX, IDC_OBJECT_LIST_NAME, m_editName);
+  DDX_Control(pDX, IDC_OBJECT_LIST_LABEL, m_staticList);
+  DDX_Control(pDX, IDC_OBJECT_LIST_SEARCH, m_btnSearch);
+  DDX_Control(pDX, IDC_OBJECT_LIST_LIST, m_list);
+  DDX_Text(pDX, IDC_OBJECT_LIST_OWNER, m_strOwnerPattern);
+  DDX_Text(pDX, IDC_OBJECT_LIST_NAME, m_strNamePattern);
+  DDX_Text(pDX, IDC_OBJECT_LIST_DATABASE, m_strDatabasePattern);
+  DDX_Text(pDX, IDC_OBJECT_LIST_TABLESPACE, m_strTablespacePattern);
+  DDX_CBString(pDX, IDC_OBJECT_LIST_TYPE, m_strTypeText);
+}
+
+// ---- server and connection ----
+
+BOOL CObjectListPage::ConnectServer(const CString& strServer) {
+  COrlundApp* pApp = OrlundApp();
+  if (!pApp) return FALSE;
+  if (!m_pServer) m_pServer = pApp->GetServer(strServer);
+  if (!m_pConnection && m_pServer) m_pConnection = pApp->GetServerConnection(strServer, TRUE);
+  if (!m_pServer || !m_pConnection) {
+    if (m_pServer) pApp->ReleaseServer(m_pServer, TRUE);
+    m_pServer = nullptr;
+    m_pConnection = nullptr;
+    return FALSE;
+  }
+  if (m_pServer->GetQuotesSwapped()) {
+    m_chIdentifierQuote = '\'';
+    m_chLiteralQuote = '"';
+  } else {
+    m_chIdentifierQuote = '"';
+    m_chLiteralQuote = '\'';
+  }
+  return TRUE;
+}
+
+IAStatement* CObjectListPage::OpenCatalog(IAServer* pServer, IAConnection* pConnection) {
+  COrlundApp* pApp = OrlundApp();
+  if (!pServer) {
+    pServer = m_pServer;
+    if (!pConnection) pConnection = m_pConnection;
+  }
+  if (!pConnection && pServer && pApp) pConnection = pApp->GetServerConnection(pServer->GetName(), FALSE);
+  if (!pConnection) return nullptr;
+
+  auto giveBack = [&] {
+    if (pApp) pApp->ReleaseServerConnection(pConnection, TRUE);
+    if (pConnection == m_pConnection) m_pConnection = nullptr;
+    return nullptr;
+  };
+
+  if (!pConnection->GetIsConnected()) {
+    CBusyIndicator busy(pConnection, CString());
+    CKoltResult connected(pConnection->Connect());
+    if (connected.IsError()) {
+      busy.End();
+      const LONG nCode = connected.GetCode();
+      connected.Show();
+      bool bLoggedOn = false;
+      if (nCode == kLogonNeeded || nCode == kServerUnknown) {
+        CKoltResult asked(pConnection->SetUserInformation(LONG(reinterpret_cast<intptr_t>(m_hWnd))));
+        if (!asked.IsError()) {
+          CKoltResult again(pConnection->Connect());
+          if (again.IsError()) again.Show();
+          else bLoggedOn = true;
+        } else {
+          CKoltResult(pConnection->Commit());
+          if (pConnection->GetIsConnected()) CKoltResult(pConnection->Disconnect());
+        }
+      }
+      if (!bLoggedOn) return giveBack();
+    }
+    // A fresh logon applies the CURRENT SQLID remembered for the server.
+    if (pServer) {
+      const CString strName = pServer->GetName();
+      CString strSqlId;
+      if (!pApp || !pApp->FindServerSqlId(strName, strSqlId)) strSqlId = StoredSqlId(strName);
+      if (!strSqlId.IsEmpty() && strSqlId != "." && pServer->GetServerType() != 5 && !m_bSqlIdGuard)
+        SetCurrentSqlId(strSqlId);
+    }
+  }
+
+  CKoltResult collection(pConnection->Statements(KoltMissingArg()));
+  if (collection.IsError() || collection.IsNothing()) {
+    if (!collection.IsNothing()) collection.Show();
+    return nullptr;
+  }
+  IAStatements statements(collection.Get(), FALSE);
+  LPDISPATCH pAdded = statements.Add();
+  if (!pAdded) return nullptr;
+  if (IAError(pAdded, FALSE).GetIsError()) {
+    CKoltResult(pAdded).Show();
+    return nullptr;
+  }
+  return new IAStatement(pAdded, TRUE);
+}
+
+BOOL CObjectListPage::SetCurrentSqlId(const CString& strSqlId) {
+  m_bSqlIdGuard = TRUE;
+  std::unique_ptr<IAStatement> pStatement(OpenCatalog(nullptr, nullptr));
+  m_bSqlIdGuard = FALSE;
+  if (!pStatement || !m_pServer) return FALSE;
+  pStatement->SetPackageCollection(m_pServer->GetPackageCollection(kProductCollection, kProductToken));
+  pStatement->SetPackageName("RAAKOLT2");
+  pStatement->SetConsistencyToken(kComponentToken);
+  pStatement->SetSectionNumber(8);
+
+  CKoltResult variables(pStatement->HostVariables(KoltMissingArg()));
+  if (variables.IsError()) {
+    variables.Show();
+    return FALSE;
+  }
+  {
+    IAHostVariables collection(variables.Get(), FALSE);
+    CKoltResult added(collection.Add());
+    if (added.IsError()) {
+      added.Show();
+      return FALSE;
+    }
+  }
+  CKoltResult first(pStatement->HostVariables(COleVariant(LONG(0))));
+  if (first.IsError() || first.IsNothing()) {
+    if (!first.IsNothing()) first.Show();
+    return FALSE;
+  }
+  CKoltResult set(IAHostVariable(first.Get(), FALSE).SetChar(COleVariant(strSqlId), COleVariant(LONG(2))));
+  if (set.IsError()) {
+    set.Show();
+    return FALSE;
+  }
+  CKoltResult executed(pStatement->Execute());
+  if (executed.IsError() && executed.GetCode() != kSqlIdRefused) {
+    executed.Show();
+    return FALSE;
+  }
+  return TRUE;
+}
+
+short CObjectListPage::GetServerType() {
+  if (!m_pServer || m_pServer->GetName() != m_strServerName) {
+    ReleaseServerObjects();
+    if (!ConnectServer(m_strServerName)) return -1;
+  }
+  return m_pServer->GetServerType();
+}
+
+void CObjectListPage::ReleaseServerObjects() {
+  COrlundApp* pApp = OrlundApp();
+  if (m_pConnection && pApp) pApp->ReleaseServerConnection(m_pConnection, TRUE);
+  if (m_pServer && pApp) pApp->ReleaseServer(m_pServer, TRUE);
+  delete m_pStatement;
+  m_pConnection = nullptr;
+  m_pServer = nullptr;
+  m_pStatement = nullptr;
+}
+
+// ---- the search ----
+
+BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
+  const CString strAll = ObjectListString(kIdsAll);
+  CView* pActiveView = OrlundApp() ? OrlundApp()->GetActiveView() : nullptr;
+  const CString strBusy = ObjectListString(m_nKind == 0 ? kIdsListingForms : kIdsListingTables);
+
+  if (!ConnectServer(m_strServerName)) return FALSE;
+  const CString strCatalogServer = m_pServer->GetCatalogServer();
+  const short nServerType = m_pServer->GetServerType();
+  const short nCatalogId = m_pServer->GetCatalogServerId();
+  if (m_nKind == 0 && nServerType == 15 && strCatalogServer.IsEmpty()) {
+    AfxMessageBox(kIdsNoFormsHere);
+    return FALSE;
+  }
+
+  if (!m_pStatement) m_pStatement = OpenCatalog(nullptr, nullptr);
+  if (!m_pStatement) return FALSE;
+  if (bConnectOnly) return TRUE;
+
+  CBusyIndicator busy(m_pConnection, strBusy);
+  struct RedrawGuard {
+    CListCtrl& list;
+    bool off = false;
+    ~RedrawGuard() {
+      if (off && list.m_hWnd) list.SetRedraw(TRUE);
+    }
+  } redraw{m_list};
+
+  const BOOL bAllTypes = m_strTypeText == strAll;
+  const SectionChoice choice = ChooseSection(m_nKind, m_bFiltersShown, nServerType, nCatalogId, m_strOwnerPattern,
+                                             m_strNamePattern, bAllTypes, m_strDatabasePattern, m_strTablespacePattern);
+  m_pStatement->SetPackageCollection(m_pServer->GetPackageCollection(kProductCollection, kProductToken));
+  m_pStatement->SetPackageName(choice.package);
+  m_pStatement->SetConsistencyToken(choice.section == 32 && nServerType == 15 && m_nKind == 1 ? kComponentToken
+                                                                                                : kProductToken);
+  m_pStatement->SetSectionNumber(choice.section);
+
+  {
+    CKoltResult variables(m_pStatement->HostVariables(KoltMissingArg()));
+    if (variables.IsError() || variables.IsNothing()) {
+      if (!variables.IsNothing()) variables.Show();
+      return FALSE;
+    }
+    IAHostVariables collection(variables.Get(), FALSE);
+    for (SHORT n = collection.GetCount(); n < SHORT(choice.roles.size()); ++n) {
+      CKoltResult added(collection.Add());
+      if (added.IsError()) {
+        added.Show();
+        return FALSE;
+      }
+    }
+  }
+
+  // The values, prepared from the patterns.
+  CString owner = m_strOwnerPattern, name = m_strNamePattern;
+  CString database = m_strDatabasePattern, tablespace = m_strTablespacePattern;
+  if (nServerType != 15) {
+    CSqlIdentifierHelper::MakeUpperUnlessQuoted(owner, m_chIdentifierQuote);
+    CSqlIdentifierHelper::MakeUpperUnlessQuoted(name, m_chIdentifierQuote);
+  }
+  CSqlIdentifierHelper::Unquote(owner, m_chIdentifierQuote);
+  CSqlIdentifierHelper::Unquote(name, m_chIdentifierQuote);
+  if (m_nKind == 1) {
+    for (CString* p : {&tablespace, &database}) {
+      CSqlIdentifierHelper::MakeUpperUnlessQuoted(*p, m_chIdentifierQuote);
+      CSqlIdentifierHelper::Unquote(*p, m_chIdentifierQuote);
+    }
+  }
+  const bool bOwnerWild = owner.Find('%') >= 0;
+  if (m_bFiltersShown) {
+    owner = (owner + CString(bOwnerWild ? '%' : ' ', 8)).Left(8);
+  } else if (bOwnerWild && owner.GetLength() < 8) {
+    owner += "%";
+  } else if (m_nKind == 1 && owner.GetLength() < 8) {
+    owner += CString(' ', 8 - owner.GetLength());
+  }
+  if (!m_bFiltersShown && name.Find('%') >= 0) name += "%";
+  if (m_bFiltersShown) {
+    const bool bBothLeading = m_strOwnerPattern.Left(1) == "%" && m_strNamePattern.Left(1) == "%";
+    if (database.Find('%') < 0 && database.GetLength() < 8 && !bBothLeading) database += "%";
+    if (tablespace.Find('%') < 0 && tablespace.GetLength() < 8) tablespace += "%";
+  }
+  if (nServerType == 5) {
+    owner.TrimRight();
+    name.TrimRight();
+  }
+  const int nTypeSel = m_comboType.m_hWnd ? m_comboType.GetCurSel() : 0;
+  const char* pszType = nTypeSel == 0 ? "T" : nTypeSel == 1 ? "V" : nTypeSel == 2 ? "A" : "%";
+
+  for (size_t i = 0; i < choice.roles.size(); ++i) {
+    CKoltResult variable(m_pStatement->HostVariables(COleVariant(LONG(i))));
+    if (variable.IsError() || variable.IsNothing()) {
+      if (!variable.IsNothing()) variable.Show();
+      return FALSE;
+    }
+    IAHostVariable host(variable.Get(), FALSE);
+    const COleVariant mode(LONG(2));
+    LPDISPATCH pSet = nullptr;
+    switch (choice.roles[i]) {
+      case kOwner: pSet = host.SetChar(COleVariant(owner), mode); break;
+      case kName: pSet = host.SetChar(COleVariant(name), mode); break;
+      case kType: pSet = host.SetChar(COleVariant(CString(pszType)), mode); break;
+      case kDatabase: pSet = host.SetChar(COleVariant(database), mode); break;
+      case kTablespace: pSet = host.SetChar(COleVariant(tablespace), mode); break;
+      case kFormKind: pSet = host.SetInteger(COleVariant(kFormKindFse), mode); break;
+      case kCatalogId: pSet = host.SetInteger(COleVariant(SHORT(nCatalogId)), mode); break;
+    }
+    CKoltResult set(pSet);
+    if (set.IsError()) {
+      set.Show();
+      return FALSE;
+    }
+  }
+
+  if (bClearList) {
+    m_arrFormKinds.RemoveAll();
+    m_nSortColumn = -1;
+  }
+  {
+    CKoltResult opened(m_pStatement->Open());
+    if (opened.IsError()) {
+      if (opened.GetCode() == kConnectionLost) RollBackAfterLostConnection(pActiveView, m_pConnection);
+      opened.Show();
+      return FALSE;
+    }
+  }
+  if (bClearList && m_list.m_hWnd) {
+    m_list.SetRedraw(FALSE);
+    redraw.off = true;
+    UpdateData(TRUE);
+    m_list.DeleteAllItems();
+    UpdateData(FALSE);
+  }
+
+  int nRows = 0;
+  for (LONG n = 0;; ++n) {
+    CKoltResult fetched(m_pStatement->Fetch(COleVariant(n)));
+    if (fetched.IsError()) {
+      if (fetched.GetCode() == kConnectionLost) RollBackAfterLostConnection(pActiveView, m_pConnection);
+      fetched.Show();
+      break;
+    }
+    const LONG nCode = fetched.IsNothing() ? 0 : fetched.GetCode();
+    if (nCode == 100) {
+      CKoltResult(m_pStatement->Close());
+      CKoltResult(m_pConnection->Commit());
+      if (nRows > 0) break;
+      busy.End();
+      const UINT nMessage = m_nKind == 0 ? kIdsNoForm
+                            : !m_bFiltersShown || nTypeSel == 0 ? kIdsNoTable
+                            : nTypeSel == 1 ? kIdsNoView
+                            : nTypeSel == 2 ? kIdsNoAlias
+                                            : kIdsNoObject;
+      AfxMessageBox(nMessage);
+      return FALSE;
+    }
+    if (nCode != 0 && nCode != 1) {
+      busy.End();
+      if (auto* pView = dynamic_cast<COrlundView*>(pActiveView)) {
+        pView->ReportSqlError(fetched.Get());
+      } else {
+        CString strText;
+        strText.Format(ObjectListString(33195), fetched.GetDescription().GetString());
+        AfxMessageBox(strText);
+      }
+      return FALSE;
+    }
+
+    auto text = [&](LONG nColumn) {
+      COleVariant v = m_pStatement->GetValue(COleVariant(nColumn));
+      if (v.vt == VT_EMPTY || v.vt == VT_NULL) return CString();
+      v.ChangeType(VT_BSTR);
+      return CString(v.bstrVal);
+    };
+    CString strOwner = text(0), strName = text(1), strRemarks, strType, strDatabase, strTablespace;
+    UINT nFormKind = 0;
+    if (m_nKind == 0) {
+      COleVariant kind = m_pStatement->GetValue(COleVariant(LONG(3)));
+      kind.ChangeType(VT_I4);
+      nFormKind = UINT(kind.lVal);
+      strRemarks = text(2);
+    } else if (!m_bFiltersShown) {
+      strRemarks = text(2);
+    } else {
+      const CString strLetter = text(2);
+      strType = strLetter == "A"                      ? ObjectListString(kIdsAlias)
+                : strLetter == "T" || strLetter == "X" ? ObjectListString(kIdsTable)
+                : strLetter == "V"                     ? ObjectListString(kIdsView)
+                                                       : CString();
+      strRemarks = text(3);
+      strDatabase = text(4);
+      strTablespace = text(5);
+    }
+    strOwner.TrimRight();
+    if (nServerType != 15) {
+      CSqlIdentifierHelper::QuoteIfNeeded(strName, m_chIdentifierQuote);
+      CSqlIdentifierHelper::QuoteIfNeeded(strOwner, m_chIdentifierQuote);
+    }
+    if (!bClearList) {
+      const int nOld = m_bFiltersShown
+                           ? FindListViewItem(m_list, 6, strOwner.GetString(), strName.GetString(), strType.GetString(),
+                                              strDatabase.GetString(), strTablespace.GetString(), strRemarks.GetString())
+                           : FindListViewItem(m_list, 3, strOwner.GetString(), strName.GetString(), strRemarks.GetString());
+      if (nOld >= 0) {
+        m_list.DeleteItem(nOld);
+        if (nOld < m_arrFormKinds.GetSize()) m_arrFormKinds.RemoveAt(nOld);
+      }
+    }
+    if (m_nKind == 0 && !strOwner.IsEmpty()) m_arrFormKinds.Add(nFormKind);
+    AddListItem(strOwner, strName, strType, strDatabase, strTablespace, strRemarks);
+    if (!strOwner.IsEmpty()) ++nRows;
+  }
+  return TRUE;
+}
+
+void CObjectListPage::AddListItem(const CString& strOwner, const CString& strName, const CString& strType,
+                                  const CString& strDatabase, const CString& strTablespace, const CString& strRemarks) {
+  if (strOwner.IsEmpty() || !m_list.m_hWnd) return;
+  const int nItem = AppendListItem(m_list, strOwner);
+  m_list.SetItemText(nItem, 1, strName);
+  int nColumn = 2;
+  if (m_bFiltersShown) {
+    m_list.SetItemText(nItem, nColumn++, strType);
+    m_list.SetItemText(nItem, nColumn++, strDatabase);
+    m_list.SetItemText(nItem, nColumn++, strTablespace);
+  }
+  m_list.SetItemText(nItem, nColumn, strRemarks);
+}
+
+void CObjectListPage::GetSelection() {
+  const int nItem = GetSelectedListItem(m_list);
+  if (nItem < 0) return;
+  m_strChosenOwner = m_list.GetItemText(nItem, 0);
+  m_strChosenName = m_list.GetItemText(nItem, 1);
+  m_strChosenOwner.Trim();
+  m_strChosenName.Trim();
+}
+
+void CObjectListPage::NormalizeNames() {
+  CSqlIdentifierHelper::MakeUpperUnlessQuoted(m_strChosenOwner, m_chIdentifierQuote);
+  CSqlIdentifierHelper::MakeUpperUnlessQuoted(m_strChosenName, m_chIdentifierQuote);
+  CSqlIdentifierHelper::Unquote(m_strChosenOwner, m_chIdentifierQuote);
+  CSqlIdentifierHelper::Unquote(m_strChosenName, m_chIdentifierQuote);
+}
+
+void CObjectListPage::ClearList() {
+  if (m_bDialogReady && m_list.m_hWnd) m_list.DeleteAllItems();
+}
+
+// ---- the list ----
+
+void CObjectListPage::CreateListColumns() {
+  CRect rc;
+  m_list.GetClientRect(&rc);
+  const int w = rc.Width();
+  int nColumn = 0;
+  if (m_bFiltersShown) {
+    for (const UINT nID : {kIdsOwner, kIdsName, kIdsType, kIdsDatabase, kIdsTablespace})
+      m_list.InsertColumn(nColumn++, ObjectListString(nID), LVCFMT_LEFT, w / 6);
+  } else {
+    m_list.InsertColumn(nColumn++, ObjectListString(kIdsOwner), LVCFMT_LEFT, w / 3);
+    m_list.InsertColumn(nColumn++, ObjectListString(kIdsName), LVCFMT_LEFT, w / 3);
+  }
+  m_list.InsertColumn(nColumn, ObjectListString(kIdsRemarks), LVCFMT_LEFT, w);
+}
+
+void CObjectListPage::FillTypeCombo() {
+  m_comboType.ResetContent();
+  for (const UINT nID : {kIdsTable, kIdsView, kIdsAlias, kIdsAll}) m_comboType.AddString(ObjectListString(nID));
+  m_comboType.SetCurSel(0);
+  m_comboType.GetLBText(0, m_strTypeText);
+}
+
+void CObjectListPage::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {
+  const auto* pView = reinterpret_cast<const NMLISTVIEW*>(pNMHDR);
+  const int nColumn = pView->iSubItem;
+  const int nCount = m_list.GetItemCount();
+  std::vector<CListSortItem> items(static_cast<size_t>(nCount));
+  for (int i = 0; i < nCount; ++i) {
+    items[size_t(i)].strText = m_list.GetItemText(i, nColumn);
+    items[size_t(i)].nRow = i;
+    m_list.SetItemData(i, DWORD_PTR(i));
+  }
+  m_bSorting = TRUE;
+  if (nColumn != m_nSortColumn) m_bSortDescending = FALSE;
+  m_nSortColumn = nColumn;
+  CListSortContext context;
+  context.bDescending = m_bSortDescending;
+  context.pItems = items.data();
+  m_list.SortItems(CompareListItems, reinterpret_cast<DWORD_PTR>(&context));
+  if (!m_bInWizard && m_arrFormKinds.GetSize() == nCount) {
+    CUIntArray old;
+    old.Copy(m_arrFormKinds);
+    for (int i = 0; i < nCount; ++i) m_arrFormKinds[i] = old[int(m_list.GetItemData(i))];
+  }
+  m_bSorting = FALSE;
+  m_bSortDescending = !m_bSortDescending;
+  if (pResult) *pResult = 0;
+}
+
+// ---- buttons ----
+
+void CObjectListPage::UpdateButtons() {
+  UpdateData(TRUE);
+  m_btnSearch.EnableWindow(!m_strOwnerPattern.IsEmpty() && !m_strNamePattern.IsEmpty());
+  const int nItem = GetSelectedListItem(m_list);
+  m_btnOpen.EnableWindow(nItem >= 0);
+  const BOOL bFse = nItem >= 0 && nItem < m_arrFormKinds.GetSize() && m_arrFormKinds[nItem] == UINT(kFormKindFse);
+  m_btnDelete.EnableWindow(bFse);
+  m_btnModify.EnableWindow(bFse);
+}
+
+void CObjectListPage::UpdateWizardButtons() {
+  CPropertySheet* pSheet = Sheet();
+  if (!pSheet) return;
+  const BOOL bSelected = GetSelectedListItem(m_list) >= 0;
+  auto* pWizard = dynamic_cast<CFormWiz*>(pSheet);
+  const BOOL bFinish = bSelected && pWizard && pWizard->GetAction() == 1;
+  pSheet->SetWizardButtons(PSWIZB_BACK | (bSelected ? PSWIZB_NEXT : 0) | (bFinish ? PSWIZB_FINISH : 0));
+  CWnd* pBack = pSheet->GetDlgItem(ID_WIZBACK);
+  CWnd* pNext = pSheet->GetDlgItem(ID_WIZNEXT);
+  auto style = [](CWnd* pWnd, UINT nStyle) {
+    if (pWnd) pWnd->PostMessage(BM_SETSTYLE, nStyle, TRUE);
+  };
+  style(pNext, bSelected ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+  style(pBack, BS_PUSHBUTTON);
+  style(&m_btnSearch, bSelected ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON);
+}
+
+void CObjectListPage::OnListItemChanged(NMHDR*, LRESULT* pResult) {
+  if (!m_bSorting) {
+    if (m_bInWizard) UpdateWizardButtons();
+    else UpdateButtons();
+  }
+  if (pResult) *pResult = 0;
+}
+
+void CObjectListPage::OnPatternChanged() {
+  if (!m_bInWizard) {
+    UpdateButtons();
+    return;
+  }
+  UpdateData(TRUE);
+  m_btnSearch.EnableWindow(!m_strOwnerPattern.IsEmpty() && !m_strNamePattern.IsEmpty());
+}
+
+void CObjectListPage::OnFilterChanged() {
+  if (m_bInWizard) UpdateWizardButtons();
+  else UpdateButtons();
+}
+
+// ---- commands and navigation ----
+
+void CObjectListPage::Search(BOOL bClearList) {
+  UpdateData(TRUE);
+  SearchCatalog(FALSE, bClearList);
+  if (m_list.GetItemCount() == 1) SelectListItem(m_list, 0);
+  if (m_bInWizard) {
+    UpdateWizardButtons();
+    if (m_list.GetItemCount() == 0) {
+      m_editOwner.SetSel(0, -1);
+      m_editOwner.SetFocus();
+      m_btnSearch.SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    } else {
+      m_btnSearch.SendMessage(BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    }
+  } else {
+    UpdateButtons();
+  }
+}
+
+void CObjectListPage::OnSearch() { Search(TRUE); }
+
+void CObjectListPage::OnAddToList() { Search(FALSE); }
+
+void CObjectListPage::OnListDblClk(NMHDR*, LRESULT* pResult) {
+  if (pResult) *pResult = 0;
+  if (GetSelectedListItem(m_list) < 0) return;
+  if (!m_bInWizard) {
+    OnOK();
+    return;
+  }
+  CPropertySheet* pSheet = Sheet();
+  const LRESULT nNext = OnWizardNext();
+  if (!pSheet || nNext == -1) return;
+  if (nNext == 0) pSheet->SetActivePage(pSheet->GetActiveIndex() + 1);
+  else pSheet->SendMessage(PSM_SETCURSELID, 0, nNext);
+}
+
+void CObjectListPage::OnOK() {
+  UpdateData(TRUE);
+  GetSelection();
+  if (m_bInWizard) {
+    OnWizardFinish();
+    return;
+  }
+  if (CPropertySheet* pSheet = Sheet()) pSheet->EndDialog(IDOK);
+}
+
+void CObjectListPage::OnCancel() {
+  if (CPropertySheet* pSheet = Sheet()) pSheet->EndDialog(IDCANCEL);
+}
+
+void CObjectListPage::ShowFilters(BOOL bShow) {
+  for (CWnd* pWnd : std::initializer_list<CWnd*>{&m_staticType, &m_staticTablespace, &m_staticDatabase, &m_editTablespace,
+                                                  &m_editDatabase, &m_comboType})
+    pWnd->ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+  CRect rc;
+  int nWidth = m_nNormalEditWidth;
+  if (bShow) {
+    m_editDatabase.GetWindowRect(&rc);
+    nWidth = rc.Width();
+  }
+  for (CEdit* pEdit : {&m_editOwner, &m_editName}) {
+    pEdit->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    pEdit->MoveWindow(rc.left, rc.top, nWidth, rc.Height());
+  }
+  const int nColumns = m_bFiltersShown ? 6 : 3;
+  for (int i = nColumns - 1; i >= 0; --i) m_list.DeleteColumn(i);
+  m_bFiltersShown = bShow;
+  CreateListColumns();
+}
+
+BOOL CObjectListPage::OnInitDialog() {
+  CPropertyPage::OnInitDialog();
+  m_bDialogReady = TRUE;
+  m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
+  if (m_nKind == 1) {
+    m_btnOpen.SetWindowText(ObjectListString(kIdsAddCaption));
+    m_btnCancel.SetWindowText(ObjectListString(kIdsCloseCaption));
+  }
+  UpdateData(TRUE);
+  CreateListColumns();
+  m_pParentSheet = GetParent();
+
+  std::initializer_list<CWnd*> filters{&m_staticType, &m_staticTablespace, &m_staticDatabase,
+                                       &m_editTablespace, &m_editDatabase, &m_comboType};
+  if (m_bInWizard) {
+    for (CWnd* pWnd : {&m_btnDelete, &m_btnModify, &m_btnOpen, &m_btnCancel}) pWnd->ShowWindow(SW_HIDE);
+    m_staticList.SetWindowText(ObjectListString(kIdsTablesLabel));
+    CRect rc;
+    m_editName.GetWindowRect(&rc);
+    m_nNormalEditWidth = rc.Width();
+    const CString strDefaultOwner = AfxGetApp() ? AfxGetApp()->GetProfileString("Options", "DefaultOwner", "") : CString();
+    if (!strDefaultOwner.IsEmpty() && m_strOwnerPattern != m_strChosenOwner) {
+      m_strOwnerPattern = strDefaultOwner;
+      UpdateData(FALSE);
+    }
+    for (CWnd* pWnd : filters) pWnd->ShowWindow(SW_HIDE);
+    if (m_strTablespacePattern.IsEmpty()) m_strTablespacePattern = "%";
+    if (m_strDatabasePattern.IsEmpty()) m_strDatabasePattern = "%";
+    FillTypeCombo();
+    return TRUE;
+  }
+
+  CRect rcList, rcOpen;
+  m_list.GetWindowRect(&rcList);
+  ScreenToClient(&rcList);
+  m_btnOpen.GetWindowRect(&rcOpen);
+  ScreenToClient(&rcOpen);
+  m_list.MoveWindow(rcList.left, rcList.top, rcList.Width(), rcList.Height() - (rcOpen.Height() + 26));
+  if (m_strOwnerPattern.IsEmpty()) m_strOwnerPattern = "%";
+  if (m_strNamePattern.IsEmpty()) m_strNamePattern = "%";
+  for (CWnd* pWnd : filters) pWnd->ShowWindow(SW_HIDE);
+  UpdateData(FALSE);
+  UpdateButtons();
+  if (m_pParentSheet) {
+    CRect rcSheet;
+    m_pParentSheet->GetWindowRect(&rcSheet);
+    m_pParentSheet->MoveWindow(rcSheet.left, rcSheet.top, rcSheet.Width(), rcOpen.bottom + 46);
+  }
+  // Open, Modify and Delete change places.
+  CRect rcModify, rcDelete;
+  m_btnModify.GetWindowRect(&rcModify);
+  ScreenToClient(&rcModify);
+  m_btnDelete.GetWindowRect(&rcDelete);
+  ScreenToClient(&rcDelete);
+  m_btnOpen.MoveWindow(&rcModify);
+  m_btnModify.MoveWindow(&rcDelete);
+  m_btnDelete.MoveWindow(&rcOpen);
+  SearchCatalog(FALSE, TRUE);
+  return TRUE;
+}
+
+BOOL CObjectListPage::OnSetActive() {
+  CPropertyPage::OnSetActive();
+  if (!m_bInWizard) return m_pStatement != nullptr;
+  const short nType = GetServerType();
+  if (nType == 2 && !m_bFiltersShown) ShowFilters(TRUE);
+  else if (nType != 2 && m_bFiltersShown) ShowFilters(FALSE);
+  UpdateWizardButtons();
+  return TRUE;
+}
+
+LRESULT CObjectListPage::OnWizardBack() {
+  if (::GetKeyState(VK_RETURN) < 0) {
+    CPropertySheet* pSheet = Sheet();
+    CWnd* pNext = pSheet ? pSheet->GetDlgItem(ID_WIZNEXT) : nullptr;
+    if (pNext && (pNext->SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON)) {
+      pSheet->PressButton(PSBTN_NEXT);
+      return -1;
+    }
+    if ((m_btnSearch.SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON) && m_btnSearch.IsWindowEnabled()) {
+      OnSearch();
+      return -1;
+    }
+  }
+  return 0;
+}
+
+// ---- saved conditions and sort order ----
+
+namespace {
+
+enum : UINT {
+  kIdsCaptionIf = 33127,
+  kIdsCaptionIsNot = 33129,
+  kIdsContains = 33410,
+  kIdsEndsWith = 33411,
+  kIdsEquals = 33412,
+  kIdsGreater = 33413,
+  kIdsNotLess = 33414,
+  kIdsLess = 33415,
+  kIdsNotGreater = 33416,
+  kIdsNotEqual = 33417,
+  kIdsStartsWith = 33418,
+};
+
+// Drops a leading keyword from the text and its masked copy (the saved
+// texts start with it; a name merely containing it stays whole).
+void DropLeadingKeyword(CString& strText, CString& strMasked, const char* pszKeyword, int nLength) {
+  if (strMasked.Left(int(std::char_traits<char>::length(pszKeyword))) == pszKeyword) {
+    strText = strText.Mid(nLength);
+    strMasked = strMasked.Mid(nLength);
+  }
+  strText.TrimLeft();
+  strMasked.TrimLeft();
+}
+
+// The earlier of two positions, -1 standing for none.
+int EarlierOf(int a, int b) { return a < 0 ? b : b < 0 ? a : a < b ? a : b; }
+
+}  // namespace
+
+void LocalizeCondition(CString& strLine) {
+  static const struct {
+    const char* op;
+    UINT caption;
+  } kOperators[] = {{" <= ", kIdsNotGreater}, {" >= ", kIdsNotLess}, {" <> ", kIdsNotEqual},
+                    {" < ", kIdsLess},        {" > ", kIdsGreater},  {" = ", kIdsEquals}};
+  for (const auto& o : kOperators) {
+    const int n = strLine.Find(o.op);
+    if (n < 0) continue;
+    const int nOpLength = int(std::char_traits<char>::length(o.op));
+    strLine = strLine.Left(n) + ObjectListString(o.caption) + strLine.Mid(n + nOpLength);
+    return;
+  }
+  const int nLike = strLine.Find(" LIKE ");
+  if (nLike >= 0) {
+    const int nQuote = strLine.Find('\'');
+    CString strPattern = nQuote >= 0 ? strLine.Mid(nQuote + 1) : CString();
+    if (!strPattern.IsEmpty()) strPattern = strPattern.Left(strPattern.GetLength() - 1);
+    const bool bFirst = strPattern.Left(1) == "%";
+    const bool bLast = strPattern.GetLength() > (bFirst ? 1 : 0) && strPattern.Right(1) == "%";
+    UINT nCaption = kIdsEquals;
+    if (bFirst && bLast) {
+      nCaption = kIdsContains;
+      strPattern = strPattern.Mid(1, strPattern.GetLength() - 2);
+    } else if (bFirst) {
+      nCaption = kIdsEndsWith;
+      strPattern = strPattern.Mid(1);
+    } else if (bLast) {
+      nCaption = kIdsStartsWith;
+      strPattern = strPattern.Left(strPattern.GetLength() - 1);
+    }
+    strLine = strLine.Left(nLike) + ObjectListString(nCaption) + "'" + strPattern + "'";
+  }
+  const int nNotIs = strLine.Find(" NOT Is ");
+  if (nNotIs >= 0) strLine = strLine.Left(nNotIs) + " " + ObjectListString(kIdsCaptionIsNot) + " " + strLine.Mid(nNotIs + 8);
+}
+
+void CObjectListPage::ParseWhereClause(CStringArray& displayLines, CStringArray& sqlLines, const CString& strText) {
+  CString strRest = strText, strMasked = strText;
+  MaskQuotedText(strMasked, FALSE);
+  if (strMasked.Left(5) == "WHERE") DropLeadingKeyword(strRest, strMasked, "WHERE", 6);
+  else DropLeadingKeyword(strRest, strMasked, "If", 3);
+
+  CStringArray entries;
+  CString strPrefix = " ";
+  for (;;) {
+    const int nAnd = EarlierOf(strMasked.Find(" And "), strMasked.Find(" and "));
+    const int nOr = EarlierOf(strMasked.Find(" Or "), strMasked.Find(" or "));
+    if (nAnd < 0 && nOr < 0) break;
+    const bool bAnd = nOr < 0 || (nAnd >= 0 && nAnd < nOr);
+    const int nAt = bAnd ? nAnd : nOr;
+    const int nSkip = nAt + (bAnd ? 5 : 4);
+    entries.Add(strPrefix + strRest.Left(nAt));
+    strRest = strRest.Mid(nSkip);
+    strMasked = strMasked.Mid(nSkip);
+    strPrefix = bAnd ? "And " : "Or ";
+  }
+  if (!strRest.IsEmpty()) entries.Add(strPrefix + strRest);
+
+  for (int i = 0; i < entries.GetSize(); ++i) {
+    CString strDisplay;
+    if (i == 0) {
+      sqlLines.Add("WHERE " + entries[i]);
+      strDisplay = ObjectListString(kIdsCaptionIf) + " " + entries[i];
+    } else {
+      sqlLines.Add(entries[i]);
+      strDisplay = entries[i];
+    }
+    LocalizeCondition(strDisplay);
+    displayLines.Add(strDisplay);
+  }
+}
+
+void CObjectListPage::ParseOrderBy(CStringArray& entries, const CString& strText) {
+  CString strRest = strText, strMasked = strText;
+  MaskQuotedText(strMasked, FALSE);
+  DropLeadingKeyword(strRest, strMasked, "ORDER BY", 9);
+  for (int nComma; (nComma = strMasked.Find(',')) >= 0;) {
+    CString strEntry = strRest.Left(nComma);
+    strEntry.TrimLeft();
+    entries.Add(strEntry);
+    strRest = strRest.Mid(nComma + 1);
+    strMasked = strMasked.Mid(nComma + 1);
+    strRest.TrimLeft();
+    strMasked.TrimLeft();
+  }
+  if (!strRest.IsEmpty()) entries.Add(strRest);
+}
+
+// ---- the chosen table ----
+
+CTable* CObjectListPage::DescribeTable(const CString& strSql) {
+  if (!ConnectServer(m_strServerName)) return nullptr;
+  delete m_pStatement;
+  m_pStatement = OpenCatalog(nullptr, nullptr);
+  if (!m_pStatement) return nullptr;
+  m_pStatement->SetSqlText(strSql);
+  CKoltResult opened(m_pStatement->Open());
+  if (opened.IsError()) {
+    if (opened.GetCode() == kConnectionLost && m_pConnection) CKoltResult(m_pConnection->Rollback());
+    // The next step reconnects.
+    if (COrlundApp* pApp = OrlundApp()) {
+      if (IAConnection* pRegistered = pApp->GetServerConnection(m_strServerName, FALSE))
+        pApp->ReleaseServerConnection(pRegistered, TRUE);
+    }
+    m_pConnection = nullptr;
+    opened.Show();
+    return nullptr;
+  }
+  const LONG nCode = opened.IsNothing() ? 0 : opened.GetCode();
+  if (nCode != 0 && nCode != 1) {
+    CString strText;
+    strText.Format(ObjectListString(33195), opened.GetDescription().GetString());
+    AfxMessageBox(strText);
+    return nullptr;
+  }
+  CKoltResult(m_pStatement->Close());
+  LPDISPATCH pColumns = m_pStatement->GetColumns();
+  auto* pTable = new CTable;
+  pTable->SetOwner(m_strChosenOwner);
+  pTable->SetName(m_strChosenName);
+  pTable->SetColumns(pColumns ? new IAColumns(pColumns, TRUE) : nullptr);
+  return pTable;
+}
+
+BOOL CObjectListPage::ReadColumns(const CString& strOwner, const CString& strName, CFormWiz* pSheet,
+                                  BOOL bKeysFirst) {
+  const CString strKey = strOwner + "." + strName;
+  if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString("Options", "DefaultOwner", m_strOwnerPattern);
+  std::unique_ptr<IAStatement> pKeyStatement(OpenCatalog(m_pServer, m_pConnection));
+  if (!pKeyStatement || !m_pConnection) return FALSE;
+  CBusyIndicator busy(m_pConnection, ObjectListString(33154));
+
+  CStringArray keys;
+  auto readKeys = [&] {
+    CKeyCatalog catalog(m_pConnection, pKeyStatement.get());
+    catalog.GetPrimaryKeyColumns(strOwner, strName, keys, pKeyStatement.get());
+    pKeyStatement.reset();
+  };
+  CString strSql;
+  strSql.Format("SELECT %s FROM %s", "*", strKey.GetString());
+  if (bKeysFirst) readKeys();
+  std::unique_ptr<CTable> pTable(DescribeTable(strSql));
+  if (!pTable) return FALSE;
+  if (!bKeysFirst) readKeys();
+
+  m_strLoadedTable = strKey;
+  m_arrColumnNames.RemoveAll();
+  IAColumns* pColumns = pTable->GetColumns();
+  const SHORT nCount = pColumns ? pColumns->GetCount() : 0;
+  const short nServerType = m_pServer ? m_pServer->GetServerType() : 0;
+  CArray<CWizardColumn, const CWizardColumn&> records;
+  for (SHORT i = 0; i < nCount; ++i) {
+    LPDISPATCH pItem = pColumns->Item(COleVariant(LONG(i)));
+    if (!pItem || IAError(pItem, FALSE).GetIsError()) {
+      if (pItem) CKoltResult(pItem).Show();
+      m_arrColumnNames.RemoveAll();
+      return FALSE;
+    }
+    IAColumn column(pItem, TRUE);
+    CWizardColumn record;
+    record.strName = column.GetName();
+    const CString strPlain = record.strName;
+    if (nServerType != 15) CSqlIdentifierHelper::QuoteIfNeeded(record.strName, m_chIdentifierQuote);
+    record.nSqlType = column.GetSqlType();
+    record.nLength = column.GetLength();
+    record.nScale = column.GetScale();
+    record.nPrecision = column.GetPrecision();
+    record.bNotNull = record.nSqlType % 2 == 0;
+    record.bWithoutQuotes = column.GetBoolProperty10();
+    CString strKeyName = strPlain;
+    CSqlIdentifierHelper::QuoteIfNeeded(strKeyName, m_chIdentifierQuote);
+    record.bKey = FindStringIndex(keys, strPlain) >= 0 || FindStringIndex(keys, strKeyName) >= 0;
+    records.Add(record);
+    m_arrColumnNames.Add(strPlain);
+  }
+  if (pSheet) {
+    pSheet->SetTableColumns(records);
+    pSheet->SetColumnsLoaded(TRUE);
+  }
+  return TRUE;
+}
+
+BOOL CObjectListPage::LoadTableColumns(const CString& strOwner, const CString& strName, CFormWiz* pSheet) {
+  if (!m_pServer && !ConnectServer(m_strServerName)) return FALSE;
+  return ReadColumns(strOwner, strName, pSheet, TRUE);
+}
+
+LRESULT CObjectListPage::OnWizardNext() {
+  GetSelection();
+  const CString strKey = m_strChosenOwner + "." + m_strChosenName;
+  if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString("Options", "DefaultOwner", m_strOwnerPattern);
+  if (!m_bInWizard) {
+    m_strLoadedTable = strKey;
+    if (CPropertySheet* pSheet = Sheet()) pSheet->EndDialog(IDOK);
+    return 0;
+  }
+  auto* pWizard = dynamic_cast<CFormWiz*>(m_pParentSheet);
+  if (strKey != m_strLoadedTable) {
+    if (pWizard && pWizard->m_pPresetButtons) pWizard->m_pPresetButtons->RemoveAll();
+    CString strOwner = m_strChosenOwner, strName = m_strChosenName;
+    if (pWizard) {
+      pWizard->GetTableOwner(strOwner);
+      pWizard->GetTableName(strName);
+    }
+    if (!m_pServer) ConnectServer(m_strServerName);
+    if (!m_pServer || !m_pConnection) return -1;
+    if (!ReadColumns(strOwner, strName, pWizard, FALSE)) {
+      delete m_pStatement;
+      m_pStatement = nullptr;
+      if (m_pConnection) CKoltResult(m_pConnection->Commit());
+      return -1;
+    }
+    if (m_pConnection) CKoltResult(m_pConnection->Commit());
+  }
+  if (pWizard && pWizard->GetAction() == 2) return 203;
+  return CPropertyPage::OnWizardNext();
+}
+
+BOOL CObjectListPage::OnWizardFinish() {
+  GetSelection();
+  UpdateData(TRUE);
+  if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString("Options", "DefaultOwner", m_strOwnerPattern);
+  auto* pWizard = dynamic_cast<CFormWiz*>(m_pParentSheet);
+  if (m_bInWizard && pWizard && m_strChosenOwner + "." + m_strChosenName != m_strLoadedTable) {
+    pWizard->SetTableColumns(CArray<CWizardColumn, const CWizardColumn&>());
+    pWizard->SetColumnsLoaded(FALSE);
+  }
+  return CPropertyPage::OnWizardFinish();
+}
+
+// ---- deleting a stored table-editing form ----
+
+void CObjectListPage::OnDelete() {
+  UpdateData(TRUE);
+  const int nItem = GetSelectedListItem(m_list);
+  if (nItem < 0) return;
+  m_strChosenOwner = m_list.GetItemText(nItem, 0);
+  m_strChosenName = m_list.GetItemText(nItem, 1);
+  CString strAsk = ObjectListString(33026);
+  strAsk.Replace("%1", m_strChosenOwner);
+  strAsk.Replace("%2", m_strChosenName);
+  if (AfxMessageBox(strAsk, MB_YESNO) != IDYES) return;
+
+  CBusyIndicator busy(m_pConnection, ObjectListString(33149));
+  if (!m_pServer) {
+    busy.End();
+    AfxMessageBox(33028);
+    return;
+  }
+  // The forms may be kept on another server's catalog.
+  COrlundApp* pApp = OrlundApp();
+  const CString strCatalogServer = m_pServer->GetCatalogServer();
+  const short nCatalogId = m_pServer->GetCatalogServerId();
+  IAServer* pServer = m_pServer;
+  IAConnection* pConnection = m_pConnection;
+  const bool bSeparate = !strCatalogServer.IsEmpty() && strCatalogServer != m_pServer->GetName() && pApp;
+  if (bSeparate) {
+    pServer = pApp->GetServer(strCatalogServer);
+    pConnection = pServer ? pApp->GetServerConnection(strCatalogServer, TRUE) : nullptr;
+  }
+  struct CatalogGuard {
+    COrlundApp* pApp;
+    bool bSeparate;
+    IAServer* pServer;
+    IAConnection* pConnection;
+    ~CatalogGuard() {
+      if (!bSeparate || !pApp) return;
+      if (pConnection) pApp->ReleaseServerConnection(pConnection, TRUE);
+      if (pServer) pApp->ReleaseServer(pServer, TRUE);
+    }
+  } guard{pApp, bSeparate, pServer, pConnection};
+  if (!pServer || !pConnection) return;
+
+  auto failed = [&](CKoltResult& result) {
+    if (result.GetCode() == kConnectionLost) {
+      CKoltResult rolledBack(pConnection->Rollback());
+      if (rolledBack.IsError()) rolledBack.Show();
+    }
+    busy.End();
+    result.Show();
+  };
+  CKoltResult collection(pConnection->Statements(KoltMissingArg()));
+  if (collection.IsError() || collection.IsNothing()) {
+    if (!collection.IsNothing()) failed(collection);
+    return;
+  }
+  LPDISPATCH pAdded = IAStatements(collection.Get(), FALSE).Add();
+  if (!pAdded) return;
+  if (IAError(pAdded, FALSE).GetIsError()) {
+    CKoltResult added(pAdded);
+    failed(added);
+    return;
+  }
+  IAStatement statement(pAdded, TRUE);
+  statement.SetPackageCollection(pServer->GetPackageCollection(kProductCollection, kProductToken));
+  statement.SetPackageName("VYRP1");
+  statement.SetConsistencyToken(kProductToken);
+
+  CString strOwner = m_strChosenOwner, strName = m_strChosenName;
+  for (CString* p : {&strOwner, &strName}) {
+    CSqlIdentifierHelper::MakeUpperUnlessQuoted(*p, m_chIdentifierQuote);
+    CSqlIdentifierHelper::Unquote(*p, m_chIdentifierQuote);
+  }
+  {
+    CKoltResult variables(statement.HostVariables(KoltMissingArg()));
+    if (variables.IsError() || variables.IsNothing()) return;
+    IAHostVariables hosts(variables.Get(), FALSE);
+    for (SHORT n = hosts.GetCount(); n < (nCatalogId ? 3 : 2); ++n) {
+      CKoltResult added(hosts.Add());
+      if (added.IsError()) return;
+    }
+  }
+  const COleVariant mode(LONG(2));
+  for (LONG i = 0; i < (nCatalogId ? 3 : 2); ++i) {
+    CKoltResult variable(statement.HostVariables(COleVariant(i)));
+    if (variable.IsError() || variable.IsNothing()) return;
+    IAHostVariable host(variable.Get(), FALSE);
+    CKoltResult set(i == 2 ? host.SetSmallint(COleVariant(SHORT(nCatalogId)), mode)
+                           : host.SetVarchar(COleVariant(i == 0 ? strOwner : strName), mode));
+    if (set.IsError()) return;
+  }
+  for (const SHORT nSection : {SHORT(nCatalogId ? 125 : 68), SHORT(nCatalogId ? 127 : 70)}) {
+    statement.SetSectionNumber(nSection);
+    CKoltResult executed(statement.Execute());
+    if (executed.IsError()) {
+      failed(executed);
+      return;
+    }
+  }
+  CKoltResult(pConnection->Commit());
+  // The row goes only once the form is gone from the catalog.
+  m_list.DeleteItem(nItem);
+  if (nItem < m_arrFormKinds.GetSize()) m_arrFormKinds.RemoveAt(nItem);
+  UpdateData(FALSE);
+  UpdateButtons();
+}
