@@ -327,7 +327,7 @@ BOOL CFormStore::FormExists(const CString& strOwner, const CString& strName) {
 }
 
 BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByteArray& data, LONG& nKind,
-                          BOOL& bFound) {
+                          BOOL& bFound, LONG nMaxKind) {
   data.RemoveAll();
   nKind = 0;
   bFound = TRUE;
@@ -374,7 +374,7 @@ BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByte
       }
       if (nRow == 0) {
         nKind = nRowKind;
-        if (nKind > kKindForm) {
+        if (nKind > nMaxKind) {
           bFound = FALSE;
           Rollback();
           return FALSE;
@@ -421,23 +421,36 @@ BOOL CFormStore::DeleteXmlRows(const CString& strOwner, const CString& strName) 
 
 BOOL CFormStore::InsertRows(LONG nKind, const CString& strOwner, const CString& strName, const CString& strRemarks,
                             BOOL bShare, const BYTE* pData, size_t nLength) {
+  const BOOL bXml = nKind == kKindXml;
+  return InsertRowsIn(bXml ? (m_nCatalogId ? kInsertXmlById : kInsertXml) : (m_nCatalogId ? kInsertById : kInsert),
+                      bXml ? kKindXml : kKindForm, !bXml, strOwner, strName, strRemarks, bShare, pData, nLength);
+}
+
+BOOL CFormStore::InsertFseRows(BOOL bCopy, const CString& strOwner, const CString& strName, const CString& strRemarks,
+                               BOOL bShare, const BYTE* pData, size_t nLength) {
+  const SHORT nSection = bCopy ? (m_nCatalogId ? kInsertXmlById : kInsertXml) : (m_nCatalogId ? kInsertById : kInsert);
+  return InsertRowsIn(nSection, kKindFse, FALSE, strOwner, strName, strRemarks, bShare, pData, nLength);
+}
+
+BOOL CFormStore::InsertRowsIn(SHORT nSection, LONG nKind, BOOL bTyped, const CString& strOwner,
+                              const CString& strName, const CString& strRemarks, BOOL bShare, const BYTE* pData,
+                              size_t nLength) {
   std::unique_ptr<IAStatement> pStatement(NewStatement());
   if (!pStatement) {
     Show(kNoConnection);
     return FALSE;
   }
-  const BOOL bXml = nKind == kKindXml;
-  SetSection(*pStatement, bXml ? (m_nCatalogId ? kInsertXmlById : kInsertXml) : (m_nCatalogId ? kInsertById : kInsert));
+  SetSection(*pStatement, nSection);
   CVariables vars(*pStatement);
   const CString strRestricted = bShare ? "N" : "Y";
   if (!vars.Prepare(m_nCatalogId ? 9 : 8)) return FALSE;
-  BOOL bSet = bXml ? vars.Varchar(0, strOwner) && vars.Varchar(1, strName) && vars.Varchar(2, strRemarks) &&
-                         vars.Char(3, strRestricted) && vars.Integer(4, kKindXml) && vars.Typed(7, kCodePage) &&
-                         (!m_nCatalogId || vars.Smallint(8, m_nCatalogId))
-                   : vars.Typed(0, kChar, strOwner) && vars.Typed(1, kVarchar, strName) &&
-                         vars.Typed(2, kVarchar, strRemarks) && vars.Typed(3, kChar, strRestricted) &&
-                         vars.Typed(4, kKindForm) && vars.Typed(7, kCodePage) &&
-                         (!m_nCatalogId || vars.Typed(8, LONG(m_nCatalogId)));
+  BOOL bSet = !bTyped ? vars.Varchar(0, strOwner) && vars.Varchar(1, strName) && vars.Varchar(2, strRemarks) &&
+                            vars.Char(3, strRestricted) && vars.Integer(4, nKind) && vars.Typed(7, kCodePage) &&
+                            (!m_nCatalogId || vars.Smallint(8, m_nCatalogId))
+                      : vars.Typed(0, kChar, strOwner) && vars.Typed(1, kVarchar, strName) &&
+                            vars.Typed(2, kVarchar, strRemarks) && vars.Typed(3, kChar, strRestricted) &&
+                            vars.Typed(4, nKind) && vars.Typed(7, kCodePage) &&
+                            (!m_nCatalogId || vars.Typed(8, LONG(m_nCatalogId)));
   if (!bSet) return FALSE;
   // Rows of kRowLength bytes; the last is shorter, and empty when the
   // length is a multiple of the row length (a length of 0 included).
@@ -446,7 +459,7 @@ BOOL CFormStore::InsertRows(LONG nKind, const CString& strOwner, const CString& 
     const size_t nRow = std::min(nLength - nOffset, size_t(kRowLength));
     if (!vars.Typed(5, nSequence) || !vars.Bytes(6, pData + nOffset, nRow)) return FALSE;
     if (!Accept(pStatement->Execute())) return FALSE;
-    if (bXml) CFormProgress::Step();
+    if (!bTyped) CFormProgress::Step();
     nOffset += nRow;
     if (nRow < size_t(kRowLength)) return TRUE;
   }

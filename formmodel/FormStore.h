@@ -15,6 +15,7 @@ public:
   static constexpr int kRowLength = 3500;
   static constexpr LONG kKindXml = 2;
   static constexpr LONG kKindForm = 3;
+  static constexpr LONG kKindFse = 4;
   static constexpr const char* kPackageName = "VYRP1";
   static constexpr const char* kDefaultCollection = "Sorvane";
   static constexpr const char* kConsistencyToken = "3938973228655021";
@@ -42,7 +43,10 @@ public:
   // the rows could not be read or do not form one whole form (message
   // shown). The unit of work is committed after a good read and rolled
   // back otherwise.
-  BOOL LoadForm(const CString& strOwner, const CString& strName, CByteArray& data, LONG& nKind, BOOL& bFound);
+  // Kinds above nMaxKind count as not found (the designer opens its own
+  // forms only; the user program its full-screen-edit forms, kind 4, too).
+  BOOL LoadForm(const CString& strOwner, const CString& strName, CByteArray& data, LONG& nKind, BOOL& bFound,
+                LONG nMaxKind = kKindForm);
   // Replaces the stored form by the archive (and, when pXml is given, its
   // XML rows by the XML text), in one unit of work committed once; any
   // failure rolls all of it back and shows its message.
@@ -54,12 +58,20 @@ public:
   BOOL DeleteXmlRows(const CString& strOwner, const CString& strName);
   BOOL InsertRows(LONG nKind, const CString& strOwner, const CString& strName, const CString& strRemarks,
                   BOOL bShare, const BYTE* pData, size_t nLength);
+  // A full-screen-edit form's XML text as rows of kind 4, in the form rows
+  // or (bCopy) in the XML rows, where the catalog keeps its second copy.
+  BOOL InsertFseRows(BOOL bCopy, const CString& strOwner, const CString& strName, const CString& strRemarks,
+                     BOOL bShare, const BYTE* pData, size_t nLength);
   // Ends the unit of work without keeping anything.
   void Rollback();
 
 private:
   IAStatement* NewStatement();
   BOOL SetSection(IAStatement& statement, SHORT nSection);
+  // bTyped: the designer's archive rows (typed host variables), else rows
+  // set through the component's typed setters.
+  BOOL InsertRowsIn(SHORT nSection, LONG nKind, BOOL bTyped, const CString& strOwner, const CString& strName,
+                    const CString& strRemarks, BOOL bShare, const BYTE* pData, size_t nLength);
 
   IAServer& m_server;
   IAConnection& m_connection;

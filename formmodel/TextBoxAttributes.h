@@ -49,6 +49,7 @@ public:
   CString GetCurrencySymbol() const override { return m_strCurrencySymbol; }
   BOOL IsHexDisplay() const override { return m_bHexFormat; }
   BOOL IsLowerCaseHex() const override { return m_bLowerCaseHex; }
+  void SetCurrencySymbol(const CString& strSymbol) { m_strCurrencySymbol = strSymbol; }
 
   virtual void SetDefaultValue(const CString& strValue) { m_strDefaultValue = strValue; }
   virtual void SetSpareValue(LONG nValue) { m_nSpareValue = nValue; }

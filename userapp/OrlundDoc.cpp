@@ -19,6 +19,8 @@
 #include "runtime/RunTimeClasses.h"
 #include "ui/FrameIds.h"
 #include "ui/FrameWnd.h"
+#include "userapp/CatalogAccess.h"
+#include "userapp/FseDefinition.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
@@ -35,7 +37,6 @@ enum : UINT {
   IDS_XML_WITHOUT_FORM = 33342,
   IDS_EMPTY_FORM = 33355,
 };
-constexpr const char* kFseUnsupported = "這個版本還無法開啟全螢幕編輯表單。";
 
 CString ExtensionOf(const CString& strPath) {
   int nSlash = strPath.ReverseFind('/');
@@ -66,30 +67,6 @@ CString Delimited(CString strName, char chQuote) {
   return strName;
 }
 
-// A catalog kept on another server than the form's: its server and
-// connection are borrowed from the registry for one load and handed back.
-// Drivers the registry held before the load stay with it, for whoever
-// holds them.
-class CBorrowedCatalog {
-public:
-  CBorrowedCatalog(COrlundApp& app, const CString& strName) : m_app(app), m_bWasCached(app.IsServerCached(strName)) {
-    m_pServer = app.GetServer(strName);
-    if (m_pServer) m_pConnection = app.GetLoggedOnConnection(strName);
-  }
-  ~CBorrowedCatalog() {
-    if (m_bWasCached) return;
-    if (m_pConnection) m_app.ReleaseServerConnection(m_pConnection, TRUE);
-    if (m_pServer) m_app.ReleaseServer(m_pServer, TRUE);
-  }
-  CBorrowedCatalog(const CBorrowedCatalog&) = delete;
-  CBorrowedCatalog& operator=(const CBorrowedCatalog&) = delete;
-  IAServer* m_pServer = nullptr;
-  IAConnection* m_pConnection = nullptr;
-
-private:
-  COrlundApp& m_app;
-  BOOL m_bWasCached;
-};
 }  // namespace
 
 COrlundView* COrlundDoc::GetFormView() const {
@@ -114,8 +91,7 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     CString fields[4];
     if (!CutFields(strPath + "\r", '\r', fields, 4) || fields[3].GetLength() != 3) return FALSE;
     if (pApp) pApp->WriteProfileString("Options", "DefaultServer", fields[0]);
-    // Generated table forms come with the table-form builder.
-    return FALSE;
+    return OpenTableFormPath(fields[0], fields[1], fields[2], fields[3]);
   }
 
   CFile file;
@@ -135,8 +111,7 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   if (strExt.CompareNoCase(".vyr") == 0) {
     if (!CDocument::OnOpenDocument(strPath)) return FALSE;
   } else if (strExt.CompareNoCase(".fse") == 0) {
-    AfxMessageBox(kFseUnsupported, MB_OK);
-    return FALSE;
+    return LoadFseFile(strPath);
   } else if (!LoadXmlFormFile(strPath)) {
     AfxMessageBox(IDS_XML_WITHOUT_FORM, MB_OK);
     return FALSE;
@@ -193,24 +168,10 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
   COrlundView* pView = GetFormView();
   if (!pApp || !pView) return FALSE;
   const CString strServer(lpszServer);
-  IAServer* pServer = pApp->GetServer(strServer);
-  if (!pServer) return FALSE;
-  CString strSeparate;
-  SHORT nCatalogId = 0;
-  CFormStore::CatalogOf(*pServer, strSeparate, nCatalogId);
-  std::unique_ptr<CBorrowedCatalog> pBorrowed;
-  IAServer* pCatalogServer = pServer;
-  IAConnection* pConnection = nullptr;
-  if (strSeparate.IsEmpty()) {
-    pConnection = pApp->GetLoggedOnConnection(strServer);
-  } else {
-    pBorrowed = std::make_unique<CBorrowedCatalog>(*pApp, strSeparate);
-    pCatalogServer = pBorrowed->m_pServer;
-    pConnection = pBorrowed->m_pConnection;
-  }
-  if (!pCatalogServer || !pConnection) return FALSE;
-
-  CFormStore store(*pCatalogServer, *pConnection, nCatalogId, !strSeparate.IsEmpty());
+  CServerCatalog catalog(*pApp, strServer);
+  if (!catalog.Store()) return FALSE;
+  CFormStore& store = *catalog.Store();
+  IAConnection* pConnection = catalog.Connection();
   const char chQuote = store.GetIdentifierQuote();
   CString strOwner(lpszOwner), strName(lpszName);
   if (bNamesAsTyped)
@@ -225,12 +186,30 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
     strBusy.LoadString(IDS_FETCHING_FORM);
     CBusyIndicator busy(pConnection, strBusy);
     BOOL bFound = FALSE;
-    if (!store.LoadForm(strOwner, strName, data, nKind, bFound)) {
+    if (!store.LoadForm(strOwner, strName, data, nKind, bFound, CFormStore::kKindFse)) {
       // A form that is there but could not be read has had its message.
       if (!bFound) AfxMessageBox(IDS_FORM_NOT_ON_SERVER, MB_OK);
       return FALSE;
     }
   }
+  if (nKind == CFormStore::kKindFse) {
+    catalog.Release();
+    if (!OpenStoredFse(data, strOwner, strName)) return FALSE;
+  } else {
+    if (!LoadStoredForm(data, strServer, strOwner, strName, chQuote)) return FALSE;
+    catalog.Release();
+  }
+  CString strEntry;
+  strEntry.Format("\t%s\t%s\t%s\t%ld", strServer.GetString(), Delimited(strOwner, chQuote).GetString(),
+                  Delimited(strName, chQuote).GetString(), long(nKind));
+  EscapeSlashes(strEntry, FALSE);
+  pApp->AddToRecentFileList(strEntry);
+  return TRUE;
+}
+
+BOOL COrlundDoc::LoadStoredForm(const CByteArray& data, const CString& strServer, const CString& strOwner,
+                                const CString& strName, char chQuote) {
+  COrlundView* pView = GetFormView();
   const int nOldFormat = LoadOldFormatRows(data);
   if (nOldFormat < 0) return FALSE;
   CString strPath;
@@ -242,13 +221,6 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
   pView->ConvertGridStyleLists();
   if (m_bConnectAfterLoad && !ConnectAndBind()) return FALSE;
   if (nOldFormat > 0) ApplyOldFormPlacement();
-  pBorrowed.reset();
-
-  CString strEntry;
-  strEntry.Format("\t%s\t%s\t%s\t%ld", strServer.GetString(), Delimited(strOwner, chQuote).GetString(),
-                  Delimited(strName, chQuote).GetString(), long(nKind));
-  EscapeSlashes(strEntry, FALSE);
-  pApp->AddToRecentFileList(strEntry);
   return TRUE;
 }
 
@@ -316,9 +288,15 @@ void InstallFormDocument() {
     auto* pForm = dynamic_cast<COrlundDoc*>(pDoc);
     if (COrlundView* pView = pForm ? pForm->GetFormView() : nullptr) pView->SetOpenedByFormAction(TRUE);
   });
+  SetFseKeywords(AppFseKeywords());
   COrlundDocTemplate::SetFormBuilder([](CDocument* pDoc, CFrameWnd* pFrame, const FormOpenRequest& request) {
     auto* pForm = dynamic_cast<COrlundDoc*>(pDoc);
-    if (!pForm || !request.serverForm) return FALSE;
+    if (!pForm) return FALSE;
+    if (request.objectList) return pForm->BuildObjectListForm();
+    if (!request.serverForm) {
+      CString strOwner = request.owner, strName = request.name;
+      return pForm->GenerateTableForm(request.server, strOwner, strName, request.gridLayout, request.pDefinition, TRUE);
+    }
     return pForm->LoadFromServer(request.server, request.owner, request.name, pFrame, request.namesAsTyped);
   });
 }

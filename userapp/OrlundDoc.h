@@ -10,6 +10,9 @@
 
 class COrlundView;
 class CMemFile;
+class CFseDefinition;
+class CCorvelOb;
+class CCorvelView;
 
 class COrlundDoc : public CVyrDoc, public IRunFormDocument {
   DECLARE_DYNCREATE(COrlundDoc)
@@ -43,6 +46,21 @@ public:
   // bNamesAsTyped owner and name are upper-cased unless quoted, then
   // unquoted. pFrame is the document's frame.
   BOOL LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, CWnd* pFrame, BOOL bNamesAsTyped);
+  // Generated table forms (userapp/FseForm.cpp): builds, in this empty
+  // document's view, the table form the definition describes (a default
+  // one, in grid or form layout, when there is none). owner and table are
+  // upper-cased unless quoted. bRecord: the form enters the recent wizard
+  // list and the panel takes the definition's form owner and name.
+  BOOL GenerateTableForm(const CString& strServer, CString& strOwner, CString& strTable, BOOL bGridLayout,
+                         CFseDefinition* pDefinition, BOOL bRecord);
+  // A .fse file as a generated table form (userapp/FseFile.cpp).
+  BOOL LoadFseFile(LPCTSTR lpszPathName);
+  // A table-form path's fields: server, owner, table and the three mode
+  // characters (layout and read-only, commit scope, lock).
+  BOOL OpenTableFormPath(const CString& strServer, CString strOwner, CString strTable, const CString& strMode);
+  // The object list's form (userapp/ObjectListForm.cpp).
+  BOOL BuildObjectListForm();
+
   // The form archive packed in an XML form file.
   BOOL LoadXmlFormFile(LPCTSTR lpszPathName);
   // The system's text for a load status, else "錯誤 XXXXXXXX".
@@ -71,6 +89,11 @@ private:
   // Loads the archive bytes; a damaged archive is reported as the framework
   // reports a failed open of lpszPathName, and leaves the document empty.
   BOOL LoadArchiveReporting(const CByteArray& archive, LPCTSTR lpszPathName);
+  // A stored designed form's rows (archive or old format), loaded and bound.
+  BOOL LoadStoredForm(const CByteArray& data, const CString& strServer, const CString& strOwner,
+                      const CString& strName, char chQuote);
+  // A stored full-screen-edit form's rows as its generated table form.
+  BOOL OpenStoredFse(const CByteArray& data, const CString& strOwner, const CString& strName);
 
   // Old-format forms: a file (TRUE when loaded, its failure reported) and
   // catalog rows (-1 failed and reported, 0 not old format, 1 loaded).
@@ -82,6 +105,22 @@ private:
   BOOL m_bConnectAfterLoad = TRUE;
   CString m_strSavedFrameTitle;
 };
+
+// Gives the object the rectangle at (column x 8, row x 32) of the size
+// given, raises the running right and bottom to its edges and adds it on
+// top of the view.
+void PlaceGeneratedObject(CCorvelOb* pOb, double dRow, double dColumn, int nWidth, int nHeight, CCorvelView* pView,
+                          int* pRight, int* pBottom);
+
+// The system's message font, whose face and character set every object of a
+// form built at run time takes (FALSE when the system does not say), and
+// its face and character set given to an object (nothing for null).
+BOOL GetSystemMessageFont(LOGFONT& lf);
+void ApplyMessageFont(CCorvelOb* pOb, const LOGFONT* pMessage);
+
+// The width units of a generated title: one per ASCII character, two per
+// other character (the units the form's 24-pixel-per-unit titles assume).
+int GeneratedTextUnits(const CString& strText);
 
 // Makes the user program's form classes the ones its templates and the
 // form archives use, and installs the form document's builder.

@@ -30,6 +30,11 @@ BEGIN_MESSAGE_MAP(COrlundView, CCorvelFmtView)
   ON_WM_SIZE()
   ON_COMMAND(viewids::kCmdLaunch, OnLaunch)
   ON_UPDATE_COMMAND_UI(viewids::kCmdLaunch, OnUpdateLaunch)
+  // Table forms: File > Save on disk and File > Save on server.
+  ON_COMMAND(5122, OnFileSaveOnDisk)
+  ON_UPDATE_COMMAND_UI(5122, OnUpdateFileSaveOnDisk)
+  ON_COMMAND(5003, OnFileSaveOnServer)
+  ON_UPDATE_COMMAND_UI(5003, OnUpdateFileSaveOnServer)
   // ---- commands, grid commands and printing (ViewCommands.cpp,
   // ViewGridCommands.cpp, ViewPrinting.cpp) ----
   ON_COMMAND(ID_EDIT_COPY, OnEditCopy)

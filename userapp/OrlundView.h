@@ -40,6 +40,8 @@ struct CRowChangeRequest;
 class CViewEngineHost;
 class CListViewRows;
 class IRuleView;
+class CFseDefinition;
+class CXmlDocument;
 class CLCGrid;
 class CPreviewView;
 
@@ -385,10 +387,11 @@ public:
   void RunOpenFormAction(CActionBtnAttributes& action) override;
   void ExecuteSql(CObArray& references, const CString& strText, const CString& strMessage, BOOL bResolve,
                   int nSection) override;
-  void PrepareObjectList(BOOL) override {}
-  void OnObjectTypeChanged() override {}
-  void ListServerObjects(BOOL) override {}
-  void OnObjectListAction(int) override {}
+  // The object list (userapp/ObjectList*.cpp).
+  void PrepareObjectList(BOOL bServerChanged) override;
+  void OnObjectTypeChanged() override;
+  void ListServerObjects(BOOL bReplace) override;
+  void OnObjectListAction(int nCtrlId) override;
 
   // IVyrColumnHost (ViewEngineHost.cpp)
   const CString& GetEnterNullAs() const override;
@@ -408,6 +411,58 @@ public:
   const CString& GetEnterNullAs() override;
   BOOL SetParameterValue(IAHostVariable& variable, CVyrColumn& column, const CString& text) override;
   BOOL IsErrorReportingOn() override { return m_bShowMessages; }
+
+  // ---- Generated table forms and full-screen-edit forms (userapp/Fse*.cpp) ----
+  BOOL IsGridLayout() const { return m_bGridLayout; }
+  void SetGridLayout(BOOL b) { m_bGridLayout = b; }
+  BOOL MaySaveOnServer() const { return m_bMaySaveOnServer; }
+  void SetMaySaveOnServer(BOOL b) { m_bMaySaveOnServer = b; }
+  // Appends the table's column names (delimited where needed) to names,
+  // querying the table's columns first when it has none. FALSE after a
+  // message, names emptied.
+  BOOL GetTableColumnNames(CTable* pTable, const CString& strQualifiedName, CStringArray* pNames);
+  // The panel's table named OWNER.TABLE (upper case), or null.
+  CTable* FindPanelTable(const CString& strQualifiedName);
+  // OWNER.TABLE.COLUMN (upper-cased in place) as {table index, column
+  // index} of the panel; names are the table's column names, or null to
+  // ask the table.
+  BOOL ResolveColumnBinding(CString& strQualifiedColumn, LONG binding[2], CStringArray* pNames);
+  // FSEFORM for the definition of the table form this view shows, under
+  // the document's root.
+  BOOL WriteFseXml(CFseDefinition* pDefinition, CXmlDocument* pDocument);
+  // The definition of the table form as it is now: form layout (buttons
+  // and edit columns in creation order) or grid layout (the grid record's
+  // settings and layouts, copied).
+  void FillFseDefinition(CFseDefinition& definition);
+  // The title over a table form: a template with %Server, %Owner and
+  // %Name, and the three values (userapp/FseTitle.cpp).
+  void SetTableFormTitle(LPCTSTR lpszText);
+  void GetTableFormTitle(CString& strText) const;
+  CString SetTitleServer(const CString& strValue);
+  CString SetTitleOwner(const CString& strValue);
+  CString SetTitleName(const CString& strValue);
+  void GetTableFormTitleFont(LOGFONT* pFont);
+  COLORREF TableFormTitleColor(COLORREF crColor);
+  // The catalog steps of saving a table form on the server
+  // (userapp/FseCatalog.cpp); each works on the catalog server.
+  BOOL IsOwnerAuthorized(const CString& strOwner);
+  BOOL FormExistsOnServer(const CString& strOwner, const CString& strName);
+  BOOL DeleteStoredFormPart1(const CString& strOwner, const CString& strName);
+  BOOL DeleteStoredFormPart2(const CString& strOwner, const CString& strName);
+  BOOL StoreFseOnServer(CFseDefinition* pDefinition);
+  BOOL InsertFseCatalogRows(CFseDefinition* pDefinition, CXmlDocument* pDocument);
+  BOOL InsertFseCatalogCopy(CFseDefinition* pDefinition, CXmlDocument* pDocument);
+  // Saves the table form under owner and name with its remarks; the save
+  // command's work after its dialog. FALSE when nothing was stored.
+  BOOL SaveTableFormOnServer(CString strOwner, CString strName, const CString& strRemarks, BOOL bShare);
+  // The edit-table wizard on a table, or on a stored full-screen-edit form
+  // (bModify), then the generated form for its result.
+  void OpenServerObject(BOOL bModify, const CString& strServer, const CString& strOwner, const CString& strName,
+                        const CString* pCondition);
+  afx_msg void OnFileSaveOnDisk();
+  afx_msg void OnUpdateFileSaveOnDisk(CCmdUI* pCmdUI);
+  afx_msg void OnFileSaveOnServer();
+  afx_msg void OnUpdateFileSaveOnServer(CCmdUI* pCmdUI);
 
   // Edit > Launch (ViewActions.cpp).
   afx_msg void OnLaunch();
@@ -446,6 +501,11 @@ private:
   BOOL m_bFormulaError = FALSE;
   CArray<IRunView*, IRunView*> m_linkedChildren;
   std::map<const CCorvelOb*, CRect> m_designRects;
+  // The table form's title template and its values.
+  CString m_strTitleTemplate, m_strTitleServer, m_strTitleOwner, m_strTitleName;
+  // Deletes a stored full-screen-edit form from the catalog (the object
+  // list's Delete).
+  BOOL DeleteStoredFseForm(const CString& strOwner, const CString& strName);
 
   // ---- commands, printing and tool tips ----
   // The object list never shows a context menu; the edit objects of a LOB

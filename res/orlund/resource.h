@@ -181,6 +181,37 @@
 #define IDS_SEVERAL_ROWS_MATCH        33961
 #define IDS_ROW_NOT_IDENTIFIED        33962
 #define IDS_CONNECTION_LOST           33963
+// Full-screen-edit forms, the table form builder and the object list.
+#define IDS_FSE_TRUE                  33161
+#define IDS_FSE_FALSE                 33150
+#define IDS_FSE_ALIGN_LEFT            33273
+#define IDS_FSE_BAD_FILE              33168
+#define IDS_FSE_READ_ONLY             33212
+#define IDS_FSE_TITLE_CODE            33019
+#define IDS_FSE_TITLE_FONT            33042
+#define IDS_FSE_SAVED_ON_DISK         33425
+#define IDS_FSE_SAVE_ON_DISK_TITLE    33426
+#define ID_FILE_SAVE_ON_DISK          5122
+#define ID_FILE_SAVE_ON_SERVER        5003
+#define IDS_FSE_NOT_AUTHORIZED        32850
+#define IDS_FSE_REPLACE_FORM          32852
+#define IDS_FSE_DELETE_FAILED         32802
+#define IDS_FSE_FORM_SAVED            32931
+#define IDS_FSE_SAVING_FORM           32978
+#define IDS_OBJLIST_SERVER            33330
+#define IDS_OBJLIST_ADD_TO_LIST       33351
+#define IDS_OBJLIST_OPEN              33314
+#define IDS_OBJLIST_MODIFY            33313
+#define IDS_OBJLIST_DELETE            33309
+#define IDS_OBJLIST_FORM              33310
+#define IDS_OBJLIST_TABLE             33315
+#define IDS_OBJLIST_VIEW              33316
+#define IDS_OBJLIST_ALIAS             33307
+#define IDS_OBJLIST_ALL_TYPES         33308
+#define IDS_OBJLIST_TABLE_VIEW        33312
+#define IDS_OBJLIST_FORM_VIEW         33311
+#define IDS_OBJLIST_EDIT_WIZARD       33317
+#define IDS_OBJLIST_NOT_FSE           33303
 // The grid data source: its messages and the commit and row-conflict
 // dialogs.
 #define IDD_GRID_ROW_CONFLICT         177

@@ -2,8 +2,12 @@
 // as its process would: the words of a command line, then InitInstance.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/foundations/KoltComponentSupport.h"
 
 #include "ui/MessageLoop.h"
 #include "userapp/OrlundApp.h"
@@ -28,4 +32,15 @@ inline void Shutdown(COrlundApp& app) {
   if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd) app.m_pMainWnd->DestroyWindow();
   app.m_pMainWnd = nullptr;
   app.ExitInstance();
+}
+
+// The component's server definitions in a test's configuration folder:
+// LOCAL (SQLite, in dir/local), PG (the test PostgreSQL), then extra.
+inline void WriteTestServers(const std::string& dir, const std::string& extra = "") {
+  std::filesystem::create_directories(dir + "/local");
+  std::ofstream defs(dir + "/kolt-servers.def");
+  defs << "[server LOCAL]\ndriver = sqlite\nlocation = " << dir << "/local\n\n"
+       << "[server PG]\ndriver = postgres\nlocation = host=" << koltcomponent::EnvOr("ORLUND_PG_HOST", "127.0.0.1")
+       << " port=" << koltcomponent::EnvOr("ORLUND_PG_PORT", "5432")
+       << " dbname=" << koltcomponent::EnvOr("ORLUND_PG_DB", "postgres") << "\n" << extra;
 }

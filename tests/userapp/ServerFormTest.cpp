@@ -48,14 +48,9 @@ protected:
     // The test's engine, and FORMSRV whose forms are kept in that engine's
     // catalog under the catalog id 7.
     const std::string dir = m_config->Dir();
-    std::ofstream defs(dir + "/kolt-servers.def");
-    defs << "[server LOCAL]\ndriver = sqlite\nlocation = " << dir << "/local\n\n"
-         << "[server PG]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
-         << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres") << "\n\n"
-         << "[server FORMSRV]\ndriver = sqlite\nlocation = " << dir << "/formsrv\ncatalog-server = " << Server()
-         << "\ncatalog-id = 7\n";
-    defs.close();
-    std::system(("mkdir -p '" + dir + "/local' '" + dir + "/formsrv'").c_str());
+    WriteTestServers(dir, "\n[server FORMSRV]\ndriver = sqlite\nlocation = " + dir + "/formsrv\ncatalog-server = " +
+                              Server() + "\ncatalog-id = 7\n");
+    std::filesystem::create_directories(dir + "/formsrv");
     m_saved = FormClassesInUse();
     InstallFormDocument();
   }

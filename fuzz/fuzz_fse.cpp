@@ -1,0 +1,24 @@
+// fuzz-links: userapp
+// The full-screen-edit reader on outside bytes (a .fse file, catalog rows):
+// a document that reads is written back and must read again.
+#include <cstddef>
+#include <cstdint>
+
+#include "userapp/FseDefinition.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  CByteArray bytes;
+  bytes.SetSize(INT_PTR(size));
+  for (size_t i = 0; i < size; ++i) bytes[INT_PTR(i)] = data[i];
+  CFseDefinition definition;
+  if (!definition.ReadXml(bytes)) return 0;
+  definition.m_strDataView =
+      definition.m_bGridLayout ? "GridLayout" : definition.m_bFormLayout ? "FormLayout" : "TableLayout";
+  FseFormSource source{definition.m_strServer, definition.m_strTableOwner, definition.m_strTableName,
+                       definition.m_strSelectionTail};
+  CByteArray again;
+  if (!WriteFseBytes(definition, source, again)) return 0;
+  CFseDefinition reread;
+  if (!reread.ReadXml(again)) __builtin_trap();
+  return 0;
+}

@@ -1,0 +1,471 @@
+// Generated table forms on each engine, over tables shaped as the demo's
+// employee table (a key, a decimal, a LOB) and notice table (no key): the
+// objects each layout makes and where, .fse files written and opened
+// again, full-screen-edit forms stored in and replaced in the form catalog,
+// and the object list that lists, opens, modifies and deletes them.
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "../ui/UiTest.h"
+#include "../win32/TestSupport.h"
+#include "AppTestSupport.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/ListExtCtrl.h"
+#include "formmodel/TextBoxCtrl.h"
+#include "formmodel/VwObs.h"
+#include "runtime/VwBtn.h"
+#include "runtime/VwEditObs.h"
+#include "tests/foundations/KoltComponentSupport.h"
+#include "ui/ComboBox.h"
+#include "ui/ListCtrl.h"
+#include "ui/ModalResponder.h"
+#include "ui/RecentFileList.h"
+#include "userapp/FormRecentFileList.h"
+#include "userapp/FseDefinition.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundDocTemplate.h"
+#include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace table_form_test {
+
+namespace fs = std::filesystem;
+using koltcomponent::Engine;
+using koltcomponent::EnvOr;
+
+class TableFormTest : public ::testing::TestWithParam<Engine> {
+protected:
+  void SetUp() override {
+    if (pg() && !koltcomponent::PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+    CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+    ResetMessageBoxes();
+    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    m_config = std::make_unique<ScopedConfigDir>();
+    static std::atomic<int> counter{0};
+    m_owner = "TF" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
+    const std::string dir = m_config->Dir();
+    WriteTestServers(dir);
+    m_saved = FormClassesInUse();
+    InstallFormDocument();
+    std::vector<std::string> words = {"/IUserID:" + EnvOr("ORLUND_PG_USER", "tester"),
+                                      "/IPassword:" + EnvOr("ORLUND_PG_PASSWORD", "secret")};
+    ASSERT_TRUE(StartWith(m_app, words));
+    AfxPumpMessages();
+    m_started = true;
+    m_conn = m_app.GetLoggedOnConnection(Server());
+    ASSERT_NE(m_conn, nullptr);
+    const std::string blob = pg() ? "BYTEA" : "BLOB";
+    if (pg()) Exec("CREATE SCHEMA " + m_owner);
+    Exec("CREATE TABLE " + m_owner + ".EMPLOYEE (EMPNO INTEGER NOT NULL PRIMARY KEY, NAME_EN VARCHAR(60) NOT NULL, "
+         "SALARY DECIMAL(11,2) NOT NULL, RATE FLOAT, RESUME VARCHAR(400), PHOTO " + blob + ")");
+    Exec("CREATE TABLE " + m_owner + ".NOTICE (POSTED DATE NOT NULL, TITLE VARCHAR(80) NOT NULL, BODY VARCHAR(400))");
+    Exec("INSERT INTO " + m_owner + ".EMPLOYEE (EMPNO, NAME_EN, SALARY) VALUES (100001, 'Wen-hsiung Lin', 73504.67)");
+    Exec("INSERT INTO " + m_owner + ".NOTICE (POSTED, TITLE) VALUES ('2024-01-02', 'Year end')");
+    Commit();
+  }
+
+  void TearDown() override {
+    if (IsSkipped() || !m_started) return;
+    m_app.CloseAllDocuments(TRUE);
+    AfxPumpMessages();
+    if ((m_conn = m_app.GetLoggedOnConnection(Server())) != nullptr) {
+      koltcomponent::Take(m_conn->Rollback());
+      for (const char* table : {"FORMS", "FORMXML"}) Exec("DELETE FROM KOLT." + std::string(table) + " WHERE OWNER = '" + m_owner + "'");
+      if (pg()) Exec("DROP SCHEMA " + m_owner + " CASCADE");
+      Commit();
+    }
+    Shutdown(m_app);
+    SetFormClasses(m_saved);
+    SetObjectListViewTest(nullptr);
+    COrlundDocTemplate::SetFormBuilder(nullptr);
+    COrlundDocTemplate::SetLinkedOpenHook(nullptr);
+    SetFseKeywords(nullptr);
+    m_config.reset();
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    CModalResponder::Uninstall();
+    EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
+    SetUnexpectedMessageBoxHandler(nullptr);
+    ResetMessageBoxes();
+    AfxPumpMessages();
+  }
+
+  bool pg() const { return GetParam() == Engine::Postgres; }
+  CString Server() const { return pg() ? "PG" : "LOCAL"; }
+  CString Owner() const { return m_owner.c_str(); }
+
+  void Exec(const std::string& sql) {
+    std::unique_ptr<IAStatements> statements(m_conn->GetStatementsChecked());
+    std::unique_ptr<IAStatement> st(statements->AddChecked());
+    st->SetSqlText(sql.c_str());
+    koltcomponent::Outcome o = koltcomponent::Take(st->Execute());
+    ASSERT_FALSE(o.error) << sql << ": " << o;
+  }
+  void Commit() { koltcomponent::Take(m_conn->Commit()); }
+  long Count(const std::string& sql) {
+    std::unique_ptr<IAStatements> statements(m_conn->GetStatementsChecked());
+    std::unique_ptr<IAStatement> st(statements->AddChecked());
+    st->SetSqlText(sql.c_str());
+    std::unique_ptr<IASqlStatus>(st->OpenChecked());
+    std::unique_ptr<IASqlStatus> status(st->FetchNextChecked());
+    COleVariant v = st->GetValueChecked(0);
+    v.ChangeType(VT_I4);
+    std::unique_ptr<IASqlStatus>(st->CloseChecked());
+    Commit();
+    return v.lVal;
+  }
+  long CatalogRows(const char* table, const char* name) {
+    return Count(std::string("SELECT COUNT(*) FROM KOLT.") + table + " WHERE OWNER = '" + m_owner + "' AND NAME = '" +
+                 name + "'");
+  }
+
+  // A generated table form in a new document, as the templates open one.
+  COrlundView* Generate(const char* table, BOOL bGrid, CFseDefinition* pDefinition = nullptr) {
+    CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(Server(), Owner(), table, FALSE, bGrid, pDefinition,
+                                                             FALSE, FALSE);
+    AfxPumpMessages();
+    auto* form = dynamic_cast<COrlundDoc*>(doc);
+    return form ? form->GetFormView() : nullptr;
+  }
+
+  static CString Rect(CCorvelOb* pOb) {
+    CRect r = pOb->GetRect();
+    CString s;
+    s.Format("%d,%d,%d,%d", int(r.left), int(r.top), int(r.right), int(r.bottom));
+    return s;
+  }
+
+  std::unique_ptr<ScopedConfigDir> m_config;
+  COrlundApp m_app;
+  bool m_started = false;
+  IAConnection* m_conn = nullptr;
+  std::string m_owner;
+  FormClasses m_saved{};
+};
+
+// The default form layout: seven buttons stacked at x 280, one label at x 8
+// and one edit at x 120 per column, 32 pixels apart, edits bound to their
+// columns with the number formats of their types.
+TEST_P(TableFormTest, FormLayoutPlacesLabelsEditsAndButtons) {
+  COrlundView* view = Generate("EMPLOYEE", FALSE);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetViewMode(), 1);
+  EXPECT_FALSE(view->IsGridLayout());
+  CCorvelOb* title = view->GetObByCode("編輯表格");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetText(), Owner() + ".EMPLOYEE");
+
+  std::vector<orlund::CVwBtn*> buttons;
+  for (INT_PTR i = 0; i < view->GetObCount(); ++i)
+    if (auto* b = dynamic_cast<orlund::CVwBtn*>(view->GetOb(i))) buttons.push_back(b);
+  ASSERT_EQ(buttons.size(), 7u);
+  // Buttons follow the right edge and edits stretch with it: both moved by
+  // what the frame's width added to the form's.
+  const LONG width = buttons[0]->GetRect().Width();
+  const LONG moved = buttons[0]->GetRect().left - 280;
+  for (size_t k = 0; k < buttons.size(); ++k) {
+    EXPECT_EQ(buttons[k]->GetRect().left, 280 + moved);
+    EXPECT_EQ(buttons[k]->GetRect().top, LONG(32 * (2 + k)));
+    EXPECT_EQ(buttons[k]->GetRect().Width(), width);
+  }
+  EXPECT_EQ(COrlundView::GetActionCaption(buttons[0]), CString("搜尋"));
+
+  const struct {
+    const char* column;
+    int row;
+    int decimals;  // -1 no number format
+    bool key;
+  } columns[] = {{"EMPNO", 0, 0, true}, {"NAME_EN", 1, -1, false}, {"SALARY", 2, 2, false}};
+  for (const auto& c : columns) {
+    SCOPED_TRACE(c.column);
+    CCorvelOb* label = view->GetObByCode(CString("lbl") + c.column);
+    ASSERT_NE(label, nullptr);
+    CString expect;
+    expect.Format("8,%d,133,%d", 64 + 32 * c.row, 88 + 32 * c.row);
+    EXPECT_EQ(Rect(label), expect);
+    LOGFONT lf{};
+    label->GetFont(&lf);
+    EXPECT_EQ(lf.lfWeight == 600, c.key);
+    auto* edit = dynamic_cast<orlund::CVwEdit*>(view->GetObByCode(c.column));
+    ASSERT_NE(edit, nullptr);
+    expect.Format("120,%d,%d,%d", 64 + 32 * c.row, int(245 + moved), 88 + 32 * c.row);
+    EXPECT_EQ(Rect(edit), expect);
+    auto* ctrl = dynamic_cast<CTextBoxCtrl*>(edit->m_pCtrl);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_TRUE(ctrl->GetRecord().GetColumnBinding()->IsBound());
+    EXPECT_EQ(ctrl->GetRecord().m_nDecimals, c.decimals);
+  }
+  // The form is bound: a search brings the row.
+  view->Search(-1, FALSE);
+  AfxPumpMessages();
+  CString text;
+  dynamic_cast<CCorvelCtrl*>(view->GetObByCode("NAME_EN"))->GetCtrlWnd()->GetWindowText(text);
+  EXPECT_EQ(text, "Wen-hsiung Lin");
+  // The form enters the recent wizard list as a form layout.
+  ASSERT_NE(m_app.GetRecentWizardList(), nullptr);
+  EXPECT_NE((*m_app.GetRecentWizardList())[0].Find("EMPLOYEE"), -1);
+}
+
+// The grid layout: one grid whose record lists every column with its
+// layout, marks the key (none for a table without one), and selects them.
+TEST_P(TableFormTest, GridLayoutMakesOneGridRecordPerTable) {
+  for (const char* table : {"EMPLOYEE", "NOTICE"}) {
+    SCOPED_TRACE(table);
+    const bool keyed = std::string(table) == "EMPLOYEE";
+    COrlundView* view = Generate(table, TRUE);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->IsGridLayout());
+    CCorvelOb* grid = view->GetObByCode("GridCtrl1");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->GetRect().left, 16);
+    EXPECT_EQ(grid->GetRect().top, 44);
+    EXPECT_EQ(grid->m_nFlexHorz, 2);
+    auto* ctrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(grid));
+    ASSERT_NE(ctrl, nullptr);
+    CGridCtrlAttributes& record = ctrl->GetRecord();
+    const int n = keyed ? 6 : 3;
+    ASSERT_EQ(record.GetColumnCount(), n);
+    ASSERT_TRUE(record.m_pColumnLayouts);
+    ASSERT_EQ(int(record.m_pColumnLayouts->size()), n);
+    EXPECT_EQ((*record.m_pColumnLayouts)[0].m_bKeyColumn, keyed ? 1 : 0);
+    EXPECT_EQ((*record.m_pColumnLayouts)[1].m_bKeyColumn, 0);
+    EXPECT_EQ(record.m_columnHeadings[0], keyed ? "EMPNO" : "POSTED");
+    if (keyed) {
+      EXPECT_EQ(record.m_columnDecimals[2], 2);  // SALARY
+    }
+    ASSERT_EQ(record.m_valueSourceTexts.GetSize(), 1);
+    EXPECT_EQ(record.m_valueSourceTexts[0].Left(7), "SELECT ");
+    EXPECT_NE(record.m_valueSourceTexts[0].Find(CString("FROM ") + Owner() + "." + table), -1);
+    EXPECT_EQ(record.m_wCommitScope, 2);
+    CCorvelOb* status = view->GetObByCode("StatusBarForGrid");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->GetRect().top, grid->GetRect().bottom + 5);
+    // The title shows the template's owner and table.
+    CString strTemplate;
+    view->GetTableFormTitle(strTemplate);
+    EXPECT_EQ(strTemplate, "%Owner.%Name");
+    EXPECT_EQ(view->GetObByCode("編輯表格")->GetText(), Owner() + "." + table);
+  }
+}
+
+// A list layout marks key columns in their headings; a read-only grid says
+// so in its title.
+TEST_P(TableFormTest, ListLayoutAndReadOnlyGrid) {
+  CFseDefinition list;
+  list.m_bFormLayout = FALSE;
+  COrlundView* view = Generate("EMPLOYEE", FALSE, &list);
+  ASSERT_NE(view, nullptr);
+  auto* ctrl = dynamic_cast<CListExtCtrl*>(COrlundView::GetObjectCtrl(view->GetObByCode("ListCtrl1")));
+  ASSERT_NE(ctrl, nullptr);
+  EXPECT_EQ(ctrl->GetRecord().m_columnHeadings[0], "*EMPNO");
+  EXPECT_EQ(ctrl->GetRecord().m_columnHeadings[1], "NAME_EN");
+
+  CFseDefinition grid;
+  grid.m_bFormLayout = FALSE;
+  grid.m_bGridLayout = TRUE;
+  grid.m_bReadOnly = TRUE;
+  grid.m_columnNames.Add("TITLE");
+  grid.m_strSelectionTail = " WHERE TITLE <> 'x' ORDER BY TITLE";
+  view = Generate("NOTICE", TRUE, &grid);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->GetObByCode("編輯表格")->GetText(), Owner() + ".NOTICE (唯讀)");
+  auto* gridCtrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(view->GetObByCode("GridCtrl1")));
+  ASSERT_NE(gridCtrl, nullptr);
+  EXPECT_TRUE(gridCtrl->GetRecord().m_bReadOnly);
+  EXPECT_EQ(gridCtrl->GetRecord().m_valueSourceTexts[0],
+            CString("SELECT TITLE FROM ") + Owner() + ".NOTICE WHERE TITLE <> 'x' ORDER BY TITLE");
+}
+
+// Save on disk writes beside the target and renames: a .txt name becomes
+// .fse, and the file opens again as the same form; a damaged file is said.
+TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
+  CFseDefinition grid;
+  grid.m_bFormLayout = FALSE;
+  grid.m_bGridLayout = TRUE;
+  grid.m_strSelectionTail = " WHERE EMPNO > 5 ORDER BY EMPNO";
+  COrlundView* view = Generate("EMPLOYEE", TRUE, &grid);
+  ASSERT_NE(view, nullptr);
+  const fs::path dir = fs::path(m_config->Dir()) / "forms";
+  fs::create_directories(dir);
+  CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
+    EXPECT_EQ(r.initial, Owner() + ".EMPLOYEE.fse");
+    r.chosen = {CString((dir / "emp.txt").c_str())};
+    return TRUE;
+  });
+  ExpectMessageBox(IDOK, "已儲存至");
+  view->OnFileSaveOnDisk();
+  const fs::path file = dir / "emp.fse";
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_FALSE(fs::exists(dir / "emp.txt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile(file.c_str()));
+  AfxPumpMessages();
+  ASSERT_NE(doc, nullptr);
+  COrlundView* again = doc->GetFormView();
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(again->IsGridLayout());
+  EXPECT_EQ(again->GetDataViewText(), " WHERE EMPNO > 5 ORDER BY EMPNO");
+  auto* ctrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(again->GetObByCode("GridCtrl1")));
+  ASSERT_NE(ctrl, nullptr);
+  EXPECT_EQ(ctrl->GetRecord().GetColumnCount(), 6);
+
+  std::ofstream(dir / "bad.fse") << "<?xml version=\"1.0\"?><FSEFORM><REMARKS/></FSEFORM>";
+  ExpectMessageBox(IDOK, "檔案格式無效");
+  EXPECT_EQ(m_app.OpenDocumentFile((dir / "bad.fse").c_str()), nullptr);
+}
+
+// A table form stored in the catalog twice over: the second save asks and
+// replaces it; a save whose insert fails leaves the first one whole.
+TEST_P(TableFormTest, CatalogStoreReplacesInOneUnitOfWork) {
+  COrlundView* view = Generate("EMPLOYEE", FALSE);
+  ASSERT_NE(view, nullptr);
+  ExpectMessageBox(IDOK, "已儲存表單");
+  ASSERT_TRUE(view->SaveTableFormOnServer(Owner(), "EMPFSE", "", TRUE));
+  EXPECT_EQ(CatalogRows("FORMS", "EMPFSE"), 1);
+  EXPECT_EQ(CatalogRows("FORMXML", "EMPFSE"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner +
+                  "' AND KIND = 4 AND REMARKS = 'This is a FSE form'"),
+            1);
+
+  // The stored form opens from the catalog as its generated form.
+  CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(Server(), Owner(), "EMPFSE", TRUE, FALSE,
+                                                           reinterpret_cast<void*>(1), FALSE, FALSE);
+  AfxPumpMessages();
+  ASSERT_NE(doc, nullptr);
+  COrlundView* stored = dynamic_cast<COrlundDoc*>(doc)->GetFormView();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetViewMode(), 1);
+  EXPECT_NE(stored->GetObByCode("SALARY"), nullptr);
+
+  // Replacing asks first; No keeps the old form.
+  ExpectMessageBox(IDNO, "已經存在");
+  EXPECT_FALSE(view->SaveTableFormOnServer(Owner(), "EMPFSE", "second", TRUE));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "' AND REMARKS = 'second'"), 0);
+
+  // An insert the catalog refuses after the old rows were deleted: all of
+  // it is rolled back (a trigger refuses it on PostgreSQL).
+  if (pg()) {
+    Exec("CREATE FUNCTION " + m_owner + ".refuse() RETURNS trigger LANGUAGE plpgsql AS "
+         "'BEGIN IF NEW.remarks = ''" + m_owner + "'' THEN RAISE EXCEPTION ''refused''; END IF; RETURN NEW; END'");
+    Exec("CREATE TRIGGER " + m_owner + "_refuse BEFORE INSERT ON kolt.formxml FOR EACH ROW EXECUTE FUNCTION " +
+         m_owner + ".refuse()");
+    Commit();
+    ExpectMessageBox(IDYES, "已經存在");
+    ExpectMessageBox(IDOK, "refused");
+    EXPECT_FALSE(view->SaveTableFormOnServer(Owner(), "EMPFSE", Owner(), TRUE));
+    Exec("DROP TRIGGER " + m_owner + "_refuse ON kolt.formxml");
+    Commit();
+    EXPECT_EQ(CatalogRows("FORMS", "EMPFSE"), 1);
+    EXPECT_EQ(CatalogRows("FORMXML", "EMPFSE"), 1);
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner +
+                    "' AND REMARKS = 'This is a FSE form'"),
+              1);
+  }
+
+  // Yes replaces it.
+  ExpectMessageBox(IDYES, "已經存在");
+  ExpectMessageBox(IDOK, "已儲存表單");
+  EXPECT_TRUE(view->SaveTableFormOnServer(Owner(), "EMPFSE", "second", TRUE));
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "' AND REMARKS = 'second'"), 1);
+  EXPECT_EQ(CatalogRows("FORMXML", "EMPFSE"), 1);
+}
+
+// The object list lists the stored forms and the tables of an owner, opens
+// and modifies them, and deletes exactly the form chosen after asking.
+TEST_P(TableFormTest, ObjectListListsOpensModifiesAndDeletes) {
+  COrlundView* form = Generate("NOTICE", TRUE);
+  ASSERT_NE(form, nullptr);
+  for (const char* name : {"FIRST", "SECOND"}) {
+    ExpectMessageBox(IDOK, "已儲存表單");
+    ASSERT_TRUE(form->SaveTableFormOnServer(Owner(), name, "", TRUE));
+  }
+  CDocument* doc = m_app.GetFormTemplate()->OpenServerForm("", "", "", FALSE, FALSE, nullptr, FALSE, TRUE);
+  AfxPumpMessages();
+  ASSERT_NE(doc, nullptr);
+  COrlundView* list = dynamic_cast<COrlundDoc*>(doc)->GetFormView();
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->GetViewMode(), 2);
+  EXPECT_EQ(list->GetObCount(), 19);
+  EXPECT_EQ(list->GetFrameOb()->m_nWidth, 520);
+  EXPECT_EQ(list->GetFrameOb()->m_nHeight, 341);
+  CCorvelOb* title = list->GetObByCode("物件清單");
+  ASSERT_NE(title, nullptr);
+  // 24 pixels for each of its 8 units, centred (it stays centred as the
+  // frame grows).
+  EXPECT_EQ(title->GetRect().Width(), 192);
+  EXPECT_EQ(title->GetRect().top, 5);
+  EXPECT_EQ(title->GetRect().bottom, 30);
+
+  auto window = [&](int id) { return dynamic_cast<CCorvelCtrl*>(list->GetObjectByCtrlId(id))->GetCtrlWnd(); };
+  auto* servers = dynamic_cast<CComboBox*>(window(0));
+  ASSERT_NE(servers, nullptr);
+  servers->SetCurSel(servers->FindStringExact(-1, Server()));
+  list->PrepareObjectList(TRUE);
+  window(1)->SetWindowText(Owner());
+  window(2)->SetWindowText("");
+  list->ListServerObjects(TRUE);
+  auto* rows = dynamic_cast<CListCtrl*>(window(6));
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rows->GetItemCount(), 2);
+  EXPECT_EQ(rows->GetItemText(0, 1), "FIRST");
+  EXPECT_EQ(rows->GetItemText(0, 2), "表單");
+  EXPECT_EQ(rows->GetItemData(0), 4u);
+  CString pattern;
+  window(2)->GetWindowText(pattern);
+  EXPECT_EQ(pattern, "%");
+  for (int id : {8, 9, 10}) EXPECT_FALSE(window(id)->IsWindowEnabled());
+
+  // Selecting a form row enables the three actions.
+  rows->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+  list->OnObjectListAction(6);
+  for (int id : {8, 9, 10}) EXPECT_TRUE(window(id)->IsWindowEnabled()) << id;
+
+  // Open and Modify open the stored form's table form.
+  const int before = int(m_app.GetOpenDocumentCount());
+  list->OnObjectListAction(8);
+  list->OnObjectListAction(9);
+  AfxPumpMessages();
+  EXPECT_EQ(int(m_app.GetOpenDocumentCount()), before + 2);
+
+  // Delete asks; No deletes nothing, Yes deletes SECOND only.
+  ExpectMessageBox(IDNO, "您確定要刪除表單 " + m_owner + ".SECOND");
+  list->OnObjectListAction(10);
+  EXPECT_EQ(CatalogRows("FORMS", "SECOND"), 1);
+  ExpectMessageBox(IDYES, "SECOND");
+  list->OnObjectListAction(10);
+  EXPECT_EQ(CatalogRows("FORMS", "SECOND"), 0);
+  EXPECT_EQ(CatalogRows("FORMXML", "SECOND"), 0);
+  EXPECT_EQ(CatalogRows("FORMS", "FIRST"), 1);
+  ASSERT_EQ(rows->GetItemCount(), 1);
+  EXPECT_EQ(rows->GetItemText(0, 1), "FIRST");
+
+  // Tables of the owner; Open shows a table in a grid.
+  auto* types = dynamic_cast<CComboBox*>(window(3));
+  types->SetCurSel(1);
+  list->ListServerObjects(TRUE);
+  ASSERT_EQ(rows->GetItemCount(), 2);
+  EXPECT_EQ(rows->GetItemText(0, 1), "EMPLOYEE");
+  CString caption;
+  window(8)->GetWindowText(caption);
+  EXPECT_EQ(caption, "表格概略表");
+  rows->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+  list->OnObjectListAction(6);
+  list->OnObjectListAction(8);
+  AfxPumpMessages();
+  auto* grid = dynamic_cast<COrlundView*>(m_app.GetActiveView());
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(grid->IsGridLayout());
+  EXPECT_NE(grid->GetObByCode("GridCtrl1"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         koltcomponent::EngineName);
+
+}  // namespace table_form_test

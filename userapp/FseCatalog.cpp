@@ -1,0 +1,243 @@
+// Table forms in the server's form catalog: File > Save on server stores the
+// form a view shows as a full-screen-edit form (its XML text in the form
+// rows and again in the XML rows, kind 4), and the object list deletes one.
+// A replace deletes the old rows and inserts the new ones in one unit of
+// work on the catalog's connection, committed once: any failure rolls all
+// of it back, so the old form stays as it was.
+#include <memory>
+
+#include "afx/MsgBox.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/SqlIdentifierHelper.h"
+#include "foundations/XmlDocument.h"
+#include "formmodel/FormStore.h"
+#include "afx/CmdTarget.h"
+#include "userapp/CatalogAccess.h"
+#include "userapp/FseDefinition.h"
+#include "userdialogs/SaveToServerDlg.h"
+#include "userapp/MainFrame.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+enum : UINT {
+  IDS_CAT_DELETE_FAILED = 32802,
+  IDS_CAT_REPLACE = 32852,
+  IDS_CAT_SAVED = 32931,
+  IDS_CAT_SAVE_CAPTION = 32932,
+  IDS_CAT_SAVING = 32978,
+  IDS_CAT_DELETING = 33149,
+};
+
+constexpr const char* kFseRemarks = "This is a FSE form";
+
+// The catalog of the view's server: the view's own server and connection,
+// or another server's borrowed from the registry.
+class CViewCatalog {
+public:
+  explicit CViewCatalog(COrlundView& view) {
+    IAServer* pServer = view.GetServer();
+    COrlundApp* pApp = OrlundApp();
+    if (!pServer || !pApp) return;
+    CString strSeparate;
+    SHORT nId = 0;
+    CFormStore::CatalogOf(*pServer, strSeparate, nId);
+    IAServer* pCatalog = pServer;
+    IAConnection* pConnection = view.GetConnection();
+    if (!strSeparate.IsEmpty()) {
+      m_pBorrowed = std::make_unique<CBorrowedCatalog>(*pApp, strSeparate);
+      pCatalog = m_pBorrowed->m_pServer;
+      pConnection = m_pBorrowed->m_pConnection;
+    }
+    if (!pCatalog || !pConnection) return;
+    m_pConnection = pConnection;
+    m_pStore = std::make_unique<CFormStore>(*pCatalog, *pConnection, nId, !strSeparate.IsEmpty());
+  }
+  CFormStore* Store() const { return m_pStore.get(); }
+  IAConnection* Connection() const { return m_pConnection; }
+
+private:
+  std::unique_ptr<CBorrowedCatalog> m_pBorrowed;
+  std::unique_ptr<CFormStore> m_pStore;
+  IAConnection* m_pConnection = nullptr;
+};
+
+void RollbackQuietly(IAConnection* pConnection) {
+  if (!pConnection) return;
+  LPDISPATCH p = pConnection->Rollback();
+  if (p) p->Release();
+}
+
+CString CatString(UINT nId) {
+  CString s;
+  s.LoadString(nId);
+  return s;
+}
+}  // namespace
+
+BOOL COrlundView::IsOwnerAuthorized(const CString& strOwner) {
+  CViewCatalog catalog(*this);
+  return catalog.Store() && catalog.Store()->CheckOwnerAuthority(strOwner);
+}
+
+BOOL COrlundView::FormExistsOnServer(const CString& strOwner, const CString& strName) {
+  CViewCatalog catalog(*this);
+  return catalog.Store() && catalog.Store()->FormExists(strOwner, strName);
+}
+
+BOOL COrlundView::DeleteStoredFormPart1(const CString& strOwner, const CString& strName) {
+  CViewCatalog catalog(*this);
+  return catalog.Store() && catalog.Store()->DeleteFormRows(strOwner, strName);
+}
+
+BOOL COrlundView::DeleteStoredFormPart2(const CString& strOwner, const CString& strName) {
+  CViewCatalog catalog(*this);
+  return catalog.Store() && catalog.Store()->DeleteXmlRows(strOwner, strName);
+}
+
+namespace {
+BOOL InsertFseInto(COrlundView& view, BOOL bCopy, CFseDefinition* pDefinition, CXmlDocument* pDocument) {
+  CViewCatalog catalog(view);
+  if (!catalog.Store() || !pDefinition || !pDocument) return FALSE;
+  CByteArray bytes;
+  pDocument->SetWriteFlags(XMLWRITE_UTF8);
+  if (!pDocument->Write(bytes)) return FALSE;
+  const CString strRemarks = pDefinition->m_strRemarks.IsEmpty() ? CString(kFseRemarks) : pDefinition->m_strRemarks;
+  return catalog.Store()->InsertFseRows(bCopy, pDefinition->m_strFormOwner, pDefinition->m_strFormName, strRemarks,
+                                        !pDefinition->m_bRestricted, bytes.GetData(), size_t(bytes.GetSize()));
+}
+}  // namespace
+
+BOOL COrlundView::InsertFseCatalogRows(CFseDefinition* pDefinition, CXmlDocument* pDocument) {
+  return InsertFseInto(*this, FALSE, pDefinition, pDocument);
+}
+
+BOOL COrlundView::InsertFseCatalogCopy(CFseDefinition* pDefinition, CXmlDocument* pDocument) {
+  return InsertFseInto(*this, TRUE, pDefinition, pDocument);
+}
+
+BOOL COrlundView::StoreFseOnServer(CFseDefinition* pDefinition) {
+  if (!pDefinition) return FALSE;
+  CMainFrame* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  if (pFrame && !pFrame->m_hWnd) pFrame = nullptr;
+  if (pFrame) pFrame->BeginProgress(UINT(pDefinition->m_columnNames.GetSize()), 0, FALSE);
+  CXmlDocument document;
+  WriteFseXml(pDefinition, &document);
+  document.SetWriteFlags(XMLWRITE_UTF8);
+  // Both copies or neither: the second insert runs only after the first.
+  const BOOL bStored = InsertFseCatalogRows(pDefinition, &document) && InsertFseCatalogCopy(pDefinition, &document);
+  if (pFrame) pFrame->EndProgress();
+  return bStored;
+}
+
+BOOL COrlundView::SaveTableFormOnServer(CString strOwner, CString strName, const CString& strRemarks, BOOL bShare) {
+  if (m_nViewMode != 1 || !m_pServer) return FALSE;
+  const char chQuote = m_pServer->GetQuoteStyle() != 0 ? '\'' : '"';
+  for (CString* p : {&strOwner, &strName}) {
+    CSqlIdentifierHelper::MakeUpperUnlessQuoted(*p, chQuote);
+    CSqlIdentifierHelper::Unquote(*p, chQuote);
+  }
+  CViewCatalog catalog(*this);
+  CFormStore* pStore = catalog.Store();
+  if (!pStore) return FALSE;
+  {
+    CBusyIndicator busy(m_pConnection, CatString(IDS_CAT_SAVING));
+    auto giveUp = [&] {
+      pStore->Rollback();
+      RollbackQuietly(m_pConnection);
+      return FALSE;
+    };
+    if (!pStore->CheckOwnerAuthority(strOwner)) return giveUp();
+    const BOOL bExists = pStore->FormExists(strOwner, strName);
+    if (bExists) {
+      CString strAsk;
+      strAsk.FormatMessage(IDS_CAT_REPLACE, strOwner.GetString(), strName.GetString());
+      if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONQUESTION) != IDYES) return giveUp();
+    }
+
+    CFseDefinition definition;
+    FillFseDefinition(definition);
+    definition.m_strFormOwner = strOwner;
+    definition.m_strFormName = strName;
+    definition.m_strRemarks = strRemarks;
+    definition.m_bRestricted = !bShare;
+    CXmlDocument document;
+    CByteArray bytes;
+    WriteFseXml(&definition, &document);
+    document.SetWriteFlags(XMLWRITE_UTF8);
+    if (!document.Write(bytes)) return giveUp();
+    const CString strStoredRemarks = strRemarks.IsEmpty() ? CString(kFseRemarks) : strRemarks;
+
+    // One unit of work on the catalog's connection: the old rows go and
+    // the new ones come, or nothing changes.
+    if (bExists && !(pStore->DeleteFormRows(strOwner, strName) && pStore->DeleteXmlRows(strOwner, strName))) {
+      giveUp();
+      CString strText;
+      strText.FormatMessage(IDS_CAT_DELETE_FAILED, strOwner.GetString(), strName.GetString());
+      AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
+    const BYTE* pData = bytes.GetData();
+    const size_t nLength = size_t(bytes.GetSize());
+    if (!pStore->InsertFseRows(FALSE, strOwner, strName, strStoredRemarks, bShare, pData, nLength) ||
+        !pStore->InsertFseRows(TRUE, strOwner, strName, strStoredRemarks, bShare, pData, nLength))
+      return giveUp();
+    LPDISPATCH pCommit = catalog.Connection()->Commit();
+    if (pCommit) {
+      IAError result(pCommit, TRUE);
+      if (result.GetIsError()) {
+        AfxMessageBox(result.GetDescription(), MB_OK);
+        return giveUp();
+      }
+    }
+    if (m_pConnection && m_pConnection != catalog.Connection()) {
+      LPDISPATCH p = m_pConnection->Commit();
+      if (p) p->Release();
+    }
+  }
+  CString strDone;
+  strDone.FormatMessage(IDS_CAT_SAVED, strOwner.GetString(), strName.GetString());
+  AfxMessageBox(strDone, MB_OK | MB_ICONINFORMATION);
+
+  CString strEntryOwner = strOwner, strEntryName = strName;
+  CSqlIdentifierHelper::QuoteIfNeeded(strEntryOwner, chQuote);
+  CSqlIdentifierHelper::QuoteIfNeeded(strEntryName, chQuote);
+  CString strEntry;
+  strEntry.Format("\t%s\t%s\t%s\t%d", m_pServer->GetName().GetString(), strEntryOwner.GetString(),
+                  strEntryName.GetString(), 4);
+  EscapeSlashes(strEntry, FALSE);
+  if (COrlundApp* pApp = OrlundApp()) pApp->AddToRecentFileList(strEntry);
+  return TRUE;
+}
+
+void COrlundView::OnUpdateFileSaveOnServer(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nViewMode == 1 && m_bMaySaveOnServer); }
+
+void COrlundView::OnFileSaveOnServer() {
+  if (m_nViewMode != 1 || !m_bMaySaveOnServer || !m_pServer) return;
+  CSaveToServerDlg dialog(this, GetPanelAttributes());
+  dialog.m_strTitle.FormatMessage(IDS_CAT_SAVE_CAPTION, m_pServer->GetName().GetString());
+  if (dialog.DoModal() != IDOK) return;
+  SaveTableFormOnServer(dialog.m_strOwner, dialog.m_strName, dialog.m_strComment, dialog.m_bShare != 0);
+}
+
+BOOL COrlundView::DeleteStoredFseForm(const CString& strOwner, const CString& strName) {
+  CViewCatalog catalog(*this);
+  CFormStore* pStore = catalog.Store();
+  if (!pStore) return FALSE;
+  CBusyIndicator busy(catalog.Connection(), CatString(IDS_CAT_DELETING));
+  if (!pStore->DeleteFormRows(strOwner, strName) || !pStore->DeleteXmlRows(strOwner, strName)) {
+    pStore->Rollback();
+    return FALSE;
+  }
+  LPDISPATCH pCommit = catalog.Connection()->Commit();
+  if (pCommit) {
+    IAError result(pCommit, TRUE);
+    if (result.GetIsError()) {
+      AfxMessageBox(result.GetDescription(), MB_OK);
+      pStore->Rollback();
+      return FALSE;
+    }
+  }
+  return TRUE;
+}

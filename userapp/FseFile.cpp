@@ -1,0 +1,270 @@
+// Full-screen-edit forms as .fse files: opening one builds its generated
+// table form; File > Save on disk writes the table form a view shows. A
+// save writes a new file beside the target and renames it over the target
+// once every byte is on disk, so a failed save never destroys the last good
+// copy.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "afx/File.h"
+#include "afx/MsgBox.h"
+#include "foundations/XmlDocument.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/Table.h"
+#include "formmodel/VwObs.h"
+#include "foundations/VyrColumn.h"
+#include "runtime/VwBtn.h"
+#include "runtime/VwEditObs.h"
+#include "afx/CmdTarget.h"
+#include "ui/FileDialog.h"
+#include "ui/FrameWnd.h"
+#include "userapp/FseDefinition.h"
+#include "userapp/MainFrame.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+enum : UINT {
+  IDS_FILE_BAD_FSE = 33168,
+  IDS_FILE_SAVED = 33425,
+  IDS_FILE_SAVE_TITLE = 33426,
+};
+
+// The grid record of a grid-layout table form, or null.
+CGridCtrlAttributes* GridRecordOf(COrlundView& view) {
+  for (INT_PTR i = 0; i < view.GetObCount(); ++i)
+    if (auto* pCtrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(view.GetOb(i)))) return &pCtrl->GetRecord();
+  return nullptr;
+}
+
+// Writes the bytes to a file beside the path and renames it over the path.
+// FALSE with the reason in strError (the old file then stays as it was).
+BOOL WriteBesideAndRename(const CString& strPath, const CByteArray& bytes, CString& strError) {
+  CString strTemp;
+  strTemp.Format("%s.%ld.tmp", strPath.GetString(), long(::getpid()));
+  CFile file;
+  CFileException fe;
+  if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite, &fe)) {
+    strError = fe.GetErrorMessage().Left(255);
+    return FALSE;
+  }
+  try {
+    if (bytes.GetSize() > 0) file.Write(bytes.GetData(), UINT(bytes.GetSize()));
+    file.Flush();
+    file.Close();
+    CFile::Rename(strTemp, strPath);
+  } catch (CFileException* e) {
+    strError = e->GetErrorMessage().Left(255);
+    e->Delete();
+    file.Abort();
+    std::remove(strTemp.GetString());
+    return FALSE;
+  }
+  return TRUE;
+}
+}  // namespace
+
+BOOL ReadFseReporting(CFseDefinition& definition, const CByteArray& bytes) {
+  BOOL bRead = FALSE;
+  try {
+    bRead = definition.ReadXml(bytes);
+  } catch (CException* e) {
+    e->Delete();
+  }
+  if (!bRead) AfxMessageBox(IDS_FILE_BAD_FSE, MB_OK);
+  return bRead;
+}
+
+BOOL COrlundDoc::LoadFseFile(LPCTSTR lpszPathName) {
+  CFseDefinition definition;
+  CFile file;
+  if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyNone)) return FALSE;
+  CByteArray bytes;
+  try {
+    const ULONGLONG nLength = file.GetLength();
+    // Nothing a table form needs comes near this; a larger file is not one.
+    if (nLength > 64u * 1024u * 1024u) AfxThrowFileException(CFileException::genericException);
+    bytes.SetSize(INT_PTR(nLength));
+    if (nLength > 0 && file.Read(bytes.GetData(), UINT(nLength)) != UINT(nLength))
+      AfxThrowFileException(CFileException::endOfFile);
+    file.Close();
+  } catch (CFileException* e) {
+    e->Delete();
+    AfxMessageBox(IDS_FILE_BAD_FSE, MB_OK);
+    return FALSE;
+  }
+  COrlundView* pView = GetFormView();
+  CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr;
+  if (!ReadFseReporting(definition, bytes)) return FALSE;
+  definition.m_strFormOwner = definition.m_strTableOwner;
+  definition.m_strFormName = definition.m_strTableName;
+  if (pFrame && pFrame->m_hWnd) {
+    CRect own, main;
+    pFrame->GetClientRect(&own);
+    if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->m_hWnd) pMain->GetClientRect(&main);
+    const int w = own.Width() < main.Width() ? main.Width() - 35 : own.Width();
+    const int h = own.Height() < main.Height() ? main.Height() - 125 : own.Height();
+    pFrame->MoveWindow(0, 0, w, h);
+  }
+  SetTitle(definition.m_strTableOwner + "." + definition.m_strTableName);
+  CString strOwner = definition.m_strTableOwner, strTable = definition.m_strTableName;
+  if (!GenerateTableForm(definition.m_strServer, strOwner, strTable, FALSE, &definition, FALSE)) return FALSE;
+  if (CWinApp* pApp = AfxGetApp()) pApp->AddToRecentFileList(lpszPathName);
+  return TRUE;
+}
+
+void COrlundView::FillFseDefinition(CFseDefinition& d) {
+  d.m_bPkUpdates = GetPkUpdates();
+  CGridCtrlAttributes* pGrid = m_bGridLayout ? GridRecordOf(*this) : nullptr;
+  if (pGrid) {
+    const CGridCtrlAttributes& g = *pGrid;
+    d.m_nRowLimit = g.m_nRowLimit;
+    d.m_strDataView = "GridLayout";
+    d.m_bGridLayout = TRUE;
+    d.m_bFormLayout = FALSE;
+    d.m_nCommitScope = SHORT(g.m_wCommitScope);
+    d.m_bReadOnly = g.m_bReadOnly;
+    d.m_nLocking = g.m_nLocking;
+    d.m_bTypeReplace = g.m_bTypeReplace;
+    d.m_bRestrictInput = g.m_bRestrictInput;
+    d.m_bResetFormulas = g.m_bResetFormulas;
+    d.m_bGridShown = g.m_bGridShown;
+    d.m_nRowHeader = g.m_nRowHeader;
+    std::copy(std::begin(g.m_displayValues), std::end(g.m_displayValues), std::begin(d.m_displayValues));
+    d.m_columnFont = g.m_pColumnFont ? *g.m_pColumnFont : LOGFONT{};
+    d.m_itemFont = g.m_pItemFont ? *g.m_pItemFont : LOGFONT{};
+    d.m_formTitleFont = g.m_pFormTitleFont ? *g.m_pFormTitleFont : LOGFONT{};
+    d.m_columnNames.Copy(g.m_columnNames);
+    if (g.m_pColumnLayouts) d.m_pColumnLayouts = std::make_unique<std::vector<CColumnLayout>>(*g.m_pColumnLayouts);
+    d.m_formulaCells.Copy(g.m_formulaCells);
+    d.m_variableNames.Copy(g.m_variableNames);
+    d.m_variableValues.Copy(g.m_variableValues);
+    d.m_filterConditions = g.m_filterConditions;
+    d.m_bShowMatchingOnly = g.m_bShowOnlyMatchingRows;
+    d.m_nPushStyle = g.m_nPushStyle;
+    d.m_strFormTitle = g.m_strFormTitle;
+    d.m_crFormTitle = g.m_crFormTitle;
+    d.m_bEnhancedStatusBar = g.m_bEnhancedStatusBar;
+    d.m_bDrawStripe = g.m_bDrawStripe;
+    d.m_crGridLines = g.m_crGridLines;
+    return;
+  }
+  d.m_nRowLimit = 0;
+  d.m_strDataView = "FormLayout";
+  d.m_bFormLayout = TRUE;
+  d.m_bGridLayout = FALSE;
+  // Buttons and columns in the order the builder made them.
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (auto* pButton = dynamic_cast<orlund::CVwBtn*>(pOb)) {
+      if (auto* pCtrl = dynamic_cast<CActionBtnCtrl*>(pButton->m_pCtrl)) d.m_buttonCaptions.Add(pCtrl->GetRecord().m_strAction);
+    } else if (auto* pEdit = dynamic_cast<orlund::CVwEdit*>(pOb)) {
+      CVyrColumn* pColumn = pEdit->m_pCtrl ? GetColumnByCtrlId(int(pEdit->m_pCtrl->GetControlID())) : nullptr;
+      d.m_columnNames.Add(pColumn ? pColumn->GetColumnName() : pEdit->GetCode());
+    }
+  }
+}
+
+BOOL COrlundView::WriteFseXml(CFseDefinition* pDefinition, CXmlDocument* pDocument) {
+  if (!pDefinition || !pDocument) return FALSE;
+  FseFormSource source;
+  if (m_pServer) source.server = m_pServer->GetName();
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  if (CTable* pTable = pPanel ? pPanel->GetPrimaryTable() : nullptr) {
+    source.tableOwner = pTable->GetOwner();
+    source.tableName = pTable->GetName();
+  }
+  source.dataViewText = GetDataViewText();
+  CMainFrame* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+  if (pFrame && !pFrame->m_hWnd) pFrame = nullptr;
+  return WriteFseDocument(*pDefinition, source, *pDocument, nullptr, [pFrame] {
+    if (pFrame) pFrame->StepProgress();
+  });
+}
+
+void COrlundView::OnUpdateFileSaveOnDisk(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nViewMode == 1); }
+
+void COrlundView::OnFileSaveOnDisk() {
+  if (m_nViewMode != 1) return;
+  COrlundDoc* pDoc = GetOrlundDoc();
+  if (!pDoc) return;
+  CString strTitle;
+  strTitle.LoadString(IDS_FILE_SAVE_TITLE);
+  CString strProposed = pDoc->GetPathName();
+  if (strProposed.IsEmpty()) strProposed = pDoc->GetTitle() + ".fse";
+
+  CString strPath;
+  CString strError;
+  for (;;) {
+    CFileDialog dialog(FALSE, nullptr, strProposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       "Wizard Form Files (*.fse)|*.fse||", this);
+    dialog.m_ofn.lpstrTitle = strTitle.GetString();
+    if (dialog.DoModal() != IDOK) return;
+    strPath = dialog.GetPathName();
+    // Any other extension (".FSE" too) becomes ".fse".
+    const int nSlash = strPath.ReverseFind('/');
+    const int nDot = strPath.ReverseFind('.');
+    if (nDot <= nSlash) strPath += ".fse";
+    else if (strPath.Mid(nDot) != ".fse") strPath = strPath.Left(nDot) + ".fse";
+
+    CFseDefinition definition;
+    FillFseDefinition(definition);
+    CMainFrame* pFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (pFrame && !pFrame->m_hWnd) pFrame = nullptr;
+    if (pFrame) pFrame->BeginProgress(UINT(definition.m_columnNames.GetSize()), 0, FALSE);
+    CXmlDocument document;
+    CByteArray bytes;
+    BOOL bBuilt = WriteFseXml(&definition, &document);
+    document.SetWriteFlags(XMLWRITE_UTF8);
+    bBuilt = bBuilt && document.Write(bytes);
+    const BOOL bWritten = bBuilt && WriteBesideAndRename(strPath, bytes, strError);
+    if (pFrame) pFrame->EndProgress();
+    if (bWritten) break;
+    if (!bBuilt) strError = document.GetErrorText();
+    AfxMessageBox(strError, MB_OK);
+    strProposed = strPath;
+  }
+  CString strDone;
+  strDone.FormatMessage(IDS_FILE_SAVED, pDoc->GetTitle().GetString(), strPath.GetString());
+  AfxMessageBox(strDone, MB_OK | MB_ICONINFORMATION);
+  if (CWinApp* pApp = AfxGetApp()) pApp->AddToRecentFileList(strPath);
+}
+
+BOOL COrlundDoc::OpenTableFormPath(const CString& strServer, CString strOwner, CString strTable,
+                                   const CString& strMode) {
+  if (strMode.GetLength() != 3) return FALSE;
+  if (strMode[0] == '0') return GenerateTableForm(strServer, strOwner, strTable, FALSE, nullptr, TRUE);
+  CFseDefinition definition;
+  definition.m_bFormLayout = FALSE;
+  definition.m_bGridLayout = TRUE;
+  definition.m_bReadOnly = strMode[0] == '2';
+  if (strMode[1] == '1') {
+    definition.m_nCommitScope = 0;
+    definition.m_nLocking = strMode[2] == '1' ? 1 : strMode[2] == '2' ? 2 : 0;
+  }
+  definition.m_columnFont.lfFaceName[0] = 0;
+  definition.m_itemFont.lfFaceName[0] = 0;
+  return GenerateTableForm(strServer, strOwner, strTable, TRUE, &definition, TRUE);
+}
+
+BOOL COrlundDoc::OpenStoredFse(const CByteArray& data, const CString& strOwner, const CString& strName) {
+  CFseDefinition definition;
+  if (!ReadFseReporting(definition, data)) return FALSE;
+  definition.m_strFormOwner = strOwner;
+  definition.m_strFormName = strName;
+  SetTitle(strOwner + "." + strName);
+  CString strTableOwner = definition.m_strTableOwner, strTable = definition.m_strTableName;
+  if (!GenerateTableForm(definition.m_strServer, strTableOwner, strTable, definition.m_bGridLayout, &definition, FALSE))
+    return FALSE;
+  // The form keeps its own owner and name for a later save.
+  CPanelAttributes& panel = GetPanelRecord();
+  panel.SetOwner(strOwner);
+  panel.SetName(strName);
+  panel.SetRemarks(definition.m_strRemarks);
+  panel.SetRestricted(definition.m_bRestricted);
+  return TRUE;
+}
