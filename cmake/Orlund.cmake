@@ -30,12 +30,10 @@ endif()
 # framework and layer headers are parsed once a batch rather than once a
 # source, which was most of a cold build's time. Names private to a source
 # (anonymous namespaces, statics) must therefore differ across the sources of
-# one target. Targets listed in ORLUND_UNITY_PENDING still build source by
-# source.
+# one target.
 option(ORLUND_UNITY "Compile each target's sources in batches" ON)
-set(ORLUND_UNITY_PENDING engine test_engine_forms)
 function(orlund_unity target)
-  if(ORLUND_UNITY AND NOT target IN_LIST ORLUND_UNITY_PENDING)
+  if(ORLUND_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # A batch includes its sources, so GCC takes a source's own anonymous

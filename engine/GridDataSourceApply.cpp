@@ -15,6 +15,7 @@
 #include "userapp/OrlundView.h"
 #include "userdialogs/CommitLockDialog.h"
 #include "userdialogs/RowConflictDialog.h"
+#include "userdialogs/UpdateErrorDialog.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ int AskAfterFailedRow(BYTE nState, const CString& strMessage) {
   const UINT nWord = nState == CGridRow::kDeleted   ? IDS_GRID_WORD_DELETED
                      : nState == CGridRow::kInserted ? IDS_GRID_WORD_INSERTED
                                                      : IDS_GRID_WORD_UPDATED;
-  CString strQuestion;
-  strQuestion.Format(EngineString(IDS_GRID_ROW_FAILED), EngineString(nWord).GetString());
-  const CString strText = strMessage.IsEmpty() ? strQuestion : strMessage + "\n\n" + strQuestion;
-  switch (AfxMessageBox(strText, MB_ABORTRETRYIGNORE | MB_ICONEXCLAMATION)) {
-    case IDRETRY: return kRowRetry;
-    case IDIGNORE: return kRowContinue;
-    case IDABORT: return kRowUndoAll;
+  CUpdateErrorDialog dlg;
+  dlg.m_strQuestion.Format(EngineString(IDS_GRID_ROW_FAILED), EngineString(nWord).GetString());
+  dlg.m_strError = strMessage;
+  switch (dlg.DoModal()) {
+    case IDR_UPDATE_ERROR_RETRY: return kRowRetry;
+    case IDOK: return kRowContinue;
+    case IDCANCEL: return kRowUndoAll;
     default: return 0;
   }
 }

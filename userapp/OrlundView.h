@@ -324,7 +324,7 @@ public:
   BOOL GetLinkedValues(const CStringArray& names, CStringArray& values);
   BOOL ApplyLinkedValues(const CStringArray& names, const CStringArray& values);
   void LinkChildForm(const CStringArray& names, COrlundView* pChild, const CStringArray& childNames);
-  BOOL GetCtrlListValues(const CString& strName, CStringArray& values);
+  BOOL GetCtrlListValues(const CString& strName, CStringArray& values) override;
   // 1 when the statement ran with SQLCODE 0, else 0; the text is changed
   // in place (markers for references); references receives the references
   // (the caller deletes them).

@@ -19,12 +19,8 @@
 #include "userapp/SqlIdDlg.h"
 #include "userapp/ViewCommandIds.h"
 #include "velmora/CorvelCtrl.h"
-#if __has_include("grid/ZoomDlg.h")
 #include "grid/ZoomDlg.h"
-#endif
-#if __has_include("grid/RichEditCtrlExt.h")
 #include "grid/RichEditCtrlExt.h"
-#endif
 
 namespace {
 
@@ -177,7 +173,6 @@ void COrlundView::OnUpdateViewSetUserInformation(CCmdUI* pCmdUI) {
 // ---- Zoom ----
 
 void COrlundView::OnEditZoom() {
-#if __has_include("grid/ZoomDlg.h")
   CZoomDlg dlg(nullptr);
   CWnd* pFocus = CWnd::GetFocus();
   if (!pFocus) return;
@@ -233,16 +228,10 @@ void COrlundView::OnEditZoom() {
     delete[] pszHex;
   }
   pFocus->SetWindowText(strResult);
-#endif
 }
 
 void COrlundView::OnUpdateEditZoom(CCmdUI* pCmdUI) {
-#if __has_include("grid/ZoomDlg.h")
   pCmdUI->Enable(CanEditCommand(5));
-#else
-  // The zoom editor comes with the value viewers.
-  pCmdUI->Enable(FALSE);
-#endif
 }
 
 // ---- Large objects outside the form ----
@@ -277,15 +266,12 @@ void COrlundView::OnUpdateViewEditLob(CCmdUI* pCmdUI) { pCmdUI->Enable(IsLobEdit
 // ---- Rich-edit text tools ----
 
 namespace {
-#if __has_include("grid/RichEditCtrlExt.h")
 template <void (CRichEditCtrlExt::*Tool)()>
 void ApplyTextTool() {
   if (auto* pEdit = dynamic_cast<CRichEditCtrlExt*>(CWnd::GetFocus())) (pEdit->*Tool)();
 }
-#endif
 }  // namespace
 
-#if __has_include("grid/RichEditCtrlExt.h")
 void COrlundView::OnTextAlignLeft() { ApplyTextTool<&CRichEditCtrlExt::AlignLeft>(); }
 void COrlundView::OnTextAlignRight() { ApplyTextTool<&CRichEditCtrlExt::AlignRight>(); }
 void COrlundView::OnTextAlignCenter() { ApplyTextTool<&CRichEditCtrlExt::AlignCenter>(); }
@@ -295,18 +281,6 @@ void COrlundView::OnTextUnderline() { ApplyTextTool<&CRichEditCtrlExt::ToggleUnd
 void COrlundView::OnTextBullet() { ApplyTextTool<&CRichEditCtrlExt::ToggleBullet>(); }
 void COrlundView::OnTextFont() { ApplyTextTool<&CRichEditCtrlExt::ChooseFont>(); }
 void COrlundView::OnTextColor() { ApplyTextTool<&CRichEditCtrlExt::ChooseColor>(); }
-#else
-// Without the rich-text editor no focused window is one.
-void COrlundView::OnTextAlignLeft() {}
-void COrlundView::OnTextAlignRight() {}
-void COrlundView::OnTextAlignCenter() {}
-void COrlundView::OnTextBold() {}
-void COrlundView::OnTextItalic() {}
-void COrlundView::OnTextUnderline() {}
-void COrlundView::OnTextBullet() {}
-void COrlundView::OnTextFont() {}
-void COrlundView::OnTextColor() {}
-#endif
 
 // ---- CURRENT SQLID and the decryption password ----
 

@@ -11,9 +11,7 @@
 #include "userapp/OrlundView.h"
 #include "userapp/ViewCommandIds.h"
 #include "velmora/CorvelCtrl.h"
-#if __has_include("grid/LCGrid.h")
 #include "grid/LCGrid.h"
-#endif
 
 namespace {
 
@@ -49,44 +47,14 @@ const CGridCommandCode* FindGridCommand(UINT nId) {
   return nullptr;
 }
 
-#if __has_include("grid/LCGrid.h")
-// The grid window and its data source gain these members in steps; each
-// helper uses the grid's own member once it has it, else the nearest the
-// grid or its data source already answers.
-
-// The row or column under the grid's last context menu: kept by the grid's
-// run-time object, else the grid's current cell, which that menu acts on.
-long ContextIndexOf(auto* pGrid, BOOL bColumn) {
-  if constexpr (requires { pGrid->GetOwnerObject()->GetContextIndex(); }) {
-    if (auto* pOwner = pGrid->GetOwnerObject()) return long(pOwner->GetContextIndex());
-  }
+// The row or column under the grid's last context menu: the grid's current
+// cell, which that menu acts on.
+long ContextIndexOf(CLCGrid* pGrid, BOOL bColumn) {
   int nColumn = -1;
   long nRow = -1;
   pGrid->GetCurrentCell(nColumn, nRow);
   return bColumn ? long(nColumn) : nRow;
 }
-
-// Row changes applied but not committed.
-int PendingChangesOf(auto* pGrid) {
-  if constexpr (requires { pGrid->GetPendingChangeCount(); }) {
-    return int(pGrid->GetPendingChangeCount());
-  } else if constexpr (requires { pGrid->GetDataSource()->GetUncommittedWriteCount(); }) {
-    auto* pSource = pGrid->GetDataSource();
-    return pSource ? int(pSource->GetUncommittedWriteCount()) : 0;
-  } else {
-    return 0;
-  }
-}
-
-// Forgets the decryption passwords the grid asked for per column.
-void ClearColumnPasswordsOf(auto* pGrid) {
-  if constexpr (requires { pGrid->ClearColumnPasswords(); }) {
-    pGrid->ClearColumnPasswords();
-  } else if constexpr (requires { pGrid->GetDataSource()->ClearColumnPasswords(); }) {
-    if (auto* pSource = pGrid->GetDataSource()) pSource->ClearColumnPasswords();
-  }
-}
-#endif
 
 }  // namespace
 
@@ -99,8 +67,6 @@ BOOL COrlundView::IsKindOfClass(const CObject* pOb, const char* lpszName) {
 BOOL COrlundView::IsGridWnd(CWnd* pWnd) { return pWnd && IsKindOfClass(pWnd, "CCorvelGridCtrl"); }
 
 BOOL COrlundView::IsComboWnd(CWnd* pWnd) { return IsCtrlType(pWnd, "ComboBox"); }
-
-#if __has_include("grid/LCGrid.h")
 
 CLCGrid* COrlundView::GetGridCtrl() {
   if (!m_bGridLayout) return nullptr;
@@ -136,7 +102,7 @@ UINT COrlundView::GetGridContextMenuId() {
 
 int COrlundView::GetGridPendingChangeCount() {
   CLCGrid* pGrid = GetGridCtrl();
-  return pGrid ? PendingChangesOf(pGrid) : 0;
+  return pGrid ? pGrid->GetPendingChangeCount() : 0;
 }
 
 void COrlundView::CloseGridFindDialog() {
@@ -150,10 +116,9 @@ void COrlundView::CloseGridFindDialog() {
 }
 
 void COrlundView::RefreshGridAfterPassword() {
-  if (CLCGrid* pGrid = GetGridCtrl()) {
-    ClearColumnPasswordsOf(pGrid);
-    pGrid->Refresh();
-  }
+  // The grid keeps no passwords of its own per column yet: reading its rows
+  // again decrypts them with the connection's new password.
+  if (CLCGrid* pGrid = GetGridCtrl()) pGrid->Refresh();
 }
 
 void COrlundView::OnGridCommand(UINT nID) {
@@ -180,21 +145,6 @@ void COrlundView::OnGridCommand(UINT nID) {
   }
 }
 
-#else
-
-CLCGrid* COrlundView::GetGridCtrl() { return nullptr; }
-int COrlundView::ExecuteGridCommand(int) { return 0; }
-BOOL COrlundView::IsGridCommandEnabled(int, BOOL* pChecked) {
-  if (pChecked) *pChecked = FALSE;
-  return FALSE;
-}
-UINT COrlundView::GetGridContextMenuId() { return 0; }
-int COrlundView::GetGridPendingChangeCount() { return 0; }
-void COrlundView::CloseGridFindDialog() {}
-void COrlundView::RefreshGridAfterPassword() {}
-void COrlundView::OnGridCommand(UINT) {}
-
-#endif
 
 void COrlundView::OnUpdateGridCommand(CCmdUI* pCmdUI) {
   if (pCmdUI->m_nID == viewids::kCmdGridCloseForm) {

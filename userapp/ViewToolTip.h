@@ -38,6 +38,7 @@ public:
   CViewToolTip(const CViewToolTip&) = delete;
   CViewToolTip& operator=(const CViewToolTip&) = delete;
 
+  using CWnd::Create;
   BOOL Create(CCorvelRunView* pOwner);
   // lpszText LPSTR_TEXTCALLBACK: a tool without a text of its own. pRect in
   // screen coordinates, or null. FALSE for a null object.

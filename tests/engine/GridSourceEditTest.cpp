@@ -8,6 +8,7 @@
 #include "ui/ModalResponder.h"
 #include "userdialogs/CommitLockDialog.h"
 #include "userdialogs/RowConflictDialog.h"
+#include "userdialogs/UpdateErrorDialog.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace enginetest {
@@ -197,11 +198,11 @@ TEST_P(GridSourceEditTest, UpdateAllWithAFailingRowInTheMiddle) {
     std::vector<Texts3> shown;
   };
   const std::vector<Case> cases = {
-      {IDIGNORE, TRUE, {{"1", "p1", "11"}, {"2", "p2", "20"}, {"3", "p3", "33"}}, {0, 0, 0},
+      {IDOK, TRUE, {{"1", "p1", "11"}, {"2", "p2", "20"}, {"3", "p3", "33"}}, {0, 0, 0},
        {{"1", "p1", "11"}, {"2", "p2", "20"}, {"3", "p3", "33"}}},
-      {IDRETRY, FALSE, {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "33"}}, {2, 2, 0},
+      {IDC_UPDATE_ERROR_RETRY, FALSE, {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "33"}}, {2, 2, 0},
        {{"1", "p1", "11"}, {"2", "p2", "-5"}, {"3", "p3", "33"}}},
-      {IDABORT, FALSE, {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}}, {0, 0, 0},
+      {IDCANCEL, FALSE, {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}}, {0, 0, 0},
        {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}}},
   };
   for (const Case& c : cases) {
@@ -218,21 +219,29 @@ TEST_P(GridSourceEditTest, UpdateAllWithAFailingRowInTheMiddle) {
     EXPECT_EQ(Update(1, {{2, "-5"}}), 0);
     EXPECT_EQ(Update(2, {{2, "33"}}), 0);
 
-    ExpectMessageBox(c.nAnswer, "此列不能更新");
-    if (c.nAnswer == IDIGNORE) ExpectMessageBox(IDOK, "將更新資料庫中的 2 列。");
-    if (c.nAnswer == IDRETRY) ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+    // The update-error dialog: the question names the action, the server's
+    // message is shown beside it; Continue, Retry or Undo all.
+    CString strQuestion, strError;
+    const int nAnswer = c.nAnswer;
+    CModalResponder::ExpectDialog(
+        IDD_UPDATE_ERROR,
+        [&, nAnswer](CDialog& dialog) {
+          dialog.GetDlgItemText(IDC_UPDATE_ERROR_QUESTION, strQuestion);
+          dialog.GetDlgItemText(IDC_UPDATE_ERROR_TEXT, strError);
+          dialog.SendMessage(WM_COMMAND, nAnswer);
+        },
+        -1);
+    if (c.nAnswer == IDOK) ExpectMessageBox(IDOK, "將更新資料庫中的 2 列。");
+    if (c.nAnswer == IDC_UPDATE_ERROR_RETRY) ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
     BOOL bCancelled = FALSE;
     EXPECT_EQ(ApplyAll(bCancelled), c.bResult);
+    EXPECT_EQ(CModalResponder::Pending(), 0);
     EXPECT_EQ(m_position, (std::pair<int, int>{-1, 1}));
     ASSERT_FALSE(m_window.cells.empty());
     EXPECT_EQ(m_window.cells.back(), (std::pair<int, long>{-1, 1}));
-    // The server's own message leads the question.
+    EXPECT_NE(strQuestion.Find("此列不能更新"), -1) << strQuestion.GetString();
     EXPECT_FALSE(m_source->GetLastWriteMessage().IsEmpty());
-    bool bShownWithMessage = false;
-    for (const MessageBoxCall& box : ShownMessageBoxes())
-      if (box.text.find("此列不能更新") != std::string::npos)
-        bShownWithMessage = box.text.rfind(m_source->GetLastWriteMessage().str(), 0) == 0;
-    EXPECT_TRUE(bShownWithMessage);
+    EXPECT_EQ(strError, m_source->GetLastWriteMessage());
 
     EXPECT_EQ(ServerParts(), c.server);
     EXPECT_EQ(Shown(), c.shown);

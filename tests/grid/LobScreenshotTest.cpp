@@ -135,7 +135,8 @@ TEST_F(LobScreenshotTest, AnEmployeesPhotoAndResume) {
       photo = dynamic_cast<orlund::CVwLOBImageOb*>(view->GetOb(i));
     ASSERT_NE(photo, nullptr);
     ASSERT_NE(photo->GetLOBWnd(), nullptr);
-    EXPECT_EQ(photo->GetLOBWnd()->GetDisplayMode(), ILOBImageWnd::displayEmpty);
+    // The form's initial action searched as it opened: the photo is there.
+    EXPECT_EQ(photo->GetLOBWnd()->GetDisplayMode(), ILOBImageWnd::displayPicture);
     // The whole form in sight: a larger main window, the form maximized in it.
     app.m_pMainWnd->MoveWindow(0, 0, 900, 640);
     if (auto* child = dynamic_cast<CMDIChildWnd*>(view->GetParentFrame())) child->MDIMaximize();

@@ -130,11 +130,7 @@ TEST_P(ViewEditCommandsTest, ALargeObjectFieldIsEditedOutsideTheForm) {
   EXPECT_TRUE(On(viewids::kCmdEditLob));
   Press(*view, "Edit2");
   EXPECT_FALSE(On(viewids::kCmdEditLob)) << "only a field of a large-object column";
-#if __has_include("grid/ZoomDlg.h")
   EXPECT_TRUE(On(viewids::kCmdZoom));
-#else
-  EXPECT_FALSE(On(viewids::kCmdZoom)) << "the zoom editor comes with the value viewers";
-#endif
 }
 
 TEST_P(ViewEditCommandsTest, ARightPressOnAFieldOpensItsMenu) {
