@@ -89,8 +89,12 @@ endfunction()
 # the whole suite as one test in one process: the sanitizer build, where
 # starting a process costs more than most cases take.
 option(ORLUND_TEST_PER_CASE "Register each test case with ctest on its own" ON)
+# Suites that keep a process per case whatever the option says: the value
+# viewers' media back end leaves sound-server threads that the leak checker
+# cannot stop once many cases have run in one process.
+set(ORLUND_TEST_ALWAYS_PER_CASE test_grid)
 function(orlund_add_tests name label)
-  if(NOT ORLUND_TEST_PER_CASE)
+  if(NOT ORLUND_TEST_PER_CASE AND NOT name IN_LIST ORLUND_TEST_ALWAYS_PER_CASE)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES LABELS ${label})
   else()

@@ -144,8 +144,12 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
     }
     if (nSaveMode == 0 && pTarget->GetState() == CGridRow::kUpdated) {
       auto* pFetched = static_cast<CGridRow*>(m_rows[k]);
-      if (!pFetched->DiffersFrom(*pTarget, TRUE) && !pFetched->HasFormulas() && !pTarget->HasFormulas())
+      // An edit that changed nothing drops its copy: the fetched row is
+      // the row again (the copy is freed).
+      if (!pFetched->DiffersFrom(*pTarget, TRUE) && !pFetched->HasFormulas() && !pTarget->HasFormulas()) {
         RevertRow(nRow);
+        pTarget = pFetched;
+      }
     }
     pRow = pTarget;
   }

@@ -41,7 +41,7 @@ if [ "${ORLUND_QUICK:-0}" != 1 ]; then
     -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=OFF \
     -DORLUND_TEST_PER_CASE=OFF
   stage "tests (ASan+UBSan)"
-  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 ctest -j "$jobs" --timeout 900 --repeat until-pass:2) || status=1
+  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$jobs" --timeout 900 --repeat until-pass:2) || status=1
   stage "fuzz (brief runs)"
   bash scripts/fuzz.sh build/asan 20 || status=1
   stage "benchmarks (short)"
