@@ -58,7 +58,8 @@ CString MakeFormFrameTitle(const CString& strDefault, const CString& strServer, 
   if (!strServer.IsEmpty() && t.Left(strServer.GetLength()) == strServer) t = t.Mid(strServer.GetLength() + 2);
   CString staticText;
   staticText.LoadString(IDS_CORVEL_STATICTEXT);
-  if (strCaption != staticText && bShowFormTitle) t = strCaption + ": " + t;
+  // A form without a caption (a generated table form) adds nothing.
+  if (!strCaption.IsEmpty() && strCaption != staticText && bShowFormTitle) t = strCaption + ": " + t;
   return strServer + ": " + t;
 }
 

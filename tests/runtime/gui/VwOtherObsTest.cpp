@@ -244,6 +244,7 @@ TEST(FormFrameTitleTest, ServerCaptionAndPathFields) {
       {"X\rDEMO\rSALES\rITEMS\rYNN", "Orders", FALSE, "DEMO: SALES.ITEMS"},
       {"orders.vyr", "Orders", TRUE, "DEMO: Orders: orders.vyr"},
       {"orders.vyr", nullptr, TRUE, "DEMO: orders.vyr"},
+      {"X\tDEMO\tHR\tEMPLOYEE\t", "", TRUE, "DEMO: HR.EMPLOYEE"},
       {"X\tDEMO\tA&slash;B\tT\t", "Orders", FALSE, "DEMO: A\\B.T"},
   };
   for (const Case& c : cases) {
