@@ -43,7 +43,7 @@ public:
   void GetExtension(CString& strExtension) const { strExtension = m_strExtension; }
   void GetMappedColumn(CString& strColumn) const { strColumn = m_strMappedColumn; }
   void GetValueMapping(CStringArray& values, CStringArray& extensions) const;
-  // The file types as "EXT --- description" with their icon specifications
+  // The file types as "EXT --- description" with their icon locations
   // ("file,index"), read from HKEY_CLASSES_ROOT; kept once read.
   void BuildExtensionList();
   const CStringArray& GetFileTypes() const { return m_fileTypes; }

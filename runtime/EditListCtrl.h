@@ -139,9 +139,9 @@ public:
   int m_nIconHeight = 16;
 
   // The index of the new item, or -1 when the list refused it. The icon
-  // specification is "file,icon index" (the file may be in double quotes).
+  // location is "file,icon index" (the file may be in double quotes).
   int AddItem(const CString& strText, const CString& strIconSpec);
-  // An item that is its own icon specification.
+  // An item that is its own icon location.
   int AddItem(const CString& strItem) { return AddItem(strItem, strItem); }
   void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
   void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;

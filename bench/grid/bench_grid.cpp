@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "FormBuild.h"
+#include "../FormProgram.h"
 #include "engine/GridDataSource.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/GridCtrlAttributes.h"
@@ -65,54 +65,17 @@ bool MakeTables() {
 }
 
 // The user program with a form whose grid record the grids use.
-struct Program {
-  std::string config;
-  COrlundApp* app = nullptr;
-  COrlundView* view = nullptr;
+struct Program : FormProgram {
   CCorvelOb* gridOb = nullptr;
   CGridCtrlAttributes* record = nullptr;
 
   bool Start() {
-    config = (fs::temp_directory_path() / ("bench-grid-" + std::to_string(::getpid()))).string();
-    fs::create_directories(config + "/forms");
-    setenv("ORLUND_CONFIG_DIR", config.c_str(), 1);
-    std::ofstream(config + "/kolt-servers.def") << "[server GB]\ndriver = sqlite\nlocation = " << Folder() << "\n";
-    formbuild::Initialise();
-    InstallFormDocument();
-    app = new COrlundApp;
-    static char name[] = "orlund";
-    static char* argv[] = {name, nullptr};
-    AfxSetCommandLineArgs(1, argv);
-    static char empty[] = "";
-    app->m_lpCmdLine = empty;
-    if (!app->InitInstance()) return false;
-    app->LoadOptions();
-    formbuild::Description d;
-    std::string error;
-    const std::string text =
-        "server GB\nform GB MANY \"Many\" 500 300\n"
-        "table GB.MANY primary ID:INTEGER NAME:VARCHAR(30)? CITY:VARCHAR(20)?\n"
-        "grid 10 10 460 260 MANY.ID MANY.NAME MANY.CITY\n";
-    if (!formbuild::Parse(text, d, error)) return false;
-    const std::string base = config + "/forms/MANY";
-    {
-      CVyrDoc doc;
-      formbuild::Build(d, doc);
-      if (!formbuild::WriteFiles(doc, base)) return false;
-    }
-    auto* doc = dynamic_cast<COrlundDoc*>(app->OpenDocumentFile((base + ".vyr").c_str()));
-    AfxPumpMessages();
-    view = doc ? doc->GetFormView() : nullptr;
-    if (!view) return false;
-    for (INT_PTR i = 0; i < view->GetObCount() && !record; ++i)
-      if (auto* ctrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(view->GetOb(i)))) {
-        gridOb = view->GetOb(i);
-        record = &ctrl->GetRecord();
-      }
-    if (!record) return false;
-    record->m_wCommitScope = 2;
-    record->m_nRowLimit = -1;
-    return true;
+    return FormProgram::Start("grid", "GB", Folder(),
+                              "form GB MANY \"Many\" 500 300\n"
+                              "table GB.MANY primary ID:INTEGER NAME:VARCHAR(30)? CITY:VARCHAR(20)?\n"
+                              "grid 10 10 460 260 MANY.ID MANY.NAME MANY.CITY\n",
+                              "MANY") &&
+           FindGrid(gridOb, record);
   }
 
   // A grid window of 600 x 400 pixels on the SELECT, not yet painted.
@@ -128,17 +91,6 @@ struct Program {
     return grid;
   }
 
-  ~Program() {
-    if (app) {
-      app->CloseAllDocuments(TRUE);
-      if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
-      app->m_pMainWnd = nullptr;
-      app->ExitInstance();
-      delete app;
-    }
-    std::error_code ec;
-    fs::remove_all(config, ec);
-  }
 };
 
 std::unique_ptr<Program> g_program;

@@ -29,7 +29,7 @@
 #include <memory>
 #include <string>
 
-#include "FormBuild.h"
+#include "../FormProgram.h"
 #include "engine/GridDataSource.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/GridCtrlAttributes.h"
@@ -95,70 +95,23 @@ bool MakeTables() {
 }
 
 // The user program with a form whose grid the data sources belong to.
-struct Program {
-  std::string config;
-  COrlundApp* app = nullptr;
-  COrlundView* view = nullptr;
+struct Program : FormProgram {
   CCorvelOb* grid = nullptr;
   CGridCtrlAttributes* record = nullptr;
 
   bool Start() {
-    config = (fs::temp_directory_path() / ("bench-gridsource-" + std::to_string(::getpid()))).string();
-    fs::create_directories(config + "/forms");
-    setenv("ORLUND_CONFIG_DIR", config.c_str(), 1);
-    std::ofstream(config + "/kolt-servers.def") << "[server BENCH]\ndriver = sqlite\nlocation = " << Folder() << "\n";
-    formbuild::Initialise();
-    InstallFormDocument();
-    app = new COrlundApp;
-    static char name[] = "orlund";
-    static char* argv[] = {name, nullptr};
-    AfxSetCommandLineArgs(1, argv);
-    static char empty[] = "";
-    app->m_lpCmdLine = empty;
-    if (!app->InitInstance()) return false;
-    app->LoadOptions();
-    formbuild::Description d;
-    std::string error;
-    const std::string text =
-        "server BENCH\nform BENCH PEOPLE \"People\" 500 300\n"
-        "table BENCH.PEOPLE primary ID:INTEGER NAME:VARCHAR(30)? CITY:VARCHAR(20)? AGE:INTEGER? NOTE:VARCHAR(40)?\n"
-        "grid 10 10 460 260 PEOPLE.ID PEOPLE.NAME PEOPLE.CITY PEOPLE.AGE PEOPLE.NOTE\n";
-    if (!formbuild::Parse(text, d, error)) return false;
-    const std::string base = config + "/forms/PEOPLE";
-    {
-      CVyrDoc doc;
-      formbuild::Build(d, doc);
-      if (!formbuild::WriteFiles(doc, base)) return false;
-    }
-    auto* doc = dynamic_cast<COrlundDoc*>(app->OpenDocumentFile((base + ".vyr").c_str()));
-    AfxPumpMessages();
-    view = doc ? doc->GetFormView() : nullptr;
-    if (!view) return false;
-    for (INT_PTR i = 0; i < view->GetObCount() && !grid; ++i)
-      if (auto* ctrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(view->GetOb(i)))) {
-        grid = view->GetOb(i);
-        record = &ctrl->GetRecord();
-      }
-    if (!record) return false;
-    record->m_wCommitScope = 2;
-    record->m_nRowLimit = -1;
-    return true;
+    return FormProgram::Start(
+               "gridsource", "BENCH", Folder(),
+               "form BENCH PEOPLE \"People\" 500 300\n"
+               "table BENCH.PEOPLE primary ID:INTEGER NAME:VARCHAR(30)? CITY:VARCHAR(20)? AGE:INTEGER? NOTE:VARCHAR(40)?\n"
+               "grid 10 10 460 260 PEOPLE.ID PEOPLE.NAME PEOPLE.CITY PEOPLE.AGE PEOPLE.NOTE\n",
+               "PEOPLE") &&
+           FindGrid(grid, record);
   }
   std::unique_ptr<CGridDataSource> Source(const char* sql) {
     auto source = std::make_unique<CGridDataSource>(view, grid, record);
     source->SetSql(sql);
     return source;
-  }
-  ~Program() {
-    if (app) {
-      app->CloseAllDocuments(TRUE);
-      if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
-      app->m_pMainWnd = nullptr;
-      app->ExitInstance();
-      delete app;
-    }
-    std::error_code ec;
-    fs::remove_all(config, ec);
   }
 };
 

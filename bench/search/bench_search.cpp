@@ -18,7 +18,7 @@
 #include <fstream>
 #include <string>
 
-#include "FormBuild.h"
+#include "../FormProgram.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/SortCondition.h"
 #include "formmodel/VyrDoc.h"
@@ -76,65 +76,25 @@ bool MakeTable() {
 }
 
 // The user program, started on a server definition naming the folder.
-struct Program {
-  std::string config;
-  COrlundApp* app = nullptr;
-  COrlundView* view = nullptr;
-
+struct Program : FormProgram {
   bool Start(const char* body, bool sorted) {
-    config = (fs::temp_directory_path() / ("bench-search-" + std::to_string(::getpid()))).string();
-    fs::create_directories(config + "/forms");
-    setenv("ORLUND_CONFIG_DIR", config.c_str(), 1);
-    {
-      std::ofstream(config + "/kolt-servers.def") << "[server BENCH]\ndriver = sqlite\nlocation = " << Folder() << "\n";
-    }
-    formbuild::Initialise();
-    InstallFormDocument();
-    app = new COrlundApp;
-    for (const char* key : {"UseHostVariables", "ConfirmOnUpdate"}) app->WriteProfileInt("Options", key, 0);
-    static char name[] = "orlund";
-    static char* argv[] = {name, nullptr};
-    AfxSetCommandLineArgs(1, argv);
-    static char empty[] = "";
-    app->m_lpCmdLine = empty;
-    if (!app->InitInstance()) return false;
-    app->LoadOptions();
-    formbuild::Description d;
-    std::string error;
-    std::string text = std::string("server BENCH\nform BENCH PEOPLE \"People\" 500 300\n") + body;
-    if (!formbuild::Parse(text, d, error)) return false;
-    const std::string base = config + "/forms/PEOPLE";
-    {
-      CVyrDoc doc;
-      formbuild::Build(d, doc);
-      if (sorted) {
-        auto* sort = new CSortCondition;
-        sort->m_nTable = 0;
-        sort->m_nColumn = 2;  // NAME
-        doc.GetPanelRecord().GetSortConditions().Add(sort);
-      }
-      if (!formbuild::WriteFiles(doc, base)) return false;
-    }
-    auto* doc = dynamic_cast<COrlundDoc*>(app->OpenDocumentFile((base + ".vyr").c_str()));
-    AfxPumpMessages();
-    view = doc ? doc->GetFormView() : nullptr;
-    return view != nullptr;
+    return FormProgram::Start(
+        "search", "BENCH", Folder(), std::string("form BENCH PEOPLE \"People\" 500 300\n") + body, "PEOPLE",
+        [](COrlundApp& app) {
+          for (const char* key : {"UseHostVariables", "ConfirmOnUpdate"}) app.WriteProfileInt("Options", key, 0);
+        },
+        [sorted](CVyrDoc& doc) {
+          if (!sorted) return;
+          auto* sort = new CSortCondition;
+          sort->m_nTable = 0;
+          sort->m_nColumn = 2;  // NAME
+          doc.GetPanelRecord().GetSortConditions().Add(sort);
+        });
   }
   CWnd* Field(const char* code) {
     for (INT_PTR i = 0; i < view->GetObCount(); ++i)
       if (view->GetOb(i)->GetCode() == code) return static_cast<CCorvelCtrl*>(view->GetOb(i))->GetCtrlWnd();
     return nullptr;
-  }
-  ~Program() {
-    if (app) {
-      app->CloseAllDocuments(TRUE);
-      if (app->m_pMainWnd && app->m_pMainWnd->m_hWnd) app->m_pMainWnd->DestroyWindow();
-      app->m_pMainWnd = nullptr;
-      app->ExitInstance();
-      delete app;
-    }
-    std::error_code ec;
-    fs::remove_all(config, ec);
   }
 };
 
