@@ -281,7 +281,10 @@ void CLCGrid::SetColumnLayout(const std::vector<CColumnLayout>& layouts) {
       if ((*m_pColumnLayouts)[size_t(s)].m_strHeading == layouts[size_t(i)].m_strHeading &&
           std::find(order.begin(), order.end(), s) == order.end())
         nSource = s;
+    // A renamed column: its own place when that is free, else the first
+    // column not taken yet, so that no column is shown twice.
     if (nSource < 0) nSource = Src(i);
+    for (int s = 0; s < nCols && std::find(order.begin(), order.end(), nSource) != order.end(); ++s) nSource = s;
     order.push_back(nSource);
     if (layouts[size_t(i)].m_nWidth == -1) m_bAllSelected = m_bAutoFit = m_bAutoFitClearsAll = TRUE;
     if (m_bColumnSelection && !bSelectionMoved && Src(m_nSelIndex) == nSource) {

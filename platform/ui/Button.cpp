@@ -96,9 +96,11 @@ public:
         r = 0;
         return TRUE;
       case BM_SETSTYLE: {
-        // Only the default/plain push look changes here; the kind stays.
+        // The default/plain push look changes, and a check box may become a
+        // two- or three-state one; other kinds stay, as their widgets differ.
         DWORD kind = DWORD(wParam) & BS_TYPEMASK;
-        if (IsPush(s.style) && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON))
+        if ((IsPush(s.style) && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON)) ||
+            (IsCheck(s.style) && IsCheck(kind)))
           s.style = (s.style & ~BS_TYPEMASK) | kind;
         StyleChanged(s);
         if (lParam && s.client) s.client->update();

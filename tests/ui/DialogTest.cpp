@@ -267,6 +267,30 @@ TEST_F(DialogTest, ControlsNotifyTheirParentUnderInput) {
   dlg.DestroyWindow();
 }
 
+TEST_F(DialogTest, CheckBoxTurnsThreeStateAndBack) {
+  CTestDlg dlg;
+  ASSERT_TRUE(dlg.Create(9001u));
+  dlg.ShowWindow(SW_SHOW);
+  auto* check = static_cast<CButton*>(dlg.GetDlgItem(IDC_CHECK));
+  // A three-state box shows the mixed state and clicks on through it.
+  check->SetButtonStyle(BS_AUTO3STATE);
+  EXPECT_EQ(check->GetButtonStyle() & BS_TYPEMASK, UINT(BS_AUTO3STATE));
+  check->SetCheck(BST_INDETERMINATE);
+  EXPECT_EQ(check->GetCheck(), BST_INDETERMINATE);
+  ClickButton(Item(dlg, IDC_CHECK));
+  EXPECT_EQ(check->GetCheck(), BST_UNCHECKED);
+  // Back to two states: clicks toggle between checked and unchecked only.
+  check->SetButtonStyle(BS_AUTOCHECKBOX);
+  ClickButton(Item(dlg, IDC_CHECK));
+  ClickButton(Item(dlg, IDC_CHECK));
+  EXPECT_EQ(check->GetCheck(), BST_UNCHECKED);
+  // A push button never becomes a check box.
+  auto* ok = static_cast<CButton*>(dlg.GetDlgItem(IDOK));
+  ok->SetButtonStyle(BS_AUTOCHECKBOX);
+  EXPECT_EQ(ok->GetButtonStyle() & BS_TYPEMASK, UINT(BS_DEFPUSHBUTTON));
+  dlg.DestroyWindow();
+}
+
 TEST_F(DialogTest, DialogManagerKeysAndTabOrder) {
   CTestDlg dlg;
   ASSERT_TRUE(dlg.Create(9001u));
