@@ -255,4 +255,12 @@ private:
   std::unique_ptr<CGridRowPool> m_pRowPool;
   // The values of the row being fetched, one per column (reused).
   std::vector<COleVariant> m_fetchedValues;
+
+  // ---- related rows, decrypted columns, number formats, launching a cell ----
+public:
+  // " WHERE " and the conditions (joined by " and ") that select the rows
+  // of the child owner.table belonging to display row nRow: the values of
+  // the columns marked as key columns (only column nColumn unless it is -1)
+  // under the child's foreign-key names. Empty when no condition results.
+  void BuildRelatedWhere(const CString& strOwner, const CString& strTable, int nColumn, long nRow, CString& strOut);
 };

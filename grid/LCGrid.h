@@ -488,4 +488,16 @@ private:
   BOOL m_bCaptured = FALSE;
   CWordArray m_dialogLayout;
   UINT m_nForwardChar = 0;  // the key that opened the editor; its character follows
+
+  // ---- related rows, column passwords, launching a cell value ----
+public:
+  // Owner and table of each child table of the grid's table, two strings a
+  // table.
+  void GetRelatedTables(CStringArray& names);
+  // The WHERE text selecting owner.table's rows that belong to the selected
+  // row or current cell; empty while columns are selected, unchanged
+  // without a row or cell.
+  void BuildRelatedWhere(const CString& strOwner, const CString& strTable, CString& strWhere);
+  // The enable rule of the related-items command.
+  int RelatedItemsEnabled();
 };

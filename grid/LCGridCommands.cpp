@@ -56,7 +56,7 @@ int CLCGrid::IsCommandEnabled(UINT nCode) {
       }
       return nCode == gridFind || m_bAllowEdit;
     }
-    case gridRelatedEnable: return 0;
+    case gridRelatedEnable: return RelatedItemsEnabled();
     case gridRestoreAll:
       return IsCommitAtEnd() ? m_pDataSource->HasPendingChanges() : GridSourceHasFormulas(*m_pDataSource, -1, TRUE);
     case gridUpdateAll:
