@@ -500,4 +500,17 @@ public:
   void BuildRelatedWhere(const CString& strOwner, const CString& strTable, CString& strWhere);
   // The enable rule of the related-items command.
   int RelatedItemsEnabled();
+
+  // ---- the single-row edit dialog ----
+public:
+  // The dialog lies above the grid: the user program installs the call
+  // that opens it on a row of a grid. Without one nothing opens.
+  using RowEditOpener = void (*)(CLCGrid& grid, long nRow);
+  static void SetRowEditOpener(RowEditOpener pOpener) { s_pRowEditOpener = pOpener; }
+  void OpenRowEditDialog(long nRow) {
+    if (s_pRowEditOpener) s_pRowEditOpener(*this, nRow);
+  }
+
+private:
+  static inline RowEditOpener s_pRowEditOpener = nullptr;
 };

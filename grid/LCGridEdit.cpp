@@ -156,7 +156,10 @@ void CLCGrid::BeginCellEdit(UINT nKey, UINT nKeyData) {
   if (!IsReady() || m_bCellEditing) return;
   m_bResizing = FALSE;
   if (!m_bAllowEdit || !m_pDataSource->IsColumnEditable(Src(m_nSelCol1))) return;
-  if (m_bListMode) return;  // the single-row edit dialog belongs to the user dialogs
+  if (m_bListMode) {
+    OpenRowEditDialog(m_nSelIndex);
+    return;
+  }
   if (m_nSelCol1 < 0 || m_nSelRow1 < 0) return;
   int nColumn = m_nSelCol1, s = Src(nColumn);
   long nRow = m_nSelRow1;

@@ -399,6 +399,9 @@ void CLCGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
       if (!bNew && m_pDataSource->GetRowState(cell[1]) == 1) return;
       if (!m_bListMode) MoveCurrentCell(cell[0], cell[1], TRUE, TRUE);
       BeginCellEdit(0, 0);
+    } else if (m_bRowSelection && IsCommitAtEnd() && m_bAllowEdit) {
+      // Off the cells (the row header) with a whole row selected.
+      OpenRowEditDialog(m_nSelIndex);
     }
     return;
   }

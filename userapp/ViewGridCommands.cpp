@@ -11,7 +11,12 @@
 #include "userapp/OrlundView.h"
 #include "userapp/ViewCommandIds.h"
 #include "velmora/CorvelCtrl.h"
+#include "foundations/KoltWrappers.h"
+#include "foundations/SqlIdentifierHelper.h"
 #include "grid/LCGrid.h"
+#include "userdialogs/ColumnsDlg.h"
+#include "userdialogs/RelatedItemsDlg.h"
+#include "userdialogs/RowEditDlg.h"
 
 namespace {
 
@@ -54,6 +59,56 @@ long ContextIndexOf(CLCGrid* pGrid, BOOL bColumn) {
   long nRow = -1;
   pGrid->GetCurrentCell(nColumn, nRow);
   return bColumn ? long(nColumn) : nRow;
+}
+
+// The single-row edit dialog on a grid's row, for the grid's double click
+// and its list mode.
+void OpenGridRowEditDialog(CLCGrid& grid, long nRow) {
+  CRowEditDlg dialog;
+  dialog.SetGridSource(&grid, nRow);
+  dialog.DoModal();
+}
+const bool kGridRowEditInstalled = (CLCGrid::SetRowEditOpener(OpenGridRowEditDialog), true);
+
+// Columns: the dialog edits the grid's layouts itself; the widths of its
+// own list columns are kept by the grid between openings.
+void RunGridColumnsDialog(COrlundView& view) {
+  CLCGrid* pGrid = view.GetGridCtrl();
+  if (!pGrid || !pGrid->GetColumnCount()) return;
+  CWordArray layout;
+  pGrid->GetDialogLayout(layout);
+  CColumnsDlg dialog;
+  dialog.SetLayout(layout);
+  dialog.m_pGrid = pGrid;
+  // The list's column widths are kept however the dialog ends.
+  dialog.DoModal();
+  dialog.GetLayout(layout);
+  pGrid->SetDialogLayout(layout);
+}
+
+// Edit related items: the rows of a child table that belong to the
+// selected row or cell, opened as a generated table form on the server.
+void RunGridRelatedItems(COrlundView& view) {
+  CLCGrid* pGrid = view.GetGridCtrl();
+  if (!pGrid) return;
+  CStringArray pairs;
+  pGrid->GetRelatedTables(pairs);
+  if (pairs.GetSize() < 2) return;
+  INT_PTR nPair = 0;
+  if (pairs.GetSize() > 2) {
+    CRelatedItemsDlg dialog(pairs);
+    if (dialog.DoModal() != IDOK) return;
+    nPair = dialog.GetSelectedPair();
+    if (nPair < 0 || nPair + 1 >= pairs.GetSize()) return;
+  }
+  CString strOwner = pairs[nPair], strTable = pairs[nPair + 1], strWhere;
+  pGrid->BuildRelatedWhere(strOwner, strTable, strWhere);
+  const char chQuote = view.GetIdentifierQuote();
+  CSqlIdentifierHelper::QuoteIfNeeded(strOwner, chQuote);
+  CSqlIdentifierHelper::QuoteIfNeeded(strTable, chQuote);
+  IAServer* pServer = view.GetServer();
+  const CString strServer = pServer ? pServer->GetName() : CString();
+  view.OpenServerObject(FALSE, strServer, strOwner, strTable, &strWhere);
 }
 
 }  // namespace
@@ -123,6 +178,14 @@ void COrlundView::RefreshGridAfterPassword() {
 
 void COrlundView::OnGridCommand(UINT nID) {
   CLCGrid* pGrid = GetGridCtrl();
+  if (nID == viewids::kCmdGridColumns) {
+    RunGridColumnsDialog(*this);
+    return;
+  }
+  if (nID == viewids::kCmdGridRelatedItems) {
+    RunGridRelatedItems(*this);
+    return;
+  }
   const CGridCommandCode* pCommand = FindGridCommand(nID);
   if (!pGrid || !pCommand) return;
   switch (nID) {
@@ -151,9 +214,18 @@ void COrlundView::OnUpdateGridCommand(CCmdUI* pCmdUI) {
     pCmdUI->Enable(GetGridCtrl() != nullptr);
     return;
   }
+  if (pCmdUI->m_nID == viewids::kCmdGridColumns) {
+    CLCGrid* pGrid = GetGridCtrl();
+    pCmdUI->Enable(pGrid && pGrid->GetColumnCount() > 0);
+    return;
+  }
+  if (pCmdUI->m_nID == viewids::kCmdGridRelatedItems) {
+    pCmdUI->Enable(IsGridCommandEnabled(gridRelatedEnable));
+    return;
+  }
   const CGridCommandCode* pCommand = FindGridCommand(pCmdUI->m_nID);
-  // The columns, filter and related-items dialogs come with the table-view
-  // dialogs; until then the grid offers none of them.
+  // The filter dialog comes with the row filter; until then the grid does
+  // not offer it.
   pCmdUI->Enable(pCommand && pCommand->nEnable >= 0 && IsGridCommandEnabled(pCommand->nEnable));
 }
 
