@@ -1,5 +1,7 @@
 #include "grid/CorvelGridCtrl.h"
 
+IMPLEMENT_DYNAMIC(CCorvelGridCtrl, CLCGrid)
+
 BOOL CCorvelGridCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   const BOOL bHandled = CLCGrid::OnWndMsg(message, wParam, lParam, pResult);
   // The window may be gone once the grid has handled the message.

@@ -9,6 +9,8 @@
 #include "velmora/CorvelCtrl.h"
 
 class CCorvelGridCtrl : public CLCGrid {
+  // The form view knows a grid window by this class's name.
+  DECLARE_DYNAMIC(CCorvelGridCtrl)
 public:
   explicit CCorvelGridCtrl(CCorvelCtrl* pOwner) : m_pOwnerOb(pOwner) { SetOwnerObject(pOwner); }
   CCorvelCtrl* GetOwnerCtrl() const { return m_pOwnerOb; }
