@@ -24,6 +24,7 @@
 class CCorvelOb;
 class CColumnLayout;
 class CGridCtrlAttributes;
+class CCellFormula;
 class CGridRow;
 class CGridRowPool;
 class CRelatedTables;
@@ -155,7 +156,7 @@ public:
   BOOL IsRowIdColumn(int nColumn) const;
   BOOL HasIdenticalRow(const CGridRow* pRow) const;
 
-  // ---- formulas and the row filter (their grid commands come later) ----
+  // ---- formulas and the row filter ----
   int CheckNewFormulas(CGridRow* pRow, long nRow, const CStringArray& formulas, const CWordArray& columns);
   void SaveFormulaRows();
   void RelinkFormulas();
@@ -255,4 +256,26 @@ private:
   std::unique_ptr<CGridRowPool> m_pRowPool;
   // The values of the row being fetched, one per column (reused).
   std::vector<COleVariant> m_fetchedValues;
+
+public:
+  // Cell formulas of whole columns and the row filter: setting, checking,
+  // removing and finding formulas, and the filter's state.
+  BOOL SetColumnFormula(int nColumn, const CString& strText);
+  void RemoveColumnFormulas(int nColumn);
+  BOOL ValidateFormula(const CString& strText, const int cell[2]);
+  BOOL CheckCircularFormula(CGridRow* pRow, CCellFormula* pFormula, int nColumn);
+  BOOL HasCellFormula(int nColumn, long nRow);
+  BOOL HasFormulas(short nColumn, BOOL bAny) const;
+  void RenameFormulaReferences(const CStringArray& oldNames, const CStringArray& newNames);
+  CGridRow* GetEditedCopy(CGridRow* pRow) const;
+  long FindRowPosition(const CGridRow* pRow) const;
+  int GetFormulaWidth(int nColumn) const;
+  short GetFormulaDecimals(int nColumn) const;
+  BOOL HasFilter() const;
+  // The display column of a descriptor index (-1 when not shown).
+  int FindDisplayColumn(int nDescriptor) const;
+
+private:
+  // Leaves or joins the formula rows as the row now holds formulas.
+  void TrackFormulaRow(CGridRow* pRow);
 };

@@ -20,4 +20,7 @@ void CGridDataSource::RecalculateFormulas() {}
 
 int CGridDataSource::WriteFormulaRow(int, CRowChangeResult*) { return -7; }
 
-void CGridDataSource::ApplyFilter() { m_nRowsMatching = m_nRowsDisplayed; }
+BOOL CGridDataSource::SetColumnFormula(int, const CString&) { return FALSE; }
+void CGridDataSource::RemoveColumnFormulas(int) {}
+BOOL CGridDataSource::ValidateFormula(const CString&, const int[2]) { return FALSE; }
+BOOL CGridDataSource::HasFormulas(short, BOOL) const { return FALSE; }
