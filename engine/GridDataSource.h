@@ -272,8 +272,6 @@ public:
   int GetFormulaWidth(int nColumn) const;
   short GetFormulaDecimals(int nColumn) const;
   BOOL HasFilter() const;
-  // The display column of a descriptor index (-1 when not shown).
-  int FindDisplayColumn(int nDescriptor) const;
 
 private:
   // Leaves or joins the formula rows as the row now holds formulas.
