@@ -24,6 +24,7 @@
 class COrlundView;
 class CCellFormula;
 class CGridDataSource;
+class CGridRow;
 
 // One cell a formula depends on, as the cycle check of new formulas walks
 // them: its display position, its row and its column (descriptor index).
