@@ -465,3 +465,6 @@
 #define IDS_GRID_UPDATED_ROW          33206
 #define IDS_GRID_UPDATE_FORMULAS      33333
 #define IDS_GRID_REMOVE_FORMULAS      33332
+// ---- grid find and replace (data source) ----
+#define IDS_GRID_REPLACE_CONTINUE     33148
+#define IDS_GRID_ACTION_CANCELLED     33171
