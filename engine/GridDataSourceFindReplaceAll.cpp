@@ -323,7 +323,8 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       return nCode == kReplaceErrRolledBack || IsUnitOfWorkLost(nCode) ? 3 : 1;
     }
     const LONG nSqlCode = executed.GetCode();
-    if (nSqlCode == 100) {
+    const long nChanged = nSqlCode == 0 ? executed.GetRowCount() : 0;
+    if (nSqlCode == 100 || (nSqlCode == 0 && nChanged == 0)) {
       // An earlier UPDATE of this Replace All changed several rows: this
       // row counts as written when that row still shows this row's values.
       BOOL bExplained = nMultiRow >= 0;
@@ -342,7 +343,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       }
     } else if (nSqlCode == 0) {
       ++m_nUncommitted;
-      if (executed.GetRowCount() > 1) nMultiRow = nRow;
+      if (nChanged > 1) nMultiRow = nRow;
     } else {
       if (nSqlCode != -531) m_pView->ReportSqlError(executed.Get());
       return 1;
