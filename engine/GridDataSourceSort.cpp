@@ -2,7 +2,8 @@
 // only the display map and the column order; rows, values and pending
 // changes stay where they are. Each row's keys are made comparable once
 // (numbers parsed, texts turned into collation keys), then the rows are
-// sorted stably, so that rows with equal keys keep their former order.
+// sorted with their former position settling ties, so that rows with equal
+// keys keep their former order.
 #include "engine/GridDataSourceSort.h"
 
 #include <algorithm>
@@ -214,6 +215,66 @@ int FindPtrInArray(const CPtrArray& array, const void* p, int nStart) {
   return -1;
 }
 
+namespace {
+
+// A key folded into numbers where it fits (integers, dates, times, floats,
+// decimals of up to 18 significant digits), so that one key column sorts as
+// a flat array without looking anywhere else.
+struct CPackedSortKey {
+  int64_t a = 0;
+  int64_t b = 0;
+  uint32_t nPosition = 0;
+  int8_t nClass = 0;  // 0 no value, then by value class (negative, zero, positive)
+};
+
+bool PackSortKey(const CGridSortKey& key, CPackedSortKey& packed) {
+  switch (key.nKind) {
+    case CGridSortKey::kNone:
+      packed.nClass = 0;
+      return true;
+    case CGridSortKey::kInteger:
+      packed.nClass = 1;
+      packed.a = key.n;
+      return true;
+    case CGridSortKey::kFloat: {
+      // The double's bits, turned so that integers order as the values do.
+      int64_t bits = 0;
+      if (key.d != 0) std::memcpy(&bits, &key.d, sizeof bits);  // -0 is 0
+      packed.nClass = 1;
+      packed.a = bits < 0 ? int64_t(uint64_t(bits) ^ 0x7FFFFFFFFFFFFFFFULL) : bits;
+      return true;
+    }
+    case CGridSortKey::kDecimal: {
+      if (key.s.size() > 18) return false;
+      int64_t nMantissa = 0;
+      for (size_t i = 0; i < 18; ++i) nMantissa = nMantissa * 10 + (i < key.s.size() ? key.s[i] - '0' : 0);
+      // Negative numbers: the larger the magnitude, the smaller the value.
+      packed.nClass = int8_t(2 + key.nSign);
+      packed.a = key.nSign < 0 ? -key.n : key.n;
+      packed.b = key.nSign < 0 ? -nMantissa : nMantissa;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// A text key: its first 16 bytes as two numbers, then the whole key.
+struct CTextSortKey {
+  uint64_t nHigh = 0;
+  uint64_t nLow = 0;
+  uint32_t nPosition = 0;
+  uint32_t nKey = 0;  // the whole key among the texts
+};
+
+uint64_t BigEndianBytes(const std::string& s, size_t nAt) {
+  uint64_t n = 0;
+  for (size_t i = 0; i < 8; ++i) n = (n << 8) | (nAt + i < s.size() ? uint8_t(s[nAt + i]) : 0);
+  return n;
+}
+
+}  // namespace
+
 BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForce) {
   const int nColumns = int(m_columnOrder.GetSize());
   if (nFirst < 0 || nFirst >= nColumns || nLast < 0 || nLast >= nColumns) return FALSE;
@@ -230,25 +291,99 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
     }
     const size_t nKeys = keyColumns.size();
     const char chDecimal = CGridSortKey::LocaleDecimal();
-    // Each row's keys, made once from its unformatted cell texts (a formula
-    // cell gives "=" and its expression).
-    std::vector<CGridSortKey> keys(size_t(nRows) * nKeys);
-    CString strText;
-    for (long i = 0; i < nRows; ++i)
-      for (size_t k = 0; k < nKeys; ++k) {
-        int nMatched = 0;
-        GetCellText(keyColumns[k], i, strText, nMatched, FALSE);
-        keys[size_t(i) * nKeys + k] = CGridSortKey::Make(keyTypes[k], strText, chDecimal);
+    // The rows are read in the order they lie in memory, not in the order
+    // they are shown: the display positions by row-array index.
+    std::vector<uint32_t> byIndex;
+    {
+      std::vector<int64_t> shownAt(static_cast<size_t>(m_rows.GetSize()), -1);
+      for (long i = 0; i < nRows; ++i)
+        if (m_displayMap[i] < shownAt.size()) shownAt[m_displayMap[i]] = i;
+      byIndex.reserve(size_t(nRows));
+      for (int64_t i : shownAt)
+        if (i >= 0) byIndex.push_back(uint32_t(i));
+      if (long(byIndex.size()) != nRows) {
+        byIndex.resize(size_t(nRows));
+        for (long i = 0; i < nRows; ++i) byIndex[size_t(i)] = uint32_t(i);
       }
+    }
+    // A cell's key, from its unformatted text (a formula cell gives "=" and
+    // its expression).
+    CString strText;
+    auto cellKey = [&](uint32_t nRow, size_t k) {
+      int nMatched = 0;
+      GetCellText(keyColumns[k], long(nRow), strText, nMatched, FALSE);
+      return CGridSortKey::Make(keyTypes[k], strText, chDecimal);
+    };
+
+    // The new order: display positions of the rows before the sort. Equal
+    // keys are settled by that position, so rows with equal keys keep their
+    // order in either direction.
     std::vector<uint32_t> order(static_cast<size_t>(nRows));
-    for (long i = 0; i < nRows; ++i) order[size_t(i)] = uint32_t(i);
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
-      const CGridSortKey* a = &keys[size_t(x) * nKeys];
-      const CGridSortKey* b = &keys[size_t(y) * nKeys];
-      for (size_t k = 0; k < nKeys; ++k)
-        if (int r = CGridSortKey::Compare(a[k], b[k])) return bAscending ? r < 0 : r > 0;
-      return false;
-    });
+    bool bSorted = false;
+    if (nKeys == 1 && nRows > 0) {
+      std::vector<CPackedSortKey> packed;
+      std::vector<CTextSortKey> text;
+      std::vector<std::string> texts;
+      packed.reserve(size_t(nRows));
+      bool bPacked = true, bText = true;
+      for (uint32_t i : byIndex) {
+        CGridSortKey key = cellKey(i, 0);
+        if (bPacked) {
+          CPackedSortKey p;
+          p.nPosition = i;
+          bPacked = PackSortKey(key, p);
+          if (bPacked) packed.push_back(p);
+        }
+        if (!bPacked && key.nKind != CGridSortKey::kText) bText = false;
+        if (!bPacked && !bText) break;
+        if (!bPacked) {
+          if (text.empty()) text.reserve(size_t(nRows)), texts.reserve(size_t(nRows));
+          text.push_back({BigEndianBytes(key.s, 0), BigEndianBytes(key.s, 8), i, uint32_t(texts.size())});
+          texts.push_back(std::move(key.s));
+        }
+      }
+      if (bPacked) {
+        auto less = [bAscending](const CPackedSortKey& x, const CPackedSortKey& y) {
+          if (x.nClass != y.nClass) return bAscending ? x.nClass < y.nClass : x.nClass > y.nClass;
+          if (x.a != y.a) return bAscending ? x.a < y.a : x.a > y.a;
+          if (x.b != y.b) return bAscending ? x.b < y.b : x.b > y.b;
+          return x.nPosition < y.nPosition;
+        };
+        std::sort(packed.begin(), packed.end(), less);
+        for (long i = 0; i < nRows; ++i) order[size_t(i)] = packed[size_t(i)].nPosition;
+        bSorted = true;
+      } else if (bText && long(text.size()) == nRows) {
+        auto less = [&](const CTextSortKey& x, const CTextSortKey& y) {
+          if (x.nHigh != y.nHigh) return bAscending ? x.nHigh < y.nHigh : x.nHigh > y.nHigh;
+          if (x.nLow != y.nLow) return bAscending ? x.nLow < y.nLow : x.nLow > y.nLow;
+          // A key shorter than 16 bytes ended in its zero padding: equal
+          // prefixes then mean equal keys.
+          const std::string& sx = texts[x.nKey];
+          const std::string& sy = texts[y.nKey];
+          const int r = sx.size() <= 16 || sy.size() <= 16
+                            ? sx.compare(sy)
+                            : sx.compare(16, std::string::npos, sy, 16, std::string::npos);
+          if (r != 0) return bAscending ? r < 0 : r > 0;
+          return x.nPosition < y.nPosition;
+        };
+        std::sort(text.begin(), text.end(), less);
+        for (long i = 0; i < nRows; ++i) order[size_t(i)] = text[size_t(i)].nPosition;
+        bSorted = true;
+      }
+    }
+    if (!bSorted) {
+      std::vector<CGridSortKey> keys(size_t(nRows) * nKeys);
+      for (uint32_t i : byIndex)
+        for (size_t k = 0; k < nKeys; ++k) keys[size_t(i) * nKeys + k] = cellKey(i, k);
+      for (long i = 0; i < nRows; ++i) order[size_t(i)] = uint32_t(i);
+      std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+        const CGridSortKey* a = &keys[size_t(x) * nKeys];
+        const CGridSortKey* b = &keys[size_t(y) * nKeys];
+        for (size_t k = 0; k < nKeys; ++k)
+          if (int r = CGridSortKey::Compare(a[k], b[k])) return bAscending ? r < 0 : r > 0;
+        return x < y;
+      });
+    }
     CDWordArray sorted;
     sorted.SetSize(m_displayMap.GetSize());
     for (long i = 0; i < nRows; ++i) sorted[i] = m_displayMap[order[size_t(i)]];
