@@ -488,3 +488,6 @@
 #define IDS_CELL_UNDEFINED_RESULT     33328
 #define IDS_CELL_UNDEFINED_VARIABLE   33345
 // ---- end of row filter and cell formulas ----
+// ---- grid find and replace (data source) ----
+#define IDS_GRID_REPLACE_CONTINUE     33148
+#define IDS_GRID_ACTION_CANCELLED     33171
