@@ -513,4 +513,10 @@ public:
 
 private:
   static inline RowEditOpener s_pRowEditOpener = nullptr;
+
+public:
+  // Filter and formula dialogs: the column types in display order, and a
+  // typed formula checked for the current cell or the selected column.
+  void GetColumnTypes(CWordArray& out) const;
+  int ValidateFormula(CString& strFormula);
 };

@@ -3,6 +3,7 @@
 // built-in tables (LocaleData.h); collation uses the C library's locale of
 // the same name when it is installed and a built-in multi-level order
 // otherwise.
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
@@ -486,24 +487,42 @@ std::vector<char32_t> ApplyFlags(std::vector<char32_t> in, DWORD flags) {
 // base letter first, then accents, then case (lower before upper), then
 // code point. Word sort (the default) passes over hyphens and apostrophes
 // at the first level.
+std::vector<char32_t> BuiltInLevel(const std::vector<char32_t>& s, int lvl, bool stringSort) {
+  std::vector<char32_t> k;
+  for (char32_t c : s) {
+    if (lvl == 0 && !stringSort && (c == '-' || c == '\'')) continue;
+    char32_t base = LatinBase(c) ? LatinBase(c) : c;
+    if (lvl == 0) k.push_back(FoldAsciiCase(base));
+    else if (lvl == 1) k.push_back(LatinBase(c) ? (c <= 0xDE ? c + 0x20 : c) : 0);
+    else if (lvl == 2) k.push_back((base >= 'A' && base <= 'Z') ? 1 : 0);
+    else k.push_back(c);
+  }
+  return k;
+}
+
 int BuiltInCompare(const std::vector<char32_t>& a, const std::vector<char32_t>& b, bool stringSort) {
-  auto level = [&](const std::vector<char32_t>& s, int lvl) {
-    std::vector<char32_t> k;
-    for (char32_t c : s) {
-      if (lvl == 0 && !stringSort && (c == '-' || c == '\'')) continue;
-      char32_t base = LatinBase(c) ? LatinBase(c) : c;
-      if (lvl == 0) k.push_back(FoldAsciiCase(base));
-      else if (lvl == 1) k.push_back(LatinBase(c) ? (c <= 0xDE ? c + 0x20 : c) : 0);
-      else if (lvl == 2) k.push_back((base >= 'A' && base <= 'Z') ? 1 : 0);
-      else k.push_back(c);
-    }
-    return k;
-  };
   for (int lvl = 0; lvl < 4; ++lvl) {
-    auto ka = level(a, lvl), kb = level(b, lvl);
+    auto ka = BuiltInLevel(a, lvl, stringSort), kb = BuiltInLevel(b, lvl, stringSort);
     if (ka != kb) return ka < kb ? -1 : 1;
   }
   return 0;
+}
+
+// The built-in order as bytes that compare alike: the four levels one
+// after the other, each element three base-254 digits (2..255) and each
+// level closed by 1, so that a shorter level sorts first and no byte is 0.
+std::string BuiltInSortKey(const std::vector<char32_t>& s, bool stringSort) {
+  std::string key;
+  for (int lvl = 0; lvl < 4; ++lvl) {
+    for (char32_t c : BuiltInLevel(s, lvl, stringSort)) {
+      unsigned v = unsigned(c) + 1;
+      key += char(2 + (v / (254 * 254)) % 254);
+      key += char(2 + (v / 254) % 254);
+      key += char(2 + v % 254);
+    }
+    key += char(1);
+  }
+  return key;
 }
 
 // The C library's collation for a locale, when installed.
@@ -720,4 +739,31 @@ int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount
     r = BuiltInCompare(a, b, (dwCmpFlags & SORT_STRINGSORT) != 0);
   }
   return r < 0 ? CSTR_LESS_THAN : r > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+}
+
+int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPSTR lpDestStr, int cchDest) {
+  const DWORD known = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS | NORM_IGNOREKANATYPE |
+                      NORM_IGNOREWIDTH | SORT_STRINGSORT | LCMAP_SORTKEY;
+  // Only sort keys are made here; the case and width mappings are not.
+  if (!(dwMapFlags & LCMAP_SORTKEY) || (dwMapFlags & ~known)) return LocaleFail(ERROR_INVALID_FLAGS);
+  if (!lpSrcStr || cchDest < 0 || (cchDest > 0 && !lpDestStr)) return LocaleFail(ERROR_INVALID_PARAMETER);
+  if (cchSrc < 0) cchSrc = int(std::strlen(lpSrcStr));
+  auto text = ApplyFlags(Decode(lpSrcStr, cchSrc), dwMapFlags);
+  std::string key;
+  if (const std::locale* loc = SystemCollation(LocaleDataFor(Locale))) {
+    // The C library's transformed text, then the text itself: the order
+    // CompareString takes when the collation finds two texts equal.
+    const std::string plain = Encode(text);
+    key = std::use_facet<std::collate<char>>(*loc).transform(plain.data(), plain.data() + plain.size());
+    key.erase(std::find(key.begin(), key.end(), '\0'), key.end());
+    key += char(1);
+    key += plain;
+  } else {
+    key = BuiltInSortKey(text, (dwMapFlags & SORT_STRINGSORT) != 0);
+  }
+  const int need = int(key.size()) + 1;
+  if (cchDest == 0) return need;
+  if (cchDest < need) return LocaleFail(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(lpDestStr, key.c_str(), size_t(need));
+  return need;
 }
