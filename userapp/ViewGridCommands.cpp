@@ -15,6 +15,8 @@
 #include "foundations/SqlIdentifierHelper.h"
 #include "grid/LCGrid.h"
 #include "userdialogs/ColumnsDlg.h"
+#include "userdialogs/FilterDlg.h"
+#include "formmodel/GridCtrlAttributes.h"
 #include "userdialogs/RelatedItemsDlg.h"
 #include "userdialogs/RowEditDlg.h"
 
@@ -84,6 +86,26 @@ void RunGridColumnsDialog(COrlundView& view) {
   dialog.DoModal();
   dialog.GetLayout(layout);
   pGrid->SetDialogLayout(layout);
+}
+
+// Filter: the dialog gives the grid its conditions; the mode (only the
+// matching rows, or all rows with the matching ones marked) is the grid
+// record's, and the grid applies the filter after OK.
+void RunGridFilterDialog(COrlundView& view) {
+  CLCGrid* pGrid = view.GetGridCtrl();
+  CGridCtrlAttributes* pAttributes = pGrid ? pGrid->GetAttributes() : nullptr;
+  if (!pAttributes || !pGrid->GetColumnCount()) return;
+  CWordArray layout;
+  pGrid->GetDialogLayout(layout);
+  CFilterDlg dialog;
+  dialog.SetLayout(layout);
+  dialog.m_pGrid = pGrid;
+  dialog.m_nMode = pAttributes->m_bShowOnlyMatchingRows ? 1 : 0;
+  if (dialog.DoModal() != IDOK) return;
+  dialog.GetLayout(layout);
+  pGrid->SetDialogLayout(layout);
+  pAttributes->m_bShowOnlyMatchingRows = dialog.m_nMode != 0;
+  pGrid->ApplyFilter();
 }
 
 // Edit related items: the rows of a child table that belong to the
@@ -186,6 +208,10 @@ void COrlundView::OnGridCommand(UINT nID) {
     RunGridRelatedItems(*this);
     return;
   }
+  if (nID == viewids::kCmdGridFilter) {
+    RunGridFilterDialog(*this);
+    return;
+  }
   const CGridCommandCode* pCommand = FindGridCommand(nID);
   if (!pGrid || !pCommand) return;
   switch (nID) {
@@ -223,9 +249,12 @@ void COrlundView::OnUpdateGridCommand(CCmdUI* pCmdUI) {
     pCmdUI->Enable(IsGridCommandEnabled(gridRelatedEnable));
     return;
   }
+  if (pCmdUI->m_nID == viewids::kCmdGridFilter) {
+    CLCGrid* pGrid = GetGridCtrl();
+    pCmdUI->Enable(pGrid && pGrid->GetAttributes() && pGrid->GetColumnCount() > 0);
+    return;
+  }
   const CGridCommandCode* pCommand = FindGridCommand(pCmdUI->m_nID);
-  // The filter dialog comes with the row filter; until then the grid does
-  // not offer it.
   pCmdUI->Enable(pCommand && pCommand->nEnable >= 0 && IsGridCommandEnabled(pCommand->nEnable));
 }
 

@@ -369,7 +369,8 @@ void CColumnsDlg::OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {
 }
 
 void CColumnsDlg::StoreListWidths() {
-  m_listWidths.SetSize(3);
+  // Words after the first three belong to the filter dialog.
+  if (m_listWidths.GetSize() < 3) m_listWidths.SetSize(3);
   for (int i = 0; i < 3; ++i) m_listWidths[i] = WORD(m_list.GetColumnWidth(i));
 }
 

@@ -16,6 +16,9 @@
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/ViewCommandIds.h"
 #include "userdialogs/ColumnsDlg.h"
+#include "userdialogs/FilterDlg.h"
+#include "userdialogs/ListHelpers.h"
+#include "formmodel/GridCtrlAttributes.h"
 #include "userdialogs/RelatedItemsDlg.h"
 #include "userdialogs/RowEditDlg.h"
 
@@ -110,7 +113,6 @@ TEST_P(ViewGridCommandsTest, ColumnsSetsTheGridsLayout) {
   CLCGrid* grid = LiveGrid(*view);
   ASSERT_NE(grid, nullptr);
   EXPECT_TRUE(On(*view, viewids::kCmdGridColumns));
-  EXPECT_FALSE(On(*view, viewids::kCmdGridFilter)) << "the row filter is not built yet";
   grid->SelectColumn(1);
   CModalResponder::ExpectDialog(IDD_COLUMNS, [](CDialog& dlg) {
     auto& d = static_cast<CColumnsDlg&>(dlg);
@@ -137,6 +139,45 @@ TEST_P(ViewGridCommandsTest, ColumnsSetsTheGridsLayout) {
   EXPECT_TRUE(grid->GetLayout(1)->m_bVisible);
   grid->GetDialogLayout(widths);
   EXPECT_EQ(widths[2], 66);
+}
+
+// Filter hands the grid's mode and the dialog's list widths through the
+// dialog; after OK the grid shows only the matching rows (or marks them),
+// and the columns dialog's widths stay beside the filter's.
+TEST_P(ViewGridCommandsTest, FilterAppliesTheChosenMode) {
+  COrlundView* view = Generate("EMP");
+  ASSERT_NE(view, nullptr);
+  CLCGrid* grid = LiveGrid(*view);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_TRUE(On(*view, viewids::kCmdGridFilter));
+  CWordArray widths;
+  for (WORD w : {40, 41, 42}) widths.Add(w);
+  grid->SetDialogLayout(widths);
+  for (int nMode : {1, 0}) {
+    SCOPED_TRACE(nMode);
+    CModalResponder::ExpectDialog(IDD_ROW_FILTER, [&](CDialog& d) {
+      auto& dlg = static_cast<CFilterDlg&>(d);
+      if (dlg.m_list.GetItemCount() == 0) {
+        d.SendMessage(WM_COMMAND, IDC_ROW_FILTER_ADD);
+        SelectListItem(dlg.m_list, 0);
+        for (auto [nColumn, text] : {std::pair{CFilterDlg::kColumn, "ENAME"}, std::pair{CFilterDlg::kIs, "Is"}}) {
+          dlg.m_list.SetItemText(0, nColumn, text);
+          d.SendMessage(WM_ELC_DROPDOWN_CLOSED, WPARAM(nColumn), 0);
+        }
+        dlg.m_list.SetItemText(0, CFilterDlg::kValue1, "Wang");
+      }
+      dlg.m_comboMode.SetCurSel(nMode ? 0 : 1);
+      d.SendMessage(WM_COMMAND, IDOK);
+    }, IDCANCEL);
+    Command(*view, viewids::kCmdGridFilter);
+    EXPECT_EQ(grid->GetAttributes()->m_bShowOnlyMatchingRows, nMode != 0);
+    EXPECT_EQ(grid->GetRowCount(), nMode ? 1 : 3);
+    EXPECT_EQ(grid->GetDataSource()->GetMatchedRowCount(), 1);
+  }
+  grid->GetDialogLayout(widths);
+  ASSERT_GT(widths.GetSize(), 3);
+  EXPECT_EQ(widths[0], 40);
+  EXPECT_EQ(widths[2], 42);
 }
 
 // Edit related items is offered for a row, or for a cell of a key column,
