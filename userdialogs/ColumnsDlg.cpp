@@ -89,7 +89,6 @@ BOOL CColumnsDlg::OnInitDialog() {
   for (UINT nID : {kIdsAlignLeft, kIdsAlignRight, kIdsAlignCentre, kIdsAlignKeep})
     m_cboAlign.AddString(ColumnsString(nID));
   m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
-  m_list.m_bNoIcon = TRUE;
 
   CRect rc;
   m_list.GetClientRect(&rc);

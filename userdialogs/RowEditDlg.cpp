@@ -119,7 +119,6 @@ BOOL CRowEditDlg::OnInitDialog() {
   m_list.InsertColumn(0, RowEditString(kIdsRowEditColumn), LVCFMT_LEFT, nQuarter);
   m_list.InsertColumn(1, RowEditString(kIdsRowEditType), LVCFMT_LEFT, nQuarter);
   m_list.InsertColumn(2, RowEditString(kIdsRowEditValue), LVCFMT_LEFT, std::max(1, rc.Width() - 2 * nQuarter - 2));
-  m_list.m_bNoIcon = TRUE;
 
   const int nCount = int(m_columnNames.GetSize());
   m_values.SetSize(nCount);
