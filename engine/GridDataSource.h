@@ -61,7 +61,9 @@ public:
   // ---- the statement ----
   // Closes the data source and sets the SELECT that the next Open runs.
   void SetSql(const CString& strSql);
-  void GetSql(CString& strOut) const { strOut = m_strSql; }
+  // The SELECT as it was given: the text Open runs may carry a column's
+  // decryption password, which must never reach a saved form.
+  void GetSql(CString& strOut) const { strOut = m_strGivenSql; }
   // Analyses the SELECT on its first run, opens the cursor and, with
   // bFetch, fetches the first rows. FALSE after a failure (shown where a
   // message applies).
@@ -263,4 +265,18 @@ public:
   // the columns marked as key columns (only column nColumn unless it is -1)
   // under the child's foreign-key names. Empty when no condition results.
   void BuildRelatedWhere(const CString& strOwner, const CString& strTable, int nColumn, long nRow, CString& strOut);
+
+  // Character columns of binary data (FOR BIT DATA) read through
+  // DECRYPT_CHAR: with the connection's password while the view has one,
+  // or with a password of their own. The passwords live in the column
+  // descriptors only, until SetSql or the data source's end; the rewritten
+  // SELECT takes effect at the next Open.
+  // The qualifying columns shown at display positions first..last (either
+  // order) get the password; always TRUE.
+  BOOL SetColumnPassword(const CString& strPassword, int nFirst, int nLast);
+  void ClearColumnPasswords();
+  // items[nPosition] := the select-list item of the column shown there.
+  void BuildSelectItem(CStringArray& items, int nPosition);
+  // The SELECT the next Open runs, rebuilt from the given SELECT.
+  void RewriteSelectList();
 };

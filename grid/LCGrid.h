@@ -500,4 +500,11 @@ public:
   void BuildRelatedWhere(const CString& strOwner, const CString& strTable, CString& strWhere);
   // The enable rule of the related-items command.
   int RelatedItemsEnabled();
+  // Forgets the decryption passwords given to columns (the next Refresh
+  // reads them with the connection's password, or not decrypted).
+  void ClearColumnPasswords();
+  // The decryption-password command: asks for a password and gives it to
+  // the selected columns of binary character data, then reads the rows
+  // again.
+  void AskColumnPassword();
 };

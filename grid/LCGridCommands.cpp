@@ -244,6 +244,9 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
     case gridLockRow:
       LockRow();
       return 1;
+    case gridDecryptPassword:
+      AskColumnPassword();
+      return 1;
     default:
       return 1;
   }
