@@ -279,4 +279,27 @@ public:
   void BuildSelectItem(CStringArray& items, int nPosition);
   // The SELECT the next Open runs, rebuilt from the given SELECT.
   void RewriteSelectList();
+
+  // Column information (display columns).
+  // The longest text shown so far in the column.
+  int GetColumnMaxDataLength(int nColumn) const;
+  // The declared length of a character column, else 0.
+  int GetTextColumnLength(int nColumn) const;
+  // For each display column its LOB locator kind (404, 408, 412) or -1.
+  void GetLobLocatorTypes(CWordArray& out) const;
+  // The formatted text of the column in every displayed row.
+  void GetColumnTexts(int nColumn, CStringArray& out);
+  // Drops every row without writing anything; the next fetch reads the
+  // SELECT again from its first row.
+  void RemoveAllRows();
+  // Replaces the rows by one row of the values (display order); none with
+  // an empty array.
+  void LoadSingleRow(const CStringArray& values);
+
+  // Opens the value of display cell (nColumn, nRow) in the program the
+  // desktop associates with its type: the value goes to a temporary file
+  // whose extension the column's LOB association gives (asked for on the
+  // first launch of the column, or again with bChooseAgain). TRUE when the
+  // program was started.
+  BOOL LaunchCellValue(int nColumn, long nRow, BOOL bChooseAgain);
 };
