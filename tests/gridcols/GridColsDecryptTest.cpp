@@ -2,10 +2,6 @@
 // given to a column, the connection's password, a wrong password that shows
 // the server's error and no bytes as data, the rewritten SELECT, and
 // passwords that stay in memory.
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "GridColsFixture.h"
 #include "ui/Dialog.h"
 #include "ui/ModalResponder.h"
@@ -13,7 +9,6 @@
 
 namespace gridcols_decrypt_test {
 using namespace enginetest;
-namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "pass'wörd";
 constexpr const char* kCard = "4000-1234-5678";
@@ -25,16 +20,8 @@ protected:
     if (IsSkipped() || HasFatalFailure()) return;
     Exec("CREATE TABLE " + T("CARDS") +
          " (ID INTEGER NOT NULL PRIMARY KEY, CARDNO VARCHAR(120) FOR BIT DATA, NOTE VARCHAR(20))");
-    ASSERT_TRUE(Run("SET ENCRYPTION PASSWORD = 'pass''wörd'"));
-    ASSERT_TRUE(Run("INSERT INTO " + T("CARDS") + " VALUES (1, ENCRYPT('" + kCard + "'), 'where''s mine')"));
-    IAError(Other().Commit());
-  }
-  bool Run(const std::string& sql) {
-    IAStatements statements(Other().Statements(KoltMissingArg()));
-    IAStatement statement(statements.Add());
-    statement.SetSqlText(sql.c_str());
-    IAError executed(statement.Execute());
-    return !(executed.m_lpDispatch && executed.GetIsError());
+    Exec("SET ENCRYPTION PASSWORD = 'pass''wörd'");
+    Exec("INSERT INTO " + T("CARDS") + " VALUES (1, ENCRYPT('" + kCard + "'), 'where''s mine')");
   }
   CLCGrid* OpenCards() {
     // The literal in the WHERE clause keeps its case through the rewrite.
@@ -59,15 +46,6 @@ protected:
     CString text;
     Source().GetSql(text);
     return text.str();
-  }
-  bool AnyFileHolds(const std::string& text) {
-    for (const auto& entry : fs::recursive_directory_iterator(m_config.Dir())) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (bytes.find(text) != std::string::npos) return true;
-    }
-    return false;
   }
 };
 
@@ -108,8 +86,8 @@ TEST_P(GridColsDecryptTest, AColumnsOwnPasswordDecryptsItAndAWrongOneShowsTheSer
   grid->Refresh();
   ASSERT_EQ(Source().GetDisplayedRowCount(), 1);
   EXPECT_EQ(Card(), stored);
-  EXPECT_FALSE(AnyFileHolds("pass'wörd"));
-  EXPECT_FALSE(AnyFileHolds("pass''wörd"));
+  EXPECT_FALSE(m_config.AnyFileHolds("pass'wörd"));
+  EXPECT_FALSE(m_config.AnyFileHolds("pass''wörd"));
 }
 
 // The connection's password reads every qualifying column; a column's own

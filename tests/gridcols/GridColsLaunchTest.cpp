@@ -2,9 +2,6 @@
 // the value written once to a temporary file, the extension the column's
 // association gives (fixed, another column's text, that text mapped), the
 // checks on extensions taken from data, and a launch the shell refuses.
-#include <fstream>
-#include <sstream>
-
 #include "GridColsFixture.h"
 #include "foundations/LobLaunch.h"
 #include "win32/Shell.h"
@@ -38,12 +35,6 @@ protected:
     LayoutAt(2).m_nLobKind = nKind;
     LayoutAt(2).m_strAssociation = pszText;
   }
-  static std::string Contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
   std::vector<std::string> opened;
   INT_PTR shellResult = 42;
 };
@@ -55,7 +46,7 @@ TEST_P(GridColsLaunchTest, TheValueIsWrittenOnceAndOpenedWithItsColumnsType) {
   ASSERT_EQ(LayoutAt(2).m_nLobKind, 1);
   ASSERT_TRUE(source.LaunchCellValue(2, 0, FALSE));
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(Contents(opened[0]), "first body");
+  EXPECT_EQ(ReadText(opened[0]), "first body");
   EXPECT_EQ(LayoutAt(2).m_nLobKind, 2);
   EXPECT_EQ(RowTexts(source, 0, TRUE)[2], "<CLOB Value>");
   // Not written again: the same file opens.
@@ -67,14 +58,14 @@ TEST_P(GridColsLaunchTest, TheValueIsWrittenOnceAndOpenedWithItsColumnsType) {
   Associate(2, " TXT ");
   ASSERT_TRUE(source.LaunchCellValue(2, 1, FALSE));
   EXPECT_EQ(GetPathExtension(opened.back().c_str()).str(), "TXT");
-  EXPECT_EQ(Contents(opened.back()), "second");
+  EXPECT_EQ(ReadText(opened.back()), "second");
 
   // The text of another column, and that text mapped through the lists:
   // an unknown key opens the file without a new extension.
   Associate(3, "KIND");
   ASSERT_TRUE(source.LaunchCellValue(2, 0, FALSE));
   EXPECT_EQ(GetPathExtension(opened.back().c_str()).str(), "txt");
-  EXPECT_EQ(Contents(opened.back()), "first body");
+  EXPECT_EQ(ReadText(opened.back()), "first body");
   Associate(4, "KIND");
   LayoutAt(2).NewValueMaps();
   LayoutAt(2).m_pValues->Add("P");
@@ -82,7 +73,7 @@ TEST_P(GridColsLaunchTest, TheValueIsWrittenOnceAndOpenedWithItsColumnsType) {
   ASSERT_TRUE(source.LaunchCellValue(2, 1, FALSE));
   EXPECT_EQ(GetPathExtension(opened.back().c_str()).str(), "pdf");
   ASSERT_TRUE(source.LaunchCellValue(2, 2, FALSE));
-  EXPECT_EQ(Contents(opened.back()), "third");
+  EXPECT_EQ(ReadText(opened.back()), "third");
   EXPECT_EQ(GetPathExtension(opened.back().c_str()).str(), "");
 
   // No column of that name, or a kind the grid does not know: nothing opens.
@@ -124,11 +115,11 @@ TEST_P(GridColsLaunchTest, TheShellsRefusalAndTheGridsHeldEdit) {
   EXPECT_TRUE(m_pGrid->ExecuteCommand(gridLaunch));
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   ASSERT_EQ(opened.size(), 2u) << "the refused launch asked the shell too";
-  EXPECT_EQ(Contents(opened.back()), "second");
+  EXPECT_EQ(ReadText(opened.back()), "second");
   EXPECT_FALSE(m_pGrid->IsRowEdited());
   m_pGrid->SelectRow(0);
   EXPECT_TRUE(m_pGrid->LaunchCellValue(2));
-  EXPECT_EQ(Contents(opened.back()), "first body");
+  EXPECT_EQ(ReadText(opened.back()), "first body");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridColsLaunchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
