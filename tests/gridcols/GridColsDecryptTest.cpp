@@ -114,6 +114,23 @@ TEST_P(GridColsDecryptTest, TheConnectionsPasswordDecryptsTheSelectList) {
   EXPECT_EQ(note.str(), "where's mine");
 }
 
+// The select list names the column qualified, after a longer name that
+// begins with it, and again after FROM: only the whole reference in the
+// list is read through DECRYPT_CHAR.
+TEST_P(GridColsDecryptTest, OnlyTheSelectListsWholeReferenceIsRewritten) {
+  Exec("CREATE TABLE " + T("WALLET") + " (ID INTEGER NOT NULL PRIMARY KEY, CARDNOTE VARCHAR(20), "
+       "CARD VARCHAR(120) FOR BIT DATA)");
+  Exec("INSERT INTO " + T("WALLET") + " VALUES (1, 'gold', ENCRYPT('" + kCard + "'))");
+  CLCGrid* grid = OpenGrid("table OWNER.WALLET primary ID:INTEGER CARDNOTE:VARCHAR(20)? CARD:VARCHAR(120)?",
+                           "WALLET.ID WALLET.CARDNOTE WALLET.CARD",
+                           "select w.cardnote, w.card from OWNER.WALLET w where w.card is not null");
+  ASSERT_NE(grid, nullptr);
+  Source().SetColumnPassword(kPassword, 0, 1);
+  grid->Refresh();
+  ASSERT_EQ(Source().GetDisplayedRowCount(), 1);
+  EXPECT_EQ(RowTexts(Source(), 0), (std::vector<std::string>{"gold", kCard}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridColsDecryptTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
