@@ -283,8 +283,6 @@ public:
   // Column information (display columns).
   // The longest text shown so far in the column.
   int GetColumnMaxDataLength(int nColumn) const;
-  // The declared length of a character column, else 0.
-  int GetTextColumnLength(int nColumn) const;
   // For each display column its LOB locator kind (404, 408, 412) or -1.
   void GetLobLocatorTypes(CWordArray& out) const;
   // The formatted text of the column in every displayed row.

@@ -113,11 +113,6 @@ int CGridDataSource::GetColumnMaxDataLength(int nColumn) const {
   return int(m_columns[Descriptor(nColumn)].GetMaxDataLength());
 }
 
-int CGridDataSource::GetTextColumnLength(int nColumn) const {
-  const CColumnDescriptor& d = m_columns[Descriptor(nColumn)];
-  return d.IsTextType() ? int(d.GetLength()) : 0;
-}
-
 void CGridDataSource::GetLobLocatorTypes(CWordArray& out) const {
   out.RemoveAll();
   for (INT_PTR i = 0; i < m_columnOrder.GetSize(); ++i) out.Add(WORD(m_columns[Descriptor(int(i))].GetLobKind()));

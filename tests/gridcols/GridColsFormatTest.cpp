@@ -79,6 +79,8 @@ TEST_P(GridColsFormatTest, NumbersInThreeLocales) {
       {kGerman, currency, 2, 3, 5, "€", TRUE, "-1234.5", "(€1.234,50)"},
       {kGerman, currency, 2, 3, 1, "€", TRUE, "1234.5", "1.234,50 €"},
       {kTaiwan, currency, 2, 0, 1, "NT$", TRUE, "1234.5", "NT$1,234.50"},
+      // Decimals of 10 and more mark a column that is not numeric.
+      {kUs, grouped, 10, 0, 0, "", TRUE, "1234.5", "1234.5"},
       // Not a number: left as it is.
       {kUs, grouped, 2, 0, 0, "", TRUE, "n/a", "n/a"},
   };
@@ -110,8 +112,6 @@ TEST_P(GridColsFormatTest, CellsColumnsAndRowSets) {
   source.GetColumnTexts(2, texts);
   EXPECT_EQ(texts[0].str(), "00123");
   EXPECT_GE(source.GetColumnMaxDataLength(1), 11);
-  EXPECT_EQ(source.GetTextColumnLength(2), 12);
-  EXPECT_EQ(source.GetTextColumnLength(1), 0);
   CWordArray kinds;
   m_pGrid->GetLobLocatorTypes(kinds);
   ASSERT_EQ(kinds.GetSize(), 4);
