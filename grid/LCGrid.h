@@ -519,4 +519,22 @@ public:
   // typed formula checked for the current cell or the selected column.
   void GetColumnTypes(CWordArray& out) const;
   int ValidateFormula(CString& strFormula);
+  // Forgets the decryption passwords given to columns (the next Refresh
+  // reads them with the connection's password, or not decrypted).
+  void ClearColumnPasswords();
+  // The decryption-password command: asks for a password and gives it to
+  // the selected columns of binary character data, then reads the rows
+  // again.
+  void AskColumnPassword();
+  // Each display column's LOB locator kind (404, 408, 412) or -1.
+  void GetLobLocatorTypes(CWordArray& out);
+  // The rows become one row of the values.
+  void LoadSingleRow(const CStringArray& values);
+  // For the single-row edit dialog, while a whole row is selected: opens
+  // the row's value of a column outside the grid; TRUE when it was opened.
+  BOOL LaunchCellValue(int nColumn);
+  // Opens a LOB cell's value outside the grid (Shift chooses the type
+  // again); once opened, the value's file is held as the row's edit, to be
+  // written when the user confirms.
+  void LaunchLobCell(int nColumn, long nRow);
 };

@@ -242,6 +242,9 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
       m_bResetFormulas = !m_bResetFormulas;
       if (m_pAttributes) m_pAttributes->m_bResetFormulas = m_bResetFormulas;
       return 1;
+    case gridDecryptPassword:
+      AskColumnPassword();
+      return 1;
     case gridLockRow:
       LockRow();
       return 1;
