@@ -50,25 +50,6 @@ BOOL RowEditFileTime(const CString& strPath, time_t& when) {
   return TRUE;
 }
 
-// The large-object locator type of each of the grid's columns (-1: none),
-// as its data source reports them.
-template <class Source>
-void RowEditLocatorTypes(Source& source, CWordArray& out) {
-  if constexpr (requires { source.GetLobLocatorTypes(out); }) {
-    source.GetLobLocatorTypes(out);
-  } else {
-    out.RemoveAll();
-    for (int i = 0; i < source.GetColumnCount(); ++i) out.Add(0xFFFF);
-  }
-}
-
-// Opens the value of a column of the grid's selected row outside the
-// program.
-template <class Grid>
-void RowEditLaunch(Grid& grid, int nColumn) {
-  if constexpr (requires { grid.LaunchCellValue(nColumn); }) grid.LaunchCellValue(nColumn);
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CRowEditDlg, CDialog)
@@ -140,7 +121,7 @@ BOOL CRowEditDlg::OnInitDialog() {
 
   if (CGridDataSource* pSource = m_pGridSource ? m_pGridSource->GetDataSource() : nullptr) {
     pSource->GetColumnTypes(m_gridColumnTypes);
-    RowEditLocatorTypes(*pSource, m_gridLocatorTypes);
+    m_pGridSource->GetLobLocatorTypes(m_gridLocatorTypes);
     m_pColumnTypes = &m_gridColumnTypes;
     m_pLocatorTypes = &m_gridLocatorTypes;
   }
@@ -291,7 +272,10 @@ LRESULT CRowEditDlg::OnReadOnlyRow(WPARAM wParam, LPARAM /*lParam*/) {
   const CString strNull = RowEditDisplayNull();
   const CString strValue = m_list.GetItemText(nRow, 2);
   if (strValue != strNull && strValue != m_files[nRow] && !strValue.IsEmpty()) {
-    if (m_pGridSource) RowEditLaunch(*m_pGridSource, nRow);
+    // The grid opens a value by the column's place on the screen.
+    if (m_pGridSource)
+      for (int nShown = 0; nShown < m_pGridSource->GetColumnCount(); ++nShown)
+        if (m_pGridSource->Src(nShown) == nRow) m_pGridSource->LaunchCellValue(nShown);
     return 0;
   }
   CFileDialog dialog(TRUE, nullptr, strValue == strNull ? "" : strValue.GetString(),

@@ -2,6 +2,7 @@
 // answered by the scripted responder: stepping rows, editing, inserting and
 // deleting through the grid, and large-object values.
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "engine/GridDataSource.h"
 #include "ui/ModalResponder.h"
 #include "userdialogs/RowEditDlg.h"
+#include "win32/Shell.h"
 
 namespace row_edit_dlg_test {
 
@@ -112,11 +114,16 @@ TEST_P(RowEditDlgTest, InsertAndDeleteThroughTheGrid) {
 }
 
 // A large-object column is a read-only row; editing an empty one takes a
-// file, which the update writes; the row edit opener of the grid opens the
-// dialog on a double click beside a selected row when saving at the end.
+// file, which the update writes; one with a value opens it outside the
+// program (a recording opener here) with its column's association.
 TEST_P(RowEditDlgTest, LargeObjectsTakeAFile) {
   Exec("CREATE TABLE " + T("DOC") + " (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB)");
-  Exec("INSERT INTO " + T("DOC") + " VALUES (1, NULL)");
+  Exec("INSERT INTO " + T("DOC") + " VALUES (1, NULL), (2, X'616263')");
+  std::vector<std::string> opened;
+  SetShellOpener([&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+    opened.push_back(file);
+    return 42;
+  });
   if (!OpenGridForm("table OWNER.DOC primary ID:INTEGER BODY:BLOB?", "DOC.ID DOC.BODY")) return;
   auto source = MakeSource("SELECT ID, BODY FROM OWNER.DOC", 2);
   ASSERT_TRUE(source->Open(TRUE));
@@ -124,6 +131,8 @@ TEST_P(RowEditDlgTest, LargeObjectsTakeAFile) {
   ASSERT_TRUE(m_pGrid->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 200), m_pView, 4712));
   m_pGrid->SetAttributes(m_pRecord);
   m_pGrid->SetDataSource(source.release());
+  m_pGrid->GetLayout(1)->m_nLobKind = 2;
+  m_pGrid->GetLayout(1)->m_strAssociation = "dat";
   QTemporaryDir dir;
   const QString path = dir.filePath("body.bin");
   QFile file(path);
@@ -139,9 +148,18 @@ TEST_P(RowEditDlgTest, LargeObjectsTakeAFile) {
     d.SendMessage(WM_ELC_READONLY_ROW, 1);
     EXPECT_EQ(Values(d)[1], path.toStdString());
     Press(d, IDC_ROW_EDIT_UPDATE);
+    Press(d, IDC_ROW_EDIT_NEXT);
+    d.SendMessage(WM_ELC_READONLY_ROW, 1);
     d.SendMessage(WM_COMMAND, IDCANCEL);
   });
-  EXPECT_EQ(Rows("SELECT LENGTH(BODY) FROM " + T("DOC")), (std::vector<std::vector<std::string>>{{"6"}}));
+  SetShellOpener(nullptr);
+  EXPECT_EQ(Rows("SELECT LENGTH(BODY) FROM " + T("DOC") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"6"}, {"3"}}));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(QFileInfo(QString::fromStdString(opened[0])).suffix(), "dat");
+  QFile value(QString::fromStdString(opened[0]));
+  ASSERT_TRUE(value.open(QIODevice::ReadOnly));
+  EXPECT_EQ(value.readAll(), QByteArray("abc"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowEditDlgTest, ::testing::Values(Engine::Sqlite), enginetest::EngineName);
