@@ -1,6 +1,10 @@
 // The user program's grid object.
 #include "runtime/VwGridCtrlOb.h"
 
+#include <memory>
+#include <vector>
+
+#include "formmodel/ColumnLayout.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/RunView.h"
 #include "ui/Wnd.h"
@@ -59,6 +63,7 @@ void CVwGridCtrlOb::Serialize(CArchive& ar) {
     }
     delete m_pCtrl;
     m_pCtrl = pCtrl;
+    m_bStoredRecord = TRUE;
   } else if (m_pCtrl) {
     m_pCtrl->Serialize(ar);
   }
@@ -75,7 +80,27 @@ CCorvelOb* CVwGridCtrlOb::Duplicate() const {
   return p;
 }
 
+void CVwGridCtrlOb::PrepareStoredRecord() {
+  if (!m_bStoredRecord || !m_pCtrl) return;
+  CGridCtrlAttributes& record = m_pCtrl->GetRecord();
+  record.m_bGridShown = ShowGrid;
+  record.m_nRowHeader = ShowRowHeaders ? 1 : 0;
+  LOGFONT lf{};
+  GetFont(&lf);
+  record.m_pColumnFont = std::make_unique<LOGFONT>(lf);
+  record.m_pItemFont = std::make_unique<LOGFONT>(lf);
+  if (record.m_pColumnLayouts || record.GetColumnCount() == 0) return;
+  record.m_pColumnLayouts = std::make_unique<std::vector<CColumnLayout>>();
+  for (INT_PTR i = 0; i < record.GetColumnCount(); ++i) {
+    CColumnLayout layout;
+    layout.m_strHeading = i < record.m_columnHeadings.GetSize() ? record.m_columnHeadings[i] : record.m_columnNames[i];
+    if (i < record.m_columnWidths.GetSize() && record.m_columnWidths[i] > 0) layout.m_nWidth = LONG(record.m_columnWidths[i]);
+    record.m_pColumnLayouts->push_back(layout);
+  }
+}
+
 BOOL CVwGridCtrlOb::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
+  PrepareStoredRecord();
   if (!CGridCtrlRt::CreateCtrl(dwStyle1, dwStyle2)) return FALSE;
   if (IRunGridWnd* pGrid = GetGridWnd()) pGrid->SetStatusTextObject(m_pStatusText);
   return TRUE;

@@ -37,6 +37,11 @@ public:
 
 private:
   void OnCurrentRowChanged();
+  // A record read from the form archive keeps no working settings: it
+  // takes the object's (grid lines, row header, the object's font) and
+  // one column layout per column of the list part (heading and width).
+  void PrepareStoredRecord();
+  BOOL m_bStoredRecord = FALSE;
 };
 
 }  // namespace orlund
