@@ -80,6 +80,11 @@ CCorvelOb* CVwGridCtrlOb::Duplicate() const {
   return p;
 }
 
+void CVwGridCtrlOb::SetStatusText(CCorvelOb* pText) {
+  m_pStatusText = pText;
+  if (IRunGridWnd* pGrid = GetGridWnd()) pGrid->SetStatusTextObject(pText);
+}
+
 void CVwGridCtrlOb::PrepareStoredRecord() {
   if (!m_bStoredRecord || !m_pCtrl) return;
   CGridCtrlAttributes& record = m_pCtrl->GetRecord();

@@ -26,6 +26,9 @@ public:
   BOOL m_bUseBoundPackage = FALSE;
   short m_sections[3] = {0, 0, 0};
 
+  // The form text that shows the grid's status line (the window, when it
+  // exists, is told at once).
+  void SetStatusText(CCorvelOb* pText);
   LONG GetControlID() const { return m_pCtrl ? m_pCtrl->GetControlID() : 0; }
   CGridCtrlAttributes* GetGridAttributes() const override { return m_pCtrl ? &m_pCtrl->GetRecord() : nullptr; }
 
