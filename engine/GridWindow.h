@@ -7,6 +7,8 @@
 
 #include "win32/WinTypes.h"
 
+class CGridDataSource;
+
 class IGridWindow {
 public:
   // Grid command codes the data source runs.
@@ -16,4 +18,17 @@ public:
   // Positions the grid on a cell, or on a whole row with column -1.
   virtual void SetCurrentCell(int nColumn, long nRow) = 0;
   virtual BOOL ExecuteCommand(int nCode) = 0;
+};
+
+// A form's grid window as the view loads its rows: its data source (the
+// window owns the one it is given), rows read again, the rows shown, and
+// whether the grid lets its rows be changed.
+class IFormGridWindow {
+public:
+  virtual ~IFormGridWindow() = default;
+  virtual BOOL HasDataSource() const = 0;
+  virtual void SetDataSource(CGridDataSource* pSource) = 0;
+  virtual void Refresh() = 0;
+  virtual int GetRowCount() const = 0;
+  virtual BOOL IsAllowEdit() const = 0;
 };

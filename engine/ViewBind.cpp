@@ -11,7 +11,10 @@
 #include "engine/ViewEngineSupport.h"
 #include "engine/ViewListRows.h"
 #include "formmodel/ActionBtnCtrl.h"
+#include "engine/GridDataSource.h"
+#include "engine/GridWindow.h"
 #include "formmodel/FormCtrl.h"
+#include "formmodel/GridCtrl.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxAttributes.h"
@@ -347,11 +350,34 @@ void COrlundView::LoadControlList(CFormCtrl* pCtrl, CVyrColumn* pColumn, int nRo
     LoadValueList(strSql, pColumn, pOb, pRecord, -1, -1);
   } else if (strKind == EngineString(IDS_SOURCE_SELECT)) {
     CString strSql = pRecord->m_valueSourceTexts.GetSize() ? pRecord->m_valueSourceTexts[0] : CString();
-    // Grids read their rows through their own data source, which this
-    // build does not have: they keep what they show.
-    if (kind != VyrControlKind::grid) LoadValueList(strSql, pColumn, pOb, pRecord, nRow, nItem);
+    if (kind == VyrControlKind::grid) LoadGridRows(pCtrl, pOb, strSql);
+    else LoadValueList(strSql, pColumn, pOb, pRecord, nRow, nItem);
   }
   RefreshControls(pCtrl->m_refreshList);
+}
+
+void COrlundView::LoadGridRows(CFormCtrl* pCtrl, CCorvelOb* pOb, const CString& strSql) {
+  auto* pGridCtrl = dynamic_cast<CGridCtrl*>(pCtrl);
+  auto* pGrid = dynamic_cast<IFormGridWindow*>(ControlWindowOf(pOb));
+  // A grid without a SELECT (a new grid's record names the SELECT source
+  // before it has one) has no rows to read.
+  if (!pGridCtrl || !pGrid || strSql.IsEmpty()) return;
+  // A grid that shows rows already reads them again (its pending changes
+  // written first), with the values its SELECT refers to as they are now.
+  if (pGrid->HasDataSource()) {
+    pGrid->Refresh();
+    return;
+  }
+  CGridCtrlAttributes& record = pGridCtrl->GetRecord();
+  auto pSource = std::make_unique<CGridDataSource>(this, pOb, &record);
+  pSource->SetSql(strSql);
+  record.m_bSavedAllowEdit = pGrid->IsAllowEdit();
+  // A form opened read-only opens its grids without update intent.
+  if (IsReadOnly()) record.m_bReadOnly = TRUE;
+  if (!pSource->Open(TRUE)) return;
+  pSource->GetColumnTypes(pGridCtrl->m_columnTypes);
+  pGrid->SetDataSource(pSource.release());
+  if (pGrid->GetRowCount() == 0) ShowDefaultResult(pOb);
 }
 
 void COrlundView::PrepareBoundControls() {

@@ -105,7 +105,20 @@ IAConnection* COrlundView::CreateConnection() {
     CKoltResult(lpConnection).Show();
     return nullptr;
   }
-  return lpConnection ? new IAConnection(lpConnection) : nullptr;
+  if (!lpConnection) return nullptr;
+  auto* pConnection = new IAConnection(lpConnection);
+  // A second connection of the form (a grid's own, for its LOB values) logs
+  // on as the form's does.
+  GiveCommandLineLogOn(*pConnection);
+  return pConnection;
+}
+
+void COrlundView::GiveCommandLineLogOn(IAConnection& connection) {
+  COrlundApp* pApp = OrlundApp();
+  if (pApp && !pApp->GetCommandLineUserId().IsEmpty() && !IsPasswordRemembered()) {
+    connection.SetUserId(pApp->GetCommandLineUserId());
+    connection.SetPassword(pApp->GetCommandLinePassword());
+  }
 }
 
 IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
@@ -124,10 +137,7 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
     }
     CBusyIndicator busy(pConnection, EngineString(IDS_ENG_CONNECTING));
     COrlundApp* pApp = OrlundApp();
-    if (pApp && !pApp->GetCommandLineUserId().IsEmpty() && !IsPasswordRemembered()) {
-      pConnection->SetUserId(pApp->GetCommandLineUserId());
-      pConnection->SetPassword(pApp->GetCommandLinePassword());
-    }
+    GiveCommandLineLogOn(*pConnection);
     CKoltResult connected(pConnection->Connect());
     if (connected.IsError()) {
       if (IsUnitOfWorkLost(connected.GetCode())) Rollback();

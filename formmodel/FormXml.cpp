@@ -254,7 +254,7 @@ void CVyrDoc::WriteGridColumnsXml(CObject* pOb, CXmlElement* pGridFormat) {
     }
     AddText(p, "GRIDPERCENTAGE", Flag(At(pRecord->m_columnPercentage, k) != 0));
     AddText(p, "GRIDSCIENTIFIC", Flag(At(pRecord->m_columnScientific, k) != 0));
-    if (pList && pList->m_nViewMode == 0) AddText(p, "GRIDLOCKEDPOSITION", Flag(At(pRecord->m_columnLocked, k) != 0));
+    if (pList && pList->m_settings.nListStyle == kListStyleIcon) AddText(p, "GRIDLOCKEDPOSITION", Flag(At(pRecord->m_columnLocked, k) != 0));
   }
 }
 
@@ -639,8 +639,8 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     }
     if (strRestrict == "true") AddText(pControl, "RESTRICTLENGTH", "true");
     if (auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb)) {
-      AddText(pControl, "SHOWGRID", Flag(pList->m_bGridLines));
-      AddText(pControl, "GRIDEDIT", Flag(pList->m_bEditLabels));
+      AddText(pControl, "SHOWGRID", Flag(pList->m_settings.bShowGrid));
+      AddText(pControl, "GRIDEDIT", Flag(pList->m_settings.bAllowEditTable));
       WriteGridColumnsXml(pOb, AddElement(pControl, "GRIDFORMAT"));
     }
     CFormProgress::Step();

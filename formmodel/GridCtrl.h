@@ -19,6 +19,9 @@ public:
   CGridCtrlAttributes& GetRecord() { return m_GridCtrlAttributes; }
 
   BOOL m_bGridAllowTableEdit = FALSE;
+  // Memory only: the SQL type of each result column of the grid's SELECT,
+  // filled by the view when it opens the grid's rows.
+  CWordArray m_columnTypes;
 
 protected:
   CGridCtrlAttributes m_GridCtrlAttributes;

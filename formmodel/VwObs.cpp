@@ -49,7 +49,11 @@ VYR_IMPLEMENT_DATA_OB(CVwCombo, CComboRt, CComboBoxCtrl)
 VYR_IMPLEMENT_DATA_OB(CVwListBox, CListBoxOb, CListBoxCtrl)
 VYR_IMPLEMENT_DATA_OB(CVwBtn, CBtnRteOb, CActionBtnCtrl)
 VYR_IMPLEMENT_DATA_OB(CVwCheck, CCheckOb, CCheckBoxCtrl)
-VYR_IMPLEMENT_DATA_OB(CVwGridCtrlOb, CListCtrlOb, CGridCtrl)
+IMPLEMENT_SERIAL(CVwGridCtrlOb, CCorvelCtrl, 1)
+// A new grid shows its headers and lines and may be edited.
+CVwGridCtrlOb::CVwGridCtrlOb() : CVwCtrlHolder(RUNTIME_CLASS(CGridCtrl)) {
+  m_settings.bShowColumnHeaders = m_settings.bShowRowHeaders = m_settings.bShowGrid = TRUE;
+}
 // The user program reads LOB image objects with schema 0.
 IMPLEMENT_SERIAL(CVwLOBImageOb, CCorvelCtrl, 0)
 CVwLOBImageOb::CVwLOBImageOb() : CVwCtrlHolder(RUNTIME_CLASS(CLOBImageCtrl)) {}
@@ -77,15 +81,17 @@ void CVwListBox::Serialize(CArchive& ar) {
 
 void CVwListExtCtrlOb::Serialize(CArchive& ar) {
   SerializeCtrl(ar);
-  CVersionInfo vi(ar, this, 1);
-  if (ar.IsStoring()) {
-    vi.Mark();
-    ar << m_bGridLines << m_bEditLabels << m_nViewMode;
-  } else if (CorvelReadGroup(ar, vi, 1)) {
-    ar >> m_bGridLines >> m_bEditLabels >> m_nViewMode;
-    CorvelEndGroup(vi);
-  }
+  CVersionInfo earlier(ar, this, 1);
+  if (ar.IsLoading() && IsEarlierListGridLayout(ar)) ReadEarlierListSettings(ar, earlier, m_settings);
+  else SerializeListCtrlSettings(ar, *this, m_settings);
   CListCtrlOb::Serialize(ar);
+}
+
+void CVwGridCtrlOb::Serialize(CArchive& ar) {
+  SerializeCtrl(ar);
+  // An earlier grid has the library's data right after its descriptor.
+  if (!(ar.IsLoading() && IsEarlierListGridLayout(ar))) SerializeGridCtrlSettings(ar, *this, m_settings);
+  CCorvelCtrl::Serialize(ar);
 }
 
 IMPLEMENT_SERIAL(CVwTextOb, CTextOb, 1)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "formmodel/FormCtrl.h"
+#include "formmodel/ListGridSettings.h"
 #include "trimvel/CtrlObs.h"
 #include "trimvel/DrawObs.h"
 #include "velmora/CorvelFormObs.h"
@@ -58,7 +59,17 @@ VYR_DATA_OB(CVwMLEdit, CMLEditOb, CTextBoxCtrl)
 VYR_DATA_OB(CVwCombo, CComboRt, CComboBoxCtrl)
 VYR_DATA_OB(CVwBtn, CBtnRteOb, CActionBtnCtrl)
 VYR_DATA_OB(CVwCheck, CCheckOb, CCheckBoxCtrl)
-VYR_DATA_OB(CVwGridCtrlOb, CListCtrlOb, CGridCtrl)
+
+// A grid control: its descriptor, then its display settings
+// (ListGridSettings.h), then the library's data.
+class CVwGridCtrlOb : public CCorvelCtrl, public CVwCtrlHolder {
+  DECLARE_SERIAL(CVwGridCtrlOb)
+public:
+  CVwGridCtrlOb();
+  CGridCtrlSettings m_settings;
+  CString GetBaseCode() const override { return "GridCtrl"; }
+  void Serialize(CArchive& ar) override;
+};
 
 // A LOB image control: its descriptor, then the part both programs' LOB
 // objects share (SerializeLOBImageData), then the library's data.
@@ -80,16 +91,13 @@ public:
   void Serialize(CArchive& ar) override;
 };
 
-// A list control: its descriptor, then the designer's list settings (grid
-// lines, in-place editing, view mode) in a group of their own, then the
-// library's data.
+// A list control: its descriptor, then its display settings
+// (ListGridSettings.h), then the library's data.
 class CVwListExtCtrlOb : public CListCtrlOb, public CVwCtrlHolder {
   DECLARE_SERIAL(CVwListExtCtrlOb)
 public:
   CVwListExtCtrlOb();
-  LONG m_bGridLines = 1;
-  LONG m_bEditLabels = 0;
-  LONG m_nViewMode = 1;
+  CListCtrlSettings m_settings;
   void Serialize(CArchive& ar) override;
 };
 

@@ -78,12 +78,7 @@ CLCGrid::CLCGrid()
 CLCGrid::~CLCGrid() {
   m_bNoPaint = TRUE;
   m_pStatusText = nullptr;
-  if (m_pDataSource) {
-    m_pDataSource->SetGridWindow(nullptr);
-    m_pDataSource->Close();
-    delete m_pDataSource;
-    m_pDataSource = nullptr;
-  }
+  ReleaseDataSource();
   delete m_pCellEdit;
   m_pCellEdit = nullptr;
   if (m_pFindDialog && m_pFindDialog->GetSafeHwnd()) m_pFindDialog->DestroyWindow();
@@ -116,6 +111,14 @@ BOOL CLCGrid::DestroyWindow() {
   if (GetSafeHwnd()) KillTimer(10);
   if (m_dropTarget.m_bRegistered) m_dropTarget.Revoke();
   return CWnd::DestroyWindow();
+}
+
+void CLCGrid::ReleaseDataSource() {
+  if (!m_pDataSource) return;
+  m_pDataSource->SetGridWindow(nullptr);
+  m_pDataSource->Close();
+  delete m_pDataSource;
+  m_pDataSource = nullptr;
 }
 
 void CLCGrid::SetDataSource(CGridDataSource* pSource) {

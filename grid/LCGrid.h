@@ -126,7 +126,7 @@ public:
   BOOL m_bRegistered = FALSE;
 };
 
-class CLCGrid : public CWnd, public IGridWindow {
+class CLCGrid : public CWnd, public IGridWindow, public IFormGridWindow {
   DECLARE_DYNAMIC(CLCGrid)
 public:
   CLCGrid();
@@ -137,9 +137,12 @@ public:
   BOOL DestroyWindow() override;
 
   // ---- data and record ----
-  void SetDataSource(CGridDataSource* pSource);  // owned from now on
+  void SetDataSource(CGridDataSource* pSource) override;  // owned from now on
+  // Closes and deletes the data source (its cursor and its own connection
+  // end while the form view it reads through still exists).
+  void ReleaseDataSource();
   CGridDataSource* GetDataSource() const { return m_pDataSource; }
-  BOOL HasDataSource() const { return m_pDataSource != nullptr; }
+  BOOL HasDataSource() const override { return m_pDataSource != nullptr; }
   void SetAttributes(CGridCtrlAttributes* pAttributes) { m_pAttributes = pAttributes; }
   CGridCtrlAttributes* GetAttributes() const { return m_pAttributes; }
   void SetOwnerObject(CCorvelOb* pOwner) { m_pOwner = pOwner; }
@@ -154,7 +157,7 @@ public:
   int Src(int nColumn) const {
     return nColumn >= 0 && size_t(nColumn) < m_columnOrder.size() ? m_columnOrder[size_t(nColumn)] : nColumn;
   }
-  int GetRowCount() const;
+  int GetRowCount() const override;
   void GetColumnName(int nColumn, CString& strOut) const;
   void GetColumnTypeName(int nColumn, CString& strOut) const;
   void GetCellText(long nRow, int nColumn, CString& strOut, int& nMatched) const;
@@ -197,6 +200,7 @@ public:
   void StoreWindowColor(COLORREF c) { m_clrWindow = c; }
   void StoreItemColor(COLORREF c) { m_clrItemText = c; }
   void SetAllowEdit(BOOL b) { m_bAllowEdit = b; }
+  BOOL IsAllowEdit() const override { return m_bAllowEdit; }
   void SetHeaderFlag(BOOL b);
   void SetShowRowHeader(BOOL b);
   int GetRowHeaderMode() const { return m_bRowHeader + m_bRowNumbers; }
@@ -276,7 +280,7 @@ public:
   BOOL PasteCells(const CString& strText);
 
   // ---- rows ----
-  void Refresh();
+  void Refresh() override;
   void InsertRow(BOOL bCopyCopied, BOOL bCopyCurrent);
   void DeleteRows(long nRow);
   void FetchRows(BOOL bAll);

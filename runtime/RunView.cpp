@@ -17,12 +17,25 @@ LRESULT ScrollIntoViewOnFocus(CCorvelCtrl& ob, UINT message) {
 }
 
 void UpdateLinkedForms(IRunView& view, CVyrColumn* pColumn, const CString& strValue) {
+  UpdateLinkedFormsFromRow(
+      view, pColumn, TRUE,
+      [](void* p, const CString&, CString& v) {
+        v = *static_cast<const CString*>(p);
+        return TRUE;
+      },
+      const_cast<CString*>(&strValue));
+}
+
+void UpdateLinkedFormsFromRow(IRunView& view, CVyrColumn* pColumn, BOOL bRowSelected, LinkedCellText pCellText,
+                              void* pContext) {
   if (!pColumn) return;
   CArray<IRunView*, IRunView*>& children = view.GetLinkedChildren();
   for (int i = pColumn->GetLinkedControlCount() - 1; i >= 0; --i) {
     IVyrColumnHost* pHost = nullptr;
     CString strSource, strTarget;
     CObject* pLinked = pColumn->GetLinkedControl(i, pHost, strSource, strTarget);
+    CString strValue;
+    if (!pCellText(pContext, strSource, strValue)) continue;
     auto* pLinkedView = dynamic_cast<IRunView*>(pHost);
     if (!pLinkedView || !view.IsOpenView(pLinkedView)) {
       // The linked form was closed since the link was made.
@@ -33,9 +46,10 @@ void UpdateLinkedForms(IRunView& view, CVyrColumn* pColumn, const CString& strVa
     for (INT_PTR c = 0; c < children.GetSize() && !bKnown; ++c) bKnown = children[c] == pLinkedView;
     if (!bKnown) {
       pLinkedView->ClearControls(0);
+      if (!bRowSelected) continue;
       children.Add(pLinkedView);
     }
-    pLinkedView->SelectLinkedValue(pLinked, strSource, strTarget, strValue);
+    if (bRowSelected) pLinkedView->SelectLinkedValue(pLinked, strSource, strTarget, strValue);
   }
   for (INT_PTR c = children.GetSize() - 1; c >= 0 && !view.IsClearing(); --c)
     if (children[c]->OnLinkedParentChanged(&view)) children.RemoveAt(c);

@@ -91,3 +91,10 @@ LRESULT ScrollIntoViewOnFocus(CCorvelCtrl& ob, UINT message);
 // Hands a control's new value to the forms linked to its column, then lets
 // the linked children follow their parent.
 void UpdateLinkedForms(IRunView& view, CVyrColumn* pColumn, const CString& strValue);
+// The same for a list or grid, whose links each name one of its columns:
+// pCellText gives the selected row's text in the named column (FALSE when
+// the control has no such column, and the link is passed over); with no
+// row selected (bRowSelected FALSE) linked forms are only cleared.
+using LinkedCellText = BOOL (*)(void* pContext, const CString& strColumn, CString& strValue);
+void UpdateLinkedFormsFromRow(IRunView& view, CVyrColumn* pColumn, BOOL bRowSelected, LinkedCellText pCellText,
+                              void* pContext);

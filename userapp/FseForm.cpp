@@ -23,6 +23,7 @@
 #include "formmodel/VwObs.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
+#include "runtime/VwGridCtrlOb.h"
 #include "runtime/VwOtherObs.h"
 #include "ui/DC.h"
 #include "ui/Wnd.h"
@@ -447,13 +448,17 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
     CCorvelOb* pListOb;
     CListExtCtrlAttributes* pRecord;
     CGridCtrlAttributes* pGridRecord = nullptr;
+    orlund::CVwGridCtrlOb* pGridOb = nullptr;
     if (def.m_bGridLayout) {
       pView->SetGridLayout(TRUE);
-      auto* pGrid = new vyr::CVwGridCtrlOb;
+      auto* pGrid = new orlund::CVwGridCtrlOb;
+      pGrid->ShowColumnHeaders = pGrid->ShowRowHeaders = pGrid->ShowGrid = pGrid->AllowEditTable = TRUE;
+      pGrid->GridColor = COLORREF(::GetSysColor(COLOR_GRAYTEXT));
       auto* pCtrl = new CGridCtrl;
       pCtrl->SetControlID(0);
       pGridRecord = &pCtrl->GetRecord();
-      pGrid->SetCtrl(pCtrl);
+      pGrid->m_pCtrl = pCtrl;
+      pGridOb = pGrid;
       pListOb = pGrid;
       pRecord = pGridRecord;
       Prepare(pGrid, pView, "GridCtrl1");
@@ -508,6 +513,7 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
       ApplyMessageFont(pStatus, pMessageFont);
       pStatus->SetRect(CRect(rcGrid.left, rcGrid.bottom + 5, rcGrid.right, rcGrid.bottom + 25));
       pView->Add(pStatus, TRUE, nullptr);
+      pGridOb->SetStatusText(pStatus);
       nBottom += 23;
     }
     pRecord->m_strValueSource = GenString(IDS_GEN_SELECT_STATEMENT);

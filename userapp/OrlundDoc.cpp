@@ -15,6 +15,7 @@
 #include "formmodel/XmlFormParts.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/SqlIdentifierHelper.h"
+#include "grid/CorvelGridCtrl.h"
 #include "grid/CorvelLOBImage.h"
 #include "runtime/RunTimeClasses.h"
 #include "ui/FrameIds.h"
@@ -278,6 +279,7 @@ void InstallFormDocument() {
   orlund::RegisterRunTimeClasses();
   CRuntimeClass::Register(RUNTIME_CLASS(orlund::CVyrViewOb));
   RegisterLOBImageWindow();
+  RegisterGridWindow();
 
   SetFormClasses({RUNTIME_CLASS(COrlundDoc), RUNTIME_CLASS(orlund::CVyrFrame), RUNTIME_CLASS(COrlundView)});
   SetObjectListViewTest([](CView* pView) {

@@ -10,6 +10,7 @@
 #include "formmodel/VwObs.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
+#include "runtime/VwGridCtrlOb.h"
 #include "runtime/VwLOBImage.h"
 #include "runtime/VwOtherObs.h"
 #include "ui/FrameWnd.h"
@@ -124,6 +125,7 @@ CFormCtrl* COrlundView::GetObjectCtrl(CCorvelOb* pOb) {
   if (auto* p = dynamic_cast<orlund::CVwCheck*>(pOb)) return p->m_pCtrl;
   if (auto* p = dynamic_cast<orlund::CVwListBox*>(pOb)) return p->m_pCtrl;
   if (auto* p = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) return p->m_pCtrl;
+  if (auto* p = dynamic_cast<orlund::CVwGridCtrlOb*>(pOb)) return p->m_pCtrl;
   // The kinds the user program takes from the shared classes.
   return ::GetObjectCtrl(pOb);
 }

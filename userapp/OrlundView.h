@@ -215,6 +215,11 @@ public:
   // The action caption of a button object ("" for other objects).
   static CString GetActionCaption(CCorvelOb* pOb);
   void LoadControlList(CFormCtrl* pCtrl, CVyrColumn* pColumn, int nRow, int nItem);
+  // The command line's user ID and password, unless the server remembers
+  // its password.
+  void GiveCommandLineLogOn(IAConnection& connection);
+  // A grid's rows: a new data source over the SELECT, or its rows read again.
+  void LoadGridRows(CFormCtrl* pCtrl, CCorvelOb* pOb, const CString& strSql);
   void SetTableCheckOff(BOOL b) { m_bTableCheckOff = b; }
   void SetReadOnly(BOOL b) { m_bReadOnly[0] = m_bReadOnly[1] = b; }
   BOOL IsReadOnly() const { return m_bReadOnly[0]; }

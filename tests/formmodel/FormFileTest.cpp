@@ -243,7 +243,8 @@ protected:
     pListBox->m_valueSourceTexts.Add("A");
     pListBox->m_valueSourceTexts.Add("B");
     auto* pGrid = new CVwListExtCtrlOb;
-    pGrid->m_nViewMode = 0;
+    pGrid->m_settings.nListStyle = kListStyleIcon;
+    pGrid->m_settings.bShowGrid = TRUE;
     auto* pGridRecord = static_cast<CListExtCtrlAttributes*>(add(pGrid, "Lines", 5));
     pGridRecord->AddColumn("QTY", "數量", 60, 1);
     pGridRecord->AddColumn("PRICE", "價格", 90, 2);

@@ -259,7 +259,10 @@ TEST_P(LCGridInputTest, ContextMenusAndCommandStates) {
   EXPECT_TRUE(pGrid->IsCommandEnabled(gridSortEnable));
   pGrid->SelectRow(1);
   EXPECT_TRUE(pGrid->IsCommandEnabled(gridDeleteRowEnable));
-  // The row header command: hidden, plain, numbered, plain.
+  // The row header command from a hidden header: plain, numbered, plain.
+  // (The form's grid gives the shared record its own settings first.)
+  pGrid->RowHeader(0);
+  pGrid->GridShow(0);
   for (int nMode : {1, 2, 1}) {
     pGrid->ExecuteCommand(gridRowHeader);
     EXPECT_EQ(pGrid->GetRowHeaderMode(), nMode);

@@ -189,9 +189,8 @@ TEST_F(FormViewTest, EveryKindOpensAsTheUserProgramsOwnClasses) {
     CRuntimeClass* cls = ob->GetRuntimeClass();
     SCOPED_TRACE(cls->m_lpszClassName);
     bool mine = std::find(own.begin(), own.end(), cls) != own.end();
-    // The list view and the grid are still the shared ones.
-    bool shared = std::string(cls->m_lpszClassName) == "CVwListExtCtrlOb" ||
-                  std::string(cls->m_lpszClassName) == "CVwGridCtrlOb";
+    // The list view is still the shared one.
+    bool shared = std::string(cls->m_lpszClassName) == "CVwListExtCtrlOb";
     EXPECT_NE(mine, shared);
     nOwn += mine;
     // Data objects keep their descriptors, found by their ids.
@@ -199,7 +198,7 @@ TEST_F(FormViewTest, EveryKindOpensAsTheUserProgramsOwnClasses) {
       EXPECT_EQ(COrlundView::GetObjectControlId(ob), i + 1);
     }
   }
-  EXPECT_EQ(nOwn, 19);
+  EXPECT_EQ(nOwn, 20);
   EXPECT_NE(dynamic_cast<orlund::CVwCheck*>(view->GetObjectByCtrlId(7)), nullptr);
   EXPECT_NE(dynamic_cast<orlund::CVwListBox*>(view->GetObjectByCtrlId(5)), nullptr);
 

@@ -19,8 +19,10 @@
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VwObs.h"
+#include "grid/LCGrid.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
+#include "runtime/VwGridCtrlOb.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ComboBox.h"
 #include "ui/ListCtrl.h"
@@ -246,6 +248,16 @@ TEST_P(TableFormTest, GridLayoutMakesOneGridRecordPerTable) {
     CCorvelOb* status = view->GetObByCode("StatusBarForGrid");
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->GetRect().top, grid->GetRect().bottom + 5);
+    // The grid is the user program's own grid object: a live grid window
+    // showing the table's row, whose rows may be changed.
+    auto* pGridOb = dynamic_cast<orlund::CVwGridCtrlOb*>(grid);
+    ASSERT_NE(pGridOb, nullptr);
+    EXPECT_EQ(pGridOb->m_pStatusText, status);
+    auto* pWnd = dynamic_cast<CLCGrid*>(pGridOb->GetCtrlWnd());
+    ASSERT_NE(pWnd, nullptr);
+    EXPECT_TRUE(pWnd->HasDataSource());
+    EXPECT_EQ(pWnd->GetRowCount(), 1);
+    EXPECT_TRUE(pWnd->IsAllowEdit());
     // The title shows the template's owner and table.
     CString strTemplate;
     view->GetTableFormTitle(strTemplate);

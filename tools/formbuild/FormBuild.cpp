@@ -601,6 +601,8 @@ void Build(const Description& d, CVyrDoc& doc) {
                                              : dynamic_cast<CGridCtrl*>(GetObjectCtrl(ob))->GetRecord();
         for (size_t i = 0; i < c.names.size(); ++i) record.AddColumn(c.names[i].c_str(), c.headings[i].c_str());
         SetSelectSource(c, record, host);
+        // A grid writes each changed row when the user leaves it.
+        if (c.kind == Kind::Grid) dynamic_cast<CGridCtrl*>(GetObjectCtrl(ob))->GetRecord().m_wCommitScope = 2;
         break;
       }
       default:
