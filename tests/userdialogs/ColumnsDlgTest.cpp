@@ -177,6 +177,43 @@ TEST_P(ColumnsDlgTest, OkChecksVisibilityAndLockOrder) {
   EXPECT_TRUE(pGrid->GetLayout(1)->m_bVisible);
 }
 
+// A click on a list heading sorts the rows by that list column, the next
+// click on it the other way; the layouts follow, and so does the grid.
+TEST_P(ColumnsDlgTest, SortingTheListOrdersTheColumns) {
+  MakeEmployees(1);
+  auto* pGrid = OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->SelectColumn(0);
+  CColumnsDlg dialog;
+  dialog.m_pGrid = pGrid;
+  CModalResponder::ExpectDialog(IDD_COLUMNS, [&](CDialog& dlg) {
+    auto& d = static_cast<CColumnsDlg&>(dlg);
+    auto click = [&](int nColumn) {
+      NMLISTVIEW nm{};
+      nm.hdr.hwndFrom = d.m_list.GetSafeHwnd();
+      nm.hdr.idFrom = IDC_COLUMNS_LIST;
+      nm.hdr.code = UINT(LVN_COLUMNCLICK);
+      nm.iItem = -1;
+      nm.iSubItem = nColumn;
+      d.SendMessage(WM_NOTIFY, IDC_COLUMNS_LIST, reinterpret_cast<LPARAM>(&nm));
+      std::vector<std::string> order;
+      for (int i = 0; i < d.m_layouts.GetSize(); ++i) {
+        EXPECT_EQ(d.m_list.GetItemText(i, 0), d.m_layouts[i].m_strHeading) << "row and layout stay together";
+        order.push_back(d.m_layouts[i].m_strHeading.GetString());
+      }
+      return order;
+    };
+    EXPECT_EQ(click(1), (std::vector<std::string>{"CITY", "ID", "NAME"}));
+    EXPECT_EQ(click(1), (std::vector<std::string>{"NAME", "ID", "CITY"}));
+    EXPECT_EQ(click(0), (std::vector<std::string>{"CITY", "ID", "NAME"})) << "another column starts ascending";
+    EXPECT_EQ(GetSelectedListItem(d.m_list), 1) << "the selected row moves with its column";
+    d.SendMessage(WM_COMMAND, IDOK);
+  }, IDCANCEL);
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  EXPECT_EQ(Headings(*pGrid), (std::vector<std::string>{"CITY", "ID", "NAME"}));
+  EXPECT_EQ(Cell(2, 0), "name1");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ColumnsDlgTest, ::testing::Values(Engine::Sqlite), enginetest::EngineName);
 
 }  // namespace columns_dlg_test
