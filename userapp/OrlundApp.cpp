@@ -161,8 +161,8 @@ BEGIN_MESSAGE_MAP(COrlundApp, CWinApp)
   ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_FORM_FIRST, ID_ORLUND_RECENT_FORM_LAST, OnOpenRecentForm)
   ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_WIZARD_FIRST, ID_ORLUND_RECENT_WIZARD_LAST, OnOpenRecentWizard)
   ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateOpenCommands)
-  // Edit table has no handler until the edit-table wizard comes: the
-  // framework keeps it disabled.
+  ON_COMMAND(ID_ORLUND_EDIT_TABLE, OnEditTable)
+  ON_UPDATE_COMMAND_UI(ID_ORLUND_EDIT_TABLE, OnUpdateOpenCommands)
   ON_UPDATE_COMMAND_UI(ID_ORLUND_OPEN_FROM_SERVER, OnUpdateOpenCommands)
   ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
   ON_UPDATE_COMMAND_UI(ID_ORLUND_RECENT_FORM_FIRST, OnUpdateRecentFormMenu)
@@ -290,6 +290,12 @@ COrlundApp::OpenResult COrlundApp::ActOnCommandText(const CCommandLineParams& p)
   if (!p.m_strFormName.IsEmpty() && p.m_strFormFile.IsEmpty()) {
     AfxMessageBox(IDS_FORMNAME_NEEDS_SERVER);
     return kMisuse;
+  }
+  // A wizard keyword without a table is no file: the wizard asks for the
+  // table, on the server named, in the layout the keyword names.
+  if (p.m_strFormName.IsEmpty() && (p.m_strFormFile == "@wizardmode" || p.m_strFormFile == "@wizardgrid")) {
+    RunEditTableWizard(p.m_strServer, p.m_strFormFile == "@wizardmode" ? 1 : 0);
+    return kOpenedOrTried;
   }
   return p.m_strFormFile.IsEmpty() ? kNothing : kFormFile;
 }
