@@ -472,9 +472,18 @@ BOOL COrlundApp::IsServerCached(LPCTSTR lpszName) const { return m_servers.count
 
 IAConnection* COrlundApp::GetServerConnection(LPCTSTR lpszName, BOOL bConnect) {
   std::string key = lpszName ? lpszName : "";
+  // A connection made again after a catalog dialog gave the cached one
+  // back logs on as the command line said, as the first one did.
+  auto logOn = [&](IAConnection* pConnection) {
+    if (!pConnection->GetIsConnected() && !m_strUserId.IsEmpty() && !IsPasswordRemembered(lpszName)) {
+      pConnection->SetUserId(m_strUserId);
+      pConnection->SetPassword(m_strPassword);
+    }
+    return ConnectServer(pConnection);
+  };
   auto it = m_connections.find(key);
   if (it != m_connections.end()) {
-    if (bConnect && !ConnectServer(it->second)) return nullptr;
+    if (bConnect && !logOn(it->second)) return nullptr;
     return it->second;
   }
   IAServer* server = GetServer(lpszName);
@@ -488,7 +497,7 @@ IAConnection* COrlundApp::GetServerConnection(LPCTSTR lpszName, BOOL bConnect) {
     return nullptr;
   }
   conns.ReleaseDispatch();
-  if (bConnect && !ConnectServer(conn)) {
+  if (bConnect && !logOn(conn)) {
     conn->ReleaseDispatch();
     delete conn;
     return nullptr;

@@ -218,12 +218,14 @@ void CWizEditTable::OnDeleteCondition() {
       strSql = "WHERE " + strSql;
     }
   }
+  m_listConditions.SetCurSel(-1);
   UpdateDeleteButtons();
 }
 
 void CWizEditTable::OnDeleteSort() {
   const int nSel = m_listSort.GetCurSel();
   if (nSel >= 0) m_listSort.DeleteString(nSel);
+  m_listSort.SetCurSel(-1);
   UpdateDeleteButtons();
 }
 

@@ -25,6 +25,7 @@
 #include "ui/ComboBox.h"
 #include "ui/ListCtrl.h"
 #include "ui/ModalResponder.h"
+#include "ui/PropertySheet.h"
 #include "ui/RecentFileList.h"
 #include "userapp/FormRecentFileList.h"
 #include "userapp/FseDefinition.h"
@@ -427,9 +428,12 @@ TEST_P(TableFormTest, ObjectListListsOpensModifiesAndDeletes) {
   list->OnObjectListAction(6);
   for (int id : {8, 9, 10}) EXPECT_TRUE(window(id)->IsWindowEnabled()) << id;
 
-  // Open and Modify open the stored form's table form.
+  // Open opens the stored form's table form; Modify opens it in the
+  // edit-table wizard at the column step, and Finish opens its result.
   const int before = int(m_app.GetOpenDocumentCount());
   list->OnObjectListAction(8);
+  CModalResponder::ExpectDialog(153, [](CDialog& d) { d.GetParent()->SendMessage(PSM_PRESSBUTTON, PSBTN_FINISH); },
+                                IDCANCEL);
   list->OnObjectListAction(9);
   AfxPumpMessages();
   EXPECT_EQ(int(m_app.GetOpenDocumentCount()), before + 2);
