@@ -1245,9 +1245,12 @@ void CObjectListPage::OnModify() {
   m_strChosenName = m_list.GetItemText(nItem, 1);
   NormalizeNames();
   // The wizard runs over the hidden object list, which closes afterwards
-  // whatever the wizard's outcome.
+  // whatever the wizard's outcome. The wizard's own table step gives the
+  // server's cached connection back when it goes, so the list lets go of
+  // it first rather than keep a pointer to it.
   CPropertySheet* pSheet = Sheet();
   if (pSheet) pSheet->ShowWindow(SW_HIDE);
+  ReleaseServerObjects();
   EditTableFormInWizard(TRUE, m_strServerName, m_strChosenOwner, m_strChosenName, nullptr);
   if (pSheet) pSheet->EndDialog(IDCANCEL);
 }

@@ -14,6 +14,7 @@
 #include "../ui/UiTest.h"
 #include "../userapp/AppTestSupport.h"
 #include "../userapp/FormClassesScope.h"
+#include "../userapp/ScriptedModals.h"
 #include "../win32/TestSupport.h"
 #include "DialogShots.h"
 #include "formmodel/GridCtrl.h"
@@ -86,9 +87,7 @@ class WizardPagesTest : public ::testing::TestWithParam<Engine> {
 protected:
   void SetUp() override {
     if (pg() && !koltcomponent::PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
-    CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
-    ResetMessageBoxes();
-    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    m_modals = std::make_unique<CScriptedModals>();
     m_config = std::make_unique<ScopedConfigDir>();
     static std::atomic<int> counter{0};
     m_owner = "WZ" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
@@ -110,7 +109,11 @@ protected:
   }
 
   void TearDown() override {
-    if (IsSkipped() || !m_started) return;
+    if (IsSkipped()) return;
+    if (!m_started) {
+      m_modals.reset();
+      return;
+    }
     m_app.CloseAllDocuments(TRUE);
     AfxPumpMessages();
     if ((m_conn = m_app.GetLoggedOnConnection(Server())) != nullptr) {
@@ -123,12 +126,7 @@ protected:
     Shutdown(m_app);
     m_classes.reset();
     m_config.reset();
-    EXPECT_EQ(CModalResponder::Pending(), 0);
-    CModalResponder::Uninstall();
-    EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
-    SetUnexpectedMessageBoxHandler(nullptr);
-    ResetMessageBoxes();
-    AfxPumpMessages();
+    m_modals.reset();
   }
 
   bool pg() const { return GetParam() == Engine::Postgres; }
@@ -175,6 +173,7 @@ protected:
     return ctrl ? &ctrl->GetRecord() : nullptr;
   }
 
+  std::unique_ptr<CScriptedModals> m_modals;
   std::unique_ptr<ScopedConfigDir> m_config;
   std::unique_ptr<CFormClassesScope> m_classes;
   COrlundApp m_app;
