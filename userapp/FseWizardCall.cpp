@@ -113,7 +113,8 @@ void EditTableFormInWizard(BOOL bModify, const CString& strServer, const CString
   COrlundApp* pApp = OrlundApp();
   COrlundDocTemplate* pTemplate = pApp ? pApp->GetFormTemplate() : nullptr;
   if (!pTemplate) return;
-  CWaitCursor wait;
+  // The wait cursor shows until the wizard opens, and again after Finish.
+  auto pWait = std::make_unique<CWaitCursor>();
   CFseDefinition stored;
   if (bModify && !ReadStoredDefinition(*pApp, strServer, strOwner, strName, stored)) return;
 
@@ -169,6 +170,7 @@ void EditTableFormInWizard(BOOL bModify, const CString& strServer, const CString
   options.m_pPresetSortEntries = presetSort.GetSize() ? &presetSort : nullptr;
   wizard.SetActivePage(CFormWiz::PageIndexFromTemplate(153));
   wizard.SetAction(1);
+  pWait.reset();
   if (wizard.DoModal() != ID_WIZFINISH) return;
 
   CWaitCursor busy;

@@ -384,6 +384,28 @@ TEST_P(WizardPagesTest, TheFormLayoutNeedsAButtonAndAColumnAndFinishesFromTheCol
   EXPECT_EQ(m_app.GetProfileInt("Options", "ReadOnly", -1), 0);
 }
 
+// Cancel on the options step opens nothing; what the steps left wrote to
+// the profile stays written.
+TEST_P(WizardPagesTest, CancelOpensNothingAndKeepsWhatTheStepsWrote) {
+  m_app.WriteProfileInt("Options", "FormLayout", 1);
+  const int before = int(m_app.GetOpenDocumentCount());
+  CModalResponder::ExpectDialog(IDD_WIZ_SERVER, [&](CDialog& d) {
+    auto& wizard = *dynamic_cast<CFormWiz*>(d.GetParent());
+    ChooseServer(wizard);
+    ChooseEmployee(wizard);
+    if (::testing::Test::HasFatalFailure()) return;
+    Choose(*wizard.m_pColumnPage, IDC_WIZ_TABLE_LAYOUT);
+    Press(wizard, PSBTN_NEXT);
+    ASSERT_EQ(wizard.GetActiveIndex(), 3);
+    Press(wizard, PSBTN_CANCEL);
+  }, ID_WIZFINISH);  // had Cancel not ended it, the sheet would finish
+  m_app.OnEditTable();
+  AfxPumpMessages();
+  EXPECT_EQ(int(m_app.GetOpenDocumentCount()), before);
+  EXPECT_EQ(m_app.GetProfileString("Options", "DefaultServer", ""), Server());
+  EXPECT_EQ(m_app.GetProfileInt("Options", "FormLayout", -1), 0);
+}
+
 // The options step on its own: deleting the first condition makes the next
 // one open the clause; the lock follows the save mode; a condition the
 // server refuses keeps the wizard on the step with the server's message.
