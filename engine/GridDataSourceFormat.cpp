@@ -64,9 +64,12 @@ void CGridDataSource::FormatNumberText(CString& strText, int nColumn, BOOL bNull
   const int d = Descriptor(nColumn);
   CColumnDescriptor& descriptor = m_columns.ElementAt(d);
   // Only numbers take a number format, and only when the record gives the
-  // column one: a code kept as text ("00123") or a date stays as it is.
+  // column one (its format text, empty for a column without): a code kept
+  // as text ("00123") or a date stays as it is, and so does a number of a
+  // column whose record was made without formats.
   const CGridCtrlAttributes* pRecord = m_pAttributes;
-  if (pRecord && IsNumberSqlType(descriptor.GetSqlType()) && d < pRecord->m_columnDecimals.GetSize()) {
+  if (pRecord && IsNumberSqlType(descriptor.GetSqlType()) && d < pRecord->m_columnDecimals.GetSize() &&
+      !FormatAt(pRecord->m_columnFormats, d).IsEmpty()) {
     CString s = strText;
     if (FormatAt(pRecord->m_columnScientific, d)) {
       // The C library's "%e" form, with "." whatever the process locale.

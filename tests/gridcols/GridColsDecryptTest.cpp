@@ -4,7 +4,10 @@
 // passwords that stay in memory.
 #include "GridColsFixture.h"
 #include "ui/Dialog.h"
+#include "ui/FrameWnd.h"
 #include "ui/ModalResponder.h"
+#include "userapp/OrlundDoc.h"
+#include "userapp/OrlundDocTemplate.h"
 #include "userapp/ViewCommandIds.h"
 
 namespace gridcols_decrypt_test {
@@ -129,6 +132,39 @@ TEST_P(GridColsDecryptTest, OnlyTheSelectListsWholeReferenceIsRewritten) {
   grid->Refresh();
   ASSERT_EQ(Source().GetDisplayedRowCount(), 1);
   EXPECT_EQ(RowTexts(Source(), 0), (std::vector<std::string>{"gold", kCard}));
+}
+
+// On a generated table form, a password the user gives the connection
+// takes over from one given to a column: the rows are read again with it.
+TEST_P(GridColsDecryptTest, TheConnectionsNewPasswordClearsTheColumnsOwn) {
+  CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(Server(), m_owner.c_str(), "CARDS", FALSE, TRUE, nullptr,
+                                                           FALSE, FALSE);
+  AfxPumpMessages();
+  auto* form = dynamic_cast<COrlundDoc*>(doc);
+  COrlundView* view = form ? form->GetFormView() : nullptr;
+  ASSERT_NE(view, nullptr);
+  CLCGrid* grid = view->GetGridCtrl();
+  if (!grid) GTEST_SKIP() << "this build's table form shows no grid window";
+  CGridDataSource* source = grid->GetDataSource();
+  ASSERT_EQ(source->GetDisplayedRowCount(), 1);
+  grid->SetCurrentCell(1, 0);
+  ExpectPassword("wrong");
+  ExpectMessageBox(IDOK, "cannot be decrypted");
+  grid->ExecuteCommand(gridDecryptPassword);
+  EXPECT_EQ(source->GetDisplayedRowCount(), 0);
+
+  ExpectPassword(kPassword);
+  view->SendMessage(WM_COMMAND, viewids::kCmdDecryptionPassword);
+  AfxPumpMessages();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  ASSERT_EQ(source->GetDisplayedRowCount(), 1);
+  CString card;
+  int nMatched = 0;
+  grid->GetCellText(0, 1, card, nMatched);
+  EXPECT_EQ(card.str(), kCard);
+  view->GetParentFrame()->SendMessage(WM_CLOSE);
+  AfxPumpMessages();
+  EXPECT_FALSE(m_config.AnyFileHolds("pass'wörd"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridColsDecryptTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

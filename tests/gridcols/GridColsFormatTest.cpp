@@ -34,6 +34,8 @@ protected:
       a->SetSize(4);
     for (auto* a : {&r.m_columnDecimals, &r.m_columnCurrencyPositions, &r.m_columnNegativeFormats}) a->SetSize(4);
     r.m_columnCurrencySymbols.SetSize(4);
+    r.m_columnFormats.SetSize(4);
+    r.m_columnFormats[1] = "-1.1;" + std::to_string(wDecimals) + ";";
     r.m_columnThousands[1] = BYTE(bGroup);
     r.m_columnScientific[1] = BYTE(bScientific);
     r.m_columnPercentage[1] = BYTE(bPercent);
@@ -111,6 +113,10 @@ TEST_P(GridColsFormatTest, CellsColumnsAndRowSets) {
   EXPECT_EQ(texts[1].str(), "-0,5");
   source.GetColumnTexts(2, texts);
   EXPECT_EQ(texts[0].str(), "00123");
+  // A column whose record gives it no format shows the number as read.
+  m_pRecord->m_columnFormats[1] = "";
+  source.GetColumnTexts(1, texts);
+  EXPECT_EQ(texts[0].str(), "1234567.891");
   EXPECT_GE(source.GetColumnMaxDataLength(1), 11);
   CWordArray kinds;
   m_pGrid->GetLobLocatorTypes(kinds);
