@@ -13,6 +13,7 @@
 #include "grid/LCGrid.h"
 #include "ui/ListBox.h"
 #include "ui/ModalResponder.h"
+#include "ui/PropertySheet.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/ViewCommandIds.h"
 #include "userdialogs/ColumnsDlg.h"
@@ -182,7 +183,8 @@ TEST_P(ViewGridCommandsTest, FilterAppliesTheChosenMode) {
 
 // Edit related items is offered for a row, or for a cell of a key column,
 // of a table with child tables; it opens the chosen child's rows of the
-// selected row as a table form (Cancel in the choice opens nothing).
+// selected row through the edit-table wizard as a table form (Cancel in the
+// choice opens nothing).
 TEST_P(ViewGridCommandsTest, RelatedItemsOpenTheChildRows) {
   COrlundView* emp = Generate("EMP");
   ASSERT_NE(emp, nullptr);
@@ -211,6 +213,10 @@ TEST_P(ViewGridCommandsTest, RelatedItemsOpenTheChildRows) {
     list->SetCurSel(list->FindStringExact(-1, (m_owner + ".EMP").c_str()));
     d.SendMessage(WM_COMMAND, IDOK);
   }, IDCANCEL);
+  // The edit-table wizard opens on the child at its column step; Finish
+  // opens the form.
+  CModalResponder::ExpectDialog(153, [](CDialog& d) { d.GetParent()->SendMessage(PSM_PRESSBUTTON, PSBTN_FINISH); },
+                                IDCANCEL);
   Command(*dept, viewids::kCmdGridRelatedItems);
   EXPECT_EQ(DocumentCount(), nDocuments + 1);
   COrlundView* related = nullptr;
