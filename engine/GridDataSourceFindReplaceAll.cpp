@@ -375,9 +375,14 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
           break;
       }
       if (!bPending) break;
+      const int nColumn = request.nCurrentColumn;
+      if (nSaveMode == 2 && encrypted(nColumn)) {
+        // An encrypted value is written through its own row update only.
+        m_bMatchPending = FindNext(request);
+        continue;
+      }
       // The pending match gets its replacement in the cell's collected text.
       nRow = request.nCurrentRow;
-      const int nColumn = request.nCurrentColumn;
       auto [it, bNew] = cells.try_emplace(nColumn);
       CReplacedCell& cell = it->second;
       if (bNew) cell.strText = m_strFindCell;
