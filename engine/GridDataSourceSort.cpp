@@ -73,6 +73,20 @@ void ParseDecimal(const std::string& s, CGridSortKey& key) {
   key.s = std::move(digits);
 }
 
+// A date or time in the local style, else in the ISO style.
+template <class T>
+bool ParseLocalOrIso(T& value, const CString& strText) {
+  return value.Parse(strText, sqlStyleLocal) || value.Parse(strText, sqlStyleIso);
+}
+
+// Three fields, the first the largest, as one number.
+CGridSortKey FieldsKey(int nFirst, int nSecond, int nThird) {
+  CGridSortKey key;
+  key.nKind = CGridSortKey::kInteger;
+  key.n = int64_t(nFirst) * 10000 + nSecond * 100 + nThird;
+  return key;
+}
+
 template <typename T>
 int Sign(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
@@ -99,18 +113,12 @@ CGridSortKey CGridSortKey::Make(int nType, const CString& strText, char chDecima
   switch (SqlBaseType(nType)) {
     case SQLTYPE_DATE: {
       CSqlDate date;
-      if (date.Parse(strText, sqlStyleLocal) || date.Parse(strText, sqlStyleIso)) {
-        key.nKind = kInteger;
-        key.n = int64_t(date.year) * 10000 + date.month * 100 + date.day;
-      }
+      if (ParseLocalOrIso(date, strText)) key = FieldsKey(date.year, date.month, date.day);
       return key;
     }
     case SQLTYPE_TIME: {
       CSqlTime time;
-      if (time.Parse(strText, sqlStyleLocal) || time.Parse(strText, sqlStyleIso)) {
-        key.nKind = kInteger;
-        key.n = int64_t(time.hour) * 10000 + time.minute * 100 + time.second;
-      }
+      if (ParseLocalOrIso(time, strText)) key = FieldsKey(time.hour, time.minute, time.second);
       return key;
     }
     case SQLTYPE_FLOAT: {
