@@ -324,11 +324,11 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
     // they are shown: the display positions by row-array index.
     std::vector<uint32_t> byIndex;
     {
-      std::vector<int64_t> shownAt(static_cast<size_t>(m_rows.GetSize()), -1);
+      std::vector<int32_t> shownAt(static_cast<size_t>(m_rows.GetSize()), -1);
       for (long i = 0; i < nRows; ++i)
-        if (m_displayMap[i] < shownAt.size()) shownAt[m_displayMap[i]] = i;
+        if (m_displayMap[i] < shownAt.size()) shownAt[m_displayMap[i]] = int32_t(i);
       byIndex.reserve(size_t(nRows));
-      for (int64_t i : shownAt)
+      for (int32_t i : shownAt)
         if (i >= 0) byIndex.push_back(uint32_t(i));
       if (long(byIndex.size()) != nRows) {
         byIndex.resize(size_t(nRows));
