@@ -205,6 +205,9 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   // 1 prepared, 0 nothing can be written.
   auto prepare = [&]() -> int {
     if (!bHostVariables) return 0;
+    // The writes and their commit end the grid's cursor: the next fetch
+    // opens it again after the rows already read.
+    if (CloseCursor()) m_bReposition = TRUE;
     pStatement.reset(m_pView->CreateStatement());
     if (!pStatement) return 0;
     CString strSet, strWhere;

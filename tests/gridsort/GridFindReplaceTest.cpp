@@ -225,6 +225,24 @@ TEST_P(GridFindReplaceTest, RowChangedByAnotherUserIsLeftAlone) {
   EXPECT_EQ(Shown(), (Table{{"1", "fig"}, {"2", "Pinefig fig"}, {"3", "grape"}, {"4", "apple"}, {"5", "crab fig"}}));
 }
 
+// Replace All over the rows fetched so far: the grid reads the rest after
+// them once the writes ended its cursor.
+TEST_P(GridFindReplaceTest, ReplaceAllBeforeEveryRowIsFetched) {
+  std::string values;
+  for (int i = 1; i <= 400; ++i) values += (i > 1 ? "," : "") + ("(" + std::to_string(i) + ",'apple" + std::to_string(i) + "')");
+  ASSERT_NE(OpenFruit(2, " NOT NULL PRIMARY KEY", values), nullptr);
+  ASSERT_EQ(m_source->GetDisplayedRowCount(), 300);
+  Restart(0, 0);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 300 列。");
+  EXPECT_EQ(Step("apple", {.bFindOnly = FALSE, .bReplaceAll = TRUE, .pszReplace = "fig"}), "replaced");
+  m_source->FetchAllRows();
+  ASSERT_EQ(m_source->GetDisplayedRowCount(), 400);
+  EXPECT_EQ(RowTexts(*m_source, 299), (std::vector<std::string>{"300", "fig300"}));
+  EXPECT_EQ(RowTexts(*m_source, 300), (std::vector<std::string>{"301", "apple301"}));
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("FRUIT") + " WHERE ID IN (300, 301) ORDER BY ID"),
+            (Table{{"fig300"}, {"apple301"}}));
+}
+
 // Save mode 0 edits only the grid's rows; Update All writes them later.
 TEST_P(GridFindReplaceTest, ReplaceAllInSaveModeZeroEditsTheGrid) {
   ASSERT_NE(OpenFruit(0), nullptr);
