@@ -199,12 +199,21 @@ LRESULT CLCGrid::OnFindReplace(WPARAM, LPARAM lParam) {
   int nCols = GetColumnCount();
   if (m_bColumnSelection) {
     request.nFirstColumn = request.nLastColumn = Src(m_nSelIndex);
+    request.bColumnMode = TRUE;
     if (Lay(m_nSelIndex).m_bUpperCase) request.strReplace.MakeUpper();
   } else if (m_bRowSelection) {
     request.nFirstRow = request.nLastRow = m_nSelIndex;
+    request.bRowMode = TRUE;
   } else if (!m_bAllSelected) {
     if (m_nSelCol1 < 0 || m_nSelRow1 < 0) return 1;
     if (m_nSelCol2 < 0) m_nSelCol2 = m_nSelCol1, m_nSelRow2 = m_nSelRow1;
+    if (m_nSelCol2 != m_nSelCol1 || m_nSelRow2 != m_nSelRow1) {
+      // A block of cells: only it is searched.
+      request.nFirstColumn = std::min(Src(m_nSelCol1), Src(m_nSelCol2));
+      request.nLastColumn = std::max(Src(m_nSelCol1), Src(m_nSelCol2));
+      request.nFirstRow = std::min(m_nSelRow1, m_nSelRow2);
+      request.nLastRow = std::max(m_nSelRow1, m_nSelRow2);
+    }
     if (Lay(m_nSelCol1).m_bUpperCase) request.strReplace.MakeUpper();
   }
   // Display order and the data source's order differ after column moves:

@@ -511,3 +511,6 @@
 #define IDS_WIZ_NO_BUTTON             33083
 #define IDS_WIZ_NO_COLUMN             33084
 // ---- end of wizpages ----
+// ---- grid find and replace (data source) ----
+#define IDS_GRID_REPLACE_CONTINUE     33148
+#define IDS_GRID_ACTION_CANCELLED     33171
