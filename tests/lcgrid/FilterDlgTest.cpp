@@ -3,6 +3,7 @@
 // condition asks, checked on OK and handed to the grid, whose rows and
 // counts then follow the filter.
 #include "LCGridFixture.h"
+#include "../userdialogs/DialogShots.h"
 #include "engine/GridDataSource.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "ui/ModalResponder.h"
@@ -189,6 +190,29 @@ TEST_P(FilterDlgTest, RemovingEveryConditionClearsTheFilter) {
   EXPECT_TRUE(after.empty());
   pGrid->ApplyFilter();
   EXPECT_EQ(pGrid->GetRowCount(), 4);
+}
+
+// The dialog as a person sees it: its Chinese texts, headings and a
+// condition row drawn.
+TEST_P(FilterDlgTest, TheDialogShowsItsTexts) {
+  MakeEmployees(3);
+  auto* pGrid = OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+  ASSERT_NE(pGrid, nullptr);
+  std::vector<CFilterCondition> given(1);
+  given[0].m_strColumn = "NAME";
+  given[0].m_strCaption = "Starting with";
+  given[0].m_nCondition = 15;
+  given[0].m_strValue1 = "name";
+  pGrid->SetFilterConditions(given);
+  CFilterDlg dialog;
+  dialog.m_pGrid = pGrid;
+  int nDark = 0;
+  CModalResponder::ExpectDialog(IDD_ROW_FILTER, [&](CDialog& d) {
+    nDark = SaveDialogShot(d, "filter");
+    d.SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_GT(nDark, 500) << "texts, headings and the condition row are drawn";
 }
 
 TEST(FilterCaptions, OperatorCodes) {
