@@ -6,6 +6,7 @@
 #include "../userdialogs/DialogShots.h"
 #include "engine/GridDataSource.h"
 #include "formmodel/GridCtrlAttributes.h"
+#include "trimvel/DrawObs.h"
 #include "ui/ModalResponder.h"
 #include "userdialogs/FilterDlg.h"
 #include "userdialogs/ListHelpers.h"
@@ -108,11 +109,15 @@ TEST_P(FilterDlgTest, BuildingConditionsFiltersTheGrid) {
   EXPECT_EQ(conditions[1].m_nCondition, 7);
   EXPECT_EQ(std::string(conditions[1].m_strValue1.GetString()), Formatted("10"));
 
+  CTextOb status;
+  pGrid->SetStatusTextObject(&status);
   pGrid->ApplyFilter();
   EXPECT_EQ(pGrid->GetRowCount(), 3);
   EXPECT_EQ(Cell(1, 0), "name1");
   EXPECT_EQ(Cell(1, 1), "name11");
   EXPECT_EQ(pGrid->GetDataSource()->GetMatchedRowCount(), 3);
+  EXPECT_EQ(std::string(status.GetText().GetString()), "已提取 12 列，3 列相符") << "the status line follows";
+  pGrid->SetStatusTextObject(nullptr);
 }
 
 // Conditions already set come back as rows joined by their connectors; a
