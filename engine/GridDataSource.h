@@ -277,6 +277,10 @@ public:
 private:
   // Leaves or joins the formula rows as the row now holds formulas.
   void TrackFormulaRow(CGridRow* pRow);
+  // For a new formula that closes a circle (its descriptor index, -1 for
+  // none): the typed texts back, the message, and the 1-based display
+  // column to return; 0 without a circle.
+  int RefuseCircularFormula(int nDescriptor, CStringArray& texts, const CStringArray& kept);
 
   // ---- sorting, column order, find and replace (GridDataSourceSort*.cpp,
   // GridDataSourceFind*.cpp) ----
