@@ -63,7 +63,9 @@ public:
   // ---- the statement ----
   // Closes the data source and sets the SELECT that the next Open runs.
   void SetSql(const CString& strSql);
-  void GetSql(CString& strOut) const { strOut = m_strSql; }
+  // The SELECT as it was given: the text Open runs may carry a column's
+  // decryption password, which must never reach a saved form.
+  void GetSql(CString& strOut) const { strOut = m_strGivenSql; }
   // Analyses the SELECT on its first run, opens the cursor and, with
   // bFetch, fetches the first rows. FALSE after a failure (shown where a
   // message applies).
@@ -258,6 +260,7 @@ private:
   // The values of the row being fetched, one per column (reused).
   std::vector<COleVariant> m_fetchedValues;
 
+<<<<<<< HEAD
 public:
   // Cell formulas of whole columns and the row filter: setting, checking,
   // removing and finding formulas, and the filter's state.
@@ -321,4 +324,48 @@ private:
   BOOL m_bFindLastDown = TRUE;       // direction of the previous step
   int m_nFindCellColumn = -1;        // the cell loaded
   long m_nFindCellRow = -1;
+=======
+  // ---- related rows, decrypted columns, number formats, launching a cell ----
+public:
+  // " WHERE " and the conditions (joined by " and ") that select the rows
+  // of the child owner.table belonging to display row nRow: the values of
+  // the columns marked as key columns (only column nColumn unless it is -1)
+  // under the child's foreign-key names. Empty when no condition results.
+  void BuildRelatedWhere(const CString& strOwner, const CString& strTable, int nColumn, long nRow, CString& strOut);
+
+  // Character columns of binary data (FOR BIT DATA) read through
+  // DECRYPT_CHAR: with the connection's password while the view has one,
+  // or with a password of their own. The passwords live in the column
+  // descriptors only, until SetSql or the data source's end; the rewritten
+  // SELECT takes effect at the next Open.
+  // The qualifying columns shown at display positions first..last (either
+  // order) get the password; always TRUE.
+  BOOL SetColumnPassword(const CString& strPassword, int nFirst, int nLast);
+  void ClearColumnPasswords();
+  // items[nPosition] := the select-list item of the column shown there.
+  void BuildSelectItem(CStringArray& items, int nPosition);
+  // The SELECT the next Open runs, rebuilt from the given SELECT.
+  void RewriteSelectList();
+
+  // Column information (display columns).
+  // The longest text shown so far in the column.
+  int GetColumnMaxDataLength(int nColumn) const;
+  // For each display column its LOB locator kind (404, 408, 412) or -1.
+  void GetLobLocatorTypes(CWordArray& out) const;
+  // The formatted text of the column in every displayed row.
+  void GetColumnTexts(int nColumn, CStringArray& out);
+  // Drops every row without writing anything; the next fetch reads the
+  // SELECT again from its first row.
+  void RemoveAllRows();
+  // Replaces the rows by one row of the values (display order); none with
+  // an empty array.
+  void LoadSingleRow(const CStringArray& values);
+
+  // Opens the value of display cell (nColumn, nRow) in the program the
+  // desktop associates with its type: the value goes to a temporary file
+  // whose extension the column's LOB association gives (asked for on the
+  // first launch of the column, or again with bChooseAgain). TRUE when the
+  // program was started.
+  BOOL LaunchCellValue(int nColumn, long nRow, BOOL bChooseAgain);
+>>>>>>> main
 };

@@ -58,7 +58,7 @@ int CLCGrid::IsCommandEnabled(UINT nCode) {
       }
       return nCode == gridFind || m_bAllowEdit;
     }
-    case gridRelatedEnable: return 0;
+    case gridRelatedEnable: return RelatedItemsEnabled();
     case gridRestoreAll:
       return IsCommitAtEnd() ? m_pDataSource->HasPendingChanges() : m_pDataSource->HasFormulas(-1, TRUE);
     case gridUpdateAll:
@@ -242,6 +242,9 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
     case gridResetFormulas:
       m_bResetFormulas = !m_bResetFormulas;
       if (m_pAttributes) m_pAttributes->m_bResetFormulas = m_bResetFormulas;
+      return 1;
+    case gridDecryptPassword:
+      AskColumnPassword();
       return 1;
     case gridLockRow:
       LockRow();

@@ -360,10 +360,8 @@ int CLCGrid::GetPendingChangeCount() const {
   return m_pDataSource ? int(m_pDataSource->GetUncommittedWriteCount()) : 0;
 }
 
-// Without a data source's own call to drop its rows, closing its cursor and
-// reading nothing leaves it empty.
 void CLCGrid::RemoveAllRows() {
-  if (m_pDataSource) m_pDataSource->Close();
+  if (m_pDataSource) m_pDataSource->RemoveAllRows();
   m_nEditRow = -1;
   m_nHeaderCol = m_nResizeStartX = m_nResizeStartWidth = m_nSelIndex = -1;
   m_nNewRow = -1;
