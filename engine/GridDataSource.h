@@ -260,7 +260,6 @@ private:
   // The values of the row being fetched, one per column (reused).
   std::vector<COleVariant> m_fetchedValues;
 
-<<<<<<< HEAD
 public:
   // Cell formulas of whole columns and the row filter: setting, checking,
   // removing and finding formulas, and the filter's state.
@@ -324,7 +323,7 @@ private:
   BOOL m_bFindLastDown = TRUE;       // direction of the previous step
   int m_nFindCellColumn = -1;        // the cell loaded
   long m_nFindCellRow = -1;
-=======
+
   // ---- related rows, decrypted columns, number formats, launching a cell ----
 public:
   // " WHERE " and the conditions (joined by " and ") that select the rows
@@ -367,5 +366,4 @@ public:
   // first launch of the column, or again with bChooseAgain). TRUE when the
   // program was started.
   BOOL LaunchCellValue(int nColumn, long nRow, BOOL bChooseAgain);
->>>>>>> main
 };
