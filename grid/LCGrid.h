@@ -489,6 +489,12 @@ private:
   CWordArray m_dialogLayout;
   UINT m_nForwardChar = 0;  // the key that opened the editor; its character follows
 
+public:
+  // Filter and formula dialogs: the column types in display order, and a
+  // typed formula checked for the current cell or the selected column.
+  void GetColumnTypes(CWordArray& out) const;
+  int ValidateFormula(CString& strFormula);
+
   // ---- related rows, column passwords, launching a cell value ----
 public:
   // Owner and table of each child table of the grid's table, two strings a

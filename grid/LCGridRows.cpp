@@ -299,6 +299,13 @@ void CLCGrid::SetColumnLayout(const std::vector<CColumnLayout>& layouts) {
       bSelectionMoved = TRUE;
     }
   }
+  // Formulas name columns by heading: renamed headings are renamed in them.
+  CStringArray oldNames, newNames;
+  for (int i = 0; i < nCols; ++i) {
+    oldNames.Add((*m_pColumnLayouts)[size_t(order[size_t(i)])].m_strHeading);
+    newNames.Add(layouts[size_t(i)].m_strHeading);
+  }
+  if (m_pDataSource) m_pDataSource->RenameFormulaReferences(oldNames, newNames);
   for (int i = 0; i < nCols; ++i) {
     CColumnLayout& target = (*m_pColumnLayouts)[size_t(order[size_t(i)])];
     target = layouts[size_t(i)];

@@ -466,6 +466,32 @@
 #define IDS_GRID_UPDATED_ROW          33206
 #define IDS_GRID_UPDATE_FORMULAS      33333
 #define IDS_GRID_REMOVE_FORMULAS      33332
+// ---- row filter and cell formulas ----
+#define IDD_FILTER                    197
+#define IDC_FILTER_LIST               10469
+#define IDC_FILTER_ADD                10276
+#define IDC_FILTER_REMOVE             10451
+#define IDC_FILTER_REMOVE_ALL         10450
+#define IDC_FILTER_MODE               10485
+#define IDD_SETFORMULA                195
+#define IDC_SETFORMULA_EDIT           10465
+#define IDS_FILTER_NONE               33051
+#define IDS_FILTER_CONDITION          33277
+#define IDS_FILTER_INVALID            33304
+#define IDS_FILTER_OPERATOR           33319
+#define IDS_FILTER_CONNECTOR          33323
+#define IDS_FILTER_HIGHLIGHT          33349
+#define IDS_FILTER_ONLY_MATCHING      33350
+#define IDS_FILTER_VALUE_N            33433
+#define IDS_CELL_DIVIDE_BY_ZERO       33283
+#define IDS_CELL_OVERFLOW             33320
+#define IDS_CELL_BAD_REFERENCE        33326
+#define IDS_CELL_UNDEFINED_RESULT     33328
+#define IDS_CELL_UNDEFINED_VARIABLE   33345
+// ---- end of row filter and cell formulas ----
+// ---- grid find and replace (data source) ----
+#define IDS_GRID_REPLACE_CONTINUE     33148
+#define IDS_GRID_ACTION_CANCELLED     33171
 // ---- wizpages: the edit-table wizard's column, options and action pages ----
 #define IDD_WIZCOLUMNS                153
 #define IDC_WIZCOLUMNS_FORM           10192
@@ -511,6 +537,3 @@
 #define IDS_WIZ_NO_BUTTON             33083
 #define IDS_WIZ_NO_COLUMN             33084
 // ---- end of wizpages ----
-// ---- grid find and replace (data source) ----
-#define IDS_GRID_REPLACE_CONTINUE     33148
-#define IDS_GRID_ACTION_CANCELLED     33171
