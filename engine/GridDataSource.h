@@ -260,14 +260,6 @@ private:
   // The values of the row being fetched, one per column (reused).
   std::vector<COleVariant> m_fetchedValues;
 
-  // ---- related rows, decrypted columns, number formats, launching a cell ----
-public:
-  // " WHERE " and the conditions (joined by " and ") that select the rows
-  // of the child owner.table belonging to display row nRow: the values of
-  // the columns marked as key columns (only column nColumn unless it is -1)
-  // under the child's foreign-key names. Empty when no condition results.
-  void BuildRelatedWhere(const CString& strOwner, const CString& strTable, int nColumn, long nRow, CString& strOut);
-
 public:
   // Cell formulas of whole columns and the row filter: setting, checking,
   // removing and finding formulas, and the filter's state.
@@ -287,6 +279,10 @@ public:
 private:
   // Leaves or joins the formula rows as the row now holds formulas.
   void TrackFormulaRow(CGridRow* pRow);
+  // For a new formula that closes a circle (its descriptor index, -1 for
+  // none): the typed texts back, the message, and the 1-based display
+  // column to return; 0 without a circle.
+  int RefuseCircularFormula(int nDescriptor, CStringArray& texts, const CStringArray& kept);
 
   // ---- sorting, column order, find and replace (GridDataSourceSort*.cpp,
   // GridDataSourceFind*.cpp) ----
@@ -328,7 +324,14 @@ private:
   int m_nFindCellColumn = -1;        // the cell loaded
   long m_nFindCellRow = -1;
 
+  // ---- related rows, decrypted columns, number formats, launching a cell ----
 public:
+  // " WHERE " and the conditions (joined by " and ") that select the rows
+  // of the child owner.table belonging to display row nRow: the values of
+  // the columns marked as key columns (only column nColumn unless it is -1)
+  // under the child's foreign-key names. Empty when no condition results.
+  void BuildRelatedWhere(const CString& strOwner, const CString& strTable, int nColumn, long nRow, CString& strOut);
+
   // Character columns of binary data (FOR BIT DATA) read through
   // DECRYPT_CHAR: with the connection's password while the view has one,
   // or with a password of their own. The passwords live in the column

@@ -36,6 +36,15 @@ char* DuplicateText(const CString& strText) {
 
 }  // namespace
 
+int CGridDataSource::RefuseCircularFormula(int nDescriptor, CStringArray& texts, const CStringArray& kept) {
+  if (nDescriptor < 0) return 0;
+  texts.Copy(kept);
+  EngineMessageBox(IDS_GRID_CIRCULAR, MB_OK | MB_ICONEXCLAMATION);
+  for (int m = 0; m < m_nColumnCount; ++m)
+    if (Descriptor(m) == nDescriptor) return m + 1;
+  return nDescriptor + 1;
+}
+
 int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch) {
   CGridRow* pRow = GetRowAt(nRow);
   if (!pRow || texts.GetSize() != m_nColumnCount) return -1;
@@ -79,16 +88,8 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
     pRow->GetValueText(m, strStored, TRUE);
     if (strNew.str() != strStored.str()) bChanged = TRUE;
   }
-  if (newFormulas.GetSize()) {
-    const int t = CheckNewFormulas(pRow, nRow, newFormulas, newColumns);
-    if (t >= 0) {
-      texts.Copy(kept);
-      EngineMessageBox(IDS_GRID_CIRCULAR, MB_OK | MB_ICONEXCLAMATION);
-      for (int m = 0; m < m_nColumnCount; ++m)
-        if (Descriptor(m) == t) return m + 1;
-      return t + 1;
-    }
-  }
+  if (newFormulas.GetSize())
+    if (const int t = RefuseCircularFormula(CheckNewFormulas(pRow, nRow, newFormulas, newColumns), texts, kept)) return t;
 
   if (bChanged) {
     const int nResult = ApplyRowChange(kUpdate, pRow, texts, bBatch, !bBatch);
@@ -205,16 +206,9 @@ int CGridDataSource::InsertRowValues(long nPosition, CStringArray& texts) {
       newColumns.Add(WORD(m));
       texts[m].Empty();
     }
-  if (newFormulas.GetSize()) {
-    const int t = CheckNewFormulas(nullptr, nPosition, newFormulas, newColumns);
-    if (t >= 0) {
-      texts.Copy(kept);
-      EngineMessageBox(IDS_GRID_CIRCULAR, MB_OK | MB_ICONEXCLAMATION);
-      for (int m = 0; m < m_nColumnCount; ++m)
-        if (Descriptor(m) == t) return m + 1;
-      return t + 1;
-    }
-  }
+  if (newFormulas.GetSize())
+    if (const int t = RefuseCircularFormula(CheckNewFormulas(nullptr, nPosition, newFormulas, newColumns), texts, kept))
+      return t;
 
   const int nResult = ApplyRowChange(kInsert, nullptr, texts, FALSE, TRUE);
   if (nResult == 7) return -1;

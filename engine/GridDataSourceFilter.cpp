@@ -3,20 +3,17 @@
 // the matching rows are shown, or every row is shown and the matching ones
 // are marked. Each test compares by the column's SQL type, so that 10 is
 // greater than 9 and dates compare by their calendar value.
-#include <cstdlib>
 #include <vector>
 
 #include "engine/GridDataSource.h"
+#include "engine/GridDataSourceSort.h"
 #include "engine/GridRow.h"
 #include "engine/GridSupport.h"
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/NormalizeDateTime.h"
-#include "foundations/SqlDate.h"
 #include "foundations/SqlTypes.h"
-#include "runtime/EditListCtrl.h"
 #include "userapp/OrlundView.h"
-#include "win32/Win32.h"
 
 namespace {
 
@@ -47,44 +44,15 @@ struct FilterTestEntry {
   LONG nPositive;
 };
 
-BOOL ParseFilterDate(const CString& strText, CSqlDate& date) {
-  return date.Parse(strText, sqlStyleLocal) || date.Parse(strText, sqlStyleIso);
-}
-
-// The typed comparison of two cell texts of one column: negative, 0 or
-// positive.
+// The typed comparison of the sort (one ascending key each side, equal
+// positions): negative, 0 or positive.
 int CompareFilterTexts(int nType, const CString& a, const CString& b) {
-  switch (nType) {
-    case SQLTYPE_DATE: {
-      CSqlDate da{}, db{};
-      ParseFilterDate(a, da);
-      ParseFilterDate(b, db);
-      if (da.year != db.year) return da.year < db.year ? -1 : 1;
-      if (da.month != db.month) return da.month < db.month ? -1 : 1;
-      return da.day == db.day ? 0 : da.day < db.day ? -1 : 1;
-    }
-    case SQLTYPE_FLOAT:
-    case SQLTYPE_DECIMAL:
-    case SQLTYPE_NUMERIC: {
-      CString x = a, y = b;
-      KeepNumericChars(x);
-      KeepNumericChars(y);
-      const double dx = std::atof(x), dy = std::atof(y);
-      return dx == dy ? 0 : dx < dy ? -1 : 1;
-    }
-    case SQLTYPE_BIGINT:
-    case SQLTYPE_INTEGER:
-    case SQLTYPE_SMALLINT: {
-      CString x = a, y = b;
-      KeepNumericChars(x);
-      KeepNumericChars(y);
-      const int nx = std::atoi(x), ny = std::atoi(y);
-      return nx == ny ? 0 : nx < ny ? -1 : 1;
-    }
-    default:
-      return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH, a, -1, b,
-                            -1) - CSTR_EQUAL;
-  }
+  CGridSortItem x, y;
+  x.m_keyTexts.Add(a);
+  y.m_keyTexts.Add(b);
+  x.m_keyTypes.Add(WORD(nType));
+  y.m_keyTypes.Add(WORD(nType));
+  return CompareSortItems(x, y);
 }
 
 // A value typed for the column in the column's canonical form; FALSE when
@@ -224,5 +192,7 @@ void CGridDataSource::ApplyFilter() {
       }
     }
   }
-  AdjustFormulas(-1, TRUE);
+  // The last sort holds for the rows now shown; sorting also moves the
+  // formulas' references, which otherwise follow the new positions here.
+  if (!m_bSorted || !SortRows(m_nSortFirst, m_nSortLast, m_nSortDirection, TRUE)) AdjustFormulas(-1, TRUE);
 }

@@ -205,6 +205,9 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   // 1 prepared, 0 nothing can be written.
   auto prepare = [&]() -> int {
     if (!bHostVariables) return 0;
+    // The writes and their commit end the grid's cursor: the next fetch
+    // opens it again after the rows already read.
+    if (CloseCursor()) m_bReposition = TRUE;
     pStatement.reset(m_pView->CreateStatement());
     if (!pStatement) return 0;
     CString strSet, strWhere;
@@ -375,9 +378,14 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
           break;
       }
       if (!bPending) break;
+      const int nColumn = request.nCurrentColumn;
+      if (nSaveMode == 2 && encrypted(nColumn)) {
+        // An encrypted value is written through its own row update only.
+        m_bMatchPending = FindNext(request);
+        continue;
+      }
       // The pending match gets its replacement in the cell's collected text.
       nRow = request.nCurrentRow;
-      const int nColumn = request.nCurrentColumn;
       auto [it, bNew] = cells.try_emplace(nColumn);
       CReplacedCell& cell = it->second;
       if (bNew) cell.strText = m_strFindCell;

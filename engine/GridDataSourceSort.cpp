@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 #include <vector>
 
 #include "engine/GridDataSource.h"
@@ -72,6 +73,20 @@ void ParseDecimal(const std::string& s, CGridSortKey& key) {
   key.s = std::move(digits);
 }
 
+// A date or time in the local style, else in the ISO style.
+template <class T>
+bool ParseLocalOrIso(T& value, const CString& strText) {
+  return value.Parse(strText, sqlStyleLocal) || value.Parse(strText, sqlStyleIso);
+}
+
+// Three fields, the first the largest, as one number.
+CGridSortKey FieldsKey(int nFirst, int nSecond, int nThird) {
+  CGridSortKey key;
+  key.nKind = CGridSortKey::kInteger;
+  key.n = int64_t(nFirst) * 10000 + nSecond * 100 + nThird;
+  return key;
+}
+
 template <typename T>
 int Sign(T a, T b) {
   return a < b ? -1 : b < a ? 1 : 0;
@@ -98,18 +113,12 @@ CGridSortKey CGridSortKey::Make(int nType, const CString& strText, char chDecima
   switch (SqlBaseType(nType)) {
     case SQLTYPE_DATE: {
       CSqlDate date;
-      if (date.Parse(strText, sqlStyleLocal) || date.Parse(strText, sqlStyleIso)) {
-        key.nKind = kInteger;
-        key.n = int64_t(date.year) * 10000 + date.month * 100 + date.day;
-      }
+      if (ParseLocalOrIso(date, strText)) key = FieldsKey(date.year, date.month, date.day);
       return key;
     }
     case SQLTYPE_TIME: {
       CSqlTime time;
-      if (time.Parse(strText, sqlStyleLocal) || time.Parse(strText, sqlStyleIso)) {
-        key.nKind = kInteger;
-        key.n = int64_t(time.hour) * 10000 + time.minute * 100 + time.second;
-      }
+      if (ParseLocalOrIso(time, strText)) key = FieldsKey(time.hour, time.minute, time.second);
       return key;
     }
     case SQLTYPE_FLOAT: {
@@ -136,22 +145,40 @@ CGridSortKey CGridSortKey::Make(int nType, const CString& strText, char chDecima
       }
       return key;
     }
-    default: {
+    default:
       key.nKind = kText;
-      const DWORD dwFlags = kSortCompareFlags | LCMAP_SORTKEY;
-      char buffer[256];
-      int n = LCMapStringA(LOCALE_USER_DEFAULT, dwFlags, strText.GetString(), strText.GetLength(), buffer,
-                           sizeof buffer);
-      if (n > 0) {
-        key.s.assign(buffer, size_t(n - 1));
-      } else if ((n = LCMapStringA(LOCALE_USER_DEFAULT, dwFlags, strText.GetString(), strText.GetLength(), nullptr,
-                                   0)) > 0) {
-        key.s.resize(size_t(n));
-        LCMapStringA(LOCALE_USER_DEFAULT, dwFlags, strText.GetString(), strText.GetLength(), key.s.data(), n);
-        key.s.resize(size_t(n - 1));
-      }
+      AppendTextKey(strText, key.s);
       return key;
-    }
+  }
+}
+
+void CGridSortKey::AppendTextKey(const CString& strText, std::string& out, LCID lcid) {
+  const DWORD dwFlags = kSortCompareFlags | LCMAP_SORTKEY;
+  char buffer[512];
+  int n = LCMapStringA(lcid, dwFlags, strText.GetString(), strText.GetLength(), buffer, sizeof buffer);
+  if (n > 0) {
+    out.append(buffer, size_t(n - 1));
+  } else if ((n = LCMapStringA(lcid, dwFlags, strText.GetString(), strText.GetLength(), nullptr, 0)) > 0) {
+    const size_t nAt = out.size();
+    out.resize(nAt + size_t(n));
+    LCMapStringA(lcid, dwFlags, strText.GetString(), strText.GetLength(), out.data() + nAt, n);
+    out.resize(nAt + size_t(n - 1));
+  }
+}
+
+bool CGridSortKey::IsTextType(int nType) {
+  switch (SqlBaseType(nType)) {
+    case SQLTYPE_DATE:
+    case SQLTYPE_TIME:
+    case SQLTYPE_FLOAT:
+    case SQLTYPE_DECIMAL:
+    case SQLTYPE_NUMERIC:
+    case SQLTYPE_BIGINT:
+    case SQLTYPE_INTEGER:
+    case SQLTYPE_SMALLINT:
+      return false;
+    default:
+      return true;
   }
 }
 
@@ -259,17 +286,19 @@ bool PackSortKey(const CGridSortKey& key, CPackedSortKey& packed) {
   }
 }
 
-// A text key: its first 16 bytes as two numbers, then the whole key.
+// A text key: its first 16 bytes as two numbers, then the whole key (a
+// shorter key's missing bytes count as 0, below every byte of a key).
 struct CTextSortKey {
   uint64_t nHigh = 0;
   uint64_t nLow = 0;
   uint32_t nPosition = 0;
-  uint32_t nKey = 0;  // the whole key among the texts
+  uint32_t nOffset = 0;  // where the whole key starts in the block of keys
+  uint32_t nLength = 0;
 };
 
-uint64_t BigEndianBytes(const std::string& s, size_t nAt) {
+uint64_t BigEndianBytes(const char* p, size_t nLength, size_t nAt) {
   uint64_t n = 0;
-  for (size_t i = 0; i < 8; ++i) n = (n << 8) | (nAt + i < s.size() ? uint8_t(s[nAt + i]) : 0);
+  for (size_t i = 0; i < 8; ++i) n = (n << 8) | (nAt + i < nLength ? uint8_t(p[nAt + i]) : 0);
   return n;
 }
 
@@ -295,11 +324,11 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
     // they are shown: the display positions by row-array index.
     std::vector<uint32_t> byIndex;
     {
-      std::vector<int64_t> shownAt(static_cast<size_t>(m_rows.GetSize()), -1);
+      std::vector<int32_t> shownAt(static_cast<size_t>(m_rows.GetSize()), -1);
       for (long i = 0; i < nRows; ++i)
-        if (m_displayMap[i] < shownAt.size()) shownAt[m_displayMap[i]] = i;
+        if (m_displayMap[i] < shownAt.size()) shownAt[m_displayMap[i]] = int32_t(i);
       byIndex.reserve(size_t(nRows));
-      for (int64_t i : shownAt)
+      for (int32_t i : shownAt)
         if (i >= 0) byIndex.push_back(uint32_t(i));
       if (long(byIndex.size()) != nRows) {
         byIndex.resize(size_t(nRows));
@@ -320,27 +349,44 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
     // order in either direction.
     std::vector<uint32_t> order(static_cast<size_t>(nRows));
     bool bSorted = false;
-    if (nKeys == 1 && nRows > 0) {
-      std::vector<CPackedSortKey> packed;
+    if (nKeys == 1 && nRows > 0 && CGridSortKey::IsTextType(keyTypes[0])) {
+      // Collation keys, one after the other in one block.
       std::vector<CTextSortKey> text;
-      std::vector<std::string> texts;
-      packed.reserve(size_t(nRows));
-      bool bPacked = true, bText = true;
+      std::string arena;
+      const LCID lcid = GetUserDefaultLCID();  // once, not per text
+      text.reserve(size_t(nRows));
       for (uint32_t i : byIndex) {
-        CGridSortKey key = cellKey(i, 0);
-        if (bPacked) {
-          CPackedSortKey p;
-          p.nPosition = i;
-          bPacked = PackSortKey(key, p);
-          if (bPacked) packed.push_back(p);
-        }
-        if (!bPacked && key.nKind != CGridSortKey::kText) bText = false;
-        if (!bPacked && !bText) break;
-        if (!bPacked) {
-          if (text.empty()) text.reserve(size_t(nRows)), texts.reserve(size_t(nRows));
-          text.push_back({BigEndianBytes(key.s, 0), BigEndianBytes(key.s, 8), i, uint32_t(texts.size())});
-          texts.push_back(std::move(key.s));
-        }
+        int nMatched = 0;
+        GetCellText(keyColumns[0], long(i), strText, nMatched, FALSE);
+        const size_t nAt = arena.size();
+        CGridSortKey::AppendTextKey(strText, arena, lcid);
+        const size_t nLength = arena.size() - nAt;
+        // Room for keys like the first one and a quarter more, at once.
+        if (nAt == 0) arena.reserve(size_t(nRows) * (nLength + nLength / 4 + 8));
+        const char* p = arena.data() + nAt;
+        text.push_back({BigEndianBytes(p, nLength, 0), BigEndianBytes(p, nLength, 8), i, uint32_t(nAt),
+                        uint32_t(nLength)});
+      }
+      const char* pArena = arena.data();
+      auto less = [&](const CTextSortKey& x, const CTextSortKey& y) {
+        if (x.nHigh != y.nHigh) return bAscending ? x.nHigh < y.nHigh : x.nHigh > y.nHigh;
+        if (x.nLow != y.nLow) return bAscending ? x.nLow < y.nLow : x.nLow > y.nLow;
+        const int r = std::string_view(pArena + x.nOffset, x.nLength).compare(std::string_view(pArena + y.nOffset, y.nLength));
+        if (r != 0) return bAscending ? r < 0 : r > 0;
+        return x.nPosition < y.nPosition;
+      };
+      std::sort(text.begin(), text.end(), less);
+      for (long i = 0; i < nRows; ++i) order[size_t(i)] = text[size_t(i)].nPosition;
+      bSorted = true;
+    } else if (nKeys == 1 && nRows > 0) {
+      std::vector<CPackedSortKey> packed;
+      packed.reserve(size_t(nRows));
+      bool bPacked = true;
+      for (size_t n = 0; n < byIndex.size() && bPacked; ++n) {
+        CPackedSortKey p;
+        p.nPosition = byIndex[n];
+        bPacked = PackSortKey(cellKey(byIndex[n], 0), p);
+        packed.push_back(p);
       }
       if (bPacked) {
         auto less = [bAscending](const CPackedSortKey& x, const CPackedSortKey& y) {
@@ -351,23 +397,6 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
         };
         std::sort(packed.begin(), packed.end(), less);
         for (long i = 0; i < nRows; ++i) order[size_t(i)] = packed[size_t(i)].nPosition;
-        bSorted = true;
-      } else if (bText && long(text.size()) == nRows) {
-        auto less = [&](const CTextSortKey& x, const CTextSortKey& y) {
-          if (x.nHigh != y.nHigh) return bAscending ? x.nHigh < y.nHigh : x.nHigh > y.nHigh;
-          if (x.nLow != y.nLow) return bAscending ? x.nLow < y.nLow : x.nLow > y.nLow;
-          // A key shorter than 16 bytes ended in its zero padding: equal
-          // prefixes then mean equal keys.
-          const std::string& sx = texts[x.nKey];
-          const std::string& sy = texts[y.nKey];
-          const int r = sx.size() <= 16 || sy.size() <= 16
-                            ? sx.compare(sy)
-                            : sx.compare(16, std::string::npos, sy, 16, std::string::npos);
-          if (r != 0) return bAscending ? r < 0 : r > 0;
-          return x.nPosition < y.nPosition;
-        };
-        std::sort(text.begin(), text.end(), less);
-        for (long i = 0; i < nRows; ++i) order[size_t(i)] = text[size_t(i)].nPosition;
         bSorted = true;
       }
     }

@@ -12,6 +12,7 @@
 
 #include "afx/Array.h"
 #include "afx/String.h"
+#include "win32/Win32.h"
 
 class CGridSortItem {
 public:
@@ -52,6 +53,11 @@ struct CGridSortKey {
   static CGridSortKey Make(int nType, const CString& strText, char chDecimal);
   // The locale's decimal separator, for Make.
   static char LocaleDecimal();
+  // Whether a column of the type sorts by collation keys.
+  static bool IsTextType(int nType);
+  // Appends a text's collation key: bytes whose order is the order of the
+  // user locale's comparison (case, kana type and width ignored).
+  static void AppendTextKey(const CString& strText, std::string& out, LCID lcid = LOCALE_USER_DEFAULT);
   // Negative, 0 or positive, ascending.
   static int Compare(const CGridSortKey& a, const CGridSortKey& b);
 };

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/GridDataSource.h"
 #include "engine/GridFormula.h"
 #include "engine/GridSupport.h"
 #include "foundations/HexText.h"

@@ -15,6 +15,7 @@
 #include "ui/FindReplaceDialog.h"
 #include "ui/FontDialog.h"
 #include "ui/Menu.h"
+#include "userdialogs/GridVariablesDlg.h"
 #include "userdialogs/SetFormulaDlg.h"
 
 int CLCGrid::GetContextMenuId() {
@@ -259,6 +260,20 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
       CSetFormulaDlg dlg(this);
       dlg.m_pGrid = this;
       if (dlg.DoModal() == IDOK && m_pDataSource->SetColumnFormula(Src(m_nSelCol1), dlg.m_strFormula)) Invalidate(FALSE);
+      return 1;
+    }
+    case gridVariables: {
+      if (!m_pAttributes) return 1;
+      CGridVariablesDlg dlg(this);
+      for (int c = 0; c < GetColumnCount(); ++c) dlg.m_headings.Add(Lay(c).m_strHeading);
+      dlg.m_names.Copy(m_pAttributes->m_variableNames);
+      dlg.m_values.Copy(m_pAttributes->m_variableValues);
+      if (dlg.DoModal() == IDOK) {
+        m_pAttributes->m_variableNames.Copy(dlg.m_names);
+        m_pAttributes->m_variableValues.Copy(dlg.m_values);
+        m_pDataSource->RecalculateFormulas();
+        Invalidate(FALSE);
+      }
       return 1;
     }
     default:

@@ -96,20 +96,21 @@ struct Program : FormProgram {
   }
 };
 
+// The program with its rows fetched, made by the first benchmark and ended
+// before the Qt application.
 std::unique_ptr<Program> g_program;
+bool g_bStarted = false;
 
 Program* TheProgram() {
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    if (!MakeTable()) return nullptr;
-    g_program = std::make_unique<Program>();
-    if (!g_program->Start()) g_program.reset();
+  if (!g_bStarted) {
+    g_bStarted = true;
+    auto program = std::make_unique<Program>();
+    if (MakeTable() && program->Start()) g_program = std::move(program);
   }
   return g_program.get();
 }
 
-double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double Elapsed(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 // The column's values in the grid's current order, as plain values.
 template <class T, class Convert>
@@ -140,11 +141,11 @@ void SortColumn(benchmark::State& state, int nColumn, Convert convert) {
     std::vector<T> values = Values<T>(source, nColumn, convert);
     auto t0 = Clock::now();
     std::stable_sort(values.begin(), values.end());
-    plain = std::min(plain, Seconds(t0));
+    plain = std::min(plain, Elapsed(t0));
     benchmark::DoNotOptimize(values.data());
     t0 = Clock::now();
     if (!source.SortRows(nColumn, nColumn, 1, TRUE)) state.SkipWithError("the grid did not sort");
-    const double t = Seconds(t0);
+    const double t = Elapsed(t0);
     ours = std::min(ours, t);
     state.SetIterationTime(t);
     nDirection = 3 - nDirection;

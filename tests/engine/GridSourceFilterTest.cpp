@@ -127,6 +127,17 @@ TEST_P(GridSourceFilterTest, HighlightingMarksMatchingRows) {
   EXPECT_EQ(m_source->GetMatchedRowCount(), 0);
 }
 
+// The rows a filter leaves keep the order of the last sort.
+TEST_P(GridSourceFilterTest, TheLastSortHoldsAfterFiltering) {
+  ASSERT_NE(OpenItems(), nullptr);
+  ASSERT_TRUE(m_source->SortRows(2, 2, 2, FALSE));
+  EXPECT_EQ(ShownIds(), "1 2 4 3 ");
+  SetFilter({{"ID", 8, "2"}});
+  EXPECT_EQ(ShownIds(), "1 4 3 ");
+  SetFilter({});
+  EXPECT_EQ(ShownIds(), "1 2 4 3 ");
+}
+
 // A row deleted at once (save mode 2) never comes back through the filter;
 // one waiting for Update All (save mode 0) is shown only while every row
 // is shown, and matches nothing.

@@ -47,8 +47,8 @@ protected:
     BOOL bDown = TRUE, bMatchCase = FALSE, bWholeCell = FALSE, bFindOnly = TRUE, bReplaceAll = FALSE;
     const char* pszReplace = "";
     // A block of cells {first column, first row, last column, last row};
-    // without one the whole grid from the current cell.
-    std::vector<int> block = {};
+    // without one (all -1) the whole grid from the current cell.
+    std::array<int, 4> block = {-1, -1, -1, -1};
   };
 
   // One step of the dialog, the grid's way: from the last match (or the
@@ -65,7 +65,7 @@ protected:
     request.bReplaceAll = o.bReplaceAll;
     request.nCurrentColumn = m_nColumn;
     request.nCurrentRow = m_nRow;
-    if (o.block.size() == 4) {
+    if (o.block[0] >= 0) {
       request.nStartColumn = o.block[0], request.nStartRow = o.block[1];
       request.nEndColumn = o.block[2], request.nEndRow = o.block[3];
     } else {
@@ -223,6 +223,24 @@ TEST_P(GridFindReplaceTest, RowChangedByAnotherUserIsLeftAlone) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Server(), (Table{{"1", "fig"}, {"2", "Pinefig fig"}, {"3", "grape"}, {"4", "apple tart"}, {"5", "crab fig"}}));
   EXPECT_EQ(Shown(), (Table{{"1", "fig"}, {"2", "Pinefig fig"}, {"3", "grape"}, {"4", "apple"}, {"5", "crab fig"}}));
+}
+
+// Replace All over the rows fetched so far: the grid reads the rest after
+// them once the writes ended its cursor.
+TEST_P(GridFindReplaceTest, ReplaceAllBeforeEveryRowIsFetched) {
+  std::string values;
+  for (int i = 1; i <= 400; ++i) values += (i > 1 ? "," : "") + ("(" + std::to_string(i) + ",'apple" + std::to_string(i) + "')");
+  ASSERT_NE(OpenFruit(2, " NOT NULL PRIMARY KEY", values), nullptr);
+  ASSERT_EQ(m_source->GetDisplayedRowCount(), 300);
+  Restart(0, 0);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 300 列。");
+  EXPECT_EQ(Step("apple", {.bFindOnly = FALSE, .bReplaceAll = TRUE, .pszReplace = "fig"}), "replaced");
+  m_source->FetchAllRows();
+  ASSERT_EQ(m_source->GetDisplayedRowCount(), 400);
+  EXPECT_EQ(RowTexts(*m_source, 299), (std::vector<std::string>{"300", "fig300"}));
+  EXPECT_EQ(RowTexts(*m_source, 300), (std::vector<std::string>{"301", "apple301"}));
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("FRUIT") + " WHERE ID IN (300, 301) ORDER BY ID"),
+            (Table{{"fig300"}, {"apple301"}}));
 }
 
 // Save mode 0 edits only the grid's rows; Update All writes them later.

@@ -3,8 +3,10 @@
 // condition asks, checked on OK and handed to the grid, whose rows and
 // counts then follow the filter.
 #include "LCGridFixture.h"
+#include "../userdialogs/DialogShots.h"
 #include "engine/GridDataSource.h"
 #include "formmodel/GridCtrlAttributes.h"
+#include "trimvel/DrawObs.h"
 #include "ui/ModalResponder.h"
 #include "userdialogs/FilterDlg.h"
 #include "userdialogs/ListHelpers.h"
@@ -26,6 +28,25 @@ protected:
     std::vector<std::string> out;
     for (int c = 0; c < CFilterDlg::kListColumns; ++c) out.push_back(dlg.m_list.GetItemText(nRow, c).GetString());
     return out;
+  }
+  // A condition as the dialog fills it.
+  static CFilterCondition Condition(const char* column, const char* caption, SHORT nCode, const char* value,
+                                    LONG nSense = 1, LONG nConnector = 1) {
+    CFilterCondition c;
+    c.m_strColumn = column;
+    c.m_strCaption = caption;
+    c.m_nCondition = nCode;
+    c.m_strValue1 = value;
+    c.m_nSense = nSense;
+    c.m_nConnector = nConnector;
+    return c;
+  }
+  // A grid over EMP with n rows whose record holds the conditions.
+  CLCGrid* GridWith(int nRows, const std::vector<CFilterCondition>& conditions) {
+    MakeEmployees(nRows);
+    CLCGrid* pGrid = OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+    if (pGrid) pGrid->SetFilterConditions(conditions);
+    return pGrid;
   }
   static std::string Formatted(const char* plain) {
     char buf[32] = {};
@@ -107,31 +128,25 @@ TEST_P(FilterDlgTest, BuildingConditionsFiltersTheGrid) {
   EXPECT_EQ(conditions[1].m_nCondition, 7);
   EXPECT_EQ(std::string(conditions[1].m_strValue1.GetString()), Formatted("10"));
 
+  CTextOb status;
+  pGrid->SetStatusTextObject(&status);
   pGrid->ApplyFilter();
   EXPECT_EQ(pGrid->GetRowCount(), 3);
   EXPECT_EQ(Cell(1, 0), "name1");
   EXPECT_EQ(Cell(1, 1), "name11");
   EXPECT_EQ(pGrid->GetDataSource()->GetMatchedRowCount(), 3);
+  EXPECT_EQ(std::string(status.GetText().GetString()), "已提取 12 列，3 列相符") << "the status line follows";
+  pGrid->SetStatusTextObject(nullptr);
 }
 
 // Conditions already set come back as rows joined by their connectors; a
 // row left unset is refused with the row selected, and Cancel leaves the
 // grid's conditions alone.
 TEST_P(FilterDlgTest, LoadedConditionsAndAnInvalidRow) {
-  MakeEmployees(3);
-  auto* pGrid = OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+  const std::vector<CFilterCondition> given = {Condition("CITY", "NULL", 23, "", 0),
+                                               Condition("NAME", "Containing", 14, "2")};
+  auto* pGrid = GridWith(3, given);
   ASSERT_NE(pGrid, nullptr);
-  std::vector<CFilterCondition> given(2);
-  given[0].m_strColumn = "CITY";
-  given[0].m_nSense = 0;
-  given[0].m_strCaption = "NULL";
-  given[0].m_nCondition = 23;
-  given[1].m_strColumn = "NAME";
-  given[1].m_nConnector = 1;
-  given[1].m_strCaption = "Containing";
-  given[1].m_nCondition = 14;
-  given[1].m_strValue1 = "2";
-  pGrid->SetFilterConditions(given);
   CFilterDlg dialog;
   dialog.m_pGrid = pGrid;
   dialog.m_nMode = 0;
@@ -166,15 +181,8 @@ TEST_P(FilterDlgTest, LoadedConditionsAndAnInvalidRow) {
 
 // No rows and OK: the grid's filter is emptied and every row shows again.
 TEST_P(FilterDlgTest, RemovingEveryConditionClearsTheFilter) {
-  MakeEmployees(4);
-  auto* pGrid = OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+  auto* pGrid = GridWith(4, {Condition("ID", "Equal To", 7, "2")});
   ASSERT_NE(pGrid, nullptr);
-  std::vector<CFilterCondition> given(1);
-  given[0].m_strColumn = "ID";
-  given[0].m_strCaption = "Equal To";
-  given[0].m_nCondition = 7;
-  given[0].m_strValue1 = "2";
-  pGrid->SetFilterConditions(given);
   pGrid->ApplyFilter();
   ASSERT_EQ(pGrid->GetRowCount(), 1);
   CFilterDlg dialog;
@@ -189,6 +197,22 @@ TEST_P(FilterDlgTest, RemovingEveryConditionClearsTheFilter) {
   EXPECT_TRUE(after.empty());
   pGrid->ApplyFilter();
   EXPECT_EQ(pGrid->GetRowCount(), 4);
+}
+
+// The dialog as a person sees it: its Chinese texts, headings and a
+// condition row drawn.
+TEST_P(FilterDlgTest, TheDialogShowsItsTexts) {
+  auto* pGrid = GridWith(3, {Condition("NAME", "Starting with", 15, "name")});
+  ASSERT_NE(pGrid, nullptr);
+  CFilterDlg dialog;
+  dialog.m_pGrid = pGrid;
+  int nDark = 0;
+  CModalResponder::ExpectDialog(IDD_ROW_FILTER, [&](CDialog& d) {
+    nDark = SaveDialogShot(d, "filter");
+    d.SendMessage(WM_COMMAND, IDCANCEL);
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_GT(nDark, 500) << "texts, headings and the condition row are drawn";
 }
 
 TEST(FilterCaptions, OperatorCodes) {

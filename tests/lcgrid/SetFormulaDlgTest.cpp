@@ -6,6 +6,7 @@
 #include "engine/GridDataSource.h"
 #include "ui/Edit.h"
 #include "ui/ModalResponder.h"
+#include "userdialogs/GridVariablesDlg.h"
 #include "userdialogs/SetFormulaDlg.h"
 
 namespace set_formula_dlg_test {
@@ -73,6 +74,31 @@ TEST_P(SetFormulaDlgTest, SettingAndRemovingAColumnFormula) {
   pGrid->ExecuteCommand(gridRemoveFormulas);
   EXPECT_EQ(Cell(0, 2), "3");
   EXPECT_FALSE(pGrid->GetDataSource()->HasFormulas(-1, TRUE));
+}
+
+// The grid-variables command: the variables typed in its dialog go to the
+// grid's record and the formulas that read them are computed again.
+TEST_P(SetFormulaDlgTest, GridVariablesFeedTheFormulas) {
+  MakeEmployees(2);
+  auto* pGrid = OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->GetAttributes()->m_variableNames.Add("[K]");
+  pGrid->GetAttributes()->m_variableValues.Add("2");
+  pGrid->SelectColumn(0);
+  AnswerFormula("[ID]*[K]");
+  pGrid->ExecuteCommand(gridSetFormula);
+  EXPECT_EQ(Cell(0, 1), "4");
+  std::vector<std::string> headings;
+  CModalResponder::ExpectDialog(IDD_GRID_VARIABLES, [&](CDialog& d) {
+    auto& dlg = static_cast<CGridVariablesDlg&>(d);
+    for (INT_PTR i = 0; i < dlg.m_headings.GetSize(); ++i) headings.push_back(dlg.m_headings[i].GetString());
+    dlg.m_list.SetItemText(0, 1, "5");
+    d.SendMessage(WM_COMMAND, IDOK);
+  }, IDCANCEL);
+  pGrid->ExecuteCommand(gridVariables);
+  EXPECT_EQ(headings, (std::vector<std::string>{"ID", "NAME", "CITY"}));
+  EXPECT_EQ(std::string(pGrid->GetAttributes()->m_variableValues[0].GetString()), "5");
+  EXPECT_EQ(Cell(0, 1), "10");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SetFormulaDlgTest, ::testing::Values(Engine::Sqlite), enginetest::EngineName);
