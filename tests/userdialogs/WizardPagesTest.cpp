@@ -298,6 +298,9 @@ TEST_P(WizardPagesTest, TheGridWizardWalksEveryStepAndBackKeepsChoices) {
   });
   ExpectMessageBox(IDOK, "已儲存至");
   view->OnFileSaveOnDisk();
+  // The first form keeps its exclusive table lock until it closes.
+  m_app.CloseAllDocuments(TRUE);
+  AfxPumpMessages();
   auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile((dir / "emp.fse").c_str()));
   AfxPumpMessages();
   ASSERT_NE(doc, nullptr);
