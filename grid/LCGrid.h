@@ -188,6 +188,12 @@ public:
   int RowHeader(int n);
   int PushStyle(int n) { return Setting(m_nPushStyle, n, TRUE); }
   COLORREF BackColHeadersColor(COLORREF c, BOOL bRepaint = TRUE);
+  // The form title of a generated table form, kept by the form view the
+  // grid lies on: its template, font and colour (-1 only reads). Outside
+  // such a view the text and font stay as given and the colour is answered.
+  void GetFormTitle(CString& strOut) const;
+  void GetFormTitleFont(LOGFONT* pFont) const;
+  COLORREF FormTitleColor(COLORREF c);
   int DrawStripe(int n) { return Setting(m_bDrawStripe, n, TRUE); }
   int HasEnhStatusBar(int n) { return Setting(m_bEnhStatusBar, n, TRUE); }
   void SetColumnFont(const LOGFONT* pFont);

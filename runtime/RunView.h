@@ -76,6 +76,17 @@ public:
   virtual void ExecuteSql(CObArray& results, const CString& strSql, const CString& strMessage, BOOL bShow,
                           int nTarget) = 0;
 
+  // A list view's rows were sorted: row j now shows what row previous[j]
+  // showed, and what the view keeps per row follows.
+  virtual void OnListRowsSorted(CCorvelOb* pListOb, const CDWordArray& previous) {}
+
+  // The title over a generated table form in grid layout: its template,
+  // font and colour (-1 only reads). A view without one leaves the text and
+  // the font as they are and answers the colour it was given.
+  virtual void GetTableFormTitle(CString& strText) const {}
+  virtual void GetTableFormTitleFont(LOGFONT* pFont) {}
+  virtual COLORREF TableFormTitleColor(COLORREF crColor) { return crColor; }
+
   // The object-list form.
   virtual void PrepareObjectList(BOOL bServerChanged) = 0;
   virtual void OnObjectTypeChanged() = 0;
