@@ -74,6 +74,7 @@ CLCGrid::CLCGrid()
   SetColumnFont(nullptr);
   SetItemFont(nullptr);
   m_hEditBrush.CreateSolidBrush(m_clrWindow);
+  AcquireGlyphs();
 }
 
 CLCGrid::~CLCGrid() {
@@ -84,6 +85,9 @@ CLCGrid::~CLCGrid() {
   m_pCellEdit = nullptr;
   if (m_pFindDialog && m_pFindDialog->GetSafeHwnd()) m_pFindDialog->DestroyWindow();
   m_pFindDialog = nullptr;
+  ReleaseGlyphs();
+  delete m_pBitmapDC;
+  m_pBitmapDC = nullptr;
   delete m_pHint;
   m_pHint = nullptr;
   if (GetSafeHwnd()) CWnd::DestroyWindow();
