@@ -97,6 +97,25 @@ public:
 // The view a control window lies on, when it is a run view of the user
 // program.
 IRunView* RunViewOf(CWnd* pCtrlWnd);
+// Loading reads a new descriptor of kind T that replaces the owned one once
+// it was read whole; storing writes the one there is.
+template <class T>
+void SerializeOwnedCtrl(CArchive& ar, T*& pCtrl) {
+  if (!ar.IsLoading()) {
+    if (pCtrl) pCtrl->Serialize(ar);
+    return;
+  }
+  auto* pRead = new T;
+  try {
+    pRead->Serialize(ar);
+  } catch (...) {
+    delete pRead;
+    throw;
+  }
+  delete pCtrl;
+  pCtrl = pRead;
+}
+
 // A control getting the focus is scrolled into its view; 0.
 LRESULT ScrollIntoViewOnFocus(CCorvelCtrl& ob, UINT message);
 // Hands a control's new value to the forms linked to its column, then lets

@@ -41,19 +41,7 @@ CVwListExtCtrlOb::~CVwListExtCtrlOb() {
 }
 
 void CVwListExtCtrlOb::Serialize(CArchive& ar) {
-  if (ar.IsLoading()) {
-    auto* pCtrl = new CListExtCtrl;
-    try {
-      pCtrl->Serialize(ar);
-    } catch (...) {
-      delete pCtrl;
-      throw;
-    }
-    delete m_pCtrl;
-    m_pCtrl = pCtrl;
-  } else if (m_pCtrl) {
-    m_pCtrl->Serialize(ar);
-  }
+  SerializeOwnedCtrl(ar, m_pCtrl);
   CListCtrlRt::Serialize(ar);
 }
 
