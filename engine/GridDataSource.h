@@ -24,8 +24,10 @@
 class CCorvelOb;
 class CColumnLayout;
 class CGridCtrlAttributes;
+class CCellFormula;
 class CGridRow;
 class CGridRowPool;
+struct CFindReplaceRequest;
 class CRelatedTables;
 class CRowIdentifier;
 class COrlundView;
@@ -61,7 +63,9 @@ public:
   // ---- the statement ----
   // Closes the data source and sets the SELECT that the next Open runs.
   void SetSql(const CString& strSql);
-  void GetSql(CString& strOut) const { strOut = m_strSql; }
+  // The SELECT as it was given: the text Open runs may carry a column's
+  // decryption password, which must never reach a saved form.
+  void GetSql(CString& strOut) const { strOut = m_strGivenSql; }
   // Analyses the SELECT on its first run, opens the cursor and, with
   // bFetch, fetches the first rows. FALSE after a failure (shown where a
   // message applies).
@@ -155,7 +159,7 @@ public:
   BOOL IsRowIdColumn(int nColumn) const;
   BOOL HasIdenticalRow(const CGridRow* pRow) const;
 
-  // ---- formulas and the row filter (their grid commands come later) ----
+  // ---- formulas and the row filter ----
   int CheckNewFormulas(CGridRow* pRow, long nRow, const CStringArray& formulas, const CWordArray& columns);
   void SaveFormulaRows();
   void RelinkFormulas();
@@ -255,4 +259,111 @@ private:
   std::unique_ptr<CGridRowPool> m_pRowPool;
   // The values of the row being fetched, one per column (reused).
   std::vector<COleVariant> m_fetchedValues;
+
+public:
+  // Cell formulas of whole columns and the row filter: setting, checking,
+  // removing and finding formulas, and the filter's state.
+  BOOL SetColumnFormula(int nColumn, const CString& strText);
+  void RemoveColumnFormulas(int nColumn);
+  BOOL ValidateFormula(const CString& strText, const int cell[2]);
+  BOOL CheckCircularFormula(CGridRow* pRow, CCellFormula* pFormula, int nColumn);
+  BOOL HasCellFormula(int nColumn, long nRow);
+  BOOL HasFormulas(short nColumn, BOOL bAny) const;
+  void RenameFormulaReferences(const CStringArray& oldNames, const CStringArray& newNames);
+  CGridRow* GetEditedCopy(CGridRow* pRow) const;
+  long FindRowPosition(const CGridRow* pRow) const;
+  int GetFormulaWidth(int nColumn) const;
+  short GetFormulaDecimals(int nColumn) const;
+  BOOL HasFilter() const;
+
+private:
+  // Leaves or joins the formula rows as the row now holds formulas.
+  void TrackFormulaRow(CGridRow* pRow);
+  // For a new formula that closes a circle (its descriptor index, -1 for
+  // none): the typed texts back, the message, and the 1-based display
+  // column to return; 0 without a circle.
+  int RefuseCircularFormula(int nDescriptor, CStringArray& texts, const CStringArray& kept);
+
+  // ---- sorting, column order, find and replace (GridDataSourceSort*.cpp,
+  // GridDataSourceFind*.cpp) ----
+public:
+  // Sorts the displayed rows by the display columns nFirst to nLast (from
+  // nLast down when nFirst > nLast); direction 1 ascending, 2 descending.
+  // FALSE without change for a column out of range, a sort already in
+  // force (unless bForce) or no memory for the keys.
+  BOOL SortRows(int nFirst, int nLast, int nDirection, BOOL bForce);
+  // newOrder[i]: the display position (in the current order) of the column
+  // that moves to position i.
+  BOOL ReorderColumns(const CWordArray& newOrder);
+  // The declared length of a character column; 0 for other columns.
+  int GetTextColumnLength(int nColumn) const;
+  // One step of the Find and Replace dialog: TRUE when a match is selected
+  // afterwards, or when Replace All replaced at least one cell.
+  BOOL FindReplace(CFindReplaceRequest& request);
+  void PrepareFindRange(CFindReplaceRequest& request);
+  BOOL FindNext(CFindReplaceRequest& request);
+  BOOL ReplaceCurrent(CFindReplaceRequest& request);
+  // The next match in the current cell's text still to be searched, or -1.
+  int FindInCell(CFindReplaceRequest& request);
+  BOOL ReplaceAll(CFindReplaceRequest& request);
+  // A replaced text checked against the column's type (descriptor index);
+  // the text that enters NULL passes for a nullable column.
+  BOOL ValidateReplacement(const CString& strText, int nDescriptor);
+
+private:
+  // Loads a cell for the search: its editing and its shown text.
+  void LoadFindCell(int nColumn, long nRow, const CFindReplaceRequest& request);
+  // A column Replace never changes (LOB, ROWID).
+  BOOL IsUnreplaceable(int nColumn) const;
+  CString m_strFindCell;             // the cell's editing text
+  CString m_strFindSearched;         // its shown text as searched
+  int m_nFindWindowStart = -1;       // the part still to be searched; -1 none
+  int m_nFindWindowEnd = 0;
+  int m_nFindMatch = -1;             // the selected match's offset
+  BOOL m_bFindLastDown = TRUE;       // direction of the previous step
+  int m_nFindCellColumn = -1;        // the cell loaded
+  long m_nFindCellRow = -1;
+
+  // ---- related rows, decrypted columns, number formats, launching a cell ----
+public:
+  // " WHERE " and the conditions (joined by " and ") that select the rows
+  // of the child owner.table belonging to display row nRow: the values of
+  // the columns marked as key columns (only column nColumn unless it is -1)
+  // under the child's foreign-key names. Empty when no condition results.
+  void BuildRelatedWhere(const CString& strOwner, const CString& strTable, int nColumn, long nRow, CString& strOut);
+
+  // Character columns of binary data (FOR BIT DATA) read through
+  // DECRYPT_CHAR: with the connection's password while the view has one,
+  // or with a password of their own. The passwords live in the column
+  // descriptors only, until SetSql or the data source's end; the rewritten
+  // SELECT takes effect at the next Open.
+  // The qualifying columns shown at display positions first..last (either
+  // order) get the password; always TRUE.
+  BOOL SetColumnPassword(const CString& strPassword, int nFirst, int nLast);
+  void ClearColumnPasswords();
+  // items[nPosition] := the select-list item of the column shown there.
+  void BuildSelectItem(CStringArray& items, int nPosition);
+  // The SELECT the next Open runs, rebuilt from the given SELECT.
+  void RewriteSelectList();
+
+  // Column information (display columns).
+  // The longest text shown so far in the column.
+  int GetColumnMaxDataLength(int nColumn) const;
+  // For each display column its LOB locator kind (404, 408, 412) or -1.
+  void GetLobLocatorTypes(CWordArray& out) const;
+  // The formatted text of the column in every displayed row.
+  void GetColumnTexts(int nColumn, CStringArray& out);
+  // Drops every row without writing anything; the next fetch reads the
+  // SELECT again from its first row.
+  void RemoveAllRows();
+  // Replaces the rows by one row of the values (display order); none with
+  // an empty array.
+  void LoadSingleRow(const CStringArray& values);
+
+  // Opens the value of display cell (nColumn, nRow) in the program the
+  // desktop associates with its type: the value goes to a temporary file
+  // whose extension the column's LOB association gives (asked for on the
+  // first launch of the column, or again with bChooseAgain). TRUE when the
+  // program was started.
+  BOOL LaunchCellValue(int nColumn, long nRow, BOOL bChooseAgain);
 };

@@ -159,16 +159,3 @@ BOOL CGridDataSource::IsRowIdColumn(int nColumn) const {
   if (nColumn < 0 || nColumn >= m_nColumnCount || nColumn >= m_columnOrder.GetSize()) return FALSE;
   return SqlBaseType(m_columns[Descriptor(nColumn)].GetSqlType()) == SQLTYPE_ROWID;
 }
-
-void CGridDataSource::FormatNumberText(CString& strText, int nColumn, BOOL bNullText) {
-  if (bNullText && strText.str() == GridEnterNullAs().str()) {
-    strText = m_pView ? m_pView->GetDisplayNullText() : GridDisplayNullAs();
-    return;
-  }
-  // The column's number format (decimals, grouping, currency, percent)
-  // comes with the grid's column formats; until then the text stays as the
-  // server gave it, and only the widest text is kept.
-  if (strText.IsEmpty() || nColumn < 0 || nColumn >= m_columnOrder.GetSize()) return;
-  CColumnDescriptor& d = m_columns.ElementAt(Descriptor(nColumn));
-  if (d.GetMaxDataLength() < strText.GetLength()) d.SetMaxDataLength(strText.GetLength());
-}

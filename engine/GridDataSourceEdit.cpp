@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "afx/MsgBox.h"
 #include "engine/GridDataSource.h"
+#include "engine/GridFormula.h"
 #include "engine/GridRow.h"
 #include "engine/GridSupport.h"
 #include "engine/ViewEngineSupport.h"
@@ -34,6 +36,15 @@ char* DuplicateText(const CString& strText) {
 
 }  // namespace
 
+int CGridDataSource::RefuseCircularFormula(int nDescriptor, CStringArray& texts, const CStringArray& kept) {
+  if (nDescriptor < 0) return 0;
+  texts.Copy(kept);
+  EngineMessageBox(IDS_GRID_CIRCULAR, MB_OK | MB_ICONEXCLAMATION);
+  for (int m = 0; m < m_nColumnCount; ++m)
+    if (Descriptor(m) == nDescriptor) return m + 1;
+  return nDescriptor + 1;
+}
+
 int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch) {
   CGridRow* pRow = GetRowAt(nRow);
   if (!pRow || texts.GetSize() != m_nColumnCount) return -1;
@@ -42,6 +53,10 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
   CStringArray kept;
   kept.Copy(texts);
 
+  // Per column: 0 nothing, 1 a new formula, 2 a formula removed.
+  std::vector<BYTE> marks(size_t(m_nColumnCount), 0);
+  CStringArray newFormulas;
+  CWordArray newColumns;
   BOOL bChanged = FALSE;
   for (int m = 0; m < m_nColumnCount; ++m) {
     CString strResult;
@@ -59,15 +74,22 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
       continue;
     }
     if (IsFormulaText(strNew, IsTextColumn(m))) {
-      // Cell formulas come with the grid's formula commands: until then a
-      // formula is refused at its cell, and nothing of the row changes.
-      texts.Copy(kept);
-      return m + 1;
+      CCellFormula check(this);
+      check.Bind(pRow, Descriptor(m));
+      if (!check.SetFormula(strNew.Mid(1), 0, 0)) return m + 1;
+      newFormulas.Add(strNew.Mid(1));
+      newColumns.Add(WORD(m));
+      pRow->GetValueText(m, strNew, TRUE);
+      marks[size_t(m)] = 1;
+      continue;
     }
+    if (bHadFormula) marks[size_t(m)] = 2;
     CString strStored;
     pRow->GetValueText(m, strStored, TRUE);
     if (strNew.str() != strStored.str()) bChanged = TRUE;
   }
+  if (newFormulas.GetSize())
+    if (const int t = RefuseCircularFormula(CheckNewFormulas(pRow, nRow, newFormulas, newColumns), texts, kept)) return t;
 
   if (bChanged) {
     const int nResult = ApplyRowChange(kUpdate, pRow, texts, bBatch, !bBatch);
@@ -154,20 +176,39 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
     pRow = pTarget;
   }
 
-  // The row's formulas follow its values (none until cell formulas exist).
-  if (!pRow->HasFormulas())
-    for (INT_PTR i = m_formulaRows.GetSize() - 1; i >= 0; --i)
-      if (m_formulaRows[i] == pRow) m_formulaRows.RemoveAt(i);
+  // The typed formulas go on the row that now holds its values.
+  for (int m = 0; m < m_nColumnCount; ++m) {
+    if (marks[size_t(m)] == 1 && pRow->SetFormula(m, kept[m].Mid(1), this)) pRow->RecalculateCell(Descriptor(m));
+    else if (marks[size_t(m)] == 2) pRow->RemoveFormula(m);
+  }
+  TrackFormulaRow(pRow);
   SaveFormulaRows();
   if (bChanged && nSaveMode == 0) RelinkFormulas();
   pRow->RecalculateFormulas();
+  if (nSaveMode == 0)
+    for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) {
+      auto* pFormulaRow = static_cast<CGridRow*>(m_formulaRows[i]);
+      if (pFormulaRow->GetState() != CGridRow::kInserted && pFormulaRow->FormulaResultsDiffer(-1))
+        pFormulaRow->SetState(CGridRow::kUpdated);
+    }
   return 0;
 }
 
 int CGridDataSource::InsertRowValues(long nPosition, CStringArray& texts) {
   if (texts.GetSize() != m_nColumnCount) return -1;
+  CStringArray kept;
+  kept.Copy(texts);
+  CStringArray newFormulas;
+  CWordArray newColumns;
   for (int m = 0; m < m_nColumnCount; ++m)
-    if (IsFormulaText(texts[m], IsTextColumn(m))) return m + 1;  // see UpdateRowValues
+    if (IsFormulaText(texts[m], IsTextColumn(m))) {
+      newFormulas.Add(texts[m].Mid(1));
+      newColumns.Add(WORD(m));
+      texts[m].Empty();
+    }
+  if (newFormulas.GetSize())
+    if (const int t = RefuseCircularFormula(CheckNewFormulas(nullptr, nPosition, newFormulas, newColumns), texts, kept))
+      return t;
 
   const int nResult = ApplyRowChange(kInsert, nullptr, texts, FALSE, TRUE);
   if (nResult == 7) return -1;
@@ -186,9 +227,16 @@ int CGridDataSource::InsertRowValues(long nPosition, CStringArray& texts) {
   ++m_nRowsFetched;
   ++m_nRowsDisplayed;
   m_nRowsLoaded = long(m_rows.GetSize());
+  CGridRow* pNew = pRow.get();
+  for (INT_PTR f = 0; f < newFormulas.GetSize(); ++f) pNew->SetFormula(int(newColumns[f]), newFormulas[f], this);
   AdjustFormulas(nAt, TRUE);
   if (GetSaveMode() == 0) pRow->SetState(CGridRow::kInserted);
   pRow.release();
+  if (pNew->HasFormulas()) {
+    pNew->RecalculateFormulas();
+    TrackFormulaRow(pNew);
+    SaveFormulaRows();
+  }
   ++m_nInserted;
   return 0;
 }
@@ -207,14 +255,20 @@ int CGridDataSource::DeleteRow(long nRow) {
     // A new row not written yet: deleting it only drops the insert (a
     // DELETE of it would reach no row on the server).
     RevertRow(nRow);
+    AdjustFormulas(nRow, FALSE);
     return 1;
   }
   if (pRow->HasForeignDependents()) {
     pRow->DeleteDependentFormulas();
+    for (INT_PTR i = m_formulaRows.GetSize() - 1; i >= 0; --i)
+      if (!static_cast<CGridRow*>(m_formulaRows[i])->HasFormulas()) m_formulaRows.RemoveAt(i);
     SaveFormulaRows();
   }
-  AdjustFormulas(nRow, FALSE);
+  // References below move up only when the row leaves the display; a row
+  // kept in view until Update All keeps its place, and the references
+  // that read it pass on to the next row shown.
   if (GetSaveMode() == 2) {
+    AdjustFormulas(nRow, FALSE);
     RemoveDisplayed(nRow);
   } else if (pRow->GetState() == CGridRow::kUpdated) {
     RevertRow(nRow);

@@ -123,7 +123,7 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
       if (m_nColumnCount == 0 && m_pView)
         m_pView->ResolveControlReferences(m_pGridOb, m_references, m_strSql, TRUE, FALSE);
       CString strText = m_strSql;
-      NormalizeSqlText(strText, FALSE);
+      NormalizeSqlText(strText, FALSE, TRUE);
       m_pStatement->SetSqlText(strText);
       if (m_references.GetSize() > 0 && m_pView && m_pView->BindParameterTexts(m_references, m_pStatement) == 0) {
         ReleaseStatementObject(m_pStatement);

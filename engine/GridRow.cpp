@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/GridDataSource.h"
+#include "engine/GridFormula.h"
 #include "engine/GridSupport.h"
 #include "foundations/HexText.h"
 #include "userapp/OrlundApp.h"
@@ -180,8 +182,8 @@ void CGridRowPool::Reset() {
 
 // ---- extras ----
 
-// A formula slot of a cell: the cells whose formulas read it. (The cell's
-// own formula object joins it with the cell formulas.)
+// A cell's formula slot is its entries in formulas (the cell's own
+// formula) and dependents (the cells whose formulas read it).
 struct CGridRow::Extras {
   std::vector<char*> hex;        // malloc'd, or null
   std::vector<VARIANT*> locators;
@@ -189,6 +191,7 @@ struct CGridRow::Extras {
   std::vector<std::unique_ptr<CGridRowLinkArray>> dependents;
   std::vector<std::unique_ptr<CGridRowLinkArray>> references;
   std::vector<BYTE> matched;
+  std::vector<std::unique_ptr<CCellFormula>> formulas;
 
   ~Extras() {
     for (char* p : hex) std::free(p);
@@ -265,8 +268,34 @@ void CGridRow::FreeValues() {
 
 void CGridRow::FreeFormulas() {
   if (!m_pExtras) return;
+  UnlinkFormulaLinks();
+  m_pExtras->formulas.clear();
   m_pExtras->dependents.clear();
   m_pExtras->references.clear();
+}
+
+void CGridRow::UnlinkFormulaLinks() {
+  // Other rows keep links to this row's cells: they go with it, so that no
+  // recalculation or cycle check ever follows a link to a row that is gone.
+  auto drop = [this](CGridRowLinkArray* pList) {
+    if (!pList) return;
+    for (INT_PTR i = pList->GetSize() - 1; i >= 0; --i)
+      if (pList->GetAt(i).pRow == this) pList->RemoveAt(i);
+  };
+  for (auto& pList : m_pExtras->references)
+    if (pList)
+      for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
+        CGridRow* pOther = pList->GetAt(i).pRow;
+        if (pOther != this && pOther->m_pExtras)
+          for (auto& p : pOther->m_pExtras->dependents) drop(p.get());
+      }
+  for (auto& pList : m_pExtras->dependents)
+    if (pList)
+      for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
+        CGridRow* pOther = pList->GetAt(i).pRow;
+        if (pOther != this && pOther->m_pExtras)
+          for (auto& p : pOther->m_pExtras->references) drop(p.get());
+      }
 }
 
 void CGridRow::DeleteReferenceLists(BOOL bTruncate) {
@@ -491,14 +520,27 @@ void CGridRow::GetValueText(int nColumn, CString& strOut, BOOL bDisplay) const {
   strOut.str().assign(p, size_t(StoredLength(m_pValues, d)));
 }
 
-void CGridRow::GetDisplayValue(int nColumn, CString& strOut) const {
-  // A formula's result stands for the value once cell formulas exist.
-  GetValueText(nColumn, strOut, FALSE);
+CCellFormula* CGridRow::FormulaAt(int nIndex) const {
+  return m_pExtras && nIndex >= 0 && size_t(nIndex) < m_pExtras->formulas.size() ? m_pExtras->formulas[size_t(nIndex)].get()
+                                                                                  : nullptr;
 }
 
-BOOL CGridRow::GetFormulaResult(int, CString&) const { return FALSE; }
+void CGridRow::GetDisplayValue(int nColumn, CString& strOut) const {
+  if (const CCellFormula* pFormula = FormulaAt(nColumn)) pFormula->GetResultText(strOut);
+  else GetValueText(nColumn, strOut, FALSE);
+}
 
-void CGridRow::GetFormulaText(int, CString& strOut) const { strOut.Empty(); }
+BOOL CGridRow::GetFormulaResult(int nColumn, CString& strOut) const {
+  const CCellFormula* pFormula = FormulaAt(Descriptor(nColumn));
+  if (!pFormula) return FALSE;
+  pFormula->GetResultText(strOut);
+  return TRUE;
+}
+
+void CGridRow::GetFormulaText(int nColumn, CString& strOut) const {
+  strOut.Empty();
+  if (const CCellFormula* pFormula = FormulaAt(Descriptor(nColumn))) pFormula->GetExpression(strOut);
+}
 
 void CGridRow::GetVariant(int nColumn, COleVariant& out) const {
   const int d = Descriptor(nColumn);
@@ -601,6 +643,9 @@ void CGridRow::CopyFrom(const CGridRow& other) {
   x.dependents.resize(o.dependents.size());
   for (size_t i = 0; i < o.dependents.size(); ++i)
     if (o.dependents[i]) x.dependents[i] = std::make_unique<CGridRowLinkArray>();
+  x.formulas.resize(o.formulas.size());
+  for (size_t i = 0; i < o.formulas.size(); ++i)
+    if (o.formulas[i]) x.formulas[i] = std::make_unique<CCellFormula>(*o.formulas[i]);
   x.matched = o.matched;
 }
 
@@ -700,12 +745,22 @@ void CGridRow::AddDependent(int nColumn, CGridRow* pRow, int nDependentColumn) {
 }
 
 void CGridRow::RecalculateCell(int nColumn) {
-  // The cell's own formula is evaluated first (once cell formulas exist);
-  // then every cell that reads it, the last link first.
+  // The cell's own formula is evaluated first, then every cell that reads
+  // it, the last link first. Cycles are refused when formulas are set; the
+  // depth bound keeps one that slipped in from exhausting the stack.
+  static thread_local int nDepth = 0;
+  if (nDepth >= kMaxRecalculationDepth) return;
+  struct DepthGuard {
+    int& n;
+    explicit DepthGuard(int& r) : n(++r) {}
+    ~DepthGuard() { --n; }
+  } guard(nDepth);
+  if (CCellFormula* pFormula = FormulaAt(nColumn)) pFormula->Evaluate();
   if (!m_pExtras || nColumn < 0 || size_t(nColumn) >= m_pExtras->dependents.size()) return;
   CGridRowLinkArray* pList = m_pExtras->dependents[size_t(nColumn)].get();
   if (!pList) return;
   for (INT_PTR i = pList->GetSize() - 1; i >= 0; --i) {
+    if (i >= pList->GetSize()) continue;
     const Link link = pList->GetAt(i);
     if (link.pRow == this && link.nColumn == nColumn) continue;
     link.pRow->RecalculateCell(link.nColumn);
@@ -730,9 +785,21 @@ BOOL CGridRow::IsCircular(int nColumn, const CGridRow* pRow, int nOtherColumn) c
   return ReferencesOwnColumn(nColumn, nOtherColumn);
 }
 
-BOOL CGridRow::ReferencesOwnColumn(int, int) const { return FALSE; }
+BOOL CGridRow::ReferencesOwnColumn(int nColumn, int nFormulaColumn) const {
+  const CCellFormula* pFormula = FormulaAt(nColumn);
+  if (!pFormula) return FALSE;
+  CCellFormula::Reference r;
+  for (int i = 0; pFormula->GetReference(i, r); ++i)
+    if (r.nRowIndex == -1 && r.nColumn == nFormulaColumn) return TRUE;
+  return FALSE;
+}
 
-BOOL CGridRow::HasFormulas() const { return FALSE; }
+BOOL CGridRow::HasFormulas() const {
+  if (m_pExtras)
+    for (const auto& p : m_pExtras->formulas)
+      if (p) return TRUE;
+  return FALSE;
+}
 
 BOOL CGridRow::HasForeignDependents() const {
   if (!m_pExtras) return FALSE;
@@ -750,34 +817,129 @@ void CGridRow::DeleteDependentFormulas() {
     for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
       const Link link = pList->GetAt(i);
       // The reading cell loses its formula, and with it what the formula read.
-      if (link.pRow->m_pExtras && size_t(link.nColumn) < link.pRow->m_pExtras->references.size())
+      if (link.pRow == this || !link.pRow->m_pExtras) continue;
+      if (size_t(link.nColumn) < link.pRow->m_pExtras->references.size())
         link.pRow->m_pExtras->references[size_t(link.nColumn)].reset();
+      if (size_t(link.nColumn) < link.pRow->m_pExtras->formulas.size())
+        link.pRow->m_pExtras->formulas[size_t(link.nColumn)].reset();
     }
     pList->RemoveAll();
   }
 }
 
+void CGridRow::DropReferenceList(int nIndex) {
+  // The cells it read forget this cell among their readers.
+  if (!m_pExtras || size_t(nIndex) >= m_pExtras->references.size()) return;
+  if (CGridRowLinkArray* pList = m_pExtras->references[size_t(nIndex)].get())
+    for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
+      const Link link = pList->GetAt(i);
+      if (!link.pRow->m_pExtras || size_t(link.nColumn) >= link.pRow->m_pExtras->dependents.size()) continue;
+      if (CGridRowLinkArray* pDependents = link.pRow->m_pExtras->dependents[size_t(link.nColumn)].get())
+        for (INT_PTR j = pDependents->GetSize() - 1; j >= 0; --j)
+          if (pDependents->GetAt(j).pRow == this && pDependents->GetAt(j).nColumn == nIndex) pDependents->RemoveAt(j);
+    }
+  m_pExtras->references[size_t(nIndex)].reset();
+}
+
 void CGridRow::RemoveFormula(int nColumn) {
   if (!m_pExtras) return;
   if (nColumn < 0) {
-    DeleteReferenceLists(FALSE);
+    for (size_t d = 0; d < m_pExtras->references.size(); ++d) DropReferenceList(int(d));
+    m_pExtras->formulas.clear();
     return;
   }
   const int d = Descriptor(nColumn);
-  if (size_t(d) < m_pExtras->references.size()) m_pExtras->references[size_t(d)].reset();
+  DropReferenceList(d);
+  if (size_t(d) < m_pExtras->formulas.size()) m_pExtras->formulas[size_t(d)].reset();
 }
 
-// Cell formulas (the formula object of a slot, its evaluation and its
-// column references) come with the grid's formula commands; until then no
-// cell holds a formula and these keep their answers for a row without one.
-BOOL CGridRow::SetFormula(int, const CString&, CGridDataSource*) { return FALSE; }
-void CGridRow::RebindFormulas() {}
-void CGridRow::AdjustFormulas(int, int) {}
-void CGridRow::RenameFormulaColumns(const CStringArray&, const CStringArray&) {}
-BOOL CGridRow::IsFormulaValid(int) const { return TRUE; }
-void CGridRow::StoreFormulaResults() {}
-BOOL CGridRow::FormulaResultsDiffer() const { return FALSE; }
-void CGridRow::CollectReferences(int, int, CPtrArray&) {}
+BOOL CGridRow::SetFormula(int nColumn, const CString& strFormula, CGridDataSource* pSource) {
+  const int d = Descriptor(nColumn);
+  if (!IsColumn(d) || !pSource) return FALSE;
+  auto pFormula = std::make_unique<CCellFormula>(pSource);
+  pFormula->Bind(this, d);
+  if (!pFormula->SetFormula(strFormula, pSource->GetFormulaWidth(nColumn), pSource->GetFormulaDecimals(nColumn)))
+    return FALSE;
+  DropReferenceList(d);
+  Extras& x = MakeExtras();
+  Extras::Fit(x.formulas, size_t(GetColumnCount()));
+  x.formulas[size_t(d)] = std::move(pFormula);
+  x.formulas[size_t(d)]->RegisterReferences();
+  return TRUE;
+}
+
+void CGridRow::RebindFormulas() {
+  if (!m_pExtras) return;
+  for (auto& p : m_pExtras->formulas)
+    if (p) {
+      p->Bind(this, -1);
+      p->RegisterReferences();
+    }
+}
+
+void CGridRow::AdjustFormulas(int a, int b) {
+  if (!m_pExtras) return;
+  for (auto& p : m_pExtras->formulas)
+    if (p) p->RenumberReferences(a, b);
+}
+
+void CGridRow::RenameFormulaColumns(const CStringArray& oldNames, const CStringArray& newNames) {
+  if (!m_pExtras) return;
+  for (INT_PTR i = 0; i < oldNames.GetSize() && i < newNames.GetSize(); ++i)
+    if (oldNames[i].str() != newNames[i].str())
+      for (auto& p : m_pExtras->formulas)
+        if (p) p->RenameColumn(oldNames[i], newNames[i]);
+}
+
+BOOL CGridRow::IsFormulaValid(int nColumn) const {
+  const CCellFormula* pFormula = FormulaAt(Descriptor(nColumn));
+  return !pFormula || pFormula->GetState() == CCellFormula::kValid;
+}
+
+void CGridRow::StoreFormulaResults() {
+  if (!m_pExtras) return;
+  for (size_t d = 0; d < m_pExtras->formulas.size(); ++d) {
+    const CCellFormula* pFormula = m_pExtras->formulas[d].get();
+    if (!pFormula || pFormula->GetState() != CCellFormula::kValid) continue;
+    CString strResult;
+    pFormula->GetResultText(strResult);
+    ReplaceRaw(int(d), strResult.GetString(), strResult.GetLength(), strResult.GetLength(), FALSE);
+    DropHex(int(d));
+  }
+}
+
+BOOL CGridRow::FormulaResultsDiffer(int nColumn) const {
+  if (!m_pExtras) return FALSE;
+  const int nOnly = nColumn < 0 ? -1 : Descriptor(nColumn);
+  CString strResult, strValue;
+  for (size_t d = 0; d < m_pExtras->formulas.size(); ++d) {
+    const CCellFormula* pFormula = m_pExtras->formulas[d].get();
+    if (!pFormula || (nOnly >= 0 && int(d) != nOnly)) continue;
+    pFormula->GetResultText(strResult);
+    GetValueText(int(d), strValue, FALSE);
+    if (strResult.str() != strValue.str()) return TRUE;
+  }
+  return FALSE;
+}
+
+void CGridRow::CollectReferences(int nRowIndex, int nColumn, CPtrArray& grid) {
+  const CCellFormula* pFormula = FormulaAt(nColumn);
+  if (!pFormula) return;
+  const int nColumns = GetColumnCount();
+  CCellFormula::Reference r;
+  for (int i = 0; pFormula->GetReference(i, r); ++i) {
+    if (r.nColumn < 0) continue;
+    const long nAt = r.nRowIndex == -1 ? nRowIndex : r.nRowIndex;
+    CGridRow* pRow = r.nRowIndex == -1 ? this : r.pRow;
+    if (!pRow || (pRow == this && r.nColumn == nColumn)) continue;
+    pRow->CollectReferences(int(nAt), r.nColumn, grid);
+    const INT_PTR nEntry = INT_PTR(nRowIndex) * nColumns + nColumn;
+    if (grid.GetSize() < INT_PTR(nRowIndex + 1) * nColumns) grid.SetSize(INT_PTR(nRowIndex + 1) * nColumns);
+    auto* pLinks = static_cast<CFormulaLinkList*>(grid[nEntry]);
+    if (!pLinks) grid[nEntry] = pLinks = new CFormulaLinkList;
+    pLinks->push_back({nAt, pRow, r.nColumn});
+  }
+}
 
 // ---- filter marks ----
 

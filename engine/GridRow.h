@@ -22,7 +22,18 @@
 #include "com/OleVariant.h"
 
 class COrlundView;
+class CCellFormula;
 class CGridDataSource;
+class CGridRow;
+
+// One cell a formula depends on, as the cycle check of new formulas walks
+// them: its display position, its row and its column (descriptor index).
+struct CFormulaLink {
+  long nPosition;
+  CGridRow* pRow;
+  short nColumn;
+};
+using CFormulaLinkList = std::vector<CFormulaLink>;
 
 // Storage the fetched rows of one data source are cut from: rows and their
 // value blocks in large chunks, without a heap allocation per row, given
@@ -159,8 +170,15 @@ public:
   void RenameFormulaColumns(const CStringArray& oldNames, const CStringArray& newNames);
   BOOL IsFormulaValid(int nColumn) const;
   void StoreFormulaResults();
-  BOOL FormulaResultsDiffer() const;
+  // Nonzero when a formula result differs from its cell's value (one
+  // display column, or -1 for every column).
+  BOOL FormulaResultsDiffer(int nColumn = -1) const;
+  // Appends to grid (entries of CFormulaLinkList*, position × columns +
+  // column; the caller deletes them) the cells the formula of nColumn
+  // reads, theirs first.
   void CollectReferences(int nRowIndex, int nColumn, CPtrArray& grid);
+  // The formula of a cell (descriptor index), null without one.
+  CCellFormula* FormulaAt(int nIndex) const;
 
   // The row filter's marks (display column / all columns).
   BOOL IsMatched(int nColumn) const;
@@ -190,6 +208,13 @@ private:
   void DropHex(int nIndex);
   void DropLocator(int nIndex);
   void DropFileTime(int nIndex);
+  // Deletes a cell's reference list and its entries in the read cells'
+  // dependents lists.
+  void DropReferenceList(int nIndex);
+  // Removes the links other rows hold to this row's cells.
+  void UnlinkFormulaLinks();
+  // How deep recalculation follows dependents.
+  static constexpr int kMaxRecalculationDepth = 256;
   void RecordFileTimeAt(int nIndex);
 
   // Frees the value block unless it was cut from a pool.

@@ -107,9 +107,14 @@ void COrlundView::UpdateRow() {
       CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
       const VyrControlKind kind = ControlKindOf(pOb);
       if ((pRecord && pRecord->IsIgnoredOnUpdateSet()) || kind == VyrControlKind::button || !pCtrl) continue;
-      // A LOB control's edited text goes to the column's file first.
-      if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb); pLob && pLob->GetCtrlWnd())
-        pLob->SaveEditedText(pColumn->GetEditText());
+      // A LOB control's edited text goes to the column's file first; an edit
+      // or new file that cannot be kept stops the update, which would
+      // otherwise write the row without it.
+      if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb);
+          pLob && pLob->GetCtrlWnd() && !pLob->SaveEditedText(pColumn->GetEditText())) {
+        EngineMessageBox(IDS_ENG_LOB_FILE_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION, pColumn->GetColumnName());
+        return;
+      }
       const BOOL bLob = pColumn->IsLobLike();
       CString strPlaceholder;
       const int nLobState = pColumn->GetLobState();
@@ -128,7 +133,10 @@ void COrlundView::UpdateRow() {
       } else if (bLob) {
         if (pColumn->IsNewFile()) {
           CString strCopy;
-          if (!CopyLobFileToTemp(pColumn->GetEditText(), strCopy)) continue;
+          if (!CopyLobFileToTemp(pColumn->GetEditText(), strCopy)) {
+            EngineMessageBox(IDS_ENG_LOB_FILE_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION, pColumn->GetColumnName());
+            return;
+          }
           pColumn->SetEditText(strCopy);
         }
         strControlValue = pColumn->GetEditText();

@@ -38,7 +38,7 @@ size_t FindLiteralEnd(const std::string& s, size_t iOpen) {
 
 }  // namespace
 
-void NormalizeSqlText(CString& strText, BOOL bUpper) {
+void NormalizeSqlText(CString& strText, BOOL bUpper, BOOL bKeepLiterals) {
   strText.Trim();
   const std::string& in = strText.str();
   std::string out;
@@ -46,6 +46,7 @@ void NormalizeSqlText(CString& strText, BOOL bUpper) {
 
   bool bInQuote = false;
   bool bInBracket = false;
+  bool bInLiteral = false;
   bool bPendingBlank = false;
   bool bLastSeparator = false;
 
@@ -59,6 +60,11 @@ void NormalizeSqlText(CString& strText, BOOL bUpper) {
 
   for (size_t i = 0; i < in.size(); ++i) {
     char c = in[i];
+    if (bInLiteral) {  // a doubled apostrophe closes and opens again
+      out += c;
+      bInLiteral = c != '\'';
+      continue;
+    }
     if (c == '\r' || c == '\n') c = ' ';
 
     if (static_cast<unsigned char>(c) >= 0x80) {
@@ -87,6 +93,12 @@ void NormalizeSqlText(CString& strText, BOOL bUpper) {
       } else {
         out += c;
       }
+      continue;
+    }
+    if (c == '\'' && bKeepLiterals) {
+      bInLiteral = true;
+      put(c, false);
+      bLastSeparator = false;
       continue;
     }
     if (c == '[') {

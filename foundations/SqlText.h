@@ -12,8 +12,9 @@
 // outside quotation marks and brackets into one and drops blanks next to
 // the separators , = < >. With bUpper, ASCII letters outside quotation marks
 // and brackets are upper-cased. Only the quotation mark delimits text here;
-// apostrophes are ordinary characters.
-void NormalizeSqlText(CString& strText, BOOL bUpper);
+// apostrophes are ordinary characters, unless bKeepLiterals: a statement
+// that goes to the server keeps its literals as written.
+void NormalizeSqlText(CString& strText, BOOL bUpper, BOOL bKeepLiterals = FALSE);
 
 // Replaces every character strictly inside a literal (apostrophes or
 // quotation marks; a doubled quote inside is part of the literal) and, unless

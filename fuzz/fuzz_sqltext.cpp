@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (masked.str()[i] != in[i] && masked.str()[i] != '"') std::abort();
 
   CString norm(in);
-  NormalizeSqlText(norm, flags & 2);
+  NormalizeSqlText(norm, flags & 2, flags & 8);
   if (norm.str().size() > in.size()) std::abort();
   CString again(norm);
-  NormalizeSqlText(again, flags & 2);
+  NormalizeSqlText(again, flags & 2, flags & 8);
   if (again.str() != norm.str()) std::abort();
 
   CString name(in);

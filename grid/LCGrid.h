@@ -506,4 +506,40 @@ private:
   BOOL m_bCaptured = FALSE;
   CWordArray m_dialogLayout;
   UINT m_nForwardChar = 0;  // the key that opened the editor; its character follows
+
+public:
+  // Filter and formula dialogs: the column types in display order, and a
+  // typed formula checked for the current cell or the selected column.
+  void GetColumnTypes(CWordArray& out) const;
+  int ValidateFormula(CString& strFormula);
+
+  // ---- related rows, column passwords, launching a cell value ----
+public:
+  // Owner and table of each child table of the grid's table, two strings a
+  // table.
+  void GetRelatedTables(CStringArray& names);
+  // The WHERE text selecting owner.table's rows that belong to the selected
+  // row or current cell; empty while columns are selected, unchanged
+  // without a row or cell.
+  void BuildRelatedWhere(const CString& strOwner, const CString& strTable, CString& strWhere);
+  // The enable rule of the related-items command.
+  int RelatedItemsEnabled();
+  // Forgets the decryption passwords given to columns (the next Refresh
+  // reads them with the connection's password, or not decrypted).
+  void ClearColumnPasswords();
+  // The decryption-password command: asks for a password and gives it to
+  // the selected columns of binary character data, then reads the rows
+  // again.
+  void AskColumnPassword();
+  // Each display column's LOB locator kind (404, 408, 412) or -1.
+  void GetLobLocatorTypes(CWordArray& out);
+  // The rows become one row of the values.
+  void LoadSingleRow(const CStringArray& values);
+  // For the single-row edit dialog, while a whole row is selected: opens
+  // the row's value of a column outside the grid; TRUE when it was opened.
+  BOOL LaunchCellValue(int nColumn);
+  // Opens a LOB cell's value outside the grid (Shift chooses the type
+  // again); once opened, the value's file is held as the row's edit, to be
+  // written when the user confirms.
+  void LaunchLobCell(int nColumn, long nRow);
 };

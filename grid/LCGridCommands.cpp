@@ -15,6 +15,8 @@
 #include "ui/FindReplaceDialog.h"
 #include "ui/FontDialog.h"
 #include "ui/Menu.h"
+#include "userdialogs/GridVariablesDlg.h"
+#include "userdialogs/SetFormulaDlg.h"
 
 int CLCGrid::GetContextMenuId() {
   if (!m_pDataSource || !m_pDataSource->IsOpen()) return 0;
@@ -56,11 +58,11 @@ int CLCGrid::IsCommandEnabled(UINT nCode) {
       }
       return nCode == gridFind || m_bAllowEdit;
     }
-    case gridRelatedEnable: return 0;
+    case gridRelatedEnable: return RelatedItemsEnabled();
     case gridRestoreAll:
-      return IsCommitAtEnd() ? m_pDataSource->HasPendingChanges() : GridSourceHasFormulas(*m_pDataSource, -1, TRUE);
+      return IsCommitAtEnd() ? m_pDataSource->HasPendingChanges() : m_pDataSource->HasFormulas(-1, TRUE);
     case gridUpdateAll:
-      return IsCommitAtEnd() ? m_pDataSource->HasPendingChanges() : GridSourceHasFormulas(*m_pDataSource, -1, FALSE);
+      return IsCommitAtEnd() ? m_pDataSource->HasPendingChanges() : m_pDataSource->HasFormulas(-1, FALSE);
     case gridDeleteRowEnable: {
       if (!m_bRowSelection || !m_bAllowEdit || m_bInserting || bHeld) return 0;
       BYTE nState = m_pDataSource->GetRowState(m_nSelIndex);
@@ -80,7 +82,7 @@ int CLCGrid::IsCommandEnabled(UINT nCode) {
     case gridSetFormula: {
       if (!m_bColumnSelection) return 1;
       if (m_nSelCol1 != m_nSelCol2 || m_pDataSource->IsTextColumn(Src(m_nSelCol1))) return 0;
-      return nCode == gridSetFormula || GridSourceHasFormulas(*m_pDataSource, Src(m_nSelCol1), TRUE);
+      return nCode == gridSetFormula || m_pDataSource->HasFormulas(short(Src(m_nSelCol1)), TRUE);
     }
     case gridSortEnable: return m_bColumnSelection;
     default: return 1;
@@ -241,9 +243,39 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
       m_bResetFormulas = !m_bResetFormulas;
       if (m_pAttributes) m_pAttributes->m_bResetFormulas = m_bResetFormulas;
       return 1;
+    case gridDecryptPassword:
+      AskColumnPassword();
+      return 1;
     case gridLockRow:
       LockRow();
       return 1;
+    case gridRemoveFormulas:
+      if (m_bColumnSelection && GetLayout(m_nSelCol1)) {
+        m_pDataSource->RemoveColumnFormulas(Src(m_nSelCol1));
+        Invalidate(FALSE);
+      }
+      return 1;
+    case gridSetFormula: {
+      if (!m_bColumnSelection || !GetLayout(m_nSelCol1)) return 1;
+      CSetFormulaDlg dlg(this);
+      dlg.m_pGrid = this;
+      if (dlg.DoModal() == IDOK && m_pDataSource->SetColumnFormula(Src(m_nSelCol1), dlg.m_strFormula)) Invalidate(FALSE);
+      return 1;
+    }
+    case gridVariables: {
+      if (!m_pAttributes) return 1;
+      CGridVariablesDlg dlg(this);
+      for (int c = 0; c < GetColumnCount(); ++c) dlg.m_headings.Add(Lay(c).m_strHeading);
+      dlg.m_names.Copy(m_pAttributes->m_variableNames);
+      dlg.m_values.Copy(m_pAttributes->m_variableValues);
+      if (dlg.DoModal() == IDOK) {
+        m_pAttributes->m_variableNames.Copy(dlg.m_names);
+        m_pAttributes->m_variableValues.Copy(dlg.m_values);
+        m_pDataSource->RecalculateFormulas();
+        Invalidate(FALSE);
+      }
+      return 1;
+    }
     default:
       return 1;
   }

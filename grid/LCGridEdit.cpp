@@ -184,7 +184,10 @@ void CLCGrid::BeginCellEdit(UINT nKey, UINT nKeyData) {
     CString shown;
     int nMatched = 0;
     if (!bNewRow) m_pDataSource->GetCellText(s, nRow, shown, nMatched, TRUE);
-    if (!bNewRow && shown != GridDisplayNullAs()) return;
+    if (!bNewRow && shown != GridDisplayNullAs()) {
+      LaunchLobCell(nColumn, nRow);
+      return;
+    }
     CFileDialog dlg(TRUE, nullptr, text == GridDisplayNullAs() ? "" : text.GetString(),
                     OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST, nullptr, this);
     if (dlg.DoModal() != IDOK) return;

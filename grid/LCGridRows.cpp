@@ -199,12 +199,21 @@ LRESULT CLCGrid::OnFindReplace(WPARAM, LPARAM lParam) {
   int nCols = GetColumnCount();
   if (m_bColumnSelection) {
     request.nFirstColumn = request.nLastColumn = Src(m_nSelIndex);
+    request.bColumnMode = TRUE;
     if (Lay(m_nSelIndex).m_bUpperCase) request.strReplace.MakeUpper();
   } else if (m_bRowSelection) {
     request.nFirstRow = request.nLastRow = m_nSelIndex;
+    request.bRowMode = TRUE;
   } else if (!m_bAllSelected) {
     if (m_nSelCol1 < 0 || m_nSelRow1 < 0) return 1;
     if (m_nSelCol2 < 0) m_nSelCol2 = m_nSelCol1, m_nSelRow2 = m_nSelRow1;
+    if (m_nSelCol2 != m_nSelCol1 || m_nSelRow2 != m_nSelRow1) {
+      // A block of cells: only it is searched.
+      request.nFirstColumn = std::min(Src(m_nSelCol1), Src(m_nSelCol2));
+      request.nLastColumn = std::max(Src(m_nSelCol1), Src(m_nSelCol2));
+      request.nFirstRow = std::min(m_nSelRow1, m_nSelRow2);
+      request.nLastRow = std::max(m_nSelRow1, m_nSelRow2);
+    }
     if (Lay(m_nSelCol1).m_bUpperCase) request.strReplace.MakeUpper();
   }
   // Display order and the data source's order differ after column moves:
@@ -290,6 +299,13 @@ void CLCGrid::SetColumnLayout(const std::vector<CColumnLayout>& layouts) {
       bSelectionMoved = TRUE;
     }
   }
+  // Formulas name columns by heading: renamed headings are renamed in them.
+  CStringArray oldNames, newNames;
+  for (int i = 0; i < nCols; ++i) {
+    oldNames.Add((*m_pColumnLayouts)[size_t(order[size_t(i)])].m_strHeading);
+    newNames.Add(layouts[size_t(i)].m_strHeading);
+  }
+  if (m_pDataSource) m_pDataSource->RenameFormulaReferences(oldNames, newNames);
   for (int i = 0; i < nCols; ++i) {
     CColumnLayout& target = (*m_pColumnLayouts)[size_t(order[size_t(i)])];
     target = layouts[size_t(i)];
@@ -344,10 +360,8 @@ int CLCGrid::GetPendingChangeCount() const {
   return m_pDataSource ? int(m_pDataSource->GetUncommittedWriteCount()) : 0;
 }
 
-// Without a data source's own call to drop its rows, closing its cursor and
-// reading nothing leaves it empty.
 void CLCGrid::RemoveAllRows() {
-  if (m_pDataSource) m_pDataSource->Close();
+  if (m_pDataSource) m_pDataSource->RemoveAllRows();
   m_nEditRow = -1;
   m_nHeaderCol = m_nResizeStartX = m_nResizeStartWidth = m_nSelIndex = -1;
   m_nNewRow = -1;

@@ -1,7 +1,6 @@
-// Calls the grid makes of its data source that the data source does not
-// offer yet (sorting, find and replace, column lengths, formulas), each
-// with the least behaviour that keeps the grid's commands sound: what a
-// data source without sorting, formulas or declared lengths would answer.
+// The grid's calls of its data source for sorting, find and replace and
+// column lengths, in the grid's terms (source columns, ascending or not);
+// formulas keep the least behaviour of a data source without them.
 #pragma once
 
 #include "afx/Array.h"
@@ -22,6 +21,8 @@ struct CGridFindRequest {
   BOOL bReplace = FALSE;
   BOOL bReplaceAll = FALSE;
   BOOL bIncludeStart = FALSE;  // the start cell itself is searched (replace of the found text)
+  BOOL bColumnMode = FALSE;    // a column is selected: nFirstColumn, every row
+  BOOL bRowMode = FALSE;       // a row is selected: nFirstRow, every column
   CString strFind, strReplace;
   // Answer: the cell and position of the match, replacements made.
   int nFoundColumn = -1;
@@ -30,16 +31,17 @@ struct CGridFindRequest {
   int nReplaced = 0;
 };
 
-// The declared length of a text column; 0 (no limit) while the data source
-// keeps none for the grid.
+// The declared length of a character column; 0 (no limit) for others.
 int GridSourceTextColumnLength(CGridDataSource& source, int nColumn);
-// Sorting by columns first..last: rows keep their fetched order until the
-// data source sorts.
+// Sorts the rows by columns first..last (typed keys, stable); the user's
+// command sorts again even when the same sort is in force, since the rows
+// may have changed since.
 BOOL GridSourceSortRows(CGridDataSource& source, int nFirst, int nLast, BOOL bAscending);
 // Whether a column holds formulas: none until the data source keeps them.
 BOOL GridSourceHasFormulas(CGridDataSource& source, int nColumn, BOOL bAny);
-// Searches the displayed texts (unformatted) and replaces through row
-// updates; TRUE when a match was found (or, for Replace All, replaced).
+// One step of the find dialog through the data source's search, which
+// keeps the pending match between steps; TRUE when a match was found (or,
+// for Replace All, replaced).
 BOOL GridSourceFindReplace(CGridDataSource& source, CGridFindRequest& request);
 
 // The text the program shows for NULL ("Options"/"DisplayNullAs"), kept by

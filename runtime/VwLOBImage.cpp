@@ -41,8 +41,12 @@ void CLOBImageRt::GetStatusText(CString& strText) const {
 
 BOOL CLOBImageRt::SaveEditedText(LPCTSTR lpszPath) {
   ILOBImageWnd* pLob = GetLOBWnd();
-  if (pLob && pLob->GetDisplayMode() == ILOBImageWnd::displayText) return pLob->SaveText(lpszPath);
-  return TRUE;
+  if (!pLob || pLob->GetDisplayMode() != ILOBImageWnd::displayText) return TRUE;
+  // The viewer answers FALSE both for an unedited text and for a write that
+  // failed; only the second loses the user's edit.
+  CWnd* pEditor = pLob->GetEditorWnd();
+  if (!pEditor || !pEditor->SendMessage(EM_GETMODIFY)) return TRUE;
+  return pLob->SaveText(lpszPath);
 }
 
 CString CLOBImageRt::GetBaseCode() const {

@@ -66,8 +66,8 @@ public:
   void LoadFile(const CString& strPath);
   // The window's file type, string 33215 ("LOB") without a window.
   void GetStatusText(CString& strText) const;
-  // Writes the edited text to the file when the window shows text; TRUE
-  // otherwise.
+  // Writes the edited text to the file when the window shows an edited
+  // text; FALSE only when that write failed.
   BOOL SaveEditedText(LPCTSTR lpszPath);
   // The descriptor whose attribute record the viewer follows.
   virtual CLOBImageCtrl* GetLOBImageCtrl() const { return nullptr; }

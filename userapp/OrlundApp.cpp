@@ -161,8 +161,8 @@ BEGIN_MESSAGE_MAP(COrlundApp, CWinApp)
   ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_FORM_FIRST, ID_ORLUND_RECENT_FORM_LAST, OnOpenRecentForm)
   ON_COMMAND_EX_RANGE(ID_ORLUND_RECENT_WIZARD_FIRST, ID_ORLUND_RECENT_WIZARD_LAST, OnOpenRecentWizard)
   ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateOpenCommands)
-  // Edit table has no handler until the edit-table wizard comes: the
-  // framework keeps it disabled.
+  ON_COMMAND(ID_ORLUND_EDIT_TABLE, OnEditTable)
+  ON_UPDATE_COMMAND_UI(ID_ORLUND_EDIT_TABLE, OnUpdateOpenCommands)
   ON_UPDATE_COMMAND_UI(ID_ORLUND_OPEN_FROM_SERVER, OnUpdateOpenCommands)
   ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FIRST, OnUpdateRecentFileMenu)
   ON_UPDATE_COMMAND_UI(ID_ORLUND_RECENT_FORM_FIRST, OnUpdateRecentFormMenu)
@@ -290,6 +290,12 @@ COrlundApp::OpenResult COrlundApp::ActOnCommandText(const CCommandLineParams& p)
   if (!p.m_strFormName.IsEmpty() && p.m_strFormFile.IsEmpty()) {
     AfxMessageBox(IDS_FORMNAME_NEEDS_SERVER);
     return kMisuse;
+  }
+  // A wizard keyword without a table is no file: the wizard asks for the
+  // table, on the server named, in the layout the keyword names.
+  if (p.m_strFormName.IsEmpty() && (p.m_strFormFile == "@wizardmode" || p.m_strFormFile == "@wizardgrid")) {
+    RunEditTableWizard(p.m_strServer, p.m_strFormFile == "@wizardmode" ? 1 : 0);
+    return kOpenedOrTried;
   }
   return p.m_strFormFile.IsEmpty() ? kNothing : kFormFile;
 }
@@ -466,9 +472,18 @@ BOOL COrlundApp::IsServerCached(LPCTSTR lpszName) const { return m_servers.count
 
 IAConnection* COrlundApp::GetServerConnection(LPCTSTR lpszName, BOOL bConnect) {
   std::string key = lpszName ? lpszName : "";
+  // A connection made again after a catalog dialog gave the cached one
+  // back logs on as the command line said, as the first one did.
+  auto logOn = [&](IAConnection* pConnection) {
+    if (!pConnection->GetIsConnected() && !m_strUserId.IsEmpty() && !IsPasswordRemembered(lpszName)) {
+      pConnection->SetUserId(m_strUserId);
+      pConnection->SetPassword(m_strPassword);
+    }
+    return ConnectServer(pConnection);
+  };
   auto it = m_connections.find(key);
   if (it != m_connections.end()) {
-    if (bConnect && !ConnectServer(it->second)) return nullptr;
+    if (bConnect && !logOn(it->second)) return nullptr;
     return it->second;
   }
   IAServer* server = GetServer(lpszName);
@@ -482,7 +497,7 @@ IAConnection* COrlundApp::GetServerConnection(LPCTSTR lpszName, BOOL bConnect) {
     return nullptr;
   }
   conns.ReleaseDispatch();
-  if (bConnect && !ConnectServer(conn)) {
+  if (bConnect && !logOn(conn)) {
     conn->ReleaseDispatch();
     delete conn;
     return nullptr;

@@ -106,6 +106,12 @@ public:
   // (AppServerCommands.cpp).
   afx_msg void OnOpenFromServer();
   afx_msg void OnSetCurrentSqlId();
+  // File > Edit table (FseWizardCall.cpp).
+  afx_msg void OnEditTable();
+  // The edit-table wizard for a new table form, opened when it finishes;
+  // a server name preselects that server, nFormLayout 1 or 0 the layout
+  // (-1 the user's last choice).
+  void RunEditTableWizard(const CString& strServer, int nFormLayout);
   afx_msg BOOL OnOpenRecentFile(UINT nID);
   afx_msg BOOL OnOpenRecentForm(UINT nID);
   afx_msg BOOL OnOpenRecentWizard(UINT nID);

@@ -116,9 +116,11 @@ void COrlundView::CloseGridFindDialog() {
 }
 
 void COrlundView::RefreshGridAfterPassword() {
-  // The grid keeps no passwords of its own per column yet: reading its rows
-  // again decrypts them with the connection's new password.
-  if (CLCGrid* pGrid = GetGridCtrl()) pGrid->Refresh();
+  // The connection's new password takes over from those given to columns.
+  if (CLCGrid* pGrid = GetGridCtrl()) {
+    pGrid->ClearColumnPasswords();
+    pGrid->Refresh();
+  }
 }
 
 void COrlundView::OnGridCommand(UINT nID) {

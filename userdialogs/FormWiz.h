@@ -8,6 +8,9 @@
 #include "userdialogs/WizardColumn.h"
 
 class CObjectListPage;
+class CWizAction;
+class CWizColumnList;
+class CWizEditTable;
 class CWizServer;
 
 class CFormWiz : public CPropertySheet {
@@ -23,6 +26,9 @@ public:
   static int PageIndexFromTemplate(UINT nIDTemplate);
   CPropertyPage* GetPageByTemplate(UINT nIDTemplate) const;
   BOOL OnInitDialog() override;
+  // Back, Next and Finish all shown, each enabled as given, Next the
+  // default push button: what every step does when it becomes active.
+  static void ShowWizardButtons(CWnd* pSheet, BOOL bBack, BOOL bNext, BOOL bFinish);
 
   void GetServer(CString& strServer) const;
   void GetTableOwner(CString& strOwner) const;
@@ -39,6 +45,16 @@ public:
   void SetConditionText(const CString& strText) { m_strConditionText = strText; }
   int GetAction() const { return m_nAction; }
   void SetAction(int n) { m_nAction = n; }
+  // The column step's choices: layout, chosen columns in list order, the
+  // chosen buttons' captions, and the chosen key columns (null until the
+  // table step has read a table's columns).
+  BOOL IsFormLayout() const;
+  BOOL IsTableLayout() const { return !IsFormLayout(); }
+  CStringArray* GetColumnList() const;
+  CStringArray* GetButtonList() const;
+  CStringArray* GetKeyColumns() const;
+  long GetRowLimit() const;
+  CByteArray* GetWithoutQuotesFlags() const;
 
   CStringArray m_columnNames;
   CStringArray m_columnTypes;
@@ -47,7 +63,10 @@ public:
   CStringArray* m_pPresetButtons = nullptr;
   int m_bNewForm = 1;
   CWizServer* m_pServerPage;
+  CWizAction* m_pActionPage;
   CObjectListPage* m_pTablePage;
+  CWizColumnList* m_pColumnPage;
+  CWizEditTable* m_pOptionsPage;
   int m_bColumnsLoaded = 0;
   CString m_strConditionText;
   BOOL m_bReadOnly = FALSE;

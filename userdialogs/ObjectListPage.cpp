@@ -15,10 +15,12 @@
 #include "foundations/SqlText.h"
 #include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
+#include "userapp/FseWizardCall.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
 #include "userdialogs/FormWiz.h"
 #include "userdialogs/ListHelpers.h"
+#include "userdialogs/WizEditTable.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -155,6 +157,7 @@ BEGIN_MESSAGE_MAP(CObjectListPage, CPropertyPage)
   ON_BN_CLICKED(IDC_OBJECT_LIST_SEARCH, OnSearch)
   ON_BN_CLICKED(IDC_OBJECT_LIST_ADD_TO_LIST, OnAddToList)
   ON_BN_CLICKED(IDC_OBJECT_LIST_DELETE, OnDelete)
+  ON_BN_CLICKED(IDC_OBJECT_LIST_MODIFY, OnModify)
   ON_EN_UPDATE(IDC_OBJECT_LIST_OWNER, OnPatternChanged)
   ON_EN_UPDATE(IDC_OBJECT_LIST_NAME, OnPatternChanged)
   ON_EN_UPDATE(IDC_OBJECT_LIST_DATABASE, OnFilterChanged)
@@ -663,7 +666,7 @@ void CObjectListPage::UpdateWizardButtons() {
   const BOOL bSelected = GetSelectedListItem(m_list) >= 0;
   auto* pWizard = dynamic_cast<CFormWiz*>(pSheet);
   const BOOL bFinish = bSelected && pWizard && pWizard->GetAction() == 1;
-  pSheet->SetWizardButtons(PSWIZB_BACK | (bSelected ? PSWIZB_NEXT : 0) | (bFinish ? PSWIZB_FINISH : 0));
+  CFormWiz::ShowWizardButtons(pSheet, TRUE, bSelected, bFinish);
   CWnd* pBack = pSheet->GetDlgItem(ID_WIZBACK);
   CWnd* pNext = pSheet->GetDlgItem(ID_WIZNEXT);
   auto style = [](CWnd* pWnd, UINT nStyle) {
@@ -1090,6 +1093,10 @@ LRESULT CObjectListPage::OnWizardNext() {
   auto* pWizard = dynamic_cast<CFormWiz*>(m_pParentSheet);
   if (strKey != m_strLoadedTable) {
     if (pWizard && pWizard->m_pPresetButtons) pWizard->m_pPresetButtons->RemoveAll();
+    if (pWizard) {
+      pWizard->m_pOptionsPage->m_pPresetConditions = nullptr;
+      pWizard->m_pOptionsPage->m_pPresetSortEntries = nullptr;
+    }
     CString strOwner = m_strChosenOwner, strName = m_strChosenName;
     if (pWizard) {
       pWizard->GetTableOwner(strOwner);
@@ -1226,4 +1233,24 @@ void CObjectListPage::OnDelete() {
   if (nItem < m_arrFormKinds.GetSize()) m_arrFormKinds.RemoveAt(nItem);
   UpdateData(FALSE);
   UpdateButtons();
+}
+
+// ---- modifying a stored table-editing form ----
+
+void CObjectListPage::OnModify() {
+  UpdateData(TRUE);
+  const int nItem = GetSelectedListItem(m_list);
+  if (nItem < 0) return;
+  m_strChosenOwner = m_list.GetItemText(nItem, 0);
+  m_strChosenName = m_list.GetItemText(nItem, 1);
+  NormalizeNames();
+  // The wizard runs over the hidden object list, which closes afterwards
+  // whatever the wizard's outcome. The wizard's own table step gives the
+  // server's cached connection back when it goes, so the list lets go of
+  // it first rather than keep a pointer to it.
+  CPropertySheet* pSheet = Sheet();
+  if (pSheet) pSheet->ShowWindow(SW_HIDE);
+  ReleaseServerObjects();
+  EditTableFormInWizard(TRUE, m_strServerName, m_strChosenOwner, m_strChosenName, nullptr);
+  if (pSheet) pSheet->EndDialog(IDCANCEL);
 }

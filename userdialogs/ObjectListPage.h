@@ -130,6 +130,7 @@ protected:
   afx_msg void OnSearch();
   afx_msg void OnAddToList();
   afx_msg void OnDelete();
+  afx_msg void OnModify();
   afx_msg void OnPatternChanged();
   afx_msg void OnFilterChanged();
   afx_msg void OnListItemChanged(NMHDR* pNMHDR, LRESULT* pResult);

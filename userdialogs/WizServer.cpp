@@ -63,10 +63,7 @@ BOOL CWizServer::OnInitDialog() {
 }
 
 void CWizServer::UpdateWizardButtons() {
-  auto* pSheet = dynamic_cast<CPropertySheet*>(GetParent());
-  if (!pSheet) return;
-  pSheet->SetWizardButtons(m_strChosenServer.IsEmpty() ? 0 : PSWIZB_NEXT);
-  if (CWnd* pNext = pSheet->GetDlgItem(ID_WIZNEXT)) pNext->SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+  CFormWiz::ShowWizardButtons(GetParent(), FALSE, !m_strChosenServer.IsEmpty(), FALSE);
 }
 
 void CWizServer::OnSelChange() {

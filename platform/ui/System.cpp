@@ -103,6 +103,10 @@ void AfxApplyProgramLook() {
     pal.setColor(g, QPalette::Window, AfxQColor(GetSysColor(COLOR_BTNFACE)));
     pal.setColor(g, QPalette::Button, AfxQColor(GetSysColor(COLOR_BTNFACE)));
   }
+  // Disabled texts in the grey of the scheme, readable on the face colour
+  // (a disabled group box's caption was all but invisible).
+  for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    pal.setColor(QPalette::Disabled, r, AfxQColor(GetSysColor(COLOR_GRAYTEXT)));
   QApplication::setPalette(pal);
   auto* qt = new QTranslator(qApp);
   if (qt->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), QStringLiteral("qtbase"),

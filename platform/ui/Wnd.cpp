@@ -1201,6 +1201,15 @@ void CWnd::CenterWindow(CWnd* pAlternateOwner) {
   }
   int x = area.left + (area.Width() - rc.Width()) / 2;
   int y = area.top + (area.Height() - rc.Height()) / 2;
+  // A popup larger than its owner stays on the screen, its top left corner
+  // first, so its caption and its first controls can be reached.
+  if (!(s->style & WS_CHILD)) {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+      const QRect g = screen->availableGeometry();
+      x = std::max(std::min(x, g.right() + 1 - rc.Width()), g.left());
+      y = std::max(std::min(y, g.bottom() + 1 - rc.Height()), g.top());
+    }
+  }
   SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

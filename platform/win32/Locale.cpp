@@ -3,6 +3,7 @@
 // built-in tables (LocaleData.h); collation uses the C library's locale of
 // the same name when it is installed and a built-in multi-level order
 // otherwise.
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
@@ -462,23 +463,27 @@ bool IsSymbol(char32_t c) {
 
 char32_t FoldAsciiCase(char32_t c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 
+// One character under the comparison flags; FALSE when the flags drop it.
+bool ApplyFlagsTo(char32_t& c, DWORD flags) {
+  if (flags & NORM_IGNOREWIDTH) {
+    if (c >= 0xFF01 && c <= 0xFF5E) c = c - 0xFF01 + 0x21;
+    else if (c == 0x3000) c = ' ';
+  }
+  if ((flags & NORM_IGNOREKANATYPE) && c >= 0x30A1 && c <= 0x30F6) c -= 0x60;
+  if (flags & NORM_IGNORENONSPACE) {
+    if (IsCombining(c)) return false;
+    if (char32_t b = LatinBase(c)) c = b;
+  }
+  if ((flags & NORM_IGNORESYMBOLS) && IsSymbol(c)) return false;
+  if (flags & NORM_IGNORECASE) c = FoldAsciiCase(c);
+  return true;
+}
+
 std::vector<char32_t> ApplyFlags(std::vector<char32_t> in, DWORD flags) {
   std::vector<char32_t> out;
   out.reserve(in.size());
-  for (char32_t c : in) {
-    if (flags & NORM_IGNOREWIDTH) {
-      if (c >= 0xFF01 && c <= 0xFF5E) c = c - 0xFF01 + 0x21;
-      else if (c == 0x3000) c = ' ';
-    }
-    if ((flags & NORM_IGNOREKANATYPE) && c >= 0x30A1 && c <= 0x30F6) c -= 0x60;
-    if (flags & NORM_IGNORENONSPACE) {
-      if (IsCombining(c)) continue;
-      if (char32_t b = LatinBase(c)) c = b;
-    }
-    if ((flags & NORM_IGNORESYMBOLS) && IsSymbol(c)) continue;
-    if (flags & NORM_IGNORECASE) c = FoldAsciiCase(c);
-    out.push_back(c);
-  }
+  for (char32_t c : in)
+    if (ApplyFlagsTo(c, flags)) out.push_back(c);
   return out;
 }
 
@@ -486,24 +491,61 @@ std::vector<char32_t> ApplyFlags(std::vector<char32_t> in, DWORD flags) {
 // base letter first, then accents, then case (lower before upper), then
 // code point. Word sort (the default) passes over hyphens and apostrophes
 // at the first level.
+// A character's element at one level of the built-in order; FALSE when the
+// level passes over it (hyphens and apostrophes at the first level of a
+// word sort).
+bool BuiltInElement(char32_t c, int lvl, bool stringSort, char32_t& out) {
+  if (lvl == 0 && !stringSort && (c == '-' || c == '\'')) return false;
+  const char32_t latin = LatinBase(c);
+  const char32_t base = latin ? latin : c;
+  if (lvl == 0) out = FoldAsciiCase(base);
+  else if (lvl == 1) out = latin ? (c <= 0xDE ? c + 0x20 : c) : 0;
+  else if (lvl == 2) out = (base >= 'A' && base <= 'Z') ? 1 : 0;
+  else out = c;
+  return true;
+}
+
+std::vector<char32_t> BuiltInLevel(const std::vector<char32_t>& s, int lvl, bool stringSort) {
+  std::vector<char32_t> k;
+  char32_t e;
+  for (char32_t c : s)
+    if (BuiltInElement(c, lvl, stringSort, e)) k.push_back(e);
+  return k;
+}
+
 int BuiltInCompare(const std::vector<char32_t>& a, const std::vector<char32_t>& b, bool stringSort) {
-  auto level = [&](const std::vector<char32_t>& s, int lvl) {
-    std::vector<char32_t> k;
-    for (char32_t c : s) {
-      if (lvl == 0 && !stringSort && (c == '-' || c == '\'')) continue;
-      char32_t base = LatinBase(c) ? LatinBase(c) : c;
-      if (lvl == 0) k.push_back(FoldAsciiCase(base));
-      else if (lvl == 1) k.push_back(LatinBase(c) ? (c <= 0xDE ? c + 0x20 : c) : 0);
-      else if (lvl == 2) k.push_back((base >= 'A' && base <= 'Z') ? 1 : 0);
-      else k.push_back(c);
-    }
-    return k;
-  };
   for (int lvl = 0; lvl < 4; ++lvl) {
-    auto ka = level(a, lvl), kb = level(b, lvl);
+    auto ka = BuiltInLevel(a, lvl, stringSort), kb = BuiltInLevel(b, lvl, stringSort);
     if (ka != kb) return ka < kb ? -1 : 1;
   }
   return 0;
+}
+
+// The built-in order as bytes that compare alike: the four levels one
+// after the other, each closed by 1, so that a shorter level sorts first.
+// Each element is written in an order-keeping code of one byte (values up
+// to 189: ASCII letters, accents and case), two bytes (up to 8317) or three;
+// no byte is 0 or 1.
+void AppendBuiltInSortKey(const std::vector<char32_t>& s, bool stringSort, std::string& key) {
+  char32_t e;
+  for (int lvl = 0; lvl < 4; ++lvl) {
+    for (char32_t c : s) {
+      if (!BuiltInElement(c, lvl, stringSort, e)) continue;
+      unsigned v = unsigned(e);
+      if (v < 190) {
+        key += char(0x02 + v);
+      } else if ((v -= 190) < 32 * 254) {
+        key += char(0xC0 + v / 254);
+        key += char(0x02 + v % 254);
+      } else {
+        v -= 32 * 254;
+        key += char(0xE0 + v / (254 * 254));
+        key += char(0x02 + (v / 254) % 254);
+        key += char(0x02 + v % 254);
+      }
+    }
+    key += char(1);
+  }
 }
 
 // The C library's collation for a locale, when installed.
@@ -720,4 +762,52 @@ int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount
     r = BuiltInCompare(a, b, (dwCmpFlags & SORT_STRINGSORT) != 0);
   }
   return r < 0 ? CSTR_LESS_THAN : r > 0 ? CSTR_GREATER_THAN : CSTR_EQUAL;
+}
+
+int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPSTR lpDestStr, int cchDest) {
+  const DWORD known = NORM_IGNORECASE | NORM_IGNORENONSPACE | NORM_IGNORESYMBOLS | NORM_IGNOREKANATYPE |
+                      NORM_IGNOREWIDTH | SORT_STRINGSORT | LCMAP_SORTKEY;
+  // Only sort keys are made here; the case and width mappings are not.
+  if (!(dwMapFlags & LCMAP_SORTKEY) || (dwMapFlags & ~known)) return LocaleFail(ERROR_INVALID_FLAGS);
+  if (!lpSrcStr || cchDest < 0 || (cchDest > 0 && !lpDestStr)) return LocaleFail(ERROR_INVALID_PARAMETER);
+  if (cchSrc < 0) cchSrc = int(std::strlen(lpSrcStr));
+  // Sort keys are made for many texts in a row: the buffers stay.
+  thread_local std::vector<char32_t> text;
+  thread_local std::string key;
+  text.clear();
+  key.clear();
+  for (const char *p = lpSrcStr, *end = lpSrcStr + cchSrc; p < end;) {
+    char32_t c;
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      c = char32_t(*p++);
+    } else if (!Utf8Decode(p, end, c)) {
+      c = 0xDC00 + static_cast<unsigned char>(*p);  // as Decode keeps it
+      ++p;
+    }
+    if (ApplyFlagsTo(c, dwMapFlags)) text.push_back(c);
+  }
+  // The collation found for a locale stays: remember the last one.
+  thread_local LCID lastLcid = LCID(-1);
+  thread_local const std::locale* lastCollation = nullptr;
+  const LocaleData& data = LocaleDataFor(Locale);
+  if (data.lcid != lastLcid) {
+    lastCollation = SystemCollation(data);
+    lastLcid = data.lcid;
+  }
+  if (const std::locale* loc = lastCollation) {
+    // The C library's transformed text, then the text itself: the order
+    // CompareString takes when the collation finds two texts equal.
+    const std::string plain = Encode(text);
+    key = std::use_facet<std::collate<char>>(*loc).transform(plain.data(), plain.data() + plain.size());
+    key.erase(std::find(key.begin(), key.end(), '\0'), key.end());
+    key += char(1);
+    key += plain;
+  } else {
+    AppendBuiltInSortKey(text, (dwMapFlags & SORT_STRINGSORT) != 0, key);
+  }
+  const int need = int(key.size()) + 1;
+  if (cchDest == 0) return need;
+  if (cchDest < need) return LocaleFail(ERROR_INSUFFICIENT_BUFFER);
+  std::memcpy(lpDestStr, key.c_str(), size_t(need));
+  return need;
 }

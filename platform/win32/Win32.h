@@ -155,6 +155,7 @@ inline constexpr auto& WriteProfileString = WriteProfileStringA;
 #define NORM_IGNOREKANATYPE 0x00010000
 #define NORM_IGNOREWIDTH 0x00020000
 #define SORT_STRINGSORT 0x00001000
+#define LCMAP_SORTKEY 0x00000400
 #define CSTR_LESS_THAN 1
 #define CSTR_EQUAL 2
 #define CSTR_GREATER_THAN 3
@@ -176,6 +177,10 @@ int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR 
 int GetNumberFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMTA* lpFormat, LPSTR lpNumberStr, int cchNumber);
 int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENCYFMTA* lpFormat, LPSTR lpCurrencyStr, int cchCurrency);
 int CompareStringA(LCID Locale, DWORD dwCmpFlags, LPCSTR lpString1, int cchCount1, LPCSTR lpString2, int cchCount2);
+// With LCMAP_SORTKEY (and the NORM_* flags of CompareString): the text's
+// sort key, bytes whose strcmp order is CompareString's order; the size
+// with its terminating 0, or the size needed when cchDest is 0.
+int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPSTR lpDestStr, int cchDest);
 // The user's locale comparison of two texts, case-sensitive: -1, 0 or 1.
 int lstrcmpA(LPCSTR lpString1, LPCSTR lpString2);
 LCID GetUserDefaultLCID();
@@ -186,6 +191,7 @@ inline constexpr auto& GetTimeFormat = GetTimeFormatA;
 inline constexpr auto& GetNumberFormat = GetNumberFormatA;
 inline constexpr auto& GetCurrencyFormat = GetCurrencyFormatA;
 inline constexpr auto& CompareString = CompareStringA;
+inline constexpr auto& LCMapString = LCMapStringA;
 inline constexpr auto& lstrcmp = lstrcmpA;
 
 // ---- Character conversion (UTF-8 is the only multi-byte code page) ----

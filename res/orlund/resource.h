@@ -181,6 +181,7 @@
 #define IDS_SEVERAL_ROWS_MATCH        33961
 #define IDS_ROW_NOT_IDENTIFIED        33962
 #define IDS_CONNECTION_LOST           33963
+#define IDS_LOB_FILE_NOT_SAVED        33965
 // Full-screen-edit forms, the table form builder and the object list.
 #define IDS_FSE_TRUE                  33161
 #define IDS_FSE_FALSE                 33150
@@ -482,3 +483,75 @@
 #define IDS_GRID_OBJECT_CAPTION       5018
 #define IDS_LIST_OBJECT_CAPTION       60474
 // ---- end of the list and grid objects ----
+
+// ---- row filter and cell formulas ----
+#define IDD_FILTER                    197
+#define IDC_FILTER_LIST               10469
+#define IDC_FILTER_ADD                10276
+#define IDC_FILTER_REMOVE             10451
+#define IDC_FILTER_REMOVE_ALL         10450
+#define IDC_FILTER_MODE               10485
+#define IDD_SETFORMULA                195
+#define IDC_SETFORMULA_EDIT           10465
+#define IDS_FILTER_NONE               33051
+#define IDS_FILTER_CONDITION          33277
+#define IDS_FILTER_INVALID            33304
+#define IDS_FILTER_OPERATOR           33319
+#define IDS_FILTER_CONNECTOR          33323
+#define IDS_FILTER_HIGHLIGHT          33349
+#define IDS_FILTER_ONLY_MATCHING      33350
+#define IDS_FILTER_VALUE_N            33433
+#define IDS_CELL_DIVIDE_BY_ZERO       33283
+#define IDS_CELL_OVERFLOW             33320
+#define IDS_CELL_BAD_REFERENCE        33326
+#define IDS_CELL_UNDEFINED_RESULT     33328
+#define IDS_CELL_UNDEFINED_VARIABLE   33345
+// ---- end of row filter and cell formulas ----
+// ---- grid find and replace (data source) ----
+#define IDS_GRID_REPLACE_CONTINUE     33148
+#define IDS_GRID_ACTION_CANCELLED     33171
+// ---- wizpages: the edit-table wizard's column, options and action pages ----
+#define IDD_WIZCOLUMNS                153
+#define IDC_WIZCOLUMNS_FORM           10192
+#define IDC_WIZCOLUMNS_TABLE          10193
+#define IDC_WIZCOLUMNS_READONLY       10353
+#define IDC_WIZCOLUMNS_BUTTONS        10189
+#define IDC_WIZCOLUMNS_COLUMNS        10190
+#define IDD_WIZOPTIONS                165
+#define IDC_WIZOPTIONS_COND_LABEL     10302
+#define IDC_WIZOPTIONS_CONDITIONS     10288
+#define IDC_WIZOPTIONS_COND_ADD       10276
+#define IDC_WIZOPTIONS_COND_DELETE    10278
+#define IDC_WIZOPTIONS_SORT_LABEL     10305
+#define IDC_WIZOPTIONS_SORT           10289
+#define IDC_WIZOPTIONS_SORT_ADD       10277
+#define IDC_WIZOPTIONS_SORT_DELETE    10279
+#define IDC_WIZOPTIONS_LIMIT_LABEL    10272
+#define IDC_WIZOPTIONS_LIMIT          10269
+#define IDC_WIZOPTIONS_SAVE_GROUP     10261
+#define IDC_WIZOPTIONS_SAVE_ON_LEAVE  10361
+#define IDC_WIZOPTIONS_SAVE_AT_END    10358
+#define IDC_WIZOPTIONS_KEY_UPDATE     10351
+#define IDC_WIZOPTIONS_LOCK_GROUP     10367
+#define IDC_WIZOPTIONS_LOCK_NONE      10363
+#define IDC_WIZOPTIONS_LOCK_SHARE     10364
+#define IDC_WIZOPTIONS_LOCK_EXCLUSIVE 10359
+#define IDD_WIZACTION                 202
+#define IDC_WIZACTION_CREATE          10470
+#define IDC_WIZACTION_EDIT            10471
+#define IDC_WIZACTION_POPULATE        10472
+#define IDS_WIZ_ROW_SEARCH            33017
+#define IDS_WIZ_ROW_NEXT              33014
+#define IDS_WIZ_ROW_PREV              33068
+#define IDS_WIZ_ROW_INSERT            33013
+#define IDS_WIZ_ROW_UPDATE            33018
+#define IDS_WIZ_ROW_DELETE            33010
+#define IDS_WIZ_ROW_CLEAR             33008
+#define IDS_WIZ_ROW_REVERT            33016
+#define IDS_WIZ_ROW_COMMIT            33015
+#define IDS_WIZ_ROW_CLOSE             33009
+#define IDS_WIZ_ROW_HELP              33012
+#define IDS_WIZ_ROW_EXIT              33011
+#define IDS_WIZ_NO_BUTTON             33083
+#define IDS_WIZ_NO_COLUMN             33084
+// ---- end of wizpages ----

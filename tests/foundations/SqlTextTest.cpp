@@ -44,6 +44,23 @@ TEST(SqlText, NormalizeSqlText) {
   }
 }
 
+TEST(SqlText, NormalizeSqlTextKeepingLiterals) {
+  // A statement for the server: literals keep blanks, case, line ends and
+  // separators; a doubled apostrophe stays inside its literal.
+  const TextCase cases[] = {
+      {"select  a from t where b = 'x  Y , z'", FALSE, "select a from t where b='x  Y , z'"},
+      {"where b = 'it''s  ok'  and c = 1", TRUE, "WHERE B='it''s  ok' AND C=1"},
+      {"where b = 'a\r\n b'", FALSE, "where b='a\r\n b'"},
+      {"where b = 'open  to the end", FALSE, "where b='open  to the end"},
+      {"where \"My  Col\" = 'v  w'", FALSE, "where \"My  Col\"='v  w'"},
+  };
+  for (const TextCase& c : cases) {
+    CString text = c.pszIn;
+    NormalizeSqlText(text, c.bFlag, TRUE);
+    EXPECT_EQ(text.str(), c.pszExpected) << "input [" << c.pszIn << "]";
+  }
+}
+
 TEST(SqlText, MaskQuotedText) {
   const TextCase cases[] = {
       {"A='x' AND B=\"y z\"", FALSE, R"(A='"' AND B=""""")"},

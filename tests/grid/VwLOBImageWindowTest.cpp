@@ -92,12 +92,17 @@ TEST_F(VwLOBImageWindowTest, TheObjectMakesItsViewerAndShowsFilesInIt) {
   m_ob->LoadFile(text);
   m_ob->GetStatusText(status);
   EXPECT_EQ(status, CString("TXT"));
-  // Only an edited text is written back; other kinds report nothing to do.
-  EXPECT_FALSE(m_ob->SaveEditedText(text));
+  // Only an edited text is written back; an unedited one is nothing to do,
+  // and only a write that fails answers FALSE.
+  EXPECT_TRUE(m_ob->SaveEditedText(text));
+  EXPECT_EQ(ReadFile(text), QByteArray("說明文字"));
   viewer->GetRichEdit()->SetSel(0, -1);
   viewer->GetRichEdit()->ReplaceSel("新");
   EXPECT_TRUE(m_ob->SaveEditedText(text));
   EXPECT_EQ(ReadFile(text), QByteArray("新"));
+  viewer->GetRichEdit()->ReplaceSel("舊");
+  EXPECT_FALSE(m_ob->SaveEditedText(text + ".missing/t.lob"));
+  m_ob->LoadFile(text);
   // Clearing follows the binding.
   m_ob->ClearIfBound();
   EXPECT_EQ(viewer->GetDisplayMode(), ILOBImageWnd::displayText);

@@ -173,8 +173,9 @@ TEST_P(LCGridInputTest, ARefusedValueKeepsTheRow) {
   Key(Qt::Key_Home);
   pGrid->TypeReplace(1);
   Key(Qt::Key_F2);
-  Type("=1");
+  Type("=(1");
   Key(Qt::Key_Return);
+  ExpectMessageBox(IDOK, "表示式中缺少括號或大括弧。");
   Click(CellPoint(1, 2));
   EXPECT_EQ(Current(), (std::pair<int, long>(0, 1))) << "back on the refused cell";
   EXPECT_TRUE(pGrid->IsRowEdited());

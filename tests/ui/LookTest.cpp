@@ -49,6 +49,8 @@ TEST_F(LookTest, QtDrawsTheSchemesSelectionAndSpeaksChinese) {
     EXPECT_EQ(QApplication::palette().color(g, QPalette::HighlightedText), SysColor(COLOR_HIGHLIGHTTEXT));
   }
   EXPECT_EQ(QApplication::palette().color(QPalette::Window), SysColor(COLOR_BTNFACE));
+  for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    EXPECT_EQ(QApplication::palette().color(QPalette::Disabled, r), SysColor(COLOR_GRAYTEXT)) << int(r);
   // Qt's standard buttons, as its file and print boxes show them.
   QDialogButtonBox box(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
   EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("取消"));

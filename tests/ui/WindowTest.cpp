@@ -1,6 +1,8 @@
 // Windows over widgets: children and ids, text, geometry, timers, input
 // turned into handlers, painting into a custom window.
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QEventLoop>
@@ -102,6 +104,32 @@ TEST_F(WindowTest, ChildrenIdsTextAndCoordinates) {
   top.DestroyWindow();  // children go with their parent
   EXPECT_FALSE(IsWindow(hb));
   EXPECT_EQ(b.m_hWnd, nullptr);
+}
+
+// A popup centred on its owner stays on the screen when it is larger than
+// the owner near the screen's edge; a child is centred in its parent as is.
+TEST_F(WindowTest, CenterWindowKeepsAPopupOnTheScreen) {
+  CWnd owner;
+  ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  CWnd popup;
+  ASSERT_TRUE(popup.CreateEx(0, nullptr, "popup", WS_POPUP, CRect(0, 0, 300, 240), nullptr, 0));
+  popup.CenterWindow(&owner);
+  CRect rc;
+  popup.GetWindowRect(&rc);
+  EXPECT_EQ(rc.TopLeft(), CPoint(screen.left(), screen.top()));
+  EXPECT_EQ(rc.Size(), CSize(300, 240));
+  CWnd small;
+  ASSERT_TRUE(small.CreateEx(0, nullptr, "small", WS_POPUP, CRect(0, 0, 100, 40), nullptr, 0));
+  small.CenterWindow(&owner);
+  small.GetWindowRect(&rc);
+  EXPECT_EQ(rc.TopLeft(), CPoint(50, 30));
+  CWnd child;
+  ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 240), &owner, 5));
+  child.CenterWindow();
+  child.GetWindowRect(&rc);
+  owner.ScreenToClient(&rc);
+  EXPECT_EQ(rc.TopLeft(), CPoint(-50, -70));
 }
 
 TEST_F(WindowTest, TimersDeliverWmTimerUntilKilled) {

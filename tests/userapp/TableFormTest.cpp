@@ -14,6 +14,7 @@
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
 #include "AppTestSupport.h"
+#include "ScriptedModals.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListExtCtrl.h"
@@ -27,6 +28,7 @@
 #include "ui/ComboBox.h"
 #include "ui/ListCtrl.h"
 #include "ui/ModalResponder.h"
+#include "ui/PropertySheet.h"
 #include "ui/RecentFileList.h"
 #include "userapp/FormRecentFileList.h"
 #include "userapp/FseDefinition.h"
@@ -46,9 +48,7 @@ class TableFormTest : public ::testing::TestWithParam<Engine> {
 protected:
   void SetUp() override {
     if (pg() && !koltcomponent::PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
-    CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
-    ResetMessageBoxes();
-    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    m_modals = std::make_unique<CScriptedModals>();
     m_config = std::make_unique<ScopedConfigDir>();
     static std::atomic<int> counter{0};
     m_owner = "TF" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
@@ -74,7 +74,11 @@ protected:
   }
 
   void TearDown() override {
-    if (IsSkipped() || !m_started) return;
+    if (IsSkipped()) return;
+    if (!m_started) {
+      m_modals.reset();
+      return;
+    }
     m_app.CloseAllDocuments(TRUE);
     AfxPumpMessages();
     if ((m_conn = m_app.GetLoggedOnConnection(Server())) != nullptr) {
@@ -90,12 +94,7 @@ protected:
     COrlundDocTemplate::SetLinkedOpenHook(nullptr);
     SetFseKeywords(nullptr);
     m_config.reset();
-    EXPECT_EQ(CModalResponder::Pending(), 0);
-    CModalResponder::Uninstall();
-    EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
-    SetUnexpectedMessageBoxHandler(nullptr);
-    ResetMessageBoxes();
-    AfxPumpMessages();
+    m_modals.reset();
   }
 
   bool pg() const { return GetParam() == Engine::Postgres; }
@@ -143,6 +142,7 @@ protected:
     return s;
   }
 
+  std::unique_ptr<CScriptedModals> m_modals;
   std::unique_ptr<ScopedConfigDir> m_config;
   COrlundApp m_app;
   bool m_started = false;
@@ -444,9 +444,12 @@ TEST_P(TableFormTest, ObjectListListsOpensModifiesAndDeletes) {
   list->OnObjectListAction(6);
   for (int id : {8, 9, 10}) EXPECT_TRUE(window(id)->IsWindowEnabled()) << id;
 
-  // Open and Modify open the stored form's table form.
+  // Open opens the stored form's table form; Modify opens it in the
+  // edit-table wizard at the column step, and Finish opens its result.
   const int before = int(m_app.GetOpenDocumentCount());
   list->OnObjectListAction(8);
+  CModalResponder::ExpectDialog(153, [](CDialog& d) { d.GetParent()->SendMessage(PSM_PRESSBUTTON, PSBTN_FINISH); },
+                                IDCANCEL);
   list->OnObjectListAction(9);
   AfxPumpMessages();
   EXPECT_EQ(int(m_app.GetOpenDocumentCount()), before + 2);

@@ -290,3 +290,31 @@ TEST_F(LocaleTest, CompareStringFlags) {
   EXPECT_EQ(CompareStringA(kZhTw, 0, nullptr, -1, "b", -1), 0);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
+
+// A sort key orders texts as CompareString does, pair by pair, with the
+// same flags; the key carries no 0 before its end.
+TEST_F(LocaleTest, SortKeysOrderAsCompareString) {
+  const char* texts[] = {"", "a", "A", "ab", "abc", "ABC", "ａｂｃ", "abd", "b", "Banana", "apple", "co-op", "coop",
+                         "café", "cafe", "Über", "uber", "中", "中文", "一", "二", "三", "カタ", "かた", "-3", "10", "9"};
+  auto key = [](LCID lcid, DWORD flags, const char* s) {
+    const int n = LCMapStringA(lcid, flags | LCMAP_SORTKEY, s, -1, nullptr, 0);
+    std::string k(size_t(n > 0 ? n : 0), '\0');
+    EXPECT_EQ(LCMapStringA(lcid, flags | LCMAP_SORTKEY, s, -1, k.data(), n), n);
+    EXPECT_EQ(k.find('\0'), size_t(n - 1)) << s;
+    return std::string(k.c_str());  // up to the terminator
+  };
+  const DWORD listFlags = NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH;
+  for (LCID lcid : {kZhTw, kDeDe})
+    for (DWORD flags : {DWORD(0), listFlags, DWORD(NORM_IGNORENONSPACE | NORM_IGNORECASE), DWORD(SORT_STRINGSORT)})
+      for (const char* a : texts)
+        for (const char* b : texts) {
+          const int c = key(lcid, flags, a).compare(key(lcid, flags, b));
+          const int expected = CompareStringA(lcid, flags, a, -1, b, -1) - 2;
+          EXPECT_EQ(c < 0 ? -1 : c > 0 ? 1 : 0, expected) << a << " / " << b << " flags " << flags;
+        }
+  char small[2];
+  EXPECT_EQ(LCMapStringA(kZhTw, LCMAP_SORTKEY, "abc", -1, small, sizeof small), 0);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(LCMapStringA(kZhTw, 0, "abc", -1, nullptr, 0), 0);  // only sort keys are made
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FLAGS));
+}

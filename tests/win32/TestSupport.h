@@ -30,6 +30,18 @@ public:
   }
   const std::string& Dir() const { return m_dir; }
   std::string UserFile() const { return m_dir + "/user.reg"; }
+  // Whether any file under the folder holds the text (a secret that must
+  // stay in memory).
+  bool AnyFileHolds(const std::string& text) const {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir)) {
+      if (!entry.is_regular_file()) continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::stringstream bytes;
+      bytes << in.rdbuf();
+      if (bytes.str().find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
 
 private:
   std::string m_dir, m_old;

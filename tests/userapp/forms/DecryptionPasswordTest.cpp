@@ -5,9 +5,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "DescribedFormFixture.h"
@@ -19,7 +16,6 @@
 
 namespace decryption_password_test {
 using namespace enginetest;
-namespace fs = std::filesystem;
 
 constexpr const char* kPassword = "pass'wörd";
 constexpr const char* kCard = "4000-1234-5678";
@@ -87,16 +83,6 @@ protected:
     for (size_t i = 0; i < s.size(); i += 2) out += char(std::stoi(s.substr(i, 2), nullptr, 16));
     return out;
   }
-  // Whether any file of the configuration folder holds the text.
-  bool AnyFileHolds(const std::string& text) {
-    for (const auto& entry : fs::recursive_directory_iterator(m_config.Dir())) {
-      if (!entry.is_regular_file()) continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      if (bytes.find(text) != std::string::npos) return true;
-    }
-    return false;
-  }
 };
 
 TEST_P(DecryptionPasswordTest, APasswordDecryptsTheSearchAndGoesWithTheForm) {
@@ -117,7 +103,7 @@ TEST_P(DecryptionPasswordTest, APasswordDecryptsTheSearchAndGoesWithTheForm) {
   EXPECT_NE(view->GetSavedSelect().Find("DECRYPT_CHAR("), -1) << view->GetSavedSelect().GetString();
   EXPECT_STREQ(Shown(*view, "Edit1"), "1");
   EXPECT_EQ(AsText(Shown(*view, "Edit2")), kCard);
-  EXPECT_FALSE(AnyFileHolds(kPassword)) << "the password stays in memory";
+  EXPECT_FALSE(m_config.AnyFileHolds(kPassword)) << "the password stays in memory";
 
   // A form opened afterwards has its own connection, without the password.
   view->GetParentFrame()->SendMessage(WM_CLOSE);
@@ -126,7 +112,7 @@ TEST_P(DecryptionPasswordTest, APasswordDecryptsTheSearchAndGoesWithTheForm) {
   ASSERT_NE(again, nullptr);
   EXPECT_FALSE(again->IsDecryptionPasswordSet());
   EXPECT_EQ(again->GetSavedSelect().Find("DECRYPT_CHAR("), -1);
-  EXPECT_FALSE(AnyFileHolds(kPassword));
+  EXPECT_FALSE(m_config.AnyFileHolds(kPassword));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DecryptionPasswordTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

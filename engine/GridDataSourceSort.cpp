@@ -1,0 +1,438 @@
+// Sorting the grid's rows on the client and moving its columns: both change
+// only the display map and the column order; rows, values and pending
+// changes stay where they are. Each row's keys are made comparable once
+// (numbers parsed, texts turned into collation keys), then the rows are
+// sorted with their former position settling ties, so that rows with equal
+// keys keep their former order.
+#include "engine/GridDataSourceSort.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include "engine/GridDataSource.h"
+#include "foundations/SqlDate.h"
+#include "foundations/SqlTime.h"
+#include "foundations/SqlTypes.h"
+#include "win32/Win32.h"
+
+namespace {
+
+constexpr DWORD kSortCompareFlags = NORM_IGNORECASE | NORM_IGNOREKANATYPE | NORM_IGNOREWIDTH;
+
+// The number characters of a text as the grid shows it: digits, signs,
+// exponent letters and the decimal separator (written '.'); grouping
+// separators, currency signs and other characters drop out.
+std::string NumericChars(const CString& strText, char chDecimal) {
+  std::string out;
+  const char* p = strText.GetString();
+  for (int i = 0, n = strText.GetLength(); i < n; ++i) {
+    const char c = p[i];
+    if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == 'E' || c == 'e') out += c;
+    else if (c == chDecimal) out += '.';
+  }
+  return out;
+}
+
+bool HasDigit(const std::string& s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A decimal number exactly: sign, significant digits without leading or
+// trailing zeros, and the exponent that puts the point before them.
+void ParseDecimal(const std::string& s, CGridSortKey& key) {
+  size_t i = 0;
+  bool bNegative = false;
+  while (i < s.size() && (s[i] == '-' || s[i] == '+')) bNegative = (s[i++] == '-') != bNegative;
+  std::string digits;
+  int64_t nExp = 0;
+  bool bPoint = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      digits += c;
+      if (!bPoint) ++nExp;
+    } else if (c == '.' && !bPoint) {
+      bPoint = true;
+    } else {
+      break;
+    }
+  }
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) nExp += std::strtoll(s.c_str() + i + 1, nullptr, 10);
+  size_t nLead = 0;
+  while (nLead < digits.size() && digits[nLead] == '0') ++nLead;
+  digits.erase(0, nLead);
+  nExp -= int64_t(nLead);
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  key.nKind = CGridSortKey::kDecimal;
+  key.nSign = digits.empty() ? 0 : bNegative ? -1 : 1;
+  key.n = digits.empty() ? 0 : nExp;
+  key.s = std::move(digits);
+}
+
+// A date or time in the local style, else in the ISO style.
+template <class T>
+bool ParseLocalOrIso(T& value, const CString& strText) {
+  return value.Parse(strText, sqlStyleLocal) || value.Parse(strText, sqlStyleIso);
+}
+
+// Three fields, the first the largest, as one number.
+CGridSortKey FieldsKey(int nFirst, int nSecond, int nThird) {
+  CGridSortKey key;
+  key.nKind = CGridSortKey::kInteger;
+  key.n = int64_t(nFirst) * 10000 + nSecond * 100 + nThird;
+  return key;
+}
+
+template <typename T>
+int Sign(T a, T b) {
+  return a < b ? -1 : b < a ? 1 : 0;
+}
+
+// The texts at key k compared in the user's locale.
+int CompareTextsAt(CGridSortItem& a, CGridSortItem& b, int k) {
+  const CString& x = a.m_keyTexts[k];
+  const CString& y = b.m_keyTexts[k];
+  return CompareStringA(LOCALE_USER_DEFAULT, kSortCompareFlags, x.GetString(), x.GetLength(), y.GetString(),
+                        y.GetLength()) - CSTR_EQUAL;
+}
+
+}  // namespace
+
+char CGridSortKey::LocaleDecimal() {
+  char decimal[8] = {};
+  ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimal, sizeof decimal);
+  return decimal[0] ? decimal[0] : '.';
+}
+
+CGridSortKey CGridSortKey::Make(int nType, const CString& strText, char chDecimal) {
+  CGridSortKey key;
+  switch (SqlBaseType(nType)) {
+    case SQLTYPE_DATE: {
+      CSqlDate date;
+      if (ParseLocalOrIso(date, strText)) key = FieldsKey(date.year, date.month, date.day);
+      return key;
+    }
+    case SQLTYPE_TIME: {
+      CSqlTime time;
+      if (ParseLocalOrIso(time, strText)) key = FieldsKey(time.hour, time.minute, time.second);
+      return key;
+    }
+    case SQLTYPE_FLOAT: {
+      const std::string s = NumericChars(strText, chDecimal);
+      if (HasDigit(s)) {
+        key.nKind = kFloat;
+        key.d = std::strtod(s.c_str(), nullptr);
+      }
+      return key;
+    }
+    case SQLTYPE_DECIMAL:
+    case SQLTYPE_NUMERIC: {
+      const std::string s = NumericChars(strText, chDecimal);
+      if (HasDigit(s)) ParseDecimal(s, key);
+      return key;
+    }
+    case SQLTYPE_BIGINT:
+    case SQLTYPE_INTEGER:
+    case SQLTYPE_SMALLINT: {
+      const std::string s = NumericChars(strText, chDecimal);
+      if (HasDigit(s)) {
+        key.nKind = kInteger;
+        key.n = std::strtoll(s.c_str(), nullptr, 10);
+      }
+      return key;
+    }
+    default:
+      key.nKind = kText;
+      AppendTextKey(strText, key.s);
+      return key;
+  }
+}
+
+void CGridSortKey::AppendTextKey(const CString& strText, std::string& out, LCID lcid) {
+  const DWORD dwFlags = kSortCompareFlags | LCMAP_SORTKEY;
+  char buffer[512];
+  int n = LCMapStringA(lcid, dwFlags, strText.GetString(), strText.GetLength(), buffer, sizeof buffer);
+  if (n > 0) {
+    out.append(buffer, size_t(n - 1));
+  } else if ((n = LCMapStringA(lcid, dwFlags, strText.GetString(), strText.GetLength(), nullptr, 0)) > 0) {
+    const size_t nAt = out.size();
+    out.resize(nAt + size_t(n));
+    LCMapStringA(lcid, dwFlags, strText.GetString(), strText.GetLength(), out.data() + nAt, n);
+    out.resize(nAt + size_t(n - 1));
+  }
+}
+
+bool CGridSortKey::IsTextType(int nType) {
+  switch (SqlBaseType(nType)) {
+    case SQLTYPE_DATE:
+    case SQLTYPE_TIME:
+    case SQLTYPE_FLOAT:
+    case SQLTYPE_DECIMAL:
+    case SQLTYPE_NUMERIC:
+    case SQLTYPE_BIGINT:
+    case SQLTYPE_INTEGER:
+    case SQLTYPE_SMALLINT:
+      return false;
+    default:
+      return true;
+  }
+}
+
+int CGridSortKey::Compare(const CGridSortKey& a, const CGridSortKey& b) {
+  if (a.nKind != b.nKind) return Sign(a.nKind, b.nKind);  // no value first
+  switch (a.nKind) {
+    case kInteger:
+      return Sign(a.n, b.n);
+    case kFloat:
+      return Sign(a.d, b.d);
+    case kDecimal: {
+      if (a.nSign != b.nSign) return Sign(a.nSign, b.nSign);
+      if (a.nSign == 0) return 0;
+      int r = a.n != b.n ? Sign(a.n, b.n) : a.s.compare(b.s);
+      r = r < 0 ? -1 : r > 0 ? 1 : 0;
+      return a.nSign < 0 ? -r : r;
+    }
+    case kText: {
+      const int r = a.s.compare(b.s);
+      return r < 0 ? -1 : r > 0 ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+int CompareKeyTexts(CGridSortItem& a, CGridSortItem& b) {
+  const int k = a.m_nCurrentKey;
+  const int r = CompareTextsAt(a, b, k);
+  if (r == 0 && k == a.m_keyTexts.GetSize() - 1) return Sign(a.m_nPosition, b.m_nPosition);
+  return r;
+}
+
+int CompareSortItems(CGridSortItem& a, CGridSortItem& b) {
+  const int nKeys = int(std::min(a.m_keyTexts.GetSize(), b.m_keyTexts.GetSize()));
+  const char chDecimal = CGridSortKey::LocaleDecimal();
+  int r = 0;
+  for (int k = a.m_nCurrentKey; k < nKeys && r == 0; ++k) {
+    const int nType = k < a.m_keyTypes.GetSize() ? int(a.m_keyTypes[k]) : int(SQLTYPE_VARCHAR);
+    const CGridSortKey x = CGridSortKey::Make(nType, a.m_keyTexts[k], chDecimal);
+    if (x.nKind == CGridSortKey::kText) {
+      r = CompareTextsAt(a, b, k);
+    } else {
+      r = CGridSortKey::Compare(x, CGridSortKey::Make(nType, b.m_keyTexts[k], chDecimal));
+    }
+    if (!a.m_bAscending) r = -r;
+  }
+  a.m_nCurrentKey = b.m_nCurrentKey = 0;
+  return r != 0 ? r : Sign(a.m_nPosition, b.m_nPosition);
+}
+
+void SortIndexArray(CUIntArray& values) {
+  std::vector<UINT> copy(values.GetData(), values.GetData() + values.GetSize());
+  std::sort(copy.begin(), copy.end());
+  for (size_t i = 0; i < copy.size(); ++i) values[INT_PTR(i)] = copy[i];
+}
+
+int FindPtrInArray(const CPtrArray& array, const void* p, int nStart) {
+  for (INT_PTR i = std::max(nStart, 0); i < array.GetSize(); ++i)
+    if (array[i] == p) return int(i);
+  return -1;
+}
+
+namespace {
+
+// A key folded into numbers where it fits (integers, dates, times, floats,
+// decimals of up to 18 significant digits), so that one key column sorts as
+// a flat array without looking anywhere else.
+struct CPackedSortKey {
+  int64_t a = 0;
+  int64_t b = 0;
+  uint32_t nPosition = 0;
+  int8_t nClass = 0;  // 0 no value, then by value class (negative, zero, positive)
+};
+
+bool PackSortKey(const CGridSortKey& key, CPackedSortKey& packed) {
+  switch (key.nKind) {
+    case CGridSortKey::kNone:
+      packed.nClass = 0;
+      return true;
+    case CGridSortKey::kInteger:
+      packed.nClass = 1;
+      packed.a = key.n;
+      return true;
+    case CGridSortKey::kFloat: {
+      // The double's bits, turned so that integers order as the values do.
+      int64_t bits = 0;
+      if (key.d != 0) std::memcpy(&bits, &key.d, sizeof bits);  // -0 is 0
+      packed.nClass = 1;
+      packed.a = bits < 0 ? int64_t(uint64_t(bits) ^ 0x7FFFFFFFFFFFFFFFULL) : bits;
+      return true;
+    }
+    case CGridSortKey::kDecimal: {
+      if (key.s.size() > 18) return false;
+      int64_t nMantissa = 0;
+      for (size_t i = 0; i < 18; ++i) nMantissa = nMantissa * 10 + (i < key.s.size() ? key.s[i] - '0' : 0);
+      // Negative numbers: the larger the magnitude, the smaller the value.
+      packed.nClass = int8_t(2 + key.nSign);
+      packed.a = key.nSign < 0 ? -key.n : key.n;
+      packed.b = key.nSign < 0 ? -nMantissa : nMantissa;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// A text key: its first 16 bytes as two numbers, then the whole key (a
+// shorter key's missing bytes count as 0, below every byte of a key).
+struct CTextSortKey {
+  uint64_t nHigh = 0;
+  uint64_t nLow = 0;
+  uint32_t nPosition = 0;
+  uint32_t nOffset = 0;  // where the whole key starts in the block of keys
+  uint32_t nLength = 0;
+};
+
+uint64_t BigEndianBytes(const char* p, size_t nLength, size_t nAt) {
+  uint64_t n = 0;
+  for (size_t i = 0; i < 8; ++i) n = (n << 8) | (nAt + i < nLength ? uint8_t(p[nAt + i]) : 0);
+  return n;
+}
+
+}  // namespace
+
+BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForce) {
+  const int nColumns = int(m_columnOrder.GetSize());
+  if (nFirst < 0 || nFirst >= nColumns || nLast < 0 || nLast >= nColumns) return FALSE;
+  if (!bForce && m_bSorted && nFirst == m_nSortFirst && nLast == m_nSortLast && nDirection == m_nSortDirection)
+    return FALSE;
+  const long nRows = std::min(m_nRowsDisplayed, long(m_displayMap.GetSize()));
+  const BOOL bAscending = nDirection != 2;
+  try {
+    std::vector<int> keyColumns, keyTypes;
+    for (int c = nFirst;; c += nFirst < nLast ? 1 : -1) {
+      keyColumns.push_back(c);
+      keyTypes.push_back(m_columns[Descriptor(c)].GetSqlType());
+      if (c == nLast) break;
+    }
+    const size_t nKeys = keyColumns.size();
+    const char chDecimal = CGridSortKey::LocaleDecimal();
+    // The rows are read in the order they lie in memory, not in the order
+    // they are shown: the display positions by row-array index.
+    std::vector<uint32_t> byIndex;
+    {
+      std::vector<int32_t> shownAt(static_cast<size_t>(m_rows.GetSize()), -1);
+      for (long i = 0; i < nRows; ++i)
+        if (m_displayMap[i] < shownAt.size()) shownAt[m_displayMap[i]] = int32_t(i);
+      byIndex.reserve(size_t(nRows));
+      for (int32_t i : shownAt)
+        if (i >= 0) byIndex.push_back(uint32_t(i));
+      if (long(byIndex.size()) != nRows) {
+        byIndex.resize(size_t(nRows));
+        for (long i = 0; i < nRows; ++i) byIndex[size_t(i)] = uint32_t(i);
+      }
+    }
+    // A cell's key, from its unformatted text (a formula cell gives "=" and
+    // its expression).
+    CString strText;
+    auto cellKey = [&](uint32_t nRow, size_t k) {
+      int nMatched = 0;
+      GetCellText(keyColumns[k], long(nRow), strText, nMatched, FALSE);
+      return CGridSortKey::Make(keyTypes[k], strText, chDecimal);
+    };
+
+    // The new order: display positions of the rows before the sort. Equal
+    // keys are settled by that position, so rows with equal keys keep their
+    // order in either direction.
+    std::vector<uint32_t> order(static_cast<size_t>(nRows));
+    bool bSorted = false;
+    if (nKeys == 1 && nRows > 0 && CGridSortKey::IsTextType(keyTypes[0])) {
+      // Collation keys, one after the other in one block.
+      std::vector<CTextSortKey> text;
+      std::string arena;
+      const LCID lcid = GetUserDefaultLCID();  // once, not per text
+      text.reserve(size_t(nRows));
+      for (uint32_t i : byIndex) {
+        int nMatched = 0;
+        GetCellText(keyColumns[0], long(i), strText, nMatched, FALSE);
+        const size_t nAt = arena.size();
+        CGridSortKey::AppendTextKey(strText, arena, lcid);
+        const size_t nLength = arena.size() - nAt;
+        // Room for keys like the first one and a quarter more, at once.
+        if (nAt == 0) arena.reserve(size_t(nRows) * (nLength + nLength / 4 + 8));
+        const char* p = arena.data() + nAt;
+        text.push_back({BigEndianBytes(p, nLength, 0), BigEndianBytes(p, nLength, 8), i, uint32_t(nAt),
+                        uint32_t(nLength)});
+      }
+      const char* pArena = arena.data();
+      auto less = [&](const CTextSortKey& x, const CTextSortKey& y) {
+        if (x.nHigh != y.nHigh) return bAscending ? x.nHigh < y.nHigh : x.nHigh > y.nHigh;
+        if (x.nLow != y.nLow) return bAscending ? x.nLow < y.nLow : x.nLow > y.nLow;
+        const int r = std::string_view(pArena + x.nOffset, x.nLength).compare(std::string_view(pArena + y.nOffset, y.nLength));
+        if (r != 0) return bAscending ? r < 0 : r > 0;
+        return x.nPosition < y.nPosition;
+      };
+      std::sort(text.begin(), text.end(), less);
+      for (long i = 0; i < nRows; ++i) order[size_t(i)] = text[size_t(i)].nPosition;
+      bSorted = true;
+    } else if (nKeys == 1 && nRows > 0) {
+      std::vector<CPackedSortKey> packed;
+      packed.reserve(size_t(nRows));
+      bool bPacked = true;
+      for (size_t n = 0; n < byIndex.size() && bPacked; ++n) {
+        CPackedSortKey p;
+        p.nPosition = byIndex[n];
+        bPacked = PackSortKey(cellKey(byIndex[n], 0), p);
+        packed.push_back(p);
+      }
+      if (bPacked) {
+        auto less = [bAscending](const CPackedSortKey& x, const CPackedSortKey& y) {
+          if (x.nClass != y.nClass) return bAscending ? x.nClass < y.nClass : x.nClass > y.nClass;
+          if (x.a != y.a) return bAscending ? x.a < y.a : x.a > y.a;
+          if (x.b != y.b) return bAscending ? x.b < y.b : x.b > y.b;
+          return x.nPosition < y.nPosition;
+        };
+        std::sort(packed.begin(), packed.end(), less);
+        for (long i = 0; i < nRows; ++i) order[size_t(i)] = packed[size_t(i)].nPosition;
+        bSorted = true;
+      }
+    }
+    if (!bSorted) {
+      std::vector<CGridSortKey> keys(size_t(nRows) * nKeys);
+      for (uint32_t i : byIndex)
+        for (size_t k = 0; k < nKeys; ++k) keys[size_t(i) * nKeys + k] = cellKey(i, k);
+      for (long i = 0; i < nRows; ++i) order[size_t(i)] = uint32_t(i);
+      std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+        const CGridSortKey* a = &keys[size_t(x) * nKeys];
+        const CGridSortKey* b = &keys[size_t(y) * nKeys];
+        for (size_t k = 0; k < nKeys; ++k)
+          if (int r = CGridSortKey::Compare(a[k], b[k])) return bAscending ? r < 0 : r > 0;
+        return x < y;
+      });
+    }
+    CDWordArray sorted;
+    sorted.SetSize(m_displayMap.GetSize());
+    for (long i = 0; i < nRows; ++i) sorted[i] = m_displayMap[order[size_t(i)]];
+    for (INT_PTR i = nRows; i < m_displayMap.GetSize(); ++i) sorted[i] = m_displayMap[i];
+    m_displayMap.Copy(sorted);
+  } catch (const std::bad_alloc&) {
+    return FALSE;
+  }
+  AdjustFormulas(-1, TRUE);
+  m_bSorted = TRUE;
+  m_nSortFirst = short(nFirst);
+  m_nSortLast = short(nLast);
+  m_nSortDirection = nDirection;
+  return TRUE;
+}
+
+BOOL CGridDataSource::ReorderColumns(const CWordArray& newOrder) {
+  CUIntArray old;
+  old.Copy(m_columnOrder);
+  for (INT_PTR i = 0; i < m_nColumnCount && i < old.GetSize() && i < newOrder.GetSize(); ++i)
+    if (newOrder[i] < old.GetSize()) m_columnOrder[i] = old[newOrder[i]];
+  return TRUE;
+}

@@ -1,0 +1,168 @@
+// The grid's row filter over real rows on both engines: each kind of
+// condition on text, number, date and NULL cells, AND and OR joins, the
+// highlighting mode and its counts, and rows deleted before the filter.
+#include <algorithm>
+
+#include "GridSourceFixture.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace enginetest {
+namespace gridsource_filter_test {
+
+struct Cond {
+  const char* column;
+  SHORT code;
+  const char* value1;
+  const char* value2 = "";
+  LONG connector = 1;  // 1 OR, 0 AND (to the condition before)
+  LONG sense = 1;
+};
+
+class GridSourceFilterTest : public GridSourceFixture {
+protected:
+  void TearDown() override {
+    m_source.reset();
+    GridSourceFixture::TearDown();
+  }
+
+  // ITEMS: ID, NAME, PRICE DECIMAL(10,2), MADE DATE; row 3 has no price,
+  // row 4 neither name nor date.
+  CGridDataSource* OpenItems(int nSaveMode = 2) {
+    Exec("CREATE TABLE " + T("ITEMS") +
+         " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), PRICE DECIMAL(10,2), MADE DATE)");
+    Exec("INSERT INTO " + T("ITEMS") +
+         " VALUES (1,'Abc',150,'2024-01-05'),(2,'xAb',99.5,'2023-12-31'),(3,'ab ab',NULL,'2024-03-01'),"
+         "(4,NULL,5,NULL)");
+    if (!OpenGridForm("table OWNER.ITEMS primary ID:INTEGER NAME:VARCHAR(20)? PRICE:DECIMAL(10,2)? MADE:DATE?",
+                      "ITEMS.ID ITEMS.NAME ITEMS.PRICE ITEMS.MADE"))
+      return nullptr;
+    m_source = MakeSource("SELECT ID, NAME, PRICE, MADE FROM OWNER.ITEMS ORDER BY ID", nSaveMode);
+    return m_source->Open(TRUE) ? m_source.get() : nullptr;
+  }
+
+  void SetFilter(const std::vector<Cond>& conds, BOOL bOnlyMatching = TRUE) {
+    m_pRecord->m_filterConditions.clear();
+    for (const Cond& c : conds) {
+      CFilterCondition f;
+      f.m_strColumn = c.column;
+      f.m_nCondition = c.code;
+      f.m_strValue1 = c.value1;
+      f.m_strValue2 = c.value2;
+      f.m_nConnector = c.connector;
+      f.m_nSense = c.sense;
+      m_pRecord->m_filterConditions.push_back(f);
+    }
+    m_pRecord->m_bShowOnlyMatchingRows = bOnlyMatching;
+    m_source->ApplyFilter();
+  }
+
+  // The IDs of the displayed rows.
+  std::string ShownIds() {
+    std::string ids;
+    for (long r = 0; r < m_source->GetDisplayedRowCount(); ++r) ids += RowTexts(*m_source, r)[0] + " ";
+    return ids;
+  }
+
+  std::unique_ptr<CGridDataSource> m_source;
+};
+
+TEST_P(GridSourceFilterTest, EachConditionKindOnTypedColumns) {
+  ASSERT_NE(OpenItems(), nullptr);
+  struct Case {
+    std::vector<Cond> conds;
+    const char* shown;
+  } cases[] = {
+      {{{"PRICE", 9, "100"}}, "1 "},
+      {{{"PRICE", 9, "100", "", 1, 0}}, "2 3 4 "},
+      {{{"PRICE", 11, "99.5"}}, "3 4 "},  // a NULL number reads as 0
+      {{{"PRICE", 12, "99.5"}}, "2 3 4 "},
+      {{{"PRICE", 10, "99.50"}}, "1 2 "},
+      {{{"ID", 7, "2"}}, "2 "},
+      {{{"ID", 8, "2"}}, "1 3 4 "},
+      {{{"ID", 13, "1", "3"}}, "1 2 3 "},
+      {{{"ID", 13, "2", "3", 1, 0}}, "1 4 "},
+      {{{"NAME", 15, "Ab"}}, "1 "},
+      {{{"NAME", 16, "Ab"}}, "2 "},
+      {{{"NAME", 16, "ab"}}, ""},  // the first "ab" of "ab ab" is at its start
+      {{{"NAME", 14, "b"}}, "1 2 3 "},
+      {{{"MADE", 10, "2024-01-01"}}, "1 3 "},
+      {{{"MADE", 7, "2023-12-31"}}, "2 "},
+      {{{"MADE", 13, "2023-12-31", "2024-01-05"}}, "1 2 "},
+      {{{"PRICE", 23, ""}}, "3 "},
+      {{{"NAME", 24, ""}}, "1 2 3 "},
+      {{{"NAME", 14, "b"}, {"PRICE", 9, "100", "", 0}}, "1 "},
+      {{{"PRICE", 9, "100"}, {"ID", 7, "4", "", 1}}, "1 4 "},
+      // A condition on a column the grid does not show is left out.
+      {{{"NOSUCH", 7, "1"}, {"ID", 7, "3", "", 0}}, "3 "},
+      {{}, "1 2 3 4 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.shown));
+    SetFilter(c.conds);
+    EXPECT_EQ(ShownIds(), c.shown);
+    const std::string shown = c.shown;
+    const long nShown = long(std::count(shown.begin(), shown.end(), ' '));
+    EXPECT_EQ(m_source->GetDisplayedRowCount(), nShown);
+    EXPECT_EQ(m_source->GetMatchedRowCount(), c.conds.empty() ? 4 : nShown);
+    EXPECT_EQ(m_source->GetFetchedRowCount(), 4);
+  }
+}
+
+// Highlighting keeps every row in view and marks (and counts) the
+// matching ones.
+TEST_P(GridSourceFilterTest, HighlightingMarksMatchingRows) {
+  ASSERT_NE(OpenItems(), nullptr);
+  SetFilter({{"NAME", 14, "b"}}, FALSE);
+  EXPECT_EQ(ShownIds(), "1 2 3 4 ");
+  EXPECT_EQ(m_source->GetMatchedRowCount(), 3);
+  std::vector<int> marks;
+  for (long r = 0; r < 4; ++r) {
+    CString text;
+    int nMatched = -1;
+    m_source->GetCellText(2, r, text, nMatched, TRUE);
+    marks.push_back(nMatched);
+  }
+  EXPECT_EQ(marks, (std::vector<int>{1, 1, 1, 0}));
+  SetFilter({}, FALSE);
+  EXPECT_EQ(m_source->GetMatchedRowCount(), 0);
+}
+
+// The rows a filter leaves keep the order of the last sort.
+TEST_P(GridSourceFilterTest, TheLastSortHoldsAfterFiltering) {
+  ASSERT_NE(OpenItems(), nullptr);
+  ASSERT_TRUE(m_source->SortRows(2, 2, 2, FALSE));
+  EXPECT_EQ(ShownIds(), "1 2 4 3 ");
+  SetFilter({{"ID", 8, "2"}});
+  EXPECT_EQ(ShownIds(), "1 4 3 ");
+  SetFilter({});
+  EXPECT_EQ(ShownIds(), "1 2 4 3 ");
+}
+
+// A row deleted at once (save mode 2) never comes back through the filter;
+// one waiting for Update All (save mode 0) is shown only while every row
+// is shown, and matches nothing.
+TEST_P(GridSourceFilterTest, DeletedRowsStayOut) {
+  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
+  for (int nSaveMode : {2, 0}) {
+    SCOPED_TRACE(nSaveMode);
+    if (m_source) {
+      m_source.reset();
+      Exec("DROP TABLE " + T("ITEMS"));
+    }
+    ASSERT_NE(OpenItems(nSaveMode), nullptr);
+    EXPECT_EQ(m_source->DeleteRow(0), 1);
+    SetFilter({{"ID", 10, "1"}});
+    EXPECT_EQ(ShownIds(), "2 3 4 ");
+    EXPECT_EQ(m_source->GetDisplayedRowCount(), 3);
+    SetFilter({{"ID", 10, "1"}}, FALSE);
+    EXPECT_EQ(ShownIds(), nSaveMode == 2 ? "2 3 4 " : "1 2 3 4 ");
+    EXPECT_EQ(m_source->GetMatchedRowCount(), 3);
+    SetFilter({});
+    EXPECT_EQ(ShownIds(), nSaveMode == 2 ? "2 3 4 " : "1 2 3 4 ");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GridSourceFilterTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace gridsource_filter_test
+}  // namespace enginetest

@@ -1,0 +1,128 @@
+// Launching a grid cell's large object through a recording shell opener:
+// the value written once to a temporary file, the extension the column's
+// association gives (fixed, another column's text, that text mapped), the
+// checks on extensions taken from data, and a launch the shell refuses.
+#include "GridColsFixture.h"
+#include "foundations/LobLaunch.h"
+#include "win32/Shell.h"
+
+namespace gridcols_launch_test {
+using namespace enginetest;
+
+class GridColsLaunchTest : public gridcols_fixture::GridColsFixture {
+protected:
+  void SetUp() override {
+    GridColsFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("DOCS") + " (ID INTEGER NOT NULL PRIMARY KEY, KIND VARCHAR(8), BODY CLOB)");
+    Exec("INSERT INTO " + T("DOCS") + " VALUES (1, 'txt', 'first body'), (2, 'P', 'second'), (3, 'sh', 'third'), "
+         "(4, 'x.y', 'fourth')");
+    SetShellOpener([this](HWND, LPCSTR verb, LPCSTR file, LPCSTR, LPCSTR, INT show) -> INT_PTR {
+      EXPECT_EQ(verb, nullptr);
+      EXPECT_EQ(show, SW_SHOWNORMAL);
+      opened.push_back(file);
+      return shellResult;
+    });
+    ASSERT_NE(OpenGrid("table OWNER.DOCS primary ID:INTEGER KIND:VARCHAR(8)? BODY:CLOB?",
+                       "DOCS.ID DOCS.KIND DOCS.BODY", "SELECT ID, KIND, BODY FROM OWNER.DOCS ORDER BY ID"),
+              nullptr);
+  }
+  void TearDown() override {
+    SetShellOpener(nullptr);
+    GridColsFixture::TearDown();
+  }
+  void Associate(LONG nKind, const char* pszText) {
+    LayoutAt(2).m_nLobKind = nKind;
+    LayoutAt(2).m_strAssociation = pszText;
+  }
+  std::vector<std::string> opened;
+  INT_PTR shellResult = 42;
+};
+
+TEST_P(GridColsLaunchTest, TheValueIsWrittenOnceAndOpenedWithItsColumnsType) {
+  CGridDataSource& source = Source();
+  // The first launch of the column takes the association chosen for it;
+  // with none the file opens under its own name.
+  ASSERT_EQ(LayoutAt(2).m_nLobKind, 1);
+  ASSERT_TRUE(source.LaunchCellValue(2, 0, FALSE));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(ReadText(opened[0]), "first body");
+  EXPECT_EQ(LayoutAt(2).m_nLobKind, 2);
+  EXPECT_EQ(RowTexts(source, 0, TRUE)[2], "<CLOB Value>");
+  // Not written again: the same file opens.
+  ASSERT_TRUE(source.LaunchCellValue(2, 0, FALSE));
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1], opened[0]);
+
+  // A fixed extension.
+  Associate(2, " TXT ");
+  ASSERT_TRUE(source.LaunchCellValue(2, 1, FALSE));
+  EXPECT_EQ(GetPathExtension(opened.back().c_str()).str(), "TXT");
+  EXPECT_EQ(ReadText(opened.back()), "second");
+
+  // The text of another column, and that text mapped through the lists:
+  // an unknown key opens the file without a new extension.
+  Associate(3, "KIND");
+  ASSERT_TRUE(source.LaunchCellValue(2, 0, FALSE));
+  EXPECT_EQ(GetPathExtension(opened.back().c_str()).str(), "txt");
+  EXPECT_EQ(ReadText(opened.back()), "first body");
+  Associate(4, "KIND");
+  LayoutAt(2).NewValueMaps();
+  LayoutAt(2).m_pValues->Add("P");
+  LayoutAt(2).m_pExtensions->Add("pdf");
+  ASSERT_TRUE(source.LaunchCellValue(2, 1, FALSE));
+  EXPECT_EQ(GetPathExtension(opened.back().c_str()).str(), "pdf");
+  ASSERT_TRUE(source.LaunchCellValue(2, 2, FALSE));
+  EXPECT_EQ(ReadText(opened.back()), "third");
+  EXPECT_EQ(GetPathExtension(opened.back().c_str()).str(), "");
+
+  // No column of that name, or a kind the grid does not know: nothing opens.
+  const size_t nOpened = opened.size();
+  Associate(3, "kind");
+  EXPECT_FALSE(source.LaunchCellValue(2, 0, FALSE));
+  Associate(7, "txt");
+  EXPECT_FALSE(source.LaunchCellValue(2, 0, FALSE));
+  EXPECT_EQ(opened.size(), nOpened);
+}
+
+// A type taken from data names a file only as a plain extension, and a
+// program type opens only when the user agrees.
+TEST_P(GridColsLaunchTest, TypesFromDataAreChecked) {
+  Associate(3, "KIND");
+  ExpectMessageBox(IDNO, "'");
+  EXPECT_FALSE(Source().LaunchCellValue(2, 2, FALSE)) << "sh: a script";
+  ExpectMessageBox(IDOK, "x.y");
+  EXPECT_FALSE(Source().LaunchCellValue(2, 3, FALSE));
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  ExpectMessageBox(IDYES, "'");
+  EXPECT_TRUE(Source().LaunchCellValue(2, 2, FALSE));
+  EXPECT_EQ(GetPathExtension(opened.back().c_str()).str(), "sh");
+}
+
+// The shell's refusal is reported with its reason; from the grid, a launched
+// value becomes the row's held edit, dropped when the user cancels.
+TEST_P(GridColsLaunchTest, TheShellsRefusalAndTheGridsHeldEdit) {
+  Associate(2, "txt");
+  shellResult = SE_ERR_NOASSOC;
+  ExpectMessageBox(IDOK, "No application is associated");
+  EXPECT_FALSE(Source().LaunchCellValue(2, 0, FALSE));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+
+  shellResult = 42;
+  m_pGrid->SetCurrentCell(2, 1);
+  ExpectMessageBox(IDCANCEL, "確定");
+  EXPECT_TRUE(m_pGrid->ExecuteCommand(gridLaunch));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  ASSERT_EQ(opened.size(), 2u) << "the refused launch asked the shell too";
+  EXPECT_EQ(ReadText(opened.back()), "second");
+  EXPECT_FALSE(m_pGrid->IsRowEdited());
+  m_pGrid->SelectRow(0);
+  EXPECT_TRUE(m_pGrid->LaunchCellValue(2));
+  EXPECT_EQ(ReadText(opened.back()), "first body");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GridColsLaunchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
+
+}  // namespace gridcols_launch_test
