@@ -79,6 +79,16 @@ CListViewRows* COrlundView::GetListViewRows(CCorvelOb* pListOb) {
   return it == m_listRows.end() ? nullptr : it->second;
 }
 
+void COrlundView::OnListRowsSorted(CCorvelOb* pListOb, const CDWordArray& previous) {
+  CListViewRows* pRows = GetListViewRows(pListOb);
+  if (!pRows) return;
+  // Each list row keeps naming the fetched row it shows.
+  CDWordArray map;
+  map.SetSize(previous.GetSize());
+  for (INT_PTR j = 0; j < previous.GetSize(); ++j) map[j] = DWORD(pRows->ResultRow(int(previous[j])));
+  pRows->rowMap.Copy(map);
+}
+
 BOOL COrlundView::ShowDefaultResult(CCorvelOb* pListOb) {
   const VyrControlKind kind = ControlKindOf(pListOb);
   if (!IsListKind(kind)) return FALSE;

@@ -29,8 +29,8 @@ enum : SHORT {
 
 enum : SHORT { kChar = 452, kVarchar = 448, kInteger = 496 };
 
-// Text is UTF-8 throughout: the code page stored with every row.
-constexpr LONG kCodePage = 65001;
+// The writer's code page stored with every row (text is UTF-8 throughout).
+const LONG kCodePage = LONG(GetACP());
 
 constexpr const char* kGeneralError = "發生錯誤。";
 constexpr const char* kNotAuthorized = "您未取得授權，無法儲存或修改表單，擁有者 = %1。";

@@ -21,5 +21,5 @@ BOOL CCorvelGridCtrl::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESU
 }
 
 void RegisterGridWindow() {
-  SetGridWndFactory([](orlund::CGridCtrlRt* pOwner) -> CWnd* { return new CCorvelGridCtrl(pOwner); });
+  SetGridWndFactory([](CCorvelCtrl* pOwner) -> CWnd* { return new CCorvelGridCtrl(pOwner); });
 }

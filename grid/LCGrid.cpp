@@ -9,6 +9,7 @@
 #include "engine/GridDataSource.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "grid/LCGridStrings.h"
+#include "runtime/RunView.h"
 #include "ui/DC.h"
 #include "ui/FindReplaceDialog.h"
 #include "velmora/CorvelOb.h"
@@ -73,6 +74,7 @@ CLCGrid::CLCGrid()
   SetColumnFont(nullptr);
   SetItemFont(nullptr);
   m_hEditBrush.CreateSolidBrush(m_clrWindow);
+  AcquireGlyphs();
 }
 
 CLCGrid::~CLCGrid() {
@@ -83,6 +85,9 @@ CLCGrid::~CLCGrid() {
   m_pCellEdit = nullptr;
   if (m_pFindDialog && m_pFindDialog->GetSafeHwnd()) m_pFindDialog->DestroyWindow();
   m_pFindDialog = nullptr;
+  ReleaseGlyphs();
+  delete m_pBitmapDC;
+  m_pBitmapDC = nullptr;
   delete m_pHint;
   m_pHint = nullptr;
   if (GetSafeHwnd()) CWnd::DestroyWindow();
@@ -319,4 +324,19 @@ HBRUSH CLCGrid::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
   pDC->SetTextColor(m_clrItemText);
   pDC->SetBkColor(m_clrWindow);
   return static_cast<HBRUSH>(m_hEditBrush.GetSafeHandle());
+}
+
+// ---- the form title, kept by the form view ----
+
+void CLCGrid::GetFormTitle(CString& strOut) const {
+  if (IRunView* pView = dynamic_cast<IRunView*>(GetParent())) pView->GetTableFormTitle(strOut);
+}
+
+void CLCGrid::GetFormTitleFont(LOGFONT* pFont) const {
+  if (IRunView* pView = dynamic_cast<IRunView*>(GetParent()); pView && pFont) pView->GetTableFormTitleFont(pFont);
+}
+
+COLORREF CLCGrid::FormTitleColor(COLORREF c) {
+  IRunView* pView = dynamic_cast<IRunView*>(GetParent());
+  return pView ? pView->TableFormTitleColor(c) : c;
 }

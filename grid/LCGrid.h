@@ -188,6 +188,12 @@ public:
   int RowHeader(int n);
   int PushStyle(int n) { return Setting(m_nPushStyle, n, TRUE); }
   COLORREF BackColHeadersColor(COLORREF c, BOOL bRepaint = TRUE);
+  // The form title of a generated table form, kept by the form view the
+  // grid lies on: its template, font and colour (-1 only reads). Outside
+  // such a view the text and font stay as given and the colour is answered.
+  void GetFormTitle(CString& strOut) const;
+  void GetFormTitleFont(LOGFONT* pFont) const;
+  COLORREF FormTitleColor(COLORREF c);
   int DrawStripe(int n) { return Setting(m_bDrawStripe, n, TRUE); }
   int HasEnhStatusBar(int n) { return Setting(m_bEnhStatusBar, n, TRUE); }
   void SetColumnFont(const LOGFONT* pFont);
@@ -367,6 +373,12 @@ private:
   void DrawCells(CDC* pDC, int nColumn, int xLeft, int xRight, int nMode, const CRect& rcClient, BOOL bFirst);
   void DrawHeaderCell(CDC* pDC, int nColumn, const CRect& rc, BOOL bPressed);
   void DrawRowHeaderCell(CDC* pDC, long nRow, const CRect& rc, BOOL bNewRow);
+  // The glyphs: the key of a key column, and the marks of a deleted,
+  // updated and inserted row. FALSE when the bitmaps are not there.
+  enum { glyphKey = 0, glyphDeleted = 1, glyphUpdated = 2, glyphInserted = 3 };
+  BOOL DrawGlyph(CDC* pDC, int nGlyph, int x, int y);
+  static void AcquireGlyphs();
+  static void ReleaseGlyphs();
   void Raised(CDC* pDC, CRect rc, BOOL bInner);
   void HandleKey(UINT nChar, UINT nFlags);
   void MoveTo(int nColumn, long nRow);
@@ -456,6 +468,8 @@ private:
   int m_nFoundCol = -1;
   long m_nFoundRow = -1;
   CHint* m_pHint = nullptr;
+  // Blits the shared glyph bitmaps; made at the first glyph drawn.
+  CDC* m_pBitmapDC = nullptr;
   int m_nHintTicks = 0;
   POINT m_ptHintCursor{-1, -1};
   BOOL m_bDraggingColumn = FALSE;

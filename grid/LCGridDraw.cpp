@@ -161,17 +161,19 @@ void CLCGrid::DrawHeaderCell(CDC* pDC, int c, const CRect& rc, BOOL bPressed) {
   if (bPressed) rcText.DeflateRect(1, 1);
   int nWidth = rc.Width() - 5;
   if (layout.m_bKeyColumn) {
-    // A small key: a ring and a shaft.
     int y = rcText.top + 2 + (rcText.Height() < 18 ? 0 : (rcText.Height() - 17) / 2), x = rcText.left - 2;
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 1, RGB(160, 120, 0));
-    CPen* pOld = pDC->SelectObject(&pen);
-    pDC->Draw3dRect(x + 1, y + 3, 5, 5, RGB(160, 120, 0), RGB(160, 120, 0));
-    pDC->MoveTo(x + 6, y + 5);
-    pDC->LineTo(x + 12, y + 5);
-    pDC->MoveTo(x + 10, y + 5);
-    pDC->LineTo(x + 10, y + 8);
-    pDC->SelectObject(pOld);
+    // Without the bitmaps, a small key: a ring and a shaft.
+    if (!DrawGlyph(pDC, glyphKey, x, y)) {
+      CPen pen;
+      pen.CreatePen(PS_SOLID, 1, RGB(160, 120, 0));
+      CPen* pOld = pDC->SelectObject(&pen);
+      pDC->Draw3dRect(x + 1, y + 3, 5, 5, RGB(160, 120, 0), RGB(160, 120, 0));
+      pDC->MoveTo(x + 6, y + 5);
+      pDC->LineTo(x + 12, y + 5);
+      pDC->MoveTo(x + 10, y + 5);
+      pDC->LineTo(x + 10, y + 8);
+      pDC->SelectObject(pOld);
+    }
     rcText.left += 13;
     nWidth -= 13;
   }
@@ -231,7 +233,10 @@ void CLCGrid::DrawRowHeaderCell(CDC* pDC, long nRow, const CRect& rc, BOOL bNewR
     CRect rcText = rc;
     pDC->DrawText(number, &rcText, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     pDC->SelectObject(pOld);
+  } else if (nState && DrawGlyph(pDC, nState == 1 ? glyphDeleted : nState == 2 ? glyphUpdated : glyphInserted, rc.left + 3,
+                                 rc.top + (rc.Height() < 15 ? 0 : (rc.Height() - 14) / 2))) {
   } else if (nState) {
+    // Without the bitmaps: a cross, a check mark, a diamond.
     int x = rc.left + 3, y = rc.top + (rc.Height() < 15 ? 0 : (rc.Height() - 14) / 2);
     CPen pen;
     pen.CreatePen(PS_SOLID, 2, nState == 1 ? RGB(255, 0, 0) : nState == 2 ? RGB(0, 160, 0) : RGB(230, 200, 0));
@@ -752,4 +757,59 @@ CRect CLCGrid::GetCellRect(int nColumn, long nRow) {
     }
   }
   return CRect();
+}
+
+// ---- glyphs ----
+
+namespace {
+// Image and mask of each glyph, shared by every grid while one exists.
+constexpr UINT kGlyphIds[4][2] = {{1001, 1006}, {1002, 1003}, {1007, 1008}, {1004, 1005}};
+constexpr int kGlyphHeights[4] = {14, 13, 13, 13};
+CBitmap* g_gridGlyphs[4][2] = {};
+int g_nGridGlyphUsers = 0;
+}  // namespace
+
+void CLCGrid::AcquireGlyphs() {
+  if (g_nGridGlyphUsers++ > 0) return;
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 2; ++j) {
+      auto* pBitmap = new CBitmap;
+      if (!pBitmap->LoadBitmap(kGlyphIds[i][j])) {
+        delete pBitmap;
+        pBitmap = nullptr;
+      }
+      g_gridGlyphs[i][j] = pBitmap;
+    }
+}
+
+void CLCGrid::ReleaseGlyphs() {
+  if (g_nGridGlyphUsers == 0 || --g_nGridGlyphUsers > 0) return;
+  for (auto& pair : g_gridGlyphs)
+    for (CBitmap*& pBitmap : pair) {
+      delete pBitmap;
+      pBitmap = nullptr;
+    }
+}
+
+BOOL CLCGrid::DrawGlyph(CDC* pDC, int nGlyph, int x, int y) {
+  CBitmap* pImage = g_gridGlyphs[nGlyph][0];
+  CBitmap* pMask = g_gridGlyphs[nGlyph][1];
+  if (!pDC || !pImage || !pMask) return FALSE;
+  if (!m_pBitmapDC) {
+    m_pBitmapDC = new CDC;
+    if (!m_pBitmapDC->CreateCompatibleDC(pDC)) {
+      delete m_pBitmapDC;
+      m_pBitmapDC = nullptr;
+      return FALSE;
+    }
+  }
+  // The mask lights the glyph's pixels, the image then darkens them to its
+  // colours; the rest of the cell stays as drawn.
+  const int h = kGlyphHeights[nGlyph];
+  CBitmap* pOld = m_pBitmapDC->SelectObject(pMask);
+  pDC->BitBlt(x, y, 13, h, m_pBitmapDC, 0, 0, SRCPAINT);
+  m_pBitmapDC->SelectObject(pImage);
+  pDC->BitBlt(x, y, 13, h, m_pBitmapDC, 0, 0, SRCAND);
+  m_pBitmapDC->SelectObject(pOld);
+  return TRUE;
 }

@@ -53,7 +53,7 @@ class CGridCtrlRt;
 
 // Makes the grid window object (not yet created) for an owner; the object
 // is a CWnd that also is an IRunGridWnd.
-using GridWndFactory = CWnd* (*)(orlund::CGridCtrlRt* pOwner);
+using GridWndFactory = CWnd* (*)(CCorvelCtrl* pOwner);
 void SetGridWndFactory(GridWndFactory factory);
 GridWndFactory GetGridWndFactory();
 

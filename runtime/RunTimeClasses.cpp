@@ -4,6 +4,7 @@
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwGridCtrlOb.h"
+#include "runtime/VwListExtCtrlOb.h"
 #include "runtime/VwLOBImage.h"
 #include "runtime/VwOtherObs.h"
 #include "runtime/VyrFrame.h"
@@ -19,7 +20,7 @@ const std::vector<CRuntimeClass*>& RunTimeClasses() {
       RUNTIME_CLASS(CVwBitmapOb),  RUNTIME_CLASS(CVwConnectOb),  RUNTIME_CLASS(CVwBorderOb),
       RUNTIME_CLASS(CVwHiliteOb),  RUNTIME_CLASS(CVwCircleOb),   RUNTIME_CLASS(CVwGenericOcx),
       RUNTIME_CLASS(CVyrFrameOb),  RUNTIME_CLASS(CVyrFrame),     RUNTIME_CLASS(CVwLOBImageOb),
-      RUNTIME_CLASS(CVwGridCtrlOb),
+      RUNTIME_CLASS(CVwGridCtrlOb), RUNTIME_CLASS(CVwListExtCtrlOb),
   };
   return classes;
 }

@@ -76,6 +76,17 @@ public:
   virtual void ExecuteSql(CObArray& results, const CString& strSql, const CString& strMessage, BOOL bShow,
                           int nTarget) = 0;
 
+  // A list view's rows were sorted: row j now shows what row previous[j]
+  // showed, and what the view keeps per row follows.
+  virtual void OnListRowsSorted(CCorvelOb* pListOb, const CDWordArray& previous) {}
+
+  // The title over a generated table form in grid layout: its template,
+  // font and colour (-1 only reads). A view without one leaves the text and
+  // the font as they are and answers the colour it was given.
+  virtual void GetTableFormTitle(CString& strText) const {}
+  virtual void GetTableFormTitleFont(LOGFONT* pFont) {}
+  virtual COLORREF TableFormTitleColor(COLORREF crColor) { return crColor; }
+
   // The object-list form.
   virtual void PrepareObjectList(BOOL bServerChanged) = 0;
   virtual void OnObjectTypeChanged() = 0;
@@ -86,6 +97,25 @@ public:
 // The view a control window lies on, when it is a run view of the user
 // program.
 IRunView* RunViewOf(CWnd* pCtrlWnd);
+// Loading reads a new descriptor of kind T that replaces the owned one once
+// it was read whole; storing writes the one there is.
+template <class T>
+void SerializeOwnedCtrl(CArchive& ar, T*& pCtrl) {
+  if (!ar.IsLoading()) {
+    if (pCtrl) pCtrl->Serialize(ar);
+    return;
+  }
+  auto* pRead = new T;
+  try {
+    pRead->Serialize(ar);
+  } catch (...) {
+    delete pRead;
+    throw;
+  }
+  delete pCtrl;
+  pCtrl = pRead;
+}
+
 // A control getting the focus is scrolled into its view; 0.
 LRESULT ScrollIntoViewOnFocus(CCorvelCtrl& ob, UINT message);
 // Hands a control's new value to the forms linked to its column, then lets

@@ -53,20 +53,8 @@ CVwGridCtrlOb::~CVwGridCtrlOb() {
 }
 
 void CVwGridCtrlOb::Serialize(CArchive& ar) {
-  if (ar.IsLoading()) {
-    auto* pCtrl = new CGridCtrl;
-    try {
-      pCtrl->Serialize(ar);
-    } catch (...) {
-      delete pCtrl;
-      throw;
-    }
-    delete m_pCtrl;
-    m_pCtrl = pCtrl;
-    m_bStoredRecord = TRUE;
-  } else if (m_pCtrl) {
-    m_pCtrl->Serialize(ar);
-  }
+  if (ar.IsLoading()) m_bStoredRecord = TRUE;
+  SerializeOwnedCtrl(ar, m_pCtrl);
   CGridCtrlRt::Serialize(ar);
 }
 

@@ -24,6 +24,7 @@
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwGridCtrlOb.h"
+#include "runtime/VwListExtCtrlOb.h"
 #include "runtime/VwOtherObs.h"
 #include "ui/DC.h"
 #include "ui/Wnd.h"
@@ -490,11 +491,12 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
       g.m_pItemFont = font(def.m_itemFont);
       g.m_pFormTitleFont = font(def.m_formTitleFont);
     } else {
-      auto* pList = new vyr::CVwListExtCtrlOb;
+      auto* pList = new orlund::CVwListExtCtrlOb;
+      pList->AllowEditTable = TRUE;
       auto* pCtrl = new CListExtCtrl;
       pCtrl->SetControlID(0);
       pRecord = &pCtrl->GetRecord();
-      pList->SetCtrl(pCtrl);
+      pList->m_pCtrl = pCtrl;
       pListOb = pList;
       Prepare(pList, pView, "ListCtrl1");
     }

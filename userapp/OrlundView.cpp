@@ -11,6 +11,7 @@
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwGridCtrlOb.h"
+#include "runtime/VwListExtCtrlOb.h"
 #include "runtime/VwLOBImage.h"
 #include "runtime/VwOtherObs.h"
 #include "ui/FrameWnd.h"
@@ -126,6 +127,7 @@ CFormCtrl* COrlundView::GetObjectCtrl(CCorvelOb* pOb) {
   if (auto* p = dynamic_cast<orlund::CVwListBox*>(pOb)) return p->m_pCtrl;
   if (auto* p = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) return p->m_pCtrl;
   if (auto* p = dynamic_cast<orlund::CVwGridCtrlOb*>(pOb)) return p->m_pCtrl;
+  if (auto* p = dynamic_cast<orlund::CVwListExtCtrlOb*>(pOb)) return p->m_pCtrl;
   // The kinds the user program takes from the shared classes.
   return ::GetObjectCtrl(pOb);
 }

@@ -319,6 +319,7 @@ public:
   // A list view's rows as its value list loaded them (null before the
   // first load).
   CListViewRows* GetListViewRows(CCorvelOb* pListOb);
+  void OnListRowsSorted(CCorvelOb* pListOb, const CDWordArray& previous) override;
 
   // Form actions, linked forms and SQL actions (ViewActions.cpp,
   // ViewLinkedForms.cpp, ViewSqlAction.cpp).
@@ -442,12 +443,12 @@ public:
   // The title over a table form: a template with %Server, %Owner and
   // %Name, and the three values (userapp/FseTitle.cpp).
   void SetTableFormTitle(LPCTSTR lpszText);
-  void GetTableFormTitle(CString& strText) const;
+  void GetTableFormTitle(CString& strText) const override;
   CString SetTitleServer(const CString& strValue);
   CString SetTitleOwner(const CString& strValue);
   CString SetTitleName(const CString& strValue);
-  void GetTableFormTitleFont(LOGFONT* pFont);
-  COLORREF TableFormTitleColor(COLORREF crColor);
+  void GetTableFormTitleFont(LOGFONT* pFont) override;
+  COLORREF TableFormTitleColor(COLORREF crColor) override;
   // The catalog steps of saving a table form on the server
   // (userapp/FseCatalog.cpp); each works on the catalog server.
   BOOL IsOwnerAuthorized(const CString& strOwner);

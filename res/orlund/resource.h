@@ -466,6 +466,24 @@
 #define IDS_GRID_UPDATED_ROW          33206
 #define IDS_GRID_UPDATE_FORMULAS      33333
 #define IDS_GRID_REMOVE_FORMULAS      33332
+
+// ---- list and grid objects ----
+// The grid's glyphs, image and mask pairs (the mask is blitted with OR,
+// then the image with AND): the key of a key column's header, and the
+// states of a deleted, updated and inserted row.
+#define IDB_GRID_KEY                  1001
+#define IDB_GRID_DELETED              1002
+#define IDB_GRID_DELETED_MASK         1003
+#define IDB_GRID_INSERTED             1004
+#define IDB_GRID_INSERTED_MASK        1005
+#define IDB_GRID_KEY_MASK             1006
+#define IDB_GRID_UPDATED              1007
+#define IDB_GRID_UPDATED_MASK         1008
+// Type captions of the list and grid objects (new objects' code names).
+#define IDS_GRID_OBJECT_CAPTION       5018
+#define IDS_LIST_OBJECT_CAPTION       60474
+// ---- end of the list and grid objects ----
+
 // ---- row filter and cell formulas ----
 #define IDD_FILTER                    197
 #define IDC_FILTER_LIST               10469

@@ -189,16 +189,14 @@ TEST_F(FormViewTest, EveryKindOpensAsTheUserProgramsOwnClasses) {
     CRuntimeClass* cls = ob->GetRuntimeClass();
     SCOPED_TRACE(cls->m_lpszClassName);
     bool mine = std::find(own.begin(), own.end(), cls) != own.end();
-    // The list view is still the shared one.
-    bool shared = std::string(cls->m_lpszClassName) == "CVwListExtCtrlOb";
-    EXPECT_NE(mine, shared);
+    EXPECT_TRUE(mine);
     nOwn += mine;
     // Data objects keep their descriptors, found by their ids.
     if (GetObjectCtrl(ob) || COrlundView::GetObjectCtrl(ob)) {
       EXPECT_EQ(COrlundView::GetObjectControlId(ob), i + 1);
     }
   }
-  EXPECT_EQ(nOwn, 20);
+  EXPECT_EQ(nOwn, 21);
   EXPECT_NE(dynamic_cast<orlund::CVwCheck*>(view->GetObjectByCtrlId(7)), nullptr);
   EXPECT_NE(dynamic_cast<orlund::CVwListBox*>(view->GetObjectByCtrlId(5)), nullptr);
 

@@ -258,6 +258,11 @@ TEST_P(TableFormTest, GridLayoutMakesOneGridRecordPerTable) {
     EXPECT_TRUE(pWnd->HasDataSource());
     EXPECT_EQ(pWnd->GetRowCount(), 1);
     EXPECT_TRUE(pWnd->IsAllowEdit());
+    // The grid reads the form title from its view, placeholders kept.
+    CString strGridTitle;
+    pWnd->GetFormTitle(strGridTitle);
+    EXPECT_EQ(strGridTitle, "%Owner.%Name");
+    EXPECT_EQ(pWnd->FormTitleColor(COLORREF(-1)), view->TableFormTitleColor(COLORREF(-1)));
     // The title shows the template's owner and table.
     CString strTemplate;
     view->GetTableFormTitle(strTemplate);

@@ -5,6 +5,14 @@
 
 #include "win32/Win32.h"
 
+// Rows and files written with the writer's code page say UTF-8, which is
+// what every reader of them converts from.
+TEST(ConvertTest, TheAnsiCodePageIsUtf8) {
+  EXPECT_EQ(GetACP(), UINT(CP_UTF8));
+  wchar_t wide[4];
+  EXPECT_EQ(MultiByteToWideChar(GetACP(), 0, "中", -1, wide, 4), 2);
+}
+
 TEST(ConvertTest, Utf8RoundTrip) {
   const char* text = "Aé中😀";
   wchar_t wide[16];
