@@ -42,6 +42,8 @@ public:
   BOOL ShowContextMenu(UINT nMessage, WPARAM wParam, LPARAM lParam, CWnd* pTarget) override {
     return CLCGrid::ShowContextMenu(nMessage, wParam, lParam, pTarget);
   }
+  CGridDataSource* DetachDataSource() override { return CLCGrid::DetachDataSource(); }
+  void SetDataSource(CGridDataSource* pSource) override { CLCGrid::SetDataSource(pSource); }
 
 protected:
   BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;

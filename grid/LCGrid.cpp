@@ -91,8 +91,9 @@ CLCGrid::~CLCGrid() {
   delete m_pHint;
   m_pHint = nullptr;
   if (GetSafeHwnd()) CWnd::DestroyWindow();
-  // The layouts of a form's grid end with its window.
-  if (m_pAttributes && m_pAttributes->m_pColumnLayouts) {
+  // The layouts of a form's grid end with its window, unless its rows went
+  // on to another window.
+  if (m_pAttributes && m_pAttributes->m_pColumnLayouts && !m_bRowsHandedOn) {
     for (CColumnLayout& layout : *m_pAttributes->m_pColumnLayouts) layout.FreeValueMaps();
     m_pAttributes->m_pColumnLayouts.reset();
   }
@@ -124,6 +125,16 @@ void CLCGrid::ReleaseDataSource() {
   m_pDataSource->Close();
   delete m_pDataSource;
   m_pDataSource = nullptr;
+}
+
+CGridDataSource* CLCGrid::DetachDataSource() {
+  // A row being edited is kept as leaving it keeps it.
+  if (m_bRowEdited || m_bCellEditing) EndRowEdit(TRUE);
+  CGridDataSource* pSource = m_pDataSource;
+  if (pSource) pSource->SetGridWindow(nullptr);
+  m_pDataSource = nullptr;
+  m_bRowsHandedOn = pSource != nullptr;
+  return pSource;
 }
 
 void CLCGrid::SetDataSource(CGridDataSource* pSource) {

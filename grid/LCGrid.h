@@ -141,6 +141,9 @@ public:
   // Closes and deletes the data source (its cursor and its own connection
   // end while the form view it reads through still exists).
   void ReleaseDataSource();
+  // Hands the data source, open and with its changes, to the caller (the
+  // window no longer knows it).
+  CGridDataSource* DetachDataSource();
   CGridDataSource* GetDataSource() const { return m_pDataSource; }
   BOOL HasDataSource() const override { return m_pDataSource != nullptr; }
   void SetAttributes(CGridCtrlAttributes* pAttributes) { m_pAttributes = pAttributes; }
@@ -402,6 +405,7 @@ private:
   std::vector<CColumnLayout>* m_pColumnLayouts = nullptr;
   std::vector<int> m_columnOrder;  // display position -> the record's layout
   CGridDataSource* m_pDataSource = nullptr;
+  BOOL m_bRowsHandedOn = FALSE;  // the data source and its column layouts live on elsewhere
   CCorvelOb* m_pStatusText = nullptr;
   int m_nTopRow = 0;
   CFont m_fontHeader;

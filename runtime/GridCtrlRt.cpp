@@ -98,12 +98,17 @@ COLORREF CGridCtrlRt::GetBkgndColor() const {
 CWnd* CGridCtrlRt::NewGridWnd() { return g_gridWndFactory ? g_gridWndFactory(this) : nullptr; }
 
 BOOL CGridCtrlRt::CreateCtrl(DWORD, DWORD) {
-  DeleteCtrl();
   auto* pView = DYNAMIC_DOWNCAST(CCorvelRunView, GetParentView());
+  // A window made again (the view changed its mode or size) goes on
+  // showing the rows of the one it replaces, changes and cursor included.
+  CGridDataSource* pRows = nullptr;
+  if (IRunGridWnd* pOld = GetGridWnd(); pOld && pView && pView->GetSafeHwnd()) pRows = pOld->DetachDataSource();
+  DeleteCtrl();
   if (!pView || !pView->GetSafeHwnd()) return FALSE;
   CWnd* pWnd = NewGridWnd();
   auto* pGrid = dynamic_cast<IRunGridWnd*>(pWnd);
   if (!pGrid || !pGrid->CreateGridWnd(WS_CHILD | WS_VISIBLE | WS_TABSTOP, GetDrawRect(), pView, pView->GetCtrlWndID(this))) {
+    if (pGrid && pRows) pGrid->SetDataSource(pRows);  // the window object closes them
     delete pWnd;
     return FALSE;
   }
@@ -141,6 +146,7 @@ BOOL CGridCtrlRt::CreateCtrl(DWORD, DWORD) {
   pGrid->SetHeaderFlag(ShowColumnHeaders);
   pGrid->SetShowRowHeader(ShowRowHeaders);
   pGrid->SetAttributes(GetGridAttributes());
+  if (pRows) pGrid->SetDataSource(pRows);
   return TRUE;
 }
 

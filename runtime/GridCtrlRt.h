@@ -16,6 +16,7 @@
 class CCorvelOb;
 class CDC;
 class CGridCtrlAttributes;
+class CGridDataSource;
 
 // What the grid objects ask of their grid window.
 class IRunGridWnd {
@@ -42,6 +43,10 @@ public:
   // The grid's context menu for a right-click notification, greyed by the
   // grid's commands, with pTarget receiving its commands.
   virtual BOOL ShowContextMenu(UINT nMessage, WPARAM wParam, LPARAM lParam, CWnd* pTarget) = 0;
+  // The rows the window shows, taken from it or given to it (the window
+  // owns what it is given), so that a recreated window keeps them.
+  virtual CGridDataSource* DetachDataSource() = 0;
+  virtual void SetDataSource(CGridDataSource* pSource) = 0;
 
 protected:
   ~IRunGridWnd() = default;

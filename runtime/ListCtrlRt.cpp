@@ -246,6 +246,15 @@ BOOL CListCtrlRt::SortByColumn(int nColumn) {
     before.Copy(*m_pRowData);
     for (int j = 0; j < nCount; ++j) (*m_pRowData)[j] = before[INT_PTR(previous[j])];
   }
+  // The value a selected row stands for is looked up by its position.
+  if (std::vector<CStringArray>* pLists = GetRowValueLists()) {
+    for (CStringArray& values : *pLists) {
+      if (values.GetSize() != nCount) continue;
+      CStringArray before;
+      before.Copy(values);
+      for (int j = 0; j < nCount; ++j) values[j] = before[INT_PTR(previous[j])];
+    }
+  }
   if (IRunView* pView = RunViewOf(pList)) pView->OnListRowsSorted(this, previous);
   const BOOL bUsed = m_bSortDescending;
   m_bSortDescending = !m_bSortDescending;

@@ -7,6 +7,8 @@
 // derives from it and adds the descriptor and the binding to the data.
 #pragma once
 
+#include <vector>
+
 #include "afx/Array.h"
 #include "afx/Coll.h"
 #include "formmodel/ListGridSettings.h"
@@ -73,6 +75,9 @@ protected:
   // The single-row edit dialog for the first selected row; the form's list
   // object opens it.
   virtual void OpenRowEditDialog() {}
+  // The descriptor's value lists, one per column with one value per row,
+  // that a sort keeps in row order; none here.
+  virtual std::vector<CStringArray>* GetRowValueLists() { return nullptr; }
 
 private:
   void ApplyRowHeight(CDC& dc);

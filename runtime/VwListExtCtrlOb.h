@@ -24,6 +24,9 @@ public:
   void PaintCtrl(CDC* pDC) override { CListCtrlRt::PaintCtrl(pDC); }
   LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+protected:
+  std::vector<CStringArray>* GetRowValueLists() override { return m_pCtrl ? &m_pCtrl->m_valueColumns : nullptr; }
+
 private:
   void OnSelectionMessage();
 };

@@ -58,6 +58,22 @@ protected:
     AfxPumpMessages();
   }
 
+  // Clicks a cell and types after its text, as the user does.
+  static void TypeIntoCell(CCorvelGridCtrl& grid, int nColumn, long nRow, const std::string& text) {
+    grid.GetQWidget()->window()->show();
+    AfxPumpMessages();
+    const CRect rc = grid.GetCellRect(nColumn, nRow);
+    QTest::mouseClick(grid.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+    AfxPumpMessages();
+    auto target = [&] { return QApplication::focusWidget() ? QApplication::focusWidget() : grid.GetQWidget(); };
+    for (char ch : text) {
+      QTest::keyClick(target(), ch);
+      AfxPumpMessages();
+    }
+    QTest::keyClick(target(), Qt::Key_Return);
+    AfxPumpMessages();
+  }
+
   static orlund::CVwGridCtrlOb* GridOb(COrlundView& view) {
     return dynamic_cast<orlund::CVwGridCtrlOb*>(Ob(view, "Staff"));
   }
@@ -109,19 +125,7 @@ TEST_P(GridFormTest, ACellTypedIntoTheGridIsWrittenByUpdate) {
   ASSERT_NE(pGrid, nullptr);
   Press(*pView, "FindButton");
   ASSERT_EQ(GridRows(*pGrid).size(), 2u);
-  pGrid->GetQWidget()->window()->show();
-  AfxPumpMessages();
-  const CRect rc = pGrid->GetCellRect(1, 1);
-  QTest::mouseClick(pGrid->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
-  AfxPumpMessages();
-  for (char ch : std::string("son")) {
-    QWidget* pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : pGrid->GetQWidget();
-    QTest::keyClick(pTarget, ch);
-    AfxPumpMessages();
-  }
-  QWidget* pTarget = QApplication::focusWidget() ? QApplication::focusWidget() : pGrid->GetQWidget();
-  QTest::keyClick(pTarget, Qt::Key_Return);
-  AfxPumpMessages();
+  TypeIntoCell(*pGrid, 1, 1, "son");
   ASSERT_TRUE(pGrid->IsRowEdited());
   EXPECT_EQ(Rows("SELECT NAME FROM " + T("EMP") + " WHERE ID = 3"), (std::vector<std::vector<std::string>>{{"Adams"}}));
   EXPECT_TRUE(pGrid->ExecuteCommand(20));
@@ -130,6 +134,35 @@ TEST_P(GridFormTest, ACellTypedIntoTheGridIsWrittenByUpdate) {
   AfxPumpMessages();
   EXPECT_EQ(Rows("SELECT NAME FROM " + T("EMP") + " WHERE ID = 3"), (std::vector<std::vector<std::string>>{{"Adamsson"}}));
   EXPECT_EQ(GridRows(*pGrid), (std::vector<std::string>{"1|Smith", "3|Adamsson"}));
+}
+
+TEST_P(GridFormTest, AGridWindowMadeAgainKeepsItsRowsAndTheirChanges) {
+  COrlundView* pView = OpenDepartments();
+  ASSERT_NE(pView, nullptr);
+  orlund::CVwGridCtrlOb* pOb = GridOb(*pView);
+  CCorvelGridCtrl* pGrid = Grid(*pView);
+  ASSERT_TRUE(pOb && pGrid);
+  Press(*pView, "FindButton");
+  ASSERT_EQ(GridRows(*pGrid).size(), 2u);
+  TypeIntoCell(*pGrid, 1, 1, "son");
+  ASSERT_TRUE(pGrid->IsRowEdited());
+
+  // The form library makes the window again, as after a change of the view.
+  ASSERT_TRUE(pOb->CreateRealCtrl());
+  AfxPumpMessages();
+  pGrid = Grid(*pView);
+  ASSERT_NE(pGrid, nullptr);
+  ASSERT_TRUE(pGrid->HasDataSource());
+  EXPECT_EQ(pGrid->GetAttributes(), pOb->GetGridAttributes());
+  EXPECT_EQ(GridRows(*pGrid), (std::vector<std::string>{"1|Smith", "3|Adamsson"}));
+  pGrid->ExecuteCommand(20);
+  AfxPumpMessages();
+  pView->Commit();
+  AfxPumpMessages();
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("EMP") + " WHERE ID = 3"), (std::vector<std::vector<std::string>>{{"Adamsson"}}));
+  // The rows still follow the form.
+  Press(*pView, "NextButton");
+  EXPECT_EQ(GridRows(*pGrid), (std::vector<std::string>{"2|Jones", "4|Brown", "5|Clark"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

@@ -1,7 +1,7 @@
 // A form's list view in the user program: the user program's own list
 // object fills from its SELECT, sorts by a clicked column in the column's
 // type (ascending, then descending, a new column ascending again) with the
-// view's row map following the rows, and a new selection reaches the
+// view's row map and the descriptor's values following the rows, and a new selection reaches the
 // lists that depend on it.
 #include "EngineFormFixture.h"
 #include "engine/ViewListRows.h"
@@ -70,6 +70,15 @@ TEST_P(ListFormTest, TheListFillsAndSortsByTheClickedColumnsType) {
   ASSERT_NE(pRows, nullptr);
   for (int i = 0; i < pList->GetItemCount(); ++i)
     EXPECT_EQ(pRows->ResultRow(i) + 1, std::stoi(Column(*pList, 0)[size_t(i)])) << "row " << i;
+  // So does each value the descriptor keeps for a row.
+  ASSERT_NE(pOb->m_pCtrl, nullptr);
+  const std::vector<CStringArray>& values = pOb->m_pCtrl->m_valueColumns;
+  ASSERT_GE(values.size(), 2u);
+  for (int c = 0; c < 2; ++c) {
+    std::vector<std::string> kept;
+    for (INT_PTR i = 0; i < values[size_t(c)].GetSize(); ++i) kept.emplace_back(CString(values[size_t(c)][i]).Trim().GetString());
+    EXPECT_EQ(kept, Column(*pList, c)) << "column " << c;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListFormTest, ::testing::Values(Engine::Sqlite), EngineName);
