@@ -11,6 +11,7 @@
 #include "runtime/RunView.h"
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
+#include "ui/ImageList.h"
 #include "ui/ListCtrl.h"
 #include "ui/Wnd.h"
 #include "velmora/CorvelView.h"
@@ -24,6 +25,8 @@ namespace {
 // The message the view posts to a list for a column click, with the
 // notification code in wParam and the column in lParam.
 constexpr UINT kListColumnClick = WM_USER + 110;
+// The icon resource of IconEmptyDoc; the other icons follow it.
+constexpr UINT kFirstListIcon = 3005;
 
 // SQL types the comparison knows.
 enum : WORD {
@@ -56,6 +59,8 @@ int Sign(double d) { return d < 0 ? -1 : d > 0 ? 1 : 0; }
 }  // namespace
 
 CListCtrlRt::~CListCtrlRt() {
+  DeleteCtrl();  // the window shows the image list
+  delete m_pImageList;
   delete m_pColumnTypes;
   delete m_pColumnNames;
   delete m_pRowData;
@@ -186,6 +191,22 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
   static const DWORD kViewTypes[] = {LVS_ICON, LVS_REPORT, LVS_SMALLICON};
   if (ListStyle >= kListStyleIcon && ListStyle <= kListStyleSmallIcon)
     pList->ModifyStyle(LVS_TYPEMASK, kViewTypes[ListStyle]);
+  delete m_pImageList;
+  m_pImageList = nullptr;
+  if (!ShowIcon) return TRUE;
+  // Every row shows the one icon chosen: large in the icon view, small in
+  // the others.
+  m_pImageList = new CImageList;
+  const BOOL bLarge = ListStyle == kListStyleIcon;
+  const int nSize = bLarge ? 32 : 16;
+  m_pImageList->Create(nSize, nSize, ILC_COLOR4, 1, 1);
+  pList->SetImageList(m_pImageList, bLarge ? LVSIL_NORMAL : LVSIL_SMALL);
+  if (IconView >= IconEmptyDoc && IconView <= IconInfo) {
+    if (HICON hIcon = ::LoadIcon(AfxGetResourceHandle(), MAKEINTRESOURCE(kFirstListIcon + IconView))) {
+      m_pImageList->SetBkColor(GetBkgndColor());
+      m_pImageList->Add(hIcon);
+    }
+  }
   return TRUE;
 }
 

@@ -15,6 +15,7 @@
 #include "trimvel/CtrlObs.h"
 
 class CDC;
+class CImageList;
 
 namespace orlund {
 
@@ -32,6 +33,7 @@ public:
   // A double click or F2 asks for the single-row edit dialog.
   BOOL AllowEditTable = FALSE;
   BOOL m_bSortDescending = FALSE;  // direction of the next sort
+  CImageList* m_pImageList = nullptr;  // the rows' icon; owned, made again with the window
   CWordArray* m_pColumnTypes = nullptr;  // per column, the SQL type without the NULL bit; owned
   CStringArray* m_pColumnNames = nullptr;  // owned
   CListGridPlacement m_placement;

@@ -111,6 +111,11 @@
 #define IDD_LOB_ASSOCIATION           179
 #define IDD_EXTENSION_MAPPING         182
 #define IDD_LOB_SLIDER                198
+#define IDI_LIST_EMPTY_DOC            3005
+#define IDI_LIST_FILL_DOC             3006
+#define IDI_LIST_CHECKED              3007
+#define IDI_LIST_PLUS                 3008
+#define IDI_LIST_INFO                 3009
 #define IDI_LOB_STEP_FORWARD          3015
 #define IDI_LOB_PLAY                  3017
 #define IDI_LOB_STEP_BACK             3018

@@ -2,10 +2,12 @@
 // object fills from its SELECT, sorts by a clicked column in the column's
 // type (ascending, then descending, a new column ascending again) with the
 // view's row map and the descriptor's values following the rows, and a new selection reaches the
-// lists that depend on it.
+// lists that depend on it. Rows show the icon the list's settings choose.
 #include "EngineFormFixture.h"
 #include "engine/ViewListRows.h"
 #include "runtime/VwListExtCtrlOb.h"
+#include "ui/ImageList.h"
+#include "ui/ImageListData.h"
 #include "ui/ListCtrl.h"
 #include "ui/MessageLoop.h"
 #include "userapp/OrlundView.h"
@@ -79,6 +81,55 @@ TEST_P(ListFormTest, TheListFillsAndSortsByTheClickedColumnsType) {
     for (INT_PTR i = 0; i < values[size_t(c)].GetSize(); ++i) kept.emplace_back(CString(values[size_t(c)][i]).Trim().GetString());
     EXPECT_EQ(kept, Column(*pList, c)) << "column " << c;
   }
+}
+
+TEST_P(ListFormTest, RowsShowTheChosenIconLargeInTheIconView) {
+  COrlundView* pView = OpenForm("table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(20)? PAY:DECIMAL(9,2)?\n"
+                                "list 10 10 300 150 ID NAME\n"
+                                "name StaffList\n");
+  ASSERT_NE(pView, nullptr);
+  auto* pOb = dynamic_cast<orlund::CVwListExtCtrlOb*>(Ob(*pView, "StaffList"));
+  ASSERT_NE(pOb, nullptr);
+  using L = orlund::CListCtrlRt;
+  struct Case {
+    int nStyle, nIcon, nList, nSize;
+    QPoint at;        // a pixel of the icon drawn at 16 x 16
+    QRgb color;       // its colour; 0 when the list holds no icon
+  };
+  const Case cases[] = {
+      {kListStyleReport, L::IconChecked, LVSIL_SMALL, 16, {6, 11}, qRgb(0, 128, 0)},
+      {kListStyleSmallIcon, L::IconInfo, LVSIL_SMALL, 16, {4, 8}, qRgb(40, 100, 210)},
+      {kListStyleIcon, L::IconPlus, LVSIL_NORMAL, 32, {8, 8}, qRgb(40, 170, 40)},
+      {kListStyleReport, L::IconEmptyDoc, LVSIL_SMALL, 16, {6, 8}, qRgb(255, 255, 255)},
+      {kListStyleReport, L::IconFillDoc, LVSIL_SMALL, 16, {6, 7}, qRgb(40, 70, 160)},
+      {kListStyleReport, 5, LVSIL_SMALL, 16, {}, 0},  // no such icon: the rows show none
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "style " << c.nStyle << ", icon " << c.nIcon);
+    pOb->ListStyle = c.nStyle;
+    pOb->ShowIcon = TRUE;
+    pOb->IconView = c.nIcon;
+    ASSERT_TRUE(pOb->CreateRealCtrl());
+    auto* pList = dynamic_cast<CListCtrl*>(pOb->GetCtrlWnd());
+    ASSERT_NE(pList, nullptr);
+    CImageList* pImages = pList->GetImageList(c.nList);
+    ASSERT_NE(pImages, nullptr);
+    ASSERT_EQ(pImages, pOb->m_pImageList);
+    int cx = 0, cy = 0;
+    pImages->GetIconSize(&cx, &cy);
+    EXPECT_EQ(cx, c.nSize);
+    ASSERT_EQ(pImages->GetImageCount(), c.color ? 1 : 0);
+    if (!c.color) continue;
+    const QImage image = AfxImageListPixmap(pImages->GetSafeHandle(), 0).toImage().scaled(16, 16);
+    const QRgb got = image.pixel(c.at);
+    EXPECT_NEAR(qRed(got), qRed(c.color), 40);
+    EXPECT_NEAR(qGreen(got), qGreen(c.color), 40);
+    EXPECT_NEAR(qBlue(got), qBlue(c.color), 40);
+  }
+  pOb->ShowIcon = FALSE;
+  ASSERT_TRUE(pOb->CreateRealCtrl());
+  EXPECT_EQ(pOb->m_pImageList, nullptr);
+  EXPECT_EQ(dynamic_cast<CListCtrl*>(pOb->GetCtrlWnd())->GetImageList(LVSIL_SMALL), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListFormTest, ::testing::Values(Engine::Sqlite), EngineName);
