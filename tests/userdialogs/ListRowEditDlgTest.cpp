@@ -87,7 +87,7 @@ protected:
 
 // The dialog shows the selected list row, steps through the list (and
 // stops at its ends), and an update and a delete reach the table, the list
-// following each.
+// following each; an insert takes the shown values as a new row.
 TEST_P(ListRowEditDlgTest, StepsUpdatesAndDeletesListRows) {
   Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), CITY VARCHAR(20))");
   Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'smith', 'a'), (2, 'jones', 'b'), (3, 'adams', 'c')");
@@ -120,9 +120,13 @@ TEST_P(ListRowEditDlgTest, StepsUpdatesAndDeletesListRows) {
     Press(d, IDC_ROW_EDIT_DELETE);
     EXPECT_EQ(pList->GetItemCount(), 2) << "the list loses the row";
     EXPECT_EQ(Values(d)[0], "3") << "the row after the deleted one";
+
+    d.m_list.SetItemText(0, 2, "9");
+    d.m_list.SetItemText(1, 2, "new");
+    Press(d, IDC_ROW_EDIT_INSERT);
   });
   EXPECT_EQ(Rows("SELECT ID, NAME, CITY FROM " + T("STAFF") + " ORDER BY ID"),
-            (std::vector<std::vector<std::string>>{{"1", "王大明", "NULL"}, {"3", "adams", "c"}}));
+            (std::vector<std::vector<std::string>>{{"1", "王大明", "NULL"}, {"3", "adams", "c"}, {"9", "new", "c"}}));
 }
 
 // A list over two tables refuses the dialog with its message.
