@@ -271,7 +271,10 @@ TEST_F(DialogTest, CheckBoxTurnsThreeStateAndBack) {
   CTestDlg dlg;
   ASSERT_TRUE(dlg.Create(9001u));
   dlg.ShowWindow(SW_SHOW);
-  auto* check = static_cast<CButton*>(dlg.GetDlgItem(IDC_CHECK));
+  CButton checkBox, okButton;  // typed wrappers over the dialog's controls
+  ASSERT_TRUE(checkBox.Attach(dlg.GetDlgItem(IDC_CHECK)->GetSafeHwnd()));
+  ASSERT_TRUE(okButton.Attach(dlg.GetDlgItem(IDOK)->GetSafeHwnd()));
+  CButton* check = &checkBox;
   // A three-state box shows the mixed state and clicks on through it.
   check->SetButtonStyle(BS_AUTO3STATE);
   EXPECT_EQ(check->GetButtonStyle() & BS_TYPEMASK, UINT(BS_AUTO3STATE));
@@ -285,9 +288,10 @@ TEST_F(DialogTest, CheckBoxTurnsThreeStateAndBack) {
   ClickButton(Item(dlg, IDC_CHECK));
   EXPECT_EQ(check->GetCheck(), BST_UNCHECKED);
   // A push button never becomes a check box.
-  auto* ok = static_cast<CButton*>(dlg.GetDlgItem(IDOK));
-  ok->SetButtonStyle(BS_AUTOCHECKBOX);
-  EXPECT_EQ(ok->GetButtonStyle() & BS_TYPEMASK, UINT(BS_DEFPUSHBUTTON));
+  okButton.SetButtonStyle(BS_AUTOCHECKBOX);
+  EXPECT_EQ(okButton.GetButtonStyle() & BS_TYPEMASK, UINT(BS_DEFPUSHBUTTON));
+  checkBox.Detach();
+  okButton.Detach();
   dlg.DestroyWindow();
 }
 
