@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "foundations/KoltWrappers.h"
+#include "foundations/RelatedTables.h"
 #include "foundations/SqlDate.h"
 #include "runtime/EditListCtrl.h"
 #include "runtime/GridCtrlRt.h"
@@ -65,6 +67,20 @@ CListCtrlRt::~CListCtrlRt() {
   delete m_pColumnNames;
   delete m_pRowData;
   delete m_pRowTexts;
+  // The graph borrows the statement: it goes first.
+  delete m_pRelatedTables;
+  delete m_pCatalogStatement;
+}
+
+namespace {
+CListCtrlRt::RowEditOpener g_listRowEditOpener = nullptr;
+}  // namespace
+
+void CListCtrlRt::SetRowEditOpener(RowEditOpener pOpener) { g_listRowEditOpener = pOpener; }
+
+void CListCtrlRt::OpenRowEditDialog() {
+  if (!AllowEditTable || ListStyle != kListStyleReport || !g_listRowEditOpener) return;
+  g_listRowEditOpener(*this);
 }
 
 void CListCtrlRt::GetSettings(CListCtrlSettings& s) const {

@@ -16,6 +16,8 @@
 
 class CDC;
 class CImageList;
+class CRelatedTables;
+class IAStatement;
 
 namespace orlund {
 
@@ -41,6 +43,16 @@ public:
   CDWordArray* m_pRowData = nullptr;  // one value per row, kept in row order by the sort; owned
   CStringArray* m_pRowTexts = nullptr;  // owned
   int m_nRowHeight = -1;
+  // Built by the single-row edit dialog on the list's first row update and
+  // kept for the next ones: the list table's dependents and the catalog
+  // statement the graph runs on; both owned.
+  CRelatedTables* m_pRelatedTables = nullptr;
+  IAStatement* m_pCatalogStatement = nullptr;
+
+  // The single-row edit dialog for a list: the user program installs it
+  // (the dialogs sit above this layer).
+  using RowEditOpener = void (*)(CListCtrlRt& list);
+  static void SetRowEditOpener(RowEditOpener pOpener);
 
   enum { IconEmptyDoc = 0, IconFillDoc = 1, IconChecked = 2, IconPlus = 3, IconInfo = 4 };
 
@@ -76,7 +88,7 @@ public:
 protected:
   // The single-row edit dialog for the first selected row; the form's list
   // object opens it.
-  virtual void OpenRowEditDialog() {}
+  virtual void OpenRowEditDialog();
   // The descriptor's value lists, one per column with one value per row,
   // that a sort keeps in row order; none here.
   virtual std::vector<CStringArray>* GetRowValueLists() { return nullptr; }

@@ -9,14 +9,28 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 
 #include "afx/MsgBox.h"
 #include "engine/GridDataSource.h"
+#include "engine/RowChange.h"
+#include "engine/ViewListRows.h"
+#include "formmodel/ListExtCtrl.h"
+#include "foundations/KoltWrappers.h"
+#include "foundations/LobLaunch.h"
+#include "foundations/RelatedTables.h"
+#include "foundations/SqlStatement.h"
+#include "foundations/SqlText.h"
 #include "grid/LCGrid.h"
+#include "runtime/ListCtrlRt.h"
 #include "ui/DataExchange.h"
 #include "ui/FileDialog.h"
+#include "ui/ListCtrl.h"
 #include "userapp/OrlundApp.h"
+#include "userapp/OrlundView.h"
 #include "userdialogs/ListHelpers.h"
+#include "win32/Shell.h"
 
 namespace {
 
@@ -24,6 +38,9 @@ enum : UINT {
   kIdsRowEditColumn = 32781,
   kIdsRowEditType = 33089,
   kIdsRowEditValue = 33088,
+  kIdsRowEditSelectSource = 32937,
+  kIdsRowEditOneTable = 33057,
+  kIdsRowEditLaunchFailed = 33030,
 };
 
 CString RowEditString(UINT nID) {
@@ -49,6 +66,54 @@ BOOL RowEditFileTime(const CString& strPath, time_t& when) {
   when = st.st_mtime;
   return TRUE;
 }
+
+// The list's table: the one its statement reads; empty when it reads
+// several or none.
+CString RowEditListTable(COrlundView& view, CFormCtrl& ctrl, const CString& strSelect, int& nTables) {
+  if (ctrl.m_listTableNames.GetSize() == 0 && !strSelect.IsEmpty()) {
+    std::vector<CString> tables, aliases;
+    CString strSelectList;
+    CSqlStatement analysed(view.GetConnection(), view.GetServer());
+    analysed.Analyze(strSelect, tables, aliases, strSelectList);
+    for (const CString& t : tables) ctrl.m_listTableNames.Add(t);
+  }
+  nTables = int(ctrl.m_listTableNames.GetSize());
+  return nTables > 0 ? ctrl.m_listTableNames[0] : CString();
+}
+
+// A double click or F2 on a form's list: the list must read one table
+// through its own SELECT.
+void OpenListRowEditDialog(orlund::CListCtrlRt& listOb) {
+  auto* pList = dynamic_cast<CListCtrl*>(listOb.GetCtrlWnd());
+  auto* pView = pList ? dynamic_cast<COrlundView*>(pList->GetParent()) : nullptr;
+  auto* pCtrl = dynamic_cast<CListExtCtrl*>(COrlundView::GetObjectCtrl(&listOb));
+  if (!pList || !pView || !pCtrl) return;
+  CListExtCtrlAttributes& record = pCtrl->GetRecord();
+  if (record.m_strValueSource != RowEditString(kIdsRowEditSelectSource)) {
+    listOb.AllowEditTable = FALSE;
+    return;
+  }
+  int nTables = 0;
+  const CString strTable = RowEditListTable(
+      *pView, *pCtrl, record.m_valueSourceTexts.GetSize() ? record.m_valueSourceTexts[0] : CString(), nTables);
+  if (nTables != 1) {
+    AfxMessageBox(RowEditString(kIdsRowEditOneTable), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  const int nRow = GetSelectedListItem(*pList);
+  if (nRow < 0 && pList->GetItemCount() > 0) return;
+  CListViewRows* pRows = pView->GetListViewRows(&listOb);
+  if (!pRows) return;
+  CWordArray types, locators;
+  types.Copy(listOb.m_pColumnTypes ? *listOb.m_pColumnTypes : pRows->columnTypes);
+  locators.Copy(pRows->lobKinds);
+  CStringArray names;
+  names.Copy(listOb.m_pColumnNames && listOb.m_pColumnNames->GetSize() ? *listOb.m_pColumnNames : pRows->columnNames);
+  CRowEditDlg dialog;
+  dialog.SetListSource(pList, pView, nRow, strTable, &types, &locators, &listOb, names, pRows->typeTexts);
+  dialog.DoModal();
+}
+const bool kListRowEditInstalled = (orlund::CListCtrlRt::SetRowEditOpener(OpenListRowEditDialog), true);
 
 }  // namespace
 
@@ -81,6 +146,21 @@ void CRowEditDlg::SetGridSource(CLCGrid* pGrid, long nRow) {
     m_columnNames.Add(strName);
     m_dataTypeTexts.Add(strType);
   }
+}
+
+void CRowEditDlg::SetListSource(CListCtrl* pList, COrlundView* pView, int nRow, const CString& strTable,
+                                CWordArray* pColumnTypes, CWordArray* pLocatorTypes,
+                                orlund::CListCtrlRt* pListObject, const CStringArray& columnNames,
+                                const CStringArray& dataTypeTexts) {
+  m_pListSource = pList;
+  m_pView = pView;
+  m_nCurrentRow = nRow;
+  m_strTableName = strTable;
+  m_pColumnTypes = pColumnTypes;
+  m_pLocatorTypes = pLocatorTypes;
+  m_pListObject = pListObject;
+  m_columnNames.Copy(columnNames);
+  m_dataTypeTexts.Copy(dataTypeTexts);
 }
 
 void CRowEditDlg::DoDataExchange(CDataExchange* pDX) {
@@ -158,6 +238,8 @@ void CRowEditDlg::ReadRow() {
     CString strText;
     int nMatched = 0;
     if (bRow) pSource->GetCellText(i, m_nCurrentRow, strText, nMatched, TRUE);
+    else if (m_pListSource && m_nCurrentRow >= 0 && m_nCurrentRow < m_pListSource->GetItemCount())
+      strText = m_pListSource->GetItemText(m_nCurrentRow, i);
     m_list.SetItemText(i, 2, strText);
     m_values[i] = strText;
     m_oldValues[i] = strText;
@@ -183,7 +265,24 @@ void CRowEditDlg::OnRestoreValues() {
   }
 }
 
+void CRowEditDlg::SelectListRow(int nRow) {
+  const int nOld = m_pListSource->GetNextItem(-1, LVNI_SELECTED);
+  if (nOld >= 0) m_pListSource->SetItemState(nOld, 0, LVIS_SELECTED | LVIS_FOCUSED);
+  if (nRow < 0) return;
+  m_pListSource->SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  m_pListSource->EnsureVisible(nRow, FALSE);
+}
+
 void CRowEditDlg::StepRow(BOOL bForward) {
+  if (m_pListSource) {
+    if (bForward ? m_nCurrentRow >= m_pListSource->GetItemCount() - 1 : m_nCurrentRow <= 0) return;
+    m_list.HideEditors();
+    m_nCurrentRow += bForward ? 1 : -1;
+    SelectListRow(m_nCurrentRow);
+    ReadRow();
+    ForgetFiles();
+    return;
+  }
   if (!m_pGridSource) return;
   const int nRows = m_pGridSource->GetRowCount();
   if (bForward ? m_nCurrentRow >= nRows - 1 : m_nCurrentRow <= 0) return;
@@ -232,7 +331,65 @@ void CRowEditDlg::CollectValues(int nCode) {
   }
 }
 
+BOOL CRowEditDlg::EnsureRelatedTables() {
+  if (m_pListObject->m_pRelatedTables) return TRUE;
+  IAServer* pServer = m_pView->GetServer();
+  if (pServer && pServer->GetServerType() == 15) return FALSE;
+  if (!m_pListObject->m_pCatalogStatement) m_pListObject->m_pCatalogStatement = m_pView->CreateStatement();
+  if (!m_pListObject->m_pCatalogStatement) return FALSE;
+  // Owner and table split at the first dot outside quotes.
+  CString strMasked = m_strTableName;
+  MaskQuotedText(strMasked, TRUE);
+  const int nDot = strMasked.Find('.');
+  if (nDot < 0) return FALSE;
+  CString strOwner = m_strTableName.Left(nDot);
+  CString strTable = m_strTableName.Mid(nDot + 1);
+  m_pView->QuoteIdentifierIfNeeded(strOwner);
+  m_pView->QuoteIdentifierIfNeeded(strTable);
+  std::unique_ptr<IAStatement> pKeys(m_pView->CreateStatement());
+  std::unique_ptr<IAStatement> pReferences(m_pView->CreateStatement());
+  std::unique_ptr<IAStatement> pColumns(m_pView->CreateStatement());
+  if (!pKeys || !pReferences || !pColumns) return FALSE;
+  auto pGraph = std::make_unique<CRelatedTables>(m_pView->GetConnection(), m_pListObject->m_pCatalogStatement);
+  pGraph->Build(strOwner, strTable, pKeys.get(), pReferences.get(), pColumns.get());
+  m_pListObject->m_pRelatedTables = pGraph.release();
+  return TRUE;
+}
+
+void CRowEditDlg::ApplyListRow(int nCode) {
+  m_list.HideEditors();
+  CollectValues(nCode);
+  // Without its dependents graph a changed key could orphan their rows:
+  // nothing is written then.
+  if (nCode == kUpdate && !EnsureRelatedTables()) return;
+  CRowChangeRequest request;
+  request.pTable = &m_strTableName;
+  request.pColumnNames = &m_columnNames;
+  request.pSqlTypes = m_pColumnTypes;
+  request.pNewValues = &m_values;
+  request.pOldValues = &m_oldValues;
+  request.pFormObject = m_pListObject;
+  request.nListRow = m_nCurrentRow;
+  request.nChangeCode = nCode;
+  request.bSeveralRows = FALSE;
+  request.bShowMessages = TRUE;
+  request.bConfirm = TRUE;
+  request.bIdentifyByKey = FALSE;
+  m_pView->ApplyRowChange(&request, m_pListObject->m_pRelatedTables, nullptr);
+  const int nItems = m_pListSource->GetItemCount();
+  if (m_nCurrentRow >= nItems) m_nCurrentRow = nItems - 1;
+  if (m_nCurrentRow == -1 && nItems > 0) m_nCurrentRow = 0;
+  SelectListRow(m_nCurrentRow);
+  ReadRow();
+  for (int i = 0; i < m_files.GetSize(); ++i) m_files[i] = " ";
+  EnableRowButtons(m_nCurrentRow != -1);
+}
+
 void CRowEditDlg::ApplyRow(int nCode) {
+  if (m_pListSource && m_pView && m_pListObject) {
+    ApplyListRow(nCode);
+    return;
+  }
   if (!m_pGridSource) return;
   m_list.HideEditors();
   CollectValues(nCode);
@@ -272,6 +429,10 @@ LRESULT CRowEditDlg::OnReadOnlyRow(WPARAM wParam, LPARAM /*lParam*/) {
   const CString strNull = RowEditDisplayNull();
   const CString strValue = m_list.GetItemText(nRow, 2);
   if (strValue != strNull && strValue != m_files[nRow] && !strValue.IsEmpty()) {
+    if (m_pListSource) {
+      OpenListValue(nRow);
+      return 0;
+    }
     // The grid opens a value by the column's place on the screen.
     if (m_pGridSource)
       for (int nShown = 0; nShown < m_pGridSource->GetColumnCount(); ++nShown)
@@ -286,4 +447,77 @@ LRESULT CRowEditDlg::OnReadOnlyRow(WPARAM wParam, LPARAM /*lParam*/) {
   m_files[nRow] = strPath;
   m_list.SetItemText(nRow, 2, strPath);
   return 0;
+}
+
+BOOL CRowEditDlg::OpenListValue(int nColumn) {
+  auto* pCtrl = m_pView && m_pListObject ? dynamic_cast<CListExtCtrl*>(COrlundView::GetObjectCtrl(m_pListObject))
+                                         : nullptr;
+  if (!pCtrl || m_nCurrentRow < 0) return FALSE;
+  const BOOL bLocator = !IsLobType(nColumn) && m_pLocatorTypes && nColumn < m_pLocatorTypes->GetSize() &&
+                        (*m_pLocatorTypes)[nColumn] != 0xFFFF;
+  int nBefore = 0;
+  for (int i = 0; i < nColumn; ++i)
+    if (bLocator ? !IsLobType(i) && m_pLocatorTypes && i < m_pLocatorTypes->GetSize() && (*m_pLocatorTypes)[i] != 0xFFFF
+                 : IsLobType(i))
+      ++nBefore;
+  const short nType = short(m_pColumnTypes && nColumn < m_pColumnTypes->GetSize() ? (*m_pColumnTypes)[nColumn] : 0);
+  if (m_files[nColumn] == " ") {
+    CString strFile, strAnswer = m_associations[nColumn] == " " ? CString() : m_associations[nColumn];
+    int nKind = m_associationKinds[nColumn] == kNotAsked ? -1 : int(m_associationKinds[nColumn]);
+    const BOOL bKnown = nKind != -1;
+    if (bLocator) {
+      if (!pCtrl->GetRowText(m_nCurrentRow * m_nLocatorColumns + nBefore, strFile)) return FALSE;
+      if (!m_pView->LaunchValue(3, nType, nullptr, &strFile, &strAnswer, &nKind, nullptr, &m_columnNames, nullptr,
+                                m_pListObject))
+        return FALSE;
+    } else {
+      COleVariant value;
+      if (!pCtrl->GetRowValue(m_nCurrentRow * m_nLobColumns + nBefore, value)) return FALSE;
+      if (!m_pView->LaunchValue(bKnown ? 1 : 0, nType, &value, &strFile, &strAnswer, &nKind, nullptr, &m_columnNames,
+                                nullptr, m_pListObject))
+        return FALSE;
+    }
+    CString strExtension = strAnswer;
+    if (nKind == kByColumn) {
+      int nMapped = -1;
+      for (int i = 0; i < m_columnNames.GetSize(); ++i)
+        if (m_columnNames[i] == strAnswer) nMapped = i;
+      if (nMapped < 0) return FALSE;
+      strExtension = m_list.GetItemText(nMapped, 2);
+    }
+    m_associations[nColumn] = strAnswer.IsEmpty() ? CString(" ") : strAnswer;
+    m_associationKinds[nColumn] = WORD(nKind == kByColumn ? kByColumn : kByExtension);
+    // The file takes the association's extension, so the shell knows it.
+    strExtension.Trim();
+    if (!strExtension.IsEmpty()) {
+      CString strTarget = strFile;
+      const int nSlash = strTarget.ReverseFind('/');
+      const int nDot = strTarget.ReverseFind('.');
+      if (nDot > nSlash) strTarget = strTarget.Left(nDot);
+      strTarget += "." + strExtension;
+      if (strTarget != strFile && std::rename(strFile, strTarget) == 0) strFile = strTarget;
+    }
+    time_t when = 0;
+    if (!RowEditFileTime(strFile, when)) return FALSE;
+    m_files[nColumn] = strFile;
+    m_fileTimes[size_t(nColumn)] = when;
+    if (!bLocator) {
+      m_pView->AddTempFile(strFile);
+      const WORD nBase = WORD(nType & ~1);
+      CString strShown;
+      strShown.Format("<%s Value>", nBase == 404 ? "BLOB" : nBase == 408 ? "CLOB" : "DBCLOB");
+      m_values[nColumn] = strShown;
+      m_list.SetItemText(nColumn, 2, strShown);
+    }
+  }
+  CWnd* pMain = AfxGetMainWnd();
+  const INT_PTR nResult = reinterpret_cast<INT_PTR>(
+      ShellExecuteA(pMain ? pMain->m_hWnd : nullptr, nullptr, m_files[nColumn], nullptr, nullptr, SW_SHOWNORMAL));
+  if (nResult <= 32) {
+    CString strText;
+    strText.FormatMessage(RowEditString(kIdsRowEditLaunchFailed).GetString(), GetShellErrorText(nResult).GetString());
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  return TRUE;
 }

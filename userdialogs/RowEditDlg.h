@@ -14,6 +14,11 @@
 #include "ui/Dialog.h"
 
 class CLCGrid;
+class CListCtrl;
+class COrlundView;
+namespace orlund {
+class CListCtrlRt;
+}
 
 // Template and control ids.
 enum : UINT {
@@ -42,7 +47,18 @@ public:
   // from the grid's data source, in its column order.
   void SetGridSource(CLCGrid* pGrid, long nRow);
 
+  // The form list's row nRow (-1: none): the change goes to strTable
+  // through the view. The type arrays are the caller's.
+  void SetListSource(CListCtrl* pList, COrlundView* pView, int nRow, const CString& strTable,
+                     CWordArray* pColumnTypes, CWordArray* pLocatorTypes, orlund::CListCtrlRt* pListObject,
+                     const CStringArray& columnNames, const CStringArray& dataTypeTexts);
+
   BOOL OnInitDialog() override;
+
+  CListCtrl* m_pListSource = nullptr;
+  COrlundView* m_pView = nullptr;
+  CString m_strTableName;
+  orlund::CListCtrlRt* m_pListObject = nullptr;
 
   CLCGrid* m_pGridSource = nullptr;
   CStringArray m_values;
@@ -90,6 +106,12 @@ private:
   void CollectValues(int nCode);
   void EnableRowButtons(BOOL bEnable);
   void ForgetFiles();
+  void SelectListRow(int nRow);
+  void ApplyListRow(int nCode);
+  // The list object's dependents graph, built on its first update.
+  BOOL EnsureRelatedTables();
+  // Opens a list column's stored large object; FALSE ends the step.
+  BOOL OpenListValue(int nColumn);
 
   // The type arrays made from the grid, owned.
   CWordArray m_gridColumnTypes;

@@ -1,0 +1,189 @@
+// The single-row edit dialog over a form's list view in the user program,
+// opened by F2 on the list and answered by the scripted responder: it
+// steps the list's rows, and its update and delete reach the table
+// through the view; a stored large object opens outside the program.
+#include <QFileInfo>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "EngineFormFixture.h"
+#include "foundations/KoltWrappers.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
+#include "formmodel/VyrDoc.h"
+#include "runtime/EditListCtrl.h"
+#include "runtime/VwListExtCtrlOb.h"
+#include "ui/ListCtrl.h"
+#include "ui/ModalResponder.h"
+#include "userapp/OrlundView.h"
+#include "userdialogs/RowEditDlg.h"
+#include "win32/MessageBoxResponder.h"
+#include "win32/Shell.h"
+
+namespace list_row_edit_dlg_test {
+
+using enginetest::Engine;
+using enginetest::EngineName;
+
+class ListRowEditDlgTest : public enginetest::FormFixture {
+protected:
+  static std::vector<std::string> Values(CRowEditDlg& d) {
+    std::vector<std::string> out;
+    for (int i = 0; i < d.m_list.GetItemCount(); ++i)
+      out.emplace_back(d.m_list.GetItemText(i, 2).Trim().GetString());
+    return out;
+  }
+  static void Press(CRowEditDlg& d, int nID) { d.SendMessage(WM_COMMAND, nID); }
+
+  // Opens the form's list and selects nRow; null when it did not open.
+  orlund::CVwListExtCtrlOb* OpenList(const std::string& table, const std::string& columns, int nRow) {
+    COrlundView* pView = OpenForm("table OWNER." + table + " " + columns + "\nlist 10 10 300 150 " + ListColumns(columns) +
+                                  "\nselect \"SELECT " + SelectList(columns) + " FROM " + T(table) +
+                                  " ORDER BY ID\"\nname EditList\n",
+                                  [](CVyrDoc& doc) {
+                                    // No stored description to check the table against.
+                                    CPanelAttributes& panel = doc.GetPanelRecord();
+                                    for (int i = 0; i < panel.GetTableCount(); ++i)
+                                      panel.GetTableAt(i)->SetColumns(nullptr);
+                                  });
+    if (!pView) return nullptr;
+    auto* pOb = dynamic_cast<orlund::CVwListExtCtrlOb*>(Ob(*pView, "EditList"));
+    if (!pOb) return nullptr;
+    pOb->AllowEditTable = TRUE;
+    auto* pList = dynamic_cast<CListCtrl*>(pOb->GetCtrlWnd());
+    if (pList && nRow >= 0) pList->SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    return pOb;
+  }
+  // "primary ID:INTEGER NAME:VARCHAR(20)?" -> "ID NAME"
+  static std::string ListColumns(const std::string& columns) { return Names(columns, " "); }
+  static std::string SelectList(const std::string& columns) { return Names(columns, ", "); }
+  static std::string Names(const std::string& columns, const char* sep) {
+    std::string out, word;
+    for (size_t i = 0; i <= columns.size(); ++i) {
+      if (i < columns.size() && columns[i] != ' ') {
+        word += columns[i];
+        continue;
+      }
+      const size_t colon = word.find(':');
+      if (colon != std::string::npos) out += (out.empty() ? "" : sep) + word.substr(0, colon);
+      word.clear();
+    }
+    return out;
+  }
+  // F2 on the list runs the dialog with the script.
+  static void RunOnF2(orlund::CVwListExtCtrlOb& ob, std::function<void(CRowEditDlg&)> act) {
+    bool ran = false;
+    CModalResponder::ExpectDialog(IDD_ROW_EDIT, [&](CDialog& d) {
+      ran = true;
+      act(static_cast<CRowEditDlg&>(d));
+    }, IDCANCEL);
+    ob.RerouteWndMsg(WM_KEYDOWN, VK_F2, 0);
+    EXPECT_TRUE(ran) << "F2 opens the dialog";
+  }
+};
+
+// The dialog shows the selected list row, steps through the list (and
+// stops at its ends), and an update and a delete reach the table, the list
+// following each; an insert takes the shown values as a new row.
+TEST_P(ListRowEditDlgTest, StepsUpdatesAndDeletesListRows) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), CITY VARCHAR(20))");
+  Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'smith', 'a'), (2, 'jones', 'b'), (3, 'adams', 'c')");
+  auto* pOb = OpenList("STAFF", "primary ID:INTEGER NAME:VARCHAR(20)? CITY:VARCHAR(20)?", 1);
+  ASSERT_NE(pOb, nullptr);
+  auto* pList = dynamic_cast<CListCtrl*>(pOb->GetCtrlWnd());
+  ASSERT_NE(pList, nullptr);
+  ASSERT_EQ(pList->GetItemCount(), 3);
+  RunOnF2(*pOb, [&](CRowEditDlg& d) {
+    ASSERT_EQ(d.m_list.GetItemCount(), 3);
+    EXPECT_FALSE(d.m_list.GetItemText(1, 1).IsEmpty()) << "a data type";
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"2", "jones", "b"}));
+    EXPECT_TRUE(d.m_btnUpdate.IsWindowEnabled());
+    Press(d, IDC_ROW_EDIT_NEXT);
+    EXPECT_EQ(Values(d)[1], "adams");
+    EXPECT_EQ(pList->GetNextItem(-1, LVNI_SELECTED), 2) << "the list follows";
+    Press(d, IDC_ROW_EDIT_NEXT);
+    EXPECT_EQ(d.m_nCurrentRow, 2) << "the last row stays";
+    for (int i = 0; i < 3; ++i) Press(d, IDC_ROW_EDIT_PREVIOUS);
+    EXPECT_EQ(d.m_nCurrentRow, 0) << "the first row stays";
+    EXPECT_EQ(pList->GetNextItem(-1, LVNI_SELECTED), 0);
+
+    d.m_list.SetItemText(1, 2, "王大明");
+    d.m_list.SetItemText(2, 2, "-");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    EXPECT_EQ(Values(d)[1], "王大明") << "read again from the list row";
+    EXPECT_EQ(pList->GetItemText(0, 1).Trim(), "王大明");
+
+    Press(d, IDC_ROW_EDIT_NEXT);
+    Press(d, IDC_ROW_EDIT_DELETE);
+    EXPECT_EQ(pList->GetItemCount(), 2) << "the list loses the row";
+    EXPECT_EQ(Values(d)[0], "3") << "the row after the deleted one";
+
+    d.m_list.SetItemText(0, 2, "9");
+    d.m_list.SetItemText(1, 2, "new");
+    Press(d, IDC_ROW_EDIT_INSERT);
+  });
+  EXPECT_EQ(Rows("SELECT ID, NAME, CITY FROM " + T("STAFF") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"1", "王大明", "NULL"}, {"3", "adams", "c"}, {"9", "new", "c"}}));
+}
+
+// A list over two tables refuses the dialog with its message.
+TEST_P(ListRowEditDlgTest, AListOfSeveralTablesIsNotEdited) {
+  Exec("CREATE TABLE " + T("A") + " (ID INTEGER NOT NULL PRIMARY KEY)");
+  Exec("CREATE TABLE " + T("B") + " (ID INTEGER NOT NULL PRIMARY KEY)");
+  Exec("INSERT INTO " + T("A") + " VALUES (1)");
+  Exec("INSERT INTO " + T("B") + " VALUES (1)");
+  COrlundView* pView = OpenForm("table OWNER.A primary ID:INTEGER\nlist 10 10 300 150 ID\nselect \"SELECT A.ID FROM " +
+                                T("A") + " A, " + T("B") + " B WHERE A.ID = B.ID\"\nname EditList\n");
+  ASSERT_NE(pView, nullptr);
+  auto* pOb = dynamic_cast<orlund::CVwListExtCtrlOb*>(Ob(*pView, "EditList"));
+  ASSERT_NE(pOb, nullptr);
+  pOb->AllowEditTable = TRUE;
+  ExpectMessageBox(IDOK, "有多個表格時，不容許編輯。");
+  pOb->RerouteWndMsg(WM_KEYDOWN, VK_F2, 0);
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+}
+
+// A stored BLOB of the list is a read-only row; editing it fetches the
+// value into a file that the shell opens, and the cell names the value.
+TEST_P(ListRowEditDlgTest, AStoredLargeObjectOpensOutside) {
+  Exec("CREATE TABLE " + T("DOC") + " (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB)");
+  Exec("INSERT INTO " + T("DOC") + " VALUES (1, X'616263')");
+  std::vector<std::string> opened;
+  SetShellOpener([&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+    opened.push_back(file);
+    return 42;
+  });
+  auto* pOb = OpenList("DOC", "primary ID:INTEGER BODY:BLOB?", 0);
+  ASSERT_NE(pOb, nullptr);
+  // The list keeps the value as the engine handed it (a locator): fetched
+  // again here so that it is live in the current unit of work.
+  auto* pView = dynamic_cast<COrlundView*>(pOb->GetCtrlWnd()->GetParent());
+  ASSERT_NE(pView, nullptr);
+  std::unique_ptr<IAStatement> pStatement(pView->CreateStatement());
+  ASSERT_NE(pStatement, nullptr);
+  pStatement->SetSqlText(CString(("SELECT BODY FROM " + T("DOC")).c_str()));
+  CKoltResult(pStatement->Open());
+  CKoltResult(pStatement->Fetch(COleVariant(LONG(0))));
+  COleVariant value = pStatement->GetValue(COleVariant(LONG(0)));
+  pOb->m_pCtrl->ClearRowValues();
+  pOb->m_pCtrl->AddRowValue(value);
+  RunOnF2(*pOb, [&](CRowEditDlg& d) {
+    EXPECT_EQ(d.m_nLobColumns, 1);
+    d.SendMessage(WM_ELC_READONLY_ROW, 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], d.m_files[1].GetString());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(opened[0])));
+    EXPECT_EQ(Values(d)[1], "<BLOB Value>");
+    d.SendMessage(WM_ELC_READONLY_ROW, 1);
+    EXPECT_EQ(opened.size(), 2u) << "the file opens again";
+    EXPECT_EQ(opened[1], opened[0]);
+  });
+  SetShellOpener(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditDlgTest, ::testing::Values(Engine::Sqlite), EngineName);
+
+}  // namespace list_row_edit_dlg_test
