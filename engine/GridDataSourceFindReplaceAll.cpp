@@ -300,7 +300,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     }
     if (!bRulesChecked) {
       bRulesChecked = TRUE;
-      if (!m_pView->CheckRules(CRuleItem::kUpdate)) return 2;
+      if (!m_pView->CheckUpdateRules(CRuleItem::kUpdate)) return 2;
     }
     size_t v = 0;
     for (int c : setColumns) {
