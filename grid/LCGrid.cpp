@@ -33,7 +33,7 @@ void DefaultGridFont(CFont& font, int nHeight, const char* pszFace) {
 
 }  // namespace
 
-UINT g_nGridFindReplaceMsg = 0;
+UINT g_nFindReplaceMsg = 0;
 
 void GridRegisterClass(LPCSTR lpszName, UINT nStyle, HBRUSH hBackground) {
   WNDCLASS wc{};
@@ -68,7 +68,7 @@ CLCGrid::CLCGrid()
       m_clrHeaderText(GetSysColor(COLOR_BTNTEXT)),
       m_clrGrayText(GetSysColor(COLOR_GRAYTEXT)) {
   GridRegisterClass("CLCGrid", CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1));
-  if (!g_nGridFindReplaceMsg) g_nGridFindReplaceMsg = RegisterWindowMessageA(FINDMSGSTRING);
+  if (!g_nFindReplaceMsg) g_nFindReplaceMsg = RegisterWindowMessageA(FINDMSGSTRING);
   if (!g_hGridCursor) g_hGridCursor = LoadCursor(nullptr, IDC_ARROW);
   m_hCursor = g_hGridCursor;
   SetColumnFont(nullptr);

@@ -73,6 +73,7 @@ protected:
   afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
   afx_msg UINT OnGetDlgCode();
+  afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
   DECLARE_MESSAGE_MAP()
 };
 
@@ -338,6 +339,7 @@ protected:
   afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
   afx_msg void OnTimer(UINT_PTR nIDEvent);
   afx_msg void OnSetFocus(CWnd* pOldWnd);
+  void OnFocusChange();
   afx_msg void OnKillFocus(CWnd* pNewWnd);
   afx_msg LRESULT OnRebuildRows(WPARAM, LPARAM);
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);

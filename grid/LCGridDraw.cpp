@@ -47,7 +47,7 @@ BEGIN_MESSAGE_MAP(CLCGrid, CWnd)
   ON_WM_GETDLGCODE()
   ON_WM_CTLCOLOR()
   ON_MESSAGE(WM_GRID_REBUILD_ROWS, OnRebuildRows)
-  ON_REGISTERED_MESSAGE(g_nGridFindReplaceMsg, OnFindReplace)
+  ON_REGISTERED_MESSAGE(g_nFindReplaceMsg, OnFindReplace)
 END_MESSAGE_MAP()
 
 void CLCGrid::OnPaint() {

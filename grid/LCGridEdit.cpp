@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CCellEdit, CEdit)
   ON_WM_CHAR()
   ON_WM_KEYDOWN()
   ON_WM_GETDLGCODE()
+  ON_WM_RBUTTONUP()
 END_MESSAGE_MAP()
 
 BOOL CCellEdit::IsHexTextValid() const {
@@ -84,6 +85,31 @@ void CCellEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
 void CCellEdit::OnKillFocus(CWnd* pNewWnd) {
   if (m_pGrid) m_pGrid->StoreEditorText(*this);
   CEdit::OnKillFocus(pNewWnd);
+}
+
+// The editor's own menu: the cell menu with its items greyed by the grid's
+// enable query; Find and Replace also once something was typed, related
+// items always. Its commands reach the grid through the grid's parent.
+void CCellEdit::OnRButtonUp(UINT nFlags, CPoint point) {
+  CEdit::OnRButtonUp(nFlags, point);
+  if (!m_pGrid) return;
+  CMenu menu;
+  if (!menu.LoadMenu(IDR_GRID_CELL_MENU)) return;
+  CMenu* pPopup = menu.GetSubMenu(0);
+  if (!pPopup) return;
+  const std::pair<UINT, UINT> items[] = {
+      {ID_GRID_CUT_SELECTION, gridCut}, {ID_GRID_COPY_SELECTION, gridCopy},
+      {ID_GRID_PASTE, gridPaste},       {ID_GRID_FIND, gridFind},
+      {ID_GRID_REPLACE, gridReplace},   {ID_GRID_LAUNCH, gridLaunch},
+      {ID_GRID_EDIT_LOB, gridLobEnable}, {ID_GRID_ZOOM, gridZoom}};
+  for (const auto& [nId, nCode] : items) {
+    BOOL bGrey = !m_pGrid->IsCommandEnabled(nCode);
+    if ((nId == ID_GRID_FIND || nId == ID_GRID_REPLACE) && m_bTyped) bGrey = TRUE;
+    if (bGrey) pPopup->EnableMenuItem(nId, MF_BYCOMMAND | MF_GRAYED);
+  }
+  pPopup->EnableMenuItem(ID_GRID_RELATED_ITEMS, MF_BYCOMMAND | MF_GRAYED);
+  ClientToScreen(&point);
+  pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, m_pGrid->GetParent());
 }
 
 void CLCGrid::StoreEditorText(CCellEdit& edit) {

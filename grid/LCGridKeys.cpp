@@ -559,13 +559,16 @@ void CLCGrid::OnSize(UINT nType, int cx, int cy) {
 
 void CLCGrid::OnSetFocus(CWnd* pOldWnd) {
   CWnd::OnSetFocus(pOldWnd);
-  Invalidate(FALSE);
+  OnFocusChange();
 }
 
 void CLCGrid::OnKillFocus(CWnd* pNewWnd) {
   CWnd::OnKillFocus(pNewWnd);
-  Invalidate(FALSE);
+  OnFocusChange();
 }
+
+// The current cell takes another colour without the focus.
+void CLCGrid::OnFocusChange() { Invalidate(FALSE); }
 
 void CLCGrid::UpdateStatusText() {
   if (!m_pStatusText || !m_pDataSource || !m_pDataSource->IsOpen() || !GetColumnCount() || m_bListMode) return;

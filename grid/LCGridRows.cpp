@@ -250,7 +250,7 @@ LRESULT CLCGrid::OnFindReplace(WPARAM, LPARAM lParam) {
       Invalidate(FALSE);
     } else {
       m_nFoundPos = request.nFoundPos;
-      PostMessage(g_nGridFindReplaceMsg, 0, lParam);
+      PostMessage(g_nFindReplaceMsg, 0, lParam);
     }
     return 1;
   }

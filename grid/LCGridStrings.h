@@ -8,7 +8,7 @@
 
 // The number of the registered "commdlg_FindReplace" message (set when
 // the first grid is made).
-extern UINT g_nGridFindReplaceMsg;
+extern UINT g_nFindReplaceMsg;
 
 // A string of the program's table.
 inline CString GridString(UINT nId) {

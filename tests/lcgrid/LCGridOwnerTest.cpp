@@ -61,6 +61,31 @@ TEST_P(LCGridOwnerTest, TheOwnerHearsTheGridsNotifications) {
   EXPECT_EQ(nZoom, 0u);
   EXPECT_NE(nCut, 0u);
   EXPECT_EQ(nFind, 0u);
+  // The cell editor's own menu: once something is typed, Find and Replace
+  // grey; related items always.
+  QTest::mouseDClick(grid.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+  AfxPumpMessages();
+  ASSERT_TRUE(grid.IsCellEditing());
+  CCellEdit* pEdit = grid.GetCellEdit();
+  ASSERT_NE(pEdit, nullptr);
+  QTest::keyClicks(pEdit->GetQWidget(), "x");
+  AfxPumpMessages();
+  UINT nRelated = 0, nReplace = 0;
+  nZoom = 1;
+  CModalResponder::ExpectMenu(0, [&](HMENU hMenu) {
+    CMenu* pMenu = CMenu::FromHandle(hMenu);
+    nZoom = pMenu->GetMenuState(5033, MF_BYCOMMAND) & MF_GRAYED;
+    nFind = pMenu->GetMenuState(5029, MF_BYCOMMAND) & MF_GRAYED;
+    nReplace = pMenu->GetMenuState(5032, MF_BYCOMMAND) & MF_GRAYED;
+    nRelated = pMenu->GetMenuState(5037, MF_BYCOMMAND) & MF_GRAYED;
+  });
+  pEdit->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(4, 4));
+  AfxPumpMessages();
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(nZoom, 0u);
+  EXPECT_NE(nFind, 0u);
+  EXPECT_NE(nReplace, 0u);
+  EXPECT_NE(nRelated, 0u);
   grid.DestroyWindow();
 }
 
