@@ -1,7 +1,8 @@
 // Replace All of the grid's Find and Replace dialog. Every match of the
 // range is replaced; the replaced cells are collected row by row. With save
 // mode 2 each row is written at once by one prepared UPDATE whose values
-// are host variables, executed per row inside the unit of work, and the
+// are host variables (encrypted columns take theirs as "&Var" texts inside
+// ENCRYPT), executed per row inside the unit of work, and the
 // user confirms the count of rows written (33003) before it is committed;
 // otherwise the rows are only edited and written later with the grid's
 // other changes. A row named by values that another user changed is not
@@ -177,6 +178,8 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   std::vector<std::unique_ptr<IAHostVariable>> variables;
   std::vector<std::unique_ptr<CVyrColumn>> scratch;
   std::vector<int> setColumns;
+  // Per SET column: its value goes in as an "&Var" text inside ENCRYPT.
+  std::vector<BOOL> setEncrypted;
   BOOL bRulesChecked = FALSE;
   long nMultiRow = -1;  // a row whose UPDATE changed several rows
   BOOL bCancelled = FALSE;
@@ -211,12 +214,24 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     pStatement.reset(m_pView->CreateStatement());
     if (!pStatement) return 0;
     CString strSet, strWhere;
+    int nVar = 0;
     for (int c = nColumns - 1; c >= 0; --c) {
-      if (IsUnreplaceable(c) || encrypted(c)) continue;
+      if (IsUnreplaceable(c)) continue;
       if (request.bColumnMode && c != request.nCurrentColumn) continue;
+      // An encrypted column is written encrypted with its own password, or
+      // with the connection's.
+      CString strMarker = "?";
+      if (encrypted(c)) {
+        const CString& strPassword = m_columns[Descriptor(c)].GetEncryptionPassword();
+        CString strVar;
+        strVar.Format("&Var%d", ++nVar);
+        if (strPassword.IsEmpty()) strMarker.Format("ENCRYPT(%s)", strVar.GetString());
+        else strMarker.Format("ENCRYPT(%s, %s)", strVar.GetString(), strPassword.GetString());
+      }
       if (!strSet.IsEmpty()) strSet += ",";
-      strSet += m_columns[Descriptor(c)].GetColumnName() + "=?";
+      strSet += m_columns[Descriptor(c)].GetColumnName() + "=" + strMarker;
       setColumns.push_back(c);
+      setEncrypted.push_back(encrypted(c));
     }
     for (int c : identifying) {
       const CColumnDescriptor& d = m_columns[Descriptor(c)];
@@ -234,8 +249,8 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     CString strSql;
     strSql.Format("UPDATE %s SET %s WHERE %s", strTable.GetString(), strSet.GetString(), strWhere.GetString());
     pStatement->SetSqlText(strSql);
-    for (int c : setColumns)
-      if (!newVariable(m_columns[Descriptor(c)].GetSqlType())) return 0;
+    for (size_t i = 0; i < setColumns.size(); ++i)
+      if (!setEncrypted[i] && !newVariable(m_columns[Descriptor(setColumns[i])].GetSqlType())) return 0;
     for (int c : identifying) {
       if (!newVariable(m_columns[Descriptor(c)].GetSqlType())) return 0;
       if (!newVariable(SQLTYPE_INTEGER) || !newVariable(SQLTYPE_INTEGER)) return 0;
@@ -300,12 +315,21 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     }
     if (!bRulesChecked) {
       bRulesChecked = TRUE;
-      if (!m_pView->CheckRules(CRuleItem::kUpdate)) return 2;
+      if (!m_pView->CheckUpdateRules(CRuleItem::kUpdate)) return 2;
     }
     size_t v = 0;
-    for (int c : setColumns) {
+    CStringArray varTexts;
+    for (size_t i = 0; i < setColumns.size(); ++i) {
+      const int c = setColumns[i];
       CString strText = newTexts[c];
       const BOOL bNull = strText.str() == strEnterNull.str() || strText.str() == strDisplayNull.str();
+      if (setEncrypted[i]) {
+        // The statement takes the text as SQL: a quoted literal, or NULL.
+        CString strLiteral = "NULL";
+        if (!bNull) QuoteSqlString(strLiteral, strText, chQuote);
+        varTexts.Add(strLiteral);
+        continue;
+      }
       const CColumnDescriptor& d = m_columns[Descriptor(c)];
       const CColumnLayout* pLayout = Layout(c);
       if (!bNull && d.IsForBitData() && !(pLayout && pLayout->m_bHex)) ConvertHex(strText, TRUE);
@@ -319,6 +343,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       if (!bNull && d.IsForBitData() && !(pLayout && pLayout->m_bHex)) ConvertHex(strOld, TRUE);
       if (!bind(v++, c, strOld, bNull) || !bindFlag(v++, !bNull) || !bindFlag(v++, !bNull)) return 1;
     }
+    if (!varTexts.IsEmpty() && !m_pView->SetHostVariableTexts(pStatement.get(), varTexts)) return 1;
     CKoltResult executed(pStatement->Execute());
     if (executed.IsError()) {
       const LONG nCode = executed.GetCode();
@@ -379,11 +404,6 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       }
       if (!bPending) break;
       const int nColumn = request.nCurrentColumn;
-      if (nSaveMode == 2 && encrypted(nColumn)) {
-        // An encrypted value is written through its own row update only.
-        m_bMatchPending = FindNext(request);
-        continue;
-      }
       // The pending match gets its replacement in the cell's collected text.
       nRow = request.nCurrentRow;
       auto [it, bNew] = cells.try_emplace(nColumn);
@@ -433,7 +453,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
           CString strValue = cell.strText;
           if (strValue.str() == strEnterNull.str() || strValue.str() == strDisplayNull.str()) {
             pRow->SetValueText(c, strEnterNull);
-          } else if ((pLayout && pLayout->m_bHex) || d.IsForBitData()) {
+          } else if ((pLayout && pLayout->m_bHex) || (d.IsForBitData() && !encrypted(c))) {
             ConvertHex(strValue, FALSE);
             pRow->SetValueText(c, strValue);
           } else {

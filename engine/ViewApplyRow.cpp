@@ -188,7 +188,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     const int nEvent = nCode == CRowChangeRequest::kInsert   ? CRuleItem::kInsert
                        : nCode == CRowChangeRequest::kUpdate ? CRuleItem::kUpdate
                                                              : CRuleItem::kDelete;
-    if (!bNested && !CheckRules(nEvent)) return finish(7);
+    if (!bNested && !CheckUpdateRules(nEvent)) return finish(7);
 
     // The table's name, quoted where needed.
     CString strTable = *req.pTable;

@@ -120,7 +120,7 @@ CString& COrlundView::FormatRowCount(CString& strOut, long nCount) {
   return strOut;
 }
 
-BOOL COrlundView::CheckRules(int nEvent) {
+BOOL COrlundView::CheckUpdateRules(int nEvent) {
   COrlundDoc* pDoc = GetOrlundDoc();
   if (!pDoc) return TRUE;
   CObArray failures;

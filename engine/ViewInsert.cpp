@@ -36,7 +36,7 @@ void COrlundView::InsertRow() {
   IAStatement* pStatement = &start.Statement();
   CVariableList& variables = start.Variables();
   const char chDecimal = GetDecimalChar();
-  if (!CheckRules(CRuleItem::kInsert)) return;
+  if (!CheckUpdateRules(CRuleItem::kInsert)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
   CString strTable;
   if (pPrimary) {
@@ -189,7 +189,7 @@ void COrlundView::DeleteRow() {
   const BOOL bHostVariables = start.UsesHostVariables(), bPackage = start.IsStatic();
   IAStatement* pStatement = &start.Statement();
   CVariableList& variables = start.Variables();
-  if (!CheckRules(CRuleItem::kDelete)) return;
+  if (!CheckUpdateRules(CRuleItem::kDelete)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
   if (!pPrimary) return;
   CString strOwner = pPrimary->GetOwner(), strName = pPrimary->GetName();

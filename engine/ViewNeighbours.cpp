@@ -114,7 +114,7 @@ void COrlundView::ClearCheckBoxes() {
   }
 }
 
-BOOL COrlundView::BindEncryptionValues(IAStatement* pStatement, const CStringArray& values) {
+BOOL COrlundView::SetHostVariableTexts(IAStatement* pStatement, const CStringArray& values) {
   for (INT_PTR i = 0; i < values.GetSize(); ++i) {
     LPDISPATCH lpParameter = pStatement ? pStatement->Parameters(COleVariant(LONG(i))) : nullptr;
     if (!lpParameter || IAError(lpParameter, FALSE).GetIsError()) {

@@ -128,7 +128,7 @@ BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& state
   if (pRefused) *pRefused = FALSE;
   if (!bStatic) {
     statement.SetSqlText(strSql);
-    view.BindEncryptionValues(&statement, encrypted);
+    view.SetHostVariableTexts(&statement, encrypted);
   }
   CKoltResult executed(statement.Execute());
   if (executed.IsError()) {

@@ -141,6 +141,13 @@ BOOL COrlundView::CheckControlText(CVyrColumn* pColumn, CCorvelOb* pOb, CFormCtr
   return bOk;
 }
 
+BOOL COrlundView::ConvertColumnValue(CVyrColumn* pColumn, CCorvelOb* pOb, CString& strOut) {
+  COleVariant value;
+  if (!CheckControlText(pColumn, pOb, GetObjectCtrl(pOb), value)) return FALSE;
+  pColumn->SetEditText(VariantToText(strOut, value));
+  return TRUE;
+}
+
 void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   SetActionButtonsBusy(TRUE, FALSE);
   auto leave = [this] { SetActionButtonsBusy(FALSE, FALSE); };
@@ -171,7 +178,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
     leave();
     return;
   }
-  if (!CheckRules(CRuleItem::kSelect)) {
+  if (!CheckUpdateRules(CRuleItem::kSelect)) {
     leave();
     return;
   }
@@ -330,14 +337,12 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
     } else if (pColumn->GetEditText() == strEnterNull || pColumn->GetEditText() == strDisplayNull) {
       bNull = TRUE;
     } else {
-      COleVariant value;
-      if (!CheckControlText(pColumn, pOb, pCtrl, value)) {
+      CString strText;
+      if (!ConvertColumnValue(pColumn, pOb, strText)) {
         leave();
         FocusControl(pColumn->GetObjectId(), 0);
         return;
       }
-      CString strText;
-      pColumn->SetEditText(VariantToText(strText, value));
       if ((kind == VyrControlKind::comboBox || kind == VyrControlKind::listBox) &&
           HasListSource(pCtrl, IDS_SOURCE_SELECT)) {
         strLiteral = pColumn->GetEditText();

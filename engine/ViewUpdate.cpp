@@ -71,7 +71,7 @@ void COrlundView::UpdateRow() {
   IAStatement* pStatement = &start.Statement();
   CVariableList& variables = start.Variables();
   const char chDecimal = GetDecimalChar();
-  if (!CheckRules(CRuleItem::kUpdate)) return;
+  if (!CheckUpdateRules(CRuleItem::kUpdate)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
   if (!pPrimary) return;
   CString strPrimary;

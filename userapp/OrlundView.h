@@ -247,6 +247,10 @@ public:
   // The descriptor's check of the column's edit text as the control's
   // value (written into the control where its window holds a text).
   BOOL CheckControlText(CVyrColumn* pColumn, CCorvelOb* pOb, CFormCtrl* pCtrl, VARIANT& value);
+  // The column's edit text checked by its control's descriptor and
+  // replaced by the converted value (also in strOut); FALSE after the
+  // check reported a refused value.
+  BOOL ConvertColumnValue(CVyrColumn* pColumn, CCorvelOb* pOb, CString& strOut);
   const CString& GetSavedSelect() const { return m_strSavedSelect; }
   BOOL IsCursorForUpdate() const { return m_bCursorForUpdate; }
   BOOL IsCursorOpen() const { return m_bCursorOpen; }
@@ -274,14 +278,16 @@ public:
   CString& VariantToText(CString& strOut, VARIANT& value);
   const CString& GetDisplayNullText() const override;
   static CString& FormatRowCount(CString& strOut, long nCount);
-  BOOL CheckRules(int nEvent);
+  BOOL CheckUpdateRules(int nEvent);
   void ShowRuleViolations(CObArray& failures);
 
   // What the engine's neighbours give it (ViewNeighbours.cpp): binding a
   // control's column, list reloads, check boxes, files of large objects and
   // encrypted values.
   BOOL AddBoundColumn(CCtrlAttributes* pAttributes, CFormCtrl* pCtrl, int nPosition);
-  BOOL BindEncryptionValues(IAStatement* pStatement, const CStringArray& values);
+  // The texts, in order, as the statement's "&Var" parameters (SQL text,
+  // literals quoted); FALSE when a parameter cannot be had.
+  BOOL SetHostVariableTexts(IAStatement* pStatement, const CStringArray& values);
   BOOL CopyLobFileToTemp(const CString& strFile, CString& strCopy);
   // The bound controls before the form is shown: edits limited or made
   // read-only by their columns, check boxes cleared, default values, value

@@ -2,9 +2,13 @@
 // and up, with and without case, whole cells, a block of cells, deleted
 // rows passed over, Replace writing the row and going on, and Replace All
 // on both engines: one UPDATE per row with host variables, confirmed with
-// the count of rows written, rolled back when refused or declined.
+// the count of rows written, rolled back when refused or declined, and
+// encrypted columns written encrypted.
 #include "GridSourceFixture.h"
 #include "engine/GridDataSourceFind.h"
+#include "ui/Dialog.h"
+#include "ui/ModalResponder.h"
+#include "userapp/ViewCommandIds.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace enginetest {
@@ -272,6 +276,45 @@ TEST_P(GridFindReplaceTest, ReplaceAllOverIdenticalRows) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Server(), (Table{{"7", "prune"}, {"7", "prune"}, {"8", "sloe"}}));
   EXPECT_EQ(Shown(), (Table{{"7", "prune"}, {"7", "prune"}, {"8", "sloe"}}));
+}
+
+// An encrypted column, read through the column's own password or the
+// connection's: the replaced texts are written encrypted, with the same
+// password, and decrypt to what the grid shows.
+TEST_P(GridFindReplaceTest, ReplaceAllWritesEncryptedColumnsEncrypted) {
+  Exec("CREATE TABLE " + T("CARDS") + " (ID INTEGER NOT NULL PRIMARY KEY, CARDNO VARCHAR(120) FOR BIT DATA)");
+  Exec("SET ENCRYPTION PASSWORD = 'pass''wörd'");
+  ASSERT_NE(OpenGridForm("table OWNER.CARDS primary ID:INTEGER CARDNO:VARCHAR(120)?", "CARDS.ID CARDS.CARDNO"),
+            nullptr);
+  for (const BOOL bConnectionPassword : {FALSE, TRUE}) {
+    SCOPED_TRACE(bConnectionPassword ? "the connection's password" : "the column's password");
+    m_source.reset();
+    Exec("DELETE FROM " + T("CARDS"));
+    Exec("INSERT INTO " + T("CARDS") +
+         " VALUES (1, ENCRYPT('4000-1234')), (2, ENCRYPT('it''s 1234')), (3, ENCRYPT('6000-9999'))");
+    if (bConnectionPassword) {
+      CModalResponder::ExpectDialog(viewids::kDecryptionPasswordDlg, [](CDialog& d) {
+        d.SetDlgItemText(viewids::kDecryptPassword, "pass'wörd");
+        d.SendMessage(WM_COMMAND, IDOK);
+      }, IDOK);
+      m_pView->SendMessage(WM_COMMAND, viewids::kCmdDecryptionPassword);
+      ASSERT_TRUE(m_pView->IsDecryptionPasswordSet());
+    }
+    m_source = MakeSource("SELECT ID, CARDNO FROM OWNER.CARDS ORDER BY ID", 2);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    // The select list is read again through the password in force.
+    if (bConnectionPassword) m_source->ClearColumnPasswords();
+    else m_source->SetColumnPassword("pass'wörd", 1, 1);
+    ASSERT_TRUE(m_source->Requery());
+    ASSERT_EQ(Shown(), (Table{{"1", "4000-1234"}, {"2", "it's 1234"}, {"3", "6000-9999"}}));
+    Restart(1, 0);
+    ExpectMessageBox(IDOK, "將更新資料庫中的 2 列。");
+    EXPECT_EQ(Step("1234", {.bFindOnly = FALSE, .bReplaceAll = TRUE, .pszReplace = "0'0"}), "replaced");
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    const Table expected{{"1", "4000-0'0"}, {"2", "it's 0'0"}, {"3", "6000-9999"}};
+    EXPECT_EQ(Rows("SELECT ID, DECRYPT_CHAR(CARDNO, 'pass''wörd') FROM " + T("CARDS") + " ORDER BY ID"), expected);
+    EXPECT_EQ(Shown(), expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridFindReplaceTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
