@@ -1,9 +1,8 @@
-// The grid commands of a generated table form: the grid's context menus and
-// the View menu's grid options hand their command codes to the grid window
-// of the form (CLCGrid), which runs them and says which it can run. The
-// grid window comes with the grid library (grid/LCGrid.h); a program built
-// without it has no table-form grid, so every grid command stays disabled
-// and does nothing.
+// The grid commands of a form's grid: the grid's context menus and the View
+// menu's grid options hand their command codes to the grid window (CLCGrid)
+// of a generated table form, or to the form's grid whose menu chose them,
+// which runs them and says which it can run. A view without such a grid
+// keeps every grid command disabled.
 #include <cstring>
 
 #include "afx/CmdTarget.h"
@@ -54,6 +53,16 @@ const CGridCommandCode* FindGridCommand(UINT nId) {
   return nullptr;
 }
 
+// The grid the context menu commands act on: a table form's grid, else the
+// form's grid that has the focus (showing its context menu gives it the
+// focus, and its cell editor is its child).
+CLCGrid* CommandGridOf(COrlundView& view) {
+  if (CLCGrid* pGrid = view.GetGridCtrl()) return pGrid;
+  for (CWnd* pWnd = CWnd::GetFocus(); pWnd && pWnd != &view; pWnd = pWnd->GetParent())
+    if (COrlundView::IsGridWnd(pWnd)) return pWnd->GetParent() == &view ? dynamic_cast<CLCGrid*>(pWnd) : nullptr;
+  return nullptr;
+}
+
 // The row or column under the grid's last context menu: the grid's current
 // cell, which that menu acts on.
 long ContextIndexOf(CLCGrid* pGrid, BOOL bColumn) {
@@ -75,7 +84,7 @@ const bool kGridRowEditInstalled = (CLCGrid::SetRowEditOpener(OpenGridRowEditDia
 // Columns: the dialog edits the grid's layouts itself; the widths of its
 // own list columns are kept by the grid between openings.
 void RunGridColumnsDialog(COrlundView& view) {
-  CLCGrid* pGrid = view.GetGridCtrl();
+  CLCGrid* pGrid = CommandGridOf(view);
   if (!pGrid || !pGrid->GetColumnCount()) return;
   CWordArray layout;
   pGrid->GetDialogLayout(layout);
@@ -92,7 +101,7 @@ void RunGridColumnsDialog(COrlundView& view) {
 // matching rows, or all rows with the matching ones marked) is the grid
 // record's, and the grid applies the filter after OK.
 void RunGridFilterDialog(COrlundView& view) {
-  CLCGrid* pGrid = view.GetGridCtrl();
+  CLCGrid* pGrid = CommandGridOf(view);
   CGridCtrlAttributes* pAttributes = pGrid ? pGrid->GetAttributes() : nullptr;
   if (!pAttributes || !pGrid->GetColumnCount()) return;
   CWordArray layout;
@@ -111,7 +120,7 @@ void RunGridFilterDialog(COrlundView& view) {
 // Edit related items: the rows of a child table that belong to the
 // selected row or cell, opened as a generated table form on the server.
 void RunGridRelatedItems(COrlundView& view) {
-  CLCGrid* pGrid = view.GetGridCtrl();
+  CLCGrid* pGrid = CommandGridOf(view);
   if (!pGrid) return;
   CStringArray pairs;
   pGrid->GetRelatedTables(pairs);
@@ -201,7 +210,7 @@ void COrlundView::RefreshGridAfterPassword() {
 }
 
 void COrlundView::OnGridCommand(UINT nID) {
-  CLCGrid* pGrid = GetGridCtrl();
+  CLCGrid* pGrid = CommandGridOf(*this);
   if (nID == viewids::kCmdGridColumns) {
     RunGridColumnsDialog(*this);
     return;
@@ -231,7 +240,7 @@ void COrlundView::OnGridCommand(UINT nID) {
       pGrid->SortColumn(int(ContextIndexOf(pGrid, TRUE)), nID == viewids::kCmdGridSortAscending ? 1 : 2);
       return;
     default:
-      ExecuteGridCommand(pCommand->nRun);
+      pGrid->ExecuteCommand(pCommand->nRun);
       return;
   }
 }
@@ -242,22 +251,24 @@ void COrlundView::OnUpdateGridCommand(CCmdUI* pCmdUI) {
     pCmdUI->Enable(GetGridCtrl() != nullptr);
     return;
   }
+  CLCGrid* pCommandGrid = CommandGridOf(*this);
   if (pCmdUI->m_nID == viewids::kCmdGridColumns) {
-    CLCGrid* pGrid = GetGridCtrl();
+    CLCGrid* pGrid = pCommandGrid;
     pCmdUI->Enable(pGrid && pGrid->GetColumnCount() > 0);
     return;
   }
   if (pCmdUI->m_nID == viewids::kCmdGridRelatedItems) {
-    pCmdUI->Enable(IsGridCommandEnabled(gridRelatedEnable));
+    pCmdUI->Enable(pCommandGrid && pCommandGrid->IsCommandEnabled(gridRelatedEnable));
     return;
   }
   if (pCmdUI->m_nID == viewids::kCmdGridFilter) {
-    CLCGrid* pGrid = GetGridCtrl();
+    CLCGrid* pGrid = pCommandGrid;
     pCmdUI->Enable(pGrid && pGrid->GetAttributes() && pGrid->GetColumnCount() > 0);
     return;
   }
   const CGridCommandCode* pCommand = FindGridCommand(pCmdUI->m_nID);
-  pCmdUI->Enable(pCommand && pCommand->nEnable >= 0 && IsGridCommandEnabled(pCommand->nEnable));
+  pCmdUI->Enable(pCommand && pCommand->nEnable >= 0 && pCommandGrid &&
+                 pCommandGrid->IsCommandEnabled(UINT(pCommand->nEnable)));
 }
 
 void COrlundView::OnUpdateGridOption(CCmdUI* pCmdUI) {
