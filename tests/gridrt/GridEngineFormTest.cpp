@@ -7,18 +7,22 @@
 #include <QTest>
 
 #include "EngineFormFixture.h"
+#include "formmodel/ColumnLayout.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/GridCtrl.h"
+#include "formmodel/ListGridSettings.h"
 #include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "grid/CorvelGridCtrl.h"
 #include "runtime/VwGridCtrlOb.h"
+#include "runtime/VwListExtCtrlOb.h"
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
+#include "win32/Shell.h"
 #include "velmora/CorvelOb.h"
 
 namespace grid_engine_form_test {
@@ -226,6 +230,43 @@ TEST_P(GridEngineFormTest, AGridWhoseSelectFindsNothingShowsItsDefaultRowUntilRo
   EXPECT_TRUE(pGrid->IsAllowEdit()) << "table rows can be edited again";
 }
 
+TEST_P(GridEngineFormTest, AGridStyleListBecomesAGridShowingItsSelectsRows) {
+  // Two lists drawn in grid style: one filled by a SELECT, one by explicit values.
+  auto gridStyle = [](CVyrDoc& doc) {
+    for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+      if (auto* pList = dynamic_cast<vyr::CVwListExtCtrlOb*>(doc.GetOb(i))) pList->m_settings.nListStyle = kListStyleGrid;
+  };
+  COrlundView* pView = OpenForm("table OWNER.EMP primary ID:INTEGER NAME:VARCHAR(20)? DEPTNO:CHAR(3)?\n"
+                                "edit 10 10 100 20 EMP.ID\n"
+                                "list 10 40 400 150 ID=No NAME=Name\n"
+                                "select \"SELECT ID, NAME FROM " + T("EMP") + " WHERE DEPTNO = 'B02' ORDER BY ID\"\n"
+                                "name Staff\n"
+                                "list 10 200 400 100 NAME=Name\n"
+                                "name Plain\n",
+                                gridStyle);
+  ASSERT_NE(pView, nullptr);
+  auto* pOb = dynamic_cast<orlund::CVwGridCtrlOb*>(Ob(*pView, "Staff"));
+  ASSERT_NE(pOb, nullptr) << "the SELECT list is the form's grid now";
+  EXPECT_EQ(pOb->GetRect(), CRect(10, 40, 410, 190));
+  CCorvelGridCtrl* pGrid = Grid(*pView, "Staff");
+  ASSERT_NE(pGrid, nullptr);
+  EXPECT_EQ(GridRows(*pGrid), (std::vector<std::string>{"2|Jones", "4|Brown"}));
+  std::vector<CColumnLayout> layouts;
+  pGrid->GetColumnLayout(layouts);
+  ASSERT_EQ(layouts.size(), 2u);
+  EXPECT_EQ(std::string(layouts[1].m_strHeading.GetString()), "Name");
+
+  auto* pPlain = dynamic_cast<orlund::CVwListExtCtrlOb*>(Ob(*pView, "Plain"));
+  ASSERT_NE(pPlain, nullptr) << "a list of another source stays a list";
+  EXPECT_EQ(pPlain->ListStyle, kListStyleReport);
+
+  // Running the fix-up again changes nothing more.
+  const INT_PTR nObjects = pView->GetObCount();
+  pView->ConvertGridStyleLists();
+  EXPECT_EQ(pView->GetObCount(), nObjects);
+  EXPECT_EQ(Grid(*pView, "Staff"), pGrid);
+}
+
 // The department's employees in a grid that follows the department shown,
 // with the form's own row buttons.
 class GridFollowsFormTest : public GridEngineFormTest {
@@ -338,6 +379,34 @@ TEST_P(GridFollowsFormTest, TheFormMovesOnlyOnceTheGridsRowIsWritten) {
   EXPECT_EQ(Dept(*pView), "B02");
   pView->Commit();
   EXPECT_EQ(Names()[0], (std::vector<std::string>{"1", "Smithy"}));
+}
+
+TEST_P(GridFollowsFormTest, EditLaunchInTheGridsCellEditorNeverRunsTheTypedText) {
+  std::vector<std::string> started;
+  SetShellOpener([&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+    started.push_back(file ? file : "");
+    return 42;
+  });
+  COrlundView* pView = OpenDepartmentStaff();
+  ASSERT_NE(pView, nullptr);
+  CCorvelGridCtrl* pGrid = Grid(*pView, "Staff");
+  ASSERT_NE(pGrid, nullptr);
+  Press(*pView, "FindButton");
+  // A cell being typed into: the editor has the focus.
+  pGrid->GetQWidget()->window()->show();
+  const CRect rc = pGrid->GetCellRect(1, 0);
+  QTest::mouseClick(pGrid->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+  AfxPumpMessages();
+  for (char ch : std::string("calc")) {
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : pGrid->GetQWidget(), ch);
+    AfxPumpMessages();
+  }
+  ASSERT_TRUE(pGrid->IsCellEditing());
+  // The command as the menu or its key runs it.
+  pView->OnLaunch();
+  AfxPumpMessages();
+  SetShellOpener(nullptr);
+  for (const std::string& file : started) EXPECT_EQ(file.find("calc"), std::string::npos) << file;
 }
 
 TEST_P(GridFollowsFormTest, TheColumnMenuSortsTheGridsRows) {
