@@ -437,6 +437,9 @@ void COrlundView::Rollback() {
 }
 
 void COrlundView::Commit() {
+  // What the form's grids hold belongs to the unit of work being committed;
+  // a row they refuse keeps the unit open.
+  if (!WriteFormGridChanges(*this)) return;
   SetActionButtonsBusy(TRUE, FALSE);
   EndTransaction(FALSE, FALSE);
   SetActionButtonsBusy(FALSE, FALSE);

@@ -341,6 +341,20 @@ TEST_P(GridFollowsFormTest, TheFormsUpdateWritesTheRowTheGridHolds) {
   EXPECT_EQ(GridRows(*pGrid), (std::vector<std::string>{"2|Jones", "4|Brown"}));
 }
 
+TEST_P(GridFollowsFormTest, TheFormsCommitTakesTheRowTheGridHolds) {
+  COrlundView* pView = OpenDepartmentStaff();
+  ASSERT_NE(pView, nullptr);
+  CCorvelGridCtrl* pGrid = Grid(*pView, "Staff");
+  ASSERT_NE(pGrid, nullptr);
+  Press(*pView, "FindButton");
+  TypeIntoCell(*pGrid, 1, 0, "s");
+  ASSERT_TRUE(pGrid->IsRowEdited());
+  pView->Commit();
+  EXPECT_FALSE(pGrid->IsRowEdited());
+  // Seen by another connection: written and committed.
+  EXPECT_EQ(Names()[0], (std::vector<std::string>{"1", "Smiths"}));
+}
+
 TEST_P(GridFollowsFormTest, AGridRowWrittenByTheGridLeavesTheFormsButtonsAlone) {
   COrlundView* pView = OpenDepartmentStaff();
   ASSERT_NE(pView, nullptr);
