@@ -8,8 +8,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "formmodel/PanelAttributes.h"
+#include "ui/DC.h"
 #include "ui/Wnd.h"
 
 // Shows the window, saves it as orlund-<name>.png and answers the number
@@ -28,4 +31,40 @@ inline int SaveDialogShot(CWnd& wnd, const char* name) {
     for (int x = 0; x < shot.width(); ++x)
       if (QColor(shot.pixel(x, y)).lightness() < 100) ++dark;
   return dark;
+}
+
+// The captions of a window's labels, buttons, check boxes and radio
+// buttons that do not fit their control in its own font (the text as drawn,
+// without the mnemonic's "&"; a check box or radio button also needs its
+// box beside the text). Each entry: the caption, its width and the room.
+inline std::vector<std::string> CutCaptions(CWnd& wnd) {
+  std::vector<std::string> cut;
+  for (CWnd* pChild = wnd.GetWindow(GW_CHILD); pChild; pChild = pChild->GetNextWindow()) {
+    char szClass[32] = {};
+    ::GetClassName(pChild->m_hWnd, szClass, int(sizeof szClass));
+    const std::string strClass = szClass;
+    CString strText;
+    pChild->GetWindowText(strText);
+    strText.Replace("&&", "\x01");
+    strText.Remove('&');
+    strText.Replace("\x01", "&");
+    if (strText.IsEmpty() || (strClass != "Button" && strClass != "BUTTON" && strClass != "Static" && strClass != "STATIC"))
+      continue;
+    const DWORD dwType = pChild->GetStyle() & BS_TYPEMASK;
+    const bool bButton = strClass == "Button" || strClass == "BUTTON";
+    if (bButton && dwType == BS_GROUPBOX) continue;
+    // Several lines wrap: only single-line texts are measured.
+    if (strText.Find('\n') >= 0) continue;
+    CRect rc;
+    pChild->GetClientRect(&rc);
+    CClientDC dc(pChild);
+    CFont* pOld = dc.SelectObject(pChild->GetFont());
+    const int nText = dc.GetTextExtent(strText).cx;
+    dc.SelectObject(pOld);
+    const bool bBox = bButton && (dwType == BS_CHECKBOX || dwType == BS_AUTOCHECKBOX || dwType == BS_RADIOBUTTON ||
+                                  dwType == BS_AUTORADIOBUTTON || dwType == BS_3STATE || dwType == BS_AUTO3STATE);
+    const int nRoom = rc.Width() - (bBox ? 18 : bButton ? 4 : 0);
+    if (nText > nRoom) cut.push_back(strText.str() + " (" + std::to_string(nText) + " > " + std::to_string(nRoom) + ")");
+  }
+  return cut;
 }

@@ -12,6 +12,7 @@
 
 #include "../ui/UiTest.h"
 #include "DialogShots.h"
+#include "ui/FindReplaceDialog.h"
 #include "userdialogs/RowConditionDlg.h"
 #include "userdialogs/SaveToServerDlg.h"
 #include "userdialogs/SortCriteriaDlg.h"
@@ -28,6 +29,7 @@ TEST_F(DialogShotsTest, DialogsShowTheirTexts) {
     for (const char* type : {"VARCHAR(40)", "DECIMAL(9,2)", "DATE"}) dialog.m_arrColumnTypes.Add(type);
     ASSERT_TRUE(dialog.Create(IDD_ROW_CONDITION));
     EXPECT_GT(SaveDialogShot(dialog, "row-condition"), 200);
+    EXPECT_EQ(CutCaptions(dialog), std::vector<std::string>{});
     dialog.DestroyWindow();
   }
   {
@@ -35,6 +37,7 @@ TEST_F(DialogShotsTest, DialogsShowTheirTexts) {
     for (const char* name : {"客戶名稱", "金額", "訂單日期"}) dialog.m_arrColumnNames.Add(name);
     ASSERT_TRUE(dialog.Create(IDD_SORT_CRITERIA));
     EXPECT_GT(SaveDialogShot(dialog, "sort-criteria"), 100);
+    EXPECT_EQ(CutCaptions(dialog), std::vector<std::string>{});
     dialog.DestroyWindow();
   }
   {
@@ -43,6 +46,7 @@ TEST_F(DialogShotsTest, DialogsShowTheirTexts) {
     dialog.m_strError = "違反唯一索引的限制。";
     ASSERT_TRUE(dialog.Create(IDD_UPDATE_ERROR));
     EXPECT_GT(SaveDialogShot(dialog, "update-error"), 200);
+    EXPECT_EQ(CutCaptions(dialog), std::vector<std::string>{});
     dialog.DestroyWindow();
   }
   {
@@ -54,8 +58,25 @@ TEST_F(DialogShotsTest, DialogsShowTheirTexts) {
     dialog.m_strTitle = "將表單儲存於 DEMO";
     ASSERT_TRUE(dialog.Create(IDD_SAVE_TO_SERVER));
     EXPECT_GT(SaveDialogShot(dialog, "save-to-server"), 100);
+    EXPECT_EQ(CutCaptions(dialog), std::vector<std::string>{});
     dialog.DestroyWindow();
   }
+}
+
+// The grid's Find and Replace dialogs show every caption whole in the
+// Chinese font (the direction buttons once showed "向下(").
+TEST_F(DialogShotsTest, FindAndReplaceCaptionsFit) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  for (const BOOL bFindOnly : {TRUE, FALSE}) {
+    SCOPED_TRACE(bFindOnly ? "find" : "replace");
+    auto* pDialog = new CFindReplaceDialog;
+    ASSERT_TRUE(pDialog->Create(bFindOnly, "", "", FR_DOWN, &host));
+    EXPECT_GT(SaveDialogShot(*pDialog, bFindOnly ? "find" : "replace"), 100);
+    EXPECT_EQ(CutCaptions(*pDialog), std::vector<std::string>{});
+    pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);  // deletes the dialog
+  }
+  host.DestroyWindow();
 }
 
 }  // namespace dialog_shots_test
