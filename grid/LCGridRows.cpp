@@ -315,6 +315,7 @@ void CLCGrid::SetColumnLayout(const std::vector<CColumnLayout>& layouts) {
     if (target.m_nWidth == -1) target.m_nWidth = m_nMinColWidth;
   }
   m_columnOrder = order;
+  StoreColumnOrder();
   UpdateHScrollBar();
   Invalidate(FALSE);
 }

@@ -540,7 +540,9 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
       }
       pRecord->AddColumn(strColumn, strHeading, UINT(layout.m_nWidth), 0);
       const INT_PTR n = pRecord->GetColumnCount() - 1;
-      pRecord->m_columnFormats[n] = "";
+      // A number column's format text marks it formatted: the grid shows
+      // its values with these decimals and grouping only then.
+      pRecord->m_columnFormats[n] = decimals[size_t(j)] != 0 ? CString("Number") : CString();
       pRecord->m_columnThousands[n] = 1;
       pRecord->m_columnScientific[n] = 0;
       pRecord->m_columnPercentage[n] = 0;
