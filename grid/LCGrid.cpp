@@ -20,14 +20,36 @@ namespace {
 
 HCURSOR g_hGridCursor = nullptr;
 
+// The height of a font's text cell in pixels.
+int GridFontHeight(CFont& font) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont* pOld = dc.SelectObject(&font);
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  dc.SelectObject(pOld);
+  return int(tm.tmHeight);
+}
+
 void DefaultGridFont(CFont& font, int nHeight, const char* pszFace) {
   LOGFONT lf{};
   lf.lfHeight = nHeight;
   lf.lfCharSet = DEFAULT_CHARSET;
-  if (pszFace)
+  if (pszFace) {
     snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", pszFace);
-  else
+  } else {
     GridMessageFontFace(lf);
+    // Chinese text is unreadable below the size of the message font the
+    // dialogs use: the grid's default is never smaller than that font.
+    NONCLIENTMETRICS metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+      CFont wanted, message;
+      wanted.CreateFontIndirect(&lf);
+      message.CreateFontIndirect(&metrics.lfMessageFont);
+      if (GridFontHeight(message) > GridFontHeight(wanted)) lf.lfHeight = metrics.lfMessageFont.lfHeight;
+    }
+  }
   font.CreateFontIndirect(&lf);
 }
 

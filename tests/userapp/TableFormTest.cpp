@@ -28,6 +28,7 @@
 #include "runtime/VwGridCtrlOb.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ComboBox.h"
+#include "ui/DC.h"
 #include "ui/ListCtrl.h"
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
@@ -311,6 +312,49 @@ TEST_P(TableFormTest, GeneratedGridFormatsNumberColumns) {
 CLCGrid* GridWindowOf(COrlundView* view) {
   auto* pGridOb = view ? dynamic_cast<orlund::CVwGridCtrlOb*>(view->GetObByCode("GridCtrl1")) : nullptr;
   return pGridOb ? dynamic_cast<CLCGrid*>(pGridOb->GetCtrlWnd()) : nullptr;
+}
+
+// A generated grid fills its window below the title, its scroll bar and
+// status line in view, and its Chinese text is as large as the dialogs'.
+TEST_P(TableFormTest, GeneratedGridFillsItsWindowReadably) {
+  // A main window as large as the demo's: the form's frame takes its size.
+  ASSERT_NE(AfxGetMainWnd(), nullptr);
+  AfxGetMainWnd()->MoveWindow(0, 0, 1000, 720);
+  AfxPumpMessages();
+  COrlundView* view = Generate("EMPLOYEE", TRUE);
+  CLCGrid* pGrid = GridWindowOf(view);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->Invalidate(FALSE);
+  pGrid->UpdateWindow();
+  CRect rcView;
+  view->GetClientRect(&rcView);
+  ASSERT_GT(rcView.Width(), 400);
+  const CRect rcGrid = view->GetObByCode("GridCtrl1")->GetRect();
+  const CRect rcStatus = view->GetObByCode("StatusBarForGrid")->GetRect();
+  EXPECT_LE(rcGrid.right, rcView.right);
+  EXPECT_GE(rcGrid.right, rcView.right - 32);
+  EXPECT_LE(rcStatus.bottom, rcView.bottom);
+  EXPECT_GE(rcStatus.bottom, rcView.bottom - 32);
+
+  auto cellHeight = [&](const LOGFONT& lf) {
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CClientDC dc(pGrid);
+    CFont* pOld = dc.SelectObject(&font);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(pOld);
+    return int(tm.tmHeight);
+  };
+  NONCLIENTMETRICS metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  const int nMessage = cellHeight(metrics.lfMessageFont);
+  LOGFONT item{}, header{};
+  pGrid->GetItemFont(&item);
+  pGrid->GetColumnFont(&header);
+  EXPECT_GE(cellHeight(item), nMessage);
+  EXPECT_GE(cellHeight(header), nMessage);
 }
 
 // A saved grid's display settings (colours, styles, stripe, grid lines)

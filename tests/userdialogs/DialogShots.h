@@ -1,6 +1,8 @@
 // Saving a window as a picture for a look at it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -15,11 +17,15 @@
 #include "ui/DC.h"
 #include "ui/Wnd.h"
 
+inline std::vector<std::string> CutCaptions(CWnd& wnd);
+
 // Shows the window, saves it as orlund-<name>.png and answers the number
-// of dark pixels (drawn text and lines).
+// of dark pixels (drawn text and lines). A caption cut by its control
+// fails the test.
 inline int SaveDialogShot(CWnd& wnd, const char* name) {
   wnd.ShowWindow(SW_SHOW);
   AfxPumpMessages();
+  for (const std::string& cut : CutCaptions(wnd)) ADD_FAILURE() << name << ": caption cut: " << cut;
   QImage shot = wnd.GetFrameQWidget()->grab().toImage();
   if (shot.isNull()) return 0;
   const char* dir = std::getenv("ORLUND_SHOT_DIR");
@@ -37,9 +43,11 @@ inline int SaveDialogShot(CWnd& wnd, const char* name) {
 // buttons that do not fit their control in its own font (the text as drawn,
 // without the mnemonic's "&"; a check box or radio button also needs its
 // box beside the text). Each entry: the caption, its width and the room.
-inline std::vector<std::string> CutCaptions(CWnd& wnd) {
-  std::vector<std::string> cut;
+inline void CollectCutCaptions(CWnd& wnd, std::vector<std::string>& cut) {
   for (CWnd* pChild = wnd.GetWindow(GW_CHILD); pChild; pChild = pChild->GetNextWindow()) {
+    // The pages of a sheet and other windows within: their own controls.
+    if (pChild->GetWindow(GW_CHILD) && pChild->IsWindowVisible()) CollectCutCaptions(*pChild, cut);
+    if (!pChild->IsWindowVisible()) continue;
     char szClass[32] = {};
     ::GetClassName(pChild->m_hWnd, szClass, int(sizeof szClass));
     const std::string strClass = szClass;
@@ -66,5 +74,10 @@ inline std::vector<std::string> CutCaptions(CWnd& wnd) {
     const int nRoom = rc.Width() - (bBox ? 18 : bButton ? 4 : 0);
     if (nText > nRoom) cut.push_back(strText.str() + " (" + std::to_string(nText) + " > " + std::to_string(nRoom) + ")");
   }
+}
+
+inline std::vector<std::string> CutCaptions(CWnd& wnd) {
+  std::vector<std::string> cut;
+  CollectCutCaptions(wnd, cut);
   return cut;
 }
