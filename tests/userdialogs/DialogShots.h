@@ -68,7 +68,18 @@ inline void CollectCutCaptions(CWnd& wnd, std::vector<std::string>& cut) {
     CClientDC dc(pChild);
     CFont* pOld = dc.SelectObject(pChild->GetFont());
     const int nText = dc.GetTextExtent(strText).cx;
+    // A label that wraps needs the height of its wrapped lines.
+    const DWORD dwStatic = pChild->GetStyle() & SS_TYPEMASK;
+    const bool bWraps = !bButton && (dwStatic == SS_LEFT || dwStatic == SS_CENTER || dwStatic == SS_RIGHT);
+    CRect rcWrapped(0, 0, rc.Width(), 0);
+    if (bWraps) dc.DrawText(strText, &rcWrapped, DT_CALCRECT | DT_WORDBREAK);
     dc.SelectObject(pOld);
+    if (bWraps) {
+      if (rcWrapped.Height() > rc.Height())
+        cut.push_back(strText.str() + " (" + std::to_string(rcWrapped.Height()) + " high > " +
+                      std::to_string(rc.Height()) + ")");
+      continue;
+    }
     const bool bBox = bButton && (dwType == BS_CHECKBOX || dwType == BS_AUTOCHECKBOX || dwType == BS_RADIOBUTTON ||
                                   dwType == BS_AUTORADIOBUTTON || dwType == BS_3STATE || dwType == BS_AUTO3STATE);
     const int nRoom = rc.Width() - (bBox ? 18 : bButton ? 4 : 0);

@@ -13,7 +13,10 @@
 #include "../ui/UiTest.h"
 #include "DialogShots.h"
 #include "ui/FindReplaceDialog.h"
+#include "userdialogs/CommitLockDialog.h"
+#include "userdialogs/RelatedItemsDlg.h"
 #include "userdialogs/RowConditionDlg.h"
+#include "userdialogs/RowConflictDialog.h"
 #include "userdialogs/SaveToServerDlg.h"
 #include "userdialogs/SortCriteriaDlg.h"
 #include "userdialogs/UpdateErrorDialog.h"
@@ -55,6 +58,31 @@ TEST_F(DialogShotsTest, DialogsShowTheirTexts) {
     dialog.m_strTitle = "將表單儲存於 DEMO";
     ASSERT_TRUE(dialog.Create(IDD_SAVE_TO_SERVER));
     EXPECT_GT(SaveDialogShot(dialog, "save-to-server"), 100);
+    dialog.DestroyWindow();
+  }
+}
+
+// The grid's questions while it writes rows, and the choice of a related
+// table: every caption whole.
+TEST_F(DialogShotsTest, GridQuestionsShowTheirTexts) {
+  {
+    CCommitLockDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_COMMIT_LOCK));
+    EXPECT_GT(SaveDialogShot(dialog, "commit-lock"), 100);
+    dialog.DestroyWindow();
+  }
+  {
+    CRowConflictDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_ROW_CONFLICT));
+    EXPECT_GT(SaveDialogShot(dialog, "row-conflict"), 100);
+    dialog.DestroyWindow();
+  }
+  {
+    CStringArray pairs;
+    for (const char* p : {"HR", "ASSIGNMENT", "HR", "EMPLOYEE"}) pairs.Add(p);
+    CRelatedItemsDlg dialog(pairs);
+    ASSERT_TRUE(dialog.Create(IDD_RELATED_ITEMS));
+    EXPECT_GT(SaveDialogShot(dialog, "related-items"), 50);
     dialog.DestroyWindow();
   }
 }
