@@ -1,8 +1,9 @@
-// The grid commands of a form's grid: the grid's context menus and the View
-// menu's grid options hand their command codes to the grid window (CLCGrid)
-// of a generated table form, or to the form's grid whose menu chose them,
-// which runs them and says which it can run. A view without such a grid
-// keeps every grid command disabled.
+// The grid commands of a generated table form: the grid's context menus and
+// the View menu's grid options hand their command codes to the grid window
+// of the form (CLCGrid), which runs them and says which it can run. The
+// grid window comes with the grid library (grid/LCGrid.h); a program built
+// without it has no table-form grid, so every grid command stays disabled
+// and does nothing.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -55,16 +56,6 @@ const CGridCommandCode kGridCommandCodes[] = {
 const CGridCommandCode* FindGridCommand(UINT nId) {
   for (const CGridCommandCode& c : kGridCommandCodes)
     if (c.nId == nId) return &c;
-  return nullptr;
-}
-
-// The grid the context menu commands act on: a table form's grid, else the
-// form's grid that has the focus (showing its context menu gives it the
-// focus, and its cell editor is its child).
-CLCGrid* CommandGridOf(COrlundView& view) {
-  if (CLCGrid* pGrid = view.GetGridCtrl()) return pGrid;
-  for (CWnd* pWnd = CWnd::GetFocus(); pWnd && pWnd != &view; pWnd = pWnd->GetParent())
-    if (COrlundView::IsGridWnd(pWnd)) return pWnd->GetParent() == &view ? dynamic_cast<CLCGrid*>(pWnd) : nullptr;
   return nullptr;
 }
 
@@ -142,7 +133,7 @@ const bool kLobAssociationInstalled = (SetLobAssociationAsker(AskLobAssociation)
 // Columns: the dialog edits the grid's layouts itself; the widths of its
 // own list columns are kept by the grid between openings.
 void RunGridColumnsDialog(COrlundView& view) {
-  CLCGrid* pGrid = CommandGridOf(view);
+  CLCGrid* pGrid = view.GetGridCtrl();
   if (!pGrid || !pGrid->GetColumnCount()) return;
   CWordArray layout;
   pGrid->GetDialogLayout(layout);
@@ -159,7 +150,7 @@ void RunGridColumnsDialog(COrlundView& view) {
 // matching rows, or all rows with the matching ones marked) is the grid
 // record's, and the grid applies the filter after OK.
 void RunGridFilterDialog(COrlundView& view) {
-  CLCGrid* pGrid = CommandGridOf(view);
+  CLCGrid* pGrid = view.GetGridCtrl();
   CGridCtrlAttributes* pAttributes = pGrid ? pGrid->GetAttributes() : nullptr;
   if (!pAttributes || !pGrid->GetColumnCount()) return;
   CWordArray layout;
@@ -178,7 +169,7 @@ void RunGridFilterDialog(COrlundView& view) {
 // Edit related items: the rows of a child table that belong to the
 // selected row or cell, opened as a generated table form on the server.
 void RunGridRelatedItems(COrlundView& view) {
-  CLCGrid* pGrid = CommandGridOf(view);
+  CLCGrid* pGrid = view.GetGridCtrl();
   if (!pGrid) return;
   CStringArray pairs;
   pGrid->GetRelatedTables(pairs);
@@ -230,7 +221,7 @@ int COrlundView::ExecuteGridCommand(int nCode) {
 }
 
 BOOL COrlundView::IsGridCommandEnabled(int nCode, BOOL* pChecked) {
-  CLCGrid* pGrid = GetGridCtrl();
+  CLCGrid* pGrid = GetCommandGrid();
   if (pChecked) *pChecked = FALSE;
   if (!pGrid) return FALSE;
   const BOOL bEnabled = pGrid->IsCommandEnabled(nCode);
@@ -267,8 +258,21 @@ void COrlundView::RefreshGridAfterPassword() {
   }
 }
 
+// The grid a command of the grid's context menu is for: a table form's
+// grid, else the form's grid that holds the focus (the menu gave it the
+// focus before it opened; its cell editor may hold it too).
+CLCGrid* COrlundView::GetCommandGrid() {
+  if (CLCGrid* pGrid = GetGridCtrl()) return pGrid;
+  CWnd* pFocus = CWnd::GetFocus();
+  for (int nDepth = 0; pFocus && nDepth < 2; ++nDepth, pFocus = pFocus->GetParent()) {
+    if (!IsGridWnd(pFocus) || pFocus->GetParent() != this) continue;
+    return dynamic_cast<CLCGrid*>(pFocus);
+  }
+  return nullptr;
+}
+
 void COrlundView::OnGridCommand(UINT nID) {
-  CLCGrid* pGrid = CommandGridOf(*this);
+  CLCGrid* pGrid = GetCommandGrid();
   if (nID == viewids::kCmdGridColumns) {
     RunGridColumnsDialog(*this);
     return;
@@ -309,24 +313,22 @@ void COrlundView::OnUpdateGridCommand(CCmdUI* pCmdUI) {
     pCmdUI->Enable(GetGridCtrl() != nullptr);
     return;
   }
-  CLCGrid* pCommandGrid = CommandGridOf(*this);
   if (pCmdUI->m_nID == viewids::kCmdGridColumns) {
-    CLCGrid* pGrid = pCommandGrid;
+    CLCGrid* pGrid = GetGridCtrl();
     pCmdUI->Enable(pGrid && pGrid->GetColumnCount() > 0);
     return;
   }
   if (pCmdUI->m_nID == viewids::kCmdGridRelatedItems) {
-    pCmdUI->Enable(pCommandGrid && pCommandGrid->IsCommandEnabled(gridRelatedEnable));
+    pCmdUI->Enable(IsGridCommandEnabled(gridRelatedEnable));
     return;
   }
   if (pCmdUI->m_nID == viewids::kCmdGridFilter) {
-    CLCGrid* pGrid = pCommandGrid;
+    CLCGrid* pGrid = GetGridCtrl();
     pCmdUI->Enable(pGrid && pGrid->GetAttributes() && pGrid->GetColumnCount() > 0);
     return;
   }
   const CGridCommandCode* pCommand = FindGridCommand(pCmdUI->m_nID);
-  pCmdUI->Enable(pCommand && pCommand->nEnable >= 0 && pCommandGrid &&
-                 pCommandGrid->IsCommandEnabled(UINT(pCommand->nEnable)));
+  pCmdUI->Enable(pCommand && pCommand->nEnable >= 0 && IsGridCommandEnabled(pCommand->nEnable));
 }
 
 void COrlundView::OnUpdateGridOption(CCmdUI* pCmdUI) {
