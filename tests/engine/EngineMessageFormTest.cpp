@@ -12,6 +12,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "EngineFormFixture.h"
@@ -276,18 +277,19 @@ bool FolderHolds(const std::string& folder, const std::string& text) {
 class LogOnFormTest : public FormFixture {
 protected:
   void SetUp() override {
+    m_saved = KoltGetWindowHooks();
     FormFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
     Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'Smith')");
-    m_saved = KoltGetWindowHooks();
     KoltInstallWindowHooks();
     // The program starts without the password the fixture's own user has.
+    if (const char* given = std::getenv("PGPASSWORD")) m_given = given;
     unsetenv("PGPASSWORD");
     m_password = std::getenv("ORLUND_PG_PASSWORD") ? std::getenv("ORLUND_PG_PASSWORD") : "";
   }
   void TearDown() override {
-    if (pg()) setenv("PGPASSWORD", m_password.c_str(), 1);
+    if (m_given) setenv("PGPASSWORD", m_given->c_str(), 1);
     KoltGetWindowHooks() = m_saved;
     FormFixture::TearDown();
   }
@@ -300,6 +302,7 @@ protected:
   }
   KoltWindowHooks m_saved;
   std::string m_password;
+  std::optional<std::string> m_given;
 };
 
 TEST_P(LogOnFormTest, ThePasswordIsAskedForOnceWhenNoneIsKnown) {
