@@ -5,6 +5,7 @@
 // long as a statement waits for another user's lock, and the unit of work
 // rolled back after it; the password asked for when the server needs one.
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -154,6 +155,35 @@ TEST_P(MessageFormTest, AValueThatIsNoNumberNamesItsColumn) {
   ExpectMessageBox(IDOK, "ID 必須具有有效的整數格式。");
   view->UpdateRow();
   EXPECT_EQ(Staff()[0], (std::vector<std::string>{"1", "Smith", "1234", "A01"}));
+}
+
+// A user the server lets read a table but not change it is told so, with
+// the table named. (The embedded engine refuses only by the files'
+// permissions, which do not hold against the test's root user.)
+TEST_P(MessageFormTest, ARefusedPrivilegeNamesTheTable) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine has no privileges of its own";
+  const std::string role = "reader_" + m_owner;
+  std::string lower = role;
+  for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  Exec("CREATE ROLE " + role + " LOGIN PASSWORD 'reader'");
+  Exec("GRANT USAGE ON SCHEMA " + m_owner + " TO " + role);
+  Exec("GRANT SELECT ON " + T("STAFF") + " TO " + role);
+  const std::string user = std::getenv("PGUSER") ? std::getenv("PGUSER") : "";
+  const std::string password = std::getenv("PGPASSWORD") ? std::getenv("PGPASSWORD") : "";
+  setenv("PGUSER", lower.c_str(), 1);
+  setenv("PGPASSWORD", "reader", 1);
+  COrlundView* view = OpenForm(kStaffForm);
+  setenv("PGUSER", user.c_str(), 1);
+  setenv("PGPASSWORD", password.c_str(), 1);
+  ASSERT_NE(view, nullptr);
+  Fill(*view, "20", "Reader", "-", "-");
+  const std::string sentence = "您沒有存取 STAFF 的權限";
+  ExpectMessageBox(IDOK, sentence);
+  view->InsertRow();
+  ExpectComponentMessage(sentence, "-551, SQLSTATE 42501");
+  m_app.CloseAllDocuments(TRUE);
+  Exec("DROP OWNED BY " + role);
+  Exec("DROP ROLE " + role);
 }
 
 // A table that is gone is named as the system spells it.
