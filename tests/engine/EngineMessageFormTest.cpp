@@ -280,6 +280,58 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
   KoltGetWindowHooks() = saved;
 }
 
+// The embedded engine's commit waits for other users' readers: the busy
+// state shows while it waits, and a commit that fails for a lock leaves the
+// form without the unit of work it lost.
+TEST_P(MessageFormTest, ACommitThatWaitsShowsTheBusyState) {
+  if (pg()) GTEST_SKIP() << "the server's commit does not wait for readers";
+  KoltWindowHooks saved = KoltGetWindowHooks();
+  KoltInstallWindowHooks();
+  auto probe = std::make_shared<BusyProbe>();
+  KoltGetWindowHooks().busyChanged = [probe](const KoltBusyState& state) {
+    CKoltBusyWnd::Update(state);
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    probe->shown = !CKoltBusyWnd::Shown().empty();
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    probe->waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
+  };
+  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "2");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "Mine");
+  view->UpdateRow();
+  ASSERT_EQ(view->GetPendingChangeCount(), 1);
+  // The second user reads, a row at a time, and keeps reading.
+  IAStatements statements(Other().Statements(KoltMissingArg()));
+  IAStatement reader(statements.Add());
+  reader.SetSqlText(("SELECT ID FROM " + T("STAFF") + " ORDER BY ID").c_str());
+  IAError(reader.Open());
+  IASqlStatus(reader.Fetch(COleVariant(LONG(-1))));
+
+  BusyProbe during;
+  std::thread sampler([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    during.shown = probe->shown;
+    during.waitCursor = probe->waitCursor;
+  });
+  ExpectMessageBox(IDOK, "-911");
+  const auto start = std::chrono::steady_clock::now();
+  view->Commit();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  sampler.join();
+  ASSERT_GE(waited, std::chrono::milliseconds(1500)) << "the commit did not wait";
+  EXPECT_TRUE(during.shown);
+  EXPECT_TRUE(during.waitCursor);
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_FALSE(view->IsCursorOpen());
+  IASqlStatus(reader.Close());
+  IAError(Other().Commit());
+  EXPECT_EQ(Staff()[1], (std::vector<std::string>{"2", "Jones", "NULL", "NULL"}));
+  KoltGetWindowHooks() = saved;
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, MessageFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 // ---- log-on ----
