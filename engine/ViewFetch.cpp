@@ -403,8 +403,15 @@ void COrlundView::EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt) {
 void COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
   if (m_nPendingChanges < 1 || !m_pConnection) return;
   if (!bRollback) {
+    // A commit can wait for other users' locks: the busy state shows meanwhile.
+    CBusyIndicator busy(m_pConnection, CString());
     CKoltResult committed(m_pConnection->Commit());
-    if (committed.IsError()) committed.Show();
+    busy.End();
+    if (committed.IsError()) {
+      // The unit of work is gone with its cursor: the form forgets both.
+      if (IsUnitOfWorkLost(committed.GetCode())) Rollback();
+      committed.Show();
+    }
     if (m_pServer && m_pServer->GetServerType() == 15) m_bCursorForUpdate = FALSE;
   } else {
     if (m_nPendingChanges > 1 && !bNoPrompt) {

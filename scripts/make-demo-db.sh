@@ -6,7 +6,8 @@
 #                                           named by ORLUND_PG_HOST/PORT/DB/USER/PASSWORD
 #   bash scripts/make-demo-db.sh --forms FORMBUILD
 #                                           also the demo forms of res/demo/forms, made
-#                                           with that form-building tool when absent: as
+#                                           with that form-building tool when absent or
+#                                           older than their description or the tool: as
 #                                           files in the data folder's "forms" and in the
 #                                           DEMO server's form catalog
 # The DEMO folder follows the component's rule: $ORLUND_DATA_DIR, else
@@ -67,7 +68,9 @@ forms="$data/forms"
 sources=("$here/../res/demo/forms/"*.form)
 missing=0
 for f in "${sources[@]}"; do
-  [[ -f "$forms/$(basename "$f" .form).vyr" ]] || missing=1
+  # Made again when the description or the tool is newer than the form.
+  made="$forms/$(basename "$f" .form).vyr"
+  [[ -f $made && ! $f -nt $made && ! $formbuild -nt $made ]] || missing=1
 done
 if [[ $missing == 0 && $force == 0 ]]; then echo "demo forms present ($forms)"; exit 0; fi
 mkdir -p "$forms"

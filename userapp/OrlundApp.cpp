@@ -515,7 +515,8 @@ BOOL COrlundApp::ConnectServer(IAConnection* pConnection) {
       IAError err(result);
       if (err.GetIsError()) {
         busy.End();
-        AfxMessageBox(err.GetDescription());
+        // A log-on the user cancelled needs no message.
+        if (err.GetCode() != KoltDispatch::kErrUserInfoCancelled) AfxMessageBox(err.GetDescription());
         return FALSE;
       }
     }

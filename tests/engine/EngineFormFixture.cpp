@@ -204,6 +204,7 @@ std::string FormFixture::WriteFormOn(const std::string& server, const std::strin
   const std::string base = m_formDir + "/F" + std::to_string(m_nForms);
   CVyrDoc doc;
   formbuild::Build(description, doc);
+  if (!m_bColumnNames) NameByKindAndId(description, doc);
   if (adjust) adjust(doc);
   if (!formbuild::WriteFiles(doc, base)) {
     ADD_FAILURE() << "the form was not written";
@@ -219,6 +220,11 @@ COrlundView* FormFixture::OpenFormOn(const std::string& server, const std::strin
   auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile(path.c_str()));
   AfxPumpMessages();
   return doc ? doc->GetFormView() : nullptr;
+}
+
+void FormFixture::NameByKindAndId(const formbuild::Description& description, CVyrDoc& doc) {
+  for (INT_PTR i = 0; i < doc.GetObCount() && size_t(i) < description.controls.size(); ++i)
+    if (description.controls[size_t(i)].name.empty()) doc.GetOb(i)->SetCode(doc.GetOb(i)->GetBaseCode(), int(i + 1));
 }
 
 CCorvelOb* FormFixture::Ob(COrlundView& view, const char* code) {
