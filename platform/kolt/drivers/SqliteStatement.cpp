@@ -408,7 +408,8 @@ Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* id
   const bool dml = verb_ == SqlVerb::Insert || verb_ == SqlVerb::Update || verb_ == SqlVerb::Delete;
   if (!targets_.empty()) {
     std::int64_t rows = 0;
-    st = connection_.writeCheck().run(stmt_, targets_, rows, [this](int rc) { return connection_.error(rc, verb_); });
+    st = connection_.writeCheck().run(stmt_, targets_, targetsKnown_, rows,
+                                      [this](int rc) { return connection_.error(rc, verb_); });
     return st.ok() ? Status::rows(dml ? rows : -1) : st;
   }
   sqlite3* db = connection_.db();

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "kolt/Engine.h"
@@ -46,6 +47,7 @@ class SqliteStatement : public DriverStatement {
   std::vector<char> untyped_;
   bool cursorOpen_ = false;
   std::vector<WriteTarget> targets_;  // the tables it writes
+  std::uint64_t targetsKnown_ = 0;    // when their declared types were last looked up
 };
 
 }  // namespace kolt::drivers

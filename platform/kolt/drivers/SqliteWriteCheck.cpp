@@ -260,7 +260,9 @@ void SqliteWriteCheck::onWrite(int op, const char* owner, const char* table, sql
   const int n = sqlite3_preupdate_count(db_);
   if (!t || t->columns.size() != static_cast<std::size_t>(n)) {
     // Not known yet (a table another connection made or changed): the
-    // statement runs again once its columns are read.
+    // statement runs again once its columns are read; a table still not
+    // told apart then goes unchecked.
+    if (retrying_) return;
     tables_.erase({asciiUpper(owner), asciiUpper(table)});
     missing_.push_back({owner, table});
     last_ = nullptr;
@@ -337,12 +339,15 @@ void SqliteWriteCheck::undo(bool outer) {
   if (!outer && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-Status SqliteWriteCheck::run(sqlite3_stmt* stmt, const std::vector<WriteTarget>& targets, std::int64_t& rows,
-                             const std::function<Status(int)>& error) {
+Status SqliteWriteCheck::run(sqlite3_stmt* stmt, const std::vector<WriteTarget>& targets, std::uint64_t& known,
+                             std::int64_t& rows, const std::function<Status(int)>& error) {
   rows = 0;
   last_ = nullptr;
-  for (const WriteTarget& w : targets)
-    if (!tables_.count({asciiUpper(w.owner), asciiUpper(w.table)})) load(w.owner, w.table);
+  if (known != generation_) {
+    for (const WriteTarget& w : targets)
+      if (!tables_.count({asciiUpper(w.owner), asciiUpper(w.table)})) load(w.owner, w.table);
+    known = generation_;
+  }
   const bool outer = !sqlite3_get_autocommit(db_);
   if (int rc = exec(savepoint_); rc != SQLITE_OK) return error(rc);
   for (int attempt = 0;; ++attempt) {
@@ -350,6 +355,7 @@ Status SqliteWriteCheck::run(sqlite3_stmt* stmt, const std::vector<WriteTarget>&
     fixups_.clear();
     missing_.clear();
     stale_ = false;
+    retrying_ = attempt > 0;
     armed_ = true;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -365,16 +371,14 @@ Status SqliteWriteCheck::run(sqlite3_stmt* stmt, const std::vector<WriteTarget>&
     sqlite3_reset(stmt);
     if (!stale_) break;
     // Read the tables the statement met unknown, and run it again on the
-    // data as it was; a table still not told apart goes unchecked.
+    // data as it was.
     if (int r = exec(rollbackTo_); r != SQLITE_OK) {
       Status st = error(r);
       undo(outer);
       return st;
     }
-    for (const WriteTarget& w : missing_) {
-      load(w.owner, w.table);
-      if (attempt > 0) tables_[{asciiUpper(w.owner), asciiUpper(w.table)}].checked = false;
-    }
+    for (const WriteTarget& w : missing_) load(w.owner, w.table);
+    known = 0;  // read again: another statement may have met the change
     last_ = nullptr;
   }
   if (refused_.error) {

@@ -61,12 +61,15 @@ class SqliteWriteCheck {
   void forget() {
     tables_.clear();
     last_ = nullptr;
+    ++generation_;
   }
 
   // Steps stmt (bound, reset) to its end with every value it writes to the
   // tables of targets checked; rows receives the rows it changed. error
-  // turns an engine result code into the status the caller reports.
-  Status run(sqlite3_stmt* stmt, const std::vector<WriteTarget>& targets, std::int64_t& rows,
+  // turns an engine result code into the status the caller reports. known
+  // is the caller's note of when its targets' types were last read, so that
+  // a statement run again does not look them up again.
+  Status run(sqlite3_stmt* stmt, const std::vector<WriteTarget>& targets, std::uint64_t& known, std::int64_t& rows,
              const std::function<Status(int)>& error);
 
  private:
@@ -101,8 +104,10 @@ class SqliteWriteCheck {
   const char* lastOwner_ = nullptr;
   const char* lastName_ = nullptr;
   Table* last_ = nullptr;
+  std::uint64_t generation_ = 1;  // grows whenever the cache is emptied
   bool armed_ = false;
   bool stale_ = false;  // a table's columns changed under the cache
+  bool retrying_ = false;  // the statement runs again after such a change
   Status refused_;
   std::vector<Fixup> fixups_;
   std::vector<WriteTarget> missing_;  // tables met that the cache did not know
