@@ -181,6 +181,7 @@ Status SqliteConnection::rollback() {
 
 Status SqliteConnection::run(const std::string& text) {
   Status st = beginChanges();
+  writeCheck_.forget();  // the text may change tables
   return st.ok() ? exec(text) : st;
 }
 
@@ -211,7 +212,6 @@ Status SqliteConnection::exec(const std::string& text) {
   char* err = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);
-  writeCheck_.forget();  // the text may have changed tables
   return rc == SQLITE_OK ? Status() : error(rc, SqlVerb::Other);
 }
 
