@@ -84,6 +84,17 @@ TEST_F(SqliteWriteCheckTest, AValueWithMoreDigitsThanItsScaleFindsItsRowAgain) {
   EXPECT_EQ(st.rowCount, 1);
 }
 
+// A table without rowids is checked as any other; a value the server would
+// store adjusted is kept as written there (no rowid to write it by).
+TEST_F(SqliteWriteCheckTest, ATableWithoutRowidsIsCheckedToo) {
+  raw("CREATE TABLE KEYED (K INTEGER PRIMARY KEY, CODE VARCHAR(2), AMT DECIMAL(5,2)) WITHOUT ROWID");
+  const std::string keyed = server_->owner() + ".KEYED";
+  KOLT_EXPECT_SQLCODE(exec("INSERT INTO " + keyed + " VALUES (1, 'abc', 1)"), -302);
+  KOLT_EXPECT_OK(exec("INSERT INTO " + keyed + " VALUES (1, 'ab', 1.255)"));
+  EXPECT_EQ(value("SELECT CODE FROM " + keyed + " WHERE K = 1"), "ab");
+  KOLT_EXPECT_OK(conn_->commit());
+}
+
 TEST_F(SqliteWriteCheckTest, AColumnAnotherConnectionAddsIsCheckedToo) {
   KOLT_EXPECT_OK(exec("INSERT INTO " + t() + " (K, PHONE) VALUES (2, '1')"));  // the columns are known now
   KOLT_ASSERT_OK(conn_->commit());

@@ -284,7 +284,8 @@ void SqliteWriteCheck::onWrite(int op, const char* owner, const char* table, sql
     const int verdict = checkValue(rule, now, replacement, why);
     if (verdict == 0) continue;
     if (verdict == 1) {
-      fixups_.push_back({t, static_cast<std::size_t>(i), newKey, std::move(replacement)});
+      // A table without rowids keeps the value as written; it is fetched as it is.
+      if (t->rowid) fixups_.push_back({t, static_cast<std::size_t>(i), newKey, std::move(replacement)});
       continue;
     }
     std::string text = "The value " + shown(now) + " does not fit the column " + t->owner + "." + t->name + "." +
@@ -324,6 +325,12 @@ void SqliteWriteCheck::load(const std::string& owner, const std::string& table) 
   sqlite3_finalize(s);
   // Generated columns are numbered otherwise in the rows the hook sees.
   if (hidden) t.checked = false;
+  if (sqlite3_prepare_v2(db_, "SELECT wr FROM pragma_table_list(?1) WHERE schema = ?2", -1, &s, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW) t.rowid = sqlite3_column_int(s, 0) == 0;
+  }
+  sqlite3_finalize(s);
 }
 
 int SqliteWriteCheck::exec(sqlite3_stmt* s) {

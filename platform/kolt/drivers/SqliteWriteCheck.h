@@ -77,6 +77,7 @@ class SqliteWriteCheck {
     std::string owner, name;  // as the engine names them
     std::vector<ColumnRule> columns;
     bool checked = false;  // false: nothing to check, or columns the hook cannot tell apart
+    bool rowid = true;     // rows have a rowid, by which an adjusted value is written
   };
   struct Fixup {
     const Table* table;
