@@ -52,13 +52,19 @@ elif [[ -n ${ORLUND_CONFIG_DIR:-} ]]; then data="$ORLUND_CONFIG_DIR/data"
 elif [[ -n ${XDG_DATA_HOME:-} ]]; then data="$XDG_DATA_HOME/orlund"
 else data="$HOME/.local/share/orlund"; fi
 db="$data/demo/HR.db"
+# A demo made before its decimals kept every digit (salaries stored as the
+# engine's floating-point numbers) is made again.
+if [[ -f $db && $force == 0 ]] && ! python3 -c "import sqlite3, sys; c = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True); sys.exit(0 if 'KOLT_DECIMAL' in (c.execute(\"SELECT sql FROM sqlite_master WHERE name = 'EMPLOYEE'\").fetchone() or [''])[0] else 1)" "$db" 2>/dev/null; then
+  echo "demo database made before its decimals kept every digit: made again"
+  force=1
+fi
 if [[ -f $db && $force == 0 ]]; then
   echo "demo database present ($db)"
 else
   mkdir -p "$data/demo"
   tmp="$db.new"
   rm -f "$tmp"
-  python3 "$here/make-demo-db.py" sqlite | sqlite3 -bail "$tmp"
+  python3 "$here/make-demo-db.py" sqlite "$tmp"
   mv -f "$tmp" "$db"
   echo "demo database made ($db)"
 fi
