@@ -256,6 +256,11 @@ TEST_P(FormSqlIdTest, AFormsSqlIdDialogOffersItsServerOnlyAndSetsTheConnection) 
   EXPECT_STREQ(FirstValue(*view, "SELECT CURRENT SQLID FROM SYSIBM.SYSDUMMY1"), CString(m_owner.c_str()));
   // Unqualified names now resolve to that owner.
   EXPECT_STREQ(FirstValue(*view, "SELECT COUNT(*) FROM STAFF"), "0");
+  // Set again directly, through the component's own section: the answer
+  // says it was done.
+  EXPECT_TRUE(view->SetCurrentSqlId(m_owner.c_str()));
+  EXPECT_STREQ(FirstValue(*view, "SELECT CURRENT SQLID FROM SYSIBM.SYSDUMMY1"), CString(m_owner.c_str()));
+  EXPECT_STREQ(FirstValue(*view, "SELECT COUNT(*) FROM STAFF"), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ViewDialogsTest, ::testing::Values(Engine::Sqlite), EngineName);
