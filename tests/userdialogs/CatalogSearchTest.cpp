@@ -16,6 +16,7 @@
 #include "../win32/TestSupport.h"
 #include "DialogShots.h"
 #include "formmodel/FormStore.h"
+#include "formmodel/Table.h"
 #include "foundations/KoltWrappers.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ModalResponder.h"
@@ -326,6 +327,21 @@ TEST_P(CatalogSearchTest, NextOnATableThatWentKeepsThePageUsable) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   Search(page, m_owner, "E%");
   EXPECT_EQ(Names(page), (Rows{{m_owner, "EMP"}, {m_owner, "EMPV"}}));
+}
+
+// A statement the server refuses at Finish (a condition on a column the
+// table lacks) gives the connection back; the next search makes its own
+// statement on a fresh connection instead of the page's old one.
+TEST_P(CatalogSearchTest, ASearchAfterARefusedStatementFindsAgain) {
+  CObjectListPage& page = Open("T1");
+  Search(page, m_owner, "EMP");
+  ASSERT_EQ(Names(page), (Rows{{m_owner, "EMP"}}));
+  ExpectMessageBox(IDOK, "");
+  std::unique_ptr<CTable> pTable(page.DescribeTable(("SELECT ENO FROM " + m_owner + ".EMP WHERE NOSUCH = 1").c_str()));
+  EXPECT_EQ(pTable, nullptr);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  Search(page, m_owner, "D%");
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "DEPT"}}));
 }
 
 TEST_P(CatalogSearchTest, TheObjectListSheetSearchesStoredFormsAtOnce) {
