@@ -178,7 +178,8 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
   CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
   const INT_PTR n = pCtrl ? INT_PTR(pCtrl->m_valueColumns.size()) : 0;
-  const INT_PTR c = pRecord ? pRecord->m_nBoundColumn : 1;
+  // A value column below 1 (read from a form file) counts as the first.
+  const INT_PTR c = pRecord && pRecord->m_nBoundColumn >= 1 ? pRecord->m_nBoundColumn : 1;
   // The position of the text in value list c, or -1.
   auto positionIn = [&](INT_PTR nList) {
     if (nList < 1 || nList > n) return INT_PTR(-1);

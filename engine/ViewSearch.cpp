@@ -61,7 +61,8 @@ void COrlundView::GetControlValue(CString& strValue, CCorvelOb* pOb, const CStri
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
   CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
   const INT_PTR n = pCtrl ? INT_PTR(pCtrl->m_valueColumns.size()) : 0;
-  INT_PTR c = pRecord ? pRecord->m_nBoundColumn : 1;
+  // A value column below 1 (read from a form file) counts as the first.
+  INT_PTR c = pRecord && pRecord->m_nBoundColumn >= 1 ? pRecord->m_nBoundColumn : 1;
   const BOOL bExplicit = HasListSource(pCtrl, IDS_SOURCE_EXPLICIT);
   if (IFormGridWindow* pGrid = FormGridOf(pOb)) {
     // The grid's own columns: its value column, or the one of that name.

@@ -193,7 +193,7 @@ public:
   // Shows 33195 with the status's message.
   void ReportSqlError(LPDISPATCH lpStatus);
   BOOL IsPasswordRemembered();
-  void SetCurrentSqlId(LPCTSTR lpszSqlId);
+  BOOL SetCurrentSqlId(LPCTSTR lpszSqlId);
   // 2: every value came from its control, 1: one came from a default, 0:
   // failure.
   int BindParameterTexts(CObArray& references, IAStatement* pStatement);

@@ -79,7 +79,13 @@ void FormFixture::SetUp() {
     if (PostgresAvailable())
       out << "[server PG]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
           << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres")
-          << "\nlock-timeout = 2\n";
+          << "\nlock-timeout = 2\n\n";
+    // Each engine's data once more on a server of type 15 (no key catalog).
+    out << "[server LOCAL15]\ndriver = sqlite\nlocation = " << dir << "/local\ntype = 15\n\n";
+    if (PostgresAvailable())
+      out << "[server PG15]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
+          << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres")
+          << "\ntype = 15\n";
   }
   KoltRegisterFactories();
   ASSERT_TRUE(m_root.CreateDispatch(KoltDispatch::kEnterpriseProgId));
