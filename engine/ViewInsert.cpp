@@ -115,6 +115,7 @@ void COrlundView::InsertRow() {
         if (!bLob) {
           CString strConverted;
           pColumn->SetEditText(VariantToText(strConverted, value));
+          ShowValueAsFetched(pColumn, pOb);
         }
         strLiteral = pColumn->GetEditLiteral();
         CString strPlain;
@@ -133,13 +134,16 @@ void COrlundView::InsertRow() {
       strColumns += pColumn->GetColumnName();
       if (bRegister) {
         strValues += strLiteral;
-      } else if (m_bDecryptionPassword && pColumn->IsQuoted()) {
+      } else if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary()) {
+        // Only bit-data columns hold encrypted values: a name or a date
+        // stays readable.
         encrypted.Add(strLiteral);
         CString strVar;
         strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
         strValues += strVar;
-      } else if ((!bHostVariables && !bPackage) || (bNull && !bPackage)) {
-        // A static section takes every value as a host variable.
+      } else if (((!bHostVariables && !bPackage) || (bNull && !bPackage)) && !(bLob && !bNull)) {
+        // A static section takes every value as a host variable; so does a
+        // large object, whose value is its file's bytes, not its name.
         strValues += strLiteral;
       } else {
         if (!variables.Bind(pColumn, strLiteral, bNull)) return;
@@ -170,6 +174,10 @@ void COrlundView::InsertRow() {
   if (!bRollback) {
     for (auto& [pColumn, strText] : kept) {
       pColumn->SetValueText(strText);
+      // The written value, shown as a fetch of the row would show it.
+      CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+      if (!pColumn->IsLobLike() && strText != strEnterNull)
+        SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
       if (pColumn->IsLobLike()) {
         CString strShown;
         if (!pColumn->GetLobPlaceholder(strShown)) strShown = GetDisplayNullText();
@@ -264,7 +272,7 @@ void COrlundView::DeleteRow() {
         const BOOL bNull = strText == strEnterNull || strText == strDisplayNull;
         const int nBase = SqlBaseType(pColumn->GetSqlType());
         const CString strCompare = nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC ? " LIKE " : "=";
-        if (bPackage && !(m_bDecryptionPassword && pColumn->IsQuoted())) {
+        if (bPackage && !(m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())) {
           // The section compares each column with a value and its NULL
           // indicator; the count of the rows it reaches does the same.
           if (!variables.Bind(pColumn, strLiteral, bNull) || !variables.BindIndicator(bNull)) return;
@@ -280,7 +288,7 @@ void COrlundView::DeleteRow() {
         }
         strWhere += strCompare;
         CString strValue;
-        if (m_bDecryptionPassword && pColumn->IsQuoted()) {
+        if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary()) {
           encrypted.Add(strLiteral);
           strValue.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
           bCountable = FALSE;
@@ -337,6 +345,10 @@ void COrlundView::DeleteRow() {
       FetchRow(TRUE, TRUE);
       --m_nCurrentRow;
     }
+  } else if (!bRollback) {
+    // A row shown without a search (inserted, or typed) is gone: its
+    // values leave the form with it.
+    ClearControls(FALSE);
   }
 }
 

@@ -68,7 +68,9 @@ private:
 // component's error shows when the statement runs.
 class CVariableList {
 public:
-  // bWanted FALSE: a statement written with literals alone.
+  // bWanted FALSE: a statement written with literals, whose collection is
+  // taken only when a value that cannot be a literal (a large object's
+  // file) is bound.
   CVariableList(COrlundView& view, IAStatement& statement, BOOL bWanted);
   ~CVariableList();
   CVariableList(const CVariableList&) = delete;
@@ -80,7 +82,10 @@ public:
   BOOL BindIndicator(BOOL bNull);
 
 private:
+  BOOL Collection();
+
   COrlundView& m_view;
+  IAStatement& m_statement;
   std::unique_ptr<IAHostVariables> m_pVariables;
   BOOL m_bFailed = FALSE;
 };
