@@ -319,7 +319,7 @@ void COrlundView::DeleteRow() {
                     strWhere.IsEmpty() ? "1=1" : strWhere.GetString());
     }
     long nDeleted = 0;
-    if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nDeleted)) return;
+    if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nDeleted, nullptr, TRUE)) return;
     if (bSearched && !CheckOneRowChanged(*this, frame, nDeleted)) return;
     ++m_nPendingChanges;
     const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;

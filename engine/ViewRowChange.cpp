@@ -128,13 +128,22 @@ BOOL CVariableList::BindIndicator(BOOL bNull) {
   return TRUE;
 }
 
+BOOL IsUndoneSeveralRowChange(LONG nCode, const CString& strState) { return nCode == -811 && strState == "21000"; }
+
+void ReportUndoneChange(long nRows) {
+  CString strCount;
+  COrlundView::FormatRowCount(strCount, nRows);
+  EngineMessageBox(IDS_ENG_CHANGE_UNDONE, MB_OK | MB_ICONEXCLAMATION, strCount);
+}
+
 BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& statement, const CString& strSql,
-                      BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused) {
+                      BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused, BOOL bSingleRow) {
   if (pRefused) *pRefused = FALSE;
   if (!bStatic) {
     statement.SetSqlText(strSql);
     view.SetHostVariableTexts(&statement, encrypted);
   }
+  if (bSingleRow) statement.SetSingleRowChange(TRUE);
   CKoltResult executed(statement.Execute());
   if (executed.IsError()) {
     frame.Restore();
@@ -151,6 +160,10 @@ BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& state
     return FALSE;
   }
   frame.Restore();
+  if (IsUndoneSeveralRowChange(executed.GetCode(), executed.GetSqlState())) {
+    ReportUndoneChange(executed.GetRowCount());
+    return FALSE;
+  }
   view.ReportSqlError(executed.Get());
   return FALSE;
 }

@@ -282,7 +282,7 @@ void COrlundView::UpdateRow() {
                     strCursor.GetString());
       long nChanged = 0;
       BOOL bRefused = FALSE;
-      if (ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, &bRefused)) {
+      if (ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, &bRefused, TRUE)) {
         ++m_nPendingChanges;
         bDone = TRUE;
         if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
@@ -383,7 +383,7 @@ void COrlundView::UpdateRow() {
       CString strSql;
       strSql.Format("UPDATE %s SET %s WHERE %s", strTable.GetString(), strSet.GetString(), strWhere.GetString());
       long nChanged = 0;
-      if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged)) return;
+      if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, nullptr, TRUE)) return;
       if (!CheckOneRowChanged(*this, frame, nChanged)) return;
       ++m_nPendingChanges;
       if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DescribedFormFixture.h"
+#include "formmodel/PanelAttributes.h"
 #include "ui/Dialog.h"
 #include "ui/FrameWnd.h"
 #include "ui/ModalResponder.h"
@@ -164,6 +165,48 @@ TEST_P(DecryptionPasswordTest, OnlyBitDataColumnsAreEncrypted) {
     view->GetParentFrame()->SendMessage(WM_CLOSE);
     AfxPumpMessages();
   }
+}
+
+// A row found by values that include an encrypted one cannot be counted
+// first: an update that then reaches two equal rows is undone alone, the
+// user is told how many rows it reached, and the unit of work keeps the
+// change made before it.
+TEST_P(DecryptionPasswordTest, AChangeReachingTwoRowsIsUndoneAlone) {
+  Exec("CREATE TABLE " + T("DUPS") + " (N INTEGER, NOTE VARCHAR(20), CARDNO VARCHAR(120) FOR BIT DATA)");
+  ASSERT_TRUE(Run("SET ENCRYPTION PASSWORD = 'pass''wörd'"));
+  for (const char* row : {"1, 'a', ENCRYPT('x')", "1, 'a', ENCRYPT('x')", "2, 'b', ENCRYPT('y')"})
+    ASSERT_TRUE(Run("INSERT INTO " + T("DUPS") + " VALUES (" + row + ")"));
+  IAError(Other().Commit());
+  COrlundView* view = OpenDescribedForm(
+      "table OWNER.DUPS primary N:INTEGER? NOTE:VARCHAR(20)? CARDNO:VARCHAR(120)?\n"
+      "edit 80 10 100 20 DUPS.N\n"
+      "edit 80 40 200 20 DUPS.NOTE\n"
+      "edit 80 70 200 20 DUPS.CARDNO\n"
+      "button 10 130 80 24 \"Find\" Search\n"
+      "button 100 130 80 24 \"Save\" Update\n"
+      "button 190 130 80 24 \"Back\" \"Prev Row\"\n");
+  ASSERT_NE(view, nullptr);
+  view->GetPanelAttributes()->SetCommitScope(0);
+  view->ClearControls(1);
+  ExpectPassword(kPassword);
+  view->SendMessage(WM_COMMAND, viewids::kCmdDecryptionPassword);
+  ASSERT_TRUE(view->IsDecryptionPasswordSet());
+  view->ClearControls(1);
+  Type(*view, "Edit1", "2");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "kept");
+  view->UpdateRow();
+  EXPECT_EQ(view->GetPendingChangeCount(), 1);
+  view->ClearControls(1);
+  Type(*view, "Edit1", "1");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "changed");
+  ExpectMessageBox(IDOK, "2 列，而不是只有顯示的這一列");
+  view->UpdateRow();
+  EXPECT_EQ(view->GetPendingChangeCount(), 1) << "the change before it is still pending";
+  view->Commit();
+  EXPECT_EQ(Rows("SELECT N, NOTE FROM " + T("DUPS") + " ORDER BY N"),
+            (std::vector<std::vector<std::string>>{{"1", "a"}, {"1", "a"}, {"2", "kept"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DecryptionPasswordTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
