@@ -309,7 +309,17 @@ BOOL COrlundView::GetBoundColumnName(const CColumnBinding& binding, CString& str
   if (bQuoted && pLength) *pLength = column.GetLength();
   nSqlType = column.GetSqlType();
   const SHORT nCcsid = column.GetCcsid();
-  bBinary = nCcsid == 0 || nCcsid == -1 || SqlBaseType(nSqlType) == SQLTYPE_ROWID;
+  // Only text can be bit data: a date or a number has no code page either,
+  // and is never an encrypted value.
+  switch (SqlBaseType(nSqlType)) {
+    case SQLTYPE_DATE: case SQLTYPE_TIME: case SQLTYPE_TIMESTAMP: case SQLTYPE_FLOAT: case SQLTYPE_DECIMAL:
+    case SQLTYPE_NUMERIC: case SQLTYPE_BIGINT: case SQLTYPE_INTEGER: case SQLTYPE_SMALLINT:
+      bBinary = FALSE;
+      break;
+    default:
+      bBinary = nCcsid == 0 || nCcsid == -1 || SqlBaseType(nSqlType) == SQLTYPE_ROWID;
+      break;
+  }
   return TRUE;
 }
 

@@ -338,6 +338,9 @@ void COrlundView::ClearControls(int nAll) {
     }
     if (pColumn->IsBound()) pColumn->ClearValue();
   }
+  // The cursor no longer stands on a row the form shows: an Update or
+  // Delete after Clear must not reach the row shown before it.
+  m_bCursorForUpdate = FALSE;
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
   m_bRowInserted = FALSE;

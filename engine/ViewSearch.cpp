@@ -394,7 +394,10 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       } else {
         CString strInline = strLiteral;
         if (IsGraphicSqlType(pColumn->GetSqlType())) strInline = "G" + strInline;
-        if (m_bDecryptionPassword && pColumn->IsQuoted()) strInline = "ENCRYPT(" + strInline + ")";
+        // Only columns that hold encrypted bytes compare with an encrypted
+        // value, as the select list decrypts only those.
+        if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())
+          strInline = "ENCRYPT(" + strInline + ")";
         strWhere += strInline;
       }
       pColumn->SetSearchParameter(strLiteral);

@@ -770,6 +770,45 @@ TEST_P(EngineTest, ValuesThatDoNotFitTheirColumnAreRefusedAsTheServerRefusesThem
   KOLT_ASSERT_OK(conn_->commit());
 }
 
+// A change that may reach one row at most and reaches more is undone by
+// itself: nothing of it is written, the SQLCODE is -811 with the count of
+// the rows it reached, and the unit of work goes on with what was done
+// before; under auto-commit it is a unit of work of its own.
+TEST_P(EngineTest, AOneRowChangeThatReachesMoreIsUndoneAlone) {
+  run("CREATE TABLE " + q("L") + " (N INTEGER, NOTE VARCHAR(20))");
+  for (const char* row : {"1, 'a'", "1, 'a'", "2, 'b'", "3, 'c'"}) run("INSERT INTO " + q("L") + " VALUES (" + row + ")");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto notes = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : rows("SELECT N, NOTE FROM " + q("L") + " ORDER BY N, NOTE"))
+      out.push_back(r[0].toText() + r[1].toText());
+    return out;
+  };
+  auto change = [&](const std::string& sql) {
+    auto s = conn_->newStatement();
+    s->setSqlText(sql);
+    s->setSingleRowChange(true);
+    return s->execute();
+  };
+  for (bool autoCommit : {false, true}) {
+    SCOPED_TRACE(autoCommit ? "auto-commit" : "unit of work");
+    KOLT_ASSERT_OK(conn_->setAutoCommit(autoCommit));
+    run("UPDATE " + q("L") + " SET NOTE = 'kept' WHERE N = 2");
+    Status st = change("UPDATE " + q("L") + " SET NOTE = 'x' WHERE N = 1");
+    KOLT_EXPECT_SQLCODE(st, -811);
+    EXPECT_EQ(st.rowCount, 2);
+    st = change("DELETE FROM " + q("L") + " WHERE N < 2");
+    KOLT_EXPECT_SQLCODE(st, -811);
+    st = change("UPDATE " + q("L") + " SET NOTE = 'one' WHERE N = 3");
+    KOLT_EXPECT_OK(st);
+    EXPECT_EQ(st.rowCount, 1);
+    KOLT_ASSERT_OK(conn_->commit());
+    EXPECT_EQ(notes(), (std::vector<std::string>{"1a", "1a", "2kept", "3one"}));
+    run("UPDATE " + q("L") + " SET NOTE = CASE N WHEN 2 THEN 'b' ELSE 'c' END WHERE N > 1");
+    KOLT_ASSERT_OK(conn_->commit());
+  }
+}
+
 TEST_P(EngineTest, AFailedFetchUndoesOnlyItself) {
   // N = 0..999 in the order the rows are read; 1 / (N - 300) fails in the
   // server's second batch, which a fetch reaches row by row, by a jump
