@@ -38,7 +38,9 @@ int CLCGrid::IsCommandEnabled(UINT nCode) {
     m_pCellEdit->GetSel(a, b);
     return a != b;
   };
-  BOOL bHeld = m_pCellEdit && m_pCellEdit->GetSafeHwnd() ? (m_pCellEdit->m_bTyped || HasRowEditChanges()) : HasRowEditChanges();
+  // Held changes: the row's held values differ from its stored ones and,
+  // while a cell editor exists, it was typed into.
+  BOOL bHeld = HasRowEditChanges() && (!m_pCellEdit || !m_pCellEdit->GetSafeHwnd() || m_pCellEdit->m_bTyped);
   switch (nCode) {
     case gridCut: return bEditor && editorHasSelection();
     case gridCopy:
@@ -474,55 +476,6 @@ void CLCGrid::DoCopy() {
     }
   }
   CloseClipboard();
-}
-
-// Tab-separated lines go into the cells from the current cell on, each line
-// one row's held values; rows are written as they are left.
-BOOL CLCGrid::PasteCells(const CString& strText) {
-  if (!IsReady() || !m_bAllowEdit || m_nSelCol1 < 0 || m_nSelRow1 < 0) return FALSE;
-  std::vector<std::vector<CString>> lines;
-  std::string all = strText.GetString();
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find('\n', at);
-    std::string line = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<CString> cells;
-    for (size_t from = 0;;) {
-      size_t tab = line.find('\t', from);
-      cells.emplace_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from).c_str());
-      if (tab == std::string::npos) break;
-      from = tab + 1;
-    }
-    lines.push_back(cells);
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  while (!lines.empty() && lines.back().size() == 1 && lines.back()[0].IsEmpty()) lines.pop_back();
-  int nCol0 = m_nSelCol1;
-  long nRow = m_nSelRow1;
-  for (const auto& cells : lines) {
-    if (nRow >= GetRowCount()) break;
-    if (!CommitLeavingRow(nRow, FALSE)) return FALSE;
-    if (!m_bRowEdited || m_nEditRow != nRow) LoadHeldValues(nRow);
-    int c = nCol0;
-    for (const CString& value : cells) {
-      while (c < GetColumnCount() && !Lay(c).m_bVisible) ++c;
-      if (c >= GetColumnCount()) break;
-      int s = Src(c);
-      if (m_pDataSource->IsColumnEditable(s) && !m_pDataSource->IsLobColumn(s)) {
-        CString text = value;
-        if (Lay(c).m_bUpperCase) text.MakeUpper();
-        m_editValues[s] = text;
-        m_editChanged[s] = 1;
-      }
-      ++c;
-    }
-    ++nRow;
-  }
-  m_nSelRow2 = std::max(m_nSelRow1, nRow - 1);
-  Invalidate(FALSE);
-  return m_bRowEdited ? EndRowEdit(TRUE) != 0 : TRUE;
 }
 
 // ---- context menus ----
