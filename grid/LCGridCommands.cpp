@@ -197,11 +197,22 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
       return 1;
     }
     case gridRestoreAll:
+      // The held row goes with the rest: it would otherwise be written to
+      // whatever row takes its place once new rows are dropped.
+      if (m_bCellEditing && m_pCellEdit) {
+        m_pCellEdit->m_bDiscard = TRUE;
+        HideCellEdit();
+      }
+      if (m_bInserting) EndInsert(FALSE);
+      DropHeldEdits();
       m_pDataSource->RevertAllChanges();
       m_bAllSelected = FALSE;
       Invalidate(FALSE);
       return 1;
     case gridUpdateAll: {
+      // The held row is handed over first and written with the others.
+      if (m_bCellEditing) HideCellEdit();
+      if (!CommitLeavingRow(-1, TRUE)) return 0;
       int position[2] = {-1, -1};
       BOOL bCancelled = FALSE;
       BOOL bDone = m_pDataSource->ApplyAllChanges(position, bCancelled);

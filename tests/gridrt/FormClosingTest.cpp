@@ -167,6 +167,28 @@ TEST_P(FormClosingTest, ARefusedGridRowKeepsTheFormOpen) {
   EXPECT_TRUE(CloseFrame(*pView));
 }
 
+// A new row being typed when the form library makes the grid's window
+// again is written, as leaving it writes it, not dropped with the window.
+TEST_P(FormClosingTest, ANewRowOutlivesTheGridWindowMadeAgain) {
+  COrlundView* pView = OpenSearched();
+  ASSERT_NE(pView, nullptr);
+  auto* pOb = dynamic_cast<orlund::CVwGridCtrlOb*>(Ob(*pView, "Staff"));
+  CCorvelGridCtrl* pGrid = Grid(*pView);
+  ASSERT_TRUE(pOb && pGrid);
+  pGrid->SelectRow(1);
+  pGrid->InsertRow(FALSE, FALSE);
+  ASSERT_TRUE(pGrid->IsInserting());
+  Keys(pGrid->GetQWidget(), "7");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  AfxPumpMessages();
+  Keys(pGrid->GetQWidget(), "Young");
+  ASSERT_TRUE(pOb->CreateRealCtrl());
+  AfxPumpMessages();
+  pView->Commit();
+  AfxPumpMessages();
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("EMP") + " WHERE ID = 7"), (Table{{"Young"}}));
+}
+
 // A value typed into a field of the shown row asks before the form goes:
 // Cancel stays, Yes updates the row, No drops the value.
 TEST_P(FormClosingTest, TypedFieldsAskBeforeTheFormCloses) {

@@ -164,6 +164,51 @@ TEST_P(LCGridNewRowTest, RefreshKeepsARowThatIsNotWritten) {
   EXPECT_EQ(Cell(0, 0), "1");
 }
 
+// With the grid committing at the end, Update all writes the row still
+// held with the others, and Restore all drops it with them: the rows that
+// change places under it (a pending delete written, a pending new row
+// dropped) never receive its values.
+TEST_P(LCGridNewRowTest, UpdateAllAndRestoreAllTakeTheHeldRow) {
+  auto* pGrid = Open(5, 0);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->SelectRow(0);
+  pGrid->DeleteRows(0);
+  ASSERT_EQ(pGrid->GetDataSource()->GetRowState(0), 1);
+  Click(CellPoint(1, 2));
+  Type("x");
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(pGrid->IsRowEdited());
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+  EXPECT_TRUE(pGrid->ExecuteCommand(gridUpdateAll));
+  AfxPumpMessages();
+  EXPECT_FALSE(pGrid->IsRowEdited());
+  EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("EMP") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"2", "name2"}, {"3", "name3x"}, {"4", "name4"}, {"5", "name5"}}));
+
+  // A pending new row at the top, then an edit held further down.
+  pGrid->MoveCurrentCell(0, 0, TRUE, TRUE);
+  pGrid->InsertRow(FALSE, FALSE);
+  Type("50");
+  Key(Qt::Key_Tab);
+  Type("fifty");
+  Key(Qt::Key_Return);
+  Click(UnderNewRow(2));
+  ASSERT_FALSE(pGrid->IsInserting());
+  ASSERT_EQ(pGrid->GetDataSource()->GetRowState(0), 3);
+  ASSERT_EQ(CurrentId(), "3");
+  Type("y");
+  Key(Qt::Key_Return);
+  ASSERT_TRUE(pGrid->IsRowEdited());
+  pGrid->ExecuteCommand(gridRestoreAll);
+  EXPECT_FALSE(pGrid->IsRowEdited());
+  Key(Qt::Key_Down);
+  EXPECT_EQ(pGrid->GetRowCount(), 4);
+  for (long r = 0; r < 4; ++r) EXPECT_EQ(pGrid->GetDataSource()->GetRowState(r), 0) << r;
+  EXPECT_EQ(Cell(1, 1), "name3x");
+  EXPECT_EQ(Cell(1, 2), "name4");
+  EXPECT_FALSE(pGrid->IsCommandEnabled(gridUpdateAll)) << "nothing left to write";
+}
+
 // Ctrl+V with a cell current and no editor open pastes nothing; on a
 // selected row after Ctrl+C of another row it starts a copy of that row.
 TEST_P(LCGridNewRowTest, PasteCopiesRowsOnly) {
