@@ -11,6 +11,7 @@
 #include "grid/LCGridSourceCalls.h"
 #include "grid/LCGridStrings.h"
 #include "grid/ZoomDlg.h"
+#include "runtime/RunView.h"
 #include "ui/Clipboard.h"
 #include "ui/FindReplaceDialog.h"
 #include "ui/FontDialog.h"
@@ -146,9 +147,27 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
       m_pFindDialog = new CFindReplaceDialog;
       if (!m_pFindDialog->Create(nCode == gridFind, "", nullptr, FR_DOWN, this)) m_pFindDialog = nullptr;
       return 1;
-    case gridLaunch:
-      if (m_nSelCol1 >= 0 && m_pDataSource->IsLobColumn(Src(m_nSelCol1))) BeginCellEdit(0, 0);
+    case gridLaunch: {
+      if (m_nSelCol1 < 0 || m_nSelRow1 < 0) return 1;
+      const int s = Src(m_nSelCol1);
+      if (m_pDataSource->IsLobColumn(s)) {
+        BeginCellEdit(0, 0);
+        return 1;
+      }
+      // Any other cell's text is a command line the form's view runs: the
+      // value as typed where the row holds one, else as shown.
+      if (bEditor) HideCellEdit();
+      CString text;
+      const BOOL bHeldRow = (m_bInserting && m_nSelRow1 == m_nNewRow) || (m_nSelRow1 == m_nEditRow && HasRowEditChanges());
+      if (bHeldRow) {
+        if (s < m_editValues.GetSize()) text = m_editValues[s];
+      } else {
+        int nMatched = 0;
+        m_pDataSource->GetCellText(s, m_nSelRow1, text, nMatched, TRUE);
+      }
+      if (IRunView* pView = RunViewOf(this)) pView->ExecuteCommand(text);
       return 1;
+    }
     case gridRefresh:
       Refresh();
       return 1;

@@ -9,6 +9,7 @@
 
 #include "LCGridFixture.h"
 #include "engine/GridDataSource.h"
+#include "win32/Shell.h"
 
 namespace lcgrid_new_row_test {
 
@@ -207,6 +208,31 @@ TEST_P(LCGridNewRowTest, UpdateAllAndRestoreAllTakeTheHeldRow) {
   EXPECT_EQ(Cell(1, 1), "name3x");
   EXPECT_EQ(Cell(1, 2), "name4");
   EXPECT_FALSE(pGrid->IsCommandEnabled(gridUpdateAll)) << "nothing left to write";
+}
+
+// Launch on an ordinary cell hands the cell's text to the form's view,
+// which runs it as a command line (a document opens with the desktop's
+// program); the text typed into a held row is the one launched.
+TEST_P(LCGridNewRowTest, LaunchRunsTheCellText) {
+  auto* pGrid = Open(2);
+  ASSERT_NE(pGrid, nullptr);
+  std::vector<std::string> opened;
+  SetShellOpener([&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+    opened.push_back(file ? file : "");
+    return 33;
+  });
+  Exec("UPDATE " + T("EMP") + " SET CITY = 'https://ex.org/a' WHERE ID = 1");
+  pGrid->Refresh();
+  Click(CellPoint(2, 0));
+  ASSERT_TRUE(pGrid->IsCommandEnabled(gridLaunch));
+  pGrid->ExecuteCommand(gridLaunch);
+  Click(CellPoint(2, 1));
+  pGrid->TypeReplace(1);
+  Type("https://ex.org/b");
+  Key(Qt::Key_Return);
+  pGrid->ExecuteCommand(gridLaunch);
+  SetShellOpener(nullptr);
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://ex.org/a", "https://ex.org/b"}));
 }
 
 // Ctrl+V with a cell current and no editor open pastes nothing; on a
