@@ -223,6 +223,19 @@ TEST_P(FormClosingTest, TypedFieldsAskBeforeTheFormCloses) {
   TypeIntoField(*pView, "NameBox", "Sto");
   EXPECT_FALSE(pView->HasUnwrittenFieldChanges());
   EXPECT_TRUE(CloseFrame(*pView));
+
+  // File > Exit asks the same; staying keeps the program open.
+  pView = OpenSearched();
+  ASSERT_NE(pView, nullptr);
+  TypeIntoField(*pView, "NameBox", "!");
+  CWnd* pMain = m_app.m_pMainWnd;
+  ASSERT_NE(pMain, nullptr);
+  HWND hMain = pMain->GetSafeHwnd();
+  ExpectMessageBox(IDCANCEL, "尚未寫入資料庫");
+  m_app.OnAppExit();
+  AfxPumpMessages();
+  EXPECT_TRUE(::IsWindow(hMain));
+  EXPECT_EQ(std::string(Shown(*pView, "NameBox").GetString()), "Sales Dept!");
 }
 
 // A generated table form: its grid's held row is written when the form
