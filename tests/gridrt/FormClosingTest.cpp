@@ -224,9 +224,11 @@ TEST_P(FormClosingTest, TypedFieldsAskBeforeTheFormCloses) {
   EXPECT_FALSE(pView->HasUnwrittenFieldChanges());
   EXPECT_TRUE(CloseFrame(*pView));
 
-  // File > Exit asks the same; staying keeps the program open.
+  // File > Exit asks the same; staying keeps the program open. (The
+  // search has no order: the first row shown may be either department.)
   pView = OpenSearched();
   ASSERT_NE(pView, nullptr);
+  const std::string shown = Shown(*pView, "NameBox").GetString();
   TypeIntoField(*pView, "NameBox", "!");
   CWnd* pMain = m_app.m_pMainWnd;
   ASSERT_NE(pMain, nullptr);
@@ -235,7 +237,7 @@ TEST_P(FormClosingTest, TypedFieldsAskBeforeTheFormCloses) {
   m_app.OnAppExit();
   AfxPumpMessages();
   EXPECT_TRUE(::IsWindow(hMain));
-  EXPECT_EQ(std::string(Shown(*pView, "NameBox").GetString()), "Sales Dept!");
+  EXPECT_EQ(std::string(Shown(*pView, "NameBox").GetString()), shown + "!");
 }
 
 // A generated table form: its grid's held row is written when the form
