@@ -516,6 +516,7 @@ private:
   BOOL m_bCaptured = FALSE;
   CWordArray m_dialogLayout;
   UINT m_nForwardChar = 0;  // the key that opened the editor; its character follows
+  CStringArray m_copiedValues;  // the texts of the row Ctrl+C copied, as copied
 
   // ---- related rows, column passwords, launching a cell value ----
 public:

@@ -294,6 +294,16 @@ void CLCGrid::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nChar == 'C') {
     ExecuteCommand(gridCopy);
     if (m_bRowSelection || m_bColumnSelection || m_bAllSelected) m_nCopiedRow = m_bRowSelection ? m_nSelIndex : -1;
+    // The copied row's texts are kept as copied: rows inserted, deleted or
+    // moved before the paste do not change what is pasted.
+    m_copiedValues.RemoveAll();
+    if (m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount()) {
+      m_copiedValues.SetSize(GetColumnCount());
+      for (int s = 0; s < GetColumnCount(); ++s) {
+        int nMatched = 0;
+        m_pDataSource->GetCellText(s, m_nCopiedRow, m_copiedValues[s], nMatched, TRUE);
+      }
+    }
   } else if (nChar == 'V') {
     // Ctrl+V pastes a copied row as a new row; text goes into cells only
     // through the cell editor.

@@ -115,7 +115,9 @@ void CLCGrid::InsertRow(BOOL bCopyCopied, BOOL bCopyCurrent) {
   m_editChanged.SetSize(nCols);
   for (int s = 0; s < nCols; ++s) {
     int nMatched = 0;
-    if (bCopyCopied && m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount())
+    if (bCopyCopied && s < m_copiedValues.GetSize())
+      m_editValues[s] = m_copiedValues[s];
+    else if (bCopyCopied && m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount())
       m_pDataSource->GetCellText(s, m_nCopiedRow, m_editValues[s], nMatched, TRUE);
     else if (bCopyCurrent && m_nNewRow < GetRowCount() && !m_pDataSource->IsLobColumn(s) &&
              m_pDataSource->IsColumnEditable(s))

@@ -254,6 +254,20 @@ TEST_P(LCGridNewRowTest, PasteCopiesRowsOnly) {
   Key(Qt::Key_V, Qt::ControlModifier);
   ASSERT_TRUE(pGrid->IsInserting());
   EXPECT_EQ(std::string(pGrid->GetEditValues()[1].GetString()), "name1");
+  pGrid->EndInsert(FALSE);
+  // The copied row is the one pasted even after a new row pushed it down.
+  pGrid->SetFocus();
+  pGrid->SelectRow(1);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  TypeNewRow(0, "60", "sixty");
+  Key(Qt::Key_Return);
+  Click(CellPoint(1, 2));
+  ASSERT_FALSE(pGrid->IsInserting());
+  pGrid->SetFocus();
+  pGrid->SelectRow(3);
+  Key(Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(pGrid->IsInserting());
+  EXPECT_EQ(std::string(pGrid->GetEditValues()[1].GetString()), "name2");
 }
 
 // A hex column takes hex digits only: a Chinese character is refused like
