@@ -48,6 +48,8 @@ enum : UINT {
   IDS_APPLY_NO_KEY_UPDATES = 33210,
   IDS_APPLY_TABLE_EDIT_ERROR = 33111,
   IDS_APPLY_LOB_UNREADABLE = 33964,  // "%1"
+  kApplyActNextRow = 32835,
+  kApplyActPrevRow = 33076,
 };
 constexpr LONG kErrRowChangeRolledBack = 33376;
 constexpr WORD kNoLob = 0xFFFF;
@@ -111,7 +113,12 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
   m_bShowMessages = req.bShowMessages;
   const BOOL bNested = m_bPropagating;
   std::unique_ptr<CBusyIndicator> pBusy;
+  // The form's own row stays where it was: its row buttons come back as
+  // they were, unless the change ended the search cursor.
+  CRowButtonStates rowButtons;
+  const BOOL bCursorWasOpen = m_bCursorOpen;
   if (!bNested) {
+    rowButtons = SaveRowButtonStates(*this);
     SetActionButtonsBusy(TRUE, FALSE);
     pBusy = std::make_unique<CBusyIndicator>(m_pConnection, EngineString(nStatus));
   }
@@ -126,7 +133,12 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     // The list's column served each of the row's types in turn.
     if (pWorking) pWorking->SetSqlType(nSavedWorkingType);
     if (pBusy) pBusy->End();
-    if (!bNested) SetActionButtonsBusy(FALSE, nCode != 0);
+    if (!bNested) {
+      SetActionButtonsBusy(FALSE, nCode != 0);
+      RestoreRowButtonStates(*this, rowButtons);
+      if (bCursorWasOpen && !m_bCursorOpen)
+        for (UINT nId : {kApplyActNextRow, kApplyActPrevRow}) EnableActionButton(FALSE, nId);
+    }
     m_bShowMessages = bSavedShow;
     return nResult;
   };

@@ -28,6 +28,9 @@
 #include "userapp/OrlundView.h"
 
 void COrlundView::InsertRow() {
+  // The rows the form's grids hold are written before the form's own row
+  // changes; a row they refuse stops the action.
+  if (!WriteFormGridChanges(*this)) return;
   CActionFrame frame(*this, m_pConnection, IDS_ENG_INSERTING);
   CPanelAttributes* pPanel = GetPanelAttributes();
   CRowChangeStart start;
@@ -182,6 +185,9 @@ void COrlundView::InsertRow() {
 }
 
 void COrlundView::DeleteRow() {
+  // The rows the form's grids hold are written before the form's own row
+  // changes; a row they refuse stops the action.
+  if (!WriteFormGridChanges(*this)) return;
   CActionFrame frame(*this, m_pConnection, IDS_ENG_DELETING);
   CPanelAttributes* pPanel = GetPanelAttributes();
   CRowChangeStart start;

@@ -11,6 +11,7 @@
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "engine/EngineText.h"
+#include "engine/GridWindow.h"
 #include "engine/RowChange.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
@@ -63,6 +64,10 @@ BOOL COrlundView::ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int
 }
 
 void COrlundView::UpdateRow() {
+  // What the form's grids hold is written first; a row they refuse stops
+  // the Update, and rows they wrote are a change of their own.
+  BOOL bGridsWritten = FALSE;
+  if (!WriteFormGridChanges(*this, &bGridsWritten)) return;
   CActionFrame frame(*this, m_pConnection, IDS_ENG_UPDATING);
   CPanelAttributes* pPanel = GetPanelAttributes();
   CRowChangeStart start;
@@ -140,6 +145,11 @@ void COrlundView::UpdateRow() {
           pColumn->SetEditText(strCopy);
         }
         strControlValue = pColumn->GetEditText();
+      } else if (IFormGridWindow* pGrid = FormGridOf(pOb); pGrid && GridCurrentRow(*pGrid) < 0) {
+        // A grid standing on no row names no value: its column keeps the
+        // one it has rather than becoming NULL.
+        strControlValue = m_bRowUpdated ? pColumn->GetValueText() : pColumn->GetDisplayText(GetColumnHost());
+        pColumn->SetEditText(strControlValue);
       } else {
         GetControlValue(strControlValue, pOb, nullptr);
         pColumn->SetEditText(strControlValue);
@@ -239,8 +249,9 @@ void COrlundView::UpdateRow() {
     }
     if (strSet.IsEmpty()) {
       frame.Restore();
-      EngineMessageBox(pPanel->GetTableCount() == 1 ? IDS_ENG_NO_CHANGES : IDS_ENG_NO_PRIMARY_CHANGES,
-                       MB_OK | MB_ICONINFORMATION);
+      if (!bGridsWritten)
+        EngineMessageBox(pPanel->GetTableCount() == 1 ? IDS_ENG_NO_CHANGES : IDS_ENG_NO_PRIMARY_CHANGES,
+                         MB_OK | MB_ICONINFORMATION);
       return;
     }
 
