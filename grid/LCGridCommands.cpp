@@ -155,8 +155,9 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
         return 1;
       }
       // Any other cell's text is a command line the form's view runs: the
-      // value as typed where the row holds one, else as shown.
-      if (bEditor) HideCellEdit();
+      // row's held value where it holds one, else the value as shown.
+      // Text still being typed in the cell editor is never run.
+      if (bEditor) return 1;
       CString text;
       const BOOL bHeldRow = (m_bInserting && m_nSelRow1 == m_nNewRow) || (m_nSelRow1 == m_nEditRow && HasRowEditChanges());
       if (bHeldRow) {
