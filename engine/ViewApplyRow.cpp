@@ -533,6 +533,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       }
       IAParameter(lp).SetValue(parameters[p]);
     }
+    // A change of one row that reaches more is undone alone: the rest of
+    // the unit of work stays.
+    if (nCode != CRowChangeRequest::kInsert && !req.bSeveralRows) pStatement->SetSingleRowChange(TRUE);
     CKoltResult executed(pStatement->Execute());
     if (executed.IsError()) {
       const LONG nError = executed.GetCode();
@@ -545,6 +548,12 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       return finish(7);
     }
     if (executed.GetCode() == 100) return finish(rowGone());
+    if (IsUndoneSeveralRowChange(executed.GetCode(), executed.GetSqlState())) {
+      CString strCount, strText = EngineString(IDS_ENG_CHANGE_UNDONE);
+      strText.Replace("%1", FormatRowCount(strCount, executed.GetRowCount()));
+      tell(strText, MB_OK | MB_ICONEXCLAMATION);
+      return finish(7);
+    }
     if (executed.GetCode() != 0) {
       if (req.bShowMessages) {
         ReportSqlError(executed.Get());

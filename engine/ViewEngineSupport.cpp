@@ -44,7 +44,11 @@ LONG CKoltResult::GetRowCount() {
   return IASqlStatus(m_result.m_lpDispatch, FALSE).GetRowCount();
 }
 
-void CKoltResult::Show() { AfxMessageBox(GetDescription(), MB_OK); }
+void CKoltResult::Show() {
+  // A log-on the user cancelled needs no message.
+  if (IsError() && GetCode() == KoltDispatch::kErrUserInfoCancelled) return;
+  AfxMessageBox(GetDescription(), MB_OK);
+}
 
 VyrControlKind ControlKindOf(const CObject* pOb) {
   if (!pOb) return VyrControlKind::none;

@@ -178,7 +178,8 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
   CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
   const INT_PTR n = pCtrl ? INT_PTR(pCtrl->m_valueColumns.size()) : 0;
-  const INT_PTR c = pRecord ? pRecord->m_nBoundColumn : 1;
+  // A value column below 1 (read from a form file) counts as the first.
+  const INT_PTR c = pRecord && pRecord->m_nBoundColumn >= 1 ? pRecord->m_nBoundColumn : 1;
   // The position of the text in value list c, or -1.
   auto positionIn = [&](INT_PTR nList) {
     if (nList < 1 || nList > n) return INT_PTR(-1);
@@ -337,6 +338,9 @@ void COrlundView::ClearControls(int nAll) {
     }
     if (pColumn->IsBound()) pColumn->ClearValue();
   }
+  // The cursor no longer stands on a row the form shows: an Update or
+  // Delete after Clear must not reach the row shown before it.
+  m_bCursorForUpdate = FALSE;
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
   m_bRowInserted = FALSE;
@@ -403,8 +407,15 @@ void COrlundView::EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt) {
 void COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
   if (m_nPendingChanges < 1 || !m_pConnection) return;
   if (!bRollback) {
+    // A commit can wait for other users' locks: the busy state shows meanwhile.
+    CBusyIndicator busy(m_pConnection, CString());
     CKoltResult committed(m_pConnection->Commit());
-    if (committed.IsError()) committed.Show();
+    busy.End();
+    if (committed.IsError()) {
+      // The unit of work is gone with its cursor: the form forgets both.
+      if (IsUnitOfWorkLost(committed.GetCode())) Rollback();
+      committed.Show();
+    }
     if (m_pServer && m_pServer->GetServerType() == 15) m_bCursorForUpdate = FALSE;
   } else {
     if (m_nPendingChanges > 1 && !bNoPrompt) {

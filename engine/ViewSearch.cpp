@@ -61,7 +61,8 @@ void COrlundView::GetControlValue(CString& strValue, CCorvelOb* pOb, const CStri
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
   CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
   const INT_PTR n = pCtrl ? INT_PTR(pCtrl->m_valueColumns.size()) : 0;
-  INT_PTR c = pRecord ? pRecord->m_nBoundColumn : 1;
+  // A value column below 1 (read from a form file) counts as the first.
+  INT_PTR c = pRecord && pRecord->m_nBoundColumn >= 1 ? pRecord->m_nBoundColumn : 1;
   const BOOL bExplicit = HasListSource(pCtrl, IDS_SOURCE_EXPLICIT);
   if (IFormGridWindow* pGrid = FormGridOf(pOb)) {
     // The grid's own columns: its value column, or the one of that name.
@@ -393,7 +394,10 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       } else {
         CString strInline = strLiteral;
         if (IsGraphicSqlType(pColumn->GetSqlType())) strInline = "G" + strInline;
-        if (m_bDecryptionPassword && pColumn->IsQuoted()) strInline = "ENCRYPT(" + strInline + ")";
+        // Only columns that hold encrypted bytes compare with an encrypted
+        // value, as the select list decrypts only those.
+        if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())
+          strInline = "ENCRYPT(" + strInline + ")";
         strWhere += strInline;
       }
       pColumn->SetSearchParameter(strLiteral);
