@@ -16,7 +16,7 @@
 
 namespace {
 
-enum : UINT { IDS_CLOSE_FIELDS_NOT_WRITTEN = 33985 };
+enum : UINT { IDS_CLOSE_FIELDS_NOT_WRITTEN = 33997 };
 
 // A grid's held row (a new row, or an edited one) goes to its data source
 // as leaving the row sends it; then the grid's pending rows are written

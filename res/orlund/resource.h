@@ -594,4 +594,4 @@
 #define IDC_ROWEDIT_CLEAR            10199
 #define IDC_ROWEDIT_RESTORE          10202
 // Closing a form whose fields hold typed values not yet written.
-#define IDS_CLOSE_FIELDS_NOT_WRITTEN  33985
+#define IDS_CLOSE_FIELDS_NOT_WRITTEN  33997
