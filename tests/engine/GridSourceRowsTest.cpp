@@ -17,6 +17,7 @@ enum { kId = 0, kPrice = 1, kQty = 2, kTotal = 3 };
 class GridSourceRowsTest : public GridSourceFixture {
 protected:
   void TearDown() override {
+    if (m_source) ExpectConsistent(*m_source, "the test's last step");
     m_source.reset();
     GridSourceFixture::TearDown();
   }
@@ -38,7 +39,9 @@ protected:
   std::string Typed(int nColumn, long nRow) { return RowTexts(*m_source, nRow)[size_t(nColumn)]; }
   int Type(long nRow, const std::vector<std::pair<int, const char*>>& edits) {
     CStringArray texts = EditTexts(*m_source, nRow, edits);
-    return m_source->UpdateRowValues(nRow, texts, FALSE);
+    const int n = m_source->UpdateRowValues(nRow, texts, FALSE);
+    ExpectConsistent(*m_source, "a row edit");
+    return n;
   }
   // The IDs of the displayed rows.
   std::string ShownIds() {
