@@ -207,6 +207,7 @@ int CGridDataSource::CheckNewFormulas(CGridRow* pRow, long nRow, const CStringAr
 
 void CGridDataSource::RemoveColumnFormulas(int nColumn) {
   const int nSaveMode = GetSaveMode();
+  BOOL bFreed = FALSE;
   for (long i = 0; i < m_nRowsDisplayed && i < m_displayMap.GetSize(); ++i) {
     CGridRow* pRow = GetRowAt(i);
     if (!pRow) continue;
@@ -227,6 +228,7 @@ void CGridDataSource::RemoveColumnFormulas(int nColumn) {
         m_changedRows.RemoveAt(nCopy);
         CGridRow::Free(pRow);
         --m_nUpdated;
+        bFreed = TRUE;
       }
     } else if (pFetched != pRow) {
       for (INT_PTR f = m_formulaRows.GetSize() - 1; f >= 0; --f)
@@ -234,6 +236,8 @@ void CGridDataSource::RemoveColumnFormulas(int nColumn) {
       pFetched->RemoveFormula(nColumn);
     }
   }
+  // Formulas of other columns that read a freed copy read its row now.
+  if (bFreed) RelinkFormulas();
   SaveFormulaRows();
 }
 

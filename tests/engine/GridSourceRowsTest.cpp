@@ -143,6 +143,21 @@ TEST_P(GridSourceRowsTest, ReplaceAllDropsOnlyCopiesWithoutFormulas) {
   EXPECT_EQ(Shown(kTotal, 0), "2.00");
 }
 
+// Removing a column's formulas frees the edited copies that only they
+// made: formulas of other columns that read such a copy read its row then.
+TEST_P(GridSourceRowsTest, RemovedColumnFormulasLeaveNoReaderOfAFreedCopy) {
+  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
+  ASSERT_NE(OpenOrders(0), nullptr);
+  ASSERT_EQ(Type(1, {{kQty, "5"}, {kTotal, "=[PRICE]*2"}}), 0);
+  ASSERT_EQ(Type(1, {{kQty, "2"}}), 0);  // only the formula is left as a change
+  ASSERT_EQ(Type(0, {{kPrice, "=[QTY:2]"}}), 0);
+  m_source->RemoveColumnFormulas(kTotal);
+  ExpectConsistent(*m_source, "removing the column's formulas");
+  EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
+  ASSERT_EQ(Type(2, {{kQty, "=[PRICE:1]+1"}}), 0);
+  EXPECT_EQ(Shown(kQty, 2), "3");
+}
+
 // Deleting a row that formulas read takes those formulas away: each cell
 // they read forgets them, also in rows other than the deleted one.
 TEST_P(GridSourceRowsTest, DeletedRowTakesTheFormulasThatReadIt) {
