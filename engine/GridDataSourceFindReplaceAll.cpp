@@ -249,7 +249,10 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     const BOOL bBitData = d.IsForBitData() && d.GetLobKind() == -1;
     if (!bNull && !bBitData) {
       CRuleDataTypeOb converter;
-      if (!converter.NormalizeDateTime(d.GetSqlType(), strText, FALSE)) return FALSE;
+      if (!converter.NormalizeDateTime(d.GetSqlType(), strText, TRUE)) {
+        ValidateReplacement(strText, Descriptor(c));  // says why
+        return FALSE;
+      }
     }
     return m_pView->SetParameterValue(variables[nVariable]->m_lpDispatch, scratch[nVariable].get(), strText, bNull,
                                       bBitData);
@@ -431,12 +434,15 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     EndWork(FALSE);
     return FALSE;
   }
+  BOOL bFormulasDropped = FALSE;
   auto applyCells = [&]() {
     for (auto& [nAt, rowCells] : applied) {
       CGridRow* pRow = GetRowAt(nAt);
       if (!pRow) continue;
       if (nSaveMode == 2) {
         pRow->FreeFormulas();
+        TrackFormulaRow(pRow);
+        bFormulasDropped = TRUE;
         for (auto& [c, cell] : rowCells) {
           const CColumnDescriptor& d = m_columns[Descriptor(c)];
           const CColumnLayout* pLayout = Layout(c);
@@ -481,6 +487,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     }
     if (bCommit) {
       applyCells();
+      if (bFormulasDropped) SaveFormulaRows();
       EndWork(FALSE);
     } else {
       EndWork(TRUE);

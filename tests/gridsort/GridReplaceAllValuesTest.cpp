@@ -100,6 +100,23 @@ TEST_P(GridReplaceAllValuesTest, RefusedValuesSayWhy) {
   }
 }
 
+// Save mode 2: a date that names no day is refused with the same message
+// when it is bound (the last match: no question whether to go on).
+TEST_P(GridReplaceAllValuesTest, RefusedDateWhenWrittenSaysWhy) {
+  enum { kId, kDate };
+  Exec("CREATE TABLE " + T("T21") + " (ID INTEGER NOT NULL PRIMARY KEY, D DATE)");
+  Exec("INSERT INTO " + T("T21") + " VALUES (1,'2024-01-05')");
+  ASSERT_TRUE(OpenGridForm("table OWNER.T21 primary ID:INTEGER D:DATE?", "T21.ID T21.D"));
+  m_source = MakeSource("SELECT ID, D FROM OWNER.T21 ORDER BY ID", 2);
+  ASSERT_TRUE(m_source->Open(TRUE));
+  const auto before = RowTexts(*m_source, 0);
+  ExpectMessageBox(IDOK, "必須具有有效的日期格式");
+  EXPECT_FALSE(ReplaceInColumn(kDate, 0, "2024", "20x4"));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(RowTexts(*m_source, 0), before);
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("T21") + " WHERE D IS NULL")[0][0], "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridReplaceAllValuesTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
