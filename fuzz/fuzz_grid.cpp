@@ -215,9 +215,31 @@ void Step(CGridDataSource& source, CGridCtrlAttributes& record, Input& in, int& 
   }
 }
 
+int RunInput(const uint8_t* data, size_t size);
+
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// The program starts before the first input, and one input of every step
+// runs once, so that what the libraries keep for the process (fonts,
+// caches) is not taken for a leak of an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TheProgram();
+  uint8_t warm[256];
+  for (size_t i = 0; i < sizeof warm; ++i) warm[i] = uint8_t(i * 7 + 3);
+  warm[0] = 6;
+  RunInput(warm, sizeof warm);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return RunInput(data, size); }
+
+// What libraries we do not own keep until the process ends (the fonts Qt
+// looks up, the sound server's context) is no finding of this target.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libpulse.so\n"; }
+
+namespace {
+
+int RunInput(const uint8_t* data, size_t size) {
   Program* pProgram = TheProgram();
   Input in{data, size};
   ResetTable(*pProgram, in.Next() % 24);
@@ -255,3 +277,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CModalResponder::Clear();
   return 0;
 }
+
+}  // namespace
