@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -122,6 +123,7 @@ long RowOf(CGridDataSource& source, Input& in) {
 
 void Step(CGridDataSource& source, CGridCtrlAttributes& record, Input& in, int& nNextId) {
   const uint8_t op = in.Next();
+  if (std::getenv("FUZZ_GRID_TRACE")) std::fprintf(stderr, "op %d (%zu bytes left)\n", op % 15, in.n);
   switch (op % 15) {
     case 0:
     case 1: {  // one or two cells of a row typed
@@ -260,6 +262,10 @@ int RunInput(const uint8_t* data, size_t size) {
       for (int nSteps = 0; in.n > 0 && nSteps < 64; ++nSteps) {
         QueueAnswers(in);
         Step(*source, record, in, nNextId);
+        if (std::getenv("FUZZ_GRID_TRACE"))
+          std::fprintf(stderr, "step %d: %ld shown, %ld updated, %ld inserted, %ld deleted\n", nSteps,
+                       source->GetDisplayedRowCount(), source->GetUpdatedRowCount(), source->GetInsertedRowCount(),
+                       source->GetDeletedRowCount());
         const CString strWhy = source->CheckConsistency();
         if (!strWhy.IsEmpty()) {
           std::fprintf(stderr, "fuzz_grid: inconsistent after step %d: %s\n", nSteps, strWhy.GetString());
