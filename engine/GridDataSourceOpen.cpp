@@ -135,7 +135,9 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
           CKoltResult committed(m_pConnection->Commit());
           m_bClosedByCommit = TRUE;
         }
-        LockTable(m_pConnection);
+        // The lock goes where the writes go: on a connection of the grid's
+        // own (LOB columns) it would keep Update All waiting on itself.
+        LockTable(ViewConnection());
       }
       CBusyIndicator busy(m_pConnection, CString());
       CKoltResult opened(m_pStatement->Open());

@@ -38,4 +38,8 @@ public:
   CString m_strAssociation;
   std::shared_ptr<CStringArray> m_pValues;
   std::shared_ptr<CStringArray> m_pExtensions;
+  // The column a grid handed this layout out for (its data source's
+  // column), so that a layout edited and given back finds its column
+  // whatever its heading became; -1 when none.
+  int m_nSourceColumn = -1;
 };

@@ -48,7 +48,15 @@ public:
   CStringArray m_variableNames;
   CStringArray m_variableValues;
   BOOL m_bShowOnlyMatchingRows = TRUE;
-  LONG m_displayValues[13] = {};
+  // The grid's display values, in this order; the first says whether the
+  // others are the grid's (a form saved from a live grid, or a grid that
+  // changed them), else the grid keeps its own defaults.
+  enum DisplayValue {
+    kDisplayOption, kAllowHints, kEditBorder, kSmartAlign, kItemTextColor, kWindowColor, kLockedRowsColor,
+    kMatchedRowsColor, kFormulasColor, kColumnHeaderTextColor, kColumnHeaderBackColor, kEnhancedHeaders,
+    kThreeDLook, kDisplayValueCount
+  };
+  LONG m_displayValues[kDisplayValueCount] = {};
   LONG m_nPushStyle = 0;
   CString m_strFormTitle;
   std::unique_ptr<LOGFONT> m_pFormTitleFont;
@@ -56,6 +64,11 @@ public:
   BOOL m_bEnhancedStatusBar = FALSE;
   BOOL m_bDrawStripe = FALSE;
   COLORREF m_crGridLines = 0;
+  // The order the grid shows its columns in, moved by the user: display
+  // position -> column of the record (and of the data source). Empty, or
+  // of another size than the columns, shows them in the record's order.
+  // It lives as long as the column layouts.
+  std::vector<int> m_columnDisplayOrder;
 
   // Pairs of variable names and values (the shorter list rules).
   int GetVariableCount() const;

@@ -20,14 +20,36 @@ namespace {
 
 HCURSOR g_hGridCursor = nullptr;
 
+// The height of a font's text cell in pixels.
+int GridFontHeight(CFont& font) {
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CFont* pOld = dc.SelectObject(&font);
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  dc.SelectObject(pOld);
+  return int(tm.tmHeight);
+}
+
 void DefaultGridFont(CFont& font, int nHeight, const char* pszFace) {
   LOGFONT lf{};
   lf.lfHeight = nHeight;
   lf.lfCharSet = DEFAULT_CHARSET;
-  if (pszFace)
+  if (pszFace) {
     snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", pszFace);
-  else
+  } else {
     GridMessageFontFace(lf);
+    // Chinese text is unreadable below the size of the message font the
+    // dialogs use: the grid's default is never smaller than that font.
+    NONCLIENTMETRICS metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0)) {
+      CFont wanted, message;
+      wanted.CreateFontIndirect(&lf);
+      message.CreateFontIndirect(&metrics.lfMessageFont);
+      if (GridFontHeight(message) > GridFontHeight(wanted)) lf.lfHeight = metrics.lfMessageFont.lfHeight;
+    }
+  }
   font.CreateFontIndirect(&lf);
 }
 
@@ -96,6 +118,7 @@ CLCGrid::~CLCGrid() {
   if (m_pAttributes && m_pAttributes->m_pColumnLayouts && !m_bRowsHandedOn) {
     for (CColumnLayout& layout : *m_pAttributes->m_pColumnLayouts) layout.FreeValueMaps();
     m_pAttributes->m_pColumnLayouts.reset();
+    m_pAttributes->m_columnDisplayOrder.clear();
   }
   m_pColumnLayouts = nullptr;
 }
@@ -158,10 +181,30 @@ int CLCGrid::GetColumnCount() {
     m_pColumnLayouts = m_pAttributes->m_pColumnLayouts.get();
   size_t nCount = m_pColumnLayouts ? m_pColumnLayouts->size() : 0;
   if (m_columnOrder.size() != nCount) {
-    m_columnOrder.resize(nCount);
-    for (size_t i = 0; i < nCount; ++i) m_columnOrder[i] = int(i);
+    // A window made again over the record shows the order the user left.
+    const std::vector<int>* pKept = m_pAttributes ? &m_pAttributes->m_columnDisplayOrder : nullptr;
+    if (pKept && IsColumnPermutation(*pKept, nCount)) {
+      m_columnOrder = *pKept;
+    } else {
+      m_columnOrder.resize(nCount);
+      for (size_t i = 0; i < nCount; ++i) m_columnOrder[i] = int(i);
+    }
   }
   return int(nCount);
+}
+
+BOOL CLCGrid::IsColumnPermutation(const std::vector<int>& order, size_t nCount) {
+  if (order.size() != nCount) return FALSE;
+  std::vector<bool> seen(nCount, false);
+  for (int n : order) {
+    if (n < 0 || size_t(n) >= nCount || seen[size_t(n)]) return FALSE;
+    seen[size_t(n)] = true;
+  }
+  return TRUE;
+}
+
+void CLCGrid::StoreColumnOrder() {
+  if (m_pAttributes) m_pAttributes->m_columnDisplayOrder = m_columnOrder;
 }
 
 CColumnLayout* CLCGrid::GetLayout(int nColumn) {
@@ -326,7 +369,56 @@ void CLCGrid::TakeRecordSettings(CDC*) {
     m_bRestrictInput = m_pAttributes->m_bRestrictInput;
     m_bResetFormulas = m_pAttributes->m_bResetFormulas;
     RowHeader(m_pAttributes->m_nRowHeader);
+    TakeRecordDisplay();
   }
+}
+
+void CLCGrid::TakeRecordDisplay() {
+  if (!m_pAttributes || !m_pAttributes->m_displayValues[CGridCtrlAttributes::kDisplayOption]) return;
+  const CGridCtrlAttributes& r = *m_pAttributes;
+  auto value = [&](int i) { return r.m_displayValues[i]; };
+  auto color = [&](int i) { return COLORREF(r.m_displayValues[i]); };
+  AllowHints(value(CGridCtrlAttributes::kAllowHints) != 0);
+  EditBorder(value(CGridCtrlAttributes::kEditBorder) != 0);
+  SmartAlign(value(CGridCtrlAttributes::kSmartAlign) != 0);
+  ItemFontColor(color(CGridCtrlAttributes::kItemTextColor));
+  WindowColor(color(CGridCtrlAttributes::kWindowColor));
+  m_hEditBrush.DeleteObject();
+  m_hEditBrush.CreateSolidBrush(m_clrWindow);
+  LockedRowsColor(color(CGridCtrlAttributes::kLockedRowsColor));
+  MatchedRowsColor(color(CGridCtrlAttributes::kMatchedRowsColor));
+  FormulasColor(color(CGridCtrlAttributes::kFormulasColor));
+  ColHeadersColor(color(CGridCtrlAttributes::kColumnHeaderTextColor));
+  BackColHeadersColor(color(CGridCtrlAttributes::kColumnHeaderBackColor), FALSE);
+  ShowEnhHeaders(value(CGridCtrlAttributes::kEnhancedHeaders) != 0);
+  ThreeDLook(value(CGridCtrlAttributes::kThreeDLook) != 0);
+  PushStyle(int(r.m_nPushStyle));
+  DrawStripe(r.m_bDrawStripe != 0);
+  HasEnhStatusBar(r.m_bEnhancedStatusBar != 0);
+  GridLinesColor(r.m_crGridLines);
+}
+
+void CLCGrid::StoreDisplayInRecord() {
+  if (!m_pAttributes) return;
+  CGridCtrlAttributes& r = *m_pAttributes;
+  LONG* v = r.m_displayValues;
+  v[CGridCtrlAttributes::kDisplayOption] = TRUE;
+  v[CGridCtrlAttributes::kAllowHints] = m_bAllowHints;
+  v[CGridCtrlAttributes::kEditBorder] = m_bEditBorder;
+  v[CGridCtrlAttributes::kSmartAlign] = m_bSmartAlign;
+  v[CGridCtrlAttributes::kItemTextColor] = LONG(m_clrItemText);
+  v[CGridCtrlAttributes::kWindowColor] = LONG(m_clrWindow);
+  v[CGridCtrlAttributes::kLockedRowsColor] = LONG(m_clrLockedRows);
+  v[CGridCtrlAttributes::kMatchedRowsColor] = LONG(m_clrMatchedRows);
+  v[CGridCtrlAttributes::kFormulasColor] = LONG(m_clrFormulas);
+  v[CGridCtrlAttributes::kColumnHeaderTextColor] = LONG(m_clrHeaderText);
+  v[CGridCtrlAttributes::kColumnHeaderBackColor] = LONG(m_clrHeaderBack);
+  v[CGridCtrlAttributes::kEnhancedHeaders] = m_bEnhHeaders;
+  v[CGridCtrlAttributes::kThreeDLook] = m_bThreeDLook;
+  r.m_nPushStyle = m_nPushStyle;
+  r.m_bDrawStripe = m_bDrawStripe;
+  r.m_bEnhancedStatusBar = m_bEnhStatusBar;
+  r.m_crGridLines = m_clrGridLines;
 }
 
 // The cell editor's colours: the grid's cell text on its window colour.

@@ -215,6 +215,18 @@ public:
   void SetShowRowHeader(BOOL b);
   int GetRowHeaderMode() const { return m_bRowHeader + m_bRowNumbers; }
   static void SetSharedCursor(HCURSOR hCursor);
+  // The record's display values (colours, hints, edit border, header and
+  // selection styles, stripe, grid lines, enhanced status line) become the
+  // grid's when the record says they are meant for it; StoreDisplayInRecord
+  // writes the grid's live ones back and says so, so that a window made
+  // again over the record looks the same.
+  void TakeRecordDisplay();
+  void StoreDisplayInRecord();
+  // The first paint took the record's settings: only from then on are the
+  // live settings the grid's (before it, they are the defaults).
+  BOOL HasRecordSettings() const { return m_bInitialized; }
+  // TRUE when order shows each of nCount columns once.
+  static BOOL IsColumnPermutation(const std::vector<int>& order, size_t nCount);
 
   // ---- drawing ----
   // Mode 1 the screen's off-screen bitmap; 0 and 2 an owner's device
@@ -397,6 +409,9 @@ private:
   void ShowHint(const CPoint& ptClient);
   void ShowStatus(UINT nId, CString* pSaved);
   void MoveColumn(int nFrom, int nTo);
+  // The display order into the record, which saving and a window made
+  // again read.
+  void StoreColumnOrder();
   void ShowStatusText(const CString& strText);
   int ShowRefused(int nResult, long nRow);
   // The display position of a data source column.

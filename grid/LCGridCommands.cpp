@@ -177,6 +177,7 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
       dlg.GetCurrentFont(&lf);
       if (lf.lfHeight < -32) lf.lfHeight = -32;
       (bHeader ? m_clrHeaderText : m_clrItemText) = dlg.GetColor();
+      StoreDisplayInRecord();
       if (bHeader) {
         SetColumnFont(&lf);
         if (m_pAttributes) m_pAttributes->m_pColumnFont = std::make_unique<LOGFONT>(lf);

@@ -617,6 +617,7 @@ void CLCGrid::MoveColumn(int s, int d) {
   m_columnOrder.erase(m_columnOrder.begin() + s);
   int nNew = d > s ? d - 1 : d;
   m_columnOrder.insert(m_columnOrder.begin() + nNew, nMoved);
+  StoreColumnOrder();
   // Anchored columns stay a run at the left.
   BOOL bRun = Lay(0).m_bLocked;
   for (int i = 0; i < nCols; ++i) {

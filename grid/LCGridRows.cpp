@@ -274,18 +274,25 @@ void CLCGrid::GetColumnLayout(std::vector<CColumnLayout>& out) {
   int nCols = GetColumnCount();
   if (!nCols) return;
   out.resize(size_t(nCols));
-  for (int c = 0; c < nCols; ++c) out[size_t(c)] = Lay(c);
+  for (int c = 0; c < nCols; ++c) {
+    out[size_t(c)] = Lay(c);
+    out[size_t(c)].m_nSourceColumn = Src(c);
+  }
 }
 
 // The new layouts keep the grid's display order unless the caller moved
-// them: each is matched to its column by heading.
+// them: each is matched to the column it was handed out for, else (a
+// layout made elsewhere) to its column by heading.
 void CLCGrid::SetColumnLayout(const std::vector<CColumnLayout>& layouts) {
   int nCols = GetColumnCount();
   if (!nCols || int(layouts.size()) != nCols) return;
   std::vector<int> order;
   BOOL bSelectionMoved = FALSE;
   for (int i = 0; i < nCols; ++i) {
-    int nSource = -1;
+    const int nGiven = layouts[size_t(i)].m_nSourceColumn;
+    int nSource = nGiven >= 0 && nGiven < nCols && std::find(order.begin(), order.end(), nGiven) == order.end()
+                      ? nGiven
+                      : -1;
     for (int s = 0; s < nCols && nSource < 0; ++s)
       if ((*m_pColumnLayouts)[size_t(s)].m_strHeading == layouts[size_t(i)].m_strHeading &&
           std::find(order.begin(), order.end(), s) == order.end())
@@ -312,9 +319,11 @@ void CLCGrid::SetColumnLayout(const std::vector<CColumnLayout>& layouts) {
   for (int i = 0; i < nCols; ++i) {
     CColumnLayout& target = (*m_pColumnLayouts)[size_t(order[size_t(i)])];
     target = layouts[size_t(i)];
+    target.m_nSourceColumn = -1;
     if (target.m_nWidth == -1) target.m_nWidth = m_nMinColWidth;
   }
   m_columnOrder = order;
+  StoreColumnOrder();
   UpdateHScrollBar();
   Invalidate(FALSE);
 }

@@ -177,6 +177,8 @@ BOOL ReadGridBlock(const CXmlElement* pForm, CFseDefinition& d) {
   n = LONG(d.m_crGridLines);
   ReadOptionalNumber(pForm, "GRIDLINESCOLOR", n);
   d.m_crGridLines = COLORREF(n);
+  // The file keeps a grid's display values: the grid is to show them.
+  d.m_displayValues[CFseDefinition::kDisplayOption] = TRUE;
   return TRUE;
 }
 

@@ -15,6 +15,7 @@
 #include "formmodel/GridCtrl.h"
 #include "formmodel/Table.h"
 #include "formmodel/VwObs.h"
+#include "grid/LCGrid.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
@@ -39,6 +40,62 @@ CGridCtrlAttributes* GridRecordOf(COrlundView& view) {
   for (INT_PTR i = 0; i < view.GetObCount(); ++i)
     if (auto* pCtrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(view.GetOb(i)))) return &pCtrl->GetRecord();
   return nullptr;
+}
+
+// The saved form lists its columns in the order the grid shows them, so
+// that it opens as it was left: names, layouts and each saved formula row's
+// values and expressions move together.
+void PutColumnsInShownOrder(CFseDefinition& d, const std::vector<int>& order) {
+  const size_t n = size_t(d.m_columnNames.GetSize());
+  if (!CLCGrid::IsColumnPermutation(order, n)) return;
+  CStringArray names;
+  for (size_t i = 0; i < n; ++i) names.Add(d.m_columnNames[INT_PTR(order[i])]);
+  d.m_columnNames.Copy(names);
+  if (d.m_pColumnLayouts && d.m_pColumnLayouts->size() == n) {
+    std::vector<CColumnLayout> layouts;
+    for (size_t i = 0; i < n; ++i) layouts.push_back((*d.m_pColumnLayouts)[size_t(order[i])]);
+    *d.m_pColumnLayouts = std::move(layouts);
+  }
+  // Each saved row: n values, then n expressions, in the record's order.
+  const INT_PTR nBlock = INT_PTR(2 * n);
+  if (nBlock == 0 || d.m_formulaCells.GetSize() % nBlock != 0) return;
+  CStringArray cells;
+  for (INT_PTR b = 0; b < d.m_formulaCells.GetSize(); b += nBlock)
+    for (INT_PTR half = 0; half < 2; ++half)
+      for (size_t i = 0; i < n; ++i) cells.Add(d.m_formulaCells[b + half * INT_PTR(n) + INT_PTR(order[i])]);
+  d.m_formulaCells.Copy(cells);
+}
+
+// What the user sees in the grid window, in place of what its record held
+// when the form was made: options, colours, fonts and styles.
+void TakeLiveGridSettings(CFseDefinition& d, CLCGrid& grid) {
+  d.m_bReadOnly = !grid.IsAllowEdit();
+  d.m_bTypeReplace = grid.TypeReplace(-1);
+  d.m_bRestrictInput = grid.RestrictInput(-1);
+  d.m_bResetFormulas = grid.ResetFormulas(-1);
+  d.m_bGridShown = grid.GridShow(-1);
+  d.m_nRowHeader = grid.RowHeader(-1);
+  LONG* v = d.m_displayValues;
+  v[CFseDefinition::kDisplayOption] = grid.SettingsValid(-1);
+  v[CFseDefinition::kAllowHints] = grid.AllowHints(-1);
+  v[CFseDefinition::kEditBorder] = grid.EditBorder(-1);
+  v[CFseDefinition::kSmartAlign] = grid.SmartAlign(-1);
+  v[CFseDefinition::kItemTextColor] = LONG(grid.GetTextColor());
+  v[CFseDefinition::kWindowColor] = LONG(grid.WindowColor(COLORREF(-1)));
+  v[CFseDefinition::kLockedRowsColor] = LONG(grid.LockedRowsColor(COLORREF(-1)));
+  v[CFseDefinition::kMatchedRowsColor] = LONG(grid.MatchedRowsColor(COLORREF(-1)));
+  v[CFseDefinition::kFormulasColor] = LONG(grid.FormulasColor(COLORREF(-1)));
+  v[CFseDefinition::kColumnHeaderTextColor] = LONG(grid.ColHeadersColor(COLORREF(-1)));
+  v[CFseDefinition::kColumnHeaderBackColor] = LONG(grid.BackColHeadersColor(COLORREF(-1), FALSE));
+  v[CFseDefinition::kEnhancedHeaders] = grid.ShowEnhHeaders(-1);
+  v[CFseDefinition::kThreeDLook] = grid.ThreeDLook(-1);
+  d.m_nPushStyle = grid.PushStyle(-1);
+  d.m_bEnhancedStatusBar = grid.HasEnhStatusBar(-1);
+  d.m_bDrawStripe = grid.DrawStripe(-1);
+  d.m_bAllowEdit = grid.IsAllowEdit();
+  d.m_crGridLines = grid.GridLinesColor(COLORREF(-1));
+  grid.GetColumnFont(&d.m_columnFont);
+  grid.GetItemFont(&d.m_itemFont);
 }
 
 // Writes the bytes to a file beside the path and renames it over the path.
@@ -141,6 +198,7 @@ void COrlundView::FillFseDefinition(CFseDefinition& d) {
     d.m_columnNames.Copy(g.m_columnNames);
     if (g.m_pColumnLayouts) d.m_pColumnLayouts = std::make_unique<std::vector<CColumnLayout>>(*g.m_pColumnLayouts);
     d.m_formulaCells.Copy(g.m_formulaCells);
+    PutColumnsInShownOrder(d, g.m_columnDisplayOrder);
     d.m_variableNames.Copy(g.m_variableNames);
     d.m_variableValues.Copy(g.m_variableValues);
     d.m_filterConditions = g.m_filterConditions;
@@ -151,6 +209,8 @@ void COrlundView::FillFseDefinition(CFseDefinition& d) {
     d.m_bEnhancedStatusBar = g.m_bEnhancedStatusBar;
     d.m_bDrawStripe = g.m_bDrawStripe;
     d.m_crGridLines = g.m_crGridLines;
+    CLCGrid* pWnd = GetGridCtrl();
+    if (pWnd && pWnd->HasRecordSettings() && pWnd->SettingsValid(-1)) TakeLiveGridSettings(d, *pWnd);
     return;
   }
   d.m_nRowLimit = 0;

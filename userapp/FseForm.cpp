@@ -280,6 +280,15 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
   CSqlIdentifierHelper::MakeUpperUnlessQuoted(strTable, chQuote);
   CRect rcClient(0, 0, 0, 0);
   if (pView->m_hWnd) pView->GetClientRect(&rcClient);
+  // A frame that is not shown yet has not sized its view: the form is laid
+  // out for the frame's client area, which the view fills once shown (the
+  // anchors only follow later changes of that size).
+  if (CFrameWnd* pFrame = pView->m_hWnd ? pView->GetParentFrame() : nullptr) {
+    CRect rcFrame;
+    pFrame->GetClientRect(&rcFrame);
+    if (rcFrame.Width() > rcClient.Width()) rcClient.right = rcClient.left + rcFrame.Width();
+    if (rcFrame.Height() > rcClient.Height()) rcClient.bottom = rcClient.top + rcFrame.Height();
+  }
   CPanelAttributes& panel = GetPanelRecord();
   panel.SetServer(strServer);
   // A form opened from no file is saved under its table's name.
@@ -501,8 +510,12 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
       Prepare(pList, pView, "ListCtrl1");
     }
     ApplyMessageFont(pListOb, pMessageFont);
-    const int nWidth = rcClient.Width() > 300 ? rcClient.Width() + 4 : 300;
-    const int nHeight = rcClient.Height() > 300 ? rcClient.Height() - 4 : 300;
+    // The list or grid fills the window below the title, with the form's
+    // margin on either side and room for the grid's status line below, so
+    // that its scroll bars and status line stay in view.
+    const int nLeft = 2 * 8, nTop = int(1.4 * 32), nBelow = def.m_bGridLayout ? 23 + 10 : 10;
+    const int nWidth = std::max(300, int(rcClient.Width()) - 2 * nLeft);
+    const int nHeight = std::max(300, int(rcClient.Height()) - nTop - nBelow);
     PlaceGeneratedObject(pListOb, 1.4, 2, nWidth, nHeight, pView, &nRight, &nBottom);
     if (def.m_bGridLayout) {
       const CRect rcGrid = pListOb->GetRect();
@@ -540,7 +553,9 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
       }
       pRecord->AddColumn(strColumn, strHeading, UINT(layout.m_nWidth), 0);
       const INT_PTR n = pRecord->GetColumnCount() - 1;
-      pRecord->m_columnFormats[n] = "";
+      // A number column's format text marks it formatted: the grid shows
+      // its values with these decimals and grouping only then.
+      pRecord->m_columnFormats[n] = decimals[size_t(j)] != 0 ? CString("Number") : CString();
       pRecord->m_columnThousands[n] = 1;
       pRecord->m_columnScientific[n] = 0;
       pRecord->m_columnPercentage[n] = 0;

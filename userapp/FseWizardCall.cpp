@@ -76,20 +76,29 @@ void RebuildLayouts(CFseDefinition& definition, CFormWiz& wizard, const CString&
     definition.AddDefaultLayouts(columns);
     return;
   }
-  std::vector<CColumnLayout>& layouts = *definition.m_pColumnLayouts;
-  for (size_t i = layouts.size(); i-- > 0;) {
-    if (FindStringIndex(columns, layouts[i].m_strHeading) < 0) layouts.erase(layouts.begin() + long(i));
-  }
-  CStringArray added;
-  for (int i = 0; i < columns.GetSize(); ++i) {
-    const bool bListed = std::any_of(layouts.begin(), layouts.end(),
-                                     [&](const CColumnLayout& l) { return l.m_strHeading == columns[i]; });
-    if (!bListed) added.Add(columns[i]);
-  }
-  definition.AddDefaultLayouts(added);
+  KeepColumnLayouts(definition, columns);
 }
 
 }  // namespace
+
+void KeepColumnLayouts(CFseDefinition& definition, const CStringArray& columns) {
+  // Layout i belongs to column name i; the heading is the user's text and
+  // names nothing (it may be renamed, or repeat another column's).
+  std::vector<CColumnLayout> kept;
+  kept.reserve(size_t(columns.GetSize()));
+  const std::vector<CColumnLayout>* pOld = definition.m_pColumnLayouts.get();
+  for (INT_PTR i = 0; i < columns.GetSize(); ++i) {
+    const int nOld = FindStringIndex(definition.m_columnNames, columns[i]);
+    if (pOld && nOld >= 0 && size_t(nOld) < pOld->size()) {
+      kept.push_back((*pOld)[size_t(nOld)]);
+    } else {
+      CColumnLayout layout;
+      layout.m_strHeading = columns[i];
+      kept.push_back(layout);
+    }
+  }
+  definition.m_pColumnLayouts = std::make_unique<std::vector<CColumnLayout>>(std::move(kept));
+}
 
 void FillDefinitionFromWizard(CFseDefinition& definition, CFormWiz& wizard, BOOL bDataForm) {
   definition.m_bFormLayout = wizard.IsFormLayout();

@@ -5,11 +5,19 @@
 // finished wizard describes; the stored form itself is never changed here.
 #pragma once
 
+#include "afx/Coll.h"
 #include "afx/String.h"
 #include "win32/WinTypes.h"
 
 class CFormWiz;
 class CFseDefinition;
+
+// The column layouts of a changed grid for its new column list, in that
+// list's order: a column still listed keeps the layout it had (matched by
+// the definition's column names, never by heading), a new one gets a
+// default layout headed by its name. The definition's column names are
+// still the old ones when this runs.
+void KeepColumnLayouts(CFseDefinition& definition, const CStringArray& columns);
 
 // The wizard's answers as a new definition; bDataForm marks a form made by
 // the application's own Edit table command.

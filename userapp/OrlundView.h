@@ -113,6 +113,9 @@ public:
   // ViewGridCommands.cpp, ViewPrinting.cpp) ----
   // The grid window of a generated table form in grid layout, or null.
   CLCGrid* GetGridCtrl();
+  // The grid the grid commands act on: the table form's, else the form's
+  // grid that has the focus.
+  CLCGrid* GetCommandGrid();
   // Runs a grid command code on the table form's grid: its result, 0
   // without a grid.
   int ExecuteGridCommand(int nCode);

@@ -163,7 +163,7 @@ int COrlundView::ExecuteGridCommand(int nCode) {
 }
 
 BOOL COrlundView::IsGridCommandEnabled(int nCode, BOOL* pChecked) {
-  CLCGrid* pGrid = GetGridCtrl();
+  CLCGrid* pGrid = GetCommandGrid();
   if (pChecked) *pChecked = FALSE;
   if (!pGrid) return FALSE;
   const BOOL bEnabled = pGrid->IsCommandEnabled(nCode);
@@ -200,8 +200,21 @@ void COrlundView::RefreshGridAfterPassword() {
   }
 }
 
+// The grid a command of the grid's context menu is for: a table form's
+// grid, else the form's grid that holds the focus (the menu gave it the
+// focus before it opened; its cell editor may hold it too).
+CLCGrid* COrlundView::GetCommandGrid() {
+  if (CLCGrid* pGrid = GetGridCtrl()) return pGrid;
+  CWnd* pFocus = CWnd::GetFocus();
+  for (int nDepth = 0; pFocus && nDepth < 2; ++nDepth, pFocus = pFocus->GetParent()) {
+    if (!IsGridWnd(pFocus) || pFocus->GetParent() != this) continue;
+    return dynamic_cast<CLCGrid*>(pFocus);
+  }
+  return nullptr;
+}
+
 void COrlundView::OnGridCommand(UINT nID) {
-  CLCGrid* pGrid = GetGridCtrl();
+  CLCGrid* pGrid = GetCommandGrid();
   if (nID == viewids::kCmdGridColumns) {
     RunGridColumnsDialog(*this);
     return;
@@ -231,7 +244,7 @@ void COrlundView::OnGridCommand(UINT nID) {
       pGrid->SortColumn(int(ContextIndexOf(pGrid, TRUE)), nID == viewids::kCmdGridSortAscending ? 1 : 2);
       return;
     default:
-      ExecuteGridCommand(pCommand->nRun);
+      pGrid->ExecuteCommand(pCommand->nRun);
       return;
   }
 }

@@ -15,13 +15,15 @@ const AFX_DLGITEM kFindItems[] = {
     {"EDIT", IDC_FINDWHAT, "", 54, 7, 114, 13, kTab | WS_BORDER | WS_GROUP | ES_AUTOHSCROLL, 0},
     {"BUTTON", IDC_WHOLEWORD, "全字拼寫須相符(&W)", 6, 26, 100, 12, kTab | WS_GROUP | BS_AUTOCHECKBOX, 0},
     {"BUTTON", IDC_MATCHCASE, "大小寫須相符(&C)", 6, 42, 100, 12, kTab | BS_AUTOCHECKBOX, 0},
-    {"BUTTON", 0xFFFF, "方向", 107, 26, 61, 28, WS_VISIBLE | BS_GROUPBOX, 0},
-    {"BUTTON", IDC_UP, "向上(&U)", 111, 38, 25, 12, kTab | WS_GROUP | BS_AUTORADIOBUTTON, 0},
-    {"BUTTON", IDC_DOWN, "向下(&D)", 138, 38, 28, 12, WS_VISIBLE | BS_AUTORADIOBUTTON, 0},
+    // The two directions one above the other: side by side their captions
+    // do not fit the group in the Chinese font.
+    {"BUTTON", 0xFFFF, "方向", 107, 22, 61, 40, WS_VISIBLE | BS_GROUPBOX, 0},
+    {"BUTTON", IDC_UP, "向上(&U)", 112, 33, 54, 12, kTab | WS_GROUP | BS_AUTORADIOBUTTON, 0},
+    {"BUTTON", IDC_DOWN, "向下(&D)", 112, 47, 54, 12, WS_VISIBLE | BS_AUTORADIOBUTTON, 0},
     {"BUTTON", IDOK, "找下一個(&F)", 174, 5, 50, 14, kTab | WS_GROUP | BS_DEFPUSHBUTTON, 0},
     {"BUTTON", IDCANCEL, "取消", 174, 23, 50, 14, kTab | BS_PUSHBUTTON, 0},
 };
-const AFX_DLGTEMPLATE kFindTemplate = {0, 30, 73, 230, 62, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, "尋找",
+const AFX_DLGTEMPLATE kFindTemplate = {0, 30, 73, 230, 68, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, "尋找",
                                        nullptr, 0, 0, FALSE, 0, kFindItems, int(std::size(kFindItems)), nullptr};
 const AFX_DLGITEM kReplaceItems[] = {
     {"STATIC", 0xFFFF, "尋找目標(&N)：", 6, 9, 48, 8, WS_VISIBLE | SS_LEFT, 0},

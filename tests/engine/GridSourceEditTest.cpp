@@ -279,6 +279,35 @@ TEST_P(GridSourceEditTest, UpdateAllUnderATableLockKeepsOrReleasesIt) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
 }
 
+// A grid with a large-object column reads through a connection of its own;
+// its table lock still goes on the connection that Update All writes
+// through, else the writes wait on the grid's own lock until they time out.
+TEST_P(GridSourceEditTest, TableLockOfAGridWithLargeObjectsLetsUpdateAllWrite) {
+  Exec("CREATE TABLE " + T("DOCS") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), BODY " +
+       (pg() ? "BYTEA" : "BLOB") + ")");
+  Exec("INSERT INTO " + T("DOCS") + " (ID, NAME) VALUES (1, 'd1'), (2, 'd2')");
+  ASSERT_NE(OpenGridForm("table OWNER.DOCS primary ID:INTEGER NAME:VARCHAR(20)? BODY:BLOB?", "DOCS.ID DOCS.NAME DOCS.BODY"),
+            nullptr);
+  for (const int nLockMode : {1, 2}) {
+    SCOPED_TRACE(nLockMode == 1 ? "share" : "exclusive");
+    const std::string strName = nLockMode == 1 ? "shared" : "exclusive";
+    m_source = MakeSource("SELECT ID, NAME, BODY FROM OWNER.DOCS ORDER BY ID", 0, nLockMode);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    CStringArray texts = EditTexts(*m_source, 0, {{1, strName.c_str()}});
+    ASSERT_EQ(m_source->UpdateRowValues(0, texts, FALSE), 0);
+    CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDOK);
+    ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+    BOOL bCancelled = FALSE;
+    EXPECT_TRUE(ApplyAll(bCancelled));
+    EXPECT_FALSE(bCancelled);
+    EXPECT_EQ(Rows("SELECT NAME FROM " + T("DOCS") + " WHERE ID = 1"), (std::vector<std::vector<std::string>>{{strName}}));
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    ResetMessageBoxes();
+    m_source.reset();
+  }
+}
+
 // An inserted row shows what the server made of it: the generated key and
 // the column's default, for a row written at once and for one written by
 // Update All.

@@ -33,6 +33,34 @@ TEST_P(LCGridRowsTest, ApplyingALayout) {
   EXPECT_FALSE(pGrid->IsAllSelected()) << "the fit's own selection is cleared";
 }
 
+// Headings renamed in the Columns dialog, even to each other's names, keep
+// each column's cells under its own layout.
+TEST_P(LCGridRowsTest, RenamedHeadingsKeepTheirColumns) {
+  MakeEmployees(3);
+  auto* pGrid = OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+  ASSERT_NE(pGrid, nullptr);
+  std::vector<CColumnLayout> layouts;
+  pGrid->GetColumnLayout(layouts);
+  ASSERT_EQ(layouts.size(), 3u);
+  layouts[0].m_strHeading = "CITY";
+  layouts[0].m_nWidth = 44;
+  layouts[2].m_strHeading = "編號";
+  pGrid->SetColumnLayout(layouts);
+  EXPECT_EQ(pGrid->GetLayout(0)->m_strHeading, "CITY");
+  EXPECT_EQ(pGrid->GetLayout(0)->m_nWidth, 44);
+  EXPECT_EQ(Cell(0, 1), "2");
+  EXPECT_EQ(Cell(1, 1), "name2");
+  EXPECT_EQ(Cell(2, 1), "city2");
+  // Moved and renamed at once.
+  pGrid->GetColumnLayout(layouts);
+  std::swap(layouts[0], layouts[2]);
+  layouts[0].m_strHeading = "NAME";
+  pGrid->SetColumnLayout(layouts);
+  EXPECT_EQ(Cell(0, 1), "city2");
+  EXPECT_EQ(Cell(1, 1), "name2");
+  EXPECT_EQ(Cell(2, 1), "2");
+}
+
 // Stepping a selected row stops at both ends and tells when it lands on a
 // deleted row; filter conditions are copied whole.
 TEST_P(LCGridRowsTest, SteppingRowsAndFilterConditions) {

@@ -5,11 +5,13 @@
 // and the object list that lists, opens, modifies and deletes them.
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
@@ -26,6 +28,7 @@
 #include "runtime/VwGridCtrlOb.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ComboBox.h"
+#include "ui/DC.h"
 #include "ui/ListCtrl.h"
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
@@ -36,6 +39,7 @@
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"
+#include "win32/LocaleData.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace table_form_test {
@@ -269,6 +273,231 @@ TEST_P(TableFormTest, GridLayoutMakesOneGridRecordPerTable) {
     EXPECT_EQ(strTemplate, "%Owner.%Name");
     EXPECT_EQ(view->GetObByCode("編輯表格")->GetText(), Owner() + "." + table);
   }
+}
+
+// A generated grid shows each number column in the number format the
+// builder gives it (the scale's decimals, grouping), text as it stands.
+TEST_P(TableFormTest, GeneratedGridFormatsNumberColumns) {
+  struct EnglishLocale {
+    EnglishLocale() { SetLocaleForTesting(0x0409); }
+    ~EnglishLocale() { SetLocaleForTesting(0); }
+  } english;
+  Exec("UPDATE " + m_owner + ".EMPLOYEE SET RATE = 0.5");
+  Commit();
+  COrlundView* view = Generate("EMPLOYEE", TRUE);
+  ASSERT_NE(view, nullptr);
+  auto* pGridOb = dynamic_cast<orlund::CVwGridCtrlOb*>(view->GetObByCode("GridCtrl1"));
+  ASSERT_NE(pGridOb, nullptr);
+  auto* pWnd = dynamic_cast<CLCGrid*>(pGridOb->GetCtrlWnd());
+  ASSERT_NE(pWnd, nullptr);
+  ASSERT_EQ(pWnd->GetRowCount(), 1);
+  const struct {
+    int column;
+    const char* text;
+  } cells[] = {{0, "100,001"}, {1, "Wen-hsiung Lin"}, {2, "73,504.67"}};
+  for (const auto& c : cells) {
+    CString text;
+    int nMatched = 0;
+    pWnd->GetCellText(0, c.column, text, nMatched);
+    EXPECT_EQ(text, c.text) << c.column;
+  }
+  // A FLOAT column takes the locale's decimals.
+  CString text;
+  int nMatched = 0;
+  pWnd->GetCellText(0, 3, text, nMatched);
+  EXPECT_EQ(text, "0.50");
+}
+
+// The live grid window of a generated grid form.
+CLCGrid* GridWindowOf(COrlundView* view) {
+  auto* pGridOb = view ? dynamic_cast<orlund::CVwGridCtrlOb*>(view->GetObByCode("GridCtrl1")) : nullptr;
+  return pGridOb ? dynamic_cast<CLCGrid*>(pGridOb->GetCtrlWnd()) : nullptr;
+}
+
+// A generated grid fills its window below the title, its scroll bar and
+// status line in view, and its Chinese text is as large as the dialogs'.
+TEST_P(TableFormTest, GeneratedGridFillsItsWindowReadably) {
+  // A main window as large as the demo's: the form's frame takes its size.
+  ASSERT_NE(AfxGetMainWnd(), nullptr);
+  AfxGetMainWnd()->MoveWindow(0, 0, 1000, 720);
+  AfxPumpMessages();
+  COrlundView* view = Generate("EMPLOYEE", TRUE);
+  CLCGrid* pGrid = GridWindowOf(view);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->Invalidate(FALSE);
+  pGrid->UpdateWindow();
+  CRect rcView;
+  view->GetClientRect(&rcView);
+  ASSERT_GT(rcView.Width(), 400);
+  const CRect rcGrid = view->GetObByCode("GridCtrl1")->GetRect();
+  const CRect rcStatus = view->GetObByCode("StatusBarForGrid")->GetRect();
+  EXPECT_LE(rcGrid.right, rcView.right);
+  EXPECT_GE(rcGrid.right, rcView.right - 32);
+  EXPECT_LE(rcStatus.bottom, rcView.bottom);
+  EXPECT_GE(rcStatus.bottom, rcView.bottom - 32);
+
+  auto cellHeight = [&](const LOGFONT& lf) {
+    CFont font;
+    font.CreateFontIndirect(&lf);
+    CClientDC dc(pGrid);
+    CFont* pOld = dc.SelectObject(&font);
+    TEXTMETRIC tm{};
+    dc.GetTextMetrics(&tm);
+    dc.SelectObject(pOld);
+    return int(tm.tmHeight);
+  };
+  NONCLIENTMETRICS metrics{};
+  metrics.cbSize = sizeof metrics;
+  ASSERT_TRUE(::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+  const int nMessage = cellHeight(metrics.lfMessageFont);
+  LOGFONT item{}, header{};
+  pGrid->GetItemFont(&item);
+  pGrid->GetColumnFont(&header);
+  EXPECT_GE(cellHeight(item), nMessage);
+  EXPECT_GE(cellHeight(header), nMessage);
+}
+
+// A saved grid's display settings (colours, styles, stripe, grid lines)
+// are the grid's when the form opens again; saving takes what the grid
+// shows at that moment, not what the form was made with.
+TEST_P(TableFormTest, GridDisplaySettingsAreShownAndSavedLive) {
+  CFseDefinition def;
+  def.m_bFormLayout = FALSE;
+  def.m_bGridLayout = TRUE;
+  LONG* v = def.m_displayValues;
+  v[CFseDefinition::kDisplayOption] = TRUE;
+  v[CFseDefinition::kAllowHints] = FALSE;
+  v[CFseDefinition::kEditBorder] = FALSE;
+  v[CFseDefinition::kSmartAlign] = TRUE;
+  v[CFseDefinition::kItemTextColor] = LONG(RGB(0, 0, 128));
+  v[CFseDefinition::kWindowColor] = LONG(RGB(250, 250, 210));
+  v[CFseDefinition::kLockedRowsColor] = LONG(RGB(1, 2, 3));
+  v[CFseDefinition::kMatchedRowsColor] = LONG(RGB(4, 5, 6));
+  v[CFseDefinition::kFormulasColor] = LONG(RGB(7, 8, 9));
+  v[CFseDefinition::kColumnHeaderTextColor] = LONG(RGB(10, 11, 12));
+  v[CFseDefinition::kColumnHeaderBackColor] = LONG(RGB(200, 210, 220));
+  v[CFseDefinition::kEnhancedHeaders] = TRUE;
+  v[CFseDefinition::kThreeDLook] = FALSE;
+  def.m_nPushStyle = 2;
+  def.m_bDrawStripe = FALSE;
+  def.m_bEnhancedStatusBar = TRUE;
+  def.m_crGridLines = RGB(9, 9, 9);
+  auto shows = [](CLCGrid& grid, const CFseDefinition& d) {
+    const LONG* w = d.m_displayValues;
+    EXPECT_EQ(grid.AllowHints(-1), w[CFseDefinition::kAllowHints]);
+    EXPECT_EQ(grid.EditBorder(-1), w[CFseDefinition::kEditBorder]);
+    EXPECT_EQ(grid.SmartAlign(-1), w[CFseDefinition::kSmartAlign]);
+    EXPECT_EQ(LONG(grid.GetTextColor()), w[CFseDefinition::kItemTextColor]);
+    EXPECT_EQ(LONG(grid.WindowColor(COLORREF(-1))), w[CFseDefinition::kWindowColor]);
+    EXPECT_EQ(LONG(grid.LockedRowsColor(COLORREF(-1))), w[CFseDefinition::kLockedRowsColor]);
+    EXPECT_EQ(LONG(grid.MatchedRowsColor(COLORREF(-1))), w[CFseDefinition::kMatchedRowsColor]);
+    EXPECT_EQ(LONG(grid.FormulasColor(COLORREF(-1))), w[CFseDefinition::kFormulasColor]);
+    EXPECT_EQ(LONG(grid.ColHeadersColor(COLORREF(-1))), w[CFseDefinition::kColumnHeaderTextColor]);
+    EXPECT_EQ(LONG(grid.BackColHeadersColor(COLORREF(-1), FALSE)), w[CFseDefinition::kColumnHeaderBackColor]);
+    EXPECT_EQ(grid.ShowEnhHeaders(-1), w[CFseDefinition::kEnhancedHeaders]);
+    EXPECT_EQ(grid.ThreeDLook(-1), w[CFseDefinition::kThreeDLook]);
+    EXPECT_EQ(grid.PushStyle(-1), d.m_nPushStyle);
+    EXPECT_EQ(grid.DrawStripe(-1), d.m_bDrawStripe);
+    EXPECT_EQ(grid.HasEnhStatusBar(-1), d.m_bEnhancedStatusBar);
+    EXPECT_EQ(grid.GridLinesColor(COLORREF(-1)), d.m_crGridLines);
+  };
+  auto painted = [](COrlundView* view) {
+    CLCGrid* pGrid = GridWindowOf(view);
+    if (pGrid) {
+      pGrid->Invalidate(FALSE);
+      pGrid->UpdateWindow();
+    }
+    return pGrid;
+  };
+  COrlundView* view = Generate("EMPLOYEE", TRUE, &def);
+  CLCGrid* pGrid = painted(view);
+  ASSERT_NE(pGrid, nullptr);
+  ASSERT_TRUE(pGrid->HasRecordSettings());
+  {
+    SCOPED_TRACE("opened");
+    shows(*pGrid, def);
+  }
+
+  // The user changes some of them; saving takes the grid's.
+  pGrid->PushStyle(0);
+  pGrid->LockedRowsColor(RGB(70, 70, 70));
+  pGrid->DrawStripe(TRUE);
+  CFseDefinition saved;
+  view->FillFseDefinition(saved);
+  EXPECT_EQ(saved.m_nPushStyle, 0);
+  EXPECT_EQ(saved.m_displayValues[CFseDefinition::kLockedRowsColor], LONG(RGB(70, 70, 70)));
+  EXPECT_TRUE(saved.m_bDrawStripe);
+  EXPECT_EQ(saved.m_displayValues[CFseDefinition::kWindowColor], LONG(RGB(250, 250, 210)));
+
+  // Through the file and back, the form opens as it was saved.
+  FseFormSource source{Server(), Owner(), "EMPLOYEE", ""};
+  CByteArray bytes;
+  ASSERT_TRUE(WriteFseBytes(saved, source, bytes));
+  CFseDefinition again;
+  ASSERT_TRUE(again.ReadXml(bytes));
+  EXPECT_TRUE(again.m_displayValues[CFseDefinition::kDisplayOption]);
+  pGrid = painted(Generate("EMPLOYEE", TRUE, &again));
+  ASSERT_NE(pGrid, nullptr);
+  {
+    SCOPED_TRACE("saved and opened again");
+    shows(*pGrid, saved);
+  }
+}
+
+// The column order the user gives the grid is the one a saved form keeps
+// (names, layouts and formulas moved together) and the one a window made
+// again shows.
+TEST_P(TableFormTest, MovedColumnsKeepTheirOrder) {
+  COrlundView* view = Generate("EMPLOYEE", TRUE);
+  CLCGrid* pGrid = GridWindowOf(view);
+  ASSERT_NE(pGrid, nullptr);
+  ASSERT_EQ(pGrid->GetColumnCount(), 6);
+  std::vector<CColumnLayout> layouts;
+  pGrid->GetColumnLayout(layouts);
+  ASSERT_EQ(layouts.size(), 6u);
+  // SALARY first, 120 wide.
+  layouts[2].m_nWidth = 120;
+  std::rotate(layouts.begin(), layouts.begin() + 2, layouts.begin() + 3);
+  pGrid->SetColumnLayout(layouts);
+  auto names = [](CLCGrid& grid) {
+    std::vector<std::string> out;
+    for (int c = 0; c < grid.GetColumnCount(); ++c) {
+      CString s;
+      grid.GetColumnName(c, s);
+      out.push_back(s.str());
+    }
+    return out;
+  };
+  const std::vector<std::string> shown = {"SALARY", "EMPNO", "NAME_EN", "RATE", "RESUME", "PHOTO"};
+  ASSERT_EQ(names(*pGrid), shown);
+  CString text;
+  int nMatched = 0;
+  pGrid->GetCellText(0, 0, text, nMatched);
+  EXPECT_NE(text.Find("73"), -1);
+
+  CFseDefinition saved;
+  view->FillFseDefinition(saved);
+  ASSERT_EQ(saved.m_columnNames.GetSize(), 6);
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(saved.m_columnNames[INT_PTR(i)].str(), shown[i]) << i;
+  ASSERT_NE(saved.m_pColumnLayouts, nullptr);
+  EXPECT_EQ((*saved.m_pColumnLayouts)[0].m_strHeading, "SALARY");
+  EXPECT_EQ((*saved.m_pColumnLayouts)[0].m_nWidth, 120);
+  EXPECT_EQ((*saved.m_pColumnLayouts)[1].m_strHeading, "EMPNO");
+
+  // A grid window made again over the same record and rows.
+  auto* pGridOb = dynamic_cast<orlund::CVwGridCtrlOb*>(view->GetObByCode("GridCtrl1"));
+  ASSERT_TRUE(pGridOb->CreateCtrl(0, 0));
+  pGrid = GridWindowOf(view);
+  ASSERT_NE(pGrid, nullptr);
+  EXPECT_EQ(names(*pGrid), shown);
+  pGrid->GetCellText(0, 0, text, nMatched);
+  EXPECT_NE(text.Find("73"), -1);
+
+  // The saved form opens with that order.
+  COrlundView* reopened = Generate("EMPLOYEE", TRUE, &saved);
+  pGrid = GridWindowOf(reopened);
+  ASSERT_NE(pGrid, nullptr);
+  EXPECT_EQ(names(*pGrid), shown);
 }
 
 // A list layout marks key columns in their headings; a read-only grid says

@@ -12,7 +12,11 @@
 
 #include "../ui/UiTest.h"
 #include "DialogShots.h"
+#include "ui/FindReplaceDialog.h"
+#include "userdialogs/CommitLockDialog.h"
+#include "userdialogs/RelatedItemsDlg.h"
 #include "userdialogs/RowConditionDlg.h"
+#include "userdialogs/RowConflictDialog.h"
 #include "userdialogs/SaveToServerDlg.h"
 #include "userdialogs/SortCriteriaDlg.h"
 #include "userdialogs/UpdateErrorDialog.h"
@@ -56,6 +60,46 @@ TEST_F(DialogShotsTest, DialogsShowTheirTexts) {
     EXPECT_GT(SaveDialogShot(dialog, "save-to-server"), 100);
     dialog.DestroyWindow();
   }
+}
+
+// The grid's questions while it writes rows, and the choice of a related
+// table: every caption whole.
+TEST_F(DialogShotsTest, GridQuestionsShowTheirTexts) {
+  {
+    CCommitLockDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_COMMIT_LOCK));
+    EXPECT_GT(SaveDialogShot(dialog, "commit-lock"), 100);
+    dialog.DestroyWindow();
+  }
+  {
+    CRowConflictDialog dialog;
+    ASSERT_TRUE(dialog.Create(IDD_ROW_CONFLICT));
+    EXPECT_GT(SaveDialogShot(dialog, "row-conflict"), 100);
+    dialog.DestroyWindow();
+  }
+  {
+    CStringArray pairs;
+    for (const char* p : {"HR", "ASSIGNMENT", "HR", "EMPLOYEE"}) pairs.Add(p);
+    CRelatedItemsDlg dialog(pairs);
+    ASSERT_TRUE(dialog.Create(IDD_RELATED_ITEMS));
+    EXPECT_GT(SaveDialogShot(dialog, "related-items"), 50);
+    dialog.DestroyWindow();
+  }
+}
+
+// The grid's Find and Replace dialogs show every caption whole in the
+// Chinese font (the direction buttons once showed "向下(").
+TEST_F(DialogShotsTest, FindAndReplaceCaptionsFit) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 100, 100), nullptr, 0));
+  for (const BOOL bFindOnly : {TRUE, FALSE}) {
+    SCOPED_TRACE(bFindOnly ? "find" : "replace");
+    auto* pDialog = new CFindReplaceDialog;
+    ASSERT_TRUE(pDialog->Create(bFindOnly, "", "", FR_DOWN, &host));
+    EXPECT_GT(SaveDialogShot(*pDialog, bFindOnly ? "find" : "replace"), 100);
+    pDialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);  // deletes the dialog
+  }
+  host.DestroyWindow();
 }
 
 }  // namespace dialog_shots_test
