@@ -91,6 +91,13 @@ void SetControlWindowText(CCorvelOb* pOb, const CString& strText) {
   else if (pOb) pOb->SetText(strText);
 }
 
+void ReshowTypedText(CCorvelOb* pOb, const CString& strText) {
+  CWnd* pWnd = ControlWindowOf(pOb);
+  const BOOL bTyped = pWnd && pWnd->SendMessage(EM_GETMODIFY) != 0;
+  SetControlWindowText(pOb, strText);
+  if (bTyped) pWnd->SendMessage(EM_SETMODIFY, TRUE);
+}
+
 CTextBoxAttributes* TextBoxRecordOf(CFormCtrl* pCtrl) {
   return pCtrl ? dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes()) : nullptr;
 }

@@ -102,6 +102,10 @@ BOOL IsListKind(VyrControlKind kind);
 CWnd* ControlWindowOf(CCorvelOb* pOb);
 CString ControlWindowText(CCorvelOb* pOb);
 void SetControlWindowText(CCorvelOb* pOb, const CString& strText);
+// Shows the user's own value in another form (checked, formatted): the
+// field keeps its typed mark, so that a value not yet written is still
+// asked about when the form closes.
+void ReshowTypedText(CCorvelOb* pOb, const CString& strText);
 // The text-box record (and its list kinds) of a descriptor, or null.
 CTextBoxAttributes* TextBoxRecordOf(CFormCtrl* pCtrl);
 // The record's list-source caption compared with the caption of nId.

@@ -143,7 +143,7 @@ BOOL COrlundView::CheckControlText(CVyrColumn* pColumn, CCorvelOb* pOb, CFormCtr
                            HasListSource(pCtrl, IDS_SOURCE_SELECT);
   BOOL bWindowHolds = kind == VyrControlKind::edit || kind == VyrControlKind::multiLineEdit ||
                       (kind == VyrControlKind::comboBox && !bSelectList);
-  if (bWindowHolds) SetControlWindowText(pOb, pColumn->GetEditText());
+  if (bWindowHolds) ReshowTypedText(pOb, pColumn->GetEditText());
   else EngineHost().SetValueOverride(int(pCtrl->GetControlID()), pColumn->GetEditText());
   const BOOL bOk = pCtrl->CheckValue(EngineHost(), GetPanelAttributes(), &value, TRUE);
   EngineHost().SetValueOverride(0, CString());

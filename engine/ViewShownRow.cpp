@@ -78,5 +78,5 @@ void COrlundView::ShowValueAsFetched(CVyrColumn* pColumn, CCorvelOb* pOb) {
   CVyrColumn scratch(GetColumnHost());
   scratch.CopyValueFrom(*pColumn);
   scratch.SetValueText(strText);
-  SetControlWindowText(pOb, scratch.GetDisplayText(GetColumnHost()));
+  ReshowTypedText(pOb, scratch.GetDisplayText(GetColumnHost()));
 }

@@ -238,6 +238,14 @@ TEST_P(FormClosingTest, TypedFieldsAskBeforeTheFormCloses) {
   AfxPumpMessages();
   EXPECT_TRUE(::IsWindow(hMain));
   EXPECT_EQ(std::string(Shown(*pView, "NameBox").GetString()), shown + "!");
+
+  // A value the server refuses is still unwritten: closing asks about it.
+  TypeIntoField(*pView, "NameBox", " and far too long a name");
+  ExpectMessageBox(IDOK, "-302");
+  pView->UpdateRow();
+  EXPECT_TRUE(pView->HasUnwrittenFieldChanges());
+  ExpectMessageBox(IDNO, "尚未寫入資料庫");
+  EXPECT_TRUE(CloseFrame(*pView));
 }
 
 // A generated table form: its grid's held row is written when the form
