@@ -574,11 +574,29 @@ const std::locale* SystemCollation(const LocaleData& d) {
 
 void SetLocaleForTesting(LCID lcid) { g_testLcid = lcid; }
 
+// Asked for by every record a form file makes, so the name found last is
+// kept with its locale and parsed again only when the variable or its
+// value changed (tests change them while the process runs).
 LCID UserLocaleLcid() {
   if (LCID t = g_testLcid) return LocaleDataFor(t).lcid;
+  struct Found {
+    int nVariable = -1;
+    std::string value;
+    LCID lcid = 0;
+  };
+  thread_local Found last;
+  int nVariable = 0;
   for (const char* var : {"ORLUND_LOCALE", "LC_ALL", "LC_TIME", "LANG"}) {
     const char* v = std::getenv(var);
-    if (v && *v) return LcidFromPosixName(v);
+    if (v && *v) {
+      if (last.nVariable != nVariable || last.value != v) {
+        last.lcid = LcidFromPosixName(v);
+        last.value = v;
+        last.nVariable = nVariable;
+      }
+      return last.lcid;
+    }
+    ++nVariable;
   }
   return 0x007F;
 }
