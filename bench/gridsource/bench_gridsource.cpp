@@ -144,12 +144,21 @@ struct PlainCell {
   int type = SQLITE_NULL;
 };
 
-// The plain engine reading every column of every row and keeping each
-// value in memory, as the grid keeps what it fetches; what it kept is let
-// go of after the clock stops.
-double PlainFetch(sqlite3* db, const char* sql) {
+// What the plain loop keeps; kept from one run to the next, as the grid's
+// memory is, so that a first run fills memory never used before and a
+// later one memory used already.
+struct PlainStore {
   std::vector<PlainCell> cells;
   std::string texts;
+};
+
+// The plain engine reading every column of every row and keeping each
+// value in memory, as the grid keeps what it fetches.
+double PlainFetch(sqlite3* db, const char* sql, PlainStore& store) {
+  std::vector<PlainCell>& cells = store.cells;
+  std::string& texts = store.texts;
+  cells.clear();
+  texts.clear();
   const auto t0 = Clock::now();
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
@@ -224,8 +233,9 @@ void BM_FetchAllRows(benchmark::State& state) {
   sqlite3* db = PlainDatabase();
   // The first of each side puts its rows into memory the process has not
   // used for them before; the second reads the same rows again.
-  const double plainFirst = PlainFetch(db, kLargeSelect);
-  const double plainSecond = PlainFetch(db, kLargeSelect);
+  PlainStore store;
+  const double plainFirst = PlainFetch(db, kLargeSelect, store);
+  const double plainSecond = PlainFetch(db, kLargeSelect, store);
   auto source = program->Source(kLargeSelect);
   auto t0 = Clock::now();
   source->Open(TRUE);
@@ -237,7 +247,7 @@ void BM_FetchAllRows(benchmark::State& state) {
   const double second = Seconds(t0);
   double plain = std::min(plainFirst, plainSecond), ours = second;
   for (auto _ : state) {
-    plain = std::min(plain, PlainFetch(db, kLargeSelect));
+    plain = std::min(plain, PlainFetch(db, kLargeSelect, store));
     t0 = Clock::now();
     source->Requery();
     source->FetchAllRows();
