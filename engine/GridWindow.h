@@ -5,6 +5,8 @@
 // with the data source it owns (CGridDataSource::SetGridWindow).
 #pragma once
 
+#include "afx/Array.h"
+#include "afx/String.h"
 #include "win32/WinTypes.h"
 
 class CGridDataSource;
@@ -31,4 +33,27 @@ public:
   virtual void Refresh() = 0;
   virtual int GetRowCount() const = 0;
   virtual BOOL IsAllowEdit() const = 0;
+
+  // What the form's engine reads and sets of the rows shown: columns in
+  // display order, rows counted from 0 (cell texts as shown).
+  virtual int GetColumnCount() = 0;
+  virtual void GetColumnName(int nColumn, CString& strOut) const = 0;
+  virtual void GetColumnTypes(CWordArray& out) const = 0;
+  virtual void GetCellText(long nRow, int nColumn, CString& strOut, int& nMatched) const = 0;
+  // The whole row selected, -1 when none is.
+  virtual int GetSelectedRow() const = 0;
+  virtual void GetCurrentCell(int& nColumn, long& nRow) const = 0;
+  virtual void SelectRow(long nRow) = 0;
+  virtual void SetAllowEdit(BOOL b) = 0;
+  // The rows become one row of the values (a list's default result).
+  virtual void LoadSingleRow(const CStringArray& values) = 0;
+  virtual void RemoveAllRows() = 0;
+  virtual void SetStatementText(const CString& strSql) = 0;
+  virtual void GetStatementText(CString& strOut) const = 0;
+  // A held row edit, a new row being typed or rows changed and not yet
+  // written.
+  virtual BOOL HasUnwrittenChanges() = 0;
+  // Writes them, the held row first; FALSE when one was refused (it stays,
+  // shown where it failed) or the user chose to go on editing.
+  virtual BOOL WriteUnwrittenChanges() = 0;
 };

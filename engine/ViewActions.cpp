@@ -6,6 +6,7 @@
 #include <cstdarg>
 
 #include "afx/MsgBox.h"
+#include "engine/GridWindow.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/ActionBtnAttributes.h"
 #include "formmodel/PanelAttributes.h"
@@ -27,6 +28,7 @@ enum : UINT {
 constexpr UINT kIdAppExitCommand = 57665;
 constexpr UINT kIdHelpCommand = 57671;
 constexpr UINT kIdViewLob = 5053;
+constexpr int kGridLaunchCommand = 6;
 constexpr UINT IDS_FORMNAME_NOT_QUALIFIED = 33034;
 constexpr UINT IDS_FORMNAME_WITHOUT_SERVER = 33035;
 constexpr UINT IDS_COMMAND_FAILED = 33030;  // "...%1"
@@ -180,6 +182,13 @@ void COrlundView::RunCommandLine(LPCTSTR lpszText) {
 
 void COrlundView::OnLaunch() {
   CWnd* pFocus = CWnd::GetFocus();
+  // The focus in a grid, or in its cell editor: the grid launches its cell,
+  // never the text being typed.
+  for (CWnd* pWnd = pFocus; pWnd && pWnd != this; pWnd = pWnd->GetParent())
+    if (auto* pGrid = dynamic_cast<IGridWindow*>(pWnd)) {
+      pGrid->ExecuteCommand(kGridLaunchCommand);
+      return;
+    }
   CCorvelOb* pOb = GetCurrentObject();
   const VyrControlKind kind = ControlKindOf(pOb);
   if (kind == VyrControlKind::edit) {

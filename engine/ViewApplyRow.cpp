@@ -48,6 +48,8 @@ enum : UINT {
   IDS_APPLY_NO_KEY_UPDATES = 33210,
   IDS_APPLY_TABLE_EDIT_ERROR = 33111,
   IDS_APPLY_LOB_UNREADABLE = 33964,  // "%1"
+  kApplyActNextRow = 32835,
+  kApplyActPrevRow = 33076,
 };
 constexpr LONG kErrRowChangeRolledBack = 33376;
 constexpr WORD kNoLob = 0xFFFF;
@@ -111,7 +113,12 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
   m_bShowMessages = req.bShowMessages;
   const BOOL bNested = m_bPropagating;
   std::unique_ptr<CBusyIndicator> pBusy;
+  // The form's own row stays where it was: its row buttons come back as
+  // they were, unless the change ended the search cursor.
+  CRowButtonStates rowButtons;
+  const BOOL bCursorWasOpen = m_bCursorOpen;
   if (!bNested) {
+    rowButtons = SaveRowButtonStates(*this);
     SetActionButtonsBusy(TRUE, FALSE);
     pBusy = std::make_unique<CBusyIndicator>(m_pConnection, EngineString(nStatus));
   }
@@ -126,7 +133,12 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     // The list's column served each of the row's types in turn.
     if (pWorking) pWorking->SetSqlType(nSavedWorkingType);
     if (pBusy) pBusy->End();
-    if (!bNested) SetActionButtonsBusy(FALSE, nCode != 0);
+    if (!bNested) {
+      SetActionButtonsBusy(FALSE, nCode != 0);
+      RestoreRowButtonStates(*this, rowButtons);
+      if (bCursorWasOpen && !m_bCursorOpen)
+        for (UINT nId : {kApplyActNextRow, kApplyActPrevRow}) EnableActionButton(FALSE, nId);
+    }
     m_bShowMessages = bSavedShow;
     return nResult;
   };
@@ -521,6 +533,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       }
       IAParameter(lp).SetValue(parameters[p]);
     }
+    // A change of one row that reaches more is undone alone: the rest of
+    // the unit of work stays.
+    if (nCode != CRowChangeRequest::kInsert && !req.bSeveralRows) pStatement->SetSingleRowChange(TRUE);
     CKoltResult executed(pStatement->Execute());
     if (executed.IsError()) {
       const LONG nError = executed.GetCode();
@@ -533,6 +548,12 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       return finish(7);
     }
     if (executed.GetCode() == 100) return finish(rowGone());
+    if (IsUndoneSeveralRowChange(executed.GetCode(), executed.GetSqlState())) {
+      CString strCount, strText = EngineString(IDS_ENG_CHANGE_UNDONE);
+      strText.Replace("%1", FormatRowCount(strCount, executed.GetRowCount()));
+      tell(strText, MB_OK | MB_ICONEXCLAMATION);
+      return finish(7);
+    }
     if (executed.GetCode() != 0) {
       if (req.bShowMessages) {
         ReportSqlError(executed.Get());

@@ -365,7 +365,13 @@ void COrlundView::LoadGridRows(CFormCtrl* pCtrl, CCorvelOb* pOb, const CString& 
   // A grid that shows rows already reads them again (its pending changes
   // written first), with the values its SELECT refers to as they are now.
   if (pGrid->HasDataSource()) {
+    // What the grid holds is written first; rows it refuses stay as typed.
+    if (pGrid->HasUnwrittenChanges() && !pGrid->WriteUnwrittenChanges()) return;
+    // A default row shown before was no table row; the rows read now are.
+    const CGridCtrlAttributes& shown = pGridCtrl->GetRecord();
+    if (!pGrid->IsAllowEdit() && shown.m_bSavedAllowEdit && !shown.m_bReadOnly) pGrid->SetAllowEdit(TRUE);
     pGrid->Refresh();
+    if (pGrid->GetRowCount() == 0) ShowDefaultResult(pOb);
     return;
   }
   CGridCtrlAttributes& record = pGridCtrl->GetRecord();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "afx/MsgBox.h"
+#include "engine/GridWindow.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/PanelAttributes.h"
@@ -142,4 +143,33 @@ void COrlundView::ShowRuleViolations(CObArray& failures) {
     strText += static_cast<CRuleOb*>(failures[i])->GetMessage();
   }
   AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+}
+
+CRowButtonStates SaveRowButtonStates(COrlundView& view) {
+  CRowButtonStates saved;
+  for (UINT nId : {kUpdate, kDelete, kNextRow, kPrevRow}) {
+    const CString& strCaption = CachedCaption(nId);
+    for (INT_PTR i = 0; i < view.GetObCount(); ++i) {
+      CCorvelOb* pOb = view.GetOb(i);
+      if (!COrlundView::GetObjectCtrl(pOb) || view.GetActionCaption(pOb) != strCaption) continue;
+      if (CWnd* pWnd = ControlWindowOf(pOb)) saved.states.emplace_back(nId, pWnd->IsWindowEnabled());
+      break;
+    }
+  }
+  return saved;
+}
+
+void RestoreRowButtonStates(COrlundView& view, const CRowButtonStates& saved) {
+  for (const auto& [nId, bEnabled] : saved.states) view.EnableActionButton(bEnabled, nId);
+}
+
+BOOL WriteFormGridChanges(COrlundView& view, BOOL* pWritten) {
+  if (pWritten) *pWritten = FALSE;
+  for (INT_PTR i = 0; i < view.GetObCount(); ++i) {
+    IFormGridWindow* pGrid = FormGridOf(view.GetOb(i));
+    if (!pGrid || !pGrid->HasUnwrittenChanges()) continue;
+    if (pWritten) *pWritten = TRUE;
+    if (!pGrid->WriteUnwrittenChanges()) return FALSE;
+  }
+  return TRUE;
 }

@@ -9,6 +9,7 @@
 
 #include "afx/MsgBox.h"
 #include "afx/Time.h"
+#include "engine/CurrentSqlId.h"
 #include "engine/EngineText.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
@@ -204,17 +205,17 @@ BOOL COrlundView::IsPasswordRemembered() {
          dwNumber == 1;
 }
 
-void COrlundView::SetCurrentSqlId(LPCTSTR lpszSqlId) {
-  if (!m_pConnection || !m_pConnection->GetIsConnected()) return;
-  CKoltResult collection(m_pConnection->Statements(KoltMissingArg()));
-  if (collection.IsError()) return;
-  IAStatement statement(IAStatements(collection.Get(), FALSE).Add());
-  if (!statement.m_lpDispatch || IAError(statement.m_lpDispatch, FALSE).GetIsError()) return;
-  CString strLiteral;
-  QuoteSqlString(strLiteral, lpszSqlId ? lpszSqlId : "", GetLiteralQuote());
-  statement.SetSqlText("SET CURRENT SQLID = " + strLiteral);
-  CKoltResult result(statement.Execute());
-  if (result.IsError()) result.Show();
+BOOL COrlundView::SetCurrentSqlId(LPCTSTR lpszSqlId) {
+  if (!m_pConnection || !m_pServer) return FALSE;
+  CBusyIndicator busy(m_pConnection, CString());
+  // The statement's own connect must not set an SQLID in turn.
+  const BOOL bWasSuppressed = m_bSuppressSqlId;
+  m_bSuppressSqlId = TRUE;
+  std::unique_ptr<IAStatement> pStatement(CreateStatement(m_pConnection));
+  m_bSuppressSqlId = bWasSuppressed;
+  if (!pStatement) return FALSE;
+  if (ExecuteSetCurrentSqlId(*m_pServer, *pStatement, lpszSqlId ? lpszSqlId : "")) return TRUE;
+  return FALSE;
 }
 
 int COrlundView::BindParameterTexts(CObArray& references, IAStatement* pStatement) {
@@ -308,7 +309,17 @@ BOOL COrlundView::GetBoundColumnName(const CColumnBinding& binding, CString& str
   if (bQuoted && pLength) *pLength = column.GetLength();
   nSqlType = column.GetSqlType();
   const SHORT nCcsid = column.GetCcsid();
-  bBinary = nCcsid == 0 || nCcsid == -1 || SqlBaseType(nSqlType) == SQLTYPE_ROWID;
+  // Only text can be bit data: a date or a number has no code page either,
+  // and is never an encrypted value.
+  switch (SqlBaseType(nSqlType)) {
+    case SQLTYPE_DATE: case SQLTYPE_TIME: case SQLTYPE_TIMESTAMP: case SQLTYPE_FLOAT: case SQLTYPE_DECIMAL:
+    case SQLTYPE_NUMERIC: case SQLTYPE_BIGINT: case SQLTYPE_INTEGER: case SQLTYPE_SMALLINT:
+      bBinary = FALSE;
+      break;
+    default:
+      bBinary = nCcsid == 0 || nCcsid == -1 || SqlBaseType(nSqlType) == SQLTYPE_ROWID;
+      break;
+  }
   return TRUE;
 }
 

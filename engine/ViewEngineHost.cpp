@@ -78,7 +78,8 @@ BOOL COrlundView::GetControlTextByName(const CString& name, CString& out) {
 
 BOOL COrlundView::LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString& file, CString& extension,
                               BOOL* pMappingMode, CStringArray* pMappingValues, CStringArray* pMappingExtensions) {
-  int nKind = 0;
+  // The association so far is shown in the dialog as it is.
+  int nKind = pMappingMode && *pMappingMode ? 1 : 0;
   BOOL bOk = LaunchValue(nMode, nSqlType, pValue, &file, &extension, &nKind, nullptr, pMappingValues,
                          pMappingExtensions, nullptr);
   if (pMappingMode) *pMappingMode = nKind == 1;

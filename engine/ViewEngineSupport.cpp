@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "afx/MsgBox.h"
+#include "engine/GridWindow.h"
 #include "kolt/KoltDispatchIds.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/TextBoxAttributes.h"
@@ -43,7 +44,11 @@ LONG CKoltResult::GetRowCount() {
   return IASqlStatus(m_result.m_lpDispatch, FALSE).GetRowCount();
 }
 
-void CKoltResult::Show() { AfxMessageBox(GetDescription(), MB_OK); }
+void CKoltResult::Show() {
+  // A log-on the user cancelled needs no message.
+  if (IsError() && GetCode() == KoltDispatch::kErrUserInfoCancelled) return;
+  AfxMessageBox(GetDescription(), MB_OK);
+}
 
 VyrControlKind ControlKindOf(const CObject* pOb) {
   if (!pOb) return VyrControlKind::none;
@@ -119,4 +124,36 @@ int FindListItemExact(CWnd* pWnd, BOOL bCombo, const CString& strText) {
   const int n = int(pWnd->SendMessage(bCombo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1),
                                       reinterpret_cast<LPARAM>(strText.GetString())));
   return n < 0 ? -1 : n;
+}
+
+IFormGridWindow* FormGridOf(CCorvelOb* pOb) {
+  return ControlKindOf(pOb) == VyrControlKind::grid ? dynamic_cast<IFormGridWindow*>(ControlWindowOf(pOb)) : nullptr;
+}
+
+long GridCurrentRow(IFormGridWindow& grid) {
+  const int nCount = grid.GetRowCount();
+  long nRow = grid.GetSelectedRow();
+  if (nRow < 0) {
+    int nColumn = -1;
+    grid.GetCurrentCell(nColumn, nRow);
+  }
+  return nRow >= 0 && nRow < nCount ? nRow : -1;
+}
+
+CString GridCellText(IFormGridWindow& grid, long nRow, int nColumn) {
+  CString strText;
+  if (nRow < 0 || nRow >= grid.GetRowCount() || nColumn < 0 || nColumn >= grid.GetColumnCount()) return strText;
+  int nMatched = 0;
+  grid.GetCellText(nRow, nColumn, strText, nMatched);
+  return strText;
+}
+
+int FindGridColumn(IFormGridWindow& grid, const CString& strName) {
+  const int n = grid.GetColumnCount();
+  for (int c = 0; c < n; ++c) {
+    CString strColumn;
+    grid.GetColumnName(c, strColumn);
+    if (strColumn == strName) return c;
+  }
+  return -1;
 }

@@ -4,6 +4,9 @@
 // descriptor.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "afx/String.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/VyrColumnHost.h"
@@ -50,6 +53,7 @@ enum : UINT {
   IDS_ENG_ROW_NOT_IDENTIFIED = 33962,
   IDS_ENG_CONNECTION_LOST = 33963,
   IDS_ENG_LOB_FILE_NOT_SAVED = 33965,   // "%1"
+  IDS_ENG_CHANGE_UNDONE = 33986,        // "%1"
   // The value sources of a list control, as its record names them.
   IDS_SOURCE_EXISTING = 32806,
   IDS_SOURCE_EXPLICIT = 32808,
@@ -109,3 +113,28 @@ CString ListItemText(CWnd* pWnd, BOOL bCombo, int nIndex);
 int ListSelection(CWnd* pWnd, BOOL bCombo);
 // The index of the item equal to strText (exact, from the first), or -1.
 int FindListItemExact(CWnd* pWnd, BOOL bCombo, const CString& strText);
+
+class IFormGridWindow;
+// The live grid window of a form's grid object, or null.
+IFormGridWindow* FormGridOf(CCorvelOb* pOb);
+// The row a form's grid stands on: its selected row, else the row of its
+// current cell; -1 when there is none.
+long GridCurrentRow(IFormGridWindow& grid);
+// The cell text of a grid row in a display column ("" outside the grid).
+CString GridCellText(IFormGridWindow& grid, long nRow, int nColumn);
+// The display position of the grid's column of that name, or -1.
+int FindGridColumn(IFormGridWindow& grid, const CString& strName);
+
+class COrlundView;
+// The enabled state of the form's row buttons (Update, Delete, Next Row,
+// Prev Row), taken before an action switches every button off, and given
+// back after it.
+struct CRowButtonStates {
+  std::vector<std::pair<UINT, BOOL>> states;
+};
+CRowButtonStates SaveRowButtonStates(COrlundView& view);
+void RestoreRowButtonStates(COrlundView& view, const CRowButtonStates& saved);
+// Writes what the form's grids hold and have not written (a held row edit
+// first); FALSE when a grid refused a row, which it then shows. *pWritten
+// tells whether any grid had something to write.
+BOOL WriteFormGridChanges(COrlundView& view, BOOL* pWritten = nullptr);

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "afx/MsgBox.h"
+#include "engine/GridWindow.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CheckBoxAttributes.h"
@@ -52,6 +53,9 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
     EngineMessageBox(IDS_ENG_FETCH_NEEDS_SEARCH, MB_OK | MB_ICONEXCLAMATION);
     return;
   }
+  // The form's grids follow its row: what they hold is written before the
+  // form moves, and a row they refuse keeps the form where it is.
+  if (!WriteFormGridChanges(*this)) return;
   m_bRowUpdated = FALSE;
   COleVariant row;
   if (bNext) {
@@ -174,7 +178,8 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
   CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
   const INT_PTR n = pCtrl ? INT_PTR(pCtrl->m_valueColumns.size()) : 0;
-  const INT_PTR c = pRecord ? pRecord->m_nBoundColumn : 1;
+  // A value column below 1 (read from a form file) counts as the first.
+  const INT_PTR c = pRecord && pRecord->m_nBoundColumn >= 1 ? pRecord->m_nBoundColumn : 1;
   // The position of the text in value list c, or -1.
   auto positionIn = [&](INT_PTR nList) {
     if (nList < 1 || nList > n) return INT_PTR(-1);
@@ -213,9 +218,19 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
       }
       return;
     }
-    case VyrControlKind::grid:
-      // A grid selects its rows through its data source (a later part).
+    case VyrControlKind::grid: {
+      // The first row whose value-column cell holds the text; none when no
+      // row does, so that a value not among the rows is not taken for one.
+      IFormGridWindow* pGrid = FormGridOf(pOb);
+      if (!pGrid) return;
+      const long nRows = pGrid->GetRowCount();
+      long nFound = -1;
+      for (long r = 0; r < nRows && nFound < 0; ++r)
+        if (GridCellText(*pGrid, r, int(c - 1)) == strText) nFound = r;
+      if (nFound >= 0) pGrid->SelectRow(nFound);
+      else if (auto* pCells = dynamic_cast<IGridWindow*>(pGrid)) pCells->SetCurrentCell(-1, -1);
       return;
+    }
     case VyrControlKind::checkBox: {
       auto* pCheckRecord = dynamic_cast<CCheckBoxAttributes*>(pRecord);
       if (!pCheckRecord) return;
@@ -323,6 +338,9 @@ void COrlundView::ClearControls(int nAll) {
     }
     if (pColumn->IsBound()) pColumn->ClearValue();
   }
+  // The cursor no longer stands on a row the form shows: an Update or
+  // Delete after Clear must not reach the row shown before it.
+  m_bCursorForUpdate = FALSE;
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
   m_bRowInserted = FALSE;
@@ -341,9 +359,10 @@ void COrlundView::RevertValues() {
       case VyrControlKind::listBox: SelectListBoxText(pOb, strText); break;
       // A check box shows its value as its state, not as its caption.
       case VyrControlKind::checkBox: SetControlValue(strText, pOb); break;
+      // A grid shows its value as the row it stands on.
+      case VyrControlKind::grid: SetControlValue(strText, pOb); break;
       case VyrControlKind::button:
-      case VyrControlKind::lobImage:
-      case VyrControlKind::grid: break;
+      case VyrControlKind::lobImage: break;
       default: SetControlWindowText(pOb, strText); break;
     }
   }
@@ -356,6 +375,9 @@ void COrlundView::RefreshDependentLists(int nEvent) {
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
     const VyrControlKind kind = ControlKindOf(pOb);
     if (!IsListKind(kind)) continue;
+    // A grid still holding rows it could not write kept the form on its
+    // row: it is not read again, which would drop them.
+    if (IFormGridWindow* pGrid = FormGridOf(pOb); pGrid && pGrid->HasUnwrittenChanges()) continue;
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     const LONG nRefresh = RefreshSetting(pCtrl);
     if (nRefresh == nEvent || nRefresh == 2) {
@@ -363,6 +385,9 @@ void COrlundView::RefreshDependentLists(int nEvent) {
       const BOOL bHadValue = pColumn->HasValue();
       LoadControlList(pCtrl, pColumn, -1, -1);
       if (kind == VyrControlKind::comboBox && bHadValue) pColumn->SetValue(saved, FALSE);
+      // A grid bound to the row's column stands again on the row of its value.
+      if (kind == VyrControlKind::grid && pColumn->IsBound() && bHadValue)
+        SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
     }
     ResetRefreshedControls();
   }
@@ -382,8 +407,15 @@ void COrlundView::EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt) {
 void COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
   if (m_nPendingChanges < 1 || !m_pConnection) return;
   if (!bRollback) {
+    // A commit can wait for other users' locks: the busy state shows meanwhile.
+    CBusyIndicator busy(m_pConnection, CString());
     CKoltResult committed(m_pConnection->Commit());
-    if (committed.IsError()) committed.Show();
+    busy.End();
+    if (committed.IsError()) {
+      // The unit of work is gone with its cursor: the form forgets both.
+      if (IsUnitOfWorkLost(committed.GetCode())) Rollback();
+      committed.Show();
+    }
     if (m_pServer && m_pServer->GetServerType() == 15) m_bCursorForUpdate = FALSE;
   } else {
     if (m_nPendingChanges > 1 && !bNoPrompt) {
@@ -416,6 +448,9 @@ void COrlundView::Rollback() {
 }
 
 void COrlundView::Commit() {
+  // What the form's grids hold belongs to the unit of work being committed;
+  // a row they refuse keeps the unit open.
+  if (!WriteFormGridChanges(*this)) return;
   SetActionButtonsBusy(TRUE, FALSE);
   EndTransaction(FALSE, FALSE);
   SetActionButtonsBusy(FALSE, FALSE);

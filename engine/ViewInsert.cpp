@@ -28,6 +28,9 @@
 #include "userapp/OrlundView.h"
 
 void COrlundView::InsertRow() {
+  // The rows the form's grids hold are written before the form's own row
+  // changes; a row they refuse stops the action.
+  if (!WriteFormGridChanges(*this)) return;
   CActionFrame frame(*this, m_pConnection, IDS_ENG_INSERTING);
   CPanelAttributes* pPanel = GetPanelAttributes();
   CRowChangeStart start;
@@ -115,6 +118,7 @@ void COrlundView::InsertRow() {
         if (!bLob) {
           CString strConverted;
           pColumn->SetEditText(VariantToText(strConverted, value));
+          ShowValueAsFetched(pColumn, pOb);
         }
         strLiteral = pColumn->GetEditLiteral();
         CString strPlain;
@@ -133,13 +137,16 @@ void COrlundView::InsertRow() {
       strColumns += pColumn->GetColumnName();
       if (bRegister) {
         strValues += strLiteral;
-      } else if (m_bDecryptionPassword && pColumn->IsQuoted()) {
+      } else if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary()) {
+        // Only bit-data columns hold encrypted values: a name or a date
+        // stays readable.
         encrypted.Add(strLiteral);
         CString strVar;
         strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
         strValues += strVar;
-      } else if ((!bHostVariables && !bPackage) || (bNull && !bPackage)) {
-        // A static section takes every value as a host variable.
+      } else if (((!bHostVariables && !bPackage) || (bNull && !bPackage)) && !(bLob && !bNull)) {
+        // A static section takes every value as a host variable; so does a
+        // large object, whose value is its file's bytes, not its name.
         strValues += strLiteral;
       } else {
         if (!variables.Bind(pColumn, strLiteral, bNull)) return;
@@ -170,6 +177,10 @@ void COrlundView::InsertRow() {
   if (!bRollback) {
     for (auto& [pColumn, strText] : kept) {
       pColumn->SetValueText(strText);
+      // The written value, shown as a fetch of the row would show it.
+      CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+      if (!pColumn->IsLobLike() && strText != strEnterNull)
+        SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
       if (pColumn->IsLobLike()) {
         CString strShown;
         if (!pColumn->GetLobPlaceholder(strShown)) strShown = GetDisplayNullText();
@@ -182,6 +193,9 @@ void COrlundView::InsertRow() {
 }
 
 void COrlundView::DeleteRow() {
+  // The rows the form's grids hold are written before the form's own row
+  // changes; a row they refuse stops the action.
+  if (!WriteFormGridChanges(*this)) return;
   CActionFrame frame(*this, m_pConnection, IDS_ENG_DELETING);
   CPanelAttributes* pPanel = GetPanelAttributes();
   CRowChangeStart start;
@@ -264,7 +278,7 @@ void COrlundView::DeleteRow() {
         const BOOL bNull = strText == strEnterNull || strText == strDisplayNull;
         const int nBase = SqlBaseType(pColumn->GetSqlType());
         const CString strCompare = nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC ? " LIKE " : "=";
-        if (bPackage && !(m_bDecryptionPassword && pColumn->IsQuoted())) {
+        if (bPackage && !(m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())) {
           // The section compares each column with a value and its NULL
           // indicator; the count of the rows it reaches does the same.
           if (!variables.Bind(pColumn, strLiteral, bNull) || !variables.BindIndicator(bNull)) return;
@@ -280,7 +294,7 @@ void COrlundView::DeleteRow() {
         }
         strWhere += strCompare;
         CString strValue;
-        if (m_bDecryptionPassword && pColumn->IsQuoted()) {
+        if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary()) {
           encrypted.Add(strLiteral);
           strValue.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
           bCountable = FALSE;
@@ -311,7 +325,7 @@ void COrlundView::DeleteRow() {
                     strWhere.IsEmpty() ? "1=1" : strWhere.GetString());
     }
     long nDeleted = 0;
-    if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nDeleted)) return;
+    if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nDeleted, nullptr, TRUE)) return;
     if (bSearched && !CheckOneRowChanged(*this, frame, nDeleted)) return;
     ++m_nPendingChanges;
     const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
@@ -337,6 +351,10 @@ void COrlundView::DeleteRow() {
       FetchRow(TRUE, TRUE);
       --m_nCurrentRow;
     }
+  } else if (!bRollback) {
+    // A row shown without a search (inserted, or typed) is gone: its
+    // values leave the form with it.
+    ClearControls(FALSE);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "afx/AfxRes.h"
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "engine/GridWindow.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/ActionBtnAttributes.h"
 #include "formmodel/FormCtrl.h"
@@ -109,8 +110,24 @@ BOOL COrlundView::GetLinkedValues(const CStringArray& names, CStringArray& value
         bFound = TRUE;
         break;
       }
-      case VyrControlKind::listView:
       case VyrControlKind::grid: {
+        // The grid's own columns, each quoted where needed.
+        IFormGridWindow* pGrid = FormGridOf(pOb);
+        if (!pGrid) break;
+        CStringArray columnNames;
+        for (int c = 0; c < pGrid->GetColumnCount(); ++c) {
+          CString strName;
+          pGrid->GetColumnName(c, strName);
+          columnNames.Add(strName);
+        }
+        const int nColumn = FindListColumn(columnNames, strColumn, chQuote);
+        const long nRow = GridCurrentRow(*pGrid);
+        if (nColumn < 0 || nRow < 0) break;
+        values[i] = GridCellText(*pGrid, nRow, nColumn);
+        bFound = TRUE;
+        break;
+      }
+      case VyrControlKind::listView: {
         auto* pList = dynamic_cast<CListCtrl*>(pWnd);
         auto* pRecord = dynamic_cast<CListExtCtrlAttributes*>(TextBoxRecordOf(GetObjectCtrl(pOb)));
         if (!pList || !pRecord) break;

@@ -3,6 +3,7 @@
 // narrow the rows of the child's list view.
 #include "afx/Coll.h"
 #include "engine/EngineText.h"
+#include "engine/GridWindow.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/FormCtrl.h"
@@ -51,20 +52,34 @@ void COrlundView::SelectLinkedValue(CCorvelOb* pOb, const CString* pColumnName, 
       return;
   }
   auto* pRecord = dynamic_cast<CListExtCtrlAttributes*>(pCtrl->GetAttributes());
-  if (!pRecord || pRecord->GetColumnCount() == 0) return;
-  const CString strName = pColumnName && !pColumnName->IsEmpty() ? *pColumnName : pRecord->m_columnNames[0];
+  if (!pRecord) return;
+  IFormGridWindow* pGrid = FormGridOf(pOb);
+  CString strName;
   short nType = SQLTYPE_UNDETERMINED;
-  for (INT_PTR i = 0; i < pRecord->m_columnNames.GetSize(); ++i)
-    if (pRecord->m_columnNames[i] == strName) {
-      if (i < pRecord->m_resultColumnTypes.GetSize()) nType = short(pRecord->m_resultColumnTypes[i]);
-      break;
-    }
+  if (pGrid && pGrid->HasDataSource() && pGrid->GetColumnCount() > 0) {
+    // A grid knows its columns from the rows it reads.
+    if (pColumnName && !pColumnName->IsEmpty()) strName = *pColumnName;
+    else pGrid->GetColumnName(0, strName);
+    CWordArray types;
+    pGrid->GetColumnTypes(types);
+    const int nAt = FindGridColumn(*pGrid, strName);
+    if (nAt >= 0 && nAt < types.GetSize()) nType = short(types[nAt]);
+  } else {
+    if (pRecord->GetColumnCount() == 0) return;
+    strName = pColumnName && !pColumnName->IsEmpty() ? *pColumnName : pRecord->m_columnNames[0];
+    for (INT_PTR i = 0; i < pRecord->m_columnNames.GetSize(); ++i)
+      if (pRecord->m_columnNames[i] == strName) {
+        if (i < pRecord->m_resultColumnTypes.GetSize()) nType = short(pRecord->m_resultColumnTypes[i]);
+        break;
+      }
+  }
   if (pRecord->m_strValueSource.IsEmpty()) return;
   const BOOL bNull = strValue == EngineHost().GetEnterNullAs() || strValue == GetDisplayNullText();
   CString strLiteral = strValue;
   if (!bNull) MakeSqlLiteral(strLiteral, nType);
   if (strLiteral.IsEmpty() && !bNull) {
     if (auto* pList = dynamic_cast<CListCtrl*>(pWnd)) pList->DeleteAllItems();
+    if (pGrid) pGrid->RemoveAllRows();
     return;
   }
   const int nBase = SqlBaseType(nType);
@@ -86,17 +101,30 @@ void COrlundView::SelectLinkedValue(CCorvelOb* pOb, const CString* pColumnName, 
     strSql.Format("SELECT DISTINCT %s FROM (%s) AS TEMP WHERE %s", "*", strInner.GetString(), strCondition.GetString());
   } else if (pRecord->m_strValueSource == EngineString(IDS_SOURCE_SELECT)) {
     // The control's own first SELECT is filtered each time, never a filter
-    // made before.
-    if (pRecord->m_valueSourceTexts.GetSize() == 0) return;
+    // made before; a grid's is remembered from its rows when the record
+    // has none.
+    if (pRecord->m_valueSourceTexts.GetSize() == 0 || pRecord->m_valueSourceTexts[0].IsEmpty()) {
+      CString strFirst;
+      if (pGrid) pGrid->GetStatementText(strFirst);
+      if (strFirst.IsEmpty()) return;
+      pRecord->m_valueSourceTexts.SetAtGrow(0, strFirst);
+    }
     strSql.Format("SELECT %s FROM (%s) AS TEMP WHERE %s", "*", pRecord->m_valueSourceTexts[0].GetString(),
                   strCondition.GetString());
   }
-  // A grid reads its rows through its own data source, which this build
-  // does not have yet; a list view loads the narrowed rows.
   if (!strSql.IsEmpty() && kind == VyrControlKind::listView) {
     LoadValueList(strSql, pColumn, pOb, pRecord, -1, -1);
     if (auto* pList = dynamic_cast<CListCtrl*>(pWnd))
       if (pList->GetItemCount() > 0) pList->SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  } else if (!strSql.IsEmpty() && pGrid) {
+    // The grid reads the narrowed rows (its pending changes written first).
+    if (pGrid->HasDataSource()) {
+      pGrid->SetStatementText(strSql);
+      pGrid->Refresh();
+    } else {
+      LoadGridRows(pCtrl, pOb, strSql);
+    }
+    pGrid->SelectRow(0);
   }
   ++m_nReceivedLinks;
 }

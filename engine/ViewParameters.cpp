@@ -8,14 +8,18 @@
 
 #include "afx/Coll.h"
 #include "engine/EngineText.h"
+#include "engine/LobAssociationAsk.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/ListExtCtrlAttributes.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/HexText.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
 #include "kolt/KoltDispatchIds.h"
 #include "userapp/OrlundView.h"
+#include "velmora/CorvelOb.h"
 
 namespace {
 
@@ -136,13 +140,59 @@ BOOL COrlundView::SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColu
   }
 }
 
+namespace {
+LobAssociationAsker g_lobAssociationAsker = nullptr;
+}  // namespace
+
+void SetLobAssociationAsker(LobAssociationAsker asker) { g_lobAssociationAsker = asker; }
+LobAssociationAsker GetLobAssociationAsker() { return g_lobAssociationAsker; }
+
 BOOL COrlundView::LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString* pFile, CString* pAssociation,
-                              int* pAssociationKind, IAConnection* pConnection, CStringArray*, CStringArray*,
-                              CCorvelOb*) {
+                              int* pAssociationKind, IAConnection* pConnection, CStringArray* pMappingValues,
+                              CStringArray* pMappingExtensions, CCorvelOb* pListOb) {
   if (!pConnection) pConnection = m_pConnection;
   if (!pConnection) return FALSE;
-  // The association dialog comes with the value viewers: until then the
-  // value keeps the association it has.
+  const BOOL bAsk = nMode == 0 || nMode == 2 || nMode == 3;
+  CLobAssociationRequest request;
+  if (bAsk) {
+    // The user says how the value is opened: an extension, or a column of
+    // the row that names one. Large objects name none.
+    auto offer = [&](const CString& strCaption, const CString& strName, short nType) {
+      const int nBase = SqlBaseType(nType);
+      if (strName.IsEmpty() || nBase == SQLTYPE_BLOB || nBase == SQLTYPE_CLOB || nBase == SQLTYPE_DBCLOB) return;
+      for (INT_PTR i = 0; i < request.stored.GetSize(); ++i)
+        if (request.stored[i] == strName) return;
+      request.display.Add(strCaption);
+      request.stored.Add(strName);
+    };
+    auto* pList = pListOb ? dynamic_cast<CListExtCtrlAttributes*>(TextBoxRecordOf(GetObjectCtrl(pListOb))) : nullptr;
+    if (GetViewMode() == 1) {
+      request.bTableGrid = TRUE;
+    } else if (pList) {
+      for (INT_PTR i = 0; i < pList->m_columnNames.GetSize(); ++i)
+        offer(pList->m_columnNames[i], pList->m_columnNames[i],
+              i < pList->m_resultColumnTypes.GetSize() ? short(pList->m_resultColumnTypes[i]) : short(SQLTYPE_VARCHAR));
+      if (pAssociation) pAssociation->Empty();
+    } else {
+      for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+        auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+        CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+        const VyrControlKind kind = ControlKindOf(pOb);
+        if (!pOb || (kind != VyrControlKind::edit && kind != VyrControlKind::multiLineEdit &&
+                     kind != VyrControlKind::comboBox && kind != VyrControlKind::listBox))
+          continue;
+        CString strCaption = pOb->GetCode();
+        strCaption.MakeUpper();
+        offer(strCaption, pColumn->GetColumnName(), pColumn->GetSqlType());
+      }
+    }
+    request.pValues = pMappingValues;
+    request.pExtensions = pMappingExtensions;
+    request.strText = pAssociation ? *pAssociation : CString();
+    request.bMapped = pAssociationKind && *pAssociationKind == 1;
+    LobAssociationAsker asker = GetLobAssociationAsker();
+    if (!asker || !asker(*this, request)) return FALSE;
+  }
   if (nMode == 0 || nMode == 1) {
     short nLocator = 0;
     switch (nSqlType) {
@@ -166,7 +216,16 @@ BOOL COrlundView::LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CStrin
     if (pFile) *pFile = strFile;
     if (nMode == 1) return TRUE;
   }
-  if (pAssociationKind) *pAssociationKind = 0;
-  (void)pAssociation;
+  if (request.bExtensionChosen) {
+    if (pAssociation) *pAssociation = request.strExtension;
+    if (pAssociationKind) *pAssociationKind = 0;
+  } else {
+    if (pAssociation) *pAssociation = request.strColumn;
+    if (pAssociationKind) *pAssociationKind = 1;
+    if (pMappingValues && pMappingExtensions) {
+      pMappingValues->Copy(request.values);
+      pMappingExtensions->Copy(request.extensions);
+    }
+  }
   return TRUE;
 }

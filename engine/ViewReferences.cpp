@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "engine/GridWindow.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CheckBoxAttributes.h"
 #include "formmodel/FormCtrl.h"
@@ -167,23 +168,39 @@ void CViewReference::CControl::GetEntries(CStringArray& entries) const {
   for (int i = 0; i < ListItemCount(pWnd, TRUE); ++i) entries.Add(ListItemText(pWnd, TRUE, i));
 }
 
-void CViewReference::CControl::GetGridColumnTypes(CWordArray& types) const { GetListColumnTypes(types); }
+void CViewReference::CControl::GetGridColumnTypes(CWordArray& types) const {
+  types.RemoveAll();
+  if (IFormGridWindow* pGrid = FormGridOf(m_pOb)) pGrid->GetColumnTypes(types);
+}
 
 CString CViewReference::CControl::GetGridCellText(int row, int column) const {
-  CListCtrl* pList = ListWindowOf(m_pOb);
-  return pList && row < pList->GetItemCount() ? pList->GetItemText(row, column) : CString();
+  IFormGridWindow* pGrid = FormGridOf(m_pOb);
+  return pGrid ? GridCellText(*pGrid, row, column) : CString();
 }
 
 int CViewReference::CControl::GetGridSelectedRow() const {
-  CListCtrl* pList = ListWindowOf(m_pOb);
-  return pList ? pList->GetNextItem(-1, LVNI_SELECTED) : -1;
+  IFormGridWindow* pGrid = FormGridOf(m_pOb);
+  return pGrid ? int(GridCurrentRow(*pGrid)) : -1;
 }
 
 void CViewReference::CControl::GetGridCurrentCell(int& column, int& row, CString& text) const {
-  // The grid's current cell is its selected row's first column.
-  row = GetGridSelectedRow();
-  column = row >= 0 ? 0 : -1;
-  text = row >= 0 ? GetGridCellText(row, 0) : CString();
+  column = row = -1;
+  text.Empty();
+  IFormGridWindow* pGrid = FormGridOf(m_pOb);
+  if (!pGrid) return;
+  long nRow = -1;
+  pGrid->GetCurrentCell(column, nRow);
+  // A whole row selected has no current column: its first one stands.
+  if (nRow < 0 || column < 0) {
+    nRow = pGrid->GetSelectedRow();
+    column = nRow >= 0 ? 0 : -1;
+  }
+  if (nRow < 0 || nRow >= pGrid->GetRowCount() || column < 0 || column >= pGrid->GetColumnCount()) {
+    column = -1;
+    return;
+  }
+  row = int(nRow);
+  text = GridCellText(*pGrid, nRow, column);
 }
 
 CCorvelOb* COrlundView::GetReferencedObject(const CObject* pReference) {

@@ -88,21 +88,26 @@ void CActionFrame::Restore() {
   m_view.SetActionButtonsBusy(FALSE, FALSE);
 }
 
-CVariableList::CVariableList(COrlundView& view, IAStatement& statement, BOOL bWanted) : m_view(view) {
-  if (!bWanted) return;
-  LPDISPATCH lp = statement.HostVariables(KoltMissingArg());
-  if (!lp || IAError(lp, FALSE).GetIsError()) {
-    CKoltResult dropped(lp);
-    m_bFailed = TRUE;
-    return;
-  }
-  m_pVariables.reset(new IAHostVariables(lp));
+CVariableList::CVariableList(COrlundView& view, IAStatement& statement, BOOL bWanted)
+    : m_view(view), m_statement(statement) {
+  if (bWanted && !Collection()) m_bFailed = TRUE;
 }
 
 CVariableList::~CVariableList() = default;
 
+BOOL CVariableList::Collection() {
+  if (m_pVariables) return TRUE;
+  LPDISPATCH lp = m_statement.HostVariables(KoltMissingArg());
+  if (!lp || IAError(lp, FALSE).GetIsError()) {
+    CKoltResult dropped(lp);
+    return FALSE;
+  }
+  m_pVariables.reset(new IAHostVariables(lp));
+  return TRUE;
+}
+
 BOOL CVariableList::Bind(CVyrColumn* pColumn, const CString& strValue, BOOL bNull) {
-  LPDISPATCH lp = m_pVariables ? m_pVariables->Add() : nullptr;
+  LPDISPATCH lp = Collection() ? m_pVariables->Add() : nullptr;
   if (!lp || IAError(lp, FALSE).GetIsError()) {
     CKoltResult dropped(lp);
     return FALSE;
@@ -113,7 +118,7 @@ BOOL CVariableList::Bind(CVyrColumn* pColumn, const CString& strValue, BOOL bNul
 }
 
 BOOL CVariableList::BindIndicator(BOOL bNull) {
-  LPDISPATCH lp = m_pVariables ? m_pVariables->Add() : nullptr;
+  LPDISPATCH lp = Collection() ? m_pVariables->Add() : nullptr;
   if (!lp || IAError(lp, FALSE).GetIsError()) {
     CKoltResult dropped(lp);
     return FALSE;
@@ -123,13 +128,22 @@ BOOL CVariableList::BindIndicator(BOOL bNull) {
   return TRUE;
 }
 
+BOOL IsUndoneSeveralRowChange(LONG nCode, const CString& strState) { return nCode == -811 && strState == "21000"; }
+
+void ReportUndoneChange(long nRows) {
+  CString strCount;
+  COrlundView::FormatRowCount(strCount, nRows);
+  EngineMessageBox(IDS_ENG_CHANGE_UNDONE, MB_OK | MB_ICONEXCLAMATION, strCount);
+}
+
 BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& statement, const CString& strSql,
-                      BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused) {
+                      BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused, BOOL bSingleRow) {
   if (pRefused) *pRefused = FALSE;
   if (!bStatic) {
     statement.SetSqlText(strSql);
     view.SetHostVariableTexts(&statement, encrypted);
   }
+  if (bSingleRow) statement.SetSingleRowChange(TRUE);
   CKoltResult executed(statement.Execute());
   if (executed.IsError()) {
     frame.Restore();
@@ -146,6 +160,10 @@ BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& state
     return FALSE;
   }
   frame.Restore();
+  if (IsUndoneSeveralRowChange(executed.GetCode(), executed.GetSqlState())) {
+    ReportUndoneChange(executed.GetRowCount());
+    return FALSE;
+  }
   view.ReportSqlError(executed.Get());
   return FALSE;
 }

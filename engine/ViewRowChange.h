@@ -68,7 +68,9 @@ private:
 // component's error shows when the statement runs.
 class CVariableList {
 public:
-  // bWanted FALSE: a statement written with literals alone.
+  // bWanted FALSE: a statement written with literals, whose collection is
+  // taken only when a value that cannot be a literal (a large object's
+  // file) is bound.
   CVariableList(COrlundView& view, IAStatement& statement, BOOL bWanted);
   ~CVariableList();
   CVariableList(const CVariableList&) = delete;
@@ -80,7 +82,10 @@ public:
   BOOL BindIndicator(BOOL bNull);
 
 private:
+  BOOL Collection();
+
   COrlundView& m_view;
+  IAStatement& m_statement;
   std::unique_ptr<IAHostVariables> m_pVariables;
   BOOL m_bFailed = FALSE;
 };
@@ -90,9 +95,18 @@ private:
 // when it ran; FALSE after the user was told why not (an error that ended
 // the unit of work rolls the view's back first). A status of SQLCODE -535
 // with SQLSTATE 56013 (the cursor cannot change its row) is not told:
-// *pRefused is set instead, when the caller asks for it.
+// *pRefused is set instead, when the caller asks for it. bSingleRow: the
+// change may reach one row at most; one that reaches more is undone alone
+// (the rest of the unit of work kept) and the user told how many rows it
+// reached.
 BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& statement, const CString& strSql,
-                      BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused = nullptr);
+                      BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused = nullptr,
+                      BOOL bSingleRow = FALSE);
+
+// The change of one row reached nRows rows and was undone: the user is
+// told so (a status of SQLCODE -811, SQLSTATE 21000).
+BOOL IsUndoneSeveralRowChange(LONG nCode, const CString& strState);
+void ReportUndoneChange(long nRows);
 
 // A change by old values reached other than the one row it was counted
 // for (another user changed the table in between): what it did is undone

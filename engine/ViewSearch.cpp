@@ -10,6 +10,7 @@
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "engine/EngineText.h"
+#include "engine/GridWindow.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CheckBoxAttributes.h"
@@ -60,8 +61,16 @@ void COrlundView::GetControlValue(CString& strValue, CCorvelOb* pOb, const CStri
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
   CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
   const INT_PTR n = pCtrl ? INT_PTR(pCtrl->m_valueColumns.size()) : 0;
-  INT_PTR c = pRecord ? pRecord->m_nBoundColumn : 1;
+  // A value column below 1 (read from a form file) counts as the first.
+  INT_PTR c = pRecord && pRecord->m_nBoundColumn >= 1 ? pRecord->m_nBoundColumn : 1;
   const BOOL bExplicit = HasListSource(pCtrl, IDS_SOURCE_EXPLICIT);
+  if (IFormGridWindow* pGrid = FormGridOf(pOb)) {
+    // The grid's own columns: its value column, or the one of that name.
+    const long nRow = GridCurrentRow(*pGrid);
+    const int nColumn = pListColumn ? FindGridColumn(*pGrid, *pListColumn) : int(c - 1);
+    if (nRow >= 0 && nColumn >= 0) strValue = GridCellText(*pGrid, nRow, nColumn);
+    return;
+  }
   if (pListColumn && pRecord) {
     const CStringArray& names = pRecord->m_resultColumnNames;
     INT_PTR nAt = -1;
@@ -98,7 +107,7 @@ void COrlundView::GetControlValue(CString& strValue, CCorvelOb* pOb, const CStri
       return;
     }
     case VyrControlKind::grid:
-      // A grid's rows come with its data source; until then it has none selected.
+      // A grid without its window has no row to stand for.
       return;
     case VyrControlKind::checkBox: {
       auto* pCheckRecord = dynamic_cast<CCheckBoxAttributes*>(pRecord);
@@ -149,6 +158,9 @@ BOOL COrlundView::ConvertColumnValue(CVyrColumn* pColumn, CCorvelOb* pOb, CStrin
 }
 
 void COrlundView::Search(int nTargetRow, BOOL bRerun) {
+  // The form's grids follow its row: what they hold is written before a
+  // new search, and a row they refuse keeps the form where it is.
+  if (!WriteFormGridChanges(*this)) return;
   SetActionButtonsBusy(TRUE, FALSE);
   auto leave = [this] { SetActionButtonsBusy(FALSE, FALSE); };
   CWinApp* pApp = AfxGetApp();
@@ -374,7 +386,10 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       strWhere += strOperator;
       CString strInline = strLiteral;
       if (IsGraphicSqlType(pColumn->GetSqlType())) strInline = "G" + strInline;
-      if (m_bDecryptionPassword && pColumn->IsQuoted()) strInline = "ENCRYPT(" + strInline + ")";
+      // Only columns that hold encrypted bytes compare with an encrypted
+      // value, as the select list decrypts only those.
+      if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())
+        strInline = "ENCRYPT(" + strInline + ")";
       // The row lists read the rows the search finds: the value searched
       // for, not the text the control shows (a formatted number or date).
       strRefWhere += strOperator + strInline;

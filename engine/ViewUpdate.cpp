@@ -11,6 +11,7 @@
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "engine/EngineText.h"
+#include "engine/GridWindow.h"
 #include "engine/RowChange.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
@@ -63,6 +64,10 @@ BOOL COrlundView::ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int
 }
 
 void COrlundView::UpdateRow() {
+  // What the form's grids hold is written first; a row they refuse stops
+  // the Update, and rows they wrote are a change of their own.
+  BOOL bGridsWritten = FALSE;
+  if (!WriteFormGridChanges(*this, &bGridsWritten)) return;
   CActionFrame frame(*this, m_pConnection, IDS_ENG_UPDATING);
   CPanelAttributes* pPanel = GetPanelAttributes();
   CRowChangeStart start;
@@ -140,6 +145,11 @@ void COrlundView::UpdateRow() {
           pColumn->SetEditText(strCopy);
         }
         strControlValue = pColumn->GetEditText();
+      } else if (IFormGridWindow* pGrid = FormGridOf(pOb); pGrid && GridCurrentRow(*pGrid) < 0) {
+        // A grid standing on no row names no value: its column keeps the
+        // one it has rather than becoming NULL.
+        strControlValue = m_bRowUpdated ? pColumn->GetValueText() : pColumn->GetDisplayText(GetColumnHost());
+        pColumn->SetEditText(strControlValue);
       } else {
         GetControlValue(strControlValue, pOb, nullptr);
         pColumn->SetEditText(strControlValue);
@@ -197,12 +207,9 @@ void COrlundView::UpdateRow() {
         if (!bLob) {
           CString strText;
           pColumn->SetEditText(VariantToText(strText, value));
-          if (!pColumn->IsQuoted() && (kind == VyrControlKind::comboBox || kind == VyrControlKind::edit ||
-                                       kind == VyrControlKind::multiLineEdit)) {
-            CString strShown = ControlWindowText(pOb);
-            pColumn->FormatNumberText(GetColumnHost(), strShown);
-            SetControlWindowText(pOb, strShown);
-          }
+          // The field shows the value as a fetch would, also when the
+          // update is refused later.
+          ShowValueAsFetched(pColumn, pOb);
         }
         if (SqlBaseType(pColumn->GetSqlType()) == SQLTYPE_DECIMAL) {
           strLiteral = strBeforeCheck;
@@ -228,9 +235,10 @@ void COrlundView::UpdateRow() {
         CString strVar;
         strVar.Format("ENCRYPT(&Var%d)", int(encrypted.GetSize()));
         strSet += strVar;
-      } else if ((!bHostVariables && !bPackage) || (bNull && !bPackage) || bRegister) {
+      } else if (((!bHostVariables && !bPackage) || (bNull && !bPackage) || bRegister) && !(bLob && !bNull)) {
         // A static section takes every value as a host variable: its text
-        // is bound, the form's is never set.
+        // is bound, the form's is never set. A large object is its file's
+        // bytes, never the file's name: always a host variable.
         strSet += strLiteral;
       } else {
         if (!variables.Bind(pColumn, strLiteral, bNull)) return;
@@ -239,8 +247,9 @@ void COrlundView::UpdateRow() {
     }
     if (strSet.IsEmpty()) {
       frame.Restore();
-      EngineMessageBox(pPanel->GetTableCount() == 1 ? IDS_ENG_NO_CHANGES : IDS_ENG_NO_PRIMARY_CHANGES,
-                       MB_OK | MB_ICONINFORMATION);
+      if (!bGridsWritten)
+        EngineMessageBox(pPanel->GetTableCount() == 1 ? IDS_ENG_NO_CHANGES : IDS_ENG_NO_PRIMARY_CHANGES,
+                         MB_OK | MB_ICONINFORMATION);
       return;
     }
 
@@ -284,7 +293,7 @@ void COrlundView::UpdateRow() {
                     strCursor.GetString());
       long nChanged = 0;
       BOOL bRefused = FALSE;
-      if (ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, &bRefused)) {
+      if (ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, &bRefused, TRUE)) {
         ++m_nPendingChanges;
         bDone = TRUE;
         if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
@@ -385,7 +394,7 @@ void COrlundView::UpdateRow() {
       CString strSql;
       strSql.Format("UPDATE %s SET %s WHERE %s", strTable.GetString(), strSet.GetString(), strWhere.GetString());
       long nChanged = 0;
-      if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged)) return;
+      if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, nullptr, TRUE)) return;
       if (!CheckOneRowChanged(*this, frame, nChanged)) return;
       ++m_nPendingChanges;
       if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
@@ -403,5 +412,12 @@ void COrlundView::UpdateRow() {
     ClearAllFormulas();
     RedisplayTableValues(strPrimary);
   }
-  if (m_bPrevRowButton || (m_pServer && m_pServer->GetServerType() == 15)) Search(int(m_nCurrentRow), TRUE);
+  if (m_bPrevRowButton || (m_pServer && m_pServer->GetServerType() == 15)) {
+    // The search run again need not return the updated row at its old
+    // number: the form goes back to the row it wrote.
+    CStringArray written;
+    if (!bRollback) GetShownRowTexts(written);
+    Search(int(m_nCurrentRow), TRUE);
+    if (!bRollback) ReturnToRow(written);
+  }
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "afx/MsgBox.h"
+#include "engine/GridWindow.h"
 #include "engine/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "engine/ViewListRows.h"
@@ -96,10 +97,20 @@ BOOL COrlundView::ShowDefaultResult(CCorvelOb* pListOb) {
   auto* pRecord = pCtrl ? dynamic_cast<CComboBoxAttributes*>(pCtrl->GetAttributes()) : nullptr;
   if (!pRecord) return FALSE;
   const CStringArray& defaults = pRecord->GetListValues();
+  if (kind == VyrControlKind::grid) {
+    // The grid's columns stand for its value lists: its rows live in its
+    // data source. The default row is not a table row: it cannot be edited.
+    IFormGridWindow* pGrid = FormGridOf(pListOb);
+    if (!pGrid || !pGrid->HasDataSource()) return FALSE;
+    const INT_PTR nGrid = std::min<INT_PTR>(pGrid->GetColumnCount(), defaults.GetSize());
+    if (nGrid <= 0) return FALSE;
+    CStringArray values;
+    for (INT_PTR i = 0; i < nGrid; ++i) values.Add(defaults[i]);
+    pGrid->SetAllowEdit(FALSE);
+    pGrid->LoadSingleRow(values);
+    return TRUE;
+  }
   const INT_PTR m = std::min<INT_PTR>(INT_PTR(pCtrl->m_valueColumns.size()), defaults.GetSize());
-  // Grids show their default row through their data source, which loads
-  // their rows; they keep what they show here.
-  if (kind == VyrControlKind::grid) return FALSE;
   CWnd* pWnd = ControlWindowOf(pListOb);
   auto* pList = dynamic_cast<CListCtrl*>(pWnd);
   if (kind == VyrControlKind::listView && pList) {

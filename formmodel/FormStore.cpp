@@ -237,8 +237,8 @@ void CFormStore::CatalogOf(IAServer& formServer, CString& strSeparateCatalog, SH
   nCatalogId = formServer.GetCatalogServerId();
 }
 
-CFormStore::CFormStore(IAServer& catalogServer, IAConnection& connection, SHORT nCatalogId, BOOL bSeparate)
-    : m_server(catalogServer), m_connection(connection), m_nCatalogId(nCatalogId), m_bSeparate(bSeparate) {
+CFormStore::CFormStore(IAServer& catalogServer, IAConnection& connection, SHORT nCatalogId, BOOL /*bSeparate*/)
+    : m_server(catalogServer), m_connection(connection), m_nCatalogId(nCatalogId) {
   m_chQuote = m_server.GetQuoteStyle() != 0 ? '\'' : '"';
   m_strCollection = m_server.GetPackageCollection(kDefaultCollection, kConsistencyToken);
 }
@@ -333,7 +333,7 @@ BOOL CFormStore::LoadForm(const CString& strOwner, const CString& strName, CByte
   bFound = TRUE;
   std::unique_ptr<IAStatement> pStatement(NewStatement());
   if (!pStatement) return FALSE;
-  const BOOL bById = m_bSeparate && m_nCatalogId != 0;
+  const BOOL bById = m_nCatalogId != 0;
   SetSection(*pStatement, bById ? kLoadById : kLoad);
   CVariables vars(*pStatement);
   if (!vars.Prepare(bById ? 3 : 2) || !vars.Typed(0, kChar, strOwner) || !vars.Typed(1, kVarchar, strName) ||

@@ -25,8 +25,9 @@ public:
   static void CatalogOf(IAServer& formServer, CString& strSeparateCatalog, SHORT& nCatalogId);
 
   // The catalog on the server and connection given (neither owned); a
-  // nonzero id selects the catalog-id sections. bSeparate: the catalog is
-  // not on the form's own server (only the load distinguishes it).
+  // nonzero id selects the catalog-id sections for every operation, as a
+  // form saved and listed under an id must open under it too, whether the
+  // catalog is on the form's own server or not (the last argument).
   CFormStore(IAServer& catalogServer, IAConnection& connection, SHORT nCatalogId, BOOL bSeparate);
 
   // The quote that delimits owner and form names on the catalog server.
@@ -76,7 +77,6 @@ private:
   IAServer& m_server;
   IAConnection& m_connection;
   SHORT m_nCatalogId;
-  BOOL m_bSeparate;
   char m_chQuote;
   CString m_strCollection;
 };

@@ -38,9 +38,10 @@ void CBusyIndicator::Start(const CString* pText) {
     m_pConnection = nullptr;
     return;
   }
+  m_pHeld = std::make_unique<IAConnection>(*m_pConnection);
   const int nDepth = g_pHost ? g_pHost->AddBusyRef(m_pConnection) : 1;
   if (nDepth != 1) return;
-  IAConnection* pConnection = m_pConnection;
+  IAConnection* pConnection = m_pHeld.get();
   const LONG hwndOwner = g_pHost ? g_pHost->GetBusyOwnerWindow() : 0;
   Quietly([&] {
     if (pText) {
@@ -56,10 +57,11 @@ void CBusyIndicator::Start(const CString* pText) {
 
 void CBusyIndicator::End() {
   if (!m_pConnection) return;
-  IAConnection* pConnection = m_pConnection;
+  const std::unique_ptr<IAConnection> pHeld = std::move(m_pHeld);
+  IAConnection* pConnection = pHeld.get();
+  const int nDepth = g_pHost ? g_pHost->ReleaseBusyRef(m_pConnection) : 0;
   m_pConnection = nullptr;
-  const int nDepth = g_pHost ? g_pHost->ReleaseBusyRef(pConnection) : 0;
-  if (nDepth > 0) return;
+  if (nDepth > 0 || !pConnection) return;
   Quietly([&] {
     pConnection->HideStatus();
     pConnection->SetStatusWindow(0);

@@ -6,6 +6,8 @@
 // every period shows and hides by itself with no owner window.
 #pragma once
 
+#include <memory>
+
 #include "afx/String.h"
 
 class IAConnection;
@@ -53,5 +55,10 @@ public:
 private:
   void Start(const CString* pText);
 
+  // The driver the host counts periods by; null once the period ended.
   IAConnection* m_pConnection;
+  // A reference of the period's own to the connection object: the work
+  // inside a period may close the connection and delete the driver it was
+  // started with, and the period must still end on a live object.
+  std::unique_ptr<IAConnection> m_pHeld;
 };

@@ -380,6 +380,10 @@ void IAStatement::SetWithHold(BOOL bValue) {
   InvokeHelper(Id::Statement::WithHold, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, bValue);
 }
 
+void IAStatement::SetSingleRowChange(BOOL bValue) {
+  InvokeHelper(Id::Statement::SingleRowChange, DISPATCH_PROPERTYPUT, VT_EMPTY, nullptr, VTS_BOOL, bValue);
+}
+
 CString IAStatement::GetCursorName() {
   CString result;
   InvokeHelper(Id::Statement::CursorName, DISPATCH_PROPERTYGET, VT_BSTR, &result, nullptr);

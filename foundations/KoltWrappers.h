@@ -157,6 +157,9 @@ public:
   void SetBoolProperty8(BOOL bValue);
   void SetBoolProperty10(BOOL bValue);
   void SetWithHold(BOOL bValue);
+  // An UPDATE or DELETE that may change one row at most: one reaching more
+  // is undone alone and answered with SQLCODE -811 and the row count.
+  void SetSingleRowChange(BOOL bValue);
   CString GetCursorName();
   LONG GetLongProperty13();
   LPDISPATCH GetColumns();

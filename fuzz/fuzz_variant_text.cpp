@@ -6,6 +6,7 @@
 // left empty or yields the asked type with a value in its range. An archive
 // is read variant after variant until it ends or is refused; each variant
 // read is stored again and must read back as the same type.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,7 +31,9 @@ void ConvertText(const std::string& text, LCID lcid) {
     HRESULT hr = VariantChangeTypeEx(&dst, &src, lcid, 0, vt);
     if (SUCCEEDED(hr)) {
       if (dst.vt != vt) std::abort();
-      if (vt == VT_DATE && !(dst.date >= DATE_MIN && dst.date <= DATE_MAX + 1)) std::abort();
+      // Before 1899 a DATE is a negative day with a positive time fraction
+      // (1 January 100, 10:00 is -657434.4167): the range holds for the day.
+      if (vt == VT_DATE && !(std::trunc(dst.date) >= DATE_MIN && std::trunc(dst.date) <= DATE_MAX)) std::abort();
       if (vt == VT_DECIMAL && dst.decVal.scale > 28) std::abort();
     } else if (dst.vt != VT_EMPTY) {
       std::abort();

@@ -362,7 +362,9 @@ void CLCGrid::TakeRecordSettings(CDC*) {
   m_bGridShow = m_pAttributes->m_bGridShown;
   m_bTypeReplace = m_pAttributes->m_bTypeReplace;
   m_bRowHeader = m_bRowNumbers = FALSE;
-  m_bAllowEdit = !m_pAttributes->m_bReadOnly;
+  // Editing switched off before the first paint (a list's default row
+  // shown) stays off.
+  m_bAllowEdit = m_bAllowEdit && !m_pAttributes->m_bReadOnly;
   SetColumnFont(m_pAttributes->m_pColumnFont.get());
   SetItemFont(m_pAttributes->m_pItemFont.get());
   if (!m_bListMode) {

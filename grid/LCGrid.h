@@ -153,7 +153,7 @@ public:
   CCorvelOb* GetOwnerObject() const { return m_pOwner; }
   void SetStatusTextObject(CCorvelOb* pText) { m_pStatusText = pText; }
   // Layouts in display order (adopted from the record); 0 without.
-  int GetColumnCount();
+  int GetColumnCount() override;
   // The layout shown at a display position (null outside).
   CColumnLayout* GetLayout(int nColumn);
   // The data source's column shown at a display position: columns the user
@@ -162,9 +162,9 @@ public:
     return nColumn >= 0 && size_t(nColumn) < m_columnOrder.size() ? m_columnOrder[size_t(nColumn)] : nColumn;
   }
   int GetRowCount() const override;
-  void GetColumnName(int nColumn, CString& strOut) const;
+  void GetColumnName(int nColumn, CString& strOut) const override;
   void GetColumnTypeName(int nColumn, CString& strOut) const;
-  void GetCellText(long nRow, int nColumn, CString& strOut, int& nMatched) const;
+  void GetCellText(long nRow, int nColumn, CString& strOut, int& nMatched) const override;
   BOOL IsColumnUppercase(int nColumn);
   void GetColumnTextsByHeading(const CString& strHeading, CStringArray& out);
   void SetDialogLayout(const CWordArray& words) { m_dialogLayout.Copy(words); }
@@ -209,7 +209,7 @@ public:
   COLORREF GetTextColor() const { return m_clrItemText; }
   void StoreWindowColor(COLORREF c) { m_clrWindow = c; }
   void StoreItemColor(COLORREF c) { m_clrItemText = c; }
-  void SetAllowEdit(BOOL b) { m_bAllowEdit = b; }
+  void SetAllowEdit(BOOL b) override { m_bAllowEdit = b; }
   BOOL IsAllowEdit() const override { return m_bAllowEdit; }
   void SetHeaderFlag(BOOL b);
   void SetShowRowHeader(BOOL b);
@@ -245,7 +245,7 @@ public:
   void EnsureCellVisible(int nColumn, long nRow, BOOL bKeepColumn, BOOL bUpdateNow);
   int MoveCurrentCell(int nColumn, long nRow, BOOL bSetCorner, BOOL bCommit);
   void SetCurrentCell(int nColumn, long nRow) override;
-  void GetCurrentCell(int& nColumn, long& nRow) const {
+  void GetCurrentCell(int& nColumn, long& nRow) const override {
     nColumn = m_nSelCol1;
     nRow = m_nSelRow1;
   }
@@ -261,7 +261,7 @@ public:
   void GetSelection(int& c1, long& r1, int& c2, long& r2) const {
     c1 = m_nSelCol1, r1 = m_nSelRow1, c2 = m_nSelCol2, r2 = m_nSelRow2;
   }
-  void SelectRow(long nRow);
+  void SelectRow(long nRow) override;
   void SelectColumn(int nColumn);
   int GetTopRow() const { return m_nTopRow; }
   int GetVisibleRows() const { return m_nVisibleRows; }
@@ -313,7 +313,7 @@ public:
   // order or settings; width -1 asks for a fit).
   void GetColumnLayout(std::vector<CColumnLayout>& out);
   void SetColumnLayout(const std::vector<CColumnLayout>& layouts);
-  int GetSelectedRow() const { return m_bRowSelection ? m_nSelIndex : -1; }
+  int GetSelectedRow() const override { return m_bRowSelection ? m_nSelIndex : -1; }
   void GetSelectionRect(RECT* pRect) const;
   // Moves a whole-row selection one row; FALSE when the row now selected
   // is deleted.
@@ -322,9 +322,9 @@ public:
   void SetFilterConditions(const std::vector<CFilterCondition>& conditions);
   void GetFilterConditions(std::vector<CFilterCondition>& out) const;
   int GetPendingChangeCount() const;
-  void RemoveAllRows();
-  void SetStatementText(const CString& strSql);
-  void GetStatementText(CString& strOut) const;
+  void RemoveAllRows() override;
+  void SetStatementText(const CString& strSql) override;
+  void GetStatementText(CString& strOut) const override;
 
   // ---- file drop ----
   DWORD OnFileDragEnter(BOOL bHasFiles, DWORD dwKeyState, CPoint point);
@@ -556,7 +556,7 @@ private:
 public:
   // Filter and formula dialogs: the column types in display order, and a
   // typed formula checked for the current cell or the selected column.
-  void GetColumnTypes(CWordArray& out) const;
+  void GetColumnTypes(CWordArray& out) const override;
   int ValidateFormula(CString& strFormula);
   // Forgets the decryption passwords given to columns (the next Refresh
   // reads them with the connection's password, or not decrypted).
@@ -568,7 +568,7 @@ public:
   // Each display column's LOB locator kind (404, 408, 412) or -1.
   void GetLobLocatorTypes(CWordArray& out);
   // The rows become one row of the values.
-  void LoadSingleRow(const CStringArray& values);
+  void LoadSingleRow(const CStringArray& values) override;
   // For the single-row edit dialog, while a whole row is selected: opens
   // the row's value of a column outside the grid; TRUE when it was opened.
   BOOL LaunchCellValue(int nColumn);
@@ -576,4 +576,9 @@ public:
   // again); once opened, the value's file is held as the row's edit, to be
   // written when the user confirms.
   void LaunchLobCell(int nColumn, long nRow);
+
+  // For the form the grid lies on: what its rows hold that is not written,
+  // and writing it before the form moves or changes its own row.
+  BOOL HasUnwrittenChanges() override;
+  BOOL WriteUnwrittenChanges() override;
 };

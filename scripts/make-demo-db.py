@@ -9,12 +9,21 @@ component's ENCRYPT stores them on each engine: sealed with the crypto
 library on the embedded engine, pgcrypto's symmetric encryption on
 PostgreSQL (whose schema the second argument names).
 
-usage: make-demo-db.py sqlite | make-demo-db.py postgres CRYPTO_SCHEMA"""
+On the embedded engine the tables are made as the database component makes
+them: DECIMAL and NUMERIC columns keep their value's text under the
+component's collation KOLT_DECIMAL (registered here for the load), so that
+every digit is kept; the rows are written straight into the owner's file.
+
+usage: make-demo-db.py sqlite FILE | make-demo-db.py postgres CRYPTO_SCHEMA"""
 import csv
 import ctypes
 import ctypes.util
+import decimal
+import io
 import os
 import random
+import re
+import sqlite3
 import struct
 import sys
 import zlib
@@ -103,14 +112,44 @@ def rows(name):
         return list(csv.DictReader(line for line in f if not line.startswith("#")))
 
 
+def decimal_order(a, b):
+    """The component's KOLT_DECIMAL: by value; text that is no number after
+    every number, by its bytes."""
+    def key(t):
+        try:
+            return (0, decimal.Decimal(t), "")
+        except decimal.InvalidOperation:
+            return (1, 0, t)
+    ka, kb = key(a), key(b)
+    return (ka > kb) - (ka < kb)
+
+
+def sqlite_types(schema):
+    """The engine's declarations of the component's decimal columns."""
+    return re.sub(r"\b(DECIMAL|DEC|NUMERIC)\b(\s*\([^)]*\))?",
+                  lambda m: ("NUMERIC" if m.group(1) == "NUMERIC" else "DECIMAL") + "_TEXT" + (m.group(2) or "").strip()
+                  + " COLLATE KOLT_DECIMAL", schema)
+
+
 def main():
     engine = sys.argv[1] if len(sys.argv) > 1 else "sqlite"
-    if engine not in ("sqlite", "postgres") or (engine == "postgres") != (len(sys.argv) == 3):
-        sys.exit("usage: make-demo-db.py sqlite | make-demo-db.py postgres CRYPTO_SCHEMA")
-    out = sys.stdout
+    if engine not in ("sqlite", "postgres") or len(sys.argv) != 3:
+        sys.exit("usage: make-demo-db.py sqlite FILE | make-demo-db.py postgres CRYPTO_SCHEMA")
+    out = io.StringIO() if engine == "sqlite" else sys.stdout
+    write(out, engine)
+    if engine == "sqlite":
+        db = sqlite3.connect(sys.argv[2], isolation_level=None)
+        db.create_collation("KOLT_DECIMAL", decimal_order)
+        db.executescript(out.getvalue())
+        db.close()
+
+
+def write(out, engine):
     out.write("BEGIN;\n")
     schema = open(os.path.join(ROOT, "schema.sql"), encoding="utf-8").read()
     schema = schema.replace("CLOB_TYPE", "TEXT").replace("BLOB_TYPE", "BLOB" if engine == "sqlite" else "BYTEA")
+    if engine == "sqlite":
+        schema = sqlite_types(schema)
     # Bit data as the component declares it on each engine.
     schema = schema.replace("ACCOUNT_TYPE", "VARBINARY(%d)" % ACCOUNT_LENGTH if engine == "sqlite" else
                             "kolt.bit_data CHECK (octet_length(BANKACCT) <= %d)" % ACCOUNT_LENGTH)
@@ -132,7 +171,7 @@ def main():
     depts = rows("departments.csv")
     for d in depts:
         out.write("INSERT INTO DEPARTMENT VALUES (%s, %s, %s, %s, %s);\n" % (
-            lit(d["DEPTNO"]), lit(d["DEPTNAME"]), lit(d["DEPTNAME_EN"]), lit(d["LOCATION"]), d["BUDGET"]))
+            lit(d["DEPTNO"]), lit(d["DEPTNAME"]), lit(d["DEPTNAME_EN"]), lit(d["LOCATION"]), lit(d["BUDGET"])))
     projects = rows("projects.csv")
     for p in projects:
         out.write("INSERT INTO PROJECT VALUES (%s, %s, %s, %s, %s, %s);\n" % (
@@ -160,7 +199,7 @@ def main():
         name_en = "%s %s" % (giv[1], sur[1])
         bank = "%03d-%03d-%06d %s" % (banks.randrange(1000), banks.randrange(1000), banks.randrange(1000000),
                                       dept["LOCATION"] or "")
-        out.write("INSERT INTO EMPLOYEE VALUES (%d, %s, %s, %s, %s, %s, '%04d-%02d-%02d', %s, '%04d', %s, %s, %s, %s);\n" % (
+        out.write("INSERT INTO EMPLOYEE VALUES (%d, %s, %s, %s, %s, %s, '%04d-%02d-%02d', '%s', '%04d', %s, %s, %s, %s);\n" % (
             empno, lit(sur[0]), lit(giv[0]), lit(name_en), lit(dept["DEPTNO"]), lit(job[0]), year, month, day, salary,
             r.randrange(10000), lit(note), lit(resume(sur[0] + giv[0] + " / " + name_en, job[1], dept["DEPTNAME_EN"])),
             blob(photo(empno), engine), account(bank.strip())))
@@ -170,7 +209,7 @@ def main():
     for p in projects:
         staff = by_dept[p["DEPTNO"]]
         for k, empno in enumerate(r.sample(staff, 40)):
-            out.write("INSERT INTO ASSIGNMENT VALUES (%s, %s, %d, %s, %d.%d);\n" % (
+            out.write("INSERT INTO ASSIGNMENT VALUES (%s, %s, %d, %s, '%d.%02d');\n" % (
                 lit(p["DEPTNO"]), p["PROJNO"], empno, lit(roles[0 if k == 0 else 1 + k % 3]), 20 + r.randrange(400),
                 r.randrange(4) * 25))
 

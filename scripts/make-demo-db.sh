@@ -6,7 +6,8 @@
 #                                           named by ORLUND_PG_HOST/PORT/DB/USER/PASSWORD
 #   bash scripts/make-demo-db.sh --forms FORMBUILD
 #                                           also the demo forms of res/demo/forms, made
-#                                           with that form-building tool when absent: as
+#                                           with that form-building tool when absent or
+#                                           older than their description or the tool: as
 #                                           files in the data folder's "forms" and in the
 #                                           DEMO server's form catalog
 # The DEMO folder follows the component's rule: $ORLUND_DATA_DIR, else
@@ -51,13 +52,19 @@ elif [[ -n ${ORLUND_CONFIG_DIR:-} ]]; then data="$ORLUND_CONFIG_DIR/data"
 elif [[ -n ${XDG_DATA_HOME:-} ]]; then data="$XDG_DATA_HOME/orlund"
 else data="$HOME/.local/share/orlund"; fi
 db="$data/demo/HR.db"
+# A demo made before its decimals kept every digit (salaries stored as the
+# engine's floating-point numbers) is made again.
+if [[ -f $db && $force == 0 ]] && ! python3 -c "import sqlite3, sys; c = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True); sys.exit(0 if 'KOLT_DECIMAL' in (c.execute(\"SELECT sql FROM sqlite_master WHERE name = 'EMPLOYEE'\").fetchone() or [''])[0] else 1)" "$db" 2>/dev/null; then
+  echo "demo database made before its decimals kept every digit: made again"
+  force=1
+fi
 if [[ -f $db && $force == 0 ]]; then
   echo "demo database present ($db)"
 else
   mkdir -p "$data/demo"
   tmp="$db.new"
   rm -f "$tmp"
-  python3 "$here/make-demo-db.py" sqlite | sqlite3 -bail "$tmp"
+  python3 "$here/make-demo-db.py" sqlite "$tmp"
   mv -f "$tmp" "$db"
   echo "demo database made ($db)"
 fi
@@ -67,7 +74,9 @@ forms="$data/forms"
 sources=("$here/../res/demo/forms/"*.form)
 missing=0
 for f in "${sources[@]}"; do
-  [[ -f "$forms/$(basename "$f" .form).vyr" ]] || missing=1
+  # Made again when the description or the tool is newer than the form.
+  made="$forms/$(basename "$f" .form).vyr"
+  [[ -f $made && ! $f -nt $made && ! $formbuild -nt $made ]] || missing=1
 done
 if [[ $missing == 0 && $force == 0 ]]; then echo "demo forms present ($forms)"; exit 0; fi
 mkdir -p "$forms"

@@ -3,7 +3,8 @@
 // rows and again in the XML rows, kind 4), and the object list deletes one.
 // A replace deletes the old rows and inserts the new ones in one unit of
 // work on the catalog's connection, committed once: any failure rolls all
-// of it back, so the old form stays as it was.
+// of it back, so the old form stays as it was. A catalog that commits each
+// statement by itself cannot do that: there a stored form is not replaced.
 #include <memory>
 
 #include "afx/MsgBox.h"
@@ -28,6 +29,7 @@ enum : UINT {
   IDS_CAT_SAVE_CAPTION = 32932,
   IDS_CAT_SAVING = 32978,
   IDS_CAT_DELETING = 33149,
+  IDS_CAT_REPLACE_AUTOCOMMIT = 33985,  // "%1" server, "%2.%3" form
 };
 
 constexpr const char* kFseRemarks = "This is a FSE form";
@@ -51,15 +53,18 @@ public:
       pConnection = m_pBorrowed->m_pConnection;
     }
     if (!pCatalog || !pConnection) return;
+    m_pServer = pCatalog;
     m_pConnection = pConnection;
     m_pStore = std::make_unique<CFormStore>(*pCatalog, *pConnection, nId, !strSeparate.IsEmpty());
   }
   CFormStore* Store() const { return m_pStore.get(); }
   IAConnection* Connection() const { return m_pConnection; }
+  IAServer* Server() const { return m_pServer; }
 
 private:
   std::unique_ptr<CBorrowedCatalog> m_pBorrowed;
   std::unique_ptr<CFormStore> m_pStore;
+  IAServer* m_pServer = nullptr;
   IAConnection* m_pConnection = nullptr;
 };
 
@@ -150,6 +155,16 @@ BOOL COrlundView::SaveTableFormOnServer(CString strOwner, CString strName, const
     };
     if (!pStore->CheckOwnerAuthority(strOwner)) return giveUp();
     const BOOL bExists = pStore->FormExists(strOwner, strName);
+    if (bExists && catalog.Server()->GetAutoCommit()) {
+      // Every statement would be committed on its own: a failed insert
+      // after the delete would lose the stored form. Nothing is changed.
+      giveUp();
+      CString strText;
+      strText.FormatMessage(IDS_CAT_REPLACE_AUTOCOMMIT, catalog.Server()->GetName().GetString(),
+                            strOwner.GetString(), strName.GetString());
+      AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    }
     if (bExists) {
       CString strAsk;
       strAsk.FormatMessage(IDS_CAT_REPLACE, strOwner.GetString(), strName.GetString());

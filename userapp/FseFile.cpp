@@ -123,6 +123,20 @@ BOOL WriteBesideAndRename(const CString& strPath, const CByteArray& bytes, CStri
   }
   return TRUE;
 }
+
+// A table form's frame opens at the top left of the main window's client
+// area, as large as a generated form: what the main window leaves beside
+// and below it, unless the frame is larger already.
+void PlaceLikeGeneratedForm(CFrameWnd* pFrame) {
+  if (!pFrame || !pFrame->m_hWnd) return;
+  CRect own, main;
+  pFrame->GetClientRect(&own);
+  if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->m_hWnd) pMain->GetClientRect(&main);
+  const int w = own.Width() < main.Width() ? main.Width() - 35 : own.Width();
+  const int h = own.Height() < main.Height() ? main.Height() - 125 : own.Height();
+  pFrame->MoveWindow(0, 0, w, h);
+}
+
 }  // namespace
 
 BOOL ReadFseReporting(CFseDefinition& definition, const CByteArray& bytes) {
@@ -159,14 +173,7 @@ BOOL COrlundDoc::LoadFseFile(LPCTSTR lpszPathName) {
   if (!ReadFseReporting(definition, bytes)) return FALSE;
   definition.m_strFormOwner = definition.m_strTableOwner;
   definition.m_strFormName = definition.m_strTableName;
-  if (pFrame && pFrame->m_hWnd) {
-    CRect own, main;
-    pFrame->GetClientRect(&own);
-    if (CWnd* pMain = AfxGetMainWnd(); pMain && pMain->m_hWnd) pMain->GetClientRect(&main);
-    const int w = own.Width() < main.Width() ? main.Width() - 35 : own.Width();
-    const int h = own.Height() < main.Height() ? main.Height() - 125 : own.Height();
-    pFrame->MoveWindow(0, 0, w, h);
-  }
+  PlaceLikeGeneratedForm(pFrame);
   SetTitle(definition.m_strTableOwner + "." + definition.m_strTableName);
   CString strOwner = definition.m_strTableOwner, strTable = definition.m_strTableName;
   if (!GenerateTableForm(definition.m_strServer, strOwner, strTable, FALSE, &definition, FALSE)) return FALSE;
@@ -311,14 +318,19 @@ BOOL COrlundDoc::OpenTableFormPath(const CString& strServer, CString strOwner, C
   return GenerateTableForm(strServer, strOwner, strTable, TRUE, &definition, TRUE);
 }
 
-BOOL COrlundDoc::OpenStoredFse(const CByteArray& data, const CString& strOwner, const CString& strName) {
+BOOL COrlundDoc::OpenStoredFse(const CByteArray& data, const CString& strServer, const CString& strOwner,
+                               const CString& strName) {
   CFseDefinition definition;
   if (!ReadFseReporting(definition, data)) return FALSE;
   definition.m_strFormOwner = strOwner;
   definition.m_strFormName = strName;
+  COrlundView* pView = GetFormView();
+  PlaceLikeGeneratedForm(pView ? pView->GetParentFrame() : nullptr);
   SetTitle(strOwner + "." + strName);
+  // The form works on the server it was read from, whichever server saved
+  // it (the catalog may be shared).
   CString strTableOwner = definition.m_strTableOwner, strTable = definition.m_strTableName;
-  if (!GenerateTableForm(definition.m_strServer, strTableOwner, strTable, definition.m_bGridLayout, &definition, FALSE))
+  if (!GenerateTableForm(strServer, strTableOwner, strTable, definition.m_bGridLayout, &definition, FALSE))
     return FALSE;
   // The form keeps its own owner and name for a later save.
   CPanelAttributes& panel = GetPanelRecord();

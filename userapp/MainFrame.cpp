@@ -30,6 +30,23 @@ const struct {
 } kEditCommands[] = {{ID_EDIT_UNDO, 0}, {ID_EDIT_CUT, 1},  {ID_EDIT_COPY, 2},  {ID_EDIT_PASTE, 3},
                      {ID_EDIT_CLEAR, 4}, {ID_EDIT_ZOOM, 5}, {ID_EDIT_LAUNCH, 6}};
 
+// A table form's Edit menu is its grid's context menu for what is
+// selected: these items are grayed while their grid command is disabled.
+struct CGridEditGrey {
+  UINT nMenu;
+  int nCode;
+  UINT items[3];
+};
+const CGridEditGrey kGridEditGreys[] = {
+    {7, 4, {5029, 5023, 5024}}, {7, 5, {5032}},  {7, 8, {5037}},        {7, 26, {5066}}, {7, 25, {5065}},
+    {8, 16, {5020}},            {8, 19, {5025}}, {8, 20, {5026}},       {8, 17, {5022, 5049}},
+    {8, 4, {5029}},             {8, 5, {5032}},  {8, 8, {5037}},        {9, 0, {5028}},  {9, 1, {5027}},
+    {9, 2, {5031}},             {9, 4, {5029}},  {9, 5, {5032}},        {9, 3, {5033}},  {9, 8, {5037}},
+    {12, 14, {5050, 5051}},
+};
+constexpr int kGridLaunchCode = 6;
+constexpr UINT kGridLaunchItem = 5030, kGridEditLobItem = 5052;
+
 // Appends the items of one popup to another (separators, strings and
 // their states).
 void CopyMenuItems(const CMenu& from, CMenu& to) {
@@ -235,15 +252,48 @@ void CMainFrame::RebuildEditMenu(CMenu* pPopupMenu) {
   if (pEdit->GetMenuItemCount() > 0 && pEdit->GetMenuItemID(0) == ID_EDIT_POPUP_KEEP) return;
   CFrameWnd* pActive = GetActiveFrame();
   auto* pView = dynamic_cast<COrlundView*>(pActive ? pActive->GetActiveView() : nullptr);
-  // A table form takes its Edit menu from its grid's context menus (which
-  // come with the grid window); a designed form from the form menu.
-  if (!pView || pView->GetViewMode() == 1) return;
+  if (!pView) return;
+  // A table form takes its Edit menu from its grid's context menus; a
+  // designed form from the form menu.
+  if (pView->GetViewMode() == 1) {
+    RebuildGridEditMenu(*pView, *pEdit);
+    return;
+  }
   CMenu formMenu;
   if (!formMenu.LoadMenu(IDR_FORM_MENU) || !formMenu.GetSubMenu(1)) return;
   while (pEdit->GetMenuItemCount() > 0) pEdit->DeleteMenu(0, MF_BYPOSITION);
   CopyMenuItems(*formMenu.GetSubMenu(1), *pEdit);
   for (const auto& c : kEditCommands)
     pEdit->EnableMenuItem(c.id, MF_BYCOMMAND | (pView->CanEditCommand(c.code) ? MF_ENABLED : MF_GRAYED));
+}
+
+void CMainFrame::RebuildGridEditMenu(COrlundView& view, CMenu& edit) {
+  if (!view.GetGridCtrl()) return;
+  const UINT nMenu = view.GetGridContextMenuId();
+  CMenu source;
+  CMenu* pItems = nullptr;
+  if (nMenu != 0 && source.LoadMenu(nMenu)) pItems = source.GetSubMenu(0);
+  else if (source.LoadMenu(IDR_FORM_MENU)) pItems = source.GetSubMenu(1);
+  if (!pItems) return;
+  while (edit.GetMenuItemCount() > 0) edit.DeleteMenu(0, MF_BYPOSITION);
+  CopyMenuItems(*pItems, edit);
+  if (nMenu == 0) {
+    // Nothing in the grid to act on.
+    for (int i = 0; i < edit.GetMenuItemCount(); ++i)
+      if (!(edit.GetMenuState(UINT(i), MF_BYPOSITION) & MF_SEPARATOR))
+        edit.EnableMenuItem(UINT(i), MF_BYPOSITION | MF_GRAYED);
+    return;
+  }
+  for (const CGridEditGrey& grey : kGridEditGreys) {
+    if (grey.nMenu != nMenu || view.IsGridCommandEnabled(grey.nCode)) continue;
+    for (UINT nId : grey.items)
+      if (nId) edit.EnableMenuItem(nId, MF_BYCOMMAND | MF_GRAYED);
+  }
+  if (nMenu == 9) {
+    // A cell's value opens one way: launched, or viewed as a large object.
+    const BOOL bLaunch = view.IsGridCommandEnabled(kGridLaunchCode);
+    edit.EnableMenuItem(bLaunch ? kGridEditLobItem : kGridLaunchItem, MF_BYCOMMAND | MF_GRAYED);
+  }
 }
 
 void CMainFrame::OnViewOptions() {

@@ -10,6 +10,8 @@
 #include "ui/StatusBar.h"
 #include "ui/ToolBar.h"
 
+class COrlundView;
+
 class CMainFrame : public CMDIFrameWnd, public IRunMainFrame {
   DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -45,6 +47,8 @@ private:
   // A form's Edit popup, made anew from the form menu's with the commands
   // the focused control cannot run grayed.
   void RebuildEditMenu(CMenu* pPopupMenu);
+  // A table form's Edit menu: its grid's context menu for what is selected.
+  void RebuildGridEditMenu(COrlundView& view, CMenu& edit);
 
   CProgressCtrl* m_pProgress = nullptr;
   BOOL m_bDocumentMaximized = FALSE;

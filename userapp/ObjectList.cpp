@@ -464,7 +464,7 @@ void COrlundView::PrepareObjectList(BOOL bServerChanged) {
       if (pResult && IAError(pResult, FALSE).GetIsError()) {
         IAError error(pResult, TRUE);
         busy.End();
-        AfxMessageBox(error.GetDescription(), MB_OK);
+        if (error.GetCode() != KoltDispatch::kErrUserInfoCancelled) AfxMessageBox(error.GetDescription(), MB_OK);
         if (pList) pList->SetRedraw(TRUE);
         return;
       }

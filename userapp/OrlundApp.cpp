@@ -124,13 +124,20 @@ public:
   CString GetDefaultOwner() const override { return m_app.GetProfileString("Options", "DefaultOwner", ""); }
   IAServer* FindServer(const CString& strName) override {
     if (!m_app.m_pEnterprise) return nullptr;
-    auto* pServer = new IAServer(m_app.m_pEnterprise->Servers(COleVariant(strName)));
-    if (!pServer->m_lpDispatch || IAError(pServer->m_lpDispatch, FALSE).GetIsError()) {
+    auto pServer = std::make_unique<IAServer>();
+    try {
+      pServer->AttachDispatch(m_app.m_pEnterprise->Servers(COleVariant(strName)));
+      if (!pServer->m_lpDispatch || IAError(pServer->m_lpDispatch, FALSE).GetIsError()) {
+        pServer->ReleaseDispatch();
+        return nullptr;
+      }
+    } catch (CException* e) {
+      // As an unknown server: the caller says what it could not find.
       pServer->ReleaseDispatch();
-      delete pServer;
+      e->Delete();
       return nullptr;
     }
-    return pServer;
+    return pServer.release();
   }
   IAConnection* GetServerConnection(const CString& strServer, BOOL bConnect) override {
     return bConnect ? m_app.GetLoggedOnConnection(strServer) : m_app.GetServerConnection(strServer, FALSE);
@@ -453,19 +460,34 @@ BOOL COrlundApp::LocalizeOperatorName(CString& text) const {
 }
 
 // ---- Servers and connections ----
+namespace {
+// A failed dispatch call inside the registry: reported with its own
+// message; the caller answers NULL as for an error object.
+void ReportDispatchFailure(CException* e) {
+  e->ReportError();
+  e->Delete();
+}
+}  // namespace
+
 IAServer* COrlundApp::GetServer(LPCTSTR lpszName) {
   std::string key = lpszName ? lpszName : "";
   auto it = m_servers.find(key);
   if (it != m_servers.end()) return it->second;
   if (!m_pEnterprise) return nullptr;
-  auto* server = new IAServer(m_pEnterprise->Servers(COleVariant(lpszName)));
-  if (ReportIfError(server->m_lpDispatch)) {
+  auto server = std::make_unique<IAServer>();
+  try {
+    server->AttachDispatch(m_pEnterprise->Servers(COleVariant(lpszName)));
+    if (ReportIfError(server->m_lpDispatch)) {
+      server->ReleaseDispatch();
+      return nullptr;
+    }
+  } catch (CException* e) {
     server->ReleaseDispatch();
-    delete server;
+    ReportDispatchFailure(e);
     return nullptr;
   }
-  m_servers[key] = server;
-  return server;
+  m_servers[key] = server.get();
+  return server.release();
 }
 
 BOOL COrlundApp::IsServerCached(LPCTSTR lpszName) const { return m_servers.count(lpszName ? lpszName : "") != 0; }
@@ -483,27 +505,46 @@ IAConnection* COrlundApp::GetServerConnection(LPCTSTR lpszName, BOOL bConnect) {
   };
   auto it = m_connections.find(key);
   if (it != m_connections.end()) {
-    if (bConnect && !logOn(it->second)) return nullptr;
+    // A cached connection stays cached whatever its logon gives.
+    try {
+      if (bConnect && !logOn(it->second)) return nullptr;
+    } catch (CException* e) {
+      ReportDispatchFailure(e);
+      return nullptr;
+    }
     return it->second;
   }
   IAServer* server = GetServer(lpszName);
   if (!server) return nullptr;
-  IAConnections conns(server->Connections(KoltMissingArg()));
-  if (ReportIfError(conns.m_lpDispatch)) return nullptr;
-  auto* conn = new IAConnection(conns.Add());
-  if (ReportIfError(conn->m_lpDispatch)) {
-    conn->ReleaseDispatch();
-    delete conn;
+  auto conn = std::make_unique<IAConnection>();
+  try {
+    IAConnections conns(server->Connections(KoltMissingArg()));
+    if (ReportIfError(conns.m_lpDispatch)) return nullptr;
+    conn->AttachDispatch(conns.Add());
+    if (ReportIfError(conn->m_lpDispatch)) {
+      conn->ReleaseDispatch();
+      return nullptr;
+    }
+    conns.ReleaseDispatch();
+    if (bConnect && !logOn(conn.get())) {
+      conn->ReleaseDispatch();
+      return nullptr;
+    }
+  } catch (CException* e) {
+    // The connection being made goes, with whatever it began.
+    if (conn->m_lpDispatch) {
+      try {
+        if (LPDISPATCH err = conn->Rollback()) err->Release();
+      } catch (CException* eRollback) {
+        eRollback->Delete();
+      }
+      conn->ReleaseDispatch();
+    }
+    ReportDispatchFailure(e);
     return nullptr;
   }
-  conns.ReleaseDispatch();
-  if (bConnect && !logOn(conn)) {
-    conn->ReleaseDispatch();
-    delete conn;
-    return nullptr;
-  }
-  m_connections[key] = conn;
-  return conn;
+  m_connections[key] = conn.get();
+  return conn.release();
 }
 
 BOOL COrlundApp::ConnectServer(IAConnection* pConnection) {
@@ -515,7 +556,8 @@ BOOL COrlundApp::ConnectServer(IAConnection* pConnection) {
       IAError err(result);
       if (err.GetIsError()) {
         busy.End();
-        AfxMessageBox(err.GetDescription());
+        // A log-on the user cancelled needs no message.
+        if (err.GetCode() != KoltDispatch::kErrUserInfoCancelled) AfxMessageBox(err.GetDescription());
         return FALSE;
       }
     }
@@ -542,6 +584,9 @@ void COrlundApp::ReleaseServerConnection(IAConnection* pConnection, BOOL bClose)
         pConnection->ReleaseDispatch();
       } catch (...) {
       }
+      // Periods still open on it end on their own reference; a driver made
+      // later at the same address starts with no count.
+      m_busy.erase(pConnection);
       delete pConnection;
     }
     m_connections.erase(it);

@@ -195,7 +195,7 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
   }
   if (nKind == CFormStore::kKindFse) {
     catalog.Release();
-    if (!OpenStoredFse(data, strOwner, strName)) return FALSE;
+    if (!OpenStoredFse(data, strServer, strOwner, strName)) return FALSE;
   } else {
     if (!LoadStoredForm(data, strServer, strOwner, strName, chQuote)) return FALSE;
     catalog.Release();

@@ -93,7 +93,8 @@ private:
   BOOL LoadStoredForm(const CByteArray& data, const CString& strServer, const CString& strOwner,
                       const CString& strName, char chQuote);
   // A stored full-screen-edit form's rows as its generated table form.
-  BOOL OpenStoredFse(const CByteArray& data, const CString& strOwner, const CString& strName);
+  BOOL OpenStoredFse(const CByteArray& data, const CString& strServer, const CString& strOwner,
+                     const CString& strName);
 
   // Old-format forms: a file (TRUE when loaded, its failure reported) and
   // catalog rows (-1 failed and reported, 0 not old format, 1 loaded).

@@ -219,11 +219,6 @@ void COrlundView::UnlinkChildView(COrlundView* pChild) {
 
 void COrlundView::ForgetParentView(COrlundView* pView) { m_parentViews.RemoveKey(pView); }
 
-void COrlundView::ConvertGridStyleLists() {
-  // Grid-style list controls become grids once the user program has its own
-  // list and grid objects; the shared classes keep them as designed.
-}
-
 void COrlundView::OnInitialUpdate() {
   CCorvelFmtView::OnInitialUpdate();
   if (m_nInitWidth == 0 && m_nInitHeight == 0 && m_hWnd) {

@@ -194,7 +194,7 @@ public:
   // Shows 33195 with the status's message.
   void ReportSqlError(LPDISPATCH lpStatus);
   BOOL IsPasswordRemembered();
-  void SetCurrentSqlId(LPCTSTR lpszSqlId);
+  BOOL SetCurrentSqlId(LPCTSTR lpszSqlId);
   // 2: every value came from its control, 1: one came from a default, 0:
   // failure.
   int BindParameterTexts(CObArray& references, IAStatement* pStatement);
@@ -274,6 +274,15 @@ public:
   BOOL ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int nMode);
   // 1 changed, 7 failed, -3 the unit of work was rolled back on opening.
   int ChangeRowAtCursor(CCursorRowChange& change);
+  // The texts the bound table columns show, in form order; and, after a
+  // search ran again on a scrollable cursor, the cursor moved to the row
+  // that shows those texts (ViewShownRow.cpp). FALSE when no row does:
+  // the form then stays on the row the search showed.
+  void GetShownRowTexts(CStringArray& texts);
+  BOOL ReturnToRow(const CStringArray& texts);
+  // A checked value (the column's edit text) shown in a field that holds
+  // text as a fetch shows the same value.
+  void ShowValueAsFetched(CVyrColumn* pColumn, CCorvelOb* pOb);
 
   // Action buttons, value texts and rule violations (ViewButtons.cpp).
   void SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons);

@@ -5,6 +5,8 @@
 // without it has no table-form grid, so every grid command stays disabled
 // and does nothing.
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "afx/CmdTarget.h"
 #include "ui/FrameWnd.h"
@@ -13,7 +15,10 @@
 #include "velmora/CorvelCtrl.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlIdentifierHelper.h"
+#include "engine/LobAssociationAsk.h"
+#include "formmodel/ColumnLayout.h"
 #include "grid/LCGrid.h"
+#include "grid/LobAssociationDlg.h"
 #include "userdialogs/ColumnsDlg.h"
 #include "userdialogs/FilterDlg.h"
 #include "formmodel/GridCtrlAttributes.h"
@@ -71,6 +76,59 @@ void OpenGridRowEditDialog(CLCGrid& grid, long nRow) {
   dialog.DoModal();
 }
 const bool kGridRowEditInstalled = (CLCGrid::SetRowEditOpener(OpenGridRowEditDialog), true);
+
+// The association dialog reads a grid's column texts by heading.
+class CGridHeadingTexts : public ILobGridColumns {
+public:
+  explicit CGridHeadingTexts(CLCGrid& grid) : m_grid(grid) {}
+  void GetColumnTextsByHeading(const CString& strHeading, CStringArray& texts) override {
+    m_grid.GetColumnTextsByHeading(strHeading, texts);
+  }
+
+private:
+  CLCGrid& m_grid;
+};
+
+// How a large object opens, asked with the association dialog: a table
+// form offers its grid's columns (by their headings), any other form the
+// columns the engine gathered.
+BOOL AskLobAssociation(COrlundView& view, CLobAssociationRequest& request) {
+  // One dialog for the run: the desktop's file types are read once.
+  static auto* pDialog = new CLobAssociationDlg;
+  CLobAssociationDlg& dialog = *pDialog;
+  CLCGrid* pGrid = request.bTableGrid ? view.GetGridCtrl() : nullptr;
+  std::unique_ptr<CGridHeadingTexts> pTexts;
+  if (pGrid) {
+    std::vector<CColumnLayout> layouts;
+    pGrid->GetColumnLayout(layouts);
+    CWordArray types;
+    pGrid->GetColumnTypes(types);
+    for (int c = 0; c < int(layouts.size()); ++c) {
+      const int nBase = c < types.GetSize() ? (types[c] & ~1) : 0;
+      if (nBase == 404 || nBase == 408 || nBase == 412) continue;
+      CString strName;
+      pGrid->GetColumnName(c, strName);
+      request.display.Add(layouts[size_t(c)].m_strHeading);
+      request.stored.Add(strName);
+    }
+    pTexts = std::make_unique<CGridHeadingTexts>(*pGrid);
+    dialog.SetGridColumns(request.display, request.stored, pTexts.get());
+  } else {
+    dialog.SetFormColumns(request.display, request.stored, &view);
+  }
+  dialog.SetAssociation(request.pValues, request.pExtensions, request.strText, request.bMapped);
+  const BOOL bOk = dialog.DoModal() == IDOK;
+  if (bOk) {
+    request.bExtensionChosen = dialog.IsExtensionChosen();
+    dialog.GetExtension(request.strExtension);
+    dialog.GetMappedColumn(request.strColumn);
+    dialog.GetValueMapping(request.values, request.extensions);
+  }
+  // The grid the dialog read is not kept.
+  dialog.SetGridColumns(CStringArray(), CStringArray(), nullptr);
+  return bOk;
+}
+const bool kLobAssociationInstalled = (SetLobAssociationAsker(AskLobAssociation), true);
 
 // Columns: the dialog edits the grid's layouts itself; the widths of its
 // own list columns are kept by the grid between openings.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "afx/MsgBox.h"
+#include "engine/CurrentSqlId.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/Table.h"
 #include "foundations/BusyIndicator.h"
@@ -55,7 +56,6 @@ constexpr const char* kComponentToken = "0000000000008244";
 constexpr LONG kConnectionLost = 33057;
 constexpr LONG kLogonNeeded = 33403;
 constexpr LONG kServerUnknown = 33051;
-constexpr LONG kSqlIdRefused = -553;
 constexpr LONG kFormKindFse = 4;
 
 CString ObjectListString(UINT nID) {
@@ -293,40 +293,7 @@ BOOL CObjectListPage::SetCurrentSqlId(const CString& strSqlId) {
   std::unique_ptr<IAStatement> pStatement(OpenCatalog(nullptr, nullptr));
   m_bSqlIdGuard = FALSE;
   if (!pStatement || !m_pServer) return FALSE;
-  pStatement->SetPackageCollection(m_pServer->GetPackageCollection(kProductCollection, kProductToken));
-  pStatement->SetPackageName("RAAKOLT2");
-  pStatement->SetConsistencyToken(kComponentToken);
-  pStatement->SetSectionNumber(8);
-
-  CKoltResult variables(pStatement->HostVariables(KoltMissingArg()));
-  if (variables.IsError()) {
-    variables.Show();
-    return FALSE;
-  }
-  {
-    IAHostVariables collection(variables.Get(), FALSE);
-    CKoltResult added(collection.Add());
-    if (added.IsError()) {
-      added.Show();
-      return FALSE;
-    }
-  }
-  CKoltResult first(pStatement->HostVariables(COleVariant(LONG(0))));
-  if (first.IsError() || first.IsNothing()) {
-    if (!first.IsNothing()) first.Show();
-    return FALSE;
-  }
-  CKoltResult set(IAHostVariable(first.Get(), FALSE).SetChar(COleVariant(strSqlId), COleVariant(LONG(2))));
-  if (set.IsError()) {
-    set.Show();
-    return FALSE;
-  }
-  CKoltResult executed(pStatement->Execute());
-  if (executed.IsError() && executed.GetCode() != kSqlIdRefused) {
-    executed.Show();
-    return FALSE;
-  }
-  return TRUE;
+  return ExecuteSetCurrentSqlId(*m_pServer, *pStatement, strSqlId);
 }
 
 short CObjectListPage::GetServerType() {
@@ -363,11 +330,26 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
     return FALSE;
   }
 
-  if (!m_pStatement) m_pStatement = OpenCatalog(nullptr, nullptr);
+  // Stored forms may be kept in another server's catalog; the registry
+  // keeps that server's objects, the page only borrows them.
+  IAServer* pQueryServer = m_pServer;
+  IAConnection* pQueryConnection = m_pConnection;
+  if (m_nKind == 0 && !strCatalogServer.IsEmpty() && strCatalogServer != m_strServerName) {
+    COrlundApp* pApp = OrlundApp();
+    pQueryServer = pApp ? pApp->GetServer(strCatalogServer) : nullptr;
+    pQueryConnection = pQueryServer ? pApp->GetServerConnection(strCatalogServer, TRUE) : nullptr;
+    if (!pQueryServer || !pQueryConnection) return FALSE;
+  }
+  // A statement made for an earlier search may belong to a connection
+  // given back since (a refused statement closes it): each search makes
+  // its own.
+  delete m_pStatement;
+  m_pStatement = OpenCatalog(pQueryServer, pQueryConnection);
   if (!m_pStatement) return FALSE;
   if (bConnectOnly) return TRUE;
 
-  CBusyIndicator busy(m_pConnection, strBusy);
+  if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString("Options", "DefaultOwner", m_strOwnerPattern);
+  CBusyIndicator busy(pQueryConnection, strBusy);
   struct RedrawGuard {
     CListCtrl& list;
     bool off = false;
@@ -379,7 +361,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   const BOOL bAllTypes = m_strTypeText == strAll;
   const SectionChoice choice = ChooseSection(m_nKind, m_bFiltersShown, nServerType, nCatalogId, m_strOwnerPattern,
                                              m_strNamePattern, bAllTypes, m_strDatabasePattern, m_strTablespacePattern);
-  m_pStatement->SetPackageCollection(m_pServer->GetPackageCollection(kProductCollection, kProductToken));
+  m_pStatement->SetPackageCollection(pQueryServer->GetPackageCollection(kProductCollection, kProductToken));
   m_pStatement->SetPackageName(choice.package);
   m_pStatement->SetConsistencyToken(choice.section == 32 && nServerType == 15 && m_nKind == 1 ? kComponentToken
                                                                                                 : kProductToken);
@@ -469,7 +451,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   {
     CKoltResult opened(m_pStatement->Open());
     if (opened.IsError()) {
-      if (opened.GetCode() == kConnectionLost) RollBackAfterLostConnection(pActiveView, m_pConnection);
+      if (opened.GetCode() == kConnectionLost) RollBackAfterLostConnection(pActiveView, pQueryConnection);
       opened.Show();
       return FALSE;
     }
@@ -486,14 +468,14 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   for (LONG n = 0;; ++n) {
     CKoltResult fetched(m_pStatement->Fetch(COleVariant(n)));
     if (fetched.IsError()) {
-      if (fetched.GetCode() == kConnectionLost) RollBackAfterLostConnection(pActiveView, m_pConnection);
+      if (fetched.GetCode() == kConnectionLost) RollBackAfterLostConnection(pActiveView, pQueryConnection);
       fetched.Show();
       break;
     }
     const LONG nCode = fetched.IsNothing() ? 0 : fetched.GetCode();
     if (nCode == 100) {
       CKoltResult(m_pStatement->Close());
-      CKoltResult(m_pConnection->Commit());
+      CKoltResult(pQueryConnection->Commit());
       if (nRows > 0) break;
       busy.End();
       const UINT nMessage = m_nKind == 0 ? kIdsNoForm
@@ -933,6 +915,10 @@ void LocalizeCondition(CString& strLine) {
 void CObjectListPage::ParseWhereClause(CStringArray& displayLines, CStringArray& sqlLines, const CString& strText) {
   CString strRest = strText, strMasked = strText;
   MaskQuotedText(strMasked, FALSE);
+  // A stored condition may start with blanks (" WHERE ..."), as the text
+  // the wizard builds does.
+  strRest.TrimLeft();
+  strMasked.TrimLeft();
   if (strMasked.Left(5) == "WHERE") DropLeadingKeyword(strRest, strMasked, "WHERE", 6);
   else DropLeadingKeyword(strRest, strMasked, "If", 3);
 
@@ -1203,26 +1189,41 @@ void CObjectListPage::OnDelete() {
   }
   {
     CKoltResult variables(statement.HostVariables(KoltMissingArg()));
-    if (variables.IsError() || variables.IsNothing()) return;
+    if (variables.IsError() || variables.IsNothing()) {
+      if (variables.IsError()) failed(variables);
+      return;
+    }
     IAHostVariables hosts(variables.Get(), FALSE);
     for (SHORT n = hosts.GetCount(); n < (nCatalogId ? 3 : 2); ++n) {
       CKoltResult added(hosts.Add());
-      if (added.IsError()) return;
+      if (added.IsError()) {
+        failed(added);
+        return;
+      }
     }
   }
   const COleVariant mode(LONG(2));
   for (LONG i = 0; i < (nCatalogId ? 3 : 2); ++i) {
     CKoltResult variable(statement.HostVariables(COleVariant(i)));
-    if (variable.IsError() || variable.IsNothing()) return;
+    if (variable.IsError() || variable.IsNothing()) {
+      if (variable.IsError()) failed(variable);
+      return;
+    }
     IAHostVariable host(variable.Get(), FALSE);
     CKoltResult set(i == 2 ? host.SetSmallint(COleVariant(SHORT(nCatalogId)), mode)
                            : host.SetVarchar(COleVariant(i == 0 ? strOwner : strName), mode));
-    if (set.IsError()) return;
+    if (set.IsError()) {
+      failed(set);
+      return;
+    }
   }
   for (const SHORT nSection : {SHORT(nCatalogId ? 125 : 68), SHORT(nCatalogId ? 127 : 70)}) {
     statement.SetSectionNumber(nSection);
     CKoltResult executed(statement.Execute());
     if (executed.IsError()) {
+      // The form's rows go together or not at all: a delete already made
+      // must not wait for the next commit.
+      if (executed.GetCode() != kConnectionLost) CKoltResult(pConnection->Rollback());
       failed(executed);
       return;
     }

@@ -281,7 +281,8 @@ void CRowConditionDlg::OnOK() {
     strSql += strSqlValue;
     if (nOperator == kOpStarting || nOperator == kOpContaining) strSql += pszPercent;
     if (bQuoted) strSql += strDelimiter;
-    if (bLike && strValue.Find('\\') >= 0) strSql += " ESCAPE '\\'";
+    // The escape character is a literal like the value: in the server's quotes.
+    if (bLike && strValue.Find('\\') >= 0) strSql += " ESCAPE " + strDelimiter + "\\" + strDelimiter;
   }
   m_strDisplayText = strDisplay;
   m_strSqlText = strSql;

@@ -333,10 +333,13 @@ void CRowEditDlg::CollectValues(int nCode) {
 
 BOOL CRowEditDlg::EnsureRelatedTables() {
   if (m_pListObject->m_pRelatedTables) return TRUE;
+  // A server without the key catalog (type 15), or a catalog statement the
+  // view could not make (it said why), leaves the change without the
+  // dependents graph: the server's own constraints still guard the rows.
   IAServer* pServer = m_pView->GetServer();
-  if (pServer && pServer->GetServerType() == 15) return FALSE;
+  if (pServer && pServer->GetServerType() == 15) return TRUE;
   if (!m_pListObject->m_pCatalogStatement) m_pListObject->m_pCatalogStatement = m_pView->CreateStatement();
-  if (!m_pListObject->m_pCatalogStatement) return FALSE;
+  if (!m_pListObject->m_pCatalogStatement) return TRUE;
   // Owner and table split at the first dot outside quotes.
   CString strMasked = m_strTableName;
   MaskQuotedText(strMasked, TRUE);
@@ -359,8 +362,8 @@ BOOL CRowEditDlg::EnsureRelatedTables() {
 void CRowEditDlg::ApplyListRow(int nCode) {
   m_list.HideEditors();
   CollectValues(nCode);
-  // Without its dependents graph a changed key could orphan their rows:
-  // nothing is written then.
+  // A graph that should be there but could not be built: a changed key
+  // could orphan dependent rows, so nothing is written.
   if (nCode == kUpdate && !EnsureRelatedTables()) return;
   CRowChangeRequest request;
   request.pTable = &m_strTableName;

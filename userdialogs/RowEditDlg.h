@@ -108,7 +108,8 @@ private:
   void ForgetFiles();
   void SelectListRow(int nRow);
   void ApplyListRow(int nCode);
-  // The list object's dependents graph, built on its first update.
+  // The list object's dependents graph, built on its first update where
+  // the server has a key catalog; FALSE when it should be built and cannot.
   BOOL EnsureRelatedTables();
   // Opens a list column's stored large object; FALSE ends the step.
   BOOL OpenListValue(int nColumn);

@@ -212,9 +212,16 @@ void CWizEditTable::OnDeleteCondition() {
     m_listConditions.DeleteString(0);
     m_listConditions.InsertString(0, strDisplay);
     if (m_arrConditionSql.GetSize() > 0) {
+      // The connector goes in any spelling: the dialog writes " AND ", a
+      // stored condition read back gives "And ".
       CString& strSql = m_arrConditionSql[0];
-      if (strSql.Left(5) == " AND ") strSql = strSql.Mid(5);
-      else if (strSql.Left(4) == " OR ") strSql = strSql.Mid(4);
+      strSql.TrimLeft();
+      CString strWord = strSql.SpanExcluding(" ");
+      strWord.MakeUpper();
+      if (strWord == "AND" || strWord == "OR") {
+        strSql = strSql.Mid(strWord.GetLength());
+        strSql.TrimLeft();
+      }
       strSql = "WHERE " + strSql;
     }
   }

@@ -1,5 +1,6 @@
 // Fetching every row of a 10-column table through the component (open,
-// fetch, value of each cell) against the plain engine doing the same work
+// fetch, value of each cell), and inserting rows on SQLite, against the
+// plain engine doing the same work
 // (a sqlite3 step loop; a libpq cursor fetched in batches of the same size).
 // Each iteration runs both; the "ratio" counter is component time over
 // plain time. 1,000,000 rows with ORLUND_BENCH_FULL=1, 50,000 otherwise;
@@ -72,6 +73,79 @@ void BM_FetchSqlite(benchmark::State& state) {
   state.counters["ratio"] = ours / plain;
 }
 BENCHMARK(BM_FetchSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// --- Writing on SQLite: every value checked against its column ---
+
+// Inserts the same rows through the component (host variables, one unit of
+// work, each value held to its column's declared type) and through the
+// plain engine (one prepared INSERT), into tables of the same declared
+// types. 20,000 rows (200,000 with ORLUND_BENCH_FULL=1).
+void BM_InsertSqlite(benchmark::State& state) {
+  static SqliteFixture fx;
+  const long n = RowCount() / 5 * 2;
+  kolt::ServerDefinition d;
+  d.name = "BENCH";
+  d.location = fx.folder;
+  kolt::Connection c(d);
+  if (!c.connect("bench", "").ok()) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  auto ddl = c.newStatement();
+  ddl->setSqlText("CREATE TABLE BENCH.W (ID INTEGER NOT NULL, NAME VARCHAR(30), AMT DECIMAL(11,2), "
+                  "QTY SMALLINT, D DATE, TS TIMESTAMP)");
+  if (!ddl->execute().ok() || !c.commit().ok()) {
+    state.SkipWithError("create failed");
+    return;
+  }
+  sqlite3* db;
+  sqlite3_open_v2((fx.folder + "/PLAIN.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  sqlite3_exec(db, "CREATE TABLE W (ID INTEGER NOT NULL, NAME VARCHAR(30), AMT DECIMAL_TEXT(11,2), QTY SMALLINT, "
+                   "D DATE, TS TIMESTAMP)", nullptr, nullptr, nullptr);
+  sqlite3_stmt* ins;
+  sqlite3_prepare_v2(db, "INSERT INTO W VALUES (?, ?, ?, ?, ?, ?)", -1, &ins, nullptr);
+  auto put = c.newStatement();
+  put->setSqlText("INSERT INTO BENCH.W VALUES (?, ?, ?, ?, ?, ?)");
+  auto& v = put->hostVariables();
+  v.resize(6);
+  double plain = 0, ours = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (long i = 0; i < n; ++i) {
+      sqlite3_bind_int64(ins, 1, i);
+      sqlite3_bind_text(ins, 2, "Name of a row", -1, SQLITE_STATIC);
+      sqlite3_bind_text(ins, 3, "12345.67", -1, SQLITE_STATIC);
+      sqlite3_bind_int64(ins, 4, i % 1000);
+      sqlite3_bind_text(ins, 5, "2024-02-29", -1, SQLITE_STATIC);
+      sqlite3_bind_text(ins, 6, "2024-02-29 13:05:00.000000", -1, SQLITE_STATIC);
+      sqlite3_step(ins);
+      sqlite3_reset(ins);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    plain += std::chrono::duration<double>(Clock::now() - t0).count();
+    t0 = Clock::now();
+    for (long i = 0; i < n; ++i) {
+      v[0].setInteger(i);
+      v[1].setVarchar("Name of a row");
+      v[2].setDecimal("12345.67", 11, 2);
+      v[3].setSmallint(i % 1000);
+      v[4].setDate("2024-02-29");
+      v[5].setTimestamp("2024-02-29 13:05:00.000000");
+      if (!put->execute().ok()) std::abort();
+    }
+    if (!c.commit().ok()) std::abort();
+    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+    ours += t;
+    state.SetIterationTime(t);
+  }
+  sqlite3_finalize(ins);
+  sqlite3_close(db);
+  state.counters["rows"] = static_cast<double>(n);
+  state.counters["plain_s"] = plain / static_cast<double>(state.iterations());
+  state.counters["ratio"] = ours / plain;
+}
+BENCHMARK(BM_InsertSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // --- PostgreSQL ---
 

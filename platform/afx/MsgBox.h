@@ -6,3 +6,8 @@
 
 int AfxMessageBox(const char* lpszText, UINT nType = 0, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = 0, UINT nIDHelp = (UINT)-1);
+
+// The icon a box of this kind shows when the caller named none: a notice
+// (OK, OK/Cancel) the exclamation mark, a question (Yes/No) the question
+// mark; an icon the caller chose stays.
+UINT AfxDefaultMessageBoxIcon(UINT nType);

@@ -260,6 +260,7 @@ BOOL CWinApp::WriteProfileBinary(LPCTSTR lpszSection, LPCTSTR lpszEntry, LPBYTE 
 }
 
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+  nType = AfxDefaultMessageBoxIcon(nType);
   return ShowMessageBox(nullptr, lpszPrompt, m_pszAppName ? m_pszAppName : "", nType, nIDPrompt);
 }
 

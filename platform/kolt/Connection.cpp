@@ -95,6 +95,28 @@ Status Connection::afterFailure(Status st) {
   return st;
 }
 
+Status Connection::beginChange(bool& ownUnit) {
+  ownUnit = autoCommit_ && !driver_->inTransaction();
+  if (ownUnit) {
+    Status st = driver_->begin();
+    if (!st.ok()) return st;
+  }
+  Status st = driver_->run("SAVEPOINT kolt_change");
+  if (!st.ok() && ownUnit) driver_->rollback();
+  return st;
+}
+
+Status Connection::endChange(bool ownUnit, bool undo) {
+  if (!driver_->isConnected()) return {};
+  Status st = driver_->run(undo ? "ROLLBACK TO SAVEPOINT kolt_change; RELEASE SAVEPOINT kolt_change"
+                                : "RELEASE SAVEPOINT kolt_change");
+  if (ownUnit) {
+    Status ended = undo || !st.ok() ? driver_->rollback() : driver_->commit();
+    if (st.ok()) st = ended;
+  }
+  return st;
+}
+
 Status Connection::commit() {
   if (!isConnected()) return notConnected();
   closeCursors(true);

@@ -75,6 +75,11 @@ class Connection final : private DialectSession {
   Status beforeStatement();
   // After any failure: a lost connection closes every cursor and the session.
   Status afterFailure(Status st);
+  // The bracket of one change that may be undone alone: a savepoint, inside
+  // a unit of work begun for it when the connection commits every
+  // statement (ownUnit). endChange releases it, or undoes the change first.
+  Status beginChange(bool& ownUnit);
+  Status endChange(bool ownUnit, bool undo);
   void opened(Statement* s);
   void closed(Statement* s);
   void adopt(Statement* s);

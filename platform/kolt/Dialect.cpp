@@ -1059,6 +1059,12 @@ class Translator {
               return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' is not valid.");
           if (hex.size() % 2) return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' has an odd number of digits.");
           o += tr_.hexPrefix + hex + tr_.hexSuffix;
+        } else if (t.prefix == 'G' && k > 0 && sigTok(k - 1).isWord("LIKE")) {
+          // A graphic pattern's wildcard is the full-width percent sign;
+          // the engines know only their own.
+          std::string pattern = unquoteToken(t);
+          for (std::size_t at; (at = pattern.find("\xEF\xBC\x85")) != std::string::npos;) pattern.replace(at, 3, "%");
+          o += quoteLiteral(pattern);
         } else {
           stringLiteral(t, o);
         }

@@ -368,10 +368,39 @@ Status Statement::execute() {
     useResolved = true;
   }
   if (!(st = connection_.beforeStatement()).ok()) return st;
+  // A change of one row runs behind a savepoint of its own, so that one
+  // reaching more rows is undone alone and the unit of work goes on.
+  const SqlVerb verb = translation_.statement.verb;
+  const bool single = (cursor || singleRowChange_) && (verb == SqlVerb::Update || verb == SqlVerb::Delete);
+  bool ownUnit = false;
+  if (single && !(st = connection_.beginChange(ownUnit)).ok()) return connection_.afterFailure(st);
   Value newIdentity;
   st = prepared_->execute(useResolved ? resolved : vars_, &newIdentity);
   if (translation_.statement.verb == SqlVerb::Ddl) connection_.forgetTables();
-  if (!st.ok()) return connection_.afterFailure(st);
+  if (!st.ok()) {
+    if (single && st.code != kConnectionLost) connection_.endChange(ownUnit, true);
+    return connection_.afterFailure(st);
+  }
+  if (single) {
+    const std::int64_t changed = st.rowCount;
+    const bool undo = changed > 1;
+    Status ended = connection_.endChange(ownUnit, undo);
+    if (!ended.ok()) return connection_.afterFailure(ended);
+    if (undo) {
+      const std::string text = (cursor ? "A change WHERE CURRENT OF " + cursor->cursorName_
+                                       : std::string("A change of one row")) +
+                               " reached " + std::to_string(changed) +
+                               " rows: it was undone and nothing was written. The rest of the unit of work is kept.";
+      if (cursor) return Status::sqlError(-811, "21000", text);
+      // The caller asked for the check: a status it reads, with the count.
+      Status refused;
+      refused.sqlcode = -811;
+      refused.sqlstate = "21000";
+      refused.message = text;
+      refused.rowCount = changed;
+      return refused;
+    }
+  }
   if (cursor) {
     // The identity names one row: anything but one changed row is reported.
     if (st.rowCount == 0) {
@@ -379,13 +408,6 @@ Status Statement::execute() {
       gone.rowCount = 0;
       gone.message = "The row on which the cursor " + cursor->cursorName_ + " stood was changed or deleted.";
       return gone;
-    }
-    if (st.rowCount != 1) {
-      const std::int64_t changed = st.rowCount;
-      connection_.rollback();
-      return Status::sqlError(-811, "21000",
-                              "A change WHERE CURRENT OF " + cursor->cursorName_ + " reached " +
-                                  std::to_string(changed) + " rows. The unit of work was rolled back.");
     }
     if (translation_.statement.verb == SqlVerb::Delete) cursor->hasRow_ = false;
     else if (!newIdentity.isNull()) cursor->setIdentity(newIdentity);

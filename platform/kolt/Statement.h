@@ -38,6 +38,10 @@ class Statement {
   void setReadOnly(bool on) { readOnly_ = on; }
   void setWithHold(bool on) { withHold_ = on; }
   void setScrollable(bool on) { scrollable_ = on; }
+  // An UPDATE or DELETE that must change one row at most: one that reaches
+  // more is undone by itself (a savepoint of its own; a unit of work of its
+  // own under auto-commit) and reported, the rest of the unit of work kept.
+  void setSingleRowChange(bool on) { singleRowChange_ = on; }
 
   std::vector<HostVariable>& hostVariables() { return vars_; }
   HostVariable& addHostVariable();
@@ -90,6 +94,7 @@ class Statement {
   std::string collection_, package_, token_;
   int section_ = -1;
   bool readOnly_ = false, withHold_ = false, scrollable_ = false;
+  bool singleRowChange_ = false;
   std::vector<HostVariable> vars_;
   std::vector<std::optional<std::string>> parameters_;
 

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -84,10 +85,15 @@ void Fill(HMENU h, const AFX_MENU_ITEM* items, int n) {
     }
   }
 }
-void Build(QMenu* qm, HMENU h, std::map<QAction*, UINT>& ids) {
+// What becomes of a sub-menu's QMenu once made (its position given); null:
+// it is filled at once.
+using PopupHook = std::function<void(QMenu*, HMENU, UINT)>;
+
+void Build(QMenu* qm, HMENU h, std::map<QAction*, UINT>& ids, const PopupHook& onPopup = nullptr) {
   MenuData* d = DataOf(h);
   if (!d) return;
-  for (const MenuItem& it : d->items) {
+  for (size_t pos = 0; pos < d->items.size(); ++pos) {
+    const MenuItem& it = d->items[pos];
     if (it.flags & MF_SEPARATOR) {
       qm->addSeparator();
       continue;
@@ -96,6 +102,7 @@ void Build(QMenu* qm, HMENU h, std::map<QAction*, UINT>& ids) {
     if (it.flags & MF_POPUP) {
       QMenu* sub = qm->addMenu(text);
       Build(sub, it.sub, ids);
+      if (onPopup) onPopup(sub, it.sub, UINT(pos));
       continue;
     }
     QString label = text.section(QLatin1Char('\t'), 0, 0);
@@ -217,6 +224,28 @@ QIcon ActiveChildIcon(HWND hWndFrame, QStyle* style) {
       if (icon) return QIcon(AfxIconPixmap(icon));
   return style->standardIcon(QStyle::SP_TitleBarMenuButton);
 }
+
+// A menu bar's item is a command to its window; pointing at it shows the
+// item's prompt (WM_MENUSELECT).
+void PostFromBar(QAction* a, UINT id, HWND hWnd) {
+  QObject::connect(a, &QAction::triggered, a, [hWnd, id]() { ::PostMessage(hWnd, WM_COMMAND, MAKEWPARAM(id, 0), 0); });
+  QObject::connect(a, &QAction::hovered, a, [hWnd, id]() { ::SendMessage(hWnd, WM_MENUSELECT, MAKEWPARAM(id, 0), 0); });
+}
+
+// A drop-down's sub-menu gets WM_INITMENUPOPUP each time it opens, as the
+// drop-down does, and is built again from what its window's handlers
+// made of it (a recent list fills its sub-menu then).
+void FillSubMenuOnShow(QMenu* menu, HMENU sub, UINT pos, HWND hWnd) {
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, sub, pos, hWnd]() {
+    for (QMenu* old : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+    menu->clear();
+    ::SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, FALSE));
+    std::map<QAction*, UINT> ids;
+    Build(menu, sub, ids,
+          [hWnd](QMenu* inner, HMENU h, UINT nPos) { FillSubMenuOnShow(inner, h, nPos, hWnd); });
+    for (auto& [a, id] : ids) PostFromBar(a, id, hWnd);
+  });
+}
 }  // namespace
 
 QMenuBar* AfxCreateMenuBar(HMENU hMenu, HWND hWnd, QWidget* parent) {
@@ -277,7 +306,7 @@ QMenuBar* AfxCreateMenuBar(HMENU hMenu, HWND hWnd, QWidget* parent) {
       menu->clear();
       ::SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(pos, sysMenu));
       std::map<QAction*, UINT> ids;
-      Build(menu, sub, ids);
+      Build(menu, sub, ids, [hWnd](QMenu* inner, HMENU h, UINT nPos) { FillSubMenuOnShow(inner, h, nPos, hWnd); });
       for (auto& [a, id] : ids) post(a, id);
     });
   }

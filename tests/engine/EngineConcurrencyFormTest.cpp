@@ -1,6 +1,8 @@
 // Two users of one row, and a connection lost in the middle of a unit of
 // work: no update is lost without the user being told, and nothing is
 // half-written.
+#include <sqlite3.h>
+
 #include "EngineFormFixture.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/SortCondition.h"
@@ -140,6 +142,52 @@ TEST_P(ConcurrencyFormTest, ALostConnectionRollsBackAndTheFormGoesOn) {
   view->UpdateRow();
   view->Commit();
   EXPECT_EQ(NameOf(1), "Second");
+}
+
+// A value the row holds with more digits than its column shows (written
+// by another tool on the embedded engine; the server rounds what it
+// stores) never keeps the row from being changed by its old values, and a
+// real change by another user is still told.
+TEST_P(ConcurrencyFormTest, UpdateByOldValuesFindsARowWhoseDecimalHasMoreDigits) {
+  Exec("CREATE TABLE " + T("PAY") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), AMT DECIMAL(11,2))");
+  if (pg()) {
+    Exec("INSERT INTO " + T("PAY") + " VALUES (1, 'Smith', 1234.567)");
+  } else {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_config.Dir() + "/local/" + m_owner + ".db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "INSERT INTO PAY VALUES (1, 'Smith', '1234.567')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const char* const form =
+      "table OWNER.PAY primary ID:INTEGER NAME:VARCHAR(40)? AMT:DECIMAL(11,2)?\n"
+      "edit 10 10 100 20 PAY.ID\n"
+      "edit 10 40 100 20 PAY.NAME\n"
+      "edit 10 70 100 20 PAY.AMT\n";
+  const auto sorted = [](CVyrDoc& doc) {
+    auto* sort = new CSortCondition;
+    sort->m_nTable = 0;
+    sort->m_nColumn = 0;
+    doc.GetPanelRecord().GetSortConditions().Add(sort);
+  };
+  COrlundView* view = OpenForm(form, sorted);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "1");
+  view->Search(-1, FALSE);
+  ASSERT_FALSE(view->IsCursorForUpdate());
+  Type(*view, "Edit2", "Mine");
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("PAY") + " WHERE ID = 1"), (Table{{"Mine"}}));
+  // Read again, then changed by another user: told, and not overwritten.
+  Type(*view, "Edit1", "1");
+  Type(*view, "Edit2", "");
+  Type(*view, "Edit3", "");
+  view->Search(-1, FALSE);
+  Exec("UPDATE " + T("PAY") + " SET AMT = 1 WHERE ID = 1");
+  Type(*view, "Edit2", "Again");
+  ExpectMessageBox(IDOK, "此列在讀取之後已被變更或刪除");
+  view->UpdateRow();
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("PAY") + " WHERE ID = 1"), (Table{{"Mine"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConcurrencyFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

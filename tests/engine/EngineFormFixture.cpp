@@ -79,7 +79,13 @@ void FormFixture::SetUp() {
     if (PostgresAvailable())
       out << "[server PG]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
           << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres")
-          << "\nlock-timeout = 2\n";
+          << "\nlock-timeout = 2\n\n";
+    // Each engine's data once more on a server of type 15 (no key catalog).
+    out << "[server LOCAL15]\ndriver = sqlite\nlocation = " << dir << "/local\ntype = 15\n\n";
+    if (PostgresAvailable())
+      out << "[server PG15]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
+          << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres")
+          << "\ntype = 15\n";
   }
   KoltRegisterFactories();
   ASSERT_TRUE(m_root.CreateDispatch(KoltDispatch::kEnterpriseProgId));
@@ -204,6 +210,7 @@ std::string FormFixture::WriteFormOn(const std::string& server, const std::strin
   const std::string base = m_formDir + "/F" + std::to_string(m_nForms);
   CVyrDoc doc;
   formbuild::Build(description, doc);
+  if (!m_bColumnNames) NameByKindAndId(description, doc);
   if (adjust) adjust(doc);
   if (!formbuild::WriteFiles(doc, base)) {
     ADD_FAILURE() << "the form was not written";
@@ -219,6 +226,11 @@ COrlundView* FormFixture::OpenFormOn(const std::string& server, const std::strin
   auto* doc = dynamic_cast<COrlundDoc*>(m_app.OpenDocumentFile(path.c_str()));
   AfxPumpMessages();
   return doc ? doc->GetFormView() : nullptr;
+}
+
+void FormFixture::NameByKindAndId(const formbuild::Description& description, CVyrDoc& doc) {
+  for (INT_PTR i = 0; i < doc.GetObCount() && size_t(i) < description.controls.size(); ++i)
+    if (description.controls[size_t(i)].name.empty()) doc.GetOb(i)->SetCode(doc.GetOb(i)->GetBaseCode(), int(i + 1));
 }
 
 CCorvelOb* FormFixture::Ob(COrlundView& view, const char* code) {

@@ -21,6 +21,9 @@
 #include "userapp/OrlundApp.h"
 
 class CCorvelOb;
+namespace formbuild {
+struct Description;
+}
 class COrlundView;
 class CVyrDoc;
 
@@ -74,6 +77,12 @@ protected:
   static void Type(COrlundView& view, const char* code, const char* text);
   static CString Shown(COrlundView& view, const char* code);
   static void SetProfile(const char* key, int value);
+
+  // The tests address the controls by kind and id (Edit1, Check3); the tool
+  // names a bound control after its column. A test of those names sets
+  // m_bColumnNames before it writes its form.
+  static void NameByKindAndId(const formbuild::Description& description, CVyrDoc& doc);
+  bool m_bColumnNames = false;
 
   // The configuration folder before the application, which reads its
   // options when it is made.

@@ -159,6 +159,27 @@ TEST_P(ValueListFormTest, AListViewShowsItsColumnsAndReadsOneRowAgain) {
   EXPECT_EQ(pList->GetItemCount(), 4);
 }
 
+// A form file may hold a value column below 1: it counts as the first, for
+// showing a row's value and for reading the chosen one.
+TEST_P(ValueListFormTest, AListViewsValueColumnBelowOneIsTheFirst) {
+  COrlundView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CCorvelOb* pOb = Ob(*view, "StaffList");
+  auto* pList = static_cast<CListCtrl*>(static_cast<CCorvelCtrl*>(pOb)->GetCtrlWnd());
+  auto* pCtrl = static_cast<CListExtCtrl*>(COrlundView::GetObjectCtrl(pOb));
+  ASSERT_EQ(pList->GetItemCount(), 4);
+  for (LONG nColumn : {0L, -1L}) {
+    SCOPED_TRACE(nColumn);
+    pCtrl->GetRecord().m_nBoundColumn = nColumn;
+    for (int i = 0; i < pList->GetItemCount(); ++i) pList->SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    view->SetControlValue("3", pOb);
+    EXPECT_EQ(pList->GetNextItem(-1, LVNI_SELECTED), 2);
+    CString value;
+    view->GetControlValue(value, pOb, nullptr);
+    EXPECT_STREQ(value, "3");
+  }
+}
+
 TEST_P(ValueListFormTest, ReferencesBecomeMarkers) {
   COrlundView* view = Open();
   ASSERT_NE(view, nullptr);

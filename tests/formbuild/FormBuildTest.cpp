@@ -73,6 +73,25 @@ protected:
   fs::path m_dir;
 };
 
+// A column's name that is taken already (by a 'name' statement, also a
+// later one, or by another control of the column or of a column of the
+// same name) is followed by the control's id.
+TEST_F(FormBuildTest, BoundControlsAreNamedAfterTheirColumnsOnce) {
+  formbuild::Description d;
+  std::string error;
+  ASSERT_TRUE(formbuild::Parse("server SRV\nform S F \"F\"\n"
+                               "table S.A primary ID:INTEGER NAME:VARCHAR(9)\ntable S.B ID:INTEGER\n"
+                               "edit 1 1 9 9 A.ID\nedit 1 1 9 9 A.ID\nedit 1 1 9 9 B.ID\n"
+                               "label 1 1 9 9 \"x\"\nname NAME\nedit 1 1 9 9 A.NAME\n",
+                               d, error))
+      << error;
+  CVyrDoc doc;
+  formbuild::Build(d, doc);
+  std::vector<std::string> names;
+  for (INT_PTR i = 0; i < doc.GetObCount(); ++i) names.push_back(doc.GetOb(i)->GetCode().GetString());
+  EXPECT_EQ(names, (std::vector<std::string>{"ID", "ID2", "ID3", "NAME", "NAME5"}));
+}
+
 TEST_F(FormBuildTest, EveryKindWritesFilesThatReadBackEqual) {
   formbuild::Description d;
   std::string error;
@@ -102,10 +121,18 @@ TEST_F(FormBuildTest, EveryKindWritesFilesThatReadBackEqual) {
                              "CVwBtn",    "CVwBtn",           "CVwListExtCtrlOb", "CVwGridCtrlOb",
                              "CVwMLEdit", "CVwLOBImageOb",    "CVwEdit"};
     for (int i = 0; i < 11; ++i) EXPECT_STREQ(back.GetOb(i)->GetRuntimeClass()->m_lpszClassName, classes[i]) << i;
-    // Named controls keep their names; the others are named by kind and id.
+    // Named controls keep their names, controls bound to a column are named
+    // after it, and the others (labels, buttons, lists, grids) by kind and id.
     EXPECT_EQ(back.GetOb(6)->GetCode(), "Orders");
     EXPECT_EQ(back.GetOb(10)->GetCode(), "Id");
     EXPECT_EQ(back.GetOb(7)->GetCode(), back.GetOb(7)->GetBaseCode() + "8");
+    EXPECT_EQ(back.GetOb(0)->GetCode(), back.GetOb(0)->GetBaseCode() + "1");
+    EXPECT_EQ(back.GetOb(4)->GetCode(), back.GetOb(4)->GetBaseCode() + "5");
+    const struct {
+      int index;
+      const char* name;
+    } bound[] = {{1, "NAME"}, {2, "CITY"}, {3, "ACTIVE"}, {8, "NOTE"}, {9, "LOGO"}};
+    for (const auto& b : bound) EXPECT_EQ(back.GetOb(b.index)->GetCode(), b.name);
     auto* list = dynamic_cast<CListExtCtrl*>(GetObjectCtrl(back.GetOb(6)));
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetRecord().m_strValueSource, m_host.KeywordToLocal("Select Statement"));

@@ -566,9 +566,13 @@ TEST_P(ComponentTest, FailuresAreErrorObjectsWithClearText) {
   }
 }
 
-// What a program shows unchanged in its message box: one line with the
-// SQLCODE, the SQLSTATE and the engine's own message, nothing of ours.
-::testing::AssertionResult ShowableText(const std::string& text) {
+// What a program shows unchanged in its message box: the component's
+// sentence, where it has one, and then as the detail one line with the
+// SQLCODE, the SQLSTATE and the engine's own message, nothing internal.
+::testing::AssertionResult ShowableText(const std::string& shown) {
+  static const std::string detail = "\n\n詳細資料：";
+  const std::size_t at = shown.find(detail);
+  const std::string text = at == std::string::npos ? shown : shown.substr(at + detail.size());
   static const std::regex shape("SQLCODE -[0-9]+, SQLSTATE [0-9A-Z]{5}: [^\\n\\r\\t]*[^ \\n\\r\\t]");
   if (!std::regex_match(text, shape)) return ::testing::AssertionFailure() << "not one readable line: " << text;
   for (const char* internal : {"0x", "::", "kolt", "(nil)"})
@@ -587,9 +591,15 @@ TEST_P(ComponentTest, AFailedStatementShowsSqlcodeSqlstateAndTheEnginesMessage) 
     bool open;  // a query whose first fetch fails
     std::string sqlite, postgres;  // the whole text; empty: the engine does not fail
   } cases[] = {
-      {"SELECT * FROM " + q("NOSUCH"), false, "SQLCODE -204, SQLSTATE 42704: no such table: " + owner + ".NOSUCH",
+      // The component's own sentence, then the engine's words as the detail.
+      {"SELECT * FROM " + q("NOSUCH"), false,
+       "找不到物件 " + owner + ".NOSUCH：表格、檢視表或擁有者不存在。\n\n詳細資料："
+       "SQLCODE -204, SQLSTATE 42704: no such table: " + owner + ".NOSUCH",
+       "找不到物件 " + owner + ".NOSUCH：表格、檢視表或擁有者不存在。\n\n詳細資料："
        "SQLCODE -204, SQLSTATE 42704: relation \"" + lower + ".nosuch\" does not exist"},
-      {"INSERT INTO " + q("M") + " VALUES (1, 1)", false, "SQLCODE -803, SQLSTATE 23505: UNIQUE constraint failed: M.A",
+      {"INSERT INTO " + q("M") + " VALUES (1, 1)", false,
+       "欄位 A 的值已被另一列使用，不可重複。\n\n詳細資料：SQLCODE -803, SQLSTATE 23505: UNIQUE constraint failed: M.A",
+       "欄位 A 的值已被另一列使用，不可重複（唯一限制 M_PKEY）。\n\n詳細資料："
        "SQLCODE -803, SQLSTATE 23505: duplicate key value violates unique constraint \"m_pkey\". "
        "Key (a)=(1) already exists."},
       {"SELECT 10 / B FROM " + q("M"), true, "", "SQLCODE -802, SQLSTATE 22012: division by zero"},
@@ -647,8 +657,11 @@ TEST_P(ComponentTest, LostConnectionGives33057AndKeepsNoPartialWrite) {
   Outcome lost = Run("INSERT INTO " + q("W") + " VALUES (2)");
   EXPECT_TRUE(lost.error);
   EXPECT_EQ(lost.code, KoltDispatch::kErrConnectionLost) << lost;
-  // The client library's message comes in several indented lines: shown as one.
-  EXPECT_EQ(lost.text.find_first_of("\n\r\t"), std::string::npos) << lost;
+  // The component's sentence, then the client library's message, which comes
+  // in several indented lines: shown as one.
+  const std::string sentence = "與伺服器的連線已中斷。工作單元已回復，尚未確認的變更都已取消。\n\n詳細資料：";
+  ASSERT_EQ(lost.text.rfind(sentence, 0), 0u) << lost;
+  EXPECT_EQ(lost.text.find_first_of("\n\r\t", sentence.size()), std::string::npos) << lost;
   EXPECT_FALSE(m_conn.GetIsConnected());
   // The caller rolls back, connects again and finds neither row.
   Take(m_conn.Rollback());

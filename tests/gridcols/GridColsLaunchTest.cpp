@@ -4,6 +4,8 @@
 // checks on extensions taken from data, and a launch the shell refuses.
 #include "GridColsFixture.h"
 #include "foundations/LobLaunch.h"
+#include "res/orlund/resource.h"
+#include "ui/ModalResponder.h"
 #include "win32/Shell.h"
 
 namespace gridcols_launch_test {
@@ -41,13 +43,24 @@ protected:
 
 TEST_P(GridColsLaunchTest, TheValueIsWrittenOnceAndOpenedWithItsColumnsType) {
   CGridDataSource& source = Source();
-  // The first launch of the column takes the association chosen for it;
-  // with none the file opens under its own name.
+  // The first launch of the column asks how its values open; cancelled,
+  // nothing opens and nothing is kept.
   ASSERT_EQ(LayoutAt(2).m_nLobKind, 1);
+  CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [](CDialog&) {}, IDCANCEL);
+  EXPECT_FALSE(source.LaunchCellValue(2, 0, FALSE));
+  EXPECT_TRUE(opened.empty());
+  EXPECT_EQ(LayoutAt(2).m_nLobKind, 1);
+  // The extension chosen is the file's and the column's from now on.
+  CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [](CDialog& d) {
+    d.GetDlgItem(IDC_LOB_EXTENSION)->SetWindowText("txt");
+    d.SendMessage(WM_COMMAND, IDOK, 0);
+  });
   ASSERT_TRUE(source.LaunchCellValue(2, 0, FALSE));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(ReadText(opened[0]), "first body");
+  EXPECT_EQ(GetPathExtension(opened[0].c_str()).str(), "txt");
   EXPECT_EQ(LayoutAt(2).m_nLobKind, 2);
+  EXPECT_EQ(std::string(LayoutAt(2).m_strAssociation.GetString()), "txt");
   EXPECT_EQ(RowTexts(source, 0, TRUE)[2], "<CLOB Value>");
   // Not written again: the same file opens.
   ASSERT_TRUE(source.LaunchCellValue(2, 0, FALSE));

@@ -38,6 +38,11 @@ const Case kCases[] = {
     {"SELECT * FROM S.T WHERE G = G'x' AND N = N'y' AND X = X'0AFF'",
      "SELECT * FROM S.T WHERE G = 'x' AND N = 'y' AND X = X'0AFF'",
      "SELECT * FROM S.T WHERE G = 'x' AND N = 'y' AND X = '\\x0AFF'::bytea"},
+    // A graphic pattern's full-width percent sign is the engines' wildcard;
+    // elsewhere it is a character like any other.
+    {"SELECT * FROM S.T WHERE G LIKE G'\xEF\xBC\x85x\xEF\xBC\x85' OR G NOT LIKE G'y\xEF\xBC\x85' OR G = G'\xEF\xBC\x85'",
+     "SELECT * FROM S.T WHERE G LIKE '%x%' OR G NOT LIKE 'y%' OR G = '\xEF\xBC\x85'",
+     "SELECT * FROM S.T WHERE G LIKE '%x%' OR G NOT LIKE 'y%' OR G = '\xEF\xBC\x85'"},
     {"SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
      "SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
      "SELECT 'CURRENT DATE ?', \"for\" FROM S.T -- FOR UPDATE OF A ?"},

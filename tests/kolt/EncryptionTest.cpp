@@ -285,6 +285,27 @@ TEST(DemoAccounts, TheDemoScriptsValuesOpenWithTheDemoPassword) {
   KOLT_EXPECT_SQLCODE(s->fetch(), -20146);
 }
 
+// The demo's tables on the embedded engine are declared as the component
+// declares them, so that their decimals keep every digit.
+TEST(DemoTables, TheDemoScriptDeclaresDecimalsAsTheComponentDoes) {
+  const std::string sql = "CREATE TABLE S.N (A DECIMAL(31,2) NOT NULL, B DEC(5), C NUMERIC(9,3), D DECIMAL)";
+  const std::string script = ORLUND_FIXTURES "/../../scripts/make-demo-db.py";
+  const std::string command =
+      "python3 -c \"import importlib.util as u; s = u.spec_from_file_location('demo', '" + script +
+      "'); m = u.module_from_spec(s); s.loader.exec_module(m); print(m.sqlite_types('" + sql + "'))\"";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char buffer[512] = {};
+  const bool read = std::fgets(buffer, sizeof buffer, pipe) != nullptr;
+  ASSERT_EQ(::pclose(pipe), 0) << command;
+  ASSERT_TRUE(read);
+  std::string declared = buffer;
+  while (!declared.empty() && (declared.back() == '\n' || declared.back() == '\r')) declared.pop_back();
+  Translation t;
+  KOLT_ASSERT_OK(translateSql(sql, sqliteTraits(), DialectContext(), t));
+  EXPECT_EQ(declared, t.statement.text);
+}
+
 // The demo script can give a database the bit-data type before the
 // component ever reached it: the component's catalog still makes its other
 // types then. Shown on a database of its own, left with only that type.

@@ -667,8 +667,8 @@ TEST_P(EngineTest, EngineErrorsMapToTheSystemsCodes) {
       {"INSERT INTO " + q("C") + " VALUES (2, 42)", -530, "23503", true},
       {"DELETE FROM " + q("P") + " WHERE ID = 1", -532, "23504", true},
       {"INSERT INTO " + q("P") + " VALUES (3, 'c', -1)", -545, "23513", true},
-      {"INSERT INTO " + q("P") + " VALUES (4, 'toolong', 1)", -302, "22001", false},
-      {"INSERT INTO " + q("P") + " VALUES (5, 'e', 70000)", -413, "22003", false},
+      {"INSERT INTO " + q("P") + " VALUES (4, 'toolong', 1)", -302, "22001", true},
+      {"INSERT INTO " + q("P") + " VALUES (5, 'e', 70000)", -413, "22003", true},
       {"INSERT INTO " + q("P") + " VALUES (6, 'f', 1/0)", -802, "22012", false},
   };
   for (const Row& r : rows) {
@@ -694,6 +694,119 @@ TEST_P(EngineTest, EngineErrorsMapToTheSystemsCodes) {
   run("INSERT INTO " + q("P") + " VALUES (7, 'g', 1)");
   KOLT_ASSERT_OK(conn_->commit());
   EXPECT_EQ(count("P"), 3);
+}
+
+// Every value written is held to its column's declared type, on the
+// embedded engine as on the server: the same codes refuse the same values,
+// and what the server stores adjusted reads back the same.
+TEST_P(EngineTest, ValuesThatDoNotFitTheirColumnAreRefusedAsTheServerRefusesThem) {
+  run("CREATE TABLE " + q("FIT") + " (K INTEGER NOT NULL PRIMARY KEY, PHONE CHAR(4), NAME VARCHAR(5), "
+      "AMT DECIMAL(11,2), SI SMALLINT, I INTEGER, D DATE, T TIME, TS TIMESTAMP)");
+  struct Case {
+    const char* column;
+    const char* literal;
+    int sqlcode;
+    const char* stored;  // as fetched, when it is written
+  } cases[] = {
+      {"PHONE", "'123456789'", -302, nullptr},
+      {"PHONE", "'1234'", 0, "1234"},
+      {"NAME", "'\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2'", 0, nullptr},
+      {"NAME", "'\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97'", -302, nullptr},
+      {"NAME", "'ab       '", 0, "ab   "},  // blanks past the length are dropped
+      {"AMT", "1234.567", 0, "1234.57"},
+      {"AMT", "'1234.565'", 0, "1234.57"},
+      {"AMT", "123456789012.34", -413, nullptr},
+      {"AMT", "999999999.995", -413, nullptr},
+      {"AMT", "-999999999.99", 0, "-999999999.99"},
+      {"AMT", "'abc'", -420, nullptr},
+      {"SI", "70000", -413, nullptr},
+      {"SI", "-32768", 0, "-32768"},
+      {"I", "2147483648", -413, nullptr},
+      {"I", "12.5", 0, "13"},
+      {"I", "'abc'", -420, nullptr},
+      {"D", "'2024-02-30'", -181, nullptr},
+      {"D", "'no date'", -180, nullptr},
+      {"D", "'2024-02-29'", 0, "2024-02-29"},
+      {"T", "'25:00:00'", -181, nullptr},
+      {"TS", "'2024-02-29 13:05:00'", 0, "2024-02-29-13.05.00.000000"},
+  };
+  int key = 0;
+  for (const Case& c : cases) {
+    ++key;
+    const std::string sql = "INSERT INTO " + q("FIT") + " (K, " + c.column + ") VALUES (" + std::to_string(key) +
+                            ", " + c.literal + ")";
+    auto s = conn_->newStatement();
+    s->setSqlText(sql);
+    Status st = s->execute();
+    EXPECT_EQ(st.sqlcode, c.sqlcode) << sql << " -> " << describe(st);
+    if (st.error) {
+      // The server's own texts do not always name the column; the embedded engine's check does.
+      if (!pg()) {
+        EXPECT_NE(st.message.find(c.column), std::string::npos) << describe(st);
+      }
+      EXPECT_EQ(count("FIT"), key - 1 - [&] {
+        int refused = 0;
+        for (int i = 0; i < key - 1; ++i) refused += cases[i].sqlcode != 0;
+        return refused;
+      }()) << "a refused row is not written: " << sql;
+      continue;
+    }
+    if (!c.stored) continue;
+    Rows r = rows("SELECT " + std::string(c.column) + " FROM " + q("FIT") + " WHERE K = " + std::to_string(key));
+    ASSERT_EQ(r.size(), 1u) << sql;
+    std::string got = r[0][0].toText();
+    EXPECT_EQ(got, c.stored) << sql;
+  }
+  // A value stored adjusted is found by the value it reads back as.
+  EXPECT_EQ(rows("SELECT K FROM " + q("FIT") + " WHERE AMT = 1234.57").size(), 2u);
+  // An update is held to the same rules, and a refused one changes nothing.
+  auto up = conn_->newStatement();
+  up->setSqlText("UPDATE " + q("FIT") + " SET PHONE = '12345', NAME = 'x' WHERE K = 2");
+  KOLT_EXPECT_SQLCODE(up->execute(), -302);
+  Rows r = rows("SELECT PHONE, NAME FROM " + q("FIT") + " WHERE K = 2");
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0][0].toText().substr(0, 4), "1234");
+  EXPECT_TRUE(r[0][1].isNull());
+  KOLT_ASSERT_OK(conn_->commit());
+}
+
+// A change that may reach one row at most and reaches more is undone by
+// itself: nothing of it is written, the SQLCODE is -811 with the count of
+// the rows it reached, and the unit of work goes on with what was done
+// before; under auto-commit it is a unit of work of its own.
+TEST_P(EngineTest, AOneRowChangeThatReachesMoreIsUndoneAlone) {
+  run("CREATE TABLE " + q("L") + " (N INTEGER, NOTE VARCHAR(20))");
+  for (const char* row : {"1, 'a'", "1, 'a'", "2, 'b'", "3, 'c'"}) run("INSERT INTO " + q("L") + " VALUES (" + row + ")");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto notes = [&] {
+    std::vector<std::string> out;
+    for (const auto& r : rows("SELECT N, NOTE FROM " + q("L") + " ORDER BY N, NOTE"))
+      out.push_back(r[0].toText() + r[1].toText());
+    return out;
+  };
+  auto change = [&](const std::string& sql) {
+    auto s = conn_->newStatement();
+    s->setSqlText(sql);
+    s->setSingleRowChange(true);
+    return s->execute();
+  };
+  for (bool autoCommit : {false, true}) {
+    SCOPED_TRACE(autoCommit ? "auto-commit" : "unit of work");
+    KOLT_ASSERT_OK(conn_->setAutoCommit(autoCommit));
+    run("UPDATE " + q("L") + " SET NOTE = 'kept' WHERE N = 2");
+    Status st = change("UPDATE " + q("L") + " SET NOTE = 'x' WHERE N = 1");
+    KOLT_EXPECT_SQLCODE(st, -811);
+    EXPECT_EQ(st.rowCount, 2);
+    st = change("DELETE FROM " + q("L") + " WHERE N < 2");
+    KOLT_EXPECT_SQLCODE(st, -811);
+    st = change("UPDATE " + q("L") + " SET NOTE = 'one' WHERE N = 3");
+    KOLT_EXPECT_OK(st);
+    EXPECT_EQ(st.rowCount, 1);
+    KOLT_ASSERT_OK(conn_->commit());
+    EXPECT_EQ(notes(), (std::vector<std::string>{"1a", "1a", "2kept", "3one"}));
+    run("UPDATE " + q("L") + " SET NOTE = CASE N WHEN 2 THEN 'b' ELSE 'c' END WHERE N > 1");
+    KOLT_ASSERT_OK(conn_->commit());
+  }
 }
 
 TEST_P(EngineTest, AFailedFetchUndoesOnlyItself) {

@@ -17,6 +17,8 @@
 #include "win32/MessageBoxResponder.h"
 
 // Qt last: its keyword macros (slots, signals) would break the component's headers.
+#include <QCursor>
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -303,11 +305,19 @@ TEST_F(KoltWindowsTest, BusyIndicatorShowsTheTextOverItsOwnerWithoutTakingTheFoc
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_STREQ(Text(*shown[0], IDC_KOLT_BUSY_TEXT), "正在儲存...");
 
+  // The pointer is the wait cursor for as long as the indicator stands, a
+  // change of text included; hiding gives the cursor back.
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(cursor->shape(), Qt::WaitCursor);
+
   m_conn.HideStatus();
   AfxPumpMessages();
   EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   m_conn.HideStatus();  // hiding twice is harmless
   EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
   // The owner window goes while the indicator shows: the indicator goes with
   // it, and the component may still hide or show it again.
@@ -320,6 +330,7 @@ TEST_F(KoltWindowsTest, BusyIndicatorShowsTheTextOverItsOwnerWithoutTakingTheFoc
   EXPECT_EQ(CKoltBusyWnd::Shown().size(), 1u);
   m_conn.HideStatus();
   EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(KoltWindowsTest, EachConnectionHasItsIndicatorAndClosingHidesIt) {

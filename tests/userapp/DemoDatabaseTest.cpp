@@ -93,6 +93,8 @@ TEST_F(UiTest, DemoFormsOpenBoundAndTheEmployeeFormFindsRows) {
       // The form's second object, after its label.
       auto* number = dynamic_cast<CCorvelCtrl*>(view->GetObjectByCtrlId(2));
       ASSERT_NE(number, nullptr);
+      // Named after its column, as the messages about its value name it.
+      EXPECT_EQ(number->GetCode(), "EMPNO");
       CString text;
       number->GetCtrlWnd()->GetWindowText(text);
       EXPECT_EQ(text, "100,001");

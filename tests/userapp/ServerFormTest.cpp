@@ -48,8 +48,15 @@ protected:
     // The test's engine, and FORMSRV whose forms are kept in that engine's
     // catalog under the catalog id 7.
     const std::string dir = m_config->Dir();
+    // IDSRV: the test's engine again, its forms under the catalog id 5 of
+    // its own catalog.
+    const std::string location = pg() ? "host=" + EnvOr("ORLUND_PG_HOST", "127.0.0.1") + " port=" +
+                                            EnvOr("ORLUND_PG_PORT", "5432") + " dbname=" +
+                                            EnvOr("ORLUND_PG_DB", "postgres")
+                                      : dir + "/local";
     WriteTestServers(dir, "\n[server FORMSRV]\ndriver = sqlite\nlocation = " + dir + "/formsrv\ncatalog-server = " +
-                              Server() + "\ncatalog-id = 7\n");
+                              Server() + "\ncatalog-id = 7\n\n[server IDSRV]\ndriver = " +
+                              (pg() ? "postgres" : "sqlite") + "\nlocation = " + location + "\ncatalog-id = 5\n");
     std::filesystem::create_directories(dir + "/formsrv");
     m_saved = FormClassesInUse();
     InstallFormDocument();
@@ -217,6 +224,22 @@ TEST_P(ServerFormTest, ACatalogOnAnotherServerIsBorrowedForTheLoadOnly) {
   // The catalog's server and connection went back once the form was read.
   EXPECT_TRUE(app.IsServerCached("FORMSRV"));
   EXPECT_FALSE(app.IsServerCached(Server().c_str()));
+}
+
+// A server with a catalog id and no catalog server of its own: the form it
+// saved under its id is listed and opens under that id.
+TEST_P(ServerFormTest, ACatalogIdWithoutACatalogServerOpensWhatItSaved) {
+  Start({});
+  Store("IDSRV", "ORDERS", "訂單");
+  COrlundApp& app = Start({"/IServer:IDSRV", "/IFormName:" + m_owner + ".ORDERS"});
+  ASSERT_TRUE(started);
+  EXPECT_EQ(OpenForms(), (std::vector<std::string>{m_owner + ".ORDERS on IDSRV CVwEdit CVwBtn"}));
+  // The server's own catalog id 0 does not hold it.
+  ExpectMessageBox(IDOK, "表單不在此伺服器上。");
+  CString server(Server().c_str()), owner(m_owner.c_str());
+  EXPECT_EQ(app.GetFormTemplate()->OpenServerForm(server, owner, "ORDERS", TRUE, FALSE, nullptr, FALSE, FALSE),
+            nullptr);
+  AfxPumpMessages();
 }
 
 // Old-format forms in the catalog: the rows hold the compound file, which

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 
 #include <cstdio>
@@ -330,6 +332,53 @@ TEST_F(StartupTest, RecentListsSurviveARestart) {
   EXPECT_STREQ((*app.GetRecentFormList())[0], "/tmp/a.fse");
   EXPECT_STREQ((*app.GetRecentFormList())[1], fse);
   EXPECT_STREQ((*app.GetRecentWizardList())[0], wizard);
+
+  // As the user sees them: the File menu of the menu bar opened, then each
+  // of its recent lists.
+  auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* bar = frame->GetFrameQWidget()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = bar->actions().at(0)->menu();
+  ASSERT_NE(file, nullptr);
+  Q_EMIT file->aboutToShow();
+  auto shown = [&](const char* title) {
+    std::vector<std::string> texts;
+    for (QAction* a : file->actions())
+      if (a->menu() && a->text() == QString::fromUtf8(title)) {
+        Q_EMIT a->menu()->aboutToShow();
+        for (QAction* item : a->menu()->actions())
+          texts.push_back(item->text().toStdString() + (item->isEnabled() ? "" : " (disabled)"));
+      }
+    return texts;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(shown("最近使用的檔案(&F)"), (Texts{"&1 /tmp/a.FSE", "&2 DEMO: HR.EMPFORM"}));
+  EXPECT_EQ(shown("最近使用的表單(&R)"), (Texts{"&1 /tmp/a.fse", "&2 DEMO: HR.EMPFSE"}));
+  EXPECT_EQ(shown("最近產生的表單(&W)"), (Texts{"&1 DEMO: HR.EMPLOYEE Grid Layout At end"}));
+  Shutdown(app);
+}
+
+// With nothing recent, each list's sub-menu says so and offers nothing.
+TEST_F(StartupTest, EmptyRecentListsShowTheirPlaceholders) {
+  COrlundApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  auto* bar = frame->GetFrameQWidget()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  QMenu* file = bar->actions().at(0)->menu();
+  ASSERT_NE(file, nullptr);
+  Q_EMIT file->aboutToShow();
+  int nLists = 0;
+  for (QAction* a : file->actions()) {
+    if (!a->menu()) continue;
+    Q_EMIT a->menu()->aboutToShow();
+    ASSERT_EQ(a->menu()->actions().size(), 1) << a->text().toStdString();
+    EXPECT_FALSE(a->menu()->actions().at(0)->isEnabled()) << a->text().toStdString();
+    ++nLists;
+  }
+  EXPECT_EQ(nLists, 3);
   Shutdown(app);
 }
 

@@ -57,7 +57,11 @@ protected:
     static std::atomic<int> counter{0};
     m_owner = "TF" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
     const std::string dir = m_config->Dir();
-    WriteTestServers(dir);
+    // The same data again on servers that commit every statement.
+    WriteTestServers(dir, "\n[server LOCALAC]\ndriver = sqlite\nlocation = " + dir + "/local\nauto-commit = 1\n" +
+                              "\n[server PGAC]\ndriver = postgres\nlocation = host=" +
+                              EnvOr("ORLUND_PG_HOST", "127.0.0.1") + " port=" + EnvOr("ORLUND_PG_PORT", "5432") +
+                              " dbname=" + EnvOr("ORLUND_PG_DB", "postgres") + "\nauto-commit = 1\n");
     m_saved = FormClassesInUse();
     InstallFormDocument();
     std::vector<std::string> words = {"/IUserID:" + EnvOr("ORLUND_PG_USER", "tester"),
@@ -131,9 +135,10 @@ protected:
   }
 
   // A generated table form in a new document, as the templates open one.
-  COrlundView* Generate(const char* table, BOOL bGrid, CFseDefinition* pDefinition = nullptr) {
-    CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(Server(), Owner(), table, FALSE, bGrid, pDefinition,
-                                                             FALSE, FALSE);
+  COrlundView* Generate(const char* table, BOOL bGrid, CFseDefinition* pDefinition = nullptr,
+                        const CString& server = CString()) {
+    CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(server.IsEmpty() ? Server() : server, Owner(), table,
+                                                             FALSE, bGrid, pDefinition, FALSE, FALSE);
     AfxPumpMessages();
     auto* form = dynamic_cast<COrlundDoc*>(doc);
     return form ? form->GetFormView() : nullptr;
@@ -621,6 +626,20 @@ TEST_P(TableFormTest, CatalogStoreReplacesInOneUnitOfWork) {
   EXPECT_TRUE(view->SaveTableFormOnServer(Owner(), "EMPFSE", "second", TRUE));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "' AND REMARKS = 'second'"), 1);
   EXPECT_EQ(CatalogRows("FORMXML", "EMPFSE"), 1);
+}
+
+// A catalog that commits each statement cannot replace a form in one unit
+// of work: the stored form is kept and the user told, nothing is written.
+TEST_P(TableFormTest, AnAutoCommitCatalogKeepsTheStoredForm) {
+  COrlundView* view = Generate("EMPLOYEE", FALSE, nullptr, pg() ? "PGAC" : "LOCALAC");
+  ASSERT_NE(view, nullptr);
+  ExpectMessageBox(IDOK, "已儲存表單");
+  ASSERT_TRUE(view->SaveTableFormOnServer(Owner(), "EMPAC", "", TRUE));
+  ExpectMessageBox(IDOK, "自動確認");
+  EXPECT_FALSE(view->SaveTableFormOnServer(Owner(), "EMPAC", "second", TRUE));
+  EXPECT_EQ(CatalogRows("FORMS", "EMPAC"), 1);
+  EXPECT_EQ(CatalogRows("FORMXML", "EMPAC"), 1);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "' AND REMARKS = 'second'"), 0);
 }
 
 // The object list lists the stored forms and the tables of an owner, opens

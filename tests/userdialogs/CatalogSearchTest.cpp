@@ -16,6 +16,7 @@
 #include "../win32/TestSupport.h"
 #include "DialogShots.h"
 #include "formmodel/FormStore.h"
+#include "formmodel/Table.h"
 #include "foundations/KoltWrappers.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ModalResponder.h"
@@ -57,6 +58,9 @@ protected:
     for (const char* type : {"1", "2", "15"})
       defs << "[server T" << type << "]\ndriver = " << (pg() ? "postgres" : "sqlite") << "\nlocation = " << location
            << "\ntype = " << type << "\n\n";
+    // TC keeps its forms in T1's catalog.
+    std::system(("mkdir -p '" + dir + "/tc'").c_str());
+    defs << "[server TC]\ndriver = sqlite\nlocation = " << dir << "/tc\ncatalog-server = T1\n\n";
     defs.close();
 
     m_app = std::make_unique<COrlundApp>();
@@ -260,7 +264,7 @@ TEST_P(CatalogSearchTest, TheWizardWalksFromTheServerToTheTablesColumns) {
   wizard.AddEditTablePages();
   ASSERT_TRUE(wizard.Create());
   CWizServer& servers = *wizard.m_pServerPage;
-  ASSERT_EQ(servers.m_listServers.GetCount(), 3);
+  ASSERT_EQ(servers.m_listServers.GetCount(), 4);
   EXPECT_EQ(servers.m_strChosenServer, "T1");  // the first in sorted order
   servers.m_listServers.SetCurSel(servers.m_listServers.FindStringExact(-1, "T2"));
   servers.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIZ_SERVER_LIST, LBN_SELCHANGE), LPARAM(servers.m_listServers.m_hWnd));
@@ -306,6 +310,38 @@ TEST_P(CatalogSearchTest, TheWizardWalksFromTheServerToTheTablesColumns) {
     EXPECT_GT(SaveDialogShot(wizard, "wizard-table-step"), 200);
   }
   wizard.DestroyWindow();
+}
+
+// The table went between the search and Next: describing it fails, which
+// gives the server's connection back while the page's busy period on it is
+// open. The period ends on a live object, the page stays on its step and
+// reconnects for the next search.
+TEST_P(CatalogSearchTest, NextOnATableThatWentKeepsThePageUsable) {
+  CObjectListPage& page = Open("T1");
+  Search(page, m_owner, "DEPT");
+  ASSERT_EQ(Names(page), (Rows{{m_owner, "DEPT"}}));
+  Exec("DROP TABLE " + m_owner + ".DEPT");
+  Exec("COMMIT");
+  ExpectMessageBox(IDOK, "");
+  EXPECT_EQ(page.OnWizardNext(), -1);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  Search(page, m_owner, "E%");
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "EMP"}, {m_owner, "EMPV"}}));
+}
+
+// A statement the server refuses at Finish (a condition on a column the
+// table lacks) gives the connection back; the next search makes its own
+// statement on a fresh connection instead of the page's old one.
+TEST_P(CatalogSearchTest, ASearchAfterARefusedStatementFindsAgain) {
+  CObjectListPage& page = Open("T1");
+  Search(page, m_owner, "EMP");
+  ASSERT_EQ(Names(page), (Rows{{m_owner, "EMP"}}));
+  ExpectMessageBox(IDOK, "");
+  std::unique_ptr<CTable> pTable(page.DescribeTable(("SELECT ENO FROM " + m_owner + ".EMP WHERE NOSUCH = 1").c_str()));
+  EXPECT_EQ(pTable, nullptr);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  Search(page, m_owner, "D%");
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "DEPT"}}));
 }
 
 TEST_P(CatalogSearchTest, TheObjectListSheetSearchesStoredFormsAtOnce) {
@@ -382,6 +418,90 @@ TEST_P(CatalogSearchTest, TheObjectListDeletesOnlyTableEditingForms) {
     Exec("COMMIT");
   }
   sheet.DestroyWindow();
+}
+
+// The object list of a server whose forms are kept on another server's
+// catalog lists that catalog's forms; each search writes the owner typed
+// as the next default.
+TEST_P(CatalogSearchTest, TheObjectListSearchesTheCatalogServer) {
+  {
+    IAConnection* conn = m_app->GetLoggedOnConnection("T1");
+    ASSERT_NE(conn, nullptr);
+    CFormStore store(*m_app->GetServer("T1"), *conn, 0, FALSE);
+    const BYTE data[] = {1, 2, 3};
+    ASSERT_TRUE(store.InsertRows(3, m_owner.c_str(), "KEPT", "", TRUE, data, sizeof data));
+    Exec("COMMIT");
+  }
+  CFakeWiz sheet;
+  CObjectListPage& page = *sheet.m_pObjectListPage;
+  page.m_strServerName = "TC";
+  page.m_strOwnerPattern = m_owner.c_str();
+  sheet.AddObjectListPage();
+  ASSERT_TRUE(sheet.Create());
+  AfxPumpMessages();
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "KEPT"}}));
+  EXPECT_EQ(m_app->GetProfileString("Options", "DefaultOwner", ""), CString(m_owner.c_str()));
+  sheet.DestroyWindow();
+  {
+    IAConnection* conn = m_app->GetLoggedOnConnection("T1");
+    ASSERT_NE(conn, nullptr);
+    CFormStore store(*m_app->GetServer("T1"), *conn, 0, FALSE);
+    ASSERT_TRUE(store.DeleteFormRows(m_owner.c_str(), "KEPT"));
+    Exec("COMMIT");
+  }
+}
+
+// Deleting a table-editing form whose description rows the server refuses
+// to delete: the form's own rows are not deleted either, now or by the
+// next search's commit.
+TEST_P(CatalogSearchTest, ARefusedDeleteKeepsTheWholeForm) {
+  {
+    IAConnection* conn = m_app->GetLoggedOnConnection("T1");
+    ASSERT_NE(conn, nullptr);
+    CFormStore store(*m_app->GetServer("T1"), *conn, 0, FALSE);
+    const BYTE data[] = {'<', 'x', '/', '>'};
+    ASSERT_TRUE(store.InsertFseRows(FALSE, m_owner.c_str(), "EDITTABLE", "", TRUE, data, sizeof data));
+    ASSERT_TRUE(store.InsertFseRows(TRUE, m_owner.c_str(), "EDITTABLE", "", TRUE, data, sizeof data));
+    if (pg()) {
+      Exec("CREATE FUNCTION " + m_owner + ".KEEP() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RAISE EXCEPTION ''kept''; END'");
+      Exec("CREATE TRIGGER KEEP_" + m_owner + " BEFORE DELETE ON KOLT.FORMXML FOR EACH ROW WHEN (OLD.OWNER = '" +
+           m_owner + "') EXECUTE FUNCTION " + m_owner + ".KEEP()");
+    } else {
+      // A trigger of this connection's own, on the catalog's table.
+      Exec("CREATE TEMP TRIGGER KEEP BEFORE DELETE ON KOLT.FORMXML WHEN OLD.OWNER = '" + m_owner +
+           "' BEGIN SELECT RAISE(ABORT, 'kept'); END");
+    }
+    Exec("COMMIT");
+  }
+  CFakeWiz sheet;
+  CObjectListPage& page = *sheet.m_pObjectListPage;
+  page.m_strServerName = "T1";
+  page.m_strOwnerPattern = m_owner.c_str();
+  sheet.AddObjectListPage();
+  ASSERT_TRUE(sheet.Create());
+  AfxPumpMessages();
+  ASSERT_EQ(Names(page), (Rows{{m_owner, "EDITTABLE"}}));
+  SelectListItem(page.m_list, 0);
+  ExpectMessageBox(IDYES, "EDITTABLE");
+  ExpectMessageBox(IDOK, "kept");
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJECT_LIST_DELETE, BN_CLICKED), LPARAM(page.m_btnDelete.m_hWnd));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "EDITTABLE"}}));
+  // The next search commits its own work, which holds no delete.
+  page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_OBJECT_LIST_SEARCH, BN_CLICKED), LPARAM(page.GetDlgItem(IDC_OBJECT_LIST_SEARCH)->m_hWnd));
+  EXPECT_EQ(Names(page), (Rows{{m_owner, "EDITTABLE"}}));
+  sheet.DestroyWindow();
+  {
+    IAConnection* conn = m_app->GetLoggedOnConnection("T1");
+    ASSERT_NE(conn, nullptr);
+    CFormStore store(*m_app->GetServer("T1"), *conn, 0, FALSE);
+    EXPECT_TRUE(store.FormExists(m_owner.c_str(), "EDITTABLE"));
+    if (!pg()) Exec("DROP TRIGGER TEMP.KEEP");
+    else Exec("DROP TRIGGER KEEP_" + m_owner + " ON KOLT.FORMXML");
+    Exec("DELETE FROM KOLT.FORMXML WHERE OWNER = '" + m_owner + "'");
+    ASSERT_TRUE(store.DeleteFormRows(m_owner.c_str(), "EDITTABLE"));
+    Exec("COMMIT");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CatalogSearchTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

@@ -34,6 +34,8 @@ TEST(ConditionTextTest, WhereClauseSplitsAtConnectorsOutsideQuotesAndParentheses
        {"WHERE  C LIKE 'abc'", "Or C LIKE 'abc%'", "Or C LIKE '%abc'"},
        {"If  C 等於  'abc'", "Or C 開頭是 'abc'", "Or C 結尾是 'abc'"}},
       {"WHERE COL NOT Is NULL", {"WHERE  COL NOT Is NULL"}, {"If  COL Is Not NULL"}},
+      // The wizard's own text starts with a blank.
+      {" WHERE A = 1 And B = 2", {"WHERE  A = 1", "And B = 2"}, {"If  A 等於  1", "And B 等於  2"}},
       // A column whose name holds the keywords is not cut.
       {"WHERE DIFF > 2", {"WHERE  DIFF > 2"}, {"If  DIFF 大於 2"}},
   };

@@ -39,8 +39,9 @@ protected:
   static void Press(CRowEditDlg& d, int nID) { d.SendMessage(WM_COMMAND, nID); }
 
   // Opens the form's list and selects nRow; null when it did not open.
-  orlund::CVwListExtCtrlOb* OpenList(const std::string& table, const std::string& columns, int nRow) {
-    COrlundView* pView = OpenForm("table OWNER." + table + " " + columns + "\nlist 10 10 300 150 " + ListColumns(columns) +
+  orlund::CVwListExtCtrlOb* OpenList(const std::string& table, const std::string& columns, int nRow,
+                                     const char* server = nullptr) {
+    COrlundView* pView = OpenFormOn(server ? server : Server(), "table OWNER." + table + " " + columns + "\nlist 10 10 300 150 " + ListColumns(columns) +
                                   "\nselect \"SELECT " + SelectList(columns) + " FROM " + T(table) +
                                   " ORDER BY ID\"\nname EditList\n",
                                   [](CVyrDoc& doc) {
@@ -185,5 +186,27 @@ TEST_P(ListRowEditDlgTest, AStoredLargeObjectOpensOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditDlgTest, ::testing::Values(Engine::Sqlite), EngineName);
+
+// On a server without a key catalog (type 15) Update row still writes the
+// change; only the dependents graph is left out.
+class ListRowEditWithoutKeyCatalogTest : public ListRowEditDlgTest {};
+
+TEST_P(ListRowEditWithoutKeyCatalogTest, UpdateRowWritesTheChange) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+  Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'smith'), (2, 'jones')");
+  auto* pOb = OpenList("STAFF", "primary ID:INTEGER NAME:VARCHAR(20)?", 1, pg() ? "PG15" : "LOCAL15");
+  ASSERT_NE(pOb, nullptr);
+  RunOnF2(*pOb, [&](CRowEditDlg& d) {
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"2", "jones"}));
+    d.m_list.SetItemText(1, 2, "jonas");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    EXPECT_EQ(Values(d)[1], "jonas");
+  });
+  EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"1", "smith"}, {"2", "jonas"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditWithoutKeyCatalogTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
 
 }  // namespace list_row_edit_dlg_test

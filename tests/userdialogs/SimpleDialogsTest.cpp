@@ -208,10 +208,10 @@ struct ConditionResult {
 
 // Columns: C (character), N (numeric, no quotes), L (LONG VARCHAR: not
 // comparable), G (graphic).
-ConditionResult RunCondition(const ConditionInput& in, int bFirst) {
+ConditionResult RunCondition(const ConditionInput& in, int bFirst, char cDelimiter = '\'') {
   CRowConditionDlg dialog;
   dialog.m_bFirstCondition = bFirst;
-  dialog.m_cDelimiter = '\'';
+  dialog.m_cDelimiter = cDelimiter;
   for (const char* name : {"C", "N", "L", "G"}) dialog.m_arrColumnNames.Add(name);
   for (const char* type : {"CHAR(10)", "INTEGER", "LONG VARCHAR", "GRAPHIC(10)"}) dialog.m_arrColumnTypes.Add(type);
   for (BYTE b : {0, 1, 0, 0}) dialog.m_arrWithoutQuotes.Add(b);
@@ -274,6 +274,14 @@ TEST_F(SimpleDialogsTest, RowConditionBuildsDisplayAndSqlTexts) {
     EXPECT_EQ(r.display, c.display);
     EXPECT_EQ(r.sql, c.sql);
   }
+}
+
+// A server whose literals are in double quotes: the escape character is
+// one too.
+TEST_F(SimpleDialogsTest, RowConditionWritesTheEscapeInTheServersLiteralQuotes) {
+  const ConditionResult r = RunCondition({2, "", 0, false, false, {"a\\b"}}, 1, '"');
+  EXPECT_EQ(r.result, IDOK);
+  EXPECT_EQ(r.sql, "WHERE L LIKE \"a\\b\" ESCAPE \"\\\"");
 }
 
 TEST_F(SimpleDialogsTest, RowConditionAddNeedsALeftSideAndItsValues) {

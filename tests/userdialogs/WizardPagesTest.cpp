@@ -21,11 +21,13 @@
 #include "runtime/VwBtn.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ModalResponder.h"
+#include "ui/ComboBox.h"
 #include "ui/PropertySheet.h"
 #include "userapp/FseDefinition.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
+#include "userapp/ViewCommandIds.h"
 #include "userdialogs/FakeWiz.h"
 #include "userdialogs/FormWiz.h"
 #include "userdialogs/ListHelpers.h"
@@ -91,7 +93,13 @@ protected:
     m_config = std::make_unique<ScopedConfigDir>();
     static std::atomic<int> counter{0};
     m_owner = "WZ" + std::to_string(::getpid()) + "_" + std::to_string(++counter);
-    WriteTestServers(m_config->Dir());
+    // ALIAS reaches the test's data and catalog under another name.
+    WriteTestServers(m_config->Dir(),
+                     "\n\n[server ALIAS]\ndriver = " + std::string(pg() ? "postgres" : "sqlite") + "\nlocation = " +
+                         (pg() ? "host=" + EnvOr("ORLUND_PG_HOST", "127.0.0.1") + " port=" +
+                                     EnvOr("ORLUND_PG_PORT", "5432") + " dbname=" + EnvOr("ORLUND_PG_DB", "postgres")
+                               : m_config->Dir() + "/local") +
+                         "\n");
     m_classes = std::make_unique<CFormClassesScope>();
     ASSERT_TRUE(StartWith(m_app, {"/IUserID:" + EnvOr("ORLUND_PG_USER", "tester"),
                                   "/IPassword:" + EnvOr("ORLUND_PG_PASSWORD", "secret")}));
@@ -472,6 +480,21 @@ TEST_P(WizardPagesTest, OptionsStepConditionsLocksAndARefusedStatement) {
   EXPECT_EQ(wizard.GetRowLimit(), 0);
   EXPECT_EQ(wizard.GetSaveMode(), 0);
   EXPECT_EQ(wizard.GetLockMode(), 1);
+
+  // Conditions read back from a stored text (which starts with a blank):
+  // the first deleted, the next one opens the clause and Finish takes it.
+  options.m_listConditions.ResetContent();
+  options.m_arrConditionSql.RemoveAll();
+  CStringArray display;
+  CObjectListPage::ParseWhereClause(display, options.m_arrConditionSql, " WHERE EMPNO > 1 And SALARY < 9 or EMPNO = 3");
+  for (int i = 0; i < display.GetSize(); ++i) options.m_listConditions.AddString(display[i]);
+  EXPECT_EQ(Texts(options.m_arrConditionSql), (Names{"WHERE  EMPNO > 1", "And SALARY < 9", "Or EMPNO = 3"}));
+  options.m_listConditions.SetCurSel(0);
+  Click(options, IDC_WIZ_CONDITION_DELETE);
+  EXPECT_EQ(Texts(options.m_arrConditionSql), (Names{"WHERE SALARY < 9", "Or EMPNO = 3"}));
+  EXPECT_TRUE(options.OnWizardFinish());
+  wizard.GetConditionText(text);
+  EXPECT_EQ(text, " WHERE SALARY < 9 Or EMPNO = 3");
   wizard.DestroyWindow();
 }
 
@@ -569,6 +592,60 @@ TEST_P(WizardPagesTest, ModifyReopensAStoredFormWithItsChoicesAndSavesTheChange)
   EXPECT_EQ(stored->GetColumnCount(), 4);
   EXPECT_EQ(stored->m_nRowLimit, 7);
   sheet.DestroyWindow();
+}
+
+// File > Open from server, List...: the stored forms of the owner typed
+// are listed, and the one chosen opens from the catalog, on the server it
+// was read from (not the one that saved it), placed as a table form is.
+TEST_P(WizardPagesTest, OpenFromServerListsTheStoredFormsAndOpensTheChosenOne) {
+  {
+    CFseDefinition grid;
+    grid.m_bFormLayout = FALSE;
+    grid.m_bGridLayout = TRUE;
+    for (const char* c : {"EMPNO", "NAME_EN"}) grid.m_columnNames.Add(c);
+    grid.AddDefaultLayouts(grid.m_columnNames);
+    CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(Server(), Owner(), "EMPLOYEE", FALSE, TRUE, &grid, FALSE,
+                                                             FALSE);
+    AfxPumpMessages();
+    ASSERT_NE(doc, nullptr);
+    ExpectMessageBox(IDOK, "已儲存表單");
+    ASSERT_TRUE(dynamic_cast<COrlundDoc*>(doc)->GetFormView()->SaveTableFormOnServer(Owner(), "EMPLIST", "", TRUE));
+    m_app.CloseAllDocuments(TRUE);
+    AfxPumpMessages();
+  }
+  CModalResponder::ExpectDialog(viewids::kOpenFromServerDlg, [&](CDialog& d) {
+    CWnd* pList = d.GetDlgItem(viewids::kOpenList);
+    ASSERT_NE(pList, nullptr);
+    EXPECT_TRUE(pList->IsWindowEnabled());
+    static_cast<CComboBox*>(d.GetDlgItem(viewids::kOpenServer))->SelectString(-1, "ALIAS");
+    d.SetDlgItemText(viewids::kOpenOwner, Owner());
+    d.SetDlgItemText(viewids::kOpenName, "");
+    Click(d, UINT(viewids::kOpenList));
+  }, IDCANCEL);
+  CModalResponder::ExpectDialog(IDD_OBJECT_LIST_PAGE, [&](CDialog& d) {
+    auto& page = dynamic_cast<CObjectListPage&>(d);
+    ASSERT_EQ(page.m_list.GetItemCount(), 1);
+    EXPECT_STREQ(page.m_list.GetItemText(0, 1), "EMPLIST");
+    SelectListItem(page.m_list, 0);
+    Click(page, IDOK);
+  }, IDCANCEL);
+  m_app.m_pMainWnd->SendMessage(WM_COMMAND, MAKEWPARAM(ID_ORLUND_OPEN_FROM_SERVER, 0));
+  COrlundView* view = ActiveForm();
+  ASSERT_NE(view, nullptr);
+  CGridCtrlAttributes* record = GridRecord(view);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetColumnCount(), 2);
+  ASSERT_NE(view->GetServer(), nullptr);
+  EXPECT_EQ(view->GetServer()->GetName(), "ALIAS");
+  EXPECT_EQ(m_app.GetProfileString("Options", "DefaultServer", ""), "ALIAS");
+  CFrameWnd* frame = view->GetParentFrame();
+  ASSERT_NE(frame, nullptr);
+  CRect placed, main;
+  frame->GetWindowRect(&placed);
+  frame->GetParent()->ScreenToClient(&placed);
+  m_app.m_pMainWnd->GetClientRect(&main);
+  EXPECT_EQ(placed.TopLeft(), CPoint(0, 0));
+  EXPECT_EQ(placed.Width(), main.Width() - 35);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WizardPagesTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

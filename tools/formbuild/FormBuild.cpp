@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include "formmodel/ActionBtnCtrl.h"
@@ -60,7 +61,9 @@ before.
   grid X Y W H COLUMN ...            a grid showing the columns, as a list
   image X Y W H COLUMN               a picture (or other large object) field
   name NAME                          names the control before (SQL text
-                                     refers to a control's value as [NAME])
+                                     refers to a control's value as [NAME]);
+                                     a control bound to a column is named
+                                     after it, other controls by kind and id
   select "SELECT ..." [search|row]   the list, grid or combo before takes its
                                      values from the statement, again after
                                      each search or each row shown
@@ -549,11 +552,27 @@ void Build(const Description& d, CVyrDoc& doc) {
   for (const Table& t : d.tables) panel.AddTable(MakeTable(t, d.describeFromServer ? &d.server : nullptr));
   if (!d.initialAction.empty()) panel.GetInitialAction().m_strAction = host.KeywordToLocal(d.initialAction.c_str());
 
+  // A control bound to a column is named after it, so that the program's
+  // messages about its value name the column the user knows; a name taken
+  // already (by a 'name' statement or a second control of the column) gets
+  // the control id. Lists and grids show several columns: kind and id.
+  std::set<std::string> taken;
+  for (const Control& c : d.controls)
+    if (!c.name.empty()) taken.insert(Upper(c.name));
   LONG nId = 1;
   for (const Control& c : d.controls) {
     CCorvelOb* ob = MakeObject(c.kind);
-    if (c.name.empty()) ob->SetCode(ob->GetBaseCode(), int(nId));
-    else ob->SetCode(c.name.c_str(), -1);
+    const bool bBound = !c.columns.empty() && c.kind != Kind::List && c.kind != Kind::Grid;
+    if (!c.name.empty()) {
+      ob->SetCode(c.name.c_str(), -1);
+    } else if (bBound) {
+      std::string name = d.tables[size_t(c.columns[0].table)].columns[size_t(c.columns[0].column)].name;
+      if (taken.count(Upper(name))) name += std::to_string(nId);
+      taken.insert(Upper(name));
+      ob->SetCode(name.c_str(), -1);
+    } else {
+      ob->SetCode(ob->GetBaseCode(), int(nId));
+    }
     ob->SetRect(CRect(c.x, c.y, c.x + c.width, c.y + c.height));
     if (!c.text.empty()) ob->SetText(c.text.c_str());
     if (CFormCtrl* pCtrl = GetObjectCtrl(ob)) {

@@ -126,7 +126,22 @@ HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
     user = keptUser;
     password = keptPassword;
   }
-  return ReturnOutcome(c, m_engine->connect(user, password));
+  // A log-on the user typed earlier in this run, for another connection.
+  if (password.empty() && m_server->KeptLogOn(keptUser, keptPassword) && (user.empty() || user == keptUser)) {
+    user = keptUser;
+    password = keptPassword;
+  }
+  kolt::Status st = m_engine->connect(user, password);
+  // The server wants a password and nobody knows one: the user is asked,
+  // once, as a desktop client asks; a wrong answer is the caller's to report.
+  if (st.error && st.code == kolt::kBadCredentials && password.empty() && KoltGetWindowHooks().userInformation) {
+    if (m_user.empty()) m_user = user;
+    if (!AskUserInformation(m_busy.window))
+      return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "The user information dialog was cancelled.");
+    st = m_engine->connect(m_user, m_password);
+    if (st.ok()) m_server->KeepLogOn(m_user, m_password);
+  }
+  return ReturnOutcome(c, st);
 }
 
 HRESULT CKoltConnection::OnDisconnect(CDispatchCall& c) {
@@ -146,21 +161,38 @@ HRESULT CKoltConnection::OnClose(CDispatchCall& c) {
   return ReturnOutcome(c, st);
 }
 
-HRESULT CKoltConnection::OnUserInformation(CDispatchCall& c) {
-  long parent = c.ArgI4(0, 0);
+bool CKoltConnection::AskUserInformation(long parent) {
   const KoltWindowHooks& hooks = KoltGetWindowHooks();
+  if (!hooks.userInformation) return false;
   KoltUserInformation info;
   info.server = m_server->Definition().name;
   info.userId = m_user;
   info.password = m_password;
   info.rememberPassword = m_server->IsPasswordRemembered();
-  if (!hooks.userInformation || !hooks.userInformation(parent, info))
-    return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "The user information dialog was cancelled.");
+  // The busy indicator would stand over the dialog the user must answer.
+  const bool busy = m_busy.shown;
+  if (busy) {
+    m_busy.shown = false;
+    BusyChanged();
+  }
+  const bool confirmed = hooks.userInformation(parent, info);
+  if (busy && !m_busy.shown) {
+    m_busy.shown = true;
+    BusyChanged();
+  }
+  if (!confirmed) return false;
   m_user = info.userId;
   m_password = info.password;
+  // Only the choice is written to the registry; the password stays in memory.
   m_server->SetPasswordRemembered(info.rememberPassword);
   if (info.rememberPassword) m_server->Remember(m_user, m_password);
   else m_server->Remember(std::string(), std::string());
+  return true;
+}
+
+HRESULT CKoltConnection::OnUserInformation(CDispatchCall& c) {
+  if (!AskUserInformation(c.ArgI4(0, 0)))
+    return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "The user information dialog was cancelled.");
   return ReturnNothing(c);
 }
 

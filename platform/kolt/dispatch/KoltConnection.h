@@ -58,6 +58,9 @@ private:
 
   HRESULT ReturnClosed(CDispatchCall& c);
   void BusyChanged();
+  // The user-information dialog over the parent window (the busy indicator
+  // stands aside meanwhile); true when confirmed, the credentials then set.
+  bool AskUserInformation(long parent);
 
   koltdisp::CRef<CKoltServer> m_server;
   std::unique_ptr<kolt::Connection> m_engine;

@@ -8,6 +8,7 @@
 
 #include "kolt/Connection.h"
 #include "kolt/FixedText.h"
+#include "kolt/UserMessage.h"
 #include "kolt/dispatch/KoltError.h"
 #include "kolt/dispatch/KoltSqlStatus.h"
 
@@ -27,11 +28,7 @@ std::string ValueText(const CDispatchCall& c) {
   return std::string(s.GetString(), size_t(s.GetLength()));
 }
 
-std::string ErrorText(const kolt::Status& st) {
-  // Component codes (connection lost, log-on refused...) carry their own text.
-  if (st.code != st.sqlcode) return st.message;
-  return kolt::describe(st);
-}
+std::string ErrorText(const kolt::Status& st) { return kolt::userMessage(st); }
 
 IDispatch* NewError(int code, const std::string& message) { return new CKoltError(code, message); }
 

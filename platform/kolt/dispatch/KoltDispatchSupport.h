@@ -71,8 +71,9 @@ T* AddRefFor(T* p) {
 std::string ArgText(const CDispatchCall& c, int i);
 std::string ValueText(const CDispatchCall& c);
 
-// The text of an error object for a failed Status: the engine's message,
-// with SQLCODE and SQLSTATE in front for SQL failures.
+// The text of an error object for a failed Status: the component's own
+// sentence where it has one (kolt::userMessage), the engine's message with
+// SQLCODE and SQLSTATE as its detail.
 std::string ErrorText(const kolt::Status& st);
 
 IDispatch* NewError(int code, const std::string& message);

@@ -1,6 +1,10 @@
 // The host variable's members.
 #include "kolt/dispatch/KoltHostVariable.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "kolt/Engine.h"
 #include "kolt/KoltDispatchIds.h"
 
@@ -40,6 +44,14 @@ kolt::Status Assign(kolt::HostVariable& var, int sqlType, const VARIANT& value, 
       return type == kolt::kDecimal ? var.setDecimal(text, precision, scale) : var.setNumeric(text, precision, scale);
     }
     case kolt::kBlob: return var.setBytes(text, sqlType);
+    case kolt::kBlobFile: case kolt::kClobFile: case kolt::kDbclobFile: {
+      // A file reference: the value is what the named file holds, never
+      // its name.
+      std::ifstream in(text, std::ios::binary);
+      if (!in) return kolt::Status::sqlError(-452, "428A1", "The file " + text + " cannot be read.");
+      const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      return type == kolt::kBlobFile ? var.setBytes(content, kolt::kBlob) : var.setVarchar(content);
+    }
     case kolt::kBlobLocator: case kolt::kClobLocator: case kolt::kDbclobLocator: {
       long long n = 0;
       if (!VariantToInt64(value, n)) return NoNumber(text);

@@ -31,6 +31,19 @@ public:
   // Credentials kept for this run of the program when remembered.
   void Remember(const std::string& user, const std::string& password);
   bool Remembered(std::string& user, std::string& password) const;
+  // The log-on a user typed when a connect asked for it and that the server
+  // took: the server's other connections of this run log on with it rather
+  // than ask again. In memory only.
+  void KeepLogOn(const std::string& user, const std::string& password) {
+    m_logOnUser = user;
+    m_logOnPassword = password;
+  }
+  bool KeptLogOn(std::string& user, std::string& password) const {
+    if (m_logOnPassword.empty()) return false;
+    user = m_logOnUser;
+    password = m_logOnPassword;
+    return true;
+  }
 
   static const CDispatchTable& Table();
 
@@ -57,4 +70,5 @@ private:
   std::vector<CKoltConnection*> m_connections;
   bool m_remembered = false;
   std::string m_user, m_password;
+  std::string m_logOnUser, m_logOnPassword;
 };

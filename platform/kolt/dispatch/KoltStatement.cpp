@@ -85,6 +85,11 @@ HRESULT CKoltStatement::OnWithHold(CDispatchCall& c) {
   return S_OK;
 }
 
+HRESULT CKoltStatement::OnSingleRowChange(CDispatchCall& c) {
+  m_stmt->setSingleRowChange(c.ValueBool() != FALSE);
+  return S_OK;
+}
+
 HRESULT CKoltStatement::OnReadOnly(CDispatchCall& c) {
   m_stmt->setReadOnly(c.ValueBool() != FALSE);
   return S_OK;
@@ -206,6 +211,7 @@ const CDispatchTable& CKoltStatement::Table() {
       {Id::BoolProperty8, DISPATCH_PROPERTYPUT, "BoolProperty8", &S::OnBoolProperty8},
       {Id::BoolProperty10, DISPATCH_PROPERTYPUT, "BoolProperty10", &S::OnScrollable},
       {Id::WithHold, DISPATCH_PROPERTYPUT, "WithHold", &S::OnWithHold},
+      {Id::SingleRowChange, DISPATCH_PROPERTYPUT, "SingleRowChange", &S::OnSingleRowChange},
       {Id::CursorName, DISPATCH_PROPERTYGET, "CursorName", &S::OnCursorName},
       {Id::LongProperty13, DISPATCH_PROPERTYGET, "LongProperty13", &S::OnLongProperty13},
       {Id::Columns, DISPATCH_PROPERTYGET, "Columns", &S::OnColumns},

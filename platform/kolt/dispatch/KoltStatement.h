@@ -53,6 +53,7 @@ private:
   HRESULT OnValue(CDispatchCall& c);
   HRESULT OnValueOther(CDispatchCall& c);
   HRESULT OnClose(CDispatchCall& c);
+  HRESULT OnSingleRowChange(CDispatchCall& c);
 
   // The package settings become the engine's static section once a package
   // and a section are known.

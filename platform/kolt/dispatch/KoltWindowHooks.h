@@ -2,7 +2,8 @@
 // busy indicator) belong to the window layer, which installs these hooks at
 // start-up. Without them the component keeps the state and answers as a
 // component without windows: Configure is FALSE, SetUserInformation is
-// error 33720 (cancelled), ShowStatus and HideStatus change nothing visible.
+// error 33720 (cancelled), Connect never asks for a missing password, and
+// ShowStatus and HideStatus change nothing visible.
 #pragma once
 
 #include <functional>

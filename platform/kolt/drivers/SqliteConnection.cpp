@@ -2,6 +2,7 @@
 #include "kolt/drivers/SqliteConnection.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -37,6 +38,17 @@ bool validOwnerFileName(const std::string& owner) {
   for (char c : owner)
     if (c == '/' || c == '\0' || c == '\\') return false;
   return true;
+}
+
+int collectWriteTargets(void* out, int action, const char* a1, const char*, const char* db, const char*) {
+  if ((action == SQLITE_INSERT || action == SQLITE_UPDATE) && a1 && db && std::strcmp(db, "temp") != 0 &&
+      std::strncmp(a1, "sqlite_", 7) != 0) {
+    auto& targets = *static_cast<std::vector<WriteTarget>*>(out);
+    bool known = false;
+    for (const WriteTarget& t : targets) known = known || (equalsNoCase(t.owner, db) && equalsNoCase(t.table, a1));
+    if (!known) targets.push_back({db, a1});
+  }
+  return SQLITE_OK;
 }
 
 }  // namespace
@@ -107,6 +119,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
     disconnect();
     return st;
   }
+  writeCheck_.attach(db_);
   sqlite3_busy_timeout(db_, server_.lockTimeout * 1000);
   sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
   Status st = exec("PRAGMA foreign_keys = ON");
@@ -131,6 +144,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
 
 void SqliteConnection::disconnect() {
   crypto_.setPassword({});
+  writeCheck_.detach();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   unitBegun_ = false;
@@ -167,6 +181,7 @@ Status SqliteConnection::rollback() {
 
 Status SqliteConnection::run(const std::string& text) {
   Status st = beginChanges();
+  writeCheck_.forget();  // the text may change tables
   return st.ok() ? exec(text) : st;
 }
 
@@ -203,11 +218,16 @@ Status SqliteConnection::exec(const std::string& text) {
 Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {
   if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
   sqlite3_stmt* stmt = nullptr;
+  // The tables the statement writes (its triggers' too), whose values the
+  // write checks hold to their columns' types.
+  std::vector<WriteTarget> targets;
+  sqlite3_set_authorizer(db_, &collectWriteTargets, &targets);
   int rc = sqlite3_prepare_v3(db_, statement.text.c_str(), static_cast<int>(statement.text.size()),
                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+  sqlite3_set_authorizer(db_, nullptr, nullptr);
   if (rc != SQLITE_OK) return error(rc, statement.verb);
   if (!stmt) return Status::sqlError(-104, "42601", "The statement is empty.");
-  out = std::make_unique<SqliteStatement>(*this, stmt, statement);
+  out = std::make_unique<SqliteStatement>(*this, stmt, statement, std::move(targets));
   return {};
 }
 

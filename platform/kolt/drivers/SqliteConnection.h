@@ -15,6 +15,7 @@
 #include "kolt/Engine.h"
 #include "kolt/ServerDefinition.h"
 #include "kolt/drivers/SqliteCrypto.h"
+#include "kolt/drivers/SqliteWriteCheck.h"
 
 namespace kolt::drivers {
 
@@ -57,6 +58,8 @@ class SqliteConnection : public DriverConnection {
   // The open cursors, which let their read locks go when they are parked.
   void cursorOpened(SqliteCursor* cursor) { cursors_.push_back(cursor); }
   void cursorClosed(SqliteCursor* cursor);
+  // The checks of the values statements write.
+  SqliteWriteCheck& writeCheck() { return writeCheck_; }
 
  private:
   bool engineTransaction() const;
@@ -70,6 +73,7 @@ class SqliteConnection : public DriverConnection {
   std::vector<std::string> attached_;
   bool unitBegun_ = false;  // begin() was called; the engine's transaction may not have started
   std::vector<SqliteCursor*> cursors_;
+  SqliteWriteCheck writeCheck_;  // after db_: detached before the engine closes
 };
 
 }  // namespace kolt::drivers

@@ -1,6 +1,7 @@
 // Decimal collation and SUM of the SQLite driver.
 #include "kolt/drivers/SqliteDecimal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -168,20 +169,37 @@ int compareDecimalText(std::string_view a, std::string_view b) {
 
 std::string decimalTextWithScale(std::string_view stored, int scale) {
   PlainDecimal p;
-  if (scale >= 0 && parsePlain(stored, p) && p.fraction.size() <= static_cast<std::size_t>(scale)) {
+  scale = std::max(scale, 0);
+  if (parsePlain(stored, p)) {
     std::string out;
     if (p.negative && !p.isZero()) out += '-';
     out += p.whole.empty() ? std::string_view("0") : p.whole;
-    if (scale > 0) {
+    if (scale > 0 || !p.fraction.empty()) {
       out += '.';
       out += p.fraction;
-      out.append(static_cast<std::size_t>(scale) - p.fraction.size(), '0');
+      if (p.fraction.size() < static_cast<std::size_t>(scale))
+        out.append(static_cast<std::size_t>(scale) - p.fraction.size(), '0');
     }
     return out;
   }
   std::optional<CDecimal> d = parseAny(stored);
   if (!d) return std::string(stored);
-  return d->Format(std::max(scale, 0)).GetString();
+  return d->Format(std::max(scale, d->GetScale())).GetString();
+}
+
+int fitDecimalText(std::string_view text, int precision, int scale, std::string& out) {
+  const auto tooWide = [&](const PlainDecimal& p) {
+    return precision > 0 && static_cast<int>(p.whole.size()) > precision - scale;
+  };
+  PlainDecimal p;
+  if (parsePlain(text, p) && p.fraction.size() <= static_cast<std::size_t>(std::max(scale, 0)))
+    return tooWide(p) ? -413 : 0;
+  std::optional<CDecimal> d = parseAny(text);
+  if (!d) return -420;
+  out = d->Format(std::max(scale, 0)).GetString();
+  PlainDecimal rounded;
+  if (!parsePlain(out, rounded)) return -420;
+  return tooWide(rounded) ? -413 : 1;
 }
 
 int registerDecimalSupport(sqlite3* db) {

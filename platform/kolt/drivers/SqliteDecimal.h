@@ -23,9 +23,17 @@ int registerDecimalSupport(sqlite3* db);
 // number sorts after every number, by its bytes.
 int compareDecimalText(std::string_view a, std::string_view b);
 
-// A stored decimal value as the system writes it: with exactly scale digits
-// after the point (rounded half away from zero when it has more). Text that
-// is no number comes back unchanged.
+// A stored decimal value as the system writes it: with at least scale
+// digits after the point. A value stored with more (by a tool, or before the
+// component checked what it writes) keeps them, so that what is fetched
+// always finds the row again. Text that is no number comes back unchanged.
 std::string decimalTextWithScale(std::string_view stored, int scale);
+
+// Whether a value written to a DECIMAL(precision, scale) column fits, as the
+// server decides it: 0 as it is; 1 written as out (rounded half away from
+// zero to scale digits, or a form with blanks or an exponent written
+// plainly); -420 when it is no number; -413 when its integer digits exceed
+// precision - scale (precision 0: any number of them).
+int fitDecimalText(std::string_view text, int precision, int scale, std::string& out);
 
 }  // namespace kolt::drivers

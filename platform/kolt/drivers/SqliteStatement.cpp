@@ -269,8 +269,9 @@ class SqliteHeldCursor : public DriverCursor {
   bool closed_ = false;
 };
 
-SqliteStatement::SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stmt, const EngineStatement& source)
-    : connection_(connection), stmt_(stmt), verb_(source.verb) {
+SqliteStatement::SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stmt, const EngineStatement& source,
+                                 std::vector<WriteTarget> targets)
+    : connection_(connection), stmt_(stmt), verb_(source.verb), targets_(std::move(targets)) {
   describe();
 }
 
@@ -338,11 +339,14 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
         break;
       case SQLITE_FLOAT:
         if (bt == kDecimal || bt == kNumeric) {
-          // Decimal columns keep numeric affinity: write the stored value with the column's scale.
+          // Decimal columns keep numeric affinity: write the stored value with
+          // the column's scale, or with every digit it holds past it.
           char buf[400];
           double d = sqlite3_column_double(stmt_, col);
           std::size_t n = fixedText(d, static_cast<int>(columns_[i].scale), buf);
-          if (!n) n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, d).ptr - buf);
+          double back = 0;
+          if (n) std::from_chars(buf, buf + n, back);
+          if (!n || back != d) n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr - buf);
           v.setText(ValueKind::Decimal, buf, n);
         } else {
           v.setDouble(sqlite3_column_double(stmt_, col));
@@ -400,14 +404,21 @@ Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* id
   Status st = bind(vars);
   if (st.ok() && !sqlite3_stmt_readonly(stmt_)) st = connection_.beginChanges();
   if (!st.ok()) return st;
+  (void)identity;  // rowids do not move
+  const bool dml = verb_ == SqlVerb::Insert || verb_ == SqlVerb::Update || verb_ == SqlVerb::Delete;
+  if (!targets_.empty()) {
+    std::int64_t rows = 0;
+    st = connection_.writeCheck().run(stmt_, targets_, targetsKnown_, rows,
+                                      [this](int rc) { return connection_.error(rc, verb_); });
+    return st.ok() ? Status::rows(dml ? rows : -1) : st;
+  }
   sqlite3* db = connection_.db();
   int rc;
   while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
   }
   sqlite3_reset(stmt_);
+  if (!dml && verb_ != SqlVerb::Select) connection_.writeCheck().forget();  // DDL may have changed a table
   if (rc != SQLITE_DONE) return connection_.error(rc, verb_);
-  (void)identity;  // rowids do not move
-  bool dml = verb_ == SqlVerb::Insert || verb_ == SqlVerb::Update || verb_ == SqlVerb::Delete;
   return Status::rows(dml ? sqlite3_changes64(db) : -1);
 }
 

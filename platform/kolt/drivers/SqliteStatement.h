@@ -5,9 +5,11 @@
 
 #include <sqlite3.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "kolt/Engine.h"
+#include "kolt/drivers/SqliteWriteCheck.h"
 
 namespace kolt::drivers {
 
@@ -19,7 +21,8 @@ void parkSqliteCursor(SqliteCursor& cursor);
 
 class SqliteStatement : public DriverStatement {
  public:
-  SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stmt, const EngineStatement& source);
+  SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stmt, const EngineStatement& source,
+                  std::vector<WriteTarget> targets = {});
   ~SqliteStatement() override;
 
   const std::vector<ColumnInfo>& columns() const override { return columns_; }
@@ -43,6 +46,8 @@ class SqliteStatement : public DriverStatement {
   // the engine's date/time text (CURRENT TIMESTAMP, MAX of a column).
   std::vector<char> untyped_;
   bool cursorOpen_ = false;
+  std::vector<WriteTarget> targets_;  // the tables it writes
+  std::uint64_t targetsKnown_ = 0;    // when their declared types were last looked up
 };
 
 }  // namespace kolt::drivers

@@ -43,6 +43,10 @@ void CKoltBusyWnd::Update(const KoltBusyState& state) {
       return;
     }
     table[state.connection] = wnd;
+    // While the indicator stands the pointer says so too, also over windows
+    // the program did not mark busy; PostNcDestroy gives the cursor back.
+    wnd->BeginWaitCursor();
+    wnd->m_bWaitCursor = TRUE;
   }
   wnd->Apply(state);
   wnd->Place(owner);
@@ -100,6 +104,7 @@ void CKoltBusyWnd::Place(HWND owner) {
 }
 
 void CKoltBusyWnd::PostNcDestroy() {
+  if (m_bWaitCursor) EndWaitCursor();
   auto& table = Indicators();
   auto it = table.find(m_connection);
   if (it != table.end() && it->second == this) table.erase(it);

@@ -1,7 +1,8 @@
 // The busy indicator of one connection: a small popup with the status text,
 // centred over its owner window (the main window when the program named
 // none), that never takes the activation or the focus from the window the
-// user works in. It is shown while the program does long database work.
+// user works in. It is shown while the program does long database work,
+// with the wait cursor for as long as it stands.
 #pragma once
 
 #include <vector>
@@ -31,4 +32,5 @@ private:
   const void* m_connection;
   CString m_text;
   CWnd m_label;
+  BOOL m_bWaitCursor = FALSE;
 };

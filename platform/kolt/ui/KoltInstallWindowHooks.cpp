@@ -6,6 +6,10 @@
 #include "kolt/ui/KoltConfigureDlg.h"
 #include "kolt/ui/KoltUserInfoDlg.h"
 
+// Qt last: its keyword macros would break the headers above.
+#include <QCursor>
+#include <QGuiApplication>
+
 namespace {
 
 // The window a dispatch caller named by its 32-bit handle, or none.
@@ -25,7 +29,13 @@ bool UserInformation(long hwndParent, KoltUserInformation& info) {
   dlg.m_userId = info.userId.c_str();
   dlg.m_password = info.password.c_str();
   dlg.m_remember = info.rememberPassword ? 1 : 0;
-  if (dlg.DoModal() != IDOK) return false;
+  // Asked in the middle of busy work (a connect): the wait cursor of that
+  // work must not stand over the question.
+  const bool bWaiting = QGuiApplication::overrideCursor() != nullptr;
+  if (bWaiting) QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+  const INT_PTR nAnswer = dlg.DoModal();
+  if (bWaiting) QGuiApplication::restoreOverrideCursor();
+  if (nAnswer != IDOK) return false;
   info.userId = dlg.m_userId.GetString();
   info.password = dlg.m_password.GetString();
   info.rememberPassword = dlg.m_remember != 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DescribedFormFixture.h"
+#include "formmodel/PanelAttributes.h"
 #include "ui/Dialog.h"
 #include "ui/FrameWnd.h"
 #include "ui/ModalResponder.h"
@@ -113,6 +114,99 @@ TEST_P(DecryptionPasswordTest, APasswordDecryptsTheSearchAndGoesWithTheForm) {
   EXPECT_FALSE(again->IsDecryptionPasswordSet());
   EXPECT_EQ(again->GetSavedSelect().Find("DECRYPT_CHAR("), -1);
   EXPECT_FALSE(m_config.AnyFileHolds(kPassword));
+}
+
+// Only the columns that hold encrypted bytes take encrypted values: a name
+// and a date are searched, inserted and matched by Delete as they are.
+TEST_P(DecryptionPasswordTest, OnlyBitDataColumnsAreEncrypted) {
+  Exec("CREATE TABLE " + T("HOLDERS") +
+       " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), BORN DATE, CARDNO VARCHAR(120) FOR BIT DATA)");
+  ASSERT_TRUE(Run("SET ENCRYPTION PASSWORD = 'pass''wörd'"));
+  ASSERT_TRUE(Run("INSERT INTO " + T("HOLDERS") + " VALUES (1, 'Smith', '2001-02-03', ENCRYPT('" + kCard + "'))"));
+  IAError(Other().Commit());
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenDescribedForm(
+        "table OWNER.HOLDERS primary ID:INTEGER NAME:VARCHAR(40)? BORN:DATE? CARDNO:VARCHAR(120)?\n"
+        "edit 80 10 100 20 HOLDERS.ID\n"
+        "edit 80 40 200 20 HOLDERS.NAME\n"
+        "edit 80 70 200 20 HOLDERS.BORN\n"
+        "edit 80 100 200 20 HOLDERS.CARDNO\n"
+        "button 10 130 80 24 \"Find\" Search\n"
+        "button 100 130 80 24 \"Add\" Insert\n"
+        "button 190 130 80 24 \"Remove\" Delete\n");
+    ASSERT_NE(view, nullptr);
+    view->ClearControls(1);
+    ExpectPassword(kPassword);
+    view->SendMessage(WM_COMMAND, viewids::kCmdDecryptionPassword);
+    ASSERT_TRUE(view->IsDecryptionPasswordSet());
+    view->ClearControls(1);
+    Type(*view, "Edit2", "Smith");
+    view->Search(-1, FALSE);
+    EXPECT_STREQ(Shown(*view, "Edit1"), "1") << view->GetSavedSelect().GetString();
+    EXPECT_EQ(AsText(Shown(*view, "Edit4")), kCard);
+
+    view->ClearControls(1);
+    const std::string id = std::to_string(hv + 2);
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "Jones");
+    Type(*view, "Edit3", "2002-03-04");
+    Type(*view, "Edit4", "4000-9999");
+    view->InsertRow();
+    EXPECT_EQ(Rows("SELECT NAME, BORN FROM " + T("HOLDERS") + " WHERE ID = " + id),
+              (std::vector<std::vector<std::string>>{{"Jones", "2002-03-04"}}));
+    const auto card = Rows("SELECT DECRYPT_CHAR(CARDNO) FROM " + T("HOLDERS") + " WHERE ID = " + id);
+    ASSERT_EQ(card.size(), 1u);
+    EXPECT_EQ(AsText(CString(card[0][0].c_str())), "4000-9999");
+    // The inserted row is deleted by its values.
+    view->DeleteRow();
+    EXPECT_TRUE(Rows("SELECT ID FROM " + T("HOLDERS") + " WHERE ID = " + id).empty());
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+  }
+}
+
+// A row found by values that include an encrypted one cannot be counted
+// first: an update that then reaches two equal rows is undone alone, the
+// user is told how many rows it reached, and the unit of work keeps the
+// change made before it.
+TEST_P(DecryptionPasswordTest, AChangeReachingTwoRowsIsUndoneAlone) {
+  Exec("CREATE TABLE " + T("DUPS") + " (N INTEGER, NOTE VARCHAR(20), CARDNO VARCHAR(120) FOR BIT DATA)");
+  ASSERT_TRUE(Run("SET ENCRYPTION PASSWORD = 'pass''wörd'"));
+  for (const char* row : {"1, 'a', ENCRYPT('x')", "1, 'a', ENCRYPT('x')", "2, 'b', ENCRYPT('y')"})
+    ASSERT_TRUE(Run("INSERT INTO " + T("DUPS") + " VALUES (" + row + ")"));
+  IAError(Other().Commit());
+  COrlundView* view = OpenDescribedForm(
+      "table OWNER.DUPS primary N:INTEGER? NOTE:VARCHAR(20)? CARDNO:VARCHAR(120)?\n"
+      "edit 80 10 100 20 DUPS.N\n"
+      "edit 80 40 200 20 DUPS.NOTE\n"
+      "edit 80 70 200 20 DUPS.CARDNO\n"
+      "button 10 130 80 24 \"Find\" Search\n"
+      "button 100 130 80 24 \"Save\" Update\n"
+      "button 190 130 80 24 \"Back\" \"Prev Row\"\n");
+  ASSERT_NE(view, nullptr);
+  view->GetPanelAttributes()->SetCommitScope(0);
+  view->ClearControls(1);
+  ExpectPassword(kPassword);
+  view->SendMessage(WM_COMMAND, viewids::kCmdDecryptionPassword);
+  ASSERT_TRUE(view->IsDecryptionPasswordSet());
+  view->ClearControls(1);
+  Type(*view, "Edit1", "2");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "kept");
+  view->UpdateRow();
+  EXPECT_EQ(view->GetPendingChangeCount(), 1);
+  view->ClearControls(1);
+  Type(*view, "Edit1", "1");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "changed");
+  ExpectMessageBox(IDOK, "2 列，而不是只有顯示的這一列");
+  view->UpdateRow();
+  EXPECT_EQ(view->GetPendingChangeCount(), 1) << "the change before it is still pending";
+  view->Commit();
+  EXPECT_EQ(Rows("SELECT N, NOTE FROM " + T("DUPS") + " ORDER BY N"),
+            (std::vector<std::vector<std::string>>{{"1", "a"}, {"1", "a"}, {"2", "kept"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DecryptionPasswordTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

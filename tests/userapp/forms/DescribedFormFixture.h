@@ -33,6 +33,7 @@ protected:
     {
       CVyrDoc doc;
       formbuild::Build(description, doc);
+      if (!m_bColumnNames) NameByKindAndId(description, doc);
       if (!formbuild::WriteFiles(doc, base)) {
         ADD_FAILURE() << "the form was not written";
         return nullptr;

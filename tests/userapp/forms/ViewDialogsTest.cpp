@@ -156,8 +156,8 @@ TEST_P(ViewDialogsTest, OpenFromServerUpperCasesNamesUnlessQuoted) {
       auto* combo = dynamic_cast<CComboBox*>(d.GetDlgItem(viewids::kOpenServer));
       ASSERT_NE(combo, nullptr);
       EXPECT_GE(combo->GetCount(), 2);  // LOCAL and NOHOLD at least
-      // The object list is not offered yet.
-      EXPECT_FALSE(d.GetDlgItem(viewids::kOpenList)->IsWindowEnabled());
+      // The object list of stored forms is offered.
+      EXPECT_TRUE(d.GetDlgItem(viewids::kOpenList)->IsWindowEnabled());
       // Owner and name are both needed.
       d.SetDlgItemText(viewids::kOpenName, c.name);
       ExpectMessageBox(IDOK, "您必須輸入擁有者及名稱以指定表單。");
@@ -255,6 +255,11 @@ TEST_P(FormSqlIdTest, AFormsSqlIdDialogOffersItsServerOnlyAndSetsTheConnection) 
   view->SendMessage(WM_COMMAND, viewids::kCmdFormSqlId);
   EXPECT_STREQ(FirstValue(*view, "SELECT CURRENT SQLID FROM SYSIBM.SYSDUMMY1"), CString(m_owner.c_str()));
   // Unqualified names now resolve to that owner.
+  EXPECT_STREQ(FirstValue(*view, "SELECT COUNT(*) FROM STAFF"), "0");
+  // Set again directly, through the component's own section: the answer
+  // says it was done.
+  EXPECT_TRUE(view->SetCurrentSqlId(m_owner.c_str()));
+  EXPECT_STREQ(FirstValue(*view, "SELECT CURRENT SQLID FROM SYSIBM.SYSDUMMY1"), CString(m_owner.c_str()));
   EXPECT_STREQ(FirstValue(*view, "SELECT COUNT(*) FROM STAFF"), "0");
 }
 

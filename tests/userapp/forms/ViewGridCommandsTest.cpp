@@ -14,6 +14,7 @@
 #include "ui/ListBox.h"
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
+#include "userapp/MainFrame.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/ViewCommandIds.h"
 #include "userdialogs/ColumnsDlg.h"
@@ -105,6 +106,40 @@ protected:
     return out;
   }
 };
+
+// The Edit menu of a table form is its grid's context menu for what is
+// selected, with the items the grid cannot run grayed.
+TEST_P(ViewGridCommandsTest, TheEditMenuIsTheGridsMenuForWhatIsSelected) {
+  COrlundView* view = Generate("EMP");
+  ASSERT_NE(view, nullptr);
+  CLCGrid* grid = LiveGrid(*view);
+  ASSERT_NE(grid, nullptr);
+  auto* main = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  // Each item's state after the menu opened: 'e' enabled, 'g' grayed, '?'
+  // not in the menu.
+  auto open = [&](std::vector<UINT> ids) {
+    BOOL bMaximized = FALSE;
+    main->MDIGetActive(&bMaximized);
+    CMenu* edit = main->GetMenu()->GetSubMenu(bMaximized ? 2 : 1);
+    main->SendMessage(WM_INITMENUPOPUP, WPARAM(edit->GetSafeHmenu()), MAKELPARAM(1, 0));
+    std::string states;
+    for (UINT id : ids) {
+      const UINT state = edit->GetMenuState(id, MF_BYCOMMAND);
+      states += state == UINT(-1) ? '?' : (state & MF_GRAYED) ? 'g' : 'e';
+    }
+    return states;
+  };
+  // Sort ascending and descending, filter: a column is selected.
+  grid->SelectColumn(1);
+  EXPECT_EQ(open({5023, 5024, 5064, 5020}), "eee?");
+  // Delete row, update row, insert row: a row is selected.
+  grid->SelectRow(0);
+  EXPECT_EQ(open({5020, 5026, 5022, 5023}), "ege?");
+  // Launch, view LOB, zoom: a cell of text, whose value launches.
+  grid->SetCurrentCell(1, 0);
+  EXPECT_EQ(open({5030, 5052, 5033, 5020}), "ege?");
+}
 
 // Columns opens the dialog on the grid, which takes its settings; the
 // widths of the dialog's list are kept by the grid for the next time.

@@ -1,0 +1,427 @@
+// The SQLite driver's checks of written values.
+#include "kolt/drivers/SqliteWriteCheck.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "kolt/FixedText.h"
+#include "kolt/HostVariable.h"
+#include "kolt/SqlTokenizer.h"
+#include "kolt/drivers/SqliteDecimal.h"
+#include "kolt/drivers/SqliteTypes.h"
+
+namespace kolt::drivers {
+
+namespace {
+
+std::string_view textOf(sqlite3_value* v) {
+  const unsigned char* p = sqlite3_value_text(v);
+  return {p ? reinterpret_cast<const char*>(p) : "", static_cast<std::size_t>(sqlite3_value_bytes(v))};
+}
+
+// A value as a message quotes it: numbers as numbers, text quoted and cut short.
+std::string shown(sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: {
+      char buf[32];
+      return std::string(buf, std::to_chars(buf, buf + sizeof buf, sqlite3_value_double(v)).ptr);
+    }
+    default: {
+      std::string_view t = textOf(v);
+      std::string out = "'";
+      if (t.size() > 40) {
+        std::size_t cut = 37;
+        while (cut > 0 && (static_cast<unsigned char>(t[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+        out.append(t.substr(0, cut)).append("...");
+      } else {
+        out.append(t);
+      }
+      return out + "'";
+    }
+  }
+}
+
+bool sameValue(sqlite3_value* a, sqlite3_value* b) {
+  const int t = sqlite3_value_type(a);
+  if (t != sqlite3_value_type(b)) return false;
+  switch (t) {
+    case SQLITE_NULL: return true;
+    case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
+    case SQLITE_FLOAT: return sqlite3_value_double(a) == sqlite3_value_double(b);
+    case SQLITE_BLOB: {
+      const int n = sqlite3_value_bytes(a);
+      return n == sqlite3_value_bytes(b) && (n == 0 || !std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), n));
+    }
+    default: return textOf(a) == textOf(b);
+  }
+}
+
+const char* stateOf(int sqlcode) {
+  switch (sqlcode) {
+    case -302: return "22001";
+    case -413: return "22003";
+    case -420: return "22018";
+    case -180: return "22007";
+    case -181: return "22008";
+    default: return "42821";
+  }
+}
+
+bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+
+}  // namespace
+
+ColumnRule columnRule(std::string name, std::string_view declared) {
+  ColumnRule r;
+  r.name = std::move(name);
+  r.type = std::string(declared);
+  ColumnInfo c;
+  describeDeclaredType(declared, c);
+  const std::string upper = asciiUpper(declared);
+  // A size left out means "any" on the server (VARCHAR, NUMERIC): nothing to hold the value to.
+  const bool sized = upper.find('(') != std::string::npos;
+  switch (baseType(c.sqlType)) {
+    case kChar: case kVarchar: case kGraphic: case kVargraphic:
+      if (c.ccsid != -1 && sized && !upper.empty()) {
+        r.kind = ColumnRule::Kind::Text;
+        r.length = c.length;
+      }
+      break;
+    case kDecimal: case kNumeric:
+      r.kind = ColumnRule::Kind::Decimal;
+      r.precision = sized ? c.precision : 0;
+      r.scale = sized ? c.scale : -1;
+      break;
+    case kSmallint:
+      r.kind = ColumnRule::Kind::Integer;
+      r.min = -32768;
+      r.max = 32767;
+      break;
+    case kInteger:
+    case kBigint:
+      r.kind = ColumnRule::Kind::Integer;
+      // Other names with INT in them (the engine's own habit) take any integer.
+      if (baseType(c.sqlType) == kInteger && startsWith(upper, "INT")) {
+        r.min = std::numeric_limits<std::int32_t>::min();
+        r.max = std::numeric_limits<std::int32_t>::max();
+      } else {
+        r.min = std::numeric_limits<std::int64_t>::min();
+        r.max = std::numeric_limits<std::int64_t>::max();
+      }
+      break;
+    case kFloat: r.kind = ColumnRule::Kind::Float; break;
+    case kDate: r.kind = ColumnRule::Kind::Date; break;
+    case kTime: r.kind = ColumnRule::Kind::Time; break;
+    case kTimestamp: r.kind = ColumnRule::Kind::Timestamp; break;
+    default: break;
+  }
+  return r;
+}
+
+int checkValue(const ColumnRule& rule, sqlite3_value* value, std::string& replacement, std::string& why) {
+  using Kind = ColumnRule::Kind;
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_NULL || type == SQLITE_BLOB || rule.kind == Kind::None) return 0;
+  switch (rule.kind) {
+    case Kind::Text: {
+      if (type != SQLITE_TEXT) return 0;
+      const std::string_view t = textOf(value);
+      // Count characters up to the length; the server drops blanks past it.
+      std::size_t chars = 0, at = 0;
+      for (; at < t.size(); ++at) {
+        if ((static_cast<unsigned char>(t[at]) & 0xC0) == 0x80) continue;
+        if (chars == static_cast<std::size_t>(rule.length)) break;
+        ++chars;
+      }
+      if (at == t.size()) return 0;
+      if (t.find_first_not_of(' ', at) == std::string_view::npos) {
+        replacement.assign(t.substr(0, at));
+        return 1;
+      }
+      std::size_t total = chars;
+      for (std::size_t i = at; i < t.size(); ++i) total += (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80;
+      why = "has " + std::to_string(total) + " characters";
+      return -302;
+    }
+    case Kind::Decimal: {
+      if (type == SQLITE_INTEGER) {
+        if (rule.precision <= 0) return 0;
+        char buf[24];
+        auto end = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(value)).ptr;
+        int digits = static_cast<int>(end - buf) - (buf[0] == '-');
+        if (digits == 1 && buf[buf[0] == '-'] == '0') digits = 0;
+        return digits > rule.precision - rule.scale ? -413 : 0;
+      }
+      if (type == SQLITE_FLOAT) {
+        const double d = sqlite3_value_double(value);
+        if (!std::isfinite(d)) return -413;
+        if (rule.scale < 0) return 0;
+        char buf[kFixedTextRoom];
+        const std::size_t n = fixedText(d, rule.scale, buf);
+        if (!n) return -413;
+        std::string out;
+        const int fit = fitDecimalText(std::string_view(buf, n), rule.precision, rule.scale, out);
+        if (fit < 0) return fit;
+        double back = 0;
+        std::from_chars(buf, buf + n, back);
+        if (back == d) return 0;
+        replacement.assign(buf, n);
+        return 1;
+      }
+      const std::string_view t = textOf(value);
+      if (rule.scale < 0) {
+        std::string ignored;
+        return fitDecimalText(t, 0, 64, ignored) == -420 ? -420 : 0;
+      }
+      return fitDecimalText(t, rule.precision, rule.scale, replacement);
+    }
+    case Kind::Integer: {
+      if (type == SQLITE_INTEGER) {
+        const std::int64_t i = sqlite3_value_int64(value);
+        return i < rule.min || i > rule.max ? -413 : 0;
+      }
+      if (type == SQLITE_FLOAT) {
+        const double r = std::round(sqlite3_value_double(value));
+        // 2^63 itself is past the largest BIGINT.
+        if (!(r >= static_cast<double>(rule.min) && r < -static_cast<double>(std::numeric_limits<std::int64_t>::min())))
+          return -413;
+        const auto i = static_cast<std::int64_t>(r);
+        if (i < rule.min || i > rule.max) return -413;
+        replacement = std::to_string(i);
+        return 1;
+      }
+      return -420;
+    }
+    case Kind::Float:
+      return type == SQLITE_TEXT ? -420 : 0;
+    case Kind::Date:
+    case Kind::Time:
+    case Kind::Timestamp: {
+      if (type != SQLITE_TEXT) {
+        why = "is a number";
+        return -408;
+      }
+      const std::string_view t = textOf(value);
+      std::string out;
+      const Status st = rule.kind == Kind::Date   ? normalizeDate(t, out)
+                        : rule.kind == Kind::Time ? normalizeTime(t, out)
+                                                  : normalizeTimestamp(t, out);
+      if (!st.ok()) return st.sqlcode;
+      if (out == t) return 0;
+      replacement = std::move(out);
+      return 1;
+    }
+    case Kind::None: break;
+  }
+  return 0;
+}
+
+void SqliteWriteCheck::attach(sqlite3* db) {
+  detach();
+  db_ = db;
+  sqlite3_prepare_v3(db, "SAVEPOINT kolt_write", -1, SQLITE_PREPARE_PERSISTENT, &savepoint_, nullptr);
+  sqlite3_prepare_v3(db, "RELEASE kolt_write", -1, SQLITE_PREPARE_PERSISTENT, &release_, nullptr);
+  sqlite3_prepare_v3(db, "ROLLBACK TO kolt_write", -1, SQLITE_PREPARE_PERSISTENT, &rollbackTo_, nullptr);
+  sqlite3_preupdate_hook(db, &SqliteWriteCheck::hook, this);
+}
+
+void SqliteWriteCheck::detach() {
+  if (!db_) return;
+  sqlite3_preupdate_hook(db_, nullptr, nullptr);
+  sqlite3_finalize(savepoint_);
+  sqlite3_finalize(release_);
+  sqlite3_finalize(rollbackTo_);
+  savepoint_ = release_ = rollbackTo_ = nullptr;
+  db_ = nullptr;
+  forget();
+}
+
+void SqliteWriteCheck::hook(void* self, sqlite3*, int op, const char* owner, const char* table, sqlite3_int64,
+                            sqlite3_int64 newKey) {
+  static_cast<SqliteWriteCheck*>(self)->onWrite(op, owner, table, newKey);
+}
+
+SqliteWriteCheck::Table* SqliteWriteCheck::find(const char* owner, const char* table) {
+  if (last_ && owner == lastOwner_ && table == lastName_) return last_;
+  auto it = tables_.find({asciiUpper(owner), asciiUpper(table)});
+  lastOwner_ = owner;
+  lastName_ = table;
+  last_ = it == tables_.end() ? nullptr : &it->second;
+  return last_;
+}
+
+void SqliteWriteCheck::onWrite(int op, const char* owner, const char* table, sqlite3_int64 newKey) {
+  if (!armed_ || refused_.error || stale_ || op == SQLITE_DELETE || !owner || !table) return;
+  if (!std::strcmp(owner, "temp") || !std::strncmp(table, "sqlite_", 7)) return;
+  Table* t = find(owner, table);
+  const int n = sqlite3_preupdate_count(db_);
+  if (!t || t->columns.size() != static_cast<std::size_t>(n)) {
+    // Not known yet (a table another connection made or changed): the
+    // statement runs again once its columns are read; a table still not
+    // told apart then goes unchecked.
+    if (retrying_) return;
+    tables_.erase({asciiUpper(owner), asciiUpper(table)});
+    missing_.push_back({owner, table});
+    last_ = nullptr;
+    stale_ = true;
+    return;
+  }
+  if (!t->checked) return;
+  for (int i = 0; i < n; ++i) {
+    const ColumnRule& rule = t->columns[static_cast<std::size_t>(i)];
+    if (rule.kind == ColumnRule::Kind::None) continue;
+    sqlite3_value* now = nullptr;
+    if (sqlite3_preupdate_new(db_, i, &now) != SQLITE_OK || !now) continue;
+    // An update is held only to the values it changes: a value stored
+    // before never keeps a row from being changed.
+    sqlite3_value* was = nullptr;
+    if (op == SQLITE_UPDATE && sqlite3_preupdate_old(db_, i, &was) == SQLITE_OK && was && sameValue(was, now))
+      continue;
+    std::string replacement, why;
+    const int verdict = checkValue(rule, now, replacement, why);
+    if (verdict == 0) continue;
+    if (verdict == 1) {
+      // A table without rowids keeps the value as written; it is fetched as it is.
+      if (t->rowid) fixups_.push_back({t, static_cast<std::size_t>(i), newKey, std::move(replacement)});
+      continue;
+    }
+    std::string text = "The value " + shown(now) + " does not fit the column " + t->owner + "." + t->name + "." +
+                       rule.name + " (" + rule.type + ")";
+    switch (verdict) {
+      case -302: text += ": it " + why + "."; break;
+      case -413: text += ": it is out of the type's range."; break;
+      case -420: text += ": it is not a number."; break;
+      case -180: text += ": it is no valid date or time."; break;
+      case -181: text += ": a field of the date or time is out of range."; break;
+      default: text += ": it " + (why.empty() ? std::string("has another type") : why) + "."; break;
+    }
+    refused_ = Status::sqlError(verdict, stateOf(verdict), std::move(text));
+    return;
+  }
+}
+
+void SqliteWriteCheck::load(const std::string& owner, const std::string& table) {
+  Table& t = tables_[{asciiUpper(owner), asciiUpper(table)}];
+  t = Table();
+  t.owner = owner;
+  t.name = table;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT name, type, hidden FROM pragma_table_xinfo(?1, ?2)", -1, &s, nullptr) !=
+      SQLITE_OK)
+    return;
+  sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+  sqlite3_bind_text(s, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+  bool hidden = false;
+  while (sqlite3_step(s) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    t.columns.push_back(columnRule(name ? name : "", type ? type : ""));
+    hidden = hidden || sqlite3_column_int(s, 2) != 0;
+    if (t.columns.back().kind != ColumnRule::Kind::None) t.checked = true;
+  }
+  sqlite3_finalize(s);
+  // Generated columns are numbered otherwise in the rows the hook sees.
+  if (hidden) t.checked = false;
+  if (sqlite3_prepare_v2(db_, "SELECT wr FROM pragma_table_list(?1) WHERE schema = ?2", -1, &s, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(s, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(s, 2, owner.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(s) == SQLITE_ROW) t.rowid = sqlite3_column_int(s, 0) == 0;
+  }
+  sqlite3_finalize(s);
+}
+
+int SqliteWriteCheck::exec(sqlite3_stmt* s) {
+  if (!s) return SQLITE_MISUSE;
+  const int rc = sqlite3_step(s);
+  sqlite3_reset(s);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void SqliteWriteCheck::undo(bool outer) {
+  exec(rollbackTo_);
+  exec(release_);
+  if (!outer && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+Status SqliteWriteCheck::run(sqlite3_stmt* stmt, const std::vector<WriteTarget>& targets, std::uint64_t& known,
+                             std::int64_t& rows, const std::function<Status(int)>& error) {
+  rows = 0;
+  last_ = nullptr;
+  if (known != generation_) {
+    for (const WriteTarget& w : targets)
+      if (!tables_.count({asciiUpper(w.owner), asciiUpper(w.table)})) load(w.owner, w.table);
+    known = generation_;
+  }
+  const bool outer = !sqlite3_get_autocommit(db_);
+  if (int rc = exec(savepoint_); rc != SQLITE_OK) return error(rc);
+  for (int attempt = 0;; ++attempt) {
+    refused_ = Status();
+    fixups_.clear();
+    missing_.clear();
+    stale_ = false;
+    retrying_ = attempt > 0;
+    armed_ = true;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    armed_ = false;
+    if (rc != SQLITE_DONE) {
+      Status st = error(rc);
+      sqlite3_reset(stmt);
+      undo(outer);
+      return st;
+    }
+    rows = sqlite3_changes64(db_);
+    sqlite3_reset(stmt);
+    if (!stale_) break;
+    // Read the tables the statement met unknown, and run it again on the
+    // data as it was.
+    if (int r = exec(rollbackTo_); r != SQLITE_OK) {
+      Status st = error(r);
+      undo(outer);
+      return st;
+    }
+    for (const WriteTarget& w : missing_) load(w.owner, w.table);
+    known = 0;  // read again: another statement may have met the change
+    last_ = nullptr;
+  }
+  if (refused_.error) {
+    undo(outer);
+    return refused_;
+  }
+  // Values the server would have stored adjusted are written so.
+  for (const Fixup& f : fixups_) {
+    auto quoted = [](const std::string& name) {
+      std::string q = "\"";
+      for (char c : name) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+      return q + "\"";
+    };
+    const std::string sql = "UPDATE " + quoted(f.table->owner) + "." + quoted(f.table->name) + " SET " +
+                            quoted(f.table->columns[f.column].name) + " = ?1 WHERE rowid = ?2";
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_text(s, 1, f.value.data(), static_cast<int>(f.value.size()), SQLITE_TRANSIENT);
+      sqlite3_bind_int64(s, 2, f.rowid);
+      rc = sqlite3_step(s);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    Status st = rc == SQLITE_OK ? Status() : error(rc);
+    sqlite3_finalize(s);
+    if (!st.ok()) {
+      undo(outer);
+      return st;
+    }
+  }
+  if (int rc = exec(release_); rc != SQLITE_OK) {
+    Status st = error(rc);
+    undo(outer);
+    return st;
+  }
+  return {};
+}
+
+}  // namespace kolt::drivers

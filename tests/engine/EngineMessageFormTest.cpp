@@ -1,0 +1,427 @@
+// What a user of a form meets when the database refuses or waits, on each
+// engine: the component's messages in the user's language, naming the
+// column, constraint or object, with the engine's text kept as the detail
+// and the icon of a notice; the busy indicator and the wait cursor for as
+// long as a statement waits for another user's lock, and the unit of work
+// rolled back after it; the password asked for when the server needs one.
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "EngineFormFixture.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/VyrDoc.h"
+#include "kolt/dispatch/KoltWindowHooks.h"
+#include "kolt/ui/KoltBusyWnd.h"
+#include "kolt/ui/KoltDialogIds.h"
+#include "kolt/ui/KoltInstallWindowHooks.h"
+#include "ui/Dialog.h"
+#include "ui/ModalResponder.h"
+#include "userapp/OrlundView.h"
+#include "userdialogs/SelectServerDlg.h"
+#include "win32/MessageBoxResponder.h"
+
+// Qt last: its keyword macros would break the headers above.
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace enginetest {
+namespace message_form_test {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+const char* const kStaffForm =
+    "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40) PHONE:CHAR(4)? DEPT:CHAR(3)?\n"
+    "edit 10 10 100 20 STAFF.ID\n"
+    "edit 10 40 100 20 STAFF.NAME\n"
+    "edit 10 70 100 20 STAFF.PHONE\n"
+    "edit 10 100 100 20 STAFF.DEPT\n"
+    "button 10 130 80 24 \"Find\" Search\n"
+    "button 100 130 80 24 \"Save\" Update\n"
+    "button 190 130 80 24 \"Add\" Insert\n"
+    "button 280 130 80 24 \"Remove\" Delete\n";
+
+const char* const kDeptForm =
+    "table OWNER.DEPT primary DEPTNO:CHAR(3)\n"
+    "edit 10 10 100 20 DEPT.DEPTNO\n"
+    "button 10 130 80 24 \"Find\" Search\n"
+    "button 100 130 80 24 \"Remove\" Delete\n";
+
+class MessageFormTest : public FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("DEPT") + " (DEPTNO CHAR(3) NOT NULL PRIMARY KEY)");
+    Exec("INSERT INTO " + T("DEPT") + " VALUES ('A01')");
+    Exec("CREATE TABLE " + T("STAFF") +
+         " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40) NOT NULL, PHONE CHAR(4), DEPT CHAR(3), "
+         "CONSTRAINT STAFF_DEPT FOREIGN KEY (DEPT) REFERENCES " + T("DEPT") + " (DEPTNO))");
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'Smith', '1234', 'A01')");
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (2, 'Jones', NULL, NULL)");
+  }
+
+  // Fills the form for an insert: "-" is NULL.
+  static void Fill(COrlundView& view, const char* id, const char* name, const char* phone, const char* dept) {
+    view.ClearControls(1);
+    Type(view, "Edit1", id);
+    Type(view, "Edit2", name);
+    Type(view, "Edit3", phone);
+    Type(view, "Edit4", dept);
+  }
+
+  // The last message box: the component's sentence, then its detail with
+  // the engine's SQLCODE and SQLSTATE, with the notice's icon.
+  static void ExpectComponentMessage(const std::string& sentence, const std::string& detail) {
+    ASSERT_FALSE(ShownMessageBoxes().empty());
+    const MessageBoxCall& box = ShownMessageBoxes().back();
+    EXPECT_NE(box.text.find(sentence), std::string::npos) << box.text;
+    EXPECT_NE(box.text.find("\n\n詳細資料：SQLCODE " + detail), std::string::npos) << box.text;
+    EXPECT_EQ(box.type & MB_ICONMASK, UINT(MB_ICONEXCLAMATION)) << box.text;
+  }
+
+  Table Staff() { return Rows("SELECT ID, NAME, PHONE, DEPT FROM " + T("STAFF") + " ORDER BY ID"); }
+};
+
+// Every refused insert and delete: the user's language, the column or
+// constraint named, nothing written.
+TEST_P(MessageFormTest, RefusedChangesAreToldInTheUsersLanguage) {
+  const Table before = Staff();
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    const char *id, *name, *phone, *dept;
+    std::string sentence, detail;
+  };
+  std::vector<Case> cases = {
+      {"10", "-", "-", "-", "欄位 NAME 不可以是空值", "-407, SQLSTATE 23502"},
+      {"1", "Twin", "-", "-", "欄位 ID 的值已被另一列使用", "-803, SQLSTATE 23505"},
+      {"11", "Lost", "-", "ZZZ", "輸入的值在父表格中不存在", "-530, SQLSTATE 23503"},
+  };
+  // The server names the constraints too.
+  if (pg()) {
+    cases[1].sentence += "，不可重複（唯一限制 STAFF_PKEY）";
+    cases[2].sentence += "（參考限制 STAFF_DEPT）";
+    // The embedded engine's own check of lengths is tested with its driver.
+    cases.push_back({"12", "Long", "123456789", "-", "輸入的值太長", "-302, SQLSTATE 22001"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    Fill(*view, c.id, c.name, c.phone, c.dept);
+    ExpectMessageBox(IDOK, c.sentence);
+    view->InsertRow();
+    ExpectComponentMessage(c.sentence, c.detail);
+  }
+  view->Commit();
+  EXPECT_EQ(Staff(), before);
+  // The embedded engine keeps the owner's write lock until the unit of work
+  // of the refused changes ends: the form is closed.
+  m_app.CloseAllDocuments(TRUE);
+
+  // A parent row that another table's rows refer to.
+  COrlundView* dept = OpenForm(kDeptForm);
+  ASSERT_NE(dept, nullptr);
+  Type(*dept, "Edit1", "A01");
+  dept->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*dept, "Edit1"), "A01");
+  const std::string sentence = pg() ? "此列仍被其他表格的列參照（參考限制 STAFF_DEPT），不能刪除"
+                                    : "此列仍被其他表格的列參照，不能刪除";
+  ExpectMessageBox(IDOK, sentence);
+  dept->DeleteRow();
+  ExpectComponentMessage(sentence, "-532, SQLSTATE 23504");
+  dept->Commit();
+  EXPECT_EQ(Rows("SELECT DEPTNO FROM " + T("DEPT")), (Table{{"A01"}}));
+}
+
+// The form's own check of a typed value names the control, which the
+// form-building tool names after its column.
+TEST_P(MessageFormTest, AValueThatIsNoNumberNamesItsColumn) {
+  m_bColumnNames = true;
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "ID", "1");
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "NAME"), "Smith");
+  Type(*view, "ID", "abc");
+  ExpectMessageBox(IDOK, "ID 必須具有有效的整數格式。");
+  view->UpdateRow();
+  EXPECT_EQ(Staff()[0], (std::vector<std::string>{"1", "Smith", "1234", "A01"}));
+}
+
+// A user the server lets read a table but not change it is told so, with
+// the table named. (The embedded engine refuses only by the files'
+// permissions, which do not hold against the test's root user.)
+TEST_P(MessageFormTest, ARefusedPrivilegeNamesTheTable) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine has no privileges of its own";
+  const std::string role = "reader_" + m_owner;
+  std::string lower = role;
+  for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  Exec("CREATE ROLE " + role + " LOGIN PASSWORD 'reader'");
+  Exec("GRANT USAGE ON SCHEMA " + m_owner + " TO " + role);
+  Exec("GRANT SELECT ON " + T("STAFF") + " TO " + role);
+  const std::string user = std::getenv("PGUSER") ? std::getenv("PGUSER") : "";
+  const std::string password = std::getenv("PGPASSWORD") ? std::getenv("PGPASSWORD") : "";
+  setenv("PGUSER", lower.c_str(), 1);
+  setenv("PGPASSWORD", "reader", 1);
+  COrlundView* view = OpenForm(kStaffForm);
+  setenv("PGUSER", user.c_str(), 1);
+  setenv("PGPASSWORD", password.c_str(), 1);
+  ASSERT_NE(view, nullptr);
+  Fill(*view, "20", "Reader", "-", "-");
+  const std::string sentence = "您沒有存取 STAFF 的權限";
+  ExpectMessageBox(IDOK, sentence);
+  view->InsertRow();
+  ExpectComponentMessage(sentence, "-551, SQLSTATE 42501");
+  m_app.CloseAllDocuments(TRUE);
+  Exec("DROP OWNED BY " + role);
+  Exec("DROP ROLE " + role);
+}
+
+// A table that is gone is named as the system spells it.
+TEST_P(MessageFormTest, AMissingTableIsNamed) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Exec("DROP TABLE " + T("STAFF"));
+  const std::string sentence = "找不到物件 " + T("STAFF") + "：";
+  ExpectMessageBox(IDOK, sentence);
+  view->Search(-1, FALSE);
+  ExpectComponentMessage(sentence, "-204, SQLSTATE 42704");
+}
+
+// What the busy indicator shows, as the component's hook tells it, and the
+// cursor at that moment; readable from another thread while the program's
+// thread waits for a lock.
+struct BusyProbe {
+  std::mutex mutex;
+  bool shown = false;
+  bool waitCursor = false;
+  std::string text;
+};
+
+// The second user holds a row the form updates: for as long as the update
+// waits, the busy indicator and the wait cursor are shown; the lock timeout
+// then rolls the whole unit of work back (the form's earlier change too)
+// and the user is told another user holds the row.
+TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
+  KoltWindowHooks saved = KoltGetWindowHooks();
+  KoltInstallWindowHooks();
+  auto probe = std::make_shared<BusyProbe>();
+  KoltGetWindowHooks().busyChanged = [probe](const KoltBusyState& state) {
+    CKoltBusyWnd::Update(state);
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    probe->shown = !CKoltBusyWnd::Shown().empty();
+    probe->text = probe->shown ? std::string(CKoltBusyWnd::Shown()[0]->GetStatusText().GetString()) : std::string();
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    probe->waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
+  };
+
+  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  // A first change of the unit of work, on row 2 (the embedded engine
+  // locks whole owner files: there the second user could not change row 1
+  // meanwhile).
+  if (pg()) {
+    Type(*view, "Edit1", "2");
+    view->Search(-1, FALSE);
+    ASSERT_STREQ(Shown(*view, "Edit2"), "Jones");
+    Type(*view, "Edit2", "Mine");
+    view->UpdateRow();
+    ASSERT_EQ(view->GetPendingChangeCount(), 1);
+  }
+  // The second user holds row 1.
+  IAStatements statements(Other().Statements(KoltMissingArg()));
+  IAStatement held(statements.Add());
+  held.SetSqlText(("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1").c_str());
+  {
+    IAError executed(held.Execute());
+    ASSERT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
+  }
+  Type(*view, "Edit1", "1");
+  Type(*view, "Edit2", "");
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "Edit2"), "Smith");
+  Type(*view, "Edit2", "Mine too");
+
+  // Halfway through the lock timeout (2 s) the form is waiting.
+  BusyProbe during;
+  std::thread sampler([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    during.shown = probe->shown;
+    during.waitCursor = probe->waitCursor;
+    during.text = probe->text;
+  });
+  ExpectMessageBox(IDOK, "另一位使用者正在使用此列");
+  const auto start = std::chrono::steady_clock::now();
+  view->UpdateRow();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  sampler.join();
+  ASSERT_GE(waited, std::chrono::milliseconds(1500)) << "the update did not wait for the lock";
+  EXPECT_TRUE(during.shown);
+  EXPECT_TRUE(during.waitCursor);
+  EXPECT_FALSE(during.text.empty());
+  ExpectComponentMessage("工作單元已回復", "-911, SQLSTATE 40001");
+  // Nothing of the unit of work is left, and the busy state is over.
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_FALSE(view->IsCursorOpen());
+  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+  IAError(Other().Commit());
+  EXPECT_EQ(Staff(), (Table{{"1", "Other", "1234", "A01"}, {"2", "Jones", "NULL", "NULL"}}));
+  KoltGetWindowHooks() = saved;
+}
+
+// The embedded engine's commit waits for other users' readers: the busy
+// state shows while it waits, and a commit that fails for a lock leaves the
+// form without the unit of work it lost.
+TEST_P(MessageFormTest, ACommitThatWaitsShowsTheBusyState) {
+  if (pg()) GTEST_SKIP() << "the server's commit does not wait for readers";
+  KoltWindowHooks saved = KoltGetWindowHooks();
+  KoltInstallWindowHooks();
+  auto probe = std::make_shared<BusyProbe>();
+  KoltGetWindowHooks().busyChanged = [probe](const KoltBusyState& state) {
+    CKoltBusyWnd::Update(state);
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    probe->shown = !CKoltBusyWnd::Shown().empty();
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    probe->waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
+  };
+  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "2");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "Mine");
+  view->UpdateRow();
+  ASSERT_EQ(view->GetPendingChangeCount(), 1);
+  // The second user reads, a row at a time, and keeps reading.
+  IAStatements statements(Other().Statements(KoltMissingArg()));
+  IAStatement reader(statements.Add());
+  reader.SetSqlText(("SELECT ID FROM " + T("STAFF") + " ORDER BY ID").c_str());
+  IAError(reader.Open());
+  IASqlStatus(reader.Fetch(COleVariant(LONG(-1))));
+
+  BusyProbe during;
+  std::thread sampler([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    std::lock_guard<std::mutex> lock(probe->mutex);
+    during.shown = probe->shown;
+    during.waitCursor = probe->waitCursor;
+  });
+  ExpectMessageBox(IDOK, "-911");
+  const auto start = std::chrono::steady_clock::now();
+  view->Commit();
+  const auto waited = std::chrono::steady_clock::now() - start;
+  sampler.join();
+  ASSERT_GE(waited, std::chrono::milliseconds(1500)) << "the commit did not wait";
+  EXPECT_TRUE(during.shown);
+  EXPECT_TRUE(during.waitCursor);
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_FALSE(view->IsCursorOpen());
+  IASqlStatus(reader.Close());
+  IAError(Other().Commit());
+  EXPECT_EQ(Staff()[1], (std::vector<std::string>{"2", "Jones", "NULL", "NULL"}));
+  KoltGetWindowHooks() = saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, MessageFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+// ---- log-on ----
+
+void Press(CDialog& d, int id) {
+  d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(d.GetDlgItem(id)->m_hWnd));
+}
+
+// Every file under a folder holds no such text.
+bool FolderHolds(const std::string& folder, const std::string& text) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// The test server checks the password of its role over TCP. A form whose
+// program knows none: the component asks once; Cancel opens nothing and
+// says nothing, a wrong password is refused with the component's message
+// (and no second question), the right one opens the form; the password is
+// never written to the profile.
+class LogOnFormTest : public FormFixture {
+protected:
+  void SetUp() override {
+    m_saved = KoltGetWindowHooks();
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'Smith')");
+    KoltInstallWindowHooks();
+    // The program starts without the password the fixture's own user has.
+    if (const char* given = std::getenv("PGPASSWORD")) m_given = given;
+    unsetenv("PGPASSWORD");
+    m_password = std::getenv("ORLUND_PG_PASSWORD") ? std::getenv("ORLUND_PG_PASSWORD") : "";
+  }
+  void TearDown() override {
+    if (m_given) setenv("PGPASSWORD", m_given->c_str(), 1);
+    KoltGetWindowHooks() = m_saved;
+    FormFixture::TearDown();
+  }
+  void AnswerLogOn(const char* user, const char* password, int button) {
+    CModalResponder::ExpectDialog(IDD_KOLT_USERINFO, [=](CDialog& d) {
+      d.SetDlgItemText(IDC_KOLT_USERID, user);
+      d.SetDlgItemText(IDC_KOLT_PASSWORD, password);
+      Press(d, button);
+    }, IDCANCEL);
+  }
+  KoltWindowHooks m_saved;
+  std::string m_password;
+  std::optional<std::string> m_given;
+};
+
+TEST_P(LogOnFormTest, ThePasswordIsAskedForOnceWhenNoneIsKnown) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine has no log-on";
+  ASSERT_FALSE(m_password.empty()) << "the test server checks a password";
+  const char* user = std::getenv("ORLUND_PG_USER");
+  const std::string body =
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)?\n"
+      "edit 10 10 100 20 STAFF.ID\n"
+      "edit 10 40 100 20 STAFF.NAME\n"
+      "button 10 130 80 24 \"Find\" Search\n";
+  // Cancelled: no message, and no connection; the program offers another
+  // server, as after any failed log-on, and the user declines.
+  AnswerLogOn(user, "", IDCANCEL);
+  CModalResponder::ExpectDialog(IDD_SELECT_SERVER, [](CDialog&) {}, IDCANCEL);
+  EXPECT_EQ(OpenForm(body), nullptr);
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_TRUE(ShownMessageBoxes().empty());
+  // A wrong password: asked once, then refused in the user's language.
+  AnswerLogOn(user, "wrong", IDOK);
+  ExpectMessageBox(IDOK, "不接受此使用者 ID 或密碼");
+  CModalResponder::ExpectDialog(IDD_SELECT_SERVER, [](CDialog&) {}, IDCANCEL);
+  EXPECT_EQ(OpenForm(body), nullptr);
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  // The right one: the form opens and reads its table.
+  AnswerLogOn(user, m_password.c_str(), IDOK);
+  COrlundView* view = OpenForm(body);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "1");
+  view->Search(-1, FALSE);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Smith");
+  EXPECT_FALSE(FolderHolds(m_config.Dir(), m_password));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, LogOnFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace message_form_test
+}  // namespace enginetest

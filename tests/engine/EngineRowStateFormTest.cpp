@@ -1,0 +1,210 @@
+// What the form's row actions reach after the form left its row: Update
+// and Delete after Clear, the row an Update returns to when the search runs
+// again, and large objects written from files with "UseHostVariables" off.
+#include <fstream>
+
+#include "EngineFormFixture.h"
+#include "foundations/VyrColumn.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
+#include "formmodel/VyrDoc.h"
+#include "userapp/OrlundView.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace enginetest {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+const char* const kStaffForm =
+    "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+    "edit 10 10 100 20 STAFF.ID\n"
+    "edit 10 40 100 20 STAFF.NAME\n"
+    "edit 10 70 100 20 STAFF.DEPT\n"
+    "button 10 130 80 24 \"Find\" Search\n"
+    "button 100 130 80 24 \"Save\" Update\n"
+    "button 190 130 80 24 \"Add\" Insert\n"
+    "button 280 130 80 24 \"Remove\" Delete\n";
+
+class RowStateFormTest : public FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), DEPT CHAR(3))");
+    for (const char* row : {"1, 'Smith', 'A01'", "2, 'Jones', 'B02'", "3, 'Brown', 'C03'"})
+      Exec("INSERT INTO " + T("STAFF") + " VALUES (" + row + ")");
+  }
+  Table Staff() { return Rows("SELECT ID, NAME, DEPT FROM " + T("STAFF") + " ORDER BY ID"); }
+};
+
+// Clear leaves no row behind: the cursor's update state goes with the
+// shown row, and a new row typed in and saved by Update never overwrites
+// the row shown before; Delete then deletes by the typed values alone.
+TEST_P(RowStateFormTest, ClearDropsTheCursorsRow) {
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(kStaffForm);
+    ASSERT_NE(view, nullptr);
+    const Table before = Staff();
+    Type(*view, "Edit1", "2");
+    view->Search(-1, FALSE);
+    ASSERT_TRUE(view->IsCursorForUpdate());
+    view->ClearControls(1);
+    EXPECT_FALSE(view->IsCursorForUpdate());
+    Type(*view, "Edit1", "9");
+    Type(*view, "Edit2", "New");
+    ExpectMessageBox(IDOK, "沒有變更任何列");
+    view->UpdateRow();
+    EXPECT_EQ(Staff(), before);
+    // Delete with every field empty asks about the whole table first.
+    view->ClearControls(1);
+    ExpectMessageBox(IDNO, "將刪除表格的所有列");
+    view->DeleteRow();
+    EXPECT_EQ(Staff(), before);
+    // Typed values name one row: that row, not the one shown before Clear.
+    Type(*view, "Edit1", "2");
+    view->Search(-1, FALSE);
+    view->ClearControls(1);
+    Type(*view, "Edit1", "3");
+    Type(*view, "Edit2", "Brown");
+    Type(*view, "Edit3", "C03");
+    view->DeleteRow();
+    EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"2", "Jones", "B02"}}));
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (3, 'Brown', 'C03')");
+  }
+}
+
+// With Prev Row the update runs the search again; the engine may return
+// the updated row elsewhere (PostgreSQL puts a new row version at the end
+// of the table, and a new key moves it on both engines): the form stays
+// on the row it wrote, and Prev Row goes on from there.
+TEST_P(RowStateFormTest, UpdateStaysOnTheRowItWrote) {
+  COrlundView* view = OpenForm(std::string(kStaffForm) + "button 370 130 80 24 \"Back\" \"Prev Row\"\n");
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  view->FetchRow(TRUE, 0);
+  ASSERT_STREQ(Shown(*view, "Edit1"), "2");
+  Type(*view, "Edit2", "Jonas");
+  view->UpdateRow();
+  EXPECT_STREQ(Shown(*view, "Edit1"), "2");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Jonas");
+  // A new key.
+  Type(*view, "Edit1", "20");
+  view->UpdateRow();
+  EXPECT_STREQ(Shown(*view, "Edit1"), "20");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Jonas");
+  EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"3", "Brown", "C03"}, {"20", "Jonas", "B02"}}));
+  // The next update of the shown row reaches it.
+  Type(*view, "Edit3", "D04");
+  view->UpdateRow();
+  EXPECT_EQ(Staff()[2], (std::vector<std::string>{"20", "Jonas", "D04"}));
+  EXPECT_STREQ(Shown(*view, "Edit1"), "20");
+}
+
+// A large object's value is its file's bytes: with "UseHostVariables" off
+// the file still goes as a host variable, never as its name in the text.
+TEST_P(RowStateFormTest, LargeObjectsGoAsHostVariablesWithLiterals) {
+  Exec("CREATE TABLE " + T("DOCS") + " (ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20), BODY CLOB(1M))");
+  const std::string file = m_formDir + "/body.txt";
+  auto write = [&](const char* text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+  };
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(
+        "table OWNER.DOCS primary ID:INTEGER TITLE:VARCHAR(20)? BODY:CLOB?\n"
+        "edit 10 10 100 20 DOCS.ID\n"
+        "edit 10 40 100 20 DOCS.TITLE\n"
+        "edit 10 70 100 20 DOCS.BODY\n"
+        "button 10 130 80 24 \"Find\" Search\n"
+        "button 100 130 80 24 \"Save\" Update\n"
+        "button 190 130 80 24 \"Add\" Insert\n",
+        // The engines describe a large object each its own way.
+        [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+    ASSERT_NE(view, nullptr);
+    CFormCtrl* body = COrlundView::GetObjectCtrl(Ob(*view, "Edit3"));
+    ASSERT_NE(body, nullptr);
+    CVyrColumn* column = view->GetColumnByCtrlId(int(body->GetControlID()));
+    ASSERT_NE(column, nullptr);
+    view->ClearControls(1);
+    const std::string id = std::to_string(hv + 1);
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "Memo");
+    write("first text");
+    column->SetEditText(file.c_str());
+    view->InsertRow();
+    EXPECT_EQ(Rows("SELECT TITLE, CAST(BODY AS VARCHAR(100)) FROM " + T("DOCS") + " WHERE ID = " + id), (Table{{"Memo", "first text"}}));
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "");
+    view->Search(-1, FALSE);
+    write("second text");
+    column->SetEditText(file.c_str());
+    view->UpdateRow();
+    EXPECT_EQ(Rows("SELECT TITLE, CAST(BODY AS VARCHAR(100)) FROM " + T("DOCS") + " WHERE ID = " + id), (Table{{"Memo", "second text"}}));
+  }
+}
+
+// A value reaches a field by a fetch, by Insert and by an Update the server
+// refuses: each way shows it alike (dates in the user's order, numbers in
+// the field's format). A deleted row that no search showed leaves the form.
+TEST_P(RowStateFormTest, FieldsShowWrittenValuesAsAFetchShowsThem) {
+  Exec("CREATE TABLE " + T("PAY") +
+       " (ID INTEGER NOT NULL PRIMARY KEY, HIRED DATE, SALARY DECIMAL(11,2) CHECK (SALARY < 1000000))");
+  COrlundView* view = OpenForm(
+      "table OWNER.PAY primary ID:INTEGER HIRED:DATE? SALARY:DECIMAL(11,2)?\n"
+      "edit 10 10 100 20 PAY.ID\n"
+      "edit 10 40 100 20 PAY.HIRED\n"
+      "edit 10 70 100 20 PAY.SALARY\n"
+      "button 10 130 80 24 \"Find\" Search\n"
+      "button 100 130 80 24 \"Save\" Update\n"
+      "button 190 130 80 24 \"Add\" Insert\n"
+      "button 280 130 80 24 \"Remove\" Delete\n");
+  ASSERT_NE(view, nullptr);
+  auto shown = [&] {
+    return std::vector<std::string>{Shown(*view, "Edit1").GetString(), Shown(*view, "Edit2").GetString(),
+                                    Shown(*view, "Edit3").GetString()};
+  };
+  view->ClearControls(1);
+  Type(*view, "Edit1", "100010");
+  Type(*view, "Edit2", "2026-01-15");
+  Type(*view, "Edit3", "65000.5");
+  view->InsertRow();
+  const std::vector<std::string> inserted = shown();
+  EXPECT_EQ(Rows("SELECT ID, HIRED, SALARY FROM " + T("PAY")), (Table{{"100010", "2026-01-15", "65000.50"}}));
+  // The row deleted right after it was inserted goes from the form too.
+  view->DeleteRow();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"", "", ""}));
+  EXPECT_TRUE(Rows("SELECT ID FROM " + T("PAY")).empty());
+
+  Exec("INSERT INTO " + T("PAY") + " VALUES (100010, '2026-01-15', 65000.50)");
+  Type(*view, "Edit1", "100010");
+  view->Search(-1, FALSE);
+  const std::vector<std::string> fetched = shown();
+  EXPECT_EQ(inserted, fetched);
+  EXPECT_NE(fetched[1], "2026-01-15") << "a date shows in the user's order";
+
+  // An update the server refuses: the fields show the typed values as
+  // values, the way a fetch of them would.
+  Type(*view, "Edit2", "2026-02-01");
+  Type(*view, "Edit3", "2000000");
+  ExpectMessageBox(IDOK, "SQLCODE");
+  view->UpdateRow();
+  const std::vector<std::string> refused = shown();
+  view->Rollback();
+  Exec("INSERT INTO " + T("PAY") + " VALUES (7, '2026-02-01', 2000)");
+  view->ClearControls(1);
+  Type(*view, "Edit1", "7");
+  view->Search(-1, FALSE);
+  EXPECT_EQ(refused[1], shown()[1]);
+  EXPECT_EQ(refused[2], "2,000,000.00");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RowStateFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace enginetest
