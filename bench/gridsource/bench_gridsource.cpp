@@ -28,6 +28,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -137,26 +138,27 @@ Program* TheProgram() {
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
 // What the plain loop keeps of a value: its type, an integer or where its
-// text lies in one buffer of all texts.
+// text lies in the current text block.
 struct PlainCell {
   sqlite3_int64 n = 0;
   uint32_t nOffset = 0, nLength = 0;
   int type = SQLITE_NULL;
 };
 
-// What the plain loop keeps; kept from one run to the next, as the grid's
+// What the plain loop keeps, in blocks that never move once written (as
+// the grid's rows do not); kept from one run to the next, as the grid's
 // memory is, so that a first run fills memory never used before and a
 // later one memory used already.
 struct PlainStore {
-  std::vector<PlainCell> cells;
-  std::string texts;
+  std::deque<PlainCell> cells;
+  std::vector<std::string> texts;  // blocks of at least 1 MB
 };
 
 // The plain engine reading every column of every row and keeping each
 // value in memory, as the grid keeps what it fetches.
 double PlainFetch(sqlite3* db, const char* sql, PlainStore& store) {
-  std::vector<PlainCell>& cells = store.cells;
-  std::string& texts = store.texts;
+  std::deque<PlainCell>& cells = store.cells;
+  std::vector<std::string>& texts = store.texts;
   cells.clear();
   texts.clear();
   const auto t0 = Clock::now();
@@ -171,14 +173,16 @@ double PlainFetch(sqlite3* db, const char* sql, PlainStore& store) {
         cell.n = sqlite3_column_int64(st, i);
       } else if (cell.type != SQLITE_NULL) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        cell.nOffset = uint32_t(texts.size());
         cell.nLength = uint32_t(sqlite3_column_bytes(st, i));
-        texts.append(p, cell.nLength);
+        if (texts.empty() || texts.back().size() + cell.nLength > texts.back().capacity())
+          texts.emplace_back().reserve(std::max<size_t>(cell.nLength, size_t(1) << 20));
+        cell.nOffset = uint32_t(texts.back().size());
+        texts.back().append(p, cell.nLength);
       }
     }
   sqlite3_finalize(st);
   const double t = Seconds(t0);
-  benchmark::DoNotOptimize(cells.data());
+  benchmark::DoNotOptimize(cells.size());
   benchmark::DoNotOptimize(texts.data());
   return t;
 }
