@@ -112,7 +112,9 @@ void CGridDataSource::Close() {
   m_nUpdated = m_nInserted = m_nDeleted = 0;
   m_columns.RemoveAll();
   m_columnOrder.RemoveAll();
-  if (CloseCursor()) m_bAllFetched = FALSE;
+  // The rows are gone: a fetch-all before does not hold for the next open.
+  CloseCursor();
+  m_bAllFetched = FALSE;
   for (INT_PTR i = 0; i < m_references.GetSize(); ++i) delete m_references[i];
   m_references.RemoveAll();
   m_bOpen = FALSE;
@@ -150,6 +152,7 @@ BOOL CGridDataSource::Requery() {
   m_nSortDirection = 1;
   m_bSorted = FALSE;
   m_bAllFetched = FALSE;
+  m_unmatchedFormulaCells.RemoveAll();
   if (m_pAttributes) m_pAttributes->m_formulaCells.RemoveAll();
   CloseCursor();
   return Open(TRUE);
@@ -186,6 +189,9 @@ BOOL CGridDataSource::IsColumnEditable(int nColumn) const {
 
 void CGridDataSource::RemoveDisplayed(long nRow) {
   if (nRow < 0 || nRow >= m_displayMap.GetSize()) return;
+  // The row stays in the row array (indexes into it must hold) but never
+  // shows again: a filter rebuilt from the row array passes it over.
+  static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])])->SetRemoved();
   m_displayMap.RemoveAt(nRow);
   --m_nRowsFetched;
   --m_nRowsDisplayed;

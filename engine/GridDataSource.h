@@ -164,7 +164,9 @@ public:
   void SaveFormulaRows();
   void RelinkFormulas();
   void AdjustFormulas(long nRow, BOOL bInserted);
-  void RestoreSavedFormulas();
+  // The saved formulas of the rows fetched from row-array index nFirst on
+  // (0: the first block, which takes the saved record anew).
+  void RestoreSavedFormulas(long nFirst = 0);
   void RecalculateFormulas();
   int WriteFormulaRow(int nIndex, CRowChangeResult* pResult);
   void ApplyFilter();
@@ -259,6 +261,10 @@ private:
   std::unique_ptr<CGridRowPool> m_pRowPool;
   // The values of the row being fetched, one per column (reused).
   std::vector<COleVariant> m_fetchedValues;
+  // The saved formula rows (values, then formulas, per column) that no
+  // fetched row has taken yet: kept in the record while rows remain to
+  // be fetched.
+  CStringArray m_unmatchedFormulaCells;
 
 public:
   // Cell formulas of whole columns and the row filter: setting, checking,
@@ -366,4 +372,10 @@ public:
   // first launch of the column, or again with bChooseAgain). TRUE when the
   // program was started.
   BOOL LaunchCellValue(int nColumn, long nRow, BOOL bChooseAgain);
+
+  // The consistency of the rows, the display map, the edited copies and
+  // the formula rows with their links, which the tests check after every
+  // operation that frees, moves or merges rows: empty when all holds,
+  // else what does not.
+  CString CheckConsistency() const;
 };

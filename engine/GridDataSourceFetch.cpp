@@ -35,6 +35,7 @@ void CGridDataSource::FetchBlock(BOOL bAll) {
   CWaitCursor wait;
   CBusyIndicator busy(m_pConnection, EngineString(IDS_GRID_FETCHING));
   long i = m_nRowsFetched;
+  const long nFirstNew = long(m_rows.GetSize());
   const long nLimit = m_pAttributes && m_pAttributes->m_nRowLimit > 0 ? long(m_pAttributes->m_nRowLimit) : 0;
   // A reopened cursor is positioned on the last row the grid holds, which
   // is then skipped; with no row held it simply starts again.
@@ -104,7 +105,7 @@ void CGridDataSource::FetchBlock(BOOL bAll) {
     m_nRowsFetched = m_nRowsDisplayed = i;
   }
   m_nRowsLoaded = long(m_rows.GetSize());
-  RestoreSavedFormulas();
+  RestoreSavedFormulas(nFirstNew);
   if (m_pAttributes && !m_pAttributes->m_filterConditions.empty()) ApplyFilter();
 }
 

@@ -139,6 +139,7 @@ void CGridDataSource::ApplyFilter() {
   for (INT_PTR k = 0; k < m_rows.GetSize(); ++k) {
     auto* pRow = static_cast<CGridRow*>(m_rows[k]);
     pRow->ClearMatched();
+    if (pRow->IsRemoved()) continue;
     if (tests.empty()) {
       if (pRow->GetState() != CGridRow::kDeleted || nSaveMode == 0) m_displayMap.Add(DWORD(k));
       continue;
@@ -192,6 +193,9 @@ void CGridDataSource::ApplyFilter() {
       }
     }
   }
+  // Rows that left the grid are not counted: the counts follow the map.
+  m_nRowsDisplayed = long(m_displayMap.GetSize());
+  if (bOnlyMatching) m_nRowsMatching = m_nRowsDisplayed;
   // The last sort holds for the rows now shown; sorting also moves the
   // formulas' references, which otherwise follow the new positions here.
   if (!m_bSorted || !SortRows(m_nSortFirst, m_nSortLast, m_nSortDirection, TRUE)) AdjustFormulas(-1, TRUE);

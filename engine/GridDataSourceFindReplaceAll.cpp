@@ -24,6 +24,8 @@
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/RuleDataTypeOb.h"
 #include "formmodel/RuleItem.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/ValueCheck.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/RowIdentifier.h"
@@ -31,6 +33,7 @@
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/ParseLocaleNumber.h"
+#include "runtime/RuleEngine.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundView.h"
 
@@ -58,37 +61,20 @@ BOOL CGridDataSource::ValidateReplacement(const CString& strText, int nDescripto
   const CColumnDescriptor& d = m_columns[nDescriptor];
   const int nType = d.GetSqlType();
   if ((nType & 1) && strText.str() == GridEnterNullAs().str()) return TRUE;
-  BOOL bValid = TRUE;
-  switch (SqlBaseType(nType)) {
-    case SQLTYPE_DATE:
-    case SQLTYPE_TIME:
-    case SQLTYPE_TIMESTAMP: {
-      CRuleDataTypeOb validator;
-      CString strCopy = strText;
-      return validator.NormalizeDateTime(nType, strCopy, FALSE);  // says why itself
-    }
-    case SQLTYPE_SMALLINT:
-    case SQLTYPE_INTEGER:
-    case SQLTYPE_BIGINT: {
-      CString strPlain;
-      long long n = 0;
-      bValid = ParseLocaleNumber(strText, "", nullptr, nullptr, nullptr, &strPlain) && PlainNumberToInt64(strPlain, n);
-      if (bValid && SqlBaseType(nType) == SQLTYPE_SMALLINT) bValid = n >= -32768 && n <= 32767;
-      if (bValid && SqlBaseType(nType) == SQLTYPE_INTEGER) bValid = n >= -2147483648LL && n <= 2147483647LL;
-      break;
-    }
-    case SQLTYPE_DECIMAL:
-    case SQLTYPE_NUMERIC:
-    case SQLTYPE_FLOAT:
-      bValid = ParseLocaleNumber(strText, "", nullptr, nullptr, nullptr, nullptr);
-      break;
-    default:
-      break;
-  }
+  const CValueCheck::Kind kind = CValueCheck::KindOfGivenText(nType);
+  if (!CValueCheck::IsTypedKind(kind)) return TRUE;
+  // The data-type rule judges the text as it judges a typed cell, and its
+  // message names the column.
+  COleVariant value;
+  CString strReason;
+  IRuleView* pRules = m_pView ? m_pView->GetRuleView() : nullptr;
+  const CFormCtrl* pCtrl = m_pGridOb ? COrlundView::GetObjectCtrl(m_pGridOb) : nullptr;
+  const BOOL bValid = pRules && pCtrl ? CRuleEngine::CheckTypedValue(*pRules, int(pCtrl->GetControlID()), kind, strText,
+                                                                      d.GetColumnName(), value, strReason)
+                                      : CValueCheck::CheckTyped(kind, strText, value);
   if (!bValid) {
-    CString strMessage;
-    strMessage.Format("%s: %s", d.GetColumnName().GetString(), strText.GetString());
-    AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+    if (strReason.IsEmpty()) strReason = CValueCheck::RefusalText(kind, d.GetColumnName());
+    AfxMessageBox(strReason, MB_OK | MB_ICONEXCLAMATION);
   }
   return bValid;
 }
@@ -263,7 +249,10 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     const BOOL bBitData = d.IsForBitData() && d.GetLobKind() == -1;
     if (!bNull && !bBitData) {
       CRuleDataTypeOb converter;
-      if (!converter.NormalizeDateTime(d.GetSqlType(), strText, FALSE)) return FALSE;
+      if (!converter.NormalizeDateTime(d.GetSqlType(), strText, TRUE)) {
+        ValidateReplacement(strText, Descriptor(c));  // says why
+        return FALSE;
+      }
     }
     return m_pView->SetParameterValue(variables[nVariable]->m_lpDispatch, scratch[nVariable].get(), strText, bNull,
                                       bBitData);
@@ -287,7 +276,6 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     CByteArray oldNull;
     for (int c = 0; c < nColumns; ++c) {
       CString strText;
-      int nMatched = 0;
       const CColumnLayout* pLayout = Layout(c);
       auto it = cells.find(c);
       if (it != cells.end()) {
@@ -296,13 +284,13 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
         const BOOL bHexOnly = pLayout && pLayout->m_bHex && !IsBitData(Descriptor(c));
         if (nSaveMode == 0 && !bHexOnly && !ValidateReplacement(strText, Descriptor(c))) return 2;
         it->second.strText = strText;
-      } else {
-        GetCellText(c, nRow, strText, nMatched, FALSE);
       }
-      newTexts.Add(strText);
       CString strOld;
       if (pLayout && pLayout->m_bHex && IsBitData(Descriptor(c))) pRow->GetHexText(c, strOld);
       else pRow->GetValueText(c, strOld, TRUE);
+      // A column without a replacement keeps the row's stored value, not
+      // what the cell shows (hex text, a formula, a LOB caption).
+      newTexts.Add(it != cells.end() ? strText : strOld);
       oldTexts.Add(strOld);
       oldNull.Add(BYTE(pRow->IsNull(c) ? 1 : 0));
     }
@@ -322,7 +310,9 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     for (size_t i = 0; i < setColumns.size(); ++i) {
       const int c = setColumns[i];
       CString strText = newTexts[c];
-      const BOOL bNull = strText.str() == strEnterNull.str() || strText.str() == strDisplayNull.str();
+      const BOOL bReplaced = cells.count(c) != 0;
+      const BOOL bNull = bReplaced ? strText.str() == strEnterNull.str() || strText.str() == strDisplayNull.str()
+                                   : oldNull[c] != 0;
       if (setEncrypted[i]) {
         // The statement takes the text as SQL: a quoted literal, or NULL.
         CString strLiteral = "NULL";
@@ -333,6 +323,9 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       const CColumnDescriptor& d = m_columns[Descriptor(c)];
       const CColumnLayout* pLayout = Layout(c);
       if (!bNull && d.IsForBitData() && !(pLayout && pLayout->m_bHex)) ConvertHex(strText, TRUE);
+      // A replaced cell of a column shown in hex holds hex text: the column
+      // stores its bytes.
+      if (!bNull && bReplaced && pLayout && pLayout->m_bHex && !d.IsForBitData()) ConvertHex(strText, FALSE);
       if (!bind(v++, c, strText, bNull)) return 1;
     }
     for (int c : identifying) {
@@ -441,12 +434,15 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     EndWork(FALSE);
     return FALSE;
   }
+  BOOL bFormulasDropped = FALSE;
   auto applyCells = [&]() {
     for (auto& [nAt, rowCells] : applied) {
       CGridRow* pRow = GetRowAt(nAt);
       if (!pRow) continue;
       if (nSaveMode == 2) {
         pRow->FreeFormulas();
+        TrackFormulaRow(pRow);
+        bFormulasDropped = TRUE;
         for (auto& [c, cell] : rowCells) {
           const CColumnDescriptor& d = m_columns[Descriptor(c)];
           const CColumnLayout* pLayout = Layout(c);
@@ -491,6 +487,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     }
     if (bCommit) {
       applyCells();
+      if (bFormulasDropped) SaveFormulaRows();
       EndWork(FALSE);
     } else {
       EndWork(TRUE);

@@ -207,6 +207,7 @@ int CGridDataSource::CheckNewFormulas(CGridRow* pRow, long nRow, const CStringAr
 
 void CGridDataSource::RemoveColumnFormulas(int nColumn) {
   const int nSaveMode = GetSaveMode();
+  BOOL bFreed = FALSE;
   for (long i = 0; i < m_nRowsDisplayed && i < m_displayMap.GetSize(); ++i) {
     CGridRow* pRow = GetRowAt(i);
     if (!pRow) continue;
@@ -227,6 +228,7 @@ void CGridDataSource::RemoveColumnFormulas(int nColumn) {
         m_changedRows.RemoveAt(nCopy);
         CGridRow::Free(pRow);
         --m_nUpdated;
+        bFreed = TRUE;
       }
     } else if (pFetched != pRow) {
       for (INT_PTR f = m_formulaRows.GetSize() - 1; f >= 0; --f)
@@ -234,6 +236,8 @@ void CGridDataSource::RemoveColumnFormulas(int nColumn) {
       pFetched->RemoveFormula(nColumn);
     }
   }
+  // Formulas of other columns that read a freed copy read its row now.
+  if (bFreed) RelinkFormulas();
   SaveFormulaRows();
 }
 
@@ -269,12 +273,18 @@ void CGridDataSource::AdjustFormulas(long nRow, BOOL bInserted) {
 }
 
 void CGridDataSource::RelinkFormulas() {
-  // Every row's readers are cleared, not only the formula rows': a row
-  // read by a formula need not hold one itself.
-  for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) static_cast<CGridRow*>(m_rows[i])->ClearDependents();
-  for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) static_cast<CGridRow*>(m_changedRows[i])->ClearDependents();
-  for (INT_PTR i = m_formulaRows.GetSize() - 1; i >= 0; --i)
-    static_cast<CGridRow*>(m_formulaRows[i])->DeleteReferenceLists(FALSE);
+  // Every row's links are cleared, not only the formula rows': a row read
+  // by a formula need not hold one itself, and a row that left the
+  // formula rows (a fetched row behind its edited copy, a dropped new
+  // row) must not keep naming cells whose readers are rebuilt here.
+  for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) {
+    static_cast<CGridRow*>(m_rows[i])->ClearDependents();
+    static_cast<CGridRow*>(m_rows[i])->DeleteReferenceLists(FALSE);
+  }
+  for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) {
+    static_cast<CGridRow*>(m_changedRows[i])->ClearDependents();
+    static_cast<CGridRow*>(m_changedRows[i])->DeleteReferenceLists(FALSE);
+  }
   for (INT_PTR i = m_formulaRows.GetSize() - 1; i >= 0; --i) static_cast<CGridRow*>(m_formulaRows[i])->RebindFormulas();
 }
 
@@ -290,27 +300,37 @@ void CGridDataSource::SaveFormulaRows() {
     pRow->GetFormulaTexts(texts);
     saved.Append(texts);
   }
+  // Rows not fetched yet keep their formulas; once every row is held, a
+  // saved row that none matched names no row any more.
+  if (m_bAllFetched) m_unmatchedFormulaCells.RemoveAll();
+  saved.Append(m_unmatchedFormulaCells);
 }
 
-void CGridDataSource::RestoreSavedFormulas() {
+void CGridDataSource::RestoreSavedFormulas(long nFirst) {
   if (!m_pAttributes || m_nColumnCount <= 0) return;
   CStringArray& saved = m_pAttributes->m_formulaCells;
   const INT_PTR nColumns = m_nColumnCount;
-  if (saved.GetSize() % (2 * nColumns) != 0) {
-    saved.RemoveAll();
-    return;
+  if (nFirst <= 0) {
+    m_unmatchedFormulaCells.RemoveAll();
+    if (saved.GetSize() % (2 * nColumns) != 0) {
+      saved.RemoveAll();
+      return;
+    }
+    m_unmatchedFormulaCells.Copy(saved);
   }
-  const INT_PTR nSaved = saved.GetSize() / (2 * nColumns);
+  const INT_PTR nSaved = m_unmatchedFormulaCells.GetSize() / (2 * nColumns);
   if (!nSaved) return;
   const int nSaveMode = GetSaveMode();
-  // The saved texts are rewritten as rows take their formulas back: work
-  // on a copy.
+  // Only the rows of this fetch look for their formulas: rows held before
+  // keep what the user made of theirs. A saved row leaves the unmatched
+  // ones when a row of this fetch took it.
   CStringArray rows;
-  rows.Copy(saved);
+  rows.Copy(m_unmatchedFormulaCells);
+  std::vector<bool> taken(size_t(nSaved), false);
   CStringArray values;
-  for (long i = 0; i < m_nRowsDisplayed; ++i) {
-    CGridRow* pRow = GetRowAt(i);
-    if (!pRow) continue;
+  for (long k = std::max(nFirst, 0L); k < m_rows.GetSize(); ++k) {
+    auto* pRow = static_cast<CGridRow*>(m_rows[k]);
+    if (pRow->IsRemoved()) continue;
     for (INT_PTR b = 0; b < nSaved; ++b) {
       values.RemoveAll();
       for (INT_PTR c = 0; c < nColumns; ++c) values.Add(rows[b * 2 * nColumns + c]);
@@ -320,6 +340,7 @@ void CGridDataSource::RestoreSavedFormulas() {
       byDescriptor.SetSize(nColumns);
       for (INT_PTR c = 0; c < nColumns; ++c) byDescriptor[Descriptor(int(c))] = values[c];
       if (pRow->DiffersFromTexts(byDescriptor)) continue;
+      taken[size_t(b)] = true;
       for (INT_PTR c = 0; c < nColumns; ++c) {
         const CString& strFormula = rows[b * 2 * nColumns + nColumns + c];
         if (strFormula.IsEmpty() || !pRow->SetFormula(int(c), strFormula, this)) continue;
@@ -329,6 +350,10 @@ void CGridDataSource::RestoreSavedFormulas() {
       }
     }
   }
+  m_unmatchedFormulaCells.RemoveAll();
+  for (INT_PTR b = 0; b < nSaved; ++b)
+    if (!taken[size_t(b)])
+      for (INT_PTR c = 0; c < 2 * nColumns; ++c) m_unmatchedFormulaCells.Add(rows[b * 2 * nColumns + c]);
   SaveFormulaRows();
 }
 

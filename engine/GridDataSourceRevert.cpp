@@ -51,6 +51,8 @@ int CGridDataSource::RevertRow(long nRow) {
       break;
     }
     case CGridRow::kInserted:
+      // The new row is dropped with its formulas.
+      pRow->RemoveFormula(-1);
       RemoveDisplayed(nRow);
       --m_nInserted;
       break;
@@ -76,6 +78,7 @@ int CGridDataSource::RevertAllChanges() {
     m_nUpdated = 0;
   }
   m_formulaRows.RemoveAll();
+  m_unmatchedFormulaCells.RemoveAll();
   if (m_pAttributes) m_pAttributes->m_formulaCells.RemoveAll();
   return 1;
 }
@@ -119,6 +122,7 @@ int CGridDataSource::SaveRow(long nRow, CRowChangeResult* pResult) {
 }
 
 void CGridDataSource::DropUnchangedCopies() {
+  BOOL bDropped = FALSE;
   for (INT_PTR i = m_changedRows.GetSize() - 1; i >= 0; --i) {
     auto* pCopy = static_cast<CGridRow*>(m_changedRows[i]);
     const int nIndex = pCopy->GetRowNumber();
@@ -131,12 +135,19 @@ void CGridDataSource::DropUnchangedCopies() {
       pFetched->GetValueText(c, b, TRUE);
       bSame = a.str() == b.str();
     }
-    if (!bSame || pCopy == pFetched) continue;
+    // A copy that holds formulas is a change of its own.
+    if (!bSame || pCopy == pFetched || pCopy->HasFormulas()) continue;
     pFetched->SetState(CGridRow::kUnchanged);
+    pFetched->RemoveFormula(-1);
+    RemovePointer(m_formulaRows, pCopy);
+    RemovePointer(m_formulaRows, pFetched);
     m_changedRows.RemoveAt(i);
     --m_nUpdated;
     CGridRow::Free(pCopy);
+    bDropped = TRUE;
   }
+  // Formulas that read a dropped copy read its row now.
+  if (bDropped) RelinkFormulas();
 }
 
 BOOL CGridDataSource::HasPendingChanges() const {
@@ -265,6 +276,8 @@ void CGridDataSource::SettleAppliedRows(long nFirst, long nLast, BOOL bUnchanged
     }
     pRow->SetState(CGridRow::kUnchanged);
   }
+  // Formulas that read a merged copy read its row now.
+  RelinkFormulas();
 }
 
 void CGridDataSource::MergeEditedCopy(long nIndex) {
@@ -277,6 +290,10 @@ void CGridDataSource::MergeEditedCopy(long nIndex) {
     m_changedRows.RemoveAt(nCopy);
     --m_nUpdated;
     CGridRow::Free(pCopy);
+    // The formulas came over still bound to the copy: they read and
+    // register from this row now, and it is a formula row in its place.
+    pRow->RebindFormulas();
+    TrackFormulaRow(pRow);
   }
   for (int c = 0; c < m_nColumnCount; ++c)
     if (IsLobColumn(c) && !pRow->IsNull(c)) pRow->RecordLobFileTime(c);

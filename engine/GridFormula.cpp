@@ -343,7 +343,11 @@ int CCellFormula::GetResultText(CString& strOut) const {
 BOOL CCellFormula::RegisterReferences() {
   for (INT_PTR i = 0; i < m_references.GetSize(); ++i) {
     CCellReference* pReference = ReferenceAt(i);
-    if (!pReference->Resolve()) break;
+    // One that does not resolve forgets the row it read, which may be gone.
+    if (!pReference->Resolve()) {
+      pReference->Invalidate();
+      continue;
+    }
     pReference->FindReferencedRow();
     if (!pReference->IsVariable() && m_pRow && pReference->GetReferencedRow())
       m_pRow->AddReference(m_nColumn, pReference->GetReferencedRow(), pReference->GetColumn());

@@ -812,18 +812,25 @@ BOOL CGridRow::HasForeignDependents() const {
 
 void CGridRow::DeleteDependentFormulas() {
   if (!m_pExtras) return;
-  for (auto& pList : m_pExtras->dependents) {
-    if (!pList) continue;
-    for (INT_PTR i = 0; i < pList->GetSize(); ++i) {
-      const Link link = pList->GetAt(i);
-      // The reading cell loses its formula, and with it what the formula read.
-      if (link.pRow == this || !link.pRow->m_pExtras) continue;
-      if (size_t(link.nColumn) < link.pRow->m_pExtras->references.size())
-        link.pRow->m_pExtras->references[size_t(link.nColumn)].reset();
+  for (size_t d = 0; d < m_pExtras->dependents.size(); ++d) {
+    // Dropping a reader's links edits this list: work on a copy.
+    std::vector<Link> readers;
+    if (CGridRowLinkArray* pList = m_pExtras->dependents[d].get())
+      for (INT_PTR i = 0; i < pList->GetSize(); ++i) readers.push_back(pList->GetAt(i));
+    for (const Link& link : readers) {
+      // The reading cell loses its formula, and with it what the formula
+      // read: every cell it read forgets it, not only this row's.
+      if (link.pRow == this || !link.pRow->m_pExtras || link.nColumn < 0) continue;
+      link.pRow->DropReferenceList(link.nColumn);
       if (size_t(link.nColumn) < link.pRow->m_pExtras->formulas.size())
         link.pRow->m_pExtras->formulas[size_t(link.nColumn)].reset();
     }
-    pList->RemoveAll();
+    if (m_pExtras->dependents[d]) {
+      // Readers in this row itself keep their formulas and links.
+      CGridRowLinkArray& list = *m_pExtras->dependents[d];
+      for (INT_PTR i = list.GetSize() - 1; i >= 0; --i)
+        if (list[i].pRow != this) list.RemoveAt(i);
+    }
   }
 }
 
@@ -969,4 +976,49 @@ size_t CGridRow::GetHeapBytes() const {
   }
   if (m_pExtras) n += sizeof(Extras);
   return n;
+}
+
+// ---- consistency ----
+
+CString CGridRow::CheckFormulaLinks(const std::function<bool(const CGridRow*)>& isLive) const {
+  if (!m_pExtras) return CString();
+  CString strWhy;
+  auto fail = [&](const char* pszWhat, size_t d) {
+    if (strWhy.IsEmpty()) strWhy.Format("row %d, cell %d: %s", m_nRowNumber, int(d), pszWhat);
+  };
+  auto holds = [](const CGridRow* pRow, bool bReferences, int nColumn, const CGridRow* pOther, int nOtherColumn) {
+    if (!pRow->m_pExtras || nColumn < 0) return false;
+    const auto& lists = bReferences ? pRow->m_pExtras->references : pRow->m_pExtras->dependents;
+    if (size_t(nColumn) >= lists.size() || !lists[size_t(nColumn)]) return false;
+    const CGridRowLinkArray& list = *lists[size_t(nColumn)];
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+      if (list[i].pRow == pOther && list[i].nColumn == nOtherColumn) return true;
+    return false;
+  };
+  const Extras& x = *m_pExtras;
+  for (size_t d = 0; d < x.formulas.size(); ++d) {
+    const CCellFormula* pFormula = x.formulas[d].get();
+    if (!pFormula) continue;
+    if (pFormula->GetRow() != this || pFormula->GetColumn() != short(d)) fail("formula bound elsewhere", d);
+    CCellFormula::Reference r;
+    for (int i = 0; pFormula->GetReference(i, r); ++i)
+      if (r.pRow && !isLive(r.pRow)) fail("formula reads a row that is gone", d);
+  }
+  for (size_t d = 0; d < x.references.size(); ++d) {
+    if (!x.references[d]) continue;
+    for (INT_PTR i = 0; i < x.references[d]->GetSize(); ++i) {
+      const Link link = x.references[d]->GetAt(i);
+      if (!isLive(link.pRow)) fail("reads a row that is gone", d);
+      else if (!holds(link.pRow, false, link.nColumn, this, int(d))) fail("read cell does not list its reader", d);
+    }
+  }
+  for (size_t d = 0; d < x.dependents.size(); ++d) {
+    if (!x.dependents[d]) continue;
+    for (INT_PTR i = 0; i < x.dependents[d]->GetSize(); ++i) {
+      const Link link = x.dependents[d]->GetAt(i);
+      if (!isLive(link.pRow)) fail("read by a row that is gone", d);
+      else if (!holds(link.pRow, true, link.nColumn, this, int(d))) fail("reader does not list the cell", d);
+    }
+  }
+  return strWhy;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -193,6 +194,19 @@ public:
   // The bytes its values take (what Reserve needs for a row like it).
   int GetValueBytes() const;
 
+  // A row that left the grid (deleted on the server, or a new row dropped)
+  // but stays in the data source's row array until the rows are freed:
+  // nothing shows it again.
+  bool IsRemoved() const { return m_bRemoved; }
+  void SetRemoved() { m_bRemoved = true; }
+
+  // The consistency of the row's formulas and formula links, for the
+  // tests: each formula bound to this row and its own cell, every link
+  // answered by the opposite link in the row it names, and every row a
+  // link or a formula names one for which isLive holds. Empty when all
+  // holds, else what does not.
+  CString CheckFormulaLinks(const std::function<bool(const CGridRow*)>& isLive) const;
+
 private:
   struct Extras;
 
@@ -224,6 +238,7 @@ private:
   BYTE m_nState = kUnchanged;
   bool m_bPooled = false;        // the object was cut from a pool
   bool m_bPooledValues = false;  // the value block was
+  bool m_bRemoved = false;       // see IsRemoved
   COrlundView* m_pView;
   const CUIntArray* m_pOrder;
   // One malloc'd block: a header, one cell per column, then the bytes.

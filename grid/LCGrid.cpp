@@ -151,8 +151,12 @@ void CLCGrid::ReleaseDataSource() {
 }
 
 CGridDataSource* CLCGrid::DetachDataSource() {
-  // A row being edited is kept as leaving it keeps it.
-  if (m_bRowEdited || m_bCellEditing) EndRowEdit(TRUE);
+  // A row being edited or inserted is kept as leaving it keeps it.
+  if (m_bCellEditing) HideCellEdit();
+  if (m_bInserting)
+    EndInsert(TRUE);
+  else if (m_bRowEdited)
+    EndRowEdit(TRUE);
   CGridDataSource* pSource = m_pDataSource;
   if (pSource) pSource->SetGridWindow(nullptr);
   m_pDataSource = nullptr;

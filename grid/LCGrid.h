@@ -298,8 +298,6 @@ public:
   // Text of the selection in the tab or fixed-width layout, as Copy puts
   // it on the clipboard; FALSE when the copy was abandoned.
   BOOL CopySelectionText(CString& strOut, BOOL bFixedWidth, int& nResult);
-  // Fills cells from the current cell on with tab-separated lines.
-  BOOL PasteCells(const CString& strText);
 
   // ---- rows ----
   void Refresh() override;
@@ -382,6 +380,12 @@ private:
   int TotalWidth();
   long SlotRow(int nSlot);
   BOOL CommitLeavingRow(long nTarget, BOOL bAlways);
+  // CommitLeavingRow for a display row: the row's index once the row left
+  // is written or dropped, -1 when the commit was refused.
+  long CommitToRow(long nRow, BOOL bAlways);
+  // The display row of a hit test's row (the rows after a new row stand
+  // one further down).
+  long DisplayRowOfHit(long nRow) const;
   void ClearSelection();
   void LoadHeldValues(long nRow);
   void DropHeldEdits();
@@ -527,6 +531,7 @@ private:
   BOOL m_bCaptured = FALSE;
   CWordArray m_dialogLayout;
   UINT m_nForwardChar = 0;  // the key that opened the editor; its character follows
+  CStringArray m_copiedValues;  // the texts of the row Ctrl+C copied, as copied
 
   // ---- related rows, column passwords, launching a cell value ----
 public:

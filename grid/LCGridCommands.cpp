@@ -11,6 +11,7 @@
 #include "grid/LCGridSourceCalls.h"
 #include "grid/LCGridStrings.h"
 #include "grid/ZoomDlg.h"
+#include "runtime/RunView.h"
 #include "ui/Clipboard.h"
 #include "ui/FindReplaceDialog.h"
 #include "ui/FontDialog.h"
@@ -38,7 +39,9 @@ int CLCGrid::IsCommandEnabled(UINT nCode) {
     m_pCellEdit->GetSel(a, b);
     return a != b;
   };
-  BOOL bHeld = m_pCellEdit && m_pCellEdit->GetSafeHwnd() ? (m_pCellEdit->m_bTyped || HasRowEditChanges()) : HasRowEditChanges();
+  // Held changes: the row's held values differ from its stored ones and,
+  // while a cell editor exists, it was typed into.
+  BOOL bHeld = HasRowEditChanges() && (!m_pCellEdit || !m_pCellEdit->GetSafeHwnd() || m_pCellEdit->m_bTyped);
   switch (nCode) {
     case gridCut: return bEditor && editorHasSelection();
     case gridCopy:
@@ -144,9 +147,28 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
       m_pFindDialog = new CFindReplaceDialog;
       if (!m_pFindDialog->Create(nCode == gridFind, "", nullptr, FR_DOWN, this)) m_pFindDialog = nullptr;
       return 1;
-    case gridLaunch:
-      if (m_nSelCol1 >= 0 && m_pDataSource->IsLobColumn(Src(m_nSelCol1))) BeginCellEdit(0, 0);
+    case gridLaunch: {
+      if (m_nSelCol1 < 0 || m_nSelRow1 < 0) return 1;
+      const int s = Src(m_nSelCol1);
+      if (m_pDataSource->IsLobColumn(s)) {
+        BeginCellEdit(0, 0);
+        return 1;
+      }
+      // Any other cell's text is a command line the form's view runs: the
+      // row's held value where it holds one, else the value as shown.
+      // Text still being typed in the cell editor is never run.
+      if (bEditor) return 1;
+      CString text;
+      const BOOL bHeldRow = (m_bInserting && m_nSelRow1 == m_nNewRow) || (m_nSelRow1 == m_nEditRow && HasRowEditChanges());
+      if (bHeldRow) {
+        if (s < m_editValues.GetSize()) text = m_editValues[s];
+      } else {
+        int nMatched = 0;
+        m_pDataSource->GetCellText(s, m_nSelRow1, text, nMatched, TRUE);
+      }
+      if (IRunView* pView = RunViewOf(this)) pView->ExecuteCommand(text);
       return 1;
+    }
     case gridRefresh:
       Refresh();
       return 1;
@@ -196,11 +218,22 @@ BOOL CLCGrid::ExecuteCommand(int nCode) {
       return 1;
     }
     case gridRestoreAll:
+      // The held row goes with the rest: it would otherwise be written to
+      // whatever row takes its place once new rows are dropped.
+      if (m_bCellEditing && m_pCellEdit) {
+        m_pCellEdit->m_bDiscard = TRUE;
+        HideCellEdit();
+      }
+      if (m_bInserting) EndInsert(FALSE);
+      DropHeldEdits();
       m_pDataSource->RevertAllChanges();
       m_bAllSelected = FALSE;
       Invalidate(FALSE);
       return 1;
     case gridUpdateAll: {
+      // The held row is handed over first and written with the others.
+      if (m_bCellEditing) HideCellEdit();
+      if (!CommitLeavingRow(-1, TRUE)) return 0;
       int position[2] = {-1, -1};
       BOOL bCancelled = FALSE;
       BOOL bDone = m_pDataSource->ApplyAllChanges(position, bCancelled);
@@ -475,55 +508,6 @@ void CLCGrid::DoCopy() {
     }
   }
   CloseClipboard();
-}
-
-// Tab-separated lines go into the cells from the current cell on, each line
-// one row's held values; rows are written as they are left.
-BOOL CLCGrid::PasteCells(const CString& strText) {
-  if (!IsReady() || !m_bAllowEdit || m_nSelCol1 < 0 || m_nSelRow1 < 0) return FALSE;
-  std::vector<std::vector<CString>> lines;
-  std::string all = strText.GetString();
-  size_t at = 0;
-  while (at < all.size()) {
-    size_t end = all.find('\n', at);
-    std::string line = all.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<CString> cells;
-    for (size_t from = 0;;) {
-      size_t tab = line.find('\t', from);
-      cells.emplace_back(line.substr(from, tab == std::string::npos ? std::string::npos : tab - from).c_str());
-      if (tab == std::string::npos) break;
-      from = tab + 1;
-    }
-    lines.push_back(cells);
-    if (end == std::string::npos) break;
-    at = end + 1;
-  }
-  while (!lines.empty() && lines.back().size() == 1 && lines.back()[0].IsEmpty()) lines.pop_back();
-  int nCol0 = m_nSelCol1;
-  long nRow = m_nSelRow1;
-  for (const auto& cells : lines) {
-    if (nRow >= GetRowCount()) break;
-    if (!CommitLeavingRow(nRow, FALSE)) return FALSE;
-    if (!m_bRowEdited || m_nEditRow != nRow) LoadHeldValues(nRow);
-    int c = nCol0;
-    for (const CString& value : cells) {
-      while (c < GetColumnCount() && !Lay(c).m_bVisible) ++c;
-      if (c >= GetColumnCount()) break;
-      int s = Src(c);
-      if (m_pDataSource->IsColumnEditable(s) && !m_pDataSource->IsLobColumn(s)) {
-        CString text = value;
-        if (Lay(c).m_bUpperCase) text.MakeUpper();
-        m_editValues[s] = text;
-        m_editChanged[s] = 1;
-      }
-      ++c;
-    }
-    ++nRow;
-  }
-  m_nSelRow2 = std::max(m_nSelRow1, nRow - 1);
-  Invalidate(FALSE);
-  return m_bRowEdited ? EndRowEdit(TRUE) != 0 : TRUE;
 }
 
 // ---- context menus ----

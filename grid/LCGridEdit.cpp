@@ -68,7 +68,8 @@ void CCellEdit::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
     pGrid->HideCellEdit();
     return;
   }
-  if (m_bHexColumn && nChar != '\b' && !isxdigit(int(nChar))) {
+  // Characters are code points: only ASCII ones can be hex digits.
+  if (m_bHexColumn && nChar != '\b' && !(nChar < 0x80 && isxdigit(int(nChar)))) {
     MessageBeep(0);
     return;
   }
@@ -164,6 +165,8 @@ void CLCGrid::LoadHeldValues(long nRow) {
 void CLCGrid::DropHeldEdits() {
   m_bRowEdited = FALSE;
   m_nEditRow = -1;
+  // What was typed has been written or dropped with the row.
+  if (m_pCellEdit && !m_bCellEditing) m_pCellEdit->m_bTyped = FALSE;
 }
 
 BOOL CLCGrid::HasRowEditChanges() {
@@ -344,6 +347,7 @@ int CLCGrid::EndRowEdit(BOOL bSave) {
 int CLCGrid::EndInsert(BOOL bSave) {
   if (!bSave) {
     m_bInserting = FALSE;
+    DropHeldEdits();
     Invalidate(FALSE);
     return 1;
   }
@@ -360,6 +364,7 @@ int CLCGrid::EndInsert(BOOL bSave) {
       return 0;
     }
     m_bInserting = FALSE;
+    DropHeldEdits();
     Invalidate(FALSE);
     return 1;
   }
@@ -367,6 +372,7 @@ int CLCGrid::EndInsert(BOOL bSave) {
   int nResult = m_pDataSource->InsertRowValues(nRow, m_editValues);
   if (nResult == 0) {
     m_bInserting = FALSE;
+    DropHeldEdits();
     Invalidate(FALSE);
     UpdateWindow();
     UpdateVScrollBar();

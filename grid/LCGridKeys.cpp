@@ -7,7 +7,6 @@
 #include "grid/LCGrid.h"
 #include "ui/Afx.h"
 #include "grid/LCGridStrings.h"
-#include "ui/Clipboard.h"
 #include "ui/DC.h"
 #include "velmora/CorvelOb.h"
 
@@ -68,7 +67,8 @@ void CLCGrid::HandleKey(UINT nChar, UINT nFlags) {
   auto firstVisible = [&]() { return nextVisible(-1, 1); };
   auto lastVisible = [&]() { return nextVisible(nCols, -1); };
   auto selectRowCommitted = [&](long nRow) {
-    if (!CommitLeavingRow(nRow, FALSE)) return;
+    nRow = CommitToRow(nRow, FALSE);
+    if (nRow < 0) return;
     SelectRow(nRow);
     EnsureCellVisible(0, nRow, TRUE, FALSE);
     Invalidate(FALSE);
@@ -177,8 +177,8 @@ void CLCGrid::HandleKey(UINT nChar, UINT nFlags) {
       BOOL bLeft = nChar == VK_LEFT;
       if (bCell) {
         if (bCtrl && bLeft) {
-          long r = m_nSelRow1;
-          if (!CommitLeavingRow(-1, TRUE)) return;
+          long r = CommitToRow(m_nSelRow1, TRUE);
+          if (r < 0) return;
           SelectRow(r);
           Invalidate(FALSE);
           return;
@@ -294,20 +294,20 @@ void CLCGrid::OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) {
   if (nChar == 'C') {
     ExecuteCommand(gridCopy);
     if (m_bRowSelection || m_bColumnSelection || m_bAllSelected) m_nCopiedRow = m_bRowSelection ? m_nSelIndex : -1;
-  } else if (nChar == 'V') {
-    if (m_bAllowEdit && m_bRowSelection && m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount()) {
-      InsertRow(TRUE, FALSE);
-    } else if (m_bAllowEdit && !m_bRowSelection && !m_bColumnSelection && !m_bAllSelected && !m_bCellEditing &&
-               IsClipboardFormatAvailable(CF_TEXT) && ::OpenClipboard(GetSafeHwnd())) {
-      // Text copied from a spreadsheet fills the cells from the current one.
-      CString text;
-      if (HANDLE hData = GetClipboardData(CF_TEXT)) {
-        if (const char* p = static_cast<const char*>(GlobalLock(hData))) text = p;
-        GlobalUnlock(hData);
+    // The copied row's texts are kept as copied: rows inserted, deleted or
+    // moved before the paste do not change what is pasted.
+    m_copiedValues.RemoveAll();
+    if (m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount()) {
+      m_copiedValues.SetSize(GetColumnCount());
+      for (int s = 0; s < GetColumnCount(); ++s) {
+        int nMatched = 0;
+        m_pDataSource->GetCellText(s, m_nCopiedRow, m_copiedValues[s], nMatched, TRUE);
       }
-      CloseClipboard();
-      if (!text.IsEmpty()) PasteCells(text);
     }
+  } else if (nChar == 'V') {
+    // Ctrl+V pastes a copied row as a new row; text goes into cells only
+    // through the cell editor.
+    if (m_bAllowEdit && m_bRowSelection && m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount()) InsertRow(TRUE, FALSE);
   }
 }
 

@@ -153,12 +153,30 @@ void CLCGrid::ScrollHorzTo(int nPos) {
   SetScrollPos(SB_HORZ, std::clamp(nPos, 0, std::max(0, si.nMax - int(si.nPage) + 1)));
 }
 
+// Targets are display rows: while a new row is shown it is row m_nNewRow
+// and the rows after it stand one further down, so the keyboard and the
+// mouse name the same row whatever the pointer rests on.
 BOOL CLCGrid::CommitLeavingRow(long nTarget, BOOL bAlways) {
-  if (m_bInserting && (bAlways || nTarget != m_nNewRow || m_bHitBelowNewRow))
+  if (m_bInserting && (bAlways || nTarget != m_nNewRow))
     if (!EndInsert(TRUE)) return FALSE;
   if (!m_bInserting && m_bRowEdited && (bAlways || nTarget != m_nEditRow))
     if (!EndRowEdit(TRUE)) return FALSE;
   return TRUE;
+}
+
+long CLCGrid::CommitToRow(long nRow, BOOL bAlways) {
+  const BOOL bWasInserting = m_bInserting;
+  const long nNewRow = m_nNewRow, nRowsBefore = GetRowCount();
+  if (!CommitLeavingRow(nRow, bAlways)) return -1;
+  // A written new row keeps its place; one dropped unwritten gives its
+  // place back to the rows after it.
+  if (bWasInserting && !m_bInserting && GetRowCount() == nRowsBefore && nRow > nNewRow) --nRow;
+  return nRow;
+}
+
+long CLCGrid::DisplayRowOfHit(long nRow) const {
+  if (m_bInserting && nRow >= 0 && (nRow > m_nNewRow || (nRow == m_nNewRow && m_bHitBelowNewRow))) ++nRow;
+  return nRow;
 }
 
 int CLCGrid::MoveCurrentCell(int nColumn, long nRow, BOOL bSetCorner, BOOL bCommit) {
@@ -169,7 +187,7 @@ int CLCGrid::MoveCurrentCell(int nColumn, long nRow, BOOL bSetCorner, BOOL bComm
   m_nFoundPos = m_nFoundLen = m_nFoundCol = -1;
   m_nFoundRow = -1;
   if (m_pFindDialog && m_pDataSource) m_pDataSource->ResetFindState();
-  if (nColumn == m_nSelCol1 && nRow == m_nSelRow1 && (!m_bInserting || nRow != m_nNewRow || !m_bHitBelowNewRow)) {
+  if (nColumn == m_nSelCol1 && nRow == m_nSelRow1) {
     if (bSetCorner) m_nSelCol2 = nColumn, m_nSelRow2 = nRow;
     Invalidate(FALSE);
     return 1;
@@ -177,12 +195,10 @@ int CLCGrid::MoveCurrentCell(int nColumn, long nRow, BOOL bSetCorner, BOOL bComm
   if (!Lay(nColumn).m_bVisible) return 0;
   int nResult = 1;
   if (bCommit) {
-    BOOL bWould = (m_bInserting && (nRow != m_nNewRow || m_bHitBelowNewRow)) || (!m_bInserting && m_bRowEdited && nRow != m_nEditRow);
-    long nRowsBefore = nRows;
-    if (!CommitLeavingRow(nRow, FALSE)) return 0;
+    BOOL bWould = (m_bInserting && nRow != m_nNewRow) || (!m_bInserting && m_bRowEdited && nRow != m_nEditRow);
+    nRow = CommitToRow(nRow, FALSE);
+    if (nRow < 0) return 0;
     if (bWould) nResult = 2;
-    // An inserted row moved the rows after it down by one.
-    if (bWould && GetRowCount() > nRowsBefore && m_bHitBelowNewRow) ++nRow;
   }
   if (nColumn != m_nSelCol1 || nRow != m_nSelRow1) PostMessage(WM_GRID_CELL_CHANGED, CellParam(nColumn, nRow));
   if (nColumn != m_nSelCol1) PostMessage(WM_GRID_COLUMN_CHANGED, CellParam(nColumn, nRow));
@@ -301,27 +317,32 @@ void CLCGrid::OnLButtonDown(UINT nFlags, CPoint point) {
   int cell[2];
   if (HitTest(point, cell, TRUE, FALSE)) {
     BOOL bNew = m_bInserting && cell[1] == m_nNewRow && !m_bHitBelowNewRow;
+    long nRow = DisplayRowOfHit(cell[1]);
     if (bNew || m_pDataSource->GetRowState(cell[1]) != 1) {
       if (m_bListMode) {
-        if (cell[1] != m_nSelIndex) PostMessage(WM_GRID_ROW_CHANGED, CellParam(cell[0], cell[1]));
-        SelectRow(cell[1]);
-        EnsureCellVisible(cell[0], cell[1], TRUE, FALSE);
+        if (nRow != m_nSelIndex) PostMessage(WM_GRID_ROW_CHANGED, CellParam(cell[0], nRow));
+        SelectRow(nRow);
+        EnsureCellVisible(cell[0], nRow, TRUE, FALSE);
         Invalidate(FALSE);
       } else {
         m_bRowSelection = m_bColumnSelection = m_bAllSelected = FALSE;
-        EnsureCellVisible(cell[0], cell[1], FALSE, FALSE);
-        if (MoveCurrentCell(cell[0], cell[1], TRUE, TRUE) == 1) {
+        EnsureCellVisible(cell[0], nRow, FALSE, FALSE);
+        if (MoveCurrentCell(cell[0], nRow, TRUE, TRUE) == 1) {
           m_bCaptured = TRUE;
           SetCapture();
         }
+        nRow = m_nSelRow1;
       }
-      PostMessage(WM_GRID_CELL_CLICK, CellParam(cell[0], cell[1]), PointParam(point));
+      PostMessage(WM_GRID_CELL_CLICK, CellParam(cell[0], nRow), PointParam(point));
     } else {
-      SelectRow(cell[1]);
-      EnsureCellVisible(0, cell[1], TRUE, FALSE);
+      // A deleted row is selected whole; the row being edited is left.
+      nRow = CommitToRow(nRow, TRUE);
+      if (nRow < 0) return;
+      SelectRow(nRow);
+      EnsureCellVisible(0, nRow, TRUE, FALSE);
       UpdateWindow();
       if (m_pFindDialog) m_pDataSource->ResetFindState();
-      PostMessage(WM_GRID_ROW_CLICK, WPARAM(cell[1]), PointParam(point));
+      PostMessage(WM_GRID_ROW_CLICK, WPARAM(nRow), PointParam(point));
     }
     return;
   }
@@ -332,14 +353,15 @@ void CLCGrid::OnLButtonDown(UINT nFlags, CPoint point) {
   int xLeft = 0, xRight = 0;
   if (nLast >= 0) ColumnEdges(nLast, xLeft, xRight);
   if (point.x < xRight && HitTest(point, cell, FALSE, FALSE)) {
-    if (!CommitLeavingRow(-1, TRUE)) return;
-    SelectRow(cell[1]);
-    EnsureCellVisible(0, cell[1], TRUE, FALSE);
+    long nRow = CommitToRow(DisplayRowOfHit(cell[1]), TRUE);
+    if (nRow < 0) return;
+    SelectRow(nRow);
+    EnsureCellVisible(0, nRow, TRUE, FALSE);
     m_bCaptured = TRUE;
     SetCapture();
     UpdateWindow();
     if (m_pFindDialog) m_pDataSource->ResetFindState();
-    PostMessage(WM_GRID_ROW_CLICK, WPARAM(cell[1]), PointParam(point));
+    PostMessage(WM_GRID_ROW_CLICK, WPARAM(nRow), PointParam(point));
     return;
   }
   if (!m_bInserting && !m_bRowEdited) {
@@ -397,7 +419,7 @@ void CLCGrid::OnLButtonDblClk(UINT nFlags, CPoint point) {
     if (HitTest(point, cell, TRUE, FALSE)) {
       BOOL bNew = m_bInserting && cell[1] == m_nNewRow && !m_bHitBelowNewRow;
       if (!bNew && m_pDataSource->GetRowState(cell[1]) == 1) return;
-      if (!m_bListMode) MoveCurrentCell(cell[0], cell[1], TRUE, TRUE);
+      if (!m_bListMode && !MoveCurrentCell(cell[0], DisplayRowOfHit(cell[1]), TRUE, TRUE)) return;
       BeginCellEdit(0, 0);
     } else if (m_bRowSelection && IsCommitAtEnd() && m_bAllowEdit) {
       // Off the cells (the row header) with a whole row selected.
@@ -459,28 +481,32 @@ void CLCGrid::OnRButtonDown(UINT nFlags, CPoint point) {
   }
   int cell[2];
   if (HitTest(point, cell, TRUE, FALSE)) {
+    long nRow = DisplayRowOfHit(cell[1]);
     int c1 = std::min(m_nSelCol1, m_nSelCol2), c2 = std::max(m_nSelCol1, m_nSelCol2);
     long r1 = std::min(m_nSelRow1, m_nSelRow2), r2 = std::max(m_nSelRow1, m_nSelRow2);
     BOOL bInside = !m_bRowSelection && !m_bColumnSelection && !m_bAllSelected && cell[0] >= c1 && cell[0] <= c2 &&
-                   cell[1] >= r1 && cell[1] <= r2;
+                   nRow >= r1 && nRow <= r2;
     if (!bInside) {
       BOOL bNew = m_bInserting && cell[1] == m_nNewRow && !m_bHitBelowNewRow;
       if (!bNew && m_pDataSource->GetRowState(cell[1]) == 1) return;
-      EnsureCellVisible(cell[0], cell[1], FALSE, FALSE);
+      EnsureCellVisible(cell[0], nRow, FALSE, FALSE);
       m_bRowSelection = m_bColumnSelection = m_bAllSelected = FALSE;
-      if (!MoveCurrentCell(cell[0], cell[1], TRUE, TRUE)) return;
+      if (!MoveCurrentCell(cell[0], nRow, TRUE, TRUE)) return;
+      nRow = m_nSelRow1;
     }
-    PostMessage(WM_GRID_CELL_MENU, CellParam(cell[0], cell[1]), PointParam(point));
+    PostMessage(WM_GRID_CELL_MENU, CellParam(cell[0], nRow), PointParam(point));
     return;
   }
   if (!m_bRowHeader || point.x >= m_nRowHeaderWidth) return;
   if (HitTest(point, cell, FALSE, FALSE)) {
+    long nRow = DisplayRowOfHit(cell[1]);
     long r1 = std::min(m_nSelRow1, m_nSelRow2), r2 = std::max(m_nSelRow1, m_nSelRow2);
-    if (!(m_bRowSelection && cell[1] >= r1 && cell[1] <= r2)) {
-      if (!CommitLeavingRow(-1, TRUE)) return;
-      SelectRow(cell[1]);
+    if (!(m_bRowSelection && nRow >= r1 && nRow <= r2)) {
+      nRow = CommitToRow(nRow, TRUE);
+      if (nRow < 0) return;
+      SelectRow(nRow);
     }
-    PostMessage(WM_GRID_ROW_MENU, WPARAM(cell[1]), PointParam(point));
+    PostMessage(WM_GRID_ROW_MENU, WPARAM(nRow), PointParam(point));
   } else if (m_nVisibleRows == 0) {
     ClearSelection();
     Invalidate(FALSE);

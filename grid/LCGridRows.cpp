@@ -22,10 +22,13 @@ void CLCGrid::Refresh() {
   m_bBusy = TRUE;
   if (m_bCellEditing) HideCellEdit();
   if (m_pDataSource) {
-    if (m_bInserting)
-      EndInsert(TRUE);
-    else if (m_bRowEdited && !m_bApplyingRow)
-      EndRowEdit(TRUE);
+    // A row that is refused, or that the user keeps editing, stays with its
+    // held values: reading the rows again would drop it.
+    BOOL bKept = m_bInserting ? !EndInsert(TRUE) : m_bRowEdited && !m_bApplyingRow && !EndRowEdit(TRUE);
+    if (bKept) {
+      m_bBusy = FALSE;
+      return;
+    }
     if (m_pDataSource->HasPendingChanges()) {
       int position[2] = {-1, -1};
       BOOL bCancelled = FALSE;
@@ -93,6 +96,9 @@ void CLCGrid::FetchRows(BOOL bAll) {
 }
 
 void CLCGrid::InsertRow(BOOL bCopyCopied, BOOL bCopyCurrent) {
+  // The row being edited is written (or refused) first, never dropped.
+  if (m_bCellEditing) HideCellEdit();
+  if (m_bInserting || !CommitLeavingRow(-1, TRUE)) return;
   m_bInserting = TRUE;
   m_nNewRow = m_nVisibleRows == 0 || GetRowCount() == 0 ? 0 : std::max(m_nSelIndex, 0);
   if (!m_bRowSelection && m_nSelRow1 >= 0 && GetRowCount() > 0) m_nNewRow = m_nSelRow1;
@@ -109,7 +115,9 @@ void CLCGrid::InsertRow(BOOL bCopyCopied, BOOL bCopyCurrent) {
   m_editChanged.SetSize(nCols);
   for (int s = 0; s < nCols; ++s) {
     int nMatched = 0;
-    if (bCopyCopied && m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount())
+    if (bCopyCopied && s < m_copiedValues.GetSize())
+      m_editValues[s] = m_copiedValues[s];
+    else if (bCopyCopied && m_nCopiedRow >= 0 && m_nCopiedRow < GetRowCount())
       m_pDataSource->GetCellText(s, m_nCopiedRow, m_editValues[s], nMatched, TRUE);
     else if (bCopyCurrent && m_nNewRow < GetRowCount() && !m_pDataSource->IsLobColumn(s) &&
              m_pDataSource->IsColumnEditable(s))
@@ -126,13 +134,19 @@ void CLCGrid::InsertRow(BOOL bCopyCopied, BOOL bCopyCurrent) {
 }
 
 void CLCGrid::DeleteRows(long nRow) {
-  if (!m_pDataSource) return;
+  if (!m_pDataSource || m_bInserting) return;
+  if (m_bCellEditing) HideCellEdit();
+  // Held changes of a row that stays are written first; those of a row
+  // being deleted go with it.
+  long r1 = std::min(m_nSelRow1, m_nSelRow2), r2 = std::max(m_nSelRow1, m_nSelRow2);
+  BOOL bSeveral = m_bRowSelection && r1 != r2;
+  BOOL bEditDeleted = bSeveral ? (m_nEditRow >= r1 && m_nEditRow <= r2) : m_nEditRow == nRow;
+  if (m_bRowEdited && !bEditDeleted && HasRowEditChanges() && !EndRowEdit(TRUE)) return;
   DropHeldEdits();
   Invalidate(FALSE);
   UpdateWindow();
-  long r1 = std::min(m_nSelRow1, m_nSelRow2), r2 = std::max(m_nSelRow1, m_nSelRow2);
   BOOL bDone = FALSE;
-  if (m_bRowSelection && r1 != r2) {
+  if (bSeveral) {
     CUIntArray rows;
     for (long r = r1; r <= r2; ++r) rows.Add(UINT(r));
     bDone = m_pDataSource->DeleteRows(rows);
@@ -350,6 +364,9 @@ BOOL CLCGrid::StepSelectedRow(BOOL bForward) {
 
 void CLCGrid::ApplyFilter() {
   if (!m_pDataSource) return;
+  // The rows change places: the held row is written (or refused) first.
+  if (m_bCellEditing) HideCellEdit();
+  if (!CommitLeavingRow(-1, TRUE)) return;
   m_lockedRows.RemoveAll();
   m_lockedSlots.RemoveAll();
   ScrollVertTo(0);

@@ -266,6 +266,17 @@ void COrlundDoc::SetTitle(LPCTSTR lpszTitle) {
   CVyrDoc::SetTitle(pFrameOb->m_strCaption);
 }
 
+BOOL COrlundDoc::SaveModified() {
+  COrlundView* pView = GetFormView();
+  return !pView || pView->SettleChangesBeforeClose();
+}
+
+BOOL COrlundDoc::CanCloseFrame(CFrameWnd* pFrame) {
+  COrlundView* pView = GetFormView();
+  if (pView && !pView->SettleChangesBeforeClose()) return FALSE;
+  return CVyrDoc::CanCloseFrame(pFrame);
+}
+
 void COrlundDoc::OnCloseDocument() {
   if (IsModified()) SetModifiedFlag(FALSE);
   CVyrDoc::OnCloseDocument();

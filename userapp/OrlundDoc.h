@@ -31,7 +31,11 @@ public:
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
   void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE) override;
   void SetTitle(LPCTSTR lpszTitle) override;
-  BOOL SaveModified() override { return TRUE; }
+  // Closing settles what the form holds unwritten: its grids' rows are
+  // written (a refusal keeps the form), typed field values are written,
+  // dropped or kept as the user chooses.
+  BOOL SaveModified() override;
+  BOOL CanCloseFrame(CFrameWnd* pFrame) override;
   void OnCloseDocument() override;
 
   void SetConnectAfterLoad(BOOL b) { m_bConnectAfterLoad = b; }

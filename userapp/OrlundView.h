@@ -493,6 +493,15 @@ public:
   afx_msg void OnLaunch();
   afx_msg void OnUpdateLaunch(CCmdUI* pCmdUI);
 
+  // Closing with changes not yet written (ViewClosing.cpp). The grids'
+  // held and pending rows are written: FALSE when a grid refused.
+  BOOL SettleGridChanges();
+  // An edit field of the primary table typed into since the row was shown
+  // holds a value other than the row's (what Update would write).
+  BOOL HasUnwrittenFieldChanges();
+  // The grids, then the fields (Update, discard or stay): FALSE to stay.
+  BOOL SettleChangesBeforeClose();
+
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
   DECLARE_MESSAGE_MAP()

@@ -121,6 +121,10 @@ class DriverStatement {
   virtual Status execute(const std::vector<HostVariable>& vars, Value* identity) = 0;
   virtual Status open(const std::vector<HostVariable>& vars, const CursorOptions& options,
                       const std::string& cursorName, std::unique_ptr<DriverCursor>& out) = 0;
+  // Before the layer above sets a change's savepoint: reads what the
+  // statement needs of the catalog while no transaction of this change holds
+  // the engine yet.
+  virtual void beforeChange() {}
 };
 
 class DriverConnection {

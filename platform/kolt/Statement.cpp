@@ -373,6 +373,7 @@ Status Statement::execute() {
   const SqlVerb verb = translation_.statement.verb;
   const bool single = (cursor || singleRowChange_) && (verb == SqlVerb::Update || verb == SqlVerb::Delete);
   bool ownUnit = false;
+  if (single) prepared_->beforeChange();
   if (single && !(st = connection_.beginChange(ownUnit)).ok()) return connection_.afterFailure(st);
   Value newIdentity;
   st = prepared_->execute(useResolved ? resolved : vars_, &newIdentity);

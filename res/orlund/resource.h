@@ -593,3 +593,5 @@
 #define IDC_ROWEDIT_NEXT             10200
 #define IDC_ROWEDIT_CLEAR            10199
 #define IDC_ROWEDIT_RESTORE          10202
+// Closing a form whose fields hold typed values not yet written.
+#define IDS_CLOSE_FIELDS_NOT_WRITTEN  33997

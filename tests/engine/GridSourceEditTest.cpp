@@ -25,6 +25,7 @@ protected:
   }
   // The data source goes before the form view it works for.
   void TearDown() override {
+    if (m_source) ExpectConsistent(*m_source, "the test's last step");
     m_source.reset();
     GridSourceFixture::TearDown();
   }
@@ -54,13 +55,16 @@ protected:
 
   int Update(long nRow, const std::vector<std::pair<int, const char*>>& edits) {
     CStringArray texts = EditTexts(*m_source, nRow, edits);
-    return m_source->UpdateRowValues(nRow, texts, FALSE);
+    const int n = m_source->UpdateRowValues(nRow, texts, FALSE);
+    ExpectConsistent(*m_source, "a row edit");
+    return n;
   }
 
   BOOL ApplyAll(BOOL& bCancelled) {
     int position[2] = {-9, -9};
     const BOOL bDone = m_source->ApplyAllChanges(position, bCancelled);
     m_position = {position[0], position[1]};
+    ExpectConsistent(*m_source, "Update All");
     return bDone;
   }
 
@@ -160,6 +164,7 @@ TEST_P(GridSourceEditTest, RevertingAndCancellingKeepTheFetchedRows) {
   EXPECT_EQ(m_source->RevertRow(3), 1);
   EXPECT_EQ(m_source->RevertRow(1), 1);
   EXPECT_EQ(m_source->RevertRow(0), 1);
+  ExpectConsistent(*m_source, "reverting rows");
   EXPECT_EQ(Shown(), fetched);
   EXPECT_FALSE(m_source->HasPendingChanges());
 

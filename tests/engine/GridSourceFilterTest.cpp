@@ -21,6 +21,7 @@ struct Cond {
 class GridSourceFilterTest : public GridSourceFixture {
 protected:
   void TearDown() override {
+    if (m_source) ExpectConsistent(*m_source, "the test's last step");
     m_source.reset();
     GridSourceFixture::TearDown();
   }
@@ -54,6 +55,7 @@ protected:
     }
     m_pRecord->m_bShowOnlyMatchingRows = bOnlyMatching;
     m_source->ApplyFilter();
+    ExpectConsistent(*m_source, "the filter");
   }
 
   // The IDs of the displayed rows.

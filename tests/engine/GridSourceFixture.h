@@ -103,6 +103,14 @@ protected:
     return texts;
   }
 
+  // The data source's rows, display map, edited copies and formula links
+  // hold together: checked after every operation that frees, moves or
+  // merges rows.
+  static void ExpectConsistent(const CGridDataSource& source, const char* pszAfter) {
+    const CString strWhy = source.CheckConsistency();
+    EXPECT_TRUE(strWhy.IsEmpty()) << "after " << pszAfter << ": " << strWhy.GetString();
+  }
+
   // INSERTs rows first..last of a table with the row text made by make.
   template <class Make>
   void FillRows(const std::string& table, int nFirst, int nLast, Make make) {

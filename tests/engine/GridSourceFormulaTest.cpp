@@ -16,6 +16,7 @@ enum { kId = 0, kPrice = 1, kQty = 2, kTotal = 3 };
 class GridSourceFormulaTest : public GridSourceFixture {
 protected:
   void TearDown() override {
+    if (m_source) ExpectConsistent(*m_source, "the test's last step");
     m_source.reset();
     GridSourceFixture::TearDown();
   }
@@ -43,7 +44,9 @@ protected:
   // row edit over.
   int Type(long nRow, int nColumn, const char* text) {
     CStringArray texts = EditTexts(*m_source, nRow, {{nColumn, text}});
-    return m_source->UpdateRowValues(nRow, texts, FALSE);
+    const int n = m_source->UpdateRowValues(nRow, texts, FALSE);
+    ExpectConsistent(*m_source, "typing in a cell");
+    return n;
   }
 
   std::unique_ptr<CGridDataSource> m_source;

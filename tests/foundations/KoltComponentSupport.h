@@ -7,6 +7,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -155,6 +156,15 @@ protected:
   void Exec(const std::string& sql, IAConnection* conn = nullptr) {
     Outcome o = Run(sql, conn);
     EXPECT_FALSE(o.error) << sql << " -> " << o;
+  }
+
+  // Writes straight into the embedded engine's owner file, as another
+  // program would: for values the component refuses but a file may hold.
+  void ExecOutsideComponent(const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((m_config->Dir() + "/local/" + m_owner + ".db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
   }
 
   void Commit(IAConnection* conn = nullptr) {

@@ -258,10 +258,11 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
   for (long i = 0; i < long(std::size(expected)); ++i) EXPECT_EQ(sel->GetValueChecked(i).vt, VT_EMPTY) << i;
   Take(sel->Close());
 
-  // The embedded engine keeps what an INTEGER column is given: a value past
-  // 32 bits arrives whole, as text, never cut to VT_I4.
+  // A file written by another program can hold more than an INTEGER column
+  // takes: a value past 32 bits arrives whole, as text, never cut to VT_I4.
   if (!pg()) {
-    Exec("INSERT INTO " + q("HV") + " (K) VALUES (9000000000)");
+    Commit();
+    ExecOutsideComponent("INSERT INTO HV (K) VALUES (9000000000)");
     auto big = Rows("SELECT K FROM " + q("HV") + " WHERE K > 5");
     ASSERT_EQ(big.size(), 1u);
     EXPECT_EQ(big[0][0], "9000000000");

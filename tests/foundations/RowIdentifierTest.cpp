@@ -204,9 +204,10 @@ TEST_P(RowIdentifier, AFetchThatFailsIsAFailedLookup) {
 }
 
 TEST_P(RowIdentifier, AStoredDateThatIsNoDateEndsTheCommandSilently) {
-  // Only the embedded engine keeps what a DATE column is given.
+  // A file written by another program can hold what the component refuses.
   if (pg()) GTEST_SKIP() << "the server checks dates when they are stored";
-  Exec("INSERT INTO " + q("EMP") + " VALUES ('000060', 'STERN', 'D01', 1.00, 'someday', NULL)");
+  Commit();
+  ExecOutsideComponent("INSERT INTO EMP VALUES ('000060', 'STERN', 'D01', 1.00, 'someday', NULL)");
   CFakeRowView view(&m_conn, &m_server);
   CRowIdentifier id(&view);
   ASSERT_TRUE(id.DiscoverKey(Q("EMP")));

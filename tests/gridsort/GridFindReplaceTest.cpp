@@ -25,6 +25,7 @@ protected:
     SetProfile("UseHostVariables", 1);
   }
   void TearDown() override {
+    if (m_source) ExpectConsistent(*m_source, "the test's last step");
     m_source.reset();
     GridSourceFixture::TearDown();
   }

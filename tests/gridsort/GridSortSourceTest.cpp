@@ -13,6 +13,7 @@ namespace grid_sort_source_test {
 class GridSortSourceTest : public GridSourceFixture {
 protected:
   void TearDown() override {
+    if (m_source) ExpectConsistent(*m_source, "the test's last step");
     m_source.reset();
     GridSourceFixture::TearDown();
   }
@@ -57,6 +58,7 @@ TEST_P(GridSortSourceTest, SortsByTypedKeysAndKeepsTiesInOrder) {
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(m_source->SortRows(c.nFirst, c.nLast, c.nDirection, TRUE)) << c.ids;
+    ExpectConsistent(*m_source, "the sort");
     EXPECT_EQ(Ids(), c.ids) << c.nFirst << ".." << c.nLast << " direction " << c.nDirection;
   }
   // The values go with their rows.

@@ -10,10 +10,12 @@
 
 #include "EngineFormFixture.h"
 #include "foundations/KoltWrappers.h"
+#include "foundations/LobLaunch.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
+#include "res/orlund/resource.h"
 #include "runtime/EditListCtrl.h"
 #include "runtime/VwListExtCtrlOb.h"
 #include "ui/ListCtrl.h"
@@ -173,8 +175,14 @@ TEST_P(ListRowEditDlgTest, AStoredLargeObjectOpensOutside) {
   pOb->m_pCtrl->AddRowValue(value);
   RunOnF2(*pOb, [&](CRowEditDlg& d) {
     EXPECT_EQ(d.m_nLobColumns, 1);
+    // The column's first launch asks how its values open.
+    CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [](CDialog& a) {
+      a.GetDlgItem(IDC_LOB_EXTENSION)->SetWindowText("txt");
+      a.SendMessage(WM_COMMAND, IDOK, 0);
+    });
     d.SendMessage(WM_ELC_READONLY_ROW, 1);
     ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(GetPathExtension(opened[0].c_str()).str(), "txt");
     EXPECT_EQ(opened[0], d.m_files[1].GetString());
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(opened[0])));
     EXPECT_EQ(Values(d)[1], "<BLOB Value>");

@@ -181,7 +181,12 @@ Status SqliteConnection::rollback() {
 
 Status SqliteConnection::run(const std::string& text) {
   Status st = beginChanges();
-  writeCheck_.forget();  // the text may change tables
+  // The text may change tables; setting or ending a savepoint changes none.
+  auto startsWith = [&](std::string_view word) {
+    return text.size() >= word.size() && equalsNoCase(std::string_view(text).substr(0, word.size()), word);
+  };
+  if (!startsWith("SAVEPOINT ") && !startsWith("RELEASE ") && !startsWith("ROLLBACK TO "))
+    writeCheck_.forget();
   return st.ok() ? exec(text) : st;
 }
 

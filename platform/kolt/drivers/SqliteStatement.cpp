@@ -399,9 +399,18 @@ Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {
   return {};
 }
 
+// The engine will not wait for another writer's lock when a transaction
+// that has already read asks to write (waiting could deadlock): the
+// declared types are read before the change's transaction begins, so that
+// a change held up by another user waits the lock timeout.
+void SqliteStatement::beforeChange() {
+  if (!targets_.empty()) connection_.writeCheck().learn(targets_, targetsKnown_);
+}
+
 Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* identity) {
   if (cursorOpen_) return Status::sqlError(-502, "24502", "The statement's cursor is open: close it before executing.");
   Status st = bind(vars);
+  if (st.ok()) beforeChange();
   if (st.ok() && !sqlite3_stmt_readonly(stmt_)) st = connection_.beginChanges();
   if (!st.ok()) return st;
   (void)identity;  // rowids do not move

@@ -29,6 +29,7 @@ class SqliteStatement : public DriverStatement {
   Status execute(const std::vector<HostVariable>& vars, Value* identity) override;
   Status open(const std::vector<HostVariable>& vars, const CursorOptions& options, const std::string& cursorName,
               std::unique_ptr<DriverCursor>& out) override;
+  void beforeChange() override;
 
  private:
   friend class SqliteCursor;

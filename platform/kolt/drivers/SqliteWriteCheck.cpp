@@ -346,15 +346,19 @@ void SqliteWriteCheck::undo(bool outer) {
   if (!outer && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+void SqliteWriteCheck::learn(const std::vector<WriteTarget>& targets, std::uint64_t& known) {
+  if (known == generation_) return;
+  for (const WriteTarget& w : targets)
+    if (!tables_.count({asciiUpper(w.owner), asciiUpper(w.table)})) load(w.owner, w.table);
+  known = generation_;
+  last_ = nullptr;
+}
+
 Status SqliteWriteCheck::run(sqlite3_stmt* stmt, const std::vector<WriteTarget>& targets, std::uint64_t& known,
                              std::int64_t& rows, const std::function<Status(int)>& error) {
   rows = 0;
   last_ = nullptr;
-  if (known != generation_) {
-    for (const WriteTarget& w : targets)
-      if (!tables_.count({asciiUpper(w.owner), asciiUpper(w.table)})) load(w.owner, w.table);
-    known = generation_;
-  }
+  learn(targets, known);
   const bool outer = !sqlite3_get_autocommit(db_);
   if (int rc = exec(savepoint_); rc != SQLITE_OK) return error(rc);
   for (int attempt = 0;; ++attempt) {

@@ -64,6 +64,9 @@ class SqliteWriteCheck {
     ++generation_;
   }
 
+  // Reads the declared types of those targets the cache does not hold;
+  // known is the caller's note of when it last did (see run).
+  void learn(const std::vector<WriteTarget>& targets, std::uint64_t& known);
   // Steps stmt (bound, reset) to its end with every value it writes to the
   // tables of targets checked; rows receives the rows it changed. error
   // turns an engine result code into the status the caller reports. known

@@ -1,0 +1,98 @@
+// Closing a form that holds changes not yet written: the rows its grids
+// hold or keep pending are handed to the database first (a refusal keeps
+// the form open), and values typed into the fields of the row shown are
+// written, dropped or kept open as the user chooses. Nothing typed goes
+// without a word.
+#include "afx/MsgBox.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/CtrlAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
+#include "foundations/VyrColumn.h"
+#include "grid/LCGrid.h"
+#include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
+
+namespace {
+
+enum : UINT { IDS_CLOSE_FIELDS_NOT_WRITTEN = 33997 };
+
+// A grid's held row (a new row, or an edited one) goes to its data source
+// as leaving the row sends it; then the grid's pending rows are written
+// (update all) when it has any, else its current row (update row). FALSE
+// when the grid refused: it has said why and keeps the rows.
+BOOL SettleGrid(CLCGrid& grid) {
+  if (!grid.HasDataSource()) return TRUE;
+  if (grid.IsCellEditing()) grid.HideCellEdit();
+  if (grid.IsInserting() && !grid.EndInsert(TRUE)) return FALSE;
+  if (grid.IsRowEdited() && !grid.EndRowEdit(TRUE)) return FALSE;
+  if (grid.IsCommandEnabled(gridUpdateAll)) return grid.ExecuteCommand(gridUpdateAll) != 0;
+  if (grid.IsCommandEnabled(gridUpdateRow)) grid.ExecuteCommand(gridUpdateRow);
+  return !grid.IsInserting() && !grid.HasRowEditChanges();
+}
+
+}  // namespace
+
+BOOL COrlundView::SettleGridChanges() {
+  if (m_nViewMode == 2) return TRUE;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!IsKindOfClass(pOb, "CVwGridCtrlOb")) continue;
+    auto* pCtrl = dynamic_cast<CCorvelCtrl*>(pOb);
+    CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
+    auto* pGrid = pWnd && pWnd->GetSafeHwnd() && IsGridWnd(pWnd) ? dynamic_cast<CLCGrid*>(pWnd) : nullptr;
+    if (pGrid && !SettleGrid(*pGrid)) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL COrlundView::HasUnwrittenFieldChanges() {
+  if (m_nViewMode == 2 || IsReadOnly() || !(m_bSearchRun || m_bRowInserted)) return FALSE;
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  CTable* pPrimary = pPanel ? pPanel->GetPrimaryTable() : nullptr;
+  if (!pPrimary) return FALSE;
+  const CString& strEnterNull = GetEnterNullAs();
+  const CString& strDisplayNull = GetDisplayNullText();
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (!pColumn->IsBound() || !pColumn->HasValue() || pColumn->IsLobLike()) continue;
+    if (pColumn->GetOwner() != pPrimary->GetOwner() || pColumn->GetTableName() != pPrimary->GetName()) continue;
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
+    if (!pRecord || pRecord->IsIgnoredOnUpdateSet()) continue;
+    // Only what the user typed: the program's own texts clear the mark.
+    CWnd* pWnd = ControlWindowOf(pOb);
+    if (!pWnd || !pWnd->SendMessage(EM_GETMODIFY)) continue;
+    CString strValue;
+    GetControlValue(strValue, pOb, nullptr);
+    // The test Update makes before it writes a column.
+    const CString strShown = pColumn->GetDisplayText(GetColumnHost());
+    const BOOL bUnchanged = m_bRowUpdated ? pColumn->GetValueText() == strValue
+                                          : strValue == strShown || (strValue == strEnterNull && strShown == strDisplayNull);
+    if (!bUnchanged) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL COrlundView::SettleChangesBeforeClose() {
+  if (!SettleGridChanges()) return FALSE;
+  if (!HasUnwrittenFieldChanges()) return TRUE;
+  CString strPrompt;
+  strPrompt.LoadString(IDS_CLOSE_FIELDS_NOT_WRITTEN);
+  switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      UpdateRow();
+      // A refused update has said why; the form stays with the values.
+      return !HasUnwrittenFieldChanges();
+    case IDNO:
+      RevertValues();
+      for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i)
+        if (CWnd* pWnd = ControlWindowOf(GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[i])->GetObjectId())))
+          pWnd->SendMessage(EM_SETMODIFY, FALSE);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
