@@ -38,23 +38,11 @@ public:
              const std::string& description, const std::string& formName,
              const std::function<void(COrlundApp&)>& prepare = {},
              const std::function<void(CVyrDoc&)>& adjust = {}) {
-    namespace fs = std::filesystem;
-    config = (fs::temp_directory_path() / ("bench-" + tag + "-" + std::to_string(::getpid()))).string();
-    fs::create_directories(config + "/forms");
-    setenv("ORLUND_CONFIG_DIR", config.c_str(), 1);
-    std::ofstream(config + "/kolt-servers.def") << "[server " << server << "]\ndriver = sqlite\nlocation = " << folder
-                                                << "\n";
-    formbuild::Initialise();
-    InstallFormDocument();
-    app = new COrlundApp;
-    if (prepare) prepare(*app);
-    static char name[] = "orlund";
-    static char* argv[] = {name, nullptr};
-    AfxSetCommandLineArgs(1, argv);
-    static char empty[] = "";
-    app->m_lpCmdLine = empty;
-    if (!app->InitInstance()) return false;
-    app->LoadOptions();
+    if (!StartApp(tag, prepare, [&] {
+          std::ofstream(config + "/kolt-servers.def")
+              << "[server " << server << "]\ndriver = sqlite\nlocation = " << folder << "\n";
+        }))
+      return false;
     formbuild::Description d;
     std::string error;
     if (!formbuild::Parse("server " + server + "\n" + description, d, error)) return false;
@@ -65,7 +53,18 @@ public:
       if (adjust) adjust(doc);
       if (!formbuild::WriteFiles(doc, base)) return false;
     }
-    auto* doc = dynamic_cast<COrlundDoc*>(app->OpenDocumentFile((base + ".vyr").c_str()));
+    return OpenForm(base + ".vyr");
+  }
+
+  // The program on the servers it knows by itself (the embedded DEMO
+  // server), with the form file at path opened.
+  bool StartOnFile(const std::string& tag, const std::string& path,
+                   const std::function<void(COrlundApp&)>& prepare = {}) {
+    return StartApp(tag, prepare, [] {}) && OpenForm(path);
+  }
+
+  bool OpenForm(const std::string& path) {
+    auto* doc = dynamic_cast<COrlundDoc*>(app->OpenDocumentFile(path.c_str()));
     AfxPumpMessages();
     view = doc ? doc->GetFormView() : nullptr;
     return view != nullptr;
@@ -83,6 +82,29 @@ public:
     if (!record) return false;
     record->m_wCommitScope = 2;
     record->m_nRowLimit = -1;
+    return true;
+  }
+
+  // A settings folder of the run's own (settings written before the start
+  // by configure), then the application started.
+  bool StartApp(const std::string& tag, const std::function<void(COrlundApp&)>& prepare,
+                const std::function<void()>& configure) {
+    namespace fs = std::filesystem;
+    config = (fs::temp_directory_path() / ("bench-" + tag + "-" + std::to_string(::getpid()))).string();
+    fs::create_directories(config + "/forms");
+    setenv("ORLUND_CONFIG_DIR", config.c_str(), 1);
+    configure();
+    formbuild::Initialise();
+    InstallFormDocument();
+    app = new COrlundApp;
+    if (prepare) prepare(*app);
+    static char name[] = "orlund";
+    static char* argv[] = {name, nullptr};
+    AfxSetCommandLineArgs(1, argv);
+    static char empty[] = "";
+    app->m_lpCmdLine = empty;
+    if (!app->InitInstance()) return false;
+    app->LoadOptions();
     return true;
   }
 

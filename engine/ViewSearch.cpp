@@ -384,7 +384,15 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       strRefWhere += strTest;
     } else {
       strWhere += strOperator;
-      strRefWhere += strOperator + "[" + (pOb ? pOb->GetCode() : CString()) + "]";
+      CString strInline = strLiteral;
+      if (IsGraphicSqlType(pColumn->GetSqlType())) strInline = "G" + strInline;
+      // Only columns that hold encrypted bytes compare with an encrypted
+      // value, as the select list decrypts only those.
+      if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())
+        strInline = "ENCRYPT(" + strInline + ")";
+      // The row lists read the rows the search finds: the value searched
+      // for, not the text the control shows (a formatted number or date).
+      strRefWhere += strOperator + strInline;
       if (bUseHostVariables && !m_bDecryptionPassword) {
         if (!bindValue(pColumn, strLiteral)) {
           leave();
@@ -392,18 +400,14 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
         }
         strWhere += "?";
       } else {
-        CString strInline = strLiteral;
-        if (IsGraphicSqlType(pColumn->GetSqlType())) strInline = "G" + strInline;
-        // Only columns that hold encrypted bytes compare with an encrypted
-        // value, as the select list decrypts only those.
-        if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())
-          strInline = "ENCRYPT(" + strInline + ")";
         strWhere += strInline;
       }
       pColumn->SetSearchParameter(strLiteral);
       if (SqlBaseType(pColumn->GetSqlType()) == SQLTYPE_LONG_VARCHAR && strOperator == " LIKE " &&
-          strLiteral.Find('\\') >= 0)
+          strLiteral.Find('\\') >= 0) {
         strWhere += " ESCAPE '\\'";
+        strRefWhere += " ESCAPE '\\'";
+      }
     }
   }
   if (!bRerun && !strJoin.IsEmpty()) {

@@ -43,6 +43,7 @@ private:
     DECLARE_SERIAL(name)                                       \
   public:                                                      \
     name();                                                    \
+    CFormCtrl* GetFormCtrl() const override { return GetCtrl(); } \
     void Serialize(CArchive& ar) override {                    \
       SerializeCtrl(ar);                                       \
       base::Serialize(ar);                                     \
@@ -66,6 +67,7 @@ class CVwGridCtrlOb : public CCorvelCtrl, public CVwCtrlHolder {
   DECLARE_SERIAL(CVwGridCtrlOb)
 public:
   CVwGridCtrlOb();
+  CFormCtrl* GetFormCtrl() const override { return GetCtrl(); }
   CGridCtrlSettings m_settings;
   CString GetBaseCode() const override { return "GridCtrl"; }
   void Serialize(CArchive& ar) override;
@@ -77,6 +79,7 @@ class CVwLOBImageOb : public CCorvelCtrl, public CVwCtrlHolder {
   DECLARE_SERIAL(CVwLOBImageOb)
 public:
   CVwLOBImageOb();
+  CFormCtrl* GetFormCtrl() const override { return GetCtrl(); }
   CString m_strFileName;  // a file shown when the form starts
   void Serialize(CArchive& ar) override;
 };
@@ -87,6 +90,7 @@ class CVwListBox : public CListBoxOb, public CVwCtrlHolder {
   DECLARE_SERIAL(CVwListBox)
 public:
   CVwListBox();
+  CFormCtrl* GetFormCtrl() const override { return GetCtrl(); }
   LONG m_bMultiColumn = 0;
   void Serialize(CArchive& ar) override;
 };
@@ -97,6 +101,7 @@ class CVwListExtCtrlOb : public CListCtrlOb, public CVwCtrlHolder {
   DECLARE_SERIAL(CVwListExtCtrlOb)
 public:
   CVwListExtCtrlOb();
+  CFormCtrl* GetFormCtrl() const override { return GetCtrl(); }
   CListCtrlSettings m_settings;
   void Serialize(CArchive& ar) override;
 };

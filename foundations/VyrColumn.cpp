@@ -370,7 +370,7 @@ CString CVyrColumn::GetDisplayText(IVyrColumnHost* pView) {
       return text;
     }
     text = PlainText(m_value, EnterNullAs());
-    FormatNumberText(pView, text);
+    FormatNumberText(fmt, text);
     return text;
   }
   case VT_BSTR: {
@@ -401,7 +401,7 @@ CString CVyrColumn::GetDisplayText(IVyrColumnHost* pView) {
         text.Format("%e", std::atof(text));
         return text;
       }
-      FormatNumberText(pView, text);
+      FormatNumberText(fmt, text);
       return text;
     }
     if (fmt.bHex) {
@@ -429,6 +429,10 @@ void CVyrColumn::FormatNumberText(IVyrColumnHost* pView, CString& text) {
   CColumnNumberFormat fmt;
   if (pView)
     pView->GetNumberFormat(m_nCtrlId, fmt);
+  FormatNumberText(fmt, text);
+}
+
+void CVyrColumn::FormatNumberText(const CColumnNumberFormat& fmt, CString& text) {
   char leadingZero[2] = {0};
   char decimalSep[8] = {0};
   char thousandSep[8] = {0};

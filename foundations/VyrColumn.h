@@ -179,6 +179,8 @@ public:
   static CString GetCurrentTimeCaption();
 
 private:
+  // Formats a number text in place by a number format already asked for.
+  static void FormatNumberText(const CColumnNumberFormat& fmt, CString& text);
   struct Link {
     CObject* pControl;
     IVyrColumnHost* pView;

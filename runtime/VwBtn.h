@@ -13,6 +13,7 @@ class CVwBtn : public CBtnRteOb {
 public:
   ~CVwBtn() override;
   CActionBtnCtrl* m_pCtrl = nullptr;  // owned
+  CFormCtrl* GetFormCtrl() const override { return m_pCtrl; }
   int m_nSqlTarget = -1;  // passed on by the SQL action
 
   LONG GetControlID() const { return m_pCtrl ? m_pCtrl->GetControlID() : 0; }

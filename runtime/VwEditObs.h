@@ -22,6 +22,7 @@ class CVwEdit : public CEditCtrlOb {
 public:
   ~CVwEdit() override;
   CTextBoxCtrl* m_pCtrl = nullptr;  // owned
+  CFormCtrl* GetFormCtrl() const override { return m_pCtrl; }
   CString m_strLastText;
   COLORREF m_crSaved = 0;
 
@@ -43,6 +44,7 @@ class CVwMLEdit : public CMLEditOb {
 public:
   ~CVwMLEdit() override;
   CTextBoxCtrl* m_pCtrl = nullptr;  // owned
+  CFormCtrl* GetFormCtrl() const override { return m_pCtrl; }
   COLORREF m_crSaved = 0;
 
   LONG GetControlID() const { return m_pCtrl ? m_pCtrl->GetControlID() : 0; }
@@ -63,6 +65,7 @@ public:
   CVwCombo();
   ~CVwCombo() override;
   CComboBoxCtrl* m_pCtrl = nullptr;  // owned
+  CFormCtrl* GetFormCtrl() const override { return m_pCtrl; }
   CString m_strLastText;
   COLORREF m_crSaved = 0;
 

@@ -17,6 +17,7 @@ class CVwGridCtrlOb : public CGridCtrlRt {
 public:
   ~CVwGridCtrlOb() override;
   CGridCtrl* m_pCtrl = nullptr;  // owned
+  CFormCtrl* GetFormCtrl() const override { return m_pCtrl; }
   // The column or row the grid reported last (menus act on it).
   int m_nIndex = -1;
   // The form text showing the grid's status line, or null.

@@ -94,6 +94,7 @@ class CVwLOBImageOb : public CLOBImageRt {
 public:
   ~CVwLOBImageOb() override;
   CLOBImageCtrl* m_pCtrl = nullptr;  // owned
+  CFormCtrl* GetFormCtrl() const override { return m_pCtrl; }
   CString m_strFileName;             // shown when the form starts and after each clearing
 
   int GetControlID() const { return m_pCtrl ? int(m_pCtrl->GetControlID()) : -1; }

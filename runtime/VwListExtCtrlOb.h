@@ -15,6 +15,7 @@ class CVwListExtCtrlOb : public CListCtrlRt {
 public:
   ~CVwListExtCtrlOb() override;
   CListExtCtrl* m_pCtrl = nullptr;  // owned
+  CFormCtrl* GetFormCtrl() const override { return m_pCtrl; }
   int m_nLastSel = -1;              // the row selected last
 
   LONG GetControlID() const { return m_pCtrl ? m_pCtrl->GetControlID() : 0; }

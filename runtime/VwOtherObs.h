@@ -18,6 +18,7 @@ class CVwCheck : public CCheckRt {
 public:
   ~CVwCheck() override;
   CCheckBoxCtrl* m_pCtrl = nullptr;  // owned
+  CFormCtrl* GetFormCtrl() const override { return m_pCtrl; }
   int m_nSearchState = 0;             // the check state the last search used
 
   LONG GetControlID() const { return m_pCtrl ? m_pCtrl->GetControlID() : 0; }
@@ -45,6 +46,7 @@ public:
   LONG m_bMultiColumn = 0;
   int m_nLastSel = -1;
   CListBoxCtrl* m_pCtrl = nullptr;  // owned
+  CFormCtrl* GetFormCtrl() const override { return m_pCtrl; }
 
   LONG GetControlID() const { return m_pCtrl ? m_pCtrl->GetControlID() : 0; }
 

@@ -118,29 +118,31 @@ COrlundView::~COrlundView() {
 
 COrlundDoc* COrlundView::GetOrlundDoc() const { return DYNAMIC_DOWNCAST(COrlundDoc, m_pDocument); }
 
-CFormCtrl* COrlundView::GetObjectCtrl(CCorvelOb* pOb) {
-  if (auto* p = dynamic_cast<orlund::CVwEdit*>(pOb)) return p->m_pCtrl;
-  if (auto* p = dynamic_cast<orlund::CVwMLEdit*>(pOb)) return p->m_pCtrl;
-  if (auto* p = dynamic_cast<orlund::CVwCombo*>(pOb)) return p->m_pCtrl;
-  if (auto* p = dynamic_cast<orlund::CVwBtn*>(pOb)) return p->m_pCtrl;
-  if (auto* p = dynamic_cast<orlund::CVwCheck*>(pOb)) return p->m_pCtrl;
-  if (auto* p = dynamic_cast<orlund::CVwListBox*>(pOb)) return p->m_pCtrl;
-  if (auto* p = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) return p->m_pCtrl;
-  if (auto* p = dynamic_cast<orlund::CVwGridCtrlOb*>(pOb)) return p->m_pCtrl;
-  if (auto* p = dynamic_cast<orlund::CVwListExtCtrlOb*>(pOb)) return p->m_pCtrl;
-  // The kinds the user program takes from the shared classes.
-  return ::GetObjectCtrl(pOb);
-}
+CFormCtrl* COrlundView::GetObjectCtrl(CCorvelOb* pOb) { return pOb ? pOb->GetFormCtrl() : nullptr; }
 
 LONG COrlundView::GetObjectControlId(CCorvelOb* pOb) {
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
   return pCtrl ? pCtrl->GetControlID() : -1;
 }
 
+// Asked for every cell a search puts into the row lists, so an index
+// answers. Objects are added, removed and renumbered behind the view's
+// back, so an indexed position counts only while the object there still
+// has the id; an id not indexed is looked for as before and, when found,
+// the index is made again.
 CCorvelOb* COrlundView::GetObjectByCtrlId(int nCtrlId) {
-  for (INT_PTR i = 0; i < GetObCount(); ++i)
-    if (GetObjectControlId(GetOb(i)) == nCtrlId) return GetOb(i);
-  return nullptr;
+  const INT_PTR nCount = GetObCount();
+  const auto found = m_ctrlIdIndex.find(LONG(nCtrlId));
+  if (found != m_ctrlIdIndex.end() && found->second < nCount &&
+      GetObjectControlId(GetOb(found->second)) == nCtrlId)
+    return GetOb(found->second);
+  INT_PTR nAt = -1;
+  for (INT_PTR i = 0; i < nCount && nAt < 0; ++i)
+    if (GetObjectControlId(GetOb(i)) == nCtrlId) nAt = i;
+  if (nAt < 0) return nullptr;
+  m_ctrlIdIndex.clear();
+  for (INT_PTR i = nCount - 1; i >= 0; --i) m_ctrlIdIndex[GetObjectControlId(GetOb(i))] = i;
+  return GetOb(nAt);
 }
 
 BOOL COrlundView::IsDataObject(CCorvelOb* pOb) {

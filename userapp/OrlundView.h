@@ -7,6 +7,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 
 #include "afx/Array.h"
 #include "afx/Coll.h"
@@ -588,6 +589,9 @@ private:
   std::map<const CCorvelOb*, CListViewRows*> m_listRows;  // owned
   // The content text each list's statement was made from.
   std::map<const CCtrlAttributes*, CString> m_listTexts;
+  // Where the first object with each control id was found in the object
+  // array; a hit is checked against the array and made again when stale.
+  std::unordered_map<LONG, INT_PTR> m_ctrlIdIndex;
 };
 
 // Enables or disables the action buttons of the count caption ids that

@@ -2,12 +2,15 @@
 //  - BM_FetchMemory: the memory each of 1,000,000 fetched rows takes at the
 //    peak (the process's largest resident size grows by it), and the part
 //    the grid's rows hold, both printed per row;
-//  - BM_FetchAllRows: a grid on 1,000,000 rows of five columns read again
-//    and fetched to its end through the data source (Requery, FetchAllRows),
-//    against the plain engine's step loop reading the same SELECT (sqlite3:
-//    prepare, step, every column); "ratio" is the data source's time over
-//    the plain time; "first_ratio" is that of the grid's first fetch, whose
-//    rows go into memory the process has not touched before;
+//  - BM_FetchAllRows: a grid on 1,000,000 rows of five columns fetched to
+//    its end through the data source (Open, FetchAllRows), then read again
+//    and fetched again (Requery, FetchAllRows), against the plain engine's
+//    step loop reading the same SELECT and keeping every value it reads
+//    (sqlite3: prepare, step, every column stored in rows of its own).
+//    "first_ratio" is the grid's first fetch (the one users feel) over the
+//    plain loop's first run, both into memory they have not used before;
+//    "second_ratio" the second fetch over the plain loop's second run;
+//    "ratio" the best of the later fetches over the best plain run;
 //  - BM_OpenLargeAgainstSmall: opening a grid (the first block of rows in)
 //    on the 1,000,000-row table against the same on a 1,000-row one;
 //    "ratio" is the large time over the small time.
@@ -23,11 +26,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "../FormProgram.h"
 #include "engine/GridDataSource.h"
@@ -131,24 +137,54 @@ Program* TheProgram() {
 
 double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
-// The plain engine reading every column of every row.
-double PlainFetch(sqlite3* db, const char* sql) {
+// What the plain loop keeps of a value: its type, an integer or where its
+// text lies in the current text block.
+struct PlainCell {
+  sqlite3_int64 n = 0;
+  uint32_t nOffset = 0, nLength = 0;
+  int type = SQLITE_NULL;
+};
+
+// What the plain loop keeps, in blocks that never move once written (as
+// the grid's rows do not); kept from one run to the next, as the grid's
+// memory is, so that a first run fills memory never used before and a
+// later one memory used already.
+struct PlainStore {
+  std::deque<PlainCell> cells;
+  std::vector<std::string> texts;  // blocks of at least 1 MB
+};
+
+// The plain engine reading every column of every row and keeping each
+// value in memory, as the grid keeps what it fetches.
+double PlainFetch(sqlite3* db, const char* sql, PlainStore& store) {
+  std::deque<PlainCell>& cells = store.cells;
+  std::vector<std::string>& texts = store.texts;
+  cells.clear();
+  texts.clear();
   const auto t0 = Clock::now();
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-  std::size_t sum = 0;
+  const int nColumns = sqlite3_column_count(st);
   while (sqlite3_step(st) == SQLITE_ROW)
-    for (int i = 0; i < 5; ++i) {
-      if (sqlite3_column_type(st, i) == SQLITE_INTEGER) {
-        sum += std::size_t(sqlite3_column_int64(st, i));
-      } else {
-        sqlite3_column_text(st, i);
-        sum += std::size_t(sqlite3_column_bytes(st, i));
+    for (int i = 0; i < nColumns; ++i) {
+      PlainCell& cell = cells.emplace_back();
+      cell.type = sqlite3_column_type(st, i);
+      if (cell.type == SQLITE_INTEGER) {
+        cell.n = sqlite3_column_int64(st, i);
+      } else if (cell.type != SQLITE_NULL) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+        cell.nLength = uint32_t(sqlite3_column_bytes(st, i));
+        if (texts.empty() || texts.back().size() + cell.nLength > texts.back().capacity())
+          texts.emplace_back().reserve(std::max<size_t>(cell.nLength, size_t(1) << 20));
+        cell.nOffset = uint32_t(texts.back().size());
+        texts.back().append(p, cell.nLength);
       }
     }
   sqlite3_finalize(st);
-  benchmark::DoNotOptimize(sum);
-  return Seconds(t0);
+  const double t = Seconds(t0);
+  benchmark::DoNotOptimize(cells.size());
+  benchmark::DoNotOptimize(texts.data());
+  return t;
 }
 
 sqlite3* PlainDatabase() {
@@ -199,16 +235,23 @@ void BM_FetchAllRows(benchmark::State& state) {
     return;
   }
   sqlite3* db = PlainDatabase();
-  double plain = PlainFetch(db, kLargeSelect);
-  // The first fetch puts the rows into memory the process never used.
+  // The first of each side puts its rows into memory the process has not
+  // used for them before; the second reads the same rows again.
+  PlainStore store;
+  const double plainFirst = PlainFetch(db, kLargeSelect, store);
+  const double plainSecond = PlainFetch(db, kLargeSelect, store);
   auto source = program->Source(kLargeSelect);
   auto t0 = Clock::now();
   source->Open(TRUE);
   source->FetchAllRows();
-  const double cold = Seconds(t0);
-  double ours = 1e9;
+  const double first = Seconds(t0);
+  t0 = Clock::now();
+  source->Requery();
+  source->FetchAllRows();
+  const double second = Seconds(t0);
+  double plain = std::min(plainFirst, plainSecond), ours = second;
   for (auto _ : state) {
-    plain = std::min(plain, PlainFetch(db, kLargeSelect));
+    plain = std::min(plain, PlainFetch(db, kLargeSelect, store));
     t0 = Clock::now();
     source->Requery();
     source->FetchAllRows();
@@ -221,8 +264,16 @@ void BM_FetchAllRows(benchmark::State& state) {
   state.counters["plain_ms"] = plain * 1000;
   state.counters["grid_ms"] = ours * 1000;
   state.counters["ratio"] = ours / plain;
-  state.counters["first_ms"] = cold * 1000;
-  state.counters["first_ratio"] = cold / plain;
+  state.counters["first_ms"] = first * 1000;
+  state.counters["first_plain_ms"] = plainFirst * 1000;
+  state.counters["first_ratio"] = first / plainFirst;
+  state.counters["second_ms"] = second * 1000;
+  state.counters["second_plain_ms"] = plainSecond * 1000;
+  state.counters["second_ratio"] = second / plainSecond;
+  std::printf("bench_gridsource: first fetch %.0f ms against %.0f ms (ratio %.3f, goal at most 1.5), second %.0f ms "
+              "against %.0f ms (ratio %.3f, goal at most 1.3)\n",
+              first * 1000, plainFirst * 1000, first / plainFirst, second * 1000, plainSecond * 1000,
+              second / plainSecond);
 }
 BENCHMARK(BM_FetchAllRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,177 +1,139 @@
-// Query by form on a 1,000,000-row table: a form bound to BENCH.PEOPLE,
-// the searched column indexed, a value typed into its field and the Search
-// action run until the first row is shown in the form, against the same
-// SELECT run through the plain engine (sqlite3: prepare, bind, first row,
-// its values read). "ratio" is the form's time over the plain time, each
-// the best of its runs, as the machine may be shared. The table is made
-// once per build folder and kept for later runs.
+// Query by form on the demo: the demo's employee form (HR.EMPFORM) on the
+// demo's employee table (10,000 rows with a photo column) in the embedded
+// DEMO server, the form emptied and its Search action run, against the
+// plain engine (sqlite3) doing the same reads. A form with a large object
+// copies every found row into its fields' row lists, so an empty form
+// reads all 10,000 rows and then opens its cursor on the first one; the
+// plain side runs the form's SELECT reading every column of every row,
+// then runs it again up to its first row.
+// Reported: "ratio" the form's search with its repaint over the plain
+// time, "ratio_no_paint" the same with the window's painting turned off,
+// each the best of its runs, as the machine may be shared. The demo data
+// and forms are made once per build folder and kept for later runs.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "../FormProgram.h"
-#include "formmodel/PanelAttributes.h"
-#include "formmodel/SortCondition.h"
-#include "formmodel/VyrDoc.h"
 #include "ui/MessageLoop.h"
 #include "userapp/OrlundApp.h"
-#include "userapp/OrlundDoc.h"
 #include "userapp/OrlundView.h"
-#include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr long kRows = 1000000;
-constexpr int kCities = 4000;  // 250 people in each city
+std::string DataFolder() { return std::string(ORLUND_BINARY_DIR) + "/bench-data/demo"; }
 
-std::string Folder() { return std::string(ORLUND_BINARY_DIR) + "/bench-data/search"; }
-
-std::string City(long i) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "C%04ld", i % kCities);
-  return buf;
+// The demo database and forms in the data folder, made by the demo's own
+// script when absent; FALSE when they cannot be made.
+bool MakeDemo() {
+  setenv("ORLUND_DATA_DIR", DataFolder().c_str(), 1);
+  // Settings of its own: the user's server definitions may name another
+  // DEMO folder.
+  const std::string settings = DataFolder() + "/settings";
+  std::filesystem::create_directories(settings);
+  setenv("ORLUND_CONFIG_DIR", settings.c_str(), 1);
+  const std::string make = std::string("bash '") + DEMO_SCRIPT + "' --forms '" + FORMBUILD + "' >/dev/null";
+  return std::system(make.c_str()) == 0;
 }
 
-// BENCH.PEOPLE with its rows and the index on CITY; FALSE when it cannot be made.
-bool MakeTable() {
-  const std::string done = Folder() + "/made";
-  if (fs::exists(done)) return true;
-  fs::remove_all(Folder());
-  fs::create_directories(Folder());
-  sqlite3* db = nullptr;
-  if (sqlite3_open((Folder() + "/BENCH.db").c_str(), &db) != SQLITE_OK) return false;
-  sqlite3_exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; BEGIN;", nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "CREATE TABLE PEOPLE (ID INTEGER NOT NULL PRIMARY KEY, CITY VARCHAR(8), NAME VARCHAR(40), AGE INTEGER)",
-               nullptr, nullptr, nullptr);
-  sqlite3_stmt* insert = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO PEOPLE VALUES (?, ?, ?, ?)", -1, &insert, nullptr);
-  for (long i = 1; i <= kRows; ++i) {
-    const std::string city = City(i * 7919), name = "Person " + std::to_string(i);
-    sqlite3_bind_int64(insert, 1, i);
-    sqlite3_bind_text(insert, 2, city.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(insert, 3, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_int(insert, 4, int(18 + i % 60));
-    sqlite3_step(insert);
-    sqlite3_reset(insert);
-  }
-  sqlite3_finalize(insert);
-  const bool ok = sqlite3_exec(db, "CREATE INDEX PEOPLE_CITY ON PEOPLE (CITY); COMMIT;", nullptr, nullptr, nullptr) ==
-                  SQLITE_OK;
-  sqlite3_close(db);
-  if (ok) std::ofstream(done) << kRows << "\n";
-  return ok;
-}
-
-// The user program, started on a server definition naming the folder.
-struct Program : FormProgram {
-  bool Start(const char* body, bool sorted) {
-    return FormProgram::Start(
-        "search", "BENCH", Folder(), std::string("form BENCH PEOPLE \"People\" 500 300\n") + body, "PEOPLE",
-        [](COrlundApp& app) {
-          for (const char* key : {"UseHostVariables", "ConfirmOnUpdate"}) app.WriteProfileInt("Options", key, 0);
-        },
-        [sorted](CVyrDoc& doc) {
-          if (!sorted) return;
-          auto* sort = new CSortCondition;
-          sort->m_nTable = 0;
-          sort->m_nColumn = 2;  // NAME
-          doc.GetPanelRecord().GetSortConditions().Add(sort);
-        });
-  }
-  CWnd* Field(const char* code) {
-    for (INT_PTR i = 0; i < view->GetObCount(); ++i)
-      if (view->GetOb(i)->GetCode() == code) return static_cast<CCorvelCtrl*>(view->GetOb(i))->GetCtrlWnd();
-    return nullptr;
-  }
-};
-
-// The SELECT the form ran, as the plain engine reads it: without the
-// cursor clause, on the owner's file attached under its name.
+// The form's SELECT as the plain engine reads it: without the cursor
+// clause.
 std::string PlainSelect(const CString& formSelect) {
   std::string s = formSelect.GetString();
-  size_t at = s.find(" FOR UPDATE OF ");
+  const size_t at = s.find(" FOR UPDATE");
   if (at != std::string::npos) s.resize(at);
   return s;
 }
 
-double PlainFirstRow(sqlite3* db, const std::string& sql) {
-  auto t0 = Clock::now();
+// Steps sql up to nRows rows (-1: all), reading every column.
+std::size_t ReadRows(sqlite3* db, const std::string& sql, long nRows) {
   sqlite3_stmt* st = nullptr;
   sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
   std::size_t sum = 0;
-  if (sqlite3_step(st) == SQLITE_ROW)
-    for (int i = 0; i < sqlite3_column_count(st); ++i) sum += size_t(sqlite3_column_bytes(st, i));
+  for (long n = 0; (nRows < 0 || n < nRows) && sqlite3_step(st) == SQLITE_ROW; ++n)
+    for (int i = 0; i < sqlite3_column_count(st); ++i) {
+      if (sqlite3_column_type(st, i) == SQLITE_BLOB) sqlite3_column_blob(st, i);
+      else sqlite3_column_text(st, i);
+      sum += std::size_t(sqlite3_column_bytes(st, i));
+    }
   sqlite3_finalize(st);
+  return sum;
+}
+
+// The rows the form reads: all of them for the row lists, then the first
+// for the form.
+double PlainSearch(sqlite3* db, const std::string& sql) {
+  const auto t0 = Clock::now();
+  std::size_t sum = ReadRows(db, sql, -1);
+  sum += ReadRows(db, sql, 1);
   benchmark::DoNotOptimize(sum);
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-void Run(benchmark::State& state, const char* body, const char* typed, bool sorted) {
-  if (!MakeTable()) {
-    state.SkipWithError("the table could not be made");
+double FormSearch(COrlundView& view) {
+  view.ClearControls(0);
+  AfxPumpMessages();
+  const auto t0 = Clock::now();
+  view.Search(-1, FALSE);
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_SearchDemoEmployees(benchmark::State& state) {
+  if (!MakeDemo()) {
+    state.SkipWithError("the demo could not be made");
     return;
   }
-  Program program;
-  if (!program.Start(body, sorted)) {
+  FormProgram program;
+  if (!program.StartOnFile("search", DataFolder() + "/forms/EMPFORM.vyr", [](COrlundApp& app) {
+        for (const char* key : {"UseHostVariables", "ConfirmOnUpdate"}) app.WriteProfileInt("Options", key, 0);
+      })) {
     state.SkipWithError("the form did not open");
     return;
   }
-  CWnd* field = program.Field("Edit2");
-  field->SetWindowText(typed);
-  program.view->Search(-1, FALSE);  // warm: the engine's pages and the form's first paint
-  if (!program.view->IsCursorOpen()) {
+  COrlundView& view = *program.view;
+  FormSearch(view);  // warm: the engine's pages and the form's first paint
+  if (!view.IsCursorOpen()) {
     state.SkipWithError("the search found nothing");
     return;
   }
   sqlite3* db = nullptr;
   sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
-  sqlite3_exec(db, ("ATTACH DATABASE '" + Folder() + "/BENCH.db' AS BENCH").c_str(), nullptr, nullptr, nullptr);
-  const std::string plainSql = PlainSelect(program.view->GetSavedSelect());
-  double plain = 1e9, ours = 1e9;
+  sqlite3_exec(db, ("ATTACH DATABASE '" + DataFolder() + "/demo/HR.db' AS HR").c_str(), nullptr, nullptr, nullptr);
+  const std::string plainSql = PlainSelect(view.GetSavedSelect());
+  QWidget* window = view.GetQWidget() ? view.GetQWidget()->window() : nullptr;
+  double plain = 1e9, painted = 1e9, unpainted = 1e9;
   for (auto _ : state) {
-    plain = std::min(plain, PlainFirstRow(db, plainSql));
-    auto t0 = Clock::now();
-    program.view->Search(-1, FALSE);
-    const double t = std::chrono::duration<double>(Clock::now() - t0).count();
-    ours = std::min(ours, t);
+    plain = std::min(plain, PlainSearch(db, plainSql));
+    const double t = FormSearch(view);
+    painted = std::min(painted, t);
     state.SetIterationTime(t);
+    if (window) window->setUpdatesEnabled(false);
+    unpainted = std::min(unpainted, FormSearch(view));
+    if (window) window->setUpdatesEnabled(true);
   }
   sqlite3_close(db);
   state.counters["plain_ms"] = plain * 1000;
-  state.counters["form_ms"] = ours * 1000;
-  state.counters["ratio"] = ours / plain;
+  state.counters["form_ms"] = painted * 1000;
+  state.counters["form_no_paint_ms"] = unpainted * 1000;
+  state.counters["ratio"] = painted / plain;
+  state.counters["ratio_no_paint"] = unpainted / plain;
+  std::printf("ratio form/plain = %.3f with the repaint (goal at most 2), %.3f without (goal at most 1.3)\n",
+              painted / plain, unpainted / plain);
 }
-
-const char* const kForm =
-    "table BENCH.PEOPLE primary ID:INTEGER CITY:VARCHAR(8)? NAME:VARCHAR(40)? AGE:INTEGER?\n"
-    "edit 10 10 100 20 PEOPLE.ID\n"
-    "edit 10 40 100 20 PEOPLE.CITY\n"
-    "edit 10 70 200 20 PEOPLE.NAME\n"
-    "edit 10 100 100 20 PEOPLE.AGE\n"
-    "button 10 130 80 24 \"Find\" Search\n"
-    "button 100 130 80 24 \"Save\" Update\n";
-
-// The people of one city (250 of the million), through the index; the
-// form may change them (FOR UPDATE OF).
-void BM_SearchOneCity(benchmark::State& state) { Run(state, kForm, "C0421", false); }
-BENCHMARK(BM_SearchOneCity)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
-// The same people in name order (the form's sort order): the engine sorts
-// them before it has a first row.
-void BM_SearchOneCityByName(benchmark::State& state) { Run(state, kForm, "C0421", true); }
-BENCHMARK(BM_SearchOneCityByName)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_SearchDemoEmployees)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -354,6 +354,12 @@ void CArchive::ReadCString(CString& rString) {
   if (!bWide) {
     if (nLength > ULONGLONG(INT32_MAX)) Throw(CArchiveException::genericException);
     std::string s;
+    if (nLength <= ULONGLONG(m_nMax - m_nCur)) {
+      // Already in the buffer: one copy, no zero fill first.
+      s.assign(reinterpret_cast<const char*>(m_buf.data() + m_nCur), size_t(nLength));
+      m_nCur += UINT(nLength);
+      nLength = 0;
+    }
     while (nLength > 0) {
       UINT n = UINT(std::min<ULONGLONG>(nLength, kStringSlice));
       size_t old = s.size();

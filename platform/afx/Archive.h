@@ -175,8 +175,16 @@ protected:
   }
   template <class T>
   CArchive& ReadLE(T& v) {
-    BYTE b[sizeof(T)];
-    ReadExact(b, sizeof(T));
+    // Straight from the buffer when it holds the bytes (the common case
+    // while a form loads); else through Read, which fills it or throws.
+    BYTE copy[sizeof(T)];
+    const BYTE* b = copy;
+    if ((m_nMode & load) && m_pFile && m_nMax - m_nCur >= sizeof(T)) {
+      b = m_buf.data() + m_nCur;
+      m_nCur += UINT(sizeof(T));
+    } else {
+      ReadExact(copy, sizeof(T));
+    }
     std::make_unsigned_t<T> u = 0;
     for (size_t i = 0; i < sizeof(T); ++i) u = std::make_unsigned_t<T>(u | (std::make_unsigned_t<T>(b[i]) << (8 * i)));
     v = static_cast<T>(u);

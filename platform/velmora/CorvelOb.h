@@ -36,6 +36,7 @@ void CorvelSerializeBytes(CArchive& ar, CByteArray& data);
 
 // A read-only view of an object's properties by name for automation.
 class CCorvelOb;
+class CFormCtrl;
 struct CCorvelDispEntry {
   LPCSTR lpszName;
   long (*pfnGet)(const CCorvelOb*);
@@ -180,6 +181,11 @@ public:
 
   // Every stored value of the library part equals other's (tests, undo).
   virtual BOOL IsSameAs(const CCorvelOb& other) const;
+
+  // The control descriptor a data-bound object of the programs owns; null
+  // for the library's own objects. Lets callers reach it without trying
+  // each object class in turn.
+  virtual CFormCtrl* GetFormCtrl() const { return nullptr; }
 
 protected:
   CCorvelOb(const CCorvelOb&) = delete;

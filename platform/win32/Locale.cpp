@@ -3,6 +3,8 @@
 // built-in tables (LocaleData.h); collation uses the C library's locale of
 // the same name when it is installed and a built-in multi-level order
 // otherwise.
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <clocale>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win32/LocaleData.h"
@@ -574,12 +577,31 @@ const std::locale* SystemCollation(const LocaleData& d) {
 
 void SetLocaleForTesting(LCID lcid) { g_testLcid = lcid; }
 
+// Asked for by every record a form file makes, so the environment is read
+// in one pass over it (not once per variable) and the name found last is
+// kept with its locale, parsed again only when the value changed (tests
+// change the variables while the process runs).
 LCID UserLocaleLcid() {
   if (LCID t = g_testLcid) return LocaleDataFor(t).lcid;
-  for (const char* var : {"ORLUND_LOCALE", "LC_ALL", "LC_TIME", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (v && *v) return LcidFromPosixName(v);
+  static constexpr std::string_view kVariables[] = {"ORLUND_LOCALE=", "LC_ALL=", "LC_TIME=", "LANG="};
+  const char* values[std::size(kVariables)] = {};
+  for (char** p = environ; p && *p; ++p) {
+    const char* entry = *p;
+    if (entry[0] != 'O' && entry[0] != 'L') continue;
+    for (size_t i = 0; i < std::size(kVariables); ++i)
+      if (!values[i] && std::strncmp(entry, kVariables[i].data(), kVariables[i].size()) == 0)
+        values[i] = entry + kVariables[i].size();
   }
+  thread_local std::string lastValue;
+  thread_local LCID lastLcid = 0;
+  for (const char* v : values)
+    if (v && *v) {
+      if (lastLcid == 0 || lastValue != v) {
+        lastLcid = LcidFromPosixName(v);
+        lastValue = v;
+      }
+      return lastLcid;
+    }
   return 0x007F;
 }
 

@@ -264,6 +264,35 @@ TEST_P(ValueListFormTest, ASearchWithALargeObjectFillsTheRowLists) {
   EXPECT_EQ(ValueList(*view, "Edit1", 0), (Strings{"1", "3"}));
 }
 
+// Searching again by the values the form shows finds the shown row, and
+// the row lists read the same row: by the values searched for, not by the
+// fields' formatted texts (a grouped number, a local date).
+TEST_P(ValueListFormTest, ASearchByTheShownValuesFillsTheRowLists) {
+  Exec("CREATE TABLE " + T("PAY") +
+       " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), SALARY DECIMAL(9,2), HIRED DATE, BODY CLOB(1M))");
+  for (const char* row : {"1, 'First', 52750.5, '1990-05-17', NULL", "2, 'Second', 1200, '2001-11-02', NULL"})
+    Exec("INSERT INTO " + T("PAY") + " VALUES (" + row + ")");
+  COrlundView* view = OpenForm(
+      "table OWNER.PAY primary ID:INTEGER NAME:VARCHAR(20)? SALARY:DECIMAL(9,2)? HIRED:DATE? BODY:CLOB?\n"
+      "edit 10 10 100 20 PAY.ID\n"
+      "edit 10 40 100 20 PAY.NAME\n"
+      "edit 10 70 100 20 PAY.SALARY\n"
+      "edit 10 100 100 20 PAY.HIRED\n"
+      "image 10 130 100 100 PAY.BODY\n"
+      "button 10 240 80 24 \"Find\" Search\n",
+      [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "First");
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "Edit2"), "First");
+  EXPECT_EQ(ValueList(*view, "Edit2", 0), (Strings{"First"}));
+  const std::string salary = Shown(*view, "Edit3").str(), hired = Shown(*view, "Edit4").str();
+  view->Search(-1, FALSE);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "First");
+  EXPECT_EQ(ValueList(*view, "Edit2", 0), (Strings{"First"})) << "salary shown as " << salary << ", date as " << hired;
+  EXPECT_EQ(ValueList(*view, "Edit1", 0), (Strings{"1"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ValueListFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace

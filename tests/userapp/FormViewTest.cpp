@@ -220,6 +220,46 @@ TEST_F(FormViewTest, EveryKindOpensAsTheUserProgramsOwnClasses) {
 
 // The Edit menu of a designed form is made anew from the form menu each
 // time it opens, with what the pressed and focused field cannot do grayed.
+// The look-up by control id answers as a walk through the objects does,
+// also after objects are renumbered, removed and added behind its back.
+TEST_F(FormViewTest, ControlIdsFollowObjectsRenumberedRemovedAndAdded) {
+  COrlundView* view = Open(m_dir / "Staff.vyr");
+  ASSERT_NE(view, nullptr);
+  auto idOf = [](CCorvelOb* ob) -> LONG {
+    if (auto* edit = dynamic_cast<orlund::CVwEdit*>(ob)) return edit->m_pCtrl ? edit->m_pCtrl->GetControlID() : -1;
+    if (auto* check = dynamic_cast<orlund::CVwCheck*>(ob)) return check->m_pCtrl ? check->m_pCtrl->GetControlID() : -1;
+    return -1;
+  };
+  auto check = [&](const char* step) {
+    SCOPED_TRACE(step);
+    for (int nId = -1; nId <= 12; ++nId) {
+      CCorvelOb* walked = nullptr;
+      for (INT_PTR i = 0; i < view->GetObCount() && !walked; ++i)
+        if (idOf(view->GetOb(i)) == nId) walked = view->GetOb(i);
+      EXPECT_EQ(view->GetObjectByCtrlId(nId), walked) << "id " << nId;
+      if (walked) {
+        EXPECT_EQ(COrlundView::GetObjectCtrl(walked), COrlundView::GetObjectCtrl(view->GetObjectByCtrlId(nId)));
+      }
+    }
+  };
+  check("opened");
+  auto* edit3 = dynamic_cast<orlund::CVwEdit*>(view->GetObjectByCtrlId(3));
+  ASSERT_NE(edit3, nullptr);
+  edit3->m_pCtrl->SetControlID(9);
+  check("renumbered");
+  view->DeleteObject(view->ObToIdx(view->GetObjectByCtrlId(2)));
+  check("removed");
+  auto* added = new orlund::CVwEdit;
+  added->m_pCtrl = new CTextBoxCtrl;
+  added->m_pCtrl->SetControlID(2);
+  added->SetCode("Edit", 9);
+  added->SetRect(CRect(10, 200, 110, 220));
+  view->Add(added, FALSE);
+  check("added at the bottom");
+  edit3->m_pCtrl->SetControlID(3);
+  check("numbered back");
+}
+
 TEST_F(FormViewTest, EditMenuFollowsTheFocusedField) {
   COrlundView* view = Open(m_dir / "Staff.vyr");
   ASSERT_NE(view, nullptr);
