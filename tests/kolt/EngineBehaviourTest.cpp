@@ -114,6 +114,18 @@ TEST_P(EngineTest, DescribesEveryTypeCode) {
                                    b == kGraphic || b == kLongVargraphic)
         << e.name;
   }
+  // Decimals read back with the type they were made with, not the way the
+  // embedded engine stores them.
+  if (!pg()) {
+    for (const ColumnInfo& c : cols) {
+      if (c.name == "C_DECIMAL") {
+        EXPECT_EQ(c.typeName, "DECIMAL(7,2)");
+      }
+      if (c.name == "C_NUMERIC") {
+        EXPECT_EQ(c.typeName, "NUMERIC(9,3)");
+      }
+    }
+  }
   // An expression has no table and accepts NULL.
   EXPECT_EQ(cols.back().name, "EXPR");
   EXPECT_TRUE(cols.back().table.empty());

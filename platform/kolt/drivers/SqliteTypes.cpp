@@ -17,6 +17,13 @@ bool starts(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 void describeDeclaredType(std::string_view declared, ColumnInfo& c) {
   std::string d = asciiUpper(declared);
   c.typeName = std::string(declared);
+  // Decimals the component made carry the storage suffix that picks their
+  // text affinity; their type reads as it was written.
+  for (std::string_view stored : {std::string_view("DECIMAL_TEXT"), std::string_view("NUMERIC_TEXT")}) {
+    if (starts(d, std::string(stored).c_str())) {
+      c.typeName = std::string(declared.substr(0, stored.size() - 5)) + std::string(declared.substr(stored.size()));
+    }
+  }
   int a = -1, b = -1;
   std::size_t open = d.find('(');
   if (open != std::string::npos) {
