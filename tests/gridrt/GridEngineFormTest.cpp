@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "EngineFormFixture.h"
+#include "GridRowTexts.h"
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/FormCtrl.h"
@@ -75,20 +76,7 @@ protected:
     auto* pOb = dynamic_cast<orlund::CVwGridCtrlOb*>(Ob(view, name));
     return pOb ? dynamic_cast<CCorvelGridCtrl*>(pOb->GetCtrlWnd()) : nullptr;
   }
-  static std::vector<std::string> GridRows(CCorvelGridCtrl& grid) {
-    std::vector<std::string> rows;
-    for (int r = 0; r < grid.GetRowCount(); ++r) {
-      std::string row;
-      for (int c = 0; c < grid.CLCGrid::GetColumnCount(); ++c) {
-        CString text;
-        int nMatched = 0;
-        grid.CLCGrid::GetCellText(r, c, text, nMatched);
-        row += (c ? "|" : "") + std::string(text.Trim().GetString());
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
+  static std::vector<std::string> GridRows(CCorvelGridCtrl& grid) { return GridRowTexts(grid); }
   static std::string Value(COrlundView& view, const char* name) {
     CString value;
     view.GetControlValue(value, Ob(view, name), nullptr);

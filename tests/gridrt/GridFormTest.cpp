@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "EngineFormFixture.h"
+#include "GridRowTexts.h"
 #include "engine/GridDataSource.h"
 #include "grid/CorvelGridCtrl.h"
 #include "runtime/VwGridCtrlOb.h"
@@ -81,21 +82,7 @@ protected:
     auto* pOb = GridOb(view);
     return pOb ? dynamic_cast<CCorvelGridCtrl*>(pOb->GetCtrlWnd()) : nullptr;
   }
-  // Every row the grid shows, its cells joined by "|".
-  static std::vector<std::string> GridRows(CCorvelGridCtrl& grid) {
-    std::vector<std::string> rows;
-    for (int r = 0; r < grid.GetRowCount(); ++r) {
-      std::string row;
-      for (int c = 0; c < grid.CLCGrid::GetColumnCount(); ++c) {
-        CString text;
-        int nMatched = 0;
-        grid.CLCGrid::GetCellText(r, c, text, nMatched);
-        row += (c ? "|" : "") + std::string(text.Trim().GetString());
-      }
-      rows.push_back(row);
-    }
-    return rows;
-  }
+  static std::vector<std::string> GridRows(CCorvelGridCtrl& grid) { return GridRowTexts(grid); }
 };
 
 TEST_P(GridFormTest, TheGridShowsAndFollowsTheMastersRows) {
