@@ -78,7 +78,7 @@ void OpenGridRowEditDialog(CLCGrid& grid, long nRow) {
 const bool kGridRowEditInstalled = (CLCGrid::SetRowEditOpener(OpenGridRowEditDialog), true);
 
 // The association dialog reads a grid's column texts by heading.
-class CGridHeadingTexts : public ILobGridColumns {
+class CGridHeadingTexts final : public ILobGridColumns {
 public:
   explicit CGridHeadingTexts(CLCGrid& grid) : m_grid(grid) {}
   void GetColumnTextsByHeading(const CString& strHeading, CStringArray& texts) override {
