@@ -48,16 +48,30 @@ struct SqliteFixture {
   ~SqliteFixture() { std::filesystem::remove_all(folder); }
 };
 
-void BM_FetchSqlite(benchmark::State& state) {
+// One folder for both SQLite benchmarks: its table is filled once.
+SqliteFixture& Fixture() {
   static SqliteFixture fx;
+  return fx;
+}
+
+kolt::ServerDefinition BenchServer() {
   kolt::ServerDefinition d;
   d.name = "BENCH";
-  d.location = fx.folder;
-  kolt::Connection c(d);
-  if (!c.connect("bench", "").ok()) {
-    state.SkipWithError("connect failed");
-    return;
-  }
+  d.location = Fixture().folder;
+  return d;
+}
+
+// Connects c, or marks the benchmark skipped.
+bool Connected(kolt::Connection& c, benchmark::State& state) {
+  if (c.connect("bench", "").ok()) return true;
+  state.SkipWithError("connect failed");
+  return false;
+}
+
+void BM_FetchSqlite(benchmark::State& state) {
+  SqliteFixture& fx = Fixture();
+  kolt::Connection c(BenchServer());
+  if (!Connected(c, state)) return;
   sqlite3* db;
   sqlite3_open_v2((fx.folder + "/BENCH.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   double plain = 0, ours = 0;
@@ -81,16 +95,10 @@ BENCHMARK(BM_FetchSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 // plain engine (one prepared INSERT), into tables of the same declared
 // types. 20,000 rows (200,000 with ORLUND_BENCH_FULL=1).
 void BM_InsertSqlite(benchmark::State& state) {
-  static SqliteFixture fx;
+  SqliteFixture& fx = Fixture();
   const long n = RowCount() / 5 * 2;
-  kolt::ServerDefinition d;
-  d.name = "BENCH";
-  d.location = fx.folder;
-  kolt::Connection c(d);
-  if (!c.connect("bench", "").ok()) {
-    state.SkipWithError("connect failed");
-    return;
-  }
+  kolt::Connection c(BenchServer());
+  if (!Connected(c, state)) return;
   auto ddl = c.newStatement();
   ddl->setSqlText("CREATE TABLE BENCH.W (ID INTEGER NOT NULL, NAME VARCHAR(30), AMT DECIMAL(11,2), "
                   "QTY SMALLINT, D DATE, TS TIMESTAMP)");
