@@ -15,7 +15,7 @@
 #include "velmora/CorvelCtrl.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlIdentifierHelper.h"
-#include "engine/LobAssociationAsk.h"
+#include "userapp/LobAssociationAsk.h"
 #include "formmodel/ColumnLayout.h"
 #include "grid/LCGrid.h"
 #include "grid/LobAssociationDlg.h"

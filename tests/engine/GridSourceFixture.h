@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineFormFixture.h"
+#include "../userapp/engine/EngineFormFixture.h"
 #include "engine/GridDataSource.h"
 #include "engine/GridRow.h"
 #include "engine/GridWindow.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../../engine/EngineFormFixture.h"
+#include "../engine/EngineFormFixture.h"
 #include "FormBuild.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/MessageLoop.h"

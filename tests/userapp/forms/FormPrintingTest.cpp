@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "../../engine/EngineFormFixture.h"
+#include "../engine/EngineFormFixture.h"
 #include "CommandState.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/DC.h"

@@ -3,7 +3,7 @@
 // disconnected, with Next Row and Prev Row disabled, and the next action
 // connects again; a cancelled dialog changes nothing; the command waits
 // while the form has changes not committed.
-#include "../../engine/EngineFormFixture.h"
+#include "../engine/EngineFormFixture.h"
 #include "CommandState.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/VyrDoc.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../../engine/EngineFormFixture.h"
+#include "../engine/EngineFormFixture.h"
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
 #include "ui/FrameWnd.h"

@@ -7,7 +7,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "../../engine/EngineFormFixture.h"
+#include "../engine/EngineFormFixture.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/FrameWnd.h"
 #include "ui/ModalResponder.h"

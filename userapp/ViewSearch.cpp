@@ -11,7 +11,7 @@
 #include "afx/WinApp.h"
 #include "engine/EngineText.h"
 #include "engine/GridWindow.h"
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CheckBoxAttributes.h"
 #include "formmodel/FormCtrl.h"

@@ -5,7 +5,7 @@
 // statement runs; in command texts it becomes the control's value; a value
 // text that is itself a reference becomes the value it names. Also the
 // literal arguments of a CALL, made parameters.
-#include "engine/ViewReferences.h"
+#include "userapp/ViewReferences.h"
 
 #include <cstdlib>
 

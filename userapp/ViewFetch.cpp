@@ -9,7 +9,7 @@
 
 #include "afx/MsgBox.h"
 #include "engine/GridWindow.h"
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CheckBoxAttributes.h"
 #include "formmodel/CtrlAttributes.h"

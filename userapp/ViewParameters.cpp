@@ -8,8 +8,8 @@
 
 #include "afx/Coll.h"
 #include "engine/EngineText.h"
-#include "engine/LobAssociationAsk.h"
-#include "engine/ViewEngineHost.h"
+#include "userapp/LobAssociationAsk.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/ListExtCtrlAttributes.h"

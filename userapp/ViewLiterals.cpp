@@ -4,7 +4,7 @@
 #include "afx/Coll.h"
 #include "engine/EngineText.h"
 #include "engine/GridWindow.h"
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/ListExtCtrlAttributes.h"

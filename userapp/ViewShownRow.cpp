@@ -5,7 +5,7 @@
 // search may return an updated row at the end of its table).
 #include <vector>
 
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/VyrColumn.h"

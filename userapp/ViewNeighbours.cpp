@@ -9,7 +9,7 @@
 #include <memory>
 #include <system_error>
 
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CtrlAttributes.h"
 #include "formmodel/FormCtrl.h"

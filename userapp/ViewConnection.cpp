@@ -11,7 +11,7 @@
 #include "afx/Time.h"
 #include "engine/CurrentSqlId.h"
 #include "engine/EngineText.h"
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CtrlAttributes.h"
 #include "formmodel/FormCtrl.h"

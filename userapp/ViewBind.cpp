@@ -7,9 +7,9 @@
 
 #include "afx/MsgBox.h"
 #include "com/OleException.h"
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
-#include "engine/ViewListRows.h"
+#include "userapp/ViewListRows.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "engine/GridDataSource.h"
 #include "engine/GridWindow.h"

@@ -1,5 +1,5 @@
 // Counting the rows a change by old values would reach.
-#include "engine/ViewRowChange.h"
+#include "userapp/ViewRowChange.h"
 
 #include <memory>
 

@@ -1,5 +1,5 @@
 // The form view's answers to its rules, descriptors and bound columns.
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 
 #include <utility>
 

@@ -8,7 +8,7 @@
 
 #include "afx/MsgBox.h"
 #include "engine/GridWindow.h"
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleGroup.h"

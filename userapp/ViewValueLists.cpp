@@ -10,9 +10,9 @@
 
 #include "afx/MsgBox.h"
 #include "engine/GridWindow.h"
-#include "engine/ViewEngineHost.h"
+#include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
-#include "engine/ViewListRows.h"
+#include "userapp/ViewListRows.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/ListExtCtrl.h"
