@@ -20,9 +20,9 @@
 #include "foundations/RelatedTables.h"
 #include "foundations/RowIdentifier.h"
 #include "foundations/SqlTypes.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
-CGridDataSource::CGridDataSource(COrlundView* pView, CCorvelOb* pGridOb, CGridCtrlAttributes* pAttributes)
+CGridDataSource::CGridDataSource(IGridSourceView* pView, CCorvelOb* pGridOb, CGridCtrlAttributes* pAttributes)
     : m_pView(pView), m_pGridOb(pGridOb), m_pAttributes(pAttributes), m_pRowPool(std::make_unique<CGridRowPool>()) {}
 
 CGridDataSource::~CGridDataSource() {

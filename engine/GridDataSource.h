@@ -30,7 +30,7 @@ class CGridRowPool;
 struct CFindReplaceRequest;
 class CRelatedTables;
 class CRowIdentifier;
-class COrlundView;
+class IGridSourceView;
 class IAConnection;
 class IAStatement;
 class IGridWindow;
@@ -51,7 +51,7 @@ public:
   // Rows fetched per block.
   enum { kBlockRows = 300 };
 
-  CGridDataSource(COrlundView* pView, CCorvelOb* pGridOb, CGridCtrlAttributes* pAttributes);
+  CGridDataSource(IGridSourceView* pView, CCorvelOb* pGridOb, CGridCtrlAttributes* pAttributes);
   virtual ~CGridDataSource();
   CGridDataSource(const CGridDataSource&) = delete;
   CGridDataSource& operator=(const CGridDataSource&) = delete;
@@ -225,7 +225,7 @@ private:
   CDWordArray m_displayMap;                     // display row -> index in m_rows
   CUIntArray m_columnOrder;                     // display column -> descriptor index
   CObArray m_references;                        // CReferBackCtrl; owned
-  COrlundView* m_pView;
+  IGridSourceView* m_pView;
   CCorvelOb* m_pGridOb;
   CRelatedTables* m_pRelatedTables = nullptr;   // owned
   CGridCtrlAttributes* m_pAttributes;

@@ -12,10 +12,10 @@
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/KoltWrappers.h"
-#include "userapp/OrlundView.h"
-#include "userdialogs/CommitLockDialog.h"
-#include "userdialogs/RowConflictDialog.h"
-#include "userdialogs/UpdateErrorDialog.h"
+#include "engine/GridSourceView.h"
+#include "engine/CommitLockDialog.h"
+#include "engine/RowConflictDialog.h"
+#include "engine/UpdateErrorDialog.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int AskAfterFailedRow(BYTE nState, const CString& strMessage) {
 CString CountSentence(UINT nOne, UINT nMany, long nCount) {
   if (nCount == 1 && nOne) return EngineString(nOne);
   CString strText = EngineString(nMany), strCount;
-  strText.Replace("%1", COrlundView::FormatRowCount(strCount, nCount));
+  strText.Replace("%1", FormatRowCount(strCount, nCount));
   return strText;
 }
 

@@ -13,7 +13,7 @@
 #include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTypes.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
 CGridRow* CGridDataSource::GetRowAt(long nRow) const {
   if (nRow < 0 || nRow >= m_nRowsFetched || nRow >= m_displayMap.GetSize()) return nullptr;

@@ -10,7 +10,7 @@
 #include "foundations/ReferBackCtrl.h"
 #include "foundations/SqlText.h"
 #include "foundations/VyrColumn.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
 namespace {
 

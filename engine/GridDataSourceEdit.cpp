@@ -17,7 +17,7 @@
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/ColumnLayout.h"
 #include "foundations/SqlTypes.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
 namespace {
 

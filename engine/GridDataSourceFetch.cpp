@@ -18,7 +18,7 @@
 #include "foundations/KoltErrors.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlTypes.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
 namespace {
 // The widths of the captions a LOB cell shows ("<BLOB Locator>", "<DBCLOB Locator>").

@@ -13,7 +13,7 @@
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/NormalizeDateTime.h"
 #include "foundations/SqlTypes.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
 namespace {
 

@@ -35,7 +35,8 @@
 #include "runtime/ParseLocaleNumber.h"
 #include "runtime/RuleEngine.h"
 #include "ui/Wnd.h"
-#include "userapp/OrlundView.h"
+#include "velmora/CorvelOb.h"
+#include "engine/GridSourceView.h"
 
 namespace {
 
@@ -68,7 +69,7 @@ BOOL CGridDataSource::ValidateReplacement(const CString& strText, int nDescripto
   COleVariant value;
   CString strReason;
   IRuleView* pRules = m_pView ? m_pView->GetRuleView() : nullptr;
-  const CFormCtrl* pCtrl = m_pGridOb ? COrlundView::GetObjectCtrl(m_pGridOb) : nullptr;
+  const CFormCtrl* pCtrl = m_pGridOb ? m_pGridOb->GetFormCtrl() : nullptr;
   const BOOL bValid = pRules && pCtrl ? CRuleEngine::CheckTypedValue(*pRules, int(pCtrl->GetControlID()), kind, strText,
                                                                       d.GetColumnName(), value, strReason)
                                       : CValueCheck::CheckTyped(kind, strText, value);
@@ -185,7 +186,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       return nullptr;
     }
     variables.push_back(std::make_unique<IAHostVariable>(lpVariable));
-    auto pColumn = std::make_unique<CVyrColumn>(m_pView);
+    auto pColumn = std::make_unique<CVyrColumn>(m_pView->GetColumnHost());
     pColumn->SetSqlType(short(nType | 1));
     pColumn->SetQuoteChar(chQuote);
     scratch.push_back(std::move(pColumn));

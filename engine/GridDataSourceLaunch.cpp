@@ -15,7 +15,7 @@
 #include "foundations/LobLaunch.h"
 #include "foundations/SqlTypes.h"
 #include "ui/Wnd.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 #include "userdialogs/ListHelpers.h"
 
 namespace {

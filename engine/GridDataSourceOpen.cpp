@@ -11,7 +11,6 @@
 #include "afx/MsgBox.h"
 #include "engine/GridDataSource.h"
 #include "engine/GridSupport.h"
-#include "engine/GridViewCalls.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/GridCtrlAttributes.h"
@@ -24,7 +23,7 @@
 #include "foundations/SqlStatement.h"
 #include "foundations/SqlText.h"
 #include "foundations/SqlTypes.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
 namespace {
 
@@ -203,7 +202,6 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
   if (bFetch) {
     if (bFetchAll) FetchAllRows();
     else FetchRows();
-    if (m_nRowsFetched == 0 && m_pView) GridNotifyEmpty(*m_pView, m_pGridOb);
   }
   return TRUE;
 }

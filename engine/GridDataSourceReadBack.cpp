@@ -16,14 +16,14 @@
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/ParseLocaleNumber.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
 namespace {
 
 // The view's action commands are blocked while the row is read.
 class CBlockedActions {
 public:
-  explicit CBlockedActions(COrlundView* pView) : m_pView(pView) {
+  explicit CBlockedActions(IGridSourceView* pView) : m_pView(pView) {
     if (m_pView) m_pView->SetActionButtonsBusy(TRUE, FALSE);
   }
   ~CBlockedActions() {
@@ -33,7 +33,7 @@ public:
   CBlockedActions& operator=(const CBlockedActions&) = delete;
 
 private:
-  COrlundView* m_pView;
+  IGridSourceView* m_pView;
 };
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/KoltWrappers.h"
-#include "userapp/OrlundView.h"
-#include "userdialogs/RowConflictDialog.h"
+#include "engine/GridSourceView.h"
+#include "engine/RowConflictDialog.h"
 
 namespace {
 
@@ -219,7 +219,7 @@ BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
   } else {
     CString strCount;
     strText = EngineString(IDS_GRID_CONFIRM_DELETE_N);
-    strText.Replace("%1", COrlundView::FormatRowCount(strCount, long(deleted.size())));
+    strText.Replace("%1", FormatRowCount(strCount, long(deleted.size())));
   }
   IAServer* pServer = m_pView ? m_pView->GetServer() : nullptr;
   const BOOL bAutoCommit = pServer && pServer->GetAutoCommit();

@@ -6,14 +6,13 @@
 #include "engine/GridDataSource.h"
 #include "engine/GridRow.h"
 #include "engine/GridSupport.h"
-#include "engine/GridViewCalls.h"
 #include "engine/RowChange.h"
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/RuleDataTypeOb.h"
 #include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTypes.h"
-#include "userapp/OrlundView.h"
+#include "engine/GridSourceView.h"
 
 namespace {
 
@@ -147,7 +146,7 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
     request.nDependentRowsChanged = 0;
     request.bIdentifyByKey = m_bWritingAll && m_nLockInForce != 0;
     request.pLobLocators = bInsert ? nullptr : &locators;
-    nResult = m_pView ? GridApplyRowChange(*m_pView, request, m_pRelatedTables, m_pRowIdentifier) : 7;
+    nResult = m_pView ? m_pView->ApplyRowChange(&request, m_pRelatedTables, m_pRowIdentifier) : 7;
     m_bReposition = TRUE;
     if (pResult) {
       pResult->nResult = nResult;

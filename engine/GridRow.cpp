@@ -14,10 +14,9 @@
 
 #include "engine/GridDataSource.h"
 #include "engine/GridFormula.h"
+#include "engine/GridSourceView.h"
 #include "engine/GridSupport.h"
 #include "foundations/HexText.h"
-#include "userapp/OrlundApp.h"
-#include "userapp/OrlundView.h"
 
 namespace {
 
@@ -84,22 +83,28 @@ std::int64_t FileTimeOf(const CString& strPath) {
 
 }  // namespace
 
+namespace {
+IGridOptionTexts* g_pOptionTexts = nullptr;
+}  // namespace
+
+void SetGridOptionTexts(IGridOptionTexts* pTexts) { g_pOptionTexts = pTexts; }
+
 const CString& GridEnterNullAs() {
   static const CString kDefault("-");
-  COrlundApp* pApp = OrlundApp();
-  return pApp ? pApp->GetEnterNullAs() : kDefault;
+  const CString* pText = g_pOptionTexts ? g_pOptionTexts->GetEnterNullAs() : nullptr;
+  return pText ? *pText : kDefault;
 }
 
 const CString& GridEnterDefaultAs() {
   static const CString kDefault("+");
-  COrlundApp* pApp = OrlundApp();
-  return pApp ? pApp->GetEnterDefaultAs() : kDefault;
+  const CString* pText = g_pOptionTexts ? g_pOptionTexts->GetEnterDefaultAs() : nullptr;
+  return pText ? *pText : kDefault;
 }
 
 const CString& GridDisplayNullAs() {
   static const CString kDefault;
-  COrlundApp* pApp = OrlundApp();
-  return pApp ? pApp->GetDisplayNullAs() : kDefault;
+  const CString* pText = g_pOptionTexts ? g_pOptionTexts->GetDisplayNullAs() : nullptr;
+  return pText ? *pText : kDefault;
 }
 
 BOOL GridVariantBytes(const VARIANT& value, CString& strOut) {
@@ -218,7 +223,7 @@ CGridRow::Extras& CGridRow::MakeExtras() {
 
 // ---- construction ----
 
-CGridRow::CGridRow(COrlundView* pView, int nRowNumber, const CUIntArray* pColumnOrder)
+CGridRow::CGridRow(IGridSourceView* pView, int nRowNumber, const CUIntArray* pColumnOrder)
     : m_nRowNumber(nRowNumber), m_pView(pView), m_pOrder(pColumnOrder) {}
 
 CGridRow::~CGridRow() {
@@ -226,7 +231,7 @@ CGridRow::~CGridRow() {
   FreeFormulas();
 }
 
-CGridRow* CGridRow::NewPooled(CGridRowPool& pool, COrlundView* pView, int nRowNumber, const CUIntArray* pColumnOrder) {
+CGridRow* CGridRow::NewPooled(CGridRowPool& pool, IGridSourceView* pView, int nRowNumber, const CUIntArray* pColumnOrder) {
   auto* pRow = new (pool.Allocate(sizeof(CGridRow))) CGridRow(pView, nRowNumber, pColumnOrder);
   pRow->m_bPooled = true;
   return pRow;

@@ -22,7 +22,7 @@
 #include "afx/String.h"
 #include "com/OleVariant.h"
 
-class COrlundView;
+class IGridSourceView;
 class CCellFormula;
 class CGridDataSource;
 class CGridRow;
@@ -81,11 +81,11 @@ public:
     virtual ~CGridRowLinkArray() = default;
   };
 
-  CGridRow(COrlundView* pView, int nRowNumber, const CUIntArray* pColumnOrder);
+  CGridRow(IGridSourceView* pView, int nRowNumber, const CUIntArray* pColumnOrder);
   ~CGridRow();
   // A row cut from a pool (fetched rows), and the end of a row from either
   // place: a pooled row's memory goes back with its pool.
-  static CGridRow* NewPooled(CGridRowPool& pool, COrlundView* pView, int nRowNumber, const CUIntArray* pColumnOrder);
+  static CGridRow* NewPooled(CGridRowPool& pool, IGridSourceView* pView, int nRowNumber, const CUIntArray* pColumnOrder);
   static void Free(CGridRow* pRow);
   CGridRow(const CGridRow&) = delete;
   CGridRow& operator=(const CGridRow&) = delete;
@@ -239,7 +239,7 @@ private:
   bool m_bPooled = false;        // the object was cut from a pool
   bool m_bPooledValues = false;  // the value block was
   bool m_bRemoved = false;       // see IsRemoved
-  COrlundView* m_pView;
+  IGridSourceView* m_pView;
   const CUIntArray* m_pOrder;
   // One malloc'd block: a header, one cell per column, then the bytes.
   void* m_pValues = nullptr;

@@ -36,6 +36,19 @@ const CString& GridEnterNullAs();
 const CString& GridEnterDefaultAs();
 const CString& GridDisplayNullAs();
 
+// IGridOptionTexts: where those texts come from. The user program installs
+// one over its application object's options; each answer is null while no
+// program runs (nothing installed, or no application object), and the
+// default stands.
+class IGridOptionTexts {
+public:
+  virtual ~IGridOptionTexts() = default;
+  virtual const CString* GetEnterNullAs() = 0;
+  virtual const CString* GetEnterDefaultAs() = 0;
+  virtual const CString* GetDisplayNullAs() = 0;
+};
+void SetGridOptionTexts(IGridOptionTexts* pTexts);
+
 // A fetched value as a grid row stores it: text and numbers as their text,
 // byte arrays as their bytes. FALSE (out empty) for a value without a text.
 BOOL GridVariantBytes(const VARIANT& value, CString& strOut);

@@ -11,6 +11,11 @@
 #include "ui/Wnd.h"
 #include "velmora/CorvelCtrl.h"
 
+CString& FormatRowCount(CString& strOut, long nCount) {
+  strOut.Format("%ld", nCount);
+  return strOut;
+}
+
 CString EngineString(UINT nId) {
   CString text;
   text.LoadString(nId);

@@ -65,6 +65,9 @@ enum : UINT {
 // out).
 BOOL IsUnitOfWorkLost(LONG nCode);
 
+// A count of rows as the messages show it.
+CString& FormatRowCount(CString& strOut, long nCount);
+
 // The string with this id from the program's string tables.
 CString EngineString(UINT nId);
 // A message box with string nId, "%1" replaced by strArg.

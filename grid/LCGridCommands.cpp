@@ -16,8 +16,8 @@
 #include "ui/FindReplaceDialog.h"
 #include "ui/FontDialog.h"
 #include "ui/Menu.h"
-#include "userdialogs/GridVariablesDlg.h"
-#include "userdialogs/SetFormulaDlg.h"
+#include "grid/GridVariablesDlg.h"
+#include "grid/SetFormulaDlg.h"
 
 int CLCGrid::GetContextMenuId() {
   if (!m_pDataSource || !m_pDataSource->IsOpen()) return 0;

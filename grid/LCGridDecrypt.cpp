@@ -5,7 +5,7 @@
 
 #include "engine/GridDataSource.h"
 #include "grid/LCGrid.h"
-#include "userapp/DecryptionPasswordDlg.h"
+#include "grid/DecryptionPasswordDlg.h"
 
 void CLCGrid::ClearColumnPasswords() {
   if (m_pDataSource) m_pDataSource->ClearColumnPasswords();

@@ -32,6 +32,7 @@ stage() { echo "== $* (at ${SECONDS}s)"; }
 stage "build (gcc, Release: what users and packagers build)"
 build build/ci -DCMAKE_BUILD_TYPE=Release
 bash scripts/check-one-definition.sh build/ci || status=1
+python3 scripts/check-layers.py build/ci || status=1
 stage "tests (gcc)"
 (cd build/ci && ctest -j "$jobs" --timeout 600 --repeat until-pass:2) || status=1
 

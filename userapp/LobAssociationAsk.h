@@ -1,6 +1,6 @@
 // How a large object's temporary file gets its extension is asked of the
-// user by the association dialog, which lives above the engine: the user
-// program installs the asker. The request names the columns that can give
+// user by the association dialog (grid/); the view's grid commands install
+// the asker that shows it. The request names the columns that can give
 // an extension and the association held so far; the answer is a fixed
 // extension or a column with its value-to-extension mapping.
 #pragma once

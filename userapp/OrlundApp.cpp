@@ -8,6 +8,7 @@
 
 #include "afx/MsgBox.h"
 #include "com/ClassFactory.h"
+#include "engine/GridSupport.h"
 #include "formmodel/FormModelServices.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "trimvel/Trimvel.h"
@@ -105,6 +106,30 @@ BOOL IsCommandKey(const CString& word) {
 }  // namespace
 
 COrlundApp* OrlundApp() { return dynamic_cast<COrlundApp*>(AfxGetApp()); }
+
+namespace {
+
+// The grids' NULL and default texts are the running program's options.
+class CAppGridOptionTexts : public IGridOptionTexts {
+public:
+  const CString* GetEnterNullAs() override {
+    COrlundApp* pApp = OrlundApp();
+    return pApp ? &pApp->GetEnterNullAs() : nullptr;
+  }
+  const CString* GetEnterDefaultAs() override {
+    COrlundApp* pApp = OrlundApp();
+    return pApp ? &pApp->GetEnterDefaultAs() : nullptr;
+  }
+  const CString* GetDisplayNullAs() override {
+    COrlundApp* pApp = OrlundApp();
+    return pApp ? &pApp->GetDisplayNullAs() : nullptr;
+  }
+};
+
+CAppGridOptionTexts g_gridOptionTexts;
+const bool kGridOptionTextsInstalled = (SetGridOptionTexts(&g_gridOptionTexts), true);
+
+}  // namespace
 
 // What the form records ask of the program: the format version of the
 // archive being read, the action-name table once start-up has filled it,

@@ -2,8 +2,9 @@
 // run-time objects, answers the objects' calls (IRunView), keeps the form's
 // bound columns and linked forms, and lays the objects out by their anchors
 // when its window changes size. The SQL engine's operations (connecting,
-// binding, searching, fetching and writing rows) are defined in engine/,
-// one file per topic; the view and the engine are one unit.
+// binding, searching, fetching and writing rows) are defined beside it,
+// one View*.cpp file per topic. Its grids' data sources (engine/) call it
+// through IGridSourceView.
 #pragma once
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "afx/Coll.h"
 #include "com/OleAuto.h"
 #include "com/Unknown.h"
+#include "engine/GridSourceView.h"
 #include "foundations/RowIdentifier.h"
 #include "foundations/VyrColumnHost.h"
 #include "runtime/RunView.h"
@@ -59,7 +61,11 @@ class CVyrViewOb : public CCorvelViewOb {
 // other controls, formulas, large-object launches) and what row look-ups
 // ask (IRowIdentifierView): links between forms name a view by its column
 // host, and a row identifier is made for a view.
-class COrlundView : public CCorvelFmtView, public IRunView, public IVyrColumnHost, public IRowIdentifierView {
+class COrlundView : public CCorvelFmtView,
+                    public IRunView,
+                    public IVyrColumnHost,
+                    public IRowIdentifierView,
+                    public IGridSourceView {
   DECLARE_DYNCREATE(COrlundView)
 public:
   COrlundView();
@@ -72,7 +78,7 @@ public:
   static LONG GetObjectControlId(CCorvelOb* pOb);
   virtual CCorvelOb* GetObjectByCtrlId(int nCtrlId);
   static BOOL IsDataObject(CCorvelOb* pOb);
-  CPanelAttributes* GetPanelAttributes() const;
+  CPanelAttributes* GetPanelAttributes() const override;
   BOOL IsChildView(COrlundView* pView) const;
   const CString& GetDataViewText() const { return m_strDataViewText; }
   void SetDataViewText(const CString& s) { m_strDataViewText = s; }
@@ -82,7 +88,7 @@ public:
   CCorvelOb* GetCurrentObject() const { return m_pCurrentOb; }
   BOOL IsInitializing() const { return m_bInitializing; }
   // A SET ENCRYPTION PASSWORD is in force on the view's connection.
-  BOOL IsDecryptionPasswordSet() const { return m_bDecryptionPassword; }
+  BOOL IsDecryptionPasswordSet() const override { return m_bDecryptionPassword; }
 
   // Whether an edit command can run on the focused control: 0 undo, 1 cut,
   // 2 copy, 3 paste, 4 delete, 5 zoom, 6 launch.
@@ -178,26 +184,26 @@ public:
   afx_msg void OnSetCurrentSqlId();
   afx_msg void OnViewSetDecryptionPassword();
 
-  // ---- SQL engine operations (engine/) ----
+  // ---- SQL engine operations (View*.cpp) ----
   // Connection, statements and host-variable parameters (ViewConnection.cpp).
-  IAConnection* CreateConnection();
+  IAConnection* CreateConnection() override;
   // A new statement on pConnection, or on the view's own connection (made
   // and connected first when needed); the caller deletes it. Null after a
   // message.
-  IAStatement* CreateStatement(IAConnection* pConnection = nullptr);
+  IAStatement* CreateStatement(IAConnection* pConnection = nullptr) override;
   IAConnection* GetConnection() override { return m_pConnection; }
   IAServer* GetServer() override { return m_pServer; }
   char GetIdentifierQuote();
   char GetLiteralQuote() override;
   char GetDecimalChar();
-  void QuoteIdentifierIfNeeded(CString& strName);
+  void QuoteIdentifierIfNeeded(CString& strName) override;
   // Shows 33195 with the status's message.
-  void ReportSqlError(LPDISPATCH lpStatus);
+  void ReportSqlError(LPDISPATCH lpStatus) override;
   BOOL IsPasswordRemembered();
   BOOL SetCurrentSqlId(LPCTSTR lpszSqlId);
   // 2: every value came from its control, 1: one came from a default, 0:
   // failure.
-  int BindParameterTexts(CObArray& references, IAStatement* pStatement);
+  int BindParameterTexts(CObArray& references, IAStatement* pStatement) override;
   void BindParameterValues(CObArray& references, IAStatement* pStatement, BOOL bIndicators);
   BOOL GetBoundColumnName(const CColumnBinding& binding, CString& strName, BOOL& bQuoted, BOOL& bBinary,
                           short& nSqlType, long* pLength, BOOL bQualify);
@@ -232,15 +238,15 @@ public:
   CVyrColumn* GetBoundColumn(INT_PTR i) const;
 
   // Literals and linked values (ViewLiterals.cpp).
-  BOOL MakeSqlLiteral(CString& strText, short nSqlType);
+  BOOL MakeSqlLiteral(CString& strText, short nSqlType) override;
   void SelectLinkedValue(CCorvelOb* pOb, const CString* pColumnName, const CString* pValue);
 
   // Typed parameter values and values opened outside the form (ViewParameters.cpp).
   BOOL SetParameterValue(LPDISPATCH lpHostVariable, CVyrColumn* pColumn, CString& strValue, BOOL bNull,
-                         BOOL bBinary);
+                         BOOL bBinary) override;
   BOOL LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString* pFile, CString* pAssociation,
                    int* pAssociationKind, IAConnection* pConnection, CStringArray* pMappingValues,
-                   CStringArray* pMappingExtensions, CCorvelOb* pListOb);
+                   CStringArray* pMappingExtensions, CCorvelOb* pListOb) override;
   void AddTempFile(const CString& strPath) override { m_tempFiles.Add(strPath); }
 
   // Query-by-form search (ViewSearch.cpp).
@@ -266,7 +272,7 @@ public:
   void ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob);
   void EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt);
   void EndTransaction(BOOL bRollback, BOOL bNoPrompt);
-  void Rollback();
+  void Rollback() override;
   void RedisplayTableValues(LPCTSTR lpszOwnerAndTable);
   int GetPendingChangeCount() const { return m_nPendingChanges; }
 
@@ -285,13 +291,13 @@ public:
   void ShowValueAsFetched(CVyrColumn* pColumn, CCorvelOb* pOb);
 
   // Action buttons, value texts and rule violations (ViewButtons.cpp).
-  void SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons);
+  void SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons) override;
   void EnableActionButton(BOOL bEnable, UINT nCaptionId);
   void FocusActionButton(UINT nCaptionId);
   CString& VariantToText(CString& strOut, VARIANT& value);
   const CString& GetDisplayNullText() const override;
   static CString& FormatRowCount(CString& strOut, long nCount);
-  BOOL CheckUpdateRules(int nEvent);
+  BOOL CheckUpdateRules(int nEvent) override;
   void ShowRuleViolations(CObArray& failures);
 
   // What the engine's neighbours give it (ViewNeighbours.cpp): binding a
@@ -300,8 +306,8 @@ public:
   BOOL AddBoundColumn(CCtrlAttributes* pAttributes, CFormCtrl* pCtrl, int nPosition);
   // The texts, in order, as the statement's "&Var" parameters (SQL text,
   // literals quoted); FALSE when a parameter cannot be had.
-  BOOL SetHostVariableTexts(IAStatement* pStatement, const CStringArray& values);
-  BOOL CopyLobFileToTemp(const CString& strFile, CString& strCopy);
+  BOOL SetHostVariableTexts(IAStatement* pStatement, const CStringArray& values) override;
+  BOOL CopyLobFileToTemp(const CString& strFile, CString& strCopy) override;
   // The bound controls before the form is shown: edits limited or made
   // read-only by their columns, check boxes cleared, default values, value
   // lists loaded (ViewBind.cpp); then the unit of work the loads opened
@@ -311,14 +317,14 @@ public:
   // The list views and grids not in objects reload their value lists.
   void ReloadListControlsExcept(CPtrArray& objects);
   // The view as validation rules and control descriptors see it.
-  IRuleView* GetRuleView();
+  IRuleView* GetRuleView() override;
 
   // Control references in SQL text (ViewReferences.cpp): each "[name]"
   // becomes a "?" or "&Var%d" marker with a CReferBackCtrl appended to
   // references (the caller deletes them); a value text that is itself a
   // reference becomes the value it names.
   void ResolveControlReferences(CCorvelOb* pOb, CObArray& references, CString& strText, BOOL bReportMissing,
-                                BOOL bQuestionMarks);
+                                BOOL bQuestionMarks) override;
   void ResolveReferenceText(CString& strText, CCorvelOb* pExcept, BOOL bNotLeftOperand);
   static short GetReferenceSqlType(CCorvelOb*) { return 500; }
   // A command text's "[name]" and "[name:row]" become the controls' values;
@@ -358,7 +364,7 @@ public:
   // Row changes of grids and list views (ViewApplyRow.cpp): 1 done, 2
   // cancelled and rolled back, 7 failed, -2 nothing changed, -3 the unit of
   // work was rolled back, -5 no row matched, 8 + i column i refused.
-  int ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGraph, CRowIdentifier* pIdentifier);
+  int ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGraph, CRowIdentifier* pIdentifier) override;
   // 1 done, 2 cancelled, 7 failed, -4 no dependent row is touched, or the
   // failing change's code.
   int PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables* pGraph);
@@ -554,7 +560,7 @@ private:
   void RefreshGridAfterPassword();
   CViewToolTip m_toolTip;
 
-  // ---- the SQL engine's state (engine/) ----
+  // ---- the SQL engine's state (View*.cpp) ----
   // Releases and deletes the engine's component objects (the destructor).
   void ReleaseEngineObjects();
   CViewEngineHost& EngineHost();

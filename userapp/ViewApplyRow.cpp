@@ -17,7 +17,7 @@
 #include "engine/RowChange.h"
 #include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
-#include "userapp/ViewListRows.h"
+#include "engine/ViewListRows.h"
 #include "userapp/ViewRowChange.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"

@@ -9,7 +9,7 @@
 #include "com/OleException.h"
 #include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
-#include "userapp/ViewListRows.h"
+#include "engine/ViewListRows.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "engine/GridDataSource.h"
 #include "engine/GridWindow.h"

@@ -116,10 +116,7 @@ const CString& COrlundView::GetDisplayNullText() const {
   return pApp ? pApp->GetDisplayNullAs() : kNoText;
 }
 
-CString& COrlundView::FormatRowCount(CString& strOut, long nCount) {
-  strOut.Format("%ld", nCount);
-  return strOut;
-}
+CString& COrlundView::FormatRowCount(CString& strOut, long nCount) { return ::FormatRowCount(strOut, nCount); }
 
 BOOL COrlundView::CheckUpdateRules(int nEvent) {
   COrlundDoc* pDoc = GetOrlundDoc();

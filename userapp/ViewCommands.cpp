@@ -14,7 +14,7 @@
 #include "afx/CmdTarget.h"
 #include "ui/CommCtrl.h"
 #include "ui/FrameWnd.h"
-#include "userapp/DecryptionPasswordDlg.h"
+#include "grid/DecryptionPasswordDlg.h"
 #include "userapp/OrlundView.h"
 #include "userapp/SqlIdDlg.h"
 #include "userapp/ViewCommandIds.h"

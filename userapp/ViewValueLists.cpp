@@ -12,7 +12,7 @@
 #include "engine/GridWindow.h"
 #include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
-#include "userapp/ViewListRows.h"
+#include "engine/ViewListRows.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/ListExtCtrl.h"

@@ -10,16 +10,16 @@
 namespace {
 
 enum : UINT {
-  kIdsColumn = 32781,
-  kIdsDataType = 33089,
-  kIdsOutOfMemory = 32824,
-  kIdsAnd = 32774,
-  kIdsOr = 32846,
-  kIdsBetweenAnd = 33126,
-  kIdsValuesOr = 32848,
-  kIdsIf = 33127,
-  kIdsIs = 33128,
-  kIdsIsNot = 33129,
+  kCondIdsColumn = 32781,
+  kCondIdsDataType = 33089,
+  kCondIdsOutOfMemory = 32824,
+  kCondIdsAnd = 32774,
+  kCondIdsOr = 32846,
+  kCondIdsBetweenAnd = 33126,
+  kCondIdsValuesOr = 32848,
+  kCondIdsIf = 33127,
+  kCondIdsIs = 33128,
+  kCondIdsIsNot = 33129,
 };
 
 // Operator indexes of both caption lists (NULL is the last of each).
@@ -77,8 +77,8 @@ void CRowConditionDlg::FillColumnList() {
   CRect rc;
   m_listColumns.GetClientRect(&rc);
   const int nWidth = (rc.Width() - 20) / 3;
-  m_listColumns.InsertColumn(0, RowConditionString(kIdsColumn), LVCFMT_LEFT, nWidth);
-  m_listColumns.InsertColumn(1, RowConditionString(kIdsDataType), LVCFMT_LEFT, 2 * nWidth);
+  m_listColumns.InsertColumn(0, RowConditionString(kCondIdsColumn), LVCFMT_LEFT, nWidth);
+  m_listColumns.InsertColumn(1, RowConditionString(kCondIdsDataType), LVCFMT_LEFT, 2 * nWidth);
   for (int i = 0; i < m_arrColumnNames.GetSize(); ++i) {
     const int nItem = AppendListItem(m_listColumns, m_arrColumnNames[i]);
     if (i < m_arrColumnTypes.GetSize()) m_listColumns.SetItemText(nItem, 1, m_arrColumnTypes[i]);
@@ -98,7 +98,7 @@ void CRowConditionDlg::FillOperators(UINT nCaptions) {
     // The operator shown before stays chosen when the new list has it.
     if (strShown.IsEmpty() || m_comboOperator.SelectString(0, strShown) == CB_ERR) m_comboOperator.SetCurSel(0);
   } catch (const std::bad_alloc&) {
-    AfxMessageBox(kIdsOutOfMemory);
+    AfxMessageBox(kCondIdsOutOfMemory);
   }
 }
 
@@ -120,14 +120,14 @@ void CRowConditionDlg::UpdateValueFields() {
     nValuesShown = 1;
     nSeparatorsShown = 0;
   } else if (nOperator == kOpBetween) {
-    m_staticSeparator[0].SetWindowText(RowConditionString(kIdsBetweenAnd));
+    m_staticSeparator[0].SetWindowText(RowConditionString(kCondIdsBetweenAnd));
     nValuesShown = 2;
     nSeparatorsShown = 1;
   } else if (nOperator == nNull && nOperator >= 0) {
     nValuesShown = 0;
     nSeparatorsShown = 0;
   } else {
-    m_staticSeparator[0].SetWindowText(RowConditionString(kIdsValuesOr));
+    m_staticSeparator[0].SetWindowText(RowConditionString(kCondIdsValuesOr));
   }
   for (int i = 0; i < kValues; ++i) m_editValue[i].ShowWindow(i < nValuesShown ? SW_SHOW : SW_HIDE);
   for (int i = 0; i < kValues - 1; ++i) m_staticSeparator[i].ShowWindow(i < nSeparatorsShown ? SW_SHOW : SW_HIDE);
@@ -201,13 +201,13 @@ void CRowConditionDlg::OnOK() {
 
   CString strDisplay, strSql;
   if (m_bFirstCondition) {
-    strDisplay = RowConditionString(kIdsIf) + " ";
+    strDisplay = RowConditionString(kCondIdsIf) + " ";
     strSql = "WHERE ";
   } else if (IsDlgButtonChecked(IDC_ROW_CONDITION_OR) == BST_CHECKED) {
-    strDisplay = RowConditionString(kIdsOr) + " ";
+    strDisplay = RowConditionString(kCondIdsOr) + " ";
     strSql = " OR ";
   } else {
-    strDisplay = RowConditionString(kIdsAnd);
+    strDisplay = RowConditionString(kCondIdsAnd);
     strSql = " AND ";
   }
 
@@ -227,7 +227,7 @@ void CRowConditionDlg::OnOK() {
   const int nOperator = m_comboOperator.GetCurSel();
   CString strCaption;
   if (nOperator >= 0) m_comboOperator.GetLBText(nOperator, strCaption);
-  strDisplay += " " + strLeft + RowConditionString(bIs ? kIdsIs : kIdsIsNot) + " " + strCaption;
+  strDisplay += " " + strLeft + RowConditionString(bIs ? kCondIdsIs : kCondIdsIsNot) + " " + strCaption;
 
   if (nOperator == m_comboOperator.GetCount() - 1) {
     m_strDisplayText = strDisplay;
@@ -265,7 +265,7 @@ void CRowConditionDlg::OnOK() {
         strDisplay += " and ";
         strSql += " AND ";
       } else {
-        strDisplay += " " + RowConditionString(kIdsOr) + "  ";
+        strDisplay += " " + RowConditionString(kCondIdsOr) + "  ";
         strSql += " OR " + strPrefix + " ";
       }
     }

@@ -15,7 +15,7 @@
 #include "afx/MsgBox.h"
 #include "engine/GridDataSource.h"
 #include "engine/RowChange.h"
-#include "userapp/ViewListRows.h"
+#include "engine/ViewListRows.h"
 #include "formmodel/ListExtCtrl.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/LobLaunch.h"

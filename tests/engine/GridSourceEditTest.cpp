@@ -6,9 +6,9 @@
 #include "GridSourceFixture.h"
 #include "ui/Dialog.h"
 #include "ui/ModalResponder.h"
-#include "userdialogs/CommitLockDialog.h"
-#include "userdialogs/RowConflictDialog.h"
-#include "userdialogs/UpdateErrorDialog.h"
+#include "engine/CommitLockDialog.h"
+#include "engine/RowConflictDialog.h"
+#include "engine/UpdateErrorDialog.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace enginetest {

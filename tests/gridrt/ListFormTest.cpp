@@ -4,7 +4,7 @@
 // view's row map and the descriptor's values following the rows, and a new selection reaches the
 // lists that depend on it. Rows show the icon the list's settings choose.
 #include "EngineFormFixture.h"
-#include "userapp/ViewListRows.h"
+#include "engine/ViewListRows.h"
 #include "runtime/VwListExtCtrlOb.h"
 #include "ui/ImageList.h"
 #include "ui/ImageListData.h"

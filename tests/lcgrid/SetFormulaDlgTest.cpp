@@ -6,8 +6,8 @@
 #include "engine/GridDataSource.h"
 #include "ui/Edit.h"
 #include "ui/ModalResponder.h"
-#include "userdialogs/GridVariablesDlg.h"
-#include "userdialogs/SetFormulaDlg.h"
+#include "grid/GridVariablesDlg.h"
+#include "grid/SetFormulaDlg.h"
 
 namespace set_formula_dlg_test {
 

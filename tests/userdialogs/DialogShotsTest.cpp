@@ -13,13 +13,13 @@
 #include "../ui/UiTest.h"
 #include "DialogShots.h"
 #include "ui/FindReplaceDialog.h"
-#include "userdialogs/CommitLockDialog.h"
+#include "engine/CommitLockDialog.h"
 #include "userdialogs/RelatedItemsDlg.h"
 #include "userdialogs/RowConditionDlg.h"
-#include "userdialogs/RowConflictDialog.h"
+#include "engine/RowConflictDialog.h"
 #include "userdialogs/SaveToServerDlg.h"
 #include "userdialogs/SortCriteriaDlg.h"
-#include "userdialogs/UpdateErrorDialog.h"
+#include "engine/UpdateErrorDialog.h"
 
 namespace dialog_shots_test {
 

@@ -14,7 +14,7 @@
 #include "userdialogs/RowConditionDlg.h"
 #include "userdialogs/SaveToServerDlg.h"
 #include "userdialogs/SortCriteriaDlg.h"
-#include "userdialogs/UpdateErrorDialog.h"
+#include "engine/UpdateErrorDialog.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace simple_dialogs_test {

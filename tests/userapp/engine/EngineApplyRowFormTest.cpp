@@ -10,7 +10,7 @@
 
 #include "EngineFormFixture.h"
 #include "engine/RowChange.h"
-#include "userapp/ViewListRows.h"
+#include "engine/ViewListRows.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/ListCtrl.h"

@@ -4,7 +4,7 @@
 // list, the row limit, a list view's columns and one of its rows read
 // again; and the references of statement texts as markers.
 #include "EngineFormFixture.h"
-#include "userapp/ViewListRows.h"
+#include "engine/ViewListRows.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"

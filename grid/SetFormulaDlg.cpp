@@ -1,5 +1,5 @@
 // The set-formula dialog of a grid column.
-#include "userdialogs/SetFormulaDlg.h"
+#include "grid/SetFormulaDlg.h"
 
 #include "grid/LCGrid.h"
 #include "ui/DataExchange.h"

@@ -1,10 +1,10 @@
 // The decryption password dialog.
-#include "userapp/DecryptionPasswordDlg.h"
+#include "grid/DecryptionPasswordDlg.h"
 
 #include <algorithm>
 
+#include "res/orlund/resource.h"
 #include "ui/DataExchange.h"
-#include "userapp/ViewCommandIds.h"
 
 void WipeSecret(CString& strSecret) {
   std::string& bytes = strSecret.str();
@@ -13,18 +13,18 @@ void WipeSecret(CString& strSecret) {
 }
 
 BEGIN_MESSAGE_MAP(CDecryptionPasswordDlg, CDialog)
-  ON_BN_CLICKED(viewids::kDecryptHide, OnHidePassword)
+  ON_BN_CLICKED(IDC_DECRYPT_HIDE, OnHidePassword)
 END_MESSAGE_MAP()
 
-CDecryptionPasswordDlg::CDecryptionPasswordDlg(CWnd* pParent) : CDialog(viewids::kDecryptionPasswordDlg, pParent) {}
+CDecryptionPasswordDlg::CDecryptionPasswordDlg(CWnd* pParent) : CDialog(IDD_DECRYPTION_PASSWORD, pParent) {}
 
 CDecryptionPasswordDlg::~CDecryptionPasswordDlg() { WipeSecret(m_strPassword); }
 
 void CDecryptionPasswordDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, viewids::kDecryptPassword, m_editPassword);
-  DDX_Check(pDX, viewids::kDecryptHide, m_bHidePassword);
-  DDX_Text(pDX, viewids::kDecryptPassword, m_strPassword);
+  DDX_Control(pDX, IDC_DECRYPT_PASSWORD, m_editPassword);
+  DDX_Check(pDX, IDC_DECRYPT_HIDE, m_bHidePassword);
+  DDX_Text(pDX, IDC_DECRYPT_PASSWORD, m_strPassword);
 }
 
 void CDecryptionPasswordDlg::OnHidePassword() {

@@ -1,5 +1,5 @@
 // The commit choice of a grid that holds a table lock.
-#include "userdialogs/CommitLockDialog.h"
+#include "engine/CommitLockDialog.h"
 
 #include "ui/DataExchange.h"
 

@@ -1,5 +1,5 @@
 // The question after a grid row was changed by another user.
-#include "userdialogs/RowConflictDialog.h"
+#include "engine/RowConflictDialog.h"
 
 #include "ui/DataExchange.h"
 

@@ -1,5 +1,5 @@
 // The variables of a grid's formulas.
-#include "userdialogs/GridVariablesDlg.h"
+#include "grid/GridVariablesDlg.h"
 
 #include <cstring>
 

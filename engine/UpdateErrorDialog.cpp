@@ -1,5 +1,5 @@
 // The choice after a grid row that Update All could not write.
-#include "userdialogs/UpdateErrorDialog.h"
+#include "engine/UpdateErrorDialog.h"
 
 #include "ui/DataExchange.h"
 
