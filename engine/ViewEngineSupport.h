@@ -1,11 +1,8 @@
-// Small pieces the engine's files share: what a component call returned,
-// the engine's message boxes, the kind of a form object by its class, the
-// window and texts of an object's control and the text-box record behind a
-// descriptor.
+// Small pieces the grid data source and the form view's SQL engine share:
+// what a component call returned, the engine's message boxes, the kind of a
+// form object by its class, the window and texts of an object's control and
+// the text-box record behind a descriptor.
 #pragma once
-
-#include <utility>
-#include <vector>
 
 #include "afx/String.h"
 #include "foundations/KoltWrappers.h"
@@ -131,17 +128,3 @@ long GridCurrentRow(IFormGridWindow& grid);
 CString GridCellText(IFormGridWindow& grid, long nRow, int nColumn);
 // The display position of the grid's column of that name, or -1.
 int FindGridColumn(IFormGridWindow& grid, const CString& strName);
-
-class COrlundView;
-// The enabled state of the form's row buttons (Update, Delete, Next Row,
-// Prev Row), taken before an action switches every button off, and given
-// back after it.
-struct CRowButtonStates {
-  std::vector<std::pair<UINT, BOOL>> states;
-};
-CRowButtonStates SaveRowButtonStates(COrlundView& view);
-void RestoreRowButtonStates(COrlundView& view, const CRowButtonStates& saved);
-// Writes what the form's grids hold and have not written (a held row edit
-// first); FALSE when a grid refused a row, which it then shows. *pWritten
-// tells whether any grid had something to write.
-BOOL WriteFormGridChanges(COrlundView& view, BOOL* pWritten = nullptr);

@@ -9,6 +9,8 @@
 
 #include <map>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "afx/Array.h"
 #include "afx/Coll.h"
@@ -603,3 +605,16 @@ private:
 // Enables or disables the action buttons of the count caption ids that
 // follow (the actions' string ids).
 void EnableActionButtons(COrlundView* pView, BOOL bEnable, int nCount, ...);
+
+// The enabled state of the form's row buttons (Update, Delete, Next Row,
+// Prev Row), taken before an action switches every button off, and given
+// back after it (ViewButtons.cpp).
+struct CRowButtonStates {
+  std::vector<std::pair<UINT, BOOL>> states;
+};
+CRowButtonStates SaveRowButtonStates(COrlundView& view);
+void RestoreRowButtonStates(COrlundView& view, const CRowButtonStates& saved);
+// Writes what the form's grids hold and have not written (a held row edit
+// first); FALSE when a grid refused a row, which it then shows. *pWritten
+// tells whether any grid had something to write.
+BOOL WriteFormGridChanges(COrlundView& view, BOOL* pWritten = nullptr);
