@@ -192,6 +192,8 @@ protected:
   }
   // Reads exactly nCount bytes or throws endOfFile.
   void ReadExact(void* lpBuf, UINT nCount);
+  // The rest of a counted string stored as nLength UTF-16 units.
+  [[gnu::noinline]] void ReadWideString(ULONGLONG nLength, CString& rString);
   [[noreturn]] void Throw(int cause) const;
   void CheckLoading() const;
   void CheckStoring() const;
