@@ -190,6 +190,14 @@ void CArchive::SetPosition(ULONGLONG pos) {
 
 void CArchive::Skip(ULONGLONG nCount) {
   CheckLoading();
+  // What the buffer holds is stepped over in place.
+  UINT nHere = UINT(std::min<ULONGLONG>(nCount, m_nMax - m_nCur));
+  m_nCur += nHere;
+  nCount -= nHere;
+  if (nCount > 0) SkipUnbuffered(nCount);
+}
+
+void CArchive::SkipUnbuffered(ULONGLONG nCount) {
   BYTE scratch[4096];
   while (nCount > 0) {
     UINT n = UINT(std::min<ULONGLONG>(nCount, sizeof scratch));
