@@ -11,6 +11,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 CKoltStatement::CKoltStatement(CKoltConnection* connection)
     : m_connection(CRef<CKoltConnection>::Share(connection)), m_stmt(connection->Engine()->newStatement()) {}
 
@@ -238,3 +240,5 @@ const CDispatchTable& CKoltStatement::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -14,6 +14,8 @@
 #include "kolt/dispatch/KoltSqlStatus.h"
 #include "kolt/dispatch/KoltStatementRows.h"
 
+namespace kolt {
+
 class CKoltStatement : public CDispatchObject {
 public:
   explicit CKoltStatement(CKoltConnection* connection);
@@ -75,3 +77,5 @@ private:
   CKoltSqlStatus* m_fetchStatus = nullptr;  // one reference of ours
   std::unique_ptr<CKoltStatementRows> m_rows;  // made when first asked for
 };
+
+}  // namespace kolt
