@@ -45,6 +45,8 @@ struct CellSink {
 
 }  // namespace
 
+namespace kolt {
+
 HRESULT CKoltStatementRows::QueryInterface(REFIID riid, void** ppvObject) {
   return m_owner.QueryInterface(riid, ppvObject);
 }
@@ -107,3 +109,5 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
   pBlock->pRowBytes = m_rowBytes.data();
   return S_OK;
 }
+
+}  // namespace kolt

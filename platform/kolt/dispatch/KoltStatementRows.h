@@ -9,6 +9,8 @@
 
 #include "kolt/KoltRowBlockReader.h"
 
+namespace kolt {
+
 class CKoltStatement;
 
 class CKoltStatementRows final : public IKoltRowBlockReader {
@@ -30,3 +32,5 @@ private:
   std::vector<ULONG> m_rowBytes;
   std::string m_bytes;
 };
+
+}  // namespace kolt
