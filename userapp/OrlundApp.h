@@ -48,6 +48,9 @@ public:
   int GetConfirmOnDelete() const { return m_nConfirmDelete; }
   int GetConfirmOnUpdate() const { return m_nConfirmUpdate; }
   int GetConfirmOnInsert() const { return m_nConfirmInsert; }
+  // "UseHostVariables", read again only when the profile has changed since
+  // (every search asks); bDefault when the entry is missing.
+  BOOL GetUseHostVariables(BOOL bDefault);
 
   IAEnterprise* GetEnterprise() const { return m_pEnterprise; }
   COrlundDocTemplate* GetFormTemplate() const { return m_pFormTemplate; }
@@ -145,6 +148,9 @@ private:
   std::map<std::string, CString> m_keywordMap;  // English -> caption
   std::map<std::string, CString> m_captionMap;  // caption -> English
   CString m_strUserId, m_strPassword;
+  int m_nUseHostVariables = -1;  // -1: no entry
+  unsigned long m_nHostVariablesGeneration = 0;
+  bool m_bHostVariablesRead = false;
 };
 
 COrlundApp* OrlundApp();
