@@ -1,10 +1,11 @@
-// CViewToolTip: the tip window of a form view. The view registers one tool
-// per form object that has a tip text and relays its mouse and keyboard
-// messages; the tip shows the text of the object the mouse rests on 500 ms
-// after it comes to rest (timer 1), keeps it up to 5000 ms counted by timer
-// 2 in steps of 500 ms (longer while the mouse is inside the tip), and hides
-// it on clicks and keys. A text with a carriage return has two parts: the
-// first shows with an arrow, and a click on the tip flips to the other.
+// CTipWnd: the tip window of a form view, in both programs. The view
+// registers one tool per form object that has a tip text and relays its
+// mouse and keyboard messages; the tip shows the text of the object the
+// mouse rests on 500 ms after it comes to rest (timer 1), keeps it up to
+// 5000 ms counted by timer 2 in steps of 500 ms (longer while the mouse is
+// inside the tip), and hides it on clicks and keys. A text with a carriage
+// return has two parts: the first shows with an arrow, and a click on the
+// tip flips to the other.
 #pragma once
 
 #include "afx/Array.h"
@@ -27,16 +28,16 @@ public:
   COLORREF m_crBack = 0;
 };
 
-class CViewToolTip : public CWnd {
+class CTipWnd : public CWnd {
 public:
   // The colour that stands for the system's tool-tip colours.
   static constexpr COLORREF kSystemColor = 0xFF000000;
   enum : UINT_PTR { kTimerDelay = 1, kTimerStep = 2 };
 
-  CViewToolTip();
-  ~CViewToolTip() override;
-  CViewToolTip(const CViewToolTip&) = delete;
-  CViewToolTip& operator=(const CViewToolTip&) = delete;
+  CTipWnd();
+  ~CTipWnd() override;
+  CTipWnd(const CTipWnd&) = delete;
+  CTipWnd& operator=(const CTipWnd&) = delete;
 
   using CWnd::Create;
   BOOL Create(CCorvelRunView* pOwner);

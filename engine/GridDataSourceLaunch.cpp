@@ -16,7 +16,7 @@
 #include "foundations/SqlTypes.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundView.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 
 namespace {
 

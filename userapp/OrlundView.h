@@ -15,9 +15,11 @@
 #include "com/Unknown.h"
 #include "foundations/RowIdentifier.h"
 #include "foundations/VyrColumnHost.h"
+#include "commonui/ProgramHost.h"
 #include "runtime/RunView.h"
 #include "velmora/CorvelFormObs.h"
 #include "userapp/ViewToolTip.h"
+#include "userdialogs/RowEditView.h"
 #include "velmora/CorvelView.h"
 
 class CExtLF;
@@ -59,7 +61,12 @@ class CVyrViewOb : public CCorvelViewOb {
 // other controls, formulas, large-object launches) and what row look-ups
 // ask (IRowIdentifierView): links between forms name a view by its column
 // host, and a row identifier is made for a view.
-class COrlundView : public CCorvelFmtView, public IRunView, public IVyrColumnHost, public IRowIdentifierView {
+class COrlundView : public CCorvelFmtView,
+                    public IRunView,
+                    public IVyrColumnHost,
+                    public IRowIdentifierView,
+                    public IActiveFormView,
+                    public IRowEditView {
   DECLARE_DYNCREATE(COrlundView)
 public:
   COrlundView();
@@ -72,7 +79,7 @@ public:
   static LONG GetObjectControlId(CCorvelOb* pOb);
   virtual CCorvelOb* GetObjectByCtrlId(int nCtrlId);
   static BOOL IsDataObject(CCorvelOb* pOb);
-  CPanelAttributes* GetPanelAttributes() const;
+  CPanelAttributes* GetPanelAttributes() const override;
   BOOL IsChildView(COrlundView* pView) const;
   const CString& GetDataViewText() const { return m_strDataViewText; }
   void SetDataViewText(const CString& s) { m_strDataViewText = s; }
@@ -184,15 +191,15 @@ public:
   // A new statement on pConnection, or on the view's own connection (made
   // and connected first when needed); the caller deletes it. Null after a
   // message.
-  IAStatement* CreateStatement(IAConnection* pConnection = nullptr);
+  IAStatement* CreateStatement(IAConnection* pConnection = nullptr) override;
   IAConnection* GetConnection() override { return m_pConnection; }
   IAServer* GetServer() override { return m_pServer; }
   char GetIdentifierQuote();
   char GetLiteralQuote() override;
   char GetDecimalChar();
-  void QuoteIdentifierIfNeeded(CString& strName);
+  void QuoteIdentifierIfNeeded(CString& strName) override;
   // Shows 33195 with the status's message.
-  void ReportSqlError(LPDISPATCH lpStatus);
+  void ReportSqlError(LPDISPATCH lpStatus) override;
   BOOL IsPasswordRemembered();
   BOOL SetCurrentSqlId(LPCTSTR lpszSqlId);
   // 2: every value came from its control, 1: one came from a default, 0:
@@ -240,7 +247,7 @@ public:
                          BOOL bBinary);
   BOOL LaunchValue(int nMode, short nSqlType, VARIANT* pValue, CString* pFile, CString* pAssociation,
                    int* pAssociationKind, IAConnection* pConnection, CStringArray* pMappingValues,
-                   CStringArray* pMappingExtensions, CCorvelOb* pListOb);
+                   CStringArray* pMappingExtensions, CCorvelOb* pListOb) override;
   void AddTempFile(const CString& strPath) override { m_tempFiles.Add(strPath); }
 
   // Query-by-form search (ViewSearch.cpp).
@@ -266,7 +273,7 @@ public:
   void ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob);
   void EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt);
   void EndTransaction(BOOL bRollback, BOOL bNoPrompt);
-  void Rollback();
+  void Rollback() override;
   void RedisplayTableValues(LPCTSTR lpszOwnerAndTable);
   int GetPendingChangeCount() const { return m_nPendingChanges; }
 
@@ -337,7 +344,7 @@ public:
   void FetchRowsIntoControlLists(const CString& strReferenceSelect);
   // A list view's rows as its value list loaded them (null before the
   // first load).
-  CListViewRows* GetListViewRows(CCorvelOb* pListOb);
+  CListViewRows* GetListViewRows(CCorvelOb* pListOb) override;
   void OnListRowsSorted(CCorvelOb* pListOb, const CDWordArray& previous) override;
 
   // Form actions, linked forms and SQL actions (ViewActions.cpp,
@@ -358,7 +365,7 @@ public:
   // Row changes of grids and list views (ViewApplyRow.cpp): 1 done, 2
   // cancelled and rolled back, 7 failed, -2 nothing changed, -3 the unit of
   // work was rolled back, -5 no row matched, 8 + i column i refused.
-  int ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGraph, CRowIdentifier* pIdentifier);
+  int ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGraph, CRowIdentifier* pIdentifier) override;
   // 1 done, 2 cancelled, 7 failed, -4 no dependent row is touched, or the
   // failing change's code.
   int PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables* pGraph);
