@@ -1,7 +1,8 @@
 // The form view's conversion of an old-format form: the Forms 2.0 Form
 // control is hosted over the view, loaded from the form's storage, and each
 // of its controls, in tab order, becomes a run-time object scaled from the
-// form's measures to the frame's: combo boxes, command buttons, text boxes
+// form's measures to the frame's (the reading of the controls is the one
+// both programs use, commonui/OldFormControls.h): combo boxes, command buttons, text boxes
 // (single- or multi-line) and labels. A text or combo box with a maximum
 // length gets a length rule. Settings the run-time objects cannot carry
 // (a locked combo box or button, a password character on an upper-case
@@ -10,6 +11,7 @@
 
 #include "afx/File.h"
 #include "afx/MsgBox.h"
+#include "commonui/OldFormControls.h"
 #include "com/DispatchDriver.h"
 #include "com/Forms2.h"
 #include "formmodel/RuleLengthOb.h"
@@ -23,99 +25,14 @@
 
 namespace {
 
-constexpr const char* kLockedNotConverted = "無法開啟表單，因為無法移轉下列物件的 'Locked' 內容：%1";  // 32948
-constexpr const char* kUpperCasePassword =
-    "無法開啟表單，因為在下列物件中已設定 'Upper Case' 屬性及 'PaswordChar' 內容：%1";  // 33006
-
-enum class FormsKind { None, Combo, Button, Edit, Label };
-
-// The kind a control is, by the first of these names it knows.
-FormsKind FormsKindOf(IDispatch* pControl) {
-  static const struct {
-    const char* name;
-    FormsKind kind;
-  } kNames[] = {{"Style", FormsKind::Combo},
-                {"TakeFocusOnClick", FormsKind::Button},
-                {"EnterKeyBehavior", FormsKind::Edit},
-                {"Caption", FormsKind::Label}};
-  for (const auto& n : kNames) {
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(n.name)};
-    if (pControl->GetIDsOfNames(IID_NULL, names, 1, 0x400, &id) == S_OK) return n.kind;
-  }
-  return FormsKind::None;
-}
-
-// Property reads of a Forms 2.0 object; a failing one throws.
-struct CFormsProps {
-  COleDispatchDriver& d;
-  float Single(DISPID id) const {
-    float f = 0;
-    d.GetProperty(id, VT_R4, &f);
-    return f;
-  }
-  LONG Long(DISPID id) const {
-    LONG n = 0;
-    d.GetProperty(id, VT_I4, &n);
-    return n;
-  }
-  BOOL Bool(DISPID id) const {
-    BOOL b = FALSE;
-    d.GetProperty(id, VT_BOOL, &b);
-    return b;
-  }
-  CString Text(DISPID id) const {
-    CString s;
-    d.GetProperty(id, VT_BSTR, &s);
-    return s;
-  }
-  // A property some kinds converted alike do not have: the default then.
-  LONG LongOr(DISPID id, LONG nDefault) const {
-    try {
-      return Long(id);
-    } catch (COleException* e) {
-      const bool bMissing = e->m_sc == DISP_E_MEMBERNOTFOUND;
-      if (!bMissing) throw;
-      e->Delete();
-      return nDefault;
-    }
-  }
-  LPDISPATCH Object(DISPID id) const {
-    LPDISPATCH p = nullptr;
-    d.GetProperty(id, VT_DISPATCH, &p);
-    return p;
-  }
-};
-
-LPDISPATCH FormDispatchOf(CWnd* pForm) {
-  IUnknown* pUnknown = pForm ? pForm->GetControlUnknown() : nullptr;
-  LPDISPATCH pDispatch = nullptr;
-  if (!pUnknown || FAILED(pUnknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pDispatch)))) return nullptr;
-  return pDispatch;
-}
-
 void SetStyleFlag(CCorvelCtrl* pCtrl, DWORD dwFlag, BOOL bOn) {
   pCtrl->m_dwStyle = bOn ? (pCtrl->m_dwStyle | dwFlag) : (pCtrl->m_dwStyle & ~dwFlag);
 }
 
-// The control map's descriptor for the control's id, taken out of the map
-// when it is of the kind the object holds (the object owns it then).
-template <class T>
-T* TakeDescriptor(CMapStringToOb& map, LONG nId) {
-  CString strKey;
-  strKey.Format("%ld", long(nId));
-  CObject* pOb = nullptr;
-  if (!map.Lookup(strKey, pOb)) return nullptr;
-  T* pCtrl = dynamic_cast<T*>(pOb);
-  if (pCtrl) map.RemoveKey(strKey);
-  return pCtrl;
-}
-
-CString JoinNames(const CStringArray& names) {
-  CString strNames;
-  for (INT_PTR i = 0; i < names.GetSize(); ++i) strNames += (i ? "\n" : "") + names[i];
-  return strNames;
-}
+using oldform::FormDispatchOf;
+using oldform::TakeDescriptor;
+using CFormsProps = oldform::CProps;
+using FormsKind = oldform::Kind;
 
 }  // namespace
 
@@ -137,61 +54,9 @@ BOOL COrlundView::CreateFormsControl(LPCTSTR lpszPathName) {
   return bConverted;
 }
 
-void COrlundView::GetFormsTabOrder(CWnd* pForm, CDWordArray& ids) {
-  ids.RemoveAll();
-  COleDispatchDriver form(FormDispatchOf(pForm));
-  if (!form.m_lpDispatch) return;
-  try {
-    COleDispatchDriver controls(CFormsProps{form}.Object(DISPID_FM_CONTROLS));
-    const LONG nCount = CFormsProps{controls}.Long(DISPID_FM_COUNT);
-    for (LONG i = 0; i < nCount; ++i) {
-      try {
-        LPDISPATCH pItem = nullptr;
-        controls.InvokeHelper(DISPID_FM_ITEMBYINDEX, DISPATCH_METHOD, VT_DISPATCH, &pItem, VTS_I4, i);
-        COleDispatchDriver item(pItem);
-        LONG nId = 0;
-        item.InvokeHelper(DISPID_FM_ID, DISPATCH_METHOD, VT_I4, &nId, nullptr);
-        SHORT nTab = 0;
-        item.GetProperty(DISPID_FM_TABINDEX, VT_I2, &nTab);
-        // A tab index is below the number of controls; any other is no
-        // place in the order.
-        if (nTab >= 0 && nTab < nCount) ids.SetAtGrow(nTab, DWORD(nId));
-      } catch (CException* e) {
-        e->Delete();
-      }
-    }
-  } catch (CException* e) {
-    e->Delete();
-  }
-}
+void COrlundView::GetFormsTabOrder(CWnd* pForm, CDWordArray& ids) { oldform::GetTabOrder(pForm, ids); }
 
-BOOL COrlundView::ConvertFormsFont(IDispatch* pControl, CExtLF& font) {
-  COleDispatchDriver control(pControl, FALSE);
-  COleDispatchDriver fontObject(CFormsProps{control}.Object(DISPID_FM_FONT));
-  if (!fontObject.m_lpDispatch) return FALSE;
-  CFormsProps f{fontObject};
-  CY size{};
-  fontObject.GetProperty(DISPID_FM_FONTSIZE, VT_CY, &size);
-  const LONG nPoints = LONG(DWORD(size.Lo) / 10000);
-  HDC hScreen = ::GetDC(nullptr);
-  const int nDpi = hScreen ? ::GetDeviceCaps(hScreen, LOGPIXELSY) : 96;
-  if (hScreen) ::ReleaseDC(nullptr, hScreen);
-  LOGFONT lf{};
-  lf.lfHeight = -::MulDiv(nPoints, nDpi, 72);
-  lf.lfWeight = f.Long(DISPID_FM_FONTWEIGHT);
-  lf.lfItalic = f.Bool(DISPID_FM_FONTITALIC) ? 1 : 0;
-  lf.lfUnderline = f.Bool(DISPID_FM_FONTUNDERLINE) ? 1 : 0;
-  lf.lfStrikeOut = f.Bool(DISPID_FM_FONTSTRIKETHROUGH) ? 1 : 0;
-  const LONG nCharset = f.Long(DISPID_FM_FONTCHARSET);
-  lf.lfCharSet = BYTE(nCharset == 2 || nCharset == 255 ? nCharset : 0);
-  lf.lfClipPrecision = CLIP_STROKE_PRECIS | CLIP_LH_ANGLES;
-  const CString strFace = f.Text(DISPID_FM_FONTNAME);
-  if (!strFace.IsEmpty()) {
-    lf.lfPitchAndFamily = GetFontPitchAndFamily(strFace, lf.lfCharSet);
-    std::strncpy(lf.lfFaceName, strFace, LF_FACESIZE - 1);
-  }
-  return font.LoadText(CExtLF::Lf2Str(lf));
-}
+BOOL COrlundView::ConvertFormsFont(IDispatch* pControl, CExtLF& font) { return oldform::ConvertFont(pControl, font); }
 
 BOOL COrlundView::ConvertFormsControls(CWnd* pForm) {
   COrlundDoc* pDoc = GetOrlundDoc();
@@ -255,14 +120,9 @@ BOOL COrlundView::ConvertFormsControls(CWnd* pForm) {
         COleDispatchDriver control(pItem);
         CFormsProps c{control};
         const LONG nId = LONG(order[i]);
-        const FormsKind kind = FormsKindOf(control.m_lpDispatch);
+        const FormsKind kind = oldform::KindOf(control.m_lpDispatch);
         if (kind == FormsKind::None) continue;
-        const float fx = float(nTargetWidth), fy = float(nTargetHeight);
-        const int nLeft = int(fx * float(c.Single(DISPID_FM_LEFT) / fWidth));
-        const int nTop = int(fy * float(c.Single(DISPID_FM_TOP) / fHeight));
-        const int nWidth = int(fx * float(c.Single(DISPID_FM_WIDTH) / fWidth));
-        const int nHeight = int(fy * float(c.Single(DISPID_FM_HEIGHT) / fHeight));
-        CRect rc(nLeft, nTop, nLeft + nWidth, nTop + nHeight);
+        CRect rc = oldform::ScaledRect(c, fWidth, fHeight, nTargetWidth, nTargetHeight);
         const CString strName = c.Text(DISPID_FM_NAME);
         const long nEnabled = c.Bool(DISPID_FM_ENABLED) ? 1 : 0;
         const long nVisible = c.Bool(DISPID_FM_VISIBLE) ? 1 : 0;
@@ -346,15 +206,7 @@ BOOL COrlundView::ConvertFormsControls(CWnd* pForm) {
         if (nFore > 0) pMade->SetColor(COLORREF(nFore));
         if (nBack > 0) pMade->SetBkgndColor(COLORREF(nBack));
 
-        if (nMaxLength > 0) {
-          auto* pRule = new CRuleLengthOb(CRuleOb::kLengthLessOrEqual, pDoc);
-          pRule->SetTargetId(int(nId));
-          pRule->SetConnector(0);
-          pRule->SetLength(int(nMaxLength));
-          pRule->SetFieldName(strName);
-          pRule->SetDefaultMessage();
-          pDoc->GetRuleGroup().AddItem(pRule);
-        }
+        if (nMaxLength > 0) oldform::AddLengthRule(*pDoc, nId, strName, nMaxLength);
         if (kind != FormsKind::Button) pMade->OnUpdate(TRUE, FALSE);
         Add(pMade, TRUE, nullptr);
         pMade = nullptr;
@@ -371,14 +223,5 @@ BOOL COrlundView::ConvertFormsControls(CWnd* pForm) {
   pViewOb->OnUpdate(TRUE, FALSE);
   if (!bScroll) pViewOb->m_bScroll = 0;
 
-  CString strText;
-  if (locked.GetSize() > 0) {
-    strText.FormatMessage(kLockedNotConverted, JoinNames(locked).GetString());
-    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
-  }
-  if (upperPassword.GetSize() > 0) {
-    strText.FormatMessage(kUpperCasePassword, JoinNames(upperPassword).GetString());
-    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
-  }
-  return locked.GetSize() == 0 && upperPassword.GetSize() == 0;
+  return oldform::ReportUnconverted(locked, upperPassword);
 }
