@@ -216,10 +216,10 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
   KoltInstallWindowHooks();
   auto probe = std::make_shared<BusyProbe>();
   KoltGetWindowHooks().busyChanged = [probe](const KoltBusyState& state) {
-    CKoltBusyWnd::Update(state);
+    kolt::CKoltBusyWnd::Update(state);
     std::lock_guard<std::mutex> lock(probe->mutex);
-    probe->shown = !CKoltBusyWnd::Shown().empty();
-    probe->text = probe->shown ? std::string(CKoltBusyWnd::Shown()[0]->GetStatusText().GetString()) : std::string();
+    probe->shown = !kolt::CKoltBusyWnd::Shown().empty();
+    probe->text = probe->shown ? std::string(kolt::CKoltBusyWnd::Shown()[0]->GetStatusText().GetString()) : std::string();
     const QCursor* cursor = QGuiApplication::overrideCursor();
     probe->waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
   };
@@ -273,7 +273,7 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
   // Nothing of the unit of work is left, and the busy state is over.
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
   EXPECT_FALSE(view->IsCursorOpen());
-  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   IAError(Other().Commit());
   EXPECT_EQ(Staff(), (Table{{"1", "Other", "1234", "A01"}, {"2", "Jones", "NULL", "NULL"}}));
@@ -289,9 +289,9 @@ TEST_P(MessageFormTest, ACommitThatWaitsShowsTheBusyState) {
   KoltInstallWindowHooks();
   auto probe = std::make_shared<BusyProbe>();
   KoltGetWindowHooks().busyChanged = [probe](const KoltBusyState& state) {
-    CKoltBusyWnd::Update(state);
+    kolt::CKoltBusyWnd::Update(state);
     std::lock_guard<std::mutex> lock(probe->mutex);
-    probe->shown = !CKoltBusyWnd::Shown().empty();
+    probe->shown = !kolt::CKoltBusyWnd::Shown().empty();
     const QCursor* cursor = QGuiApplication::overrideCursor();
     probe->waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
   };

@@ -282,12 +282,12 @@ TEST_F(KoltWindowsTest, BusyIndicatorShowsTheTextOverItsOwnerWithoutTakingTheFoc
   m_conn.SetStatusStyle(3);
   m_conn.SetStatusWindow(LONG(AfxHandleToLong(owner.m_hWnd)));
   m_conn.SetStatusText("正在讀取資料，請稍候...");
-  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());  // set, not shown yet
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());  // set, not shown yet
   m_conn.ShowStatus();
   AfxPumpMessages();
-  auto shown = CKoltBusyWnd::Shown();
+  auto shown = kolt::CKoltBusyWnd::Shown();
   ASSERT_EQ(shown.size(), 1u);
-  CKoltBusyWnd* busy = shown[0];
+  kolt::CKoltBusyWnd* busy = shown[0];
   EXPECT_STREQ(busy->GetStatusText(), "正在讀取資料，請稍候...");
   EXPECT_STREQ(Text(*busy, IDC_KOLT_BUSY_TEXT), "正在讀取資料，請稍候...");
   EXPECT_EQ(busy->GetOwner(), &owner);
@@ -301,7 +301,7 @@ TEST_F(KoltWindowsTest, BusyIndicatorShowsTheTextOverItsOwnerWithoutTakingTheFoc
 
   // A new text while shown replaces the old one in the same popup.
   m_conn.SetStatusText("正在儲存...");
-  shown = CKoltBusyWnd::Shown();
+  shown = kolt::CKoltBusyWnd::Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_STREQ(Text(*shown[0], IDC_KOLT_BUSY_TEXT), "正在儲存...");
 
@@ -313,23 +313,23 @@ TEST_F(KoltWindowsTest, BusyIndicatorShowsTheTextOverItsOwnerWithoutTakingTheFoc
 
   m_conn.HideStatus();
   AfxPumpMessages();
-  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   m_conn.HideStatus();  // hiding twice is harmless
-  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
   // The owner window goes while the indicator shows: the indicator goes with
   // it, and the component may still hide or show it again.
   m_conn.ShowStatus();
-  ASSERT_EQ(CKoltBusyWnd::Shown().size(), 1u);
+  ASSERT_EQ(kolt::CKoltBusyWnd::Shown().size(), 1u);
   owner.DestroyWindow();
   AfxPumpMessages();
-  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
   m_conn.ShowStatus();
-  EXPECT_EQ(CKoltBusyWnd::Shown().size(), 1u);
+  EXPECT_EQ(kolt::CKoltBusyWnd::Shown().size(), 1u);
   m_conn.HideStatus();
-  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -339,16 +339,16 @@ TEST_F(KoltWindowsTest, EachConnectionHasItsIndicatorAndClosingHidesIt) {
   second.SetStatusText("乙");
   m_conn.ShowStatus();
   second.ShowStatus();
-  EXPECT_EQ(CKoltBusyWnd::Shown().size(), 2u);
+  EXPECT_EQ(kolt::CKoltBusyWnd::Shown().size(), 2u);
   Take(second.Close());
-  auto shown = CKoltBusyWnd::Shown();
+  auto shown = kolt::CKoltBusyWnd::Shown();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_STREQ(shown[0]->GetStatusText(), "甲");
   second.ReleaseDispatch();
   // An owner handle that names no window is no owner: the popup still shows.
   m_conn.SetStatusWindow(0x7ffffff0);
-  shown = CKoltBusyWnd::Shown();
+  shown = kolt::CKoltBusyWnd::Shown();
   ASSERT_EQ(shown.size(), 1u);
   m_conn.HideStatus();
-  EXPECT_TRUE(CKoltBusyWnd::Shown().empty());
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
 }

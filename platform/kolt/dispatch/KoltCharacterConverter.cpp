@@ -5,6 +5,8 @@
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "win32/Utf8.h"
 
+namespace kolt {
+
 namespace {
 
 // Every character non-ASCII (wide TRUE) or every one ASCII (wide FALSE);
@@ -43,3 +45,5 @@ const CDispatchTable& CKoltCharacterConverter::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

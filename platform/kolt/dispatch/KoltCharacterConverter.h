@@ -9,6 +9,8 @@
 
 #include "com/DispatchObject.h"
 
+namespace kolt {
+
 class CKoltCharacterConverter : public CDispatchObject {
 public:
   static bool IsSingleByteText(std::string_view text);
@@ -24,3 +26,5 @@ private:
   HRESULT OnIsSingleByte(CDispatchCall& c);
   HRESULT OnIsDoubleByte(CDispatchCall& c);
 };
+
+}  // namespace kolt

@@ -3,6 +3,8 @@
 
 #include "kolt/KoltDispatchIds.h"
 
+namespace kolt {
+
 HRESULT CKoltColumn::OnSetSqlType(CDispatchCall& c) {
   kolt::ColumnInfo& col = Col(c);
   col.sqlType = c.ValueI2();
@@ -70,3 +72,5 @@ const CDispatchTable& CKoltColumn::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

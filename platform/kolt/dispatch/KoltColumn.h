@@ -10,6 +10,8 @@
 #include "kolt/dispatch/KoltColumns.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 
+namespace kolt {
+
 class CKoltColumn : public CDispatchObject {
 public:
   CKoltColumn(CKoltColumns* columns, std::size_t index)
@@ -57,3 +59,5 @@ private:
   koltdisp::CRef<CKoltColumns> m_columns;
   std::size_t m_index;
 };
+
+}  // namespace kolt

@@ -7,6 +7,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 HRESULT CKoltColumns::OnSetCount(CDispatchCall& c) {
   SHORT n = c.ValueI2();
   m_columns.resize(n > 0 ? size_t(n) : 0);
@@ -33,3 +35,5 @@ const CDispatchTable& CKoltColumns::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

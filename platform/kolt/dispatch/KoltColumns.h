@@ -9,6 +9,8 @@
 #include "com/DispatchObject.h"
 #include "kolt/Engine.h"
 
+namespace kolt {
+
 class CKoltColumns : public CDispatchObject {
 public:
   // words: the engine's reserved words, given to the columns a caller loads.
@@ -32,3 +34,5 @@ private:
   std::vector<kolt::ColumnInfo> m_columns;
   std::shared_ptr<const kolt::ReservedWords> m_words;
 };
+
+}  // namespace kolt

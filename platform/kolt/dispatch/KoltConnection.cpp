@@ -20,6 +20,8 @@ KoltWindowHooks& KoltGetWindowHooks() {
   return hooks;
 }
 
+namespace kolt {
+
 CKoltConnection::CKoltConnection(CKoltServer* server)
     : m_server(CRef<CKoltServer>::Share(server)),
       m_engine(std::make_unique<kolt::Connection>(server->Definition())) {
@@ -305,3 +307,5 @@ const CDispatchTable& CKoltConnection::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -16,7 +16,6 @@
 
 namespace kolt {
 class Connection;
-}
 
 class CKoltConnection : public CDispatchObject {
 public:
@@ -67,3 +66,5 @@ private:
   std::string m_user, m_password;
   KoltBusyState m_busy;
 };
+
+}  // namespace kolt

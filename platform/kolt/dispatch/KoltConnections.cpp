@@ -6,6 +6,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 HRESULT CKoltConnections::OnCount(CDispatchCall& c) { return c.ReturnI2(SHORT(m_server->Connections().size())); }
 
 HRESULT CKoltConnections::OnItem(CDispatchCall& c) {
@@ -28,3 +30,5 @@ const CDispatchTable& CKoltConnections::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -6,6 +6,8 @@
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltServer.h"
 
+namespace kolt {
+
 class CKoltConnections : public CDispatchObject {
 public:
   explicit CKoltConnections(CKoltServer* server) : m_server(koltdisp::CRef<CKoltServer>::Share(server)) {}
@@ -23,3 +25,5 @@ private:
 
   koltdisp::CRef<CKoltServer> m_server;
 };
+
+}  // namespace kolt

@@ -30,12 +30,12 @@ std::string ValueText(const CDispatchCall& c) {
 
 std::string ErrorText(const kolt::Status& st) { return kolt::userMessage(st); }
 
-IDispatch* NewError(int code, const std::string& message) { return new CKoltError(code, message); }
+IDispatch* NewError(int code, const std::string& message) { return new kolt::CKoltError(code, message); }
 
-IDispatch* NewError(const kolt::Status& st) { return new CKoltError(st.code, ErrorText(st)); }
+IDispatch* NewError(const kolt::Status& st) { return new kolt::CKoltError(st.code, ErrorText(st)); }
 
 IDispatch* NewStatus(const kolt::Status& st) {
-  return new CKoltSqlStatus(st.sqlcode, st.sqlstate, st.rowCount, st.message);
+  return new kolt::CKoltSqlStatus(st.sqlcode, st.sqlstate, st.rowCount, st.message);
 }
 
 HRESULT ReturnNothing(CDispatchCall& c) { return c.ReturnDispatch(nullptr); }

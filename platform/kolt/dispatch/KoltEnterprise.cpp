@@ -16,6 +16,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 namespace {
 
 const char kComponentKey[] = "SOFTWARE\\QBX\\KOLT";
@@ -164,3 +166,5 @@ const CDispatchTable& CKoltEnterprise::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

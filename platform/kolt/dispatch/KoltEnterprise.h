@@ -16,6 +16,8 @@
 
 #include "com/DispatchObject.h"
 
+namespace kolt {
+
 class CKoltServer;
 
 class CKoltEnterprise : public CDispatchObject {
@@ -52,3 +54,5 @@ private:
   bool m_failed = false;
   std::string m_error;
 };
+
+}  // namespace kolt

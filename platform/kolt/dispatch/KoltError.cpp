@@ -3,6 +3,8 @@
 
 #include "kolt/KoltDispatchIds.h"
 
+namespace kolt {
+
 const CDispatchTable& CKoltError::Table() {
   using Id = KoltDispatch::Error;
   static const CDispatchTable table = CDispatchTable::Build<CKoltError>({
@@ -12,3 +14,5 @@ const CDispatchTable& CKoltError::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -6,6 +6,8 @@
 
 #include "com/DispatchObject.h"
 
+namespace kolt {
+
 class CKoltError : public CDispatchObject {
 public:
   CKoltError(int code, std::string message) : m_code(code), m_message(std::move(message)) {}
@@ -26,3 +28,5 @@ private:
   int m_code;
   std::string m_message;
 };
+
+}  // namespace kolt

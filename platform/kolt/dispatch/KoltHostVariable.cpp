@@ -10,6 +10,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 namespace {
 
 kolt::Status NoNumber(const std::string& text) {
@@ -198,3 +200,5 @@ const CDispatchTable& CKoltHostVariable::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

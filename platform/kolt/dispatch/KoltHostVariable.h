@@ -11,6 +11,8 @@
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltStatement.h"
 
+namespace kolt {
+
 class CKoltHostVariable : public CDispatchObject {
 public:
   CKoltHostVariable(CKoltStatement* statement, std::size_t index)
@@ -51,3 +53,5 @@ private:
   koltdisp::CRef<CKoltStatement> m_statement;
   std::size_t m_index;
 };
+
+}  // namespace kolt

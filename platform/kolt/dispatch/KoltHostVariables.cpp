@@ -6,6 +6,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 HRESULT CKoltHostVariables::OnItem(CDispatchCall& c) {
   auto& vars = m_statement->Engine().hostVariables();
   long index = -1;
@@ -40,3 +42,5 @@ const CDispatchTable& CKoltHostVariables::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -6,6 +6,8 @@
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltStatement.h"
 
+namespace kolt {
+
 class CKoltHostVariables : public CDispatchObject {
 public:
   explicit CKoltHostVariables(CKoltStatement* statement)
@@ -24,3 +26,5 @@ private:
 
   koltdisp::CRef<CKoltStatement> m_statement;
 };
+
+}  // namespace kolt

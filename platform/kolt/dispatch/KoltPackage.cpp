@@ -11,6 +11,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 CKoltPackage::CKoltPackage(CKoltConnection* connection) : m_connection(CRef<CKoltConnection>::Share(connection)) {}
 
 CKoltPackage::~CKoltPackage() = default;
@@ -125,3 +127,5 @@ const CDispatchTable& CKoltPackage::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -11,6 +11,8 @@
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 
+namespace kolt {
+
 class CKoltStatement;
 
 class CKoltPackage : public CDispatchObject {
@@ -45,3 +47,5 @@ private:
   long m_options[13] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   std::vector<koltdisp::CRef<CKoltStatement>> m_statements;
 };
+
+}  // namespace kolt

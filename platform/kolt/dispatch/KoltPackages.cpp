@@ -4,6 +4,8 @@
 #include "kolt/KoltDispatchIds.h"
 #include "kolt/dispatch/KoltPackage.h"
 
+namespace kolt {
+
 HRESULT CKoltPackages::OnAdd(CDispatchCall& c) { return c.ReturnDispatch(new CKoltPackage(m_connection.Get())); }
 
 const CDispatchTable& CKoltPackages::Table() {
@@ -13,3 +15,5 @@ const CDispatchTable& CKoltPackages::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

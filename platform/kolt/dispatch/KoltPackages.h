@@ -5,6 +5,8 @@
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 
+namespace kolt {
+
 class CKoltPackages : public CDispatchObject {
 public:
   explicit CKoltPackages(CKoltConnection* connection)
@@ -21,3 +23,5 @@ private:
 
   koltdisp::CRef<CKoltConnection> m_connection;
 };
+
+}  // namespace kolt

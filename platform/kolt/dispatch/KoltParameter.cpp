@@ -3,6 +3,8 @@
 
 #include "kolt/KoltDispatchIds.h"
 
+namespace kolt {
+
 const CDispatchTable& CKoltParameter::Table() {
   static const CDispatchTable table = CDispatchTable::Build<CKoltParameter>({
       {KoltDispatch::Error::IsError, DISPATCH_PROPERTYGET, "IsError", &CKoltParameter::OnIsError},
@@ -10,3 +12,5 @@ const CDispatchTable& CKoltParameter::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

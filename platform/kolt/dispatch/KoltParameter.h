@@ -8,6 +8,8 @@
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltStatement.h"
 
+namespace kolt {
+
 class CKoltParameter : public CDispatchObject {
 public:
   CKoltParameter(CKoltStatement* statement, std::size_t index)
@@ -28,3 +30,5 @@ private:
   koltdisp::CRef<CKoltStatement> m_statement;
   std::size_t m_index;
 };
+
+}  // namespace kolt

@@ -34,9 +34,9 @@ constexpr CLSID kConverterClsid = {0x4B4F4C54, 0x0004, 0x4E54, {0x80, 0, 0, 0, 0
 
 void KoltRegisterFactories() {
   RegisterComponentFactory(KoltDispatch::kEnterpriseProgId, kEnterpriseClsid,
-                           []() -> IUnknown* { return new CKoltEnterprise; });
+                           []() -> IUnknown* { return new kolt::CKoltEnterprise; });
   RegisterComponentFactory(KoltDispatch::kCharacterConverterProgId, kConverterClsid,
-                           []() -> IUnknown* { return new CKoltCharacterConverter; });
+                           []() -> IUnknown* { return new kolt::CKoltCharacterConverter; });
 }
 
 const CDispatchTable* KoltDispatchTableOf(const char* pszInterface) {
@@ -44,24 +44,24 @@ const CDispatchTable* KoltDispatchTableOf(const char* pszInterface) {
     const char* name;
     const CDispatchTable& (*table)();
   } kTables[] = {
-      {"IAEnterprise", &CKoltEnterprise::Table},
-      {"IAError", &CKoltError::Table},
-      {"IASqlStatus", &CKoltSqlStatus::Table},
-      {"IAServers", &CKoltServers::Table},
-      {"IAServer", &CKoltServer::Table},
-      {"IAConnections", &CKoltConnections::Table},
-      {"IAConnection", &CKoltConnection::Table},
-      {"IAStatements", &CKoltStatements::Table},
-      {"IAStatement", &CKoltStatement::Table},
-      {"IAColumns", &CKoltColumns::Table},
-      {"IAColumn", &CKoltColumn::Table},
-      {"IAParameter", &CKoltParameter::Table},
-      {"IAHostVariables", &CKoltHostVariables::Table},
-      {"IAHostVariable", &CKoltHostVariable::Table},
-      {"IAPackages", &CKoltPackages::Table},
-      {"IAPackage", &CKoltPackage::Table},
-      {"IARow", &CKoltRow::Table},
-      {"IACharacterConverter", &CKoltCharacterConverter::Table},
+      {"IAEnterprise", &kolt::CKoltEnterprise::Table},
+      {"IAError", &kolt::CKoltError::Table},
+      {"IASqlStatus", &kolt::CKoltSqlStatus::Table},
+      {"IAServers", &kolt::CKoltServers::Table},
+      {"IAServer", &kolt::CKoltServer::Table},
+      {"IAConnections", &kolt::CKoltConnections::Table},
+      {"IAConnection", &kolt::CKoltConnection::Table},
+      {"IAStatements", &kolt::CKoltStatements::Table},
+      {"IAStatement", &kolt::CKoltStatement::Table},
+      {"IAColumns", &kolt::CKoltColumns::Table},
+      {"IAColumn", &kolt::CKoltColumn::Table},
+      {"IAParameter", &kolt::CKoltParameter::Table},
+      {"IAHostVariables", &kolt::CKoltHostVariables::Table},
+      {"IAHostVariable", &kolt::CKoltHostVariable::Table},
+      {"IAPackages", &kolt::CKoltPackages::Table},
+      {"IAPackage", &kolt::CKoltPackage::Table},
+      {"IARow", &kolt::CKoltRow::Table},
+      {"IACharacterConverter", &kolt::CKoltCharacterConverter::Table},
   };
   for (const auto& t : kTables)
     if (std::strcmp(t.name, pszInterface) == 0) return &t.table();

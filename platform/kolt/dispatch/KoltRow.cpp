@@ -7,6 +7,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 CKoltRow::CKoltRow(const kolt::Statement& statement, kolt::Connection* connection) {
   const auto& columns = statement.columns();
   m_values.resize(columns.size());
@@ -35,3 +37,5 @@ const CDispatchTable& CKoltRow::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -9,7 +9,6 @@
 namespace kolt {
 class Connection;
 class Statement;
-}  // namespace kolt
 
 class CKoltRow : public CDispatchObject {
 public:
@@ -28,3 +27,5 @@ private:
 
   std::vector<VARIANT> m_values;
 };
+
+}  // namespace kolt

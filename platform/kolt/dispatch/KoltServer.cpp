@@ -13,6 +13,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 CKoltServer::CKoltServer(kolt::ServerDefinition definition) : m_def(std::move(definition)) {
   // The programs open this key to read and write "SQLID" and
   // "RememberPassword": it exists for every defined server.
@@ -103,3 +105,5 @@ const CDispatchTable& CKoltServer::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -10,6 +10,8 @@
 #include "com/DispatchObject.h"
 #include "kolt/ServerDefinition.h"
 
+namespace kolt {
+
 class CKoltConnection;
 
 class CKoltServer : public CDispatchObject {
@@ -72,3 +74,5 @@ private:
   std::string m_user, m_password;
   std::string m_logOnUser, m_logOnPassword;
 };
+
+}  // namespace kolt

@@ -3,6 +3,8 @@
 
 #include "kolt/KoltDispatchIds.h"
 
+namespace kolt {
+
 const CDispatchTable& CKoltServers::Table() {
   static const CDispatchTable table = CDispatchTable::Build<CKoltServers>({
       {KoltDispatch::Error::IsError, DISPATCH_PROPERTYGET, "IsError", &CKoltServers::OnIsError},
@@ -10,3 +12,5 @@ const CDispatchTable& CKoltServers::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -7,6 +7,8 @@
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltServer.h"
 
+namespace kolt {
+
 class CKoltServers : public CDispatchObject {
 public:
   explicit CKoltServers(const std::vector<CKoltServer*>& servers) {
@@ -24,3 +26,5 @@ private:
 
   std::vector<koltdisp::CRef<CKoltServer>> m_servers;
 };
+
+}  // namespace kolt

@@ -5,6 +5,8 @@
 
 #include "kolt/KoltDispatchIds.h"
 
+namespace kolt {
+
 HRESULT CKoltSqlStatus::OnRowCount(CDispatchCall& c) {
   // No count (a query, a SET) reads as 0 rows changed.
   std::int64_t n = m_rowCount < 0 ? 0 : m_rowCount;
@@ -28,3 +30,5 @@ const CDispatchTable& CKoltSqlStatus::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

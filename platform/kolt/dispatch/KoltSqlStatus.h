@@ -8,6 +8,8 @@
 
 #include "com/DispatchObject.h"
 
+namespace kolt {
+
 class CKoltSqlStatus : public CDispatchObject {
 public:
   CKoltSqlStatus(int sqlcode, const std::string& sqlstate, std::int64_t rowCount, const std::string& message)
@@ -38,3 +40,5 @@ private:
   std::int64_t m_rowCount;
   std::string m_message;
 };
+
+}  // namespace kolt

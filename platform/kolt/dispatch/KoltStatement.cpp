@@ -11,6 +11,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 CKoltStatement::CKoltStatement(CKoltConnection* connection)
     : m_connection(CRef<CKoltConnection>::Share(connection)), m_stmt(connection->Engine()->newStatement()) {}
 
@@ -228,3 +230,5 @@ const CDispatchTable& CKoltStatement::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

@@ -13,6 +13,8 @@
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltSqlStatus.h"
 
+namespace kolt {
+
 class CKoltStatement : public CDispatchObject {
 public:
   explicit CKoltStatement(CKoltConnection* connection);
@@ -70,3 +72,5 @@ private:
   bool m_option8 = true;
   CKoltSqlStatus* m_fetchStatus = nullptr;  // one reference of ours
 };
+
+}  // namespace kolt

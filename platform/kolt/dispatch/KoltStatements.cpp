@@ -7,6 +7,8 @@
 
 using namespace koltdisp;
 
+namespace kolt {
+
 CKoltStatements::CKoltStatements(CKoltConnection* connection, CKoltPackage* package)
     : m_connection(CRef<CKoltConnection>::Share(connection)), m_package(CRef<CKoltPackage>::Share(package)) {}
 
@@ -26,3 +28,5 @@ const CDispatchTable& CKoltStatements::Table() {
   });
   return table;
 }
+
+}  // namespace kolt

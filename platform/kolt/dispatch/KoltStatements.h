@@ -6,6 +6,8 @@
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 
+namespace kolt {
+
 class CKoltPackage;
 
 class CKoltStatements : public CDispatchObject {
@@ -25,3 +27,5 @@ private:
   koltdisp::CRef<CKoltConnection> m_connection;
   koltdisp::CRef<CKoltPackage> m_package;
 };
+
+}  // namespace kolt

@@ -8,6 +8,8 @@
 #include "kolt/ui/KoltDialogIds.h"
 #include "ui/DC.h"
 
+namespace kolt {
+
 namespace {
 
 // Live indicators by connection. Windows delete themselves when destroyed.
@@ -110,3 +112,5 @@ void CKoltBusyWnd::PostNcDestroy() {
   if (it != table.end() && it->second == this) table.erase(it);
   delete this;
 }
+
+}  // namespace kolt

@@ -10,6 +10,8 @@
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "ui/Wnd.h"
 
+namespace kolt {
+
 class CKoltBusyWnd : public CWnd {
 public:
   // Brings the connection's indicator in line with state: creates, updates
@@ -34,3 +36,5 @@ private:
   CWnd m_label;
   BOOL m_bWaitCursor = FALSE;
 };
+
+}  // namespace kolt

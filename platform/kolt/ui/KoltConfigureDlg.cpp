@@ -12,6 +12,8 @@
 #include "win32/RegistryStore.h"
 #include "win32/Win32.h"
 
+namespace kolt {
+
 namespace {
 
 // Where the root object looks for the file's path.
@@ -124,3 +126,5 @@ void CKoltConfigureDlg::OnOK() {
 BEGIN_MESSAGE_MAP(CKoltConfigureDlg, CDialog)
   ON_BN_CLICKED(IDC_KOLT_BROWSE, OnBrowse)
 END_MESSAGE_MAP()
+
+}  // namespace kolt

@@ -10,6 +10,8 @@
 #include "ui/Dialog.h"
 #include "ui/ListCtrl.h"
 
+namespace kolt {
+
 class CKoltConfigureDlg : public CDialog {
 public:
   explicit CKoltConfigureDlg(CWnd* pParent = nullptr);
@@ -38,3 +40,5 @@ private:
   BOOL m_loaded = FALSE;
   CString m_error;
 };
+
+}  // namespace kolt

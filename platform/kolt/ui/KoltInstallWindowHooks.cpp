@@ -19,12 +19,12 @@ CWnd* ParentFromLong(long hwndParent) {
 }
 
 bool Configure(long hwndParent) {
-  CKoltConfigureDlg dlg(ParentFromLong(hwndParent));
+  kolt::CKoltConfigureDlg dlg(ParentFromLong(hwndParent));
   return dlg.DoModal() == IDOK;
 }
 
 bool UserInformation(long hwndParent, KoltUserInformation& info) {
-  CKoltUserInfoDlg dlg(ParentFromLong(hwndParent));
+  kolt::CKoltUserInfoDlg dlg(ParentFromLong(hwndParent));
   dlg.m_server = info.server.c_str();
   dlg.m_userId = info.userId.c_str();
   dlg.m_password = info.password.c_str();
@@ -45,10 +45,10 @@ bool UserInformation(long hwndParent, KoltUserInformation& info) {
 }  // namespace
 
 void KoltInstallWindowHooks() {
-  AfxRegisterDialogTemplate(&CKoltConfigureDlg::Template());
-  AfxRegisterDialogTemplate(&CKoltUserInfoDlg::Template());
+  AfxRegisterDialogTemplate(&kolt::CKoltConfigureDlg::Template());
+  AfxRegisterDialogTemplate(&kolt::CKoltUserInfoDlg::Template());
   KoltWindowHooks& hooks = KoltGetWindowHooks();
   hooks.configure = &Configure;
   hooks.userInformation = &UserInformation;
-  hooks.busyChanged = &CKoltBusyWnd::Update;
+  hooks.busyChanged = &kolt::CKoltBusyWnd::Update;
 }

@@ -6,6 +6,8 @@
 #include "kolt/ui/KoltDialogIds.h"
 #include "ui/DataExchange.h"
 
+namespace kolt {
+
 namespace {
 
 const AFX_DLGITEM kUserInfoItems[] = {
@@ -45,3 +47,5 @@ void CKoltUserInfoDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, IDC_KOLT_PASSWORD, m_password);
   DDX_Check(pDX, IDC_KOLT_REMEMBER, m_remember);
 }
+
+}  // namespace kolt

@@ -5,6 +5,8 @@
 
 #include "ui/Dialog.h"
 
+namespace kolt {
+
 class CKoltUserInfoDlg : public CDialog {
 public:
   explicit CKoltUserInfoDlg(CWnd* pParent = nullptr);
@@ -20,3 +22,5 @@ protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
 };
+
+}  // namespace kolt
