@@ -1,10 +1,12 @@
-// Reading the Forms 2.0 Form control of an old-format form, for either
-// program's conversion of its controls into form objects: which kind of
-// form object a control becomes, its properties, the form's tab order, a
-// control's font as a form font, its place scaled from the form's measures
-// to the target's, its maximum length as a length rule of the document, and
-// the message naming the controls whose settings no form object carries.
-// Each program's view hosts the control and makes its own objects.
+// The conversion of an old-format form's Forms 2.0 controls into form
+// objects, for either program: each control, in tab order, becomes a form
+// object scaled from the form's measures to the frame's (combo boxes,
+// command buttons, text boxes single- or multi-line, and labels); a text or
+// combo box with a maximum length gets a length rule. Settings no form
+// object can carry (a locked combo box or button, a password character on
+// an upper-case text box) fail the conversion with one message listing the
+// controls. Each program's view hosts the Form control and gives the
+// objects of its own classes through IOldFormObjects.
 #pragma once
 
 #include "afx/Array.h"
@@ -13,7 +15,14 @@
 #include "com/DispatchDriver.h"
 #include "ui/Wnd.h"
 
+class CActionBtnCtrl;
+class CComboBoxCtrl;
+class CCorvelCtrl;
+class CCorvelOb;
+class CCorvelView;
 class CExtLF;
+class CFormCtrl;
+class CTextBoxCtrl;
 class CVyrDoc;
 struct IDispatch;
 
@@ -69,6 +78,34 @@ T* TakeDescriptor(CMapStringToOb& map, LONG nId) {
   if (pCtrl) map.RemoveKey(strKey);
   return pCtrl;
 }
+
+// What the conversion asks of the program: the objects of its own classes.
+class IOldFormObjects {
+public:
+  // Gives the document a view object of the program's class when it has
+  // none.
+  virtual void EnsureViewOb() = 0;
+  virtual CCorvelOb* NewLabel() = 0;
+  virtual CCorvelCtrl* NewButton() = 0;
+  virtual CCorvelCtrl* NewCombo() = 0;
+  virtual CCorvelCtrl* NewEdit(BOOL bMultiLine) = 0;
+  // The object takes the control map's descriptor (null: none).
+  virtual void SetButtonDescriptor(CCorvelOb* pButton, CActionBtnCtrl* pDescriptor) = 0;
+  virtual void SetComboDescriptor(CCorvelOb* pCombo, CComboBoxCtrl* pDescriptor) = 0;
+  virtual void SetEditDescriptor(CCorvelOb* pEdit, CTextBoxCtrl* pDescriptor) = 0;
+  // A button's default flag, and its enabled and visible states, which a
+  // button keeps in its own way.
+  virtual void SetButtonDefault(CCorvelOb* pButton, BOOL bDefault) = 0;
+  virtual void SetButtonStates(CCorvelOb* pButton, long nEnabled, long nVisible) = 0;
+
+protected:
+  ~IOldFormObjects() = default;
+};
+
+// Converts the controls of the hosted Form control into objects of the
+// view and rules of the document; FALSE when the form cannot be read or a
+// control's settings cannot be carried (after the message).
+BOOL ConvertControls(CWnd* pForm, CCorvelView& view, CVyrDoc& doc, IOldFormObjects& objects);
 
 // Tells which controls could not be converted (locked combo boxes and
 // buttons; text boxes both upper-case and with a password character);
