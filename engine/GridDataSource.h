@@ -28,6 +28,7 @@ class CCellFormula;
 class CGridRow;
 class CGridRowPool;
 struct CFindReplaceRequest;
+struct KoltCell;
 class CRelatedTables;
 class CRowIdentifier;
 class COrlundView;
@@ -184,8 +185,8 @@ private:
   BOOL HasLayoutLobKind(int nColumn) const;
   IAConnection* ViewConnection() const;
   IRowIdentifierView* RowIdentifierView();
-  // Fills one fetched row from the statement's current values.
-  void FillRow(CGridRow& row, BOOL bFetchAll);
+  // Fills one fetched row from its cells (nBytes of text and bytes).
+  void FillRow(CGridRow& row, const KoltCell* pCells, ULONG nBytes, BOOL bFetchAll);
   // The block of FetchRows and the loop of FetchAllRows.
   void FetchBlock(BOOL bAll);
   // Drops a row from the display map at display position nRow.
@@ -259,8 +260,6 @@ private:
   std::unique_ptr<IRowIdentifierView> m_pIdentifierView;
   // Where the fetched rows live; emptied with them.
   std::unique_ptr<CGridRowPool> m_pRowPool;
-  // The values of the row being fetched, one per column (reused).
-  std::vector<COleVariant> m_fetchedValues;
   // The saved formula rows (values, then formulas, per column) that no
   // fetched row has taken yet: kept in the record while rows remain to
   // be fetched.

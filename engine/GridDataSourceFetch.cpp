@@ -9,6 +9,7 @@
 
 #include "afx/CmdTarget.h"
 #include "afx/MsgBox.h"
+#include "com/OleException.h"
 #include "engine/GridDataSource.h"
 #include "engine/GridRow.h"
 #include "engine/GridSupport.h"
@@ -16,6 +17,7 @@
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/KoltErrors.h"
+#include "foundations/KoltRowReader.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlTypes.h"
 #include "userapp/OrlundView.h"
@@ -24,6 +26,8 @@ namespace {
 // The widths of the captions a LOB cell shows ("<BLOB Locator>", "<DBCLOB Locator>").
 constexpr long kLobCaptionWidth = 14;
 constexpr long kDbclobCaptionWidth = 16;
+// Rows per read of the component when everything is fetched.
+constexpr long kReadRows = 256;
 }  // namespace
 
 void CGridDataSource::FetchRows() { FetchBlock(FALSE); }
@@ -37,9 +41,15 @@ void CGridDataSource::FetchBlock(BOOL bAll) {
   long i = m_nRowsFetched;
   const long nFirstNew = long(m_rows.GetSize());
   const long nLimit = m_pAttributes && m_pAttributes->m_nRowLimit > 0 ? long(m_pAttributes->m_nRowLimit) : 0;
+  // The rows come from the cursor in blocks of the rows still wanted (so
+  // that the cursor stops where it did row by row); the row limit's check
+  // reads one row past the limit.
+  std::unique_ptr<CKoltRowReader> pReader;
+  LONG nAt = 0;  // the next row of the reader's block
   // A reopened cursor is positioned on the last row the grid holds, which
   // is then skipped; with no row held it simply starts again.
-  auto reopen = [this] {
+  auto reopen = [this, &pReader] {
+    pReader.reset();
     CloseCursor();
     Open(FALSE);
     if (m_nRowsFetched == 0) m_bReposition = FALSE;
@@ -53,31 +63,52 @@ void CGridDataSource::FetchBlock(BOOL bAll) {
       m_bAllFetched = TRUE;
       break;
     }
-    std::unique_ptr<IASqlStatus> pStatus(m_bReposition ? m_pStatement->FetchRowChecked(m_nRowsFetched - 1)
-                                                       : m_pStatement->FetchNextWithMessage());
-    if (!pStatus) {
-      // The component has shown its error: the rows held so far stay, and
-      // the unit of work (with any table lock) ends.
-      m_bAllFetched = TRUE;
-      if (m_pConnection == ViewConnection() && m_pView) m_pView->Rollback();
-      else if (m_pConnection) CKoltResult(m_pConnection->Rollback());
-      m_nUncommitted = 0;
-      break;
-    }
-    const LONG nCode = pStatus->GetSqlCode();
-    if (nCode == 100 || nCode < 0 || (nLimit && i == nLimit)) {
-      bEnded = TRUE;
-      break;
-    }
     if (m_bReposition) {
+      std::unique_ptr<IASqlStatus> pStatus(m_pStatement->FetchRowChecked(m_nRowsFetched - 1));
+      const LONG nCode = pStatus->GetSqlCode();
+      if (nCode == 100 || nCode < 0 || (nLimit && i == nLimit)) {
+        bEnded = TRUE;
+        break;
+      }
       m_bReposition = FALSE;
       continue;
     }
+    if (!pReader || nAt == pReader->GetRowCount()) {
+      if (pReader && pReader->GetError()) {
+        // The fetch failed: its message is shown, the rows held so far
+        // stay, and the unit of work (with any table lock) ends.
+        ShowKoltErrorMessage(pReader->GetError());
+        m_bAllFetched = TRUE;
+        if (m_pConnection == ViewConnection() && m_pView) m_pView->Rollback();
+        else if (m_pConnection) CKoltResult(m_pConnection->Rollback());
+        m_nUncommitted = 0;
+        break;
+      }
+      if (pReader && pReader->GetSqlCode() != 0) {
+        bEnded = TRUE;
+        break;
+      }
+      long nWant = bAll ? kReadRows : kBlockRows - n;
+      if (nLimit) nWant = std::min(nWant, nLimit - i + 1);
+      if (!pReader) pReader = std::make_unique<CKoltRowReader>(*m_pStatement);
+      pReader->Read(-1, LONG(nWant));
+      if (pReader->GetRowCount() && pReader->GetColumnCount() < m_nColumnCount) AfxThrowOleException(E_UNEXPECTED);
+      nAt = 0;
+      continue;
+    }
+    if (nLimit && i == nLimit) {
+      bEnded = TRUE;
+      break;
+    }
+    const LONG nRow = nAt++;
     CGridRow* pRow = CGridRow::NewPooled(*m_pRowPool, m_pView, int(m_rows.GetSize()), &m_columnOrder);
     try {
-      FillRow(*pRow, bAll);
+      FillRow(*pRow, pReader->GetRow(nRow), pReader->GetRowBytes(nRow), bAll);
     } catch (...) {
       CGridRow::Free(pRow);
+      // The cursor has gone past this row: the next fetch finds its place
+      // again from the rows held.
+      m_bReposition = TRUE;
       throw;
     }
     m_displayMap.Add(DWORD(m_rows.GetSize()));
@@ -109,43 +140,45 @@ void CGridDataSource::FetchBlock(BOOL bAll) {
   if (m_pAttributes && !m_pAttributes->m_filterConditions.empty()) ApplyFilter();
 }
 
-void CGridDataSource::FillRow(CGridRow& row, BOOL bFetchAll) {
+void CGridDataSource::FillRow(CGridRow& row, const KoltCell* pCells, ULONG nBytes, BOOL bFetchAll) {
   const BOOL bPasswordSet = m_pView && m_pView->IsDecryptionPasswordSet();
   const CString& strNull = GridEnterNullAs();
-  // Every value first, so that the row's block is cut to size in one piece.
-  m_fetchedValues.resize(size_t(m_nColumnCount));
-  int nBytes = 0;
+  // The row's block cut to size in one piece: the text with its NULs and
+  // the numbers' digits.
+  int nRoom = int(nBytes);
   for (short j = 0; j < m_nColumnCount; ++j) {
-    COleVariant& value = m_fetchedValues[size_t(j)];
-    value = m_pStatement->GetValueChecked(j);
-    switch (value.vt) {
+    const KoltCell& cell = pCells[j];
+    switch (cell.vt) {
       case VT_EMPTY: break;  // NULL keeps no bytes
-      case VT_BSTR: nBytes += int(SysStringLen(value.bstrVal)) + 1; break;
+      case VT_BSTR:
+      case VT_ARRAY | VT_UI1: nRoom += 1; break;
       case VT_I2:
       case VT_I4: {
         char buf[16];
-        nBytes += int(std::to_chars(buf, buf + sizeof buf, value.vt == VT_I4 ? long(value.lVal) : long(value.iVal)).ptr - buf) + 1;
+        nRoom += int(std::to_chars(buf, buf + sizeof buf, cell.vt == VT_I4 ? long(cell.lVal) : long(cell.iVal)).ptr - buf) + 1;
         break;
       }
-      default: nBytes += 40; break;  // a row that needs more grows its block
+      default: nRoom += 40; break;  // a row that needs more grows its block
     }
   }
-  row.Reserve(m_nColumnCount, nBytes, m_pRowPool.get());
+  row.Reserve(m_nColumnCount, nRoom, m_pRowPool.get());
   for (short j = 0; j < m_nColumnCount; ++j) {
     CColumnDescriptor& d = m_columns.ElementAt(j);
-    const COleVariant& value = m_fetchedValues[size_t(j)];
+    const KoltCell& cell = pCells[j];
     const int nType = SqlBaseType(d.GetSqlType());
     long nWidth;
-    if (value.vt == VT_EMPTY) {
+    if (cell.vt == VT_EMPTY) {
       row.AppendText(strNull);
       nWidth = strNull.GetLength();
     } else if (nType == SQLTYPE_BLOB || nType == SQLTYPE_CLOB || nType == SQLTYPE_DBCLOB) {
+      COleVariant value;
+      CKoltRowReader::CellToVariant(cell, value);
       row.AppendLobValue("\n", value);
       nWidth = nType == SQLTYPE_DBCLOB ? kDbclobCaptionWidth : kLobCaptionWidth;
     } else {
       const BOOL bBitData = d.IsForBitData() && d.GetEncryptionPassword().IsEmpty() && !bPasswordSet;
       const int nLobKind = bFetchAll ? -1 : d.GetLobKind();
-      row.AppendVariant(value, bBitData, nLobKind);
+      row.AppendCell(cell, bBitData, nLobKind);
       nWidth = row.GetLength(j);
       // Values delivered in files are the view's to delete when it closes
       // (a copy the row made is registered already).

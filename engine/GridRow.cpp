@@ -16,6 +16,7 @@
 #include "engine/GridFormula.h"
 #include "engine/GridSupport.h"
 #include "foundations/HexText.h"
+#include "foundations/KoltRowReader.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
 
@@ -424,6 +425,27 @@ void CGridRow::AppendVariant(const VARIANT& value, BOOL bBitData, int nLobKind) 
   }
   AppendRaw(strText.GetString(), strText.GetLength(), strText.GetLength(), FALSE);
   if (nLobKind != -1) RecordFileTimeAt(GetColumnCount() - 1);
+}
+
+void CGridRow::AppendCell(const KoltCell& cell, BOOL bBitData, int nLobKind) {
+  if (nLobKind == -1) {
+    switch (cell.vt) {
+      case VT_BSTR:
+      case VT_ARRAY | VT_UI1: AppendRaw(cell.pText, int(cell.nLength), long(cell.nLength), FALSE); return;
+      case VT_I2:
+      case VT_I4: {
+        char buf[16];
+        const long nValue = cell.vt == VT_I4 ? long(cell.lVal) : long(cell.iVal);
+        const int n = int(std::to_chars(buf, buf + sizeof buf, nValue).ptr - buf);
+        AppendRaw(buf, n, n, FALSE);
+        return;
+      }
+      default: break;
+    }
+  }
+  COleVariant value;
+  CKoltRowReader::CellToVariant(cell, value);
+  AppendVariant(value, bBitData, nLobKind);
 }
 
 void CGridRow::AppendLobValue(const CString& strText, const VARIANT& value) {

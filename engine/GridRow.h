@@ -26,6 +26,7 @@ class COrlundView;
 class CCellFormula;
 class CGridDataSource;
 class CGridRow;
+struct KoltCell;
 
 // One cell a formula depends on, as the cycle check of new formulas walks
 // them: its display position, its row and its column (descriptor index).
@@ -115,6 +116,9 @@ public:
   // A value held as a locator: the text (the line-feed marker) and a copy of
   // the component's VARIANT.
   void AppendLobValue(const CString& strText, const VARIANT& value);
+  // A fetched value as the component's row reader gives it, kept as
+  // AppendVariant keeps its VARIANT; text and numbers go in without one.
+  void AppendCell(const KoltCell& cell, BOOL bBitData, int nLobKind);
   // Frees everything and appends nColumns empty columns (length -1).
   void Reset(int nColumns);
 

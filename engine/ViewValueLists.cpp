@@ -4,6 +4,7 @@
 // the items; the default result of a list that got no row; one list-view
 // row read again after it changed; and the rows of a search copied into the
 // controls' row lists.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "foundations/BusyIndicator.h"
+#include "foundations/KoltRowReader.h"
 #include "foundations/SqlStatement.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
@@ -34,6 +36,8 @@ namespace {
 
 constexpr UINT IDS_LIST_LIMIT_REACHED = 33131;
 constexpr WORD kNoLobKind = 0xFFFF;
+// Rows per read of the component while the row lists fill.
+constexpr LONG kListReadRows = 256;
 
 // The LOB kind of a described column, kNoLobKind for none.
 WORD LobKindOf(IAColumn& column) {
@@ -428,24 +432,43 @@ void COrlundView::FetchRowsIntoControlLists(const CString& strReferenceSelect) {
       for (CStringArray& values : pCtrl->m_valueColumns) values.RemoveAll();
       if (pCtrl->m_valueColumns.empty()) pCtrl->m_valueColumns.resize(1);
     }
-    for (LONG nRow = 0;; ++nRow) {
-      CKoltResult fetched(pStatement->Fetch(COleVariant(nRow)));
-      if (fetched.IsError()) {
+    // Rows come in blocks, their texts made from the cells; the last row
+    // of each block also goes into the columns, which thus end holding
+    // the last row read, as row by row.
+    std::vector<CColumnNumberFormat> formats(pairs.size());
+    for (size_t j = 0; j < pairs.size(); ++j) GetNumberFormat(pairs[j].second->GetObjectId(), formats[j]);
+    CKoltRowReader reader(*pStatement);
+    COleVariant value;
+    for (LONG nRow = 0;;) {
+      reader.Read(nRow, kListReadRows);
+      const LONG nRows = reader.GetRowCount();
+      const size_t nCells = std::min(pairs.size(), size_t(std::max<LONG>(reader.GetColumnCount(), 0)));
+      for (LONG r = 0; r < nRows; ++r) {
+        const KoltCell* pCells = reader.GetRow(r);
+        for (size_t j = 0; j < nCells; ++j) {
+          auto [pCtrl, pColumn] = pairs[j];
+          CKoltRowReader::CellToVariant(pCells[j], value);
+          if (r + 1 == nRows) {
+            pColumn->SetValue(value, FALSE);
+            if (pCtrl) pCtrl->m_valueColumns[0].Add(pColumn->GetDisplayText(this));
+          } else if (pCtrl) {
+            pCtrl->m_valueColumns[0].Add(pColumn->GetFetchedDisplayText(value, formats[j], this));
+          }
+        }
+      }
+      nRow += nRows;
+      if (reader.GetError()) {
+        CKoltResult fetched(reader.TakeError());
         if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
         busy.End();
         fetched.Show();
         break;
       }
-      if (fetched.GetCode() == 100) {
+      if (reader.IsEnd()) {
         CKoltResult(pStatement->Close());
         break;
       }
-      if (fetched.GetCode() != 0 && fetched.GetCode() != 1) break;
-      for (size_t j = 0; j < pairs.size(); ++j) {
-        auto [pCtrl, pColumn] = pairs[j];
-        pColumn->SetValue(pStatement->GetValue(COleVariant(LONG(j))), FALSE);
-        if (pCtrl) pCtrl->m_valueColumns[0].Add(pColumn->GetDisplayText(this));
-      }
+      if (reader.GetSqlCode() != 0) break;
     }
   } catch (CException* e) {
     e->Delete();

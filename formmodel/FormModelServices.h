@@ -5,8 +5,8 @@
 // maps.
 #pragma once
 
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "afx/Coll.h"
 #include "formmodel/FormModelHost.h"
@@ -57,6 +57,7 @@ public:
 
 protected:
   int m_nFormatVersion = 4;
-  std::map<std::string, CString> m_toLocal;
-  std::map<std::string, CString> m_toEnglish;
+  // Hashed: every value source a form file holds is looked up when read.
+  std::unordered_map<std::string, CString> m_toLocal;
+  std::unordered_map<std::string, CString> m_toEnglish;
 };

@@ -114,6 +114,12 @@ void CListExtCtrlAttributes::LoadColumns(CArchive& ar, CVersionInfo& v30, CVersi
     else
       v30.GotoMark();
   }
+  // Fourteen arrays per list: each grown once, not column by column.
+  for (auto* a : {&m_columnNames, &m_columnHeadings, &m_columnFormats, &m_columnCurrencySymbols}) a->Reserve(n);
+  for (auto* a : {&m_columnWidths, &m_columnAlignments}) a->Reserve(n);
+  for (auto* a : {&m_columnThousands, &m_columnScientific, &m_columnPercentage, &m_columnCurrency, &m_columnLocked})
+    a->Reserve(n);
+  for (auto* a : {&m_columnDecimals, &m_columnCurrencyPositions, &m_columnNegativeFormats}) a->Reserve(n);
   for (LONG i = 0; i < n; ++i) {
     CString strName, strHeading, strFormat, strSymbol;
     DWORD dwWidth = 0, dwAlignment = 0, dwThousands = 0, dwScientific = 0, dwPercentage = 0, dwCurrency = 0;

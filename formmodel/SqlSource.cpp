@@ -1,6 +1,8 @@
 // Replacement values of text boxes.
 #include "formmodel/SqlSource.h"
 
+#include <utility>
+
 #include "afx/Archive.h"
 #include "formmodel/FormModelHost.h"
 #include "foundations/ReferBackCtrl.h"
@@ -36,9 +38,10 @@ void CSqlSource::Load(CArchive& ar) {
   CString strKind, strAction, strText;
   ar >> strKind >> strAction >> strText;
   const IFormModelHost& host = FormModelHost();
-  m_strKind = host.KeywordToLocal(strKind);
-  m_strAction = host.KeywordToLocal(strAction);
-  m_strText = strText;
+  CString strLocal;
+  m_strKind = host.LookupLocal(strKind, strLocal) ? std::move(strLocal) : std::move(strKind);
+  m_strAction = host.LookupLocal(strAction, strLocal) ? std::move(strLocal) : std::move(strAction);
+  m_strText = std::move(strText);
 }
 
 CString CSqlSource::GetActionKeyword() const { return FormModelHost().KeywordToEnglish(m_strAction); }

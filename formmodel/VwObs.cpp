@@ -12,8 +12,14 @@
 
 namespace vyr {
 
-CVwCtrlHolder::CVwCtrlHolder(const CRuntimeClass* pKind) : m_pKind(pKind) {
-  m_pCtrl = static_cast<CFormCtrl*>(pKind->CreateObject());
+// The default descriptor is made when first asked for: an object read
+// from a form file gets the one read instead, so making one for it first
+// was wasted work per control.
+CVwCtrlHolder::CVwCtrlHolder(const CRuntimeClass* pKind) : m_pKind(pKind) {}
+
+CFormCtrl* CVwCtrlHolder::MakeDefaultCtrl() const {
+  m_pCtrl = static_cast<CFormCtrl*>(m_pKind->CreateObject());
+  return m_pCtrl;
 }
 
 CVwCtrlHolder::~CVwCtrlHolder() { delete m_pCtrl; }
@@ -26,7 +32,7 @@ void CVwCtrlHolder::SetCtrl(CFormCtrl* pCtrl) {
 
 void CVwCtrlHolder::SerializeCtrl(CArchive& ar) {
   if (ar.IsStoring()) {
-    m_pCtrl->Serialize(ar);
+    GetCtrl()->Serialize(ar);
     return;
   }
   CFormCtrl* pCtrl = static_cast<CFormCtrl*>(m_pKind->CreateObject());

@@ -22,7 +22,7 @@ public:
   CVwCtrlHolder(const CVwCtrlHolder&) = delete;
   CVwCtrlHolder& operator=(const CVwCtrlHolder&) = delete;
 
-  CFormCtrl* GetCtrl() const { return m_pCtrl; }
+  CFormCtrl* GetCtrl() const { return m_pCtrl ? m_pCtrl : MakeDefaultCtrl(); }
   // Takes ownership; the previous descriptor is deleted.
   void SetCtrl(CFormCtrl* pCtrl);
   const CRuntimeClass* GetCtrlClass() const { return m_pKind; }
@@ -34,8 +34,10 @@ protected:
   void SerializeCtrl(CArchive& ar);
 
 private:
+  CFormCtrl* MakeDefaultCtrl() const;
+
   const CRuntimeClass* m_pKind;
-  CFormCtrl* m_pCtrl = nullptr;
+  mutable CFormCtrl* m_pCtrl = nullptr;
 };
 
 #define VYR_DATA_OB(name, base, ctrl)                          \

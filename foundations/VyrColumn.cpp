@@ -352,7 +352,17 @@ CString CVyrColumn::GetDisplayText(IVyrColumnHost* pView) {
   CColumnNumberFormat fmt;
   if (pView)
     pView->GetNumberFormat(m_nCtrlId, fmt);
-  const VARTYPE vt = m_value.vt;
+  return DisplayTextOf(m_value, m_bSpecialRegister, fmt, pView);
+}
+
+CString CVyrColumn::GetFetchedDisplayText(const VARIANT& value, const CColumnNumberFormat& fmt,
+                                          IVyrColumnHost* pView) const {
+  return DisplayTextOf(value, FALSE, fmt, pView);
+}
+
+CString CVyrColumn::DisplayTextOf(const VARIANT& value, BOOL bSpecialRegister, const CColumnNumberFormat& fmt,
+                                  IVyrColumnHost* pView) const {
+  const VARTYPE vt = value.vt;
   CString text;
   switch (vt) {
   case VT_EMPTY:
@@ -365,21 +375,21 @@ CString CVyrColumn::GetDisplayText(IVyrColumnHost* pView) {
   case VT_R8: {
     if (fmt.bScientific) {
       COleVariant d;
-      if (SUCCEEDED(VariantChangeType(&d, &m_value, 0, VT_R8)))
+      if (SUCCEEDED(VariantChangeType(&d, &value, 0, VT_R8)))
         text.Format("%e", d.dblVal);
       return text;
     }
-    text = PlainText(m_value, EnterNullAs());
+    text = PlainText(value, EnterNullAs());
     FormatNumberText(fmt, text);
     return text;
   }
   case VT_BSTR: {
-    text = AfxBstrToString(m_value.bstrVal);
+    text = AfxBstrToString(value.bstrVal);
     if (text.IsEmpty())
       return text;
     const int base = SqlBaseType(m_nSqlType);
     if (base == SQLTYPE_DATE || base == SQLTYPE_TIME) {
-      if (m_bSpecialRegister)
+      if (bSpecialRegister)
         return text;
       CString iso(text);
       if (!NormalizeDateTime(short(base), iso))
@@ -418,11 +428,11 @@ CString CVyrColumn::GetDisplayText(IVyrColumnHost* pView) {
   }
   if (vt == (VT_ARRAY | VT_UI1)) {
     CByteArray bytes;
-    if (AfxGetBytesFromVariant(m_value, bytes))
+    if (AfxGetBytesFromVariant(value, bytes))
       HexEncode(text, bytes.GetData(), int(bytes.GetSize()) * 2);
     return text;
   }
-  return PlainText(m_value, EnterNullAs());
+  return PlainText(value, EnterNullAs());
 }
 
 void CVyrColumn::FormatNumberText(IVyrColumnHost* pView, CString& text) {

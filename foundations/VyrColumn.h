@@ -144,6 +144,9 @@ public:
   CString VariantToText(const VARIANT& v);
   // The value as its control shows it.
   CString GetDisplayText(IVyrColumnHost* pView);
+  // What GetDisplayText would show after SetValue(value), the column left
+  // as it is; fmt is the control's number format (GetNumberFormat).
+  CString GetFetchedDisplayText(const VARIANT& value, const CColumnNumberFormat& fmt, IVyrColumnHost* pView) const;
   // Formats a number text in place by the control's number format.
   void FormatNumberText(IVyrColumnHost* pView, CString& text);
   // Upper-case hexadecimal digits of data, two per byte; an odd count ends
@@ -192,6 +195,8 @@ private:
   BOOL IsNullValue() const;
   void DeriveValueTexts(BOOL bNormalize);
   static CString PlainText(const VARIANT& v, const CString& enterNullAs);
+  CString DisplayTextOf(const VARIANT& value, BOOL bSpecialRegister, const CColumnNumberFormat& fmt,
+                        IVyrColumnHost* pView) const;
   BOOL CheckFormulaReferences(IVyrColumnHost* pView, const CString& target, std::set<const CVyrColumn*>& visited);
   // Gives the file its extension; FALSE (nothing renamed) when the type is
   // refused. bMoved tells whether the file was renamed to carry it; the new

@@ -3,7 +3,8 @@
 // dispatch call into the component created by ProgID), against the plain
 // engine doing the same work and against the component's engine layer
 // called directly. "ratio" is dispatch time over plain time, "vs_engine"
-// dispatch time over engine-layer time. 50,000 rows, 1,000,000 with
+// dispatch time over engine-layer time, "reader_ratio" the row reader's
+// time (the bulk loops' internal call) over plain time. 50,000 rows, 1,000,000 with
 // ORLUND_BENCH_FULL=1; the PostgreSQL pair runs when ORLUND_PG_HOST is set.
 // Each side's best of seven runs is compared, as the machine may be shared.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <string>
 
+#include "foundations/KoltRowReader.h"
 #include "foundations/KoltWrappers.h"
 #include "kolt/Connection.h"
 #include "kolt/Statement.h"
@@ -113,6 +115,37 @@ double ThroughDispatch(IAConnection& conn) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The programs' bulk loops (grid rows, row lists): the component's row
+// reader, blocks of 256 rows, each cell touched as above.
+double ThroughReader(IAConnection& conn) {
+  auto t0 = Clock::now();
+  IAStatements statements(conn.Statements(KoltMissingArg()));
+  IAStatement s(statements.Add());
+  s.SetSqlText(kSelect);
+  IASqlStatus(s.Open()).ReleaseDispatch();
+  std::size_t sum = 0;
+  {
+    CKoltRowReader reader(s);
+    do {
+      reader.Read(-1, 256);
+      for (LONG r = 0; r < reader.GetRowCount(); ++r) {
+        const KoltCell* cells = reader.GetRow(r);
+        for (int i = 0; i < 10; ++i) {
+          const KoltCell& c = cells[i];
+          sum += c.vt == VT_I2 ? std::size_t(c.iVal)
+                 : c.vt == VT_I4 ? std::size_t(c.lVal)
+                 : c.vt == VT_R8 ? std::size_t(c.dblVal)
+                 : c.vt == VT_BSTR ? c.nLength : 0;
+        }
+      }
+    } while (reader.GetSqlCode() == 0);
+  }
+  IASqlStatus(s.Close()).ReleaseDispatch();
+  IASqlStatus(conn.Commit()).ReleaseDispatch();
+  benchmark::DoNotOptimize(sum);
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
 bool OpenDispatch(const char* server, const std::string& user, const std::string& password, IAEnterprise& root,
                   IAConnection& conn) {
   KoltRegisterFactories();
@@ -145,10 +178,11 @@ void Run(benchmark::State& state, const char* server, const std::string& user, c
     state.SkipWithError("connect failed");
     return;
   }
-  double plainTime = 1e9, engineTime = 1e9, ours = 1e9;
+  double plainTime = 1e9, engineTime = 1e9, ours = 1e9, reader = 1e9;
   for (auto _ : state) {
     plainTime = std::min(plainTime, plain());
     engineTime = std::min(engineTime, EngineLayer(engine));
+    reader = std::min(reader, ThroughReader(conn));
     double t = ThroughDispatch(conn);
     ours = std::min(ours, t);
     state.SetIterationTime(t);
@@ -158,6 +192,7 @@ void Run(benchmark::State& state, const char* server, const std::string& user, c
   state.counters["plain_s"] = plainTime;
   state.counters["ratio"] = ours / plainTime;
   state.counters["vs_engine"] = ours / engineTime;
+  state.counters["reader_ratio"] = reader / plainTime;
 }
 
 void BM_DispatchFetchSqlite(benchmark::State& state) {

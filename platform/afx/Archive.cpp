@@ -190,6 +190,14 @@ void CArchive::SetPosition(ULONGLONG pos) {
 
 void CArchive::Skip(ULONGLONG nCount) {
   CheckLoading();
+  // What the buffer holds is stepped over in place.
+  UINT nHere = UINT(std::min<ULONGLONG>(nCount, m_nMax - m_nCur));
+  m_nCur += nHere;
+  nCount -= nHere;
+  if (nCount > 0) SkipUnbuffered(nCount);
+}
+
+void CArchive::SkipUnbuffered(ULONGLONG nCount) {
   BYTE scratch[4096];
   while (nCount > 0) {
     UINT n = UINT(std::min<ULONGLONG>(nCount, sizeof scratch));
@@ -351,28 +359,33 @@ void CArchive::ReadCString(CString& rString) {
     break;
   }
 
-  if (!bWide) {
-    if (nLength > ULONGLONG(INT32_MAX)) Throw(CArchiveException::genericException);
-    std::string s;
-    if (nLength <= ULONGLONG(m_nMax - m_nCur)) {
-      // Already in the buffer: one copy, no zero fill first.
-      s.assign(reinterpret_cast<const char*>(m_buf.data() + m_nCur), size_t(nLength));
-      m_nCur += UINT(nLength);
-      nLength = 0;
-    }
-    while (nLength > 0) {
-      UINT n = UINT(std::min<ULONGLONG>(nLength, kStringSlice));
-      size_t old = s.size();
-      s.resize(old + n);
-      ReadExact(s.data() + old, n);
-      nLength -= n;
-    }
-    rString = CString(std::move(s));
+  if (bWide) {
+    ReadWideString(nLength, rString);
     return;
   }
+  if (nLength > ULONGLONG(INT32_MAX)) Throw(CArchiveException::genericException);
+  if (nLength <= ULONGLONG(m_nMax - m_nCur)) {
+    // Already in the buffer: copied straight into the string, whose
+    // storage is reused when it is large enough.
+    rString.str().assign(reinterpret_cast<const char*>(m_buf.data() + m_nCur), size_t(nLength));
+    m_nCur += UINT(nLength);
+    return;
+  }
+  std::string s;
+  while (nLength > 0) {
+    UINT n = UINT(std::min<ULONGLONG>(nLength, kStringSlice));
+    size_t old = s.size();
+    s.resize(old + n);
+    ReadExact(s.data() + old, n);
+    nLength -= n;
+  }
+  rString = CString(std::move(s));
+}
 
-  // UTF-16 little-endian units to UTF-8; an unpaired surrogate becomes
-  // U+FFFD.
+// UTF-16 little-endian units to UTF-8; an unpaired surrogate becomes
+// U+FFFD. Apart from ReadCString, whose common path needs no room for a
+// slice on its stack.
+void CArchive::ReadWideString(ULONGLONG nLength, CString& rString) {
   std::string s;
   uint32_t pendingHigh = 0;
   BYTE slice[kStringSlice];

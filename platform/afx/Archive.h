@@ -17,7 +17,10 @@
 // field is trusted for an allocation larger than the data actually read.
 #pragma once
 
+#include <bit>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -174,24 +177,40 @@ protected:
     return *this;
   }
   template <class T>
-  CArchive& ReadLE(T& v) {
+  static T FromLE(const BYTE* b) {
+    std::make_unsigned_t<T> u;
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(&u, b, sizeof u);
+    } else {
+      u = 0;
+      for (size_t i = 0; i < sizeof(T); ++i) u = std::make_unsigned_t<T>(u | (std::make_unsigned_t<T>(b[i]) << (8 * i)));
+    }
+    return static_cast<T>(u);
+  }
+  template <class T>
+  [[gnu::always_inline]] CArchive& ReadLE(T& v) {
     // Straight from the buffer when it holds the bytes (the common case
     // while a form loads); else through Read, which fills it or throws.
-    BYTE copy[sizeof(T)];
-    const BYTE* b = copy;
-    if ((m_nMode & load) && m_pFile && m_nMax - m_nCur >= sizeof(T)) {
-      b = m_buf.data() + m_nCur;
+    if ((m_nMode & load) && m_pFile && m_nMax - m_nCur >= sizeof(T)) [[likely]] {
+      v = FromLE<T>(m_buf.data() + m_nCur);
       m_nCur += UINT(sizeof(T));
     } else {
-      ReadExact(copy, sizeof(T));
+      ReadLESlow(v);
     }
-    std::make_unsigned_t<T> u = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) u = std::make_unsigned_t<T>(u | (std::make_unsigned_t<T>(b[i]) << (8 * i)));
-    v = static_cast<T>(u);
     return *this;
+  }
+  template <class T>
+  [[gnu::noinline]] void ReadLESlow(T& v) {
+    BYTE copy[sizeof(T)];
+    ReadExact(copy, sizeof(T));
+    v = FromLE<T>(copy);
   }
   // Reads exactly nCount bytes or throws endOfFile.
   void ReadExact(void* lpBuf, UINT nCount);
+  // Skip's part beyond the buffer.
+  [[gnu::noinline]] void SkipUnbuffered(ULONGLONG nCount);
+  // The rest of a counted string stored as nLength UTF-16 units.
+  [[gnu::noinline]] void ReadWideString(ULONGLONG nLength, CString& rString);
   [[noreturn]] void Throw(int cause) const;
   void CheckLoading() const;
   void CheckStoring() const;

@@ -165,6 +165,9 @@ public:
 
   // Range access for our own code.
   auto begin() { return m_data.begin(); }
+  // Room for nCount elements in all, so Add does not reallocate on the way
+  // (our own code, for readers that know a count they have checked).
+  void Reserve(INT_PTR nCount) { m_data.reserve(size_t(std::max<INT_PTR>(nCount, 0))); }
   auto end() { return m_data.end(); }
   auto begin() const { return m_data.begin(); }
   auto end() const { return m_data.end(); }

@@ -407,26 +407,16 @@ void CString::FormatMessage(UINT nFormatID, ...) {
 }
 
 BOOL CString::LoadString(UINT nID) {
-  char buf[512];
-  int n = LoadStringA(nullptr, nID, buf, int(sizeof buf));
-  if (n <= 0) {
+  // The text itself, not a copy in a buffer: records load captions per
+  // control.
+  const char* p = nullptr;
+  int n = LoadStringA(nullptr, nID, reinterpret_cast<LPSTR>(&p), 0);
+  if (n <= 0 || p == nullptr) {
     m_s.clear();
     return FALSE;
   }
-  if (n < int(sizeof buf) - 1) {
-    m_s.assign(buf, size_t(n));
-    return TRUE;
-  }
-  // Longer than the first buffer: grow until the text fits.
-  for (int size = 2048;; size *= 2) {
-    std::string big(size_t(size), '\0');
-    n = LoadStringA(nullptr, nID, big.data(), size);
-    if (n < size - 1 || size >= (1 << 24)) {
-      big.resize(size_t(std::max(n, 0)));
-      m_s.swap(big);
-      return TRUE;
-    }
-  }
+  m_s.assign(p, size_t(n));
+  return TRUE;
 }
 
 char* CString::GetBuffer(int nMinBufLength) {

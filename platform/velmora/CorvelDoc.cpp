@@ -102,13 +102,24 @@ void CCorvelDoc::Serialize(CArchive& ar) {
   std::unique_ptr<CObject> frame(ar.ReadObject(RUNTIME_CLASS(CCorvelFrameOb)));
   std::unique_ptr<CObject> view(ar.ReadObject(RUNTIME_CLASS(CCorvelViewOb)));
   std::vector<std::unique_ptr<CObject>> obs;
-  std::set<const CObject*> seen{frame.get(), view.get()};
+  // Filled only once a reference to an object read before stands in the
+  // list: an object the archive has just made cannot be in it twice, and
+  // a set entry per control made opening a large form slower.
+  std::set<const CObject*> seen;
   DWORD_PTR n = ar.ReadCount();
   for (DWORD_PTR i = 0; i < n; ++i) {
+    const DWORD nMapped = ar.GetMapCount();
     CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
     // A null entry or a second reference to an object would be a hole or a
-    // double owner in the array.
-    if (!p || !seen.insert(p).second) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    // double owner in the array. A new object takes an index; a reference
+    // takes none.
+    if (!p) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    if (ar.GetMapCount() == nMapped && seen.empty()) {
+      seen.insert({frame.get(), view.get()});
+      for (const auto& q : obs) seen.insert(q.get());
+    }
+    if (!seen.empty() && !seen.insert(p).second)
+      AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
     obs.emplace_back(p);
   }
   CorvelEndGroup(vi);

@@ -45,6 +45,19 @@ BOOL CExtLF::Str2Lf(LPCTSTR lpszText, LOGFONT* plf) {
   long v[13];
   const char* p = lpszText;
   for (long& n : v) {
+    // Plain numbers ("-12", "400") are read here, since every stored
+    // control has a font; anything else (blanks, a plus sign, long digit
+    // runs) goes through strtol.
+    const char* q = p + (*p == '-');
+    const char* digits = q;
+    long m = 0;
+    while (*q >= '0' && *q <= '9' && q - digits < 10) m = m * 10 + (*q++ - '0');
+    if (q != digits && *q == ',') {
+      n = *p == '-' ? -m : m;
+      if (n < INT_MIN || n > INT_MAX) return FALSE;
+      p = q + 1;
+      continue;
+    }
     char* end = nullptr;
     errno = 0;
     n = std::strtol(p, &end, 10);

@@ -577,12 +577,13 @@ const std::locale* SystemCollation(const LocaleData& d) {
 
 void SetLocaleForTesting(LCID lcid) { g_testLcid = lcid; }
 
-// Asked for by every record a form file makes, so the environment is read
-// in one pass over it (not once per variable) and the name found last is
-// kept with its locale, parsed again only when the value changed (tests
-// change the variables while the process runs).
-LCID UserLocaleLcid() {
-  if (LCID t = g_testLcid) return LocaleDataFor(t).lcid;
+namespace {
+
+// The locale the environment names, read once per process: every record a
+// form file makes asks for it. 0 means not read yet.
+std::atomic<LCID> g_environmentLcid{0};
+
+LCID EnvironmentLcid() {
   static constexpr std::string_view kVariables[] = {"ORLUND_LOCALE=", "LC_ALL=", "LC_TIME=", "LANG="};
   const char* values[std::size(kVariables)] = {};
   for (char** p = environ; p && *p; ++p) {
@@ -592,17 +593,23 @@ LCID UserLocaleLcid() {
       if (!values[i] && std::strncmp(entry, kVariables[i].data(), kVariables[i].size()) == 0)
         values[i] = entry + kVariables[i].size();
   }
-  thread_local std::string lastValue;
-  thread_local LCID lastLcid = 0;
   for (const char* v : values)
-    if (v && *v) {
-      if (lastLcid == 0 || lastValue != v) {
-        lastLcid = LcidFromPosixName(v);
-        lastValue = v;
-      }
-      return lastLcid;
-    }
+    if (v && *v) return LcidFromPosixName(v);
   return 0x007F;
+}
+
+}  // namespace
+
+void ResetUserLocale() { g_environmentLcid.store(0, std::memory_order_relaxed); }
+
+LCID UserLocaleLcid() {
+  if (LCID t = g_testLcid) return LocaleDataFor(t).lcid;
+  LCID lcid = g_environmentLcid.load(std::memory_order_relaxed);
+  if (lcid == 0) {
+    lcid = EnvironmentLcid();
+    g_environmentLcid.store(lcid, std::memory_order_relaxed);
+  }
+  return lcid;
 }
 
 const LocaleData& LocaleDataFor(LCID lcid) {

@@ -95,8 +95,13 @@ const LocaleData& LocaleDataFor(LCID lcid);
 
 // The user's locale: the one fixed by SetLocaleForTesting, else the
 // environment variable ORLUND_LOCALE ("zh_TW", "de_DE", "en_US"), else the
-// process locale's environment (LC_ALL, LC_TIME, LANG).
+// process locale's environment (LC_ALL, LC_TIME, LANG). The environment
+// is read on the first call and kept for the rest of the process.
 LCID UserLocaleLcid();
+
+// Forgets the locale read from the environment, so the next call reads it
+// again (for tests that change the variables while the process runs).
+void ResetUserLocale();
 
 // Fixes the user's locale for tests; 0 returns to the environment.
 void SetLocaleForTesting(LCID lcid);

@@ -84,13 +84,17 @@ TEST_F(LocaleTest, UserLocaleFollowsTestSettingThenEnvironment) {
   const char* old = getenv("ORLUND_LOCALE");
   std::string saved = old ? old : "";
   setenv("ORLUND_LOCALE", "zh_TW.UTF-8", 1);
+  ResetUserLocale();
   EXPECT_EQ(GetThreadLocale(), kZhTw);
   setenv("ORLUND_LOCALE", "de", 1);
+  ResetUserLocale();
   EXPECT_EQ(GetUserDefaultLCID(), kDeDe);
   setenv("ORLUND_LOCALE", "C", 1);
+  ResetUserLocale();
   EXPECT_EQ(GetUserDefaultLCID(), LCID(0x007F));
   if (old) setenv("ORLUND_LOCALE", saved.c_str(), 1);
   else unsetenv("ORLUND_LOCALE");
+  ResetUserLocale();
 }
 
 TEST_F(LocaleTest, DateFormats) {

@@ -11,6 +11,7 @@
 #include "kolt/UserMessage.h"
 #include "kolt/dispatch/KoltError.h"
 #include "kolt/dispatch/KoltSqlStatus.h"
+#include "kolt/dispatch/KoltValueConvert.h"
 
 namespace koltdisp {
 
@@ -139,38 +140,50 @@ bool VariantToBytes(const VARIANT& v, std::string& out) {
 
 namespace {
 
-void TextVariant(const char* p, size_t n, VARIANT& out) {
-  out.bstrVal = SysAllocStringLen(p, UINT(n));
-  out.vt = out.bstrVal ? VT_BSTR : VT_EMPTY;
-}
-
-void TextVariant(const std::string& s, VARIANT& out) { TextVariant(s.data(), s.size(), out); }
-
-// CHAR values come filled to the column's length in characters, as the
-// server keeps them, whichever engine stores them.
-void PaddedText(const std::string& s, size_t length, VARIANT& out) {
-  size_t chars = 0;
-  for (unsigned char ch : s) chars += (ch & 0xC0) != 0x80;
-  if (chars >= length) return TextVariant(s, out);
-  size_t pad = length - chars;
-  out.bstrVal = SysAllocStringLen(nullptr, UINT(s.size() + pad));
-  if (!out.bstrVal) {
-    out.vt = VT_EMPTY;
-    return;
+// The VARIANT of ConvertValue; a failed allocation leaves VT_EMPTY.
+struct VariantSink {
+  VARIANT& out;
+  void Null() { out.vt = VT_EMPTY; }
+  void I2(SHORT n) {
+    out.vt = VT_I2;
+    out.iVal = n;
   }
-  std::memcpy(out.bstrVal, s.data(), s.size());
-  std::memset(out.bstrVal + s.size(), ' ', pad);
-  out.vt = VT_BSTR;
-}
+  void I4(LONG n) {
+    out.vt = VT_I4;
+    out.lVal = n;
+  }
+  void R8(double d) {
+    out.vt = VT_R8;
+    out.dblVal = d;
+  }
+  void Text(const char* p, size_t n, size_t pad) {
+    if (!pad) {
+      out.bstrVal = SysAllocStringLen(p, UINT(n));
+      out.vt = out.bstrVal ? VT_BSTR : VT_EMPTY;
+      return;
+    }
+    out.bstrVal = SysAllocStringLen(nullptr, UINT(n + pad));
+    if (!out.bstrVal) {
+      out.vt = VT_EMPTY;
+      return;
+    }
+    std::memcpy(out.bstrVal, p, n);
+    std::memset(out.bstrVal + n, ' ', pad);
+    out.vt = VT_BSTR;
+  }
+  void Bytes(const std::string& b) {
+    if (!BytesToVariant(b, out)) out.vt = VT_EMPTY;
+  }
+};
 
-// Two digits at a time, from the right: BIGINT cells are text.
-void IntegerText(std::int64_t n, VARIANT& out) {
+}  // namespace
+
+// Two digits at a time, from the right.
+char* IntegerDigits(std::int64_t n, char* end) {
   static constexpr char kPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char buf[24];
-  char* end = buf + sizeof buf;
   char* p = end;
   std::uint64_t u = n < 0 ? 0 - std::uint64_t(n) : std::uint64_t(n);
   while (u >= 100) {
@@ -186,67 +199,12 @@ void IntegerText(std::int64_t n, VARIANT& out) {
     *--p = char('0' + u);
   }
   if (n < 0) *--p = '-';
-  TextVariant(p, size_t(end - p), out);
+  return p;
 }
 
-}  // namespace
-
 void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::Connection* connection, VARIANT& out) {
-  using kolt::ValueKind;
-  int type = kolt::baseType(column.sqlType);
-  if (v.isNull()) {
-    out.vt = VT_EMPTY;
-    return;
-  }
-  bool lob = type == kolt::kBlob || type == kolt::kClob || type == kolt::kDbclob;
-  if (lob && connection) {
-    // Large values stay in the component until the caller asks for them.
-    out.vt = VT_I4;
-    out.lVal = LONG(connection->makeLocator(v));
-    return;
-  }
-  switch (v.kind()) {
-    case ValueKind::Null: out.vt = VT_EMPTY; return;
-    case ValueKind::Int: {
-      std::int64_t n = v.asInt();
-      if (type == kolt::kBigint || n < INT32_MIN || n > INT32_MAX) return IntegerText(n, out);
-      if (type == kolt::kSmallint && n >= SHRT_MIN && n <= SHRT_MAX) {
-        out.vt = VT_I2;
-        out.iVal = SHORT(n);
-        return;
-      }
-      if (type == kolt::kDecimal || type == kolt::kNumeric) return IntegerText(n, out);
-      out.vt = VT_I4;
-      out.lVal = LONG(n);
-      return;
-    }
-    case ValueKind::Double:
-      if (type == kolt::kDecimal || type == kolt::kNumeric) {
-        char buf[kolt::kFixedTextRoom];
-        size_t n = kolt::fixedText(v.asDouble(), int(column.scale), buf);
-        if (!n) return TextVariant(v.toText(), out);
-        return TextVariant(buf, n, out);
-      }
-      out.vt = VT_R8;
-      out.dblVal = v.asDouble();
-      return;
-    case ValueKind::Bytes:
-      if (!BytesToVariant(v.str(), out)) out.vt = VT_EMPTY;
-      return;
-    case ValueKind::Text:
-      if (column.ccsid == -1) {
-        if (!BytesToVariant(v.str(), out)) out.vt = VT_EMPTY;
-        return;
-      }
-      if ((type == kolt::kChar || type == kolt::kGraphic) && column.length > 0)
-        return PaddedText(v.str(), size_t(column.length), out);
-      return TextVariant(v.str(), out);
-    case ValueKind::Decimal:
-    case ValueKind::Date:
-    case ValueKind::Time:
-    case ValueKind::Timestamp:
-      return TextVariant(v.str(), out);
-  }
+  VariantSink sink{out};
+  ConvertValue(v, column, connection, sink);
 }
 
 }  // namespace koltdisp

@@ -22,6 +22,16 @@ CKoltStatement::~CKoltStatement() {
   m_stmt.reset();
 }
 
+HRESULT CKoltStatement::QueryInterface(REFIID riid, void** ppvObject) {
+  if (ppvObject && riid == IID_IKoltRowBlockReader) {
+    if (!m_rows) m_rows = std::make_unique<CKoltStatementRows>(*this);
+    *ppvObject = static_cast<IKoltRowBlockReader*>(m_rows.get());
+    AddRef();
+    return S_OK;
+  }
+  return CDispatchObject::QueryInterface(riid, ppvObject);
+}
+
 HRESULT CKoltStatement::ReturnFetchStatus(CDispatchCall& c, const kolt::Status& st) {
   if (st.error) return ReturnStatus(c, st);
   if (m_fetchStatus && m_fetchStatus->GetRefCount() == 1) {

@@ -12,6 +12,7 @@
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltSqlStatus.h"
+#include "kolt/dispatch/KoltStatementRows.h"
 
 namespace kolt {
 
@@ -26,6 +27,9 @@ public:
   int SectionNumber() const { return m_section; }
 
   static const CDispatchTable& Table();
+
+  // Also answers IID_IKoltRowBlockReader, with the reader of its rows.
+  HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
 
 protected:
   const CDispatchTable& GetDispatchTable() const override { return Table(); }
@@ -71,6 +75,7 @@ private:
   int m_section = -1;
   bool m_option8 = true;
   CKoltSqlStatus* m_fetchStatus = nullptr;  // one reference of ours
+  std::unique_ptr<CKoltStatementRows> m_rows;  // made when first asked for
 };
 
 }  // namespace kolt

@@ -1,0 +1,83 @@
+// How a fetched value reaches a caller, written once for both ways out: the
+// VARIANT of the statement's Value and the cells of the row-block reader.
+// ConvertValue decides the form (NULL, I2, I4, R8, text, bytes, a LOB's
+// locator) and formats the text; the sink only stores what it is given.
+#pragma once
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "com/OleAuto.h"
+#include "kolt/Connection.h"
+#include "kolt/Engine.h"
+#include "kolt/FixedText.h"
+#include "kolt/Value.h"
+
+namespace koltdisp {
+
+// Writes n's decimal digits to end back from end (24 bytes are enough);
+// returns where they start.
+char* IntegerDigits(std::int64_t n, char* end);
+
+// CHAR and GRAPHIC values come filled to the column's length in characters,
+// as the server keeps them, whichever engine stores them: the blanks to add.
+inline std::size_t CharPadding(const std::string& s, std::size_t length) {
+  std::size_t chars = 0;
+  for (unsigned char ch : s) chars += (ch & 0xC0) != 0x80;
+  return chars >= length ? 0 : length - chars;
+}
+
+// Sink: Null(), I2(SHORT), I4(LONG), R8(double), Text(p, n, pad) (n bytes
+// of UTF-8 then pad blanks) and Bytes(const std::string&).
+template <class Sink>
+void ConvertValue(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::Connection* connection, Sink& sink) {
+  using kolt::ValueKind;
+  const int type = kolt::baseType(column.sqlType);
+  if (v.isNull()) return sink.Null();
+  const bool lob = type == kolt::kBlob || type == kolt::kClob || type == kolt::kDbclob;
+  if (lob && connection) {
+    // Large values stay in the component until the caller asks for them.
+    return sink.I4(LONG(connection->makeLocator(v)));
+  }
+  switch (v.kind()) {
+    case ValueKind::Null: return sink.Null();
+    case ValueKind::Int: {
+      const std::int64_t n = v.asInt();
+      const bool asText = type == kolt::kBigint || n < INT32_MIN || n > INT32_MAX;
+      if (!asText && type == kolt::kSmallint && n >= SHRT_MIN && n <= SHRT_MAX) return sink.I2(SHORT(n));
+      if (asText || type == kolt::kDecimal || type == kolt::kNumeric) {
+        // BIGINT, DECIMAL and NUMERIC cells are text.
+        char buf[24];
+        char* end = buf + sizeof buf;
+        char* p = IntegerDigits(n, end);
+        return sink.Text(p, std::size_t(end - p), 0);
+      }
+      return sink.I4(LONG(n));
+    }
+    case ValueKind::Double:
+      if (type == kolt::kDecimal || type == kolt::kNumeric) {
+        char buf[kolt::kFixedTextRoom];
+        const std::size_t n = kolt::fixedText(v.asDouble(), int(column.scale), buf);
+        if (!n) {
+          const std::string t = v.toText();
+          return sink.Text(t.data(), t.size(), 0);
+        }
+        return sink.Text(buf, n, 0);
+      }
+      return sink.R8(v.asDouble());
+    case ValueKind::Bytes: return sink.Bytes(v.str());
+    case ValueKind::Text:
+      if (column.ccsid == -1) return sink.Bytes(v.str());
+      if ((type == kolt::kChar || type == kolt::kGraphic) && column.length > 0)
+        return sink.Text(v.str().data(), v.str().size(), CharPadding(v.str(), std::size_t(column.length)));
+      return sink.Text(v.str().data(), v.str().size(), 0);
+    case ValueKind::Decimal:
+    case ValueKind::Date:
+    case ValueKind::Time:
+    case ValueKind::Timestamp: return sink.Text(v.str().data(), v.str().size(), 0);
+  }
+}
+
+}  // namespace koltdisp
