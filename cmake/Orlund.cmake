@@ -43,12 +43,17 @@ function(orlund_unity target)
   endif()
 endfunction()
 
-# orlund_library(NAME folder_lib DEPS a b ...): one static library from every
-# .cpp in the calling folder (recursively, less subfolders that are libraries
-# of their own); the folder adds files without touching its CMakeLists.
+# orlund_library(NAME folder_lib DEPS a b ... [EXCLUDE regex]): one static
+# library from every .cpp in the calling folder (recursively, less subfolders
+# that are libraries of their own, less sources matching EXCLUDE, which a
+# module of the folder builds); the folder adds files without touching its
+# CMakeLists.
 function(orlund_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "DEPS;SOURCES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   file(GLOB_RECURSE own_lists ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
   foreach(lists IN LISTS own_lists)
     get_filename_component(sub ${lists} DIRECTORY)
@@ -62,6 +67,24 @@ function(orlund_library name)
   add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC orlund_options ${ARG_DEPS})
   orlund_unity(${name})
+endfunction()
+
+# orlund_module(NAME SOURCES a.cpp ... DEPS libs...): a shared module the
+# programs open on first use (win32/ProgramModule.h), so that the large
+# libraries it links are loaded only when needed. Modules are built beside
+# the user program, which finds them there; the build tree's other programs
+# (tests, benchmarks) are pointed at that folder by ORLUND_MODULE_DIR.
+# Installed, they go to lib/orlund beside bin. A module binds the library
+# code it shares with the program to the program's own copy (the program
+# exports its symbols), so both see one state.
+set(ORLUND_MODULE_DIR ${CMAKE_BINARY_DIR}/apps/orlund)
+function(orlund_module name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${ORLUND_MODULE_DIR})
+  target_link_libraries(${name} PRIVATE orlund_options ${ARG_DEPS})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/orlund)
+  set_property(GLOBAL APPEND PROPERTY ORLUND_MODULES ${name})
 endfunction()
 
 # orlund_test(NAME test_x LABEL unit|gui DEPS libs...): one GoogleTest
@@ -94,12 +117,19 @@ option(ORLUND_TEST_PER_CASE "Register each test case with ctest on its own" ON)
 # cannot stop once many cases have run in one process.
 set(ORLUND_TEST_ALWAYS_PER_CASE test_grid)
 function(orlund_add_tests name label)
+  # Suites reach the modules (a PostgreSQL server, a medium that plays).
+  get_property(modules GLOBAL PROPERTY ORLUND_MODULES)
+  if(modules)
+    add_dependencies(${name} ${modules})
+  endif()
   if(NOT ORLUND_TEST_PER_CASE AND NOT name IN_LIST ORLUND_TEST_ALWAYS_PER_CASE)
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES LABELS ${label})
+    set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT ORLUND_MODULE_DIR=${ORLUND_MODULE_DIR})
   else()
     # Cases whose name holds "Postgres" need the throwaway server: label them pg.
-    gtest_discover_tests(${name} TEST_FILTER "-*Postgres*" PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
-    gtest_discover_tests(${name} TEST_FILTER "*Postgres*" PROPERTIES LABELS pg DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} TEST_FILTER "-*Postgres*" DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS ${label} ENVIRONMENT ORLUND_MODULE_DIR=${ORLUND_MODULE_DIR})
+    gtest_discover_tests(${name} TEST_FILTER "*Postgres*" DISCOVERY_TIMEOUT 60
+                         PROPERTIES LABELS pg ENVIRONMENT ORLUND_MODULE_DIR=${ORLUND_MODULE_DIR})
   endif()
 endfunction()

@@ -178,7 +178,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     const INT_PTR nKeyCount = pKey ? pKey->GetKeyColumnNames().GetSize() : 0;
 
     CWinApp* pApp = AfxGetApp();
-    const BOOL bHostVariables = !pApp || pApp->GetProfileInt("Options", "UseHostVariables", 1) != 0;
+    COrlundApp* pOptions = OrlundApp();
+    const BOOL bHostVariables = pOptions ? pOptions->GetUseHostVariables(TRUE)
+                                         : !pApp || pApp->GetProfileInt("Options", "UseHostVariables", 1) != 0;
     const char chQuote = GetLiteralQuote();
     std::unique_ptr<IAStatement> pStatement(CreateStatement());
     if (!pStatement) return finish(7);

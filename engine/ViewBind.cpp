@@ -132,6 +132,7 @@ BOOL COrlundView::SetServer(LPCTSTR lpszServer) {
 }
 
 void COrlundView::SetConnection(IAServer* pServer, IAConnection* pConnection) {
+  if (m_pConnection != pConnection || m_pServer != pServer) m_bKeepSearchStatement = FALSE;
   if (m_pConnection && m_pConnection != pConnection) ReleaseAndDelete(m_pConnection);
   if (m_pServer && m_pServer != pServer) ReleaseAndDelete(m_pServer);
   m_pConnection = pConnection;

@@ -53,23 +53,29 @@ void COrlundView::FocusActionButton(UINT nCaptionId) {
     if (CWnd* pWnd = ControlWindowOf(pOb)) pWnd->SetFocus();
     break;
   }
-  if (m_hWnd) UpdateWindow();
 }
 
 void COrlundView::SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons) {
-  // Every action runs through here twice: the form's buttons are looked at
-  // once, not once per action.
-  std::vector<std::pair<CString, CWnd*>> buttons;
-  for (INT_PTR i = 0; i < GetObCount(); ++i) {
-    CCorvelOb* pOb = GetOb(i);
-    if (ControlKindOf(pOb) == VyrControlKind::button && GetObjectCtrl(pOb))
-      buttons.emplace_back(GetActionCaption(pOb), ControlWindowOf(pOb));
+  // Every action runs through here twice: the form's buttons are looked for
+  // again only when its objects have changed since.
+  const INT_PTR nObs = GetObCount();
+  BOOL bSame = INT_PTR(m_actionButtonObs.size()) == nObs;
+  for (INT_PTR i = 0; bSame && i < nObs; ++i) bSame = m_actionButtonObs[size_t(i)] == GetOb(i);
+  if (!bSame) {
+    m_actionButtonObs.clear();
+    m_actionButtons.clear();
+    for (INT_PTR i = 0; i < nObs; ++i) {
+      CCorvelOb* pOb = GetOb(i);
+      m_actionButtonObs.push_back(pOb);
+      if (ControlKindOf(pOb) == VyrControlKind::button && GetObjectCtrl(pOb))
+        m_actionButtons.emplace_back(GetActionCaption(pOb), pOb);
+    }
   }
   auto enable = [&](UINT nId, BOOL bEnable) {
     const CString& strCaption = CachedCaption(nId);
-    for (const auto& [strAction, pWnd] : buttons)
+    for (const auto& [strAction, pOb] : m_actionButtons)
       if (strAction == strCaption) {
-        if (pWnd) pWnd->EnableWindow(bEnable);
+        if (CWnd* pWnd = ControlWindowOf(pOb)) pWnd->EnableWindow(bEnable);
         return;
       }
   };

@@ -410,6 +410,7 @@ void COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
     // A commit can wait for other users' locks: the busy state shows meanwhile.
     CBusyIndicator busy(m_pConnection, CString());
     CKoltResult committed(m_pConnection->Commit());
+    m_bKeepSearchStatement = FALSE;
     busy.End();
     if (committed.IsError()) {
       // The unit of work is gone with its cursor: the form forgets both.
@@ -442,6 +443,7 @@ void COrlundView::Rollback() {
   m_bCursorForUpdate = FALSE;
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
+  m_bKeepSearchStatement = FALSE;
   EnableActionButton(FALSE, kFetchActNextRow);
   EnableActionButton(FALSE, kFetchActPrevRow);
   m_nPendingChanges = 0;

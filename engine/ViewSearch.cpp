@@ -6,6 +6,8 @@
 // variable or as a literal of its column's type. Also the data value a
 // control stands for.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
@@ -35,6 +37,27 @@
 namespace {
 
 constexpr UINT IDS_ACTION_SEARCH = 32934;
+
+// Gives the last search's statement this search's host-variable values when
+// it holds the same SQL text (the same markers in the same order) and as
+// many variables; FALSE when it cannot take them and a new one is used.
+BOOL RebindSearchStatement(COrlundView& view, IAStatement& statement, const CString& strSql,
+                           const std::vector<std::pair<CVyrColumn*, CString>>& bound) {
+  if (statement.GetSqlText() != strSql) return FALSE;
+  LPDISPATCH lpVariables = statement.HostVariables(KoltMissingArg());
+  if (!lpVariables) return FALSE;
+  IAHostVariables variables(lpVariables);
+  if (IAError(lpVariables, FALSE).GetIsError() || variables.GetCount() != SHORT(bound.size())) return FALSE;
+  for (size_t i = 0; i < bound.size(); ++i) {
+    LPDISPATCH lpVariable = variables.Item(COleVariant(LONG(i)));
+    if (!lpVariable) return FALSE;
+    IAHostVariable variable(lpVariable);
+    if (IAError(lpVariable, FALSE).GetIsError()) return FALSE;
+    CString strValue = bound[i].second;
+    if (!view.SetParameterValue(lpVariable, bound[i].first, strValue, FALSE, FALSE)) return FALSE;
+  }
+  return TRUE;
+}
 
 // The check state a box shows (its window's, when it has one).
 int CheckStateOf(CCorvelOb* pOb) {
@@ -164,12 +187,15 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   SetActionButtonsBusy(TRUE, FALSE);
   auto leave = [this] { SetActionButtonsBusy(FALSE, FALSE); };
   CWinApp* pApp = AfxGetApp();
-  const BOOL bUseHostVariables = pApp && pApp->GetProfileInt("Options", "UseHostVariables", 0) != 0;
+  COrlundApp* pOptions = OrlundApp();
+  const BOOL bUseHostVariables = pOptions ? pOptions->GetUseHostVariables(FALSE)
+                                          : pApp && pApp->GetProfileInt("Options", "UseHostVariables", 0) != 0;
   // A search that re-opens the saved statement binds the saved values: the
   // controls may show something else by now.
   if (nTargetRow != -1 && !m_strSavedSelect.IsEmpty()) bRerun = TRUE;
   else if (nTargetRow != -1) nTargetRow = -1;
 
+  std::unique_ptr<IAStatement> pEarlier;
   if (m_pStatement) {
     if (m_bCursorForUpdate) {
       CKoltResult closed(m_pStatement->Close());
@@ -182,10 +208,18 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       }
       m_bCursorForUpdate = FALSE;
     }
-    m_pStatement->ReleaseDispatch();
-    delete m_pStatement;
+    // The last search's statement is opened again when this search comes
+    // out the same (the component keeps it prepared while its text and
+    // session last); its cursor goes now, as it did with the statement.
+    if (m_bKeepSearchStatement && !CKoltResult(m_pStatement->Close()).IsError()) {
+      pEarlier.reset(m_pStatement);
+    } else {
+      m_pStatement->ReleaseDispatch();
+      delete m_pStatement;
+    }
     m_pStatement = nullptr;
   }
+  m_bKeepSearchStatement = FALSE;
   if (!(m_pStatement = CreateStatement())) {
     leave();
     return;
@@ -215,8 +249,10 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   }
   // Adds a host variable holding strValue for the column; FALSE ends the
   // search (an error of the component has been shown).
+  std::vector<std::pair<CVyrColumn*, CString>> bound;
   auto bindValue = [&](CVyrColumn* pColumn, CString strValue) {
     if (!pVariables) return FALSE;
+    bound.emplace_back(pColumn, strValue);
     LPDISPATCH lpVariable = pVariables->Add();
     if (!lpVariable || IAError(lpVariable, FALSE).GetIsError()) {
       CKoltResult error(lpVariable);
@@ -462,6 +498,13 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   } else {
     m_pStatement->SetSqlText(m_strSavedSelect);
   }
+  if (pEarlier && RebindSearchStatement(*this, *pEarlier, m_strSavedSelect, bound)) {
+    m_pStatement->ReleaseDispatch();
+    delete m_pStatement;
+    m_pStatement = pEarlier.release();
+    m_pStatement->SetSqlText(m_strSavedSelect);
+  }
+  pEarlier.reset();
   const SHORT nServerType = m_pServer ? m_pServer->GetServerType() : 0;
   m_pStatement->SetReadOnly(nTables >= 2 || bSorted || m_bViewOnly);
   m_pStatement->SetWithHold(nServerType != 3 && nServerType != 4 && nServerType != 15);
@@ -479,6 +522,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   }
   m_bCursorOpen = TRUE;
   m_bSearchRun = TRUE;
+  m_bKeepSearchStatement = TRUE;
   busy.End();
   // The open ends a unit of work that holds no change of the form's; one
   // that does waits for its commit scope or the Commit action.
@@ -493,5 +537,6 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   }
   leave();
   FocusActionButton(IDS_ACTION_SEARCH);
+  // One paint, once the row is shown and the focus has moved.
   if (m_hWnd) UpdateWindow();
 }

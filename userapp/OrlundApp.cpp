@@ -23,6 +23,7 @@
 #include "userapp/MainFrame.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "velmora/Velmora.h"
+#include "win32/RegistryStore.h"
 
 namespace {
 enum : UINT {
@@ -204,6 +205,21 @@ void COrlundApp::LoadOptions() {
   m_nConfirmDelete = int(GetProfileInt("Options", "ConfirmOnDelete", 1));
   m_nConfirmUpdate = int(GetProfileInt("Options", "ConfirmOnUpdate", 1));
   m_nConfirmInsert = int(GetProfileInt("Options", "ConfirmOnInsert", 1));
+  m_bHostVariablesRead = false;
+}
+
+BOOL COrlundApp::GetUseHostVariables(BOOL bDefault) {
+  const unsigned long nGeneration = RegCurrentUserGeneration();
+  if (!m_bHostVariablesRead || nGeneration != m_nHostVariablesGeneration) {
+    // Read with both defaults: they differ only without a readable entry,
+    // and then each caller keeps its own.
+    const UINT nOff = GetProfileInt("Options", "UseHostVariables", 0);
+    const UINT nOn = GetProfileInt("Options", "UseHostVariables", 1);
+    m_nUseHostVariables = nOff == nOn ? int(nOff != 0) : -1;
+    m_nHostVariablesGeneration = nGeneration;
+    m_bHostVariablesRead = true;
+  }
+  return m_nUseHostVariables < 0 ? bDefault : BOOL(m_nUseHostVariables);
 }
 
 BOOL COrlundApp::InitInstance() {

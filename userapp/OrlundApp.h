@@ -50,6 +50,9 @@ public:
   int GetConfirmOnDelete() const { return m_nConfirmDelete; }
   int GetConfirmOnUpdate() const { return m_nConfirmUpdate; }
   int GetConfirmOnInsert() const { return m_nConfirmInsert; }
+  // "UseHostVariables", read again only when the profile has changed since
+  // (every search asks); bDefault when the entry is missing.
+  BOOL GetUseHostVariables(BOOL bDefault);
 
   IAEnterprise* GetEnterprise() const override { return m_pEnterprise; }
   COrlundDocTemplate* GetFormTemplate() const { return m_pFormTemplate; }
@@ -149,6 +152,9 @@ private:
   std::map<std::string, CString> m_keywordMap;  // English -> caption
   std::map<std::string, CString> m_captionMap;  // caption -> English
   CString m_strUserId, m_strPassword;
+  int m_nUseHostVariables = -1;  // -1: no entry
+  unsigned long m_nHostVariablesGeneration = 0;
+  bool m_bHostVariablesRead = false;
 };
 
 COrlundApp* OrlundApp();

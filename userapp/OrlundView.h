@@ -8,6 +8,8 @@
 
 #include <map>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "afx/Array.h"
 #include "afx/Coll.h"
@@ -599,6 +601,15 @@ private:
   // Where the first object with each control id was found in the object
   // array; a hit is checked against the array and made again when stale.
   std::unordered_map<LONG, INT_PTR> m_ctrlIdIndex;
+  // The action buttons by caption as SetActionButtonsBusy last found them,
+  // and the object array it found them in (looked through again when that
+  // changes).
+  std::vector<CCorvelOb*> m_actionButtonObs;
+  std::vector<std::pair<CString, CCorvelOb*>> m_actionButtons;
+  // The search statement may be opened again by the next search: it opened
+  // on the form's connection, and no commit or rollback of the form's has
+  // ended a unit of work since.
+  BOOL m_bKeepSearchStatement = FALSE;
 };
 
 // Enables or disables the action buttons of the count caption ids that

@@ -1,28 +1,24 @@
-// The "MCIWndClass" window over Qt Multimedia: a QMediaPlayer with an audio
-// output (the back end needs one even without a sound device; it then plays
-// silently at the medium's pace) and a video sink whose frames the window
-// paints, stretched over itself. Commands keep the MCI mode themselves,
-// since the player's states differ (MCI's stop keeps the position; the
-// player's stop rewinds), and the notifications are posted to the parent
-// as the mode and position change.
+// The "MCIWndClass" window over a player of the multimedia back end
+// (MciPlayer.h, loaded with its module when the window first opens a
+// medium), whose video frames the window paints, stretched over itself.
+// Commands keep the MCI mode themselves, since the player's states differ
+// (MCI's stop keeps the position; the player's stop rewinds), and the
+// notifications are posted to the parent as the mode and position change.
 #include "ui/MciWnd.h"
 
-#include <QAudioOutput>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
 #include <QPainter>
 #include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "ui/CtrlSupport.h"
 #include "ui/Dialog.h"
+#include "ui/MciPlayer.h"
+#include "win32/ProgramModule.h"
 
 namespace {
 
@@ -68,7 +64,7 @@ protected:
   }
 };
 
-class CMciWndProc : public CCtrlClassProc {
+class CMciWndProc : public CCtrlClassProc, private IMciPlayerEvents {
 public:
   ~CMciWndProc() override { DropPlayer(); }
 
@@ -125,13 +121,13 @@ public:
       case MCIWNDM_GETSPEED: r = m_nSpeed; return TRUE;
       case MCIWNDM_SETSPEED:
         m_nSpeed = std::clamp(int(lParam), 1, 10000);
-        if (m_player) m_player->setPlaybackRate(m_nSpeed / 1000.0);
+        if (m_player) m_player->SetPlaybackRate(m_nSpeed / 1000.0);
         r = 0;
         return TRUE;
       case MCIWNDM_GETVOLUME: r = m_nVolume; return TRUE;
       case MCIWNDM_SETVOLUME:
         m_nVolume = std::clamp(int(lParam), 0, 2000);
-        if (m_audio) m_audio->setVolume(float(std::min(m_nVolume, 1000)) / 1000.0f);
+        if (m_player) m_player->SetVolume(float(std::min(m_nVolume, 1000)) / 1000.0f);
         r = 0;
         return TRUE;
       case WM_DESTROY:
@@ -176,34 +172,26 @@ private:
     return LRESULT(dwError);
   }
 
-  void MakePlayer() {
-    if (m_player) return;
-    m_player = new QMediaPlayer;
-    m_audio = new QAudioOutput(m_player);
-    m_audio->setVolume(float(std::min(m_nVolume, 1000)) / 1000.0f);
-    m_player->setAudioOutput(m_audio);
-    m_player->setPlaybackRate(m_nSpeed / 1000.0);
-    auto* sink = new QVideoSink(m_player);
-    m_player->setVideoSink(sink);
-    m_timer = new QTimer(m_player);
-    QObject::connect(m_timer, &QTimer::timeout, m_player, [this] { ReportPosition(); });
-    QObject::connect(sink, &QVideoSink::videoFrameChanged, m_player, [this](const QVideoFrame& f) { OnFrame(f); });
-    QObject::connect(m_player, &QMediaPlayer::playbackStateChanged, m_player,
-                     [this](QMediaPlayer::PlaybackState st) { OnPlayerState(st); });
-    QObject::connect(m_player, &QMediaPlayer::mediaStatusChanged, m_player,
-                     [this](QMediaPlayer::MediaStatus st) { OnPlayerStatus(st); });
-    QObject::connect(m_player, &QMediaPlayer::errorOccurred, m_player,
-                     [this](QMediaPlayer::Error, const QString& text) { OnPlayerError(text); });
+  // The player, loading the media module the first time; false (and the
+  // loader's reason in why) when the module cannot be loaded.
+  bool MakePlayer(std::string& why) {
+    if (m_player) return true;
+    auto create = reinterpret_cast<MciCreatePlayerFn>(AfxProgramModuleEntry(MCI_PLAYER_MODULE, MCI_PLAYER_ENTRY, why));
+    if (!create) return false;
+    m_player.reset(create(this));
+    m_player->SetVolume(float(std::min(m_nVolume, 1000)) / 1000.0f);
+    m_player->SetPlaybackRate(m_nSpeed / 1000.0);
+    m_timer = std::make_unique<QTimer>();
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] { ReportPosition(); });
+    return true;
   }
 
   void DropPlayer() {
     if (m_pOpenLoop) m_pOpenLoop->exit(2);
     if (m_alive) *m_alive = false;
     m_alive.reset();
-    delete m_player;
-    m_player = nullptr;
-    m_audio = nullptr;
-    m_timer = nullptr;
+    m_player.reset();
+    m_timer.reset();
   }
 
   LRESULT Open(const CString& file) {
@@ -211,13 +199,14 @@ private:
     QString path = AfxQString(file);
     QFileInfo info(path);
     if (path.isEmpty() || !info.isFile()) return Fail(MCIERR_FILE_NOT_FOUND, QString());
-    MakePlayer();
-    if (!m_player->isAvailable()) return Fail(MCIERR_CANNOT_LOAD_DRIVER, QString());
+    std::string why;
+    if (!MakePlayer(why)) return Fail(MCIERR_CANNOT_LOAD_DRIVER, QString::fromStdString(why));
+    if (!m_player->IsAvailable()) return Fail(MCIERR_CANNOT_LOAD_DRIVER, QString());
     m_strFile = file;
     m_strLoadError.clear();
     m_bLoadFailed = false;
     m_bLoaded = false;
-    m_player->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
+    m_player->SetSource(info.absoluteFilePath());
     // The caller reads the length and plays at once: wait for the medium,
     // but not for the user.
     if (!m_bLoaded && !m_bLoadFailed) {
@@ -230,12 +219,12 @@ private:
       if (!*alive) return MCIERR_INTERNAL;  // the window went meanwhile
       m_pOpenLoop = nullptr;
       if (code == 1 && !m_bLoaded && !m_bLoadFailed) {
-        m_player->setSource(QUrl());
+        m_player->SetSource(QString());
         return Fail(MCIERR_DEVICE_NOT_READY, QString());
       }
     }
     if (m_bLoadFailed || !m_bLoaded) {
-      m_player->setSource(QUrl());
+      m_player->SetSource(QString());
       return Fail(MCIERR_INVALID_FILE, m_strLoadError);
     }
     m_bOpen = true;
@@ -243,7 +232,7 @@ private:
     m_nLastPos = -1;
     m_nMode = MCI_MODE_NOT_READY;
     SetMode(MCI_MODE_STOP);
-    m_player->pause();  // prerolled: the first frame shows and seeks work
+    m_player->Pause();  // prerolled: the first frame shows and seeks work
     Notify(MCIWNDM_NOTIFYMEDIA, MCIWNDF_NOTIFYMEDIA, reinterpret_cast<LPARAM>(m_strFile.GetString()));
     AutoSize();
     return 0;
@@ -254,8 +243,8 @@ private:
     m_bOpen = false;
     m_bAtEnd = false;
     if (m_player) {
-      m_player->stop();
-      m_player->setSource(QUrl());
+      m_player->Stop();
+      m_player->SetSource(QString());
     }
     m_surface->m_frame = QImage();
     m_surface->update();
@@ -267,14 +256,14 @@ private:
   LRESULT Play() {
     if (!m_bOpen) return MCIERR_NO_DEVICE_OPEN;
     if (m_bAtEnd) return 0;  // nothing left to play: it stays stopped
-    m_player->play();
+    m_player->Play();
     SetMode(MCI_MODE_PLAY);
     return 0;
   }
 
   LRESULT Halt(int nMode) {
     if (!m_bOpen) return MCIERR_NO_DEVICE_OPEN;
-    if (m_player->playbackState() == QMediaPlayer::PlayingState) m_player->pause();
+    if (m_player->IsPlaying()) m_player->Pause();
     SetMode(nMode);
     ReportPosition();
     return 0;
@@ -284,27 +273,22 @@ private:
     LONG end = End();
     nPos = std::clamp<LONG>(nPos, 0, end);
     // Seeking stops playing; after the end the player must preroll again.
-    m_player->pause();
-    m_player->setPosition(nPos);
+    m_player->Pause();
+    m_player->SetPosition(nPos);
     m_bAtEnd = end > 0 && nPos >= end;
     SetMode(MCI_MODE_STOP);
     ReportPosition();
     return 0;
   }
 
-  LONG End() const { return m_bOpen && m_player ? LONG(std::max<qint64>(0, m_player->duration())) : 0; }
+  LONG End() const { return m_bOpen && m_player ? LONG(std::max<qint64>(0, m_player->Duration())) : 0; }
   LONG Position() const {
     if (!m_bOpen || !m_player) return 0;
     if (m_bAtEnd) return End();
-    return LONG(std::clamp<qint64>(m_player->position(), 0, End()));
+    return LONG(std::clamp<qint64>(m_player->Position(), 0, End()));
   }
 
-  QSize VideoSize() const {
-    if (!m_bOpen || !m_player || !m_player->hasVideo()) return QSize(0, 0);
-    QSize size = m_player->metaData().value(QMediaMetaData::Resolution).toSize();
-    if (!size.isValid() && m_player->videoSink()) size = m_player->videoSink()->videoSize();
-    return size.isValid() ? size : QSize(0, 0);
-  }
+  QSize VideoSize() const { return m_bOpen && m_player ? m_player->VideoSize() : QSize(0, 0); }
 
   void AutoSize() {
     QSize v = VideoSize();
@@ -328,43 +312,40 @@ private:
     m_timer->start(int(m_nMode == MCI_MODE_PLAY ? m_nActiveMs : m_nInactiveMs));
   }
 
-  void OnFrame(const QVideoFrame& frame) {
-    if (!m_bOpen || !frame.isValid()) return;
+  void OnPlayerFrame(const QImage& frame) override {
+    if (!m_bOpen) return;
     bool first = m_surface->m_frame.isNull();
-    m_surface->m_frame = frame.toImage();
+    m_surface->m_frame = frame;
     m_surface->update();
     if (first) AutoSize();
   }
 
-  void OnPlayerStatus(QMediaPlayer::MediaStatus st) {
+  void OnPlayerStatus(MediaStatus st) override {
     switch (st) {
-      case QMediaPlayer::LoadedMedia:
-      case QMediaPlayer::BufferedMedia:
+      case mediaLoaded:
         m_bLoaded = true;
         if (m_pOpenLoop) m_pOpenLoop->exit(0);
         break;
-      case QMediaPlayer::InvalidMedia:
+      case mediaInvalid:
         m_bLoadFailed = true;
         if (m_pOpenLoop) m_pOpenLoop->exit(0);
         break;
-      case QMediaPlayer::EndOfMedia:
+      case mediaEnded:
         if (!m_bOpen) break;
         m_bAtEnd = true;
         ReportPosition();
         SetMode(MCI_MODE_STOP);
         break;
-      default:
-        break;
     }
   }
 
-  void OnPlayerState(QMediaPlayer::PlaybackState st) {
+  void OnPlayerStopped() override {
     // Pausing is the commands' own doing, and they set the mode; the player
     // stops by itself only at the end or on an error.
-    if (m_bOpen && st == QMediaPlayer::StoppedState && m_nMode == MCI_MODE_PLAY) SetMode(MCI_MODE_STOP);
+    if (m_bOpen && m_nMode == MCI_MODE_PLAY) SetMode(MCI_MODE_STOP);
   }
 
-  void OnPlayerError(const QString& text) {
+  void OnPlayerError(const QString& text) override {
     if (!m_bOpen) {
       m_bLoadFailed = true;
       m_strLoadError = text;
@@ -377,9 +358,8 @@ private:
 
   CWndState* m_s = nullptr;
   CMciSurface* m_surface = nullptr;
-  QMediaPlayer* m_player = nullptr;  // owns the audio output, sink and timer
-  QAudioOutput* m_audio = nullptr;
-  QTimer* m_timer = nullptr;
+  std::unique_ptr<IMciPlayer> m_player;
+  std::unique_ptr<QTimer> m_timer;
   QEventLoop* m_pOpenLoop = nullptr;
   std::shared_ptr<bool> m_alive;
   CString m_strFile;

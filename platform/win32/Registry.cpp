@@ -48,6 +48,7 @@ struct RootState {
   FileStamp stamp;
   RegKey tree;
   bool bad = false;
+  unsigned long generation = 0;  // changes with every load and write of the tree
 };
 
 // An opened key: its root and the path below it, spelled as stored.
@@ -118,6 +119,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
 // (the text does not parse) or ERROR_CANTREAD.
 LONG LoadRoot(int root, const std::string& path, RootState& state) {
   if (root == 0) Reg().mergedValid = false;
+  ++state.generation;
   state.path = path;
   state.stamp = StampOf(path);
   state.loaded = true;
@@ -319,6 +321,7 @@ LONG WriteRoot(int root, const std::function<LONG(RegKey&, bool&)>& change) {
         if (!ok) ::unlink(tmp.c_str());
       }
       if (ok) {
+        ++state.generation;
         state.stamp = StampOf(path);
       } else {
         state.loaded = false;  // the tree no longer matches the file
@@ -352,6 +355,12 @@ void RegSetClassesSource(std::function<void(RegKey& tree)> fill) {
 std::string RegGetLastParseError() {
   std::lock_guard<std::mutex> lock(Reg().mutex);
   return Reg().lastParseError;
+}
+
+unsigned long RegCurrentUserGeneration() {
+  std::lock_guard<std::mutex> lock(Reg().mutex);
+  FreshRoot(1);
+  return Reg().roots[1].generation;
 }
 
 std::string RegConfigDirectory() {

@@ -63,6 +63,11 @@ void RegSetClassesSource(std::function<void(win32reg::RegKey& tree)> fill);
 // parse fail with ERROR_BADDB until the file is mended by hand.
 std::string RegGetLastParseError();
 
+// A number that changes whenever HKEY_CURRENT_USER may have changed: a
+// write of this process, or its file replaced by another. Costs one stat
+// of the file, so a value read from the profile can be kept until it moves.
+unsigned long RegCurrentUserGeneration();
+
 // The folder of the registry files: $ORLUND_CONFIG_DIR, else
 // $XDG_CONFIG_HOME/orlund, else ~/.config/orlund.
 std::string RegConfigDirectory();

@@ -2,6 +2,8 @@
 // values make (operators, wildcards, the NULL text, check-box conditions,
 // joins and sort order, host variables or literals) and the rows it finds;
 // Next Row and Prev Row over them.
+#include <algorithm>
+
 #include "EngineFormFixture.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/FormModelHost.h"
@@ -13,6 +15,7 @@
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
+#include "win32/Win32.h"
 
 namespace enginetest {
 namespace {
@@ -212,6 +215,93 @@ TEST_P(SearchFormTest, JoinAndSortOrder) {
   EXPECT_FALSE(view->IsCursorForUpdate());
   EXPECT_STREQ(Shown(*view, "Edit3"), "Plant");
   EXPECT_EQ(FoundIds(*view), (Ids{"2", "1"}));
+}
+
+// The program keeps "UseHostVariables" between searches: a change to the
+// profile reaches the next search of an open form, and without the entry
+// the search writes literals.
+TEST_P(SearchFormTest, HostVariablesFollowTheProfileBetweenSearches) {
+  COrlundView* view = OpenForm(kSearchStaffForm);
+  ASSERT_NE(view, nullptr);
+  const std::string select = "SELECT ID,NAME,DEPT FROM " + T("STAFF") + " WHERE ";
+  const std::string forUpdate = " FOR UPDATE OF ID,NAME,DEPT";
+  struct Step {
+    int nProfile;  // -1: no entry
+    const char* where;
+  };
+  for (const Step& step : {Step{1, "NAME=?"}, Step{0, "NAME='Jones'"}, Step{1, "NAME=?"}, Step{-1, "NAME='Jones'"}}) {
+    SCOPED_TRACE(step.nProfile);
+    if (step.nProfile >= 0) {
+      SetProfile("UseHostVariables", step.nProfile);
+    } else {
+      HKEY hKey = nullptr;
+      ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\QBX\\Quenzel\\Options", 0, KEY_WRITE, &hKey), ERROR_SUCCESS);
+      EXPECT_EQ(RegDeleteValueA(hKey, "UseHostVariables"), ERROR_SUCCESS);
+      RegCloseKey(hKey);
+    }
+    EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{"3"}));
+    EXPECT_STREQ(view->GetSavedSelect(), (select + step.where + forUpdate).c_str());
+  }
+}
+
+// A search run again opens its statement again: each run finds the rows of
+// its own conditions and of the table as it is now, with and without host
+// variables, across a commit, and after the connection was ended and made
+// again.
+TEST_P(SearchFormTest, ASearchRunAgainFindsTheRowsOfItsOwnConditions) {
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(kSearchStaffForm);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Find(*view, "", "=Smith", ""), (Ids{"1"}));
+    EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{"3"}));
+    EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{"3"}));
+    EXPECT_EQ(Find(*view, ">3", "", ""), (Ids{"4", "5"}));
+    EXPECT_EQ(Find(*view, "", "=Smith", ""), (Ids{"1"}));
+    Exec("UPDATE " + T("STAFF") + " SET NAME = 'Smyth' WHERE ID = 1");
+    ExpectMessageBox(IDOK, kNoMoreRows);
+    EXPECT_EQ(Find(*view, "", "=Smith", ""), (Ids{}));
+    EXPECT_EQ(Find(*view, "", "=Smyth", ""), (Ids{"1"}));
+    view->Commit();
+    EXPECT_EQ(Find(*view, "", "=Smyth", ""), (Ids{"1"}));
+    // Without an order: a changed row may come back anywhere.
+    Ids all = Find(*view, "", "", "");
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(all, (Ids{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(Find(*view, "", "=Smyth", ""), (Ids{"1"}));
+
+    // Disconnected between two searches with no row shown: the next search
+    // connects again without a word.
+    view->ClearControls(0);
+    ASSERT_NE(view->GetConnection(), nullptr);
+    IAError(view->GetConnection()->Disconnect());
+    ASSERT_FALSE(view->GetConnection()->GetIsConnected());
+    EXPECT_EQ(Find(*view, "", "=Smyth", ""), (Ids{"1"}));
+    EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{"3"}));
+    Exec("UPDATE " + T("STAFF") + " SET NAME = 'Smith' WHERE ID = 1");
+  }
+}
+
+// The server ends the form's connection after a search: the next search
+// says so, and the one after it connects again and finds its rows.
+TEST_P(SearchFormTest, ASearchAfterALostConnectionConnectsAgain) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine has no connection to lose";
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(kSearchStaffForm);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{"3"}));
+    CString strPid;
+    ASSERT_TRUE(view->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
+    EXPECT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"), (std::vector<std::vector<std::string>>{{"1"}}));
+    ExpectMessageBox(IDOK, "連線");
+    EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{}));
+    EXPECT_FALSE(view->IsCursorOpen());
+    EXPECT_EQ(Find(*view, "", "=Jones", ""), (Ids{"3"}));
+    EXPECT_EQ(Find(*view, "", "=Smith", ""), (Ids{"1"}));
+  }
 }
 
 TEST_P(SearchFormTest, PrevRowMovesBackOnAScrollableCursor) {

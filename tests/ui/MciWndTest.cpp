@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "RunUntil.h"
@@ -190,6 +193,40 @@ TEST_F(MciWndTest, FilesItCannotPlayAreErrorsReportedToTheParent) {
   ExpectMessageBox(IDOK, "找不到");
   m_hMci = MCIWndCreate(m_parent.m_hWnd, nullptr, MCIWNDF_NOPLAYBAR, m_dir.filePath("none.wav").toUtf8().constData());
   EXPECT_NE(m_hMci, nullptr);
+}
+
+bool ProcessMaps(const char* name) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find(name) != std::string::npos) return true;
+  return false;
+}
+
+// The player and its back end are a module loaded at the first open: a
+// window that has opened nothing has not loaded them, and a module that
+// cannot be found is the driver error, reported as any other.
+TEST_F(MciWndTest, WithoutItsPlayerModuleOpeningIsTheDriverError) {
+  if (ProcessMaps("ui_media.so")) GTEST_SKIP() << "an earlier case of this process loaded the player";
+  m_hMci = MCIWndCreate(m_parent.m_hWnd, nullptr, kLobStyle, nullptr);
+  ASSERT_NE(m_hMci, nullptr);
+  EXPECT_FALSE(ProcessMaps("libQt6Multimedia"));
+  CString wav = File("sound.wav", Wave(200));
+  const char* old = std::getenv("ORLUND_MODULE_DIR");
+  std::string saved = old ? old : "";
+  ::setenv("ORLUND_MODULE_DIR", m_dir.path().toUtf8().constData(), 1);
+  LRESULT opened = Send(MCIWNDM_OPEN, 0, reinterpret_cast<LPARAM>(wav.GetString()));
+  if (old) ::setenv("ORLUND_MODULE_DIR", saved.c_str(), 1);
+  else ::unsetenv("ORLUND_MODULE_DIR");
+  EXPECT_EQ(opened, LRESULT(MCIERR_CANNOT_LOAD_DRIVER));
+  char text[512] = {};
+  EXPECT_EQ(Send(MCIWNDM_GETERROR, sizeof text, reinterpret_cast<LPARAM>(text)), LRESULT(MCIERR_CANNOT_LOAD_DRIVER));
+  EXPECT_NE(std::strstr(text, "ui_media.so"), nullptr) << text;
+  EXPECT_EQ(ModeText(), CString("not ready"));
+  EXPECT_EQ(Send(MCI_PLAY), LRESULT(MCIERR_NO_DEVICE_OPEN));
+  AfxPumpMessages();
+  EXPECT_EQ(m_parent.Of(MCIWNDM_NOTIFYERROR), std::vector<LPARAM>{LPARAM(MCIERR_CANNOT_LOAD_DRIVER)});
+  EXPECT_FALSE(ProcessMaps("libQt6Multimedia"));
 }
 
 }  // namespace mci_wnd_test

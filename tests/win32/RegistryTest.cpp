@@ -254,6 +254,37 @@ TEST(RegistryTest, SeesAnotherProgramsChanges) {
   RegCloseKey(k);
 }
 
+// What callers that keep profile values rely on: the number moves with
+// every change this process or another makes, and only then.
+TEST(RegistryTest, GenerationMovesWithEveryChangeAndOnlyThen) {
+  ScopedConfigDir cfg;
+  HKEY k = Create(HKEY_CURRENT_USER, "Software\\Shared");
+  ASSERT_EQ(SetDword(k, "N", 1), ERROR_SUCCESS);
+  unsigned long seen = RegCurrentUserGeneration();
+  EXPECT_EQ(RegCurrentUserGeneration(), seen);
+  EXPECT_EQ(Query(k, "N").data[0], 1);
+  EXPECT_EQ(RegCurrentUserGeneration(), seen);
+
+  ASSERT_EQ(SetDword(k, "N", 2), ERROR_SUCCESS);
+  EXPECT_NE(RegCurrentUserGeneration(), seen);
+  seen = RegCurrentUserGeneration();
+  ASSERT_EQ(RegDeleteValueA(k, "N"), ERROR_SUCCESS);
+  EXPECT_NE(RegCurrentUserGeneration(), seen);
+  seen = RegCurrentUserGeneration();
+
+  ReplaceText(cfg.UserFile(),
+              "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\Software\\Shared]\n\"N\"=dword:00000003\n");
+  EXPECT_NE(RegCurrentUserGeneration(), seen);
+  EXPECT_EQ(Query(k, "N").data[0], 3);
+  RegCloseKey(k);
+  seen = RegCurrentUserGeneration();
+  {
+    // Another folder of registry files is another profile.
+    ScopedConfigDir other;
+    EXPECT_NE(RegCurrentUserGeneration(), seen);
+  }
+}
+
 TEST(RegistryTest, TwoWriterProcessesLoseNoValue) {
   ScopedConfigDir cfg;
   RegCloseKey(Create(HKEY_CURRENT_USER, "Software\\Race"));

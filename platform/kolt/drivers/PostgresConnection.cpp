@@ -7,8 +7,8 @@
 #include <set>
 
 #include "kolt/Dialect.h"
-#include "kolt/drivers/Drivers.h"
 #include "kolt/drivers/ErrorMap.h"
+#include "kolt/drivers/PostgresModule.h"
 #include "kolt/drivers/PostgresStatement.h"
 
 namespace kolt::drivers {
@@ -27,10 +27,6 @@ std::string quoteIdent(const std::string& v) {
 }  // namespace
 
 std::string systemName(const char* n) { return postgresName(n ? n : ""); }
-
-std::unique_ptr<DriverConnection> makePostgresConnection(const ServerDefinition& server) {
-  return std::make_unique<PostgresConnection>(server);
-}
 
 PostgresConnection::PostgresConnection(const ServerDefinition& server) : server_(server) {}
 
@@ -226,3 +222,7 @@ const PgColumnOrigin* PostgresConnection::origin(Oid table, int column) {
 }
 
 }  // namespace kolt::drivers
+
+kolt::DriverConnection* kolt_postgres_connection(const kolt::ServerDefinition* server) {
+  return new kolt::drivers::PostgresConnection(*server);
+}

@@ -1,0 +1,21 @@
+// The plain component reference of the object layer: a fetched row's values.
+#include "serverops/KoltDispatch.h"
+
+#include "com/HResult.h"
+#include "foundations/KoltWrappers.h"
+
+COleVariant CKoltDispatch::GetItem(long n) {
+  IARow row(m_dispatch.m_lpDispatch, FALSE);
+  COleVariant value = row.GetItem(COleVariant(LONG(n)));
+  if (value.vt == VT_DISPATCH) {
+    LPDISPATCH lpObject = value.pdispVal;
+    value.pdispVal = nullptr;
+    value.vt = VT_ERROR;
+    value.scode = DISP_E_BADINDEX;
+    if (lpObject) {
+      m_error.SetFromErrorObject(lpObject);
+      lpObject->Release();
+    }
+  }
+  return value;
+}
