@@ -28,6 +28,25 @@ bool IsRealTime(int h, int m, int s, long micro = 0) {
 
 }  // namespace
 
+BOOL IsIsoDate(const char* text) {
+  if (!text)
+    return FALSE;
+  for (int i = 0; i < 10; ++i) {
+    const bool dash = i == 4 || i == 7;
+    if (dash ? text[i] != '-' : (text[i] < '0' || text[i] > '9'))
+      return FALSE;
+  }
+  if (text[10])
+    return FALSE;
+  auto number = [text](int from, int count) {
+    int n = 0;
+    for (int i = from; i < from + count; ++i)
+      n = n * 10 + (text[i] - '0');
+    return n;
+  };
+  return IsRealDate(number(0, 4), number(5, 2), number(8, 2));
+}
+
 BOOL NormalizeDateTime(short sqlType, CString& text) {
   CString trimmed(text);
   trimmed.Trim();

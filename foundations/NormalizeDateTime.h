@@ -14,3 +14,7 @@
 // 2001-12-31-23.59.59.000000) when the text names a real date and time;
 // FALSE and text unchanged otherwise, and for every other type.
 BOOL NormalizeDateTime(short sqlType, CString& text);
+
+// TRUE when text is a real date written exactly in ISO style (2001-12-31),
+// the style every server delivers its dates in.
+BOOL IsIsoDate(const char* text);

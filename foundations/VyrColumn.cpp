@@ -391,8 +391,10 @@ CString CVyrColumn::DisplayTextOf(const VARIANT& value, BOOL bSpecialRegister, c
     if (base == SQLTYPE_DATE || base == SQLTYPE_TIME) {
       if (bSpecialRegister)
         return text;
+      // A fetched date is in ISO style already: trying every style the
+      // user may type costs most of a row list's filling.
       CString iso(text);
-      if (!NormalizeDateTime(short(base), iso))
+      if (!(base == SQLTYPE_DATE && IsIsoDate(iso)) && !NormalizeDateTime(short(base), iso))
         return text;
       CString shown;
       if (base == SQLTYPE_DATE) {

@@ -382,6 +382,7 @@ TEST_F(VyrColumnTest, DisplayTextByTypeAndNumberFormat) {
       {385, COleVariant("2001-12-31"), plain, "12/31/2001"},
       {385, COleVariant("31.12.2001"), plain, "12/31/2001"},
       {385, COleVariant("not a date"), plain, "not a date"},
+      {385, COleVariant("2001-02-29"), plain, "2001-02-29"},  // ISO-shaped, off the calendar
       {389, COleVariant("23.59.59"), plain, "11:59:59 PM"},
       {393, COleVariant("2001-12-31-23.59.59.000001"), plain, "2001-12-31-23.59.59.000001"},
       {453, COleVariant("AB"), hex, "4142"},
@@ -587,6 +588,17 @@ TEST(NormalizeDateTimeTest, Table) {
   }
   SetLocaleForTesting(0);
   CSqlDate::ResetRegionalSettings();
+}
+
+TEST(NormalizeDateTimeTest, IsoDatesAreTheServersStyleOnTheCalendar) {
+  const struct {
+    const char* text;
+    bool iso;
+  } cases[] = {{"2001-12-31", true}, {"2000-02-29", true},  {"1900-02-29", false}, {"0000-01-01", false},
+               {"2001-13-01", false}, {"2001/12/31", false}, {"2001-12-31 ", false}, {"2001-12-3", false},
+               {"12/31/2001", false}, {"", false}};
+  for (const auto& c : cases) EXPECT_EQ(bool(IsIsoDate(c.text)), c.iso) << c.text;
+  EXPECT_FALSE(IsIsoDate(nullptr));
 }
 
 }  // namespace
