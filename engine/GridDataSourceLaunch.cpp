@@ -16,7 +16,7 @@
 #include "foundations/SqlTypes.h"
 #include "ui/Wnd.h"
 #include "engine/GridSourceView.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
 #include "userdialogs/FormWiz.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 #include "userdialogs/ObjectListPage.h"
 #include "userdialogs/WizColumnList.h"
 #include "userdialogs/WizEditTable.h"
@@ -215,6 +215,10 @@ void COrlundView::OpenServerObject(BOOL bModify, const CString& strServer, const
 }
 
 void COrlundApp::OnEditTable() { RunEditTableWizard(CString(), -1); }
+
+void COrlundApp::ModifyTableFormInWizard(const CString& strServer, const CString& strOwner, const CString& strName) {
+  EditTableFormInWizard(TRUE, strServer, strOwner, strName, nullptr);
+}
 
 void COrlundApp::RunEditTableWizard(const CString& strServer, int nFormLayout) {
   COrlundDocTemplate* pTemplate = GetFormTemplate();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "afx/MsgBox.h"
+#include "commonui/CatalogSections.h"
 #include "engine/ViewEngineSupport.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/KoltErrors.h"
@@ -234,38 +235,6 @@ private:
   IAStatement& m_statement;
   IAConnection& m_connection;
 };
-
-// Pattern classes: E no "%", L "%" first, I "%" elsewhere.
-char PatternClass(const CString& s) {
-  if (s.Find('%') < 0) return 'E';
-  return s[0] == '%' ? 'L' : 'I';
-}
-
-// The section of a filtered listing (type-2 servers) and its value roles.
-SHORT FilteredSection(char o, char n, BOOL bAllTypes, char d, char t, CString& strRoles) {
-  const BOOL bDbEE = d == 'E' && t == 'E', bDbLL = d == 'L' && t == 'L', bDbEL = d == 'E' && t == 'L';
-  if (o == 'E' && n == 'E') {
-    strRoles = "on";
-    return 71;
-  }
-  struct Row { SHORT section; const char* roles; };
-  if (o == 'E' && n == 'L') {
-    const Row rows[2][3] = {{{75, "otds"}, {76, "ot"}, {77, "otds"}}, {{72, "ods"}, {73, "o"}, {74, "ods"}}};
-    const Row& r = rows[bAllTypes ? 1 : 0][bDbEE ? 0 : bDbLL ? 1 : 2];
-    strRoles = r.roles;
-    return r.section;
-  }
-  if (o == 'L' && n == 'L') {
-    const Row rows[2][4] = {{{82, "tds"}, {83, "td"}, {84, "t"}, {85, "tds"}}, {{78, "ds"}, {79, "d"}, {80, ""}, {81, "ds"}}};
-    const Row& r = rows[bAllTypes ? 1 : 0][bDbEE ? 0 : bDbEL ? 1 : bDbLL ? 2 : 3];
-    strRoles = r.roles;
-    return r.section;
-  }
-  const Row rows[2][3] = {{{89, "ontds"}, {90, "ont"}, {91, "ontds"}}, {{86, "onds"}, {87, "on"}, {88, "onds"}}};
-  const Row& r = rows[bAllTypes ? 1 : 0][bDbEE ? 0 : bDbLL ? 1 : 2];
-  strRoles = r.roles;
-  return r.section;
-}
 
 CString PadTo8(CString s, char ch) {
   while (s.GetLength() < 8) s += ch;
@@ -705,56 +674,52 @@ void COrlundView::ListServerObjects(BOOL bReplace) {
       CSqlIdentifierHelper::Unquote(*p, chQuote);
     }
   std::vector<OlValue> values;
-  SHORT nSection = 0;
-  CString strCollection = pServer->GetPackageCollection(CFormStore::kDefaultCollection, CFormStore::kConsistencyToken);
-  const char* pszPackage = CFormStore::kPackageName;
-  const char* pszToken = CFormStore::kConsistencyToken;
+  const CString strCollection = pServer->GetPackageCollection(CFormStore::kDefaultCollection, CFormStore::kConsistencyToken);
   auto trimFor5 = [&](CString s) {
     if (nServerType == 5) s.TrimRight();
     return s;
   };
+  // The patterns as the section's values take them.
+  CString strOwnerValue = strOwner, strNameValue = strName, strTypeValue;
   if (!bFiltered) {
-    CString strOwnerValue = strOwner, strNameValue = strName;
     if (strOwner.Find('%') >= 0 && strOwner.GetLength() < 8) strOwnerValue += "%";
     else if (strType == OlString(IDS_OL_TABLE) && strOwner.GetLength() < 8) strOwnerValue = PadTo8(strOwner, ' ');
     if (strName.Find('%') >= 0) strNameValue += "%";
-    values.push_back({OlValue::Char, trimFor5(strOwnerValue)});
-    values.push_back({OlValue::Char, trimFor5(strNameValue)});
-    if (t == 0) {
-      nSection = nCatalogId ? 128 : 92;
-      values.push_back({OlValue::Integer, CString(), 4});
-      if (nCatalogId) values.push_back({OlValue::Smallint, CString(), nCatalogId});
-    } else if (nServerType == 15) {
-      nSection = 32;
-      strCollection = pServer->GetPackageCollection("KOLT", "0000000000008244");
-      pszPackage = "RAAKOLT1";
-      pszToken = "0000000000008244";
-    } else {
-      nSection = 63;
-    }
   } else {
-    const CString strOwnerValue = PadTo8(strOwner, strOwner.Find('%') >= 0 ? '%' : ' ');
+    strOwnerValue = PadTo8(strOwner, strOwner.Find('%') >= 0 ? '%' : ' ');
     if (!(strOwner[0] == '%' && strName[0] == '%') && strDatabase.Find('%') < 0 && strDatabase.GetLength() < 8)
       strDatabase += "%";
     if (strTablespace.Find('%') < 0 && strTablespace.GetLength() < 8) strTablespace += "%";
-    const CString strTypeValue = t == 1 ? "T" : t == 2 ? "V" : t == 3 ? "A" : "%";
-    CString strRoles;
-    nSection = FilteredSection(PatternClass(strOwner), PatternClass(strName), t == 4, PatternClass(strDatabase),
-                               PatternClass(strTablespace), strRoles);
-    for (int i = 0; i < strRoles.GetLength(); ++i) {
-      const char r = strRoles[i];
-      const CString v = r == 'o' ? trimFor5(strOwnerValue) : r == 'n' ? trimFor5(strName) : r == 't' ? strTypeValue
-                        : r == 'd' ? strDatabase : strTablespace;
-      values.push_back({OlValue::Char, v});
+    strTypeValue = t == 1 ? "T" : t == 2 ? "V" : t == 3 ? "A" : "%";
+  }
+  const catalog::Section section = catalog::ChooseSection(t == 0 ? catalog::kForms : catalog::kTables, bFiltered != FALSE,
+                                                          nServerType, nCatalogId, strOwner, strName, t == 4,
+                                                          strDatabase, strTablespace);
+  for (const catalog::Role role : section.roles) {
+    switch (role) {
+      case catalog::kOwner: values.push_back({OlValue::Char, trimFor5(strOwnerValue)}); break;
+      case catalog::kName: values.push_back({OlValue::Char, trimFor5(strNameValue)}); break;
+      case catalog::kType: values.push_back({OlValue::Char, strTypeValue}); break;
+      case catalog::kDatabase: values.push_back({OlValue::Char, strDatabase}); break;
+      case catalog::kTablespace: values.push_back({OlValue::Char, strTablespace}); break;
+      case catalog::kFormKind: values.push_back({OlValue::Integer, CString(), catalog::kFormKindFse}); break;
+      case catalog::kCatalogId: values.push_back({OlValue::Smallint, CString(), nCatalogId}); break;
     }
   }
+  const bool bComponents = section.IsComponents();
+  const CString strSectionCollection =
+      bComponents ? pServer->GetPackageCollection(catalog::kComponentCollection, catalog::kComponentToken)
+                  : strCollection;
+  const char* pszPackage = section.package;
+  const char* pszToken = bComponents ? catalog::kComponentToken : CFormStore::kConsistencyToken;
+  const SHORT nSection = section.section;
 
   CListingRun run(*m_pStatement, *pConnection);
   std::vector<std::vector<CString>> rows;
   std::vector<LONG> kinds;
   const int nColumns = bFiltered ? 6 : 3;
   int nRows = -1;
-  if (run.Bind(strCollection, pszPackage, pszToken, nSection, values))
+  if (run.Bind(strSectionCollection, pszPackage, pszToken, nSection, values))
     nRows = run.Fetch(nColumns, rows, t == 0 ? &kinds : nullptr, 3);
   busy.End();
   if (nRows < 0) {

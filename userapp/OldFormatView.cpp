@@ -1,121 +1,54 @@
 // The form view's conversion of an old-format form: the Forms 2.0 Form
-// control is hosted over the view, loaded from the form's storage, and each
-// of its controls, in tab order, becomes a run-time object scaled from the
-// form's measures to the frame's: combo boxes, command buttons, text boxes
-// (single- or multi-line) and labels. A text or combo box with a maximum
-// length gets a length rule. Settings the run-time objects cannot carry
-// (a locked combo box or button, a password character on an upper-case
-// text box) fail the conversion with one message listing the controls.
-#include <cstring>
-
+// control is hosted over the view, loaded from the form's storage, and its
+// controls become the user program's run-time objects by the conversion
+// both programs share (commonui/OldFormControls.h).
 #include "afx/File.h"
-#include "afx/MsgBox.h"
-#include "com/DispatchDriver.h"
-#include "com/Forms2.h"
-#include "formmodel/RuleLengthOb.h"
+#include "commonui/OldFormControls.h"
 #include "formmodel/UserForm.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwOtherObs.h"
-#include "velmora/ExtLF.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundView.h"
 
 namespace {
 
-constexpr const char* kLockedNotConverted = "無法開啟表單，因為無法移轉下列物件的 'Locked' 內容：%1";  // 32948
-constexpr const char* kUpperCasePassword =
-    "無法開啟表單，因為在下列物件中已設定 'Upper Case' 屬性及 'PaswordChar' 內容：%1";  // 33006
+// The user program's run-time objects for the controls.
+class COldFormObjects final : public oldform::IOldFormObjects {
+public:
+  explicit COldFormObjects(COrlundDoc& doc) : m_doc(doc) {}
+  void EnsureViewOb() override {
+    if (!m_doc.GetViewOb()) m_doc.SetViewOb(new orlund::CVyrViewOb);
+  }
+  CCorvelOb* NewLabel() override { return new orlund::CVwTextOb; }
+  CCorvelCtrl* NewButton() override { return new orlund::CVwBtn; }
+  CCorvelCtrl* NewCombo() override { return new orlund::CVwCombo; }
+  CCorvelCtrl* NewEdit(BOOL bMultiLine) override {
+    if (bMultiLine) return new orlund::CVwMLEdit;
+    return new orlund::CVwEdit;
+  }
+  void SetButtonDescriptor(CCorvelOb* pButton, CActionBtnCtrl* pDescriptor) override {
+    static_cast<orlund::CVwBtn*>(pButton)->m_pCtrl = pDescriptor;
+  }
+  void SetComboDescriptor(CCorvelOb* pCombo, CComboBoxCtrl* pDescriptor) override {
+    static_cast<orlund::CVwCombo*>(pCombo)->m_pCtrl = pDescriptor;
+  }
+  void SetEditDescriptor(CCorvelOb* pEdit, CTextBoxCtrl* pDescriptor) override {
+    if (auto* pMulti = dynamic_cast<orlund::CVwMLEdit*>(pEdit)) pMulti->m_pCtrl = pDescriptor;
+    else static_cast<orlund::CVwEdit*>(pEdit)->m_pCtrl = pDescriptor;
+  }
+  void SetButtonDefault(CCorvelOb* pButton, BOOL bDefault) override {
+    static_cast<orlund::CVwBtn*>(pButton)->m_bButton = bDefault;
+  }
+  void SetButtonStates(CCorvelOb* pButton, long nEnabled, long nVisible) override {
+    auto* p = static_cast<orlund::CVwBtn*>(pButton);
+    p->SetEnabledState(nEnabled);
+    p->SetVisibleState(nVisible);
+  }
 
-enum class FormsKind { None, Combo, Button, Edit, Label };
-
-// The kind a control is, by the first of these names it knows.
-FormsKind FormsKindOf(IDispatch* pControl) {
-  static const struct {
-    const char* name;
-    FormsKind kind;
-  } kNames[] = {{"Style", FormsKind::Combo},
-                {"TakeFocusOnClick", FormsKind::Button},
-                {"EnterKeyBehavior", FormsKind::Edit},
-                {"Caption", FormsKind::Label}};
-  for (const auto& n : kNames) {
-    DISPID id = DISPID_UNKNOWN;
-    LPOLESTR names[] = {const_cast<LPOLESTR>(n.name)};
-    if (pControl->GetIDsOfNames(IID_NULL, names, 1, 0x400, &id) == S_OK) return n.kind;
-  }
-  return FormsKind::None;
-}
-
-// Property reads of a Forms 2.0 object; a failing one throws.
-struct CFormsProps {
-  COleDispatchDriver& d;
-  float Single(DISPID id) const {
-    float f = 0;
-    d.GetProperty(id, VT_R4, &f);
-    return f;
-  }
-  LONG Long(DISPID id) const {
-    LONG n = 0;
-    d.GetProperty(id, VT_I4, &n);
-    return n;
-  }
-  BOOL Bool(DISPID id) const {
-    BOOL b = FALSE;
-    d.GetProperty(id, VT_BOOL, &b);
-    return b;
-  }
-  CString Text(DISPID id) const {
-    CString s;
-    d.GetProperty(id, VT_BSTR, &s);
-    return s;
-  }
-  // A property some kinds converted alike do not have: the default then.
-  LONG LongOr(DISPID id, LONG nDefault) const {
-    try {
-      return Long(id);
-    } catch (COleException* e) {
-      const bool bMissing = e->m_sc == DISP_E_MEMBERNOTFOUND;
-      if (!bMissing) throw;
-      e->Delete();
-      return nDefault;
-    }
-  }
-  LPDISPATCH Object(DISPID id) const {
-    LPDISPATCH p = nullptr;
-    d.GetProperty(id, VT_DISPATCH, &p);
-    return p;
-  }
+private:
+  COrlundDoc& m_doc;
 };
-
-LPDISPATCH FormDispatchOf(CWnd* pForm) {
-  IUnknown* pUnknown = pForm ? pForm->GetControlUnknown() : nullptr;
-  LPDISPATCH pDispatch = nullptr;
-  if (!pUnknown || FAILED(pUnknown->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&pDispatch)))) return nullptr;
-  return pDispatch;
-}
-
-void SetStyleFlag(CCorvelCtrl* pCtrl, DWORD dwFlag, BOOL bOn) {
-  pCtrl->m_dwStyle = bOn ? (pCtrl->m_dwStyle | dwFlag) : (pCtrl->m_dwStyle & ~dwFlag);
-}
-
-// The control map's descriptor for the control's id, taken out of the map
-// when it is of the kind the object holds (the object owns it then).
-template <class T>
-T* TakeDescriptor(CMapStringToOb& map, LONG nId) {
-  CString strKey;
-  strKey.Format("%ld", long(nId));
-  CObject* pOb = nullptr;
-  if (!map.Lookup(strKey, pOb)) return nullptr;
-  T* pCtrl = dynamic_cast<T*>(pOb);
-  if (pCtrl) map.RemoveKey(strKey);
-  return pCtrl;
-}
-
-CString JoinNames(const CStringArray& names) {
-  CString strNames;
-  for (INT_PTR i = 0; i < names.GetSize(); ++i) strNames += (i ? "\n" : "") + names[i];
-  return strNames;
-}
 
 }  // namespace
 
@@ -137,248 +70,13 @@ BOOL COrlundView::CreateFormsControl(LPCTSTR lpszPathName) {
   return bConverted;
 }
 
-void COrlundView::GetFormsTabOrder(CWnd* pForm, CDWordArray& ids) {
-  ids.RemoveAll();
-  COleDispatchDriver form(FormDispatchOf(pForm));
-  if (!form.m_lpDispatch) return;
-  try {
-    COleDispatchDriver controls(CFormsProps{form}.Object(DISPID_FM_CONTROLS));
-    const LONG nCount = CFormsProps{controls}.Long(DISPID_FM_COUNT);
-    for (LONG i = 0; i < nCount; ++i) {
-      try {
-        LPDISPATCH pItem = nullptr;
-        controls.InvokeHelper(DISPID_FM_ITEMBYINDEX, DISPATCH_METHOD, VT_DISPATCH, &pItem, VTS_I4, i);
-        COleDispatchDriver item(pItem);
-        LONG nId = 0;
-        item.InvokeHelper(DISPID_FM_ID, DISPATCH_METHOD, VT_I4, &nId, nullptr);
-        SHORT nTab = 0;
-        item.GetProperty(DISPID_FM_TABINDEX, VT_I2, &nTab);
-        // A tab index is below the number of controls; any other is no
-        // place in the order.
-        if (nTab >= 0 && nTab < nCount) ids.SetAtGrow(nTab, DWORD(nId));
-      } catch (CException* e) {
-        e->Delete();
-      }
-    }
-  } catch (CException* e) {
-    e->Delete();
-  }
-}
+void COrlundView::GetFormsTabOrder(CWnd* pForm, CDWordArray& ids) { oldform::GetTabOrder(pForm, ids); }
 
-BOOL COrlundView::ConvertFormsFont(IDispatch* pControl, CExtLF& font) {
-  COleDispatchDriver control(pControl, FALSE);
-  COleDispatchDriver fontObject(CFormsProps{control}.Object(DISPID_FM_FONT));
-  if (!fontObject.m_lpDispatch) return FALSE;
-  CFormsProps f{fontObject};
-  CY size{};
-  fontObject.GetProperty(DISPID_FM_FONTSIZE, VT_CY, &size);
-  const LONG nPoints = LONG(DWORD(size.Lo) / 10000);
-  HDC hScreen = ::GetDC(nullptr);
-  const int nDpi = hScreen ? ::GetDeviceCaps(hScreen, LOGPIXELSY) : 96;
-  if (hScreen) ::ReleaseDC(nullptr, hScreen);
-  LOGFONT lf{};
-  lf.lfHeight = -::MulDiv(nPoints, nDpi, 72);
-  lf.lfWeight = f.Long(DISPID_FM_FONTWEIGHT);
-  lf.lfItalic = f.Bool(DISPID_FM_FONTITALIC) ? 1 : 0;
-  lf.lfUnderline = f.Bool(DISPID_FM_FONTUNDERLINE) ? 1 : 0;
-  lf.lfStrikeOut = f.Bool(DISPID_FM_FONTSTRIKETHROUGH) ? 1 : 0;
-  const LONG nCharset = f.Long(DISPID_FM_FONTCHARSET);
-  lf.lfCharSet = BYTE(nCharset == 2 || nCharset == 255 ? nCharset : 0);
-  lf.lfClipPrecision = CLIP_STROKE_PRECIS | CLIP_LH_ANGLES;
-  const CString strFace = f.Text(DISPID_FM_FONTNAME);
-  if (!strFace.IsEmpty()) {
-    lf.lfPitchAndFamily = GetFontPitchAndFamily(strFace, lf.lfCharSet);
-    std::strncpy(lf.lfFaceName, strFace, LF_FACESIZE - 1);
-  }
-  return font.LoadText(CExtLF::Lf2Str(lf));
-}
+BOOL COrlundView::ConvertFormsFont(IDispatch* pControl, CExtLF& font) { return oldform::ConvertFont(pControl, font); }
 
 BOOL COrlundView::ConvertFormsControls(CWnd* pForm) {
   COrlundDoc* pDoc = GetOrlundDoc();
-  COleDispatchDriver form(FormDispatchOf(pForm));
-  if (!pDoc || !form.m_lpDispatch) return FALSE;
-  if (!pDoc->GetViewOb()) pDoc->SetViewOb(new orlund::CVyrViewOb);
-  CCorvelViewOb* pViewOb = GetViewOb();
-  CCorvelFrameOb* pFrameOb = GetFrameOb();
-  CStringArray locked, upperPassword;
-  BOOL bScroll = FALSE;
-  try {
-    CFormsProps props{form};
-    COleDispatchDriver controls(props.Object(DISPID_FM_CONTROLS));
-    CDWordArray order;
-    GetFormsTabOrder(pForm, order);
-
-    // The form's measures and the ones its controls are scaled to.
-    float fWidth, fHeight;
-    int nTargetWidth, nTargetHeight;
-    bScroll = props.Long(DISPID_FM_SCROLLBARS) != 0;
-    if (!bScroll) {
-      fWidth = props.Single(DISPID_FM_INSIDEWIDTH);
-      fHeight = props.Single(DISPID_FM_INSIDEHEIGHT);
-      nTargetWidth = pFrameOb ? int(pFrameOb->m_nWidth) : 0;
-      nTargetHeight = pFrameOb ? int(pFrameOb->m_nHeight) : 0;
-      // A new frame's object has no size yet: the form goes to the size of
-      // the placement its frame gets next, else to the view's, else to its
-      // own at the screen's resolution.
-      CRect rcTarget = pDoc->GetPanelRecord().GetWindowPlacement()->rcNormalPosition;
-      if (rcTarget.IsRectEmpty()) GetClientRect(&rcTarget);
-      if (rcTarget.IsRectEmpty()) {
-        HDC hScreen = ::GetDC(nullptr);
-        const int nDpi = hScreen ? ::GetDeviceCaps(hScreen, LOGPIXELSX) : 96;
-        if (hScreen) ::ReleaseDC(nullptr, hScreen);
-        rcTarget.SetRect(0, 0, ::MulDiv(int(fWidth), nDpi, 72), ::MulDiv(int(fHeight), nDpi, 72));
-      }
-      if (nTargetWidth <= 0 || nTargetHeight <= 0) {
-        nTargetWidth = rcTarget.Width();
-        nTargetHeight = rcTarget.Height();
-      }
-    } else {
-      fWidth = props.Single(DISPID_FM_SCROLLWIDTH);
-      fHeight = props.Single(DISPID_FM_SCROLLHEIGHT);
-      pViewOb->m_nWidth = LONG(fWidth * 1.4);
-      pViewOb->m_nHeight = LONG(fHeight * 1.4);
-      nTargetWidth = int(pViewOb->m_nWidth);
-      nTargetHeight = int(pViewOb->m_nHeight);
-    }
-    pViewOb->m_bScroll = 1;
-    // A form without extent gives every control the zero size, not a
-    // division by zero.
-    if (fWidth <= 0) fWidth = 1;
-    if (fHeight <= 0) fHeight = 1;
-    CExtLF font;
-
-    for (INT_PTR i = 0; i < order.GetSize(); ++i) {
-      CCorvelOb* pMade = nullptr;
-      try {
-        LPDISPATCH pItem = nullptr;
-        controls.InvokeHelper(DISPID_FM_ITEMBYID, DISPATCH_METHOD, VT_DISPATCH, &pItem, VTS_I4, LONG(order[i]));
-        COleDispatchDriver control(pItem);
-        CFormsProps c{control};
-        const LONG nId = LONG(order[i]);
-        const FormsKind kind = FormsKindOf(control.m_lpDispatch);
-        if (kind == FormsKind::None) continue;
-        const float fx = float(nTargetWidth), fy = float(nTargetHeight);
-        const int nLeft = int(fx * float(c.Single(DISPID_FM_LEFT) / fWidth));
-        const int nTop = int(fy * float(c.Single(DISPID_FM_TOP) / fHeight));
-        const int nWidth = int(fx * float(c.Single(DISPID_FM_WIDTH) / fWidth));
-        const int nHeight = int(fy * float(c.Single(DISPID_FM_HEIGHT) / fHeight));
-        CRect rc(nLeft, nTop, nLeft + nWidth, nTop + nHeight);
-        const CString strName = c.Text(DISPID_FM_NAME);
-        const long nEnabled = c.Bool(DISPID_FM_ENABLED) ? 1 : 0;
-        const long nVisible = c.Bool(DISPID_FM_VISIBLE) ? 1 : 0;
-        const BOOL bFont = ConvertFormsFont(control.m_lpDispatch, font);
-        LONG nMaxLength = 0;
-
-        if (kind == FormsKind::Label) {
-          auto* pLabel = new orlund::CVwTextOb;
-          pMade = pLabel;
-          pLabel->SetParentView(this);
-          rc.InflateRect(0, 3);
-          pLabel->SetText(c.Text(DISPID_FM_CAPTION));
-          // Check boxes, option buttons, toggle buttons and frames know
-          // "Caption" too and become labels, aligned left unless they say.
-          const LONG nAlign = c.LongOr(DISPID_FM_LABELTEXTALIGN, 1);
-          pLabel->SetAlign(WORD(nAlign == 2 ? TA_CENTER : nAlign == 3 ? TA_RIGHT : TA_LEFT));
-        } else if (kind == FormsKind::Button) {
-          auto* pButton = new orlund::CVwBtn;
-          pMade = pButton;
-          pButton->SetText(c.Text(DISPID_FM_CAPTION));
-          SetStyleFlag(pButton, CS_CORVEL_TABSTOP, c.Bool(DISPID_FM_TABSTOP));
-          pButton->m_bButton = c.Bool(DISPID_FM_DEFAULT) ? 1 : 0;
-          if (c.Bool(DISPID_FM_LOCKED)) locked.Add(strName);
-          pButton->m_pCtrl = TakeDescriptor<CActionBtnCtrl>(pDoc->GetControlMap(), nId);
-        } else if (kind == FormsKind::Combo) {
-          auto* pCombo = new orlund::CVwCombo;
-          pMade = pCombo;
-          pCombo->SetParentView(this);
-          SetStyleFlag(pCombo, CS_CORVEL_TABSTOP, c.Bool(DISPID_FM_TABSTOP));
-          if (c.Bool(DISPID_FM_LOCKED)) locked.Add(strName);
-          pCombo->m_pCtrl = TakeDescriptor<CComboBoxCtrl>(pDoc->GetControlMap(), nId);
-          nMaxLength = c.Long(DISPID_FM_MAXLENGTH);
-        } else {
-          CCorvelCtrl* pEditOb;
-          CTextBoxCtrl* pDescriptor = TakeDescriptor<CTextBoxCtrl>(pDoc->GetControlMap(), nId);
-          if (c.Bool(DISPID_FM_MULTILINE)) {
-            auto* pMulti = new orlund::CVwMLEdit;
-            pMulti->m_pCtrl = pDescriptor;
-            pEditOb = pMulti;
-            if (c.Bool(DISPID_FM_WORDWRAP)) SetStyleFlag(pMulti, CS_CORVEL_HSCROLL, FALSE);
-            SetStyleFlag(pMulti, CS_CORVEL_VSCROLL, c.Long(DISPID_FM_CTLSCROLLBARS) == 2);
-          } else {
-            auto* pSingle = new orlund::CVwEdit;
-            pSingle->m_pCtrl = pDescriptor;
-            pEditOb = pSingle;
-          }
-          pMade = pEditOb;
-          pEditOb->SetParentView(this);
-          const LONG nAlign = c.Long(DISPID_FM_TEXTALIGN);
-          const WORD wAlign = WORD(nAlign == 2 ? ES_CENTER : nAlign == 3 ? ES_RIGHT : ES_LEFT);
-          pEditOb->m_dwStyle2 = (pEditOb->m_dwStyle2 & ~DWORD(ES_CENTER | ES_RIGHT)) | wAlign;
-          pEditOb->SetAlign(wAlign);
-          SetStyleFlag(pEditOb, CS_CORVEL_READONLY, c.Bool(DISPID_FM_LOCKED));
-          SetStyleFlag(pEditOb, CS_CORVEL_TABSTOP, c.Bool(DISPID_FM_TABSTOP));
-          const BOOL bUpper = pDescriptor && pDescriptor->GetRecord().GetTextOption() != 0;
-          SetStyleFlag(pEditOb, CS_CORVEL_UPPER, bUpper);
-          // A password character replaces upper case, which an edit cannot
-          // have with it.
-          if (!c.Text(DISPID_FM_PASSWORDCHAR).IsEmpty()) {
-            SetStyleFlag(pEditOb, CS_CORVEL_UPPER, FALSE);
-            SetStyleFlag(pEditOb, CS_CORVEL_PASSWORD, TRUE);
-            if (bUpper) upperPassword.Add(strName);
-          }
-          nMaxLength = c.Long(DISPID_FM_MAXLENGTH);
-        }
-
-        // Common to every kind.
-        pMade->SetTracker();
-        pMade->SetRect(rc);
-        pMade->SetCode(strName, -1);
-        if (auto* pButton = dynamic_cast<orlund::CVwBtn*>(pMade)) {
-          pButton->SetEnabledState(nEnabled);
-          pButton->SetVisibleState(nVisible);
-        } else {
-          pMade->SetEnableEx(nEnabled);
-          pMade->SetVisibleEx(nVisible);
-        }
-        if (bFont) pMade->SetFont(font);
-        // System colours (high bit set) and black keep the object's own.
-        const LONG nFore = c.Long(DISPID_FM_FORECOLOR), nBack = c.Long(DISPID_FM_BACKCOLOR);
-        if (nFore > 0) pMade->SetColor(COLORREF(nFore));
-        if (nBack > 0) pMade->SetBkgndColor(COLORREF(nBack));
-
-        if (nMaxLength > 0) {
-          auto* pRule = new CRuleLengthOb(CRuleOb::kLengthLessOrEqual, pDoc);
-          pRule->SetTargetId(int(nId));
-          pRule->SetConnector(0);
-          pRule->SetLength(int(nMaxLength));
-          pRule->SetFieldName(strName);
-          pRule->SetDefaultMessage();
-          pDoc->GetRuleGroup().AddItem(pRule);
-        }
-        if (kind != FormsKind::Button) pMade->OnUpdate(TRUE, FALSE);
-        Add(pMade, TRUE, nullptr);
-        pMade = nullptr;
-      } catch (CException* e) {
-        // A control that cannot be read is left out.
-        e->Delete();
-        delete pMade;
-      }
-    }
-  } catch (CException* e) {
-    e->Delete();
-    return FALSE;
-  }
-  pViewOb->OnUpdate(TRUE, FALSE);
-  if (!bScroll) pViewOb->m_bScroll = 0;
-
-  CString strText;
-  if (locked.GetSize() > 0) {
-    strText.FormatMessage(kLockedNotConverted, JoinNames(locked).GetString());
-    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
-  }
-  if (upperPassword.GetSize() > 0) {
-    strText.FormatMessage(kUpperCasePassword, JoinNames(upperPassword).GetString());
-    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
-  }
-  return locked.GetSize() == 0 && upperPassword.GetSize() == 0;
+  if (!pDoc) return FALSE;
+  COldFormObjects objects(*pDoc);
+  return oldform::ConvertControls(pForm, *this, *pDoc, objects);
 }

@@ -2,18 +2,12 @@
 #include "userapp/OpenFromServerDlg.h"
 
 #include "afx/MsgBox.h"
+#include "commonui/ComponentServers.h"
+#include "commonui/ProgramHost.h"
 #include "foundations/KoltWrappers.h"
-#include "foundations/SqlIdentifierHelper.h"
 #include "ui/DataExchange.h"
 #include "ui/Edit.h"
-#include "userapp/ComponentServers.h"
-#include "userapp/OrlundApp.h"
-#include "userapp/OrlundView.h"
 #include "userapp/ViewCommandIds.h"
-
-namespace {
-constexpr int kMaxNameChars = 102;
-}  // namespace
 
 BEGIN_MESSAGE_MAP(COpenFromServerDlg, CDialog)
   ON_BN_CLICKED(viewids::kOpenList, OnList)
@@ -21,13 +15,7 @@ END_MESSAGE_MAP()
 
 COpenFromServerDlg::COpenFromServerDlg(CWnd* pParent) : CDialog(viewids::kOpenFromServerDlg, pParent) {}
 
-COpenFromServerDlg::~COpenFromServerDlg() {
-  for (INT_PTR i = 0; i < m_servers.GetSize(); ++i) {
-    auto* pServer = static_cast<IAServer*>(m_servers[i]);
-    pServer->ReleaseDispatch();
-    delete pServer;
-  }
-}
+COpenFromServerDlg::~COpenFromServerDlg() = default;
 
 void COpenFromServerDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
@@ -37,16 +25,12 @@ void COpenFromServerDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Text(pDX, viewids::kOpenOwner, m_strOwner);
 }
 
-char COpenFromServerDlg::QuoteOf(IAServer* pServer) const {
-  return pServer && pServer->GetQuotesSwapped() ? '\'' : '"';
-}
-
 BOOL COpenFromServerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   for (int id : {viewids::kOpenName, viewids::kOpenOwner})
-    if (CWnd* pEdit = GetDlgItem(id)) pEdit->SendMessage(EM_LIMITTEXT, kMaxNameChars);
-  COrlundApp* pApp = OrlundApp();
-  ForEachComponentServer(pApp ? pApp->GetEnterprise() : nullptr, [this](IAServer& server) {
+    if (CWnd* pEdit = GetDlgItem(id)) pEdit->SendMessage(EM_LIMITTEXT, kMaxServerFormNameChars);
+  IProgramHost* pHost = ProgramHost();
+  ForEachComponentServer(pHost ? pHost->GetEnterprise() : nullptr, [this](IAServer& server) {
     if (m_comboServer.AddString(server.GetName()) < 0) {
       AfxMessageBox(viewids::kIdsAnErrorOccurred, MB_OK | MB_ICONSTOP);
       return FALSE;
@@ -54,15 +38,15 @@ BOOL COpenFromServerDlg::OnInitDialog() {
     auto* pServer = new IAServer;
     pServer->AttachDispatch(server.DetachDispatch());
     m_servers.Add(pServer);
-    m_chQuote = QuoteOf(pServer);
+    m_chQuote = ServerIdentifierQuote(pServer);
     return TRUE;
   });
   m_comboServer.SetCurSel(0);
   // The active form's server comes first.
-  auto* pView = dynamic_cast<COrlundView*>(pApp ? pApp->GetActiveView() : nullptr);
+  IActiveFormView* pView = pHost ? pHost->GetActiveFormView() : nullptr;
   if (pView && pView->GetServer()) {
     m_strServer = pView->GetServer()->GetName();
-    m_chQuote = QuoteOf(pView->GetServer());
+    m_chQuote = ServerIdentifierQuote(pView->GetServer());
   }
   if (!m_strServer.IsEmpty()) m_comboServer.SelectString(-1, m_strServer);
   if (CWnd* pList = GetDlgItem(viewids::kOpenList)) pList->EnableWindow(m_bOfferList);
@@ -79,16 +63,13 @@ void COpenFromServerDlg::OnOK() {
   }
   // The names follow the quoting of the server chosen.
   const int nSel = m_comboServer.GetCurSel();
-  if (nSel >= 0 && nSel < m_servers.GetSize()) m_chQuote = QuoteOf(static_cast<IAServer*>(m_servers[nSel]));
+  if (nSel >= 0 && nSel < m_servers.GetSize()) m_chQuote = ServerIdentifierQuote(m_servers.GetAt(nSel));
   EndDialog(IDOK);
-  for (CString* pName : {&m_strOwner, &m_strName}) {
-    CSqlIdentifierHelper::MakeUpperUnlessQuoted(*pName, m_chQuote);
-    CSqlIdentifierHelper::Unquote(*pName, m_chQuote);
-  }
+  NormalizeServerFormNames(m_strOwner, m_strName, m_chQuote);
 }
 
 void COpenFromServerDlg::OnList() {
   UpdateData(TRUE);
-  AfxGetApp()->WriteProfileString("Options", "DefaultServer", m_strServer);
+  RememberDefaultServer(m_strServer);
   EndDialog(kListResult);
 }

@@ -4,11 +4,9 @@
 // the owner and name are upper-cased unless quoted, and unquoted.
 #pragma once
 
-#include "afx/Array.h"
+#include "commonui/ServerDialogLogic.h"
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
-
-class IAServer;
 
 class COpenFromServerDlg : public CDialog {
 public:
@@ -35,12 +33,8 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
-  // The server's identifier quote: the apostrophe when its quoting flag is
-  // set, else the double quote.
-  char QuoteOf(IAServer* pServer) const;
-
   CComboBox m_comboServer;
-  // The server drivers made for the combo box, in its order; owned.
-  CPtrArray m_servers;
+  // The server drivers made for the combo box, in its order.
+  CServerDriverList m_servers;
   char m_chQuote = '"';
 };

@@ -450,6 +450,8 @@ CView* COrlundApp::GetActiveView() {
   return active ? active->GetActiveView() : nullptr;
 }
 
+IActiveFormView* COrlundApp::GetActiveFormView() { return dynamic_cast<IActiveFormView*>(GetActiveView()); }
+
 BOOL COrlundApp::IsOpenView(CView* pView) {
   if (!m_pFormTemplate || !pView) return FALSE;
   for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {

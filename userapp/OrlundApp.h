@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "afx/WinApp.h"
+#include "commonui/ProgramHost.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/KoltWrappers.h"
+#include "userdialogs/ObjectListHost.h"
 
 class COrlundDocTemplate;
 class CFormRecentFileList;
@@ -32,7 +34,7 @@ enum : UINT {
   ID_ORLUND_FULL_SCREEN = 5121,
 };
 
-class COrlundApp : public CWinApp, public IBusyPeriodHost {
+class COrlundApp : public CWinApp, public IBusyPeriodHost, public IProgramHost, public IObjectListHost {
 public:
   COrlundApp();
   ~COrlundApp() override;
@@ -42,8 +44,8 @@ public:
 
   // Options.
   void LoadOptions();
-  CString& GetDisplayNullAs() { return m_strDisplayNull; }
-  CString& GetEnterNullAs() { return m_strEnterNull; }
+  CString& GetDisplayNullAs() override { return m_strDisplayNull; }
+  CString& GetEnterNullAs() override { return m_strEnterNull; }
   CString& GetEnterDefaultAs() { return m_strEnterDefault; }
   int GetConfirmOnDelete() const { return m_nConfirmDelete; }
   int GetConfirmOnUpdate() const { return m_nConfirmUpdate; }
@@ -52,9 +54,10 @@ public:
   // (every search asks); bDefault when the entry is missing.
   BOOL GetUseHostVariables(BOOL bDefault);
 
-  IAEnterprise* GetEnterprise() const { return m_pEnterprise; }
+  IAEnterprise* GetEnterprise() const override { return m_pEnterprise; }
   COrlundDocTemplate* GetFormTemplate() const { return m_pFormTemplate; }
   CView* GetActiveView();
+  IActiveFormView* GetActiveFormView() override;
   BOOL IsOpenView(CView* pView);
   BOOL CreateEnterprise();
   BOOL RecreateEnterpriseIfIdle();
@@ -66,21 +69,21 @@ public:
   BOOL LocalizeOperatorName(CString& text) const;
 
   // Servers and their connections, cached by name for the whole run.
-  IAServer* GetServer(LPCTSTR lpszName);
+  IAServer* GetServer(LPCTSTR lpszName) override;
   BOOL IsServerCached(LPCTSTR lpszName) const;
-  IAConnection* GetServerConnection(LPCTSTR lpszName, BOOL bConnect);
+  IAConnection* GetServerConnection(LPCTSTR lpszName, BOOL bConnect) override;
   BOOL ConnectServer(IAConnection* pConnection);
   // The registry's connection to the server, connected. A connection that
   // logs on now takes the command line's user ID and password, unless the
   // component keeps the server's password itself ("RememberPassword" 1).
   IAConnection* GetLoggedOnConnection(const CString& strServer);
-  void ReleaseServerConnection(IAConnection* pConnection, BOOL bClose);
-  void ReleaseServer(IAServer* pServer, BOOL bDelete);
+  void ReleaseServerConnection(IAConnection* pConnection, BOOL bClose) override;
+  void ReleaseServer(IAServer* pServer, BOOL bDelete) override;
   int AddBusyRef(IAConnection* pConnection) override;
   int ReleaseBusyRef(IAConnection* pConnection) override;
   LONG GetBusyOwnerWindow() override;
-  void SetServerSqlId(const CString& strServer, const CString& strSqlId);
-  BOOL FindServerSqlId(const CString& strServer, CString& strSqlId) const;
+  void SetServerSqlId(const CString& strServer, const CString& strSqlId) override;
+  BOOL FindServerSqlId(const CString& strServer, CString& strSqlId) const override;
   const CString& GetCommandLineUserId() const { return m_strUserId; }
   const CString& GetCommandLinePassword() const { return m_strPassword; }
 
@@ -115,6 +118,7 @@ public:
   // a server name preselects that server, nFormLayout 1 or 0 the layout
   // (-1 the user's last choice).
   void RunEditTableWizard(const CString& strServer, int nFormLayout);
+  void ModifyTableFormInWizard(const CString& strServer, const CString& strOwner, const CString& strName) override;
   afx_msg BOOL OnOpenRecentFile(UINT nID);
   afx_msg BOOL OnOpenRecentForm(UINT nID);
   afx_msg BOOL OnOpenRecentWizard(UINT nID);

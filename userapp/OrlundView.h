@@ -19,9 +19,11 @@
 #include "engine/GridSourceView.h"
 #include "foundations/RowIdentifier.h"
 #include "foundations/VyrColumnHost.h"
+#include "commonui/ProgramHost.h"
 #include "runtime/RunView.h"
 #include "velmora/CorvelFormObs.h"
 #include "userapp/ViewToolTip.h"
+#include "userdialogs/RowEditView.h"
 #include "velmora/CorvelView.h"
 
 class CExtLF;
@@ -67,7 +69,9 @@ class COrlundView : public CCorvelFmtView,
                     public IRunView,
                     public IVyrColumnHost,
                     public IRowIdentifierView,
-                    public IGridSourceView {
+                    public IGridSourceView,
+                    public IActiveFormView,
+                    public IRowEditView {
   DECLARE_DYNCREATE(COrlundView)
 public:
   COrlundView();
@@ -345,7 +349,7 @@ public:
   void FetchRowsIntoControlLists(const CString& strReferenceSelect);
   // A list view's rows as its value list loaded them (null before the
   // first load).
-  CListViewRows* GetListViewRows(CCorvelOb* pListOb);
+  CListViewRows* GetListViewRows(CCorvelOb* pListOb) override;
   void OnListRowsSorted(CCorvelOb* pListOb, const CDWordArray& previous) override;
 
   // Form actions, linked forms and SQL actions (ViewActions.cpp,

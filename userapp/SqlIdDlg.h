@@ -2,15 +2,15 @@
 // kept for the run in the application's list and, when the user asks, in
 // the registry under the component's key of the server ("SQLID", "." for
 // none). A server preset before the dialog runs is the only one offered.
-// LoadSqlId also serves the form view's connection code, without the
-// dialog.
+// What it does is the shared server dialogs' logic; the class keeps the
+// user program's template.
 #pragma once
 
 #include "ui/ComboBox.h"
 #include "ui/Dialog.h"
 #include "ui/Edit.h"
 
-class COrlundApp;
+class IProgramHost;
 
 class CSqlIdDlg : public CDialog {
 public:
@@ -29,7 +29,7 @@ public:
   CString m_strServer;
   CString m_strSqlId;
   int m_bRemember = 0;
-  COrlundApp* m_pApp;
+  IProgramHost* m_pHost;
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;

@@ -18,12 +18,13 @@
 #include "userapp/LobAssociationAsk.h"
 #include "formmodel/ColumnLayout.h"
 #include "grid/LCGrid.h"
-#include "grid/LobAssociationDlg.h"
+#include "commonui/LobAssociationDlg.h"
 #include "userdialogs/ColumnsDlg.h"
 #include "userdialogs/FilterDlg.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "userdialogs/RelatedItemsDlg.h"
 #include "userdialogs/RowEditDlg.h"
+#include "res/orlund/resource.h"
 
 namespace {
 
@@ -92,9 +93,14 @@ private:
 // How a large object opens, asked with the association dialog: a table
 // form offers its grid's columns (by their headings), any other form the
 // columns the engine gathered.
+constexpr CLobAssociationIds kLobAssociationIds = {
+    IDD_LOB_ASSOCIATION, IDC_LOB_BY_EXTENSION, IDC_LOB_BY_MAPPING, IDC_LOB_EXTENSION, IDC_LOB_MAPPED_COLUMN,
+    IDC_LOB_MAPPING,     IDD_EXTENSION_MAPPING, IDC_MAPPING_LIST,  IDC_MAPPING_ADD,   IDC_MAPPING_MODIFY,
+    IDC_MAPPING_DELETE,  IDS_MAPPING_VALUE,    IDS_MAPPING_EXTENSION, IDS_LOB};
+
 BOOL AskLobAssociation(COrlundView& view, CLobAssociationRequest& request) {
   // One dialog for the run: the desktop's file types are read once.
-  static auto* pDialog = new CLobAssociationDlg;
+  static auto* pDialog = new CLobAssociationDlg(kLobAssociationIds);
   CLobAssociationDlg& dialog = *pDialog;
   CLCGrid* pGrid = request.bTableGrid ? view.GetGridCtrl() : nullptr;
   std::unique_ptr<CGridHeadingTexts> pTexts;

@@ -12,7 +12,7 @@
 #include "grid/LCGrid.h"
 #include "ui/DataExchange.h"
 #include "ui/MsgCrackers.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "grid/LCGrid.h"
 #include "runtime/ParseLocaleNumber.h"
 #include "ui/DataExchange.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 #include "win32/Win32.h"
 
 namespace {

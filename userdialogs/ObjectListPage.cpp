@@ -6,6 +6,11 @@
 #include <vector>
 
 #include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "commonui/CatalogSections.h"
+#include "commonui/ListHelpers.h"
+#include "commonui/ProgramHost.h"
+#include "commonui/ServerDialogLogic.h"
 #include "engine/CurrentSqlId.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/Table.h"
@@ -16,11 +21,8 @@
 #include "foundations/SqlText.h"
 #include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
-#include "userapp/FseWizardCall.h"
-#include "userapp/OrlundApp.h"
-#include "userapp/OrlundView.h"
 #include "userdialogs/FormWiz.h"
-#include "userdialogs/ListHelpers.h"
+#include "userdialogs/ObjectListHost.h"
 #include "userdialogs/WizEditTable.h"
 #include "win32/Win32.h"
 
@@ -50,13 +52,10 @@ enum : UINT {
   kIdsNoObject = 33422,
 };
 
-constexpr const char* kProductCollection = "Sorvane";
-constexpr const char* kProductToken = "3938973228655021";
-constexpr const char* kComponentToken = "0000000000008244";
 constexpr LONG kConnectionLost = 33057;
 constexpr LONG kLogonNeeded = 33403;
 constexpr LONG kServerUnknown = 33051;
-constexpr LONG kFormKindFse = 4;
+constexpr LONG kFormKindFse = LONG(catalog::kFormKindFse);
 
 CString ObjectListString(UINT nID) {
   CString s;
@@ -64,87 +63,10 @@ CString ObjectListString(UINT nID) {
   return s;
 }
 
-// The roles of the host variables a section takes.
-enum Role { kOwner, kName, kType, kDatabase, kTablespace, kFormKind, kCatalogId };
-
-struct SectionChoice {
-  const char* package;
-  short section;
-  std::vector<Role> roles;
-};
-
-// Shapes of a pattern: no "%", a "%" first, or a "%" further on.
-enum Shape { kExact, kLeading, kOther };
-
-Shape ShapeOf(const CString& s) {
-  const int n = s.Find('%');
-  return n < 0 ? kExact : n == 0 ? kLeading : kOther;
-}
-
-SectionChoice ChooseSection(int nKind, BOOL bFilters, short nServerType, short nCatalogId, const CString& owner,
-                            const CString& name, BOOL bAllTypes, const CString& database, const CString& tablespace) {
-  if (nKind == 0) {
-    if (nCatalogId == 0) return {"VYRP1", 92, {kOwner, kName, kFormKind}};
-    return {"VYRP1", 128, {kOwner, kName, kFormKind, kCatalogId}};
-  }
-  if (!bFilters) {
-    if (nServerType == 15) return {"RAAKOLT1", 32, {kOwner, kName}};
-    return {"VYRP1", 63, {kOwner, kName}};
-  }
-  const Shape o = ShapeOf(owner), n = ShapeOf(name), d = ShapeOf(database), t = ShapeOf(tablespace);
-  const bool bothExact = d == kExact && t == kExact;
-  const bool bothLeading = d == kLeading && t == kLeading;
-  if (o == kExact && n == kExact) return {"VYRP1", 71, {kOwner, kName}};
-  if (o == kExact && n == kLeading) {
-    if (bAllTypes) {
-      if (bothExact) return {"VYRP1", 72, {kOwner, kDatabase, kTablespace}};
-      if (bothLeading) return {"VYRP1", 73, {kOwner}};
-      return {"VYRP1", 74, {kOwner, kDatabase, kTablespace}};
-    }
-    if (bothExact) return {"VYRP1", 75, {kOwner, kType, kDatabase, kTablespace}};
-    if (bothLeading) return {"VYRP1", 76, {kOwner, kType}};
-    return {"VYRP1", 77, {kOwner, kType, kDatabase, kTablespace}};
-  }
-  if (o == kLeading && n == kLeading) {
-    const bool dbOnly = d == kExact && t == kLeading;
-    if (bAllTypes) {
-      if (bothExact) return {"VYRP1", 78, {kDatabase, kTablespace}};
-      if (dbOnly) return {"VYRP1", 79, {kDatabase}};
-      if (bothLeading) return {"VYRP1", 80, {}};
-      return {"VYRP1", 81, {kDatabase, kTablespace}};
-    }
-    if (bothExact) return {"VYRP1", 82, {kType, kDatabase, kTablespace}};
-    if (dbOnly) return {"VYRP1", 83, {kType, kDatabase}};
-    if (bothLeading) return {"VYRP1", 84, {kType}};
-    return {"VYRP1", 85, {kType, kDatabase, kTablespace}};
-  }
-  if (bAllTypes) {
-    if (bothExact) return {"VYRP1", 86, {kOwner, kName, kDatabase, kTablespace}};
-    if (bothLeading) return {"VYRP1", 87, {kOwner, kName}};
-    return {"VYRP1", 88, {kOwner, kName, kDatabase, kTablespace}};
-  }
-  if (bothExact) return {"VYRP1", 89, {kOwner, kName, kType, kDatabase, kTablespace}};
-  if (bothLeading) return {"VYRP1", 90, {kOwner, kName, kType}};
-  return {"VYRP1", 91, {kOwner, kName, kType, kDatabase, kTablespace}};
-}
-
-// The CURRENT SQLID the component's server definitions keep for a server
-// ("." stands for none).
-CString StoredSqlId(const CString& strServer) {
-  HKEY hKey = nullptr;
-  const CString strKey = "SOFTWARE\\QBX\\KOLT\\Servers\\" + strServer;
-  if (RegOpenKeyEx(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return CString();
-  char data[256] = {};
-  DWORD cb = sizeof data - 1, dwType = 0;
-  const LONG rc = RegQueryValueEx(hKey, "SQLID", nullptr, &dwType, reinterpret_cast<BYTE*>(data), &cb);
-  RegCloseKey(hKey);
-  return rc == ERROR_SUCCESS && dwType == REG_SZ ? CString(data) : CString();
-}
-
 // A connection lost in the middle of the search: the unit of work is
 // rolled back, through the active form view when there is one.
-void RollBackAfterLostConnection(CView* pActiveView, IAConnection* pConnection) {
-  if (auto* pView = dynamic_cast<COrlundView*>(pActiveView)) {
+void RollBackAfterLostConnection(IActiveFormView* pActiveView, IAConnection* pConnection) {
+  if (IActiveFormView* pView = pActiveView) {
     pView->Rollback();
   } else if (pConnection) {
     CKoltResult(pConnection->Rollback());
@@ -207,7 +129,7 @@ void CObjectListPage::DoDataExchange(CDataExchange* pDX) {
 // ---- server and connection ----
 
 BOOL CObjectListPage::ConnectServer(const CString& strServer) {
-  COrlundApp* pApp = OrlundApp();
+  IProgramHost* pApp = ProgramHost();
   if (!pApp) return FALSE;
   if (!m_pServer) m_pServer = pApp->GetServer(strServer);
   if (!m_pConnection && m_pServer) m_pConnection = pApp->GetServerConnection(strServer, TRUE);
@@ -228,7 +150,7 @@ BOOL CObjectListPage::ConnectServer(const CString& strServer) {
 }
 
 IAStatement* CObjectListPage::OpenCatalog(IAServer* pServer, IAConnection* pConnection) {
-  COrlundApp* pApp = OrlundApp();
+  IProgramHost* pApp = ProgramHost();
   if (!pServer) {
     pServer = m_pServer;
     if (!pConnection) pConnection = m_pConnection;
@@ -267,7 +189,7 @@ IAStatement* CObjectListPage::OpenCatalog(IAServer* pServer, IAConnection* pConn
     if (pServer) {
       const CString strName = pServer->GetName();
       CString strSqlId;
-      if (!pApp || !pApp->FindServerSqlId(strName, strSqlId)) strSqlId = StoredSqlId(strName);
+      if (!pApp || !pApp->FindServerSqlId(strName, strSqlId)) LoadStoredSqlId(strName, strSqlId);
       if (!strSqlId.IsEmpty() && strSqlId != "." && pServer->GetServerType() != 5 && !m_bSqlIdGuard)
         SetCurrentSqlId(strSqlId);
     }
@@ -305,7 +227,7 @@ short CObjectListPage::GetServerType() {
 }
 
 void CObjectListPage::ReleaseServerObjects() {
-  COrlundApp* pApp = OrlundApp();
+  IProgramHost* pApp = ProgramHost();
   if (m_pConnection && pApp) pApp->ReleaseServerConnection(m_pConnection, TRUE);
   if (m_pServer && pApp) pApp->ReleaseServer(m_pServer, TRUE);
   delete m_pStatement;
@@ -318,7 +240,7 @@ void CObjectListPage::ReleaseServerObjects() {
 
 BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   const CString strAll = ObjectListString(kIdsAll);
-  CView* pActiveView = OrlundApp() ? OrlundApp()->GetActiveView() : nullptr;
+  IActiveFormView* pActiveView = ActiveFormView();
   const CString strBusy = ObjectListString(m_nKind == 0 ? kIdsListingForms : kIdsListingTables);
 
   if (!ConnectServer(m_strServerName)) return FALSE;
@@ -335,7 +257,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   IAServer* pQueryServer = m_pServer;
   IAConnection* pQueryConnection = m_pConnection;
   if (m_nKind == 0 && !strCatalogServer.IsEmpty() && strCatalogServer != m_strServerName) {
-    COrlundApp* pApp = OrlundApp();
+    IProgramHost* pApp = ProgramHost();
     pQueryServer = pApp ? pApp->GetServer(strCatalogServer) : nullptr;
     pQueryConnection = pQueryServer ? pApp->GetServerConnection(strCatalogServer, TRUE) : nullptr;
     if (!pQueryServer || !pQueryConnection) return FALSE;
@@ -359,12 +281,14 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   } redraw{m_list};
 
   const BOOL bAllTypes = m_strTypeText == strAll;
-  const SectionChoice choice = ChooseSection(m_nKind, m_bFiltersShown, nServerType, nCatalogId, m_strOwnerPattern,
-                                             m_strNamePattern, bAllTypes, m_strDatabasePattern, m_strTablespacePattern);
-  m_pStatement->SetPackageCollection(pQueryServer->GetPackageCollection(kProductCollection, kProductToken));
+  const catalog::Section choice =
+      catalog::ChooseSection(m_nKind, m_bFiltersShown != FALSE, nServerType, nCatalogId, m_strOwnerPattern,
+                             m_strNamePattern, bAllTypes != FALSE, m_strDatabasePattern, m_strTablespacePattern);
+  m_pStatement->SetPackageCollection(
+      pQueryServer->GetPackageCollection(catalog::kProductCollection, catalog::kProductToken));
   m_pStatement->SetPackageName(choice.package);
-  m_pStatement->SetConsistencyToken(choice.section == 32 && nServerType == 15 && m_nKind == 1 ? kComponentToken
-                                                                                                : kProductToken);
+  m_pStatement->SetConsistencyToken(choice.section == 32 && nServerType == 15 && m_nKind == 1 ? catalog::kComponentToken
+                                                                                                : catalog::kProductToken);
   m_pStatement->SetSectionNumber(choice.section);
 
   {
@@ -429,13 +353,13 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
     const COleVariant mode(LONG(2));
     LPDISPATCH pSet = nullptr;
     switch (choice.roles[i]) {
-      case kOwner: pSet = host.SetChar(COleVariant(owner), mode); break;
-      case kName: pSet = host.SetChar(COleVariant(name), mode); break;
-      case kType: pSet = host.SetChar(COleVariant(CString(pszType)), mode); break;
-      case kDatabase: pSet = host.SetChar(COleVariant(database), mode); break;
-      case kTablespace: pSet = host.SetChar(COleVariant(tablespace), mode); break;
-      case kFormKind: pSet = host.SetInteger(COleVariant(kFormKindFse), mode); break;
-      case kCatalogId: pSet = host.SetInteger(COleVariant(SHORT(nCatalogId)), mode); break;
+      case catalog::kOwner: pSet = host.SetChar(COleVariant(owner), mode); break;
+      case catalog::kName: pSet = host.SetChar(COleVariant(name), mode); break;
+      case catalog::kType: pSet = host.SetChar(COleVariant(CString(pszType)), mode); break;
+      case catalog::kDatabase: pSet = host.SetChar(COleVariant(database), mode); break;
+      case catalog::kTablespace: pSet = host.SetChar(COleVariant(tablespace), mode); break;
+      case catalog::kFormKind: pSet = host.SetInteger(COleVariant(kFormKindFse), mode); break;
+      case catalog::kCatalogId: pSet = host.SetInteger(COleVariant(SHORT(nCatalogId)), mode); break;
     }
     CKoltResult set(pSet);
     if (set.IsError()) {
@@ -488,7 +412,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
     }
     if (nCode != 0 && nCode != 1) {
       busy.End();
-      if (auto* pView = dynamic_cast<COrlundView*>(pActiveView)) {
+      if (IActiveFormView* pView = pActiveView) {
         pView->ReportSqlError(fetched.Get());
       } else {
         CString strText;
@@ -980,7 +904,7 @@ CTable* CObjectListPage::DescribeTable(const CString& strSql) {
   if (opened.IsError()) {
     if (opened.GetCode() == kConnectionLost && m_pConnection) CKoltResult(m_pConnection->Rollback());
     // The next step reconnects.
-    if (COrlundApp* pApp = OrlundApp()) {
+    if (IProgramHost* pApp = ProgramHost()) {
       if (IAConnection* pRegistered = pApp->GetServerConnection(m_strServerName, FALSE))
         pApp->ReleaseServerConnection(pRegistered, TRUE);
     }
@@ -1134,7 +1058,7 @@ void CObjectListPage::OnDelete() {
     return;
   }
   // The forms may be kept on another server's catalog.
-  COrlundApp* pApp = OrlundApp();
+  IProgramHost* pApp = ProgramHost();
   const CString strCatalogServer = m_pServer->GetCatalogServer();
   const short nCatalogId = m_pServer->GetCatalogServerId();
   IAServer* pServer = m_pServer;
@@ -1145,7 +1069,7 @@ void CObjectListPage::OnDelete() {
     pConnection = pServer ? pApp->GetServerConnection(strCatalogServer, TRUE) : nullptr;
   }
   struct CatalogGuard {
-    COrlundApp* pApp;
+    IProgramHost* pApp;
     bool bSeparate;
     IAServer* pServer;
     IAConnection* pConnection;
@@ -1178,9 +1102,9 @@ void CObjectListPage::OnDelete() {
     return;
   }
   IAStatement statement(pAdded, TRUE);
-  statement.SetPackageCollection(pServer->GetPackageCollection(kProductCollection, kProductToken));
-  statement.SetPackageName("VYRP1");
-  statement.SetConsistencyToken(kProductToken);
+  statement.SetPackageCollection(pServer->GetPackageCollection(catalog::kProductCollection, catalog::kProductToken));
+  statement.SetPackageName(catalog::kProductPackage);
+  statement.SetConsistencyToken(catalog::kProductToken);
 
   CString strOwner = m_strChosenOwner, strName = m_strChosenName;
   for (CString* p : {&strOwner, &strName}) {
@@ -1252,6 +1176,7 @@ void CObjectListPage::OnModify() {
   CPropertySheet* pSheet = Sheet();
   if (pSheet) pSheet->ShowWindow(SW_HIDE);
   ReleaseServerObjects();
-  EditTableFormInWizard(TRUE, m_strServerName, m_strChosenOwner, m_strChosenName, nullptr);
+  if (auto* pHost = dynamic_cast<IObjectListHost*>(AfxGetApp()))
+    pHost->ModifyTableFormInWizard(m_strServerName, m_strChosenOwner, m_strChosenName);
   if (pSheet) pSheet->EndDialog(IDCANCEL);
 }

@@ -5,7 +5,7 @@
 
 #include "afx/MsgBox.h"
 #include "ui/DataExchange.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 
 namespace {
 

@@ -27,9 +27,9 @@
 #include "ui/DataExchange.h"
 #include "ui/FileDialog.h"
 #include "ui/ListCtrl.h"
-#include "userapp/OrlundApp.h"
-#include "userapp/OrlundView.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
+#include "commonui/ProgramHost.h"
+#include "userdialogs/RowEditView.h"
 #include "win32/Shell.h"
 
 namespace {
@@ -52,12 +52,12 @@ CString RowEditString(UINT nID) {
 // The application's option texts: what a user types for NULL, and how a
 // NULL value is shown.
 CString RowEditEnterNull() {
-  COrlundApp* pApp = OrlundApp();
-  return pApp ? pApp->GetEnterNullAs() : CString("-");
+  IProgramHost* pHost = ProgramHost();
+  return pHost ? pHost->GetEnterNullAs() : CString("-");
 }
 CString RowEditDisplayNull() {
-  COrlundApp* pApp = OrlundApp();
-  return pApp ? pApp->GetDisplayNullAs() : CString();
+  IProgramHost* pHost = ProgramHost();
+  return pHost ? pHost->GetDisplayNullAs() : CString();
 }
 
 BOOL RowEditFileTime(const CString& strPath, time_t& when) {
@@ -69,7 +69,7 @@ BOOL RowEditFileTime(const CString& strPath, time_t& when) {
 
 // The list's table: the one its statement reads; empty when it reads
 // several or none.
-CString RowEditListTable(COrlundView& view, CFormCtrl& ctrl, const CString& strSelect, int& nTables) {
+CString RowEditListTable(IRowEditView& view, CFormCtrl& ctrl, const CString& strSelect, int& nTables) {
   if (ctrl.m_listTableNames.GetSize() == 0 && !strSelect.IsEmpty()) {
     std::vector<CString> tables, aliases;
     CString strSelectList;
@@ -85,8 +85,8 @@ CString RowEditListTable(COrlundView& view, CFormCtrl& ctrl, const CString& strS
 // through its own SELECT.
 void OpenListRowEditDialog(orlund::CListCtrlRt& listOb) {
   auto* pList = dynamic_cast<CListCtrl*>(listOb.GetCtrlWnd());
-  auto* pView = pList ? dynamic_cast<COrlundView*>(pList->GetParent()) : nullptr;
-  auto* pCtrl = dynamic_cast<CListExtCtrl*>(COrlundView::GetObjectCtrl(&listOb));
+  auto* pView = pList ? dynamic_cast<IRowEditView*>(pList->GetParent()) : nullptr;
+  auto* pCtrl = dynamic_cast<CListExtCtrl*>(listOb.GetFormCtrl());
   if (!pList || !pView || !pCtrl) return;
   CListExtCtrlAttributes& record = pCtrl->GetRecord();
   if (record.m_strValueSource != RowEditString(kIdsRowEditSelectSource)) {
@@ -148,7 +148,7 @@ void CRowEditDlg::SetGridSource(CLCGrid* pGrid, long nRow) {
   }
 }
 
-void CRowEditDlg::SetListSource(CListCtrl* pList, COrlundView* pView, int nRow, const CString& strTable,
+void CRowEditDlg::SetListSource(CListCtrl* pList, IRowEditView* pView, int nRow, const CString& strTable,
                                 CWordArray* pColumnTypes, CWordArray* pLocatorTypes,
                                 orlund::CListCtrlRt* pListObject, const CStringArray& columnNames,
                                 const CStringArray& dataTypeTexts) {
@@ -453,7 +453,7 @@ LRESULT CRowEditDlg::OnReadOnlyRow(WPARAM wParam, LPARAM /*lParam*/) {
 }
 
 BOOL CRowEditDlg::OpenListValue(int nColumn) {
-  auto* pCtrl = m_pView && m_pListObject ? dynamic_cast<CListExtCtrl*>(COrlundView::GetObjectCtrl(m_pListObject))
+  auto* pCtrl = m_pView && m_pListObject ? dynamic_cast<CListExtCtrl*>(m_pListObject->GetFormCtrl())
                                          : nullptr;
   if (!pCtrl || m_nCurrentRow < 0) return FALSE;
   const BOOL bLocator = !IsLobType(nColumn) && m_pLocatorTypes && nColumn < m_pLocatorTypes->GetSize() &&

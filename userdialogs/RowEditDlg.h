@@ -15,7 +15,7 @@
 
 class CLCGrid;
 class CListCtrl;
-class COrlundView;
+class IRowEditView;
 namespace orlund {
 class CListCtrlRt;
 }
@@ -49,14 +49,14 @@ public:
 
   // The form list's row nRow (-1: none): the change goes to strTable
   // through the view. The type arrays are the caller's.
-  void SetListSource(CListCtrl* pList, COrlundView* pView, int nRow, const CString& strTable,
+  void SetListSource(CListCtrl* pList, IRowEditView* pView, int nRow, const CString& strTable,
                      CWordArray* pColumnTypes, CWordArray* pLocatorTypes, orlund::CListCtrlRt* pListObject,
                      const CStringArray& columnNames, const CStringArray& dataTypeTexts);
 
   BOOL OnInitDialog() override;
 
   CListCtrl* m_pListSource = nullptr;
-  COrlundView* m_pView = nullptr;
+  IRowEditView* m_pView = nullptr;
   CString m_strTableName;
   orlund::CListCtrlRt* m_pListObject = nullptr;
 

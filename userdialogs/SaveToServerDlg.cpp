@@ -2,11 +2,8 @@
 #include "userdialogs/SaveToServerDlg.h"
 
 #include "afx/MsgBox.h"
-#include "formmodel/PanelAttributes.h"
-#include "formmodel/Table.h"
+#include "commonui/ServerDialogLogic.h"
 #include "ui/DataExchange.h"
-#include "userapp/OrlundApp.h"
-#include "userapp/OrlundView.h"
 
 CSaveToServerDlg::CSaveToServerDlg(CWnd* pParent, CPanelAttributes* pPanel)
     : CDialog(IDD_SAVE_TO_SERVER, pParent), m_pPanel(pPanel) {}
@@ -14,10 +11,7 @@ CSaveToServerDlg::CSaveToServerDlg(CWnd* pParent, CPanelAttributes* pPanel)
 CSaveToServerDlg::~CSaveToServerDlg() = default;
 
 CPanelAttributes* CSaveToServerDlg::Panel() {
-  if (!m_pPanel) {
-    auto* pView = dynamic_cast<COrlundView*>(OrlundApp() ? OrlundApp()->GetActiveView() : nullptr);
-    if (pView) m_pPanel = pView->GetPanelAttributes();
-  }
+  if (!m_pPanel) m_pPanel = ActiveFormPanel();
   return m_pPanel;
 }
 
@@ -27,9 +21,9 @@ void CSaveToServerDlg::DoDataExchange(CDataExchange* pDX) {
   DDX_Control(pDX, IDC_SAVE_TO_SERVER_COMMENT, m_editComment);
   DDX_Control(pDX, IDC_SAVE_TO_SERVER_OWNER, m_editOwner);
   DDX_Text(pDX, IDC_SAVE_TO_SERVER_COMMENT, m_strComment);
-  DDV_MaxChars(pDX, m_strComment, 254);
+  DDV_MaxChars(pDX, m_strComment, kMaxServerFormCommentChars);
   DDX_Text(pDX, IDC_SAVE_TO_SERVER_OWNER, m_strOwner);
-  DDV_MaxChars(pDX, m_strOwner, 100);
+  DDV_MaxChars(pDX, m_strOwner, kMaxServerFormOwnerChars);
   DDX_Text(pDX, IDC_SAVE_TO_SERVER_NAME, m_strName);
   DDX_Check(pDX, IDC_SAVE_TO_SERVER_SHARE, m_bShare);
 }
@@ -38,15 +32,12 @@ BOOL CSaveToServerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   SetWindowText(m_strTitle);
   if (CPanelAttributes* pPanel = Panel()) {
-    m_strOwner = pPanel->GetOwner();
-    m_strName = pPanel->GetName();
-    m_strComment = pPanel->GetRemarks();
-    m_bShare = !pPanel->IsRestricted();
-    // A form never stored on a server is proposed under its table's name.
-    if (m_strOwner.IsEmpty() && pPanel->GetPrimaryTable()) {
-      m_strOwner = pPanel->GetPrimaryTable()->GetOwner();
-      m_strName = pPanel->GetPrimaryTable()->GetName();
-    }
+    CServerFormName name;
+    ProposeServerFormName(*pPanel, name);
+    m_strOwner = name.strOwner;
+    m_strName = name.strName;
+    m_strComment = name.strComment;
+    m_bShare = name.bShare;
   }
   UpdateData(FALSE);
   return TRUE;
@@ -54,16 +45,12 @@ BOOL CSaveToServerDlg::OnInitDialog() {
 
 void CSaveToServerDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
-  if (m_strOwner.IsEmpty() || m_strName.IsEmpty()) {
+  const CServerFormName name{m_strOwner, m_strName, m_strComment, m_bShare};
+  if (!IsServerFormNameComplete(name)) {
     AfxMessageBox(IDS_SAVE_TO_SERVER_NEEDS_NAME, MB_OK);
     SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_editOwner.m_hWnd), TRUE);
     return;
   }
-  if (CPanelAttributes* pPanel = Panel()) {
-    pPanel->SetOwner(m_strOwner);
-    pPanel->SetName(m_strName);
-    pPanel->SetRemarks(m_strComment);
-    pPanel->SetRestricted(!m_bShare);
-  }
+  if (CPanelAttributes* pPanel = Panel()) ApplyServerFormName(*pPanel, name);
   EndDialog(IDOK);
 }

@@ -1,10 +1,10 @@
 // CSelectServerDlg: asks for another database server when the one a form
 // names cannot be used. It lists the servers the database component knows
 // (sorted, the first selected) and, on OK, remembers the chosen one as the
-// user's default server.
+// user's default server. The servers come from the program host.
 #pragma once
 
-#include "afx/Map.h"
+#include "commonui/ServerDialogLogic.h"
 #include "ui/Dialog.h"
 #include "ui/ListBox.h"
 
@@ -36,7 +36,6 @@ protected:
 private:
   CListBox m_list;
   CString m_strServer;
-  // Server name -> its IAServer driver; owned.
-  CMapStringToPtr m_servers{10};
-  void* m_pChosen = nullptr;
+  CServerDriverMap m_servers;
+  IAServer* m_pChosen = nullptr;
 };

@@ -8,7 +8,7 @@
 #include "ui/DC.h"
 #include "ui/DataExchange.h"
 #include "userdialogs/FormWiz.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 #include "userdialogs/WizEditTable.h"
 
 IMPLEMENT_DYNCREATE(CWizColumnList, CPropertyPage)

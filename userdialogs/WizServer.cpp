@@ -2,10 +2,10 @@
 #include "userdialogs/WizServer.h"
 
 #include "afx/MsgBox.h"
+#include "commonui/ProgramHost.h"
+#include "commonui/ServerDialogLogic.h"
 #include "foundations/KoltWrappers.h"
 #include "ui/DataExchange.h"
-#include "userapp/OrlundApp.h"
-#include "userapp/OrlundView.h"
 #include "userdialogs/FormWiz.h"
 
 IMPLEMENT_DYNCREATE(CWizServer, CPropertyPage)
@@ -32,8 +32,8 @@ void CWizServer::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CWizServer::OnInitDialog() {
   CPropertyPage::OnInitDialog();
-  COrlundApp* pApp = OrlundApp();
-  IAEnterprise* pEnterprise = pApp ? pApp->GetEnterprise() : nullptr;
+  IProgramHost* pHost = ProgramHost();
+  IAEnterprise* pEnterprise = pHost ? pHost->GetEnterprise() : nullptr;
   if (!pEnterprise) return TRUE;
   IAServers collection(pEnterprise->Servers(KoltMissingArg()), TRUE);
   const LONG nCount = collection.m_lpDispatch ? collection.GetCount() : 0;
@@ -51,10 +51,10 @@ BOOL CWizServer::OnInitDialog() {
     m_servers.Add(pServer);
   }
   m_listServers.SetCurSel(0);
-  const CString strDefault = pApp->GetProfileString("Options", "DefaultServer", "");
+  const CString strDefault = GetDefaultServer();
   if (!strDefault.IsEmpty()) m_listServers.SelectString(-1, strDefault);
   // The server of the form the user is working in comes first.
-  if (auto* pView = dynamic_cast<COrlundView*>(pApp->GetActiveView())) {
+  if (IActiveFormView* pView = pHost->GetActiveFormView()) {
     if (IAServer* pServer = pView->GetServer()) m_strChosenServer = pServer->GetName();
   }
   if (!m_strChosenServer.IsEmpty()) m_listServers.SelectString(-1, m_strChosenServer);
@@ -82,7 +82,7 @@ BOOL CWizServer::OnSetActive() {
 BOOL CWizServer::MoveOn() {
   auto* pWizard = dynamic_cast<CFormWiz*>(GetParent());
   if (!pWizard || !pWizard->SelectServer(m_strChosenServer)) return FALSE;
-  if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileString("Options", "DefaultServer", m_strChosenServer);
+  RememberDefaultServer(m_strChosenServer);
   return TRUE;
 }
 

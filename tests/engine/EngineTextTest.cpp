@@ -5,7 +5,7 @@
 
 #include "engine/EngineText.h"
 #include "foundations/SqlTypes.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "trimvel/DrawObs.h"
 #include "ui/ModalResponder.h"
 #include "userdialogs/FilterDlg.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 
 namespace filter_dlg_test {
 

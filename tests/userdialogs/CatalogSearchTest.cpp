@@ -23,7 +23,7 @@
 #include "ui/PropertySheet.h"
 #include "userdialogs/FakeWiz.h"
 #include "userdialogs/FormWiz.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 #include "userdialogs/ObjectListPage.h"
 #include "userdialogs/WizServer.h"
 #include "win32/MessageBoxResponder.h"

@@ -6,7 +6,7 @@
 #include "../lcgrid/LCGridFixture.h"
 #include "ui/ModalResponder.h"
 #include "userdialogs/ColumnsDlg.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 
 namespace columns_dlg_test {
 

@@ -8,7 +8,7 @@
 #include "../ui/UiTest.h"
 #include "ui/ModalResponder.h"
 #include "grid/GridVariablesDlg.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 #include "userdialogs/RelatedItemsDlg.h"
 #include "win32/MessageBoxResponder.h"
 

@@ -30,7 +30,7 @@
 #include "userapp/ViewCommandIds.h"
 #include "userdialogs/FakeWiz.h"
 #include "userdialogs/FormWiz.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 #include "userdialogs/ObjectListPage.h"
 #include "userdialogs/RowConditionDlg.h"
 #include "userdialogs/SortCriteriaDlg.h"

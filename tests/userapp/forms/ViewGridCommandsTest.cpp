@@ -19,7 +19,7 @@
 #include "userapp/ViewCommandIds.h"
 #include "userdialogs/ColumnsDlg.h"
 #include "userdialogs/FilterDlg.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "userdialogs/RelatedItemsDlg.h"
 #include "userdialogs/RowEditDlg.h"

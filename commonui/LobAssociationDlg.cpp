@@ -1,7 +1,6 @@
 // The LOB type association dialog and the extension mapping dialog.
-#include "grid/LobAssociationDlg.h"
+#include "commonui/LobAssociationDlg.h"
 
-#include "res/orlund/resource.h"
 #include "runtime/RunView.h"
 #include "ui/DataExchange.h"
 #include "ui/MsgCrackers.h"
@@ -42,14 +41,27 @@ int SelectedItem(const CListCtrl& list) {
 
 // ---- CLobAssociationDlg ----
 
-BEGIN_MESSAGE_MAP(CLobAssociationDlg, CDialog)
-  ON_BN_CLICKED(IDC_LOB_BY_EXTENSION, OnChooseKind)
-  ON_BN_CLICKED(IDC_LOB_BY_MAPPING, OnChooseKind)
-  ON_CBN_SELCHANGE(IDC_LOB_MAPPED_COLUMN, OnMappedColumnChanged)
-  ON_BN_CLICKED(IDC_LOB_MAPPING, OnMapping)
-END_MESSAGE_MAP()
+CLobAssociationDlg::CLobAssociationDlg(const CLobAssociationIds& ids, CWnd* pParent)
+    : CDialog(ids.nAssociationDialog, pParent), m_ids(ids) {}
 
-CLobAssociationDlg::CLobAssociationDlg(CWnd* pParent) : CDialog(IDD_LOB_ASSOCIATION, pParent) {}
+// The control ids come from the program, so the commands are told apart
+// here rather than in a message map.
+BOOL CLobAssociationDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT nId = LOWORD(wParam), nCode = HIWORD(wParam);
+  if (nCode == BN_CLICKED && (nId == m_ids.nByExtension || nId == m_ids.nByMapping)) {
+    OnChooseKind();
+    return TRUE;
+  }
+  if (nCode == CBN_SELCHANGE && nId == m_ids.nMappedColumn) {
+    OnMappedColumnChanged();
+    return TRUE;
+  }
+  if (nCode == BN_CLICKED && nId == m_ids.nMapping) {
+    OnMapping();
+    return TRUE;
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
 
 void CLobAssociationDlg::SetColumns(const CStringArray& display, const CStringArray& stored, ILobGridColumns* pGrid,
                                     IRunView* pView) {
@@ -108,11 +120,11 @@ void CLobAssociationDlg::BuildExtensionList() {
 
 void CLobAssociationDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_LOB_MAPPING, m_btnMapping);
-  DDX_Control(pDX, IDC_LOB_MAPPED_COLUMN, m_cboMappedColumn);
-  DDX_Control(pDX, IDC_LOB_EXTENSION, m_cboExtension);
+  DDX_Control(pDX, int(m_ids.nMapping), m_btnMapping);
+  DDX_Control(pDX, int(m_ids.nMappedColumn), m_cboMappedColumn);
+  DDX_Control(pDX, int(m_ids.nExtension), m_cboExtension);
   int nKind = m_bExtensionChosen ? 0 : 1;
-  DDX_Radio(pDX, IDC_LOB_BY_EXTENSION, nKind);
+  DDX_Radio(pDX, int(m_ids.nByExtension), nKind);
   if (pDX->m_bSaveAndValidate) m_bExtensionChosen = nKind == 0;
 }
 
@@ -188,7 +200,7 @@ void CLobAssociationDlg::OnMapping() {
     m_mappingValues.Copy(values);
     m_mappingExtensions.Copy(values);  // each value its own extension to begin with
   }
-  CExtensionMappingDlg dlg(this);
+  CExtensionMappingDlg dlg(m_ids, this);
   dlg.SetMapping(m_mappingValues, m_mappingExtensions);
   if (dlg.DoModal() == IDOK) dlg.GetMapping(m_mappingValues, m_mappingExtensions);
 }
@@ -206,13 +218,27 @@ void CLobAssociationDlg::OnOK() {
 
 // ---- CExtensionMappingDlg ----
 
-BEGIN_MESSAGE_MAP(CExtensionMappingDlg, CDialog)
-  ON_BN_CLICKED(IDC_MAPPING_ADD, OnAdd)
-  ON_BN_CLICKED(IDC_MAPPING_MODIFY, OnModify)
-  ON_BN_CLICKED(IDC_MAPPING_DELETE, OnDelete)
-END_MESSAGE_MAP()
+CExtensionMappingDlg::CExtensionMappingDlg(const CLobAssociationIds& ids, CWnd* pParent)
+    : CDialog(ids.nMappingDialog, pParent), m_ids(ids) {}
 
-CExtensionMappingDlg::CExtensionMappingDlg(CWnd* pParent) : CDialog(IDD_EXTENSION_MAPPING, pParent) {}
+BOOL CExtensionMappingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const UINT nId = LOWORD(wParam);
+  if (HIWORD(wParam) == BN_CLICKED) {
+    if (nId == m_ids.nMappingAdd) {
+      OnAdd();
+      return TRUE;
+    }
+    if (nId == m_ids.nMappingModify) {
+      OnModify();
+      return TRUE;
+    }
+    if (nId == m_ids.nMappingDelete) {
+      OnDelete();
+      return TRUE;
+    }
+  }
+  return CDialog::OnCommand(wParam, lParam);
+}
 
 void CExtensionMappingDlg::SetMapping(const CStringArray& values, const CStringArray& extensions) {
   m_values.Copy(values);
@@ -238,7 +264,7 @@ void CExtensionMappingDlg::RemoveDuplicates(CStringArray& values, CStringArray& 
 
 void CExtensionMappingDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
-  DDX_Control(pDX, IDC_MAPPING_LIST, m_list);
+  DDX_Control(pDX, int(m_ids.nMappingList), m_list);
 }
 
 BOOL CExtensionMappingDlg::OnInitDialog() {
@@ -248,8 +274,8 @@ BOOL CExtensionMappingDlg::OnInitDialog() {
   m_list.GetClientRect(&rc);
   const int nWidth = rc.Width() / 2 - 16;
   CString strValue, strExtension;
-  strValue.LoadString(IDS_MAPPING_VALUE);
-  strExtension.LoadString(IDS_MAPPING_EXTENSION);
+  strValue.LoadString(m_ids.nValueHeading);
+  strExtension.LoadString(m_ids.nExtensionHeading);
   m_list.InsertColumn(0, strValue, LVCFMT_LEFT, nWidth);
   m_list.InsertColumn(1, strExtension, LVCFMT_LEFT, nWidth);
   RemoveDuplicates(m_values, m_extensions);
@@ -267,7 +293,7 @@ void CExtensionMappingDlg::OnAdd() {
   int nNew;
   if (nSel < 0) {
     CString strLob;
-    strLob.LoadString(IDS_LOB);
+    strLob.LoadString(m_ids.nNewValue);
     nNew = m_list.GetItemCount();
     m_list.InsertItem(nNew, strLob);
     m_list.SetItemText(nNew, 1, strLob);

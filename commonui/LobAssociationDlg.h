@@ -3,7 +3,9 @@
 // the desktop knows, or a mapped column (another column of the row) whose
 // value is turned into an extension through a value-to-extension table,
 // which CExtensionMappingDlg edits. The application keeps one association
-// dialog for the whole run, so the file types are read only once.
+// dialog for the whole run, so the file types are read only once. Each
+// program has its own templates and strings for the two dialogs and passes
+// their ids in.
 #pragma once
 
 #include "afx/Array.h"
@@ -22,9 +24,28 @@ protected:
   ~ILobGridColumns() = default;
 };
 
+// The program's resource ids of the two dialogs: templates, controls and
+// the strings they load.
+struct CLobAssociationIds {
+  UINT nAssociationDialog;
+  UINT nByExtension;  // the radio button before nByMapping
+  UINT nByMapping;
+  UINT nExtension;
+  UINT nMappedColumn;
+  UINT nMapping;
+  UINT nMappingDialog;
+  UINT nMappingList;
+  UINT nMappingAdd;
+  UINT nMappingModify;
+  UINT nMappingDelete;
+  UINT nValueHeading;      // the list's first column
+  UINT nExtensionHeading;  // its second
+  UINT nNewValue;          // what a new row of an empty list holds
+};
+
 class CLobAssociationDlg : public CDialog {
 public:
-  explicit CLobAssociationDlg(CWnd* pParent = nullptr);
+  explicit CLobAssociationDlg(const CLobAssociationIds& ids, CWnd* pParent = nullptr);
 
   // The columns offered for mapping: their display texts and what is stored
   // for each, for a grid or a form view; the mapping is emptied. Without a
@@ -53,13 +74,14 @@ protected:
   void SetColumns(const CStringArray& display, const CStringArray& stored, ILobGridColumns* pGrid, IRunView* pView);
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
   void EnableControls();
-  afx_msg void OnChooseKind();
-  afx_msg void OnMappedColumnChanged();
-  afx_msg void OnMapping();
-  DECLARE_MESSAGE_MAP()
+  void OnChooseKind();
+  void OnMappedColumnChanged();
+  void OnMapping();
 
+  CLobAssociationIds m_ids;
   CButton m_btnMapping;
   BOOL m_bExtensionChosen = TRUE;
   CComboBox m_cboMappedColumn;
@@ -78,7 +100,7 @@ protected:
 
 class CExtensionMappingDlg : public CDialog {
 public:
-  explicit CExtensionMappingDlg(CWnd* pParent = nullptr);
+  explicit CExtensionMappingDlg(const CLobAssociationIds& ids, CWnd* pParent = nullptr);
 
   void SetMapping(const CStringArray& values, const CStringArray& extensions);
   void GetMapping(CStringArray& values, CStringArray& extensions) const;
@@ -90,12 +112,13 @@ public:
 protected:
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnOK() override;
-  afx_msg void OnAdd();
-  afx_msg void OnModify();
-  afx_msg void OnDelete();
-  DECLARE_MESSAGE_MAP()
+  void OnAdd();
+  void OnModify();
+  void OnDelete();
 
+  CLobAssociationIds m_ids;
   CStringArray m_values;
   CStringArray m_extensions;
 };

@@ -1,5 +1,5 @@
 // Walking the database component's servers.
-#include "userapp/ComponentServers.h"
+#include "commonui/ComponentServers.h"
 
 #include "afx/MsgBox.h"
 

@@ -1,5 +1,5 @@
 // List and text helpers.
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 
 #include <cstdarg>
 #include <vector>

@@ -1,5 +1,5 @@
 // The form view's tip window: its tools, timing, placement and painting.
-#include "userapp/ViewToolTip.h"
+#include "commonui/TipWnd.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "ui/MsgCrackers.h"
 #include "velmora/CorvelView.h"
 
-BEGIN_MESSAGE_MAP(CViewToolTip, CWnd)
+BEGIN_MESSAGE_MAP(CTipWnd, CWnd)
   ON_WM_PAINT()
   ON_WM_TIMER()
   ON_WM_LBUTTONDOWN()
@@ -33,11 +33,11 @@ CString TextPart(const CString& strText, int n, char chSeparator) {
   return nEnd < 0 ? strText.Mid(nFrom) : strText.Mid(nFrom, nEnd - nFrom);
 }
 
-CViewToolTip::CViewToolTip() : m_nTextFormat(DT_WORDBREAK | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX) {
+CTipWnd::CTipWnd() : m_nTextFormat(DT_WORDBREAK | DT_EXPANDTABS | DT_EXTERNALLEADING | DT_NOPREFIX) {
   m_logFont = StatusFont();
 }
 
-CViewToolTip::~CViewToolTip() {
+CTipWnd::~CTipWnd() {
   m_font.DeleteObject();
   for (INT_PTR i = 0; i < m_tools.GetSize(); ++i) delete m_tools[i];
   m_tools.RemoveAll();
@@ -45,19 +45,19 @@ CViewToolTip::~CViewToolTip() {
   if (m_hWnd) DestroyWindow();
 }
 
-LOGFONT CViewToolTip::StatusFont() {
+LOGFONT CTipWnd::StatusFont() {
   NONCLIENTMETRICS ncm{};
   ncm.cbSize = sizeof ncm;
   SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof ncm, &ncm, 0);
   return ncm.lfStatusFont;
 }
 
-BOOL CViewToolTip::SameFont(const LOGFONT& a, const LOGFONT& b) {
+BOOL CTipWnd::SameFont(const LOGFONT& a, const LOGFONT& b) {
   return a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic && a.lfHeight == b.lfHeight &&
          a.lfCharSet == b.lfCharSet && std::strcmp(a.lfFaceName, b.lfFaceName) == 0;
 }
 
-BOOL CViewToolTip::Create(CCorvelRunView* pOwner) {
+BOOL CTipWnd::Create(CCorvelRunView* pOwner) {
   m_pOwner = pOwner;
   LPCSTR lpszClass = AfxRegisterWndClass(CS_SAVEBITS | CS_CLASSDC, ::LoadCursor(nullptr, IDC_ARROW));
   if (!CreateEx(WS_EX_TOPMOST, lpszClass, "", WS_POPUP, 0, 0, 10, 10, pOwner ? pOwner->GetSafeHwnd() : nullptr,
@@ -67,7 +67,7 @@ BOOL CViewToolTip::Create(CCorvelRunView* pOwner) {
   return TRUE;
 }
 
-BOOL CViewToolTip::AddTool(CCorvelOb* pObject, LPCTSTR lpszText, const RECT* pRect, UINT nId) {
+BOOL CTipWnd::AddTool(CCorvelOb* pObject, LPCTSTR lpszText, const RECT* pRect, UINT nId) {
   if (!pObject) return FALSE;
   auto* pTool = new CToolTipTool;
   pTool->m_pObject = pObject;
@@ -85,7 +85,7 @@ BOOL CViewToolTip::AddTool(CCorvelOb* pObject, LPCTSTR lpszText, const RECT* pRe
   return TRUE;
 }
 
-void CViewToolTip::RemoveAllTools() {
+void CTipWnd::RemoveAllTools() {
   for (INT_PTR i = m_tools.GetSize() - 1; i >= 0; --i) {
     auto* pTool = static_cast<CToolTipTool*>(m_tools[i]);
     if (pTool == m_pCurrent) {
@@ -97,7 +97,7 @@ void CViewToolTip::RemoveAllTools() {
   }
 }
 
-CToolTipTool* CViewToolTip::ToolAt(CPoint ptClient) {
+CToolTipTool* CTipWnd::ToolAt(CPoint ptClient) {
   if (!m_pOwner) return nullptr;
   CCorvelOb* pOb = m_pOwner->CheckClick(m_pOwner->ClientToDoc(ptClient), 0);
   if (!pOb) return nullptr;
@@ -108,7 +108,7 @@ CToolTipTool* CViewToolTip::ToolAt(CPoint ptClient) {
   return nullptr;
 }
 
-CToolTipTool* CViewToolTip::ToolUnderCursor() {
+CToolTipTool* CTipWnd::ToolUnderCursor() {
   if (!m_pOwner || !m_pOwner->GetSafeHwnd()) return nullptr;
   CPoint pt;
   ::GetCursorPos(&pt);
@@ -116,9 +116,9 @@ CToolTipTool* CViewToolTip::ToolUnderCursor() {
   return ToolAt(pt);
 }
 
-BOOL CViewToolTip::IsTipShown() const { return m_hWnd && IsWindowVisible() && !m_bHidden; }
+BOOL CTipWnd::IsTipShown() const { return m_hWnd && IsWindowVisible() && !m_bHidden; }
 
-BOOL CViewToolTip::IsCursorInTip() const {
+BOOL CTipWnd::IsCursorInTip() const {
   if (!IsTipShown()) return FALSE;
   CPoint pt;
   ::GetCursorPos(&pt);
@@ -127,7 +127,7 @@ BOOL CViewToolTip::IsCursorInTip() const {
   return rc.PtInRect(pt);
 }
 
-void CViewToolTip::RelayEvent(const MSG* pMsg) {
+void CTipWnd::RelayEvent(const MSG* pMsg) {
   if (!pMsg || !m_hWnd) return;
   switch (pMsg->message) {
     case WM_MOUSEMOVE: {
@@ -164,7 +164,7 @@ void CViewToolTip::RelayEvent(const MSG* pMsg) {
   }
 }
 
-void CViewToolTip::Activate(CToolTipTool* pTool) {
+void CTipWnd::Activate(CToolTipTool* pTool) {
   KillTimer(kTimerDelay);
   KillTimer(kTimerStep);
   Hide();
@@ -173,12 +173,12 @@ void CViewToolTip::Activate(CToolTipTool* pTool) {
   SetTimer(kTimerDelay, UINT(m_nInitialDelay), nullptr);
 }
 
-void CViewToolTip::Hide() {
+void CTipWnd::Hide() {
   if (m_hWnd) ShowWindow(SW_HIDE);
   m_bHidden = TRUE;
 }
 
-void CViewToolTip::OnTimer(UINT_PTR nIDEvent) {
+void CTipWnd::OnTimer(UINT_PTR nIDEvent) {
   if (!m_pCurrent || m_bHidden) {
     KillTimer(nIDEvent);
     Hide();
@@ -205,7 +205,7 @@ void CViewToolTip::OnTimer(UINT_PTR nIDEvent) {
   }
 }
 
-CString CViewToolTip::TextOf(CToolTipTool* pTool) {
+CString CTipWnd::TextOf(CToolTipTool* pTool) {
   if (!pTool) return CString();
   const CString& strText = pTool->m_strText;
   if (strText.Find('\r') < 0) {
@@ -216,9 +216,9 @@ CString CViewToolTip::TextOf(CToolTipTool* pTool) {
   return m_bSecondPart ? "  " + TextPart(strText, 1, '\r') : TextPart(strText, 0, '\r') + "  ";
 }
 
-CString CViewToolTip::GetTipText() { return TextOf(m_pCurrent); }
+CString CTipWnd::GetTipText() { return TextOf(m_pCurrent); }
 
-void CViewToolTip::ShowAt(CPoint pt, BOOL bSecondPart) {
+void CTipWnd::ShowAt(CPoint pt, BOOL bSecondPart) {
   if (!m_bActive || !m_pCurrent) return;
   m_bSecondPart = bSecondPart;
   const CString strText = TextOf(m_pCurrent);
@@ -229,7 +229,7 @@ void CViewToolTip::ShowAt(CPoint pt, BOOL bSecondPart) {
                SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS | SWP_SHOWWINDOW);
 }
 
-CRect CViewToolTip::CalcTextRect(const CString& strText, int nMaxWidth) {
+CRect CTipWnd::CalcTextRect(const CString& strText, int nMaxWidth) {
   CClientDC dc(nullptr);
   CFont* pOld = dc.SelectObject(&m_font);
   int nWidth = nMaxWidth;
@@ -247,7 +247,7 @@ CRect CViewToolTip::CalcTextRect(const CString& strText, int nMaxWidth) {
   return rc;
 }
 
-CRect CViewToolTip::FitToScreen(CPoint pt, const CRect& rcText) {
+CRect CTipWnd::FitToScreen(CPoint pt, const CRect& rcText) {
   CRect rc = rcText;
   rc.OffsetRect(pt.x - rc.left, pt.y - rc.top);
   const int cxScreen = GetSystemMetrics(SM_CXSCREEN);
@@ -258,7 +258,7 @@ CRect CViewToolTip::FitToScreen(CPoint pt, const CRect& rcText) {
   return rc;
 }
 
-void CViewToolTip::OnPaint() {
+void CTipWnd::OnPaint() {
   CPaintDC dc(this);
   const CString strText = TextOf(m_pCurrent);
   if (strText.IsEmpty()) return;
@@ -307,7 +307,7 @@ void CViewToolTip::OnPaint() {
   dc.SelectObject(pOld);
 }
 
-void CViewToolTip::OnLButtonDown(UINT, CPoint) {
+void CTipWnd::OnLButtonDown(UINT, CPoint) {
   if (!m_pCurrent || !IsTipShown()) return;
   if (m_bTwoPart) {
     CRect rc;
@@ -317,27 +317,27 @@ void CViewToolTip::OnLButtonDown(UINT, CPoint) {
   if (m_hFocusToRestore && ::IsWindow(m_hFocusToRestore)) ::SetFocus(m_hFocusToRestore);
 }
 
-void CViewToolTip::OnLButtonUp(UINT nFlags, CPoint point) { CWnd::OnLButtonUp(nFlags, point); }
+void CTipWnd::OnLButtonUp(UINT nFlags, CPoint point) { CWnd::OnLButtonUp(nFlags, point); }
 
-void CViewToolTip::OnSetFocus(CWnd* pOldWnd) {
+void CTipWnd::OnSetFocus(CWnd* pOldWnd) {
   CWnd::OnSetFocus(pOldWnd);
   m_hFocusToRestore = pOldWnd ? pOldWnd->GetSafeHwnd() : nullptr;
 }
 
-void CViewToolTip::OnDestroy() {
+void CTipWnd::OnDestroy() {
   KillTimer(kTimerDelay);
   KillTimer(kTimerStep);
   CWnd::OnDestroy();
 }
 
-void CViewToolTip::OnSettingChange(UINT uFlags, LPCSTR lpszSection) {
+void CTipWnd::OnSettingChange(UINT uFlags, LPCSTR lpszSection) {
   CWnd::OnSettingChange(uFlags, lpszSection);
   if (m_bSystemFont) SetTipFont(StatusFont(), TRUE);
 }
 
-int CViewToolTip::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
+int CTipWnd::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
 
-void CViewToolTip::SetTipFont(const LOGFONT& lf, BOOL bRedraw) {
+void CTipWnd::SetTipFont(const LOGFONT& lf, BOOL bRedraw) {
   m_logFont = lf;
   m_bSystemFont = SameFont(lf, StatusFont());
   m_font.DeleteObject();
@@ -348,11 +348,11 @@ void CViewToolTip::SetTipFont(const LOGFONT& lf, BOOL bRedraw) {
   }
 }
 
-LRESULT CViewToolTip::OnSetFont(WPARAM wParam, LPARAM) {
+LRESULT CTipWnd::OnSetFont(WPARAM wParam, LPARAM) {
   LOGFONT lf{};
   if (!wParam || ::GetObject(reinterpret_cast<HANDLE>(wParam), sizeof lf, &lf) == 0) lf = StatusFont();
   SetTipFont(lf, TRUE);
   return 0;
 }
 
-LRESULT CViewToolTip::OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_font.GetSafeHandle()); }
+LRESULT CTipWnd::OnGetFont(WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(m_font.GetSafeHandle()); }

@@ -6,7 +6,7 @@
 #include "ui/ListCtrl.h"
 #include "ui/Wnd.h"
 #include "ui/MessageLoop.h"
-#include "userdialogs/ListHelpers.h"
+#include "commonui/ListHelpers.h"
 
 TEST(ListHelpers, ListViewRowsSelectionAndChecks) {
   CWnd host;

@@ -1,11 +1,12 @@
 // The LOB type association dialog over file types the registry holds, its
 // mapped-column choice and the value-to-extension table of the extension
 // mapping dialog.
+#include <cstring>
 #include <memory>
 
 #include "../runtime/gui/RecordingView.h"
-#include "GridTest.h"
-#include "grid/LobAssociationDlg.h"
+#include "CommonUiTest.h"
+#include "commonui/LobAssociationDlg.h"
 #include "res/orlund/resource.h"
 #include "ui/ModalResponder.h"
 #include "win32/RegistryStore.h"
@@ -46,10 +47,16 @@ public:
   }
 };
 
-class LobAssociationDlgTest : public GridTest {
+// The user program's templates and strings.
+constexpr CLobAssociationIds kIds = {
+    IDD_LOB_ASSOCIATION, IDC_LOB_BY_EXTENSION, IDC_LOB_BY_MAPPING, IDC_LOB_EXTENSION, IDC_LOB_MAPPED_COLUMN,
+    IDC_LOB_MAPPING,     IDD_EXTENSION_MAPPING, IDC_MAPPING_LIST,  IDC_MAPPING_ADD,   IDC_MAPPING_MODIFY,
+    IDC_MAPPING_DELETE,  IDS_MAPPING_VALUE,    IDS_MAPPING_EXTENSION, IDS_LOB};
+
+class LobAssociationDlgTest : public CommonUiTest {
 protected:
   void SetUp() override {
-    GridTest::SetUp();
+    CommonUiTest::SetUp();
     RegSetClassesSource(nullptr);  // the registry's own keys only
     SetKey(".txt", "txtfile");
     SetKey("txtfile", "文字文件");
@@ -67,7 +74,7 @@ protected:
 };
 
 TEST_F(LobAssociationDlgTest, FileTypesAreTheExtensionsAProgramOpens) {
-  CLobAssociationDlg dlg;
+  CLobAssociationDlg dlg(kIds);
   dlg.BuildExtensionList();
   const CStringArray& types = dlg.GetFileTypes();
   const CStringArray& icons = dlg.GetFileTypeIcons();
@@ -81,7 +88,7 @@ TEST_F(LobAssociationDlgTest, FileTypesAreTheExtensionsAProgramOpens) {
 }
 
 TEST_F(LobAssociationDlgTest, AnExtensionChosenOrTypedIsTheAnswer) {
-  CLobAssociationDlg dlg;
+  CLobAssociationDlg dlg(kIds);
   dlg.SetFormColumns(Strings({"照片類型"}), Strings({"PHOTOTYPE"}), nullptr);
   // Picked from the list: the part before " --- ".
   CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [](CDialog& d) {
@@ -112,7 +119,7 @@ TEST_F(LobAssociationDlgTest, AnExtensionChosenOrTypedIsTheAnswer) {
 
 TEST_F(LobAssociationDlgTest, AMappedColumnIsChosenByItsHeadingAndStoredByItsName) {
   CGridColumns grid;
-  CLobAssociationDlg dlg;
+  CLobAssociationDlg dlg(kIds);
   dlg.SetGridColumns(Strings({"部門", "照片類型"}), Strings({"DEPTNO", "PHOTOTYPE"}), &grid);
   dlg.SetAssociation(nullptr, nullptr, "PHOTOTYPE", TRUE);
   CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [&](CDialog& d) {
@@ -150,7 +157,7 @@ TEST_F(LobAssociationDlgTest, AMappedColumnIsChosenByItsHeadingAndStoredByItsNam
 
 TEST_F(LobAssociationDlgTest, AFormsColumnTakesItsControlsListValues) {
   CListView view;
-  CLobAssociationDlg dlg;
+  CLobAssociationDlg dlg(kIds);
   dlg.SetFormColumns(Strings({"部門", "照片類型"}), Strings({"DEPTNO", "PHOTOTYPE"}), &view);
   dlg.SetAssociation(nullptr, nullptr, "", TRUE);
   CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [&](CDialog& d) {
@@ -177,7 +184,7 @@ TEST_F(LobAssociationDlgTest, AFormsColumnTakesItsControlsListValues) {
 }
 
 TEST_F(LobAssociationDlgTest, TheMappingTableAddsCopiesAndDeletesRows) {
-  CExtensionMappingDlg dlg;
+  CExtensionMappingDlg dlg(kIds);
   dlg.SetMapping(Strings({"X", "Y"}), Strings({"x", "y"}));
   CModalResponder::ExpectDialog(IDD_EXTENSION_MAPPING, [](CDialog& d) {
     auto* list = static_cast<CListCtrl*>(d.GetDlgItem(IDC_MAPPING_LIST));
