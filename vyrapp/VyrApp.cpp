@@ -1,0 +1,255 @@
+// The designer application's shared state: the component root, the
+// connection registry and the CURRENT SQLID of each server for the run.
+#include "vyrapp/VyrApp.h"
+
+#include <clocale>
+#include <memory>
+
+#include "afx/MsgBox.h"
+#include "commonui/ServerDialogLogic.h"
+#include "foundations/BusyIndicator.h"
+#include "serverops/KoltConnection.h"
+#include "serverops/KoltEnterprise.h"
+#include "serverops/KoltServer.h"
+#include "serverops/KoltStatement.h"
+#include "ui/DocTemplate.h"
+#include "ui/Document.h"
+#include "ui/FrameWnd.h"
+#include "ui/View.h"
+#include "res/vyr/resource.h"
+
+namespace {
+
+// The component's answer to a SQLID the server does not check against
+// the user's authority: the SQLID is set all the same.
+constexpr LONG kSqlCodeSqlIdNotAuthorized = -553;
+// The server type that has no CURRENT SQLID, and the one that takes the
+// SQLID as a quoted value.
+constexpr SHORT kServerTypeNoSqlId = 5;
+constexpr SHORT kServerTypeQuotedSqlId = 2;
+
+}  // namespace
+
+CVyrApp::CVyrApp() {
+  // The profile lives under Software\QBX\Quenzel whatever the title.
+  m_pszAppName = "Quenzel";
+  SetRegistryKey("QBX");
+  m_pszAppName = nullptr;
+  std::setlocale(LC_ALL, "");
+}
+
+CVyrApp::~CVyrApp() {
+  // ExitInstance closed the connections; a run that never reached it still
+  // gives its wrappers back.
+  for (POSITION pos = m_mapConnections.GetStartPosition(); pos;) {
+    CString name;
+    void* p = nullptr;
+    m_mapConnections.GetNextAssoc(pos, name, p);
+    delete static_cast<CKoltConnection*>(p);
+  }
+  m_mapConnections.RemoveAll();
+  delete m_pEnterprise;
+  m_pEnterprise = nullptr;
+  for (INT_PTR i = 0; i < m_arrSqlIds.GetSize(); ++i) delete static_cast<CServerSqlId*>(m_arrSqlIds[i]);
+  m_arrSqlIds.RemoveAll();
+}
+
+int CVyrApp::ExitInstance() {
+  const int nCode = CWinApp::ExitInstance();
+  for (POSITION pos = m_mapConnections.GetStartPosition(); pos;) {
+    CString name;
+    void* p = nullptr;
+    m_mapConnections.GetNextAssoc(pos, name, p);
+    auto* pConnection = static_cast<CKoltConnection*>(p);
+    if (!pConnection) continue;
+    try {
+      if (LPDISPATCH lpResult = pConnection->m_dispatch.Close()) lpResult->Release();
+    } catch (CException* e) {
+      e->Delete();
+    }
+    delete pConnection;
+    // The entry stays, emptied, so that the destructor does not delete it
+    // again.
+    m_mapConnections.SetAt(name, nullptr);
+  }
+  delete m_pEnterprise;
+  m_pEnterprise = nullptr;
+  return nCode;
+}
+
+CKoltConnection* CVyrApp::GetServerConnection(LPCTSTR lpszServer, BOOL bConnect) {
+  if (!lpszServer) {
+    AfxMessageBox(IDS_VYR_SELECT_SERVER);
+    return nullptr;
+  }
+  std::unique_ptr<CKoltServer> pServer;
+  CKoltConnection* pConnection = nullptr;
+  void* p = nullptr;
+  if (m_mapConnections.Lookup(lpszServer, p) && p) {
+    pConnection = static_cast<CKoltConnection*>(p);
+    // The component decides whether a connected connection has anything
+    // to do; a refusal leaves the entry cached.
+    if (bConnect && !ConnectServer(pConnection)) return nullptr;
+    if (m_pEnterprise && !m_bSkipSqlId) pServer.reset(m_pEnterprise->GetServer(lpszServer));
+  } else {
+    if (!m_pEnterprise) return nullptr;
+    pServer.reset(m_pEnterprise->GetServer(lpszServer));
+    if (!pServer) return nullptr;
+    std::unique_ptr<CKoltConnection> pNew(pServer->NewConnection());
+    if (!pNew) return nullptr;
+    if (bConnect && !ConnectServer(pNew.get())) {
+      // The connection goes with its server object; the component keeps
+      // none of it.
+      pNew.reset();
+      return nullptr;
+    }
+    pConnection = pNew.release();
+    m_mapConnections.SetAt(lpszServer, pConnection);
+  }
+  CString strSqlId;
+  if (!FindServerSqlId(lpszServer, strSqlId)) LoadStoredSqlId(lpszServer, strSqlId);
+  if (!strSqlId.IsEmpty() && strSqlId != "." && !m_bSkipSqlId && pServer)
+    SetCurrentSqlId(strSqlId, pServer.get());
+  return pConnection;
+}
+
+BOOL CVyrApp::ConnectServer(CKoltConnection* pConnection) {
+  if (!pConnection) return FALSE;
+  CString strText;
+  strText.LoadString(IDS_VYR_CONNECTING_SERVER);
+  try {
+    pConnection->m_dispatch.SetStatusText(strText);
+  } catch (CException* e) {
+    e->Delete();
+  }
+  CBusyIndicator busy(&pConnection->m_dispatch);
+  // The component logs on afresh when asked to connect a connected
+  // connection, which would roll back the unit of work of every form on it.
+  try {
+    if (pConnection->m_dispatch.GetIsConnected()) return TRUE;
+  } catch (CException* e) {
+    e->Delete();
+  }
+  if (pConnection->Connect()) return TRUE;
+  busy.End();
+  try {
+    if (LPDISPATCH lpResult = pConnection->m_dispatch.Rollback()) lpResult->Release();
+  } catch (CException* e) {
+    e->Delete();
+  }
+  return FALSE;
+}
+
+BOOL CVyrApp::SetCurrentSqlId(LPCTSTR lpszSqlId, CKoltServer* pServer) {
+  if (!pServer) return FALSE;
+  CString strServer;
+  SHORT nType = 0;
+  LONG nSwapped = 0;
+  try {
+    nType = pServer->m_dispatch.GetServerType();
+    if (nType == kServerTypeNoSqlId) return FALSE;
+    strServer = pServer->m_dispatch.GetName();
+    if (nType == kServerTypeQuotedSqlId) nSwapped = pServer->m_dispatch.GetSwappedQuotes();
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  m_bSkipSqlId = TRUE;
+  CKoltConnection* pConnection = GetServerConnection(strServer, TRUE);
+  m_bSkipSqlId = FALSE;
+  if (!pConnection) return FALSE;
+  std::unique_ptr<CKoltStatement> pStatement(pConnection->NewStatement());
+  if (!pStatement) {
+    AfxMessageBox(pConnection->m_error.m_strError);
+    return FALSE;
+  }
+  CString strValue = lpszSqlId ? lpszSqlId : "";
+  if (nType == kServerTypeQuotedSqlId) {
+    const char* quote = nSwapped ? "\"" : "'";
+    strValue = quote + strValue + quote;
+  }
+  try {
+    pStatement->m_dispatch.SetSqlText("SET CURRENT SQLID=" + strValue);
+    LPDISPATCH lpResult = pStatement->m_dispatch.Execute();
+    if (!lpResult) return TRUE;
+    IAError error(lpResult);
+    if (!error.GetIsError() || error.GetCode() == kSqlCodeSqlIdNotAuthorized) return TRUE;
+    AfxMessageBox(error.GetDescription());
+    return FALSE;
+  } catch (CException* e) {
+    CKoltErrorInfo info;
+    info.SetFromException(e);
+    e->Delete();
+    AfxMessageBox(info.m_strError);
+    return FALSE;
+  }
+}
+
+BOOL CVyrApp::FindServerSqlId(LPCTSTR lpszServer, CString& strSqlId) const {
+  const CString strServer = lpszServer ? lpszServer : "";
+  for (INT_PTR i = 0; i < m_arrSqlIds.GetSize(); ++i) {
+    const auto* pRecord = static_cast<const CServerSqlId*>(m_arrSqlIds[i]);
+    if (pRecord->server == strServer) {
+      strSqlId = pRecord->sqlid;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void CVyrApp::SetServerSqlId(LPCTSTR lpszServer, LPCTSTR lpszSqlId) {
+  const CString strServer = lpszServer ? lpszServer : "";
+  for (INT_PTR i = 0; i < m_arrSqlIds.GetSize(); ++i) {
+    auto* pRecord = static_cast<CServerSqlId*>(m_arrSqlIds[i]);
+    if (pRecord->server == strServer) {
+      pRecord->sqlid = lpszSqlId ? lpszSqlId : "";
+      return;
+    }
+  }
+  m_arrSqlIds.Add(new CServerSqlId{strServer, lpszSqlId ? lpszSqlId : ""});
+}
+
+BOOL CVyrApp::CreateEnterprise() {
+  delete m_pEnterprise;
+  m_pEnterprise = new CKoltEnterprise;
+  if (m_pEnterprise->m_dispatch.CreateDispatch("KOLT.Enterprise.4")) return TRUE;
+  AfxMessageBox(IDS_VYR_STARTUP_FAILED);
+  return FALSE;
+}
+
+BOOL CVyrApp::AnyDocumentOpen() {
+  for (POSITION pos = GetFirstDocTemplatePosition(); pos;) {
+    CDocTemplate* pTemplate = GetNextDocTemplate(pos);
+    if (pTemplate && pTemplate->GetFirstDocPosition()) return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL CVyrApp::ReinitEnterprise() {
+  if (AnyDocumentOpen()) return FALSE;
+  return CreateEnterprise();
+}
+
+void ReplaceString(CString& strText, const CString& strFind, const CString& strReplacement) {
+  if (strFind.IsEmpty()) return;
+  CString strResult;
+  int nFrom = 0;
+  for (int nAt = strText.Find(strFind, nFrom); nAt >= 0; nAt = strText.Find(strFind, nFrom)) {
+    strResult += strText.Mid(nFrom, nAt - nFrom);
+    strResult += strReplacement;
+    nFrom = nAt + strFind.GetLength();
+  }
+  strResult += strText.Mid(nFrom);
+  strText = strResult;
+}
+
+CDocument* GetActiveDoc() {
+  CWinThread* pThread = AfxGetThread();
+  CWnd* pMain = pThread ? pThread->GetMainWnd() : nullptr;
+  auto* pFrame = dynamic_cast<CFrameWnd*>(pMain);
+  if (!pFrame) return nullptr;
+  CFrameWnd* pActive = pFrame->GetActiveFrame();
+  if (!pActive) return nullptr;
+  CView* pView = pActive->GetActiveView();
+  return pView ? pView->GetDocument() : nullptr;
+}
