@@ -230,19 +230,6 @@ BOOL CVyrApp::ReinitEnterprise() {
   return CreateEnterprise();
 }
 
-void ReplaceString(CString& strText, const CString& strFind, const CString& strReplacement) {
-  if (strFind.IsEmpty()) return;
-  CString strResult;
-  int nFrom = 0;
-  for (int nAt = strText.Find(strFind, nFrom); nAt >= 0; nAt = strText.Find(strFind, nFrom)) {
-    strResult += strText.Mid(nFrom, nAt - nFrom);
-    strResult += strReplacement;
-    nFrom = nAt + strFind.GetLength();
-  }
-  strResult += strText.Mid(nFrom);
-  strText = strResult;
-}
-
 CDocument* GetActiveDoc() {
   CWinThread* pThread = AfxGetThread();
   CWnd* pMain = pThread ? pThread->GetMainWnd() : nullptr;

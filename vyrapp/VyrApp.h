@@ -61,8 +61,5 @@ private:
   BOOL AnyDocumentOpen();
 };
 
-// Replaces every occurrence of strFind (not empty) left to right; replaced
-// text is not scanned again.
-void ReplaceString(CString& strText, const CString& strFind, const CString& strReplacement);
 // The document of the active view of the main frame's active child, or null.
 CDocument* GetActiveDoc();

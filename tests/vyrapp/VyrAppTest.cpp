@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commonui/ServerDialogLogic.h"
+#include "formmodel/VyrDoc.h"
 #include "tests/serverops/ObjectLayerSupport.h"
 
 namespace {
@@ -18,6 +19,8 @@ using objectlayer::ObjectLayerTest;
 using koltcomponent::Engine;
 using koltcomponent::EnvOr;
 
+// Owners the tests move CURRENT SQLID to, each test's own (its owner name
+// in front) so that tests running side by side do not drop each other's.
 constexpr const char* kOwners[] = {"ELSEWHERE", "UNTOUCHED", "BEFORE", "SAVEDID", "RUNID"};
 
 std::string Upper(std::string text) {
@@ -58,7 +61,7 @@ protected:
     ASSERT_TRUE(m_conn);
     // On PostgreSQL CURRENT SQLID reads back only an owner that exists.
     if (pg()) {
-      for (const char* owner : kOwners) Exec(std::string("CREATE SCHEMA IF NOT EXISTS ") + owner);
+      for (const char* owner : kOwners) Exec("CREATE SCHEMA IF NOT EXISTS " + Own(owner));
       ASSERT_TRUE(m_conn->Commit()) << m_conn->m_error.m_strError;
     }
     m_app = std::make_unique<CVyrApp>();
@@ -72,11 +75,13 @@ protected:
       m_app.reset();
     }
     if (pg() && m_conn) {
-      for (const char* owner : kOwners) Exec(std::string("DROP SCHEMA IF EXISTS ") + owner + " CASCADE");
+      for (const char* owner : kOwners) Exec("DROP SCHEMA IF EXISTS " + Own(owner) + " CASCADE");
       m_conn->Commit();
     }
     ObjectLayerTest::TearDown();
   }
+
+  std::string Own(const char* owner) const { return m_owner + "_" + owner; }
 
   // CURRENT SQLID as the connection sees it.
   static std::string CurrentSqlId(CKoltConnection& conn) {
@@ -94,7 +99,7 @@ protected:
     return Upper(value);
   }
 
-  static void SetDirectly(CKoltConnection& conn, const char* sqlid) {
+  static void SetDirectly(CKoltConnection& conn, const std::string& sqlid) {
     std::unique_ptr<CKoltStatement> s(conn.NewStatement());
     ASSERT_TRUE(s);
     s->m_dispatch.SetSqlText((std::string("SET CURRENT SQLID='") + sqlid + "'").c_str());
@@ -115,8 +120,8 @@ TEST_P(VyrAppTest, OneConnectionPerServerWithTheSqlIdAppliedOnEveryRequest) {
   ASSERT_TRUE(first);
   EXPECT_EQ(CurrentSqlId(*first), Upper(m_owner));
   // Something else moved the SQLID: the next request sets it again.
-  SetDirectly(*first, "ELSEWHERE");
-  ASSERT_EQ(CurrentSqlId(*first), "ELSEWHERE");
+  SetDirectly(*first, Own("ELSEWHERE"));
+  ASSERT_EQ(CurrentSqlId(*first), Own("ELSEWHERE"));
   CKoltConnection* second = m_app->GetServerConnection("APP", TRUE);
   EXPECT_EQ(second, first);
   EXPECT_EQ(CurrentSqlId(*first), Upper(m_owner));
@@ -131,27 +136,27 @@ TEST_P(VyrAppTest, OneConnectionPerServerWithTheSqlIdAppliedOnEveryRequest) {
 
 TEST_P(VyrAppTest, RunSqlIdBeforeStoredOneAndNoneForDotOrEmpty) {
   const std::string user = pg() ? EnvOr("ORLUND_PG_USER", "postgres") : "";
-  ASSERT_TRUE(SaveStoredSqlId("APP", "SAVEDID"));
+  ASSERT_TRUE(SaveStoredSqlId("APP", Own("SAVEDID").c_str()));
   CKoltConnection* conn = m_app->GetServerConnection("APP", TRUE);
   ASSERT_TRUE(conn);
-  EXPECT_EQ(CurrentSqlId(*conn), "SAVEDID");
-  m_app->SetServerSqlId("APP", "RUNID");
+  EXPECT_EQ(CurrentSqlId(*conn), Own("SAVEDID"));
+  m_app->SetServerSqlId("APP", Own("RUNID").c_str());
   m_app->GetServerConnection("APP", TRUE);
-  EXPECT_EQ(CurrentSqlId(*conn), "RUNID");
+  EXPECT_EQ(CurrentSqlId(*conn), Own("RUNID"));
   // The run's "." or empty means none, whatever is stored: nothing is set.
   for (const char* none : {".", ""}) {
-    SetDirectly(*conn, "UNTOUCHED");
+    SetDirectly(*conn, Own("UNTOUCHED"));
     m_app->SetServerSqlId("APP", none);
     EXPECT_EQ(m_app->GetServerConnection("APP", TRUE), conn);
-    EXPECT_EQ(CurrentSqlId(*conn), "UNTOUCHED") << "run SQLID '" << none << "'";
+    EXPECT_EQ(CurrentSqlId(*conn), Own("UNTOUCHED")) << "run SQLID '" << none << "'";
   }
   // Stored "." with none for the run: nothing either.
   ASSERT_TRUE(SaveStoredSqlId("QUOTED", "."));
   CKoltConnection* quoted = m_app->GetServerConnection("QUOTED", TRUE);
   ASSERT_TRUE(quoted);
-  SetDirectly(*quoted, "UNTOUCHED");
+  SetDirectly(*quoted, Own("UNTOUCHED"));
   m_app->GetServerConnection("QUOTED", TRUE);
-  EXPECT_EQ(CurrentSqlId(*quoted), "UNTOUCHED");
+  EXPECT_EQ(CurrentSqlId(*quoted), Own("UNTOUCHED"));
   CString found;
   EXPECT_FALSE(m_app->FindServerSqlId("QUOTED", found));
   EXPECT_TRUE(m_app->FindServerSqlId("APP", found));
@@ -178,14 +183,14 @@ TEST_P(VyrAppTest, ServerTypeDecidesHowTheSqlIdIsSent) {
     SCOPED_TRACE(std::string(c.server) + " " + c.sqlid);
     CKoltConnection* conn = m_app->GetServerConnection(c.server, TRUE);
     ASSERT_TRUE(conn);
-    SetDirectly(*conn, "BEFORE");
+    SetDirectly(*conn, Own("BEFORE"));
     if (c.refused) ExpectMessageBox(IDOK);
     std::unique_ptr<CKoltServer> server(m_app->m_pEnterprise->GetServer(c.server));
     ASSERT_TRUE(server);
     EXPECT_EQ(m_app->SetCurrentSqlId(c.sqlid, server.get()), c.refused ? FALSE : TRUE);
     // PostgreSQL reads back only owners that exist.
     if (!pg()) {
-      EXPECT_EQ(CurrentSqlId(*conn), c.refused ? "BEFORE" : c.sqlid);
+      EXPECT_EQ(CurrentSqlId(*conn), c.refused ? Own("BEFORE") : std::string(c.sqlid));
     }
     EXPECT_EQ(PendingMessageBoxes(), 0u);
   }
@@ -194,11 +199,11 @@ TEST_P(VyrAppTest, ServerTypeDecidesHowTheSqlIdIsSent) {
   m_app->SetServerSqlId("NOSQLID", "A B");
   CKoltConnection* conn = m_app->GetServerConnection("NOSQLID", TRUE);
   ASSERT_TRUE(conn);
-  SetDirectly(*conn, "BEFORE");
+  SetDirectly(*conn, Own("BEFORE"));
   std::unique_ptr<CKoltServer> server(m_app->m_pEnterprise->GetServer("NOSQLID"));
   EXPECT_FALSE(m_app->SetCurrentSqlId("A B", server.get()));
   EXPECT_EQ(m_app->GetServerConnection("NOSQLID", TRUE), conn);
-  EXPECT_EQ(CurrentSqlId(*conn), "BEFORE");
+  EXPECT_EQ(CurrentSqlId(*conn), Own("BEFORE"));
   EXPECT_FALSE(m_app->SetCurrentSqlId("X", nullptr));
 }
 
@@ -253,6 +258,17 @@ TEST_P(VyrAppTest, ExitClosesEveryCachedConnection) {
   EXPECT_EQ(ConnectionCount(*app), 0);
   EXPECT_EQ(ConnectionCount(*quoted), 0);
   m_app.reset();
+}
+
+TEST_P(VyrAppTest, NewRootWithoutDocumentsKeepsTheRegistry) {
+  CKoltConnection* conn = m_app->GetServerConnection("APP", TRUE);
+  ASSERT_TRUE(conn);
+  ASSERT_TRUE(m_app->ReinitEnterprise());
+  ASSERT_TRUE(m_app->GetEnterprise());
+  EXPECT_TRUE(m_app->GetEnterprise()->m_dispatch.m_lpDispatch);
+  EXPECT_EQ(m_app->GetServerConnection("APP", TRUE), conn);
+  // No main window, so no active form.
+  EXPECT_EQ(GetActiveDoc(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, VyrAppTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
