@@ -57,7 +57,7 @@ protected:
       }
       rows.push_back(row);
     }
-    statement.Close();
+    IAError closed(statement.Close(), TRUE);  // releases what Close returns
     return rows;
   }
 
