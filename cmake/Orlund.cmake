@@ -109,7 +109,7 @@ endfunction()
 
 # How a suite's cases reach ctest: each case as a test of its own (a fresh
 # process each, a failed case retried alone), or with ORLUND_TEST_PER_CASE off
-# the whole suite as one test in one process: the sanitizer build, where
+# the whole suite as one test in one process: the full test run, where
 # starting a process costs more than most cases take.
 option(ORLUND_TEST_PER_CASE "Register each test case with ctest on its own" ON)
 # Suites that keep a process per case whatever the option says: the value

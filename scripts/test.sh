@@ -30,7 +30,7 @@ status=0
 # Each stage says when it starts, so a slow run shows where its time went.
 stage() { echo "== $* (at ${SECONDS}s)"; }
 stage "build (gcc, Release: what users and packagers build)"
-build build/ci -DCMAKE_BUILD_TYPE=Release
+build build/ci -DCMAKE_BUILD_TYPE=Release -DORLUND_TEST_PER_CASE=OFF
 bash scripts/check-one-definition.sh build/ci || status=1
 python3 scripts/check-layers.py build/ci || status=1
 stage "tests (gcc)"

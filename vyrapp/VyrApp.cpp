@@ -230,13 +230,3 @@ BOOL CVyrApp::ReinitEnterprise() {
   return CreateEnterprise();
 }
 
-CDocument* GetActiveDoc() {
-  CWinThread* pThread = AfxGetThread();
-  CWnd* pMain = pThread ? pThread->GetMainWnd() : nullptr;
-  auto* pFrame = dynamic_cast<CFrameWnd*>(pMain);
-  if (!pFrame) return nullptr;
-  CFrameWnd* pActive = pFrame->GetActiveFrame();
-  if (!pActive) return nullptr;
-  CView* pView = pActive->GetActiveView();
-  return pView ? pView->GetDocument() : nullptr;
-}

@@ -8,9 +8,9 @@
 #include "afx/Map.h"
 #include "afx/String.h"
 #include "afx/WinApp.h"
+#include "serverops/DesignerHost.h"
 #include "win32/WinTypes.h"
 
-class CDocument;
 class CKoltConnection;
 class CKoltEnterprise;
 class CKoltServer;
@@ -21,7 +21,7 @@ struct CServerSqlId {
   CString sqlid;
 };
 
-class CVyrApp : public CWinApp {
+class CVyrApp : public CWinApp, public IDesignerHost {
 public:
   CVyrApp();
   ~CVyrApp() override;
@@ -33,19 +33,19 @@ public:
   // The registry's connection for the server (never deleted by the
   // caller), connected when bConnect is set and with the server's SQLID
   // applied; null after a missing name or a failed connect.
-  CKoltConnection* GetServerConnection(LPCTSTR lpszServer, BOOL bConnect);
+  CKoltConnection* GetServerConnection(LPCTSTR lpszServer, BOOL bConnect) override;
   // Connects under the busy indicator; a refusal rolls the unit of work
   // back (the component has shown its text).
   static BOOL ConnectServer(CKoltConnection* pConnection);
   // Runs "SET CURRENT SQLID=" on the server's registry connection.
-  BOOL SetCurrentSqlId(LPCTSTR lpszSqlId, CKoltServer* pServer);
-  BOOL FindServerSqlId(LPCTSTR lpszServer, CString& strSqlId) const;
-  void SetServerSqlId(LPCTSTR lpszServer, LPCTSTR lpszSqlId);
+  BOOL SetCurrentSqlId(LPCTSTR lpszSqlId, CKoltServer* pServer) override;
+  BOOL FindServerSqlId(LPCTSTR lpszServer, CString& strSqlId) const override;
+  void SetServerSqlId(LPCTSTR lpszServer, LPCTSTR lpszSqlId) override;
 
   // A new root object of the component; FALSE after a message when the
   // component cannot be created.
   BOOL CreateEnterprise();
-  CKoltEnterprise* GetEnterprise() const { return m_pEnterprise; }
+  CKoltEnterprise* GetEnterprise() const override { return m_pEnterprise; }
   // Makes the root anew while no document is open; FALSE otherwise.
   BOOL ReinitEnterprise();
 
@@ -60,6 +60,3 @@ public:
 private:
   BOOL AnyDocumentOpen();
 };
-
-// The document of the active view of the main frame's active child, or null.
-CDocument* GetActiveDoc();
