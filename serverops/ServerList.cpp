@@ -15,6 +15,12 @@ CKoltEnterprise* DesignerEnterprise() {
 
 void ListKoltServers(CKoltEnterprise* pRoot, CPtrArray& arrServers) {
   if (!pRoot) return;
+  // A failure of the listing is dropped: the root's own text stays.
+  struct KeepText {
+    CKoltErrorInfo& error;
+    const CString strKept;
+    ~KeepText() { error.m_strError = strKept; }
+  } keep{pRoot->m_error, pRoot->m_error.m_strError};
   std::unique_ptr<CKoltServers> pServers(pRoot->GetServers());
   if (!pServers) return;
   // The component counts its servers in 16 bits.

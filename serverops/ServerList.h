@@ -12,9 +12,9 @@ CKoltEnterprise* DesignerEnterprise();
 
 // Appends a new CKoltServer (the caller deletes it) for every server of the
 // root. A collection or server answered by an error object ends the list
-// there, its text left in the root's error holder: the dialogs show what
-// they have and say nothing. Framework exceptions of the component calls
-// pass to the caller.
+// there and its text is dropped (the root's error text stays as it was):
+// the dialogs show what they have and say nothing. Framework exceptions of
+// the component calls pass to the caller.
 void ListKoltServers(CKoltEnterprise* pRoot, CPtrArray& arrServers);
 
 // Deletes every CKoltServer of the array and empties it.

@@ -3,6 +3,9 @@
 // definitions: what each lists and selects, what it refuses (the dialog
 // stays open), what it writes to the profile, the registry, the run's
 // SQLID list and the active form, and that no server object outlives it.
+// With ORLUND_SCREENSHOT_DIR set each dialog leaves a picture of itself.
+#include <QWidget>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,6 +43,11 @@
 namespace {
 
 constexpr char kServersKey[] = "SOFTWARE\\QBX\\KOLT\\Servers";
+
+void Keep(CWnd& wnd, const char* name) {
+  if (const QString dir = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !dir.isEmpty())
+    wnd.GetQWidget()->grab().save(dir + "/" + name);
+}
 
 // The designer as the dialogs see it: the component's root and the run's
 // SQLID list. Connections are the application's business, not the dialogs'.
@@ -179,6 +187,7 @@ TEST_F(ServerDialogsTest, SelectServerListsSortedShowsItsReasonAndHandsTheChosen
   dlg.SetMessage("找不到伺服器 'OLD'。");
   ExpectMessageBox(IDOK, "找不到伺服器 'OLD'。");
   CModalResponder::ExpectDialog(IDD_VYR_SELECT_SERVER, [&](CDialog& d) {
+    Keep(d, "vyr-select-server.png");
     auto& list = *dynamic_cast<CListBox*>(d.GetDlgItem(IDC_VYR_SERVER_LIST));
     ASSERT_EQ(list.GetCount(), 3);
     CString first;
@@ -272,6 +281,7 @@ TEST_F(ServerDialogsTest, OpenFromServerRefusesMissingNamesAndAServerNoLongerDef
   SetProfile("DefaultOwner", "%");
   vyr::COpenFromServerDlg first;
   CModalResponder::ExpectDialog(IDD_VYR_OPEN_FROM_SERVER, [&](CDialog& d) {
+    Keep(d, "vyr-open-from-server.png");
     EXPECT_STREQ(Selected(Combo(d, IDC_VYR_OPEN_SERVER)), "ALPHA");
     EXPECT_EQ(Combo(d, IDC_VYR_OPEN_SERVER).GetCount(), 3);
     EXPECT_STREQ(Text(d, IDC_VYR_FORM_OWNER), "");
@@ -368,6 +378,7 @@ TEST_F(ServerDialogsTest, SaveToServerShowsTheFormsNamesAndWritesThemAsTyped) {
     CString caption;
     d.GetWindowText(caption);
     EXPECT_STREQ(caption, "將表單儲存於 BETA");
+    Keep(d, "vyr-save-to-server.png");
     // An owner or name missing is refused; the dialog stays.
     d.SetDlgItemText(IDC_VYR_FORM_OWNER, "");
     ExpectMessageBox(IDOK, "您必須輸入擁有者及名稱以指定表單。");
@@ -413,6 +424,7 @@ TEST_F(ServerDialogsTest, LoadingObjectsFillsInTwentyStepsThenStartsAgain) {
   CString loading;
   loading.LoadString(IDS_VYR_LOADING_SCREENS);
   dlg.SetWindowText(loading);
+  Keep(dlg, "vyr-loading-objects.png");
   int lo = -1, hi = -1;
   dlg.m_wndProgress.GetRange(lo, hi);
   EXPECT_EQ(lo, 0);
@@ -434,6 +446,7 @@ TEST_F(ServerDialogsTest, SqlIdShowsTheRunsValueFirstThenTheStoredOnePerServer) 
   SetProfile("DefaultServer", "ALPHA");
   vyr::CSqlIdDlg dlg;
   CModalResponder::ExpectDialog(IDD_VYR_SET_SQLID, [&](CDialog& d) {
+    Keep(d, "vyr-sqlid.png");
     CComboBox& combo = Combo(d, IDC_VYR_SQLID_SERVER);
     EXPECT_EQ(combo.GetCount(), 3);
     EXPECT_TRUE(combo.IsWindowEnabled());
