@@ -578,12 +578,17 @@ TEST_F(ServerDialogsTest, SqlIdWithNoServerRefusesOkAndWritesNothing) {
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_TRUE(m_app->m_sqlIds.empty());
   EXPECT_STREQ(Profile("DefaultServer"), "ALPHA");
-  // Nothing landed on the key of all servers.
+  // No server named: the key of all servers is neither written nor read.
   EXPECT_FALSE(SaveStoredSqlId("", "X"));
   HKEY key = nullptr;
-  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kServersKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+  ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, kServersKey, 0, KEY_READ | KEY_WRITE, &key), ERROR_SUCCESS);
   EXPECT_NE(RegQueryValueEx(key, "SQLID", nullptr, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueEx(key, "SQLID", 0, REG_SZ, reinterpret_cast<const BYTE*>("ALL"), 3), ERROR_SUCCESS);
   RegCloseKey(key);
+  vyr::CSqlIdDlg loader;
+  loader.m_strSqlId = "unchanged";
+  loader.LoadSqlId();
+  EXPECT_STREQ(loader.m_strSqlId, "unchanged");
 }
 
 }  // namespace
