@@ -9,6 +9,30 @@
 #define IDS_VYR_STARTUP_FAILED        32947
 #define IDS_VYR_CONNECTING_SERVER     32976
 
+// The application: main frame (menu, icon) and form windows (menu and
+// document string), the about box.
+#define IDR_VYR_MAINFRAME             1
+#define IDR_VYR_FORM                  2
+#define IDD_VYR_ABOUTBOX              100
+#define IDC_VYR_ABOUT_VERSION         10429
+
+// Commands of the application and of the form document.
+#define ID_VYR_IMPORT_SCREEN          5001
+#define ID_VYR_OPEN_FROM_SERVER       5002
+#define ID_VYR_SAVE_TO_SERVER         5003
+#define ID_VYR_SET_SQLID              5035
+#define ID_VYR_FORM_WIZARD            5047
+#define ID_VYR_MIGRATE_FORMS          5058
+
+// Start-up and application commands.
+#define IDS_VYR_NO_SERVERS            32957
+#define IDS_VYR_FORM_NOT_FOUND        32968
+#define IDS_VYR_FORM_WIZARD           32984
+#define IDS_VYR_MIGRATE_FORMS         33258
+#define IDS_VYR_VALUES_EXPLICIT_LIST  33437
+#define IDS_VYR_VALUES_UNBOUND        33440
+#define IDS_VYR_VALUES_SELECT         33446
+
 #include "../shared/rules.h"
 #define IDS_RULE_MESSAGE_LINE                    33236
 
