@@ -147,8 +147,10 @@ BEGIN_MESSAGE_MAP(CVyrApp, CWinApp)
   ON_COMMAND(ID_VYR_OPEN_FROM_SERVER, OnFileOpenFromServer)
   ON_COMMAND(ID_VYR_SET_SQLID, OnSetSqlId)
   ON_UPDATE_COMMAND_UI(ID_VYR_OPEN_FROM_SERVER, OnUpdateAlwaysEnabled)
-  // The screen import and the two wizards come with their own windows.
+  // The screen import, the two wizards and the applet page come with their
+  // own windows.
   ON_UPDATE_COMMAND_UI(ID_VYR_IMPORT_SCREEN, OnUpdateNotYetAvailable)
+  ON_UPDATE_COMMAND_UI(CVyrDoc::kIdFormGenerateHtml, OnUpdateNotYetAvailable)
   ON_UPDATE_COMMAND_UI(ID_VYR_FORM_WIZARD, OnUpdateNotYetAvailable)
   ON_UPDATE_COMMAND_UI(ID_VYR_MIGRATE_FORMS, OnUpdateNotYetAvailable)
 END_MESSAGE_MAP()

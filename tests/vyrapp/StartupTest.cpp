@@ -26,7 +26,10 @@
 #include "serverops/KoltConnection.h"
 #include "serverops/KoltEnterprise.h"
 #include "tests/foundations/KoltComponentSupport.h"
+#include "res/vyr/resource.h"
+#include "ui/Dialog.h"
 #include "ui/FrameIds.h"
+#include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
 #include "vyrapp/VyrApp.h"
@@ -432,5 +435,47 @@ TEST_F(VyrDemoFormsTest, ValueSourceCaptions) {
   EXPECT_TRUE(app.GetValueSourceCaption(&combo, caption));
   EXPECT_NE(caption.Find("EMPLOYEE"), -1) << caption.GetString();
   combo.m_pForm = nullptr;
+  Shutdown(app);
+}
+
+namespace {
+// The state a command shows in menus and bars.
+struct CStateCmdUI : CCmdUI {
+  BOOL enabled = TRUE;
+  void Enable(BOOL bOn) override {
+    enabled = bOn;
+    m_bEnableChanged = TRUE;
+  }
+};
+}  // namespace
+
+// Commands whose windows are not built are shown disabled, not run as
+// nothing; the about box is the designer's own.
+TEST_F(VyrDemoFormsTest, CommandsWithoutTheirWindowsAreDisabled) {
+  CVyrApp app;
+  ASSERT_TRUE(StartWith(app, {(Forms() / "EMPFORM.vyr").string()}));
+  auto* frame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  const struct {
+    UINT id;
+    BOOL enabled;
+  } cases[] = {
+      {ID_VYR_IMPORT_SCREEN, FALSE}, {ID_VYR_FORM_WIZARD, FALSE}, {ID_VYR_MIGRATE_FORMS, FALSE},
+      {CVyrDoc::kIdFormGenerateHtml, FALSE}, {ID_VYR_OPEN_FROM_SERVER, TRUE}, {ID_VYR_SET_SQLID, TRUE},
+      {ID_FILE_OPEN, TRUE}, {CVyrDoc::kIdFileSaveOnServer, TRUE},
+  };
+  for (const auto& c : cases) {
+    CStateCmdUI state;
+    state.m_nID = c.id;
+    // Routed as the menus route it: the active form's window first.
+    CFrameWnd* active = frame->GetActiveFrame();
+    ASSERT_NE(active, nullptr);
+    state.DoUpdate(active, TRUE);
+    EXPECT_EQ(state.enabled, c.enabled) << c.id;
+  }
+  CString shown;
+  CModalResponder::ExpectDialog(IDD_VYR_ABOUTBOX, [&](CDialog& dlg) { dlg.GetDlgItemText(IDC_VYR_ABOUT_VERSION, shown); });
+  app.m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_ABOUT);
+  EXPECT_STREQ(shown, "Quenzel Developer");
   Shutdown(app);
 }
