@@ -42,7 +42,7 @@ CCorvelRunView* RunViewOf(const CCorvelCtrl* p) { return DYNAMIC_DOWNCAST(CCorve
 
 BOOL CCorvelCtrl::IsRealCtrl() {
   CCorvelRunView* pView = RunViewOf(this);
-  return pView && !pView->IsEditMode();
+  return pView && (!pView->IsEditMode() || HasDesignWnd());
 }
 
 BOOL CCorvelCtrl::CreateRealCtrl() {
@@ -78,10 +78,19 @@ BOOL CCorvelCtrl::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
     return FALSE;
   }
   m_pCtrlWnd = pWnd;
+  RefreshWndFont();
+  return TRUE;
+}
+
+void CCorvelCtrl::RefreshWndFont() {
+  // SetFont restyles the window (programs' classes too); the object keeps
+  // its own record of the font, so a default font stays the default and a
+  // window made or zoomed changes no stored byte.
   LOGFONT lf;
   GetFont(&lf);
+  CExtLF keep = m_font;
   SetFont(&lf);
-  return TRUE;
+  m_font = keep;
 }
 
 void CCorvelCtrl::SetRect(const CRect& rect) {

@@ -179,7 +179,8 @@ TEST_F(CorvelFrameTest, RunSwitchesEditAndRunModeWithObjectBarAndRulerOnlyInEdit
   CCorvelFrame* frame = Open(ORLUND_FIXTURES "/formlib/every_kind.form");
   EXPECT_EQ(CCountingFrame::s_nObjectBars, 1);
   ASSERT_TRUE(frame->IsEditMode());
-  for (CCorvelCtrl* c : Ctrls()) EXPECT_EQ(c->GetCtrlWnd(), nullptr) << "edit mode paints faces";
+  // Edit mode paints faces; lists keep a design window.
+  for (CCorvelCtrl* c : Ctrls()) EXPECT_EQ(c->GetCtrlWnd() != nullptr, bool(c->HasDesignWnd())) << c->GetCode();
   frame->OnCmdMsg(ID_CORVEL_RULER, CN_COMMAND, nullptr, nullptr);
   EXPECT_TRUE(frame->IsRulerShown());
   m_doc->SetModifiedFlag();
@@ -194,7 +195,7 @@ TEST_F(CorvelFrameTest, RunSwitchesEditAndRunModeWithObjectBarAndRulerOnlyInEdit
   frame->OnCmdMsg(ID_CORVEL_RUN, CN_COMMAND, nullptr, nullptr);
   EXPECT_TRUE(frame->IsEditMode());
   EXPECT_TRUE(frame->IsRulerShown());
-  for (CCorvelCtrl* c : Ctrls()) EXPECT_EQ(c->GetCtrlWnd(), nullptr);
+  for (CCorvelCtrl* c : Ctrls()) EXPECT_EQ(c->GetCtrlWnd() != nullptr, bool(c->HasDesignWnd())) << c->GetCode();
   frame->DestroyWindow();
   delete m_doc;
 }
