@@ -7,6 +7,7 @@
 #include "ui/MsgCrackers.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
+#include "velmora/RulerBar.h"
 #include "velmora/Velmora.h"
 #include "velmora/VelmoraRes.h"
 
@@ -22,7 +23,13 @@ END_MESSAGE_MAP()
 
 CCorvelFrame::CCorvelFrame() : m_bEditMode(PlxIsDesignMode()) {}
 
-CCorvelFrame::~CCorvelFrame() = default;
+CCorvelFrame::~CCorvelFrame() { delete m_pRulerBar; }
+
+CControlBar* CCorvelFrame::GetRulerBar() const { return m_pRulerBar; }
+
+void CCorvelFrame::ShowRulerBar() {
+  if (m_pRulerBar && m_pRulerBar->GetSafeHwnd()) ShowControlBar(m_pRulerBar, IsRulerShown(), FALSE);
+}
 
 CCorvelDoc* CCorvelFrame::GetCorvelDoc() { return DYNAMIC_DOWNCAST(CCorvelDoc, GetActiveDocument()); }
 
@@ -46,6 +53,11 @@ int CCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   // A new form has no frame object yet: the frame makes one for its view.
   if (CCorvelDoc* pDoc = GetCorvelDoc(); pDoc && !pDoc->GetFrameOb()) pDoc->SetFrameOb(CreateFrameOb(GetActiveView()));
   if (PlxIsDesignMode() && !CreateObjectBar()) return -1;
+  if (PlxIsDesignMode()) {
+    m_pRulerBar = new CCorvelRulerBar;
+    if (!m_pRulerBar->Create(this)) return -1;
+    ShowRulerBar();
+  }
   return 0;
 }
 
@@ -71,6 +83,7 @@ void CCorvelFrame::DoRun(BOOL bRun) {
 
 void CCorvelFrame::DoShow(BOOL bEdit) {
   if (m_pObjectBar && m_pObjectBar->GetSafeHwnd()) ShowControlBar(m_pObjectBar, bEdit, FALSE);
+  ShowRulerBar();
   ForEachRunView([](CCorvelRunView* pView) { pView->OnUpdate(nullptr, 0, nullptr); });
   OnUpdateFrameTitle(TRUE);
   if (m_hWnd) RecalcLayout();
@@ -78,6 +91,7 @@ void CCorvelFrame::DoShow(BOOL bEdit) {
 
 void CCorvelFrame::OnViewRulerBar() {
   m_bRuler = !m_bRuler;
+  ShowRulerBar();
   if (m_hWnd) RecalcLayout();
 }
 

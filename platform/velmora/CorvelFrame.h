@@ -11,6 +11,7 @@
 
 class CControlBar;
 class CCorvelDoc;
+class CCorvelRulerBar;
 class CCorvelRunView;
 
 class CCorvelFrame : public CMDIChildWnd {
@@ -29,6 +30,8 @@ public:
   void SetRulerFlag(BOOL bRuler) { m_bRuler = bRuler; }
   BOOL IsRulerShown() const { return m_bEditMode && m_bRuler; }
   CControlBar* GetObjectBar() const { return m_pObjectBar; }
+  // The ruler bar (design mode only), shown while IsRulerShown.
+  CControlBar* GetRulerBar() const;
 
   // Switches the document's views to run mode (bRun) or to edit mode.
   virtual void DoRun(BOOL bRun);
@@ -57,5 +60,7 @@ protected:
   BOOL m_bEditMode;
   BOOL m_bRuler = FALSE;
   CControlBar* m_pObjectBar = nullptr;
+  CCorvelRulerBar* m_pRulerBar = nullptr;  // owned
+  void ShowRulerBar();
   DECLARE_MESSAGE_MAP()
 };
