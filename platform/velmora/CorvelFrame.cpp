@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "gannock/CustToolBar.h"
 #include "ui/ControlBar.h"
 #include "ui/MsgCrackers.h"
 #include "velmora/CorvelDoc.h"
@@ -39,6 +40,18 @@ CCorvelFrameOb* CCorvelFrame::GetFrameOb() {
 }
 
 CCorvelFrameOb* CCorvelFrame::CreateFrameOb(CView*) { return new CCorvelFrameOb; }
+
+CCustToolBar* CCorvelFrame::NewObjectBar(UINT) { return new CCustToolBar; }
+
+BOOL CCorvelFrame::FillObjectBar(CCustToolBar* pBar) {
+  const UINT* pIDs = nullptr;
+  int nCount = 0;
+  UINT nIDBitmap = 0;
+  GetObjectBarButtons(pIDs, nCount, nIDBitmap);
+  if (!pBar || !pIDs || nCount <= 0) return FALSE;
+  if (nIDBitmap) return pBar->SetupButtons(nIDBitmap, pIDs, nCount);
+  return pBar->SetButtons(pIDs, nCount);
+}
 
 template <class F>
 void CCorvelFrame::ForEachRunView(F&& f) {

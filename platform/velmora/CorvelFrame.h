@@ -10,6 +10,7 @@
 #include "velmora/CorvelFormObs.h"
 
 class CControlBar;
+class CCustToolBar;
 class CCorvelDoc;
 class CCorvelRulerBar;
 class CCorvelRunView;
@@ -47,6 +48,19 @@ protected:
   // Design side: the object bar, made in design mode only (TRUE: none is
   // needed or it was made), and a frame object for a document without one.
   virtual BOOL CreateObjectBar() { return TRUE; }
+  // The object bar's parts for a program's CreateObjectBar: a new bar
+  // (nID: its command id, the caller creates and keeps it), and its
+  // buttons: the tools of GetObjectBarButtons, which the views register
+  // (CCorvelView::RegisterObject) and which choose the drawing tool of the
+  // active view. FALSE when there are no buttons.
+  virtual CCustToolBar* NewObjectBar(UINT nID);
+  virtual BOOL FillObjectBar(CCustToolBar* pBar);
+  // The bar's tool ids (ID_SEPARATOR for gaps) and pictures (0: none).
+  virtual void GetObjectBarButtons(const UINT*& pIDs, int& nCount, UINT& nIDBitmap) {
+    pIDs = nullptr;
+    nCount = 0;
+    nIDBitmap = 0;
+  }
   virtual CCorvelFrameOb* CreateFrameOb(CView* pView);
   template <class F>
   void ForEachRunView(F&& f);
