@@ -180,6 +180,12 @@ void CCorvelView::SetPrimary(CCorvelOb* pOb) {
   SelectEvent();
 }
 
+BOOL CCorvelView::CtrlMulti(INT_PTR nSelPos) {
+  if (nSelPos <= 0 || nSelPos >= INT_PTR(m_sel.size())) return FALSE;
+  SetPrimary(m_sel[size_t(nSelPos)]);
+  return TRUE;
+}
+
 void CCorvelView::SelectEvent() {
   if (m_hWnd) Invalidate();
   FireSelectionChanged();
@@ -345,8 +351,7 @@ void CCorvelView::OnLButtonDown(UINT nFlags, CPoint point) {
   if (pOb) {
     if (bShift || bCtrl) {
       if (!IsSelected(pOb)) Select(pOb, TRUE);
-      else if (bCtrl && pOb != m_sel.front()) SetPrimary(pOb);
-      else Deselect(pOb);
+      else if (!(bCtrl && CtrlMulti(std::find(m_sel.begin(), m_sel.end(), pOb) - m_sel.begin()))) Deselect(pOb);
       return;
     }
     if (!IsSelected(pOb)) Select(pOb);

@@ -195,8 +195,12 @@ public:
   // Drops pOb (null: every object) from the selection.
   void Deselect(CCorvelOb* pOb = nullptr);
   void SelectAll();
-  // Makes the selected pOb the primary object.
+  // Makes the selected pOb the primary object (it changes places with the
+  // old primary one).
   void SetPrimary(CCorvelOb* pOb);
+  // A Ctrl-click on the selected object at selection position nSelPos of a
+  // multiple selection: it becomes primary. TRUE when handled.
+  virtual BOOL CtrlMulti(INT_PTR nSelPos);
   // The selection changed: handles repaint and FireSelectionChanged runs.
   virtual void SelectEvent();
 

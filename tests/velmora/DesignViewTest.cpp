@@ -56,6 +56,7 @@ public:
     m_log.push_back("added " + std::string(pOb->GetCode()) + (bCopy ? " copy" : ""));
   }
   void FireSelectionChanged() override { ++m_nSelChanges; }
+  void FireObjectDeleted(INT_PTR nIdx) override { m_log.push_back("deleted " + std::to_string(nIdx)); }
   void OnObjectsChanging(UINT nKind) override {
     EXPECT_FALSE(m_bInEdit) << "edits nest";
     m_bInEdit = TRUE;
@@ -253,9 +254,11 @@ TEST_F(DesignViewTest, SelectionByClicksModifiersBandAndDesignWindows) {
   EXPECT_EQ(Ob("L")->GetRect(), CRect(200, 100, 380, 200)) << "clicks never moved anything";
   // Deleting a selected object takes it out of the selection.
   m_view->SelectAll();
+  m_view->m_log.clear();
   m_view->DeleteObject(m_view->ObToIdx(Ob("B")));
   Check();
   EXPECT_EQ(Selection(), "A,C,L");
+  EXPECT_EQ(m_view->m_log, (Log{"deleted 1"}));
   m_view->SetEditMode(FALSE);
   EXPECT_EQ(Selection(), "");
   Check();
