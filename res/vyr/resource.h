@@ -11,3 +11,22 @@
 
 #include "../shared/rules.h"
 #define IDS_RULE_MESSAGE_LINE                    33236
+
+// The main frame: its icon, menu and title; its bars and status panes.
+#define IDR_MAINFRAME                 1
+#define IDB_STANDARD_BAR              171
+#define ID_FILE_IMPORT_SCREEN         5001
+#define ID_FILE_OPEN_FROM_SERVER      5002
+#define ID_FILE_SAVE_TO_SERVER        5003
+#define ID_FORM_RULES                 5009
+#define ID_VIEW_OPTIONS               5011
+#define ID_FORM_RUN                   5012
+#define ID_OBJECT_PROPERTIES          5042
+#define ID_FILE_FORM_WIZARD           5047
+#define ID_STATUS_PROGRESS            5057
+#define ID_CORVEL_CONTENTS            60416
+#define IDS_VYR_RESTART_FOR_CHANGES   32856
+#define IDS_VYR_BAR_STANDARD          32965
+#define IDS_VYR_BAR_LAYOUT            32966
+#define IDS_VYR_BAR_FORMAT            32967
+#define IDS_VYR_LOADING               33254
