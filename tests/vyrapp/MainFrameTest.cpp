@@ -150,6 +150,8 @@ protected:
 TEST_F(MainFrameTest, BarsStatusPanesAndDisabledCommands) {
   CMainFrame* frame = Open();
   ASSERT_TRUE(frame);
+  // The frame's resource gives the designer's icon besides the menu.
+  EXPECT_TRUE(::LoadIcon(nullptr, MAKEINTRESOURCE(CMainFrame::kResourceId)));
   CVyrStandardBar& bar = frame->m_wndStandardBar;
   EXPECT_EQ(bar.GetDlgCtrlID(), AFX_IDW_TOOLBAR);
   CString caption;
