@@ -89,12 +89,12 @@ void NormalizeServerFormNames(CString& strOwner, CString& strName, char chQuote)
   }
 }
 
-void ProposeServerFormName(const CPanelAttributes& panel, CServerFormName& name) {
+void ProposeServerFormName(const CPanelAttributes& panel, CServerFormName& name, BOOL bProposeTableName) {
   name.strOwner = panel.GetOwner();
   name.strName = panel.GetName();
   name.strComment = panel.GetRemarks();
   name.bShare = !panel.IsRestricted();
-  if (name.strOwner.IsEmpty() && panel.GetPrimaryTable()) {
+  if (bProposeTableName && name.strOwner.IsEmpty() && panel.GetPrimaryTable()) {
     name.strOwner = panel.GetPrimaryTable()->GetOwner();
     name.strName = panel.GetPrimaryTable()->GetName();
   }
@@ -119,6 +119,8 @@ CPanelAttributes* ActiveFormPanel() {
 // ---- CURRENT SQLID ----
 
 BOOL LoadStoredSqlId(const CString& strServer, CString& strSqlId) {
+  // Without a name the key would be the one of all servers.
+  if (strServer.IsEmpty()) return FALSE;
   HKEY hKey = nullptr;
   if (RegOpenKeyEx(HKEY_CURRENT_USER, ServerKey(strServer), 0, KEY_READ, &hKey) != ERROR_SUCCESS) return FALSE;
   strSqlId.Empty();
@@ -138,6 +140,7 @@ BOOL LoadStoredSqlId(const CString& strServer, CString& strSqlId) {
 }
 
 BOOL SaveStoredSqlId(const CString& strServer, const CString& strSqlId) {
+  if (strServer.IsEmpty()) return FALSE;
   HKEY hKey = nullptr;
   if (RegOpenKeyEx(HKEY_CURRENT_USER, ServerKey(strServer), 0, KEY_WRITE, &hKey) != ERROR_SUCCESS) return FALSE;
   const CString strStored = strSqlId.IsEmpty() ? CString(".") : strSqlId;
@@ -148,17 +151,32 @@ BOOL SaveStoredSqlId(const CString& strServer, const CString& strSqlId) {
 }
 
 void GetSqlIdOfServer(IProgramHost* pHost, const CString& strServer, CString& strSqlId, int& bRemember) {
-  if (pHost && pHost->FindServerSqlId(strServer, strSqlId)) {
+  FindRunSqlIdFn find;
+  if (pHost) find = [pHost](const CString& server, CString& sqlid) { return pHost->FindServerSqlId(server, sqlid); };
+  GetSqlIdOfServer(find, strServer, strSqlId, bRemember);
+}
+
+void GetSqlIdOfServer(const FindRunSqlIdFn& findRunSqlId, const CString& strServer, CString& strSqlId,
+                      int& bRemember) {
+  if (findRunSqlId && findRunSqlId(strServer, strSqlId)) {
     bRemember = 0;
     return;
   }
+  // Another server's value never stays shown for one without a key.
   strSqlId.Empty();
   LoadStoredSqlId(strServer, strSqlId);
   bRemember = strSqlId.IsEmpty() ? 0 : 1;
 }
 
 void ApplySqlIdOfServer(IProgramHost* pHost, const CString& strServer, const CString& strSqlId, int bRemember) {
+  SetRunSqlIdFn set;
+  if (pHost) set = [pHost](const CString& server, const CString& sqlid) { pHost->SetServerSqlId(server, sqlid); };
+  ApplySqlIdOfServer(set, strServer, strSqlId, bRemember);
+}
+
+void ApplySqlIdOfServer(const SetRunSqlIdFn& setRunSqlId, const CString& strServer, const CString& strSqlId,
+                        int bRemember) {
   if (bRemember) SaveStoredSqlId(strServer, strSqlId);
-  if (pHost) pHost->SetServerSqlId(strServer, strSqlId);
+  if (setRunSqlId) setRunSqlId(strServer, strSqlId);
   RememberDefaultServer(strServer);
 }

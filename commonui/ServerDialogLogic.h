@@ -5,6 +5,8 @@
 // dialog classes keep their templates and ids and call these.
 #pragma once
 
+#include <functional>
+
 #include "afx/Array.h"
 #include "afx/Map.h"
 #include "afx/String.h"
@@ -83,8 +85,9 @@ constexpr int kMaxServerFormCommentChars = 254;
 constexpr int kMaxServerFormOwnerChars = 100;
 
 // The panel's values; a form never stored on a server is proposed under
-// its table's name.
-void ProposeServerFormName(const CPanelAttributes& panel, CServerFormName& name);
+// its table's name unless bProposeTableName is FALSE (the designer shows
+// the panel's values as they are).
+void ProposeServerFormName(const CPanelAttributes& panel, CServerFormName& name, BOOL bProposeTableName = TRUE);
 // A name the form can be stored under: owner and name not empty.
 BOOL IsServerFormNameComplete(const CServerFormName& name);
 void ApplyServerFormName(CPanelAttributes& panel, const CServerFormName& name);
@@ -95,15 +98,24 @@ CPanelAttributes* ActiveFormPanel();
 
 // The SQLID stored for a server under the component's key ("." stands for
 // none and reads as empty); FALSE, strSqlId unchanged, when the server's
-// key does not open.
+// key does not open or no server is named.
 BOOL LoadStoredSqlId(const CString& strServer, CString& strSqlId);
 // Stores the SQLID ("." for none); FALSE when the server's key does not
-// exist (the component makes the keys of its servers).
+// exist (the component makes the keys of its servers) or no server is named.
 BOOL SaveStoredSqlId(const CString& strServer, const CString& strSqlId);
+
+// The run's SQLID list of the program a dialog runs in: each program's
+// application keeps its own.
+using FindRunSqlIdFn = std::function<BOOL(const CString& strServer, CString& strSqlId)>;
+using SetRunSqlIdFn = std::function<void(const CString& strServer, const CString& strSqlId)>;
 
 // The SQLID a dialog shows for a server: the run's when the host has one
 // (not marked to remember), else the stored one (marked when not empty).
 void GetSqlIdOfServer(IProgramHost* pHost, const CString& strServer, CString& strSqlId, int& bRemember);
+void GetSqlIdOfServer(const FindRunSqlIdFn& findRunSqlId, const CString& strServer, CString& strSqlId,
+                      int& bRemember);
 // The SQLID chosen: stored when asked to, kept for the run, and the server
 // remembered as the default.
 void ApplySqlIdOfServer(IProgramHost* pHost, const CString& strServer, const CString& strSqlId, int bRemember);
+void ApplySqlIdOfServer(const SetRunSqlIdFn& setRunSqlId, const CString& strServer, const CString& strSqlId,
+                        int bRemember);

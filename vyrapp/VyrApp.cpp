@@ -6,12 +6,12 @@
 #include <memory>
 
 #include "afx/MsgBox.h"
-#include "commonui/ServerDialogLogic.h"
 #include "foundations/BusyIndicator.h"
 #include "serverops/KoltConnection.h"
 #include "serverops/KoltEnterprise.h"
 #include "serverops/KoltServer.h"
 #include "serverops/KoltStatement.h"
+#include "serverops/SqlIdDlg.h"
 #include "ui/DocTemplate.h"
 #include "ui/Document.h"
 #include "ui/FrameWnd.h"
@@ -107,7 +107,13 @@ CKoltConnection* CVyrApp::GetServerConnection(LPCTSTR lpszServer, BOOL bConnect)
     m_mapConnections.SetAt(lpszServer, pConnection);
   }
   CString strSqlId;
-  if (!FindServerSqlId(lpszServer, strSqlId)) LoadStoredSqlId(lpszServer, strSqlId);
+  if (!FindServerSqlId(lpszServer, strSqlId)) {
+    // The dialog's loader, without its window.
+    vyr::CSqlIdDlg dlg;
+    dlg.m_strServer = lpszServer;
+    dlg.LoadSqlId();
+    strSqlId = dlg.m_strSqlId;
+  }
   if (!strSqlId.IsEmpty() && strSqlId != "." && !m_bSkipSqlId && pServer)
     SetCurrentSqlId(strSqlId, pServer.get());
   return pConnection;

@@ -12,6 +12,33 @@
 #include "../shared/rules.h"
 #define IDS_RULE_MESSAGE_LINE                    33236
 
+// Server selection, open-from-server, save-to-server, loading-objects and
+// CURRENT SQLID dialogs.
+#define IDD_VYR_OPEN_FROM_SERVER      118
+#define IDD_VYR_SAVE_TO_SERVER        125
+#define IDD_VYR_SELECT_SERVER         127
+#define IDD_VYR_LOADING_OBJECTS       132
+#define IDD_VYR_SET_SQLID             166
+#define IDC_VYR_OPEN_LIST             10017
+#define IDC_VYR_SAVE_SHARE            10034
+#define IDC_VYR_OPEN_SERVER           10048
+#define IDC_VYR_SAVE_COMMENT          10059
+#define IDC_VYR_FORM_NAME             10069
+#define IDC_VYR_FORM_OWNER            10070
+#define IDC_VYR_SERVER_LIST           10105
+#define IDC_VYR_LOADING_PROGRESS      10115
+#define IDC_VYR_OPEN_NAME_LABEL       10128
+#define IDC_VYR_OPEN_OWNER_LABEL      10129
+#define IDC_VYR_OPEN_SERVER_LABEL     10131
+#define IDC_VYR_SQLID_REMEMBER        10316
+#define IDC_VYR_SQLID_SERVER          10318
+#define IDC_VYR_SQLID_VALUE           10319
+#define IDC_VYR_SQLID_SERVER_LABEL    10323
+#define IDS_VYR_ERROR_OCCURRED        32814
+#define IDS_VYR_LOADING_SCREENS       32822
+#define IDS_VYR_NEED_OWNER_AND_NAME   32829
+#define IDS_VYR_SAVE_FORM_ON          32932
+
 // The main frame: its icon, menu and title; its bars and status panes.
 #define IDR_MAINFRAME                 1
 #define IDB_STANDARD_BAR              171
