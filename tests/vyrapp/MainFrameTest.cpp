@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "afx/Coll.h"
@@ -29,6 +30,7 @@
 #include "vyrapp/MainFrame.h"
 #include "vyrapp/VyrApp.h"
 #include "win32/MessageBoxResponder.h"
+#include "win32/Resources.h"
 
 // Qt last: its keyword macros would break the headers above.
 #include <QAction>
@@ -66,6 +68,26 @@ const AFX_MENU_ITEM kFrameMenu[] = {
     {MF_POPUP, 0, "說明(&H)", kHelpItems, int(std::size(kHelpItems))},
 };
 
+// The test's menu under the frame's resource id for the life of a test;
+// the program's own, when registered, comes back afterwards (the suite
+// may run in one process with tests that load the real frame).
+class CScopedFrameMenu {
+public:
+  CScopedFrameMenu() {
+    m_bHadOne = FindResourceData("MENU", CMainFrame::kResourceId, m_previous);
+    AfxRegisterMenuResource(CMainFrame::kResourceId, kFrameMenu, int(std::size(kFrameMenu)));
+  }
+  ~CScopedFrameMenu() {
+    if (m_bHadOne) RegisterResourceData("MENU", CMainFrame::kResourceId, m_previous.data(), m_previous.size());
+  }
+  CScopedFrameMenu(const CScopedFrameMenu&) = delete;
+  CScopedFrameMenu& operator=(const CScopedFrameMenu&) = delete;
+
+private:
+  bool m_bHadOne = false;
+  std::string_view m_previous;
+};
+
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -95,7 +117,7 @@ protected:
     UiTest::SetUp();
     KoltRegisterFactories();
     KoltInstallWindowHooks();
-    AfxRegisterMenuResource(CMainFrame::kResourceId, kFrameMenu, int(std::size(kFrameMenu)));
+    m_menu = std::make_unique<CScopedFrameMenu>();
     m_config = std::make_unique<ScopedConfigDir>();
     m_local = m_config->Dir() + "/local";
     std::filesystem::create_directories(m_local);
@@ -116,6 +138,7 @@ protected:
       m_app.reset();
     }
     m_config.reset();
+    m_menu.reset();
     UiTest::TearDown();
   }
 
@@ -141,6 +164,7 @@ protected:
     AfxPumpMessages();
   }
 
+  std::unique_ptr<CScopedFrameMenu> m_menu;
   std::unique_ptr<ScopedConfigDir> m_config;
   std::string m_local, m_file;
   std::unique_ptr<CVyrApp> m_app;
