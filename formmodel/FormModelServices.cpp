@@ -103,6 +103,13 @@ CString CFormModelServices::EnglishKeyword(UINT nId) {
   return CString();
 }
 
+std::vector<UINT> CFormModelServices::KeywordIds() {
+  std::vector<UINT> ids;
+  for (const VocabularyEntry& e : kVocabulary)
+    if (e.pszEnglish) ids.push_back(e.nId);
+  return ids;
+}
+
 CString CFormModelServices::GetCaption(UINT nId) const {
   CString strCaption;
   if (strCaption.LoadString(nId) && !strCaption.IsEmpty()) return strCaption;

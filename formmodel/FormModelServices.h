@@ -7,6 +7,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "afx/Coll.h"
 #include "formmodel/FormModelHost.h"
@@ -52,6 +53,8 @@ public:
   static CString BuiltInCaption(UINT nId);
   // The English keyword of a string id ("" when it has none).
   static CString EnglishKeyword(UINT nId);
+  // The string ids of the stored keywords, in the vocabulary's order.
+  static std::vector<UINT> KeywordIds();
 
   CString m_strDefaultOwner;
 

@@ -47,10 +47,7 @@ SQL
   exit 0
 fi
 
-if [[ -n ${ORLUND_DATA_DIR:-} ]]; then data="$ORLUND_DATA_DIR"
-elif [[ -n ${ORLUND_CONFIG_DIR:-} ]]; then data="$ORLUND_CONFIG_DIR/data"
-elif [[ -n ${XDG_DATA_HOME:-} ]]; then data="$XDG_DATA_HOME/orlund"
-else data="$HOME/.local/share/orlund"; fi
+data=$(bash "$here/demo-data-dir.sh")
 db="$data/demo/HR.db"
 # A demo made before its decimals kept every digit (salaries stored as the
 # engine's floating-point numbers) is made again.

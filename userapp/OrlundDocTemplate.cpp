@@ -1,6 +1,7 @@
 #include "userapp/OrlundDocTemplate.h"
 
 #include "afx/MsgBox.h"
+#include "formmodel/VyrDocTemplate.h"
 #include "ui/Document.h"
 #include "ui/FrameWnd.h"
 #include "ui/View.h"
@@ -57,48 +58,12 @@ void COrlundDocTemplate::SetFormBuilder(FormBuilder builder) { Builder() = std::
 void COrlundDocTemplate::SetLinkedOpenHook(std::function<void(CDocument*)> hook) { LinkedHook() = std::move(hook); }
 
 BOOL COrlundDocTemplate::GetDocString(CString& rString, enum DocStringIndex index) const {
-  CString all = m_strDocStrings;
-  rString.Empty();
-  int start = 0;
-  for (int i = 0; i < int(index) && start >= 0; ++i) {
-    int nl = all.Find('\n', start);
-    start = nl < 0 ? -1 : nl + 1;
-  }
-  if (start >= 0) {
-    int end = all.Find('\n', start);
-    rString = end < 0 ? all.Mid(start) : all.Mid(start, end - start);
-  }
-  // ".a;.b" shows as ".a;*.b" so that the file dialogs take two patterns.
-  if (index == filterExt) {
-    int semi = rString.Find(';');
-    if (semi >= 0) rString = rString.Left(semi + 1) + "*" + rString.Mid(semi + 1);
-  }
+  rString = FormDocStringField(m_strDocStrings, int(index));
   return TRUE;
 }
 
 CDocTemplate::Confidence COrlundDocTemplate::MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch) {
-  rpDocMatch = nullptr;
-  CString path = lpszPathName ? lpszPathName : "";
-  for (POSITION pos = GetFirstDocPosition(); pos;) {
-    CDocument* doc = GetNextDoc(pos);
-    if (doc->GetPathName() == path) {
-      rpDocMatch = doc;
-      return yesAlreadyOpen;
-    }
-  }
-  CString ext;
-  GetDocString(ext, filterExt);
-  int dot = path.ReverseFind('.');
-  if (!ext.IsEmpty() && dot >= 0) {
-    CString own = path.Mid(dot);
-    int semi = ext.Find(';');
-    if (semi >= 0) {
-      if (own.CompareNoCase(ext.Left(semi)) == 0 || own.CompareNoCase(ext.Mid(semi + 2)) == 0) return yesAttemptNative;
-    } else if (own.CompareNoCase(ext) == 0) {
-      return yesAttemptNative;
-    }
-  }
-  return yesAttemptForeign;
+  return MatchFormDocType(*this, lpszPathName, rpDocMatch);
 }
 
 CDocument* COrlundDocTemplate::OpenServerForm(const CString& strServer, const CString& strOwner, const CString& strName,

@@ -18,7 +18,7 @@ namespace vyr {
 namespace {
 
 constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
-const UINT kIndicators[CMainFrame::kIndicatorCount] = {ID_SEPARATOR, ID_STATUS_PROGRESS, ID_INDICATOR_CAPS,
+const UINT kIndicators[CMainFrame::kIndicatorCount] = {ID_SEPARATOR, ID_VYR_PROGRESS_PANE, ID_INDICATOR_CAPS,
                                                        ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 // Where the object bar of a form window first floats, from the main
 // window's top right corner.
@@ -46,7 +46,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CREATE()
   ON_WM_DESTROY()
   ON_WM_INITMENUPOPUP()
-  ON_COMMAND(ID_VIEW_OPTIONS, OnViewOptions)
+  ON_COMMAND(ID_VYR_VIEW_OPTIONS, OnViewOptions)
   // There is no help file on this system: the help commands stay disabled.
   ON_UPDATE_COMMAND_UI(ID_HELP_FINDER, OnUpdateHelp)
   ON_UPDATE_COMMAND_UI(ID_HELP, OnUpdateHelp)

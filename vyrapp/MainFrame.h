@@ -6,6 +6,7 @@
 #pragma once
 
 #include "commonui/MainFrameHelpers.h"
+#include "res/vyr/resource.h"
 #include "ui/MDIFrameWnd.h"
 #include "ui/StatusBar.h"
 #include "vyrapp/VyrStandardBar.h"
@@ -19,7 +20,7 @@ class CMainFrame : public CMDIFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
 public:
   // The frame's menu, accelerators, icon and title.
-  static constexpr UINT kResourceId = 1;
+  static constexpr UINT kResourceId = IDR_VYR_MAINFRAME;
   // The status bar's panes: the message, the progress, and the keys.
   static constexpr int kProgressPane = 1;
   static constexpr int kIndicatorCount = 5;

@@ -7,6 +7,7 @@
 
 #include "afx/MsgBox.h"
 #include "foundations/BusyIndicator.h"
+#include "kolt/dispatch/KoltRegisterFactories.h"
 #include "serverops/KoltConnection.h"
 #include "serverops/KoltEnterprise.h"
 #include "serverops/KoltServer.h"
@@ -36,9 +37,20 @@ CVyrApp::CVyrApp() {
   SetRegistryKey("QBX");
   m_pszAppName = nullptr;
   std::setlocale(LC_ALL, "");
+  InstallFormHost();
 }
 
 CVyrApp::~CVyrApp() {
+  RemoveFormHost();
+  for (INT_PTR i = 0; i < m_arrAllCtrls.GetSize(); ++i) delete m_arrAllCtrls[i];
+  m_arrAllCtrls.RemoveAll();
+  for (INT_PTR i = 0; i < m_arrClipItems.GetSize(); ++i) {
+    const BYTE nKind = i < m_arrClipKinds.GetSize() ? m_arrClipKinds[i] : 0;
+    if (nKind == 1 || nKind == 2 || nKind == 3 || nKind == 4 || nKind == 6 || nKind == 8)
+      delete static_cast<CObject*>(m_arrClipItems[i]);
+  }
+  m_arrClipItems.RemoveAll();
+  m_arrClipKinds.RemoveAll();
   // ExitInstance closed the connections; a run that never reached it still
   // gives its wrappers back.
   for (POSITION pos = m_mapConnections.GetStartPosition(); pos;) {
@@ -217,6 +229,7 @@ void CVyrApp::SetServerSqlId(LPCTSTR lpszServer, LPCTSTR lpszSqlId) {
 
 BOOL CVyrApp::CreateEnterprise() {
   delete m_pEnterprise;
+  KoltRegisterFactories();
   m_pEnterprise = new CKoltEnterprise;
   if (m_pEnterprise->m_dispatch.CreateDispatch("KOLT.Enterprise.4")) return TRUE;
   AfxMessageBox(IDS_VYR_STARTUP_FAILED);

@@ -1,24 +1,37 @@
-// CVyrApp: the designer's application object. It owns what every designer
-// window shares for the run: the database component's root object and one
-// connection per server name, with the CURRENT SQLID chosen for the server
-// applied each time a connection is asked for.
+// CVyrApp: the designer's application object. It starts the program and
+// owns what every designer window shares for the run: the database
+// component's root object and one connection per server name (with the
+// CURRENT SQLID chosen for the server applied each time a connection is
+// asked for), the keyword maps between the English keywords forms store and
+// their captions, the control descriptors read with forms and the private
+// clipboard of copied controls.
 #pragma once
 
 #include "afx/Array.h"
 #include "afx/Map.h"
 #include "afx/String.h"
 #include "afx/WinApp.h"
+#include "commonui/FormRecentFileList.h"
 #include "serverops/DesignerHost.h"
 #include "win32/WinTypes.h"
 
+class CFormCtrl;
 class CKoltConnection;
 class CKoltEnterprise;
 class CKoltServer;
+class CVyrDocTemplate;
 
 // The SQLID chosen for a server in this run.
 struct CServerSqlId {
   CString server;
   CString sqlid;
+};
+
+// The recent forms: file paths as the framework keeps them, server forms
+// (TAB-separated references) moved to the top as they were stored.
+class CVyrRecentFileList : public CFormRecentFileList {
+public:
+  using CFormRecentFileList::CFormRecentFileList;
 };
 
 class CVyrApp : public CWinApp, public IDesignerHost {
@@ -28,7 +41,11 @@ public:
   CVyrApp(const CVyrApp&) = delete;
   CVyrApp& operator=(const CVyrApp&) = delete;
 
+  BOOL InitInstance() override;
   int ExitInstance() override;
+  // A server-form reference that names a form already in the list keeps
+  // the stored entry and moves it to the top.
+  void AddToRecentFileList(LPCTSTR lpszPathName) override;
 
   // The registry's connection for the server (never deleted by the
   // caller), connected when bConnect is set and with the server's SQLID
@@ -49,7 +66,30 @@ public:
   // Makes the root anew while no document is open; FALSE otherwise.
   BOOL ReinitEnterprise();
 
+  // What a designer object shows for the value source of a list-type
+  // control: the bound column, or the kind's caption.
+  BOOL GetValueSourceCaption(CFormCtrl* pControl, CString& strCaption);
+
+  // Every control descriptor read with forms (owned), and those read with
+  // the form now being read (not owned; emptied for each new view).
+  CObArray m_arrAllCtrls;
+  CObArray m_arrLoadedCtrls;
+  // The form archive's format version: set while a form is read, 4 while
+  // one is written.
+  int m_nFormatVersion = 4;
+  // File types and their programs, filled once by the LOB association page.
+  CStringArray m_arrLobTypes1;
+  CStringArray m_arrLobTypes2;
+  // The private clipboard of copied controls: the items (CObject-derived)
+  // and one kind code each; kinds 1, 2, 3, 4, 6 and 8 are owned.
+  CPtrArray m_arrClipItems;
+  CByteArray m_arrClipKinds;
+  BOOL m_bPrintPreview = FALSE;
+  // English keyword <-> caption, filled at the end of start-up.
+  CMapStringToString m_mapKeywordToLocal{10};
+  CMapStringToString m_mapLocalToKeyword{10};
   CKoltEnterprise* m_pEnterprise = nullptr;
+  CVyrDocTemplate* m_pDocTemplate = nullptr;
   // Server name (exact text) -> CKoltConnection*, owned.
   CMapStringToPtr m_mapConnections{10};
   // CServerSqlId*, owned, one per server name.
@@ -57,6 +97,28 @@ public:
   // Set while SetCurrentSqlId asks the registry for its connection.
   BOOL m_bSkipSqlId = FALSE;
 
+  afx_msg BOOL OnOpenRecentFile(UINT nID);
+  afx_msg void OnFileOpen();
+  afx_msg void OnAppAbout();
+  afx_msg void OnFileOpenFromServer();
+  afx_msg void OnSetSqlId();
+  afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateNotYetAvailable(CCmdUI* pCmdUI);
+
+protected:
+  DECLARE_MESSAGE_MAP()
+
 private:
+  class CFormHost;
+  // The form records reach the application through its host for the run.
+  void InstallFormHost();
+  void RemoveFormHost();
   BOOL AnyDocumentOpen();
+  // Start-up's check that the component has server definitions; FALSE when
+  // the user gives up.
+  BOOL CheckServerDefinitions();
+  void FillKeywordMaps();
+
+  CFormHost* m_pFormHost = nullptr;  // owned
+  CString m_strHelpFilePath;
 };

@@ -49,6 +49,15 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
     ::SendMessage(client, WM_MDICHILDPOS, 0, reinterpret_cast<LPARAM>(&at));
     CRect cr;
     ::GetClientRect(client, &cr);
+    // A frame not shown yet has not laid out its client area: lay it out
+    // and take the client window's size, so that a child made before the
+    // frame is shown gets a size too.
+    if (cr.IsRectEmpty()) {
+      pParentWnd->RecalcLayout();
+      CRect wr;
+      ::GetWindowRect(client, &wr);
+      cr = CRect(0, 0, wr.Width(), wr.Height());
+    }
     r = CRect(at.x, at.y, at.x + cr.Width() * 3 / 4, at.y + cr.Height() * 3 / 4);
   }
   m_strTitle = lpszWindowName ? lpszWindowName : "";

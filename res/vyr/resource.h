@@ -9,6 +9,30 @@
 #define IDS_VYR_STARTUP_FAILED        32947
 #define IDS_VYR_CONNECTING_SERVER     32976
 
+// The application: main frame (menu, icon) and form windows (menu and
+// document string), the about box.
+#define IDR_VYR_MAINFRAME             1
+#define IDR_VYR_FORM                  2
+#define IDD_VYR_ABOUTBOX              100
+#define IDC_VYR_ABOUT_VERSION         10429
+
+// Commands of the application and of the form document.
+#define ID_VYR_IMPORT_SCREEN          5001
+#define ID_VYR_OPEN_FROM_SERVER       5002
+#define ID_VYR_SAVE_TO_SERVER         5003
+#define ID_VYR_SET_SQLID              5035
+#define ID_VYR_FORM_WIZARD            5047
+#define ID_VYR_MIGRATE_FORMS          5058
+
+// Start-up and application commands.
+#define IDS_VYR_NO_SERVERS            32957
+#define IDS_VYR_FORM_NOT_FOUND        32968
+#define IDS_VYR_FORM_WIZARD           32984
+#define IDS_VYR_MIGRATE_FORMS         33258
+#define IDS_VYR_VALUES_EXPLICIT_LIST  33437
+#define IDS_VYR_VALUES_UNBOUND        33440
+#define IDS_VYR_VALUES_SELECT         33446
+
 #include "../shared/rules.h"
 #define IDS_RULE_MESSAGE_LINE                    33236
 
@@ -39,18 +63,13 @@
 #define IDS_VYR_NEED_OWNER_AND_NAME   32829
 #define IDS_VYR_SAVE_FORM_ON          32932
 
-// The main frame: its icon, menu and title; its bars and status panes.
-#define IDR_MAINFRAME                 1
+// The main frame: its bars and status panes.
 #define IDB_STANDARD_BAR              171
-#define ID_FILE_IMPORT_SCREEN         5001
-#define ID_FILE_OPEN_FROM_SERVER      5002
-#define ID_FILE_SAVE_TO_SERVER        5003
-#define ID_FORM_RULES                 5009
-#define ID_VIEW_OPTIONS               5011
-#define ID_FORM_RUN                   5012
-#define ID_OBJECT_PROPERTIES          5042
-#define ID_FILE_FORM_WIZARD           5047
-#define ID_STATUS_PROGRESS            5057
+#define ID_VYR_FORM_RULES             5009
+#define ID_VYR_VIEW_OPTIONS           5011
+#define ID_VYR_RUN_FORM               5012
+#define ID_VYR_PROPERTIES             5042
+#define ID_VYR_PROGRESS_PANE          5057
 #define ID_CORVEL_CONTENTS            60416
 #define IDS_VYR_RESTART_FOR_CHANGES   32856
 #define IDS_VYR_BAR_STANDARD          32965

@@ -1,10 +1,10 @@
 // The demo as a user runs it: the demo server's data and forms made by the
-// scripts, then the real orlund program started on the employee form on an
-// X server of its own (Xvfb), and a picture of its screen. The test asserts
-// what a machine can: the program started and kept running, its main
-// window came up, the form changed what the screen shows, and the picture
-// is no blank screen. With ORLUND_SCREENSHOT_DIR set the picture is kept
-// there as demo.png.
+// scripts, then the real orlund and vyr programs started on the employee
+// form on an X server of their own (Xvfb), and a picture of the screen.
+// The tests assert what a machine can: the program started and kept
+// running, its main window came up, the form changed what the screen
+// shows, and the picture is no blank screen. With ORLUND_SCREENSHOT_DIR set the picture is kept
+// there as demo.png and designer.png.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "../win32/TestSupport.h"
@@ -120,8 +121,12 @@ TEST(ScreenGrabber, Run) {
   ASSERT_TRUE(screen->grabWindow(0).save(path, "PNG"));
 }
 
-TEST(DemoProcessTest, OrlundShowsTheEmployeeFormOnAnXServer) {
-  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+// The demo made by the scripts in a configuration folder of the test's own,
+// then the program started on an X server of its own, first alone and then
+// with formArgs; its pictures are compared. The second is kept as shotName
+// with ORLUND_SCREENSHOT_DIR set.
+void ShowsTheFormOnAnXServer(const QString& program, const std::function<QStringList(const QString&)>& formArgs,
+                             const QString& shotName) {
   ScopedConfigDir config;
   QProcess prepare;
   prepare.setProcessChannelMode(QProcess::MergedChannels);
@@ -138,26 +143,40 @@ TEST(DemoProcessTest, OrlundShowsTheEmployeeFormOnAnXServer) {
   const QImage empty = Grab(x.Display(), shot);
   ASSERT_FALSE(empty.isNull());
 
-  // First the program on its own, then on the employee form.
+  // First the program on its own, then on the form.
   QImage pictures[2];
   for (int run = 0; run < 2; ++run) {
-    QProcess orlund;
-    orlund.setProcessChannelMode(QProcess::MergedChannels);
-    orlund.setProcessEnvironment(EnvOn(x.Display()));
-    QStringList args;
-    if (run == 1) args = QStringList{QStringLiteral("/IServer:DEMO"), QStringLiteral("/IFormName:HR.EMPFORM")};
-    orlund.start(kBin + "/apps/orlund/orlund", args);
-    ASSERT_TRUE(orlund.waitForStarted(10000));
-    pictures[run] = Settled(x.Display(), shot, orlund);
-    EXPECT_EQ(orlund.state(), QProcess::Running) << orlund.readAll().constData();
-    orlund.terminate();
-    orlund.waitForFinished(10000);
+    QProcess started;
+    started.setProcessChannelMode(QProcess::MergedChannels);
+    started.setProcessEnvironment(EnvOn(x.Display()));
+    started.start(kBin + "/apps/orlund/" + program,
+                  run == 1 ? formArgs(QString::fromStdString(config.Dir()) + "/data") : QStringList());
+    ASSERT_TRUE(started.waitForStarted(10000));
+    pictures[run] = Settled(x.Display(), shot, started);
+    EXPECT_EQ(started.state(), QProcess::Running) << started.readAll().constData();
+    started.terminate();
+    started.waitForFinished(10000);
   }
   // The main window came up and the form made a difference inside it.
   EXPECT_GT(Differing(pictures[0], empty), 100000);
   EXPECT_GT(Differing(pictures[1], pictures[0]), 20000);
   EXPECT_GT(Colours(pictures[1]), 40u);
   if (const QString dir = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !dir.isEmpty()) {
-    EXPECT_TRUE(pictures[1].save(dir + "/demo.png", "PNG"));
+    EXPECT_TRUE(pictures[1].save(dir + "/" + shotName, "PNG"));
   }
+}
+
+TEST(DemoProcessTest, OrlundShowsTheEmployeeFormOnAnXServer) {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  ShowsTheFormOnAnXServer(
+      QStringLiteral("orlund"),
+      [](const QString&) { return QStringList{QStringLiteral("/IServer:DEMO"), QStringLiteral("/IFormName:HR.EMPFORM")}; },
+      QStringLiteral("demo.png"));
+}
+
+TEST(DemoProcessTest, VyrShowsTheEmployeeFormOnAnXServer) {
+  if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
+  ShowsTheFormOnAnXServer(
+      QStringLiteral("vyr"), [](const QString& data) { return QStringList{data + "/forms/EMPFORM.vyr"}; },
+      QStringLiteral("designer.png"));
 }

@@ -33,7 +33,7 @@
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
 #include "ui/RecentFileList.h"
-#include "userapp/FormRecentFileList.h"
+#include "commonui/FormRecentFileList.h"
 #include "userapp/FseDefinition.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"

@@ -55,7 +55,7 @@ const AFX_MENU_ITEM kFileItems[] = {
     {MF_SEPARATOR, 0, nullptr, nullptr, 0},
     {MF_STRING, ID_APP_EXIT, "結束(&X)", nullptr, 0},
 };
-const AFX_MENU_ITEM kViewItems[] = {{MF_STRING, ID_VIEW_OPTIONS, "選項(&O)...", nullptr, 0}};
+const AFX_MENU_ITEM kViewItems[] = {{MF_STRING, ID_VYR_VIEW_OPTIONS, "選項(&O)...", nullptr, 0}};
 const AFX_MENU_ITEM kWindowItems[] = {{MF_STRING, ID_WINDOW_CASCADE, "重疊顯示(&C)", nullptr, 0}};
 const AFX_MENU_ITEM kHelpItems[] = {
     {MF_STRING, ID_HELP_FINDER, "說明主題(&H)", nullptr, 0},
@@ -223,7 +223,7 @@ TEST_F(MainFrameTest, BarsStatusPanesAndDisabledCommands) {
   CStatusBar& status = frame->m_wndStatusBar;
   EXPECT_EQ(status.GetDlgCtrlID(), AFX_IDW_STATUS_BAR);
   ASSERT_EQ(status.GetCount(), 5);
-  const UINT panes[] = {ID_SEPARATOR, ID_STATUS_PROGRESS, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+  const UINT panes[] = {ID_SEPARATOR, ID_VYR_PROGRESS_PANE, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(status.GetItemID(i), panes[i]) << "pane " << i;
   CRect rcProgressPane;
   status.GetItemRect(CMainFrame::kProgressPane, &rcProgressPane);
@@ -457,7 +457,7 @@ TEST_F(MainFrameTest, OptionsChangeTheDefinitionFileOnlyWhenItsNameChanged) {
       Press(d, IDOK);
     }, IDCANCEL);
     if (c.restartMessage) ExpectMessageBox(IDOK, "重新啟動應用程式後，部份變更才會生效。");
-    frame->SendMessage(WM_COMMAND, ID_VIEW_OPTIONS);
+    frame->SendMessage(WM_COMMAND, ID_VYR_VIEW_OPTIONS);
     EXPECT_EQ(CModalResponder::Pending(), 0);
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     CKoltEnterprise* pRoot = m_app->GetEnterprise();

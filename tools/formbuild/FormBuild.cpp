@@ -537,6 +537,8 @@ void Build(const Description& d, CVyrDoc& doc) {
   auto* frame = new vyr::CVyrFrameOb;
   frame->m_strCaption = d.caption.c_str();
   doc.SetFrameOb(frame);
+  // Titled by its caption, as a form window's document is.
+  doc.SetTitle(d.caption.c_str());
   auto* view = new vyr::CVyrViewOb;
   view->m_nWidth = d.width;
   view->m_nHeight = d.height;
@@ -550,6 +552,10 @@ void Build(const Description& d, CVyrDoc& doc) {
   panel.SetRemarks(d.remarks.c_str());
   panel.SetShared(d.shared);
   for (const Table& t : d.tables) panel.AddTable(MakeTable(t, d.describeFromServer ? &d.server : nullptr));
+  // The table marked primary is the panel's primary table, as it is for a
+  // form read back.
+  for (int i = 0; i < panel.GetTableCount(); ++i)
+    if (panel.GetTableAt(i)->IsPrimary()) panel.SetPrimaryTable(panel.GetTableAt(i));
   if (!d.initialAction.empty()) panel.GetInitialAction().m_strAction = host.KeywordToLocal(d.initialAction.c_str());
 
   // A control bound to a column is named after it, so that the program's

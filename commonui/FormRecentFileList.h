@@ -1,5 +1,6 @@
 // A recent list that also holds server forms (TAB-separated) and generated
-// table forms (CR-separated) besides file paths.
+// table forms (CR-separated) besides file paths. Both programs keep their
+// recent forms in one.
 #pragma once
 
 #include "ui/RecentFileList.h"
@@ -11,7 +12,3 @@ public:
   // exactly as written, replacing an equal one.
   void Add(LPCTSTR lpszPathName) override;
 };
-
-// Replaces every occurrence of find, left to right, without rescanning
-// what was put in.
-void ReplaceString(CString& text, const CString& find, const CString& replacement);

@@ -1,4 +1,4 @@
-#include "userapp/FormRecentFileList.h"
+#include "commonui/FormRecentFileList.h"
 
 void CFormRecentFileList::Add(LPCTSTR lpszPathName) {
   CString entry = lpszPathName ? lpszPathName : "";
@@ -16,13 +16,4 @@ void CFormRecentFileList::Add(LPCTSTR lpszPathName) {
     }
   for (int k = i; k > 0; --k) m_arrNames[size_t(k)] = m_arrNames[size_t(k - 1)];
   m_arrNames[0] = entry;
-}
-
-void ReplaceString(CString& text, const CString& find, const CString& replacement) {
-  if (find.IsEmpty()) return;
-  CString out;
-  int from = 0;
-  for (int at; (at = text.Find(find, from)) >= 0; from = at + find.GetLength()) out += text.Mid(from, at - from) + replacement;
-  out += text.Mid(from);
-  text = out;
 }

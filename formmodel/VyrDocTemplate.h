@@ -1,0 +1,28 @@
+// CVyrDocTemplate: the designer's one template for form windows. Besides the
+// framework's New and Open it makes a window for a form stored in a
+// server's catalog. Form files are native by either of two extensions; any
+// other file is still offered to the form document, which decides.
+#pragma once
+
+#include "ui/MultiDocTemplate.h"
+
+class CVyrDocTemplate : public CMultiDocTemplate {
+public:
+  CVyrDocTemplate(UINT nIDResource, CRuntimeClass* pDocClass, CRuntimeClass* pFrameClass, CRuntimeClass* pViewClass);
+
+  BOOL GetDocString(CString& rString, enum DocStringIndex index) const override;
+  Confidence MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch) override;
+
+  // A new window with the form the server's catalog holds under owner and
+  // name; null when it cannot be loaded (the load has said why, and no
+  // window is left).
+  virtual CDocument* OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName);
+};
+
+// What both programs' form templates share. Field nIndex of a template's
+// line-separated document string; the filter extension ".a;.b" comes back
+// as ".a;*.b", so that the file dialogs offer both patterns.
+CString FormDocStringField(const CString& strDocStrings, int nIndex);
+// An open document of the template with exactly this path, else native for
+// a path with either filter extension (any letter case), else foreign.
+CDocTemplate::Confidence MatchFormDocType(CDocTemplate& docTemplate, LPCTSTR lpszPathName, CDocument*& rpDocMatch);
