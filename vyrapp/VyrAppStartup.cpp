@@ -258,10 +258,7 @@ BOOL CVyrApp::CheckServerDefinitions() {
   } catch (CException* e) {
     // A component that fails the calls themselves cannot serve the
     // designer.
-    CKoltErrorInfo info;
-    info.SetFromException(e);
-    e->Delete();
-    AfxMessageBox(info.m_strError);
+    CKoltErrorInfo::ShowException(e);
     return FALSE;
   }
 }
