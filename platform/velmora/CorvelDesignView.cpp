@@ -599,6 +599,8 @@ void CCorvelView::SetEditMode(BOOL bEdit) {
     if (!m_sel.empty()) Deselect();
   }
   CCorvelRunView::SetEditMode(bEdit);
+  // A zoom the run mode allowed comes back into the edit range.
+  if (bEdit && (m_nZoom < kMinZoom || m_nZoom > kMaxZoom)) SetZoom(m_nZoom);
 }
 
 BOOL CCorvelView::PreTranslateMessage(MSG* pMsg) {

@@ -385,6 +385,12 @@ TEST_F(DesignViewTest, ZoomInAndOutNeverMovesStoredPositions) {
       QTest::keyClick(W(), Qt::Key_Left, Qt::ControlModifier);
       Check();
     }
+  // Run mode leaves the zoom free; edit mode brings it back into range.
+  m_view->SetEditMode(FALSE);
+  m_view->SetZoom(1000);
+  m_view->SetEditMode(TRUE);
+  EXPECT_EQ(m_view->GetZoom(), 400);
+  Check();
   m_view->SetZoom(100);
   EXPECT_EQ(Store(m_doc), before);
   // A drag at 200 percent moves by half its client distance.
