@@ -405,15 +405,24 @@ TEST_F(DesignViewTest, ZoomInAndOutNeverMovesStoredPositions) {
 TEST_F(DesignViewTest, DesignWindowsOnlyForObjectsThatAskForOne) {
   m_doc.AddOb(Make(new CEditCtrlOb, "E", CRect(10, 10, 110, 30)));
   m_doc.AddOb(Make(new CListCtrlOb, "L", CRect(10, 50, 210, 150)));
+  // Hidden and disabled while the form runs: still shown and clickable here.
+  static_cast<CCorvelOb*>(m_doc.GetOb(1))->SetVisibleEx(0L);
+  static_cast<CCorvelOb*>(m_doc.GetOb(1))->SetEnableEx(0L);
   Open();
   auto wnd = [&](LPCTSTR code) { return static_cast<CCorvelCtrl*>(Ob(code))->GetCtrlWnd(); };
   EXPECT_EQ(wnd("E"), nullptr);
   ASSERT_NE(wnd("L"), nullptr);
+  EXPECT_TRUE(wnd("L")->IsWindowVisible());
+  Drag(CPoint(100, 100), CPoint(100, 100), Qt::NoModifier, wnd("L")->GetQWidget());
+  EXPECT_EQ(Selection(), "L");
+  Ob("L")->SetEnableEx(0L);
+  EXPECT_TRUE(wnd("L")->IsWindowEnabled());
   m_view->SetZoom(200);
   Check();  // the design window follows the zoom
   m_view->SetEditMode(FALSE);
   Check();
   EXPECT_NE(wnd("E"), nullptr);
+  EXPECT_FALSE(wnd("L")->IsWindowVisible()) << "the running form hides it";
   m_view->SetEditMode(TRUE);
   Check();
   EXPECT_EQ(wnd("E"), nullptr);
