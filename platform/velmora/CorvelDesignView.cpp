@@ -76,7 +76,11 @@ CCorvelOb* CCorvelView::CreateToolObject(UINT nToolID, const CRect& rcDoc) {
   auto* pOb = DYNAMIC_DOWNCAST(CCorvelOb, pClass->CreateObject());
   if (!pOb) return nullptr;
   CRect rc = rcDoc;
-  if (!pOb->KeepsInvertedRect()) rc.NormalizeRect();
+  if (!pOb->KeepsInvertedRect()) {
+    rc.NormalizeRect();
+    rc.right = std::max<LONG>(rc.right, rc.left + pOb->m_sizeTrack.cx);
+    rc.bottom = std::max<LONG>(rc.bottom, rc.top + pOb->m_sizeTrack.cy);
+  }
   OnObjectsChanging(CORVEL_EDIT_CREATE);
   pOb->SetCode(MakeUniqueCode(pOb), -1);
   pOb->SetRect(rc);
@@ -248,7 +252,14 @@ CCorvelOb* CCorvelView::CreateDummyOb() {
 }
 
 void CCorvelView::MoveSelection(CSize dist, UINT nKind) {
-  if (m_sel.empty() || dist == CSize(0, 0) || !IsEditMode()) return;
+  if (m_sel.empty() || !IsEditMode()) return;
+  // Objects stop at the form's top and left edges, where they can still be
+  // reached.
+  std::unique_ptr<CCorvelOb> pBounds(CreateDummyOb());
+  const CRect bounds = pBounds->GetRect();
+  dist.cx = std::max<LONG>(dist.cx, -std::max<LONG>(bounds.left, 0));
+  dist.cy = std::max<LONG>(dist.cy, -std::max<LONG>(bounds.top, 0));
+  if (dist == CSize(0, 0)) return;
   OnObjectsChanging(nKind);
   for (CCorvelOb* pOb : m_sel) {
     CRect r = pOb->GetRect();
@@ -263,12 +274,27 @@ void CCorvelView::MoveSelection(CSize dist, UINT nKind) {
   OnObjectsChanged(nKind);
 }
 
-void CCorvelView::StretchSelection(const CRect& rcFrom, const CRect& rcTo) {
-  if (m_sel.empty() || rcFrom == rcTo || !IsEditMode()) return;
+void CCorvelView::StretchSelection(const CRect& rcFrom, const CRect& rcToWanted) {
+  if (m_sel.empty() || !IsEditMode()) return;
+  // Edges the handles dragged past the form's top or left stop there.
+  CRect rcTo = rcToWanted;
+  auto stop = [](LONG& a, LONG& b) {
+    if (a < 0 && b >= 0) a = 0;
+    else if (b < 0 && a >= 0) b = 0;
+  };
+  stop(rcTo.left, rcTo.right);
+  stop(rcTo.top, rcTo.bottom);
+  if (rcFrom == rcTo) return;
   OnObjectsChanging(CORVEL_EDIT_SIZE);
   if (m_sel.size() == 1) {
     CRect r = rcTo;
     if (!m_sel.front()->KeepsInvertedRect()) r.NormalizeRect();
+    // No smaller than the object's tracker size (lines may be flat).
+    const CSize min = m_sel.front()->m_sizeTrack;
+    if (!m_sel.front()->KeepsInvertedRect()) {
+      r.right = std::max<LONG>(r.right, r.left + min.cx);
+      r.bottom = std::max<LONG>(r.bottom, r.top + min.cy);
+    }
     m_sel.front()->SetRect(r);
     FireObjectMoved(m_sel.front());
   } else {
@@ -430,6 +456,9 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
         } else {
           CRect r = rc;
           if (!bMoved) r = CRect(rc.TopLeft(), kDefaultSize);
+          // Drawn past the form's top or left: it starts at the edge.
+          CRect n = Normal(r);
+          r.OffsetRect(std::max<LONG>(0, -n.left), std::max<LONG>(0, -n.top));
           CreateToolObject(tool, r);
         }
       } else if (bMoved) {
@@ -613,6 +642,8 @@ BOOL CCorvelView::PreTranslateMessage(MSG* pMsg) {
     SendMessage(pMsg->message, pMsg->wParam, MAKELPARAM(pt.x, pt.y));
     return TRUE;
   }
+  // Presses on the surface are the designer's, not the running form's.
+  if (IsEditMode() && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) return CScrollView::PreTranslateMessage(pMsg);
   return CCorvelRunView::PreTranslateMessage(pMsg);
 }
 

@@ -362,6 +362,19 @@ TEST_F(DesignViewTest, ArrowKeysNudgeByTheGridAndCtrlByOneUnit) {
     EXPECT_EQ(m_view->m_log, (Log{"changing 4", "changed 4"}));
   }
   EXPECT_EQ(Ob("E")->GetRect().Size(), CSize(50, 20));
+  // The form's left and top edges stop the selection, by keys and by mouse.
+  for (int i = 0; i < 3; ++i) QTest::keyClick(W(), Qt::Key_Left);
+  EXPECT_EQ(Ob("A")->GetRect().left, 0);
+  EXPECT_EQ(Ob("E")->GetRect().left, 90);
+  m_view->m_log.clear();
+  QTest::keyClick(W(), Qt::Key_Left);
+  EXPECT_TRUE(m_view->m_log.empty()) << "no edit when nothing moves";
+  Drag(CPoint(20, 20), CPoint(5, -80));
+  EXPECT_EQ(Ob("A")->GetRect().TopLeft(), CPoint(0, 0));
+  m_view->Select(Ob("A"));
+  Drag(CPoint(50, 30), CPoint(-40, -40));  // handle 4 dragged past the corner
+  EXPECT_EQ(Ob("A")->GetRect(), CRect(0, 0, 4, 4)) << "the tracker's smallest size";
+  Check();
 }
 
 TEST_F(DesignViewTest, ZoomInAndOutNeverMovesStoredPositions) {
