@@ -2,6 +2,7 @@
 // snap and margins, zoom limits and design windows.
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "afx/MsgBox.h"
 #include "afx/String.h"
@@ -196,6 +197,7 @@ void CCorvelView::SelectEvent() {
 }
 
 void CCorvelView::OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {
+  if (pOb == m_pCopyPress) m_pCopyPress = nullptr;
   if (IsSelected(pOb)) {
     m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), pOb), m_sel.end());
     SelectEvent();
@@ -272,6 +274,34 @@ void CCorvelView::MoveSelection(CSize dist, UINT nKind) {
   if (GetDocument()) GetDocument()->SetModifiedFlag();
   if (m_hWnd) Invalidate();
   OnObjectsChanged(nKind);
+}
+
+void CCorvelView::DuplicateSelection(CSize dist) {
+  if (m_sel.empty() || !IsEditMode()) return;
+  OnObjectsChanging(CORVEL_EDIT_CREATE);
+  // Copies in drawing order, on top; the primary object's copy is primary.
+  CCorvelOb* pPrimary = m_sel.front();
+  std::vector<CCorvelOb*> copies;
+  CCorvelOb* pPrimaryCopy = nullptr;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!IsSelected(pOb)) continue;
+    CCorvelOb* pCopy = pOb->Duplicate();
+    if (!pCopy) continue;
+    CRect r = pOb->GetRect();
+    r.OffsetRect(dist);
+    pCopy->SetRect(r);
+    pCopy->SetCode(MakeUniqueCode(pCopy, pOb->GetCode()), -1);
+    copies.push_back(pCopy);
+    if (pOb == pPrimary) pPrimaryCopy = pCopy;
+  }
+  for (CCorvelOb* pCopy : copies) AddNew(pCopy, TRUE);
+  m_sel.clear();
+  if (pPrimaryCopy) m_sel.push_back(pPrimaryCopy);
+  for (CCorvelOb* pCopy : copies)
+    if (pCopy != pPrimaryCopy) m_sel.push_back(pCopy);
+  SelectEvent();
+  OnObjectsChanged(CORVEL_EDIT_CREATE);
 }
 
 void CCorvelView::StretchSelection(const CRect& rcFrom, const CRect& rcToWanted) {
@@ -375,6 +405,15 @@ void CCorvelView::OnLButtonDown(UINT nFlags, CPoint point) {
     }
   if (!pOb) pOb = CheckClick(doc, 1);
   if (pOb) {
+    if (bCtrl && !bShift && IsSelected(pOb) && CanMove()) {
+      // Ctrl on a selected object: a drag copies the selection, a click
+      // makes the object primary (or drops it) when the button goes up.
+      m_pCopyPress = pOb;
+      std::unique_ptr<CCorvelOb> pDummy(CreateDummyOb());
+      m_pTracker->Begin(pDummy->GetRect(), CORVEL_HANDLE_BODY, point);
+      SetCapture();
+      return;
+    }
     if (bShift || bCtrl) {
       if (!IsSelected(pOb)) Select(pOb, TRUE);
       else if (!(bCtrl && CtrlMulti(std::find(m_sel.begin(), m_sel.end(), pOb) - m_sel.begin()))) Deselect(pOb);
@@ -430,6 +469,7 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
     bChanged = m_pTracker->End(point);
   } else {
     m_pTracker->Cancel();
+    m_pCopyPress = nullptr;
   }
   if (::GetCapture() == m_hWnd) ::ReleaseCapture();
   std::vector<CPoint> points;
@@ -473,7 +513,11 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
       }
       break;
     case CORVEL_HANDLE_BODY:
-      if (bChanged) MoveSelection(m_pTracker->GetOffset());
+      if (CCorvelOb* pPress = std::exchange(m_pCopyPress, nullptr)) {
+        if (bChanged) DuplicateSelection(m_pTracker->GetOffset());
+        else if (!bMoved && IsSelected(pPress) && !CtrlMulti(std::find(m_sel.begin(), m_sel.end(), pPress) - m_sel.begin()))
+          Deselect(pPress);
+      } else if (bChanged) MoveSelection(m_pTracker->GetOffset());
       else if (!bMoved && IsMultiSelect())
         // A plain click in a selection picks the object under it alone.
         if (CCorvelOb* pOb = CheckClick(ClientToDoc(point), 1)) Select(pOb);
@@ -710,6 +754,7 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
   if (m_nTool != -1 && !IsTool(UINT(m_nTool))) return fail("the tool is not registered");
   if (IsTracking() && ::GetCapture() != m_hWnd) return fail("a drag runs without the mouse");
   if (!IsTracking() && !m_freehand.empty()) return fail("freehand points outlive their drag");
+  if (!IsTracking() && m_pCopyPress) return fail("a Ctrl-press outlives its drag");
   if (IsEditMode() && (m_nZoom < kMinZoom || m_nZoom > kMaxZoom)) return fail("the zoom is out of range");
   return TRUE;
 }

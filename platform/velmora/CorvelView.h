@@ -236,6 +236,10 @@ public:
   // Moves the selection by the document distance (one CORVEL_EDIT_MOVE, or
   // CORVEL_EDIT_NUDGE from the keys).
   void MoveSelection(CSize dist, UINT nKind = CORVEL_EDIT_MOVE);
+  // Copies of the selection, dist away, added on top with unique codes
+  // (FireObjectAdded with bCopy) and selected in its place: a Ctrl-drag.
+  // One CORVEL_EDIT_CREATE edit.
+  void DuplicateSelection(CSize dist);
   // Stretches the selection from the bounds rcFrom to rcTo (one
   // CORVEL_EDIT_SIZE); a single object takes rcTo itself.
   void StretchSelection(const CRect& rcFrom, const CRect& rcTo);
@@ -302,6 +306,7 @@ protected:
   std::unique_ptr<CGridTracker> m_pTracker;
   std::vector<CPoint> m_freehand;  // document points of a freehand drag
   UINT m_nTrackTool = 0;           // the tool of a creating drag
+  CCorvelOb* m_pCopyPress = nullptr;  // the object a Ctrl-press went down on
   DECLARE_MESSAGE_MAP()
 };
 

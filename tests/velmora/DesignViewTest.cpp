@@ -333,6 +333,25 @@ TEST_F(DesignViewTest, MultipleSelectionsMoveAndStretchTogether) {
   Drag(hf, hf + CPoint(30, 30));
   EXPECT_EQ(Ob("F")->GetRect(), CRect(300, 200, 340, 240));
   EXPECT_TRUE(m_view->m_log.empty());
+  // Ctrl-drag leaves the selection where it was and places copies where the
+  // mouse left them; a Ctrl-click copies nothing.
+  m_view->Select(Ob("B"));
+  m_view->Select(Ob("A"), TRUE);
+  m_view->m_log.clear();
+  const CRect a = Ob("A")->GetRect(), b = Ob("B")->GetRect();
+  Drag(a.CenterPoint(), a.CenterPoint(), Qt::ControlModifier);
+  EXPECT_EQ(Selection(), "A,B");
+  EXPECT_EQ(m_view->GetObCount(), 4);
+  Drag(a.CenterPoint(), a.CenterPoint() + CPoint(5, 200), Qt::ControlModifier);
+  EXPECT_EQ(Ob("A")->GetRect(), a);
+  EXPECT_EQ(Ob("B")->GetRect(), b);
+  EXPECT_EQ(Selection(), "A1,B1");
+  CRect a1 = a, b1 = b;
+  a1.OffsetRect(5, 200);
+  b1.OffsetRect(5, 200);
+  EXPECT_EQ(Ob("A1")->GetRect(), a1);
+  EXPECT_EQ(Ob("B1")->GetRect(), b1);
+  EXPECT_EQ(m_view->m_log, (Log{"changing 1", "added A1 copy", "added B1 copy", "changed 1"}));
 }
 
 TEST_F(DesignViewTest, ArrowKeysNudgeByTheGridAndCtrlByOneUnit) {
