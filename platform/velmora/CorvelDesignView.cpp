@@ -686,6 +686,12 @@ BOOL CCorvelView::PreTranslateMessage(MSG* pMsg) {
     SendMessage(pMsg->message, pMsg->wParam, MAKELPARAM(pt.x, pt.y));
     return TRUE;
   }
+  // So are keys that reach one (Tab put the focus there): arrows nudge.
+  if (IsEditMode() && m_hWnd && pMsg->hwnd && pMsg->hwnd != m_hWnd && ::IsChild(m_hWnd, pMsg->hwnd) &&
+      (pMsg->message == WM_KEYDOWN || pMsg->message == WM_KEYUP || pMsg->message == WM_CHAR)) {
+    SendMessage(pMsg->message, pMsg->wParam, pMsg->lParam);
+    return TRUE;
+  }
   // Presses on the surface are the designer's, not the running form's.
   if (IsEditMode() && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST) return CScrollView::PreTranslateMessage(pMsg);
   return CCorvelRunView::PreTranslateMessage(pMsg);

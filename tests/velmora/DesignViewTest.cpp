@@ -449,6 +449,10 @@ TEST_F(DesignViewTest, DesignWindowsOnlyForObjectsThatAskForOne) {
   EXPECT_EQ(Selection(), "L");
   Ob("L")->SetEnableEx(0L);
   EXPECT_TRUE(wnd("L")->IsWindowEnabled());
+  // Keys that reach the design window are the view's too.
+  wnd("L")->SetFocus();
+  QTest::keyClick(wnd("L")->GetQWidget(), Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(Ob("L")->GetRect(), CRect(10, 51, 210, 151));
   m_view->SetZoom(200);
   Check();  // the design window follows the zoom
   m_view->SetEditMode(FALSE);
