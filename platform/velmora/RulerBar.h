@@ -13,6 +13,7 @@ class CCorvelRunView;
 class CCorvelRulerBar : public CControlBar {
   DECLARE_DYNAMIC(CCorvelRulerBar)
 public:
+  using CControlBar::Create;
   BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | CBRS_TOP, UINT nID = ID_CORVEL_RULERBAR);
   CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
