@@ -10,12 +10,14 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "afx/Array.h"
 #include "ui/GdiObject.h"
 #include "ui/ScrollView.h"
 #include "velmora/CorvelCtrl.h"
 #include "velmora/CorvelFormObs.h"
+#include "velmora/CorvelUndo.h"
 
 class CCorvelDoc;
 class CPrintInfo;
@@ -39,8 +41,9 @@ public:
   // initialised view the object gets its window at once. pAfter, when given,
   // is the object the new one goes just above.
   virtual void Add(CCorvelOb* pOb, BOOL bTop = TRUE, CCorvelOb* pAfter = nullptr);
-  // Deletes the object at nIdx (and its window).
-  virtual void DeleteObject(INT_PTR nIdx);
+  // Deletes the object at nIdx (and its window); FALSE when there is none
+  // there (the design view also when the deletion is refused).
+  virtual BOOL DeleteObject(INT_PTR nIdx);
   INT_PTR ObToIdx(const CCorvelOb* pOb);
   CCorvelOb* GetObByCode(LPCTSTR lpszCode);
   // The top-most visible object at pt (document coordinates), or null.
@@ -130,6 +133,94 @@ protected:
 
 class CCorvelView : public CCorvelRunView {
   DECLARE_DYNCREATE(CCorvelView)
+
+  // ---- Object clipboard, deleting, undo and redo (CorvelViewClipboard.cpp) ----
+public:
+  CCorvelView();
+  ~CCorvelView() override;
+
+  // In edit mode an addition made outside an open undo step is a step of
+  // its own.
+  void Add(CCorvelOb* pOb, BOOL bTop = TRUE, CCorvelOb* pAfter = nullptr) override;
+  // In this order, each refusal leaving the object in place and answering
+  // FALSE: the index must lie in the array, the object's CanDelete and
+  // PreDelete must agree, then the view's ConfirmDelete. Then the object is
+  // deleted and FireObjectDeleted(nIdx) runs. In edit mode outside an open
+  // undo step the deletion is a step of its own.
+  BOOL DeleteObject(INT_PTR nIdx) override;
+
+  // The selected objects, in drawing order, go to the clipboard in the
+  // library's own format (their archive bytes). FALSE when nothing is
+  // selected or the clipboard is busy.
+  virtual BOOL DoEditCopy();
+  // The clipboard's objects are added on top, moved by the paste offset,
+  // renamed where their code names are taken, announced to
+  // FireObjectAdded(pOb, TRUE) and selected; one undo step. FALSE, with
+  // nothing added, when the clipboard holds none or damaged bytes.
+  virtual BOOL DoEditPaste();
+  // Copy, then delete the copied objects (one undo step).
+  BOOL DoEditCut();
+  // Deletes the selected objects, the top one first, as one undo step; the
+  // first refusal stops it (what was deleted before stays deleted).
+  BOOL DoEditClear();
+  BOOL CanEditPaste() const;
+  // The registered format of the library's clipboard data.
+  static UINT GetClipboardFormat();
+
+  // The paste offset. At the default, each paste of the same clipboard
+  // data lands one offset further, so copies cover neither their
+  // originals nor each other; an offset set for a paste (a drag-copy's
+  // distance) serves that one paste and the default returns.
+  static CSize GetDefaultPasteOffset() { return CSize(10, 10); }
+  CSize GetPasteOffset() const { return m_sizePasteOffset; }
+  void SetPasteOffset(CSize size) { m_sizePasteOffset = size; }
+
+  CCorvelUndoStack& UndoStack() { return m_undo; }
+  // The undo step being recorded (the outermost), or null.
+  CCorvelUndo* GetOpenUndo() const { return m_openUndo.empty() ? nullptr : m_openUndo.front(); }
+
+  // After an object came on the view by paste (bCopy TRUE) or by a tool,
+  // and after object nIdx was deleted.
+  virtual void FireObjectAdded(CCorvelOb* pOb, BOOL bCopy) {}
+  virtual void FireObjectDeleted(INT_PTR nIdx) {}
+
+  // The selection as the clipboard and undo see it: indices in drawing
+  // order. Objects leave it when they leave the array.
+  void GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx);
+  void SelectIndices(const CArray<INT_PTR, INT_PTR>& idx);
+  INT_PTR GetEditSelCount() const { return m_arrEditSel.GetSize(); }
+
+  // TRUE when the object array, the selection and the undo stack hold
+  // together; else the first fault found in why.
+  BOOL CheckEditState(CString& why);
+
+  void OnDeleteContents() override;
+  // Edit > Undo, Redo, Cut, Copy, Paste and Delete in edit mode.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
+  // The program's own refusal of deleting object nIdx (after the object's).
+  virtual BOOL ConfirmDelete(INT_PTR nIdx) { return TRUE; }
+  // Undo and redo place objects made from bytes with these; the objects
+  // they replace or remove are deleted.
+  void InsertObAt(INT_PTR nIdx, CCorvelOb* pOb);
+  void RemoveObAt(INT_PTR nIdx);
+  void ReplaceObAt(INT_PTR nIdx, CCorvelOb* pOb);
+  // After an undo or redo: the objects it touched become the selection.
+  virtual void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx);
+
+private:
+  friend class CCorvelUndo;
+  friend class CCorvelUndoStack;
+  void DropFromSelection(const CCorvelOb* pOb);
+  void DetachOb(CCorvelOb* pOb);
+
+  CCorvelUndoStack m_undo{this};
+  std::vector<CCorvelUndo*> m_openUndo;
+  CObArray m_arrEditSel;
+  CSize m_sizePasteOffset = GetDefaultPasteOffset();
+  int m_nPasteCount = 0;
+  CCorvelBytes m_lastPaste;
 };
 
 class CFreeHandView : public CCorvelView {
