@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "../tests/formdesign/DesignEditDriver.h"
+#include "../tests/formedit/DesignEditDriver.h"
 #include "trimvel/Trimvel.h"
 #include "velmora/Velmora.h"
 

@@ -73,23 +73,23 @@ CCorvelUndo::~CCorvelUndo() {
 }
 
 void CCorvelUndo::Touch(INT_PTR nIdx) {
-  if (!m_bOpen || nIdx < 0 || size_t(nIdx) >= m_seen.size() || m_kept[size_t(nIdx)] || m_gone[size_t(nIdx)]) return;
-  // The object must still stand where the step saw it.
+  // The index is the array's as it is now.
   CObArray& obs = m_pView->GetObArray();
-  if (nIdx >= obs.GetSize() || obs[nIdx] != m_seen[size_t(nIdx)]) {
-    Touch(m_seen[size_t(nIdx)]);
+  if (!m_bOpen || nIdx < 0 || nIdx >= obs.GetSize()) return;
+  const auto* pOb = static_cast<const CCorvelOb*>(obs[nIdx]);
+  if (size_t(nIdx) < m_seen.size() && m_seen[size_t(nIdx)] == pOb && !m_gone[size_t(nIdx)]) {
+    if (m_kept[size_t(nIdx)]) return;
+    m_kept[size_t(nIdx)] = std::make_unique<CCorvelBytes>();
+    CorvelStoreOb(pOb, *m_kept[size_t(nIdx)]);
     return;
   }
-  auto bytes = std::make_unique<CCorvelBytes>();
-  CorvelStoreOb(m_seen[size_t(nIdx)], *bytes);
-  m_kept[size_t(nIdx)] = std::move(bytes);
+  Touch(pOb);
 }
 
 void CCorvelUndo::Touch(const CCorvelOb* pOb) {
-  INT_PTR i = FindSeen(pOb);
+  INT_PTR i = m_bOpen ? FindSeen(pOb) : -1;
+  // Objects added during the edit need nothing kept.
   if (i < 0 || m_kept[size_t(i)]) return;
-  // Touched late, after the array moved: the object is alive, its bytes
-  // are still those the edit starts from.
   auto bytes = std::make_unique<CCorvelBytes>();
   CorvelStoreOb(pOb, *bytes);
   m_kept[size_t(i)] = std::move(bytes);

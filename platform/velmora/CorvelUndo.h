@@ -64,8 +64,9 @@ public:
   // The string id of the step's name, for the Edit menu (0: none).
   virtual UINT GetNameID() const { return 0; }
 
-  // Before the edit: an object the edit is about to change. Objects added
-  // during the edit need no touch; nor do objects the view removes.
+  // Before the edit: an object the edit is about to change (by its index
+  // in the array as it is, or a live pointer). Objects added during the
+  // edit need no touch; nor do objects the view removes.
   void Touch(INT_PTR nIdx);
   void Touch(const CCorvelOb* pOb);
   void TouchAll();

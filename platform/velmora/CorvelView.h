@@ -194,8 +194,13 @@ public:
   // together; else the first fault found in why.
   BOOL CheckEditState(CString& why);
 
+  // Edit > Undo, Redo, Cut, Copy, Paste and Delete in edit mode (their
+  // commands and update requests); FALSE for every other command.
+  BOOL OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  // Forgets the undo steps and the selection (the document's objects go).
+  void ResetEditState();
+
   void OnDeleteContents() override;
-  // Edit > Undo, Redo, Cut, Copy, Paste and Delete in edit mode.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:

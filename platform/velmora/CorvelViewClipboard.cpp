@@ -115,9 +115,13 @@ void CCorvelView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {
   if (m_hWnd) Invalidate();
 }
 
-void CCorvelView::OnDeleteContents() {
+void CCorvelView::ResetEditState() {
   m_arrEditSel.RemoveAll();
   m_undo.Clear();
+}
+
+void CCorvelView::OnDeleteContents() {
+  ResetEditState();
   CCorvelRunView::OnDeleteContents();
 }
 
@@ -272,7 +276,11 @@ BOOL CCorvelView::DoEditClear() {
 // ---- Commands ----
 
 BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (!IsEditMode()) return CCorvelRunView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  return OnEditCmdMsg(nID, nCode, pExtra, pHandlerInfo) || CCorvelRunView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+BOOL CCorvelView::OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (!IsEditMode()) return FALSE;
   switch (nID) {
     case ID_EDIT_UNDO:
     case ID_EDIT_REDO:
@@ -282,7 +290,7 @@ BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
     case ID_EDIT_CLEAR:
       break;
     default:
-      return CCorvelRunView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+      return FALSE;
   }
   if (pHandlerInfo) {
     pHandlerInfo->pTarget = this;
@@ -300,7 +308,7 @@ BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
     if (pCmdUI) pCmdUI->Enable(bOn);
     return TRUE;
   }
-  if (nCode != CN_COMMAND) return CCorvelRunView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  if (nCode != CN_COMMAND) return FALSE;
   switch (nID) {
     case ID_EDIT_UNDO: m_undo.Undo(); break;
     case ID_EDIT_REDO: m_undo.Redo(); break;

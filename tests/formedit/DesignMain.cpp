@@ -38,7 +38,7 @@ public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
-    static char name[] = "test_formdesign";
+    static char name[] = "test_formedit";
     static char* argv[] = {name, nullptr};
     m_app = new QApplication(argc, argv);
     PlxInitModule(TRUE);
