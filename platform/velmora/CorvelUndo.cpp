@@ -138,11 +138,25 @@ BOOL CCorvelUndo::Close() {
   const size_t nBefore = m_seen.size(), nAfter = size_t(obs.GetSize());
   // Where each object of the array came from (-1: added by the edit).
   std::vector<INT_PTR> from(nAfter, -1);
-  BOOL bSame = nAfter == nBefore;
-  for (size_t i = 0; bSame && i < nAfter; ++i) bSame = obs[INT_PTR(i)] == m_seen[i] && !m_gone[i];
-  if (bSame) {
+  BOOL bOrdered = nAfter == nBefore;
+  for (size_t i = 0; bOrdered && i < nAfter; ++i) bOrdered = obs[INT_PTR(i)] == m_seen[i] && !m_gone[i];
+  if (bOrdered) {
     for (size_t i = 0; i < nAfter; ++i) from[i] = INT_PTR(i);
   } else {
+    // Most edits add or remove objects and keep the others' order: one walk
+    // over both arrays finds them. An object taken for added that the step
+    // saw leaves its entry unmatched (each object stands once in an array),
+    // and the lookup below sorts that out.
+    size_t b = 0;
+    for (size_t i = 0; i < nAfter; ++i) {
+      while (b < nBefore && m_gone[b]) ++b;
+      if (b < nBefore && obs[INT_PTR(i)] == m_seen[b]) from[i] = INT_PTR(b++);
+    }
+    while (b < nBefore && m_gone[b]) ++b;
+    bOrdered = b == nBefore;
+  }
+  if (!bOrdered) {
+    std::fill(from.begin(), from.end(), -1);
     std::unordered_map<const CObject*, INT_PTR> index;
     index.reserve(nBefore);
     for (size_t i = 0; i < nBefore; ++i)

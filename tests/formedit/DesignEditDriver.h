@@ -239,6 +239,27 @@ inline void Property(CTestDesignView& v, CEditChooser& in) {
   v.UndoStack().Push(pStep);
 }
 
+// Bring to front or send to back, as the layout commands reorder the array:
+// the objects stay the same, only their places change.
+inline void Order(CTestDesignView& v, CEditChooser& in) {
+  CArray<INT_PTR, INT_PTR> sel;
+  v.GetSelectedIndices(sel);
+  if (sel.GetSize() == 0) return;
+  auto* pStep = new CCorvelUndo(&v, CCorvelUndo::kindLayout);
+  CObArray& obs = v.GetObArray();
+  std::vector<CObject*> moving;
+  for (INT_PTR i = sel.GetSize() - 1; i >= 0; --i) {
+    moving.insert(moving.begin(), obs[sel[i]]);
+    obs.RemoveAt(sel[i]);
+  }
+  const bool bFront = in.Pick(2) != 0;
+  for (size_t k = 0; k < moving.size(); ++k) {
+    if (bFront) obs.Add(moving[k]);
+    else obs.InsertAt(INT_PTR(k), moving[k]);
+  }
+  v.UndoStack().Push(pStep);
+}
+
 inline void Copy(CTestDesignView& v, CEditChooser&) { v.DoEditCopy(); }
 inline void Paste(CTestDesignView& v, CEditChooser& in) {
   // Now and then a paste at a drag-copy's distance.
@@ -292,7 +313,8 @@ inline const DesignEditKind kDesignEdits[] = {
     {"delete", true, &design_edit::Delete},   {"clear", true, &design_edit::Clear},
     {"move", true, &design_edit::Move},       {"size", true, &design_edit::Size},
     {"nudge", true, &design_edit::Nudge},     {"property", true, &design_edit::Property},
-    {"copy", false, &design_edit::Copy},      {"paste", true, &design_edit::Paste},
+    {"order", true, &design_edit::Order},     {"copy", false, &design_edit::Copy},
+    {"paste", true, &design_edit::Paste},
     {"cut", true, &design_edit::Cut},         {"zoom", false, &design_edit::Zoom},
     {"undo", false, &design_edit::Undo},      {"redo", false, &design_edit::Redo},
     {"paste-damaged", false, &design_edit::PasteDamaged},

@@ -555,7 +555,7 @@ TEST_F(DesignEditTest, MemoryStaysFlatOverTenThousandEditUndoCycles) {
   v.UndoStack().Clear();
   std::vector<const DesignEditKind*> kinds;
   for (const DesignEditKind& k : kDesignEdits)
-    if (k.bEdit && std::string(k.name) != "paste" && std::string(k.name) != "cut") kinds.push_back(&k);
+    if (k.bEdit) kinds.push_back(&k);
   const DesignEditKind* select = nullptr;
   for (const DesignEditKind& k : kDesignEdits)
     if (std::string(k.name) == "select") select = &k;
@@ -570,6 +570,7 @@ TEST_F(DesignEditTest, MemoryStaysFlatOverTenThousandEditUndoCycles) {
   const Bytes start = f.Archive();
   for (int i = 1; i <= 10000; ++i) {
     select->run(v, in);
+    if (in.Pick(8) == 0) v.DoEditCopy();
     kinds[in.Pick(unsigned(kinds.size()))]->run(v, in);
     v.UndoStack().Undo();
     if (i == 1000) at1000 = live();
