@@ -2,6 +2,7 @@
 #include "serverops/KoltErrorInfo.h"
 
 #include "afx/Exception.h"
+#include "afx/MsgBox.h"
 #include "foundations/KoltWrappers.h"
 
 void CKoltErrorInfo::SetFromErrorObject(IDispatch* pError) {
@@ -18,4 +19,11 @@ void CKoltErrorInfo::SetFromException(CException* e) {
   szText[0] = '\0';
   e->GetErrorMessage(szText, sizeof szText);
   m_strError = szText;
+}
+
+void CKoltErrorInfo::ShowException(CException* e) {
+  CKoltErrorInfo info;
+  info.SetFromException(e);
+  e->Delete();
+  AfxMessageBox(info.m_strError);
 }

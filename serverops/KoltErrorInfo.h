@@ -20,6 +20,8 @@ public:
   // The exception's message (at most 255 bytes, never a broken character)
   // becomes the text; the caller still deletes the exception.
   void SetFromException(CException* e);
+  // Shows the exception's message in a message box and deletes it.
+  static void ShowException(CException* e);
 
   CString m_strError;
 };

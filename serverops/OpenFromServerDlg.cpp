@@ -45,12 +45,7 @@ void COpenFromServerDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL COpenFromServerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  try {
-    ListKoltServers(DesignerEnterprise(), m_arrServers);
-  } catch (CException* e) {
-    e->Delete();
-    AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
-  }
+  ListDesignerServers(m_arrServers);
   for (INT_PTR i = 0; i < m_arrServers.GetSize(); ++i) {
     auto* pServer = static_cast<CKoltServer*>(m_arrServers[i]);
     const int nIndex = m_wndServer.AddString(pServer->m_dispatch.GetName());

@@ -45,13 +45,7 @@ int CSelectServerDlg::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 BOOL CSelectServerDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  try {
-    ListKoltServers(DesignerEnterprise(), m_arrServers);
-  } catch (CException* e) {
-    e->Delete();
-    AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
-    return FALSE;
-  }
+  if (!ListDesignerServers(m_arrServers)) return FALSE;
   for (INT_PTR i = 0; i < m_arrServers.GetSize(); ++i)
     m_wndServers.AddString(static_cast<CKoltServer*>(m_arrServers[i])->m_dispatch.GetName());
   m_wndServers.SetCurSel(0);

@@ -3,6 +3,9 @@
 
 #include <memory>
 
+#include "afx/Exception.h"
+#include "afx/MsgBox.h"
+#include "res/vyr/resource.h"
 #include "serverops/DesignerHost.h"
 #include "serverops/KoltEnterprise.h"
 #include "serverops/KoltServer.h"
@@ -35,4 +38,15 @@ void ListKoltServers(CKoltEnterprise* pRoot, CPtrArray& arrServers) {
 void DeleteKoltServers(CPtrArray& arrServers) {
   for (INT_PTR i = 0; i < arrServers.GetSize(); ++i) delete static_cast<CKoltServer*>(arrServers[i]);
   arrServers.RemoveAll();
+}
+
+BOOL ListDesignerServers(CPtrArray& arrServers) {
+  try {
+    ListKoltServers(DesignerEnterprise(), arrServers);
+    return TRUE;
+  } catch (CException* e) {
+    e->Delete();
+    AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
+    return FALSE;
+  }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "afx/Array.h"
+#include "win32/WinTypes.h"
 
 class CKoltEnterprise;
 
@@ -16,6 +17,11 @@ CKoltEnterprise* DesignerEnterprise();
 // the dialogs show what they have and say nothing. Framework exceptions of
 // the component calls pass to the caller.
 void ListKoltServers(CKoltEnterprise* pRoot, CPtrArray& arrServers);
+
+// The running designer's servers, as ListKoltServers lists them; a
+// framework exception on the way shows 32814 and gives FALSE (the servers
+// listed until then stay in the array).
+BOOL ListDesignerServers(CPtrArray& arrServers);
 
 // Deletes every CKoltServer of the array and empties it.
 void DeleteKoltServers(CPtrArray& arrServers);

@@ -47,12 +47,7 @@ BOOL CSqlIdDlg::OnInitDialog() {
 
 void CSqlIdDlg::FillServerList() {
   CPtrArray arrServers;
-  try {
-    ListKoltServers(DesignerEnterprise(), arrServers);
-  } catch (CException* e) {
-    e->Delete();
-    AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
-  }
+  ListDesignerServers(arrServers);
   for (INT_PTR i = 0; i < arrServers.GetSize(); ++i)
     m_wndServer.AddString(static_cast<CKoltServer*>(arrServers[i])->m_dispatch.GetName());
   DeleteKoltServers(arrServers);

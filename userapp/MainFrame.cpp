@@ -22,6 +22,8 @@ enum : UINT {
   IDS_LOADING = 33254,
 };
 const UINT kIndicators[] = {0, ID_PROGRESS_PANE, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
+// Where the window's rectangle is remembered.
+const CProfileRectNames kPlacement{"Initialization", "HorizPos", "VertPos", "Width", "Height"};
 
 // The edit commands of a form's Edit popup and the code each is asked
 // about.
@@ -85,8 +87,6 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_COMMAND(ID_VIEW_OPTIONS, OnViewOptions)
 END_MESSAGE_MAP()
 
-CMainFrame::~CMainFrame() { delete m_pProgress; }
-
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
   if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
   WNDCLASS wc{};
@@ -120,25 +120,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
 
 void CMainFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
   CMDIFrameWnd::OnShowWindow(bShow, nStatus);
-  CWinApp* app = AfxGetApp();
-  int x = int(app->GetProfileInt("Initialization", "HorizPos", 0));
-  int y = int(app->GetProfileInt("Initialization", "VertPos", 0));
-  int w = int(app->GetProfileInt("Initialization", "Width", 640));
-  int h = int(app->GetProfileInt("Initialization", "Height", 480));
-  MoveWindow(x, y, w, h);
+  const CRect rc = ReadProfileRect(kPlacement, CRect(0, 0, 640, 480));
+  MoveWindow(rc.left, rc.top, rc.Width(), rc.Height());
 }
 
 void CMainFrame::OnClose() {
-  WINDOWPLACEMENT wp{};
-  wp.length = sizeof wp;
-  if (GetWindowPlacement(&wp)) {
-    CWinApp* app = AfxGetApp();
-    const RECT& r = wp.rcNormalPosition;
-    app->WriteProfileInt("Initialization", "VertPos", r.top);
-    app->WriteProfileInt("Initialization", "HorizPos", r.left);
-    app->WriteProfileInt("Initialization", "Height", r.bottom - r.top);
-    app->WriteProfileInt("Initialization", "Width", r.right - r.left);
-  }
+  WriteProfileNormalRect(*this, kPlacement);
   auto* app = OrlundApp();
   CFrameWnd* previous = nullptr;
   for (CFrameWnd* active = GetActiveFrame(); active && active != this && !(app && app->m_bPrintPreview);
@@ -156,38 +143,17 @@ BOOL CMainFrame::DestroyWindow() {
   CString section;
   section.LoadString(AFX_IDS_APP_TITLE);
   AfxGetApp()->WriteProfileInt(section, "DocumentMaximized", m_bDocumentMaximized ? 1 : 0);
-  if (m_pProgress) {
-    m_pProgress->DestroyWindow();
-    delete m_pProgress;
-    m_pProgress = nullptr;
-  }
+  m_progress.Destroy();
   return CMDIFrameWnd::DestroyWindow();
 }
 
 void CMainFrame::BeginProgress(UINT nRange, UINT, BOOL bShowMessage) {
-  if (m_pProgress) return;
-  CRect pane;
-  m_wndStatusBar.GetItemRect(1, &pane);
-  m_pProgress = new CProgressCtrl;
-  if (!m_pProgress->Create(WS_CHILD | WS_VISIBLE, pane, &m_wndStatusBar, 1)) {
-    delete m_pProgress;
-    m_pProgress = nullptr;
-    return;
-  }
-  m_pProgress->SetRange32(0, int(nRange > 65535 ? 65535 : nRange));
-  m_pProgress->SetStep(1);
-  if (bShowMessage) SendMessage(WM_SETMESSAGESTRING, IDS_LOADING);
+  m_progress.Begin(*this, m_wndStatusBar, 1, nRange, bShowMessage ? UINT(IDS_LOADING) : 0u);
 }
 
-int CMainFrame::StepProgress() { return m_pProgress ? m_pProgress->StepIt() : 0; }
+int CMainFrame::StepProgress() { return m_progress.Step(); }
 
-void CMainFrame::EndProgress() {
-  if (!m_pProgress) return;
-  m_pProgress->DestroyWindow();
-  delete m_pProgress;
-  m_pProgress = nullptr;
-  SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
-}
+void CMainFrame::EndProgress() { m_progress.End(*this); }
 
 BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
   if (pCopyDataStruct && pCopyDataStruct->lpData) {
@@ -206,11 +172,8 @@ CString RecentEntryCaption(const CString& strItem) {
   int blank = text.Find(' ');
   if (blank < 0) return strItem;
   CString prefix = text.Left(blank + 1);
-  int tab = text.Find('\t');
-  if (tab >= 0) {
-    std::vector<CString> p = Split(text.Mid(tab + 1), '\t');
-    if (p.size() >= 4) return prefix + p[0] + ": " + p[1] + "." + p[2];
-  }
+  CServerFormMenuText serverForm;
+  if (ParseServerFormMenuText(text, serverForm)) return serverForm.Caption();
   int cr = text.Find('\r');
   if (cr >= 0) {
     std::vector<CString> p = Split(text.Mid(cr + 1), '\r');

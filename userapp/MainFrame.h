@@ -3,6 +3,7 @@
 // and hand it command texts (WM_COPYDATA).
 #pragma once
 
+#include "commonui/MainFrameHelpers.h"
 #include "runtime/VyrFrame.h"
 #include "ui/MDIChildWnd.h"
 #include "ui/MDIFrameWnd.h"
@@ -19,7 +20,7 @@ public:
   static constexpr UINT kResourceId = 3;
 
   CMainFrame() = default;
-  ~CMainFrame() override;
+  ~CMainFrame() override = default;
 
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL DestroyWindow() override;
@@ -50,7 +51,7 @@ private:
   // A table form's Edit menu: its grid's context menu for what is selected.
   void RebuildGridEditMenu(COrlundView& view, CMenu& edit);
 
-  CProgressCtrl* m_pProgress = nullptr;
+  CStatusProgress m_progress;
   BOOL m_bDocumentMaximized = FALSE;
 };
 

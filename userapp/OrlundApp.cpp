@@ -276,10 +276,8 @@ BOOL COrlundApp::InitInstance() {
   }
 
   auto* frame = new CMainFrame;
-  if (!frame->LoadFrame(CMainFrame::kResourceId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
-    delete frame;
-    return FALSE;
-  }
+  // A frame that fails to be made deletes itself.
+  if (!frame->LoadFrame(CMainFrame::kResourceId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
   m_pMainWnd = frame;
 
   EnableShellOpen();

@@ -195,10 +195,7 @@ BOOL CVyrApp::SetCurrentSqlId(LPCTSTR lpszSqlId, CKoltServer* pServer) {
     AfxMessageBox(error.GetDescription());
     return FALSE;
   } catch (CException* e) {
-    CKoltErrorInfo info;
-    info.SetFromException(e);
-    e->Delete();
-    AfxMessageBox(info.m_strError);
+    CKoltErrorInfo::ShowException(e);
     return FALSE;
   }
 }

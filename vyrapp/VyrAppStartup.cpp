@@ -197,10 +197,8 @@ BOOL CVyrApp::InitInstance() {
   AddDocTemplate(m_pDocTemplate);
 
   auto* pFrame = new vyr::CMainFrame;
-  if (!pFrame->LoadFrame(IDR_VYR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) {
-    delete pFrame;
-    return FALSE;
-  }
+  // A frame that fails to be made deletes itself.
+  if (!pFrame->LoadFrame(IDR_VYR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE)) return FALSE;
   m_pMainWnd = pFrame;
 
   if (!CheckServerDefinitions()) return FALSE;
@@ -258,10 +256,7 @@ BOOL CVyrApp::CheckServerDefinitions() {
   } catch (CException* e) {
     // A component that fails the calls themselves cannot serve the
     // designer.
-    CKoltErrorInfo info;
-    info.SetFromException(e);
-    e->Delete();
-    AfxMessageBox(info.m_strError);
+    CKoltErrorInfo::ShowException(e);
     return FALSE;
   }
 }

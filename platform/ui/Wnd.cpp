@@ -1161,7 +1161,11 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   QWidget* f = s->frame;
   if (!(uFlags & SWP_NOMOVE)) {
     CWndState* ps = (s->style & WS_CHILD) ? AfxStateOf(s->parent) : nullptr;
-    f->move(QPoint(X, Y) + (ps ? ps->ClientOffset() : QPoint(0, 0)));
+    // A window's place is its geometry's corner, as creation sets it and
+    // GetWindowRect and GetWindowPlacement read it; move() places the
+    // decoration's corner, which lies further up and left.
+    const QPoint decoration = f->isWindow() ? f->geometry().topLeft() - f->pos() : QPoint(0, 0);
+    f->move(QPoint(X, Y) + (ps ? ps->ClientOffset() : QPoint(0, 0)) - decoration);
   }
   if (!(uFlags & SWP_NOSIZE)) f->resize(s->proc->FrameSize(*s, QSize(std::max(cx, 0), std::max(cy, 0))));
   if (!(uFlags & SWP_NOZORDER)) {

@@ -62,3 +62,17 @@
 #define IDS_VYR_LOADING_SCREENS       32822
 #define IDS_VYR_NEED_OWNER_AND_NAME   32829
 #define IDS_VYR_SAVE_FORM_ON          32932
+
+// The main frame: its bars and status panes.
+#define IDB_STANDARD_BAR              171
+#define ID_VYR_FORM_RULES             5009
+#define ID_VYR_VIEW_OPTIONS           5011
+#define ID_VYR_RUN_FORM               5012
+#define ID_VYR_PROPERTIES             5042
+#define ID_VYR_PROGRESS_PANE          5057
+#define ID_CORVEL_CONTENTS            60416
+#define IDS_VYR_RESTART_FOR_CHANGES   32856
+#define IDS_VYR_BAR_STANDARD          32965
+#define IDS_VYR_BAR_LAYOUT            32966
+#define IDS_VYR_BAR_FORMAT            32967
+#define IDS_VYR_LOADING               33254

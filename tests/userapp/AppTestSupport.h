@@ -9,30 +9,16 @@
 
 #include "tests/foundations/KoltComponentSupport.h"
 
+#include "tests/ui/AppStart.h"
 #include "ui/MessageLoop.h"
 #include "userapp/OrlundApp.h"
 
 // Runs start-up with the words of a command line.
 inline BOOL StartWith(COrlundApp& app, const std::vector<std::string>& words) {
-  static std::vector<std::string> store;
-  static std::string line;
-  store = words;
-  store.insert(store.begin(), "orlund");
-  std::vector<char*> argv;
-  for (auto& s : store) argv.push_back(s.data());
-  AfxSetCommandLineArgs(int(argv.size()), argv.data());
-  line.clear();
-  for (size_t i = 1; i < store.size(); ++i) line += (i > 1 ? " " : "") + store[i];
-  app.m_lpCmdLine = line.data();
-  return app.InitInstance();
+  return StartAppWith(app, "orlund", words);
 }
 
-inline void Shutdown(COrlundApp& app) {
-  app.CloseAllDocuments(TRUE);
-  if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd) app.m_pMainWnd->DestroyWindow();
-  app.m_pMainWnd = nullptr;
-  app.ExitInstance();
-}
+inline void Shutdown(COrlundApp& app) { ShutdownApp(app); }
 
 // The component's server definitions in a test's configuration folder:
 // LOCAL (SQLite, in dir/local), PG (the test PostgreSQL), then extra.

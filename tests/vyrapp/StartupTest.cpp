@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../ui/AppStart.h"
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
 #include "formmodel/ComboBoxCtrl.h"
@@ -43,27 +44,9 @@ const QString kScript = QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo
 const QString kFormbuild = QStringLiteral(ORLUND_BINARY_DIR "/tools/formbuild/formbuild");
 const char* const kDemoForms[] = {"EMPFORM", "DEPTEMP", "PROJLIST"};
 
-// Runs start-up with the words of a command line.
-BOOL StartWith(CVyrApp& app, const std::vector<std::string>& words) {
-  static std::vector<std::string> store;
-  static std::string line;
-  store = words;
-  store.insert(store.begin(), "vyr");
-  std::vector<char*> argv;
-  for (auto& s : store) argv.push_back(s.data());
-  AfxSetCommandLineArgs(int(argv.size()), argv.data());
-  line.clear();
-  for (size_t i = 1; i < store.size(); ++i) line += (i > 1 ? " " : "") + store[i];
-  app.m_lpCmdLine = line.data();
-  return app.InitInstance();
-}
+BOOL StartWith(CVyrApp& app, const std::vector<std::string>& words) { return StartAppWith(app, "vyr", words); }
 
-void Shutdown(CVyrApp& app) {
-  app.CloseAllDocuments(TRUE);
-  if (app.m_pMainWnd && app.m_pMainWnd->m_hWnd) app.m_pMainWnd->DestroyWindow();
-  app.m_pMainWnd = nullptr;
-  app.ExitInstance();
-}
+void Shutdown(CVyrApp& app) { ShutdownApp(app); }
 
 std::string Bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
