@@ -340,6 +340,10 @@ BOOL CCorvelView::CheckEditState(CString& why) {
       why.Format("object %d lies on another view", int(i));
       return FALSE;
     }
+    if (static_cast<const CCorvelOb*>(p)->GetZoom() != m_nZoom) {
+      why.Format("object %d is at another zoom than the view", int(i));
+      return FALSE;
+    }
   }
   std::unordered_set<const CObject*> inSel;
   for (INT_PTR i = 0; i < m_arrEditSel.GetSize(); ++i) {

@@ -403,6 +403,34 @@ TEST_F(DesignEditTest, RepeatedNudgesMergeIntoOneStep) {
   ExpectConsistent();
 }
 
+// Undoing a deletion makes the object anew; the older step that changed it
+// finds it by its place, not by the pointer that died with the deletion.
+TEST_F(DesignEditTest, StepsFindObjectsByPlaceAfterUndoMadeThemAnew) {
+  AddText("A", CRect(0, 0, 10, 10));
+  AddText("B", CRect(20, 0, 30, 10));
+  AddText("C", CRect(40, 0, 50, 10));
+  V().UndoStack().Clear();
+  V().SetZoom(150);
+  const Bytes start = m_f.Archive();
+  Select({1});
+  auto* step = new CCorvelUndo(&V(), CCorvelUndo::kindProperty);
+  V().GetOb(1)->SetText("changed");
+  ASSERT_TRUE(V().UndoStack().Push(step));
+  const Bytes changed = m_f.Archive();
+  ASSERT_TRUE(V().DeleteObject(1));
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(m_f.Archive(), changed);
+  EXPECT_EQ(V().GetOb(1)->GetZoom(), 150);
+  EXPECT_EQ(V().GetOb(1)->GetParentView(), &V());
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(m_f.Archive(), start);
+  EXPECT_EQ(V().GetOb(1)->GetText(), "");
+  ASSERT_TRUE(V().UndoStack().Redo());
+  ASSERT_TRUE(V().UndoStack().Redo());
+  EXPECT_EQ(Codes(), "A C");
+  ExpectConsistent();
+}
+
 TEST_F(DesignEditTest, ANewEditDropsTheRedoSteps) {
   AddText("A", CRect(0, 0, 10, 10));
   AddText("B", CRect(0, 0, 10, 10));
