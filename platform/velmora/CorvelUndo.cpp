@@ -9,9 +9,13 @@
 #include "velmora/CorvelView.h"
 
 void CorvelStoreOb(const CCorvelOb* pOb, CCorvelBytes& out) {
-  CMemFile file(4096);
+  // One file for every object stored (a step may store thousands), and an
+  // archive buffer of about an object's size.
+  static thread_local CMemFile file(4096);
+  file.SetLength(0);
+  file.SeekToBegin();
   {
-    CArchive ar(&file, CArchive::store);
+    CArchive ar(&file, CArchive::store, 512);
     ar.WriteObject(pOb);
     ar.Close();
   }
@@ -24,7 +28,7 @@ CCorvelOb* CorvelLoadOb(const CCorvelBytes& bytes) {
   // The file reads a copy: CMemFile wants a writable buffer.
   CCorvelBytes copy = bytes;
   CMemFile file(copy.data(), UINT(copy.size()));
-  CArchive ar(&file, CArchive::load);
+  CArchive ar(&file, CArchive::load, 512);
   CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
   if (!p) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
   return static_cast<CCorvelOb*>(p);
@@ -200,6 +204,7 @@ BOOL CCorvelUndo::Close() {
     }
     m_removed.push_back({INT_PTR(b), std::move(*m_kept[b])});
   }
+  m_changed.reserve(nAfter);
   for (size_t i = 0; i < nAfter; ++i) {
     const auto* pOb = static_cast<const CCorvelOb*>(obs[INT_PTR(i)]);
     if (from[i] < 0) {
@@ -221,6 +226,7 @@ BOOL CCorvelUndo::Close() {
   m_kept.clear();
   m_kept.shrink_to_fit();
   m_seenIndex = {};
+  m_changed.shrink_to_fit();
   CountBytes();
   return !m_bBroken;
 }

@@ -4,6 +4,7 @@
 //   mark (CVersionInfo, version 1)
 //   count, then each object (with its class)
 // It comes from outside the process: a damaged block is refused whole.
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -30,11 +31,12 @@ void CCorvelView::GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx) {
   const INT_PTR n = m_arrEditSel.GetSize();
   if (n == 0) return;
   CObArray& obs = GetObArray();
-  std::unordered_set<const CObject*> sel;
-  sel.reserve(size_t(n));
-  for (INT_PTR i = 0; i < n; ++i) sel.insert(m_arrEditSel[i]);
+  // Sorted addresses: a selection of every object of a large form is
+  // looked up once per object.
+  std::vector<const CObject*> sel(m_arrEditSel.GetData(), m_arrEditSel.GetData() + n);
+  std::sort(sel.begin(), sel.end());
   for (INT_PTR i = 0; i < obs.GetSize(); ++i)
-    if (sel.count(obs[i])) idx.Add(i);
+    if (std::binary_search(sel.begin(), sel.end(), obs[i])) idx.Add(i);
 }
 
 void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
