@@ -329,14 +329,22 @@ BOOL CCorvelUndoStack::Push(CCorvelUndo* pStep) {
 }
 
 void CCorvelUndoStack::Trim() {
+  // The oldest done steps go first; only then the redo steps, from the
+  // newest: a redo step must keep every step between it and the present.
+  auto over = [&] { return m_steps.size() > m_nMaxSteps || m_nBytes > m_nMaxBytes; };
   size_t drop = 0;
-  size_t bytes = m_nBytes;
-  while (m_steps.size() - drop > 1 && (m_steps.size() - drop > m_nMaxSteps || bytes > m_nMaxBytes))
-    bytes -= m_steps[drop++]->GetByteSize();
-  if (!drop) return;
-  m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(drop));
-  m_nBytes = bytes;
-  m_nDone = m_nDone > drop ? m_nDone - drop : 0;
+  while (m_steps.size() - drop > 1 && drop < m_nDone && (m_steps.size() - drop > m_nMaxSteps || m_nBytes > m_nMaxBytes)) {
+    m_nBytes -= m_steps[drop]->GetByteSize();
+    ++drop;
+  }
+  if (drop) {
+    m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(drop));
+    m_nDone -= drop;
+  }
+  while (m_steps.size() > 1 && m_steps.size() > m_nDone && over()) {
+    m_nBytes -= m_steps.back()->GetByteSize();
+    m_steps.pop_back();
+  }
 }
 
 void CCorvelUndoStack::SetLimits(INT_PTR nSteps, size_t nBytes) {

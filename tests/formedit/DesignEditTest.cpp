@@ -463,6 +463,43 @@ TEST_F(DesignEditTest, TheOldestStepsFallOffBeyondTheLimits) {
   ExpectConsistent();
 }
 
+// Limits lowered while steps wait for redo: the oldest done steps go, then
+// the redo steps from the newest, so that what is left still joins up.
+TEST_F(DesignEditTest, LoweredLimitsKeepTheStepsNextToThePresent) {
+  for (int i = 0; i < 5; ++i) AddText("T", CRect(i, 0, i + 5, 5));
+  const Bytes three = [&] {
+    V().UndoStack().Undo();
+    V().UndoStack().Undo();
+    return m_f.Archive();
+  }();
+  const Bytes four = [&] {
+    V().UndoStack().Redo();
+    Bytes b = m_f.Archive();
+    V().UndoStack().Undo();
+    return b;
+  }();
+  // Three steps are done, two wait for redo: a limit of two drops the done
+  // ones.
+  V().UndoStack().SetLimits(2, size_t(1) << 30);
+  EXPECT_EQ(V().UndoStack().GetCount(), 2);
+  EXPECT_EQ(V().UndoStack().GetDoneCount(), 0);
+  EXPECT_FALSE(V().UndoStack().Undo());
+  EXPECT_TRUE(V().UndoStack().Redo());
+  EXPECT_EQ(m_f.Archive(), four);
+  EXPECT_TRUE(V().UndoStack().Redo());
+  EXPECT_EQ(V().GetObCount(), 5);
+  EXPECT_TRUE(V().UndoStack().Undo());
+  EXPECT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(m_f.Archive(), three);
+  // Nothing done is left to drop: the newest redo step goes.
+  V().UndoStack().SetLimits(1, size_t(1) << 30);
+  EXPECT_EQ(V().UndoStack().GetCount(), 1);
+  EXPECT_TRUE(V().UndoStack().Redo());
+  EXPECT_EQ(m_f.Archive(), four);
+  EXPECT_FALSE(V().UndoStack().Redo());
+  ExpectConsistent();
+}
+
 TEST_F(DesignEditTest, AStepWithinAnOpenStepIsCoveredByIt) {
   AddText("A", CRect(0, 0, 10, 10));
   V().UndoStack().Clear();
