@@ -25,9 +25,8 @@ void CorvelStoreOb(const CCorvelOb* pOb, CCorvelBytes& out) {
 }
 
 CCorvelOb* CorvelLoadOb(const CCorvelBytes& bytes) {
-  // The file reads a copy: CMemFile wants a writable buffer.
-  CCorvelBytes copy = bytes;
-  CMemFile file(copy.data(), UINT(copy.size()));
+  // Loading only reads the buffer it is given.
+  CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
   CArchive ar(&file, CArchive::load, 512);
   CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
   if (!p) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
@@ -82,9 +81,7 @@ void CCorvelUndo::Touch(INT_PTR nIdx) {
   if (!m_bOpen || nIdx < 0 || nIdx >= obs.GetSize()) return;
   const auto* pOb = static_cast<const CCorvelOb*>(obs[nIdx]);
   if (size_t(nIdx) < m_seen.size() && m_seen[size_t(nIdx)] == pOb && !m_gone[size_t(nIdx)]) {
-    if (m_kept[size_t(nIdx)]) return;
-    m_kept[size_t(nIdx)] = std::make_unique<CCorvelBytes>();
-    CorvelStoreOb(pOb, *m_kept[size_t(nIdx)]);
+    if (m_kept[size_t(nIdx)].empty()) CorvelStoreOb(pOb, m_kept[size_t(nIdx)]);
     return;
   }
   Touch(pOb);
@@ -93,10 +90,8 @@ void CCorvelUndo::Touch(INT_PTR nIdx) {
 void CCorvelUndo::Touch(const CCorvelOb* pOb) {
   INT_PTR i = m_bOpen ? FindSeen(pOb) : -1;
   // Objects added during the edit need nothing kept.
-  if (i < 0 || m_kept[size_t(i)]) return;
-  auto bytes = std::make_unique<CCorvelBytes>();
-  CorvelStoreOb(pOb, *bytes);
-  m_kept[size_t(i)] = std::move(bytes);
+  if (i < 0 || !m_kept[size_t(i)].empty()) return;
+  CorvelStoreOb(pOb, m_kept[size_t(i)]);
 }
 
 void CCorvelUndo::TouchAll() {
@@ -125,10 +120,7 @@ void CCorvelUndo::NoteRemoving(const CCorvelOb* pOb) {
   if (!m_bOpen) return;
   INT_PTR i = FindSeen(pOb);
   if (i < 0) return;  // added during this edit
-  if (!m_kept[size_t(i)]) {
-    m_kept[size_t(i)] = std::make_unique<CCorvelBytes>();
-    CorvelStoreOb(pOb, *m_kept[size_t(i)]);
-  }
+  if (m_kept[size_t(i)].empty()) CorvelStoreOb(pOb, m_kept[size_t(i)]);
   m_gone[size_t(i)] = 1;
 }
 
@@ -184,7 +176,7 @@ BOOL CCorvelUndo::Close() {
   // Removed: every object seen that does not stay.
   for (size_t b = 0; b < nBefore; ++b) {
     if (stays[b]) continue;
-    if (!m_kept[b]) {
+    if (m_kept[b].empty()) {
       // Still alive (moved in the order): its bytes are as they were
       // unless the edit changed it untouched. Gone without a word from
       // the view: nothing to give back.
@@ -199,10 +191,9 @@ BOOL CCorvelUndo::Close() {
         m_bBroken = TRUE;
         continue;
       }
-      m_kept[b] = std::make_unique<CCorvelBytes>();
-      CorvelStoreOb(m_seen[b], *m_kept[b]);
+      CorvelStoreOb(m_seen[b], m_kept[b]);
     }
-    m_removed.push_back({INT_PTR(b), std::move(*m_kept[b])});
+    m_removed.push_back({INT_PTR(b), std::move(m_kept[b])});
   }
   m_changed.reserve(nAfter);
   for (size_t i = 0; i < nAfter; ++i) {
@@ -213,9 +204,9 @@ BOOL CCorvelUndo::Close() {
       m_added.push_back(std::move(e));
       continue;
     }
-    std::unique_ptr<CCorvelBytes>& kept = m_kept[size_t(from[i])];
-    if (!kept) continue;
-    Change c{from[i], INT_PTR(i), std::move(*kept), {}};
+    CCorvelBytes& kept = m_kept[size_t(from[i])];
+    if (kept.empty()) continue;
+    Change c{from[i], INT_PTR(i), std::move(kept), {}};
     CorvelStoreOb(pOb, c.after);
     if (c.after != c.before) m_changed.push_back(std::move(c));
   }

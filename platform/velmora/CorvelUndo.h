@@ -118,7 +118,7 @@ private:
   // gone, and the bytes kept for touched and removed ones (by index there).
   std::vector<const CCorvelOb*> m_seen;
   std::vector<char> m_gone;
-  std::vector<std::unique_ptr<CCorvelBytes>> m_kept;
+  std::vector<CCorvelBytes> m_kept;  // empty: nothing kept (an object's bytes never are)
   mutable std::unordered_map<const CCorvelOb*, INT_PTR> m_seenIndex;  // made on first need
   // After Close, ascending by index.
   std::vector<Change> m_changed;
