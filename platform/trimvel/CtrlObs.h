@@ -151,6 +151,8 @@ public:
   DWORD GetCtrlStyle() override { return LVS_REPORT; }
   CWnd* NewCtrl() override { return NewListCtrl(); }
   CString GetBaseCode() const override { return "ListCtrl"; }
+  // The list shows its columns while the form is edited.
+  BOOL HasDesignWnd() const override { return TRUE; }
   virtual CWnd* NewListCtrl();
   void PaintCtrl(CDC* pDC) override;
 };

@@ -52,6 +52,7 @@ public:
   LONG m_nPenWidth = 1;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Line"; }
+  BOOL KeepsInvertedRect() const override { return TRUE; }
   BOOL HitTest(CPoint pt) const override;
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
@@ -66,7 +67,7 @@ public:
   // TRUE when the points make a poly-line: two or more, not all equal.
   static BOOL CanMapToPoly(const CPoint* pPoints, int nCount);
   // Takes the points and sets the rectangle to their bounds.
-  BOOL SetPoints(const CPoint* pPoints, int nCount);
+  BOOL SetPoints(const CPoint* pPoints, int nCount) override;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "PolyLine"; }
   void SetRect(const CRect& rect) override;
@@ -94,6 +95,7 @@ class CRectOb : public CLineOb {
   DECLARE_SERIAL(CRectOb)
 public:
   CString GetBaseCode() const override { return "Rect"; }
+  BOOL KeepsInvertedRect() const override { return FALSE; }
   BOOL HitTest(CPoint pt) const override { return CCorvelOb::HitTest(pt); }
   void Paint(CDC* pDC) override;
 };
@@ -102,6 +104,7 @@ class CCircleOb : public CLineOb {
   DECLARE_SERIAL(CCircleOb)
 public:
   CString GetBaseCode() const override { return "Circle"; }
+  BOOL KeepsInvertedRect() const override { return FALSE; }
   BOOL HitTest(CPoint pt) const override;
   void Paint(CDC* pDC) override;
 };

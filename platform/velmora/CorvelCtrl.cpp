@@ -42,7 +42,7 @@ CCorvelRunView* RunViewOf(const CCorvelCtrl* p) { return DYNAMIC_DOWNCAST(CCorve
 
 BOOL CCorvelCtrl::IsRealCtrl() {
   CCorvelRunView* pView = RunViewOf(this);
-  return pView && !pView->IsEditMode();
+  return pView && (!pView->IsEditMode() || HasDesignWnd());
 }
 
 BOOL CCorvelCtrl::CreateRealCtrl() {
@@ -72,16 +72,29 @@ BOOL CCorvelCtrl::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
   if (!pView || !pView->GetSafeHwnd()) return FALSE;
   CWnd* pWnd = NewCtrl();
   if (!pWnd) return FALSE;
-  DWORD style = ModifyStyle((GetRunStyle() & (WS_VISIBLE | WS_DISABLED)) | WS_CHILD | GetCtrlStyle(), dwStyle1, dwStyle2);
+  DWORD state = GetRunStyle() & (WS_VISIBLE | WS_DISABLED);
+  // A design window shows hidden and disabled objects too, and takes the
+  // mouse for the view.
+  if (pView->IsEditMode()) state = WS_VISIBLE;
+  DWORD style = ModifyStyle(state | WS_CHILD | GetCtrlStyle(), dwStyle1, dwStyle2);
   if (!pWnd->Create(GetCtrlClass(), GetText(), style, GetDrawRect(), pView, pView->GetCtrlWndID(this))) {
     delete pWnd;
     return FALSE;
   }
   m_pCtrlWnd = pWnd;
+  RefreshWndFont();
+  return TRUE;
+}
+
+void CCorvelCtrl::RefreshWndFont() {
+  // SetFont restyles the window (programs' classes too); the object keeps
+  // its own record of the font, so a default font stays the default and a
+  // window made or zoomed changes no stored byte.
   LOGFONT lf;
   GetFont(&lf);
+  CExtLF keep = m_font;
   SetFont(&lf);
-  return TRUE;
+  m_font = keep;
 }
 
 void CCorvelCtrl::SetRect(const CRect& rect) {
@@ -113,6 +126,7 @@ void CCorvelCtrl::SetFont(const LOGFONT* plf) {
 
 void CCorvelCtrl::OnStateChanged() {
   if (!m_pCtrlWnd || !m_pCtrlWnd->GetSafeHwnd()) return;
+  if (CCorvelRunView* pView = RunViewOf(this); pView && pView->IsEditMode()) return;
   m_pCtrlWnd->EnableWindow(GetEnableEx() != 0);
   m_pCtrlWnd->ShowWindow(GetVisibleEx() ? SW_SHOW : SW_HIDE);
 }

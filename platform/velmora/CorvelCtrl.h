@@ -49,10 +49,15 @@ public:
 
   // ---- live control ----
   // TRUE when the object shows a live window (the parent view runs the
-  // form); FALSE paints the face instead.
+  // form, or edits it and the object keeps a design window); FALSE paints
+  // the face instead.
   virtual BOOL IsRealCtrl();
   // TRUE when PaintCtrl draws a useful face without the window.
   virtual BOOL CanPaintCtrl() { return TRUE; }
+  // TRUE for objects that keep a window of their own on the design surface
+  // (lists and grids show their columns); the view routes the mouse from
+  // it. Others paint their faces in edit mode.
+  virtual BOOL HasDesignWnd() const { return FALSE; }
   // Makes the live window when IsRealCtrl says so, else drops it.
   BOOL CreateRealCtrl();
   // Makes the window whatever the mode (property changes show at once).
@@ -62,6 +67,8 @@ public:
   // view's window id for this object; then SetColor/SetFont restyle it.
   virtual BOOL CreateCtrl(DWORD dwStyle1, DWORD dwStyle2);
   void DeleteCtrl() { SetCtrlWnd(nullptr); }
+  // Gives the window the object's font at the current zoom.
+  void RefreshWndFont();
   // The window object CreateCtrl creates. The library's own windows pass
   // every message, after their own handling, to RerouteWndMsg; windows of
   // program factories route themselves.

@@ -3,10 +3,12 @@
 
 #include <cstdio>
 
+#include "gannock/CustToolBar.h"
 #include "ui/ControlBar.h"
 #include "ui/MsgCrackers.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
+#include "velmora/RulerBar.h"
 #include "velmora/Velmora.h"
 #include "velmora/VelmoraRes.h"
 
@@ -22,7 +24,13 @@ END_MESSAGE_MAP()
 
 CCorvelFrame::CCorvelFrame() : m_bEditMode(PlxIsDesignMode()) {}
 
-CCorvelFrame::~CCorvelFrame() = default;
+CCorvelFrame::~CCorvelFrame() { delete m_pRulerBar; }
+
+CControlBar* CCorvelFrame::GetRulerBar() const { return m_pRulerBar; }
+
+void CCorvelFrame::ShowRulerBar() {
+  if (m_pRulerBar && m_pRulerBar->GetSafeHwnd()) ShowControlBar(m_pRulerBar, IsRulerShown(), FALSE);
+}
 
 CCorvelDoc* CCorvelFrame::GetCorvelDoc() { return DYNAMIC_DOWNCAST(CCorvelDoc, GetActiveDocument()); }
 
@@ -32,6 +40,18 @@ CCorvelFrameOb* CCorvelFrame::GetFrameOb() {
 }
 
 CCorvelFrameOb* CCorvelFrame::CreateFrameOb(CView*) { return new CCorvelFrameOb; }
+
+CCustToolBar* CCorvelFrame::NewObjectBar(UINT) { return new CCustToolBar; }
+
+BOOL CCorvelFrame::FillObjectBar(CCustToolBar* pBar) {
+  const UINT* pIDs = nullptr;
+  int nCount = 0;
+  UINT nIDBitmap = 0;
+  GetObjectBarButtons(pIDs, nCount, nIDBitmap);
+  if (!pBar || !pIDs || nCount <= 0) return FALSE;
+  if (nIDBitmap) return pBar->SetupButtons(nIDBitmap, pIDs, nCount);
+  return pBar->SetButtons(pIDs, nCount);
+}
 
 template <class F>
 void CCorvelFrame::ForEachRunView(F&& f) {
@@ -46,6 +66,11 @@ int CCorvelFrame::OnCreate(LPCREATESTRUCT lpcs) {
   // A new form has no frame object yet: the frame makes one for its view.
   if (CCorvelDoc* pDoc = GetCorvelDoc(); pDoc && !pDoc->GetFrameOb()) pDoc->SetFrameOb(CreateFrameOb(GetActiveView()));
   if (PlxIsDesignMode() && !CreateObjectBar()) return -1;
+  if (PlxIsDesignMode()) {
+    m_pRulerBar = new CCorvelRulerBar;
+    if (!m_pRulerBar->Create(this)) return -1;
+    ShowRulerBar();
+  }
   return 0;
 }
 
@@ -71,6 +96,7 @@ void CCorvelFrame::DoRun(BOOL bRun) {
 
 void CCorvelFrame::DoShow(BOOL bEdit) {
   if (m_pObjectBar && m_pObjectBar->GetSafeHwnd()) ShowControlBar(m_pObjectBar, bEdit, FALSE);
+  ShowRulerBar();
   ForEachRunView([](CCorvelRunView* pView) { pView->OnUpdate(nullptr, 0, nullptr); });
   OnUpdateFrameTitle(TRUE);
   if (m_hWnd) RecalcLayout();
@@ -78,6 +104,7 @@ void CCorvelFrame::DoShow(BOOL bEdit) {
 
 void CCorvelFrame::OnViewRulerBar() {
   m_bRuler = !m_bRuler;
+  ShowRulerBar();
   if (m_hWnd) RecalcLayout();
 }
 

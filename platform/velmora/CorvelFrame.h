@@ -10,7 +10,9 @@
 #include "velmora/CorvelFormObs.h"
 
 class CControlBar;
+class CCustToolBar;
 class CCorvelDoc;
+class CCorvelRulerBar;
 class CCorvelRunView;
 
 class CCorvelFrame : public CMDIChildWnd {
@@ -29,6 +31,8 @@ public:
   void SetRulerFlag(BOOL bRuler) { m_bRuler = bRuler; }
   BOOL IsRulerShown() const { return m_bEditMode && m_bRuler; }
   CControlBar* GetObjectBar() const { return m_pObjectBar; }
+  // The ruler bar (design mode only), shown while IsRulerShown.
+  CControlBar* GetRulerBar() const;
 
   // Switches the document's views to run mode (bRun) or to edit mode.
   virtual void DoRun(BOOL bRun);
@@ -44,6 +48,19 @@ protected:
   // Design side: the object bar, made in design mode only (TRUE: none is
   // needed or it was made), and a frame object for a document without one.
   virtual BOOL CreateObjectBar() { return TRUE; }
+  // The object bar's parts for a program's CreateObjectBar: a new bar
+  // (nID: its command id, the caller creates and keeps it), and its
+  // buttons: the tools of GetObjectBarButtons, which the views register
+  // (CCorvelView::RegisterObject) and which choose the drawing tool of the
+  // active view. FALSE when there are no buttons.
+  virtual CCustToolBar* NewObjectBar(UINT nID);
+  virtual BOOL FillObjectBar(CCustToolBar* pBar);
+  // The bar's tool ids (ID_SEPARATOR for gaps) and pictures (0: none).
+  virtual void GetObjectBarButtons(const UINT*& pIDs, int& nCount, UINT& nIDBitmap) {
+    pIDs = nullptr;
+    nCount = 0;
+    nIDBitmap = 0;
+  }
   virtual CCorvelFrameOb* CreateFrameOb(CView* pView);
   template <class F>
   void ForEachRunView(F&& f);
@@ -57,5 +74,7 @@ protected:
   BOOL m_bEditMode;
   BOOL m_bRuler = FALSE;
   CControlBar* m_pObjectBar = nullptr;
+  CCorvelRulerBar* m_pRulerBar = nullptr;  // owned
+  void ShowRulerBar();
   DECLARE_MESSAGE_MAP()
 };

@@ -168,6 +168,12 @@ public:
   void Invalidate(const CRect* pRect = nullptr);
   // TRUE when pt (document coordinates) is on the object.
   virtual BOOL HitTest(CPoint pt) const;
+  // Design side: whether the sizing handles may stretch the object, whether
+  // its rectangle keeps an inverted direction (lines), and a freehand point
+  // list (document coordinates) for objects drawn by one (FALSE: refused).
+  virtual BOOL CanResize() const { return TRUE; }
+  virtual BOOL KeepsInvertedRect() const { return FALSE; }
+  virtual BOOL SetPoints(const CPoint* pPoints, int nCount) { return FALSE; }
 
   // Windowless painting at the object's zoom.
   virtual void Paint(CDC* pDC);

@@ -11,8 +11,6 @@
 #include "velmora/Velmora.h"
 
 IMPLEMENT_DYNCREATE(CCorvelRunView, CScrollView)
-IMPLEMENT_DYNCREATE(CCorvelView, CCorvelRunView)
-IMPLEMENT_DYNCREATE(CFreeHandView, CCorvelView)
 IMPLEMENT_DYNCREATE(CCorvelFmtView, CFreeHandView)
 
 BEGIN_MESSAGE_MAP(CCorvelRunView, CScrollView)
@@ -68,6 +66,7 @@ BOOL CCorvelRunView::DeleteObject(INT_PTR nIdx) {
   if (nIdx < 0 || nIdx >= obs.GetSize()) return FALSE;
   CCorvelOb* pOb = GetOb(nIdx);
   obs.RemoveAt(nIdx);
+  OnObRemoved(pOb, nIdx);
   pOb->Invalidate();
   m_ids.erase(pOb);
   delete pOb;
@@ -123,10 +122,8 @@ void CCorvelRunView::SetZoom(int nZoom) {
     pOb->SetZoom(m_nZoom);
     // Moves the window and gives it the font at the new zoom.
     if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb); pCtrl && pCtrl->GetCtrlWnd()) {
-      LOGFONT lf;
-      pCtrl->GetFont(&lf);
       pCtrl->SetRect(pCtrl->GetRect());
-      pCtrl->SetFont(&lf);
+      pCtrl->RefreshWndFont();
     }
   }
   UpdateScrollSizes();

@@ -18,6 +18,7 @@
 #include "velmora/CorvelCtrl.h"
 #include "velmora/CorvelFormObs.h"
 #include "velmora/CorvelUndo.h"
+#include "velmora/GridTracker.h"
 
 class CCorvelDoc;
 class CPrintInfo;
@@ -118,6 +119,8 @@ protected:
   // Sets the scroll sizes from the view object at the zoom.
   void UpdateScrollSizes();
   void AttachOb(CCorvelOb* pOb);
+  // pOb (at nIdx) has left the object array and is about to be deleted.
+  virtual void OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {}
 
   CObArray m_obOwn;
   int m_nZoom = 100;
@@ -131,14 +134,186 @@ protected:
   DECLARE_MESSAGE_MAP()
 };
 
+// Kinds of design edits, handed to OnObjectsChanging/OnObjectsChanged.
+enum CorvelEditKind : UINT {
+  CORVEL_EDIT_CREATE = 1,    // a new object drawn with a tool
+  CORVEL_EDIT_MOVE = 2,      // the selection dragged
+  CORVEL_EDIT_SIZE = 3,      // one object or the selection stretched
+  CORVEL_EDIT_NUDGE = 4,     // the selection moved by the arrow keys
+  CORVEL_EDIT_PROPERTY = 5,  // a property of the selection (the code name)
+};
+
+// The design level: in edit mode the view keeps the selection (primary
+// object first), draws tools' objects, tracks handles, snaps to the grid and
+// zooms; control objects paint their faces unless they keep a design window
+// (CCorvelCtrl::HasDesignWnd). Outside edit mode it is the run view.
+// Implemented in CorvelDesignView.cpp.
 class CCorvelView : public CCorvelRunView {
   DECLARE_DYNCREATE(CCorvelView)
-
-  // ---- Object clipboard, deleting, undo and redo (CorvelViewClipboard.cpp) ----
 public:
   CCorvelView();
   ~CCorvelView() override;
 
+  // ---- tools ----
+  // Makes nToolID a tool that draws objects of pClass (its tip: lpszTip).
+  void RegisterObject(UINT nToolID, CRuntimeClass* pClass, LPCTSTR lpszTip = nullptr);
+  // The library registers no tools; the programs register theirs here.
+  virtual void RegisterDefaultObjects() {}
+  CRuntimeClass* GetToolClass(UINT nToolID) const;
+  BOOL IsTool(UINT nToolID) const { return GetToolClass(nToolID) != nullptr; }
+  // The current drawing tool, -1 when the arrow selects.
+  int GetTool() const { return m_nTool; }
+  void SetTool(int nToolID);
+  // Makes an object of tool nToolID over rcDoc (snapped), gives it a unique
+  // code, adds it on top and selects it. One CORVEL_EDIT_CREATE edit.
+  virtual CCorvelOb* CreateToolObject(UINT nToolID, const CRect& rcDoc);
+  // Freehand tools draw point lists: FALSE for others.
+  virtual BOOL IsPolyTool(UINT nToolID) const { return FALSE; }
+  // The object a freehand drag made of its points, or null (refused).
+  virtual CCorvelOb* NewPolyOb(UINT nToolID, const CPoint* pPoints, int nCount) { return nullptr; }
+
+  // ---- code names ----
+  // A code no other object has: lpszCode itself when free, else the stem
+  // (the object's base code when lpszCode is empty) with the next number.
+  CString MakeUniqueCode(const CCorvelOb* pOb, LPCTSTR lpszCode = nullptr);
+  // Renames pOb; a name another object has goes to CodeDuplMsgBox first and
+  // is refused unless it answers TRUE. One CORVEL_EDIT_PROPERTY edit.
+  BOOL RenameObject(CCorvelOb* pOb, LPCTSTR lpszCode);
+  // Shows the objects that share names (lpszText lists them, quoted) and
+  // selects them; TRUE when the developer keeps the names anyway.
+  virtual BOOL CodeDuplMsgBox(LPCTSTR lpszText, const CPtrArray& obs);
+
+  // ---- selection ----
+  INT_PTR GetSelCount() const { return INT_PTR(m_sel.size()); }
+  // The selected object at selection position nPos (0: the primary one).
+  CCorvelOb* GetSelOb(INT_PTR nPos = 0) const;
+  // The primary selected object's index in the object array, or -1.
+  INT_PTR GetSelIdx() { return m_sel.empty() ? -1 : ObToIdx(m_sel.front()); }
+  BOOL IsSelected(const CCorvelOb* pOb) const;
+  BOOL IsMultiSelect() const { return m_sel.size() > 1; }
+  // Selects pOb alone, or adds it (bAdd; it becomes primary when it is the
+  // first). Each change ends in SelectEvent.
+  void Select(CCorvelOb* pOb, BOOL bAdd = FALSE);
+  // Drops pOb (null: every object) from the selection.
+  void Deselect(CCorvelOb* pOb = nullptr);
+  void SelectAll();
+  // Makes the selected pOb the primary object (it changes places with the
+  // old primary one).
+  void SetPrimary(CCorvelOb* pOb);
+  // A Ctrl-click on the selected object at selection position nSelPos of a
+  // multiple selection: it becomes primary. TRUE when handled.
+  virtual BOOL CtrlMulti(INT_PTR nSelPos);
+  // The selection changed: handles repaint and FireSelectionChanged runs.
+  virtual void SelectEvent();
+
+  // ---- notifications the programs override ----
+  virtual void FireObjectAdded(CCorvelOb* pOb, BOOL bCopy) {}
+  virtual void FireObjectDeleted(INT_PTR nIdx) {}
+  virtual void FireObjectMoved(CCorvelOb* pOb) {}
+  virtual void FireObjectUpdate(CCorvelOb* pOb) {}
+  virtual void FireSelectionChanged() {}
+  virtual void FireMouseClick(CPoint ptDoc) {}
+  // Around every design edit (kind: CorvelEditKind); the objects concerned
+  // are the selection (for a create: the new object, selected when the
+  // edit ends). Pairs never nest. Each pair is one undo step: an override
+  // calls the view's own.
+  virtual void OnObjectsChanging(UINT nKind) { RecordEditBegin(nKind); }
+  virtual void OnObjectsChanged(UINT nKind) { RecordEditEnd(nKind); }
+
+  // Adds pOb as Add does and tells FireObjectAdded (bCopy: a copy of another
+  // object, which the program may give its own data).
+  void AddNew(CCorvelOb* pOb, BOOL bCopy);
+
+  // ---- handles, moving and sizing ----
+  // The handle of pOb under the client point: 0 to 7, CORVEL_HANDLE_BODY,
+  // or CORVEL_HANDLE_NONE.
+  int HitHandle(const CCorvelOb* pOb, CPoint ptClient);
+  // A handle's square around the client rectangle rcClient (0 to 7; 8 the
+  // move handle over the top-left corner).
+  static CRect GetHandleRect(const CRect& rcClient, int nHandle);
+  virtual BOOL CanMove() { return IsEditMode() && !m_sel.empty(); }
+  virtual BOOL CanResize() { return IsEditMode() && !m_sel.empty(); }
+  // A windowless object over the selection's bounds, to track a multiple
+  // selection as one rectangle (the caller owns it; null without one).
+  CCorvelOb* CreateDummyOb();
+  // Moves the selection by the document distance (one CORVEL_EDIT_MOVE, or
+  // CORVEL_EDIT_NUDGE from the keys).
+  void MoveSelection(CSize dist, UINT nKind = CORVEL_EDIT_MOVE);
+  // Copies of the selection, dist away, added on top with unique codes
+  // (FireObjectAdded with bCopy) and selected in its place: a Ctrl-drag.
+  // One CORVEL_EDIT_CREATE edit.
+  void DuplicateSelection(CSize dist);
+  // Stretches the selection from the bounds rcFrom to rcTo (one
+  // CORVEL_EDIT_SIZE); a single object takes rcTo itself.
+  void StretchSelection(const CRect& rcFrom, const CRect& rcTo);
+  // The arrow keys: by the grid, with Ctrl by one unit.
+  void Nudge(int dx, int dy) { MoveSelection(CSize(dx, dy), CORVEL_EDIT_NUDGE); }
+  BOOL IsTracking() const;
+
+  // ---- grid, snap, margins ----
+  BOOL IsGridOn() const { return m_bGrid; }
+  void SetGridOn(BOOL bOn);
+  // The grid command: toggles the grid.
+  void OnGridShow() { SetGridOn(!m_bGrid); }
+  int GetGridSizeX() const { return m_sizeGrid.cx; }
+  int GetGridSizeY() const { return m_sizeGrid.cy; }
+  void SetGridSize(int cx, int cy);
+  BOOL IsSnapOn() const { return m_bSnap; }
+  void SetSnapOn(BOOL bOn) { m_bSnap = bOn; }
+  // Created, moved and sized objects snap while both grid and snap are on.
+  BOOL IsSnapActive() const { return m_bGrid && m_bSnap; }
+  // The margins' widths (left, top, right, bottom), document units.
+  const CRect& GetMarginRect() const { return m_rectMargin; }
+  void SetMarginRect(const CRect& rc);
+  // Grid dots and margin guides, drawn before the objects in edit mode.
+  virtual void DrawGrid(CDC* pDC);
+
+  // ---- checks ----
+  // TRUE when the object array, selection, tool, trackers and windows agree;
+  // else FALSE with the first fault in pWhy.
+  BOOL CheckConsistency(CString* pWhy = nullptr);
+
+  // Edit mode keeps the zoom within 25 to 400 percent.
+  void SetZoom(int nZoom) override;
+  void SetEditMode(BOOL bEdit) override;
+  void OnDeleteContents() override;
+  void OnDraw(CDC* pDC) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+protected:
+  void OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) override;
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
+  afx_msg UINT OnGetDlgCode();
+  // Ends the drag in progress (bApply FALSE: drops it).
+  void FinishTrack(CPoint point, BOOL bApply);
+  void DrawHandles(CDC* pDC);
+  void DrawTracker(CDC* pDC);
+
+  struct Tool {
+    UINT nID;
+    CRuntimeClass* pClass;
+    CString strTip;
+  };
+  std::vector<Tool> m_tools;
+  std::vector<CCorvelOb*> m_sel;
+  int m_nTool = -1;
+  BOOL m_bGrid = TRUE;
+  BOOL m_bSnap = TRUE;
+  CSize m_sizeGrid{8, 8};
+  CRect m_rectMargin{0, 0, 0, 0};
+  std::unique_ptr<CGridTracker> m_pTracker;
+  std::vector<CPoint> m_freehand;  // document points of a freehand drag
+  UINT m_nTrackTool = 0;           // the tool of a creating drag
+  CCorvelOb* m_pCopyPress = nullptr;  // the object a Ctrl-press went down on
+  DECLARE_MESSAGE_MAP()
+
+  // ---- Object clipboard, deleting, undo and redo (CorvelViewClipboard.cpp) ----
+public:
   // In edit mode an addition made outside an open undo step is a step of
   // its own.
   void Add(CCorvelOb* pOb, BOOL bTop = TRUE, CCorvelOb* pAfter = nullptr) override;
@@ -179,29 +354,20 @@ public:
   // The undo step being recorded (the outermost), or null.
   CCorvelUndo* GetOpenUndo() const { return m_openUndo.empty() ? nullptr : m_openUndo.front(); }
 
-  // After an object came on the view by paste (bCopy TRUE) or by a tool,
-  // and after object nIdx was deleted.
-  virtual void FireObjectAdded(CCorvelOb* pOb, BOOL bCopy) {}
-  virtual void FireObjectDeleted(INT_PTR nIdx) {}
-
-  // The selection as the clipboard and undo see it: indices in drawing
-  // order. Objects leave it when they leave the array.
+  // The selection by indices in drawing order; SelectIndices replaces it
+  // (one SelectEvent).
   void GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx);
   void SelectIndices(const CArray<INT_PTR, INT_PTR>& idx);
-  INT_PTR GetEditSelCount() const { return m_arrEditSel.GetSize(); }
 
-  // TRUE when the object array, the selection and the undo stack hold
-  // together; else the first fault found in why.
+  // CheckConsistency, and the undo stack holds together with the array;
+  // else the first fault found in why.
   BOOL CheckEditState(CString& why);
 
   // Edit > Undo, Redo, Cut, Copy, Paste and Delete in edit mode (their
   // commands and update requests); FALSE for every other command.
   BOOL OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
-  // Forgets the undo steps and the selection (the document's objects go).
+  // Forgets the undo steps (the document's objects go).
   void ResetEditState();
-
-  void OnDeleteContents() override;
-  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
 protected:
   // The program's own refusal of deleting object nIdx (after the object's).
@@ -213,6 +379,10 @@ protected:
   void ReplaceObAt(INT_PTR nIdx, CCorvelOb* pOb);
   // After an undo or redo: the objects it touched become the selection.
   virtual void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx);
+  // Every design edit is one undo step: the pair opens and pushes it. A
+  // program that overrides them calls these.
+  void RecordEditBegin(UINT nKind);
+  void RecordEditEnd(UINT nKind);
 
 private:
   friend class CCorvelUndo;
@@ -222,14 +392,25 @@ private:
 
   CCorvelUndoStack m_undo{this};
   std::vector<CCorvelUndo*> m_openUndo;
-  CObArray m_arrEditSel;
+  CCorvelUndo* m_pEditStep = nullptr;  // opened by RecordEditBegin
   CSize m_sizePasteOffset = GetDefaultPasteOffset();
   int m_nPasteCount = 0;
   CCorvelBytes m_lastPaste;
 };
 
+// The freehand level: the poly-line tools draw point lists.
 class CFreeHandView : public CCorvelView {
   DECLARE_DYNCREATE(CFreeHandView)
+public:
+  // Registers nToolID as a freehand tool of pClass (a poly-line class).
+  void RegisterPolyObject(UINT nToolID, CRuntimeClass* pClass, LPCTSTR lpszTip = nullptr);
+  BOOL IsPolyTool(UINT nToolID) const override;
+  // An object of the tool's class holding the points (SetPoints), or null
+  // when the class refuses them.
+  CCorvelOb* NewPolyOb(UINT nToolID, const CPoint* pPoints, int nCount) override;
+
+protected:
+  std::vector<UINT> m_polyTools;
 };
 
 class CCorvelFmtView : public CFreeHandView {

@@ -17,41 +17,36 @@
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
 
-CCorvelView::CCorvelView() = default;
-
-CCorvelView::~CCorvelView() {
-  // Steps never outlive the view they index into.
-  m_undo.Clear();
-}
-
 // ---- Selection ----
 
 void CCorvelView::GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx) {
   idx.RemoveAll();
-  const INT_PTR n = m_arrEditSel.GetSize();
-  if (n == 0) return;
+  if (m_sel.empty()) return;
   CObArray& obs = GetObArray();
   // Sorted addresses: a selection of every object of a large form is
   // looked up once per object.
-  std::vector<const CObject*> sel(m_arrEditSel.GetData(), m_arrEditSel.GetData() + n);
+  std::vector<const CObject*> sel(m_sel.begin(), m_sel.end());
   std::sort(sel.begin(), sel.end());
   for (INT_PTR i = 0; i < obs.GetSize(); ++i)
     if (std::binary_search(sel.begin(), sel.end(), obs[i])) idx.Add(i);
 }
 
 void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
-  m_arrEditSel.RemoveAll();
+  m_sel.clear();
   CObArray& obs = GetObArray();
   std::unordered_set<const CObject*> seen;
-  for (INT_PTR i = 0; i < idx.GetSize(); ++i)
-    if (idx[i] >= 0 && idx[i] < obs.GetSize() && seen.insert(obs[idx[i]]).second) m_arrEditSel.Add(obs[idx[i]]);
+  // Run mode keeps no selection.
+  for (INT_PTR i = 0; IsEditMode() && i < idx.GetSize(); ++i)
+    if (idx[i] >= 0 && idx[i] < obs.GetSize() && seen.insert(obs[idx[i]]).second)
+      m_sel.push_back(static_cast<CCorvelOb*>(obs[idx[i]]));
+  SelectEvent();
   // A nudge after another selection is a new step.
   m_undo.BreakMerge();
 }
 
 void CCorvelView::DropFromSelection(const CCorvelOb* pOb) {
-  for (INT_PTR i = m_arrEditSel.GetSize() - 1; i >= 0; --i)
-    if (m_arrEditSel[i] == pOb) m_arrEditSel.RemoveAt(i);
+  if (pOb == m_pCopyPress) m_pCopyPress = nullptr;
+  m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), pOb), m_sel.end());
 }
 
 // ---- Adding and deleting ----
@@ -68,7 +63,6 @@ void CCorvelView::Add(CCorvelOb* pOb, BOOL bTop, CCorvelOb* pAfter) {
 
 void CCorvelView::DetachOb(CCorvelOb* pOb) {
   for (CCorvelUndo* pStep : m_openUndo) pStep->NoteRemoving(pOb);
-  DropFromSelection(pOb);
 }
 
 BOOL CCorvelView::DeleteObject(INT_PTR nIdx) {
@@ -81,8 +75,9 @@ BOOL CCorvelView::DeleteObject(INT_PTR nIdx) {
   std::unique_ptr<CCorvelUndo> own;
   if (IsEditMode() && m_openUndo.empty()) own = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindDelete);
   DetachOb(pOb);
+  // The run view's deletion tells OnObRemoved, which drops the object from
+  // the selection and runs FireObjectDeleted.
   CCorvelRunView::DeleteObject(nIdx);
-  FireObjectDeleted(nIdx);
   if (own) m_undo.Push(own.release());
   return TRUE;
 }
@@ -104,6 +99,7 @@ void CCorvelView::ReplaceObAt(INT_PTR nIdx, CCorvelOb* pOb) {
   // thousand times.
   CCorvelOb* pOld = GetOb(nIdx);
   DetachOb(pOld);
+  DropFromSelection(pOld);
   pOld->Invalidate();
   m_ids.erase(pOld);
   GetObArray()[nIdx] = pOb;
@@ -117,14 +113,31 @@ void CCorvelView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {
   if (m_hWnd) Invalidate();
 }
 
-void CCorvelView::ResetEditState() {
-  m_arrEditSel.RemoveAll();
-  m_undo.Clear();
+void CCorvelView::ResetEditState() { m_undo.Clear(); }
+
+namespace {
+int UndoKindOf(UINT nEditKind) {
+  switch (nEditKind) {
+    case CORVEL_EDIT_CREATE: return CCorvelUndo::kindCreate;
+    case CORVEL_EDIT_MOVE: return CCorvelUndo::kindMove;
+    case CORVEL_EDIT_SIZE: return CCorvelUndo::kindSize;
+    case CORVEL_EDIT_NUDGE: return CCorvelUndo::kindNudge;
+    case CORVEL_EDIT_PROPERTY: return CCorvelUndo::kindProperty;
+    default: return CCorvelUndo::kindEdit;
+  }
+}
+}  // namespace
+
+void CCorvelView::RecordEditBegin(UINT nKind) {
+  // Inside a step a caller opened, that step covers the edit.
+  if (!IsEditMode() || m_pEditStep || !m_openUndo.empty()) return;
+  m_pEditStep = new CCorvelUndo(this, UndoKindOf(nKind));
 }
 
-void CCorvelView::OnDeleteContents() {
-  ResetEditState();
-  CCorvelRunView::OnDeleteContents();
+void CCorvelView::RecordEditEnd(UINT) {
+  CCorvelUndo* pStep = m_pEditStep;
+  m_pEditStep = nullptr;
+  if (pStep) m_undo.Push(pStep);
 }
 
 // ---- Clipboard ----
@@ -277,10 +290,6 @@ BOOL CCorvelView::DoEditClear() {
 
 // ---- Commands ----
 
-BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  return OnEditCmdMsg(nID, nCode, pExtra, pHandlerInfo) || CCorvelRunView::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
-}
-
 BOOL CCorvelView::OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (!IsEditMode()) return FALSE;
   switch (nID) {
@@ -305,7 +314,7 @@ BOOL CCorvelView::OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
       case ID_EDIT_UNDO: bOn = m_undo.CanUndo(); break;
       case ID_EDIT_REDO: bOn = m_undo.CanRedo(); break;
       case ID_EDIT_PASTE: bOn = CanEditPaste(); break;
-      default: bOn = m_arrEditSel.GetSize() > 0; break;
+      default: bOn = !m_sel.empty(); break;
     }
     if (pCmdUI) pCmdUI->Enable(bOn);
     return TRUE;
@@ -325,40 +334,8 @@ BOOL CCorvelView::OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
 // ---- Consistency ----
 
 BOOL CCorvelView::CheckEditState(CString& why) {
-  CObArray& obs = GetObArray();
-  std::unordered_set<const CObject*> inArray;
-  inArray.reserve(size_t(obs.GetSize()));
-  for (INT_PTR i = 0; i < obs.GetSize(); ++i) {
-    const CObject* p = obs[i];
-    if (!p || !p->IsKindOf(RUNTIME_CLASS(CCorvelOb))) {
-      why.Format("object %d is not a form object", int(i));
-      return FALSE;
-    }
-    if (!inArray.insert(p).second) {
-      why.Format("object %d stands twice in the array", int(i));
-      return FALSE;
-    }
-    if (static_cast<const CCorvelOb*>(p)->GetParentView() != this) {
-      why.Format("object %d lies on another view", int(i));
-      return FALSE;
-    }
-    if (static_cast<const CCorvelOb*>(p)->GetZoom() != m_nZoom) {
-      why.Format("object %d is at another zoom than the view", int(i));
-      return FALSE;
-    }
-  }
-  std::unordered_set<const CObject*> inSel;
-  for (INT_PTR i = 0; i < m_arrEditSel.GetSize(); ++i) {
-    if (!inArray.count(m_arrEditSel[i])) {
-      why.Format("selected object %d is not in the array", int(i));
-      return FALSE;
-    }
-    if (!inSel.insert(m_arrEditSel[i]).second) {
-      why.Format("selected object %d is selected twice", int(i));
-      return FALSE;
-    }
-  }
-  if (!m_openUndo.empty()) {
+  if (!CheckConsistency(&why)) return FALSE;
+  if (!m_openUndo.empty() || m_pEditStep) {
     why = "an undo step is still open";
     return FALSE;
   }

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "afx/MemFile.h"
@@ -57,6 +58,8 @@ public:
     if (bCopy) ++m_nAddedCopies;
   }
   void FireObjectDeleted(INT_PTR) override { ++m_nDeleted; }
+  // A name typed twice is refused, without a message box.
+  BOOL CodeDuplMsgBox(LPCTSTR, const CPtrArray&) override { return FALSE; }
 };
 
 // A document with its view attached (no window: the library's calls work
@@ -260,6 +263,41 @@ inline void Order(CTestDesignView& v, CEditChooser& in) {
   v.UndoStack().Push(pStep);
 }
 
+// The view's own design edits (trackers, keys, tools, the name field):
+// each is one undo step through OnObjectsChanging/OnObjectsChanged.
+inline constexpr UINT kTestTool = 60001;
+inline void ViewMove(CTestDesignView& v, CEditChooser& in) { v.MoveSelection(CSize(in.Range(-40, 40), in.Range(-40, 40))); }
+inline void ViewNudge(CTestDesignView& v, CEditChooser& in) {
+  bool bX = in.Pick(2) != 0;
+  int d = in.Pick(2) ? 1 : -1;
+  v.Nudge(bX ? d : 0, bX ? 0 : d);
+}
+inline void ViewStretch(CTestDesignView& v, CEditChooser& in) {
+  std::unique_ptr<CCorvelOb> bounds(v.CreateDummyOb());
+  if (!bounds) return;
+  CRect from = bounds->GetRect(), to = from;
+  to.right += in.Range(-20, 40);
+  to.bottom += in.Range(-20, 40);
+  v.StretchSelection(from, to);
+}
+inline void ViewDuplicate(CTestDesignView& v, CEditChooser& in) {
+  if (v.GetObCount() < kMaxObjects) v.DuplicateSelection(CSize(in.Range(-30, 30), in.Range(1, 30)));
+}
+inline void ViewCreate(CTestDesignView& v, CEditChooser& in) {
+  if (v.GetObCount() >= kMaxObjects) return;
+  if (!v.IsTool(kTestTool)) v.RegisterObject(kTestTool, RUNTIME_CLASS(CRectOb));
+  int x = in.Range(0, 500), y = in.Range(0, 300);
+  v.CreateToolObject(kTestTool, CRect(x, y, x + in.Range(4, 80), y + in.Range(4, 40)));
+}
+inline void ViewRename(CTestDesignView& v, CEditChooser& in) {
+  if (v.GetSelCount() == 0) return;
+  CString code;
+  code.Format("Named%u", in.Pick(16));
+  // A name another object has asks CodeDuplMsgBox, which the test view
+  // answers itself.
+  v.RenameObject(v.GetSelOb(0), code);
+}
+
 inline void Copy(CTestDesignView& v, CEditChooser&) { v.DoEditCopy(); }
 inline void Paste(CTestDesignView& v, CEditChooser& in) {
   // Now and then a paste at a drag-copy's distance.
@@ -318,5 +356,8 @@ inline const DesignEditKind kDesignEdits[] = {
     {"cut", true, &design_edit::Cut},         {"zoom", false, &design_edit::Zoom},
     {"undo", false, &design_edit::Undo},      {"redo", false, &design_edit::Redo},
     {"paste-damaged", false, &design_edit::PasteDamaged},
+    {"view-move", true, &design_edit::ViewMove},    {"view-nudge", true, &design_edit::ViewNudge},
+    {"view-stretch", true, &design_edit::ViewStretch}, {"view-duplicate", true, &design_edit::ViewDuplicate},
+    {"view-create", true, &design_edit::ViewCreate}, {"view-rename", true, &design_edit::ViewRename},
 };
 inline constexpr size_t kDesignEditCount = sizeof kDesignEdits / sizeof kDesignEdits[0];

@@ -179,22 +179,33 @@ TEST_F(CorvelFrameTest, RunSwitchesEditAndRunModeWithObjectBarAndRulerOnlyInEdit
   CCorvelFrame* frame = Open(ORLUND_FIXTURES "/formlib/every_kind.form");
   EXPECT_EQ(CCountingFrame::s_nObjectBars, 1);
   ASSERT_TRUE(frame->IsEditMode());
-  for (CCorvelCtrl* c : Ctrls()) EXPECT_EQ(c->GetCtrlWnd(), nullptr) << "edit mode paints faces";
+  // Edit mode paints faces; lists keep a design window.
+  for (CCorvelCtrl* c : Ctrls()) EXPECT_EQ(c->GetCtrlWnd() != nullptr, bool(c->HasDesignWnd())) << c->GetCode();
+  ASSERT_NE(frame->GetRulerBar(), nullptr);
+  EXPECT_FALSE(frame->GetRulerBar()->IsVisible());
   frame->OnCmdMsg(ID_CORVEL_RULER, CN_COMMAND, nullptr, nullptr);
   EXPECT_TRUE(frame->IsRulerShown());
+  EXPECT_TRUE(frame->GetRulerBar()->IsVisible());
+  // The ruler sits above the view.
+  CRect bar, view;
+  frame->GetRulerBar()->GetWindowRect(&bar);
+  frame->GetActiveView()->GetWindowRect(&view);
+  EXPECT_LE(bar.bottom, view.top);
   m_doc->SetModifiedFlag();
 
   frame->OnCmdMsg(ID_CORVEL_RUN, CN_COMMAND, nullptr, nullptr);
   EXPECT_FALSE(frame->IsEditMode());
   EXPECT_TRUE(frame->GetRulerFlag());
   EXPECT_FALSE(frame->IsRulerShown());
+  EXPECT_FALSE(frame->GetRulerBar()->IsVisible());
   for (CCorvelCtrl* c : Ctrls()) EXPECT_NE(c->GetCtrlWnd(), nullptr) << c->GetCode();
   EXPECT_TRUE(m_doc->IsModified()) << "switching modes keeps the modified state";
 
   frame->OnCmdMsg(ID_CORVEL_RUN, CN_COMMAND, nullptr, nullptr);
   EXPECT_TRUE(frame->IsEditMode());
   EXPECT_TRUE(frame->IsRulerShown());
-  for (CCorvelCtrl* c : Ctrls()) EXPECT_EQ(c->GetCtrlWnd(), nullptr);
+  EXPECT_TRUE(frame->GetRulerBar()->IsVisible());
+  for (CCorvelCtrl* c : Ctrls()) EXPECT_EQ(c->GetCtrlWnd() != nullptr, bool(c->HasDesignWnd())) << c->GetCode();
   frame->DestroyWindow();
   delete m_doc;
 }
