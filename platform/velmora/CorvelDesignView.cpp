@@ -192,6 +192,8 @@ BOOL CCorvelView::CtrlMulti(INT_PTR nSelPos) {
 }
 
 void CCorvelView::SelectEvent() {
+  // Nudges of another selection are a step of their own.
+  m_undo.BreakMerge();
   if (m_hWnd) Invalidate();
   FireSelectionChanged();
 }
@@ -207,6 +209,7 @@ void CCorvelView::OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {
 
 void CCorvelView::OnDeleteContents() {
   m_sel.clear();
+  ResetEditState();
   if (m_pTracker) m_pTracker->Cancel();
   CCorvelRunView::OnDeleteContents();
 }
@@ -698,6 +701,7 @@ BOOL CCorvelView::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (OnEditCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   const BOOL bTool = IsTool(nID);
   if (bTool || nID == ID_CORVEL_GRID || nID == ID_CORVEL_SNAP) {
     if (UINT(nCode) == CN_UPDATE_COMMAND_UI && pExtra) {

@@ -87,6 +87,10 @@ public:
   virtual CCorvelOb& operator=(const CCorvelOb& src);
   // A new object of the same class with this one's values (caller owns).
   virtual CCorvelOb* Duplicate() const;
+  // Asked before the view deletes the object, in this order: whether it
+  // may go at all, then whether it agrees now (it may ask the user).
+  virtual BOOL CanDelete() const { return TRUE; }
+  virtual BOOL PreDelete() { return TRUE; }
 
   // Rectangles in document coordinates. The current one may be inverted
   // (lines keep their direction); GetRect with a DC gives it at the zoom.

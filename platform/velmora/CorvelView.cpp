@@ -61,9 +61,9 @@ void CCorvelRunView::Add(CCorvelOb* pOb, BOOL bTop, CCorvelOb* pAfter) {
   if (m_bEditMode && GetDocument()) GetDocument()->SetModifiedFlag();
 }
 
-void CCorvelRunView::DeleteObject(INT_PTR nIdx) {
+BOOL CCorvelRunView::DeleteObject(INT_PTR nIdx) {
   CObArray& obs = GetObArray();
-  if (nIdx < 0 || nIdx >= obs.GetSize()) return;
+  if (nIdx < 0 || nIdx >= obs.GetSize()) return FALSE;
   CCorvelOb* pOb = GetOb(nIdx);
   obs.RemoveAt(nIdx);
   OnObRemoved(pOb, nIdx);
@@ -71,6 +71,7 @@ void CCorvelRunView::DeleteObject(INT_PTR nIdx) {
   m_ids.erase(pOb);
   delete pOb;
   if (m_bEditMode && GetDocument()) GetDocument()->SetModifiedFlag();
+  return TRUE;
 }
 
 void CCorvelRunView::SetEditMode(BOOL bEdit) {

@@ -17,6 +17,7 @@
 #include "ui/ScrollView.h"
 #include "velmora/CorvelCtrl.h"
 #include "velmora/CorvelFormObs.h"
+#include "velmora/CorvelUndo.h"
 #include "velmora/GridTracker.h"
 
 class CCorvelDoc;
@@ -41,8 +42,9 @@ public:
   // initialised view the object gets its window at once. pAfter, when given,
   // is the object the new one goes just above.
   virtual void Add(CCorvelOb* pOb, BOOL bTop = TRUE, CCorvelOb* pAfter = nullptr);
-  // Deletes the object at nIdx (and its window).
-  virtual void DeleteObject(INT_PTR nIdx);
+  // Deletes the object at nIdx (and its window); FALSE when there is none
+  // there (the design view also when the deletion is refused).
+  virtual BOOL DeleteObject(INT_PTR nIdx);
   INT_PTR ObToIdx(const CCorvelOb* pOb);
   CCorvelOb* GetObByCode(LPCTSTR lpszCode);
   // The top-most visible object at pt (document coordinates), or null.
@@ -213,9 +215,10 @@ public:
   virtual void FireMouseClick(CPoint ptDoc) {}
   // Around every design edit (kind: CorvelEditKind); the objects concerned
   // are the selection (for a create: the new object, selected when the
-  // edit ends). Pairs never nest.
-  virtual void OnObjectsChanging(UINT nKind) {}
-  virtual void OnObjectsChanged(UINT nKind) {}
+  // edit ends). Pairs never nest. Each pair is one undo step: an override
+  // calls the view's own.
+  virtual void OnObjectsChanging(UINT nKind) { RecordEditBegin(nKind); }
+  virtual void OnObjectsChanged(UINT nKind) { RecordEditEnd(nKind); }
 
   // Adds pOb as Add does and tells FireObjectAdded (bCopy: a copy of another
   // object, which the program may give its own data).
@@ -308,6 +311,91 @@ protected:
   UINT m_nTrackTool = 0;           // the tool of a creating drag
   CCorvelOb* m_pCopyPress = nullptr;  // the object a Ctrl-press went down on
   DECLARE_MESSAGE_MAP()
+
+  // ---- Object clipboard, deleting, undo and redo (CorvelViewClipboard.cpp) ----
+public:
+  // In edit mode an addition made outside an open undo step is a step of
+  // its own.
+  void Add(CCorvelOb* pOb, BOOL bTop = TRUE, CCorvelOb* pAfter = nullptr) override;
+  // In this order, each refusal leaving the object in place and answering
+  // FALSE: the index must lie in the array, the object's CanDelete and
+  // PreDelete must agree, then the view's ConfirmDelete. Then the object is
+  // deleted and FireObjectDeleted(nIdx) runs. In edit mode outside an open
+  // undo step the deletion is a step of its own.
+  BOOL DeleteObject(INT_PTR nIdx) override;
+
+  // The selected objects, in drawing order, go to the clipboard in the
+  // library's own format (their archive bytes). FALSE when nothing is
+  // selected or the clipboard is busy.
+  virtual BOOL DoEditCopy();
+  // The clipboard's objects are added on top, moved by the paste offset,
+  // renamed where their code names are taken, announced to
+  // FireObjectAdded(pOb, TRUE) and selected; one undo step. FALSE, with
+  // nothing added, when the clipboard holds none or damaged bytes.
+  virtual BOOL DoEditPaste();
+  // Copy, then delete the copied objects (one undo step).
+  BOOL DoEditCut();
+  // Deletes the selected objects, the top one first, as one undo step; the
+  // first refusal stops it (what was deleted before stays deleted).
+  BOOL DoEditClear();
+  BOOL CanEditPaste() const;
+  // The registered format of the library's clipboard data.
+  static UINT GetClipboardFormat();
+
+  // The paste offset. At the default, each paste of the same clipboard
+  // data lands one offset further, so copies cover neither their
+  // originals nor each other; an offset set for a paste (a drag-copy's
+  // distance) serves that one paste and the default returns.
+  static CSize GetDefaultPasteOffset() { return CSize(10, 10); }
+  CSize GetPasteOffset() const { return m_sizePasteOffset; }
+  void SetPasteOffset(CSize size) { m_sizePasteOffset = size; }
+
+  CCorvelUndoStack& UndoStack() { return m_undo; }
+  // The undo step being recorded (the outermost), or null.
+  CCorvelUndo* GetOpenUndo() const { return m_openUndo.empty() ? nullptr : m_openUndo.front(); }
+
+  // The selection by indices in drawing order; SelectIndices replaces it
+  // (one SelectEvent).
+  void GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx);
+  void SelectIndices(const CArray<INT_PTR, INT_PTR>& idx);
+
+  // CheckConsistency, and the undo stack holds together with the array;
+  // else the first fault found in why.
+  BOOL CheckEditState(CString& why);
+
+  // Edit > Undo, Redo, Cut, Copy, Paste and Delete in edit mode (their
+  // commands and update requests); FALSE for every other command.
+  BOOL OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  // Forgets the undo steps (the document's objects go).
+  void ResetEditState();
+
+protected:
+  // The program's own refusal of deleting object nIdx (after the object's).
+  virtual BOOL ConfirmDelete(INT_PTR nIdx) { return TRUE; }
+  // Undo and redo place objects made from bytes with these; the objects
+  // they replace or remove are deleted.
+  void InsertObAt(INT_PTR nIdx, CCorvelOb* pOb);
+  void RemoveObAt(INT_PTR nIdx);
+  void ReplaceObAt(INT_PTR nIdx, CCorvelOb* pOb);
+  // After an undo or redo: the objects it touched become the selection.
+  virtual void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx);
+  // Every design edit is one undo step: the pair opens and pushes it. A
+  // program that overrides them calls these.
+  void RecordEditBegin(UINT nKind);
+  void RecordEditEnd(UINT nKind);
+
+private:
+  friend class CCorvelUndo;
+  friend class CCorvelUndoStack;
+  void DropFromSelection(const CCorvelOb* pOb);
+  void DetachOb(CCorvelOb* pOb);
+
+  CCorvelUndoStack m_undo{this};
+  std::vector<CCorvelUndo*> m_openUndo;
+  CCorvelUndo* m_pEditStep = nullptr;  // opened by RecordEditBegin
+  CSize m_sizePasteOffset = GetDefaultPasteOffset();
+  int m_nPasteCount = 0;
+  CCorvelBytes m_lastPaste;
 };
 
 // The freehand level: the poly-line tools draw point lists.

@@ -2,6 +2,7 @@
 #include "velmora/ExtLF.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -84,15 +85,22 @@ BOOL CExtLF::Str2Lf(LPCTSTR lpszText, LOGFONT* plf) {
 }
 
 CString CExtLF::Lf2Str(const LOGFONT& lf) {
-  char face[LF_FACESIZE];
-  std::memcpy(face, lf.lfFaceName, LF_FACESIZE);
-  face[LF_FACESIZE - 1] = '\0';
-  CString s;
-  s.Format("%ld,%ld,%ld,%ld,%ld,%d,%d,%d,%d,%d,%d,%d,%d,%s", long(lf.lfHeight), long(lf.lfWidth),
-           long(lf.lfEscapement), long(lf.lfOrientation), long(lf.lfWeight), lf.lfItalic, lf.lfUnderline,
-           lf.lfStrikeOut, lf.lfCharSet, lf.lfOutPrecision, lf.lfClipPrecision, lf.lfQuality,
-           lf.lfPitchAndFamily, face);
-  return s;
+  // Written by hand, not through printf: every object's archive holds its
+  // font text, and undo steps store objects by the thousand.
+  const long v[] = {long(lf.lfHeight),     long(lf.lfWidth),         long(lf.lfEscapement), long(lf.lfOrientation),
+                    long(lf.lfWeight),     long(lf.lfItalic),        long(lf.lfUnderline),  long(lf.lfStrikeOut),
+                    long(lf.lfCharSet),    long(lf.lfOutPrecision),  long(lf.lfClipPrecision),
+                    long(lf.lfQuality),    long(lf.lfPitchAndFamily)};
+  char buf[sizeof v / sizeof v[0] * 24 + LF_FACESIZE];
+  char* p = buf;
+  for (long n : v) {
+    p = std::to_chars(p, buf + sizeof buf, n).ptr;
+    *p++ = ',';
+  }
+  const size_t nFace = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
+  std::memcpy(p, lf.lfFaceName, nFace);
+  p += nFace;
+  return CString(buf, int(p - buf));
 }
 
 // Archive form: a default flag byte, then the description text.

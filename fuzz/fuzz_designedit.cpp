@@ -1,0 +1,65 @@
+// Drives the form library's design view with editing sequences taken from
+// the input (create, select, delete, move, size, nudge, property changes,
+// copy, paste of good and damaged clipboard blocks, cut, zoom, undo, redo)
+// and checks after each step that the object array, the selection and the
+// undo stack hold together. At the end, undoing everything must give the
+// form's archive of the start byte for byte, and redoing everything the
+// archive before the undoing.
+// fuzz-links: trimvel velmora ui gannock com afx win32
+#include <QApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "../tests/formedit/DesignEditDriver.h"
+#include "trimvel/Trimvel.h"
+#include "velmora/Velmora.h"
+
+namespace {
+[[noreturn]] void Fail(const char* what, const CString& why = CString()) {
+  std::fprintf(stderr, "fuzz_designedit: %s %s\n", what, why.GetString());
+  std::abort();
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool bInit = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_designedit";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    PlxInitModule(TRUE);
+    WqnInitModule();
+    return true;
+  }();
+  (void)bInit;
+  if (size > 4096) return 0;
+  CEditChooser in(data, size);
+  CDesignFixture f;
+  CTestDesignView& v = *f.view;
+  v.UndoStack().SetLimits(1 << 20, size_t(1) << 40);
+  for (unsigned n = in.Pick(8); n > 0; --n) design_edit::Create(v, in);
+  v.UndoStack().Clear();
+  const std::vector<BYTE> start = f.Archive();
+  CString why;
+  while (!in.AtEnd()) {
+    const DesignEditKind& kind = kDesignEdits[in.Pick(unsigned(kDesignEditCount))];
+    kind.run(v, in);
+    if (!v.CheckEditState(why)) Fail(kind.name, why);
+  }
+  while (v.UndoStack().Redo()) {
+  }
+  const std::vector<BYTE> end = f.Archive();
+  while (v.UndoStack().Undo()) {
+    if (!v.CheckEditState(why)) Fail("undo all", why);
+  }
+  if (f.Archive() != start) Fail("undo all did not give the start back");
+  while (v.UndoStack().Redo()) {
+    if (!v.CheckEditState(why)) Fail("redo all", why);
+  }
+  if (f.Archive() != end) Fail("redo all did not give the end back");
+  return 0;
+}

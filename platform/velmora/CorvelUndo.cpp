@@ -1,0 +1,423 @@
+// Undo steps and the view's undo stack.
+#include "velmora/CorvelUndo.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "afx/Archive.h"
+#include "afx/MemFile.h"
+#include "velmora/CorvelView.h"
+
+void CorvelStoreOb(const CCorvelOb* pOb, CCorvelBytes& out) {
+  // One file for every object stored (a step may store thousands), and an
+  // archive buffer of about an object's size.
+  static thread_local CMemFile file(4096);
+  file.SetLength(0);
+  file.SeekToBegin();
+  {
+    CArchive ar(&file, CArchive::store, 512);
+    ar.WriteObject(pOb);
+    ar.Close();
+  }
+  out.resize(size_t(file.GetLength()));
+  file.SeekToBegin();
+  if (!out.empty()) file.Read(out.data(), UINT(out.size()));
+}
+
+CCorvelOb* CorvelLoadOb(const CCorvelBytes& bytes) {
+  // Loading only reads the buffer it is given.
+  CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
+  CArchive ar(&file, CArchive::load, 512);
+  CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
+  if (!p) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+  return static_cast<CCorvelOb*>(p);
+}
+
+namespace {
+// Objects made from bytes before any is placed, so a failure changes nothing.
+template <class It, class Get>
+std::vector<std::unique_ptr<CCorvelOb>> LoadAll(It first, It last, Get&& get) {
+  std::vector<std::unique_ptr<CCorvelOb>> obs;
+  for (; first != last; ++first) obs.emplace_back(CorvelLoadOb(get(*first)));
+  return obs;
+}
+}  // namespace
+
+// ---- CCorvelUndo ----
+
+CCorvelUndo::CCorvelUndo(CCorvelView* pView, int nKind) : m_pView(pView), m_nKind(nKind) {
+  CObArray& obs = pView->GetObArray();
+  m_seen.resize(size_t(obs.GetSize()));
+  for (INT_PTR i = 0; i < obs.GetSize(); ++i) m_seen[size_t(i)] = static_cast<const CCorvelOb*>(obs[i]);
+  m_gone.assign(m_seen.size(), 0);
+  m_kept.resize(m_seen.size());
+  pView->m_openUndo.push_back(this);
+  switch (nKind) {
+    case kindMove:
+    case kindSize:
+    case kindNudge:
+    case kindProperty:
+    case kindLayout: {
+      CArray<INT_PTR, INT_PTR> sel;
+      pView->GetSelectedIndices(sel);
+      for (INT_PTR i = 0; i < sel.GetSize(); ++i) Touch(sel[i]);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+CCorvelUndo::~CCorvelUndo() {
+  if (m_bOpen) {
+    auto& open = m_pView->m_openUndo;
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  }
+}
+
+void CCorvelUndo::Touch(INT_PTR nIdx) {
+  // The index is the array's as it is now.
+  CObArray& obs = m_pView->GetObArray();
+  if (!m_bOpen || nIdx < 0 || nIdx >= obs.GetSize()) return;
+  const auto* pOb = static_cast<const CCorvelOb*>(obs[nIdx]);
+  if (size_t(nIdx) < m_seen.size() && m_seen[size_t(nIdx)] == pOb && !m_gone[size_t(nIdx)]) {
+    if (m_kept[size_t(nIdx)].empty()) CorvelStoreOb(pOb, m_kept[size_t(nIdx)]);
+    return;
+  }
+  Touch(pOb);
+}
+
+void CCorvelUndo::Touch(const CCorvelOb* pOb) {
+  INT_PTR i = m_bOpen ? FindSeen(pOb) : -1;
+  // Objects added during the edit need nothing kept.
+  if (i < 0 || !m_kept[size_t(i)].empty()) return;
+  CorvelStoreOb(pOb, m_kept[size_t(i)]);
+}
+
+void CCorvelUndo::TouchAll() {
+  for (size_t i = 0; i < m_seen.size(); ++i) Touch(INT_PTR(i));
+}
+
+INT_PTR CCorvelUndo::FindSeen(const CCorvelOb* pOb) const {
+  // An address that came back for a new object after its first owner was
+  // removed is not the object the step saw.
+  INT_PTR i = -1;
+  if (m_seen.size() <= 16) {
+    for (size_t k = 0; k < m_seen.size() && i < 0; ++k)
+      if (m_seen[k] == pOb) i = INT_PTR(k);
+  } else {
+    // Deleting many objects of a large form asks once per object.
+    if (m_seenIndex.empty()) {
+      m_seenIndex.reserve(m_seen.size());
+      for (size_t k = 0; k < m_seen.size(); ++k) m_seenIndex.emplace(m_seen[k], INT_PTR(k));
+    }
+    if (auto it = m_seenIndex.find(pOb); it != m_seenIndex.end()) i = it->second;
+  }
+  return i >= 0 && !m_gone[size_t(i)] ? i : -1;
+}
+
+void CCorvelUndo::NoteRemoving(const CCorvelOb* pOb) {
+  if (!m_bOpen) return;
+  INT_PTR i = FindSeen(pOb);
+  if (i < 0) return;  // added during this edit
+  if (m_kept[size_t(i)].empty()) CorvelStoreOb(pOb, m_kept[size_t(i)]);
+  m_gone[size_t(i)] = 1;
+}
+
+BOOL CCorvelUndo::Close() {
+  if (!m_bOpen) return !m_bBroken;
+  m_bOpen = FALSE;
+  auto& open = m_pView->m_openUndo;
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+
+  CObArray& obs = m_pView->GetObArray();
+  const size_t nBefore = m_seen.size(), nAfter = size_t(obs.GetSize());
+  // Where each object of the array came from (-1: added by the edit).
+  std::vector<INT_PTR> from(nAfter, -1);
+  BOOL bOrdered = nAfter == nBefore;
+  for (size_t i = 0; bOrdered && i < nAfter; ++i) bOrdered = obs[INT_PTR(i)] == m_seen[i] && !m_gone[i];
+  if (bOrdered) {
+    for (size_t i = 0; i < nAfter; ++i) from[i] = INT_PTR(i);
+  } else {
+    // Most edits add or remove objects and keep the others' order: one walk
+    // over both arrays finds them. An object taken for added that the step
+    // saw leaves its entry unmatched (each object stands once in an array),
+    // and the lookup below sorts that out.
+    size_t b = 0;
+    for (size_t i = 0; i < nAfter; ++i) {
+      while (b < nBefore && m_gone[b]) ++b;
+      if (b < nBefore && obs[INT_PTR(i)] == m_seen[b]) from[i] = INT_PTR(b++);
+    }
+    while (b < nBefore && m_gone[b]) ++b;
+    bOrdered = b == nBefore;
+  }
+  if (!bOrdered) {
+    std::fill(from.begin(), from.end(), -1);
+    std::unordered_map<const CObject*, INT_PTR> index;
+    index.reserve(nBefore);
+    for (size_t i = 0; i < nBefore; ++i)
+      if (!m_gone[i]) index.emplace(m_seen[i], INT_PTR(i));
+    for (size_t i = 0; i < nAfter; ++i)
+      if (auto it = index.find(obs[INT_PTR(i)]); it != index.end()) from[i] = it->second;
+  }
+  // Objects kept in their order are changed in place; one that went
+  // before an object it used to follow counts as removed and added again.
+  std::vector<char> stays(nBefore, 0);
+  INT_PTR last = -1;
+  for (size_t i = 0; i < nAfter; ++i) {
+    if (from[i] < 0) continue;
+    if (from[i] > last) {
+      last = from[i];
+      stays[size_t(from[i])] = 1;
+    } else {
+      from[i] = -1;
+    }
+  }
+  // Removed: every object seen that does not stay.
+  for (size_t b = 0; b < nBefore; ++b) {
+    if (stays[b]) continue;
+    if (m_kept[b].empty()) {
+      // Still alive (moved in the order): its bytes are as they were
+      // unless the edit changed it untouched. Gone without a word from
+      // the view: nothing to give back.
+      if (m_gone[b]) {
+        m_bBroken = TRUE;
+        continue;
+      }
+      INT_PTR now = -1;
+      for (size_t i = 0; i < nAfter && now < 0; ++i)
+        if (obs[INT_PTR(i)] == m_seen[b]) now = INT_PTR(i);
+      if (now < 0) {
+        m_bBroken = TRUE;
+        continue;
+      }
+      CorvelStoreOb(m_seen[b], m_kept[b]);
+    }
+    m_removed.push_back({INT_PTR(b), std::move(m_kept[b])});
+  }
+  m_changed.reserve(nAfter);
+  for (size_t i = 0; i < nAfter; ++i) {
+    const auto* pOb = static_cast<const CCorvelOb*>(obs[INT_PTR(i)]);
+    if (from[i] < 0) {
+      Entry e{INT_PTR(i), {}};
+      CorvelStoreOb(pOb, e.bytes);
+      m_added.push_back(std::move(e));
+      continue;
+    }
+    CCorvelBytes& kept = m_kept[size_t(from[i])];
+    if (kept.empty()) continue;
+    Change c{from[i], INT_PTR(i), std::move(kept), {}};
+    CorvelStoreOb(pOb, c.after);
+    if (c.after != c.before) m_changed.push_back(std::move(c));
+  }
+  m_seen.clear();
+  m_seen.shrink_to_fit();
+  m_gone.clear();
+  m_gone.shrink_to_fit();
+  m_kept.clear();
+  m_kept.shrink_to_fit();
+  m_seenIndex = {};
+  m_changed.shrink_to_fit();
+  CountBytes();
+  return !m_bBroken;
+}
+
+void CCorvelUndo::CountBytes() {
+  size_t n = sizeof *this;
+  for (const Change& c : m_changed) n += sizeof c + c.before.size() + c.after.size();
+  for (const Entry& e : m_added) n += sizeof e + e.bytes.size();
+  for (const Entry& e : m_removed) n += sizeof e + e.bytes.size();
+  m_nBytes = n;
+}
+
+void CCorvelUndo::GetIndicesBefore(CArray<INT_PTR, INT_PTR>& idx) const {
+  idx.RemoveAll();
+  for (const Change& c : m_changed) idx.Add(c.nBefore);
+  for (const Entry& e : m_removed) idx.Add(e.nIdx);
+  std::sort(idx.GetData(), idx.GetData() + idx.GetSize());
+}
+
+void CCorvelUndo::GetIndicesAfter(CArray<INT_PTR, INT_PTR>& idx) const {
+  idx.RemoveAll();
+  for (const Change& c : m_changed) idx.Add(c.nAfter);
+  for (const Entry& e : m_added) idx.Add(e.nIdx);
+  std::sort(idx.GetData(), idx.GetData() + idx.GetSize());
+}
+
+void CCorvelUndo::Undo() {
+  auto changed = LoadAll(m_changed.begin(), m_changed.end(), [](const Change& c) -> const CCorvelBytes& { return c.before; });
+  auto removed = LoadAll(m_removed.begin(), m_removed.end(), [](const Entry& e) -> const CCorvelBytes& { return e.bytes; });
+  for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
+  for (auto it = m_added.rbegin(); it != m_added.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
+  for (size_t k = 0; k < m_removed.size(); ++k) m_pView->InsertObAt(m_removed[k].nIdx, removed[k].release());
+}
+
+void CCorvelUndo::Redo() {
+  auto added = LoadAll(m_added.begin(), m_added.end(), [](const Entry& e) -> const CCorvelBytes& { return e.bytes; });
+  auto changed = LoadAll(m_changed.begin(), m_changed.end(), [](const Change& c) -> const CCorvelBytes& { return c.after; });
+  for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
+  for (size_t k = 0; k < m_added.size(); ++k) m_pView->InsertObAt(m_added[k].nIdx, added[k].release());
+  for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
+}
+
+BOOL CCorvelUndo::MergeNudge(const CCorvelUndo& next) {
+  if (m_nKind != kindNudge || next.m_nKind != kindNudge) return FALSE;
+  if (!m_added.empty() || !m_removed.empty() || !next.m_added.empty() || !next.m_removed.empty()) return FALSE;
+  if (m_changed.size() != next.m_changed.size()) return FALSE;
+  for (size_t k = 0; k < m_changed.size(); ++k)
+    if (m_changed[k].nAfter != next.m_changed[k].nBefore || m_changed[k].nAfter != next.m_changed[k].nAfter) return FALSE;
+  for (size_t k = 0; k < m_changed.size(); ++k) m_changed[k].after = next.m_changed[k].after;
+  // Nudged back where they were: nothing left to undo for those.
+  m_changed.erase(std::remove_if(m_changed.begin(), m_changed.end(), [](const Change& c) { return c.before == c.after; }),
+                  m_changed.end());
+  CountBytes();
+  return TRUE;
+}
+
+// ---- CCorvelUndoStack ----
+
+CCorvelUndoStack::~CCorvelUndoStack() = default;
+
+BOOL CCorvelUndoStack::IsRecording() const { return !m_pView->m_openUndo.empty(); }
+
+BOOL CCorvelUndoStack::Push(CCorvelUndo* pStep) {
+  if (!pStep) return FALSE;
+  std::unique_ptr<CCorvelUndo> step(pStep);
+  BOOL bTrusted = step->Close();
+  if (IsRecording()) return FALSE;
+  if (!bTrusted) {
+    // The array changed in a way the step could not follow: the indices of
+    // every older step may be wrong now.
+    Clear();
+    return FALSE;
+  }
+  if (step->IsEmpty()) return FALSE;
+  // What was undone is gone once something new is done.
+  while (m_steps.size() > m_nDone) {
+    m_nBytes -= m_steps.back()->GetByteSize();
+    m_steps.pop_back();
+  }
+  if (m_bMergeOpen && m_nDone > 0) {
+    CCorvelUndo& top = *m_steps[m_nDone - 1];
+    size_t was = top.GetByteSize();
+    if (top.MergeNudge(*step)) {
+      m_nBytes = m_nBytes - was + top.GetByteSize();
+      if (top.IsEmpty()) {
+        m_nBytes -= top.GetByteSize();
+        m_steps.pop_back();
+        --m_nDone;
+        m_bMergeOpen = FALSE;
+      }
+      return TRUE;
+    }
+  }
+  m_bMergeOpen = step->GetKind() == CCorvelUndo::kindNudge;
+  m_nBytes += step->GetByteSize();
+  m_steps.push_back(std::move(step));
+  m_nDone = m_steps.size();
+  Trim();
+  return TRUE;
+}
+
+void CCorvelUndoStack::Trim() {
+  // The oldest done steps go first; only then the redo steps, from the
+  // newest: a redo step must keep every step between it and the present.
+  auto over = [&] { return m_steps.size() > m_nMaxSteps || m_nBytes > m_nMaxBytes; };
+  size_t drop = 0;
+  while (m_steps.size() - drop > 1 && drop < m_nDone && (m_steps.size() - drop > m_nMaxSteps || m_nBytes > m_nMaxBytes)) {
+    m_nBytes -= m_steps[drop]->GetByteSize();
+    ++drop;
+  }
+  if (drop) {
+    m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(drop));
+    m_nDone -= drop;
+  }
+  while (m_steps.size() > 1 && m_steps.size() > m_nDone && over()) {
+    m_nBytes -= m_steps.back()->GetByteSize();
+    m_steps.pop_back();
+  }
+}
+
+void CCorvelUndoStack::SetLimits(INT_PTR nSteps, size_t nBytes) {
+  m_nMaxSteps = nSteps > 0 ? size_t(nSteps) : 1;
+  m_nMaxBytes = nBytes;
+  Trim();
+}
+
+BOOL CCorvelUndoStack::Undo() {
+  if (!CanUndo()) return FALSE;
+  m_bMergeOpen = FALSE;
+  CCorvelUndo& step = *m_steps[m_nDone - 1];
+  step.Undo();
+  --m_nDone;
+  CArray<INT_PTR, INT_PTR> idx;
+  step.GetIndicesBefore(idx);
+  m_pView->AfterUndoRedo(idx);
+  return TRUE;
+}
+
+BOOL CCorvelUndoStack::Redo() {
+  if (!CanRedo()) return FALSE;
+  m_bMergeOpen = FALSE;
+  CCorvelUndo& step = *m_steps[m_nDone];
+  step.Redo();
+  ++m_nDone;
+  CArray<INT_PTR, INT_PTR> idx;
+  step.GetIndicesAfter(idx);
+  m_pView->AfterUndoRedo(idx);
+  return TRUE;
+}
+
+void CCorvelUndoStack::Clear() {
+  m_steps.clear();
+  m_nDone = 0;
+  m_nBytes = 0;
+  m_bMergeOpen = FALSE;
+}
+
+BOOL CCorvelUndoStack::CheckValid(CString& why) const {
+  if (m_nDone > m_steps.size()) {
+    why = "undo position past the end of the stack";
+    return FALSE;
+  }
+  size_t bytes = 0;
+  for (const auto& step : m_steps) {
+    if (!step || step->IsOpen()) {
+      why = "an open step on the undo stack";
+      return FALSE;
+    }
+    if (step->IsEmpty()) {
+      why = "an empty step on the undo stack";
+      return FALSE;
+    }
+    bytes += step->GetByteSize();
+  }
+  if (bytes != m_nBytes) {
+    why = "undo byte count out of step";
+    return FALSE;
+  }
+  if (m_steps.size() > m_nMaxSteps && m_steps.size() > 1) {
+    why = "more undo steps than the limit";
+    return FALSE;
+  }
+  // The steps next to the current state must fit the array it has.
+  const INT_PTR n = m_pView->GetObCount();
+  CArray<INT_PTR, INT_PTR> idx;
+  if (const CCorvelUndo* p = GetUndoStep()) {
+    p->GetIndicesAfter(idx);
+    for (INT_PTR i = 0; i < idx.GetSize(); ++i)
+      if (idx[i] < 0 || idx[i] >= n) {
+        why = "the undo step names an object past the array";
+        return FALSE;
+      }
+  }
+  if (const CCorvelUndo* p = GetRedoStep()) {
+    p->GetIndicesBefore(idx);
+    for (INT_PTR i = 0; i < idx.GetSize(); ++i)
+      if (idx[i] < 0 || idx[i] >= n) {
+        why = "the redo step names an object past the array";
+        return FALSE;
+      }
+  }
+  return TRUE;
+}

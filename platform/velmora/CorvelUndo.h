@@ -1,0 +1,173 @@
+// Undo and redo of the design view's edits.
+//
+// A step is opened on the view before an edit (CCorvelUndo(view, kind)) and
+// handed to the view's stack after it (UndoStack().Push). While it is open
+// it holds the archive bytes, as they were, of the objects the edit is
+// about to change (its kind takes the view's selection; Touch adds others)
+// and of every object the view removes meanwhile. Push compares the object
+// array with the one the step saw and keeps, by index, the bytes of each
+// object changed (before and after), added (after) and removed (before).
+// A pushed step holds no pointer to a form object: undo and redo rebuild
+// objects from their bytes, so objects replaced or deleted meanwhile never
+// leave a step dangling, and undoing gives the form's archive back byte for
+// byte.
+//
+// One stack per view: a new step drops the steps undone before it; a nudge
+// of the same objects as the nudge just pushed merges into that step; the
+// oldest steps fall off beyond a count and a byte budget.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "afx/Array.h"
+#include "afx/String.h"
+#include "win32/WinTypes.h"
+
+class CArchive;
+class CCorvelOb;
+class CCorvelView;
+
+using CCorvelBytes = std::vector<BYTE>;
+
+// The archive bytes of one object, written with its class so that loading
+// makes the registered class again.
+void CorvelStoreOb(const CCorvelOb* pOb, CCorvelBytes& out);
+// A new object from such bytes (caller owns it); throws CArchiveException
+// on damaged bytes or an object of a class that is not a form object.
+CCorvelOb* CorvelLoadOb(const CCorvelBytes& bytes);
+
+class CCorvelUndo {
+public:
+  enum Kind {
+    kindEdit = 0,  // the objects the caller touches
+    kindCreate,
+    kindDelete,
+    kindMove,
+    kindSize,
+    kindNudge,  // merges with the nudge of the same objects before it
+    kindPaste,
+    kindCut,
+    kindProperty,
+    kindLayout,
+  };
+  // Opens a step on pView. Move, size, nudge, property and layout steps
+  // touch the view's selected objects at once.
+  CCorvelUndo(CCorvelView* pView, int nKind);
+  virtual ~CCorvelUndo();
+  CCorvelUndo(const CCorvelUndo&) = delete;
+  CCorvelUndo& operator=(const CCorvelUndo&) = delete;
+
+  int GetKind() const { return m_nKind; }
+  // The string id of the step's name, for the Edit menu (0: none).
+  virtual UINT GetNameID() const { return 0; }
+
+  // Before the edit: an object the edit is about to change (by its index
+  // in the array as it is, or a live pointer). Objects added during the
+  // edit need no touch; nor do objects the view removes.
+  void Touch(INT_PTR nIdx);
+  void Touch(const CCorvelOb* pOb);
+  void TouchAll();
+
+  BOOL IsOpen() const { return m_bOpen; }
+  // After Push: TRUE when the edit changed nothing.
+  BOOL IsEmpty() const { return m_changed.empty() && m_added.empty() && m_removed.empty(); }
+  // Bytes the step keeps (for the stack's budget).
+  size_t GetByteSize() const { return m_nBytes; }
+  // Indices of the objects the step changed, added or removed: in the array
+  // as it was before (changed and removed) or after (changed and added).
+  void GetIndicesBefore(CArray<INT_PTR, INT_PTR>& idx) const;
+  void GetIndicesAfter(CArray<INT_PTR, INT_PTR>& idx) const;
+
+private:
+  friend class CCorvelUndoStack;
+  friend class CCorvelView;
+
+  struct Entry {
+    INT_PTR nIdx;
+    CCorvelBytes bytes;
+  };
+  struct Change {
+    INT_PTR nBefore;  // index in the array before the edit
+    INT_PTR nAfter;   // and after it
+    CCorvelBytes before;
+    CCorvelBytes after;
+  };
+
+  // The view removes pOb from its array now.
+  void NoteRemoving(const CCorvelOb* pOb);
+  // Ends recording. FALSE when the step cannot be trusted (an object it saw
+  // left the array without the view telling it).
+  BOOL Close();
+  void Undo();
+  void Redo();
+  // Takes next's after-state when both are nudges of the same objects and
+  // nothing else; TRUE when merged.
+  BOOL MergeNudge(const CCorvelUndo& next);
+  INT_PTR FindSeen(const CCorvelOb* pOb) const;
+  void CountBytes();
+
+  CCorvelView* m_pView;
+  int m_nKind;
+  BOOL m_bOpen = TRUE;
+  BOOL m_bBroken = FALSE;
+  size_t m_nBytes = 0;
+  // While open: the array as the step saw it, which of its objects are
+  // gone, and the bytes kept for touched and removed ones (by index there).
+  std::vector<const CCorvelOb*> m_seen;
+  std::vector<char> m_gone;
+  std::vector<CCorvelBytes> m_kept;  // empty: nothing kept (an object's bytes never are)
+  mutable std::unordered_map<const CCorvelOb*, INT_PTR> m_seenIndex;  // made on first need
+  // After Close, ascending by index.
+  std::vector<Change> m_changed;
+  std::vector<Entry> m_added;    // index after
+  std::vector<Entry> m_removed;  // index before
+};
+
+class CCorvelUndoStack {
+public:
+  explicit CCorvelUndoStack(CCorvelView* pView) : m_pView(pView) {}
+  ~CCorvelUndoStack();
+  CCorvelUndoStack(const CCorvelUndoStack&) = delete;
+  CCorvelUndoStack& operator=(const CCorvelUndoStack&) = delete;
+
+  // Closes pStep and takes it: drops the steps undone before, merges a
+  // repeated nudge, deletes an empty step. Pushed while another step of the
+  // view is still open, the step is dropped: the open one covers its edit.
+  // A step that cannot be trusted empties the stack. TRUE when the step
+  // was kept or merged.
+  BOOL Push(CCorvelUndo* pStep);
+  BOOL CanUndo() const { return m_nDone > 0 && !IsRecording(); }
+  BOOL CanRedo() const { return m_nDone < m_steps.size() && !IsRecording(); }
+  // Undoes (redoes) one step and selects the objects it touched.
+  BOOL Undo();
+  BOOL Redo();
+  void Clear();
+  // The next nudge starts a step of its own.
+  void BreakMerge() { m_bMergeOpen = FALSE; }
+
+  INT_PTR GetCount() const { return INT_PTR(m_steps.size()); }
+  INT_PTR GetDoneCount() const { return INT_PTR(m_nDone); }
+  size_t GetByteSize() const { return m_nBytes; }
+  const CCorvelUndo* GetUndoStep() const { return m_nDone ? m_steps[m_nDone - 1].get() : nullptr; }
+  const CCorvelUndo* GetRedoStep() const { return m_nDone < m_steps.size() ? m_steps[m_nDone].get() : nullptr; }
+  // Oldest steps fall off beyond nSteps steps or nBytes bytes (the newest
+  // step always stays).
+  void SetLimits(INT_PTR nSteps, size_t nBytes);
+  // TRUE when the stack's own bookkeeping holds; else the reason in why.
+  BOOL CheckValid(CString& why) const;
+
+private:
+  BOOL IsRecording() const;
+  void Trim();
+
+  CCorvelView* m_pView;
+  std::vector<std::unique_ptr<CCorvelUndo>> m_steps;
+  size_t m_nDone = 0;
+  size_t m_nBytes = 0;
+  size_t m_nMaxSteps = 1000;
+  size_t m_nMaxBytes = size_t(64) << 20;
+  BOOL m_bMergeOpen = FALSE;
+};

@@ -1,0 +1,343 @@
+// The design view's object clipboard, deleting, undo and redo.
+//
+// Clipboard data (registered format "Corvel Objects"), one archive:
+//   mark (CVersionInfo, version 1)
+//   count, then each object (with its class)
+// It comes from outside the process: a damaged block is refused whole.
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "afx/MemFile.h"
+#include "ui/Clipboard.h"
+#include "ui/FrameIds.h"
+#include "velmora/CorvelDoc.h"
+#include "velmora/CorvelView.h"
+
+// ---- Selection ----
+
+void CCorvelView::GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx) {
+  idx.RemoveAll();
+  if (m_sel.empty()) return;
+  CObArray& obs = GetObArray();
+  // Sorted addresses: a selection of every object of a large form is
+  // looked up once per object.
+  std::vector<const CObject*> sel(m_sel.begin(), m_sel.end());
+  std::sort(sel.begin(), sel.end());
+  for (INT_PTR i = 0; i < obs.GetSize(); ++i)
+    if (std::binary_search(sel.begin(), sel.end(), obs[i])) idx.Add(i);
+}
+
+void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
+  m_sel.clear();
+  CObArray& obs = GetObArray();
+  std::unordered_set<const CObject*> seen;
+  // Run mode keeps no selection.
+  for (INT_PTR i = 0; IsEditMode() && i < idx.GetSize(); ++i)
+    if (idx[i] >= 0 && idx[i] < obs.GetSize() && seen.insert(obs[idx[i]]).second)
+      m_sel.push_back(static_cast<CCorvelOb*>(obs[idx[i]]));
+  SelectEvent();
+  // A nudge after another selection is a new step.
+  m_undo.BreakMerge();
+}
+
+void CCorvelView::DropFromSelection(const CCorvelOb* pOb) {
+  if (pOb == m_pCopyPress) m_pCopyPress = nullptr;
+  m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), pOb), m_sel.end());
+}
+
+// ---- Adding and deleting ----
+
+void CCorvelView::Add(CCorvelOb* pOb, BOOL bTop, CCorvelOb* pAfter) {
+  if (!pOb || !IsEditMode() || !m_openUndo.empty()) {
+    CCorvelRunView::Add(pOb, bTop, pAfter);
+    return;
+  }
+  auto* pStep = new CCorvelUndo(this, CCorvelUndo::kindCreate);
+  CCorvelRunView::Add(pOb, bTop, pAfter);
+  m_undo.Push(pStep);
+}
+
+void CCorvelView::DetachOb(CCorvelOb* pOb) {
+  for (CCorvelUndo* pStep : m_openUndo) pStep->NoteRemoving(pOb);
+}
+
+BOOL CCorvelView::DeleteObject(INT_PTR nIdx) {
+  if (nIdx < 0 || nIdx >= GetObCount()) return FALSE;
+  CCorvelOb* pOb = GetOb(nIdx);
+  if (!pOb->CanDelete() || !pOb->PreDelete() || !ConfirmDelete(nIdx)) return FALSE;
+  // The checks may have changed the array (a message box, a program's
+  // own handling): the object must still be there.
+  if (nIdx >= GetObCount() || GetOb(nIdx) != pOb) return FALSE;
+  std::unique_ptr<CCorvelUndo> own;
+  if (IsEditMode() && m_openUndo.empty()) own = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindDelete);
+  DetachOb(pOb);
+  // The run view's deletion tells OnObRemoved, which drops the object from
+  // the selection and runs FireObjectDeleted.
+  CCorvelRunView::DeleteObject(nIdx);
+  if (own) m_undo.Push(own.release());
+  return TRUE;
+}
+
+void CCorvelView::InsertObAt(INT_PTR nIdx, CCorvelOb* pOb) {
+  CObArray& obs = GetObArray();
+  obs.InsertAt(nIdx, pOb);
+  AttachOb(pOb);
+}
+
+void CCorvelView::RemoveObAt(INT_PTR nIdx) {
+  CCorvelOb* pOb = GetOb(nIdx);
+  DetachOb(pOb);
+  CCorvelRunView::DeleteObject(nIdx);
+}
+
+void CCorvelView::ReplaceObAt(INT_PTR nIdx, CCorvelOb* pOb) {
+  // In place: a step of a thousand objects must not shift the array a
+  // thousand times.
+  CCorvelOb* pOld = GetOb(nIdx);
+  DetachOb(pOld);
+  DropFromSelection(pOld);
+  pOld->Invalidate();
+  m_ids.erase(pOld);
+  GetObArray()[nIdx] = pOb;
+  delete pOld;
+  AttachOb(pOb);
+}
+
+void CCorvelView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {
+  SelectIndices(idx);
+  if (CCorvelDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
+  if (m_hWnd) Invalidate();
+}
+
+void CCorvelView::ResetEditState() { m_undo.Clear(); }
+
+namespace {
+int UndoKindOf(UINT nEditKind) {
+  switch (nEditKind) {
+    case CORVEL_EDIT_CREATE: return CCorvelUndo::kindCreate;
+    case CORVEL_EDIT_MOVE: return CCorvelUndo::kindMove;
+    case CORVEL_EDIT_SIZE: return CCorvelUndo::kindSize;
+    case CORVEL_EDIT_NUDGE: return CCorvelUndo::kindNudge;
+    case CORVEL_EDIT_PROPERTY: return CCorvelUndo::kindProperty;
+    default: return CCorvelUndo::kindEdit;
+  }
+}
+}  // namespace
+
+void CCorvelView::RecordEditBegin(UINT nKind) {
+  // Inside a step a caller opened, that step covers the edit.
+  if (!IsEditMode() || m_pEditStep || !m_openUndo.empty()) return;
+  m_pEditStep = new CCorvelUndo(this, UndoKindOf(nKind));
+}
+
+void CCorvelView::RecordEditEnd(UINT) {
+  CCorvelUndo* pStep = m_pEditStep;
+  m_pEditStep = nullptr;
+  if (pStep) m_undo.Push(pStep);
+}
+
+// ---- Clipboard ----
+
+UINT CCorvelView::GetClipboardFormat() {
+  static const UINT nFormat = ::RegisterClipboardFormat("Corvel Objects");
+  return nFormat;
+}
+
+BOOL CCorvelView::CanEditPaste() const { return ::IsClipboardFormatAvailable(GetClipboardFormat()); }
+
+BOOL CCorvelView::DoEditCopy() {
+  CArray<INT_PTR, INT_PTR> sel;
+  GetSelectedIndices(sel);
+  if (sel.GetSize() == 0) return FALSE;
+  CMemFile file;
+  {
+    CArchive ar(&file, CArchive::store);
+    CVersionInfo vi(ar, this, 1);
+    vi.Mark();
+    ar.WriteCount(DWORD_PTR(sel.GetSize()));
+    for (INT_PTR i = 0; i < sel.GetSize(); ++i) ar.WriteObject(GetOb(sel[i]));
+  }
+  HGLOBAL hMem = ::GlobalAlloc(GMEM_MOVEABLE, size_t(file.GetLength()));
+  if (!hMem) return FALSE;
+  file.SeekToBegin();
+  file.Read(::GlobalLock(hMem), UINT(file.GetLength()));
+  ::GlobalUnlock(hMem);
+  if (!::OpenClipboard(m_hWnd)) {
+    ::GlobalFree(hMem);
+    return FALSE;
+  }
+  ::EmptyClipboard();
+  BOOL bOk = ::SetClipboardData(GetClipboardFormat(), hMem) != nullptr;
+  if (!bOk) ::GlobalFree(hMem);
+  ::CloseClipboard();
+  // The next paste of these objects lands one offset away.
+  m_nPasteCount = 0;
+  m_lastPaste.clear();
+  return bOk;
+}
+
+namespace {
+// Reads the objects of a clipboard block; throws CArchiveException on
+// damaged bytes, holding nothing it read.
+std::vector<std::unique_ptr<CCorvelOb>> ReadClipObjects(CObject* pOwner, CCorvelBytes& bytes) {
+  std::vector<std::unique_ptr<CCorvelOb>> obs;
+  CMemFile file(bytes.data(), UINT(bytes.size()));
+  CArchive ar(&file, CArchive::load);
+  CVersionInfo vi(ar, pOwner, 1);
+  if (!CorvelReadGroup(ar, vi, 1)) return obs;
+  DWORD_PTR n = ar.ReadCount();
+  std::set<const CObject*> seen;
+  for (DWORD_PTR i = 0; i < n; ++i) {
+    CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
+    // A null or a second reference would be a hole or a double owner.
+    if (!p || !seen.insert(p).second) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+    obs.emplace_back(static_cast<CCorvelOb*>(p));
+  }
+  CorvelEndGroup(vi);
+  return obs;
+}
+}  // namespace
+
+BOOL CCorvelView::DoEditPaste() {
+  CCorvelBytes bytes;
+  if (!::OpenClipboard(m_hWnd)) return FALSE;
+  if (HANDLE h = ::GetClipboardData(GetClipboardFormat())) {
+    const auto* p = static_cast<const BYTE*>(::GlobalLock(h));
+    if (p) bytes.assign(p, p + ::GlobalSize(h));
+    ::GlobalUnlock(h);
+  }
+  ::CloseClipboard();
+  if (bytes.empty()) return FALSE;
+  std::vector<std::unique_ptr<CCorvelOb>> obs;
+  try {
+    CCorvelBytes copy = bytes;
+    obs = ReadClipObjects(this, copy);
+  } catch (CException* e) {
+    e->Delete();
+    return FALSE;
+  }
+  if (obs.empty()) return FALSE;
+
+  CSize offset = m_sizePasteOffset;
+  const CSize def = GetDefaultPasteOffset();
+  if (offset == def) {
+    m_nPasteCount = bytes == m_lastPaste ? m_nPasteCount + 1 : 1;
+    m_lastPaste = std::move(bytes);
+    offset = CSize(def.cx * m_nPasteCount, def.cy * m_nPasteCount);
+  }
+  m_sizePasteOffset = def;
+
+  // Codes already taken, pasted ones included as they come.
+  std::set<std::string> codes;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) codes.insert(GetOb(i)->GetCode().GetString());
+  std::unique_ptr<CCorvelUndo> own;
+  if (IsEditMode() && m_openUndo.empty()) own = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindPaste);
+  CArray<INT_PTR, INT_PTR> pasted;
+  for (auto& pOb : obs) {
+    CString code = pOb->GetCode();
+    if (code.IsEmpty() || codes.count(code.GetString())) {
+      CString base;
+      int n = 0;
+      if (!CCorvelBaseOb::ParseBaseCode(code, base, n) || base.IsEmpty()) base = code.IsEmpty() ? pOb->GetBaseCode() : code;
+      CString candidate;
+      for (n = 1;; ++n) {
+        candidate.Format("%s%d", base.GetString(), n);
+        if (!codes.count(candidate.GetString())) break;
+      }
+      pOb->SetCode(candidate, -1);
+    }
+    codes.insert(pOb->GetCode().GetString());
+    CRect rc = pOb->GetRect();
+    rc.OffsetRect(offset);
+    pOb->SetRect(rc);
+    CCorvelOb* pRaw = pOb.release();
+    CCorvelRunView::Add(pRaw, TRUE);
+    pasted.Add(GetObCount() - 1);
+    FireObjectAdded(pRaw, TRUE);
+  }
+  SelectIndices(pasted);
+  if (own) m_undo.Push(own.release());
+  return TRUE;
+}
+
+BOOL CCorvelView::DoEditCut() {
+  CArray<INT_PTR, INT_PTR> sel;
+  GetSelectedIndices(sel);
+  if (sel.GetSize() == 0 || !DoEditCopy()) return FALSE;
+  std::unique_ptr<CCorvelUndo> own;
+  if (IsEditMode() && m_openUndo.empty()) own = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindCut);
+  BOOL bAll = TRUE;
+  for (INT_PTR i = sel.GetSize() - 1; i >= 0 && bAll; --i) bAll = DeleteObject(sel[i]);
+  if (own) m_undo.Push(own.release());
+  return bAll;
+}
+
+BOOL CCorvelView::DoEditClear() {
+  CArray<INT_PTR, INT_PTR> sel;
+  GetSelectedIndices(sel);
+  if (sel.GetSize() == 0) return FALSE;
+  std::unique_ptr<CCorvelUndo> own;
+  if (IsEditMode() && m_openUndo.empty()) own = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindDelete);
+  BOOL bAll = TRUE;
+  for (INT_PTR i = sel.GetSize() - 1; i >= 0 && bAll; --i) bAll = DeleteObject(sel[i]);
+  if (own) m_undo.Push(own.release());
+  return bAll;
+}
+
+// ---- Commands ----
+
+BOOL CCorvelView::OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (!IsEditMode()) return FALSE;
+  switch (nID) {
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_CLEAR:
+      break;
+    default:
+      return FALSE;
+  }
+  if (pHandlerInfo) {
+    pHandlerInfo->pTarget = this;
+    return TRUE;
+  }
+  if (nCode == int(CN_UPDATE_COMMAND_UI)) {
+    auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
+    BOOL bOn = FALSE;
+    switch (nID) {
+      case ID_EDIT_UNDO: bOn = m_undo.CanUndo(); break;
+      case ID_EDIT_REDO: bOn = m_undo.CanRedo(); break;
+      case ID_EDIT_PASTE: bOn = CanEditPaste(); break;
+      default: bOn = !m_sel.empty(); break;
+    }
+    if (pCmdUI) pCmdUI->Enable(bOn);
+    return TRUE;
+  }
+  if (nCode != CN_COMMAND) return FALSE;
+  switch (nID) {
+    case ID_EDIT_UNDO: m_undo.Undo(); break;
+    case ID_EDIT_REDO: m_undo.Redo(); break;
+    case ID_EDIT_CUT: DoEditCut(); break;
+    case ID_EDIT_COPY: DoEditCopy(); break;
+    case ID_EDIT_PASTE: DoEditPaste(); break;
+    default: DoEditClear(); break;
+  }
+  return TRUE;
+}
+
+// ---- Consistency ----
+
+BOOL CCorvelView::CheckEditState(CString& why) {
+  if (!CheckConsistency(&why)) return FALSE;
+  if (!m_openUndo.empty() || m_pEditStep) {
+    why = "an undo step is still open";
+    return FALSE;
+  }
+  return m_undo.CheckValid(why);
+}
