@@ -289,6 +289,18 @@ BOOL CFormStore::CheckOwnerAuthority(const CString& strOwner) {
   return TRUE;
 }
 
+BOOL CFormStore::RefusesReplace(const CString& strOwner, const CString& strName) {
+  if (!m_server.GetAutoCommit()) return FALSE;
+  Rollback();
+  CString strText;
+  strText.FormatMessage(
+      "伺服器 %1 的表單目錄會自動確認每一個變更，無法在一個工作單元中取代表單 %2.%3，取代失敗時舊表單會遺失。\n"
+      "表單沒有儲存；請以其他名稱儲存，或先刪除舊表單。",
+      m_server.GetName().GetString(), strOwner.GetString(), strName.GetString());
+  AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+  return TRUE;
+}
+
 BOOL CFormStore::FormExists(const CString& strOwner, const CString& strName) {
   std::unique_ptr<IAStatement> pStatement(NewStatement());
   if (!pStatement) return FALSE;

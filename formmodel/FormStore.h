@@ -39,6 +39,11 @@ public:
   // TRUE when a form of that owner and name is stored; FALSE when not or
   // when the question failed (its message shown).
   BOOL FormExists(const CString& strOwner, const CString& strName);
+  // Replacing deletes the stored rows before inserting the new ones: where
+  // the catalog server commits each statement on its own, a failed insert
+  // would lose the stored form. TRUE there, after rolling back and saying
+  // why the stored form owner.name is not replaced.
+  BOOL RefusesReplace(const CString& strOwner, const CString& strName);
   // The stored rows of a form, joined. FALSE with bFound FALSE when there
   // is no such form (or its kind is above 3); FALSE with bFound TRUE when
   // the rows could not be read or do not form one whole form (message

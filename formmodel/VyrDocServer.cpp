@@ -21,9 +21,6 @@ constexpr const char* kOpening = "正在開啟表單...";
 constexpr const char* kReplace = "%1.%2 已經存在。您確定要置換它嗎？";
 constexpr const char* kSaveFailed = "在伺服器上儲存文件時發生錯誤。\r\n\r\n%1";
 constexpr const char* kSaved = "已儲存表單 %1.%2。";
-constexpr const char* kReplaceAutoCommit =
-    "伺服器 %1 的表單目錄會自動確認每一個變更，無法在一個工作單元中取代表單 %2.%3，取代失敗時舊表單會遺失。\n"
-    "表單沒有儲存；請以其他名稱儲存，或先刪除舊表單。";
 
 void ShowUnknownServer(const CString& strServer) { AfxMessageBox(UnknownServerText(strServer), MB_OK); }
 
@@ -171,15 +168,7 @@ BOOL CVyrDoc::StoreOnServer() {
     return FALSE;
   }
   if (store.FormExists(strOwner, strName)) {
-    // Each statement would be committed on its own: an insert that fails
-    // after the delete would lose the stored form. Nothing is changed.
-    if (catalog.pServer->GetAutoCommit()) {
-      store.Rollback();
-      CString strText;
-      strText.FormatMessage(kReplaceAutoCommit, catalog.strName.GetString(), strOwner.GetString(), strName.GetString());
-      AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
-      return FALSE;
-    }
+    if (store.RefusesReplace(strOwner, strName)) return FALSE;
     CString strAsk;
     strAsk.FormatMessage(kReplace, strOwner.GetString(), strName.GetString());
     if (AfxMessageBox(strAsk, MB_YESNO) != IDYES) {

@@ -29,7 +29,6 @@ enum : UINT {
   IDS_CAT_SAVE_CAPTION = 32932,
   IDS_CAT_SAVING = 32978,
   IDS_CAT_DELETING = 33149,
-  IDS_CAT_REPLACE_AUTOCOMMIT = 33985,  // "%1" server, "%2.%3" form
 };
 
 constexpr const char* kFseRemarks = "This is a FSE form";
@@ -155,16 +154,7 @@ BOOL COrlundView::SaveTableFormOnServer(CString strOwner, CString strName, const
     };
     if (!pStore->CheckOwnerAuthority(strOwner)) return giveUp();
     const BOOL bExists = pStore->FormExists(strOwner, strName);
-    if (bExists && catalog.Server()->GetAutoCommit()) {
-      // Every statement would be committed on its own: a failed insert
-      // after the delete would lose the stored form. Nothing is changed.
-      giveUp();
-      CString strText;
-      strText.FormatMessage(IDS_CAT_REPLACE_AUTOCOMMIT, catalog.Server()->GetName().GetString(),
-                            strOwner.GetString(), strName.GetString());
-      AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
-      return FALSE;
-    }
+    if (bExists && pStore->RefusesReplace(strOwner, strName)) return giveUp();
     if (bExists) {
       CString strAsk;
       strAsk.FormatMessage(IDS_CAT_REPLACE, strOwner.GetString(), strName.GetString());

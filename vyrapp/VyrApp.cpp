@@ -15,8 +15,6 @@
 #include "serverops/SqlIdDlg.h"
 #include "ui/DocTemplate.h"
 #include "ui/Document.h"
-#include "ui/FrameWnd.h"
-#include "ui/View.h"
 #include "res/vyr/resource.h"
 
 namespace {

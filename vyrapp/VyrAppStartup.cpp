@@ -1,6 +1,5 @@
 // The designer's start-up, its application commands and what the form
 // records ask of it (keywords, servers, dialogs, progress).
-#include <cstring>
 #include <memory>
 
 #include "afx/MsgBox.h"
@@ -36,8 +35,6 @@
 
 namespace {
 
-// Finish of a wizard sheet.
-constexpr INT_PTR kWizardFinish = 12325;
 // A server whose forms are kept on the catalog server it names.
 constexpr SHORT kServerTypeSeparateCatalog = 15;
 // Some changes take effect only when the program starts again.

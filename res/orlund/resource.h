@@ -188,7 +188,6 @@
 #define IDS_ROW_NOT_IDENTIFIED        33962
 #define IDS_CONNECTION_LOST           33963
 #define IDS_LOB_FILE_NOT_SAVED        33965
-#define IDS_CATALOG_REPLACE_AUTOCOMMIT 33985
 #define IDS_CHANGE_UNDONE             33986
 // Full-screen-edit forms, the table form builder and the object list.
 #define IDS_FSE_TRUE                  33161

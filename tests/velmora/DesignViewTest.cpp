@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "afx/MemFile.h"
+#include "tests/trimvel/FormLibSupport.h"
 #include "trimvel/CtrlObs.h"
 #include "trimvel/DrawObs.h"
 #include "ui/CreateContext.h"
@@ -76,19 +76,6 @@ CCorvelOb* Make(CCorvelOb* p, LPCTSTR code, CRect rc) {
   p->SetCode(code, -1);
   p->SetRect(rc);
   return p;
-}
-
-std::vector<BYTE> Store(CCorvelDoc& doc) {
-  CMemFile file;
-  {
-    CArchive ar(&file, CArchive::store);
-    doc.Serialize(ar);
-    ar.Close();
-  }
-  std::vector<BYTE> out(size_t(file.GetLength()));
-  file.SeekToBegin();
-  if (!out.empty()) file.Read(out.data(), UINT(out.size()));
-  return out;
 }
 
 class DesignViewTest : public ::testing::Test {
@@ -406,7 +393,7 @@ TEST_F(DesignViewTest, ZoomInAndOutNeverMovesStoredPositions) {
   poly->SetCode("P", -1);
   m_doc.AddOb(poly);
   Open();
-  const std::vector<BYTE> before = Store(m_doc);
+  const std::vector<BYTE> before = StoreDoc(m_doc);
   m_view->SelectAll();
   const int zooms[] = {25, 33, 50, 67, 75, 90, 110, 125, 150, 175, 200, 300, 400, 10, 1000};
   for (int round = 0; round < 20; ++round)
@@ -424,7 +411,7 @@ TEST_F(DesignViewTest, ZoomInAndOutNeverMovesStoredPositions) {
   EXPECT_EQ(m_view->GetZoom(), 400);
   Check();
   m_view->SetZoom(100);
-  EXPECT_EQ(Store(m_doc), before);
+  EXPECT_EQ(StoreDoc(m_doc), before);
   // A drag at 200 percent moves by half its client distance.
   m_view->SetZoom(200);
   m_view->SetGridOn(FALSE);

@@ -16,6 +16,7 @@
 #include "res/vyr/resource.h"
 #include "serverops/KoltEnterprise.h"
 #include "tests/ui/UiTest.h"
+#include "tests/userapp/forms/CommandState.h"
 #include "tests/win32/TestSupport.h"
 #include "ui/Dialog.h"
 #include "ui/Document.h"
@@ -96,15 +97,6 @@ void WriteFile(const std::string& path, const std::string& text) {
 void Press(CDialog& d, int id) {
   d.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(d.GetDlgItem(id)->m_hWnd));
 }
-
-// The state an update handler gives a command.
-struct CStateProbe : CCmdUI {
-  int enabled = -1;
-  void Enable(BOOL bOn) override {
-    enabled = bOn ? 1 : 0;
-    m_bEnableChanged = TRUE;
-  }
-};
 
 // The profile value of the application's section.
 int AppValue(const char* name, int fallback = -1) {
@@ -215,10 +207,11 @@ TEST_F(MainFrameTest, BarsStatusPanesAndDisabledCommands) {
   EXPECT_TRUE(bar.GetButtonStyle(bar.CommandToIndex(ID_HELP_FINDER)) & TBBS_DISABLED);
   EXPECT_TRUE(bar.GetButtonStyle(bar.CommandToIndex(ID_CONTEXT_HELP)) & TBBS_DISABLED);
   for (UINT nID : {ID_HELP_FINDER, ID_HELP, ID_CONTEXT_HELP, ID_DEFAULT_HELP}) {
-    CStateProbe state;
+    enginetest::CCommandState state;
     state.m_nID = nID;
     EXPECT_TRUE(state.DoUpdate(frame, FALSE)) << nID;
-    EXPECT_EQ(state.enabled, 0) << nID;
+    EXPECT_TRUE(state.m_bEnableChanged) << nID;
+    EXPECT_FALSE(state.m_bEnabled) << nID;
   }
   CStatusBar& status = frame->m_wndStatusBar;
   EXPECT_EQ(status.GetDlgCtrlID(), AFX_IDW_STATUS_BAR);

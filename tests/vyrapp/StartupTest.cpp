@@ -13,6 +13,7 @@
 
 #include "../ui/AppStart.h"
 #include "../ui/UiTest.h"
+#include "../userapp/forms/CommandState.h"
 #include "../win32/TestSupport.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/FormModelHost.h"
@@ -421,17 +422,6 @@ TEST_F(VyrDemoFormsTest, ValueSourceCaptions) {
   Shutdown(app);
 }
 
-namespace {
-// The state a command shows in menus and bars.
-struct CStateCmdUI : CCmdUI {
-  BOOL enabled = TRUE;
-  void Enable(BOOL bOn) override {
-    enabled = bOn;
-    m_bEnableChanged = TRUE;
-  }
-};
-}  // namespace
-
 // Commands whose windows are not built are shown disabled, not run as
 // nothing; the about box is the designer's own.
 TEST_F(VyrDemoFormsTest, CommandsWithoutTheirWindowsAreDisabled) {
@@ -448,13 +438,10 @@ TEST_F(VyrDemoFormsTest, CommandsWithoutTheirWindowsAreDisabled) {
       {ID_FILE_OPEN, TRUE}, {CVyrDoc::kIdFileSaveOnServer, TRUE},
   };
   for (const auto& c : cases) {
-    CStateCmdUI state;
-    state.m_nID = c.id;
     // Routed as the menus route it: the active form's window first.
     CFrameWnd* active = frame->GetActiveFrame();
     ASSERT_NE(active, nullptr);
-    state.DoUpdate(active, TRUE);
-    EXPECT_EQ(state.enabled, c.enabled) << c.id;
+    EXPECT_EQ(enginetest::CommandEnabled(active, c.id), c.enabled) << c.id;
   }
   CString shown;
   CModalResponder::ExpectDialog(IDD_VYR_ABOUTBOX, [&](CDialog& dlg) { dlg.GetDlgItemText(IDC_VYR_ABOUT_VERSION, shown); });
