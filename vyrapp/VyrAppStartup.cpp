@@ -27,11 +27,11 @@
 #include "ui/Dialog.h"
 #include "ui/FrameIds.h"
 #include "ui/FrameWnd.h"
-#include "velmora/CorvelFrame.h"
-#include "velmora/CorvelView.h"
 #include "velmora/Velmora.h"
 #include "vyrapp/MainFrame.h"
 #include "vyrapp/VyrApp.h"
+#include "vyrapp/VyrFrame.h"
+#include "vyrapp/VyrView.h"
 
 namespace {
 
@@ -189,8 +189,8 @@ BOOL CVyrApp::InitInstance() {
 
   // Until the designer's own frame and view exist, a form opens in the
   // form library's frame and view, as a preview.
-  m_pDocTemplate = new CVyrDocTemplate(IDR_VYR_FORM, RUNTIME_CLASS(CVyrDoc), RUNTIME_CLASS(CCorvelFrame),
-                                       RUNTIME_CLASS(CCorvelFmtView));
+  m_pDocTemplate = new CVyrDocTemplate(IDR_VYR_FORM, RUNTIME_CLASS(CVyrDoc), RUNTIME_CLASS(vyr::CVyrFrame),
+                                       RUNTIME_CLASS(CVyrView));
   AddDocTemplate(m_pDocTemplate);
 
   auto* pFrame = new vyr::CMainFrame;

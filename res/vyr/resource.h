@@ -76,3 +76,29 @@
 #define IDS_VYR_BAR_LAYOUT            32966
 #define IDS_VYR_BAR_FORMAT            32967
 #define IDS_VYR_LOADING               33254
+
+// The form window: its object bar, the form view's commands and context
+// menus, and their messages.
+#define IDB_VYR_OBJECT_BAR            154
+#define IDR_VYR_MENU_OBJECT           5
+#define IDR_VYR_MENU_FORM             6
+#define IDR_VYR_MENU_LAYOUT           178
+#define ID_VYR_SET_SERVER             5007
+#define ID_VYR_SIZE_TO_CONTENT        5008
+#define ID_VYR_VIEW_SET_SQLID         5034
+#define ID_VYR_SET_USER_INFO          5043
+#define ID_VYR_TO_COMBOBOX            5125
+#define ID_VYR_TO_EDITBOX             5126
+#define ID_VYR_TO_LISTBOX             5127
+#define ID_VYR_TO_LISTCTRL            5128
+#define ID_VYR_TO_MULTIEDITBOX        5129
+#define ID_VYR_OBJECT_BAR_CTRL        28550
+#define ID_VYR_OBJECT_COMBO_BAR       28544
+#define IDS_VYR_NO_PROPERTIES         32836
+#define IDS_VYR_FORM_PROPERTIES       32851
+#define IDS_VYR_CONTROL_HAS_RULES     32962
+#define IDS_VYR_THE_FORM              32974
+#define IDS_VYR_SETTING_USER_INFO     32975
+#define IDS_VYR_STATIC_NO_BINDINGS    33093
+#define IDS_VYR_STATIC_NO_PROPERTIES  33094
+#define IDS_VYR_STATIC_REVERT         33095

@@ -1,0 +1,153 @@
+// CVyrView: the surface on which the developer designs a form. Over the
+// form library's formatted view it decides which classes the object bar
+// draws, gives every new data control its own descriptor and control id,
+// refuses deletions that rules or a bound static package forbid, carries
+// attribute records through copy and paste, keeps the grid, the margins and
+// the scroll extent, applies anchors while the form is previewed, and
+// carries the form's commands: Run in the user program, properties, rules,
+// server, user information, CURRENT SQLID, size to content, change of kind,
+// context menus and printing.
+#pragma once
+
+#include "afx/Array.h"
+#include "commonui/TipWnd.h"
+#include "formmodel/VwObs.h"
+#include "velmora/CorvelUndo.h"
+#include "velmora/CorvelView.h"
+
+class CCmdUI;
+class CFormCtrl;
+class CVyrDoc;
+
+namespace vyr {
+
+// The view object of the designer's forms: it hides the form properties
+// the designer does not offer and remembers the form colour for new forms.
+// (The archive class is formmodel's CVyrViewOb; this adds the view's rules.)
+class CVyrFrame;
+
+}  // namespace vyr
+
+// An undo step of a move or resize by mouse ("移動/調整大小").
+class CVyrMoveUndo : public CCorvelUndo {
+public:
+  using CCorvelUndo::CCorvelUndo;
+};
+
+class CVyrView : public CCorvelFmtView {
+  DECLARE_DYNCREATE(CVyrView)
+public:
+  // Kinds of the private clipboard's items.
+  enum ClipKind : BYTE { kClipNone = 0, kClipTextBox = 1, kClipComboBox = 2, kClipCheckBox = 3, kClipButton = 4,
+                         kClipListExt = 6, kClipLOBImage = 8 };
+  // Context menus: the form, a multiple selection, one object.
+  static constexpr UINT kMenuForm = 6, kMenuLayout = 178, kMenuObject = 5;
+
+  CVyrView();
+  ~CVyrView() override;
+
+  CVyrDoc* GetDocument() const;
+
+  // ---- lookups (VyrView.cpp) ----
+  virtual CCorvelOb* FindObjectById(int nId);
+  CCorvelOb* FindObjectByCtrl(const CFormCtrl* pCtrl);
+  CCorvelOb* FindObjectByCtrlId(int nControlId);
+  virtual BOOL IsDataBoundObject(CCorvelOb* pOb);
+  virtual BOOL HasRules(CCorvelOb* pOb);
+  // The selected objects in drawing order.
+  void GetSelectedObjects(CPtrArray& obs);
+  // TRUE when no two objects share a name, else what the library's
+  // duplicate-name message answers.
+  BOOL CheckUniqueNames();
+  // Clears every section number and static flag a package bind wrote.
+  void ResetStaticSqlSections();
+  // Gives repeated control ids fresh ones; sets the next id.
+  void RenumberControls();
+  int GetNextCtrlId() const { return m_nNextCtrlId; }
+  // The next control id for a new descriptor (the counter grows).
+  int TakeNextCtrlId() { return m_nNextCtrlId++; }
+
+  // ---- extent, anchors, scrolling (VyrViewLayout.cpp) ----
+  // Sets the extent for (cx, cy), (-1, -1) meaning the form's design size;
+  // TRUE when the content is larger.
+  BOOL UpdateScrollExtent(int cx, int cy);
+  // Re-places an object from its anchors for a window of cx by cy.
+  void ApplyAnchors(CCorvelOb* pOb, int cx, int cy);
+  void ScrollChildIntoView(CWnd* pChild);
+  // The design size anchors are measured against (the frame object's size
+  // when preview starts).
+  void SetDesignSize(CSize size) { m_sizeDesign = size; }
+  CSize GetDesignSize() const { return m_sizeDesign; }
+  CTipWnd& GetTipWnd() { return m_wndTip; }
+
+  // ---- commands (VyrViewCommands.cpp, VyrViewRun.cpp) ----
+  // The command text that runs the form in the user program, empty when
+  // the form cannot run (no path, server, connection or name).
+  CString MakeRunCommand();
+  // Hands the command text to a running user program, else starts one.
+  static void RunInUserProgram(const CString& strCommand, HWND hFrom);
+  void EditFormProperties();
+  void ChangeControlKind(UINT nID);
+  // Asks for the static package's revert (33095): TRUE when the form may
+  // change now.
+  BOOL ConfirmStaticRevert();
+
+  // ---- library overrides ----
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  void OnInitialUpdate() override;
+  void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+  BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+  void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+  void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
+  void RegisterDefaultObjects() override;
+  void FireObjectAdded(CCorvelOb* pOb, BOOL bCopy) override;
+  void FireObjectDeleted(INT_PTR nIdx) override;
+  BOOL DoEditCopy() override;
+  BOOL DoEditPaste() override;
+  void DrawGrid(CDC* pDC) override;
+  BOOL DeleteObject(INT_PTR nIdx) override;
+  CCorvelOb* NewPolyOb(UINT nToolID, const CPoint* pPoints, int nCount) override;
+  BOOL CtrlMulti(INT_PTR nSelPos) override;
+
+  int m_nNextCtrlId = 0;
+  CTipWnd m_wndTip;
+  COLORREF m_crBack = 0;
+  COLORREF m_crFore = 0;
+
+protected:
+  BOOL ConfirmDelete(INT_PTR nIdx) override;
+  void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) override;
+
+  afx_msg int OnCreate(LPCREATESTRUCT lpcs);
+  afx_msg void OnSize(UINT nType, int cx, int cy);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+  afx_msg void OnBackColor();
+  afx_msg void OnForeColor();
+  afx_msg void OnGridShow();
+  afx_msg void OnZoomRequest(UINT nID);
+
+  afx_msg void OnFormRun();
+  afx_msg void OnFormProperties();
+  afx_msg void OnFormRules();
+  afx_msg void OnFormSetServer();
+  afx_msg void OnFormSetUserInfo();
+  afx_msg void OnViewSetSqlId();
+  afx_msg void OnFormSizeToContent();
+  afx_msg void OnChangeControlKind(UINT nID);
+  afx_msg void OnFilePrintPreview();
+  afx_msg void OnUpdateEditMode(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateFormProperties(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateFormRules(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateAlways(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateHasObjects(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateChangeControlKind(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateFilePrintPreview(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateEditPaste(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateFileSaveOnServer(CCmdUI* pCmdUI);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  CSize m_sizeDesign{0, 0};
+};
