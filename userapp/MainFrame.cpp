@@ -1,5 +1,7 @@
 #include "userapp/MainFrame.h"
 
+#include <cstring>
+
 #include "ui/Document.h"
 #include "ui/FrameIds.h"
 #include "ui/MsgCrackers.h"
@@ -157,7 +159,10 @@ void CMainFrame::EndProgress() { m_progress.End(*this); }
 
 BOOL CMainFrame::OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct) {
   if (pCopyDataStruct && pCopyDataStruct->lpData) {
-    CString text(static_cast<const char*>(pCopyDataStruct->lpData), int(pCopyDataStruct->cbData));
+    // A sender that counts the terminating zero (the designer's Run does)
+    // ends the text there: the zero is no character of a path or password.
+    const char* pData = static_cast<const char*>(pCopyDataStruct->lpData);
+    CString text(pData, int(strnlen(pData, pCopyDataStruct->cbData)));
     if (IsIconic()) ShowWindow(SW_RESTORE);
     if (auto* app = OrlundApp()) app->OpenFromCommandText(text);
   }

@@ -91,6 +91,18 @@ public:
   // Asks for the static package's revert (33095): TRUE when the form may
   // change now.
   BOOL ConfirmStaticRevert();
+  // TRUE when command nID (5125 to 5129) can change the one selected
+  // object into its kind.
+  BOOL CanChangeControlKind(UINT nID);
+  // The context menu for the selection: the form's (nothing selected), the
+  // layout menu (several) or the object's.
+  UINT GetContextMenuId() const;
+  // 10 units more than the objects' largest right and bottom edges.
+  CSize GetContentSize();
+  // Whether the property sheets may open now (edit mode, no drag).
+  BOOL CanEditProperties();
+  // Properties of the selected object, or of the form when none is.
+  void EditSelectionProperties();
 
   // ---- library overrides ----
   BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -1,36 +1,442 @@
 // CVyrView: the form's commands (properties, rules, server, user
 // information, CURRENT SQLID, size to content, change of kind), context
 // menus, printing and the enabling of the form's commands.
-#include "vyrapp/VyrView.h"
+#include <algorithm>
+#include <memory>
 
 #include "afx/CmdTarget.h"
+#include "afx/MsgBox.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/ListBoxCtrl.h"
+#include "formmodel/ListExtCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/TextBoxAttributes.h"
+#include "formmodel/TextBoxCtrl.h"
+#include "formmodel/VyrDoc.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/KoltWrappers.h"
+#include "res/vyr/resource.h"
+#include "serverops/DesignerHost.h"
+#include "serverops/KoltCalls.h"
+#include "serverops/KoltConnection.h"
+#include "serverops/KoltServer.h"
+#include "serverops/SelectServerDlg.h"
+#include "serverops/SqlIdDlg.h"
+#include "ui/DC.h"
+#include "ui/FrameWnd.h"
+#include "ui/Menu.h"
+#include "ui/PrintInfo.h"
+#include "vyrapp/VyrApp.h"
+#include "vyrapp/VyrView.h"
 
-// ---- to be built (8.105) ----
-void CVyrView::EditFormProperties() {}
-void CVyrView::ChangeControlKind(UINT) {}
-BOOL CVyrView::ConfirmStaticRevert() { return TRUE; }
-BOOL CVyrView::OnPreparePrinting(CPrintInfo* pInfo) { return CCorvelFmtView::OnPreparePrinting(pInfo); }
-void CVyrView::OnPrint(CDC* pDC, CPrintInfo* pInfo) { CCorvelFmtView::OnPrint(pDC, pInfo); }
+namespace {
+
+// A printed page holds a band of 1000 document units; pages after the
+// first start 10 units down.
+constexpr int kPageHeight = 1000;
+constexpr int kLaterPageTop = 10;
+// Size to content leaves this much room right of and below the objects.
+constexpr int kContentMargin = 10;
+// The height a list box or list control gets as a one-line control.
+constexpr int kOneLineHeight = 24;
+
+// The control attributes sheet, the form properties sheet and the
+// validation rules dialog are not part of the program yet: the commands
+// that open them stay disabled, and a double-click opens nothing.
+constexpr BOOL kPropertySheetsAvailable = FALSE;
+
+CVyrApp* VyrApp() { return dynamic_cast<CVyrApp*>(AfxGetApp()); }
+
+// The kinds a change of kind knows, by the designer object's exact class.
+enum ControlKind { kKindNone, kKindCombo, kKindEdit, kKindListBox, kKindListCtrl, kKindMLEdit, kKindGrid };
+
+ControlKind KindOf(const CCorvelOb* pOb) {
+  if (!pOb) return kKindNone;
+  const CRuntimeClass* pClass = pOb->GetRuntimeClass();
+  if (pClass == RUNTIME_CLASS(vyr::CVwCombo)) return kKindCombo;
+  if (pClass == RUNTIME_CLASS(vyr::CVwEdit)) return kKindEdit;
+  if (pClass == RUNTIME_CLASS(vyr::CVwListBox)) return kKindListBox;
+  if (pClass == RUNTIME_CLASS(vyr::CVwListExtCtrlOb)) return kKindListCtrl;
+  if (pClass == RUNTIME_CLASS(vyr::CVwMLEdit)) return kKindMLEdit;
+  if (pClass == RUNTIME_CLASS(vyr::CVwGridCtrlOb)) return kKindGrid;
+  return kKindNone;
+}
+
+ControlKind TargetKind(UINT nID) {
+  switch (nID) {
+    case ID_VYR_TO_COMBOBOX: return kKindCombo;
+    case ID_VYR_TO_EDITBOX: return kKindEdit;
+    case ID_VYR_TO_LISTBOX: return kKindListBox;
+    case ID_VYR_TO_LISTCTRL: return kKindListCtrl;
+    case ID_VYR_TO_MULTIEDITBOX: return kKindMLEdit;
+    default: return kKindNone;
+  }
+}
+
+// A new designer object of the kind with a new descriptor of its own.
+CCorvelOb* NewObjectOfKind(ControlKind kind) {
+  switch (kind) {
+    case kKindCombo: {
+      auto* pOb = new vyr::CVwCombo;
+      pOb->SetCtrl(new CComboBoxCtrl);
+      return pOb;
+    }
+    case kKindEdit: {
+      auto* pOb = new vyr::CVwEdit;
+      pOb->SetCtrl(new CTextBoxCtrl);
+      return pOb;
+    }
+    case kKindListBox: {
+      auto* pOb = new vyr::CVwListBox;
+      pOb->SetCtrl(new CListBoxCtrl);
+      return pOb;
+    }
+    case kKindListCtrl: {
+      auto* pOb = new vyr::CVwListExtCtrlOb;
+      pOb->SetCtrl(new CListExtCtrl);
+      return pOb;
+    }
+    case kKindMLEdit: {
+      auto* pOb = new vyr::CVwMLEdit;
+      pOb->SetCtrl(new CTextBoxCtrl);
+      return pOb;
+    }
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+// ---- static package ----
+
+BOOL CVyrView::ConfirmStaticRevert() {
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc) return FALSE;
+  CPanelAttributes& panel = pDoc->GetPanelRecord();
+  if (!panel.m_bStaticPackage) return TRUE;
+  switch (AfxMessageBox(IDS_VYR_STATIC_REVERT, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      ResetStaticSqlSections();
+      panel.m_bStaticPackage = 0;
+      // The form is dynamic again: that must reach the stored form.
+      pDoc->SetModifiedFlag();
+      return TRUE;
+    case IDNO:
+      AfxMessageBox(IDS_VYR_STATIC_NO_PROPERTIES, MB_OK);
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+// ---- properties and rules ----
+
+void CVyrView::EditFormProperties() {
+  // The form properties sheet (tables, joins, sort, general) opens here;
+  // the command stays disabled until it is part of the program.
+}
+
+void CVyrView::EditSelectionProperties() {
+  CCorvelOb* pOb = GetSelCount() > 0 ? GetSelOb(0) : nullptr;
+  if (!pOb) {
+    if (!ConfirmStaticRevert()) return;
+    EditFormProperties();
+    return;
+  }
+  if (!GetObjectCtrl(pOb)) {
+    AfxMessageBox(IDS_VYR_NO_PROPERTIES, MB_OK);
+    return;
+  }
+  if (!ConfirmStaticRevert()) return;
+  // The control attributes sheet of the descriptor opens here; the
+  // command stays disabled until it is part of the program.
+}
+
+BOOL CVyrView::CanEditProperties() {
+  return kPropertySheetsAvailable && IsEditMode() && !IsTracking();
+}
+
+void CVyrView::OnFormProperties() {
+  if (!CanEditProperties()) return;
+  EditSelectionProperties();
+}
+
+void CVyrView::OnFormRules() {
+  // The validation rules dialog opens here; the command stays disabled
+  // until it is part of the program.
+}
+
+void CVyrView::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  FireMouseClick(ClientToDoc(point));
+  if (!IsEditMode()) {
+    CCorvelFmtView::OnLButtonDblClk(nFlags, point);
+    return;
+  }
+  if (GetTool() >= 0) {
+    // A tool draws on the second press as on the first.
+    OnLButtonDown(nFlags, point);
+    return;
+  }
+  if (IsTracking()) return;
+  CCorvelOb* pOb = GetSelCount() > 0 ? GetSelOb(0) : nullptr;
+  // An object that is no control has no properties, whatever else opens.
+  if (pOb && !GetObjectCtrl(pOb)) {
+    AfxMessageBox(IDS_VYR_NO_PROPERTIES, MB_OK);
+    return;
+  }
+  if (!CanEditProperties()) return;
+  EditSelectionProperties();
+}
+
+// ---- server, user information, CURRENT SQLID ----
+
+void CVyrView::OnFormSetServer() {
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc) return;
+  CPanelAttributes& panel = pDoc->GetPanelRecord();
+  vyr::CSelectServerDlg dlg(this);
+  if (IAServer* pServer = panel.GetServerObject()) dlg.m_strServer = pServer->GetName();
+  if (dlg.DoModal() != IDOK) return;
+  std::unique_ptr<CKoltServer> pChosen(dlg.GetServer());
+  if (!pChosen) return;
+  auto* pServer = new IAServer;
+  pServer->AttachDispatch(pChosen->m_dispatch.DetachDispatch());
+  panel.SetServerObject(pServer);
+  // The form stores its server: a changed server must be saved.
+  pDoc->SetModifiedFlag();
+  pDoc->UpdateFrameCounts();
+}
+
+void CVyrView::OnFormSetUserInfo() {
+  CWinApp* pApp = AfxGetApp();
+  IDesignerHost* pHost = DesignerHost();
+  if (!pApp || !pHost) return;
+  // The default server's log-on, not the form's server.
+  const CString strServer = pApp->GetProfileString("Options", "DefaultServer", "");
+  CKoltConnection* pConnection = pHost->GetServerConnection(strServer, FALSE);
+  if (!pConnection) return;
+  CString strBusy;
+  strBusy.LoadString(IDS_VYR_SETTING_USER_INFO);
+  pConnection->m_dispatch.SetStatusText(strBusy);
+  CBusyIndicator busy(&pConnection->m_dispatch);
+  if (!pConnection->SetUserInformation(m_hWnd)) return;
+  // The next request connects with the new log-on. The unit of work ends
+  // before the connection goes: one that is gone has nothing to commit and
+  // only answers that it is not connected.
+  if (!pConnection->m_dispatch.GetIsConnected()) return;
+  if (!KoltStatusStep(pConnection->m_error, FALSE, [pConnection] { return pConnection->m_dispatch.Commit(); })) {
+    AfxMessageBox(pConnection->m_error.m_strError, MB_OK);
+    pConnection->m_error.m_strError.Empty();
+  }
+  pConnection->Disconnect();
+}
+
+void CVyrView::OnViewSetSqlId() {
+  CVyrDoc* pDoc = GetDocument();
+  IAServer* pServer = pDoc ? pDoc->GetPanelRecord().GetServerObject() : nullptr;
+  vyr::CSqlIdDlg dlg(this);
+  if (pServer) dlg.m_strServer = pServer->GetName();
+  if (dlg.DoModal() != IDOK || !pServer) return;
+  IDesignerHost* pHost = DesignerHost();
+  if (!pHost) return;
+  // The layer's server object over the panel's own reference.
+  pServer->m_lpDispatch->AddRef();
+  CKoltServer server(pServer->m_lpDispatch);
+  pHost->SetCurrentSqlId(dlg.m_strSqlId, &server);
+}
+
+// ---- size to content ----
+
+CSize CVyrView::GetContentSize() {
+  int cx = 0, cy = 0;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CRect rc = GetOb(i)->GetRect();
+    rc.NormalizeRect();  // lines keep their direction
+    cx = std::max(cx, int(rc.right));
+    cy = std::max(cy, int(rc.bottom));
+  }
+  return CSize(cx + kContentMargin, cy + kContentMargin);
+}
+
+void CVyrView::OnFormSizeToContent() {
+  CCorvelFrameOb* pFrameOb = GetFrameOb();
+  if (!pFrameOb) return;
+  const CSize size = GetContentSize();
+  pFrameOb->m_nWidth = size.cx;
+  pFrameOb->m_nHeight = size.cy;
+  UpdateScrollExtent(-1, -1);
+  pFrameOb->OnUpdate(1, 0);
+  if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
+}
+
+// ---- change of kind ----
+
+BOOL CVyrView::CanChangeControlKind(UINT nID) {
+  if (GetSelCount() != 1) return FALSE;
+  const ControlKind from = KindOf(GetSelOb(0)), to = TargetKind(nID);
+  if (from == kKindNone || to == kKindNone || from == to) return FALSE;
+  // A list control takes only what shows a single column of values.
+  if (to == kKindListCtrl) return from == kKindCombo || from == kKindEdit || from == kKindMLEdit || from == kKindListBox;
+  return TRUE;
+}
+
+void CVyrView::ChangeControlKind(UINT nID) {
+  if (!CanChangeControlKind(nID)) return;
+  CCorvelOb* pOld = GetSelOb(0);
+  const INT_PTR nIdx = ObToIdx(pOld);
+  CFormCtrl* pOldCtrl = GetObjectCtrl(pOld);
+  if (nIdx < 0 || !pOldCtrl) return;
+  const ControlKind from = KindOf(pOld), to = TargetKind(nID);
+  CCorvelOb* pNew = NewObjectOfKind(to);
+  if (!pNew) return;
+
+  // A grid keeps no anchors.
+  pNew->m_nFlexHorz = from == kKindGrid ? 0 : pOld->m_nFlexHorz;
+  pNew->m_nFlexVert = from == kKindGrid ? 0 : pOld->m_nFlexVert;
+  pNew->SetParentView(this);
+  pNew->SetTracker();
+  CRect rc = pOld->GetRect();
+  if (from == kKindListBox || (from == kKindListCtrl && (to == kKindEdit || to == kKindCombo)))
+    rc.bottom = rc.top + kOneLineHeight;
+  pNew->SetRect(rc);
+  pNew->SetCode(pOld->GetCode(), -1);
+  LOGFONT lf;
+  pOld->GetFont(&lf);
+  pNew->SetFont(&lf);
+  pNew->OnUpdate(0, 0);
+
+  // The text-box part of the record goes over; a richer kind's own part
+  // starts at its defaults.
+  CFormCtrl* pNewCtrl = GetObjectCtrl(pNew);
+  auto* pNewRecord = dynamic_cast<CTextBoxAttributes*>(pNewCtrl->GetAttributes());
+  const auto* pOldRecord = dynamic_cast<const CTextBoxAttributes*>(pOldCtrl->GetAttributes());
+  if (pNewRecord && pOldRecord) *pNewRecord = *pOldRecord;
+  pNewCtrl->SetControlID(TakeNextCtrlId());
+
+  // The old object goes and the new one takes its place in the drawing
+  // (and tab) order: one undo step.
+  auto* pStep = new CCorvelUndo(this, CCorvelUndo::kindEdit);
+  pOld->Invalidate();
+  RemoveObAt(nIdx);
+  if (nIdx > 0) Add(pNew, TRUE, GetOb(nIdx - 1));
+  else Add(pNew, FALSE);
+  FireObjectAdded(pNew, FALSE);
+  UndoStack().Push(pStep);
+  Select(pNew);
+  if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
+}
+
+void CVyrView::OnChangeControlKind(UINT nID) { ChangeControlKind(nID); }
+
+// ---- context menus ----
+
+UINT CVyrView::GetContextMenuId() const {
+  if (GetSelCount() == 0) return kMenuForm;
+  return IsMultiSelect() ? kMenuLayout : kMenuObject;
+}
+
+void CVyrView::OnRButtonDown(UINT nFlags, CPoint point) {
+  if (!IsEditMode()) {
+    CCorvelFmtView::OnRButtonDown(nFlags, point);
+    return;
+  }
+  // The press works as an arrow's, whatever tool is chosen: it picks the
+  // object under it unless that is selected already.
+  const int nTool = m_nTool;
+  m_nTool = -1;
+  CCorvelOb* pHit = CheckClick(ClientToDoc(point));
+  if (!pHit) Deselect();
+  else if (!IsSelected(pHit)) Select(pHit);
+  CCorvelFmtView::OnRButtonDown(nFlags, point);
+  m_nTool = nTool;
+
+  CMenu menu;
+  if (!menu.LoadMenu(GetContextMenuId())) return;
+  CMenu* pPopup = menu.GetSubMenu(0);
+  CPoint ptScreen = point;
+  ClientToScreen(&ptScreen);
+  if (pPopup) pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, AfxGetMainWnd());
+  menu.DestroyMenu();
+}
+
+void CVyrView::OnWindowPosChanging(WINDOWPOS*) { Default(); }
+
+// ---- printing ----
+
+BOOL CVyrView::OnPreparePrinting(CPrintInfo* pInfo) {
+  if (!CCorvelFmtView::OnPreparePrinting(pInfo)) return FALSE;
+  CCorvelViewOb* pViewOb = GetViewOb();
+  pInfo->SetMaxPage(UINT((pViewOb ? pViewOb->m_nHeight : 0) / kPageHeight + 1));
+  if (pInfo->m_bPreview) {
+    // The preview takes the whole frame; its end gives the placement back.
+    if (CFrameWnd* pFrame = GetParentFrame()) {
+      WINDOWPLACEMENT& wp = GetViewPlacement();
+      wp.length = sizeof wp;
+      pFrame->GetWindowPlacement(&wp);
+      pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    }
+  }
+  return DoPreparePrinting(pInfo);
+}
+
+void CVyrView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+  const int nPage = int(pInfo->m_nCurPage);
+  const int nBottomFrom = kPageHeight * (nPage - 1);
+  const int nBottomTo = kPageHeight * nPage;
+  const int nShift = nBottomFrom - (nPage != 1 ? kLaterPageTop : 0);
+  // The page moves up under the objects rather than the objects up the
+  // page: nothing of the form changes while it prints.
+  pDC->OffsetWindowOrg(0, nShift);
+  // Bottom first, as the form shows them: a frame or rectangle drawn
+  // round controls must not cover them on paper. An object whose bottom
+  // lies on a boundary prints on the page above it.
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!pOb->GetVisibleEx()) continue;
+    CRect rc = pOb->GetRect();
+    rc.NormalizeRect();
+    if (rc.bottom <= nBottomFrom || rc.bottom > nBottomTo) continue;
+    const int nZoom = pOb->GetZoom();
+    pOb->SetZoom(100);
+    PaintObject(pOb, pDC);
+    pOb->SetZoom(nZoom);
+  }
+  pDC->OffsetWindowOrg(0, -nShift);
+}
+
+void CVyrView::OnFilePrintPreview() {
+  CVyrApp* pApp = VyrApp();
+  if (pApp) pApp->m_bPrintPreview = TRUE;
+  CView::OnFilePrintPreview();
+  // A preview that could not start leaves the program as it was.
+  if (pApp && GetParentFrame() && GetParentFrame()->GetActiveView() == this) pApp->m_bPrintPreview = FALSE;
+}
+
 void CVyrView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {
+  if (CVyrApp* pApp = VyrApp()) pApp->m_bPrintPreview = FALSE;
   CCorvelFmtView::OnEndPrintPreview(pDC, pInfo, point, pView);
 }
-void CVyrView::OnLButtonDblClk(UINT, CPoint) {}
-void CVyrView::OnRButtonDown(UINT, CPoint) {}
-void CVyrView::OnWindowPosChanging(WINDOWPOS*) { Default(); }
-void CVyrView::OnFormProperties() {}
-void CVyrView::OnFormRules() {}
-void CVyrView::OnFormSetServer() {}
-void CVyrView::OnFormSetUserInfo() {}
-void CVyrView::OnViewSetSqlId() {}
-void CVyrView::OnFormSizeToContent() {}
-void CVyrView::OnChangeControlKind(UINT nID) { ChangeControlKind(nID); }
-void CVyrView::OnFilePrintPreview() { CCorvelFmtView::OnFilePrintPreview(); }
+
+// ---- enabling ----
+
 void CVyrView::OnUpdateEditMode(CCmdUI* pCmdUI) { pCmdUI->Enable(IsEditMode()); }
-void CVyrView::OnUpdateFormProperties(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-void CVyrView::OnUpdateFormRules(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+void CVyrView::OnUpdateFormProperties(CCmdUI* pCmdUI) {
+  BOOL bEnable = CanEditProperties();
+  if (bEnable && GetSelCount() > 0) bEnable = GetObjectCtrl(GetSelOb(0)) != nullptr;
+  pCmdUI->Enable(bEnable);
+}
+void CVyrView::OnUpdateFormRules(CCmdUI* pCmdUI) {
+  pCmdUI->Enable(kPropertySheetsAvailable && IsEditMode() && GetObCount() > 0);
+}
 void CVyrView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 void CVyrView::OnUpdateHasObjects(CCmdUI* pCmdUI) { pCmdUI->Enable(GetObCount() > 0); }
-void CVyrView::OnUpdateChangeControlKind(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
-void CVyrView::OnUpdateFilePrintPreview(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
+void CVyrView::OnUpdateChangeControlKind(CCmdUI* pCmdUI) { pCmdUI->Enable(CanChangeControlKind(pCmdUI->m_nID)); }
+void CVyrView::OnUpdateFilePrintPreview(CCmdUI* pCmdUI) {
+  CFrameWnd* pFrame = GetParentFrame();
+  pCmdUI->Enable(pFrame && !pFrame->IsIconic());
+}
 void CVyrView::OnUpdateEditPaste(CCmdUI* pCmdUI) { pCmdUI->Enable(IsEditMode() && CanEditPaste()); }
-void CVyrView::OnUpdateFileSaveOnServer(CCmdUI* pCmdUI) { pCmdUI->Enable(IsEditMode()); }
+void CVyrView::OnUpdateFileSaveOnServer(CCmdUI* pCmdUI) {
+  CVyrDoc* pDoc = GetDocument();
+  pCmdUI->Enable(IsEditMode() && pDoc && pDoc->GetPanelRecord().m_bSaveToServer);
+}

@@ -1,0 +1,449 @@
+// The designer view's commands on a demo form, on the offscreen platform:
+// a control changed into another kind (its place, size, name, record and
+// control id; one undo step; the form consistent after each step), size to
+// content, the context menu by selection, the commands whose windows are
+// not built yet disabled, the static package's question, user information
+// for the profile's default server, and printing to PDF and print preview.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "../userapp/forms/CommandState.h"
+#include "DesignerFixture.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/ListBoxCtrl.h"
+#include "formmodel/ListExtCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/TextBoxAttributes.h"
+#include "formmodel/TextBoxCtrl.h"
+#include "foundations/KoltWrappers.h"
+#include "kolt/dispatch/KoltRegisterFactories.h"
+#include "res/vyr/resource.h"
+#include "serverops/KoltConnection.h"
+#include "ui/FrameIds.h"
+#include "ui/Menu.h"
+#include "ui/MessageLoop.h"
+#include "ui/ModalResponder.h"
+#include "ui/PreviewView.h"
+#include "velmora/VelmoraRes.h"
+
+namespace vyr_view_commands_test {
+
+using namespace vyrviewtest;
+using enginetest::CommandEnabled;
+
+enum Kind { kLabel, kEdit, kMLEdit, kCombo, kListBox, kListCtrl, kGrid };
+const char* const kKindNames[] = {"label", "edit", "mledit", "combo", "listbox", "listctrl", "grid"};
+
+CCorvelOb* MakeOb(Kind kind) {
+  switch (kind) {
+    case kLabel: return new vyr::CVwTextOb;
+    case kEdit: { auto* p = new vyr::CVwEdit; p->SetCtrl(new CTextBoxCtrl); return p; }
+    case kMLEdit: { auto* p = new vyr::CVwMLEdit; p->SetCtrl(new CTextBoxCtrl); return p; }
+    case kCombo: { auto* p = new vyr::CVwCombo; p->SetCtrl(new CComboBoxCtrl); return p; }
+    case kListBox: { auto* p = new vyr::CVwListBox; p->SetCtrl(new CListBoxCtrl); return p; }
+    case kListCtrl: { auto* p = new vyr::CVwListExtCtrlOb; p->SetCtrl(new CListExtCtrl); return p; }
+    case kGrid: { auto* p = new vyr::CVwGridCtrlOb; p->SetCtrl(new CGridCtrl); return p; }
+  }
+  return nullptr;
+}
+
+const CRuntimeClass* ClassOf(Kind kind) {
+  switch (kind) {
+    case kLabel: return RUNTIME_CLASS(vyr::CVwTextOb);
+    case kEdit: return RUNTIME_CLASS(vyr::CVwEdit);
+    case kMLEdit: return RUNTIME_CLASS(vyr::CVwMLEdit);
+    case kCombo: return RUNTIME_CLASS(vyr::CVwCombo);
+    case kListBox: return RUNTIME_CLASS(vyr::CVwListBox);
+    case kListCtrl: return RUNTIME_CLASS(vyr::CVwListExtCtrlOb);
+    case kGrid: return RUNTIME_CLASS(vyr::CVwGridCtrlOb);
+  }
+  return nullptr;
+}
+
+// What the form must keep after every edit: the library's own state and
+// undo stack, and a descriptor of its own for every data control.
+void ExpectConsistent(CVyrView& view, const std::string& when) {
+  CString why;
+  EXPECT_TRUE(view.CheckEditState(why)) << when << ": " << why.GetString();
+  std::set<CFormCtrl*> seen;
+  for (INT_PTR i = 0; i < view.GetObCount(); ++i) {
+    CFormCtrl* ctrl = GetObjectCtrl(view.GetOb(i));
+    if (ctrl) {
+      EXPECT_TRUE(seen.insert(ctrl).second) << when << ": object " << i << " shares a descriptor";
+    }
+  }
+}
+
+class ViewCommandsTest : public DesignerFixture {
+protected:
+  // pOb placed on top of the form over rc, with a code name.
+  CCorvelOb* Place(CVyrView& view, CCorvelOb* pOb, const CRect& rc, const char* code) {
+    pOb->SetRect(rc);
+    pOb->SetCode(code, -1);
+    view.Add(pOb);
+    return pOb;
+  }
+  static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
+};
+
+TEST_F(ViewCommandsTest, ChangeOfKindKeepsPlaceNameAndRecordInOneUndoStep) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->IsEditMode());
+  const UINT kTo[] = {ID_VYR_TO_COMBOBOX, ID_VYR_TO_EDITBOX, ID_VYR_TO_LISTBOX, ID_VYR_TO_LISTCTRL,
+                      ID_VYR_TO_MULTIEDITBOX};
+  const Kind kToKind[] = {kCombo, kEdit, kListBox, kListCtrl, kMLEdit};
+  // Enabled targets per kind, in the order of kTo; the height each gets
+  // from a control 120 units high (0: disabled).
+  const struct {
+    Kind from;
+    int heights[5];
+  } cases[] = {
+      {kLabel, {0, 0, 0, 0, 0}},
+      {kEdit, {120, 0, 120, 120, 120}},
+      {kMLEdit, {120, 120, 120, 120, 0}},
+      {kCombo, {0, 120, 120, 120, 120}},
+      {kListBox, {24, 24, 0, 24, 24}},
+      {kListCtrl, {24, 24, 120, 0, 120}},
+      {kGrid, {120, 120, 120, 0, 120}},
+  };
+  for (const auto& c : cases) {
+    for (int t = 0; t < 5; ++t) {
+      const std::string what = std::string(kKindNames[c.from]) + " -> " + kKindNames[kToKind[t]];
+      SCOPED_TRACE(what);
+      CCorvelOb* old = Place(*view, MakeOb(c.from), CRect(500, 300, 700, 420), "Changing");
+      old->m_nFlexHorz = 1;
+      old->m_nFlexVert = 2;
+      CFormCtrl* oldCtrl = GetObjectCtrl(old);
+      if (auto* rec = oldCtrl ? dynamic_cast<CTextBoxAttributes*>(oldCtrl->GetAttributes()) : nullptr)
+        rec->m_strValueSource = "明確清單";
+      view->Select(old);
+      const INT_PTR idx = view->ObToIdx(old);
+      EXPECT_EQ(CommandEnabled(view, kTo[t]), c.heights[t] != 0);
+      if (c.heights[t] == 0) {
+        Send(*view, kTo[t]);  // refused: nothing changes
+        EXPECT_EQ(view->GetOb(idx), old);
+        view->DeleteObject(idx);
+        continue;
+      }
+      LOGFONT lfOld;
+      old->GetFont(&lfOld);
+      const int nextId = view->GetNextCtrlId();
+      const INT_PTR steps = view->UndoStack().GetDoneCount();
+      Send(*view, kTo[t]);
+      CCorvelOb* made = view->GetOb(idx);
+      ASSERT_NE(made, old);
+      EXPECT_EQ(made->GetRuntimeClass(), ClassOf(kToKind[t]));
+      EXPECT_EQ(made->GetRect(), CRect(500, 300, 700, 300 + c.heights[t]));
+      EXPECT_STREQ(made->GetCode(), "Changing");
+      LOGFONT lfMade;
+      made->GetFont(&lfMade);
+      EXPECT_EQ(lfMade.lfHeight, lfOld.lfHeight);
+      EXPECT_EQ(made->m_nFlexHorz, c.from == kGrid ? 0 : 1);
+      EXPECT_EQ(made->m_nFlexVert, c.from == kGrid ? 0 : 2);
+      EXPECT_EQ(view->GetSelCount(), 1);
+      EXPECT_EQ(view->GetSelOb(0), made);
+      CFormCtrl* ctrl = GetObjectCtrl(made);
+      ASSERT_NE(ctrl, nullptr);
+      EXPECT_EQ(ctrl->GetControlID(), nextId);
+      EXPECT_EQ(view->GetNextCtrlId(), nextId + 1);
+      auto* rec = dynamic_cast<CTextBoxAttributes*>(ctrl->GetAttributes());
+      ASSERT_NE(rec, nullptr);
+      EXPECT_STREQ(rec->m_strValueSource, "明確清單") << "the text-box part of the record goes over";
+      EXPECT_EQ(view->UndoStack().GetDoneCount(), steps + 1) << "one undo step";
+      ExpectConsistent(*view, "after the change");
+
+      ASSERT_TRUE(view->UndoStack().Undo());
+      EXPECT_EQ(view->GetOb(idx)->GetRuntimeClass(), ClassOf(c.from));
+      EXPECT_EQ(view->GetOb(idx)->GetRect(), CRect(500, 300, 700, 420));
+      ExpectConsistent(*view, "after undo");
+      ASSERT_TRUE(view->UndoStack().Redo());
+      EXPECT_EQ(view->GetOb(idx)->GetRuntimeClass(), ClassOf(kToKind[t]));
+      EXPECT_EQ(view->GetOb(idx)->GetRect().Height(), c.heights[t]);
+      EXPECT_EQ(GetObjectCtrlId(view->GetOb(idx)), nextId);
+      ExpectConsistent(*view, "after redo");
+      view->DeleteObject(idx);
+    }
+  }
+}
+
+TEST_F(ViewCommandsTest, SizeToContentFitsTheObjectsWithTenUnitsToSpare) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(CommandEnabled(view, ID_VYR_SIZE_TO_CONTENT));
+  // A line drawn right to left and bottom to top still counts by its edges.
+  Place(*view, new vyr::CVwLineOb, CRect(2000, 1500, 1700, 1400), "Farthest");
+  view->GetDocument()->SetModifiedFlag(FALSE);
+  Send(*view, ID_VYR_SIZE_TO_CONTENT);
+  CCorvelFrameOb* frameOb = view->GetFrameOb();
+  ASSERT_NE(frameOb, nullptr);
+  EXPECT_EQ(frameOb->m_nWidth, 2010);
+  EXPECT_EQ(frameOb->m_nHeight, 1510);
+  EXPECT_TRUE(view->GetDocument()->IsModified()) << "the new size is the form's, to be saved";
+  EXPECT_EQ(view->GetContentSize(), CSize(2010, 1510));
+}
+
+TEST_F(ViewCommandsTest, ContextMenuFollowsTheSelection) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CCorvelOb* a = Place(*view, MakeOb(kEdit), CRect(600, 40, 700, 64), "EditA");
+  CCorvelOb* b = Place(*view, MakeOb(kEdit), CRect(600, 80, 700, 104), "EditB");
+  view->Deselect();
+  EXPECT_EQ(view->GetContextMenuId(), UINT(IDR_VYR_MENU_FORM));
+  view->Select(a);
+  EXPECT_EQ(view->GetContextMenuId(), UINT(IDR_VYR_MENU_OBJECT));
+  view->Select(b, TRUE);
+  EXPECT_EQ(view->GetContextMenuId(), UINT(IDR_VYR_MENU_LAYOUT));
+
+  // A right click on an object not selected picks it and shows the
+  // object's menu, its commands enabled as the form allows.
+  view->Deselect();
+  std::vector<UINT> ids;
+  UINT copyState = MF_GRAYED, propState = 0, layoutState = 0;
+  CModalResponder::ExpectMenu(0, [&](HMENU h) {
+    CMenu* menu = CMenu::FromHandle(h);
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) ids.push_back(menu->GetMenuItemID(i));
+    copyState = menu->GetMenuState(ID_EDIT_COPY, MF_BYCOMMAND);
+    propState = menu->GetMenuState(ID_VYR_PROPERTIES, MF_BYCOMMAND);
+  });
+  const CPoint onA = view->DocToClient(CRect(600, 40, 700, 64)).CenterPoint();
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(onA.x, onA.y));
+  EXPECT_EQ(view->GetSelCount(), 1);
+  EXPECT_EQ(view->GetSelOb(0), a);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_EDIT_CLEAR)), ids.end());
+  EXPECT_FALSE(copyState & MF_GRAYED);
+  EXPECT_TRUE(propState & MF_GRAYED) << "the attributes sheet is not part of the program yet";
+
+  // Both selected: the layout menu, whose commands without handlers show
+  // disabled.
+  view->Select(b, TRUE);
+  ids.clear();
+  CModalResponder::ExpectMenu(0, [&](HMENU h) {
+    CMenu* menu = CMenu::FromHandle(h);
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) ids.push_back(menu->GetMenuItemID(i));
+    layoutState = menu->GetMenuState(ID_CORVEL_GROUP, MF_BYCOMMAND);
+  });
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(onA.x, onA.y));
+  EXPECT_EQ(view->GetSelCount(), 2) << "a click on a selected object keeps the selection";
+  EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_CORVEL_ALIGN_EDGES)), ids.end());
+  EXPECT_TRUE(layoutState & MF_GRAYED);
+
+  // Empty space: the form's menu; a chosen command runs on the view.
+  ids.clear();
+  const BOOL grid = view->IsGridOn();
+  CModalResponder::ExpectMenu(ID_CORVEL_GRID, [&](HMENU h) {
+    CMenu* menu = CMenu::FromHandle(h);
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) ids.push_back(menu->GetMenuItemID(i));
+  });
+  const CPoint empty = view->DocToClient(CPoint(3000, 3000));
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(empty.x, empty.y));
+  EXPECT_EQ(view->GetSelCount(), 0);
+  EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_CORVEL_PREVIEW)), ids.end());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_EDIT_PASTE)), ids.end());
+  AfxPumpMessages();
+  EXPECT_NE(view->IsGridOn(), grid) << "the grid command reached the view";
+}
+
+TEST_F(ViewCommandsTest, CommandsFollowEditModeAndWhatTheProgramHas) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  const struct {
+    UINT id;
+    BOOL enabled;
+  } cases[] = {
+      {ID_VYR_RUN_FORM, TRUE},          {ID_VYR_PROPERTIES, FALSE},   {ID_VYR_FORM_RULES, FALSE},
+      {ID_VYR_SET_SERVER, TRUE},        {ID_VYR_SET_USER_INFO, TRUE}, {ID_VYR_VIEW_SET_SQLID, TRUE},
+      {ID_VYR_SIZE_TO_CONTENT, TRUE},   {ID_FILE_PRINT_PREVIEW, TRUE}, {ID_FILE_SAVE, TRUE},
+      {ID_VYR_SAVE_TO_SERVER, TRUE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandEnabled(view, c.id), c.enabled) << c.id;
+  // A server without a form catalog takes no forms.
+  doc->GetPanelRecord().m_bSaveToServer = FALSE;
+  EXPECT_FALSE(CommandEnabled(view, ID_VYR_SAVE_TO_SERVER));
+  doc->GetPanelRecord().m_bSaveToServer = TRUE;
+  // Previewed, the form neither runs nor saves.
+  view->SetEditMode(FALSE);
+  for (UINT id : {ID_VYR_RUN_FORM, ID_VYR_SET_SERVER, ID_FILE_SAVE, ID_VYR_SAVE_TO_SERVER})
+    EXPECT_FALSE(CommandEnabled(view, id)) << id;
+  EXPECT_TRUE(CommandEnabled(view, ID_VYR_VIEW_SET_SQLID));
+  view->SetEditMode(TRUE);
+
+  // A double-click on an object that is no control says so; on a control
+  // it opens nothing (no sheet to open) and asks nothing.
+  CCorvelOb* label = Place(*view, new vyr::CVwTextOb, CRect(600, 40, 700, 64), "Label");
+  CCorvelOb* edit = Place(*view, MakeOb(kEdit), CRect(600, 80, 700, 104), "Edit");
+  doc->GetPanelRecord().m_bStaticPackage = 1;
+  view->Select(label);
+  ExpectMessageBox(IDOK, "此類型的控制項沒有 Quenzel 屬性");
+  CPoint pt = view->DocToClient(label->GetRect()).CenterPoint();
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  view->Select(edit);
+  pt = view->DocToClient(edit->GetRect()).CenterPoint();
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+  EXPECT_EQ(doc->GetPanelRecord().m_bStaticPackage, 1) << "no revert asked for a sheet that cannot open";
+}
+
+TEST_F(ViewCommandsTest, StaticPackageQuestion) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  const struct {
+    LONG flag;
+    int answer;  // 0: no question
+    BOOL result;
+    LONG flagAfter;
+    bool refusal;  // 33094 follows
+  } cases[] = {
+      {0, 0, TRUE, 0, false},
+      {1, IDYES, TRUE, 0, false},
+      {1, IDNO, FALSE, 1, true},
+      {1, IDCANCEL, FALSE, 1, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    doc->GetPanelRecord().m_bStaticPackage = c.flag;
+    doc->SetModifiedFlag(FALSE);
+    if (c.answer) ExpectMessageBox(c.answer, "您必須回復資料包以供動態使用");
+    if (c.refusal) ExpectMessageBox(IDOK, "如果表單使用靜態 SQL，您不能變更屬性");
+    EXPECT_EQ(view->ConfirmStaticRevert(), c.result);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(doc->GetPanelRecord().m_bStaticPackage, c.flagAfter);
+    EXPECT_EQ(doc->IsModified() != FALSE, c.answer == IDYES) << "a revert is a change to save";
+  }
+}
+
+TEST_F(ViewCommandsTest, UserInformationIsTheDefaultServersEvenWhenTheFormNamesAnother) {
+  // The demo's server, and another one that is the profile's default.
+  const std::string other = m_config->Dir() + "/other";
+  fs::create_directories(other);
+  const std::string defs = m_config->Dir() + "/servers.def";
+  std::ofstream(defs) << "[server DEMO]\ndriver = sqlite\nlocation = " << DataDir() << "/demo\n\n"
+                      << "[server OTHER]\ndriver = sqlite\nlocation = " << other << "\n";
+  KoltRegisterFactories();
+  {
+    IAEnterprise root;
+    ASSERT_TRUE(root.CreateDispatch("KOLT.Enterprise.4"));
+    root.SetServerDefinitionFile(defs.c_str());
+  }
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_STREQ(view->GetDocument()->GetPanelRecord().GetServer(), "DEMO");
+  m_app->WriteProfileString("Options", "DefaultServer", "OTHER");
+  CKoltConnection* otherConn = m_app->GetServerConnection("OTHER", TRUE);
+  ASSERT_NE(otherConn, nullptr);
+  ASSERT_TRUE(otherConn->m_dispatch.GetIsConnected());
+  CKoltConnection* demoConn = m_app->GetServerConnection("DEMO", FALSE);
+  ASSERT_NE(demoConn, nullptr);
+  const CString demoUser = demoConn->m_dispatch.GetUserId();
+
+  std::string askedFor;
+  KoltGetWindowHooks().userInformation = [&](long, KoltUserInformation& info) {
+    askedFor = info.server;
+    info.userId = "bob";
+    info.password = "secret";
+    return true;
+  };
+  Send(*view, ID_VYR_SET_USER_INFO);
+  EXPECT_EQ(askedFor, "OTHER");
+  EXPECT_STREQ(otherConn->m_dispatch.GetUserId(), "bob");
+  EXPECT_FALSE(otherConn->m_dispatch.GetIsConnected()) << "the next request logs on anew";
+  EXPECT_STREQ(demoConn->m_dispatch.GetUserId(), demoUser) << "the form's server is left alone";
+  EXPECT_TRUE(otherConn->m_error.m_strError.IsEmpty());
+  // Not connected, the new log-on simply waits for the next request.
+  Send(*view, ID_VYR_SET_USER_INFO);
+  EXPECT_FALSE(otherConn->m_dispatch.GetIsConnected());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// Page n's picture as pdftoppm draws it (96 dots per inch: a unit a pixel).
+int DarkIn(const QImage& image, const QRect& r) {
+  int n = 0;
+  const QRect clipped = r.intersected(image.rect());
+  for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+    for (int x = clipped.left(); x <= clipped.right(); ++x) n += qGray(image.pixel(x, y)) < 100;
+  return n;
+}
+
+// Where pictures are kept for a person to look at.
+QString ShotDir() { return qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); }
+
+TEST_F(ViewCommandsTest, ATwoPageFormPrintsToPdfAndPreviews) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  auto* last = new vyr::CVwTextOb;
+  last->SetText("第二頁：以上為員工資料");
+  Place(*view, last, CRect(16, 1320, 376, 1342), "SecondPage");
+  doc->GetViewOb()->m_nHeight = 1400;
+  for (INT_PTR i = 0; i + 1 < view->GetObCount(); ++i)
+    ASSERT_LT(view->GetOb(i)->GetRect().bottom, 1000) << "the demo form fits its first page";
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath("form.pdf");
+  CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+    r.chosen = {CString(pdf.toStdString().c_str())};
+    return TRUE;
+  });
+  Send(*view, ID_FILE_PRINT);
+  ASSERT_TRUE(QFile::exists(pdf));
+  QProcess render;
+  render.start("pdftoppm", {"-r", "96", "-png", pdf, dir.filePath("page")});
+  ASSERT_TRUE(render.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+  ASSERT_EQ(render.exitCode(), 0);
+  const QStringList pages = QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
+  ASSERT_EQ(pages.size(), 2);
+  const QImage first(dir.filePath(pages[0])), second(dir.filePath(pages[1]));
+  EXPECT_GT(DarkIn(first, first.rect()), 200) << "the form's controls";
+  // Page 2 holds only the last line, 1320 - 1000 + 10 units down its
+  // printable area (whose margin is less than 40 units).
+  EXPECT_GT(DarkIn(second, QRect(0, 330, second.width(), 60)), 20);
+  EXPECT_EQ(DarkIn(second, QRect(0, 0, second.width(), 330)), 0);
+  EXPECT_EQ(DarkIn(second, QRect(0, 400, second.width(), second.height() - 400)), 0);
+  if (!ShotDir().isEmpty()) {
+    first.save(ShotDir() + "/vyr-printed-page-1.png");
+    second.save(ShotDir() + "/vyr-printed-page-2.png");
+  }
+
+  // The preview: the program's flag set while it shows, the frame
+  // maximised and given back.
+  CFrameWnd* frame = view->GetParentFrame();
+  frame->ShowWindow(SW_RESTORE);
+  AfxPumpMessages();
+  ASSERT_FALSE(frame->IsZoomed());
+  Send(*view, ID_FILE_PRINT_PREVIEW);
+  auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(m_app->m_bPrintPreview);
+  EXPECT_TRUE(frame->IsZoomed());
+  EXPECT_TRUE(preview->HasPage(2));
+  EXPECT_FALSE(preview->HasPage(3));
+  const QImage page2 = preview->RenderPage(2, 1240);
+  EXPECT_GT(DarkIn(page2, page2.rect()), 20);
+  if (!ShotDir().isEmpty()) {
+    preview->RenderPage(1, 1240).save(ShotDir() + "/vyr-preview-page-1.png");
+    AfxPumpMessages();
+    if (QWidget* w = m_app->m_pMainWnd->GetQWidget()) w->window()->grab().save(ShotDir() + "/vyr-preview-window.png");
+  }
+  preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  AfxPumpMessages();
+  EXPECT_FALSE(m_app->m_bPrintPreview);
+  EXPECT_EQ(frame->GetActiveView(), view);
+  EXPECT_FALSE(frame->IsZoomed());
+  frame->ShowWindow(SW_MINIMIZE);
+  EXPECT_FALSE(CommandEnabled(view, ID_FILE_PRINT_PREVIEW));
+  frame->ShowWindow(SW_RESTORE);
+}
+
+}  // namespace vyr_view_commands_test
