@@ -28,7 +28,9 @@
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "res/vyr/resource.h"
 #include "serverops/KoltConnection.h"
+#include "ui/Dialog.h"
 #include "ui/FrameIds.h"
+#include "ui/ListBox.h"
 #include "ui/Menu.h"
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
@@ -93,7 +95,63 @@ protected:
     return pOb;
   }
   static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
+  // The demo's server and another one, OTHER, from now on.
+  void UseTwoServers() {
+    const std::string other = m_config->Dir() + "/other";
+    fs::create_directories(other);
+    const std::string defs = m_config->Dir() + "/servers.def";
+    std::ofstream(defs) << "[server DEMO]\ndriver = sqlite\nlocation = " << DataDir() << "/demo\n\n"
+                        << "[server OTHER]\ndriver = sqlite\nlocation = " << other << "\n";
+    KoltRegisterFactories();
+    IAEnterprise root;
+    ASSERT_TRUE(root.CreateDispatch("KOLT.Enterprise.4"));
+    root.SetServerDefinitionFile(defs.c_str());
+  }
+  static void Press(CDialog& dlg, int id) {
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(dlg.GetDlgItem(id)->m_hWnd));
+  }
 };
+
+TEST_F(ViewCommandsTest, TheFormsServerAndItsCurrentSqlId) {
+  UseTwoServers();
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  doc->SetModifiedFlag(FALSE);
+  // Cancelled, nothing changes.
+  CModalResponder::ExpectDialog(IDD_VYR_SELECT_SERVER, [](CDialog&) {}, IDCANCEL);
+  Send(*view, ID_VYR_SET_SERVER);
+  EXPECT_STREQ(doc->GetPanelRecord().GetServer(), "DEMO");
+  EXPECT_FALSE(doc->IsModified());
+  // The dialog starts on the form's server; OTHER is chosen.
+  CString preset;
+  CModalResponder::ExpectDialog(IDD_VYR_SELECT_SERVER, [&](CDialog& dlg) {
+    auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_VYR_SERVER_LIST));
+    ASSERT_NE(list, nullptr);
+    if (list->GetCurSel() >= 0) list->GetText(list->GetCurSel(), preset);
+    list->SetCurSel(list->FindStringExact(-1, "OTHER"));
+    Press(dlg, IDOK);
+  });
+  Send(*view, ID_VYR_SET_SERVER);
+  EXPECT_STREQ(preset, "DEMO");
+  EXPECT_STREQ(doc->GetPanelRecord().GetServer(), "OTHER");
+  ASSERT_NE(doc->GetPanelRecord().GetServerObject(), nullptr);
+  EXPECT_STREQ(doc->GetPanelRecord().GetServerObject()->GetName(), "OTHER");
+  EXPECT_TRUE(doc->IsModified()) << "the form's server is saved with it";
+
+  // CURRENT SQLID for the form's server, now OTHER.
+  CString offered;
+  CModalResponder::ExpectDialog(IDD_VYR_SET_SQLID, [&](CDialog& dlg) {
+    dlg.GetDlgItemText(IDC_VYR_SQLID_SERVER, offered);
+    dlg.SetDlgItemText(IDC_VYR_SQLID_VALUE, "HR");
+    Press(dlg, IDOK);
+  });
+  Send(*view, ID_VYR_VIEW_SET_SQLID);
+  EXPECT_STREQ(offered, "OTHER");
+  CString sqlid;
+  EXPECT_TRUE(m_app->FindServerSqlId("OTHER", sqlid));
+  EXPECT_STREQ(sqlid, "HR");
+}
 
 TEST_F(ViewCommandsTest, ChangeOfKindKeepsPlaceNameAndRecordInOneUndoStep) {
   CVyrView* view = Open();
@@ -324,18 +382,7 @@ TEST_F(ViewCommandsTest, StaticPackageQuestion) {
 }
 
 TEST_F(ViewCommandsTest, UserInformationIsTheDefaultServersEvenWhenTheFormNamesAnother) {
-  // The demo's server, and another one that is the profile's default.
-  const std::string other = m_config->Dir() + "/other";
-  fs::create_directories(other);
-  const std::string defs = m_config->Dir() + "/servers.def";
-  std::ofstream(defs) << "[server DEMO]\ndriver = sqlite\nlocation = " << DataDir() << "/demo\n\n"
-                      << "[server OTHER]\ndriver = sqlite\nlocation = " << other << "\n";
-  KoltRegisterFactories();
-  {
-    IAEnterprise root;
-    ASSERT_TRUE(root.CreateDispatch("KOLT.Enterprise.4"));
-    root.SetServerDefinitionFile(defs.c_str());
-  }
+  UseTwoServers();
   CVyrView* view = Open();
   ASSERT_NE(view, nullptr);
   ASSERT_STREQ(view->GetDocument()->GetPanelRecord().GetServer(), "DEMO");
