@@ -289,6 +289,13 @@ void CVyrView::OnInitialUpdate() {
   EnableToolTips(FALSE);
   if (CWinApp* pApp = AfxGetApp()) SetGridOn(pApp->GetProfileInt("Options", "ShowGrid", 1) != 0);
   RenumberControls();
+  // A new form takes the window's size as its own.
+  CCorvelViewOb* pViewOb = GetViewOb();
+  if (pViewOb && pViewOb->m_nWidth == 0 && pViewOb->m_nHeight == 0 && m_hWnd) {
+    CRect rc;
+    GetClientRect(&rc);
+    pViewOb->m_bScroll = UpdateScrollExtent(rc.Width(), rc.Height()) ? 1 : 0;
+  }
 }
 
 void CVyrView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {

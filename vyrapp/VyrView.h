@@ -72,9 +72,17 @@ public:
   int TakeNextCtrlId() { return m_nNextCtrlId++; }
 
   // ---- extent, anchors, scrolling (VyrViewLayout.cpp) ----
-  // Sets the extent for (cx, cy), (-1, -1) meaning the form's design size;
-  // TRUE when the content is larger.
+  // Sets the extent for (cx, cy), (-1, -1) meaning the form's design size,
+  // in the view and in the form's view object; TRUE when the content is
+  // larger.
   BOOL UpdateScrollExtent(int cx, int cy);
+  // The extent the view scrolls over and whether the content set it (the
+  // form is larger than its window). It follows the window as the window
+  // is sized; the form's stored extent changes only by UpdateScrollExtent,
+  // so that opening a form in a window of another size changes nothing in
+  // it. A form read starts from its stored extent and flag.
+  CSize GetExtent();
+  BOOL IsExtentFromContent();
   // Re-places an object from its anchors for a window of cx by cy.
   void ApplyAnchors(CCorvelOb* pOb, int cx, int cy);
   void ScrollChildIntoView(CWnd* pChild);
@@ -124,6 +132,9 @@ public:
   // size for the anchors; coming back puts the rectangles back.
   void SetEditMode(BOOL bEdit) override;
   void OnDeleteContents() override;
+  // The scroll sizes follow the view's extent.
+  void SetZoom(int nZoom) override;
+  void InitRunView() override;
   // The grid command reaches OnGridShow, which keeps the choice.
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
   // The document's view object, made (a designer view object with the
@@ -174,8 +185,16 @@ private:
   CRect DesignRect(CCorvelOb* pOb);
   // Ids stay unique after undo and redo brought objects back from bytes.
   void KeepIdsUnique();
+  // The extent for (cx, cy); bStore also writes it to the view object.
+  BOOL FitExtent(int cx, int cy, BOOL bStore);
+  // Takes the view object's extent when the form is another one.
+  void SyncExtent();
+  void SetExtentScrollSizes();
 
   CSize m_sizeDesign{0, 0};
+  CSize m_sizeExtent{0, 0};
+  BOOL m_bExtentFromContent = FALSE;
+  const CCorvelViewOb* m_pExtentOb = nullptr;  // the view object the extent came from
   std::map<const CCorvelOb*, CRect> m_designRects;
   std::unique_ptr<CVyrMoveUndo> m_pMoveUndo;
   // Set while the library pastes: descriptors come from the private

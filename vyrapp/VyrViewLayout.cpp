@@ -27,7 +27,32 @@ constexpr int kMaxScrollSteps = 100000;
 
 // ---- extent and anchors ----
 
-BOOL CVyrView::UpdateScrollExtent(int cx, int cy) {
+void CVyrView::SyncExtent() {
+  CCorvelViewOb* pViewOb = GetViewOb();
+  if (pViewOb == m_pExtentOb) return;
+  m_pExtentOb = pViewOb;
+  m_sizeExtent = pViewOb ? CSize(pViewOb->m_nWidth, pViewOb->m_nHeight) : CSize(0, 0);
+  m_bExtentFromContent = pViewOb && pViewOb->m_bScroll;
+}
+
+CSize CVyrView::GetExtent() {
+  SyncExtent();
+  return m_sizeExtent;
+}
+
+BOOL CVyrView::IsExtentFromContent() {
+  SyncExtent();
+  return m_bExtentFromContent;
+}
+
+void CVyrView::SetExtentScrollSizes() {
+  SyncExtent();
+  if (m_hWnd && GetViewOb())
+    SetScrollSizes(MM_TEXT, CSize(MulDiv(m_sizeExtent.cx, GetZoom(), 100), MulDiv(m_sizeExtent.cy, GetZoom(), 100)));
+}
+
+BOOL CVyrView::FitExtent(int cx, int cy, BOOL bStore) {
+  SyncExtent();
   CCorvelViewOb* pViewOb = GetViewOb();
   if (!pViewOb) return FALSE;
   if (cx == -1 && cy == -1) {
@@ -38,17 +63,37 @@ BOOL CVyrView::UpdateScrollExtent(int cx, int cy) {
   CSize content(10, 10);
   if (GetObCount() > 0) {
     LONG right = std::numeric_limits<LONG>::min(), bottom = std::numeric_limits<LONG>::min();
+    // In preview the anchors have moved the objects: the form's content is
+    // where they were designed.
     for (INT_PTR i = 0; i < GetObCount(); ++i) {
-      CRect r = Normal(GetOb(i)->GetRect());
+      CRect r = Normal(IsEditMode() ? GetOb(i)->GetRect() : DesignRect(GetOb(i)));
       right = std::max(right, r.right);
       bottom = std::max(bottom, r.bottom);
     }
     content = CSize(10 + right, 10 + bottom);
   }
-  pViewOb->m_nWidth = cx >= content.cx ? cx : content.cx;
-  pViewOb->m_nHeight = cy >= content.cy ? cy : content.cy;
-  if (m_hWnd) UpdateScrollSizes();
+  m_sizeExtent = CSize(cx >= content.cx ? cx : content.cx, cy >= content.cy ? cy : content.cy);
+  if (bStore) {
+    pViewOb->m_nWidth = m_sizeExtent.cx;
+    pViewOb->m_nHeight = m_sizeExtent.cy;
+  }
+  SetExtentScrollSizes();
   return content.cx > cx || content.cy > cy;
+}
+
+BOOL CVyrView::UpdateScrollExtent(int cx, int cy) {
+  m_bExtentFromContent = FitExtent(cx, cy, TRUE);
+  return m_bExtentFromContent;
+}
+
+void CVyrView::SetZoom(int nZoom) {
+  CCorvelFmtView::SetZoom(nZoom);
+  SetExtentScrollSizes();
+}
+
+void CVyrView::InitRunView() {
+  CCorvelFmtView::InitRunView();
+  SetExtentScrollSizes();
 }
 
 CRect CVyrView::DesignRect(CCorvelOb* pOb) {
@@ -60,8 +105,7 @@ CRect CVyrView::DesignRect(CCorvelOb* pOb) {
 void CVyrView::ApplyAnchors(CCorvelOb* pOb, int cx, int cy) {
   if (!pOb) return;
   const CRect rcDesign = DesignRect(pOb);
-  CCorvelViewOb* pViewOb = GetViewOb();
-  if (pViewOb && pViewOb->m_bScroll) {
+  if (IsExtentFromContent()) {
     // The form scrolls: everything stands where it was designed.
     if (pOb->GetRect() != rcDesign) {
       pOb->Invalidate();
@@ -91,7 +135,7 @@ void CVyrView::SetEditMode(BOOL bEdit) {
     CCorvelFrameOb* pFrameOb = GetFrameOb();
     CCorvelViewOb* pViewOb = GetViewOb();
     if (pFrameOb && pFrameOb->m_nWidth > 0 && pFrameOb->m_nHeight > 0) m_sizeDesign = CSize(pFrameOb->m_nWidth, pFrameOb->m_nHeight);
-    else if (pViewOb) m_sizeDesign = CSize(pViewOb->m_nWidth, pViewOb->m_nHeight);
+    else if (pViewOb) m_sizeDesign = GetExtent();
   } else if (bEdit && !IsEditMode()) {
     for (INT_PTR i = 0; i < GetObCount(); ++i)
       if (auto it = m_designRects.find(GetOb(i)); it != m_designRects.end() && GetOb(i)->GetRect() != it->second)
@@ -103,25 +147,27 @@ void CVyrView::SetEditMode(BOOL bEdit) {
 
 void CVyrView::OnDeleteContents() {
   m_designRects.clear();
+  // The next view object may come at the same address.
+  m_pExtentOb = nullptr;
   CCorvelFmtView::OnDeleteContents();
 }
 
 void CVyrView::OnSize(UINT nType, int cx, int cy) {
-  CCorvelViewOb* pViewOb = GetViewOb();
-  if (!pViewOb || (cx == 0 && cy == 0)) {
+  SyncExtent();
+  if (!GetViewOb() || (cx == 0 && cy == 0)) {
     CCorvelFmtView::OnSize(nType, cx, cy);
     return;
   }
   if (!IsEditMode())
     for (INT_PTR i = 0; i < GetObCount(); ++i) ApplyAnchors(GetOb(i), cx, cy);
-  if (!pViewOb->m_bScroll) {
-    pViewOb->m_bScroll = UpdateScrollExtent(cx, cy) ? 1 : 0;
+  if (!m_bExtentFromContent) {
+    m_bExtentFromContent = FitExtent(cx, cy, FALSE);
   } else {
     BOOL bGrew = FALSE;
-    if (cx > pViewOb->m_nWidth) pViewOb->m_nWidth = cx, bGrew = TRUE;
-    if (cy > pViewOb->m_nHeight) pViewOb->m_nHeight = cy, bGrew = TRUE;
-    if (bGrew && m_hWnd) UpdateScrollSizes();
-    if (pViewOb->m_nWidth == cx && pViewOb->m_nHeight == cy) pViewOb->m_bScroll = 0;
+    if (cx > m_sizeExtent.cx) m_sizeExtent.cx = cx, bGrew = TRUE;
+    if (cy > m_sizeExtent.cy) m_sizeExtent.cy = cy, bGrew = TRUE;
+    if (bGrew) SetExtentScrollSizes();
+    if (m_sizeExtent == CSize(cx, cy)) m_bExtentFromContent = FALSE;
   }
   CCorvelFmtView::OnSize(nType, cx, cy);
 }
@@ -133,9 +179,10 @@ void CVyrView::DrawGrid(CDC* pDC) {
   if (!IsEditMode() || gx <= 1 || gy <= 1) return;
   const int zoom = GetZoom();
   CCorvelViewOb* pViewOb = GetViewOb();
-  const BOOL bScrolls = pViewOb && pViewOb->m_bScroll;
+  const BOOL bScrolls = pViewOb && IsExtentFromContent();
+  const CSize extent = GetExtent();
   CRect area;
-  if (bScrolls) area = CRect(0, 0, MulDiv(pViewOb->m_nWidth, zoom, 100), MulDiv(pViewOb->m_nHeight, zoom, 100));
+  if (bScrolls) area = CRect(0, 0, MulDiv(extent.cx, zoom, 100), MulDiv(extent.cy, zoom, 100));
   else if (m_hWnd) GetClientRect(&area);
   // The painter already stands at the scroll position: the area and the
   // clip box are in zoomed document units.
@@ -160,10 +207,10 @@ void CVyrView::DrawGrid(CDC* pDC) {
     CPen* pOld = pDC->SelectObject(&pen);
     if (margin.left > 0) pDC->MoveTo(z(margin.left), area.top), pDC->LineTo(z(margin.left), area.bottom);
     if (margin.right > 0)
-      pDC->MoveTo(z(pViewOb->m_nWidth - margin.right), area.top), pDC->LineTo(z(pViewOb->m_nWidth - margin.right), area.bottom);
+      pDC->MoveTo(z(extent.cx - margin.right), area.top), pDC->LineTo(z(extent.cx - margin.right), area.bottom);
     if (margin.top > 0) pDC->MoveTo(area.left, z(margin.top)), pDC->LineTo(area.right, z(margin.top));
     if (margin.bottom > 0)
-      pDC->MoveTo(area.left, z(pViewOb->m_nHeight - margin.bottom)), pDC->LineTo(area.right, z(pViewOb->m_nHeight - margin.bottom));
+      pDC->MoveTo(area.left, z(extent.cy - margin.bottom)), pDC->LineTo(area.right, z(extent.cy - margin.bottom));
     pDC->SelectObject(pOld);
   }
   if (bScrolls) {
@@ -187,7 +234,7 @@ void CVyrView::ScrollChildIntoView(CWnd* pChild) {
   pParent->GetWindowRect(&P);
   pChild->GetWindowRect(&C);
   const int t = ::GetSystemMetrics(SM_CXVSCROLL), f = ::GetSystemMetrics(SM_CXDLGFRAME);
-  const double W = pViewOb->m_nWidth, H = pViewOb->m_nHeight;
+  const double W = GetExtent().cx, H = GetExtent().cy;
   const BOOL bHorzBar = double(std::abs(P.Width())) - f < W;
   const BOOL bVertBar = double(std::abs(P.Height())) - f < H;
   const LONG visBottom = bHorzBar ? P.bottom - t : P.bottom;

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -56,6 +57,23 @@ constexpr UINT kToolEdit = 60453, kToolCombo = 60461, kToolFreehand = 60479, kTo
 // A child window standing in for a control's window.
 class CPlainChild : public CWnd {};
 
+// A bar control that asks the view: the zoom combo answers what the view
+// tells it, a colour picker answers with its colour.
+class CBarControl : public CWnd {
+public:
+  LPARAM m_lZoom = -1;
+  COLORREF m_cr = 0;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    static const UINT nGetColor = ::RegisterWindowMessage("CorvelPickerColor");
+    if (message == 0x8100) {
+      m_lZoom = lParam;
+      return 0;
+    }
+    if (message == nGetColor) return LRESULT(m_cr);
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
 class ViewTest : public UiTest {
 protected:
   void SetUp() override {
@@ -93,7 +111,8 @@ protected:
   void Show(CSize window) {
     m_parent = std::make_unique<CWnd>();
     ASSERT_TRUE(m_parent->CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                   CRect(0, 0, window.cx + 20, window.cy + 20), nullptr, 0));
+                                   CRect(0, 0, std::max<LONG>(window.cx, 1000) + 20, std::max<LONG>(window.cy, 1000) + 20),
+                                   nullptr, 0));
     CCreateContext ctx;
     ctx.m_pCurrentDoc = m_doc.get();
     m_view = new CVyrView;
@@ -460,6 +479,9 @@ TEST_F(ViewTest, DeletionRefusedForRulesAndAskedForAStaticPackage) {
   TextRecord(pList).m_bOptionalValuePresent = 1;
   TextRecord(V().GetOb(2)).m_nOptionalValue = 5;
   TextRecord(V().GetOb(2)).m_bOptionalValuePresent = 1;
+  // A step that holds the list's bound sections.
+  Select({1});
+  V().MoveSelection(CSize(8, 8));
   const struct {
     int answer;
     bool deleted;
@@ -480,12 +502,21 @@ TEST_F(ViewTest, DeletionRefusedForRulesAndAskedForAStaticPackage) {
   EXPECT_EQ(TextRecord(pList).m_bOptionalValuePresent, 0);
   EXPECT_FALSE(pListRule->IsStaticStatement());
   EXPECT_EQ(pListRule->GetSection(), -1);
+  // Undo cannot bring a revert's sections back: the deletion is undone,
+  // the move before the revert is gone.
+  ASSERT_TRUE(V().UndoStack().Undo());
+  Check();
+  EXPECT_EQ(V().GetObCount(), 3);
+  EXPECT_FALSE(V().UndoStack().CanUndo());
+  pList = dynamic_cast<CVwListExtCtrlOb*>(V().GetOb(1));
+  EXPECT_EQ(pList->m_settings.placement.values[3], -1);
+  EXPECT_EQ(TextRecord(pList).m_nOptionalValue, -1);
   // Dynamic again: deleting asks nothing.
   EXPECT_TRUE(V().DeleteObject(1));
   Check();
   ASSERT_TRUE(V().UndoStack().Undo());
   Check();
-  EXPECT_EQ(V().GetObCount(), 2);
+  EXPECT_EQ(V().GetObCount(), 3);
 }
 
 // Undo and redo across drawing, moving and sizing by mouse, pasting and
@@ -536,8 +567,9 @@ TEST_F(ViewTest, UndoAndRedoAcrossAddMovePasteDelete) {
 }
 
 // Anchors while the form is previewed: each anchor's rectangle for a larger
-// and a smaller window; a form that scrolls keeps the design rectangles;
-// editing again puts every object back.
+// and a smaller window; once the window is smaller than the content the
+// form scrolls and its objects stand where they were designed; editing
+// again puts every object back.
 TEST_F(ViewTest, AnchorsPlaceObjectsInPreviewAndEditingPutsThemBack) {
   const CRect design(100, 100, 200, 150);
   const struct {
@@ -555,7 +587,6 @@ TEST_F(ViewTest, AnchorsPlaceObjectsInPreviewAndEditingPutsThemBack) {
       {3, CSize(793, 593), CRect(99, 99, 196, 146)},
       {4, CSize(793, 593), CRect(97, 97, 197, 147)},
   };
-  Open();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "anchor " << c.anchor << " window " << c.window.cx);
     auto* pOb = new CVwTextOb;
@@ -563,59 +594,71 @@ TEST_F(ViewTest, AnchorsPlaceObjectsInPreviewAndEditingPutsThemBack) {
     pOb->SetRect(design);
     pOb->m_nFlexHorz = c.anchor;
     pOb->m_nFlexVert = c.anchor;
-    V().Add(pOb);
-    V().UndoStack().Clear();
-    V().GetViewOb()->m_bScroll = 0;
+    Open({pOb});
     V().SetEditMode(FALSE);
     EXPECT_EQ(V().GetDesignSize(), CSize(800, 600));
-    V().ApplyAnchors(pOb, c.window.cx, c.window.cy);
+    auto size = [&](CSize s) {
+      V().MoveWindow(0, 0, s.cx, s.cy);
+      AfxPumpMessages();
+    };
+    size(c.window);
+    CRect client;
+    V().GetClientRect(&client);
+    ASSERT_EQ(client.Size(), c.window);
     EXPECT_EQ(pOb->GetRect(), c.expected);
-    // A form that scrolls keeps its objects where they were designed.
-    V().GetViewOb()->m_bScroll = 1;
-    V().ApplyAnchors(pOb, c.window.cx, c.window.cy);
+    EXPECT_FALSE(V().IsExtentFromContent());
+    // Smaller than the content: the form scrolls, the objects stand as
+    // designed.
+    size(CSize(50, 50));
+    EXPECT_TRUE(V().IsExtentFromContent());
+    size(CSize(60, 60));
     EXPECT_EQ(pOb->GetRect(), design);
-    V().GetViewOb()->m_bScroll = 0;
-    V().ApplyAnchors(pOb, c.window.cx, c.window.cy);
+    size(c.window);
     V().SetEditMode(TRUE);
     EXPECT_EQ(pOb->GetRect(), design);
-    V().DeleteObject(V().ObToIdx(pOb));
-    V().UndoStack().Clear();
     Check();
+    Close();
   }
 }
 
 // The extent follows a window larger than the content and the content when
-// it is larger; the flag says which.
+// it is larger, the flag saying which; sizing the window leaves the form's
+// stored extent alone, an explicit update stores it.
 TEST_F(ViewTest, ScrollExtentFollowsWindowOrContent) {
-  Open();
-  V().UndoStack().Clear();
-  CCorvelViewOb* pViewOb = V().GetViewOb();
-  EXPECT_FALSE(V().UpdateScrollExtent(500, 400));
-  EXPECT_EQ(CSize(pViewOb->m_nWidth, pViewOb->m_nHeight), CSize(500, 400));
   auto* pOb = new CVwTextOb;
   pOb->SetCode("T", -1);
   pOb->SetRect(CRect(600, 50, 700, 900));
-  V().Add(pOb);
-  EXPECT_TRUE(V().UpdateScrollExtent(500, 400));
-  EXPECT_EQ(CSize(pViewOb->m_nWidth, pViewOb->m_nHeight), CSize(710, 910));
-  // (-1, -1): the frame object's size.
+  Open({pOb});
+  CCorvelViewOb* pViewOb = V().GetViewOb();
+  auto size = [&](int cx, int cy) {
+    V().MoveWindow(0, 0, cx, cy);
+    AfxPumpMessages();
+  };
+  const std::vector<BYTE> stored = Archive();
+  size(500, 400);
+  EXPECT_TRUE(V().IsExtentFromContent());
+  EXPECT_EQ(V().GetExtent(), CSize(710, 910));
+  EXPECT_EQ(V().GetTotalSize(), CSize(710, 910));
+  // Flag set: the extent grows with a larger window; a window of exactly
+  // the extent clears it.
+  size(900, 600);
+  EXPECT_TRUE(V().IsExtentFromContent());
+  EXPECT_EQ(V().GetExtent().cy, 910);
+  EXPECT_GT(V().GetExtent().cx, 710);
+  size(1000, 1000);
+  EXPECT_FALSE(V().IsExtentFromContent());
+  EXPECT_EQ(V().GetExtent(), CSize(1000, 1000));
+  EXPECT_EQ(V().GetTotalSize(), CSize(1000, 1000));
+  V().SetZoom(50);
+  EXPECT_EQ(V().GetTotalSize(), CSize(500, 500));
+  V().SetZoom(100);
+  EXPECT_EQ(Archive(), stored) << "sizing the window changes nothing in the form";
+  // An explicit update: (-1, -1) is the frame object's size.
   EXPECT_TRUE(V().UpdateScrollExtent(-1, -1));
   EXPECT_EQ(CSize(pViewOb->m_nWidth, pViewOb->m_nHeight), CSize(800, 910));
-  // Sizing the window: the flag set keeps the content's extent and grows
-  // with a larger window; a window of exactly the extent clears it.
-  pViewOb->m_bScroll = 1;
-  auto size = [&](int cx, int cy) { V().SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(cx, cy)); };
-  size(900, 700);
-  EXPECT_EQ(CSize(pViewOb->m_nWidth, pViewOb->m_nHeight), CSize(900, 910));
-  EXPECT_EQ(pViewOb->m_bScroll, 1);
-  size(900, 910);
-  EXPECT_EQ(pViewOb->m_bScroll, 0);
-  // Following the window again: smaller than the content, the content's.
-  size(300, 300);
-  EXPECT_EQ(pViewOb->m_bScroll, 1);
-  EXPECT_EQ(CSize(pViewOb->m_nWidth, pViewOb->m_nHeight), CSize(710, 910));
-  size(0, 0);
-  EXPECT_EQ(CSize(pViewOb->m_nWidth, pViewOb->m_nHeight), CSize(710, 910));
+  EXPECT_FALSE(V().UpdateScrollExtent(900, 950));
+  EXPECT_EQ(CSize(pViewOb->m_nWidth, pViewOb->m_nHeight), CSize(900, 950));
+  EXPECT_EQ(V().GetExtent(), CSize(900, 950));
   Check();
 }
 
@@ -640,9 +683,13 @@ TEST_F(ViewTest, GridDotsGuidesAndTheGridCommand) {
   EXPECT_GT(Pixels(W()->grab().toImage(), CRect(30, 0, 31, 400), QColor(0, 0, 255)), 50);
   V().SetMarginRect(CRect());
   // The form scrolls: its own right and bottom edges in red.
-  V().GetViewOb()->m_nWidth = 300;
-  V().GetViewOb()->m_nHeight = 200;
-  V().GetViewOb()->m_bScroll = 1;
+  auto* pOb = new CVwTextOb;
+  pOb->SetCode("T", -1);
+  pOb->SetRect(CRect(0, 180, 290, 190));
+  V().Add(pOb);
+  V().UndoStack().Clear();
+  ASSERT_TRUE(V().UpdateScrollExtent(100, 100));
+  ASSERT_EQ(V().GetExtent(), CSize(300, 200));
   const QImage img = W()->grab().toImage();
   EXPECT_GT(Pixels(img, CRect(299, 0, 300, 200), QColor(255, 0, 0)), 30);
   EXPECT_EQ(Pixels(img, CRect(310, 0, 400, 100), QColor(0, 0, 0)), 0) << "no dots past the form";
@@ -661,12 +708,12 @@ TEST_F(ViewTest, GridDotsGuidesAndTheGridCommand) {
 // already shows in part is left alone; one the parent cannot scroll far
 // enough stops when a step no longer moves it.
 TEST_F(ViewTest, ScrollChildIntoViewStepsDownAndLeavesTallChildren) {
-  Open({}, CSize(400, 300));
-  CCorvelViewOb* pViewOb = V().GetViewOb();
-  pViewOb->m_nWidth = 380;
-  pViewOb->m_nHeight = 2000;
-  pViewOb->m_bScroll = 1;
-  V().SetZoom(100);  // the scroll sizes again
+  auto* pOb = new CVwTextOb;
+  pOb->SetCode("T", -1);
+  pOb->SetRect(CRect(0, 1980, 370, 1990));
+  Open({pOb}, CSize(400, 300));
+  ASSERT_TRUE(V().UpdateScrollExtent(380, 300));
+  ASSERT_EQ(V().GetExtent(), CSize(380, 2000));
   AfxPumpMessages();
   CRect rcView;
   V().GetWindowRect(&rcView);
@@ -754,6 +801,42 @@ TEST_F(ViewTest, ViewObjectOfANewFormAndTheFormColour) {
   CPtrArray sel;
   V().GetSelectedObjects(sel);
   EXPECT_EQ(sel.GetSize(), 2);
+}
+
+// The zoom combo's request gets the view's zoom and is enabled in edit mode
+// only; the colour pickers' notifications colour the selection.
+TEST_F(ViewTest, ZoomRequestAndColourNotificationsFromTheBar) {
+  Open();
+  CBarControl combo;
+  ASSERT_TRUE(combo.CreateEx(0, nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 60, 20), m_parent.get(), 28000));
+  auto notify = [&](CWnd& from, UINT nCode, UINT nID) {
+    return V().SendMessage(WM_COMMAND, MAKEWPARAM(nID, nCode), LPARAM(from.m_hWnd));
+  };
+  V().SetZoom(150);
+  notify(combo, 60560, 28000);
+  EXPECT_EQ(combo.m_lZoom, 150);
+  EXPECT_TRUE(combo.IsWindowEnabled());
+  V().SetEditMode(FALSE);
+  notify(combo, 60560, 7);
+  EXPECT_FALSE(combo.IsWindowEnabled());
+  V().SetEditMode(TRUE);
+  V().SetZoom(100);
+  Draw(kToolEdit, CRect(10, 10, 110, 34));
+  CBarControl back, fore;
+  ASSERT_TRUE(back.CreateEx(0, nullptr, "", WS_CHILD, CRect(0, 0, 20, 20), m_parent.get(), 60610));
+  ASSERT_TRUE(fore.CreateEx(0, nullptr, "", WS_CHILD, CRect(0, 0, 20, 20), m_parent.get(), 60611));
+  back.m_cr = RGB(10, 20, 30);
+  fore.m_cr = RGB(200, 0, 0);
+  notify(back, 1978, 60610);
+  notify(fore, 1981, 60611);
+  EXPECT_EQ(V().GetOb(0)->GetBkgndColor(), RGB(10, 20, 30));
+  EXPECT_EQ(V().GetOb(0)->GetColor(), RGB(200, 0, 0));
+  EXPECT_EQ(V().m_crBack, RGB(10, 20, 30));
+  EXPECT_EQ(V().m_crFore, RGB(200, 0, 0));
+  Check();
+  combo.DestroyWindow();
+  back.DestroyWindow();
+  fore.DestroyWindow();
 }
 
 // A demo form in edit mode with its grid, for the eye: /tmp/vyr-view.png.
