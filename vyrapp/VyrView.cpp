@@ -74,7 +74,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CVyrApp* VyrApp() { return dynamic_cast<CVyrApp*>(AfxGetApp()); }
+CVyrApp* TheVyrApp() { return dynamic_cast<CVyrApp*>(AfxGetApp()); }
 
 // The private clipboard's kind of an object (0: its record is not carried).
 BYTE ClipKindOf(const CObject* pOb) {
@@ -145,7 +145,7 @@ UINT CVyrMoveUndo::GetNameID() const { return IDS_CORVEL_UNDOMOVE; }
 CVyrView::CVyrView() {
   RegisterDefaultObjects();
   EnableToolTips(TRUE);
-  if (CVyrApp* pApp = VyrApp()) pApp->m_arrLoadedCtrls.RemoveAll();
+  if (CVyrApp* pApp = TheVyrApp()) pApp->m_arrLoadedCtrls.RemoveAll();
 }
 
 CVyrView::~CVyrView() = default;
@@ -402,7 +402,7 @@ void CVyrView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {
 
 BOOL CVyrView::DoEditCopy() {
   if (!CCorvelFmtView::DoEditCopy()) return FALSE;
-  CVyrApp* pApp = VyrApp();
+  CVyrApp* pApp = TheVyrApp();
   if (!pApp) return TRUE;
   EmptyPrivateClipboard(*pApp);
   CPtrArray obs;
@@ -432,7 +432,7 @@ BOOL CVyrView::DoEditPaste() {
   const BOOL bPasted = CCorvelFmtView::DoEditPaste();
   m_bPasting = FALSE;
   if (bPasted) {
-    CVyrApp* pApp = VyrApp();
+    CVyrApp* pApp = TheVyrApp();
     CPtrArray pasted;
     GetSelectedObjects(pasted);
     for (INT_PTR i = 0; pApp && i < pApp->m_arrClipItems.GetSize() && i < pasted.GetSize(); ++i) {

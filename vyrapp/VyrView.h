@@ -24,9 +24,6 @@ class CVyrDoc;
 
 namespace vyr {
 
-// The view object of the designer's forms is formmodel's CVyrViewOb: it
-// hides the form properties the designer does not offer and remembers the
-// form colour for new forms.
 class CVyrFrame;
 
 }  // namespace vyr

@@ -14,7 +14,7 @@
 #include "vyrapp/VyrView.h"
 
 namespace {
-CRect Normal(CRect r) {
+CRect ExtentNormalRect(CRect r) {
   r.NormalizeRect();
   return r;
 }
@@ -66,7 +66,7 @@ BOOL CVyrView::FitExtent(int cx, int cy, BOOL bStore) {
     // In preview the anchors have moved the objects: the form's content is
     // where they were designed.
     for (INT_PTR i = 0; i < GetObCount(); ++i) {
-      CRect r = Normal(IsEditMode() ? GetOb(i)->GetRect() : DesignRect(GetOb(i)));
+      CRect r = ExtentNormalRect(IsEditMode() ? GetOb(i)->GetRect() : DesignRect(GetOb(i)));
       right = std::max(right, r.right);
       bottom = std::max(bottom, r.bottom);
     }
