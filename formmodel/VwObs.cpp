@@ -9,6 +9,7 @@
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
+#include "velmora/VelmoraRes.h"
 
 namespace vyr {
 
@@ -113,6 +114,10 @@ IMPLEMENT_SERIAL(CVwGenericOcx, CGenericOcx, 1)
 IMPLEMENT_SERIAL(CVwConnectOb, CConnectOb, 1)
 IMPLEMENT_SERIAL(CVyrFrameOb, CCorvelFrameOb, 1)
 IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
+
+CPropOb* CVyrFrameOb::GetPropByID(UINT nID, BOOL bCreate) {
+  return nID == IDP_CORVEL_WHATSTHISHELP ? nullptr : CCorvelFrameOb::GetPropByID(nID, bCreate);
+}
 
 }  // namespace vyr
 

@@ -9,6 +9,7 @@
 #include "velmora/CorvelFrame.h"
 
 class CCustToolBar;
+class CVyrView;
 
 namespace vyr {
 
@@ -47,6 +48,14 @@ protected:
   afx_msg void OnUpdatePreview(CCmdUI* pCmdUI);
   afx_msg void OnRunForm();
   DECLARE_MESSAGE_MAP()
+
+private:
+  // The library's memory of the object bar (place, side, shown) from the
+  // bar as the developer left it.
+  void RememberObjectBar();
+  void DestroyObjectBar();
+  // The tips of the form's objects over their places, for the preview.
+  void AddPreviewTips(CVyrView& view);
 };
 
 }  // namespace vyr
