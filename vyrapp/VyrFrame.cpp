@@ -66,6 +66,7 @@ BEGIN_MESSAGE_MAP(CVyrFrame, CCorvelFrame)
   ON_COMMAND(ID_CORVEL_PREVIEW, OnPreview)
   ON_UPDATE_COMMAND_UI(ID_CORVEL_PREVIEW, OnUpdatePreview)
   ON_COMMAND(ID_CORVEL_RUN, OnRunForm)
+  ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivateFrame)
 END_MESSAGE_MAP()
 
 const UINT CVyrFrame::kObjectBarIds[CVyrFrame::kObjectBarButtons] = {
@@ -134,16 +135,41 @@ BOOL CVyrFrame::CreateObjectBar() {
   m_pObjectBar = pBar;
   pBar->SetCaption(IDS_CORVEL_OBJECTBAR);
   pBar->EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
-  PLX_STATIC_DATA* pData = PlxGetStaticData();
+  PlaceObjectBar();
+  const BOOL bVisible = PlxGetStaticData()->bObjectBarVisible;
+  pMain->ShowControlBar(pBar, bVisible, FALSE);
+  // The layout bars' set of object tools goes with it (when there is one).
+  if (bVisible)
+    if (CControlBar* pCombo = pMain->GetControlBar(ID_VYR_OBJECT_COMBO_BAR)) pMain->ShowControlBar(pCombo, TRUE, FALSE);
+  return TRUE;
+}
+
+void CVyrFrame::PlaceObjectBar() {
+  CControlBar* pBar = m_pObjectBar;
+  CFrameWnd* pMain = pBar ? pBar->m_pDockSite : nullptr;
+  if (!pMain || !pBar->GetSafeHwnd()) return;
+  const PLX_STATIC_DATA* pData = PlxGetStaticData();
   if (pData->nObjectBarSide == 0)
     pMain->FloatControlBar(pBar, pData->ptObjectBar, CBRS_ALIGN_TOP);
   else
     pMain->DockControlBar(pBar, pData->nObjectBarSide == CBRS_ALIGN_LEFT ? AFX_IDW_DOCKBAR_LEFT : AFX_IDW_DOCKBAR_RIGHT);
-  pMain->ShowControlBar(pBar, pData->bObjectBarVisible, FALSE);
-  // The layout bars' set of object tools goes with it (when there is one).
-  if (pData->bObjectBarVisible)
-    if (CControlBar* pCombo = pMain->GetControlBar(ID_VYR_OBJECT_COMBO_BAR)) pMain->ShowControlBar(pCombo, TRUE, FALSE);
-  return TRUE;
+}
+
+LRESULT CVyrFrame::OnMDIActivateFrame(WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = OnMDIActivateMessage(wParam, lParam);
+  m_bActiveChild = reinterpret_cast<HWND>(lParam) == m_hWnd;
+  CControlBar* pBar = m_pObjectBar;
+  CFrameWnd* pMain = pBar ? pBar->m_pDockSite : nullptr;
+  if (!pMain || !pBar->GetSafeHwnd()) return result;
+  if (!m_bActiveChild) {
+    // This was the active window: its bar is the one the developer saw.
+    RememberObjectBar();
+    pMain->ShowControlBar(pBar, FALSE, FALSE);
+  } else {
+    PlaceObjectBar();
+    pMain->ShowControlBar(pBar, IsEditMode() && PlxGetStaticData()->bObjectBarVisible, FALSE);
+  }
+  return result;
 }
 
 void CVyrFrame::GetObjectBarButtons(const UINT*& pIDs, int& nCount, UINT& nIDBitmap) {
@@ -168,8 +194,8 @@ void CVyrFrame::RememberObjectBar() {
   } else {
     pData->nObjectBarSide = pBar->GetDockBarID() == AFX_IDW_DOCKBAR_LEFT ? CBRS_ALIGN_LEFT : CBRS_ALIGN_RIGHT;
   }
-  // A preview hides the bar; only the edit mode tells what the developer chose.
-  if (IsEditMode()) pData->bObjectBarVisible = pBar->IsVisible();
+  // Whether the bar shows is the library's bar command's to say: a bar
+  // closed on its small frame comes back with the next window.
 }
 
 void CVyrFrame::DestroyObjectBar() {
@@ -183,7 +209,9 @@ void CVyrFrame::DestroyObjectBar() {
 }
 
 void CVyrFrame::OnDestroy() {
-  RememberObjectBar();
+  // Only the active window's bar shows what the developer left; the others
+  // are hidden copies.
+  if (m_bActiveChild) RememberObjectBar();
   const CPoint pt = PlxGetStaticData()->ptObjectBar;
   if (CWinApp* app = AfxGetApp()) {
     app->WriteProfileInt(kOptions, "ObjectBarLeft", pt.x);

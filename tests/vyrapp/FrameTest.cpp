@@ -262,6 +262,35 @@ TEST_F(VyrFrameTest, ObjectBarPlaceAndRulerRemembered) {
   EXPECT_EQ(Main()->GetControlBar(ID_VYR_OBJECT_BAR_CTRL), nullptr);
 }
 
+// Each form window has its bar, but only the active one's shows, where the
+// developer left the last one.
+TEST_F(VyrFrameTest, FormWindowsShowOneObjectBar) {
+  OpenForm a = New();
+  ASSERT_TRUE(a.frame);
+  CToolBar* barA = ObjectBar(a.frame);
+  Main()->FloatControlBar(barA, CPoint(150, 160));
+  OpenForm b = New();
+  ASSERT_TRUE(b.frame);
+  CToolBar* barB = ObjectBar(b.frame);
+  ASSERT_NE(barA, barB);
+  EXPECT_FALSE(barA->IsVisible());
+  EXPECT_TRUE(barB->IsVisible());
+  EXPECT_EQ(SmallFrameRect(barB).TopLeft(), CPoint(150, 160));
+  Main()->FloatControlBar(barB, CPoint(170, 180));
+  a.frame->MDIActivate();
+  Idle();
+  EXPECT_TRUE(barA->IsVisible());
+  EXPECT_FALSE(barB->IsVisible());
+  EXPECT_EQ(SmallFrameRect(barA).TopLeft(), CPoint(170, 180));
+  // A window closed in the background leaves the place as it is.
+  Main()->FloatControlBar(barA, CPoint(190, 200));
+  Close(b);
+  EXPECT_TRUE(barA->IsVisible());
+  Close(a);
+  EXPECT_EQ(Option("ObjectBarLeft"), 190);
+  EXPECT_EQ(Option("ObjectBarTop"), 200);
+}
+
 TEST_F(VyrFrameTest, NewWindowsOpenMaximisedWhenTheLastOneWas) {
   OpenForm a = New();
   ASSERT_TRUE(a.frame);
