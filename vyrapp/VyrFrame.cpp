@@ -2,6 +2,8 @@
 // layout, maximised windows, the title and the switch to preview.
 #include "vyrapp/VyrFrame.h"
 
+#include <algorithm>
+
 #include "afx/CmdTarget.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/VwObs.h"
@@ -149,10 +151,20 @@ void CVyrFrame::PlaceObjectBar() {
   CFrameWnd* pMain = pBar ? pBar->m_pDockSite : nullptr;
   if (!pMain || !pBar->GetSafeHwnd()) return;
   const PLX_STATIC_DATA* pData = PlxGetStaticData();
-  if (pData->nObjectBarSide == 0)
-    pMain->FloatControlBar(pBar, pData->ptObjectBar, CBRS_ALIGN_TOP);
-  else
+  if (pData->nObjectBarSide != 0) {
     pMain->DockControlBar(pBar, pData->nObjectBarSide == CBRS_ALIGN_LEFT ? AFX_IDW_DOCKBAR_LEFT : AFX_IDW_DOCKBAR_RIGHT);
+    return;
+  }
+  pMain->FloatControlBar(pBar, pData->ptObjectBar, CBRS_ALIGN_TOP);
+  // Beside a main window as wide as the screen, or where a larger screen
+  // had it, the bar would be out of reach: it comes onto the screen whole.
+  CMiniDockFrameWnd* pSmallFrame = pBar->m_pDockFrame;
+  const int cx = ::GetSystemMetrics(SM_CXVIRTUALSCREEN), cy = ::GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  if (!pSmallFrame || !pSmallFrame->GetSafeHwnd() || cx <= 0 || cy <= 0) return;
+  CRect rc;
+  pSmallFrame->GetWindowRect(&rc);
+  const CPoint pt(std::max(0, std::min(int(rc.left), cx - rc.Width())), std::max(0, std::min(int(rc.top), cy - rc.Height())));
+  if (pt != rc.TopLeft()) pSmallFrame->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 LRESULT CVyrFrame::OnMDIActivateFrame(WPARAM wParam, LPARAM lParam) {

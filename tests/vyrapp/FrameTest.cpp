@@ -3,6 +3,7 @@
 // ruler and the bar layout kept in the profile, windows opened maximised
 // when the last one was, the title, and the switch to preview and back with
 // the objects' tips and the document's modified state.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,11 @@ TEST_F(VyrFrameTest, ObjectBarToolsPicturesAndTips) {
   EXPECT_EQ(bar->GetDlgCtrlID(), ID_VYR_OBJECT_BAR_CTRL);
   EXPECT_TRUE(bar->IsFloating());
   EXPECT_TRUE(bar->IsVisible());
-  EXPECT_EQ(SmallFrameRect(bar).TopLeft(), PlxGetStaticData()->ptObjectBar);
+  // The main window gives it a place at its top right corner, taken onto
+  // the screen whole.
+  const CRect rcBar = SmallFrameRect(bar);
+  EXPECT_EQ(rcBar.top, PlxGetStaticData()->ptObjectBar.y);
+  EXPECT_EQ(rcBar.right, std::min(PlxGetStaticData()->ptObjectBar.x + rcBar.Width(), ::GetSystemMetrics(SM_CXVIRTUALSCREEN)));
   EXPECT_EQ(bar->m_dwDockStyle, DWORD(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT));
   EXPECT_TRUE(bar->GetBarStyle() & CBRS_TOOLTIPS);
   CString caption;
@@ -282,6 +287,16 @@ TEST_F(VyrFrameTest, FormWindowsShowOneObjectBar) {
   EXPECT_TRUE(barA->IsVisible());
   EXPECT_FALSE(barB->IsVisible());
   EXPECT_EQ(SmallFrameRect(barA).TopLeft(), CPoint(170, 180));
+  // A place off the screen (a larger screen's) comes onto it whole.
+  Main()->FloatControlBar(barA, CPoint(5000, 4000));
+  b.frame->MDIActivate();
+  Idle();
+  const CRect rcB = SmallFrameRect(barB);
+  EXPECT_LE(rcB.right, ::GetSystemMetrics(SM_CXVIRTUALSCREEN));
+  EXPECT_LE(rcB.bottom, ::GetSystemMetrics(SM_CYVIRTUALSCREEN));
+  EXPECT_GE(rcB.left, 0);
+  a.frame->MDIActivate();
+  Idle();
   // A window closed in the background leaves the place as it is.
   Main()->FloatControlBar(barA, CPoint(190, 200));
   Close(b);
@@ -423,6 +438,12 @@ TEST_F(VyrFrameTest, PreviewShowsTipsAndKeepsTheModifiedState) {
   EXPECT_TRUE(bar->IsVisible());
   EXPECT_EQ(tip.GetToolCount(), 0);
   EXPECT_TRUE(f.doc->IsModified());
+
+  // The library's own run command switches the mode as it is.
+  Command(f.frame, ID_CORVEL_RUN);
+  EXPECT_FALSE(f.frame->IsEditMode());
+  Command(f.frame, ID_CORVEL_RUN);
+  EXPECT_TRUE(f.frame->IsEditMode());
 
   // Saved in between, a later preview leaves the form unmodified.
   f.doc->SetModifiedFlag(FALSE);
