@@ -138,6 +138,10 @@ void CVyrViewOb::OnUpdate(int nHint, LPARAM lParam) {
   if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileInt("Options", "FormColor", int(m_crBkgnd));
 }
 
+CPropOb* CVyrFrameOb::GetPropByID(UINT nID, BOOL bCreate) {
+  return nID == IDP_CORVEL_WHATSTHISHELP ? nullptr : CCorvelFrameOb::GetPropByID(nID, bCreate);
+}
+
 }  // namespace vyr
 
 void SerializeLOBImageData(CArchive& ar, CCorvelCtrl& ob, CString& strFileName) {

@@ -131,7 +131,9 @@ VYR_PLAIN_OB(CVwHiliteOb, CHiliteOb)
 VYR_PLAIN_OB(CVwCircleOb, CCircleOb)
 VYR_PLAIN_OB(CVwGenericOcx, CGenericOcx)
 VYR_PLAIN_OB(CVwConnectOb, CConnectOb)
-VYR_PLAIN_OB(CVyrFrameOb, CCorvelFrameOb)
+
+#undef VYR_DATA_OB
+#undef VYR_PLAIN_OB
 
 // The designer's view object: it hides the form properties the designer
 // does not offer (help context, view layers) and, after its properties
@@ -144,8 +146,14 @@ public:
   void OnUpdate(int nHint, LPARAM lParam) override;
 };
 
-#undef VYR_DATA_OB
-#undef VYR_PLAIN_OB
+// The frame object of a designer form: the form's caption and design size;
+// the designer offers no "WhatsThisHelp" (null for its id). Its archive is
+// the library's.
+class CVyrFrameOb : public CCorvelFrameOb {
+  DECLARE_SERIAL(CVyrFrameOb)
+public:
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+};
 
 // Makes every class above creatable by its stored name.
 void RegisterFormObjectClasses();
