@@ -172,6 +172,14 @@ protected:
   }
   CCorvelOb* Last() { return V().GetOb(V().GetObCount() - 1); }
   static CTextBoxAttributes& TextRecord(CCorvelOb* pOb) { return *dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(pOb)->GetAttributes()); }
+  // Empty when equal, else where the bytes part.
+  static std::string Difference(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
+    if (a == b) return {};
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+           std::to_string(at);
+  }
   std::vector<BYTE> Archive() {
     CByteArray bytes;
     m_doc->StoreArchive(bytes);
@@ -840,6 +848,67 @@ TEST_F(ViewTest, ZoomRequestAndColourNotificationsFromTheBar) {
 }
 
 // A demo form in edit mode with its grid, for the eye: /tmp/vyr-view.png.
+// A form of every kind, an unknown control's placeholder among them, as
+// the designer writes it: edits that were undone leave its bytes as they
+// were, and saved to a file and opened in the designer again it writes the
+// same bytes.
+TEST_F(ViewTest, EveryKindSavesThroughTheViewUnchanged) {
+  m_doc = std::make_unique<CVyrDoc>();
+  m_doc->m_bAutoDelete = FALSE;
+  auto* frameOb = new CVyrFrameOb;
+  frameOb->m_nWidth = 900;
+  frameOb->m_nHeight = 300;
+  m_doc->SetFrameOb(frameOb);
+  CCorvelOb* obs[] = {new CVwEdit,       new CVwMLEdit,   new CVwCombo,       new CVwListBox,    new CVwBtn,
+                      new CVwCheck,      new CVwGridCtrlOb, new CVwLOBImageOb, new CVwListExtCtrlOb, new CVwTextOb,
+                      new CVwBorderOb,   new CVwLineOb,   new CVwSpinner,     new CVwRectOb,     new CVwBitmapOb,
+                      new CVwHiliteOb,   new CVwCircleOb, new CVwGenericOcx,  new CVwConnectOb};
+  LONG nId = 1;
+  for (CCorvelOb* ob : obs) {
+    ob->SetCode(ob->GetBaseCode(), int(nId));
+    ob->SetRect(CRect(int(nId) * 40, 10, int(nId) * 40 + 36, 40));
+    ob->SetText("文字 & <" + ob->GetBaseCode() + ">");
+    if (CFormCtrl* pCtrl = GetObjectCtrl(ob)) pCtrl->SetControlID(nId);
+    if (auto* pOcx = dynamic_cast<CGenericOcx*>(ob)) {
+      pOcx->m_strClassID = "{0713E8A2-850A-101B-AFC0-4210102A8DA7}";
+      for (int b = 0; b < 300; ++b) pOcx->m_data.Add(BYTE(b * 7));
+    }
+    m_doc->AddOb(ob);
+    ++nId;
+  }
+  Show(CSize(900, 300));
+  const std::vector<BYTE> original = Archive();
+
+  // Draw, paste and delete, then undo all of it.
+  Draw(kToolEdit, CRect(20, 100, 120, 124));
+  Select({0});
+  ASSERT_TRUE(V().DoEditCopy());
+  ASSERT_TRUE(V().DoEditPaste());
+  Check();
+  Select({3});
+  ASSERT_TRUE(V().DoEditClear());
+  Check();
+  while (V().UndoStack().CanUndo()) {
+    V().UndoStack().Undo();
+    Check();
+  }
+  EXPECT_EQ(Difference(Archive(), original), "") << "after undoing the edits";
+
+  const std::string path = m_config->Dir() + "/every.vyr";
+  ASSERT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<BYTE> saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Close();
+  m_doc = std::make_unique<CVyrDoc>();
+  m_doc->m_bAutoDelete = FALSE;
+  ASSERT_TRUE(m_doc->LoadArchive(saved.data(), saved.size()));
+  Show(CSize(640, 200));
+  auto* pOcx = dynamic_cast<CGenericOcx*>(V().GetOb(17));
+  ASSERT_NE(pOcx, nullptr);
+  EXPECT_EQ(pOcx->m_data.GetSize(), 300);
+  EXPECT_EQ(Difference(Archive(), saved), "") << "opened again";
+}
+
 TEST_F(ViewTest, ScreenshotOfADemoForm) {
   ScopedConfigDir data;
   QProcess p;
