@@ -1,6 +1,7 @@
 // The designer's form objects: descriptor first, then the library's data.
 #include "formmodel/VwObs.h"
 
+#include "afx/WinApp.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
@@ -9,6 +10,8 @@
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
+#include "velmora/CorvelUndo.h"
+#include "velmora/VelmoraRes.h"
 
 namespace vyr {
 
@@ -45,9 +48,18 @@ void CVwCtrlHolder::SerializeCtrl(CArchive& ar) {
   SetCtrl(pCtrl);
 }
 
-#define VYR_IMPLEMENT_DATA_OB(name, base, ctrl) \
-  IMPLEMENT_SERIAL(name, base, 1)               \
-  name::name() : CVwCtrlHolder(RUNTIME_CLASS(ctrl)) {}
+CCorvelOb* DuplicateByArchive(const CCorvelOb& ob) {
+  CCorvelBytes bytes;
+  CorvelStoreOb(&ob, bytes);
+  CCorvelOb* pCopy = CorvelLoadOb(bytes);
+  pCopy->SetZoom(ob.GetZoom());
+  return pCopy;
+}
+
+#define VYR_IMPLEMENT_DATA_OB(name, base, ctrl)         \
+  IMPLEMENT_SERIAL(name, base, 1)                       \
+  name::name() : CVwCtrlHolder(RUNTIME_CLASS(ctrl)) {} \
+  CCorvelOb* name::Duplicate() const { return DuplicateByArchive(*this); }
 
 VYR_IMPLEMENT_DATA_OB(CVwEdit, CEditCtrlOb, CTextBoxCtrl)
 VYR_IMPLEMENT_DATA_OB(CVwMLEdit, CMLEditOb, CTextBoxCtrl)
@@ -63,6 +75,8 @@ CVwGridCtrlOb::CVwGridCtrlOb() : CVwCtrlHolder(RUNTIME_CLASS(CGridCtrl)) {
 // The user program reads LOB image objects with schema 0.
 IMPLEMENT_SERIAL(CVwLOBImageOb, CCorvelCtrl, 0)
 CVwLOBImageOb::CVwLOBImageOb() : CVwCtrlHolder(RUNTIME_CLASS(CLOBImageCtrl)) {}
+CCorvelOb* CVwLOBImageOb::Duplicate() const { return DuplicateByArchive(*this); }
+CCorvelOb* CVwGridCtrlOb::Duplicate() const { return DuplicateByArchive(*this); }
 VYR_IMPLEMENT_DATA_OB(CVwListExtCtrlOb, CListCtrlOb, CListExtCtrl)
 #undef VYR_IMPLEMENT_DATA_OB
 
@@ -113,6 +127,20 @@ IMPLEMENT_SERIAL(CVwGenericOcx, CGenericOcx, 1)
 IMPLEMENT_SERIAL(CVwConnectOb, CConnectOb, 1)
 IMPLEMENT_SERIAL(CVyrFrameOb, CCorvelFrameOb, 1)
 IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
+
+CPropOb* CVyrViewOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (nID == IDP_CORVEL_HELPCONTEXTID || nID == IDP_CORVEL_VIEWLAYERS) return nullptr;
+  return CCorvelViewOb::GetPropByID(nID, bCreate);
+}
+
+void CVyrViewOb::OnUpdate(int nHint, LPARAM lParam) {
+  CCorvelViewOb::OnUpdate(nHint, lParam);
+  if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileInt("Options", "FormColor", int(m_crBkgnd));
+}
+
+CPropOb* CVyrFrameOb::GetPropByID(UINT nID, BOOL bCreate) {
+  return nID == IDP_CORVEL_WHATSTHISHELP ? nullptr : CCorvelFrameOb::GetPropByID(nID, bCreate);
+}
 
 }  // namespace vyr
 

@@ -25,6 +25,8 @@ public:
   CFormCtrl* GetCtrl() const { return m_pCtrl ? m_pCtrl : MakeDefaultCtrl(); }
   // Takes ownership; the previous descriptor is deleted.
   void SetCtrl(CFormCtrl* pCtrl);
+  // FALSE until a descriptor was made, read or set (GetCtrl makes one).
+  BOOL HasCtrl() const { return m_pCtrl != nullptr; }
   const CRuntimeClass* GetCtrlClass() const { return m_pKind; }
 
 protected:
@@ -40,12 +42,18 @@ private:
   mutable CFormCtrl* m_pCtrl = nullptr;
 };
 
+// A data object's copy (a drag-copy): the object made again from its own
+// archive bytes, so that it carries a copy of the descriptor and of every
+// setting, never the original's descriptor.
+CCorvelOb* DuplicateByArchive(const CCorvelOb& ob);
+
 #define VYR_DATA_OB(name, base, ctrl)                          \
   class name : public base, public CVwCtrlHolder {             \
     DECLARE_SERIAL(name)                                       \
   public:                                                      \
     name();                                                    \
     CFormCtrl* GetFormCtrl() const override { return GetCtrl(); } \
+    CCorvelOb* Duplicate() const override;                     \
     void Serialize(CArchive& ar) override {                    \
       SerializeCtrl(ar);                                       \
       base::Serialize(ar);                                     \
@@ -70,6 +78,7 @@ class CVwGridCtrlOb : public CCorvelCtrl, public CVwCtrlHolder {
 public:
   CVwGridCtrlOb();
   CFormCtrl* GetFormCtrl() const override { return GetCtrl(); }
+  CCorvelOb* Duplicate() const override;
   CGridCtrlSettings m_settings;
   CString GetBaseCode() const override { return "GridCtrl"; }
   void Serialize(CArchive& ar) override;
@@ -82,6 +91,7 @@ class CVwLOBImageOb : public CCorvelCtrl, public CVwCtrlHolder {
 public:
   CVwLOBImageOb();
   CFormCtrl* GetFormCtrl() const override { return GetCtrl(); }
+  CCorvelOb* Duplicate() const override;
   CString m_strFileName;  // a file shown when the form starts
   void Serialize(CArchive& ar) override;
 };
@@ -93,6 +103,7 @@ class CVwListBox : public CListBoxOb, public CVwCtrlHolder {
 public:
   CVwListBox();
   CFormCtrl* GetFormCtrl() const override { return GetCtrl(); }
+  CCorvelOb* Duplicate() const override;
   LONG m_bMultiColumn = 0;
   void Serialize(CArchive& ar) override;
 };
@@ -104,6 +115,7 @@ class CVwListExtCtrlOb : public CListCtrlOb, public CVwCtrlHolder {
 public:
   CVwListExtCtrlOb();
   CFormCtrl* GetFormCtrl() const override { return GetCtrl(); }
+  CCorvelOb* Duplicate() const override;
   CListCtrlSettings m_settings;
   void Serialize(CArchive& ar) override;
 };
@@ -119,11 +131,29 @@ VYR_PLAIN_OB(CVwHiliteOb, CHiliteOb)
 VYR_PLAIN_OB(CVwCircleOb, CCircleOb)
 VYR_PLAIN_OB(CVwGenericOcx, CGenericOcx)
 VYR_PLAIN_OB(CVwConnectOb, CConnectOb)
-VYR_PLAIN_OB(CVyrFrameOb, CCorvelFrameOb)
-VYR_PLAIN_OB(CVyrViewOb, CCorvelViewOb)
 
 #undef VYR_DATA_OB
 #undef VYR_PLAIN_OB
+
+// The designer's view object: it hides the form properties the designer
+// does not offer (help context, view layers) and, after its properties
+// change, keeps its background colour as the colour of new forms
+// ("Options"/"FormColor"). Its bytes are the library view object's.
+class CVyrViewOb : public CCorvelViewOb {
+  DECLARE_SERIAL(CVyrViewOb)
+public:
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void OnUpdate(int nHint, LPARAM lParam) override;
+};
+
+// The frame object of a designer form: the form's caption and design size;
+// the designer offers no "WhatsThisHelp" (null for its id). Its archive is
+// the library's.
+class CVyrFrameOb : public CCorvelFrameOb {
+  DECLARE_SERIAL(CVyrFrameOb)
+public:
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+};
 
 // Makes every class above creatable by its stored name.
 void RegisterFormObjectClasses();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "afx/Map.h"
+#include "commonui/FormAnchors.h"
 #include "foundations/VyrColumn.h"
 #include "formmodel/VwObs.h"
 #include "runtime/VwBtn.h"
@@ -305,32 +306,6 @@ void COrlundView::OnSize(UINT nType, int cx, int cy) {
   m_designRects.swap(live);
   for (INT_PTR i = 0; i < GetObCount(); ++i) AnchorObject(GetOb(i), bNarrower, bLower, nType == SIZE_RESTORED);
 }
-
-namespace {
-// One direction of an anchor: the new near and far edges for the change d
-// of the window (the initial extent minus the current one).
-BOOL AnchorEdges(int nAnchor, int d, LONG designNear, LONG designFar, LONG& nearEdge, LONG& farEdge) {
-  switch (nAnchor) {
-    case 1:
-      nearEdge = designNear - d;
-      farEdge = designFar - d;
-      return TRUE;
-    case 2:
-      farEdge = designFar - d;
-      return TRUE;
-    case 3:
-      nearEdge = designNear - d / 4;
-      farEdge = designFar - (d / 2) * 3 / 2;
-      return TRUE;
-    case 4:
-      nearEdge = designNear - d / 2;
-      farEdge = designFar - d / 2;
-      return TRUE;
-    default:
-      return FALSE;
-  }
-}
-}  // namespace
 
 void COrlundView::AnchorObject(CCorvelOb* pOb, BOOL bNarrower, BOOL bLower, BOOL bRestored) {
   if (!pOb || m_nInitWidth == 0 || m_nInitHeight == 0 || !m_hWnd) return;

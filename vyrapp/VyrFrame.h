@@ -9,6 +9,7 @@
 #include "velmora/CorvelFrame.h"
 
 class CCustToolBar;
+class CVyrView;
 
 namespace vyr {
 
@@ -46,7 +47,20 @@ protected:
   afx_msg void OnPreview();
   afx_msg void OnUpdatePreview(CCmdUI* pCmdUI);
   afx_msg void OnRunForm();
+  afx_msg LRESULT OnMDIActivateFrame(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
+
+private:
+  // The library's memory of the object bar (place and side) from the
+  // bar as the developer left it.
+  void RememberObjectBar();
+  // Every form window has its bar; the active one's shows, where the last
+  // one was left, so that the developer sees one bar.
+  void PlaceObjectBar();
+  BOOL m_bActiveChild = FALSE;
+  void DestroyObjectBar();
+  // The tips of the form's objects over their places, for the preview.
+  void AddPreviewTips(CVyrView& view);
 };
 
 }  // namespace vyr

@@ -2,11 +2,28 @@
 // deletion, the private clipboard, static sections and unique names.
 #include "vyrapp/VyrView.h"
 
+#include <cstring>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "afx/MsgBox.h"
+#include "afx/WinApp.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/CheckBoxCtrl.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/LOBImageCtrl.h"
+#include "formmodel/ListBoxCtrl.h"
+#include "formmodel/ListExtCtrl.h"
+#include "formmodel/RuleOb.h"
+#include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "res/vyr/resource.h"
 #include "ui/FrameIds.h"
 #include "ui/MsgCrackers.h"
 #include "velmora/VelmoraRes.h"
+#include "vyrapp/VyrApp.h"
 
 IMPLEMENT_DYNCREATE(CVyrView, CCorvelFmtView)
 
@@ -55,36 +72,392 @@ BEGIN_MESSAGE_MAP(CVyrView, CCorvelFmtView)
   ON_UPDATE_COMMAND_UI(ID_VYR_SAVE_TO_SERVER, OnUpdateFileSaveOnServer)
 END_MESSAGE_MAP()
 
-CVyrView::CVyrView() = default;
+namespace {
+
+CVyrApp* TheVyrApp() { return dynamic_cast<CVyrApp*>(AfxGetApp()); }
+
+// The private clipboard's kind of an object (0: its record is not carried).
+BYTE ClipKindOf(const CObject* pOb) {
+  using namespace vyr;
+  if (dynamic_cast<const CVwEdit*>(pOb) || dynamic_cast<const CVwMLEdit*>(pOb)) return CVyrView::kClipTextBox;
+  if (dynamic_cast<const CVwCombo*>(pOb) || dynamic_cast<const CVwListBox*>(pOb)) return CVyrView::kClipComboBox;
+  if (dynamic_cast<const CVwCheck*>(pOb)) return CVyrView::kClipCheckBox;
+  if (dynamic_cast<const CVwBtn*>(pOb)) return CVyrView::kClipButton;
+  if (dynamic_cast<const CVwListExtCtrlOb*>(pOb)) return CVyrView::kClipListExt;
+  if (dynamic_cast<const CVwLOBImageOb*>(pOb)) return CVyrView::kClipLOBImage;
+  return CVyrView::kClipNone;
+}
+
+BOOL IsOwnedClipKind(BYTE nKind) { return nKind != CVyrView::kClipNone; }
+
+// Copies an attribute record with the assignment of the target's kind: a
+// grid takes the list part and its commit scope, a list box the combo-box
+// part. FALSE when the source is not a record of that kind.
+template <class T>
+BOOL AssignAs(CCtrlAttributes* pTo, const CCtrlAttributes* pFrom) {
+  auto* t = dynamic_cast<T*>(pTo);
+  auto* f = dynamic_cast<const T*>(pFrom);
+  if (!t || !f) return FALSE;
+  *t = *f;
+  return TRUE;
+}
+
+BOOL CopyRecord(CCtrlAttributes* pTo, const CCtrlAttributes* pFrom) {
+  if (!pTo || !pFrom || pTo == pFrom) return FALSE;
+  if (dynamic_cast<CGridCtrlAttributes*>(pTo)) {
+    if (!AssignAs<CGridCtrlAttributes>(pTo, pFrom)) return FALSE;
+    static_cast<CGridCtrlAttributes*>(pTo)->m_wCommitScope = static_cast<const CGridCtrlAttributes*>(pFrom)->m_wCommitScope;
+    return TRUE;
+  }
+  if (dynamic_cast<CListExtCtrlAttributes*>(pTo)) return AssignAs<CListExtCtrlAttributes>(pTo, pFrom);
+  if (dynamic_cast<CComboBoxAttributes*>(pTo)) return AssignAs<CComboBoxAttributes>(pTo, pFrom);
+  if (dynamic_cast<CCheckBoxAttributes*>(pTo)) return AssignAs<CCheckBoxAttributes>(pTo, pFrom);
+  if (dynamic_cast<CTextBoxAttributes*>(pTo)) return AssignAs<CTextBoxAttributes>(pTo, pFrom);
+  if (dynamic_cast<CActionBtnAttributes*>(pTo)) return AssignAs<CActionBtnAttributes>(pTo, pFrom);
+  if (dynamic_cast<CLOBImageAttributes*>(pTo)) return AssignAs<CLOBImageAttributes>(pTo, pFrom);
+  return FALSE;
+}
+
+void EmptyPrivateClipboard(CVyrApp& app) {
+  for (INT_PTR i = 0; i < app.m_arrClipItems.GetSize(); ++i)
+    if (i < app.m_arrClipKinds.GetSize() && IsOwnedClipKind(app.m_arrClipKinds[i]))
+      delete static_cast<CObject*>(app.m_arrClipItems[i]);
+  app.m_arrClipItems.RemoveAll();
+  app.m_arrClipKinds.RemoveAll();
+}
+
+// Clears the static flag and section of every rule below pGroup.
+void ResetRuleSections(CRuleGroup& group) {
+  CObArray& items = group.GetItems();
+  for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+    if (auto* pSub = dynamic_cast<CRuleGroup*>(items[i])) ResetRuleSections(*pSub);
+    else if (auto* pRule = dynamic_cast<CRuleOb*>(items[i]); pRule && pRule->IsStaticStatement()) {
+      pRule->SetSection(-1);
+      pRule->SetStaticStatement(FALSE);
+    }
+  }
+}
+
+}  // namespace
+
+UINT CVyrMoveUndo::GetNameID() const { return IDS_CORVEL_UNDOMOVE; }
+
+CVyrView::CVyrView() {
+  RegisterDefaultObjects();
+  EnableToolTips(TRUE);
+  if (CVyrApp* pApp = TheVyrApp()) pApp->m_arrLoadedCtrls.RemoveAll();
+}
+
 CVyrView::~CVyrView() = default;
 
 CVyrDoc* CVyrView::GetDocument() const { return DYNAMIC_DOWNCAST(CVyrDoc, m_pDocument); }
 
-// ---- to be built: set-up, ids, add/delete, clipboard (8.104 core) ----
-CCorvelOb* CVyrView::FindObjectById(int) { return nullptr; }
-CCorvelOb* CVyrView::FindObjectByCtrl(const CFormCtrl*) { return nullptr; }
-CCorvelOb* CVyrView::FindObjectByCtrlId(int) { return nullptr; }
-BOOL CVyrView::IsDataBoundObject(CCorvelOb*) { return FALSE; }
-BOOL CVyrView::HasRules(CCorvelOb*) { return FALSE; }
-void CVyrView::GetSelectedObjects(CPtrArray&) {}
-BOOL CVyrView::CheckUniqueNames() { return TRUE; }
-void CVyrView::ResetStaticSqlSections() {}
-void CVyrView::RenumberControls() {}
-BOOL CVyrView::PreTranslateMessage(MSG* pMsg) { return CCorvelFmtView::PreTranslateMessage(pMsg); }
-void CVyrView::OnInitialUpdate() { CCorvelFmtView::OnInitialUpdate(); }
+// ---- lookups ----
+
+CCorvelOb* CVyrView::FindObjectById(int nId) {
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (GetObjectCtrlId(GetOb(i)) == nId) return GetOb(i);
+  return nullptr;
+}
+
+CCorvelOb* CVyrView::FindObjectByCtrl(const CFormCtrl* pCtrl) {
+  if (!pCtrl) return nullptr;
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (GetObjectCtrl(GetOb(i)) == pCtrl) return GetOb(i);
+  return nullptr;
+}
+
+CCorvelOb* CVyrView::FindObjectByCtrlId(int nControlId) {
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i)); pCtrl && pCtrl->GetControlID() == nControlId) return GetOb(i);
+  return nullptr;
+}
+
+BOOL CVyrView::IsDataBoundObject(CCorvelOb* pOb) {
+  using namespace vyr;
+  return dynamic_cast<CVwEdit*>(pOb) || dynamic_cast<CVwMLEdit*>(pOb) || dynamic_cast<CVwListBox*>(pOb) ||
+         dynamic_cast<CVwCombo*>(pOb) || dynamic_cast<CVwListExtCtrlOb*>(pOb) || dynamic_cast<CVwGridCtrlOb*>(pOb) ||
+         dynamic_cast<CVwCheck*>(pOb);
+}
+
+BOOL CVyrView::HasRules(CCorvelOb* pOb) {
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc || !IsDataBoundObject(pOb)) return FALSE;
+  return pDoc->GetRuleGroup().AppliesTo(int(GetObjectCtrlId(pOb)));
+}
+
+void CVyrView::GetSelectedObjects(CPtrArray& obs) {
+  obs.RemoveAll();
+  CArray<INT_PTR, INT_PTR> idx;
+  GetSelectedIndices(idx);
+  for (INT_PTR i = 0; i < idx.GetSize(); ++i) obs.Add(GetOb(idx[i]));
+}
+
+BOOL CVyrView::CheckUniqueNames() {
+  std::map<CString, CCorvelOb*> first;
+  std::set<CCorvelOb*> listed;
+  CPtrArray obs;
+  CString strText;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    auto [it, bNew] = first.emplace(pOb->GetCode(), pOb);
+    if (bNew) continue;
+    // The first repeat names the name and brings the object that held it
+    // first; later repeats add only themselves.
+    if (listed.insert(it->second).second) {
+      obs.Add(it->second);
+      strText += " \"" + pOb->GetCode() + "\"";
+    }
+    if (listed.insert(pOb).second) obs.Add(pOb);
+  }
+  if (obs.GetSize() == 0) return TRUE;
+  return CodeDuplMsgBox(strText, obs);
+}
+
+void CVyrView::ResetStaticSqlSections() {
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc) return;
+  ResetRuleSections(pDoc->GetRuleGroup());
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    using namespace vyr;
+    if (!dynamic_cast<CVwListBox*>(pOb) && !dynamic_cast<CVwListExtCtrlOb*>(pOb) && !dynamic_cast<CVwCombo*>(pOb)) continue;
+    if (auto* pRecord = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(pOb)->GetAttributes())) {
+      pRecord->m_nOptionalValue = -1;
+      pRecord->m_bOptionalValuePresent = 0;
+    }
+    if (auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb)) pList->m_settings.placement = CListGridPlacement();
+  }
+}
+
+// ---- control ids ----
+
+void CVyrView::RenumberControls() {
+  LONG nMax = 0;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) nMax = std::max(nMax, GetObjectCtrlId(GetOb(i)));
+  m_nNextCtrlId = int(nMax) + 1;
+  for (INT_PTR i = 0; i + 1 < GetObCount(); ++i) {
+    CFormCtrl* pFirst = GetObjectCtrl(GetOb(i));
+    if (!pFirst) continue;
+    for (INT_PTR j = i + 1; j < GetObCount(); ++j)
+      if (CFormCtrl* pLater = GetObjectCtrl(GetOb(j)); pLater && pLater->GetControlID() == pFirst->GetControlID())
+        pLater->SetControlID(TakeNextCtrlId());
+  }
+}
+
+void CVyrView::KeepIdsUnique() {
+  LONG nMax = 0;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) nMax = std::max(nMax, GetObjectCtrlId(GetOb(i)));
+  if (m_nNextCtrlId <= nMax) m_nNextCtrlId = int(nMax) + 1;
+  std::set<LONG> used;
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i)); pCtrl && !used.insert(pCtrl->GetControlID()).second)
+      pCtrl->SetControlID(TakeNextCtrlId());
+}
+
+// ---- set-up ----
+
+void CVyrView::SetViewOb() {
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc || pDoc->GetViewOb()) return;
+  auto* pViewOb = new vyr::CVyrViewOb;
+  pViewOb->m_strCaption.LoadString(IDS_VYR_THE_FORM);
+  // -1: the library's own colour.
+  if (CWinApp* pApp = AfxGetApp()) {
+    int nColor = int(pApp->GetProfileInt("Options", "FormColor", -1));
+    if (nColor != -1) pViewOb->m_crBkgnd = COLORREF(nColor);
+  }
+  pDoc->SetViewOb(pViewOb);
+}
+
+int CVyrView::OnCreate(LPCREATESTRUCT lpcs) {
+  if (CCorvelFmtView::OnCreate(lpcs) == -1) return -1;
+  SetViewOb();
+  return 0;
+}
+
+BOOL CVyrView::PreTranslateMessage(MSG* pMsg) {
+  if (m_wndTip.m_hWnd) m_wndTip.RelayEvent(pMsg);
+  return CCorvelFmtView::PreTranslateMessage(pMsg);
+}
+
+void CVyrView::OnInitialUpdate() {
+  // A new form's document lost the view object its creation made.
+  SetViewOb();
+  CCorvelFmtView::OnInitialUpdate();
+  if (!m_wndTip.m_hWnd) m_wndTip.Create(this);
+  EnableToolTips(FALSE);
+  if (CWinApp* pApp = AfxGetApp()) SetGridOn(pApp->GetProfileInt("Options", "ShowGrid", 1) != 0);
+  RenumberControls();
+  // A new form takes the window's size as its own.
+  CCorvelViewOb* pViewOb = GetViewOb();
+  if (pViewOb && pViewOb->m_nWidth == 0 && pViewOb->m_nHeight == 0 && m_hWnd) {
+    CRect rc;
+    GetClientRect(&rc);
+    pViewOb->m_bScroll = UpdateScrollExtent(rc.Width(), rc.Height()) ? 1 : 0;
+  }
+}
+
 void CVyrView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {
   CCorvelFmtView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
-void CVyrView::RegisterDefaultObjects() {}
-void CVyrView::FireObjectAdded(CCorvelOb*, BOOL) {}
-void CVyrView::FireObjectDeleted(INT_PTR) {}
-BOOL CVyrView::DoEditCopy() { return CCorvelFmtView::DoEditCopy(); }
-BOOL CVyrView::DoEditPaste() { return CCorvelFmtView::DoEditPaste(); }
-BOOL CVyrView::DeleteObject(INT_PTR nIdx) { return CCorvelFmtView::DeleteObject(nIdx); }
-BOOL CVyrView::ConfirmDelete(INT_PTR) { return TRUE; }
-void CVyrView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) { CCorvelFmtView::AfterUndoRedo(idx); }
+
+void CVyrView::RegisterDefaultObjects() {
+  using namespace vyr;
+  RegisterObject(60461, RUNTIME_CLASS(CVwCombo), "ComboBox\nComboBox");
+  RegisterObject(60454, RUNTIME_CLASS(CVwBtn), "Button\nButton");
+  RegisterObject(60467, RUNTIME_CLASS(CVwListBox), "ListBox\nListBox");
+  RegisterObject(60453, RUNTIME_CLASS(CVwEdit), "EditBox\nEditBox");
+  RegisterObject(60468, RUNTIME_CLASS(CVwMLEdit), "MultiEditBox\nMultiEditBox");
+  RegisterObject(60465, RUNTIME_CLASS(CVwSpinner), "Spinner\nSpinner");
+  RegisterObject(60450, RUNTIME_CLASS(CVwLineOb), "Line\nLine");
+  RegisterPolyObject(60479, RUNTIME_CLASS(CVwPolyLineOb), "Freehand\nFreehand");
+  RegisterObject(60451, RUNTIME_CLASS(CVwRectOb), "Frame\nFrame");
+  RegisterObject(60448, RUNTIME_CLASS(CVwTextOb), "Text\nText");
+  RegisterObject(60462, RUNTIME_CLASS(CVwBitmapOb), "Bitmap\nBitmap");
+  RegisterObject(60481, RUNTIME_CLASS(CVwConnectOb), "Connector\nConnector");
+  RegisterObject(60473, RUNTIME_CLASS(CVwBorderOb), "Border\nBorder");
+  RegisterObject(60471, RUNTIME_CLASS(CVwCircleOb), "Ellipse\nEllipse");
+  RegisterObject(60480, RUNTIME_CLASS(CVwHiliteOb), "Hilite\nHilite");
+  RegisterObject(60469, RUNTIME_CLASS(CVwGenericOcx), "ActiveX\nActiveX");
+  RegisterObject(60474, RUNTIME_CLASS(CVwListExtCtrlOb), "ListCtrl\nListCtrl");
+  RegisterObject(5018, RUNTIME_CLASS(CVwGridCtrlOb), "GridControl\nGridControl");
+  RegisterObject(60466, RUNTIME_CLASS(CVwCheck), "CheckButton\nCheckButton");
+  RegisterObject(5056, RUNTIME_CLASS(CVwLOBImageOb), "LOBControl\nLOBControl");
+}
+
 CCorvelOb* CVyrView::NewPolyOb(UINT nToolID, const CPoint* pPoints, int nCount) {
+  // A point list the library cannot turn into a poly-line makes nothing.
+  if (nCount > 0 && !CPolyLineOb::CanMapToPoly(pPoints, nCount)) return nullptr;
   return CCorvelFmtView::NewPolyOb(nToolID, pPoints, nCount);
 }
+
+// ---- adding and deleting ----
+
+void CVyrView::FireObjectAdded(CCorvelOb* pOb, BOOL bCopy) {
+  if (!pOb) return;
+  if (!bCopy) {
+    // A new control writes in the face and character set of the system's
+    // message font, at the size it has.
+    NONCLIENTMETRICS ncm{};
+    ncm.cbSize = sizeof(ncm);
+    if (::SystemParametersInfo(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0)) {
+      LOGFONT lf{};
+      pOb->GetFont(&lf);
+      std::memcpy(lf.lfFaceName, ncm.lfMessageFont.lfFaceName, sizeof(lf.lfFaceName));
+      lf.lfCharSet = ncm.lfMessageFont.lfCharSet;
+      pOb->SetFont(&lf);
+    }
+  }
+  // Each data control owns its descriptor: a copy gets a new one with a
+  // copy of the record it came with, so no two objects ever share one.
+  if (auto* pHolder = dynamic_cast<vyr::CVwCtrlHolder*>(pOb); pHolder && (bCopy || !pHolder->HasCtrl())) {
+    auto* pNew = static_cast<CFormCtrl*>(pHolder->GetCtrlClass()->CreateObject());
+    if (pHolder->HasCtrl() && !m_bPasting) CopyRecord(pNew->GetAttributes(), pHolder->GetCtrl()->GetAttributes());
+    pNew->SetControlID(TakeNextCtrlId());
+    pHolder->SetCtrl(pNew);
+  }
+  if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
+}
+
+void CVyrView::FireObjectDeleted(INT_PTR) {
+  if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
+}
+
+BOOL CVyrView::DeleteObject(INT_PTR nIdx) { return CCorvelFmtView::DeleteObject(nIdx); }
+
+BOOL CVyrView::ConfirmDelete(INT_PTR nIdx) {
+  CCorvelOb* pOb = GetOb(nIdx);
+  if (HasRules(pOb)) {
+    AfxMessageBox(IDS_VYR_CONTROL_HAS_RULES, MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+  }
+  CVyrDoc* pDoc = GetDocument();
+  if (pDoc && pDoc->GetPanelRecord().m_bStaticPackage) {
+    switch (AfxMessageBox(IDS_VYR_STATIC_REVERT, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+      case IDYES:
+        ResetStaticSqlSections();
+        pDoc->GetPanelRecord().m_bStaticPackage = 0;
+        pDoc->SetModifiedFlag();
+        // Undo cannot take the revert back: older steps would bring the
+        // package's sections back into a dynamic form.
+        UndoStack().Clear();
+        break;
+      case IDNO:
+        AfxMessageBox(IDS_VYR_STATIC_NO_PROPERTIES, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+      default:
+        return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+void CVyrView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {
+  CCorvelFmtView::AfterUndoRedo(idx);
+  KeepIdsUnique();
+}
+
+// ---- the private clipboard ----
+
+BOOL CVyrView::DoEditCopy() {
+  if (!CCorvelFmtView::DoEditCopy()) return FALSE;
+  CVyrApp* pApp = TheVyrApp();
+  if (!pApp) return TRUE;
+  EmptyPrivateClipboard(*pApp);
+  CPtrArray obs;
+  GetSelectedObjects(obs);
+  for (INT_PTR i = 0; i < obs.GetSize(); ++i) {
+    auto* pOb = static_cast<CCorvelOb*>(obs[i]);
+    const BYTE nKind = ClipKindOf(pOb);
+    CObject* pItem = nullptr;
+    if (nKind != kClipNone) {
+      const CCtrlAttributes* pRecord = GetObjectCtrl(pOb)->GetAttributes();
+      auto* pCopy = static_cast<CCtrlAttributes*>(pRecord->GetRuntimeClass()->CreateObject());
+      CopyRecord(pCopy, pRecord);
+      pItem = pCopy;
+    }
+    // Every object takes a place, so that positions match the paste's.
+    pApp->m_arrClipItems.Add(pItem);
+    pApp->m_arrClipKinds.Add(pItem ? nKind : BYTE(kClipNone));
+  }
+  return TRUE;
+}
+
+BOOL CVyrView::DoEditPaste() {
+  // One undo step holds the pasted objects with the records they receive.
+  std::unique_ptr<CCorvelUndo> pStep;
+  if (IsEditMode() && !GetOpenUndo()) pStep = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindPaste);
+  m_bPasting = TRUE;
+  const BOOL bPasted = CCorvelFmtView::DoEditPaste();
+  m_bPasting = FALSE;
+  if (bPasted) {
+    CVyrApp* pApp = TheVyrApp();
+    CPtrArray pasted;
+    GetSelectedObjects(pasted);
+    for (INT_PTR i = 0; pApp && i < pApp->m_arrClipItems.GetSize() && i < pasted.GetSize(); ++i) {
+      auto* pItem = static_cast<CCtrlAttributes*>(pApp->m_arrClipItems[i]);
+      auto* pOb = static_cast<CCorvelOb*>(pasted[i]);
+      if (!pItem || i >= pApp->m_arrClipKinds.GetSize() || pApp->m_arrClipKinds[i] != ClipKindOf(pOb)) continue;
+      CopyRecord(GetObjectCtrl(pOb)->GetAttributes(), pItem);
+    }
+  }
+  if (pStep) UndoStack().Push(pStep.release());
+  return bPasted;
+}
+
+// ---- tracking ----
+
 BOOL CVyrView::CtrlMulti(INT_PTR nSelPos) { return CCorvelFmtView::CtrlMulti(nSelPos); }
-int CVyrView::OnCreate(LPCREATESTRUCT lpcs) { return CCorvelFmtView::OnCreate(lpcs); }
+
+void CVyrView::OnObjectsChanging(UINT nKind) {
+  if ((nKind == CORVEL_EDIT_MOVE || nKind == CORVEL_EDIT_SIZE) && IsEditMode() && !GetOpenUndo() && !m_pMoveUndo)
+    m_pMoveUndo = std::make_unique<CVyrMoveUndo>(this, nKind == CORVEL_EDIT_MOVE ? CCorvelUndo::kindMove : CCorvelUndo::kindSize);
+  // The library records nothing of its own while this step is open.
+  CCorvelFmtView::OnObjectsChanging(nKind);
+}
+
+void CVyrView::OnObjectsChanged(UINT nKind) {
+  CCorvelFmtView::OnObjectsChanged(nKind);
+  if (m_pMoveUndo) UndoStack().Push(m_pMoveUndo.release());
+}

@@ -9,6 +9,9 @@
 // context menus and printing.
 #pragma once
 
+#include <map>
+#include <memory>
+
 #include "afx/Array.h"
 #include "commonui/TipWnd.h"
 #include "formmodel/VwObs.h"
@@ -21,9 +24,6 @@ class CVyrDoc;
 
 namespace vyr {
 
-// The view object of the designer's forms: it hides the form properties
-// the designer does not offer and remembers the form colour for new forms.
-// (The archive class is formmodel's CVyrViewOb; this adds the view's rules.)
 class CVyrFrame;
 
 }  // namespace vyr
@@ -32,6 +32,7 @@ class CVyrFrame;
 class CVyrMoveUndo : public CCorvelUndo {
 public:
   using CCorvelUndo::CCorvelUndo;
+  UINT GetNameID() const override;
 };
 
 class CVyrView : public CCorvelFmtView {
@@ -68,9 +69,17 @@ public:
   int TakeNextCtrlId() { return m_nNextCtrlId++; }
 
   // ---- extent, anchors, scrolling (VyrViewLayout.cpp) ----
-  // Sets the extent for (cx, cy), (-1, -1) meaning the form's design size;
-  // TRUE when the content is larger.
+  // Sets the extent for (cx, cy), (-1, -1) meaning the form's design size,
+  // in the view and in the form's view object; TRUE when the content is
+  // larger.
   BOOL UpdateScrollExtent(int cx, int cy);
+  // The extent the view scrolls over and whether the content set it (the
+  // form is larger than its window). It follows the window as the window
+  // is sized; the form's stored extent changes only by UpdateScrollExtent,
+  // so that opening a form in a window of another size changes nothing in
+  // it. A form read starts from its stored extent and flag.
+  CSize GetExtent();
+  BOOL IsExtentFromContent();
   // Re-places an object from its anchors for a window of cx by cy.
   void ApplyAnchors(CCorvelOb* pOb, int cx, int cy);
   void ScrollChildIntoView(CWnd* pChild);
@@ -79,6 +88,11 @@ public:
   void SetDesignSize(CSize size) { m_sizeDesign = size; }
   CSize GetDesignSize() const { return m_sizeDesign; }
   CTipWnd& GetTipWnd() { return m_wndTip; }
+  // The colour pickers' choice: the selection's background (text) colour,
+  // one undo step; a background chosen with nothing selected is the form's
+  // and the colour of new forms.
+  void ApplyBackColor(COLORREF cr);
+  void ApplyForeColor(COLORREF cr);
 
   // ---- commands (VyrViewCommands.cpp, VyrViewRun.cpp) ----
   // The command text that runs the form in the user program, empty when
@@ -120,6 +134,21 @@ public:
   BOOL DeleteObject(INT_PTR nIdx) override;
   CCorvelOb* NewPolyOb(UINT nToolID, const CPoint* pPoints, int nCount) override;
   BOOL CtrlMulti(INT_PTR nSelPos) override;
+  // Moves and resizes by mouse are CVyrMoveUndo steps.
+  void OnObjectsChanging(UINT nKind) override;
+  void OnObjectsChanged(UINT nKind) override;
+  // Leaving edit mode keeps every object's design rectangle and the design
+  // size for the anchors; coming back puts the rectangles back.
+  void SetEditMode(BOOL bEdit) override;
+  void OnDeleteContents() override;
+  // The scroll sizes follow the view's extent.
+  void SetZoom(int nZoom) override;
+  void InitRunView() override;
+  // The grid command reaches OnGridShow, which keeps the choice.
+  BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  // The document's view object, made (a designer view object with the
+  // form's caption and the colour of new forms) when it has none.
+  void SetViewOb();
 
   int m_nNextCtrlId = 0;
   CTipWnd m_wndTip;
@@ -161,5 +190,23 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // The design rectangle anchors start from (kept while previewing).
+  CRect DesignRect(CCorvelOb* pOb);
+  // Ids stay unique after undo and redo brought objects back from bytes.
+  void KeepIdsUnique();
+  // The extent for (cx, cy); bStore also writes it to the view object.
+  BOOL FitExtent(int cx, int cy, BOOL bStore);
+  // Takes the view object's extent when the form is another one.
+  void SyncExtent();
+  void SetExtentScrollSizes();
+
   CSize m_sizeDesign{0, 0};
+  CSize m_sizeExtent{0, 0};
+  BOOL m_bExtentFromContent = FALSE;
+  const CCorvelViewOb* m_pExtentOb = nullptr;  // the view object the extent came from
+  std::map<const CCorvelOb*, CRect> m_designRects;
+  std::unique_ptr<CVyrMoveUndo> m_pMoveUndo;
+  // Set while the library pastes: descriptors come from the private
+  // clipboard, not from the clipboard's bytes.
+  BOOL m_bPasting = FALSE;
 };

@@ -703,11 +703,16 @@ BOOL CCorvelView::PreTranslateMessage(MSG* pMsg) {
 BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (OnEditCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   const BOOL bTool = IsTool(nID);
-  if (bTool || nID == ID_CORVEL_GRID || nID == ID_CORVEL_SNAP) {
+  // The arrow: no drawing tool.
+  const BOOL bSelect = nID == ID_CORVEL_SELECT;
+  if (bTool || bSelect || nID == ID_CORVEL_GRID || nID == ID_CORVEL_SNAP) {
     if (UINT(nCode) == CN_UPDATE_COMMAND_UI && pExtra) {
       auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
       pCmdUI->Enable(IsEditMode());
-      pCmdUI->SetCheck(bTool ? m_nTool == int(nID) : nID == ID_CORVEL_GRID ? m_bGrid : m_bSnap);
+      pCmdUI->SetCheck(bTool     ? m_nTool == int(nID)
+                       : bSelect ? m_nTool == -1
+                       : nID == ID_CORVEL_GRID ? m_bGrid
+                                               : m_bSnap);
       return TRUE;
     }
     if (nCode == CN_COMMAND) {
@@ -717,6 +722,7 @@ BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
       }
       if (!IsEditMode()) return TRUE;
       if (bTool) SetTool(m_nTool == int(nID) ? -1 : int(nID));
+      else if (bSelect) SetTool(-1);
       else if (nID == ID_CORVEL_GRID) OnGridShow();
       else SetSnapOn(!m_bSnap);
       return TRUE;

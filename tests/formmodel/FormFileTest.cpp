@@ -1,6 +1,8 @@
 // The form document's archive and its two files: the binary form file and
 // the XML form file with its designer data parts.
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -634,6 +636,60 @@ TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   CVyrDoc back;
   EXPECT_TRUE(back.OnOpenDocument(qojPath.c_str()));
   EXPECT_EQ(back.GetObCount(), 20);
+}
+
+// A save killed at any moment leaves each file whole: the last good form or
+// the new one, never a torn mix. The saver is this test program started
+// again (a forked copy of a threaded process may hang before it saves).
+constexpr char kSaverPath[] = "ORLUND_TEST_SAVER_PATH";
+
+TEST_F(FormFileTest, SaverForKilledSave) {
+  const char* path = std::getenv(kSaverPath);
+  if (!path) GTEST_SKIP() << "run by KilledSaveLeavesWholeFiles";
+  CVyrDoc first, second;
+  FillEveryKind(first, 300);
+  FillEveryKind(second, 600);
+  for (int i = 0;; ++i) {
+    (i % 2 ? first : second).OnSaveDocument(path);
+    if (i == 1) WriteAll(fs::path(path).replace_extension(".ready"), "1");
+  }
+}
+
+TEST_F(FormFileTest, KilledSaveLeavesWholeFiles) {
+  if (std::getenv(kSaverPath)) GTEST_SKIP();
+  CVyrDoc first, second;
+  FillEveryKind(first, 300);
+  FillEveryKind(second, 600);
+  fs::path vyrPath = m_dir / "Killed.vyr", qojPath = m_dir / "Killed.qoj", ready = m_dir / "Killed.ready";
+  std::set<std::string> wholeVyr, wholeQoj;
+  for (CVyrDoc* doc : {&second, &first}) {
+    ASSERT_TRUE(doc->OnSaveDocument(vyrPath.c_str()));
+    wholeVyr.insert(ReadAll(vyrPath));
+    wholeQoj.insert(ReadAll(qojPath));
+  }
+  ASSERT_EQ(wholeVyr.size(), 2u);
+
+  std::mt19937 rng(7);
+  for (int round = 0; round < 12; ++round) {
+    fs::remove(ready);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::setenv(kSaverPath, vyrPath.c_str(), 1);
+      ::execl("/proc/self/exe", "saver", "--gtest_filter=*SaverForKilledSave", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int i = 0; i < 2000 && !fs::exists(ready); ++i) usleep(5000);
+    ASSERT_TRUE(fs::exists(ready)) << "the saver did not start";
+    usleep(useconds_t(rng() % 20000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_EQ(wholeVyr.count(ReadAll(vyrPath)), 1u) << "round " << round;
+    EXPECT_EQ(wholeQoj.count(ReadAll(qojPath)), 1u) << "round " << round;
+    CVyrDoc back;
+    EXPECT_TRUE(back.OnOpenDocument(vyrPath.c_str())) << "round " << round;
+  }
 }
 
 }  // namespace form_file_test

@@ -13,6 +13,7 @@
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelFrame.h"
 #include "velmora/CorvelView.h"
+#include "velmora/VelmoraRes.h"
 
 constexpr UINT kBarEdit = 60453, kBarText = 60448;
 
@@ -35,9 +36,9 @@ public:
 
 protected:
   void GetObjectBarButtons(const UINT*& pIDs, int& nCount, UINT& nIDBitmap) override {
-    static const UINT ids[] = {kBarEdit, ID_SEPARATOR, kBarText};
+    static const UINT ids[] = {ID_CORVEL_SELECT, kBarEdit, ID_SEPARATOR, kBarText};
     pIDs = ids;
-    nCount = 3;
+    nCount = 4;
     nIDBitmap = 0;
   }
   BOOL CreateObjectBar() override {
@@ -66,7 +67,7 @@ TEST(ObjectBarTest, ButtonsChooseTheActiveViewsTool) {
   ASSERT_NE(view, nullptr);
   CCustToolBar* bar = frame->m_pBar;
   ASSERT_NE(bar, nullptr);
-  ASSERT_EQ(bar->GetCount(), 3);
+  ASSERT_EQ(bar->GetCount(), 4);
   auto click = [&](UINT nID) {
     CRect rc;
     bar->GetItemRect(bar->CommandToIndex(nID), &rc);
@@ -77,6 +78,7 @@ TEST(ObjectBarTest, ButtonsChooseTheActiveViewsTool) {
     bar->OnUpdateCmdUI(main, FALSE);
     return (bar->GetButtonStyle(bar->CommandToIndex(nID)) & TBBS_CHECKED) != 0;
   };
+  EXPECT_TRUE(checked(ID_CORVEL_SELECT));
   click(kBarText);
   EXPECT_EQ(view->GetTool(), int(kBarText));
   EXPECT_TRUE(checked(kBarText));
@@ -86,6 +88,12 @@ TEST(ObjectBarTest, ButtonsChooseTheActiveViewsTool) {
   click(kBarEdit);
   EXPECT_EQ(view->GetTool(), -1);
   EXPECT_FALSE(checked(kBarEdit));
+  // The arrow puts any tool down.
+  click(kBarText);
+  click(ID_CORVEL_SELECT);
+  EXPECT_EQ(view->GetTool(), -1);
+  EXPECT_TRUE(checked(ID_CORVEL_SELECT));
+  EXPECT_FALSE(checked(kBarText));
   main->DestroyWindow();
   AfxPumpMessages();
 }
