@@ -24,6 +24,7 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/TextBoxCtrl.h"
+#include "tests/foundations/KoltComponentSupport.h"
 #include "foundations/KoltWrappers.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "res/vyr/resource.h"
@@ -95,18 +96,30 @@ protected:
     return pOb;
   }
   static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
-  // The demo's server and another one, OTHER, from now on.
-  void UseTwoServers() {
+  // The demo's server and another one, OTHER, from now on: an embedded
+  // one, or the test PostgreSQL server.
+  void UseTwoServers(bool bPostgres = false) {
     const std::string other = m_config->Dir() + "/other";
     fs::create_directories(other);
     const std::string defs = m_config->Dir() + "/servers.def";
+    using koltcomponent::EnvOr;
+    const std::string otherDef =
+        bPostgres ? "driver = postgres\nlocation = host=" + EnvOr("ORLUND_PG_HOST", "127.0.0.1") +
+                        " port=" + EnvOr("ORLUND_PG_PORT", "5432") + " dbname=" + EnvOr("ORLUND_PG_DB", "postgres") +
+                        " user=" + EnvOr("ORLUND_PG_USER", "postgres") +
+                        " password=" + EnvOr("ORLUND_PG_PASSWORD", "") + "\n"
+                  : "driver = sqlite\nlocation = " + other + "\n";
     std::ofstream(defs) << "[server DEMO]\ndriver = sqlite\nlocation = " << DataDir() << "/demo\n\n"
-                        << "[server OTHER]\ndriver = sqlite\nlocation = " << other << "\n";
+                        << "[server OTHER]\n" << otherDef;
     KoltRegisterFactories();
     IAEnterprise root;
     ASSERT_TRUE(root.CreateDispatch("KOLT.Enterprise.4"));
     root.SetServerDefinitionFile(defs.c_str());
   }
+  // The profile's default server is OTHER; the form names DEMO. A log-on
+  // that was connected ends its unit of work and goes, so that the next
+  // request logs on anew; one that was not says nothing.
+  void UserInformationOfTheDefaultServer(CVyrView* view);
   static void Press(CDialog& dlg, int id) {
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(dlg.GetDlgItem(id)->m_hWnd));
   }
@@ -385,6 +398,18 @@ TEST_F(ViewCommandsTest, UserInformationIsTheDefaultServersEvenWhenTheFormNamesA
   UseTwoServers();
   CVyrView* view = Open();
   ASSERT_NE(view, nullptr);
+  UserInformationOfTheDefaultServer(view);
+}
+
+TEST_F(ViewCommandsTest, UserInformationOfAPostgresDefaultServer) {
+  if (!koltcomponent::PostgresAvailable()) GTEST_SKIP() << "no test PostgreSQL server";
+  UseTwoServers(true);
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  UserInformationOfTheDefaultServer(view);
+}
+
+void ViewCommandsTest::UserInformationOfTheDefaultServer(CVyrView* view) {
   ASSERT_STREQ(view->GetDocument()->GetPanelRecord().GetServer(), "DEMO");
   m_app->WriteProfileString("Options", "DefaultServer", "OTHER");
   CKoltConnection* otherConn = m_app->GetServerConnection("OTHER", TRUE);
