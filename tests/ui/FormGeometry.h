@@ -1,7 +1,8 @@
 // What a person sees of a running form, as text both programs' tests can
 // compare: every object in drawing order with its place in the view's
-// client area (its control window's, where it has one), the font its
-// control shows, and then the controls in tab order.
+// client area (its control window's, where it has one), the font of the
+// standard controls (grids and pictures draw their own text), and then the
+// controls in tab order.
 #pragma once
 
 #include <string>
@@ -22,8 +23,11 @@ inline std::string DescribeRunningForm(CCorvelRunView& view) {
     if (CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr) {
       pWnd->GetWindowRect(&rc);
       view.ScreenToClient(&rc);
+      const std::string kind = pOb->GetRuntimeClass()->m_lpszClassName;
+      const bool bStandard = kind != "CVwGridCtrlOb" && kind != "CVwLOBImageOb";
       const QFont f = pWnd->GetQWidget()->font();
-      font = " font=" + f.family().toStdString() + "/" + std::to_string(f.pixelSize() > 0 ? f.pixelSize() : f.pointSize());
+      if (bStandard)
+        font = " font=" + f.family().toStdString() + "/" + std::to_string(f.pixelSize() > 0 ? f.pixelSize() : f.pointSize());
     }
     out += std::string(pOb->GetRuntimeClass()->m_lpszClassName) + " " + std::string(pOb->GetCode()) + " " +
            std::to_string(rc.left) + "," + std::to_string(rc.top) + " " + std::to_string(rc.Width()) + "x" +
