@@ -886,6 +886,18 @@ LRESULT SendDlgItemMessageA(HWND hDlg, int nIDDlgItem, UINT Msg, WPARAM wParam, 
 }
 
 // ---- Visibility, enabling, focus, capture ----
+namespace {
+// Windows a top-level window owns stay above it, as the desktop keeps them;
+// without a window manager nothing else would, and a floating bar shown
+// before its main window would end up beneath it.
+void RaiseOwnedWindows(HWND hOwner) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    const CWndState* s = w->isVisible() ? AfxStateOfWidget(w) : nullptr;
+    if (s && s->owner == hOwner && s->frame == w) w->raise();
+  }
+}
+}  // namespace
+
 BOOL CWnd::ShowWindow(int nCmdShow) {
   CWndState* s = State();
   if (!s || !s->frame) return FALSE;
@@ -917,7 +929,10 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
     else if (nCmdShow == SW_RESTORE) f->showNormal();
     else f->show();
     if (!noActivate && !(s->exStyle & WS_EX_NOACTIVATE)) {
-      if (QGuiApplication::platformName() != QLatin1String("offscreen")) f->raise();
+      if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        f->raise();
+        RaiseOwnedWindows(m_hWnd);
+      }
       f->activateWindow();
       QApplication::setActiveWindow(f);
     } else if (wasActive && wasActive != f && QApplication::activeWindow() != wasActive) {
