@@ -123,6 +123,7 @@ int UndoKindOf(UINT nEditKind) {
     case CORVEL_EDIT_SIZE: return CCorvelUndo::kindSize;
     case CORVEL_EDIT_NUDGE: return CCorvelUndo::kindNudge;
     case CORVEL_EDIT_PROPERTY: return CCorvelUndo::kindProperty;
+    case CORVEL_EDIT_LAYOUT: return CCorvelUndo::kindLayout;
     default: return CCorvelUndo::kindEdit;
   }
 }
@@ -305,6 +306,11 @@ BOOL CCorvelView::OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
   }
   if (pHandlerInfo) {
     pHandlerInfo->pTarget = this;
+    return TRUE;
+  }
+  // While the tab order is picked, the form stays as it is.
+  if (IsTabOrderMode()) {
+    if (nCode == int(CN_UPDATE_COMMAND_UI) && pExtra) static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
     return TRUE;
   }
   if (nCode == int(CN_UPDATE_COMMAND_UI)) {
