@@ -47,6 +47,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_DESTROY()
   ON_WM_INITMENUPOPUP()
   ON_COMMAND(ID_VYR_VIEW_OPTIONS, OnViewOptions)
+  // View > Layout bar shows and hides the bar of that id.
+  ON_UPDATE_COMMAND_UI(ID_VYR_LAYOUT_BAR, OnUpdateControlBarMenu)
+  ON_COMMAND_EX(ID_VYR_LAYOUT_BAR, OnBarCheck)
   // There is no help file on this system: the help commands stay disabled.
   ON_UPDATE_COMMAND_UI(ID_HELP_FINDER, OnUpdateHelp)
   ON_UPDATE_COMMAND_UI(ID_HELP, OnUpdateHelp)
@@ -78,6 +81,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
   CWinApp* app = AfxGetApp();
   m_bDocumentMaximized = app && app->GetProfileInt(AppSection(), "DocumentMaximized", 0) != 0;
+  if (!m_wndLayoutBar.Setup(this)) return -1;
   if (!m_wndStandardBar.Setup(this)) return -1;
   if (!CreateStatusBar()) return -1;
   DockBars();
@@ -102,6 +106,9 @@ void CMainFrame::DockBars() {
   m_wndStandardBar.EnableDocking(CBRS_ALIGN_ANY);
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_wndStandardBar);
+  m_wndLayoutBar.EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndLayoutBar);
+  ShowControlBar(&m_wndLayoutBar, FALSE, FALSE);
 }
 
 BOOL CMainFrame::DestroyWindow() {

@@ -9,6 +9,7 @@
 #include "res/vyr/resource.h"
 #include "ui/MDIFrameWnd.h"
 #include "ui/StatusBar.h"
+#include "vyrapp/VyrLayoutBar.h"
 #include "vyrapp/VyrStandardBar.h"
 
 class CCmdUI;
@@ -54,6 +55,7 @@ public:
 
   CStatusBar m_wndStatusBar;
   CVyrStandardBar m_wndStandardBar;
+  CVyrLayoutBar m_wndLayoutBar;
 
 protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);

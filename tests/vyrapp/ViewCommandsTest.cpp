@@ -294,19 +294,37 @@ TEST_F(ViewCommandsTest, ContextMenuFollowsTheSelection) {
   EXPECT_FALSE(copyState & MF_GRAYED);
   EXPECT_TRUE(propState & MF_GRAYED) << "the attributes sheet is not part of the program yet";
 
-  // Both selected: the layout menu, whose commands without handlers show
-  // disabled.
+  // Both selected: the layout menu, its commands in sub-menus enabled as
+  // they apply; the one chosen works on the selection as one undo step.
   view->Select(b, TRUE);
   ids.clear();
-  CModalResponder::ExpectMenu(0, [&](HMENU h) {
+  UINT alignState = MF_GRAYED, distributeState = 0, tabState = 0;
+  CModalResponder::ExpectMenu(ID_CORVEL_ALIGN_TOP, [&](HMENU h) {
     CMenu* menu = CMenu::FromHandle(h);
-    for (int i = 0; i < menu->GetMenuItemCount(); ++i) ids.push_back(menu->GetMenuItemID(i));
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+      ids.push_back(menu->GetMenuItemID(i));
+      if (CMenu* sub = menu->GetSubMenu(i)) {
+        for (int k = 0; k < sub->GetMenuItemCount(); ++k) ids.push_back(sub->GetMenuItemID(k));
+      }
+    }
     layoutState = menu->GetMenuState(ID_CORVEL_GROUP, MF_BYCOMMAND);
+    alignState = menu->GetMenuState(ID_CORVEL_ALIGN_LEFT, MF_BYCOMMAND);
+    distributeState = menu->GetMenuState(ID_CORVEL_DISTRIBUTE_ACROSS, MF_BYCOMMAND);
+    tabState = menu->GetMenuState(ID_CORVEL_TAB_ORDER, MF_BYCOMMAND);
   });
+  const INT_PTR nDone = view->UndoStack().GetDoneCount();
   view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(onA.x, onA.y));
+  AfxPumpMessages();
   EXPECT_EQ(view->GetSelCount(), 2) << "a click on a selected object keeps the selection";
-  EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_CORVEL_ALIGN_EDGES)), ids.end());
-  EXPECT_TRUE(layoutState & MF_GRAYED);
+  for (UINT id : {UINT(ID_CORVEL_BRING_TO_FRONT), UINT(ID_CORVEL_GROUP), UINT(ID_CORVEL_ALIGN_CENTRE_Y), UINT(ID_CORVEL_SPACE_V_NONE),
+                  UINT(ID_CORVEL_CENTRE_HORZ), UINT(ID_CORVEL_SAME_SIZE)})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+  EXPECT_FALSE(layoutState & MF_GRAYED);
+  EXPECT_FALSE(alignState & MF_GRAYED);
+  EXPECT_TRUE(distributeState & MF_GRAYED) << "distribution needs three";
+  EXPECT_EQ(tabState, UINT(-1)) << "the tab order is the form's menu's";
+  EXPECT_EQ(b->GetRect(), CRect(600, 40, 700, 64)) << "aligned to the primary object";
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 1);
 
   // Empty space: the form's menu; a chosen command runs on the view.
   ids.clear();
@@ -319,6 +337,7 @@ TEST_F(ViewCommandsTest, ContextMenuFollowsTheSelection) {
   view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(empty.x, empty.y));
   EXPECT_EQ(view->GetSelCount(), 0);
   EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_CORVEL_PREVIEW)), ids.end());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_CORVEL_TAB_ORDER)), ids.end());
   EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_EDIT_PASTE)), ids.end());
   AfxPumpMessages();
   EXPECT_NE(view->IsGridOn(), grid) << "the grid command reached the view";
