@@ -53,7 +53,7 @@ void FillForm(CCorvelDoc& doc) {
   doc.AddOb(Make(new CEditCtrlOb, "E", CRect(10, 340, 110, 364)));
 }
 
-class LayoutTest : public ::testing::Test {
+class DesignLayoutTest : public ::testing::Test {
 protected:
   void SetUp() override {
     CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
@@ -150,7 +150,7 @@ struct GeometryCase {
   Rects changed;  // every other object keeps its rectangle
 };
 
-TEST_F(LayoutTest, GeometryCommandsMoveUnitsAndUndoAsOneStep) {
+TEST_F(DesignLayoutTest, GeometryCommandsMoveUnitsAndUndoAsOneStep) {
   const std::vector<std::string> abc{"A", "B", "C"}, abg{"A", "B", "G1", "G2"};
   const std::vector<GeometryCase> cases = {
       {"left", abc, ID_CORVEL_ALIGN_LEFT, {{"B", {10, 50, 90, 70}}, {"C", {10, 120, 50, 200}}}},
@@ -211,7 +211,7 @@ struct EnableCase {
   std::vector<UINT> on, off;
 };
 
-TEST_F(LayoutTest, CommandsAreEnabledOnlyWhereTheyApply) {
+TEST_F(DesignLayoutTest, CommandsAreEnabledOnlyWhereTheyApply) {
   const std::vector<EnableCase> cases = {
       {{}, {ID_CORVEL_TAB_ORDER}, {ID_CORVEL_ALIGN_LEFT, ID_CORVEL_SAME_SIZE, ID_CORVEL_GROUP, ID_CORVEL_UNGROUP, ID_CORVEL_REGROUP, ID_CORVEL_CENTRE_HORZ, ID_CORVEL_BRING_TO_FRONT}},
       {{"A"}, {ID_CORVEL_CENTRE_HORZ, ID_CORVEL_BRING_TO_FRONT, ID_CORVEL_BRING_FORWARD}, {ID_CORVEL_ALIGN_LEFT, ID_CORVEL_SAME_WIDTH, ID_CORVEL_GROUP, ID_CORVEL_SEND_TO_BACK, ID_CORVEL_SEND_BACKWARD, ID_CORVEL_SPACE_H_MORE}},
@@ -246,7 +246,7 @@ TEST_F(LayoutTest, CommandsAreEnabledOnlyWhereTheyApply) {
   EXPECT_FALSE(m_view->IsTabOrderMode());
 }
 
-TEST_F(LayoutTest, GroupsSelectAndMoveAsOneAndComeBackOnRegroup) {
+TEST_F(DesignLayoutTest, GroupsSelectAndMoveAsOneAndComeBackOnRegroup) {
   const UINT g1 = Ob("G1")->GetGroupID();
   // A click on a member selects the whole group, its drag moves it whole.
   QWidget* w = m_view->GetQWidget();
@@ -311,7 +311,7 @@ TEST_F(LayoutTest, GroupsSelectAndMoveAsOneAndComeBackOnRegroup) {
   EXPECT_EQ(Ob("G1")->GetGroupID(), g1);
 }
 
-TEST_F(LayoutTest, OrderCommandsAndTheTabOrderModeSetTheArrayOrder) {
+TEST_F(DesignLayoutTest, OrderCommandsAndTheTabOrderModeSetTheArrayOrder) {
   struct OrderCase {
     std::vector<std::string> sel;
     UINT nID;
@@ -399,7 +399,7 @@ protected:
   BOOL CreateObjectBar() override { return TRUE; }
 };
 
-TEST(LayoutBarTest, DropButtonsFollowTheirCommandsAndDropTheirMenus) {
+TEST(DropLayoutBarTest, DropButtonsFollowTheirCommandsAndDropTheirMenus) {
   CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
   auto* main = new CMDIFrameWnd;
   ASSERT_TRUE(main->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600)));
