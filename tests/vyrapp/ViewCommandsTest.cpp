@@ -4,10 +4,12 @@
 // content, the context menu by selection, the commands whose windows are
 // not built yet disabled, the static package's question, user information
 // for the profile's default server, and printing to PDF and print preview.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -535,6 +537,53 @@ TEST_F(ViewCommandsTest, ATwoPageFormPrintsToPdfAndPreviews) {
   frame->ShowWindow(SW_MINIMIZE);
   EXPECT_FALSE(CommandEnabled(view, ID_FILE_PRINT_PREVIEW));
   frame->ShowWindow(SW_RESTORE);
+}
+
+
+TEST_F(ViewCommandsTest, TabOrderPickedOnTheFormIsTheOrderOfItsPreview) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  Place(*view, MakeOb(kEdit), CRect(600, 40, 700, 64), "EditA");
+  Place(*view, MakeOb(kEdit), CRect(600, 80, 700, 104), "EditB");
+  Place(*view, MakeOb(kEdit), CRect(600, 120, 700, 144), "EditC");
+  auto code = [&](CCorvelOb* p) { return p ? std::string(p->GetCode()) : std::string("-"); };
+  auto click = [&](const char* name) {
+    const CPoint pt = view->DocToClient(view->GetObByCode(name)->GetRect()).CenterPoint();
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+  };
+  // The form's context menu starts the mode; C, A, B are picked, Escape ends it.
+  view->Deselect();
+  CModalResponder::ExpectMenu(ID_CORVEL_TAB_ORDER);
+  const CPoint empty = view->DocToClient(CPoint(3000, 3000));
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(empty.x, empty.y));
+  AfxPumpMessages();
+  ASSERT_TRUE(view->IsTabOrderMode());
+  for (const char* name : {"EditC", "EditA", "EditB"}) click(name);
+  view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(view->IsTabOrderMode());
+  ExpectConsistent(*view, "after the tab order");
+  EXPECT_TRUE(view->GetDocument()->IsModified());
+  // Preview: Tab goes from C to A to B.
+  AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_CORVEL_PREVIEW);
+  AfxPumpMessages();
+  ASSERT_FALSE(view->IsEditMode());
+  ASSERT_TRUE(view->ReassignFocus(view->ObToIdx(view->GetObByCode("EditC")), 0));
+  EXPECT_EQ(code(view->ObFromCtrlWnd(CWnd::GetFocus())), "EditC");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(code(view->ObFromCtrlWnd(CWnd::GetFocus())), "EditA");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(code(view->ObFromCtrlWnd(CWnd::GetFocus())), "EditB");
+  AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_CORVEL_PREVIEW);
+  AfxPumpMessages();
+  EXPECT_TRUE(view->IsEditMode());
+  // One undo step gives the order back.
+  Send(*view, ID_EDIT_UNDO);
+  ExpectConsistent(*view, "after undo");
+  const INT_PTR a = view->ObToIdx(view->GetObByCode("EditA")), b = view->ObToIdx(view->GetObByCode("EditB")),
+                c = view->ObToIdx(view->GetObByCode("EditC"));
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
 }
 
 }  // namespace vyr_view_commands_test
