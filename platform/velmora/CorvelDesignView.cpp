@@ -159,7 +159,8 @@ BOOL CCorvelView::IsSelected(const CCorvelOb* pOb) const {
 }
 
 void CCorvelView::Select(CCorvelOb* pOb, BOOL bAdd) {
-  if (!pOb || !IsEditMode() || ObToIdx(pOb) < 0) return;
+  // Picking the tab order keeps the selection empty.
+  if (!pOb || !IsEditMode() || m_bTabOrder || ObToIdx(pOb) < 0) return;
   if (!bAdd) m_sel.clear();
   if (!IsSelected(pOb)) m_sel.push_back(pOb);
   SelectEvent();
@@ -172,7 +173,7 @@ void CCorvelView::Deselect(CCorvelOb* pOb) {
 }
 
 void CCorvelView::SelectAll() {
-  if (!IsEditMode()) return;
+  if (!IsEditMode() || m_bTabOrder) return;
   m_sel.clear();
   for (INT_PTR i = 0; i < GetObCount(); ++i) m_sel.push_back(GetOb(i));
   SelectEvent();

@@ -38,7 +38,7 @@ void CCorvelView::GetGroupMembers(const CCorvelOb* pOb, std::vector<CCorvelOb*>&
 }
 
 void CCorvelView::SelectGroupOf(CCorvelOb* pOb, BOOL bAdd) {
-  if (!pOb || !IsEditMode() || ObToIdx(pOb) < 0) return;
+  if (!pOb || !IsEditMode() || m_bTabOrder || ObToIdx(pOb) < 0) return;
   if (!bAdd) m_sel.clear();
   if (!IsSelected(pOb)) m_sel.push_back(pOb);
   std::vector<CCorvelOb*> members;

@@ -36,7 +36,7 @@ void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
   CObArray& obs = GetObArray();
   std::unordered_set<const CObject*> seen;
   // Run mode keeps no selection.
-  for (INT_PTR i = 0; IsEditMode() && i < idx.GetSize(); ++i)
+  for (INT_PTR i = 0; IsEditMode() && !IsTabOrderMode() && i < idx.GetSize(); ++i)
     if (idx[i] >= 0 && idx[i] < obs.GetSize() && seen.insert(obs[idx[i]]).second)
       m_sel.push_back(static_cast<CCorvelOb*>(obs[idx[i]]));
   SelectEvent();

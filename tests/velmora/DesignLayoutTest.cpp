@@ -354,6 +354,11 @@ TEST_F(DesignLayoutTest, OrderCommandsAndTheTabOrderModeSetTheArrayOrder) {
   }
   EXPECT_EQ(m_view->GetTabOrderPickCount(), 2);
   EXPECT_EQ(Order(), start);
+  // Nothing is selected meanwhile, whatever asks.
+  m_view->Select(Ob("C"));
+  m_view->SelectAll();
+  EXPECT_EQ(m_view->GetSelCount(), 0);
+  Check();
   const QImage picking = w->grab().toImage();
   // The picked controls show their numbers on red.
   EXPECT_EQ(picking.pixelColor(12, 342), QColor(192, 0, 0));
