@@ -352,6 +352,8 @@ TEST_F(MainFrameTest, DamagedBarLayoutIsIgnored) {
 }
 
 TEST_F(MainFrameTest, LayoutBarStartsHiddenShowsFromTheViewMenuAndIsRemembered) {
+  // The library's texts, as start-up registers them.
+  ASSERT_TRUE(PlxInitModule(TRUE));
   CMainFrame* frame = Open();
   ASSERT_TRUE(frame);
   CVyrLayoutBar& bar = frame->m_wndLayoutBar;
@@ -371,6 +373,12 @@ TEST_F(MainFrameTest, LayoutBarStartsHiddenShowsFromTheViewMenuAndIsRemembered) 
     }
   }
   EXPECT_EQ(nPictures, 11);
+  // Every button has its tip.
+  for (UINT id : CVyrLayoutBar::kButtons) {
+    CString tip;
+    if (id == ID_SEPARATOR) continue;
+    EXPECT_GT(tip.LoadString(id), 0) << id;
+  }
   EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
   EXPECT_FALSE(bar.IsVisible());
   // The View menu's item shows it, checked; no form: the layout buttons
