@@ -170,8 +170,9 @@ void CVyrView::OnLButtonDblClk(UINT nFlags, CPoint point) {
     CCorvelFmtView::OnLButtonDblClk(nFlags, point);
     return;
   }
-  if (GetTool() >= 0) {
-    // A tool draws on the second press as on the first.
+  if (GetTool() >= 0 || IsTabOrderMode()) {
+    // A tool draws on the second press as on the first; picking the tab
+    // order, the second press is a press too.
     OnLButtonDown(nFlags, point);
     return;
   }

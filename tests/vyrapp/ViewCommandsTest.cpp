@@ -559,7 +559,11 @@ TEST_F(ViewCommandsTest, TabOrderPickedOnTheFormIsTheOrderOfItsPreview) {
   view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(empty.x, empty.y));
   AfxPumpMessages();
   ASSERT_TRUE(view->IsTabOrderMode());
-  for (const char* name : {"EditC", "EditA", "EditB"}) click(name);
+  for (const char* name : {"EditC", "EditA"}) click(name);
+  // A double click picks, and opens nothing.
+  const CPoint onB = view->DocToClient(view->GetObByCode("EditB")->GetRect()).CenterPoint();
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(onB.x, onB.y));
+  EXPECT_EQ(view->GetTabOrderPickCount(), 3);
   view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_FALSE(view->IsTabOrderMode());
   ExpectConsistent(*view, "after the tab order");
