@@ -18,7 +18,7 @@ BEGIN_MESSAGE_MAP(CCorvelDropWnd, CWnd)
 END_MESSAGE_MAP()
 
 namespace {
-constexpr int kFooterHeight = 20, kBorder = 2;
+constexpr int kDropFooterHeight = 20, kDropBorder = 2;
 }  // namespace
 
 BOOL CCorvelDropWnd::Open(CWnd* pUnder, const Layout& layout) {
@@ -30,9 +30,9 @@ BOOL CCorvelDropWnd::Open(CWnd* pUnder, const Layout& layout) {
   const int nRows = (layout.nCells + m_layout.nColumns - 1) / m_layout.nColumns;
   CRect rc;
   pUnder->GetWindowRect(&rc);
-  const int cx = m_layout.nColumns * layout.sizeCell.cx + 2 * kBorder;
-  const int cy = nRows * layout.sizeCell.cy + 2 * kBorder + (layout.bTearOff ? kStripHeight : 0) +
-                 (layout.strFooter.IsEmpty() ? 0 : kFooterHeight);
+  const int cx = m_layout.nColumns * layout.sizeCell.cx + 2 * kDropBorder;
+  const int cy = nRows * layout.sizeCell.cy + 2 * kDropBorder + (layout.bTearOff ? kStripHeight : 0) +
+                 (layout.strFooter.IsEmpty() ? 0 : kDropFooterHeight);
   const CRect rcDrop(rc.left, rc.bottom, rc.left + std::max<int>(cx, layout.strFooter.IsEmpty() ? 0 : 120), rc.bottom + cy);
   if (!CreateEx(0, nullptr, "", WS_POPUP | WS_BORDER | WS_VISIBLE, rcDrop, pUnder, 0)) return FALSE;
   SetCapture();
@@ -46,19 +46,19 @@ void CCorvelDropWnd::Close() {
 }
 
 CRect CCorvelDropWnd::GetCellRect(int i) const {
-  const int top = kBorder + (m_layout.bTearOff ? kStripHeight : 0);
+  const int top = kDropBorder + (m_layout.bTearOff ? kStripHeight : 0);
   const int col = i % m_layout.nColumns, row = i / m_layout.nColumns;
-  return CRect(CPoint(kBorder + col * m_layout.sizeCell.cx, top + row * m_layout.sizeCell.cy), m_layout.sizeCell);
+  return CRect(CPoint(kDropBorder + col * m_layout.sizeCell.cx, top + row * m_layout.sizeCell.cy), m_layout.sizeCell);
 }
 
 int CCorvelDropWnd::HitPart(CPoint pt) const {
   CRect rc;
   GetClientRect(&rc);
   if (!rc.PtInRect(pt)) return kOutside;
-  if (m_layout.bTearOff && pt.y < kBorder + kStripHeight) return kTearOff;
+  if (m_layout.bTearOff && pt.y < kDropBorder + kStripHeight) return kTearOff;
   for (int i = 0; i < m_layout.nCells; ++i)
     if (GetCellRect(i).PtInRect(pt)) return i;
-  if (!m_layout.strFooter.IsEmpty() && pt.y >= rc.bottom - kFooterHeight) return kFooter;
+  if (!m_layout.strFooter.IsEmpty() && pt.y >= rc.bottom - kDropFooterHeight) return kFooter;
   return kOutside;
 }
 
@@ -77,7 +77,7 @@ void CCorvelDropWnd::OnPaint() {
   const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW), light = ::GetSysColor(COLOR_BTNHIGHLIGHT);
   if (m_layout.bTearOff) {
     // The strip: a title-bar band that invites a drag.
-    CRect strip(kBorder, kBorder, rc.right - kBorder, kBorder + kStripHeight - 2);
+    CRect strip(kDropBorder, kDropBorder, rc.right - kDropBorder, kDropBorder + kStripHeight - 2);
     dc.FillSolidRect(&strip, m_nHot == kTearOff ? RGB(0, 0, 128) : RGB(128, 128, 128));
   }
   for (int i = 0; i < m_layout.nCells; ++i) {
@@ -86,7 +86,7 @@ void CCorvelDropWnd::OnPaint() {
     if (m_paintCell) m_paintCell(&dc, i, cell);
   }
   if (!m_layout.strFooter.IsEmpty()) {
-    CRect foot(kBorder, rc.bottom - kFooterHeight, rc.right - kBorder, rc.bottom - kBorder);
+    CRect foot(kDropBorder, rc.bottom - kDropFooterHeight, rc.right - kDropBorder, rc.bottom - kDropBorder);
     if (m_nHot == kFooter) dc.Draw3dRect(&foot, light, shadow);
     dc.SetBkMode(TRANSPARENT);
     dc.DrawText(m_layout.strFooter, m_layout.strFooter.GetLength(), &foot, DT_CENTER | DT_VCENTER | DT_SINGLELINE);

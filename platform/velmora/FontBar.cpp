@@ -15,7 +15,7 @@ IMPLEMENT_DYNAMIC(CFontBar, CFormatBar)
 const int CFontBar::kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
 
 namespace {
-const UINT kButtons[] = {ID_CORVEL_FONT_FACE, ID_CORVEL_FONT_SIZE,   ID_SEPARATOR,         ID_CORVEL_BOLD,
+const UINT kFontBarButtons[] = {ID_CORVEL_FONT_FACE, ID_CORVEL_FONT_SIZE,   ID_SEPARATOR,         ID_CORVEL_BOLD,
                          ID_CORVEL_ITALIC,    ID_CORVEL_UNDERLINE,   ID_SEPARATOR,         ID_CORVEL_ALIGN_LEVEL,
                          ID_SEPARATOR,        ID_CORVEL_BACK_COLOR,  ID_CORVEL_FORE_COLOR, ID_SEPARATOR,
                          ID_CORVEL_ZOOM,      ID_CORVEL_ZOOM_LEVEL};
@@ -53,8 +53,8 @@ void ShowText(CComboBox& combo, const CString& s) {
 }  // namespace
 
 const UINT* CFontBar::GetButtonTable(int& nCount) const {
-  nCount = int(std::size(kButtons));
-  return kButtons;
+  nCount = int(std::size(kFontBarButtons));
+  return kFontBarButtons;
 }
 
 UINT CFontBar::GetButtonBitmap() const { return IDB_CORVEL_FORMAT_BAR; }
