@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -297,7 +298,11 @@ TEST_F(FormatBarTest, ZoomCombosCellsAndTearOff) {
   torn->GetWindowText(caption);
   EXPECT_STREQ(caption, "縮放");
   EXPECT_EQ(zoom.TearOff(CPoint(320, 320)), torn) << "one floating bar per combo";
-  m_frame->SendMessage(WM_COMMAND, ID_CORVEL_ZOOM_IN, 0);
+  // A click on its zoom-in button reaches the view.
+  CRect rcIn;
+  torn->GetItemRect(1, &rcIn);
+  QTest::mouseClick(torn->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rcIn.CenterPoint().x, rcIn.CenterPoint().y));
+  AfxPumpMessages();
   EXPECT_EQ(V().GetZoom(), 150);
   // Outside edit mode the zoom stays and the cells are disabled.
   V().SetEditMode(FALSE);
@@ -314,8 +319,14 @@ TEST_F(FormatBarTest, ZoomCombosCellsAndTearOff) {
 // The format bar for the eye: /tmp/vyr-format-bar.png, and its alignment
 // drop-down /tmp/vyr-format-drop.png.
 TEST_F(FormatBarTest, Screenshot) {
+  // Bold, text colour and face mixed; the background shared.
+  LOGFONT lf = Font(V().GetOb(1));
+  lf.lfWeight = FW_BOLD;
+  V().GetOb(1)->SetFont(&lf);
+  V().GetOb(1)->SetColor(RGB(200, 0, 0));
+  V().GetOb(0)->SetBkgndColor(RGB(255, 255, 160));
+  V().GetOb(1)->SetBkgndColor(RGB(255, 255, 160));
   Select({0, 1});
-  m_bar.m_pickFore.SetColor(RGB(200, 0, 0));
   Idle();
   QImage img = m_bar.GetQWidget()->grab().toImage();
   ASSERT_FALSE(img.isNull());
