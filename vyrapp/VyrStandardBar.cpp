@@ -4,7 +4,6 @@
 
 #include "res/vyr/resource.h"
 #include "ui/FrameWnd.h"
-#include "velmora/ExtLF.h"
 #include "velmora/VelmoraRes.h"
 
 IMPLEMENT_DYNAMIC(CVyrStandardBar, CFormatBarL0)

@@ -186,7 +186,7 @@ void CFormatBarL0::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
 }
 
 BOOL CFormatBarL0::OnCommand(WPARAM wParam, LPARAM lParam) {
-  const UINT nID = LOWORD(wParam), nCode = HIWORD(wParam);
+  const UINT nCode = HIWORD(wParam);
   HWND hCtrl = reinterpret_cast<HWND>(lParam);
   if (hCtrl && CColorPicker::FromHandle(hCtrl)) {
     // A colour chosen: the active form view applies it.
@@ -198,7 +198,6 @@ BOOL CFormatBarL0::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (nCode == CBN_SELCHANGE || nCode == CZoomCombo::kZoomEntered) ApplyZoom(*pCombo);
     return TRUE;
   }
-  (void)nID;
   return CCoolComboBar::OnCommand(wParam, lParam);
 }
 
