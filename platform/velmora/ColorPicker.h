@@ -22,6 +22,7 @@ public:
   CColorPicker() = default;
   ~CColorPicker() override;
 
+  using CWnd::Create;
   BOOL Create(CWnd* pParent, const RECT& rect, UINT nID, Face face);
   // The picker that window hWnd is, or null.
   static CColorPicker* FromHandle(HWND hWnd);

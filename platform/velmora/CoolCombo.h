@@ -63,6 +63,7 @@ public:
   CCoolCombo() = default;
   ~CCoolCombo() override;
 
+  using CWnd::Create;
   // Creates the combo over item nIndex of the bar (a separator that takes
   // the combo's width), with control id nID.
   BOOL Create(CCoolComboBar* pBar, int nIndex, UINT nID);
