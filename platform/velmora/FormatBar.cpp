@@ -133,7 +133,9 @@ BOOL CFormatBarL0::SetupCoolZoom(CCoolCombo& combo) {
 }
 
 void CFormatBarL0::SyncZoomCombo(CComboBox& combo) {
-  if (!combo.GetSafeHwnd() || CWnd::GetFocus() == &combo) return;
+  // Typing goes to the combo's field: what is typed stays until confirmed.
+  CWnd* pFocus = CWnd::GetFocus();
+  if (!combo.GetSafeHwnd() || pFocus == &combo || combo.IsChild(pFocus)) return;
   CCorvelView* pView = GetActiveFormView();
   if (!pView) {
     if (combo.IsWindowEnabled()) combo.EnableWindow(FALSE);

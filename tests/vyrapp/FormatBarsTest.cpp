@@ -73,6 +73,11 @@ TEST_F(FormatBarsTest, ZoomCombosShowTheViewsZoomInEditModeOnly) {
       EXPECT_EQ(combo->IsWindowEnabled() != FALSE, c.edit != FALSE);
     }
   }
+  // What is being typed stays while the bars follow the view.
+  standard.SetFocus();
+  standard.SetWindowText("2");
+  Idle();
+  EXPECT_STREQ(Text(standard), "2");
   // A zoom typed into the standard bar's combo zooms the view.
   standard.SetWindowText("200%");
   Frame()->m_wndStandardBar.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CORVEL_ZOOM, CZoomCombo::kZoomEntered),
