@@ -9,6 +9,7 @@
 #include "res/vyr/resource.h"
 #include "ui/MDIFrameWnd.h"
 #include "ui/StatusBar.h"
+#include "velmora/FontBar.h"
 #include "vyrapp/VyrLayoutBar.h"
 #include "vyrapp/VyrStandardBar.h"
 
@@ -56,6 +57,8 @@ public:
   CStatusBar m_wndStatusBar;
   CVyrStandardBar m_wndStandardBar;
   CVyrLayoutBar m_wndLayoutBar;
+  // The form library's format bar: font, alignment, colours and zoom.
+  CFontBar m_wndFormatBar;
 
 protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -67,6 +70,7 @@ protected:
 
 private:
   BOOL CreateStatusBar();
+  BOOL CreateFormatBar();
   void DockBars();
   // Server forms in the recent-file items of a popup that starts with
   // File New: their name instead of their reference, grey when they

@@ -724,6 +724,7 @@ BOOL CCorvelView::PreTranslateMessage(MSG* pMsg) {
 BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (OnEditCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (OnLayoutCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (OnFormatCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   const BOOL bTool = IsTool(nID);
   // The arrow: no drawing tool.
   const BOOL bSelect = nID == ID_CORVEL_SELECT;

@@ -466,6 +466,48 @@ private:
   std::vector<CCorvelOb*> m_tabPicks;
   // The code names of the group ungrouped last (regroup makes it again).
   std::vector<CString> m_lastUngrouped;
+
+  // ---- Format of the selection (CorvelFormat.cpp) ----
+public:
+  // Parts of an object's format, as masks.
+  enum : UINT {
+    fmtFace = 0x01,
+    fmtSize = 0x02,
+    fmtBold = 0x04,
+    fmtItalic = 0x08,
+    fmtUnderline = 0x10,
+    fmtFore = 0x20,
+    fmtBack = 0x40,
+    fmtAlign = 0x80,
+    fmtAll = 0xFF,
+  };
+  // The selection's format: the primary object's values, and in nSame the
+  // parts every selected object shares (a part left out is mixed).
+  struct FormatState {
+    INT_PTR nCount = 0;
+    UINT nSame = 0;
+    LOGFONT lf{};
+    COLORREF crFore = 0;
+    COLORREF crBack = 0;
+    WORD wAlign = 0;
+  };
+  FormatState GetSelFormat() const;
+  // Sets the font parts of nMask (fmtFace to fmtUnderline) of every selected
+  // object from lf: one undo step. FALSE (nothing changed) outside edit mode
+  // or without a selection.
+  BOOL OnFormatFont(UINT nMask, const LOGFONT& lf);
+  // Sets a property of every selected object: BackColor, ForeColor or
+  // TextColor (a COLORREF) or Alignment (TA_LEFT, TA_CENTER, TA_RIGHT). One
+  // undo step; FALSE as OnFormatFont, and for another property.
+  BOOL OnFormatDword(UINT nPropID, DWORD dwValue);
+  // The format commands (bold, italic, underline, alignment) and the zoom
+  // steps: their commands and update requests; FALSE for others.
+  BOOL OnFormatCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  // The zoom one step in (bIn) or out from nZoom, within the edit range.
+  static int StepZoom(int nZoom, BOOL bIn);
+  // Font sizes in points and the LOGFONT heights of the screen.
+  static int HeightToPoints(LONG lfHeight);
+  static LONG PointsToHeight(int nPoints);
 };
 
 // The freehand level: the poly-line tools draw point lists.

@@ -109,6 +109,9 @@ protected:
     UiTest::SetUp();
     KoltRegisterFactories();
     KoltInstallWindowHooks();
+    // Start-up initialises the form library before the main frame: its bars
+    // take their pictures from it.
+    PlxInitModule(TRUE);
     m_menu = std::make_unique<CScopedFrameMenu>();
     m_config = std::make_unique<ScopedConfigDir>();
     m_local = m_config->Dir() + "/local";
@@ -346,9 +349,11 @@ TEST_F(MainFrameTest, DamagedBarLayoutIsIgnored) {
   EXPECT_TRUE(frame->m_wndStandardBar.IsVisible());
   EXPECT_EQ(frame->m_wndStandardBar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_TOP));
   EXPECT_TRUE(frame->m_wndStatusBar.IsVisible());
-  // Closing writes a sound layout again (standard, layout and status bars).
+  EXPECT_TRUE(frame->m_wndFormatBar.IsVisible());
+  // Closing writes a sound layout again: the standard, format, layout and
+  // status bars.
   Close();
-  EXPECT_EQ(int(app->GetProfileInt("Pemmix-Summary", "Bars", 0)), 3);
+  EXPECT_EQ(int(app->GetProfileInt("Pemmix-Summary", "Bars", 0)), 4);
 }
 
 TEST_F(MainFrameTest, LayoutBarStartsHiddenShowsFromTheViewMenuAndIsRemembered) {
