@@ -8,7 +8,7 @@
 #include "commonui/MainFrameHelpers.h"
 #include "res/vyr/resource.h"
 #include "ui/MDIFrameWnd.h"
-#include "ui/StatusBar.h"
+#include "velmora/SizingBar.h"
 #include "vyrapp/VyrStandardBar.h"
 
 class CCmdUI;
@@ -52,7 +52,7 @@ public:
   // The profile section named after the application's title.
   static CString AppSection();
 
-  CStatusBar m_wndStatusBar;
+  CSizingBar m_wndStatusBar;
   CVyrStandardBar m_wndStandardBar;
 
 protected:
