@@ -88,6 +88,7 @@ void CMiniDockFrameWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     return;
   }
   m_dragging = true;
+  m_moved = false;
   m_dragFrom = point;
   ClientToScreen(&m_dragFrom);
   CRect rc;
@@ -105,6 +106,7 @@ void CMiniDockFrameWnd::OnMouseMove(UINT nFlags, CPoint point) {
   }
   CPoint at = point;
   ClientToScreen(&at);
+  if (at != m_dragFrom) m_moved = true;
   SetWindowPos(nullptr, m_origin.x + at.x - m_dragFrom.x, m_origin.y + at.y - m_dragFrom.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   // The window itself shows where the bar floats; the rectangle only where
@@ -128,7 +130,7 @@ void CMiniDockFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   // Dropped over a side the bar docks there, and this window goes with
   // that: nothing of it may be touched after.
   // A click that did not move is no drop.
-  if (drag && at != m_dragFrom && drag->Dock(at, (nFlags & MK_CONTROL) != 0)) return;
+  if (drag && m_moved && drag->Dock(at, (nFlags & MK_CONTROL) != 0)) return;
   CRect rc;
   GetWindowRect(&rc);
   m_pBar->m_ptMRUFloatPos = rc.TopLeft();

@@ -47,6 +47,7 @@ protected:
   CFrameWnd* m_pDockSite = nullptr;
   CControlBar* m_pBar = nullptr;
   bool m_dragging = false;
+  bool m_moved = false;  // the pointer has moved since the press
   CDockContext* m_pDrag = nullptr;  // while the caption is dragged
   CPoint m_dragFrom;  // screen point of the press
   CPoint m_origin;    // top-left of the window at the press
