@@ -557,6 +557,10 @@ CRect CFrameWnd::DockRectAt(CControlBar* pBar, UINT nDockBarID, CPoint pt) {
     last = r;
     any = true;
   }
+  // Upright bars stand below the rows along the top.
+  int top = area.top;
+  if (!horz)
+    for (CControlBar* bar : DockedBars(AFX_IDW_DOCKBAR_TOP, pBar)) top = std::max<int>(top, ScreenRectOf(bar).bottom);
   switch (nDockBarID) {
     case AFX_IDW_DOCKBAR_TOP: {
       int y = any ? last.bottom : area.top;
@@ -568,11 +572,11 @@ CRect CFrameWnd::DockRectAt(CControlBar* pBar, UINT nDockBarID, CPoint pt) {
     }
     case AFX_IDW_DOCKBAR_LEFT: {
       int x = any ? last.right : area.left;
-      return CRect(x, area.top, x + size.cx, area.top + size.cy);
+      return CRect(x, top, x + size.cx, top + size.cy);
     }
     default: {
       int x = any ? last.left : area.right;
-      return CRect(x - size.cx, area.top, x, area.top + size.cy);
+      return CRect(x - size.cx, top, x, top + size.cy);
     }
   }
 }

@@ -35,6 +35,8 @@
 // Qt last: its keyword macros would break the headers above.
 #include <QImage>
 #include <QPainter>
+#include <QApplication>
+#include <QRubberBand>
 #include <QTest>
 #include <QWidget>
 
@@ -270,7 +272,8 @@ TEST_F(VyrFrameTest, ObjectBarPlaceAndRulerRemembered) {
 
 // Drags the small frame of a floating bar by its caption to the screen
 // point to (through a point on the way), Ctrl held at the drop when asked.
-void DragCaption(CControlBar* bar, CPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+// Answers the rectangle the drag showed before the drop (empty for none).
+CRect DragCaption(CControlBar* bar, CPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
   QWidget* q = bar->m_pDockFrame->GetQWidget();
   const QPoint from(10, CMiniDockFrameWnd::kBorder + CMiniDockFrameWnd::kCaption / 2);
   QTest::mousePress(q, Qt::LeftButton, Qt::NoModifier, from);
@@ -278,8 +281,14 @@ void DragCaption(CControlBar* bar, CPoint to, Qt::KeyboardModifiers mods = Qt::N
   AfxPumpMessages();
   QTest::mouseMove(q, q->mapFromGlobal(QPoint(to.x, to.y)));
   AfxPumpMessages();
+  CRect shown(0, 0, 0, 0);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* band = qobject_cast<QRubberBand*>(w); band && band->isVisible())
+      shown = CRect(band->geometry().left(), band->geometry().top(), band->geometry().right() + 1,
+                    band->geometry().bottom() + 1);
   QTest::mouseRelease(q, Qt::LeftButton, mods, q->mapFromGlobal(QPoint(to.x, to.y)));
   AfxPumpMessages();
+  return shown;
 }
 
 // The object bar docks on the left or the right of the main window with
@@ -301,14 +310,17 @@ TEST_F(VyrFrameTest, ObjectBarDocksLeftOrRightWithTheMouse) {
   DragCaption(bar, CPoint(mid.x, standard.bottom + 2));
   ASSERT_TRUE(bar->IsFloating());
   EXPECT_TRUE(SmallFrameRect(bar).PtInRect(CPoint(mid.x, standard.bottom + 2)));
-  // Over the left edge it docks there, upright, below the standard bar.
-  DragCaption(bar, CPoint(client.left + 3, mid.y));
+  // Over the left edge it docks there, upright, below the standard bar,
+  // where the drag showed it.
+  const CRect shown = DragCaption(bar, CPoint(client.left + 3, mid.y));
   ASSERT_FALSE(bar->IsFloating());
   EXPECT_EQ(bar->GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
   CRect docked;
   bar->GetWindowRect(&docked);
   EXPECT_EQ(docked.left, client.left);
   EXPECT_EQ(docked.top, standard.bottom);
+  EXPECT_EQ(shown.TopLeft(), docked.TopLeft());
+  EXPECT_EQ(shown.Width(), docked.Width());
   Idle();
   QWidget* window = Main()->GetFrameQWidget();
   ASSERT_TRUE(window);
