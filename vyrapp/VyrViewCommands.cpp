@@ -33,8 +33,6 @@ namespace {
 
 // A printed page holds a band of 1000 document units; pages after the
 // first start 10 units down.
-constexpr int kPageHeight = 1000;
-constexpr int kLaterPageTop = 10;
 // Size to content leaves this much room right of and below the objects.
 constexpr int kContentMargin = 10;
 // The height a list box or list control gets as a one-line control.
@@ -364,45 +362,10 @@ void CVyrView::OnWindowPosChanging(WINDOWPOS*) { Default(); }
 // ---- printing ----
 
 BOOL CVyrView::OnPreparePrinting(CPrintInfo* pInfo) {
-  if (!CCorvelFmtView::OnPreparePrinting(pInfo)) return FALSE;
-  CCorvelViewOb* pViewOb = GetViewOb();
-  pInfo->SetMaxPage(UINT((pViewOb ? pViewOb->m_nHeight : 0) / kPageHeight + 1));
-  if (pInfo->m_bPreview) {
-    // The preview takes the whole frame; its end gives the placement back.
-    if (CFrameWnd* pFrame = GetParentFrame()) {
-      WINDOWPLACEMENT& wp = GetViewPlacement();
-      wp.length = sizeof wp;
-      pFrame->GetWindowPlacement(&wp);
-      pFrame->ShowWindow(SW_SHOWMAXIMIZED);
-    }
-  }
-  return DoPreparePrinting(pInfo);
+  return CCorvelFmtView::OnPreparePrinting(pInfo) && PreparePagedPrinting(pInfo);
 }
 
-void CVyrView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
-  const int nPage = int(pInfo->m_nCurPage);
-  const int nBottomFrom = kPageHeight * (nPage - 1);
-  const int nBottomTo = kPageHeight * nPage;
-  const int nShift = nBottomFrom - (nPage != 1 ? kLaterPageTop : 0);
-  // The page moves up under the objects rather than the objects up the
-  // page: nothing of the form changes while it prints.
-  pDC->OffsetWindowOrg(0, nShift);
-  // Bottom first, as the form shows them: a frame or rectangle drawn
-  // round controls must not cover them on paper. An object whose bottom
-  // lies on a boundary prints on the page above it.
-  for (INT_PTR i = 0; i < GetObCount(); ++i) {
-    CCorvelOb* pOb = GetOb(i);
-    if (!pOb->GetVisibleEx()) continue;
-    CRect rc = pOb->GetRect();
-    rc.NormalizeRect();
-    if (rc.bottom <= nBottomFrom || rc.bottom > nBottomTo) continue;
-    const int nZoom = pOb->GetZoom();
-    pOb->SetZoom(100);
-    PaintObject(pOb, pDC);
-    pOb->SetZoom(nZoom);
-  }
-  pDC->OffsetWindowOrg(0, -nShift);
-}
+void CVyrView::OnPrint(CDC* pDC, CPrintInfo* pInfo) { PrintBand(pDC, pInfo); }
 
 void CVyrView::OnFilePrintPreview() {
   CVyrApp* pApp = VyrApp();

@@ -361,6 +361,44 @@ void CCorvelRunView::OnPrint(CDC* pDC, CPrintInfo*) {
   }
 }
 
+BOOL CCorvelRunView::PreparePagedPrinting(CPrintInfo* pInfo) {
+  CCorvelViewOb* pViewOb = GetViewOb();
+  pInfo->SetMaxPage(UINT((pViewOb ? pViewOb->m_nHeight : 0) / kPrintBand + 1));
+  if (pInfo->m_bPreview) {
+    if (CFrameWnd* pFrame = GetParentFrame()) {
+      m_wpPreview.length = sizeof m_wpPreview;
+      pFrame->GetWindowPlacement(&m_wpPreview);
+      pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+    }
+  }
+  return DoPreparePrinting(pInfo);
+}
+
+void CCorvelRunView::PrintBand(CDC* pDC, CPrintInfo* pInfo) {
+  const int nPage = int(pInfo->m_nCurPage);
+  const int nBottomFrom = kPrintBand * (nPage - 1);
+  const int nBottomTo = kPrintBand * nPage;
+  const int nShift = nBottomFrom - (nPage != 1 ? kPrintTopMargin : 0);
+  // The page moves up under the objects rather than the objects up the
+  // page: nothing of the form, live control windows included, moves while
+  // it prints.
+  pDC->OffsetWindowOrg(0, nShift);
+  // Bottom first, as the form shows them: a frame or rectangle drawn round
+  // controls must not cover them on paper.
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    if (!PrintsObject(pOb)) continue;
+    CRect rc = pOb->GetRect();
+    rc.NormalizeRect();
+    if (rc.bottom <= nBottomFrom || rc.bottom > nBottomTo) continue;
+    const int nZoom = pOb->GetZoom();
+    pOb->SetZoom(100);
+    PaintObject(pOb, pDC);
+    pOb->SetZoom(nZoom);
+  }
+  pDC->OffsetWindowOrg(0, -nShift);
+}
+
 void CCorvelRunView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {
   CScrollView::OnEndPrintPreview(pDC, pInfo, point, pView);
   // The frame goes back to where it was before the preview maximised it.

@@ -110,6 +110,20 @@ public:
   void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
   // Paints pOb without a window into pDC (controls by PaintCtrl).
   static void PaintObject(CCorvelOb* pOb, CDC* pDC);
+  // The programs print a form in bands of kPrintBand document units, one
+  // band a page: an object prints on the page its bottom edge falls on (a
+  // bottom on a boundary goes to the page above), pages after the first
+  // starting kPrintTopMargin above their band. PreparePagedPrinting counts
+  // the pages from the view object's height and lets a print preview take
+  // the whole frame (its end gives the placement back), then runs the
+  // framework's preparation; PrintBand prints the current page's band,
+  // bottom object first.
+  static constexpr int kPrintBand = 1000;
+  static constexpr int kPrintTopMargin = 10;
+  BOOL PreparePagedPrinting(CPrintInfo* pInfo);
+  void PrintBand(CDC* pDC, CPrintInfo* pInfo);
+  // Whether PrintBand prints the object (the visible ones).
+  virtual BOOL PrintsObject(CCorvelOb* pOb) { return pOb->GetVisibleEx(); }
 
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);

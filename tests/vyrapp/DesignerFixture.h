@@ -27,8 +27,12 @@ namespace fs = std::filesystem;
 
 class DesignerFixture : public UiTest {
 protected:
+  // Made once for the process: every suite built on the fixture reads the
+  // same demo, which no test changes.
   static void SetUpTestSuite() {
+    if (s_demo) return;
     s_demo = new ScopedConfigDir;
+    static const std::unique_ptr<ScopedConfigDir> removeAtExit(s_demo);
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("bash"), {QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh"),
@@ -37,10 +41,6 @@ protected:
     p.waitForFinished(300000);
     s_made = p.exitCode() == 0;
     if (!s_made) s_output = p.readAll().toStdString();
-  }
-  static void TearDownTestSuite() {
-    delete s_demo;
-    s_demo = nullptr;
   }
   void SetUp() override {
     UiTest::SetUp();

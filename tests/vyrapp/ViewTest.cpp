@@ -31,6 +31,7 @@
 #include "formmodel/VyrDoc.h"
 #include "res/vyr/resource.h"
 #include "tests/ui/UiTest.h"
+#include "DesignerFixture.h"
 #include "tests/win32/TestSupport.h"
 #include "trimvel/Trimvel.h"
 #include "ui/Clipboard.h"
@@ -909,15 +910,17 @@ TEST_F(ViewTest, EveryKindSavesThroughTheViewUnchanged) {
   EXPECT_EQ(Difference(Archive(), saved), "") << "opened again";
 }
 
+// The demo the designer's form-window tests share.
+struct SharedDemo : vyrviewtest::DesignerFixture {
+  using DesignerFixture::Forms;
+  using DesignerFixture::SetUpTestSuite;
+  static bool Made() { return s_made; }
+};
+
 TEST_F(ViewTest, ScreenshotOfADemoForm) {
-  ScopedConfigDir data;
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(QStringLiteral("bash"), {QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh"), QStringLiteral("--forms"),
-                                   QStringLiteral(ORLUND_BINARY_DIR "/tools/formbuild/formbuild")});
-  ASSERT_TRUE(p.waitForFinished(300000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
-  std::ifstream in(data.Dir() + "/data/forms/EMPFORM.vyr", std::ios::binary);
+  SharedDemo::SetUpTestSuite();
+  ASSERT_TRUE(SharedDemo::Made());
+  std::ifstream in(SharedDemo::Forms() / "EMPFORM.vyr", std::ios::binary);
   std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes.empty());
   m_doc = std::make_unique<CVyrDoc>();
