@@ -272,12 +272,6 @@ void CDockContext::Track(CPoint ptScreen, const CRect& rectFloat, BOOL bCtrl) {
   m_band->raise();
 }
 
-CRect CDockContext::ShownRect() const {
-  if (!m_band || !m_band->isVisible()) return CRect(0, 0, 0, 0);
-  QRect g = m_band->geometry();
-  return CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
-}
-
 BOOL CDockContext::Dock(CPoint ptScreen, BOOL bCtrl) {
   if (m_band) m_band->hide();
   UINT side = SideAt(ptScreen, bCtrl);

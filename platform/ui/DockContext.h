@@ -28,8 +28,6 @@ public:
   // Docks the bar on the side under ptScreen; FALSE when there is none
   // (or Ctrl is held) and the caller floats it.
   BOOL Dock(CPoint ptScreen, BOOL bCtrl);
-  // The rectangle shown now (screen), empty when none.
-  CRect ShownRect() const;
 
   // Within this distance of a side's bars (or of the edge where there are
   // none) a bar docks there.

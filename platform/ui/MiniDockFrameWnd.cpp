@@ -127,9 +127,9 @@ void CMiniDockFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
   if (GetCapture() == this) ::ReleaseCapture();
   std::unique_ptr<CDockContext> hold(drag);
   if (!m_pBar) return;
-  // Dropped over a side the bar docks there, and this window goes with
-  // that: nothing of it may be touched after.
-  // A click that did not move is no drop.
+  // Dropped over a side (after a move: a click is no drop) the bar docks
+  // there, and this window goes with that: nothing of it may be touched
+  // after.
   if (drag && m_moved && drag->Dock(at, (nFlags & MK_CONTROL) != 0)) return;
   CRect rc;
   GetWindowRect(&rc);
@@ -155,8 +155,10 @@ void CMiniDockFrameWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
   }
   EndDrag();
   if (GetCapture() == this) ::ReleaseCapture();
-  // Docking destroys this window: nothing of it may be touched after.
-  m_pDockSite->DockControlBar(m_pBar, m_pBar->m_nMRUDockID);
+  // Back on the side it last docked on, or the first it may dock on (a bar
+  // that has only floated). Docking destroys this window: nothing of it
+  // may be touched after.
+  m_pDockSite->DockControlBar(m_pBar, 0);
 }
 
 void CMiniDockFrameWnd::OnClose() {

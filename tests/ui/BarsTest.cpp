@@ -651,8 +651,15 @@ TEST_F(BarsTest, ToolBarDragsOffItsSideAndBackOnEverySideWithTheMouse) {
   AfxPumpMessages();
   EXPECT_FALSE(bar.IsFloating());
 
-  // A bar that may dock only left and right floats over the top edge.
+  // A bar that may dock only left and right floats over the top edge; a
+  // double click on its caption docks it on the first side it may take.
   bar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+  m_frame->FloatControlBar(&bar, mid);
+  ASSERT_EQ(bar.m_nMRUDockID, UINT(AFX_IDW_DOCKBAR_TOP));
+  QTest::mouseDClick(miniFrame()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(kCaptionPoint.x, kCaptionPoint.y));
+  AfxPumpMessages();
+  ASSERT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
   m_frame->FloatControlBar(&bar, mid);
   shown = Drag(miniFrame(), kCaptionPoint, {mid + CPoint(5, 5), sides[3].over});
   EXPECT_TRUE(bar.IsFloating());
