@@ -18,6 +18,10 @@ namespace vyr {
 namespace {
 
 constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
+// The format bar: along the top with tips, fly-by prompts and a dynamic size.
+constexpr DWORD kFormatBarStyle =
+    WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE | CBRS_SIZE_DYNAMIC;
+constexpr UINT kFormatBarId = 28560;
 const UINT kIndicators[CMainFrame::kIndicatorCount] = {ID_SEPARATOR, ID_VYR_PROGRESS_PANE, ID_INDICATOR_CAPS,
                                                        ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 // Where the object bar of a form window first floats, from the main
@@ -47,6 +51,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_DESTROY()
   ON_WM_INITMENUPOPUP()
   ON_COMMAND(ID_VYR_VIEW_OPTIONS, OnViewOptions)
+  // View > Layout bar shows and hides the bar of that id.
+  ON_UPDATE_COMMAND_UI(ID_VYR_LAYOUT_BAR, OnUpdateControlBarMenu)
+  ON_COMMAND_EX(ID_VYR_LAYOUT_BAR, OnBarCheck)
   // There is no help file on this system: the help commands stay disabled.
   ON_UPDATE_COMMAND_UI(ID_HELP_FINDER, OnUpdateHelp)
   ON_UPDATE_COMMAND_UI(ID_HELP, OnUpdateHelp)
@@ -78,6 +85,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CMDIFrameWnd::OnCreate(lpcs) == -1) return -1;
   CWinApp* app = AfxGetApp();
   m_bDocumentMaximized = app && app->GetProfileInt(AppSection(), "DocumentMaximized", 0) != 0;
+  if (!CreateFormatBar()) return -1;
+  if (!m_wndLayoutBar.Setup(this)) return -1;
   if (!m_wndStandardBar.Setup(this)) return -1;
   if (!CreateStatusBar()) return -1;
   DockBars();
@@ -93,6 +102,18 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   return 0;
 }
 
+// The format bar: the library sets it up under its id; its caption is the
+// designer's.
+BOOL CMainFrame::CreateFormatBar() {
+  if (!m_wndFormatBar.CreateEx(this, TBSTYLE_FLAT, kFormatBarStyle, CRect(0, 0, 0, 0), kFormatBarId)) return FALSE;
+  if (!m_wndFormatBar.Init(kFormatBarId)) {
+    m_wndFormatBar.DestroyWindow();
+    return FALSE;
+  }
+  m_wndFormatBar.SetCaption(IDS_VYR_BAR_FORMAT);
+  return TRUE;
+}
+
 BOOL CMainFrame::CreateStatusBar() {
   return m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR) &&
          m_wndStatusBar.SetIndicators(kIndicators, kIndicatorCount);
@@ -102,6 +123,12 @@ void CMainFrame::DockBars() {
   m_wndStandardBar.EnableDocking(CBRS_ALIGN_ANY);
   EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_wndStandardBar);
+  // The format bar docks after the standard bar.
+  m_wndFormatBar.EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndFormatBar);
+  m_wndLayoutBar.EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndLayoutBar);
+  ShowControlBar(&m_wndLayoutBar, FALSE, FALSE);
 }
 
 BOOL CMainFrame::DestroyWindow() {

@@ -8,7 +8,9 @@
 #include "commonui/MainFrameHelpers.h"
 #include "res/vyr/resource.h"
 #include "ui/MDIFrameWnd.h"
+#include "velmora/FontBar.h"
 #include "velmora/SizingBar.h"
+#include "vyrapp/VyrLayoutBar.h"
 #include "vyrapp/VyrStandardBar.h"
 
 class CCmdUI;
@@ -54,6 +56,9 @@ public:
 
   CSizingBar m_wndStatusBar;
   CVyrStandardBar m_wndStandardBar;
+  CVyrLayoutBar m_wndLayoutBar;
+  // The form library's format bar: font, alignment, colours and zoom.
+  CFontBar m_wndFormatBar;
 
 protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -65,6 +70,7 @@ protected:
 
 private:
   BOOL CreateStatusBar();
+  BOOL CreateFormatBar();
   void DockBars();
   // Server forms in the recent-file items of a popup that starts with
   // File New: their name instead of their reference, grey when they

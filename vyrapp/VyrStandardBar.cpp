@@ -4,15 +4,9 @@
 
 #include "res/vyr/resource.h"
 #include "ui/FrameWnd.h"
-#include "ui/MsgCrackers.h"
-#include "velmora/ExtLF.h"
 #include "velmora/VelmoraRes.h"
 
-IMPLEMENT_DYNAMIC(CVyrStandardBar, CCustToolBar)
-
-BEGIN_MESSAGE_MAP(CVyrStandardBar, CCustToolBar)
-  ON_WM_SIZE()
-END_MESSAGE_MAP()
+IMPLEMENT_DYNAMIC(CVyrStandardBar, CFormatBarL0)
 
 BOOL CVyrStandardBar::Setup(CFrameWnd* pFrame) {
   if (!pFrame || !CreateEx(pFrame, TBSTYLE_FLAT, kStyle, CRect(0, 0, 0, 0), AFX_IDW_TOOLBAR)) return FALSE;
@@ -44,51 +38,11 @@ BOOL CVyrStandardBar::Setup(CFrameWnd* pFrame) {
 BOOL CVyrStandardBar::IsNotButton(UINT nID) const { return nID == ID_CORVEL_ZOOM_LEVEL; }
 
 BOOL CVyrStandardBar::AddControls() {
-  CExtLF font;
-  font.Load(IDS_CORVEL_BARFONT);
-  if (!m_font.CreateFontIndirect(&font.GetLogFont())) return FALSE;
+  if (!CreateBarFont()) return FALSE;
+  // The zoom combo takes the separator's place; the view it zooms keeps it
+  // in step (SyncToView).
   SetButtonInfo(kZoomIndex, ID_CORVEL_ZOOM, TBBS_SEPARATOR, kZoomWidth);
-  CRect rc;
-  GetItemRect(kZoomIndex, &rc);
-  rc.bottom = rc.top + 200;
-  if (!m_wndZoom.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_HASSTRINGS, rc, this,
-                        ID_CORVEL_ZOOM))
-    return FALSE;
-  m_wndZoom.SetFont(&m_font);
+  if (!AddZoomCombo(m_wndZoom, ID_CORVEL_ZOOM) || !SetupCoolZoom(GetCoolZoom())) return FALSE;
   SyncToView();
-  PlaceControls();
   return TRUE;
-}
-
-void CVyrStandardBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
-  CCustToolBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
-  SyncToView();
-}
-
-void CVyrStandardBar::SyncToView() {
-  if (!m_wndZoom.m_hWnd || CWnd::GetFocus() == &m_wndZoom) return;
-  // Only the designer's form view has a zoom to show; no view of the
-  // designer reaches this bar yet, so the combo stays disabled.
-  if (m_wndZoom.IsWindowEnabled()) m_wndZoom.EnableWindow(FALSE);
-}
-
-void CVyrStandardBar::PlaceControls() {
-  if (!m_wndZoom.m_hWnd) return;
-  if (IsVertDocked()) {
-    m_wndZoom.ShowWindow(SW_HIDE);
-    return;
-  }
-  CRect rcItem, rcCombo;
-  GetItemRect(kZoomIndex, &rcItem);
-  m_wndZoom.GetWindowRect(&rcCombo);
-  ScreenToClient(&rcCombo);
-  const int nTop = rcItem.top + (rcItem.Height() - rcCombo.Height()) / 2;
-  m_wndZoom.SetWindowPos(nullptr, rcItem.left, nTop > rcItem.top ? nTop : rcItem.top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  m_wndZoom.ShowWindow(SW_SHOWNA);
-}
-
-void CVyrStandardBar::OnSize(UINT nType, int cx, int cy) {
-  CCustToolBar::OnSize(nType, cx, cy);
-  PlaceControls();
 }

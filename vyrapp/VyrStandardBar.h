@@ -4,11 +4,9 @@
 // is a control, not a button, so that it takes no picture.
 #pragma once
 
-#include "gannock/CustToolBar.h"
-#include "ui/ComboBox.h"
-#include "ui/GdiObject.h"
+#include "velmora/FormatBar.h"
 
-class CVyrStandardBar : public CCustToolBar {
+class CVyrStandardBar : public CFormatBarL0 {
   DECLARE_DYNAMIC(CVyrStandardBar)
 public:
   // The bar's window style: along the top, its border below.
@@ -25,21 +23,11 @@ public:
   BOOL Setup(CFrameWnd* pFrame);
   // Ids of the table that are controls rather than buttons.
   virtual BOOL IsNotButton(UINT nID) const;
-  // The font of the bar's controls and the zoom percent combo.
+  // The font of the bar's controls, the zoom percent combo and the
+  // zoom-level cool combo.
   BOOL AddControls();
 
-  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
-
-  CComboBox m_wndZoom;
-  CFont m_font;
-
-protected:
-  // The zoom combo follows the view it zooms.
-  void SyncToView();
-  // The combo stands over its separator while the bar lies; an upright bar
-  // has no room for it.
-  void PlaceControls();
-
-  afx_msg void OnSize(UINT nType, int cx, int cy);
-  DECLARE_MESSAGE_MAP()
+  // The zoom percent combo, and the zoom-level cool combo (m_cool[0]).
+  CZoomCombo m_wndZoom;
+  CCoolCombo& GetCoolZoom() { return m_cool[0]; }
 };

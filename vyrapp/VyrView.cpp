@@ -22,6 +22,7 @@
 #include "res/vyr/resource.h"
 #include "ui/FrameIds.h"
 #include "ui/MsgCrackers.h"
+#include "velmora/FormatBar.h"
 #include "velmora/VelmoraRes.h"
 #include "vyrapp/VyrApp.h"
 
@@ -29,10 +30,10 @@ IMPLEMENT_DYNCREATE(CVyrView, CCorvelFmtView)
 
 namespace {
 // The colour pickers' notifications of a chosen colour.
-constexpr UINT kColorChosen = 1978, kColorChosenOther = 1981;
-constexpr UINT kIdBackColor = 60610, kIdForeColor = 60611;
+constexpr UINT kColorChosen = CColorPicker::kColorChosen, kColorChosenOther = CColorPicker::kColorChosenOther;
+constexpr UINT kIdBackColor = ID_CORVEL_BACK_COLOR, kIdForeColor = ID_CORVEL_FORE_COLOR;
 // A zoom combo asks the active view for its zoom.
-constexpr UINT kZoomRequest = 60560, kZoomRequestLast = 28564;
+constexpr UINT kZoomRequest = ID_CORVEL_ZOOM, kZoomRequestLast = CZoomCombo::kRequestID;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CVyrView, CCorvelFmtView)

@@ -170,8 +170,9 @@ void CVyrView::OnLButtonDblClk(UINT nFlags, CPoint point) {
     CCorvelFmtView::OnLButtonDblClk(nFlags, point);
     return;
   }
-  if (GetTool() >= 0) {
-    // A tool draws on the second press as on the first.
+  if (GetTool() >= 0 || IsTabOrderMode()) {
+    // A tool draws on the second press as on the first; picking the tab
+    // order, the second press is a press too.
     OnLButtonDown(nFlags, point);
     return;
   }
@@ -344,7 +345,7 @@ void CVyrView::OnRButtonDown(UINT nFlags, CPoint point) {
   m_nTool = -1;
   CCorvelOb* pHit = CheckClick(ClientToDoc(point));
   if (!pHit) Deselect();
-  else if (!IsSelected(pHit)) Select(pHit);
+  else if (!IsSelected(pHit)) SelectGroupOf(pHit);
   CCorvelFmtView::OnRButtonDown(nFlags, point);
   m_nTool = nTool;
 
@@ -353,6 +354,11 @@ void CVyrView::OnRButtonDown(UINT nFlags, CPoint point) {
   CMenu* pPopup = menu.GetSubMenu(0);
   CPoint ptScreen = point;
   ClientToScreen(&ptScreen);
+  // The menu shown is brought up to date as it opens; its sub-menus (the
+  // layout commands) are brought up to date here.
+  if (pPopup && AfxGetMainWnd())
+    for (int i = 0; i < pPopup->GetMenuItemCount(); ++i)
+      if (CMenu* pSub = pPopup->GetSubMenu(i)) AfxGetMainWnd()->SendMessage(WM_INITMENUPOPUP, WPARAM(pSub->m_hMenu), i);
   if (pPopup) pPopup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, ptScreen.x, ptScreen.y, AfxGetMainWnd());
   menu.DestroyMenu();
 }

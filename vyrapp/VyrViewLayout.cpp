@@ -10,6 +10,7 @@
 #include "commonui/FormAnchors.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/DC.h"
+#include "velmora/FormatBar.h"
 #include "velmora/VelmoraRes.h"
 #include "vyrapp/VyrView.h"
 
@@ -18,8 +19,6 @@ CRect ExtentNormalRect(CRect r) {
   r.NormalizeRect();
   return r;
 }
-// The zoom combo's request for the zoom it shows.
-constexpr UINT kZoomComboSetZoom = 0x8100;
 // Steps a child's scrolling takes at most (a parent that keeps moving it
 // would otherwise never let go).
 constexpr int kMaxScrollSteps = 100000;
@@ -277,40 +276,21 @@ void CVyrView::ApplyBackColor(COLORREF cr) {
     if (m_hWnd) Invalidate();
     return;
   }
-  OnObjectsChanging(CORVEL_EDIT_PROPERTY);
-  for (INT_PTR i = 0; i < GetSelCount(); ++i) {
-    CCorvelOb* pOb = GetSelOb(i);
-    pOb->SetBkgndColor(cr);
-    pOb->OnUpdate(0, 0);
-    FireObjectUpdate(pOb);
-  }
-  if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
-  OnObjectsChanged(CORVEL_EDIT_PROPERTY);
+  OnFormatDword(IDP_CORVEL_BACKCOLOR, DWORD(cr));
 }
 
 void CVyrView::ApplyForeColor(COLORREF cr) {
   m_crFore = cr;
-  if (GetSelCount() == 0) return;
-  OnObjectsChanging(CORVEL_EDIT_PROPERTY);
-  for (INT_PTR i = 0; i < GetSelCount(); ++i) {
-    CCorvelOb* pOb = GetSelOb(i);
-    pOb->SetColor(cr);
-    pOb->OnUpdate(0, 0);
-    FireObjectUpdate(pOb);
-  }
-  if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
-  OnObjectsChanged(CORVEL_EDIT_PROPERTY);
+  OnFormatDword(IDP_CORVEL_FORECOLOR, DWORD(cr));
 }
 
 namespace {
-// The colour a picker notification carries: the picker answers the
-// registered message with its colour.
+// The colour a picker's notification carries, read from the picker.
 BOOL PickedColor(CWnd* pView, COLORREF& cr) {
-  static const UINT nGetColor = ::RegisterWindowMessage("CorvelPickerColor");
   const MSG* pMsg = pView->GetCurrentMessage();
-  HWND hPicker = pMsg ? reinterpret_cast<HWND>(pMsg->lParam) : nullptr;
-  if (!hPicker || !::IsWindow(hPicker)) return FALSE;
-  cr = COLORREF(::SendMessage(hPicker, nGetColor, 0, 0));
+  const CColorPicker* pPicker = pMsg ? CColorPicker::FromHandle(reinterpret_cast<HWND>(pMsg->lParam)) : nullptr;
+  if (!pPicker) return FALSE;
+  cr = pPicker->GetColor();
   return TRUE;
 }
 }  // namespace
@@ -342,6 +322,6 @@ void CVyrView::OnZoomRequest(UINT) {
   const MSG* pMsg = GetCurrentMessage();
   HWND hCombo = pMsg ? reinterpret_cast<HWND>(pMsg->lParam) : nullptr;
   if (!hCombo || !::IsWindow(hCombo)) return;
-  ::SendMessage(hCombo, kZoomComboSetZoom, 0, LPARAM(GetZoom()));
+  ::SendMessage(hCombo, CZoomCombo::kSetZoom, 0, LPARAM(GetZoom()));
   ::EnableWindow(hCombo, IsEditMode());
 }

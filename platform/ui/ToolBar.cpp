@@ -205,6 +205,12 @@ void CToolBar::OnPaint() {
     }
     bool down = i == m_pressed || (b.nStyle & TBBS_CHECKED);
     if (down) dc.Draw3dRect(&r, shadow, light);
+    // A state the button's items do not share: sunken and dithered.
+    else if (b.nStyle & TBBS_INDETERMINATE) {
+      dc.Draw3dRect(&r, shadow, light);
+      for (int py = r.top + 1; py < r.bottom - 1; ++py)
+        for (int px = r.left + 1 + ((py - r.top) & 1); px < r.right - 1; px += 2) dc.SetPixel(px, py, light);
+    }
     // The button under the pointer stands out.
     else if (i == m_hot && !(b.nStyle & TBBS_DISABLED)) dc.Draw3dRect(&r, light, shadow);
     int x = r.left + (r.Width() - m_sizeImage.cx) / 2 + (down ? 1 : 0);

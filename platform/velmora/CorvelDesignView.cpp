@@ -159,7 +159,8 @@ BOOL CCorvelView::IsSelected(const CCorvelOb* pOb) const {
 }
 
 void CCorvelView::Select(CCorvelOb* pOb, BOOL bAdd) {
-  if (!pOb || !IsEditMode() || ObToIdx(pOb) < 0) return;
+  // Picking the tab order keeps the selection empty.
+  if (!pOb || !IsEditMode() || m_bTabOrder || ObToIdx(pOb) < 0) return;
   if (!bAdd) m_sel.clear();
   if (!IsSelected(pOb)) m_sel.push_back(pOb);
   SelectEvent();
@@ -172,7 +173,7 @@ void CCorvelView::Deselect(CCorvelOb* pOb) {
 }
 
 void CCorvelView::SelectAll() {
-  if (!IsEditMode()) return;
+  if (!IsEditMode() || m_bTabOrder) return;
   m_sel.clear();
   for (INT_PTR i = 0; i < GetObCount(); ++i) m_sel.push_back(GetOb(i));
   SelectEvent();
@@ -200,6 +201,7 @@ void CCorvelView::SelectEvent() {
 
 void CCorvelView::OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {
   if (pOb == m_pCopyPress) m_pCopyPress = nullptr;
+  m_tabPicks.erase(std::remove(m_tabPicks.begin(), m_tabPicks.end(), pOb), m_tabPicks.end());
   if (IsSelected(pOb)) {
     m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), pOb), m_sel.end());
     SelectEvent();
@@ -208,6 +210,9 @@ void CCorvelView::OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {
 }
 
 void CCorvelView::OnDeleteContents() {
+  m_bTabOrder = FALSE;
+  m_tabPicks.clear();
+  m_lastUngrouped.clear();
   m_sel.clear();
   ResetEditState();
   if (m_pTracker) m_pTracker->Cancel();
@@ -356,6 +361,15 @@ void CCorvelView::OnLButtonDown(UINT nFlags, CPoint point) {
   if (IsTracking()) return;
   SetFocus();
   CPoint doc = ClientToDoc(point);
+  if (m_bTabOrder) {
+    // Picking the tab order: the last control picked ends it.
+    if (PickTabOrder(CheckClick(doc, 1))) {
+      int nCtrls = 0;
+      for (INT_PTR i = 0; i < GetObCount(); ++i) nCtrls += DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i)) != nullptr;
+      if (INT_PTR(m_tabPicks.size()) >= nCtrls) EndTabOrder(TRUE);
+    }
+    return;
+  }
   FireMouseClick(doc);
   if (!m_pTracker) m_pTracker = std::make_unique<CGridTracker>(this);
   m_freehand.clear();
@@ -417,12 +431,13 @@ void CCorvelView::OnLButtonDown(UINT nFlags, CPoint point) {
       SetCapture();
       return;
     }
+    // A member of a group selects (and drops) the group.
     if (bShift || bCtrl) {
-      if (!IsSelected(pOb)) Select(pOb, TRUE);
-      else if (!(bCtrl && CtrlMulti(std::find(m_sel.begin(), m_sel.end(), pOb) - m_sel.begin()))) Deselect(pOb);
+      if (!IsSelected(pOb)) SelectGroupOf(pOb, TRUE);
+      else if (!(bCtrl && CtrlMulti(std::find(m_sel.begin(), m_sel.end(), pOb) - m_sel.begin()))) DeselectGroupOf(pOb);
       return;
     }
-    if (!IsSelected(pOb)) Select(pOb);
+    if (!IsSelected(pOb)) SelectGroupOf(pOb);
     if (!CanMove()) return;
     std::unique_ptr<CCorvelOb> pDummy(CreateDummyOb());
     m_pTracker->Begin(pDummy->GetRect(), CORVEL_HANDLE_BODY, point);
@@ -523,7 +538,7 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
       } else if (bChanged) MoveSelection(m_pTracker->GetOffset());
       else if (!bMoved && IsMultiSelect())
         // A plain click in a selection picks the object under it alone.
-        if (CCorvelOb* pOb = CheckClick(ClientToDoc(point), 1)) Select(pOb);
+        if (CCorvelOb* pOb = CheckClick(ClientToDoc(point), 1)) SelectGroupOf(pOb);
       break;
     default:
       if (bChanged) StretchSelection(m_pTracker->GetStartRect(), rc);
@@ -543,8 +558,12 @@ void CCorvelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_RIGHT: Nudge(sx, 0); return;
     case VK_UP: Nudge(0, -sy); return;
     case VK_DOWN: Nudge(0, sy); return;
+    case VK_RETURN:
+      if (m_bTabOrder) EndTabOrder(TRUE);
+      return;
     case VK_ESCAPE:
-      if (IsTracking()) FinishTrack(CPoint(), FALSE);
+      if (m_bTabOrder) EndTabOrder(TRUE);
+      else if (IsTracking()) FinishTrack(CPoint(), FALSE);
       else SetTool(-1);
       return;
     default:
@@ -658,6 +677,7 @@ void CCorvelView::OnDraw(CDC* pDC) {
   }
   DrawHandles(pDC);
   DrawTracker(pDC);
+  DrawTabOrder(pDC);
 }
 
 // ---- modes, zoom, routing ----
@@ -670,6 +690,7 @@ void CCorvelView::SetZoom(int nZoom) {
 
 void CCorvelView::SetEditMode(BOOL bEdit) {
   if (!bEdit) {
+    EndTabOrder(FALSE);
     if (IsTracking()) FinishTrack(CPoint(), FALSE);
     m_nTool = -1;
     if (!m_sel.empty()) Deselect();
@@ -702,6 +723,8 @@ BOOL CCorvelView::PreTranslateMessage(MSG* pMsg) {
 
 BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   if (OnEditCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (OnLayoutCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (OnFormatCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   const BOOL bTool = IsTool(nID);
   // The arrow: no drawing tool.
   const BOOL bSelect = nID == ID_CORVEL_SELECT;
@@ -768,6 +791,11 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
   }
   if (!IsEditMode() && (!m_sel.empty() || m_nTool != -1)) return fail("run mode keeps a selection or a tool");
   if (m_nTool != -1 && !IsTool(UINT(m_nTool))) return fail("the tool is not registered");
+  if (!IsEditMode() && m_bTabOrder) return fail("run mode picks a tab order");
+  if (!m_bTabOrder && !m_tabPicks.empty()) return fail("tab order picks outlive their mode");
+  if (m_bTabOrder && !m_sel.empty()) return fail("the tab order mode keeps a selection");
+  for (CCorvelOb* pOb : m_tabPicks)
+    if (!seen.count(pOb)) return fail("a picked control is not in the array");
   if (IsTracking() && ::GetCapture() != m_hWnd) return fail("a drag runs without the mouse");
   if (!IsTracking() && !m_freehand.empty()) return fail("freehand points outlive their drag");
   if (!IsTracking() && m_pCopyPress) return fail("a Ctrl-press outlives its drag");

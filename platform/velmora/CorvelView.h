@@ -155,6 +155,7 @@ enum CorvelEditKind : UINT {
   CORVEL_EDIT_SIZE = 3,      // one object or the selection stretched
   CORVEL_EDIT_NUDGE = 4,     // the selection moved by the arrow keys
   CORVEL_EDIT_PROPERTY = 5,  // a property of the selection (the code name)
+  CORVEL_EDIT_LAYOUT = 6,    // a layout command: align, size, order, group
 };
 
 // The design level: in edit mode the view keeps the selection (primary
@@ -410,6 +411,103 @@ private:
   CSize m_sizePasteOffset = GetDefaultPasteOffset();
   int m_nPasteCount = 0;
   CCorvelBytes m_lastPaste;
+
+  // ---- Layout commands (CorvelLayout.cpp) ----
+public:
+  // The layout commands (ID_CORVEL_LAYOUT_FIRST to ID_CORVEL_LAYOUT_LAST,
+  // group, ungroup and regroup) work on the selection in edit mode, each as
+  // one CORVEL_EDIT_LAYOUT edit. A group's selected members move and size
+  // as one rectangle; the primary object's (or its group's) rectangle is
+  // the one the others align to and take the size of.
+  BOOL CanDoLayout(UINT nID);
+  BOOL DoLayout(UINT nID);
+  static BOOL IsLayoutCmd(UINT nID);
+
+  // Groups: objects sharing a group number (0: none) select, move and size
+  // as one. The members of pOb's group, in drawing order (pOb alone when
+  // it has none).
+  void GetGroupMembers(const CCorvelOb* pOb, std::vector<CCorvelOb*>& members);
+  // Selects pOb with the rest of its group (bAdd: added to the selection;
+  // pOb becomes primary when it is the first).
+  void SelectGroupOf(CCorvelOb* pOb, BOOL bAdd = FALSE);
+  void DeselectGroupOf(CCorvelOb* pOb);
+
+  // Tab order: while the mode lasts, clicks pick controls in the order the
+  // form should walk them; Escape or Enter (or the command again, or the
+  // last control picked) ends it and the picked controls take, in that
+  // order, the array places they held between them: one undo step.
+  BOOL IsTabOrderMode() const { return m_bTabOrder; }
+  void BeginTabOrder();
+  void EndTabOrder(BOOL bApply);
+  // Adds a control to the order (FALSE: not a control, or picked before).
+  BOOL PickTabOrder(CCorvelOb* pOb);
+  INT_PTR GetTabOrderPickCount() const { return INT_PTR(m_tabPicks.size()); }
+
+protected:
+  BOOL OnLayoutCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  void DrawTabOrder(CDC* pDC);
+
+private:
+  struct LayoutUnit {
+    std::vector<CCorvelOb*> obs;
+    CRect rc;
+  };
+  // The selection as units (primary's first), one per group.
+  std::vector<LayoutUnit> GetLayoutUnits();
+  // The new rectangle of each unit for a geometric command; FALSE when the
+  // command does not apply to the selection.
+  BOOL PlanLayout(UINT nID, const std::vector<LayoutUnit>& units, std::vector<CRect>& to);
+  BOOL PlanLayoutFree(UINT nID, const std::vector<LayoutUnit>& units, std::vector<CRect>& to);
+  // The new array order for an order command (FALSE: nothing to change).
+  BOOL PlanOrder(UINT nID, std::vector<CCorvelOb*>& order);
+  void SetArrayOrder(const std::vector<CCorvelOb*>& order);
+
+  BOOL m_bTabOrder = FALSE;
+  std::vector<CCorvelOb*> m_tabPicks;
+  // The code names of the group ungrouped last (regroup makes it again).
+  std::vector<CString> m_lastUngrouped;
+
+  // ---- Format of the selection (CorvelFormat.cpp) ----
+public:
+  // Parts of an object's format, as masks.
+  enum : UINT {
+    fmtFace = 0x01,
+    fmtSize = 0x02,
+    fmtBold = 0x04,
+    fmtItalic = 0x08,
+    fmtUnderline = 0x10,
+    fmtFore = 0x20,
+    fmtBack = 0x40,
+    fmtAlign = 0x80,
+    fmtAll = 0xFF,
+  };
+  // The selection's format: the primary object's values, and in nSame the
+  // parts every selected object shares (a part left out is mixed).
+  struct FormatState {
+    INT_PTR nCount = 0;
+    UINT nSame = 0;
+    LOGFONT lf{};
+    COLORREF crFore = 0;
+    COLORREF crBack = 0;
+    WORD wAlign = 0;
+  };
+  FormatState GetSelFormat() const;
+  // Sets the font parts of nMask (fmtFace to fmtUnderline) of every selected
+  // object from lf: one undo step. FALSE (nothing changed) outside edit mode
+  // or without a selection.
+  BOOL OnFormatFont(UINT nMask, const LOGFONT& lf);
+  // Sets a property of every selected object: BackColor, ForeColor or
+  // TextColor (a COLORREF) or Alignment (TA_LEFT, TA_CENTER, TA_RIGHT). One
+  // undo step; FALSE as OnFormatFont, and for another property.
+  BOOL OnFormatDword(UINT nPropID, DWORD dwValue);
+  // The format commands (bold, italic, underline, alignment) and the zoom
+  // steps: their commands and update requests; FALSE for others.
+  BOOL OnFormatCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  // The zoom one step in (bIn) or out from nZoom, within the edit range.
+  static int StepZoom(int nZoom, BOOL bIn);
+  // Font sizes in points and the LOGFONT heights of the screen.
+  static int HeightToPoints(LONG lfHeight);
+  static LONG PointsToHeight(int nPoints);
 };
 
 // The freehand level: the poly-line tools draw point lists.

@@ -36,7 +36,7 @@ void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
   CObArray& obs = GetObArray();
   std::unordered_set<const CObject*> seen;
   // Run mode keeps no selection.
-  for (INT_PTR i = 0; IsEditMode() && i < idx.GetSize(); ++i)
+  for (INT_PTR i = 0; IsEditMode() && !IsTabOrderMode() && i < idx.GetSize(); ++i)
     if (idx[i] >= 0 && idx[i] < obs.GetSize() && seen.insert(obs[idx[i]]).second)
       m_sel.push_back(static_cast<CCorvelOb*>(obs[idx[i]]));
   SelectEvent();
@@ -123,6 +123,7 @@ int UndoKindOf(UINT nEditKind) {
     case CORVEL_EDIT_SIZE: return CCorvelUndo::kindSize;
     case CORVEL_EDIT_NUDGE: return CCorvelUndo::kindNudge;
     case CORVEL_EDIT_PROPERTY: return CCorvelUndo::kindProperty;
+    case CORVEL_EDIT_LAYOUT: return CCorvelUndo::kindLayout;
     default: return CCorvelUndo::kindEdit;
   }
 }
@@ -305,6 +306,11 @@ BOOL CCorvelView::OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
   }
   if (pHandlerInfo) {
     pHandlerInfo->pTarget = this;
+    return TRUE;
+  }
+  // While the tab order is picked, the form stays as it is.
+  if (IsTabOrderMode()) {
+    if (nCode == int(CN_UPDATE_COMMAND_UI) && pExtra) static_cast<CCmdUI*>(pExtra)->Enable(FALSE);
     return TRUE;
   }
   if (nCode == int(CN_UPDATE_COMMAND_UI)) {

@@ -75,6 +75,10 @@
 #define IDS_VYR_BAR_STANDARD          32965
 #define IDS_VYR_BAR_LAYOUT            32966
 #define IDS_VYR_BAR_FORMAT            32967
+// The layout bar: its picture strip and its control id, which is also the
+// View menu's command that shows and hides it.
+#define IDB_VYR_LAYOUT_BAR            167
+#define ID_VYR_LAYOUT_BAR             28545
 #define IDS_VYR_LOADING               33254
 
 // The form window: its object bar, the form view's commands and context

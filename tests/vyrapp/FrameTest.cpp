@@ -303,22 +303,25 @@ TEST_F(VyrFrameTest, ObjectBarDocksLeftOrRightWithTheMouse) {
   Main()->GetClientRect(&client);
   Main()->ClientToScreen(&client);
   const CPoint mid = client.CenterPoint();
-  CRect standard;
+  // The rows along the top: the standard bar, then the format bar.
+  CRect standard, format;
   Main()->m_wndStandardBar.GetWindowRect(&standard);
+  Main()->m_wndFormatBar.GetWindowRect(&format);
+  ASSERT_EQ(format.top, standard.bottom);
 
   // Over the top edge it stays floating where it is dropped.
   DragCaption(bar, CPoint(mid.x, standard.bottom + 2));
   ASSERT_TRUE(bar->IsFloating());
   EXPECT_TRUE(SmallFrameRect(bar).PtInRect(CPoint(mid.x, standard.bottom + 2)));
-  // Over the left edge it docks there, upright, below the standard bar,
-  // where the drag showed it.
+  // Over the left edge it docks there, upright, below the rows along the
+  // top, where the drag showed it.
   const CRect shown = DragCaption(bar, CPoint(client.left + 3, mid.y));
   ASSERT_FALSE(bar->IsFloating());
   EXPECT_EQ(bar->GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
   CRect docked;
   bar->GetWindowRect(&docked);
   EXPECT_EQ(docked.left, client.left);
-  EXPECT_EQ(docked.top, standard.bottom);
+  EXPECT_EQ(docked.top, format.bottom);
   EXPECT_EQ(shown.TopLeft(), docked.TopLeft());
   EXPECT_EQ(shown.Width(), docked.Width());
   Idle();

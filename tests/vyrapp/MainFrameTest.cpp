@@ -110,6 +110,9 @@ protected:
     UiTest::SetUp();
     KoltRegisterFactories();
     KoltInstallWindowHooks();
+    // Start-up initialises the form library before the main frame: its bars
+    // take their pictures from it.
+    PlxInitModule(TRUE);
     m_menu = std::make_unique<CScopedFrameMenu>();
     m_config = std::make_unique<ScopedConfigDir>();
     m_local = m_config->Dir() + "/local";
@@ -349,9 +352,80 @@ TEST_F(MainFrameTest, DamagedBarLayoutIsIgnored) {
   EXPECT_TRUE(frame->m_wndStatusBar.IsVisible());
   EXPECT_FALSE(frame->m_wndStatusBar.IsFloating()) << "the status bar does not float";
   EXPECT_EQ(frame->m_wndStatusBar.GetParent(), frame);
-  // Closing writes a sound layout again.
+  EXPECT_TRUE(frame->m_wndFormatBar.IsVisible());
+  // Closing writes a sound layout again: the standard, format, layout and
+  // status bars.
   Close();
-  EXPECT_EQ(int(app->GetProfileInt("Pemmix-Summary", "Bars", 0)), 2);
+  EXPECT_EQ(int(app->GetProfileInt("Pemmix-Summary", "Bars", 0)), 4);
+}
+
+TEST_F(MainFrameTest, LayoutBarStartsHiddenShowsFromTheViewMenuAndIsRemembered) {
+  // The library's texts, as start-up registers them.
+  ASSERT_TRUE(PlxInitModule(TRUE));
+  CMainFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  CVyrLayoutBar& bar = frame->m_wndLayoutBar;
+  EXPECT_EQ(bar.GetDlgCtrlID(), ID_VYR_LAYOUT_BAR);
+  CString caption;
+  bar.GetWindowText(caption);
+  EXPECT_EQ(caption, "佈置");
+  ASSERT_EQ(bar.GetCount(), 13);
+  int nPictures = 0;
+  for (int i = 0; i < bar.GetCount(); ++i) {
+    UINT nID = 0, nStyle = 0;
+    int iImage = -1;
+    bar.GetButtonInfo(i, nID, nStyle, iImage);
+    EXPECT_EQ(nID, CVyrLayoutBar::kButtons[i]) << i;
+    if (nID != ID_SEPARATOR) {
+      EXPECT_EQ(iImage, nPictures++) << i;
+    }
+  }
+  EXPECT_EQ(nPictures, 11);
+  // Every button has its tip.
+  for (UINT id : CVyrLayoutBar::kButtons) {
+    CString tip;
+    if (id == ID_SEPARATOR) continue;
+    EXPECT_GT(tip.LoadString(id), 0) << id;
+  }
+  EXPECT_TRUE(bar.GetBarStyle() & CBRS_TOOLTIPS);
+  EXPECT_FALSE(bar.IsVisible());
+  // The View menu's item shows it, checked; no form: the layout buttons
+  // are disabled.
+  struct Probe : CCmdUI {
+    BOOL on = TRUE, checked = FALSE;
+    void Enable(BOOL b) override { on = b, m_bEnableChanged = TRUE; }
+    void SetCheck(int n) override { checked = n != 0; }
+  } probe;
+  probe.m_nID = ID_VYR_LAYOUT_BAR;
+  EXPECT_TRUE(probe.DoUpdate(frame, TRUE));
+  EXPECT_TRUE(probe.on);
+  EXPECT_FALSE(probe.checked);
+  frame->SendMessage(WM_COMMAND, ID_VYR_LAYOUT_BAR, 0);
+  Idle();
+  EXPECT_TRUE(bar.IsVisible());
+  probe.DoUpdate(frame, TRUE);
+  EXPECT_TRUE(probe.checked);
+  for (UINT id : {UINT(ID_CORVEL_GROUP), UINT(ID_CORVEL_ALIGN_EDGES), UINT(ID_CORVEL_ORDER)})
+    EXPECT_TRUE(bar.GetButtonStyle(bar.CommandToIndex(id)) & TBBS_DISABLED) << id;
+  bar.GetQWidget()->grab().save("/tmp/layout-vyrbar.png");
+  // The next start shows it again.
+  Close();
+  frame = Open();
+  ASSERT_TRUE(frame);
+  EXPECT_TRUE(frame->m_wndLayoutBar.IsVisible());
+  frame->SendMessage(WM_COMMAND, ID_VYR_LAYOUT_BAR, 0);
+  Idle();
+  EXPECT_FALSE(frame->m_wndLayoutBar.IsVisible());
+  Close();
+  frame = Open();
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(frame->m_wndLayoutBar.IsVisible());
+  // The form window's View menu carries the item.
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(IDR_VYR_FORM));
+  CString text;
+  EXPECT_GT(menu.GetMenuString(ID_VYR_LAYOUT_BAR, text, MF_BYCOMMAND), 0);
+  EXPECT_EQ(text, "佈置列(&L)");
 }
 
 // Drags with the left button on w from client point from to the screen

@@ -4,10 +4,12 @@
 // content, the context menu by selection, the commands whose windows are
 // not built yet disabled, the static package's question, user information
 // for the profile's default server, and printing to PDF and print preview.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -294,19 +296,37 @@ TEST_F(ViewCommandsTest, ContextMenuFollowsTheSelection) {
   EXPECT_FALSE(copyState & MF_GRAYED);
   EXPECT_TRUE(propState & MF_GRAYED) << "the attributes sheet is not part of the program yet";
 
-  // Both selected: the layout menu, whose commands without handlers show
-  // disabled.
+  // Both selected: the layout menu, its commands in sub-menus enabled as
+  // they apply; the one chosen works on the selection as one undo step.
   view->Select(b, TRUE);
   ids.clear();
-  CModalResponder::ExpectMenu(0, [&](HMENU h) {
+  UINT alignState = MF_GRAYED, distributeState = 0, tabState = 0;
+  CModalResponder::ExpectMenu(ID_CORVEL_ALIGN_TOP, [&](HMENU h) {
     CMenu* menu = CMenu::FromHandle(h);
-    for (int i = 0; i < menu->GetMenuItemCount(); ++i) ids.push_back(menu->GetMenuItemID(i));
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+      ids.push_back(menu->GetMenuItemID(i));
+      if (CMenu* sub = menu->GetSubMenu(i)) {
+        for (int k = 0; k < sub->GetMenuItemCount(); ++k) ids.push_back(sub->GetMenuItemID(k));
+      }
+    }
     layoutState = menu->GetMenuState(ID_CORVEL_GROUP, MF_BYCOMMAND);
+    alignState = menu->GetMenuState(ID_CORVEL_ALIGN_LEFT, MF_BYCOMMAND);
+    distributeState = menu->GetMenuState(ID_CORVEL_DISTRIBUTE_ACROSS, MF_BYCOMMAND);
+    tabState = menu->GetMenuState(ID_CORVEL_TAB_ORDER, MF_BYCOMMAND);
   });
+  const INT_PTR nDone = view->UndoStack().GetDoneCount();
   view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(onA.x, onA.y));
+  AfxPumpMessages();
   EXPECT_EQ(view->GetSelCount(), 2) << "a click on a selected object keeps the selection";
-  EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_CORVEL_ALIGN_EDGES)), ids.end());
-  EXPECT_TRUE(layoutState & MF_GRAYED);
+  for (UINT id : {UINT(ID_CORVEL_BRING_TO_FRONT), UINT(ID_CORVEL_GROUP), UINT(ID_CORVEL_ALIGN_CENTRE_Y), UINT(ID_CORVEL_SPACE_V_NONE),
+                  UINT(ID_CORVEL_CENTRE_HORZ), UINT(ID_CORVEL_SAME_SIZE)})
+    EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+  EXPECT_FALSE(layoutState & MF_GRAYED);
+  EXPECT_FALSE(alignState & MF_GRAYED);
+  EXPECT_TRUE(distributeState & MF_GRAYED) << "distribution needs three";
+  EXPECT_EQ(tabState, UINT(-1)) << "the tab order is the form's menu's";
+  EXPECT_EQ(b->GetRect(), CRect(600, 40, 700, 64)) << "aligned to the primary object";
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 1);
 
   // Empty space: the form's menu; a chosen command runs on the view.
   ids.clear();
@@ -319,6 +339,7 @@ TEST_F(ViewCommandsTest, ContextMenuFollowsTheSelection) {
   view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(empty.x, empty.y));
   EXPECT_EQ(view->GetSelCount(), 0);
   EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_CORVEL_PREVIEW)), ids.end());
+  EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_CORVEL_TAB_ORDER)), ids.end());
   EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_EDIT_PASTE)), ids.end());
   AfxPumpMessages();
   EXPECT_NE(view->IsGridOn(), grid) << "the grid command reached the view";
@@ -516,6 +537,57 @@ TEST_F(ViewCommandsTest, ATwoPageFormPrintsToPdfAndPreviews) {
   frame->ShowWindow(SW_MINIMIZE);
   EXPECT_FALSE(CommandEnabled(view, ID_FILE_PRINT_PREVIEW));
   frame->ShowWindow(SW_RESTORE);
+}
+
+
+TEST_F(ViewCommandsTest, TabOrderPickedOnTheFormIsTheOrderOfItsPreview) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  Place(*view, MakeOb(kEdit), CRect(600, 40, 700, 64), "EditA");
+  Place(*view, MakeOb(kEdit), CRect(600, 80, 700, 104), "EditB");
+  Place(*view, MakeOb(kEdit), CRect(600, 120, 700, 144), "EditC");
+  auto code = [&](CCorvelOb* p) { return p ? std::string(p->GetCode()) : std::string("-"); };
+  auto click = [&](const char* name) {
+    const CPoint pt = view->DocToClient(view->GetObByCode(name)->GetRect()).CenterPoint();
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+  };
+  // The form's context menu starts the mode; C, A, B are picked, Escape ends it.
+  view->Deselect();
+  CModalResponder::ExpectMenu(ID_CORVEL_TAB_ORDER);
+  const CPoint empty = view->DocToClient(CPoint(3000, 3000));
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(empty.x, empty.y));
+  AfxPumpMessages();
+  ASSERT_TRUE(view->IsTabOrderMode());
+  for (const char* name : {"EditC", "EditA"}) click(name);
+  // A double click picks, and opens nothing.
+  const CPoint onB = view->DocToClient(view->GetObByCode("EditB")->GetRect()).CenterPoint();
+  view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(onB.x, onB.y));
+  EXPECT_EQ(view->GetTabOrderPickCount(), 3);
+  view->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(view->IsTabOrderMode());
+  ExpectConsistent(*view, "after the tab order");
+  EXPECT_TRUE(view->GetDocument()->IsModified());
+  // Preview: Tab goes from C to A to B.
+  AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_CORVEL_PREVIEW);
+  AfxPumpMessages();
+  ASSERT_FALSE(view->IsEditMode());
+  ASSERT_TRUE(view->ReassignFocus(view->ObToIdx(view->GetObByCode("EditC")), 0));
+  EXPECT_EQ(code(view->ObFromCtrlWnd(CWnd::GetFocus())), "EditC");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(code(view->ObFromCtrlWnd(CWnd::GetFocus())), "EditA");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(code(view->ObFromCtrlWnd(CWnd::GetFocus())), "EditB");
+  AfxGetMainWnd()->SendMessage(WM_COMMAND, ID_CORVEL_PREVIEW);
+  AfxPumpMessages();
+  EXPECT_TRUE(view->IsEditMode());
+  // One undo step gives the order back.
+  Send(*view, ID_EDIT_UNDO);
+  ExpectConsistent(*view, "after undo");
+  const INT_PTR a = view->ObToIdx(view->GetObByCode("EditA")), b = view->ObToIdx(view->GetObByCode("EditB")),
+                c = view->ObToIdx(view->GetObByCode("EditC"));
+  EXPECT_LT(a, b);
+  EXPECT_LT(b, c);
 }
 
 }  // namespace vyr_view_commands_test

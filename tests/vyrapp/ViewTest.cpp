@@ -38,6 +38,7 @@
 #include "ui/CreateContext.h"
 #include "ui/FrameIds.h"
 #include "ui/MessageLoop.h"
+#include "velmora/ColorPicker.h"
 #include "velmora/Velmora.h"
 #include "velmora/VelmoraRes.h"
 #include "vyrapp/VyrApp.h"
@@ -58,19 +59,16 @@ constexpr UINT kToolEdit = 60453, kToolCombo = 60461, kToolFreehand = 60479, kTo
 // A child window standing in for a control's window.
 class CPlainChild : public CWnd {};
 
-// A bar control that asks the view: the zoom combo answers what the view
-// tells it, a colour picker answers with its colour.
+// A bar control that asks the view for its zoom and keeps what the view
+// tells it.
 class CBarControl : public CWnd {
 public:
   LPARAM m_lZoom = -1;
-  COLORREF m_cr = 0;
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-    static const UINT nGetColor = ::RegisterWindowMessage("CorvelPickerColor");
     if (message == 0x8100) {
       m_lZoom = lParam;
       return 0;
     }
-    if (message == nGetColor) return LRESULT(m_cr);
     return CWnd::WindowProc(message, wParam, lParam);
   }
 };
@@ -831,11 +829,11 @@ TEST_F(ViewTest, ZoomRequestAndColourNotificationsFromTheBar) {
   V().SetEditMode(TRUE);
   V().SetZoom(100);
   Draw(kToolEdit, CRect(10, 10, 110, 34));
-  CBarControl back, fore;
-  ASSERT_TRUE(back.CreateEx(0, nullptr, "", WS_CHILD, CRect(0, 0, 20, 20), m_parent.get(), 60610));
-  ASSERT_TRUE(fore.CreateEx(0, nullptr, "", WS_CHILD, CRect(0, 0, 20, 20), m_parent.get(), 60611));
-  back.m_cr = RGB(10, 20, 30);
-  fore.m_cr = RGB(200, 0, 0);
+  CColorPicker back, fore;
+  ASSERT_TRUE(back.Create(m_parent.get(), CRect(0, 0, 36, 20), 60610, CColorPicker::faceFill));
+  ASSERT_TRUE(fore.Create(m_parent.get(), CRect(0, 0, 36, 20), 60611, CColorPicker::faceText));
+  back.SetColor(RGB(10, 20, 30));
+  fore.SetColor(RGB(200, 0, 0));
   notify(back, 1978, 60610);
   notify(fore, 1981, 60611);
   EXPECT_EQ(V().GetOb(0)->GetBkgndColor(), RGB(10, 20, 30));

@@ -1,0 +1,109 @@
+// The form library's format bars. CFormatBarL0 is the base of the bars that
+// carry format controls: two colour pickers, five cool combos and the zoom
+// combo, over separators of the bar's button table; it sends the pickers'
+// choices and the zoom typed or chosen to the active form view, and follows
+// that view (SyncToView). CFormatBar adds the set-up from a button table
+// (Init) and the font and alignment state of the selection.
+#pragma once
+
+#include <vector>
+
+#include "ui/ComboBox.h"
+#include "ui/GdiObject.h"
+#include "velmora/ColorPicker.h"
+#include "velmora/CoolCombo.h"
+
+class CCorvelView;
+
+// The zoom percent combo: an editable drop-down of zoom steps. The form
+// view answers its request (a WM_COMMAND with code ID_CORVEL_ZOOM from
+// control kRequestID) with kSetZoom (wParam 0, lParam the zoom percent) and
+// enables it in edit mode only.
+class CZoomCombo : public CComboBox {
+  DECLARE_DYNAMIC(CZoomCombo)
+public:
+  static constexpr UINT kSetZoom = 0x8100;
+  static constexpr UINT kRequestID = 28564;
+  // A zoom typed or chosen: the code sent to the parent when Enter is
+  // pressed in the combo's field (a choice in the list sends CBN_SELCHANGE).
+  static constexpr UINT kZoomEntered = CBN_SELENDOK;
+
+  BOOL Create(CWnd* pParent, const RECT& rect, UINT nID, CFont* pFont);
+  // The zoom the combo shows (its field, or the list item chosen), or -1
+  // when that is no percentage.
+  int GetShownZoom() const;
+  static int ParseZoom(LPCTSTR lpsz);
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+};
+
+class CFormatBarL0 : public CCoolComboBar {
+  DECLARE_DYNAMIC(CFormatBarL0)
+public:
+  static constexpr int kPickerWidth = 36, kZoomWidth = 60, kComboHeight = 200;
+  static constexpr int kCoolCount = 5;
+  // The zoom-level cells: their picture strip, cell width and mask colour.
+  static constexpr int kZoomCellWidth = 18;
+  static constexpr COLORREF kCellMask = RGB(192, 192, 192);
+
+  CFormatBarL0() = default;
+
+  // The active form view of the bar's frame (in its active form window),
+  // or null.
+  CCorvelView* GetActiveFormView() const;
+  // Follows the active view: the pickers show the selection's colours (the
+  // form's background with nothing selected; indeterminate when they
+  // differ), the zoom combo the view's zoom.
+  virtual void SyncToView();
+  void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+
+  // Set-up helpers over items of the button table (the item becomes a
+  // separator the width of the control).
+  BOOL CreateBarFont();
+  BOOL AddPicker(CColorPicker& picker, UINT nID, CColorPicker::Face face);
+  BOOL AddZoomCombo(CZoomCombo& combo, UINT nID);
+  // The zoom-level cool combo over item ID_CORVEL_ZOOM_LEVEL: its cells
+  // step the zoom out, in and to the actual size; it tears off.
+  BOOL SetupCoolZoom(CCoolCombo& combo);
+  // Asks the active form view to set combo's zoom and state; without a form
+  // view the combo is disabled. A combo with the focus is left alone.
+  void SyncZoomCombo(CComboBox& combo);
+  // The zoom shown by combo goes to the active form view in edit mode.
+  BOOL ApplyZoom(CZoomCombo& combo);
+
+  CColorPicker m_pickBack;
+  CColorPicker m_pickFore;
+  CCoolCombo m_cool[kCoolCount];
+  CFont m_font;
+
+protected:
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  void PlaceControls() override;
+  // Controls other than the cool combos over items of the table: the
+  // window and its command.
+  void AddPlacedControl(CWnd* pWnd, UINT nID);
+  std::vector<std::pair<CWnd*, UINT>> m_placed;
+  std::vector<CZoomCombo*> m_zoomCombos;
+};
+
+class CFormatBar : public CFormatBarL0 {
+  DECLARE_DYNAMIC(CFormatBar)
+public:
+  // Sets up a created bar of id nID: its buttons and pictures, controls and
+  // tool tips. FALSE when any of it fails.
+  BOOL Init(UINT nID);
+  // Also the font name and size (empty when the selection's differ) and
+  // the alignment cell (none when they differ).
+  void SyncToView() override;
+
+protected:
+  // The bar's button table (ID_SEPARATOR for a gap; controls stand over
+  // their ids), its picture strip, and its controls.
+  virtual const UINT* GetButtonTable(int& nCount) const = 0;
+  virtual UINT GetButtonBitmap() const = 0;
+  virtual BOOL IsNotButton(UINT nID) const = 0;
+  virtual BOOL AddControls() = 0;
+  // The selection's font in the bar's font controls.
+  virtual void SyncFont(const CCorvelView* pView) {}
+};
