@@ -8,8 +8,8 @@
 #include "commonui/MainFrameHelpers.h"
 #include "res/vyr/resource.h"
 #include "ui/MDIFrameWnd.h"
-#include "ui/StatusBar.h"
 #include "velmora/FontBar.h"
+#include "velmora/SizingBar.h"
 #include "vyrapp/VyrLayoutBar.h"
 #include "vyrapp/VyrStandardBar.h"
 
@@ -54,7 +54,7 @@ public:
   // The profile section named after the application's title.
   static CString AppSection();
 
-  CStatusBar m_wndStatusBar;
+  CSizingBar m_wndStatusBar;
   CVyrStandardBar m_wndStandardBar;
   CVyrLayoutBar m_wndLayoutBar;
   // The form library's format bar: font, alignment, colours and zoom.

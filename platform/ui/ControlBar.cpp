@@ -1,10 +1,15 @@
 // CControlBar: creation, room taken in the frame's layout on its side, idle
-// update.
+// update, and dragging with the mouse (with CDockContext, which the small
+// frame of a floating bar shares).
 #include "ui/ControlBar.h"
 
+#include <QRubberBand>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/DC.h"
+#include "ui/DockContext.h"
 #include "ui/FrameWnd.h"
 #include "ui/MiniDockFrameWnd.h"
 #include "ui/MsgCrackers.h"
@@ -18,11 +23,23 @@ BEGIN_MESSAGE_MAP(CControlBar, CWnd)
   ON_WM_ERASEBKGND()
   ON_WM_SHOWWINDOW()
   ON_WM_DESTROY()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_LBUTTONDBLCLK()
+  ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
+
+namespace {
+// How far the pointer goes before a press becomes a drag.
+const int kDragStart = 4;
+}  // namespace
 
 // A bar object may go before its window is destroyed through it: the frame
 // must not keep it.
 CControlBar::~CControlBar() {
+  delete m_pDrag;
+  m_pDrag = nullptr;
   // A floating bar's small frame goes first, while the bar is still whole;
   // it must not reach back into the bar once the bar is being taken apart.
   if (CMiniDockFrameWnd* mini = m_pDockFrame) {
@@ -133,4 +150,133 @@ void CControlBar::OnDestroy() {
   if (m_pDockSite) m_pDockSite->RemoveControlBar(this);
   m_pDockSite = nullptr;
   CWnd::OnDestroy();
+}
+
+BOOL CControlBar::CanDrag() const {
+  return m_pDockSite && m_pDockSite->m_hWnd && m_dwDockStyle && m_pDockSite->m_dwDockStyle;
+}
+
+void CControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (IsFloating() || !CanDrag() || OnToolHitTest(point)) {
+    CWnd::OnLButtonDown(nFlags, point);
+    return;
+  }
+  delete m_pDrag;
+  m_pDrag = new CDockContext(this);
+  m_bDragStarted = false;
+  m_ptGrab = point;
+  m_ptPress = point;
+  ClientToScreen(&m_ptPress);
+  SetCapture();
+}
+
+// The small frame the bar would float in, the pointer over the same spot
+// of the bar as at the press.
+static CRect FloatRectAt(CControlBar* bar, CPoint ptScreen, CPoint ptGrab) {
+  CSize size = bar->CalcFixedLayout(FALSE, TRUE);
+  CPoint grab(std::clamp<int>(ptGrab.x, 0, std::max<int>(size.cx - 1, 0)),
+              std::clamp<int>(ptGrab.y, 0, std::max<int>(size.cy - 1, 0)));
+  CPoint topLeft(ptScreen.x - grab.x - CMiniDockFrameWnd::kBorder,
+                 ptScreen.y - grab.y - CMiniDockFrameWnd::kBorder - CMiniDockFrameWnd::kCaption);
+  return CRect(topLeft, CSize(size.cx + 2 * CMiniDockFrameWnd::kBorder,
+                              size.cy + 2 * CMiniDockFrameWnd::kBorder + CMiniDockFrameWnd::kCaption));
+}
+
+void CControlBar::OnMouseMove(UINT nFlags, CPoint point) {
+  if (!m_pDrag) {
+    CWnd::OnMouseMove(nFlags, point);
+    return;
+  }
+  CPoint at = point;
+  ClientToScreen(&at);
+  if (!m_bDragStarted && std::abs(at.x - m_ptPress.x) < kDragStart && std::abs(at.y - m_ptPress.y) < kDragStart) return;
+  m_bDragStarted = true;
+  m_pDrag->Track(at, FloatRectAt(this, at, m_ptGrab), (nFlags & MK_CONTROL) != 0);
+}
+
+void CControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (!m_pDrag) {
+    CWnd::OnLButtonUp(nFlags, point);
+    return;
+  }
+  CPoint at = point;
+  ClientToScreen(&at);
+  const bool started = m_bDragStarted;
+  CDockContext* drag = m_pDrag;
+  m_pDrag = nullptr;
+  if (GetCapture() == this) ::ReleaseCapture();
+  if (started && m_pDockSite) {
+    const BOOL ctrl = (nFlags & MK_CONTROL) != 0;
+    // Dropped over a side it docks there; anywhere else it floats.
+    if (!drag->Dock(at, ctrl))
+      m_pDockSite->FloatControlBar(this, CFrameWnd::FloatPointOnScreen(FloatRectAt(this, at, m_ptGrab).TopLeft()));
+  }
+  delete drag;
+}
+
+void CControlBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
+  if (IsFloating() || !CanDrag() || OnToolHitTest(point)) {
+    CWnd::OnLButtonDblClk(nFlags, point);
+    return;
+  }
+  EndDrag();
+  // Where it last floated, or where it stands now.
+  CPoint at = m_ptMRUFloatPos;
+  if (!HasFloated()) {
+    CRect rc;
+    GetWindowRect(&rc);
+    at = rc.TopLeft();
+  }
+  m_pDockSite->FloatControlBar(this, at);
+}
+
+void CControlBar::OnCaptureChanged(CWnd* pWnd) {
+  // The capture taken away ends a drag where it is: nothing moves.
+  if (m_pDrag && pWnd != this) EndDrag();
+  CWnd::OnCaptureChanged(pWnd);
+}
+
+void CControlBar::EndDrag() {
+  CDockContext* drag = m_pDrag;
+  m_pDrag = nullptr;
+  delete drag;
+  if (GetCapture() == this) ::ReleaseCapture();
+}
+
+// ---- CDockContext ----
+CDockContext::CDockContext(CControlBar* pBar) : m_pBar(pBar) {}
+
+CDockContext::~CDockContext() = default;
+
+UINT CDockContext::SideAt(CPoint ptScreen, BOOL bCtrl) const {
+  CFrameWnd* frame = m_pBar ? m_pBar->m_pDockSite : nullptr;
+  if (bCtrl || !frame || !frame->m_hWnd) return 0;
+  return frame->DockSideAt(m_pBar, ptScreen);
+}
+
+void CDockContext::Track(CPoint ptScreen, const CRect& rectFloat, BOOL bCtrl) {
+  CRect shown = rectFloat;
+  if (UINT side = SideAt(ptScreen, bCtrl)) shown = m_pBar->m_pDockSite->DockRectAt(m_pBar, side, ptScreen);
+  if (shown.IsRectEmpty()) {
+    if (m_band) m_band->hide();
+    return;
+  }
+  if (!m_band) {
+    // A top-level band of its own, above the frame and its small frames.
+    m_band = std::make_unique<QRubberBand>(QRubberBand::Rectangle);
+    m_band->setWindowFlags(m_band->windowFlags() | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    m_band->setAttribute(Qt::WA_ShowWithoutActivating);
+  }
+  m_band->setGeometry(shown.left, shown.top, shown.Width(), shown.Height());
+  m_band->show();
+  m_band->raise();
+}
+
+BOOL CDockContext::Dock(CPoint ptScreen, BOOL bCtrl) {
+  if (m_band) m_band->hide();
+  UINT side = SideAt(ptScreen, bCtrl);
+  if (!side) return FALSE;
+  CRect at(ptScreen, CSize(1, 1));
+  m_pBar->m_pDockSite->DockControlBar(m_pBar, side, &at);
+  return TRUE;
 }

@@ -35,6 +35,7 @@
 #define CBRS_BOTTOM (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP)
 #define CBRS_ALL 0x0040FFFFL
 
+class CDockContext;
 class CFrameWnd;
 class CMiniDockFrameWnd;
 
@@ -73,6 +74,13 @@ public:
   CFrameWnd* m_pDockSite = nullptr;           // the frame, set at creation
   CMiniDockFrameWnd* m_pDockFrame = nullptr;  // the small frame while floating
   UINT m_nMRUDockID = AFX_IDW_DOCKBAR_TOP;    // the side it last docked on
+  // Where its small frame was last (screen, top-left); kNoFloatPos before
+  // the bar first floats.
+  static constexpr LONG kNoFloatPos = -32000;
+  CPoint m_ptMRUFloatPos{kNoFloatPos, kNoFloatPos};
+  BOOL HasFloated() const { return m_ptMRUFloatPos.x != kNoFloatPos; }
+  // Whether the frame and the bar let the user move it with the mouse.
+  BOOL CanDrag() const;
 
 protected:
   // Splits the creation style: bar styles are kept here, not in the window.
@@ -82,5 +90,21 @@ protected:
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnDestroy();
+  // A press on the bar's own ground (not on one of its items) and a drag
+  // take a docked bar off its side: it floats at the drop place or docks
+  // on the side it is dropped over; a double click floats it where it
+  // last floated.
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
   DECLARE_MESSAGE_MAP()
+
+private:
+  void EndDrag();
+  CDockContext* m_pDrag = nullptr;  // while the mouse drags the docked bar
+  CPoint m_ptPress;                 // screen point of the press
+  CPoint m_ptGrab;                  // the press in the bar's client area
+  bool m_bDragStarted = false;      // moved far enough to be a drag
 };

@@ -16,6 +16,7 @@
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "ui/ControlBar.h"
+#include "ui/DockContext.h"
 #include "ui/Document.h"
 #include "ui/Menu.h"
 #include "ui/MiniDockFrameWnd.h"
@@ -434,16 +435,15 @@ CString BarSection(LPCTSTR name, int n) {
   return CString(name) + suffix;
 }
 
-// A floating position from the profile, moved so that the small frame's
-// caption stays on a screen.
-CPoint OnScreen(CPoint pt) {
+}  // namespace
+
+CPoint CFrameWnd::FloatPointOnScreen(CPoint pt) {
   QRect desk;
   for (QScreen* screen : QGuiApplication::screens()) desk |= screen->availableGeometry();
   if (desk.isEmpty()) return pt;
   return CPoint(std::clamp<int>(pt.x, desk.left(), std::max(desk.left(), desk.right() - 40)),
                 std::clamp<int>(pt.y, desk.top(), std::max(desk.top(), desk.bottom() - 20)));
 }
-}  // namespace
 
 void CFrameWnd::AddControlBar(CControlBar* pBar) {
   if (pBar && std::find(m_listControlBars.begin(), m_listControlBars.end(), pBar) == m_listControlBars.end())
@@ -453,9 +453,135 @@ void CFrameWnd::AddControlBar(CControlBar* pBar) {
 void CFrameWnd::RemoveControlBar(CControlBar* pBar) {
   m_listControlBars.erase(std::remove(m_listControlBars.begin(), m_listControlBars.end(), pBar),
                           m_listControlBars.end());
+  m_arrDockOrder.erase(std::remove(m_arrDockOrder.begin(), m_arrDockOrder.end(), pBar), m_arrDockOrder.end());
 }
 
-void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
+std::vector<CControlBar*> CFrameWnd::DockedBars(UINT nDockBarID, CControlBar* pExcept) {
+  std::vector<CControlBar*> out;
+  for (CControlBar* bar : m_arrDockOrder)
+    if (bar != pExcept && bar->m_hWnd && bar->GetParent() == this && !bar->IsFloating() && bar->IsVisible() &&
+        bar->GetDockBarID() == nDockBarID)
+      out.push_back(bar);
+  return out;
+}
+
+namespace {
+CRect ScreenRectOf(CWnd* w) {
+  CRect r;
+  w->GetWindowRect(&r);
+  return r;
+}
+
+// Whether a bar at rect lies before (outside of) point on side: rows are
+// counted from the frame's edge inwards.
+bool RowBefore(UINT side, const CRect& rect, CPoint point) {
+  CPoint c = rect.CenterPoint();
+  switch (side) {
+    case AFX_IDW_DOCKBAR_TOP: return c.y < point.y;
+    case AFX_IDW_DOCKBAR_BOTTOM: return c.y > point.y;
+    case AFX_IDW_DOCKBAR_LEFT: return c.x < point.x;
+    default: return c.x > point.x;
+  }
+}
+}  // namespace
+
+// The room docking bars share (screen): the client area without the bars
+// that stay fixed along its edges (the status bar).
+static CRect DockArea(CFrameWnd* frame) {
+  CRect area;
+  frame->GetClientRect(&area);
+  frame->ClientToScreen(&area);
+  for (CControlBar* bar : frame->m_listControlBars) {
+    if (!bar->m_hWnd || bar->m_dwDockStyle || bar->IsFloating() || !bar->IsVisible() || bar->GetParent() != frame)
+      continue;
+    CRect r = ScreenRectOf(bar);
+    switch (bar->GetDockBarID()) {
+      case AFX_IDW_DOCKBAR_TOP: area.top = std::max(area.top, r.bottom); break;
+      case AFX_IDW_DOCKBAR_BOTTOM: area.bottom = std::min(area.bottom, r.top); break;
+      case AFX_IDW_DOCKBAR_LEFT: area.left = std::max(area.left, r.right); break;
+      default: area.right = std::min(area.right, r.left); break;
+    }
+  }
+  return area;
+}
+
+UINT CFrameWnd::DockSideAt(CControlBar* pBar, CPoint pt) {
+  if (!pBar || !m_hWnd || !pBar->CanDrag()) return 0;
+  const CRect area = DockArea(this);
+  const int snap = CDockContext::kSnap, outside = CDockContext::kOutside;
+  UINT best = 0;
+  int bestDepth = 0;
+  for (UINT side : kSides) {
+    DWORD align = AlignOfSide(side);
+    if (!(pBar->m_dwDockStyle & align) || !(m_dwDockStyle & align)) continue;
+    // The band along the edge its bars take (the dragged one among them),
+    // widened by the snap distance.
+    int reach = 0;
+    for (CControlBar* bar : DockedBars(side, nullptr)) {
+      CRect r = ScreenRectOf(bar);
+      reach = std::max<int>(reach, side == AFX_IDW_DOCKBAR_TOP      ? r.bottom - area.top
+                                   : side == AFX_IDW_DOCKBAR_BOTTOM ? area.bottom - r.top
+                                   : side == AFX_IDW_DOCKBAR_LEFT   ? r.right - area.left
+                                                                    : area.right - r.left);
+    }
+    bool horz = side == AFX_IDW_DOCKBAR_TOP || side == AFX_IDW_DOCKBAR_BOTTOM;
+    if (horz ? (pt.x < area.left - outside || pt.x >= area.right + outside)
+             : (pt.y < area.top - outside || pt.y >= area.bottom + outside))
+      continue;
+    int depth = side == AFX_IDW_DOCKBAR_TOP      ? pt.y - area.top
+                : side == AFX_IDW_DOCKBAR_BOTTOM ? area.bottom - 1 - pt.y
+                : side == AFX_IDW_DOCKBAR_LEFT   ? pt.x - area.left
+                                                 : area.right - 1 - pt.x;
+    if (depth < -outside || depth >= reach + snap) continue;
+    if (!best || depth < bestDepth) {
+      best = side;
+      bestDepth = depth;
+    }
+  }
+  return best;
+}
+
+CRect CFrameWnd::DockRectAt(CControlBar* pBar, UINT nDockBarID, CPoint pt) {
+  const CRect area = DockArea(this);
+  bool horz = nDockBarID == AFX_IDW_DOCKBAR_TOP || nDockBarID == AFX_IDW_DOCKBAR_BOTTOM;
+  CSize size = pBar->CalcFixedLayout(FALSE, horz);
+  size.cx = std::min<LONG>(size.cx, std::max<LONG>(area.Width(), 0));
+  size.cy = std::min<LONG>(size.cy, std::max<LONG>(area.Height(), 0));
+  // Beside the row the pointer is in: after the rows before it.
+  std::vector<CControlBar*> bars = DockedBars(nDockBarID, pBar);
+  CRect last(area);
+  bool any = false;
+  for (CControlBar* bar : bars) {
+    CRect r = ScreenRectOf(bar);
+    if (!RowBefore(nDockBarID, r, pt)) break;
+    last = r;
+    any = true;
+  }
+  // Upright bars stand below the rows along the top.
+  int top = area.top;
+  if (!horz)
+    for (CControlBar* bar : DockedBars(AFX_IDW_DOCKBAR_TOP, pBar)) top = std::max<int>(top, ScreenRectOf(bar).bottom);
+  switch (nDockBarID) {
+    case AFX_IDW_DOCKBAR_TOP: {
+      int y = any ? last.bottom : area.top;
+      return CRect(area.left, y, area.left + size.cx, y + size.cy);
+    }
+    case AFX_IDW_DOCKBAR_BOTTOM: {
+      int y = any ? last.top : area.bottom;
+      return CRect(area.left, y - size.cy, area.left + size.cx, y);
+    }
+    case AFX_IDW_DOCKBAR_LEFT: {
+      int x = any ? last.right : area.left;
+      return CRect(x, top, x + size.cx, top + size.cy);
+    }
+    default: {
+      int x = any ? last.left : area.right;
+      return CRect(x - size.cx, top, x, top + size.cy);
+    }
+  }
+}
+
+void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
   if (!pBar || !pBar->m_hWnd) return;
   // A bar without a docking style of its own goes where it is asked.
   auto allowed = [&](UINT side) {
@@ -476,6 +602,25 @@ void CFrameWnd::DockControlBar(CControlBar* pBar, UINT nDockBarID, LPCRECT) {
   }
   AddControlBar(pBar);
   pBar->m_pDockSite = this;
+  // Its row: kept when it goes back to its side, under the rectangle when
+  // one is given, else the innermost one of the side.
+  auto known = std::find(m_arrDockOrder.begin(), m_arrDockOrder.end(), pBar);
+  bool keepRow = known != m_arrDockOrder.end() && !lpRect &&
+                 (pBar->IsFloating() ? pBar->m_nMRUDockID == side : pBar->GetDockBarID() == side);
+  if (!keepRow) {
+    std::vector<CControlBar*> rows = DockedBars(side, pBar);
+    size_t before = rows.size();
+    if (lpRect) {
+      CPoint at = CRect(*lpRect).CenterPoint();
+      before = 0;
+      while (before < rows.size() && RowBefore(side, ScreenRectOf(rows[before]), at)) ++before;
+    }
+    if (known != m_arrDockOrder.end()) m_arrDockOrder.erase(known);
+    auto where = m_arrDockOrder.end();
+    if (before < rows.size()) where = std::find(m_arrDockOrder.begin(), m_arrDockOrder.end(), rows[before]);
+    else if (!rows.empty()) where = std::find(m_arrDockOrder.begin(), m_arrDockOrder.end(), rows.back()) + 1;
+    m_arrDockOrder.insert(where, pBar);
+  }
   if (CMiniDockFrameWnd* mini = pBar->m_pDockFrame) {
     bool visible = (pBar->GetStyle() & WS_VISIBLE) != 0;
     pBar->SetParent(this);
@@ -506,6 +651,7 @@ void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle) 
     pBar->m_pDockFrame = mini;
     pBar->SetParent(mini);
   }
+  pBar->m_ptMRUFloatPos = point;
   DWORD align = (dwStyle & CBRS_ALIGN_ANY) ? (dwStyle & CBRS_ALIGN_ANY) : CBRS_ALIGN_TOP;
   pBar->SetBarStyle((pBar->GetBarStyle() & ~DWORD(CBRS_ALIGN_ANY)) | CBRS_FLOATING | align);
   mini->RecalcLayout();
@@ -531,9 +677,13 @@ CControlBar* CFrameWnd::GetControlBar(UINT nID) {
 void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
   CWinApp* app = AfxGetApp();
   if (!app || !lpszProfileName) return;
+  // The docked rows in order, outermost first, then the other bars.
   std::vector<CControlBar*> bars;
+  for (CControlBar* bar : m_arrDockOrder)
+    if (bar->m_hWnd && std::find(m_listControlBars.begin(), m_listControlBars.end(), bar) != m_listControlBars.end())
+      bars.push_back(bar);
   for (CControlBar* bar : m_listControlBars)
-    if (bar->m_hWnd) bars.push_back(bar);
+    if (bar->m_hWnd && std::find(bars.begin(), bars.end(), bar) == bars.end()) bars.push_back(bar);
   app->WriteProfileInt(CString(lpszProfileName) + "-Summary", "Bars", int(bars.size()));
   for (size_t i = 0; i < bars.size(); ++i) {
     CControlBar* bar = bars[i];
@@ -551,6 +701,11 @@ void CFrameWnd::SaveBarState(LPCTSTR lpszProfileName) const {
       app->WriteProfileInt(section, "MRUDockID", int(bar->m_nMRUDockID));
     } else {
       app->WriteProfileInt(section, "DockBarID", int(bar->GetDockBarID()));
+      // Where a double click floats it again.
+      if (bar->HasFloated()) {
+        app->WriteProfileInt(section, "XPos", bar->m_ptMRUFloatPos.x);
+        app->WriteProfileInt(section, "YPos", bar->m_ptMRUFloatPos.y);
+      }
     }
   }
 }
@@ -562,18 +717,36 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName) {
   // that name no bar, or no side, are passed over.
   int n = std::clamp(int(app->GetProfileInt(CString(lpszProfileName) + "-Summary", "Bars", 0)), 0,
                      AFX_IDW_CONTROLBAR_LAST - AFX_IDW_CONTROLBAR_FIRST + 1);
+  // The rows come back in the saved order, after those of bars the layout
+  // does not name.
+  std::vector<CControlBar*> named;
+  for (int i = 0; i < n; ++i) {
+    CControlBar* bar = GetControlBar(app->GetProfileInt(BarSection(lpszProfileName, i), "BarID", 0));
+    if (bar && std::find(named.begin(), named.end(), bar) == named.end()) named.push_back(bar);
+  }
+  for (CControlBar* bar : named)
+    m_arrDockOrder.erase(std::remove(m_arrDockOrder.begin(), m_arrDockOrder.end(), bar), m_arrDockOrder.end());
+  const int kNone = int(CControlBar::kNoFloatPos);
   for (int i = 0; i < n; ++i) {
     CString section = BarSection(lpszProfileName, i);
     CControlBar* bar = GetControlBar(app->GetProfileInt(section, "BarID", 0));
     if (!bar) continue;
-    if (app->GetProfileInt(section, "Floating", 0)) {
+    const CPoint pos(int(app->GetProfileInt(section, "XPos", kNone)), int(app->GetProfileInt(section, "YPos", kNone)));
+    // A bar that does not dock (the status bar) stays where the frame put
+    // it, whatever a damaged layout says.
+    if (bar->m_dwDockStyle && app->GetProfileInt(section, "Floating", 0)) {
+      FloatControlBar(bar, FloatPointOnScreen(pos.x == kNone || pos.y == kNone ? CPoint(0, 0) : pos));
+      // After floating, which takes the side it leaves as the last one.
       UINT mru = app->GetProfileInt(section, "MRUDockID", 0);
       if (AlignOfSide(mru)) bar->m_nMRUDockID = mru;
-      FloatControlBar(bar, OnScreen(CPoint(int(app->GetProfileInt(section, "XPos", 0)),
-                                           int(app->GetProfileInt(section, "YPos", 0)))));
-    } else if (UINT side = app->GetProfileInt(section, "DockBarID", 0); AlignOfSide(side)) {
+    } else if (UINT side = app->GetProfileInt(section, "DockBarID", 0); bar->m_dwDockStyle && AlignOfSide(side)) {
       DockControlBar(bar, side);
+      if (pos.x != kNone && pos.y != kNone) bar->m_ptMRUFloatPos = FloatPointOnScreen(pos);
     }
+    // A floating bar (or one the layout could not dock) keeps its row for
+    // when it docks again.
+    if (bar->m_dwDockStyle && std::find(m_arrDockOrder.begin(), m_arrDockOrder.end(), bar) == m_arrDockOrder.end())
+      m_arrDockOrder.push_back(bar);
     ShowControlBar(bar, app->GetProfileInt(section, "Visible", 1) != 0, TRUE);
   }
   RecalcLayout();
@@ -640,6 +813,17 @@ void CWnd::RepositionBars(UINT nIDFirst, UINT nIDLast, UINT nIDLeftOver, UINT nF
       else if (bar && bar->m_dwDockStyle) docked.push_back(child);
       else child->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
     }
+  }
+  // Docked rows in the frame's order, outermost first; bars never docked
+  // keep their window order ahead of them.
+  if (auto* frame = dynamic_cast<CFrameWnd*>(this)) {
+    auto row = [frame](CWnd* w) {
+      auto it = std::find(frame->m_arrDockOrder.begin(), frame->m_arrDockOrder.end(), dynamic_cast<CControlBar*>(w));
+      return it == frame->m_arrDockOrder.end() ? -1 : int(it - frame->m_arrDockOrder.begin());
+    };
+    auto byRow = [&row](CWnd* a, CWnd* b) { return row(a) < row(b); };
+    std::stable_sort(docked.begin(), docked.end(), byRow);
+    std::stable_sort(upright.begin(), upright.end(), byRow);
   }
   for (CWnd* child : docked) child->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));
   for (CWnd* child : upright) child->SendMessage(WM_SIZEPARENT, 0, reinterpret_cast<LPARAM>(&layout));

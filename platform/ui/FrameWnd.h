@@ -75,10 +75,15 @@ public:
   // offers (CBRS_ALIGN_*).
   void EnableDocking(DWORD dwDockStyle) { m_dwDockStyle = dwDockStyle & CBRS_ALIGN_ANY; }
   // Docks pBar on side nDockBarID (AFX_IDW_DOCKBAR_*); 0 keeps the side it
-  // had, or takes the first that both the bar and the frame allow.
+  // had, or takes the first that both the bar and the frame allow. With
+  // lpRect (screen) it takes the row under the rectangle's centre; without
+  // it a bar going back to its side keeps its row and one new to the side
+  // takes the innermost row.
   void DockControlBar(CControlBar* pBar, UINT nDockBarID = 0, LPCRECT lpRect = nullptr);
   // Floats pBar in a small frame whose top-left is at point (screen).
   void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = CBRS_ALIGN_TOP);
+  // A small frame's top-left moved so that its caption stays on a screen.
+  static CPoint FloatPointOnScreen(CPoint pt);
   void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
   CControlBar* GetControlBar(UINT nID);
   // Which bars show, where they dock and where they float, kept in the
@@ -90,6 +95,14 @@ public:
   void RemoveControlBar(CControlBar* pBar);
   DWORD m_dwDockStyle = 0;
   std::vector<CControlBar*> m_listControlBars;
+  // The docked bars' rows: on each side the outermost first.
+  std::vector<CControlBar*> m_arrDockOrder;
+  // Mouse docking: the side pBar would dock on with the pointer at
+  // ptScreen (0: none), and the rectangle (screen) it would take there.
+  UINT DockSideAt(CControlBar* pBar, CPoint ptScreen);
+  CRect DockRectAt(CControlBar* pBar, UINT nDockBarID, CPoint ptScreen);
+  // The visible bars docked on a side, outermost first, but pExcept.
+  std::vector<CControlBar*> DockedBars(UINT nDockBarID, CControlBar* pExcept);
 
   void BeginModalState() override;
   void EndModalState() override;

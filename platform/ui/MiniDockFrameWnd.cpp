@@ -2,9 +2,11 @@
 #include "ui/MiniDockFrameWnd.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "ui/ControlBar.h"
 #include "ui/DC.h"
+#include "ui/DockContext.h"
 #include "ui/FrameWnd.h"
 #include "ui/MsgCrackers.h"
 
@@ -18,7 +20,10 @@ BEGIN_MESSAGE_MAP(CMiniDockFrameWnd, CWnd)
   ON_WM_LBUTTONDBLCLK()
   ON_WM_CLOSE()
   ON_WM_DESTROY()
+  ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
+
+CMiniDockFrameWnd::~CMiniDockFrameWnd() { delete m_pDrag; }
 
 BOOL CMiniDockFrameWnd::Create(CFrameWnd* pDockSite, CControlBar* pBar, CPoint ptScreen) {
   m_pDockSite = pDockSite;
@@ -83,11 +88,14 @@ void CMiniDockFrameWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     return;
   }
   m_dragging = true;
+  m_moved = false;
   m_dragFrom = point;
   ClientToScreen(&m_dragFrom);
   CRect rc;
   GetWindowRect(&rc);
   m_origin = rc.TopLeft();
+  delete m_pDrag;
+  m_pDrag = m_pBar && m_pDockSite ? new CDockContext(m_pBar) : nullptr;
   SetCapture();
 }
 
@@ -98,8 +106,12 @@ void CMiniDockFrameWnd::OnMouseMove(UINT nFlags, CPoint point) {
   }
   CPoint at = point;
   ClientToScreen(&at);
+  if (at != m_dragFrom) m_moved = true;
   SetWindowPos(nullptr, m_origin.x + at.x - m_dragFrom.x, m_origin.y + at.y - m_dragFrom.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // The window itself shows where the bar floats; the rectangle only where
+  // it would dock.
+  if (m_pDrag) m_pDrag->Track(at, CRect(0, 0, 0, 0), (nFlags & MK_CONTROL) != 0);
 }
 
 void CMiniDockFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -107,8 +119,33 @@ void CMiniDockFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
     CWnd::OnLButtonUp(nFlags, point);
     return;
   }
+  CPoint at = point;
+  ClientToScreen(&at);
+  CDockContext* drag = m_pDrag;
+  m_pDrag = nullptr;
   m_dragging = false;
   if (GetCapture() == this) ::ReleaseCapture();
+  std::unique_ptr<CDockContext> hold(drag);
+  if (!m_pBar) return;
+  // Dropped over a side (after a move: a click is no drop) the bar docks
+  // there, and this window goes with that: nothing of it may be touched
+  // after.
+  if (drag && m_moved && drag->Dock(at, (nFlags & MK_CONTROL) != 0)) return;
+  CRect rc;
+  GetWindowRect(&rc);
+  m_pBar->m_ptMRUFloatPos = rc.TopLeft();
+}
+
+void CMiniDockFrameWnd::OnCaptureChanged(CWnd* pWnd) {
+  if (m_dragging && pWnd != this) EndDrag();
+  CWnd::OnCaptureChanged(pWnd);
+}
+
+void CMiniDockFrameWnd::EndDrag() {
+  m_dragging = false;
+  CDockContext* drag = m_pDrag;
+  m_pDrag = nullptr;
+  delete drag;
 }
 
 void CMiniDockFrameWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
@@ -116,10 +153,12 @@ void CMiniDockFrameWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
     CWnd::OnLButtonDblClk(nFlags, point);
     return;
   }
-  m_dragging = false;
+  EndDrag();
   if (GetCapture() == this) ::ReleaseCapture();
-  // Docking destroys this window: nothing of it may be touched after.
-  m_pDockSite->DockControlBar(m_pBar, m_pBar->m_nMRUDockID);
+  // Back on the side it last docked on, or the first it may dock on (a bar
+  // that has only floated). Docking destroys this window: nothing of it
+  // may be touched after.
+  m_pDockSite->DockControlBar(m_pBar, 0);
 }
 
 void CMiniDockFrameWnd::OnClose() {

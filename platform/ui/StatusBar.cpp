@@ -74,6 +74,7 @@ std::vector<CRect> CStatusBar::PaneRects() const {
   CRect rc;
   const_cast<CStatusBar*>(this)->GetClientRect(&rc);
   rc.DeflateRect(kGap, kGap);
+  rc.right -= m_cxRightGap;
   std::vector<CRect> out(m_panes.size());
   int fixed = 0, stretch = -1;
   for (size_t i = 0; i < m_panes.size(); ++i) {
@@ -172,6 +173,7 @@ void CStatusBar::OnPaint() {
     dc.DrawText(p.text, p.text.GetLength(), &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
   }
   if (old) dc.SelectObject(old);
+  PaintExtra(&dc);
 }
 
 // The bar's window text is the message pane's.

@@ -52,10 +52,13 @@ protected:
     CString text;
   };
   std::vector<Pane> m_panes;
+  int m_cxRightGap = 0;  // room kept free at the right end, after the panes
   bool Valid(int nIndex) const { return nIndex >= 0 && nIndex < int(m_panes.size()); }
   std::vector<CRect> PaneRects() const;
   int TextWidth(const CString& text) const;
 
+  // Draws what a derived bar adds over the painted panes.
+  virtual void PaintExtra(CDC*) {}
   afx_msg void OnPaint();
   afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
   afx_msg LRESULT OnGetText(WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
+#include <QRubberBand>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QHelpEvent>
@@ -514,6 +515,248 @@ TEST_F(BarsTest, CustomToolBarKeepsWhichButtonsShowUnderItsCaption) {
   EXPECT_TRUE(other.IsButtonShown(ID_FILE_NEW));
   other.DestroyWindow();
   bar.DestroyWindow();
+}
+
+// The rectangle a drag shows (screen), empty when none shows.
+CRect DragRectShown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* band = qobject_cast<QRubberBand*>(w); band && band->isVisible()) {
+      QRect g = band->geometry();
+      return CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+    }
+  return CRect(0, 0, 0, 0);
+}
+
+// Presses the left button on w at client point from, moves through the
+// screen points path and lets go at the last one with mods held; answers
+// the rectangle the drag showed just before the drop.
+CRect Drag(CWnd* w, CPoint from, const std::vector<CPoint>& path, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* q = w->GetQWidget();
+  QTest::mousePress(q, Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
+  for (CPoint p : path) {
+    AfxPumpMessages();
+    QTest::mouseMove(q, q->mapFromGlobal(QPoint(p.x, p.y)));
+  }
+  AfxPumpMessages();
+  CRect shown = DragRectShown();
+  QTest::mouseRelease(q, Qt::LeftButton, mods, q->mapFromGlobal(QPoint(path.back().x, path.back().y)));
+  AfxPumpMessages();
+  return shown;
+}
+
+CRect ScreenRect(CWnd* w) {
+  CRect r;
+  w->GetWindowRect(&r);
+  return r;
+}
+
+// A client point of a docked bar off its buttons: the far end of its row.
+CPoint BarGround(CControlBar& bar) {
+  CRect rc;
+  bar.GetClientRect(&rc);
+  return bar.IsVertDocked() ? CPoint(rc.Width() / 2, rc.bottom - 3) : CPoint(rc.right - 3, rc.Height() / 2);
+}
+
+// A point on a small frame's caption (client).
+const CPoint kCaptionPoint(10, CMiniDockFrameWnd::kBorder + CMiniDockFrameWnd::kCaption / 2);
+
+TEST_F(BarsTest, ToolBarDragsOffItsSideAndBackOnEverySideWithTheMouse) {
+  CPictureBar& bar = m_frame->m_toolBar;
+  CRect client;
+  m_frame->GetClientRect(&client);
+  m_frame->ClientToScreen(&client);
+  const CRect status = ScreenRect(&m_frame->m_statusBar);
+  const CPoint mid = client.CenterPoint();
+  auto miniFrame = [&]() -> CWnd* { return bar.IsFloating() ? bar.GetParent() : nullptr; };
+
+  // Off its side: it floats where it is dropped, as the drag showed it.
+  CPoint ground = BarGround(bar);
+  CPoint start = ground;
+  bar.ClientToScreen(&start);
+  CRect shown = Drag(&bar, ground, {start + CPoint(10, 10), mid});
+  ASSERT_TRUE(bar.IsFloating());
+  ASSERT_NE(miniFrame(), nullptr);
+  EXPECT_TRUE(ScreenRect(miniFrame()).PtInRect(mid));
+  EXPECT_EQ(shown, ScreenRect(miniFrame()));
+  EXPECT_EQ(InFrame(m_frame->GetActiveView()).top, 0) << "the view takes the room the bar left";
+
+  // The small frame's caption dragged over each side docks the bar there
+  // (the drag shows it along that edge); dragged off again it floats.
+  const struct {
+    UINT side;
+    CPoint over;
+    LONG CRect::*edge;
+    LONG at;
+  } sides[] = {
+      {AFX_IDW_DOCKBAR_LEFT, CPoint(client.left + 3, mid.y), &CRect::left, client.left},
+      {AFX_IDW_DOCKBAR_RIGHT, CPoint(client.right - 4, mid.y), &CRect::right, client.right},
+      {AFX_IDW_DOCKBAR_BOTTOM, CPoint(mid.x, status.top - 4), &CRect::bottom, status.top},
+      {AFX_IDW_DOCKBAR_TOP, CPoint(mid.x, client.top + 3), &CRect::top, client.top},
+  };
+  for (const auto& s : sides) {
+    SCOPED_TRACE(s.side);
+    ASSERT_TRUE(bar.IsFloating());
+    shown = Drag(miniFrame(), kCaptionPoint, {mid + CPoint(5, 5), s.over});
+    EXPECT_EQ(shown.*s.edge, s.at);
+    ASSERT_FALSE(bar.IsFloating());
+    EXPECT_EQ(bar.GetParent(), m_frame);
+    EXPECT_EQ(bar.GetDockBarID(), s.side);
+    EXPECT_EQ(ScreenRect(&bar).*s.edge, s.at);
+    ground = BarGround(bar);
+    start = ground;
+    bar.ClientToScreen(&start);
+    Drag(&bar, ground, {start + CPoint(8, 8), mid});
+    EXPECT_TRUE(bar.IsFloating());
+    EXPECT_TRUE(ScreenRect(miniFrame()).PtInRect(mid));
+  }
+
+  // Ctrl held at the drop keeps it floating, over a side too: from the
+  // small frame, and from the side it is docked on.
+  Drag(miniFrame(), kCaptionPoint, {mid + CPoint(5, 5), sides[0].over}, Qt::ControlModifier);
+  EXPECT_TRUE(bar.IsFloating());
+  EXPECT_TRUE(ScreenRect(miniFrame()).PtInRect(sides[0].over));
+  Drag(miniFrame(), kCaptionPoint, {mid + CPoint(5, 5), sides[3].over});
+  ASSERT_EQ(bar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_TOP));
+  ground = BarGround(bar);
+  start = ground;
+  bar.ClientToScreen(&start);
+  Drag(&bar, ground, {start + CPoint(0, 10), sides[1].over}, Qt::ControlModifier);
+  ASSERT_TRUE(bar.IsFloating());
+  const CRect floated = ScreenRect(miniFrame());
+  EXPECT_TRUE(floated.PtInRect(sides[1].over));
+  EXPECT_TRUE(DragRectShown().IsRectEmpty()) << "the rectangle goes with the drop";
+
+  // A press and release without a move changes nothing.
+  Drag(miniFrame(), kCaptionPoint, {floated.TopLeft() + kCaptionPoint});
+  EXPECT_TRUE(bar.IsFloating());
+  EXPECT_EQ(ScreenRect(miniFrame()), floated);
+
+  // Double clicks: on the caption the bar docks where it was (the top), on
+  // the docked bar's ground it floats where it was.
+  QTest::mouseDClick(miniFrame()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(kCaptionPoint.x, kCaptionPoint.y));
+  AfxPumpMessages();
+  ASSERT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_TOP));
+  ground = BarGround(bar);
+  QTest::mouseDClick(bar.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(ground.x, ground.y));
+  AfxPumpMessages();
+  ASSERT_TRUE(bar.IsFloating());
+  EXPECT_EQ(ScreenRect(miniFrame()).TopLeft(), floated.TopLeft());
+  // A double click on a button is no gesture of the bar's.
+  QTest::mouseDClick(miniFrame()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(kCaptionPoint.x, kCaptionPoint.y));
+  AfxPumpMessages();
+  CRect button;
+  bar.GetItemRect(0, &button);
+  QTest::mouseDClick(bar.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(button.CenterPoint().x, button.CenterPoint().y));
+  AfxPumpMessages();
+  EXPECT_FALSE(bar.IsFloating());
+
+  // A bar that may dock only left and right floats over the top edge; a
+  // double click on its caption docks it on the first side it may take.
+  bar.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+  m_frame->FloatControlBar(&bar, mid);
+  ASSERT_EQ(bar.m_nMRUDockID, UINT(AFX_IDW_DOCKBAR_TOP));
+  QTest::mouseDClick(miniFrame()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(kCaptionPoint.x, kCaptionPoint.y));
+  AfxPumpMessages();
+  ASSERT_FALSE(bar.IsFloating());
+  EXPECT_EQ(bar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  m_frame->FloatControlBar(&bar, mid);
+  shown = Drag(miniFrame(), kCaptionPoint, {mid + CPoint(5, 5), sides[3].over});
+  EXPECT_TRUE(bar.IsFloating());
+  EXPECT_TRUE(shown.IsRectEmpty());
+  Drag(miniFrame(), kCaptionPoint, {mid + CPoint(5, 5), sides[1].over});
+  EXPECT_EQ(bar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_RIGHT));
+  bar.EnableDocking(CBRS_ALIGN_ANY);
+}
+
+// A second tool bar of the frame, docked on top below the first.
+class CSecondBar : public CPictureBar {
+public:
+  static constexpr UINT kId = 0xE8F1;
+  BOOL Make(CFrameWnd* frame) {
+    if (!CreateEx(frame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(0, 0, 0, 0), kId) ||
+        !LoadToolBar(IDR_FRAME))
+      return FALSE;
+    SetWindowText("第二");
+    EnableDocking(CBRS_ALIGN_ANY);
+    frame->DockControlBar(this, AFX_IDW_DOCKBAR_TOP);
+    return TRUE;
+  }
+};
+
+TEST_F(BarsTest, RowsSidesPlacesAndHiddenBarsComeBackInANewFrame) {
+  ScopedConfigDir cfg;
+  CPictureBar& bar = m_frame->m_toolBar;
+  CSecondBar second;
+  ASSERT_TRUE(second.Make(m_frame));
+  EXPECT_EQ(InFrame(&bar).top, 0);
+  EXPECT_EQ(InFrame(&second).top, InFrame(&bar).bottom) << "a bar new to a side takes the inner row";
+
+  // Dropped on the top edge, the second bar takes the outer row.
+  CRect client;
+  m_frame->GetClientRect(&client);
+  m_frame->ClientToScreen(&client);
+  CPoint ground = BarGround(second), start = ground;
+  second.ClientToScreen(&start);
+  CRect shown = Drag(&second, ground, {start + CPoint(-10, -6), CPoint(client.CenterPoint().x, client.top + 2)});
+  EXPECT_EQ(shown.top, client.top);
+  EXPECT_EQ(second.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_TOP));
+  EXPECT_EQ(InFrame(&second).top, 0);
+  EXPECT_EQ(InFrame(&bar).top, InFrame(&second).bottom);
+  EXPECT_EQ(InFrame(m_frame->GetActiveView()).top, InFrame(&bar).bottom);
+  // The first bar has floated once: a double click floats it there again.
+  const CPoint floatedAt = client.TopLeft() + CPoint(150, 120);
+  m_frame->FloatControlBar(&bar, floatedAt);
+  m_frame->DockControlBar(&bar);
+  EXPECT_EQ(InFrame(&bar).top, InFrame(&second).bottom) << "back on its side, it keeps its row";
+  m_frame->SaveBarState("Rows");
+
+  // Then: the first bar floating (last docked on the right), the second
+  // hidden on the left.
+  m_frame->DockControlBar(&bar, AFX_IDW_DOCKBAR_RIGHT);
+  m_frame->FloatControlBar(&bar, client.TopLeft() + CPoint(90, 70));
+  m_frame->DockControlBar(&second, AFX_IDW_DOCKBAR_LEFT);
+  m_frame->ShowControlBar(&second, FALSE, FALSE);
+  m_frame->SaveBarState("Apart");
+
+  // A new frame with the same bars, as at the next start.
+  auto* next = new CBarFrame;
+  ASSERT_TRUE(next->LoadFrame(IDR_FRAME, WS_OVERLAPPEDWINDOW));
+  next->ShowWindow(SW_SHOW);
+  CSecondBar nextSecond;
+  ASSERT_TRUE(nextSecond.Make(next));
+  CPictureBar& nextBar = next->m_toolBar;
+  auto inNext = [&](CWnd* w) {
+    CRect r = ScreenRect(w);
+    next->ScreenToClient(&r);
+    return r;
+  };
+  EXPECT_EQ(inNext(&nextBar).top, 0);
+  next->LoadBarState("Rows");
+  EXPECT_FALSE(nextBar.IsFloating());
+  EXPECT_EQ(inNext(&nextSecond).top, 0);
+  EXPECT_EQ(inNext(&nextBar).top, inNext(&nextSecond).bottom);
+  ground = BarGround(nextBar);
+  QTest::mouseDClick(nextBar.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(ground.x, ground.y));
+  AfxPumpMessages();
+  ASSERT_TRUE(nextBar.IsFloating());
+  EXPECT_EQ(ScreenRect(nextBar.GetParent()).TopLeft(), floatedAt);
+
+  next->LoadBarState("Apart");
+  ASSERT_TRUE(nextBar.IsFloating());
+  EXPECT_EQ(ScreenRect(nextBar.GetParent()).TopLeft(), client.TopLeft() + CPoint(90, 70));
+  EXPECT_FALSE(nextSecond.IsVisible());
+  EXPECT_EQ(nextSecond.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  // The side it last docked on is the one it goes back to.
+  QTest::mouseDClick(nextBar.GetParent()->GetQWidget(), Qt::LeftButton, Qt::NoModifier,
+                     QPoint(kCaptionPoint.x, kCaptionPoint.y));
+  AfxPumpMessages();
+  EXPECT_FALSE(nextBar.IsFloating());
+  EXPECT_EQ(nextBar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_RIGHT));
+
+  nextSecond.DestroyWindow();
+  next->DestroyWindow();
+  second.DestroyWindow();
 }
 
 // A frame with its bar docked left and a second bar floating beside it,

@@ -35,6 +35,9 @@
 // Qt last: its keyword macros would break the headers above.
 #include <QImage>
 #include <QPainter>
+#include <QApplication>
+#include <QRubberBand>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -265,6 +268,88 @@ TEST_F(VyrFrameTest, ObjectBarPlaceAndRulerRemembered) {
   // Closing the window takes its bar from the main window.
   Close(f);
   EXPECT_EQ(Main()->GetControlBar(ID_VYR_OBJECT_BAR_CTRL), nullptr);
+}
+
+// Drags the small frame of a floating bar by its caption to the screen
+// point to (through a point on the way), Ctrl held at the drop when asked.
+// Answers the rectangle the drag showed before the drop (empty for none).
+CRect DragCaption(CControlBar* bar, CPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+  QWidget* q = bar->m_pDockFrame->GetQWidget();
+  const QPoint from(10, CMiniDockFrameWnd::kBorder + CMiniDockFrameWnd::kCaption / 2);
+  QTest::mousePress(q, Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(q, from + QPoint(6, 6));
+  AfxPumpMessages();
+  QTest::mouseMove(q, q->mapFromGlobal(QPoint(to.x, to.y)));
+  AfxPumpMessages();
+  CRect shown(0, 0, 0, 0);
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* band = qobject_cast<QRubberBand*>(w); band && band->isVisible())
+      shown = CRect(band->geometry().left(), band->geometry().top(), band->geometry().right() + 1,
+                    band->geometry().bottom() + 1);
+  QTest::mouseRelease(q, Qt::LeftButton, mods, q->mapFromGlobal(QPoint(to.x, to.y)));
+  AfxPumpMessages();
+  return shown;
+}
+
+// The object bar docks on the left or the right of the main window with
+// the mouse, never on the top; the next form window finds it where the
+// developer left it.
+TEST_F(VyrFrameTest, ObjectBarDocksLeftOrRightWithTheMouse) {
+  OpenForm f = New();
+  ASSERT_TRUE(f.frame);
+  CToolBar* bar = ObjectBar(f.frame);
+  ASSERT_TRUE(bar && bar->IsFloating());
+  CRect client;
+  Main()->GetClientRect(&client);
+  Main()->ClientToScreen(&client);
+  const CPoint mid = client.CenterPoint();
+  // The rows along the top: the standard bar, then the format bar.
+  CRect standard, format;
+  Main()->m_wndStandardBar.GetWindowRect(&standard);
+  Main()->m_wndFormatBar.GetWindowRect(&format);
+  ASSERT_EQ(format.top, standard.bottom);
+
+  // Over the top edge it stays floating where it is dropped.
+  DragCaption(bar, CPoint(mid.x, standard.bottom + 2));
+  ASSERT_TRUE(bar->IsFloating());
+  EXPECT_TRUE(SmallFrameRect(bar).PtInRect(CPoint(mid.x, standard.bottom + 2)));
+  // Over the left edge it docks there, upright, below the rows along the
+  // top, where the drag showed it.
+  const CRect shown = DragCaption(bar, CPoint(client.left + 3, mid.y));
+  ASSERT_FALSE(bar->IsFloating());
+  EXPECT_EQ(bar->GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  CRect docked;
+  bar->GetWindowRect(&docked);
+  EXPECT_EQ(docked.left, client.left);
+  EXPECT_EQ(docked.top, format.bottom);
+  EXPECT_EQ(shown.TopLeft(), docked.TopLeft());
+  EXPECT_EQ(shown.Width(), docked.Width());
+  Idle();
+  QWidget* window = Main()->GetFrameQWidget();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->grab().toImage().save("/tmp/dock-objectbar-left.png"));
+  Close(f);
+  EXPECT_EQ(PlxGetStaticData()->nObjectBarSide, CBRS_ALIGN_LEFT);
+
+  f = New();
+  ASSERT_TRUE(f.frame);
+  bar = ObjectBar(f.frame);
+  ASSERT_FALSE(bar->IsFloating());
+  EXPECT_EQ(bar->GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  // Its edge double-clicked, it floats; its caption dragged to the right
+  // edge, it docks there; with Ctrl held it would have kept floating.
+  CRect rc;
+  bar->GetClientRect(&rc);
+  QTest::mouseDClick(bar->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.Width() / 2, 1));
+  AfxPumpMessages();
+  ASSERT_TRUE(bar->IsFloating());
+  DragCaption(bar, CPoint(client.right - 4, mid.y), Qt::ControlModifier);
+  ASSERT_TRUE(bar->IsFloating());
+  DragCaption(bar, CPoint(client.right - 4, mid.y));
+  ASSERT_FALSE(bar->IsFloating());
+  EXPECT_EQ(bar->GetDockBarID(), UINT(AFX_IDW_DOCKBAR_RIGHT));
+  Close(f);
+  EXPECT_EQ(PlxGetStaticData()->nObjectBarSide, CBRS_ALIGN_RIGHT);
 }
 
 // Each form window has its bar, but only the active one's shows, where the

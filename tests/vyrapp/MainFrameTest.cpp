@@ -38,6 +38,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <QWidget>
 
 namespace {
@@ -349,6 +350,8 @@ TEST_F(MainFrameTest, DamagedBarLayoutIsIgnored) {
   EXPECT_TRUE(frame->m_wndStandardBar.IsVisible());
   EXPECT_EQ(frame->m_wndStandardBar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_TOP));
   EXPECT_TRUE(frame->m_wndStatusBar.IsVisible());
+  EXPECT_FALSE(frame->m_wndStatusBar.IsFloating()) << "the status bar does not float";
+  EXPECT_EQ(frame->m_wndStatusBar.GetParent(), frame);
   EXPECT_TRUE(frame->m_wndFormatBar.IsVisible());
   // Closing writes a sound layout again: the standard, format, layout and
   // status bars.
@@ -423,6 +426,134 @@ TEST_F(MainFrameTest, LayoutBarStartsHiddenShowsFromTheViewMenuAndIsRemembered) 
   CString text;
   EXPECT_GT(menu.GetMenuString(ID_VYR_LAYOUT_BAR, text, MF_BYCOMMAND), 0);
   EXPECT_EQ(text, "佈置列(&L)");
+}
+
+// Drags with the left button on w from client point from to the screen
+// point to, through a point on the way.
+void DragTo(CWnd* w, CPoint from, CPoint to) {
+  QWidget* q = w->GetQWidget();
+  QTest::mousePress(q, Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
+  QTest::mouseMove(q, QPoint(from.x + 6, from.y + 6));
+  AfxPumpMessages();
+  QTest::mouseMove(q, q->mapFromGlobal(QPoint(to.x, to.y)));
+  AfxPumpMessages();
+  QTest::mouseRelease(q, Qt::LeftButton, Qt::NoModifier, q->mapFromGlobal(QPoint(to.x, to.y)));
+  AfxPumpMessages();
+}
+
+TEST_F(MainFrameTest, StandardBarDraggedOffAndOnComesBackThereAtTheNextStart) {
+  CMainFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  frame->MoveWindow(30, 40, 700, 500);
+  Idle();
+  CVyrStandardBar& bar = frame->m_wndStandardBar;
+  // Its far end, past the buttons, is where it is taken off.
+  CRect rc;
+  bar.GetClientRect(&rc);
+  CRect client;
+  frame->GetClientRect(&client);
+  frame->ClientToScreen(&client);
+  const CPoint drop = client.CenterPoint();
+  DragTo(&bar, CPoint(rc.right - 3, rc.Height() / 2), drop);
+  ASSERT_TRUE(bar.IsFloating());
+  CRect floated;
+  bar.GetParent()->GetWindowRect(&floated);
+  EXPECT_TRUE(floated.PtInRect(drop));
+  Close();
+
+  frame = Open();
+  ASSERT_TRUE(frame);
+  CVyrStandardBar& again = frame->m_wndStandardBar;
+  ASSERT_TRUE(again.IsFloating());
+  CRect now;
+  again.GetParent()->GetWindowRect(&now);
+  EXPECT_EQ(now.TopLeft(), floated.TopLeft());
+  // Its caption dragged onto the left edge docks it there, upright.
+  frame->GetClientRect(&client);
+  frame->ClientToScreen(&client);
+  DragTo(again.GetParent(), CPoint(10, 8), CPoint(client.left + 3, client.CenterPoint().y));
+  ASSERT_FALSE(again.IsFloating());
+  EXPECT_EQ(again.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  EXPECT_TRUE(again.IsVertDocked());
+  Close();
+
+  frame = Open();
+  ASSERT_TRUE(frame);
+  EXPECT_FALSE(frame->m_wndStandardBar.IsFloating());
+  EXPECT_EQ(frame->m_wndStandardBar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  // A double click on its edge floats it where it floated before.
+  frame->m_wndStandardBar.GetClientRect(&rc);
+  QTest::mouseDClick(frame->m_wndStandardBar.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.Width() / 2, 1));
+  AfxPumpMessages();
+  ASSERT_TRUE(frame->m_wndStandardBar.IsFloating());
+  frame->m_wndStandardBar.GetParent()->GetWindowRect(&now);
+  EXPECT_EQ(now.TopLeft(), floated.TopLeft());
+
+  // A picture of the floating bar beside the frame, and one docked again.
+  QWidget* window = frame->GetFrameQWidget();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(frame->m_wndStandardBar.GetParent()->GetQWidget()->window()->grab().toImage().save("/tmp/dock-bar-floating.png"));
+  EXPECT_TRUE(window->grab().toImage().save("/tmp/dock-frame-bar-floating.png"));
+  QTest::mouseDClick(frame->m_wndStandardBar.GetParent()->GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(10, 8));
+  AfxPumpMessages();
+  EXPECT_EQ(frame->m_wndStandardBar.GetDockBarID(), UINT(AFX_IDW_DOCKBAR_LEFT));
+  Idle();
+  EXPECT_TRUE(window->grab().toImage().save("/tmp/dock-frame-bar-docked.png"));
+}
+
+TEST_F(MainFrameTest, SizeGripOfTheStatusBarResizesTheWindow) {
+  CMainFrame* frame = Open();
+  ASSERT_TRUE(frame);
+  frame->MoveWindow(30, 40, 600, 400);
+  Idle();
+  CSizingBar& status = frame->m_wndStatusBar;
+  CRect grip = status.GetGripRect(), bar;
+  status.GetClientRect(&bar);
+  ASSERT_FALSE(grip.IsRectEmpty());
+  EXPECT_EQ(grip.BottomRight(), bar.BottomRight());
+  // The panes end before the grip.
+  CRect last;
+  status.GetItemRect(CMainFrame::kIndicatorCount - 1, &last);
+  EXPECT_LE(last.right, grip.left);
+
+  const struct {
+    CPoint by;
+    CSize size;
+  } drags[] = {{CPoint(50, 30), CSize(650, 430)}, {CPoint(-80, -20), CSize(520, 380)}, {CPoint(-2000, -2000), CSize(CSizingBar::kMinWidth, CSizingBar::kMinHeight)}};
+  for (const auto& d : drags) {
+    CRect before;
+    frame->GetWindowRect(&before);
+    frame->MoveWindow(before.left, before.top, 600, 400);
+    Idle();
+    grip = status.GetGripRect();
+    QWidget* q = status.GetQWidget();
+    CPoint from = grip.CenterPoint(), to = from;
+    status.ClientToScreen(&to);
+    to += d.by;
+    QTest::mousePress(q, Qt::LeftButton, Qt::NoModifier, QPoint(from.x, from.y));
+    // The bar moves with the window's edge: each step is taken afresh.
+    QTest::mouseMove(q, q->mapFromGlobal(QPoint(to.x, to.y)));
+    AfxPumpMessages();
+    QTest::mouseRelease(q, Qt::LeftButton, Qt::NoModifier, q->mapFromGlobal(QPoint(to.x, to.y)));
+    AfxPumpMessages();
+    CRect after;
+    frame->GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), before.TopLeft());
+    EXPECT_EQ(after.Size(), d.size) << d.by.x << "," << d.by.y;
+  }
+  // Elsewhere on the bar a press sizes nothing; a maximised window has no grip.
+  CRect before;
+  frame->GetWindowRect(&before);
+  QTest::mousePress(status.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5));
+  QTest::mouseMove(status.GetQWidget(), QPoint(80, 40));
+  QTest::mouseRelease(status.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(80, 40));
+  AfxPumpMessages();
+  CRect after;
+  frame->GetWindowRect(&after);
+  EXPECT_EQ(after, before);
+  frame->ShowWindow(SW_SHOWMAXIMIZED);
+  Idle();
+  EXPECT_TRUE(status.GetGripRect().IsRectEmpty());
 }
 
 TEST_F(MainFrameTest, RecentServerFormsShowServerOwnerAndName) {
