@@ -14,6 +14,7 @@
 #include "ui/MDIChildWnd.h"
 #include "ui/MDIFrameWnd.h"
 #include "ui/Menu.h"
+#include "ui/StatusBar.h"
 
 namespace mdi_test {
 
@@ -473,6 +474,27 @@ TEST_F(MdiTest, ClientScrollsToChildrenOutsideIt) {
   EXPECT_FALSE(client->GetStyle() & WS_HSCROLL);
   // The frame lent its bars: it has none itself.
   EXPECT_FALSE(m_main->GetStyle() & (WS_HSCROLL | WS_VSCROLL));
+}
+
+// A child frame has none of the main frame's bars: the View menu's bar
+// items pass from the active child to the main frame, which checks them.
+TEST_F(MdiTest, BarMenuItemsAreTheMainFramesWhileAChildIsActive) {
+  CStatusBar status;
+  ASSERT_TRUE(status.Create(m_main, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM, AFX_IDW_STATUS_BAR));
+  m_main->RecalcLayout();
+  ASSERT_NE(NewSheet(), nullptr);
+  struct Probe : CCmdUI {
+    int checked = -1;
+    void SetCheck(int n) override { checked = n; }
+  };
+  for (BOOL bShown : {TRUE, FALSE}) {
+    m_main->ShowControlBar(&status, bShown, FALSE);
+    Probe probe;
+    probe.m_nID = ID_VIEW_STATUS_BAR;
+    EXPECT_TRUE(probe.DoUpdate(m_main, TRUE));
+    EXPECT_EQ(probe.checked, bShown ? 1 : 0);
+  }
+  status.DestroyWindow();
 }
 
 }  // namespace mdi_test
