@@ -45,17 +45,7 @@ BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO*
         return TRUE;
       }
       AFX_MSGCALL call{nMsg, 0, 0, nID, nCode, pExtra, 0};
-      const BOOL bDone = e->pfn(this, call);
-      // An update handler that left the state to others (a frame without
-      // the bar its menu item names) passes it on to the next target.
-      if (nCode == (int)CN_UPDATE_COMMAND_UI && pExtra) {
-        auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
-        if (pCmdUI->m_bContinueRouting) {
-          pCmdUI->m_bContinueRouting = FALSE;
-          return FALSE;
-        }
-      }
-      if (bDone) return TRUE;
+      if (e->pfn(this, call)) return TRUE;
       // An _EX handler declined: keep looking further down the chain.
     }
   }

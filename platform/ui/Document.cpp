@@ -113,7 +113,7 @@ void CDocument::UpdateFrameCounts() {
 }
 
 BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) && !AfxUpdatePassedOn(nCode, pExtra)) return TRUE;
   return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 

@@ -517,8 +517,16 @@ void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, 
   }
 }
 
+BOOL AfxUpdatePassedOn(int nCode, void* pExtra) {
+  if (nCode != int(CN_UPDATE_COMMAND_UI) || !pExtra) return FALSE;
+  auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
+  if (!pCmdUI->m_bContinueRouting) return FALSE;
+  pCmdUI->m_bContinueRouting = FALSE;
+  return TRUE;
+}
+
 BOOL CWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
-  return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+  return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo) && !AfxUpdatePassedOn(nCode, pExtra);
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -35,6 +35,10 @@ struct IUnknown;
 struct CREATECONTEXT_;  // creation context of documents/views (ui/CreateContext.h)
 typedef CREATECONTEXT_ CCreateContext;
 
+// TRUE (and the request cleared) when an update handler that ran left the
+// command's state to the next target in the route (CCmdUI::ContinueRouting).
+BOOL AfxUpdatePassedOn(int nCode, void* pExtra);
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
 public:
