@@ -373,25 +373,7 @@ BOOL CVyrView::ConfirmDelete(INT_PTR nIdx) {
     AfxMessageBox(IDS_VYR_CONTROL_HAS_RULES, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
-  CVyrDoc* pDoc = GetDocument();
-  if (pDoc && pDoc->GetPanelRecord().m_bStaticPackage) {
-    switch (AfxMessageBox(IDS_VYR_STATIC_REVERT, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-      case IDYES:
-        ResetStaticSqlSections();
-        pDoc->GetPanelRecord().m_bStaticPackage = 0;
-        pDoc->SetModifiedFlag();
-        // Undo cannot take the revert back: older steps would bring the
-        // package's sections back into a dynamic form.
-        UndoStack().Clear();
-        break;
-      case IDNO:
-        AfxMessageBox(IDS_VYR_STATIC_NO_PROPERTIES, MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-      default:
-        return FALSE;
-    }
-  }
-  return TRUE;
+  return ConfirmStaticRevert();
 }
 
 void CVyrView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {

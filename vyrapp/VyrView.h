@@ -102,8 +102,9 @@ public:
   static void RunInUserProgram(const CString& strCommand, HWND hFrom);
   void EditFormProperties();
   void ChangeControlKind(UINT nID);
-  // Asks for the static package's revert (33095): TRUE when the form may
-  // change now.
+  // Asks for the static package's revert (33095) when the form is bound to
+  // one: TRUE when the form may change now (a revert also ends the undo
+  // history). Deleting and the property commands ask it.
   BOOL ConfirmStaticRevert();
   // TRUE when command nID (5125 to 5129) can change the one selected
   // object into its kind.

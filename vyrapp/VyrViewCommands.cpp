@@ -118,9 +118,12 @@ BOOL CVyrView::ConfirmStaticRevert() {
       panel.m_bStaticPackage = 0;
       // The form is dynamic again: that must reach the stored form.
       pDoc->SetModifiedFlag();
+      // Undo cannot take the revert back: older steps would bring the
+      // package's sections back into a dynamic form.
+      UndoStack().Clear();
       return TRUE;
     case IDNO:
-      AfxMessageBox(IDS_VYR_STATIC_NO_PROPERTIES, MB_OK);
+      AfxMessageBox(IDS_VYR_STATIC_NO_PROPERTIES, MB_OK | MB_ICONEXCLAMATION);
       return FALSE;
     default:
       return FALSE;
