@@ -1,21 +1,31 @@
 // The designer's LOB image object: its descriptor, then the part both
-// programs' LOB objects share (SerializeLOBImageData), then the library's
-// data.
+// programs' LOB objects share (SerializeLOBImageData: colours, the file
+// name, the embedded record), then the library's data. It offers the file
+// shown when the form starts as the "FileName" property.
 #pragma once
 
+#include "designer/LOBImageRt.h"
 #include "designer/VwCtrlHolder.h"
-#include "velmora/CorvelCtrl.h"
 
 namespace vyr {
 
-class CVwLOBImageOb : public CCorvelCtrl, public CVwCtrlHolder {
+class CVwLOBImageOb : public CLOBImageRt, public CVwCtrlHolder {
   DECLARE_SERIAL(CVwLOBImageOb)
 public:
   CVwLOBImageOb();
   CFormCtrl* GetFormCtrl() const override { return GetCtrl(); }
+  // A copy made from the object's bytes: its own descriptor, no window.
   CCorvelOb* Duplicate() const override;
   CString m_strFileName;  // a file shown when the form starts
   void Serialize(CArchive& ar) override;
+  // A relative file name found in the search order becomes its full path.
+  void OnUpdate(int nHint, LPARAM lParam) override;
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
 };
+
+// The full path of a relative file name found in the current folder or a
+// folder of PATH; empty when it is not found or the name is absolute.
+CString SearchFilePath(const CString& strName);
 
 }  // namespace vyr

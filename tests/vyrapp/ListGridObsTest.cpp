@@ -1,0 +1,255 @@
+// The designer's list and grid objects: every display property shown as
+// stored and stored as chosen, the property lists (AllowEditTable only for
+// a list fed by a SELECT statement), their bytes read and written again
+// unchanged, copies with their own descriptors, and their windows on the
+// design surface (a list window per style, the design grid for grid view
+// and for a grid), recreated after a property change.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DesignSurfaceFixture.h"
+#include "designer/DesignGridWnd.h"
+#include "designer/VwListGridObs.h"
+#include "formmodel/ComboBoxAttributes.h"
+#include "formmodel/ListExtCtrl.h"
+#include "ui/ListCtrl.h"
+
+namespace {
+
+using namespace vyr;
+using listgridtest::DesignSurfaceFixture;
+
+struct PropCase {
+  UINT nID;
+  const char* name;  // the property's string
+  std::vector<LONG> values;  // the choices in offered order
+  std::function<LONG(const CCorvelOb&)> get;
+};
+
+const CListCtrlSettings& LS(const CCorvelOb& ob) { return dynamic_cast<const CVwListExtCtrlOb&>(ob).m_settings; }
+const CGridCtrlSettings& GS(const CCorvelOb& ob) { return dynamic_cast<const CVwGridCtrlOb&>(ob).m_settings; }
+
+const std::vector<PropCase>& ListCases() {
+  static const std::vector<PropCase> cases = {
+      {30000, "ListStyle", {0, 1, 2, 3, 4}, [](const CCorvelOb& o) { return LONG(LS(o).nListStyle); }},
+      {30010, "ShowIcon", {0, 1}, [](const CCorvelOb& o) { return LONG(LS(o).bShowIcon); }},
+      {30020, "IconView", {0, 1, 2, 3, 4}, [](const CCorvelOb& o) { return LONG(LS(o).nIconView); }},
+      {30030, "ShowGrid", {0, 1}, [](const CCorvelOb& o) { return LONG(LS(o).bShowGrid); }},
+      {30040, "ShowCheckBoxes", {0, 1}, [](const CCorvelOb& o) { return LONG(LS(o).bShowCheckBoxes); }},
+      {30050, "MouseTrack", {0, 1}, [](const CCorvelOb& o) { return LONG(LS(o).bMouseTrack); }},
+      {30060, "AllowEditTable", {0, 1}, [](const CCorvelOb& o) { return LONG(LS(o).bAllowEditTable); }},
+  };
+  return cases;
+}
+
+const std::vector<PropCase>& GridCases() {
+  static const std::vector<PropCase> cases = {
+      {30030, "ShowGrid", {0, 1}, [](const CCorvelOb& o) { return LONG(GS(o).bShowGrid); }},
+      {30035, "ShowColumnHeaders", {0, 1}, [](const CCorvelOb& o) { return LONG(GS(o).bShowColumnHeaders); }},
+      {30036, "ShowRowHeaders", {0, 1}, [](const CCorvelOb& o) { return LONG(GS(o).bShowRowHeaders); }},
+      {30060, "AllowEditTable", {0, 1}, [](const CCorvelOb& o) { return LONG(GS(o).bAllowEditTable); }},
+  };
+  return cases;
+}
+
+void MakeSelectSource(CVwListExtCtrlOb& ob) {
+  CString strSelect;
+  ASSERT_TRUE(strSelect.LoadString(32937));
+  static_cast<CListExtCtrl*>(ob.GetCtrl())->GetRecord().m_strValueSource = strSelect;
+}
+
+// Each choice set through the item is stored, survives the archive and
+// shows again in a new item.
+void CheckChoices(CCorvelOb& ob, const PropCase& c) {
+  SCOPED_TRACE(c.name);
+  CString strName;
+  ASSERT_TRUE(strName.LoadString(c.nID));
+  EXPECT_EQ(strName, c.name);
+  for (LONG v : c.values) {
+    std::unique_ptr<CPropOb> p(ob.GetPropByID(c.nID));
+    ASSERT_TRUE(p);
+    auto* pCombo = dynamic_cast<CPropCombo*>(p.get());
+    ASSERT_TRUE(pCombo);
+    ASSERT_EQ(pCombo->GetElemCount(), INT_PTR(c.values.size()));
+    for (INT_PTR i = 0; i < pCombo->GetElemCount(); ++i) EXPECT_EQ(pCombo->GetElemValue(i), c.values[size_t(i)]);
+    CString s;
+    s.Format("%d", int(v));
+    p->SetValueText(s);
+    p->Apply();
+    EXPECT_EQ(c.get(ob), v);
+    std::unique_ptr<CPropOb> again(ob.GetPropByID(c.nID));
+    EXPECT_EQ(again->GetValueText(), s);
+    EXPECT_FALSE(again->IsChanged());
+    std::unique_ptr<CCorvelOb> read(CorvelLoadOb([&] {
+      CCorvelBytes b;
+      CorvelStoreOb(&ob, b);
+      return b;
+    }()));
+    EXPECT_EQ(c.get(*read), v);
+  }
+}
+
+class ListGridObsTest : public DesignSurfaceFixture {};
+
+TEST_F(ListGridObsTest, EveryDisplayPropertyShowsWhatIsStoredAndStoresWhatIsChosen) {
+  CVwListExtCtrlOb list;
+  MakeSelectSource(list);
+  for (const PropCase& c : ListCases()) CheckChoices(list, c);
+  CVwGridCtrlOb grid;
+  for (const PropCase& c : GridCases()) CheckChoices(grid, c);
+  // The grid-line colour.
+  std::unique_ptr<CPropOb> p(grid.GetPropByID(30062));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p->GetValueText(), "0");
+  p->SetValueText("16711680");
+  p->Apply();
+  EXPECT_EQ(grid.m_settings.crGrid, COLORREF(0xFF0000));
+  p->SetValueText("not a colour");
+  p->Apply();
+  EXPECT_EQ(grid.m_settings.crGrid, COLORREF(0xFF0000));
+  std::unique_ptr<CVwGridCtrlOb> read = Reload<CVwGridCtrlOb>(Bytes(grid));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->m_settings.crGrid, COLORREF(0xFF0000));
+}
+
+TEST_F(ListGridObsTest, PropertyListsAddTheirItemsAndAllowEditTableOnlyForASelectSource) {
+  auto tail = [](CCorvelOb& ob, size_t n) {
+    CUIntArray ids;
+    ob.GetPropList(ids);
+    std::vector<UINT> v;
+    for (INT_PTR i = std::max<INT_PTR>(0, ids.GetSize() - INT_PTR(n)); i < ids.GetSize(); ++i) v.push_back(ids[i]);
+    return v;
+  };
+  CVwListExtCtrlOb list;
+  EXPECT_EQ(list.GetPropByID(30060), nullptr);
+  EXPECT_EQ(tail(list, 6), (std::vector<UINT>{30000, 30030, 30020, 30010, 30040, 30050}));
+  MakeSelectSource(list);
+  EXPECT_EQ(tail(list, 7), (std::vector<UINT>{30000, 30030, 30020, 30010, 30040, 30050, 30060}));
+  CVwGridCtrlOb grid;
+  EXPECT_EQ(tail(grid, 5), (std::vector<UINT>{30035, 30030, 30036, 30060, 30062}));
+  // The grid's defaults.
+  EXPECT_TRUE(grid.m_settings.bShowGrid);
+  EXPECT_TRUE(grid.m_settings.bShowColumnHeaders);
+  EXPECT_TRUE(grid.m_settings.bShowRowHeaders);
+  EXPECT_TRUE(grid.m_settings.bAllowEditTable);
+  EXPECT_EQ(list.m_settings.nListStyle, 1);
+  EXPECT_EQ(list.GetBaseCode(), "ListCtrl");
+  EXPECT_EQ(grid.GetBaseCode(), "GridControl");
+}
+
+TEST_F(ListGridObsTest, ArchivesReadBackAndWriteTheSameBytes) {
+  CVwListExtCtrlOb list;
+  list.SetRect(CRect(10, 10, 200, 120));
+  list.m_settings.nListStyle = 4;
+  list.m_settings.bShowIcon = list.m_settings.bMouseTrack = list.m_settings.bAllowEditTable = TRUE;
+  list.m_settings.nIconView = 3;
+  list.m_settings.placement.nFlag = 1;
+  for (int i = 0; i < 5; ++i) list.m_settings.placement.values[i] = 10 + i;
+  list.SetBkgndColor(RGB(1, 2, 3));
+  list.SetColor(RGB(4, 5, 6));
+  LOGFONT lf{};
+  lf.lfHeight = -17;
+  snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", "Arial");
+  list.SetFont(&lf);
+  const std::vector<BYTE> bytes = Bytes(list);
+  std::unique_ptr<CVwListExtCtrlOb> read = Reload<CVwListExtCtrlOb>(bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(Bytes(*read), bytes);
+  EXPECT_EQ(read->m_settings.nListStyle, 4);
+  EXPECT_EQ(read->m_settings.nIconView, 3);
+  EXPECT_EQ(read->m_settings.placement.values[4], 14);
+  EXPECT_EQ(read->CCorvelOb::GetBkgndColor(), RGB(1, 2, 3));
+  LOGFONT lfRead{};
+  read->GetLogFont(&lfRead);
+  EXPECT_EQ(lfRead.lfHeight, -17);
+
+  CVwGridCtrlOb grid;
+  grid.m_settings.bShowRowHeaders = FALSE;
+  grid.m_settings.crGrid = RGB(9, 8, 7);
+  grid.m_settings.placement.nFlag = 1;
+  const std::vector<BYTE> gridBytes = Bytes(grid);
+  std::unique_ptr<CVwGridCtrlOb> gridRead = Reload<CVwGridCtrlOb>(gridBytes);
+  ASSERT_TRUE(gridRead);
+  EXPECT_EQ(Bytes(*gridRead), gridBytes);
+  EXPECT_FALSE(gridRead->m_settings.bShowRowHeaders);
+  EXPECT_EQ(gridRead->m_settings.crGrid, RGB(9, 8, 7));
+}
+
+TEST_F(ListGridObsTest, CopiesCarryTheSettingsAndADescriptorOfTheirOwn) {
+  CVwListExtCtrlOb list;
+  list.m_settings.nListStyle = 2;
+  list.m_settings.bShowCheckBoxes = TRUE;
+  std::unique_ptr<CCorvelOb> copy(list.Duplicate());
+  auto* pList = dynamic_cast<CVwListExtCtrlOb*>(copy.get());
+  ASSERT_TRUE(pList);
+  EXPECT_EQ(pList->m_settings.nListStyle, 2);
+  EXPECT_TRUE(pList->m_settings.bShowCheckBoxes);
+  EXPECT_NE(pList->GetCtrl(), list.GetCtrl());
+  EXPECT_EQ(pList->GetCtrlWnd(), nullptr);
+  CVwGridCtrlOb grid;
+  grid.m_settings.crGrid = 77;
+  std::unique_ptr<CCorvelOb> gridCopy(grid.Duplicate());
+  auto* pGrid = dynamic_cast<CVwGridCtrlOb*>(gridCopy.get());
+  ASSERT_TRUE(pGrid);
+  EXPECT_EQ(pGrid->m_settings.crGrid, COLORREF(77));
+  EXPECT_NE(pGrid->GetCtrl(), grid.GetCtrl());
+}
+
+TEST_F(ListGridObsTest, TheDesignSurfaceShowsAListWindowPerStyleAndTheDesignGridForGrids) {
+  auto* list = new CVwListExtCtrlOb;
+  list->SetCode("List", -1);
+  list->SetRect(CRect(20, 20, 260, 160));
+  list->m_settings.bShowGrid = TRUE;
+  auto* grid = new CVwGridCtrlOb;
+  grid->SetCode("Grid", -1);
+  grid->SetRect(CRect(300, 20, 600, 200));
+  Open({list, grid});
+  auto* pList = dynamic_cast<CListCtrl*>(list->GetCtrlWnd());
+  ASSERT_TRUE(pList);
+  EXPECT_EQ(pList->GetStyle() & LVS_TYPEMASK, DWORD(LVS_REPORT));
+  EXPECT_TRUE(pList->GetExtendedStyle() & LVS_EX_GRIDLINES);
+  EXPECT_EQ(list->m_sizeTrack.cx, 100);
+  auto* pGridWnd = dynamic_cast<CDesignGridWnd*>(grid->GetCtrlWnd());
+  ASSERT_TRUE(pGridWnd);
+  ASSERT_TRUE(pGridWnd->m_pData);
+  EXPECT_EQ(pGridWnd->m_pData->headings.GetSize(), 3);
+  EXPECT_EQ(dynamic_cast<CDesignGridOwnedWnd*>(pGridWnd)->m_pOwner, grid);
+  EXPECT_TRUE(pGridWnd->GetExStyle() & WS_EX_CLIENTEDGE);
+  Shot("/tmp/listgrid-surface-report.png");
+  // Grid view: the list window gives way to the design grid, with the
+  // list's grid lines.
+  list->m_settings.nListStyle = 4;
+  list->OnUpdate(1, 0);
+  AfxPumpMessages();
+  auto* pListGrid = dynamic_cast<CDesignGridWnd*>(list->GetCtrlWnd());
+  ASSERT_TRUE(pListGrid);
+  ASSERT_TRUE(pListGrid->m_pData);
+  EXPECT_EQ(CString(pListGrid->m_pData->headings[0]), "First column");
+  EXPECT_EQ(CString(pListGrid->m_pData->headings[1]), "Second column");
+  EXPECT_EQ(CString(pListGrid->m_pData->headings[2]), "Last column");
+  EXPECT_TRUE(pListGrid->HasGridLines());
+  Check();
+  Shot("/tmp/listgrid-surface-gridview.png");
+  // The other styles: icon, small icon, list.
+  const struct {
+    int nStyle;
+    DWORD dwType;
+  } styles[] = {{0, LVS_ICON}, {2, LVS_SMALLICON}, {3, LVS_REPORT}, {1, LVS_REPORT}};
+  for (const auto& s : styles) {
+    list->m_settings.nListStyle = s.nStyle;
+    list->OnUpdate(1, 0);
+    auto* p = dynamic_cast<CListCtrl*>(list->GetCtrlWnd());
+    ASSERT_TRUE(p) << s.nStyle;
+    EXPECT_EQ(p->GetStyle() & LVS_TYPEMASK, s.dwType) << s.nStyle;
+    Check();
+  }
+  // The background: the fill colour when filled, else the window colour.
+  EXPECT_EQ(list->GetBkgndColor(), COLORREF(::GetSysColor(COLOR_WINDOW)));
+  list->SetBkgndColor(RGB(200, 10, 10));
+  list->SetFill(TRUE);
+  EXPECT_EQ(list->GetBkgndColor(), RGB(200, 10, 10));
+}
+
+}  // namespace
