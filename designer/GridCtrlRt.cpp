@@ -2,6 +2,7 @@
 #include "designer/GridCtrlRt.h"
 
 #include "designer/DesignGridWnd.h"
+#include "designer/ListCtrlRt.h"
 #include "designer/ListGridProps.h"
 #include "velmora/CorvelView.h"
 #include "win32/Win32.h"
@@ -41,7 +42,9 @@ CCorvelOb& CGridCtrlRt::operator=(const CCorvelOb& src) {
   return *this;
 }
 
-CString CGridCtrlRt::GetBaseCode() const { return BaseCodeOf(5018, "GridControl"); }
+// New grids have always been named "GridCtrl<n>" in stored forms; the tool
+// tip's "GridControl" stays a caption only.
+CString CGridCtrlRt::GetBaseCode() const { return "GridCtrl"; }
 
 CPropOb* CGridCtrlRt::GetPropByID(UINT nID, BOOL bCreate) {
   CGridCtrlSettings& s = m_settings;
@@ -74,7 +77,7 @@ BOOL CGridCtrlRt::CreateCtrl(DWORD, DWORD) {
   if (!pView || !pView->GetSafeHwnd()) return FALSE;
   CWnd* pWnd = NewGridWnd();
   auto* pGrid = dynamic_cast<CDesignGridWnd*>(pWnd);
-  if (!pGrid || !pGrid->CreateGrid(WS_CHILD | WS_VISIBLE, GetDrawRect(), pView, pView->GetCtrlWndID(this))) {
+  if (!pGrid || !pGrid->CreateGrid(WS_CHILD | DesignWndState(*this, *pView), GetDrawRect(), pView, pView->GetCtrlWndID(this))) {
     delete pWnd;
     return FALSE;
   }

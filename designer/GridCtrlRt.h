@@ -38,7 +38,6 @@ public:
   // Cell clicks of the design grid end here.
   int CtrlEvent(int, int) override { return 0; }
   BOOL HasDesignWnd() const override { return TRUE; }
-  DWORD GetRunStyle() override { return CCorvelCtrl::GetRunStyle() | WS_CHILD | WS_VISIBLE; }
   BOOL CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) override;
   BOOL CreateFakeCtrl() override { return CCorvelCtrl::CreateFakeCtrl() ? TRUE : FALSE; }
   BOOL CanPaintCtrl() override { return FALSE; }

@@ -111,7 +111,7 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
   CWnd* pWnd = NewListCtrl();
   const UINT nID = pView->GetCtrlWndID(this);
   if (auto* pGrid = dynamic_cast<CDesignGridWnd*>(pWnd)) {
-    if (!pGrid->CreateGrid(WS_CHILD | WS_VISIBLE, GetDrawRect(), pView, nID)) {
+    if (!pGrid->CreateGrid(WS_CHILD | DesignWndState(*this, *pView), GetDrawRect(), pView, nID)) {
       delete pWnd;
       return FALSE;
     }
@@ -125,7 +125,7 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
     pGrid->m_pData = m_pGridData;
     return TRUE;
   }
-  const DWORD dwStyle = ModifyStyle(WS_CHILD | WS_VISIBLE | GetCtrlStyle(), dwStyle1, dwStyle2) & ~DWORD(WS_BORDER);
+  const DWORD dwStyle = ModifyStyle(WS_CHILD | DesignWndState(*this, *pView) | GetCtrlStyle(), dwStyle1, dwStyle2) & ~DWORD(WS_BORDER);
   if (!pWnd->Create(GetCtrlClass(), nullptr, dwStyle, GetDrawRect(), pView, nID)) {
     delete pWnd;
     return FALSE;
@@ -162,6 +162,11 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
   }
   pList->SetTextColor(GetColor());
   return TRUE;
+}
+
+DWORD DesignWndState(CCorvelCtrl& ob, CCorvelRunView& view) {
+  // Edited, every control shows; run, a hidden or disabled one stays so.
+  return view.IsEditMode() ? DWORD(WS_VISIBLE) : ob.GetRunStyle() & (WS_VISIBLE | WS_DISABLED);
 }
 
 void PaintSunkenFrame(CDC* pDC, const CRect& rcObject) {

@@ -10,6 +10,7 @@
 #include "formmodel/ListGridSettings.h"
 #include "trimvel/CtrlObs.h"
 
+class CCorvelRunView;
 class CImageList;
 struct CDesignGridData;
 
@@ -54,6 +55,10 @@ protected:
   // descriptor.
   virtual BOOL IsSelectSource() const { return FALSE; }
 };
+
+// The visible and disabled bits of a design window: always visible while
+// the form is edited, as the object's state says when it runs.
+DWORD DesignWndState(CCorvelCtrl& ob, CCorvelRunView& view);
 
 // The frame both the list and the LOB image control paint on the design
 // surface; clipped to the object unless pDC prints.

@@ -14,6 +14,7 @@
 #include "designer/VwListGridObs.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/ListExtCtrl.h"
+#include "ui/ImageList.h"
 #include "ui/ListCtrl.h"
 
 namespace {
@@ -136,7 +137,7 @@ TEST_F(ListGridObsTest, PropertyListsAddTheirItemsAndAllowEditTableOnlyForASelec
   EXPECT_TRUE(grid.m_settings.bAllowEditTable);
   EXPECT_EQ(list.m_settings.nListStyle, 1);
   EXPECT_EQ(list.GetBaseCode(), "ListCtrl");
-  EXPECT_EQ(grid.GetBaseCode(), "GridControl");
+  EXPECT_EQ(grid.GetBaseCode(), "GridCtrl");
 }
 
 TEST_F(ListGridObsTest, ArchivesReadBackAndWriteTheSameBytes) {
@@ -245,11 +246,50 @@ TEST_F(ListGridObsTest, TheDesignSurfaceShowsAListWindowPerStyleAndTheDesignGrid
     EXPECT_EQ(p->GetStyle() & LVS_TYPEMASK, s.dwType) << s.nStyle;
     Check();
   }
+  // The chosen icon in an image list of the view's size.
+  list->m_settings.bShowIcon = TRUE;
+  list->m_settings.nIconView = 4;
+  list->m_settings.nListStyle = 0;
+  list->OnUpdate(1, 0);
+  ASSERT_TRUE(list->m_pImageList);
+  EXPECT_EQ(list->m_pImageList->GetImageCount(), 1);
+  int cx = 0, cy = 0;
+  list->m_pImageList->GetIconSize(&cx, &cy);
+  EXPECT_EQ(cx, 32);
+  list->m_settings.nListStyle = 1;
+  list->OnUpdate(1, 0);
+  ASSERT_TRUE(list->m_pImageList);
+  EXPECT_EQ(list->m_pImageList->GetImageCount(), 1);
+  Shot("/tmp/listgrid-surface-icon.png");
   // The background: the fill colour when filled, else the window colour.
   EXPECT_EQ(list->GetBkgndColor(), COLORREF(::GetSysColor(COLOR_WINDOW)));
   list->SetBkgndColor(RGB(200, 10, 10));
   list->SetFill(TRUE);
   EXPECT_EQ(list->GetBkgndColor(), RGB(200, 10, 10));
+}
+
+TEST_F(ListGridObsTest, AHiddenControlShowsWhileEditedAndStaysHiddenWhenTheFormRuns) {
+  auto* grid = new CVwGridCtrlOb;
+  grid->SetRect(CRect(20, 20, 300, 200));
+  grid->SetVisibleEx(0L);
+  auto* list = new CVwListExtCtrlOb;
+  list->SetRect(CRect(20, 220, 300, 400));
+  list->SetVisibleEx(0L);
+  Open({grid, list});
+  ASSERT_TRUE(grid->GetCtrlWnd());
+  ASSERT_TRUE(list->GetCtrlWnd());
+  EXPECT_TRUE(grid->GetCtrlWnd()->GetStyle() & WS_VISIBLE);
+  EXPECT_TRUE(list->GetCtrlWnd()->GetStyle() & WS_VISIBLE);
+  V().SetEditMode(FALSE);
+  AfxPumpMessages();
+  ASSERT_TRUE(grid->GetCtrlWnd());
+  ASSERT_TRUE(list->GetCtrlWnd());
+  EXPECT_FALSE(grid->GetCtrlWnd()->GetStyle() & WS_VISIBLE);
+  EXPECT_FALSE(list->GetCtrlWnd()->GetStyle() & WS_VISIBLE);
+  V().SetEditMode(TRUE);
+  AfxPumpMessages();
+  EXPECT_TRUE(grid->GetCtrlWnd()->GetStyle() & WS_VISIBLE);
+  Check();
 }
 
 }  // namespace
