@@ -107,7 +107,8 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
     dc.SelectObject(pOld);
     m_nRowHeight = int(tm.tmHeight) + 8;
   }
-  m_sizeTrack = CSize(100, m_nRowHeight);
+  // The tracker size is stored with the form: showing the list must not
+  // change the form's bytes, so it is left as it is.
   CWnd* pWnd = NewListCtrl();
   const UINT nID = pView->GetCtrlWndID(this);
   if (auto* pGrid = dynamic_cast<CDesignGridWnd*>(pWnd)) {
@@ -166,7 +167,9 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
 
 DWORD DesignWndState(CCorvelCtrl& ob, CCorvelRunView& view) {
   // Edited, every control shows; run, a hidden or disabled one stays so.
-  return view.IsEditMode() ? DWORD(WS_VISIBLE) : ob.GetRunStyle() & (WS_VISIBLE | WS_DISABLED);
+  // Either way the control keeps its place in the tab order.
+  const DWORD dwState = view.IsEditMode() ? DWORD(WS_VISIBLE) : ob.GetRunStyle() & (WS_VISIBLE | WS_DISABLED);
+  return dwState | ob.GetTabStop();
 }
 
 void PaintSunkenFrame(CDC* pDC, const CRect& rcObject) {

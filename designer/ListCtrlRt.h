@@ -56,8 +56,8 @@ protected:
   virtual BOOL IsSelectSource() const { return FALSE; }
 };
 
-// The visible and disabled bits of a design window: always visible while
-// the form is edited, as the object's state says when it runs.
+// The visible, disabled and tab-stop bits of a design window: always
+// visible while the form is edited, as the object's state says when it runs.
 DWORD DesignWndState(CCorvelCtrl& ob, CCorvelRunView& view);
 
 // The frame both the list and the LOB image control paint on the design

@@ -206,12 +206,15 @@ TEST_F(ListGridObsTest, TheDesignSurfaceShowsAListWindowPerStyleAndTheDesignGrid
   auto* grid = new CVwGridCtrlOb;
   grid->SetCode("Grid", -1);
   grid->SetRect(CRect(300, 20, 600, 200));
+  const std::vector<BYTE> listBytes = Bytes(*list);
   Open({list, grid});
   auto* pList = dynamic_cast<CListCtrl*>(list->GetCtrlWnd());
   ASSERT_TRUE(pList);
   EXPECT_EQ(pList->GetStyle() & LVS_TYPEMASK, DWORD(LVS_REPORT));
   EXPECT_TRUE(pList->GetExtendedStyle() & LVS_EX_GRIDLINES);
-  EXPECT_EQ(list->m_sizeTrack.cx, 100);
+  // Showing a list changes nothing that is stored.
+  EXPECT_EQ(Bytes(*list), listBytes);
+  EXPECT_GT(list->m_nRowHeight, 8);
   auto* pGridWnd = dynamic_cast<CDesignGridWnd*>(grid->GetCtrlWnd());
   ASSERT_TRUE(pGridWnd);
   ASSERT_TRUE(pGridWnd->m_pData);
@@ -286,6 +289,9 @@ TEST_F(ListGridObsTest, AHiddenControlShowsWhileEditedAndStaysHiddenWhenTheFormR
   ASSERT_TRUE(list->GetCtrlWnd());
   EXPECT_FALSE(grid->GetCtrlWnd()->GetStyle() & WS_VISIBLE);
   EXPECT_FALSE(list->GetCtrlWnd()->GetStyle() & WS_VISIBLE);
+  // Both keep their place in the tab order.
+  EXPECT_TRUE(grid->GetCtrlWnd()->GetStyle() & WS_TABSTOP);
+  EXPECT_TRUE(list->GetCtrlWnd()->GetStyle() & WS_TABSTOP);
   V().SetEditMode(TRUE);
   AfxPumpMessages();
   EXPECT_TRUE(grid->GetCtrlWnd()->GetStyle() & WS_VISIBLE);
