@@ -6,6 +6,8 @@
 // names the settings it leaves behind and keeps the form; saved, the form
 // reads back as the same designer form. Files it cannot read whole are
 // refused with the load error and left as they were.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,7 +17,12 @@
 
 #include "../userapp/OldFormatForms.h"
 #include "DesignerFixture.h"
+#include "formmodel/FormStore.h"
 #include "formmodel/RuleLengthOb.h"
+#include "kolt/dispatch/KoltRegisterFactories.h"
+#include "serverops/KoltConnection.h"
+#include "serverops/KoltEnterprise.h"
+#include "tests/foundations/KoltComponentSupport.h"
 #include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"
 #include "velmora/CorvelCtrl.h"
@@ -39,7 +46,6 @@ protected:
   void SetUp() override {
     DesignerFixture::SetUp();
     SetUnexpectedMessageBoxHandler([](const std::string& p) { ADD_FAILURE() << p; });
-    ASSERT_NE(Open(), nullptr);
     m_dir = fs::path(m_config->Dir()) / "old";
     fs::create_directories(m_dir);
   }
@@ -48,6 +54,8 @@ protected:
     DesignerFixture::TearDown();
     SetUnexpectedMessageBoxHandler(nullptr);
   }
+  // The designer started on a demo form.
+  void Start() { ASSERT_NE(Open(), nullptr); }
   fs::path Write(const std::string& name, const std::vector<BYTE>& bytes) {
     const fs::path path = m_dir / name;
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -115,6 +123,7 @@ protected:
 };
 
 TEST_F(OldFormatTest, AnOldFormBecomesADesignerFormThatSavesAndReadsBack) {
+  Start();
   const fs::path path = Write("Old.vyr", MakeOldForm({.comboMaxLength = 10}));
   CVyrDoc* doc = OpenOld(path);
   ASSERT_NE(doc, nullptr);
@@ -220,6 +229,7 @@ TEST_F(OldFormatTest, AnOldFormBecomesADesignerFormThatSavesAndReadsBack) {
 // The designer keeps what the user program refuses: the settings left
 // behind are named once, after a blank line, and the form opens.
 TEST_F(OldFormatTest, SettingsNoDesignerObjectCarriesAreNamedAndTheFormOpens) {
+  Start();
   const struct {
     const char* name;
     Variant variant;
@@ -257,6 +267,7 @@ TEST_F(OldFormatTest, SettingsNoDesignerObjectCarriesAreNamedAndTheFormOpens) {
 // With scroll bars the form keeps 1.4 pixels per point and its extent; a
 // control the control stream has no descriptor for gets one under its id.
 TEST_F(OldFormatTest, ScrolledFormsKeepTheirExtentAndEveryDataControlHasADescriptor) {
+  Start();
   CVyrDoc* doc = OpenOld(Write("Scrolled.vyr", MakeOldForm({.scrollBars = true, .noButtonDescriptor = true})));
   ASSERT_NE(doc, nullptr);
   CVyrView* view = ViewOf(doc);
@@ -282,6 +293,7 @@ TEST_F(OldFormatTest, ScrolledFormsKeepTheirExtentAndEveryDataControlHasADescrip
 // the load error and the file stays as it was. No to the question opens
 // nothing.
 TEST_F(OldFormatTest, DamagedOldFormsAreRefusedAndLeftAsTheyWere) {
+  Start();
   const struct {
     const char* name;
     Variant variant;
@@ -315,6 +327,89 @@ TEST_F(OldFormatTest, DamagedOldFormsAreRefusedAndLeftAsTheyWere) {
   ExpectMessageBox(IDNO, kConvertQuestion);
   EXPECT_EQ(OpenDoc(Write("Refused.vyr", MakeOldForm({}))), nullptr);
   EXPECT_EQ(countDocs(), nDocs);
+}
+
+// The catalog's rows of an old form, on the demo's engine and on the test
+// PostgreSQL: converted over the designer's view as a file is; rows that
+// cannot be read whole are refused with the catalog's load error.
+TEST_F(OldFormatTest, StoredOldFormsOpenConvertedFromTheCatalog) {
+  using koltcomponent::EnvOr;
+  const bool pg = koltcomponent::PostgresAvailable();
+  std::string defs = "[server DEMO]\ndriver = sqlite\nlocation = " + DataDir() + "/demo\n";
+  if (pg)
+    defs += "\n[server PG]\ndriver = postgres\nlocation = host=" + EnvOr("ORLUND_PG_HOST", "127.0.0.1") +
+            " port=" + EnvOr("ORLUND_PG_PORT", "5432") + " dbname=" + EnvOr("ORLUND_PG_DB", "postgres") +
+            " user=" + EnvOr("ORLUND_PG_USER", "postgres") + " password=" + EnvOr("ORLUND_PG_PASSWORD", "") + "\n";
+  const std::string defsPath = m_config->Dir() + "/servers.def";
+  std::ofstream(defsPath) << defs;
+  KoltRegisterFactories();
+  {
+    IAEnterprise root;
+    ASSERT_TRUE(root.CreateDispatch("KOLT.Enterprise.4"));
+    root.SetServerDefinitionFile(defsPath.c_str());
+  }
+  Start();
+  const CString owner(("OF" + std::to_string(::getpid())).c_str());
+  std::vector<const char*> servers{"DEMO"};
+  if (pg) servers.push_back("PG");
+  for (const char* server : servers) {
+    SCOPED_TRACE(server);
+    CKoltConnection* conn = m_app->GetServerConnection(server, TRUE);
+    ASSERT_NE(conn, nullptr);
+    IAServer srv;
+    srv.AttachDispatch(m_app->GetEnterprise()->m_dispatch.Servers(COleVariant(server)));
+    CFormStore store(srv, conn->m_dispatch, 0, FALSE);
+    const auto put = [&](const char* name, const std::vector<BYTE>& bytes) {
+      CByteArray rows;
+      rows.SetSize(INT_PTR(bytes.size()));
+      std::copy(bytes.begin(), bytes.end(), rows.GetData());
+      ASSERT_TRUE(store.ReplaceForm(owner, name, "", TRUE, rows, nullptr));
+    };
+    // More than one row: they are joined before the bytes are looked at.
+    const std::vector<BYTE> bytes = MakeOldForm({.comboMaxLength = 12});
+    ASSERT_GT(bytes.size(), size_t(CFormStore::kRowLength));
+    put("OLDFORM", bytes);
+    put("BROKEN", MakeOldForm({.brokenForm = true}));
+    put("NOPANEL", MakeOldForm({.dropStream = "PanelStream"}));
+
+    ExpectMessageBox(IDYES, kConvertQuestion);
+    auto* doc = dynamic_cast<CVyrDoc*>(m_app->m_pDocTemplate->OpenServerForm(server, owner, "OLDFORM"));
+    AfxPumpMessages();
+    ASSERT_NE(doc, nullptr);
+    CVyrView* view = ViewOf(doc);
+    ASSERT_NE(view, nullptr);
+    CheckView(view);
+    ASSERT_EQ(view->GetObCount(), 8);
+    EXPECT_EQ(GetObjectCtrlId(view->GetOb(1)), 2);
+    EXPECT_EQ(GetObjectCtrlId(view->GetOb(2)), 3);
+    EXPECT_EQ(GetObjectCtrlId(view->GetOb(7)), 9);
+    EXPECT_EQ(Rules(*doc).back(), "length type 22 target 3 n 12 message ComboBox1 的長度必須小於或等於12.");
+    EXPECT_TRUE(doc->IsServerForm());
+    EXPECT_EQ(doc->GetPanelRecord().GetServerObject()->GetName(), CString(server));
+    WINDOWPLACEMENT wp{};
+    wp.length = sizeof wp;
+    ASSERT_TRUE(view->GetParentFrame()->GetWindowPlacement(&wp));
+    EXPECT_EQ(CRect(wp.rcNormalPosition), CRect(10, 20, 650, 500));
+    doc->SetModifiedFlag(FALSE);
+    doc->OnCloseDocument();
+
+    for (const char* name : {"BROKEN", "NOPANEL"}) {
+      SCOPED_TRACE(name);
+      ExpectMessageBox(IDYES, kConvertQuestion);
+      ExpectMessageBox(IDOK, "從伺服器中開啟文件時，發生錯誤。");
+      EXPECT_EQ(m_app->m_pDocTemplate->OpenServerForm(server, owner, name), nullptr);
+      AfxPumpMessages();
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+    }
+    // This test's rows leave the catalog the tests share.
+    for (const char* table : {"FORMS", "FORMXML"}) {
+      std::unique_ptr<IAStatements> statements(conn->m_dispatch.GetStatementsChecked());
+      std::unique_ptr<IAStatement> st(statements->AddChecked());
+      st->SetSqlText(("DELETE FROM KOLT." + std::string(table) + " WHERE OWNER = '" + owner.GetString() + "'").c_str());
+      koltcomponent::Take(st->Execute());
+    }
+    koltcomponent::Take(conn->m_dispatch.Commit());
+  }
 }
 
 }  // namespace
