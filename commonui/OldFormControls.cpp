@@ -289,8 +289,11 @@ BOOL ConvertControls(CWnd* pForm, CCorvelView& view, CVyrDoc& doc, IOldFormObjec
           nMaxLength = c.Long(DISPID_FM_MAXLENGTH);
         } else {
           CCorvelCtrl* pEditOb;
+          // Read before the descriptor leaves the map, which then owns it
+          // no more.
+          const BOOL bMultiLine = c.Bool(DISPID_FM_MULTILINE);
           CTextBoxCtrl* pDescriptor = TakeDescriptor<CTextBoxCtrl>(pDoc->GetControlMap(), nId);
-          if (c.Bool(DISPID_FM_MULTILINE)) {
+          if (bMultiLine) {
             CCorvelCtrl* pMulti = objects.NewEdit(TRUE);
             objects.SetEditDescriptor(pMulti, pDescriptor, nId);
             pEditOb = pMulti;

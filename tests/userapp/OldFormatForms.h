@@ -1,4 +1,4 @@
-// Old-format forms for the user program's tests: the fixture's real Forms
+// Old-format forms for both programs' tests: the fixture's real Forms
 // 2.0 form storage copied into the root of a new compound file, beside the
 // three streams the earlier product wrote (the control map, the rule group
 // and the panel record, written by today's records at format version 1),
