@@ -9,6 +9,8 @@
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "designer/VwLOBImageOb.h"
+#include "designer/VwListGridObs.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"

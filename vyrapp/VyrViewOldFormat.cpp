@@ -7,6 +7,7 @@
 #include "afx/File.h"
 #include "afx/MsgBox.h"
 #include "commonui/OldFormControls.h"
+#include "designer/VwObs.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/TextBoxCtrl.h"

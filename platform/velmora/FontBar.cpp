@@ -171,9 +171,9 @@ BOOL CFontBar::ApplyRotation() {
   CCorvelView* pView = GetActiveFormView();
   const LONG nTenths = m_wndRotation.GetShownAngle();
   const BOOL bDone = pView && nTenths >= 0 && pView->OnFormatDword(IDP_CORVEL_ROTATION, DWORD(nTenths));
-  // What was not taken gives way to the selection's turn again.
-  if (!bDone) m_wndRotation.SetWindowText("");
-  m_wndRotation.Sync(pView);
+  // The field shows the selection's turn: the new one, or the old one when
+  // what was typed was not taken.
+  m_wndRotation.Sync(pView, TRUE);
   return bDone;
 }
 
@@ -199,8 +199,7 @@ BOOL CFontBar::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
     for (CComboBox* pCombo : {&m_wndFace, &m_wndSize}) {
       if (!pCombo->GetSafeHwnd() || (pMsg->hwnd != pCombo->m_hWnd && !::IsChild(pCombo->m_hWnd, pMsg->hwnd))) continue;
-      pCombo->SetCurSel(-1);
-      SendMessage(WM_COMMAND, MAKEWPARAM(pCombo->GetDlgCtrlID(), CZoomCombo::kZoomEntered), LPARAM(pCombo->m_hWnd));
+      ConfirmTypedText(*pCombo, CZoomCombo::kZoomEntered);
       return TRUE;
     }
   }

@@ -65,11 +65,19 @@ LRESULT CZoomCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CComboBox::WindowProc(message, wParam, lParam);
 }
 
+void ConfirmTypedText(CComboBox& combo, UINT nCode) {
+  // Taking the list's choice away empties the field as well: keep the text.
+  CString s;
+  combo.GetWindowText(s);
+  combo.SetCurSel(-1);
+  combo.SetWindowText(s);
+  if (CWnd* pParent = combo.GetParent())
+    pParent->SendMessage(WM_COMMAND, MAKEWPARAM(combo.GetDlgCtrlID(), nCode), LPARAM(combo.m_hWnd));
+}
+
 BOOL CZoomCombo::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-    SetCurSel(-1);
-    if (CWnd* pParent = GetParent())
-      pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kZoomEntered), LPARAM(m_hWnd));
+    ConfirmTypedText(*this, kZoomEntered);
     return TRUE;
   }
   return CComboBox::PreTranslateMessage(pMsg);
@@ -282,10 +290,10 @@ LONG CRotCombo::GetShownAngle() const {
   return ParseAngle(s);
 }
 
-void CRotCombo::Sync(const CCorvelView* pView) {
+void CRotCombo::Sync(const CCorvelView* pView, BOOL bTyped) {
   if (!GetSafeHwnd()) return;
   CWnd* pFocus = CWnd::GetFocus();
-  if (pFocus == this || IsChild(pFocus)) return;
+  if (!bTyped && (pFocus == this || IsChild(pFocus))) return;
   const CCorvelView::FormatState st = pView ? pView->GetSelFormat() : CCorvelView::FormatState();
   const BOOL bOn = pView && pView->IsEditMode() && st.nRotatable > 0;
   if (IsWindowEnabled() != bOn) EnableWindow(bOn);
@@ -300,9 +308,7 @@ void CRotCombo::Sync(const CCorvelView* pView) {
 
 BOOL CRotCombo::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-    SetCurSel(-1);
-    if (CWnd* pParent = GetParent())
-      pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kEntered), LPARAM(m_hWnd));
+    ConfirmTypedText(*this, kEntered);
     return TRUE;
   }
   return CComboBox::PreTranslateMessage(pMsg);

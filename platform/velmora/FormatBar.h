@@ -20,6 +20,11 @@ class CCorvelView;
 // view answers its request (a WM_COMMAND with code ID_CORVEL_ZOOM from
 // control kRequestID) with kSetZoom (wParam 0, lParam the zoom percent) and
 // enables it in edit mode only.
+// Enter in an editable bar combo's field: what was typed stays the combo's
+// text with no list item chosen (so that a reader takes the text), and the
+// parent is told with nCode.
+void ConfirmTypedText(CComboBox& combo, UINT nCode);
+
 class CZoomCombo : public CComboBox {
   DECLARE_DYNAMIC(CZoomCombo)
 public:
@@ -53,8 +58,9 @@ public:
   static CString FormatAngle(LONG nTenths);
   // The angle the combo shows, as ParseAngle gives it.
   LONG GetShownAngle() const;
-  // Shows the selection's turn; a combo with the focus is left alone.
-  void Sync(const CCorvelView* pView);
+  // Shows the selection's turn; a combo with the focus (being typed in) is
+  // left alone unless bTyped is TRUE (what was typed has been handled).
+  void Sync(const CCorvelView* pView, BOOL bTyped = FALSE);
 
   BOOL PreTranslateMessage(MSG* pMsg) override;
 };

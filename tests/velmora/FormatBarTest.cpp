@@ -5,7 +5,9 @@
 // tear-off. The view's edit state is checked after every step.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -99,11 +101,17 @@ public:
     c.GetWindowText(s);
     return s;
   }
-  // Types into a combo's field and confirms as Enter does.
+  // Types into a combo's field over what it shows, and presses Enter.
   void Enter(CComboBox& c, LPCTSTR text) {
-    c.SetCurSel(-1);
-    c.SetWindowText(text);
-    m_bar.SendMessage(WM_COMMAND, MAKEWPARAM(c.GetDlgCtrlID(), CZoomCombo::kZoomEntered), LPARAM(c.m_hWnd));
+    auto* pBox = qobject_cast<QComboBox*>(c.GetQWidget());
+    ASSERT_TRUE(pBox && pBox->lineEdit());
+    c.SetFocus();
+    pBox->lineEdit()->selectAll();
+    QTest::keyClick(pBox->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(pBox->lineEdit(), QString::fromUtf8(text));
+    QTest::keyClick(pBox->lineEdit(), Qt::Key_Return);
+    AfxPumpMessages();
+    m_view->SetFocus();
     AfxPumpMessages();
   }
   void Command(UINT nID) {

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "designer/VwLOBImageOb.h"
+#include "designer/VwListGridObs.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
