@@ -150,6 +150,11 @@ public:
   // The document's view object, made (a designer view object with the
   // form's caption and the colour of new forms) when it has none.
   void SetViewOb();
+  // The designer's property dialog (template 27930, the objects list and
+  // the pin, the page "一般").
+  CCorvelVBPSDlg* NewPropDlg() override;
+  // The extent follows a view object changed by the dialog or by undo.
+  void OnFormRestored() override;
 
   int m_nNextCtrlId = 0;
   CTipWnd m_wndTip;

@@ -13,6 +13,8 @@ public:
   LONG m_nBorder = 0;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Border"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
@@ -31,6 +33,8 @@ public:
   BOOL IsAlignTop() const { return m_bAlignTop != 0; }
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Text"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
@@ -52,6 +56,8 @@ public:
   LONG m_nPenWidth = 1;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Line"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   BOOL KeepsInvertedRect() const override { return TRUE; }
   BOOL HitTest(CPoint pt) const override;
   void Paint(CDC* pDC) override;
@@ -85,6 +91,8 @@ public:
   CString m_strTo;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Connect"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   // Puts the line between the centres of the two objects.
   void Connect(const CCorvelOb* pFrom, const CCorvelOb* pTo);
   void Serialize(CArchive& ar) override;
@@ -116,6 +124,8 @@ public:
   LONG m_bSunken = 0;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Hilite"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
@@ -130,6 +140,8 @@ public:
   BOOL LoadFile(LPCTSTR lpszPath);
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Bitmap"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
