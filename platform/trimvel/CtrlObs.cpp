@@ -225,7 +225,6 @@ long CSpinnerOb::GetMaximum() const {
 }
 
 void CSpinnerOb::GUIEvent(int nEvent) {
-  CCorvelCtrl::GUIEvent(nEvent);
   CWnd* pWnd = GetCtrlWnd();
   if (!pWnd || !pWnd->GetSafeHwnd()) return;
   const long lMin = GetMinimum(), lMax = GetMaximum();

@@ -102,8 +102,6 @@ public:
   using CCorvelOb::SetFont;
   // Shows or hides and enables or disables the window by the expressions.
   void OnStateChanged() override;
-  // The window takes the object's state again (OnStateChanged).
-  void GUIEvent(int nEvent) override { OnStateChanged(); }
 
   // The face of the control without a window, at the object's zoom.
   virtual void PaintCtrl(CDC* pDC);

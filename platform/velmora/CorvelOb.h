@@ -90,8 +90,9 @@ public:
   // The library's update of what the object shows after an event of the
   // form: the run view sends CORVEL_GUI_INIT once the windows exist and
   // CORVEL_GUI_CTRL to every object after each notification of a control
-  // window (values and variables may have changed). Controls show their
-  // state again; a program's override calls the library's first.
+  // window (values and variables may have changed). Objects whose window
+  // follows variables (the spinner) show them again; a program's override
+  // calls the library's first.
   enum { CORVEL_GUI_INIT = 1, CORVEL_GUI_CTRL = 2 };
   virtual void GUIEvent(int nEvent) {}
   // A new object of the same class with this one's values (caller owns).
