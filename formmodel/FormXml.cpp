@@ -3,6 +3,7 @@
 // object to the first, so the tab order counts up).
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "afx/File.h"
 #include "foundations/KoltWrappers.h"
@@ -13,6 +14,7 @@
 #include "formmodel/CheckBoxAttributes.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/JoinCondition.h"
+#include "formmodel/ListGridSettings.h"
 #include "formmodel/ListExtCtrlAttributes.h"
 #include "formmodel/RuleLengthOb.h"
 #include "formmodel/RuleListOb.h"
@@ -22,15 +24,22 @@
 #include "formmodel/SortCondition.h"
 #include "formmodel/SqlSource.h"
 #include "formmodel/FormModelHost.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxAttributes.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "formmodel/XmlFormParts.h"
-
-using namespace vyr;
+#include "trimvel/DrawObs.h"
 
 namespace {
+// Each program makes its own form objects under the stored class names, so
+// an object's kind is the name of its class or of a class it derives from.
+BOOL IsKind(const CObject* pOb, const char* pszClassName) {
+  for (const CRuntimeClass* pClass = pOb->GetRuntimeClass(); pClass; pClass = pClass->GetBaseClass())
+    if (std::strcmp(pClass->m_lpszClassName, pszClassName) == 0) return TRUE;
+  return FALSE;
+}
+
 CXmlElement* AddElement(CXmlElement* pParent, LPCTSTR lpszName, const CString* pText = nullptr) {
   CXmlElement* p = CXmlElement::Create(pParent, CXmlElement::kindElement, nullptr);
   p->SetName(lpszName);
@@ -59,24 +68,24 @@ const UINT kActionCaptions[] = {32934, 32835, 32818, 32949, 32792, 32779, 32857,
                                 32807, 33049, 33041, 33110, 33190, 33188, 33223, 33076, 33264, 33249};
 
 int ControlType(const CObject* pOb) {
-  if (pOb->IsKindOf(RUNTIME_CLASS(CVwEdit))) return 1;
-  if (pOb->IsKindOf(RUNTIME_CLASS(CVwMLEdit))) return 2;
-  if (pOb->IsKindOf(RUNTIME_CLASS(CVwBtn))) return 3;
-  if (pOb->IsKindOf(RUNTIME_CLASS(CVwCombo))) return 4;
-  if (pOb->IsKindOf(RUNTIME_CLASS(CVwListBox))) return 5;
+  if (IsKind(pOb, "CVwEdit")) return 1;
+  if (IsKind(pOb, "CVwMLEdit")) return 2;
+  if (IsKind(pOb, "CVwBtn")) return 3;
+  if (IsKind(pOb, "CVwCombo")) return 4;
+  if (IsKind(pOb, "CVwListBox")) return 5;
   if (pOb->IsKindOf(RUNTIME_CLASS(CTextOb))) return 6;
-  if (pOb->IsKindOf(RUNTIME_CLASS(CVwBorderOb))) return 7;
-  if (pOb->IsKindOf(RUNTIME_CLASS(CVwLineOb))) return 8;
-  if (pOb->IsKindOf(RUNTIME_CLASS(CVwListExtCtrlOb))) return 9;
-  if (pOb->IsKindOf(RUNTIME_CLASS(CVwCheck))) return 10;
+  if (IsKind(pOb, "CVwBorderOb")) return 7;
+  if (IsKind(pOb, "CVwLineOb")) return 8;
+  if (IsKind(pOb, "CVwListExtCtrlOb")) return 9;
+  if (IsKind(pOb, "CVwCheck")) return 10;
   return 0;
 }
 BOOL IsEditKind(const CObject* pOb) {
-  return pOb->IsKindOf(RUNTIME_CLASS(CVwEdit)) || pOb->IsKindOf(RUNTIME_CLASS(CVwMLEdit));
+  return IsKind(pOb, "CVwEdit") || IsKind(pOb, "CVwMLEdit");
 }
 BOOL IsListKind(const CObject* pOb) {
-  return pOb->IsKindOf(RUNTIME_CLASS(CVwListExtCtrlOb)) || pOb->IsKindOf(RUNTIME_CLASS(CVwListBox)) ||
-         pOb->IsKindOf(RUNTIME_CLASS(CVwCombo));
+  return IsKind(pOb, "CVwListExtCtrlOb") || IsKind(pOb, "CVwListBox") ||
+         IsKind(pOb, "CVwCombo");
 }
 
 // The panel's identifier quote; a form read from a file has no server
@@ -99,7 +108,7 @@ T* RecordOf(CObject* pOb) {
   return pCtrl ? dynamic_cast<T*>(pCtrl->GetAttributes()) : nullptr;
 }
 BOOL ReadsFormats(const CObject* pOb) {
-  return IsEditKind(pOb) || pOb->IsKindOf(RUNTIME_CLASS(CVwCombo)) || pOb->IsKindOf(RUNTIME_CLASS(CVwListBox));
+  return IsEditKind(pOb) || IsKind(pOb, "CVwCombo") || IsKind(pOb, "CVwListBox");
 }
 
 constexpr const char* kSpecialRegister = "Special Register: ";
@@ -233,7 +242,9 @@ void CVyrDoc::WriteDefaultResultXml(CObject* pOb, CXmlElement* pDefault) {
 void CVyrDoc::WriteGridColumnsXml(CObject* pOb, CXmlElement* pGridFormat) {
   auto* pRecord = RecordOf<CListExtCtrlAttributes>(pOb);
   if (!pRecord) return;
-  auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb);
+  CListCtrlSettings settings;
+  auto* pList = dynamic_cast<const IListSettingsSource*>(pOb);
+  if (pList) pList->GetListSettings(settings);
   CString strNone = FormModelHost().GetCaption(33051);
   for (INT_PTR k = 0; k < pRecord->m_columnNames.GetSize(); ++k) {
     CXmlElement* p = AddElement(pGridFormat, "GRIDCOLUMN");
@@ -254,7 +265,7 @@ void CVyrDoc::WriteGridColumnsXml(CObject* pOb, CXmlElement* pGridFormat) {
     }
     AddText(p, "GRIDPERCENTAGE", Flag(At(pRecord->m_columnPercentage, k) != 0));
     AddText(p, "GRIDSCIENTIFIC", Flag(At(pRecord->m_columnScientific, k) != 0));
-    if (pList && pList->m_settings.nListStyle == kListStyleIcon) AddText(p, "GRIDLOCKEDPOSITION", Flag(At(pRecord->m_columnLocked, k) != 0));
+    if (pList && settings.nListStyle == kListStyleIcon) AddText(p, "GRIDLOCKEDPOSITION", Flag(At(pRecord->m_columnLocked, k) != 0));
   }
 }
 
@@ -411,7 +422,7 @@ void CVyrDoc::GetReplacementValues(CObject* pOb, CStringArray& actions, CStringA
   actions.RemoveAll();
   kinds.RemoveAll();
   texts.RemoveAll();
-  BOOL bKind = IsEditKind(pOb) || pOb->IsKindOf(RUNTIME_CLASS(CVwCombo));
+  BOOL bKind = IsEditKind(pOb) || IsKind(pOb, "CVwCombo");
   auto* pRecord = bKind ? RecordOf<CTextBoxAttributes>(pOb) : nullptr;
   if (!pRecord) return;
   for (int k = 0; k < pRecord->GetReplaceValueCount(); ++k) {
@@ -545,7 +556,7 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     AddText(pControl, "FONTNAME", strFontName);
     AddText(pControl, "FONTSTYLE", strFontStyle);
     AddText(pControl, "FONTSIZE", strFontSize);
-    auto* pLine = dynamic_cast<CVwLineOb*>(pOb);
+    auto* pLine = IsKind(pOb, "CVwLineOb") ? dynamic_cast<CLineOb*>(pOb) : nullptr;
     AddText(pControl, "PENWIDTH", pLine ? Short(pLine->m_nPenWidth) : CString("0"));
     CString strText = pOb->GetText(), strSource;
     if (bList && pCtrl) {
@@ -576,7 +587,7 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
       AddText(pControl, "BOUNDCOLUMN", Short(GetBoundColumnNumber(pOb)));
       WriteDefaultResultXml(pOb, AddElement(pControl, "DEFAULTRESULT"));
     }
-    if (pOb->IsKindOf(RUNTIME_CLASS(CVwCheck))) WriteCheckBoxXml(pOb, pControl);
+    if (IsKind(pOb, "CVwCheck")) WriteCheckBoxXml(pOb, pControl);
     AddText(pControl, "ALIGNMENT", Short(pOb->GetAlign()));
     AddText(pControl, "TABSTOP", Flag(pCtrlOb && pCtrlOb->GetTabStop() == WS_TABSTOP));
     AddText(pControl, "TABORDER", Unsigned(ULONG(n - i)));
@@ -584,12 +595,12 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     AddText(pControl, "READONLY", Flag(bEdit && pCtrlOb->IsReadOnly()));
     AddText(pControl, "UPPERCASE", Flag(bEdit && (pCtrlOb->m_dwStyle & CS_CORVEL_UPPER)));
     AddText(pControl, "PASSWORDCHAR", bEdit && (pCtrlOb->m_dwStyle & CS_CORVEL_PASSWORD) ? "*" : "");
-    if (pOb->IsKindOf(RUNTIME_CLASS(CVwBtn))) {
+    if (IsKind(pOb, "CVwBtn")) {
       if (auto* pBtn = dynamic_cast<CActionBtnCtrl*>(pCtrl)) WriteButtonActionXml(pControl, &pBtn->GetRecord());
     } else {
       AddText(pControl, "BUTTONACTION", "0");
     }
-    BOOL bScrolls = pCtrlOb && (pOb->IsKindOf(RUNTIME_CLASS(CVwMLEdit)) || pOb->IsKindOf(RUNTIME_CLASS(CVwListBox)));
+    BOOL bScrolls = pCtrlOb && (IsKind(pOb, "CVwMLEdit") || IsKind(pOb, "CVwListBox"));
     AddText(pControl, "HSCROLL", Flag(bScrolls && (pCtrlOb->m_dwStyle & CS_CORVEL_HSCROLL)));
     AddText(pControl, "VSCROLL", Flag(bScrolls && (pCtrlOb->m_dwStyle & CS_CORVEL_VSCROLL)));
 
@@ -638,9 +649,11 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
       AddText(pControl, "LOWERCASEHEX", strLowerHex);
     }
     if (strRestrict == "true") AddText(pControl, "RESTRICTLENGTH", "true");
-    if (auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb)) {
-      AddText(pControl, "SHOWGRID", Flag(pList->m_settings.bShowGrid));
-      AddText(pControl, "GRIDEDIT", Flag(pList->m_settings.bAllowEditTable));
+    if (auto* pList = dynamic_cast<const IListSettingsSource*>(pOb)) {
+      CListCtrlSettings settings;
+      pList->GetListSettings(settings);
+      AddText(pControl, "SHOWGRID", Flag(settings.bShowGrid));
+      AddText(pControl, "GRIDEDIT", Flag(settings.bAllowEditTable));
       WriteGridColumnsXml(pOb, AddElement(pControl, "GRIDFORMAT"));
     }
     CFormProgress::Step();

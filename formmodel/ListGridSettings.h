@@ -48,6 +48,14 @@ struct CGridCtrlSettings {
   COLORREF crGrid = 0;
 };
 
+// A program's list control object, asked for its settings by the form
+// writers that sit below the program's own classes.
+class IListSettingsSource {
+public:
+  virtual ~IListSettingsSource() = default;
+  virtual void GetListSettings(CListCtrlSettings& settings) const = 0;
+};
+
 // Storing writes the settings; loading reads them (the colours go to the
 // object) and throws the archive's exception on damage.
 void SerializeListCtrlSettings(CArchive& ar, CCorvelCtrl& ob, CListCtrlSettings& settings);

@@ -16,12 +16,13 @@
 #include "formmodel/FormCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormStoreScope.h"
-#include "formmodel/VwObs.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "formmodel/VyrDocTexts.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/XmlDocument.h"
 #include "ui/FrameIds.h"
 #include "ui/Wnd.h"
+#include "velmora/CorvelFormObs.h"
 #include "velmora/Velmora.h"
 
 IMPLEMENT_DYNCREATE(CVyrDoc, CCorvelDoc)
@@ -71,6 +72,14 @@ BOOL SplitServerFormPath(const CString& strPath, CString& strServer, CString& st
     nPos = nEnd;
   }
   return TRUE;
+}
+// A new form's frame object: the running program's own class under the
+// stored name, the library's frame object where none is registered.
+CCorvelFrameOb* NewFrameOb() {
+  CObject* pOb = CRuntimeClass::CreateObject("CVyrFrameOb");
+  if (auto* pFrameOb = dynamic_cast<CCorvelFrameOb*>(pOb)) return pFrameOb;
+  delete pOb;
+  return new CCorvelFrameOb;
 }
 }  // namespace
 
@@ -237,7 +246,7 @@ BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   if (nSize == 0) {
     // An empty file starts a new form named after the file.
     if (!OnNewDocument()) return FALSE;
-    if (!GetFrameOb()) SetFrameOb(new vyr::CVyrFrameOb);
+    if (!GetFrameOb()) SetFrameOb(NewFrameOb());
     GetFrameOb()->m_strCaption = FileTitleOf(strPath);
     CCorvelDoc::SetTitle(GetFrameOb()->m_strCaption);
     return TRUE;

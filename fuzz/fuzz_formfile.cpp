@@ -2,11 +2,11 @@
 // bytes: panel, rules, mark and version, then the library's data with the
 // designer objects and their descriptors. A load either completes or is
 // refused and leaves the document empty; nothing may escape.
-// fuzz-links: formmodel foundations kolt trimvel velmora ui gannock zolmar com afx win32
+// fuzz-links: designer formmodel foundations kolt trimvel velmora ui gannock zolmar com afx win32
 #include <cstdint>
 
+#include "designer/VwObs.h"
 #include "formmodel/FormModelRegistry.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "trimvel/Trimvel.h"
 #include "velmora/Velmora.h"

@@ -2,7 +2,7 @@
 // file, and the double-click and right-click handling.
 #include "runtime/VwLOBImage.h"
 
-#include "formmodel/VwObs.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "foundations/VyrColumn.h"
 #include "res/orlund/resource.h"
 #include "runtime/RunView.h"

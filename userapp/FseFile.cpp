@@ -14,7 +14,6 @@
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/Table.h"
-#include "formmodel/VwObs.h"
 #include "grid/LCGrid.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/VwBtn.h"

@@ -20,7 +20,6 @@
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxCtrl.h"
-#include "formmodel/VwObs.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwGridCtrlOb.h"

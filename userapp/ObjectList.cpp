@@ -19,9 +19,9 @@
 #include "formmodel/FormStore.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
-#include "formmodel/VwObs.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
+#include "runtime/VwListExtCtrlOb.h"
 #include "runtime/VwOtherObs.h"
 #include "ui/ComboBox.h"
 #include "ui/ListCtrl.h"
@@ -87,12 +87,12 @@ CString OlString(UINT nId) {
 }
 
 // The result list, whose selection changes and double clicks are the
-// object list's actions (it keeps the shared list object's class name).
-class CObjectListCtrlOb : public vyr::CVwListExtCtrlOb {
+// object list's actions (it keeps the list object's class name).
+class CObjectListCtrlOb : public orlund::CVwListExtCtrlOb {
 public:
   int CtrlEvent(int nEvent, int nCode) override {
     auto* pView = dynamic_cast<COrlundView*>(GetParentView());
-    if (!pView || pView->GetViewMode() != 2) return vyr::CVwListExtCtrlOb::CtrlEvent(nEvent, nCode);
+    if (!pView || pView->GetViewMode() != 2) return orlund::CVwListExtCtrlOb::CtrlEvent(nEvent, nCode);
     if (nCode == int(LVN_ITEMCHANGED)) pView->OnObjectListAction(kResultList);
     else if (nCode == int(NM_DBLCLK)) pView->OnObjectListAction(kOpenButton);
     return 0;
@@ -333,7 +333,7 @@ BOOL COrlundDoc::BuildObjectListForm() {
   pList->m_nFlexVert = 2;
   auto* pListCtrl = new CListExtCtrl;
   pListCtrl->SetControlID(kResultList);
-  pList->SetCtrl(pListCtrl);
+  pList->m_pCtrl = pListCtrl;
   PlaceGeneratedObject(pList, 4.4, 1, 500, 150, pView, &nRight, &nBottom);
 
   button("btnRefresh", IDS_OL_SEARCH, kRefreshButton, 54, 1.4, FALSE);

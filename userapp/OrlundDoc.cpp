@@ -11,7 +11,6 @@
 #include "afx/MsgBox.h"
 #include "com/OleException.h"
 #include "formmodel/FormStore.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/XmlFormParts.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/SqlIdentifierHelper.h"
@@ -283,10 +282,7 @@ void COrlundDoc::OnCloseDocument() {
 }
 
 void InstallFormDocument() {
-  // The shared classes stand in for the kinds the user program has no
-  // classes of its own for; its own classes are registered after them, so
-  // that a form archive makes them wherever both exist.
-  vyr::RegisterFormObjectClasses();
+  // The program's own class of every kind a form archive names.
   orlund::RegisterRunTimeClasses();
   CRuntimeClass::Register(RUNTIME_CLASS(orlund::CVyrViewOb));
   RegisterLOBImageWindow();

@@ -8,7 +8,6 @@
 #include "afx/Map.h"
 #include "commonui/FormAnchors.h"
 #include "foundations/VyrColumn.h"
-#include "formmodel/VwObs.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwGridCtrlOb.h"

@@ -9,7 +9,7 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/TextBoxCtrl.h"
-#include "formmodel/VwObs.h"
+#include "designer/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "formmodel/VyrDocTemplate.h"
 #include "formmodel/FormModelRegistry.h"

@@ -6,7 +6,7 @@
 
 #include "afx/CmdTarget.h"
 #include "formmodel/PanelAttributes.h"
-#include "formmodel/VwObs.h"
+#include "designer/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "foundations/KoltWrappers.h"
 #include "gannock/CustToolBar.h"

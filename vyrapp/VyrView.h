@@ -14,7 +14,8 @@
 
 #include "afx/Array.h"
 #include "commonui/TipWnd.h"
-#include "formmodel/VwObs.h"
+#include "designer/VwObs.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "velmora/CorvelUndo.h"
 #include "velmora/CorvelView.h"
 

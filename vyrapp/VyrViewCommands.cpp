@@ -6,6 +6,7 @@
 
 #include "afx/CmdTarget.h"
 #include "afx/MsgBox.h"
+#include "designer/VwListGridObs.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"

@@ -5,14 +5,15 @@
 #include <filesystem>
 
 #include "FormBuild.h"
+#include "designer/VwObs.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/FormModelServices.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/Table.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "win32/MessageBoxResponder.h"

@@ -12,6 +12,8 @@
 
 #include "../com/CompoundFileWriter.h"
 #include "FormModelTestSupport.h"
+#include "designer/VwLOBImageOb.h"
+#include "designer/VwListGridObs.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxAttributes.h"
 #include "formmodel/CheckBoxCtrl.h"
@@ -31,7 +33,6 @@
 #include "formmodel/TextBoxCtrl.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/XmlDocument.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "formmodel/XmlFormParts.h"
 #include "trimvel/Trimvel.h"

@@ -9,7 +9,6 @@
 #include "FormModelTestSupport.h"
 #include "formmodel/FormStore.h"
 #include "formmodel/TextBoxCtrl.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "trimvel/Trimvel.h"

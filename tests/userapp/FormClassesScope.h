@@ -2,7 +2,6 @@
 // what was installed before put back when the test ends.
 #pragma once
 
-#include "formmodel/VwObs.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
 

@@ -21,7 +21,6 @@
 #include "com/Forms2.h"
 #include "formmodel/RuleLengthOb.h"
 #include "formmodel/UserForm.h"
-#include "formmodel/VwObs.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"
 #include "runtime/VwOtherObs.h"

@@ -21,7 +21,6 @@
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
-#include "formmodel/VwObs.h"
 #include "grid/LCGrid.h"
 #include "runtime/VwBtn.h"
 #include "runtime/VwEditObs.h"

@@ -19,6 +19,7 @@
 
 #include "../userapp/forms/CommandState.h"
 #include "DesignerFixture.h"
+#include "designer/VwListGridObs.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListBoxCtrl.h"

@@ -9,17 +9,20 @@
 #include <set>
 #include <sstream>
 
+#include "designer/VwLOBImageOb.h"
+#include "designer/VwListGridObs.h"
+#include "designer/VwObs.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/FormColumns.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormModelRegistry.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxCtrl.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "foundations/KoltWrappers.h"
 #include "trimvel/Trimvel.h"
@@ -503,7 +506,9 @@ void Initialise() {
     FormModelRegisterClasses();
     PlxInitModule(TRUE);
     WqnInitModule();
-    vyr::RegisterFormObjectClasses();
+    // The designer's object classes are not registered over others here:
+    // the tool makes its objects itself, and a test process that also runs
+    // the user program must keep that program's classes for what it opens.
     return true;
   }();
   (void)bDone;

@@ -72,8 +72,8 @@ struct Description {
   std::vector<Control> controls;
 };
 
-// Registers the form classes and starts the form library in design mode;
-// once per process, before the first Build.
+// Registers the form records' classes and starts the form library in
+// design mode; once per process, before the first Build.
 void Initialise();
 
 // The format, as --help prints it.

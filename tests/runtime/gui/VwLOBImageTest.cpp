@@ -3,7 +3,8 @@
 // library data), copies, and what it answers without a window.
 #include "../../trimvel/FormLibSupport.h"
 #include "RuntimeGuiTest.h"
-#include "formmodel/VwObs.h"
+#include "designer/VwLOBImageOb.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "runtime/VwLOBImage.h"
 
 namespace vw_lob_image_test {

@@ -5,8 +5,8 @@
 
 #include "../../trimvel/FormLibSupport.h"
 #include "RecordingView.h"
-#include "formmodel/VwObs.h"
 #include "RuntimeGuiTest.h"
+#include "designer/VwObs.h"
 #include "runtime/VwOtherObs.h"
 #include "runtime/VyrFrame.h"
 #include "ui/CreateContext.h"

@@ -5,9 +5,10 @@
 // of a receiving control the opened form lacks, and can close the form it
 // ran on.
 #include "EngineFormFixture.h"
+#include "designer/VwObs.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/FormModelHost.h"
-#include "formmodel/VwObs.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"

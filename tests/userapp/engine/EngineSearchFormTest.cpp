@@ -5,11 +5,12 @@
 #include <algorithm>
 
 #include "EngineFormFixture.h"
+#include "designer/VwObs.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/FormModelHost.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "formmodel/JoinCondition.h"
 #include "formmodel/SortCondition.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundView.h"

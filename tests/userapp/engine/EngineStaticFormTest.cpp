@@ -4,10 +4,11 @@
 // indicator), and the form runs them with its own values, a row with a NULL
 // value included; a row whose values two rows share is changed by neither.
 #include "EngineFormFixture.h"
+#include "designer/VwObs.h"
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "formmodel/PanelAttributes.h"
-#include "formmodel/VwObs.h"
 #include "formmodel/VyrDoc.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"

@@ -1,0 +1,32 @@
+// Descriptor access and the LOB image object's data, for both programs.
+#include "formmodel/FormObjectCtrl.h"
+
+#include "velmora/CorvelOb.h"
+
+CFormCtrl* GetObjectCtrl(CObject* pOb) {
+  auto* pFormOb = dynamic_cast<CCorvelOb*>(pOb);
+  return pFormOb ? pFormOb->GetFormCtrl() : nullptr;
+}
+
+LONG GetObjectCtrlId(CObject* pOb) {
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  return pCtrl ? pCtrl->GetControlID() : -1;
+}
+
+void SerializeLOBImageData(CArchive& ar, CCorvelCtrl& ob, CString& strFileName) {
+  if (ar.IsStoring()) {
+    ar << DWORD(ob.GetBkgndColor()) << DWORD(ob.GetColor()) << strFileName;
+  } else {
+    DWORD dwBack = 0, dwText = 0;
+    CString strFile;
+    ar >> dwBack >> dwText >> strFile;
+    ob.SetBkgndColor(dwBack);
+    ob.SetColor(dwText);
+    strFileName = strFile;
+  }
+  // The embedded record: its own group, so that a later version's fields
+  // are stepped over by this one.
+  CVersionInfo vi(ar, &ob, 1);
+  if (ar.IsStoring()) vi.Mark();
+  else if (CorvelReadGroup(ar, vi, 1)) CorvelEndGroup(vi);
+}
