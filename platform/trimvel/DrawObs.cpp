@@ -502,7 +502,7 @@ CPropOb* CTextOb::GetPropByID(UINT nID, BOOL bCreate) {
   switch (nID) {
     case IDP_CORVEL_ALIGNMENT: return new CAlignProp(nID, this);
     case IDP_CORVEL_ALIGNTOP: return CorvelNewYesNo(nID, &m_bAlignTop);
-    case IDP_CORVEL_ROTATION: return new CPropNumber(nID, &m_nRotation, -3600, 3600);
+    case IDP_CORVEL_ROTATION: return new CPropNumber(nID, &m_nRotation, 0, 3599);
     default: return CBorderOb::GetPropByID(nID, bCreate);
   }
 }
