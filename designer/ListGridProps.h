@@ -1,6 +1,6 @@
 // The property items the list, grid and LOB image objects offer: ids (the
-// string ids of the property names), choice and colour items over their
-// settings, and the type caption from the string table.
+// string ids of the property names), choice items over their settings, and
+// the type caption from the string table.
 #pragma once
 
 #include <initializer_list>
@@ -30,18 +30,6 @@ enum : UINT {
 CPropOb* NewChoice(UINT nID, int* pField, std::initializer_list<std::pair<UINT, LONG>> elems);
 // "0 - 否" / "1 - 是" over a flag.
 CPropOb* NewYesNo(UINT nID, BOOL* pField);
-
-// A colour, shown as its number, edited with a "顏色..." button.
-class CPropColor : public CPropOb {
-public:
-  CPropColor(UINT nNameID, COLORREF* pField, UINT nCaptionID = 27151, UINT nCtrlID = 27652);
-  UINT GetCaptionID() const { return m_nCaptionID; }
-  void Apply() override;
-
-private:
-  COLORREF* m_pField;
-  UINT m_nCaptionID;
-};
 
 // Appends nID when the object builds an item for it.
 void AppendIfOffered(CCorvelBaseOb& ob, CUIntArray& ids, UINT nID);

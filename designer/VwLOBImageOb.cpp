@@ -9,6 +9,7 @@
 #include "designer/ListGridProps.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/LOBImageCtrl.h"
+#include "formmodel/VyrPropItems.h"
 
 namespace vyr {
 
@@ -53,8 +54,11 @@ void CVwLOBImageOb::OnUpdate(int nHint, LPARAM lParam) {
 }
 
 CPropOb* CVwLOBImageOb::GetPropByID(UINT nID, BOOL bCreate) {
-  if (nID == kPropFileName) {
-    auto* p = new CPropFile(kPropFileNameCaption, 26654, &m_strFileName);
+  // The item is asked for as 30082 and named 30081; the property dialog
+  // keys its rows by the name, so both ids give it and the list offers the
+  // name.
+  if (nID == kPropFileName || nID == kPropFileNameCaption) {
+    auto* p = new CVyrPropFile(kPropFileNameCaption, 26654, &m_strFileName);
     p->m_strCur = p->m_strSaved = m_strFileName;
     return p;
   }
@@ -63,7 +67,7 @@ CPropOb* CVwLOBImageOb::GetPropByID(UINT nID, BOOL bCreate) {
 
 void CVwLOBImageOb::GetPropList(CUIntArray& ids, BOOL bAll) {
   CLOBImageRt::GetPropList(ids, bAll);
-  AppendIfOffered(*this, ids, kPropFileName);
+  AppendIfOffered(*this, ids, kPropFileNameCaption);
 }
 
 }  // namespace vyr

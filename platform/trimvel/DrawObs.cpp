@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "velmora/VelmoraRes.h"
 #include "win32/Win32.h"
 
 IMPLEMENT_SERIAL(CBorderOb, CCorvelOb, VERSIONABLE_SCHEMA | 1)
@@ -436,4 +437,119 @@ BOOL CBitmapOb::IsSameAs(const CCorvelOb& other) const {
   const CBitmapOb* p = DYNAMIC_DOWNCAST(CBitmapOb, &other);
   return p && CCorvelOb::IsSameAs(other) && m_data.GetSize() == p->m_data.GetSize() &&
          (m_data.GetSize() == 0 || std::memcmp(m_data.GetData(), p->m_data.GetData(), size_t(m_data.GetSize())) == 0);
+}
+
+// ---- property lists ----
+
+namespace {
+// The text alignment, a 16-bit field of the object.
+class CAlignProp : public CPropCombo {
+public:
+  CAlignProp(UINT nID, CCorvelOb* pOb) : CPropCombo(nID, nullptr), m_pOb(pOb) {
+    m_lCur = m_lSaved = LONG(pOb->GetAlign());
+    m_strCur = m_strSaved = GetValueText();
+    AddElem(IDS_CORVEL_ALIGN_LEFT, TA_LEFT);
+    AddElem(IDS_CORVEL_ALIGN_RIGHT, TA_RIGHT);
+    AddElem(IDS_CORVEL_ALIGN_CENTER, TA_CENTER);
+  }
+  void Apply() override {
+    m_pOb->SetAlign(WORD(m_lCur));
+    CPropCombo::Apply();
+  }
+
+private:
+  CCorvelOb* m_pOb;
+};
+
+// The picture: a file chosen or typed is read into the object; the value
+// stays empty while no file was chosen (the object keeps bytes, not a
+// path).
+class CPictureProp : public CPropFile {
+public:
+  CPictureProp(UINT nID, CBitmapOb* pOb) : CPropFile(nID, IDS_CORVEL_FILEBUTTON, nullptr), m_pOb(pOb) {}
+  BOOL IsValidText(LPCTSTR lpsz) const override {
+    if (!lpsz || !*lpsz) return TRUE;
+    CBitmapOb probe;
+    return probe.LoadFile(lpsz);
+  }
+  CString GetDisplayText() const override {
+    CString s;
+    if (m_strCur.IsEmpty() && m_pOb->m_data.GetSize() > 0 && s.LoadString(IDS_CORVEL_PICTURE_HELD)) return s;
+    return m_strCur;
+  }
+  void Apply() override {
+    if (!m_strCur.IsEmpty()) m_pOb->LoadFile(m_strCur);
+    CPropFile::Apply();
+  }
+
+private:
+  CBitmapOb* m_pOb;
+};
+}  // namespace
+
+CPropOb* CBorderOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_BORDERWIDTH) return new CPropNumber(nID, &m_nBorder, 0, 100);
+  return CCorvelOb::GetPropByID(nID, bCreate);
+}
+
+void CBorderOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_BORDERWIDTH);
+}
+
+CPropOb* CTextOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (!bCreate) return nullptr;
+  switch (nID) {
+    case IDP_CORVEL_ALIGNMENT: return new CAlignProp(nID, this);
+    case IDP_CORVEL_ALIGNTOP: return CorvelNewYesNo(nID, &m_bAlignTop);
+    case IDP_CORVEL_ROTATION: return new CPropNumber(nID, &m_nRotation, 0, 3599);
+    default: return CBorderOb::GetPropByID(nID, bCreate);
+  }
+}
+
+void CTextOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CBorderOb::GetPropList(ids, bAll);
+  for (UINT id : {UINT(IDP_CORVEL_ALIGNMENT), UINT(IDP_CORVEL_ALIGNTOP), UINT(IDP_CORVEL_ROTATION)}) ids.Add(id);
+}
+
+CPropOb* CLineOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_DRAWWIDTH) return new CPropNumber(nID, &m_nPenWidth, 1, 100);
+  return CCorvelOb::GetPropByID(nID, bCreate);
+}
+
+void CLineOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_DRAWWIDTH);
+}
+
+CPropOb* CConnectOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_CONNECTFROM) return new CPropText(nID, &m_strFrom);
+  if (bCreate && nID == IDP_CORVEL_CONNECTTO) return new CPropText(nID, &m_strTo);
+  return CLineOb::GetPropByID(nID, bCreate);
+}
+
+void CConnectOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CLineOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_CONNECTFROM);
+  ids.Add(IDP_CORVEL_CONNECTTO);
+}
+
+CPropOb* CHiliteOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_SUNKEN) return CorvelNewYesNo(nID, &m_bSunken);
+  return CCorvelOb::GetPropByID(nID, bCreate);
+}
+
+void CHiliteOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_SUNKEN);
+}
+
+CPropOb* CBitmapOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_PICTURE) return new CPictureProp(nID, this);
+  return CCorvelOb::GetPropByID(nID, bCreate);
+}
+
+void CBitmapOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_PICTURE);
 }

@@ -103,6 +103,11 @@
 #define IDS_VYR_CONTROL_HAS_RULES     32962
 #define IDS_VYR_THE_FORM              32974
 #define IDS_VYR_SETTING_USER_INFO     32975
+#define IDS_VYR_SCROLL_RAISED         33036
+#define IDS_VYR_SCROLL_KEPT           33037
 #define IDS_VYR_STATIC_NO_BINDINGS    33093
 #define IDS_VYR_STATIC_NO_PROPERTIES  33094
 #define IDS_VYR_STATIC_REVERT         33095
+// Old-format forms converted: settings no designer object carries.
+#define IDS_VYR_OLD_LOCKED            32972
+#define IDS_VYR_OLD_UPPER_PASSWORD    32973

@@ -66,13 +66,15 @@ TEST_F(LOBImageObTest, FileNamePropertyAndTheSearchForARelativeName) {
   CUIntArray ids;
   lob.GetPropList(ids);
   ASSERT_GT(ids.GetSize(), 0);
-  EXPECT_EQ(ids[ids.GetSize() - 1], 30082u);
+  EXPECT_EQ(ids[ids.GetSize() - 1], 30081u);
   std::unique_ptr<CPropOb> p(lob.GetPropByID(30082));
   auto* pFile = dynamic_cast<CPropFile*>(p.get());
   ASSERT_TRUE(pFile);
   EXPECT_EQ(pFile->GetNameID(), 30081u);
   EXPECT_EQ(pFile->GetCaptionID(), 26654u);
   EXPECT_EQ(pFile->GetKind(), int(CPropOb::kindFile));
+  std::unique_ptr<CPropOb> byName(lob.GetPropByID(30081));
+  ASSERT_TRUE(dynamic_cast<CPropFile*>(byName.get()));
   pFile->SetValueText("picture.png");
   pFile->Apply();
   EXPECT_EQ(lob.m_strFileName, "picture.png");

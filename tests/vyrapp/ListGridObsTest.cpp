@@ -103,13 +103,12 @@ TEST_F(ListGridObsTest, EveryDisplayPropertyShowsWhatIsStoredAndStoresWhatIsChos
   // The grid-line colour.
   std::unique_ptr<CPropOb> p(grid.GetPropByID(30062));
   ASSERT_TRUE(p);
-  EXPECT_EQ(p->GetValueText(), "0");
+  EXPECT_EQ(dynamic_cast<CPropColor*>(p.get())->GetCaptionID(), 27151u);
+  EXPECT_EQ(p->GetValueText(), CPropColor::Format(0));
   p->SetValueText("16711680");
   p->Apply();
   EXPECT_EQ(grid.m_settings.crGrid, COLORREF(0xFF0000));
-  p->SetValueText("not a colour");
-  p->Apply();
-  EXPECT_EQ(grid.m_settings.crGrid, COLORREF(0xFF0000));
+  EXPECT_FALSE(p->IsValidText("not a colour"));
   std::unique_ptr<CVwGridCtrlOb> read = Reload<CVwGridCtrlOb>(Bytes(grid));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->m_settings.crGrid, COLORREF(0xFF0000));

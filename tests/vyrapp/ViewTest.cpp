@@ -777,7 +777,7 @@ TEST_F(ViewTest, ViewObjectOfANewFormAndTheFormColour) {
   EXPECT_EQ(pViewOb->m_crBkgnd, RGB(255, 255, 255)) << "no form colour kept yet";
   EXPECT_EQ(pViewOb->GetPropByID(IDP_CORVEL_HELPCONTEXTID), nullptr);
   EXPECT_EQ(pViewOb->GetPropByID(IDP_CORVEL_VIEWLAYERS), nullptr);
-  std::unique_ptr<CPropOb> width(pViewOb->GetPropByID(IDP_CORVEL_WIDTH));
+  std::unique_ptr<CPropOb> width(pViewOb->GetPropByID(IDP_CORVEL_SCROLLWIDTH));
   EXPECT_NE(width, nullptr);
   pViewOb->m_crBkgnd = RGB(1, 2, 3);
   pViewOb->OnUpdate(1, 0);
