@@ -13,6 +13,25 @@ LONG GetObjectCtrlId(CObject* pOb) {
   return pCtrl ? pCtrl->GetControlID() : -1;
 }
 
+void GetObjectAnchors(const CCorvelOb* pOb, LONG& nHorz, LONG& nVert) {
+  if (auto* pAnchors = dynamic_cast<const IObjectAnchors*>(pOb)) {
+    nHorz = pAnchors->GetAnchorHorz();
+    nVert = pAnchors->GetAnchorVert();
+  } else {
+    nHorz = pOb->m_nFlexHorz;
+    nVert = pOb->m_nFlexVert;
+  }
+}
+
+void SetObjectAnchors(CCorvelOb* pOb, LONG nHorz, LONG nVert) {
+  if (auto* pAnchors = dynamic_cast<IObjectAnchors*>(pOb)) {
+    pAnchors->SetAnchors(nHorz, nVert);
+  } else {
+    pOb->m_nFlexHorz = nHorz;
+    pOb->m_nFlexVert = nVert;
+  }
+}
+
 void SerializeLOBImageData(CArchive& ar, CCorvelCtrl& ob, CString& strFileName) {
   if (ar.IsStoring()) {
     ar << DWORD(ob.GetBkgndColor()) << DWORD(ob.GetColor()) << strFileName;

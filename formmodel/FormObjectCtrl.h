@@ -12,6 +12,19 @@ CFormCtrl* GetObjectCtrl(CObject* pOb);
 // Its control id, -1 for objects without a descriptor.
 LONG GetObjectCtrlId(CObject* pOb);
 
+// A form object that keeps its anchors apart from the library's stretching
+// fields (the designer's objects, whose stretching fields stay 0); every
+// other object's anchors are those fields.
+class IObjectAnchors {
+public:
+  virtual ~IObjectAnchors() = default;
+  virtual LONG GetAnchorHorz() const = 0;
+  virtual LONG GetAnchorVert() const = 0;
+  virtual void SetAnchors(LONG nHorz, LONG nVert) = 0;
+};
+void GetObjectAnchors(const CCorvelOb* pOb, LONG& nHorz, LONG& nVert);
+void SetObjectAnchors(CCorvelOb* pOb, LONG nHorz, LONG nVert);
+
 // The LOB image object's archive between its descriptor and the library's
 // data: background and text colours (32-bit each), the stored file name,
 // and the object's embedded record (a group of its own, empty so far).
