@@ -148,9 +148,8 @@ void CVwListBox::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
     vi.Mark();
     ar << m_bMultiColumn;
-  } else if (vi.IsMark()) {
-    if (vi.GetVer() == 30) ar >> m_bMultiColumn;
-    else vi.GotoMark();
+  } else {
+    ReadListBoxBlock(ar, vi, m_bMultiColumn);
   }
   SerializeLibrary(ar);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/Archive.h"
+#include "gannock/VersionInfo.h"
 #include "formmodel/FormCtrl.h"
 #include "velmora/CorvelCtrl.h"
 
@@ -24,6 +25,13 @@ public:
 };
 void GetObjectAnchors(const CCorvelOb* pOb, LONG& nHorz, LONG& nVert);
 void SetObjectAnchors(CCorvelOb* pOb, LONG nHorz, LONG nVert);
+
+// Loading a list box: its own block (version 30, the multi-column flag)
+// between the descriptor and the library's data. Only a mark of version 30
+// or later is that block (a later one is stepped over); the library's own
+// groups, of far lower versions, mean the form was written without a block,
+// and the flag stays as it is.
+void ReadListBoxBlock(CArchive& ar, CVersionInfo& vi, LONG& bMultiColumn);
 
 // The LOB image object's archive between its descriptor and the library's
 // data: background and text colours (32-bit each), the stored file name,

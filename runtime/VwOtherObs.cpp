@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "formmodel/FormObjectCtrl.h"
 #include "foundations/VyrColumn.h"
 #include "gannock/VersionInfo.h"
 #include "runtime/RunView.h"
@@ -92,10 +93,7 @@ void CVwListBox::Serialize(CArchive& ar) {
     delete m_pCtrl;
     m_pCtrl = new CListBoxCtrl;
     m_pCtrl->Serialize(ar);
-    if (vi.IsMark()) {
-      if (vi.GetVer() == 30) ar >> m_bMultiColumn;
-      else vi.GotoMark();
-    }
+    ReadListBoxBlock(ar, vi, m_bMultiColumn);
   } else if (m_pCtrl) {
     m_pCtrl->Serialize(ar);
   }
