@@ -44,7 +44,9 @@ if [ "${ORLUND_QUICK:-0}" != 1 ]; then
   stage "tests (ASan+UBSan)"
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$jobs" --timeout 900 --repeat until-pass:2) || status=1
   stage "fuzz (brief runs)"
-  bash scripts/fuzz.sh build/asan 20 || status=1
+  # Each target gets less time where fewer cores run them at once, so that
+  # a small machine does not spend most of its run fuzzing.
+  bash scripts/fuzz.sh build/asan $(( jobs >= 8 ? 20 : 10 )) || status=1
   stage "benchmarks (short)"
   bash scripts/bench.sh build/ci || status=1
 fi

@@ -31,8 +31,8 @@
 IMPLEMENT_DYNCREATE(CVyrView, CCorvelFmtView)
 
 namespace {
-// The colour pickers' notifications of a chosen colour.
-constexpr UINT kColorChosen = CColorPicker::kColorChosen, kColorChosenOther = CColorPicker::kColorChosenOther;
+// The colour combos' notifications of a chosen colour.
+constexpr UINT kColorChosen = CFormatCrCombo::kColorChosen, kColorChosenOther = CFormatCrCombo::kColorChosenOther;
 constexpr UINT kIdBackColor = ID_CORVEL_BACK_COLOR, kIdForeColor = ID_CORVEL_FORE_COLOR;
 // A zoom combo asks the active view for its zoom.
 constexpr UINT kZoomRequest = ID_CORVEL_ZOOM, kZoomRequestLast = CZoomCombo::kRequestID;

@@ -287,12 +287,12 @@ void CVyrView::ApplyForeColor(COLORREF cr) {
 }
 
 namespace {
-// The colour a picker's notification carries, read from the picker.
+// The colour a colour combo's notification carries, read from the combo.
 BOOL PickedColor(CWnd* pView, COLORREF& cr) {
   const MSG* pMsg = pView->GetCurrentMessage();
-  const CColorPicker* pPicker = pMsg ? CColorPicker::FromHandle(reinterpret_cast<HWND>(pMsg->lParam)) : nullptr;
-  if (!pPicker) return FALSE;
-  cr = pPicker->GetColor();
+  const CFormatCrCombo* pCombo = pMsg ? CFormatCrCombo::FromHandle(reinterpret_cast<HWND>(pMsg->lParam)) : nullptr;
+  if (!pCombo) return FALSE;
+  cr = pCombo->GetColor();
   return TRUE;
 }
 }  // namespace

@@ -29,6 +29,10 @@ public:
   LONG m_nRotation = 0;
   CRect m_rectText;
   BOOL IsAlignTop() const { return m_bAlignTop != 0; }
+  BOOL CanRotate() const override { return TRUE; }
+  LONG GetRotation() const override { return m_nRotation; }
+  // Kept within one turn: 0 to 3599.
+  void SetRotation(LONG nTenths) override { m_nRotation = ((nTenths % 3600) + 3600) % 3600; }
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Text"; }
   void Paint(CDC* pDC) override;

@@ -2,6 +2,7 @@
 // changes from the bars reach every selected object as one undo step; the
 // bars read the selection's common format back to show it.
 #include <algorithm>
+#include <vector>
 #include <cstring>
 
 #include "afx/CmdTarget.h"
@@ -61,6 +62,10 @@ CCorvelView::FormatState CCorvelView::GetSelFormat() const {
     if (pOb->GetColor() != st.crFore) st.nSame &= ~fmtFore;
     if (pOb->GetBkgndColor() != st.crBack) st.nSame &= ~fmtBack;
     if (pOb->GetAlign() != st.wAlign) st.nSame &= ~fmtAlign;
+    if (pOb->CanRotate()) {
+      if (st.nRotatable++ == 0) st.nRotation = pOb->GetRotation();
+      else if (pOb->GetRotation() != st.nRotation) st.nSame &= ~fmtRotation;
+    }
   }
   return st;
 }
@@ -90,14 +95,19 @@ BOOL CCorvelView::OnFormatFont(UINT nMask, const LOGFONT& lfNew) {
 
 BOOL CCorvelView::OnFormatDword(UINT nPropID, DWORD dwValue) {
   if (nPropID != IDP_CORVEL_BACKCOLOR && nPropID != IDP_CORVEL_FORECOLOR && nPropID != IDP_CORVEL_TEXTCOLOR &&
-      nPropID != IDP_CORVEL_ALIGNMENT)
+      nPropID != IDP_CORVEL_ALIGNMENT && nPropID != IDP_CORVEL_ROTATION)
     return FALSE;
   if (!IsEditMode() || m_sel.empty()) return FALSE;
-  const std::vector<CCorvelOb*> sel = m_sel;
+  std::vector<CCorvelOb*> sel = m_sel;
+  if (nPropID == IDP_CORVEL_ROTATION) {
+    std::erase_if(sel, [](const CCorvelOb* pOb) { return !pOb->CanRotate(); });
+    if (sel.empty()) return FALSE;
+  }
   OnObjectsChanging(CORVEL_EDIT_PROPERTY);
   for (CCorvelOb* pOb : sel) {
     if (nPropID == IDP_CORVEL_BACKCOLOR) pOb->SetBkgndColor(COLORREF(dwValue));
     else if (nPropID == IDP_CORVEL_ALIGNMENT) pOb->SetAlign(WORD(dwValue));
+    else if (nPropID == IDP_CORVEL_ROTATION) pOb->SetRotation(LONG(dwValue));
     else pOb->SetColor(COLORREF(dwValue));
     pOb->OnUpdate(0, 0);
     FireObjectUpdate(pOb);

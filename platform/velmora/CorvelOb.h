@@ -117,6 +117,11 @@ public:
   void SetFill(BOOL bFill) { m_bFill = bFill; }
   WORD GetAlign() const { return m_wAlign; }
   void SetAlign(WORD wAlign) { m_wAlign = wAlign; }
+  // Objects whose content can turn (text), in tenths of a degree
+  // counter-clockwise; the others answer FALSE and 0 and ignore a turn.
+  virtual BOOL CanRotate() const { return FALSE; }
+  virtual LONG GetRotation() const { return 0; }
+  virtual void SetRotation(LONG nTenths) {}
 
   // Enable and visible expressions: the value (1 when the text cannot be
   // evaluated) and the text.
@@ -145,8 +150,9 @@ public:
   // The view the object lies on (not owned).
   CWnd* GetParentView() const { return m_pParentView; }
   virtual void SetParentView(CWnd* pView) { m_pParentView = pView; }
-  // Tracker data: the rotation angle (tenths of a degree) and the size
-  // record (the smallest size a tracker may give).
+  // Tracker data: an angle the archive keeps for the tracker (a text's turn
+  // is its own, GetRotation) and the size record (the smallest size a
+  // tracker may give).
   virtual void SetTracker();
   BOOL HasTracker() const { return m_bTracker; }
   int m_nRotAngle = 0;

@@ -479,7 +479,8 @@ public:
     fmtFore = 0x20,
     fmtBack = 0x40,
     fmtAlign = 0x80,
-    fmtAll = 0xFF,
+    fmtRotation = 0x100,
+    fmtAll = 0x1FF,
   };
   // The selection's format: the primary object's values, and in nSame the
   // parts every selected object shares (a part left out is mixed).
@@ -490,6 +491,10 @@ public:
     COLORREF crFore = 0;
     COLORREF crBack = 0;
     WORD wAlign = 0;
+    // The selected objects that can turn, and the first one's turn
+    // (fmtRotation: every one of them has it).
+    INT_PTR nRotatable = 0;
+    LONG nRotation = 0;
   };
   FormatState GetSelFormat() const;
   // Sets the font parts of nMask (fmtFace to fmtUnderline) of every selected
@@ -497,8 +502,10 @@ public:
   // or without a selection.
   BOOL OnFormatFont(UINT nMask, const LOGFONT& lf);
   // Sets a property of every selected object: BackColor, ForeColor or
-  // TextColor (a COLORREF) or Alignment (TA_LEFT, TA_CENTER, TA_RIGHT). One
-  // undo step; FALSE as OnFormatFont, and for another property.
+  // TextColor (a COLORREF), Alignment (TA_LEFT, TA_CENTER, TA_RIGHT) or
+  // Rotation (tenths of a degree; only objects that can turn take it). One
+  // undo step; FALSE as OnFormatFont, for another property, and for a turn
+  // no selected object can take.
   BOOL OnFormatDword(UINT nPropID, DWORD dwValue);
   // The format commands (bold, italic, underline, alignment) and the zoom
   // steps: their commands and update requests; FALSE for others.

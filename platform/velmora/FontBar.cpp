@@ -18,6 +18,7 @@ namespace {
 const UINT kFontBarButtons[] = {ID_CORVEL_FONT_FACE, ID_CORVEL_FONT_SIZE,   ID_SEPARATOR,         ID_CORVEL_BOLD,
                          ID_CORVEL_ITALIC,    ID_CORVEL_UNDERLINE,   ID_SEPARATOR,         ID_CORVEL_ALIGN_LEVEL,
                          ID_SEPARATOR,        ID_CORVEL_BACK_COLOR,  ID_CORVEL_FORE_COLOR, ID_SEPARATOR,
+                         ID_CORVEL_LAYER_INSERT, ID_CORVEL_ROTATION, ID_SEPARATOR,
                          ID_CORVEL_ZOOM,      ID_CORVEL_ZOOM_LEVEL};
 const UINT kAlignCells[] = {ID_CORVEL_TEXT_LEFT, ID_CORVEL_TEXT_CENTER, ID_CORVEL_TEXT_RIGHT};
 // The cool combos of the bar, in m_cool.
@@ -41,14 +42,10 @@ CString ShownText(const CComboBox& combo) {
   return s;
 }
 
-void ShowText(CComboBox& combo, const CString& s) {
+// Shows s unless the combo is being typed in.
+void ShowText(CBarEditCombo& combo, const CString& s) {
   if (CWnd::GetFocus() == &combo || combo.IsChild(CWnd::GetFocus())) return;
-  CString shown;
-  combo.GetWindowText(shown);
-  if (shown == s) return;
-  const int nFound = s.IsEmpty() ? -1 : combo.FindStringExact(-1, s);
-  combo.SetCurSel(nFound);
-  if (nFound < 0) combo.SetWindowText(s);
+  combo.ShowText(s);
 }
 }  // namespace
 
@@ -68,6 +65,8 @@ BOOL CFontBar::IsNotButton(UINT nID) const {
     case ID_CORVEL_FORE_COLOR:
     case ID_CORVEL_ZOOM:
     case ID_CORVEL_ZOOM_LEVEL:
+    case ID_CORVEL_LAYER_INSERT:
+    case ID_CORVEL_ROTATION:
       return TRUE;
     default:
       return FALSE;
@@ -75,20 +74,29 @@ BOOL CFontBar::IsNotButton(UINT nID) const {
 }
 
 BOOL CFontBar::AddControls() {
-  auto addCombo = [&](CComboBox& combo, UINT nID, int cx) {
+  // A combo over item nID, the item a gap cx wide; create makes its window
+  // in the rectangle given.
+  auto addCombo = [&](CComboBox& combo, UINT nID, int cx, auto create) {
     const int nIndex = FindItem(nID);
     if (nIndex < 0) return FALSE;
     SetButtonInfo(nIndex, nID, TBBS_SEPARATOR, cx);
     CRect rc;
     GetItemRect(nIndex, &rc);
     rc.bottom = rc.top + kComboHeight;
-    if (!combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_HASSTRINGS, rc, this, nID))
-      return FALSE;
-    combo.SetFont(&m_font);
+    if (!create(rc)) return FALSE;
     AddPlacedControl(&combo, nID);
     return TRUE;
   };
-  if (!addCombo(m_wndFace, ID_CORVEL_FONT_FACE, kFaceWidth) || !addCombo(m_wndSize, ID_CORVEL_FONT_SIZE, kSizeWidth))
+  auto fontCombo = [&](CComboBox& combo, UINT nID) {
+    return [&combo, nID, this](const CRect& rc) {
+      if (!combo.Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_HASSTRINGS, rc, this, nID))
+        return FALSE;
+      combo.SetFont(&m_font);
+      return TRUE;
+    };
+  };
+  if (!addCombo(m_wndFace, ID_CORVEL_FONT_FACE, kFaceWidth, fontCombo(m_wndFace, ID_CORVEL_FONT_FACE)) ||
+      !addCombo(m_wndSize, ID_CORVEL_FONT_SIZE, kSizeWidth, fontCombo(m_wndSize, ID_CORVEL_FONT_SIZE)))
     return FALSE;
   std::set<std::string> faces;
   LOGFONT lf{};
@@ -108,9 +116,13 @@ BOOL CFontBar::AddControls() {
   align.SetCommandID(kAlignCells, int(std::size(kAlignCells)));
   align.SetStateCells(TRUE);
   align.SetCurCell(-1);
-  return AddPicker(m_pickBack, ID_CORVEL_BACK_COLOR, CColorPicker::faceFill) &&
-         AddPicker(m_pickFore, ID_CORVEL_FORE_COLOR, CColorPicker::faceText) && AddZoomCombo(m_wndZoom, ID_CORVEL_ZOOM) &&
-         SetupCoolZoom(m_cool[kCoolZoom]);
+  return AddColorCombo(m_wndBackColor, ID_CORVEL_BACK_COLOR, CFormatCrCombo::faceFill) &&
+         AddColorCombo(m_wndForeColor, ID_CORVEL_FORE_COLOR, CFormatCrCombo::faceText) &&
+         addCombo(m_wndLayer, ID_CORVEL_LAYER_INSERT, kLayerWidth,
+                  [&](const CRect& rc) { return m_wndLayer.Create(this, rc, ID_CORVEL_LAYER_INSERT, &m_font); }) &&
+         addCombo(m_wndRotation, ID_CORVEL_ROTATION, kRotationWidth,
+                  [&](const CRect& rc) { return m_wndRotation.Create(this, rc, ID_CORVEL_ROTATION, &m_font); }) &&
+         AddZoomCombo(m_wndZoom, ID_CORVEL_ZOOM) && SetupCoolZoom(m_cool[kCoolZoom]);
 }
 
 void CFontBar::SyncFont(const CCorvelView* pView) {
@@ -123,6 +135,7 @@ void CFontBar::SyncFont(const CCorvelView* pView) {
   if (bOn && (st.nSame & CCorvelView::fmtSize)) size.Format("%d", CCorvelView::HeightToPoints(st.lf.lfHeight));
   if (m_wndFace.GetSafeHwnd()) ShowText(m_wndFace, face);
   if (m_wndSize.GetSafeHwnd()) ShowText(m_wndSize, size);
+  m_wndRotation.Sync(pView);
 }
 
 BOOL CFontBar::ApplyFace() {
@@ -150,28 +163,29 @@ BOOL CFontBar::ApplySize() {
   return pView->OnFormatFont(CCorvelView::fmtSize, lf);
 }
 
+BOOL CFontBar::ApplyRotation() {
+  CCorvelView* pView = GetActiveFormView();
+  const LONG nTenths = m_wndRotation.GetShownAngle();
+  const BOOL bDone = pView && nTenths >= 0 && pView->OnFormatDword(IDP_CORVEL_ROTATION, DWORD(nTenths));
+  // The field shows the selection's turn: the new one, or the old one when
+  // what was typed was not taken.
+  m_wndRotation.Sync(pView, TRUE);
+  return bDone;
+}
+
 BOOL CFontBar::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT nCode = HIWORD(wParam);
   HWND hCtrl = reinterpret_cast<HWND>(lParam);
+  if (hCtrl && hCtrl == m_wndRotation.m_hWnd) {
+    if (nCode == CBN_SELCHANGE || nCode == CBarEditCombo::kEntered) ApplyRotation();
+    return TRUE;
+  }
   if (hCtrl && (hCtrl == m_wndFace.m_hWnd || hCtrl == m_wndSize.m_hWnd)) {
-    if (nCode == CBN_SELCHANGE || nCode == CZoomCombo::kZoomEntered) {
+    if (nCode == CBN_SELCHANGE || nCode == CBarEditCombo::kEntered) {
       if (hCtrl == m_wndFace.m_hWnd) ApplyFace();
       else ApplySize();
     }
     return TRUE;
   }
   return CFormatBar::OnCommand(wParam, lParam);
-}
-
-BOOL CFontBar::PreTranslateMessage(MSG* pMsg) {
-  // Enter in a font combo's field applies what was typed.
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-    for (CComboBox* pCombo : {&m_wndFace, &m_wndSize}) {
-      if (!pCombo->GetSafeHwnd() || (pMsg->hwnd != pCombo->m_hWnd && !::IsChild(pCombo->m_hWnd, pMsg->hwnd))) continue;
-      pCombo->SetCurSel(-1);
-      SendMessage(WM_COMMAND, MAKEWPARAM(pCombo->GetDlgCtrlID(), CZoomCombo::kZoomEntered), LPARAM(pCombo->m_hWnd));
-      return TRUE;
-    }
-  }
-  return CFormatBar::PreTranslateMessage(pMsg);
 }

@@ -1,8 +1,9 @@
-// The format bars' base: colour pickers, zoom combos, the zoom-level cool
+// The format bars' base: colour combos, zoom combos, the zoom-level cool
 // combo, the set-up from a button table and the following of the view.
 #include "velmora/FormatBar.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/FrameWnd.h"
 #include "ui/MsgCrackers.h"
@@ -64,11 +65,27 @@ LRESULT CZoomCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CComboBox::WindowProc(message, wParam, lParam);
 }
 
-BOOL CZoomCombo::PreTranslateMessage(MSG* pMsg) {
+void CBarEditCombo::ConfirmTypedText() {
+  // Taking the list's choice away empties the field as well: keep the text.
+  CString s;
+  GetWindowText(s);
+  SetCurSel(-1);
+  SetWindowText(s);
+  if (CWnd* pParent = GetParent()) pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kEntered), LPARAM(m_hWnd));
+}
+
+void CBarEditCombo::ShowText(const CString& s) {
+  CString shown;
+  GetWindowText(shown);
+  if (shown == s) return;
+  const int nFound = s.IsEmpty() ? -1 : FindStringExact(-1, s);
+  SetCurSel(nFound);
+  if (nFound < 0) SetWindowText(s);
+}
+
+BOOL CBarEditCombo::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-    SetCurSel(-1);
-    if (CWnd* pParent = GetParent())
-      pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kZoomEntered), LPARAM(m_hWnd));
+    ConfirmTypedText();
     return TRUE;
   }
   return CComboBox::PreTranslateMessage(pMsg);
@@ -97,15 +114,15 @@ void CFormatBarL0::AddPlacedControl(CWnd* pWnd, UINT nID) {
   PlaceControls();
 }
 
-BOOL CFormatBarL0::AddPicker(CColorPicker& picker, UINT nID, CColorPicker::Face face) {
+BOOL CFormatBarL0::AddColorCombo(CFormatCrCombo& combo, UINT nID, CFormatCrCombo::Face face) {
   const int nIndex = FindItem(nID);
   if (nIndex < 0) return FALSE;
-  SetButtonInfo(nIndex, nID, TBBS_SEPARATOR, kPickerWidth);
+  SetButtonInfo(nIndex, nID, TBBS_SEPARATOR, kColorComboWidth);
   CRect rc;
   GetItemRect(nIndex, &rc);
-  if (!picker.Create(this, rc, nID, face)) return FALSE;
-  if (face == CColorPicker::faceFill) picker.SetColor(RGB(255, 255, 255));
-  AddPlacedControl(&picker, nID);
+  if (!combo.Create(this, rc, nID, face)) return FALSE;
+  if (face == CFormatCrCombo::faceFill) combo.SetColor(RGB(255, 255, 255));
+  AddPlacedControl(&combo, nID);
   return TRUE;
 }
 
@@ -162,7 +179,7 @@ BOOL CFormatBarL0::ApplyZoom(CZoomCombo& combo) {
 void CFormatBarL0::SyncToView() {
   CCorvelView* pView = GetActiveFormView();
   const BOOL bEdit = pView && pView->IsEditMode();
-  for (CColorPicker* pPicker : {&m_pickBack, &m_pickFore}) {
+  for (CFormatCrCombo* pPicker : {&m_wndBackColor, &m_wndForeColor}) {
     if (!pPicker->GetSafeHwnd()) continue;
     if (pPicker->IsWindowEnabled() != bEdit) pPicker->EnableWindow(bEdit);
   }
@@ -170,13 +187,13 @@ void CFormatBarL0::SyncToView() {
     const CCorvelView::FormatState st = pView->GetSelFormat();
     if (st.nCount == 0) {
       // The form itself: its background; the text colour last chosen.
-      if (const CCorvelViewOb* pViewOb = pView->GetViewOb()) m_pickBack.SetColor(pViewOb->m_crBkgnd);
-      m_pickFore.SetIndeterminate(FALSE);
+      if (const CCorvelViewOb* pViewOb = pView->GetViewOb()) m_wndBackColor.SetColor(pViewOb->m_crBkgnd);
+      m_wndForeColor.SetIndeterminate(FALSE);
     } else {
-      if (st.nSame & CCorvelView::fmtBack) m_pickBack.SetColor(st.crBack);
-      else m_pickBack.SetIndeterminate(TRUE);
-      if (st.nSame & CCorvelView::fmtFore) m_pickFore.SetColor(st.crFore);
-      else m_pickFore.SetIndeterminate(TRUE);
+      if (st.nSame & CCorvelView::fmtBack) m_wndBackColor.SetColor(st.crBack);
+      else m_wndBackColor.SetIndeterminate(TRUE);
+      if (st.nSame & CCorvelView::fmtFore) m_wndForeColor.SetColor(st.crFore);
+      else m_wndForeColor.SetIndeterminate(TRUE);
     }
   }
   for (CZoomCombo* pCombo : m_zoomCombos) SyncZoomCombo(*pCombo);
@@ -190,7 +207,7 @@ void CFormatBarL0::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
 BOOL CFormatBarL0::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT nCode = HIWORD(wParam);
   HWND hCtrl = reinterpret_cast<HWND>(lParam);
-  if (hCtrl && CColorPicker::FromHandle(hCtrl)) {
+  if (hCtrl && CFormatCrCombo::FromHandle(hCtrl)) {
     // A colour chosen: the active form view applies it.
     if (CCorvelView* pView = GetActiveFormView()) pView->SendMessage(WM_COMMAND, wParam, lParam);
     return TRUE;
@@ -236,4 +253,71 @@ BOOL CFormatBar::Init(UINT nID) {
 void CFormatBar::SyncToView() {
   CFormatBarL0::SyncToView();
   SyncFont(GetActiveFormView());
+}
+
+// ---- the rotation and layer combos ----
+
+IMPLEMENT_DYNAMIC(CRotCombo, CComboBox)
+
+namespace {
+constexpr char kDegreeSign[] = "\xC2\xB0";
+}
+
+BOOL CRotCombo::Create(CWnd* pParent, const RECT& rect, UINT nID, CFont* pFont) {
+  if (!CComboBox::Create(WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_HASSTRINGS, rect, pParent,
+                         nID))
+    return FALSE;
+  if (pFont) SetFont(pFont);
+  for (LONG nDegrees = 0; nDegrees < 360; nDegrees += 45) AddString(FormatAngle(nDegrees * 10));
+  return TRUE;
+}
+
+LONG CRotCombo::ParseAngle(LPCTSTR lpsz) {
+  if (!lpsz) return -1;
+  while (*lpsz == ' ') ++lpsz;
+  char* end = nullptr;
+  const long n = std::strtol(lpsz, &end, 10);
+  if (end == lpsz || n <= -360 || n >= 360) return -1;
+  while (*end == ' ') ++end;
+  if (std::strncmp(end, kDegreeSign, 2) == 0) end += 2;
+  while (*end == ' ') ++end;
+  return *end ? -1 : LONG((n * 10 + 3600) % 3600);
+}
+
+CString CRotCombo::FormatAngle(LONG nTenths) {
+  CString s;
+  s.Format("%ld%s", long(((nTenths % 3600) + 3600) % 3600 / 10), kDegreeSign);
+  return s;
+}
+
+LONG CRotCombo::GetShownAngle() const {
+  CString s;
+  const int nSel = GetCurSel();
+  if (nSel >= 0) GetLBText(nSel, s);
+  else GetWindowText(s);
+  return ParseAngle(s);
+}
+
+void CRotCombo::Sync(const CCorvelView* pView, BOOL bTyped) {
+  if (!GetSafeHwnd()) return;
+  CWnd* pFocus = CWnd::GetFocus();
+  if (!bTyped && (pFocus == this || IsChild(pFocus))) return;
+  const CCorvelView::FormatState st = pView ? pView->GetSelFormat() : CCorvelView::FormatState();
+  const BOOL bOn = pView && pView->IsEditMode() && st.nRotatable > 0;
+  if (IsWindowEnabled() != bOn) EnableWindow(bOn);
+  ShowText(bOn && (st.nSame & CCorvelView::fmtRotation) ? FormatAngle(st.nRotation) : CString());
+}
+
+IMPLEMENT_DYNAMIC(CLayerInsertCombo, CComboBox)
+
+BOOL CLayerInsertCombo::Create(CWnd* pParent, const RECT& rect, UINT nID, CFont* pFont) {
+  if (!CComboBox::Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_HASSTRINGS, rect, pParent, nID))
+    return FALSE;
+  if (pFont) SetFont(pFont);
+  CString s;
+  s.LoadString(IDP_CORVEL_LAYER);
+  AddString(s + " 1");
+  SetCurSel(0);
+  EnableWindow(FALSE);
+  return TRUE;
 }

@@ -106,6 +106,9 @@
 #define IDS_VYR_STATIC_NO_BINDINGS    33093
 #define IDS_VYR_STATIC_NO_PROPERTIES  33094
 #define IDS_VYR_STATIC_REVERT         33095
+// Old-format forms converted: settings no designer object carries.
+#define IDS_VYR_OLD_LOCKED            32972
+#define IDS_VYR_OLD_UPPER_PASSWORD    32973
 
 // The designer objects' own properties: the anchors that stand in for the
 // library's stretching properties, with their choices, the list box's

@@ -1,11 +1,13 @@
 // The format bar over a design view of the library's own: font, colours and
 // alignment from the bar on one and several objects, each one undo step;
 // mixed values shown as indeterminate; the bar following the selection; the
-// zoom combo and the zoom-level cells; the cool combo's drop-down and its
+// turn of texts; the zoom combo and the zoom-level cells; the cool combo's drop-down and its
 // tear-off. The view's edit state is checked after every step.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -99,11 +101,17 @@ public:
     c.GetWindowText(s);
     return s;
   }
-  // Types into a combo's field and confirms as Enter does.
+  // Types into a combo's field over what it shows, and presses Enter.
   void Enter(CComboBox& c, LPCTSTR text) {
-    c.SetCurSel(-1);
-    c.SetWindowText(text);
-    m_bar.SendMessage(WM_COMMAND, MAKEWPARAM(c.GetDlgCtrlID(), CZoomCombo::kZoomEntered), LPARAM(c.m_hWnd));
+    auto* pBox = qobject_cast<QComboBox*>(c.GetQWidget());
+    ASSERT_TRUE(pBox && pBox->lineEdit());
+    c.SetFocus();
+    pBox->lineEdit()->selectAll();
+    QTest::keyClick(pBox->lineEdit(), Qt::Key_Delete);
+    QTest::keyClicks(pBox->lineEdit(), QString::fromUtf8(text));
+    QTest::keyClick(pBox->lineEdit(), Qt::Key_Return);
+    AfxPumpMessages();
+    m_view->SetFocus();
     AfxPumpMessages();
   }
   void Command(UINT nID) {
@@ -206,19 +214,19 @@ TEST_F(FormatBarTest, BarFollowsTheSelectionAndShowsMixedValuesIndeterminate) {
     EXPECT_EQ((ButtonState(ID_CORVEL_BOLD) & TBBS_DISABLED) == 0, c.enabled);
     EXPECT_EQ(m_bar.m_wndFace.IsWindowEnabled() != FALSE, c.enabled);
     EXPECT_EQ(m_bar.m_cool[0].GetCurCell(), c.alignCell);
-    EXPECT_EQ(m_bar.m_pickFore.IsIndeterminate() != FALSE, c.foreMixed);
-    EXPECT_EQ(m_bar.m_pickBack.IsIndeterminate() != FALSE, c.backMixed);
+    EXPECT_EQ(m_bar.m_wndForeColor.IsIndeterminate() != FALSE, c.foreMixed);
+    EXPECT_EQ(m_bar.m_wndBackColor.IsIndeterminate() != FALSE, c.backMixed);
     Check();
   }
   // One object: the pickers show its colours; none: the back picker the
   // form's.
   Select({1});
-  EXPECT_EQ(m_bar.m_pickBack.GetColor(), RGB(0, 0, 255));
+  EXPECT_EQ(m_bar.m_wndBackColor.GetColor(), RGB(0, 0, 255));
   Select({0});
-  EXPECT_EQ(m_bar.m_pickFore.GetColor(), RGB(255, 0, 0));
+  EXPECT_EQ(m_bar.m_wndForeColor.GetColor(), RGB(255, 0, 0));
   m_doc.GetViewOb()->m_crBkgnd = RGB(1, 2, 3);
   Select({});
-  EXPECT_EQ(m_bar.m_pickBack.GetColor(), RGB(1, 2, 3));
+  EXPECT_EQ(m_bar.m_wndBackColor.GetColor(), RGB(1, 2, 3));
   // Bold toggles: a mixed selection becomes all bold, then none.
   Select({0, 1});
   Command(ID_CORVEL_BOLD);
@@ -230,33 +238,119 @@ TEST_F(FormatBarTest, BarFollowsTheSelectionAndShowsMixedValuesIndeterminate) {
   Check();
 }
 
+// The rotation combo turns the selected texts, and only them, as one undo
+// step; it shows their common turn and is off without a text to turn. The
+// layer combo shows the one layer forms have.
+TEST_F(FormatBarTest, RotationComboTurnsTheSelectedTexts) {
+  const struct {
+    const char* text;
+    LONG tenths;
+  } angles[] = {{"0", 0},      {"45\xC2\xB0", 450}, {" 90 \xC2\xB0 ", 900}, {"-90", 2700}, {"359", 3590},
+                {"360", -1},   {"-360", -1},        {"x", -1},              {"", -1},     {"12.5", -1}};
+  for (const auto& a : angles) EXPECT_EQ(CRotCombo::ParseAngle(a.text), a.tenths) << a.text;
+
+  auto* pLine = new CLineOb;
+  pLine->SetCode("Line1", -1);
+  pLine->SetRect(CRect(200, 20, 300, 60));
+  V().Add(pLine);
+  const int nLine = 3;
+  ASSERT_EQ(V().GetOb(nLine), pLine);
+  auto turn = [&](int i) { return V().GetOb(i)->GetRotation(); };
+
+  Select({0});
+  EXPECT_TRUE(m_bar.m_wndRotation.IsWindowEnabled());
+  EXPECT_STREQ(Text(m_bar.m_wndRotation), "0\xC2\xB0");
+  INT_PTR nSteps = V().UndoStack().GetDoneCount();
+  Enter(m_bar.m_wndRotation, "90");
+  EXPECT_EQ(turn(0), 900);
+  EXPECT_EQ(V().UndoStack().GetDoneCount(), nSteps + 1);
+  Idle();
+  EXPECT_STREQ(Text(m_bar.m_wndRotation), "90\xC2\xB0");
+
+  // Two texts that differ: no angle shown; a choice from the list turns
+  // both, and undo takes both back.
+  Select({0, 1});
+  EXPECT_STREQ(Text(m_bar.m_wndRotation), "");
+  nSteps = V().UndoStack().GetDoneCount();
+  m_bar.m_wndRotation.SetCurSel(4);  // 180 degrees
+  m_bar.SendMessage(WM_COMMAND, MAKEWPARAM(ID_CORVEL_ROTATION, CBN_SELCHANGE), LPARAM(m_bar.m_wndRotation.m_hWnd));
+  EXPECT_EQ(turn(0), 1800);
+  EXPECT_EQ(turn(1), 1800);
+  EXPECT_EQ(V().UndoStack().GetDoneCount(), nSteps + 1);
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(turn(0), 900);
+  EXPECT_EQ(turn(1), 0);
+  Check();
+
+  // An angle that is none changes nothing, records nothing, and the combo
+  // shows the selection's turn again.
+  Select({0});
+  nSteps = V().UndoStack().GetDoneCount();
+  Enter(m_bar.m_wndRotation, "a lot");
+  EXPECT_EQ(turn(0), 900);
+  EXPECT_EQ(V().UndoStack().GetDoneCount(), nSteps);
+  EXPECT_STREQ(Text(m_bar.m_wndRotation), "90\xC2\xB0");
+
+  // A line cannot turn: alone it leaves the combo off; beside a text only
+  // the text turns.
+  Select({nLine});
+  EXPECT_FALSE(m_bar.m_wndRotation.IsWindowEnabled());
+  EXPECT_FALSE(V().OnFormatDword(IDP_CORVEL_ROTATION, 900));
+  Select({2, nLine});
+  EXPECT_TRUE(m_bar.m_wndRotation.IsWindowEnabled());
+  EXPECT_STREQ(Text(m_bar.m_wndRotation), "0\xC2\xB0");
+  Enter(m_bar.m_wndRotation, "270");
+  EXPECT_EQ(turn(2), 2700);
+  EXPECT_EQ(turn(nLine), 0);
+  Check();
+  Select({});
+  EXPECT_FALSE(m_bar.m_wndRotation.IsWindowEnabled());
+
+  EXPECT_FALSE(m_bar.m_wndLayer.IsWindowEnabled());
+  EXPECT_EQ(m_bar.m_wndLayer.GetCount(), 1);
+  EXPECT_STREQ(Text(m_bar.m_wndLayer), "\xE5\xB1\xA4 1");
+}
+
 // The pickers tell their parent the colour chosen, with the code of how it
 // was chosen; the bar hands it on to the active view.
 TEST_F(FormatBarTest, PickersNotifyWithTheirColour) {
   struct CLog : public CWnd {
     std::vector<std::pair<UINT, COLORREF>> got;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-      if (CColorPicker* p = CColorPicker::FromHandle(reinterpret_cast<HWND>(lParam)))
+      if (CFormatCrCombo* p = CFormatCrCombo::FromHandle(reinterpret_cast<HWND>(lParam)))
         got.emplace_back(HIWORD(wParam), p->GetColor());
       return TRUE;
     }
   } log;
   ASSERT_TRUE(log.CreateEx(0, nullptr, "", WS_CHILD, CRect(0, 0, 10, 10), m_frame, 1));
-  CColorPicker picker;
-  ASSERT_TRUE(picker.Create(&log, CRect(0, 0, 36, 22), ID_CORVEL_FORE_COLOR, CColorPicker::faceText));
+  CFormatCrCombo picker;
+  ASSERT_TRUE(picker.Create(&log, CRect(0, 0, 36, 22), ID_CORVEL_FORE_COLOR, CFormatCrCombo::faceText));
   picker.SetIndeterminate(TRUE);
   picker.ChooseColor(RGB(1, 1, 1));
   EXPECT_FALSE(picker.IsIndeterminate());
   picker.DropDown();
   ASSERT_TRUE(picker.IsDropped());
-  picker.GetDropWnd().Choose(9);  // the palette's red
+  picker.GetPicker().Choose(9);  // the palette's red
   EXPECT_FALSE(picker.IsDropped());
-  picker.ChooseColor(RGB(7, 8, 9), CColorPicker::kColorChosenOther);
+  // The footer opens the colour dialog over the combo's colour.
+  CModalResponder::ExpectCommonDialog("color", [](CCommonDialogRequest& r) {
+    EXPECT_EQ(r.color, RGB(255, 0, 0));
+    r.color = RGB(7, 8, 9);
+    return TRUE;
+  });
+  picker.DropDown();
+  picker.GetPicker().Choose(CCorvelDropWnd::kFooter);
+  EXPECT_FALSE(picker.IsDropped());
+  EXPECT_EQ(picker.GetColor(), RGB(7, 8, 9));
+  // A press outside chooses nothing.
+  picker.DropDown();
+  picker.GetPicker().Choose(CCorvelDropWnd::kOutside);
+  EXPECT_FALSE(picker.IsDropped());
   const std::vector<std::pair<UINT, COLORREF>> expected = {
-      {CColorPicker::kColorChosen, RGB(1, 1, 1)}, {CColorPicker::kColorChosen, RGB(255, 0, 0)},
-      {CColorPicker::kColorChosenOther, RGB(7, 8, 9)}};
+      {CFormatCrCombo::kColorChosen, RGB(1, 1, 1)}, {CFormatCrCombo::kColorChosen, RGB(255, 0, 0)},
+      {CFormatCrCombo::kColorChosenOther, RGB(7, 8, 9)}};
   EXPECT_EQ(log.got, expected);
-  EXPECT_EQ(CColorPicker::FromHandle(log.m_hWnd), nullptr);
+  EXPECT_EQ(CFormatCrCombo::FromHandle(log.m_hWnd), nullptr);
 }
 
 // The zoom combo and the zoom-level cells set the view's zoom in edit mode
@@ -308,7 +402,7 @@ TEST_F(FormatBarTest, ZoomCombosCellsAndTearOff) {
   V().SetEditMode(FALSE);
   Idle();
   EXPECT_FALSE(zoom.IsWindowEnabled());
-  EXPECT_FALSE(m_bar.m_pickBack.IsWindowEnabled());
+  EXPECT_FALSE(m_bar.m_wndBackColor.IsWindowEnabled());
   zoom.ChooseCell(0);
   Enter(m_bar.m_wndZoom, "200");
   EXPECT_EQ(V().GetZoom(), 150);

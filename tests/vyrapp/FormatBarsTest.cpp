@@ -111,10 +111,10 @@ TEST_F(FormatBarsTest, ColoursAndFontsFromTheFormatBarAreOneUndoStepEach) {
     const INT_PTR nSteps = view->UndoStack().GetDoneCount();
     switch (c.action) {
       case 0:
-        bar.m_pickBack.ChooseColor(RGB(10, 20, 30));
+        bar.m_wndBackColor.ChooseColor(RGB(10, 20, 30));
         break;
       case 1:
-        bar.m_pickFore.ChooseColor(RGB(200, 0, 0), CColorPicker::kColorChosenOther);
+        bar.m_wndForeColor.ChooseColor(RGB(200, 0, 0), CFormatCrCombo::kColorChosenOther);
         break;
       case 2:
         bar.m_wndFace.SetCurSel(-1);
@@ -146,12 +146,12 @@ TEST_F(FormatBarsTest, ColoursAndFontsFromTheFormatBarAreOneUndoStepEach) {
   view->Deselect();
   Idle();
   const INT_PTR nSteps = view->UndoStack().GetDoneCount();
-  bar.m_pickBack.ChooseColor(RGB(40, 50, 60));
+  bar.m_wndBackColor.ChooseColor(RGB(40, 50, 60));
   EXPECT_EQ(view->GetViewOb()->m_crBkgnd, RGB(40, 50, 60));
   EXPECT_EQ(m_app->GetProfileInt("Options", "FormColor", 0), UINT(RGB(40, 50, 60)));
   EXPECT_EQ(view->UndoStack().GetDoneCount(), nSteps);
   Idle();
-  EXPECT_EQ(bar.m_pickBack.GetColor(), RGB(40, 50, 60));
+  EXPECT_EQ(bar.m_wndBackColor.GetColor(), RGB(40, 50, 60));
   EXPECT_FALSE(bar.m_wndFace.IsWindowEnabled()) << "fonts need a selection";
   Check(view);
 }

@@ -40,7 +40,7 @@
 #include "ui/CreateContext.h"
 #include "ui/FrameIds.h"
 #include "ui/MessageLoop.h"
-#include "velmora/ColorPicker.h"
+#include "velmora/FormatCrCombo.h"
 #include "velmora/Velmora.h"
 #include "velmora/VelmoraRes.h"
 #include "vyrapp/VyrApp.h"
@@ -830,9 +830,9 @@ TEST_F(ViewTest, ZoomRequestAndColourNotificationsFromTheBar) {
   V().SetEditMode(TRUE);
   V().SetZoom(100);
   Draw(kToolEdit, CRect(10, 10, 110, 34));
-  CColorPicker back, fore;
-  ASSERT_TRUE(back.Create(m_parent.get(), CRect(0, 0, 36, 20), 60610, CColorPicker::faceFill));
-  ASSERT_TRUE(fore.Create(m_parent.get(), CRect(0, 0, 36, 20), 60611, CColorPicker::faceText));
+  CFormatCrCombo back, fore;
+  ASSERT_TRUE(back.Create(m_parent.get(), CRect(0, 0, 36, 20), 60610, CFormatCrCombo::faceFill));
+  ASSERT_TRUE(fore.Create(m_parent.get(), CRect(0, 0, 36, 20), 60611, CFormatCrCombo::faceText));
   back.SetColor(RGB(10, 20, 30));
   fore.SetColor(RGB(200, 0, 0));
   notify(back, 1978, 60610);

@@ -1,14 +1,14 @@
-// CColorPicker: its face, its palette and the colour dialog.
-#include "velmora/ColorPicker.h"
+// The colour combos: the face, the palette and the colour dialog.
+#include "velmora/FormatCrCombo.h"
 
 #include "ui/ColorDialog.h"
 #include "ui/DC.h"
 #include "ui/MsgCrackers.h"
 #include "velmora/VelmoraRes.h"
 
-IMPLEMENT_DYNAMIC(CColorPicker, CWnd)
+IMPLEMENT_DYNAMIC(CFormatCrCombo, CWnd)
 
-BEGIN_MESSAGE_MAP(CColorPicker, CWnd)
+BEGIN_MESSAGE_MAP(CFormatCrCombo, CWnd)
   ON_WM_PAINT()
   ON_WM_LBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -18,37 +18,37 @@ const COLORREF CColorPicker::kPalette[16] = {
     RGB(0, 128, 128),   RGB(128, 128, 128), RGB(192, 192, 192), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
     RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
-CColorPicker::~CColorPicker() { m_drop.Close(); }
+CFormatCrCombo::~CFormatCrCombo() { m_picker.Close(); }
 
-BOOL CColorPicker::Create(CWnd* pParent, const RECT& rect, UINT nID, Face face) {
+BOOL CFormatCrCombo::Create(CWnd* pParent, const RECT& rect, UINT nID, Face face) {
   m_face = face;
   return CWnd::Create(nullptr, "", WS_CHILD | WS_VISIBLE, rect, pParent, nID);
 }
 
-CColorPicker* CColorPicker::FromHandle(HWND hWnd) {
-  return hWnd && ::IsWindow(hWnd) ? dynamic_cast<CColorPicker*>(CWnd::FromHandlePermanent(hWnd)) : nullptr;
+CFormatCrCombo* CFormatCrCombo::FromHandle(HWND hWnd) {
+  return hWnd && ::IsWindow(hWnd) ? dynamic_cast<CFormatCrCombo*>(CWnd::FromHandlePermanent(hWnd)) : nullptr;
 }
 
-void CColorPicker::SetColor(COLORREF cr) {
+void CFormatCrCombo::SetColor(COLORREF cr) {
   if (cr == m_cr && !m_bIndeterminate) return;
   m_cr = cr;
   m_bIndeterminate = FALSE;
   if (GetSafeHwnd()) Invalidate();
 }
 
-void CColorPicker::SetIndeterminate(BOOL bOn) {
+void CFormatCrCombo::SetIndeterminate(BOOL bOn) {
   if (bOn == m_bIndeterminate) return;
   m_bIndeterminate = bOn;
   if (GetSafeHwnd()) Invalidate();
 }
 
-void CColorPicker::ChooseColor(COLORREF cr, UINT nCode) {
+void CFormatCrCombo::ChooseColor(COLORREF cr, UINT nCode) {
   SetColor(cr);
   if (CWnd* pParent = GetParent())
     pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), nCode), LPARAM(m_hWnd));
 }
 
-void CColorPicker::OnPaint() {
+void CFormatCrCombo::OnPaint() {
   CPaintDC dc(this);
   CRect rc;
   GetClientRect(&rc);
@@ -78,7 +78,7 @@ void CColorPicker::OnPaint() {
   for (int row = 0; row < 3; ++row) dc.FillSolidRect(ax + row, ay + row, 5 - 2 * row, 1, crArrow);
 }
 
-void CColorPicker::OnLButtonDown(UINT, CPoint point) {
+void CFormatCrCombo::OnLButtonDown(UINT, CPoint point) {
   if (!IsWindowEnabled()) return;
   CRect rc;
   GetClientRect(&rc);
@@ -86,30 +86,39 @@ void CColorPicker::OnLButtonDown(UINT, CPoint point) {
   else if (!m_bIndeterminate) ChooseColor(m_cr);
 }
 
-void CColorPicker::DropDown() {
-  if (IsDropped()) return;
-  CCorvelDropWnd::Layout layout;
+BOOL CColorPicker::Open(CWnd* pUnder, COLORREF crCurrent) {
+  Layout layout;
   layout.nCells = 16;
   layout.nColumns = 8;
   layout.sizeCell = CSize(16, 16);
   layout.strFooter.LoadString(IDS_CORVEL_MORE_COLORS);
   layout.strFooter.Replace("&", "");
-  m_drop.m_paintCell = [](CDC* pDC, int i, const CRect& rc) {
+  m_paintCell = [](CDC* pDC, int i, const CRect& rc) {
     CRect swatch = rc;
     swatch.DeflateRect(2, 2);
     pDC->FillSolidRect(&swatch, kPalette[i]);
     pDC->Draw3dRect(&swatch, RGB(128, 128, 128), RGB(128, 128, 128));
   };
-  m_drop.m_chosen = [this](int nPart, CPoint) {
-    if (nPart >= 0 && nPart < 16) ChooseColor(kPalette[nPart]);
-    else if (nPart == CCorvelDropWnd::kFooter) ChooseOther();
-    if (GetSafeHwnd()) Invalidate();
+  m_chosen = [this, pUnder, crCurrent](int nPart, CPoint) {
+    if (nPart >= 0 && nPart < 16) {
+      if (m_colorChosen) m_colorChosen(kPalette[nPart], CFormatCrCombo::kColorChosen);
+    } else if (nPart == kFooter) {
+      ChooseOther(pUnder, crCurrent);
+    }
+    // The face shows its arrow up again, whatever ended the drop-down.
+    if (pUnder->GetSafeHwnd()) pUnder->Invalidate();
   };
-  m_drop.Open(this, layout);
-  Invalidate();
+  return CCorvelDropWnd::Open(pUnder, layout);
 }
 
-void CColorPicker::ChooseOther() {
-  CColorDialog dlg(m_cr, CC_FULLOPEN, this);
-  if (dlg.DoModal() == IDOK) ChooseColor(dlg.GetColor(), kColorChosenOther);
+void CColorPicker::ChooseOther(CWnd* pParent, COLORREF crCurrent) {
+  CColorDialog dlg(crCurrent, CC_FULLOPEN, pParent);
+  if (dlg.DoModal() == IDOK && m_colorChosen) m_colorChosen(dlg.GetColor(), CFormatCrCombo::kColorChosenOther);
+}
+
+void CFormatCrCombo::DropDown() {
+  if (IsDropped()) return;
+  m_picker.m_colorChosen = [this](COLORREF cr, UINT nCode) { ChooseColor(cr, nCode); };
+  m_picker.Open(this, m_cr);
+  Invalidate();
 }
