@@ -21,7 +21,7 @@ CCorvelOb* CVwLOBImageOb::Duplicate() const { return DuplicateByArchive(*this); 
 void CVwLOBImageOb::Serialize(CArchive& ar) {
   SerializeCtrl(ar);
   SerializeLOBImageData(ar, *this, m_strFileName);
-  CCorvelCtrl::Serialize(ar);
+  SerializeLibrary(ar);
 }
 
 CString SearchFilePath(const CString& strName) {
@@ -62,11 +62,11 @@ CPropOb* CVwLOBImageOb::GetPropByID(UINT nID, BOOL bCreate) {
     p->m_strCur = p->m_strSaved = m_strFileName;
     return p;
   }
-  return CLOBImageRt::GetPropByID(nID, bCreate);
+  return CVwAnchoredOb<CLOBImageRt>::GetPropByID(nID, bCreate);
 }
 
 void CVwLOBImageOb::GetPropList(CUIntArray& ids, BOOL bAll) {
-  CLOBImageRt::GetPropList(ids, bAll);
+  CVwAnchoredOb<CLOBImageRt>::GetPropList(ids, bAll);
   AppendIfOffered(*this, ids, kPropFileNameCaption);
 }
 

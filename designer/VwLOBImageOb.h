@@ -1,15 +1,17 @@
 // The designer's LOB image object: its descriptor, then the part both
 // programs' LOB objects share (SerializeLOBImageData: colours, the file
-// name, the embedded record), then the library's data. It offers the file
+// name, the embedded record), then the library's data with the anchors in
+// its stretching fields (VwAnchoredOb.h). It offers the file
 // shown when the form starts as the "FileName" property.
 #pragma once
 
 #include "designer/LOBImageRt.h"
+#include "designer/VwAnchoredOb.h"
 #include "designer/VwCtrlHolder.h"
 
 namespace vyr {
 
-class CVwLOBImageOb : public CLOBImageRt, public CVwCtrlHolder {
+class CVwLOBImageOb : public CVwAnchoredOb<CLOBImageRt>, public CVwCtrlHolder {
   DECLARE_SERIAL(CVwLOBImageOb)
 public:
   CVwLOBImageOb();

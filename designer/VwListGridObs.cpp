@@ -1,6 +1,7 @@
 // The designer's list and grid objects: descriptor, then their bases.
 #include "designer/VwListGridObs.h"
 
+#include "designer/DesignerObjectsHost.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListExtCtrl.h"
@@ -10,6 +11,9 @@ namespace vyr {
 IMPLEMENT_SERIAL(CVwGridCtrlOb, CGridCtrlRt, 1)
 CVwGridCtrlOb::CVwGridCtrlOb() : CVwCtrlHolder(RUNTIME_CLASS(CGridCtrl)) {}
 CCorvelOb* CVwGridCtrlOb::Duplicate() const { return DuplicateByArchive(*this); }
+CPropOb* CVwGridCtrlOb::GetPropByID(UINT nID, BOOL bCreate) {
+  return IsHiddenFromEveryObject(nID) ? nullptr : CGridCtrlRt::GetPropByID(nID, bCreate);
+}
 
 void CVwGridCtrlOb::Serialize(CArchive& ar) {
   SerializeCtrl(ar);
@@ -20,9 +24,14 @@ IMPLEMENT_SERIAL(CVwListExtCtrlOb, CListCtrlRt, 1)
 CVwListExtCtrlOb::CVwListExtCtrlOb() : CVwCtrlHolder(RUNTIME_CLASS(CListExtCtrl)) {}
 CCorvelOb* CVwListExtCtrlOb::Duplicate() const { return DuplicateByArchive(*this); }
 
+LRESULT CVwListExtCtrlOb::RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+  CListCtrlRt::RerouteWndMsg(message, wParam, lParam);
+  return BringFocusedIntoView(*this, message);
+}
+
 void CVwListExtCtrlOb::Serialize(CArchive& ar) {
   SerializeCtrl(ar);
-  CListCtrlRt::Serialize(ar);
+  SerializeLibrary(ar);  // the settings and the library's data, with the anchors
 }
 
 BOOL CVwListExtCtrlOb::IsSelectSource() const {

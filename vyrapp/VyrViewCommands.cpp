@@ -310,8 +310,9 @@ void CVyrView::ChangeControlKind(UINT nID) {
   if (!pNew) return;
 
   // A grid keeps no anchors.
-  pNew->m_nFlexHorz = from == kKindGrid ? 0 : pOld->m_nFlexHorz;
-  pNew->m_nFlexVert = from == kKindGrid ? 0 : pOld->m_nFlexVert;
+  LONG nAnchorHorz = 0, nAnchorVert = 0;
+  if (from != kKindGrid) GetObjectAnchors(pOld, nAnchorHorz, nAnchorVert);
+  SetObjectAnchors(pNew, nAnchorHorz, nAnchorVert);
   pNew->SetParentView(this);
   pNew->SetTracker();
   CRect rc = pOld->GetRect();

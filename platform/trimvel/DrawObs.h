@@ -40,6 +40,11 @@ public:
   CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
   void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void Paint(CDC* pDC) override;
+  // The programs' label face: the border, then the text inside it (kept as
+  // the text rectangle) aligned and, with a turnable font, turned; grey
+  // while the enable expression gives 0; drawn through a bitmap when zoomed
+  // below 100 so that no glyph spills onto the neighbours.
+  void PaintLabel(CDC* pDC);
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
 

@@ -601,8 +601,7 @@ TEST_F(ViewTest, AnchorsPlaceObjectsInPreviewAndEditingPutsThemBack) {
     auto* pOb = new CVwTextOb;
     pOb->SetCode("T", -1);
     pOb->SetRect(design);
-    pOb->m_nFlexHorz = c.anchor;
-    pOb->m_nFlexVert = c.anchor;
+    pOb->SetAnchors(c.anchor, c.anchor);
     Open({pOb});
     V().SetEditMode(FALSE);
     EXPECT_EQ(V().GetDesignSize(), CSize(800, 600));
