@@ -21,8 +21,20 @@ CListCellEdit::CListCellEdit(CEditListCtrl* pList) : CListCellEditCore(pList), m
 
 LRESULT CListCellEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if ((message == WM_KEYDOWN || message == WM_KEYUP) && wParam == VK_SHIFT) m_bShift = message == WM_KEYDOWN;
-  if (message == WM_KEYDOWN && wParam == VK_TAB) m_bShift = m_bShift || ::GetKeyState(VK_SHIFT) < 0;
   if (message == WM_SETFOCUS) m_bShift = ::GetKeyState(VK_SHIFT) < 0;
+  // Tab acts on its key-down: Shift+Tab need not bring a character. The
+  // character that may follow would move the editor a second time.
+  if (message == WM_KEYDOWN && wParam == VK_TAB) {
+    m_bShift = m_bShift || ::GetKeyState(VK_SHIFT) < 0;
+    m_bTabDown = TRUE;
+    OnTab();
+    return 0;
+  }
+  if (message == WM_CHAR && wParam == VK_TAB && m_bTabDown) {
+    m_bTabDown = FALSE;
+    return 0;
+  }
+  if (message == WM_KEYUP && wParam == VK_TAB) m_bTabDown = FALSE;
   return CListCellEditCore::WindowProc(message, wParam, lParam);
 }
 

@@ -23,6 +23,8 @@ public:
   BOOL m_bShift = FALSE;
 
 protected:
+  BOOL m_bTabDown = FALSE;  // its character is not a second Tab
+
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void EndEdit() override;
   void OnTab() override;

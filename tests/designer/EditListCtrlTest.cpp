@@ -137,6 +137,17 @@ TEST_F(DesignerEditListTest, TabAndShiftTabWalkTheEditColumnAndKeepWhatWasTyped)
   Key(Qt::Key_Tab, Qt::ShiftModifier);
   EXPECT_FALSE(m_list.IsEditShown()) << "Shift+Tab on the first row goes nowhere";
   EXPECT_EQ(m_list.m_nEditRow, 0);
+  // The keyboard's back-tab comes without a character.
+  Click(2, 1);
+  QTest::keyPress(EditWidget(), Qt::Key_Shift);
+  QTest::sendKeyEvent(QTest::Click, EditWidget(), Qt::Key_Backtab, QString(), Qt::ShiftModifier);
+  QTest::keyRelease(EditWidget(), Qt::Key_Shift);
+  AfxPumpMessages();
+  EXPECT_EQ(EditedRow(), 1);
+  Key(Qt::Key_Escape);
+  Click(0, 1);
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(m_list.m_nEditRow, 0);
 
   // With the column under the mouse, Tab lands in the first column.
   m_list.m_nEditColumn = -1;
