@@ -186,14 +186,18 @@ BOOL ReportUnconverted(const CStringArray& locked, const CStringArray& upperPass
   return locked.GetSize() == 0 && upperPassword.GetSize() == 0;
 }
 
-BOOL ConvertControls(CWnd* pForm, CCorvelView& view, CVyrDoc& doc, IOldFormObjects& objects) {
+BOOL ConvertControls(CWnd* pForm, CCorvelView& view, CVyrDoc& doc, IOldFormObjects& objects,
+                     CUnconverted& unconverted) {
   CVyrDoc* pDoc = &doc;
   COleDispatchDriver form(FormDispatchOf(pForm));
   if (!form.m_lpDispatch) return FALSE;
   objects.EnsureViewOb();
   CCorvelViewOb* pViewOb = view.GetViewOb();
   CCorvelFrameOb* pFrameOb = view.GetFrameOb();
-  CStringArray locked, upperPassword;
+  CStringArray& locked = unconverted.locked;
+  CStringArray& upperPassword = unconverted.upperPassword;
+  locked.RemoveAll();
+  upperPassword.RemoveAll();
   BOOL bScroll = FALSE;
   try {
     CProps props{form};
@@ -274,27 +278,30 @@ BOOL ConvertControls(CWnd* pForm, CCorvelView& view, CVyrDoc& doc, IOldFormObjec
           SetStyleFlag(pButton, CS_CORVEL_TABSTOP, c.Bool(DISPID_FM_TABSTOP));
           objects.SetButtonDefault(pButton, c.Bool(DISPID_FM_DEFAULT) ? 1 : 0);
           if (c.Bool(DISPID_FM_LOCKED)) locked.Add(strName);
-          objects.SetButtonDescriptor(pButton, TakeDescriptor<CActionBtnCtrl>(pDoc->GetControlMap(), nId));
+          objects.SetButtonDescriptor(pButton, TakeDescriptor<CActionBtnCtrl>(pDoc->GetControlMap(), nId), nId);
         } else if (kind == Kind::Combo) {
           CCorvelCtrl* pCombo = objects.NewCombo();
           pMade = pCombo;
           pCombo->SetParentView(&view);
           SetStyleFlag(pCombo, CS_CORVEL_TABSTOP, c.Bool(DISPID_FM_TABSTOP));
           if (c.Bool(DISPID_FM_LOCKED)) locked.Add(strName);
-          objects.SetComboDescriptor(pCombo, TakeDescriptor<CComboBoxCtrl>(pDoc->GetControlMap(), nId));
+          objects.SetComboDescriptor(pCombo, TakeDescriptor<CComboBoxCtrl>(pDoc->GetControlMap(), nId), nId);
           nMaxLength = c.Long(DISPID_FM_MAXLENGTH);
         } else {
           CCorvelCtrl* pEditOb;
+          // Read before the descriptor leaves the map, which then owns it
+          // no more.
+          const BOOL bMultiLine = c.Bool(DISPID_FM_MULTILINE);
           CTextBoxCtrl* pDescriptor = TakeDescriptor<CTextBoxCtrl>(pDoc->GetControlMap(), nId);
-          if (c.Bool(DISPID_FM_MULTILINE)) {
+          if (bMultiLine) {
             CCorvelCtrl* pMulti = objects.NewEdit(TRUE);
-            objects.SetEditDescriptor(pMulti, pDescriptor);
+            objects.SetEditDescriptor(pMulti, pDescriptor, nId);
             pEditOb = pMulti;
             if (c.Bool(DISPID_FM_WORDWRAP)) SetStyleFlag(pMulti, CS_CORVEL_HSCROLL, FALSE);
             SetStyleFlag(pMulti, CS_CORVEL_VSCROLL, c.Long(DISPID_FM_CTLSCROLLBARS) == 2);
           } else {
             CCorvelCtrl* pSingle = objects.NewEdit(FALSE);
-            objects.SetEditDescriptor(pSingle, pDescriptor);
+            objects.SetEditDescriptor(pSingle, pDescriptor, nId);
             pEditOb = pSingle;
           }
           pMade = pEditOb;
@@ -349,8 +356,7 @@ BOOL ConvertControls(CWnd* pForm, CCorvelView& view, CVyrDoc& doc, IOldFormObjec
   }
   pViewOb->OnUpdate(TRUE, FALSE);
   if (!bScroll) pViewOb->m_bScroll = 0;
-
-  return ReportUnconverted(locked, upperPassword);
+  return TRUE;
 }
 
 }  // namespace oldform

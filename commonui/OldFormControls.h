@@ -4,9 +4,10 @@
 // command buttons, text boxes single- or multi-line, and labels); a text or
 // combo box with a maximum length gets a length rule. Settings no form
 // object can carry (a locked combo box or button, a password character on
-// an upper-case text box) fail the conversion with one message listing the
-// controls. Each program's view hosts the Form control and gives the
-// objects of its own classes through IOldFormObjects.
+// an upper-case text box) are collected for the program, which tells the
+// user in its own words (the user program refuses such a form, the
+// designer converts it). Each program's view hosts the Form control and
+// gives the objects of its own classes through IOldFormObjects.
 #pragma once
 
 #include "afx/Array.h"
@@ -89,10 +90,11 @@ public:
   virtual CCorvelCtrl* NewButton() = 0;
   virtual CCorvelCtrl* NewCombo() = 0;
   virtual CCorvelCtrl* NewEdit(BOOL bMultiLine) = 0;
-  // The object takes the control map's descriptor (null: none).
-  virtual void SetButtonDescriptor(CCorvelOb* pButton, CActionBtnCtrl* pDescriptor) = 0;
-  virtual void SetComboDescriptor(CCorvelOb* pCombo, CComboBoxCtrl* pDescriptor) = 0;
-  virtual void SetEditDescriptor(CCorvelOb* pEdit, CTextBoxCtrl* pDescriptor) = 0;
+  // The object takes the control map's descriptor (null: the map has none
+  // for the control's id nId).
+  virtual void SetButtonDescriptor(CCorvelOb* pButton, CActionBtnCtrl* pDescriptor, LONG nId) = 0;
+  virtual void SetComboDescriptor(CCorvelOb* pCombo, CComboBoxCtrl* pDescriptor, LONG nId) = 0;
+  virtual void SetEditDescriptor(CCorvelOb* pEdit, CTextBoxCtrl* pDescriptor, LONG nId) = 0;
   // A button's default flag, and its enabled and visible states, which a
   // button keeps in its own way.
   virtual void SetButtonDefault(CCorvelOb* pButton, BOOL bDefault) = 0;
@@ -102,14 +104,21 @@ protected:
   ~IOldFormObjects() = default;
 };
 
-// Converts the controls of the hosted Form control into objects of the
-// view and rules of the document; FALSE when the form cannot be read or a
-// control's settings cannot be carried (after the message).
-BOOL ConvertControls(CWnd* pForm, CCorvelView& view, CVyrDoc& doc, IOldFormObjects& objects);
+// The names of the controls whose settings no form object carries.
+struct CUnconverted {
+  CStringArray locked;         // locked combo boxes and command buttons
+  CStringArray upperPassword;  // upper-case text boxes with a password character
+};
 
-// Tells which controls could not be converted (locked combo boxes and
-// buttons; text boxes both upper-case and with a password character);
-// TRUE when none.
+// Converts the controls of the hosted Form control into objects of the
+// view and rules of the document, and names in unconverted the settings
+// that were left behind; FALSE when the form itself cannot be read. A
+// control that cannot be read is left out.
+BOOL ConvertControls(CWnd* pForm, CCorvelView& view, CVyrDoc& doc, IOldFormObjects& objects,
+                     CUnconverted& unconverted);
+
+// The user program's refusal of a form with controls it cannot carry:
+// one message per list; TRUE when both are empty.
 BOOL ReportUnconverted(const CStringArray& locked, const CStringArray& upperPassword);
 
 }  // namespace oldform

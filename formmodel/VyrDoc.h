@@ -126,7 +126,9 @@ public:
   // Tells the user that the form's controls cannot be converted here.
   static void ReportOldFormat();
   // The file's three streams into the document, then its first view
-  // converts the Forms 2.0 form (IOldFormView); the streams' status.
+  // converts the Forms 2.0 form (IOldFormView): the first failing stream's
+  // status (nothing converted), E_FAIL when the view cannot convert the
+  // form, else S_OK. The view's file exception passes through.
   HRESULT OpenOldFormFile(LPCTSTR lpszPathName);
   // "ControlStream", "RulesStream" and "PanelStream" in this order; the
   // first failing status ends the read (with bControlsOnly, a rules or
@@ -235,7 +237,8 @@ public:
 private:
   void DeleteControlMap();
   // Old-format forms (VyrDocOldFormat.cpp): a file, after asking whether to
-  // convert it, and rows of the server catalog; FALSE when not converted.
+  // convert it, and rows of the server catalog; FALSE when not converted
+  // (a file that cannot be read whole is reported).
   BOOL OpenOldFormDocument(LPCTSTR lpszPathName);
   BOOL LoadOldFormRows(const CByteArray& data);
   void RunInWorkingDirectory(void (CCorvelDoc::*pfnSave)());

@@ -24,6 +24,16 @@ constexpr const char* kConvertQuestion = "此表單是利用前一版的 Pemmix 
 constexpr const char* kNoConversion =
     "此表單是利用前一版的 Pemmix 儲存，這個版本還無法轉換它。請以前一版開啟並重新儲存表單。";
 constexpr DWORD kOldFormMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+constexpr UINT kIdsOpenFailed = 32788;  // "開啟文件時發生錯誤。\r\n\r\n%1"
+
+// The document's load error: the status's own text, else its code.
+void ReportOpenFailure(HRESULT hr) {
+  CString strError = COleException(hr).GetErrorMessage();
+  if (strError.IsEmpty()) strError.Format("%08lX", static_cast<unsigned long>(static_cast<ULONG>(hr)));
+  CString strText;
+  AfxFormatString1(strText, kIdsOpenFailed, strError);
+  AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
+}
 
 // The status of a failed read: an OLE exception's code, a dispatch
 // exception's, E_FAIL for any other.
@@ -187,7 +197,11 @@ HRESULT CVyrDoc::OpenOldFormFile(LPCTSTR lpszPathName) {
   BOOL bOpened = FALSE;
   const HRESULT hr = ReadOldFormFile(lpszPathName, FALSE, bOpened);
   if (!bOpened) return hr;
-  if (IOldFormView* pView = OldFormViewOf(*this)) pView->ImportOldFormFile(lpszPathName);
+  // A form whose streams or controls could not be read would open short
+  // of them and, saved, replace the old file: it is not converted.
+  if (FAILED(hr)) return hr;
+  IOldFormView* pView = OldFormViewOf(*this);
+  if (!pView || !pView->ImportOldFormFile(lpszPathName)) return E_FAIL;
   return hr;
 }
 
@@ -207,7 +221,19 @@ BOOL CVyrDoc::OpenOldFormDocument(LPCTSTR lpszPathName) {
     ReportOldFormat();
     return FALSE;
   }
-  OpenOldFormFile(lpszPathName);
+  HRESULT hr = E_FAIL;
+  try {
+    hr = OpenOldFormFile(lpszPathName);
+  } catch (CException* e) {
+    // The file would not open for the conversion.
+    e->ReportError(MB_OK | MB_ICONEXCLAMATION);
+    e->Delete();
+    return FALSE;
+  }
+  if (FAILED(hr)) {
+    ReportOpenFailure(hr);
+    return FALSE;
+  }
   return TRUE;
 }
 

@@ -27,13 +27,13 @@ public:
     if (bMultiLine) return new orlund::CVwMLEdit;
     return new orlund::CVwEdit;
   }
-  void SetButtonDescriptor(CCorvelOb* pButton, CActionBtnCtrl* pDescriptor) override {
+  void SetButtonDescriptor(CCorvelOb* pButton, CActionBtnCtrl* pDescriptor, LONG) override {
     static_cast<orlund::CVwBtn*>(pButton)->m_pCtrl = pDescriptor;
   }
-  void SetComboDescriptor(CCorvelOb* pCombo, CComboBoxCtrl* pDescriptor) override {
+  void SetComboDescriptor(CCorvelOb* pCombo, CComboBoxCtrl* pDescriptor, LONG) override {
     static_cast<orlund::CVwCombo*>(pCombo)->m_pCtrl = pDescriptor;
   }
-  void SetEditDescriptor(CCorvelOb* pEdit, CTextBoxCtrl* pDescriptor) override {
+  void SetEditDescriptor(CCorvelOb* pEdit, CTextBoxCtrl* pDescriptor, LONG) override {
     if (auto* pMulti = dynamic_cast<orlund::CVwMLEdit*>(pEdit)) pMulti->m_pCtrl = pDescriptor;
     else static_cast<orlund::CVwEdit*>(pEdit)->m_pCtrl = pDescriptor;
   }
@@ -78,5 +78,8 @@ BOOL COrlundView::ConvertFormsControls(CWnd* pForm) {
   COrlundDoc* pDoc = GetOrlundDoc();
   if (!pDoc) return FALSE;
   COldFormObjects objects(*pDoc);
-  return oldform::ConvertControls(pForm, *this, *pDoc, objects);
+  oldform::CUnconverted unconverted;
+  if (!oldform::ConvertControls(pForm, *this, *pDoc, objects, unconverted)) return FALSE;
+  // A form whose settings the run-time objects cannot carry is refused.
+  return oldform::ReportUnconverted(unconverted.locked, unconverted.upperPassword);
 }

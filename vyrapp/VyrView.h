@@ -16,12 +16,16 @@
 #include "commonui/TipWnd.h"
 #include "designer/VwObs.h"
 #include "formmodel/FormObjectCtrl.h"
+#include "formmodel/VyrDoc.h"
 #include "velmora/CorvelUndo.h"
 #include "velmora/CorvelView.h"
 
 class CCmdUI;
+class CExtLF;
 class CFormCtrl;
+class CUserForm;
 class CVyrDoc;
+struct IDispatch;
 
 namespace vyr {
 
@@ -36,7 +40,7 @@ public:
   UINT GetNameID() const override;
 };
 
-class CVyrView : public CCorvelFmtView {
+class CVyrView : public CCorvelFmtView, public IOldFormView {
   DECLARE_DYNCREATE(CVyrView)
 public:
   // Kinds of the private clipboard's items.
@@ -151,6 +155,21 @@ public:
   // The document's view object, made (a designer view object with the
   // form's caption and the colour of new forms) when it has none.
   void SetViewOb();
+
+  // ---- old-format forms (VyrViewOldFormat.cpp) ----
+  // Hosts the Forms 2.0 Form control loaded from the old-format file and
+  // converts its controls; gives the frame the panel's placement. FALSE
+  // when the form cannot be hosted or read (the view stays empty). A file
+  // that cannot be opened throws its file exception.
+  virtual BOOL LoadOldFormat(LPCTSTR lpszPathName);
+  // Makes a designer object of every control in tab order, with its
+  // descriptor and a length rule for its maximum length; names the settings
+  // left behind. FALSE only when the form cannot be read.
+  virtual BOOL ConvertFormsControls(CUserForm* pForm);
+  void GetFormsTabOrder(CUserForm* pForm, CDWordArray& ids);
+  BOOL ConvertFormsFont(IDispatch* pControl, CExtLF& font);
+  BOOL ImportOldFormFile(LPCTSTR lpszPathName) override;
+  BOOL ConvertOldFormControls(CWnd* pForm) override;
 
   int m_nNextCtrlId = 0;
   CTipWnd m_wndTip;

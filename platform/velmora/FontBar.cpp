@@ -42,14 +42,10 @@ CString ShownText(const CComboBox& combo) {
   return s;
 }
 
-void ShowText(CComboBox& combo, const CString& s) {
+// Shows s unless the combo is being typed in.
+void ShowText(CBarEditCombo& combo, const CString& s) {
   if (CWnd::GetFocus() == &combo || combo.IsChild(CWnd::GetFocus())) return;
-  CString shown;
-  combo.GetWindowText(shown);
-  if (shown == s) return;
-  const int nFound = s.IsEmpty() ? -1 : combo.FindStringExact(-1, s);
-  combo.SetCurSel(nFound);
-  if (nFound < 0) combo.SetWindowText(s);
+  combo.ShowText(s);
 }
 }  // namespace
 
@@ -181,27 +177,15 @@ BOOL CFontBar::OnCommand(WPARAM wParam, LPARAM lParam) {
   const UINT nCode = HIWORD(wParam);
   HWND hCtrl = reinterpret_cast<HWND>(lParam);
   if (hCtrl && hCtrl == m_wndRotation.m_hWnd) {
-    if (nCode == CBN_SELCHANGE || nCode == CRotCombo::kEntered) ApplyRotation();
+    if (nCode == CBN_SELCHANGE || nCode == CBarEditCombo::kEntered) ApplyRotation();
     return TRUE;
   }
   if (hCtrl && (hCtrl == m_wndFace.m_hWnd || hCtrl == m_wndSize.m_hWnd)) {
-    if (nCode == CBN_SELCHANGE || nCode == CZoomCombo::kZoomEntered) {
+    if (nCode == CBN_SELCHANGE || nCode == CBarEditCombo::kEntered) {
       if (hCtrl == m_wndFace.m_hWnd) ApplyFace();
       else ApplySize();
     }
     return TRUE;
   }
   return CFormatBar::OnCommand(wParam, lParam);
-}
-
-BOOL CFontBar::PreTranslateMessage(MSG* pMsg) {
-  // Enter in a font combo's field applies what was typed.
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-    for (CComboBox* pCombo : {&m_wndFace, &m_wndSize}) {
-      if (!pCombo->GetSafeHwnd() || (pMsg->hwnd != pCombo->m_hWnd && !::IsChild(pCombo->m_hWnd, pMsg->hwnd))) continue;
-      ConfirmTypedText(*pCombo, CZoomCombo::kZoomEntered);
-      return TRUE;
-    }
-  }
-  return CFormatBar::PreTranslateMessage(pMsg);
 }

@@ -17,8 +17,8 @@ public:
   CFontBar() = default;
 
   // The font name (faces of the system) and size combos.
-  CComboBox m_wndFace;
-  CComboBox m_wndSize;
+  CBarEditCombo m_wndFace;
+  CBarEditCombo m_wndSize;
   CZoomCombo m_wndZoom;
   CLayerInsertCombo m_wndLayer;
   CRotCombo m_wndRotation;
@@ -35,7 +35,4 @@ protected:
   BOOL AddControls() override;
   void SyncFont(const CCorvelView* pView) override;
   BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
-
-public:
-  BOOL PreTranslateMessage(MSG* pMsg) override;
 };

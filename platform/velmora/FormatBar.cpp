@@ -65,19 +65,27 @@ LRESULT CZoomCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CComboBox::WindowProc(message, wParam, lParam);
 }
 
-void ConfirmTypedText(CComboBox& combo, UINT nCode) {
+void CBarEditCombo::ConfirmTypedText() {
   // Taking the list's choice away empties the field as well: keep the text.
   CString s;
-  combo.GetWindowText(s);
-  combo.SetCurSel(-1);
-  combo.SetWindowText(s);
-  if (CWnd* pParent = combo.GetParent())
-    pParent->SendMessage(WM_COMMAND, MAKEWPARAM(combo.GetDlgCtrlID(), nCode), LPARAM(combo.m_hWnd));
+  GetWindowText(s);
+  SetCurSel(-1);
+  SetWindowText(s);
+  if (CWnd* pParent = GetParent()) pParent->SendMessage(WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(), kEntered), LPARAM(m_hWnd));
 }
 
-BOOL CZoomCombo::PreTranslateMessage(MSG* pMsg) {
+void CBarEditCombo::ShowText(const CString& s) {
+  CString shown;
+  GetWindowText(shown);
+  if (shown == s) return;
+  const int nFound = s.IsEmpty() ? -1 : FindStringExact(-1, s);
+  SetCurSel(nFound);
+  if (nFound < 0) SetWindowText(s);
+}
+
+BOOL CBarEditCombo::PreTranslateMessage(MSG* pMsg) {
   if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-    ConfirmTypedText(*this, kZoomEntered);
+    ConfirmTypedText();
     return TRUE;
   }
   return CComboBox::PreTranslateMessage(pMsg);
@@ -297,21 +305,7 @@ void CRotCombo::Sync(const CCorvelView* pView, BOOL bTyped) {
   const CCorvelView::FormatState st = pView ? pView->GetSelFormat() : CCorvelView::FormatState();
   const BOOL bOn = pView && pView->IsEditMode() && st.nRotatable > 0;
   if (IsWindowEnabled() != bOn) EnableWindow(bOn);
-  const CString s = bOn && (st.nSame & CCorvelView::fmtRotation) ? FormatAngle(st.nRotation) : CString();
-  CString shown;
-  GetWindowText(shown);
-  if (shown == s) return;
-  const int nFound = s.IsEmpty() ? -1 : FindStringExact(-1, s);
-  SetCurSel(nFound);
-  if (nFound < 0) SetWindowText(s);
-}
-
-BOOL CRotCombo::PreTranslateMessage(MSG* pMsg) {
-  if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-    ConfirmTypedText(*this, kEntered);
-    return TRUE;
-  }
-  return CComboBox::PreTranslateMessage(pMsg);
+  ShowText(bOn && (st.nSame & CCorvelView::fmtRotation) ? FormatAngle(st.nRotation) : CString());
 }
 
 IMPLEMENT_DYNAMIC(CLayerInsertCombo, CComboBox)

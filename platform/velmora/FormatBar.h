@@ -20,19 +20,25 @@ class CCorvelView;
 // view answers its request (a WM_COMMAND with code ID_CORVEL_ZOOM from
 // control kRequestID) with kSetZoom (wParam 0, lParam the zoom percent) and
 // enables it in edit mode only.
-// Enter in an editable bar combo's field: what was typed stays the combo's
-// text with no list item chosen (so that a reader takes the text), and the
-// parent is told with nCode.
-void ConfirmTypedText(CComboBox& combo, UINT nCode);
+// An editable bar combo: Enter in its field confirms what was typed, which
+// stays the combo's text with no list item chosen (so that a reader takes
+// the text); the parent is told with kEntered (a choice in the list sends
+// CBN_SELCHANGE).
+class CBarEditCombo : public CComboBox {
+public:
+  static constexpr UINT kEntered = CBN_SELENDOK;
+  void ConfirmTypedText();
+  // Shows s: the list item of that text, or s typed in the field.
+  void ShowText(const CString& s);
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+};
 
-class CZoomCombo : public CComboBox {
+class CZoomCombo : public CBarEditCombo {
   DECLARE_DYNAMIC(CZoomCombo)
 public:
   static constexpr UINT kSetZoom = 0x8100;
   static constexpr UINT kRequestID = 28564;
-  // A zoom typed or chosen: the code sent to the parent when Enter is
-  // pressed in the combo's field (a choice in the list sends CBN_SELCHANGE).
-  static constexpr UINT kZoomEntered = CBN_SELENDOK;
+  static constexpr UINT kZoomEntered = kEntered;
 
   BOOL Create(CWnd* pParent, const RECT& rect, UINT nID, CFont* pFont);
   // The zoom the combo shows (its field, or the list item chosen), or -1
@@ -41,16 +47,14 @@ public:
   static int ParseZoom(LPCTSTR lpsz);
 
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  BOOL PreTranslateMessage(MSG* pMsg) override;
 };
 
 // The turn of the selected text: an editable drop-down of angles in
 // degrees (counter-clockwise). Empty when the selected texts differ,
 // disabled when nothing selected can turn.
-class CRotCombo : public CComboBox {
+class CRotCombo : public CBarEditCombo {
   DECLARE_DYNAMIC(CRotCombo)
 public:
-  static constexpr UINT kEntered = CBN_SELENDOK;
   BOOL Create(CWnd* pParent, const RECT& rect, UINT nID, CFont* pFont);
   // An angle in whole degrees (an optional degree sign after it) as tenths
   // of a degree within one turn; -1 for anything else.
@@ -61,8 +65,6 @@ public:
   // Shows the selection's turn; a combo with the focus (being typed in) is
   // left alone unless bTyped is TRUE (what was typed has been handled).
   void Sync(const CCorvelView* pView, BOOL bTyped = FALSE);
-
-  BOOL PreTranslateMessage(MSG* pMsg) override;
 };
 
 // The layer new objects go to. Forms keep every object on one layer (the

@@ -106,5 +106,9 @@
 #define IDS_VYR_STATIC_NO_BINDINGS    33093
 #define IDS_VYR_STATIC_NO_PROPERTIES  33094
 #define IDS_VYR_STATIC_REVERT         33095
+// Old-format forms converted: settings no designer object carries.
+#define IDS_VYR_OLD_LOCKED            32972
+#define IDS_VYR_OLD_UPPER_PASSWORD    32973
+// The editable lists' check boxes.
 #define IDB_LIST_CHECKS               248
 #define IDB_LIST_CHECKS_MASK          249

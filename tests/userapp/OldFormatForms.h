@@ -1,4 +1,4 @@
-// Old-format forms for the user program's tests: the fixture's real Forms
+// Old-format forms for both programs' tests: the fixture's real Forms
 // 2.0 form storage copied into the root of a new compound file, beside the
 // three streams the earlier product wrote (the control map, the rule group
 // and the panel record, written by today's records at format version 1),
@@ -41,6 +41,7 @@ struct Variant {
   bool brokenForm = false;  // the Forms 2.0 stream "f" cut short
   const char* dropStream = nullptr;
   bool junkRules = false;  // a rules stream that is no archive
+  bool noButtonDescriptor = false;  // the control map lacks the command button
 };
 
 // Offsets in the fixture's streams: the combo box's and the command
@@ -130,7 +131,7 @@ inline std::vector<BYTE> MakeOldForm(const Variant& v) {
   CMapStringToOb map;
   map["2"] = text;
   map["3"] = combo;
-  map["9"] = button;
+  if (!v.noButtonDescriptor) map["9"] = button;
   const std::vector<BYTE> controls = ArchiveBytes([&](CArchive& ar) { map.Serialize(ar); });
   for (CObject* p : {static_cast<CObject*>(text), static_cast<CObject*>(combo), static_cast<CObject*>(button)})
     delete p;
