@@ -250,8 +250,9 @@ void CEditListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDis) {
   const UINT nStyle = ILD_TRANSPARENT | ((nState & LVIS_CUT) ? ILD_BLEND50 : 0);
   if (CImageList* pState = GetImageList(LVSIL_STATE); pState && (nState & LVIS_STATEIMAGEMASK))
     pState->Draw(pDC, int((nState & LVIS_STATEIMAGEMASK) >> 12) - 1, rcBounds.TopLeft(), nStyle);
-  if (GetImageList(LVSIL_SMALL))
-    DrawListRowCheck(pDC, m_images, rcIcon.TopLeft(), GetListItemCheck(*this, nRow) != 0, nState);
+  // The icon place shows the check box from the list's small images.
+  if (CImageList* pSmall = GetImageList(LVSIL_SMALL))
+    DrawListRowCheck(pDC, *pSmall, rcIcon.TopLeft(), GetListItemCheck(*this, nRow) != 0, nState);
   if (!bSelected) pDC->SetTextColor(m_crText);
   const int nOldMode = pDC->SetBkMode(TRANSPARENT);
   DrawListRowTexts(*this, pDC, nRow, rcLabel, rcBounds.left + GetColumnWidth(0), TRUE);

@@ -16,6 +16,19 @@
 
 namespace designer_edit_list_test {
 
+// The owning dialog: records the list view's change notifications.
+class CListParent : public CWnd {
+public:
+  std::vector<NMLISTVIEW> changes;
+
+protected:
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_ITEMCHANGED)
+      changes.push_back(*reinterpret_cast<NMLISTVIEW*>(lParam));
+    return CWnd::WindowProc(message, wParam, lParam);
+  }
+};
+
 class DesignerEditListTest : public UiTest {
 public:
   void SetUp() override {
@@ -75,7 +88,7 @@ public:
   }
   int EditedRow() { return m_list.IsEditShown() ? m_list.GetCellEdit()->m_nRow : -1; }
 
-  CWnd m_parent;
+  CListParent m_parent;
   vyr::CEditListCtrl m_list;
 };
 
@@ -207,9 +220,15 @@ TEST_F(DesignerEditListTest, CheckBoxesFlipByClickAndSpace) {
     return v;
   };
   EXPECT_EQ(checks(), expected);
+  m_parent.changes.clear();
   Click(2, 1);
   expected[2] = 1;
   EXPECT_EQ(checks(), expected);
+  // The parent hears of the flip through the list view's own notification.
+  bool heard = false;
+  for (const NMLISTVIEW& n : m_parent.changes)
+    heard = heard || (n.iItem == 2 && (n.uNewState & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2));
+  EXPECT_TRUE(heard);
   Click(2, 0);
   expected[2] = 0;
   EXPECT_EQ(checks(), expected);
