@@ -21,6 +21,8 @@ public:
   // FALSE until a descriptor was made, read or set (GetCtrl makes one).
   BOOL HasCtrl() const { return m_pCtrl != nullptr; }
   const CRuntimeClass* GetCtrlClass() const { return m_pKind; }
+  // The descriptor's control id, -1 while the object has none.
+  LONG GetControlID() const { return m_pCtrl ? m_pCtrl->GetControlID() : -1; }
 
 protected:
   explicit CVwCtrlHolder(const CRuntimeClass* pKind);

@@ -14,7 +14,7 @@ CCorvelOb* CVwLOBImageOb::Duplicate() const { return DuplicateByArchive(*this); 
 void CVwLOBImageOb::Serialize(CArchive& ar) {
   SerializeCtrl(ar);
   SerializeLOBImageData(ar, *this, m_strFileName);
-  CCorvelCtrl::Serialize(ar);
+  SerializeLibrary(ar);
 }
 
 }  // namespace vyr

@@ -1,14 +1,15 @@
 // The designer's LOB image object: its descriptor, then the part both
 // programs' LOB objects share (SerializeLOBImageData), then the library's
-// data.
+// data with the anchors in its stretching fields (VwAnchoredOb.h).
 #pragma once
 
+#include "designer/VwAnchoredOb.h"
 #include "designer/VwCtrlHolder.h"
 #include "velmora/CorvelCtrl.h"
 
 namespace vyr {
 
-class CVwLOBImageOb : public CCorvelCtrl, public CVwCtrlHolder {
+class CVwLOBImageOb : public CVwAnchoredOb<CCorvelCtrl>, public CVwCtrlHolder {
   DECLARE_SERIAL(CVwLOBImageOb)
 public:
   CVwLOBImageOb();

@@ -1,6 +1,7 @@
 // The designer's list and grid objects: descriptor, settings, library data.
 #include "designer/VwListGridObs.h"
 
+#include "designer/DesignerObjectsHost.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 
@@ -12,6 +13,9 @@ CVwGridCtrlOb::CVwGridCtrlOb() : CVwCtrlHolder(RUNTIME_CLASS(CGridCtrl)) {
   m_settings.bShowColumnHeaders = m_settings.bShowRowHeaders = m_settings.bShowGrid = TRUE;
 }
 CCorvelOb* CVwGridCtrlOb::Duplicate() const { return DuplicateByArchive(*this); }
+CPropOb* CVwGridCtrlOb::GetPropByID(UINT nID, BOOL bCreate) {
+  return IsHiddenFromEveryObject(nID) ? nullptr : CCorvelCtrl::GetPropByID(nID, bCreate);
+}
 
 void CVwGridCtrlOb::Serialize(CArchive& ar) {
   SerializeCtrl(ar);
@@ -24,12 +28,17 @@ IMPLEMENT_SERIAL(CVwListExtCtrlOb, CListCtrlOb, 1)
 CVwListExtCtrlOb::CVwListExtCtrlOb() : CVwCtrlHolder(RUNTIME_CLASS(CListExtCtrl)) {}
 CCorvelOb* CVwListExtCtrlOb::Duplicate() const { return DuplicateByArchive(*this); }
 
+LRESULT CVwListExtCtrlOb::RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
+  CListCtrlOb::RerouteWndMsg(message, wParam, lParam);
+  return BringFocusedIntoView(*this, message);
+}
+
 void CVwListExtCtrlOb::Serialize(CArchive& ar) {
   SerializeCtrl(ar);
   CVersionInfo earlier(ar, this, 1);
   if (ar.IsLoading() && IsEarlierListGridLayout(ar)) ReadEarlierListSettings(ar, earlier, m_settings);
   else SerializeListCtrlSettings(ar, *this, m_settings);
-  CListCtrlOb::Serialize(ar);
+  SerializeLibrary(ar);
 }
 
 }  // namespace vyr

@@ -538,8 +538,10 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     AddText(pControl, "WIDTH", Unsigned(ULONG(rect.right - rect.left)));
     AddText(pControl, "LEFT", Unsigned(ULONG(rect.left)));
     AddText(pControl, "TOP", Unsigned(ULONG(rect.top)));
-    AddText(pControl, "ANCHORSHORZ", Fmt("%d", int(pOb->m_nFlexHorz)));
-    AddText(pControl, "ANCHORSVERT", Fmt("%d", int(pOb->m_nFlexVert)));
+    LONG nAnchorHorz = 0, nAnchorVert = 0;
+    GetObjectAnchors(pOb, nAnchorHorz, nAnchorVert);
+    AddText(pControl, "ANCHORSHORZ", Fmt("%d", int(nAnchorHorz)));
+    AddText(pControl, "ANCHORSVERT", Fmt("%d", int(nAnchorVert)));
     AddText(pControl, "ENABLED", Flag(pOb->GetEnableEx() != 0));
     AddText(pControl, "VISIBLE", Flag(pOb->GetVisibleRun().GetText().Left(1) == "1"));
     AddColor(pControl, "BACKCOLOR", pOb->GetBkgndColor());

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "formmodel/FormObjectCtrl.h"
 #include "foundations/VyrColumn.h"
 #include "gannock/VersionInfo.h"
 #include "runtime/RunView.h"
@@ -92,10 +93,7 @@ void CVwListBox::Serialize(CArchive& ar) {
     delete m_pCtrl;
     m_pCtrl = new CListBoxCtrl;
     m_pCtrl->Serialize(ar);
-    if (vi.IsMark()) {
-      if (vi.GetVer() == 30) ar >> m_bMultiColumn;
-      else vi.GotoMark();
-    }
+    ReadListBoxBlock(ar, vi, m_bMultiColumn);
   } else if (m_pCtrl) {
     m_pCtrl->Serialize(ar);
   }
@@ -152,82 +150,6 @@ LRESULT CVwListBox::RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 // ---- CVwTextOb ----
-void CVwTextOb::Paint(CDC* pDC) {
-  if (!pDC) return;
-  CBorderOb::Paint(pDC);
-  CRect rcDoc = GetRect();
-  rcDoc.NormalizeRect();
-  rcDoc.DeflateRect(m_nBorder + 1, m_nBorder + 1);
-  m_rectText = rcDoc;
-  const CRect inner = DocToZoom(rcDoc);
-  if (m_strText.IsEmpty() || inner.IsRectEmpty()) return;
-
-  // Shrunk text is laid out in a bitmap of its own so that no glyph spills
-  // over the neighbours.
-  CDC memDC;
-  CBitmap bmp;
-  CBitmap* pOldBmp = nullptr;
-  CDC* pOut = pDC;
-  // A target whose pixels cannot be read back (a printer) is drawn on
-  // directly.
-  if (GetZoom() < 100 && memDC.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, inner.Width(), inner.Height())) {
-    pOldBmp = memDC.SelectObject(&bmp);
-    memDC.SetMapMode(MM_TEXT);
-    if (memDC.BitBlt(0, 0, inner.Width(), inner.Height(), pDC, inner.left, inner.top, SRCCOPY)) {
-      memDC.SetViewportOrg(-inner.left, -inner.top);
-      pOut = &memDC;
-    } else {
-      memDC.SelectObject(pOldBmp);
-    }
-  }
-
-  LOGFONT lf;
-  GetLogFont(&lf);
-  lf.lfEscapement = lf.lfOrientation = 0;
-  auto font = std::make_unique<CFont>();
-  font->CreateFontIndirect(&lf);
-  CFont* pOldFont = pOut->SelectObject(font.get());
-  const CSize ext = pOut->GetTextExtent(m_strText);
-  TEXTMETRIC tm{};
-  pOut->GetTextMetrics(&tm);
-  if ((tm.tmPitchAndFamily & TMPF_VECTOR) && m_nRotation % 3600 != 0) {
-    lf.lfEscapement = lf.lfOrientation = m_nRotation;
-    auto turned = std::make_unique<CFont>();
-    turned->CreateFontIndirect(&lf);
-    pOut->SelectObject(turned.get());
-    font = std::move(turned);
-  }
-  const COLORREF crOld = pOut->SetTextColor(GetEnableEx() ? GetColor() : GetSysColor(COLOR_GRAYTEXT));
-  const int nOldMode = pOut->SetBkMode(TRANSPARENT);
-
-  if (lf.lfEscapement != 0) {
-    const CPoint c = inner.CenterPoint();
-    const int w = std::min<int>(ext.cx, inner.Width());
-    const int x = m_wAlign == TA_LEFT ? c.x - inner.Width() / 2 : m_wAlign == TA_RIGHT ? c.x + inner.Width() / 2 - w : c.x - w / 2;
-    CPoint origin(x, c.y - ext.cy / 2);
-    RotMakePts(c, m_nRotation, &origin, 1);
-    pOut->TextOut(origin.x, origin.y, m_strText);
-  } else {
-    UINT fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
-    fmt |= m_wAlign == TA_LEFT ? DT_LEFT : m_wAlign == TA_RIGHT ? DT_RIGHT : DT_CENTER;
-    CRect calc = inner;
-    pOut->DrawText(m_strText, &calc, fmt | DT_CALCRECT);
-    CRect rc;
-    rc.IntersectRect(&calc, &inner);
-    if (!IsAlignTop()) rc.OffsetRect(0, inner.top + (inner.Height() - rc.Height()) / 2 - rc.top);
-    if (m_wAlign == TA_RIGHT) rc.OffsetRect(inner.right - rc.right, 0);
-    else if (m_wAlign != TA_LEFT) rc.OffsetRect(inner.left + (inner.Width() - rc.Width()) / 2 - rc.left, 0);
-    pOut->DrawText(m_strText, &rc, fmt);
-  }
-
-  pOut->SetBkMode(nOldMode);
-  pOut->SetTextColor(crOld);
-  pOut->SelectObject(pOldFont);
-  if (pOut == &memDC) {
-    memDC.SetViewportOrg(0, 0);
-    pDC->BitBlt(inner.left, inner.top, inner.Width(), inner.Height(), &memDC, 0, 0, SRCCOPY);
-    memDC.SelectObject(pOldBmp);
-  }
-}
+void CVwTextOb::Paint(CDC* pDC) { PaintLabel(pDC); }
 
 }  // namespace orlund

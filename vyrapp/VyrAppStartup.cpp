@@ -31,6 +31,7 @@
 #include "vyrapp/MainFrame.h"
 #include "vyrapp/VyrApp.h"
 #include "vyrapp/VyrFrame.h"
+#include "vyrapp/VyrObjectsHost.h"
 #include "vyrapp/VyrView.h"
 
 namespace {
@@ -177,6 +178,7 @@ BOOL CVyrApp::InitInstance() {
   PlxInitModule(TRUE);
   WqnInitModule();
   vyr::RegisterFormObjectClasses();
+  InstallDesignerObjectsHost();
 
   auto* pRecent = new CVyrRecentFileList(0, "Recent File List", "File%d", 4, 30);
   delete m_pRecentFileList;

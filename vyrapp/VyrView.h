@@ -155,6 +155,11 @@ public:
   // The document's view object, made (a designer view object with the
   // form's caption and the colour of new forms) when it has none.
   void SetViewOb();
+  // The designer's property dialog (template 27930, the objects list and
+  // the pin, the page "一般").
+  CCorvelVBPSDlg* NewPropDlg() override;
+  // The extent follows a view object changed by the dialog or by undo.
+  void OnFormRestored() override;
 
   // ---- old-format forms (VyrViewOldFormat.cpp) ----
   // Hosts the Forms 2.0 Form control loaded from the old-format file and

@@ -27,7 +27,9 @@
 #include "ui/FrameWnd.h"
 #include "ui/Menu.h"
 #include "ui/PrintInfo.h"
+#include "velmora/VelmoraRes.h"
 #include "vyrapp/VyrApp.h"
+#include "vyrapp/VyrPropertyDlg.h"
 #include "vyrapp/VyrView.h"
 
 namespace {
@@ -132,6 +134,20 @@ BOOL CVyrView::ConfirmStaticRevert() {
 }
 
 // ---- properties and rules ----
+
+CCorvelVBPSDlg* CVyrView::NewPropDlg() {
+  auto* pDlg = new CVyrPropertyDlg(IDD_CORVEL_PROPERTIES, this);
+  pDlg->SetStyle(3);
+  pDlg->SetFirstPage(IDS_CORVEL_GENERAL);
+  return pDlg;
+}
+
+void CVyrView::OnFormRestored() {
+  // Read the extent and the scroll flag from the view object again.
+  m_pExtentOb = nullptr;
+  SetExtentScrollSizes();
+  CCorvelFmtView::OnFormRestored();
+}
 
 void CVyrView::EditFormProperties() {
   // The form properties sheet (tables, joins, sort, general) opens here;
@@ -294,8 +310,9 @@ void CVyrView::ChangeControlKind(UINT nID) {
   if (!pNew) return;
 
   // A grid keeps no anchors.
-  pNew->m_nFlexHorz = from == kKindGrid ? 0 : pOld->m_nFlexHorz;
-  pNew->m_nFlexVert = from == kKindGrid ? 0 : pOld->m_nFlexVert;
+  LONG nAnchorHorz = 0, nAnchorVert = 0;
+  if (from != kKindGrid) GetObjectAnchors(pOld, nAnchorHorz, nAnchorVert);
+  SetObjectAnchors(pNew, nAnchorHorz, nAnchorVert);
   pNew->SetParentView(this);
   pNew->SetTracker();
   CRect rc = pOld->GetRect();

@@ -115,11 +115,13 @@ void CVyrView::ApplyAnchors(CCorvelOb* pOb, int cx, int cy) {
   }
   const int dx = int(m_sizeDesign.cx) - cx, dy = int(m_sizeDesign.cy) - cy;
   CRect r = pOb->GetRect();
-  if (AnchorEdges(int(pOb->m_nFlexHorz), dx, rcDesign.left, rcDesign.right, r.left, r.right)) {
+  LONG nAnchorHorz = 0, nAnchorVert = 0;
+  GetObjectAnchors(pOb, nAnchorHorz, nAnchorVert);
+  if (AnchorEdges(int(nAnchorHorz), dx, rcDesign.left, rcDesign.right, r.left, r.right)) {
     pOb->Invalidate();
     pOb->SetRect(r);
   }
-  if (AnchorEdges(int(pOb->m_nFlexVert), dy, rcDesign.top, rcDesign.bottom, r.top, r.bottom)) {
+  if (AnchorEdges(int(nAnchorVert), dy, rcDesign.top, rcDesign.bottom, r.top, r.bottom)) {
     pOb->Invalidate();
     pOb->SetRect(r);
   }

@@ -6,6 +6,7 @@
 #include "ui/ListBox.h"
 #include "ui/ListCtrl.h"
 #include "ui/SpinButtonCtrl.h"
+#include "velmora/CorvelView.h"
 #include "velmora/VelmoraRes.h"
 
 IMPLEMENT_SERIAL(CEditCtrlOb, CCorvelCtrl, VERSIONABLE_SCHEMA | 1)
@@ -65,7 +66,52 @@ CPropOb* CComboRt::GetPropByID(UINT nID, BOOL bCreate) {
     p->AddElem(IDS_CORVEL_COMBO_DROPLIST, 3);
     return p;
   }
+  if (bCreate && nID == IDP_CORVEL_DROPLINES) return new CPropNumber(nID, &m_nDropLines, 1, 100);
   return CCorvelCtrl::GetPropByID(nID, bCreate);
+}
+
+void CComboRt::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelCtrl::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_COMBOTYPE);
+  ids.Add(IDP_CORVEL_DROPLINES);
+}
+
+CPropOb* CListBoxOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_HORZSCROLL) return new CPropFlag(nID, &m_dwStyle, CS_CORVEL_HSCROLL);
+  if (bCreate && nID == IDP_CORVEL_VERTSCROLL) return new CPropFlag(nID, &m_dwStyle, CS_CORVEL_VSCROLL);
+  return CCorvelCtrl::GetPropByID(nID, bCreate);
+}
+
+void CListBoxOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelCtrl::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_HORZSCROLL);
+  ids.Add(IDP_CORVEL_VERTSCROLL);
+}
+
+CPropOb* CCheckOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_VALUE) {
+    auto* p = new CPropCombo(nID, &m_nCheck);
+    p->AddElem(IDS_CORVEL_CHECK_CLEAR, 0);
+    p->AddElem(IDS_CORVEL_CHECK_CHECKED, 1);
+    p->AddElem(IDS_CORVEL_CHECK_GRAYED, 2);
+    return p;
+  }
+  return CCorvelCtrl::GetPropByID(nID, bCreate);
+}
+
+void CCheckOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelCtrl::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_VALUE);
+}
+
+CPropOb* CBtnRteOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_DEFAULT) return CorvelNewYesNo(nID, &m_bButton);
+  return CCorvelCtrl::GetPropByID(nID, bCreate);
+}
+
+void CBtnRteOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelCtrl::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_DEFAULT);
 }
 
 void CComboRt::PaintCtrl(CDC* pDC) {
@@ -178,6 +224,19 @@ long CSpinnerOb::GetMaximum() const {
   return run.Eval();
 }
 
+void CSpinnerOb::GUIEvent(int nEvent) {
+  CWnd* pWnd = GetCtrlWnd();
+  if (!pWnd || !pWnd->GetSafeHwnd()) return;
+  const long lMin = GetMinimum(), lMax = GetMaximum();
+  int lo = 0, hi = 0;
+  pWnd->SendMessage(UDM_GETRANGE32, WPARAM(&lo), LPARAM(&hi));
+  if (lo != int(lMin) || hi != int(lMax)) pWnd->SendMessage(UDM_SETRANGE32, WPARAM(lMin), LPARAM(lMax));
+  CCorvelVar* pVar = m_lValueID ? GetValueVar() : nullptr;
+  if (pVar && pWnd->SendMessage(UDM_GETPOS32) != LRESULT(pVar->m_lValue)) pWnd->SendMessage(UDM_SETPOS32, 0, LPARAM(pVar->m_lValue));
+  if (CCorvelRunView* pView = dynamic_cast<CCorvelRunView*>(GetParentView()); pView && pView->IsEditMode()) return;
+  pWnd->EnableWindow(GetEnableEx() != 0 && (!pVar || pVar->m_bEnable));
+}
+
 CCorvelVar* CSpinnerOb::GetValueVar() const { return m_pServer ? m_pServer->GetVar(m_lValueID, 0) : nullptr; }
 
 void CSpinnerOb::AttachServer(CCorvelServer* pServer) {
@@ -200,8 +259,13 @@ CPropOb* CSpinnerOb::GetPropByID(UINT nID, BOOL bCreate) {
   if (!bCreate) return nullptr;
   if (nID == IDP_CORVEL_MINIMUMEQ) return new CPropBasic(nID, IDS_CORVEL_BASICBUTTON, &m_strMinEq);
   if (nID == IDP_CORVEL_MAXIMUMEQ) return new CPropBasic(nID, IDS_CORVEL_BASICBUTTON, &m_strMaxEq);
-  if (nID == IDP_CORVEL_VALUEID) return new CPropCombo(nID, &m_lValueID, IDC_CORVEL_PROP_EDIT);
+  if (nID == IDP_CORVEL_VALUEID) return new CPropNumber(nID, &m_lValueID);
   return CCorvelCtrl::GetPropByID(nID, bCreate);
+}
+
+void CSpinnerOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelCtrl::GetPropList(ids, bAll);
+  for (UINT id : {UINT(IDP_CORVEL_MINIMUMEQ), UINT(IDP_CORVEL_MAXIMUMEQ), UINT(IDP_CORVEL_VALUEID)}) ids.Add(id);
 }
 
 namespace {

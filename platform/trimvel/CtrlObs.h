@@ -34,6 +34,7 @@ public:
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Combo"; }
   CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void PaintCtrl(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
@@ -47,6 +48,8 @@ public:
   DWORD GetCtrlStyle() override { return LBS_NOTIFY | WS_VSCROLL; }
   CWnd* NewCtrl() override;
   CString GetBaseCode() const override { return "List"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void PaintCtrl(CDC* pDC) override;
 };
 class CListBoxRt : public CListBoxOb {
@@ -65,6 +68,8 @@ public:
   virtual void SetCheck(int n) { m_nCheck = n; }
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Check"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void PaintCtrl(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
@@ -106,7 +111,11 @@ public:
   void AttachServer(CCorvelServer* pServer) override;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Spin"; }
+  // The up-down window takes the range of the two expressions and the
+  // value and enable state of the value variable.
+  void GUIEvent(int nEvent) override;
   CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   const CCorvelDispatchMap* GetDispatchMap() const override;
   void PaintCtrl(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
@@ -130,6 +139,8 @@ public:
   LONG m_bButton = 0;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Button"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void PaintCtrl(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;

@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "velmora/VelmoraRes.h"
 #include "win32/Win32.h"
 
 IMPLEMENT_SERIAL(CBorderOb, CCorvelOb, VERSIONABLE_SCHEMA | 1)
@@ -157,6 +159,84 @@ void CTextOb::PaintText(CDC* pDC, const CRect& rcText) {
   pDC->SetTextColor(oldColor);
   pDC->SetBkMode(oldMode);
   pDC->SelectObject(pOld);
+}
+
+void CTextOb::PaintLabel(CDC* pDC) {
+  if (!pDC) return;
+  CBorderOb::Paint(pDC);
+  CRect rcDoc = GetRect();
+  rcDoc.NormalizeRect();
+  rcDoc.DeflateRect(m_nBorder + 1, m_nBorder + 1);
+  m_rectText = rcDoc;
+  const CRect inner = DocToZoom(rcDoc);
+  if (m_strText.IsEmpty() || inner.IsRectEmpty()) return;
+
+  // Shrunk text is laid out in a bitmap of its own so that no glyph spills
+  // over the neighbours.
+  CDC memDC;
+  CBitmap bmp;
+  CBitmap* pOldBmp = nullptr;
+  CDC* pOut = pDC;
+  // A target whose pixels cannot be read back (a printer) is drawn on
+  // directly.
+  if (GetZoom() < 100 && memDC.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, inner.Width(), inner.Height())) {
+    pOldBmp = memDC.SelectObject(&bmp);
+    memDC.SetMapMode(MM_TEXT);
+    if (memDC.BitBlt(0, 0, inner.Width(), inner.Height(), pDC, inner.left, inner.top, SRCCOPY)) {
+      memDC.SetViewportOrg(-inner.left, -inner.top);
+      pOut = &memDC;
+    } else {
+      memDC.SelectObject(pOldBmp);
+    }
+  }
+
+  LOGFONT lf;
+  GetLogFont(&lf);
+  lf.lfEscapement = lf.lfOrientation = 0;
+  auto font = std::make_unique<CFont>();
+  font->CreateFontIndirect(&lf);
+  CFont* pOldFont = pOut->SelectObject(font.get());
+  const CSize ext = pOut->GetTextExtent(m_strText);
+  TEXTMETRIC tm{};
+  pOut->GetTextMetrics(&tm);
+  if ((tm.tmPitchAndFamily & TMPF_VECTOR) && m_nRotation % 3600 != 0) {
+    lf.lfEscapement = lf.lfOrientation = m_nRotation;
+    auto turned = std::make_unique<CFont>();
+    turned->CreateFontIndirect(&lf);
+    pOut->SelectObject(turned.get());
+    font = std::move(turned);
+  }
+  const COLORREF crOld = pOut->SetTextColor(GetEnableEx() ? GetColor() : GetSysColor(COLOR_GRAYTEXT));
+  const int nOldMode = pOut->SetBkMode(TRANSPARENT);
+
+  if (lf.lfEscapement != 0) {
+    const CPoint c = inner.CenterPoint();
+    const int w = std::min<int>(ext.cx, inner.Width());
+    const int x = m_wAlign == TA_LEFT ? c.x - inner.Width() / 2 : m_wAlign == TA_RIGHT ? c.x + inner.Width() / 2 - w : c.x - w / 2;
+    CPoint origin(x, c.y - ext.cy / 2);
+    RotMakePts(c, m_nRotation, &origin, 1);
+    pOut->TextOut(origin.x, origin.y, m_strText);
+  } else {
+    UINT fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
+    fmt |= m_wAlign == TA_LEFT ? DT_LEFT : m_wAlign == TA_RIGHT ? DT_RIGHT : DT_CENTER;
+    CRect calc = inner;
+    pOut->DrawText(m_strText, &calc, fmt | DT_CALCRECT);
+    CRect rc;
+    rc.IntersectRect(&calc, &inner);
+    if (!IsAlignTop()) rc.OffsetRect(0, inner.top + (inner.Height() - rc.Height()) / 2 - rc.top);
+    if (m_wAlign == TA_RIGHT) rc.OffsetRect(inner.right - rc.right, 0);
+    else if (m_wAlign != TA_LEFT) rc.OffsetRect(inner.left + (inner.Width() - rc.Width()) / 2 - rc.left, 0);
+    pOut->DrawText(m_strText, &rc, fmt);
+  }
+
+  pOut->SetBkMode(nOldMode);
+  pOut->SetTextColor(crOld);
+  pOut->SelectObject(pOldFont);
+  if (pOut == &memDC) {
+    memDC.SetViewportOrg(0, 0);
+    pDC->BitBlt(inner.left, inner.top, inner.Width(), inner.Height(), &memDC, 0, 0, SRCCOPY);
+    memDC.SelectObject(pOldBmp);
+  }
 }
 
 void CTextOb::Serialize(CArchive& ar) {
@@ -436,4 +516,119 @@ BOOL CBitmapOb::IsSameAs(const CCorvelOb& other) const {
   const CBitmapOb* p = DYNAMIC_DOWNCAST(CBitmapOb, &other);
   return p && CCorvelOb::IsSameAs(other) && m_data.GetSize() == p->m_data.GetSize() &&
          (m_data.GetSize() == 0 || std::memcmp(m_data.GetData(), p->m_data.GetData(), size_t(m_data.GetSize())) == 0);
+}
+
+// ---- property lists ----
+
+namespace {
+// The text alignment, a 16-bit field of the object.
+class CAlignProp : public CPropCombo {
+public:
+  CAlignProp(UINT nID, CCorvelOb* pOb) : CPropCombo(nID, nullptr), m_pOb(pOb) {
+    m_lCur = m_lSaved = LONG(pOb->GetAlign());
+    m_strCur = m_strSaved = GetValueText();
+    AddElem(IDS_CORVEL_ALIGN_LEFT, TA_LEFT);
+    AddElem(IDS_CORVEL_ALIGN_RIGHT, TA_RIGHT);
+    AddElem(IDS_CORVEL_ALIGN_CENTER, TA_CENTER);
+  }
+  void Apply() override {
+    m_pOb->SetAlign(WORD(m_lCur));
+    CPropCombo::Apply();
+  }
+
+private:
+  CCorvelOb* m_pOb;
+};
+
+// The picture: a file chosen or typed is read into the object; the value
+// stays empty while no file was chosen (the object keeps bytes, not a
+// path).
+class CPictureProp : public CPropFile {
+public:
+  CPictureProp(UINT nID, CBitmapOb* pOb) : CPropFile(nID, IDS_CORVEL_FILEBUTTON, nullptr), m_pOb(pOb) {}
+  BOOL IsValidText(LPCTSTR lpsz) const override {
+    if (!lpsz || !*lpsz) return TRUE;
+    CBitmapOb probe;
+    return probe.LoadFile(lpsz);
+  }
+  CString GetDisplayText() const override {
+    CString s;
+    if (m_strCur.IsEmpty() && m_pOb->m_data.GetSize() > 0 && s.LoadString(IDS_CORVEL_PICTURE_HELD)) return s;
+    return m_strCur;
+  }
+  void Apply() override {
+    if (!m_strCur.IsEmpty()) m_pOb->LoadFile(m_strCur);
+    CPropFile::Apply();
+  }
+
+private:
+  CBitmapOb* m_pOb;
+};
+}  // namespace
+
+CPropOb* CBorderOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_BORDERWIDTH) return new CPropNumber(nID, &m_nBorder, 0, 100);
+  return CCorvelOb::GetPropByID(nID, bCreate);
+}
+
+void CBorderOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_BORDERWIDTH);
+}
+
+CPropOb* CTextOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (!bCreate) return nullptr;
+  switch (nID) {
+    case IDP_CORVEL_ALIGNMENT: return new CAlignProp(nID, this);
+    case IDP_CORVEL_ALIGNTOP: return CorvelNewYesNo(nID, &m_bAlignTop);
+    case IDP_CORVEL_ROTATION: return new CPropNumber(nID, &m_nRotation, 0, 3599);
+    default: return CBorderOb::GetPropByID(nID, bCreate);
+  }
+}
+
+void CTextOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CBorderOb::GetPropList(ids, bAll);
+  for (UINT id : {UINT(IDP_CORVEL_ALIGNMENT), UINT(IDP_CORVEL_ALIGNTOP), UINT(IDP_CORVEL_ROTATION)}) ids.Add(id);
+}
+
+CPropOb* CLineOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_DRAWWIDTH) return new CPropNumber(nID, &m_nPenWidth, 1, 100);
+  return CCorvelOb::GetPropByID(nID, bCreate);
+}
+
+void CLineOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_DRAWWIDTH);
+}
+
+CPropOb* CConnectOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_CONNECTFROM) return new CPropText(nID, &m_strFrom);
+  if (bCreate && nID == IDP_CORVEL_CONNECTTO) return new CPropText(nID, &m_strTo);
+  return CLineOb::GetPropByID(nID, bCreate);
+}
+
+void CConnectOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CLineOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_CONNECTFROM);
+  ids.Add(IDP_CORVEL_CONNECTTO);
+}
+
+CPropOb* CHiliteOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_SUNKEN) return CorvelNewYesNo(nID, &m_bSunken);
+  return CCorvelOb::GetPropByID(nID, bCreate);
+}
+
+void CHiliteOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_SUNKEN);
+}
+
+CPropOb* CBitmapOb::GetPropByID(UINT nID, BOOL bCreate) {
+  if (bCreate && nID == IDP_CORVEL_PICTURE) return new CPictureProp(nID, this);
+  return CCorvelOb::GetPropByID(nID, bCreate);
+}
+
+void CBitmapOb::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelOb::GetPropList(ids, bAll);
+  ids.Add(IDP_CORVEL_PICTURE);
 }

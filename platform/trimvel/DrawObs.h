@@ -13,6 +13,8 @@ public:
   LONG m_nBorder = 0;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Border"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
@@ -35,7 +37,14 @@ public:
   void SetRotation(LONG nTenths) override { m_nRotation = ((nTenths % 3600) + 3600) % 3600; }
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Text"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void Paint(CDC* pDC) override;
+  // The programs' label face: the border, then the text inside it (kept as
+  // the text rectangle) aligned and, with a turnable font, turned; grey
+  // while the enable expression gives 0; drawn through a bitmap when zoomed
+  // below 100 so that no glyph spills onto the neighbours.
+  void PaintLabel(CDC* pDC);
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
 
@@ -56,6 +65,8 @@ public:
   LONG m_nPenWidth = 1;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Line"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   BOOL KeepsInvertedRect() const override { return TRUE; }
   BOOL HitTest(CPoint pt) const override;
   void Paint(CDC* pDC) override;
@@ -89,6 +100,8 @@ public:
   CString m_strTo;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Connect"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   // Puts the line between the centres of the two objects.
   void Connect(const CCorvelOb* pFrom, const CCorvelOb* pTo);
   void Serialize(CArchive& ar) override;
@@ -120,6 +133,8 @@ public:
   LONG m_bSunken = 0;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Hilite"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
@@ -134,6 +149,8 @@ public:
   BOOL LoadFile(LPCTSTR lpszPath);
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Bitmap"; }
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;

@@ -6,6 +6,7 @@
 #include "ui/Wnd.h"
 #include "velmora/CorvelFormObs.h"
 #include "velmora/CorvelView.h"
+#include "velmora/VelmoraRes.h"
 
 IMPLEMENT_SERIAL(CCorvelCtrl, CCorvelOb, VERSIONABLE_SCHEMA | 1)
 
@@ -95,6 +96,31 @@ void CCorvelCtrl::RefreshWndFont() {
   CExtLF keep = m_font;
   SetFont(&lf);
   m_font = keep;
+}
+
+CPropOb* CCorvelCtrl::GetPropByID(UINT nID, BOOL bCreate) {
+  if (!bCreate) return nullptr;
+  switch (nID) {
+    case IDP_CORVEL_TABSTOP: return new CPropFlag(nID, &m_dwStyle, CS_CORVEL_TABSTOP);
+    case IDP_CORVEL_LOCKED: return new CPropFlag(nID, &m_dwStyle, CS_CORVEL_READONLY);
+    case IDP_CORVEL_BORDERSTYLE: return new CPropFlag(nID, &m_dwStyle, CS_CORVEL_BORDER);
+    default: return CCorvelOb::GetPropByID(nID, bCreate);
+  }
+}
+
+void CCorvelCtrl::GetPropList(CUIntArray& ids, BOOL bAll) {
+  CCorvelOb::GetPropList(ids, bAll);
+  for (UINT id : {UINT(IDP_CORVEL_TABSTOP), UINT(IDP_CORVEL_LOCKED), UINT(IDP_CORVEL_BORDERSTYLE)}) ids.Add(id);
+}
+
+void CCorvelCtrl::OnUpdate(int nHint, LPARAM lParam) {
+  if (nHint == 1 && m_pCtrlWnd && m_pCtrlWnd->GetSafeHwnd()) {
+    m_pCtrlWnd->MoveWindow(GetDrawRect());
+    RefreshWndFont();
+    OnStateChanged();
+    m_pCtrlWnd->Invalidate();
+  }
+  CCorvelOb::OnUpdate(nHint, lParam);
 }
 
 void CCorvelCtrl::SetRect(const CRect& rect) {

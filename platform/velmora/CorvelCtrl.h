@@ -88,6 +88,13 @@ public:
   // A tool event of the design surface (0: refresh).
   virtual int ToolEvent(int nEvent, CPoint point) { return 0; }
 
+  // TabStop, Locked and BorderStyle after the object's own properties.
+  CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
+  void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
+  // From the property dialog (nHint 1): a live window takes the changed
+  // place, font and state.
+  void OnUpdate(int nHint, LPARAM lParam) override;
+
   void SetRect(const CRect& rect) override;
   void SetColor(COLORREF cr) override;
   void SetBkgndColor(COLORREF cr) override;

@@ -10,6 +10,7 @@
 #include "ui/MsgCrackers.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
+#include "velmora/PropDlg.h"
 #include "velmora/VelmoraRes.h"
 
 IMPLEMENT_DYNCREATE(CCorvelView, CCorvelRunView)
@@ -39,7 +40,10 @@ CRect Normal(CRect r) {
 }  // namespace
 
 CCorvelView::CCorvelView() = default;
-CCorvelView::~CCorvelView() = default;
+CCorvelView::~CCorvelView() {
+  // The dialog's items point into the objects: it goes first.
+  m_pPropDlg.reset();
+}
 
 // ---- tools ----
 
@@ -197,6 +201,7 @@ void CCorvelView::SelectEvent() {
   m_undo.BreakMerge();
   if (m_hWnd) Invalidate();
   FireSelectionChanged();
+  if (m_pPropDlg) m_pPropDlg->OnViewSelChanged();
 }
 
 void CCorvelView::OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {
@@ -206,10 +211,12 @@ void CCorvelView::OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {
     m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), pOb), m_sel.end());
     SelectEvent();
   }
+  if (m_pPropDlg) m_pPropDlg->OnViewObRemoved(pOb);
   FireObjectDeleted(nIdx);
 }
 
 void CCorvelView::OnDeleteContents() {
+  ClosePropDlg();
   m_bTabOrder = FALSE;
   m_tabPicks.clear();
   m_lastUngrouped.clear();
@@ -690,6 +697,7 @@ void CCorvelView::SetZoom(int nZoom) {
 
 void CCorvelView::SetEditMode(BOOL bEdit) {
   if (!bEdit) {
+    ClosePropDlg();
     EndTabOrder(FALSE);
     if (IsTracking()) FinishTrack(CPoint(), FALSE);
     m_nTool = -1;
@@ -725,6 +733,7 @@ BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
   if (OnEditCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (OnLayoutCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (OnFormatCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+  if (OnPropDlgCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   const BOOL bTool = IsTool(nID);
   // The arrow: no drawing tool.
   const BOOL bSelect = nID == ID_CORVEL_SELECT;

@@ -9,28 +9,19 @@ IMPLEMENT_SERIAL(CCorvelFrameOb, CCorvelBaseOb, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CCorvelViewOb, CCorvelBaseOb, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CGenericOcx, CCorvelOb, VERSIONABLE_SCHEMA | 1)
 
-namespace {
-CPropOb* ChoiceYesNo(UINT nID, LONG* pField) {
-  auto* p = new CPropCombo(nID, pField);
-  p->AddElem(IDS_CORVEL_NO, 0);
-  p->AddElem(IDS_CORVEL_YES, 1);
-  return p;
-}
-}  // namespace
-
 CPropOb* CCorvelFrameOb::GetPropByID(UINT nID, BOOL bCreate) {
   if (!bCreate) return nullptr;
   switch (nID) {
-    case IDP_CORVEL_WIDTH: return new CPropCombo(nID, &m_nWidth, IDC_CORVEL_PROP_EDIT);
-    case IDP_CORVEL_HEIGHT: return new CPropCombo(nID, &m_nHeight, IDC_CORVEL_PROP_EDIT);
+    case IDP_CORVEL_CAPTION: return new CPropText(nID, &m_strCaption);
+    case IDP_CORVEL_WIDTH: return new CPropNumber(nID, &m_nWidth, 0, 32767);
+    case IDP_CORVEL_HEIGHT: return new CPropNumber(nID, &m_nHeight, 0, 32767);
     default: return CCorvelBaseOb::GetPropByID(nID, bCreate);
   }
 }
 
 void CCorvelFrameOb::GetPropList(CUIntArray& ids, BOOL bAll) {
-  ids.Add(IDP_CORVEL_WIDTH);
-  ids.Add(IDP_CORVEL_HEIGHT);
-  ids.Add(IDP_CORVEL_WHATSTHISHELP);
+  CCorvelBaseOb::GetPropList(ids, bAll);
+  for (UINT id : {UINT(IDP_CORVEL_CAPTION), UINT(IDP_CORVEL_WIDTH), UINT(IDP_CORVEL_HEIGHT)}) ids.Add(id);
 }
 
 void CCorvelFrameOb::Serialize(CArchive& ar) {
@@ -48,16 +39,19 @@ void CCorvelFrameOb::Serialize(CArchive& ar) {
 CPropOb* CCorvelViewOb::GetPropByID(UINT nID, BOOL bCreate) {
   if (!bCreate) return nullptr;
   switch (nID) {
-    case IDP_CORVEL_WIDTH: return new CPropCombo(nID, &m_nWidth, IDC_CORVEL_PROP_EDIT);
-    case IDP_CORVEL_HEIGHT: return new CPropCombo(nID, &m_nHeight, IDC_CORVEL_PROP_EDIT);
-    case IDP_CORVEL_SCROLLBARS: return ChoiceYesNo(nID, &m_bScroll);
+    case IDP_CORVEL_CAPTION: return new CPropText(nID, &m_strCaption);
+    case IDP_CORVEL_SCROLLBARS: return CorvelNewYesNo(nID, &m_bScroll);
+    case IDP_CORVEL_SCROLLWIDTH: return new CPropNumber(nID, &m_nWidth, 0, 32767);
+    case IDP_CORVEL_SCROLLHEIGHT: return new CPropNumber(nID, &m_nHeight, 0, 32767);
+    case IDP_CORVEL_BACKCOLOR: return new CPropColor(nID, &m_crBkgnd);
     default: return CCorvelBaseOb::GetPropByID(nID, bCreate);
   }
 }
 
 void CCorvelViewOb::GetPropList(CUIntArray& ids, BOOL bAll) {
-  for (UINT id : {UINT(IDP_CORVEL_WIDTH), UINT(IDP_CORVEL_HEIGHT), UINT(IDP_CORVEL_SCROLLBARS),
-                  UINT(IDP_CORVEL_BACKCOLOR), UINT(IDP_CORVEL_HELPCONTEXTID), UINT(IDP_CORVEL_VIEWLAYERS)})
+  CCorvelBaseOb::GetPropList(ids, bAll);
+  for (UINT id : {UINT(IDP_CORVEL_CAPTION), UINT(IDP_CORVEL_SCROLLBARS),
+                  UINT(IDP_CORVEL_SCROLLWIDTH), UINT(IDP_CORVEL_SCROLLHEIGHT), UINT(IDP_CORVEL_BACKCOLOR)})
     ids.Add(id);
 }
 

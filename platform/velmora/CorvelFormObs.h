@@ -1,6 +1,7 @@
 // The form-level objects of a form document and the ActiveX placeholder:
 // CCorvelFrameOb (caption and design size of the form's frame),
-// CCorvelViewOb (the view's size, scroll flag, background and caption) and
+// CCorvelViewOb (the view's scroll size, scroll flag, background and
+// caption) and
 // CGenericOcx (any ActiveX control the library does not convert: its class
 // id and persisted bytes kept unchanged, painted as a labelled box, never a
 // window).
@@ -29,6 +30,8 @@ public:
   LONG m_bScroll = 0;
   COLORREF m_crBkgnd = RGB(255, 255, 255);
   CString m_strCaption;
+  // Set while the property dialog's rules run on the form (not stored).
+  int m_nChangeMarker = 0;
 
   CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
   void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;

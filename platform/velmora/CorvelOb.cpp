@@ -254,28 +254,113 @@ BOOL CCorvelOb::SetDispProperty(LPCSTR lpszName, long lValue) {
   return TRUE;
 }
 
+namespace {
+// One edge or the size of an object's rectangle: Left and Top move the
+// object, Width and Height keep its left and top.
+class CObRectProp : public CPropNumber {
+public:
+  CObRectProp(UINT nID, CCorvelOb* pOb) : CPropNumber(nID, nullptr, -32768, 32767), m_pOb(pOb) {
+    const CRect r = pOb->GetRect();
+    m_lCur = nID == IDP_CORVEL_LEFT ? r.left : nID == IDP_CORVEL_TOP ? r.top : nID == IDP_CORVEL_WIDTH ? r.Width() : r.Height();
+    m_strCur = m_strSaved = GetValueText();
+  }
+  void Apply() override {
+    CRect r = m_pOb->GetRect();
+    const LONG w = r.Width(), h = r.Height();
+    switch (GetNameID()) {
+      case IDP_CORVEL_LEFT: r.left = m_lCur, r.right = m_lCur + w; break;
+      case IDP_CORVEL_TOP: r.top = m_lCur, r.bottom = m_lCur + h; break;
+      case IDP_CORVEL_WIDTH: r.right = r.left + m_lCur; break;
+      default: r.bottom = r.top + m_lCur; break;
+    }
+    m_pOb->SetRect(r);
+    CPropNumber::Apply();
+  }
+
+private:
+  CCorvelOb* m_pOb;
+};
+
+// The display text, through the object's SetText.
+class CObTextProp : public CPropOb {
+public:
+  CObTextProp(UINT nID, CCorvelOb* pOb) : CPropOb(nID, kindText, IDC_CORVEL_PROP_EDIT), m_pOb(pOb) {
+    m_strCur = m_strSaved = pOb->GetText();
+  }
+  void Apply() override {
+    m_pOb->SetText(m_strCur);
+    m_strSaved = m_strCur;
+  }
+
+private:
+  CCorvelOb* m_pOb;
+};
+
+// The code name: never empty.
+class CCodeProp : public CPropOb {
+public:
+  CCodeProp(UINT nID, CCorvelBaseOb* pOb) : CPropOb(nID, kindText, IDC_CORVEL_PROP_EDIT), m_pOb(pOb) {
+    m_strCur = m_strSaved = pOb->GetCode();
+  }
+  BOOL IsValidText(LPCTSTR lpsz) const override {
+    CString s = lpsz ? lpsz : "";
+    s.Trim();
+    return !s.IsEmpty() && s == (lpsz ? lpsz : "");
+  }
+  void Apply() override {
+    m_pOb->SetCode(m_strCur, -1);
+    m_strSaved = m_strCur;
+  }
+
+private:
+  CCorvelBaseOb* m_pOb;
+};
+
+CPropCombo* NewFlexChoice(UINT nID, LONG* pField) {
+  auto* p = new CPropCombo(nID, pField);
+  for (UINT s : {UINT(IDS_CORVEL_FLEX_NONE), UINT(IDS_CORVEL_FLEX_MOVE), UINT(IDS_CORVEL_FLEX_STRETCH),
+                 UINT(IDS_CORVEL_FLEX_PROPORTIONAL), UINT(IDS_CORVEL_FLEX_CENTRE)})
+    p->AddElem(s, LONG(s - IDS_CORVEL_FLEX_NONE));
+  return p;
+}
+}  // namespace
+
+CPropOb* CCorvelBaseOb::NewCodeProp(UINT nID) { return new CCodeProp(nID, this); }
+
 CPropOb* CCorvelOb::GetPropByID(UINT nID, BOOL bCreate) {
   if (!bCreate) return nullptr;
   switch (nID) {
-    case IDP_CORVEL_FLEXHORZ: {
-      auto* p = new CPropCombo(nID, &m_nFlexHorz);
-      for (LONG v = 0; v <= 4; ++v) p->AddElem(IDS_CORVEL_NO, v);
+    case IDP_CORVEL_NAME: return NewCodeProp(nID);
+    case IDP_CORVEL_TEXT: return new CObTextProp(nID, this);
+    case IDP_CORVEL_LEFT:
+    case IDP_CORVEL_TOP:
+    case IDP_CORVEL_WIDTH:
+    case IDP_CORVEL_HEIGHT: return new CObRectProp(nID, this);
+    case IDP_CORVEL_FONT: return new CPropFont(nID, &m_font, IDS_CORVEL_FONTBUTTON);
+    case IDP_CORVEL_TEXTCOLOR: return new CPropColor(nID, &m_crColor);
+    case IDP_CORVEL_BACKCOLOR: return new CPropColor(nID, &m_crBkgnd);
+    case IDP_CORVEL_BACKSTYLE: {
+      auto* p = new CPropCombo(nID, &m_bFill);
+      p->AddElem(IDS_CORVEL_BACK_TRANSPARENT, 0);
+      p->AddElem(IDS_CORVEL_BACK_OPAQUE, 1);
       return p;
     }
-    case IDP_CORVEL_FLEXVERT: {
-      auto* p = new CPropCombo(nID, &m_nFlexVert);
-      for (LONG v = 0; v <= 4; ++v) p->AddElem(IDS_CORVEL_NO, v);
-      return p;
-    }
-    default:
-      return CCorvelBaseOb::GetPropByID(nID, bCreate);
+    case IDP_CORVEL_ENABLED: return new CPropBasic(nID, IDS_CORVEL_BASICBUTTON, &m_runEnable);
+    case IDP_CORVEL_VISIBLE: return new CPropBasic(nID, IDS_CORVEL_BASICBUTTON, &m_runVisible);
+    case IDP_CORVEL_TOOLTIP: return new CPropText(nID, &m_strTip);
+    case IDP_CORVEL_FLEXHORZ: return NewFlexChoice(nID, &m_nFlexHorz);
+    case IDP_CORVEL_FLEXVERT: return NewFlexChoice(nID, &m_nFlexVert);
+    default: return CCorvelBaseOb::GetPropByID(nID, bCreate);
   }
 }
 
 void CCorvelOb::GetPropList(CUIntArray& ids, BOOL bAll) {
   CCorvelBaseOb::GetPropList(ids, bAll);
-  for (UINT id : {UINT(IDP_CORVEL_TEXTCOLOR), UINT(IDP_CORVEL_BACKCOLOR), UINT(IDP_CORVEL_FLEXHORZ),
-                  UINT(IDP_CORVEL_FLEXVERT), UINT(IDP_CORVEL_HELPCONTEXTID), UINT(IDP_CORVEL_LAYER)})
+  for (UINT id : {UINT(IDP_CORVEL_NAME), UINT(IDP_CORVEL_TEXT), UINT(IDP_CORVEL_LEFT), UINT(IDP_CORVEL_TOP),
+                  UINT(IDP_CORVEL_WIDTH), UINT(IDP_CORVEL_HEIGHT), UINT(IDP_CORVEL_FONT), UINT(IDP_CORVEL_TEXTCOLOR),
+                  UINT(IDP_CORVEL_BACKCOLOR), UINT(IDP_CORVEL_BACKSTYLE), UINT(IDP_CORVEL_ENABLED),
+                  UINT(IDP_CORVEL_VISIBLE), UINT(IDP_CORVEL_TOOLTIP), UINT(IDP_CORVEL_FLEXHORZ),
+                  UINT(IDP_CORVEL_FLEXVERT)})
     ids.Add(id);
 }
 

@@ -65,6 +65,8 @@ public:
   // null; the ids this object offers, appended to ids.
   virtual CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE);
   virtual void GetPropList(CUIntArray& ids, BOOL bAll = TRUE);
+  // The item of the code name ("Name"): a text that may not be empty.
+  CPropOb* NewCodeProp(UINT nID);
   // After properties changed (nHint 1: from the property dialog).
   virtual void OnUpdate(int nHint, LPARAM lParam) {}
 
@@ -85,6 +87,14 @@ public:
   // Library part assignment: every stored value and the zoom; not the
   // parent view, not the control window.
   virtual CCorvelOb& operator=(const CCorvelOb& src);
+  // The library's update of what the object shows after an event of the
+  // form: the run view sends CORVEL_GUI_INIT once the windows exist and
+  // CORVEL_GUI_CTRL to every object after each notification of a control
+  // window (values and variables may have changed). Objects whose window
+  // follows variables (the spinner) show them again; a program's override
+  // calls the library's first.
+  enum { CORVEL_GUI_INIT = 1, CORVEL_GUI_CTRL = 2 };
+  virtual void GUIEvent(int nEvent) {}
   // A new object of the same class with this one's values (caller owns).
   virtual CCorvelOb* Duplicate() const;
   // Asked before the view deletes the object, in this order: whether it

@@ -34,6 +34,29 @@ CCorvelOb* CorvelLoadOb(const CCorvelBytes& bytes) {
 }
 
 namespace {
+// The view object's and the frame object's archive bytes, one after the
+// other (an absent one writes nothing).
+void StoreForm(CCorvelView* pView, CCorvelBytes& out) {
+  CMemFile file(512);
+  {
+    CArchive ar(&file, CArchive::store, 512);
+    if (CCorvelViewOb* p = pView->GetViewOb()) p->Serialize(ar);
+    if (CCorvelFrameOb* p = pView->GetFrameOb()) p->Serialize(ar);
+    ar.Close();
+  }
+  out.resize(size_t(file.GetLength()));
+  file.SeekToBegin();
+  if (!out.empty()) file.Read(out.data(), UINT(out.size()));
+}
+
+// Reads such bytes back into the view's form objects.
+void LoadForm(CCorvelView* pView, const CCorvelBytes& bytes) {
+  CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
+  CArchive ar(&file, CArchive::load, 512);
+  if (CCorvelViewOb* p = pView->GetViewOb()) p->Serialize(ar);
+  if (CCorvelFrameOb* p = pView->GetFrameOb()) p->Serialize(ar);
+}
+
 // Objects made from bytes before any is placed, so a failure changes nothing.
 template <class It, class Get>
 std::vector<std::unique_ptr<CCorvelOb>> LoadAll(It first, It last, Get&& get) {
@@ -96,6 +119,12 @@ void CCorvelUndo::Touch(const CCorvelOb* pOb) {
 
 void CCorvelUndo::TouchAll() {
   for (size_t i = 0; i < m_seen.size(); ++i) Touch(INT_PTR(i));
+}
+
+void CCorvelUndo::TouchForm() {
+  if (!m_bOpen || m_bFormTouched) return;
+  m_bFormTouched = TRUE;
+  StoreForm(m_pView, m_formBefore);
 }
 
 INT_PTR CCorvelUndo::FindSeen(const CCorvelOb* pOb) const {
@@ -210,6 +239,13 @@ BOOL CCorvelUndo::Close() {
     CorvelStoreOb(pOb, c.after);
     if (c.after != c.before) m_changed.push_back(std::move(c));
   }
+  if (m_bFormTouched) {
+    StoreForm(m_pView, m_formAfter);
+    if (m_formAfter == m_formBefore) {
+      m_formBefore.clear();
+      m_formAfter.clear();
+    }
+  }
   m_seen.clear();
   m_seen.shrink_to_fit();
   m_gone.clear();
@@ -227,6 +263,7 @@ void CCorvelUndo::CountBytes() {
   for (const Change& c : m_changed) n += sizeof c + c.before.size() + c.after.size();
   for (const Entry& e : m_added) n += sizeof e + e.bytes.size();
   for (const Entry& e : m_removed) n += sizeof e + e.bytes.size();
+  n += m_formBefore.size() + m_formAfter.size();
   m_nBytes = n;
 }
 
@@ -250,6 +287,10 @@ void CCorvelUndo::Undo() {
   for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
   for (auto it = m_added.rbegin(); it != m_added.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
   for (size_t k = 0; k < m_removed.size(); ++k) m_pView->InsertObAt(m_removed[k].nIdx, removed[k].release());
+  if (!m_formBefore.empty()) {
+    LoadForm(m_pView, m_formBefore);
+    m_pView->OnFormRestored();
+  }
 }
 
 void CCorvelUndo::Redo() {
@@ -258,11 +299,16 @@ void CCorvelUndo::Redo() {
   for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
   for (size_t k = 0; k < m_added.size(); ++k) m_pView->InsertObAt(m_added[k].nIdx, added[k].release());
   for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
+  if (!m_formAfter.empty()) {
+    LoadForm(m_pView, m_formAfter);
+    m_pView->OnFormRestored();
+  }
 }
 
 BOOL CCorvelUndo::MergeNudge(const CCorvelUndo& next) {
   if (m_nKind != kindNudge || next.m_nKind != kindNudge) return FALSE;
   if (!m_added.empty() || !m_removed.empty() || !next.m_added.empty() || !next.m_removed.empty()) return FALSE;
+  if (!m_formBefore.empty() || !next.m_formBefore.empty()) return FALSE;
   if (m_changed.size() != next.m_changed.size()) return FALSE;
   for (size_t k = 0; k < m_changed.size(); ++k)
     if (m_changed[k].nAfter != next.m_changed[k].nBefore || m_changed[k].nAfter != next.m_changed[k].nAfter) return FALSE;

@@ -7,7 +7,8 @@
 // and of every object the view removes meanwhile. Push compares the object
 // array with the one the step saw and keeps, by index, the bytes of each
 // object changed (before and after), added (after) and removed (before).
-// A pushed step holds no pointer to a form object: undo and redo rebuild
+// A step may also keep the form's own objects (TouchForm), which undo reads
+// back in place. A pushed step holds no pointer to a form object: undo and redo rebuild
 // objects from their bytes, so objects replaced or deleted meanwhile never
 // leave a step dangling, and undoing gives the form's archive back byte for
 // byte.
@@ -70,10 +71,16 @@ public:
   void Touch(INT_PTR nIdx);
   void Touch(const CCorvelOb* pOb);
   void TouchAll();
+  // The edit is about to change the form's own objects (the view object
+  // and the frame object): the step keeps their bytes before and after,
+  // and undo and redo read them back into the same objects.
+  void TouchForm();
 
   BOOL IsOpen() const { return m_bOpen; }
   // After Push: TRUE when the edit changed nothing.
-  BOOL IsEmpty() const { return m_changed.empty() && m_added.empty() && m_removed.empty(); }
+  BOOL IsEmpty() const {
+    return m_changed.empty() && m_added.empty() && m_removed.empty() && m_formBefore.empty();
+  }
   // Bytes the step keeps (for the stack's budget).
   size_t GetByteSize() const { return m_nBytes; }
   // Indices of the objects the step changed, added or removed: in the array
@@ -124,6 +131,11 @@ private:
   std::vector<Change> m_changed;
   std::vector<Entry> m_added;    // index after
   std::vector<Entry> m_removed;  // index before
+  // The view object's and the frame object's bytes, when the step touched
+  // the form and the edit changed them (empty otherwise).
+  CCorvelBytes m_formBefore;
+  CCorvelBytes m_formAfter;
+  BOOL m_bFormTouched = FALSE;
 };
 
 class CCorvelUndoStack {

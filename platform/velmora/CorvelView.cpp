@@ -13,10 +13,18 @@
 IMPLEMENT_DYNCREATE(CCorvelRunView, CScrollView)
 IMPLEMENT_DYNCREATE(CCorvelFmtView, CFreeHandView)
 
+namespace {
+// Posted to the run view after a control's notification: the objects'
+// GUIEvent runs once the handler is done (and not at all when it closed
+// the form).
+constexpr UINT WM_CORVEL_GUIEVENT = WM_APP + 0x2C1;
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CCorvelRunView, CScrollView)
   ON_WM_SIZE()
   ON_WM_ERASEBKGND()
   ON_WM_CTLCOLOR()
+  ON_MESSAGE(WM_CORVEL_GUIEVENT, OnGUIEventPosted)
 END_MESSAGE_MAP()
 
 CCorvelRunView::CCorvelRunView() { m_bEditMode = PlxIsDesignMode(); }
@@ -185,6 +193,7 @@ void CCorvelRunView::InitRunView() {
     pOb->SetZoom(m_nZoom);
     if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb)) pCtrl->CreateRealCtrl();
   }
+  for (INT_PTR i = 0; i < GetObCount(); ++i) GetOb(i)->GUIEvent(CCorvelOb::CORVEL_GUI_INIT);
   PreInitialize();
   if (m_hWnd) Invalidate();
 }
@@ -278,10 +287,23 @@ BOOL CCorvelRunView::PreTranslateMessage(MSG* pMsg) {
   return CScrollView::PreTranslateMessage(pMsg);
 }
 
+void CCorvelRunView::SendGUIEvent() {
+  if (m_bGUIEventPosted || !m_hWnd) return;
+  m_bGUIEventPosted = PostMessage(WM_CORVEL_GUIEVENT);
+}
+
+LRESULT CCorvelRunView::OnGUIEventPosted(WPARAM, LPARAM) {
+  m_bGUIEventPosted = FALSE;
+  // A GUIEvent may add or delete objects: go by index.
+  for (INT_PTR i = 0; i < GetObCount(); ++i) GetOb(i)->GUIEvent(CCorvelOb::CORVEL_GUI_CTRL);
+  return 0;
+}
+
 BOOL CCorvelRunView::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (lParam) {
     if (CCorvelCtrl* pCtrl = ObFromCtrlWnd(CWnd::FromHandle(reinterpret_cast<HWND>(lParam)))) {
       pCtrl->CtrlEvent(WM_COMMAND, HIWORD(wParam));
+      SendGUIEvent();
       return TRUE;
     }
   }
@@ -291,7 +313,10 @@ BOOL CCorvelRunView::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CCorvelRunView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (hdr)
-    if (CCorvelCtrl* pCtrl = ObFromCtrlWnd(CWnd::FromHandle(hdr->hwndFrom))) pCtrl->CtrlEvent(WM_NOTIFY, int(hdr->code));
+    if (CCorvelCtrl* pCtrl = ObFromCtrlWnd(CWnd::FromHandle(hdr->hwndFrom))) {
+      pCtrl->CtrlEvent(WM_NOTIFY, int(hdr->code));
+      SendGUIEvent();
+    }
   return CScrollView::OnNotify(wParam, lParam, pResult);
 }
 

@@ -21,6 +21,7 @@
 #include "velmora/GridTracker.h"
 
 class CCorvelDoc;
+class CCorvelVBPSDlg;
 class CPrintInfo;
 
 class CCorvelRunView : public CScrollView {
@@ -132,6 +133,11 @@ protected:
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   // Sets the scroll sizes from the view object at the zoom.
   void UpdateScrollSizes();
+  // Every object's GUIEvent after a notification of a control window,
+  // posted so that it runs after the notification's handlers.
+  void SendGUIEvent();
+  afx_msg LRESULT OnGUIEventPosted(WPARAM wParam, LPARAM lParam);
+  BOOL m_bGUIEventPosted = FALSE;
   void AttachOb(CCorvelOb* pOb);
   // pOb (at nIdx) has left the object array and is about to be deleted.
   virtual void OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {}
@@ -515,6 +521,28 @@ public:
   // Font sizes in points and the LOGFONT heights of the screen.
   static int HeightToPoints(LONG lfHeight);
   static LONG PointsToHeight(int nPoints);
+
+  // ---- Property dialog (PropDlg.cpp) ----
+public:
+  // The dialog the contents command opens (the view owns it; the caller
+  // does not create its window).
+  virtual CCorvelVBPSDlg* NewPropDlg();
+  // Edit mode, no drag, no tab-order picking, a form to show.
+  virtual BOOL CanDoPropDlg();
+  // Opens the dialog over the selection (or brings the open one up).
+  BOOL OpenPropDlg();
+  void ClosePropDlg();
+  CCorvelVBPSDlg* GetPropDlg() const { return m_pPropDlg.get(); }
+  // The form's own objects (view and frame objects) changed: by the
+  // property dialog, or read back by undo and redo. The scroll sizes and
+  // the picture follow; a program that keeps more of them overrides this
+  // and calls it.
+  virtual void OnFormRestored();
+  // The contents command and its update request; FALSE for others.
+  BOOL OnPropDlgCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
+private:
+  std::unique_ptr<CCorvelVBPSDlg> m_pPropDlg;
 };
 
 // The freehand level: the poly-line tools draw point lists.

@@ -103,12 +103,30 @@
 #define IDS_VYR_CONTROL_HAS_RULES     32962
 #define IDS_VYR_THE_FORM              32974
 #define IDS_VYR_SETTING_USER_INFO     32975
+#define IDS_VYR_SCROLL_RAISED         33036
+#define IDS_VYR_SCROLL_KEPT           33037
 #define IDS_VYR_STATIC_NO_BINDINGS    33093
 #define IDS_VYR_STATIC_NO_PROPERTIES  33094
 #define IDS_VYR_STATIC_REVERT         33095
 // Old-format forms converted: settings no designer object carries.
 #define IDS_VYR_OLD_LOCKED            32972
 #define IDS_VYR_OLD_UPPER_PASSWORD    32973
+
+// The designer objects' own properties: the anchors that stand in for the
+// library's stretching properties, with their choices, the list box's
+// multi-column flag and the LOB image's picture file.
+#define IDS_VYR_PROP_MULTICOLUMN      30065
+#define IDS_VYR_PROP_ANCHORHORZ       30071
+#define IDS_VYR_PROP_ANCHORVERT       30072
+#define IDS_VYR_ANCHOR_LEFT           30073
+#define IDS_VYR_ANCHOR_TOP            30074
+#define IDS_VYR_ANCHOR_RIGHT          30075
+#define IDS_VYR_ANCHOR_BOTTOM         30076
+#define IDS_VYR_ANCHOR_LEFT_RIGHT     30077
+#define IDS_VYR_ANCHOR_TOP_BOTTOM     30078
+#define IDS_VYR_ANCHOR_CENTRE         30079
+#define IDS_VYR_ANCHOR_PROPORTIONAL   30080
+#define IDS_VYR_PROP_FILENAME         30081
 // The editable lists' check boxes.
 #define IDB_LIST_CHECKS               248
 #define IDB_LIST_CHECKS_MASK          249

@@ -97,7 +97,7 @@ protected:
       ob->SetCode(ob->GetBaseCode(), int(nId));
       ob->SetRect(CRect(int(nId) * 10, 5, int(nId) * 10 + 50, 25));
       ob->SetText("文字 & <" + ob->GetBaseCode() + ">");
-      ob->m_nFlexHorz = nId % 3;
+      SetObjectAnchors(ob, nId % 3, 0);
       if (CFormCtrl* pCtrl = GetObjectCtrl(ob)) pCtrl->SetControlID(nId);
       ++nId;
       doc.AddOb(ob);

@@ -661,3 +661,38 @@ TEST_F(RunViewTest, SampleFormScreenshot) {
   EXPECT_GT(ink.Height(), 40) << "rotated text";
   EXPECT_NEAR(ink.CenterPoint().y, 85, 2) << "rotated text";
 }
+
+namespace {
+TEST_F(RunViewTest, TheSpinnerFollowsItsExpressionsAndValueVariableAfterEachEvent) {
+  auto* spin = Make<CSpinnerRt>("Spin", CRect(110, 110, 130, 140));
+  spin->m_strMinEq = "2";
+  spin->m_strMaxEq = "Top";
+  spin->m_lValueID = 9;
+  m_doc.AddOb(spin);
+  m_doc.AddOb(Make<CBtnRteOb>("Button", CRect(140, 110, 220, 135)));
+  CCorvelServer server;
+  server.SetVarName(1, 0, "Top")->m_lValue = 30;
+  server.GetVar(9, 0)->m_lValue = 12;
+  spin->AttachServer(&server);
+  Open();
+  CWnd* w = spin->GetCtrlWnd();
+  ASSERT_NE(w, nullptr);
+  int lo = 0, hi = 0;
+  w->SendMessage(UDM_GETRANGE32, WPARAM(&lo), LPARAM(&hi));
+  EXPECT_EQ(lo, 2);
+  EXPECT_EQ(hi, 30) << "the range the expressions give once the windows exist";
+  EXPECT_EQ(int(w->SendMessage(UDM_GETPOS32)), 12);
+  // A variable changes in a control's event: after it the spinner shows
+  // the new range, value and enable state.
+  server.FindVar("Top")->m_lValue = 50;
+  server.GetVar(9, 0)->m_lValue = 40;
+  server.GetVar(9, 0)->m_bEnable = FALSE;
+  QTest::mouseClick(Widget(m_view->GetObByCode("Button")), Qt::LeftButton);
+  AfxPumpMessages();
+  w->SendMessage(UDM_GETRANGE32, WPARAM(&lo), LPARAM(&hi));
+  EXPECT_EQ(hi, 50);
+  EXPECT_EQ(int(w->SendMessage(UDM_GETPOS32)), 40);
+  EXPECT_FALSE(w->IsWindowEnabled());
+  spin->AttachServer(nullptr);
+}
+}  // namespace

@@ -58,8 +58,7 @@ void FillForm(CVyrDoc& doc) {
     auto* edit = new vyr::CVwEdit;
     edit->SetCode("Edit", int(nId));
     edit->SetRect(CRect(10, 30 * int(nId), 110, 30 * int(nId) + 20));
-    edit->m_nFlexHorz = anchor;
-    edit->m_nFlexVert = anchor == 1 ? 1 : 0;
+    edit->SetAnchors(anchor, anchor == 1 ? 1 : 0);
     GetObjectCtrl(edit)->SetControlID(nId++);
     doc.AddOb(edit);
   }

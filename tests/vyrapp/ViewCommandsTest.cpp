@@ -195,8 +195,7 @@ TEST_F(ViewCommandsTest, ChangeOfKindKeepsPlaceNameAndRecordInOneUndoStep) {
       const std::string what = std::string(kKindNames[c.from]) + " -> " + kKindNames[kToKind[t]];
       SCOPED_TRACE(what);
       CCorvelOb* old = Place(*view, MakeOb(c.from), CRect(500, 300, 700, 420), "Changing");
-      old->m_nFlexHorz = 1;
-      old->m_nFlexVert = 2;
+      SetObjectAnchors(old, 1, 2);
       CFormCtrl* oldCtrl = GetObjectCtrl(old);
       if (auto* rec = oldCtrl ? dynamic_cast<CTextBoxAttributes*>(oldCtrl->GetAttributes()) : nullptr)
         rec->m_strValueSource = "明確清單";
@@ -222,8 +221,10 @@ TEST_F(ViewCommandsTest, ChangeOfKindKeepsPlaceNameAndRecordInOneUndoStep) {
       LOGFONT lfMade;
       made->GetFont(&lfMade);
       EXPECT_EQ(lfMade.lfHeight, lfOld.lfHeight);
-      EXPECT_EQ(made->m_nFlexHorz, c.from == kGrid ? 0 : 1);
-      EXPECT_EQ(made->m_nFlexVert, c.from == kGrid ? 0 : 2);
+      LONG nHorz = -1, nVert = -1;
+      GetObjectAnchors(made, nHorz, nVert);
+      EXPECT_EQ(nHorz, c.from == kGrid ? 0 : 1);
+      EXPECT_EQ(nVert, c.from == kGrid ? 0 : 2);
       EXPECT_EQ(view->GetSelCount(), 1);
       EXPECT_EQ(view->GetSelOb(0), made);
       CFormCtrl* ctrl = GetObjectCtrl(made);

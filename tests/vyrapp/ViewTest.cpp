@@ -601,8 +601,7 @@ TEST_F(ViewTest, AnchorsPlaceObjectsInPreviewAndEditingPutsThemBack) {
     auto* pOb = new CVwTextOb;
     pOb->SetCode("T", -1);
     pOb->SetRect(design);
-    pOb->m_nFlexHorz = c.anchor;
-    pOb->m_nFlexVert = c.anchor;
+    pOb->SetAnchors(c.anchor, c.anchor);
     Open({pOb});
     V().SetEditMode(FALSE);
     EXPECT_EQ(V().GetDesignSize(), CSize(800, 600));
@@ -777,7 +776,7 @@ TEST_F(ViewTest, ViewObjectOfANewFormAndTheFormColour) {
   EXPECT_EQ(pViewOb->m_crBkgnd, RGB(255, 255, 255)) << "no form colour kept yet";
   EXPECT_EQ(pViewOb->GetPropByID(IDP_CORVEL_HELPCONTEXTID), nullptr);
   EXPECT_EQ(pViewOb->GetPropByID(IDP_CORVEL_VIEWLAYERS), nullptr);
-  std::unique_ptr<CPropOb> width(pViewOb->GetPropByID(IDP_CORVEL_WIDTH));
+  std::unique_ptr<CPropOb> width(pViewOb->GetPropByID(IDP_CORVEL_SCROLLWIDTH));
   EXPECT_NE(width, nullptr);
   pViewOb->m_crBkgnd = RGB(1, 2, 3);
   pViewOb->OnUpdate(1, 0);

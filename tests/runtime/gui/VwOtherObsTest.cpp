@@ -104,17 +104,22 @@ TEST_F(VwOtherObsTest, ListBoxReadsTheMultiColumnFlagOnlyFromItsOwnVersion) {
     int version;
     LONG flag;
   };
-  for (const Case& c : {Case{30, 1}, Case{31, 0}}) {
+  // Version 0: a list box written without the group.
+  for (const Case& c : {Case{30, 1}, Case{31, 0}, Case{0, 0}}) {
     SCOPED_TRACE(c.version);
     CListBoxRt lib;
     lib.SetText("after the group");
     CListBoxCtrl ctrl;
     ctrl.SetControlID(12);
     Bytes bytes = StoreWith([&](CArchive& ar) {
-      CVersionInfo vi(ar, &lib, c.version);
-      ctrl.Serialize(ar);
-      vi.Mark();
-      ar << LONG(1);
+      if (c.version == 0) {
+        ctrl.Serialize(ar);
+      } else {
+        CVersionInfo vi(ar, &lib, c.version);
+        ctrl.Serialize(ar);
+        vi.Mark();
+        ar << LONG(1);
+      }
       lib.Serialize(ar);
     });
     CVwListBox read;

@@ -1,0 +1,29 @@
+// CVyrPropertyDlg: the designer's property dialog, the library's dialog
+// with the rules that keep the form's scroll bars and scroll size in step
+// with its window size and its objects whenever a change is applied.
+#pragma once
+
+#include "velmora/PropDlg.h"
+
+class CVyrView;
+
+class CVyrPropertyDlg : public CCorvelVBPSDlg {
+  DECLARE_DYNAMIC(CVyrPropertyDlg)
+public:
+  CVyrPropertyDlg(UINT nIDTemplate, CVyrView* pView);
+  ~CVyrPropertyDlg() override;
+
+  // The library's apply, with the form's rules around it: turning the
+  // scroll bars off refuses (33037) while the objects need more room than
+  // the window; turning them on doubles the scroll size afterwards; a
+  // scroll size is raised to hold every object (33036), shrinks the window
+  // to it, and sets the scroll bars by whether it fits the window. The
+  // rules and the apply are one undo step.
+  BOOL DoApply() override;
+
+protected:
+  DECLARE_MESSAGE_MAP()
+
+private:
+  CVyrView* m_pVyrView;
+};
