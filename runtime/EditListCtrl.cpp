@@ -34,30 +34,11 @@ void CheckRow(CListCtrl& list, int nItem, BOOL bCheck) {
 
 }  // namespace
 
-LRESULT CListCellEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_GETDLGCODE:
-      return CEdit::WindowProc(message, wParam, lParam) | DLGC_WANTALLKEYS;
-    case WM_CHAR:
-      if (wParam == VK_TAB) return 0;
-      if (wParam == VK_ESCAPE) m_bCancelled = TRUE;
-      if (wParam == VK_RETURN || wParam == VK_ESCAPE) {
-        m_pList->HideEditors();
-        return 0;
-      }
-      break;
-    case WM_KILLFOCUS: {
-      LRESULT r = CEdit::WindowProc(message, wParam, lParam);
-      WriteBack(m_pList, *this, m_nRow, m_nCol, m_bCancelled);
-      ShowWindow(SW_HIDE);
-      m_pList->m_bEditShown = FALSE;
-      return r;
-    }
-    default:
-      break;
-  }
-  return CEdit::WindowProc(message, wParam, lParam);
-}
+CListCellEdit::CListCellEdit(CEditListCtrl* pList) : CListCellEditCore(pList), m_pList(pList) {}
+
+void CListCellEdit::EndEdit() { m_pList->HideEditors(); }
+
+void CListCellEdit::OnHidden() { m_pList->m_bEditShown = FALSE; }
 
 LRESULT CListCellCombo::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -101,11 +82,8 @@ BOOL CEditListCtrl::PreCreateWindow(CREATESTRUCT& cs) {
 
 void CEditListCtrl::EnableCheckBoxes() {
   m_bCheckBoxes = TRUE;
-  m_images.DeleteImageList();
-  m_images.Create(16, 16, ILC_COLOR4 | ILC_MASK, 18, 0);
-  CBitmap image, mask;
   // Image 0 a checked box, image 1 an empty one.
-  if (image.LoadBitmap(1029) && mask.LoadBitmap(1030)) m_images.Add(&image, &mask);
+  LoadListCheckImages(m_images, 1029, 1030);
   SetImageList(&m_images, LVSIL_SMALL);
 }
 
@@ -304,14 +282,7 @@ void CEditListCtrl::OnFocusChange(UINT message, WPARAM wParam, LPARAM lParam) {
   CListCtrl::WindowProc(message, wParam, lParam);
   CWnd* pOther = CWnd::FromHandle(reinterpret_cast<HWND>(wParam));
   if ((pOther && IsChild(pOther)) || !m_bOwnerDrawn || (GetStyle() & LVS_TYPEMASK) != LVS_REPORT) return;
-  int nFocus = GetNextItem(-1, LVNI_FOCUSED);
-  CRect rc;
-  if (nFocus >= 0 && GetItemRect(nFocus, &rc, LVIR_BOUNDS)) InvalidateRect(&rc, FALSE);
-  if (!(GetStyle() & LVS_SHOWSELALWAYS)) {
-    for (int i = GetNextItem(-1, LVNI_SELECTED); i >= 0; i = GetNextItem(i, LVNI_SELECTED))
-      if (GetItemRect(i, &rc, LVIR_BOUNDS)) InvalidateRect(&rc, FALSE);
-  }
-  UpdateWindow();
+  RepaintListFocusRows(*this);
 }
 
 void CEditListCtrl::OnPaintCount() {
@@ -320,8 +291,7 @@ void CEditListCtrl::OnPaintCount() {
   // did by itself, a resize) leaves the editor off its cell. The window
   // layer repaints far more often than once per move, so only paints that
   // find the edited row elsewhere count.
-  CRect rc;
-  if (m_nEditRow >= 0 && GetItemRect(m_nEditRow, &rc, LVIR_BOUNDS) && rc == m_rcEditRow) return;
+  if (!ListRowMoved(*this, m_nEditRow, m_rcEditRow)) return;
   if (++m_nPaintCount <= 2) return;
   m_nPaintCount = 0;
   HideEditors();
@@ -353,22 +323,6 @@ LRESULT CEditListCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   return CListCtrl::WindowProc(message, wParam, lParam);
 }
 
-CString CEditListCtrl::FitText(CDC* pDC, const CString& text, int nWidth, int nInset, BOOL& bShortened) const {
-  bShortened = FALSE;
-  if (m_bCheckBoxes || pDC->GetTextExtent(text).cx + nInset <= nWidth) return text;
-  bShortened = TRUE;
-  const CString dots("...");
-  int nDots = pDC->GetTextExtent(dots).cx;
-  // Whole UTF-8 sequences come off the end one character at a time.
-  int n = text.GetLength();
-  while (n > 0) {
-    --n;
-    while (n > 0 && (BYTE(text[n]) & 0xC0) == 0x80) --n;
-    if (pDC->GetTextExtent(text.Left(n)).cx + nDots + nInset <= nWidth) break;
-  }
-  return text.Left(n) + dots;
-}
-
 void CEditListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDis) {
   CDC* pDC = CDC::FromHandle(lpDis->hDC);
   int nRow = int(lpDis->itemID);
@@ -392,41 +346,13 @@ void CEditListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDis) {
   } else {
     pDC->FillSolidRect(&rcSel, m_crTextBk);
   }
-  if (!m_bNoIcon && m_bCheckBoxes) {
-    if (m_images.GetSafeHandle() && m_images.GetImageCount() >= 2) {
-      UINT nStyle = ILD_TRANSPARENT | ((nState & LVIS_CUT) ? ILD_BLEND50 : 0) | (nState & LVIS_OVERLAYMASK);
-      m_images.Draw(pDC, IsRowChecked(*this, nRow) ? 0 : 1, rcIcon.TopLeft(), nStyle);
-    } else {
-      CRect rcBox(rcIcon.left + 2, rcIcon.top + 2, rcIcon.left + 14, rcIcon.top + 14);
-      pDC->DrawFrameControl(&rcBox, DFC_BUTTON, DFCS_BUTTONCHECK | (IsRowChecked(*this, nRow) ? DFCS_CHECKED : 0));
-    }
-  }
+  if (!m_bNoIcon && m_bCheckBoxes) DrawListRowCheck(pDC, m_images, rcIcon.TopLeft(), IsRowChecked(*this, nRow), nState);
   if (!bSelected)
     pDC->SetTextColor(FindWordInArray(m_highlightRows, WORD(nRow), 0) >= 0 ? m_crHighlight : m_crText);
   if (!m_bEnabledLook) pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
   int nOldMode = pDC->SetBkMode(TRANSPARENT);
-  const UINT nFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_NOCLIP;
-
-  BOOL bShort = FALSE;
-  CRect rc = rcLabel;
-  rc.DeflateRect(2, 0);
-  pDC->DrawText(FitText(pDC, GetItemText(nRow, 0), rc.Width(), 4, bShort), &rc, nFormat | DT_LEFT);
-
-  LVCOLUMN col{};
-  col.mask = LVCF_WIDTH | LVCF_FMT;
-  int x = rcBounds.left + GetColumnWidth(0);
-  for (int nCol = 1; GetColumn(nCol, &col); ++nCol) {
-    CRect rcCol(x, rcBounds.top, x + col.cx, rcBounds.bottom);
-    x += col.cx;
-    CString text = GetItemText(nRow, nCol);
-    if (text.IsEmpty()) continue;
-    rcCol.DeflateRect(6, 0);
-    CString shown = FitText(pDC, text, col.cx, 12, bShort);
-    UINT nAlign = DT_LEFT;
-    if (!bShort && (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_RIGHT) nAlign = DT_RIGHT;
-    else if (!bShort && (col.fmt & LVCFMT_JUSTIFYMASK) == LVCFMT_CENTER) nAlign = DT_CENTER;
-    pDC->DrawText(shown, &rcCol, nFormat | nAlign);
-  }
+  // Texts are not shortened in check-box mode.
+  DrawListRowTexts(*this, pDC, nRow, rcLabel, rcBounds.left + GetColumnWidth(0), !m_bCheckBoxes);
   if ((nState & LVIS_FOCUSED) && bFocus && GetSelectedCount() == 1) pDC->DrawFocusRect(&rcSel);
   pDC->SetBkMode(nOldMode);
   pDC->SetTextColor(crOldText);

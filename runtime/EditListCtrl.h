@@ -13,6 +13,7 @@
 #include "ui/Edit.h"
 #include "ui/ImageList.h"
 #include "ui/ListCtrl.h"
+#include "runtime/ListRows.h"
 
 // Sent to the list's parent.
 #define WM_ELC_READONLY_ROW (WM_USER + 109)  // posted; wParam row
@@ -22,16 +23,14 @@
 class CEditListCtrl;
 
 // The in-place edit box: Enter keeps, Escape cancels, Tab stays.
-class CListCellEdit : public CEdit {
+class CListCellEdit : public CListCellEditCore {
 public:
-  CListCellEdit(CEditListCtrl* pList) : m_pList(pList) {}
+  CListCellEdit(CEditListCtrl* pList);
   CEditListCtrl* m_pList;
-  int m_nRow = -1;
-  int m_nCol = -1;
-  BOOL m_bCancelled = FALSE;
 
 protected:
-  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void EndEdit() override;
+  void OnHidden() override;
 };
 
 // The in-place drop-down list: Enter keeps, Escape cancels; typing is
@@ -100,8 +99,6 @@ protected:
   void OnPaintCount();
   int FirstSelectedRow() const;
   int ColumnCount() const;
-  // Text shortened with "..." to fit nWidth (unchanged in check-box mode).
-  CString FitText(CDC* pDC, const CString& text, int nWidth, int nInset, BOOL& bShortened) const;
 
   friend class CListCellEdit;
   friend class CListCellCombo;

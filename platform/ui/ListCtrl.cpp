@@ -96,6 +96,9 @@ public:
     v->setHeaderLabels({});
     v->header()->setStretchLastSection(false);
     v->header()->setSectionsMovable(false);
+    // A list-view column takes any width the program gives it, down to 0
+    // (a hidden column); the header's style minimum would widen it.
+    v->header()->setMinimumSectionSize(0);
     v->setItemDelegate(new CListDelegate(h, v));
     v->ownerDraw = [this, h](QPainter* p, const QStyleOptionViewItem& o, const QModelIndex& i) { return DrawOwner(h, p, o, i); };
     // Owner-drawn report rows are the program's alone.

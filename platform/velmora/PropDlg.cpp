@@ -136,12 +136,11 @@ void CCorvelVBPSDlg::LoadRows() {
       CUIntArray ids;
       pOb->GetPropList(ids, TRUE);
       for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
-        if (FindRow(ids[i]) >= 0) continue;
-        CPropOb* p = pOb->GetPropByID(ids[i], TRUE);
-        if (!p) continue;
+        std::unique_ptr<CPropOb> p(pOb->GetPropByID(ids[i], TRUE));
+        if (!p || FindRow(p->GetNameID()) >= 0) continue;
         Row row;
-        row.nNameID = ids[i];
-        row.items.emplace_back(p);
+        row.nNameID = p->GetNameID();
+        row.items.push_back(std::move(p));
         row.obs.push_back(pOb);
         m_rows.push_back(std::move(row));
       }
@@ -188,6 +187,9 @@ void CCorvelVBPSDlg::LoadRows() {
       row.obs.push_back(pOb);
     }
     if (!bAll) continue;
+    // The row goes by the item's name, which may stand in for the id asked
+    // (an object may offer its own property in place of the library's).
+    row.nNameID = row.items.front()->GetNameID();
     const CString v = row.items.front()->GetValueText();
     for (size_t k = 1; k < row.items.size() && !row.bMixed; ++k) row.bMixed = row.items[k]->GetValueText() != v;
     m_rows.push_back(std::move(row));

@@ -127,3 +127,6 @@
 #define IDS_VYR_ANCHOR_CENTRE         30079
 #define IDS_VYR_ANCHOR_PROPORTIONAL   30080
 #define IDS_VYR_PROP_FILENAME         30081
+// The editable lists' check boxes.
+#define IDB_LIST_CHECKS               248
+#define IDB_LIST_CHECKS_MASK          249

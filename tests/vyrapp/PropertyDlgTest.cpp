@@ -247,6 +247,7 @@ TEST_F(PropertyDlgTest, EveryKindShowsWhatItStoresAndKeepsEveryChange) {
   Check();
   // What each object's rows should show after the changes.
   std::vector<std::map<UINT, CString>> expected(kinds.size());
+  std::vector<std::map<UINT, UINT>> asked(kinds.size());
   for (size_t i = 0; i < kinds.size(); ++i) {
     SCOPED_TRACE(kinds[i].name);
     CArray<INT_PTR, INT_PTR> sel;
@@ -258,10 +259,19 @@ TEST_F(PropertyDlgTest, EveryKindShowsWhatItStoresAndKeepsEveryChange) {
     ASSERT_EQ(d.GetSubjects().size(), 1u);
     ASSERT_EQ(d.GetSubjects().front(), pOb);
     EXPECT_GT(d.GetItemCount(), 0);
+    // An item may carry another name than the id it was asked for (the
+    // anchors stand in for the stretching properties).
+    std::map<UINT, UINT>& askedFor = asked[i];
+    CUIntArray ids;
+    pOb->GetPropList(ids);
+    for (INT_PTR n = 0; n < ids.GetSize(); ++n)
+      if (std::unique_ptr<CPropOb> p{pOb->GetPropByID(ids[n], TRUE)}) askedFor[p->GetNameID()] = ids[n];
     for (INT_PTR r = 0; r < d.GetItemCount(); ++r) {
       const UINT id = d.GetItem(r)->GetNameID();
       SCOPED_TRACE("property " + std::to_string(id));
-      std::unique_ptr<CPropOb> fresh(pOb->GetPropByID(id, TRUE));
+      ASSERT_TRUE(askedFor.count(id));
+      const UINT nAsk = askedFor[id];
+      std::unique_ptr<CPropOb> fresh(pOb->GetPropByID(nAsk, TRUE));
       ASSERT_NE(fresh, nullptr);
       EXPECT_STREQ(d.GetItem(r)->GetValueText(), fresh->GetValueText()) << "shown is stored";
       const CString v = proptest::OtherValue(*d.GetItem(r), picture);
@@ -270,7 +280,7 @@ TEST_F(PropertyDlgTest, EveryKindShowsWhatItStoresAndKeepsEveryChange) {
       d.SetItemValue(r, v);
       ASSERT_TRUE(d.DoApply());
       ASSERT_EQ(d.GetSubjects().front(), pOb) << "still the same object";
-      fresh.reset(pOb->GetPropByID(id, TRUE));
+      fresh.reset(pOb->GetPropByID(nAsk, TRUE));
       if (id == IDP_CORVEL_PICTURE) {
         // The picture's bytes are kept, not the file's name.
         auto* pBitmap = dynamic_cast<CBitmapOb*>(pOb);
@@ -303,7 +313,7 @@ TEST_F(PropertyDlgTest, EveryKindShowsWhatItStoresAndKeepsEveryChange) {
     CCorvelOb* pOb = back.GetOb(INT_PTR(i));
     EXPECT_EQ(pOb->GetRuntimeClass(), V().GetOb(INT_PTR(i))->GetRuntimeClass());
     for (const auto& [id, v] : expected[i]) {
-      std::unique_ptr<CPropOb> item(pOb->GetPropByID(id, TRUE));
+      std::unique_ptr<CPropOb> item(pOb->GetPropByID(asked[i][id], TRUE));
       ASSERT_NE(item, nullptr) << id;
       EXPECT_STREQ(item->GetValueText(), v) << "property " << id << " read back";
     }
