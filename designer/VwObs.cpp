@@ -235,18 +235,18 @@ const CCorvelDispatchMap* CVwSpinner::GetDispatchMap() const {
   return &map;
 }
 
-void CVwSpinner::UpdateSpinWindow() {
+void CVwSpinner::GUIEvent(int nEvent) {
+  CSpinnerRt::GUIEvent(nEvent);
+  // On the design surface too the window shows whether the spinner and its
+  // value variable are enabled.
   CWnd* pWnd = GetCtrlWnd();
-  if (!pWnd) return;
-  CCorvelVar* pVar = GetValueVar();
-  const long nMin = GetMinimum(), nMax = GetMaximum();
-  const DWORD dwRange = DWORD(pWnd->SendMessage(UDM_GETRANGE));
-  if (short(HIWORD(dwRange)) != short(nMin) || short(LOWORD(dwRange)) != short(nMax))
-    pWnd->SendMessage(UDM_SETRANGE, 0, MAKELPARAM(short(nMax), short(nMin)));
-  if (m_lValueID != 0 && pVar && short(LOWORD(pWnd->SendMessage(UDM_GETPOS))) != short(pVar->m_lValue))
-    pWnd->SendMessage(UDM_SETPOS, 0, MAKELPARAM(short(pVar->m_lValue), 0));
+  if (!pWnd || !pWnd->GetSafeHwnd()) return;
+  const CCorvelVar* pVar = m_lValueID ? GetValueVar() : nullptr;
   pWnd->EnableWindow(GetEnableEx() != 0 && (!pVar || pVar->m_bEnable));
 }
+
+// A new window and a changed state take the update at once.
+void CVwSpinner::UpdateSpinWindow() { GUIEvent(CORVEL_GUI_INIT); }
 
 BOOL CVwSpinner::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
   if (!CVwAnchoredOb::CreateCtrl(dwStyle1, dwStyle2)) return FALSE;

@@ -125,6 +125,7 @@ public:
 
   CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
   const CCorvelDispatchMap* GetDispatchMap() const override;
+  void GUIEvent(int nEvent) override;
   BOOL CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) override;
   void OnStateChanged() override;
   LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -57,6 +57,8 @@ class FormBuildTest : public ::testing::Test {
 protected:
   void SetUp() override {
     formbuild::Initialise();
+    // The forms read back here are read as the designer reads them.
+    vyr::RegisterFormObjectClasses();
     FormModelSetHost(&m_host);
     ResetMessageBoxes();
     SetUnexpectedMessageBoxHandler([](const std::string& problem) { ADD_FAILURE() << problem; });
@@ -220,6 +222,8 @@ protected:
   void SetUp() override {
     ComponentTest::SetUp();
     formbuild::Initialise();
+    // The forms read back here are read as the designer reads them.
+    vyr::RegisterFormObjectClasses();
     m_host.root = &m_root;
     m_host.connection = &m_conn;
     FormModelSetHost(&m_host);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FormBuild.h"
+#include "designer/VwObs.h"
 #include "formmodel/FormModelServices.h"
 #include "formmodel/VyrDoc.h"
 #include "foundations/KoltWrappers.h"
@@ -128,6 +129,10 @@ int main(int argc, char** argv) {
     return question ? IDYES : IDOK;
   });
   formbuild::Initialise();
+  // This process is the designer's side alone: what it reads back (a form
+  // replaced in the catalog) is read by the designer's classes, whatever
+  // else the libraries it links registered.
+  vyr::RegisterFormObjectClasses();
   CToolHost host;
   host.user = user;
   host.password = password;
