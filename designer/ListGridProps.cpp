@@ -3,13 +3,13 @@
 
 #include <memory>
 
-#include "formmodel/VyrPropItems.h"
+#include "designer/VwPropItems.h"
 
 namespace vyr {
 
 CPropOb* NewChoice(UINT nID, int* pField, std::initializer_list<std::pair<UINT, LONG>> elems) {
   static_assert(sizeof(int) == sizeof(LONG), "settings are edited as 32-bit fields");
-  auto* p = new CVyrPropCombo(nID, reinterpret_cast<LONG*>(pField));
+  auto* p = new CVwPropCombo(nID, reinterpret_cast<LONG*>(pField));
   for (const auto& [nString, lValue] : elems) p->AddElem(nString, lValue);
   return p;
 }

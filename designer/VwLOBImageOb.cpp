@@ -9,7 +9,7 @@
 #include "designer/ListGridProps.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/LOBImageCtrl.h"
-#include "formmodel/VyrPropItems.h"
+#include "designer/VwPropItems.h"
 
 namespace vyr {
 
@@ -58,7 +58,7 @@ CPropOb* CVwLOBImageOb::GetPropByID(UINT nID, BOOL bCreate) {
   // keys its rows by the name, so both ids give it and the list offers the
   // name.
   if (nID == kPropFileName || nID == kPropFileNameCaption) {
-    auto* p = new CVyrPropFile(kPropFileNameCaption, 26654, &m_strFileName);
+    auto* p = new CVwPropFile(kPropFileNameCaption, 26654, &m_strFileName);
     p->m_strCur = p->m_strSaved = m_strFileName;
     return p;
   }

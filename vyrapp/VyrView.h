@@ -235,4 +235,7 @@ private:
   // Set while the library pastes: descriptors come from the private
   // clipboard, not from the clipboard's bytes.
   BOOL m_bPasting = FALSE;
+  // Set while the control windows are made again for a mode: the focus
+  // moves on as old windows go, which is no reason to scroll.
+  BOOL m_bMakingWindows = FALSE;
 };

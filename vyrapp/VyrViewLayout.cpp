@@ -91,7 +91,10 @@ void CVyrView::SetZoom(int nZoom) {
 }
 
 void CVyrView::InitRunView() {
+  const BOOL bWas = m_bMakingWindows;
+  m_bMakingWindows = TRUE;
   CCorvelFmtView::InitRunView();
+  m_bMakingWindows = bWas;
   SetExtentScrollSizes();
 }
 
@@ -228,6 +231,7 @@ void CVyrView::DrawGrid(CDC* pDC) {
 // ---- scrolling a control into view ----
 
 void CVyrView::ScrollChildIntoView(CWnd* pChild) {
+  if (m_bMakingWindows) return;
   CWnd* pParent = pChild && pChild->GetSafeHwnd() ? pChild->GetParent() : nullptr;
   CCorvelViewOb* pViewOb = GetViewOb();
   if (!pParent || !pViewOb) return;
