@@ -2,7 +2,7 @@
 // view in the user program. The user program's side runs here: the form
 // opened through the program's own document template, its view built with
 // live windows and shown. The designer's side runs in its own program
-// (bench_formopen_designer: a binary links one side only): the document
+// (formopen_designer: a binary links one side only): the document
 // read and its design view built and shown. The form mixes labels, edits,
 // combo boxes with explicit lists, check boxes, buttons and list controls
 // on the demo's DEMO server. Prints both best times and their ratio; the

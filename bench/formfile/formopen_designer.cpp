@@ -59,7 +59,7 @@ void DesignerOpen(benchmark::State& state) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_formopen_designer FORM.vyr CONTROLS\n");
+    std::fprintf(stderr, "usage: formopen_designer FORM.vyr CONTROLS\n");
     return 2;
   }
   g_path = argv[1];
