@@ -46,7 +46,7 @@ if [ "${ORLUND_QUICK:-0}" != 1 ]; then
   stage "fuzz (brief runs)"
   # Each target gets less time where fewer cores run them at once, so that
   # a small machine does not spend most of its run fuzzing.
-  bash scripts/fuzz.sh build/asan $(( jobs >= 8 ? 20 : 10 )) || status=1
+  bash scripts/fuzz.sh build/asan $(( jobs >= 8 ? 20 : jobs >= 4 ? 10 : 5 )) || status=1
   stage "benchmarks (short)"
   bash scripts/bench.sh build/ci || status=1
 fi
