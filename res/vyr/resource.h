@@ -130,3 +130,13 @@
 // The editable lists' check boxes.
 #define IDB_LIST_CHECKS               248
 #define IDB_LIST_CHECKS_MASK          249
+
+// The control attributes sheet; the general, name and LOB general pages.
+
+// The column, value source and default result pages.
+
+// The form properties sheet; its general, join and sort pages.
+
+// The tables page and its Add table dialog; the object list.
+
+// The designer objects' further windows and properties.

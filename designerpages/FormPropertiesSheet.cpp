@@ -1,0 +1,7 @@
+#include "designerpages/FormPropertiesSheet.h"
+
+namespace vyr {
+
+BOOL EditFormProperties(CVyrDoc&, CWnd*) { return FALSE; }
+
+}  // namespace vyr
