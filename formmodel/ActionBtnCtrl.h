@@ -12,6 +12,7 @@ public:
   // Control id and type, then the record.
   void Serialize(CArchive& ar) override;
   CCtrlAttributes* GetAttributes() override { return &m_ActionBtnAttributes; }
+  BOOL EditAttributes(CVyrDoc& doc) override;
   CActionBtnAttributes& GetRecord() { return m_ActionBtnAttributes; }
 
 protected:

@@ -12,6 +12,7 @@ public:
   // Control id and type, then the record.
   void Serialize(CArchive& ar) override;
   CCtrlAttributes* GetAttributes() override { return &m_CheckBoxAttributes; }
+  BOOL EditAttributes(CVyrDoc& doc) override;
   CCheckBoxAttributes& GetRecord() { return m_CheckBoxAttributes; }
 
 protected:

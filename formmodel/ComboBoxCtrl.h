@@ -12,6 +12,7 @@ public:
   // Control id and type, then the record.
   void Serialize(CArchive& ar) override;
   CCtrlAttributes* GetAttributes() override { return &m_ComboBoxAttributes; }
+  BOOL EditAttributes(CVyrDoc& doc) override;
   CComboBoxAttributes& GetRecord() { return m_ComboBoxAttributes; }
 
 protected:

@@ -13,6 +13,7 @@
 #include "formmodel/CtrlAttributes.h"
 
 class CPanelAttributes;
+class CVyrDoc;
 class IAColumn;
 class IFormObjects;
 
@@ -63,6 +64,11 @@ public:
   BOOL GetCheckedValue(IFormObjects& form, const CPanelAttributes* pPanel, VARIANT* pOut) {
     return CheckValue(form, pPanel, pOut, TRUE);
   }
+  // Opens the sheet in which the developer edits the record (the designer
+  // installs it, formmodel/CtrlAttributesEditor.h): TRUE after OK, FALSE
+  // after Cancel or when the program has no sheets. The base shows the
+  // name page alone and takes nothing back.
+  virtual BOOL EditAttributes(CVyrDoc& doc);
   virtual CCtrlAttributes* GetAttributes() = 0;
   const CCtrlAttributes* GetAttributes() const { return const_cast<CFormCtrl*>(this)->GetAttributes(); }
 

@@ -16,6 +16,7 @@ public:
 
   void Serialize(CArchive& ar) override;
   CCtrlAttributes* GetAttributes() override { return &m_GridCtrlAttributes; }
+  BOOL EditAttributes(CVyrDoc& doc) override;
   CGridCtrlAttributes& GetRecord() { return m_GridCtrlAttributes; }
 
   BOOL m_bGridAllowTableEdit = FALSE;

@@ -12,6 +12,7 @@ public:
   // Control id and type, then the record.
   void Serialize(CArchive& ar) override;
   CCtrlAttributes* GetAttributes() override { return &m_LOBImageAttributes; }
+  BOOL EditAttributes(CVyrDoc& doc) override;
   CLOBImageAttributes& GetRecord() { return m_LOBImageAttributes; }
 
 protected:

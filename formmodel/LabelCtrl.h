@@ -12,6 +12,7 @@ public:
   // Control id and type, then the record.
   void Serialize(CArchive& ar) override;
   CCtrlAttributes* GetAttributes() override { return &m_LabelAttributes; }
+  BOOL EditAttributes(CVyrDoc& doc) override;
   CLabelAttributes& GetRecord() { return m_LabelAttributes; }
 
 protected:

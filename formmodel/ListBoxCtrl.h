@@ -12,6 +12,7 @@ public:
   // Control id and type, then the record.
   void Serialize(CArchive& ar) override;
   CCtrlAttributes* GetAttributes() override { return &m_ListBoxAttributes; }
+  BOOL EditAttributes(CVyrDoc& doc) override;
   CListBoxAttributes& GetRecord() { return m_ListBoxAttributes; }
 
 protected:

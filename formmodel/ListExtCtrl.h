@@ -16,6 +16,7 @@ public:
 
   void Serialize(CArchive& ar) override;
   CCtrlAttributes* GetAttributes() override { return &m_ListExtCtrlAttributes; }
+  BOOL EditAttributes(CVyrDoc& doc) override;
   CListExtCtrlAttributes& GetRecord() { return m_ListExtCtrlAttributes; }
 
   // Row values are real copies of the VARIANTs.

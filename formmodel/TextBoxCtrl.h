@@ -30,6 +30,7 @@ public:
   // Control id and type, then the record.
   void Serialize(CArchive& ar) override;
   CCtrlAttributes* GetAttributes() override { return &m_TextBoxAttributes; }
+  BOOL EditAttributes(CVyrDoc& doc) override;
   CTextBoxAttributes& GetRecord() { return m_TextBoxAttributes; }
 
 protected:

@@ -470,6 +470,20 @@ BOOL CVyrDoc::SetObjectName(int nControlId, const CString& strName) {
   return TRUE;
 }
 
+BOOL CVyrDoc::GetObjectText(int nControlId, CString& strText) const {
+  CCorvelOb* pOb = FindObjectByCtrlId(nControlId);
+  if (!pOb) return FALSE;
+  strText = pOb->GetText();
+  return TRUE;
+}
+
+BOOL CVyrDoc::SetObjectText(int nControlId, const CString& strText) {
+  CCorvelOb* pOb = FindObjectByCtrlId(nControlId);
+  if (!pOb) return FALSE;
+  pOb->SetText(strText);
+  return TRUE;
+}
+
 BOOL CVyrDoc::GetValueText(int nControlId, CString& strText) const {
   CCorvelOb* pOb = FindObjectByCtrlId(nControlId);
   if (!pOb) return FALSE;

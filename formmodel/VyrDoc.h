@@ -209,6 +209,9 @@ public:
   BOOL SetObjectName(int nControlId, const CString& strName) override;
   BOOL GetValueText(int nControlId, CString& strText) const override;
   void ReportRefusedValue(int, const CString&) override {}
+  // The object's caption text (a button's caption).
+  BOOL GetObjectText(int nControlId, CString& strText) const override;
+  BOOL SetObjectText(int nControlId, const CString& strText) override;
 
   // Run before every save while the document keeps the object list (the
   // designer view takes them over): the next control id becomes the

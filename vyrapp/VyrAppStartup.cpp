@@ -10,6 +10,7 @@
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "designer/VwObs.h"
+#include "designerpages/ControlSheets.h"
 #include "formmodel/VyrDoc.h"
 #include "formmodel/VyrDocTemplate.h"
 #include "formmodel/FormModelRegistry.h"
@@ -156,10 +157,13 @@ END_MESSAGE_MAP()
 void CVyrApp::InstallFormHost() {
   m_pFormHost = new CFormHost(*this);
   FormModelSetHost(m_pFormHost);
+  // Descriptors open the designer's attributes sheets.
+  vyr::InstallControlSheets();
 }
 
 void CVyrApp::RemoveFormHost() {
   if (m_pFormHost && &FormModelHost() == m_pFormHost) FormModelSetHost(nullptr);
+  vyr::RemoveControlSheets();
   delete m_pFormHost;
   m_pFormHost = nullptr;
 }

@@ -7,7 +7,9 @@
 #include "afx/CmdTarget.h"
 #include "afx/MsgBox.h"
 #include "designer/VwListGridObs.h"
+#include "designerpages/FormPropertiesSheet.h"
 #include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/GridCtrl.h"
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/PanelAttributes.h"
@@ -41,10 +43,9 @@ constexpr int kContentMargin = 10;
 // The height a list box or list control gets as a one-line control.
 constexpr int kOneLineHeight = 24;
 
-// The control attributes sheet, the form properties sheet and the
-// validation rules dialog are not part of the program yet: the commands
-// that open them stay disabled, and a double-click opens nothing.
-constexpr BOOL kPropertySheetsAvailable = FALSE;
+// The validation rules dialog is not part of the program yet: its command
+// stays disabled.
+constexpr BOOL kRulesDialogAvailable = FALSE;
 
 CVyrApp* VyrApp() { return dynamic_cast<CVyrApp*>(AfxGetApp()); }
 
@@ -150,9 +151,31 @@ void CVyrView::OnFormRestored() {
 }
 
 void CVyrView::EditFormProperties() {
-  // The form properties sheet (tables, joins, sort, general) opens here;
-  // the command stays disabled until it is part of the program.
+  // The sheet marks the form modified when it is confirmed.
+  if (CVyrDoc* pDoc = GetDocument()) vyr::EditFormProperties(*pDoc, this);
 }
+
+namespace {
+
+// The list's and the grid's allow-edit setting lives in the designer
+// object; the descriptor's sheet edits it in the descriptor.
+void CopySettingToCtrl(CCorvelOb* pOb, CFormCtrl* pCtrl) {
+  if (auto* pGrid = dynamic_cast<vyr::CVwGridCtrlOb*>(pOb)) {
+    if (auto* p = dynamic_cast<CGridCtrl*>(pCtrl)) p->m_bGridAllowTableEdit = pGrid->m_settings.bAllowEditTable;
+  } else if (auto* pList = dynamic_cast<vyr::CVwListExtCtrlOb*>(pOb)) {
+    if (auto* p = dynamic_cast<CListExtCtrl*>(pCtrl)) p->m_bAllowTableEdit = pList->m_settings.bAllowEditTable;
+  }
+}
+
+void CopySettingToObject(CCorvelOb* pOb, CFormCtrl* pCtrl) {
+  if (auto* pGrid = dynamic_cast<vyr::CVwGridCtrlOb*>(pOb)) {
+    if (auto* p = dynamic_cast<CGridCtrl*>(pCtrl)) pGrid->m_settings.bAllowEditTable = p->m_bGridAllowTableEdit;
+  } else if (auto* pList = dynamic_cast<vyr::CVwListExtCtrlOb*>(pOb)) {
+    if (auto* p = dynamic_cast<CListExtCtrl*>(pCtrl)) pList->m_settings.bAllowEditTable = p->m_bAllowTableEdit;
+  }
+}
+
+}  // namespace
 
 void CVyrView::EditSelectionProperties() {
   CCorvelOb* pOb = GetSelCount() > 0 ? GetSelOb(0) : nullptr;
@@ -166,12 +189,24 @@ void CVyrView::EditSelectionProperties() {
     return;
   }
   if (!ConfirmStaticRevert()) return;
-  // The control attributes sheet of the descriptor opens here; the
-  // command stays disabled until it is part of the program.
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc) return;
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  // The sheet is one undo step, kept only when it is confirmed; its bytes
+  // are taken before the setting goes into the descriptor.
+  auto pStep = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindProperty);
+  CopySettingToCtrl(pOb, pCtrl);
+  if (!pCtrl->EditAttributes(*pDoc)) return;
+  CopySettingToObject(pOb, pCtrl);
+  // The object shows the record (a list makes its window again).
+  pOb->OnUpdate(0, 0);
+  pOb->Invalidate();
+  UndoStack().Push(pStep.release());
+  pDoc->SetModifiedFlag();
 }
 
 BOOL CVyrView::CanEditProperties() {
-  return kPropertySheetsAvailable && IsEditMode() && !IsTracking();
+  return IsEditMode() && !IsTracking();
 }
 
 void CVyrView::OnFormProperties() {
@@ -416,7 +451,7 @@ void CVyrView::OnUpdateFormProperties(CCmdUI* pCmdUI) {
   pCmdUI->Enable(bEnable);
 }
 void CVyrView::OnUpdateFormRules(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(kPropertySheetsAvailable && IsEditMode() && GetObCount() > 0);
+  pCmdUI->Enable(kRulesDialogAvailable && IsEditMode() && GetObCount() > 0);
 }
 void CVyrView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 void CVyrView::OnUpdateHasObjects(CCmdUI* pCmdUI) { pCmdUI->Enable(GetObCount() > 0); }

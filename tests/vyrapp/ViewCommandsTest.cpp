@@ -296,7 +296,7 @@ TEST_F(ViewCommandsTest, ContextMenuFollowsTheSelection) {
   EXPECT_EQ(view->GetSelOb(0), a);
   EXPECT_NE(std::find(ids.begin(), ids.end(), UINT(ID_EDIT_CLEAR)), ids.end());
   EXPECT_FALSE(copyState & MF_GRAYED);
-  EXPECT_TRUE(propState & MF_GRAYED) << "the attributes sheet is not part of the program yet";
+  EXPECT_FALSE(propState & MF_GRAYED) << "a control's attributes sheet opens from its menu";
 
   // Both selected: the layout menu, its commands in sub-menus enabled as
   // they apply; the one chosen works on the selection as one undo step.
@@ -355,7 +355,7 @@ TEST_F(ViewCommandsTest, CommandsFollowEditModeAndWhatTheProgramHas) {
     UINT id;
     BOOL enabled;
   } cases[] = {
-      {ID_VYR_RUN_FORM, TRUE},          {ID_VYR_PROPERTIES, FALSE},   {ID_VYR_FORM_RULES, FALSE},
+      {ID_VYR_RUN_FORM, TRUE},          {ID_VYR_PROPERTIES, TRUE},    {ID_VYR_FORM_RULES, FALSE},
       {ID_VYR_SET_SERVER, TRUE},        {ID_VYR_SET_USER_INFO, TRUE}, {ID_VYR_VIEW_SET_SQLID, TRUE},
       {ID_VYR_SIZE_TO_CONTENT, TRUE},   {ID_FILE_PRINT_PREVIEW, TRUE}, {ID_FILE_SAVE, TRUE},
       {ID_VYR_SAVE_TO_SERVER, TRUE},
@@ -373,7 +373,7 @@ TEST_F(ViewCommandsTest, CommandsFollowEditModeAndWhatTheProgramHas) {
   view->SetEditMode(TRUE);
 
   // A double-click on an object that is no control says so; on a control
-  // it opens nothing (no sheet to open) and asks nothing.
+  // of a form bound to its package it asks for the revert first.
   CCorvelOb* label = Place(*view, new vyr::CVwTextOb, CRect(600, 40, 700, 64), "Label");
   CCorvelOb* edit = Place(*view, MakeOb(kEdit), CRect(600, 80, 700, 104), "Edit");
   doc->GetPanelRecord().m_bStaticPackage = 1;
@@ -384,8 +384,10 @@ TEST_F(ViewCommandsTest, CommandsFollowEditModeAndWhatTheProgramHas) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   view->Select(edit);
   pt = view->DocToClient(edit->GetRect()).CenterPoint();
+  ExpectMessageBox(IDCANCEL, "您必須回復資料包以供動態使用");
   view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-  EXPECT_EQ(doc->GetPanelRecord().m_bStaticPackage, 1) << "no revert asked for a sheet that cannot open";
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(doc->GetPanelRecord().m_bStaticPackage, 1) << "a cancelled revert opens no sheet";
 }
 
 TEST_F(ViewCommandsTest, StaticPackageQuestion) {

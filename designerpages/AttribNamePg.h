@@ -1,0 +1,22 @@
+// CAttribNamePg: a control's name and caption; the command button's page
+// besides its action pages, and the single page of the sheet a control
+// kind without its own sheet opens.
+#pragma once
+
+#include "ui/PropertyPage.h"
+
+namespace vyr {
+
+class CAttribNamePg : public CPropertyPage {
+  DECLARE_DYNCREATE(CAttribNamePg)
+public:
+  CAttribNamePg();
+  ~CAttribNamePg() override;
+
+  CString m_strName;
+  CString m_strCaption;
+
+  void DoDataExchange(CDataExchange* pDX) override;
+};
+
+}  // namespace vyr

@@ -1,0 +1,417 @@
+#include "designerpages/ControlSheets.h"
+
+#include "designerpages/AttribColumnPg.h"
+#include "designerpages/AttribComboSrcPg.h"
+#include "designerpages/AttribDefaultListPg.h"
+#include "designerpages/AttribGeneralPg.h"
+#include "designerpages/AttribGnrlLobPg.h"
+#include "designerpages/AttribNamePg.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/CheckBoxCtrl.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/LOBImageCtrl.h"
+#include "formmodel/LabelCtrl.h"
+#include "formmodel/ListBoxCtrl.h"
+#include "formmodel/VyrDoc.h"
+#include "res/vyr/resource.h"
+
+namespace vyr {
+
+namespace {
+
+CString LoadText(UINT nID) {
+  CString s;
+  s.LoadString(nID);
+  return s;
+}
+
+// ---- transfers shared by the kinds ----
+
+void FillGeneral(CAttribGeneralPg& page, const CTextBoxAttributes& rec, const CString& strName) {
+  page.m_strName = strName;
+  page.m_bIgnoreSelect = rec.m_bIgnoreOnSelect;
+  page.m_bIgnoreUpdateSet = rec.m_bIgnoreOnUpdateSet;
+  page.m_bIgnoreUpdateWhere = rec.m_bIgnoreOnUpdateWhere;
+  page.m_bIgnoreInsert = rec.m_bIgnoreOnInsert;
+  page.m_bIgnoreDelete = rec.m_bIgnoreOnDelete;
+  page.m_nSpareValue = rec.m_nSpareValue;
+  page.SetDefaultText(rec.m_strDefaultValue);
+}
+
+void ReadGeneral(const CAttribGeneralPg& page, CTextBoxAttributes& rec) {
+  rec.SetIgnoreOnSelect(page.m_bIgnoreSelect);
+  rec.SetIgnoreOnUpdateSet(page.m_bIgnoreUpdateSet);
+  rec.SetIgnoreOnUpdateWhere(page.m_bIgnoreUpdateWhere);
+  rec.SetIgnoreOnInsert(page.m_bIgnoreInsert);
+  rec.SetIgnoreOnDelete(page.m_bIgnoreDelete);
+  rec.SetSpareValue(page.m_nSpareValue);
+  rec.SetDefaultValue(page.GetDefaultText());
+}
+
+void FillColumn(CAttribColumnPg& page, CVyrDoc& doc, const CColumnBinding& binding) {
+  page.m_pDoc = &doc;
+  page.m_nTable = int(binding.nTableIndex);
+  page.m_nColumn = SHORT(binding.nColumnIndex);
+  // A binding whose table or column went away is dropped before the sheet.
+  page.ValidateColumnIndexes();
+}
+
+CColumnBinding ColumnOf(const CAttribColumnPg& page) {
+  CColumnBinding binding;
+  if (page.m_nTable >= 0 && page.m_nColumn >= 0) {
+    binding.nTableIndex = page.m_nTable;
+    binding.nColumnIndex = page.m_nColumn;
+  }
+  return binding;
+}
+
+void FillSource(CAttribComboSrcPg& page, CVyrDoc& doc, const CTextBoxAttributes& rec) {
+  page.m_pDoc = &doc;
+  page.m_strSourceKind = rec.m_strValueSource;
+  page.m_values.Copy(rec.m_valueSourceTexts);
+  // The names come from the record's cache, described first when it is
+  // empty; that happens on a copy so that Cancel leaves the record as it
+  // was.
+  CTextBoxAttributes scratch;
+  scratch = rec;
+  scratch.m_resultColumnTypes.Copy(rec.m_resultColumnTypes);
+  page.m_resultNames.Copy(scratch.GetResultColumns(&doc.GetPanelRecord()));
+  page.m_resultTypes.Copy(scratch.m_resultColumnTypes);
+  page.m_resultDigits.Add(WORD(rec.m_nDecimals));
+  page.m_nLinkColumn = int(rec.m_nBoundColumn);
+}
+
+void ReadSource(const CAttribComboSrcPg& page, CTextBoxAttributes& rec) {
+  rec.m_valueSourceTexts.Copy(page.m_values);
+  rec.m_strValueSource = page.m_strSourceKind;
+  rec.m_nBoundColumn = page.m_nLinkColumn;
+  rec.m_resultColumnNames.Copy(page.m_resultNames);
+  rec.m_resultColumnTypes.Copy(page.m_resultTypes);
+}
+
+// ---- the kinds ----
+
+// Text box: general, column, value format, replacement values.
+class CTextBoxSheet : public CControlSheet {
+public:
+  CTextBoxSheet(CTextBoxCtrl& ctrl, CVyrDoc& doc, UINT nCaption = IDS_ATTRIB_CAPTION_TEXTBOX)
+      : CControlSheet(ctrl, doc, nCaption), m_rec(ctrl.GetRecord()) {
+    m_pGeneral = Add<CAttribGeneralPg>();
+    m_pColumn = Add<CAttribColumnPg>();
+    // The value format page goes here, then the replacement values page.
+  }
+  void Fill() override {
+    FillGeneral(*m_pGeneral, m_rec, m_ctrl.GetObjectName(&m_doc));
+    FillColumn(*m_pColumn, m_doc, m_rec.m_binding);
+    // Without a value source page of its own the column page makes one
+    // when it needs it.
+    m_pColumn->m_bNoSourcePage = TRUE;
+  }
+  void Read() override {
+    m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
+    ReadGeneral(*m_pGeneral, m_rec);
+    m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
+  }
+
+protected:
+  CTextBoxAttributes& m_rec;
+  CAttribGeneralPg* m_pGeneral;
+  CAttribColumnPg* m_pColumn;
+};
+
+// The list kinds: general with default rows, column, value source, then
+// the kind's own pages.
+class CListKindSheet : public CControlSheet {
+public:
+  CListKindSheet(CFormCtrl& ctrl, CVyrDoc& doc, CComboBoxAttributes& rec, UINT nCaption)
+      : CControlSheet(ctrl, doc, nCaption), m_rec(rec) {
+    AddCommonPages();
+  }
+  CListKindSheet(CFormCtrl& ctrl, CVyrDoc& doc, CComboBoxAttributes& rec, const CString& strCaption)
+      : CControlSheet(ctrl, doc, strCaption), m_rec(rec) {
+    AddCommonPages();
+  }
+  void Fill() override {
+    m_pGeneral->m_bOfferDefaultRows = TRUE;
+    FillGeneral(*m_pGeneral, m_rec, m_ctrl.GetObjectName(&m_doc));
+    FillColumn(*m_pColumn, m_doc, m_rec.m_binding);
+    FillSource(*m_pSource, m_doc, m_rec);
+    if (m_pDefaults) m_pDefaults->m_defaults.Copy(m_rec.m_defaultResults);
+    m_pSource->DescribeStatement();
+  }
+  void Read() override {
+    m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
+    ReadGeneral(*m_pGeneral, m_rec);
+    m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
+    ReadSource(*m_pSource, m_rec);
+    if (m_pDefaults) m_rec.m_defaultResults.Copy(m_pDefaults->m_defaults);
+  }
+
+protected:
+  CComboBoxAttributes& m_rec;
+  CAttribGeneralPg* m_pGeneral = nullptr;
+  CAttribColumnPg* m_pColumn = nullptr;
+  CAttribComboSrcPg* m_pSource = nullptr;
+  CAttribDefaultListPg* m_pDefaults = nullptr;
+
+private:
+  void AddCommonPages() {
+    m_pGeneral = Add<CAttribGeneralPg>();
+    m_pColumn = Add<CAttribColumnPg>();
+    m_pSource = Add<CAttribComboSrcPg>();
+  }
+};
+
+// Combo box: ... value source, value format, replacement values, default
+// result, refresh frequency.
+class CComboBoxSheet : public CListKindSheet {
+public:
+  CComboBoxSheet(CComboBoxCtrl& ctrl, CVyrDoc& doc)
+      : CListKindSheet(ctrl, doc, ctrl.GetRecord(), IDS_ATTRIB_CAPTION_COMBOBOX) {
+    // The value format page goes here, then the replacement values page.
+    m_pDefaults = Add<CAttribDefaultListPg>();
+    // The refresh frequency page goes here.
+  }
+};
+
+// List box: ... value source, value format, default result, refresh
+// frequency.
+class CListBoxSheet : public CListKindSheet {
+public:
+  CListBoxSheet(CListBoxCtrl& ctrl, CVyrDoc& doc)
+      : CListKindSheet(ctrl, doc, ctrl.GetRecord(), IDS_ATTRIB_CAPTION_LISTBOX) {
+    // The value format page goes here.
+    m_pDefaults = Add<CAttribDefaultListPg>();
+    // The refresh frequency page goes here.
+  }
+};
+
+// List control: ... value source, list column format, default result,
+// refresh frequency; whether the table may be edited in place.
+class CListExtSheet : public CListKindSheet {
+public:
+  CListExtSheet(CListExtCtrl& ctrl, CVyrDoc& doc)
+      : CListKindSheet(ctrl, doc, ctrl.GetRecord(), LoadText(IDS_ATTRIB_CAPTION_LISTCTRL)), m_list(ctrl) {
+    // The list column format page goes here.
+    m_pDefaults = Add<CAttribDefaultListPg>();
+    // The refresh frequency page goes here.
+  }
+  void Fill() override {
+    m_pGeneral->m_bOfferTableEditing = TRUE;
+    m_pGeneral->m_bAllowTableEdit = m_list.m_bAllowTableEdit;
+    CListKindSheet::Fill();
+  }
+  void Read() override {
+    CListKindSheet::Read();
+    m_list.m_bAllowTableEdit = m_pGeneral->m_bAllowTableEdit;
+  }
+
+private:
+  CListExtCtrl& m_list;
+};
+
+// Grid: ... value source (a SELECT statement only), list column format,
+// refresh frequency; table editing and its commit scope.
+class CGridSheet : public CListKindSheet {
+public:
+  CGridSheet(CGridCtrl& ctrl, CVyrDoc& doc)
+      : CListKindSheet(ctrl, doc, ctrl.GetRecord(), LoadText(IDS_ATTRIB_CAPTION_GRID)), m_grid(ctrl) {
+    // The list column format page goes here, then the refresh frequency page.
+  }
+  void Fill() override {
+    m_pGeneral->m_bOfferTableEditing = TRUE;
+    m_pGeneral->m_bOfferCommitScope = TRUE;
+    m_pGeneral->m_bAllowTableEdit = m_grid.m_bGridAllowTableEdit;
+    // The stored scope is kept whether or not editing is allowed: a page
+    // that does not show it must not reset it.
+    m_pGeneral->m_nCommitScope = m_grid.GetRecord().m_wCommitScope;
+    m_pSource->m_bSelectOnly = TRUE;
+    CListKindSheet::Fill();
+  }
+  void Read() override {
+    CListKindSheet::Read();
+    m_grid.m_bGridAllowTableEdit = m_pGeneral->m_bAllowTableEdit;
+    m_grid.GetRecord().m_wCommitScope = WORD(m_pGeneral->m_nCommitScope);
+  }
+
+private:
+  CGridCtrl& m_grid;
+};
+
+// Check box: general, column, check-box values, replacement values.
+class CCheckBoxSheet : public CControlSheet {
+public:
+  CCheckBoxSheet(CCheckBoxCtrl& ctrl, CVyrDoc& doc)
+      : CControlSheet(ctrl, doc, IDS_ATTRIB_CAPTION_CHECKBOX), m_rec(ctrl.GetRecord()) {
+    m_pGeneral = Add<CAttribGeneralPg>();
+    m_pColumn = Add<CAttribColumnPg>();
+    // The check-box values page goes here, then the replacement values page.
+  }
+  void Fill() override {
+    FillGeneral(*m_pGeneral, m_rec, m_ctrl.GetObjectName(&m_doc));
+    FillColumn(*m_pColumn, m_doc, m_rec.m_binding);
+    m_pColumn->m_bNoSourcePage = TRUE;
+  }
+  void Read() override {
+    m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
+    ReadGeneral(*m_pGeneral, m_rec);
+    m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
+  }
+
+private:
+  CCheckBoxAttributes& m_rec;
+  CAttribGeneralPg* m_pGeneral;
+  CAttribColumnPg* m_pColumn;
+};
+
+// LOB image: LOB general, column (large-object columns only), LOB format.
+class CLOBImageSheet : public CControlSheet {
+public:
+  CLOBImageSheet(CLOBImageCtrl& ctrl, CVyrDoc& doc)
+      : CControlSheet(ctrl, doc, LoadText(IDS_ATTRIB_CAPTION_LOB)), m_rec(ctrl.GetRecord()) {
+    m_pGeneral = Add<CAttribGnrlLobPg>();
+    m_pColumn = Add<CAttribColumnPg>();
+    // The LOB format page goes here.
+  }
+  void Fill() override {
+    m_pGeneral->m_strName = m_ctrl.GetObjectName(&m_doc);
+    m_pGeneral->m_nDisplay = m_rec.m_nDisplay;
+    m_pGeneral->m_bAllowExternalView = m_rec.m_bAllowExternalViewing;
+    m_pGeneral->m_bAllowMenuTools = m_rec.m_bAllowMenuTools;
+    FillColumn(*m_pColumn, m_doc, m_rec.m_binding);
+    m_pColumn->m_bNoSourcePage = TRUE;
+    m_pColumn->m_bLobOnly = TRUE;
+  }
+  void Read() override {
+    m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
+    m_rec.m_nDisplay = m_pGeneral->m_nDisplay;
+    m_rec.m_bAllowExternalViewing = m_pGeneral->m_bAllowExternalView;
+    m_rec.m_bAllowMenuTools = m_pGeneral->m_bAllowMenuTools;
+    m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
+  }
+
+private:
+  CLOBImageAttributes& m_rec;
+  CAttribGnrlLobPg* m_pGeneral;
+  CAttribColumnPg* m_pColumn;
+};
+
+// Command button: name, button action, advanced.
+class CActionBtnSheet : public CControlSheet {
+public:
+  CActionBtnSheet(CActionBtnCtrl& ctrl, CVyrDoc& doc) : CControlSheet(ctrl, doc, IDS_ATTRIB_CAPTION_BUTTON) {
+    m_pName = Add<CAttribNamePg>();
+    // The button action page goes here, then the advanced page.
+    Sheet().m_bLastPageIsAdvanced = TRUE;
+  }
+  void Fill() override {
+    m_pName->m_strName = m_ctrl.GetObjectName(&m_doc);
+    m_pName->m_strCaption = m_ctrl.GetObjectText(&m_doc);
+  }
+  void Read() override {
+    m_ctrl.SetObjectName(&m_doc, m_pName->m_strName);
+    m_ctrl.SetObjectText(&m_doc, m_pName->m_strCaption);
+  }
+
+private:
+  CAttribNamePg* m_pName;
+};
+
+// Label: general, column, replacement values, shown empty; nothing is
+// kept, and the answer is TRUE either way.
+class CLabelSheet : public CControlSheet {
+public:
+  CLabelSheet(CLabelCtrl& ctrl, CVyrDoc& doc) : CControlSheet(ctrl, doc, CString()) {
+    Add<CAttribGeneralPg>();
+    Add<CAttribColumnPg>();
+    // The replacement values page goes here.
+  }
+  BOOL Run() override {
+    Sheet().DoModal();
+    return TRUE;
+  }
+};
+
+// A descriptor without a sheet of its own: the name page alone, empty;
+// nothing is taken back.
+class CPlainSheet : public CControlSheet {
+public:
+  CPlainSheet(CFormCtrl& ctrl, CVyrDoc& doc) : CControlSheet(ctrl, doc, IDS_ATTRIB_CAPTION_PLAIN) {
+    Add<CAttribNamePg>();
+  }
+};
+
+CControlSheets g_sheets;
+
+BOOL RunSheet(std::unique_ptr<CControlSheet> pSheet) { return pSheet ? pSheet->Run() : FALSE; }
+
+}  // namespace
+
+// ---- CControlSheet ----
+
+CControlSheet::CControlSheet(CFormCtrl& ctrl, CVyrDoc& doc, UINT nIDCaption)
+    : m_ctrl(ctrl), m_doc(doc), m_sheet(nIDCaption) {}
+CControlSheet::CControlSheet(CFormCtrl& ctrl, CVyrDoc& doc, const CString& strCaption)
+    : m_ctrl(ctrl), m_doc(doc), m_sheet(LPCTSTR(strCaption)) {}
+CControlSheet::~CControlSheet() = default;
+
+BOOL CControlSheet::Run() {
+  Fill();
+  if (m_sheet.DoModal() != IDOK) return FALSE;
+  Read();
+  return TRUE;
+}
+
+std::unique_ptr<CControlSheet> MakeControlSheet(CFormCtrl& ctrl, CVyrDoc& doc) {
+  // The most derived classes first: a grid is a list control is a combo box.
+  if (auto* p = dynamic_cast<CGridCtrl*>(&ctrl)) return std::make_unique<CGridSheet>(*p, doc);
+  if (auto* p = dynamic_cast<CListExtCtrl*>(&ctrl)) return std::make_unique<CListExtSheet>(*p, doc);
+  if (auto* p = dynamic_cast<CListBoxCtrl*>(&ctrl)) return std::make_unique<CListBoxSheet>(*p, doc);
+  if (auto* p = dynamic_cast<CComboBoxCtrl*>(&ctrl)) return std::make_unique<CComboBoxSheet>(*p, doc);
+  if (auto* p = dynamic_cast<CCheckBoxCtrl*>(&ctrl)) return std::make_unique<CCheckBoxSheet>(*p, doc);
+  if (auto* p = dynamic_cast<CTextBoxCtrl*>(&ctrl)) return std::make_unique<CTextBoxSheet>(*p, doc);
+  if (auto* p = dynamic_cast<CLOBImageCtrl*>(&ctrl)) return std::make_unique<CLOBImageSheet>(*p, doc);
+  if (auto* p = dynamic_cast<CActionBtnCtrl*>(&ctrl)) return std::make_unique<CActionBtnSheet>(*p, doc);
+  if (auto* p = dynamic_cast<CLabelCtrl*>(&ctrl)) return std::make_unique<CLabelSheet>(*p, doc);
+  return std::make_unique<CPlainSheet>(ctrl, doc);
+}
+
+// ---- CControlSheets ----
+
+BOOL CControlSheets::EditTextBox(CTextBoxCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CTextBoxSheet>(ctrl, doc));
+}
+BOOL CControlSheets::EditComboBox(CComboBoxCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CComboBoxSheet>(ctrl, doc));
+}
+BOOL CControlSheets::EditListBox(CListBoxCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CListBoxSheet>(ctrl, doc));
+}
+BOOL CControlSheets::EditListExt(CListExtCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CListExtSheet>(ctrl, doc));
+}
+BOOL CControlSheets::EditGrid(CGridCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CGridSheet>(ctrl, doc));
+}
+BOOL CControlSheets::EditCheckBox(CCheckBoxCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CCheckBoxSheet>(ctrl, doc));
+}
+BOOL CControlSheets::EditLOBImage(CLOBImageCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CLOBImageSheet>(ctrl, doc));
+}
+BOOL CControlSheets::EditActionBtn(CActionBtnCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CActionBtnSheet>(ctrl, doc));
+}
+BOOL CControlSheets::EditLabel(CLabelCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CLabelSheet>(ctrl, doc));
+}
+BOOL CControlSheets::EditPlain(CFormCtrl& ctrl, CVyrDoc& doc) {
+  return RunSheet(std::make_unique<CPlainSheet>(ctrl, doc));
+}
+
+void InstallControlSheets() { FormModelSetAttributesEditor(&g_sheets); }
+void RemoveControlSheets() {
+  if (FormModelAttributesEditor() == &g_sheets) FormModelSetAttributesEditor(nullptr);
+}
+
+}  // namespace vyr

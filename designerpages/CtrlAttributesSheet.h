@@ -1,0 +1,39 @@
+// CCtrlAttributesSheet: the modal property sheet in which the developer
+// edits one control (its attribute pages) or a button's action (the action
+// pages). Its tab control can show tabs disabled; the action page uses
+// that to keep the advanced page out of reach while the chosen action has
+// no details.
+#pragma once
+
+#include "designerpages/DisabledTabCtrl.h"
+#include "ui/PropertySheet.h"
+
+namespace vyr {
+
+// What the sheet asks its last page when that is the advanced action page:
+// whether the action chosen on the page before it has details to edit.
+class IAdvancedActionPage {
+public:
+  virtual ~IAdvancedActionPage() = default;
+  virtual BOOL HasActionDetails() = 0;
+};
+
+class CCtrlAttributesSheet : public CPropertySheet {
+  DECLARE_DYNCREATE(CCtrlAttributesSheet)
+public:
+  CCtrlAttributesSheet();
+  explicit CCtrlAttributesSheet(UINT nIDCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+  explicit CCtrlAttributesSheet(LPCTSTR pszCaption, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+  ~CCtrlAttributesSheet() override;
+
+  BOOL OnInitDialog() override;
+  // Enables or disables page nPage's tab; the tab control's answer.
+  BOOL EnableTab(int nPage, BOOL bEnable);
+
+  CDisabledTabCtrl m_tabCtrl;
+  // Set before DoModal when the last page is the advanced action page and
+  // the one before it the action page.
+  BOOL m_bLastPageIsAdvanced = FALSE;
+};
+
+}  // namespace vyr
