@@ -122,7 +122,8 @@ protected:
 
   // The form: DEPT (primary), EMP and PROJ; E1 on DEPT.DNAME, E2 on
   // EMP.ENAME, check box C3 on PROJ.PNO, E4 on PROJ.PNAME and E5 on
-  // PROJ.PBUDGET; joins DEPT-EMP, DEPT-PROJ, EMP-PROJ, PROJ.PNAME-EMP;
+  // PROJ.PBUDGET; joins DEPT-EMP, DEPT-PROJ, EMP-PROJ, PROJ.PNAME-EMP and
+  // PROJ.PBUDGET-EMP;
   // sorts on EMP, PROJ.PNAME, DEPT; a rule on E4.
   void MakeForm() {
     m_doc = std::make_unique<CVyrDoc>();
@@ -148,6 +149,7 @@ protected:
     join(0, 0, 2, 0);
     join(1, 0, 2, 0);
     join(2, 1, 1, 1);
+    join(2, 2, 1, 0);
     auto sort = [&](LONG t, SHORT c) {
       auto* s = new CSortCondition;
       s->m_nTable = t, s->m_nColumn = c;
@@ -399,7 +401,7 @@ TEST_P(TablesPageTest, DeletingThePrimaryTable) {
   EXPECT_EQ(PageBindings(), (std::vector<Binding>{{-1, -1}, {0, 1}, {-1, -1}, {-1, -1}, {-1, -1}}));
   EXPECT_TRUE(Joins(*m_copy).empty());
   EXPECT_EQ(Sorts(*m_copy), (std::vector<Binding>{{0, 1}}));
-  EXPECT_EQ(page.m_arrRemoved.GetSize(), 2 + 4 + 2);
+  EXPECT_EQ(page.m_arrRemoved.GetSize(), 2 + 5 + 2);
 }
 
 // Tables typed in the Add table dialog are read from the server in upper
@@ -533,7 +535,7 @@ TEST_P(TablesPageTest, RefreshFollowsADroppedColumn) {
   Press(IDC_VYR_TABLES_REFRESH);
   Check();
   EXPECT_EQ(m_copy->GetTableAt(2)->GetColumns()->GetCount(), 2);
-  EXPECT_EQ(Joins(*m_copy), (std::vector<std::vector<LONG>>{{0, 0, 1, 2}, {0, 0, 2, 0}, {1, 0, 2, 0}}));
+  EXPECT_EQ(Joins(*m_copy), (std::vector<std::vector<LONG>>{{0, 0, 1, 2}, {0, 0, 2, 0}, {1, 0, 2, 0}, {2, 1, 1, 0}}));
   EXPECT_EQ(Sorts(*m_copy), (std::vector<Binding>{{1, 1}, {0, 1}}));
   EXPECT_EQ(PageBindings(), (std::vector<Binding>{{0, 1}, {1, 1}, {2, 0}, {-1, -1}, {2, 1}}));
   EXPECT_EQ(m_doc->GetRuleGroup().GetItems().GetSize(), 1);
@@ -541,7 +543,8 @@ TEST_P(TablesPageTest, RefreshFollowsADroppedColumn) {
   EXPECT_EQ(FormBindings(), (std::vector<Binding>{{0, 1}, {1, 1}, {2, 0}, {-1, -1}, {2, 1}}));
   EXPECT_TRUE(m_doc->GetRuleGroup().IsEmpty());
   EXPECT_EQ(m_doc->GetPanelRecord().GetTableAt(2)->GetColumns()->GetCount(), 2);
-  EXPECT_EQ(Joins(m_doc->GetPanelRecord()), (std::vector<std::vector<LONG>>{{0, 0, 1, 2}, {0, 0, 2, 0}, {1, 0, 2, 0}}));
+  EXPECT_EQ(Joins(m_doc->GetPanelRecord()),
+            (std::vector<std::vector<LONG>>{{0, 0, 1, 2}, {0, 0, 2, 0}, {1, 0, 2, 0}, {2, 1, 1, 0}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TablesPageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
