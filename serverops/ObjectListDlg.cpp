@@ -1,6 +1,7 @@
 // The designer's object list: listing, sorting, choosing and deleting.
 #include "serverops/ObjectListDlg.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -199,9 +200,14 @@ BOOL CObjectListDlg::OnInitDialog() {
     pWnd->ShowWindow(bFilters ? SW_SHOW : SW_HIDE);
   int nWidth = m_nNameEditWidth;
   if (bFilters) {
-    // Owner and name share their rows with the database and table space.
+    // Owner and name share their rows with the database and table space,
+    // and end before their labels.
     m_editDatabase.GetWindowRect(&rc);
     nWidth = rc.Width();
+    CRect rcLabel, rcEdit;
+    m_staticDatabase.GetWindowRect(&rcLabel);
+    m_editOwner.GetWindowRect(&rcEdit);
+    nWidth = std::min(nWidth, int(rcLabel.left - rcEdit.left) - 4);
     FillTypeCombo();
   }
   for (CEdit* pEdit : {&m_editOwner, &m_editName}) {
@@ -246,8 +252,13 @@ void CObjectListDlg::InsertColumns() {
 }
 
 void CObjectListDlg::UpdateButtons() {
-  UpdateData(TRUE);
-  m_btnRefresh.EnableWindow(!m_strOwner.IsEmpty() && !m_strName.IsEmpty());
+  // Only the two filters are read: a full exchange here would run inside
+  // the one that writes the controls and read back the fields not yet
+  // written.
+  CString strOwner, strName;
+  m_editOwner.GetWindowText(strOwner);
+  m_editName.GetWindowText(strName);
+  m_btnRefresh.EnableWindow(!strOwner.IsEmpty() && !strName.IsEmpty());
   const BOOL bSelected = GetSelectedListItem(m_list) >= 0;
   m_btnOK.EnableWindow(bSelected);
   m_btnDelete.EnableWindow(bSelected);
