@@ -386,6 +386,25 @@ TEST_P(ObjectListTest, FormsOfACatalogKeptElsewhere) {
   RemoveForms();
 }
 
+// Open from server's List button hands the server and the owner typed over
+// to the object list of its forms; Cancel there opens nothing.
+TEST_P(ObjectListTest, OpenFromServerHandsOverToTheObjectList) {
+  StoreForm("FORMA", false);
+  AfxGetApp()->WriteProfileString("Options", "DefaultServer", "T1");
+  CModalResponder::ExpectDialog(IDD_VYR_OPEN_FROM_SERVER, [&](CDialog& d) {
+    EXPECT_TRUE(d.GetDlgItem(IDC_VYR_OPEN_LIST)->IsWindowEnabled());
+    d.SetDlgItemText(IDC_VYR_FORM_OWNER, m_owner.c_str());
+    Command(d, IDC_VYR_OPEN_LIST);
+  }, IDCANCEL);
+  CModalResponder::ExpectDialog(IDD_VYR_OBJECT_LIST, [&](CDialog& d) {
+    auto& list = dynamic_cast<vyr::CObjectListDlg&>(d);
+    EXPECT_STREQ(list.m_strServer, "T1");
+    EXPECT_EQ(Names(list), (Rows{{m_owner, "FORMA"}}));
+  }, IDCANCEL);
+  m_app->OnFileOpenFromServer();
+  RemoveForms();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ObjectListTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
 
