@@ -23,6 +23,7 @@
 #include "foundations/SqlIdentifierHelper.h"
 #include "res/vyr/resource.h"
 #include "serverops/DesignerHost.h"
+#include "serverops/KoltCalls.h"
 #include "serverops/KoltConnection.h"
 #include "serverops/KoltEnterprise.h"
 #include "serverops/KoltErrorInfo.h"
@@ -281,9 +282,12 @@ CTable* CPanelTablesPg::CreateTable(const CString& strOwner, const CString& strN
       return nullptr;
     }
     pStatement->m_dispatch.SetSqlText("select * from " + QualifiedName(pTable.get()));
-    if (!pStatement->Prepare()) {
-      // An error object's text has been shown; a refusing status has not.
+    // Prepared here rather than by the layer, whose Prepare shows an error
+    // object's text but not a refusing status's: either is shown once.
+    if (!KoltStatusStep(pStatement->m_error, FALSE, [&] { return pStatement->m_dispatch.Prepare(); })) {
       RollBack(pConnection);
+      busy.End();
+      AfxMessageBox(pStatement->m_error.m_strError, MB_OK);
       pStatement->m_error.m_strError.Empty();
       return nullptr;
     }
