@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -545,6 +546,59 @@ TEST_P(TablesPageTest, RefreshFollowsADroppedColumn) {
   EXPECT_EQ(m_doc->GetPanelRecord().GetTableAt(2)->GetColumns()->GetCount(), 2);
   EXPECT_EQ(Joins(m_doc->GetPanelRecord()),
             (std::vector<std::vector<LONG>>{{0, 0, 1, 2}, {0, 0, 2, 0}, {1, 0, 2, 0}, {2, 1, 1, 0}}));
+}
+
+// Add, delete, make primary and refresh in every order, each sheet ended by
+// OK or by Cancel: the page, the working panel and the form stay consistent
+// after every step, Cancel leaves the form's bytes as they were and OK
+// gives the form the working tables (under the sanitizers: nothing freed
+// twice or left behind).
+TEST_P(TablesPageTest, EveryOrderOfChangesEndedByOkOrCancel) {
+  enum Op { kAdd, kRemove, kPrimary, kRefresh };
+  std::vector<int> ops{kAdd, kRemove, kPrimary, kRefresh};
+  do {
+    for (const bool bOK : {true, false}) {
+      SCOPED_TRACE(::testing::PrintToString(ops) + (bOK ? " OK" : " Cancel"));
+      const std::vector<BYTE> before = FormBytes();
+      vyr::CPanelTablesPg& page = OpenSheet();
+      for (const int op : ops) {
+        const int nCount = m_copy->GetTableCount();
+        switch (op) {
+          case kAdd:
+            if (nCount >= 1) ExpectMessageBox(IDOK, "結合條件");
+            page.AddTable(m_owner.c_str(), "EMP");
+            break;
+          case kRemove:
+            if (nCount == 0) break;
+            Select(nCount - 1);
+            ExpectMessageBox(IDYES, "刪除此表格");
+            if (m_copy->GetTableAt(nCount - 1) == m_copy->GetPrimaryTable()) ExpectMessageBox(IDYES, "主要表格");
+            Press(IDC_VYR_TABLES_DELETE);
+            break;
+          case kPrimary:
+            if (nCount == 0) break;
+            Select(nCount - 1);
+            Press(IDC_VYR_TABLES_SET_PRIMARY);
+            break;
+          case kRefresh:
+            if (nCount == 0) break;
+            Select(0);
+            ExpectMessageBox(IDOK, "尚未修改過表格");
+            Press(IDC_VYR_TABLES_REFRESH);
+            break;
+        }
+        Check();
+        ASSERT_FALSE(HasFailure());
+      }
+      const std::vector<std::string> working = Tables(*m_copy);
+      if (bOK) page.OnOK();
+      else page.OnCancel();
+      EXPECT_EQ(page.m_arrRemoved.GetSize(), 0);
+      CloseSheet();
+      if (bOK) EXPECT_EQ(Tables(m_doc->GetPanelRecord()), working);
+      else EXPECT_EQ(FormBytes(), before);
+    }
+  } while (std::next_permutation(ops.begin(), ops.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TablesPageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
