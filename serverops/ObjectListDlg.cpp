@@ -38,7 +38,7 @@ CString LoadText(UINT nId) {
 }
 
 const COleVariant& SetterMode() {
-  static const COleVariant mode(LONG(KoltDispatch::kSetterMode));
+  static const COleVariant mode{LONG(KoltDispatch::kSetterMode)};
   return mode;
 }
 
