@@ -549,6 +549,29 @@ TEST_F(ControlSheetsTest, OkIsOneUndoStepThatUndoTakesBack) {
   Check();
 }
 
+TEST_F(ControlSheetsTest, CommandAndDoubleClickOpenTheSelectedControlsSheet) {
+  auto* button = NewOb<CVwBtn, CActionBtnCtrl>("Button1", 75, CRect(10, 10, 110, 34));
+  Open({button});
+  V().Select(button);
+  int opened = 0;
+  auto cancel = [&opened](CDialog& d) {
+    ++opened;
+    SheetOf(d).PressButton(PSBTN_CANCEL);
+  };
+  CModalResponder::ExpectDialog(IDD_ATTRIB_NAME, cancel, IDCANCEL);
+  V().SendMessage(WM_COMMAND, ID_VYR_PROPERTIES);
+  EXPECT_EQ(opened, 1);
+  CModalResponder::ExpectDialog(IDD_ATTRIB_NAME, cancel, IDCANCEL);
+  const CPoint pt = V().DocToClient(button->GetRect()).CenterPoint();
+  V().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+  EXPECT_EQ(opened, 2);
+  // Previewed, a double-click belongs to the running form.
+  V().SetEditMode(FALSE);
+  V().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+  EXPECT_EQ(opened, 2);
+  V().SetEditMode(TRUE);
+}
+
 // The sheets that hold the column, value source and default result pages.
 TEST_F(ControlSheetsTest, TextBoxAndComboSheetsOnTheView) {
   if (!ListPagesHaveTemplates()) GTEST_SKIP() << "the column, value source and default result pages have no templates";
