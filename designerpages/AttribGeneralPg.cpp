@@ -3,7 +3,6 @@
 #include "afx/MsgBox.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "res/vyr/resource.h"
-#include "ui/ComboBox.h"
 #include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
 
@@ -72,20 +71,18 @@ BOOL CAttribGeneralPg::IsSelectSource() const {
 }
 
 BOOL CAttribGeneralPg::OnInitDialog() {
-  auto* pKind = static_cast<CComboBox*>(GetDlgItem(IDC_ATTRIB_DEFAULT_KIND));
   CString s;
-  s.LoadString(kIdsDefaultValue);
-  pKind->AddString(s);
-  s.LoadString(IDS_ATTRIB_DEFAULT_ROW);
-  pKind->AddString(s);
+  for (UINT nId : {kIdsDefaultValue, UINT(IDS_ATTRIB_DEFAULT_ROW)}) {
+    s.LoadString(nId);
+    SendDlgItemMessage(IDC_ATTRIB_DEFAULT_KIND, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.GetString()));
+  }
   // The default kind takes the label's place only where rows are offered.
   GetDlgItem(IDC_ATTRIB_DEFAULT_LABEL)->ShowWindow(m_bOfferDefaultRows ? SW_HIDE : SW_SHOW);
-  pKind->ShowWindow(m_bOfferDefaultRows ? SW_SHOW : SW_HIDE);
+  GetDlgItem(IDC_ATTRIB_DEFAULT_KIND)->ShowWindow(m_bOfferDefaultRows ? SW_SHOW : SW_HIDE);
 
-  auto* pScope = static_cast<CComboBox*>(GetDlgItem(IDC_ATTRIB_COMMIT_SCOPE));
   for (UINT nId : {IDS_ATTRIB_COMMIT_CELL, IDS_ATTRIB_COMMIT_ROW, IDS_ATTRIB_COMMIT_END}) {
     s.LoadString(nId);
-    pScope->AddString(s);
+    SendDlgItemMessage(IDC_ATTRIB_COMMIT_SCOPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.GetString()));
   }
   CPropertyPage::OnInitDialog();
   ShowTableEditing();

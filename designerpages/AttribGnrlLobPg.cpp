@@ -2,7 +2,6 @@
 
 #include "afx/MsgBox.h"
 #include "res/vyr/resource.h"
-#include "ui/ComboBox.h"
 #include "ui/DataExchange.h"
 
 namespace vyr {
@@ -20,16 +19,16 @@ CAttribGnrlLobPg::CAttribGnrlLobPg() : CPropertyPage(IDD_ATTRIB_GNRL_LOB) {}
 CAttribGnrlLobPg::~CAttribGnrlLobPg() = default;
 
 BOOL CAttribGnrlLobPg::OnInitDialog() {
-  auto* pDisplay = static_cast<CComboBox*>(GetDlgItem(IDC_ATTRIB_LOB_DISPLAY));
   for (UINT nId : {IDS_ATTRIB_LOB_PICTURE, IDS_ATTRIB_LOB_MULTIMEDIA, IDS_ATTRIB_LOB_TEXT, IDS_ATTRIB_LOB_RECOGNISE}) {
     CString s;
     s.LoadString(nId);
-    pDisplay->AddString(s);
+    SendDlgItemMessage(IDC_ATTRIB_LOB_DISPLAY, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.GetString()));
   }
   CPropertyPage::OnInitDialog();
   // A kind the list does not know shows as the last entry; only a choice
   // the developer makes replaces it.
-  pDisplay->SetCurSel(m_nDisplay >= 0 && m_nDisplay <= kDisplayText ? int(m_nDisplay) : kDisplayRecognise);
+  const int nShown = m_nDisplay >= 0 && m_nDisplay <= kDisplayText ? int(m_nDisplay) : kDisplayRecognise;
+  SendDlgItemMessage(IDC_ATTRIB_LOB_DISPLAY, CB_SETCURSEL, WPARAM(nShown));
   return TRUE;
 }
 
@@ -41,7 +40,7 @@ void CAttribGnrlLobPg::DoDataExchange(CDataExchange* pDX) {
 }
 
 void CAttribGnrlLobPg::OnDisplayChanged() {
-  const int nSel = static_cast<CComboBox*>(GetDlgItem(IDC_ATTRIB_LOB_DISPLAY))->GetCurSel();
+  const int nSel = int(SendDlgItemMessage(IDC_ATTRIB_LOB_DISPLAY, CB_GETCURSEL));
   if (nSel >= 0) m_nDisplay = nSel;
   SetModified();
 }

@@ -12,7 +12,6 @@
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "tests/vyrapp/DesignerFixture.h"
-#include "ui/ComboBox.h"
 #include "ui/ListCtrl.h"
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
@@ -33,13 +32,23 @@ CPropertySheet& SheetOf(CDialog& page) { return *dynamic_cast<CPropertySheet*>(p
 void ChooseColumn(CPropertySheet& sheet, const char* column) {
   ASSERT_TRUE(sheet.SetActivePage(1));
   CPropertyPage* page = sheet.GetPage(1);
-  auto* list = static_cast<CListCtrl*>(page->GetDlgItem(kColumnList));
-  ASSERT_NE(list, nullptr);
+  ASSERT_NE(page->GetDlgItem(kColumnList), nullptr);
+  const int count = int(page->SendDlgItemMessage(kColumnList, LVM_GETITEMCOUNT));
   int found = -1;
-  for (int i = 0; i < list->GetItemCount(); ++i)
-    if (list->GetItemText(i, 0) == column) found = i;
+  for (int i = 0; i < count; ++i) {
+    char text[256] = {};
+    LVITEM item{};
+    item.iSubItem = 0;
+    item.pszText = text;
+    item.cchTextMax = int(sizeof text);
+    page->SendDlgItemMessage(kColumnList, LVM_GETITEMTEXT, WPARAM(i), reinterpret_cast<LPARAM>(&item));
+    if (CString(text) == column) found = i;
+  }
   ASSERT_GE(found, 0) << column << " is not listed";
-  list->SetItemState(found, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  LVITEM state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  page->SendDlgItemMessage(kColumnList, LVM_SETITEMSTATE, WPARAM(found), reinterpret_cast<LPARAM>(&state));
 }
 
 // The user program's view of the form after its search: a line per control.
@@ -92,9 +101,11 @@ TEST_F(BoundFormRunTest, DISABLED_BoundTextBoxAndSelectComboRunInTheUserProgram)
     ChooseColumn(sheet, "HR.EMPLOYEE.DEPTNO");
     ASSERT_TRUE(sheet.SetActivePage(2));
     CPropertyPage* source = sheet.GetPage(2);
-    auto* kind = static_cast<CComboBox*>(source->GetDlgItem(kSourceKind));
-    ASSERT_GE(kind->SelectString(-1, "Select 陳述式"), 0);
-    source->SendMessage(WM_COMMAND, MAKEWPARAM(kSourceKind, CBN_SELCHANGE), LPARAM(kind->m_hWnd));
+    ASSERT_GE(source->SendDlgItemMessage(kSourceKind, CB_SELECTSTRING, WPARAM(-1),
+                                         reinterpret_cast<LPARAM>("Select 陳述式")),
+              0);
+    HWND hKind = source->GetDlgItem(kSourceKind)->m_hWnd;
+    source->SendMessage(WM_COMMAND, MAKEWPARAM(kSourceKind, CBN_SELCHANGE), reinterpret_cast<LPARAM>(hKind));
     source->SetDlgItemText(kStatement, "SELECT DEPTNAME_EN FROM HR.DEPARTMENT ORDER BY DEPTNO");
     sheet.PressButton(PSBTN_OK);
   }, IDCANCEL);

@@ -27,7 +27,6 @@
 #include "res/vyr/resource.h"
 #include "tests/userapp/forms/CommandState.h"
 #include "tests/vyrapp/DesignSurfaceFixture.h"
-#include "ui/ComboBox.h"
 #include "ui/ModalResponder.h"
 
 namespace controlsheetstest {
@@ -390,10 +389,9 @@ TEST_F(ControlSheetsTest, GeneralPageRefusesAnEmptyNameAndBadDefaultRows) {
   page.SetDefaultText("\t3");
   sheet.AddPage(&page);
   CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [&](CDialog& d) {
-    auto* kind = static_cast<CComboBox*>(d.GetDlgItem(IDC_ATTRIB_DEFAULT_KIND));
-    EXPECT_TRUE(kind->IsWindowVisible());
+    EXPECT_TRUE(d.GetDlgItem(IDC_ATTRIB_DEFAULT_KIND)->IsWindowVisible());
     EXPECT_FALSE(d.GetDlgItem(IDC_ATTRIB_DEFAULT_LABEL)->IsWindowVisible());
-    EXPECT_EQ(kind->GetCurSel(), 1);
+    EXPECT_EQ(d.SendDlgItemMessage(IDC_ATTRIB_DEFAULT_KIND, CB_GETCURSEL), 1);
     CString value;
     d.GetDlgItemText(IDC_ATTRIB_DEFAULT_VALUE, value);
     EXPECT_STREQ(value, "3");
@@ -453,15 +451,15 @@ TEST_F(ControlSheetsTest, LobGeneralPageShowsAndStoresTheDisplayKind) {
   page.m_nDisplay = 7;
   sheet.AddPage(&page);
   CModalResponder::ExpectDialog(IDD_ATTRIB_GNRL_LOB, [&](CDialog& d) {
-    auto* display = static_cast<CComboBox*>(d.GetDlgItem(IDC_ATTRIB_LOB_DISPLAY));
-    ASSERT_EQ(display->GetCount(), 4);
-    EXPECT_EQ(display->GetCurSel(), 3) << "an unknown kind shows as the last entry";
-    CString last;
-    display->GetLBText(3, last);
+    ASSERT_EQ(d.SendDlgItemMessage(IDC_ATTRIB_LOB_DISPLAY, CB_GETCOUNT), 4);
+    EXPECT_EQ(d.SendDlgItemMessage(IDC_ATTRIB_LOB_DISPLAY, CB_GETCURSEL), 3) << "an unknown kind shows as the last entry";
+    char last[128] = {};
+    d.SendDlgItemMessage(IDC_ATTRIB_LOB_DISPLAY, CB_GETLBTEXT, 3, reinterpret_cast<LPARAM>(last));
     EXPECT_STREQ(last, "自動辨識 (或無法辨識格式時顯示文字)");
     EXPECT_EQ(page.m_nDisplay, 7);
-    display->SetCurSel(1);
-    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ATTRIB_LOB_DISPLAY, CBN_SELCHANGE), LPARAM(display->m_hWnd));
+    d.SendDlgItemMessage(IDC_ATTRIB_LOB_DISPLAY, CB_SETCURSEL, 1);
+    HWND hDisplay = d.GetDlgItem(IDC_ATTRIB_LOB_DISPLAY)->m_hWnd;
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ATTRIB_LOB_DISPLAY, CBN_SELCHANGE), reinterpret_cast<LPARAM>(hDisplay));
     EXPECT_EQ(page.m_nDisplay, 1) << "a choice is stored at once";
     d.SetDlgItemText(IDC_ATTRIB_NAME, "");
     ExpectMessageBox(IDOK, "您必須輸入控制項名稱。");
