@@ -64,6 +64,27 @@ TEST_P(DefaultListPage, AListOfEmptyValuesIsNoDefault) {
   EXPECT_TRUE(s.defaults.m_defaults.IsEmpty());
 }
 
+// A value still in the cell editor when OK is pressed is kept.
+TEST_P(DefaultListPage, OkTakesTheValueBeingTyped) {
+  CComboSheet s(m_doc.get());
+  s.source.m_strSourceKind = m_host.GetCaption(32937);
+  s.source.m_values.Add(Owned("SELECT DEPTNO, DEPTNAME FROM OWNER.DEPT").c_str());
+  s.Run([&](CPropertySheet& sheet) {
+    ASSERT_TRUE(sheet.SetActivePage(3));
+    vyr::CEditListCtrl& list = s.defaults.m_list;
+    list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    CRect rc;
+    list.GetItemRect(1, &rc, LVIR_BOUNDS);
+    list.EditCell(CPoint(list.GetColumnWidth(0) + 5, rc.CenterPoint().y));
+    ASSERT_TRUE(list.IsEditShown());
+    for (QChar ch : QString::fromUtf8("研發"))
+      QTest::sendKeyEvent(QTest::Click, list.GetCellEdit()->GetQWidget(), Qt::Key_A, QString(ch), Qt::NoModifier);
+    AfxPumpMessages();
+    sheet.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(Texts(s.defaults.m_defaults), (Strings{"", "研發"}));
+}
+
 TEST_P(DefaultListPage, WithoutAUsableSourceTheHintShowsAndTheDefaultsGo) {
   const struct {
     UINT kind;

@@ -148,6 +148,12 @@ TEST_P(SourcePage, AStatementTheServerRefusesKeepsTheSheetOpen) {
               sheet.PressButton(PSBTN_APPLYNOW);
               EXPECT_EQ(PendingMessageBoxes(), 0u);
               EXPECT_TRUE(LastBoxNames("NOSUCH"));
+              // An empty statement is no list either.
+              s.source.m_wndStatement.SetWindowText("");
+              ExpectMessageBox(IDOK);
+              sheet.PressButton(PSBTN_OK);
+              EXPECT_EQ(PendingMessageBoxes(), 0u);
+              EXPECT_EQ(sheet.GetActivePage(), &s.source);
               // Mended, the statement describes and the sheet closes.
               s.source.m_wndStatement.SetWindowText(Owned("SELECT DEPTNAME FROM OWNER.DEPT").c_str());
               sheet.PressButton(PSBTN_OK);
