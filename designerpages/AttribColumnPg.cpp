@@ -13,6 +13,7 @@
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlTypes.h"
 #include "res/vyr/resource.h"
+#include "serverops/DesignerHost.h"
 #include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
 
@@ -49,6 +50,8 @@ CAttribColumnPg::CAttribColumnPg() : CPropertyPage(IDD_VYR_COLUMN_PAGE) {}
 
 CAttribColumnPg::~CAttribColumnPg() { DeleteRows(); }
 
+CVyrDoc* CAttribColumnPg::Doc() const { return m_pDoc ? m_pDoc : GetActiveDoc(); }
+
 void CAttribColumnPg::DeleteRows() {
   for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) delete static_cast<CColumnRow*>(m_rows[i]);
   m_rows.RemoveAll();
@@ -62,7 +65,8 @@ void CAttribColumnPg::DoDataExchange(CDataExchange* pDX) {
 
 void CAttribColumnPg::ValidateColumnIndexes() {
   CTable* pTable = nullptr;
-  if (m_pDoc && m_nTable >= 0) pTable = m_pDoc->GetPanelRecord().GetTableAt(m_nTable);
+  CVyrDoc* pDoc = Doc();
+  if (pDoc && m_nTable >= 0) pTable = pDoc->GetPanelRecord().GetTableAt(m_nTable);
   SHORT nCount = 0;
   if (pTable && pTable->GetColumns() && pTable->GetColumns()->m_lpDispatch) {
     try {
@@ -106,7 +110,8 @@ BOOL CAttribColumnPg::FillRows() {
   DeleteRows();
   m_nRow = -1;
   m_strError.Empty();
-  CPanelAttributes* pPanel = m_pDoc ? &m_pDoc->GetPanelRecord() : nullptr;
+  CVyrDoc* pDoc = Doc();
+  CPanelAttributes* pPanel = pDoc ? &pDoc->GetPanelRecord() : nullptr;
   const BOOL bTables = pPanel && pPanel->GetTableCount() > 0;
   GetDlgItem(IDC_VYR_COLUMN_TABLES)->ShowWindow(bTables ? SW_HIDE : SW_SHOW);
   m_list.ShowWindow(bTables ? SW_SHOW : SW_HIDE);
@@ -202,8 +207,8 @@ void CAttribColumnPg::OnClear() {
 }
 
 void CAttribColumnPg::OnTables() {
-  if (!m_pDoc) return;
-  if (EditFormProperties(*m_pDoc, this)) FillList();
+  CVyrDoc* pDoc = Doc();
+  if (pDoc && EditFormProperties(*pDoc, this)) FillList();
 }
 
 void CAttribColumnPg::TakeSelection() {

@@ -17,7 +17,8 @@ public:
   CAttribColumnPg();
   ~CAttribColumnPg() override;
 
-  // The form whose tables are listed (the sheet's caller sets it).
+  // The form whose tables are listed (the sheet's caller sets it; the
+  // active form when it does not).
   CVyrDoc* m_pDoc = nullptr;
 
   int m_nTable = -1;
@@ -61,6 +62,7 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  CVyrDoc* Doc() const;
   void DeleteRows();
   BOOL FillRows();
   void UpdateClearButton();

@@ -13,6 +13,7 @@
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlStatement.h"
 #include "res/vyr/resource.h"
+#include "serverops/DesignerHost.h"
 #include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
 
@@ -53,6 +54,8 @@ BOOL CAttribComboSrcPg::IsExplicitList() const {
 BOOL CAttribComboSrcPg::IsSelectStatement() const {
   return !m_strSourceKind.IsEmpty() && m_strSourceKind == KindCaption(kIdsSelectStatement);
 }
+
+CVyrDoc* CAttribComboSrcPg::Doc() const { return m_pDoc ? m_pDoc : GetActiveDoc(); }
 
 CAttribColumnPg* CAttribComboSrcPg::ColumnPage() const {
   auto* pSheet = dynamic_cast<CPropertySheet*>(GetParent());
@@ -240,8 +243,9 @@ BOOL CAttribComboSrcPg::DescribeStatement() {
   m_resultDigits.RemoveAll();
   m_resultTypes.RemoveAll();
   m_resultTables.RemoveAll();
-  if (!m_pDoc) return FALSE;
-  CPanelAttributes& panel = m_pDoc->GetPanelRecord();
+  CVyrDoc* pDoc = Doc();
+  if (!pDoc) return FALSE;
+  CPanelAttributes& panel = pDoc->GetPanelRecord();
   IAConnection* pConnection = FormModelHost().GetServerConnection(panel.GetServer(), TRUE);
   if (!pConnection) return FALSE;
 
@@ -261,8 +265,9 @@ BOOL CAttribComboSrcPg::DescribeStatement() {
 BOOL CAttribComboSrcPg::DescribeColumn(CPropertySheet* pSheet) {
   m_strError.Empty();
   auto* pColumnPage = pSheet ? dynamic_cast<CAttribColumnPg*>(pSheet->GetPage(1)) : nullptr;
-  if (!pColumnPage || !m_pDoc || pColumnPage->m_nTable < 0 || pColumnPage->m_nColumn < 0) return FALSE;
-  CPanelAttributes& panel = m_pDoc->GetPanelRecord();
+  CVyrDoc* pDoc = Doc();
+  if (!pColumnPage || !pDoc || pColumnPage->m_nTable < 0 || pColumnPage->m_nColumn < 0) return FALSE;
+  CPanelAttributes& panel = pDoc->GetPanelRecord();
   if (panel.GetTableCount() == 0) return FALSE;
   CTable* pTable = panel.GetTableAt(pColumnPage->m_nTable);
   IAColumns* pColumns = pTable ? pTable->GetColumns() : nullptr;

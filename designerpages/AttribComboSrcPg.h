@@ -22,7 +22,8 @@ public:
   CAttribComboSrcPg();
   ~CAttribComboSrcPg() override;
 
-  // The form (its server and tables); the sheet's caller sets it.
+  // The form (its server and tables); the sheet's caller sets it (the
+  // active form when it does not).
   CVyrDoc* m_pDoc = nullptr;
 
   CString m_strSourceKind;  // the caption of the chosen kind
@@ -75,6 +76,7 @@ protected:
 
 private:
   static CString KindCaption(UINT nId);
+  CVyrDoc* Doc() const;
   CAttribColumnPg* ColumnPage() const;
   void ShowControls();
   void UpdateButtons();

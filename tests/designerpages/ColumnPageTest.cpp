@@ -97,6 +97,20 @@ TEST_P(ColumnPage, AFormWithoutTablesOffersTheTablesButtonAlone) {
     EXPECT_FALSE(Shown(s.column, IDC_VYR_COLUMN_CLEAR));
     EXPECT_EQ(Text(s.column, IDC_VYR_COLUMN_HINT), Loaded(IDS_VYR_COLUMN_NO_TABLES));
     Shot(sheet, "column-no-tables");
+    // A table given to the form (the tables button's sheet does that) is
+    // listed when the page fills again.
+    auto* pTable = new CTable;
+    pTable->SetOwner(m_owner.c_str());
+    pTable->SetName("DEPT");
+    auto statement = NewStatement("SELECT * FROM " + q("DEPT"));
+    ASSERT_FALSE(koltcomponent::Take(statement->Prepare()).error);
+    pTable->SetColumns(statement->GetColumnsChecked());
+    bare.GetPanelRecord().AddTable(pTable);
+    EXPECT_TRUE(s.column.FillList());
+    EXPECT_FALSE(Shown(s.column, IDC_VYR_COLUMN_TABLES));
+    EXPECT_TRUE(Shown(s.column, IDC_VYR_COLUMN_LIST));
+    EXPECT_EQ(s.column.m_list.GetItemCount(), 4);
+    EXPECT_EQ(Text(s.column, IDC_VYR_COLUMN_HINT), Loaded(IDS_VYR_COLUMN_CHOOSE));
   });
 }
 
