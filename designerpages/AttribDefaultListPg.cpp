@@ -49,8 +49,7 @@ void CAttribDefaultListPg::ShowList(BOOL bShow) {
   SetDlgItemText(IDC_VYR_DEFAULT_HINT, m_strHint);
 }
 
-BOOL CAttribDefaultListPg::OnSetActive() {
-  const BOOL bResult = CPropertyPage::OnSetActive();
+CAttribComboSrcPg* CAttribDefaultListPg::UsableSource() {
   auto* pSheet = dynamic_cast<CPropertySheet*>(GetParent());
   auto* pSource = pSheet ? dynamic_cast<CAttribComboSrcPg*>(pSheet->GetPage(2)) : nullptr;
   BOOL bUsable = FALSE;
@@ -58,7 +57,13 @@ BOOL CAttribDefaultListPg::OnSetActive() {
     bUsable = pSource->DescribeStatement();
   else if (pSource && !pSource->IsExplicitList())
     bUsable = pSource->DescribeColumn(pSheet);
-  if (!bUsable || pSource->m_resultNames.GetSize() == 0) {
+  return bUsable && pSource->m_resultNames.GetSize() > 0 ? pSource : nullptr;
+}
+
+BOOL CAttribDefaultListPg::OnSetActive() {
+  const BOOL bResult = CPropertyPage::OnSetActive();
+  CAttribComboSrcPg* pSource = UsableSource();
+  if (!pSource) {
     ShowList(FALSE);
     m_defaults.RemoveAll();
     return bResult;
@@ -97,10 +102,15 @@ void CAttribDefaultListPg::MatchRows(const CStringArray& names) {
   for (int i = m_list.GetItemCount() - 1; i >= nCount; --i) m_list.DeleteItem(i);
 }
 
+// The value source may have changed since the page was last shown: the
+// values are stored against its result columns as they are now, and not at
+// all when it has none.
 void CAttribDefaultListPg::OnOK() {
   if (m_list.m_hWnd) m_list.HideEditor();
+  CAttribComboSrcPg* pSource = m_bListShown ? UsableSource() : nullptr;
   m_defaults.RemoveAll();
-  if (m_bListShown) {
+  if (pSource) {
+    MatchRows(pSource->m_resultNames);
     CStringArray values;
     BOOL bAnyValue = FALSE;
     for (int i = 0; i < m_list.GetItemCount(); ++i) {

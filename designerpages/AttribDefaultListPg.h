@@ -9,6 +9,8 @@
 
 namespace vyr {
 
+class CAttribComboSrcPg;
+
 class CAttribDefaultListPg : public CPropertyPage {
   DECLARE_DYNAMIC(CAttribDefaultListPg)
 public:
@@ -28,6 +30,9 @@ protected:
   void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+  // The sheet's value source page when its result columns are known: a
+  // statement or the control's own column that describes; null otherwise.
+  CAttribComboSrcPg* UsableSource();
   // The rows brought in line with the result columns, column i to row i.
   void MatchRows(const CStringArray& names);
   void ShowList(BOOL bShow);

@@ -64,6 +64,23 @@ TEST_P(DefaultListPage, AListOfEmptyValuesIsNoDefault) {
   EXPECT_TRUE(s.defaults.m_defaults.IsEmpty());
 }
 
+// The statement changes after the page was last shown: OK stores each value
+// against its column as the statement now has them.
+TEST_P(DefaultListPage, OkFollowsAStatementChangedSinceThePageWasShown) {
+  CComboSheet s(m_doc.get());
+  s.source.m_strSourceKind = m_host.GetCaption(32937);
+  s.source.m_values.Add(Owned("SELECT DEPTNO, DEPTNAME FROM OWNER.DEPT").c_str());
+  s.defaults.m_defaults.Add("A00");
+  EXPECT_EQ(s.Run([&](CPropertySheet& sheet) {
+              ASSERT_TRUE(sheet.SetActivePage(3));
+              ASSERT_TRUE(sheet.SetActivePage(2));
+              SetStatement(s, "SELECT DEPTNAME, BUDGET, DEPTNO FROM OWNER.DEPT");
+              sheet.PressButton(PSBTN_OK);
+            }),
+            IDOK);
+  EXPECT_EQ(Texts(s.defaults.m_defaults), (Strings{"", "", "A00"}));
+}
+
 // A value still in the cell editor when OK is pressed is kept.
 TEST_P(DefaultListPage, OkTakesTheValueBeingTyped) {
   CComboSheet s(m_doc.get());
