@@ -71,7 +71,7 @@ std::string LineOf(const std::vector<std::string>& lines, const std::string& nam
   return std::string();
 }
 
-TEST_F(BoundFormRunTest, DISABLED_BoundTextBoxAndSelectComboRunInTheUserProgram) {
+TEST_F(BoundFormRunTest, BoundTextBoxAndSelectComboRunInTheUserProgram) {
   CVyrView* view = Open("EMPFORM.vyr");
   ASSERT_NE(view, nullptr);
   auto* box = new vyr::CVwEdit;

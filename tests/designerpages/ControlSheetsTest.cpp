@@ -40,15 +40,6 @@ CString Caption(UINT nID) {
   return s;
 }
 
-// The column, value source and default result pages come with their own
-// templates; until then a sheet that holds them cannot open.
-bool ListPagesHaveTemplates() {
-  CAttribColumnPg column;
-  CAttribComboSrcPg source;
-  CAttribDefaultListPg defaults;
-  return column.m_nIDTemplate != 0 && source.m_nIDTemplate != 0 && defaults.m_nIDTemplate != 0;
-}
-
 CPropertySheet& SheetOf(CDialog& page) { return *dynamic_cast<CPropertySheet*>(page.GetParent()); }
 
 class ControlSheetsTest : public listgridtest::DesignSurfaceFixture {
@@ -572,7 +563,6 @@ TEST_F(ControlSheetsTest, CommandAndDoubleClickOpenTheSelectedControlsSheet) {
 
 // The sheets that hold the column, value source and default result pages.
 TEST_F(ControlSheetsTest, TextBoxAndComboSheetsOnTheView) {
-  if (!ListPagesHaveTemplates()) GTEST_SKIP() << "the column, value source and default result pages have no templates";
   auto* edit = NewOb<CVwEdit, CTextBoxCtrl>("Edit1", 81, CRect(10, 10, 110, 34));
   auto* combo = NewOb<CVwCombo, CComboBoxCtrl>("Combo1", 82, CRect(10, 40, 110, 64));
   Open({edit, combo});
@@ -580,7 +570,7 @@ TEST_F(ControlSheetsTest, TextBoxAndComboSheetsOnTheView) {
     SCOPED_TRACE(ob->GetCode().GetString());
     V().Select(ob);
     const std::vector<BYTE> before = Bytes(*ob);
-    const INT_PTR nSteps = V().UndoStack().GetCount();
+    const INT_PTR nSteps = V().UndoStack().GetDoneCount();
     m_doc->SetModifiedFlag(FALSE);
     // Cancel, after changing the general page.
     const std::string shot = "/tmp/sheet-" + std::string(ob->GetCode()) + ".png";
@@ -592,7 +582,7 @@ TEST_F(ControlSheetsTest, TextBoxAndComboSheetsOnTheView) {
     }, IDCANCEL);
     V().EditSelectionProperties();
     EXPECT_EQ(Bytes(*V().GetOb(V().ObToIdx(ob))), before);
-    EXPECT_EQ(V().UndoStack().GetCount(), nSteps);
+    EXPECT_EQ(V().UndoStack().GetDoneCount(), nSteps);
     EXPECT_FALSE(m_doc->IsModified());
     // OK: one step, undone to the bytes before.
     CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [](CDialog& d) {
@@ -602,7 +592,7 @@ TEST_F(ControlSheetsTest, TextBoxAndComboSheetsOnTheView) {
     }, IDCANCEL);
     V().EditSelectionProperties();
     EXPECT_TRUE(m_doc->IsModified());
-    ASSERT_EQ(V().UndoStack().GetCount(), nSteps + 1);
+    ASSERT_EQ(V().UndoStack().GetDoneCount(), nSteps + 1);
     auto* rec = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(V().GetSelOb(0))->GetAttributes());
     EXPECT_TRUE(rec->m_bIgnoreOnSelect);
     EXPECT_STREQ(rec->m_strDefaultValue, "Nord");
@@ -613,7 +603,6 @@ TEST_F(ControlSheetsTest, TextBoxAndComboSheetsOnTheView) {
 }
 
 TEST_F(ControlSheetsTest, LabelSheetKeepsNothingAndAnswersTrue) {
-  if (!ListPagesHaveTemplates()) GTEST_SKIP() << "the column page has no template";
   Open({});
   CLabelCtrl label;
   const std::vector<BYTE> none;
