@@ -7,6 +7,7 @@
 #include "afx/CmdTarget.h"
 #include "afx/MsgBox.h"
 #include "designer/VwListGridObs.h"
+#include "designerpages/FormPropertiesSheet.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"
@@ -150,8 +151,7 @@ void CVyrView::OnFormRestored() {
 }
 
 void CVyrView::EditFormProperties() {
-  // The form properties sheet (tables, joins, sort, general) opens here;
-  // the command stays disabled until it is part of the program.
+  if (CVyrDoc* pDoc = GetDocument()) vyr::EditFormProperties(*pDoc, this);
 }
 
 void CVyrView::EditSelectionProperties() {
