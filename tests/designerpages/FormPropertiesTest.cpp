@@ -514,4 +514,22 @@ TEST_F(FormPropertiesTest, CancelLeavesTheFormByteForByteAndOkWithoutEditsMarksI
   EXPECT_EQ(Archive(), before);
 }
 
+TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsForm) {
+  CModalResponder::ExpectDialog(0, [&](CDialog& first) {
+    auto* pSheet = dynamic_cast<CPropertySheet*>(first.GetParent());
+    ASSERT_NE(pSheet, nullptr);
+    CString caption;
+    pSheet->GetWindowText(caption);
+    EXPECT_STREQ(caption, "表單屬性");
+    EXPECT_EQ(pSheet->GetPageCount() >= 3, true);
+    CPropertyPage& page = Show(*pSheet, GeneralPage(*pSheet));
+    page.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "7");
+    pSheet->PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  m_view->EditFormProperties();
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(Panel().m_nCommitScope, 7);
+  EXPECT_TRUE(m_doc->IsModified());
+}
+
 }  // namespace formprops_test
