@@ -31,7 +31,9 @@ public:
   CVyrDoc* GetDocument() const { return m_pDoc; }
   // The working copy (never null).
   CPanelAttributes* m_pPanel;
-  // How many tables the form had when the sheet was made.
+  // How many tables the form had when the sheet was made. The join and sort
+  // pages test the copy's own count instead, which the tables page changes
+  // while the sheet is open.
   int m_nTables = 0;
 
   // Assigns the working copy to the form's panel. Pages call it from OK

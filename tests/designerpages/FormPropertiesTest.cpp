@@ -366,6 +366,10 @@ TEST_F(FormPropertiesTest, GeneralPageFieldsGoToThePanelAndComeBack) {
     EXPECT_EQ(p.m_bShowFileName, c.bShowFile);
     EXPECT_STREQ(p.m_strJdbcUrl, c.jdbc);
     EXPECT_EQ(!p.GetInitialAction().m_strAction.IsEmpty(), c.bInitial);
+    // The form window's title names the file or not at once.
+    CString title;
+    m_view->GetParentFrame()->GetWindowText(title);
+    EXPECT_EQ(title.Find("EMPFORM.vyr") >= 0, c.bShowFile != 0) << title.GetString();
     // Shown again as stored.
     Run([&](CPropertySheet& s) {
       CPropertyPage& page = Show(s, GeneralPage(s));
