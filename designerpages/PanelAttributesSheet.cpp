@@ -38,7 +38,6 @@ CPanelAttributesSheet::~CPanelAttributesSheet() {
 void CPanelAttributesSheet::AssignToDocument() {
   if (!m_pDoc) return;
   m_pDoc->GetPanelRecord() = *m_pPanel;
-  m_bAssigned = TRUE;
 }
 
 CPanelAttributesSheet* CPanelAttributesSheet::Of(CWnd* pPage) {

@@ -37,9 +37,8 @@ public:
   int m_nTables = 0;
 
   // Assigns the working copy to the form's panel. Pages call it from OK
-  // (also through Apply); TRUE once it has run.
+  // (also through Apply).
   void AssignToDocument();
-  BOOL WasAssigned() const { return m_bAssigned; }
 
   // The sheet a page belongs to, or null.
   static CPanelAttributesSheet* Of(CWnd* pPage);
@@ -48,7 +47,6 @@ private:
   void Init(CVyrDoc* pDoc);
 
   CVyrDoc* m_pDoc = nullptr;
-  BOOL m_bAssigned = FALSE;
 };
 
 // The text of a column of the panel's tables as the join and sort pages

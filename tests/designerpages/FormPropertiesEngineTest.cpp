@@ -84,7 +84,10 @@ TEST_P(FormPropertiesEngineTest, JoinAndSortOverTheServersColumns) {
   Commit();
   m_doc = std::make_unique<CVyrDoc>();
   CPanelAttributes& panel = m_doc->GetPanelRecord();
-  panel.AddTable(DescribedTable("EMP"));
+  CTable* pEmp = DescribedTable("EMP");
+  pEmp->SetPrimary(TRUE);
+  panel.AddTable(pEmp);
+  panel.SetPrimaryTable(pEmp);
   panel.AddTable(DescribedTable("DEPT"));
   const std::string emp = m_owner + ".EMP.", dept = m_owner + ".DEPT.";
 

@@ -136,8 +136,7 @@ protected:
     m_doc = m_view->GetDocument();
     // EMPLOYEE has 13 columns: EMPNO INTEGER, LASTNAME VARCHAR, FIRSTNAME,
     // NAME_EN, DEPTNO CHAR, ...
-    Panel().AddTable(MakeTable("HR", "DEPARTMENT",
-                               {{"DEPTNO", SQLTYPE_CHAR}, {"DEPTNAME", SQLTYPE_VARCHAR}, {"MGRNO", SQLTYPE_INTEGER + 1}}));
+    Panel().AddTable(Department());
     m_doc->SetModifiedFlag(FALSE);
     // Text objects measure themselves when first painted, which their
     // bytes keep: the form is painted before any bytes are compared.
@@ -147,6 +146,10 @@ protected:
   }
 
   CPanelAttributes& Panel() { return m_doc->GetPanelRecord(); }
+  static CTable* Department() {
+    return MakeTable("HR", "DEPARTMENT",
+                     {{"DEPTNO", SQLTYPE_CHAR}, {"DEPTNAME", SQLTYPE_VARCHAR}, {"MGRNO", SQLTYPE_INTEGER + 1}});
+  }
   Bytes Archive() {
     CByteArray a;
     m_doc->StoreArchive(a);
@@ -450,6 +453,10 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
       {{"deljoin", "sort", "delsort", "general", "apply", "cancel"}, 0, 0, true},
       {{"addjoin", "apply", "deljoin", "deljoin", "apply", "join", "addjoin", "cancel"}, 0, 1, true},
       {{"sort", "addsort", "addsort", "join", "sort", "delsort", "ok"}, 1, 2, true},
+      // The tables page takes out the joins and sorts of a table it deletes.
+      {{"addjoin", "tables", "deltable", "join", "cancel"}, 1, 1, false},
+      {{"tables", "deltable", "join", "sort", "apply", "cancel"}, 0, 1, true},
+      {{"addjoin", "sort", "addsort", "tables", "deltable", "general", "ok"}, 0, 2, true},
   };
   for (const Case& c : cases) {
     std::string name;
@@ -459,6 +466,7 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
       for (CObject* p : *pList) delete p;
       pList->RemoveAll();
     }
+    if (Panel().GetTableCount() < 2) Panel().AddTable(Department());
     AddJoin(0, 4, 1, 0);
     AddSort(0, 1, TRUE);
     const Bytes before = Archive();
@@ -467,7 +475,12 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
       Show(s, JoinPage(s));
       for (const std::string& step : c.steps) {
         CPropertyPage& page = *s.GetActivePage();
-        if (step == "join") Show(s, JoinPage(s));
+        if (step == "tables") Show(s, 0);
+        else if (step == "deltable") {
+          ::SendMessage(Item(page, IDC_VYR_TABLES_LIST), LB_SETCURSEL, 1, 0);
+          ExpectMessageBox(IDYES);
+          Click(page, IDC_VYR_TABLES_DELETE);
+        } else if (step == "join") Show(s, JoinPage(s));
         else if (step == "sort") Show(s, SortPage(s));
         else if (step == "general") Show(s, GeneralPage(s));
         else if (step == "addjoin") AddJoinThroughDialog(page, 0, 2);
@@ -525,7 +538,8 @@ TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsForm) {
     CString caption;
     pSheet->GetWindowText(caption);
     EXPECT_STREQ(caption, "表單屬性");
-    EXPECT_EQ(pSheet->GetPageCount() >= 3, true);
+    EXPECT_EQ(pSheet->GetPageCount(), 4);
+    Grab(*pSheet, "first-page");
     CPropertyPage& page = Show(*pSheet, GeneralPage(*pSheet));
     page.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "7");
     pSheet->PressButton(PSBTN_OK);
