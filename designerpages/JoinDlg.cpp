@@ -51,7 +51,7 @@ BOOL CJoinDlg::OnInitDialog() {
     }
   }
   CString strColumn, strType;
-  strColumn.LoadString(IDS_VYR_COLUMN_HEADING);
+  strColumn.LoadString(IDS_VYR_RESULT_COLUMN);
   strType.LoadString(IDS_VYR_DATA_TYPE_HEADING);
   for (CListCtrl* pList : {&m_wndColumns1, &m_wndColumns2}) {
     CRect rc;

@@ -31,9 +31,9 @@ public:
   CVyrDoc* GetDocument() const { return m_pDoc; }
   // The working copy (never null).
   CPanelAttributes* m_pPanel;
-  // How many tables the form had when the sheet was made. The join and sort
-  // pages test the copy's own count instead, which the tables page changes
-  // while the sheet is open.
+  // How many tables the form has: the count when the sheet was made, which
+  // the tables page keeps as it adds and deletes. The join and sort pages
+  // read the copy's own count.
   int m_nTables = 0;
 
   // Assigns the working copy to the form's panel. Pages call it from OK
