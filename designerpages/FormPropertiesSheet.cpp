@@ -59,8 +59,6 @@ BOOL EditFormProperties(CVyrDoc& doc, CWnd* pParent) {
     StorePanel(doc, after);
     if (SameBytes(before, after)) return FALSE;
   }
-  // The panel is the document's, not a form object's, so the view's undo
-  // steps neither cover this change nor are touched by it.
   doc.SetModifiedFlag(TRUE);
   return TRUE;
 }

@@ -532,6 +532,11 @@ TEST_F(FormPropertiesTest, CancelLeavesTheFormByteForByteAndOkWithoutEditsMarksI
 }
 
 TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsForm) {
+  // A step from before: undoing it after the panel changed would bring
+  // back bindings by the table indexes of the panel as it was.
+  m_view->SelectAll();
+  m_view->Nudge(8, 0);
+  ASSERT_TRUE(m_view->UndoStack().CanUndo());
   CModalResponder::ExpectDialog(0, [&](CDialog& first) {
     auto* pSheet = dynamic_cast<CPropertySheet*>(first.GetParent());
     ASSERT_NE(pSheet, nullptr);
@@ -548,6 +553,7 @@ TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsForm) {
   EXPECT_EQ(CModalResponder::Pending(), 0);
   EXPECT_EQ(Panel().m_nCommitScope, 7);
   EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_FALSE(m_view->UndoStack().CanUndo());
 }
 
 }  // namespace formprops_test
