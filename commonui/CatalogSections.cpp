@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "foundations/SqlIdentifierHelper.h"
+
 namespace catalog {
 namespace {
 
@@ -63,6 +65,51 @@ Section ChooseSection(int nKind, bool bFilters, short nServerType, short nCatalo
   if (bothExact) return {p, 89, {kOwner, kName, kType, kDatabase, kTablespace}};
   if (bothLeading) return {p, 90, {kOwner, kName, kType}};
   return {p, 91, {kOwner, kName, kType, kDatabase, kTablespace}};
+}
+
+Values MakeValues(int nKind, bool bFilters, short nServerType, char chQuote, const CString& owner,
+                  const CString& name, const CString& database, const CString& tablespace, int nTypeSel) {
+  Values v{owner, name, CString(), database, tablespace};
+  if (nServerType != 15) {
+    CSqlIdentifierHelper::MakeUpperUnlessQuoted(v.owner, chQuote);
+    CSqlIdentifierHelper::MakeUpperUnlessQuoted(v.name, chQuote);
+  }
+  CSqlIdentifierHelper::Unquote(v.owner, chQuote);
+  CSqlIdentifierHelper::Unquote(v.name, chQuote);
+  if (nKind != kForms) {
+    for (CString* p : {&v.tablespace, &v.database}) {
+      CSqlIdentifierHelper::MakeUpperUnlessQuoted(*p, chQuote);
+      CSqlIdentifierHelper::Unquote(*p, chQuote);
+    }
+  }
+  const bool bOwnerWild = v.owner.Find('%') >= 0;
+  if (bFilters) {
+    // The catalog's owner column is eight characters wide.
+    v.owner = (v.owner + CString(bOwnerWild ? '%' : ' ', 8)).Left(8);
+  } else if (bOwnerWild && v.owner.GetLength() < 8) {
+    v.owner += "%";
+  } else if (nKind != kForms && nServerType != 5 && v.owner.GetLength() < 8) {
+    v.owner += CString(' ', 8 - v.owner.GetLength());
+  }
+  if (!bFilters && v.name.Find('%') >= 0) v.name += "%";
+  if (bFilters) {
+    // With both owner and name open the database is matched as typed.
+    const bool bBothLeading = owner.Left(1) == "%" && name.Left(1) == "%";
+    if (v.database.Find('%') < 0 && v.database.GetLength() < 8 && !bBothLeading) v.database += "%";
+    if (v.tablespace.Find('%') < 0 && v.tablespace.GetLength() < 8) v.tablespace += "%";
+  }
+  v.type = nTypeSel == 0 ? "T" : nTypeSel == 1 ? "V" : nTypeSel == 2 ? "A" : "%";
+  return v;
+}
+
+UINT NoMatchMessage(int nKind, int nTypeSel) {
+  if (nKind == kForms) return 32968;
+  switch (nTypeSel) {
+    case 0: return 32840;
+    case 1: return 33423;
+    case 2: return 33420;
+    default: return 33422;
+  }
 }
 
 }  // namespace catalog

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "afx/String.h"
+#include "win32/WinTypes.h"
 
 namespace catalog {
 
@@ -41,5 +42,26 @@ enum Kind { kForms = 0, kTables = 1 };
 // filtered sections: no "%", a "%" first, or a "%" further on.
 Section ChooseSection(int nKind, bool bFilters, short nServerType, short nCatalogId, const CString& owner,
                       const CString& name, bool bAllTypes, const CString& database, const CString& tablespace);
+
+// The values a section's host variables take, made from the patterns as
+// typed: owner and name upper-cased unless quoted (not on servers of type
+// 15), database and table space always; all four unquoted; then padded to
+// the catalog's fixed-width owner and widened with '%' where the catalog
+// compares by pattern.
+struct Values {
+  CString owner;
+  CString name;
+  CString type;  // "T", "V", "A" or "%" for every type
+  CString database;
+  CString tablespace;
+};
+// nTypeSel: the type entry chosen (0 tables, 1 views, 2 aliases, any other
+// every type).
+Values MakeValues(int nKind, bool bFilters, short nServerType, char chQuote, const CString& owner,
+                  const CString& name, const CString& database, const CString& tablespace, int nTypeSel);
+
+// The string id of the message for a listing that found nothing: forms,
+// or by the type entry chosen (-1 for none).
+UINT NoMatchMessage(int nKind, int nTypeSel);
 
 }  // namespace catalog

@@ -14,10 +14,6 @@ namespace vyr {
 
 namespace {
 
-// The object list that List... hands over to is not part of the designer
-// yet: until it is, the button stays disabled.
-constexpr BOOL kObjectListAvailable = FALSE;
-
 // The object list's match-all pattern, which an earlier search may have
 // left as the default owner.
 const char kMatchAll[] = "%";
@@ -60,7 +56,6 @@ BOOL COpenFromServerDlg::OnInitDialog() {
   if (m_strOwner == kMatchAll) m_strOwner.Empty();
   if (m_strName == kMatchAll) m_strName.Empty();
   UpdateData(FALSE);
-  if (CWnd* pList = GetDlgItem(IDC_VYR_OPEN_LIST)) pList->EnableWindow(kObjectListAvailable);
   return TRUE;
 }
 

@@ -45,11 +45,6 @@ enum : UINT {
   kIdsListingForms = 32997,
   kIdsListingTables = 33085,
   kIdsNoFormsHere = 33436,
-  kIdsNoForm = 32968,
-  kIdsNoTable = 32840,
-  kIdsNoView = 33423,
-  kIdsNoAlias = 33420,
-  kIdsNoObject = 33422,
 };
 
 constexpr LONG kConnectionLost = 33057;
@@ -308,40 +303,17 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   }
 
   // The values, prepared from the patterns.
-  CString owner = m_strOwnerPattern, name = m_strNamePattern;
-  CString database = m_strDatabasePattern, tablespace = m_strTablespacePattern;
-  if (nServerType != 15) {
-    CSqlIdentifierHelper::MakeUpperUnlessQuoted(owner, m_chIdentifierQuote);
-    CSqlIdentifierHelper::MakeUpperUnlessQuoted(name, m_chIdentifierQuote);
-  }
-  CSqlIdentifierHelper::Unquote(owner, m_chIdentifierQuote);
-  CSqlIdentifierHelper::Unquote(name, m_chIdentifierQuote);
-  if (m_nKind == 1) {
-    for (CString* p : {&tablespace, &database}) {
-      CSqlIdentifierHelper::MakeUpperUnlessQuoted(*p, m_chIdentifierQuote);
-      CSqlIdentifierHelper::Unquote(*p, m_chIdentifierQuote);
-    }
-  }
-  const bool bOwnerWild = owner.Find('%') >= 0;
-  if (m_bFiltersShown) {
-    owner = (owner + CString(bOwnerWild ? '%' : ' ', 8)).Left(8);
-  } else if (bOwnerWild && owner.GetLength() < 8) {
-    owner += "%";
-  } else if (m_nKind == 1 && owner.GetLength() < 8) {
-    owner += CString(' ', 8 - owner.GetLength());
-  }
-  if (!m_bFiltersShown && name.Find('%') >= 0) name += "%";
-  if (m_bFiltersShown) {
-    const bool bBothLeading = m_strOwnerPattern.Left(1) == "%" && m_strNamePattern.Left(1) == "%";
-    if (database.Find('%') < 0 && database.GetLength() < 8 && !bBothLeading) database += "%";
-    if (tablespace.Find('%') < 0 && tablespace.GetLength() < 8) tablespace += "%";
-  }
+  const int nTypeSel = m_comboType.m_hWnd ? m_comboType.GetCurSel() : 0;
+  catalog::Values values =
+      catalog::MakeValues(m_nKind, m_bFiltersShown != FALSE, nServerType, m_chIdentifierQuote, m_strOwnerPattern,
+                          m_strNamePattern, m_strDatabasePattern, m_strTablespacePattern, nTypeSel);
+  CString &owner = values.owner, &name = values.name;
+  const CString &database = values.database, &tablespace = values.tablespace;
   if (nServerType == 5) {
     owner.TrimRight();
     name.TrimRight();
   }
-  const int nTypeSel = m_comboType.m_hWnd ? m_comboType.GetCurSel() : 0;
-  const char* pszType = nTypeSel == 0 ? "T" : nTypeSel == 1 ? "V" : nTypeSel == 2 ? "A" : "%";
+  const CString& strType = values.type;
 
   for (size_t i = 0; i < choice.roles.size(); ++i) {
     CKoltResult variable(m_pStatement->HostVariables(COleVariant(LONG(i))));
@@ -355,7 +327,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
     switch (choice.roles[i]) {
       case catalog::kOwner: pSet = host.SetChar(COleVariant(owner), mode); break;
       case catalog::kName: pSet = host.SetChar(COleVariant(name), mode); break;
-      case catalog::kType: pSet = host.SetChar(COleVariant(CString(pszType)), mode); break;
+      case catalog::kType: pSet = host.SetChar(COleVariant(strType), mode); break;
       case catalog::kDatabase: pSet = host.SetChar(COleVariant(database), mode); break;
       case catalog::kTablespace: pSet = host.SetChar(COleVariant(tablespace), mode); break;
       case catalog::kFormKind: pSet = host.SetInteger(COleVariant(kFormKindFse), mode); break;
@@ -402,12 +374,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
       CKoltResult(pQueryConnection->Commit());
       if (nRows > 0) break;
       busy.End();
-      const UINT nMessage = m_nKind == 0 ? kIdsNoForm
-                            : !m_bFiltersShown || nTypeSel == 0 ? kIdsNoTable
-                            : nTypeSel == 1 ? kIdsNoView
-                            : nTypeSel == 2 ? kIdsNoAlias
-                                            : kIdsNoObject;
-      AfxMessageBox(nMessage);
+      AfxMessageBox(catalog::NoMatchMessage(m_nKind, m_bFiltersShown ? nTypeSel : 0));
       return FALSE;
     }
     if (nCode != 0 && nCode != 1) {

@@ -18,6 +18,7 @@
 #include "serverops/KoltEnterprise.h"
 #include "serverops/KoltServer.h"
 #include "serverops/KoltServers.h"
+#include "serverops/ObjectListDlg.h"
 #include "serverops/OpenFromServerDlg.h"
 #include "serverops/SaveToServerDlg.h"
 #include "serverops/SelectServerDlg.h"
@@ -329,9 +330,9 @@ void CVyrApp::OnFileOpenFromServer() {
   vyr::COpenFromServerDlg dlg(AfxGetMainWnd());
   dlg.m_strServer = GetProfileString("Options", "DefaultServer", "");
   dlg.m_strOwner = GetProfileString("Options", "DefaultOwner", "");
-  // The object list (the dialog's list button) comes with its own window;
-  // until then the dialog ends with OK or Cancel only.
-  if (dlg.DoModal() != IDOK || !m_pEnterprise) return;
+  // OK names the form; the list button (IDYES) chooses it in the object list.
+  const INT_PTR nResult = dlg.DoModal();
+  if ((nResult != IDOK && nResult != IDYES) || !m_pEnterprise) return;
   std::unique_ptr<CKoltServer> pServer(m_pEnterprise->GetServer(dlg.m_strServer));
   if (!pServer) return;
   if (!GetServerConnection(dlg.m_strServer, TRUE)) return;
@@ -348,9 +349,19 @@ void CVyrApp::OnFileOpenFromServer() {
   }
   pServer.reset();
   CWaitCursor wait;
-  WriteProfileString("Options", "DefaultServer", dlg.m_strServer);
-  WriteProfileString("Options", "DefaultOwner", dlg.m_strOwner);
-  m_pDocTemplate->OpenServerForm(dlg.m_strServer, dlg.m_strOwner, dlg.m_strName);
+  CString strOwner = dlg.m_strOwner, strName = dlg.m_strName;
+  if (nResult == IDOK) {
+    WriteProfileString("Options", "DefaultServer", dlg.m_strServer);
+    WriteProfileString("Options", "DefaultOwner", dlg.m_strOwner);
+  } else {
+    vyr::CObjectListDlg list(AfxGetMainWnd(), vyr::CObjectListDlg::kForms, dlg.m_strServer);
+    list.m_strOwner = dlg.m_strOwner;
+    list.m_strName = dlg.m_strName;
+    if (list.DoModal() != IDOK) return;
+    strOwner = list.m_strChosenOwner;
+    strName = list.m_strChosenName;
+  }
+  m_pDocTemplate->OpenServerForm(dlg.m_strServer, strOwner, strName);
 }
 
 void CVyrApp::OnSetSqlId() {

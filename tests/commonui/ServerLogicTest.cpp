@@ -295,6 +295,50 @@ TEST(CatalogSections, ThePatternsShapesChooseTheFilteredSection) {
   EXPECT_TRUE(ChooseSection(kTables, false, 15, 0, "A", "B", false, "", "").IsComponents());
 }
 
+// The host-variable values both object lists pass: the catalog's eight
+// characters of owner, '%' widening where the catalog matches by pattern.
+TEST(CatalogSections, TheValuesFollowTheServerAndThePatterns) {
+  struct Case {
+    int nKind;
+    bool bFilters;
+    short nType;
+    const char *owner, *name, *database, *tablespace;
+    int nTypeSel;
+    const char *wantOwner, *wantName, *wantType, *wantDatabase, *wantTablespace;
+  };
+  using namespace catalog;
+  const Case cases[] = {
+      // Type 2: owner cut or padded to eight, by '%' or blanks.
+      {kTables, true, 2, "abcdef", "emp", "%", "%", 0, "ABCDEF  ", "EMP", "T", "%", "%"},
+      {kTables, true, 2, "ABC%", "%", "%", "%", 3, "ABC%%%%%", "%", "%", "%", "%"},
+      {kTables, true, 2, "LONGOWNERNAME", "X", "db", "ts", 1, "LONGOWNE", "X", "V", "DB%", "TS%"},
+      // Owner and name both open: the database as typed.
+      {kTables, true, 2, "%", "%", "db", "ts", 2, "%%%%%%%%", "%", "A", "DB", "TS%"},
+      // Other servers: '%' doubled, blanks for tables, none on type 5.
+      {kTables, false, 1, "ABC%", "E%", "%", "%", -1, "ABC%%", "E%%", "%", "%", "%"},
+      {kTables, false, 1, "ABC", "EMP", "%", "%", -1, "ABC     ", "EMP", "%", "%", "%"},
+      {kTables, false, 5, "ABC", "EMP", "%", "%", -1, "ABC", "EMP", "%", "%", "%"},
+      {kForms, false, 1, "ABC", "FORM", "%", "%", -1, "ABC", "FORM", "%", "%", "%"},
+      // Quoted names keep their case; type 15 keeps it always.
+      {kTables, false, 1, "\"Abc\"", "\"e\"", "%", "%", -1, "Abc     ", "e", "%", "%", "%"},
+      {kTables, false, 15, "abc", "emp", "%", "%", -1, "abc     ", "emp", "%", "%", "%"},
+  };
+  for (const Case& c : cases) {
+    const Values v = MakeValues(c.nKind, c.bFilters, c.nType, '"', c.owner, c.name, c.database, c.tablespace, c.nTypeSel);
+    SCOPED_TRACE(std::string(c.owner) + " " + c.name);
+    EXPECT_STREQ(v.owner, c.wantOwner);
+    EXPECT_STREQ(v.name, c.wantName);
+    EXPECT_STREQ(v.type, c.wantType);
+    EXPECT_STREQ(v.database, c.wantDatabase);
+    EXPECT_STREQ(v.tablespace, c.wantTablespace);
+  }
+  EXPECT_EQ(NoMatchMessage(kForms, 1), 32968u);
+  EXPECT_EQ(NoMatchMessage(kTables, 0), 32840u);
+  EXPECT_EQ(NoMatchMessage(kTables, 1), 33423u);
+  EXPECT_EQ(NoMatchMessage(kTables, 2), 33420u);
+  EXPECT_EQ(NoMatchMessage(kTables, -1), 33422u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ServerLogicTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
 

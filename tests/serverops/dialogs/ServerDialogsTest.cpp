@@ -285,8 +285,7 @@ TEST_F(ServerDialogsTest, OpenFromServerRefusesMissingNamesAndAServerNoLongerDef
     EXPECT_STREQ(Selected(Combo(d, IDC_VYR_OPEN_SERVER)), "ALPHA");
     EXPECT_EQ(Combo(d, IDC_VYR_OPEN_SERVER).GetCount(), 3);
     EXPECT_STREQ(Text(d, IDC_VYR_FORM_OWNER), "");
-    // The object list is not there yet: its button is disabled.
-    EXPECT_FALSE(d.GetDlgItem(IDC_VYR_OPEN_LIST)->IsWindowEnabled());
+    EXPECT_TRUE(d.GetDlgItem(IDC_VYR_OPEN_LIST)->IsWindowEnabled());
     d.SetDlgItemText(IDC_VYR_FORM_NAME, "FORM");
     ExpectMessageBox(IDOK, "您必須輸入擁有者及名稱以指定表單。");
     Command(d, IDOK);
