@@ -318,6 +318,14 @@ BOOL CVyrView::IsDesignGridMouse(const MSG* pMsg) {
   auto* pGrid = dynamic_cast<CDesignGridWnd*>(CWnd::FromHandle(pMsg->hwnd));
   if (!pGrid || ObFromCtrlWnd(pGrid) == nullptr) return FALSE;
   CPoint pt(pMsg->pt);
+  // A sizing handle of a selected object lying over the window stays the
+  // surface's.
+  if (pMsg->message != WM_MOUSEMOVE) {
+    CPoint ptView(pMsg->pt);
+    ScreenToClient(&ptView);
+    for (INT_PTR i = 0; i < GetSelCount(); ++i)
+      if (const int nHandle = HitHandle(GetSelOb(i), ptView); nHandle >= 0 && nHandle < CORVEL_HANDLE_BODY) return FALSE;
+  }
   pGrid->ScreenToClient(&pt);
   return pGrid->TakesDesignMouse(pMsg->message, pMsg->wParam, pt);
 }

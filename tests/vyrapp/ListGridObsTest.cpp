@@ -409,10 +409,31 @@ TEST_F(ListGridObsTest, HeadingBordersAreDraggedOnTheEditedFormAsOneUndoStep) {
   EXPECT_EQ(pGrid->GetColumnWidth(0), g0);
   Check();
 
+  // A sizing handle of the selected list lying over a border is the
+  // surface's.
+  CRect rcView = V().DocToClient(list->GetRect());
+  CPoint handle((rcView.left + rcView.right) / 2, rcView.top);  // the top edge's middle handle
+  V().ClientToScreen(&handle);
+  pList->ScreenToClient(&handle);
+  pList->SetColumnWidth(0, handle.x);
+  GridOf(list);
+  handle.y = 1;
+  ASSERT_EQ(Border(*pList, 0).x, handle.x);
+  V().Select(list);
+  QTest::mouseMove(W(*pList), At(*pList, handle));
+  QTest::mousePress(W(*pList), Qt::LeftButton, Qt::NoModifier, At(*pList, handle));
+  QTest::mouseMove(W(*pList), At(*pList, handle + CSize(30, 20)));
+  QTest::mouseMove(W(*pList), At(*pList, handle + CSize(60, 40)));
+  QTest::mouseRelease(W(*pList), Qt::LeftButton, Qt::NoModifier, At(*pList, handle + CSize(60, 40)));
+  AfxPumpMessages();
+  EXPECT_EQ(pList->GetColumnWidth(0), handle.x) << "the press was the surface's, not the border's";
+  EXPECT_TRUE(V().IsSelected(list));
+  Check();
+
   // A drawing tool keeps the mouse: the press draws, the column stays.
   V().SetTool(60453);
-  DragBorder(*pList, 0, 30);
-  EXPECT_EQ(pList->GetColumnWidth(0), w0 + 40);
+  DragBorder(*pList, 1, 30);
+  EXPECT_EQ(pList->GetColumnWidth(1), w1);
   V().SetTool(-1);
   Check();
 }
