@@ -4,6 +4,7 @@
 #pragma once
 
 #include "afx/Array.h"
+#include "ui/ListCtrl.h"
 #include "ui/PropertyPage.h"
 
 class CVyrDoc;
@@ -16,7 +17,8 @@ public:
   CAttribColumnPg();
   ~CAttribColumnPg() override;
 
-  // The form whose tables are listed (the sheet's caller sets it).
+  // The form whose tables are listed (the sheet's caller sets it; the
+  // active form when it does not).
   CVyrDoc* m_pDoc = nullptr;
 
   int m_nTable = -1;
@@ -31,12 +33,43 @@ public:
   void ValidateColumnIndexes();
 
   BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
   BOOL OnKillActive() override;
   void OnOK() override;
+
+  // One listed column: where it sits in the panel.
+  struct CColumnRow {
+    DWORD dwTable;
+    WORD wColumn;
+  };
+  // Lists every column of every table of the form (or offers the tables
+  // button when there are none); FALSE when the component failed while a
+  // column was read (its text is in m_strError and has been shown).
+  BOOL FillList();
+  // The component's text of the last failure, empty when there was none.
+  CString m_strError;
+  CListCtrl m_list;
 
 protected:
   CPtrArray m_rows;  // one row record per listed column, owned
   int m_nRow = -1;
+
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnTables();
+  afx_msg void OnClear();
+  afx_msg void OnListClick(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnListChanged(NMHDR* pNMHDR, LRESULT* pResult);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  CVyrDoc* Doc() const;
+  void DeleteRows();
+  BOOL FillRows();
+  void UpdateClearButton();
+  // The selected row's record into the chosen pair.
+  void TakeSelection();
+
+  BOOL m_bFilling = FALSE;  // the list's changes are the page's own
 };
 
 }  // namespace vyr

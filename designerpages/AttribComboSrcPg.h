@@ -4,6 +4,9 @@
 #pragma once
 
 #include "afx/Array.h"
+#include "ui/ComboBox.h"
+#include "ui/Edit.h"
+#include "ui/ListBox.h"
 #include "ui/PropertyPage.h"
 
 class CPropertySheet;
@@ -11,13 +14,16 @@ class CVyrDoc;
 
 namespace vyr {
 
+class CAttribColumnPg;
+
 class CAttribComboSrcPg : public CPropertyPage {
   DECLARE_DYNCREATE(CAttribComboSrcPg)
 public:
   CAttribComboSrcPg();
   ~CAttribComboSrcPg() override;
 
-  // The form (its server and tables); the sheet's caller sets it.
+  // The form (its server and tables); the sheet's caller sets it (the
+  // active form when it does not).
   CVyrDoc* m_pDoc = nullptr;
 
   CString m_strSourceKind;  // the caption of the chosen kind
@@ -39,12 +45,46 @@ public:
   BOOL IsExplicitList() const;
   BOOL IsSelectStatement() const;
   // Describes the control's own column (the sheet's column page) as a
-  // one-column result.
+  // one-column result. FALSE without a chosen column (nothing changes) and
+  // after a component failure (its text in m_strError).
   BOOL DescribeColumn(CPropertySheet* pSheet);
 
   BOOL OnInitDialog() override;
+  BOOL OnSetActive() override;
   BOOL OnKillActive() override;
   BOOL OnApply() override;
+
+  // The component's text of the last failure of DescribeColumn.
+  CString m_strError;
+  CComboBox m_wndKind;
+  CEdit m_wndEntry;
+  CEdit m_wndStatement;
+  CListBox m_wndList;
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnSelChangeKind();
+  afx_msg void OnChangeEntry();
+  afx_msg void OnChangeStatement();
+  afx_msg void OnSelChangeList();
+  afx_msg void OnAdd();
+  afx_msg void OnRemove();
+  afx_msg void OnMoveUp();
+  afx_msg void OnMoveDown();
+  afx_msg void OnLinkColumn();
+  DECLARE_MESSAGE_MAP()
+
+private:
+  static CString KindCaption(UINT nId);
+  CVyrDoc* Doc() const;
+  CAttribColumnPg* ColumnPage() const;
+  void ShowControls();
+  void UpdateButtons();
+  void MoveSelected(int nBy);
+
+  // Set while the page fills its own controls: those changes are not the
+  // developer's.
+  BOOL m_bFilling = FALSE;
 };
 
 }  // namespace vyr

@@ -134,6 +134,33 @@
 // The control attributes sheet; the general, name and LOB general pages.
 
 // The column, value source and default result pages.
+#define IDD_VYR_COLUMN_PAGE           102
+#define IDD_VYR_SOURCE_PAGE           103
+#define IDD_VYR_SELECT_COLUMN         150
+#define IDD_VYR_DEFAULT_PAGE          184
+#define IDC_VYR_COLUMN_TABLES         10011
+#define IDC_VYR_COLUMN_HINT           10040
+#define IDC_VYR_COLUMN_LIST           10099
+#define IDC_VYR_COLUMN_CLEAR          10211
+#define IDC_VYR_SOURCE_ADD            10014
+#define IDC_VYR_SOURCE_DOWN           10016
+#define IDC_VYR_SOURCE_REMOVE         10021
+#define IDC_VYR_SOURCE_UP             10023
+#define IDC_VYR_SOURCE_KIND           10043
+#define IDC_VYR_SOURCE_ENTRY          10081
+#define IDC_VYR_SOURCE_LIST           10100
+#define IDC_VYR_SOURCE_STATEMENT      10134
+#define IDC_VYR_SOURCE_LINK           10208
+#define IDC_VYR_SOURCE_KIND_TEXT      10259
+#define IDC_VYR_SELECT_COLUMN_LIST    10209
+#define IDC_VYR_DEFAULT_HINT          10348
+#define IDC_VYR_DEFAULT_LIST          10425
+#define IDS_VYR_RESULT_COLUMN         32781
+#define IDS_VYR_COLUMN_NO_TABLES      32841
+#define IDS_VYR_COLUMN_CHOOSE         32943
+#define IDS_VYR_DEFAULT_VALUE         33088
+#define IDS_VYR_DEFAULT_NO_SOURCE     33116
+#define IDS_VYR_DEFAULT_HINT          33248
 
 // The form properties sheet; its general, join and sort pages.
 
