@@ -102,6 +102,9 @@ function(orlund_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE orlund_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   orlund_unity(${name})
+  # The tests' own code is built unoptimised, which halves its compile
+  # time; the libraries it exercises keep the build type's optimisation.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
   target_compile_definitions(${name} PRIVATE ORLUND_FIXTURES="${ORLUND_ROOT}/tests/fixtures"
                                              ORLUND_BINARY_DIR="${CMAKE_BINARY_DIR}")
   orlund_add_tests(${name} ${ARG_LABEL})

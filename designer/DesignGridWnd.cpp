@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "designer/DesignerObjectsHost.h"
 #include "ui/DC.h"
 #include "ui/MsgCrackers.h"
 #include "win32/Win32.h"
@@ -303,6 +304,43 @@ int CDesignGridWnd::BorderColumnAt(int x) const {
   return -1;
 }
 
+int CDesignGridWnd::BorderAt(CPoint point) const {
+  return point.y >= 0 && point.y < m_nHeadingHeight ? BorderColumnAt(point.x) : -1;
+}
+
+void CDesignGridWnd::ArmAt(CPoint point) {
+  m_bOverHeadings = point.y >= 0 && point.y < m_nHeadingHeight;
+  const int nColumn = BorderAt(point);
+  m_bArmed = nColumn >= 0;
+  m_nColumn = nColumn;
+  m_nDragStartX = m_bArmed ? point.x : -1;
+  m_nDragStartWidth = m_bArmed ? int(m_widths[nColumn]) : -1;
+  SetCursorTo(m_bArmed ? m_hSizeWE : m_hArrow);
+}
+
+BOOL CDesignGridWnd::TakesDesignMouse(UINT message, WPARAM wParam, CPoint point) const {
+  if (m_bButtonDown) return TRUE;
+  if (m_nMessageId >= 0) return FALSE;
+  const BOOL bKeys = (wParam & (MK_SHIFT | MK_CONTROL)) != 0;
+  switch (message) {
+    case WM_MOUSEMOVE: return (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return !bKeys && BorderAt(point) >= 0;
+    default: return FALSE;
+  }
+}
+
+void CDesignGridWnd::SetColumnWidth(int nColumn, int nWidth) {
+  if (nColumn < 0) return;
+  while (m_widths.GetSize() <= nColumn) m_widths.Add(0);
+  m_widths[nColumn] = WORD(std::clamp(nWidth, kMinColumn, 0xFFFF));
+  if (!GetSafeHwnd()) return;
+  CRect rc;
+  GetClientRect(&rc);
+  UpdateHorzBar(rc.Width());
+  Invalidate(FALSE);
+}
+
 int CDesignGridWnd::HeadingAt(CPoint point) const {
   if (point.y < 0 || point.y >= m_nHeadingHeight) return -1;
   for (int c = 0; c < int(m_widths.GetSize()); ++c)
@@ -343,16 +381,12 @@ void CDesignGridWnd::OnMouseMove(UINT, CPoint point) {
     }
     return;
   }
-  m_bOverHeadings = point.y >= 0 && point.y < m_nHeadingHeight;
-  const int nColumn = m_bOverHeadings ? BorderColumnAt(point.x) : -1;
-  m_bArmed = nColumn >= 0;
-  m_nColumn = nColumn;
-  m_nDragStartX = m_bArmed ? point.x : -1;
-  m_nDragStartWidth = m_bArmed ? int(m_widths[nColumn]) : -1;
-  SetCursorTo(m_bArmed ? m_hSizeWE : m_hArrow);
+  ArmAt(point);
 }
 
 void CDesignGridWnd::OnLButtonDown(UINT, CPoint point) {
+  // A press with no move before it finds its border itself.
+  if (!m_bButtonDown && !m_bTrackingPress) ArmAt(point);
   if (m_bArmed) {
     m_bButtonDown = TRUE;
     m_nDragStartX = point.x;
@@ -381,11 +415,13 @@ void CDesignGridWnd::OnLButtonDown(UINT, CPoint point) {
 
 void CDesignGridWnd::OnLButtonUp(UINT, CPoint) {
   if (m_bButtonDown) {
+    const int nColumn = m_nColumn, nOld = m_nDragStartWidth;
     m_bButtonDown = FALSE;
     m_bArmed = FALSE;
     m_nColumn = m_nDragStartX = m_nDragStartWidth = -1;
     ::ReleaseCapture();
     SetCursorTo(m_hArrow);
+    if (nColumn >= 0 && GetColumnWidth(nColumn) != nOld) OnColumnSized(nColumn, nOld, GetColumnWidth(nColumn));
     return;
   }
   if (m_bTrackingPress) {
@@ -409,13 +445,15 @@ void CDesignGridWnd::OnLButtonDblClk(UINT, CPoint) {
     CClientDC dc(this);
     Draw(&dc, rc);
   }
-  if (GetColumnWidth(m_nColumn) != nBefore) {
+  const int nColumn = m_nColumn, nAfter = GetColumnWidth(m_nColumn);
+  if (nAfter != nBefore) {
     Invalidate(FALSE);
     UpdateHorzBar(rc.Width());
   }
   m_bArmed = FALSE;
   m_nColumn = m_nDragStartX = m_nDragStartWidth = -1;
   SetCursorTo(m_hArrow);
+  if (nAfter != nBefore) OnColumnSized(nColumn, nBefore, nAfter);
 }
 
 void CDesignGridWnd::OnHScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
@@ -474,4 +512,9 @@ void CDesignGridWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*) {
   if (m_nFirstRow == nOld) return;
   SetScrollPos(SB_VERT, m_nFirstRow);
   Invalidate(FALSE);
+}
+
+void CDesignGridOwnedWnd::OnColumnSized(int nColumn, int nOldWidth, int nNewWidth) {
+  if (vyr::IDesignerObjectsHost* pHost = vyr::DesignerObjectsHost())
+    pHost->OnDesignColumnSized(m_pOwner, nColumn, nOldWidth, nNewWidth);
 }

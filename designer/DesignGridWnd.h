@@ -64,6 +64,15 @@ public:
   COLORREF GetCellBackColor() const { return m_crCellBack; }
   COLORREF GetCellTextColor() const { return m_crCellText; }
 
+  // Sets a column's width (at least 5 pixels) as a drag would, and shows it.
+  void SetColumnWidth(int nColumn, int nWidth);
+  // Whether the window itself takes a mouse message at point (client
+  // coordinates) while the form is edited, where every other press is the
+  // design surface's: moves without a button (they arm a border), a press
+  // or double click on a heading border, and everything while a border is
+  // dragged.
+  BOOL TakesDesignMouse(UINT message, WPARAM wParam, CPoint point) const;
+
   // Draws the grid into pDC over rcClient (the paint handler's work).
   void Draw(CDC* pDC, const CRect& rcClient);
 
@@ -73,6 +82,8 @@ public:
 protected:
   // A click on cell (nColumn, nRow); the designer does nothing with it.
   virtual void OnCellClick(int nColumn, int nRow) {}
+  // A drag or a double click on a border changed the column's width.
+  virtual void OnColumnSized(int nColumn, int nOldWidth, int nNewWidth) {}
 
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* pDC);
@@ -91,6 +102,10 @@ private:
   CString Heading(int nColumn) const;
   // The column whose right edge is within 2 pixels of x, or -1.
   int BorderColumnAt(int x) const;
+  // The border column under the point in the heading row, or -1.
+  int BorderAt(CPoint point) const;
+  // Arms the border under the point for resizing, or disarms.
+  void ArmAt(CPoint point);
   // The heading under the point, or -1.
   int HeadingAt(CPoint point) const;
   CRect HeadingRect(int nColumn) const;
@@ -134,9 +149,14 @@ private:
   CString m_strCaption;
 };
 
-// The window of a designer object: the design grid with its owner.
+// The window of a designer object: the design grid with its owner. A
+// column sized by hand is reported to the designer program (its undo and
+// the document's modified mark).
 class CDesignGridOwnedWnd : public CDesignGridWnd {
 public:
   explicit CDesignGridOwnedWnd(CCorvelCtrl* pOwner) : m_pOwner(pOwner) {}
   CCorvelCtrl* m_pOwner;
+
+protected:
+  void OnColumnSized(int nColumn, int nOldWidth, int nNewWidth) override;
 };

@@ -109,6 +109,8 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
   }
   // The tracker size is stored with the form: showing the list must not
   // change the form's bytes, so it is left as it is.
+  CString strCaption;
+  if (!GetDesignCaption(strCaption)) strCaption.Empty();
   CWnd* pWnd = NewListCtrl();
   const UINT nID = pView->GetCtrlWndID(this);
   if (auto* pGrid = dynamic_cast<CDesignGridWnd*>(pWnd)) {
@@ -122,6 +124,7 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
     pGrid->SetCellFont(&lf);
     pGrid->SetCellBackColor(GetBkgndColor());
     pGrid->SetCellTextColor(GetColor());
+    if (!strCaption.IsEmpty()) pGrid->SetCaption(strCaption);
     if (!m_pGridData) m_pGridData = NewSampleGridData();
     pGrid->m_pData = m_pGridData;
     return TRUE;
@@ -149,6 +152,7 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
   static const DWORD kViewTypes[] = {LVS_ICON, LVS_REPORT, LVS_SMALLICON};
   if (nStyle >= kListStyleIcon && nStyle <= kListStyleSmallIcon) pList->ModifyStyle(LVS_TYPEMASK, kViewTypes[nStyle]);
   if (nStyle == kListStyleReport) pList->InsertColumn(0, "Items", LVCFMT_LEFT, 100);
+  if (!strCaption.IsEmpty()) pList->InsertItem(0, strCaption, 0);
   if (m_settings.bShowIcon) {
     const BOOL bLarge = nStyle == kListStyleIcon;
     m_pImageList = new CImageList;

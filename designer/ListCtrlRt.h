@@ -54,6 +54,9 @@ protected:
   // is AllowEditTable offered); the designer object answers from its
   // descriptor.
   virtual BOOL IsSelectSource() const { return FALSE; }
+  // The caption the design surface shows for where the list's values come
+  // from (FALSE: none); the designer object asks the program.
+  virtual BOOL GetDesignCaption(CString& strCaption) { return FALSE; }
 };
 
 // The visible, disabled and tab-stop bits of a design window: always

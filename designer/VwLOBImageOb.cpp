@@ -1,15 +1,11 @@
 // The designer's LOB image object.
 #include "designer/VwLOBImageOb.h"
 
-#include <sys/stat.h>
-
-#include <climits>
-#include <cstdlib>
-
 #include "designer/ListGridProps.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/LOBImageCtrl.h"
 #include "designer/VwPropItems.h"
+#include "win32/Win32.h"
 
 namespace vyr {
 
@@ -24,33 +20,17 @@ void CVwLOBImageOb::Serialize(CArchive& ar) {
   SerializeLibrary(ar);
 }
 
-CString SearchFilePath(const CString& strName) {
-  if (strName.IsEmpty() || strName[0] == '/') return CString();
-  auto found = [](const CString& strPath) {
-    struct stat st{};
-    char full[PATH_MAX];
-    if (::stat(strPath, &st) != 0 || !S_ISREG(st.st_mode) || !::realpath(strPath, full)) return CString();
-    return CString(full);
-  };
-  CString strFull = found(strName);
-  if (!strFull.IsEmpty()) return strFull;
-  const char* pszPath = std::getenv("PATH");
-  CString strDirs = pszPath ? pszPath : "";
-  while (!strDirs.IsEmpty()) {
-    const int n = strDirs.Find(':');
-    const CString strDir = n >= 0 ? strDirs.Left(n) : strDirs;
-    strDirs = n >= 0 ? strDirs.Mid(n + 1) : CString();
-    if (strDir.IsEmpty()) continue;
-    strFull = found(strDir + "/" + strName);
-    if (!strFull.IsEmpty()) return strFull;
-  }
-  return CString();
-}
-
 void CVwLOBImageOb::OnUpdate(int nHint, LPARAM lParam) {
   CLOBImageRt::OnUpdate(nHint, lParam);
-  const CString strFull = SearchFilePath(m_strFileName);
-  if (!strFull.IsEmpty()) m_strFileName = strFull;
+  if (m_strFileName.IsEmpty()) return;
+  // A name written with a drive letter is taken as it stands.
+  char szDrive[_MAX_DRIVE] = "";
+  _splitpath(m_strFileName, szDrive, nullptr, nullptr, nullptr);
+  if (szDrive[0]) return;
+  char szFull[MAX_PATH];
+  LPSTR pszPart = nullptr;
+  const DWORD n = ::SearchPathA(nullptr, m_strFileName, nullptr, MAX_PATH, szFull, &pszPart);
+  if (n > 0 && n < MAX_PATH) m_strFileName = szFull;
 }
 
 CPropOb* CVwLOBImageOb::GetPropByID(UINT nID, BOOL bCreate) {

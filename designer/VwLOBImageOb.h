@@ -20,14 +20,11 @@ public:
   CCorvelOb* Duplicate() const override;
   CString m_strFileName;  // a file shown when the form starts
   void Serialize(CArchive& ar) override;
-  // A relative file name found in the search order becomes its full path.
+  // A file name without a drive letter that the system's search order
+  // finds becomes the full path found.
   void OnUpdate(int nHint, LPARAM lParam) override;
   CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
   void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
 };
-
-// The full path of a relative file name found in the current folder or a
-// folder of PATH; empty when it is not found or the name is absolute.
-CString SearchFilePath(const CString& strName);
 
 }  // namespace vyr

@@ -41,4 +41,10 @@ BOOL CVwListExtCtrlOb::IsSelectSource() const {
   return pCtrl->GetRecord().m_strValueSource == strSelect;
 }
 
+BOOL CVwListExtCtrlOb::GetDesignCaption(CString& strCaption) {
+  // A list being added has no descriptor yet: asking would make one in
+  // place of the one the view is about to give it.
+  return HasCtrl() && GetDesignSourceCaption(*this, GetCtrl(), strCaption);
+}
+
 }  // namespace vyr

@@ -34,6 +34,7 @@ public:
 
 protected:
   BOOL IsSelectSource() const override;
+  BOOL GetDesignCaption(CString& strCaption) override;
 };
 
 }  // namespace vyr

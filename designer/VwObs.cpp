@@ -10,6 +10,7 @@
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/FormObjects.h"
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
@@ -17,6 +18,8 @@
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
 #include "velmora/BasicRun.h"
+#include "velmora/CorvelDoc.h"
+#include "velmora/CorvelView.h"
 
 namespace vyr {
 
@@ -33,9 +36,8 @@ struct CaptionPlace {
 
 // The design caption of the control's value source over the library's face.
 void PaintSourceCaption(CCorvelCtrl& ob, CFormCtrl* pCtrl, CDC* pDC, const CaptionPlace& place) {
-  IDesignerObjectsHost* pHost = DesignerObjectsHost();
   CString strCaption;
-  if (!pDC || !pCtrl || !pHost || !pHost->GetValueSourceCaption(pCtrl, strCaption)) return;
+  if (!pDC || !GetDesignSourceCaption(ob, pCtrl, strCaption)) return;
   LOGFONT lf;
   ob.GetLogFont(&lf);
   CFont font;
@@ -76,6 +78,15 @@ CString NumberText(long nValue) {
 
 void SetDesignerObjectsHost(IDesignerObjectsHost* pHost) { g_pObjectsHost = pHost; }
 IDesignerObjectsHost* DesignerObjectsHost() { return g_pObjectsHost; }
+
+BOOL GetDesignSourceCaption(const CCorvelOb& ob, CFormCtrl* pCtrl, CString& strCaption) {
+  IDesignerObjectsHost* pHost = DesignerObjectsHost();
+  if (!pCtrl || !pHost) return FALSE;
+  if (!pCtrl->m_pForm)
+    if (auto* pView = dynamic_cast<CCorvelRunView*>(ob.GetParentView()))
+      pCtrl->m_pForm = dynamic_cast<IFormObjects*>(pView->GetDocument());
+  return pHost->GetValueSourceCaption(pCtrl, strCaption);
+}
 
 LRESULT BringFocusedIntoView(CCorvelCtrl& ob, UINT message, BOOL bParentView) {
   CWnd* pWnd = ob.GetCtrlWnd();
@@ -204,6 +215,14 @@ LRESULT CVwCheck::RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 IMPLEMENT_SERIAL(CVwSpinner, CSpinnerRt, 1)
+CVwSpinner::~CVwSpinner() { delete m_pSpinnerCtrl; }
+
+void CVwSpinner::SetSpinnerCtrl(CSpinnerCtrl* pCtrl) {
+  if (pCtrl == m_pSpinnerCtrl) return;
+  delete m_pSpinnerCtrl;
+  m_pSpinnerCtrl = pCtrl;
+}
+
 BOOL CVwSpinner::HidesProp(UINT nID) const { return nID == IDP_CORVEL_VALUEID; }
 
 CPropOb* CVwSpinner::GetPropByID(UINT nID, BOOL bCreate) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "designer/DesignerObjectsHost.h"
+#include "designer/SpinnerCtrl.h"
 #include "designer/VwAnchoredOb.h"
 #include "designer/VwCtrlHolder.h"
 #include "trimvel/CtrlObs.h"
@@ -111,10 +112,22 @@ protected:
 // A spinner: its minimum and maximum expressions are edited as expressions
 // and offered to automation as "MinimumEq" and "MaximumEq"; its window's
 // range, position and enabled state follow the expressions and the value
-// variable.
+// variable. The view gives every spinner it adds a descriptor of its own
+// (a CSpinnerCtrl), which the spinner owns but never stores; a copy starts
+// without one.
 class CVwSpinner : public CVwAnchoredOb<CSpinnerRt> {
   DECLARE_SERIAL(CVwSpinner)
 public:
+  CVwSpinner() = default;
+  ~CVwSpinner() override;
+  CVwSpinner(const CVwSpinner&) = delete;
+  CVwSpinner& operator=(const CVwSpinner&) = delete;
+
+  // Null until the view gives one.
+  CSpinnerCtrl* GetSpinnerCtrl() const { return m_pSpinnerCtrl; }
+  // Takes ownership; the previous descriptor is deleted.
+  void SetSpinnerCtrl(CSpinnerCtrl* pCtrl);
+
   long GetMinimumEq() const { return GetMinimum(); }
   void SetMinimumEq(long nValue);
   long GetMaximumEq() const { return GetMaximum(); }
@@ -132,6 +145,9 @@ public:
 
 protected:
   BOOL HidesProp(UINT nID) const override;
+
+private:
+  CSpinnerCtrl* m_pSpinnerCtrl = nullptr;
 };
 
 // A label paints its own text (the library's label painting).

@@ -9,8 +9,9 @@ class CWnd;
 
 namespace vyr {
 
-// Runs the sheet on the form; TRUE after OK (the form then holds the
-// edited panel and is marked modified), FALSE after Cancel.
+// Runs the sheet on the form. TRUE after OK, or after Cancel when an Apply
+// had changed the form's panel: the form is then marked modified. FALSE
+// when the form is as it was.
 BOOL EditFormProperties(CVyrDoc& doc, CWnd* pParent = nullptr);
 
 }  // namespace vyr

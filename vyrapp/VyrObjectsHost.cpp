@@ -23,6 +23,10 @@ public:
     }
     if (auto* pDesigner = dynamic_cast<CVyrView*>(pView)) pDesigner->ScrollChildIntoView(pChild);
   }
+  void OnDesignColumnSized(CCorvelCtrl* pOwner, int nColumn, int nOldWidth, int nNewWidth) override {
+    if (auto* pView = pOwner ? dynamic_cast<CVyrView*>(pOwner->GetParentView()) : nullptr)
+      pView->OnDesignColumnSized(pOwner, nColumn, nOldWidth, nNewWidth);
+  }
 };
 
 }  // namespace

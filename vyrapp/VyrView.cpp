@@ -9,6 +9,7 @@
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "designer/DesignGridWnd.h"
 #include "designer/VwLOBImageOb.h"
 #include "designer/VwListGridObs.h"
 #include "formmodel/ActionBtnCtrl.h"
@@ -145,6 +146,16 @@ void ResetRuleSections(CRuleGroup& group) {
 
 UINT CVyrMoveUndo::GetNameID() const { return IDS_CORVEL_UNDOMOVE; }
 
+UINT CVyrColumnWidthUndo::GetNameID() const { return IDS_CORVEL_UNDOMOVE; }
+
+void CVyrColumnWidthUndo::SetWidth(int nWidth) {
+  CCorvelView* pView = GetView();
+  if (m_nIdx < 0 || m_nIdx >= pView->GetObCount()) return;
+  auto* pCtrl = dynamic_cast<CCorvelCtrl*>(pView->GetOb(m_nIdx));
+  if (auto* pGrid = pCtrl ? dynamic_cast<CDesignGridWnd*>(pCtrl->GetCtrlWnd()) : nullptr)
+    pGrid->SetColumnWidth(m_nColumn, nWidth);
+}
+
 CVyrView::CVyrView() {
   RegisterDefaultObjects();
   EnableToolTips(TRUE);
@@ -246,6 +257,7 @@ void CVyrView::RenumberControls() {
       if (CFormCtrl* pLater = GetObjectCtrl(GetOb(j)); pLater && pLater->GetControlID() == pFirst->GetControlID())
         pLater->SetControlID(TakeNextCtrlId());
   }
+  GiveSpinnersDescriptors();
 }
 
 void CVyrView::KeepIdsUnique() {
@@ -256,6 +268,18 @@ void CVyrView::KeepIdsUnique() {
   for (INT_PTR i = 0; i < GetObCount(); ++i)
     if (CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i)); pCtrl && !used.insert(pCtrl->GetControlID()).second)
       pCtrl->SetControlID(TakeNextCtrlId());
+  GiveSpinnersDescriptors();
+}
+
+void CVyrView::GiveSpinnersDescriptors() {
+  // A form's bytes carry no spinner descriptor: spinners read from a file
+  // or brought back by undo get theirs here.
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (auto* pSpinner = dynamic_cast<vyr::CVwSpinner*>(GetOb(i)); pSpinner && !pSpinner->GetSpinnerCtrl()) {
+      auto* pCtrl = new vyr::CSpinnerCtrl;
+      pCtrl->SetControlID(TakeNextCtrlId());
+      pSpinner->SetSpinnerCtrl(pCtrl);
+    }
 }
 
 // ---- set-up ----
@@ -281,7 +305,36 @@ int CVyrView::OnCreate(LPCREATESTRUCT lpcs) {
 
 BOOL CVyrView::PreTranslateMessage(MSG* pMsg) {
   if (m_wndTip.m_hWnd) m_wndTip.RelayEvent(pMsg);
+  // Everything else over a control window is the design surface's.
+  if (IsDesignGridMouse(pMsg)) return FALSE;
   return CCorvelFmtView::PreTranslateMessage(pMsg);
+}
+
+BOOL CVyrView::IsDesignGridMouse(const MSG* pMsg) {
+  if (pMsg->message < WM_MOUSEFIRST || pMsg->message > WM_MOUSELAST || pMsg->message == WM_MOUSEWHEEL) return FALSE;
+  if (!IsEditMode() || !m_hWnd || !pMsg->hwnd || pMsg->hwnd == m_hWnd || !::IsChild(m_hWnd, pMsg->hwnd)) return FALSE;
+  // A drawing tool, the tab order and a drag of the surface keep the mouse.
+  if (GetTool() >= 0 || IsTabOrderMode() || IsTracking()) return FALSE;
+  auto* pGrid = dynamic_cast<CDesignGridWnd*>(CWnd::FromHandle(pMsg->hwnd));
+  if (!pGrid || ObFromCtrlWnd(pGrid) == nullptr) return FALSE;
+  CPoint pt(pMsg->pt);
+  // A sizing handle of a selected object lying over the window stays the
+  // surface's.
+  if (pMsg->message != WM_MOUSEMOVE) {
+    CPoint ptView(pMsg->pt);
+    ScreenToClient(&ptView);
+    for (INT_PTR i = 0; i < GetSelCount(); ++i)
+      if (const int nHandle = HitHandle(GetSelOb(i), ptView); nHandle >= 0 && nHandle < CORVEL_HANDLE_BODY) return FALSE;
+  }
+  pGrid->ScreenToClient(&pt);
+  return pGrid->TakesDesignMouse(pMsg->message, pMsg->wParam, pt);
+}
+
+void CVyrView::OnDesignColumnSized(CCorvelOb* pOb, int nColumn, int nOldWidth, int nNewWidth) {
+  const INT_PTR nIdx = ObToIdx(pOb);
+  if (nIdx < 0 || !IsEditMode() || nOldWidth == nNewWidth) return;
+  if (!GetOpenUndo()) UndoStack().Push(new CVyrColumnWidthUndo(this, nIdx, nColumn, nOldWidth, nNewWidth));
+  if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
 }
 
 void CVyrView::OnInitialUpdate() {
@@ -359,6 +412,12 @@ void CVyrView::FireObjectAdded(CCorvelOb* pOb, BOOL bCopy) {
     if (pHolder->HasCtrl() && !m_bPasting) CopyRecord(pNew->GetAttributes(), pHolder->GetCtrl()->GetAttributes());
     pNew->SetControlID(TakeNextCtrlId());
     pHolder->SetCtrl(pNew);
+  }
+  // A spinner's descriptor holds no record: only its id is new.
+  if (auto* pSpinner = dynamic_cast<vyr::CVwSpinner*>(pOb); pSpinner && (bCopy || !pSpinner->GetSpinnerCtrl())) {
+    auto* pNew = new vyr::CSpinnerCtrl;
+    pNew->SetControlID(TakeNextCtrlId());
+    pSpinner->SetSpinnerCtrl(pNew);
   }
   if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
 }

@@ -40,6 +40,29 @@ public:
   UINT GetNameID() const override;
 };
 
+// An undo step of a column of a design grid window sized by hand: the
+// widths live in the window, not in the form's bytes, so the step keeps
+// them itself, by the object's index.
+class CVyrColumnWidthUndo : public CCorvelUndo {
+public:
+  CVyrColumnWidthUndo(CCorvelView* pView, INT_PTR nIdx, int nColumn, int nOldWidth, int nNewWidth)
+      : CCorvelUndo(pView, kindEdit), m_nIdx(nIdx), m_nColumn(nColumn), m_nOldWidth(nOldWidth), m_nNewWidth(nNewWidth) {}
+  UINT GetNameID() const override;
+
+protected:
+  BOOL HasOwnChange() const override { return m_nOldWidth != m_nNewWidth; }
+  void GetOwnIndices(CArray<INT_PTR, INT_PTR>& idx) const override { idx.Add(m_nIdx); }
+  void UndoOwn() override { SetWidth(m_nOldWidth); }
+  void RedoOwn() override { SetWidth(m_nNewWidth); }
+
+private:
+  void SetWidth(int nWidth);
+  INT_PTR m_nIdx;
+  int m_nColumn;
+  int m_nOldWidth;
+  int m_nNewWidth;
+};
+
 class CVyrView : public CCorvelFmtView, public IOldFormView {
   DECLARE_DYNCREATE(CVyrView)
 public:
@@ -123,6 +146,9 @@ public:
   BOOL CanEditProperties();
   // Properties of the selected object, or of the form when none is.
   void EditSelectionProperties();
+  // A column of pOb's design grid window was sized by hand while the form
+  // is edited: one undo step, and the document is modified.
+  void OnDesignColumnSized(CCorvelOb* pOb, int nColumn, int nOldWidth, int nNewWidth);
 
   // ---- library overrides ----
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -220,6 +246,11 @@ private:
   CRect DesignRect(CCorvelOb* pOb);
   // Ids stay unique after undo and redo brought objects back from bytes.
   void KeepIdsUnique();
+  // Every spinner without a descriptor gets one with the next id.
+  void GiveSpinnersDescriptors();
+  // A mouse message that a design grid window of the edited form takes
+  // itself (sizing its columns) instead of the design surface.
+  BOOL IsDesignGridMouse(const MSG* pMsg);
   // The extent for (cx, cy); bStore also writes it to the view object.
   BOOL FitExtent(int cx, int cy, BOOL bStore);
   // Takes the view object's extent when the form is another one.

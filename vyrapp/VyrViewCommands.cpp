@@ -151,8 +151,12 @@ void CVyrView::OnFormRestored() {
 }
 
 void CVyrView::EditFormProperties() {
-  // The sheet marks the form modified when it is confirmed.
-  if (CVyrDoc* pDoc = GetDocument()) vyr::EditFormProperties(*pDoc, this);
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc || !vyr::EditFormProperties(*pDoc, this)) return;
+  // The panel is no form object, so no undo step covers the change; older
+  // steps hold bindings by the table indexes of the panel as it was and
+  // would bind their controls to whatever table now has that index.
+  UndoStack().Clear();
 }
 
 namespace {

@@ -267,18 +267,32 @@ void CCorvelUndo::CountBytes() {
   m_nBytes = n;
 }
 
+namespace {
+// Sorted, each index once.
+void AddSorted(CArray<INT_PTR, INT_PTR>& idx, const CArray<INT_PTR, INT_PTR>& more) {
+  for (INT_PTR i = 0; i < more.GetSize(); ++i) idx.Add(more[i]);
+  INT_PTR* const first = idx.GetData();
+  std::sort(first, first + idx.GetSize());
+  idx.SetSize(std::unique(first, first + idx.GetSize()) - first);
+}
+}  // namespace
+
 void CCorvelUndo::GetIndicesBefore(CArray<INT_PTR, INT_PTR>& idx) const {
   idx.RemoveAll();
   for (const Change& c : m_changed) idx.Add(c.nBefore);
   for (const Entry& e : m_removed) idx.Add(e.nIdx);
-  std::sort(idx.GetData(), idx.GetData() + idx.GetSize());
+  CArray<INT_PTR, INT_PTR> own;
+  GetOwnIndices(own);
+  AddSorted(idx, own);
 }
 
 void CCorvelUndo::GetIndicesAfter(CArray<INT_PTR, INT_PTR>& idx) const {
   idx.RemoveAll();
   for (const Change& c : m_changed) idx.Add(c.nAfter);
   for (const Entry& e : m_added) idx.Add(e.nIdx);
-  std::sort(idx.GetData(), idx.GetData() + idx.GetSize());
+  CArray<INT_PTR, INT_PTR> own;
+  GetOwnIndices(own);
+  AddSorted(idx, own);
 }
 
 void CCorvelUndo::Undo() {
@@ -291,6 +305,7 @@ void CCorvelUndo::Undo() {
     LoadForm(m_pView, m_formBefore);
     m_pView->OnFormRestored();
   }
+  UndoOwn();
 }
 
 void CCorvelUndo::Redo() {
@@ -303,10 +318,11 @@ void CCorvelUndo::Redo() {
     LoadForm(m_pView, m_formAfter);
     m_pView->OnFormRestored();
   }
+  RedoOwn();
 }
 
 BOOL CCorvelUndo::MergeNudge(const CCorvelUndo& next) {
-  if (m_nKind != kindNudge || next.m_nKind != kindNudge) return FALSE;
+  if (m_nKind != kindNudge || next.m_nKind != kindNudge || HasOwnChange() || next.HasOwnChange()) return FALSE;
   if (!m_added.empty() || !m_removed.empty() || !next.m_added.empty() || !next.m_removed.empty()) return FALSE;
   if (!m_formBefore.empty() || !next.m_formBefore.empty()) return FALSE;
   if (m_changed.size() != next.m_changed.size()) return FALSE;

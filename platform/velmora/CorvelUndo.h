@@ -79,7 +79,7 @@ public:
   BOOL IsOpen() const { return m_bOpen; }
   // After Push: TRUE when the edit changed nothing.
   BOOL IsEmpty() const {
-    return m_changed.empty() && m_added.empty() && m_removed.empty() && m_formBefore.empty();
+    return m_changed.empty() && m_added.empty() && m_removed.empty() && m_formBefore.empty() && !HasOwnChange();
   }
   // Bytes the step keeps (for the stack's budget).
   size_t GetByteSize() const { return m_nBytes; }
@@ -87,6 +87,17 @@ public:
   // as it was before (changed and removed) or after (changed and added).
   void GetIndicesBefore(CArray<INT_PTR, INT_PTR>& idx) const;
   void GetIndicesAfter(CArray<INT_PTR, INT_PTR>& idx) const;
+
+protected:
+  // A change the objects' bytes do not carry (state a design window keeps
+  // of its own), which a subclass records and gives back: whether it has
+  // one, the objects it concerns (indices in the array, which such a
+  // change leaves as it is), and undoing or redoing it after the bytes.
+  virtual BOOL HasOwnChange() const { return FALSE; }
+  virtual void GetOwnIndices(CArray<INT_PTR, INT_PTR>& idx) const {}
+  virtual void UndoOwn() {}
+  virtual void RedoOwn() {}
+  CCorvelView* GetView() const { return m_pView; }
 
 private:
   friend class CCorvelUndoStack;

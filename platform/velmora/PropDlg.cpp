@@ -7,6 +7,8 @@
 
 #include "afx/CmdTarget.h"
 #include "afx/MsgBox.h"
+#include "ui/DC.h"
+#include "ui/MsgCrackers.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
 #include "velmora/VelmoraRes.h"
@@ -15,6 +17,11 @@ IMPLEMENT_DYNAMIC(CCorvelVBPSDlg, CDialog)
 
 BEGIN_MESSAGE_MAP(CCorvelVBPSDlg, CDialog)
   ON_WM_CLOSE()
+  ON_WM_PAINT()
+  ON_WM_LBUTTONDOWN()
+  ON_WM_MOUSEMOVE()
+  ON_WM_LBUTTONUP()
+  ON_WM_CAPTURECHANGED()
   ON_LBN_SELCHANGE(IDC_CORVEL_PROP_LIST, OnSelChangeList)
   ON_EN_CHANGE(IDC_CORVEL_PROP_EDIT, OnEditChange)
   ON_CBN_SELCHANGE(IDC_CORVEL_PROP_COMBO, OnValueComboSelChange)
@@ -57,7 +64,15 @@ CCorvelVBPSDlg::~CCorvelVBPSDlg() {
 
 BOOL CCorvelVBPSDlg::Open() {
   if (!m_pView) return FALSE;
-  if (!m_hWnd && !Create(m_nIDTemplate, m_pView)) return FALSE;
+  if (!m_hWnd) {
+    const AFX_DLGTEMPLATE* t = AfxFindDialogTemplate(m_nIDTemplate);
+    if (!t) return FALSE;
+    // A palette: its caption is its own, so no desktop adds or drops one.
+    m_palette = *t;
+    m_palette.dwStyle = (t->dwStyle & ~DWORD(WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CHILD)) | WS_POPUP;
+    m_palette.dwExStyle |= WS_EX_TOOLWINDOW;
+    if (!CreateIndirect(&m_palette, m_pView)) return FALSE;
+  }
   m_bOpen = TRUE;
   UpdatePropEvent();
   ShowWindow(SW_SHOWNORMAL);
@@ -91,6 +106,7 @@ void CCorvelVBPSDlg::SetSingle(BOOL bSingle) {
 
 BOOL CCorvelVBPSDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  MakeRoomForCaption();
   {
     CFillGuard g(m_bFilling);
     SendDlgItemMessage(IDC_CORVEL_PROP_CATEGORY, CB_RESETCONTENT);
@@ -108,6 +124,107 @@ BOOL CCorvelVBPSDlg::OnInitDialog() {
   ShowEditor();
   return TRUE;
 }
+
+// ---- the palette's caption ----
+
+namespace {
+constexpr int kPaletteBorder = 1;
+constexpr int kPaletteCaption = 18;
+}  // namespace
+
+CRect CCorvelVBPSDlg::GetCaptionRect() const {
+  CRect rc;
+  GetClientRect(&rc);
+  return CRect(kPaletteBorder, kPaletteBorder, rc.right - kPaletteBorder, kPaletteBorder + kPaletteCaption);
+}
+
+CRect CCorvelVBPSDlg::GetCloseBoxRect() const {
+  const CRect cap = GetCaptionRect();
+  return CRect(cap.right - kPaletteCaption + 3, cap.top + 3, cap.right - 3, cap.bottom - 3);
+}
+
+void CCorvelVBPSDlg::MakeRoomForCaption() {
+  const int dy = kPaletteBorder + kPaletteCaption;
+  for (int i = 0; i < m_palette.nItems; ++i) {
+    CWnd* pItem = GetDlgItem(int(m_palette.pItems[i].nID));
+    if (!pItem) continue;
+    CRect rc;
+    pItem->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    pItem->MoveWindow(rc.left + kPaletteBorder, rc.top + dy, rc.Width(), rc.Height(), FALSE);
+  }
+  CRect rc;
+  GetWindowRect(&rc);
+  SetWindowPos(nullptr, 0, 0, rc.Width() + 2 * kPaletteBorder, rc.Height() + dy + kPaletteBorder,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CCorvelVBPSDlg::OnPaint() {
+  CPaintDC dc(this);
+  CRect rc;
+  GetClientRect(&rc);
+  dc.Draw3dRect(&rc, ::GetSysColor(COLOR_BTNHIGHLIGHT), ::GetSysColor(COLOR_BTNSHADOW));
+  const CRect cap = GetCaptionRect();
+  dc.FillSolidRect(&cap, ::GetSysColor(COLOR_ACTIVECAPTION));
+  CString title;
+  GetWindowText(title);
+  HGDIOBJ oldFont = ::SelectObject(dc.GetSafeHdc(), ::GetStockObject(DEFAULT_GUI_FONT));
+  dc.SetBkMode(TRANSPARENT);
+  dc.SetTextColor(::GetSysColor(COLOR_CAPTIONTEXT));
+  const CRect box = GetCloseBoxRect();
+  CRect text = cap;
+  text.left += 4;
+  text.right = box.left - 2;
+  dc.DrawText(title, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+  CPen pen(PS_SOLID, 2, ::GetSysColor(COLOR_CAPTIONTEXT));
+  CPen* oldPen = dc.SelectObject(&pen);
+  dc.MoveTo(box.left + 1, box.top + 1);
+  dc.LineTo(box.right - 1, box.bottom - 1);
+  dc.MoveTo(box.right - 1, box.top + 1);
+  dc.LineTo(box.left + 1, box.bottom - 1);
+  dc.SelectObject(oldPen);
+  ::SelectObject(dc.GetSafeHdc(), oldFont);
+}
+
+void CCorvelVBPSDlg::OnLButtonDown(UINT nFlags, CPoint point) {
+  if (GetCloseBoxRect().PtInRect(point)) {
+    OnCancel();
+    return;
+  }
+  if (!GetCaptionRect().PtInRect(point)) {
+    CDialog::OnLButtonDown(nFlags, point);
+    return;
+  }
+  m_ptGrab = point;
+  SetCapture();
+}
+
+void CCorvelVBPSDlg::OnMouseMove(UINT nFlags, CPoint point) {
+  if (m_ptGrab.x < 0 || ::GetCapture() != m_hWnd) {
+    CDialog::OnMouseMove(nFlags, point);
+    return;
+  }
+  CRect rc;
+  GetWindowRect(&rc);
+  ClientToScreen(&point);
+  CPoint origin(rc.left, rc.top);
+  ClientToScreen(&m_ptGrab);
+  const CSize by = point - m_ptGrab;
+  ScreenToClient(&m_ptGrab);
+  if (by == CSize(0, 0)) return;
+  SetWindowPos(nullptr, origin.x + by.cx, origin.y + by.cy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CCorvelVBPSDlg::OnLButtonUp(UINT nFlags, CPoint point) {
+  if (m_ptGrab.x < 0) {
+    CDialog::OnLButtonUp(nFlags, point);
+    return;
+  }
+  m_ptGrab = CPoint(-1, -1);
+  if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
+void CCorvelVBPSDlg::OnCaptureChanged(CWnd*) { m_ptGrab = CPoint(-1, -1); }
 
 // ---- filling ----
 

@@ -9,7 +9,10 @@
 // Apply writes the changed items into their objects as one undo step of
 // the view. Closing without Apply changes nothing.
 //
-// The dialog is modeless and belongs to its view. Unpinned, it serves the
+// The dialog is modeless and belongs to its view, a palette that draws its
+// own caption (the template's, "內容表" in the form library's) with a
+// close box, and moves when its caption is dragged, on any desktop.
+// Unpinned, it serves the
 // selection it was opened on: Apply closes it, and a change of selection
 // closes it without applying. Pinned, it stays after Apply and follows the
 // selection. Values not applied are dropped whenever the items are made
@@ -21,6 +24,7 @@
 #include <vector>
 
 #include "ui/Dialog.h"
+#include "ui/DlgTemplate.h"
 #include "velmora/PropOb.h"
 
 class CCorvelBaseOb;
@@ -64,6 +68,10 @@ public:
   // FALSE, with a message and the row current, when a row holds text its
   // item refuses.
   BOOL CheckValues();
+
+  // The palette's own caption strip and its close box (client coordinates).
+  CRect GetCaptionRect() const;
+  CRect GetCloseBoxRect() const;
 
   // ---- rows and items ----
   INT_PTR GetItemCount() const { return INT_PTR(m_rows.size()); }
@@ -113,6 +121,11 @@ protected:
   void OnOK() override;
   void OnCancel() override;
   afx_msg void OnClose();
+  afx_msg void OnPaint();
+  afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+  afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+  afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+  afx_msg void OnCaptureChanged(CWnd* pWnd);
   afx_msg void OnSelChangeList();
   afx_msg void OnEditChange();
   afx_msg void OnValueComboSelChange();
@@ -141,6 +154,8 @@ private:
   void RefreshRowText(INT_PTR nRow);
   void TakeEditorText(LPCTSTR lpszText);
   CWnd* Ctrl(int nID) const { return GetDlgItem(nID); }
+  // Room for the caption: the template's controls move down under it.
+  void MakeRoomForCaption();
 
   CCorvelView* m_pView;
   int m_nStyle = styleObjects | stylePin;
@@ -158,4 +173,9 @@ private:
   // The objects list: entry i stands for m_listed[i] (null: the form or
   // the selection as a whole).
   std::vector<CCorvelOb*> m_listed;
+  // The template the palette is made from: the resource's, without the
+  // desktop's caption.
+  AFX_DLGTEMPLATE m_palette{};
+  // Where the caption was grabbed (client coordinates) while it is dragged.
+  CPoint m_ptGrab{-1, -1};
 };

@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "win32/Utf8.h"
 #include "win32/Win32.h"
@@ -126,6 +129,77 @@ DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
   if (!lpBuffer || nBufferLength <= len) return DWORD(len + 1);
   std::memcpy(lpBuffer, buf, len + 1);
   return DWORD(len);
+}
+
+namespace {
+// The folders a file is looked for in when the caller names none.
+std::vector<std::string> SystemSearchFolders() {
+  std::vector<std::string> dirs;
+  char buf[4096];
+  if (ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1); n > 0) {
+    std::string exe(buf, size_t(n));
+    dirs.push_back(exe.substr(0, exe.find_last_of('/') + 1));
+  }
+  if (::getcwd(buf, sizeof buf)) dirs.emplace_back(buf);
+  const char* env = std::getenv("PATH");
+  std::string path = env ? env : "";
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find(':', at);
+    if (end == std::string::npos) end = path.size();
+    if (end > at) dirs.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return dirs;
+}
+
+std::vector<std::string> SplitSearchPath(const std::string& path) {
+  std::vector<std::string> dirs;
+  for (size_t at = 0; at <= path.size();) {
+    size_t end = path.find_first_of(";:", at);
+    if (end == std::string::npos) end = path.size();
+    if (end > at) dirs.push_back(path.substr(at, end - at));
+    at = end + 1;
+  }
+  return dirs;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
+DWORD SearchPathA(LPCSTR lpPath, LPCSTR lpFileName, LPCSTR lpExtension, DWORD nBufferLength, LPSTR lpBuffer,
+                  LPSTR* lpFilePart) {
+  if (lpFilePart) *lpFilePart = nullptr;
+  if (!lpFileName || !*lpFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::string name(lpFileName);
+  const size_t slash = name.find_last_of('/');
+  const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (lpExtension && *lpExtension && last.find('.') == std::string::npos) name += lpExtension;
+  std::vector<std::string> candidates;
+  if (name[0] == '/') {
+    candidates.push_back(name);
+  } else {
+    for (const std::string& dir : lpPath ? SplitSearchPath(lpPath) : SystemSearchFolders())
+      candidates.push_back(dir.back() == '/' ? dir + name : dir + "/" + name);
+  }
+  for (const std::string& candidate : candidates) {
+    if (!IsRegularFile(candidate)) continue;
+    std::filesystem::path full(candidate);
+    std::error_code ec;
+    if (full.is_relative()) full = std::filesystem::current_path(ec) / full;
+    const std::string found = full.lexically_normal().string();
+    if (!lpBuffer || nBufferLength <= found.size()) return DWORD(found.size() + 1);
+    std::memcpy(lpBuffer, found.c_str(), found.size() + 1);
+    if (lpFilePart) *lpFilePart = lpBuffer + found.find_last_of('/') + 1;
+    return DWORD(found.size());
+  }
+  SetLastError(ERROR_FILE_NOT_FOUND);
+  return 0;
 }
 
 BOOL SetCurrentDirectoryA(LPCSTR lpPathName) {

@@ -296,6 +296,17 @@ inline constexpr auto& SetCurrentDirectory = SetCurrentDirectoryA;
 // (ERROR_ALREADY_EXISTS). A file moves across file systems too.
 BOOL MoveFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName);
 inline constexpr auto& MoveFile = MoveFileA;
+// Looks a file up and gives its full path. With lpPath null the system's
+// order: the program's folder, the current folder, then each folder of
+// PATH; otherwise lpPath alone (folders separated by ';' or ':'). An
+// absolute name is only checked; lpExtension (with its dot) is added when
+// the name has no extension. Only files count, never folders. Returns the
+// length copied (without the terminator), the size needed (with it) when
+// the buffer is too short, 0 with ERROR_FILE_NOT_FOUND when nothing is
+// found. *lpFilePart, when asked for, points at the name part of lpBuffer.
+DWORD SearchPathA(LPCSTR lpPath, LPCSTR lpFileName, LPCSTR lpExtension, DWORD nBufferLength, LPSTR lpBuffer,
+                  LPSTR* lpFilePart);
+inline constexpr auto& SearchPath = SearchPathA;
 // INVALID_FILE_ATTRIBUTES (with the error set) when the path does not exist.
 // A name starting with "." is hidden; a file the user cannot write is
 // read-only.

@@ -201,6 +201,35 @@
 #define IDS_VYR_DEFAULT_HINT          33248
 
 // The form properties sheet; its general, join and sort pages.
+#define IDD_VYR_JOIN                  114
+#define IDD_VYR_PANEL_GENERAL         120
+#define IDD_VYR_PANEL_JOIN            121
+#define IDD_VYR_PANEL_SORT            122
+#define IDD_VYR_SORT                  128
+#define IDC_VYR_PANEL_MOVE_DOWN       10008
+#define IDC_VYR_PANEL_MOVE_UP         10009
+#define IDC_VYR_PANEL_ADD             10014
+#define IDC_VYR_PANEL_DELETE          10015
+#define IDC_VYR_JOIN_COLUMNS1         10038
+#define IDC_VYR_JOIN_COLUMNS2         10039
+#define IDC_VYR_GENERAL_FOCUS         10042
+#define IDC_VYR_JOIN_TABLE1           10050
+#define IDC_VYR_JOIN_TABLE2           10051
+#define IDC_VYR_GENERAL_COMMIT        10074
+#define IDC_VYR_SORT_COLUMNS          10099
+#define IDC_VYR_PANEL_JOIN_LIST       10104
+#define IDC_VYR_PANEL_SORT_LIST       10106
+#define IDC_VYR_SORT_ASCENDING        10117
+#define IDC_VYR_SORT_DESCENDING       10118
+#define IDC_VYR_GENERAL_COMMIT_SPIN   10126
+#define IDC_VYR_GENERAL_ACTION        10161
+#define IDC_VYR_GENERAL_INITIAL       10162
+#define IDC_VYR_GENERAL_SHOW_FILE     10499
+#define IDC_VYR_GENERAL_JDBC_URL      10504
+#define IDS_VYR_SORT_ASCENDING_BY     32776
+#define IDS_VYR_DATA_TYPE_HEADING     32786
+#define IDS_VYR_SORT_DESCENDING_BY    32796
+#define IDS_VYR_JOIN_TYPES_DIFFER     32817
 
 // The tables page and its Add table dialog; the object list.
 #define IDD_VYR_OBJECT_LIST           117

@@ -12,7 +12,10 @@
 #include "designer/VwLOBImageOb.h"
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
+#include "formmodel/FormObjects.h"
 #include "formmodel/TextBoxAttributes.h"
+#include "ui/DC.h"
+#include "ui/FrameWnd.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/MessageLoop.h"
 #include "velmora/BasicRun.h"
@@ -149,6 +152,39 @@ TEST_F(DesignSurfaceTest, ListBoxAndSpinnerWindowsFollowTheirSettings) {
   EXPECT_EQ(short(LOWORD(wnd->SendMessage(UDM_GETPOS))), 22);
   EXPECT_FALSE(wnd->IsWindowEnabled()) << "the value variable's own state disables the window";
   spin->AttachServer(nullptr);
+}
+
+// A data control of a form that is not the active one shows where its own
+// form's values come from: its descriptor learns its form from the view
+// it is painted in, never from the active window.
+TEST_F(DesignSurfaceTest, AnInactiveFormShowsItsOwnColumnsOnItsSurface) {
+  CVyrView* empView = Open("EMPFORM.vyr");
+  ASSERT_NE(empView, nullptr);
+  auto* empDoc = dynamic_cast<CVyrDoc*>(empView->GetDocument());
+  ASSERT_NE(empDoc, nullptr);
+  ASSERT_NE(m_app->OpenDocumentFile((Forms() / "DEPTEMP.vyr").string().c_str()), nullptr);
+  AfxPumpMessages();
+  auto* frame = dynamic_cast<CFrameWnd*>(m_app->m_pMainWnd);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(frame->GetActiveFrame()->GetActiveView(), empView) << "the other form is the active one";
+  CVwEdit* edit = nullptr;
+  for (INT_PTR i = 0; i < empView->GetObCount() && !edit; ++i)
+    if (auto* p = dynamic_cast<CVwEdit*>(empView->GetOb(i)); p && p->GetCtrl()->GetAttributes()->GetColumnBinding()->IsBound())
+      edit = p;
+  ASSERT_NE(edit, nullptr);
+  CFormCtrl* pCtrl = edit->GetCtrl();
+  const CColumnBinding binding = *pCtrl->GetAttributes()->GetColumnBinding();
+  CString strExpected;
+  ASSERT_TRUE(empDoc->GetPanelRecord().GetQualifiedColumnName(binding.nTableIndex, SHORT(binding.nColumnIndex), strExpected));
+  pCtrl->m_pForm = nullptr;  // as a descriptor read before any painting
+  {
+    CClientDC dc(empView);
+    edit->PaintCtrl(&dc);
+  }
+  EXPECT_EQ(pCtrl->m_pForm, static_cast<IFormObjects*>(empDoc));
+  CString strCaption;
+  EXPECT_TRUE(GetDesignSourceCaption(*edit, pCtrl, strCaption));
+  EXPECT_EQ(strCaption, strExpected);
 }
 
 // Notes where a focused window asked to be brought into view.

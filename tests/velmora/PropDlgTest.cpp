@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QColor>
 #include <QImage>
+#include <QWidget>
 #include <QTemporaryDir>
 
 #include <map>
@@ -502,6 +504,57 @@ TEST_F(PropDlgTest, TheContentsCommandIsOnlyForEditMode) {
   EXPECT_EQ(probe.enabled, FALSE);
   m_view->SendMessage(WM_COMMAND, ID_CORVEL_PROPDLG, 0);
   EXPECT_TRUE(!Dlg() || !Dlg()->IsOpen());
+}
+
+// The dialog is a palette with a caption of its own, whatever the desktop
+// draws: the template's title over the controls, a drag of it moves the
+// window, its close box closes without applying.
+TEST_F(PropDlgTest, ThePaletteDrawsItsOwnCaptionThatMovesAndClosesIt) {
+  Select({0});
+  const auto before = Bytes();
+  CCorvelVBPSDlg& d = OpenDlg();
+  CString title;
+  d.GetWindowText(title);
+  EXPECT_EQ(title, "內容表");
+  EXPECT_EQ(d.GetStyle() & WS_CAPTION, 0u) << "no caption of the desktop's besides its own";
+  const CRect cap = d.GetCaptionRect();
+  ASSERT_FALSE(cap.IsRectEmpty());
+  EXPECT_TRUE(cap.PtInRect(d.GetCloseBoxRect().CenterPoint()));
+  for (int id : {IDC_CORVEL_PROP_OBJECTS, IDC_CORVEL_PROP_LIST, IDC_CORVEL_PROP_APPLY}) {
+    CRect rc;
+    d.GetDlgItem(id)->GetWindowRect(&rc);
+    d.ScreenToClient(&rc);
+    EXPECT_GE(rc.top, cap.bottom) << id;
+    CRect client;
+    d.GetClientRect(&client);
+    EXPECT_LE(rc.bottom, client.bottom) << id;
+  }
+  AfxPumpMessages();
+  const QImage img = d.GetQWidget()->grab().toImage();
+  img.save("/tmp/propdlg-palette.png");
+  const COLORREF cr = ::GetSysColor(COLOR_ACTIVECAPTION);
+  EXPECT_EQ(QColor(img.pixel(cap.left + 2, cap.bottom - 2)), QColor(GetRValue(cr), GetGValue(cr), GetBValue(cr)));
+
+  CRect was;
+  d.GetWindowRect(&was);
+  const CPoint grab(cap.left + 30, cap.top + cap.Height() / 2);
+  d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grab.x, grab.y));
+  d.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(grab.x + 50, grab.y + 30));
+  d.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(grab.x + 50, grab.y + 30));
+  CRect now;
+  d.GetWindowRect(&now);
+  EXPECT_EQ(now.TopLeft(), was.TopLeft() + CSize(50, 30));
+  EXPECT_EQ(now.Size(), was.Size());
+  EXPECT_TRUE(d.IsOpen());
+
+  Type(d, IDP_CORVEL_TEXT, "typed, never applied");
+  const CPoint close = d.GetCloseBoxRect().CenterPoint();
+  d.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(close.x, close.y));
+  d.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(close.x, close.y));
+  AfxPumpMessages();
+  EXPECT_FALSE(d.IsOpen());
+  EXPECT_EQ(Bytes(), before);
+  Check();
 }
 
 }  // namespace propdlgtest

@@ -79,21 +79,31 @@ TEST_F(LOBImageObTest, FileNamePropertyAndTheSearchForARelativeName) {
   pFile->Apply();
   EXPECT_EQ(lob.m_strFileName, "picture.png");
 
-  // A relative name found from the current folder becomes its full path;
-  // a name not found and an absolute name stay as they are.
+  // A name without a drive letter that the search finds becomes its full
+  // path; a name not found and a name with a drive letter (even one that
+  // names a file here) stay as they are.
   const fs::path dir = fs::temp_directory_path() / ("listgrid-lob-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  fs::create_directories(dir / "sub");
   std::ofstream(dir / "picture.png") << "x";
+  std::ofstream(dir / "sub" / "inner.png") << "x";
+  std::ofstream(dir / "C:picture.png") << "x";
   const fs::path old = fs::current_path();
   fs::current_path(dir);
-  lob.OnUpdate(1, 0);
-  EXPECT_EQ(std::string(lob.m_strFileName), fs::canonical(dir / "picture.png").string());
-  lob.m_strFileName = "missing.png";
-  lob.OnUpdate(1, 0);
-  EXPECT_EQ(lob.m_strFileName, "missing.png");
-  lob.m_strFileName = "/elsewhere/picture.png";
-  lob.OnUpdate(1, 0);
-  EXPECT_EQ(lob.m_strFileName, "/elsewhere/picture.png");
+  const struct {
+    const char* name;
+    std::string after;
+  } cases[] = {
+      {"picture.png", (dir / "picture.png").lexically_normal().string()},
+      {"sub/../sub/inner.png", (dir / "sub" / "inner.png").lexically_normal().string()},
+      {"missing.png", "missing.png"},
+      {"C:picture.png", "C:picture.png"},
+      {"/elsewhere/picture.png", "/elsewhere/picture.png"},
+  };
+  for (const auto& c : cases) {
+    lob.m_strFileName = c.name;
+    lob.OnUpdate(1, 0);
+    EXPECT_EQ(std::string(lob.m_strFileName), c.after) << c.name;
+  }
   fs::current_path(old);
   fs::remove_all(dir);
 }

@@ -16,6 +16,10 @@
 #include "formmodel/ListExtCtrl.h"
 #include "ui/ImageList.h"
 #include "ui/ListCtrl.h"
+#include "vyrapp/VyrObjectsHost.h"
+
+// Qt last: its keyword macros would break the headers above.
+#include <QTest>
 
 namespace {
 
@@ -92,7 +96,38 @@ void CheckChoices(CCorvelOb& ob, const PropCase& c) {
   }
 }
 
-class ListGridObsTest : public DesignSurfaceFixture {};
+class ListGridObsTest : public DesignSurfaceFixture {
+protected:
+  // The design grid window of pOb, painted.
+  CDesignGridWnd* GridOf(CCorvelCtrl* pOb) {
+    auto* pGrid = dynamic_cast<CDesignGridWnd*>(pOb->GetCtrlWnd());
+    if (!pGrid) return nullptr;
+    pGrid->Invalidate();
+    pGrid->UpdateWindow();
+    AfxPumpMessages();
+    return pGrid;
+  }
+  // The mouse over the grid window goes to it, as the desktop sends it
+  // to the window under the pointer; what happens next is the program's.
+  static QWidget* W(CDesignGridWnd& grid) { return grid.GetQWidget(); }
+  static QPoint At(CDesignGridWnd&, CPoint pt) { return QPoint(pt.x, pt.y); }
+  // The right edge of column nColumn on the heading row.
+  static CPoint Border(CDesignGridWnd& grid, int nColumn) {
+    int x = -grid.GetScrollX();
+    for (int c = 0; c <= nColumn; ++c) x += grid.GetColumnWidth(c);
+    return CPoint(x, grid.GetHeadingHeight() / 2);
+  }
+  void DragBorder(CDesignGridWnd& grid, int nColumn, int dx) {
+    const CPoint from = Border(grid, nColumn);
+    QWidget* w = W(grid);
+    QTest::mouseMove(w, At(grid, from));
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, At(grid, from));
+    QTest::mouseMove(w, At(grid, from + CSize(dx / 2, 0)));
+    QTest::mouseMove(w, At(grid, from + CSize(dx, 0)));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, At(grid, from + CSize(dx, 0)));
+    AfxPumpMessages();
+  }
+};
 
 TEST_F(ListGridObsTest, EveryDisplayPropertyShowsWhatIsStoredAndStoresWhatIsChosen) {
   CVwListExtCtrlOb list;
@@ -297,4 +332,172 @@ TEST_F(ListGridObsTest, AHiddenControlShowsWhileEditedAndStaysHiddenWhenTheFormR
   Check();
 }
 
+// On the edited form a heading border of a list's design grid (and of a
+// grid's) is the window's own: dragged by the mouse it sizes its column,
+// as one undo step that marks the document modified; undo and redo give
+// the widths back. Every other press there is still the design surface's.
+TEST_F(ListGridObsTest, HeadingBordersAreDraggedOnTheEditedFormAsOneUndoStep) {
+  InstallDesignerObjectsHost();
+  auto* list = new CVwListExtCtrlOb;
+  list->SetCode("List", -1);
+  list->SetRect(CRect(20, 20, 360, 200));
+  list->m_settings.nListStyle = 4;
+  auto* grid = new CVwGridCtrlOb;
+  grid->SetCode("Grid", -1);
+  grid->SetRect(CRect(20, 240, 420, 420));
+  Open({list, grid});
+  m_doc->SetModifiedFlag(FALSE);
+  CDesignGridWnd* pList = GridOf(list);
+  ASSERT_TRUE(pList);
+  const int w0 = pList->GetColumnWidth(0), w1 = pList->GetColumnWidth(1);
+  ASSERT_GT(w0, 0);
+  const std::vector<BYTE> bytes = Bytes(*list);
+
+  DragBorder(*pList, 0, 40);
+  EXPECT_EQ(pList->GetColumnWidth(0), w0 + 40);
+  EXPECT_EQ(pList->GetColumnWidth(1), w1);
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(V().GetSelCount(), 0);
+  EXPECT_EQ(Bytes(*list), bytes);  // the widths are the window's, not the form's
+  EXPECT_EQ(V().UndoStack().GetCount(), 1);
+  Check();
+  Shot("/tmp/listgrid-column-dragged.png");
+
+  // Leftwards it stops at 5 pixels: a second step.
+  DragBorder(*pList, 1, -400);
+  EXPECT_EQ(pList->GetColumnWidth(1), 5);
+  EXPECT_EQ(V().UndoStack().GetCount(), 2);
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(pList->GetColumnWidth(1), w1);
+  EXPECT_EQ(pList->GetColumnWidth(0), w0 + 40);
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(pList->GetColumnWidth(0), w0);
+  EXPECT_TRUE(V().IsSelected(list));  // undo shows what it changed
+  Check();
+  ASSERT_TRUE(V().UndoStack().Redo());
+  EXPECT_EQ(pList->GetColumnWidth(0), w0 + 40);
+  Check();
+
+  // A double click on the border fits the column to its heading again.
+  const INT_PTR nBeforeFit = V().UndoStack().GetDoneCount();
+  QTest::mouseMove(W(*pList), At(*pList, Border(*pList, 0)));
+  QTest::mouseDClick(W(*pList), Qt::LeftButton, Qt::NoModifier, At(*pList, Border(*pList, 0)));
+  AfxPumpMessages();
+  EXPECT_EQ(pList->GetColumnWidth(0), w0);
+  EXPECT_EQ(V().UndoStack().GetDoneCount(), nBeforeFit + 1);
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(pList->GetColumnWidth(0), w0 + 40);
+
+  // A press on a heading away from its borders selects the list as before.
+  V().Deselect();
+  const CPoint mid(pList->GetColumnWidth(0) + pList->GetColumnWidth(1) / 2, pList->GetHeadingHeight() / 2);
+  QTest::mouseMove(W(*pList), At(*pList, mid));
+  QTest::mouseClick(W(*pList), Qt::LeftButton, Qt::NoModifier, At(*pList, mid));
+  AfxPumpMessages();
+  EXPECT_TRUE(V().IsSelected(list));
+  EXPECT_EQ(pList->GetColumnWidth(1), w1);
+
+  // The grid control's design window works the same way.
+  CDesignGridWnd* pGrid = GridOf(grid);
+  ASSERT_TRUE(pGrid);
+  const int g0 = pGrid->GetColumnWidth(0);
+  const INT_PTR nSteps = V().UndoStack().GetDoneCount();
+  DragBorder(*pGrid, 0, 25);
+  EXPECT_EQ(pGrid->GetColumnWidth(0), g0 + 25);
+  EXPECT_EQ(V().UndoStack().GetDoneCount(), nSteps + 1);
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(pGrid->GetColumnWidth(0), g0);
+  Check();
+
+  // A sizing handle of the selected list lying over a border is the
+  // surface's.
+  CRect rcView = V().DocToClient(list->GetRect());
+  CPoint handle((rcView.left + rcView.right) / 2, rcView.top);  // the top edge's middle handle
+  V().ClientToScreen(&handle);
+  pList->ScreenToClient(&handle);
+  pList->SetColumnWidth(0, handle.x);
+  GridOf(list);
+  handle.y = 1;
+  ASSERT_EQ(Border(*pList, 0).x, handle.x);
+  V().Select(list);
+  QTest::mouseMove(W(*pList), At(*pList, handle));
+  QTest::mousePress(W(*pList), Qt::LeftButton, Qt::NoModifier, At(*pList, handle));
+  QTest::mouseMove(W(*pList), At(*pList, handle + CSize(30, 20)));
+  QTest::mouseMove(W(*pList), At(*pList, handle + CSize(60, 40)));
+  QTest::mouseRelease(W(*pList), Qt::LeftButton, Qt::NoModifier, At(*pList, handle + CSize(60, 40)));
+  AfxPumpMessages();
+  EXPECT_EQ(pList->GetColumnWidth(0), handle.x) << "the press was the surface's, not the border's";
+  EXPECT_TRUE(V().IsSelected(list));
+  Check();
+
+  // A drawing tool keeps the mouse: the press draws, the column stays.
+  V().SetTool(60453);
+  DragBorder(*pList, 1, 30);
+  EXPECT_EQ(pList->GetColumnWidth(1), w1);
+  V().SetTool(-1);
+  Check();
+}
+// A list shows on the design surface where its values come from: one item
+// in a list window, the caption over the design grid; a list with no known
+// source and a grid show none.
+TEST_F(ListGridObsTest, AListShowsWhereItsValuesComeFrom) {
+  InstallDesignerObjectsHost();
+  auto source = [](CVwListExtCtrlOb& ob, UINT nKind) {
+    CString strKind;
+    if (nKind) strKind.LoadString(nKind);
+    static_cast<CListExtCtrl*>(ob.GetCtrl())->GetRecord().m_strValueSource = strKind;
+  };
+  struct Case {
+    UINT nKind;  // the value source's string, 0 none
+    int nStyle;
+    const char* caption;  // "" none
+  } cases[] = {
+      {32808, 1, "- 明確清單 -"},
+      {32806, 1, "- 未連結 -"},
+      {32937, 4, "- select 陳述式 -"},
+      {0, 1, ""},
+      {0, 4, ""},
+  };
+  std::vector<CCorvelOb*> obs;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    auto* list = new CVwListExtCtrlOb;
+    list->SetRect(CRect(10 + int(i % 3) * 210, 10 + int(i / 3) * 170, 200 + int(i % 3) * 210, 160 + int(i / 3) * 170));
+    list->m_settings.nListStyle = cases[i].nStyle;
+    source(*list, cases[i].nKind);
+    obs.push_back(list);
+  }
+  auto* grid = new CVwGridCtrlOb;
+  grid->SetRect(CRect(430, 180, 620, 330));
+  obs.push_back(grid);
+  Open(obs);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.caption);
+    auto* ob = static_cast<CVwListExtCtrlOb*>(obs[i]);
+    if (c.nStyle == 4) {
+      auto* pGrid = dynamic_cast<CDesignGridWnd*>(ob->GetCtrlWnd());
+      ASSERT_TRUE(pGrid);
+      EXPECT_EQ(pGrid->GetCaption(), c.caption);
+      continue;
+    }
+    auto* pList = dynamic_cast<CListCtrl*>(ob->GetCtrlWnd());
+    ASSERT_TRUE(pList);
+    EXPECT_EQ(pList->GetItemCount(), *c.caption ? 1 : 0);
+    if (*c.caption) {
+      EXPECT_EQ(pList->GetItemText(0, 0), c.caption);
+    }
+  }
+  auto* pGridWnd = dynamic_cast<CDesignGridWnd*>(grid->GetCtrlWnd());
+  ASSERT_TRUE(pGridWnd);
+  EXPECT_TRUE(pGridWnd->GetCaption().IsEmpty());
+  Shot("/tmp/listgrid-source-captions.png");
+  // A changed source shows once the list is updated.
+  auto* first = static_cast<CVwListExtCtrlOb*>(obs[0]);
+  source(*first, 32937);
+  first->OnUpdate(1, 0);
+  auto* pFirst = dynamic_cast<CListCtrl*>(first->GetCtrlWnd());
+  ASSERT_TRUE(pFirst);
+  EXPECT_EQ(pFirst->GetItemText(0, 0), "- select 陳述式 -");
+  Check();
+}
 }  // namespace

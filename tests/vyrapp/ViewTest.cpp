@@ -215,7 +215,8 @@ protected:
 // Every tool of the object bar and the three without a button draw their
 // class; every data control gets its own descriptor of the table's class and
 // the next id; a new control writes in the message font's face at its own
-// size; the spinner keeps no descriptor.
+// size; the spinner gets a descriptor without a record, which the view's
+// control lookups never give.
 TEST_F(ViewTest, EveryToolDrawsItsClassEachDataControlWithItsOwnDescriptorAndId) {
   Open();
   const struct {
@@ -260,6 +261,15 @@ TEST_F(ViewTest, EveryToolDrawsItsClassEachDataControlWithItsOwnDescriptorAndId)
     EXPECT_EQ(pOb->GetRuntimeClass(), t.pClass);
     EXPECT_TRUE(m_doc->IsModified());
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    if (auto* pSpinner = dynamic_cast<CVwSpinner*>(pOb)) {
+      CSpinnerCtrl* pSpinCtrl = pSpinner->GetSpinnerCtrl();
+      ASSERT_NE(pSpinCtrl, nullptr);
+      EXPECT_EQ(pSpinCtrl->GetRuntimeClass(), RUNTIME_CLASS(CSpinnerCtrl));
+      EXPECT_EQ(pSpinCtrl->GetControlType(), 0);
+      EXPECT_EQ(pSpinCtrl->GetAttributes(), nullptr);
+      EXPECT_EQ(pSpinCtrl->GetControlID(), nExpectId++);
+      EXPECT_EQ(V().FindObjectById(pSpinCtrl->GetControlID()), nullptr);
+    }
     if (!t.pCtrl) {
       EXPECT_EQ(pCtrl, nullptr);
       EXPECT_EQ(GetObjectCtrlId(pOb), -1);
@@ -333,6 +343,51 @@ TEST_F(ViewTest, RepeatedIdsOfAFormReadAreRenumbered) {
   EXPECT_EQ(V().FindObjectByCtrlId(99), nullptr);
   Draw(kToolEdit, CRect(200, 10, 280, 30));
   EXPECT_EQ(GetObjectCtrlId(Last()), 8);
+}
+
+// A spinner's descriptor is the view's alone: a spinner read from a form
+// or brought back by undo gets one with a fresh id, a Ctrl-drag copy one
+// of its own, and none of them reaches the form's bytes.
+TEST_F(ViewTest, EverySpinnerHasADescriptorOfItsOwnThatTheFormNeverStores) {
+  auto* read = new CVwSpinner;
+  read->SetCode("Spin", -1);
+  read->SetRect(CRect(40, 40, 60, 80));
+  const std::vector<BYTE> bytes = [&] {
+    CCorvelBytes b;
+    CorvelStoreOb(read, b);
+    return b;
+  }();
+  Open({NewEdit("A", 4, CRect(100, 10, 180, 30)), read});
+  ASSERT_NE(read->GetSpinnerCtrl(), nullptr);
+  EXPECT_EQ(read->GetSpinnerCtrl()->GetControlID(), 5);
+  EXPECT_EQ(GetObjectCtrl(read), nullptr);
+  CCorvelBytes now;
+  CorvelStoreOb(read, now);
+  EXPECT_EQ(now, bytes);
+  // The duplicate the library makes starts without one.
+  std::unique_ptr<CCorvelOb> dup(read->Duplicate());
+  ASSERT_TRUE(dynamic_cast<CVwSpinner*>(dup.get()));
+  EXPECT_EQ(static_cast<CVwSpinner*>(dup.get())->GetSpinnerCtrl(), nullptr);
+  // A Ctrl-drag copy gets its own in the view.
+  V().Select(read);
+  Drag(CPoint(50, 60), CPoint(250, 60), Qt::ControlModifier);
+  ASSERT_EQ(V().GetObCount(), 3);
+  auto* copy = dynamic_cast<CVwSpinner*>(V().GetOb(2));
+  ASSERT_TRUE(copy);
+  ASSERT_NE(copy->GetSpinnerCtrl(), nullptr);
+  EXPECT_NE(copy->GetSpinnerCtrl(), read->GetSpinnerCtrl());
+  EXPECT_EQ(copy->GetSpinnerCtrl()->GetControlID(), 6);
+  // Moved and moved back by undo: the spinner made again from its bytes
+  // gets a new one.
+  V().Select(read);
+  Drag(CPoint(50, 60), CPoint(50, 160));
+  ASSERT_TRUE(V().UndoStack().Undo());
+  auto* back = dynamic_cast<CVwSpinner*>(V().GetOb(1));
+  ASSERT_TRUE(back);
+  ASSERT_NE(back->GetSpinnerCtrl(), nullptr);
+  EXPECT_GE(back->GetSpinnerCtrl()->GetControlID(), 7);
+  Draw(kToolEdit, CRect(300, 10, 380, 30));
+  EXPECT_GT(GetObjectCtrlId(Last()), back->GetSpinnerCtrl()->GetControlID());
 }
 
 // Copy and paste: an edit box comes with its own descriptor holding the

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +82,71 @@ TEST(Win32Files, CurrentDirectoryFollowsSetAndReportsTheNeededSize) {
   EXPECT_EQ(GetCurrentDirectory(2, now), DWORD(expected.size() + 1));  // too small: the size needed
   EXPECT_FALSE(SetCurrentDirectory((dir / "missing").c_str()));
   EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+  ASSERT_TRUE(SetCurrentDirectory(old));
+}
+
+// The system's order: the program's folder, then the current folder, then
+// PATH; a given path alone otherwise. The result is a full, normalised
+// path; a folder of the name never counts.
+TEST(Win32Files, SearchPathFindsFilesInTheSystemsOrderOrTheGivenFolders) {
+  TempDir cwd, onPath, given;
+  Touch(cwd / "here.png");
+  Touch(onPath / "here.png");
+  Touch(onPath / "path.png");
+  Touch(given / "given.png");
+  Touch(given / "named.bmp");
+  fs::create_directories(cwd / "folder.png");
+  char old[4096];
+  ASSERT_GT(GetCurrentDirectory(sizeof old, old), 0u);
+  ASSERT_TRUE(SetCurrentDirectory(cwd.Path().c_str()));
+  const char* oldPath = std::getenv("PATH");
+  const std::string savedPath = oldPath ? oldPath : "";
+  ::setenv("PATH", ("/nonexistent-dir:" + onPath.Path()).c_str(), 1);
+  const std::string exeDir = fs::canonical("/proc/self/exe").parent_path().string();
+  const std::string exeName = fs::canonical("/proc/self/exe").filename().string();
+  struct Row {
+    const char* path;
+    std::string name;
+    const char* ext;
+    std::string found;  // empty: not found
+  } rows[] = {
+      {nullptr, "here.png", nullptr, fs::canonical(cwd.Path()).string() + "/here.png"},
+      {nullptr, "./here.png", nullptr, fs::canonical(cwd.Path()).string() + "/here.png"},
+      {nullptr, "path.png", nullptr, onPath / "path.png"},
+      {nullptr, exeName, nullptr, exeDir + "/" + exeName},
+      {nullptr, "folder.png", nullptr, ""},
+      {nullptr, "missing.png", nullptr, ""},
+      {nullptr, onPath / "here.png", nullptr, onPath / "here.png"},
+      {nullptr, onPath / "gone.png", nullptr, ""},
+      {given.Path().c_str(), "given.png", nullptr, given / "given.png"},
+      {given.Path().c_str(), "here.png", nullptr, ""},
+      {given.Path().c_str(), "named", ".bmp", given / "named.bmp"},
+      {given.Path().c_str(), "named.png", ".bmp", ""},
+  };
+  for (const Row& r : rows) {
+    char buf[MAX_PATH];
+    LPSTR part = nullptr;
+    SetLastError(0);
+    const DWORD n = SearchPath(r.path, r.name.c_str(), r.ext, sizeof buf, buf, &part);
+    if (r.found.empty()) {
+      EXPECT_EQ(n, 0u) << r.name;
+      EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND)) << r.name;
+      EXPECT_EQ(part, nullptr) << r.name;
+      continue;
+    }
+    ASSERT_EQ(n, DWORD(r.found.size())) << r.name;
+    EXPECT_EQ(std::string(buf), r.found) << r.name;
+    ASSERT_NE(part, nullptr) << r.name;
+    EXPECT_EQ(std::string(part), fs::path(r.found).filename().string()) << r.name;
+  }
+  // A buffer too short gets nothing and learns the size needed.
+  char shortBuf[4] = "abc";
+  const std::string full = onPath / "path.png";
+  EXPECT_EQ(SearchPath(nullptr, "path.png", nullptr, sizeof shortBuf, shortBuf, nullptr), DWORD(full.size() + 1));
+  EXPECT_STREQ(shortBuf, "abc");
+  EXPECT_EQ(SearchPath(nullptr, "", nullptr, sizeof shortBuf, shortBuf, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+  ::setenv("PATH", savedPath.c_str(), 1);
   ASSERT_TRUE(SetCurrentDirectory(old));
 }
 

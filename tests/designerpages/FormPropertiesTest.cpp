@@ -1,0 +1,559 @@
+// The form properties sheet on a demo form (SQLite) given a second table:
+// the general page's fields to the form's panel and back, Cancel leaving
+// the form's archive byte for byte, joins and sorts added, moved and
+// deleted through their dialogs, and every join and sort the pages make or
+// take out freed exactly once, whatever the order of the edits (the ASan
+// build checks that).
+#include <QApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../vyrapp/DesignerFixture.h"
+#include "designerpages/FormPropertiesSheet.h"
+#include "designerpages/PanelAttributesSheet.h"
+#include "formmodel/FormColumns.h"
+#include "formmodel/JoinCondition.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/Table.h"
+#include "foundations/KoltWrappers.h"
+#include "foundations/SqlTypes.h"
+#include "res/vyr/resource.h"
+#include "ui/CommCtrl.h"
+#include "ui/ModalResponder.h"
+#include "ui/PropertySheet.h"
+
+namespace formprops_test {
+
+using namespace vyrviewtest;
+using Bytes = std::vector<BYTE>;
+using Texts = std::vector<std::string>;
+
+struct Col {
+  const char* name;
+  short type;
+};
+
+CTable* MakeTable(const char* owner, const char* name, std::initializer_list<Col> cols) {
+  auto* t = new CTable;
+  t->SetOwner(owner);
+  t->SetName(name);
+  auto* pColumns = new IAColumns(CFormColumns::Create(), TRUE);
+  pColumns->SetCount(SHORT(cols.size()));
+  int i = 0;
+  for (const Col& c : cols) {
+    IAColumn* p = pColumns->GetItemChecked(i++);
+    p->SetName(c.name);
+    p->SetSqlType(c.type);
+    delete p;
+  }
+  t->SetColumns(pColumns);
+  return t;
+}
+
+// Every join and sort names a column of the panel's tables, and no object
+// is held twice.
+void CheckPanel(CPanelAttributes& panel) {
+  std::set<const CObject*> seen;
+  auto column = [&](LONG t, LONG c) {
+    const CTable* pTable = panel.GetTableAt(int(t));
+    ASSERT_NE(pTable, nullptr) << "table " << t;
+    EXPECT_TRUE(c >= 0 && c < pTable->GetColumns()->GetCount()) << "column " << c;
+  };
+  for (CObject* p : panel.GetJoinConditions()) {
+    EXPECT_TRUE(seen.insert(p).second);
+    auto* j = static_cast<CJoinCondition*>(p);
+    column(j->m_nLeftTable, j->m_nLeftColumn);
+    column(j->m_nRightTable, j->m_nRightColumn);
+  }
+  for (CObject* p : panel.GetSortConditions()) {
+    EXPECT_TRUE(seen.insert(p).second);
+    auto* s = static_cast<CSortCondition*>(p);
+    column(s->m_nTable, s->m_nColumn);
+  }
+}
+
+HWND Item(CWnd& dlg, int id) {
+  CWnd* p = dlg.GetDlgItem(id);
+  return p ? p->m_hWnd : nullptr;
+}
+void Click(CWnd& dlg, int id) { ::SendMessage(Item(dlg, id), BM_CLICK, 0, 0); }
+BOOL Enabled(CWnd& dlg, int id) { return ::IsWindowEnabled(Item(dlg, id)); }
+
+Texts ListTexts(CWnd& dlg, int id) {
+  Texts out;
+  HWND h = Item(dlg, id);
+  const int n = int(::SendMessage(h, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char buf[512] = {};
+    ::SendMessage(h, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
+    out.emplace_back(buf);
+  }
+  return out;
+}
+int ListSel(CWnd& dlg, int id) { return int(::SendMessage(Item(dlg, id), LB_GETCURSEL, 0, 0)); }
+void SetListSel(CWnd& dlg, int id, int n) {
+  ::SendMessage(Item(dlg, id), LB_SETCURSEL, WPARAM(n), 0);
+  ::SendMessage(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(dlg, id)));
+}
+
+void ChooseTable(CWnd& dlg, int id, int n) {
+  ::SendMessage(Item(dlg, id), CB_SETCURSEL, WPARAM(n), 0);
+  ::SendMessage(dlg.m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(dlg, id)));
+}
+void ChooseRow(CWnd& dlg, int id, int row) {
+  LVITEM it{};
+  it.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  it.state = LVIS_SELECTED | LVIS_FOCUSED;
+  ::SendMessage(Item(dlg, id), LVM_SETITEMSTATE, WPARAM(row), reinterpret_cast<LPARAM>(&it));
+}
+
+void Grab(CWnd& sheet, const char* name) {
+  sheet.GetFrameQWidget()->grab().toImage().save(QString("/tmp/formprops-%1.png").arg(name));
+}
+
+// Pages in the order the sheet shows them (the tables page, when the
+// program has it, comes before these).
+int JoinPage(CPropertySheet& s) { return s.GetPageCount() - 3; }
+int SortPage(CPropertySheet& s) { return s.GetPageCount() - 2; }
+int GeneralPage(CPropertySheet& s) { return s.GetPageCount() - 1; }
+CPropertyPage& Show(CPropertySheet& s, int n) {
+  EXPECT_TRUE(s.SetActivePage(n));
+  return *s.GetActivePage();
+}
+
+class FormPropertiesTest : public DesignerFixture {
+protected:
+  void SetUp() override {
+    DesignerFixture::SetUp();
+    m_view = Open("EMPFORM.vyr");
+    ASSERT_NE(m_view, nullptr);
+    m_doc = m_view->GetDocument();
+    // EMPLOYEE has 13 columns: EMPNO INTEGER, LASTNAME VARCHAR, FIRSTNAME,
+    // NAME_EN, DEPTNO CHAR, ...
+    Panel().AddTable(Department());
+    m_doc->SetModifiedFlag(FALSE);
+    // Text objects measure themselves when first painted, which their
+    // bytes keep: the form is painted before any bytes are compared.
+    m_view->Invalidate();
+    m_view->UpdateWindow();
+    QApplication::processEvents();
+  }
+
+  CPanelAttributes& Panel() { return m_doc->GetPanelRecord(); }
+  static CTable* Department() {
+    return MakeTable("HR", "DEPARTMENT",
+                     {{"DEPTNO", SQLTYPE_CHAR}, {"DEPTNAME", SQLTYPE_VARCHAR}, {"MGRNO", SQLTYPE_INTEGER + 1}});
+  }
+  Bytes Archive() {
+    CByteArray a;
+    m_doc->StoreArchive(a);
+    return Bytes(a.GetData(), a.GetData() + a.GetSize());
+  }
+  void AddJoin(LONG lt, SHORT lc, LONG rt, SHORT rc) {
+    auto* j = new CJoinCondition;
+    j->m_nLeftTable = lt;
+    j->m_nLeftColumn = lc;
+    j->m_nRightTable = rt;
+    j->m_nRightColumn = rc;
+    Panel().GetJoinConditions().Add(j);
+  }
+  void AddSort(LONG t, SHORT c, BOOL bAscending) {
+    auto* s = new CSortCondition;
+    s->m_nTable = t;
+    s->m_nColumn = c;
+    s->m_bAscending = bAscending;
+    Panel().GetSortConditions().Add(s);
+  }
+
+  // Runs the sheet from the view's command; act gets the sheet and ends it.
+  BOOL Run(const std::function<void(CPropertySheet&)>& act) {
+    BOOL bChanged = FALSE;
+    CModalResponder::ExpectDialog(0, [&](CDialog& first) {
+      auto* pSheet = dynamic_cast<CPropertySheet*>(first.GetParent());
+      ASSERT_NE(pSheet, nullptr);
+      act(*pSheet);
+    }, IDCANCEL);
+    bChanged = vyr::EditFormProperties(*m_doc, m_view);
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    CheckPanel(Panel());
+    return bChanged;
+  }
+
+  // In the join dialog: table 1's row r1 against table 2's row r2.
+  static void PickJoin(CDialog& d, int t1, int r1, int t2, int r2) {
+    ChooseTable(d, IDC_VYR_JOIN_TABLE1, t1);
+    ChooseTable(d, IDC_VYR_JOIN_TABLE2, t2);
+    ChooseRow(d, IDC_VYR_JOIN_COLUMNS1, r1);
+    ChooseRow(d, IDC_VYR_JOIN_COLUMNS2, r2);
+  }
+  // Adds a join through the join page's Add and its dialog.
+  static void AddJoinThroughDialog(CPropertyPage& page, int r1, int r2) {
+    CModalResponder::ExpectDialog(IDD_VYR_JOIN, [&](CDialog& d) {
+      PickJoin(d, 0, r1, 1, r2);
+      Click(d, IDOK);
+    }, IDCANCEL);
+    Click(page, IDC_VYR_PANEL_ADD);
+  }
+  // Adds sort conditions on the sort dialog's rows.
+  static void AddSortsThroughDialog(CPropertyPage& page, std::vector<int> rows, BOOL bAscending) {
+    CModalResponder::ExpectDialog(IDD_VYR_SORT, [&](CDialog& d) {
+      for (int r : rows) ::SendMessage(Item(d, IDC_VYR_SORT_COLUMNS), LB_SETSEL, TRUE, r);
+      Click(d, bAscending ? IDC_VYR_SORT_ASCENDING : IDC_VYR_SORT_DESCENDING);
+      Click(d, IDOK);
+      Click(d, IDCANCEL);
+    }, IDCANCEL);
+    Click(page, IDC_VYR_PANEL_ADD);
+  }
+
+  CVyrView* m_view = nullptr;
+  CVyrDoc* m_doc = nullptr;
+};
+
+TEST_F(FormPropertiesTest, JoinsAreAddedMovedAndDeletedInTheOrderThePanelKeeps) {
+  AddJoin(0, 4, 1, 0);  // EMPLOYEE.DEPTNO = DEPARTMENT.DEPTNO
+  EXPECT_TRUE(Run([&](CPropertySheet& s) {
+    CPropertyPage& page = Show(s, JoinPage(s));
+    EXPECT_EQ(ListTexts(page, IDC_VYR_PANEL_JOIN_LIST), (Texts{"HR.EMPLOYEE.DEPTNO = HR.DEPARTMENT.DEPTNO"}));
+    // OK waits for a column on both sides; differing types are refused
+    // and the dialog stays.
+    CModalResponder::ExpectDialog(IDD_VYR_JOIN, [&](CDialog& d) {
+      EXPECT_FALSE(Enabled(d, IDOK));
+      ChooseRow(d, IDC_VYR_JOIN_COLUMNS1, 1);
+      EXPECT_FALSE(Enabled(d, IDOK));
+      ChooseRow(d, IDC_VYR_JOIN_COLUMNS2, 0);  // VARCHAR against CHAR
+      EXPECT_TRUE(Enabled(d, IDOK));
+      Grab(d, "join-dialog");
+      ExpectMessageBox(IDOK, "無法結合資料類型不相容的直欄");
+      Click(d, IDOK);
+      EXPECT_NE(d.m_hWnd, nullptr);
+      PickJoin(d, 0, 0, 1, 2);  // INTEGER against nullable INTEGER
+      Click(d, IDOK);
+    }, IDCANCEL);
+    Click(page, IDC_VYR_PANEL_ADD);
+    EXPECT_EQ(ListTexts(page, IDC_VYR_PANEL_JOIN_LIST),
+              (Texts{"HR.EMPLOYEE.DEPTNO = HR.DEPARTMENT.DEPTNO", "HR.EMPLOYEE.EMPNO = HR.DEPARTMENT.MGRNO"}));
+    EXPECT_EQ(ListSel(page, IDC_VYR_PANEL_JOIN_LIST), 1);
+    EXPECT_FALSE(Enabled(page, IDC_VYR_PANEL_MOVE_DOWN));
+    EXPECT_TRUE(Enabled(page, IDC_VYR_PANEL_MOVE_UP));
+    Grab(s, "join-page");
+    Click(page, IDC_VYR_PANEL_MOVE_UP);
+    EXPECT_EQ(ListSel(page, IDC_VYR_PANEL_JOIN_LIST), 0);
+    EXPECT_FALSE(Enabled(page, IDC_VYR_PANEL_MOVE_UP));
+    // The join that was there is deleted; the new one stays, first.
+    SetListSel(page, IDC_VYR_PANEL_JOIN_LIST, 1);
+    Click(page, IDC_VYR_PANEL_DELETE);
+    EXPECT_EQ(ListTexts(page, IDC_VYR_PANEL_JOIN_LIST), (Texts{"HR.EMPLOYEE.EMPNO = HR.DEPARTMENT.MGRNO"}));
+    AddJoinThroughDialog(page, 4, 0);
+    s.PressButton(PSBTN_OK);
+  }));
+  EXPECT_TRUE(m_doc->IsModified());
+  CObArray& joins = Panel().GetJoinConditions();
+  ASSERT_EQ(joins.GetSize(), 2);
+  auto* j = static_cast<CJoinCondition*>(joins[0]);
+  EXPECT_EQ(std::vector<LONG>({j->m_nLeftTable, j->m_nLeftColumn, j->m_nRightTable, j->m_nRightColumn}),
+            std::vector<LONG>({0, 0, 1, 2}));
+  j = static_cast<CJoinCondition*>(joins[1]);
+  EXPECT_EQ(std::vector<LONG>({j->m_nLeftTable, j->m_nLeftColumn, j->m_nRightTable, j->m_nRightColumn}),
+            std::vector<LONG>({0, 4, 1, 0}));
+}
+
+TEST_F(FormPropertiesTest, SortConditionsComeFromTheSortDialogInListOrder) {
+  AddSort(0, 1, TRUE);
+  EXPECT_TRUE(Run([&](CPropertySheet& s) {
+    CPropertyPage& page = Show(s, SortPage(s));
+    EXPECT_EQ(ListTexts(page, IDC_VYR_PANEL_SORT_LIST), (Texts{"升序依據為 HR.EMPLOYEE.LASTNAME"}));
+    // Three columns, descending, then the same column again: the dialog
+    // stays open between adds and nothing refuses a repeat.
+    CModalResponder::ExpectDialog(IDD_VYR_SORT, [&](CDialog& d) {
+      HWND list = Item(d, IDC_VYR_SORT_COLUMNS);
+      EXPECT_EQ(::SendMessage(list, LB_GETCOUNT, 0, 0), 13 + 3);
+      for (int r : {14, 0, 13}) ::SendMessage(list, LB_SETSEL, TRUE, r);
+      Click(d, IDC_VYR_SORT_DESCENDING);
+      Grab(d, "sort-dialog");
+      Click(d, IDOK);
+      EXPECT_NE(d.m_hWnd, nullptr);
+      ::SendMessage(list, LB_SETSEL, FALSE, -1);
+      ::SendMessage(list, LB_SETSEL, TRUE, 0);
+      Click(d, IDC_VYR_SORT_ASCENDING);
+      Click(d, IDOK);
+      Click(d, IDCANCEL);
+    }, IDCANCEL);
+    Click(page, IDC_VYR_PANEL_ADD);
+    EXPECT_EQ(ListTexts(page, IDC_VYR_PANEL_SORT_LIST),
+              (Texts{"升序依據為 HR.EMPLOYEE.LASTNAME", "降序依據為 HR.EMPLOYEE.EMPNO",
+                     "降序依據為 HR.DEPARTMENT.DEPTNO", "降序依據為 HR.DEPARTMENT.DEPTNAME",
+                     "升序依據為 HR.EMPLOYEE.EMPNO"}));
+    EXPECT_EQ(ListSel(page, IDC_VYR_PANEL_SORT_LIST), 4);
+    Grab(s, "sort-page");
+    Click(page, IDC_VYR_PANEL_MOVE_UP);
+    SetListSel(page, IDC_VYR_PANEL_SORT_LIST, 0);
+    EXPECT_FALSE(Enabled(page, IDC_VYR_PANEL_MOVE_UP));
+    Click(page, IDC_VYR_PANEL_DELETE);
+    EXPECT_EQ(ListSel(page, IDC_VYR_PANEL_SORT_LIST), 0);
+    s.PressButton(PSBTN_OK);
+  }));
+  std::vector<std::vector<LONG>> got;
+  for (CObject* p : Panel().GetSortConditions()) {
+    auto* c = static_cast<CSortCondition*>(p);
+    got.push_back({c->m_nTable, c->m_nColumn, c->m_bAscending});
+  }
+  EXPECT_EQ(got, (std::vector<std::vector<LONG>>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 1, 0}}));
+}
+
+TEST_F(FormPropertiesTest, PagesThatLackTablesShowNothingAndOfferNothing) {
+  struct Case {
+    int nTables;
+    BOOL bJoins, bSorts;
+  };
+  for (Case c : {Case{2, TRUE, TRUE}, Case{1, FALSE, TRUE}, Case{0, FALSE, FALSE}}) {
+    SCOPED_TRACE(c.nTables);
+    while (Panel().GetTableCount() > c.nTables) {
+      CTable* pTable = Panel().GetTableAt(Panel().GetTableCount() - 1);
+      Panel().RemoveTable(pTable);
+      delete pTable;
+    }
+    Run([&](CPropertySheet& s) {
+      for (auto [n, list, b] : {std::tuple{JoinPage(s), IDC_VYR_PANEL_JOIN_LIST, c.bJoins},
+                                std::tuple{SortPage(s), IDC_VYR_PANEL_SORT_LIST, c.bSorts}}) {
+        CPropertyPage& page = Show(s, n);
+        EXPECT_EQ(Enabled(page, list), b);
+        EXPECT_EQ(Enabled(page, IDC_VYR_PANEL_ADD), b);
+        EXPECT_FALSE(Enabled(page, IDC_VYR_PANEL_DELETE));
+      }
+      s.PressButton(PSBTN_CANCEL);
+    });
+  }
+}
+
+TEST_F(FormPropertiesTest, GeneralPageFieldsGoToThePanelAndComeBack) {
+  struct Case {
+    const char* focus;  // a control's name
+    const char* commit;
+    BOOL bShowFile;
+    const char* jdbc;
+    BOOL bInitial;
+  };
+  const Case cases[] = {
+      {"EMPNO", "25", FALSE, "jdbc:tolvan://h:6789/RDB", TRUE},
+      {"LASTNAME", "0", TRUE, "", FALSE},
+      {"PHONE", "32767", TRUE, "u", FALSE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focus);
+    m_doc->SetModifiedFlag(FALSE);
+    EXPECT_TRUE(Run([&](CPropertySheet& s) {
+      CPropertyPage& page = Show(s, GeneralPage(s));
+      ASSERT_NE(::SendMessage(Item(page, IDC_VYR_GENERAL_FOCUS), CB_SELECTSTRING, WPARAM(-1),
+                              reinterpret_cast<LPARAM>(c.focus)),
+                CB_ERR);
+      page.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, c.commit);
+      page.CheckDlgButton(IDC_VYR_GENERAL_SHOW_FILE, c.bShowFile);
+      page.SetDlgItemText(IDC_VYR_GENERAL_JDBC_URL, c.jdbc);
+      page.CheckDlgButton(IDC_VYR_GENERAL_INITIAL, c.bInitial);
+      Grab(s, "general-page");
+      s.PressButton(PSBTN_OK);
+    }));
+    EXPECT_TRUE(m_doc->IsModified());
+    CPanelAttributes& p = Panel();
+    CCorvelOb* pFocus = m_doc->FindObjectByCtrlId(int(p.m_nInitialFocus));
+    ASSERT_NE(pFocus, nullptr);
+    EXPECT_STREQ(pFocus->GetCode(), c.focus);
+    EXPECT_EQ(p.m_nCommitScope, atol(c.commit));
+    EXPECT_EQ(p.m_bShowFileName, c.bShowFile);
+    EXPECT_STREQ(p.m_strJdbcUrl, c.jdbc);
+    EXPECT_EQ(!p.GetInitialAction().m_strAction.IsEmpty(), c.bInitial);
+    // The form window's title names the file or not at once.
+    CString title;
+    m_view->GetParentFrame()->GetWindowText(title);
+    EXPECT_EQ(title.Find("EMPFORM.vyr") >= 0, c.bShowFile != 0) << title.GetString();
+    // Shown again as stored.
+    Run([&](CPropertySheet& s) {
+      CPropertyPage& page = Show(s, GeneralPage(s));
+      CString focus, commit, jdbc;
+      page.GetDlgItemText(IDC_VYR_GENERAL_FOCUS, focus);
+      page.GetDlgItemText(IDC_VYR_GENERAL_COMMIT, commit);
+      page.GetDlgItemText(IDC_VYR_GENERAL_JDBC_URL, jdbc);
+      EXPECT_STREQ(focus, c.focus);
+      EXPECT_STREQ(commit, c.commit);
+      EXPECT_STREQ(jdbc, c.jdbc);
+      EXPECT_EQ(page.IsDlgButtonChecked(IDC_VYR_GENERAL_SHOW_FILE) != 0, c.bShowFile != 0);
+      EXPECT_EQ(page.IsDlgButtonChecked(IDC_VYR_GENERAL_INITIAL) != 0, c.bInitial != 0);
+      // The action pages are not part of the program yet.
+      EXPECT_FALSE(Enabled(page, IDC_VYR_GENERAL_ACTION));
+      s.PressButton(PSBTN_CANCEL);
+    });
+  }
+}
+
+TEST_F(FormPropertiesTest, GeneralPageRefusesACommitScopeBeyondItsRange) {
+  const Bytes before = Archive();
+  EXPECT_FALSE(Run([&](CPropertySheet& s) {
+    CPropertyPage& page = Show(s, GeneralPage(s));
+    page.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "40000");
+    ExpectMessageBox(IDOK);
+    s.PressButton(PSBTN_OK);
+    EXPECT_EQ(s.GetActivePage(), &page);
+    s.PressButton(PSBTN_CANCEL);
+  }));
+  EXPECT_EQ(Archive(), before);
+}
+
+TEST_F(FormPropertiesTest, AServerFormNeverNamesAFileInItsTitle) {
+  m_doc->SetServerForm(TRUE);
+  Panel().m_bShowFileName = TRUE;
+  Run([&](CPropertySheet& s) {
+    CPropertyPage& page = Show(s, GeneralPage(s));
+    EXPECT_FALSE(page.IsDlgButtonChecked(IDC_VYR_GENERAL_SHOW_FILE));
+    EXPECT_FALSE(Enabled(page, IDC_VYR_GENERAL_SHOW_FILE));
+    s.PressButton(PSBTN_OK);
+  });
+  EXPECT_FALSE(Panel().m_bShowFileName);
+}
+
+TEST_F(FormPropertiesTest, AnInitialActionKeptAsANameSurvivesOkUntilItsBoxIsCleared) {
+  Panel().GetInitialAction().m_strAction.Empty();
+  Panel().m_strInitialActionName = "Refresh";
+  Panel().m_initialActionParams.Add("EMPNO");
+  for (BOOL bKeep : {TRUE, FALSE}) {
+    Run([&](CPropertySheet& s) {
+      CPropertyPage& page = Show(s, GeneralPage(s));
+      EXPECT_TRUE(page.IsDlgButtonChecked(IDC_VYR_GENERAL_INITIAL));
+      if (!bKeep) page.CheckDlgButton(IDC_VYR_GENERAL_INITIAL, BST_UNCHECKED);
+      s.PressButton(PSBTN_OK);
+    });
+    EXPECT_STREQ(Panel().m_strInitialActionName, bKeep ? "Refresh" : "");
+    EXPECT_EQ(Panel().m_initialActionParams.GetSize(), bKeep ? 1 : 0);
+  }
+}
+
+// Edits of every page in many orders, ended by OK, Apply or Cancel: the
+// form ends with what was applied last (Cancel alone leaves its archive as
+// it was), its panel consistent, and nothing freed twice or leaked.
+TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
+  struct Case {
+    std::vector<std::string> steps;
+    int nJoins, nSorts;  // in the form afterwards
+    bool bChanged;
+  };
+  const Case cases[] = {
+      {{"addjoin", "deljoin", "cancel"}, 1, 1, false},
+      {{"addjoin", "sort", "cancel"}, 1, 1, false},
+      {{"deljoin", "cancel"}, 1, 1, false},
+      {{"addjoin", "deljoin", "deljoin", "ok"}, 0, 1, true},
+      {{"addjoin", "addjoin", "deljoin", "ok"}, 2, 1, true},
+      {{"sort", "addsort", "delsort", "join", "addjoin", "ok"}, 2, 1, true},
+      {{"sort", "addsort", "apply", "addsort", "cancel"}, 1, 2, true},
+      {{"deljoin", "sort", "delsort", "general", "apply", "cancel"}, 0, 0, true},
+      {{"addjoin", "apply", "deljoin", "deljoin", "apply", "join", "addjoin", "cancel"}, 0, 1, true},
+      {{"sort", "addsort", "addsort", "join", "sort", "delsort", "ok"}, 1, 2, true},
+      // The tables page takes out the joins and sorts of a table it deletes.
+      {{"addjoin", "tables", "deltable", "join", "cancel"}, 1, 1, false},
+      {{"tables", "deltable", "join", "sort", "apply", "cancel"}, 0, 1, true},
+      {{"addjoin", "sort", "addsort", "tables", "deltable", "general", "ok"}, 0, 2, true},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& step : c.steps) name += step + " ";
+    SCOPED_TRACE(name);
+    for (CObArray* pList : {&Panel().GetJoinConditions(), &Panel().GetSortConditions()}) {
+      for (CObject* p : *pList) delete p;
+      pList->RemoveAll();
+    }
+    if (Panel().GetTableCount() < 2) Panel().AddTable(Department());
+    AddJoin(0, 4, 1, 0);
+    AddSort(0, 1, TRUE);
+    const Bytes before = Archive();
+    m_doc->SetModifiedFlag(FALSE);
+    const BOOL bChanged = Run([&](CPropertySheet& s) {
+      Show(s, JoinPage(s));
+      for (const std::string& step : c.steps) {
+        CPropertyPage& page = *s.GetActivePage();
+        if (step == "tables") Show(s, 0);
+        else if (step == "deltable") {
+          ::SendMessage(Item(page, IDC_VYR_TABLES_LIST), LB_SETCURSEL, 1, 0);
+          ExpectMessageBox(IDYES);
+          Click(page, IDC_VYR_TABLES_DELETE);
+        } else if (step == "join") Show(s, JoinPage(s));
+        else if (step == "sort") Show(s, SortPage(s));
+        else if (step == "general") Show(s, GeneralPage(s));
+        else if (step == "addjoin") AddJoinThroughDialog(page, 0, 2);
+        else if (step == "addsort") AddSortsThroughDialog(page, {2}, TRUE);
+        else if (step == "deljoin" || step == "delsort") {
+          SetListSel(page, step == "deljoin" ? IDC_VYR_PANEL_JOIN_LIST : IDC_VYR_PANEL_SORT_LIST, 0);
+          Click(page, IDC_VYR_PANEL_DELETE);
+        } else if (step == "apply") s.PressButton(PSBTN_APPLYNOW);
+        else if (step == "ok") s.PressButton(PSBTN_OK);
+        else if (step == "cancel") s.PressButton(PSBTN_CANCEL);
+        else FAIL() << step;
+        if (!s.m_hWnd) break;
+        CheckPanel(*static_cast<vyr::CPanelAttributesSheet&>(s).m_pPanel);
+      }
+    });
+    EXPECT_EQ(bChanged != FALSE, c.bChanged);
+    EXPECT_EQ(m_doc->IsModified() != FALSE, c.bChanged);
+    EXPECT_EQ(Panel().GetJoinConditions().GetSize(), c.nJoins);
+    EXPECT_EQ(Panel().GetSortConditions().GetSize(), c.nSorts);
+    if (!c.bChanged) {
+      EXPECT_EQ(Archive(), before);
+    }
+  }
+}
+
+TEST_F(FormPropertiesTest, CancelLeavesTheFormByteForByteAndOkWithoutEditsMarksItModified) {
+  AddJoin(0, 4, 1, 0);
+  AddSort(1, 1, FALSE);
+  const Bytes before = Archive();
+  EXPECT_FALSE(Run([&](CPropertySheet& s) {
+    CPropertyPage& joins = Show(s, JoinPage(s));
+    AddJoinThroughDialog(joins, 0, 2);
+    SetListSel(joins, IDC_VYR_PANEL_JOIN_LIST, 0);
+    Click(joins, IDC_VYR_PANEL_DELETE);
+    CPropertyPage& sorts = Show(s, SortPage(s));
+    AddSortsThroughDialog(sorts, {0, 1}, FALSE);
+    Click(sorts, IDC_VYR_PANEL_MOVE_UP);
+    CPropertyPage& general = Show(s, GeneralPage(s));
+    general.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "9");
+    general.SetDlgItemText(IDC_VYR_GENERAL_JDBC_URL, "x");
+    general.CheckDlgButton(IDC_VYR_GENERAL_INITIAL, BST_UNCHECKED);
+    s.PressButton(PSBTN_CANCEL);
+  }));
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(Archive(), before);
+  EXPECT_TRUE(Run([&](CPropertySheet& s) { s.PressButton(PSBTN_OK); }));
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_EQ(Archive(), before);
+}
+
+TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsForm) {
+  // A step from before: undoing it after the panel changed would bring
+  // back bindings by the table indexes of the panel as it was.
+  m_view->SelectAll();
+  m_view->Nudge(8, 0);
+  ASSERT_TRUE(m_view->UndoStack().CanUndo());
+  CModalResponder::ExpectDialog(0, [&](CDialog& first) {
+    auto* pSheet = dynamic_cast<CPropertySheet*>(first.GetParent());
+    ASSERT_NE(pSheet, nullptr);
+    CString caption;
+    pSheet->GetWindowText(caption);
+    EXPECT_STREQ(caption, "表單屬性");
+    EXPECT_EQ(pSheet->GetPageCount(), 4);
+    Grab(*pSheet, "first-page");
+    CPropertyPage& page = Show(*pSheet, GeneralPage(*pSheet));
+    page.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "7");
+    pSheet->PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  m_view->EditFormProperties();
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(Panel().m_nCommitScope, 7);
+  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_FALSE(m_view->UndoStack().CanUndo());
+}
+
+}  // namespace formprops_test
