@@ -554,6 +554,17 @@ TEST_F(ControlSheetsTest, CommandAndDoubleClickOpenTheSelectedControlsSheet) {
   const CPoint pt = V().DocToClient(button->GetRect()).CenterPoint();
   V().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
   EXPECT_EQ(opened, 2);
+  // With nothing selected the command opens the form's properties.
+  V().Deselect();
+  CString caption;
+  CModalResponder::ExpectDialog(0, [&caption](CDialog& d) {
+    SheetOf(d).GetWindowText(caption);
+    SheetOf(d).PressButton(PSBTN_CANCEL);
+  }, IDCANCEL);
+  V().SendMessage(WM_COMMAND, ID_VYR_PROPERTIES);
+  EXPECT_STREQ(caption, "表單屬性");
+  EXPECT_EQ(opened, 2);
+  V().Select(button);
   // Previewed, a double-click belongs to the running form.
   V().SetEditMode(FALSE);
   V().SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
