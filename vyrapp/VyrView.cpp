@@ -333,8 +333,9 @@ BOOL CVyrView::IsDesignGridMouse(const MSG* pMsg) {
 void CVyrView::OnDesignColumnSized(CCorvelOb* pOb, int nColumn, int nOldWidth, int nNewWidth) {
   const INT_PTR nIdx = ObToIdx(pOb);
   if (nIdx < 0 || !IsEditMode() || nOldWidth == nNewWidth) return;
+  // The widths are the window's, which the form does not store: the
+  // document is not modified, so closing asks to save nothing.
   if (!GetOpenUndo()) UndoStack().Push(new CVyrColumnWidthUndo(this, nIdx, nColumn, nOldWidth, nNewWidth));
-  if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
 }
 
 void CVyrView::OnInitialUpdate() {

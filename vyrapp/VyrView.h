@@ -147,7 +147,7 @@ public:
   // Properties of the selected object, or of the form when none is.
   void EditSelectionProperties();
   // A column of pOb's design grid window was sized by hand while the form
-  // is edited: one undo step, and the document is modified.
+  // is edited: one undo step; the form stores no widths.
   void OnDesignColumnSized(CCorvelOb* pOb, int nColumn, int nOldWidth, int nNewWidth);
 
   // ---- library overrides ----

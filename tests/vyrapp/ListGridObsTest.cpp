@@ -356,7 +356,7 @@ TEST_F(ListGridObsTest, HeadingBordersAreDraggedOnTheEditedFormAsOneUndoStep) {
   DragBorder(*pList, 0, 40);
   EXPECT_EQ(pList->GetColumnWidth(0), w0 + 40);
   EXPECT_EQ(pList->GetColumnWidth(1), w1);
-  EXPECT_TRUE(m_doc->IsModified());
+  EXPECT_FALSE(m_doc->IsModified());  // nothing the file keeps changed
   EXPECT_EQ(V().GetSelCount(), 0);
   EXPECT_EQ(Bytes(*list), bytes);  // the widths are the window's, not the form's
   EXPECT_EQ(V().UndoStack().GetCount(), 1);
