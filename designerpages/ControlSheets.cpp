@@ -322,7 +322,9 @@ private:
 class CLabelSheet : public CControlSheet {
 public:
   CLabelSheet(CLabelCtrl& ctrl, CVyrDoc& doc) : CControlSheet(ctrl, doc, CString()) {
-    Add<CAttribGeneralPg>();
+    // The name only lets the general page be left with OK; nothing of the
+    // pages is kept.
+    Add<CAttribGeneralPg>()->m_strName = ctrl.GetObjectName(&doc);
     Add<CAttribColumnPg>();
     // The replacement values page goes here.
   }

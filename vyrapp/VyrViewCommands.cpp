@@ -6,7 +6,9 @@
 
 #include "afx/CmdTarget.h"
 #include "afx/MsgBox.h"
+#include "designer/SpinnerCtrl.h"
 #include "designer/VwListGridObs.h"
+#include "designer/VwObs.h"
 #include "designerpages/FormPropertiesSheet.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/GridCtrl.h"
@@ -48,6 +50,13 @@ constexpr int kOneLineHeight = 24;
 constexpr BOOL kRulesDialogAvailable = FALSE;
 
 CVyrApp* VyrApp() { return dynamic_cast<CVyrApp*>(AfxGetApp()); }
+
+// A spinner's descriptor, which the control lookups never return: it has
+// the plain sheet of its own.
+vyr::CSpinnerCtrl* SpinnerCtrlOf(CCorvelOb* pOb) {
+  auto* pSpinner = dynamic_cast<vyr::CVwSpinner*>(pOb);
+  return pSpinner ? pSpinner->GetSpinnerCtrl() : nullptr;
+}
 
 // The kinds a change of kind knows, by the designer object's exact class.
 enum ControlKind { kKindNone, kKindCombo, kKindEdit, kKindListBox, kKindListCtrl, kKindMLEdit, kKindGrid };
@@ -188,13 +197,19 @@ void CVyrView::EditSelectionProperties() {
     EditFormProperties();
     return;
   }
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc) return;
+  // A spinner's descriptor has the plain sheet: its name alone, and
+  // nothing taken back, so no step and no change.
+  if (vyr::CSpinnerCtrl* pSpinnerCtrl = SpinnerCtrlOf(pOb)) {
+    pSpinnerCtrl->EditAttributes(*pDoc);
+    return;
+  }
   if (!GetObjectCtrl(pOb)) {
     AfxMessageBox(IDS_VYR_NO_PROPERTIES, MB_OK);
     return;
   }
   if (!ConfirmStaticRevert()) return;
-  CVyrDoc* pDoc = GetDocument();
-  if (!pDoc) return;
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
   // The sheet is one undo step, kept only when it is confirmed; its bytes
   // are taken before the setting goes into the descriptor.
@@ -205,8 +220,9 @@ void CVyrView::EditSelectionProperties() {
   // The object shows the record (a list makes its window again).
   pOb->OnUpdate(0, 0);
   pOb->Invalidate();
-  UndoStack().Push(pStep.release());
-  pDoc->SetModifiedFlag();
+  // A sheet confirmed without a change (a label's keeps nothing) leaves an
+  // empty step, which the stack drops: the form is then not modified.
+  if (UndoStack().Push(pStep.release())) pDoc->SetModifiedFlag();
 }
 
 BOOL CVyrView::CanEditProperties() {
@@ -238,7 +254,7 @@ void CVyrView::OnLButtonDblClk(UINT nFlags, CPoint point) {
   if (IsTracking()) return;
   CCorvelOb* pOb = GetSelCount() > 0 ? GetSelOb(0) : nullptr;
   // An object that is no control has no properties, whatever else opens.
-  if (pOb && !GetObjectCtrl(pOb)) {
+  if (pOb && !GetObjectCtrl(pOb) && !SpinnerCtrlOf(pOb)) {
     AfxMessageBox(IDS_VYR_NO_PROPERTIES, MB_OK);
     return;
   }
@@ -451,7 +467,7 @@ void CVyrView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPrev
 void CVyrView::OnUpdateEditMode(CCmdUI* pCmdUI) { pCmdUI->Enable(IsEditMode()); }
 void CVyrView::OnUpdateFormProperties(CCmdUI* pCmdUI) {
   BOOL bEnable = CanEditProperties();
-  if (bEnable && GetSelCount() > 0) bEnable = GetObjectCtrl(GetSelOb(0)) != nullptr;
+  if (bEnable && GetSelCount() > 0) bEnable = GetObjectCtrl(GetSelOb(0)) || SpinnerCtrlOf(GetSelOb(0));
   pCmdUI->Enable(bEnable);
 }
 void CVyrView::OnUpdateFormRules(CCmdUI* pCmdUI) {

@@ -10,6 +10,7 @@
 
 #include "designer/VwLOBImageOb.h"
 #include "designer/VwListGridObs.h"
+#include "designer/VwObs.h"
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
@@ -479,6 +480,28 @@ TEST_F(ControlSheetsTest, PropertiesCommandIsEnabledForTheFormAndForControls) {
   EXPECT_TRUE(CommandEnabled(&V(), ID_VYR_PROPERTIES));
   V().Select(line);
   EXPECT_FALSE(CommandEnabled(&V(), ID_VYR_PROPERTIES)) << "a line has no descriptor";
+  // A spinner's own descriptor opens the plain sheet: its name alone,
+  // nothing taken back.
+  auto* spinner = new CVwSpinner;
+  spinner->SetRect(CRect(10, 60, 30, 90));
+  V().AddNew(spinner, FALSE);
+  V().Select(spinner);
+  EXPECT_TRUE(CommandEnabled(&V(), ID_VYR_PROPERTIES));
+  m_doc->SetModifiedFlag(FALSE);
+  const INT_PTR nSteps = V().UndoStack().GetCount();
+  CString caption;
+  int nPages = 0;
+  CModalResponder::ExpectDialog(IDD_ATTRIB_NAME, [&](CDialog& d) {
+    SheetOf(d).GetWindowText(caption);
+    nPages = SheetOf(d).GetPageCount();
+    d.SetDlgItemText(IDC_ATTRIB_NAME, "Spin");
+    SheetOf(d).PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  V().SendMessage(WM_COMMAND, ID_VYR_PROPERTIES);
+  EXPECT_STREQ(caption, Caption(32777));
+  EXPECT_EQ(nPages, 1);
+  EXPECT_FALSE(m_doc->IsModified());
+  EXPECT_EQ(V().UndoStack().GetCount(), nSteps);
   V().Select(edit);
   V().SetEditMode(FALSE);
   EXPECT_FALSE(CommandEnabled(&V(), ID_VYR_PROPERTIES)) << "not while the form is previewed";
