@@ -1,5 +1,6 @@
 #include "designerpages/ControlSheets.h"
 
+#include "designerpages/AttribCheckValuesPg.h"
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
@@ -245,23 +246,37 @@ public:
       : CControlSheet(ctrl, doc, IDS_ATTRIB_CAPTION_CHECKBOX), m_rec(ctrl.GetRecord()) {
     m_pGeneral = Add<CAttribGeneralPg>();
     m_pColumn = Add<CAttribColumnPg>();
-    // The check-box values page goes here, then the replacement values page.
+    m_pValues = Add<CAttribCheckValuesPg>();
+    // The replacement values page goes here.
   }
   void Fill() override {
     FillGeneral(*m_pGeneral, m_rec, m_ctrl.GetObjectName(&m_doc));
     FillColumn(*m_pColumn, m_doc, m_rec.m_binding);
     m_pColumn->m_bNoSourcePage = TRUE;
+    CAttribCheckValuesPg& v = *m_pValues;
+    m_rec.GetCheckBoxValues(v.m_strState, v.m_strOperator, v.m_strCompareValue, v.m_strCheckedValue,
+                            v.m_strClearedValue, v.m_strCheckedReferValue, v.m_strClearedReferValue);
   }
   void Read() override {
     m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
     ReadGeneral(*m_pGeneral, m_rec);
     m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
+    const CAttribCheckValuesPg& v = *m_pValues;
+    // A check box that has no values keeps having none while nothing was
+    // given: seven empty texts would change the stored form for nothing.
+    const BOOL bAnyValue = !(v.m_strState + v.m_strOperator + v.m_strCompareValue + v.m_strCheckedValue +
+                             v.m_strClearedValue + v.m_strCheckedReferValue + v.m_strClearedReferValue)
+                                .IsEmpty();
+    if (m_rec.HasValues() || bAnyValue)
+      m_rec.SetCheckBoxValues(v.m_strState, v.m_strOperator, v.m_strCompareValue, v.m_strCheckedValue,
+                              v.m_strClearedValue, v.m_strCheckedReferValue, v.m_strClearedReferValue);
   }
 
 private:
   CCheckBoxAttributes& m_rec;
   CAttribGeneralPg* m_pGeneral;
   CAttribColumnPg* m_pColumn;
+  CAttribCheckValuesPg* m_pValues;
 };
 
 // LOB image: LOB general, column (large-object columns only), LOB format.

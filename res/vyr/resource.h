@@ -300,3 +300,36 @@
 #define IDS_VYR_VIEW_NOT_FOUND        33423
 
 // The designer objects' further windows and properties.
+
+// The check-box values page (CAttribCheckValuesPg).
+#define IDD_ATTRIB_CHECK_VALUES       190
+#define IDC_CHECK_STATE               10397
+#define IDC_CHECK_OPERATOR            10398
+#define IDC_CHECK_COMPARE_VALUE       10413
+#define IDC_CHECK_REFER_CHECKED       10414
+#define IDC_CHECK_REFER_CLEARED       10415
+#define IDC_CHECK_CHECKED_VALUE       10416
+#define IDC_CHECK_CLEARED_VALUE       10417
+#define IDC_CHECK_DATABASE_GROUP      10433
+#define IDC_CHECK_REFER_GROUP         10434
+#define IDC_CHECK_REFER_CHECKED_LABEL 10436
+#define IDC_CHECK_CHECKED_LABEL       10437
+#define IDC_CHECK_REFER_CLEARED_LABEL 10439
+#define IDC_CHECK_CLEARED_LABEL       10440
+#define IDC_CHECK_WRITE_GROUP         10448
+
+// The replacement values page (CAttribReplacePg) and its dialog.
+#define IDD_ATTRIB_REPLACE            109
+#define IDD_REPLACE_VALUE             124
+#define IDC_REPLACE_TEST_SQL          5062
+#define IDC_REPLACE_ADD               10001
+#define IDC_REPLACE_CHANGE            10004
+#define IDC_REPLACE_DELETE            10006
+#define IDC_REPLACE_ACTION            10041
+#define IDC_REPLACE_KIND              10046
+#define IDC_REPLACE_TEXT              10081
+#define IDC_REPLACE_LIST              10107
+#define IDS_REPLACE_COLUMN_ACTION     32768
+#define IDS_REPLACE_COLUMN_KIND       32854
+#define IDS_REPLACE_COLUMN_TEXT       32855
+#define IDS_REPLACE_SQL_TESTED        33224

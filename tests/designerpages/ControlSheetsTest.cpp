@@ -11,6 +11,7 @@
 #include "designer/VwLOBImageOb.h"
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
+#include "designerpages/AttribCheckValuesPg.h"
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
@@ -135,7 +136,8 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
       {"list control", [] { return new CListExtCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTCTRL),
        {general, column, source, defaults}},
       {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID), {general, column, source}},
-      {"check box", [] { return new CCheckBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_CHECKBOX), {general, column}},
+      {"check box", [] { return new CCheckBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_CHECKBOX),
+       {general, column, RUNTIME_CLASS(CAttribCheckValuesPg)}},
       {"LOB image", [] { return new CLOBImageCtrl; }, Caption(IDS_ATTRIB_CAPTION_LOB), {lob, column}},
       {"button", [] { return new CActionBtnCtrl; }, Caption(IDS_ATTRIB_CAPTION_BUTTON), {name}},
       {"label", [] { return new CLabelCtrl; }, CString(), {general, column}},

@@ -1,0 +1,117 @@
+// The check-box values page of the control attributes sheet.
+#include "designerpages/AttribCheckValuesPg.h"
+
+#include "designerpages/AttribColumnPg.h"
+#include "formmodel/FormModelHost.h"
+#include "res/vyr/resource.h"
+#include "ui/DataExchange.h"
+#include "ui/PropertySheet.h"
+
+namespace vyr {
+
+namespace {
+
+// The captions are the form model's, so that what the page stores is what
+// the record and the user program compare against.
+constexpr UINT kStates[] = {33228, 33269};
+constexpr UINT kOperators[] = {33246, 33244, 33243, 33251, 33250, 33247, 33260};
+constexpr UINT kIsNull = 33247;
+constexpr UINT kIsNotNull = 33260;
+
+void FillCombo(CWnd& page, int nIDC, const UINT* pIds, size_t nCount) {
+  // Added last to first; the list sorts itself.
+  for (size_t i = nCount; i-- > 0;) {
+    const CString s = FormModelHost().GetCaption(pIds[i]);
+    page.SendDlgItemMessage(nIDC, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.GetString()));
+  }
+}
+
+// The selected item into the text; an unknown stored text with nothing
+// selected is kept rather than lost.
+void ExchangeChoice(CDataExchange* pDX, int nIDC, CString& value) {
+  if (pDX->m_bSaveAndValidate &&
+      pDX->m_pDlgWnd->SendDlgItemMessage(nIDC, CB_GETCURSEL) == CB_ERR)
+    return;
+  DDX_CBStringExact(pDX, nIDC, value);
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CAttribCheckValuesPg, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CAttribCheckValuesPg, CPropertyPage)
+  ON_CONTROL(CBN_CLOSEUP, IDC_CHECK_OPERATOR, OnOperatorChosen)
+  ON_CBN_SELCHANGE(IDC_CHECK_OPERATOR, OnOperatorChosen)
+  ON_CBN_SELCHANGE(IDC_CHECK_STATE, OnChanged)
+  ON_EN_CHANGE(IDC_CHECK_COMPARE_VALUE, OnChanged)
+  ON_EN_CHANGE(IDC_CHECK_CHECKED_VALUE, OnChanged)
+  ON_EN_CHANGE(IDC_CHECK_CLEARED_VALUE, OnChanged)
+  ON_EN_CHANGE(IDC_CHECK_REFER_CHECKED, OnChanged)
+  ON_EN_CHANGE(IDC_CHECK_REFER_CLEARED, OnChanged)
+END_MESSAGE_MAP()
+
+CAttribCheckValuesPg::CAttribCheckValuesPg() : CPropertyPage(IDD_ATTRIB_CHECK_VALUES) {}
+CAttribCheckValuesPg::~CAttribCheckValuesPg() = default;
+
+void CAttribCheckValuesPg::DoDataExchange(CDataExchange* pDX) {
+  CPropertyPage::DoDataExchange(pDX);
+  ExchangeChoice(pDX, IDC_CHECK_STATE, m_strState);
+  ExchangeChoice(pDX, IDC_CHECK_OPERATOR, m_strOperator);
+  DDX_Text(pDX, IDC_CHECK_COMPARE_VALUE, m_strCompareValue);
+  DDX_Text(pDX, IDC_CHECK_CHECKED_VALUE, m_strCheckedValue);
+  DDX_Text(pDX, IDC_CHECK_CLEARED_VALUE, m_strClearedValue);
+  DDX_Text(pDX, IDC_CHECK_REFER_CHECKED, m_strCheckedReferValue);
+  DDX_Text(pDX, IDC_CHECK_REFER_CLEARED, m_strClearedReferValue);
+}
+
+BOOL CAttribCheckValuesPg::OnInitDialog() {
+  FillCombo(*this, IDC_CHECK_STATE, kStates, std::size(kStates));
+  FillCombo(*this, IDC_CHECK_OPERATOR, kOperators, std::size(kOperators));
+  CPropertyPage::OnInitDialog();
+  // A check box without values starts with each list's first entry.
+  if (m_strOperator.IsEmpty()) {
+    SendDlgItemMessage(IDC_CHECK_OPERATOR, CB_SETCURSEL, 0);
+    GetDlgItemText(IDC_CHECK_OPERATOR, m_strOperator);
+  }
+  if (m_strState.IsEmpty()) {
+    SendDlgItemMessage(IDC_CHECK_STATE, CB_SETCURSEL, 0);
+    GetDlgItemText(IDC_CHECK_STATE, m_strState);
+  }
+  return TRUE;
+}
+
+BOOL CAttribCheckValuesPg::OnSetActive() {
+  const BOOL bResult = CPropertyPage::OnSetActive();
+  UpdateEnabling();
+  return bResult;
+}
+
+void CAttribCheckValuesPg::OnOperatorChosen() {
+  const int nSel = int(SendDlgItemMessage(IDC_CHECK_OPERATOR, CB_GETCURSEL));
+  if (nSel != CB_ERR) GetDlgItemText(IDC_CHECK_OPERATOR, m_strOperator);
+  UpdateEnabling();
+  SetModified();
+}
+
+void CAttribCheckValuesPg::OnChanged() { SetModified(); }
+
+BOOL CAttribCheckValuesPg::HasTableChosen() const {
+  auto* pSheet = dynamic_cast<CPropertySheet*>(GetParent());
+  if (!pSheet) return FALSE;
+  for (int i = 0; i < pSheet->GetPageCount(); ++i)
+    if (auto* pColumn = dynamic_cast<CAttribColumnPg*>(pSheet->GetPage(i))) return pColumn->m_nTable >= 0;
+  return FALSE;
+}
+
+void CAttribCheckValuesPg::UpdateEnabling() {
+  const BOOL bTable = HasTableChosen();
+  for (int nIDC : {IDC_CHECK_DATABASE_GROUP, IDC_CHECK_WRITE_GROUP, IDC_CHECK_STATE, IDC_CHECK_OPERATOR,
+                   IDC_CHECK_COMPARE_VALUE, IDC_CHECK_CHECKED_VALUE, IDC_CHECK_CLEARED_VALUE,
+                   IDC_CHECK_CHECKED_LABEL, IDC_CHECK_CLEARED_LABEL})
+    if (CWnd* pWnd = GetDlgItem(nIDC)) pWnd->EnableWindow(bTable);
+  const IFormModelHost& host = FormModelHost();
+  if (bTable && (m_strOperator == host.GetCaption(kIsNull) || m_strOperator == host.GetCaption(kIsNotNull)))
+    GetDlgItem(IDC_CHECK_COMPARE_VALUE)->EnableWindow(FALSE);
+}
+
+}  // namespace vyr
