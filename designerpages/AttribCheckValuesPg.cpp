@@ -13,12 +13,12 @@ namespace {
 
 // The captions are the form model's, so that what the page stores is what
 // the record and the user program compare against.
-constexpr UINT kStates[] = {33228, 33269};
-constexpr UINT kOperators[] = {33246, 33244, 33243, 33251, 33250, 33247, 33260};
-constexpr UINT kIsNull = 33247;
-constexpr UINT kIsNotNull = 33260;
+constexpr UINT kCheckStates[] = {33228, 33269};
+constexpr UINT kCheckOperators[] = {33246, 33244, 33243, 33251, 33250, 33247, 33260};
+constexpr UINT kCheckIsNull = 33247;
+constexpr UINT kCheckIsNotNull = 33260;
 
-void FillCombo(CWnd& page, int nIDC, const UINT* pIds, size_t nCount) {
+void FillCheckCombo(CWnd& page, int nIDC, const UINT* pIds, size_t nCount) {
   // Added last to first; the list sorts itself.
   for (size_t i = nCount; i-- > 0;) {
     const CString s = FormModelHost().GetCaption(pIds[i]);
@@ -28,7 +28,7 @@ void FillCombo(CWnd& page, int nIDC, const UINT* pIds, size_t nCount) {
 
 // The selected item into the text; an unknown stored text with nothing
 // selected is kept rather than lost.
-void ExchangeChoice(CDataExchange* pDX, int nIDC, CString& value) {
+void ExchangeCheckChoice(CDataExchange* pDX, int nIDC, CString& value) {
   if (pDX->m_bSaveAndValidate &&
       pDX->m_pDlgWnd->SendDlgItemMessage(nIDC, CB_GETCURSEL) == CB_ERR)
     return;
@@ -55,8 +55,8 @@ CAttribCheckValuesPg::~CAttribCheckValuesPg() = default;
 
 void CAttribCheckValuesPg::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
-  ExchangeChoice(pDX, IDC_CHECK_STATE, m_strState);
-  ExchangeChoice(pDX, IDC_CHECK_OPERATOR, m_strOperator);
+  ExchangeCheckChoice(pDX, IDC_CHECK_STATE, m_strState);
+  ExchangeCheckChoice(pDX, IDC_CHECK_OPERATOR, m_strOperator);
   DDX_Text(pDX, IDC_CHECK_COMPARE_VALUE, m_strCompareValue);
   DDX_Text(pDX, IDC_CHECK_CHECKED_VALUE, m_strCheckedValue);
   DDX_Text(pDX, IDC_CHECK_CLEARED_VALUE, m_strClearedValue);
@@ -65,8 +65,8 @@ void CAttribCheckValuesPg::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CAttribCheckValuesPg::OnInitDialog() {
-  FillCombo(*this, IDC_CHECK_STATE, kStates, std::size(kStates));
-  FillCombo(*this, IDC_CHECK_OPERATOR, kOperators, std::size(kOperators));
+  FillCheckCombo(*this, IDC_CHECK_STATE, kCheckStates, std::size(kCheckStates));
+  FillCheckCombo(*this, IDC_CHECK_OPERATOR, kCheckOperators, std::size(kCheckOperators));
   CPropertyPage::OnInitDialog();
   // A check box without values starts with each list's first entry.
   if (m_strOperator.IsEmpty()) {
@@ -110,7 +110,7 @@ void CAttribCheckValuesPg::UpdateEnabling() {
                    IDC_CHECK_CHECKED_LABEL, IDC_CHECK_CLEARED_LABEL})
     if (CWnd* pWnd = GetDlgItem(nIDC)) pWnd->EnableWindow(bTable);
   const IFormModelHost& host = FormModelHost();
-  if (bTable && (m_strOperator == host.GetCaption(kIsNull) || m_strOperator == host.GetCaption(kIsNotNull)))
+  if (bTable && (m_strOperator == host.GetCaption(kCheckIsNull) || m_strOperator == host.GetCaption(kCheckIsNotNull)))
     GetDlgItem(IDC_CHECK_COMPARE_VALUE)->EnableWindow(FALSE);
 }
 

@@ -7,6 +7,7 @@
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
+#include "designerpages/AttribReplacePg.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/GridCtrl.h"
@@ -90,6 +91,30 @@ void ReadSource(const CAttribComboSrcPg& page, CTextBoxAttributes& rec) {
   rec.m_resultColumnTypes.Copy(page.m_resultTypes);
 }
 
+void FillReplace(CAttribReplacePg& page, CVyrDoc& doc, const CTextBoxAttributes& rec) {
+  page.m_pDoc = &doc;
+  for (int i = 0; i < rec.GetReplaceValueCount(); ++i) {
+    const CSqlSource* pSource = rec.GetReplaceValue(i);
+    if (!pSource) break;
+    page.m_entries[i] = {pSource->GetKind(), pSource->GetName(), pSource->GetText()};
+  }
+}
+
+// A page never shown leaves the record's replacements as they are.
+void ReadReplace(const CAttribReplacePg& page, CTextBoxAttributes& rec) {
+  if (!page.m_bShown) return;
+  for (int i = 0; i < 4; ++i) {
+    CSqlSource* pSource = rec.GetReplaceValue(i);
+    // Entries past the count are emptied: a deleted replacement must not
+    // live on in the stored form.
+    const CReplaceEntry entry = i < page.m_nUsed ? page.m_entries[i] : CReplaceEntry();
+    pSource->SetKind(entry.m_strReplaceKind);
+    pSource->SetName(entry.m_strAction);
+    pSource->SetText(entry.m_strText);
+  }
+  rec.m_nReplaceCount = page.m_nUsed;
+}
+
 // ---- the kinds ----
 
 // Text box: general, column, value format, replacement values.
@@ -99,7 +124,8 @@ public:
       : CControlSheet(ctrl, doc, nCaption), m_rec(ctrl.GetRecord()) {
     m_pGeneral = Add<CAttribGeneralPg>();
     m_pColumn = Add<CAttribColumnPg>();
-    // The value format page goes here, then the replacement values page.
+    // The value format page goes here.
+    m_pReplace = Add<CAttribReplacePg>();
   }
   void Fill() override {
     FillGeneral(*m_pGeneral, m_rec, m_ctrl.GetObjectName(&m_doc));
@@ -107,17 +133,20 @@ public:
     // Without a value source page of its own the column page makes one
     // when it needs it.
     m_pColumn->m_bNoSourcePage = TRUE;
+    FillReplace(*m_pReplace, m_doc, m_rec);
   }
   void Read() override {
     m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
     ReadGeneral(*m_pGeneral, m_rec);
     m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
+    ReadReplace(*m_pReplace, m_rec);
   }
 
 protected:
   CTextBoxAttributes& m_rec;
   CAttribGeneralPg* m_pGeneral;
   CAttribColumnPg* m_pColumn;
+  CAttribReplacePg* m_pReplace;
 };
 
 // The list kinds: general with default rows, column, value source, then
@@ -169,10 +198,22 @@ class CComboBoxSheet : public CListKindSheet {
 public:
   CComboBoxSheet(CComboBoxCtrl& ctrl, CVyrDoc& doc)
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), IDS_ATTRIB_CAPTION_COMBOBOX) {
-    // The value format page goes here, then the replacement values page.
+    // The value format page goes here.
+    m_pReplace = Add<CAttribReplacePg>();
     m_pDefaults = Add<CAttribDefaultListPg>();
     // The refresh frequency page goes here.
   }
+  void Fill() override {
+    CListKindSheet::Fill();
+    FillReplace(*m_pReplace, m_doc, m_rec);
+  }
+  void Read() override {
+    CListKindSheet::Read();
+    ReadReplace(*m_pReplace, m_rec);
+  }
+
+private:
+  CAttribReplacePg* m_pReplace;
 };
 
 // List box: ... value source, value format, default result, refresh
@@ -247,7 +288,7 @@ public:
     m_pGeneral = Add<CAttribGeneralPg>();
     m_pColumn = Add<CAttribColumnPg>();
     m_pValues = Add<CAttribCheckValuesPg>();
-    // The replacement values page goes here.
+    m_pReplace = Add<CAttribReplacePg>();
   }
   void Fill() override {
     FillGeneral(*m_pGeneral, m_rec, m_ctrl.GetObjectName(&m_doc));
@@ -255,7 +296,7 @@ public:
     m_pColumn->m_bNoSourcePage = TRUE;
     CAttribCheckValuesPg& v = *m_pValues;
     m_rec.GetCheckBoxValues(v.m_strState, v.m_strOperator, v.m_strCompareValue, v.m_strCheckedValue,
-                            v.m_strClearedValue, v.m_strCheckedReferValue, v.m_strClearedReferValue);
+                            v.m_strClearedValue, v.m_strCheckedReferValue, v.m_strClearedReferValue);    FillReplace(*m_pReplace, m_doc, m_rec);
   }
   void Read() override {
     m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
@@ -270,6 +311,7 @@ public:
     if (m_rec.HasValues() || bAnyValue)
       m_rec.SetCheckBoxValues(v.m_strState, v.m_strOperator, v.m_strCompareValue, v.m_strCheckedValue,
                               v.m_strClearedValue, v.m_strCheckedReferValue, v.m_strClearedReferValue);
+    ReadReplace(*m_pReplace, m_rec);
   }
 
 private:
@@ -277,6 +319,7 @@ private:
   CAttribGeneralPg* m_pGeneral;
   CAttribColumnPg* m_pColumn;
   CAttribCheckValuesPg* m_pValues;
+  CAttribReplacePg* m_pReplace;
 };
 
 // LOB image: LOB general, column (large-object columns only), LOB format.
@@ -341,7 +384,7 @@ public:
     // pages is kept.
     Add<CAttribGeneralPg>()->m_strName = ctrl.GetObjectName(&doc);
     Add<CAttribColumnPg>();
-    // The replacement values page goes here.
+    Add<CAttribReplacePg>();
   }
   BOOL Run() override {
     Sheet().DoModal();

@@ -1,6 +1,7 @@
 // The check-box values and replacement values pages: what moves from the
 // record into the pages and back, the pages' own enabling and list work on
 // real widgets, and Cancel leaving the control as it was.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,8 +9,11 @@
 #include "designer/VwObs.h"
 #include "designerpages/AttribCheckValuesPg.h"
 #include "designerpages/AttribColumnPg.h"
+#include "designerpages/AttribReplacePg.h"
 #include "designerpages/ControlSheets.h"
 #include "formmodel/CheckBoxCtrl.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/LabelCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "res/vyr/resource.h"
 #include "tests/vyrapp/DesignSurfaceFixture.h"
@@ -262,6 +266,296 @@ TEST_F(CheckReplacePagesTest, CheckBoxSheetOnTheView) {
   V().EditSelectionProperties();
   ExpectSame(RecordTexts(dynamic_cast<CCheckBoxCtrl*>(GetObjectCtrl(V().GetSelOb(0)))->GetRecord()),
              {Host(33228), Host(33246), "Y", "J", "N", "1", "'nein'"});
+  Check();
+}
+
+// ---- replacement values ----
+
+struct Entry {
+  UINT action;  // caption ids
+  UINT kind;
+  CString text;
+};
+
+void SetEntries(CTextBoxAttributes& rec, const std::vector<Entry>& entries) {
+  for (size_t i = 0; i < entries.size(); ++i) {
+    CSqlSource* p = rec.GetReplaceValue(int(i));
+    p->SetName(Host(entries[i].action));
+    p->SetKind(Host(entries[i].kind));
+    p->SetText(entries[i].text);
+  }
+  rec.m_nReplaceCount = LONG(entries.size());
+}
+
+void ExpectEntries(const CTextBoxAttributes& rec, const std::vector<Entry>& entries) {
+  ASSERT_EQ(rec.GetReplaceValueCount(), int(entries.size()));
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const CSqlSource* p = rec.GetReplaceValue(i);
+    const Entry e = size_t(i) < entries.size() ? entries[size_t(i)] : Entry{0, 0, ""};
+    EXPECT_STREQ(p->GetName(), e.action ? Host(e.action) : CString());
+    EXPECT_STREQ(p->GetKind(), e.kind ? Host(e.kind) : CString());
+    EXPECT_STREQ(p->GetText(), e.text);
+  }
+}
+
+const UINT kInsert = 32818, kSearch = 32934, kUpdateSet = 32951, kUpdateWhere = 32952;
+const UINT kLiteral = 32821, kSelect = 32937, kNull = 32842, kDefault = 32791, kRegister = 33086;
+
+TEST_F(CheckReplacePagesTest, ReplacementValuesGoToThePageAndBack) {
+  Open({});
+  const std::vector<Entry> two = {{kInsert, kLiteral, "'neu'"}, {kUpdateSet, kRegister, "CURRENT DATE"}};
+  const struct {
+    const char* what;
+    bool shown;                 // the page's window was made
+    std::vector<int> rowsKept;  // the page's rows, as indexes into two
+  } cases[] = {
+      {"never shown keeps them", false, {}},
+      {"shown and left as it was", true, {0, 1}},
+      {"one deleted", true, {1}},
+      {"all deleted", true, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int kind = 0; kind < 3; ++kind) {
+      std::unique_ptr<CFormCtrl> ctrl;
+      CTextBoxAttributes* rec = nullptr;
+      if (kind == 0) {
+        auto* p = new CTextBoxCtrl;
+        rec = &p->GetRecord();
+        ctrl.reset(p);
+      } else if (kind == 1) {
+        auto* p = new CComboBoxCtrl;
+        rec = &p->GetRecord();
+        ctrl.reset(p);
+      } else {
+        auto* p = new CCheckBoxCtrl;
+        rec = &p->GetRecord();
+        ctrl.reset(p);
+      }
+      SCOPED_TRACE(kind);
+      SetEntries(*rec, two);
+      auto sheet = MakeControlSheet(*ctrl, Doc());
+      auto* page = sheet->Page<CAttribReplacePg>();
+      ASSERT_NE(page, nullptr);
+      sheet->Fill();
+      for (size_t i = 0; i < two.size(); ++i) {
+        EXPECT_STREQ(page->m_entries[i].m_strAction, Host(two[i].action));
+        EXPECT_STREQ(page->m_entries[i].m_strReplaceKind, Host(two[i].kind));
+        EXPECT_STREQ(page->m_entries[i].m_strText, two[i].text);
+      }
+      page->m_bShown = c.shown;
+      page->m_nUsed = 0;
+      if (c.shown) {
+        CReplaceEntry rows[4];
+        for (int i : c.rowsKept) rows[page->m_nUsed++] = page->m_entries[i];
+        for (int i = 0; i < 4; ++i) page->m_entries[i] = rows[i];
+      }
+      sheet->Read();
+      std::vector<Entry> expected;
+      if (!c.shown) expected = two;
+      for (int i : c.rowsKept) expected.push_back(two[size_t(i)]);
+      ExpectEntries(*rec, expected);
+    }
+  }
+}
+
+// A sheet with the replacement values page alone.
+struct ReplaceSheet {
+  CCtrlAttributesSheet sheet{IDS_ATTRIB_CAPTION_TEXTBOX};
+  CAttribReplacePg page;
+  explicit ReplaceSheet(const std::vector<Entry>& entries) {
+    for (size_t i = 0; i < entries.size(); ++i)
+      page.m_entries[i] = {Host(entries[i].kind), Host(entries[i].action), entries[i].text};
+    sheet.AddPage(&page);
+  }
+  std::vector<std::vector<CString>> Rows() {
+    std::vector<std::vector<CString>> rows;
+    for (int i = 0; i < page.m_list.GetItemCount(); ++i)
+      rows.push_back({page.m_list.GetItemText(i, 0), page.m_list.GetItemText(i, 1), page.m_list.GetItemText(i, 2)});
+    return rows;
+  }
+};
+
+std::vector<CString> Row(UINT action, UINT kind, const char* text) { return {Host(action), Host(kind), text}; }
+
+void Choose(CDialog& d, int nIDC, UINT nCaption) {
+  const CString text = Host(nCaption);
+  ASSERT_NE(d.SendDlgItemMessage(nIDC, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.GetString())), CB_ERR);
+  Notify(d, nIDC, CBN_SELCHANGE);
+}
+
+// The replacement dialog answered: action, kind and text chosen, then OK.
+void ExpectReplaceDialog(UINT action, UINT kind, const char* text, std::function<void(CDialog&)> look = nullptr) {
+  CModalResponder::ExpectDialog(IDD_REPLACE_VALUE, [=](CDialog& d) {
+    if (look) look(d);
+    Choose(d, IDC_REPLACE_ACTION, action);
+    Choose(d, IDC_REPLACE_KIND, kind);
+    if (*text) d.SetDlgItemText(IDC_REPLACE_TEXT, text);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  }, IDCANCEL);
+}
+
+TEST_F(CheckReplacePagesTest, ReplacementRowsAreAddedChangedAndDeleted) {
+  Open({});
+  ReplaceSheet s({{kInsert, kLiteral, "'neu'"}, {kSearch, kSelect, "SELECT MAX(ID) FROM T"}});
+  CModalResponder::ExpectDialog(IDD_ATTRIB_REPLACE, [&](CDialog& d) {
+    EXPECT_EQ(s.Rows(), (std::vector<std::vector<CString>>{Row(kInsert, kLiteral, "'neu'"),
+                                                            Row(kSearch, kSelect, "SELECT MAX(ID) FROM T")}));
+    EXPECT_EQ(GetSelectedListItem(s.page.m_list), 0) << "the first row is selected on activation";
+    EXPECT_TRUE(Enabled(d, IDC_REPLACE_CHANGE));
+    EXPECT_TRUE(Enabled(d, IDC_REPLACE_DELETE));
+    // "新增" for an action that has a row replaces that row; the dialog
+    // opens with the selected row.
+    ExpectReplaceDialog(kInsert, kDefault, "", [](CDialog& dlg) {
+      CString shown;
+      dlg.GetDlgItemText(IDC_REPLACE_ACTION, shown);
+      EXPECT_STREQ(shown, Host(kInsert));
+      dlg.GetDlgItemText(IDC_REPLACE_TEXT, shown);
+      EXPECT_STREQ(shown, "'neu'");
+    });
+    Notify(d, IDC_REPLACE_ADD, BN_CLICKED);
+    EXPECT_EQ(s.Rows(), (std::vector<std::vector<CString>>{Row(kInsert, kDefault, ""),
+                                                            Row(kSearch, kSelect, "SELECT MAX(ID) FROM T")}));
+    // A new action is appended and selected.
+    ExpectReplaceDialog(kUpdateWhere, kRegister, "CURRENT TIMESTAMP");
+    Notify(d, IDC_REPLACE_ADD, BN_CLICKED);
+    ASSERT_EQ(s.Rows().size(), 3u);
+    EXPECT_EQ(s.Rows()[2], Row(kUpdateWhere, kRegister, "CURRENT TIMESTAMP"));
+    EXPECT_EQ(GetSelectedListItem(s.page.m_list), 2);
+    // "變更" may give a row the action of another: both rows stay.
+    SelectListItem(s.page.m_list, 1);
+    ExpectReplaceDialog(kInsert, kNull, "");
+    Notify(d, IDC_REPLACE_CHANGE, BN_CLICKED);
+    EXPECT_EQ(s.Rows(), (std::vector<std::vector<CString>>{Row(kInsert, kDefault, ""), Row(kInsert, kNull, ""),
+                                                            Row(kUpdateWhere, kRegister, "CURRENT TIMESTAMP")}));
+    EXPECT_EQ(GetSelectedListItem(s.page.m_list), 1);
+    // The fourth row fills the record; a fifth could not be kept.
+    ExpectReplaceDialog(kUpdateSet, kLiteral, "0");
+    Notify(d, IDC_REPLACE_ADD, BN_CLICKED);
+    EXPECT_EQ(s.Rows().size(), 4u);
+    EXPECT_FALSE(Enabled(d, IDC_REPLACE_ADD));
+    SheetOf(d).GetQWidget()->grab().save(QStringLiteral("/tmp/sheet-replace-values.png"));
+    // Cancel in the dialog changes nothing.
+    CModalResponder::ExpectDialog(IDD_REPLACE_VALUE, [](CDialog& dlg) { Choose(dlg, IDC_REPLACE_KIND, kLiteral); },
+                                  IDCANCEL);
+    Notify(d, IDC_REPLACE_CHANGE, BN_CLICKED);
+    EXPECT_EQ(s.Rows().size(), 4u);
+    EXPECT_EQ(s.Rows()[3], Row(kUpdateSet, kLiteral, "0"));
+    // "刪除" removes the selected row.
+    SelectListItem(s.page.m_list, 0);
+    Notify(d, IDC_REPLACE_DELETE, BN_CLICKED);
+    EXPECT_TRUE(Enabled(d, IDC_REPLACE_ADD));
+    SheetOf(d).PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  EXPECT_EQ(s.sheet.DoModal(), IDOK);
+  EXPECT_TRUE(s.page.m_bShown);
+  ASSERT_EQ(s.page.m_nUsed, 3);
+  EXPECT_STREQ(s.page.m_entries[0].m_strAction, Host(kInsert));
+  EXPECT_STREQ(s.page.m_entries[0].m_strReplaceKind, Host(kNull));
+  EXPECT_STREQ(s.page.m_entries[2].m_strText, "0");
+}
+
+TEST_F(CheckReplacePagesTest, DeletingEveryRowLeavesNoReplacements) {
+  Open({});
+  ReplaceSheet s({{kInsert, kLiteral, "'neu'"}});
+  CModalResponder::ExpectDialog(IDD_ATTRIB_REPLACE, [&](CDialog& d) {
+    Notify(d, IDC_REPLACE_DELETE, BN_CLICKED);
+    EXPECT_EQ(s.page.m_list.GetItemCount(), 0);
+    EXPECT_FALSE(Enabled(d, IDC_REPLACE_CHANGE));
+    EXPECT_FALSE(Enabled(d, IDC_REPLACE_DELETE));
+    EXPECT_TRUE(Enabled(d, IDC_REPLACE_ADD));
+    SheetOf(d).PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  EXPECT_EQ(s.sheet.DoModal(), IDOK);
+  EXPECT_EQ(s.page.m_nUsed, 0);
+}
+
+TEST_F(CheckReplacePagesTest, ReplacementDialogEnablesTheTextByKind) {
+  Open({});
+  const struct {
+    UINT kind;
+    bool needsText;
+  } kinds[] = {{kLiteral, true}, {kSelect, true}, {kRegister, true}, {kNull, false}, {kDefault, false}};
+  CReplaceValueDlg dlg;
+  dlg.m_strAction = Host(kSearch);
+  dlg.m_strReplaceKind = Host(kSelect);
+  dlg.m_strText = "SELECT 1 FROM T";
+  CModalResponder::ExpectDialog(IDD_REPLACE_VALUE, [&](CDialog& d) {
+    ASSERT_EQ(d.SendDlgItemMessage(IDC_REPLACE_ACTION, CB_GETCOUNT), 4);
+    ASSERT_EQ(d.SendDlgItemMessage(IDC_REPLACE_KIND, CB_GETCOUNT), 5);
+    EXPECT_TRUE(Enabled(d, IDC_REPLACE_TEXT));
+    EXPECT_TRUE(Enabled(d, IDC_REPLACE_TEST_SQL)) << "a statement can be tested";
+    EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_REPLACE_TEXT));
+    d.GetQWidget()->grab().save(QStringLiteral("/tmp/replace-value-dialog.png"));
+    d.SetDlgItemText(IDC_REPLACE_TEXT, "");
+    EXPECT_FALSE(Enabled(d, IDC_REPLACE_TEST_SQL)) << "an empty statement cannot";
+    for (const auto& k : kinds) {
+      SCOPED_TRACE(Host(k.kind).GetString());
+      d.SetDlgItemText(IDC_REPLACE_TEXT, "x");
+      Choose(d, IDC_REPLACE_KIND, k.kind);
+      CString text;
+      d.GetDlgItemText(IDC_REPLACE_TEXT, text);
+      EXPECT_STREQ(text, "") << "another kind empties the text";
+      EXPECT_EQ(Enabled(d, IDC_REPLACE_TEXT), k.needsText);
+      EXPECT_FALSE(Enabled(d, IDC_REPLACE_TEST_SQL));
+    }
+    Choose(d, IDC_REPLACE_ACTION, kUpdateSet);
+    d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED));
+  }, IDCANCEL);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_STREQ(dlg.m_strAction, Host(kUpdateSet));
+  EXPECT_STREQ(dlg.m_strReplaceKind, Host(kDefault));
+  EXPECT_STREQ(dlg.m_strText, "");
+  EXPECT_FALSE(dlg.m_bNeedsText);
+  // Nothing preset: the first item of each sorted list.
+  CReplaceValueDlg fresh;
+  CModalResponder::ExpectDialog(IDD_REPLACE_VALUE, [&](CDialog& d) {
+    EXPECT_EQ(d.SendDlgItemMessage(IDC_REPLACE_ACTION, CB_GETCURSEL), 0);
+    EXPECT_EQ(d.SendDlgItemMessage(IDC_REPLACE_KIND, CB_GETCURSEL), 0);
+  }, IDCANCEL);
+  EXPECT_EQ(fresh.DoModal(), IDCANCEL);
+}
+
+// Through the view: two replacements survive OK when the page was never
+// opened; Cancel after deleting one keeps both; OK after deleting keeps one.
+TEST_F(CheckReplacePagesTest, TextBoxReplacementsOnTheView) {
+  auto* edit = NewOb<CVwEdit, CTextBoxCtrl>("Edit1", 61, CRect(10, 10, 110, 34));
+  Open({edit});
+  const std::vector<Entry> two = {{kInsert, kLiteral, "'neu'"}, {kSearch, kNull, ""}};
+  SetEntries(dynamic_cast<CTextBoxCtrl*>(GetObjectCtrl(edit))->GetRecord(), two);
+  V().Select(edit);
+  const auto record = [&]() -> CTextBoxAttributes& {
+    return dynamic_cast<CTextBoxCtrl*>(GetObjectCtrl(V().GetSelOb(0)))->GetRecord();
+  };
+  CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [](CDialog& d) {
+    d.CheckDlgButton(IDC_ATTRIB_IGNORE_SELECT, BST_CHECKED);
+    SheetOf(d).PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  V().EditSelectionProperties();
+  ExpectEntries(record(), two);
+  const std::vector<BYTE> before = Bytes(*V().GetSelOb(0));
+  const auto deleteFirst = [](CDialog& d) {
+    ASSERT_TRUE(SheetOf(d).SetActivePage(2));
+    CWnd* page = SheetOf(d).GetActivePage();
+    Notify(*page, IDC_REPLACE_DELETE, BN_CLICKED);
+  };
+  CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [&](CDialog& d) {
+    deleteFirst(d);
+    SheetOf(d).PressButton(PSBTN_CANCEL);
+  }, IDCANCEL);
+  V().EditSelectionProperties();
+  EXPECT_EQ(Bytes(*V().GetSelOb(0)), before);
+  CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [&](CDialog& d) {
+    deleteFirst(d);
+    SheetOf(d).PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  V().EditSelectionProperties();
+  ExpectEntries(record(), {two[1]});
+  // The stored form keeps the one replacement, and no trace of the other.
+  auto reloaded = Reload<CVwEdit>(Bytes(*V().GetSelOb(0)));
+  ASSERT_TRUE(reloaded);
+  ExpectEntries(dynamic_cast<CTextBoxCtrl*>(GetObjectCtrl(reloaded.get()))->GetRecord(), {two[1]});
   Check();
 }
 

@@ -18,6 +18,7 @@
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
+#include "designerpages/AttribReplacePg.h"
 #include "designerpages/ControlSheets.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
@@ -121,6 +122,7 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
   const CRuntimeClass* defaults = RUNTIME_CLASS(CAttribDefaultListPg);
   const CRuntimeClass* name = RUNTIME_CLASS(CAttribNamePg);
   const CRuntimeClass* lob = RUNTIME_CLASS(CAttribGnrlLobPg);
+  const CRuntimeClass* replace = RUNTIME_CLASS(CAttribReplacePg);
   struct Case {
     const char* kind;
     std::function<CFormCtrl*()> make;
@@ -128,19 +130,19 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
     std::vector<const CRuntimeClass*> pages;
   };
   const Case cases[] = {
-      {"text box", [] { return new CTextBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_TEXTBOX), {general, column}},
+      {"text box", [] { return new CTextBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_TEXTBOX), {general, column, replace}},
       {"combo box", [] { return new CComboBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_COMBOBOX),
-       {general, column, source, defaults}},
+       {general, column, source, replace, defaults}},
       {"list box", [] { return new CListBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTBOX),
        {general, column, source, defaults}},
       {"list control", [] { return new CListExtCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTCTRL),
        {general, column, source, defaults}},
       {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID), {general, column, source}},
       {"check box", [] { return new CCheckBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_CHECKBOX),
-       {general, column, RUNTIME_CLASS(CAttribCheckValuesPg)}},
+       {general, column, RUNTIME_CLASS(CAttribCheckValuesPg), replace}},
       {"LOB image", [] { return new CLOBImageCtrl; }, Caption(IDS_ATTRIB_CAPTION_LOB), {lob, column}},
       {"button", [] { return new CActionBtnCtrl; }, Caption(IDS_ATTRIB_CAPTION_BUTTON), {name}},
-      {"label", [] { return new CLabelCtrl; }, CString(), {general, column}},
+      {"label", [] { return new CLabelCtrl; }, CString(), {general, column, replace}},
       {"plain", [] { return new CPlainCtrl; }, Caption(IDS_ATTRIB_CAPTION_PLAIN), {name}},
   };
   EXPECT_STREQ(Caption(IDS_ATTRIB_CAPTION_TEXTBOX), "TextBox 屬性");
