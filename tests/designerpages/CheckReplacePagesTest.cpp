@@ -1,6 +1,8 @@
 // The check-box values and replacement values pages: what moves from the
 // record into the pages and back, the pages' own enabling and list work on
 // real widgets, and Cancel leaving the control as it was.
+#include <QProcess>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +19,7 @@
 #include "formmodel/FormModelHost.h"
 #include "res/vyr/resource.h"
 #include "tests/vyrapp/DesignSurfaceFixture.h"
+#include "tests/vyrapp/DesignerFixture.h"
 #include "ui/ModalResponder.h"
 
 namespace checkreplacetest {
@@ -557,6 +560,70 @@ TEST_F(CheckReplacePagesTest, TextBoxReplacementsOnTheView) {
   ASSERT_TRUE(reloaded);
   ExpectEntries(dynamic_cast<CTextBoxCtrl*>(GetObjectCtrl(reloaded.get()))->GetRecord(), {two[1]});
   Check();
+}
+
+// ---- in the user program ----
+
+using ReplaceRunTest = vyrviewtest::DesignerFixture;
+
+// The user program's controls after its search, "NAME|TEXT" a line.
+std::vector<std::string> SearchInUserProgram(const std::string& form) {
+  QProcess p;
+  p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_search"), {QString::fromStdString(form)});
+  std::vector<std::string> lines;
+  if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+    lines.push_back("failed: " + p.readAllStandardError().toStdString());
+    return lines;
+  }
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    if (!line.isEmpty()) lines.push_back(line.toStdString());
+  return lines;
+}
+
+// A text box bound to the department column, given a search replacement on
+// its page: the user program's search looks for that department although
+// the box is empty.
+TEST_F(ReplaceRunTest, SearchReplacementActsInTheUserProgram) {
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  auto* box = new CVwEdit;
+  box->SetCtrl(new CTextBoxCtrl);
+  box->SetRect(CRect(420, 250, 600, 272));
+  box->SetCode("NewDept", -1);
+  box->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+  view->Add(box);
+  view->Select(box);
+  CModalResponder::ExpectDialog(0, [](CDialog& general) {
+    CPropertySheet& sheet = SheetOf(general);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    auto* column = dynamic_cast<CAttribColumnPg*>(sheet.GetPage(1));
+    ASSERT_NE(column, nullptr);
+    int found = -1;
+    for (int i = 0; i < column->m_list.GetItemCount(); ++i)
+      if (column->m_list.GetItemText(i, 0) == "HR.EMPLOYEE.DEPTNO") found = i;
+    ASSERT_GE(found, 0);
+    SelectListItem(column->m_list, found);
+    CAttribReplacePg* replace = nullptr;
+    for (int i = 0; i < sheet.GetPageCount() && !replace; ++i)
+      replace = dynamic_cast<CAttribReplacePg*>(sheet.GetPage(i));
+    ASSERT_NE(replace, nullptr);
+    ASSERT_TRUE(sheet.SetActivePage(replace));
+    ExpectReplaceDialog(kSearch, kLiteral, "D01");
+    Notify(*replace, IDC_REPLACE_ADD, BN_CLICKED);
+    sheet.PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  view->EditSelectionProperties();
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  const std::string path = m_config->Dir() + "/replace.vyr";
+  ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path.c_str()));
+
+  const std::vector<std::string> shown = SearchInUserProgram(path);
+  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(shown.front().rfind("failed", 0), std::string::npos) << shown.front();
+  std::string line;
+  for (const std::string& l : shown)
+    if (l.rfind("NewDept|", 0) == 0) line = l;
+  EXPECT_EQ(line, "NewDept|D01");
 }
 
 }  // namespace checkreplacetest
