@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designer/VwObs.h"
@@ -624,6 +625,61 @@ TEST_F(ReplaceRunTest, SearchReplacementActsInTheUserProgram) {
   for (const std::string& l : shown)
     if (l.rfind("NewDept|", 0) == 0) line = l;
   EXPECT_EQ(line, "NewDept|D01");
+}
+
+// A check box bound to the department column, ticked for department A00
+// on its values page: after the user program's search it is ticked on the
+// first row (A00) of the form's search, as the condition says.
+TEST_F(ReplaceRunTest, CheckBoxConditionActsInTheUserProgram) {
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  for (const char* value : {"A00", "Z99"}) {
+    SCOPED_TRACE(value);
+    auto* box = new CVwCheck;
+    box->SetCtrl(new CCheckBoxCtrl);
+    box->SetRect(CRect(420, 250, 600, 272));
+    box->SetCode((std::string("NewCheck") + value).c_str(), -1);
+    box->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+    view->Add(box);
+    view->Select(box);
+    CModalResponder::ExpectDialog(0, [value](CDialog& general) {
+      CPropertySheet& sheet = SheetOf(general);
+      ASSERT_TRUE(sheet.SetActivePage(1));
+      auto* column = dynamic_cast<CAttribColumnPg*>(sheet.GetPage(1));
+      ASSERT_NE(column, nullptr);
+      int found = -1;
+      for (int i = 0; i < column->m_list.GetItemCount(); ++i)
+        if (column->m_list.GetItemText(i, 0) == "HR.EMPLOYEE.DEPTNO") found = i;
+      ASSERT_GE(found, 0);
+      SelectListItem(column->m_list, found);
+      ASSERT_TRUE(sheet.SetActivePage(2));
+      CPropertyPage* page = sheet.GetPage(2);
+      EXPECT_TRUE(page->GetDlgItem(IDC_CHECK_OPERATOR)->IsWindowEnabled()) << "bound: the condition is editable";
+      for (const auto& [nIDC, nCaption] : {std::pair{IDC_CHECK_STATE, 33228u}, std::pair{IDC_CHECK_OPERATOR, 33246u}}) {
+        const CString text = Host(nCaption);
+        ASSERT_NE(page->SendDlgItemMessage(nIDC, CB_SELECTSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text.GetString())),
+                  CB_ERR);
+      }
+      page->SetDlgItemText(IDC_CHECK_COMPARE_VALUE, value);
+      sheet.PressButton(PSBTN_OK);
+    }, IDCANCEL);
+    view->EditSelectionProperties();
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+  }
+  const std::string path = m_config->Dir() + "/check.vyr";
+  ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path.c_str()));
+  const std::vector<std::string> shown = SearchInUserProgram(path);
+  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(shown.front().rfind("failed", 0), std::string::npos) << shown.front();
+  std::string a00, z99;
+  for (const std::string& l : shown) {
+    if (l.rfind("NewCheckA00|", 0) == 0) a00 = l;
+    if (l.rfind("NewCheckZ99|", 0) == 0) z99 = l;
+  }
+  ASSERT_FALSE(a00.empty());
+  ASSERT_FALSE(z99.empty());
+  EXPECT_NE(a00.find("|(ticked)"), std::string::npos) << a00;
+  EXPECT_EQ(z99.find("|(ticked)"), std::string::npos) << z99;
 }
 
 }  // namespace checkreplacetest

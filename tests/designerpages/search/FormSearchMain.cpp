@@ -1,7 +1,7 @@
 // orlund_form_search FORM-FILE: opens the form in the user program as a user
 // would from the command line, searches, and prints every control that has
 // a window: its name, its text and, for lists, their items, one control a
-// line ("NAME|TEXT|ITEM|ITEM..."). Exit code 2 when the form did not open.
+// line ("NAME|TEXT|ITEM|ITEM..."; a ticked check box "NAME|TEXT|(ticked)"). Exit code 2 when the form did not open.
 #include <cstdio>
 #include <string>
 
@@ -25,6 +25,8 @@ std::string Describe(COrlundView& view) {
     CString text;
     pWnd->GetWindowText(text);
     out += std::string(pCtrl->GetCode()) + "|" + std::string(text);
+    // A ticked check box says so after its caption.
+    if (pWnd->SendMessage(BM_GETCHECK) == BST_CHECKED) out += "|(ticked)";
     const int nItems = int(pWnd->SendMessage(CB_GETCOUNT));
     for (int k = 0; k < nItems && nItems > 0; ++k) {
       char item[512] = {};
