@@ -682,4 +682,40 @@ TEST_F(ReplaceRunTest, CheckBoxConditionActsInTheUserProgram) {
   EXPECT_EQ(z99.find("|(ticked)"), std::string::npos) << z99;
 }
 
+// "測試 SQL" describes the statement on the form's server: a good one is
+// confirmed with the information icon, a bad one is reported and not
+// confirmed.
+TEST_F(ReplaceRunTest, TestSqlDescribesOnTheFormsServer) {
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  const struct {
+    const char* sql;
+    bool good;
+  } cases[] = {
+      {"SELECT MAX(DEPTNO) FROM HR.DEPARTMENT", true},
+      {"SELECT NOSUCHCOLUMN FROM HR.DEPARTMENT", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sql);
+    CReplaceValueDlg dlg;
+    dlg.m_pDoc = view->GetDocument();
+    dlg.m_strAction = Host(kInsert);
+    dlg.m_strReplaceKind = Host(kSelect);
+    dlg.m_strText = c.sql;
+    CModalResponder::ExpectDialog(IDD_REPLACE_VALUE, [&](CDialog& d) {
+      ASSERT_TRUE(Enabled(d, IDC_REPLACE_TEST_SQL));
+      ResetMessageBoxes();
+      if (c.good) ExpectMessageBox(IDOK, "已順利測試 SQL 陳述式。");
+      else ExpectMessageBox(IDOK);
+      Notify(d, IDC_REPLACE_TEST_SQL, BN_CLICKED);
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+      ASSERT_EQ(ShownMessageBoxes().size(), 1u);
+      const MessageBoxCall& shown = ShownMessageBoxes().back();
+      EXPECT_EQ(shown.type & MB_ICONMASK, c.good ? UINT(MB_ICONINFORMATION) : shown.type & MB_ICONMASK);
+      EXPECT_EQ(shown.text.find("已順利測試") != std::string::npos, c.good) << shown.text;
+    }, IDCANCEL);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  }
+}
+
 }  // namespace checkreplacetest
