@@ -1,6 +1,8 @@
 // The check-box values page of the control attributes sheet.
 #include "designerpages/AttribCheckValuesPg.h"
 
+#include <iterator>
+
 #include "designerpages/AttribColumnPg.h"
 #include "formmodel/FormModelHost.h"
 #include "res/vyr/resource.h"

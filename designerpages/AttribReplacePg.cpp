@@ -2,6 +2,9 @@
 // dialog.
 #include "designerpages/AttribReplacePg.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "afx/MsgBox.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/PanelAttributes.h"
