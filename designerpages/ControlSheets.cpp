@@ -6,6 +6,7 @@
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
+#include "designerpages/AttribRefreqPg.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/GridCtrl.h"
@@ -137,6 +138,12 @@ public:
     FillColumn(*m_pColumn, m_doc, m_rec.m_binding);
     FillSource(*m_pSource, m_doc, m_rec);
     if (m_pDefaults) m_pDefaults->m_defaults.Copy(m_rec.m_defaultResults);
+    if (m_pRefresh) {
+      m_pRefresh->m_nRefresh = int(m_rec.m_nRefreshFrequency);
+      m_pRefresh->m_triggers.Copy(m_rec.m_refreshControls);
+      m_pRefresh->m_pDoc = &m_doc;
+      m_pRefresh->m_pEdited = &m_ctrl;
+    }
     m_pSource->DescribeStatement();
   }
   void Read() override {
@@ -145,6 +152,10 @@ public:
     m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
     ReadSource(*m_pSource, m_rec);
     if (m_pDefaults) m_rec.m_defaultResults.Copy(m_pDefaults->m_defaults);
+    if (m_pRefresh) {
+      m_rec.m_nRefreshFrequency = m_pRefresh->m_nRefresh;
+      m_rec.m_refreshControls.Copy(m_pRefresh->m_triggers);
+    }
   }
 
 protected:
@@ -153,6 +164,7 @@ protected:
   CAttribColumnPg* m_pColumn = nullptr;
   CAttribComboSrcPg* m_pSource = nullptr;
   CAttribDefaultListPg* m_pDefaults = nullptr;
+  CAttribRefreqPg* m_pRefresh = nullptr;
 
 private:
   void AddCommonPages() {
@@ -170,7 +182,7 @@ public:
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), IDS_ATTRIB_CAPTION_COMBOBOX) {
     // The value format page goes here, then the replacement values page.
     m_pDefaults = Add<CAttribDefaultListPg>();
-    // The refresh frequency page goes here.
+    m_pRefresh = Add<CAttribRefreqPg>();
   }
 };
 
@@ -182,7 +194,7 @@ public:
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), IDS_ATTRIB_CAPTION_LISTBOX) {
     // The value format page goes here.
     m_pDefaults = Add<CAttribDefaultListPg>();
-    // The refresh frequency page goes here.
+    m_pRefresh = Add<CAttribRefreqPg>();
   }
 };
 
@@ -194,7 +206,7 @@ public:
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), LoadText(IDS_ATTRIB_CAPTION_LISTCTRL)), m_list(ctrl) {
     // The list column format page goes here.
     m_pDefaults = Add<CAttribDefaultListPg>();
-    // The refresh frequency page goes here.
+    m_pRefresh = Add<CAttribRefreqPg>();
   }
   void Fill() override {
     m_pGeneral->m_bOfferTableEditing = TRUE;
@@ -216,7 +228,8 @@ class CGridSheet : public CListKindSheet {
 public:
   CGridSheet(CGridCtrl& ctrl, CVyrDoc& doc)
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), LoadText(IDS_ATTRIB_CAPTION_GRID)), m_grid(ctrl) {
-    // The list column format page goes here, then the refresh frequency page.
+    // The list column format page goes here.
+    m_pRefresh = Add<CAttribRefreqPg>();
   }
   void Fill() override {
     m_pGeneral->m_bOfferTableEditing = TRUE;

@@ -300,3 +300,20 @@
 #define IDS_VYR_VIEW_NOT_FOUND        33423
 
 // The designer objects' further windows and properties.
+
+// The refresh frequency page and its select-controls dialog.
+#define IDD_ATTRIB_REFREQ             105
+#define IDD_ATTRIB_SELECT_CONTROLS    145
+#define IDC_ATTRIB_REFRESH_ONCE       10061
+#define IDC_ATTRIB_REFRESH_FETCH      10062
+#define IDC_ATTRIB_REFRESH_SEARCH     10066
+#define IDC_ATTRIB_REFRESH_LIST       10158
+#define IDC_ATTRIB_REFRESH_CHANGE     10159
+#define IDC_SELCTRL_REMOVE            10149
+#define IDC_SELCTRL_ADD               10150
+#define IDC_SELCTRL_AVAILABLE         10152
+#define IDC_SELCTRL_CHOSEN            10153
+#define IDC_SELCTRL_AVAILABLE_LABEL   10154
+#define IDC_SELCTRL_CHOSEN_LABEL      10155
+#define IDC_SELCTRL_REMOVE_ALL        10169
+#define IDC_SELCTRL_ADD_ALL           10170

@@ -17,6 +17,7 @@
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
+#include "designerpages/AttribRefreqPg.h"
 #include "designerpages/ControlSheets.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
@@ -120,6 +121,7 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
   const CRuntimeClass* defaults = RUNTIME_CLASS(CAttribDefaultListPg);
   const CRuntimeClass* name = RUNTIME_CLASS(CAttribNamePg);
   const CRuntimeClass* lob = RUNTIME_CLASS(CAttribGnrlLobPg);
+  const CRuntimeClass* refresh = RUNTIME_CLASS(CAttribRefreqPg);
   struct Case {
     const char* kind;
     std::function<CFormCtrl*()> make;
@@ -129,12 +131,13 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
   const Case cases[] = {
       {"text box", [] { return new CTextBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_TEXTBOX), {general, column}},
       {"combo box", [] { return new CComboBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_COMBOBOX),
-       {general, column, source, defaults}},
+       {general, column, source, defaults, refresh}},
       {"list box", [] { return new CListBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTBOX),
-       {general, column, source, defaults}},
+       {general, column, source, defaults, refresh}},
       {"list control", [] { return new CListExtCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTCTRL),
-       {general, column, source, defaults}},
-      {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID), {general, column, source}},
+       {general, column, source, defaults, refresh}},
+      {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID),
+       {general, column, source, refresh}},
       {"check box", [] { return new CCheckBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_CHECKBOX), {general, column}},
       {"LOB image", [] { return new CLOBImageCtrl; }, Caption(IDS_ATTRIB_CAPTION_LOB), {lob, column}},
       {"button", [] { return new CActionBtnCtrl; }, Caption(IDS_ATTRIB_CAPTION_BUTTON), {name}},
