@@ -27,8 +27,8 @@ public:
   // The text box's and save mode 2 (each row when leaving it).
   void ApplyUserProgramDefaults() override;
 
-  // 0 when leaving a cell, 1 when leaving a row, 2 at the end; the user
-  // program's save mode.
+  // When edited rows are committed: 1 on leaving a cell, 2 on leaving a
+  // row, 0 at the end; the user program's save mode.
   WORD m_wCommitScope = 0;
 
   // Working settings; none is stored in the form archive.
