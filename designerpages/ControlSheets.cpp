@@ -1,8 +1,10 @@
 #include "designerpages/ControlSheets.h"
 
+#include "designer/VwLOBImageOb.h"
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
+#include "designerpages/AttribFmtLobPg.h"
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
@@ -284,7 +286,8 @@ public:
       : CControlSheet(ctrl, doc, LoadText(IDS_ATTRIB_CAPTION_LOB)), m_rec(ctrl.GetRecord()) {
     m_pGeneral = Add<CAttribGnrlLobPg>();
     m_pColumn = Add<CAttribColumnPg>();
-    // The LOB format page goes here.
+    m_pFormat = Add<CAttribFmtLobPg>();
+    m_pFormat->m_pDisplayPage = m_pGeneral;
   }
   void Fill() override {
     m_pGeneral->m_strName = m_ctrl.GetObjectName(&m_doc);
@@ -294,6 +297,7 @@ public:
     FillColumn(*m_pColumn, m_doc, m_rec.m_binding);
     m_pColumn->m_bNoSourcePage = TRUE;
     m_pColumn->m_bLobOnly = TRUE;
+    FillFormat();
   }
   void Read() override {
     m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
@@ -301,12 +305,56 @@ public:
     m_rec.m_bAllowExternalViewing = m_pGeneral->m_bAllowExternalView;
     m_rec.m_bAllowMenuTools = m_pGeneral->m_bAllowMenuTools;
     m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
+    ReadFormat();
   }
 
 private:
+  void FillFormat() {
+    CAttribFmtLobPg& f = *m_pFormat;
+    f.m_nPictureFormat = m_rec.m_nPictureFormat;
+    f.m_nPicturePresentation = m_rec.m_nPicturePresentation;
+    f.m_nStretchMode = m_rec.m_nStretchMode;
+    f.m_nRasterOperation = m_rec.m_nRasterOperation;
+    f.m_nTextScrollBars = m_rec.m_nTextScrollBars;
+    f.m_nTextAlignment = m_rec.m_nTextAlignment;
+    f.m_bReplaceNonPrintable = m_rec.m_bReplaceNonPrintable;
+    f.m_bTextReadOnly = m_rec.m_bTextReadOnly;
+    f.m_bKeepSelection = m_rec.m_bKeepSelection;
+    f.m_bWordWrap = m_rec.m_bWordWrap;
+    f.m_nMultimediaFormat = m_rec.m_nMultimediaFormat;
+    f.m_nMultimediaButtons = m_rec.m_nMultimediaButtons;
+    f.m_bShowTrackBar = m_rec.m_bShowTrackBar;
+    f.m_bShowErrors = m_rec.m_bShowErrors;
+    f.m_bPlayOnFetch = m_rec.m_bPlayOnFetch;
+    f.m_bRewindAtEnd = m_rec.m_bRewindAtEnd;
+    // A file shown by the form's object needs the options without a column.
+    auto* pOb = dynamic_cast<CVwLOBImageOb*>(m_doc.FindObjectByCtrlId(int(m_ctrl.GetControlID())));
+    f.m_bFileAttached = pOb && !pOb->m_strFileName.IsEmpty();
+  }
+  void ReadFormat() {
+    const CAttribFmtLobPg& f = *m_pFormat;
+    m_rec.m_nPictureFormat = f.m_nPictureFormat;
+    m_rec.m_nPicturePresentation = f.m_nPicturePresentation;
+    m_rec.m_nStretchMode = f.m_nStretchMode;
+    m_rec.m_nRasterOperation = f.m_nRasterOperation;
+    m_rec.m_nTextScrollBars = f.m_nTextScrollBars;
+    m_rec.m_nTextAlignment = f.m_nTextAlignment;
+    m_rec.m_bReplaceNonPrintable = f.m_bReplaceNonPrintable;
+    m_rec.m_bTextReadOnly = f.m_bTextReadOnly;
+    m_rec.m_bKeepSelection = f.m_bKeepSelection;
+    m_rec.m_bWordWrap = f.m_bWordWrap;
+    m_rec.m_nMultimediaFormat = f.m_nMultimediaFormat;
+    m_rec.m_nMultimediaButtons = f.m_nMultimediaButtons;
+    m_rec.m_bShowTrackBar = f.m_bShowTrackBar;
+    m_rec.m_bShowErrors = f.m_bShowErrors;
+    m_rec.m_bPlayOnFetch = f.m_bPlayOnFetch;
+    m_rec.m_bRewindAtEnd = f.m_bRewindAtEnd;
+  }
+
   CLOBImageAttributes& m_rec;
   CAttribGnrlLobPg* m_pGeneral;
   CAttribColumnPg* m_pColumn;
+  CAttribFmtLobPg* m_pFormat;
 };
 
 // Command button: name, button action, advanced.

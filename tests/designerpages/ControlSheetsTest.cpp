@@ -14,6 +14,7 @@
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
+#include "designerpages/AttribFmtLobPg.h"
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
@@ -139,7 +140,7 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
       {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID),
        {general, column, source, refresh}},
       {"check box", [] { return new CCheckBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_CHECKBOX), {general, column}},
-      {"LOB image", [] { return new CLOBImageCtrl; }, Caption(IDS_ATTRIB_CAPTION_LOB), {lob, column}},
+      {"LOB image", [] { return new CLOBImageCtrl; }, Caption(IDS_ATTRIB_CAPTION_LOB), {lob, column, RUNTIME_CLASS(CAttribFmtLobPg)}},
       {"button", [] { return new CActionBtnCtrl; }, Caption(IDS_ATTRIB_CAPTION_BUTTON), {name}},
       {"label", [] { return new CLabelCtrl; }, CString(), {general, column}},
       {"plain", [] { return new CPlainCtrl; }, Caption(IDS_ATTRIB_CAPTION_PLAIN), {name}},
