@@ -1,12 +1,15 @@
 #include "designerpages/ControlSheets.h"
 
+#include "designer/VwLOBImageOb.h"
 #include "designerpages/AttribCheckValuesPg.h"
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
+#include "designerpages/AttribFmtLobPg.h"
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
+#include "designerpages/AttribRefreqPg.h"
 #include "designerpages/AttribReplacePg.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
@@ -167,6 +170,12 @@ public:
     FillColumn(*m_pColumn, m_doc, m_rec.m_binding);
     FillSource(*m_pSource, m_doc, m_rec);
     if (m_pDefaults) m_pDefaults->m_defaults.Copy(m_rec.m_defaultResults);
+    if (m_pRefresh) {
+      m_pRefresh->m_nRefresh = int(m_rec.m_nRefreshFrequency);
+      m_pRefresh->m_triggers.Copy(m_rec.m_refreshControls);
+      m_pRefresh->m_pDoc = &m_doc;
+      m_pRefresh->m_pEdited = &m_ctrl;
+    }
     m_pSource->DescribeStatement();
   }
   void Read() override {
@@ -175,6 +184,10 @@ public:
     m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
     ReadSource(*m_pSource, m_rec);
     if (m_pDefaults) m_rec.m_defaultResults.Copy(m_pDefaults->m_defaults);
+    if (m_pRefresh) {
+      m_rec.m_nRefreshFrequency = m_pRefresh->m_nRefresh;
+      m_rec.m_refreshControls.Copy(m_pRefresh->m_triggers);
+    }
   }
 
 protected:
@@ -183,6 +196,7 @@ protected:
   CAttribColumnPg* m_pColumn = nullptr;
   CAttribComboSrcPg* m_pSource = nullptr;
   CAttribDefaultListPg* m_pDefaults = nullptr;
+  CAttribRefreqPg* m_pRefresh = nullptr;
 
 private:
   void AddCommonPages() {
@@ -201,7 +215,7 @@ public:
     // The value format page goes here.
     m_pReplace = Add<CAttribReplacePg>();
     m_pDefaults = Add<CAttribDefaultListPg>();
-    // The refresh frequency page goes here.
+    m_pRefresh = Add<CAttribRefreqPg>();
   }
   void Fill() override {
     CListKindSheet::Fill();
@@ -224,7 +238,7 @@ public:
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), IDS_ATTRIB_CAPTION_LISTBOX) {
     // The value format page goes here.
     m_pDefaults = Add<CAttribDefaultListPg>();
-    // The refresh frequency page goes here.
+    m_pRefresh = Add<CAttribRefreqPg>();
   }
 };
 
@@ -236,7 +250,7 @@ public:
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), LoadText(IDS_ATTRIB_CAPTION_LISTCTRL)), m_list(ctrl) {
     // The list column format page goes here.
     m_pDefaults = Add<CAttribDefaultListPg>();
-    // The refresh frequency page goes here.
+    m_pRefresh = Add<CAttribRefreqPg>();
   }
   void Fill() override {
     m_pGeneral->m_bOfferTableEditing = TRUE;
@@ -258,7 +272,8 @@ class CGridSheet : public CListKindSheet {
 public:
   CGridSheet(CGridCtrl& ctrl, CVyrDoc& doc)
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), LoadText(IDS_ATTRIB_CAPTION_GRID)), m_grid(ctrl) {
-    // The list column format page goes here, then the refresh frequency page.
+    // The list column format page goes here.
+    m_pRefresh = Add<CAttribRefreqPg>();
   }
   void Fill() override {
     m_pGeneral->m_bOfferTableEditing = TRUE;
@@ -329,7 +344,8 @@ public:
       : CControlSheet(ctrl, doc, LoadText(IDS_ATTRIB_CAPTION_LOB)), m_rec(ctrl.GetRecord()) {
     m_pGeneral = Add<CAttribGnrlLobPg>();
     m_pColumn = Add<CAttribColumnPg>();
-    // The LOB format page goes here.
+    m_pFormat = Add<CAttribFmtLobPg>();
+    m_pFormat->m_pDisplayPage = m_pGeneral;
   }
   void Fill() override {
     m_pGeneral->m_strName = m_ctrl.GetObjectName(&m_doc);
@@ -339,6 +355,7 @@ public:
     FillColumn(*m_pColumn, m_doc, m_rec.m_binding);
     m_pColumn->m_bNoSourcePage = TRUE;
     m_pColumn->m_bLobOnly = TRUE;
+    FillFormat();
   }
   void Read() override {
     m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
@@ -346,12 +363,56 @@ public:
     m_rec.m_bAllowExternalViewing = m_pGeneral->m_bAllowExternalView;
     m_rec.m_bAllowMenuTools = m_pGeneral->m_bAllowMenuTools;
     m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
+    ReadFormat();
   }
 
 private:
+  void FillFormat() {
+    CAttribFmtLobPg& f = *m_pFormat;
+    f.m_nPictureFormat = m_rec.m_nPictureFormat;
+    f.m_nPicturePresentation = m_rec.m_nPicturePresentation;
+    f.m_nStretchMode = m_rec.m_nStretchMode;
+    f.m_nRasterOperation = m_rec.m_nRasterOperation;
+    f.m_nTextScrollBars = m_rec.m_nTextScrollBars;
+    f.m_nTextAlignment = m_rec.m_nTextAlignment;
+    f.m_bReplaceNonPrintable = m_rec.m_bReplaceNonPrintable;
+    f.m_bTextReadOnly = m_rec.m_bTextReadOnly;
+    f.m_bKeepSelection = m_rec.m_bKeepSelection;
+    f.m_bWordWrap = m_rec.m_bWordWrap;
+    f.m_nMultimediaFormat = m_rec.m_nMultimediaFormat;
+    f.m_nMultimediaButtons = m_rec.m_nMultimediaButtons;
+    f.m_bShowTrackBar = m_rec.m_bShowTrackBar;
+    f.m_bShowErrors = m_rec.m_bShowErrors;
+    f.m_bPlayOnFetch = m_rec.m_bPlayOnFetch;
+    f.m_bRewindAtEnd = m_rec.m_bRewindAtEnd;
+    // A file shown by the form's object needs the options without a column.
+    auto* pOb = dynamic_cast<CVwLOBImageOb*>(m_doc.FindObjectByCtrlId(int(m_ctrl.GetControlID())));
+    f.m_bFileAttached = pOb && !pOb->m_strFileName.IsEmpty();
+  }
+  void ReadFormat() {
+    const CAttribFmtLobPg& f = *m_pFormat;
+    m_rec.m_nPictureFormat = f.m_nPictureFormat;
+    m_rec.m_nPicturePresentation = f.m_nPicturePresentation;
+    m_rec.m_nStretchMode = f.m_nStretchMode;
+    m_rec.m_nRasterOperation = f.m_nRasterOperation;
+    m_rec.m_nTextScrollBars = f.m_nTextScrollBars;
+    m_rec.m_nTextAlignment = f.m_nTextAlignment;
+    m_rec.m_bReplaceNonPrintable = f.m_bReplaceNonPrintable;
+    m_rec.m_bTextReadOnly = f.m_bTextReadOnly;
+    m_rec.m_bKeepSelection = f.m_bKeepSelection;
+    m_rec.m_bWordWrap = f.m_bWordWrap;
+    m_rec.m_nMultimediaFormat = f.m_nMultimediaFormat;
+    m_rec.m_nMultimediaButtons = f.m_nMultimediaButtons;
+    m_rec.m_bShowTrackBar = f.m_bShowTrackBar;
+    m_rec.m_bShowErrors = f.m_bShowErrors;
+    m_rec.m_bPlayOnFetch = f.m_bPlayOnFetch;
+    m_rec.m_bRewindAtEnd = f.m_bRewindAtEnd;
+  }
+
   CLOBImageAttributes& m_rec;
   CAttribGnrlLobPg* m_pGeneral;
   CAttribColumnPg* m_pColumn;
+  CAttribFmtLobPg* m_pFormat;
 };
 
 // Command button: name, button action, advanced.

@@ -301,6 +301,84 @@
 
 // The designer objects' further windows and properties.
 
+// The refresh frequency page and its select-controls dialog.
+#define IDD_ATTRIB_REFREQ             105
+#define IDD_ATTRIB_SELECT_CONTROLS    145
+#define IDC_ATTRIB_REFRESH_ONCE       10061
+#define IDC_ATTRIB_REFRESH_FETCH      10062
+#define IDC_ATTRIB_REFRESH_SEARCH     10066
+#define IDC_ATTRIB_REFRESH_LIST       10158
+#define IDC_ATTRIB_REFRESH_CHANGE     10159
+#define IDC_SELCTRL_REMOVE            10149
+#define IDC_SELCTRL_ADD               10150
+#define IDC_SELCTRL_AVAILABLE         10152
+#define IDC_SELCTRL_CHOSEN            10153
+#define IDC_SELCTRL_AVAILABLE_LABEL   10154
+#define IDC_SELCTRL_CHOSEN_LABEL      10155
+#define IDC_SELCTRL_REMOVE_ALL        10169
+#define IDC_SELCTRL_ADD_ALL           10170
+
+// The LOB format page and its image, media and text child pages.
+#define IDD_ATTRIB_FMT_LOB            186
+#define IDD_ATTRIB_FMT_LOB_IMAGE      187
+#define IDD_ATTRIB_FMT_LOB_MCI        188
+#define IDD_ATTRIB_FMT_LOB_TXT        189
+#define IDC_LOBFMT_INFO               10084
+#define IDC_LOBFMT_TXT_READONLY       10353
+#define IDC_LOBFMT_MCI_AUTOPLAY       10383
+#define IDC_LOBFMT_TXT_KEEP_SEL       10388
+#define IDC_LOBFMT_TXT_NONPRINTABLE   10389
+#define IDC_LOBFMT_MCI_REWIND         10391
+#define IDC_LOBFMT_MCI_ERRORS         10393
+#define IDC_LOBFMT_MCI_TRACKBAR       10395
+#define IDC_LOBFMT_TXT_WORDWRAP       10396
+#define IDC_LOBFMT_MCI_BUTTONS        10399
+#define IDC_LOBFMT_TXT_ALIGN          10400
+#define IDC_LOBFMT_IMG_PRESENTATION   10401
+#define IDC_LOBFMT_IMG_FORMAT         10402
+#define IDC_LOBFMT_MCI_FORMAT         10405
+#define IDC_LOBFMT_IMG_RASTER         10408
+#define IDC_LOBFMT_TXT_SCROLL         10409
+#define IDC_LOBFMT_IMG_STRETCH        10411
+#define IDC_LOBFMT_SPIN               10430
+#define IDS_LOBFMT_UNBOUND            32810
+#define IDS_LOBFMT_NONE               33051
+#define IDS_LOBFMT_BY_IMAGE           33237
+#define IDS_LOBFMT_BY_MCI             33238
+#define IDS_LOBFMT_BY_TEXT            33239
+#define IDS_LOBFMT_AUTOMATIC          33448
+#define IDS_LOBFMT_IMG_BMP            33449
+#define IDS_LOBFMT_IMG_JPEG           33450
+#define IDS_LOBFMT_IMG_PNG            33451
+#define IDS_LOBFMT_IMG_ICO            33452
+#define IDS_LOBFMT_IMG_CUR            33453
+#define IDS_LOBFMT_PRES_ACTUAL        33454
+#define IDS_LOBFMT_PRES_STRETCH       33455
+#define IDS_LOBFMT_PRES_FIT_WIDTH     33456
+#define IDS_LOBFMT_PRES_FIT_HEIGHT    33457
+#define IDS_LOBFMT_PRES_BEST_FIT      33458
+#define IDS_LOBFMT_STRETCH_DELETE     33459
+#define IDS_LOBFMT_STRETCH_AND        33460
+#define IDS_LOBFMT_STRETCH_OR         33461
+#define IDS_LOBFMT_STRETCH_HALFTONE   33462
+#define IDS_LOBFMT_RASTER_AS_IS       33463
+#define IDS_LOBFMT_RASTER_INVERTED    33464
+#define IDS_LOBFMT_MCI_MPEG           33465
+#define IDS_LOBFMT_MCI_AVI            33466
+#define IDS_LOBFMT_MCI_MP3            33467
+#define IDS_LOBFMT_MCI_WAV            33468
+#define IDS_LOBFMT_MCI_MID            33469
+#define IDS_LOBFMT_MCI_RMI            33470
+#define IDS_LOBFMT_BUTTONS_NONE       33471
+#define IDS_LOBFMT_BUTTONS_PLAY_STOP  33472
+#define IDS_LOBFMT_BUTTONS_ALL        33473
+#define IDS_LOBFMT_SCROLL_BOTH        33474
+#define IDS_LOBFMT_SCROLL_VERT        33475
+#define IDS_LOBFMT_SCROLL_HORZ        33476
+#define IDS_LOBFMT_ALIGN_LEFT         33477
+#define IDS_LOBFMT_ALIGN_RIGHT        33478
+#define IDS_LOBFMT_ALIGN_CENTRE       33479
+
 // The check-box values page (CAttribCheckValuesPg).
 #define IDD_ATTRIB_CHECK_VALUES       190
 #define IDC_CHECK_STATE               10397

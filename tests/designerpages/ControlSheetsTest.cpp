@@ -15,10 +15,12 @@
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
+#include "designerpages/AttribFmtLobPg.h"
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
 #include "designerpages/AttribReplacePg.h"
+#include "designerpages/AttribRefreqPg.h"
 #include "designerpages/ControlSheets.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
@@ -123,6 +125,7 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
   const CRuntimeClass* name = RUNTIME_CLASS(CAttribNamePg);
   const CRuntimeClass* lob = RUNTIME_CLASS(CAttribGnrlLobPg);
   const CRuntimeClass* replace = RUNTIME_CLASS(CAttribReplacePg);
+  const CRuntimeClass* refresh = RUNTIME_CLASS(CAttribRefreqPg);
   struct Case {
     const char* kind;
     std::function<CFormCtrl*()> make;
@@ -132,15 +135,16 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
   const Case cases[] = {
       {"text box", [] { return new CTextBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_TEXTBOX), {general, column, replace}},
       {"combo box", [] { return new CComboBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_COMBOBOX),
-       {general, column, source, replace, defaults}},
+       {general, column, source, replace, defaults, refresh}},
       {"list box", [] { return new CListBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTBOX),
-       {general, column, source, defaults}},
+       {general, column, source, defaults, refresh}},
       {"list control", [] { return new CListExtCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTCTRL),
-       {general, column, source, defaults}},
-      {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID), {general, column, source}},
+       {general, column, source, defaults, refresh}},
+      {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID),
+       {general, column, source, refresh}},
       {"check box", [] { return new CCheckBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_CHECKBOX),
        {general, column, RUNTIME_CLASS(CAttribCheckValuesPg), replace}},
-      {"LOB image", [] { return new CLOBImageCtrl; }, Caption(IDS_ATTRIB_CAPTION_LOB), {lob, column}},
+      {"LOB image", [] { return new CLOBImageCtrl; }, Caption(IDS_ATTRIB_CAPTION_LOB), {lob, column, RUNTIME_CLASS(CAttribFmtLobPg)}},
       {"button", [] { return new CActionBtnCtrl; }, Caption(IDS_ATTRIB_CAPTION_BUTTON), {name}},
       {"label", [] { return new CLabelCtrl; }, CString(), {general, column, replace}},
       {"plain", [] { return new CPlainCtrl; }, Caption(IDS_ATTRIB_CAPTION_PLAIN), {name}},

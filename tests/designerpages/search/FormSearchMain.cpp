@@ -1,12 +1,15 @@
 // orlund_form_search FORM-FILE: opens the form in the user program as a user
 // would from the command line, searches, and prints every control that has
 // a window: its name, its text and, for lists, their items, one control a
-// line ("NAME|TEXT|ITEM|ITEM..."; a ticked check box "NAME|TEXT|(ticked)"). Exit code 2 when the form did not open.
+// line ("NAME|TEXT|ITEM|ITEM..."); a LOB control showing text adds its
+// editor's window style in hex ("NAME||style:HEX"), a ticked check box
+// "(ticked)" after its text. Exit code 2 when the form did not open.
 #include <cstdio>
 #include <string>
 
 #include <QApplication>
 
+#include "grid/LOBImage.h"
 #include "kolt/ui/KoltInstallWindowHooks.h"
 #include "tests/ui/AppStart.h"
 #include "ui/MessageLoop.h"
@@ -34,6 +37,12 @@ std::string Describe(COrlundView& view) {
         pWnd->SendMessage(CB_GETLBTEXT, WPARAM(k), reinterpret_cast<LPARAM>(item));
       out += std::string("|") + item;
     }
+    if (auto* pLob = dynamic_cast<CLOBImage*>(pWnd))
+      if (CWnd* pEditor = pLob->GetEditorWnd()) {
+        char style[32];
+        std::snprintf(style, sizeof style, "|style:%lX", static_cast<unsigned long>(pEditor->GetStyle()));
+        out += style;
+      }
     out += "\n";
   }
   return out;
