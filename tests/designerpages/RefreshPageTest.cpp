@@ -317,7 +317,7 @@ TEST_F(RefreshPageTest, CancelLeavesTheControlAsItWasAndOkKeepsTheChoice) {
   const std::vector<BYTE> before = Bytes(*m_list);
   m_doc->SetModifiedFlag(FALSE);
   // Shows the refresh page and chooses code 1 on it.
-  auto chooseSearch = [this](CDialog& first, int nButton) {
+  auto chooseSearch = [](CDialog& first, int nButton) {
     CPropertySheet& sheet = SheetOf(first);
     const int last = sheet.GetPageCount() - 1;
     ASSERT_TRUE(sheet.SetActivePage(last));
