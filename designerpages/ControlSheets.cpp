@@ -499,36 +499,17 @@ std::unique_ptr<CControlSheet> MakeControlSheet(CFormCtrl& ctrl, CVyrDoc& doc) {
 
 // ---- CControlSheets ----
 
-BOOL CControlSheets::EditTextBox(CTextBoxCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CTextBoxSheet>(ctrl, doc));
-}
-BOOL CControlSheets::EditComboBox(CComboBoxCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CComboBoxSheet>(ctrl, doc));
-}
-BOOL CControlSheets::EditListBox(CListBoxCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CListBoxSheet>(ctrl, doc));
-}
-BOOL CControlSheets::EditListExt(CListExtCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CListExtSheet>(ctrl, doc));
-}
-BOOL CControlSheets::EditGrid(CGridCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CGridSheet>(ctrl, doc));
-}
-BOOL CControlSheets::EditCheckBox(CCheckBoxCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CCheckBoxSheet>(ctrl, doc));
-}
-BOOL CControlSheets::EditLOBImage(CLOBImageCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CLOBImageSheet>(ctrl, doc));
-}
-BOOL CControlSheets::EditActionBtn(CActionBtnCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CActionBtnSheet>(ctrl, doc));
-}
-BOOL CControlSheets::EditLabel(CLabelCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CLabelSheet>(ctrl, doc));
-}
-BOOL CControlSheets::EditPlain(CFormCtrl& ctrl, CVyrDoc& doc) {
-  return RunSheet(std::make_unique<CPlainSheet>(ctrl, doc));
-}
+// Every kind goes through the one mapping from descriptor to sheet.
+BOOL CControlSheets::EditTextBox(CTextBoxCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
+BOOL CControlSheets::EditComboBox(CComboBoxCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
+BOOL CControlSheets::EditListBox(CListBoxCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
+BOOL CControlSheets::EditListExt(CListExtCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
+BOOL CControlSheets::EditGrid(CGridCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
+BOOL CControlSheets::EditCheckBox(CCheckBoxCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
+BOOL CControlSheets::EditLOBImage(CLOBImageCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
+BOOL CControlSheets::EditActionBtn(CActionBtnCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
+BOOL CControlSheets::EditLabel(CLabelCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
+BOOL CControlSheets::EditPlain(CFormCtrl& ctrl, CVyrDoc& doc) { return RunSheet(MakeControlSheet(ctrl, doc)); }
 
 void InstallControlSheets() { FormModelSetAttributesEditor(&g_sheets); }
 void RemoveControlSheets() {
