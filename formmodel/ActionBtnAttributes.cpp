@@ -76,6 +76,39 @@ void CActionBtnAttributes::ApplyUserProgramDefaults() {
   m_bFindLinkedRows = FALSE;
 }
 
+void CActionBtnAttributes::FillPages(CActionBtnActionFields& actionPage, CActionBtnAdvancedFields& advancedPage) const {
+  actionPage.m_strAction = m_strAction;
+  advancedPage.m_strFormPath = m_strFormPath;
+  advancedPage.m_bServerForm = m_bServerForm;
+  advancedPage.m_bCloseCurrent = m_bCloseCurrent;
+  advancedPage.m_bRefreshOnLinkChange = m_bLinkControls;
+  advancedPage.m_bOverlapped = m_bPopup;
+  advancedPage.m_bFindLinkedRows = m_bFindLinkedRows;
+  advancedPage.m_bUseDefaultFormPath = m_bFromFormDirectory;
+  advancedPage.m_params.Copy(m_params);
+  advancedPage.m_linked.Copy(m_secondList);
+  advancedPage.m_subActions.RemoveAll();
+  for (CObject* p : m_subActions) advancedPage.m_subActions.Add(p);
+}
+
+void CActionBtnAttributes::ReadPages(const CActionBtnActionFields& actionPage,
+                                     const CActionBtnAdvancedFields& advancedPage) {
+  m_strAction = actionPage.m_strAction;
+  m_strFormPath = advancedPage.m_strFormPath;
+  m_bServerForm = advancedPage.m_bServerForm;
+  m_bCloseCurrent = advancedPage.m_bCloseCurrent;
+  m_bLinkControls = advancedPage.m_bRefreshOnLinkChange;
+  m_bPopup = advancedPage.m_bOverlapped;
+  m_bFindLinkedRows = advancedPage.m_bFindLinkedRows;
+  m_bFromFormDirectory = advancedPage.m_bUseDefaultFormPath;
+  m_params.Copy(advancedPage.m_params);
+  m_secondList.Copy(advancedPage.m_linked);
+  // Not deleted here: a dropped record belongs to the page's bookkeeping.
+  m_subActions.RemoveAll();
+  for (void* p : advancedPage.m_subActions) m_subActions.Add(static_cast<CActionBtnAttributes*>(p));
+  SetLobBinding();
+}
+
 BOOL CActionBtnAttributes::IsAction(UINT nCaptionId) const {
   return !m_strAction.IsEmpty() && m_strAction == FormModelHost().GetCaption(nCaptionId);
 }

@@ -5,8 +5,30 @@
 // open-form options and, for "Multiple", the sub-actions it owns.
 #pragma once
 
+#include "afx/Array.h"
 #include "afx/Coll.h"
 #include "formmodel/CtrlAttributes.h"
+
+// What the designer's button-action page edits of the record: the action's
+// caption. The page derives from it, so the record needs no page header.
+struct CActionBtnActionFields {
+  CString m_strAction;
+};
+
+// What the designer's advanced action page edits of the record. The
+// sub-action records are shared with the record, not copied.
+struct CActionBtnAdvancedFields {
+  BOOL m_bServerForm = FALSE;
+  BOOL m_bCloseCurrent = FALSE;
+  BOOL m_bRefreshOnLinkChange = TRUE;
+  BOOL m_bOverlapped = TRUE;
+  BOOL m_bFindLinkedRows = TRUE;
+  BOOL m_bUseDefaultFormPath = FALSE;
+  CString m_strFormPath;
+  CStringArray m_linked;
+  CStringArray m_params;
+  CPtrArray m_subActions;  // CActionBtnAttributes*
+};
 
 class CActionBtnAttributes : public CCtrlAttributes {
   DECLARE_SERIAL(CActionBtnAttributes)
@@ -46,6 +68,13 @@ public:
   // The LOB settings' value-to-extension pairs (second list from element
   // 4 on); FALSE, with both lists empty, when they do not come in pairs.
   BOOL GetLobMappings(CStringArray& values, CStringArray& extensions) const;
+  // Into and out of the designer's two action pages. The pages and the
+  // record share the sub-action records; ReadPages takes over the pages'
+  // list without deleting what it drops (the advanced page keeps account
+  // of records it added and removed).
+  void FillPages(CActionBtnActionFields& actionPage, CActionBtnAdvancedFields& advancedPage) const;
+  void ReadPages(const CActionBtnActionFields& actionPage, const CActionBtnAdvancedFields& advancedPage);
+
   // Which action the caption names, by the host's captions.
   BOOL IsAction(UINT nCaptionId) const;
   // Deletes the sub-actions.

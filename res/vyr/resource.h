@@ -411,3 +411,24 @@
 #define IDS_REPLACE_COLUMN_KIND       32854
 #define IDS_REPLACE_COLUMN_TEXT       32855
 #define IDS_REPLACE_SQL_TESTED        33224
+
+// The button action pages and their child pages; the value format and list
+// column format pages (templates; strings the pages share).
+#define IDD_ATTRIB_BTN_ACTION         101
+#define IDD_ATTRIB_ADV_BTN            207
+#define IDD_ATTRIB_ADV_EXEC           208
+#define IDD_ATTRIB_ADV_LAUNCH_LOB     209
+#define IDD_ATTRIB_ADV_MULTI          210
+#define IDD_ATTRIB_ADV_OPEN_FORM      211
+#define IDD_ATTRIB_ADV_REFRESH        212
+#define IDD_ATTRIB_ADV_RUN_CTRL       213
+#define IDD_ATTRIB_ADV_RUN_SQL        214
+#define IDD_ATTRIB_FORMAT             106
+#define IDD_ATTRIB_FORMAT_LC          129
+#define IDC_ATTRIB_ACTION_LIST        10151
+#define IDS_NUMFMT_WHEN_FETCHED       32812
+#define IDS_NUMFMT_EXPLICIT_LIST      33114
+#define IDS_NUMFMT_CURRENCY           33046
+#define IDS_NUMFMT_PERCENT            33052
+#define IDS_NUMFMT_SCIENTIFIC         33054
+#define IDS_NUMFMT_THOUSANDS          33055
