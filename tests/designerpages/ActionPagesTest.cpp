@@ -142,7 +142,7 @@ protected:
     m_button = NewOb<CVwBtn, CActionBtnCtrl>("Button1", 1, CRect(10, 200, 110, 224));
     Open({NewOb<CVwEdit, CTextBoxCtrl>("Edit1", 2, CRect(10, 10, 110, 34)),
           NewOb<CVwEdit, CTextBoxCtrl>("Edit10", 3, CRect(10, 40, 110, 64)),
-          NewOb<CVwMLEdit, CTextBoxCtrl>("Memo", 4, CRect(10, 70, 110, 120)),
+          NewOb<CVwMLEdit, CTextBoxCtrl>("Combo1Memo", 4, CRect(10, 70, 110, 120)),
           NewOb<CVwCombo, CComboBoxCtrl>("Combo1", 5, CRect(120, 10, 220, 34)),
           NewOb<CVwListBox, CListBoxCtrl>("List1", 6, CRect(120, 40, 220, 100)),
           NewOb<CVwListBox, CListBoxCtrl>("List2", 7, CRect(120, 110, 220, 170)), m_button});
@@ -342,14 +342,14 @@ TEST_F(ActionPagesTest, EachSimpleChildShowsTheDetailsAndGivesThemBack) {
        {"X"}},
       {"box ticked, message emptied", 33190, {"X", "Done"},
        [](CAttribAdvBtnPg& a) { Type(*a.m_pRunSql, IDC_ACTPG_SQL_MESSAGE, ""); }, {"X"}},
-      {"launch: the exact name, not the first that begins with it", 33049, {"Edit1"},
+      {"launch: the exact name, not the next that begins with it", 33049, {"Combo1"},
        [](CAttribAdvBtnPg& a) {
          CListBox& l = a.m_pRunCtrl->m_wndList;
-         EXPECT_EQ(Items(l), (Strings{"Combo1", "Edit1", "Edit10", "List1", "List2", "Memo"})) << "text boxes too";
+         EXPECT_EQ(Items(l), (Strings{"Combo1", "Combo1Memo", "Edit1", "Edit10", "List1", "List2"})) << "text boxes too";
          ASSERT_GE(l.GetCurSel(), 0);
-         EXPECT_EQ(Items(l)[size_t(l.GetCurSel())], "Edit1");
+         EXPECT_EQ(Items(l)[size_t(l.GetCurSel())], "Combo1");
        },
-       {"Edit1"}},
+       {"Combo1"}},
       {"launch another control", 33049, {"Edit1"},
        [](CAttribAdvBtnPg& a) { a.m_pRunCtrl->m_wndList.SetCurSel(a.m_pRunCtrl->m_wndList.FindStringExact(-1, "List2")); },
        {"List2"}},
@@ -456,6 +456,25 @@ TEST_F(ActionPagesTest, TheBrowseButtonQuotesAPathWithABlank) {
     }));
     EXPECT_EQ(Texts(Rec().m_params), Strings{c.stored});
   }
+}
+
+// A command dropped by switching to another action stays dropped when the
+// developer switches back.
+TEST_F(ActionPagesTest, SwitchingBackToACommandStartsEmpty) {
+  OpenForm();
+  SetAction(33110, {"old.sh"});
+  EXPECT_TRUE(RunButtonSheet([&](CCtrlAttributesSheet& sheet, CAttribBtnActionPg& action, CAttribAdvBtnPg& adv) {
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    EXPECT_EQ(Text(*adv.m_pExecCommand, IDC_ACTPG_EXEC_COMMAND), "old.sh");
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    Choose(action, 33017);
+    Choose(action, 33109);
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    EXPECT_EQ(Text(*adv.m_pExecCommand, IDC_ACTPG_EXEC_COMMAND), "");
+    Type(*adv.m_pExecCommand, IDC_ACTPG_EXEC_COMMAND, "new.sh");
+    sheet.PressButton(PSBTN_OK);
+  }));
+  EXPECT_EQ(Texts(Rec().m_params), Strings{"new.sh"});
 }
 
 // ---- Cancel and the stored button ----
