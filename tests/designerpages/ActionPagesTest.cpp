@@ -452,6 +452,8 @@ TEST_F(ActionPagesTest, TheBrowseButtonQuotesAPathWithABlank) {
       });
       Click(*adv.m_pExecCommand, IDC_ACTPG_EXEC_BROWSE);
       EXPECT_EQ(Text(*adv.m_pExecCommand, IDC_ACTPG_EXEC_COMMAND), c.stored);
+      EXPECT_EQ(CWnd::GetFocus(), adv.m_pExecCommand->GetDlgItem(IDC_ACTPG_EXEC_COMMAND));
+      sheet.GetFrameQWidget()->grab().save("/tmp/action-command.png");
       sheet.PressButton(PSBTN_OK);
     }));
     EXPECT_EQ(Texts(Rec().m_params), Strings{c.stored});
@@ -553,6 +555,7 @@ TEST_F(ActionPagesTest, AChildWithoutItsWindowKeepsTheDetails) {
     ASSERT_TRUE(s.sheet.SetActivePage(1));
     EXPECT_TRUE(s.advanced.GetDlgItem(IDC_ACTPG_NO_DETAILS)->IsWindowVisible());
     EXPECT_EQ(s.advanced.m_nShownChild, -1);
+    s.sheet.GetFrameQWidget()->grab().save("/tmp/action-no-details.png");
     ASSERT_TRUE(s.sheet.SetActivePage(0));
     s.sheet.PressButton(PSBTN_OK);
   });
