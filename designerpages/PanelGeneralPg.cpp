@@ -107,12 +107,13 @@ void CPanelGeneralPg::OnInitialBox() {
 
 void CPanelGeneralPg::OnAction() {
   CPanelAttributesSheet* pSheet = CPanelAttributesSheet::Of(this);
-  CCtrlAttributesSheet sheet(IDS_ACTPG_ATTRIBUTES, this);
+  // The pages before the sheet: they outlive its window.
   CAttribBtnActionPg action;
   action.m_bForButton = FALSE;
   action.m_bNoMultiple = TRUE;
   CAttribAdvBtnPg advanced;
   advanced.m_pDoc = pSheet ? pSheet->GetDocument() : nullptr;
+  CCtrlAttributesSheet sheet(IDS_ACTPG_ATTRIBUTES, this);
   sheet.AddPage(&action);
   sheet.AddPage(&advanced);
   advanced.InitChildPageMap();

@@ -121,9 +121,10 @@ struct CActionSheet {
     CModalResponder::ExpectDialog(IDD_ATTRIB_BTN_ACTION, [&](CDialog&) { act(); }, IDCANCEL);
     return sheet.DoModal();
   }
-  CCtrlAttributesSheet sheet;
+  // The pages before the sheet: they outlive its window.
   CAttribBtnActionPg action;
   CAttribAdvBtnPg advanced;
+  CCtrlAttributesSheet sheet;
 };
 
 class ActionPagesTest : public listgridtest::DesignSurfaceFixture {

@@ -22,9 +22,9 @@ TEST_P(RunSqlTestButton, DescribesTheStatementOnTheFormsServer) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.sql);
-    vyr::CCtrlAttributesSheet sheet(IDS_ACTPG_ATTRIBUTES);
     vyr::CAttribBtnActionPg action;
     vyr::CAttribAdvBtnPg advanced;
+    vyr::CCtrlAttributesSheet sheet(IDS_ACTPG_ATTRIBUTES);
     advanced.m_pDoc = m_doc.get();
     sheet.m_bLastPageIsAdvanced = TRUE;
     sheet.AddPage(&action);
