@@ -432,3 +432,39 @@
 #define IDS_NUMFMT_PERCENT            33052
 #define IDS_NUMFMT_SCIENTIFIC         33054
 #define IDS_NUMFMT_THOUSANDS          33055
+
+// The rules wizard (templates; its caption).
+#define IDD_WIZ_ACTION                133
+#define IDD_WIZ_BETWEEN_VALUE         134
+#define IDD_WIZ_CONNECTOR             135
+#define IDD_WIZ_CONTROLS              136
+#define IDD_WIZ_ERR_MESSAGE           137
+#define IDD_WIZ_RULES                 138
+#define IDD_WIZ_SELECT_STATEMENT      139
+#define IDD_WIZ_SINGLE_VALUE          140
+#define IDD_WIZ_SUMMARY               141
+#define IDD_WIZ_VALUE_LIST            142
+#define IDD_WIZ_VALUE_OPTIONS         143
+#define IDS_RULES_WIZARD_CAPTION      32953
+
+// The button action page, the advanced action page and its run-SQL,
+// execute-command, refresh-controls and launch-control child pages.
+#define IDC_ACTPG_FOR_BUTTON          10187
+#define IDC_ACTPG_NO_DETAILS          10348
+#define IDC_ACTPG_SQL_STATEMENT       10134
+#define IDC_ACTPG_SQL_SHOW_MESSAGE    10332
+#define IDC_ACTPG_SQL_MESSAGE         10335
+#define IDC_ACTPG_SQL_MESSAGE_LABEL   10344
+#define IDC_ACTPG_SQL_TEST            5055
+#define IDC_ACTPG_EXEC_COMMAND        10220
+#define IDC_ACTPG_EXEC_BROWSE         10257
+#define IDC_ACTPG_REFRESH_AVAILABLE   10152
+#define IDC_ACTPG_REFRESH_CHOSEN      10153
+#define IDC_ACTPG_REFRESH_ADD         10150
+#define IDC_ACTPG_REFRESH_REMOVE      10149
+#define IDC_ACTPG_REFRESH_ADD_ALL     10170
+#define IDC_ACTPG_REFRESH_REMOVE_ALL  10169
+#define IDC_ACTPG_RUNCTRL_LIST        10102
+#define IDS_ACTPG_SQL_EXECUTED        33180
+#define IDS_ACTPG_EXEC_TITLE          33112
+#define IDS_ACTPG_ATTRIBUTES          32777
