@@ -8,6 +8,8 @@
 #include "ui/ListBox.h"
 #include "ui/PropertyPage.h"
 
+class CActionBtnAttributes;
+
 namespace vyr {
 
 class CAttribAdvBtnPg;
