@@ -291,6 +291,17 @@ BOOL CAttribFormatLCPg::OnInitDialog() {
 
 BOOL CAttribFormatLCPg::OnSetActive() {
   const BOOL bResult = CPropertyPage::OnSetActive();
+  Refresh();
+  return bResult;
+}
+
+BOOL CAttribFormatLCPg::OnApply() {
+  // The source page before this one has described a new statement.
+  if (m_hWnd) Refresh();
+  return CPropertyPage::OnApply();
+}
+
+void CAttribFormatLCPg::Refresh() {
   auto* pSheet = dynamic_cast<CPropertySheet*>(GetParent());
   m_bNoColumns = TRUE;
   switch (ClassifySource(pSheet, FALSE)) {
@@ -306,7 +317,6 @@ BOOL CAttribFormatLCPg::OnSetActive() {
       break;
   }
   FillList();
-  return bResult;
 }
 
 CString CAttribFormatLCPg::AlignmentCaption(UINT nAlignment) const {

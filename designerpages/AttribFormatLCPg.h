@@ -77,6 +77,7 @@ public:
 
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
+  BOOL OnApply() override;
 
   CString m_strInfo;
   BOOL m_bNoColumns = FALSE;
@@ -104,6 +105,8 @@ private:
   void RemoveColumnsFrom(int nFrom);
   // Every list as long as the names (a record written short), none longer.
   void PadColumns();
+  // The list shown again from the source (or the reason there is none).
+  void Refresh();
   void FillList();
   void SetRow(int nRow);
   void UpdateButton();

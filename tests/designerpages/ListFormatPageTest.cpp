@@ -4,6 +4,8 @@
 // without columns, and the column format dialog (number controls for
 // numeric columns only, the format text, its refusals, the lock rule,
 // Cancel).
+#include <QTreeView>
+
 #include "designerpages/AttribFormatLCPg.h"
 #include "tests/designerpages/PagesFixture.h"
 
@@ -383,7 +385,16 @@ TEST_F(ColumnFormatDialog, BadNumbersAreRefusedAndCancelKeepsTheColumn) {
           Click(d, IDCANCEL);
         },
         IDCANCEL);
-    ChangeRow(p, 1);
+    // A double click on a row acts as Change.
+    SelectListItem(p.m_list, 1);
+    CRect item;
+    p.m_list.GetItemRect(1, &item, LVIR_LABEL);
+    auto* view = qobject_cast<QTreeView*>(p.m_list.GetQWidget());
+    ASSERT_NE(view, nullptr);
+    const QPoint at = QPoint(item.CenterPoint().x, item.CenterPoint().y) + view->contentsRect().topLeft() -
+                      view->viewport()->geometry().topLeft();
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    AfxPumpMessages();
     EXPECT_EQ(GetSelectedListItem(p.m_list), 1);
     EXPECT_EQ(ListRows(p.m_list, 6)[1], "AMOUNT | AMOUNT | 60 | 靠左 |  | ");
   });

@@ -68,11 +68,16 @@ TEST_F(ListFormatRunTest, AGridColumnsHeadingAndNumberFormatShowInTheUserProgram
     ASSERT_TRUE(sheet.SetActivePage(2));
     CPropertyPage* source = sheet.GetPage(2);
     source->SetDlgItemText(IDC_VYR_SOURCE_STATEMENT, "SELECT EMPNO, LASTNAME, SALARY FROM HR.EMPLOYEE ORDER BY EMPNO");
-    // Applying describes the statement; the format page then has columns.
-    sheet.PressButton(PSBTN_APPLYNOW);
     ASSERT_TRUE(sheet.SetActivePage(3));
     auto* format = dynamic_cast<vyr::CAttribFormatLCPg*>(sheet.GetActivePage());
     ASSERT_NE(format, nullptr);
+    // Not described yet: the page says what it waits for, until Apply
+    // describes the statement and the page shows its columns.
+    EXPECT_TRUE(format->GetDlgItem(IDC_LCFMT_INFO)->IsWindowVisible());
+    EXPECT_FALSE(format->m_list.IsWindowVisible());
+    sheet.PressButton(PSBTN_APPLYNOW);
+    EXPECT_FALSE(format->GetDlgItem(IDC_LCFMT_INFO)->IsWindowVisible());
+    EXPECT_TRUE(format->m_list.IsWindowVisible());
     ASSERT_EQ(format->m_list.GetItemCount(), 3);
     EXPECT_EQ(format->m_list.GetItemText(2, 0), "SALARY");
     // (400 - 20) / 3
