@@ -7,9 +7,9 @@
 #include "afx/MsgBox.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "res/vyr/resource.h"
+#include "ui/CommCtrl.h"
 #include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
-#include "ui/CommCtrl.h"
 
 namespace vyr {
 
@@ -154,7 +154,8 @@ CAttribComboSrcPg* CAttribFormatLCPg::SourcePage(CPropertySheet* pSheet) const {
 
 CAttribFormatLCPg::Source CAttribFormatLCPg::ClassifySource(CPropertySheet* pSheet, BOOL bDescribe) {
   CAttribComboSrcPg* pSource = SourcePage(pSheet);
-  if (!pSource || pSource->IsExplicitList()) return Source::kExplicit;
+  if (!pSource) return Source::kNone;
+  if (pSource->IsExplicitList()) return Source::kExplicit;
   if (pSource->IsSelectStatement()) {
     const auto described = [pSource] {
       return !pSource->m_bStatementChanged && pSource->m_resultNames.GetSize() > 0;
