@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "designer/VwListGridObs.h"
@@ -16,6 +17,7 @@
 #include "designerpages/AttribAdvBtnPg.h"
 #include "designerpages/AttribBtnAdvLaunchLOBPg.h"
 #include "designerpages/AttribLobAssociationPg.h"
+#include "formmodel/ActionBtnAttributes.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormObjectCtrl.h"
@@ -434,6 +436,22 @@ TEST_P(LobAssociation, OkStoresTheExtensionOrTheMappingWithItsTable) {
     });
     EXPECT_EQ(Texts(m_adv.m_linked), c.storedLinked);
     EXPECT_EQ(Texts(m_adv.m_params), c.storedParams);
+    // The button's record reads them as the user program's launch does:
+    // the LOB column's indexes and the value-to-extension pairs.
+    CActionBtnAttributes record;
+    CActionBtnActionFields action;
+    action.m_strAction = FormModelHost().GetCaption(33249);
+    record.ReadPages(action, m_adv);
+    EXPECT_EQ(record.GetColumnBinding()->nTableIndex, std::atol(c.storedLinked[2].c_str()));
+    EXPECT_EQ(record.GetColumnBinding()->nColumnIndex, std::atol(c.storedLinked[3].c_str()));
+    CStringArray values, extensions;
+    EXPECT_TRUE(record.GetLobMappings(values, extensions));
+    Strings pairs;
+    for (INT_PTR i = 0; i < values.GetSize(); ++i) {
+      pairs.push_back(values[i].GetString());
+      pairs.push_back(extensions[i].GetString());
+    }
+    EXPECT_EQ(pairs, Strings(c.storedLinked.begin() + 4, c.storedLinked.end()));
   }
 }
 
