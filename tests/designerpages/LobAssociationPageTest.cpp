@@ -349,6 +349,7 @@ TEST_P(LobAssociation, OkStoresTheExtensionOrTheMappingWithItsTable) {
            list->SetItemText(0, 1, "DOC");
            list->SetItemText(1, 0, "PLANNING");
            list->SetItemText(1, 1, "XLS");
+           Shot(m, "lob-extension-mapping");
            m.SendMessage(WM_COMMAND, IDOK, 0);
          });
          ClickButton(page, IDC_LOBASSOC_MAPPING);
@@ -366,6 +367,7 @@ TEST_P(LobAssociation, OkStoresTheExtensionOrTheMappingWithItsTable) {
          ChooseControl(page, "Kind");
          EXPECT_TRUE(Enabled(page, IDC_LOBASSOC_COLUMN));
          EXPECT_EQ(page.GetMappingColumn(), CString("DEPTNO"));
+         Shot(sheet, "lob-association-mapping");
          CModalResponder::ExpectDialog(IDD_VYR_SELECT_COLUMN, [](CDialog& d) {
            auto* list = static_cast<CListBox*>(d.GetDlgItem(IDC_VYR_SELECT_COLUMN_LIST));
            EXPECT_EQ(list->GetCurSel(), 0) << "the current column";
