@@ -2,6 +2,8 @@
 
 #include "designer/VwListGridObs.h"
 #include "designer/VwLOBImageOb.h"
+#include "designerpages/AttribAdvBtnPg.h"
+#include "designerpages/AttribBtnActionPg.h"
 #include "designerpages/AttribCheckValuesPg.h"
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
@@ -466,25 +468,46 @@ private:
   CAttribFmtLobPg* m_pFormat;
 };
 
-// Command button: name, button action, advanced.
+// Command button: name, button action, advanced. The advanced page keeps
+// account of the sub-action records made and dropped while the sheet is
+// open: the dropped ones go after OK, the made ones after Cancel.
 class CActionBtnSheet : public CControlSheet {
 public:
-  CActionBtnSheet(CActionBtnCtrl& ctrl, CVyrDoc& doc) : CControlSheet(ctrl, doc, IDS_ATTRIB_CAPTION_BUTTON) {
+  CActionBtnSheet(CActionBtnCtrl& ctrl, CVyrDoc& doc)
+      : CControlSheet(ctrl, doc, IDS_ATTRIB_CAPTION_BUTTON), m_rec(ctrl.GetRecord()) {
     m_pName = Add<CAttribNamePg>();
-    // The button action page goes here, then the advanced page.
+    m_pAction = Add<CAttribBtnActionPg>();
+    m_pAdvanced = Add<CAttribAdvBtnPg>();
+    m_pAdvanced->m_pDoc = &doc;
     Sheet().m_bLastPageIsAdvanced = TRUE;
+    m_pAdvanced->InitChildPageMap();
   }
   void Fill() override {
     m_pName->m_strName = m_ctrl.GetObjectName(&m_doc);
     m_pName->m_strCaption = m_ctrl.GetObjectText(&m_doc);
+    m_rec.FillPages(*m_pAction, *m_pAdvanced);
   }
   void Read() override {
     m_ctrl.SetObjectName(&m_doc, m_pName->m_strName);
     m_ctrl.SetObjectText(&m_doc, m_pName->m_strCaption);
+    m_rec.ReadPages(*m_pAction, *m_pAdvanced);
+  }
+  BOOL Run() override {
+    Fill();
+    if (Sheet().DoModal() != IDOK) {
+      m_pAdvanced->DeleteAddedSubActions();
+      return FALSE;
+    }
+    Read();
+    m_pAdvanced->DeleteRemovedSubActions();
+    return TRUE;
   }
 
 private:
+  CActionBtnAttributes& m_rec;
   CAttribNamePg* m_pName;
+  CAttribBtnActionPg* m_pAction;
+  CAttribAdvBtnPg* m_pAdvanced;
 };
 
 // Label: general, column, replacement values, shown empty; nothing is

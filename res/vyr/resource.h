@@ -510,3 +510,24 @@
 #define IDS_LCFMT_LOCKED              33242
 #define IDS_LCFMT_LOCK_REFUSED        33268
 #define IDS_LCFMT_YES                 33270
+// The button action page, the advanced action page and its run-SQL,
+// execute-command, refresh-controls and launch-control child pages.
+#define IDC_ACTPG_FOR_BUTTON          10187
+#define IDC_ACTPG_NO_DETAILS          10348
+#define IDC_ACTPG_SQL_STATEMENT       10134
+#define IDC_ACTPG_SQL_SHOW_MESSAGE    10332
+#define IDC_ACTPG_SQL_MESSAGE         10335
+#define IDC_ACTPG_SQL_MESSAGE_LABEL   10344
+#define IDC_ACTPG_SQL_TEST            5055
+#define IDC_ACTPG_EXEC_COMMAND        10220
+#define IDC_ACTPG_EXEC_BROWSE         10257
+#define IDC_ACTPG_REFRESH_AVAILABLE   10152
+#define IDC_ACTPG_REFRESH_CHOSEN      10153
+#define IDC_ACTPG_REFRESH_ADD         10150
+#define IDC_ACTPG_REFRESH_REMOVE      10149
+#define IDC_ACTPG_REFRESH_ADD_ALL     10170
+#define IDC_ACTPG_REFRESH_REMOVE_ALL  10169
+#define IDC_ACTPG_RUNCTRL_LIST        10102
+#define IDS_ACTPG_SQL_EXECUTED        33180
+#define IDS_ACTPG_EXEC_TITLE          33112
+#define IDS_ACTPG_ATTRIBUTES          32777

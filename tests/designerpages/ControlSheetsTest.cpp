@@ -11,6 +11,8 @@
 #include "designer/VwLOBImageOb.h"
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
+#include "designerpages/AttribAdvBtnPg.h"
+#include "designerpages/AttribBtnActionPg.h"
 #include "designerpages/AttribCheckValuesPg.h"
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
@@ -147,7 +149,8 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
       {"check box", [] { return new CCheckBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_CHECKBOX),
        {general, column, RUNTIME_CLASS(CAttribCheckValuesPg), replace}},
       {"LOB image", [] { return new CLOBImageCtrl; }, Caption(IDS_ATTRIB_CAPTION_LOB), {lob, column, RUNTIME_CLASS(CAttribFmtLobPg)}},
-      {"button", [] { return new CActionBtnCtrl; }, Caption(IDS_ATTRIB_CAPTION_BUTTON), {name}},
+      {"button", [] { return new CActionBtnCtrl; }, Caption(IDS_ATTRIB_CAPTION_BUTTON),
+       {name, RUNTIME_CLASS(CAttribBtnActionPg), RUNTIME_CLASS(CAttribAdvBtnPg)}},
       {"label", [] { return new CLabelCtrl; }, CString(), {general, column, replace}},
       {"plain", [] { return new CPlainCtrl; }, Caption(IDS_ATTRIB_CAPTION_PLAIN), {name}},
   };
