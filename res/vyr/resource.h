@@ -447,6 +447,69 @@
 #define IDD_WIZ_VALUE_OPTIONS         143
 #define IDS_RULES_WIZARD_CAPTION      32953
 
+// The launch-LOB child page, the LOB association page and the extension
+// mapping dialog.
+#define IDD_LOB_ASSOCIATION_PAGE      179
+#define IDD_VYR_EXTENSION_MAPPING     182
+#define IDC_LOBASSOC_INFO             10142
+#define IDC_LOBASSOC_EXTENSION        10355
+#define IDC_LOBASSOC_MAPPING_CONTROL  10356
+#define IDC_LOBASSOC_BY_EXTENSION     10360
+#define IDC_LOBASSOC_BY_MAPPING       10362
+#define IDC_LOBASSOC_MAPPING          10368
+#define IDC_LOBASSOC_COLUMN           10376
+#define IDC_VYR_MAPPING_LIST          10109
+#define IDC_VYR_MAPPING_ADD           10014
+#define IDC_VYR_MAPPING_MODIFY        10369
+#define IDC_VYR_MAPPING_DELETE        10015
+#define IDC_LAUNCHLOB_COLUMN          10502
+#define IDC_LAUNCHLOB_EXTENSION       10503
+#define IDC_LAUNCHLOB_MAPPING         10505
+#define IDC_LAUNCHLOB_LIST            10109
+#define IDC_LAUNCHLOB_CHANGE          10375
+#define IDS_LOBASSOC_UNBOUND          32810
+#define IDS_LOBASSOC_HINT             33263
+#define IDS_LOBASSOC_SHEET_CAPTION    33225
+#define IDS_LOBASSOC_NONE             33051
+#define IDS_LOBASSOC_NEW_VALUE        33215
+#define IDS_VYR_MAPPING_EXTENSION     33216
+#define IDS_VYR_MAPPING_VALUE         33217
+
+// The list column format page (CAttribFormatLCPg) and the column format
+// dialog (CColumnFormatDlg).
+#define IDD_COLUMN_FORMAT             144
+#define IDC_LCFMT_CHANGE              10004
+#define IDC_LCFMT_LIST                10099
+#define IDC_LCFMT_INFO                10143
+#define IDC_COLFMT_CURRENCY           10025
+#define IDC_COLFMT_PERCENT            10031
+#define IDC_COLFMT_SCIENTIFIC         10032
+#define IDC_COLFMT_POSITION           10045
+#define IDC_COLFMT_DECIMALS           10063
+#define IDC_COLFMT_SYMBOL             10078
+#define IDC_COLFMT_THOUSANDS          10086
+#define IDC_COLFMT_ALIGN              10087
+#define IDC_COLFMT_NEGATIVE           10088
+#define IDC_COLFMT_HEADING            10092
+#define IDC_COLFMT_DECIMALS_LABEL     10093
+#define IDC_COLFMT_NEGATIVE_LABEL     10094
+#define IDC_COLFMT_POSITION_LABEL     10095
+#define IDC_COLFMT_SYMBOL_LABEL       10096
+#define IDC_COLFMT_HINT               10097
+#define IDC_COLFMT_DECIMALS_SPIN      10125
+#define IDC_COLFMT_WIDTH              10135
+#define IDC_COLFMT_GROUP              10138
+#define IDC_COLFMT_LOCKED             10386
+#define IDS_LCFMT_ALIGNMENT           33044
+#define IDS_LCFMT_CENTER              33045
+#define IDS_LCFMT_FORMAT              33047
+#define IDS_LCFMT_HEADING             33048
+#define IDS_LCFMT_LEFT                33050
+#define IDS_LCFMT_RIGHT               33053
+#define IDS_LCFMT_WIDTH               33056
+#define IDS_LCFMT_LOCKED              33242
+#define IDS_LCFMT_LOCK_REFUSED        33268
+#define IDS_LCFMT_YES                 33270
 // The button action page, the advanced action page and its run-SQL,
 // execute-command, refresh-controls and launch-control child pages.
 #define IDC_ACTPG_FOR_BUTTON          10187
