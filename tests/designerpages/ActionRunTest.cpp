@@ -272,7 +272,8 @@ std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
 }
 
 // Moving through the rows and the values shown: search, next and previous
-// row, clear, revert and the current row read again, each its own button.
+// row, clear, revert and the current row read again (after a statement
+// changed it in the table), each its own button.
 TEST_F(ActionRunTest, RowActionsMoveThroughTheRowsAndResetTheValues) {
   CVyrView* view = Open("EMPFORM.vyr");
   ASSERT_NE(view, nullptr);
@@ -282,12 +283,15 @@ TEST_F(ActionRunTest, RowActionsMoveThroughTheRowsAndResetTheValues) {
   } buttons[] = {{"ActSearch", kSearch}, {"ActNext", kNextRow}, {"ActPrev", kPrevRow}, {"ActClear", kClear},
                  {"ActRevert", kRevert}, {"ActCurrent", kCurrent}};
   for (const auto& b : buttons) AddButton(*view, b.name, b.action);
+  // Changes the row behind the form's back (the form is not told).
+  CActionBtnAttributes& rename = AddButton(*view, "ActRename", kSql);
+  rename.m_params.Add("UPDATE HR.EMPLOYEE SET NAME_EN = 'Renamed Behind' WHERE EMPNO = 100002");
   const std::string form = Save(*view, "rows");
 
   const Shown shown = Run(form, {"show", "press:ActNext", "press:ActNext", "show", "press:ActPrev", "show",
                                  "type:NAME_EN=Typed over", "press:ActRevert", "show", "type:NAME_EN=Typed again",
-                                 "press:ActCurrent", "show", "press:ActClear", "show", "type:EMPNO=100005",
-                                 "press:ActSearch", "show"});
+                                 "press:ActCurrent", "show", "press:ActRename", "show", "press:ActCurrent", "show",
+                                 "press:ActClear", "show", "type:EMPNO=100005", "press:ActSearch", "show"});
   ASSERT_TRUE(shown.error.empty()) << shown;
   EXPECT_TRUE(shown.Starting("box|").empty()) << shown;
   const std::string first = shown.Value("NAME_EN", 0);
@@ -299,9 +303,12 @@ TEST_F(ActionRunTest, RowActionsMoveThroughTheRowsAndResetTheValues) {
   EXPECT_EQ(shown.Value("NAME_EN", 3), second) << "revert puts back the row's own value";
   EXPECT_EQ(shown.Value("NAME_EN", 4), second) << "the current row read again";
   EXPECT_EQ(shown.Value("EMPNO", 4), "100,002");
-  EXPECT_EQ(shown.Value("EMPNO", 5), "") << "clear empties every value";
-  EXPECT_EQ(shown.Value("NAME_EN", 5), "");
-  EXPECT_EQ(shown.Value("EMPNO", 6), "100,005") << "search by the value typed";
+  EXPECT_EQ(shown.Value("NAME_EN", 5), second) << "the form shows the row as it read it";
+  EXPECT_EQ(shown.Value("NAME_EN", 6), "Renamed Behind") << "the current row read again from the table";
+  EXPECT_EQ(shown.Value("EMPNO", 6), "100,002");
+  EXPECT_EQ(shown.Value("EMPNO", 7), "") << "clear empties every value";
+  EXPECT_EQ(shown.Value("NAME_EN", 7), "");
+  EXPECT_EQ(shown.Value("EMPNO", 8), "100,005") << "search by the value typed";
 }
 
 // Insert, update, delete and commit change the table.
