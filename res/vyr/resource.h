@@ -446,3 +446,32 @@
 #define IDD_WIZ_VALUE_LIST            142
 #define IDD_WIZ_VALUE_OPTIONS         143
 #define IDS_RULES_WIZARD_CAPTION      32953
+
+// The rules wizard's rule-type and value pages and its value dialog.
+#define IDD_WIZ_VALUE                 155
+#define IDC_WIZV_RULE_TYPES           10133
+#define IDC_WIZV_LABEL                10130
+#define IDC_WIZV_VALUE                10076
+#define IDC_WIZV_SPECIAL              10196
+#define IDC_WIZV_LOW                  10082
+#define IDC_WIZV_LOW_SPECIAL          10197
+#define IDC_WIZV_AND                  10127
+#define IDC_WIZV_HIGH                 10083
+#define IDC_WIZV_HIGH_SPECIAL         10198
+#define IDC_WIZV_FROM_LIST            10120
+#define IDC_WIZV_FROM_SELECT          10122
+#define IDC_WIZV_FROM_COLUMN          10119
+#define IDC_WIZV_LIST                 10109
+#define IDC_WIZV_ADD                  10014
+#define IDC_WIZV_REMOVE               10021
+#define IDC_WIZV_UP                   10023
+#define IDC_WIZV_DOWN                 10016
+#define IDC_WIZV_SELECT               10056
+#define IDC_WIZV_TEST_SQL             10373
+#define IDS_WIZV_NUMBER_REQUIRED      32827
+#define IDS_WIZV_SELECT_REQUIRED      32831
+#define IDS_WIZV_VALUE_REQUIRED       32833
+#define IDS_WIZV_VALUES_REQUIRED      32834
+#define IDS_WIZV_BAD_DATE             33060
+#define IDS_WIZV_BAD_TIMESTAMP        33061
+#define IDS_WIZV_BAD_TIME             33062
