@@ -475,3 +475,34 @@
 #define IDS_WIZV_BAD_DATE             33060
 #define IDS_WIZV_BAD_TIMESTAMP        33061
 #define IDS_WIZV_BAD_TIME             33062
+
+// The validation rules dialog and the rules wizard's connector, controls,
+// actions, error message and summary pages.
+#define IDD_VALIDATION_RULES          131
+#define IDC_RULESDLG_TREE             10132
+#define IDC_RULESDLG_DESCRIPTION      10077
+#define IDC_RULESDLG_NEW_RULE         10112
+#define IDC_RULESDLG_NEW_GROUP        10111
+#define IDC_RULESDLG_CHANGE           10110
+#define IDC_RULESDLG_DELETE           10055
+#define IDI_RULE_RULE                 3001
+#define IDI_RULE_GROUP_ALL            3002
+#define IDI_RULE_GROUP_ANY            3003
+#define IDI_RULE_ROOT                 3004
+#define IDS_RULES_ROOT_ALL            32945
+#define IDS_RULES_ROOT_ANY            32946
+#define IDS_RULES_AND_WORD            32774
+#define IDS_RULES_OR_WORD             32846
+#define IDC_WIZCONN_AND               10116
+#define IDC_WIZCONN_OR                10121
+#define IDC_WIZCTRL_LIST              10101
+#define IDC_WIZACT_INSERT             10030
+#define IDC_WIZACT_UPDATE             10036
+#define IDC_WIZACT_SELECT             10033
+#define IDC_WIZACT_DELETE             10026
+#define IDC_WIZMSG_TEXT               10065
+#define IDC_WIZMSG_HELP_FILE          10068
+#define IDC_WIZMSG_HELP_CONTEXT       10067
+#define IDC_WIZSUM_TEXT               10123
+#define IDS_WIZ_NO_ACTION             32826
+#define IDS_WIZ_BAD_HELP_CONTEXT      32801
