@@ -4,6 +4,7 @@
 #include "designerwizards/RulesWizard.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleOb.h"
 #include "formmodel/RuleValueList.h"
 #include "formmodel/VyrDoc.h"
 #include "foundations/SqlStatement.h"

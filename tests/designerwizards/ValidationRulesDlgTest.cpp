@@ -7,22 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "designer/VwObs.h"
+#include "afx/MemFile.h"
 #include "designerwizards/RulesWizard.h"
 #include "designerwizards/ValidationRulesDlg.h"
-#include "afx/MemFile.h"
-#include "formmodel/FormStoreScope.h"
 #include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/FormStoreScope.h"
 #include "formmodel/RuleGroup.h"
 #include "formmodel/RuleListOb.h"
 #include "formmodel/RuleNullValOb.h"
 #include "formmodel/RuleValueOb.h"
-#include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
+#include "tests/designerwizards/RulesFixture.h"
 #include "tests/userapp/forms/CommandState.h"
-#include "tests/vyrapp/DesignSurfaceFixture.h"
-#include "ui/ModalResponder.h"
-#include "win32/MessageBoxResponder.h"
 
 #include <QTest>
 #include <QTreeWidget>
@@ -40,43 +36,8 @@ public:
   using CValidationRulesDlg::InsertRuleItem;
 };
 
-class RulesDlgTest : public listgridtest::DesignSurfaceFixture {
+class RulesDlgTest : public RulesFixture {
 protected:
-  void SetUp() override {
-    DesignSurfaceFixture::SetUp();
-    CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
-    ResetMessageBoxes();
-    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
-  }
-  void TearDown() override {
-    EXPECT_EQ(CModalResponder::Pending(), 0) << "scripted modal answers were not used";
-    CModalResponder::Uninstall();
-    EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
-    SetUnexpectedMessageBoxHandler(nullptr);
-    ResetMessageBoxes();
-    DesignSurfaceFixture::TearDown();
-  }
-
-  template <class TOb, class TCtrl>
-  static TOb* NewOb(const char* name, LONG nId, CRect rc) {
-    auto* pOb = new TOb;
-    pOb->SetCtrl(new TCtrl);
-    pOb->SetCode(name, -1);
-    pOb->SetRect(rc);
-    pOb->GetCtrl()->SetControlID(nId);
-    return pOb;
-  }
-  // A form with two text boxes, Edit1 (id 11) and Edit2 (id 12).
-  void OpenForm() {
-    Open({NewOb<CVwEdit, CTextBoxCtrl>("Edit1", 11, CRect(10, 10, 110, 34)),
-          NewOb<CVwEdit, CTextBoxCtrl>("Edit2", 12, CRect(10, 40, 110, 64))});
-  }
-  CRuleOb* Own(CRuleOb* pRule, int nTarget) {
-    pRule->SetOwner(m_doc.get());
-    pRule->SetTargetId(nTarget);
-    pRule->SetDefaultMessage();
-    return pRule;
-  }
   // Root (all): Edit1 must not be null; an any-group with Edit2 null or
   // Edit2 greater than 5; Edit1 must equal one of a list.
   void AddRules() {
@@ -96,11 +57,6 @@ protected:
     values.Add("B");
     pList->SetValues(values);
     root.AddItem(m_equal = Own(pList, 11));
-  }
-  static std::string Text(const CRuleItem* p) {
-    CString s;
-    p->GetText(s);
-    return s.GetString();
   }
   CRuleOb* m_notNull = nullptr;
   CRuleGroup* m_any = nullptr;
@@ -228,10 +184,6 @@ protected:
     EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
     EXPECT_FALSE(tree.m_bDragging);
     EXPECT_EQ(tree.m_pDragImage, nullptr);
-  }
-  static void Shot(CWnd& wnd, const char* name) {
-    AfxPumpMessages();
-    wnd.GetQWidget()->grab().save(QString::fromUtf8((std::string("/tmp/rules-") + name + ".png").c_str()));
   }
 };
 
