@@ -57,6 +57,6 @@ protected:
   }
   static void Shot(CWnd& wnd, const char* name) {
     AfxPumpMessages();
-    wnd.GetQWidget()->grab().save(QString::fromUtf8((std::string("/tmp/rules-") + name + ".png").c_str()));
+    wnd.GetQWidget()->grab().save(QString::fromUtf8((std::string("/tmp/rulesdlg-") + name + ".png").c_str()));
   }
 };

@@ -10,6 +10,8 @@
 #include "afx/MemFile.h"
 #include "designerwizards/RulesWizard.h"
 #include "designerwizards/ValidationRulesDlg.h"
+#include "designerwizards/WizPgControls.h"
+#include "designerwizards/WizPgRules.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/FormStoreScope.h"
 #include "formmodel/RuleGroup.h"
@@ -456,6 +458,115 @@ TEST_F(RulesDlgTest, TheViewsCommandOpensTheDialogAndOkMarksTheFormModified) {
   EXPECT_FALSE(m_doc->GetRuleGroup().AppliesTo(12));
   V().SetEditMode(FALSE);
   EXPECT_FALSE(CommandEnabled(&V(), ID_VYR_FORM_RULES)) << "not while the form is previewed";
+}
+
+// Picks the rule type on the wizard's rule-type page as a click would.
+void PickType(CRulesWizard& w, int nType) {
+  CWnd* pPage = w.GetActivePage();
+  ASSERT_EQ(pPage, w.m_pRules);
+  const int nIndex = w.m_pRules->IndexOf(nType);
+  ASSERT_EQ(w.m_pRules->TypeAt(nIndex), nType);
+  pPage->SendDlgItemMessage(IDC_WIZV_RULE_TYPES, LB_SETCURSEL, WPARAM(nIndex));
+  pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIZV_RULE_TYPES, LBN_SELCHANGE),
+                     LPARAM(pPage->GetDlgItem(IDC_WIZV_RULE_TYPES)->m_hWnd));
+}
+CRulesWizard& WizardOf(CDialog& page) { return *dynamic_cast<CRulesWizard*>(page.GetParent()); }
+
+TEST_F(RulesDlgTest, NewRuleAndChangeGoThroughTheRulesWizard) {
+  OpenForm();
+  AddRules();
+  const std::string notNull = Text(m_notNull), any = Text(m_any), equal = Text(m_equal);
+  const CRuleOb* pMade = nullptr;
+  const CRuleOb* pChanged = nullptr;
+  Run([&](CTestRulesDlg& dlg) {
+    const Lines shown = TreeLines(dlg);
+    // The root selected: the wizard starts with the controls.
+    CModalResponder::ExpectDialog(IDD_WIZ_CONTROLS, [&](CDialog& page) {
+      CRulesWizard& w = WizardOf(page);
+      EXPECT_EQ(w.GetPage(0), w.m_pControls);
+      EXPECT_EQ(w.m_nConnector, 0) << "the root is an all-group";
+      w.m_pControls->m_wndControls.SetCurSel(1);
+      w.PressButton(PSBTN_NEXT);
+      PickType(w, CRuleOb::kIsNull);
+      Shot(w, "wizard-types");
+      w.PressButton(PSBTN_FINISH);
+    }, IDCANCEL);
+    Press(dlg, IDC_RULESDLG_NEW_RULE);
+    HTREEITEM hMade = dlg.m_wndTree.GetSelectedItem();
+    pMade = dynamic_cast<CRuleOb*>(dlg.m_wndTree.GetItemObject(hMade));
+    ASSERT_NE(pMade, nullptr);
+    EXPECT_EQ(pMade->GetType(), CRuleOb::kIsNull);
+    EXPECT_EQ(pMade->GetTargetId(), 12);
+    EXPECT_EQ(dlg.m_wndTree.GetChildItem(dlg.m_wndTree.GetRootItem()), hMade) << "the root's first item";
+    EXPECT_EQ(Buttons(dlg), "1111");
+    // A rule under the root selected: the connector page first; OR makes
+    // an any-group of the two.
+    Select(dlg, "及 " + notNull);
+    CModalResponder::ExpectDialog(IDD_WIZ_CONNECTOR, [&](CDialog& page) {
+      CRulesWizard& w = WizardOf(page);
+      Shot(w, "wizard-connector");
+      page.CheckRadioButton(IDC_WIZCONN_AND, IDC_WIZCONN_OR, IDC_WIZCONN_OR);
+      w.PressButton(PSBTN_NEXT);
+      w.PressButton(PSBTN_NEXT);
+      PickType(w, CRuleOb::kIsNotNull);
+      w.PressButton(PSBTN_FINISH);
+    }, IDCANCEL);
+    Press(dlg, IDC_RULESDLG_NEW_RULE);
+    HTREEITEM hOr = dlg.m_wndTree.GetSelectedItem();
+    HTREEITEM hGroup = dlg.m_wndTree.GetParentItem(hOr);
+    auto* pGroup = dynamic_cast<CRuleGroup*>(dlg.m_wndTree.GetItemObject(hGroup));
+    ASSERT_NE(pGroup, nullptr);
+    EXPECT_EQ(pGroup->GetConnector(), CRuleGroup::kAny);
+    EXPECT_EQ(dlg.m_wndTree.GetItemObject(dlg.m_wndTree.GetChildItem(hGroup)), m_notNull);
+    // A wizard cancelled leaves the tree as it was.
+    ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, pMade)));
+    const Lines before = TreeLines(dlg);
+    CModalResponder::ExpectDialog(IDD_WIZ_CONNECTOR, [&](CDialog& page) { WizardOf(page).PressButton(PSBTN_CANCEL); },
+                                  IDCANCEL);
+    Press(dlg, IDC_RULESDLG_NEW_RULE);
+    EXPECT_EQ(TreeLines(dlg), before);
+    // Change: the wizard works on a copy that takes the rule's place.
+    HTREEITEM hEqual = FindOb(dlg, m_equal);
+    ASSERT_TRUE(dlg.m_wndTree.SelectItem(hEqual));
+    for (bool bFinish : {false, true}) {
+      CModalResponder::ExpectDialog(IDD_WIZ_RULES, [&](CDialog& page) {
+        CRulesWizard& w = WizardOf(page);
+        ASSERT_NE(w.m_pRule, nullptr);
+        EXPECT_NE(w.m_pRule, m_equal);
+        EXPECT_EQ(w.m_nControlId, 11);
+        EXPECT_EQ(w.m_nRuleType, CRuleOb::kEqual);
+        if (!bFinish) {
+          w.PressButton(PSBTN_CANCEL);
+          return;
+        }
+        PickType(w, CRuleOb::kIsNotNull);
+        w.PressButton(PSBTN_FINISH);
+      }, IDCANCEL);
+      Press(dlg, IDC_RULESDLG_CHANGE);
+      EXPECT_EQ(dlg.m_wndTree.GetItemObject(hEqual) == m_equal, !bFinish);
+    }
+    pChanged = dynamic_cast<CRuleOb*>(dlg.m_wndTree.GetItemObject(hEqual));
+    ASSERT_NE(pChanged, nullptr);
+    EXPECT_EQ(pChanged->GetType(), CRuleOb::kIsNotNull);
+    EXPECT_EQ(pChanged->GetTargetId(), 11);
+    EXPECT_EQ(dlg.m_wndTree.GetSelectedItem(), hEqual);
+    EXPECT_EQ(Description(dlg), [&] {
+      CString s;
+      pChanged->GetDescription(s);
+      return std::string(s.GetString());
+    }());
+    Press(dlg, IDOK);
+  });
+  CRuleGroup& root = m_doc->GetRuleGroup();
+  ASSERT_EQ(root.GetItems().GetSize(), 4);
+  EXPECT_EQ(root.GetItems()[0], pMade);
+  EXPECT_EQ(root.GetItems()[2], m_any);
+  EXPECT_EQ(root.GetItems()[3], pChanged);
+  auto* pGroup = dynamic_cast<CRuleGroup*>(root.GetItems()[1]);
+  ASSERT_NE(pGroup, nullptr);
+  ASSERT_EQ(pGroup->GetItems().GetSize(), 2);
+  EXPECT_EQ(pGroup->GetItems()[0], m_notNull);
+  EXPECT_EQ(static_cast<CRuleOb*>(pGroup->GetItems()[1])->GetType(), CRuleOb::kIsNotNull);
 }
 
 }  // namespace rulesdlgtest
