@@ -460,6 +460,43 @@ TEST_F(RulesDlgTest, TheViewsCommandOpensTheDialogAndOkMarksTheFormModified) {
   EXPECT_FALSE(CommandEnabled(&V(), ID_VYR_FORM_RULES)) << "not while the form is previewed";
 }
 
+TEST_F(RulesDlgTest, GroupsTheTreeCannotShowKeepTheirRules) {
+  OpenForm();
+  AddRules();
+  // A group whose connector is neither all nor any (an older form's, say):
+  // not shown, and neither OK nor Cancel loses it.
+  auto* pOdd = new CRuleGroup;
+  pOdd->SetOwner(m_doc.get());
+  pOdd->SetConnector(2);
+  CRuleOb* pInside = Own(new CRuleNullValOb(CRuleOb::kIsNull), 11);
+  pOdd->AddItem(pInside);
+  m_doc->GetRuleGroup().AddItem(pOdd);
+  auto* pOddInAny = new CRuleGroup;
+  pOddInAny->SetOwner(m_doc.get());
+  pOddInAny->SetConnector(3);
+  m_any->AddItem(pOddInAny);
+  const auto before = RuleBytes();
+  for (int nEnd : {IDCANCEL, IDOK}) {
+    Run([&](CTestRulesDlg& dlg) {
+      EXPECT_EQ(FindOb(dlg, pOdd), nullptr);
+      EXPECT_EQ(FindOb(dlg, pInside), nullptr);
+      EXPECT_EQ(FindOb(dlg, pOddInAny), nullptr);
+      ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, m_notNull)));
+      Press(dlg, IDC_RULESDLG_DELETE);
+      Press(dlg, nEnd);
+    });
+  }
+  EXPECT_NE(RuleBytes(), before);
+  CRuleGroup& root = m_doc->GetRuleGroup();
+  ASSERT_EQ(root.GetItems().GetSize(), 3);
+  EXPECT_EQ(root.GetItems()[0], m_any);
+  EXPECT_EQ(root.GetItems()[2], pOdd);
+  ASSERT_EQ(pOdd->GetItems().GetSize(), 1);
+  EXPECT_EQ(pOdd->GetItems()[0], pInside);
+  ASSERT_EQ(m_any->GetItems().GetSize(), 3);
+  EXPECT_EQ(m_any->GetItems()[2], pOddInAny);
+}
+
 // Picks the rule type on the wizard's rule-type page as a click would.
 void PickType(CRulesWizard& w, int nType) {
   CWnd* pPage = w.GetActivePage();
