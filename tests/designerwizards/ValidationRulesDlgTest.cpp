@@ -296,7 +296,7 @@ TEST_F(RulesDlgTest, ANewRuleGoesWhereTheSelectionAndItsConnectorSay) {
     p->SetConnector(nConnector);
     return p;
   };
-  const std::string added = Text(newRule(0));
+  const std::string added = Text(std::unique_ptr<CRuleOb>(newRule(0)).get());
   Run([&](CTestRulesDlg& dlg) {
     // Root selected: the root's first item.
     dlg.InsertRuleItem(newRule(0));
