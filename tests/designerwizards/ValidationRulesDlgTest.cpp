@@ -159,7 +159,7 @@ protected:
   }
   // Drags the item with the mouse to the point of the other item's label
   // (or below the last item when there is none), then lets go.
-  static void Drag(CValidationRulesDlg& dlg, HTREEITEM hFrom, HTREEITEM hTo) {
+  static void Drag(CValidationRulesDlg& dlg, HTREEITEM hFrom, HTREEITEM hTo, const char* shot = nullptr) {
     CRuleTreeCtrl& tree = dlg.m_wndTree;
     auto* view = qobject_cast<QTreeWidget*>(tree.GetQWidget());
     ASSERT_NE(view, nullptr);
@@ -180,6 +180,10 @@ protected:
     AfxPumpMessages();
     if (hTo) {
       EXPECT_EQ(tree.GetDropHilightItem(), hTo) << "the target is highlighted while dragging";
+      EXPECT_TRUE(tree.m_bDragging);
+      EXPECT_EQ(tree.GetSelectedItem(), hFrom) << "dragging moves no selection";
+      EXPECT_NE(tree.m_pDragImage, nullptr);
+      if (shot) Shot(dlg, shot);
     }
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, to);
     AfxPumpMessages();
@@ -384,7 +388,7 @@ TEST_F(RulesDlgTest, DraggingARuleOntoAnotherGroupMovesItAndOnlyThen) {
     Run([&](CTestRulesDlg& dlg) {
       const Lines shown = TreeLines(dlg);
       HTREEITEM hTo = pTarget ? FindOb(dlg, pTarget) : nullptr;
-      Drag(dlg, FindOb(dlg, pDragged), hTo);
+      Drag(dlg, FindOb(dlg, pDragged), hTo, pTarget == m_any ? "dragging" : nullptr);
       HTREEITEM hNow = FindOb(dlg, pDragged);
       ASSERT_NE(hNow, nullptr) << "the object is still in the tree";
       if (c.moves) {
