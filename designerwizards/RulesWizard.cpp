@@ -33,6 +33,19 @@ constexpr int kSqlTimestamp = 392;
 // by side.
 constexpr int kButtonGap = 7;
 
+// The fixed styles store what the digits say: a day the calendar lacks
+// would reach the column as a value no server takes.
+BOOL IsCalendarDate(unsigned nYear, unsigned nMonth, unsigned nDay) {
+  static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (nYear < 1 || nMonth < 1 || nMonth > 12 || nDay < 1) return FALSE;
+  const bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
+  return nDay <= kDays[nMonth - 1] + (nMonth == 2 && bLeap ? 1 : 0);
+}
+
+BOOL IsClockTime(unsigned nHour, unsigned nMinute, unsigned nSecond) {
+  return (nHour < 24 && nMinute < 60 && nSecond < 60) || (nHour == 24 && nMinute == 0 && nSecond == 0);
+}
+
 BOOL Refuse(UINT nMessage) {
   AfxMessageBox(nMessage, MB_OK | MB_ICONEXCLAMATION);
   return FALSE;
@@ -141,33 +154,42 @@ BOOL CRulesWizard::ValidateDateTimeValue(int nSqlType, CString& strValue) {
       CSqlDate date{};
       for (int nStyle : {sqlStyleLocal, sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
         if (date.Parse(strValue, nStyle)) {
+          if (!IsCalendarDate(date.year, date.month, date.day)) break;
           date.Format(strValue, sqlStyleIso);
           return TRUE;
         }
       return Refuse(IDS_WIZV_BAD_DATE);
     }
     case kSqlTime: {
-      SYSTEMTIME now{};
-      ::GetLocalTime(&now);
-      char szToday[32];
-      std::snprintf(szToday, sizeof szToday, "%04hu-%02hu-%02hu", now.wYear, now.wMonth, now.wDay);
-      CString strStamped(szToday);
-      strStamped += ' ';
-      strStamped += strValue;
-      CSqlTime stamped{};
-      if (!stamped.Parse(strStamped, sqlStyleLocal)) return Refuse(IDS_WIZV_BAD_TIME);
+      // The fixed styles store what the digits say; the time they read
+      // must also be one the regional parser takes after today's date.
+      // It is given that parser in the colon form it reads in any locale,
+      // so that a time in the server's dotted form passes too (the form
+      // this check writes back).
       CSqlTime time{};
+      BOOL bParsed = FALSE;
       for (int nStyle : {sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
         if (time.Parse(strValue, nStyle)) {
-          time.Format(strValue, sqlStyleIso);
-          return TRUE;
+          bParsed = TRUE;
+          break;
         }
-      return Refuse(IDS_WIZV_BAD_TIME);
+      if (!bParsed) return Refuse(IDS_WIZV_BAD_TIME);
+      SYSTEMTIME now{};
+      ::GetLocalTime(&now);
+      char szStamped[64];
+      std::snprintf(szStamped, sizeof szStamped, "%04hu-%02hu-%02hu %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay,
+                    unsigned(time.hour), unsigned(time.minute), unsigned(time.second));
+      CSqlTime stamped{};
+      if (!stamped.Parse(szStamped, sqlStyleLocal)) return Refuse(IDS_WIZV_BAD_TIME);
+      time.Format(strValue, sqlStyleIso);
+      return TRUE;
     }
     case kSqlTimestamp: {
       CSqlTimestamp stamp{};
       for (int nStyle : {sqlStyleLocal, sqlStyleIso})
         if (stamp.Parse(strValue, nStyle)) {
+          if (!IsCalendarDate(stamp.year, stamp.month, stamp.day) || !IsClockTime(stamp.hour, stamp.minute, stamp.second))
+            break;
           stamp.Format(strValue, sqlStyleIso);
           return TRUE;
         }

@@ -48,7 +48,10 @@ void CWizPgSelectStatement::UpdateButtons() {
   CString strStatement;
   GetDlgItemText(IDC_WIZV_SELECT, strStatement);
   const BOOL bGiven = !strStatement.IsEmpty();
-  GetDlgItem(IDC_WIZV_TEST_SQL)->EnableWindow(bGiven);
+  // The edit reports its first text while the page is being made.
+  CWnd* pTest = GetDlgItem(IDC_WIZV_TEST_SQL);
+  if (!pTest) return;
+  pTest->EnableWindow(bGiven);
   if (CRulesWizard* pWiz = CRulesWizard::FromPage(this)) pWiz->SetButtons(TRUE, bGiven, bGiven);
 }
 

@@ -2,6 +2,7 @@
 
 #include "afx/MsgBox.h"
 #include "designerwizards/RulesWizard.h"
+#include "formmodel/RuleOb.h"
 #include "formmodel/RuleValueList.h"
 #include "res/vyr/resource.h"
 #include "ui/DataExchange.h"
@@ -113,13 +114,13 @@ BOOL CWizPgValueList::OnSetActive() {
 }
 
 void CWizPgValueList::UpdateButtons() {
-  if (!m_list.m_hWnd) return;
+  if (!m_list.m_hWnd || !GetDlgItem(IDC_WIZV_DOWN)) return;
   const int nRow = GetSelectedRow();
   const int nCount = m_list.GetItemCount();
   GetDlgItem(IDC_WIZV_REMOVE)->EnableWindow(nRow >= 0);
   GetDlgItem(IDC_WIZV_UP)->EnableWindow(nRow > 0);
   GetDlgItem(IDC_WIZV_DOWN)->EnableWindow(nRow >= 0 && nRow < nCount - 1);
-  if (CRulesWizard* pWiz = CRulesWizard::FromPage(this); pWiz && pWiz->GetActivePage() == this)
+  if (CRulesWizard* pWiz = CRulesWizard::FromPage(this))
     pWiz->SetButtons(TRUE, nCount > 0, nCount > 0);
 }
 

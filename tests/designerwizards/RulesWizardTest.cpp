@@ -144,6 +144,12 @@ protected:
     page.SetDlgItemText(nId, text.c_str());
     AfxPumpMessages();
   }
+  // Clicks a radio button on its mark, as a person does.
+  static void Choose(CWnd& page, int nId) {
+    QWidget* w = page.GetDlgItem(nId)->GetQWidget();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(6, w->height() / 2));
+    AfxPumpMessages();
+  }
   static void Tick(CWnd& page, int nId, bool bOn) {
     page.CheckDlgButton(nId, bOn ? BST_CHECKED : BST_UNCHECKED);
     AfxPumpMessages();
@@ -190,7 +196,7 @@ protected:
       default:
         Press(wiz, PSBTN_NEXT);
         ASSERT_EQ(Active(wiz), UINT(IDD_WIZ_VALUE_OPTIONS));
-        Click(*wiz.m_pValueOptions, IDC_WIZV_FROM_LIST);
+        Choose(*wiz.m_pValueOptions, IDC_WIZV_FROM_LIST);
         Press(wiz, PSBTN_NEXT);
         ASSERT_EQ(Active(wiz), UINT(IDD_WIZ_VALUE_LIST));
         for (const std::string& v : values) AddValue(wiz, v);
@@ -280,11 +286,11 @@ TEST_P(RulesWizardTest, NextAndBackFollowTheValueKind) {
          SetText(*w.m_pBetweenValue, IDC_WIZV_HIGH, "2");
        },
        {IDD_WIZ_BETWEEN_VALUE, IDD_WIZ_ACTION}, "BN-", IDD_WIZ_BETWEEN_VALUE},
-      {14, kText, [](CRulesWizard& w) { Click(*w.m_pValueOptions, IDC_WIZV_FROM_LIST); },
+      {14, kText, [](CRulesWizard& w) { Choose(*w.m_pValueOptions, IDC_WIZV_FROM_LIST); },
        {IDD_WIZ_VALUE_OPTIONS, IDD_WIZ_VALUE_LIST}, "BN-", IDD_WIZ_VALUE_LIST},
-      {16, kText, [](CRulesWizard& w) { Click(*w.m_pValueOptions, IDC_WIZV_FROM_SELECT); },
+      {16, kText, [](CRulesWizard& w) { Choose(*w.m_pValueOptions, IDC_WIZV_FROM_SELECT); },
        {IDD_WIZ_VALUE_OPTIONS, IDD_WIZ_SELECT_STATEMENT}, "BN-", IDD_WIZ_SELECT_STATEMENT},
-      {7, kText, [](CRulesWizard& w) { Click(*w.m_pValueOptions, IDC_WIZV_FROM_COLUMN); },
+      {7, kText, [](CRulesWizard& w) { Choose(*w.m_pValueOptions, IDC_WIZV_FROM_COLUMN); },
        {IDD_WIZ_VALUE_OPTIONS, IDD_WIZ_ACTION}, "BN-", IDD_WIZ_VALUE_OPTIONS},
   };
   for (const auto& c : cases) {
@@ -601,7 +607,7 @@ TEST_P(RulesWizardTest, ValueOptionsOfferTheColumnOnlyToBoundListRules) {
       if (!c.bColumnShown) return;
       EXPECT_NE(Text(page, IDC_WIZV_FROM_COLUMN).find(kNames[c.nControl]), std::string::npos)
           << Text(page, IDC_WIZV_FROM_COLUMN);
-      Click(page, IDC_WIZV_FROM_COLUMN);
+      Choose(page, IDC_WIZV_FROM_COLUMN);
       EXPECT_EQ(Buttons(w), "BNF");
       if (c.nControl == kText) ShotOf(w, "value-options");
       Press(w, PSBTN_FINISH);
@@ -683,12 +689,12 @@ TEST_P(RulesWizardTest, SelectValueListIsDescribedBeforeItIsTaken) {
                   ToRuleType(w, CRuleOb::kEqual);
                   Press(w, PSBTN_NEXT);
                   // First a written list, then a statement instead.
-                  Click(*w.m_pValueOptions, IDC_WIZV_FROM_LIST);
+                  Choose(*w.m_pValueOptions, IDC_WIZV_FROM_LIST);
                   Press(w, PSBTN_NEXT);
                   AddValue(w, "丙");
                   Press(w, PSBTN_NEXT);
                   w.SetActivePageById(IDD_WIZ_VALUE_OPTIONS);
-                  Click(*w.m_pValueOptions, IDC_WIZV_FROM_SELECT);
+                  Choose(*w.m_pValueOptions, IDC_WIZV_FROM_SELECT);
                   Press(w, PSBTN_NEXT);
                   ASSERT_EQ(Active(w), UINT(IDD_WIZ_SELECT_STATEMENT));
                   vyr::CWizPgSelectStatement& page = *w.m_pSelectStatement;
@@ -778,6 +784,11 @@ TEST_P(RulesWizardTest, EveryRuleTypeMadeThroughTheWizardIsEnforced) {
                   [&](CRulesWizard& w) {
                     ToRuleType(w, c.nType);
                     EnterValues(w, c.values);
+                    // Through the actions and message pages to the summary.
+                    for (UINT nPage : {IDD_WIZ_ACTION, IDD_WIZ_ERR_MESSAGE, IDD_WIZ_SUMMARY}) {
+                      Press(w, PSBTN_NEXT);
+                      ASSERT_EQ(Active(w), nPage);
+                    }
                     Press(w, PSBTN_FINISH);
                   }),
               ID_WIZFINISH);
@@ -839,12 +850,21 @@ TEST_F(DateTimeValues, AreCheckedAndRewrittenForTheColumnsType) {
       {385, "12/31/2001", nullptr, "2001-12-31"},
       {384, "31.12.2001", nullptr, "2001-12-31"},
       {384, "明天", "請輸入有效的日期格式。", "明天"},
+      {384, "2020-13-31", "請輸入有效的日期格式。", "2020-13-31"},
+      {384, "31.13.2020", "請輸入有效的日期格式。", "31.13.2020"},
+      {384, "2023-02-29", "請輸入有效的日期格式。", "2023-02-29"},
+      {384, "2024-02-29", nullptr, "2024-02-29"},
       {388, "23.59.59", nullptr, "23.59.59"},
       {388, "23:59:59", nullptr, "23.59.59"},
       {389, "11:59 PM", nullptr, "23.59.00"},
       {388, "正午", "請輸入有效的時間格式。", "正午"},
       {392, "2001-12-31-23.59.59.000001", nullptr, "2001-12-31-23.59.59.000001"},
-      {392, "2001-12-31", "請輸入有效的時間戳記格式。", "2001-12-31"},
+      {388, "25.00.00", "請輸入有效的時間格式。", "25.00.00"},
+      {388, "12:60", "請輸入有效的時間格式。", "12:60"},
+      {392, "2001-12-31", nullptr, "2001-12-31-00.00.00.000000"},
+      {392, "明天", "請輸入有效的時間戳記格式。", "明天"},
+      {392, "2001-02-30-10.00.00.000000", "請輸入有效的時間戳記格式。", "2001-02-30-10.00.00.000000"},
+      {392, "2001-12-31-25.00.00.000000", "請輸入有效的時間戳記格式。", "2001-12-31-25.00.00.000000"},
       {448, "明天", nullptr, "明天"},
       {496, "x", nullptr, "x"},
   };
