@@ -106,22 +106,27 @@ CAttribFormatPg::Offer CAttribFormatPg::Inspect(CPropertySheet* pSheet, UINT& nI
     nInfo = IDS_NUMFMT_WHEN_FETCHED;
     return Offer::nothing;
   }
+  // Dates and times are never numbers, whether or not the engine reports
+  // them as character columns.
+  switch (SqlBaseType(nType)) {
+    case SQLTYPE_DATE:
+    case SQLTYPE_TIME:
+      nDigits = kNotNumeric;
+      nInfo = IDS_FMTPG_CONTROL_PANEL;
+      return Offer::nothing;
+    case SQLTYPE_TIMESTAMP:
+      nDigits = kNotNumeric;
+      nInfo = IDS_FMTPG_TIMESTAMP;
+      return Offer::nothing;
+    default:
+      break;
+  }
   if (nDigits < kNotNumeric) {
     nInfo = IDS_FMTPG_BY_OPTIONS;
     return Offer::number;
   }
-  switch (SqlBaseType(nType)) {
-    case SQLTYPE_DATE:
-    case SQLTYPE_TIME:
-      nInfo = IDS_FMTPG_CONTROL_PANEL;
-      return Offer::nothing;
-    case SQLTYPE_TIMESTAMP:
-      nInfo = IDS_FMTPG_TIMESTAMP;
-      return Offer::nothing;
-    default:
-      nInfo = IDS_NUMFMT_WHEN_FETCHED;
-      return Offer::hexOnly;
-  }
+  nInfo = IDS_NUMFMT_WHEN_FETCHED;
+  return Offer::hexOnly;
 }
 
 void CAttribFormatPg::ShowOffer(Offer offer) {

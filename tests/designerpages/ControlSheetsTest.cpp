@@ -16,6 +16,7 @@
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
 #include "designerpages/AttribFmtLobPg.h"
+#include "designerpages/AttribFormatPg.h"
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
@@ -126,6 +127,7 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
   const CRuntimeClass* lob = RUNTIME_CLASS(CAttribGnrlLobPg);
   const CRuntimeClass* replace = RUNTIME_CLASS(CAttribReplacePg);
   const CRuntimeClass* refresh = RUNTIME_CLASS(CAttribRefreqPg);
+  const CRuntimeClass* format = RUNTIME_CLASS(CAttribFormatPg);
   struct Case {
     const char* kind;
     std::function<CFormCtrl*()> make;
@@ -133,11 +135,11 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
     std::vector<const CRuntimeClass*> pages;
   };
   const Case cases[] = {
-      {"text box", [] { return new CTextBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_TEXTBOX), {general, column, replace}},
+      {"text box", [] { return new CTextBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_TEXTBOX), {general, column, format, replace}},
       {"combo box", [] { return new CComboBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_COMBOBOX),
-       {general, column, source, replace, defaults, refresh}},
+       {general, column, source, format, replace, defaults, refresh}},
       {"list box", [] { return new CListBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTBOX),
-       {general, column, source, defaults, refresh}},
+       {general, column, source, format, defaults, refresh}},
       {"list control", [] { return new CListExtCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTCTRL),
        {general, column, source, defaults, refresh}},
       {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID),
