@@ -433,6 +433,20 @@
 #define IDS_NUMFMT_SCIENTIFIC         33054
 #define IDS_NUMFMT_THOUSANDS          33055
 
+// The rules wizard (templates; its caption).
+#define IDD_WIZ_ACTION                133
+#define IDD_WIZ_BETWEEN_VALUE         134
+#define IDD_WIZ_CONNECTOR             135
+#define IDD_WIZ_CONTROLS              136
+#define IDD_WIZ_ERR_MESSAGE           137
+#define IDD_WIZ_RULES                 138
+#define IDD_WIZ_SELECT_STATEMENT      139
+#define IDD_WIZ_SINGLE_VALUE          140
+#define IDD_WIZ_SUMMARY               141
+#define IDD_WIZ_VALUE_LIST            142
+#define IDD_WIZ_VALUE_OPTIONS         143
+#define IDS_RULES_WIZARD_CAPTION      32953
+
 // The value format page (CAttribFormatPg).
 #define IDC_FMTPG_SYMBOL_EDIT         10078
 #define IDC_FMTPG_INFO                10084
