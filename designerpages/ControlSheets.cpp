@@ -10,6 +10,7 @@
 #include "designerpages/AttribDefaultListPg.h"
 #include "designerpages/AttribFmtLobPg.h"
 #include "designerpages/AttribFormatLCPg.h"
+#include "designerpages/AttribFormatPg.h"
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
@@ -160,6 +161,36 @@ void ReadFormatLC(const CAttribFormatLCPg& page, CListExtCtrlAttributes& rec) {
   rec.m_columnLocked.Copy(page.m_locked);
 }
 
+void FillFormat(CAttribFormatPg& page, const CTextBoxAttributes& rec) {
+  page.m_nNegativeFormat = int(rec.m_nNegativeFormat);
+  page.m_nDecimals = int(rec.m_nDecimals);
+  page.m_bThousands = rec.m_bThousandsSeparator;
+  page.m_bPercent = rec.m_bPercentage;
+  page.m_bScientific = rec.m_bScientific;
+  page.m_bCurrency = rec.m_bCurrency;
+  page.m_bHex = rec.m_bHexFormat;
+  page.m_bHexLowerCase = rec.m_bLowerCaseHex;
+  page.m_bRestrictByLength = rec.m_bRestrictLength > 0;
+  page.m_strCurrencySymbol = rec.m_strCurrencySymbol;
+  page.m_nCurrencyPosition = int(rec.m_nCurrencyPosition);
+}
+
+// After OK: decimals not set yet first take the column's.
+void ReadFormat(CAttribFormatPg& page, CPropertySheet& sheet, CTextBoxAttributes& rec) {
+  page.SetColumnTypeFromSource(&sheet);
+  rec.m_nNegativeFormat = page.m_nNegativeFormat;
+  rec.m_nDecimals = page.m_nDecimals;
+  rec.m_bThousandsSeparator = page.m_bThousands;
+  rec.m_bPercentage = page.m_bPercent;
+  rec.m_bScientific = page.m_bScientific;
+  rec.m_bCurrency = page.m_bCurrency;
+  rec.m_bHexFormat = page.m_bHex;
+  rec.m_bLowerCaseHex = page.m_bHexLowerCase;
+  rec.m_bRestrictLength = page.m_bRestrictByLength;
+  rec.m_strCurrencySymbol = page.m_strCurrencySymbol;
+  rec.m_nCurrencyPosition = page.m_nCurrencyPosition;
+}
+
 // ---- the kinds ----
 
 // Text box: general, column, value format, replacement values.
@@ -169,7 +200,7 @@ public:
       : CControlSheet(ctrl, doc, nCaption), m_rec(ctrl.GetRecord()) {
     m_pGeneral = Add<CAttribGeneralPg>();
     m_pColumn = Add<CAttribColumnPg>();
-    // The value format page goes here.
+    m_pFormat = Add<CAttribFormatPg>();
     m_pReplace = Add<CAttribReplacePg>();
   }
   void Fill() override {
@@ -178,12 +209,15 @@ public:
     // Without a value source page of its own the column page makes one
     // when it needs it.
     m_pColumn->m_bNoSourcePage = TRUE;
+    FillFormat(*m_pFormat, m_rec);
+    m_pFormat->m_bStandAlone = TRUE;
     FillReplace(*m_pReplace, m_doc, m_rec);
   }
   void Read() override {
     m_ctrl.SetObjectName(&m_doc, m_pGeneral->m_strName);
     ReadGeneral(*m_pGeneral, m_rec);
     m_rec.SetColumnBinding(ColumnOf(*m_pColumn));
+    ReadFormat(*m_pFormat, Sheet(), m_rec);
     ReadReplace(*m_pReplace, m_rec);
   }
 
@@ -191,6 +225,7 @@ protected:
   CTextBoxAttributes& m_rec;
   CAttribGeneralPg* m_pGeneral;
   CAttribColumnPg* m_pColumn;
+  CAttribFormatPg* m_pFormat;
   CAttribReplacePg* m_pReplace;
 };
 
@@ -254,21 +289,24 @@ class CComboBoxSheet : public CListKindSheet {
 public:
   CComboBoxSheet(CComboBoxCtrl& ctrl, CVyrDoc& doc)
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), IDS_ATTRIB_CAPTION_COMBOBOX) {
-    // The value format page goes here.
+    m_pFormat = Add<CAttribFormatPg>();
     m_pReplace = Add<CAttribReplacePg>();
     m_pDefaults = Add<CAttribDefaultListPg>();
     m_pRefresh = Add<CAttribRefreqPg>();
   }
   void Fill() override {
     CListKindSheet::Fill();
+    FillFormat(*m_pFormat, m_rec);
     FillReplace(*m_pReplace, m_doc, m_rec);
   }
   void Read() override {
+    ReadFormat(*m_pFormat, Sheet(), m_rec);
     CListKindSheet::Read();
     ReadReplace(*m_pReplace, m_rec);
   }
 
 private:
+  CAttribFormatPg* m_pFormat;
   CAttribReplacePg* m_pReplace;
 };
 
@@ -278,10 +316,21 @@ class CListBoxSheet : public CListKindSheet {
 public:
   CListBoxSheet(CListBoxCtrl& ctrl, CVyrDoc& doc)
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), IDS_ATTRIB_CAPTION_LISTBOX) {
-    // The value format page goes here.
+    m_pFormat = Add<CAttribFormatPg>();
     m_pDefaults = Add<CAttribDefaultListPg>();
     m_pRefresh = Add<CAttribRefreqPg>();
   }
+  void Fill() override {
+    CListKindSheet::Fill();
+    FillFormat(*m_pFormat, m_rec);
+  }
+  void Read() override {
+    ReadFormat(*m_pFormat, Sheet(), m_rec);
+    CListKindSheet::Read();
+  }
+
+private:
+  CAttribFormatPg* m_pFormat;
 };
 
 // List control: ... value source, list column format, default result,

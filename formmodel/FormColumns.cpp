@@ -1,6 +1,7 @@
 // The in-memory column collection and its columns.
 #include "formmodel/FormColumns.h"
 
+#include "foundations/ColumnDescriptor.h"
 #include "foundations/SqlIdentifierHelper.h"
 #include "foundations/SqlTypes.h"
 #include "kolt/KoltDispatchIds.h"
@@ -35,6 +36,11 @@ protected:
         {Id::Column::Owner, DISPATCH_PROPERTYPUT, "Owner", &C::PutOwner},
         {Id::Column::QuotedName, DISPATCH_PROPERTYGET, "QuotedName", &C::GetQuotedName, 1, 0},
         {Id::Column::BoolProperty10, DISPATCH_PROPERTYGET, "BoolProperty10", &C::GetUnquoted},
+        {Id::Column::TypeName, DISPATCH_PROPERTYGET, "TypeName", &C::GetTypeName},
+        {Id::Column::BlobFlag17, DISPATCH_PROPERTYGET, "BlobFlag17", &C::GetBlob},
+        {Id::Column::BlobFlag18, DISPATCH_PROPERTYGET, "BlobFlag18", &C::GetBlob},
+        {Id::Column::ClobFlag, DISPATCH_PROPERTYGET, "ClobFlag", &C::GetClob},
+        {Id::Column::DbclobFlag, DISPATCH_PROPERTYGET, "DbclobFlag", &C::GetDbclob},
     });
     return table;
   }
@@ -54,6 +60,17 @@ private:
         return c.ReturnBool(TRUE);
     }
   }
+  // A described column answers these too: a column of a loaded form must
+  // describe the same way before the program connects.
+  HRESULT GetTypeName(CDispatchCall& c) {
+    CString strType;
+    CColumnDescriptor().GetTypeText(strType, m_nSqlType | 1, m_nScale, m_nPrecision, m_nLength);
+    const int nParen = strType.Find('(');
+    return c.ReturnString(nParen < 0 ? strType : strType.Left(nParen));
+  }
+  HRESULT GetBlob(CDispatchCall& c) { return c.ReturnBool(SqlBaseType(m_nSqlType) == SQLTYPE_BLOB); }
+  HRESULT GetClob(CDispatchCall& c) { return c.ReturnBool(SqlBaseType(m_nSqlType) == SQLTYPE_CLOB); }
+  HRESULT GetDbclob(CDispatchCall& c) { return c.ReturnBool(SqlBaseType(m_nSqlType) == SQLTYPE_DBCLOB); }
   HRESULT GetPrecision(CDispatchCall& c) { return c.ReturnI2(m_nPrecision); }
   HRESULT PutPrecision(CDispatchCall& c) { m_nPrecision = c.ValueI2(); return S_OK; }
   HRESULT GetScale(CDispatchCall& c) { return c.ReturnI2(m_nScale); }

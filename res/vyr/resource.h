@@ -599,3 +599,26 @@
 #define IDC_MULTIPG_DELETE            5060
 #define IDC_MULTIPG_UP                5063
 #define IDC_MULTIPG_DOWN              5061
+
+// The value format page (CAttribFormatPg).
+#define IDC_FMTPG_SYMBOL_EDIT         10078
+#define IDC_FMTPG_INFO                10084
+#define IDC_FMTPG_CURRENCY            10025
+#define IDC_FMTPG_PERCENT             10031
+#define IDC_FMTPG_SCIENTIFIC          10032
+#define IDC_FMTPG_THOUSANDS           10035
+#define IDC_FMTPG_NEGATIVE            10044
+#define IDC_FMTPG_POSITION            10045
+#define IDC_FMTPG_DECIMALS            10063
+#define IDC_FMTPG_DECIMALS_LABEL      10093
+#define IDC_FMTPG_NEGATIVE_LABEL      10094
+#define IDC_FMTPG_POSITION_LABEL      10095
+#define IDC_FMTPG_SYMBOL_LABEL        10096
+#define IDC_FMTPG_CURRENCY_HINT       10097
+#define IDC_FMTPG_DECIMALS_SPIN       10125
+#define IDC_FMTPG_HEX                 10171
+#define IDC_FMTPG_HEX_LOWER           10172
+#define IDC_FMTPG_RESTRICT_LENGTH     10390
+#define IDS_FMTPG_CONTROL_PANEL       32809
+#define IDS_FMTPG_BY_OPTIONS          32811
+#define IDS_FMTPG_TIMESTAMP           32813

@@ -540,7 +540,7 @@ TEST_F(CheckReplacePagesTest, TextBoxReplacementsOnTheView) {
   ExpectEntries(record(), two);
   const std::vector<BYTE> before = Bytes(*V().GetSelOb(0));
   const auto deleteFirst = [](CDialog& d) {
-    ASSERT_TRUE(SheetOf(d).SetActivePage(2));
+    ASSERT_TRUE(SheetOf(d).SetActivePage(3));
     CWnd* page = SheetOf(d).GetActivePage();
     Notify(*page, IDC_REPLACE_DELETE, BN_CLICKED);
   };

@@ -19,6 +19,7 @@
 #include "designerpages/AttribDefaultListPg.h"
 #include "designerpages/AttribFmtLobPg.h"
 #include "designerpages/AttribFormatLCPg.h"
+#include "designerpages/AttribFormatPg.h"
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
@@ -130,6 +131,7 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
   const CRuntimeClass* replace = RUNTIME_CLASS(CAttribReplacePg);
   const CRuntimeClass* refresh = RUNTIME_CLASS(CAttribRefreqPg);
   const CRuntimeClass* formatLC = RUNTIME_CLASS(CAttribFormatLCPg);
+  const CRuntimeClass* format = RUNTIME_CLASS(CAttribFormatPg);
   struct Case {
     const char* kind;
     std::function<CFormCtrl*()> make;
@@ -137,11 +139,11 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
     std::vector<const CRuntimeClass*> pages;
   };
   const Case cases[] = {
-      {"text box", [] { return new CTextBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_TEXTBOX), {general, column, replace}},
+      {"text box", [] { return new CTextBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_TEXTBOX), {general, column, format, replace}},
       {"combo box", [] { return new CComboBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_COMBOBOX),
-       {general, column, source, replace, defaults, refresh}},
+       {general, column, source, format, replace, defaults, refresh}},
       {"list box", [] { return new CListBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTBOX),
-       {general, column, source, defaults, refresh}},
+       {general, column, source, format, defaults, refresh}},
       {"list control", [] { return new CListExtCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTCTRL),
        {general, column, source, formatLC, defaults, refresh}},
       {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID),

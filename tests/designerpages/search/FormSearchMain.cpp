@@ -1,14 +1,21 @@
-// orlund_form_search FORM-FILE: opens the form in the user program as a user
-// would from the command line, searches, and prints every control that has
-// a window: its name, its text and, for lists, their items, one control a
-// line ("NAME|TEXT|ITEM|ITEM..."); a LOB control showing text adds its
-// editor's window style in hex ("NAME||style:HEX"), a ticked check box
+// orlund_form_search FORM-FILE [STEP...]: opens the form in the user program
+// as a user would from the command line, searches, and prints every control
+// that has a window: its name, its text and, for lists, their items, one
+// control a line ("NAME|TEXT|ITEM|ITEM..."); a LOB control showing text adds
+// its editor's window style in hex ("NAME||style:HEX"), a ticked check box
 // "(ticked)" after its text. Exit code 2 when the form did not open.
+// With steps, the form is left as it opened and the steps run in order:
+// "search" and "next" as the Search and Next Row buttons run them,
+// "sql:STATEMENT" executed and committed on the form's connection (exit
+// code 3 when it fails), "show" prints the controls and a line "--".
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include <QApplication>
 
+#include "engine/ViewEngineSupport.h"
+#include "foundations/KoltWrappers.h"
 #include "grid/LOBImage.h"
 #include "kolt/ui/KoltInstallWindowHooks.h"
 #include "tests/ui/AppStart.h"
@@ -49,9 +56,37 @@ std::string Describe(COrlundView& view) {
 }
 }  // namespace
 
+// Runs one step on the open form; FALSE when a statement failed.
+bool RunStep(COrlundView& view, const std::string& step) {
+  if (step == "search") {
+    view.Search(-1, FALSE);
+    view.RefreshDependentLists(1);
+  } else if (step == "next") {
+    view.FetchRow(TRUE, FALSE);
+    view.RefreshDependentLists(2);
+  } else if (step == "show") {
+    std::fputs((Describe(view) + "--\n").c_str(), stdout);
+  } else if (step.rfind("sql:", 0) == 0) {
+    std::unique_ptr<IAStatement> statement(view.CreateStatement());
+    if (!statement) return false;
+    statement->SetSqlText(step.substr(4).c_str());
+    CKoltResult done(statement->Execute());
+    if (done.IsError()) {
+      std::fprintf(stderr, "%s: %s\n", step.c_str(), done.GetDescription().GetString());
+      return false;
+    }
+    CKoltResult(view.GetConnection()->Commit());
+  } else {
+    std::fprintf(stderr, "unknown step %s\n", step.c_str());
+    return false;
+  }
+  AfxPumpMessages();
+  return true;
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s FORM-FILE\n", argv[0]);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s FORM-FILE [STEP...]\n", argv[0]);
     return 1;
   }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -64,10 +99,14 @@ int main(int argc, char** argv) {
     if (StartAppWith(app, "orlund", {std::string("/IFormFile:\"") + argv[1] + "\""})) {
       AfxPumpMessages();
       if (auto* view = dynamic_cast<COrlundView*>(app.GetActiveView())) {
-        view->Search(-1, FALSE);
-        AfxPumpMessages();
-        std::fputs(Describe(*view).c_str(), stdout);
         rc = 0;
+        if (argc == 2) {
+          view->Search(-1, FALSE);
+          AfxPumpMessages();
+          std::fputs(Describe(*view).c_str(), stdout);
+        }
+        for (int i = 2; i < argc && rc == 0; ++i)
+          if (!RunStep(*view, argv[i])) rc = 3;
       }
     }
     ShutdownApp(app);
