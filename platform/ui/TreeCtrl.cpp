@@ -272,8 +272,11 @@ public:
         r = 0;
         return TRUE;
       case WM_MOUSEMOVE: {
-        AfxDeliverCurrentEvent(s, msg);
         bool held = (wParam & MK_LBUTTON) || (wParam & MK_RBUTTON);
+        // A tree view's caret stays where the press put it while the
+        // button is held; the view's own move would select the rows the
+        // pointer crosses (and so the rows a drag passes over).
+        if (!(held && m_pressButton)) AfxDeliverCurrentEvent(s, msg);
         QPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         if (held && m_pressButton && !m_dragStarted && !(s.style & TVS_DISABLEDRAGDROP) &&
             (std::abs(p.x() - m_pressAt.x()) > ::GetSystemMetrics(SM_CXDRAG) ||

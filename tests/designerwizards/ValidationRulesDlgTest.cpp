@@ -7,22 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "designer/VwObs.h"
+#include "afx/MemFile.h"
 #include "designerwizards/RulesWizard.h"
 #include "designerwizards/ValidationRulesDlg.h"
-#include "afx/MemFile.h"
-#include "formmodel/FormStoreScope.h"
+#include "designerwizards/WizPgControls.h"
+#include "designerwizards/WizPgRules.h"
 #include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/FormStoreScope.h"
 #include "formmodel/RuleGroup.h"
 #include "formmodel/RuleListOb.h"
 #include "formmodel/RuleNullValOb.h"
 #include "formmodel/RuleValueOb.h"
-#include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
+#include "tests/designerwizards/RulesFixture.h"
 #include "tests/userapp/forms/CommandState.h"
-#include "tests/vyrapp/DesignSurfaceFixture.h"
-#include "ui/ModalResponder.h"
-#include "win32/MessageBoxResponder.h"
 
 #include <QTest>
 #include <QTreeWidget>
@@ -40,43 +38,8 @@ public:
   using CValidationRulesDlg::InsertRuleItem;
 };
 
-class RulesDlgTest : public listgridtest::DesignSurfaceFixture {
+class RulesDlgTest : public RulesFixture {
 protected:
-  void SetUp() override {
-    DesignSurfaceFixture::SetUp();
-    CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
-    ResetMessageBoxes();
-    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
-  }
-  void TearDown() override {
-    EXPECT_EQ(CModalResponder::Pending(), 0) << "scripted modal answers were not used";
-    CModalResponder::Uninstall();
-    EXPECT_EQ(PendingMessageBoxes(), 0u) << "expected message boxes were not shown";
-    SetUnexpectedMessageBoxHandler(nullptr);
-    ResetMessageBoxes();
-    DesignSurfaceFixture::TearDown();
-  }
-
-  template <class TOb, class TCtrl>
-  static TOb* NewOb(const char* name, LONG nId, CRect rc) {
-    auto* pOb = new TOb;
-    pOb->SetCtrl(new TCtrl);
-    pOb->SetCode(name, -1);
-    pOb->SetRect(rc);
-    pOb->GetCtrl()->SetControlID(nId);
-    return pOb;
-  }
-  // A form with two text boxes, Edit1 (id 11) and Edit2 (id 12).
-  void OpenForm() {
-    Open({NewOb<CVwEdit, CTextBoxCtrl>("Edit1", 11, CRect(10, 10, 110, 34)),
-          NewOb<CVwEdit, CTextBoxCtrl>("Edit2", 12, CRect(10, 40, 110, 64))});
-  }
-  CRuleOb* Own(CRuleOb* pRule, int nTarget) {
-    pRule->SetOwner(m_doc.get());
-    pRule->SetTargetId(nTarget);
-    pRule->SetDefaultMessage();
-    return pRule;
-  }
   // Root (all): Edit1 must not be null; an any-group with Edit2 null or
   // Edit2 greater than 5; Edit1 must equal one of a list.
   void AddRules() {
@@ -96,11 +59,6 @@ protected:
     values.Add("B");
     pList->SetValues(values);
     root.AddItem(m_equal = Own(pList, 11));
-  }
-  static std::string Text(const CRuleItem* p) {
-    CString s;
-    p->GetText(s);
-    return s.GetString();
   }
   CRuleOb* m_notNull = nullptr;
   CRuleGroup* m_any = nullptr;
@@ -201,7 +159,7 @@ protected:
   }
   // Drags the item with the mouse to the point of the other item's label
   // (or below the last item when there is none), then lets go.
-  static void Drag(CValidationRulesDlg& dlg, HTREEITEM hFrom, HTREEITEM hTo) {
+  static void Drag(CValidationRulesDlg& dlg, HTREEITEM hFrom, HTREEITEM hTo, const char* shot = nullptr) {
     CRuleTreeCtrl& tree = dlg.m_wndTree;
     auto* view = qobject_cast<QTreeWidget*>(tree.GetQWidget());
     ASSERT_NE(view, nullptr);
@@ -222,16 +180,16 @@ protected:
     AfxPumpMessages();
     if (hTo) {
       EXPECT_EQ(tree.GetDropHilightItem(), hTo) << "the target is highlighted while dragging";
+      EXPECT_TRUE(tree.m_bDragging);
+      EXPECT_EQ(tree.GetSelectedItem(), hFrom) << "dragging moves no selection";
+      EXPECT_NE(tree.m_pDragImage, nullptr);
+      if (shot) Shot(dlg, shot);
     }
     QTest::mouseRelease(vp, Qt::LeftButton, Qt::NoModifier, to);
     AfxPumpMessages();
     EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
     EXPECT_FALSE(tree.m_bDragging);
     EXPECT_EQ(tree.m_pDragImage, nullptr);
-  }
-  static void Shot(CWnd& wnd, const char* name) {
-    AfxPumpMessages();
-    wnd.GetQWidget()->grab().save(QString::fromUtf8((std::string("/tmp/rules-") + name + ".png").c_str()));
   }
 };
 
@@ -342,7 +300,7 @@ TEST_F(RulesDlgTest, ANewRuleGoesWhereTheSelectionAndItsConnectorSay) {
     p->SetConnector(nConnector);
     return p;
   };
-  const std::string added = Text(newRule(0));
+  const std::string added = Text(std::unique_ptr<CRuleOb>(newRule(0)).get());
   Run([&](CTestRulesDlg& dlg) {
     // Root selected: the root's first item.
     dlg.InsertRuleItem(newRule(0));
@@ -430,7 +388,7 @@ TEST_F(RulesDlgTest, DraggingARuleOntoAnotherGroupMovesItAndOnlyThen) {
     Run([&](CTestRulesDlg& dlg) {
       const Lines shown = TreeLines(dlg);
       HTREEITEM hTo = pTarget ? FindOb(dlg, pTarget) : nullptr;
-      Drag(dlg, FindOb(dlg, pDragged), hTo);
+      Drag(dlg, FindOb(dlg, pDragged), hTo, pTarget == m_any ? "dragging" : nullptr);
       HTREEITEM hNow = FindOb(dlg, pDragged);
       ASSERT_NE(hNow, nullptr) << "the object is still in the tree";
       if (c.moves) {
@@ -504,6 +462,152 @@ TEST_F(RulesDlgTest, TheViewsCommandOpensTheDialogAndOkMarksTheFormModified) {
   EXPECT_FALSE(m_doc->GetRuleGroup().AppliesTo(12));
   V().SetEditMode(FALSE);
   EXPECT_FALSE(CommandEnabled(&V(), ID_VYR_FORM_RULES)) << "not while the form is previewed";
+}
+
+TEST_F(RulesDlgTest, GroupsTheTreeCannotShowKeepTheirRules) {
+  OpenForm();
+  AddRules();
+  // A group whose connector is neither all nor any (an older form's, say):
+  // not shown, and neither OK nor Cancel loses it.
+  auto* pOdd = new CRuleGroup;
+  pOdd->SetOwner(m_doc.get());
+  pOdd->SetConnector(2);
+  CRuleOb* pInside = Own(new CRuleNullValOb(CRuleOb::kIsNull), 11);
+  pOdd->AddItem(pInside);
+  m_doc->GetRuleGroup().AddItem(pOdd);
+  auto* pOddInAny = new CRuleGroup;
+  pOddInAny->SetOwner(m_doc.get());
+  pOddInAny->SetConnector(3);
+  m_any->AddItem(pOddInAny);
+  const auto before = RuleBytes();
+  for (int nEnd : {IDCANCEL, IDOK}) {
+    Run([&](CTestRulesDlg& dlg) {
+      EXPECT_EQ(FindOb(dlg, pOdd), nullptr);
+      EXPECT_EQ(FindOb(dlg, pInside), nullptr);
+      EXPECT_EQ(FindOb(dlg, pOddInAny), nullptr);
+      ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, m_notNull)));
+      Press(dlg, IDC_RULESDLG_DELETE);
+      Press(dlg, nEnd);
+    });
+  }
+  EXPECT_NE(RuleBytes(), before);
+  CRuleGroup& root = m_doc->GetRuleGroup();
+  ASSERT_EQ(root.GetItems().GetSize(), 3);
+  EXPECT_EQ(root.GetItems()[0], m_any);
+  EXPECT_EQ(root.GetItems()[2], pOdd);
+  ASSERT_EQ(pOdd->GetItems().GetSize(), 1);
+  EXPECT_EQ(pOdd->GetItems()[0], pInside);
+  ASSERT_EQ(m_any->GetItems().GetSize(), 3);
+  EXPECT_EQ(m_any->GetItems()[2], pOddInAny);
+}
+
+// Picks the rule type on the wizard's rule-type page as a click would.
+void PickType(CRulesWizard& w, int nType) {
+  CWnd* pPage = w.GetActivePage();
+  ASSERT_EQ(pPage, w.m_pRules);
+  const int nIndex = w.m_pRules->IndexOf(nType);
+  ASSERT_EQ(w.m_pRules->TypeAt(nIndex), nType);
+  pPage->SendDlgItemMessage(IDC_WIZV_RULE_TYPES, LB_SETCURSEL, WPARAM(nIndex));
+  pPage->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIZV_RULE_TYPES, LBN_SELCHANGE),
+                     LPARAM(pPage->GetDlgItem(IDC_WIZV_RULE_TYPES)->m_hWnd));
+}
+CRulesWizard& WizardOf(CDialog& page) { return *dynamic_cast<CRulesWizard*>(page.GetParent()); }
+
+TEST_F(RulesDlgTest, NewRuleAndChangeGoThroughTheRulesWizard) {
+  OpenForm();
+  AddRules();
+  const std::string notNull = Text(m_notNull), any = Text(m_any), equal = Text(m_equal);
+  const CRuleOb* pMade = nullptr;
+  const CRuleOb* pChanged = nullptr;
+  Run([&](CTestRulesDlg& dlg) {
+    const Lines shown = TreeLines(dlg);
+    // The root selected: the wizard starts with the controls.
+    CModalResponder::ExpectDialog(IDD_WIZ_CONTROLS, [&](CDialog& page) {
+      CRulesWizard& w = WizardOf(page);
+      EXPECT_EQ(w.GetPage(0), w.m_pControls);
+      EXPECT_EQ(w.m_nConnector, 0) << "the root is an all-group";
+      w.m_pControls->m_wndControls.SetCurSel(1);
+      w.PressButton(PSBTN_NEXT);
+      PickType(w, CRuleOb::kIsNull);
+      Shot(w, "wizard-types");
+      w.PressButton(PSBTN_FINISH);
+    }, IDCANCEL);
+    Press(dlg, IDC_RULESDLG_NEW_RULE);
+    HTREEITEM hMade = dlg.m_wndTree.GetSelectedItem();
+    pMade = dynamic_cast<CRuleOb*>(dlg.m_wndTree.GetItemObject(hMade));
+    ASSERT_NE(pMade, nullptr);
+    EXPECT_EQ(pMade->GetType(), CRuleOb::kIsNull);
+    EXPECT_EQ(pMade->GetTargetId(), 12);
+    EXPECT_EQ(dlg.m_wndTree.GetChildItem(dlg.m_wndTree.GetRootItem()), hMade) << "the root's first item";
+    EXPECT_EQ(Buttons(dlg), "1111");
+    // A rule under the root selected: the connector page first; OR makes
+    // an any-group of the two.
+    Select(dlg, "及 " + notNull);
+    CModalResponder::ExpectDialog(IDD_WIZ_CONNECTOR, [&](CDialog& page) {
+      CRulesWizard& w = WizardOf(page);
+      Shot(w, "wizard-connector");
+      page.CheckRadioButton(IDC_WIZCONN_AND, IDC_WIZCONN_OR, IDC_WIZCONN_OR);
+      w.PressButton(PSBTN_NEXT);
+      w.PressButton(PSBTN_NEXT);
+      PickType(w, CRuleOb::kIsNotNull);
+      w.PressButton(PSBTN_FINISH);
+    }, IDCANCEL);
+    Press(dlg, IDC_RULESDLG_NEW_RULE);
+    HTREEITEM hOr = dlg.m_wndTree.GetSelectedItem();
+    HTREEITEM hGroup = dlg.m_wndTree.GetParentItem(hOr);
+    auto* pGroup = dynamic_cast<CRuleGroup*>(dlg.m_wndTree.GetItemObject(hGroup));
+    ASSERT_NE(pGroup, nullptr);
+    EXPECT_EQ(pGroup->GetConnector(), CRuleGroup::kAny);
+    EXPECT_EQ(dlg.m_wndTree.GetItemObject(dlg.m_wndTree.GetChildItem(hGroup)), m_notNull);
+    // A wizard cancelled leaves the tree as it was.
+    ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, pMade)));
+    const Lines before = TreeLines(dlg);
+    CModalResponder::ExpectDialog(IDD_WIZ_CONNECTOR, [&](CDialog& page) { WizardOf(page).PressButton(PSBTN_CANCEL); },
+                                  IDCANCEL);
+    Press(dlg, IDC_RULESDLG_NEW_RULE);
+    EXPECT_EQ(TreeLines(dlg), before);
+    // Change: the wizard works on a copy that takes the rule's place.
+    HTREEITEM hEqual = FindOb(dlg, m_equal);
+    ASSERT_TRUE(dlg.m_wndTree.SelectItem(hEqual));
+    for (bool bFinish : {false, true}) {
+      CModalResponder::ExpectDialog(IDD_WIZ_RULES, [&](CDialog& page) {
+        CRulesWizard& w = WizardOf(page);
+        ASSERT_NE(w.m_pRule, nullptr);
+        EXPECT_NE(w.m_pRule, m_equal);
+        EXPECT_EQ(w.m_nControlId, 11);
+        EXPECT_EQ(w.m_nRuleType, CRuleOb::kEqual);
+        if (!bFinish) {
+          w.PressButton(PSBTN_CANCEL);
+          return;
+        }
+        PickType(w, CRuleOb::kIsNotNull);
+        w.PressButton(PSBTN_FINISH);
+      }, IDCANCEL);
+      Press(dlg, IDC_RULESDLG_CHANGE);
+      EXPECT_EQ(dlg.m_wndTree.GetItemObject(hEqual) == m_equal, !bFinish);
+    }
+    pChanged = dynamic_cast<CRuleOb*>(dlg.m_wndTree.GetItemObject(hEqual));
+    ASSERT_NE(pChanged, nullptr);
+    EXPECT_EQ(pChanged->GetType(), CRuleOb::kIsNotNull);
+    EXPECT_EQ(pChanged->GetTargetId(), 11);
+    EXPECT_EQ(dlg.m_wndTree.GetSelectedItem(), hEqual);
+    EXPECT_EQ(Description(dlg), [&] {
+      CString s;
+      pChanged->GetDescription(s);
+      return std::string(s.GetString());
+    }());
+    Press(dlg, IDOK);
+  });
+  CRuleGroup& root = m_doc->GetRuleGroup();
+  ASSERT_EQ(root.GetItems().GetSize(), 4);
+  EXPECT_EQ(root.GetItems()[0], pMade);
+  EXPECT_EQ(root.GetItems()[2], m_any);
+  EXPECT_EQ(root.GetItems()[3], pChanged);
+  auto* pGroup = dynamic_cast<CRuleGroup*>(root.GetItems()[1]);
+  ASSERT_NE(pGroup, nullptr);
+  ASSERT_EQ(pGroup->GetItems().GetSize(), 2);
+  EXPECT_EQ(pGroup->GetItems()[0], m_notNull);
+  EXPECT_EQ(static_cast<CRuleOb*>(pGroup->GetItems()[1])->GetType(), CRuleOb::kIsNotNull);
 }
 
 }  // namespace rulesdlgtest
