@@ -591,3 +591,11 @@
 #define IDS_ACTPG_SQL_EXECUTED        33180
 #define IDS_ACTPG_EXEC_TITLE          33112
 #define IDS_ACTPG_ATTRIBUTES          32777
+
+// The multiple-actions child page of the advanced action page.
+#define IDC_MULTIPG_LIST              10151
+#define IDC_MULTIPG_ADD               5059
+#define IDC_MULTIPG_EDIT              10374
+#define IDC_MULTIPG_DELETE            5060
+#define IDC_MULTIPG_UP                5063
+#define IDC_MULTIPG_DOWN              5061
