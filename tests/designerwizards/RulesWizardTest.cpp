@@ -347,7 +347,11 @@ TEST_P(RulesWizardTest, ChangingARuleStartsAtItsTypeWithBackDisabled) {
                   EXPECT_TRUE(w.GetDlgItem(ID_WIZNEXT)->SendMessage(WM_GETDLGCODE) & DLGC_DEFPUSHBUTTON);
                   Press(w, PSBTN_BACK);
                   EXPECT_EQ(Active(w), UINT(IDD_WIZ_RULES));
-                  Press(w, PSBTN_NEXT);
+                  // A double click on the type goes on as Next does.
+                  CWnd* pList = w.m_pRules->GetDlgItem(IDC_WIZV_RULE_TYPES);
+                  w.m_pRules->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIZV_RULE_TYPES, LBN_DBLCLK),
+                                          reinterpret_cast<LPARAM>(pList->m_hWnd));
+                  AfxPumpMessages();
                   ASSERT_EQ(Active(w), UINT(IDD_WIZ_SINGLE_VALUE));
                   EXPECT_EQ(Text(*w.m_pSingleValue, IDC_WIZV_VALUE), "42");
                   EXPECT_EQ(Text(*w.m_pSingleValue, IDC_WIZV_LABEL),

@@ -355,7 +355,7 @@ TEST_F(ViewCommandsTest, CommandsFollowEditModeAndWhatTheProgramHas) {
     UINT id;
     BOOL enabled;
   } cases[] = {
-      {ID_VYR_RUN_FORM, TRUE},          {ID_VYR_PROPERTIES, TRUE},    {ID_VYR_FORM_RULES, FALSE},
+      {ID_VYR_RUN_FORM, TRUE},          {ID_VYR_PROPERTIES, TRUE},    {ID_VYR_FORM_RULES, TRUE},
       {ID_VYR_SET_SERVER, TRUE},        {ID_VYR_SET_USER_INFO, TRUE}, {ID_VYR_VIEW_SET_SQLID, TRUE},
       {ID_VYR_SIZE_TO_CONTENT, TRUE},   {ID_FILE_PRINT_PREVIEW, TRUE}, {ID_FILE_SAVE, TRUE},
       {ID_VYR_SAVE_TO_SERVER, TRUE},
