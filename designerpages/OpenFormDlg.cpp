@@ -98,9 +98,11 @@ void COpenFormDlg::OnShowWindow(BOOL bShow, UINT nStatus) {
   m_nLocation = m_bServerForm ? kOpenFromServer : kOpenFromFile;
   m_wndLocation.SetCurSel(m_nLocation);
   m_chQuote = FormIdentifierQuote(CallingDoc());
+  // A server form in its normal form: each name as the catalog reads it,
+  // quoted only where the server needs it.
   CString strServer, strOwner, strName;
-  if (m_bServerForm && SplitServerFormText(m_strForm, m_chQuote, strServer, strOwner, strName))
-    SetFormText(strServer + ": " + strOwner + "." + strName);
+  if (m_bServerForm && SplitServerFormText(m_strForm, m_chQuote, strServer, strOwner, strName, TRUE))
+    SetFormText(strServer + ": " + CanonicalFormName(strOwner, m_chQuote) + "." + CanonicalFormName(strName, m_chQuote));
 
   if (!m_strForm.IsEmpty() && LoadTargetForm()) {
     CStringArray names;
@@ -148,7 +150,7 @@ BOOL COpenFormDlg::LoadTargetForm() {
     return TRUE;
   }
   CString strServer, strOwner, strName;
-  if (!SplitServerFormText(m_strForm, m_chQuote, strServer, strOwner, strName)) {
+  if (!SplitServerFormText(m_strForm, m_chQuote, strServer, strOwner, strName, TRUE)) {
     AfxMessageBox(IDS_VYR_FORM_NOT_FOUND);
     return FALSE;
   }
@@ -157,14 +159,12 @@ BOOL COpenFormDlg::LoadTargetForm() {
     AfxFormatString1(strAsk, IDS_OPENFORM_UNKNOWN_SERVER, strServer);
     if (AfxMessageBox(strAsk, MB_YESNO | MB_ICONQUESTION) != IDYES) return FALSE;
     strServer = strCallerServer;
-    CString strOwnerText = strOwner, strNameText = strName;
-    CSqlIdentifierHelper::QuoteIfNeeded(strOwnerText, m_chQuote);
-    CSqlIdentifierHelper::QuoteIfNeeded(strNameText, m_chQuote);
-    SetFormText(strServer + ": " + strOwnerText + "." + strNameText);
+    SetFormText(strServer + ": " + strOwner + "." + strName);
   }
-  if (!pDoc->LoadFromServer(strServer, strOwner, strName, FALSE)) return FALSE;
+  // The names as the user program reads them: upper-cased unless quoted.
+  if (!pDoc->LoadFromServer(strServer, strOwner, strName, TRUE)) return FALSE;
   m_strServer = strServer;
-  m_strTargetName = strOwner + "." + strName;
+  m_strTargetName = CatalogFormName(strOwner, m_chQuote) + "." + CatalogFormName(strName, m_chQuote);
   m_strSourceName = strSource;
   if (strServer != strCallerServer) {
     m_strSourceName = strCallerServer + ": " + strSource;
@@ -251,6 +251,7 @@ void COpenFormDlg::OnBrowse() {
       strOwner = list.m_strChosenOwner;
       strName = list.m_strChosenName;
     }
+    // The dialogs give the names as the catalog holds them.
     CSqlIdentifierHelper::QuoteIfNeeded(strOwner, m_chQuote);
     CSqlIdentifierHelper::QuoteIfNeeded(strName, m_chQuote);
     m_strServer = dlg.m_strServer;
@@ -299,11 +300,11 @@ void COpenFormDlg::OnOK() {
   m_bServerForm = m_wndLocation.GetCurSel() == kOpenFromServer;
   if (!m_pTargetDoc) LoadTargetForm();
   if (m_pTargetDoc && m_pTargetDoc->IsServerForm()) {
+    // The catalog names, quoted where needed: the user program upper-cases
+    // a name that is not.
     CPanelAttributes& panel = m_pTargetDoc->GetPanelRecord();
-    CString strOwner = panel.GetOwner(), strName = panel.GetName();
-    CSqlIdentifierHelper::QuoteIfNeeded(strOwner, m_chQuote);
-    CSqlIdentifierHelper::QuoteIfNeeded(strName, m_chQuote);
-    m_strForm = m_strServer + ": " + strOwner + "." + strName;
+    m_strForm = m_strServer + ": " + CanonicalFormName(panel.GetOwner(), m_chQuote) + "." +
+                CanonicalFormName(panel.GetName(), m_chQuote);
   }
   EndDialog(IDOK);
 }

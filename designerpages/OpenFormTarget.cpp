@@ -12,6 +12,7 @@
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlIdentifierHelper.h"
 #include "foundations/SqlStatement.h"
+#include "foundations/SqlText.h"
 #include "res/vyr/resource.h"
 
 namespace vyr {
@@ -25,7 +26,7 @@ CString FormFileTitle(const CString& strPath) {
 }
 
 BOOL SplitServerFormText(const CString& strText, char chQuote, CString& strServer, CString& strOwner,
-                         CString& strName) {
+                         CString& strName, BOOL bAsWritten) {
   const int nColon = strText.Find(": ");
   if (nColon < 0) return FALSE;
   strServer = strText.Left(nColon);
@@ -33,9 +34,24 @@ BOOL SplitServerFormText(const CString& strText, char chQuote, CString& strServe
   const int nDot = strRest.ReverseFind('.');
   strOwner = nDot >= 0 ? strRest.Left(nDot) : CString();
   strName = strRest.Mid(nDot + 1);
-  CSqlIdentifierHelper::Unquote(strOwner, chQuote);
-  CSqlIdentifierHelper::Unquote(strName, chQuote);
+  if (!bAsWritten) {
+    CSqlIdentifierHelper::Unquote(strOwner, chQuote);
+    CSqlIdentifierHelper::Unquote(strName, chQuote);
+  }
   return TRUE;
+}
+
+CString CatalogFormName(const CString& strName, char chQuote) {
+  CString s = strName;
+  CSqlIdentifierHelper::MakeUpperUnlessQuoted(s, chQuote);
+  CSqlIdentifierHelper::Unquote(s, chQuote);
+  return s;
+}
+
+CString CanonicalFormName(const CString& strName, char chQuote) {
+  CString s = CatalogFormName(strName, chQuote);
+  CSqlIdentifierHelper::QuoteIfNeeded(s, chQuote);
+  return s;
 }
 
 char FormIdentifierQuote(CVyrDoc* pDoc) {
@@ -188,7 +204,11 @@ void DeleteColumnLists(CPtrArray& columns) {
 }
 
 void SplitLinkEntry(const CString& strEntry, CString& strControl, CString& strColumn) {
-  const int nDot = strEntry.ReverseFind('.');
+  // A dot inside a quoted column name does not split, as in the user
+  // program.
+  CString strMasked = strEntry;
+  MaskQuotedText(strMasked, TRUE);
+  const int nDot = strMasked.ReverseFind('.');
   strControl = nDot >= 0 ? strEntry.Left(nDot) : strEntry;
   strColumn = nDot >= 0 ? strEntry.Mid(nDot + 1) : CString();
 }

@@ -22,9 +22,18 @@ constexpr SHORT kServerTypeSeparateCatalog = 15;
 CString FormFileTitle(const CString& strPath);
 
 // "server: owner.name", split at the first ": " and the last dot, owner and
-// name unquoted with chQuote; FALSE when there is no ": ".
+// name unquoted with chQuote unless bAsWritten; FALSE when there is no ": ".
 BOOL SplitServerFormText(const CString& strText, char chQuote, CString& strServer, CString& strOwner,
-                         CString& strName);
+                         CString& strName, BOOL bAsWritten = FALSE);
+
+// An owner or form name as written by the developer (upper-cased unless
+// quoted) in the quoting the server needs: the form the user program reads
+// back to the same catalog name.
+CString CanonicalFormName(const CString& strName, char chQuote);
+
+// The catalog name of a name as written: upper-cased unless quoted, then
+// unquoted.
+CString CatalogFormName(const CString& strName, char chQuote);
 
 // The identifier quote of a form's server (the double quote without one).
 char FormIdentifierQuote(CVyrDoc* pDoc);
@@ -54,8 +63,8 @@ void WorkOutDisplayNames(CVyrDoc* pCaller, const CString& strForm, BOOL bServerF
 void GetLinkableControls(CVyrDoc& doc, CStringArray& names, CPtrArray& columns);
 void DeleteColumnLists(CPtrArray& columns);
 
-// Splits a link entry into control and column at its last dot (no column
-// without a dot).
+// Splits a link entry into control and column at its last dot outside
+// quotes (no column without one).
 void SplitLinkEntry(const CString& strEntry, CString& strControl, CString& strColumn);
 
 // One link's row text: the calling form's name and a dot (when the name is

@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include <cctype>
 #include <functional>
 #include <memory>
 #include <string>
@@ -188,6 +189,40 @@ TEST_P(OpenFormServer, AnUnknownServersFormIsReadFromTheCallingFormsServerOnYes)
   EXPECT_EQ(nResult, IDOK);
   EXPECT_EQ(dlg.m_strForm.GetString(), m_host.server.GetString() + std::string(": ") + m_owner + ".TARGET");
   EXPECT_EQ(Texts(dlg.m_linked), (Strings{"STAFF.WORKDEPT"}));
+}
+
+TEST_P(OpenFormServer, FormNamesShowInTheirNormalFormAndKeepTheirLinks) {
+  // A second form under a name in mixed case, which only quotes keep.
+  m_target->GetPanelRecord().SetName("\"Mixed\"");
+  ExpectMessageBox(IDOK, "Mixed");
+  ASSERT_TRUE(m_target->SaveToServer());
+  std::string lower = m_owner;
+  for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+  const struct {
+    std::string typed;
+    std::string shown;  // and stored
+  } cases[] = {
+      {m_owner + ".TARGET", m_owner + ".TARGET"},
+      {lower + ".target", m_owner + ".TARGET"},
+      {"\"" + m_owner + "\".\"TARGET\"", m_owner + ".TARGET"},
+      {m_owner + ".\"Mixed\"", m_owner + ".\"Mixed\""},
+  };
+  const std::string server = m_host.server.GetString() + std::string(": ");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    vyr::COpenFormDlg dlg;
+    dlg.m_params.Add("WORKDEPT");
+    dlg.m_linked.Add("STAFF.WORKDEPT");
+    const INT_PTR nResult = Run(dlg, (server + c.typed).c_str(), [&](vyr::COpenFormDlg& d) {
+      EXPECT_EQ(Text(d, IDC_OPENFORM_FORM), server + c.shown);
+      ASSERT_NE(d.m_pTargetDoc, nullptr);
+      EXPECT_EQ(d.m_wndLinks.GetItemCount(), 1);
+      Click(d, IDOK);
+    });
+    EXPECT_EQ(nResult, IDOK);
+    EXPECT_EQ(dlg.m_strForm.GetString(), server + c.shown);
+    EXPECT_EQ(Texts(dlg.m_linked), (Strings{"STAFF.WORKDEPT"}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OpenFormServer, ::testing::Values(Engine::Sqlite, Engine::Postgres),
