@@ -39,6 +39,50 @@ int SelectedItem(const CListCtrl& list) {
 
 }  // namespace
 
+// ---- CRegisteredFileTypes ----
+
+CRegisteredFileTypes& CRegisteredFileTypes::Shared() {
+  static CRegisteredFileTypes types;
+  return types;
+}
+
+CString CRegisteredFileTypes::ExtensionOf(const CString& strEntry) {
+  const int nSeparator = strEntry.Find(kTypeSeparator);
+  return nSeparator >= 0 ? strEntry.Left(nSeparator) : strEntry;
+}
+
+// Every key whose default value names a type that can be opened
+// (shell\open\command) and whose name is an extension gives one entry.
+void CRegisteredFileTypes::Rescan() {
+  m_types.RemoveAll();
+  m_icons.RemoveAll();
+  for (DWORD i = 0;; ++i) {
+    char szName[256];
+    DWORD cchName = sizeof szName;
+    LONG rc = ::RegEnumKeyExA(HKEY_CLASSES_ROOT, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr);
+    if (rc == ERROR_NO_MORE_ITEMS) break;
+    if (rc != ERROR_SUCCESS || !szName[0]) continue;
+    CString strClass, strDescription;
+    if (!ReadDefaultValue(HKEY_CLASSES_ROOT, szName, strClass) || strClass.IsEmpty()) continue;
+    ReadDefaultValue(HKEY_CLASSES_ROOT, strClass, strDescription);
+    HKEY hClass = nullptr;
+    if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, strClass, 0, KEY_READ, &hClass) != ERROR_SUCCESS) continue;
+    CString strIcon;  // this entry's alone
+    ReadDefaultValue(hClass, "DefaultIcon", strIcon);
+    HKEY hCommand = nullptr;
+    if (szName[0] == '.' && ::RegOpenKeyExA(hClass, "shell\\open\\command", 0, KEY_READ, &hCommand) == ERROR_SUCCESS) {
+      ::RegCloseKey(hCommand);
+      CString strText = CString(szName + 1);
+      strText.MakeUpper();
+      strText += kTypeSeparator;
+      strText += strDescription.IsEmpty() ? strClass : strDescription;
+      m_types.Add(strText);
+      m_icons.Add(strIcon);
+    }
+    ::RegCloseKey(hClass);
+  }
+}
+
 // ---- CLobAssociationDlg ----
 
 CLobAssociationDlg::CLobAssociationDlg(const CLobAssociationIds& ids, CWnd* pParent)
@@ -90,34 +134,6 @@ void CLobAssociationDlg::GetValueMapping(CStringArray& values, CStringArray& ext
   extensions.Copy(m_mappingExtensions);
 }
 
-void CLobAssociationDlg::BuildExtensionList() {
-  for (DWORD i = 0;; ++i) {
-    char szName[256];
-    DWORD cchName = sizeof szName;
-    LONG rc = ::RegEnumKeyExA(HKEY_CLASSES_ROOT, i, szName, &cchName, nullptr, nullptr, nullptr, nullptr);
-    if (rc == ERROR_NO_MORE_ITEMS) break;
-    if (rc != ERROR_SUCCESS || !szName[0]) continue;
-    CString strClass, strDescription;
-    if (!ReadDefaultValue(HKEY_CLASSES_ROOT, szName, strClass) || strClass.IsEmpty()) continue;
-    ReadDefaultValue(HKEY_CLASSES_ROOT, strClass, strDescription);
-    HKEY hClass = nullptr;
-    if (::RegOpenKeyExA(HKEY_CLASSES_ROOT, strClass, 0, KEY_READ, &hClass) != ERROR_SUCCESS) continue;
-    CString strIcon;  // this entry's alone
-    ReadDefaultValue(hClass, "DefaultIcon", strIcon);
-    HKEY hCommand = nullptr;
-    if (szName[0] == '.' && ::RegOpenKeyExA(hClass, "shell\\open\\command", 0, KEY_READ, &hCommand) == ERROR_SUCCESS) {
-      ::RegCloseKey(hCommand);
-      CString strText = CString(szName + 1);
-      strText.MakeUpper();
-      strText += kTypeSeparator;
-      strText += strDescription.IsEmpty() ? strClass : strDescription;
-      m_fileTypes.Add(strText);
-      m_fileTypeIcons.Add(strIcon);
-    }
-    ::RegCloseKey(hClass);
-  }
-}
-
 void CLobAssociationDlg::DoDataExchange(CDataExchange* pDX) {
   CDialog::DoDataExchange(pDX);
   DDX_Control(pDX, int(m_ids.nMapping), m_btnMapping);
@@ -141,8 +157,10 @@ BOOL CLobAssociationDlg::OnInitDialog() {
     ScreenToClient(&rcCol);
     m_cboMappedColumn.MoveWindow(rcExt.left, rcCol.top, rcExt.Width(), rcCol.Height());
   }
-  if (m_fileTypes.IsEmpty()) BuildExtensionList();
-  for (INT_PTR i = 0; i < m_fileTypes.GetSize(); ++i) m_cboExtension.AddItem(m_fileTypes[i], m_fileTypeIcons[i]);
+  CRegisteredFileTypes& fileTypes = CRegisteredFileTypes::Shared();
+  fileTypes.Fill();
+  for (INT_PTR i = 0; i < fileTypes.GetTypes().GetSize(); ++i)
+    m_cboExtension.AddItem(fileTypes.GetTypes()[i], fileTypes.GetIcons()[i]);
   for (INT_PTR i = 0; i < m_displayColumns.GetSize(); ++i) m_cboMappedColumn.AddString(m_displayColumns[i]);
   EnableControls();
   if (m_bExtensionChosen) {
@@ -208,8 +226,7 @@ void CLobAssociationDlg::OnMapping() {
 void CLobAssociationDlg::OnOK() {
   UpdateData(TRUE);
   m_cboExtension.GetWindowText(m_strExtension);
-  const int nSeparator = m_strExtension.Find(kTypeSeparator);
-  if (nSeparator >= 0) m_strExtension = m_strExtension.Left(nSeparator);
+  m_strExtension = CRegisteredFileTypes::ExtensionOf(m_strExtension);
   m_cboMappedColumn.GetWindowText(m_strMappedColumn);
   const int nAt = IndexOfText(m_displayColumns, m_strMappedColumn);
   if (nAt >= 0 && nAt < m_storedColumns.GetSize()) m_strMappedColumn = m_storedColumns[nAt];

@@ -3,9 +3,10 @@
 // the desktop knows, or a mapped column (another column of the row) whose
 // value is turned into an extension through a value-to-extension table,
 // which CExtensionMappingDlg edits. The application keeps one association
-// dialog for the whole run, so the file types are read only once. Each
-// program has its own templates and strings for the two dialogs and passes
-// their ids in.
+// dialog for the whole run; the file types are read once per process into
+// CRegisteredFileTypes, which the designer's association page reads too.
+// Each program has its own templates and strings for the dialogs and
+// passes their ids in.
 #pragma once
 
 #include "afx/Array.h"
@@ -13,6 +14,33 @@
 #include "ui/Dialog.h"
 
 class IRunView;
+
+// The file types the desktop knows, as "EXT --- description" entries with
+// their icon locations ("file,index"; empty when the type has none), read
+// from HKEY_CLASSES_ROOT on first use and kept for the process's lifetime.
+class CRegisteredFileTypes {
+public:
+  // The process's one list, shared by every dialog and page that offers
+  // file types.
+  static CRegisteredFileTypes& Shared();
+
+  // Scans the registry when the list is empty.
+  void Fill() {
+    if (m_types.IsEmpty()) Rescan();
+  }
+  // Drops what was read and reads the registry again.
+  void Rescan();
+  BOOL IsEmpty() const { return m_types.IsEmpty(); }
+  const CStringArray& GetTypes() const { return m_types; }
+  const CStringArray& GetIcons() const { return m_icons; }
+  // The extension of an entry: the text before " --- " (the whole text
+  // when it has none).
+  static CString ExtensionOf(const CString& strEntry);
+
+private:
+  CStringArray m_types;
+  CStringArray m_icons;
+};
 
 // What the dialog asks of the grid it serves: the display texts of the
 // column under a heading in every displayed row (the grid control answers).
@@ -64,11 +92,10 @@ public:
   void GetExtension(CString& strExtension) const { strExtension = m_strExtension; }
   void GetMappedColumn(CString& strColumn) const { strColumn = m_strMappedColumn; }
   void GetValueMapping(CStringArray& values, CStringArray& extensions) const;
-  // The file types as "EXT --- description" with their icon locations
-  // ("file,index"), read from HKEY_CLASSES_ROOT; kept once read.
-  void BuildExtensionList();
-  const CStringArray& GetFileTypes() const { return m_fileTypes; }
-  const CStringArray& GetFileTypeIcons() const { return m_fileTypeIcons; }
+  // Reads the desktop's file types again into the shared list.
+  void BuildExtensionList() { CRegisteredFileTypes::Shared().Rescan(); }
+  const CStringArray& GetFileTypes() const { return CRegisteredFileTypes::Shared().GetTypes(); }
+  const CStringArray& GetFileTypeIcons() const { return CRegisteredFileTypes::Shared().GetIcons(); }
 
 protected:
   void SetColumns(const CStringArray& display, const CStringArray& stored, ILobGridColumns* pGrid, IRunView* pView);
@@ -88,8 +115,6 @@ protected:
   CIconComboBox m_cboExtension;
   CString m_strExtension;
   CString m_strMappedColumn;
-  CStringArray m_fileTypes;
-  CStringArray m_fileTypeIcons;
   CStringArray m_displayColumns;
   CStringArray m_storedColumns;
   ILobGridColumns* m_pGrid = nullptr;

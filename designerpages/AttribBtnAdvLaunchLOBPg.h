@@ -5,7 +5,11 @@
 // advanced page.
 #pragma once
 
+#include "afx/Array.h"
+#include "ui/ListCtrl.h"
 #include "ui/PropertyPage.h"
+
+class CVyrDoc;
 
 namespace vyr {
 
@@ -23,14 +27,30 @@ public:
   CString m_strColumn;
   CString m_strExtension;
   CString m_strMapping;
+  CListCtrl m_list;
 
   // Shows the advanced page's launch settings.
   void ShowAction();
+
+  // The form's controls whose value can pick the extension: their names,
+  // their columns (one new CStringArray per name, the caller deletes
+  // them), and of those bound to the primary table's columns the names and
+  // their values row by row, read from that table. An SQL error is shown
+  // and leaves the values out.
+  static void GatherCandidates(CVyrDoc& doc, CStringArray& names, CPtrArray& columns, CStringArray& prefillNames,
+                               CStringArray& prefillValues);
 
   BOOL OnInitDialog() override;
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+  // Runs the sheet of the column page and the association page; on OK the
+  // advanced page's settings are rebuilt from them.
+  void OnChange();
+
+private:
+  CVyrDoc* Doc() const;
 };
 
 }  // namespace vyr

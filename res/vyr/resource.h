@@ -469,3 +469,45 @@
 #define IDS_OPENFORM_FROM_SERVER      33442
 #define IDS_OPENFORM_REFRESH          33443
 #define IDS_OPENFORM_DEFAULT_PATH     33447
+
+// The rules wizard (templates; its caption).
+#define IDD_WIZ_ACTION                133
+#define IDD_WIZ_BETWEEN_VALUE         134
+#define IDD_WIZ_CONNECTOR             135
+#define IDD_WIZ_CONTROLS              136
+#define IDD_WIZ_ERR_MESSAGE           137
+#define IDD_WIZ_RULES                 138
+#define IDD_WIZ_SELECT_STATEMENT      139
+#define IDD_WIZ_SINGLE_VALUE          140
+#define IDD_WIZ_SUMMARY               141
+#define IDD_WIZ_VALUE_LIST            142
+#define IDD_WIZ_VALUE_OPTIONS         143
+#define IDS_RULES_WIZARD_CAPTION      32953
+
+// The launch-LOB child page, the LOB association page and the extension
+// mapping dialog.
+#define IDD_LOB_ASSOCIATION_PAGE      179
+#define IDD_VYR_EXTENSION_MAPPING     182
+#define IDC_LOBASSOC_INFO             10142
+#define IDC_LOBASSOC_EXTENSION        10355
+#define IDC_LOBASSOC_MAPPING_CONTROL  10356
+#define IDC_LOBASSOC_BY_EXTENSION     10360
+#define IDC_LOBASSOC_BY_MAPPING       10362
+#define IDC_LOBASSOC_MAPPING          10368
+#define IDC_LOBASSOC_COLUMN           10376
+#define IDC_VYR_MAPPING_LIST          10109
+#define IDC_VYR_MAPPING_ADD           10014
+#define IDC_VYR_MAPPING_MODIFY        10369
+#define IDC_VYR_MAPPING_DELETE        10015
+#define IDC_LAUNCHLOB_COLUMN          10502
+#define IDC_LAUNCHLOB_EXTENSION       10503
+#define IDC_LAUNCHLOB_MAPPING         10505
+#define IDC_LAUNCHLOB_LIST            10109
+#define IDC_LAUNCHLOB_CHANGE          10375
+#define IDS_LOBASSOC_UNBOUND          32810
+#define IDS_LOBASSOC_HINT             33263
+#define IDS_LOBASSOC_SHEET_CAPTION    33225
+#define IDS_LOBASSOC_NONE             33051
+#define IDS_LOBASSOC_NEW_VALUE        33215
+#define IDS_VYR_MAPPING_EXTENSION     33216
+#define IDS_VYR_MAPPING_VALUE         33217

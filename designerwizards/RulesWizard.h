@@ -1,0 +1,80 @@
+// CRulesWizard: the wizard that builds one validation rule, or changes
+// one, for the rules dialog: how the rule combines with the selected one,
+// the control it checks, its type, its values, the actions it applies to,
+// its message and a summary. Each page names the page it goes to next by
+// template id, routed by the rule type's value kind.
+#pragma once
+
+#include "ui/PropertySheet.h"
+
+class CRuleOb;
+class CVyrDoc;
+
+namespace vyr {
+
+class CWizPgConnector;
+class CWizPgControls;
+class CWizPgRules;
+class CWizPgValueOptions;
+class CWizPgValueList;
+class CWizPgBetweenValue;
+class CWizPgSingleValue;
+class CWizPgSelectStatement;
+class CWizPgAction;
+class CWizPgErrMessage;
+class CWizPgSummary;
+
+class CRulesWizard : public CPropertySheet {
+  DECLARE_DYNAMIC(CRulesWizard)
+public:
+  // Modes of AddPages.
+  enum { kModeNewNextToRule = 1, kModeNew = 2, kModeChange = 3 };
+
+  CRulesWizard(CVyrDoc* pDoc, CWnd* pParentWnd = nullptr, UINT iSelectPage = 0);
+  ~CRulesWizard() override;
+
+  void AddPages(int nMode);
+
+  // The control chosen for a new rule before its rule object exists, and
+  // the name of its designer object in the active view ("" without one).
+  virtual void SetControlId(int nId) { m_nControlId = nId; }
+  virtual int GetControlId() const { return m_nControlId; }
+  virtual void GetControlName(CString& strName) const;
+
+  // The page's template id; pages answer these from OnWizardNext/Back.
+  UINT GetPageId(const CPropertyPage* pPage) const;
+  void SetActivePageById(UINT nTemplateId);
+
+  // Shows Back, Next and Finish together, enabled as given; Next is the
+  // default button when enabled, Finish when bFinishDefault.
+  void SetButtons(BOOL bBack, BOOL bNext, BOOL bFinish, BOOL bFinishDefault = FALSE);
+
+  // TRUE when the value may be used for a column of that SQL type; a good
+  // date, time or timestamp is rewritten in canonical form.
+  static BOOL ValidateDateTimeValue(int nSqlType, CString& strValue);
+
+  BOOL OnInitDialog() override;
+
+  CVyrDoc* m_pDoc;
+  // The rule being built: never deleted by the sheet; the caller takes it
+  // after Finish or deletes it.
+  CRuleOb* m_pRule = nullptr;
+  int m_nConnector = 0;  // 0 AND, 1 OR
+  int m_nControlId = 0;
+  int m_nRuleType = 0;
+  unsigned short m_nColumnSqlType = 0;
+
+  CWizPgConnector* m_pConnector;
+  CWizPgControls* m_pControls;
+  CWizPgRules* m_pRules = nullptr;
+  CWizPgValueOptions* m_pValueOptions = nullptr;
+  CWizPgValueList* m_pValueList = nullptr;
+  CWizPgBetweenValue* m_pBetweenValue = nullptr;
+  CWizPgSingleValue* m_pSingleValue = nullptr;
+  CWizPgSelectStatement* m_pSelectStatement = nullptr;
+  CWizPgAction* m_pAction;
+  CWizPgErrMessage* m_pErrMessage;
+  CWizPgSummary* m_pSummary;
+};
+
+}  // namespace vyr
