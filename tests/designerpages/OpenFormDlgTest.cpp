@@ -17,12 +17,16 @@
 #include <vector>
 
 #include "../vyrapp/DesignerFixture.h"
+#include "designer/VwObs.h"
 #include "designerpages/AttribAdvBtnPg.h"
 #include "designerpages/AttribBtnAdvOpenFormPg.h"
 #include "designerpages/LinkControlsDlg.h"
 #include "designerpages/OpenFormDlg.h"
 #include "designerpages/OpenFormTarget.h"
 #include "designerpages/SelectColumnDlg.h"
+#include "formmodel/ActionBtnAttributes.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/FormObjectCtrl.h"
 #include "res/vyr/resource.h"
 #include "ui/ModalResponder.h"
 
@@ -404,6 +408,91 @@ TEST_F(OpenFormTest, AFormOfAnUnknownServerIsOpenedThroughTheCallingFormsServerO
     EXPECT_EQ(Str(dlg.m_strForm), "DEMO: HR.EMPFORM");
     EXPECT_EQ(Of(dlg.m_linked), (Texts{first}));
   }
+}
+
+// ---- the action run in the user program ----
+
+// The lines of one block ("--- title") of the runner's output.
+Texts Block(const Texts& lines, const std::string& title) {
+  Texts out;
+  bool in = false;
+  for (const std::string& line : lines) {
+    if (line.rfind("--- ", 0) == 0) {
+      in = line == "--- " + title;
+      continue;
+    }
+    if (in) out.push_back(line);
+  }
+  return out;
+}
+
+std::string ValueOf(const Texts& block, const std::string& name) {
+  for (const std::string& line : block)
+    if (line.rfind(name + "|", 0) == 0) return line.substr(name.size() + 1);
+  return "(none)";
+}
+
+TEST_F(OpenFormTest, AnActionSetHereOpensTheEmployeeFormOnTheDepartmentsRowInTheUserProgram) {
+  // The department form's last button opens the employee form of the
+  // catalog, its department linked to the department shown: one searched
+  // for, so that the employee shown is not merely the first one.
+  CCorvelOb* pButton = nullptr;
+  for (INT_PTR i = 0; i < m_caller->GetObCount(); ++i)
+    if (dynamic_cast<vyr::CVwBtn*>(m_caller->GetOb(i))) pButton = m_caller->GetOb(i);
+  ASSERT_NE(pButton, nullptr);
+  auto* pCtrl = dynamic_cast<CActionBtnCtrl*>(GetObjectCtrl(pButton));
+  ASSERT_NE(pCtrl, nullptr);
+
+  COpenFormDlg dlg;
+  dlg.m_bServerForm = TRUE;
+  dlg.m_strForm = "DEMO: HR.EMPFORM";
+  std::string combo;
+  ASSERT_EQ(Run(dlg, [&](COpenFormDlg& d) {
+              CModalResponder::ExpectDialog(IDD_LINK_CONTROLS, [&](CDialog& l) {
+                auto& link = static_cast<CLinkControlsDlg&>(l);
+                // The employee's department: the one control on that column.
+                int nRow = -1;
+                for (int i = 0; i < link.m_targetList.GetItemCount(); ++i)
+                  if (Str(link.m_targetList.GetItemText(i, 1)) == "DEPTNO") nRow = i;
+                ASSERT_GE(nRow, 0);
+                combo = Str(link.m_targetList.GetItemText(nRow, 0));
+                ClickRow(link.m_sourceList, RowNamed(link.m_sourceList, "DEPTNO"));
+                ClickRow(link.m_targetList, nRow);
+                Press(link, IDOK);
+              });
+              Press(d, IDC_OPENFORM_ADD);
+              Press(d, IDOK);
+            }),
+            IDOK);
+  CActionBtnActionFields action;
+  action.m_strAction = Caption(33188).c_str();
+  CActionBtnAdvancedFields advanced;
+  advanced.m_strFormPath = dlg.m_strForm;
+  advanced.m_bServerForm = dlg.m_bServerForm;
+  advanced.m_bCloseCurrent = dlg.m_bCloseCurrent;
+  advanced.m_bRefreshOnLinkChange = dlg.m_bRefreshOnLinkChange;
+  advanced.m_bOverlapped = dlg.m_bOverlapped;
+  advanced.m_bFindLinkedRows = dlg.m_bFindLinkedRows;
+  advanced.m_bUseDefaultFormPath = dlg.m_bUseDefaultFormPath;
+  advanced.m_params.Copy(dlg.m_params);
+  advanced.m_linked.Copy(dlg.m_linked);
+  pCtrl->GetRecord().ReadPages(action, advanced);
+  const std::string saved = (fs::path(DataDir()) / "linkforms" / "DEPTLINK.vyr").string();
+  ASSERT_TRUE(m_caller->OnSaveDocument(saved.c_str()));
+
+  QProcess p;
+  p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_open_form_run"),
+          {QString::fromStdString(saved), QStringLiteral("DEPTNO=D01"), QString(pButton->GetCode().GetString())});
+  ASSERT_TRUE(p.waitForFinished(120000));
+  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  Texts lines;
+  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+    if (!line.isEmpty()) lines.push_back(line.toStdString());
+  const std::string department = ValueOf(Block(lines, "calling"), "DEPTNO");
+  ASSERT_EQ(department, "D01");
+  const Texts opened = Block(lines, "opened");
+  ASSERT_FALSE(opened.empty()) << "no form opened";
+  EXPECT_EQ(ValueOf(opened, combo).rfind(department, 0), 0u) << ValueOf(opened, combo);
 }
 
 // ---- the open-form child page ----
