@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -223,6 +224,30 @@ TEST_P(OpenFormServer, FormNamesShowInTheirNormalFormAndKeepTheirLinks) {
     EXPECT_EQ(dlg.m_strForm.GetString(), server + c.shown);
     EXPECT_EQ(Texts(dlg.m_linked), (Strings{"STAFF.WORKDEPT"}));
   }
+}
+
+TEST_P(OpenFormServer, ACallingServerFormIsNamedWithItsServerBesideAFormFile) {
+  m_doc->SetServerForm(TRUE);
+  m_doc->GetPanelRecord().SetOwner(m_owner.c_str());
+  m_doc->GetPanelRecord().SetName("CALLER");
+  const std::filesystem::path folder = FreshTestFolder("openform");
+  const std::string file = (folder / "TARGET.vyr").string();
+  ASSERT_TRUE(m_target->OnSaveDocument(file.c_str()));
+  vyr::COpenFormDlg dlg;
+  dlg.m_pDoc = m_doc.get();
+  dlg.m_bServerForm = FALSE;
+  dlg.m_strForm = file.c_str();
+  CModalResponder::ExpectDialog(IDD_OPEN_FORM, [&](CDialog& d) {
+    auto& open = static_cast<vyr::COpenFormDlg&>(d);
+    LinkToTheListsSecondColumn(open);
+    EXPECT_EQ(ListRows(open.m_wndLinks, 1),
+              (Strings{m_host.server.GetString() + std::string(": ") + m_owner + ".CALLER.WORKDEPT<-> TARGET.STAFF.WORKDEPT"}));
+    Click(d, IDOK);
+  }, IDCANCEL);
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_strForm.GetString(), file);
+  EXPECT_FALSE(dlg.m_bServerForm);
+  std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OpenFormServer, ::testing::Values(Engine::Sqlite, Engine::Postgres),
