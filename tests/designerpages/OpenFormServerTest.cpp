@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@
 #include "PagesFixture.h"
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
+#include "designerpages/AttribAdvBtnPg.h"
+#include "designerpages/AttribBtnAdvOpenFormPg.h"
 #include "designerpages/LinkControlsDlg.h"
 #include "designerpages/OpenFormDlg.h"
 #include "designerpages/SelectColumnDlg.h"
@@ -248,6 +251,46 @@ TEST_P(OpenFormServer, ACallingServerFormIsNamedWithItsServerBesideAFormFile) {
   EXPECT_EQ(dlg.m_strForm.GetString(), file);
   EXPECT_FALSE(dlg.m_bServerForm);
   std::filesystem::remove_all(folder);
+}
+
+// A server of type 15 that names no catalog server keeps no form catalog of
+// its own: the child page shows its forms as files.
+TEST_P(OpenFormServer, AFormOfAServerWithoutACatalogIsShownAsAFileForm) {
+  const std::string definitions = m_config->Dir() + "/servers-files.def";
+  {
+    std::ifstream in(m_config->Dir() + "/servers.def");
+    std::ofstream out(definitions);
+    out << in.rdbuf() << "\n[server FILES]\ndriver = sqlite\nlocation = " << m_config->Dir() << "/files\ntype = 15\n";
+  }
+  m_root.SetServerDefinitionFile(definitions.c_str());
+  std::unique_ptr<IAServer> pFiles(m_catalog.FindServer("FILES"));
+  ASSERT_NE(pFiles, nullptr);
+  ASSERT_EQ(pFiles->GetServerType(), 15);
+
+  CWnd parent;
+  ASSERT_TRUE(parent.CreateEx(0, nullptr, "advanced", WS_POPUP | WS_VISIBLE, CRect(0, 0, 420, 260), nullptr, 0));
+  vyr::CAttribAdvBtnPg adv;
+  adv.m_pDoc = m_doc.get();
+  vyr::CAttribBtnAdvOpenFormPg page;
+  page.m_pAdvPage = &adv;
+  ASSERT_TRUE(page.Create(IDD_ATTRIB_ADV_OPEN_FORM, &parent));
+  const struct {
+    const char* form;
+    BOOL shownOnServer;
+  } cases[] = {{"FILES: HR.FORM1", FALSE}, {"LOCAL: HR.FORM1", TRUE}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    adv.m_strFormPath = c.form;
+    adv.m_bServerForm = TRUE;
+    // Neither form is there; the file is reported missing, the server form
+    // is only named.
+    if (!c.shownOnServer) ExpectMessageBox(IDOK, c.form);
+    page.ShowAction();
+    EXPECT_EQ(adv.m_bServerForm, c.shownOnServer);
+    EXPECT_EQ(Text(page, IDC_ADVOPEN_LOCATION), Loaded(c.shownOnServer ? IDS_OPENFORM_FROM_SERVER : IDS_OPENFORM_FROM_FILE));
+  }
+  page.DestroyWindow();
+  parent.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OpenFormServer, ::testing::Values(Engine::Sqlite, Engine::Postgres),
