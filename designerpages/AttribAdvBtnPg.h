@@ -52,8 +52,8 @@ public:
   void InitChildPageMap();
   // Whether the action chosen on the page second from last of the sheet
   // (the parent window when pSheet is null) has details to edit.
-  BOOL HasActionDetails(CPropertySheet* pSheet);
-  BOOL HasActionDetails() override { return HasActionDetails(nullptr); }
+  BOOL HasActionDetails(CPropertySheet* pSheet) override;
+  BOOL HasActionDetails() { return HasActionDetails(nullptr); }
   // After the sheet's Cancel: the sub-actions created while it was open.
   void DeleteAddedSubActions();
   // After the sheet's OK: the sub-actions taken out while it was open.
@@ -70,8 +70,19 @@ public:
   BOOL OnSetActive() override;
   BOOL OnKillActive() override;
 
+  // The child page of an index (null for none).
+  CPropertyPage* Child(int nIndex) const;
+
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+  // The page before this one, whose action this page details.
+  CActionBtnActionFields* ActionPage() const;
+  // The index of the child that serves that action; -1 when it has none
+  // or its window could not be made.
+  int ChildIndexOfAction() const;
+  void ShowNoDetails(BOOL bShow);
 };
 
 }  // namespace vyr

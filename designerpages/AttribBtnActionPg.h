@@ -8,7 +8,11 @@
 #include "ui/ListBox.h"
 #include "ui/PropertyPage.h"
 
+class CPropertySheet;
+
 namespace vyr {
+
+class CAttribAdvBtnPg;
 
 class CAttribBtnActionPg : public CPropertyPage, public CActionBtnActionFields {
   DECLARE_DYNCREATE(CAttribBtnActionPg)
@@ -30,10 +34,20 @@ public:
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
 
+  // Whether the list offers the action with this short caption's id in
+  // this setting.
+  BOOL Offers(UINT nShortCaption) const;
+
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   afx_msg void OnSelChangeList();
   DECLARE_MESSAGE_MAP()
+
+private:
+  CPropertySheet* Sheet() const;
+  // The page after this one: the advanced page whose details the chosen
+  // action resets.
+  CAttribAdvBtnPg* AdvancedPage() const;
 };
 
 }  // namespace vyr

@@ -8,6 +8,8 @@
 #include "ui/ListBox.h"
 #include "ui/PropertyPage.h"
 
+class CActionBtnAttributes;
+
 namespace vyr {
 
 class CAttribAdvBtnPg;
@@ -36,8 +38,31 @@ public:
 
   BOOL OnInitDialog() override;
 
+  // The buttons follow the list's selection.
+  void UpdateButtons();
+
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+
+  // Runs a step's action sheet on the record; TRUE after OK, with the
+  // list text of the action chosen.
+  BOOL EditStep(CActionBtnAttributes& step, CString& strText);
+  // The selected rows, top down.
+  CArray<int, int> SelectedRows() const;
+  // The only selected row, or -1.
+  int SingleSelection() const;
+  void SelectOnly(int nRow);
+  // Moves the row at nFrom to nTo (indexes after its removal), in the
+  // list and in m_subActions, keeping its selection.
+  void MoveRow(int nFrom, int nTo);
+
+  afx_msg void OnAdd();
+  afx_msg void OnEdit();
+  afx_msg void OnDelete();
+  afx_msg void OnUp();
+  afx_msg void OnDown();
+  afx_msg void OnSelChange();
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace vyr

@@ -1,11 +1,15 @@
 #include "designerpages/ControlSheets.h"
 
+#include "designer/VwListGridObs.h"
 #include "designer/VwLOBImageOb.h"
+#include "designerpages/AttribAdvBtnPg.h"
+#include "designerpages/AttribBtnActionPg.h"
 #include "designerpages/AttribCheckValuesPg.h"
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
 #include "designerpages/AttribFmtLobPg.h"
+#include "designerpages/AttribFormatLCPg.h"
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
@@ -116,6 +120,44 @@ void ReadReplace(const CAttribReplacePg& page, CTextBoxAttributes& rec) {
     pSource->SetText(entry.m_strText);
   }
   rec.m_nReplaceCount = page.m_nUsed;
+}
+
+// The column formats go both ways whole; the page also learns how wide the
+// control is, for the widths of columns it adds.
+void FillFormatLC(CAttribFormatLCPg& page, CVyrDoc& doc, CFormCtrl& ctrl, const CListExtCtrlAttributes& rec) {
+  page.m_names.Copy(rec.m_columnNames);
+  page.m_headings.Copy(rec.m_columnHeadings);
+  page.m_widths.Copy(rec.m_columnWidths);
+  page.m_alignments.Copy(rec.m_columnAlignments);
+  page.m_formats.Copy(rec.m_columnFormats);
+  page.m_currencySymbols.Copy(rec.m_columnCurrencySymbols);
+  page.m_thousands.Copy(rec.m_columnThousands);
+  page.m_scientific.Copy(rec.m_columnScientific);
+  page.m_percent.Copy(rec.m_columnPercentage);
+  page.m_currency.Copy(rec.m_columnCurrency);
+  page.m_decimals.Copy(rec.m_columnDecimals);
+  page.m_currencyPositions.Copy(rec.m_columnCurrencyPositions);
+  page.m_negativeFormats.Copy(rec.m_columnNegativeFormats);
+  page.m_locked.Copy(rec.m_columnLocked);
+  page.m_nColumns = rec.GetColumnCount();
+  if (CCorvelOb* pOb = doc.FindObjectByCtrlId(int(ctrl.GetControlID()))) page.m_nControlWidth = pOb->GetRect().Width();
+}
+
+void ReadFormatLC(const CAttribFormatLCPg& page, CListExtCtrlAttributes& rec) {
+  rec.m_columnNames.Copy(page.m_names);
+  rec.m_columnHeadings.Copy(page.m_headings);
+  rec.m_columnWidths.Copy(page.m_widths);
+  rec.m_columnAlignments.Copy(page.m_alignments);
+  rec.m_columnFormats.Copy(page.m_formats);
+  rec.m_columnCurrencySymbols.Copy(page.m_currencySymbols);
+  rec.m_columnThousands.Copy(page.m_thousands);
+  rec.m_columnScientific.Copy(page.m_scientific);
+  rec.m_columnPercentage.Copy(page.m_percent);
+  rec.m_columnCurrency.Copy(page.m_currency);
+  rec.m_columnDecimals.Copy(page.m_decimals);
+  rec.m_columnCurrencyPositions.Copy(page.m_currencyPositions);
+  rec.m_columnNegativeFormats.Copy(page.m_negativeFormats);
+  rec.m_columnLocked.Copy(page.m_locked);
 }
 
 // ---- the kinds ----
@@ -248,7 +290,7 @@ class CListExtSheet : public CListKindSheet {
 public:
   CListExtSheet(CListExtCtrl& ctrl, CVyrDoc& doc)
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), LoadText(IDS_ATTRIB_CAPTION_LISTCTRL)), m_list(ctrl) {
-    // The list column format page goes here.
+    m_pFormatLC = Add<CAttribFormatLCPg>();
     m_pDefaults = Add<CAttribDefaultListPg>();
     m_pRefresh = Add<CAttribRefreqPg>();
   }
@@ -256,14 +298,21 @@ public:
     m_pGeneral->m_bOfferTableEditing = TRUE;
     m_pGeneral->m_bAllowTableEdit = m_list.m_bAllowTableEdit;
     CListKindSheet::Fill();
+    FillFormatLC(*m_pFormatLC, m_doc, m_ctrl, m_list.GetRecord());
+    // The lock is offered only while the list shows as a grid.
+    auto* pOb = dynamic_cast<CVwListExtCtrlOb*>(m_doc.FindObjectByCtrlId(int(m_ctrl.GetControlID())));
+    m_pFormatLC->m_bShowLocked = pOb && pOb->m_settings.nListStyle == kListStyleGrid;
   }
   void Read() override {
     CListKindSheet::Read();
     m_list.m_bAllowTableEdit = m_pGeneral->m_bAllowTableEdit;
+    m_pFormatLC->SyncWithSourcePage(&Sheet());
+    ReadFormatLC(*m_pFormatLC, m_list.GetRecord());
   }
 
 private:
   CListExtCtrl& m_list;
+  CAttribFormatLCPg* m_pFormatLC;
 };
 
 // Grid: ... value source (a SELECT statement only), list column format,
@@ -272,7 +321,7 @@ class CGridSheet : public CListKindSheet {
 public:
   CGridSheet(CGridCtrl& ctrl, CVyrDoc& doc)
       : CListKindSheet(ctrl, doc, ctrl.GetRecord(), LoadText(IDS_ATTRIB_CAPTION_GRID)), m_grid(ctrl) {
-    // The list column format page goes here.
+    m_pFormatLC = Add<CAttribFormatLCPg>();
     m_pRefresh = Add<CAttribRefreqPg>();
   }
   void Fill() override {
@@ -284,15 +333,19 @@ public:
     m_pGeneral->m_nCommitScope = m_grid.GetRecord().m_wCommitScope;
     m_pSource->m_bSelectOnly = TRUE;
     CListKindSheet::Fill();
+    FillFormatLC(*m_pFormatLC, m_doc, m_ctrl, m_grid.GetRecord());
   }
   void Read() override {
     CListKindSheet::Read();
     m_grid.m_bGridAllowTableEdit = m_pGeneral->m_bAllowTableEdit;
     m_grid.GetRecord().m_wCommitScope = WORD(m_pGeneral->m_nCommitScope);
+    m_pFormatLC->SyncWithSourcePage(&Sheet());
+    ReadFormatLC(*m_pFormatLC, m_grid.GetRecord());
   }
 
 private:
   CGridCtrl& m_grid;
+  CAttribFormatLCPg* m_pFormatLC;
 };
 
 // Check box: general, column, check-box values, replacement values.
@@ -415,25 +468,46 @@ private:
   CAttribFmtLobPg* m_pFormat;
 };
 
-// Command button: name, button action, advanced.
+// Command button: name, button action, advanced. The advanced page keeps
+// account of the sub-action records made and dropped while the sheet is
+// open: the dropped ones go after OK, the made ones after Cancel.
 class CActionBtnSheet : public CControlSheet {
 public:
-  CActionBtnSheet(CActionBtnCtrl& ctrl, CVyrDoc& doc) : CControlSheet(ctrl, doc, IDS_ATTRIB_CAPTION_BUTTON) {
+  CActionBtnSheet(CActionBtnCtrl& ctrl, CVyrDoc& doc)
+      : CControlSheet(ctrl, doc, IDS_ATTRIB_CAPTION_BUTTON), m_rec(ctrl.GetRecord()) {
     m_pName = Add<CAttribNamePg>();
-    // The button action page goes here, then the advanced page.
+    m_pAction = Add<CAttribBtnActionPg>();
+    m_pAdvanced = Add<CAttribAdvBtnPg>();
+    m_pAdvanced->m_pDoc = &doc;
     Sheet().m_bLastPageIsAdvanced = TRUE;
+    m_pAdvanced->InitChildPageMap();
   }
   void Fill() override {
     m_pName->m_strName = m_ctrl.GetObjectName(&m_doc);
     m_pName->m_strCaption = m_ctrl.GetObjectText(&m_doc);
+    m_rec.FillPages(*m_pAction, *m_pAdvanced);
   }
   void Read() override {
     m_ctrl.SetObjectName(&m_doc, m_pName->m_strName);
     m_ctrl.SetObjectText(&m_doc, m_pName->m_strCaption);
+    m_rec.ReadPages(*m_pAction, *m_pAdvanced);
+  }
+  BOOL Run() override {
+    Fill();
+    if (Sheet().DoModal() != IDOK) {
+      m_pAdvanced->DeleteAddedSubActions();
+      return FALSE;
+    }
+    Read();
+    m_pAdvanced->DeleteRemovedSubActions();
+    return TRUE;
   }
 
 private:
+  CActionBtnAttributes& m_rec;
   CAttribNamePg* m_pName;
+  CAttribBtnActionPg* m_pAction;
+  CAttribAdvBtnPg* m_pAdvanced;
 };
 
 // Label: general, column, replacement values, shown empty; nothing is

@@ -20,7 +20,7 @@ BOOL CCtrlAttributesSheet::OnInitDialog() {
   m_tabCtrl.AttachToSheet(this);
   if (m_bLastPageIsAdvanced && GetPageCount() >= 2) {
     auto* pAdvanced = dynamic_cast<IAdvancedActionPage*>(GetPage(GetPageCount() - 1));
-    if (pAdvanced) EnableTab(GetPageCount() - 1, pAdvanced->HasActionDetails());
+    if (pAdvanced) EnableTab(GetPageCount() - 1, pAdvanced->HasActionDetails(this));
   }
   return bResult;
 }

@@ -11,11 +11,12 @@
 namespace vyr {
 
 // What the sheet asks its last page when that is the advanced action page:
-// whether the action chosen on the page before it has details to edit.
+// whether the action chosen on the page before it has details to edit. The
+// sheet names itself: its pages' windows are made only when first shown.
 class IAdvancedActionPage {
 public:
   virtual ~IAdvancedActionPage() = default;
-  virtual BOOL HasActionDetails() = 0;
+  virtual BOOL HasActionDetails(CPropertySheet* pSheet) = 0;
 };
 
 class CCtrlAttributesSheet : public CPropertySheet {

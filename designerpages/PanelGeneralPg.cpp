@@ -1,6 +1,9 @@
 #include "designerpages/PanelGeneralPg.h"
 
 #include "afx/MsgBox.h"
+#include "designerpages/AttribAdvBtnPg.h"
+#include "designerpages/AttribBtnActionPg.h"
+#include "designerpages/CtrlAttributesSheet.h"
 #include "designerpages/PanelAttributesSheet.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/PanelAttributes.h"
@@ -15,6 +18,8 @@ IMPLEMENT_DYNCREATE(CPanelGeneralPg, CPropertyPage)
 BEGIN_MESSAGE_MAP(CPanelGeneralPg, CPropertyPage)
   ON_CBN_SELCHANGE(IDC_VYR_GENERAL_FOCUS, OnChanged)
   ON_EN_CHANGE(IDC_VYR_GENERAL_COMMIT, OnChanged)
+  ON_BN_CLICKED(IDC_VYR_GENERAL_INITIAL, OnInitialBox)
+  ON_BN_CLICKED(IDC_VYR_GENERAL_ACTION, OnAction)
 END_MESSAGE_MAP()
 
 CPanelGeneralPg::CPanelGeneralPg() : CPropertyPage(IDD_VYR_PANEL_GENERAL) {}
@@ -64,9 +69,6 @@ BOOL CPanelGeneralPg::OnInitDialog() {
   m_wndCommitSpin.SetRange32(0, 32767);
   m_wndCommitSpin.SetBase(10);
   m_wndCommitSpin.SetPos32(m_nCommitScope);
-  // The initial action is edited on the button-action pages, which this
-  // program does not have yet; the box can still remove the action.
-  if (CWnd* pAction = GetDlgItem(IDC_VYR_GENERAL_ACTION)) pAction->EnableWindow(FALSE);
   m_bShowing = FALSE;
   return TRUE;
 }
@@ -85,6 +87,7 @@ BOOL CPanelGeneralPg::OnSetActive() {
   }
   m_bInitialAction = !m_strInitialActionName.IsEmpty() || !m_initialAction.m_strAction.IsEmpty();
   CheckDlgButton(IDC_VYR_GENERAL_INITIAL, m_bInitialAction ? BST_CHECKED : BST_UNCHECKED);
+  OnInitialBox();
   CPanelAttributesSheet* pSheet = CPanelAttributesSheet::Of(this);
   CVyrDoc* pDoc = pSheet ? pSheet->GetDocument() : nullptr;
   // A form of the server catalog has no file to name in its title.
@@ -95,6 +98,38 @@ BOOL CPanelGeneralPg::OnSetActive() {
   }
   if (CWnd* pBox = GetDlgItem(IDC_VYR_GENERAL_SHOW_FILE)) pBox->EnableWindow(!bServerForm);
   return TRUE;
+}
+
+void CPanelGeneralPg::OnInitialBox() {
+  const BOOL bTicked = IsDlgButtonChecked(IDC_VYR_GENERAL_INITIAL) == BST_CHECKED;
+  if (CWnd* pAction = GetDlgItem(IDC_VYR_GENERAL_ACTION)) pAction->EnableWindow(bTicked);
+}
+
+void CPanelGeneralPg::OnAction() {
+  CPanelAttributesSheet* pSheet = CPanelAttributesSheet::Of(this);
+  // The pages before the sheet: they outlive its window.
+  CAttribBtnActionPg action;
+  action.m_bForButton = FALSE;
+  action.m_bNoMultiple = TRUE;
+  CAttribAdvBtnPg advanced;
+  advanced.m_pDoc = pSheet ? pSheet->GetDocument() : nullptr;
+  CCtrlAttributesSheet sheet(IDS_ACTPG_ATTRIBUTES, this);
+  sheet.AddPage(&action);
+  sheet.AddPage(&advanced);
+  advanced.InitChildPageMap();
+  if (!m_initialAction.m_strAction.IsEmpty()) {
+    m_initialAction.FillPages(action, advanced);
+  } else {
+    action.m_strAction = m_strInitialActionName;
+    advanced.m_params.Copy(m_initialActionParams);
+  }
+  if (sheet.DoModal() != IDOK) {
+    advanced.DeleteAddedSubActions();
+    return;
+  }
+  m_initialAction.ReadPages(action, advanced);
+  advanced.DeleteRemovedSubActions();
+  SetModified();
 }
 
 void CPanelGeneralPg::OnChanged() {
@@ -109,15 +144,18 @@ void CPanelGeneralPg::StoreInto(CPanelAttributes& panel) {
   if (!m_bInitialAction) {
     m_strInitialActionName.Empty();
     m_initialActionParams.RemoveAll();
-    m_initialAction.m_strAction.Empty();
-    m_initialAction.DeleteSubActions();
+    m_initialAction = CActionBtnAttributes();
+  } else if (m_initialAction.m_strAction.IsEmpty() && !m_strInitialActionName.IsEmpty()) {
+    // An action kept only as a name and parameters, never opened in the
+    // action sheet, moves into the record instead of being lost.
+    m_initialAction.m_strAction = m_strInitialActionName;
+    m_initialAction.m_params.Copy(m_initialActionParams);
   }
   panel.m_nInitialFocus = m_nFocusId;
   panel.m_nCommitScope = m_nCommitScope;
-  // An action kept only as a name and parameters stays so: the user
-  // program reads the parameters from there.
-  panel.m_strInitialActionName = m_strInitialActionName;
-  panel.m_initialActionParams.Copy(m_initialActionParams);
+  // From here on the initial action lives in the record alone.
+  panel.m_strInitialActionName.Empty();
+  panel.m_initialActionParams.RemoveAll();
   panel.SetInitialAction(m_initialAction);
   panel.m_bShowFileName = m_bShowFileName;
   panel.m_strJdbcUrl = m_strJdbcUrl;

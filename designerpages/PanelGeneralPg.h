@@ -39,6 +39,10 @@ public:
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
   afx_msg void OnChanged();
+  // Button 10161 follows the initial-action box.
+  afx_msg void OnInitialBox();
+  // The initial action in the action sheet; OK keeps it in record form.
+  afx_msg void OnAction();
   DECLARE_MESSAGE_MAP()
 
 private:

@@ -84,7 +84,9 @@ void COrlundView::RunInitialAction() {
   CString strName = pPanel->GetInitialActionName();
   if (strName.IsEmpty()) strName = action.m_strAction;
   if (strName.IsEmpty()) return;
-  const CStringArray& params = pPanel->GetInitialActionParams();
+  // An action kept in record form carries its parameters in the record.
+  const CStringArray& params =
+      pPanel->GetInitialActionName().IsEmpty() ? action.m_params : pPanel->GetInitialActionParams();
   auto is = [&](UINT nId) { return strName == EngineString(nId); };
   if (is(kActSearch)) {
     Search(-1, FALSE);

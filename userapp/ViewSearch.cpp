@@ -75,7 +75,10 @@ BOOL COrlundView::EscapeLikeLiteral(short nSqlType, CString& strEscape, CString&
 }
 
 BOOL COrlundView::GetControlValue(CCorvelOb* pOb, const CString& strColumn, CString& strValue) {
-  GetControlValue(strValue, pOb, strColumn.IsEmpty() ? nullptr : &strColumn);
+  // A control without a SELECT source is named by the column it is bound
+  // to, which is no result column of a list: it stands for its own value.
+  const BOOL bResultColumn = FormGridOf(pOb) || HasListSource(GetObjectCtrl(pOb), IDS_SOURCE_SELECT);
+  GetControlValue(strValue, pOb, strColumn.IsEmpty() || !bResultColumn ? nullptr : &strColumn);
   return TRUE;
 }
 

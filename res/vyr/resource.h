@@ -511,3 +511,68 @@
 #define IDS_LOBASSOC_NEW_VALUE        33215
 #define IDS_VYR_MAPPING_EXTENSION     33216
 #define IDS_VYR_MAPPING_VALUE         33217
+
+// The list column format page (CAttribFormatLCPg) and the column format
+// dialog (CColumnFormatDlg).
+#define IDD_COLUMN_FORMAT             144
+#define IDC_LCFMT_CHANGE              10004
+#define IDC_LCFMT_LIST                10099
+#define IDC_LCFMT_INFO                10143
+#define IDC_COLFMT_CURRENCY           10025
+#define IDC_COLFMT_PERCENT            10031
+#define IDC_COLFMT_SCIENTIFIC         10032
+#define IDC_COLFMT_POSITION           10045
+#define IDC_COLFMT_DECIMALS           10063
+#define IDC_COLFMT_SYMBOL             10078
+#define IDC_COLFMT_THOUSANDS          10086
+#define IDC_COLFMT_ALIGN              10087
+#define IDC_COLFMT_NEGATIVE           10088
+#define IDC_COLFMT_HEADING            10092
+#define IDC_COLFMT_DECIMALS_LABEL     10093
+#define IDC_COLFMT_NEGATIVE_LABEL     10094
+#define IDC_COLFMT_POSITION_LABEL     10095
+#define IDC_COLFMT_SYMBOL_LABEL       10096
+#define IDC_COLFMT_HINT               10097
+#define IDC_COLFMT_DECIMALS_SPIN      10125
+#define IDC_COLFMT_WIDTH              10135
+#define IDC_COLFMT_GROUP              10138
+#define IDC_COLFMT_LOCKED             10386
+#define IDS_LCFMT_ALIGNMENT           33044
+#define IDS_LCFMT_CENTER              33045
+#define IDS_LCFMT_FORMAT              33047
+#define IDS_LCFMT_HEADING             33048
+#define IDS_LCFMT_LEFT                33050
+#define IDS_LCFMT_RIGHT               33053
+#define IDS_LCFMT_WIDTH               33056
+#define IDS_LCFMT_LOCKED              33242
+#define IDS_LCFMT_LOCK_REFUSED        33268
+#define IDS_LCFMT_YES                 33270
+// The button action page, the advanced action page and its run-SQL,
+// execute-command, refresh-controls and launch-control child pages.
+#define IDC_ACTPG_FOR_BUTTON          10187
+#define IDC_ACTPG_NO_DETAILS          10348
+#define IDC_ACTPG_SQL_STATEMENT       10134
+#define IDC_ACTPG_SQL_SHOW_MESSAGE    10332
+#define IDC_ACTPG_SQL_MESSAGE         10335
+#define IDC_ACTPG_SQL_MESSAGE_LABEL   10344
+#define IDC_ACTPG_SQL_TEST            5055
+#define IDC_ACTPG_EXEC_COMMAND        10220
+#define IDC_ACTPG_EXEC_BROWSE         10257
+#define IDC_ACTPG_REFRESH_AVAILABLE   10152
+#define IDC_ACTPG_REFRESH_CHOSEN      10153
+#define IDC_ACTPG_REFRESH_ADD         10150
+#define IDC_ACTPG_REFRESH_REMOVE      10149
+#define IDC_ACTPG_REFRESH_ADD_ALL     10170
+#define IDC_ACTPG_REFRESH_REMOVE_ALL  10169
+#define IDC_ACTPG_RUNCTRL_LIST        10102
+#define IDS_ACTPG_SQL_EXECUTED        33180
+#define IDS_ACTPG_EXEC_TITLE          33112
+#define IDS_ACTPG_ATTRIBUTES          32777
+
+// The multiple-actions child page of the advanced action page.
+#define IDC_MULTIPG_LIST              10151
+#define IDC_MULTIPG_ADD               5059
+#define IDC_MULTIPG_EDIT              10374
+#define IDC_MULTIPG_DELETE            5060
+#define IDC_MULTIPG_UP                5063
+#define IDC_MULTIPG_DOWN              5061

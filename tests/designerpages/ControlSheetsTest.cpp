@@ -11,11 +11,14 @@
 #include "designer/VwLOBImageOb.h"
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
+#include "designerpages/AttribAdvBtnPg.h"
+#include "designerpages/AttribBtnActionPg.h"
 #include "designerpages/AttribCheckValuesPg.h"
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
 #include "designerpages/AttribDefaultListPg.h"
 #include "designerpages/AttribFmtLobPg.h"
+#include "designerpages/AttribFormatLCPg.h"
 #include "designerpages/AttribGeneralPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
 #include "designerpages/AttribNamePg.h"
@@ -126,6 +129,7 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
   const CRuntimeClass* lob = RUNTIME_CLASS(CAttribGnrlLobPg);
   const CRuntimeClass* replace = RUNTIME_CLASS(CAttribReplacePg);
   const CRuntimeClass* refresh = RUNTIME_CLASS(CAttribRefreqPg);
+  const CRuntimeClass* formatLC = RUNTIME_CLASS(CAttribFormatLCPg);
   struct Case {
     const char* kind;
     std::function<CFormCtrl*()> make;
@@ -139,13 +143,14 @@ TEST_F(ControlSheetsTest, EveryKindHasItsCaptionAndPages) {
       {"list box", [] { return new CListBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTBOX),
        {general, column, source, defaults, refresh}},
       {"list control", [] { return new CListExtCtrl; }, Caption(IDS_ATTRIB_CAPTION_LISTCTRL),
-       {general, column, source, defaults, refresh}},
+       {general, column, source, formatLC, defaults, refresh}},
       {"grid", [] { return new CGridCtrl; }, Caption(IDS_ATTRIB_CAPTION_GRID),
-       {general, column, source, refresh}},
+       {general, column, source, formatLC, refresh}},
       {"check box", [] { return new CCheckBoxCtrl; }, Caption(IDS_ATTRIB_CAPTION_CHECKBOX),
        {general, column, RUNTIME_CLASS(CAttribCheckValuesPg), replace}},
       {"LOB image", [] { return new CLOBImageCtrl; }, Caption(IDS_ATTRIB_CAPTION_LOB), {lob, column, RUNTIME_CLASS(CAttribFmtLobPg)}},
-      {"button", [] { return new CActionBtnCtrl; }, Caption(IDS_ATTRIB_CAPTION_BUTTON), {name}},
+      {"button", [] { return new CActionBtnCtrl; }, Caption(IDS_ATTRIB_CAPTION_BUTTON),
+       {name, RUNTIME_CLASS(CAttribBtnActionPg), RUNTIME_CLASS(CAttribAdvBtnPg)}},
       {"label", [] { return new CLabelCtrl; }, CString(), {general, column, replace}},
       {"plain", [] { return new CPlainCtrl; }, Caption(IDS_ATTRIB_CAPTION_PLAIN), {name}},
   };

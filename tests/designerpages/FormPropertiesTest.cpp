@@ -14,6 +14,11 @@
 #include <vector>
 
 #include "../vyrapp/DesignerFixture.h"
+#include "designerpages/AttribAdvBtnPg.h"
+#include "designerpages/AttribBtnActionPg.h"
+#include "designerpages/AttribBtnAdvRunCtrlPg.h"
+#include "designerpages/AttribBtnAdvRunSQLPg.h"
+#include "designerpages/CtrlAttributesSheet.h"
 #include "designerpages/FormPropertiesSheet.h"
 #include "designerpages/PanelAttributesSheet.h"
 #include "formmodel/FormColumns.h"
@@ -385,8 +390,8 @@ TEST_F(FormPropertiesTest, GeneralPageFieldsGoToThePanelAndComeBack) {
       EXPECT_STREQ(jdbc, c.jdbc);
       EXPECT_EQ(page.IsDlgButtonChecked(IDC_VYR_GENERAL_SHOW_FILE) != 0, c.bShowFile != 0);
       EXPECT_EQ(page.IsDlgButtonChecked(IDC_VYR_GENERAL_INITIAL) != 0, c.bInitial != 0);
-      // The action pages are not part of the program yet.
-      EXPECT_FALSE(Enabled(page, IDC_VYR_GENERAL_ACTION));
+      // The action button follows the initial-action box.
+      EXPECT_EQ(Enabled(page, IDC_VYR_GENERAL_ACTION) != 0, c.bInitial != 0);
       s.PressButton(PSBTN_CANCEL);
     });
   }
@@ -417,20 +422,98 @@ TEST_F(FormPropertiesTest, AServerFormNeverNamesAFileInItsTitle) {
   EXPECT_FALSE(Panel().m_bShowFileName);
 }
 
-TEST_F(FormPropertiesTest, AnInitialActionKeptAsANameSurvivesOkUntilItsBoxIsCleared) {
-  Panel().GetInitialAction().m_strAction.Empty();
-  Panel().m_strInitialActionName = "Refresh";
-  Panel().m_initialActionParams.Add("EMPNO");
+// An action that older forms keep as a name and parameters moves into the
+// record on OK, whether or not its sheet was opened; clearing the box
+// removes it.
+TEST_F(FormPropertiesTest, AnInitialActionKeptAsANameMovesIntoTheRecordUntilItsBoxIsCleared) {
   for (BOOL bKeep : {TRUE, FALSE}) {
+    SCOPED_TRACE(bKeep);
+    Panel().GetInitialAction() = CActionBtnAttributes();
+    Panel().m_strInitialActionName = "Refresh";
+    Panel().m_initialActionParams.RemoveAll();
+    Panel().m_initialActionParams.Add("EMPNO");
     Run([&](CPropertySheet& s) {
       CPropertyPage& page = Show(s, GeneralPage(s));
       EXPECT_TRUE(page.IsDlgButtonChecked(IDC_VYR_GENERAL_INITIAL));
-      if (!bKeep) page.CheckDlgButton(IDC_VYR_GENERAL_INITIAL, BST_UNCHECKED);
+      EXPECT_TRUE(Enabled(page, IDC_VYR_GENERAL_ACTION));
+      if (!bKeep) {
+        page.CheckDlgButton(IDC_VYR_GENERAL_INITIAL, BST_UNCHECKED);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_VYR_GENERAL_INITIAL, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(Item(page, IDC_VYR_GENERAL_INITIAL)));
+        EXPECT_FALSE(Enabled(page, IDC_VYR_GENERAL_ACTION));
+      }
       s.PressButton(PSBTN_OK);
     });
-    EXPECT_STREQ(Panel().m_strInitialActionName, bKeep ? "Refresh" : "");
-    EXPECT_EQ(Panel().m_initialActionParams.GetSize(), bKeep ? 1 : 0);
+    EXPECT_STREQ(Panel().m_strInitialActionName, "");
+    EXPECT_EQ(Panel().m_initialActionParams.GetSize(), 0);
+    CActionBtnAttributes& rec = Panel().GetInitialAction();
+    EXPECT_STREQ(rec.m_strAction, bKeep ? "Refresh" : "");
+    EXPECT_EQ(rec.m_params.GetSize(), bKeep ? 1 : 0);
   }
+}
+
+// The action button opens the initial action in the action sheet: an
+// action kept as a name and parameters shows there; OK keeps it in record
+// form only, Cancel leaves everything as it was.
+TEST_F(FormPropertiesTest, TheInitialActionIsEditedInTheActionSheet) {
+  auto caption = [](UINT nId) {
+    CString s;
+    s.LoadString(nId);
+    return s;
+  };
+  Panel().GetInitialAction() = CActionBtnAttributes();
+  Panel().m_strInitialActionName = caption(33049);  // launch control
+  Panel().m_initialActionParams.RemoveAll();
+  Panel().m_initialActionParams.Add("LASTNAME");
+  const Bytes before = Archive();
+  // Cancel in the action sheet, then in the form's sheet.
+  EXPECT_FALSE(Run([&](CPropertySheet& s) {
+    CPropertyPage& page = Show(s, GeneralPage(s));
+    CModalResponder::ExpectDialog(IDD_ATTRIB_BTN_ACTION, [&](CDialog& d) {
+      auto& action = dynamic_cast<vyr::CAttribBtnActionPg&>(d);
+      EXPECT_EQ(action.m_wndList.GetCount(), 15) << "no button-only or multiple actions";
+      EXPECT_STREQ(action.m_strSelection, " " + caption(33043));
+      auto& sheet = *dynamic_cast<vyr::CCtrlAttributesSheet*>(d.GetParent());
+      EXPECT_TRUE(sheet.m_tabCtrl.IsTabEnabled(1));
+      ASSERT_TRUE(sheet.SetActivePage(1));
+      auto& adv = dynamic_cast<vyr::CAttribAdvBtnPg&>(*sheet.GetPage(1));
+      CListBox& list = adv.m_pRunCtrl->m_wndList;
+      ASSERT_GE(list.GetCurSel(), 0);
+      CString chosen;
+      list.GetText(list.GetCurSel(), chosen);
+      EXPECT_STREQ(chosen, "LASTNAME");
+      sheet.GetFrameQWidget()->grab().toImage().save("/tmp/formprops-initial-action.png");
+      sheet.PressButton(PSBTN_CANCEL);
+    }, IDCANCEL);
+    Click(page, IDC_VYR_GENERAL_ACTION);
+    s.PressButton(PSBTN_CANCEL);
+  }));
+  EXPECT_EQ(Archive(), before);
+  // Another action chosen and OK.
+  EXPECT_TRUE(Run([&](CPropertySheet& s) {
+    CPropertyPage& page = Show(s, GeneralPage(s));
+    CModalResponder::ExpectDialog(IDD_ATTRIB_BTN_ACTION, [&](CDialog& d) {
+      auto& action = dynamic_cast<vyr::CAttribBtnActionPg&>(d);
+      const int n = action.m_wndList.FindStringExact(-1, " " + caption(33174));
+      ASSERT_GE(n, 0);
+      action.m_wndList.SetCurSel(n);
+      action.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ATTRIB_ACTION_LIST, LBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(action.m_wndList.m_hWnd));
+      auto& sheet = *dynamic_cast<vyr::CCtrlAttributesSheet*>(d.GetParent());
+      ASSERT_TRUE(sheet.SetActivePage(1));
+      auto& adv = dynamic_cast<vyr::CAttribAdvBtnPg&>(*sheet.GetPage(1));
+      adv.m_pRunSql->SetDlgItemText(IDC_ACTPG_SQL_STATEMENT, "DELETE FROM LOG");
+      sheet.PressButton(PSBTN_OK);
+    }, IDCANCEL);
+    Click(page, IDC_VYR_GENERAL_ACTION);
+    s.PressButton(PSBTN_OK);
+  }));
+  EXPECT_STREQ(Panel().m_strInitialActionName, "");
+  EXPECT_EQ(Panel().m_initialActionParams.GetSize(), 0);
+  CActionBtnAttributes& rec = Panel().GetInitialAction();
+  EXPECT_STREQ(rec.m_strAction, caption(33190));
+  ASSERT_EQ(rec.m_params.GetSize(), 2);
+  EXPECT_STREQ(rec.m_params[0], "DELETE FROM LOG");
 }
 
 // Edits of every page in many orders, ended by OK, Apply or Cancel: the

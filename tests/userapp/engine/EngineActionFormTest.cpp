@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "EngineFormFixture.h"
+#include "formmodel/FormModelHost.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/VyrDoc.h"
 #include "userapp/OrlundView.h"
@@ -74,6 +75,27 @@ TEST_P(ActionFormTest, TheInitialActionRunsWhenTheFormOpens) {
   COrlundView* refresh = OpenWithInitial("Refresh");
   ASSERT_NE(refresh, nullptr);
   EXPECT_STREQ(Shown(*refresh, "NameBox"), "");
+}
+
+// The designer keeps a form's initial action in record form only: the
+// action's parameters then come from the record.
+TEST_P(ActionFormTest, AnInitialActionInRecordFormTakesTheRecordsParameters) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "NameBox", "minutes.txt");
+  CPanelAttributes* pPanel = view->GetPanelAttributes();
+  ASSERT_NE(pPanel, nullptr);
+  CString strLaunch;
+  ASSERT_TRUE(FormModelHost().LookupLocal("Launch", strLaunch));
+  pPanel->m_strInitialActionName.Empty();
+  pPanel->GetInitialActionParams().RemoveAll();
+  CActionBtnAttributes& action = pPanel->GetInitialAction();
+  action.m_strAction = strLaunch;
+  action.m_params.RemoveAll();
+  action.m_params.Add("NameBox");
+  view->RunInitialAction();
+  ASSERT_EQ(m_launches.size(), 1u);
+  EXPECT_EQ(m_launches[0].file, "minutes.txt");
 }
 
 TEST_P(ActionFormTest, CommandTextsStartWithTheControlsValues) {

@@ -1,0 +1,23 @@
+// CAttribAdvBtnExecCommandPg: the details of an execute-command action:
+// the command line, typed or chosen with the browse button.
+#pragma once
+
+#include "ui/PropertyPage.h"
+
+namespace vyr {
+
+class CAttribAdvBtnExecCommandPg : public CPropertyPage {
+  DECLARE_DYNCREATE(CAttribAdvBtnExecCommandPg)
+public:
+  CAttribAdvBtnExecCommandPg();
+  ~CAttribAdvBtnExecCommandPg() override;
+
+  CString m_strCommand;
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnBrowse();
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace vyr
