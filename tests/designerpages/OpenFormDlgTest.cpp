@@ -20,6 +20,7 @@
 #include "designer/VwObs.h"
 #include "designerpages/AttribAdvBtnPg.h"
 #include "designerpages/AttribBtnAdvOpenFormPg.h"
+#include "designerpages/ControlSheets.h"
 #include "designerpages/LinkControlsDlg.h"
 #include "designerpages/OpenFormDlg.h"
 #include "designerpages/OpenFormTarget.h"
@@ -493,6 +494,51 @@ TEST_F(OpenFormTest, AnActionSetHereOpensTheEmployeeFormOnTheDepartmentsRowInThe
   const Texts opened = Block(lines, "opened");
   ASSERT_FALSE(opened.empty()) << "no form opened";
   EXPECT_EQ(ValueOf(opened, combo).rfind(department, 0), 0u) << ValueOf(opened, combo);
+}
+
+// The button's own sheet: the advanced page shows the open-form child, whose
+// Change edits the page's fields, and the sheet's Cancel leaves the
+// button's record as it was.
+TEST_F(OpenFormTest, TheButtonsSheetShowsTheChildAndCancelKeepsTheRecord) {
+  CCorvelOb* pButton = nullptr;
+  for (INT_PTR i = 0; i < m_caller->GetObCount(); ++i)
+    if (dynamic_cast<vyr::CVwBtn*>(m_caller->GetOb(i))) pButton = m_caller->GetOb(i);
+  ASSERT_NE(pButton, nullptr);
+  auto* pCtrl = dynamic_cast<CActionBtnCtrl*>(GetObjectCtrl(pButton));
+  ASSERT_NE(pCtrl, nullptr);
+  CActionBtnAttributes& record = pCtrl->GetRecord();
+  record.m_strAction = Caption(33188).c_str();
+  record.m_strFormPath = s_target.c_str();
+  record.m_bServerForm = FALSE;
+  record.m_params.RemoveAll();
+  record.m_secondList.RemoveAll();
+  record.m_params.Add("DEPTNO");
+  record.m_secondList.Add("DEPTS");
+  CActionBtnAttributes before(record);
+
+  auto sheet = MakeControlSheet(*pCtrl, *m_caller);
+  auto* pAdvanced = sheet->Page<CAttribAdvBtnPg>();
+  ASSERT_NE(pAdvanced, nullptr);
+  CModalResponder::ExpectDialog(IDD_ATTRIB_NAME, [&](CDialog& first) {
+    auto& frame = *dynamic_cast<CPropertySheet*>(first.GetParent());
+    ASSERT_TRUE(frame.SetActivePage(pAdvanced));
+    AfxPumpMessages();
+    CAttribBtnAdvOpenFormPg& child = *pAdvanced->m_pOpenForm;
+    ASSERT_TRUE(child.IsWindowVisible());
+    EXPECT_EQ(Rows(child.m_wndLinks), (Texts{"DEPTEMP.DEPTNO<->LINKTGT.DEPTS"}));
+    frame.GetQWidget()->window()->grab().save("/tmp/openform-sheet.png");
+    CModalResponder::ExpectDialog(IDD_OPEN_FORM, [&](CDialog& d) {
+      AddLink(static_cast<COpenFormDlg&>(d), "DEPTNO", "PROJNO");
+      Press(d, IDOK);
+    });
+    Press(child, IDC_ADVOPEN_CHANGE);
+    EXPECT_EQ(Of(pAdvanced->m_linked), (Texts{"DEPTS", "PROJNO"}));
+    EXPECT_EQ(child.m_wndLinks.GetItemCount(), 2);
+  }, IDCANCEL);
+  EXPECT_FALSE(sheet->Run());
+  EXPECT_EQ(Of(record.m_params), Of(before.m_params));
+  EXPECT_EQ(Of(record.m_secondList), Of(before.m_secondList));
+  EXPECT_EQ(Str(record.m_strFormPath), Str(before.m_strFormPath));
 }
 
 // ---- the open-form child page ----
