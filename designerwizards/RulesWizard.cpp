@@ -1,13 +1,57 @@
 #include "designerwizards/RulesWizard.h"
 
+#include <cstdio>
+
+#include "afx/MsgBox.h"
 #include "designerwizards/WizPgAction.h"
+#include "designerwizards/WizPgBetweenValue.h"
 #include "designerwizards/WizPgConnector.h"
 #include "designerwizards/WizPgControls.h"
 #include "designerwizards/WizPgErrMessage.h"
+#include "designerwizards/WizPgRules.h"
+#include "designerwizards/WizPgSelectStatement.h"
+#include "designerwizards/WizPgSingleValue.h"
 #include "designerwizards/WizPgSummary.h"
+#include "designerwizards/WizPgValueList.h"
+#include "designerwizards/WizPgValueOptions.h"
+#include "formmodel/RuleListOb.h"
+#include "formmodel/RuleStringOb.h"
+#include "formmodel/VyrDoc.h"
+#include "foundations/SqlDate.h"
+#include "foundations/SqlTime.h"
+#include "foundations/SqlTimestamp.h"
 #include "res/vyr/resource.h"
 
 namespace vyr {
+
+namespace {
+
+constexpr int kSqlDate = 384;
+constexpr int kSqlTime = 388;
+constexpr int kSqlTimestamp = 392;
+// Gap between the wizard's buttons once Back, Next and Finish stand side
+// by side.
+constexpr int kButtonGap = 7;
+
+// The fixed styles store what the digits say: a day the calendar lacks
+// would reach the column as a value no server takes.
+BOOL IsCalendarDate(unsigned nYear, unsigned nMonth, unsigned nDay) {
+  static const unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (nYear < 1 || nMonth < 1 || nMonth > 12 || nDay < 1) return FALSE;
+  const bool bLeap = (nYear % 4 == 0 && nYear % 100 != 0) || nYear % 400 == 0;
+  return nDay <= kDays[nMonth - 1] + (nMonth == 2 && bLeap ? 1 : 0);
+}
+
+BOOL IsClockTime(unsigned nHour, unsigned nMinute, unsigned nSecond) {
+  return (nHour < 24 && nMinute < 60 && nSecond < 60) || (nHour == 24 && nMinute == 0 && nSecond == 0);
+}
+
+BOOL Refuse(UINT nMessage) {
+  AfxMessageBox(nMessage, MB_OK | MB_ICONEXCLAMATION);
+  return FALSE;
+}
+
+}  // namespace
 
 IMPLEMENT_DYNAMIC(CRulesWizard, CPropertySheet)
 
@@ -16,6 +60,12 @@ CRulesWizard::CRulesWizard(CVyrDoc* pDoc, CWnd* pParentWnd, UINT iSelectPage)
       m_pDoc(pDoc),
       m_pConnector(new CWizPgConnector),
       m_pControls(new CWizPgControls),
+      m_pRules(new CWizPgRules),
+      m_pValueOptions(new CWizPgValueOptions),
+      m_pValueList(new CWizPgValueList),
+      m_pBetweenValue(new CWizPgBetweenValue),
+      m_pSingleValue(new CWizPgSingleValue),
+      m_pSelectStatement(new CWizPgSelectStatement),
       m_pAction(new CWizPgAction),
       m_pErrMessage(new CWizPgErrMessage),
       m_pSummary(new CWizPgSummary) {
@@ -25,17 +75,170 @@ CRulesWizard::CRulesWizard(CVyrDoc* pDoc, CWnd* pParentWnd, UINT iSelectPage)
 CRulesWizard::~CRulesWizard() {
   delete m_pConnector;
   delete m_pControls;
+  delete m_pRules;
+  delete m_pValueOptions;
+  delete m_pValueList;
+  delete m_pBetweenValue;
+  delete m_pSingleValue;
+  delete m_pSelectStatement;
   delete m_pAction;
   delete m_pErrMessage;
   delete m_pSummary;
 }
 
-void CRulesWizard::AddPages(int) {}
-void CRulesWizard::GetControlName(CString& strName) const { strName.Empty(); }
-UINT CRulesWizard::GetPageId(const CPropertyPage*) const { return 0; }
-void CRulesWizard::SetActivePageById(UINT) {}
-void CRulesWizard::SetButtons(BOOL, BOOL, BOOL, BOOL) {}
-BOOL CRulesWizard::ValidateDateTimeValue(int, CString&) { return TRUE; }
-BOOL CRulesWizard::OnInitDialog() { return CPropertySheet::OnInitDialog(); }
+void CRulesWizard::AddPages(int nMode) {
+  if (nMode == kModeNewNextToRule) AddPage(m_pConnector);
+  if (nMode == kModeNewNextToRule || nMode == kModeNew) AddPage(m_pControls);
+  AddPage(m_pRules);
+  AddPage(m_pSingleValue);
+  AddPage(m_pBetweenValue);
+  AddPage(m_pValueOptions);
+  AddPage(m_pValueList);
+  AddPage(m_pSelectStatement);
+  AddPage(m_pAction);
+  AddPage(m_pErrMessage);
+  AddPage(m_pSummary);
+}
+
+void CRulesWizard::GetControlName(CString& strName) const {
+  strName.Empty();
+  if (!m_pDoc || !m_pDoc->GetObjectName(m_nControlId, strName)) strName.Empty();
+}
+
+UINT CRulesWizard::GetPageId(const CPropertyPage* pPage) const { return pPage ? pPage->m_nIDTemplate : 0; }
+
+void CRulesWizard::SetActivePageById(UINT nTemplateId) {
+  for (int i = 0; i < GetPageCount(); ++i)
+    if (GetPage(i)->m_nIDTemplate == nTemplateId) {
+      SetActivePage(i);
+      return;
+    }
+}
+
+void CRulesWizard::SetButtons(BOOL bBack, BOOL bNext, BOOL bFinish, BOOL bFinishDefault) {
+  if (!m_hWnd) return;
+  CWnd* pBack = GetDlgItem(ID_WIZBACK);
+  CWnd* pNext = GetDlgItem(ID_WIZNEXT);
+  CWnd* pFinish = GetDlgItem(ID_WIZFINISH);
+  if (!pBack || !pNext || !pFinish) return;
+  const BOOL enabled[] = {bBack, bNext, bFinish};
+  CWnd* buttons[] = {pBack, pNext, pFinish};
+  CWnd* pDefault = bFinishDefault ? pFinish : (bNext ? pNext : nullptr);
+  for (int i = 0; i < 3; ++i) {
+    buttons[i]->ShowWindow(SW_SHOWNA);
+    buttons[i]->EnableWindow(enabled[i]);
+    buttons[i]->SendMessage(BM_SETSTYLE, buttons[i] == pDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  }
+}
+
+BOOL CRulesWizard::OnInitDialog() {
+  BOOL bResult = CPropertySheet::OnInitDialog();
+  CWnd* pBack = GetDlgItem(ID_WIZBACK);
+  CWnd* pNext = GetDlgItem(ID_WIZNEXT);
+  if (pBack && pNext) {
+    CRect rcBack;
+    pBack->GetWindowRect(&rcBack);
+    ScreenToClient(&rcBack);
+    CRect rcNext(rcBack);
+    rcNext.OffsetRect(-kButtonGap, 0);
+    rcBack.OffsetRect(-(rcBack.Width() + kButtonGap), 0);
+    pBack->MoveWindow(&rcBack);
+    pNext->MoveWindow(&rcNext);
+  }
+  return bResult;
+}
+
+BOOL CRulesWizard::ValidateDateTimeValue(int nSqlType, CString& strValue) {
+  switch (nSqlType & ~1) {
+    case kSqlDate: {
+      CSqlDate date{};
+      for (int nStyle : {sqlStyleLocal, sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
+        if (date.Parse(strValue, nStyle)) {
+          if (!IsCalendarDate(date.year, date.month, date.day)) break;
+          date.Format(strValue, sqlStyleIso);
+          return TRUE;
+        }
+      return Refuse(IDS_WIZV_BAD_DATE);
+    }
+    case kSqlTime: {
+      // The fixed styles store what the digits say; the time they read
+      // must also be one the regional parser takes after today's date.
+      // It is given that parser in the colon form it reads in any locale,
+      // so that a time in the server's dotted form passes too (the form
+      // this check writes back).
+      CSqlTime time{};
+      BOOL bParsed = FALSE;
+      for (int nStyle : {sqlStyleIso, sqlStyleUsa, sqlStyleEur, sqlStyleJis})
+        if (time.Parse(strValue, nStyle)) {
+          bParsed = TRUE;
+          break;
+        }
+      if (!bParsed) return Refuse(IDS_WIZV_BAD_TIME);
+      SYSTEMTIME now{};
+      ::GetLocalTime(&now);
+      char szStamped[64];
+      std::snprintf(szStamped, sizeof szStamped, "%04hu-%02hu-%02hu %02u:%02u:%02u", now.wYear, now.wMonth, now.wDay,
+                    unsigned(time.hour), unsigned(time.minute), unsigned(time.second));
+      CSqlTime stamped{};
+      if (!stamped.Parse(szStamped, sqlStyleLocal)) return Refuse(IDS_WIZV_BAD_TIME);
+      time.Format(strValue, sqlStyleIso);
+      return TRUE;
+    }
+    case kSqlTimestamp: {
+      CSqlTimestamp stamp{};
+      for (int nStyle : {sqlStyleLocal, sqlStyleIso})
+        if (stamp.Parse(strValue, nStyle)) {
+          if (!IsCalendarDate(stamp.year, stamp.month, stamp.day) || !IsClockTime(stamp.hour, stamp.minute, stamp.second))
+            break;
+          stamp.Format(strValue, sqlStyleIso);
+          return TRUE;
+        }
+      return Refuse(IDS_WIZV_BAD_TIMESTAMP);
+    }
+    default:
+      return TRUE;
+  }
+}
+
+CRulesWizard* CRulesWizard::FromPage(CWnd* pPage) {
+  return pPage ? dynamic_cast<CRulesWizard*>(pPage->GetParent()) : nullptr;
+}
+
+int CRulesWizard::GetValueKind(int nType) {
+  const CRuleOb::TypeInfo* pInfo = CRuleOb::GetTypeInfo(nType);
+  return pInfo ? pInfo->nCategory : 0;
+}
+
+BOOL CRulesWizard::HasDefaultMessage(const CRuleOb& rule) {
+  CString strDefault;
+  rule.GetText(strDefault);
+  return rule.GetMessage() == strDefault;
+}
+
+CRuleValueList* CRulesWizard::GetValueList(CRuleOb* pRule) {
+  if (auto* pList = dynamic_cast<CRuleListOb*>(pRule)) return &pList->GetValueList();
+  if (auto* pString = dynamic_cast<CRuleStringOb*>(pRule)) return &pString->GetValueList();
+  return nullptr;
+}
+
+UINT CRulesWizard::GetPageBeforeActions() const {
+  const int nType = m_pRule ? m_pRule->GetType() : m_nRuleType;
+  switch (GetValueKind(nType)) {
+    case 1:
+      return IDD_WIZ_SINGLE_VALUE;
+    case 2:
+      return IDD_WIZ_BETWEEN_VALUE;
+    case 3:
+    case 4: {
+      const CRuleValueList* pValues = GetValueList(m_pRule);
+      const int nSource = pValues ? pValues->m_nSource : CRuleValueList::kValues;
+      if (nSource == CRuleValueList::kValues) return IDD_WIZ_VALUE_LIST;
+      if (nSource == CRuleValueList::kSelect || GetValueKind(nType) == 3) return IDD_WIZ_SELECT_STATEMENT;
+      return IDD_WIZ_VALUE_OPTIONS;
+    }
+    default:
+      return IDD_WIZ_RULES;
+  }
+}
 
 }  // namespace vyr

@@ -8,7 +8,9 @@
 #include "ui/PropertySheet.h"
 
 class CRuleOb;
+class CRuleValueList;
 class CVyrDoc;
+class CWnd;
 
 namespace vyr {
 
@@ -75,6 +77,21 @@ public:
   CWizPgAction* m_pAction;
   CWizPgErrMessage* m_pErrMessage;
   CWizPgSummary* m_pSummary;
+
+  // The wizard a page belongs to (its parent sheet), or null.
+  static CRulesWizard* FromPage(CWnd* pPage);
+  // The value kind of a rule type (0 none, 1 one value, 2 two bounds, 3
+  // list or SELECT, 4 list, SELECT or the column's values); 0 outside the
+  // type table.
+  static int GetValueKind(int nType);
+  // TRUE when the rule's message is its default message now (compared
+  // exactly, so that it holds for a rule read back from a form too).
+  static BOOL HasDefaultMessage(const CRuleOb& rule);
+  // The candidate values of a list or text rule, null for other rules.
+  static CRuleValueList* GetValueList(CRuleOb* pRule);
+  // The page the actions page goes back to for the rule being built: by
+  // value kind and, for list and text rules, by their value source.
+  UINT GetPageBeforeActions() const;
 };
 
 }  // namespace vyr

@@ -5,11 +5,25 @@
 
 namespace vyr {
 
+class CRulesWizard;
+
 class CWizPgConnector : public CPropertyPage {
   DECLARE_DYNCREATE(CWizPgConnector)
 public:
   CWizPgConnector();
   ~CWizPgConnector() override;
+
+  BOOL OnSetActive() override;
+  LRESULT OnWizardBack() override;
+  LRESULT OnWizardNext() override;
+  BOOL OnWizardFinish() override;
+
+  // The radio group's value: 0 AND, 1 OR.
+  int m_nConnector = 0;
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  CRulesWizard* Wizard() const;
 };
 
 }  // namespace vyr

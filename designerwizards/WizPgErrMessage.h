@@ -5,11 +5,31 @@
 
 namespace vyr {
 
+class CRulesWizard;
+
 class CWizPgErrMessage : public CPropertyPage {
   DECLARE_DYNCREATE(CWizPgErrMessage)
 public:
   CWizPgErrMessage();
   ~CWizPgErrMessage() override;
+
+  BOOL OnSetActive() override;
+  LRESULT OnWizardBack() override;
+  LRESULT OnWizardNext() override;
+  BOOL OnWizardFinish() override;
+
+  CString m_strMessage;
+  CString m_strHelpFile;
+  CString m_strHelpContext;  // decimal, empty for none
+
+  // Reads a help context: empty is 0; otherwise an unsigned decimal number
+  // filling the whole text. FALSE for anything else.
+  static BOOL ParseHelpContext(const CString& strText, unsigned long& nValue);
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  CRulesWizard* Wizard() const;
+  BOOL Store();
 };
 
 }  // namespace vyr

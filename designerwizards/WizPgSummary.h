@@ -5,11 +5,24 @@
 
 namespace vyr {
 
+class CRulesWizard;
+
 class CWizPgSummary : public CPropertyPage {
   DECLARE_DYNCREATE(CWizPgSummary)
 public:
   CWizPgSummary();
   ~CWizPgSummary() override;
+
+  BOOL OnSetActive() override;
+  LRESULT OnWizardBack() override;
+  LRESULT OnWizardNext() override;
+  BOOL OnWizardFinish() override;
+
+  CString m_strSummary;
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  CRulesWizard* Wizard() const;
 };
 
 }  // namespace vyr

@@ -143,6 +143,14 @@ public:
   // FALSE and, unless bQuiet, the rule's message says why.
   BOOL NormalizeDateTime(int nSqlType, CString& strText, BOOL bQuiet);
 
+  // The names the rules wizard's pages use: the type, the name of the
+  // control (the field name), the value prompt and the target's column (a
+  // new wrapper the caller deletes, or null).
+  int GetRuleType() const { return m_nType; }
+  void GetControlName(CString& strOut) const { GetFieldName(strOut); }
+  void GetValueLabel(CString& strOut) const { GetPromptText(strOut); }
+  IAColumn* GetColumnObject(IRuleView* pView = nullptr) const { return GetTargetColumn(pView); }
+
   // Texts of the program's string table.
   static CString LoadText(UINT nId);
   static CString FormatText(UINT nId, const char* psz1, const char* psz2 = nullptr, const char* psz3 = nullptr);

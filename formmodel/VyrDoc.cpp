@@ -470,6 +470,50 @@ BOOL CVyrDoc::SetObjectName(int nControlId, const CString& strName) {
   return TRUE;
 }
 
+namespace {
+
+// The document as its rules see it.
+class CVyrDocRuleView : public IRuleView {
+public:
+  explicit CVyrDocRuleView(CVyrDoc& doc) : m_doc(doc) {}
+  BOOL HasObjectNamed(const CString& strName) const override { return m_doc.HasObjectNamed(strName); }
+  BOOL GetObjectName(int nControlId, CString& strName) const override { return m_doc.GetObjectName(nControlId, strName); }
+  BOOL SetObjectName(int nControlId, const CString& strName) override { return m_doc.SetObjectName(nControlId, strName); }
+  BOOL GetObjectText(int nControlId, CString& strText) const override { return m_doc.GetObjectText(nControlId, strText); }
+  BOOL SetObjectText(int nControlId, const CString& strText) override { return m_doc.SetObjectText(nControlId, strText); }
+  BOOL GetValueText(int nControlId, CString& strText) const override { return m_doc.GetValueText(nControlId, strText); }
+  void ReportRefusedValue(int nControlId, const CString& strMessage) override {
+    m_doc.ReportRefusedValue(nControlId, strMessage);
+  }
+  CFormCtrl* GetObjectCtrl(int nControlId) override { return ::GetObjectCtrl(m_doc.FindObjectByCtrlId(nControlId)); }
+  // The kinds that show a value: text, combo and list boxes, check boxes,
+  // list and grid controls.
+  BOOL IsDataBoundObject(int nControlId) const override {
+    const CFormCtrl* pCtrl = ::GetObjectCtrl(m_doc.FindObjectByCtrlId(nControlId));
+    if (!pCtrl) return FALSE;
+    switch (pCtrl->GetControlType()) {
+      case CFormCtrl::kTextBox:
+      case CFormCtrl::kComboBox:
+      case CFormCtrl::kCheckBox:
+      case CFormCtrl::kListExt:
+      case CFormCtrl::kGrid:
+        return TRUE;
+      default:
+        return FALSE;
+    }
+  }
+
+private:
+  CVyrDoc& m_doc;
+};
+
+}  // namespace
+
+IRuleView* CVyrDoc::GetRuleView() {
+  if (!m_pRuleView) m_pRuleView = std::make_unique<CVyrDocRuleView>(*this);
+  return m_pRuleView.get();
+}
+
 BOOL CVyrDoc::GetObjectText(int nControlId, CString& strText) const {
   CCorvelOb* pOb = FindObjectByCtrlId(nControlId);
   if (!pOb) return FALSE;

@@ -26,6 +26,7 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleGroup.h"
 #include "formmodel/RuleOwner.h"
+#include "formmodel/RuleView.h"
 #include "velmora/CorvelDoc.h"
 
 class CActionBtnAttributes;
@@ -201,7 +202,9 @@ public:
 
   // IRuleOwner
   CPanelAttributes* GetPanel() override { return m_pPanel.get(); }
-  IRuleView* GetRuleView() override { return nullptr; }
+  // The form's rules see the form through the document: names, descriptors
+  // and data kinds of its objects, no values and no search texts.
+  IRuleView* GetRuleView() override;
   // IFormObjects over the form objects: names are their codes, control ids
   // those of their descriptors.
   BOOL HasObjectNamed(const CString& strName) const override;
@@ -255,6 +258,7 @@ private:
   LONG m_nImport[3] = {0, 0, 0};
   CString m_strServerTitle;
   BOOL m_bServerForm = FALSE;
+  std::unique_ptr<IRuleView> m_pRuleView;  // made on first use
   DECLARE_MESSAGE_MAP()
 };
 

@@ -10,6 +10,7 @@
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
 #include "designerpages/FormPropertiesSheet.h"
+#include "designerwizards/ValidationRulesDlg.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListBoxCtrl.h"
@@ -44,10 +45,6 @@ namespace {
 constexpr int kContentMargin = 10;
 // The height a list box or list control gets as a one-line control.
 constexpr int kOneLineHeight = 24;
-
-// The validation rules dialog is not part of the program yet: its command
-// stays disabled.
-constexpr BOOL kRulesDialogAvailable = FALSE;
 
 CVyrApp* VyrApp() { return dynamic_cast<CVyrApp*>(AfxGetApp()); }
 
@@ -235,8 +232,10 @@ void CVyrView::OnFormProperties() {
 }
 
 void CVyrView::OnFormRules() {
-  // The validation rules dialog opens here; the command stays disabled
-  // until it is part of the program.
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc || !IsEditMode() || GetObCount() == 0) return;
+  vyr::CValidationRulesDlg dlg(pDoc, this);
+  if (dlg.DoModal() == IDOK) pDoc->SetModifiedFlag();
 }
 
 void CVyrView::OnLButtonDblClk(UINT nFlags, CPoint point) {
@@ -471,7 +470,7 @@ void CVyrView::OnUpdateFormProperties(CCmdUI* pCmdUI) {
   pCmdUI->Enable(bEnable);
 }
 void CVyrView::OnUpdateFormRules(CCmdUI* pCmdUI) {
-  pCmdUI->Enable(kRulesDialogAvailable && IsEditMode() && GetObCount() > 0);
+  pCmdUI->Enable(IsEditMode() && GetObCount() > 0);
 }
 void CVyrView::OnUpdateAlways(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
 void CVyrView::OnUpdateHasObjects(CCmdUI* pCmdUI) { pCmdUI->Enable(GetObCount() > 0); }

@@ -46,6 +46,11 @@ public:
     QObject::connect(m_tree, &QTreeWidget::itemExpanded, m_tree, [this, h](QTreeWidgetItem* it) { Expanded(h, it, TVE_EXPAND); });
     QObject::connect(m_tree, &QTreeWidget::itemCollapsed, m_tree, [this, h](QTreeWidgetItem* it) { Expanded(h, it, TVE_COLLAPSE); });
   }
+  // Styles changed after creation: the decorated root follows
+  // TVS_LINESATROOT; TVS_DISABLEDRAGDROP is read when a drag would begin.
+  void StyleChanged(CWndState& s) override {
+    if (m_tree) m_tree->setRootIsDecorated(s.style & TVS_LINESATROOT);
+  }
   QPoint ClientOffset(const CWndState& s) const override { return s.client ? s.client->contentsRect().topLeft() : QPoint(); }
   QRect ClientRect(const CWndState& s) const override {
     return s.client ? QRect(QPoint(0, 0), s.client->contentsRect().size()) : QRect();
@@ -113,6 +118,7 @@ public:
         switch (wParam) {
           case TVGN_ROOT: out = m_tree->topLevelItem(0); break;
           case TVGN_CARET: out = m_tree->currentItem(); break;
+          case TVGN_DROPHILITE: out = m_dropHilite; break;
           case TVGN_FIRSTVISIBLE: out = m_tree->itemAt(QPoint(1, 1)); break;
           case TVGN_CHILD: out = it ? it->child(0) : m_tree->topLevelItem(0); break;
           case TVGN_PARENT: out = it ? it->parent() : nullptr; break;
@@ -143,6 +149,8 @@ public:
             }
             SelChanged(h, old, it, TVC_UNKNOWN);
           }
+        } else if (wParam == TVGN_DROPHILITE) {
+          SetDropHilite(it);
         } else if (wParam == TVGN_FIRSTVISIBLE && it) {
           m_tree->scrollToItem(it, QAbstractItemView::PositionAtTop);
         }
@@ -264,10 +272,13 @@ public:
         r = 0;
         return TRUE;
       case WM_MOUSEMOVE: {
-        AfxDeliverCurrentEvent(s, msg);
         bool held = (wParam & MK_LBUTTON) || (wParam & MK_RBUTTON);
+        // A tree view's caret stays where the press put it while the
+        // button is held; the view's own move would select the rows the
+        // pointer crosses (and so the rows a drag passes over).
+        if (!(held && m_pressButton)) AfxDeliverCurrentEvent(s, msg);
         QPoint p(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        if (held && m_pressButton && !m_dragStarted &&
+        if (held && m_pressButton && !m_dragStarted && !(s.style & TVS_DISABLEDRAGDROP) &&
             (std::abs(p.x() - m_pressAt.x()) > ::GetSystemMetrics(SM_CXDRAG) ||
              std::abs(p.y() - m_pressAt.y()) > ::GetSystemMetrics(SM_CYDRAG))) {
           m_dragStarted = true;
@@ -374,6 +385,24 @@ private:
   QPoint m_pressAt;
   UINT m_pressButton = 0;
   bool m_dragStarted = false;
+  QTreeWidgetItem* m_dropHilite = nullptr;  // TVGN_DROPHILITE, drawn highlighted
+
+  // The drop target of a drag is drawn in the highlight colours, whatever
+  // the caret; null clears it.
+  void SetDropHilite(QTreeWidgetItem* it) {
+    if (it == m_dropHilite) return;
+    if (m_dropHilite) {
+      m_dropHilite->setBackground(0, QBrush());
+      m_dropHilite->setForeground(0, QBrush());
+    }
+    m_dropHilite = it;
+    if (it) {
+      const QPalette pal = m_tree->palette();
+      it->setBackground(0, pal.brush(QPalette::Active, QPalette::Highlight));
+      it->setForeground(0, pal.brush(QPalette::Active, QPalette::HighlightedText));
+    }
+    m_tree->viewport()->update();
+  }
 
   QTreeWidgetItem* Item(HTREEITEM h) const {
     auto* it = reinterpret_cast<QTreeWidgetItem*>(h);
@@ -386,7 +415,7 @@ private:
   }
   UINT State(QTreeWidgetItem* it) const {
     UINT st = (it->isSelected() || m_tree->currentItem() == it ? TVIS_SELECTED : 0) | (it->isExpanded() ? TVIS_EXPANDED : 0) |
-              (it->font(0).bold() ? TVIS_BOLD : 0);
+              (it->font(0).bold() ? TVIS_BOLD : 0) | (it == m_dropHilite ? TVIS_DROPHILITED : 0);
     // Check boxes are state images 1 (clear) and 2 (checked).
     if (m_checks) st |= INDEXTOSTATEIMAGEMASK(it->checkState(0) == Qt::Checked ? 2 : 1);
     return st;
@@ -401,6 +430,10 @@ private:
     if (ti.mask & TVIF_STATE) {
       if (ti.stateMask & TVIS_BOLD) { QFont f = it->font(0); f.setBold(ti.state & TVIS_BOLD); it->setFont(0, f); }
       if (ti.stateMask & TVIS_EXPANDED) it->setExpanded(ti.state & TVIS_EXPANDED);
+      if (ti.stateMask & TVIS_DROPHILITED) {
+        if (ti.state & TVIS_DROPHILITED) SetDropHilite(it);
+        else if (m_dropHilite == it) SetDropHilite(nullptr);
+      }
       if ((ti.stateMask & TVIS_STATEIMAGEMASK) && m_checks)
         it->setCheckState(0, ((ti.state & TVIS_STATEIMAGEMASK) >> 12) == 2 ? Qt::Checked : Qt::Unchecked);
     }
@@ -452,6 +485,7 @@ private:
     }
     m_live.erase(it);
     if (m_pressEdit == it) m_pressEdit = nullptr;
+    if (m_dropHilite == it) m_dropHilite = nullptr;
     Guard g(this);
     delete it;
   }

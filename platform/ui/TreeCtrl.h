@@ -9,6 +9,16 @@
 
 class CImageList;
 
+// The item state of a drag's drop target (TVGN_DROPHILITE).
+#ifndef TVIS_DROPHILITED
+#define TVIS_DROPHILITED 0x0008
+#endif
+// The image list kinds of SetImageList; the tree draws the normal one.
+#ifndef TVSIL_NORMAL
+#define TVSIL_NORMAL 0
+#define TVSIL_STATE 2
+#endif
+
 struct TVSORTCB {
   HTREEITEM hParent;
   int(CALLBACK* lpfnCompare)(LPARAM, LPARAM, LPARAM);
@@ -33,9 +43,13 @@ public:
   HTREEITEM GetParentItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_PARENT); }
   HTREEITEM GetRootItem() const { return GetNextItem(nullptr, TVGN_ROOT); }
   HTREEITEM GetSelectedItem() const { return GetNextItem(nullptr, TVGN_CARET); }
+  // The drop target of a drag, drawn highlighted; null clears it.
+  HTREEITEM GetDropHilightItem() const { return GetNextItem(nullptr, TVGN_DROPHILITE); }
+  BOOL SelectDropTarget(HTREEITEM hItem) { return BOOL(SendMessage(TVM_SELECTITEM, TVGN_DROPHILITE, reinterpret_cast<LPARAM>(hItem))); }
   HTREEITEM GetFirstVisibleItem() const { return GetNextItem(nullptr, TVGN_FIRSTVISIBLE); }
   HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const { return GetNextItem(hItem, TVGN_NEXTVISIBLE); }
   BOOL ItemHasChildren(HTREEITEM hItem) const { return GetChildItem(hItem) != nullptr; }
+  BOOL Select(HTREEITEM hItem, UINT nCode) { return BOOL(SendMessage(TVM_SELECTITEM, nCode, reinterpret_cast<LPARAM>(hItem))); }
   BOOL SelectItem(HTREEITEM hItem) { return BOOL(SendMessage(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hItem))); }
   BOOL GetItem(TVITEM* pItem) const { return BOOL(SendMessage(TVM_GETITEM, 0, reinterpret_cast<LPARAM>(pItem))); }
   BOOL SetItem(TVITEM* pItem) { return BOOL(SendMessage(TVM_SETITEM, 0, reinterpret_cast<LPARAM>(pItem))); }

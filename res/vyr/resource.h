@@ -484,6 +484,66 @@
 #define IDD_WIZ_VALUE_OPTIONS         143
 #define IDS_RULES_WIZARD_CAPTION      32953
 
+// The rules wizard's rule-type and value pages and its value dialog.
+#define IDD_WIZ_VALUE                 155
+#define IDC_WIZV_RULE_TYPES           10133
+#define IDC_WIZV_LABEL                10130
+#define IDC_WIZV_VALUE                10076
+#define IDC_WIZV_SPECIAL              10196
+#define IDC_WIZV_LOW                  10082
+#define IDC_WIZV_LOW_SPECIAL          10197
+#define IDC_WIZV_AND                  10127
+#define IDC_WIZV_HIGH                 10083
+#define IDC_WIZV_HIGH_SPECIAL         10198
+#define IDC_WIZV_FROM_LIST            10120
+#define IDC_WIZV_FROM_SELECT          10122
+#define IDC_WIZV_FROM_COLUMN          10119
+#define IDC_WIZV_LIST                 10109
+#define IDC_WIZV_ADD                  10014
+#define IDC_WIZV_REMOVE               10021
+#define IDC_WIZV_UP                   10023
+#define IDC_WIZV_DOWN                 10016
+#define IDC_WIZV_SELECT               10056
+#define IDC_WIZV_TEST_SQL             10373
+#define IDS_WIZV_NUMBER_REQUIRED      32827
+#define IDS_WIZV_SELECT_REQUIRED      32831
+#define IDS_WIZV_VALUE_REQUIRED       32833
+#define IDS_WIZV_VALUES_REQUIRED      32834
+#define IDS_WIZV_BAD_DATE             33060
+#define IDS_WIZV_BAD_TIMESTAMP        33061
+#define IDS_WIZV_BAD_TIME             33062
+
+// The validation rules dialog and the rules wizard's connector, controls,
+// actions, error message and summary pages.
+#define IDD_VALIDATION_RULES          131
+#define IDC_RULESDLG_TREE             10132
+#define IDC_RULESDLG_DESCRIPTION      10077
+#define IDC_RULESDLG_NEW_RULE         10112
+#define IDC_RULESDLG_NEW_GROUP        10111
+#define IDC_RULESDLG_CHANGE           10110
+#define IDC_RULESDLG_DELETE           10055
+#define IDI_RULE_RULE                 3001
+#define IDI_RULE_GROUP_ALL            3002
+#define IDI_RULE_GROUP_ANY            3003
+#define IDI_RULE_ROOT                 3004
+#define IDS_RULES_ROOT_ALL            32945
+#define IDS_RULES_ROOT_ANY            32946
+#define IDS_RULES_AND_WORD            32774
+#define IDS_RULES_OR_WORD             32846
+#define IDC_WIZCONN_AND               10116
+#define IDC_WIZCONN_OR                10121
+#define IDC_WIZCTRL_LIST              10101
+#define IDC_WIZACT_INSERT             10030
+#define IDC_WIZACT_UPDATE             10036
+#define IDC_WIZACT_SELECT             10033
+#define IDC_WIZACT_DELETE             10026
+#define IDC_WIZMSG_TEXT               10065
+#define IDC_WIZMSG_HELP_FILE          10068
+#define IDC_WIZMSG_HELP_CONTEXT       10067
+#define IDC_WIZSUM_TEXT               10123
+#define IDS_WIZ_NO_ACTION             32826
+#define IDS_WIZ_BAD_HELP_CONTEXT      32801
+
 // The launch-LOB child page, the LOB association page and the extension
 // mapping dialog.
 #define IDD_LOB_ASSOCIATION_PAGE      179

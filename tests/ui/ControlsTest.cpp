@@ -264,6 +264,57 @@ TEST_F(ControlsTest, TreeItemsSelectionAndExpansion) {
   EXPECT_EQ(tree.GetItemText(a), "");  // the handle died with its item
 }
 
+TEST_F(ControlsTest, TreeDropTargetIsHighlightedAndDragsCanBeTurnedOff) {
+  CTreeCtrl tree;
+  ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS, CRect(5, 5, 300, 200), &host, 2));
+  HTREEITEM root = tree.InsertItem("根");
+  HTREEITEM a = tree.InsertItem("甲", root);
+  HTREEITEM b = tree.InsertItem("乙", root);
+  tree.Expand(root, TVE_EXPAND);
+  auto* view = qobject_cast<QTreeWidget*>(tree.GetQWidget());
+  auto* itemB = reinterpret_cast<QTreeWidgetItem*>(b);
+  const QBrush plain = itemB->background(0);
+  // One drop target at a time, apart from the caret, drawn highlighted.
+  tree.SelectItem(a);
+  EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+  EXPECT_TRUE(tree.SelectDropTarget(b));
+  EXPECT_EQ(tree.GetDropHilightItem(), b);
+  EXPECT_EQ(tree.GetSelectedItem(), a);
+  EXPECT_EQ(tree.GetItemState(b, TVIS_DROPHILITED), UINT(TVIS_DROPHILITED));
+  EXPECT_EQ(tree.GetItemState(a, TVIS_DROPHILITED), 0u);
+  EXPECT_EQ(itemB->background(0).color(), view->palette().color(QPalette::Active, QPalette::Highlight));
+  tree.SelectDropTarget(a);
+  EXPECT_EQ(itemB->background(0), plain) << "the former target is drawn as before";
+  tree.SelectDropTarget(nullptr);
+  EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+  // Through the item state too; a deleted target is no target.
+  tree.SetItemState(b, TVIS_DROPHILITED, TVIS_DROPHILITED);
+  EXPECT_EQ(tree.GetDropHilightItem(), b);
+  tree.DeleteItem(b);
+  EXPECT_EQ(tree.GetDropHilightItem(), nullptr);
+  // TVS_DISABLEDRAGDROP: pressing and moving begins no drag; without it,
+  // it does.
+  b = tree.InsertItem("乙", root);
+  for (bool disabled : {true, false}) {
+    tree.ModifyStyle(disabled ? 0 : TVS_DISABLEDRAGDROP, disabled ? TVS_DISABLEDRAGDROP : 0);
+    host.log.clear();
+    CRect rc;
+    ASSERT_TRUE(tree.GetItemRect(b, &rc, TRUE));
+    const CPoint start = rc.CenterPoint();
+    tree.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+    tree.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(start.x + 20, start.y + 20));
+    tree.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(start.x + 20, start.y + 20));
+    bool began = false;
+    for (const CString& l : host.log) began = began || l.Left(5) == "begin";
+    EXPECT_EQ(began, !disabled);
+  }
+  // Lines at the root follow the style after creation.
+  tree.ModifyStyle(0, TVS_LINESATROOT);
+  EXPECT_TRUE(view->rootIsDecorated());
+  tree.ModifyStyle(TVS_LINESATROOT, 0);
+  EXPECT_FALSE(view->rootIsDecorated());
+}
+
 TEST_F(ControlsTest, UpDownMovesItsBuddy) {
   CEdit edit;
   ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 100, 25), &host, 9));
