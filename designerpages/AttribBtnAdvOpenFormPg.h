@@ -4,7 +4,11 @@
 // the open-form dialog and writes the result into the advanced page.
 #pragma once
 
+#include "ui/ListBox.h"
+#include "ui/ListCtrl.h"
 #include "ui/PropertyPage.h"
+
+class CVyrDoc;
 
 namespace vyr {
 
@@ -25,13 +29,20 @@ public:
   CString m_strTargetName;
   char m_chQuote = '"';
 
+  CListBox m_wndOptions;
+  CListCtrl m_wndLinks;
+
   // Shows the advanced page's open-form fields.
   void ShowAction();
+  // The calling form: the advanced page's form, else the active one.
+  CVyrDoc* CallingDoc() const;
 
   BOOL OnInitDialog() override;
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnChange();
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace vyr

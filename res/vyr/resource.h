@@ -433,6 +433,43 @@
 #define IDS_NUMFMT_SCIENTIFIC         33054
 #define IDS_NUMFMT_THOUSANDS          33055
 
+// The open-form child page, the open-form dialog and the link-controls
+// dialog.
+#define IDD_OPEN_FORM                 169
+#define IDD_LINK_CONTROLS             172
+#define IDC_ADVOPEN_LOCATION          10089
+#define IDC_ADVOPEN_FORM              10336
+#define IDC_ADVOPEN_OPTIONS           10506
+#define IDC_ADVOPEN_LINKS             10102
+#define IDC_ADVOPEN_CHANGE            10375
+#define IDC_OPENFORM_ADD              3
+#define IDC_OPENFORM_DELETE           4
+#define IDC_OPENFORM_LOCATION         10501
+#define IDC_OPENFORM_FORM             10336
+#define IDC_OPENFORM_BROWSE           10330
+#define IDC_OPENFORM_CLOSE_CURRENT    10331
+#define IDC_OPENFORM_REFRESH          10333
+#define IDC_OPENFORM_FIND_ROWS        10498
+#define IDC_OPENFORM_DEFAULT_PATH     10500
+#define IDC_OPENFORM_OVERLAPPED       10496
+#define IDC_OPENFORM_LINKS            10338
+#define IDC_LINK_SOURCE_LIST          10099
+#define IDC_LINK_TARGET_LIST          10339
+#define IDC_LINK_SOURCE_NAME          10349
+#define IDC_LINK_TARGET_NAME          10346
+#define IDS_OPENFORM_TITLE            33173
+#define IDS_OPENFORM_SELECT_KIND      32937
+#define IDS_OPENFORM_LINK_MISSING     33177
+#define IDS_OPENFORM_DROP_LINKS       33184
+#define IDS_OPENFORM_UNKNOWN_SERVER   33253
+#define IDS_OPENFORM_OVERLAPPED       33434
+#define IDS_OPENFORM_CLOSE_CURRENT    33435
+#define IDS_OPENFORM_FIND_ROWS        33438
+#define IDS_OPENFORM_FROM_FILE        33441
+#define IDS_OPENFORM_FROM_SERVER      33442
+#define IDS_OPENFORM_REFRESH          33443
+#define IDS_OPENFORM_DEFAULT_PATH     33447
+
 // The rules wizard (templates; its caption).
 #define IDD_WIZ_ACTION                133
 #define IDD_WIZ_BETWEEN_VALUE         134
