@@ -17,10 +17,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_G
   # cannot happen.
   target_compile_options(orlund_options INTERFACE -fno-tree-slp-vectorize -Wno-restrict)
 endif()
-if(ORLUND_FUZZ)
-  # Coverage inside the libraries too, so the fuzzers see past their own file.
-  target_compile_options(orlund_options INTERFACE -fsanitize=fuzzer-no-link)
-endif()
+# With ORLUND_FUZZ the libraries and modules carry the fuzzers' coverage
+# too, so that a fuzzer sees past its own file (orlund_fuzz_coverage below);
+# tests and programs do not, which keeps the sanitizer build's compile and
+# test run short.
 if(ORLUND_SANITIZE)
   target_compile_options(orlund_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(orlund_options INTERFACE -fsanitize=address,undefined)
@@ -67,6 +67,13 @@ function(orlund_library name)
   add_library(${name} STATIC ${srcs} ${ARG_SOURCES})
   target_link_libraries(${name} PUBLIC orlund_options ${ARG_DEPS})
   orlund_unity(${name})
+  orlund_fuzz_coverage(${name})
+endfunction()
+
+function(orlund_fuzz_coverage target)
+  if(ORLUND_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
 endfunction()
 
 # orlund_module(NAME SOURCES a.cpp ... DEPS libs...): a shared module the
@@ -83,6 +90,7 @@ function(orlund_module name)
   add_library(${name} MODULE ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${ORLUND_MODULE_DIR})
   target_link_libraries(${name} PRIVATE orlund_options ${ARG_DEPS})
+  orlund_fuzz_coverage(${name})
   install(TARGETS ${name} LIBRARY DESTINATION lib/orlund)
   set_property(GLOBAL APPEND PROPERTY ORLUND_MODULES ${name})
 endfunction()
