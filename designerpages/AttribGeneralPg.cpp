@@ -84,7 +84,9 @@ BOOL CAttribGeneralPg::OnInitDialog() {
     s.LoadString(nId);
     SendDlgItemMessage(IDC_ATTRIB_COMMIT_SCOPE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.GetString()));
   }
+  m_bFilling = TRUE;
   CPropertyPage::OnInitDialog();
+  m_bFilling = FALSE;
   ShowTableEditing();
   return TRUE;
 }
@@ -133,7 +135,9 @@ void CAttribGeneralPg::OnAllowTableEdit() {
   SetModified();
 }
 
-void CAttribGeneralPg::OnChanged() { SetModified(); }
+void CAttribGeneralPg::OnChanged() {
+  if (!m_bFilling) SetModified();
+}
 
 BOOL CAttribGeneralPg::OnKillActive() {
   if (!CPropertyPage::OnKillActive()) return FALSE;

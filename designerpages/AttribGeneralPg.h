@@ -59,6 +59,9 @@ private:
   BOOL IsSelectSource() const;
 
   BOOL m_bScopeShown = FALSE;
+  // Set while the page fills its own controls: those changes are not the
+  // developer's.
+  BOOL m_bFilling = FALSE;
 };
 
 // The combo's item for a commit scope and back (items: on leaving the

@@ -442,6 +442,12 @@ TEST_F(ControlSheetsTest, GeneralPageOfATextBoxHasNoDefaultRows) {
     EXPECT_TRUE(d.GetDlgItem(IDC_ATTRIB_DEFAULT_LABEL)->IsWindowVisible());
     EXPECT_FALSE(d.GetDlgItem(IDC_ATTRIB_ALLOW_TABLE_EDIT)->IsWindowVisible());
     SheetOf(d).GetQWidget()->grab().save(QStringLiteral("/tmp/sheet-textbox-general.png"));
+    // Filling the page is no change of the developer's: Apply waits for one.
+    CWnd* pApply = SheetOf(d).GetDlgItem(ID_APPLY_NOW);
+    ASSERT_NE(pApply, nullptr);
+    EXPECT_FALSE(pApply->IsWindowEnabled());
+    d.SetDlgItemText(IDC_ATTRIB_NAME, "Edit2");
+    EXPECT_TRUE(pApply->IsWindowEnabled());
     d.CheckDlgButton(IDC_ATTRIB_IGNORE_DELETE, BST_CHECKED);
     SheetOf(d).PressButton(PSBTN_OK);
   }, IDCANCEL);
