@@ -198,7 +198,10 @@ private:
                 lb.lbColor != ::GetSysColor(COLOR_BTNFACE);
     AfxDeleteDC(dc);
     QPalette pal = s.client->palette();
-    pal.setColor(QPalette::WindowText, AfxQColor(text));
+    // A disabled static keeps the greyed text whatever colour its parent
+    // picks, as Win32 draws it.
+    pal.setColor(QPalette::Active, QPalette::WindowText, AfxQColor(text));
+    pal.setColor(QPalette::Inactive, QPalette::WindowText, AfxQColor(text));
     if (fill) pal.setColor(QPalette::Window, AfxQColor(lb.lbColor));
     if (pal != s.client->palette()) {
       s.client->setPalette(pal);

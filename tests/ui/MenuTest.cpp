@@ -127,6 +127,16 @@ TEST_F(MenuTest, ParentColoursItsStaticsAndSymbolGlyphsDraw) {
       if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++red;
     }
   EXPECT_GT(red, 5);
+  // Disabled, it is greyed whatever colour the parent picks.
+  label.EnableWindow(FALSE);
+  shot = label.GetQWidget()->grab().toImage();
+  red = 0;
+  for (int y = 0; y < shot.height(); ++y)
+    for (int x = 0; x < shot.width(); ++x) {
+      QColor c(shot.pixel(x, y));
+      if (c.red() > 150 && c.green() < 90 && c.blue() < 90) ++red;
+    }
+  EXPECT_EQ(red, 0);
 
   // The symbol font's "4" is a triangle pointing right.
   CDC dc;
