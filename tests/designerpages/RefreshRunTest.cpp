@@ -89,6 +89,11 @@ std::vector<Lines> RunSteps(const std::string& form, const std::string& dataDir,
   QProcess p;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("ORLUND_DATA_DIR"), QString::fromStdString(dataDir));
+  // A configuration of its own too: the suite's names the shared demo's
+  // folder as the server's, which the run must not write to.
+  const std::string config = dataDir + "-config";
+  std::filesystem::create_directories(config);
+  env.insert(QStringLiteral("ORLUND_CONFIG_DIR"), QString::fromStdString(config));
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_search"),
           QStringList{QString::fromStdString(form)} + steps);
