@@ -3,7 +3,6 @@
 // source page's kind and statement, driven through their controls), the
 // form is saved, and the user program runs it: its search shows the bound
 // column in the text box and the statement's values in the combo box.
-#include <QProcess>
 
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "designer/VwObs.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
+#include "tests/designerpages/SearchInUserProgram.h"
 #include "tests/vyrapp/DesignerFixture.h"
 #include "ui/ListCtrl.h"
 #include "ui/MessageLoop.h"
@@ -18,6 +18,8 @@
 #include "ui/PropertySheet.h"
 
 namespace boundformtest {
+
+using designerpagestest::SearchInUserProgram;
 
 using vyrviewtest::DesignerFixture;
 using BoundFormRunTest = DesignerFixture;
@@ -49,20 +51,6 @@ void ChooseColumn(CPropertySheet& sheet, const char* column) {
   state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
   state.state = LVIS_SELECTED | LVIS_FOCUSED;
   page->SendDlgItemMessage(kColumnList, LVM_SETITEMSTATE, WPARAM(found), reinterpret_cast<LPARAM>(&state));
-}
-
-// The user program's view of the form after its search: a line per control.
-std::vector<std::string> RunInUserProgram(const std::string& form) {
-  QProcess p;
-  p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_search"), {QString::fromStdString(form)});
-  std::vector<std::string> lines;
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-    lines.push_back("failed: " + p.readAllStandardError().toStdString());
-    return lines;
-  }
-  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-    if (!line.isEmpty()) lines.push_back(line.toStdString());
-  return lines;
 }
 
 std::string LineOf(const std::vector<std::string>& lines, const std::string& name) {
@@ -115,7 +103,7 @@ TEST_F(BoundFormRunTest, BoundTextBoxAndSelectComboRunInTheUserProgram) {
   const std::string path = m_config->Dir() + "/bound.vyr";
   ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path.c_str()));
 
-  const std::vector<std::string> shown = RunInUserProgram(path);
+  const std::vector<std::string> shown = SearchInUserProgram(path);
   ASSERT_FALSE(shown.empty());
   ASSERT_EQ(shown.front().rfind("failed", 0), std::string::npos) << shown.front();
   // The new box shows the row's English name, as the form's own box does.

@@ -1,7 +1,6 @@
 // The check-box values and replacement values pages: what moves from the
 // record into the pages and back, the pages' own enabling and list work on
 // real widgets, and Cancel leaving the control as it was.
-#include <QProcess>
 
 #include <functional>
 #include <memory>
@@ -20,10 +19,13 @@
 #include "formmodel/FormModelHost.h"
 #include "res/vyr/resource.h"
 #include "tests/vyrapp/DesignSurfaceFixture.h"
+#include "tests/designerpages/SearchInUserProgram.h"
 #include "tests/vyrapp/DesignerFixture.h"
 #include "ui/ModalResponder.h"
 
 namespace checkreplacetest {
+
+using designerpagestest::SearchInUserProgram;
 
 using namespace vyr;
 
@@ -566,20 +568,6 @@ TEST_F(CheckReplacePagesTest, TextBoxReplacementsOnTheView) {
 // ---- in the user program ----
 
 using ReplaceRunTest = vyrviewtest::DesignerFixture;
-
-// The user program's controls after its search, "NAME|TEXT" a line.
-std::vector<std::string> SearchInUserProgram(const std::string& form) {
-  QProcess p;
-  p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_search"), {QString::fromStdString(form)});
-  std::vector<std::string> lines;
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-    lines.push_back("failed: " + p.readAllStandardError().toStdString());
-    return lines;
-  }
-  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-    if (!line.isEmpty()) lines.push_back(line.toStdString());
-  return lines;
-}
 
 // A text box bound to the department column, given a search replacement on
 // its page: the user program's search looks for that department although

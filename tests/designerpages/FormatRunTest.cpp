@@ -2,7 +2,6 @@
 // program: a new text box bound to a DECIMAL column in the designer, with
 // one decimal, thousands separators and a currency symbol in front, saved,
 // run and searched there, shows the row's value so formatted.
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <string>
@@ -13,12 +12,15 @@
 #include "designerpages/AttribFormatPg.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
+#include "tests/designerpages/SearchInUserProgram.h"
 #include "tests/vyrapp/DesignerFixture.h"
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
 #include "commonui/ListHelpers.h"
 
 namespace formatruntest {
+
+using designerpagestest::SearchInUserProgram;
 
 using vyrviewtest::DesignerFixture;
 using FormatRunTest = DesignerFixture;
@@ -28,20 +30,6 @@ CPropertySheet& SheetOf(CDialog& page) { return *dynamic_cast<CPropertySheet*>(p
 void Tick(CWnd& page, int nId) {
   page.CheckDlgButton(nId, BST_CHECKED);
   page.SendMessage(WM_COMMAND, MAKEWPARAM(nId, BN_CLICKED), reinterpret_cast<LPARAM>(page.GetDlgItem(nId)->m_hWnd));
-}
-
-// The user program's controls after its search, "NAME|TEXT" a line.
-std::vector<std::string> SearchInUserProgram(const std::string& form) {
-  QProcess p;
-  p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_search"), {QString::fromStdString(form)});
-  std::vector<std::string> lines;
-  if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-    lines.push_back("failed: " + p.readAllStandardError().toStdString());
-    return lines;
-  }
-  for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-    if (!line.isEmpty()) lines.push_back(line.toStdString());
-  return lines;
 }
 
 TEST_F(FormatRunTest, CurrencyWithThousandsShowsInTheUserProgram) {
