@@ -319,6 +319,8 @@ TEST_P(RulesWizardTest, NextAndBackFollowTheValueKind) {
       Press(w, PSBTN_BACK);
       EXPECT_EQ(Active(w), UINT(IDD_WIZ_CONTROLS));
     });
+    // The wizard never deletes the rule it made: its caller does.
+    delete wiz->m_pRule;
   }
 }
 
