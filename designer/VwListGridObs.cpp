@@ -2,6 +2,7 @@
 #include "designer/VwListGridObs.h"
 
 #include "designer/DesignerObjectsHost.h"
+#include "designer/VwObs.h"
 #include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListExtCtrl.h"
@@ -45,6 +46,13 @@ BOOL CVwListExtCtrlOb::GetDesignCaption(CString& strCaption) {
   // A list being added has no descriptor yet: asking would make one in
   // place of the one the view is about to give it.
   return HasCtrl() && GetDesignSourceCaption(*this, GetCtrl(), strCaption);
+}
+
+BOOL IsDataBoundOb(const CObject* pOb) {
+  return dynamic_cast<const CVwEdit*>(pOb) || dynamic_cast<const CVwMLEdit*>(pOb) ||
+         dynamic_cast<const CVwListBox*>(pOb) || dynamic_cast<const CVwCombo*>(pOb) ||
+         dynamic_cast<const CVwListExtCtrlOb*>(pOb) || dynamic_cast<const CVwGridCtrlOb*>(pOb) ||
+         dynamic_cast<const CVwCheck*>(pOb);
 }
 
 }  // namespace vyr

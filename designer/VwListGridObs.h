@@ -37,4 +37,8 @@ protected:
   BOOL GetDesignCaption(CString& strCaption) override;
 };
 
+// The kinds of designer object that show a value of the form's data: text
+// boxes, list and combo boxes, list and grid controls, check boxes.
+BOOL IsDataBoundOb(const CObject* pOb);
+
 }  // namespace vyr

@@ -115,8 +115,7 @@ void CAttribAdvBtnPg::FillControlList(CListBox& list, const CStringArray* pItems
   for (INT_PTR i = 0; pDoc && i < pDoc->GetObCount(); ++i) {
     CCorvelOb* pOb = pDoc->GetOb(i);
     const BOOL bTextBox = dynamic_cast<CVwEdit*>(pOb) || dynamic_cast<CVwMLEdit*>(pOb);
-    const BOOL bData = bTextBox || dynamic_cast<CVwListBox*>(pOb) || dynamic_cast<CVwListExtCtrlOb*>(pOb) ||
-                       dynamic_cast<CVwCombo*>(pOb) || dynamic_cast<CVwGridCtrlOb*>(pOb);
+    const BOOL bData = IsDataBoundOb(pOb) && !dynamic_cast<CVwCheck*>(pOb);
     if (!bData || (bNoTextBoxes && bTextBox)) continue;
     const CString strName = pOb->GetCode();
     if (!NamesContain(pExclude, strName)) list.AddString(strName);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "designerpages/AttribColumnPg.h"
+#include "designerpages/CtrlAttributesSheet.h"
 #include "formmodel/FormModelHost.h"
 #include "res/vyr/resource.h"
 #include "ui/DataExchange.h"
@@ -98,11 +99,8 @@ void CAttribCheckValuesPg::OnOperatorChosen() {
 void CAttribCheckValuesPg::OnChanged() { SetModified(); }
 
 BOOL CAttribCheckValuesPg::HasTableChosen() const {
-  auto* pSheet = dynamic_cast<CPropertySheet*>(GetParent());
-  if (!pSheet) return FALSE;
-  for (int i = 0; i < pSheet->GetPageCount(); ++i)
-    if (auto* pColumn = dynamic_cast<CAttribColumnPg*>(pSheet->GetPage(i))) return pColumn->m_nTable >= 0;
-  return FALSE;
+  const auto* pColumn = FindSheetPage<CAttribColumnPg>(dynamic_cast<CPropertySheet*>(GetParent()));
+  return pColumn && pColumn->m_nTable >= 0;
 }
 
 void CAttribCheckValuesPg::UpdateEnabling() {

@@ -4,6 +4,7 @@
 
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribGnrlLobPg.h"
+#include "designerpages/CtrlAttributesSheet.h"
 #include "res/vyr/resource.h"
 #include "ui/PropertySheet.h"
 
@@ -160,12 +161,8 @@ BOOL CAttribFmtLobPg::OnInitDialog() {
 }
 
 BOOL CAttribFmtLobPg::IsBound() const {
-  auto* pSheet = dynamic_cast<CPropertySheet*>(GetParent());
-  if (!pSheet) return FALSE;
-  for (int i = 0; i < pSheet->GetPageCount(); ++i)
-    if (auto* pColumn = dynamic_cast<CAttribColumnPg*>(pSheet->GetPage(i)))
-      return pColumn->m_nTable != -1 && pColumn->m_nColumn != -1;
-  return FALSE;
+  const auto* pColumn = FindSheetPage<CAttribColumnPg>(dynamic_cast<CPropertySheet*>(GetParent()));
+  return pColumn && pColumn->m_nTable != -1 && pColumn->m_nColumn != -1;
 }
 
 BOOL CAttribFmtLobPg::OnSetActive() {

@@ -6,6 +6,7 @@
 
 #include "afx/MsgBox.h"
 #include "designerpages/AttribComboSrcPg.h"
+#include "designerpages/CtrlAttributesSheet.h"
 #include "res/vyr/resource.h"
 #include "ui/CommCtrl.h"
 #include "ui/DataExchange.h"
@@ -146,10 +147,7 @@ void CAttribFormatLCPg::DoDataExchange(CDataExchange* pDX) {
 }
 
 CAttribComboSrcPg* CAttribFormatLCPg::SourcePage(CPropertySheet* pSheet) const {
-  if (!pSheet) return nullptr;
-  for (int i = 0; i < pSheet->GetPageCount(); ++i)
-    if (auto* p = dynamic_cast<CAttribComboSrcPg*>(pSheet->GetPage(i))) return p;
-  return nullptr;
+  return FindSheetPage<CAttribComboSrcPg>(pSheet);
 }
 
 CAttribFormatLCPg::Source CAttribFormatLCPg::ClassifySource(CPropertySheet* pSheet, BOOL bDescribe) {

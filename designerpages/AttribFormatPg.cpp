@@ -4,6 +4,7 @@
 
 #include "designerpages/AttribColumnPg.h"
 #include "designerpages/AttribComboSrcPg.h"
+#include "designerpages/CtrlAttributesSheet.h"
 #include "foundations/SqlTypes.h"
 #include "res/vyr/resource.h"
 #include "ui/DataExchange.h"
@@ -27,13 +28,6 @@ constexpr int kNumberIds[] = {IDC_FMTPG_NEGATIVE_LABEL, IDC_FMTPG_NEGATIVE,     
                               IDC_FMTPG_SYMBOL_LABEL,   IDC_FMTPG_SYMBOL_EDIT,    IDC_FMTPG_POSITION_LABEL,
                               IDC_FMTPG_POSITION,       IDC_FMTPG_CURRENCY_HINT};
 constexpr int kHexIds[] = {IDC_FMTPG_HEX, IDC_FMTPG_HEX_LOWER, IDC_FMTPG_RESTRICT_LENGTH};
-
-template <class T>
-T* FindPage(CPropertySheet* pSheet) {
-  for (int i = 0; pSheet && i < pSheet->GetPageCount(); ++i)
-    if (auto* p = dynamic_cast<T*>(pSheet->GetPage(i))) return p;
-  return nullptr;
-}
 
 }  // namespace
 
@@ -74,11 +68,11 @@ BOOL CAttribFormatPg::FirstColumn(const CAttribComboSrcPg& source, int& nDigits,
 
 CAttribFormatPg::Offer CAttribFormatPg::Inspect(CPropertySheet* pSheet, UINT& nInfo, int& nDigits) {
   nDigits = -1;
-  CAttribComboSrcPg* pSource = m_bStandAlone ? nullptr : FindPage<CAttribComboSrcPg>(pSheet);
+  CAttribComboSrcPg* pSource = m_bStandAlone ? nullptr : FindSheetPage<CAttribComboSrcPg>(pSheet);
   // Stand-alone, a temporary source describes the control's column.
   CAttribComboSrcPg temporary;
   if (!pSource) {
-    if (auto* pColumn = FindPage<CAttribColumnPg>(pSheet)) temporary.m_pDoc = pColumn->m_pDoc;
+    if (auto* pColumn = FindSheetPage<CAttribColumnPg>(pSheet)) temporary.m_pDoc = pColumn->m_pDoc;
   }
   CAttribComboSrcPg& source = pSource ? *pSource : temporary;
 

@@ -2,6 +2,7 @@
 
 #include "afx/MsgBox.h"
 #include "designerpages/AttribComboSrcPg.h"
+#include "designerpages/CtrlAttributesSheet.h"
 #include "res/vyr/resource.h"
 #include "ui/DataExchange.h"
 #include "ui/PropertySheet.h"
@@ -64,10 +65,8 @@ CString CAttribGeneralPg::GetDefaultText() const {
 }
 
 BOOL CAttribGeneralPg::IsSelectSource() const {
-  auto* pSheet = dynamic_cast<CPropertySheet*>(GetParent());
-  for (int i = 0; pSheet && i < pSheet->GetPageCount(); ++i)
-    if (auto* pSource = dynamic_cast<CAttribComboSrcPg*>(pSheet->GetPage(i))) return pSource->IsSelectStatement();
-  return FALSE;
+  const auto* pSource = FindSheetPage<CAttribComboSrcPg>(dynamic_cast<CPropertySheet*>(GetParent()));
+  return pSource && pSource->IsSelectStatement();
 }
 
 BOOL CAttribGeneralPg::OnInitDialog() {

@@ -10,6 +10,15 @@
 
 namespace vyr {
 
+// The sheet's first page of class T (pages ask one another through their
+// sheet); null without a sheet or such a page.
+template <class T>
+T* FindSheetPage(CPropertySheet* pSheet) {
+  for (int i = 0; pSheet && i < pSheet->GetPageCount(); ++i)
+    if (auto* p = dynamic_cast<T*>(pSheet->GetPage(i))) return p;
+  return nullptr;
+}
+
 // What the sheet asks its last page when that is the advanced action page:
 // whether the action chosen on the page before it has details to edit. The
 // sheet names itself: its pages' windows are made only when first shown.

@@ -25,14 +25,6 @@ CString Loaded(UINT nId) {
   return s;
 }
 
-// The kinds of designer object that show a value of the form's data.
-BOOL IsDataBound(const CObject* pOb) {
-  return dynamic_cast<const CVwEdit*>(pOb) || dynamic_cast<const CVwMLEdit*>(pOb) ||
-         dynamic_cast<const CVwListBox*>(pOb) || dynamic_cast<const CVwCombo*>(pOb) ||
-         dynamic_cast<const CVwListExtCtrlOb*>(pOb) || dynamic_cast<const CVwGridCtrlOb*>(pOb) ||
-         dynamic_cast<const CVwCheck*>(pOb);
-}
-
 // Groups whose connector the tree cannot show (neither all nor any).
 BOOL IsShownGroup(const CRuleGroup& group) {
   return group.GetConnector() == CRuleGroup::kAll || group.GetConnector() == CRuleGroup::kAny;
@@ -255,7 +247,7 @@ void CValidationRulesDlg::InsertItems(CRuleGroup& group, HTREEITEM hParent) {
 
 void CValidationRulesDlg::UpdateNewRuleButton() {
   BOOL bEnable = FALSE;
-  for (INT_PTR i = 0; m_pDoc && i < m_pDoc->GetObCount() && !bEnable; ++i) bEnable = IsDataBound(m_pDoc->GetOb(i));
+  for (INT_PTR i = 0; m_pDoc && i < m_pDoc->GetObCount() && !bEnable; ++i) bEnable = IsDataBoundOb(m_pDoc->GetOb(i));
   m_btnNewRule.EnableWindow(bEnable);
 }
 

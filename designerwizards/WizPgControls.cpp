@@ -16,11 +16,7 @@ namespace {
 
 // Controls a rule may check: the kinds that show a value, check boxes
 // excepted (a box holds one of two fixed values).
-BOOL IsOffered(const CObject* pOb) {
-  return dynamic_cast<const CVwEdit*>(pOb) || dynamic_cast<const CVwMLEdit*>(pOb) ||
-         dynamic_cast<const CVwListBox*>(pOb) || dynamic_cast<const CVwCombo*>(pOb) ||
-         dynamic_cast<const CVwListExtCtrlOb*>(pOb) || dynamic_cast<const CVwGridCtrlOb*>(pOb);
-}
+BOOL IsOffered(const CObject* pOb) { return IsDataBoundOb(pOb) && !dynamic_cast<const CVwCheck*>(pOb); }
 
 }  // namespace
 

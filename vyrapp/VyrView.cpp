@@ -187,12 +187,7 @@ CCorvelOb* CVyrView::FindObjectByCtrlId(int nControlId) {
   return nullptr;
 }
 
-BOOL CVyrView::IsDataBoundObject(CCorvelOb* pOb) {
-  using namespace vyr;
-  return dynamic_cast<CVwEdit*>(pOb) || dynamic_cast<CVwMLEdit*>(pOb) || dynamic_cast<CVwListBox*>(pOb) ||
-         dynamic_cast<CVwCombo*>(pOb) || dynamic_cast<CVwListExtCtrlOb*>(pOb) || dynamic_cast<CVwGridCtrlOb*>(pOb) ||
-         dynamic_cast<CVwCheck*>(pOb);
-}
+BOOL CVyrView::IsDataBoundObject(CCorvelOb* pOb) { return vyr::IsDataBoundOb(pOb); }
 
 BOOL CVyrView::HasRules(CCorvelOb* pOb) {
   CVyrDoc* pDoc = GetDocument();
