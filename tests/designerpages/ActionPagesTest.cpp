@@ -24,35 +24,17 @@
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/ListBoxCtrl.h"
 #include "res/vyr/resource.h"
+#include "tests/designerpages/PageTexts.h"
 #include "tests/vyrapp/DesignSurfaceFixture.h"
 #include "ui/ModalResponder.h"
 
 namespace actionpagestest {
 
 using namespace vyr;
-using Strings = std::vector<std::string>;
-
-std::string Loaded(UINT nId) {
-  CString s;
-  s.LoadString(nId);
-  return s.GetString();
-}
-
-Strings Texts(const CStringArray& a) {
-  Strings out;
-  for (const CString& s : a) out.push_back(s.GetString());
-  return out;
-}
-
-Strings Items(const CListBox& list) {
-  Strings out;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    CString s;
-    list.GetText(i, s);
-    out.push_back(s.GetString());
-  }
-  return out;
-}
+using pagetexts::Strings;
+using pagetexts::Items;
+using pagetexts::Loaded;
+using pagetexts::Texts;
 
 Strings Sorted(Strings s) {
   std::sort(s.begin(), s.end());

@@ -20,13 +20,17 @@
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
+#include "tests/designerpages/PageTexts.h"
 #include "tests/vyrapp/DesignSurfaceFixture.h"
 #include "ui/ModalResponder.h"
 
 namespace multiactionstest {
 
 using namespace vyr;
-using Strings = std::vector<std::string>;
+using pagetexts::Strings;
+using pagetexts::Items;
+using pagetexts::Loaded;
+using pagetexts::Texts;
 
 enum : UINT {
   kSearch = 32934, kNextRow = 32835, kClear = 32779, kSql = 33190, kMultiple = 33223, kCommit = 32845,
@@ -34,28 +38,7 @@ enum : UINT {
   kLongMultiple = 33219,
 };
 
-std::string Loaded(UINT nId) {
-  CString s;
-  s.LoadString(nId);
-  return s.GetString();
-}
 std::string Line(UINT nLongCaption) { return " " + Loaded(nLongCaption); }
-
-Strings Texts(const CStringArray& a) {
-  Strings out;
-  for (const CString& s : a) out.push_back(s.GetString());
-  return out;
-}
-
-Strings Items(const CListBox& list) {
-  Strings out;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    CString s;
-    list.GetText(i, s);
-    out.push_back(s.GetString());
-  }
-  return out;
-}
 
 std::vector<int> Selected(const CListBox& list) {
   std::vector<int> out;

@@ -22,6 +22,7 @@
 #include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
 #include "res/vyr/resource.h"
+#include "tests/designerpages/PageTexts.h"
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
@@ -30,19 +31,9 @@
 namespace pages_test {
 
 using koltcomponent::Engine;
-using Strings = std::vector<std::string>;
-
-inline Strings Texts(const CStringArray& a) {
-  Strings out;
-  for (const CString& s : a) out.push_back(s.GetString());
-  return out;
-}
-
-inline std::string Loaded(UINT nId) {
-  CString s;
-  s.LoadString(nId);
-  return s.GetString();
-}
+using pagetexts::Loaded;
+using pagetexts::Strings;
+using pagetexts::Texts;
 
 // The designer's connection registry, reduced to the test's connection.
 class CPagesHost : public CFormModelServices {

@@ -19,29 +19,16 @@
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListBoxCtrl.h"
 #include "res/vyr/resource.h"
+#include "tests/designerpages/PageTexts.h"
 #include "tests/vyrapp/DesignSurfaceFixture.h"
 #include "ui/ModalResponder.h"
 
 namespace refreshpagetest {
 
 using namespace vyr;
-using Strings = std::vector<std::string>;
-
-Strings Texts(const CStringArray& a) {
-  Strings out;
-  for (const CString& s : a) out.push_back(s.GetString());
-  return out;
-}
-
-Strings Items(const CListBox& list) {
-  Strings out;
-  for (int i = 0; i < list.GetCount(); ++i) {
-    CString s;
-    list.GetText(i, s);
-    out.push_back(s.GetString());
-  }
-  return out;
-}
+using pagetexts::Strings;
+using pagetexts::Items;
+using pagetexts::Texts;
 
 // A radio button takes clicks on its mark and label only, so buttons are
 // clicked near their left edge.
