@@ -70,6 +70,11 @@ public:
   // Publishes the form as a page that starts it in a browser (the program's
   // HTML parameters dialog does the work).
   virtual void PublishForm(CVyrDoc& doc) = 0;
+  // Fills a new, empty form from a screen of the earlier screen product's
+  // catalog on strServer; FALSE when nothing usable came of it (the import
+  // has said why).
+  virtual BOOL ImportScreen(CVyrDoc& doc, const CString& strServer, const CString& strCatalogOwner,
+                            const CString& strScreenOwner, const CString& strScreenId) = 0;
 
   // The main window's status-bar progress bar over nRange steps, with
   // "正在載入..." as the status text when bLoadingText; a second begin while

@@ -37,6 +37,9 @@ public:
     return !strOwner.IsEmpty() && !strName.IsEmpty();
   }
   void PublishForm(CVyrDoc&) override {}
+  BOOL ImportScreen(CVyrDoc&, const CString&, const CString&, const CString&, const CString&) override {
+    return FALSE;
+  }
   // No main window: no progress bar and no status text.
   void BeginProgress(UINT, BOOL) override {}
   void StepProgress() override {}

@@ -119,6 +119,17 @@ public:
   // command after its dialog; the form-building tool).
   BOOL SaveToServer();
 
+  // Generated and imported forms (VyrDocGenerate.cpp) place their objects
+  // on a grid of 32-pixel rows and 8-pixel columns: the rectangle at row
+  // dRow (top 32 * dRow, truncated) and column nCol (left 8 * nCol), the
+  // document's right-most and bottom-most edges raised to it, the row
+  // (truncated) kept as the current row, and the object added to the first
+  // view (which gives a data control its descriptor).
+  void PlaceObject(CCorvelOb* pOb, double dRow, int nCol, int nWidth, int nHeight);
+  LONG GetPlacedRow() const { return m_nImport[0]; }
+  LONG GetPlacedRight() const { return m_nImport[1]; }
+  LONG GetPlacedBottom() const { return m_nImport[2]; }
+
   // Old compound-file forms (VyrDocOldFormat.cpp). TRUE for a path holding
   // ".vyr" that opens as a compound file; the form format version becomes 1.
   static BOOL IsOldFormatFile(LPCTSTR lpszPathName);
@@ -255,7 +266,7 @@ private:
   std::unique_ptr<CRuleGroup> m_pRules;
   CMapStringToOb m_controlMap;
   LONG m_nNextControlId = 0;
-  LONG m_nImport[3] = {0, 0, 0};
+  LONG m_nImport[3] = {0, 0, 0};  // placed so far: row, right-most and bottom-most edge
   CString m_strServerTitle;
   BOOL m_bServerForm = FALSE;
   std::unique_ptr<IRuleView> m_pRuleView;  // made on first use

@@ -1,5 +1,6 @@
 #include "formmodel/VyrDocTemplate.h"
 
+#include "formmodel/FormModelHost.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/FrameWnd.h"
 
@@ -65,6 +66,24 @@ CDocument* CVyrDocTemplate::OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner
   auto* pForm = dynamic_cast<CVyrDoc*>(pDoc);
   if (!pForm || !pForm->LoadFromServer(lpszServer, lpszOwner, lpszName, FALSE)) {
     // The hidden frame's view takes the document with it.
+    pFrame->DestroyWindow();
+    return nullptr;
+  }
+  ++m_nUntitledCount;
+  InitialUpdateFrame(pFrame, pDoc, TRUE);
+  return pDoc;
+}
+
+CDocument* CVyrDocTemplate::NewGeneratedForm(const CGeneratedFormRequest&) { return nullptr; }
+
+CDocument* CVyrDocTemplate::ImportScreen(LPCTSTR lpszServer, LPCTSTR lpszCatalogOwner, LPCTSTR lpszScreenOwner,
+                                         LPCTSTR lpszScreenId) {
+  CDocument* pDoc = nullptr;
+  CFrameWnd* pFrame = nullptr;
+  if (!CreateDocumentAndFrame(pDoc, pFrame)) return nullptr;
+  SetDefaultTitle(pDoc);
+  auto* pForm = dynamic_cast<CVyrDoc*>(pDoc);
+  if (!pForm || !FormModelHost().ImportScreen(*pForm, lpszServer, lpszCatalogOwner, lpszScreenOwner, lpszScreenId)) {
     pFrame->DestroyWindow();
     return nullptr;
   }

@@ -4,7 +4,24 @@
 // other file is still offered to the form document, which decides.
 #pragma once
 
+#include <vector>
+
+#include "afx/Array.h"
+#include "formmodel/CtrlAttributes.h"
 #include "ui/MultiDocTemplate.h"
+
+class CTable;
+
+// What the form wizard hands over for a new form: its server, the chosen
+// table (copied into the new form as its only and primary table), the
+// chosen columns as bindings into that table (table index 0) and the
+// captions of the chosen button actions, in the order chosen.
+struct CGeneratedFormRequest {
+  CString strServer;
+  const CTable* pTable = nullptr;
+  std::vector<CColumnBinding> columns;
+  CStringArray actions;
+};
 
 class CVyrDocTemplate : public CMultiDocTemplate {
 public:
@@ -17,6 +34,13 @@ public:
   // name; null when it cannot be loaded (the load has said why, and no
   // window is left).
   virtual CDocument* OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName);
+  // A new window with a form generated from the wizard's choices; null when
+  // the window cannot be made or generation is cancelled (no window is left).
+  CDocument* NewGeneratedForm(const CGeneratedFormRequest& request);
+  // A new window with a form imported from a screen of the earlier screen
+  // product's catalog; null when nothing was imported (no window is left).
+  CDocument* ImportScreen(LPCTSTR lpszServer, LPCTSTR lpszCatalogOwner, LPCTSTR lpszScreenOwner,
+                          LPCTSTR lpszScreenId);
 };
 
 // What both programs' form templates share. Field nIndex of a template's

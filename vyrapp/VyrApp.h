@@ -104,6 +104,22 @@ public:
   afx_msg void OnSetSqlId();
   afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
   afx_msg void OnUpdateNotYetAvailable(CCmdUI* pCmdUI);
+  // The form wizard, then a form generated from its choices
+  // (VyrAppFormWizard.cpp).
+  afx_msg void OnFileFormWizard();
+  afx_msg void OnUpdateFileFormWizard(CCmdUI* pCmdUI);
+  // The migration wizard over the open forms (VyrAppMigrate.cpp).
+  afx_msg void OnFileMigrateForms();
+  afx_msg void OnUpdateFileMigrateForms(CCmdUI* pCmdUI);
+  // A screen of the earlier screen product as a new form, and the applet
+  // page of a form (VyrAppImport.cpp).
+  afx_msg void OnFileImportScreen();
+  afx_msg void OnUpdateFileImportScreen(CCmdUI* pCmdUI);
+  afx_msg void OnUpdateGenerateHtml(CCmdUI* pCmdUI);
+  // The form host's publish and import operations.
+  void PublishForm(CVyrDoc& doc);
+  BOOL ImportScreen(CVyrDoc& doc, const CString& strServer, const CString& strCatalogOwner,
+                    const CString& strScreenOwner, const CString& strScreenId);
 
 protected:
   DECLARE_MESSAGE_MAP()

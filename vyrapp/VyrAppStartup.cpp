@@ -113,6 +113,12 @@ public:
     return !strOwner.IsEmpty() && !strName.IsEmpty();
   }
 
+  void PublishForm(CVyrDoc& doc) override { m_app.PublishForm(doc); }
+  BOOL ImportScreen(CVyrDoc& doc, const CString& strServer, const CString& strCatalogOwner,
+                    const CString& strScreenOwner, const CString& strScreenId) override {
+    return m_app.ImportScreen(doc, strServer, strCatalogOwner, strScreenOwner, strScreenId);
+  }
+
   void BeginProgress(UINT nRange, BOOL bLoadingText) override {
     if (vyr::CMainFrame* pFrame = MainFrame()) pFrame->BeginProgress(int(nRange), 0, bLoadingText);
   }
@@ -147,12 +153,13 @@ BEGIN_MESSAGE_MAP(CVyrApp, CWinApp)
   ON_COMMAND(ID_VYR_OPEN_FROM_SERVER, OnFileOpenFromServer)
   ON_COMMAND(ID_VYR_SET_SQLID, OnSetSqlId)
   ON_UPDATE_COMMAND_UI(ID_VYR_OPEN_FROM_SERVER, OnUpdateAlwaysEnabled)
-  // The screen import, the two wizards and the applet page come with their
-  // own windows.
-  ON_UPDATE_COMMAND_UI(ID_VYR_IMPORT_SCREEN, OnUpdateNotYetAvailable)
-  ON_UPDATE_COMMAND_UI(CVyrDoc::kIdFormGenerateHtml, OnUpdateNotYetAvailable)
-  ON_UPDATE_COMMAND_UI(ID_VYR_FORM_WIZARD, OnUpdateNotYetAvailable)
-  ON_UPDATE_COMMAND_UI(ID_VYR_MIGRATE_FORMS, OnUpdateNotYetAvailable)
+  ON_COMMAND(ID_VYR_IMPORT_SCREEN, OnFileImportScreen)
+  ON_UPDATE_COMMAND_UI(ID_VYR_IMPORT_SCREEN, OnUpdateFileImportScreen)
+  ON_UPDATE_COMMAND_UI(CVyrDoc::kIdFormGenerateHtml, OnUpdateGenerateHtml)
+  ON_COMMAND(ID_VYR_FORM_WIZARD, OnFileFormWizard)
+  ON_UPDATE_COMMAND_UI(ID_VYR_FORM_WIZARD, OnUpdateFileFormWizard)
+  ON_COMMAND(ID_VYR_MIGRATE_FORMS, OnFileMigrateForms)
+  ON_UPDATE_COMMAND_UI(ID_VYR_MIGRATE_FORMS, OnUpdateFileMigrateForms)
 END_MESSAGE_MAP()
 
 void CVyrApp::InstallFormHost() {

@@ -224,6 +224,11 @@ protected:
   afx_msg void OnFormRun();
   afx_msg void OnFormProperties();
   afx_msg void OnFormRules();
+  // The form's own static package: bind and revert (VyrViewBind.cpp).
+  afx_msg void OnBindPackage();
+  afx_msg void OnUpdateBindPackage(CCmdUI* pCmdUI);
+  afx_msg void OnRevertToDynamic();
+  afx_msg void OnUpdateRevertToDynamic(CCmdUI* pCmdUI);
   afx_msg void OnFormSetServer();
   afx_msg void OnFormSetUserInfo();
   afx_msg void OnViewSetSqlId();

@@ -23,6 +23,10 @@
 #define ID_VYR_SET_SQLID              5035
 #define ID_VYR_FORM_WIZARD            5047
 #define ID_VYR_MIGRATE_FORMS          5058
+// The form's static package and its applet page.
+#define ID_VYR_BIND_PACKAGE           5015
+#define ID_VYR_REVERT_DYNAMIC         5016
+#define ID_VYR_GENERATE_HTML          5017
 
 // Start-up and application commands.
 #define IDS_VYR_NO_SERVERS            32957

@@ -98,6 +98,10 @@ public:
     return TRUE;
   }
   void PublishForm(CVyrDoc&) override { asked.push_back("publish"); }
+  BOOL ImportScreen(CVyrDoc&, const CString&, const CString&, const CString&, const CString&) override {
+    asked.push_back("import");
+    return FALSE;
+  }
   void BeginProgress(UINT nRange, BOOL bLoadingText) override {
     progress.push_back("begin " + std::to_string(nRange) + (bLoadingText ? " loading" : ""));
   }
