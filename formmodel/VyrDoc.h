@@ -20,6 +20,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "afx/Map.h"
 #include "formmodel/FormObjects.h"
@@ -48,6 +49,25 @@ public:
 
 protected:
   ~IOldFormView() = default;
+};
+
+// What a form document asks of its view to generate a form from a table
+// (the designer's view answers it): new objects of the designer's label,
+// edit and button kinds; an object placed on the view becomes the view's
+// new object (a data control gets its descriptor and control id); and the
+// view's part of the end, after which the generated form is where editing
+// starts.
+class IGeneratedFormView {
+public:
+  virtual CCorvelOb* NewGeneratedLabel() = 0;
+  virtual CCorvelOb* NewGeneratedEdit() = 0;
+  virtual CCorvelOb* NewGeneratedButton() = 0;
+  virtual void AdoptGeneratedObject(CCorvelOb* pOb) = 0;
+  // Nothing selected, the size-to-content command posted, no undo or redo.
+  virtual void EndGeneratedForm() = 0;
+
+protected:
+  ~IGeneratedFormView() = default;
 };
 
 class CVyrDoc : public CCorvelDoc, public IRuleOwner, public IFormObjects {
@@ -129,6 +149,27 @@ public:
   LONG GetPlacedRow() const { return m_nImport[0]; }
   LONG GetPlacedRight() const { return m_nImport[1]; }
   LONG GetPlacedBottom() const { return m_nImport[2]; }
+
+  // A new form from a table (VyrDocGenerate.cpp), run once on a fresh
+  // document whose panel holds the primary table: the server of that name
+  // when the component knows it, a title, a caption and a bound edit per
+  // column (its index in the primary table's column collection), a button
+  // per action caption, the form sized around them. FALSE when the user
+  // pressed Escape between two columns (the document is half made: the
+  // caller throws it away).
+  struct CNumericFormat {
+    LONG bNumeric = 0;
+    LONG nDecimals = 0;
+  };
+  BOOL GenerateFromTable(const CString& strServer, const std::vector<CColumnBinding>& columns,
+                         const CStringArray& actions);
+  BOOL GenerateColumnControls(const std::vector<CColumnBinding>& columns, IGeneratedFormView* pView,
+                              CString& strTitleCode);
+  // The name of a column of the primary table (delimited as the server
+  // wants it, plain on servers of type 15) and its number format; FALSE,
+  // the outputs untouched, when the component cannot describe it.
+  BOOL GetColumnInfo(SHORT nColumn, CString& strName, CNumericFormat& format);
+  BOOL GenerateButtons(const CStringArray& actions, IGeneratedFormView* pView);
 
   // Old compound-file forms (VyrDocOldFormat.cpp). TRUE for a path holding
   // ".vyr" that opens as a compound file; the form format version becomes 1.

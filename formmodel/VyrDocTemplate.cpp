@@ -1,6 +1,8 @@
 #include "formmodel/VyrDocTemplate.h"
 
 #include "formmodel/FormModelHost.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/FrameWnd.h"
 
@@ -74,7 +76,26 @@ CDocument* CVyrDocTemplate::OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner
   return pDoc;
 }
 
-CDocument* CVyrDocTemplate::NewGeneratedForm(const CGeneratedFormRequest&) { return nullptr; }
+CDocument* CVyrDocTemplate::NewGeneratedForm(const CGeneratedFormRequest& request) {
+  CDocument* pDoc = nullptr;
+  CFrameWnd* pFrame = nullptr;
+  if (!CreateDocumentAndFrame(pDoc, pFrame)) return nullptr;
+  auto* pForm = dynamic_cast<CVyrDoc*>(pDoc);
+  if (pForm && request.pTable) {
+    CPanelAttributes& panel = pForm->GetPanelRecord();
+    panel.AddPrimaryTable(*request.pTable);
+    panel.GetPrimaryTable()->SetPrimary(TRUE);
+  }
+  // Escape while the controls are made leaves no window behind.
+  if (!pForm || !request.pTable || !pForm->GenerateFromTable(request.strServer, request.columns, request.actions)) {
+    pFrame->DestroyWindow();
+    return nullptr;
+  }
+  SetDefaultTitle(pDoc);
+  ++m_nUntitledCount;
+  InitialUpdateFrame(pFrame, pDoc, TRUE);
+  return pDoc;
+}
 
 CDocument* CVyrDocTemplate::ImportScreen(LPCTSTR lpszServer, LPCTSTR lpszCatalogOwner, LPCTSTR lpszScreenOwner,
                                          LPCTSTR lpszScreenId) {

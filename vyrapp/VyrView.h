@@ -63,7 +63,7 @@ private:
   int m_nNewWidth;
 };
 
-class CVyrView : public CCorvelFmtView, public IOldFormView {
+class CVyrView : public CCorvelFmtView, public IOldFormView, public IGeneratedFormView {
   DECLARE_DYNCREATE(CVyrView)
 public:
   // Kinds of the private clipboard's items.
@@ -201,6 +201,14 @@ public:
   BOOL ConvertFormsFont(IDispatch* pControl, CExtLF& font);
   BOOL ImportOldFormFile(LPCTSTR lpszPathName) override;
   BOOL ConvertOldFormControls(CWnd* pForm) override;
+  // ---- forms generated from a table (VyrViewGenerate.cpp) ----
+  CCorvelOb* NewGeneratedLabel() override;
+  CCorvelOb* NewGeneratedEdit() override;
+  CCorvelOb* NewGeneratedButton() override;
+  // As an object the developer drew: a data control gets its descriptor
+  // with the next control id, and the font of new objects.
+  void AdoptGeneratedObject(CCorvelOb* pOb) override;
+  void EndGeneratedForm() override;
 
   int m_nNextCtrlId = 0;
   CTipWnd m_wndTip;

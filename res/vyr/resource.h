@@ -663,3 +663,11 @@
 #define IDS_FMTPG_CONTROL_PANEL       32809
 #define IDS_FMTPG_BY_OPTIONS          32811
 #define IDS_FMTPG_TIMESTAMP           32813
+
+// Form generation from a table: the title's font and code name and the
+// stems of the generated objects' code names.
+#define IDS_VYR_GEN_TITLE_FONT        33020
+#define IDS_VYR_GEN_TITLE_CODE        33019
+#define IDS_VYR_GEN_LABEL_PREFIX      33007
+#define IDS_VYR_GEN_EDIT_PREFIX       32989
+#define IDS_VYR_GEN_BUTTON_PREFIX     32988
