@@ -65,6 +65,20 @@ CCorvelFrameOb* NewGeneratedFrameOb() {
   return new CCorvelFrameOb;
 }
 
+// TRUE for a character column of binary data (no CCSID): its edit shows
+// the bytes as hexadecimal digits, and only an edit that says so turns the
+// digits back into bytes when a row is written.
+BOOL IsBitDataColumn(const CTable* pTable, SHORT nColumn) {
+  IAColumns* pColumns = pTable ? pTable->GetColumns() : nullptr;
+  if (!pColumns || !pColumns->m_lpDispatch) return FALSE;
+  COleVariant index;
+  index.vt = VT_I2;
+  index.iVal = nColumn;
+  IAColumn column(pColumns->Item(index), TRUE);
+  if (!column.m_lpDispatch || IAError(column.m_lpDispatch, FALSE).GetIsError()) return FALSE;
+  return !column.GetBoolProperty10() && column.GetCcsid() == -1;
+}
+
 // The progress bar ends however generation is left.
 struct CGenerateProgressEnd {
   ~CGenerateProgressEnd() { FormModelHost().EndProgress(); }
@@ -203,6 +217,7 @@ BOOL CVyrDoc::GenerateColumnControls(const std::vector<CColumnBinding>& columns,
       CTextBoxAttributes& record = pCtrl->GetRecord();
       record.SetColumnBinding(binding);
       if (format.bNumeric) record.m_nDecimals = format.nDecimals;
+      if (IsBitDataColumn(pTable, SHORT(binding.nColumnIndex))) record.m_bHexFormat = TRUE;
     }
     FormModelHost().StepProgress();
   }
@@ -244,8 +259,12 @@ BOOL CVyrDoc::GetColumnInfo(SHORT nColumn, CString& strName, CNumericFormat& for
           format.nDecimals = LONG(std::atoi(szDigits));
         break;
       }
+      // Numeric columns keep their scale as decimal ones do: shown with
+      // fewer places, a value would be written back rounded.
       case 484:
       case 485:
+      case 504:
+      case 505:
         format.nDecimals = column.GetScale();
         break;
       default:

@@ -12,7 +12,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <set>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -31,6 +34,7 @@
 #include "ui/ProgressCtrl.h"
 #include "velmora/CorvelFormObs.h"
 #include "vyrapp/MainFrame.h"
+#include "win32/Win32.h"
 
 namespace formgentest {
 
@@ -86,6 +90,10 @@ protected:
   void TearDown() override {
     m_tables.clear();
     DesignerFixture::TearDown();
+    if (m_setPgUser) {
+      unsetenv("PGUSER");
+      unsetenv("PGPASSWORD");
+    }
     if (!m_pgDatabase.empty()) Psql("postgres", "DROP DATABASE IF EXISTS " + m_pgDatabase);
   }
 
@@ -115,8 +123,12 @@ protected:
         ADD_FAILURE() << p.readAll().toStdString();
         return nullptr;
       }
-      setenv("PGUSER", EnvOr("ORLUND_PG_USER", "postgres").c_str(), 1);
-      setenv("PGPASSWORD", EnvOr("ORLUND_PG_PASSWORD", "").c_str(), 1);
+      // The designer's connection logs on as the test server's user.
+      if (!std::getenv("PGUSER")) {
+        m_setPgUser = true;
+        setenv("PGUSER", EnvOr("ORLUND_PG_USER", "postgres").c_str(), 1);
+        setenv("PGPASSWORD", EnvOr("ORLUND_PG_PASSWORD", "").c_str(), 1);
+      }
       std::ofstream out(m_config->Dir() + "/kolt-servers.def");
       out << "[server DEMO]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
           << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << m_pgDatabase << "\n";
@@ -273,6 +285,7 @@ protected:
   }
 
   Engine m_engine = Engine::Sqlite;
+  bool m_setPgUser = false;
   std::string m_data, m_pgDatabase;
   std::vector<std::unique_ptr<CTable>> m_tables;
 };
@@ -465,6 +478,171 @@ TEST_F(GenerateTest, EscapeCancelsAndLeavesNoForm) {
   CVyrDoc* doc = Generate(*first, emp, {}, {kSearch});
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(FormWindows(), nWindows + 1);
+}
+
+// Every demo table, the one without a primary key included: its form
+// generated with all its columns, saved, and run in the user program,
+// where a search shows a row, an update changes it and an insert adds the
+// row shown under new key values.
+TEST_P(GenerateEngineTest, EveryDemoTableRunsSearchUpdateAndInsertInTheUserProgram) {
+  CVyrView* first = Start(GetParam());
+  ASSERT_NE(first, nullptr);
+  const std::string unassigned =
+      Query("SELECT MIN(EMPNO) FROM HR.EMPLOYEE WHERE EMPNO NOT IN (SELECT EMPNO FROM HR.ASSIGNMENT)");
+  ASSERT_FALSE(unassigned.empty());
+  const struct {
+    const char* table;
+    const char* changed;
+    std::vector<std::string> keys;  // typed before the insert
+  } cases[] = {
+      {"DEPARTMENT", "LOCATION", {"type:edtDEPTNO=Z98"}},
+      {"EMPLOYEE", "NOTE", {"type:edtEMPNO=900002"}},
+      {"PROJECT", "PROJNAME_EN", {"type:edtPROJNO=999"}},
+      {"ASSIGNMENT", "ROLE", {"type:edtEMPNO=" + unassigned}},
+      {"NOTICE", "TITLE", {}},
+  };
+  const std::string search = "press:btn" + Caption(kSearch), update = "press:btn" + Caption(kUpdate),
+                    insert = "press:btn" + Caption(kInsert), commit = "press:btn" + Caption(kCommit);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    const CTable* table = Table(c.table);
+    ASSERT_NE(table, nullptr);
+    // PostgreSQL's driver sends bit data as text, which the server refuses
+    // as UTF-8: the encrypted account stays out of the form there.
+    const bool withAccount = GetParam() == Engine::Sqlite || std::string(c.table) != "EMPLOYEE";
+    std::vector<LONG> columns;
+    if (!withAccount)
+      for (LONG i = 0; i < table->GetColumns()->GetCount(); ++i) {
+        std::unique_ptr<IAColumn> column(table->GetColumns()->GetItemChecked(i));
+        if (std::string(column->GetName()) != "BANKACCT") columns.push_back(i);
+      }
+    CVyrDoc* doc = Generate(*first, table, columns, {kSearch, kUpdate, kInsert, kCommit});
+    ASSERT_NE(doc, nullptr);
+    const std::string form = Save(doc, std::string("gen-") + c.table);
+    const std::string edit = std::string("edt") + c.changed;
+    std::vector<std::string> steps = {search, "show", "type:" + edit + "=Gen Updated", update};
+    steps.insert(steps.end(), c.keys.begin(), c.keys.end());
+    steps.insert(steps.end(), {"type:" + edit + "=Gen Inserted", insert, commit, "show"});
+    const Shown shown = Run(form, steps);
+    ASSERT_TRUE(shown.error.empty()) << shown;
+    // The user program's own notes of the one row updated and inserted.
+    EXPECT_EQ(shown.Starting("box|").size(), 2u) << shown;
+    EXPECT_NE(shown.Value(edit, 0), "<absent>") << shown;
+    const std::string where = std::string("SELECT COUNT(*) FROM HR.") + c.table + " WHERE " + c.changed;
+    EXPECT_EQ(Query(where + " = 'Gen Updated'"), "1") << shown;
+    EXPECT_EQ(Query(where + " = 'Gen Inserted'"), "1") << shown;
+    if (std::string(c.table) == "EMPLOYEE" && withAccount) {
+      // The encrypted account, bit data shown as hexadecimal digits, is
+      // written back as the bytes it was: the copy reads as the original.
+      const std::string hex = GetParam() == Engine::Sqlite ? "upper(hex(BANKACCT))" : "upper(encode(BANKACCT, 'hex'))";
+      const std::string accounts = Query("SELECT " + hex + " FROM HR.EMPLOYEE WHERE EMPNO IN (100001, 900002)");
+      const std::string original = accounts.substr(0, accounts.find('\n'));
+      EXPECT_EQ(accounts, original + "\n" + original);
+      EXPECT_EQ(original, shown.Value("edtBANKACCT", 0));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GenerateEngineTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+// A table of every kind of column: what the component writes without
+// quotes takes the decimals of its kind (the scale of decimal and numeric
+// columns, the locale's digits for floating point, none for the others),
+// character columns none at all; the user program shows the row in the
+// locale's format; large objects and bit data get their edits too.
+TEST_P(GenerateEngineTest, EveryColumnTypeGetsItsEditAndRunsInTheUserProgram) {
+  CVyrView* first = Start(GetParam());
+  ASSERT_NE(first, nullptr);
+  Exec("CREATE TABLE HR.ALLTYPES (N_INT INTEGER NOT NULL PRIMARY KEY, N_SMALL SMALLINT, N_BIG BIGINT, "
+       "N_DEC DECIMAL(9,2), N_NUM NUMERIC(7,3), N_DBL DOUBLE, C_CHAR CHAR(5), C_VAR VARCHAR(20), D_DATE DATE, "
+       "D_TIME TIME, D_STAMP TIMESTAMP, L_CLOB CLOB(1M), L_BLOB BLOB(1M), B_BITS VARCHAR(8) FOR BIT DATA)");
+  Exec("INSERT INTO HR.ALLTYPES (N_INT, N_SMALL, N_BIG, N_DEC, N_NUM, N_DBL, C_CHAR, C_VAR, D_DATE, L_CLOB) "
+       "VALUES (12345, -7, 1234567890123, 1234.5, 12.345, 3.25, 'abc', 'text', '2024-02-29', 'long text')");
+  const CTable* table = Table("ALLTYPES");
+  ASSERT_NE(table, nullptr);
+  CVyrDoc* doc = Generate(*first, table, {}, {kSearch});
+  ASSERT_NE(doc, nullptr);
+  CVyrView* view = ViewOf(doc);
+  char digits[8] = {};
+  ASSERT_GT(GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_IDIGITS, digits, sizeof(digits)), 0);
+  const struct {
+    const char* name;
+    int decimals;
+  } expected[] = {{"N_INT", 0},   {"N_SMALL", 0}, {"N_BIG", 0},  {"N_DEC", 2},  {"N_NUM", 3},
+                  {"N_DBL", std::atoi(digits)},  {"C_CHAR", -1}, {"C_VAR", -1}, {"D_DATE", 0}, {"D_TIME", 0},
+                  {"D_STAMP", 0}, {"L_CLOB", 0},  {"L_BLOB", 0}, {"B_BITS", -1}};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    CTextBoxAttributes* record = EditRecord(*view, std::string("edt") + expected[i].name);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->m_binding, (CColumnBinding{0, LONG(i)}));
+    EXPECT_EQ(record->m_nDecimals, expected[i].decimals);
+    EXPECT_EQ(Named(*view, std::string("edt") + expected[i].name)->GetRect().top, 32 * (int(i) + 2));
+  }
+  Shot(*view, GetParam() == Engine::Sqlite ? "alltypes-sqlite" : "alltypes-postgres");
+  const std::string form = Save(doc, "alltypes");
+  const Shown shown = Run(form, {"press:btn" + Caption(kSearch), "show"});
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  EXPECT_TRUE(shown.Starting("box|").empty()) << shown;
+  EXPECT_EQ(shown.Value("edtN_INT", 0), "12,345") << shown;
+  EXPECT_EQ(shown.Value("edtN_BIG", 0), "1,234,567,890,123") << shown;
+  EXPECT_EQ(shown.Value("edtN_DEC", 0), "1,234.50") << shown;
+  EXPECT_EQ(shown.Value("edtN_NUM", 0), "12.345") << shown;
+  EXPECT_EQ(shown.Value("edtC_VAR", 0), "text") << shown;
+  EXPECT_NE(shown.Value("edtD_DATE", 0).find("2024"), std::string::npos) << shown;
+}
+
+// A table of 200 columns: one row a column down the form, the progress bar
+// counting them, every edit bound to its own column with its own id.
+TEST_F(GenerateTest, TwoHundredColumnsFillTheFormAndCountInTheProgressBar) {
+  CVyrView* first = Start(Engine::Sqlite);
+  ASSERT_NE(first, nullptr);
+  std::string ddl = "CREATE TABLE HR.WIDE (";
+  for (int i = 1; i <= 200; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof(name), "C%03d", i);
+    ddl += std::string(i > 1 ? ", " : "") + name + (i % 2 ? " INTEGER" : " VARCHAR(10)");
+  }
+  Exec(ddl + ")");
+  const CTable* table = Table("WIDE");
+  ASSERT_NE(table, nullptr);
+
+  std::vector<int> positions;
+  int upper = -1;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (CProgressCtrl* progress = MainFrame()->GetProgressCtrl()) {
+      int lower = 0;
+      progress->GetRange(lower, upper);
+      positions.push_back(progress->GetPos());
+    }
+  });
+  poll.start(0);
+  CVyrDoc* doc = Generate(*first, table, {}, {kSearch, kUpdate});
+  poll.stop();
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(upper, 200);
+  ASSERT_FALSE(positions.empty());
+  EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+  EXPECT_GT(positions.back(), positions.front()) << "the bar moved while the columns were made";
+  EXPECT_EQ(MainFrame()->GetProgressCtrl(), nullptr);
+
+  CVyrView* view = ViewOf(doc);
+  ASSERT_EQ(view->GetObCount(), 1 + 200 * 2 + 2);
+  std::set<LONG> ids;
+  for (int i = 1; i <= 200; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof(name), "C%03d", i);
+    CCorvelOb* edit = Named(*view, std::string("edt") + name);
+    ASSERT_NE(edit, nullptr) << name;
+    EXPECT_EQ(edit->GetRect().top, 32 * (i + 1)) << name;
+    EXPECT_EQ(EditRecord(*view, std::string("edt") + name)->m_binding, (CColumnBinding{0, LONG(i - 1)})) << name;
+    ids.insert(GetObjectCtrlId(edit));
+  }
+  EXPECT_EQ(ids.size(), 200u);
+  EXPECT_EQ(doc->GetFrameOb()->m_nHeight, 32 * 201 + 24 + 10);
+  EXPECT_TRUE(doc->CheckUniqueNames());
+  Shot(*view, "wide");
 }
 
 }  // namespace formgentest
