@@ -75,6 +75,8 @@ protected:
            << "\ntype = " << type << "\n\n";
     // Another server with a table of the same owner and name.
     defs << "[server TB]\ndriver = sqlite\nlocation = " << dir << "/other\n\n";
+    // A server whose folder is missing: it cannot be reached.
+    defs << "[server TX]\ndriver = sqlite\nlocation = " << dir << "/missing\n\n";
     defs.close();
 
     m_app = std::make_unique<CVyrApp>();
@@ -235,7 +237,7 @@ TEST_P(FormWizardTest, WalksPageByPageAndFinishesWithTheChoices) {
     servers.GetText(i, s);
     names.push_back(s.GetString());
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"T1", "T15", "T2", "TB"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"T1", "T15", "T2", "TB", "TX"}));
   EXPECT_EQ(servers.GetCurSel(), 0);
   EXPECT_EQ(ButtonsOf(), (Buttons{false, true, false, "next"}));
   Keep("formwiz-1-server.png");
@@ -448,6 +450,26 @@ TEST_P(FormWizardTest, AnotherServerListsAndReadsItsOwnTables) {
   W().GetRequest(request);
   EXPECT_STREQ(request.strServer, "TB");
   EXPECT_EQ(request.columns, (std::vector<CColumnBinding>{{0, 0}, {0, 1}, {0, 2}}));
+}
+
+// A server that cannot be reached keeps the wizard on the server page (the
+// registry has said why) and is not remembered as the default.
+TEST_P(FormWizardTest, AnUnreachableServerKeepsTheWizardOnTheServerPage) {
+  Open();
+  W().m_pServerPg->m_list.SelectString(-1, "TX");
+  ExpectMessageBox(IDOK, "TX");
+  Press(PSBTN_NEXT);
+  EXPECT_EQ(W().GetActiveIndex(), kServerPage);
+  EXPECT_TRUE(W().m_strServer.IsEmpty());
+  EXPECT_EQ(W().m_pConnection, nullptr);
+  EXPECT_STREQ(AfxGetApp()->GetProfileString("Options", "DefaultServer", ""), "");
+  // A double click on a reachable server moves on.
+  W().m_pServerPg->m_list.SelectString(-1, "T1");
+  W().m_pServerPg->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FORMWIZ_SERVER_LIST, LBN_DBLCLK),
+                               LPARAM(W().m_pServerPg->m_list.m_hWnd));
+  AfxPumpMessages();
+  EXPECT_EQ(W().GetActiveIndex(), kTablePage);
+  EXPECT_STREQ(W().m_strServer, "T1");
 }
 
 // The application's command runs the wizard modally; Cancel makes nothing.
