@@ -165,7 +165,8 @@ void CWizColumnsPg::SaveChosenColumns() {
   if (!pSheet) return;
   pSheet->m_arrChosenColumns.RemoveAll();
   for (int i = 0; i < m_list.GetItemCount(); ++i)
-    if (GetListItemCheck(m_list, i) == 1) pSheet->m_arrChosenColumns.Add(reinterpret_cast<void*>(m_list.GetItemData(i)));
+    if (GetListItemCheck(m_list, i) == 1)
+      pSheet->m_arrChosenColumns.Add(reinterpret_cast<void*>(m_list.GetItemData(i)));
 }
 
 LRESULT CWizColumnsPg::OnWizardNext() {

@@ -63,7 +63,8 @@ BOOL CWizServerPg::OnInitDialog() {
 }
 
 BOOL CWizServerPg::OnSetActive() {
-  if (CFormWizard* pSheet = FormWizardOf(this)) pSheet->SetButtons(pSheet->GetPageIndex(this) > 0, TRUE, FALSE, ID_WIZNEXT);
+  if (CFormWizard* pSheet = FormWizardOf(this))
+    pSheet->SetButtons(pSheet->GetPageIndex(this) > 0, TRUE, FALSE, ID_WIZNEXT);
   return CPropertyPage::OnSetActive();
 }
 

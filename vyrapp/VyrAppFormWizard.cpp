@@ -11,7 +11,8 @@ void CVyrApp::OnFileFormWizard() {
   if (wizard.DoModal() != ID_WIZFINISH) return;
   // The wizard's place on the screen is painted over before the form is
   // built, which may take a while.
-  if (m_pMainWnd && m_pMainWnd->m_hWnd) m_pMainWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  if (m_pMainWnd && m_pMainWnd->m_hWnd)
+    m_pMainWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
   CGeneratedFormRequest request;
   wizard.GetRequest(request);
   if (m_pDocTemplate) m_pDocTemplate->NewGeneratedForm(request);
