@@ -72,3 +72,19 @@ void SetListItemCheck(CListCtrl& list, int nItem, int nChecked) {
 int GetListItemCheck(CListCtrl& list, int nItem) {
   return int(list.GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12) - 1;
 }
+
+// Form wizard: a row of several texts.
+int AddListRow(CListCtrl& list, const CStringArray& texts) {
+  if (texts.GetSize() == 0) return -1;
+  int nAfter = -1;
+  for (int i = list.GetItemCount() - 1; i >= 0 && nAfter < 0; --i)
+    if (list.GetItemText(i, 0) == texts[0]) nAfter = i;
+  LVITEM item{};
+  item.mask = LVIF_TEXT;
+  item.iItem = nAfter >= 0 ? nAfter + 1 : list.GetItemCount();
+  item.pszText = const_cast<char*>(texts[0].GetString());
+  const int nItem = list.InsertItem(&item);
+  if (nItem < 0) return -1;
+  for (int i = 1; i < texts.GetSize(); ++i) list.SetItemText(nItem, i, texts[i]);
+  return nItem;
+}

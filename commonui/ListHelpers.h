@@ -47,3 +47,9 @@ int AppendListItem(CListCtrl& list, const CString& text);
 void SetListItemCheck(CListCtrl& list, int nItem, int nChecked);
 // 1 checked, 0 unchecked, -1 no state image.
 int GetListItemCheck(CListCtrl& list, int nItem);
+
+// Form wizard: a row of several texts.
+// Inserts a row after the last one whose item text is texts[0] (at the end
+// when none is), with texts[1], texts[2], ... as its sub-item texts; the
+// new row's index, or -1 when the row cannot be inserted or texts is empty.
+int AddListRow(CListCtrl& list, const CStringArray& texts);

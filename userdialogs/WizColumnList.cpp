@@ -8,6 +8,7 @@
 #include "ui/DC.h"
 #include "ui/DataExchange.h"
 #include "userdialogs/FormWiz.h"
+#include "commonui/FormActionRows.h"
 #include "commonui/ListHelpers.h"
 #include "userdialogs/WizEditTable.h"
 
@@ -26,19 +27,6 @@ enum : UINT {
   kIdsNoColumn = 33084,
 };
 
-// The action rows of the button list: the row's text, the action (whose
-// string is its caption) and whether a new form has it.
-struct WizButtonRow {
-  UINT nText;
-  UINT nAction;
-  bool bDefault;
-};
-constexpr WizButtonRow kWizButtonRows[] = {
-    {33017, 32934, true},  {33014, 32835, true},  {33068, 33076, false}, {33013, 32818, true},
-    {33018, 32949, true},  {33010, 32792, true},  {33008, 32779, true},  {33016, 32857, false},
-    {33015, 32845, false}, {33009, 32780, true},  {33012, 32815, false}, {33011, 32807, false},
-};
-
 CString WizString(UINT nID) {
   CString s;
   s.LoadString(nID);
@@ -50,8 +38,8 @@ CString WizString(UINT nID) {
 CWizColumnList::CWizColumnList() : CWizColumnList(nullptr) {}
 
 CWizColumnList::CWizColumnList(CFormWiz* pWizard) : CPropertyPage(IDD_WIZ_COLUMN_LIST), m_pWizard(pWizard) {
-  for (const WizButtonRow& row : kWizButtonRows)
-    if (row.bDefault) m_arrButtons.Add(WizString(row.nAction));
+  for (const CFormActionRow& row : kFormActionRows)
+    if (row.bChecked) m_arrButtons.Add(WizString(row.nAction));
   CWinApp* pApp = AfxGetApp();
   m_bFormLayout = pApp ? BOOL(pApp->GetProfileInt("Options", "FormLayout", 1)) : TRUE;
   m_bReadOnly = pApp ? BOOL(pApp->GetProfileInt("Options", "ReadOnly", 0)) : FALSE;
@@ -80,10 +68,10 @@ BOOL CWizColumnList::OnInitDialog() {
 
 void CWizColumnList::FillButtons() {
   const CStringArray* pPreset = m_pWizard ? m_pWizard->m_pPresetButtons : nullptr;
-  for (const WizButtonRow& row : kWizButtonRows) {
-    const int nItem = AppendListItem(m_listButtons, WizString(row.nText));
+  for (const CFormActionRow& row : kFormActionRows) {
+    const int nItem = AppendListItem(m_listButtons, WizString(row.nDescription));
     m_listButtons.SetItemData(nItem, row.nAction);
-    const BOOL bChecked = pPreset ? FindStringIndex(*pPreset, WizString(row.nAction)) >= 0 : BOOL(row.bDefault);
+    const BOOL bChecked = pPreset ? FindStringIndex(*pPreset, WizString(row.nAction)) >= 0 : BOOL(row.bChecked);
     SetListItemCheck(m_listButtons, nItem, bChecked);
   }
   // A form being modified without buttons keeps none.

@@ -671,3 +671,27 @@
 #define IDS_VYR_GEN_LABEL_PREFIX      33007
 #define IDS_VYR_GEN_EDIT_PREFIX       32989
 #define IDS_VYR_GEN_BUTTON_PREFIX     32988
+
+// Form wizard: its four pages and the status text of reading a table's
+// columns.
+#define IDD_FORMWIZ_COLUMNS           173
+#define IDD_FORMWIZ_ACTIONS           174
+#define IDD_FORMWIZ_TABLE             176
+#define IDD_FORMWIZ_SERVER            180
+#define IDC_FORMWIZ_SERVER_LIST       10105
+#define IDC_FORMWIZ_COLUMN_LIST       10099
+#define IDC_FORMWIZ_ACTION_LIST       10151
+#define IDC_FORMWIZ_TABLE_LIST        10108
+#define IDC_FORMWIZ_NAME              10069
+#define IDC_FORMWIZ_OWNER             10070
+#define IDC_FORMWIZ_OWNER_LABEL       10129
+#define IDC_FORMWIZ_NAME_LABEL        10128
+#define IDC_FORMWIZ_TYPE_LABEL        10315
+#define IDC_FORMWIZ_TABLESPACE_LABEL  10314
+#define IDC_FORMWIZ_DATABASE_LABEL    10313
+#define IDC_FORMWIZ_TABLESPACE        10312
+#define IDC_FORMWIZ_DATABASE          10311
+#define IDC_FORMWIZ_TYPE              10310
+#define IDC_FORMWIZ_SEARCH            10020
+#define IDC_FORMWIZ_ADD_TO_LIST       10486
+#define IDS_FORMWIZ_READING_COLUMNS   33021

@@ -35,3 +35,30 @@ TEST(ListHelpers, ListViewRowsSelectionAndChecks) {
   EXPECT_EQ(GetListItemCheck(list, 0), 0);
   host.DestroyWindow();
 }
+
+// Form wizard: a row of several texts goes after the last row with the
+// same first text (at the end when there is none); no texts, no row.
+TEST(ListHelpers, AddListRowGoesAfterTheLastEqualRow) {
+  CWnd host;
+  ASSERT_TRUE(host.CreateEx(0, nullptr, "host", WS_POPUP | WS_VISIBLE, CRect(0, 0, 220, 140), nullptr, 0));
+  CListCtrl list;
+  ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(5, 5, 205, 125), &host, 1));
+  list.InsertColumn(0, "A", LVCFMT_LEFT, 60);
+  list.InsertColumn(1, "B", LVCFMT_LEFT, 60);
+  list.InsertColumn(2, "C", LVCFMT_LEFT, 60);
+  auto add = [&](std::initializer_list<const char*> texts) {
+    CStringArray array;
+    for (const char* t : texts) array.Add(t);
+    return AddListRow(list, array);
+  };
+  EXPECT_EQ(add({}), -1);
+  EXPECT_EQ(add({"x", "1", "a"}), 0);
+  EXPECT_EQ(add({"y", "2"}), 1);
+  EXPECT_EQ(add({"x", "3"}), 1);
+  std::vector<std::string> rows;
+  for (int i = 0; i < list.GetItemCount(); ++i)
+    rows.push_back(std::string(list.GetItemText(i, 0).GetString()) + list.GetItemText(i, 1).GetString() +
+                   list.GetItemText(i, 2).GetString());
+  EXPECT_EQ(rows, (std::vector<std::string>{"x1a", "x3", "y2"}));
+  host.DestroyWindow();
+}
