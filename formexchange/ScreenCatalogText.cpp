@@ -1,0 +1,142 @@
+#include "formexchange/ScreenCatalogText.h"
+
+#include <cstring>
+
+namespace vyr {
+
+void SplitText(const CString& strText, LPCTSTR lpszSeparator, CStringArray& out) {
+  const int nSep = lpszSeparator ? int(std::strlen(lpszSeparator)) : 0;
+  if (nSep == 0) {
+    out.Add(strText);
+    return;
+  }
+  int nStart = 0;
+  for (int nAt; (nAt = strText.Find(lpszSeparator, nStart)) >= 0; nStart = nAt + nSep)
+    out.Add(strText.Mid(nStart, nAt - nStart));
+  out.Add(strText.Mid(nStart));
+}
+
+CString TrimmedRight(const CString& strText) {
+  CString s = strText;
+  s.TrimRight(' ');
+  return s;
+}
+
+CString Trimmed(const CString& strText) {
+  CString s = strText;
+  s.Trim(' ');
+  return s;
+}
+
+BOOL SplitTableName(const CString& strPiece, CString& strOwner, CString& strName) {
+  CStringArray parts;
+  SplitText(strPiece, ".", parts);
+  if (parts.GetSize() < 2) return FALSE;
+  strOwner = parts[0];
+  strName = parts[1];
+  return TRUE;
+}
+
+namespace {
+
+BOOL IsPlainIdentifierChar(unsigned char ch) {
+  return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '_' ||
+         ch == '$' || ch == '#' || ch == '@' || ch >= 0x80;
+}
+
+}  // namespace
+
+BOOL IsPlainTableReference(const CString& strPiece) {
+  const char* p = strPiece.GetString();
+  const char* const pEnd = p + strPiece.GetLength();
+  int nParts = 0;
+  for (;;) {
+    if (p == pEnd) return FALSE;
+    if (*p == '"') {
+      ++p;
+      BOOL bClosed = FALSE;
+      int nChars = 0;
+      while (p < pEnd) {
+        if (*p == '"') {
+          if (p + 1 < pEnd && p[1] == '"') {
+            p += 2;
+            ++nChars;
+            continue;
+          }
+          ++p;
+          bClosed = TRUE;
+          break;
+        }
+        if (*p == '\0') return FALSE;
+        ++p;
+        ++nChars;
+      }
+      if (!bClosed || nChars == 0) return FALSE;
+    } else {
+      const char* pStart = p;
+      while (p < pEnd && IsPlainIdentifierChar(static_cast<unsigned char>(*p))) ++p;
+      if (p == pStart) return FALSE;
+    }
+    ++nParts;
+    if (p == pEnd) return nParts >= 2 && nParts <= 3;
+    if (*p != '.' || nParts == 3) return FALSE;
+    ++p;
+  }
+}
+
+namespace {
+
+CScreenColumnRef ColumnRef(const CString& strSide) {
+  CStringArray parts;
+  SplitText(strSide, ".", parts);
+  CString strPart[3];
+  for (int i = 0; i < 3 && i < parts.GetSize(); ++i) strPart[i] = Trimmed(parts[i]);
+  CScreenColumnRef ref;
+  ref.strTable = strPart[0] + "." + strPart[1];
+  ref.strColumn = strPart[2];
+  return ref;
+}
+
+}  // namespace
+
+void ParseJoinText(const CString& strJoin, CScreenColumnRef& left, CScreenColumnRef& right) {
+  CStringArray sides;
+  SplitText(strJoin, "=", sides);
+  left = ColumnRef(sides[0]);
+  right = ColumnRef(sides.GetSize() > 1 ? sides[1] : CString());
+}
+
+void ParseSortItem(const CString& strItem, CScreenSortItem& item) {
+  item = CScreenSortItem();
+  CString strExpression = strItem;
+  if (const int nDesc = strItem.Find(" DESC"); nDesc > 0) {
+    strExpression = strItem.Left(nDesc);
+    item.bAscending = FALSE;
+  } else if (const int nAsc = strItem.Find(" ASC"); nAsc > 0) {
+    strExpression = strItem.Left(nAsc);
+  }
+  if (strExpression.Find('.') < 0) {
+    item.bPosition = TRUE;
+    item.nPosition = LeadingNumber(strExpression, 0, 0x7FFF);
+    return;
+  }
+  item.column = ColumnRef(strExpression);
+}
+
+int LeadingNumber(const CString& strText, int nMin, int nMax) {
+  const char* p = strText.GetString();
+  while (*p == ' ' || *p == '\t') ++p;
+  BOOL bNegative = FALSE;
+  if (*p == '+' || *p == '-') bNegative = *p++ == '-';
+  long long n = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) {
+    n = n * 10 + (*p - '0');
+    if (n > nMax + 1LL - nMin) n = nMax + 1LL - nMin;  // far enough out to clamp either way
+  }
+  if (bNegative) n = -n;
+  if (n < nMin) return nMin;
+  if (n > nMax) return nMax;
+  return int(n);
+}
+
+}  // namespace vyr
