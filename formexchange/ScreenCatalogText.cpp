@@ -1,5 +1,6 @@
 #include "formexchange/ScreenCatalogText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vyr {
@@ -137,6 +138,37 @@ int LeadingNumber(const CString& strText, int nMin, int nMax) {
   if (n < nMin) return nMin;
   if (n > nMax) return nMax;
   return int(n);
+}
+
+void NextFieldPosition(CScreenLayout& layout, const CString& strRow, const CString& strColumn, LONG nPage, int& nRow,
+                       int& nColumn) {
+  const SHORT nFieldPage = SHORT(nPage);
+  if (nFieldPage > layout.nPage) {
+    layout.nPage = nFieldPage;
+    layout.nRowOffset = std::min(layout.nLastRow + 2, kMaxRow);
+  }
+  nRow = std::min(LeadingNumber(strRow, 0, kMaxRow) + layout.nRowOffset, kMaxRow);
+  layout.nLastRow = nRow;
+  nColumn = LeadingNumber(strColumn, 0, kMaxColumn);
+}
+
+void GetScreenControlShape(const CString& strCode, LONG nLength, const CString& strText, CScreenControlShape& shape) {
+  shape = CScreenControlShape();
+  shape.bLabel = strCode == "PHS" || strCode == "PLS";
+  for (const char* code : {"UHM", "ULM", "PHSM", "PHMS", "PLSM", "PLMS"})
+    if (strCode == code) shape.bTextBox = TRUE;
+  shape.bBold = strCode == "PHS" || strCode == "UHM" || strCode == "PHSM" || strCode == "PHMS";
+  const SHORT nChars = SHORT(nLength);
+  if (nChars != 0) {
+    shape.nWidth = nChars * 8;
+  } else {
+    const CString strTrimmed = TrimmedRight(strText);
+    const long long nTextWidth =
+        (strCode == "PHS" ? 9LL : 8LL) * AfxUtf8Length(strTrimmed.GetString(), strTrimmed.GetLength());
+    shape.nWidth = int(std::min<long long>(nTextWidth, 8 * 0x7FFF));
+  }
+  shape.nWidth = std::max(shape.nWidth, 24);
+  shape.nHeight = shape.bLabel ? 16 : 20;
 }
 
 }  // namespace vyr

@@ -56,4 +56,33 @@ void ParseSortItem(const CString& strItem, CScreenSortItem& item);
 // layout arithmetic on it can never overflow.
 int LeadingNumber(const CString& strText, int nMin, int nMax);
 
+// Field rows. The layout state carries the page, the row offset of the
+// page and the last row from field to field: a field of a later page moves
+// the offset two rows below the last field. Rows are held to kMaxRow and
+// columns to kMaxColumn, so the rectangles made of them stay far from
+// overflow.
+struct CScreenLayout {
+  SHORT nPage = 1;
+  int nRowOffset = 0;
+  int nLastRow = 0;
+};
+constexpr int kMaxRow = 100000;
+constexpr int kMaxColumn = 9999;
+// The grid row and column of the next field row.
+void NextFieldPosition(CScreenLayout& layout, const CString& strRow, const CString& strColumn, LONG nPage, int& nRow,
+                       int& nColumn);
+
+// What a control code makes and its size in pixels: bLabel and bTextBox
+// tell the kind (neither: the code makes nothing), bBold the codes with the
+// bold face; the width is 8 per character of the length, or without a
+// length 8 (9 for "PHS") per character of the text, at least 24.
+struct CScreenControlShape {
+  BOOL bLabel = FALSE;
+  BOOL bTextBox = FALSE;
+  BOOL bBold = FALSE;
+  int nWidth = 0;
+  int nHeight = 0;
+};
+void GetScreenControlShape(const CString& strCode, LONG nLength, const CString& strText, CScreenControlShape& shape);
+
 }  // namespace vyr

@@ -48,11 +48,6 @@ enum : UINT {
   kIdsUpdateWhereStatement = 32952,
 };
 
-// Rows beyond this are no screen's: the grid arithmetic stays far from
-// overflow whatever the catalog holds.
-constexpr int kMaxRow = 100000;
-constexpr int kMaxColumn = 9999;
-
 CString LoadFieldText(UINT nId) {
   CString s;
   s.LoadString(nId);
@@ -209,15 +204,12 @@ void CScreenImporter::AddField(const CScreenField& row) {
   for (CString* p : {&field.strControls, &field.strRow, &field.strColumn, &field.strFieldType, &field.strFocus,
                      &field.strDefault, &field.strTable, &field.strElement, &field.strMinimum, &field.strMaximum})
     p->TrimRight(' ');
-  // Each later page starts two rows below the previous page's last field.
-  const SHORT nPage = SHORT(field.nPage);
-  if (nPage > m_nPage) {
-    m_nPage = nPage;
-    m_nRowOffset = std::min(m_nLastRow + 2, kMaxRow);
-  }
-  const int nRow = std::min(LeadingNumber(field.strRow, 0, kMaxRow) + m_nRowOffset, kMaxRow);
-  m_nLastRow = nRow;
-  const int nColumn = LeadingNumber(field.strColumn, 0, kMaxColumn);
+  CScreenLayout layout{m_nPage, m_nRowOffset, m_nLastRow};
+  int nRow = 0, nColumn = 0;
+  NextFieldPosition(layout, field.strRow, field.strColumn, field.nPage, nRow, nColumn);
+  m_nPage = layout.nPage;
+  m_nRowOffset = layout.nRowOffset;
+  m_nLastRow = layout.nLastRow;
   const int nId = CreateImportedControl(field.strControls, nRow, nColumn, field.strFieldType, field.nLength,
                                         field.strDefault);
   if (nId == -1) return;
@@ -235,30 +227,21 @@ void CScreenImporter::AddField(const CScreenField& row) {
 
 int CScreenImporter::CreateImportedControl(const CString& strCode, int nRow, int nColumn, const CString& strFieldType,
                                            LONG nLength, const CString& strText) {
-  const BOOL bLabel = strCode == "PHS" || strCode == "PLS";
-  const BOOL bBold = strCode == "PHS" || strCode == "UHM" || strCode == "PHSM" || strCode == "PHMS";
-  if (!bLabel && !IsTextBoxCode(strCode)) return -1;
+  CScreenControlShape shape;
+  GetScreenControlShape(strCode, nLength, strText, shape);
+  const BOOL bLabel = shape.bLabel;
+  if (!bLabel && !shape.bTextBox) return -1;
   CCorvelRunView* pView = FormView(*m_pDoc);
   CCorvelOb* pOb = bLabel ? static_cast<CCorvelOb*>(new CVwTextOb) : static_cast<CCorvelOb*>(new CVwEdit);
   pOb->SetParentView(pView);
   pOb->SetTracker();
   if (bLabel && !strText.IsEmpty()) pOb->SetText(strText);
   CExtLF font;
-  const BOOL bFont = bBold && font.Load(IDS_VYR_IMPORT_BOLD_FONT);
+  const BOOL bFont = shape.bBold && font.Load(IDS_VYR_IMPORT_BOLD_FONT);
   if (bFont) pOb->SetFont(font);
 
-  const SHORT nChars = SHORT(nLength);
-  int nWidth = 0;
-  if (nChars != 0) {
-    nWidth = nChars * 8;
-  } else {
-    const CString strTrimmed = TrimmedRight(strText);
-    nWidth = (strCode == "PHS" ? 9 : 8) * AfxUtf8Length(strTrimmed.GetString(), strTrimmed.GetLength());
-  }
-  nWidth = std::max(nWidth, 24);
-  const int nHeight = bLabel ? 16 : 20;
   NameObject(*m_pDoc, pOb);
-  m_pDoc->PlaceObject(pOb, nRow, nColumn, nWidth, nHeight, strFieldType);
+  m_pDoc->PlaceObject(pOb, nRow, nColumn, shape.nWidth, shape.nHeight, strFieldType);
   m_pDoc->UpdateAllViews(nullptr, 1, nullptr);
   return bLabel ? -1 : int(GetObjectCtrlId(pOb));
 }

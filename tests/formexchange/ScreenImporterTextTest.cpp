@@ -95,4 +95,50 @@ TEST(ScreenCatalogText, NumbersStayInRange) {
   for (const Case& c : cases) EXPECT_EQ(vyr::LeadingNumber(c.text, c.min, c.max), c.value) << c.text;
 }
 
+
+TEST(ScreenCatalogText, FieldRowsOnTheGrid) {
+  struct Shape {
+    const char* code;
+    LONG length;
+    const char* text;
+    int width, height;
+    bool label, textBox, bold;
+  } shapes[] = {
+      {"PLS", 0, "員工編號", 32, 16, true, false, false}, {"PHS", 0, "員工編號  ", 36, 16, true, false, true},
+      {"PLS", 0, "姓", 24, 16, true, false, false},       {"UHM", 6, "", 48, 20, false, true, true},
+      {"ULM", 30, "", 240, 20, false, true, false},      {"PHMS", 0x10003, "", 24, 20, false, true, true},
+      {"PLMS", -4, "", 24, 20, false, true, false},      {"PHSM", 1, "", 24, 20, false, true, true},
+      {"XYZ", 5, "", 40, 20, false, false, false},
+  };
+  for (const Shape& c : shapes) {
+    vyr::CScreenControlShape shape;
+    vyr::GetScreenControlShape(c.code, c.length, c.text, shape);
+    EXPECT_EQ(shape.nWidth, c.width) << c.code << " " << c.length;
+    EXPECT_EQ(shape.nHeight, c.height) << c.code;
+    EXPECT_EQ(bool(shape.bLabel), c.label) << c.code;
+    EXPECT_EQ(bool(shape.bTextBox), c.textBox) << c.code;
+    EXPECT_EQ(bool(shape.bBold), c.bold) << c.code;
+  }
+
+  // Page 1 fields as they stand; the fields of page 2 two rows below the
+  // last field of page 1; an earlier page number changes nothing.
+  struct Step {
+    const char* row;
+    const char* column;
+    LONG page;
+    int expectRow, expectColumn;
+  } steps[] = {
+      {"003", "010", 1, 3, 10}, {"20 ", "2", 1, 20, 2}, {"1", "14", 2, 23, 14}, {"4", "1", 1, 26, 1},
+      {"2", "1", 0x10003, 30, 1},  // the page as a 16-bit number: 3
+      {"999999999", "99999", 3, vyr::kMaxRow, vyr::kMaxColumn}, {"5", "0", 4, vyr::kMaxRow, 0},
+  };
+  vyr::CScreenLayout layout;
+  for (const Step& c : steps) {
+    int row = -1, column = -1;
+    vyr::NextFieldPosition(layout, c.row, c.column, c.page, row, column);
+    EXPECT_EQ(row, c.expectRow) << c.row;
+    EXPECT_EQ(column, c.expectColumn) << c.column;
+  }
+}
+
 }  // namespace
