@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "win32/Utf8.h"
+
 namespace vyr {
 
 void SplitText(const CString& strText, LPCTSTR lpszSeparator, CStringArray& out) {
@@ -140,6 +142,27 @@ int LeadingNumber(const CString& strText, int nMin, int nMax) {
   return int(n);
 }
 
+namespace {
+
+// Character cells of a text: a wide character (Chinese, Japanese, Korean
+// and the like) takes two, as it did on the screens these texts come from.
+long long DisplayColumns(const CString& strText) {
+  const char* p = strText.GetString();
+  const char* const pEnd = p + strText.GetLength();
+  long long nColumns = 0;
+  while (p < pEnd) {
+    char32_t cp = 0;
+    if (!Utf8Decode(p, pEnd, cp)) {
+      ++p;
+      cp = 0xFFFD;
+    }
+    nColumns += cp >= 0x1100 ? 2 : 1;
+  }
+  return nColumns;
+}
+
+}  // namespace
+
 void NextFieldPosition(CScreenLayout& layout, const CString& strRow, const CString& strColumn, LONG nPage, int& nRow,
                        int& nColumn) {
   const SHORT nFieldPage = SHORT(nPage);
@@ -162,9 +185,7 @@ void GetScreenControlShape(const CString& strCode, LONG nLength, const CString& 
   if (nChars != 0) {
     shape.nWidth = nChars * 8;
   } else {
-    const CString strTrimmed = TrimmedRight(strText);
-    const long long nTextWidth =
-        (strCode == "PHS" ? 9LL : 8LL) * AfxUtf8Length(strTrimmed.GetString(), strTrimmed.GetLength());
+    const long long nTextWidth = (strCode == "PHS" ? 9LL : 8LL) * DisplayColumns(TrimmedRight(strText));
     shape.nWidth = int(std::min<long long>(nTextWidth, 8 * 0x7FFF));
   }
   shape.nWidth = std::max(shape.nWidth, 24);

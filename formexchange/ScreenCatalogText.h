@@ -75,7 +75,8 @@ void NextFieldPosition(CScreenLayout& layout, const CString& strRow, const CStri
 // What a control code makes and its size in pixels: bLabel and bTextBox
 // tell the kind (neither: the code makes nothing), bBold the codes with the
 // bold face; the width is 8 per character of the length, or without a
-// length 8 (9 for "PHS") per character of the text, at least 24.
+// length 8 (9 for "PHS") per character cell of the text (two for a wide
+// character), at least 24.
 struct CScreenControlShape {
   BOOL bLabel = FALSE;
   BOOL bTextBox = FALSE;

@@ -5,6 +5,7 @@
 // replacement values, rules), the damaged screens, and an imported form run
 // in the user program.
 #include <QProcess>
+#include <QWidget>
 
 #include <fstream>
 #include <map>
@@ -86,6 +87,8 @@ Lines Describe(CVyrDoc& doc) {
       if (rec->IsIgnoredOnSelect()) s << " ignore-select";
       if (rec->IsIgnoredOnUpdateWhere()) s << " ignore-where";
       if (rec->IsIgnoredOnUpdateSet()) s << " ignore-set";
+      // The form writer reads the records up to the count, and there are four.
+      if (rec->GetReplaceValueCount() > 4) out.push_back("replacement count beyond the records");
       for (int k = 0; k < rec->GetReplaceValueCount(); ++k) {
         CSqlSource* src = rec->GetReplaceValue(k);
         if (src && src->IsInUse())
@@ -240,8 +243,8 @@ const std::map<std::string, std::string> kScreens = {
     {"EMPSCR", R"(tables HR.EMPLOYEE* HR.DEPARTMENT primary=0
 joins 0.4=1.0
 sorts 0.1 desc 0.2
-label 16,18,36x16 '員工資料' bold
-label 16,54,32x16 '員工編號'
+label 16,18,72x16 '員工資料' bold
+label 16,54,64x16 '員工編號'
 edit 112,54,48x20 '' bold col=0.0 focus
 label 16,72,24x16 '姓'
 edit 112,72,240x20 '' col=0.1 upper(edit)
@@ -252,7 +255,7 @@ edit 112,126,80x20 '' bold col=0.6 r0=CURRENT DATE/插入 r1=CURRENT DATE/UPDATE
 edit 112,144,88x20 '' col=0.7
 edit 112,162,32x20 '' col=0.8 r0=文字/插入/0000 r2=文字/UPDATE (Set)/0000
 edit 112,180,24x20 '' col=0.4 ignore-where
-label 16,234,24x16 '部門' bold
+label 16,234,36x16 '部門' bold
 edit 112,252,288x20 '' bold col=1.1 r0=Null/插入
 edit 112,270,320x20 '' col=1.3 r0=CURRENT TIME/插入 r2=CURRENT TIME/UPDATE (Set)
 edit 112,288,104x20 '' col=1.4 r0=CURRENT DATE/插入 r2=CURRENT DATE/UPDATE (Set)
@@ -285,14 +288,14 @@ frame 533x341 extent 533x341
     {"DEPTSCR", R"(tables HR.DEPARTMENT* primary=0
 joins
 sorts 0.0
-label 16,18,24x16 '部門' bold
-label 16,54,24x16 '代號'
+label 16,18,36x16 '部門' bold
+label 16,54,32x16 '代號'
 edit 112,54,24x20 '' col=0.0 upper(edit) focus
-label 16,72,24x16 '名稱'
+label 16,72,32x16 '名稱'
 edit 112,72,288x20 '' col=0.1
-label 16,90,24x16 '地點'
+label 16,90,32x16 '地點'
 edit 112,90,160x20 '' col=0.3
-label 16,108,24x16 '預算'
+label 16,108,32x16 '預算'
 edit 112,108,104x20 '' col=0.4
 button 8,126,80x30 '搜尋' action=搜尋
 button 96,126,80x30 '下一列' action=下一列
@@ -311,12 +314,12 @@ frame 405x161 extent 533x161
     {"PROJSCR", R"(tables HR.DEPARTMENT HR.PROJECT* HR.ASSIGNMENT primary=1
 joins 1.0=0.0 2.1=1.1
 sorts 1.1 desc 1.2
-label 16,18,24x16 '專案' bold
+label 16,18,36x16 '專案' bold
 edit 112,36,24x20 '' bold col=1.0 focus
 edit 160,36,40x20 '' bold col=1.1
 edit 112,54,320x20 '' col=1.2
 edit 112,72,288x20 '' col=0.1 ignore-select ignore-where ignore-set
-label 16,108,24x16 '人員'
+label 16,108,32x16 '人員'
 edit 112,108,64x20 '' col=2.2
 edit 112,126,240x20 '' col=2.3
 edit 112,144,56x20 '' col=2.4 r0=文字/插入/0 r2=文字/UPDATE (Set)/0
@@ -336,7 +339,7 @@ frame 533x197 extent 533x197
     {"NOTESCR", R"(tables HR.NOTICE* primary=0
 joins
 sorts 0.0 desc
-label 16,18,24x16 '日期'
+label 16,18,32x16 '日期'
 edit 112,18,80x20 '' col=0.0 r0=CURRENT DATE/插入 r2=CURRENT DATE/UPDATE (Set) focus
 edit 112,36,24x20 '' col=0.1 r0=文字/插入/1
 edit 112,54,480x20 '' col=0.2
@@ -398,6 +401,13 @@ TEST_P(ScreenImporterTest, DemoScreensBecomeTheirForms) {
     CVyrDoc* doc = Import(screen);
     ASSERT_TRUE(doc) << screen;
     EXPECT_EQ(Joined(Describe(*doc)), kScreens.at(screen)) << screen;
+    // A grab of the form window for a person to look at.
+    POSITION pos = doc->GetFirstViewPosition();
+    if (CView* view = doc->GetNextView(pos); view && view->GetParentFrame()) {
+      AfxPumpMessages();
+      view->GetParentFrame()->GetQWidget()->grab().save(
+          QString::fromStdString("/tmp/screenimport-" + std::string(GetParam()) + "-" + screen + ".png"));
+    }
   }
 }
 

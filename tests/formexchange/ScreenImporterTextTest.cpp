@@ -104,8 +104,11 @@ TEST(ScreenCatalogText, FieldRowsOnTheGrid) {
     int width, height;
     bool label, textBox, bold;
   } shapes[] = {
-      {"PLS", 0, "員工編號", 32, 16, true, false, false}, {"PHS", 0, "員工編號  ", 36, 16, true, false, true},
-      {"PLS", 0, "姓", 24, 16, true, false, false},       {"UHM", 6, "", 48, 20, false, true, true},
+      // A wide character takes two cells.
+      {"PLS", 0, "員工編號", 64, 16, true, false, false}, {"PHS", 0, "員工編號  ", 72, 16, true, false, true},
+      {"PLS", 0, "NAME", 32, 16, true, false, false},    {"PHS", 0, "NAME", 36, 16, true, false, true},
+      {"PLS", 0, "姓", 24, 16, true, false, false},       {"PLS", 0, "A", 24, 16, true, false, false},
+      {"UHM", 6, "", 48, 20, false, true, true},
       {"ULM", 30, "", 240, 20, false, true, false},      {"PHMS", 0x10003, "", 24, 20, false, true, true},
       {"PLMS", -4, "", 24, 20, false, true, false},      {"PHSM", 1, "", 24, 20, false, true, true},
       {"XYZ", 5, "", 40, 20, false, false, false},
