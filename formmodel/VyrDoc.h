@@ -171,6 +171,26 @@ public:
   BOOL GetColumnInfo(SHORT nColumn, CString& strName, CNumericFormat& format);
   BOOL GenerateButtons(const CStringArray& actions, IGeneratedFormView* pView);
 
+  // Imported screens (VyrDocImport.cpp). A screen's fields sit on a grid
+  // of 18-pixel rows and 8-pixel columns: the rectangle at (nRow, nCol)
+  // with the given size; the document's last row and right-most and
+  // bottom-most edges follow it, the view object's extent takes the
+  // content's size (plus 5) where the content outgrows the frame object,
+  // and the first view adds the object as a new one (a data control gets
+  // its descriptor and control id there). The field type is not used.
+  void PlaceObject(CCorvelOb* pOb, int nRow, int nCol, int nWidth, int nHeight, LPCTSTR lpszFieldType);
+  // The frame object takes the view object's extent where the extent
+  // outgrows it by at most 100 pixels (or is smaller, or the frame has no
+  // size yet); an extent still at the import's unbounded mark becomes the
+  // frame's size.
+  void FitFormToContent();
+  // The position of the first panel table whose "owner.name" equals
+  // strTable exactly (-1 when none) and, in its columns, of the first
+  // column named strColumn (quoted with the panel's quote, plain names on
+  // servers of type 15); nColumn is 0xFFFF when none matches.
+  void FindTableColumn(const CString& strTable, const CString& strColumn, int& nTable, WORD& nColumn) const;
+  static constexpr LONG kUnboundedExtent = 2147483647;
+
   // Old compound-file forms (VyrDocOldFormat.cpp). TRUE for a path holding
   // ".vyr" that opens as a compound file; the form format version becomes 1.
   static BOOL IsOldFormatFile(LPCTSTR lpszPathName);

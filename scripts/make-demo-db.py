@@ -142,6 +142,9 @@ def main():
         db.create_collation("KOLT_DECIMAL", decimal_order)
         db.executescript(out.getvalue())
         db.close()
+        make_sqlite_screens(os.path.join(os.path.dirname(os.path.abspath(sys.argv[2])), "VYR.db"))
+    else:
+        write_screens(sys.stdout, engine)
 
 
 def write(out, engine):
@@ -221,6 +224,147 @@ def write(out, engine):
     # The same notice twice: a table without a key must tell such rows apart.
     out.write("INSERT INTO NOTICE VALUES ('2023-12-31', 'A00', '年終 Year end', NULL);\n" * 2)
     out.write("COMMIT;\n")
+
+
+# ---- The earlier screen product's catalog (owner VYR): screens to import ----
+# SRVNPNL1 holds one row per screen, SRVNPNL2 one row per field, as that
+# product kept them; the screens (owner HR) lie over the demo's tables and
+# between them use every control code, join and sort form the importer
+# knows. The screens named BAD... and LONGDESC are damaged on purpose.
+
+SCREEN_TABLES = """CREATE TABLE {q}SRVNPNL1 (
+  OWNER CHAR(8) NOT NULL, PNLID CHAR(18) NOT NULL, DESCR VARCHAR(254),
+  TBLIDS VARCHAR(254), PRIMTBL VARCHAR(37), JOINS VARCHAR(254), ORDERS VARCHAR(254),
+  PRIMARY KEY (OWNER, PNLID));
+CREATE TABLE {q}SRVNPNL2 (
+  OWNER CHAR(8) NOT NULL, PNLID CHAR(18) NOT NULL, CTRLS CHAR(4) NOT NULL, ROWX CHAR(3) NOT NULL,
+  COL CHAR(3) NOT NULL, FLDTP CHAR(1), SZFLD SMALLINT, ICFLG CHAR(2), DFLT VARCHAR(80), TBLID VARCHAR(37),
+  ELEID VARCHAR(18), PRCSN SMALLINT, FOLDS CHAR(1), TESTS CHAR(1), INRQD CHAR(1), SEWHR CHAR(1),
+  UPWHR CHAR(1), UPRQD CHAR(1), EMITS CHAR(1), REFNO SMALLINT, MINVAL VARCHAR(254), MAXVAL VARCHAR(80),
+  SPAGE SMALLINT NOT NULL, DEWHR CHAR(1));
+"""
+
+SCREENS = [
+    # owner, id, description, tables, primary table, joins, orders
+    ("HR", "EMPSCR", "員工與部門 Employees and departments", "HR.EMPLOYEE,HR.DEPARTMENT", "HR.EMPLOYEE",
+     "HR.EMPLOYEE.DEPTNO = HR.DEPARTMENT.DEPTNO", "HR.EMPLOYEE.LASTNAME DESC,2"),
+    ("HR", "DEPTSCR", "部門 Departments", "HR.DEPARTMENT", "HR.DEPARTMENT", None, "HR.DEPARTMENT.DEPTNO ASC"),
+    ("HR", "PROJSCR", "專案與人員 Projects and staff", "HR.DEPARTMENT,HR.PROJECT,HR.ASSIGNMENT", "HR.PROJECT",
+     "HR.PROJECT.DEPTNO = HR.DEPARTMENT.DEPTNOANDHR.ASSIGNMENT.PROJNO = HR.PROJECT.PROJNO",
+     "6 DESC,HR.PROJECT.PROJNAME"),
+    ("HR", "NOTESCR", "公告 Notices", "HR.NOTICE", "HR.NOTICE", None, "0 DESC"),
+    ("HR", "BADTABLE", "表格已不存在 A table that no longer exists", "HR.EMPLOYEE,HR.RETIRED", "HR.EMPLOYEE",
+     None, None),
+    ("HR", "BADNAME", "表格名稱無效 A table name without owner", "EMPLOYEE", "EMPLOYEE", None, None),
+    ("HR", "BADCOLUMN", "直欄已不存在 A column that is gone", "HR.EMPLOYEE", "HR.EMPLOYEE", None,
+     "HR.EMPLOYEE.LASTNAME,HR.EMPLOYEE.MIDINIT,1"),
+    ("HR", "BADJOIN", "聯結未知表格 A join naming an unknown table", "HR.EMPLOYEE", "HR.EMPLOYEE",
+     "HR.EMPLOYEE.DEPTNO = HR.DIVISION.DEPTNO", None),
+    ("HR", "LONGDESC", "說明過長 " + "An over-long description that no list column can show whole. " * 4,
+     "HR.DEPARTMENT", "HR.DEPARTMENT", None, None),
+]
+
+SCREEN_FIELD_COLUMNS = ("CTRLS", "ROWX", "COL", "FLDTP", "SZFLD", "ICFLG", "DFLT", "TBLID", "ELEID", "PRCSN",
+                        "FOLDS", "TESTS", "INRQD", "SEWHR", "UPWHR", "UPRQD", "EMITS", "REFNO", "MINVAL", "MAXVAL",
+                        "SPAGE", "DEWHR")
+
+
+def field(ctrls, row, col, size=0, dflt=None, tbl=None, ele=None, prcsn=0, folds=None, tests=None, ins=None,
+          se=None, upw=None, ups=None, emits=None, minv=None, maxv=None, page=1, dele=None, ic=None, fldtp="C"):
+    return (ctrls, "%03d" % row, "%03d" % col, fldtp, size, ic, dflt, tbl, ele, prcsn, folds, tests, ins, se, upw,
+            ups, emits, 0, minv, maxv, page, dele)
+
+
+E, D, P, A, N = "HR.EMPLOYEE", "HR.DEPARTMENT", "HR.PROJECT", "HR.ASSIGNMENT", "HR.NOTICE"
+SCREEN_FIELDS = {
+    "EMPSCR": [
+        field("PHS", 1, 2, dflt="員工資料"),
+        field("PLS", 3, 2, dflt="員工編號"),
+        field("UHM", 3, 14, 6, tbl=E, ele="EMPNO", folds="N", ic="IC", ins="R", dele="R", fldtp="N"),
+        field("PLS", 4, 2, dflt="姓"),
+        field("ULM", 4, 14, 30, tbl=E, ele="LASTNAME", folds="U", ins="R", upw="R", ups="R"),
+        field("PLS", 5, 2, dflt="名"),
+        field("ULM", 5, 14, 30, tbl=E, ele="FIRSTNAME", se="I", ups="I"),
+        field("PHSM", 6, 14, 30, dflt="職員", tbl=E, ele="JOB", ins="E", ups="E"),
+        field("PHMS", 7, 14, 10, tbl=E, ele="HIREDATE", tests="D", ins="D", upw="D", fldtp="D"),
+        field("PLSM", 8, 14, 11, tbl=E, ele="SALARY", folds="N", prcsn=2, tests="-", minv="0", maxv="999999.99",
+              fldtp="N"),
+        field("PLMS", 9, 14, 4, dflt="0000", tbl=E, ele="PHONE", ins="O", emits="-", ups="O"),
+        field("ULM", 10, 14, 3, tbl=E, ele="DEPTNO", tests="I", minv="A00!B01 !C01", se="R", upw="I"),
+        field("PHS", 1, 2, dflt="部門", page=2),
+        field("UHM", 2, 14, 36, tbl=D, ele="DEPTNAME", ins="I", upw="N", ups="N", page=2),
+        field("ULM", 3, 14, 40, tbl=D, ele="LOCATION", ins="T", ups="T", se="N", dele="N", page=2),
+        field("ULM", 4, 14, 13, tbl=D, ele="BUDGET", folds="R", prcsn=2, ins="O", emits="D", ups="O", page=2,
+              fldtp="N"),
+    ],
+    "DEPTSCR": [
+        field("PHS", 1, 2, dflt="部門"),
+        field("PLS", 3, 2, dflt="代號"),
+        field("ULM", 3, 14, 3, tbl=D, ele="DEPTNO", folds="U", ic="IC", ins="R", upw="R"),
+        field("PLS", 4, 2, dflt="名稱"),
+        field("ULM", 4, 14, 36, tbl=D, ele="DEPTNAME", ins="R"),
+        field("PLS", 5, 2, dflt="地點"),
+        field("ULM", 5, 14, 20, tbl=D, ele="LOCATION"),
+        field("PLS", 6, 2, dflt="預算"),
+        field("PLSM", 6, 14, 13, tbl=D, ele="BUDGET", folds="L", prcsn=2, fldtp="N"),
+    ],
+    "PROJSCR": [
+        field("PHS", 1, 2, dflt="專案"),
+        field("UHM", 2, 14, 3, tbl=P, ele="DEPTNO", ic="IC"),
+        field("UHM", 2, 20, 5, tbl=P, ele="PROJNO", folds="N", prcsn=0, fldtp="N"),
+        field("ULM", 3, 14, 40, tbl=P, ele="PROJNAME"),
+        field("ULM", 4, 14, 36, tbl=D, ele="DEPTNAME", se="I", upw="I", ups="I"),
+        field("PLS", 6, 2, dflt="人員"),
+        field("ULM", 6, 14, 8, tbl=A, ele="EMPNO", fldtp="N"),
+        field("ULM", 7, 14, 30, tbl=A, ele="ROLE", tests="I", minv="負責人 Lead!成員 Member!顧問 Adviser!審查 Reviewer"),
+        field("PLSM", 8, 14, 7, tbl=A, ele="HOURS", folds="N", prcsn=2, tests="-", minv="0", ins="O", emits="0",
+              ups="O", fldtp="N"),
+    ],
+    "NOTESCR": [
+        field("PLS", 1, 2, dflt="日期"),
+        field("ULM", 1, 14, 10, tbl=N, ele="POSTED", tests="D", ins="D", ups="D", fldtp="D"),
+        field("ULM", 2, 14, 3, tbl=N, ele="DEPTNO", ins="O", emits="1"),
+        field("ULM", 3, 14, 60, tbl=N, ele="TITLE", ins="R", ups="R"),
+        field("ULM", 4, 14, 60, tbl=N, ele="BODY", ins="O", emits="T", ups="O", dele="R"),
+    ],
+    "BADTABLE": [field("ULM", 1, 2, 6, tbl=E, ele="EMPNO")],
+    "BADNAME": [field("ULM", 1, 2, 6, tbl=E, ele="EMPNO")],
+    "BADCOLUMN": [
+        field("ULM", 1, 14, 6, tbl=E, ele="EMPNO"),
+        field("ULM", 2, 14, 1, tbl=E, ele="MIDINIT", folds="U", ins="R"),
+    ],
+    "BADJOIN": [field("ULM", 1, 14, 6, tbl=E, ele="EMPNO")],
+    "LONGDESC": [field("ULM", 1, 14, 3, tbl=D, ele="DEPTNO")],
+}
+
+
+def write_screens(out, engine):
+    q = "VYR." if engine == "sqlite" else "vyr."
+    if engine == "postgres":
+        out.write("SET client_min_messages = warning; DROP SCHEMA IF EXISTS vyr CASCADE; CREATE SCHEMA vyr;\n")
+    out.write("BEGIN;\n")
+    out.write(SCREEN_TABLES.format(q=q if engine == "postgres" else ""))
+    for s in SCREENS:
+        out.write("INSERT INTO %sSRVNPNL1 VALUES (%s);\n" % (
+            q if engine == "postgres" else "", ", ".join(lit(v) for v in s)))
+        for f in SCREEN_FIELDS[s[1]]:
+            values = [lit(s[0]), lit(s[1])] + [str(v) if isinstance(v, int) else lit(v) for v in f]
+            out.write("INSERT INTO %sSRVNPNL2 (OWNER, PNLID, %s) VALUES (%s);\n" % (
+                q if engine == "postgres" else "", ", ".join(SCREEN_FIELD_COLUMNS), ", ".join(values)))
+    out.write("COMMIT;\n")
+
+
+def make_sqlite_screens(path):
+    """The catalog owner's file beside the demo owner's, made whole or not at all."""
+    sql = io.StringIO()
+    write_screens(sql, "sqlite")
+    tmp = path + ".new"
+    if os.path.exists(tmp):
+        os.remove(tmp)
+    db = sqlite3.connect(tmp, isolation_level=None)
+    db.executescript(sql.getvalue())
+    db.close()
+    os.replace(tmp, path)
 
 
 if __name__ == "__main__":

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the demo database of the embedded DEMO server when it is absent:
-#   bash scripts/make-demo-db.sh            owner HR in the DEMO folder (SQLite)
+#   bash scripts/make-demo-db.sh            owner HR in the DEMO folder (SQLite), and
+#                                           the screen catalog of owner VYR
 #   bash scripts/make-demo-db.sh --force    made again even when present
 #   bash scripts/make-demo-db.sh --postgres schema hr on the PostgreSQL server
 #                                           named by ORLUND_PG_HOST/PORT/DB/USER/PASSWORD
@@ -31,6 +32,8 @@ if [[ $engine == postgres ]]; then
   export PGHOST="${ORLUND_PG_HOST:?}" PGPORT="${ORLUND_PG_PORT:?}" PGDATABASE="${ORLUND_PG_DB:?}"
   export PGUSER="${ORLUND_PG_USER:?}" PGPASSWORD="${ORLUND_PG_PASSWORD:-}"
   present=$(psql -XAtq -c "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'hr' AND table_name = 'employee'")
+  # Screen import: a demo made before the screen catalog (schema vyr) is made again.
+  [[ $(psql -XAtq -c "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'vyr' AND table_name = 'srvnpnl1'") == 1 ]] || present=0
   if [[ $present == 1 && $force == 0 ]]; then echo "demo database present (PostgreSQL schema hr)"; exit 0; fi
   # The encrypted column needs pgcrypto and the component's bit-data type
   # (made here as the component makes it, for a database it never reached).
@@ -53,6 +56,12 @@ db="$data/demo/HR.db"
 # engine's floating-point numbers) is made again.
 if [[ -f $db && $force == 0 ]] && ! python3 -c "import sqlite3, sys; c = sqlite3.connect('file:' + sys.argv[1] + '?mode=ro', uri=True); sys.exit(0 if 'KOLT_DECIMAL' in (c.execute(\"SELECT sql FROM sqlite_master WHERE name = 'EMPLOYEE'\").fetchone() or [''])[0] else 1)" "$db" 2>/dev/null; then
   echo "demo database made before its decimals kept every digit: made again"
+  force=1
+fi
+# Screen import: a demo made before the screen catalog (owner VYR, beside
+# the demo owner's file) is made again.
+if [[ -f $db && $force == 0 && ! -f $data/demo/VYR.db ]]; then
+  echo "demo database made before its screen catalog: made again"
   force=1
 fi
 if [[ -f $db && $force == 0 ]]; then
