@@ -90,11 +90,10 @@ protected:
   bool m_bOpenerFound = true;
 };
 
-// A file form (the form has a server but no owner and name yet): its size
-// plus the applet's margin, the server's host and database names, the
-// default port, the connection's user, and the form's empty names; an
-// empty password gives no parameter, and every value, hostile or not, is
-// escaped in the page.
+// A form opened from its file: its size plus the applet's margin, the
+// server's host and database names, the default port, the connection's
+// user and the form's names; an empty password gives no parameter, and
+// every value, hostile or not, is escaped in the page.
 TEST_F(HtmlPageTest, PageOfAFileFormEscapesWhatItQuotes) {
   DefineServer();
   CVyrDoc* doc = OpenForm();
