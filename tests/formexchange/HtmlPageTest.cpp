@@ -209,12 +209,20 @@ TEST_F(HtmlPageTest, ServerFormPageIsWrittenOpenedAndRemembered) {
   EXPECT_EQ(std::string(initial.GetString()), dir + "/F\"RM.html");
 }
 
-// A folder that cannot be written is reported and stores nothing, and the
+// The command on a form without a name saves first. A folder that cannot
+// be written is reported and stores nothing, and the
 // dialog stays open for another choice; a page that no program can open
 // is on disk and the developer is told so.
 TEST_F(HtmlPageTest, RefusedWriteAndMissingOpenerAreReported) {
   CVyrDoc* doc = OpenForm();
   ASSERT_NE(doc, nullptr);
+  // A form without a name is offered the save on the server first; the
+  // page's parameters follow whatever that save did.
+  doc->GetPanelRecord().SetName("");
+  CModalResponder::ExpectDialog(IDD_VYR_SAVE_TO_SERVER, [](CDialog&) {}, IDCANCEL);
+  CModalResponder::ExpectDialog(IDD_VYR_HTML_PARAMS, [](CDialog&) {}, IDCANCEL);
+  doc->OnCmdMsg(CVyrDoc::kIdFormGenerateHtml, 0, nullptr, nullptr);
+  EXPECT_EQ(CModalResponder::Pending(), 0);
   doc->GetPanelRecord().SetName("EMP");
   const std::string good = m_config->Dir() + "/EMP.html";
   m_bOpenerFound = false;
