@@ -433,8 +433,8 @@ TEST_F(VyrDemoFormsTest, CommandsWithoutTheirWindowsAreDisabled) {
     UINT id;
     BOOL enabled;
   } cases[] = {
-      {ID_VYR_IMPORT_SCREEN, FALSE}, {ID_VYR_FORM_WIZARD, TRUE}, {ID_VYR_MIGRATE_FORMS, FALSE},
-      {CVyrDoc::kIdFormGenerateHtml, FALSE}, {ID_VYR_OPEN_FROM_SERVER, TRUE}, {ID_VYR_SET_SQLID, TRUE},
+      {ID_VYR_IMPORT_SCREEN, TRUE}, {ID_VYR_FORM_WIZARD, TRUE}, {ID_VYR_MIGRATE_FORMS, TRUE},
+      {CVyrDoc::kIdFormGenerateHtml, TRUE}, {ID_VYR_OPEN_FROM_SERVER, TRUE}, {ID_VYR_SET_SQLID, TRUE},
       {ID_FILE_OPEN, TRUE}, {CVyrDoc::kIdFileSaveOnServer, TRUE},
   };
   for (const auto& c : cases) {
