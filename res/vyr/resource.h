@@ -663,3 +663,11 @@
 #define IDS_FMTPG_CONTROL_PANEL       32809
 #define IDS_FMTPG_BY_OPTIONS          32811
 #define IDS_FMTPG_TIMESTAMP           32813
+
+// ---- bind: the form's static package, bound and reverted ----
+#define IDS_BIND_REVERT_ASK           33077
+#define IDS_BIND_REVERTED             33078
+#define IDS_BIND_STATEMENT_TOO_LONG   33079
+#define IDS_BIND_NOT_BOUND            33080
+#define IDS_BIND_NO_BOUND_COLUMNS     33092
+#define IDS_BIND_TOO_MANY_SECTIONS    41400

@@ -116,10 +116,11 @@ TEST_P(StaticFormTest, TwinRowsAreNeitherUpdatedNorDeleted) {
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
 }
 
-// A list whose statement is bound runs its section, the referenced
-// control's value a host variable.
+// A list whose statement is bound runs its declared cursor, the
+// referenced control's value and its NULL flag host variables.
 TEST_P(StaticFormTest, AListRunsItsBoundSection) {
-  FormFixture::BindPackage("LISTPKG", {{7, "SELECT NAME FROM " + T("STAFF") + " WHERE DEPT = :H:IND ORDER BY NAME"}});
+  FormFixture::BindPackage("LISTPKG", {{7, "DECLARE CURSOR7 CURSOR FOR SELECT NAME FROM " + T("STAFF") +
+                                                " WHERE (DEPT = :H:IND OR (:H:IND=1 AND DEPT IS NULL)) ORDER BY NAME"}});
   COrlundView* view = OpenForm(
       "table OWNER.STAFF primary ID:INTEGER? NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
       "edit 10 10 100 20 STAFF.DEPT\n"
