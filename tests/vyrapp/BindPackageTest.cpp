@@ -5,6 +5,7 @@
 // same way, revert, and the binds that are refused (nothing bound, a
 // package that exists, lists whose sections would collide).
 #include <QProcess>
+#include <QWidget>
 
 #include <unistd.h>
 
@@ -21,6 +22,8 @@
 #include "designer/VwObs.h"
 #include "formmodel/ActionBtnAttributes.h"
 #include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/ListBoxCtrl.h"
+#include "formmodel/ListExtCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/PanelAttributes.h"
@@ -110,6 +113,11 @@ protected:
   }
 
   static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
+  // A grab of a window for a person to look at.
+  static void Shot(CWnd& wnd, const char* name) {
+    AfxPumpMessages();
+    wnd.GetQWidget()->grab().save(QString::fromUtf8((std::string("/tmp/bind-") + name + ".png").c_str()));
+  }
 
   // The first data control bound to the primary table's column nColumn.
   static CCorvelOb* BoundTo(CVyrView& view, int nColumn) {
@@ -144,6 +152,7 @@ protected:
   Offered Bind(CVyrView& view, const char* collection = "FORMS", BOOL bReplace = TRUE) {
     Offered o;
     CModalResponder::ExpectDialog(kPackageDlg, [&](CDialog& dlg) {
+      Shot(dlg, "package-dialog");
       auto& pkg = static_cast<vyr::CPackageDlg&>(dlg);
       o.name = pkg.m_strPackageName.GetString();
       o.decimalPoint = pkg.m_nDecimalPoint;
@@ -153,6 +162,7 @@ protected:
       pkg.EndDialog(IDOK);
     });
     CModalResponder::ExpectDialog(kBindCompletedDlg, [&](CDialog& dlg) {
+      Shot(dlg, "completed-dialog");
       auto& done = static_cast<vyr::CBindCompletedDlg&>(dlg);
       o.completed = true;
       o.collection = done.m_strCollection.GetString();
@@ -273,6 +283,7 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   EXPECT_STREQ(panel.m_strPackageCollection, "FORMS");
   EXPECT_STREQ(panel.m_strPackageName, "EMPFORM");
   EXPECT_TRUE(doc->IsModified()) << "the binding is kept only when the form is saved";
+  Shot(*m_app->m_pMainWnd, "designer-bound");
   CCorvelOb* combo = BoundTo(*view, 4);
   ASSERT_NE(dynamic_cast<vyr::CVwCombo*>(combo), nullptr);
   EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, 100);
@@ -403,15 +414,57 @@ TEST_P(BindListsTest, ListsAndRulesGetTheirSections) {
   pColumn->SetHighValue("SALARY * 2");
   pColumn->SetHighSpecialRegister(TRUE);
   for (CRuleOb* r : std::initializer_list<CRuleOb*>{pValue, pLiteral, pColumn}) rules.GetItems().Add(r);
+  // A list control over a table the form does not hold, of which it shows
+  // two columns, and a list box whose SELECT reads the department combo.
+  auto* pList = new vyr::CVwListExtCtrlOb;
+  auto* pListCtrl = new CListExtCtrl;
+  pList->SetCtrl(pListCtrl);
+  pList->SetRect(CRect(400, 250, 600, 330));
+  pListCtrl->SetControlID(view->TakeNextCtrlId());
+  pListCtrl->GetRecord().m_strValueSource = Text(32937).c_str();
+  pListCtrl->GetRecord().m_valueSourceTexts.Add("SELECT DEPTNO, DEPTNAME\r\nFROM HR.DEPARTMENT");
+  view->Add(pList);
+  auto* pBox = new vyr::CVwListBox;
+  auto* pBoxCtrl = new CListBoxCtrl;
+  pBox->SetCtrl(pBoxCtrl);
+  pBox->SetRect(CRect(400, 340, 600, 400));
+  pBoxCtrl->SetControlID(view->TakeNextCtrlId());
+  pBoxCtrl->GetRecord().m_strValueSource = Text(32937).c_str();
+  pBoxCtrl->GetRecord().m_valueSourceTexts.Add(("SELECT LASTNAME FROM HR.EMPLOYEE WHERE DEPTNO=[" + Code(combo) + "]").c_str());
+  view->Add(pBox);
+  const int nTables = doc->GetPanelRecord().GetTableCount();
 
   ASSERT_TRUE(Bind(*view).completed);
+  EXPECT_EQ(doc->GetPanelRecord().GetTableCount(), nTables) << "the table read for the bind is gone again";
+  EXPECT_EQ(pListCtrl->GetRecord().m_nOptionalValue, 100);
+  EXPECT_EQ(pBoxCtrl->GetRecord().m_nOptionalValue, 101);
+  EXPECT_EQ(pList->m_settings.placement.nFlag, 1);
+  EXPECT_EQ(std::vector<int>(pList->m_settings.placement.values, pList->m_settings.placement.values + 5),
+            (std::vector<int>{201, 202, 203, 204, 205}));
+  const std::string deptRow = "(DEPTNO=? OR (?=1 AND DEPTNO IS NULL)) AND (DEPTNAME=? OR (?=1 AND DEPTNAME IS NULL))";
+  const std::string listSections =
+      Query("SELECT SECTION, STMT FROM KOLT.SECTIONS WHERE PACKAGE = 'EMPFORM' AND SECTION >= 100 AND SECTION < 500 "
+            "ORDER BY SECTION");
+  EXPECT_NE(listSections.find("100|DECLARE CURSOR100 CURSOR FOR SELECT DEPTNO, DEPTNAME  FROM HR.DEPARTMENT FOR "
+                              "UPDATE OF DEPTNO,DEPTNAME\n"
+                              "101|DECLARE CURSOR101 CURSOR FOR SELECT LASTNAME FROM HR.EMPLOYEE WHERE (DEPTNO=? OR "
+                              "(?=1 AND DEPTNO IS NULL))\n"
+                              "201|INSERT INTO HR.DEPARTMENT ("),
+            std::string::npos)
+      << listSections;
+  EXPECT_NE(listSections.find("\n202|DELETE FROM HR.DEPARTMENT WHERE " + deptRow + "\n"
+                              "203|UPDATE HR.DEPARTMENT SET DEPTNO=?,DEPTNAME=? WHERE " + deptRow + "\n"
+                              "204|DELETE FROM HR.DEPARTMENT WHERE CURRENT OF CURSOR100\n"
+                              "205|UPDATE HR.DEPARTMENT SET DEPTNO=?,DEPTNAME=? WHERE CURRENT OF CURSOR100"),
+            std::string::npos)
+      << listSections;
   EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, 10);
   EXPECT_EQ(pValue->GetSection(), 500);
   EXPECT_EQ(pLiteral->GetSection(), -1);
   EXPECT_FALSE(pLiteral->IsStaticStatement());
   EXPECT_EQ(pColumn->GetSection(), 502);
-  EXPECT_EQ(Query("SELECT SECTION, STMT FROM KOLT.SECTIONS WHERE PACKAGE = 'EMPFORM' AND SECTION >= 10 "
-                  "ORDER BY SECTION"),
+  EXPECT_EQ(Query("SELECT SECTION, STMT FROM KOLT.SECTIONS WHERE PACKAGE = 'EMPFORM' AND (SECTION BETWEEN 10 AND 99 "
+                  "OR SECTION >= 500) ORDER BY SECTION"),
             "10|DECLARE CURSOR10 CURSOR FOR SELECT DISTINCT DEPTNO FROM HR.EMPLOYEE\n"
             "500|DECLARE CURSOR500 CURSOR FOR SELECT DISTINCT SALARY FROM HR.EMPLOYEE\n"
             "502|DECLARE CURSOR502 CURSOR FOR SELECT DISTINCT SALARY * 2 FROM HR.EMPLOYEE");
@@ -441,9 +494,10 @@ TEST_P(BindListsTest, ListsAndRulesGetTheirSections) {
 
   // Nothing bound (rules alone do not count): 33092, no package dialog.
   for (INT_PTR i = 0; i < view->GetObCount(); ++i)
-    if (CFormCtrl* pCtrl = GetObjectCtrl(view->GetOb(i)); pCtrl && pCtrl->GetAttributes())
+    if (CFormCtrl* pCtrl = GetObjectCtrl(view->GetOb(i)); pCtrl && pCtrl->GetAttributes()) {
       pCtrl->GetAttributes()->SetColumnBinding({-1, -1});
-  ListRecord(combo)->m_strValueSource = "";
+      if (auto* pRecord = dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes())) pRecord->m_strValueSource = "";
+    }
   ExpectMessageBox(IDOK, "您應指定界限欄位。");
   Send(*view, ID_VYR_BIND_PACKAGE);
   EXPECT_EQ(PendingMessageBoxes(), 0u);
