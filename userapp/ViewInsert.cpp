@@ -10,6 +10,9 @@
 #include "afx/WinApp.h"
 #include "engine/EngineText.h"
 #include "engine/RowChange.h"
+#include <algorithm>
+#include <vector>
+
 #include "userapp/ViewEngineHost.h"
 #include "engine/ViewEngineSupport.h"
 #include "userapp/ViewRowChange.h"
@@ -38,6 +41,8 @@ void COrlundView::InsertRow() {
   const BOOL bHostVariables = start.UsesHostVariables(), bPackage = start.IsStatic();
   IAStatement* pStatement = &start.Statement();
   CVariableList& variables = start.Variables();
+  // The section lists every column of the table in its order.
+  if (bPackage) variables.Defer();
   const char chDecimal = GetDecimalChar();
   if (!CheckUpdateRules(CRuleItem::kInsert)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
@@ -161,6 +166,12 @@ void COrlundView::InsertRow() {
     CString strSql;
     strSql.Format("INSERT INTO %s (%s) VALUES (%s)", strTable.GetString(), strColumns.GetString(),
                   strValues.GetString());
+    if (bPackage) {
+      CVariableList::CSectionPart all;
+      const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
+      for (SHORT n = 0; n < nCount; ++n) all.columns.push_back(n);
+      if (!variables.PlaceInSectionOrder({all}, {}, strEnterNull)) return;
+    }
     long nInserted = 0;
     if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nInserted)) return;
     ++m_nPendingChanges;
@@ -206,6 +217,10 @@ void COrlundView::DeleteRow() {
   if (!CheckUpdateRules(CRuleItem::kDelete)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
   if (!pPrimary) return;
+  // The section compares the columns its binder chose, in the table's order.
+  const std::vector<short> sectionColumns =
+      bPackage ? StaticSectionColumns(*this, m_boundColumns, *pPrimary) : std::vector<short>();
+  if (bPackage) variables.Defer();
   CString strOwner = pPrimary->GetOwner(), strName = pPrimary->GetName();
   QuoteIdentifierIfNeeded(strOwner);
   QuoteIdentifierIfNeeded(strName);
@@ -236,6 +251,8 @@ void COrlundView::DeleteRow() {
         auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
         if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
             pColumn->GetTableName() != pPrimary->GetName())
+          continue;
+        if (bPackage && !std::binary_search(sectionColumns.begin(), sectionColumns.end(), pColumn->GetColumnIndex()))
           continue;
         CString strPlaceholder;
         if (pColumn->GetLobPlaceholder(strPlaceholder)) continue;
@@ -323,6 +340,13 @@ void COrlundView::DeleteRow() {
       }
       strSql.Format("DELETE FROM %s WHERE %s", strTable.GetString(),
                     strWhere.IsEmpty() ? "1=1" : strWhere.GetString());
+      if (bPackage) {
+        const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
+        if (!variables.PlaceInSectionOrder({{sectionColumns, TRUE, TRUE}},
+                                           PrimaryColumnsByIndex(m_boundColumns, *pPrimary, size_t(nCount)),
+                                           strEnterNull))
+          return;
+      }
     }
     long nDeleted = 0;
     if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nDeleted, nullptr, TRUE)) return;

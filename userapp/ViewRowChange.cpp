@@ -1,11 +1,13 @@
 // Counting the rows a change by old values would reach.
 #include "userapp/ViewRowChange.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
 #include "engine/ViewEngineSupport.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/VyrColumn.h"
@@ -107,6 +109,103 @@ BOOL CVariableList::Collection() {
 }
 
 BOOL CVariableList::Bind(CVyrColumn* pColumn, const CString& strValue, BOOL bNull) {
+  if (m_bDeferred) {
+    CKept kept;
+    kept.nPart = m_nPart;
+    kept.pColumn = pColumn;
+    kept.strValue = strValue;
+    kept.bNull = bNull;
+    m_kept.push_back(kept);
+    return TRUE;
+  }
+  return BindNow(pColumn, strValue, bNull);
+}
+
+BOOL CVariableList::BindIndicator(BOOL bNull) {
+  if (m_bDeferred) {
+    if (m_kept.empty()) return FALSE;
+    m_kept.back().bIndicator = TRUE;
+    m_kept.back().bIndicatorNull = bNull;
+    return TRUE;
+  }
+  return IndicatorNow(bNull);
+}
+
+BOOL CVariableList::NullNow() {
+  LPDISPATCH lp = Collection() ? m_pVariables->Add() : nullptr;
+  if (!lp || IAError(lp, FALSE).GetIsError()) {
+    CKoltResult dropped(lp);
+    return FALSE;
+  }
+  // A new host variable holds NULL.
+  IAHostVariable variable(lp);
+  return TRUE;
+}
+
+BOOL CVariableList::PlaceInSectionOrder(const std::vector<CSectionPart>& parts,
+                                        const std::vector<CVyrColumn*>& fetched, const CString& strEnterNull) {
+  for (size_t nPart = 0; nPart < parts.size(); ++nPart) {
+    const CSectionPart& part = parts[nPart];
+    for (short nColumn : part.columns) {
+      CKept* pKept = nullptr;
+      for (CKept& k : m_kept)
+        if (!k.bUsed && k.nPart == int(nPart) && k.pColumn && k.pColumn->GetColumnIndex() == nColumn) {
+          pKept = &k;
+          break;
+        }
+      if (pKept) {
+        pKept->bUsed = true;
+        if (!BindNow(pKept->pColumn, pKept->strValue, pKept->bNull)) return FALSE;
+        if (part.bIndicators && !IndicatorNow(pKept->bIndicator ? pKept->bIndicatorNull : pKept->bNull)) return FALSE;
+        continue;
+      }
+      CVyrColumn* pFetched =
+          part.bFetchedFallback && size_t(nColumn) < fetched.size() ? fetched[size_t(nColumn)] : nullptr;
+      const CString strLiteral = pFetched ? pFetched->GetOriginalLiteral() : CString();
+      const BOOL bNull = !pFetched || strLiteral.IsEmpty() || pFetched->GetValueText() == strEnterNull;
+      if (!(bNull ? NullNow() : BindNow(pFetched, strLiteral, FALSE))) return FALSE;
+      if (part.bIndicators && !IndicatorNow(bNull)) return FALSE;
+    }
+  }
+  return TRUE;
+}
+
+std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary) {
+  std::vector<short> columns;
+  for (INT_PTR i = 0; i < boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(boundColumns[i]);
+    if (!pColumn->IsBound() || pColumn->GetOwner() != primary.GetOwner() ||
+        pColumn->GetTableName() != primary.GetName())
+      continue;
+    switch (ControlKindOf(view.GetObjectByCtrlId(pColumn->GetObjectId()))) {
+      case VyrControlKind::edit:
+      case VyrControlKind::multiLineEdit:
+      case VyrControlKind::listBox:
+      case VyrControlKind::comboBox:
+      case VyrControlKind::checkBox: break;
+      default: continue;
+    }
+    columns.push_back(pColumn->GetColumnIndex());
+  }
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  return columns;
+}
+
+std::vector<CVyrColumn*> PrimaryColumnsByIndex(const CObArray& boundColumns, const CTable& primary, size_t nCount) {
+  std::vector<CVyrColumn*> out(nCount, nullptr);
+  for (INT_PTR i = 0; i < boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(boundColumns[i]);
+    if (!pColumn->IsBound() || pColumn->GetOwner() != primary.GetOwner() ||
+        pColumn->GetTableName() != primary.GetName())
+      continue;
+    const size_t n = size_t(pColumn->GetColumnIndex());
+    if (n < nCount && !out[n]) out[n] = pColumn;
+  }
+  return out;
+}
+
+BOOL CVariableList::BindNow(CVyrColumn* pColumn, const CString& strValue, BOOL bNull) {
   LPDISPATCH lp = Collection() ? m_pVariables->Add() : nullptr;
   if (!lp || IAError(lp, FALSE).GetIsError()) {
     CKoltResult dropped(lp);
@@ -117,7 +216,7 @@ BOOL CVariableList::Bind(CVyrColumn* pColumn, const CString& strValue, BOOL bNul
   return m_view.SetParameterValue(variable.m_lpDispatch, pColumn, strCopy, bNull, FALSE);
 }
 
-BOOL CVariableList::BindIndicator(BOOL bNull) {
+BOOL CVariableList::IndicatorNow(BOOL bNull) {
   LPDISPATCH lp = Collection() ? m_pVariables->Add() : nullptr;
   if (!lp || IAError(lp, FALSE).GetIsError()) {
     CKoltResult dropped(lp);

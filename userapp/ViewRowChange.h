@@ -14,6 +14,7 @@
 
 class COrlundView;
 class CPanelAttributes;
+class CTable;
 class IAConnection;
 class IAHostVariables;
 class IAStatement;
@@ -81,8 +82,41 @@ public:
   // A NULL indicator: 1 for NULL, 0 otherwise.
   BOOL BindIndicator(BOOL bNull);
 
+  // A static section takes its values in the table's column order, which
+  // the form's controls need not follow: once deferred, the binds are kept
+  // (each with the part of the statement it belongs to, counted by
+  // NextPart) until PlaceInSectionOrder binds them.
+  struct CSectionPart {
+    std::vector<short> columns;     // primary-table column indexes, in order
+    BOOL bIndicators = FALSE;       // each value followed by its NULL flag
+    BOOL bFetchedFallback = FALSE;  // a column given no value: its fetched one (else NULL)
+  };
+  void Defer() { m_bDeferred = TRUE; }
+  void NextPart() { ++m_nPart; }
+  // Binds what was kept as the parts list; a column of the primary table
+  // that the action gave no value takes the fetched value of the form's
+  // column (pFetched, by column index) when the part says so, else NULL.
+  BOOL PlaceInSectionOrder(const std::vector<CSectionPart>& parts, const std::vector<CVyrColumn*>& fetched,
+                           const CString& strEnterNull);
+
 private:
   BOOL Collection();
+  BOOL BindNow(CVyrColumn* pColumn, const CString& strValue, BOOL bNull);
+  BOOL IndicatorNow(BOOL bNull);
+  BOOL NullNow();
+
+  struct CKept {
+    int nPart = 0;
+    CVyrColumn* pColumn = nullptr;
+    CString strValue;
+    BOOL bNull = FALSE;
+    BOOL bIndicator = FALSE;
+    BOOL bIndicatorNull = FALSE;
+    bool bUsed = false;
+  };
+  std::vector<CKept> m_kept;
+  BOOL m_bDeferred = FALSE;
+  int m_nPart = 0;
 
   COrlundView& m_view;
   IAStatement& m_statement;
@@ -102,6 +136,13 @@ private:
 BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& statement, const CString& strSql,
                       BOOL bStatic, const CStringArray& encrypted, long& nRows, BOOL* pRefused = nullptr,
                       BOOL bSingleRow = FALSE);
+
+// The primary-table columns a form's static section names, in the table's
+// order: those bound to its edits, multi-line edits, list boxes, combo boxes
+// and check boxes, as the designer's binder chose them.
+std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary);
+// The form's column of each primary-table column index, or null.
+std::vector<CVyrColumn*> PrimaryColumnsByIndex(const CObArray& boundColumns, const CTable& primary, size_t nCount);
 
 // The change of one row reached nRows rows and was undone: the user is
 // told so (a status of SQLCODE -811, SQLSTATE 21000).

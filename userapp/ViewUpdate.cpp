@@ -4,6 +4,7 @@
 // confirmations, and the end of the unit of work when its scope is
 // reached. A change by old values is made only when exactly one row still
 // holds them. Also the one-column value check of the grid paths.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -79,6 +80,14 @@ void COrlundView::UpdateRow() {
   if (!CheckUpdateRules(CRuleItem::kUpdate)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
   if (!pPrimary) return;
+  // The section sets and compares the columns its binder chose, in the
+  // table's order; other controls take no part in it.
+  const std::vector<short> sectionColumns =
+      bPackage ? StaticSectionColumns(*this, m_boundColumns, *pPrimary) : std::vector<short>();
+  auto outsideSection = [&](const CVyrColumn* pColumn) {
+    return bPackage && !std::binary_search(sectionColumns.begin(), sectionColumns.end(), pColumn->GetColumnIndex());
+  };
+  if (bPackage) variables.Defer();
   CString strPrimary;
   pPrimary->GetQualifiedName(strPrimary);
   CString strOwner = pPrimary->GetOwner(), strName = pPrimary->GetName();
@@ -107,6 +116,7 @@ void COrlundView::UpdateRow() {
         bSearched = TRUE;
         continue;
       }
+      if (outsideSection(pColumn)) continue;
       CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
       CFormCtrl* pCtrl = GetObjectCtrl(pOb);
       CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
@@ -307,13 +317,15 @@ void COrlundView::UpdateRow() {
     }
 
     if (!bDone) {
+      // What follows compares: the section's second part.
+      variables.NextPart();
       CString strWhere;
       std::vector<CWhereValue> whereValues;
       BOOL bCountable = TRUE;
       for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
         auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
         if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
-            pColumn->GetTableName() != pPrimary->GetName())
+            pColumn->GetTableName() != pPrimary->GetName() || outsideSection(pColumn))
           continue;
         CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
         CFormCtrl* pCtrl = GetObjectCtrl(pOb);
@@ -393,6 +405,13 @@ void COrlundView::UpdateRow() {
       }
       CString strSql;
       strSql.Format("UPDATE %s SET %s WHERE %s", strTable.GetString(), strSet.GetString(), strWhere.GetString());
+      if (bPackage) {
+        const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
+        if (!variables.PlaceInSectionOrder({{sectionColumns, FALSE, TRUE}, {sectionColumns, TRUE, TRUE}},
+                                           PrimaryColumnsByIndex(m_boundColumns, *pPrimary, size_t(nCount)),
+                                           strEnterNull))
+          return;
+      }
       long nChanged = 0;
       if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, nullptr, TRUE)) return;
       if (!CheckOneRowChanged(*this, frame, nChanged)) return;

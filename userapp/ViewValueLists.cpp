@@ -184,7 +184,9 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
 
   int nBound = 2;
   if (pRecord->m_listReferences.GetSize() > 0) {
-    if (bStatic || bCall) BindParameterValues(pRecord->m_listReferences, pStatement, FALSE);
+    // A bound section tests each reference against its value and its NULL
+    // flag: two host variables a reference.
+    if (bStatic || bCall) BindParameterValues(pRecord->m_listReferences, pStatement, bStatic);
     else nBound = BindParameterTexts(pRecord->m_listReferences, pStatement);
     if (nBound != 2) {
       EmptyListControl(pOb, kind);

@@ -22,6 +22,8 @@
 
 class CCmdUI;
 class CExtLF;
+class CKoltConnection;
+class CRuleGroup;
 class CFormCtrl;
 class CUserForm;
 class CVyrDoc;
@@ -149,6 +151,27 @@ public:
   // A column of pOb's design grid window was sized by hand while the form
   // is edited: one undo step; the form stores no widths.
   void OnDesignColumnSized(CCorvelOb* pOb, int nColumn, int nOldWidth, int nNewWidth);
+
+  // ---- the form's static package (VyrViewBind*.cpp) ----
+  // Appends to out the lookup rules of group (list, text, value and
+  // two-bounds rules; nested groups depth first) that target pOb.
+  void CollectObjectRules(CRuleGroup& group, CObArray& out, CCorvelOb* pOb);
+  // Reads a list's SELECT (normalised and upper-cased in place): its one
+  // table and its select-list items, named for the form's server. A "*"
+  // list takes the table's columns, read from the server when the form has
+  // no such table (the table then joins addedTables and the panel). FALSE
+  // for no SELECT, no FROM or several tables.
+  BOOL ParseListSelect(CString& strSql, CString& strTable, CStringArray& columns, CKoltConnection* pConnection,
+                       CPtrArray& addedTables);
+  // Rewrites each [control] or [control:n] reference of strSql into a test
+  // of strMarker that a NULL flag satisfies when the operand is NULL; out
+  // come the referenced objects (null for an unknown code) and their
+  // 1-based column numbers (0: the first). A "[" without "]" ends the
+  // rewriting with no references.
+  void ReplaceControlReferences(CString& strSql, CObArray& objects, CWordArray& columns, const CString& strMarker);
+  // The left operand of the comparison that strLeft (the text before a
+  // reference) ends with; "(" is inserted before it in strLeft.
+  void WrapReferenceOperand(CString& strLeft, CString& strOperand);
 
   // ---- library overrides ----
   BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -283,3 +306,8 @@ private:
   // moves on as old windows go, which is no reason to scroll.
   BOOL m_bMakingWindows = FALSE;
 };
+
+// Trims strSql and folds its blanks outside double quotes to one, dropping
+// those around ",", "=", "<" and ">"; bUpper upper-cases what is outside
+// double quotes.
+void NormalizeSqlText(CString& strSql, BOOL bUpper);

@@ -126,6 +126,8 @@ BOOL CVyrView::ConfirmStaticRevert() {
     case IDYES:
       ResetStaticSqlSections();
       panel.m_bStaticPackage = 0;
+      panel.m_strPackageCollection.Empty();
+      panel.m_strPackageName.Empty();
       // The form is dynamic again: that must reach the stored form.
       pDoc->SetModifiedFlag();
       // Undo cannot take the revert back: older steps would bring the

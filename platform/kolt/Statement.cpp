@@ -24,6 +24,26 @@ SqlVerb verbOf(const std::string& text) {
   return SqlVerb::Other;
 }
 
+// A package section written as a declared cursor ("DECLARE name CURSOR FOR
+// SELECT ...") runs its SELECT; other texts are kept as they are.
+std::string cursorQuery(const std::string& text) {
+  std::size_t i = text.find_first_not_of(" \t\r\n");
+  auto word = [&](const char* w) {
+    const std::size_t n = std::char_traits<char>::length(w);
+    if (i == std::string::npos || asciiUpper(text.substr(i, n)) != w) return false;
+    if (i + n < text.size() && !std::isspace(static_cast<unsigned char>(text[i + n]))) return false;
+    i = text.find_first_not_of(" \t\r\n", i + n);
+    return true;
+  };
+  if (!word("DECLARE")) return text;
+  const std::size_t name = i;
+  while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == name) return text;
+  i = text.find_first_not_of(" \t\r\n", i);
+  if (!word("CURSOR") || !word("FOR") || i == std::string::npos) return text;
+  return text.substr(i);
+}
+
 }  // namespace
 
 Statement::Statement(Connection& connection) : connection_(connection) {
@@ -87,7 +107,7 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
       t.statement.verb = verbOf(s.text);
       return {};
     }
-    text = s.text;
+    text = cursorQuery(s.text);
   } else if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
     return Status::sqlError(-104, "42601", "The statement has no SQL text.");
   }

@@ -740,3 +740,11 @@
 #define IDS_VYR_HTML_USER_ID          33106
 #define IDS_VYR_HTML_WRITE_FAILED     41300
 #define IDS_VYR_HTML_NO_OPENER        41301
+
+// ---- bind: the form's static package, bound and reverted ----
+#define IDS_BIND_REVERT_ASK           33077
+#define IDS_BIND_REVERTED             33078
+#define IDS_BIND_STATEMENT_TOO_LONG   33079
+#define IDS_BIND_NOT_BOUND            33080
+#define IDS_BIND_NO_BOUND_COLUMNS     33092
+#define IDS_BIND_TOO_MANY_SECTIONS    41400

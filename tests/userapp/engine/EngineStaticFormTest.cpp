@@ -116,10 +116,41 @@ TEST_P(StaticFormTest, TwinRowsAreNeitherUpdatedNorDeleted) {
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
 }
 
-// A list whose statement is bound runs its section, the referenced
-// control's value a host variable.
+// Controls placed in another order than the table's columns: the sections
+// still take their values in the columns' order.
+TEST_P(StaticFormTest, ControlsInAnotherOrderThanTheColumns) {
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER? NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+      "edit 10 70 100 20 STAFF.DEPT\n"
+      "name DeptBox\n"
+      "edit 10 40 100 20 STAFF.NAME\n"
+      "name NameBox\n"
+      "edit 10 10 100 20 STAFF.ID\n"
+      "name IdBox\n",
+      [this](CVyrDoc& doc) {
+        CPanelAttributes& panel = doc.GetPanelRecord();
+        panel.m_bStaticPackage = 1;
+        panel.m_strPackageCollection = m_owner.c_str();
+        panel.m_strPackageName = "STAFFPKG";
+      });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "IdBox", "2");
+  Type(*view, "NameBox", "");
+  Type(*view, "DeptBox", "");
+  view->Search(-1, FALSE);
+  Type(*view, "NameBox", "Jonas");
+  view->UpdateRow();
+  EXPECT_EQ(Staff()[1], (std::vector<std::string>{"2", "Jonas", "B02"}));
+  ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+  view->DeleteRow();
+  EXPECT_EQ(Staff(), (Table{{"1", "Smith", "NULL"}, {"3", "Twin", "C03"}, {"3", "Twin", "C03"}}));
+}
+
+// A list whose statement is bound runs its declared cursor, the
+// referenced control's value and its NULL flag host variables.
 TEST_P(StaticFormTest, AListRunsItsBoundSection) {
-  FormFixture::BindPackage("LISTPKG", {{7, "SELECT NAME FROM " + T("STAFF") + " WHERE DEPT = :H:IND ORDER BY NAME"}});
+  FormFixture::BindPackage("LISTPKG", {{7, "DECLARE CURSOR7 CURSOR FOR SELECT NAME FROM " + T("STAFF") +
+                                                " WHERE (DEPT = :H:IND OR (:H:IND=1 AND DEPT IS NULL)) ORDER BY NAME"}});
   COrlundView* view = OpenForm(
       "table OWNER.STAFF primary ID:INTEGER? NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
       "edit 10 10 100 20 STAFF.DEPT\n"

@@ -1,0 +1,581 @@
+// The form's own static package: the demo's employee form bound in the
+// designer on the embedded server's copy of the demo and on the test
+// PostgreSQL, the sections the catalog then holds, the bound form run in
+// the user program next to the dynamic one with the same rows changed the
+// same way, revert, and the binds that are refused (nothing bound, a
+// package that exists, lists whose sections would collide).
+#include <QProcess>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DesignerFixture.h"
+#include "designer/VwListGridObs.h"
+#include "designer/VwObs.h"
+#include "formmodel/ActionBtnAttributes.h"
+#include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/ListBoxCtrl.h"
+#include "formmodel/ListExtCtrl.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/FormObjectCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleValBetweenOb.h"
+#include "formmodel/RuleValueOb.h"
+#include "formmodel/Table.h"
+#include "formmodel/TextBoxAttributes.h"
+#include "foundations/KoltWrappers.h"
+#include "res/vyr/resource.h"
+#include "serverops/BindCompletedDlg.h"
+#include "serverops/PackageDlg.h"
+#include "ui/DlgTemplate.h"
+#include "ui/ModalResponder.h"
+
+namespace bindpackagetest {
+
+namespace fs = std::filesystem;
+using vyrviewtest::DesignerFixture;
+using Lines = std::vector<std::string>;
+
+enum class Engine { Sqlite, Postgres };
+
+std::string EnvOr(const char* name, const char* fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? v : fallback;
+}
+
+// Stand-ins for the package and bind-completed dialogs' templates while the
+// tree has none: the tests set and read the dialogs' members.
+constexpr UINT kPackageDlg = 151, kBindCompletedDlg = 152;
+const AFX_DLGITEM kOkItem[] = {{"BUTTON", IDOK, "OK", 7, 7, 50, 14, BS_DEFPUSHBUTTON | WS_VISIBLE | WS_TABSTOP, 0}};
+const AFX_DLGTEMPLATE kPackageStandIn = {kPackageDlg, 0, 0, 200, 100, WS_POPUP | WS_CAPTION | DS_SETFONT, 0, "資料包",
+                                         nullptr, 0, 0, FALSE, 0, kOkItem, 1, nullptr};
+const AFX_DLGTEMPLATE kCompletedStandIn = {kBindCompletedDlg, 0, 0, 200, 100, WS_POPUP | WS_CAPTION | DS_SETFONT, 0,
+                                           "連結已完成", nullptr, 0, 0, FALSE, 0, kOkItem, 1, nullptr};
+
+const char* const kRemote = "protocol = TCP/IP\nhost-name = db.example\n";
+
+std::string Text(UINT nId) {
+  CString s;
+  s.LoadString(nId);
+  return s.GetString();
+}
+
+class BindPackageTest : public DesignerFixture, public ::testing::WithParamInterface<Engine> {
+protected:
+  void SetUp() override {
+    DesignerFixture::SetUp();
+    if (HasFatalFailure()) return;
+    if (GetParam() == Engine::Postgres && EnvOr("ORLUND_PG_HOST", "").empty())
+      GTEST_SKIP() << "no test PostgreSQL server";
+    for (const AFX_DLGTEMPLATE* t : {&kPackageStandIn, &kCompletedStandIn})
+      if (!AfxFindDialogTemplate(t->nID)) AfxRegisterDialogTemplate(t);
+    // The designer and the user program share one DEMO server of the
+    // test's own: a copy of the demo, or a PostgreSQL database made for it.
+    m_data = m_config->Dir() + "/data";
+    fs::create_directories(m_data + "/demo");
+    // A server reached through the call-level interface (no host name, no
+    // protocol or TCP/IP) holds no package: the test's is a remote one.
+    std::ofstream def(m_config->Dir() + "/kolt-servers.def");
+    if (GetParam() == Engine::Sqlite) {
+      fs::copy(DataDir() + "/demo", m_data + "/demo", fs::copy_options::recursive);
+      def << "[server DEMO]\ndriver = sqlite\nlocation = " << m_data << "/demo\n" << kRemote;
+    } else {
+      m_pgDatabase = "orlund_bind_" + std::to_string(::getpid());
+      Psql("postgres", "DROP DATABASE IF EXISTS " + m_pgDatabase);
+      ASSERT_TRUE(Psql("postgres", "CREATE DATABASE " + m_pgDatabase));
+      QProcess p;
+      p.setProcessChannelMode(QProcess::MergedChannels);
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.insert("ORLUND_PG_DB", QString::fromStdString(m_pgDatabase));
+      p.setProcessEnvironment(env);
+      p.start(QStringLiteral("bash"), {QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh"),
+                                       QStringLiteral("--postgres"), QStringLiteral("--force")});
+      ASSERT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << p.readAll().toStdString();
+      def << "[server DEMO]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
+          << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << m_pgDatabase
+          << " user=" << EnvOr("ORLUND_PG_USER", "postgres") << " password=" << EnvOr("ORLUND_PG_PASSWORD", "")
+          << "\n" << kRemote;
+    }
+    setenv("ORLUND_DATA_DIR", m_data.c_str(), 1);
+  }
+  void TearDown() override {
+    DesignerFixture::TearDown();
+    if (!m_pgDatabase.empty()) Psql("postgres", "DROP DATABASE IF EXISTS " + m_pgDatabase);
+  }
+
+  static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
+  // A grab of a window for a person to look at.
+  static void Shot(CWnd& wnd, const char* name) {
+    AfxPumpMessages();
+    wnd.GetQWidget()->grab().save(QString::fromUtf8((std::string("/tmp/bind-") + name + ".png").c_str()));
+  }
+
+  // The first data control bound to the primary table's column nColumn.
+  static CCorvelOb* BoundTo(CVyrView& view, int nColumn) {
+    for (INT_PTR i = 0; i < view.GetObCount(); ++i) {
+      CFormCtrl* pCtrl = GetObjectCtrl(view.GetOb(i));
+      const CColumnBinding* b = pCtrl && pCtrl->GetAttributes() ? pCtrl->GetAttributes()->GetColumnBinding() : nullptr;
+      if (b && b->nTableIndex == 0 && b->nColumnIndex == nColumn && !dynamic_cast<vyr::CVwBtn*>(view.GetOb(i)))
+        return view.GetOb(i);
+    }
+    return nullptr;
+  }
+  static std::string Code(CCorvelOb* pOb) { return pOb ? std::string(pOb->GetCode()) : "<none>"; }
+  static std::string ButtonFor(CVyrView& view, UINT nAction) {
+    const CString strCaption = FormModelHost().GetCaption(nAction);
+    for (INT_PTR i = 0; i < view.GetObCount(); ++i)
+      if (auto* pBtn = dynamic_cast<vyr::CVwBtn*>(view.GetOb(i)))
+        if (static_cast<CActionBtnAttributes*>(GetObjectCtrl(pBtn)->GetAttributes())->m_strAction == strCaption)
+          return Code(pBtn);
+    return "<none>";
+  }
+  static CTextBoxAttributes* ListRecord(CCorvelOb* pOb) {
+    return dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(pOb)->GetAttributes());
+  }
+
+  // Bind package with the package dialog's defaults but the collection;
+  // what the dialogs were given comes back.
+  struct Offered {
+    std::string name, collection, package, token;
+    int decimalPoint = -2, delimiter = -2;
+    bool completed = false;
+  };
+  Offered Bind(CVyrView& view, const char* collection = "FORMS", BOOL bReplace = TRUE) {
+    Offered o;
+    CModalResponder::ExpectDialog(kPackageDlg, [&](CDialog& dlg) {
+      Shot(dlg, "package-dialog");
+      auto& pkg = static_cast<vyr::CPackageDlg&>(dlg);
+      o.name = pkg.m_strPackageName.GetString();
+      o.decimalPoint = pkg.m_nDecimalPoint;
+      o.delimiter = pkg.m_nStringDelimiter;
+      pkg.m_strCollection = collection;
+      pkg.m_bReplace = bReplace;
+      pkg.EndDialog(IDOK);
+    });
+    CModalResponder::ExpectDialog(kBindCompletedDlg, [&](CDialog& dlg) {
+      Shot(dlg, "completed-dialog");
+      auto& done = static_cast<vyr::CBindCompletedDlg&>(dlg);
+      o.completed = true;
+      o.collection = done.m_strCollection.GetString();
+      o.package = done.m_strPackageName.GetString();
+      o.token = done.m_strToken.GetString();
+      done.EndDialog(IDOK);
+    });
+    Send(view, ID_VYR_BIND_PACKAGE);
+    return o;
+  }
+
+  std::string Save(CVyrView& view, const std::string& name) {
+    const std::string path = m_config->Dir() + "/" + name + ".vyr";
+    EXPECT_TRUE(view.GetDocument()->OnSaveDocument(path.c_str()));
+    return path;
+  }
+
+  // The rows of a query on the test's DEMO server, one a line, cells
+  // joined by "|", NULL as "-".
+  std::string Query(const std::string& sql) {
+    if (GetParam() == Engine::Postgres) {
+      std::string out;
+      Psql(m_pgDatabase, sql, &out);
+      return out;
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sqlite3, sys\n"
+                            "c = sqlite3.connect(':memory:')\n"
+                            "for o in ('HR', 'KOLT'): c.execute('ATTACH DATABASE ? AS ' + o, (sys.argv[1] + '/' + o + "
+                            "'.db',))\n"
+                            "for r in c.execute(sys.argv[2]): print('|'.join('-' if v is None else str(v).rstrip() "
+                            "for v in r))\n"),
+             QString::fromStdString(m_data + "/demo"), QString::fromStdString(sql)});
+    p.waitForFinished(60000);
+    std::string out = p.readAll().toStdString();
+    while (!out.empty() && out.back() == '\n') out.pop_back();
+    return out;
+  }
+  bool Psql(const std::string& database, const std::string& sql, std::string* pOut = nullptr) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PGHOST", QString::fromStdString(EnvOr("ORLUND_PG_HOST", "127.0.0.1")));
+    env.insert("PGPORT", QString::fromStdString(EnvOr("ORLUND_PG_PORT", "5432")));
+    env.insert("PGUSER", QString::fromStdString(EnvOr("ORLUND_PG_USER", "postgres")));
+    env.insert("PGPASSWORD", QString::fromStdString(EnvOr("ORLUND_PG_PASSWORD", "")));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("psql"),
+            {"-XAtq", "-P", "null=-", "-d", QString::fromStdString(database), "-c", QString::fromStdString(sql)});
+    p.waitForFinished(120000);
+    std::string out = p.readAllStandardOutput().toStdString();
+    std::string trimmed;
+    for (char c : out) {
+      if (c == '\n')
+        while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
+      trimmed += c;
+    }
+    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == ' ')) trimmed.pop_back();
+    if (pOut) *pOut = trimmed;
+    return p.exitCode() == 0;
+  }
+
+  // The saved form in the user program, the steps of orlund_form_actions
+  // taken in order; its lines.
+  Lines Run(const std::string& form, const Lines& steps) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ORLUND_CONFIG_DIR", QString::fromStdString(m_config->Dir()));
+    env.insert("ORLUND_DATA_DIR", QString::fromStdString(m_data));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    QStringList args{QString::fromStdString(form)};
+    for (const std::string& step : steps) args << QString::fromStdString(step);
+    p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_actions"), args);
+    Lines lines;
+    if (!p.waitForFinished(90000) || p.exitCode() != 0)
+      ADD_FAILURE() << "the run failed: " << p.readAllStandardError().toStdString();
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
+      if (!line.isEmpty()) lines.push_back(line.toStdString());
+    return lines;
+  }
+  static Lines Boxes(const Lines& lines) {
+    Lines out;
+    for (const std::string& l : lines)
+      if (l.rfind("box|", 0) == 0 || l.rfind("modal|", 0) == 0) out.push_back(l);
+    return out;
+  }
+
+  std::string m_data, m_pgDatabase;
+};
+
+std::string Join(const Lines& parts, const char* sep) {
+  std::string s;
+  for (size_t i = 0; i < parts.size(); ++i) s += (i ? sep : "") + parts[i];
+  return s;
+}
+
+// The employee form: every edit and the department combo bound to the
+// primary table (the combo lists by its own SELECT), the photo an image
+// control that takes no part.
+TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  CPanelAttributes& panel = doc->GetPanelRecord();
+  const std::string dynamicForm = Save(*view, "dynamic");
+  doc->SetModifiedFlag(FALSE);
+
+  const Offered offered = Bind(*view);
+  EXPECT_EQ(offered.name, "EMPFORM");
+  EXPECT_EQ(offered.decimalPoint, 0);
+  EXPECT_EQ(offered.delimiter, 0);
+  ASSERT_TRUE(offered.completed);
+  EXPECT_EQ(offered.collection + "." + offered.package + " " + offered.token, "FORMS.EMPFORM 3938973228655021");
+  EXPECT_EQ(panel.m_bStaticPackage, 1);
+  EXPECT_STREQ(panel.m_strPackageCollection, "FORMS");
+  EXPECT_STREQ(panel.m_strPackageName, "EMPFORM");
+  EXPECT_TRUE(doc->IsModified()) << "the binding is kept only when the form is saved";
+  Shot(*m_app->m_pMainWnd, "designer-bound");
+  CCorvelOb* combo = BoundTo(*view, 4);
+  ASSERT_NE(dynamic_cast<vyr::CVwCombo*>(combo), nullptr);
+  EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, 100);
+  EXPECT_EQ(ListRecord(combo)->m_bOptionalValuePresent, 1);
+
+  // The catalog's sections, markers as the component keeps them.
+  const std::string cols = "EMPNO,LASTNAME,FIRSTNAME,NAME_EN,DEPTNO,JOB,HIREDATE,SALARY,PHONE,NOTE,RESUME,PHOTO,BANKACCT";
+  Lines bound, row, set, search;
+  for (const char* n : {"EMPNO", "LASTNAME", "FIRSTNAME", "NAME_EN", "DEPTNO", "JOB", "HIREDATE", "SALARY", "PHONE",
+                        "NOTE"}) {
+    const std::string c = n;
+    row.push_back("(" + c + "=? OR (?=1 AND " + c + " IS NULL))");
+    search.push_back("(" + c + "=? OR (?=1))");
+    set.push_back(c + "=?");
+  }
+  const std::string t = "HR.EMPLOYEE";
+  const Lines expected = {
+      "1|INSERT INTO " + t + " (" + cols + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+      "2|DELETE FROM " + t + " WHERE " + Join(row, " AND "),
+      "3|UPDATE " + t + " SET " + Join(set, ",") + " WHERE " + Join(row, " AND "),
+      "4|DELETE FROM " + t + " WHERE CURRENT OF CURSOR6",
+      "5|UPDATE " + t + " SET " + Join(set, ",") + " WHERE CURRENT OF CURSOR6",
+      "6|DECLARE CURSOR6 CURSOR FOR SELECT " + cols + " FROM " + t + " WHERE " + Join(search, " AND ") +
+          " FOR UPDATE OF " + cols,
+      "100|DECLARE CURSOR100 CURSOR FOR SELECT DEPTNO, DEPTNAME FROM HR.DEPARTMENT ORDER BY DEPTNO",
+  };
+  const std::string sections =
+      Query("SELECT SECTION, STMT FROM KOLT.SECTIONS WHERE COLLECTION = 'FORMS' AND PACKAGE = 'EMPFORM' "
+            "ORDER BY SECTION");
+  EXPECT_EQ(sections, Join(expected, "\n"));
+  const std::string boundForm = Save(*view, "bound");
+
+  // The same search, update, insert and delete on each form; the rows
+  // they leave must be alike.
+  const std::string empno = Code(BoundTo(*view, 0)), last = Code(BoundTo(*view, 1)), first = Code(BoundTo(*view, 2));
+  const std::string phone = Code(BoundTo(*view, 8)), note = Code(BoundTo(*view, 9)), dept = Code(combo);
+  const std::string name = Code(BoundTo(*view, 3)), job = Code(BoundTo(*view, 5)), hired = Code(BoundTo(*view, 6));
+  const std::string salary = Code(BoundTo(*view, 7));
+  const std::string search_ = ButtonFor(*view, 32934), update = ButtonFor(*view, 32949);
+  const std::string insert = ButtonFor(*view, 32818), remove = ButtonFor(*view, 32792);
+  const std::string clear = ButtonFor(*view, 32779);
+  const std::string ids = Query("SELECT EMPNO FROM HR.EMPLOYEE ORDER BY EMPNO");
+  ASSERT_GE(ids.size(), 6u);
+  Lines all;
+  for (size_t at = 0; at < ids.size();) {
+    size_t end = ids.find('\n', at);
+    if (end == std::string::npos) end = ids.size();
+    all.push_back(ids.substr(at, end - at));
+    at = end + 1;
+  }
+  auto steps = [&](const std::string& changed, const std::string& deleted, const std::string& added) {
+    return Lines{"press:" + clear, "type:" + empno + "=" + changed, "press:" + search_, "type:" + last + "=Changed",
+                 "type:" + phone + "=", "type:" + note + "=靜態", "press:" + update,
+                 "press:" + clear, "type:" + empno + "=" + deleted, "press:" + search_, "press:" + remove,
+                 "press:" + clear, "type:" + empno + "=" + added, "type:" + last + "=New",
+                 "type:" + first + "=Row", "type:" + name + "=New Row", "type:" + dept + "=A00",
+                 "type:" + job + "=Clerk", "type:" + hired + "=2024-02-29", "type:" + salary + "=1234.5",
+                 "press:" + insert};
+  };
+  const Lines dynamicRun = Run(dynamicForm, steps(all[0], all[1], "990001"));
+  const Lines boundRun = Run(boundForm, steps(all[2], all[3], "990002"));
+  EXPECT_EQ(Boxes(boundRun), Boxes(dynamicRun)) << Join(boundRun, "\n");
+  const std::string rowCols = "LASTNAME, FIRSTNAME, NAME_EN, DEPTNO, JOB, HIREDATE, SALARY, PHONE, NOTE";
+  auto rowOf = [&](const std::string& id) {
+    return Query("SELECT " + rowCols + " FROM HR.EMPLOYEE WHERE EMPNO = " + id);
+  };
+  EXPECT_EQ(rowOf(all[2]).substr(0, 8), "Changed|");
+  EXPECT_EQ(rowOf(all[2]).substr(rowOf(all[2]).rfind("|-|")), "|-|靜態") << "the phone became NULL";
+  EXPECT_EQ(rowOf(all[0]).substr(rowOf(all[0]).rfind("|-|")), rowOf(all[2]).substr(rowOf(all[2]).rfind("|-|")));
+  EXPECT_EQ(rowOf(all[1]), "");
+  EXPECT_EQ(rowOf(all[3]), "");
+  EXPECT_NE(rowOf("990002"), "");
+  EXPECT_EQ(rowOf("990002"), rowOf("990001"));
+
+  // Revert: No keeps the binding, Yes forgets it; nothing is dropped.
+  ExpectMessageBox(IDNO, "您要將資料包 FORMS.EMPFORM 回復為動態用法嗎？");
+  Send(*view, ID_VYR_REVERT_DYNAMIC);
+  EXPECT_EQ(panel.m_bStaticPackage, 1);
+  ExpectMessageBox(IDYES, "您要將資料包 FORMS.EMPFORM 回復為動態用法嗎？");
+  ExpectMessageBox(IDOK, "資料包 FORMS.EMPFORM 已回復為動態用法。");
+  Send(*view, ID_VYR_REVERT_DYNAMIC);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(panel.m_bStaticPackage, 0);
+  EXPECT_STREQ(panel.m_strPackageName, "");
+  EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, -1);
+  EXPECT_EQ(ListRecord(combo)->m_bOptionalValuePresent, 0);
+  EXPECT_NE(Query("SELECT COUNT(*) FROM KOLT.SECTIONS WHERE PACKAGE = 'EMPFORM'"), "0");
+
+  // Bound again without replacing: the component refuses, its text is
+  // shown and the form stays dynamic with no section of the failed bind.
+  ExpectMessageBox(IDOK, "EMPFORM");
+  const Offered refused = Bind(*view, "FORMS", FALSE);
+  EXPECT_FALSE(refused.completed);
+  CModalResponder::Clear();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(panel.m_bStaticPackage, 0);
+  EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, -1);
+}
+
+// What needs no second engine: on the embedded server only.
+class BindListsTest : public BindPackageTest {};
+
+// Lists, rules and what makes a form unbindable, without the user program.
+TEST_P(BindListsTest, ListsAndRulesGetTheirSections) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  CCorvelOb* combo = BoundTo(*view, 4);
+  CCorvelOb* salary = BoundTo(*view, 7);
+  CCorvelOb* lastName = BoundTo(*view, 1);
+  ASSERT_TRUE(combo && salary && lastName);
+  // The department combo lists the existing values.
+  ListRecord(combo)->m_strValueSource = Text(32806).c_str();
+  // Rules on the salary: a value rule on a column, a two-bounds rule with
+  // literals (its number is used up), and one with a column bound.
+  CRuleGroup& rules = doc->GetRuleGroup();
+  auto* pValue = new CRuleValueOb(9, doc);
+  pValue->SetTargetId(int(GetObjectCtrlId(salary)));
+  pValue->SetValue("SALARY");
+  pValue->SetSpecialRegister(TRUE);
+  auto* pLiteral = new CRuleValBetweenOb(13, doc);
+  pLiteral->SetTargetId(int(GetObjectCtrlId(salary)));
+  pLiteral->SetLowValue("1");
+  pLiteral->SetHighValue("2");
+  auto* pColumn = new CRuleValBetweenOb(13, doc);
+  pColumn->SetTargetId(int(GetObjectCtrlId(salary)));
+  pColumn->SetLowValue("1");
+  pColumn->SetHighValue("SALARY * 2");
+  pColumn->SetHighSpecialRegister(TRUE);
+  for (CRuleOb* r : std::initializer_list<CRuleOb*>{pValue, pLiteral, pColumn}) rules.GetItems().Add(r);
+  // A list control over a table the form does not hold, of which it shows
+  // two columns, and a list box whose SELECT reads the department combo.
+  auto* pList = new vyr::CVwListExtCtrlOb;
+  auto* pListCtrl = new CListExtCtrl;
+  pList->SetCtrl(pListCtrl);
+  pList->SetRect(CRect(400, 250, 600, 330));
+  pListCtrl->SetControlID(view->TakeNextCtrlId());
+  pListCtrl->GetRecord().m_strValueSource = Text(32937).c_str();
+  pListCtrl->GetRecord().m_valueSourceTexts.Add("SELECT DEPTNO, DEPTNAME\r\nFROM HR.DEPARTMENT");
+  view->Add(pList);
+  auto* pBox = new vyr::CVwListBox;
+  auto* pBoxCtrl = new CListBoxCtrl;
+  pBox->SetCtrl(pBoxCtrl);
+  pBox->SetRect(CRect(400, 340, 600, 400));
+  pBoxCtrl->SetControlID(view->TakeNextCtrlId());
+  pBoxCtrl->GetRecord().m_strValueSource = Text(32937).c_str();
+  pBoxCtrl->GetRecord().m_valueSourceTexts.Add(("SELECT LASTNAME FROM HR.EMPLOYEE WHERE DEPTNO=[" + Code(combo) + "]").c_str());
+  view->Add(pBox);
+  const int nTables = doc->GetPanelRecord().GetTableCount();
+
+  ASSERT_TRUE(Bind(*view).completed);
+  EXPECT_EQ(doc->GetPanelRecord().GetTableCount(), nTables) << "the table read for the bind is gone again";
+  EXPECT_EQ(pListCtrl->GetRecord().m_nOptionalValue, 100);
+  EXPECT_EQ(pBoxCtrl->GetRecord().m_nOptionalValue, 101);
+  EXPECT_EQ(pList->m_settings.placement.nFlag, 1);
+  EXPECT_EQ(std::vector<int>(pList->m_settings.placement.values, pList->m_settings.placement.values + 5),
+            (std::vector<int>{201, 202, 203, 204, 205}));
+  const std::string deptRow = "(DEPTNO=? OR (?=1 AND DEPTNO IS NULL)) AND (DEPTNAME=? OR (?=1 AND DEPTNAME IS NULL))";
+  const std::string listSections =
+      Query("SELECT SECTION, STMT FROM KOLT.SECTIONS WHERE PACKAGE = 'EMPFORM' AND SECTION >= 100 AND SECTION < 500 "
+            "ORDER BY SECTION");
+  EXPECT_NE(listSections.find("100|DECLARE CURSOR100 CURSOR FOR SELECT DEPTNO, DEPTNAME  FROM HR.DEPARTMENT FOR "
+                              "UPDATE OF DEPTNO,DEPTNAME\n"
+                              "101|DECLARE CURSOR101 CURSOR FOR SELECT LASTNAME FROM HR.EMPLOYEE WHERE (DEPTNO=? OR "
+                              "(?=1 AND DEPTNO IS NULL))\n"
+                              "201|INSERT INTO HR.DEPARTMENT ("),
+            std::string::npos)
+      << listSections;
+  EXPECT_NE(listSections.find("\n202|DELETE FROM HR.DEPARTMENT WHERE " + deptRow + "\n"
+                              "203|UPDATE HR.DEPARTMENT SET DEPTNO=?,DEPTNAME=? WHERE " + deptRow + "\n"
+                              "204|DELETE FROM HR.DEPARTMENT WHERE CURRENT OF CURSOR100\n"
+                              "205|UPDATE HR.DEPARTMENT SET DEPTNO=?,DEPTNAME=? WHERE CURRENT OF CURSOR100"),
+            std::string::npos)
+      << listSections;
+  EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, 10);
+  EXPECT_EQ(pValue->GetSection(), 500);
+  EXPECT_EQ(pLiteral->GetSection(), -1);
+  EXPECT_FALSE(pLiteral->IsStaticStatement());
+  EXPECT_EQ(pColumn->GetSection(), 502);
+  EXPECT_EQ(Query("SELECT SECTION, STMT FROM KOLT.SECTIONS WHERE PACKAGE = 'EMPFORM' AND (SECTION BETWEEN 10 AND 99 "
+                  "OR SECTION >= 500) ORDER BY SECTION"),
+            "10|DECLARE CURSOR10 CURSOR FOR SELECT DISTINCT DEPTNO FROM HR.EMPLOYEE\n"
+            "500|DECLARE CURSOR500 CURSOR FOR SELECT DISTINCT SALARY FROM HR.EMPLOYEE\n"
+            "502|DECLARE CURSOR502 CURSOR FOR SELECT DISTINCT SALARY * 2 FROM HR.EMPLOYEE");
+  // Revert through the properties' question clears rules and lists too.
+  ExpectMessageBox(IDYES, "您必須回復資料包以供動態使用");
+  EXPECT_TRUE(view->ConfirmStaticRevert());
+  EXPECT_EQ(pValue->GetSection(), -1);
+  EXPECT_FALSE(pColumn->IsStaticStatement());
+  EXPECT_STREQ(doc->GetPanelRecord().m_strPackageName, "");
+
+  // Ninety-one lists of existing values would run into the SELECT lists'
+  // sections: refused before the package dialog.
+  for (int i = 0; i < 90; ++i) {
+    auto* pCombo = new vyr::CVwCombo;
+    auto* pCtrl = new CComboBoxCtrl;
+    pCombo->SetCtrl(pCtrl);
+    pCombo->SetRect(CRect(0, 0, 10, 10));
+    pCtrl->SetControlID(view->TakeNextCtrlId());
+    pCtrl->GetRecord().SetColumnBinding({0, 4});
+    pCtrl->GetRecord().m_strValueSource = Text(32806).c_str();
+    view->Add(pCombo);
+  }
+  ExpectMessageBox(IDOK, Text(41400).c_str());
+  Send(*view, ID_VYR_BIND_PACKAGE);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(doc->GetPanelRecord().m_bStaticPackage, 0);
+
+  // Nothing bound (rules alone do not count): 33092, no package dialog.
+  for (INT_PTR i = 0; i < view->GetObCount(); ++i)
+    if (CFormCtrl* pCtrl = GetObjectCtrl(view->GetOb(i)); pCtrl && pCtrl->GetAttributes()) {
+      pCtrl->GetAttributes()->SetColumnBinding({-1, -1});
+      if (auto* pRecord = dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes())) pRecord->m_strValueSource = "";
+    }
+  ExpectMessageBox(IDOK, "您應指定界限欄位。");
+  Send(*view, ID_VYR_BIND_PACKAGE);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// The text helpers the list statements are made with.
+TEST_P(BindListsTest, ListStatementsAreReadAndRewritten) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CString sql = "  select  distinct a ,  b  from \"My  T\"  where  x = 1 and y<> 'q' ";
+  NormalizeSqlText(sql, TRUE);
+  EXPECT_STREQ(sql, "SELECT DISTINCT A,B FROM \"My  T\" WHERE X=1 AND Y<>'Q'");
+
+  // References: a one-character operator, a two-character one with blanks
+  // and a column number, a quoted operand; unknown codes give no object.
+  CCorvelOb* combo = BoundTo(*view, 4);
+  CCorvelOb* job = BoundTo(*view, 5);
+  const struct {
+    std::string in, out;
+    std::vector<CCorvelOb*> objects;
+    std::vector<int> columns;
+  } refs[] = {
+      {"SELECT NAME FROM T WHERE DEPT=[" + Code(combo) + "]",
+       "SELECT NAME FROM T WHERE (DEPT=:H:IND OR (:H:IND=1 AND DEPT IS NULL))", {combo}, {0}},
+      {"SELECT A FROM T WHERE (B >= ['" + Code(job) + ":2']) AND \"C D\"=[NOSUCH]",
+       "SELECT A FROM T WHERE ((B >= :H:IND OR (:H:IND=1 AND B IS NULL))) AND (\"C D\"=:H:IND OR (:H:IND=1 AND \"C D\" "
+       "IS NULL))",
+       {job, nullptr}, {2, 0}},
+      {"SELECT A FROM T WHERE B=[" + Code(job), "SELECT A FROM T WHERE B=[" + Code(job), {}, {}},
+  };
+  for (const auto& r : refs) {
+    SCOPED_TRACE(r.in);
+    CString text = r.in.c_str();
+    CObArray objects;
+    CWordArray columns;
+    view->ReplaceControlReferences(text, objects, columns, ":H:IND");
+    EXPECT_STREQ(text, r.out.c_str());
+    ASSERT_EQ(objects.GetSize(), INT_PTR(r.objects.size()));
+    for (size_t i = 0; i < r.objects.size(); ++i) {
+      EXPECT_EQ(objects[INT_PTR(i)], r.objects[i]);
+      EXPECT_EQ(columns[INT_PTR(i)], r.columns[i]);
+    }
+  }
+
+  // A list's SELECT: its table and items; "*" reads the table's columns
+  // from the server when the form has no such table; several tables fail.
+  CPanelAttributes& panel = view->GetDocument()->GetPanelRecord();
+  const int nTables = panel.GetTableCount();
+  CPtrArray added;
+  CString table;
+  CStringArray items;
+  sql = "select deptno , \"Dept Name\" from hr.department where deptno='A00' order by 1";
+  ASSERT_TRUE(view->ParseListSelect(sql, table, items, nullptr, added));
+  EXPECT_STREQ(table, "HR.DEPARTMENT");
+  ASSERT_EQ(items.GetSize(), 2);
+  EXPECT_STREQ(items[0], "DEPTNO");
+  EXPECT_STREQ(items[1], "\"Dept Name\"");
+  sql = "SELECT * FROM HR.DEPARTMENT";
+  CKoltConnection* pConnection = m_app->GetServerConnection("DEMO", TRUE);
+  ASSERT_TRUE(view->ParseListSelect(sql, table, items, pConnection, added));
+  EXPECT_GE(items.GetSize(), 2);
+  EXPECT_STREQ(items[0], "DEPTNO");
+  ASSERT_EQ(added.GetSize(), 1);
+  EXPECT_EQ(panel.GetTableCount(), nTables + 1);
+  auto* pAdded = static_cast<CTable*>(added[0]);
+  panel.RemoveTable(pAdded);
+  delete pAdded;
+  sql = "SELECT A FROM X.T, X.U";
+  EXPECT_FALSE(view->ParseListSelect(sql, table, items, pConnection, added));
+  sql = "DELETE FROM X.T";
+  EXPECT_FALSE(view->ParseListSelect(sql, table, items, pConnection, added));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, BindPackageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         [](const ::testing::TestParamInfo<Engine>& info) {
+                           return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+                         });
+INSTANTIATE_TEST_SUITE_P(Engines, BindListsTest, ::testing::Values(Engine::Sqlite),
+                         [](const ::testing::TestParamInfo<Engine>&) { return std::string("Sqlite"); });
+
+}  // namespace bindpackagetest
