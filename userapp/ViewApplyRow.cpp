@@ -13,6 +13,7 @@
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "engine/BoundRowSections.h"
 #include "engine/EngineText.h"
 #include "engine/RowChange.h"
 #include "userapp/ViewEngineHost.h"
@@ -37,7 +38,6 @@
 #include "ui/Wnd.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
-#include "engine/BoundRowSections.h"
 
 namespace {
 
