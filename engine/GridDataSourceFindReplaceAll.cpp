@@ -15,6 +15,7 @@
 #include "afx/CmdTarget.h"
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "engine/BoundRowSections.h"
 #include "engine/GridDataSource.h"
 #include "engine/GridDataSourceFind.h"
 #include "engine/GridDataSourceSort.h"
@@ -86,6 +87,10 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   const int nColumns = int(m_columnOrder.GetSize());
   CWinApp* pApp = AfxGetApp();
   const BOOL bHostVariables = !pApp || pApp->GetProfileInt("Options", "UseHostVariables", 1) != 0;
+  // A grid bound to the form's package writes each row through its own
+  // update section, as its saves do, whatever the option says.
+  CBoundRowSections bound;
+  const BOOL bBound = GetBoundRowSections(m_pGridOb, m_pView->GetPanelAttributes(), bound) && bound.nUpdate >= 0;
   const CString strReplace = request.pReplaceText ? *request.pReplaceText : CString();
   const CString& strEnterNull = GridEnterNullAs();
   const CString& strDisplayNull = m_pView->GetDisplayNullText();
@@ -298,6 +303,25 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     if (nSaveMode != 2) {
       applied.emplace_back(nRow, cells);
       return 0;
+    }
+    if (bBound) {
+      // The rows stay in this one unit of work, as the UPDATEs below do.
+      const BOOL bWasWritingAll = m_bWritingAll;
+      m_bWritingAll = TRUE;
+      CStringArray texts;
+      texts.Copy(newTexts);
+      const int nWritten = ApplyRowChange(kUpdate, pRow, texts, FALSE, FALSE, nullptr);
+      m_bWritingAll = bWasWritingAll;
+      if (nWritten == 1) {
+        applied.emplace_back(nRow, cells);
+        return 0;
+      }
+      if (nWritten == 2) return 0;  // nothing to write in this row
+      // The write keeps its reason rather than showing it: said here, as
+      // the UPDATEs below say theirs.
+      if (nWritten == -5) EngineMessageBox(IDS_REPLACE_ROW_CHANGED, MB_OK | MB_ICONEXCLAMATION);
+      else if (!m_strLastMessage.IsEmpty()) AfxMessageBox(m_strLastMessage, MB_OK | MB_ICONEXCLAMATION);
+      return nWritten == -3 ? 3 : 1;
     }
     if (!pStatement) {
       if (!prepare()) return 2;

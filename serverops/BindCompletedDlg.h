@@ -16,8 +16,13 @@ public:
   CString m_strPackageName;
   CString m_strToken;
 
+  // The clipboard text of the package: three lines, each ended by CR LF.
+  CString GetCopyText() const;
+
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnCopy();
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace vyr

@@ -30,6 +30,12 @@ public:
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
+  // OK ends the dialog only with a collection and a package name.
+  afx_msg void OnOKButton();
+  // The bind options sheet over this dialog's values; its OK shows the
+  // values it changed.
+  afx_msg void OnAdvanced();
+  DECLARE_MESSAGE_MAP()
 };
 
 }  // namespace vyr

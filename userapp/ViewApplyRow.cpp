@@ -13,6 +13,7 @@
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "engine/BoundRowSections.h"
 #include "engine/EngineText.h"
 #include "engine/RowChange.h"
 #include "userapp/ViewEngineHost.h"
@@ -96,6 +97,21 @@ BOOL BindLobFile(IAHostVariable& variable, const CRequestColumn& column, const C
     variable.SetValue(COleVariant(CString(content)));
   }
   return TRUE;
+}
+
+// A column's name as the engine keeps it: delimited names without their
+// quotes (doubled quotes made single), other names upper-cased.
+CString EngineColumnName(const CString& strName, char chQuote) {
+  const int n = strName.GetLength();
+  if (n >= 2 && (strName[0] == '"' || strName[0] == chQuote) && strName[n - 1] == strName[0]) {
+    CString strInner = strName.Mid(1, n - 2);
+    const char q[2] = {strName[0], 0};
+    strInner.Replace(CString(q) + q, q);
+    return strInner;
+  }
+  CString strUpper = strName;
+  strUpper.MakeUpper();
+  return strUpper;
 }
 
 }  // namespace
@@ -344,8 +360,151 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       return TRUE;
     };
 
+    // A list or grid bound to the form's package changes its rows through
+    // its own sections: the statement's text is the section's, and its
+    // host variables follow the section's markers, which run over the
+    // table's columns in the table's order (an insert gives every column,
+    // the searched statements the columns the object shows, each compared
+    // with a value and its NULL indicator).
+    CBoundRowSections staticSections;
+    CPanelAttributes* pStaticPanel = GetPanelAttributes();
+    BOOL bStatic = (bList || bGrid) && GetBoundRowSections(pOb, pStaticPanel, staticSections);
+    const int nStaticSection = nCode == CRowChangeRequest::kInsert   ? staticSections.nInsert
+                               : nCode == CRowChangeRequest::kDelete ? staticSections.nDelete
+                                                                     : staticSections.nUpdate;
+    if (bStatic && nStaticSection < 0) bStatic = FALSE;
+    CString strSet, strWhere, strColumns, strValues;
+    std::vector<CWhereValue> whereValues;
+    BOOL bCountable = TRUE;
+    BOOL bByKey = FALSE;
+    if (bStatic) {
+      if (!pKey) {
+        pOwnIdentifier = std::make_unique<CRowIdentifier>(this);
+        if (!pOwnIdentifier->DiscoverKey(*req.pTable)) return finish(7);
+        pKey = pOwnIdentifier.get();
+      }
+      // The table's columns in its order, each with the request's column of
+      // that name; the others join the request as NULL values of an insert.
+      const CColumnDescriptorArray& described = pKey->GetKeyColumns();
+      std::vector<INT_PTR> order;  // request index per table column
+      std::vector<BOOL> shown;
+      for (INT_PTR t = 0; t < described.GetSize(); ++t) {
+        const CString strName = EngineColumnName(described[t].GetColumnName(), chQuote);
+        INT_PTR nFound = -1;
+        for (INT_PTR i = 0; i < n && nFound < 0; ++i)
+          if (EngineColumnName(columns[size_t(i)].strName, chQuote) == strName) nFound = i;
+        shown.push_back(nFound >= 0);
+        if (nFound < 0) {
+          CRequestColumn extra;
+          extra.strName = described[t].GetColumnName();
+          extra.nType = short(described[t].GetSqlType());
+          columns.push_back(extra);
+          newValues.Add(strEnterNull);
+          oldValues.Add(strEnterNull);
+          nFound = INT_PTR(columns.size()) - 1;
+        }
+        order.push_back(nFound);
+      }
+      BOOL bAnyShown = FALSE;
+      for (BOOL b : shown) bAnyShown = bAnyShown || b;
+      if (!bAnyShown) {
+        tell(EngineString(IDS_ENG_ROW_NOT_IDENTIFIED), MB_OK | MB_ICONEXCLAMATION);
+        return finish(7);
+      }
+      auto isNull = [&](const CString& s) { return s == strEnterNull || s == strDisplayNull; };
+      // One value as a host variable (validated through the control first).
+      auto bindValue = [&](INT_PTR i, const CString& strRaw, BOOL bNull, CString* pLiteral = nullptr) -> int {
+        if (bNull) return addVariable(i, CString(), TRUE) ? 1 : 7;
+        CString strLiteral;
+        if (!literalOf(i, strRaw, strLiteral)) return 8 + nRefused;
+        if (pLiteral) *pLiteral = strLiteral;
+        return addVariable(i, strLiteral, FALSE) ? 1 : 7;
+      };
+      auto bindIndicator = [&](BOOL bNull) -> BOOL {
+        IAHostVariables* pCollection = variables();
+        if (!pCollection) return FALSE;
+        LPDISPATCH lp = pCollection->Add();
+        if (!lp || IAError(lp, FALSE).GetIsError()) {
+          CKoltResult failed(lp);
+          tell(failed.GetDescription(), MB_OK);
+          return FALSE;
+        }
+        IAHostVariable indicator(lp);
+        CKoltResult(indicator.SetInteger(COleVariant(LONG(bNull ? 1 : 0)), COleVariant(LONG(KoltDispatch::kSetterMode))));
+        return TRUE;
+      };
+      // The searched statements' row clause: each shown column with its
+      // value and NULL indicator; the rows it names are counted the same way.
+      auto bindRow = [&](const CStringArray& values) -> int {
+        for (size_t t = 0; t < order.size(); ++t) {
+          if (!shown[t]) continue;
+          const INT_PTR i = order[t];
+          const CRequestColumn& c = columns[size_t(i)];
+          const BOOL bNull = isNull(values[i]);
+          CString strLiteral;
+          const int nBound = bindValue(i, values[i], bNull, &strLiteral);
+          if (nBound != 1) return nBound;
+          if (!bindIndicator(bNull)) return 7;
+          if (!strWhere.IsEmpty()) strWhere += " AND ";
+          strWhere += StaticRowPredicate(c.strName, IsLongTextSqlType(c.nType) ? " LIKE " : "=", CString());
+          auto pScratch = std::make_unique<CVyrColumn>(this);
+          pScratch->SetSqlType(short(c.nType | 1));
+          pScratch->SetQuoteChar(chQuote);
+          CWhereValue value;
+          value.pColumn = pScratch.get();
+          scratchColumns.push_back(std::move(pScratch));
+          value.strValue = c.bBitData && strLiteral.Left(2) == "X'" ? strLiteral.Mid(2, strLiteral.GetLength() - 3)
+                                                                     : strLiteral;
+          value.bNull = bNull;
+          value.bIndicator = TRUE;
+          value.bBinary = c.bBitData;
+          whereValues.push_back(value);
+        }
+        return 1;
+      };
+      int nBuilt = 1;
+      if (nCode == CRowChangeRequest::kInsert) {
+        // Every column of the table: what the section's INSERT lists.
+        for (size_t t = 0; t < order.size() && nBuilt == 1; ++t) {
+          const INT_PTR i = order[t];
+          const CString& strRaw = newValues[i];
+          nBuilt = bindValue(i, strRaw, isNull(strRaw) || strRaw.IsEmpty() || strRaw == strEnterDefault);
+        }
+      } else if (nCode == CRowChangeRequest::kDelete) {
+        nBuilt = bindRow(newValues);
+      } else {
+        BOOL bChanged = FALSE;
+        for (size_t t = 0; t < order.size(); ++t)
+          if (shown[t] && newValues[order[t]] != oldValues[order[t]]) bChanged = TRUE;
+        if (!bChanged) {
+          if (bList) tell(EngineString(IDS_APPLY_NOTHING_CHANGED), MB_OK | MB_ICONINFORMATION);
+          return finish(-2);
+        }
+        // The SET list: every shown column, changed or not.
+        for (size_t t = 0; t < order.size() && nBuilt == 1; ++t) {
+          if (!shown[t]) continue;
+          const INT_PTR i = order[t];
+          if (newValues[i] == strEnterDefault) {
+            tell(EngineString(IDS_ENG_DEFAULT_ONLY_ON_INSERT), MB_OK | MB_ICONEXCLAMATION);
+            if (req.bShowMessages && pWorking) FocusControl(pWorking->GetObjectId(), 0);
+            return finish(8 + int(i));
+          }
+          nBuilt = bindValue(i, newValues[i], isNull(newValues[i]));
+        }
+        // The count of the rows named binds its own values: only the row
+        // clause's go to it.
+        if (nBuilt == 1) nBuilt = bindRow(oldValues);
+      }
+      if (nBuilt != 1) return finish(nBuilt);
+      pStatement->SetPackageCollection(pStaticPanel->m_strPackageCollection);
+      pStatement->SetPackageName(pStaticPanel->m_strPackageName);
+      pStatement->SetConsistencyToken("3938973228655021");
+      pStatement->SetSectionNumber(SHORT(nStaticSection));
+      pStatement->SetBoolProperty8(FALSE);
+    }
+
+    if (!bStatic) {
     // SET list (update), from the last column to the first.
-    CString strSet;
     std::vector<BOOL> unchanged(size_t(n), FALSE);
     if (nCode == CRowChangeRequest::kUpdate) {
       for (INT_PTR i = n - 1; i >= 0; --i) {
@@ -380,10 +539,6 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     }
 
     // WHERE (update, delete) or column and VALUES lists (insert).
-    CString strWhere, strColumns, strValues;
-    std::vector<CWhereValue> whereValues;
-    BOOL bCountable = TRUE;
-    BOOL bByKey = FALSE;
     std::vector<BOOL> inWhere(size_t(n), TRUE);
     if (nCode != CRowChangeRequest::kInsert && req.bIdentifyByKey && bGrid) {
       INT_PTR nRowId = -1;
@@ -490,6 +645,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       if (nPropagated != -4) return finish(nPropagated);
       if (pBusy && !pBusy->IsActive()) pBusy = std::make_unique<CBusyIndicator>(m_pConnection, EngineString(nStatus));
     }
+    }
 
     // The row must be the only one its values name: a change that would
     // reach several rows is not made.
@@ -518,14 +674,16 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
 
     // The statement.
     CString strSql;
-    if (nCode == CRowChangeRequest::kInsert)
+    if (bStatic)
+      ;  // the section's own text
+    else if (nCode == CRowChangeRequest::kInsert)
       strSql.Format("INSERT INTO %s (%s) VALUES (%s)", strTable.GetString(), strColumns.GetString(),
                     strValues.GetString());
     else if (nCode == CRowChangeRequest::kUpdate)
       strSql.Format("UPDATE %s SET %s WHERE %s", strTable.GetString(), strSet.GetString(), strWhere.GetString());
     else
       strSql.Format("DELETE FROM %s WHERE %s", strTable.GetString(), strWhere.GetString());
-    pStatement->SetSqlText(strSql);
+    if (!bStatic) pStatement->SetSqlText(strSql);
     for (INT_PTR p = 0; p < parameters.GetSize(); ++p) {
       LPDISPATCH lp = pStatement->Parameters(COleVariant(SHORT(p)));
       if (!lp || IAError(lp, FALSE).GetIsError()) {

@@ -6,6 +6,7 @@
 #include "kolt/Dialect.h"
 #include "kolt/SqlTokenizer.h"
 #include "kolt/Statement.h"
+#include "kolt/SectionTables.h"
 #include "kolt/drivers/Drivers.h"
 
 namespace kolt {
@@ -217,7 +218,12 @@ Status Connection::bindPackage(const PackageDefinition& package, bool replace) {
       return st;
     }
   }
-  return afterFailure(packages_->bind(package, replace, user_));
+  // Each section keeps the shape of the tables it names, which a run
+  // compares before it uses the section.
+  PackageDefinition recorded = package;
+  for (auto& s : recorded.sections)
+    if (!s.native) recordSectionShapes(*this, s);
+  return afterFailure(packages_->bind(recorded, replace, user_));
 }
 
 std::int64_t Connection::makeLocator(Value value) {

@@ -128,11 +128,15 @@ Status PackageCatalog::storeSections(const PackageDefinition& p, const std::stri
                    {text(p.collection), text(p.package), text(p.token), text(asciiUpper(user))});
   for (const auto& s : p.sections) {
     if (!st.ok()) break;
+    // The table shapes ride behind the host-variable list, which every
+    // catalog since the first has room for.
+    std::string hostVars = s.hostTypes.empty() ? std::to_string(s.hostVariables) + ":"
+                                               : std::to_string(s.hostVariables) + ":" + s.hostTypes;
+    if (!s.tableShapes.empty()) hostVars += "|" + s.tableShapes;
     st = exec("INSERT INTO KOLT.SECTIONS (COLLECTION, PACKAGE, TOKEN, SECTION, NATIVE, HOSTVARS, STMT) "
               "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
               {text(p.collection), text(p.package), text(p.token), integer(s.section), integer(s.native ? 1 : 0),
-               text(s.hostTypes.empty() ? std::to_string(s.hostVariables) + ":" : std::to_string(s.hostVariables) + ":" + s.hostTypes),
-               text(s.text)});
+               text(hostVars), text(s.text)});
   }
   return st;
 }
@@ -168,7 +172,11 @@ Status PackageCatalog::find(const std::string& collection, const std::string& pa
   s.section = section;
   s.text = rows[0][0].str();
   s.native = rows[0][1].asInt() != 0;
-  const std::string& hv = rows[0][2].str();
+  std::string hv = rows[0][2].str();
+  if (const std::size_t bar = hv.find('|'); bar != std::string::npos) {
+    s.tableShapes = hv.substr(bar + 1);
+    hv.erase(bar);
+  }
   std::size_t colon = hv.find(':');
   s.hostVariables = std::atoi(hv.c_str());
   s.hostTypes = colon == std::string::npos ? std::string() : hv.substr(colon + 1);

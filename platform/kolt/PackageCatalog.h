@@ -21,6 +21,10 @@ struct PackageSection {
   std::string hostTypes; // SQL type codes of the host variables, comma-separated
   bool native = false;
   int hostVariables = 0;
+  // The tables a designer-bound section names and the shape each had at
+  // the bind ("name=digest;..."; see SectionTables.h); empty for the
+  // built-in packages.
+  std::string tableShapes = {};
 };
 
 struct PackageDefinition {

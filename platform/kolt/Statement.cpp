@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "kolt/Connection.h"
+#include "kolt/SectionTables.h"
 #include "kolt/Secret.h"
 #include "kolt/SqlTokenizer.h"
 
@@ -107,6 +108,10 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
       t.statement.verb = verbOf(s.text);
       return {};
     }
+    // A section written against a table that has changed since the bind
+    // is not run.
+    if (Status shapes = checkSectionShapes(connection_, s, collection_ + "." + package_); !shapes.ok())
+      return shapes;
     text = cursorQuery(s.text);
   } else if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
     return Status::sqlError(-104, "42601", "The statement has no SQL text.");

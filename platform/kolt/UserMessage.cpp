@@ -205,6 +205,16 @@ std::string Sentence(const Status& st) {
       if (name.empty()) name = QuotedAfter(m, "schema \"");
       return "找不到物件" + (name.empty() ? std::string() : " " + WholeName(name)) + "：表格、檢視表或擁有者不存在。";
     }
+    case -818: {
+      // A bound section whose table changed after the bind.
+      const std::string from = "The table ", to = " has changed since the package ";
+      const std::size_t at = m.find(from), end = m.find(to);
+      if (at == std::string::npos || end == std::string::npos || end < at) return std::string();
+      const std::string table = m.substr(at + from.size(), end - at - from.size());
+      const std::size_t packageEnd = m.find(' ', end + to.size());
+      const std::string package = m.substr(end + to.size(), packageEnd - end - to.size());
+      return "表格 " + table + " 在資料包 " + package + " 連結之後已變更，不會執行資料包中為舊表格所寫的陳述式；請重新連結資料包。";
+    }
     case -551: {
       std::string name = NameAfter(m, "permission denied for table ");
       if (name.empty()) name = NameAfter(m, "permission denied for schema ");

@@ -7,6 +7,7 @@
 
 #include "KoltTestSupport.h"
 #include "kolt/ProductPackage.h"
+#include "kolt/SectionTables.h"
 
 namespace kolt::test {
 namespace {
@@ -1067,6 +1068,72 @@ TEST_P(EngineTest, BoundPackageSectionsRunWithTheirHostVariables) {
   KOLT_ASSERT_OK(sqlid->execute());
   EXPECT_EQ(conn_->currentSqlid(), owner_);
   EXPECT_EQ(rows("SELECT B FROM T").size(), 1u);  // unqualified: the SQLID's owner
+}
+
+TEST_P(EngineTest, BoundSectionIsRefusedOnceItsTableChanged) {
+  run("CREATE TABLE " + q("S") + " (A INTEGER, B VARCHAR(10))");
+  run("CREATE TABLE " + q("OTHER") + " (X INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+  PackageDefinition p{owner_, "SHAPEPKG", "1234567890ABCDEF",
+                      {{1, "INSERT INTO " + q("S") + " (A, B) VALUES (?, ?)", "497,449", false, 2},
+                       {2, "SELECT X FROM " + q("OTHER"), "", false, 0}}};
+  KOLT_ASSERT_OK(conn_->bindPackage(p, true));
+  auto insert = [&](int a) {
+    auto ins = conn_->newStatement();
+    ins->setStatic(owner_, "SHAPEPKG", "1234567890ABCDEF", 1);
+    ins->addHostVariable().setInteger(a);
+    ins->addHostVariable().setVarchar("x");
+    return ins->execute();
+  };
+  KOLT_ASSERT_OK(insert(1));
+  KOLT_ASSERT_OK(conn_->commit());
+
+  // Same name, another shape: the INSERT would write into the wrong columns.
+  run("DROP TABLE " + q("S"));
+  run("CREATE TABLE " + q("S") + " (A INTEGER, C INTEGER, B VARCHAR(10))");
+  KOLT_ASSERT_OK(conn_->commit());
+  Status refused = insert(2);
+  KOLT_EXPECT_SQLCODE(refused, -818);
+  EXPECT_NE(refused.message.find(q("S")), std::string::npos) << refused.message;
+  conn_->rollback();
+  EXPECT_EQ(rows("SELECT A FROM " + q("S")).size(), 0u);
+  // The section over the unchanged table still runs.
+  auto other = conn_->newStatement();
+  other->setStatic(owner_, "SHAPEPKG", "1234567890ABCDEF", 2);
+  KOLT_ASSERT_OK(other->open());
+  KOLT_ASSERT_OK(other->close());
+
+  // Bound again, it runs against the table as it is now.
+  p.sections[0].text = "INSERT INTO " + q("S") + " (A, C, B) VALUES (?, NULL, ?)";
+  KOLT_ASSERT_OK(conn_->bindPackage(p, true));
+  KOLT_ASSERT_OK(insert(3));
+  Rows now = rows("SELECT A, B FROM " + q("S"));
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0][0].asInt(), 3);
+  // A table dropped after the bind: refused, not an engine failure half-way.
+  KOLT_ASSERT_OK(conn_->commit());
+  run("DROP TABLE " + q("S"));
+  KOLT_ASSERT_OK(conn_->commit());
+  KOLT_EXPECT_SQLCODE(insert(4), -818);
+  conn_->rollback();
+}
+
+TEST(SectionTables, NamesTheTablesAStatementReadsOrChanges) {
+  struct Case {
+    const char* sql;
+    std::vector<std::string> tables;
+  };
+  const Case cases[] = {
+      {"INSERT INTO X.T (A, B) VALUES (?, ?)", {"X.T"}},
+      {"DELETE FROM \"x\".\"T 1\" WHERE (A=? OR (?=1 AND A IS NULL))", {"\"x\".\"T 1\""}},
+      {"UPDATE X.T SET A=? WHERE (A=? OR (?=1 AND A IS NULL))", {"X.T"}},
+      {"DECLARE CURSOR201 CURSOR FOR SELECT A, B FROM X.T WHERE A = 1 FOR UPDATE OF A,B", {"X.T"}},
+      {"SELECT DISTINCT N FROM X.T A, Y.U WHERE 'FROM Z.V' = N", {"X.T", "Y.U"}},
+      {"SELECT A FROM X.T JOIN Y.U ON T.A = U.A", {"X.T", "Y.U"}},
+      {"UPDATE X.T SET A=? WHERE CURRENT OF CURSOR6", {"X.T"}},
+      {"SELECT 'open", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sectionTables(c.sql, false), c.tables) << c.sql;
 }
 
 TEST_P(EngineTest, SqlidAndLock) {

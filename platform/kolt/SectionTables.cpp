@@ -1,0 +1,129 @@
+// Table shapes of bound sections.
+#include "kolt/SectionTables.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "kolt/Connection.h"
+#include "kolt/PackageCatalog.h"
+#include "kolt/SqlTokenizer.h"
+#include "kolt/Statement.h"
+
+namespace kolt {
+
+namespace {
+
+bool isNamePart(const SqlToken& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::QuotedIdent; }
+
+// Words that end a table reference of a FROM list.
+bool endsFromItem(const SqlToken& t) {
+  for (const char* w : {"WHERE", "ORDER", "GROUP", "HAVING", "FOR", "UNION", "EXCEPT", "INTERSECT", "FETCH", "JOIN",
+                        "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "ON", "WITH", "OPTIMIZE", "SET", "VALUES"})
+    if (t.isWord(w)) return true;
+  return t.isPunct(')') || t.isPunct('(');
+}
+
+}  // namespace
+
+std::vector<std::string> sectionTables(const std::string& sql, bool swappedQuotes) {
+  std::vector<SqlToken> all;
+  std::vector<std::string> out;
+  if (!tokenizeSql(sql, swappedQuotes, all).ok()) return out;
+  std::vector<SqlToken> t;
+  for (const auto& token : all)
+    if (token.significant()) t.push_back(token);
+  // The qualified name starting at i, or empty; i moves past it.
+  auto nameAt = [&](std::size_t& i) {
+    std::string name;
+    while (i < t.size() && isNamePart(t[i])) {
+      name += std::string(t[i].text);
+      ++i;
+      if (i + 1 < t.size() && t[i].isPunct('.') && isNamePart(t[i + 1])) {
+        name += '.';
+        ++i;
+      } else {
+        break;
+      }
+    }
+    return name;
+  };
+  auto add = [&](const std::string& name) {
+    if (name.empty()) return;
+    for (const auto& known : out)
+      if (known == name) return;
+    out.push_back(name);
+  };
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const bool leadingUpdate = i == 0 && t[i].isWord("UPDATE");
+    if (leadingUpdate || (t[i].isWord("INTO") && i > 0 && t[i - 1].isWord("INSERT")) || t[i].isWord("JOIN")) {
+      std::size_t j = i + 1;
+      add(nameAt(j));
+      continue;
+    }
+    if (!t[i].isWord("FROM")) continue;
+    std::size_t j = i + 1;
+    for (;;) {
+      add(nameAt(j));
+      // An alias, then a comma for the next table or the end of the list.
+      while (j < t.size() && !t[j].isPunct(',') && !endsFromItem(t[j])) ++j;
+      if (j < t.size() && t[j].isPunct(',')) {
+        ++j;
+        continue;
+      }
+      break;
+    }
+  }
+  return out;
+}
+
+Status tableShape(Connection& connection, const std::string& table, std::string& digest) {
+  Statement describe(connection);
+  describe.setSqlText("SELECT * FROM " + table);
+  Status st = describe.prepare();
+  if (!st.ok()) return st;
+  std::string shape;
+  for (const auto& c : describe.columns())
+    shape += c.name + '\x1f' + std::to_string(c.sqlType) + ',' + std::to_string(c.length) + ',' +
+             std::to_string(c.precision) + ',' + std::to_string(c.scale) + '\x1e';
+  // FNV-1a: the digest only has to tell one shape from another.
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char ch : shape) {
+    h ^= ch;
+    h *= 1099511628211ull;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+  digest = text;
+  return {};
+}
+
+void recordSectionShapes(Connection& connection, PackageSection& section) {
+  section.tableShapes.clear();
+  for (const auto& table : sectionTables(section.text, connection.server().quoteStyle != 0)) {
+    std::string digest;
+    if (!tableShape(connection, table, digest).ok()) continue;
+    section.tableShapes += table + '=' + digest + ';';
+  }
+}
+
+Status checkSectionShapes(Connection& connection, const PackageSection& section, const std::string& package) {
+  const std::string& shapes = section.tableShapes;
+  for (std::size_t at = 0; at < shapes.size();) {
+    std::size_t end = shapes.find(';', at);
+    if (end == std::string::npos) end = shapes.size();
+    const std::size_t eq = shapes.rfind('=', end);
+    if (eq != std::string::npos && eq > at) {
+      const std::string table = shapes.substr(at, eq - at);
+      std::string now;
+      if (!tableShape(connection, table, now).ok() || now != shapes.substr(eq + 1, end - eq - 1))
+        return Status::sqlError(-818, "51003",
+                                "The table " + table + " has changed since the package " + package +
+                                    " was bound; section " + std::to_string(section.section) +
+                                    " is not run. Bind the package again.");
+    }
+    at = end + 1;
+  }
+  return {};
+}
+
+}  // namespace kolt
