@@ -3,6 +3,8 @@
 // its search shows the rows of the server it was moved to.
 #include <QProcess>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -21,7 +23,7 @@ protected:
     const char* value = getenv(name);
     return value && *value ? value : fallback;
   }
-  bool Psql(const std::string& database, const std::string& sql) {
+  bool Psql(const std::string& database, const std::string& sql, const char* option = "-c") {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PGHOST", QString::fromStdString(Env("ORLUND_PG_HOST", "127.0.0.1")));
@@ -29,29 +31,66 @@ protected:
     env.insert("PGUSER", QString::fromStdString(Env("ORLUND_PG_USER", "postgres")));
     env.insert("PGPASSWORD", QString::fromStdString(Env("ORLUND_PG_PASSWORD", "")));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("psql"), {"-XAtq", "-v", "ON_ERROR_STOP=1", "-d", QString::fromStdString(database), "-c",
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("psql"), {"-XAtq", "-v", "ON_ERROR_STOP=1", "-d", QString::fromStdString(database), option,
                                      QString::fromStdString(sql)});
     p.waitForFinished(120000);
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok) ADD_FAILURE() << sql << ": " << p.readAll().toStdString();
+    return ok;
+  }
+  bool PsqlFile(const std::string& database, const std::string& sql) {
+    const std::string path = m_config->Dir() + "/pg-demo.sql";
+    std::ofstream(path) << sql;
+    return Psql(database, path, "-f");
+  }
+  static std::string ReadDemo(const char* name) {
+    std::ifstream in(std::string(ORLUND_FIXTURES "/../../res/demo/") + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static void Replace(std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  }
+  // The demo's schema as the PostgreSQL demo declares it, its departments,
+  // and twenty employees.
+  static std::string DemoTablesSql() {
+    std::string schema = ReadDemo("schema.sql");
+    Replace(schema, "CLOB_TYPE", "TEXT");
+    Replace(schema, "BLOB_TYPE", "BYTEA");
+    Replace(schema, "ACCOUNT_TYPE", "kolt.bit_data CHECK (octet_length(BANKACCT) <= 120)");
+    std::string sql =
+        "SET client_min_messages = warning;\n"
+        "CREATE SCHEMA IF NOT EXISTS kolt;\n"
+        "DO $$ BEGIN CREATE DOMAIN kolt.bit_data AS bytea; EXCEPTION WHEN duplicate_object THEN NULL; END $$;\n"
+        "CREATE SCHEMA hr;\nSET search_path TO hr;\n" +
+        schema + "\n";
+    std::stringstream departments(ReadDemo("departments.csv"));
+    std::string line;
+    std::getline(departments, line);
+    while (std::getline(departments, line)) {
+      if (line.empty()) continue;
+      std::string values = "'" + line + "'";
+      Replace(values, ",", "','");
+      sql += "INSERT INTO DEPARTMENT VALUES (" + values + ");\n";
+    }
+    sql += "INSERT INTO EMPLOYEE (EMPNO, LASTNAME, FIRSTNAME, NAME_EN, DEPTNO, JOB, HIREDATE, SALARY) "
+           "SELECT 100000 + n, '林', '怡君', 'PG Employee ' || n, 'A00', 'Engineer', DATE '2020-01-01', 50000 "
+           "FROM generate_series(1, 20) AS n;\n";
+    return sql;
   }
   void SetUp() override {
     if (!koltcomponent::PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
     MigrateFixture::SetUp();
     if (HasFatalFailure()) return;
-    // The demo made in a database of the test's own.
+    // The demo's tables in a database of the test's own, with its
+    // departments and a few employees whose English names mark them.
     m_database = "orlund_migrate_" + std::to_string(::getpid());
     Psql("postgres", "DROP DATABASE IF EXISTS " + m_database);
     ASSERT_TRUE(Psql("postgres", "CREATE DATABASE " + m_database));
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORLUND_PG_DB", QString::fromStdString(m_database));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("bash"), {QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh"),
-                                     QStringLiteral("--postgres"), QStringLiteral("--force")});
-    ASSERT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << p.readAll().toStdString();
-    // The PostgreSQL copy tells itself apart by its English names.
-    ASSERT_TRUE(Psql(m_database, "UPDATE hr.employee SET name_en = 'PG ' || name_en"));
+    ASSERT_TRUE(PsqlFile(m_database, DemoTablesSql()));
     std::string location = "host=" + Env("ORLUND_PG_HOST", "127.0.0.1") + " port=" + Env("ORLUND_PG_PORT", "5432") +
                            " dbname=" + m_database + " user=" + Env("ORLUND_PG_USER", "postgres");
     if (!Env("ORLUND_PG_PASSWORD", "").empty()) location += " password=" + Env("ORLUND_PG_PASSWORD", "");
