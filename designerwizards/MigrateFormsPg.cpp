@@ -45,6 +45,8 @@ void CMigrateFormsPg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CMigrateFormsPg::OnInitDialog() {
   CPropertyPage::OnInitDialog();
+  // The template's list is owner-drawn: its rows draw their check boxes.
+  m_list.m_bOwnerDrawn = TRUE;
   m_list.EnableCheckBoxes();
   CRect rc;
   m_list.GetClientRect(&rc);

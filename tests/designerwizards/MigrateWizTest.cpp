@@ -1,6 +1,8 @@
 // The form migration wizard's pages walked with Back and Cancel, the
 // column matching of table pairs, the statements page's checks on the
 // target server, and Finish changing the forms in memory.
+#include <QAbstractScrollArea>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +77,19 @@ TEST_F(MigrateWizTest, PagesWalkedWithBackAndCancelLeaveTheFormsAlone) {
     EXPECT_EQ(Buttons(w), "010");
     Tick(forms, 0, FALSE);
     EXPECT_EQ(Buttons(w), "000");
+    // A click on a row's box ticks it, a second one unticks it.
+    CRect box;
+    ASSERT_TRUE(forms.m_list.GetItemRect(1, &box, LVIR_ICON));
+    for (int expected : {1, 0}) {
+      auto* view = qobject_cast<QAbstractScrollArea*>(forms.m_list.GetQWidget());
+      ASSERT_NE(view, nullptr);
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(box.CenterPoint().x, box.CenterPoint().y) + view->contentsRect().topLeft() -
+                            view->viewport()->geometry().topLeft());
+      AfxPumpMessages();
+      EXPECT_EQ(GetListItemCheck(forms.m_list, 1), expected);
+      EXPECT_EQ(Buttons(w), expected ? "010" : "000");
+    }
     Shot(w, "forms");
 
     // Two forms of one server: one source entry; Add links both.
