@@ -12,10 +12,12 @@
 #include "formmodel/GridCtrl.h"
 #include "formmodel/JoinCondition.h"
 #include "formmodel/SortCondition.h"
+#include "formmodel/SqlSource.h"
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "foundations/KoltWrappers.h"
+#include "serverops/ObjectListDlg.h"
 #include "tests/designerwizards/MigrateFixture.h"
 #include "ui/FrameWnd.h"
 #include "velmora/CorvelView.h"
@@ -209,8 +211,26 @@ TEST_F(MigrateWizTest, TwoFormsOnOneLinkShareAPairAndLoseItTogether) {
     EXPECT_TRUE(w.m_items[0].GetSubItems()[0].m_strText3.IsEmpty());
     EXPECT_EQ(Buttons(w), "110");
 
-    Pair(w, "HR.DEPARTMENT", "HR.DEPT_SAME");
+    // The replacement chosen from the target's catalog.
+    CModalResponder::ExpectDialog(
+        IDD_VYR_OBJECT_LIST,
+        [](CDialog& dialog) {
+          auto& list = dynamic_cast<vyr::CObjectListDlg&>(dialog);
+          EXPECT_EQ(list.m_strServer, "OTHER");
+          int row = -1;
+          for (int i = 0; i < list.m_list.GetItemCount(); ++i)
+            if (list.m_list.GetItemText(i, 1) == "DEPT_SAME") row = i;
+          ASSERT_GE(row, 0) << "the target's table is listed";
+          SelectListItem(list.m_list, row);
+          dialog.SendMessage(WM_COMMAND, IDOK);
+        },
+        IDCANCEL);
+    Press(tables, IDC_MIGRATE_BROWSE);
+    EXPECT_EQ(Text(tables, IDC_MIGRATE_REPLACEMENT), "HR.DEPT_SAME");
+    EXPECT_EQ(tables.m_strNameFilter, "DEPT_SAME");
+    Press(tables, IDC_MIGRATE_ADD);
     EXPECT_EQ(Rows(tables.m_listPairs), std::vector<std::string>{"HR.DEPARTMENT | HR.DEPT_SAME"});
+    EXPECT_TRUE(tables.m_strNameFilter.IsEmpty());
     EXPECT_EQ(tables.m_comboSource.GetCount(), 0);
     EXPECT_EQ(Text(tables, IDC_MIGRATE_REPLACEMENT), "");
     EXPECT_EQ(Buttons(w), "111");
@@ -348,6 +368,28 @@ TEST_F(MigrateWizTest, FinishMovesTablesColumnReferencesStatementsAndServer) {
   ASSERT_NE(deptno, nullptr);
   ASSERT_EQ(deptno->m_binding.nColumnIndex, 0);
   const CString empTable = TableName(emp, 0);
+  // A replacement value from a statement, and a button whose second
+  // action runs SQL.
+  CSqlSource* replace = deptno->GetReplaceValue(1);
+  replace->SetKind("Select 陳述式");
+  replace->SetName("插入");
+  replace->SetText("SELECT DEPTNO FROM HR.DEPARTMENT WHERE 1 = 0");
+  CVyrView* view = dynamic_cast<CVyrView*>(CMigrateWiz::GetFormView(dept));
+  ASSERT_NE(view, nullptr);
+  auto* button = new vyr::CVwBtn;
+  button->SetCtrl(new CActionBtnCtrl);
+  button->SetRect(CRect(420, 376, 490, 404));
+  button->SetCode("Several", -1);
+  button->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+  view->Add(button);
+  CActionBtnAttributes& action = static_cast<CActionBtnCtrl*>(button->GetCtrl())->GetRecord();
+  action.m_strAction = "多重";
+  for (const char* sub : {"搜尋", "SQL"}) {
+    auto* pSub = new CActionBtnAttributes;
+    pSub->m_strAction = sub;
+    pSub->GetParameters().Add("SELECT 1 FROM HR.DEPARTMENT");
+    action.AddSubAction(pSub);
+  }
 
   RunCommand([&](CMigrateWiz& w) {
     LinkForms(w, {0, 1}, "OTHER");
@@ -357,12 +399,24 @@ TEST_F(MigrateWizTest, FinishMovesTablesColumnReferencesStatementsAndServer) {
     vyr::CMigrateStatementsPg& page = *w.m_pStatementsPg;
     ASSERT_EQ(Active(w), UINT(IDD_MIGRATE_STATEMENTS));
     EXPECT_EQ(Buttons(w), "101");
-    const std::vector<std::string> controls = Items(page.m_comboControl);
-    // EMPFORM's department list comes first, then DEPTEMP's grid.
-    ASSERT_EQ(controls.size(), 2u);
-    Choose(page, page.m_comboControl, controls[1].c_str());
-    page.SetDlgItemText(IDC_MIGRATE_STATEMENT, kGridSelect);
-    Press(page, IDC_MIGRATE_APPLY);
+    const std::string title = dept->GetTitle().GetString();
+    std::vector<std::string> controls = Items(page.m_comboControl);
+    // EMPFORM's department list first, then DEPTEMP's in view order.
+    ASSERT_EQ(controls.size(), 4u);
+    EXPECT_EQ(controls[1], "DEPTNO(" + title + ")");
+    EXPECT_EQ(controls[3], "Several(" + title + ")");
+    const std::pair<std::string, const char*> changes[] = {
+        {controls[1], "SELECT DEPTNAME FROM HR.DEPARTMENT WHERE 1 = 0"},
+        {controls[2], kGridSelect},
+        {controls[3], "SELECT DEPTNAME_EN FROM HR.DEPARTMENT"},
+    };
+    for (const auto& [control, text] : changes) {
+      Choose(page, page.m_comboControl, control.c_str());
+      page.SetDlgItemText(IDC_MIGRATE_STATEMENT, text);
+      Press(page, IDC_MIGRATE_APPLY);
+    }
+    EXPECT_EQ(Text(page, IDC_MIGRATE_STATEMENT), "SELECT DEPTNAME_EN FROM HR.DEPARTMENT");
+    EXPECT_EQ(page.m_comboControl.GetItemDataPtr(3), action.GetSubAction(1));
     // Finish on the tables page: EMPFORM, without a replacement, stays.
     Back(w);
     ExpectMessageBox(IDOK, "已完成表單的移轉。");
@@ -382,6 +436,9 @@ TEST_F(MigrateWizTest, FinishMovesTablesColumnReferencesStatementsAndServer) {
   EXPECT_EQ(deptno->m_binding.nColumnIndex, 5);
   EXPECT_EQ(Record<CTextBoxAttributes>(*dept, "DEPTNO")->m_binding.nTableIndex, 0);
   EXPECT_EQ(grid->GetRecord().m_valueSourceTexts[0], kGridSelect);
+  EXPECT_EQ(replace->GetText(), "SELECT DEPTNAME FROM HR.DEPARTMENT WHERE 1 = 0");
+  EXPECT_EQ(action.GetSubAction(1)->GetParameters()[0], "SELECT DEPTNAME_EN FROM HR.DEPARTMENT");
+  EXPECT_EQ(action.GetSubAction(0)->GetParameters()[0], "SELECT 1 FROM HR.DEPARTMENT");
   EXPECT_EQ(panel.GetServer(), "OTHER");
   ASSERT_NE(panel.GetServerObject(), nullptr);
   EXPECT_EQ(panel.GetServerObject()->GetName(), "OTHER");
