@@ -433,7 +433,7 @@ TEST_F(VyrDemoFormsTest, CommandsWithoutTheirWindowsAreDisabled) {
     UINT id;
     BOOL enabled;
   } cases[] = {
-      {ID_VYR_IMPORT_SCREEN, FALSE}, {ID_VYR_FORM_WIZARD, FALSE}, {ID_VYR_MIGRATE_FORMS, FALSE},
+      {ID_VYR_IMPORT_SCREEN, FALSE}, {ID_VYR_FORM_WIZARD, FALSE}, {ID_VYR_MIGRATE_FORMS, TRUE},
       {CVyrDoc::kIdFormGenerateHtml, FALSE}, {ID_VYR_OPEN_FROM_SERVER, TRUE}, {ID_VYR_SET_SQLID, TRUE},
       {ID_FILE_OPEN, TRUE}, {CVyrDoc::kIdFileSaveOnServer, TRUE},
   };
