@@ -204,6 +204,14 @@ void CMigrateTablesPg::OnAdd() {
   CString strTable, strReplacement;
   m_comboSource.GetLBText(nSource, strTable);
   GetDlgItemText(IDC_MIGRATE_REPLACEMENT, strReplacement);
+  // A replacement is named with its owner: without one it could not take
+  // the table's place.
+  CString strOwner, strName;
+  if (!CMigrateWiz::SplitReplacement(strReplacement, strOwner, strName)) {
+    AfxMessageBox(IDS_MIGRATE_TABLES_DIFFER, MB_OK | MB_ICONEXCLAMATION);
+    GetDlgItem(IDC_MIGRATE_REPLACEMENT)->SetFocus();
+    return;
+  }
   const CMigrateItem& first = pWiz->m_items[pForms->front()];
   std::unique_ptr<CUIntArray> pMap(
       MatchTables(first.m_pDoc, first.m_strText2, strTable, first.m_strText3, strReplacement));

@@ -1,6 +1,8 @@
 #include "designerwizards/MigrateWiz.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "afx/CmdTarget.h"
 #include "afx/MsgBox.h"
@@ -267,6 +269,22 @@ void CMigrateWiz::MigrateForm(CMigrateItem& item) {
   CVyrDoc& doc = *item.m_pDoc;
   CPanelAttributes& panel = doc.GetPanelRecord();
   CCorvelView* pView = GetFormView(&doc);
+
+  // Every replacement is read from the target first. Column references
+  // follow the column maps, so a form whose replacement cannot be read
+  // would keep its old table with references into the new one: such a
+  // form is left as it was (the reason has been shown).
+  std::vector<std::pair<int, std::unique_ptr<CTable>>> replacements;
+  CMigrateItemArray& tables = item.GetSubItems();
+  for (int t = tables.GetSize() - 1; t >= 0; --t) {
+    const CMigrateItem& table = tables[t];
+    if (table.m_strText3.IsEmpty()) continue;
+    CString strOwner, strName;
+    if (!SplitReplacement(table.m_strText3, strOwner, strName)) return;
+    std::unique_ptr<CTable> pNew(CreateReplacementTable(item.m_strText3, strOwner, strName));
+    if (!pNew) return;
+    replacements.emplace_back(panel.FindTableByName(table.m_strText2), std::move(pNew));
+  }
   MigrateRevertToDynamic(doc, pView);
 
   // Statements, from the last entry.
@@ -327,21 +345,12 @@ void CMigrateWiz::MigrateForm(CMigrateItem& item) {
   }
 
   // Tables, from the last.
-  CMigrateItemArray& tables = item.GetSubItems();
-  for (int t = tables.GetSize() - 1; t >= 0; --t) {
-    const CMigrateItem& table = tables[t];
-    if (table.m_strText3.IsEmpty()) continue;
-    const int nIndex = panel.FindTableByName(table.m_strText2);
-    CString strOwner, strName;
-    if (!SplitReplacement(table.m_strText3, strOwner, strName)) continue;
-    std::unique_ptr<CTable> pNew(CreateReplacementTable(item.m_strText3, strOwner, strName));
-    if (!pNew) continue;
+  for (const auto& [nIndex, pNew] : replacements)
     if (CTable* pTable = panel.GetTableAt(nIndex)) {
       const BOOL bPrimary = pTable == panel.GetPrimaryTable();
       *pTable = *pNew;
       if (bPrimary) pTable->SetPrimary(TRUE);
     }
-  }
 
   panel.SetServerObject(FormModelHost().FindServer(item.m_strText3));
   if (!panel.GetServerObject()) panel.SetServer(item.m_strText3);

@@ -210,6 +210,10 @@ TEST_F(MigrateWizTest, TwoFormsOnOneLinkShareAPairAndLoseItTogether) {
     EXPECT_EQ(Text(tables, IDC_MIGRATE_REPLACEMENT), "HR.DEPT_TYPE");
     EXPECT_TRUE(w.m_items[0].GetSubItems()[0].m_strText3.IsEmpty());
     EXPECT_EQ(Buttons(w), "110");
+    // So is one without its owner.
+    ExpectMessageBox(IDOK, "表格不相符。");
+    Pair(w, "HR.DEPARTMENT", "DEPT_SAME");
+    EXPECT_EQ(tables.m_listPairs.GetItemCount(), 0);
 
     // The replacement chosen from the target's catalog.
     CModalResponder::ExpectDialog(
@@ -452,6 +456,28 @@ TEST_F(MigrateWizTest, FinishMovesTablesColumnReferencesStatementsAndServer) {
   EXPECT_EQ(emp.GetPanelRecord().GetServer(), "DEMO");
   EXPECT_EQ(TableName(emp, 0), std::string(empTable));
   EXPECT_FALSE(emp.IsModified());
+}
+
+TEST_F(MigrateWizTest, FormWhoseReplacementIsGoneAtFinishStaysAsItWas) {
+  ASSERT_NE(Open("DEPTEMP.vyr"), nullptr);
+  CVyrDoc& doc = *Docs().front();
+  Exec("OTHER", kDeptSame);
+  auto* deptno = Record<CTextBoxAttributes>(doc, "DEPTNO");
+  ASSERT_NE(deptno, nullptr);
+  RunCommand([&](CMigrateWiz& w) {
+    LinkForms(w, {0}, "OTHER");
+    Pair(w, "HR.DEPARTMENT", "HR.DEPT_SAME");
+    ASSERT_EQ(Buttons(w), "111");
+    // The table goes before Finish: the server says so, the form stays.
+    Exec("OTHER", "DROP TABLE HR.DEPT_SAME");
+    ExpectMessageBox(IDOK);
+    ExpectMessageBox(IDOK, "已完成表單的移轉。");
+    Finish(w);
+  });
+  EXPECT_EQ(TableName(doc, 0), "HR.DEPARTMENT");
+  EXPECT_EQ(deptno->m_binding.nColumnIndex, 0);
+  EXPECT_EQ(doc.GetPanelRecord().GetServer(), "DEMO");
+  EXPECT_FALSE(doc.IsModified());
 }
 
 TEST(MigrateReplacementName, SplitsAtTheLastDotOutsideQuotes) {
