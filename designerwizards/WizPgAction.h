@@ -3,6 +3,8 @@
 
 #include "ui/PropertyPage.h"
 
+class CRuleOb;
+
 namespace vyr {
 
 class CRulesWizard;
@@ -25,7 +27,7 @@ public:
 
   // The page the actions page goes back to, by the rule's value kind and
   // value source.
-  static UINT BackTarget(const class CRuleOb& rule);
+  static UINT BackTarget(const ::CRuleOb& rule);
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;

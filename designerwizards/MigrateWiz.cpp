@@ -1,0 +1,431 @@
+#include "designerwizards/MigrateWiz.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "afx/CmdTarget.h"
+#include "afx/MsgBox.h"
+#include "designer/ListCtrlRt.h"
+#include "designer/VwListGridObs.h"
+#include "designer/VwObs.h"
+#include "designerwizards/MigrateFormsPg.h"
+#include "designerwizards/MigrateServersPg.h"
+#include "designerwizards/MigrateStatementsPg.h"
+#include "designerwizards/MigrateTablesPg.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/FormObjectCtrl.h"
+#include "formmodel/JoinCondition.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleOb.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/SqlSource.h"
+#include "formmodel/Table.h"
+#include "formmodel/TextBoxCtrl.h"
+#include "formmodel/VyrDoc.h"
+#include "foundations/BusyIndicator.h"
+#include "foundations/SqlIdentifierHelper.h"
+#include "res/vyr/resource.h"
+#include "serverops/KoltCalls.h"
+#include "serverops/KoltConnection.h"
+#include "serverops/KoltEnterprise.h"
+#include "serverops/KoltServer.h"
+#include "serverops/KoltStatement.h"
+#include "serverops/ServerList.h"
+#include "ui/FrameWnd.h"
+#include "velmora/CorvelUndo.h"
+#include "velmora/CorvelView.h"
+
+namespace vyr {
+
+namespace {
+
+// Gap between the wizard's buttons once Back, Next and Finish stand side
+// by side.
+constexpr int kMigrateButtonGap = 7;
+// A column map entry for a column that has no partner.
+constexpr UINT kMigrateNoColumn = 65535;
+
+// Clears the static flag and section of every rule below the group.
+void MigrateResetRuleSections(CRuleGroup& group) {
+  CObArray& items = group.GetItems();
+  for (INT_PTR i = 0; i < items.GetSize(); ++i) {
+    if (auto* pSub = dynamic_cast<CRuleGroup*>(items[i])) MigrateResetRuleSections(*pSub);
+    else if (auto* pRule = dynamic_cast<CRuleOb*>(items[i]); pRule && pRule->IsStaticStatement()) {
+      pRule->SetSection(-1);
+      pRule->SetStaticStatement(FALSE);
+    }
+  }
+}
+
+// A form bound to its static package would run the package's sections,
+// bound on the old server for the old tables: the migrated form goes back
+// to dynamic SQL, as the revert command leaves it.
+void MigrateRevertToDynamic(CVyrDoc& doc, CCorvelView* pView) {
+  CPanelAttributes& panel = doc.GetPanelRecord();
+  if (!panel.m_bStaticPackage && panel.m_strPackageName.IsEmpty()) return;
+  MigrateResetRuleSections(doc.GetRuleGroup());
+  if (pView)
+    for (INT_PTR i = 0; i < pView->GetObCount(); ++i) {
+      CCorvelOb* pOb = pView->GetOb(i);
+      if (!dynamic_cast<CVwListBox*>(pOb) && !dynamic_cast<CVwListExtCtrlOb*>(pOb) && !dynamic_cast<CVwCombo*>(pOb))
+        continue;
+      CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+      if (auto* pRecord = pCtrl ? dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes()) : nullptr) {
+        pRecord->m_nOptionalValue = -1;
+        pRecord->m_bOptionalValuePresent = 0;
+      }
+      if (auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb)) pList->m_settings.placement = CListGridPlacement();
+    }
+  panel.m_bStaticPackage = 0;
+  panel.m_strPackageCollection.Empty();
+  panel.m_strPackageName.Empty();
+}
+
+// The first parameter of an action record, made when missing.
+void MigrateSetFirstParameter(CActionBtnAttributes& action, const CString& strText) {
+  CStringArray& params = action.GetParameters();
+  if (params.GetSize() == 0) params.Add(strText);
+  else params[0] = strText;
+}
+
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CMigrateWiz, CPropertySheet)
+
+CMigrateWiz::CMigrateWiz(UINT nIDCaption, CWnd* pParentWnd, UINT iSelectPage)
+    : CPropertySheet(nIDCaption, pParentWnd, iSelectPage),
+      m_pFormsPg(new CMigrateFormsPg),
+      m_pServersPg(new CMigrateServersPg),
+      m_pTablesPg(new CMigrateTablesPg),
+      m_pStatementsPg(new CMigrateStatementsPg) {
+  m_psh.dwFlags |= PSH_WIZARD;
+}
+
+CMigrateWiz::~CMigrateWiz() {
+  delete m_pFormsPg;
+  delete m_pServersPg;
+  delete m_pTablesPg;
+  delete m_pStatementsPg;
+}
+
+void CMigrateWiz::AddPages() {
+  AddPage(m_pFormsPg);
+  AddPage(m_pServersPg);
+  AddPage(m_pTablesPg);
+  AddPage(m_pStatementsPg);
+}
+
+CPropertyPage* CMigrateWiz::GetPageById(UINT nTemplateId) const {
+  for (CPropertyPage* pPage : {static_cast<CPropertyPage*>(m_pFormsPg), static_cast<CPropertyPage*>(m_pServersPg),
+                               static_cast<CPropertyPage*>(m_pTablesPg), static_cast<CPropertyPage*>(m_pStatementsPg)})
+    if (pPage->m_nIDTemplate == nTemplateId) return pPage;
+  return nullptr;
+}
+
+void CMigrateWiz::ClearFormTarget(int nItem) {
+  if (nItem < 0 || nItem >= m_items.GetSize()) return;
+  CMigrateItem& item = m_items[nItem];
+  item.m_strText3.Empty();
+  for (INT_PTR i = 0; i < item.m_newTexts.GetSize(); ++i) item.m_newTexts[i].Empty();
+  CMigrateItemArray& tables = item.GetSubItems();
+  for (int i = 0; i < tables.GetSize(); ++i) {
+    tables[i].m_strText3.Empty();
+    tables[i].SetColumnMap(nullptr);
+  }
+}
+
+void CMigrateWiz::SetButtons(BOOL bBack, BOOL bNext, BOOL bFinish) {
+  if (!m_hWnd) return;
+  CWnd* pBack = GetDlgItem(ID_WIZBACK);
+  CWnd* pNext = GetDlgItem(ID_WIZNEXT);
+  CWnd* pFinish = GetDlgItem(ID_WIZFINISH);
+  if (!pBack || !pNext || !pFinish) return;
+  const BOOL enabled[] = {bBack, bNext, bFinish};
+  CWnd* buttons[] = {pBack, pNext, pFinish};
+  for (int i = 0; i < 3; ++i) {
+    buttons[i]->ShowWindow(SW_SHOWNA);
+    buttons[i]->EnableWindow(enabled[i]);
+    buttons[i]->SendMessage(BM_SETSTYLE, buttons[i] == pNext ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  }
+}
+
+BOOL CMigrateWiz::OnInitDialog() {
+  BOOL bResult = CPropertySheet::OnInitDialog();
+  CWnd* pBack = GetDlgItem(ID_WIZBACK);
+  CWnd* pNext = GetDlgItem(ID_WIZNEXT);
+  if (pBack && pNext) {
+    CRect rcBack;
+    pBack->GetWindowRect(&rcBack);
+    ScreenToClient(&rcBack);
+    CRect rcNext(rcBack);
+    rcNext.OffsetRect(-kMigrateButtonGap, 0);
+    rcBack.OffsetRect(-(rcBack.Width() + kMigrateButtonGap), 0);
+    pBack->MoveWindow(&rcBack);
+    pNext->MoveWindow(&rcNext);
+  }
+  return bResult;
+}
+
+CMigrateWiz* CMigrateWiz::FromPage(CWnd* pPage) {
+  return pPage ? dynamic_cast<CMigrateWiz*>(pPage->GetParent()) : nullptr;
+}
+
+CCorvelView* CMigrateWiz::GetFormView(CVyrDoc* pDoc) {
+  if (!pDoc) return nullptr;
+  POSITION pos = pDoc->GetFirstViewPosition();
+  while (pos)
+    if (auto* pView = dynamic_cast<CCorvelView*>(pDoc->GetNextView(pos))) return pView;
+  return nullptr;
+}
+
+BOOL CMigrateWiz::CanFinish() const {
+  for (int i = 0; i < m_items.GetSize(); ++i)
+    if (m_items[i].IsMigrating() && m_items[i].HasReplacement()) return TRUE;
+  return FALSE;
+}
+
+CString CMigrateWiz::LinkText(const CMigrateItem& item) { return item.m_strText2 + "->" + item.m_strText3; }
+
+CString CMigrateWiz::GetHeldStatement(const CMigrateItem& item, int nEntry) {
+  if (nEntry < 0 || nEntry >= item.GetEntryCount()) return CString();
+  CFormCtrl* pCtrl = item.m_entries[size_t(nEntry)].pCtrl;
+  const UINT nNumber = item.m_numbers[nEntry];
+  if (auto* pButton = dynamic_cast<CActionBtnCtrl*>(pCtrl)) {
+    CActionBtnAttributes& action = pButton->GetRecord();
+    CActionBtnAttributes* pHolder = &action;
+    if (!action.IsAction(IDS_MIGRATE_SQL_ACTION) && int(nNumber) < action.GetSubActionCount())
+      pHolder = action.GetSubAction(int(nNumber));
+    CStringArray& params = pHolder->GetParameters();
+    return params.GetSize() ? params[0] : CString();
+  }
+  auto* pRecord = pCtrl ? dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes()) : nullptr;
+  if (!pRecord) return CString();
+  if (nNumber == 0) return pRecord->m_valueSourceTexts.GetSize() ? pRecord->m_valueSourceTexts[0] : CString();
+  CSqlSource* pSource = pRecord->GetReplaceValue(int(nNumber) - 1);
+  return pSource ? pSource->GetText() : CString();
+}
+
+LONG CMigrateWiz::MapColumn(const CMigrateItem& item, CVyrDoc& doc, LONG nTable, LONG nColumn) {
+  CTable* pTable = doc.GetPanelRecord().GetTableAt(int(nTable));
+  if (!pTable || nColumn < 0) return nColumn;
+  CString strName;
+  pTable->GetQualifiedName(strName);
+  const CMigrateItemArray& tables = item.GetSubItems();
+  for (int i = tables.GetSize() - 1; i >= 0; --i) {
+    const CMigrateItem& table = tables[i];
+    if (table.m_strText2 != strName || !table.m_pColumnMap) continue;
+    if (nColumn >= table.m_pColumnMap->GetSize()) continue;
+    const UINT nNew = (*table.m_pColumnMap)[nColumn];
+    if (nNew < kMigrateNoColumn && LONG(nNew) != nColumn) return LONG(nNew);
+  }
+  return nColumn;
+}
+
+BOOL CMigrateWiz::SplitReplacement(const CString& strText, CString& strOwner, CString& strName) {
+  int nDot = -1;
+  char chOpen = 0;
+  for (int i = 0; i < strText.GetLength(); ++i) {
+    const char ch = strText[i];
+    if (chOpen) {
+      if (ch == chOpen) chOpen = 0;
+    } else if (ch == '"' || ch == '\'') {
+      chOpen = ch;
+    } else if (ch == '.') {
+      nDot = i;
+    }
+  }
+  if (nDot < 0) return FALSE;
+  strOwner = strText.Left(nDot);
+  strName = strText.Mid(nDot + 1);
+  return TRUE;
+}
+
+void CMigrateWiz::MigrateForms() {
+  UINT nRange = 0;
+  for (int i = 0; i < m_items.GetSize(); ++i) {
+    const CMigrateItem& item = m_items[i];
+    if (!item.IsMigrating() || !item.m_pDoc) continue;
+    CCorvelView* pView = GetFormView(item.m_pDoc);
+    CPanelAttributes& panel = item.m_pDoc->GetPanelRecord();
+    const UINT nSteps = UINT((pView ? pView->GetObCount() : 0) + panel.GetJoinConditions().GetSize() +
+                             panel.GetSortConditions().GetSize());
+    nRange += nSteps * UINT(item.GetSubItems().GetSize());
+  }
+  CWaitCursor wait;
+  {
+    CFormProgress progress(nRange, FALSE);
+    CString strStatus;
+    strStatus.LoadString(IDS_VYR_MIGRATE_FORMS);
+    FormModelHost().SetStatusText(strStatus);
+    for (int i = m_items.GetSize() - 1; i >= 0; --i)
+      if (m_items[i].IsMigrating() && m_items[i].m_pDoc) MigrateForm(m_items[i]);
+  }
+  AfxMessageBox(IDS_MIGRATE_DONE, MB_OK | MB_ICONINFORMATION);
+}
+
+void CMigrateWiz::MigrateForm(CMigrateItem& item) {
+  CVyrDoc& doc = *item.m_pDoc;
+  CPanelAttributes& panel = doc.GetPanelRecord();
+  CCorvelView* pView = GetFormView(&doc);
+
+  // Every replacement is read from the target first. Column references
+  // follow the column maps, so a form whose replacement cannot be read
+  // would keep its old table with references into the new one: such a
+  // form is left as it was (the reason has been shown).
+  std::vector<std::pair<int, std::unique_ptr<CTable>>> replacements;
+  CMigrateItemArray& tables = item.GetSubItems();
+  for (int t = tables.GetSize() - 1; t >= 0; --t) {
+    const CMigrateItem& table = tables[t];
+    if (table.m_strText3.IsEmpty()) continue;
+    CString strOwner, strName;
+    if (!SplitReplacement(table.m_strText3, strOwner, strName)) return;
+    std::unique_ptr<CTable> pNew(CreateReplacementTable(item.m_strText3, strOwner, strName));
+    if (!pNew) return;
+    replacements.emplace_back(panel.FindTableByName(table.m_strText2), std::move(pNew));
+  }
+  MigrateRevertToDynamic(doc, pView);
+
+  // Statements, from the last entry.
+  for (int e = item.GetEntryCount() - 1; e >= 0; --e) {
+    const CMigrateStatementEntry& entry = item.m_entries[size_t(e)];
+    CCorvelOb* pFound = nullptr;
+    if (pView)
+      for (INT_PTR i = 0; i < pView->GetObCount() && !pFound; ++i) {
+        CFormProgress::Step();
+        if (GetObjectCtrl(pView->GetOb(i)) == entry.pCtrl) pFound = pView->GetOb(i);
+      }
+    // A control deleted while the wizard ran has nothing to change.
+    if (!pFound) continue;
+    const CString& strNew = item.m_newTexts[e];
+    if (strNew.IsEmpty()) continue;
+    const UINT nNumber = item.m_numbers[e];
+    if (auto* pButton = dynamic_cast<CActionBtnCtrl*>(entry.pCtrl)) {
+      CActionBtnAttributes& action = pButton->GetRecord();
+      if (!action.IsAction(IDS_MIGRATE_SQL_ACTION) && int(nNumber) < action.GetSubActionCount())
+        MigrateSetFirstParameter(*action.GetSubAction(int(nNumber)), strNew);
+      else
+        MigrateSetFirstParameter(action, strNew);
+    } else if (auto* pRecord = dynamic_cast<CTextBoxAttributes*>(entry.pCtrl->GetAttributes())) {
+      if (nNumber == 0) pRecord->m_valueSourceTexts.SetAtGrow(0, strNew);
+      else if (CSqlSource* pSource = pRecord->GetReplaceValue(int(nNumber) - 1)) pSource->SetText(strNew);
+      // The cached result columns belong to the old statement.
+      pRecord->ResetListState();
+      pRecord->m_resultColumnTypes.RemoveAll();
+    }
+  }
+
+  // Column bindings: a control left on its old column index would show,
+  // and write, another column of a replacement whose columns stand in
+  // another order.
+  if (pView)
+    for (INT_PTR i = 0; i < pView->GetObCount(); ++i) {
+      CFormCtrl* pCtrl = GetObjectCtrl(pView->GetOb(i));
+      CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
+      const CColumnBinding* pBinding = pRecord ? pRecord->GetColumnBinding() : nullptr;
+      if (!pBinding || !pBinding->IsBound()) continue;
+      CColumnBinding binding = *pBinding;
+      binding.nColumnIndex = MapColumn(item, doc, binding.nTableIndex, binding.nColumnIndex);
+      if (!(binding == *pBinding)) pRecord->SetColumnBinding(binding);
+    }
+
+  CObArray& joins = panel.GetJoinConditions();
+  for (INT_PTR i = 0; i < joins.GetSize(); ++i) {
+    auto* pJoin = static_cast<CJoinCondition*>(joins[i]);
+    pJoin->m_nLeftColumn = SHORT(MapColumn(item, doc, pJoin->m_nLeftTable, pJoin->m_nLeftColumn));
+    pJoin->m_nRightColumn = SHORT(MapColumn(item, doc, pJoin->m_nRightTable, pJoin->m_nRightColumn));
+    CFormProgress::Step();
+  }
+  CObArray& sorts = panel.GetSortConditions();
+  for (INT_PTR i = 0; i < sorts.GetSize(); ++i) {
+    auto* pSort = static_cast<CSortCondition*>(sorts[i]);
+    pSort->m_nColumn = SHORT(MapColumn(item, doc, pSort->m_nTable, pSort->m_nColumn));
+    CFormProgress::Step();
+  }
+
+  // Tables, from the last.
+  for (const auto& [nIndex, pNew] : replacements)
+    if (CTable* pTable = panel.GetTableAt(nIndex)) {
+      const BOOL bPrimary = pTable == panel.GetPrimaryTable();
+      *pTable = *pNew;
+      if (bPrimary) pTable->SetPrimary(TRUE);
+    }
+
+  panel.SetServerObject(FormModelHost().FindServer(item.m_strText3));
+  if (!panel.GetServerObject()) panel.SetServer(item.m_strText3);
+  doc.SetModifiedFlag();
+  // Undo would bring the old tables' column references back.
+  if (pView) pView->UndoStack().Clear();
+
+  if (pView)
+    if (CFrameWnd* pFrame = pView->GetParentFrame()) {
+      CString strName;
+      if (doc.IsServerForm()) {
+        strName = panel.GetOwner() + "." + panel.GetName();
+      } else {
+        strName = doc.GetPathName();
+        int nSlash = strName.ReverseFind('/');
+        if (nSlash < 0) nSlash = strName.ReverseFind('\\');
+        if (nSlash >= 0) strName = strName.Mid(nSlash + 1);
+      }
+      pFrame->SetWindowText(item.m_strText3 + ": " + doc.GetTitle() + ": " + strName);
+    }
+  if (pView)
+    for (INT_PTR i = 0; i < pView->GetObCount(); ++i) pView->GetOb(i)->Invalidate();
+}
+
+CTable* CreateReplacementTable(const CString& strServer, const CString& strOwner, const CString& strName) {
+  CKoltEnterprise* pRoot = DesignerEnterprise();
+  IDesignerHost* pHost = DesignerHost();
+  if (!pRoot || !pHost) return nullptr;
+  std::unique_ptr<CKoltServer> pServer(pRoot->GetServer(strServer));
+  if (!pServer) return nullptr;
+  CString owner = strOwner, name = strName;
+  LONG nQuoteStyle = 0;
+  SHORT nType = 0;
+  try {
+    nQuoteStyle = pServer->m_dispatch.GetQuoteStyle();
+    nType = pServer->m_dispatch.GetServerType();
+  } catch (CException* e) {
+    e->Delete();
+    AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
+    return nullptr;
+  }
+  const char chQuote = nQuoteStyle ? '\'' : '"';
+  if (nType != 15)
+    for (CString* pPart : {&owner, &name}) {
+      CSqlIdentifierHelper::MakeUpperUnlessQuoted(*pPart, chQuote);
+      CSqlIdentifierHelper::Unquote(*pPart, chQuote);
+      CSqlIdentifierHelper::QuoteIfNeeded(*pPart, chQuote);
+    }
+  auto pTable = std::make_unique<CTable>();
+  pTable->SetOwner(owner);
+  pTable->SetName(name);
+  CKoltConnection* pConnection = pHost->GetServerConnection(strServer, TRUE);
+  if (!pConnection) return nullptr;
+  CBusyIndicator busy(&pConnection->m_dispatch);
+  std::unique_ptr<CKoltStatement> pStatement(pConnection->NewStatement());
+  if (!pStatement) {
+    KoltReleaseResult(pConnection->m_dispatch.Rollback());
+    return nullptr;
+  }
+  CString strQualified;
+  pTable->GetQualifiedName(strQualified);
+  pStatement->m_dispatch.SetSqlText("select * from " + strQualified);
+  if (!pStatement->Prepare()) {
+    KoltReleaseResult(pConnection->m_dispatch.Rollback());
+    return nullptr;
+  }
+  IAColumns* pColumns = pStatement->GetColumns();
+  if (!pColumns) {
+    KoltReleaseResult(pConnection->m_dispatch.Rollback());
+    AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
+    return nullptr;
+  }
+  pTable->SetColumns(pColumns);
+  if (!pConnection->Commit()) KoltReleaseResult(pConnection->m_dispatch.Rollback());
+  return pTable.release();
+}
+
+}  // namespace vyr
