@@ -44,7 +44,11 @@ void EnsureDefaultFile(const std::string& path) {
            "[server DEMO]\n"
            "driver   = sqlite\n"
            "location = "
-        << CKoltEnterprise::DemoFolder() << "\n";
+        << CKoltEnterprise::DemoFolder()
+        << "\n"
+           "# The designer binds a form's own static package only on a server\n"
+           "# that names its host.\n"
+           "host-name = localhost\n";
     if (!out) return;
   }
   std::filesystem::rename(tmp, path, ec);
