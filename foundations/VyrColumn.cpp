@@ -256,7 +256,7 @@ void CVyrColumn::CopyValueFrom(const CVyrColumn& other) {
   m_bBinary = other.m_bBinary;
 }
 
-void CVyrColumn::SetEditText(LPCTSTR text) {
+void CVyrColumn::SetEditText(const CString& text) {
   const CString copy(text);
   m_strEditText = copy;
   m_tmLobFile = CTime();

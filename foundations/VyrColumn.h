@@ -137,7 +137,9 @@ public:
   // launch state).
   void CopyValueFrom(const CVyrColumn& other);
   // The text the user typed, and its literal.
-  void SetEditText(LPCTSTR text);
+  void SetEditText(LPCTSTR text) { SetEditText(CString(text)); }
+  // Whole, NULs included: bit data decoded from hexadecimal digits.
+  void SetEditText(const CString& text);
   // The text between the quotes of a literal, quotes taken in pairs.
   static void UnquoteLiteral(CString& out, const CString& in, char quote);
   // The plain text of a value; also resets the LOB state.

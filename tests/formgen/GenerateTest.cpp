@@ -507,16 +507,7 @@ TEST_P(GenerateEngineTest, EveryDemoTableRunsSearchUpdateAndInsertInTheUserProgr
     SCOPED_TRACE(c.table);
     const CTable* table = Table(c.table);
     ASSERT_NE(table, nullptr);
-    // PostgreSQL's driver sends bit data as text, which the server refuses
-    // as UTF-8: the encrypted account stays out of the form there.
-    const bool withAccount = GetParam() == Engine::Sqlite || std::string(c.table) != "EMPLOYEE";
-    std::vector<LONG> columns;
-    if (!withAccount)
-      for (LONG i = 0; i < table->GetColumns()->GetCount(); ++i) {
-        std::unique_ptr<IAColumn> column(table->GetColumns()->GetItemChecked(i));
-        if (std::string(column->GetName()) != "BANKACCT") columns.push_back(i);
-      }
-    CVyrDoc* doc = Generate(*first, table, columns, {kSearch, kUpdate, kInsert, kCommit});
+    CVyrDoc* doc = Generate(*first, table, {}, {kSearch, kUpdate, kInsert, kCommit});
     ASSERT_NE(doc, nullptr);
     const std::string form = Save(doc, std::string("gen-") + c.table);
     const std::string edit = std::string("edt") + c.changed;
@@ -531,7 +522,7 @@ TEST_P(GenerateEngineTest, EveryDemoTableRunsSearchUpdateAndInsertInTheUserProgr
     const std::string where = std::string("SELECT COUNT(*) FROM HR.") + c.table + " WHERE " + c.changed;
     EXPECT_EQ(Query(where + " = 'Gen Updated'"), "1") << shown;
     EXPECT_EQ(Query(where + " = 'Gen Inserted'"), "1") << shown;
-    if (std::string(c.table) == "EMPLOYEE" && withAccount) {
+    if (std::string(c.table) == "EMPLOYEE") {
       // The encrypted account, bit data shown as hexadecimal digits, is
       // written back as the bytes it was: the copy reads as the original.
       const std::string hex = GetParam() == Engine::Sqlite ? "upper(hex(BANKACCT))" : "upper(encode(BANKACCT, 'hex'))";

@@ -159,6 +159,11 @@ TEST_F(VyrColumnTest, MalformedUtf8CannotBreakOutOfALiteral) {
   EXPECT_EQ(column.GetOriginalLiteral().str(), "'\xC3'' OR ''a''=''a'");
   column.SetEditText("\xE6' OR 1=1 --");
   EXPECT_EQ(column.GetEditLiteral().str(), "'\xE6'' OR 1=1 --'");
+  // Bit data decoded from hexadecimal digits keeps every byte, NULs too.
+  const std::string bytes("\x01\x00\xC3'\x00", 5);
+  column.SetEditText(CString(bytes));
+  EXPECT_EQ(column.GetEditText().str(), bytes);
+  EXPECT_EQ(column.GetEditLiteral().str(), std::string("'\x01\x00\xC3''\x00'", 8));
 }
 
 TEST_F(VyrColumnTest, OldValueLiteralOfFetchedDatesAndTimes) {

@@ -85,6 +85,7 @@ void PostgresConnection::disconnect() {
   if (conn_) PQfinish(conn_);
   conn_ = nullptr;
   origins_.clear();
+  bytesTypes_.clear();
   held_.clear();
   password_.clear();
   cryptoSchema_.clear();
@@ -219,6 +220,27 @@ const PgColumnOrigin* PostgresConnection::origin(Oid table, int column) {
   }
   it = origins_.find({table, column});
   return it == origins_.end() ? nullptr : &it->second;
+}
+
+bool PostgresConnection::isBytesType(Oid type) {
+  constexpr Oid kBytea = 17;
+  // Types the server is built with are never domains: only bytea itself.
+  constexpr Oid kFirstDefinedType = 10000;
+  if (type == kBytea || type < kFirstDefinedType) return type == kBytea;
+  auto it = bytesTypes_.find(type);
+  if (it != bytesTypes_.end()) return it->second;
+  std::string oid = std::to_string(type);
+  const char* params[] = {oid.c_str()};
+  // Down the chain of domains to the base type.
+  ResultGuard g{PQexecParams(conn_,
+                             "WITH RECURSIVE d(t) AS (SELECT $1::oid UNION ALL SELECT p.typbasetype "
+                             "FROM pg_catalog.pg_type p JOIN d ON p.oid = d.t WHERE p.typtype = 'd') "
+                             "SELECT 1 FROM d WHERE t = 'pg_catalog.bytea'::regtype",
+                             1, nullptr, params, nullptr, nullptr, 0)};
+  // A catalog that cannot answer leaves the value as text, as before, and
+  // is asked again next time.
+  if (PQresultStatus(g.r) != PGRES_TUPLES_OK) return false;
+  return bytesTypes_[type] = PQntuples(g.r) > 0;
 }
 
 }  // namespace kolt::drivers

@@ -80,6 +80,9 @@ class PostgresConnection : public DriverConnection {
 
   // Origins of table columns, read from the catalog once per table.
   const PgColumnOrigin* origin(Oid table, int column);
+  // Whether values of the type are bytes: bytea or a domain over it (the
+  // component's bit data), read from the catalog once per type.
+  bool isBytesType(Oid type);
   int nextStatementId() { return ++statementIds_; }
   // Counts log-ons: server-side objects of an earlier session are gone.
   int session() const { return session_; }
@@ -91,6 +94,7 @@ class PostgresConnection : public DriverConnection {
   ServerDefinition server_;
   PGconn* conn_ = nullptr;
   std::map<std::pair<Oid, int>, PgColumnOrigin> origins_;
+  std::map<Oid, bool> bytesTypes_;
   std::shared_ptr<const ReservedWords> reservedWords_ = std::make_shared<const ReservedWords>();
   std::vector<PgHeldCursor*> held_;
   SecretText password_;

@@ -397,6 +397,13 @@ Status PostgresStatement::prepare() {
     return st;
   }
   describe(d.r);
+  const int markers = PQnparams(d.r);
+  describedParams_.resize(static_cast<std::size_t>(markers));
+  bytesParams_.assign(static_cast<std::size_t>(markers), false);
+  for (int i = 0; i < markers; ++i) {
+    describedParams_[i] = PQparamtype(d.r, i);
+    bytesParams_[i] = connection_.isBytesType(describedParams_[i]);
+  }
   return connection_.leaveStatement(guarded, false);
 }
 
@@ -462,6 +469,13 @@ void PostgresStatement::bind(const std::vector<HostVariable>& vars, Params& p) c
       default: p.text[i] = v.str();
     }
     p.values[i] = p.text[i].c_str();
+    if (i < bytesParams_.size() && bytesParams_[i]) {
+      // Bytes carried as text (bit data shown as hexadecimal digits and
+      // decoded back): in text format the server would check them as UTF-8
+      // and read a leading backslash as an escape.
+      p.lengths[i] = static_cast<int>(p.text[i].size());
+      p.formats[i] = 1;
+    }
   }
 }
 
@@ -511,6 +525,15 @@ Status PostgresStatement::open(const std::vector<HostVariable>& vars, const Curs
   Status st = connection_.enterStatement(guarded);
   if (!st.ok()) return st;
   const Oid* types = paramTypes_.size() == p.values.size() ? paramTypes_.data() : nullptr;
+  // The DECLARE is typed afresh: binary values name the type the statement
+  // was described with, so the server reads them as that type's bytes.
+  std::vector<Oid> declared;
+  if (std::find(bytesParams_.begin(), bytesParams_.end(), true) != bytesParams_.end()) {
+    declared = types ? paramTypes_ : std::vector<Oid>(p.values.size(), 0);
+    for (std::size_t i = 0; i < declared.size() && i < bytesParams_.size(); ++i)
+      if (bytesParams_[i]) declared[i] = describedParams_[i];
+    types = declared.data();
+  }
   ResultGuard g{PQexecParams(connection_.conn(), text.c_str(), static_cast<int>(p.values.size()), types,
                              p.values.data(), p.lengths.data(), p.formats.data(), 0)};
   if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {

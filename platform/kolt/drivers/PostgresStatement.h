@@ -48,6 +48,10 @@ class PostgresStatement : public DriverStatement {
   std::vector<ColumnInfo> columns_;
   std::vector<Oid> types_;
   std::vector<Oid> paramTypes_;  // set when the markers needed the host variables' types
+  // Each marker's type as the server described it, and whether it takes
+  // bytes (bytea or a domain over it): those go in binary, as they are.
+  std::vector<Oid> describedParams_;
+  std::vector<bool> bytesParams_;
   bool prepared_ = false;
   int session_ = 0;
 };
