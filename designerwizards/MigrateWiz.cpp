@@ -7,6 +7,7 @@
 #include "afx/CmdTarget.h"
 #include "afx/MsgBox.h"
 #include "designer/ListCtrlRt.h"
+#include "designer/StaticSqlReset.h"
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
 #include "designerwizards/MigrateFormsPg.h"
@@ -47,37 +48,13 @@ constexpr int kMigrateButtonGap = 7;
 // A column map entry for a column that has no partner.
 constexpr UINT kMigrateNoColumn = 65535;
 
-// Clears the static flag and section of every rule below the group.
-void MigrateResetRuleSections(CRuleGroup& group) {
-  CObArray& items = group.GetItems();
-  for (INT_PTR i = 0; i < items.GetSize(); ++i) {
-    if (auto* pSub = dynamic_cast<CRuleGroup*>(items[i])) MigrateResetRuleSections(*pSub);
-    else if (auto* pRule = dynamic_cast<CRuleOb*>(items[i]); pRule && pRule->IsStaticStatement()) {
-      pRule->SetSection(-1);
-      pRule->SetStaticStatement(FALSE);
-    }
-  }
-}
-
 // A form bound to its static package would run the package's sections,
 // bound on the old server for the old tables: the migrated form goes back
 // to dynamic SQL, as the revert command leaves it.
 void MigrateRevertToDynamic(CVyrDoc& doc, CCorvelView* pView) {
   CPanelAttributes& panel = doc.GetPanelRecord();
   if (!panel.m_bStaticPackage && panel.m_strPackageName.IsEmpty()) return;
-  MigrateResetRuleSections(doc.GetRuleGroup());
-  if (pView)
-    for (INT_PTR i = 0; i < pView->GetObCount(); ++i) {
-      CCorvelOb* pOb = pView->GetOb(i);
-      if (!dynamic_cast<CVwListBox*>(pOb) && !dynamic_cast<CVwListExtCtrlOb*>(pOb) && !dynamic_cast<CVwCombo*>(pOb))
-        continue;
-      CFormCtrl* pCtrl = GetObjectCtrl(pOb);
-      if (auto* pRecord = pCtrl ? dynamic_cast<CTextBoxAttributes*>(pCtrl->GetAttributes()) : nullptr) {
-        pRecord->m_nOptionalValue = -1;
-        pRecord->m_bOptionalValuePresent = 0;
-      }
-      if (auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb)) pList->m_settings.placement = CListGridPlacement();
-    }
+  ResetStaticSqlSections(doc, pView);
   panel.m_bStaticPackage = 0;
   panel.m_strPackageCollection.Empty();
   panel.m_strPackageName.Empty();

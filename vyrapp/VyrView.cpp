@@ -10,6 +10,7 @@
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "designer/DesignGridWnd.h"
+#include "designer/StaticSqlReset.h"
 #include "designer/VwLOBImageOb.h"
 #include "designer/VwListGridObs.h"
 #include "formmodel/ActionBtnCtrl.h"
@@ -134,18 +135,6 @@ void EmptyPrivateClipboard(CVyrApp& app) {
   app.m_arrClipKinds.RemoveAll();
 }
 
-// Clears the static flag and section of every rule below pGroup.
-void ResetRuleSections(CRuleGroup& group) {
-  CObArray& items = group.GetItems();
-  for (INT_PTR i = 0; i < items.GetSize(); ++i) {
-    if (auto* pSub = dynamic_cast<CRuleGroup*>(items[i])) ResetRuleSections(*pSub);
-    else if (auto* pRule = dynamic_cast<CRuleOb*>(items[i]); pRule && pRule->IsStaticStatement()) {
-      pRule->SetSection(-1);
-      pRule->SetStaticStatement(FALSE);
-    }
-  }
-}
-
 }  // namespace
 
 UINT CVyrMoveUndo::GetNameID() const { return IDS_CORVEL_UNDOMOVE; }
@@ -228,19 +217,7 @@ BOOL CVyrView::CheckUniqueNames() {
 }
 
 void CVyrView::ResetStaticSqlSections() {
-  CVyrDoc* pDoc = GetDocument();
-  if (!pDoc) return;
-  ResetRuleSections(pDoc->GetRuleGroup());
-  for (INT_PTR i = 0; i < GetObCount(); ++i) {
-    CCorvelOb* pOb = GetOb(i);
-    using namespace vyr;
-    if (!dynamic_cast<CVwListBox*>(pOb) && !dynamic_cast<CVwListExtCtrlOb*>(pOb) && !dynamic_cast<CVwCombo*>(pOb)) continue;
-    if (auto* pRecord = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(pOb)->GetAttributes())) {
-      pRecord->m_nOptionalValue = -1;
-      pRecord->m_bOptionalValuePresent = 0;
-    }
-    if (auto* pList = dynamic_cast<CVwListExtCtrlOb*>(pOb)) pList->m_settings.placement = CListGridPlacement();
-  }
+  if (CVyrDoc* pDoc = GetDocument()) vyr::ResetStaticSqlSections(*pDoc, this);
 }
 
 // ---- control ids ----
