@@ -64,6 +64,7 @@ CDocument* CVyrDocTemplate::OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner
   CDocument* pDoc = nullptr;
   CFrameWnd* pFrame = nullptr;
   if (!CreateDocumentAndFrame(pDoc, pFrame)) return nullptr;
+  // Takes the next number of new forms; nothing else counts the window.
   SetDefaultTitle(pDoc);
   auto* pForm = dynamic_cast<CVyrDoc*>(pDoc);
   if (!pForm || !pForm->LoadFromServer(lpszServer, lpszOwner, lpszName, FALSE)) {
@@ -71,7 +72,6 @@ CDocument* CVyrDocTemplate::OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner
     pFrame->DestroyWindow();
     return nullptr;
   }
-  ++m_nUntitledCount;
   InitialUpdateFrame(pFrame, pDoc, TRUE);
   return pDoc;
 }
@@ -92,7 +92,6 @@ CDocument* CVyrDocTemplate::NewGeneratedForm(const CGeneratedFormRequest& reques
     return nullptr;
   }
   SetDefaultTitle(pDoc);
-  ++m_nUntitledCount;
   InitialUpdateFrame(pFrame, pDoc, TRUE);
   return pDoc;
 }
@@ -108,7 +107,6 @@ CDocument* CVyrDocTemplate::ImportScreen(LPCTSTR lpszServer, LPCTSTR lpszCatalog
     pFrame->DestroyWindow();
     return nullptr;
   }
-  ++m_nUntitledCount;
   InitialUpdateFrame(pFrame, pDoc, TRUE);
   return pDoc;
 }
