@@ -44,11 +44,7 @@ void EnsureDefaultFile(const std::string& path) {
            "[server DEMO]\n"
            "driver   = sqlite\n"
            "location = "
-        << CKoltEnterprise::DemoFolder()
-        << "\n"
-           "# The designer binds a form's own static package only on a server\n"
-           "# that names its host.\n"
-           "host-name = localhost\n";
+        << CKoltEnterprise::DemoFolder() << "\n";
     if (!out) return;
   }
   std::filesystem::rename(tmp, path, ec);
