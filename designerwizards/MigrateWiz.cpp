@@ -14,6 +14,7 @@
 #include "designerwizards/MigrateServersPg.h"
 #include "designerwizards/MigrateStatementsPg.h"
 #include "designerwizards/MigrateTablesPg.h"
+#include "designerwizards/WizardButtons.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormObjectCtrl.h"
@@ -42,9 +43,6 @@ namespace vyr {
 
 namespace {
 
-// Gap between the wizard's buttons once Back, Next and Finish stand side
-// by side.
-constexpr int kMigrateButtonGap = 7;
 // A column map entry for a column that has no partner.
 constexpr UINT kMigrateNoColumn = 65535;
 
@@ -114,34 +112,12 @@ void CMigrateWiz::ClearFormTarget(int nItem) {
 }
 
 void CMigrateWiz::SetButtons(BOOL bBack, BOOL bNext, BOOL bFinish) {
-  if (!m_hWnd) return;
-  CWnd* pBack = GetDlgItem(ID_WIZBACK);
-  CWnd* pNext = GetDlgItem(ID_WIZNEXT);
-  CWnd* pFinish = GetDlgItem(ID_WIZFINISH);
-  if (!pBack || !pNext || !pFinish) return;
-  const BOOL enabled[] = {bBack, bNext, bFinish};
-  CWnd* buttons[] = {pBack, pNext, pFinish};
-  for (int i = 0; i < 3; ++i) {
-    buttons[i]->ShowWindow(SW_SHOWNA);
-    buttons[i]->EnableWindow(enabled[i]);
-    buttons[i]->SendMessage(BM_SETSTYLE, buttons[i] == pNext ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-  }
+  ShowWizardButtons(*this, bBack, bNext, bFinish, ID_WIZNEXT);
 }
 
 BOOL CMigrateWiz::OnInitDialog() {
   BOOL bResult = CPropertySheet::OnInitDialog();
-  CWnd* pBack = GetDlgItem(ID_WIZBACK);
-  CWnd* pNext = GetDlgItem(ID_WIZNEXT);
-  if (pBack && pNext) {
-    CRect rcBack;
-    pBack->GetWindowRect(&rcBack);
-    ScreenToClient(&rcBack);
-    CRect rcNext(rcBack);
-    rcNext.OffsetRect(-kMigrateButtonGap, 0);
-    rcBack.OffsetRect(-(rcBack.Width() + kMigrateButtonGap), 0);
-    pBack->MoveWindow(&rcBack);
-    pNext->MoveWindow(&rcNext);
-  }
+  PlaceWizardButtons(*this);
   return bResult;
 }
 

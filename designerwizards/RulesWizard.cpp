@@ -14,6 +14,7 @@
 #include "designerwizards/WizPgSummary.h"
 #include "designerwizards/WizPgValueList.h"
 #include "designerwizards/WizPgValueOptions.h"
+#include "designerwizards/WizardButtons.h"
 #include "formmodel/RuleListOb.h"
 #include "formmodel/RuleStringOb.h"
 #include "formmodel/VyrDoc.h"
@@ -29,9 +30,6 @@ namespace {
 constexpr int kSqlDate = 384;
 constexpr int kSqlTime = 388;
 constexpr int kSqlTimestamp = 392;
-// Gap between the wizard's buttons once Back, Next and Finish stand side
-// by side.
-constexpr int kButtonGap = 7;
 
 // The fixed styles store what the digits say: a day the calendar lacks
 // would reach the column as a value no server takes.
@@ -116,35 +114,12 @@ void CRulesWizard::SetActivePageById(UINT nTemplateId) {
 }
 
 void CRulesWizard::SetButtons(BOOL bBack, BOOL bNext, BOOL bFinish, BOOL bFinishDefault) {
-  if (!m_hWnd) return;
-  CWnd* pBack = GetDlgItem(ID_WIZBACK);
-  CWnd* pNext = GetDlgItem(ID_WIZNEXT);
-  CWnd* pFinish = GetDlgItem(ID_WIZFINISH);
-  if (!pBack || !pNext || !pFinish) return;
-  const BOOL enabled[] = {bBack, bNext, bFinish};
-  CWnd* buttons[] = {pBack, pNext, pFinish};
-  CWnd* pDefault = bFinishDefault ? pFinish : (bNext ? pNext : nullptr);
-  for (int i = 0; i < 3; ++i) {
-    buttons[i]->ShowWindow(SW_SHOWNA);
-    buttons[i]->EnableWindow(enabled[i]);
-    buttons[i]->SendMessage(BM_SETSTYLE, buttons[i] == pDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-  }
+  ShowWizardButtons(*this, bBack, bNext, bFinish, bFinishDefault ? ID_WIZFINISH : (bNext ? ID_WIZNEXT : 0));
 }
 
 BOOL CRulesWizard::OnInitDialog() {
   BOOL bResult = CPropertySheet::OnInitDialog();
-  CWnd* pBack = GetDlgItem(ID_WIZBACK);
-  CWnd* pNext = GetDlgItem(ID_WIZNEXT);
-  if (pBack && pNext) {
-    CRect rcBack;
-    pBack->GetWindowRect(&rcBack);
-    ScreenToClient(&rcBack);
-    CRect rcNext(rcBack);
-    rcNext.OffsetRect(-kButtonGap, 0);
-    rcBack.OffsetRect(-(rcBack.Width() + kButtonGap), 0);
-    pBack->MoveWindow(&rcBack);
-    pNext->MoveWindow(&rcNext);
-  }
+  PlaceWizardButtons(*this);
   return bResult;
 }
 

@@ -15,6 +15,7 @@
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlIdentifierHelper.h"
 #include "res/vyr/resource.h"
+#include "serverops/CatalogSectionStatement.h"
 #include "serverops/DesignerHost.h"
 #include "serverops/KoltConnection.h"
 #include "serverops/KoltDispatch.h"
@@ -424,23 +425,8 @@ BOOL CWizTablePg::Search() {
   const catalog::Section section =
       catalog::ChooseSection(catalog::kTables, bFilters != FALSE, nType, 0, m_strOwner, m_strName,
                              m_strType == TableText(IDS_VYR_TYPE_ALL), m_strDatabase, m_strTablespace);
-  try {
-    const BOOL bComponents = section.IsComponents();
-    const char* pszCollection = bComponents ? catalog::kComponentCollection : catalog::kProductCollection;
-    const char* pszToken = bComponents ? catalog::kComponentToken : catalog::kProductToken;
-    pStatement->m_dispatch.SetPackageCollection(pServer->m_dispatch.GetPackageCollection(pszCollection, pszToken));
-    pStatement->m_dispatch.SetPackageName(section.package);
-    pStatement->m_dispatch.SetConsistencyToken(pszToken);
-    pStatement->m_dispatch.SetSectionNumber(section.section);
-  } catch (CException* e) {
-    e->Delete();
-    return fail(TRUE);
-  }
-  std::vector<std::unique_ptr<CKoltHostVariable>> variables;
-  for (size_t i = 0; i < section.roles.size(); ++i) {
-    variables.emplace_back(pStatement->AddHostVariable());
-    if (!variables.back()) return fail(TRUE);
-  }
+  CCatalogSectionStatement query(*pStatement, section);
+  if (!query.Prepare(*pServer)) return fail(TRUE);
   step();
 
   catalog::Values values = catalog::MakeValues(catalog::kTables, bFilters != FALSE, nType, m_chQuote, m_strOwner,
@@ -454,20 +440,18 @@ BOOL CWizTablePg::Search() {
     values.name.TrimRight(' ');
   }
   const CString strNone;
-  for (size_t i = 0; i < section.roles.size(); ++i)
-    if (!SetCharValue(*variables[i], ValueOf(section.roles[i], values, strNone))) return fail(TRUE);
+  if (!query.SetValues([&](CKoltHostVariable& variable, catalog::Role role) {
+        return SetCharValue(variable, ValueOf(role, values, strNone));
+      }))
+    return fail(TRUE);
   step();
 
-  if (!pStatement->Open()) {
-    AfxMessageBox(pStatement->m_error.m_strError, MB_OK);
-    pStatement->m_error.m_strError.Empty();
-    return fail(FALSE);
-  }
+  if (!query.Open()) return fail(FALSE);
   step();
 
   int nRows = 0;
   for (;;) {
-    std::unique_ptr<CKoltDispatch> pRow(pStatement->Fetch(-1));
+    std::unique_ptr<CKoltDispatch> pRow(query.Fetch());
     if (!pRow) break;
     ++nRows;
     CString strOwner = FetchedText(*pRow, 0), strName = FetchedText(*pRow, 1), strRemarks, strType, strDatabase,

@@ -17,6 +17,7 @@
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlIdentifierHelper.h"
 #include "res/vyr/resource.h"
+#include "serverops/CatalogSectionStatement.h"
 #include "serverops/DesignerHost.h"
 #include "serverops/KoltConnection.h"
 #include "serverops/KoltDispatch.h"
@@ -384,23 +385,8 @@ BOOL CObjectListDlg::LoadObjects() {
   const catalog::Section section = catalog::ChooseSection(
       m_nKind == kForms ? catalog::kForms : catalog::kTables, bFilters != FALSE, facts.nType, facts.nCatalogId,
       m_strOwner, m_strName, m_strType == LoadText(IDS_VYR_TYPE_ALL), m_strDatabase, m_strTablespace);
-  try {
-    const BOOL bComponents = section.IsComponents();
-    const char* pszCollection = bComponents ? catalog::kComponentCollection : catalog::kProductCollection;
-    const char* pszToken = bComponents ? catalog::kComponentToken : catalog::kProductToken;
-    pStatement->m_dispatch.SetPackageCollection(pServer->m_dispatch.GetPackageCollection(pszCollection, pszToken));
-    pStatement->m_dispatch.SetPackageName(section.package);
-    pStatement->m_dispatch.SetConsistencyToken(pszToken);
-    pStatement->m_dispatch.SetSectionNumber(section.section);
-  } catch (CException* e) {
-    e->Delete();
-    return fail(TRUE);
-  }
-  std::vector<std::unique_ptr<CKoltHostVariable>> variables;
-  for (size_t i = 0; i < section.roles.size(); ++i) {
-    variables.emplace_back(pStatement->AddHostVariable());
-    if (!variables.back()) return fail(TRUE);
-  }
+  CCatalogSectionStatement query(*pStatement, section);
+  if (!query.Prepare(*pServer)) return fail(TRUE);
   step();
   if (m_strOwner.IsEmpty() || m_strName.IsEmpty()) return fail(TRUE);
 
@@ -409,20 +395,18 @@ BOOL CObjectListDlg::LoadObjects() {
   const catalog::Values values =
       catalog::MakeValues(m_nKind == kForms ? catalog::kForms : catalog::kTables, bFilters != FALSE, facts.nType,
                           m_chQuote, m_strOwner, m_strName, m_strDatabase, m_strTablespace, nTypeSel);
-  for (size_t i = 0; i < section.roles.size(); ++i)
-    if (!SetHostValue(*variables[i], section.roles[i], values, facts.nCatalogId)) return fail(TRUE);
+  if (!query.SetValues([&](CKoltHostVariable& variable, catalog::Role role) {
+        return SetHostValue(variable, role, values, facts.nCatalogId);
+      }))
+    return fail(TRUE);
   step();
 
-  if (!pStatement->Open()) {
-    AfxMessageBox(pStatement->m_error.m_strError, MB_OK);
-    pStatement->m_error.m_strError.Empty();
-    return fail(FALSE);
-  }
+  if (!query.Open()) return fail(FALSE);
   step();
 
   int nRows = 0;
   for (;;) {
-    std::unique_ptr<CKoltDispatch> pRow(pStatement->Fetch(-1));
+    std::unique_ptr<CKoltDispatch> pRow(query.Fetch());
     if (!pRow) break;
     ++nRows;
     CString strOwner = RowText(*pRow, 0), strName = RowText(*pRow, 1), strRemarks, strType, strDatabase,
