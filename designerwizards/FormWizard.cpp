@@ -1,5 +1,6 @@
 // The form wizard's sheet: its pages, connection and results.
 #include "designerwizards/FormWizard.h"
+#include "designerwizards/WizardButtons.h"
 
 #include "designerwizards/WizActionsPg.h"
 #include "designerwizards/WizColumnsPg.h"
@@ -12,13 +13,6 @@
 #include "ui/Button.h"
 
 namespace vyr {
-
-namespace {
-
-// Gap between Back and Next once they stand side by side.
-constexpr int kWizardButtonGap = 7;
-
-}  // namespace
 
 IMPLEMENT_DYNAMIC(CFormWizard, CPropertySheet)
 
@@ -52,18 +46,7 @@ void CFormWizard::AddPages() {
 
 BOOL CFormWizard::OnInitDialog() {
   const BOOL bResult = CPropertySheet::OnInitDialog();
-  CWnd* pBack = GetDlgItem(ID_WIZBACK);
-  CWnd* pNext = GetDlgItem(ID_WIZNEXT);
-  if (pBack && pNext) {
-    CRect rcBack;
-    pBack->GetWindowRect(&rcBack);
-    ScreenToClient(&rcBack);
-    CRect rcNext(rcBack);
-    rcNext.OffsetRect(-kWizardButtonGap, 0);
-    rcBack.OffsetRect(-(rcBack.Width() + kWizardButtonGap), 0);
-    pBack->MoveWindow(&rcBack);
-    pNext->SetWindowPos(pBack, rcNext.left, rcNext.top, rcNext.Width(), rcNext.Height(), SWP_NOACTIVATE);
-  }
+  PlaceWizardButtons(*this);
   return bResult;
 }
 
@@ -83,18 +66,7 @@ void CFormWizard::SetServer(const CString& strName) {
 }
 
 void CFormWizard::SetButtons(BOOL bBack, BOOL bNext, BOOL bFinish, UINT nDefault) {
-  if (!m_hWnd) return;
-  const struct {
-    UINT nID;
-    BOOL bEnable;
-  } buttons[] = {{ID_WIZBACK, bBack}, {ID_WIZNEXT, bNext}, {ID_WIZFINISH, bFinish}};
-  for (const auto& b : buttons) {
-    CWnd* pButton = GetDlgItem(int(b.nID));
-    if (!pButton) continue;
-    pButton->ShowWindow(SW_SHOWNA);
-    pButton->EnableWindow(b.bEnable);
-    pButton->SendMessage(BM_SETSTYLE, b.nID == nDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
-  }
+  ShowWizardButtons(*this, bBack, bNext, bFinish, nDefault);
 }
 
 BOOL CFormWizard::IsDefaultButton(UINT nID) const {
