@@ -37,19 +37,6 @@ CString TableText(UINT nId) {
   return s;
 }
 
-// A fetched value as text; NULL and missing values are empty.
-CString FetchedText(CKoltDispatch& row, long n) {
-  COleVariant v = row.GetItem(n);
-  if (v.vt == VT_EMPTY || v.vt == VT_NULL || v.vt == VT_ERROR) return CString();
-  try {
-    v.ChangeType(VT_BSTR);
-  } catch (CException* e) {
-    e->Delete();
-    return CString();
-  }
-  return AfxBstrToString(v.bstrVal);
-}
-
 // Every host variable of the wizard's search is set as fixed-length text.
 BOOL SetCharValue(CKoltHostVariable& variable, const CString& strValue) {
   static const COleVariant mode{LONG(KoltDispatch::kSetterMode)};
@@ -454,15 +441,15 @@ BOOL CWizTablePg::Search() {
     std::unique_ptr<CKoltDispatch> pRow(query.Fetch());
     if (!pRow) break;
     ++nRows;
-    CString strOwner = FetchedText(*pRow, 0), strName = FetchedText(*pRow, 1), strRemarks, strType, strDatabase,
+    CString strOwner = pRow->GetItemText(0), strName = pRow->GetItemText(1), strRemarks, strType, strDatabase,
             strTablespace;
     if (bFilters) {
-      strType = FetchedText(*pRow, 2);
-      strRemarks = FetchedText(*pRow, 3);
-      strDatabase = FetchedText(*pRow, 4);
-      strTablespace = FetchedText(*pRow, 5);
+      strType = pRow->GetItemText(2);
+      strRemarks = pRow->GetItemText(3);
+      strDatabase = pRow->GetItemText(4);
+      strTablespace = pRow->GetItemText(5);
     } else {
-      strRemarks = FetchedText(*pRow, 2);
+      strRemarks = pRow->GetItemText(2);
     }
     strOwner.TrimRight();
     if (nType != 15) {

@@ -54,19 +54,7 @@ CString LoadFieldText(UINT nId) {
   return s;
 }
 
-CString FieldRowText(CKoltDispatch& row, long n) {
-  COleVariant v = row.GetItem(n);
-  if (v.vt == VT_EMPTY || v.vt == VT_NULL || v.vt == VT_ERROR) return CString();
-  try {
-    v.ChangeType(VT_BSTR);
-  } catch (CException* e) {
-    e->Delete();
-    return CString();
-  }
-  return AfxBstrToString(v.bstrVal);
-}
-
-LONG FieldRowNumber(CKoltDispatch& row, long n) { return LeadingNumber(FieldRowText(row, n), -2147483647, 2147483647); }
+LONG FieldRowNumber(CKoltDispatch& row, long n) { return LeadingNumber(row.GetItemText(n), -2147483647, 2147483647); }
 
 BOOL IsTextBoxCode(const CString& strCode) {
   for (const char* code : {"UHM", "ULM", "PHSM", "PHMS", "PLSM", "PLMS"})
@@ -160,28 +148,28 @@ BOOL CScreenImporter::ReadFields() {
   }
   while (pRow) {
     CScreenField field;
-    field.strControls = FieldRowText(*pRow, 0);
-    field.strRow = FieldRowText(*pRow, 1);
-    field.strColumn = FieldRowText(*pRow, 2);
-    field.strFieldType = FieldRowText(*pRow, 3);
+    field.strControls = pRow->GetItemText(0);
+    field.strRow = pRow->GetItemText(1);
+    field.strColumn = pRow->GetItemText(2);
+    field.strFieldType = pRow->GetItemText(3);
     field.nLength = FieldRowNumber(*pRow, 4);
-    field.strFocus = FieldRowText(*pRow, 5);
-    field.strDefault = FieldRowText(*pRow, 6);
-    field.strTable = FieldRowText(*pRow, 7);
-    field.strElement = FieldRowText(*pRow, 8);
+    field.strFocus = pRow->GetItemText(5);
+    field.strDefault = pRow->GetItemText(6);
+    field.strTable = pRow->GetItemText(7);
+    field.strElement = pRow->GetItemText(8);
     field.nPrecision = FieldRowNumber(*pRow, 9);
-    field.strFolds = FieldRowText(*pRow, 10);
-    field.strTests = FieldRowText(*pRow, 11);
-    field.strInsert = FieldRowText(*pRow, 12);
-    field.strSearch = FieldRowText(*pRow, 13);
-    field.strUpdateWhere = FieldRowText(*pRow, 14);
-    field.strUpdateSet = FieldRowText(*pRow, 15);
-    field.strEmits = FieldRowText(*pRow, 16);
+    field.strFolds = pRow->GetItemText(10);
+    field.strTests = pRow->GetItemText(11);
+    field.strInsert = pRow->GetItemText(12);
+    field.strSearch = pRow->GetItemText(13);
+    field.strUpdateWhere = pRow->GetItemText(14);
+    field.strUpdateSet = pRow->GetItemText(15);
+    field.strEmits = pRow->GetItemText(16);
     field.nReference = FieldRowNumber(*pRow, 17);
-    field.strMinimum = FieldRowText(*pRow, 18);
-    field.strMaximum = FieldRowText(*pRow, 19);
+    field.strMinimum = pRow->GetItemText(18);
+    field.strMaximum = pRow->GetItemText(19);
     field.nPage = FieldRowNumber(*pRow, 20);
-    field.strDelete = FieldRowText(*pRow, 21);
+    field.strDelete = pRow->GetItemText(21);
     AddField(field);
     step();
     pRow.reset(pStatement->Fetch(-1));

@@ -29,19 +29,6 @@ CString LoadPanelText(UINT nId) {
   return s;
 }
 
-// A catalog value as text; NULL and missing values are empty.
-CString PanelRowText(CKoltDispatch& row, long n) {
-  COleVariant v = row.GetItem(n);
-  if (v.vt == VT_EMPTY || v.vt == VT_NULL || v.vt == VT_ERROR) return CString();
-  try {
-    v.ChangeType(VT_BSTR);
-  } catch (CException* e) {
-    e->Delete();
-    return CString();
-  }
-  return AfxBstrToString(v.bstrVal);
-}
-
 // A string literal of the catalog statements: the text between apostrophes,
 // an apostrophe inside doubled, so a typed name can never end the literal.
 CString CatalogLiteral(const CString& strText) {
@@ -125,8 +112,8 @@ BOOL CScreenImporter::ReadPanel() {
     pStatement->Close();
     return fail();
   }
-  const CString strTables = PanelRowText(*pRow, 0), strPrimary = PanelRowText(*pRow, 1),
-                strJoins = PanelRowText(*pRow, 2), strOrders = PanelRowText(*pRow, 3);
+  const CString strTables = pRow->GetItemText(0), strPrimary = pRow->GetItemText(1),
+                strJoins = pRow->GetItemText(2), strOrders = pRow->GetItemText(3);
   pRow.reset();
   if (!pStatement->Close()) return fail();
   if (!ParsePanel(strTables, strPrimary, strJoins, strOrders)) return fail();

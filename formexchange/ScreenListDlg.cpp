@@ -45,19 +45,6 @@ CString ScreenListText(UINT nId) {
   return s;
 }
 
-// A fetched value as text; NULL and missing values are empty.
-CString ScreenRowText(CKoltDispatch& row, long n) {
-  COleVariant v = row.GetItem(n);
-  if (v.vt == VT_EMPTY || v.vt == VT_NULL || v.vt == VT_ERROR) return CString();
-  try {
-    v.ChangeType(VT_BSTR);
-  } catch (CException* e) {
-    e->Delete();
-    return CString();
-  }
-  return AfxBstrToString(v.bstrVal);
-}
-
 // The text between apostrophes, an apostrophe inside doubled: a typed
 // apostrophe is part of the pattern, never the end of the literal.
 CString ScreenLiteral(const CString& strText) {
@@ -341,7 +328,7 @@ BOOL CScreenListDlg::LoadScreens() {
   for (;;) {
     std::unique_ptr<CKoltDispatch> pRow(pStatement->Fetch(-1));
     if (!pRow) break;
-    const CString strOwner = ScreenRowText(*pRow, 0), strId = ScreenRowText(*pRow, 1);
+    const CString strOwner = pRow->GetItemText(0), strId = pRow->GetItemText(1);
     if (!ScreenPatternMatches(strOwner, m_strScreenOwner) || !ScreenPatternMatches(strId, m_strScreenId)) continue;
     ++nRows;
     // A fixed-width owner of blanks is as empty as no owner.
@@ -350,7 +337,7 @@ BOOL CScreenListDlg::LoadScreens() {
     if (strTrimmed.IsEmpty()) continue;
     const int nItem = AppendListItem(m_wndList, strOwner);
     m_wndList.SetItemText(nItem, 1, strId);
-    m_wndList.SetItemText(nItem, 2, ScreenRowText(*pRow, 2));
+    m_wndList.SetItemText(nItem, 2, pRow->GetItemText(2));
     step();
   }
   // A fetch that failed says why, whether or not rows came before it.

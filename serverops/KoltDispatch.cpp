@@ -19,3 +19,15 @@ COleVariant CKoltDispatch::GetItem(long n) {
   }
   return value;
 }
+
+CString CKoltDispatch::GetItemText(long n) {
+  COleVariant v = GetItem(n);
+  if (v.vt == VT_EMPTY || v.vt == VT_NULL || v.vt == VT_ERROR) return CString();
+  try {
+    v.ChangeType(VT_BSTR);
+  } catch (CException* e) {
+    e->Delete();
+    return CString();
+  }
+  return AfxBstrToString(v.bstrVal);
+}

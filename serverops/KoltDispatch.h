@@ -21,6 +21,9 @@ public:
   // the object is released, its text kept here, and the value comes back
   // as VT_ERROR; callers test the type.
   COleVariant GetItem(long n);
+  // The same value as text; NULL, missing and unconvertible values are
+  // empty.
+  CString GetItemText(long n);
 
   COleDispatchDriver m_dispatch;
   CKoltErrorInfo m_error;

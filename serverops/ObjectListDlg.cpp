@@ -43,19 +43,6 @@ const COleVariant& SetterMode() {
   return mode;
 }
 
-// A fetched value as text; NULL and missing values are empty.
-CString RowText(CKoltDispatch& row, long n) {
-  COleVariant v = row.GetItem(n);
-  if (v.vt == VT_EMPTY || v.vt == VT_NULL || v.vt == VT_ERROR) return CString();
-  try {
-    v.ChangeType(VT_BSTR);
-  } catch (CException* e) {
-    e->Delete();
-    return CString();
-  }
-  return AfxBstrToString(v.bstrVal);
-}
-
 // Sets one host variable's value; FALSE when the component refuses it.
 BOOL SetHostValue(CKoltHostVariable& variable, catalog::Role role, const catalog::Values& values, short nCatalogId) {
   IAHostVariable& host = variable.m_dispatch;
@@ -409,17 +396,17 @@ BOOL CObjectListDlg::LoadObjects() {
     std::unique_ptr<CKoltDispatch> pRow(query.Fetch());
     if (!pRow) break;
     ++nRows;
-    CString strOwner = RowText(*pRow, 0), strName = RowText(*pRow, 1), strRemarks, strType, strDatabase,
+    CString strOwner = pRow->GetItemText(0), strName = pRow->GetItemText(1), strRemarks, strType, strDatabase,
             strTablespace;
     UINT nRowKind = 0;
     if (bFilters) {
-      strType = RowText(*pRow, 2);
-      strRemarks = RowText(*pRow, 3);
-      strDatabase = RowText(*pRow, 4);
-      strTablespace = RowText(*pRow, 5);
+      strType = pRow->GetItemText(2);
+      strRemarks = pRow->GetItemText(3);
+      strDatabase = pRow->GetItemText(4);
+      strTablespace = pRow->GetItemText(5);
     } else {
-      strRemarks = RowText(*pRow, 2);
-      if (m_nKind == kForms) nRowKind = UINT(atoi(RowText(*pRow, 3).GetString()));
+      strRemarks = pRow->GetItemText(2);
+      if (m_nKind == kForms) nRowKind = UINT(atoi(pRow->GetItemText(3).GetString()));
     }
     strOwner.TrimRight();
     if (!m_bType15) {
