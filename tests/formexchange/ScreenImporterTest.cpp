@@ -160,9 +160,8 @@ protected:
     p.start(QStringLiteral("bash"),
             {QStringLiteral("-c"),
              QStringLiteral("python3 - \"$0\" <<'PY' | psql -XAq -v ON_ERROR_STOP=1 -d \"$1\"\n"
-                            "import importlib.util, os, sys\n"
-                            "spec = importlib.util.spec_from_file_location('demo', sys.argv[1])\n"
-                            "demo = importlib.util.module_from_spec(spec); spec.loader.exec_module(demo)\n"
+                            "import os, runpy, sys, types\n"
+                            "demo = types.SimpleNamespace(**runpy.run_path(sys.argv[1]))\n"
                             "schema = open(os.path.join(demo.ROOT, 'schema.sql')).read()\n"
                             "schema = schema.replace('CLOB_TYPE', 'TEXT').replace('BLOB_TYPE', 'BYTEA')"
                             ".replace('ACCOUNT_TYPE', 'BYTEA')\n"
