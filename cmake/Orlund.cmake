@@ -133,8 +133,11 @@ function(orlund_add_tests name label)
   if(modules)
     add_dependencies(${name} ${modules})
   endif()
+  # Every suite and case runs through scripts/run-suite.sh, which in CI runs
+  # what failed once more and names it.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ORLUND_ROOT}/scripts/run-suite.sh)
   if(NOT ORLUND_TEST_PER_CASE AND NOT name IN_LIST ORLUND_TEST_ALWAYS_PER_CASE)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${ORLUND_ROOT}/scripts/run-suite.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT ORLUND_MODULE_DIR=${ORLUND_MODULE_DIR})
   else()
     # Cases whose name holds "Postgres" need the throwaway server: label them pg.

@@ -9,6 +9,16 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=$(nproc)
 
+# Each stage says when it starts, and the run ends with each stage's
+# minutes, so a slow run shows where its time went.
+stages=() stage_start=$SECONDS stage_name=
+minutes() { awk -v s="$1" 'BEGIN { printf "%5.1f min", s / 60 }'; }
+stage() {
+  [ -n "$stage_name" ] && stages+=("$(minutes $((SECONDS - stage_start)))  $stage_name")
+  stage_name=$1 stage_start=$SECONDS
+  echo "== $* (at ${SECONDS}s)"
+}
+stage "setup (packages, PostgreSQL)"
 bash scripts/setup-deps.sh
 
 export QT_QPA_PLATFORM=offscreen
@@ -27,14 +37,15 @@ eval "$(bash scripts/pg-test-server.sh start "$pgdir")"
 export ORLUND_PG_HOST ORLUND_PG_PORT ORLUND_PG_DB ORLUND_PG_USER ORLUND_PG_PASSWORD ORLUND_PG_DIR
 
 status=0
-# Each stage says when it starts, so a slow run shows where its time went.
-stage() { echo "== $* (at ${SECONDS}s)"; }
+# A failed case runs once more (GUI timing on a loaded machine); a case
+# that passed only then is named at the end.
+export ORLUND_RETRY_FAILED=1 ORLUND_RETRY_LOG=$pgdir/retried.txt
 stage "build (gcc, Release: what users and packagers build)"
 build build/ci -DCMAKE_BUILD_TYPE=Release -DORLUND_TEST_PER_CASE=OFF
 bash scripts/check-one-definition.sh build/ci || status=1
 python3 scripts/check-layers.py build/ci || status=1
 stage "tests (gcc)"
-(cd build/ci && ctest -j "$jobs" --timeout 600 --repeat until-pass:2) || status=1
+(cd build/ci && ctest -j "$jobs" --timeout 600) || status=1
 
 if [ "${ORLUND_QUICK:-0}" != 1 ]; then
   stage "build (clang, ASan+UBSan, fuzz targets)"
@@ -42,7 +53,7 @@ if [ "${ORLUND_QUICK:-0}" != 1 ]; then
     -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=OFF \
     -DORLUND_TEST_PER_CASE=OFF
   stage "tests (ASan+UBSan)"
-  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$jobs" --timeout 900 --repeat until-pass:2) || status=1
+  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$jobs" --timeout 900) || status=1
   stage "fuzz (brief runs)"
   # Each target gets less time where fewer cores run them at once, so that
   # a small machine does not spend most of its run fuzzing.
@@ -52,6 +63,12 @@ if [ "${ORLUND_QUICK:-0}" != 1 ]; then
 fi
 
 stage "done"
+printf '%s\n' "${stages[@]}"
+echo "$(minutes $SECONDS)  total"
+if [ -s "$ORLUND_RETRY_LOG" ]; then
+  echo "== cases run twice"
+  cat "$ORLUND_RETRY_LOG"
+fi
 if [ $status -ne 0 ]; then
   echo "test.sh: FAILED"
 fi
