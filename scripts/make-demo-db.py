@@ -81,18 +81,17 @@ def blob(data, engine):
     return ("X'%s'" if engine == "sqlite" else "'\\x%s'::bytea") % data.hex()
 
 
+# The portraits' shape, a row of 24 pixels at a time: True where the face is.
+PORTRAIT = [[(x - 12) ** 2 + (y - 10) ** 2 < 40 or (y > 17 and abs(x - 12) < 8) for x in range(24)]
+            for y in range(24)]
+
+
 def photo(seed):
     """A small portrait: a 24x24 PNG in a colour of its own."""
     r = random.Random(seed)
     bg = bytes((r.randrange(150, 250), r.randrange(150, 250), r.randrange(150, 250)))
     face = bytes((r.randrange(200, 256), r.randrange(160, 210), r.randrange(120, 170)))
-    rows = b""
-    for y in range(24):
-        row = b"\0"
-        for x in range(24):
-            inside = (x - 12) ** 2 + (y - 10) ** 2 < 40 or (y > 17 and abs(x - 12) < 8)
-            row += face if inside else bg
-        rows += row
+    rows = b"".join(b"\0" + b"".join(face if inside else bg for inside in row) for row in PORTRAIT)
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)

@@ -19,7 +19,6 @@
 
 #include <bit>
 #include <cstring>
-#include <memory>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
