@@ -32,11 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-std::string Env(const char* name, const char* fallback) {
-  const char* v = getenv(name);
-  return v && *v ? v : fallback;
-}
+using vyrviewtest::EnvOr;
+using vyrviewtest::Psql;
 
 // The form as lines: panel, then every object in drawing order, then the
 // rules as a tree.
@@ -156,7 +153,7 @@ protected:
     s_pgDatabase = name;
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.setProcessEnvironment(PgEnv());
+    p.setProcessEnvironment(vyrviewtest::PgEnvironment());
     p.start(QStringLiteral("bash"),
             {QStringLiteral("-c"),
              QStringLiteral("python3 - \"$0\" <<'PY' | psql -XAq -v ON_ERROR_STOP=1 -d \"$1\"\n"
@@ -180,21 +177,6 @@ protected:
     if (!s_pgDatabase.empty()) Psql("postgres", "DROP DATABASE IF EXISTS " + s_pgDatabase);
     s_pgDatabase.clear();
   }
-  static QProcessEnvironment PgEnv() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGHOST", QString::fromStdString(Env("ORLUND_PG_HOST", "127.0.0.1")));
-    env.insert("PGPORT", QString::fromStdString(Env("ORLUND_PG_PORT", "5432")));
-    env.insert("PGUSER", QString::fromStdString(Env("ORLUND_PG_USER", "postgres")));
-    env.insert("PGPASSWORD", QString::fromStdString(Env("ORLUND_PG_PASSWORD", "")));
-    return env;
-  }
-  static bool Psql(const std::string& database, const std::string& sql) {
-    QProcess p;
-    p.setProcessEnvironment(PgEnv());
-    p.start(QStringLiteral("psql"), {"-XAtq", "-d", QString::fromStdString(database), "-c", QString::fromStdString(sql)});
-    return p.waitForFinished(60000) && p.exitCode() == 0;
-  }
-
   void SetUp() override {
     DesignerFixture::SetUp();
     if (HasFatalFailure()) return;
@@ -205,9 +187,9 @@ protected:
       std::string error;
       ASSERT_TRUE(MakePgDemo(error)) << error;
       std::ofstream out(m_config->Dir() + "/kolt-servers.def");
-      out << "[server DEMO]\ndriver = postgres\nlocation = host=" << Env("ORLUND_PG_HOST", "127.0.0.1")
-          << " port=" << Env("ORLUND_PG_PORT", "5432") << " dbname=" << s_pgDatabase
-          << " user=" << Env("ORLUND_PG_USER", "postgres") << " password=" << Env("ORLUND_PG_PASSWORD", "") << "\n";
+      out << "[server DEMO]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
+          << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << s_pgDatabase
+          << " user=" << EnvOr("ORLUND_PG_USER", "postgres") << " password=" << EnvOr("ORLUND_PG_PASSWORD", "") << "\n";
     }
     m_view = Open("EMPFORM.vyr");
     ASSERT_TRUE(m_view);
@@ -469,18 +451,11 @@ TEST_P(ScreenImporterTest, ImportedFormRunsInTheUserProgram) {
   const std::string path = m_config->Dir() + "/DEPTSCR.vyr";
   ASSERT_TRUE(doc->OnSaveDocument(path.c_str()));
 
-  QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("ORLUND_CONFIG_DIR", QString::fromStdString(m_config->Dir() + "/run"));
-  env.insert("ORLUND_DATA_DIR", QString::fromStdString(DataDir()));
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  p.setProcessEnvironment(env);
-  fs::create_directories(m_config->Dir() + "/run");
-  p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_actions"),
-          {QString::fromStdString(path), QString::fromStdString("press:" + search), QStringLiteral("show")});
-  ASSERT_TRUE(p.waitForFinished(90000));
-  ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  std::string shown = p.readAllStandardOutput().toStdString();
+  const vyrviewtest::Shown run = vyrviewtest::RunForm(m_config->Dir() + "/run", DataDir(), path,
+                                                      {"press:" + search, "show"});
+  ASSERT_TRUE(run.error.empty()) << run;
+  std::string shown;
+  for (const std::string& line : run.lines) shown += line + "\n";
   EXPECT_NE(shown.find(deptno + "|A00"), std::string::npos) << shown;
   EXPECT_NE(shown.find(name + "|總經理室"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("box|"), std::string::npos) << shown;

@@ -40,101 +40,26 @@ namespace formgentest {
 
 namespace fs = std::filesystem;
 using vyrviewtest::DesignerFixture;
-
-enum class Engine { Sqlite, Postgres };
+using vyrviewtest::Engine;
+using vyrviewtest::Shown;
 
 enum : UINT { kSearch = 32934, kInsert = 32818, kUpdate = 32949, kCommit = 32845, kClear = 32779 };
 
-std::string EnvOr(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? v : fallback;
-}
-bool PostgresAvailable() { return !EnvOr("ORLUND_PG_HOST", "").empty(); }
-
 std::string Caption(UINT nId) { return FormModelHost().GetCaption(nId).GetString(); }
-
-// What the user program showed, a line each (the helper program
-// orlund_form_actions: "show|", "form|TITLE", "NAME|TEXT...", "end|").
-struct Shown {
-  std::vector<std::string> lines;
-  std::string error;
-
-  // A control's text in the n-th "show"; "<absent>" when not shown.
-  std::string Value(const std::string& name, int nShow) const {
-    int show = -1;
-    for (const std::string& line : lines) {
-      if (line == "show|") ++show;
-      else if (show == nShow && line.rfind(name + "|", 0) == 0) {
-        const std::string rest = line.substr(name.size() + 1);
-        return rest.substr(0, rest.find('|'));
-      }
-    }
-    return "<absent>";
-  }
-  std::vector<std::string> Starting(const std::string& prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& line : lines)
-      if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
-    return out;
-  }
-};
-
-std::ostream& operator<<(std::ostream& os, const Shown& shown) {
-  os << shown.error << "\n";
-  for (const std::string& line : shown.lines) os << "  " << line << "\n";
-  return os;
-}
 
 class GenerateTest : public DesignerFixture {
 protected:
   void TearDown() override {
     m_tables.clear();
     DesignerFixture::TearDown();
-    if (m_setPgUser) {
-      unsetenv("PGUSER");
-      unsetenv("PGPASSWORD");
-    }
-    if (!m_pgDatabase.empty()) Psql("postgres", "DROP DATABASE IF EXISTS " + m_pgDatabase);
   }
 
   // The designer on a demo form, its DEMO server a copy of the demo the
   // test may change: the embedded server's files in the test's own data
   // folder, or a PostgreSQL database of the test's own.
   CVyrView* Start(Engine engine) {
-    m_engine = engine;
-    m_data = m_config->Dir() + "/data";
-    fs::create_directories(m_data + "/demo");
-    if (engine == Engine::Sqlite) {
-      std::error_code ec;
-      fs::copy(DataDir() + "/demo", m_data + "/demo", fs::copy_options::recursive, ec);
-      if (ec) return nullptr;
-    } else {
-      m_pgDatabase = "orlund_formgen_" + std::to_string(::getpid());
-      Psql("postgres", "DROP DATABASE IF EXISTS " + m_pgDatabase);
-      if (!Psql("postgres", "CREATE DATABASE " + m_pgDatabase)) return nullptr;
-      QProcess p;
-      p.setProcessChannelMode(QProcess::MergedChannels);
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("ORLUND_PG_DB", QString::fromStdString(m_pgDatabase));
-      p.setProcessEnvironment(env);
-      p.start(QStringLiteral("bash"), {QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh"),
-                                       QStringLiteral("--postgres"), QStringLiteral("--force")});
-      if (!p.waitForFinished(300000) || p.exitCode() != 0) {
-        ADD_FAILURE() << p.readAll().toStdString();
-        return nullptr;
-      }
-      // The designer's connection logs on as the test server's user.
-      if (!std::getenv("PGUSER")) {
-        m_setPgUser = true;
-        setenv("PGUSER", EnvOr("ORLUND_PG_USER", "postgres").c_str(), 1);
-        setenv("PGPASSWORD", EnvOr("ORLUND_PG_PASSWORD", "").c_str(), 1);
-      }
-      std::ofstream out(m_config->Dir() + "/kolt-servers.def");
-      out << "[server DEMO]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
-          << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << m_pgDatabase << "\n";
-    }
-    setenv("ORLUND_DATA_DIR", m_data.c_str(), 1);
-    return Open("EMPFORM.vyr");
+    m_demo = OwnDemoServer(engine);
+    return m_demo ? Open("EMPFORM.vyr") : nullptr;
   }
 
   IAConnection* Connection() { return FormModelHost().GetServerConnection("DEMO", TRUE); }
@@ -213,69 +138,21 @@ protected:
     return path;
   }
 
-  // The saved form in the user program, the steps taken in order, on the
-  // same DEMO server as the designer's.
+  // The saved form in the user program, the steps of orlund_form_actions
+  // taken in order, on the same DEMO server as the designer's; a dialog
+  // that opened there fails the test.
   Shown Run(const std::string& form, const std::vector<std::string>& steps) {
     const std::string runConfig = m_config->Dir() + "/run";
     fs::create_directories(runConfig);
-    if (m_engine == Engine::Postgres) fs::copy_file(m_config->Dir() + "/kolt-servers.def",
-                                                   runConfig + "/kolt-servers.def",
-                                                   fs::copy_options::overwrite_existing);
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORLUND_CONFIG_DIR", QString::fromStdString(runConfig));
-    env.insert("ORLUND_DATA_DIR", QString::fromStdString(m_data));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    QStringList args{QString::fromStdString(form)};
-    for (const std::string& step : steps) args << QString::fromStdString(step);
-    p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_actions"), args);
-    Shown shown;
-    if (!p.waitForFinished(90000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-      shown.error = "failed (" + std::to_string(p.exitCode()) + "): " + p.readAllStandardError().toStdString();
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-      if (!line.isEmpty()) shown.lines.push_back(line.toStdString());
+    fs::copy_file(m_config->Dir() + "/kolt-servers.def", runConfig + "/kolt-servers.def",
+                  fs::copy_options::overwrite_existing);
+    Shown shown = vyrviewtest::RunForm(runConfig, OwnData(), form, steps);
     for (const std::string& modal : shown.Starting("modal|")) ADD_FAILURE() << "a dialog opened: " << modal;
     return shown;
   }
 
   // The first column of every row of a query on the engine, one a line.
-  std::string Query(const std::string& sql) {
-    if (m_engine == Engine::Postgres) {
-      std::string out;
-      Psql(m_pgDatabase, sql, &out);
-      return out;
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sqlite3, sys\n"
-                            "c = sqlite3.connect(':memory:')\n"
-                            "c.execute('ATTACH DATABASE ? AS HR', (sys.argv[1],))\n"
-                            "for r in c.execute(sys.argv[2]): print(str(r[0]).rstrip())\n"),
-             QString::fromStdString(m_data + "/demo/HR.db"), QString::fromStdString(sql)});
-    p.waitForFinished(60000);
-    std::string out = p.readAll().toStdString();
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-
-  bool Psql(const std::string& database, const std::string& sql, std::string* pOut = nullptr) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGHOST", QString::fromStdString(EnvOr("ORLUND_PG_HOST", "127.0.0.1")));
-    env.insert("PGPORT", QString::fromStdString(EnvOr("ORLUND_PG_PORT", "5432")));
-    env.insert("PGUSER", QString::fromStdString(EnvOr("ORLUND_PG_USER", "postgres")));
-    env.insert("PGPASSWORD", QString::fromStdString(EnvOr("ORLUND_PG_PASSWORD", "")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("psql"), {"-XAtq", "-d", QString::fromStdString(database), "-c", QString::fromStdString(sql)});
-    p.waitForFinished(120000);
-    std::string out = p.readAllStandardOutput().toStdString();
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    if (pOut) *pOut = out;
-    return p.exitCode() == 0;
-  }
+  std::string Query(const std::string& sql) { return m_demo ? m_demo->Query(sql) : "<no server>"; }
 
   // Saves a grab of the form window for a person to look at.
   static void Shot(CVyrView& view, const char* name) {
@@ -284,23 +161,18 @@ protected:
       frame->GetQWidget()->grab().save(QString::fromUtf8((std::string("/tmp/formgen-") + name + ".png").c_str()));
   }
 
-  Engine m_engine = Engine::Sqlite;
-  bool m_setPgUser = false;
-  std::string m_data, m_pgDatabase;
+  vyrviewtest::DemoServer* m_demo = nullptr;
   std::vector<std::unique_ptr<CTable>> m_tables;
 };
 
 class GenerateEngineTest : public GenerateTest, public ::testing::WithParamInterface<Engine> {
 protected:
   void SetUp() override {
-    if (GetParam() == Engine::Postgres && !PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+    if (GetParam() == Engine::Postgres && !vyrviewtest::PostgresAvailable())
+      GTEST_SKIP() << "ORLUND_PG_HOST is not set";
     GenerateTest::SetUp();
   }
 };
-
-std::string EngineName(const ::testing::TestParamInfo<Engine>& info) {
-  return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
-}
 
 
 // Three columns and two actions on the grid: the title across the top,
@@ -481,9 +353,9 @@ TEST_F(GenerateTest, EscapeCancelsAndLeavesNoForm) {
 }
 
 // Every demo table, the one without a primary key included: its form
-// generated with all its columns, saved, and run in the user program,
-// where a search shows a row, an update changes it and an insert adds the
-// row shown under new key values.
+// generated with all its columns, saved, and run in the user program (one
+// session, a form after the other), where a search shows a row, an update
+// changes it and an insert adds the row shown under new key values.
 TEST_P(GenerateEngineTest, EveryDemoTableRunsSearchUpdateAndInsertInTheUserProgram) {
   CVyrView* first = Start(GetParam());
   ASSERT_NE(first, nullptr);
@@ -503,6 +375,8 @@ TEST_P(GenerateEngineTest, EveryDemoTableRunsSearchUpdateAndInsertInTheUserProgr
   };
   const std::string search = "press:btn" + Caption(kSearch), update = "press:btn" + Caption(kUpdate),
                     insert = "press:btn" + Caption(kInsert), commit = "press:btn" + Caption(kCommit);
+  std::string firstForm;
+  std::vector<std::string> steps;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.table);
     const CTable* table = Table(c.table);
@@ -510,14 +384,25 @@ TEST_P(GenerateEngineTest, EveryDemoTableRunsSearchUpdateAndInsertInTheUserProgr
     CVyrDoc* doc = Generate(*first, table, {}, {kSearch, kUpdate, kInsert, kCommit});
     ASSERT_NE(doc, nullptr);
     const std::string form = Save(doc, std::string("gen-") + c.table);
+    if (firstForm.empty()) firstForm = form;
+    else steps.insert(steps.end(), {"close", "open:" + form});
     const std::string edit = std::string("edt") + c.changed;
-    std::vector<std::string> steps = {search, "show", "type:" + edit + "=Gen Updated", update};
+    steps.insert(steps.end(), {search, "show", "type:" + edit + "=Gen Updated", update});
     steps.insert(steps.end(), c.keys.begin(), c.keys.end());
     steps.insert(steps.end(), {"type:" + edit + "=Gen Inserted", insert, commit, "show"});
-    const Shown shown = Run(form, steps);
-    ASSERT_TRUE(shown.error.empty()) << shown;
+  }
+  const Shown run = Run(firstForm, steps);
+  ASSERT_TRUE(run.error.empty()) << run;
+  const std::vector<Shown> forms = run.PerForm();
+  ASSERT_EQ(forms.size(), std::size(cases)) << run;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    const Shown& shown = forms[i];
+    SCOPED_TRACE(c.table);
+    EXPECT_TRUE(shown.Starting("missing|").empty()) << shown;
     // The user program's own notes of the one row updated and inserted.
     EXPECT_EQ(shown.Starting("box|").size(), 2u) << shown;
+    const std::string edit = std::string("edt") + c.changed;
     EXPECT_NE(shown.Value(edit, 0), "<absent>") << shown;
     const std::string where = std::string("SELECT COUNT(*) FROM HR.") + c.table + " WHERE " + c.changed;
     EXPECT_EQ(Query(where + " = 'Gen Updated'"), "1") << shown;
@@ -534,7 +419,8 @@ TEST_P(GenerateEngineTest, EveryDemoTableRunsSearchUpdateAndInsertInTheUserProgr
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, GenerateEngineTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+INSTANTIATE_TEST_SUITE_P(Engines, GenerateEngineTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         vyrviewtest::EngineName);
 
 // A table of every kind of column: what the component writes without
 // quotes takes the decimals of its kind (the scale of decimal and numeric

@@ -41,16 +41,9 @@
 
 namespace bindpackagetest {
 
-namespace fs = std::filesystem;
 using vyrviewtest::DesignerFixture;
+using vyrviewtest::Engine;
 using Lines = std::vector<std::string>;
-
-enum class Engine { Sqlite, Postgres };
-
-std::string EnvOr(const char* name, const char* fallback) {
-  const char* v = std::getenv(name);
-  return v && *v ? v : fallback;
-}
 
 // Stand-ins for the package and bind-completed dialogs' templates while the
 // tree has none: the tests set and read the dialogs' members.
@@ -74,42 +67,16 @@ protected:
   void SetUp() override {
     DesignerFixture::SetUp();
     if (HasFatalFailure()) return;
-    if (GetParam() == Engine::Postgres && EnvOr("ORLUND_PG_HOST", "").empty())
+    if (GetParam() == Engine::Postgres && !vyrviewtest::PostgresAvailable())
       GTEST_SKIP() << "no test PostgreSQL server";
     for (const AFX_DLGTEMPLATE* t : {&kPackageStandIn, &kCompletedStandIn})
       if (!AfxFindDialogTemplate(t->nID)) AfxRegisterDialogTemplate(t);
     // The designer and the user program share one DEMO server of the
     // test's own: a copy of the demo, or a PostgreSQL database made for it.
-    m_data = m_config->Dir() + "/data";
-    fs::create_directories(m_data + "/demo");
     // A server reached through the call-level interface (no host name, no
     // protocol or TCP/IP) holds no package: the test's is a remote one.
-    std::ofstream def(m_config->Dir() + "/kolt-servers.def");
-    if (GetParam() == Engine::Sqlite) {
-      fs::copy(DataDir() + "/demo", m_data + "/demo", fs::copy_options::recursive);
-      def << "[server DEMO]\ndriver = sqlite\nlocation = " << m_data << "/demo\n" << kRemote;
-    } else {
-      m_pgDatabase = "orlund_bind_" + std::to_string(::getpid());
-      Psql("postgres", "DROP DATABASE IF EXISTS " + m_pgDatabase);
-      ASSERT_TRUE(Psql("postgres", "CREATE DATABASE " + m_pgDatabase));
-      QProcess p;
-      p.setProcessChannelMode(QProcess::MergedChannels);
-      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-      env.insert("ORLUND_PG_DB", QString::fromStdString(m_pgDatabase));
-      p.setProcessEnvironment(env);
-      p.start(QStringLiteral("bash"), {QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh"),
-                                       QStringLiteral("--postgres"), QStringLiteral("--force")});
-      ASSERT_TRUE(p.waitForFinished(300000) && p.exitCode() == 0) << p.readAll().toStdString();
-      def << "[server DEMO]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
-          << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << m_pgDatabase
-          << " user=" << EnvOr("ORLUND_PG_USER", "postgres") << " password=" << EnvOr("ORLUND_PG_PASSWORD", "")
-          << "\n" << kRemote;
-    }
-    setenv("ORLUND_DATA_DIR", m_data.c_str(), 1);
-  }
-  void TearDown() override {
-    DesignerFixture::TearDown();
-    if (!m_pgDatabase.empty()) Psql("postgres", "DROP DATABASE IF EXISTS " + m_pgDatabase);
+    m_demo = OwnDemoServer(GetParam(), kRemote);
+    ASSERT_NE(m_demo, nullptr);
   }
 
   static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
@@ -182,69 +149,14 @@ protected:
 
   // The rows of a query on the test's DEMO server, one a line, cells
   // joined by "|", NULL as "-".
-  std::string Query(const std::string& sql) {
-    if (GetParam() == Engine::Postgres) {
-      std::string out;
-      Psql(m_pgDatabase, sql, &out);
-      return out;
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sqlite3, sys\n"
-                            "c = sqlite3.connect(':memory:')\n"
-                            "for o in ('HR', 'KOLT'): c.execute('ATTACH DATABASE ? AS ' + o, (sys.argv[1] + '/' + o + "
-                            "'.db',))\n"
-                            "for r in c.execute(sys.argv[2]): print('|'.join('-' if v is None else str(v).rstrip() "
-                            "for v in r))\n"),
-             QString::fromStdString(m_data + "/demo"), QString::fromStdString(sql)});
-    p.waitForFinished(60000);
-    std::string out = p.readAll().toStdString();
-    while (!out.empty() && out.back() == '\n') out.pop_back();
-    return out;
-  }
-  bool Psql(const std::string& database, const std::string& sql, std::string* pOut = nullptr) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGHOST", QString::fromStdString(EnvOr("ORLUND_PG_HOST", "127.0.0.1")));
-    env.insert("PGPORT", QString::fromStdString(EnvOr("ORLUND_PG_PORT", "5432")));
-    env.insert("PGUSER", QString::fromStdString(EnvOr("ORLUND_PG_USER", "postgres")));
-    env.insert("PGPASSWORD", QString::fromStdString(EnvOr("ORLUND_PG_PASSWORD", "")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("psql"),
-            {"-XAtq", "-P", "null=-", "-d", QString::fromStdString(database), "-c", QString::fromStdString(sql)});
-    p.waitForFinished(120000);
-    std::string out = p.readAllStandardOutput().toStdString();
-    std::string trimmed;
-    for (char c : out) {
-      if (c == '\n')
-        while (!trimmed.empty() && trimmed.back() == ' ') trimmed.pop_back();
-      trimmed += c;
-    }
-    while (!trimmed.empty() && (trimmed.back() == '\n' || trimmed.back() == ' ')) trimmed.pop_back();
-    if (pOut) *pOut = trimmed;
-    return p.exitCode() == 0;
-  }
+  std::string Query(const std::string& sql) { return m_demo->Query(sql); }
 
   // The saved form in the user program, the steps of orlund_form_actions
   // taken in order; its lines.
   Lines Run(const std::string& form, const Lines& steps) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("ORLUND_CONFIG_DIR", QString::fromStdString(m_config->Dir()));
-    env.insert("ORLUND_DATA_DIR", QString::fromStdString(m_data));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    p.setProcessEnvironment(env);
-    QStringList args{QString::fromStdString(form)};
-    for (const std::string& step : steps) args << QString::fromStdString(step);
-    p.start(QStringLiteral(ORLUND_BINARY_DIR "/tests/designerpages/orlund_form_actions"), args);
-    Lines lines;
-    if (!p.waitForFinished(90000) || p.exitCode() != 0)
-      ADD_FAILURE() << "the run failed: " << p.readAllStandardError().toStdString();
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
-      if (!line.isEmpty()) lines.push_back(line.toStdString());
-    return lines;
+    const vyrviewtest::Shown shown = vyrviewtest::RunForm(m_config->Dir(), OwnData(), form, steps);
+    if (!shown.error.empty()) ADD_FAILURE() << "the run " << shown;
+    return shown.lines;
   }
   static Lines Boxes(const Lines& lines) {
     Lines out;
@@ -253,7 +165,7 @@ protected:
     return out;
   }
 
-  std::string m_data, m_pgDatabase;
+  vyrviewtest::DemoServer* m_demo = nullptr;
 };
 
 std::string Join(const Lines& parts, const char* sep) {
@@ -572,9 +484,7 @@ TEST_P(BindListsTest, ListStatementsAreReadAndRewritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BindPackageTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
-                         [](const ::testing::TestParamInfo<Engine>& info) {
-                           return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
-                         });
+                         vyrviewtest::EngineName);
 INSTANTIATE_TEST_SUITE_P(Engines, BindListsTest, ::testing::Values(Engine::Sqlite),
                          [](const ::testing::TestParamInfo<Engine>&) { return std::string("Sqlite"); });
 

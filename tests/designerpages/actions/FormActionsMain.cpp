@@ -1,8 +1,13 @@
 // orlund_form_actions FORM-FILE STEP...: opens the form in the user program
 // as a user would from the command line and takes the steps in order,
 // writing what the user would see to standard output, one thing a line:
-//   press:NAME       clicks the button NAME of the first form
-//   type:NAME=TEXT   types TEXT into the control NAME of the first form
+//   press:NAME       clicks the button NAME of the current form (the first,
+//                    or the one "open" opened last)
+//   type:NAME=TEXT   types TEXT into the control NAME of the current form
+//   open:FILE        "open|FILE", then opens the form FILE as File Open
+//                    does ("missing|FILE" when it did not open); it is the
+//                    current form from then on
+//   close            closes the current form's window as its close box does
 //   show             "show|", every open form ("form|TITLE"), then each of its
 //                    controls that has a window ("NAME|TEXT", a combo
 //                    box's items after it: "NAME|TEXT|ITEM|ITEM..."),
@@ -122,18 +127,31 @@ int main(int argc, char** argv) {
       return 42;
     });
     AfxPumpMessages();
-    auto* first = bStarted ? dynamic_cast<COrlundView*>(app.GetActiveView()) : nullptr;
-    if (first) rc = 0;
-    // The first form, while it is open.
-    auto firstView = [&]() -> COrlundView* {
+    COrlundView* current = bStarted ? dynamic_cast<COrlundView*>(app.GetActiveView()) : nullptr;
+    if (current) rc = 0;
+    // The current form, while it is open.
+    auto currentView = [&]() -> COrlundView* {
       for (COrlundView* view : FormViews(app))
-        if (view == first) return first;
+        if (view == current) return current;
       return nullptr;
     };
     for (int i = 2; rc == 0 && i < argc; ++i) {
       const std::string step = argv[i];
-      if (step.rfind("press:", 0) == 0 || step.rfind("type:", 0) == 0) {
-        COrlundView* view = firstView();
+      if (step.rfind("open:", 0) == 0) {
+        const std::string file = step.substr(5);
+        Line("open|" + file);
+        CDocument* pDoc = app.OpenDocumentFile(file.c_str());
+        AfxPumpMessages();
+        auto* pForm = dynamic_cast<COrlundDoc*>(pDoc);
+        current = pForm ? pForm->GetFormView() : nullptr;
+        if (!current) Line("missing|" + file);
+      } else if (step == "close") {
+        COrlundView* view = currentView();
+        if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr) frame->SendMessage(WM_CLOSE);
+        AfxPumpMessages();
+        current = nullptr;
+      } else if (step.rfind("press:", 0) == 0 || step.rfind("type:", 0) == 0) {
+        COrlundView* view = currentView();
         const bool bPress = step[0] == 'p';
         std::string name = step.substr(bPress ? 6 : 5), text;
         if (!bPress) {
