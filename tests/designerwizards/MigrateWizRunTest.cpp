@@ -37,7 +37,10 @@ protected:
     const char* value = getenv(name);
     return value && *value ? value : fallback;
   }
-  bool Psql(const std::string& database, const std::string& sql, const char* option = "-c") {
+  // Runs the statement (or with "-f" the file); what it printed, trimmed,
+  // in pOut.
+  bool Psql(const std::string& database, const std::string& sql, const char* option = "-c",
+            std::string* pOut = nullptr) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PGHOST", QString::fromStdString(Env("ORLUND_PG_HOST", "127.0.0.1")));
@@ -50,7 +53,9 @@ protected:
                                      QString::fromStdString(sql)});
     p.waitForFinished(120000);
     const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok) ADD_FAILURE() << sql << ": " << p.readAll().toStdString();
+    const std::string out = p.readAll().trimmed().toStdString();
+    if (!ok) ADD_FAILURE() << sql << ": " << out;
+    if (pOut) *pOut = out;
     return ok;
   }
   bool PsqlFile(const std::string& database, const std::string& sql) {
@@ -138,18 +143,11 @@ protected:
     return false;
   }
 
-  // The first line a query prints on the PostgreSQL database.
+  // What a query prints on the PostgreSQL database.
   std::string PsqlValue(const std::string& sql) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGHOST", QString::fromStdString(Env("ORLUND_PG_HOST", "127.0.0.1")));
-    env.insert("PGPORT", QString::fromStdString(Env("ORLUND_PG_PORT", "5432")));
-    env.insert("PGUSER", QString::fromStdString(Env("ORLUND_PG_USER", "postgres")));
-    env.insert("PGPASSWORD", QString::fromStdString(Env("ORLUND_PG_PASSWORD", "")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("psql"), {"-XAtq", "-d", QString::fromStdString(m_database), "-c", QString::fromStdString(sql)});
-    p.waitForFinished(60000);
-    return p.readAllStandardOutput().trimmed().toStdString();
+    std::string out;
+    Psql(m_database, sql, "-c", &out);
+    return out;
   }
   // The first line a query prints on the embedded server's copy.
   std::string SqliteValue(const std::string& sql) {
