@@ -424,8 +424,11 @@ TEST_P(TablesPageTest, RefreshMovesEveryJoinAndSortOfTheTable) {
   vyr::CPanelTablesPg& page = OpenSheet();
   Select(1);
   CString report;
-  CModalResponder::ExpectDialog(IDD_VYR_REFRESH_FORM, [&](CDialog& d) { d.GetDlgItemText(IDC_VYR_REFRESH_CHANGES, report); },
-                                IDOK);
+  CModalResponder::ExpectDialog(IDD_VYR_REFRESH_FORM, [&](CDialog& d) {
+    d.GetDlgItemText(IDC_VYR_REFRESH_CHANGES, report);
+    if (const QString dir = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !dir.isEmpty())
+      d.GetQWidget()->grab().save(dir + "/vyr-refresh-moved-columns.png");
+  }, IDOK);
   Press(IDC_VYR_TABLES_REFRESH);
   Check();
   EXPECT_NE(std::string(report.GetString()).find("直欄 DNO 已修改、刪除或更名。此直欄已用在\r\n-結合條件。"),
