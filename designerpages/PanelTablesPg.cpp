@@ -543,7 +543,9 @@ void CPanelTablesPg::OnRefresh() {
   // sort on the table follows its column through the map, whether a
   // control shows the column or not; one whose column is gone (or named no
   // column of the old table) goes.
-  auto mapped = [&map](LONG nColumn) { return nColumn >= 0 && size_t(nColumn) < map.size() ? map[size_t(nColumn)] : -1; };
+  auto mapped = [&map](LONG nColumn) {
+    return nColumn >= 0 && size_t(nColumn) < map.size() ? map[size_t(nColumn)] : -1;
+  };
   CObArray& joins = m_pPanel->GetJoinConditions();
   CObArray& sorts = m_pPanel->GetSortConditions();
   std::vector<std::optional<std::pair<SHORT, SHORT>>> joinColumns(size_t(joins.GetSize()));

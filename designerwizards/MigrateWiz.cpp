@@ -236,9 +236,10 @@ BOOL CMigrateWiz::MigrateForm(CMigrateItem& item) {
   // Every replacement is read from the target first. Column references
   // follow the column maps, so a form whose replacement cannot be read
   // would keep its old table with references into the new one: such a
-  // form is left as it was (the reason has been shown).
-  // Each replacement takes the place of its own item's table: a form
-  // that uses one table twice has both uses replaced, each at its index.
+  // form is left as it was (the reason has been shown, and the final
+  // message names the form). Each replacement takes the place of its own
+  // item's table: a form that uses one table twice has both uses
+  // replaced, each at its index.
   std::vector<std::pair<int, std::unique_ptr<CTable>>> replacements;
   CMigrateItemArray& tables = item.GetSubItems();
   for (int t = tables.GetSize() - 1; t >= 0; --t) {

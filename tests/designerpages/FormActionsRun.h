@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -33,6 +34,45 @@ inline std::string EnvOr(const char* name, const char* fallback) {
   return v && *v ? v : fallback;
 }
 inline bool PostgresAvailable() { return !EnvOr("ORLUND_PG_HOST", "").empty(); }
+
+// The demo's schema as the PostgreSQL demo declares it, its departments and
+// twenty employees (EMPNO 100001 on, "PG Employee n"): a PostgreSQL demo
+// made in a moment, for runs that read.
+inline std::string SmallPgDemoSql() {
+  auto read = [](const char* name) {
+    std::ifstream in(std::string(ORLUND_FIXTURES "/../../res/demo/") + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  auto replace = [](std::string& text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  };
+  std::string schema = read("schema.sql");
+  replace(schema, "CLOB_TYPE", "TEXT");
+  replace(schema, "BLOB_TYPE", "BYTEA");
+  replace(schema, "ACCOUNT_TYPE", "kolt.bit_data CHECK (octet_length(BANKACCT) <= 120)");
+  std::string sql =
+      "SET client_min_messages = warning;\n"
+      "CREATE SCHEMA IF NOT EXISTS kolt;\n"
+      "DO $$ BEGIN CREATE DOMAIN kolt.bit_data AS bytea; EXCEPTION WHEN duplicate_object THEN NULL; END $$;\n"
+      "CREATE SCHEMA hr;\nSET search_path TO hr;\n" +
+      schema + "\n";
+  std::stringstream departments(read("departments.csv"));
+  std::string line;
+  std::getline(departments, line);
+  while (std::getline(departments, line)) {
+    if (line.empty()) continue;
+    std::string values = "'" + line + "'";
+    replace(values, ",", "','");
+    sql += "INSERT INTO DEPARTMENT VALUES (" + values + ");\n";
+  }
+  sql += "INSERT INTO EMPLOYEE (EMPNO, LASTNAME, FIRSTNAME, NAME_EN, DEPTNO, JOB, HIREDATE, SALARY) "
+         "SELECT 100000 + n, '林', '怡君', 'PG Employee ' || n, 'A00', 'Engineer', DATE '2020-01-01', 50000 "
+         "FROM generate_series(1, 20) AS n;\n";
+  return sql;
+}
 
 struct Shown {
   std::vector<std::string> lines;
@@ -146,8 +186,9 @@ protected:
 
   // The folders the user program runs with: a configuration of its own and
   // the demo's data, copied for an engine the run may change (on
-  // PostgreSQL a database of the test's own with the demo made in it).
-  bool PrepareEngine(Engine engine) {
+  // PostgreSQL a database of the test's own with the demo made in it, or
+  // with the small demo for a run that only reads).
+  bool PrepareEngine(Engine engine, bool bSmallDemo = false) {
     m_engine = engine;
     m_runConfig = m_config->Dir() + "/run-" + std::to_string(++m_nRuns);
     fs::create_directories(m_runConfig);
@@ -162,6 +203,14 @@ protected:
       m_pgDatabase = "orlund_actions_" + std::to_string(::getpid());
       Psql("postgres", "DROP DATABASE IF EXISTS " + m_pgDatabase);
       if (!Psql("postgres", "CREATE DATABASE " + m_pgDatabase)) return false;
+      if (bSmallDemo) {
+        const std::string path = m_config->Dir() + "/pg-demo.sql";
+        std::ofstream(path) << SmallPgDemoSql();
+        if (!Psql(m_pgDatabase, path, nullptr, "-f")) return false;
+      }
+    }
+    if (!bSmallDemo && !m_bFullPgDemo) {
+      m_bFullPgDemo = true;
       QProcess p;
       p.setProcessChannelMode(QProcess::MergedChannels);
       QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -219,7 +268,8 @@ protected:
     return out;
   }
 
-  bool Psql(const std::string& database, const std::string& sql, std::string* pOut = nullptr) {
+  bool Psql(const std::string& database, const std::string& sql, std::string* pOut = nullptr,
+            const char* option = "-c") {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PGHOST", QString::fromStdString(EnvOr("ORLUND_PG_HOST", "127.0.0.1")));
@@ -227,7 +277,8 @@ protected:
     env.insert("PGUSER", QString::fromStdString(EnvOr("ORLUND_PG_USER", "postgres")));
     env.insert("PGPASSWORD", QString::fromStdString(EnvOr("ORLUND_PG_PASSWORD", "")));
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral("psql"), {"-XAtq", "-d", QString::fromStdString(database), "-c", QString::fromStdString(sql)});
+    p.start(QStringLiteral("psql"), {"-XAtq", "-v", "ON_ERROR_STOP=1", "-d", QString::fromStdString(database), option,
+                                     QString::fromStdString(sql)});
     p.waitForFinished(120000);
     std::string out = p.readAllStandardOutput().toStdString();
     while (!out.empty() && out.back() == '\n') out.pop_back();
@@ -248,6 +299,7 @@ protected:
   int m_nButtons = 0;
   int m_nRuns = 0;
   Engine m_engine = Engine::Sqlite;
+  bool m_bFullPgDemo = false;
   std::string m_runConfig, m_runData, m_pgDatabase;
 };
 

@@ -19,7 +19,9 @@ using designerpagestest::Engine;
 using designerpagestest::Shown;
 using FormPropertiesRunTest = designerpagestest::FormRunFixture;
 
-void Click(CWnd& dlg, int id) { dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(dlg.GetDlgItem(id)->m_hWnd)); }
+void Click(CWnd& dlg, int id) {
+  dlg.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(dlg.GetDlgItem(id)->m_hWnd));
+}
 
 void ChooseRow(CWnd& dlg, int id, int row) {
   LVITEM it{};
@@ -90,7 +92,7 @@ TEST_F(FormPropertiesRunTest, TablesJoinsAndSortsReachTheUserProgramsSearch) {
   for (Engine engine : {Engine::Sqlite, Engine::Postgres}) {
     if (engine == Engine::Postgres && !designerpagestest::PostgresAvailable()) continue;
     SCOPED_TRACE(engine == Engine::Sqlite ? "sqlite" : "postgres");
-    ASSERT_TRUE(PrepareEngine(engine));
+    ASSERT_TRUE(PrepareEngine(engine, /*bSmallDemo=*/true));
     const Shown shown = Run(form, {"sql", "show"});
     ASSERT_TRUE(shown.error.empty()) << shown;
     EXPECT_TRUE(shown.Starting("box|").empty()) << shown;

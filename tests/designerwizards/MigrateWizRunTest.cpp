@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -63,43 +62,6 @@ protected:
     std::ofstream(path) << sql;
     return Psql(database, path, "-f");
   }
-  static std::string ReadDemo(const char* name) {
-    std::ifstream in(std::string(ORLUND_FIXTURES "/../../res/demo/") + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static void Replace(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-      text.replace(at, from.size(), to);
-  }
-  // The demo's schema as the PostgreSQL demo declares it, its departments,
-  // and twenty employees.
-  static std::string DemoTablesSql() {
-    std::string schema = ReadDemo("schema.sql");
-    Replace(schema, "CLOB_TYPE", "TEXT");
-    Replace(schema, "BLOB_TYPE", "BYTEA");
-    Replace(schema, "ACCOUNT_TYPE", "kolt.bit_data CHECK (octet_length(BANKACCT) <= 120)");
-    std::string sql =
-        "SET client_min_messages = warning;\n"
-        "CREATE SCHEMA IF NOT EXISTS kolt;\n"
-        "DO $$ BEGIN CREATE DOMAIN kolt.bit_data AS bytea; EXCEPTION WHEN duplicate_object THEN NULL; END $$;\n"
-        "CREATE SCHEMA hr;\nSET search_path TO hr;\n" +
-        schema + "\n";
-    std::stringstream departments(ReadDemo("departments.csv"));
-    std::string line;
-    std::getline(departments, line);
-    while (std::getline(departments, line)) {
-      if (line.empty()) continue;
-      std::string values = "'" + line + "'";
-      Replace(values, ",", "','");
-      sql += "INSERT INTO DEPARTMENT VALUES (" + values + ");\n";
-    }
-    sql += "INSERT INTO EMPLOYEE (EMPNO, LASTNAME, FIRSTNAME, NAME_EN, DEPTNO, JOB, HIREDATE, SALARY) "
-           "SELECT 100000 + n, '林', '怡君', 'PG Employee ' || n, 'A00', 'Engineer', DATE '2020-01-01', 50000 "
-           "FROM generate_series(1, 20) AS n;\n";
-    return sql;
-  }
   void SetUp() override {
     if (!koltcomponent::PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
     MigrateFixture::SetUp();
@@ -109,7 +71,7 @@ protected:
     m_database = "orlund_migrate_" + std::to_string(::getpid());
     Psql("postgres", "DROP DATABASE IF EXISTS " + m_database);
     ASSERT_TRUE(Psql("postgres", "CREATE DATABASE " + m_database));
-    ASSERT_TRUE(PsqlFile(m_database, DemoTablesSql()));
+    ASSERT_TRUE(PsqlFile(m_database, designerpagestest::SmallPgDemoSql()));
     std::string location = "host=" + Env("ORLUND_PG_HOST", "127.0.0.1") + " port=" + Env("ORLUND_PG_PORT", "5432") +
                            " dbname=" + m_database + " user=" + Env("ORLUND_PG_USER", "postgres");
     if (!Env("ORLUND_PG_PASSWORD", "").empty()) location += " password=" + Env("ORLUND_PG_PASSWORD", "");
@@ -258,7 +220,9 @@ TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserPro
   lob.m_strAction = "LOB";
   for (const char* text : {"txt", "", "1", "10"}) lob.m_secondList.Add(text);
   lob.SetColumnBinding({1, 10});  // EMPLOYEE.RESUME
-  auto lobColumn = [&] { return std::vector<std::string>{lob.m_secondList[2].GetString(), lob.m_secondList[3].GetString()}; };
+  auto lobColumn = [&] {
+    return std::vector<std::string>{lob.m_secondList[2].GetString(), lob.m_secondList[3].GetString()};
+  };
 
   OnTablesPage(*view, [&](CPropertyPage& tables) {
     tables.SendDlgItemMessage(IDC_VYR_TABLES_LIST, LB_SETCURSEL, 0);
