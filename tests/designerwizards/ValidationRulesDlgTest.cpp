@@ -36,6 +36,7 @@ class CTestRulesDlg : public CValidationRulesDlg {
 public:
   using CValidationRulesDlg::CValidationRulesDlg;
   using CValidationRulesDlg::InsertRuleItem;
+  using CValidationRulesDlg::ReplaceRuleItem;
 };
 
 class RulesDlgTest : public RulesFixture {
@@ -359,6 +360,46 @@ TEST_F(RulesDlgTest, OkAfterDeletingAGroupDeletesItAndItsRules) {
             IDOK);
   EXPECT_EQ(DocRules(), Lines{notNull});
   EXPECT_FALSE(m_doc->GetRuleGroup().AppliesTo(12)) << "the group's rules went with it";
+}
+
+// A rule of a group deleted or changed before the group itself: OK frees
+// the group and every rule that was in it, each once, none read after it
+// was freed.
+TEST_F(RulesDlgTest, OkFreesADeletedGroupWhateverWasTakenOutOfItFirst) {
+  OpenForm();
+  const struct {
+    const char* what;
+    std::function<void(CTestRulesDlg&)> first;
+  } cases[] = {
+      {"a rule of the group deleted", [this](CTestRulesDlg& dlg) {
+         ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, m_isNull)));
+         Press(dlg, IDC_RULESDLG_DELETE);
+       }},
+      {"a rule of the group changed", [this](CTestRulesDlg& dlg) {
+         dlg.ReplaceRuleItem(FindOb(dlg, m_greater), CloneRule(*m_greater));
+       }},
+      {"both rules of the group deleted", [this](CTestRulesDlg& dlg) {
+         for (const CRuleItem* p : {static_cast<const CRuleItem*>(m_greater), static_cast<const CRuleItem*>(m_isNull)}) {
+           ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, p)));
+           Press(dlg, IDC_RULESDLG_DELETE);
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_doc->GetRuleGroup().DeleteItems();
+    AddRules();
+    const std::string notNull = Text(m_notNull), equal = Text(m_equal);
+    EXPECT_EQ(Run([&](CTestRulesDlg& dlg) {
+                c.first(dlg);
+                ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, m_any)));
+                Press(dlg, IDC_RULESDLG_DELETE);
+                Press(dlg, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(DocRules(), (Lines{notNull, equal}));
+    EXPECT_FALSE(m_doc->GetRuleGroup().AppliesTo(12));
+  }
 }
 
 TEST_F(RulesDlgTest, DraggingARuleOntoAnotherGroupMovesItAndOnlyThen) {
