@@ -140,9 +140,8 @@ BOOL CVyrFrame::CreateObjectBar() {
   PlaceObjectBar();
   const BOOL bVisible = PlxGetStaticData()->bObjectBarVisible;
   pMain->ShowControlBar(pBar, bVisible, FALSE);
-  // The layout bars' set of object tools goes with it (when there is one).
-  if (bVisible)
-    if (CControlBar* pCombo = pMain->GetControlBar(ID_VYR_OBJECT_COMBO_BAR)) pMain->ShowControlBar(pCombo, TRUE, FALSE);
+  // The object-kinds bar goes with it.
+  if (bVisible) ShowKindBar(pMain, TRUE);
   return TRUE;
 }
 
@@ -177,11 +176,19 @@ LRESULT CVyrFrame::OnMDIActivateFrame(WPARAM wParam, LPARAM lParam) {
     // This was the active window: its bar is the one the developer saw.
     RememberObjectBar();
     pMain->ShowControlBar(pBar, FALSE, FALSE);
+    ShowKindBar(pMain, FALSE);
   } else {
     PlaceObjectBar();
-    pMain->ShowControlBar(pBar, IsEditMode() && PlxGetStaticData()->bObjectBarVisible, FALSE);
+    const BOOL bShow = IsEditMode() && PlxGetStaticData()->bObjectBarVisible;
+    pMain->ShowControlBar(pBar, bShow, FALSE);
+    ShowKindBar(pMain, bShow);
   }
   return result;
+}
+
+void CVyrFrame::ShowKindBar(CFrameWnd* pMain, BOOL bShow) {
+  if (CControlBar* pKinds = pMain ? pMain->GetControlBar(ID_VYR_OBJECT_COMBO_BAR) : nullptr)
+    pMain->ShowControlBar(pKinds, bShow, FALSE);
 }
 
 void CVyrFrame::GetObjectBarButtons(const UINT*& pIDs, int& nCount, UINT& nIDBitmap) {
@@ -298,6 +305,7 @@ void CVyrFrame::OnPreview() {
   if (!m_bWasEdit && pView && pView->GetTipWnd().GetSafeHwnd()) pView->GetTipWnd().RemoveAllTools();
   if (m_hWnd) {
     DoShow(!m_bWasEdit);
+    ShowKindBar(GetMDIFrame(), !m_bWasEdit && PlxGetStaticData()->bObjectBarVisible);
     RecalcLayout();
   }
   if (m_bWasModified && pDoc) pDoc->SetModifiedFlag(TRUE);

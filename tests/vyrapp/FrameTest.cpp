@@ -303,11 +303,15 @@ TEST_F(VyrFrameTest, ObjectBarDocksLeftOrRightWithTheMouse) {
   Main()->GetClientRect(&client);
   Main()->ClientToScreen(&client);
   const CPoint mid = client.CenterPoint();
-  // The rows along the top: the standard bar, then the format bar.
-  CRect standard, format;
+  // The rows along the top: the standard bar, the format bar, then the
+  // object-kinds bar that shows with the object bar.
+  CRect standard, format, kinds;
   Main()->m_wndStandardBar.GetWindowRect(&standard);
   Main()->m_wndFormatBar.GetWindowRect(&format);
+  ASSERT_TRUE(Main()->m_wndKindBar.IsVisible());
+  Main()->m_wndKindBar.GetWindowRect(&kinds);
   ASSERT_EQ(format.top, standard.bottom);
+  ASSERT_EQ(kinds.top, format.bottom);
 
   // Over the top edge it stays floating where it is dropped.
   DragCaption(bar, CPoint(mid.x, standard.bottom + 2));
@@ -321,7 +325,7 @@ TEST_F(VyrFrameTest, ObjectBarDocksLeftOrRightWithTheMouse) {
   CRect docked;
   bar->GetWindowRect(&docked);
   EXPECT_EQ(docked.left, client.left);
-  EXPECT_EQ(docked.top, format.bottom);
+  EXPECT_EQ(docked.top, kinds.bottom);
   EXPECT_EQ(shown.TopLeft(), docked.TopLeft());
   EXPECT_EQ(shown.Width(), docked.Width());
   Idle();
