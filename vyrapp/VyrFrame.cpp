@@ -239,6 +239,8 @@ void CVyrFrame::OnDestroy() {
   // Print preview has the frame's bars hidden: that is no layout to keep.
   CVyrApp* pApp = VyrApp();
   if (!pApp || !pApp->m_bPrintPreview) SaveBarState(kBarStateSection);
+  // The kinds go with the last window's bar; another window shows them again.
+  if (m_bActiveChild) ShowKindBar(GetMDIFrame(), FALSE);
   DestroyObjectBar();
   CCorvelFrame::OnDestroy();
 }
