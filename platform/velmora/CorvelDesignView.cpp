@@ -821,7 +821,7 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
   if (!IsTracking() && m_pCopyPress) return fail("a Ctrl-press outlives its drag");
   if (IsEditMode() && (m_nZoom < kMinZoom || m_nZoom > kMaxZoom)) return fail("the zoom is out of range");
   if (m_pTextOb && (!IsEditMode() || !seen.count(m_pTextOb))) return fail("a text is edited on no object of the form");
-  if (m_pTextEdit && m_pTextEdit->GetSafeHwnd() && bool(m_pTextEdit->IsWindowVisible()) != (m_pTextOb != nullptr))
+  if (m_pTextEdit && m_pTextEdit->GetSafeHwnd() && ((m_pTextEdit->GetStyle() & WS_VISIBLE) != 0) != (m_pTextOb != nullptr))
     return fail("the text edit box shows without an edit, or an edit without it");
   return TRUE;
 }

@@ -166,9 +166,10 @@ enum CorvelEditKind : UINT {
 };
 
 // The design level: in edit mode the view keeps the selection (primary
-// object first), draws tools' objects, tracks handles, snaps to the grid and
-// zooms; control objects paint their faces unless they keep a design window
-// (CCorvelCtrl::HasDesignWnd). Outside edit mode it is the run view.
+// object first), draws tools' objects, tracks handles, snaps to the grid,
+// zooms and edits a text object's text in place; control objects paint
+// their faces unless they keep a design window (CCorvelCtrl::HasDesignWnd).
+// Outside edit mode it is the run view.
 // Implemented in CorvelDesignView.cpp.
 class CCorvelView : public CCorvelRunView {
   DECLARE_DYNCREATE(CCorvelView)
