@@ -98,6 +98,7 @@ void CCorvelView::ReplaceObAt(INT_PTR nIdx, CCorvelOb* pOb) {
   // In place: a step of a thousand objects must not shift the array a
   // thousand times.
   CCorvelOb* pOld = GetOb(nIdx);
+  if (pOld == m_pTextOb) EndTextEdit(FALSE);
   DetachOb(pOld);
   DropFromSelection(pOld);
   pOld->Invalidate();
