@@ -97,6 +97,20 @@ CPanelAttributes& CPanelAttributes::operator=(const CPanelAttributes& other) {
   return *this;
 }
 
+void CPanelAttributes::CopyAll(const CPanelAttributes& other) {
+  *this = other;
+  m_strOwner = other.m_strOwner;
+  m_strName = other.m_strName;
+  m_strRemarks = other.m_strRemarks;
+  m_strServerName = other.m_strServerName;
+  m_bShare = other.m_bShare;
+  m_bSaveToServer = other.m_bSaveToServer;
+  m_serverDescription = other.m_serverDescription;
+  m_bStaticPackage = other.m_bStaticPackage;
+  m_strPackageCollection = other.m_strPackageCollection;
+  m_strPackageName = other.m_strPackageName;
+}
+
 BOOL CPanelAttributes::AddTable(CTable* pTable) {
   m_tables.Add(pTable);
   if (pTable == m_pPrimaryTable) m_nPrimaryTableIndex = SHORT(m_tables.GetSize() - 1);

@@ -55,6 +55,9 @@ public:
   // name, share flag, package fields and the save-to-server flag are not
   // copied. The objects this panel held are deleted first.
   CPanelAttributes& operator=(const CPanelAttributes& other);
+  // The whole panel: what operator= copies and every field it leaves, so
+  // that a copy taken before an edit gives the panel back as it was.
+  void CopyAll(const CPanelAttributes& other);
 
   void Serialize(CArchive& ar) override;
 

@@ -364,6 +364,7 @@ void CVyrDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
 }
 
 BOOL CVyrDoc::SaveModified() {
+  EndTextEdits();
   if (!IsModified()) return TRUE;
   CString strName = GetPathName();
   if (strName.IsEmpty() || IsServerForm()) strName = GetTitle();

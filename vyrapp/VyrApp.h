@@ -7,6 +7,8 @@
 // clipboard of copied controls.
 #pragma once
 
+#include <vector>
+
 #include "afx/Array.h"
 #include "afx/Map.h"
 #include "afx/String.h"
@@ -84,6 +86,9 @@ public:
   // and one kind code each; kinds 1, 2, 3, 4, 6 and 8 are owned.
   CPtrArray m_arrClipItems;
   CByteArray m_arrClipKinds;
+  // The clipboard block the items were copied with: a paste of another
+  // block (another designer's copy) takes the records the block carries.
+  std::vector<BYTE> m_clipBytes;
   BOOL m_bPrintPreview = FALSE;
   // English keyword <-> caption, filled at the end of start-up.
   CMapStringToString m_mapKeywordToLocal{10};

@@ -102,6 +102,9 @@
 #define ID_VYR_TO_MULTIEDITBOX        5129
 #define ID_VYR_OBJECT_BAR_CTRL        28550
 #define ID_VYR_OBJECT_COMBO_BAR       28544
+// The object-kinds bar (28544): its picture strip and caption.
+#define IDB_VYR_KIND_BAR              160
+#define IDS_VYR_BAR_OBJECT_KINDS      32977
 #define IDS_VYR_NO_PROPERTIES         32836
 #define IDS_VYR_FORM_PROPERTIES       32851
 #define IDS_VYR_CONTROL_HAS_RULES     32962

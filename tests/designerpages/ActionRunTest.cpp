@@ -19,13 +19,24 @@
 #include <vector>
 
 #include "designer/VwObs.h"
+#include "designerwizards/RulesWizard.h"
+#include "designerwizards/WizPgControls.h"
+#include "designerwizards/WizPgRules.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleNoBlanksOb.h"
 #include "formmodel/Table.h"
+#include "formmodel/TextBoxCtrl.h"
 #include "foundations/KoltWrappers.h"
+#include "res/vyr/resource.h"
 #include "tests/designerpages/FormActionsRun.h"
 #include "tests/vyrapp/DesignerFixture.h"
+#include "ui/Dialog.h"
+#include "ui/ListBox.h"
+#include "ui/ModalResponder.h"
+#include "ui/PropertySheet.h"
 
 namespace actionruntest {
 
@@ -326,6 +337,72 @@ TEST_F(ActionRunTest, CloseHelpAndExitReachTheFormAndTheMainWindow) {
   shown = Run(form, {"press:ActHelp", "main", "press:ActExit", "main"});
   ASSERT_TRUE(shown.error.empty()) << shown;
   EXPECT_EQ(shown.Starting("main|"), (std::vector<std::string>{"open", "closed"})) << shown;
+}
+
+// Rules keep their control through the designer's edits: a text box with a
+// rule changed into a multi-line edit box takes the rule along, and a box
+// drawn and given a rule in the rules wizard, then undone twice (the rule,
+// then the box), leaves no rule behind. Saved and run, the rule refuses a
+// value with blanks with its own message and lets a good one be written;
+// no check asks for a control the form does not have.
+TEST_P(ActionRunEngineTest, RulesFollowTheirControlThroughChangeOfKindAndUndo) {
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  AddButton(*view, "ActUpdate", kUpdate);
+  AddButton(*view, "ActCommit", kCommit);
+  CCorvelOb* name = doc->GetObByCode("NAME_EN");
+  ASSERT_NE(name, nullptr);
+  auto* rule = new CRuleNoBlanksOb;
+  rule->SetOwner(doc);
+  rule->SetTargetId(int(GetObjectCtrlId(name)));
+  rule->SetDefaultMessage();
+  doc->GetRuleGroup().AddItem(rule);
+  view->Select(name);
+  view->SendMessage(WM_COMMAND, ID_VYR_TO_MULTIEDITBOX);
+  ASSERT_EQ(doc->GetObByCode("NAME_EN")->GetRuntimeClass(), RUNTIME_CLASS(vyr::CVwMLEdit));
+
+  auto* extra = new vyr::CVwEdit;
+  extra->SetCtrl(new CTextBoxCtrl);
+  extra->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+  extra->SetCode("Extra", -1);
+  extra->SetRect(CRect(400, 380, 500, 404));
+  view->Add(extra);
+  CModalResponder::ExpectDialog(IDD_VALIDATION_RULES, [&](CDialog& dlg) {
+    CModalResponder::ExpectDialog(IDD_WIZ_CONTROLS, [&](CDialog& page) {
+      auto& wizard = *dynamic_cast<vyr::CRulesWizard*>(page.GetParent());
+      CListBox& controls = wizard.m_pControls->m_wndControls;
+      controls.SetCurSel(controls.FindStringExact(-1, "Extra"));
+      wizard.PressButton(PSBTN_NEXT);
+      CWnd* types = wizard.GetActivePage();
+      types->SendDlgItemMessage(IDC_WIZV_RULE_TYPES, LB_SETCURSEL, WPARAM(wizard.m_pRules->IndexOf(CRuleOb::kNoBlanks)));
+      types->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIZV_RULE_TYPES, LBN_SELCHANGE),
+                         LPARAM(types->GetDlgItem(IDC_WIZV_RULE_TYPES)->m_hWnd));
+      wizard.PressButton(PSBTN_FINISH);
+    }, IDCANCEL);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RULESDLG_NEW_RULE, BN_CLICKED),
+                    LPARAM(dlg.GetDlgItem(IDC_RULESDLG_NEW_RULE)->m_hWnd));
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(dlg.GetDlgItem(IDOK)->m_hWnd));
+  }, IDCANCEL);
+  view->SendMessage(WM_COMMAND, ID_VYR_FORM_RULES);
+  ASSERT_TRUE(view->HasRules(extra));
+  view->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+  view->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+  EXPECT_EQ(doc->GetObByCode("Extra"), nullptr);
+  EXPECT_TRUE(view->GetStrandedRuleTargets().empty());
+  const std::string form = Save(*view, "rules");
+
+  ASSERT_TRUE(PrepareEngine(GetParam()));
+  const Shown shown = Run(form, {"type:NAME_EN=Has Blanks", "press:ActUpdate", "type:NAME_EN=NoBlanks",
+                                 "press:ActUpdate", "press:ActCommit"});
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  // The rule's own message about the right control, once; the good value's
+  // update asks only to confirm it.
+  const std::vector<std::string> boxes = shown.Starting("box|");
+  ASSERT_EQ(boxes.size(), 2u) << shown;
+  EXPECT_EQ(boxes[0], "NAME_EN 不得含有空格。") << shown;
+  EXPECT_EQ(boxes[1], "將更新資料庫中的 1 列。") << shown;
+  EXPECT_EQ(Query("SELECT NAME_EN FROM HR.EMPLOYEE WHERE EMPNO = 100001"), "NoBlanks") << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ActionRunEngineTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
