@@ -33,6 +33,9 @@ public:
   void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   CString GetBaseCode() const override;
   CCorvelOb& operator=(const CCorvelOb& src) override;
+  // A property change (property dialog, format bars) refreshes the design
+  // grid through tool event 0, so that colours and fonts show at once.
+  void OnUpdate(int nHint, LPARAM lParam) override;
   // Event 0 (refresh) makes the window again first.
   int ToolEvent(int nEvent, CPoint point) override;
   // Cell clicks of the design grid end here.
