@@ -67,6 +67,16 @@ void CGridCtrlRt::OnUpdate(int nHint, LPARAM lParam) {
   ToolEvent(0, CPoint());
 }
 
+void CGridCtrlRt::SetFont(const LOGFONT* plf) {
+  CCorvelCtrl::SetFont(plf);
+  auto* pGrid = dynamic_cast<CDesignGridWnd*>(GetCtrlWnd());
+  if (!pGrid || !pGrid->GetSafeHwnd()) return;
+  LOGFONT lf{};
+  GetLogFont(&lf);
+  pGrid->SetHeadingFont(&lf);
+  pGrid->SetCellFont(&lf);
+}
+
 int CGridCtrlRt::ToolEvent(int nEvent, CPoint point) {
   if (nEvent == 0 && GetCtrlWnd()) CreateRealCtrl();
   return CCorvelCtrl::ToolEvent(nEvent, point);

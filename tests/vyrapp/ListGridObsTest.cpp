@@ -309,7 +309,8 @@ TEST_F(ListGridObsTest, TheDesignSurfaceShowsAListWindowPerStyleAndTheDesignGrid
 }
 
 // A colour or font given to a grid on the edited form, from the format
-// bars or the property dialog, shows in its design grid at once.
+// bars or the property dialog, and the form's zoom show in its design grid
+// at once.
 TEST_F(ListGridObsTest, AGridShowsColourAndFontChangesAtOnce) {
   auto* grid = new CVwGridCtrlOb;
   grid->SetCode("Grid", -1);
@@ -348,6 +349,7 @@ TEST_F(ListGridObsTest, AGridShowsColourAndFontChangesAtOnce) {
       {"font size from the format bar", [&] { biggerFont(*grid); }, RGB(200, 10, 10), RGB(0, 120, 0), true},
       {"back colour from the property dialog", [&] { setProperty(IDP_CORVEL_BACKCOLOR, RGB(10, 10, 200)); },
        RGB(10, 10, 200), RGB(0, 120, 0), false},
+      {"the form zoomed", [&] { V().SetZoom(200); }, RGB(10, 10, 200), RGB(0, 120, 0), true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
