@@ -189,7 +189,9 @@ void CPanelAttributes::SetServerObject(IAServer* pServer) {
   if (!m_pServer) return;
   m_strServerName = m_pServer->GetName();
   FormModelHost().OnServerChosen(*m_pServer);
-  if (m_pServer->GetServerType() == 15 && m_pServer->GetCatalogServer().IsEmpty()) m_bSaveToServer = FALSE;
+  // The flag follows the server: another server may have a form catalog
+  // where the last one had none.
+  m_bSaveToServer = !(m_pServer->GetServerType() == 15 && m_pServer->GetCatalogServer().IsEmpty());
 }
 
 char CPanelAttributes::GetIdentifierQuote() const {

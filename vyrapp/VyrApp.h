@@ -72,10 +72,6 @@ public:
   // control: the bound column, or the kind's caption.
   BOOL GetValueSourceCaption(CFormCtrl* pControl, CString& strCaption);
 
-  // Every control descriptor read with forms (owned), and those read with
-  // the form now being read (not owned; emptied for each new view).
-  CObArray m_arrAllCtrls;
-  CObArray m_arrLoadedCtrls;
   // The form archive's format version: set while a form is read, 4 while
   // one is written.
   int m_nFormatVersion = 4;
@@ -108,7 +104,6 @@ public:
   afx_msg void OnFileOpenFromServer();
   afx_msg void OnSetSqlId();
   afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
-  afx_msg void OnUpdateNotYetAvailable(CCmdUI* pCmdUI);
   // The form wizard, then a form generated from its choices
   // (VyrAppFormWizard.cpp).
   afx_msg void OnFileFormWizard();

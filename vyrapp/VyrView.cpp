@@ -161,7 +161,6 @@ void CVyrColumnWidthUndo::SetWidth(int nWidth) {
 CVyrView::CVyrView() {
   RegisterDefaultObjects();
   EnableToolTips(TRUE);
-  if (CVyrApp* pApp = TheVyrApp()) pApp->m_arrLoadedCtrls.RemoveAll();
 }
 
 CVyrView::~CVyrView() = default;

@@ -31,8 +31,8 @@ namespace {
 constexpr int kHandle = 6;
 // A click without a drag makes an object of this size (document units).
 const CSize kDefaultSize(80, 24);
-constexpr int kMinZoom = 25;
-constexpr int kMaxZoom = 400;
+constexpr int kMinZoom = CCorvelView::kMinEditZoom;
+constexpr int kMaxZoom = CCorvelView::kMaxEditZoom;
 
 CRect Normal(CRect r) {
   r.NormalizeRect();

@@ -527,6 +527,8 @@ public:
   BOOL OnFormatCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
   // The zoom one step in (bIn) or out from nZoom, within the edit range.
   static int StepZoom(int nZoom, BOOL bIn);
+  // The zoom range of edit mode, in percent.
+  static constexpr int kMinEditZoom = 25, kMaxEditZoom = 400;
   // Font sizes in points and the LOGFONT heights of the screen.
   static int HeightToPoints(LONG lfHeight);
   static LONG PointsToHeight(int nPoints);

@@ -4,7 +4,8 @@
 // sub-actions), the form is saved by the designer, and the user program
 // opens it, presses the buttons and shows what a user would see; actions
 // that write are checked in the table afterwards, on the embedded server's
-// copy of the demo and on the test PostgreSQL.
+// copy of the demo and on the test PostgreSQL. A validation rule made in
+// the rules wizard runs there the same way.
 #include <QProcess>
 
 #include <unistd.h>
@@ -19,6 +20,10 @@
 #include <vector>
 
 #include "designer/VwObs.h"
+#include "designerpages/AttribAdvBtnPg.h"
+#include "designerpages/AttribBtnActionPg.h"
+#include "designerpages/AttribBtnAdvRunSQLPg.h"
+#include "designerpages/ControlSheets.h"
 #include "designerwizards/RulesWizard.h"
 #include "designerwizards/WizPgControls.h"
 #include "designerwizards/WizPgRules.h"
@@ -27,6 +32,7 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleGroup.h"
 #include "formmodel/RuleNoBlanksOb.h"
+#include "formmodel/RuleOb.h"
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "foundations/KoltWrappers.h"
@@ -170,6 +176,114 @@ TEST_P(ActionRunEngineTest, RunSqlReachesTheTableAndRefreshReloadsTheList) {
     EXPECT_NE(shown.Line("DEPTNO", 2).find("Z99"), std::string::npos) << shown.Line("DEPTNO", 2);
   }
 }
+
+// Made in the designer as a developer makes them, on one form saved once:
+// a button of several steps given one action in its sheet (the steps go
+// with OK), and a rule made in the rules wizard (the extension must be one
+// of a written list, checked before an update, with a message of the
+// developer's). The user program runs the one action only, refuses an
+// extension outside the list with that message and takes one inside it.
+class DesignedFormRunTest : public ActionRunEngineTest {
+protected:
+  // The button's steps give way to an SQL action chosen in its sheet.
+  void ChangeToOneAction(CVyrView& view, const char* name, const char* statement) {
+    auto sheet = vyr::MakeControlSheet(*GetObjectCtrl(view.GetObByCode(name)), *view.GetDocument());
+    CModalResponder::ExpectDialog(IDD_ATTRIB_NAME, [statement](CDialog& first) {
+      auto& s = *dynamic_cast<vyr::CCtrlAttributesSheet*>(first.GetParent());
+      ASSERT_TRUE(s.SetActivePage(1));
+      auto& action = dynamic_cast<vyr::CAttribBtnActionPg&>(*s.GetPage(1));
+      action.m_wndList.SetCurSel(action.m_wndList.FindStringExact(-1, " 執行 SQL 陳述式"));
+      action.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ATTRIB_ACTION_LIST, LBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(action.m_wndList.m_hWnd));
+      ASSERT_TRUE(s.SetActivePage(2));
+      dynamic_cast<vyr::CAttribAdvBtnPg&>(*s.GetPage(2)).m_pRunSql->SetDlgItemText(IDC_ACTPG_SQL_STATEMENT, statement);
+      s.PressButton(PSBTN_OK);
+    }, IDCANCEL);
+    ASSERT_TRUE(sheet->Run());
+  }
+  // A rule "must equal one of the values" for the control, through the
+  // wizard's pages, checked before updates only, added to the form.
+  void AddListRule(CVyrView& view, const char* control, std::vector<const char*> values, const char* message) {
+    CFormCtrl* pCtrl = GetObjectCtrl(view.GetObByCode(control));
+    ASSERT_NE(pCtrl, nullptr);
+    vyr::CRulesWizard wiz(view.GetDocument(), &view);
+    wiz.SetControlId(int(pCtrl->GetControlID()));
+    wiz.AddPages(vyr::CRulesWizard::kModeNew);
+    auto click = [](CWnd& page, int nId) {
+      ::SendMessage(page.GetDlgItem(nId)->m_hWnd, BM_CLICK, 0, 0);
+      AfxPumpMessages();
+    };
+    auto next = [](vyr::CRulesWizard& w, UINT nPage) {
+      w.PressButton(PSBTN_NEXT);
+      AfxPumpMessages();
+      ASSERT_EQ(w.GetPageId(w.GetActivePage()), nPage);
+    };
+    CModalResponder::ExpectDialog(IDD_WIZ_CONTROLS, [&](CDialog& first) {
+      auto& w = *dynamic_cast<vyr::CRulesWizard*>(first.GetParent());
+      next(w, IDD_WIZ_RULES);
+      vyr::CWizPgRules& types = *w.m_pRules;
+      CWnd* pTypes = types.GetDlgItem(IDC_WIZV_RULE_TYPES);
+      pTypes->SendMessage(LB_SETCURSEL, WPARAM(types.IndexOf(CRuleOb::kEqual)));
+      types.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIZV_RULE_TYPES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pTypes->m_hWnd));
+      next(w, IDD_WIZ_VALUE_OPTIONS);
+      click(*w.GetActivePage(), IDC_WIZV_FROM_LIST);
+      next(w, IDD_WIZ_VALUE_LIST);
+      for (const char* value : values) {
+        CModalResponder::ExpectDialog(IDD_WIZ_VALUE, [value](CDialog& dlg) {
+          dlg.SetDlgItemText(IDC_WIZV_VALUE, value);
+          dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDOK)->m_hWnd));
+        }, IDCANCEL);
+        click(*w.GetActivePage(), IDC_WIZV_ADD);
+      }
+      next(w, IDD_WIZ_ACTION);
+      for (int nId : {IDC_WIZACT_INSERT, IDC_WIZACT_SELECT, IDC_WIZACT_DELETE}) click(*w.GetActivePage(), nId);
+      next(w, IDD_WIZ_ERR_MESSAGE);
+      w.GetActivePage()->SetDlgItemText(IDC_WIZMSG_TEXT, message);
+      next(w, IDD_WIZ_SUMMARY);
+      w.PressButton(PSBTN_FINISH);
+    }, IDCANCEL);
+    ASSERT_EQ(wiz.DoModal(), ID_WIZFINISH);
+    ASSERT_NE(wiz.m_pRule, nullptr);
+    view.GetDocument()->GetRuleGroup().AddItem(wiz.m_pRule);
+    wiz.m_pRule = nullptr;
+  }
+};
+
+TEST_P(DesignedFormRunTest, AChangedActionAndAWizardsRuleRunAsDesigned) {
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  CActionBtnAttributes& button = AddButton(*view, "ActChanged", kMultiple);
+  auto* step = new CActionBtnAttributes;
+  step->m_strAction = Caption(kSql);
+  step->m_params.Add("UPDATE HR.DEPARTMENT SET LOCATION = 'Old step' WHERE DEPTNO = 'A00'");
+  button.AddSubAction(step);
+  button.m_params.Add(" 執行 SQL 陳述式");
+  AddButton(*view, "ActUpdate", kUpdate);
+  AddButton(*view, "ActCommit", kCommit);
+  ChangeToOneAction(*view, "ActChanged", "UPDATE HR.DEPARTMENT SET LOCATION = 'One action' WHERE DEPTNO = 'B01'");
+  EXPECT_EQ(button.GetSubActionCount(), 0) << "the steps went with OK";
+  const char* const message = "分機必須是 1234 或 5678。";
+  AddListRule(*view, "PHONE", {"1234", "5678"}, message);
+  const std::string form = Save(*view, "designed");
+
+  ASSERT_TRUE(PrepareEngine(GetParam()));
+  const std::string location = Query("SELECT LOCATION FROM HR.DEPARTMENT WHERE DEPTNO = 'A00'");
+  const std::string phone = Query("SELECT PHONE FROM HR.EMPLOYEE WHERE EMPNO = 100001");
+  Shown shown = Run(form, {"press:ActChanged", "type:PHONE=9999", "press:ActUpdate", "press:ActCommit"});
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  EXPECT_EQ(Query("SELECT LOCATION FROM HR.DEPARTMENT WHERE DEPTNO = 'B01'"), "One action") << shown;
+  EXPECT_EQ(Query("SELECT LOCATION FROM HR.DEPARTMENT WHERE DEPTNO = 'A00'"), location) << "no old step ran";
+  const std::vector<std::string> boxes = shown.Starting("box|");
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), message), 1) << shown;
+  EXPECT_EQ(Query("SELECT PHONE FROM HR.EMPLOYEE WHERE EMPNO = 100001"), phone) << "refused";
+  shown = Run(form, {"type:PHONE=5678", "press:ActUpdate", "press:ActCommit"});
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  for (const std::string& box : shown.Starting("box|")) EXPECT_NE(box, message) << shown;
+  EXPECT_EQ(Query("SELECT PHONE FROM HR.EMPLOYEE WHERE EMPNO = 100001"), "5678") << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DesignedFormRunTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
 
 // The execute action starts the stored command line (a program path with a
 // blank in double quotes, as the page stores it); the launch action runs

@@ -108,7 +108,7 @@ protected:
   static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
   // The demo's server and another one, OTHER, from now on: an embedded
   // one, or the test PostgreSQL server.
-  void UseTwoServers(bool bPostgres = false) {
+  void UseTwoServers(bool bPostgres = false, const std::string& moreServers = "") {
     const std::string other = m_config->Dir() + "/other";
     fs::create_directories(other);
     const std::string defs = m_config->Dir() + "/servers.def";
@@ -120,7 +120,7 @@ protected:
                         " password=" + EnvOr("ORLUND_PG_PASSWORD", "") + "\n"
                   : "driver = sqlite\nlocation = " + other + "\n";
     std::ofstream(defs) << "[server DEMO]\ndriver = sqlite\nlocation = " << DataDir() << "/demo\n\n"
-                        << "[server OTHER]\n" << otherDef;
+                        << "[server OTHER]\n" << otherDef << moreServers;
     KoltRegisterFactories();
     IAEnterprise root;
     ASSERT_TRUE(root.CreateDispatch("KOLT.Enterprise.4"));
@@ -174,6 +174,63 @@ TEST_F(ViewCommandsTest, TheFormsServerAndItsCurrentSqlId) {
   CString sqlid;
   EXPECT_TRUE(m_app->FindServerSqlId("OTHER", sqlid));
   EXPECT_STREQ(sqlid, "HR");
+}
+
+// Save to server follows the server the form is given: none on a server
+// that keeps no forms, again on one that does.
+TEST_F(ViewCommandsTest, SaveToServerFollowsTheServerChosen) {
+  UseTwoServers(false, "\n[server NOCAT]\ndriver = sqlite\nlocation = " + m_config->Dir() + "/other\ntype = 15\n");
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(CommandEnabled(view, ID_VYR_SAVE_TO_SERVER));
+  for (const auto& [server, bSaves] : {std::pair{"NOCAT", false}, std::pair{"DEMO", true}}) {
+    SCOPED_TRACE(server);
+    CModalResponder::ExpectDialog(IDD_VYR_SELECT_SERVER, [server = server](CDialog& dlg) {
+      auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_VYR_SERVER_LIST));
+      ASSERT_NE(list, nullptr);
+      list->SetCurSel(list->FindStringExact(-1, server));
+      Press(dlg, IDOK);
+    });
+    Send(*view, ID_VYR_SET_SERVER);
+    EXPECT_STREQ(view->GetDocument()->GetPanelRecord().GetServer(), server);
+    EXPECT_EQ(bool(CommandEnabled(view, ID_VYR_SAVE_TO_SERVER)), bSaves);
+  }
+}
+
+// The form menu's Zoom asks for a percentage within the edit range.
+TEST_F(ViewCommandsTest, ZoomFromTheFormMenu) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetZoom(), 100);
+  UINT zoomState = MF_GRAYED;
+  CModalResponder::ExpectMenu(ID_CORVEL_ZOOM, [&](HMENU h) {
+    zoomState = CMenu::FromHandle(h)->GetMenuState(ID_CORVEL_ZOOM, MF_BYCOMMAND);
+  });
+  CModalResponder::ExpectDialog(IDD_CORVEL_ZOOM, [](CDialog& dlg) {
+    CString shown;
+    dlg.GetDlgItemText(IDC_CORVEL_ZOOM_PERCENT, shown);
+    EXPECT_STREQ(shown, "100%");
+    dlg.SetDlgItemText(IDC_CORVEL_ZOOM_PERCENT, "1000");
+    ExpectMessageBox(IDOK, "請輸入 25% 到 400% 之間的縮放比例。");
+    Press(dlg, IDOK);
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog stays";
+    dlg.SetDlgItemText(IDC_CORVEL_ZOOM_PERCENT, "150%");
+    dlg.GetQWidget()->grab().save("/tmp/vyr-zoom-dialog.png");
+    Press(dlg, IDOK);
+  });
+  const CPoint empty = view->DocToClient(CPoint(3000, 3000));
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(empty.x, empty.y));
+  AfxPumpMessages();
+  EXPECT_FALSE(zoomState & MF_GRAYED);
+  EXPECT_EQ(view->GetZoom(), 150);
+  // Cancel keeps the zoom; the form previewed has no zoom to choose.
+  CModalResponder::ExpectDialog(IDD_CORVEL_ZOOM, [](CDialog& dlg) { dlg.SetDlgItemText(IDC_CORVEL_ZOOM_PERCENT, "50%"); },
+                                IDCANCEL);
+  Send(*view, ID_CORVEL_ZOOM);
+  EXPECT_EQ(view->GetZoom(), 150);
+  view->SetEditMode(FALSE);
+  EXPECT_FALSE(CommandEnabled(view, ID_CORVEL_ZOOM));
+  view->SetEditMode(TRUE);
 }
 
 TEST_F(ViewCommandsTest, ChangeOfKindKeepsPlaceNameAndRecordInOneUndoStep) {
