@@ -231,7 +231,10 @@ BOOL COrlundView::DeleteStoredFseForm(const CString& strOwner, const CString& st
   CFormStore* pStore = catalog.Store();
   if (!pStore) return FALSE;
   CBusyIndicator busy(catalog.Connection(), CatString(IDS_CAT_DELETING));
-  if (!pStore->DeleteFormRows(strOwner, strName) || !pStore->DeleteXmlRows(strOwner, strName)) {
+  // One unit of work; a catalog that commits each statement keeps what the
+  // first delete did, so that one takes the copy and the form stays whole,
+  // listed and open to a second try, when the second is refused.
+  if (!pStore->DeleteXmlRows(strOwner, strName) || !pStore->DeleteFormRows(strOwner, strName)) {
     pStore->Rollback();
     return FALSE;
   }
