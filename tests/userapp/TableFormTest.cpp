@@ -159,6 +159,17 @@ protected:
     return form ? form->GetFormView() : nullptr;
   }
 
+  // A table form stored in the catalog, opened as its generated form (a
+  // table form's view, mode 1); null when it did not open.
+  COrlundView* OpenStored(const CString& server, const char* name) {
+    CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(server, Owner(), name, TRUE, FALSE,
+                                                             reinterpret_cast<void*>(1), FALSE, FALSE);
+    AfxPumpMessages();
+    auto* form = dynamic_cast<COrlundDoc*>(doc);
+    COrlundView* view = form ? form->GetFormView() : nullptr;
+    return view && view->GetViewMode() == 1 ? view : nullptr;
+  }
+
   static CString Rect(CCorvelOb* pOb) {
     CRect r = pOb->GetRect();
     CString s;
@@ -626,13 +637,8 @@ TEST_P(TableFormTest, CatalogStoreReplacesInOneUnitOfWork) {
             1);
 
   // The stored form opens from the catalog as its generated form.
-  CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(Server(), Owner(), "EMPFSE", TRUE, FALSE,
-                                                           reinterpret_cast<void*>(1), FALSE, FALSE);
-  AfxPumpMessages();
-  ASSERT_NE(doc, nullptr);
-  COrlundView* stored = dynamic_cast<COrlundDoc*>(doc)->GetFormView();
+  COrlundView* stored = OpenStored(Server(), "EMPFSE");
   ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(stored->GetViewMode(), 1);
   EXPECT_NE(stored->GetObByCode("SALARY"), nullptr);
 
   // Replacing asks first; No keeps the old form.
@@ -723,13 +729,8 @@ TEST_P(TableFormTest, ATableFormStoredInAnotherServersCatalog) {
                     "' AND NAME = 'EMPCAT' AND CATALOGID = 7 AND KIND = 4"),
               1)
         << table;
-  CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(server, Owner(), "EMPCAT", TRUE, FALSE,
-                                                           reinterpret_cast<void*>(1), FALSE, FALSE);
-  AfxPumpMessages();
-  ASSERT_NE(doc, nullptr);
-  COrlundView* stored = dynamic_cast<COrlundDoc*>(doc)->GetFormView();
+  COrlundView* stored = OpenStored(server, "EMPCAT");
   ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(stored->GetViewMode(), 1);
   EXPECT_EQ(stored->GetServer()->GetName(), server);
   EXPECT_NE(stored->GetObByCode("SALARY"), nullptr);
   EXPECT_TRUE(stored->DeleteStoredFseForm(Owner(), "EMPCAT"));
