@@ -83,8 +83,9 @@ std::string engineMessage(const std::string& message, const std::string& detail)
 }
 
 Status wrongPassword(const std::string& engineWords) {
-  std::string text = "無法以此密碼解密此值：它是以另一個密碼加密的，或者不是 ENCRYPT 產生的值。";
+  std::string text = "無法以此密碼解密此值：它是以另一個密碼加密的，或者不是 ENCRYPT 產生的值";
   if (!engineWords.empty()) text += "（" + engineWords + "）";
+  text += "。";
   return Status::sqlError(-20146, "428FE", text);
 }
 
