@@ -106,6 +106,9 @@ void CRuleOb::Serialize(CArchive& ar) {
   }
   ar >> m_nTargetId >> m_nType >> m_nConnector >> m_nEventMask;
   ar >> m_strMessage >> m_strHelpFile;
+  // Default messages of earlier versions ended a between rule's text with
+  // a second full stop.
+  if (m_strMessage.Right(4) == CString(kFullStop) + ".") m_strMessage = m_strMessage.Left(m_strMessage.GetLength() - 1);
   ar >> m_nHelpContext;
   m_bStaticStatement = 0;
   m_nSection = -1;
@@ -129,8 +132,11 @@ void CRuleOb::GetText(CString& strText) const {
 CString CRuleOb::GetStem() const {
   CString strText;
   CRuleOb::GetText(strText);
-  int nDot = strText.Find('.');
-  return nDot >= 0 ? strText.Left(nDot) : strText;
+  // The template's own ellipsis, not a point a field name may hold.
+  const int nDots = strText.Find("...");
+  if (nDots >= 0) strText = strText.Left(nDots);
+  strText.TrimRight();
+  return strText + " ";
 }
 
 void CRuleOb::SetMessage(const char* pszText) {

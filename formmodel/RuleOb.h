@@ -151,6 +151,9 @@ public:
   void GetValueLabel(CString& strOut) const { GetPromptText(strOut); }
   IAColumn* GetColumnObject(IRuleView* pView = nullptr) const { return GetTargetColumn(pView); }
 
+  // The default messages of the classes with values end with one full
+  // stop of the user's language.
+  static constexpr const char* kFullStop = "。";
   // Texts of the program's string table.
   static CString LoadText(UINT nId);
   static CString FormatText(UINT nId, const char* psz1, const char* psz2 = nullptr, const char* psz3 = nullptr);
@@ -165,7 +168,8 @@ protected:
   virtual BOOL Accept(IRuleChecker& checker, const CRuleCheck& check) = 0;
   // The sentence with %1 and the class's values; the base fills %1 only.
   virtual void FormatSentence(CString& strOut) const;
-  // The first text with the field name, cut before its first ".".
+  // The first text with the field name, cut before its "..." and ending
+  // with one blank, so that a value follows it as in the sentence.
   CString GetStem() const;
 
   void SetEventBit(int nBit, BOOL b) { m_nEventMask = b ? (m_nEventMask | nBit) : (m_nEventMask & ~nBit); }

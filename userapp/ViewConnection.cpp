@@ -24,6 +24,7 @@
 #include "foundations/SqlStatement.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
+#include "commonui/LogOn.h"
 #include "kolt/KoltDispatchIds.h"
 #include "ui/FrameIds.h"
 #include "ui/Wnd.h"
@@ -136,16 +137,18 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
       EngineMessageBox(IDS_ENG_CONNECTION_LOST, MB_OK | MB_ICONEXCLAMATION);
       return nullptr;
     }
-    CBusyIndicator busy(pConnection, EngineString(IDS_ENG_CONNECTING));
     COrlundApp* pApp = OrlundApp();
     GiveCommandLineLogOn(*pConnection);
-    CKoltResult connected(pConnection->Connect());
+    BOOL bTyped = FALSE;
+    CKoltResult connected(ConnectAskingLogOn(*pConnection, LONG(AfxHandleToLong(m_hWnd)),
+                                             EngineString(IDS_ENG_CONNECTING), &bTyped));
     if (connected.IsError()) {
       if (IsUnitOfWorkLost(connected.GetCode())) Rollback();
-      busy.End();
       connected.Show();
       return nullptr;
     }
+    if (bTyped && pApp) pApp->LearnLogOn(*pConnection);
+    CBusyIndicator busy(pConnection, EngineString(IDS_ENG_CONNECTING));
     if (pConnection == m_pConnection && m_pServer) {
       const CString strServer = m_pServer->GetName();
       CString strSqlId;

@@ -199,7 +199,14 @@ void COrlundView::InsertRow() {
       }
     }
   }
-  if (m_pServer && m_pServer->GetServerType() == 15) Search(int(m_nCurrentRow + 1), TRUE);
+  if (m_pServer && m_pServer->GetServerType() == 15) {
+    // The search run again returns the new row where the engine puts it:
+    // the form goes to the row it wrote, not to a row by its number.
+    CStringArray written;
+    if (!bRollback) GetShownRowTexts(written);
+    Search(int(m_nCurrentRow + 1), TRUE);
+    if (!bRollback) ReturnToRow(written);
+  }
   m_bRowInserted = TRUE;
 }
 

@@ -14,7 +14,7 @@ namespace kolt {
 namespace {
 
 Status notConnected() {
-  return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+  return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
 }
 
 }  // namespace
@@ -91,7 +91,6 @@ Status Connection::afterFailure(Status st) {
     if (driver_->inTransaction()) driver_->rollback();
     locators_.clear();
     if (!sqlid_.empty()) driver_->setDefaultOwner(sqlid_);
-    st.message += " The unit of work was rolled back.";
   }
   return st;
 }
@@ -235,7 +234,7 @@ std::int64_t Connection::makeLocator(Value value) {
 Status Connection::locatorValue(std::int64_t locator, Value& out) const {
   auto it = locators_.find(locator);
   if (it == locators_.end())
-    return Status::sqlError(-423, "0F001", "The LOB locator " + std::to_string(locator) + " is not valid.");
+    return Status::sqlError(-423, "0F001", "大型物件定位器 " + std::to_string(locator) + " 已不再有效：定位器只在取得它的工作單元中有效。");
   out = it->second;
   return {};
 }

@@ -117,9 +117,8 @@ Status checkSectionShapes(Connection& connection, const PackageSection& section,
       std::string now;
       if (!tableShape(connection, table, now).ok() || now != shapes.substr(eq + 1, end - eq - 1))
         return Status::sqlError(-818, "51003",
-                                "The table " + table + " has changed since the package " + package +
-                                    " was bound; section " + std::to_string(section.section) +
-                                    " is not run. Bind the package again.");
+                                "資料包 " + package + " 的區段 " + std::to_string(section.section) + " 所用的表格 " +
+                                    table + " 在連結之後已變更。");
     }
     at = end + 1;
   }

@@ -38,7 +38,7 @@ CKoltConnection::~CKoltConnection() {
 }
 
 HRESULT CKoltConnection::ReturnClosed(CDispatchCall& c) {
-  return ReturnError(c, kErrClosed, "The connection to " + m_server->Definition().name + " was closed.");
+  return ReturnError(c, kErrClosed, "與 " + m_server->Definition().name + " 的連線已關閉。");
 }
 
 HRESULT CKoltConnection::OnSetUserId(CDispatchCall& c) {
@@ -48,6 +48,7 @@ HRESULT CKoltConnection::OnSetUserId(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnSetPassword(CDispatchCall& c) {
   m_password = ValueText(c);
+  m_typed = false;
   return S_OK;
 }
 
@@ -95,14 +96,14 @@ HRESULT CKoltConnection::OnHideStatus(CDispatchCall& c) {
 HRESULT CKoltConnection::OnStatements(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
   if (!c.IsMissingOrEmpty(0))
-    return ReturnError(c, kErrNoSuchObject, "Statements are not kept by position: add a statement instead.");
+    return ReturnError(c, kErrNoSuchObject, "陳述式不依位置保存：請改為新增陳述式。");
   return c.ReturnDispatch(new CKoltStatements(this, nullptr));
 }
 
 HRESULT CKoltConnection::OnPackages(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
   if (!c.IsMissingOrEmpty(0))
-    return ReturnError(c, kErrNoSuchObject, "Packages are not kept by position: add a package instead.");
+    return ReturnError(c, kErrNoSuchObject, "資料包不依位置保存：請改為新增資料包。");
   return c.ReturnDispatch(new CKoltPackages(this));
 }
 
@@ -139,10 +140,11 @@ HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
   if (st.error && st.code == kolt::kBadCredentials && password.empty() && KoltGetWindowHooks().userInformation) {
     if (m_user.empty()) m_user = user;
     if (!AskUserInformation(m_busy.window))
-      return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "The user information dialog was cancelled.");
+      return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "使用者資訊對話框已取消。");
     st = m_engine->connect(m_user, m_password);
-    if (st.ok()) m_server->KeepLogOn(m_user, m_password);
   }
+  if (st.ok() && m_typed) m_server->KeepLogOn(m_user, m_password);
+  if (st.ok()) m_typed = false;
   return ReturnOutcome(c, st);
 }
 
@@ -185,6 +187,7 @@ bool CKoltConnection::AskUserInformation(long parent) {
   if (!confirmed) return false;
   m_user = info.userId;
   m_password = info.password;
+  m_typed = true;
   // Only the choice is written to the registry; the password stays in memory.
   m_server->SetPasswordRemembered(info.rememberPassword);
   if (info.rememberPassword) m_server->Remember(m_user, m_password);
@@ -194,7 +197,7 @@ bool CKoltConnection::AskUserInformation(long parent) {
 
 HRESULT CKoltConnection::OnUserInformation(CDispatchCall& c) {
   if (!AskUserInformation(c.ArgI4(0, 0)))
-    return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "The user information dialog was cancelled.");
+    return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "使用者資訊對話框已取消。");
   return ReturnNothing(c);
 }
 
@@ -229,7 +232,7 @@ HRESULT CKoltConnection::OnConvertValue(CDispatchCall& c) {
   int type = kolt::baseType(c.ArgI2(0));
   const VARIANT& value = c.Arg(1);
   VARIANT* result = const_cast<VARIANT*>(&c.Arg(2));
-  if (c.IsMissing(2)) return ReturnError(c, kErrConversion, "ConvertValue needs a VARIANT for its result.");
+  if (c.IsMissing(2)) return ReturnError(c, kErrConversion, "ConvertValue 需要一個存放結果的 VARIANT。");
   VariantClear(result);
   if (value.vt == VT_EMPTY || value.vt == VT_NULL) return ReturnNothing(c);
   switch (type) {
@@ -238,21 +241,21 @@ HRESULT CKoltConnection::OnConvertValue(CDispatchCall& c) {
       if (IsClosed()) return ReturnClosed(c);
       long long locator = 0;
       if (!VariantToInt64(value, locator))
-        return ReturnError(c, kErrConversion, "The value is no LOB locator.");
+        return ReturnError(c, kErrConversion, "此值不是大型物件定位器。");
       kolt::Value lob;
       kolt::Status st = m_engine->locatorValue(locator, lob);
       if (st.error) return ReturnOutcome(c, st);
       std::string path;
       const std::string& bytes = lob.isTextLike() ? lob.str() : lob.toText();
       if (!WriteTempFile(bytes, path))
-        return ReturnError(c, kErrConversion, "The large object could not be written to a temporary file.");
+        return ReturnError(c, kErrConversion, "無法將大型物件寫入暫存檔。");
       result->bstrVal = SysAllocStringLen(path.data(), UINT(path.size()));
       result->vt = VT_BSTR;
       return ReturnNothing(c);
     }
     case kolt::kFloat: {
       double d = 0;
-      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "The value is no FLOAT number.");
+      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "此值不是 FLOAT 數字。");
       char buf[32];
       auto r = std::to_chars(buf, buf + sizeof buf, d);
       result->bstrVal = SysAllocStringLen(buf, UINT(r.ptr - buf));
@@ -262,12 +265,12 @@ HRESULT CKoltConnection::OnConvertValue(CDispatchCall& c) {
     case kolt::kDecimal: case kolt::kNumeric: {
       if (value.vt == VT_BSTR) {
         double d = 0;
-        if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "The value is no DECIMAL number.");
+        if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "此值不是 DECIMAL 數字。");
         VariantCopy(result, &value);
         return ReturnNothing(c);
       }
       double d = 0;
-      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "The value is no DECIMAL number.");
+      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "此值不是 DECIMAL 數字。");
       char buf[32];
       auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
       result->bstrVal = SysAllocStringLen(buf, UINT(r.ptr - buf));

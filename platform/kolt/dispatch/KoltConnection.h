@@ -64,6 +64,9 @@ private:
   koltdisp::CRef<CKoltServer> m_server;
   std::unique_ptr<kolt::Connection> m_engine;
   std::string m_user, m_password;
+  // The credentials came from the dialog: the server, once it takes them,
+  // keeps them for the run's other connections.
+  bool m_typed = false;
   KoltBusyState m_busy;
 };
 

@@ -48,9 +48,9 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
     if (msg.find("authentication failed") != std::string::npos || msg.find("no password") != std::string::npos ||
         (msg.find("does not exist") != std::string::npos && msg.find("role") != std::string::npos))
       return Status::componentError(kBadCredentials, -30082, "08001",
-                                    "The user ID or password is not valid for the server \"" + server_.name + "\". " + msg);
+                                    "伺服器 \"" + server_.name + "\"：" + msg);
     return Status::componentError(kServerUnreachable, -30081, "08001",
-                                  "The server \"" + server_.name + "\" cannot be reached. " + msg);
+                                  "伺服器 \"" + server_.name + "\"：" + msg);
   }
   ++session_;
   // The server's notices (IF NOT EXISTS skips and the like) are not the user's business.
@@ -99,8 +99,8 @@ Status PostgresConnection::encryptionFunctions(std::string& schema) {
     if (PQresultStatus(g.r) != PGRES_TUPLES_OK) return error(g.r, SqlVerb::Select);
     if (PQntuples(g.r) == 0)
       return Status::sqlError(-440, "42884",
-                              "ENCRYPT and DECRYPT_CHAR need the server's pgcrypto extension, which this database "
-                              "does not have: an administrator adds it with CREATE EXTENSION pgcrypto.");
+                              "ENCRYPT 和 DECRYPT_CHAR 需要伺服器的 pgcrypto 延伸，但此資料庫沒有：請管理者以 "
+                              "CREATE EXTENSION pgcrypto 加入。");
     cryptoSchema_ = PQgetvalue(g.r, 0, 0);
   }
   schema = cryptoSchema_;
@@ -124,7 +124,7 @@ Status PostgresConnection::error(const PGresult* res, SqlVerb verb) const {
 }
 
 Status PostgresConnection::command(const char* text, SqlVerb verb) {
-  if (!conn_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  if (!conn_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
   ResultGuard g{PQexec(conn_, text)};
   ExecStatusType t = PQresultStatus(g.r);
   if (t == PGRES_COMMAND_OK || t == PGRES_TUPLES_OK) return {};

@@ -16,7 +16,7 @@ namespace kolt::drivers {
 namespace {
 
 Status connectionNotOpen() {
-  return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
 }
 
 class PostgresOnDemand final : public DriverConnection {
@@ -35,8 +35,7 @@ class PostgresOnDemand final : public DriverConnection {
       if (make) driver_.reset(make(&server_));
       if (!driver_)
         return Status::componentError(kServerUnreachable, -30081, "08001",
-                                      "The server \"" + server_.name +
-                                          "\" cannot be reached: the PostgreSQL driver is not available. " + why);
+                                      "伺服器 \"" + server_.name + "\"：無法載入 PostgreSQL 驅動程式。" + why);
     }
     return driver_->connect(user, password);
   }

@@ -93,8 +93,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
   // permissions decide who may read and write it.
   if (!isDirectory(server_.location))
     return Status::componentError(kServerUnreachable, -30081, "08001",
-                                  "The server \"" + server_.name + "\" cannot be reached: the folder \"" +
-                                      server_.location + "\" does not exist.");
+                                  "伺服器 \"" + server_.name + "\"：資料夾 \"" + server_.location + "\" 不存在。");
   // A unit of work that writes two owners commits through a super-journal
   // beside the main database, so that a crash keeps all of it or none: the
   // main database must be a file in the folder for that (it stays empty).
@@ -159,7 +158,7 @@ bool SqliteConnection::inTransaction() const { return db_ && (unitBegun_ || engi
 // on: a transaction that has read an owner file keeps its writers out until
 // it ends, and reading alone must never do that.
 Status SqliteConnection::begin() {
-  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
   unitBegun_ = true;
   return {};
 }
@@ -213,7 +212,7 @@ std::vector<std::pair<std::string, std::int64_t>> SqliteConnection::dataVersions
 }
 
 Status SqliteConnection::exec(const std::string& text) {
-  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
   char* err = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);
@@ -221,7 +220,7 @@ Status SqliteConnection::exec(const std::string& text) {
 }
 
 Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {
-  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
   sqlite3_stmt* stmt = nullptr;
   // The tables the statement writes (its triggers' too), whose values the
   // write checks hold to their columns' types.
@@ -231,7 +230,7 @@ Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_p
                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   sqlite3_set_authorizer(db_, nullptr, nullptr);
   if (rc != SQLITE_OK) return error(rc, statement.verb);
-  if (!stmt) return Status::sqlError(-104, "42601", "The statement is empty.");
+  if (!stmt) return Status::sqlError(-104, "42601", "陳述式是空的。");
   out = std::make_unique<SqliteStatement>(*this, stmt, statement, std::move(targets));
   return {};
 }
@@ -271,7 +270,7 @@ Status SqliteConnection::attach(const std::string& owner) {
   // A file is attached while no statement of the connection steps.
   parkCursors();
   if (!validOwnerFileName(owner))
-    return Status::sqlError(-204, "42704", "\"" + owner + "\" cannot be an owner on this server.");
+    return Status::sqlError(-204, "42704", "\"" + owner + "\" 不能作為此伺服器上的擁有者。");
   std::string path = server_.location + "/" + owner + ".db";
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &s, nullptr);
