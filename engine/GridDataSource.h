@@ -143,7 +143,9 @@ public:
 
   // ---- writing, reverting, deleting ----
   // Writes every pending change and ends the unit of work. position
-  // receives {column, display row} of a failing cell.
+  // receives {column, display row} of a failing cell. FALSE unless the
+  // changes were written (or there were none): also when the user
+  // cancelled (bCancelled), which leaves them pending.
   BOOL ApplyAllChanges(int position[2], BOOL& bCancelled);
   int RevertRow(long nRow);
   int RevertAllChanges();
@@ -170,7 +172,9 @@ public:
   void RestoreSavedFormulas(long nFirst = 0);
   void RecalculateFormulas();
   int WriteFormulaRow(int nIndex, CRowChangeResult* pResult);
-  void ApplyFilter();
+  // Rebuilds the display map from the filter; bShowAll shows every row
+  // whatever the filter says (the filter stays the record's).
+  void ApplyFilter(BOOL bShowAll = FALSE);
 
   // What the rows take on the heap (row objects and their values), for the
   // benchmark's memory figure.
@@ -204,6 +208,10 @@ private:
   void MergeEditedCopy(long nIndex);
   // Inserted rows read back from the server after their write, in order.
   void ReadBackInsertedRows(const std::vector<CGridRow*>& rows);
+  // ApplyAllChanges over the rows shown.
+  BOOL WriteAllChanges(int position[2], BOOL& bCancelled);
+  // A row with a pending change that the filter keeps out of the display.
+  BOOL HasHiddenPendingRows() const;
   // Moves the grid window's current cell.
   void MoveGridTo(int nColumn, long nRow);
   // The grid window's refresh, or a requery without one.

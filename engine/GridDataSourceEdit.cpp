@@ -97,6 +97,10 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
     if (nResult == -2) return 0;
     if (nResult >= 8) return nResult - 7;
     if (nResult == 2) {
+      // Written at once, 2 is the user's Cancel of the confirmation: the
+      // write was rolled back and the row keeps what was typed, as a new
+      // row does, until the user writes it or drops it.
+      if (nSaveMode == 2) return -1;
       if (nSaveMode == 0 && pRow->GetState() == CGridRow::kUpdated) RevertRow(nRow);
       return 0;
     }
