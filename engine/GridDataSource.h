@@ -114,6 +114,9 @@ public:
 
   // ---- cells and columns ----
   void GetCellText(int nColumn, long nRow, CString& strOut, int& nMatched, BOOL bFormatted);
+  // The cell's text without the column's display format; a formula cell's
+  // result rather than its formula.
+  void GetCellValue(int nColumn, long nRow, CString& strOut);
   CGridRow* GetRowAt(long nRow) const;
   // Position of the edited copy of row-array entry nIndex among the changed
   // rows, or -1.
@@ -212,6 +215,10 @@ private:
   BOOL WriteAllChanges(int position[2], BOOL& bCancelled);
   // A row with a pending change that the filter keeps out of the display.
   BOOL HasHiddenPendingRows() const;
+  // The empty texts of a new row whose column the SELECT compares with a
+  // control of the form ("COLUMN = [control]") take that control's value:
+  // the row then belongs where the grid's rows come from.
+  void FillLinkedValues(CStringArray& texts);
   // Moves the grid window's current cell.
   void MoveGridTo(int nColumn, long nRow);
   // The grid window's refresh, or a requery without one.
