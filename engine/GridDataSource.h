@@ -129,6 +129,10 @@ public:
   long GetCellKey(int nColumn, long nRow) const;
   static BOOL ConvertHex(CString& strText, BOOL bToHex);
   void FormatNumberText(CString& strText, int nColumn, BOOL bNullText);
+  // A number of a number column written as the column shows it (grouped
+  // digits, a currency symbol, the locale's separators) in the plain form
+  // the column stores; any other text stays as it is.
+  void PlainNumberText(CString& strText, int nColumn) const;
   BOOL IsLobColumn(int nColumn) const;
   BOOL IsTextColumn(int nColumn) const;
 

@@ -291,6 +291,9 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
         // Every save mode: a text the column cannot hold would otherwise
         // reach the statement as whatever part of it converts.
         if (!bHexOnly && !ValidateReplacement(strText, Descriptor(c))) return 2;
+        // The cell was searched as it shows: a number goes back to the
+        // form its column stores (grouped digits would not bind).
+        if (!bHexOnly) PlainNumberText(strText, c);
         it->second.strText = strText;
       }
       CString strOld;

@@ -137,6 +137,33 @@ TEST_P(GridReplaceAllValuesTest, RefusedDateWhenWrittenSaysWhy) {
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("T21") + " WHERE D IS NULL")[0][0], "0");
 }
 
+// A number column shown in a format with grouped digits: Replace All
+// finds in what the cell shows but replaces in the value it stores, and a
+// value that is no number is refused.
+TEST_P(GridReplaceAllValuesTest, FormattedNumbersAreReplacedInTheirValue) {
+  enum { kId, kPay };
+  Exec("CREATE TABLE " + T("T22") + " (ID INTEGER NOT NULL PRIMARY KEY, PAY DECIMAL(11,2))");
+  Exec("INSERT INTO " + T("T22") + " VALUES (1,73504.67),(2,1504.5)");
+  ASSERT_TRUE(OpenGridForm("table OWNER.T22 primary ID:INTEGER PAY:DECIMAL(11,2)?", "T22.ID T22.PAY"));
+  m_source = MakeSource("SELECT ID, PAY FROM OWNER.T22 ORDER BY ID", 2);
+  m_pRecord->m_columnFormats.SetAtGrow(kPay, "-1.1;2;");
+  m_pRecord->m_columnDecimals.SetAtGrow(kPay, 2);
+  m_pRecord->m_columnThousands.SetAtGrow(kPay, 1);
+  ASSERT_TRUE(m_source->Open(TRUE));
+  ASSERT_EQ(RowTexts(*m_source, 0, TRUE)[kPay], "73,504.67");
+  ExpectMessageBox(IDOK, "必須具有有效的");
+  EXPECT_FALSE(ReplaceInColumn(kPay, 1, "504", "5x4"));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列");
+  EXPECT_TRUE(ReplaceInColumn(kPay, 1, "504", "999"));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  const auto rows = Rows("SELECT PAY FROM " + T("T22") + " ORDER BY ID");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0][0].substr(0, 8), "73999.67");
+  EXPECT_EQ(rows[1][0].substr(0, 6), "1999.5");
+  EXPECT_EQ(RowTexts(*m_source, 0, TRUE)[kPay], "73,999.67");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridReplaceAllValuesTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          EngineName);
 
