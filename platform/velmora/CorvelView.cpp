@@ -3,8 +3,6 @@
 
 #include <strings.h>
 
-#include <algorithm>
-
 #include "ui/DC.h"
 #include "ui/FrameWnd.h"
 #include "ui/MsgCrackers.h"
@@ -182,19 +180,8 @@ CCorvelCtrl* CCorvelRunView::ObFromCtrlWnd(CWnd* pWnd) {
 void CCorvelRunView::UpdateScrollSizes() {
   CCorvelViewOb* pViewOb = GetViewOb();
   CSize total(0, 0);
-  if (pViewOb) total = CSize(pViewOb->m_nWidth, pViewOb->m_nHeight);
-  // A running form scrolls over every object it shows, also one placed
-  // beyond the form's stored extent (it would be cut off otherwise); the
-  // designer keeps the extent it stores.
-  if (!IsEditMode())
-    for (INT_PTR i = 0; i < GetObCount(); ++i) {
-      CCorvelOb* pOb = GetOb(i);
-      if (!pOb->GetVisibleEx()) continue;
-      const CRect rc = pOb->GetRect();
-      total.cx = std::max<LONG>(total.cx, rc.right);
-      total.cy = std::max<LONG>(total.cy, rc.bottom);
-    }
-  SetScrollSizes(MM_TEXT, CSize(MulDiv(total.cx, m_nZoom, 100), MulDiv(total.cy, m_nZoom, 100)));
+  if (pViewOb) total = CSize(MulDiv(pViewOb->m_nWidth, m_nZoom, 100), MulDiv(pViewOb->m_nHeight, m_nZoom, 100));
+  SetScrollSizes(MM_TEXT, total);
 }
 
 void CCorvelRunView::InitRunView() {
