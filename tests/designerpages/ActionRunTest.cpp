@@ -100,20 +100,20 @@ TEST_F(ActionRunTest, RowActionsMoveThroughTheRowsAndResetTheValues) {
   ASSERT_TRUE(shown.error.empty()) << shown;
   EXPECT_TRUE(shown.Starting("box|").empty()) << shown;
   const std::string first = shown.Value("NAME_EN", 0);
-  ASSERT_EQ(shown.Value("EMPNO", 0), "100,001") << shown;
+  ASSERT_EQ(shown.Value("EMPNO", 0), "100001") << shown;
   EXPECT_EQ(first, "Wen-hsiung Lin");
-  EXPECT_EQ(shown.Value("EMPNO", 1), "100,003") << shown;
-  EXPECT_EQ(shown.Value("EMPNO", 2), "100,002") << shown;
+  EXPECT_EQ(shown.Value("EMPNO", 1), "100003") << shown;
+  EXPECT_EQ(shown.Value("EMPNO", 2), "100002") << shown;
   const std::string second = shown.Value("NAME_EN", 2);
   EXPECT_EQ(shown.Value("NAME_EN", 3), second) << "revert puts back the row's own value";
   EXPECT_EQ(shown.Value("NAME_EN", 4), second) << "the current row read again";
-  EXPECT_EQ(shown.Value("EMPNO", 4), "100,002");
+  EXPECT_EQ(shown.Value("EMPNO", 4), "100002");
   EXPECT_EQ(shown.Value("NAME_EN", 5), second) << "the form shows the row as it read it";
   EXPECT_EQ(shown.Value("NAME_EN", 6), "Renamed Behind") << "the current row read again from the table";
-  EXPECT_EQ(shown.Value("EMPNO", 6), "100,002");
+  EXPECT_EQ(shown.Value("EMPNO", 6), "100002");
   EXPECT_EQ(shown.Value("EMPNO", 7), "") << "clear empties every value";
   EXPECT_EQ(shown.Value("NAME_EN", 7), "");
-  EXPECT_EQ(shown.Value("EMPNO", 8), "100,005") << "search by the value typed";
+  EXPECT_EQ(shown.Value("EMPNO", 8), "100005") << "search by the value typed";
 }
 
 // Insert, update, delete and commit change the table.
@@ -379,7 +379,7 @@ TEST_F(ActionRunTest, MultipleActionRunsItsStepsInOrder) {
   const Shown shown = Run(form, {"press:ActNext", "type:EMPNO=100007", "press:ActMulti", "show"});
   ASSERT_TRUE(shown.error.empty()) << shown;
   // Cleared first, so the search finds the first row, then the second.
-  EXPECT_EQ(shown.Value("EMPNO", 0), "100,002") << shown;
+  EXPECT_EQ(shown.Value("EMPNO", 0), "100002") << shown;
   EXPECT_EQ(shown.Starting("box|"), std::vector<std::string>{"第四步"}) << shown;
 }
 

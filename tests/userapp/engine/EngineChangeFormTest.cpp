@@ -139,6 +139,27 @@ TEST_P(ChangeFormTest, InsertTakesNullAndTheColumnDefault) {
   EXPECT_EQ(Staff().size(), 7u);
 }
 
+// A form with a Prev Row button searches again after a change, with the
+// values its last search bound: Clear empties the fields, not those values,
+// so that a row inserted after a search and then updated is written
+// without a word.
+TEST_P(ChangeFormTest, AChangeAfterClearSearchesAgainWithTheLastValues) {
+  SetProfile("UseHostVariables", 1);
+  COrlundView* view = OpenForm(std::string(kStaffForm) + "button 370 130 80 24 \"Back\" \"Prev Row\"\n");
+  ASSERT_NE(view, nullptr);
+  FindId(*view, "2");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Jones");
+  view->ClearControls(1);
+  Type(*view, "Edit1", "7");
+  Type(*view, "Edit2", "Young");
+  Type(*view, "Edit3", "C03");
+  view->InsertRow();
+  Type(*view, "Edit2", "Younger");
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"2", "Jones", "B02"}, {"3", "Brown", "NULL"}, {"7", "Younger", "C03"}}));
+}
+
 TEST_P(ChangeFormTest, DeleteMovesToTheNextRow) {
   for (int sorted = 0; sorted <= 1; ++sorted) {
     SCOPED_TRACE(sorted ? "searched" : "positioned");
