@@ -619,7 +619,7 @@ TEST_P(EngineTest, DatesTimesAndTimestampsRoundTripInTheSystemsForms) {
 // backslash escapes the same way on both engines.
 TEST_P(EngineTest, GraphicPatternsMatchAlikeOnEveryEngine) {
   run("CREATE TABLE " + q("GP") + " (K INTEGER, G VARGRAPHIC(10))");
-  const char* values[] = {"a\xEF\xBC\x85" "b", "axb", "a_b", "ab", "a\\b"};
+  const char* values[] = {("a\xEF\xBC\x85" "b"), "axb", "a_b", "ab", "a\\b"};
   for (int i = 0; i < int(std::size(values)); ++i)
     run("INSERT INTO " + q("GP") + " VALUES (" + std::to_string(i) + ", G'" + values[i] + "')");
   const struct {
