@@ -27,6 +27,37 @@ CKoltConnection::CKoltConnection(CKoltServer* server)
       m_engine(std::make_unique<kolt::Connection>(server->Definition())) {
   m_busy.connection = this;
   server->AddConnection(this);
+  m_engine->setLockWaitHandler([this](const kolt::Connection::LockWait& wait) { return OnLockWait(wait); });
+}
+
+bool CKoltConnection::OnLockWait(const kolt::Connection::LockWait& wait) {
+  const KoltWindowHooks& hooks = KoltGetWindowHooks();
+  if (!hooks.busyWait) return true;
+  m_busy.waiting = true;
+  m_busy.waitLock = wait.lock;
+  m_busy.waitObject = wait.object;
+  m_busy.waitedSeconds = wait.waitedSeconds;
+  m_busy.limitSeconds = wait.limitSeconds;
+  return hooks.busyWait(m_busy);
+}
+
+CKoltConnection::CEngineCall::CEngineCall(CKoltConnection& connection)
+    : m_connection(connection), m_bRefused(connection.m_busy.waiting) {
+  if (!m_bRefused) ++m_connection.m_nEngineCalls;
+}
+
+CKoltConnection::CEngineCall::~CEngineCall() {
+  if (m_bRefused) return;
+  if (--m_connection.m_nEngineCalls == 0 && m_connection.m_busy.waiting) {
+    m_connection.m_busy.waiting = false;
+    m_connection.BusyChanged();
+  }
+}
+
+HRESULT CKoltConnection::CEngineCall::ReturnRefused(CDispatchCall& c) const {
+  return ReturnError(c, kErrWaiting,
+                     "A statement of the connection to " + m_connection.m_server->Definition().name +
+                         " waits for a lock: nothing else can run on it until that statement ends.");
 }
 
 CKoltConnection::~CKoltConnection() {
@@ -108,11 +139,15 @@ HRESULT CKoltConnection::OnPackages(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnCommit(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnStatus(c, m_engine->commit());
 }
 
 HRESULT CKoltConnection::OnRollback(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   // Nothing to undo without a session: rolling back is then no failure.
   if (!m_engine->isConnected()) return ReturnNothing(c);
   return ReturnOutcome(c, m_engine->rollback());
