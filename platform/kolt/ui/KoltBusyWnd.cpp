@@ -10,8 +10,6 @@
 
 // Qt last: its keyword macros would break the headers above.
 #include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
 
 namespace kolt {
 
@@ -190,14 +188,12 @@ void CKoltBusyWnd::BeginWait() {
     top->EnableWindow(FALSE);
     m_hDisabled = top->GetSafeHwnd();
   }
-  QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
 }
 
 void CKoltBusyWnd::EndWait() {
   if (!m_bWaiting) return;
   m_bWaiting = FALSE;
   m_waitText.Empty();
-  QGuiApplication::restoreOverrideCursor();
   if (m_hDisabled && ::IsWindow(m_hDisabled)) ::EnableWindow(m_hDisabled, TRUE);
   m_hDisabled = nullptr;
 }

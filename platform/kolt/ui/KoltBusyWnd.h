@@ -7,8 +7,7 @@
 // When a statement is kept waiting (for a lock another session holds) the
 // popup also says what it waits for and how long it has waited, and offers
 // Cancel (Escape does the same). Meanwhile the program's windows are
-// painted but take no input, as under a modal dialog, and the pointer is an
-// arrow so that Cancel can be pressed.
+// painted but take no input, as under a modal dialog.
 #pragma once
 
 #include <vector>
