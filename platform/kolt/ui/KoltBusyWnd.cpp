@@ -10,6 +10,7 @@
 
 // Qt last: its keyword macros would break the headers above.
 #include <QCoreApplication>
+#include <QWidget>
 
 namespace kolt {
 
@@ -96,11 +97,14 @@ bool CKoltBusyWnd::Wait(const KoltBusyState& state) {
   wnd->Place(wnd->GetOwner() ? wnd->GetOwner()->GetSafeHwnd() : nullptr);
   wnd->ShowWindow(SW_SHOWNOACTIVATE);
   // The windows are painted and the popup's Cancel pressed meanwhile; the
-  // program's own windows take no input until the wait ends.
+  // program's own windows take no input until the wait ends. Escape counts
+  // when it is down or was pressed meanwhile (its toggle bit flipped).
+  const SHORT escapeBefore = ::GetKeyState(VK_ESCAPE);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   wnd = Find(state.connection);
   if (!wnd) return true;
-  if (::GetAsyncKeyState(VK_ESCAPE) < 0) wnd->m_bCancelled = TRUE;
+  const SHORT escape = ::GetAsyncKeyState(VK_ESCAPE);
+  if (escape < 0 || ((escape ^ escapeBefore) & 1)) wnd->m_bCancelled = TRUE;
   return !wnd->m_bCancelled;
 }
 
@@ -178,24 +182,42 @@ void CKoltBusyWnd::Place(HWND owner) {
   SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The popup is modal to the program while a statement waits: every other
+// window keeps painting but takes no input, so nothing the user does
+// reaches the statement that waits, and Cancel stays pressable. (Disabling
+// the owner window would disable the popup with it.)
+void CKoltBusyWnd::SetModal(bool bModal) {
+  QWidget* popup = GetFrameQWidget();
+  if (!popup) return;
+  const bool bVisible = popup->isVisible();
+  if (bVisible) popup->hide();
+  popup->setWindowModality(bModal ? Qt::ApplicationModal : Qt::NonModal);
+  if (bVisible) popup->show();
+}
+
 void CKoltBusyWnd::BeginWait() {
   m_bWaiting = TRUE;
   m_bCancelled = FALSE;
-  // As under a modal dialog: the program's window keeps painting but takes
-  // no input, so nothing the user does reaches the statement that waits.
-  CWnd* top = GetOwner() ? GetOwner()->GetTopLevelParent() : nullptr;
-  if (top && top->IsWindowEnabled()) {
-    top->EnableWindow(FALSE);
-    m_hDisabled = top->GetSafeHwnd();
-  }
+  SetModal(true);
+  // The keyboard comes to Cancel meanwhile (Escape, Space), and goes back
+  // to where the user was when the wait ends.
+  m_hFocusBefore = ::GetFocus();
+  if (QWidget* popup = GetFrameQWidget()) popup->activateWindow();
+  m_cancel.SetFocus();
 }
 
 void CKoltBusyWnd::EndWait() {
   if (!m_bWaiting) return;
   m_bWaiting = FALSE;
   m_waitText.Empty();
-  if (m_hDisabled && ::IsWindow(m_hDisabled)) ::EnableWindow(m_hDisabled, TRUE);
-  m_hDisabled = nullptr;
+  if (m_hWnd) SetModal(false);
+  if (m_hFocusBefore && ::IsWindow(m_hFocusBefore)) {
+    CWnd* before = CWnd::FromHandle(m_hFocusBefore);
+    if (CWnd* top = before->GetTopLevelParent())
+      if (QWidget* window = top->GetFrameQWidget()) window->activateWindow();
+    before->SetFocus();
+  }
+  m_hFocusBefore = nullptr;
 }
 
 BOOL CKoltBusyWnd::OnCommand(WPARAM wParam, LPARAM lParam) {

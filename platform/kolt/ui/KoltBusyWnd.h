@@ -48,6 +48,7 @@ private:
   void Place(HWND owner);
   void BeginWait();
   void EndWait();
+  void SetModal(bool bModal);
 
   const void* m_connection;
   CString m_text;
@@ -58,7 +59,7 @@ private:
   BOOL m_bWaitCursor = FALSE;
   BOOL m_bWaiting = FALSE;
   BOOL m_bCancelled = FALSE;
-  HWND m_hDisabled = nullptr;  // the top-level window a wait took input from
+  HWND m_hFocusBefore = nullptr;  // the window that had the keyboard when a wait began
 };
 
 }  // namespace kolt

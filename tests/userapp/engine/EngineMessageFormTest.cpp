@@ -31,6 +31,7 @@
 #include "win32/MessageBoxResponder.h"
 
 // Qt last: its keyword macros would break the headers above.
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QTimer>
@@ -318,14 +319,13 @@ TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
     std::string status, wait;
     bool formTakesInput = true, cancelShown = false;
   } seen;
-  CWnd* frame = view->GetTopLevelParent();
-  ASSERT_NE(frame, nullptr);
   QTimer::singleShot(kolt::kWaitToldAfterMs * 2, [&] {
     const auto shown = kolt::CKoltBusyWnd::Shown();
     if (shown.empty()) return;
     seen.status = shown[0]->GetStatusText().GetString();
     seen.wait = shown[0]->GetWaitText().GetString();
-    seen.formTakesInput = frame->IsWindowEnabled();
+    // The popup is modal to the program: the form's window takes no input.
+    seen.formTakesInput = QApplication::activeModalWidget() != shown[0]->GetFrameQWidget();
     CWnd* cancel = shown[0]->GetDlgItem(IDC_KOLT_BUSY_CANCEL);
     seen.cancelShown = cancel && cancel->IsWindowVisible();
     if (cancel) shown[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KOLT_BUSY_CANCEL, BN_CLICKED), LPARAM(cancel->m_hWnd));
@@ -341,7 +341,7 @@ TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
   EXPECT_STREQ(Shown(*view, "Edit2"), "Mine too");
   EXPECT_EQ(view->GetPendingChangeCount(), pg() ? 1 : 0);
   EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
-  EXPECT_TRUE(frame->IsWindowEnabled());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   IAError(Other().Rollback());
   EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 1"), (Table{{"Smith"}})) << "nothing was written";
   view->UpdateRow();
