@@ -155,6 +155,8 @@ HRESULT CKoltConnection::OnRollback(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   std::string user = m_user, password = m_password;
   // The component keeps the credentials itself when the user asked it to.
   std::string keptUser, keptPassword;
@@ -183,11 +185,16 @@ HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnDisconnect(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnOutcome(c, m_engine->disconnect());
 }
 
 HRESULT CKoltConnection::OnClose(CDispatchCall& c) {
   if (IsClosed()) return ReturnNothing(c);
+  // Ending the connection under a statement that waits would pull the
+  // engine from under it.
+  if (m_busy.waiting) return CEngineCall(*this).ReturnRefused(c);
   kolt::Status st = m_engine->disconnect();
   m_engine.reset();
   m_server->RemoveConnection(this);

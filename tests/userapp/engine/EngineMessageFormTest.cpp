@@ -93,6 +93,37 @@ protected:
   }
 
   Table Staff() { return Rows("SELECT ID, NAME, PHONE, DEPT FROM " + T("STAFF") + " ORDER BY ID"); }
+
+  // The staff form with a unit of work of its own making: a first change
+  // on row 2 (on the server; the embedded engine locks whole owner files,
+  // and there the second user could not change row 1 meanwhile); then the
+  // second user changes row 1 and keeps it (uncommitted), and the form
+  // shows row 1. Null when the form did not open or a step failed.
+  COrlundView* WhileTheSecondUserHoldsRowOne() {
+    COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+    if (!view) return nullptr;
+    if (pg()) {
+      Type(*view, "Edit1", "2");
+      view->Search(-1, FALSE);
+      EXPECT_STREQ(Shown(*view, "Edit2"), "Jones");
+      Type(*view, "Edit2", "Mine");
+      view->UpdateRow();
+      if (view->GetPendingChangeCount() != 1) return nullptr;
+    }
+    IAStatements statements(Other().Statements(KoltMissingArg()));
+    m_held = std::make_unique<IAStatement>(statements.Add());
+    m_held->SetSqlText(("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1").c_str());
+    IAError executed(m_held->Execute());
+    if (executed.m_lpDispatch && executed.GetIsError()) {
+      ADD_FAILURE() << executed.GetDescription().GetString();
+      return nullptr;
+    }
+    Type(*view, "Edit1", "1");
+    Type(*view, "Edit2", "");
+    view->Search(-1, FALSE);
+    return view;
+  }
+  std::unique_ptr<IAStatement> m_held;
 };
 
 // Every refused insert and delete: the user's language, the column or
@@ -227,30 +258,8 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
     probe->waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
   };
 
-  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  COrlundView* view = WhileTheSecondUserHoldsRowOne();
   ASSERT_NE(view, nullptr);
-  // A first change of the unit of work, on row 2 (the embedded engine
-  // locks whole owner files: there the second user could not change row 1
-  // meanwhile).
-  if (pg()) {
-    Type(*view, "Edit1", "2");
-    view->Search(-1, FALSE);
-    ASSERT_STREQ(Shown(*view, "Edit2"), "Jones");
-    Type(*view, "Edit2", "Mine");
-    view->UpdateRow();
-    ASSERT_EQ(view->GetPendingChangeCount(), 1);
-  }
-  // The second user holds row 1.
-  IAStatements statements(Other().Statements(KoltMissingArg()));
-  IAStatement held(statements.Add());
-  held.SetSqlText(("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1").c_str());
-  {
-    IAError executed(held.Execute());
-    ASSERT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
-  }
-  Type(*view, "Edit1", "1");
-  Type(*view, "Edit2", "");
-  view->Search(-1, FALSE);
   ASSERT_STREQ(Shown(*view, "Edit2"), "Smith");
   Type(*view, "Edit2", "Mine too");
 
@@ -291,27 +300,8 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
 TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
   KoltWindowHooks saved = KoltGetWindowHooks();
   KoltInstallWindowHooks();
-  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  COrlundView* view = WhileTheSecondUserHoldsRowOne();
   ASSERT_NE(view, nullptr);
-  // An earlier change of the unit of work (the embedded engine locks whole
-  // owner files: there it would keep the second user out).
-  if (pg()) {
-    Type(*view, "Edit1", "2");
-    view->Search(-1, FALSE);
-    Type(*view, "Edit2", "Mine");
-    view->UpdateRow();
-    ASSERT_EQ(view->GetPendingChangeCount(), 1);
-  }
-  IAStatements statements(Other().Statements(KoltMissingArg()));
-  IAStatement held(statements.Add());
-  held.SetSqlText(("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1").c_str());
-  {
-    IAError executed(held.Execute());
-    ASSERT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
-  }
-  Type(*view, "Edit1", "1");
-  Type(*view, "Edit2", "");
-  view->Search(-1, FALSE);
   Type(*view, "Edit2", "Mine too");
 
   // What a person sees a moment into the wait; then Cancel is pressed.
