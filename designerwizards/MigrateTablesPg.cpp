@@ -224,7 +224,9 @@ void CMigrateTablesPg::OnAdd() {
   // the table's place.
   CString strOwner, strName;
   if (!CMigrateWiz::SplitReplacement(strReplacement, strOwner, strName)) {
-    AfxMessageBox(IDS_MIGRATE_TABLES_DIFFER, MB_OK | MB_ICONEXCLAMATION);
+    CString strText;
+    AfxFormatString1(strText, IDS_MIGRATE_NO_OWNER, strReplacement);
+    AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
     GetDlgItem(IDC_MIGRATE_REPLACEMENT)->SetFocus();
     return;
   }
@@ -296,6 +298,7 @@ BOOL CMigrateTablesPg::OnWizardFinish() {
       if (!item.IsMigrating() || item.HasReplacement()) continue;
       pWiz->ClearFormTarget(i);
       item.m_dwFlag = 0;
+      if (item.m_pDoc) pWiz->m_notMoved.Add(item.m_pDoc->GetTitle());
     }
   return TRUE;
 }

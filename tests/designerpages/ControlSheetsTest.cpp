@@ -657,6 +657,32 @@ TEST_F(ControlSheetsTest, TextBoxAndComboSheetsOnTheView) {
   }
 }
 
+// Apply keeps the sheet open on the page shown: what is changed after it,
+// there and on the pages shown next, reaches the control at OK.
+TEST_F(ControlSheetsTest, WhatIsDoneAfterApplyReachesTheControl) {
+  auto* edit = NewOb<CVwEdit, CTextBoxCtrl>("Edit1", 91, CRect(10, 10, 110, 34));
+  Open({edit});
+  V().Select(edit);
+  CModalResponder::ExpectDialog(IDD_ATTRIB_GENERAL, [](CDialog& d) {
+    CPropertySheet& sheet = SheetOf(d);
+    d.CheckDlgButton(IDC_ATTRIB_IGNORE_SELECT, BST_CHECKED);
+    sheet.PressButton(PSBTN_APPLYNOW);
+    d.SetDlgItemText(IDC_ATTRIB_DEFAULT_VALUE, "Nord");
+    d.CheckDlgButton(IDC_ATTRIB_IGNORE_INSERT, BST_CHECKED);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    sheet.PressButton(PSBTN_APPLYNOW);
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    d.SetDlgItemText(IDC_ATTRIB_NAME, "Renamed");
+    sheet.PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  V().EditSelectionProperties();
+  auto* rec = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(edit)->GetAttributes());
+  EXPECT_TRUE(rec->m_bIgnoreOnSelect);
+  EXPECT_TRUE(rec->m_bIgnoreOnInsert);
+  EXPECT_STREQ(rec->m_strDefaultValue, "Nord");
+  EXPECT_STREQ(edit->GetCode(), "Renamed");
+}
+
 TEST_F(ControlSheetsTest, LabelSheetKeepsNothingAndAnswersTrue) {
   Open({});
   CLabelCtrl label;

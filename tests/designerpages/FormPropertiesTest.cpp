@@ -524,6 +524,7 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
     std::vector<std::string> steps;
     int nJoins, nSorts;  // in the form afterwards
     bool bChanged;
+    std::vector<LONG> sortColumns = {};  // the sorts' columns in order, when given
   };
   const Case cases[] = {
       {{"addjoin", "deljoin", "cancel"}, 1, 1, false},
@@ -540,6 +541,12 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
       {{"addjoin", "tables", "deltable", "join", "cancel"}, 1, 1, false},
       {{"tables", "deltable", "join", "sort", "apply", "cancel"}, 0, 1, true},
       {{"addjoin", "sort", "addsort", "tables", "deltable", "general", "ok"}, 0, 2, true},
+      // What is done after Apply, on the page still shown, reaches OK.
+      {{"sort", "addsort", "apply", "addsort", "ok"}, 1, 3, true},
+      {{"addjoin", "apply", "addjoin", "ok"}, 3, 1, true},
+      {{"sort", "addsort", "apply", "up", "ok"}, 1, 2, true, {2, 1}},
+      {{"sort", "addsort", "apply", "up", "join", "ok"}, 1, 2, true, {2, 1}},
+      {{"sort", "addsort", "apply", "up", "tables", "deltable", "sort", "ok"}, 0, 2, true, {2, 1}},
   };
   for (const Case& c : cases) {
     std::string name;
@@ -571,7 +578,8 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
         else if (step == "deljoin" || step == "delsort") {
           SetListSel(page, step == "deljoin" ? IDC_VYR_PANEL_JOIN_LIST : IDC_VYR_PANEL_SORT_LIST, 0);
           Click(page, IDC_VYR_PANEL_DELETE);
-        } else if (step == "apply") s.PressButton(PSBTN_APPLYNOW);
+        } else if (step == "up") Click(page, IDC_VYR_PANEL_MOVE_UP);
+        else if (step == "apply") s.PressButton(PSBTN_APPLYNOW);
         else if (step == "ok") s.PressButton(PSBTN_OK);
         else if (step == "cancel") s.PressButton(PSBTN_CANCEL);
         else FAIL() << step;
@@ -583,6 +591,11 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
     EXPECT_EQ(m_doc->IsModified() != FALSE, c.bChanged);
     EXPECT_EQ(Panel().GetJoinConditions().GetSize(), c.nJoins);
     EXPECT_EQ(Panel().GetSortConditions().GetSize(), c.nSorts);
+    if (!c.sortColumns.empty()) {
+      std::vector<LONG> columns;
+      for (CObject* p : Panel().GetSortConditions()) columns.push_back(static_cast<CSortCondition*>(p)->m_nColumn);
+      EXPECT_EQ(columns, c.sortColumns);
+    }
     if (!c.bChanged) {
       EXPECT_EQ(Archive(), before);
     }
