@@ -199,6 +199,11 @@ char CPanelAttributes::GetIdentifierQuote() const {
   return m_pServer->GetQuoteStyle() ? '\'' : '"';
 }
 
+CString CPanelAttributes::GetTableSqlName(const CTable& table) const {
+  const char chQuote = GetIdentifierQuote();
+  return table.GetSqlName(chQuote ? chQuote : '"', m_pServer && m_pServer->GetServerType() == 15);
+}
+
 BOOL CPanelAttributes::GetQualifiedColumnName(LONG nTableIndex, SHORT nColumnIndex, CString& strOut) const {
   const CTable* pTable = GetTableAt(nTableIndex);
   if (!pTable || !pTable->GetColumns() || nColumnIndex < 0) return FALSE;

@@ -190,12 +190,28 @@ int CRuleOb::GetTargetSqlType(IRuleView* pView) const {
   return pCtrl ? pCtrl->GetColumnType(GetPanel()) : 0;
 }
 
+int CRuleOb::NameQuote(IRuleView* pView) const {
+  const int nQuote = pView ? pView->GetNameQuote() : -1;
+  if (nQuote >= 0) return nQuote;
+  const CPanelAttributes* pPanel = GetPanel();
+  IAServer* pServer = pPanel ? pPanel->GetServerObject() : nullptr;
+  if (pServer && pServer->GetServerType() == 15) return 0;
+  const char chQuote = pPanel ? pPanel->GetIdentifierQuote() : 0;
+  return chQuote ? chQuote : '"';
+}
+
 void CRuleOb::GetTableName(CString& strOut, IRuleView* pView) const {
   const CTable* pTable = GetTargetTable(pView);
-  if (pTable)
-    pTable->GetQualifiedName(strOut);
-  else
+  if (!pTable) {
     strOut = "?";
+    return;
+  }
+  strOut = GetSqlTableName(*pTable, pView);
+}
+
+CString CRuleOb::GetSqlTableName(const CTable& table, IRuleView* pView) const {
+  const int nQuote = NameQuote(pView);
+  return table.GetSqlName(nQuote ? char(nQuote) : '"', nQuote == 0);
 }
 
 void CRuleOb::GetColumnName(CString& strOut, IRuleView* pView) const {
@@ -205,11 +221,8 @@ void CRuleOb::GetColumnName(CString& strOut, IRuleView* pView) const {
     return;
   }
   strOut = pColumn->GetName();
-  const CPanelAttributes* pPanel = GetPanel();
-  const char chQuote = pPanel ? pPanel->GetIdentifierQuote() : 0;
   // Servers of type 15 take column names as they are.
-  const bool bPlain = pPanel && pPanel->GetServerObject() && pPanel->GetServerObject()->GetServerType() == 15;
-  if (chQuote && !bPlain) CSqlIdentifierHelper::QuoteIfNeeded(strOut, chQuote);
+  if (const int nQuote = NameQuote(pView)) CSqlIdentifierHelper::QuoteIfNeeded(strOut, char(nQuote));
 }
 
 void CRuleOb::GetPromptText(CString& strOut) const {

@@ -204,6 +204,9 @@ public:
   char GetLiteralQuote() override;
   char GetDecimalChar();
   void QuoteIdentifierIfNeeded(CString& strName) override;
+  // owner "." table as this server's SQL names a stored table (each part
+  // through QuoteIdentifierIfNeeded).
+  CString QualifiedTableName(const CString& strOwner, const CString& strTable);
   // Shows 33195 with the status's message.
   void ReportSqlError(LPDISPATCH lpStatus) override;
   BOOL IsPasswordRemembered();
@@ -351,6 +354,9 @@ public:
   // A list view's rows as its value list loaded them (null before the
   // first load).
   CListViewRows* GetListViewRows(CCorvelOb* pListOb) override;
+  // (ViewListLob.cpp)
+  int FetchListLobValue(CCorvelOb* pListOb, const CString& strTable, int nRow, int nColumn,
+                         COleVariant& value) override;
   void OnListRowsSorted(CCorvelOb* pListOb, const CDWordArray& previous) override;
 
   // Form actions, linked forms and SQL actions (ViewActions.cpp,

@@ -189,6 +189,13 @@ void COrlundView::QuoteIdentifierIfNeeded(CString& strName) {
   CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
 }
 
+CString COrlundView::QualifiedTableName(const CString& strOwner, const CString& strTable) {
+  CString strQuotedOwner = strOwner, strQuotedTable = strTable;
+  QuoteIdentifierIfNeeded(strQuotedOwner);
+  QuoteIdentifierIfNeeded(strQuotedTable);
+  return strQuotedOwner + "." + strQuotedTable;
+}
+
 void COrlundView::ReportSqlError(LPDISPATCH lpStatus) {
   CString strMessage;
   if (lpStatus) {
@@ -303,10 +310,7 @@ BOOL COrlundView::GetBoundColumnName(const CColumnBinding& binding, CString& str
   if (!m_pServer || m_pServer->GetServerType() == 15) strName = column.GetName();
   else strName = column.GetQuotedName(SHORT(GetIdentifierQuote()));
   if (bQualify) {
-    CString strOwner = pTable->GetOwner(), strTable = pTable->GetName();
-    QuoteIdentifierIfNeeded(strOwner);
-    QuoteIdentifierIfNeeded(strTable);
-    strName = strOwner + "." + strTable + "." + strName;
+    strName = QualifiedTableName(pTable->GetOwner(), pTable->GetName()) + "." + strName;
   }
   bQuoted = column.GetBoolProperty11();
   if (bQuoted && pLength) *pLength = column.GetLength();

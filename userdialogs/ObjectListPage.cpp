@@ -896,6 +896,11 @@ CTable* CObjectListPage::DescribeTable(const CString& strSql) {
   return pTable;
 }
 
+CString CObjectListPage::SqlTableName(const CString& strOwner, const CString& strName) {
+  if (!m_pServer || m_pServer->GetServerType() == 15) return strOwner + "." + strName;
+  return CSqlIdentifierHelper::QualifiedName(strOwner, strName, m_pServer->GetQuoteStyle() ? '\'' : '"');
+}
+
 BOOL CObjectListPage::ReadColumns(const CString& strOwner, const CString& strName, CFormWiz* pSheet,
                                   BOOL bKeysFirst) {
   const CString strKey = strOwner + "." + strName;
@@ -911,7 +916,7 @@ BOOL CObjectListPage::ReadColumns(const CString& strOwner, const CString& strNam
     pKeyStatement.reset();
   };
   CString strSql;
-  strSql.Format("SELECT %s FROM %s", "*", strKey.GetString());
+  strSql.Format("SELECT %s FROM %s", "*", SqlTableName(strOwner, strName).GetString());
   if (bKeysFirst) readKeys();
   std::unique_ptr<CTable> pTable(DescribeTable(strSql));
   if (!pTable) return FALSE;

@@ -113,8 +113,11 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
     if (Status shapes = checkSectionShapes(connection_, s, collection_ + "." + package_); !shapes.ok())
       return shapes;
     text = cursorQuery(s.text);
+    activity_ = text;
   } else if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
     return Status::sqlError(-104, "42601", "陳述式沒有 SQL 文字。");
+  } else {
+    activity_ = text;
   }
   DialectContext ctx;
   ctx.swappedQuotes = connection_.server().quoteStyle != 0;
@@ -232,6 +235,7 @@ Status Statement::open() {
 }
 
 Status Statement::openCursor() {
+  Connection::Activity activity(connection_, activity_);
   CursorOptions options;
   options.updatable = translation_.statement.rowIdentity && !readOnly_;
   options.withHold = withHold_;
@@ -252,6 +256,7 @@ Status Statement::openCursor() {
 Status Statement::fetch(std::int64_t position) {
   if (!cursor_) return Status::sqlError(-501, "24501", "游標 " + cursorName_ + " 沒有開啟。");
   if (position < -1) return Status::misuse("列的位置必須是 0 或以上，或是代表下一列的 -1。");
+  Connection::Activity activity(connection_, activity_);
   Status st;
   if (position == -1) {
     st = cursor_->next();
@@ -342,11 +347,13 @@ Status Statement::runSpecial(const Translation& t) {
       else connection_.setEncryptionPassword(v.str());
       return {};
     }
-    case SpecialStatement::LockTable:
+    case SpecialStatement::LockTable: {
       if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
       // With auto-commit a lock would end with its own statement: nothing to hold.
       if (connection_.autoCommit()) return {};
+      Connection::Activity activity(connection_, activity_);
       return connection_.afterFailure(connection_.driver().lockTable(t.specialValue, t.lockExclusive));
+    }
     case SpecialStatement::None: break;
   }
   return {};
@@ -393,6 +400,7 @@ Status Statement::execute() {
     useResolved = true;
   }
   if (!(st = connection_.beforeStatement()).ok()) return st;
+  Connection::Activity activity(connection_, activity_);
   // A change of one row runs behind a savepoint of its own, so that one
   // reaching more rows is undone alone and the unit of work goes on.
   const SqlVerb verb = translation_.statement.verb;

@@ -208,6 +208,8 @@ std::string Sentence(const Status& st) {
         return "另一位使用者在讀取之後變更了資料，此列已無法確認。工作單元已回復，尚未確認的變更都已取消；"
                "請重新搜尋。";
       return "另一位使用者正在使用此列，等候逾時。工作單元已回復，尚未確認的變更都已取消；請稍後再試。";
+    case -952:
+      return "陳述式已取消，沒有寫入任何資料；工作單元中其他尚未確認的變更仍然保留。";
     case -204: {
       std::string name = NameAfter(m, "no such table: ");
       if (name.empty()) name = QuotedAfter(m, "relation \"");

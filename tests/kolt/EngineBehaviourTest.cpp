@@ -1216,6 +1216,61 @@ TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
   EXPECT_EQ(r[0][0].asInt(), 0);  // the earlier insert went with the unit of work
 }
 
+// A statement that waits for another session's lock tells its handler what
+// it waits for, again and again; a cancel ends it alone with -952: nothing
+// of it is written, the rest of its unit of work is kept, and no lock of
+// the cancelled statement keeps the other session from committing.
+TEST_P(EngineTest, AWaitForALockIsToldAndCanBeCancelled) {
+  ServerDefinition d = server_->definition();
+  d.lockTimeout = 30;
+  ServerDefinition impatient = d;
+  impatient.lockTimeout = 0;
+  // The embedded engine locks whole owner files: the earlier work lives under another owner there.
+  const std::string mine = pg() ? q("MINE") : owner_ + "X.MINE";
+  run("CREATE TABLE " + q("LW") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))");
+  run("INSERT INTO " + q("LW") + " VALUES (1, 'old')");
+  KOLT_ASSERT_OK(conn_->commit());
+  run("CREATE TABLE " + mine + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+
+  // On the embedded engine only a unit of work's first change can wait: a
+  // unit of work that has changed one owner's file is refused at once by
+  // another's lock (waiting could deadlock).
+  for (const bool earlierChange : {false, true}) {
+    if (earlierChange && !pg()) continue;
+    SCOPED_TRACE(earlierChange ? "after a change of its unit of work" : "first change of its unit of work");
+    Connection holder(impatient), waiter(d);
+    KOLT_ASSERT_OK(holder.connect(server_->user(), server_->password()));
+    KOLT_ASSERT_OK(waiter.connect(server_->user(), server_->password()));
+    TestServer::run(holder, "UPDATE " + q("LW") + " SET NAME = 'holder' WHERE ID = 1");
+    if (earlierChange) TestServer::run(waiter, "INSERT INTO " + mine + " VALUES (1)");
+    std::vector<Connection::LockWait> told;
+    waiter.setLockWaitHandler([&](const Connection::LockWait& w) {
+      told.push_back(w);
+      return told.size() < 3;
+    });
+    auto s = waiter.newStatement();
+    s->setSqlText("UPDATE " + q("LW") + " SET NAME = 'waiter' WHERE ID = 1");
+    KOLT_EXPECT_SQLCODE(s->execute(), -952);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0].object, q("LW"));
+    EXPECT_EQ(told[0].limitSeconds, 30);
+    EXPECT_EQ(told[0].lock, !pg()) << "the server only says it has not answered yet";
+    EXPECT_LE(told[0].waitedSeconds, told[2].waitedSeconds);
+    // The holder commits at once: the cancelled statement keeps no lock.
+    KOLT_EXPECT_OK(holder.commit());
+    // The waiter's unit of work goes on and now gets its row.
+    KOLT_EXPECT_OK(s->execute());
+    KOLT_EXPECT_OK(waiter.commit());
+    Rows r = rows("SELECT NAME FROM " + q("LW"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toText(), "waiter");
+  }
+  Rows kept = rows("SELECT COUNT(*) FROM " + mine);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0][0].asInt(), pg() ? 1 : 0) << "the change made before the cancelled statement was kept";
+}
+
 TEST_P(EngineTest, AnOpenCursorDoesNotKeepOtherWritersOut) {
   run("CREATE TABLE " + q("BR") + " (A INTEGER)");
   run("INSERT INTO " + q("BR") + " VALUES (1)");

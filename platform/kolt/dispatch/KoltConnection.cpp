@@ -27,6 +27,37 @@ CKoltConnection::CKoltConnection(CKoltServer* server)
       m_engine(std::make_unique<kolt::Connection>(server->Definition())) {
   m_busy.connection = this;
   server->AddConnection(this);
+  m_engine->setLockWaitHandler([this](const kolt::Connection::LockWait& wait) { return OnLockWait(wait); });
+}
+
+bool CKoltConnection::OnLockWait(const kolt::Connection::LockWait& wait) {
+  const KoltWindowHooks& hooks = KoltGetWindowHooks();
+  if (!hooks.busyWait) return true;
+  m_busy.waiting = true;
+  m_busy.waitLock = wait.lock;
+  m_busy.waitObject = wait.object;
+  m_busy.waitedSeconds = wait.waitedSeconds;
+  m_busy.limitSeconds = wait.limitSeconds;
+  return hooks.busyWait(m_busy);
+}
+
+CKoltConnection::CEngineCall::CEngineCall(CKoltConnection& connection)
+    : m_connection(connection), m_bRefused(connection.m_busy.waiting) {
+  if (!m_bRefused) ++m_connection.m_nEngineCalls;
+}
+
+CKoltConnection::CEngineCall::~CEngineCall() {
+  if (m_bRefused) return;
+  if (--m_connection.m_nEngineCalls == 0 && m_connection.m_busy.waiting) {
+    m_connection.m_busy.waiting = false;
+    m_connection.BusyChanged();
+  }
+}
+
+HRESULT CKoltConnection::CEngineCall::ReturnRefused(CDispatchCall& c) const {
+  return ReturnError(c, kErrWaiting,
+                     "A statement of the connection to " + m_connection.m_server->Definition().name +
+                         " waits for a lock: nothing else can run on it until that statement ends.");
 }
 
 CKoltConnection::~CKoltConnection() {
@@ -109,11 +140,15 @@ HRESULT CKoltConnection::OnPackages(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnCommit(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnStatus(c, m_engine->commit());
 }
 
 HRESULT CKoltConnection::OnRollback(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   // Nothing to undo without a session: rolling back is then no failure.
   if (!m_engine->isConnected()) return ReturnNothing(c);
   return ReturnOutcome(c, m_engine->rollback());
@@ -121,6 +156,8 @@ HRESULT CKoltConnection::OnRollback(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   std::string user = m_user, password = m_password;
   // The component keeps the credentials itself when the user asked it to.
   std::string keptUser, keptPassword;
@@ -150,11 +187,16 @@ HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnDisconnect(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnOutcome(c, m_engine->disconnect());
 }
 
 HRESULT CKoltConnection::OnClose(CDispatchCall& c) {
   if (IsClosed()) return ReturnNothing(c);
+  // Ending the connection under a statement that waits would pull the
+  // engine from under it.
+  if (m_busy.waiting) return CEngineCall(*this).ReturnRefused(c);
   kolt::Status st = m_engine->disconnect();
   m_engine.reset();
   m_server->RemoveConnection(this);

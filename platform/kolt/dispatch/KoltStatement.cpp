@@ -144,6 +144,8 @@ HRESULT CKoltStatement::OnParameters(CDispatchCall& c) {
 HRESULT CKoltStatement::OnOpen(CDispatchCall& c) {
   HRESULT hr;
   if (Closed(c, hr)) return hr;
+  CKoltConnection::CEngineCall call(*m_connection.Get());
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnStatus(c, m_stmt->open());
 }
 
@@ -151,18 +153,24 @@ HRESULT CKoltStatement::OnFetch(CDispatchCall& c) {
   long position = -1;
   if (!c.IsMissingOrEmpty(0) && !ArgIndex(c, 0, position))
     return ReturnError(c, kErrNoSuchObject, "Fetch 需要代表下一列的 -1，或從 0 起算的列位置。");
+  CKoltConnection::CEngineCall call(*m_connection.Get());
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnFetchStatus(c, m_stmt->fetch(position));
 }
 
 HRESULT CKoltStatement::OnExecute(CDispatchCall& c) {
   HRESULT hr;
   if (Closed(c, hr)) return hr;
+  CKoltConnection::CEngineCall call(*m_connection.Get());
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnStatus(c, m_stmt->execute());
 }
 
 HRESULT CKoltStatement::OnPrepare(CDispatchCall& c) {
   HRESULT hr;
   if (Closed(c, hr)) return hr;
+  CKoltConnection::CEngineCall call(*m_connection.Get());
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnStatus(c, m_stmt->prepare());
 }
 

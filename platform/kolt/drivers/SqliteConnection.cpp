@@ -81,6 +81,11 @@ std::shared_ptr<const ReservedWords> SqliteConnection::reservedWords() const {
 }
 
 Status SqliteConnection::error(int rc, SqlVerb verb) const {
+  if (cancelled_ && (rc & 0xff) == SQLITE_BUSY) {
+    cancelled_ = false;
+    return Status::sqlError(-952, "57014",
+                            "陳述式在等待另一個連線持有的鎖定時被取消。");
+  }
   int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
   std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   if ((ext & 0xff) != (rc & 0xff)) ext = rc;
@@ -119,7 +124,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
     return st;
   }
   writeCheck_.attach(db_);
-  sqlite3_busy_timeout(db_, server_.lockTimeout * 1000);
+  sqlite3_busy_handler(db_, &SqliteConnection::busyHandler, this);
   sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
   Status st = exec("PRAGMA foreign_keys = ON");
   if (st.ok()) st = attach("KOLT");
@@ -165,7 +170,37 @@ Status SqliteConnection::begin() {
 
 Status SqliteConnection::beginChanges() {
   if (!unitBegun_ || engineTransaction()) return {};
+  changesAtBegin_ = sqlite3_total_changes64(db_);
   return exec("BEGIN");
+}
+
+int SqliteConnection::busyHandler(void* self, int count) { return static_cast<SqliteConnection*>(self)->onBusy(count); }
+
+int SqliteConnection::onBusy(int count) {
+  using namespace std::chrono;
+  const auto now = steady_clock::now();
+  if (count == 0) {
+    waitBegan_ = now;
+    cancelled_ = false;
+  }
+  const int limitMs = server_.lockTimeout * 1000;
+  const int waitedMs = int(duration_cast<milliseconds>(now - waitBegan_).count());
+  if (waitedMs >= limitMs) return 0;
+  if (waitHandler_ && waitedMs >= kWaitToldAfterMs && !waitHandler_(EngineWait{waitedMs, limitMs, true})) {
+    cancelled_ = true;
+    return 0;
+  }
+  sqlite3_sleep(std::min(kWaitSliceMs, limitMs - waitedMs));
+  return 1;
+}
+
+// Waiting for another connection's write lock, the engine may already hold
+// the read lock of the files it waits on; a unit of work that has changed
+// nothing gives its engine transaction back, and with it every lock.
+void SqliteConnection::afterCancel() {
+  if (!engineTransaction() || sqlite3_total_changes64(db_) != changesAtBegin_) return;
+  parkCursors();  // a cursor reading as it goes lets go first
+  exec("ROLLBACK");
 }
 
 Status SqliteConnection::commit() {

@@ -19,6 +19,7 @@
 #include "EngineFormFixture.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/VyrDoc.h"
+#include "kolt/Engine.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "kolt/ui/KoltBusyWnd.h"
 #include "kolt/ui/KoltDialogIds.h"
@@ -30,8 +31,10 @@
 #include "win32/MessageBoxResponder.h"
 
 // Qt last: its keyword macros would break the headers above.
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace enginetest {
 namespace message_form_test {
@@ -90,6 +93,37 @@ protected:
   }
 
   Table Staff() { return Rows("SELECT ID, NAME, PHONE, DEPT FROM " + T("STAFF") + " ORDER BY ID"); }
+
+  // The staff form with a unit of work of its own making: a first change
+  // on row 2 (on the server; the embedded engine locks whole owner files,
+  // and there the second user could not change row 1 meanwhile); then the
+  // second user changes row 1 and keeps it (uncommitted), and the form
+  // shows row 1. Null when the form did not open or a step failed.
+  COrlundView* WhileTheSecondUserHoldsRowOne() {
+    COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+    if (!view) return nullptr;
+    if (pg()) {
+      Type(*view, "Edit1", "2");
+      view->Search(-1, FALSE);
+      EXPECT_STREQ(Shown(*view, "Edit2"), "Jones");
+      Type(*view, "Edit2", "Mine");
+      view->UpdateRow();
+      if (view->GetPendingChangeCount() != 1) return nullptr;
+    }
+    IAStatements statements(Other().Statements(KoltMissingArg()));
+    m_held = std::make_unique<IAStatement>(statements.Add());
+    m_held->SetSqlText(("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1").c_str());
+    IAError executed(m_held->Execute());
+    if (executed.m_lpDispatch && executed.GetIsError()) {
+      ADD_FAILURE() << executed.GetDescription().GetString();
+      return nullptr;
+    }
+    Type(*view, "Edit1", "1");
+    Type(*view, "Edit2", "");
+    view->Search(-1, FALSE);
+    return view;
+  }
+  std::unique_ptr<IAStatement> m_held;
 };
 
 // Every refused insert and delete: the user's language, the column or
@@ -224,30 +258,8 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
     probe->waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
   };
 
-  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  COrlundView* view = WhileTheSecondUserHoldsRowOne();
   ASSERT_NE(view, nullptr);
-  // A first change of the unit of work, on row 2 (the embedded engine
-  // locks whole owner files: there the second user could not change row 1
-  // meanwhile).
-  if (pg()) {
-    Type(*view, "Edit1", "2");
-    view->Search(-1, FALSE);
-    ASSERT_STREQ(Shown(*view, "Edit2"), "Jones");
-    Type(*view, "Edit2", "Mine");
-    view->UpdateRow();
-    ASSERT_EQ(view->GetPendingChangeCount(), 1);
-  }
-  // The second user holds row 1.
-  IAStatements statements(Other().Statements(KoltMissingArg()));
-  IAStatement held(statements.Add());
-  held.SetSqlText(("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1").c_str());
-  {
-    IAError executed(held.Execute());
-    ASSERT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
-  }
-  Type(*view, "Edit1", "1");
-  Type(*view, "Edit2", "");
-  view->Search(-1, FALSE);
   ASSERT_STREQ(Shown(*view, "Edit2"), "Smith");
   Type(*view, "Edit2", "Mine too");
 
@@ -277,6 +289,55 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   IAError(Other().Commit());
   EXPECT_EQ(Staff(), (Table{{"1", "Other", "1234", "A01"}, {"2", "Jones", "NULL", "NULL"}}));
+  KoltGetWindowHooks() = saved;
+}
+
+// The second user holds the row the form updates: while the update waits
+// the busy indicator says what for and offers Cancel, and the form's window
+// takes no input. Cancel ends the update alone: nothing is written, the form
+// keeps what the user typed and the rest of its unit of work, and the same
+// update goes through once the other user is done.
+TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
+  KoltWindowHooks saved = KoltGetWindowHooks();
+  KoltInstallWindowHooks();
+  COrlundView* view = WhileTheSecondUserHoldsRowOne();
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "Mine too");
+
+  // What a person sees a moment into the wait; then Cancel is pressed.
+  struct {
+    std::string status, wait;
+    bool formTakesInput = true, cancelShown = false;
+  } seen;
+  QTimer::singleShot(kolt::kWaitToldAfterMs * 2, [&] {
+    const auto shown = kolt::CKoltBusyWnd::Shown();
+    if (shown.empty()) return;
+    seen.status = shown[0]->GetStatusText().GetString();
+    seen.wait = shown[0]->GetWaitText().GetString();
+    // The popup is modal to the program: the form's window takes no input.
+    seen.formTakesInput = QApplication::activeModalWidget() != shown[0]->GetFrameQWidget();
+    CWnd* cancel = shown[0]->GetDlgItem(IDC_KOLT_BUSY_CANCEL);
+    seen.cancelShown = cancel && cancel->IsWindowVisible();
+    if (cancel) shown[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KOLT_BUSY_CANCEL, BN_CLICKED), LPARAM(cancel->m_hWnd));
+  });
+  ExpectMessageBox(IDOK, "陳述式已取消");
+  view->UpdateRow();
+  EXPECT_EQ(seen.status, "正在更新列...");
+  EXPECT_NE(seen.wait.find(T("STAFF")), std::string::npos) << seen.wait;
+  EXPECT_NE(seen.wait.find("其他使用者"), std::string::npos) << seen.wait;
+  EXPECT_TRUE(seen.cancelShown);
+  EXPECT_FALSE(seen.formTakesInput);
+  ExpectComponentMessage("陳述式已取消", "-952, SQLSTATE 57014");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Mine too");
+  EXPECT_EQ(view->GetPendingChangeCount(), pg() ? 1 : 0);
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  IAError(Other().Rollback());
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 1"), (Table{{"Smith"}})) << "nothing was written";
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " ORDER BY ID"),
+            (Table{{"Mine too"}, {pg() ? "Mine" : "Jones"}}));
   KoltGetWindowHooks() = saved;
 }
 
