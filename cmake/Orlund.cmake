@@ -110,12 +110,26 @@ function(orlund_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE orlund_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   orlund_unity(${name})
-  # The tests' own code is built unoptimised, which halves its compile
-  # time; the libraries it exercises keep the build type's optimisation.
-  target_compile_options(${name} PRIVATE $<$<CONFIG:Release>:-O0>)
-  target_compile_definitions(${name} PRIVATE ORLUND_FIXTURES="${ORLUND_ROOT}/tests/fixtures"
-                                             ORLUND_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  orlund_test_code(${name})
   orlund_add_tests(${name} ${ARG_LABEL})
+endfunction()
+
+# orlund_test_program(NAME SOURCES a.cpp ... DEPS libs...): a program the
+# suites start (the user program driven by a test's steps), built as the
+# suites are.
+function(orlund_test_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE orlund_options ${ARG_DEPS})
+  orlund_test_code(${name})
+endfunction()
+
+# The tests' own code is built unoptimised, which halves its compile time;
+# the libraries it exercises keep the build type's optimisation.
+function(orlund_test_code target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
+  target_compile_definitions(${target} PRIVATE ORLUND_FIXTURES="${ORLUND_ROOT}/tests/fixtures"
+                                               ORLUND_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
 
 # How a suite's cases reach ctest: each case as a test of its own (a fresh
