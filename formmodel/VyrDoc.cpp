@@ -335,6 +335,19 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   return bResult;
 }
 
+namespace {
+// The template's title for an untitled form: the form word and its number.
+// A file named with the word in it ("員工表單.vyr") is no such title: its
+// form keeps its caption.
+BOOL IsDefaultFormTitle(const CString& strTitle, const CString& strWord) {
+  if (strWord.IsEmpty() || strTitle.GetLength() <= strWord.GetLength() || strTitle.Left(strWord.GetLength()) != strWord)
+    return FALSE;
+  for (int i = strWord.GetLength(); i < strTitle.GetLength(); ++i)
+    if (strTitle[i] < '0' || strTitle[i] > '9') return FALSE;
+  return TRUE;
+}
+}  // namespace
+
 void CVyrDoc::SetTitle(LPCTSTR lpszTitle) {
   if (!GetFrameOb()) {
     CCorvelDoc::SetTitle(lpszTitle);
@@ -343,7 +356,7 @@ void CVyrDoc::SetTitle(LPCTSTR lpszTitle) {
   CString& strCaption = GetFrameOb()->m_strCaption;
   const CString strTitle(lpszTitle);
   const CString strBefore = strCaption;
-  if (strTitle.Find(FormModelHost().GetCaption(kIdsFormWord)) >= 0) strCaption = strTitle;
+  if (IsDefaultFormTitle(strTitle, FormModelHost().GetCaption(kIdsFormWord))) strCaption = strTitle;
   // A frame object without a caption (a form not yet named) leaves the
   // title passed: an empty title would make an empty file name.
   CCorvelDoc::SetTitle(strBefore.IsEmpty() ? strTitle : strBefore);

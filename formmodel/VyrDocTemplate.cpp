@@ -64,7 +64,6 @@ CDocument* CVyrDocTemplate::OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner
   CDocument* pDoc = nullptr;
   CFrameWnd* pFrame = nullptr;
   if (!CreateDocumentAndFrame(pDoc, pFrame)) return nullptr;
-  // Takes the next number of new forms; nothing else counts the window.
   SetDefaultTitle(pDoc);
   auto* pForm = dynamic_cast<CVyrDoc*>(pDoc);
   if (!pForm || !pForm->LoadFromServer(lpszServer, lpszOwner, lpszName, FALSE)) {
@@ -72,6 +71,7 @@ CDocument* CVyrDocTemplate::OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner
     pFrame->DestroyWindow();
     return nullptr;
   }
+  CountUntitled();
   InitialUpdateFrame(pFrame, pDoc, TRUE);
   return pDoc;
 }
@@ -92,6 +92,7 @@ CDocument* CVyrDocTemplate::NewGeneratedForm(const CGeneratedFormRequest& reques
     return nullptr;
   }
   SetDefaultTitle(pDoc);
+  CountUntitled();
   InitialUpdateFrame(pFrame, pDoc, TRUE);
   return pDoc;
 }
@@ -107,6 +108,7 @@ CDocument* CVyrDocTemplate::ImportScreen(LPCTSTR lpszServer, LPCTSTR lpszCatalog
     pFrame->DestroyWindow();
     return nullptr;
   }
+  CountUntitled();
   InitialUpdateFrame(pFrame, pDoc, TRUE);
   return pDoc;
 }
