@@ -725,6 +725,43 @@ TEST_F(ViewTest, ScrollExtentFollowsWindowOrContent) {
   Check();
 }
 
+// A window grown past a scrolled form takes the scroll position back with
+// the control windows: each stays over its object.
+TEST_F(ViewTest, GrowingAScrolledWindowMovesTheControlWindowsBack) {
+  auto* pGrid = new CVwGridCtrlOb;
+  pGrid->SetCode("Grid", -1);
+  pGrid->SetRect(CRect(500, 600, 700, 760));
+  pGrid->GetCtrl()->SetControlID(1);
+  Open({pGrid}, CSize(400, 300));
+  ASSERT_TRUE(pGrid->HasDesignWnd());
+  V().ScrollToPosition(CPoint(300, 450));
+  AfxPumpMessages();
+  ASSERT_EQ(V().GetScrollPosition(), CPoint(300, 450));
+  Check();
+  for (CSize window : {CSize(900, 300), CSize(900, 1000)}) {
+    V().MoveWindow(0, 0, window.cx, window.cy);
+    AfxPumpMessages();
+    CRect rc;
+    pGrid->GetCtrlWnd()->GetWindowRect(&rc);
+    V().ScreenToClient(&rc);
+    EXPECT_EQ(rc, CRect(500, 600, 700, 760) - V().GetScrollPosition()) << window.cx << "x" << window.cy;
+    Check();
+  }
+  EXPECT_EQ(V().GetScrollPosition(), CPoint(0, 0));
+  Close();
+  // A form a little wider than the window once a bar takes its room: the
+  // bars settle instead of showing and hiding each other for good.
+  auto* pWide = new CVwTextOb;
+  pWide->SetCode("Wide", -1);
+  pWide->SetRect(CRect(10, 10, 620, 40));
+  Open({pWide}, CSize(640, 480));
+  for (int zoom : {400, 100, 25, 100}) {
+    V().SetZoom(zoom);
+    AfxPumpMessages();
+    Check();
+  }
+}
+
 // Grid dots every step at 100 percent, none where they would be closer than
 // 5 pixels, none in preview; margin guides in blue; the command keeps the
 // choice in the profile, which the next view reads.
