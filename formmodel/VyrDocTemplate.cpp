@@ -1,5 +1,8 @@
 #include "formmodel/VyrDocTemplate.h"
 
+#include "afx/AfxRes.h"
+#include "afx/MsgBox.h"
+
 #include "formmodel/FormModelHost.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/Table.h"
@@ -81,13 +84,18 @@ CDocument* CVyrDocTemplate::NewGeneratedForm(const CGeneratedFormRequest& reques
   CFrameWnd* pFrame = nullptr;
   if (!CreateDocumentAndFrame(pDoc, pFrame)) return nullptr;
   auto* pForm = dynamic_cast<CVyrDoc*>(pDoc);
-  if (pForm && request.pTable) {
-    CPanelAttributes& panel = pForm->GetPanelRecord();
-    panel.AddPrimaryTable(*request.pTable);
-    panel.GetPrimaryTable()->SetPrimary(TRUE);
+  if (!pForm || !request.pTable || !pForm->GetViewOb()) {
+    // Nothing to make the form from or in: said as for a window that
+    // cannot be made, and none is left.
+    pFrame->DestroyWindow();
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+    return nullptr;
   }
+  CPanelAttributes& panel = pForm->GetPanelRecord();
+  panel.AddPrimaryTable(*request.pTable);
+  panel.GetPrimaryTable()->SetPrimary(TRUE);
   // Escape while the controls are made leaves no window behind.
-  if (!pForm || !request.pTable || !pForm->GenerateFromTable(request.strServer, request.columns, request.actions)) {
+  if (!pForm->GenerateFromTable(request.strServer, request.columns, request.actions)) {
     pFrame->DestroyWindow();
     return nullptr;
   }

@@ -128,6 +128,16 @@ std::deque<HeldInput> g_held;
 HeldInput g_removed;  // the last one PeekMessage took, until it is dispatched
 bool g_polling = false;
 bool g_replayPosted = false;
+// Held input on its way to its window: the key state took it when it came.
+bool g_replaying = false;
+
+void DeliverHeld(HeldInput& h) {
+  if (!h.target) return;
+  const bool outer = g_replaying;
+  g_replaying = true;
+  QCoreApplication::sendEvent(h.target, h.event.get());
+  g_replaying = outer;
+}
 
 void ReplayHeldInput() {
   g_replayPosted = false;
@@ -135,7 +145,7 @@ void ReplayHeldInput() {
   while (!g_held.empty()) {
     HeldInput h = std::move(g_held.front());
     g_held.pop_front();
-    if (h.target) QCoreApplication::sendEvent(h.target, h.event.get());
+    DeliverHeld(h);
   }
 }
 
@@ -174,6 +184,14 @@ SHORT GetAsyncKeyState(int vKey) {
   return GetKeyState(vKey);
 }
 
+CKeyPressPoll::CKeyPressPoll(int nVirtKey) : m_nVirtKey(nVirtKey), m_bHeld(GetKeyState(nVirtKey) < 0) {}
+
+BOOL CKeyPressPoll::Pressed() {
+  const BOOL bDown = GetAsyncKeyState(m_nVirtKey) < 0;
+  if (!bDown) m_bHeld = FALSE;
+  return bDown && !m_bHeld;
+}
+
 BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
   PollInput();
   if (lpMsg) std::memset(lpMsg, 0, sizeof(MSG));
@@ -199,7 +217,7 @@ bool AfxDispatchHeldInput(const MSG* lpMsg) {
   // The key goes where it would have gone: to its widget, as Qt input.
   HeldInput h = std::move(g_removed);
   g_removed = HeldInput{};
-  if (h.target) QCoreApplication::sendEvent(h.target, h.event.get());
+  DeliverHeld(h);
   return true;
 }
 
@@ -266,7 +284,7 @@ public:
       case QEvent::KeyRelease: {
         auto* ke = static_cast<QKeyEvent*>(e);
         UINT vk = AfxVirtualKey(ke->key());
-        if (vk) {
+        if (vk && !g_replaying) {
           bool press = e->type() == QEvent::KeyPress;
           if (press && !g_keyDown[vk]) g_keyToggled[vk] = !g_keyToggled[vk];
           g_keyDown[vk] = press;
@@ -281,6 +299,12 @@ public:
         g_inputPos = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
         g_haveInputPos = true;
         break;
+      case QEvent::ApplicationStateChange:
+        // The release of a key held now goes to another program: the key
+        // counts as up, not as held for good.
+        if (static_cast<QApplicationStateChangeEvent*>(e)->applicationState() != Qt::ApplicationActive)
+          g_keyDown.fill(false);
+        return false;
       case QEvent::ApplicationFontChange:
       case QEvent::ApplicationPaletteChange:
         // The desktop's fonts or colours changed: top-level windows hear of it.
