@@ -393,14 +393,12 @@ PenInfo PenOf(const CDCData* d) {
 
 QBrush BrushOf(const CDCData* d) { return AfxQBrush(AfxGdiData(d->st.brush)); }
 
-// Where drawing can land, in device coordinates: the target's pixels less
-// the clip. One-pixel lines are cut to it before they are walked, so that
-// what lies outside costs neither time nor memory.
-QRect Reach(const CDCData* d) {
-  QRect r;
+// The target's pixels in device coordinates: a lent painter's device (a
+// widget's painter paints on its window's backing store, where the device
+// transform leads; a printer's on its page), else the image; empty without
+// either.
+QRect TargetRect(const CDCData* d) {
   if (d->lent) {
-    // The device painted on (a widget's painter paints on its window's
-    // backing store, where the device transform leads).
     const QPaintEngine* engine = d->lent->paintEngine();
     const QPaintDevice* dev = engine && engine->paintDevice() ? engine->paintDevice() : d->lent->device();
     if (!dev) return {};
@@ -410,14 +408,20 @@ QRect Reach(const CDCData* d) {
     const QTransform back = t.inverted(&invertible);
     if (!invertible) return {};
     // A pixel of slack for the rounding of scaled painters.
-    r = back.mapRect(QRect(0, 0, dev->width(), dev->height())).adjusted(-1, -1, 1, 1);
+    QRect r = back.mapRect(QRect(0, 0, dev->width(), dev->height())).adjusted(-1, -1, 1, 1);
     if (d->lent->hasClipping())
       r &= d->lent->clipBoundingRect().toAlignedRect().translated(-d->origin).adjusted(-1, -1, 1, 1);
-  } else if (d->image && !d->image->isNull()) {
-    r = QRect(-d->origin, d->image->size());
-  } else {
-    return {};
+    return r;
   }
+  if (d->image && !d->image->isNull()) return QRect(-d->origin, d->image->size());
+  return {};
+}
+
+// Where drawing can land, in device coordinates: the target's pixels less
+// the clip. One-pixel lines are cut to it before they are walked, so that
+// what lies outside costs neither time nor memory.
+QRect Reach(const CDCData* d) {
+  QRect r = TargetRect(d);
   if (d->hasSysClip) r &= d->sysClip.boundingRect();
   if (d->st.hasClip) r &= d->st.clip.boundingRect();
   return r;
@@ -1192,7 +1196,10 @@ int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
 int CDC::GetClipBox(LPRECT lpRect) const {
   CDCData* d = Data(m_hDC);
   if (!d) return ERROR;
-  QRegion r(d->image ? d->image->rect().translated(-d->origin) : QRect(0, 0, 1 << 16, 1 << 16));
+  // A printer's page is its lent painter's, not the stand-in image it
+  // measures with.
+  const QRect target = TargetRect(d);
+  QRegion r(d->lent || d->image ? target : QRect(0, 0, 1 << 16, 1 << 16));
   if (d->hasSysClip) r = r.intersected(d->sysClip);
   if (d->st.hasClip) r = r.intersected(d->st.clip);
   QRect b = r.boundingRect();
