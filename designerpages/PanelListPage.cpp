@@ -80,10 +80,14 @@ BOOL CPanelListPage::OnSetActive() {
   return TRUE;
 }
 
-void CPanelListPage::StoreRows() {
-  if (!m_bListed) return;
+BOOL CPanelListPage::RowsAreCurrent() {
   CPanelAttributesSheet* pSheet = GetSheet();
-  if (!pSheet) return;
+  return m_bListed && pSheet && pSheet->GetActivePage() == this;
+}
+
+void CPanelListPage::StoreRows() {
+  if (!RowsAreCurrent()) return;
+  CPanelAttributesSheet* pSheet = GetSheet();
   CObArray& list = PanelList(*pSheet->m_pPanel);
   CObArray ordered;
   for (int i = 0; i < m_wndList.GetCount(); ++i) ordered.Add(static_cast<CObject*>(m_wndList.GetItemDataPtr(i)));
@@ -101,15 +105,17 @@ void CPanelListPage::StoreRows() {
 
 BOOL CPanelListPage::OnKillActive() {
   if (!CPropertyPage::OnKillActive()) return FALSE;
+  // Apply asks the shown page too, and it stays shown: its rows go on
+  // being the copy's list, and what is done after Apply reaches OK.
   StoreRows();
   m_nSelection = m_wndList.GetCurSel();
   if (m_nSelection < 0) m_nSelection = 0;
-  m_bListed = FALSE;
   return TRUE;
 }
 
 void CPanelListPage::OnOK() {
-  // Applied while the page is shown: its rows are the copy's order.
+  // Applied while the page is shown: its rows are the copy's order. A page
+  // left earlier stored its rows then; they may be stale since.
   StoreRows();
   DeleteAll(m_removed);
   if (CPanelAttributesSheet* pSheet = GetSheet()) pSheet->AssignToDocument();

@@ -62,14 +62,20 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
-  // The copy's list in row order; objects the rows miss keep their place
-  // after them, so nothing leaves the copy unseen.
+  // The rows show the copy's list: filled and the sheet's shown page.
+  // Once another page is shown, it may change the copy (the tables page
+  // takes out the joins and sorts of a table it deletes): the rows are
+  // stale until the page is shown again.
+  BOOL RowsAreCurrent();
+  // The copy's list in row order while the rows are current; objects the
+  // rows miss keep their place after them, so nothing leaves the copy
+  // unseen.
   void StoreRows();
   void MoveSelection(int nBy);
   void FreeOwned();
 
   UINT m_nIDList;
-  BOOL m_bListed = FALSE;  // the rows show the copy's list
+  BOOL m_bListed = FALSE;  // the rows were filled from the copy's list
 };
 
 }  // namespace vyr

@@ -2,6 +2,7 @@
 #include "designerpages/PanelTablesPg.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -538,12 +539,65 @@ void CPanelTablesPg::OnRefresh() {
   *pWorking = *m_pRefreshedRules;
 
   // The changes are planned first and made only when the developer agrees:
-  // a declined refresh leaves the working copy as it was.
+  // a declined refresh leaves the working copy as it was. Every join and
+  // sort on the table follows its column through the map, whether a
+  // control shows the column or not; one whose column is gone (or named no
+  // column of the old table) goes.
+  auto mapped = [&map](LONG nColumn) {
+    return nColumn >= 0 && size_t(nColumn) < map.size() ? map[size_t(nColumn)] : -1;
+  };
   CObArray& joins = m_pPanel->GetJoinConditions();
   CObArray& sorts = m_pPanel->GetSortConditions();
   std::vector<std::optional<std::pair<SHORT, SHORT>>> joinColumns(size_t(joins.GetSize()));
   std::vector<std::optional<SHORT>> sortColumns(size_t(sorts.GetSize()));
   std::set<CObject*> joinsGone, sortsGone;
+  // For each old column that is gone: whether joins and sorts used it.
+  std::map<LONG, std::pair<bool, bool>> goneUses;
+  for (INT_PTR k = 0; k < joins.GetSize(); ++k) {
+    auto* pJoin = static_cast<CJoinCondition*>(joins[k]);
+    const bool bLeft = pJoin->m_nLeftTable == nTable, bRight = pJoin->m_nRightTable == nTable;
+    if (!bLeft && !bRight) continue;
+    const int nLeft = bLeft ? mapped(pJoin->m_nLeftColumn) : pJoin->m_nLeftColumn;
+    const int nRight = bRight ? mapped(pJoin->m_nRightColumn) : pJoin->m_nRightColumn;
+    if (nLeft < 0 || nRight < 0) {
+      joinsGone.insert(pJoin);
+      if (bLeft && nLeft < 0) goneUses[pJoin->m_nLeftColumn].first = true;
+      if (bRight && nRight < 0) goneUses[pJoin->m_nRightColumn].first = true;
+    } else if (nLeft != pJoin->m_nLeftColumn || nRight != pJoin->m_nRightColumn) {
+      joinColumns[size_t(k)] = std::pair{SHORT(nLeft), SHORT(nRight)};
+    }
+  }
+  for (INT_PTR k = 0; k < sorts.GetSize(); ++k) {
+    auto* pSort = static_cast<CSortCondition*>(sorts[k]);
+    if (pSort->m_nTable != nTable) continue;
+    const int nNew = mapped(pSort->m_nColumn);
+    if (nNew < 0) {
+      sortsGone.insert(pSort);
+      goneUses[pSort->m_nColumn].second = true;
+    } else if (nNew != pSort->m_nColumn) {
+      sortColumns[size_t(k)] = SHORT(nNew);
+    }
+  }
+  // The items a gone column takes with it, as the report lists them.
+  auto itemList = [](bool bJoins, bool bSorts, bool bRules) {
+    CString strItems;
+    if (bJoins) strItems += LoadText(IDS_VYR_REFRESH_ITEM_JOINS);
+    if (bSorts) strItems += LoadText(IDS_VYR_REFRESH_ITEM_SORTS);
+    if (bRules) strItems += LoadText(IDS_VYR_REFRESH_ITEM_RULES);
+    // The last item ends the sentence.
+    const CString strSemicolon = "；\r\n";
+    if (strItems.Right(strSemicolon.GetLength()) == strSemicolon)
+      strItems = strItems.Left(strItems.GetLength() - strSemicolon.GetLength()) + "。\r\n";
+    return strItems;
+  };
+  auto columnName = [&before](LONG nColumn) {
+    if (nColumn >= 0 && size_t(nColumn) < before.size()) return before[size_t(nColumn)].strName;
+    CString strNumber;
+    strNumber.Format("%ld", static_cast<long>(nColumn + 1));
+    return strNumber;
+  };
+
+  std::set<LONG> reported;
   const std::vector<BoundControl> controls = BoundControls();
   std::vector<std::optional<CColumnBinding>> bindings(controls.size());
   for (size_t i = 0; i < controls.size(); ++i) {
@@ -552,46 +606,33 @@ void CPanelTablesPg::OnRefresh() {
     if (binding.nTableIndex != nTable || nColumn < 0 || size_t(nColumn) >= map.size() || map[size_t(nColumn)] == nColumn)
       continue;
     const int nNew = map[size_t(nColumn)];
-    m_bJoinsAffected = m_bSortsAffected = m_bRulesAffected = FALSE;
+    m_bRulesAffected = FALSE;
     bindings[i] = nNew < 0 ? CColumnBinding{} : CColumnBinding{nTable, nNew};
-    for (INT_PTR k = joins.GetSize() - 1; k >= 0; --k) {
-      auto* pJoin = static_cast<CJoinCondition*>(joins[k]);
-      const bool bLeft = pJoin->m_nLeftTable == nTable && pJoin->m_nLeftColumn == nColumn;
-      const bool bRight = pJoin->m_nRightTable == nTable && pJoin->m_nRightColumn == nColumn;
-      if (!bLeft && !bRight) continue;
-      if (nNew < 0) {
-        joinsGone.insert(pJoin);
-        m_bJoinsAffected = TRUE;
-      } else if (!joinColumns[size_t(k)]) {
-        joinColumns[size_t(k)] = std::pair{bLeft ? SHORT(nNew) : pJoin->m_nLeftColumn,
-                                           bRight ? SHORT(nNew) : pJoin->m_nRightColumn};
+    m_bJoinsAffected = m_bSortsAffected = FALSE;
+    if (nNew < 0) {
+      const auto uses = goneUses.find(nColumn);
+      if (uses != goneUses.end()) {
+        m_bJoinsAffected = uses->second.first;
+        m_bSortsAffected = uses->second.second;
       }
+      RemoveRulesOfObject(*pWorking, int(controls[i].pCtrl->GetControlID()));
     }
-    for (INT_PTR k = sorts.GetSize() - 1; k >= 0; --k) {
-      auto* pSort = static_cast<CSortCondition*>(sorts[k]);
-      if (pSort->m_nTable != nTable || pSort->m_nColumn != nColumn) continue;
-      if (nNew < 0) {
-        sortsGone.insert(pSort);
-        m_bSortsAffected = TRUE;
-      } else if (!sortColumns[size_t(k)]) {
-        sortColumns[size_t(k)] = SHORT(nNew);
-      }
-    }
-    if (nNew < 0) RemoveRulesOfObject(*pWorking, int(controls[i].pCtrl->GetControlID()));
     if (m_bJoinsAffected || m_bSortsAffected || m_bRulesAffected) {
-      CString strItems;
-      if (m_bJoinsAffected) strItems += LoadText(IDS_VYR_REFRESH_ITEM_JOINS);
-      if (m_bSortsAffected) strItems += LoadText(IDS_VYR_REFRESH_ITEM_SORTS);
-      if (m_bRulesAffected) strItems += LoadText(IDS_VYR_REFRESH_ITEM_RULES);
-      // The last item ends the sentence.
-      const CString strSemicolon = "；\r\n";
-      if (strItems.Right(strSemicolon.GetLength()) == strSemicolon)
-        strItems = strItems.Left(strItems.GetLength() - strSemicolon.GetLength()) + "。\r\n";
       strLine.Format(LoadText(IDS_VYR_REFRESH_COLUMN_USED), before[size_t(nColumn)].strName.GetString(),
-                     controls[i].pCtrl->GetObjectName(pDoc).GetString(), strItems.GetString());
+                     controls[i].pCtrl->GetObjectName(pDoc).GetString(),
+                     itemList(m_bJoinsAffected, m_bSortsAffected, m_bRulesAffected).GetString());
       strReport += strLine;
+      reported.insert(nColumn);
       bChanged = TRUE;
     }
+  }
+  // A gone column that only joins or sorts used: they go too, and say so.
+  for (const auto& [nColumn, uses] : goneUses) {
+    if (reported.count(nColumn)) continue;
+    strLine.Format(LoadText(IDS_VYR_REFRESH_CONDITIONS_DROPPED), columnName(nColumn).GetString(),
+                   itemList(uses.first, uses.second, false).GetString());
+    strReport += strLine;
+    bChanged = TRUE;
   }
 
   if (!bChanged) {

@@ -160,20 +160,20 @@ CString CMigrateWiz::GetHeldStatement(const CMigrateItem& item, int nEntry) {
   return pSource ? pSource->GetText() : CString();
 }
 
-LONG CMigrateWiz::MapColumn(const CMigrateItem& item, CVyrDoc& doc, LONG nTable, LONG nColumn) {
-  CTable* pTable = doc.GetPanelRecord().GetTableAt(int(nTable));
-  if (!pTable || nColumn < 0) return nColumn;
+const CMigrateItem* CMigrateWiz::TableItemOf(const CMigrateItem& item, CVyrDoc& doc, LONG nTable) {
+  const CTable* pTable = doc.GetPanelRecord().GetTableAt(int(nTable));
+  const CMigrateItemArray& tables = item.GetSubItems();
+  if (!pTable || nTable >= tables.GetSize()) return nullptr;
   CString strName;
   pTable->GetQualifiedName(strName);
-  const CMigrateItemArray& tables = item.GetSubItems();
-  for (int i = tables.GetSize() - 1; i >= 0; --i) {
-    const CMigrateItem& table = tables[i];
-    if (table.m_strText2 != strName || !table.m_pColumnMap) continue;
-    if (nColumn >= table.m_pColumnMap->GetSize()) continue;
-    const UINT nNew = (*table.m_pColumnMap)[nColumn];
-    if (nNew < kMigrateNoColumn && LONG(nNew) != nColumn) return LONG(nNew);
-  }
-  return nColumn;
+  return tables[int(nTable)].m_strText2 == strName ? &tables[int(nTable)] : nullptr;
+}
+
+LONG CMigrateWiz::MapColumn(const CMigrateItem& item, CVyrDoc& doc, LONG nTable, LONG nColumn) {
+  const CMigrateItem* pTable = TableItemOf(item, doc, nTable);
+  if (!pTable || !pTable->m_pColumnMap || nColumn < 0 || nColumn >= pTable->m_pColumnMap->GetSize()) return nColumn;
+  const UINT nNew = (*pTable->m_pColumnMap)[nColumn];
+  return nNew < kMigrateNoColumn ? LONG(nNew) : nColumn;
 }
 
 BOOL CMigrateWiz::SplitReplacement(const CString& strText, CString& strOwner, CString& strName) {
@@ -213,12 +213,22 @@ void CMigrateWiz::MigrateForms() {
     strStatus.LoadString(IDS_VYR_MIGRATE_FORMS);
     FormModelHost().SetStatusText(strStatus);
     for (int i = m_items.GetSize() - 1; i >= 0; --i)
-      if (m_items[i].IsMigrating() && m_items[i].m_pDoc) MigrateForm(m_items[i]);
+      if (m_items[i].IsMigrating() && m_items[i].m_pDoc && !MigrateForm(m_items[i]))
+        m_notMoved.InsertAt(0, m_items[i].m_pDoc->GetTitle());
   }
-  AfxMessageBox(IDS_MIGRATE_DONE, MB_OK | MB_ICONINFORMATION);
+  CString strDone;
+  strDone.LoadString(IDS_MIGRATE_DONE);
+  if (m_notMoved.GetSize() == 0) {
+    AfxMessageBox(strDone, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  CString strForms, strNotMoved;
+  for (INT_PTR i = 0; i < m_notMoved.GetSize(); ++i) strForms += "\n" + m_notMoved[i];
+  AfxFormatString1(strNotMoved, IDS_MIGRATE_NOT_MOVED, strForms);
+  AfxMessageBox(strDone + "\n\n" + strNotMoved, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CMigrateWiz::MigrateForm(CMigrateItem& item) {
+BOOL CMigrateWiz::MigrateForm(CMigrateItem& item) {
   CVyrDoc& doc = *item.m_pDoc;
   CPanelAttributes& panel = doc.GetPanelRecord();
   CCorvelView* pView = GetFormView(&doc);
@@ -226,17 +236,21 @@ void CMigrateWiz::MigrateForm(CMigrateItem& item) {
   // Every replacement is read from the target first. Column references
   // follow the column maps, so a form whose replacement cannot be read
   // would keep its old table with references into the new one: such a
-  // form is left as it was (the reason has been shown).
+  // form is left as it was (the reason has been shown, and the final
+  // message names the form). Each replacement takes the place of its own
+  // item's table: a form that uses one table twice has both uses
+  // replaced, each at its index.
   std::vector<std::pair<int, std::unique_ptr<CTable>>> replacements;
   CMigrateItemArray& tables = item.GetSubItems();
   for (int t = tables.GetSize() - 1; t >= 0; --t) {
     const CMigrateItem& table = tables[t];
     if (table.m_strText3.IsEmpty()) continue;
+    if (TableItemOf(item, doc, t) != &table) return FALSE;
     CString strOwner, strName;
-    if (!SplitReplacement(table.m_strText3, strOwner, strName)) return;
+    if (!SplitReplacement(table.m_strText3, strOwner, strName)) return FALSE;
     std::unique_ptr<CTable> pNew(CreateReplacementTable(item.m_strText3, strOwner, strName));
-    if (!pNew) return;
-    replacements.emplace_back(panel.FindTableByName(table.m_strText2), std::move(pNew));
+    if (!pNew) return FALSE;
+    replacements.emplace_back(t, std::move(pNew));
   }
   MigrateRevertToDynamic(doc, pView);
 
@@ -326,6 +340,7 @@ void CMigrateWiz::MigrateForm(CMigrateItem& item) {
     }
   if (pView)
     for (INT_PTR i = 0; i < pView->GetObCount(); ++i) pView->GetOb(i)->Invalidate();
+  return TRUE;
 }
 
 CTable* CreateReplacementTable(const CString& strServer, const CString& strOwner, const CString& strName) {

@@ -7,6 +7,7 @@
 // statements, server) and marks them modified.
 #pragma once
 
+#include "afx/Array.h"
 #include "afx/Coll.h"
 #include "designerwizards/MigrateItem.h"
 #include "ui/PropertySheet.h"
@@ -54,8 +55,13 @@ public:
   static CString LinkText(const CMigrateItem& item);
   // The statement an entry names as the control holds it now.
   static CString GetHeldStatement(const CMigrateItem& item, int nEntry);
-  // The new index of a column of the panel's table nTable after the
-  // form's table replacements (the index itself when nothing moves it).
+  // The table item of the panel's table at nTable: the item at the same
+  // index (items follow the form's table order, so a form that uses one
+  // table twice has an item for each use), or null when there is none for
+  // that table.
+  static const CMigrateItem* TableItemOf(const CMigrateItem& item, CVyrDoc& doc, LONG nTable);
+  // The new index of a column of the panel's table nTable after that
+  // table's replacement (the index itself when nothing moves it).
   static LONG MapColumn(const CMigrateItem& item, CVyrDoc& doc, LONG nTable, LONG nColumn);
   // Owner and name of a replacement text, split at its last dot outside
   // quoted parts; FALSE when there is no such dot.
@@ -67,8 +73,13 @@ public:
   CMigrateTablesPg* m_pTablesPg;
   CMigrateStatementsPg* m_pStatementsPg;
 
+  // Forms dropped from the migration at Finish (their titles): the final
+  // message names them with those that could not be changed.
+  CStringArray m_notMoved;
+
 private:
-  void MigrateForm(CMigrateItem& item);
+  // FALSE when the form was left as it was (the reason has been shown).
+  BOOL MigrateForm(CMigrateItem& item);
 };
 
 // The table on the target server that takes a form table's place, with the

@@ -51,6 +51,7 @@ enum : UINT {
   IDS_ENG_CONNECTION_LOST = 33963,
   IDS_ENG_LOB_FILE_NOT_SAVED = 33965,   // "%1"
   IDS_ENG_CHANGE_UNDONE = 33986,        // "%1"
+  IDS_ENG_BROKEN_JOIN = 41610,          // "%1": the join
   // The value sources of a list control, as its record names them.
   IDS_SOURCE_EXISTING = 32806,
   IDS_SOURCE_EXPLICIT = 32808,
@@ -124,7 +125,8 @@ IFormGridWindow* FormGridOf(CCorvelOb* pOb);
 // The row a form's grid stands on: its selected row, else the row of its
 // current cell; -1 when there is none.
 long GridCurrentRow(IFormGridWindow& grid);
-// The cell text of a grid row in a display column ("" outside the grid).
+// The value of a grid row's cell in a display column, without the
+// column's display format ("" outside the grid).
 CString GridCellText(IFormGridWindow& grid, long nRow, int nColumn);
 // The display position of the grid's column of that name, or -1.
 int FindGridColumn(IFormGridWindow& grid, const CString& strName);

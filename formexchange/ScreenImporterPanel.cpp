@@ -199,6 +199,16 @@ void CScreenImporter::AddJoins(const CStringArray& joins) {
     WORD nLeftColumn = 0xFFFF, nRightColumn = 0xFFFF;
     m_pDoc->FindTableColumn(left.strTable, left.strColumn, nLeftTable, nLeftColumn);
     m_pDoc->FindTableColumn(right.strTable, right.strColumn, nRightTable, nRightColumn);
+    // A join on a table or column the form does not have would join
+    // nothing: kept, it names no column; left out, it is said so, as the
+    // form's search then pairs the tables' rows without it.
+    if (nLeftTable < 0 || nRightTable < 0 || nLeftColumn == 0xFFFF || nRightColumn == 0xFFFF) {
+      CString strJoin = joins[i], strMessage;
+      strJoin.Trim();
+      AfxFormatString1(strMessage, IDS_VYR_IMPORT_JOIN_DROPPED, strJoin);
+      AfxMessageBox(strMessage, MB_OK | MB_ICONEXCLAMATION);
+      continue;
+    }
     auto* pJoin = new CJoinCondition;
     pJoin->m_nLeftTable = nLeftTable;
     pJoin->m_nLeftColumn = SHORT(nLeftColumn);

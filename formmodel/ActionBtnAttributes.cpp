@@ -260,6 +260,13 @@ void CActionBtnAttributes::SetLobBinding() {
   m_lobBinding.nColumnIndex = LONG(SHORT(strtol(m_secondList[3], nullptr, 10)));
 }
 
+void CActionBtnAttributes::SetColumnBinding(const CColumnBinding& binding) {
+  if (!IsAction(IDS_ACTION_LOB) || m_secondList.GetSize() <= 3) return;
+  m_secondList[2].Format("%ld", static_cast<long>(binding.nTableIndex));
+  m_secondList[3].Format("%d", int(SHORT(binding.nColumnIndex)));
+  SetLobBinding();
+}
+
 BOOL CActionBtnAttributes::GetLobMappings(CStringArray& values, CStringArray& extensions) const {
   values.RemoveAll();
   extensions.RemoveAll();

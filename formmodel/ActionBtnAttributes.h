@@ -49,6 +49,10 @@ public:
 
   // The LOB column the button launches (from the LOB settings).
   const CColumnBinding* GetColumnBinding() const override { return &m_lobBinding; }
+  // Rewrites the LOB settings' table and column, so that the button follows
+  // its column when the form's tables change; an action without LOB
+  // settings has no column to change.
+  void SetColumnBinding(const CColumnBinding& binding) override;
 
   // Open options.
   CStringArray& GetParameters() { return m_params; }

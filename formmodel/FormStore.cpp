@@ -231,6 +231,22 @@ BOOL ReadKind(const COleVariant& value, LONG& nKind) {
 
 }  // namespace
 
+CFormStoreWork::~CFormStoreWork() {
+  if (m_bCommitted) return;
+  // Also while an exception is on its way: nothing may leave here.
+  try {
+    LPDISPATCH p = m_connection.Rollback();
+    if (p) p->Release();
+  } catch (CException* e) {
+    e->Delete();
+  }
+}
+
+BOOL CFormStoreWork::Commit() {
+  m_bCommitted = Accept(m_connection.Commit());
+  return m_bCommitted;
+}
+
 void CFormStore::CatalogOf(IAServer& formServer, CString& strSeparateCatalog, SHORT& nCatalogId) {
   strSeparateCatalog = formServer.GetCatalogServer();
   if (strSeparateCatalog == formServer.GetName()) strSeparateCatalog.Empty();
@@ -479,12 +495,11 @@ BOOL CFormStore::InsertRowsIn(SHORT nSection, LONG nKind, BOOL bTyped, const CSt
 
 BOOL CFormStore::ReplaceForm(const CString& strOwner, const CString& strName, const CString& strRemarks, BOOL bShare,
                              const CByteArray& archive, const CByteArray* pXml) {
+  CFormStoreWork work(m_connection);
   BOOL bDone = DeleteFormRows(strOwner, strName) &&
                InsertRows(kKindForm, strOwner, strName, strRemarks, bShare, archive.GetData(), size_t(archive.GetSize()));
   if (bDone && pXml)
     bDone = DeleteXmlRows(strOwner, strName) &&
             InsertRows(kKindXml, strOwner, strName, strRemarks, bShare, pXml->GetData(), size_t(pXml->GetSize()));
-  if (bDone) bDone = Accept(m_connection.Commit());
-  if (!bDone) Rollback();
-  return bDone;
+  return bDone && work.Commit();
 }

@@ -10,6 +10,26 @@
 #include "afx/String.h"
 #include "foundations/KoltWrappers.h"
 
+// A unit of work on a catalog connection that is rolled back however it
+// is left, unless it was committed: a step that fails or raises after the
+// stored rows were deleted must not leave the delete pending on the shared
+// connection, where the next commit of anything would lose the stored form.
+class CFormStoreWork {
+public:
+  explicit CFormStoreWork(IAConnection& connection) : m_connection(connection) {}
+  ~CFormStoreWork();
+  CFormStoreWork(const CFormStoreWork&) = delete;
+  CFormStoreWork& operator=(const CFormStoreWork&) = delete;
+
+  // Commits; FALSE, with the server's text shown, when it refuses (the
+  // work is then rolled back as it ends).
+  BOOL Commit();
+
+private:
+  IAConnection& m_connection;
+  BOOL m_bCommitted = FALSE;
+};
+
 class CFormStore {
 public:
   static constexpr int kRowLength = 3500;
@@ -55,7 +75,8 @@ public:
                 LONG nMaxKind = kKindForm);
   // Replaces the stored form by the archive (and, when pXml is given, its
   // XML rows by the XML text), in one unit of work committed once; any
-  // failure rolls all of it back and shows its message.
+  // failure rolls all of it back and shows its message, and so does an
+  // exception on the way (which then goes on to the caller).
   BOOL ReplaceForm(const CString& strOwner, const CString& strName, const CString& strRemarks, BOOL bShare,
                    const CByteArray& archive, const CByteArray* pXml);
 

@@ -32,8 +32,8 @@ void CKoltPackage::RollbackConnection() { KoltReleaseResult(GetConnection()->m_d
 
 BOOL CKoltPackage::Bind(BOOL bReplace, BOOL bKeepGrants) {
   COleDispatchDriver result;
-  result.AttachDispatch(m_dispatch.Bind(bReplace, bKeepGrants), TRUE);
   try {
+    result.AttachDispatch(m_dispatch.Bind(bReplace, bKeepGrants), TRUE);
     if (IAError(result.m_lpDispatch, FALSE).GetIsError()) {
       m_error.SetFromErrorObject(result.m_lpDispatch);
       RollbackConnection();
@@ -58,14 +58,14 @@ BOOL CKoltPackage::Bind(BOOL bReplace, BOOL bKeepGrants) {
   } catch (CException* e) {
     m_error.SetFromException(e);
     e->Delete();
-    if (result.m_lpDispatch) {
-      try {
-        RollbackConnection();
-      } catch (CException* e2) {
-        e2->Delete();
-      }
-      result.ReleaseDispatch();
+    // Whatever of the bind the server holds goes with the unit of work, so
+    // that the next commit on the connection does not keep half a package.
+    try {
+      RollbackConnection();
+    } catch (CException* e2) {
+      e2->Delete();
     }
+    result.ReleaseDispatch();
     return FALSE;
   }
 }

@@ -11,6 +11,7 @@
 #include "com/OleVariant.h"
 #include "commonui/CatalogSections.h"
 #include "commonui/ListHelpers.h"
+#include "formmodel/FormStore.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/VyrDoc.h"
 #include "foundations/BusyIndicator.h"
@@ -629,18 +630,14 @@ void CObjectListDlg::OnDelete() {
     failed(CString());
     return;
   }
-  // The form's rows, then its description rows; the statement shows its
-  // own failure.
-  if (!pStatement->Execute()) {
-    RollBack(pConnection);
-    return;
-  }
+  // The form's rows, then its description rows, in one unit of work that
+  // is rolled back however it ends unless both went and the commit took
+  // them: a half-done delete must not wait on the shared connection for
+  // the next commit. The statement shows its own failure.
+  CFormStoreWork work(pConnection->m_dispatch);
+  if (!pStatement->Execute()) return;
   pStatement->m_dispatch.SetSectionNumber(SHORT(facts.nCatalogId ? 127 : 70));
-  pStatement->Execute();
-  if (!pConnection->Commit()) {
-    pConnection->m_error.m_strError.Empty();
-    return;
-  }
+  if (!pStatement->Execute() || !work.Commit()) return;
   variables.clear();
   pStatement.reset();
   busy.End();

@@ -175,7 +175,8 @@ BOOL COrlundView::SaveTableFormOnServer(CString strOwner, CString strName, const
     const CString strStoredRemarks = strRemarks.IsEmpty() ? CString(kFseRemarks) : strRemarks;
 
     // One unit of work on the catalog's connection: the old rows go and
-    // the new ones come, or nothing changes.
+    // the new ones come, or nothing changes, also when a step raises.
+    CFormStoreWork work(*catalog.Connection());
     if (bExists && !(pStore->DeleteFormRows(strOwner, strName) && pStore->DeleteXmlRows(strOwner, strName))) {
       giveUp();
       CString strText;
@@ -186,16 +187,9 @@ BOOL COrlundView::SaveTableFormOnServer(CString strOwner, CString strName, const
     const BYTE* pData = bytes.GetData();
     const size_t nLength = size_t(bytes.GetSize());
     if (!pStore->InsertFseRows(FALSE, strOwner, strName, strStoredRemarks, bShare, pData, nLength) ||
-        !pStore->InsertFseRows(TRUE, strOwner, strName, strStoredRemarks, bShare, pData, nLength))
+        !pStore->InsertFseRows(TRUE, strOwner, strName, strStoredRemarks, bShare, pData, nLength) ||
+        !work.Commit())
       return giveUp();
-    LPDISPATCH pCommit = catalog.Connection()->Commit();
-    if (pCommit) {
-      IAError result(pCommit, TRUE);
-      if (result.GetIsError()) {
-        AfxMessageBox(result.GetDescription(), MB_OK);
-        return giveUp();
-      }
-    }
     if (m_pConnection && m_pConnection != catalog.Connection()) {
       LPDISPATCH p = m_pConnection->Commit();
       if (p) p->Release();
@@ -231,18 +225,10 @@ BOOL COrlundView::DeleteStoredFseForm(const CString& strOwner, const CString& st
   CFormStore* pStore = catalog.Store();
   if (!pStore) return FALSE;
   CBusyIndicator busy(catalog.Connection(), CatString(IDS_CAT_DELETING));
-  if (!pStore->DeleteFormRows(strOwner, strName) || !pStore->DeleteXmlRows(strOwner, strName)) {
-    pStore->Rollback();
-    return FALSE;
-  }
-  LPDISPATCH pCommit = catalog.Connection()->Commit();
-  if (pCommit) {
-    IAError result(pCommit, TRUE);
-    if (result.GetIsError()) {
-      AfxMessageBox(result.GetDescription(), MB_OK);
-      pStore->Rollback();
-      return FALSE;
-    }
-  }
-  return TRUE;
+  // One unit of work, rolled back on every exit that does not commit (a
+  // step may raise). A catalog that commits each statement keeps what the
+  // first delete did, so that one takes the copy: the form stays whole,
+  // listed and open to a second try, when the second is refused.
+  CFormStoreWork work(*catalog.Connection());
+  return pStore->DeleteXmlRows(strOwner, strName) && pStore->DeleteFormRows(strOwner, strName) && work.Commit();
 }

@@ -38,6 +38,17 @@ namespace {
 
 constexpr UINT IDS_ACTION_SEARCH = 32934;
 
+// One side of a join the search cannot make, as its message names it: the
+// column's qualified name, or "?" for the table or column the form lacks.
+CString BrokenJoinSide(CPanelAttributes& panel, LONG nTable, const CString& strColumn) {
+  if (!strColumn.IsEmpty()) return strColumn;
+  const CTable* pTable = panel.GetTableAt(int(nTable));
+  if (!pTable) return "?.?";
+  CString strTable;
+  pTable->GetQualifiedName(strTable);
+  return strTable + ".?";
+}
+
 // Gives the last search's statement this search's host-variable values when
 // it holds the same SQL text (the same markers in the same order) and as
 // many variables; FALSE when it cannot take them and a new one is used.
@@ -272,11 +283,19 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
     CString strLeft, strRight;
     BOOL bQuoted = FALSE, bBinary = FALSE;
     short nType = 0;
-    if (!GetBoundColumnName({pJoin->m_nLeftTable, pJoin->m_nLeftColumn}, strLeft, bQuoted, bBinary, nType, nullptr,
-                            TRUE) ||
-        !GetBoundColumnName({pJoin->m_nRightTable, pJoin->m_nRightColumn}, strRight, bQuoted, bBinary, nType,
-                            nullptr, TRUE))
-      continue;
+    const BOOL bLeft = GetBoundColumnName({pJoin->m_nLeftTable, pJoin->m_nLeftColumn}, strLeft, bQuoted, bBinary,
+                                          nType, nullptr, TRUE);
+    const BOOL bRight = GetBoundColumnName({pJoin->m_nRightTable, pJoin->m_nRightColumn}, strRight, bQuoted, bBinary,
+                                           nType, nullptr, TRUE);
+    if (!bLeft || !bRight) {
+      // Left out, the join would let the search return every pairing of
+      // the two tables' rows: the search is refused, naming the join.
+      leave();
+      EngineMessageBox(IDS_ENG_BROKEN_JOIN, MB_OK | MB_ICONEXCLAMATION,
+                       BrokenJoinSide(*pPanel, pJoin->m_nLeftTable, strLeft) + " = " +
+                           BrokenJoinSide(*pPanel, pJoin->m_nRightTable, strRight));
+      return;
+    }
     if (!strJoin.IsEmpty()) strJoin += " AND ";
     strJoin += strLeft + "=" + strRight;
   }
@@ -325,10 +344,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
     if (!pColumn->IsBound()) continue;
     CString strName = pColumn->GetColumnName();
     if (nTables >= 2) {
-      CString strOwner = pColumn->GetOwner(), strTable = pColumn->GetTableName();
-      QuoteIdentifierIfNeeded(strOwner);
-      QuoteIdentifierIfNeeded(strTable);
-      strName = strOwner + "." + strTable + "." + strName;
+      strName = QualifiedTableName(pColumn->GetOwner(), pColumn->GetTableName()) + "." + strName;
     }
     if (!strSelect.IsEmpty()) {
       strSelect += ",";
@@ -462,11 +478,8 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   CString strFrom;
   for (int i = 0; i < nTables; ++i) {
     CTable* pTable = pPanel->GetTableAt(i);
-    CString strOwner = pTable->GetOwner(), strTable = pTable->GetName();
-    QuoteIdentifierIfNeeded(strOwner);
-    QuoteIdentifierIfNeeded(strTable);
     if (!strFrom.IsEmpty()) strFrom += ", ";
-    strFrom += strOwner + "." + strTable;
+    strFrom += QualifiedTableName(pTable->GetOwner(), pTable->GetName());
   }
   if (strFrom.IsEmpty()) {
     leave();

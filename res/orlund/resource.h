@@ -189,6 +189,7 @@
 #define IDS_CONNECTION_LOST           33963
 #define IDS_LOB_FILE_NOT_SAVED        33965
 #define IDS_CHANGE_UNDONE             33986
+#define IDS_SEARCH_BROKEN_JOIN        41610
 // Full-screen-edit forms, the table form builder and the object list.
 #define IDS_FSE_TRUE                  33161
 #define IDS_FSE_FALSE                 33150
@@ -237,6 +238,7 @@
 #define IDS_GRID_FORMULAS_READ_ROW    33278
 #define IDS_GRID_LOCK_KEPT            33327
 #define IDS_GRID_CONTINUE_WORD        33354
+#define IDS_GRID_SENTENCE_JOIN        33940
 // The form view's engine: references, value lists, linked forms, row
 // changes of grids and list views, formulas (a list's row limit shares
 // IDS_GRID_ROW_LIMIT_EXCEEDED).

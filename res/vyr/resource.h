@@ -102,6 +102,9 @@
 #define ID_VYR_TO_MULTIEDITBOX        5129
 #define ID_VYR_OBJECT_BAR_CTRL        28550
 #define ID_VYR_OBJECT_COMBO_BAR       28544
+// The object-kinds bar (28544): its picture strip and caption.
+#define IDB_VYR_KIND_BAR              160
+#define IDS_VYR_BAR_OBJECT_KINDS      32977
 #define IDS_VYR_NO_PROPERTIES         32836
 #define IDS_VYR_FORM_PROPERTIES       32851
 #define IDS_VYR_CONTROL_HAS_RULES     32962
@@ -160,6 +163,7 @@
 #define IDS_ATTRIB_CAPTION_PLAIN      32777
 #define IDS_ATTRIB_CAPTION_COMBOBOX   32782
 #define IDS_ATTRIB_NAME_REQUIRED      32837
+#define IDS_ATTRIB_NAME_TAKEN         41500
 #define IDS_ATTRIB_CAPTION_TEXTBOX    32944
 #define IDS_ATTRIB_CAPTION_LISTBOX    32981
 #define IDS_ATTRIB_COMMIT_CELL        33119
@@ -299,6 +303,7 @@
 #define IDS_VYR_REFRESH_ADDED         33220
 #define IDS_VYR_REFRESH_DROPPED       33221
 #define IDS_VYR_REFRESH_UPDATED       33222
+#define IDS_VYR_REFRESH_CONDITIONS_DROPPED 41600
 #define IDS_VYR_ALIAS_NOT_FOUND       33420
 #define IDS_VYR_OBJECT_NOT_FOUND      33422
 #define IDS_VYR_VIEW_NOT_FOUND        33423
@@ -415,6 +420,7 @@
 #define IDS_REPLACE_COLUMN_KIND       32854
 #define IDS_REPLACE_COLUMN_TEXT       32855
 #define IDS_REPLACE_SQL_TESTED        33224
+#define IDS_REPLACE_TOO_MANY          41510
 
 // The button action pages and their child pages; the value format and list
 // column format pages (templates; strings the pages share).
@@ -698,6 +704,7 @@
 
 // Screen import from the earlier screen product's catalog (the importer).
 #define IDS_VYR_IMPORT_BAD_TABLE_NAME 32958
+#define IDS_VYR_IMPORT_JOIN_DROPPED   41603
 #define IDS_VYR_IMPORT_NO_SUCH_TABLE  32959
 #define IDS_VYR_IMPORT_FIELDS_FAILED  32960
 #define IDS_VYR_IMPORTING_SCREEN      32963
@@ -827,6 +834,8 @@
 #define IDC_MIGRATE_REVERT            10379
 #define IDS_MIGRATE_DONE              33259
 #define IDS_MIGRATE_TABLES_DIFFER     33252
+#define IDS_MIGRATE_NO_OWNER          41601
+#define IDS_MIGRATE_NOT_MOVED         41602
 #define IDS_MIGRATE_SELECT_INVALID    33091
 #define IDS_MIGRATE_COL_SOURCE_SERVER 33261
 #define IDS_MIGRATE_COL_SOURCE_TABLE  33262

@@ -524,6 +524,7 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
     std::vector<std::string> steps;
     int nJoins, nSorts;  // in the form afterwards
     bool bChanged;
+    std::vector<LONG> sortColumns = {};  // the sorts' columns in order, when given
   };
   const Case cases[] = {
       {{"addjoin", "deljoin", "cancel"}, 1, 1, false},
@@ -540,6 +541,12 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
       {{"addjoin", "tables", "deltable", "join", "cancel"}, 1, 1, false},
       {{"tables", "deltable", "join", "sort", "apply", "cancel"}, 0, 1, true},
       {{"addjoin", "sort", "addsort", "tables", "deltable", "general", "ok"}, 0, 2, true},
+      // What is done after Apply, on the page still shown, reaches OK.
+      {{"sort", "addsort", "apply", "addsort", "ok"}, 1, 3, true},
+      {{"addjoin", "apply", "addjoin", "ok"}, 3, 1, true},
+      {{"sort", "addsort", "apply", "up", "ok"}, 1, 2, true, {2, 1}},
+      {{"sort", "addsort", "apply", "up", "join", "ok"}, 1, 2, true, {2, 1}},
+      {{"sort", "addsort", "apply", "up", "tables", "deltable", "sort", "ok"}, 0, 2, true, {2, 1}},
   };
   for (const Case& c : cases) {
     std::string name;
@@ -571,7 +578,8 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
         else if (step == "deljoin" || step == "delsort") {
           SetListSel(page, step == "deljoin" ? IDC_VYR_PANEL_JOIN_LIST : IDC_VYR_PANEL_SORT_LIST, 0);
           Click(page, IDC_VYR_PANEL_DELETE);
-        } else if (step == "apply") s.PressButton(PSBTN_APPLYNOW);
+        } else if (step == "up") Click(page, IDC_VYR_PANEL_MOVE_UP);
+        else if (step == "apply") s.PressButton(PSBTN_APPLYNOW);
         else if (step == "ok") s.PressButton(PSBTN_OK);
         else if (step == "cancel") s.PressButton(PSBTN_CANCEL);
         else FAIL() << step;
@@ -583,6 +591,11 @@ TEST_F(FormPropertiesTest, WhateverTheOrderEveryJoinAndSortIsFreedOnce) {
     EXPECT_EQ(m_doc->IsModified() != FALSE, c.bChanged);
     EXPECT_EQ(Panel().GetJoinConditions().GetSize(), c.nJoins);
     EXPECT_EQ(Panel().GetSortConditions().GetSize(), c.nSorts);
+    if (!c.sortColumns.empty()) {
+      std::vector<LONG> columns;
+      for (CObject* p : Panel().GetSortConditions()) columns.push_back(static_cast<CSortCondition*>(p)->m_nColumn);
+      EXPECT_EQ(columns, c.sortColumns);
+    }
     if (!c.bChanged) {
       EXPECT_EQ(Archive(), before);
     }
@@ -614,29 +627,52 @@ TEST_F(FormPropertiesTest, CancelLeavesTheFormByteForByteAndOkWithoutEditsMarksI
   EXPECT_EQ(Archive(), before);
 }
 
-TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsForm) {
-  // A step from before: undoing it after the panel changed would bring
-  // back bindings by the table indexes of the panel as it was.
+TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsFormAsOneUndoStep) {
+  // A step from before, which stays undoable after the sheet: the sheet's
+  // own step gives the panel back first.
   m_view->SelectAll();
   m_view->Nudge(8, 0);
   ASSERT_TRUE(m_view->UndoStack().CanUndo());
-  CModalResponder::ExpectDialog(0, [&](CDialog& first) {
-    auto* pSheet = dynamic_cast<CPropertySheet*>(first.GetParent());
-    ASSERT_NE(pSheet, nullptr);
-    CString caption;
-    pSheet->GetWindowText(caption);
-    EXPECT_STREQ(caption, "表單屬性");
-    EXPECT_EQ(pSheet->GetPageCount(), 4);
-    Grab(*pSheet, "first-page");
-    CPropertyPage& page = Show(*pSheet, GeneralPage(*pSheet));
-    page.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "7");
-    pSheet->PressButton(PSBTN_OK);
-  }, IDCANCEL);
-  m_view->EditFormProperties();
-  EXPECT_EQ(CModalResponder::Pending(), 0);
-  EXPECT_EQ(Panel().m_nCommitScope, 7);
-  EXPECT_TRUE(m_doc->IsModified());
-  EXPECT_FALSE(m_view->UndoStack().CanUndo());
+  const Bytes nudged = Archive();
+  const LONG nScope = Panel().m_nCommitScope;
+  const struct {
+    const char* what;
+    int end;  // the button that ends the sheet after Apply
+  } cases[] = {{"OK", PSBTN_OK}, {"Apply, then Cancel", PSBTN_CANCEL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const INT_PTR nSteps = m_view->UndoStack().GetDoneCount();
+    CModalResponder::ExpectDialog(0, [&](CDialog& first) {
+      auto* pSheet = dynamic_cast<CPropertySheet*>(first.GetParent());
+      ASSERT_NE(pSheet, nullptr);
+      CString caption;
+      pSheet->GetWindowText(caption);
+      EXPECT_STREQ(caption, "表單屬性");
+      EXPECT_EQ(pSheet->GetPageCount(), 4);
+      Grab(*pSheet, "first-page");
+      CPropertyPage& page = Show(*pSheet, GeneralPage(*pSheet));
+      page.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "7");
+      if (c.end == PSBTN_CANCEL) pSheet->PressButton(PSBTN_APPLYNOW);
+      pSheet->PressButton(c.end);
+    }, IDCANCEL);
+    m_view->EditFormProperties();
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(Panel().m_nCommitScope, 7);
+    EXPECT_TRUE(m_doc->IsModified());
+    const Bytes edited = Archive();
+    EXPECT_EQ(m_view->UndoStack().GetDoneCount(), nSteps + 1) << "one step";
+    ASSERT_TRUE(m_view->UndoStack().Undo());
+    EXPECT_EQ(Panel().m_nCommitScope, nScope);
+    EXPECT_EQ(Archive(), nudged) << "the form as it was before the sheet";
+    CheckPanel(Panel());
+    ASSERT_TRUE(m_view->UndoStack().Redo());
+    EXPECT_EQ(Archive(), edited);
+    ASSERT_TRUE(m_view->UndoStack().Undo());
+    CString why;
+    EXPECT_TRUE(m_view->CheckEditState(why)) << why.GetString();
+  }
+  ASSERT_TRUE(m_view->UndoStack().Undo()) << "the nudge before the sheet";
+  EXPECT_NE(Archive(), nudged);
 }
 
 }  // namespace formprops_test

@@ -22,6 +22,7 @@
 #include "commonui/ListHelpers.h"
 #include "designer/VwObs.h"
 #include "designerpages/PanelTablesPg.h"
+#include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/CheckBoxCtrl.h"
 #include "formmodel/JoinCondition.h"
 #include "formmodel/PanelAttributes.h"
@@ -190,6 +191,26 @@ protected:
     pRule->SetTargetId(4);
     m_doc->GetRuleGroup().AddItem(pRule);
     m_doc->GetRuleGroup().SetOwner(m_doc.get());
+  }
+
+  // A button that launches the large object of a column: its LOB settings
+  // name the column.
+  CActionBtnAttributes& AddLobButton(int nId, const char* name, Binding binding) {
+    auto* pButton = new vyr::CVwBtn;
+    auto* pCtrl = new CActionBtnCtrl;
+    pButton->SetCtrl(pCtrl);
+    pCtrl->SetControlID(nId);
+    CActionBtnAttributes& action = pCtrl->GetRecord();
+    action.m_strAction = "LOB";
+    for (const char* text : {"txt", "", "0", "0"}) action.m_secondList.Add(text);
+    action.SetColumnBinding({binding.first, binding.second});
+    pButton->SetCode(name, -1);
+    m_doc->GetObArray().Add(pButton);
+    return action;
+  }
+  // The column a LOB button launches, as its settings keep it.
+  static std::vector<std::string> LobSettings(CActionBtnAttributes& action) {
+    return {action.m_secondList[2].GetString(), action.m_secondList[3].GetString()};
   }
 
   // The sheet with the tables page on a working copy of the form's panel.
@@ -371,6 +392,58 @@ TEST_P(TablesPageTest, DeletingATableKeepsBindingsJoinsAndSortsInStep) {
   EXPECT_EQ(FormBindings(), (std::vector<Binding>{{0, 1}, {-1, -1}, {1, 0}, {1, 1}, {1, 2}}));
   EXPECT_EQ(m_doc->GetPanelRecord().GetPrimaryTableIndex(), 0);
   EXPECT_EQ(page.m_arrRemoved.GetSize(), 0);
+}
+
+// A button that launches a large object follows its table down when an
+// earlier table is deleted, and loses its column with its own table.
+TEST_P(TablesPageTest, ALargeObjectButtonFollowsItsTable) {
+  CActionBtnAttributes& onProj = AddLobButton(6, "L6", {2, 2});
+  CActionBtnAttributes& onEmp = AddLobButton(7, "L7", {1, 0});
+  vyr::CPanelTablesPg& page = OpenSheet();
+  Select(1);
+  ExpectMessageBox(IDYES, "刪除此表格");
+  Press(IDC_VYR_TABLES_DELETE);
+  Check();
+  EXPECT_EQ(LobSettings(onProj), (std::vector<std::string>{"2", "2"})) << "nothing reaches the form before OK";
+  page.OnOK();
+  EXPECT_EQ(LobSettings(onProj), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(*onProj.GetColumnBinding(), (CColumnBinding{1, 2}));
+  EXPECT_EQ(LobSettings(onEmp), (std::vector<std::string>{"-1", "-1"}));
+  EXPECT_FALSE(onEmp.GetColumnBinding()->IsBound());
+}
+
+// A refresh of a table whose columns moved and lost one: every join and
+// sort on the table follows its column, whether a control shows it or
+// not; those on the lost column go, and the report says so; a LOB
+// button follows its column too.
+TEST_P(TablesPageTest, RefreshMovesEveryJoinAndSortOfTheTable) {
+  CActionBtnAttributes& lob = AddLobButton(6, "L6", {1, 0});
+  Exec("DROP TABLE " + Q("EMP"));
+  Exec("CREATE TABLE " + Q("EMP") + " (ENAME VARCHAR(20), ENO INTEGER NOT NULL PRIMARY KEY, EXTRA INTEGER)");
+  ASSERT_TRUE(m_app->GetServerConnection("T1", TRUE)->Commit());
+  vyr::CPanelTablesPg& page = OpenSheet();
+  Select(1);
+  CString report;
+  CModalResponder::ExpectDialog(IDD_VYR_REFRESH_FORM, [&](CDialog& d) {
+    d.GetDlgItemText(IDC_VYR_REFRESH_CHANGES, report);
+    if (const QString dir = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !dir.isEmpty())
+      d.GetQWidget()->grab().save(dir + "/vyr-refresh-moved-columns.png");
+  }, IDOK);
+  Press(IDC_VYR_TABLES_REFRESH);
+  Check();
+  EXPECT_NE(std::string(report.GetString()).find("直欄 DNO 已修改、刪除或更名。此直欄已用在\r\n-結合條件。"),
+            std::string::npos)
+      << report.GetString();
+  // EMP: ENO 0 -> 1, ENAME 1 -> 0, DNO gone.
+  EXPECT_EQ(Joins(*m_copy), (std::vector<std::vector<LONG>>{{0, 0, 2, 0}, {1, 1, 2, 0}, {2, 1, 1, 0}, {2, 2, 1, 1}}));
+  EXPECT_EQ(Sorts(*m_copy), (std::vector<Binding>{{1, 0}, {2, 1}, {0, 1}}));
+  EXPECT_EQ(PageBindings(), (std::vector<Binding>{{0, 1}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 1}}));
+  page.OnOK();
+  EXPECT_EQ(Joins(m_doc->GetPanelRecord()),
+            (std::vector<std::vector<LONG>>{{0, 0, 2, 0}, {1, 1, 2, 0}, {2, 1, 1, 0}, {2, 2, 1, 1}}));
+  EXPECT_EQ(Sorts(m_doc->GetPanelRecord()), (std::vector<Binding>{{1, 0}, {2, 1}, {0, 1}}));
+  EXPECT_EQ(LobSettings(lob), (std::vector<std::string>{"1", "1"}));
+  EXPECT_EQ(m_doc->GetRuleGroup().GetItems().GetSize(), 1) << "the rule's column stayed";
 }
 
 // Deleting the primary table asks twice; the page cannot be left without

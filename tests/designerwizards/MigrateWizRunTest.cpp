@@ -1,14 +1,26 @@
-// A demo form migrated by the wizard from the embedded server to the test
-// PostgreSQL server and back, saved and run in the user program each time:
-// its search shows the rows of the server it was moved to.
+// Demo forms migrated by the wizard from the embedded server to the test
+// PostgreSQL server (and back), saved and run in the user program each
+// time: the search shows the rows of the server the form was moved to, a
+// button that launches a large object launches its column after the
+// tables page and the migration moved it, and a form that uses one table
+// twice has both uses migrated.
 #include <QProcess>
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "designer/VwObs.h"
+#include "designerpages/PanelTablesPg.h"
+#include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/FormObjectCtrl.h"
+#include "formmodel/JoinCondition.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/Table.h"
+#include "tests/designerpages/FormActionsRun.h"
 #include "tests/designerpages/SearchInUserProgram.h"
 #include "tests/designerwizards/MigrateFixture.h"
 #include "tests/foundations/KoltComponentSupport.h"
@@ -16,6 +28,7 @@
 namespace migratetest {
 
 using designerpagestest::SearchInUserProgram;
+using Actions = designerpagestest::Shown;
 
 class MigrateWizRunTest : public MigrateFixture {
 protected:
@@ -23,7 +36,10 @@ protected:
     const char* value = getenv(name);
     return value && *value ? value : fallback;
   }
-  bool Psql(const std::string& database, const std::string& sql, const char* option = "-c") {
+  // Runs the statement (or with "-f" the file); what it printed, trimmed,
+  // in pOut.
+  bool Psql(const std::string& database, const std::string& sql, const char* option = "-c",
+            std::string* pOut = nullptr) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PGHOST", QString::fromStdString(Env("ORLUND_PG_HOST", "127.0.0.1")));
@@ -36,50 +52,15 @@ protected:
                                      QString::fromStdString(sql)});
     p.waitForFinished(120000);
     const bool ok = p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!ok) ADD_FAILURE() << sql << ": " << p.readAll().toStdString();
+    const std::string out = p.readAll().trimmed().toStdString();
+    if (!ok) ADD_FAILURE() << sql << ": " << out;
+    if (pOut) *pOut = out;
     return ok;
   }
   bool PsqlFile(const std::string& database, const std::string& sql) {
     const std::string path = m_config->Dir() + "/pg-demo.sql";
     std::ofstream(path) << sql;
     return Psql(database, path, "-f");
-  }
-  static std::string ReadDemo(const char* name) {
-    std::ifstream in(std::string(ORLUND_FIXTURES "/../../res/demo/") + name);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-  static void Replace(std::string& text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-      text.replace(at, from.size(), to);
-  }
-  // The demo's schema as the PostgreSQL demo declares it, its departments,
-  // and twenty employees.
-  static std::string DemoTablesSql() {
-    std::string schema = ReadDemo("schema.sql");
-    Replace(schema, "CLOB_TYPE", "TEXT");
-    Replace(schema, "BLOB_TYPE", "BYTEA");
-    Replace(schema, "ACCOUNT_TYPE", "kolt.bit_data CHECK (octet_length(BANKACCT) <= 120)");
-    std::string sql =
-        "SET client_min_messages = warning;\n"
-        "CREATE SCHEMA IF NOT EXISTS kolt;\n"
-        "DO $$ BEGIN CREATE DOMAIN kolt.bit_data AS bytea; EXCEPTION WHEN duplicate_object THEN NULL; END $$;\n"
-        "CREATE SCHEMA hr;\nSET search_path TO hr;\n" +
-        schema + "\n";
-    std::stringstream departments(ReadDemo("departments.csv"));
-    std::string line;
-    std::getline(departments, line);
-    while (std::getline(departments, line)) {
-      if (line.empty()) continue;
-      std::string values = "'" + line + "'";
-      Replace(values, ",", "','");
-      sql += "INSERT INTO DEPARTMENT VALUES (" + values + ");\n";
-    }
-    sql += "INSERT INTO EMPLOYEE (EMPNO, LASTNAME, FIRSTNAME, NAME_EN, DEPTNO, JOB, HIREDATE, SALARY) "
-           "SELECT 100000 + n, '林', '怡君', 'PG Employee ' || n, 'A00', 'Engineer', DATE '2020-01-01', 50000 "
-           "FROM generate_series(1, 20) AS n;\n";
-    return sql;
   }
   void SetUp() override {
     if (!koltcomponent::PostgresAvailable()) GTEST_SKIP() << "ORLUND_PG_HOST is not set";
@@ -90,7 +71,7 @@ protected:
     m_database = "orlund_migrate_" + std::to_string(::getpid());
     Psql("postgres", "DROP DATABASE IF EXISTS " + m_database);
     ASSERT_TRUE(Psql("postgres", "CREATE DATABASE " + m_database));
-    ASSERT_TRUE(PsqlFile(m_database, DemoTablesSql()));
+    ASSERT_TRUE(PsqlFile(m_database, designerpagestest::SmallPgDemoSql()));
     std::string location = "host=" + Env("ORLUND_PG_HOST", "127.0.0.1") + " port=" + Env("ORLUND_PG_PORT", "5432") +
                            " dbname=" + m_database + " user=" + Env("ORLUND_PG_USER", "postgres");
     if (!Env("ORLUND_PG_PASSWORD", "").empty()) location += " password=" + Env("ORLUND_PG_PASSWORD", "");
@@ -124,6 +105,51 @@ protected:
     return false;
   }
 
+  // What a query prints on the PostgreSQL database.
+  std::string PsqlValue(const std::string& sql) {
+    std::string out;
+    Psql(m_database, sql, "-c", &out);
+    return out;
+  }
+  // The first line a query prints on the embedded server's copy.
+  std::string SqliteValue(const std::string& sql) {
+    QProcess p;
+    p.start(QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sqlite3, sys\n"
+                            "c = sqlite3.connect(':memory:')\n"
+                            "c.execute('ATTACH DATABASE ? AS HR', (sys.argv[1],))\n"
+                            "print(c.execute(sys.argv[2]).fetchone()[0])\n"),
+             QString::fromStdString(m_config->Dir() + "/src/HR.db"), QString::fromStdString(sql)});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput().trimmed().toStdString();
+  }
+  // The form properties sheet on the form's tables page, act on it, then OK.
+  static void OnTablesPage(CVyrView& view, const std::function<void(CPropertyPage&)>& act) {
+    CModalResponder::ExpectDialog(0, [&](CDialog& first) {
+      auto& sheet = *dynamic_cast<CPropertySheet*>(first.GetParent());
+      act(*sheet.GetActivePage());
+      sheet.PressButton(PSBTN_OK);
+    }, IDCANCEL);
+    view.EditFormProperties();
+  }
+  static void Click(CWnd& page, int id) {
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(page.GetDlgItem(id)->m_hWnd));
+  }
+  // The user program ran the form, pressed the LOB button and wrote the
+  // column's value to a file of that many bytes; "none" when it opened
+  // nothing.
+  static std::string LaunchedSize(const Actions& shown) {
+    const std::vector<std::string> opened = shown.Starting("opened|");
+    if (opened.size() != 1) return "none";
+    EXPECT_EQ(opened[0].find(".txt|"), opened[0].find('|') - 4) << opened[0];
+    return opened[0].substr(opened[0].rfind("size:") + 5);
+  }
+  static std::string Digits(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    return text;
+  }
+
   std::string m_database;
 };
 
@@ -154,6 +180,111 @@ TEST_F(MigrateWizRunTest, DemoFormRunsOnPostgresAndBackOnTheEmbeddedServer) {
       ASSERT_NE(bar, std::string::npos);
       EXPECT_GT(demoLines[i].size(), bar + 1) << demoLines[i];
     }
+}
+
+// The employee form given the department table before its own, and a
+// button that launches the employee's resume: the tables page deletes the
+// department table and refreshes the employee table (its PHONE column gone
+// from the server), then the wizard moves the form to PostgreSQL (where
+// PHONE is there). Run before and after the migration, the button writes
+// the shown employee's resume each time. A second form that uses the
+// employee table twice, joined, sorted by its second use's NOTE, is
+// migrated with it: the user program's search names NOTE of the migrated
+// table. (The search names the tables without correlation names, so the
+// server then refuses a table named twice; the SQL is what shows the
+// migration.)
+TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserProgram) {
+  ASSERT_TRUE(Psql(m_database, "UPDATE HR.EMPLOYEE SET RESUME = 'Resume of ' || NAME_EN || ', ' || JOB"));
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  Exec("DEMO", "ALTER TABLE HR.EMPLOYEE DROP COLUMN PHONE");
+  CVyrDoc& lobForm = *view->GetDocument();
+  CPanelAttributes& panel = lobForm.GetPanelRecord();
+  CTable* dept = vyr::CPanelTablesPg::CreateTable("HR", "DEPARTMENT", &lobForm);
+  ASSERT_NE(dept, nullptr);
+  panel.GetTables().InsertAt(0, dept);
+  panel.SetPrimaryTable(panel.GetPrimaryTable());
+  for (INT_PTR i = 0; i < view->GetObCount(); ++i) {
+    CFormCtrl* ctrl = GetObjectCtrl(view->GetOb(i));
+    CCtrlAttributes* rec = ctrl ? ctrl->GetAttributes() : nullptr;
+    const CColumnBinding* binding = rec ? rec->GetColumnBinding() : nullptr;
+    if (binding && binding->IsBound()) rec->SetColumnBinding({binding->nTableIndex + 1, binding->nColumnIndex});
+  }
+  auto* button = new vyr::CVwBtn;
+  button->SetCtrl(new CActionBtnCtrl);
+  button->SetRect(CRect(576, 348, 636, 376));
+  button->SetCode("ActLob", -1);
+  button->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+  view->Add(button);
+  CActionBtnAttributes& lob = static_cast<CActionBtnCtrl*>(button->GetCtrl())->GetRecord();
+  lob.m_strAction = "LOB";
+  for (const char* text : {"txt", "", "1", "10"}) lob.m_secondList.Add(text);
+  lob.SetColumnBinding({1, 10});  // EMPLOYEE.RESUME
+  auto lobColumn = [&] {
+    return std::vector<std::string>{lob.m_secondList[2].GetString(), lob.m_secondList[3].GetString()};
+  };
+
+  OnTablesPage(*view, [&](CPropertyPage& tables) {
+    tables.SendDlgItemMessage(IDC_VYR_TABLES_LIST, LB_SETCURSEL, 0);
+    ExpectMessageBox(IDYES, "刪除此表格");
+    Click(tables, IDC_VYR_TABLES_DELETE);
+  });
+  EXPECT_EQ(lobColumn(), (std::vector<std::string>{"0", "10"})) << "the button follows its table";
+  OnTablesPage(*view, [&](CPropertyPage& tables) {
+    tables.SendDlgItemMessage(IDC_VYR_TABLES_LIST, LB_SETCURSEL, 0);
+    CModalResponder::ExpectDialog(IDD_VYR_REFRESH_FORM, [](CDialog&) {}, IDOK);
+    Click(tables, IDC_VYR_TABLES_REFRESH);
+  });
+  EXPECT_EQ(lobColumn(), (std::vector<std::string>{"0", "9"})) << "the button follows its column";
+  const std::string onDemo = m_config->Dir() + "/lob-demo.vyr";
+  ASSERT_TRUE(lobForm.OnSaveDocument(onDemo.c_str()));
+  const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  Actions shown = designerpagestest::RunFormActions(onDemo, {"press:ActLob", "show"}, env);
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  EXPECT_EQ(LaunchedSize(shown),
+            SqliteValue("SELECT length(CAST(RESUME AS BLOB)) FROM HR.EMPLOYEE WHERE EMPNO = " +
+                        Digits(shown.Value("EMPNO", 0))))
+      << shown;
+
+  // The second form: EMPLOYEE twice, as the server has it now.
+  const std::string copy = m_config->Dir() + "/SELFJOIN.vyr";
+  fs::copy_file(Forms() / "EMPFORM.vyr", copy);
+  CVyrDoc* selfJoin = OpenAlso(copy);
+  ASSERT_NE(selfJoin, nullptr);
+  CPanelAttributes& twice = selfJoin->GetPanelRecord();
+  ASSERT_TRUE(twice.SetTableAt(0, vyr::CPanelTablesPg::CreateTable("HR", "EMPLOYEE", selfJoin)));
+  CTable* second = vyr::CPanelTablesPg::CreateTable("HR", "EMPLOYEE", selfJoin);
+  ASSERT_NE(second, nullptr);
+  twice.AddTable(second);
+  auto* join = new CJoinCondition;
+  join->m_nLeftTable = 0, join->m_nLeftColumn = 0, join->m_nRightTable = 1, join->m_nRightColumn = 0;
+  twice.GetJoinConditions().Add(join);
+  auto* sort = new CSortCondition;
+  sort->m_nTable = 1, sort->m_nColumn = 8;  // NOTE, without PHONE before it
+  twice.GetSortConditions().Add(sort);
+
+  RunCommand([&](CMigrateWiz& w) {
+    LinkForms(w, {0, 1}, "PGDEMO");
+    Pair(w, "HR.EMPLOYEE", "HR.EMPLOYEE");
+    ExpectMessageBox(IDOK, "已完成表單的移轉。");
+    Finish(w);
+  });
+  EXPECT_EQ(lobColumn(), (std::vector<std::string>{"0", "10"})) << "PHONE is there on PostgreSQL";
+  const std::string onPg = m_config->Dir() + "/lob-pg.vyr";
+  ASSERT_TRUE(lobForm.OnSaveDocument(onPg.c_str()));
+  shown = designerpagestest::RunFormActions(onPg, {"press:ActLob", "show"}, env);
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  EXPECT_EQ(LaunchedSize(shown),
+            PsqlValue("SELECT octet_length(RESUME) FROM HR.EMPLOYEE WHERE EMPNO = " + Digits(shown.Value("EMPNO", 0))))
+      << shown;
+
+  const std::string selfJoinPg = m_config->Dir() + "/selfjoin-pg.vyr";
+  ASSERT_TRUE(selfJoin->OnSaveDocument(selfJoinPg.c_str()));
+  shown = designerpagestest::RunFormActions(selfJoinPg, {"sql"}, env);
+  const std::vector<std::string> sql = shown.Starting("sql|");
+  ASSERT_EQ(sql.size(), 1u) << shown;
+  EXPECT_NE(sql[0].find("HR.EMPLOYEE.EMPNO=HR.EMPLOYEE.EMPNO"), std::string::npos) << sql[0];
+  EXPECT_NE(sql[0].find("ORDER BY HR.EMPLOYEE.NOTE ASC"), std::string::npos) << sql[0];
 }
 
 }  // namespace migratetest

@@ -31,8 +31,8 @@ constexpr const char* kDeptSame =
     "CREATE TABLE HR.DEPT_SAME (BUDGET DECIMAL(13,2), EXTRA INTEGER, LOCATION VARCHAR(40), "
     "DEPTNAME_EN VARCHAR(60) NOT NULL, DEPTNAME VARCHAR(60) NOT NULL, DEPTNO CHAR(3) NOT NULL)";
 constexpr const char* kGridSelect =
-    "SELECT EMPNO, LASTNAME, FIRSTNAME, JOB, HIREDATE, SALARY FROM HR.EMPLOYEE WHERE DEPTNO = [DEPTNO] ORDER BY "
-    "LASTNAME";
+    "SELECT EMPNO, LASTNAME, FIRSTNAME, NAME_EN, JOB, HIREDATE, SALARY, DEPTNO FROM HR.EMPLOYEE WHERE DEPTNO = "
+    "[DEPTNO] ORDER BY LASTNAME";
 
 std::string TableName(CVyrDoc& doc, int n) {
   CString s;
@@ -210,8 +210,8 @@ TEST_F(MigrateWizTest, TwoFormsOnOneLinkShareAPairAndLoseItTogether) {
     EXPECT_EQ(Text(tables, IDC_MIGRATE_REPLACEMENT), "HR.DEPT_TYPE");
     EXPECT_TRUE(w.m_items[0].GetSubItems()[0].m_strText3.IsEmpty());
     EXPECT_EQ(Buttons(w), "110");
-    // So is one without its owner.
-    ExpectMessageBox(IDOK, "表格不相符。");
+    // One without its owner is refused for that.
+    ExpectMessageBox(IDOK, "替換表格 DEPT_SAME 沒有擁有者。");
     Pair(w, "HR.DEPARTMENT", "DEPT_SAME");
     EXPECT_EQ(tables.m_listPairs.GetItemCount(), 0);
 
@@ -421,9 +421,10 @@ TEST_F(MigrateWizTest, FinishMovesTablesColumnReferencesStatementsAndServer) {
     }
     EXPECT_EQ(Text(page, IDC_MIGRATE_STATEMENT), "SELECT DEPTNAME_EN FROM HR.DEPARTMENT");
     EXPECT_EQ(page.m_comboControl.GetItemDataPtr(3), action.GetSubAction(1));
-    // Finish on the tables page: EMPFORM, without a replacement, stays.
+    // Finish on the tables page: EMPFORM, without a replacement, stays,
+    // and the last message names it.
     Back(w);
-    ExpectMessageBox(IDOK, "已完成表單的移轉。");
+    ExpectMessageBox(IDOK, "下列表單沒有移轉：\n" + std::string(emp.GetTitle()));
     Finish(w);
   });
   EXPECT_EQ(PendingMessageBoxes(), 0u);
@@ -468,16 +469,58 @@ TEST_F(MigrateWizTest, FormWhoseReplacementIsGoneAtFinishStaysAsItWas) {
     LinkForms(w, {0}, "OTHER");
     Pair(w, "HR.DEPARTMENT", "HR.DEPT_SAME");
     ASSERT_EQ(Buttons(w), "111");
-    // The table goes before Finish: the server says so, the form stays.
+    // The table goes before Finish: the server says so, the form stays,
+    // and the last message names it.
     Exec("OTHER", "DROP TABLE HR.DEPT_SAME");
     ExpectMessageBox(IDOK);
-    ExpectMessageBox(IDOK, "已完成表單的移轉。");
+    ExpectMessageBox(IDOK, "已完成表單的移轉。\n\n下列表單沒有移轉：\n" + std::string(doc.GetTitle()));
     Finish(w);
   });
   EXPECT_EQ(TableName(doc, 0), "HR.DEPARTMENT");
   EXPECT_EQ(deptno->m_binding.nColumnIndex, 0);
   EXPECT_EQ(doc.GetPanelRecord().GetServer(), "DEMO");
   EXPECT_FALSE(doc.IsModified());
+}
+
+// A form that uses one table twice: both uses are replaced, each at its
+// own index, and the joins, sorts and bindings of each follow the column
+// map into its own replacement.
+TEST_F(MigrateWizTest, ASelfJoinFormHasBothUsesOfItsTableReplaced) {
+  ASSERT_NE(Open("DEPTEMP.vyr"), nullptr);
+  CVyrDoc& doc = *Docs().front();
+  Exec("OTHER", kDeptSame);
+  CPanelAttributes& panel = doc.GetPanelRecord();
+  auto* second = new CTable;
+  *second = *panel.GetTableAt(0);
+  second->SetPrimary(FALSE);
+  panel.AddTable(second);
+  auto* join = new CJoinCondition;
+  join->m_nLeftTable = 0, join->m_nLeftColumn = 0, join->m_nRightTable = 1, join->m_nRightColumn = 3;
+  panel.GetJoinConditions().Add(join);
+  auto* sort = new CSortCondition;
+  sort->m_nTable = 1, sort->m_nColumn = 1;
+  panel.GetSortConditions().Add(sort);
+  auto* deptno = Record<CTextBoxAttributes>(doc, "DEPTNO");
+  ASSERT_NE(deptno, nullptr);
+  deptno->m_binding = {1, 2};
+  RunCommand([&](CMigrateWiz& w) {
+    LinkForms(w, {0}, "OTHER");
+    EXPECT_EQ(Items(w.m_pTablesPg->m_comboSource), std::vector<std::string>{"HR.DEPARTMENT"});
+    Pair(w, "HR.DEPARTMENT", "HR.DEPT_SAME");
+    ExpectMessageBox(IDOK, "已完成表單的移轉。");
+    Finish(w);
+  });
+  EXPECT_EQ(TableName(doc, 0), "HR.DEPT_SAME");
+  EXPECT_EQ(TableName(doc, 1), "HR.DEPT_SAME");
+  EXPECT_TRUE(panel.GetTableAt(0)->IsPrimary());
+  EXPECT_FALSE(panel.GetTableAt(1)->IsPrimary());
+  EXPECT_EQ(panel.GetTableAt(1)->GetColumns()->GetCount(), 6);
+  // DEPARTMENT to DEPT_SAME: 0 -> 5, 1 -> 4, 2 -> 3, 3 -> 2, 4 -> 0.
+  EXPECT_EQ(std::vector<LONG>({join->m_nLeftTable, join->m_nLeftColumn, join->m_nRightTable, join->m_nRightColumn}),
+            std::vector<LONG>({0, 5, 1, 2}));
+  EXPECT_EQ(std::vector<LONG>({sort->m_nTable, sort->m_nColumn}), std::vector<LONG>({1, 4}));
+  EXPECT_EQ(std::vector<LONG>({deptno->m_binding.nTableIndex, deptno->m_binding.nColumnIndex}),
+            std::vector<LONG>({1, 3}));
 }
 
 TEST(MigrateReplacementName, SplitsAtTheLastDotOutsideQuotes) {

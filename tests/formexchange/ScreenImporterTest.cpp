@@ -382,7 +382,7 @@ rule 24 Edit2 I
 frame 165x89 extent 533x89
 )"},
     {"BADJOIN", R"(tables HR.EMPLOYEE* primary=0
-joins 0.4=-1.-1
+joins
 sorts
 edit 112,18,48x20 '' col=0.0 focus
 button 8,36,80x30 '搜尋' action=搜尋
@@ -397,6 +397,9 @@ frame 165x71 extent 533x71
 
 TEST_P(ScreenImporterTest, DemoScreensBecomeTheirForms) {
   for (const char* screen : {"EMPSCR", "DEPTSCR", "PROJSCR", "NOTESCR", "LONGDESC", "BADCOLUMN", "BADJOIN"}) {
+    // A join naming a table the form does not have is left out, and said so.
+    if (std::string(screen) == "BADJOIN")
+      ExpectMessageBox(IDOK, "結合條件 HR.EMPLOYEE.DEPTNO = HR.DIVISION.DEPTNO 所指的表格或直欄不在表單中");
     CVyrDoc* doc = Import(screen);
     ASSERT_TRUE(doc) << screen;
     EXPECT_EQ(Joined(Describe(*doc)), kScreens.at(screen)) << screen;

@@ -175,6 +175,39 @@ TEST_P(FormStoreTest, AFailingInsertMidwayLeavesTheOldFormReadable) {
   EXPECT_EQ(rows[0][3], "N");
 }
 
+// An exception on the way out of a replace, after the old rows were
+// deleted, rolls the replace back: the next commit on the shared
+// connection keeps the stored form as it was.
+TEST_P(FormStoreTest, AnExceptionMidwayLeavesNothingPendingForTheNextCommit) {
+  CFormStore store(m_server, m_conn, 0, FALSE);
+  const CString owner(m_owner.c_str());
+  CByteArray old = Bytes(5000, 9), oldXml = Bytes(4000, 2);
+  ASSERT_TRUE(store.ReplaceForm(owner, "F1", "old", TRUE, old, &oldXml));
+  // The XML rows step the progress bar: the host raises at the first.
+  struct CRaisingHost : CTestHost {
+    void StepProgress() override { AfxThrowUserException(); }
+  } host;
+  FormModelSetHost(&host);
+  BOOL bRaised = FALSE;
+  try {
+    CByteArray xml = Bytes(8000, 5);
+    store.ReplaceForm(owner, "F1", "new", FALSE, Bytes(9000, 4), &xml);
+  } catch (CException* e) {
+    e->Delete();
+    bRaised = TRUE;
+  }
+  FormModelSetHost(nullptr);
+  ASSERT_TRUE(bRaised);
+  Commit();
+  CByteArray read;
+  LONG nKind = 0;
+  BOOL bFound = FALSE;
+  ASSERT_TRUE(store.LoadForm(owner, "F1", read, nKind, bFound));
+  EXPECT_TRUE(Equal(read, old));
+  EXPECT_EQ(StoredRows("FORMS").size(), 2u);
+  EXPECT_EQ(StoredRows("FORMXML").size(), 2u);
+}
+
 TEST_P(FormStoreTest, DamagedRowsAreRefusedNotJoined) {
   CFormStore store(m_server, m_conn, 0, FALSE);
   const CString owner(m_owner.c_str());

@@ -47,6 +47,7 @@ TEST_F(ObjectLayerCallsTest, BindCommitsOnSuccessAndRollsBackOnEveryFailure) {
     bool result;
     const char* text;
     size_t commits, rollbacks;
+    bool bRaises = false;  // the bind call fails at the COM level
   } cases[] = {
       {"bound and committed", [] { return CKoltFake::CreateStatus(0); }, [] { return CKoltFake::CreateStatus(0); },
        true, "", 1, 0},
@@ -61,6 +62,8 @@ TEST_F(ObjectLayerCallsTest, BindCommitsOnSuccessAndRollsBackOnEveryFailure) {
        [] { return CKoltFake::CreateStatus(0); }, false, "not authorized", 0, 1},
       {"bound but the commit refused", [] { return CKoltFake::CreateStatus(0); },
        [] { return CKoltFake::CreateError(-911, "commit refused"); }, false, "commit refused", 1, 1},
+      {"the bind call raises", [] { return nullptr; }, [] { return CKoltFake::CreateStatus(0); }, false, nullptr, 0, 1,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,10 +72,12 @@ TEST_F(ObjectLayerCallsTest, BindCommitsOnSuccessAndRollsBackOnEveryFailure) {
     connection->AnswerObject(Id::Connection::Rollback, kMethod, nullptr);
     CKoltPackage package(CKoltFake::Create());
     CKoltFake* fake = static_cast<CKoltFake*>(package.m_dispatch.m_lpDispatch);
-    AnswerWith(fake, Id::Package::Bind, kMethod, c.bindAnswer());
+    if (c.bRaises) fake->Refuse(Id::Package::Bind, kMethod, E_FAIL);
+    else AnswerWith(fake, Id::Package::Bind, kMethod, c.bindAnswer());
     fake->AnswerObject(Id::Package::Connection, kGet, connection);
     EXPECT_EQ(package.Bind(TRUE, FALSE) != FALSE, c.result);
-    EXPECT_EQ(package.m_error.m_strError, c.text);
+    if (c.text) EXPECT_EQ(package.m_error.m_strError, c.text);
+    else EXPECT_FALSE(package.m_error.m_strError.IsEmpty());
     EXPECT_EQ(CountCalls(connection.get(), Id::Connection::Commit), c.commits);
     EXPECT_EQ(CountCalls(connection.get(), Id::Connection::Rollback), c.rollbacks);
     EXPECT_TRUE(ShownMessageBoxes().empty());

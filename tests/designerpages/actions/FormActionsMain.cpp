@@ -9,6 +9,8 @@
 //                    then "end|"
 //   main             "main|open" while the main window is there, else
 //                    "main|closed"
+//   sql              "sql|STATEMENT": the first form's last search as it
+//                    ran
 // Every message box is written as "box|TEXT" and answered OK (Yes for a
 // question); every modal dialog as "modal|WHAT", cancelled; every document or program the desktop is asked to open is
 // written as "opened|FILE|PARAMETERS|size:BYTES" (size -1: no such file).
@@ -156,6 +158,9 @@ int main(int argc, char** argv) {
         Line("show|");
         for (COrlundView* view : FormViews(app)) Describe(*view);
         Line("end|");
+      } else if (step == "sql") {
+        COrlundView* view = firstView();
+        Line("sql|" + (view ? OneLine(std::string(view->GetSavedSelect())) : std::string()));
       } else if (step == "main") {
         Line(app.m_pMainWnd && app.m_pMainWnd->m_hWnd && ::IsWindow(app.m_pMainWnd->m_hWnd) ? "main|open"
                                                                                            : "main|closed");

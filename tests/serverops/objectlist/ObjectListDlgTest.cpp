@@ -365,6 +365,42 @@ TEST_P(ObjectListTest, FormsAreOpenedAndDeleted) {
   RemoveForms();
 }
 
+// A form whose description rows cannot go stays whole: the refusal is
+// shown, nothing of the delete waits on the shared connection for its next
+// commit, and the list keeps the form.
+TEST_P(ObjectListTest, AFormThatCannotGoWholeStays) {
+  StoreForm("FORMA", false);
+  {
+    std::unique_ptr<CKoltServer> server(m_app->m_pEnterprise->GetServer("T1"));
+    ASSERT_TRUE(server);
+    CFormStore store(server->m_dispatch, Connection("T1")->m_dispatch, 0, FALSE);
+    const BYTE xml[] = {'<', 'f', '/', '>'};
+    ASSERT_TRUE(store.InsertRows(CFormStore::kKindXml, m_owner.c_str(), "FORMA", "", TRUE, xml, sizeof xml));
+  }
+  if (pg()) {
+    Exec("CREATE FUNCTION " + m_owner + ".refuse() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RAISE EXCEPTION ''refused''; END'");
+    Exec("CREATE TRIGGER refuse_" + m_owner + " BEFORE DELETE ON kolt.formxml FOR EACH ROW WHEN (upper(OLD.owner) = '" +
+         m_owner + "') EXECUTE FUNCTION " + m_owner + ".refuse()");
+  } else {
+    Exec("CREATE TEMP TRIGGER REFUSE_XML BEFORE DELETE ON KOLT.FORMXML BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }
+  ASSERT_TRUE(Connection("T1")->Commit());
+  vyr::CObjectListDlg dlg(nullptr, vyr::CObjectListDlg::kForms, CString("T1"));
+  dlg.m_strOwner = m_owner.c_str();
+  CModalResponder::ExpectDialog(IDD_VYR_OBJECT_LIST, [&](CDialog&) {
+    ASSERT_EQ(Names(dlg), (Rows{{m_owner, "FORMA"}}));
+    SelectListItem(dlg.m_list, 0);
+    ExpectMessageBox(IDYES, "FORMA");
+    ExpectMessageBox(IDOK, "refused");
+    Command(dlg, IDC_VYR_OBJLIST_DELETE);
+    EXPECT_EQ(Names(dlg), (Rows{{m_owner, "FORMA"}}));
+  }, IDCANCEL);
+  dlg.DoModal();
+  Exec(pg() ? "DROP TRIGGER refuse_" + m_owner + " ON kolt.formxml" : std::string("DROP TRIGGER REFUSE_XML"));
+  EXPECT_TRUE(FormExists("FORMA"));
+  RemoveForms();
+}
+
 // A server whose forms are kept on another server's catalog lists and
 // deletes that catalog's forms.
 TEST_P(ObjectListTest, FormsOfACatalogKeptElsewhere) {

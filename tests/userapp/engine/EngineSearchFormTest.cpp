@@ -218,6 +218,40 @@ TEST_P(SearchFormTest, JoinAndSortOrder) {
   EXPECT_EQ(FoundIds(*view), (Ids{"2", "1"}));
 }
 
+// A join on a table or column the form does not have would leave every
+// pairing of the two tables' rows: the search is refused, naming the join.
+TEST_P(SearchFormTest, AJoinThatNamesNoColumnRefusesTheSearch) {
+  Exec("CREATE TABLE " + T("DEPT") + " (CODE CHAR(3) NOT NULL PRIMARY KEY, TITLE VARCHAR(20))");
+  Exec("INSERT INTO " + T("DEPT") + " VALUES ('A01', 'Sales')");
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)? DEPT:CHAR(3)?\n"
+      "table OWNER.DEPT CODE:CHAR(3) TITLE:VARCHAR(20)?\n"
+      "edit 10 10 100 20 STAFF.ID\n"
+      "edit 10 40 100 20 DEPT.TITLE\n",
+      [](CVyrDoc& doc) { doc.GetPanelRecord().GetJoinConditions().Add(new CJoinCondition); });
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetPanelAttributes()->GetJoinConditions().GetSize(), 1);
+  auto* join = static_cast<CJoinCondition*>(view->GetPanelAttributes()->GetJoinConditions()[0]);
+  const std::string s = T("STAFF"), d = T("DEPT");
+  struct Case {
+    LONG nLeftTable, nLeftColumn, nRightTable, nRightColumn;
+    std::string named;
+  } cases[] = {
+      {0, 2, 2, 0, s + ".DEPT = ?.?"},
+      {0, 2, 1, 7, s + ".DEPT = " + d + ".?"},
+      {0, -1, 1, 0, s + ".? = " + d + ".CODE"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    join->m_nLeftTable = c.nLeftTable, join->m_nLeftColumn = SHORT(c.nLeftColumn);
+    join->m_nRightTable = c.nRightTable, join->m_nRightColumn = SHORT(c.nRightColumn);
+    ExpectMessageBox(IDOK, "表單的結合條件 " + c.named + " 參照表單中沒有的表格或直欄");
+    view->Search(-1, FALSE);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_FALSE(view->IsCursorOpen());
+  }
+}
+
 // The program keeps "UseHostVariables" between searches: a change to the
 // profile reaches the next search of an open form, and without the entry
 // the search writes literals.
