@@ -353,7 +353,10 @@ void CVyrDoc::SetTitle(LPCTSTR lpszTitle) {
   CString& strCaption = GetFrameOb()->m_strCaption;
   const CString strTitle(lpszTitle);
   const CString strBefore = strCaption;
-  if (IsDefaultFormTitle(strTitle, FormModelHost().GetCaption(kIdsFormWord))) strCaption = strTitle;
+  // A form with a file is named by its caption, whatever the file is
+  // called ("表單3.vyr" too).
+  if (GetPathName().IsEmpty() && IsDefaultFormTitle(strTitle, FormModelHost().GetCaption(kIdsFormWord)))
+    strCaption = strTitle;
   // A frame object without a caption (a form not yet named) leaves the
   // title passed: an empty title would make an empty file name.
   CCorvelDoc::SetTitle(strBefore.IsEmpty() ? strTitle : strBefore);

@@ -99,10 +99,13 @@ TEST_F(DocumentTest, TitleIsTheFrameObjectsCaption) {
   Fill(doc, "客戶");
   doc.SetPathName((m_dir / "Sales.vyr").c_str(), FALSE);
   EXPECT_EQ(doc.GetTitle(), "客戶");
-  // A file named with the form word keeps the caption through a save and
-  // an open.
+  // A file named with the form word, or named as an untitled form is,
+  // keeps the caption; through a save and an open too.
+  doc.SetPathName((m_dir / "表單3").c_str(), FALSE);
+  EXPECT_EQ(doc.GetFrameOb()->m_strCaption, "客戶");
   const fs::path named = m_dir / "員工表單.vyr";
   doc.SetPathName(named.c_str(), FALSE);
+  EXPECT_EQ(doc.GetFrameOb()->m_strCaption, "客戶");
   ASSERT_TRUE(doc.OnSaveDocument(named.c_str()));
   CVyrDoc again;
   ASSERT_TRUE(again.OnOpenDocument(named.c_str()));
