@@ -1701,6 +1701,40 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
 }
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->PatBlt(x, y, w, h, rop) : FALSE; }
 
+QImage AfxScaledPart(const QImage& image, const QSize& size, const QRect& part, bool smooth) {
+  const QRect want = part & QRect(QPoint(0, 0), size);
+  if (image.isNull() || want.isEmpty()) return {};
+  if (image.size() == size) return image.copy(want);
+  // A whole of modest size is scaled whole, as it always was; beyond, each
+  // pixel of the part is made from where it lies in the whole.
+  constexpr qint64 kWhole = qint64(4096) * 4096;
+  const Qt::TransformationMode mode = smooth ? Qt::SmoothTransformation : Qt::FastTransformation;
+  if (qint64(size.width()) * size.height() <= kWhole) return image.scaled(size, Qt::IgnoreAspectRatio, mode).copy(want);
+  const bool alpha = image.hasAlphaChannel();
+  const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  QImage out(want.size(), src.format());
+  if (smooth) {
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(-want.x(), -want.y());
+    p.scale(double(size.width()) / src.width(), double(size.height()) / src.height());
+    p.drawImage(0, 0, src);
+    return out;
+  }
+  // Nearest: the source pixel under each pixel's centre.
+  const qint64 sw = src.width(), sh = src.height(), dw = size.width(), dh = size.height();
+  std::vector<int> columns(size_t(want.width()));
+  for (int i = 0; i < want.width(); ++i) columns[size_t(i)] = int((2 * qint64(want.x() + i) + 1) * sw / (2 * dw));
+  for (int j = 0; j < want.height(); ++j) {
+    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(int((2 * qint64(want.y() + j) + 1) * sh / (2 * dh))));
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(j));
+    for (int i = 0; i < want.width(); ++i) line[i] = in[columns[size_t(i)]];
+  }
+  return out;
+}
+
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, int ws, int hs, DWORD rop) {
   CDCData* d = Data(m_hDC);
   QPainter::CompositionMode mode;
@@ -1720,9 +1754,15 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, in
   Paint p(d);
   if (!p) return FALSE;
   p->setCompositionMode(mode);
-  if (dr.size() == source.size()) p->drawImage(dr.topLeft(), source);
-  else p->drawImage(dr, source.scaled(dr.size(), Qt::IgnoreAspectRatio,
-                                      d->st.stretch == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation));
+  if (dr.size() == source.size()) {
+    p->drawImage(dr.topLeft(), source);
+    return TRUE;
+  }
+  // Scaled for the part that can show: a picture stretched over a huge
+  // object costs what is painted of it.
+  const QRect shown = dr & Reach(d);
+  if (shown.isEmpty()) return TRUE;
+  p->drawImage(shown.topLeft(), AfxScaledPart(source, dr.size(), shown.translated(-dr.topLeft()), d->st.stretch == HALFTONE));
   return TRUE;
 }
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, DWORD rop) {

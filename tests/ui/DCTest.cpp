@@ -261,6 +261,38 @@ TEST_F(DCTest, LinesCutToTheSurfaceDrawAsTheWholeDrawing) {
   }
 }
 
+// A bitmap stretched far beyond the surface (a picture object of a huge
+// form) draws the part that shows as the whole stretch puts it, and only
+// within the clip.
+TEST_F(DCTest, AStretchFarBeyondTheSurfaceDrawsWhatShows) {
+  const COLORREF back = RGB(1, 2, 3), quadrant[2][2] = {{RGB(255, 0, 0), RGB(0, 255, 0)}, {RGB(0, 0, 255), RGB(255, 255, 255)}};
+  Canvas src(8, 6);
+  for (int q = 0; q < 4; ++q) src.dc.FillSolidRect(q % 2 * 4, q / 2 * 3, 4, 3, quadrant[q / 2][q % 2]);
+  // 7500 times as large; the surface shows the middle, where the quadrants meet.
+  const CPoint at(30000 - 32, 20000 - 24);
+  for (const CRect clip : {CRect(), CRect(10, 5, 40, 30)}) {
+    Canvas c(64, 48);
+    c.Clear(back);
+    if (!clip.IsRectEmpty()) c.dc.IntersectClipRect(clip);
+    c.dc.SetStretchBltMode(COLORONCOLOR);
+    ASSERT_TRUE(c.dc.StretchBlt(-at.x, -at.y, 60000, 40000, &src.dc, 0, 0, 8, 6, SRCCOPY));
+    int differ = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const bool inClip = clip.IsRectEmpty() || clip.PtInRect(CPoint(x, y));
+        differ += c.dc.GetPixel(x, y) != (inClip ? quadrant[at.y + y >= 20000][at.x + x >= 30000] : back);
+      }
+    EXPECT_EQ(differ, 0) << clip.left;
+  }
+  // Halftone: in the middle of the first source pixel, its colour.
+  Canvas c(64, 48);
+  c.Clear(back);
+  c.dc.SetStretchBltMode(HALFTONE);
+  ASSERT_TRUE(c.dc.StretchBlt(-3750 + 32, -3333 + 24, 60000, 40000, &src.dc, 0, 0, 8, 6, SRCCOPY));
+  EXPECT_EQ(c.dc.GetPixel(32, 24), quadrant[0][0]);
+  EXPECT_EQ(c.dc.GetPixel(0, 0), quadrant[0][0]);
+}
+
 TEST_F(DCTest, DrawTextAlignsMeasuresAndShortens) {
   Canvas c(200, 60);
   const COLORREF white = RGB(255, 255, 255);
