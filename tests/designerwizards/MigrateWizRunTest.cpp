@@ -252,6 +252,8 @@ TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserPro
   CVyrDoc* selfJoin = OpenAlso(copy);
   ASSERT_NE(selfJoin, nullptr);
   CPanelAttributes& twice = selfJoin->GetPanelRecord();
+  // The list hands its old table back to the caller.
+  const std::unique_ptr<CTable> replaced(twice.GetTableAt(0));
   ASSERT_TRUE(twice.SetTableAt(0, vyr::CPanelTablesPg::CreateTable("HR", "EMPLOYEE", selfJoin)));
   CTable* second = vyr::CPanelTablesPg::CreateTable("HR", "EMPLOYEE", selfJoin);
   ASSERT_NE(second, nullptr);
