@@ -207,6 +207,19 @@ public:
   // owner "." table as this server's SQL names a stored table (each part
   // through QuoteIdentifierIfNeeded).
   CString QualifiedTableName(const CString& strOwner, const CString& strTable);
+  // A form may use one table twice (joined to itself). The first use keeps
+  // the table's own name; a later use of the same table is named by a
+  // correlation name of its own ("T" and its position), so that the SQL of
+  // a form that names each table once is as it always was.
+  CString CorrelationName(int nTableIndex);
+  // What the search qualifies a column of the form's table at nTableIndex
+  // with (owner "." table, or the use's correlation name), and the FROM
+  // item of that table (its name, then its correlation name if any).
+  CString TableQualifier(int nTableIndex);
+  CString TableReference(int nTableIndex);
+  // The column belongs to the use of the form's primary table: a column of
+  // the same table's other use is no column of the row the form changes.
+  BOOL IsPrimaryTableColumn(const CVyrColumn* pColumn);
   // Shows 33195 with the status's message.
   void ReportSqlError(LPDISPATCH lpStatus) override;
   BOOL IsPasswordRemembered();

@@ -57,7 +57,7 @@ BOOL COrlundView::HasUnwrittenFieldChanges() {
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     if (!pColumn->IsBound() || !pColumn->HasValue() || pColumn->IsLobLike()) continue;
-    if (pColumn->GetOwner() != pPrimary->GetOwner() || pColumn->GetTableName() != pPrimary->GetName()) continue;
+    if (!IsPrimaryTableColumn(pColumn)) continue;
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;

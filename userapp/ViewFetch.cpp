@@ -16,6 +16,7 @@
 #include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleValueOb.h"
+#include "formmodel/Table.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/VyrColumn.h"
@@ -462,9 +463,16 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
   const CString strTable(lpszOwnerAndTable ? lpszOwnerAndTable : "");
   const CString& strEnterNull = EngineHost().GetEnterNullAs();
   const CString& strDisplayNull = GetDisplayNullText();
+  // The primary table's values are those of its own use: a form that joins
+  // the table to itself shows the other use's row unchanged.
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  CString strPrimary;
+  if (CTable* pPrimary = pPanel ? pPanel->GetPrimaryTable() : nullptr) pPrimary->GetQualifiedName(strPrimary);
+  const BOOL bPrimary = !strPrimary.IsEmpty() && strPrimary == strTable;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     if (!pColumn->IsBound() || pColumn->GetOwner() + "." + pColumn->GetTableName() != strTable) continue;
+    if (bPrimary && !IsPrimaryTableColumn(pColumn)) continue;
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     if (pCtrl && pCtrl->GetAttributes() && pCtrl->GetAttributes()->IsIgnoredOnUpdateSet()) continue;

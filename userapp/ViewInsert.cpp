@@ -61,9 +61,7 @@ void COrlundView::InsertRow() {
     CStringArray encrypted;
     for (INT_PTR i = 0; i < m_boundColumns.GetSize() && pPrimary; ++i) {
       auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-      if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
-          pColumn->GetTableName() != pPrimary->GetName())
-        continue;
+      if (!IsPrimaryTableColumn(pColumn)) continue;
       const BOOL bLob = pColumn->IsLobLike();
       CString strPlaceholder;
       if (bLob && pColumn->GetLobPlaceholder(strPlaceholder) && pColumn->GetLobState() != 2 &&
@@ -164,7 +162,7 @@ void COrlundView::InsertRow() {
     if (bPackage) {
       CVariableList::CSectionPart inserted;
       if (pPanel->SectionsAsUsed()) {
-        inserted.columns = StaticSectionColumns(*this, m_boundColumns, *pPrimary);
+        inserted.columns = StaticSectionColumns(*this, m_boundColumns);
       } else {
         const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
         for (SHORT n = 0; n < nCount; ++n) inserted.columns.push_back(n);
@@ -225,7 +223,7 @@ void COrlundView::DeleteRow() {
   if (!pPrimary) return;
   // The section compares the columns its binder chose, in the table's order.
   const std::vector<short> sectionColumns =
-      bPackage ? StaticSectionColumns(*this, m_boundColumns, *pPrimary, pPanel->SectionsAsUsed())
+      bPackage ? StaticSectionColumns(*this, m_boundColumns, pPanel->SectionsAsUsed())
                : std::vector<short>();
   if (bPackage) variables.Defer();
   const CString strTable = QualifiedTableName(pPrimary->GetOwner(), pPrimary->GetName());
@@ -233,9 +231,7 @@ void COrlundView::DeleteRow() {
                    pPanel->GetSortConditions().GetSize() > 0 || !m_bCursorForUpdate || bPackage || m_bRowInserted;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize() && !bSearched; ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-    if (pColumn->IsBound() && (pColumn->GetOwner() != pPrimary->GetOwner() ||
-                               pColumn->GetTableName() != pPrimary->GetName()))
-      bSearched = TRUE;
+    if (pColumn->IsBound() && !IsPrimaryTableColumn(pColumn)) bSearched = TRUE;
   }
   const CString& strEnterNull = EngineHost().GetEnterNullAs();
   const CString& strDisplayNull = GetDisplayNullText();
@@ -253,9 +249,7 @@ void COrlundView::DeleteRow() {
       BOOL bCountable = TRUE;
       for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
         auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-        if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
-            pColumn->GetTableName() != pPrimary->GetName())
-          continue;
+        if (!IsPrimaryTableColumn(pColumn)) continue;
         if (bPackage && !std::binary_search(sectionColumns.begin(), sectionColumns.end(), pColumn->GetColumnIndex()))
           continue;
         CString strPlaceholder;
@@ -350,7 +344,7 @@ void COrlundView::DeleteRow() {
       if (bPackage) {
         const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
         if (!variables.PlaceInSectionOrder({{sectionColumns, TRUE, TRUE}},
-                                           PrimaryColumnsByIndex(m_boundColumns, *pPrimary, size_t(nCount)),
+                                           PrimaryColumnsByIndex(*this, m_boundColumns, size_t(nCount)),
                                            strEnterNull))
           return;
       }

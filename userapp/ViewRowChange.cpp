@@ -177,14 +177,11 @@ BOOL IsIgnoredOnDelete(CFormCtrl* pCtrl) {
   return pRecord && pRecord->IsIgnoredOnDelete();
 }
 
-std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary,
-                                        BOOL bDeleteRow) {
+std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, BOOL bDeleteRow) {
   std::vector<short> columns;
   for (INT_PTR i = 0; i < boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(boundColumns[i]);
-    if (!pColumn->IsBound() || pColumn->GetOwner() != primary.GetOwner() ||
-        pColumn->GetTableName() != primary.GetName())
-      continue;
+    if (!view.IsPrimaryTableColumn(pColumn)) continue;
     CCorvelOb* pOb = view.GetObjectByCtrlId(pColumn->GetObjectId());
     if (bDeleteRow && IsIgnoredOnDelete(view.GetObjectCtrl(pOb))) continue;
     switch (ControlKindOf(pOb)) {
@@ -202,13 +199,11 @@ std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& bound
   return columns;
 }
 
-std::vector<CVyrColumn*> PrimaryColumnsByIndex(const CObArray& boundColumns, const CTable& primary, size_t nCount) {
+std::vector<CVyrColumn*> PrimaryColumnsByIndex(COrlundView& view, const CObArray& boundColumns, size_t nCount) {
   std::vector<CVyrColumn*> out(nCount, nullptr);
   for (INT_PTR i = 0; i < boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(boundColumns[i]);
-    if (!pColumn->IsBound() || pColumn->GetOwner() != primary.GetOwner() ||
-        pColumn->GetTableName() != primary.GetName())
-      continue;
+    if (!view.IsPrimaryTableColumn(pColumn)) continue;
     const size_t n = size_t(pColumn->GetColumnIndex());
     if (n < nCount && !out[n]) out[n] = pColumn;
   }

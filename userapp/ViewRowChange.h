@@ -142,12 +142,11 @@ BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& state
 // order: those bound to its edits, multi-line edits, list boxes, combo boxes
 // and check boxes, as the designer's binder chose them; for the searched
 // delete's row (bDeleteRow) only those of a control not ignored on DELETE.
-std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary,
-                                        BOOL bDeleteRow = FALSE);
+std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, BOOL bDeleteRow = FALSE);
 // The control's attribute record leaves its column out of DELETE.
 BOOL IsIgnoredOnDelete(CFormCtrl* pCtrl);
 // The form's column of each primary-table column index, or null.
-std::vector<CVyrColumn*> PrimaryColumnsByIndex(const CObArray& boundColumns, const CTable& primary, size_t nCount);
+std::vector<CVyrColumn*> PrimaryColumnsByIndex(COrlundView& view, const CObArray& boundColumns, size_t nCount);
 
 // The change of one row reached nRows rows and was undone: the user is
 // told so (a status of SQLCODE -811, SQLSTATE 21000).
