@@ -312,6 +312,10 @@ public:
   // A checked value (the column's edit text) shown in a field that holds
   // text as a fetch shows the same value.
   void ShowValueAsFetched(CVyrColumn* pColumn, CCorvelOb* pOb);
+  // After an insert: the values the database gave the columns it left out
+  // (written: each written column with the text it wrote).
+  void ShowInsertedDefaults(const CString& strTable, const std::vector<std::pair<CVyrColumn*, CString>>& written,
+                            const std::vector<CVyrColumn*>& unread);
 
   // Action buttons, value texts and rule violations (ViewButtons.cpp).
   void SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons) override;

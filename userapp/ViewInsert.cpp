@@ -53,8 +53,11 @@ void COrlundView::InsertRow() {
   COrlundApp* pOrlund = OrlundApp();
   const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
 
-  // The columns whose written text becomes their value after the insert.
+  // The columns whose written text becomes their value after the insert,
+  // and those the database gives a value of its own (a default, a special
+  // register's), read back after it.
   std::vector<std::pair<CVyrColumn*, CString>> kept;
+  std::vector<CVyrColumn*> unread;
   BOOL bRollback = FALSE;
   try {
     CString strColumns, strValues;
@@ -92,12 +95,16 @@ void COrlundView::InsertRow() {
       pColumn->SetEditText(strText);
       CString strValue = pColumn->GetEditText();
       if (strValue == strDisplayNull && pColumn->GetValue().vt == VT_EMPTY) strValue = strEnterNull;
-      if (strValue == strEnterDefault || strValue.IsEmpty()) continue;
+      if (strValue == strEnterDefault || strValue.IsEmpty()) {
+        if (!bLob) unread.push_back(pColumn);
+        continue;
+      }
       CString strLiteral;
       BOOL bNull = FALSE, bRegister = FALSE;
       if (pColumn->IsSpecialRegister()) {
         strLiteral = strValue;
         bRegister = TRUE;
+        if (!bLob) unread.push_back(pColumn);
       } else if (strValue == strEnterNull) {
         strLiteral = "NULL";
         bNull = TRUE;
@@ -124,7 +131,10 @@ void COrlundView::InsertRow() {
         kept.emplace_back(pColumn, strPlain);
       }
       if (strLiteral.IsEmpty()) {
-        if (!bPackage) continue;
+        if (!bPackage) {
+          if (!bLob) unread.push_back(pColumn);
+          continue;
+        }
         strLiteral = "NULL";
         bNull = TRUE;
       }
@@ -195,6 +205,8 @@ void COrlundView::InsertRow() {
         SetControlWindowText(GetObjectByCtrlId(pColumn->GetObjectId()), strShown);
       }
     }
+    // A server of type 15 shows the row by searching again.
+    if (!unread.empty() && !(m_pServer && m_pServer->GetServerType() == 15)) ShowInsertedDefaults(strTable, kept, unread);
   }
   if (m_pServer && m_pServer->GetServerType() == 15) {
     // The search run again returns the new row where the engine puts it:
@@ -205,6 +217,46 @@ void COrlundView::InsertRow() {
     if (!bRollback) ReturnToRow(written);
   }
   m_bRowInserted = TRUE;
+}
+
+void COrlundView::ShowInsertedDefaults(const CString& strTable,
+                                       const std::vector<std::pair<CVyrColumn*, CString>>& written,
+                                       const std::vector<CVyrColumn*>& unread) {
+  // The new row is the one row that holds the written values; values the
+  // engine may not compare for equality (large, long or bit data) do not
+  // name it.
+  const CString& strEnterNull = EngineHost().GetEnterNullAs();
+  CString strWhere, strSelect;
+  std::vector<CWhereValue> values;
+  for (const auto& [pColumn, strText] : written) {
+    if (pColumn->IsLobLike() || pColumn->IsBinary() || IsLongTextSqlType(pColumn->GetSqlType())) continue;
+    if (!strWhere.IsEmpty()) strWhere += " AND ";
+    strWhere += pColumn->GetColumnName();
+    if (strText == strEnterNull) {
+      strWhere += " IS NULL";
+      continue;
+    }
+    strWhere += "=?";
+    values.push_back({pColumn, pColumn->GetOriginalLiteral(), FALSE, FALSE});
+  }
+  for (CVyrColumn* pColumn : unread) strSelect += (strSelect.IsEmpty() ? "" : ",") + pColumn->GetColumnName();
+  std::vector<COleVariant> row;
+  const BOOL bRead = !strWhere.IsEmpty() && ReadSingleRow(*this, strTable, strSelect, strWhere, values, row) &&
+                     row.size() == unread.size();
+  for (size_t i = 0; i < unread.size(); ++i) {
+    CVyrColumn* pColumn = unread[i];
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    if (bRead) {
+      pColumn->SetValue(row[i], TRUE);
+      SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
+    } else {
+      // Values that name several rows (or none) leave the field empty and
+      // without a value: an Update then leaves the column as the database
+      // holds it, unless a value is typed into it.
+      pColumn->ClearValue();
+      SetControlValue(CString(), pOb);
+    }
+  }
 }
 
 void COrlundView::DeleteRow() {

@@ -10,6 +10,7 @@
 
 #include "afx/Coll.h"
 #include "afx/String.h"
+#include "com/OleVariant.h"
 #include "foundations/BusyIndicator.h"
 
 class COrlundView;
@@ -41,6 +42,13 @@ CString StaticRowPredicate(const CString& strName, const CString& strCompare, co
 // error code of a lost connection rolls the view's unit of work back).
 long CountRowsToChange(COrlundView& view, const CString& strTable, const CString& strWhere,
                        const std::vector<CWhereValue>& values);
+
+// The values of the select list strSelect in the one row of strTable that
+// strWhere selects (its "?" markers take values, in order). FALSE, and no
+// message, when it selects no row or several or the statement fails (an
+// error code of a lost connection rolls the view's unit of work back).
+BOOL ReadSingleRow(COrlundView& view, const CString& strTable, const CString& strSelect, const CString& strWhere,
+                   const std::vector<CWhereValue>& values, std::vector<COleVariant>& row);
 
 // Tells the user why a change by old values was not made: no row (changed
 // or deleted since it was read), several rows (nRows), or no value to

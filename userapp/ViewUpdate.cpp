@@ -165,6 +165,10 @@ void COrlundView::UpdateRow() {
         pColumn->SetEditText(strControlValue);
       }
       if (kind == VyrControlKind::checkBox && pColumn->GetEditText().IsEmpty()) continue;
+      // A column an insert left to the database, whose value could not be
+      // read back, holds what the form never showed: left empty, it is no
+      // change.
+      if (m_bRowInserted && !pColumn->HasValue() && pColumn->GetEditText().IsEmpty()) continue;
       names.Add(pColumn->GetColumnName());
       newTexts.Add(pColumn->GetEditText());
       oldTexts.Add(pColumn->GetValueText());
