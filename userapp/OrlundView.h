@@ -541,7 +541,14 @@ public:
   // holds a value other than the row's (what Update would write).
   BOOL HasUnwrittenFieldChanges();
   // The grids, then the fields (Update, discard or stay): FALSE to stay.
+  // A close abandoned after what it asked rolled the unit of work back
+  // (a change the user cancelled) leaves the form as it was: the search
+  // cursor went with the rollback, and Next Row and Prev Row open the
+  // search again at the row shown.
   BOOL SettleChangesBeforeClose();
+  // Next Row or Prev Row after such a close: the search opened again and
+  // moved from the row shown. FALSE when there is no such row to go on from.
+  BOOL FetchAfterLostCursor(BOOL bNext);
 
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -551,6 +558,8 @@ private:
   // The rectangle each object was designed with, kept when the form is
   // first shown (objects added later keep theirs from when they came).
   CRect DesignRect(CCorvelOb* pOb);
+  // SettleChangesBeforeClose without its care for the search cursor.
+  BOOL SettleFieldsBeforeClose();
 
   int m_nViewMode = 0;
   BOOL m_bGridLayout = FALSE;
@@ -561,6 +570,10 @@ private:
   int m_nInitialFocus = 0;
   BOOL m_bFocusPending = FALSE;
   long m_nCurrentRow = -1;
+  // The row shown when an abandoned close lost the search cursor, or -1.
+  long m_nReopenRow = -1;
+  // The last Update wrote its row and the user kept it (no rollback).
+  BOOL m_bUpdateKept = FALSE;
   CString m_strDataViewText;
   BOOL m_bPkUpdates = TRUE;
   BOOL m_bOpenedByAction[2] = {FALSE, FALSE};

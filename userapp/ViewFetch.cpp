@@ -50,6 +50,7 @@ LONG RefreshSetting(CFormCtrl* pCtrl) {
 }  // namespace
 
 void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
+  if (FetchAfterLostCursor(bNext)) return;
   if (!m_bCursorOpen || !m_pStatement) {
     EngineMessageBox(IDS_ENG_FETCH_NEEDS_SEARCH, MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -345,6 +346,7 @@ void COrlundView::ClearControls(int nAll) {
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
   m_bRowInserted = FALSE;
+  m_nReopenRow = -1;
   m_bClearing = FALSE;
   ClearAllFormulas();
   for (INT_PTR i = 0; i < m_childViews.GetSize(); ++i) static_cast<COrlundView*>(m_childViews[i])->ClearControls(1);
@@ -445,6 +447,7 @@ void COrlundView::Rollback() {
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
   m_bKeepSearchStatement = FALSE;
+  m_nReopenRow = -1;
   EnableActionButton(FALSE, kFetchActNextRow);
   EnableActionButton(FALSE, kFetchActPrevRow);
   m_nPendingChanges = 0;

@@ -65,6 +65,7 @@ BOOL COrlundView::ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int
 }
 
 void COrlundView::UpdateRow() {
+  m_bUpdateKept = FALSE;
   // What the form's grids hold is written first; a row they refuse stops
   // the Update, and rows they wrote are a change of their own.
   BOOL bGridsWritten = FALSE;
@@ -429,6 +430,7 @@ void COrlundView::UpdateRow() {
   frame.Restore();
   EndTransactionIfDue(bRollback, FALSE);
   m_bRowUpdated = TRUE;
+  m_bUpdateKept = !bRollback;
   if (!bRollback) {
     ClearAllFormulas();
     RedisplayTableValues(strPrimary);
