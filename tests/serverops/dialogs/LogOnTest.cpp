@@ -3,15 +3,15 @@
 // the component's dialog, the user ID kept and the password to be typed,
 // until the server takes one or the user cancels, which says nothing more.
 #include "kolt/dispatch/KoltWindowHooks.h"
-#include "kolt/ui/KoltDialogIds.h"
 #include "kolt/ui/KoltInstallWindowHooks.h"
+#include "tests/koltui/LogOnAnswers.h"
 #include "tests/serverops/ObjectLayerSupport.h"
-#include "ui/Dialog.h"
 #include "ui/ModalResponder.h"
 
 namespace {
 
 using koltcomponent::Engine;
+using koltlogon::AnswerAgain;
 using objectlayer::ObjectLayerTest;
 
 class DesignerLogOnTest : public ObjectLayerTest {
@@ -30,19 +30,6 @@ protected:
     }
     KoltGetWindowHooks() = m_saved;
     ObjectLayerTest::TearDown();
-  }
-  // The component's dialog after a refusal: the user ID refused and no
-  // password; the password given is typed, then OK or Cancel.
-  void AnswerAgain(const std::string& user, const std::string& password, int button) {
-    CModalResponder::ExpectDialog(IDD_KOLT_USERINFO, [=](CDialog& d) {
-      CString shownUser, shownPassword;
-      d.GetDlgItemText(IDC_KOLT_USERID, shownUser);
-      d.GetDlgItemText(IDC_KOLT_PASSWORD, shownPassword);
-      EXPECT_EQ(std::string(shownUser.GetString()), user);
-      EXPECT_STREQ(shownPassword, "");
-      d.SetDlgItemText(IDC_KOLT_PASSWORD, password.c_str());
-      d.SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), LPARAM(d.GetDlgItem(button)->m_hWnd));
-    }, IDCANCEL);
   }
   KoltWindowHooks m_saved;
 };
