@@ -106,6 +106,12 @@ protected:
     return pOb;
   }
   static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
+  // The form's archive bytes.
+  static std::vector<BYTE> Archive(CVyrDoc& doc) {
+    CByteArray bytes;
+    doc.StoreArchive(bytes);
+    return std::vector<BYTE>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+  }
   // The demo's server and another one, OTHER, from now on: an embedded
   // one, or the test PostgreSQL server.
   void UseTwoServers(bool bPostgres = false, const std::string& moreServers = "") {
@@ -363,11 +369,7 @@ TEST_F(ViewCommandsTest, EachEditOfTheFormIsOneUndoStep) {
   CVyrView* view = Open();
   ASSERT_NE(view, nullptr);
   CVyrDoc* doc = view->GetDocument();
-  auto archive = [&] {
-    CByteArray bytes;
-    doc->StoreArchive(bytes);
-    return std::vector<BYTE>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
-  };
+  auto archive = [doc] { return Archive(*doc); };
   Place(*view, new vyr::CVwLineOb, CRect(1200, 900, 1300, 950), "Farthest");
   view->Deselect();
   // Labels lay their text out as they are painted.
@@ -609,11 +611,7 @@ TEST_F(ViewCommandsTest, ABoundFormsDeletionWithItsRevertIsOneUndoStep) {
   CVyrView* view = Open();
   ASSERT_NE(view, nullptr);
   CVyrDoc* doc = view->GetDocument();
-  auto archive = [&] {
-    CByteArray bytes;
-    doc->StoreArchive(bytes);
-    return std::vector<BYTE>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
-  };
+  auto archive = [doc] { return Archive(*doc); };
   CCorvelOb* first = Place(*view, MakeOb(kEdit), CRect(600, 40, 700, 64), "Gone1");
   CCorvelOb* second = Place(*view, MakeOb(kEdit), CRect(600, 80, 700, 104), "Gone2");
   CCorvelOb* list = Place(*view, MakeOb(kCombo), CRect(600, 120, 700, 144), "Bound");
