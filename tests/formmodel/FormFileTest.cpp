@@ -663,7 +663,8 @@ TEST_F(FormFileTest, RefusedFilesGiveTheirMessages) {
   const std::string vyr = ReadAll(m_dir / "whole.vyr"), qoj = ReadAll(m_dir / "whole.qoj");
   WriteAll(cutVyr, vyr.substr(0, vyr.size() / 2));
   WriteAll(cutQoj, qoj.substr(0, qoj.size() / 2));
-  WriteAll(noise, std::string("\x8f\x03random bytes\xff\x00 that are no form", 38));
+  static const char kNoise[] = "\x8f\x03random bytes\xff\x00 that are no form";
+  WriteAll(noise, std::string(kNoise, sizeof kNoise - 1));
   auto damaged = [](const fs::path& path) { return "檔案 " + path.string() + " 已損毀，或不是表單。"; };
   const std::pair<fs::path, std::string> cases[] = {
       {fse, "全螢幕編輯"},    {bare, "XML"},  {compound, "前一版"}, {m_dir / "missing.vyr", ""},
