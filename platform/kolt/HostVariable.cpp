@@ -3,7 +3,6 @@
 
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "kolt/Engine.h"
@@ -69,35 +68,56 @@ int parseTime(std::string_view s, std::size_t& p, int& h, int& mi, int& se) {
   return 1;
 }
 
+// Two digits of n (0 to 99) at p.
+char* twoDigits(char* p, int n) {
+  p[0] = char('0' + n / 10);
+  p[1] = char('0' + n % 10);
+  return p + 2;
+}
+
+char* fourDigits(char* p, int n) {
+  twoDigits(p, n / 100);
+  return twoDigits(p + 2, n % 100);
+}
+
 }  // namespace
 
-Status normalizeDate(std::string_view in, std::string& out) {
+// Each writes the engines' form to buf and returns its length; a text that
+// is no such value gives its status instead. Written by hand, as every
+// value a statement writes passes through here.
+Status engineDate(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length) {
   std::string_view s = trim(in);
   std::size_t p = 0;
   int y, m, d;
   int r = parseDate(s, p, y, m, d);
   if (r == 0 || p != s.size()) return badDateTime("date", in);
   if (r < 0) return outOfRange("date", in);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-  out = buf;
+  char* q = fourDigits(buf, y);
+  *q++ = '-';
+  q = twoDigits(q, m);
+  *q++ = '-';
+  q = twoDigits(q, d);
+  length = std::size_t(q - buf);
   return {};
 }
 
-Status normalizeTime(std::string_view in, std::string& out) {
+Status engineTime(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length) {
   std::string_view s = trim(in);
   std::size_t p = 0;
   int h, mi, se;
   int r = parseTime(s, p, h, mi, se);
   if (r == 0 || p != s.size()) return badDateTime("time", in);
   if (r < 0) return outOfRange("time", in);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, mi, se);
-  out = buf;
+  char* q = twoDigits(buf, h);
+  *q++ = ':';
+  q = twoDigits(q, mi);
+  *q++ = ':';
+  q = twoDigits(q, se);
+  length = std::size_t(q - buf);
   return {};
 }
 
-Status normalizeTimestamp(std::string_view in, std::string& out) {
+Status engineTimestamp(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length) {
   std::string_view s = trim(in);
   std::size_t p = 0;
   int y, m, d, h = 0, mi = 0, se = 0;
@@ -124,37 +144,78 @@ Status normalizeTimestamp(std::string_view in, std::string& out) {
   }
   if (p != s.size()) return badDateTime("timestamp", in);
   if (r < 0) return outOfRange("timestamp", in);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%06ld", y, m, d, h, mi, se, micro);
-  out = buf;
+  char* q = fourDigits(buf, y);
+  *q++ = '-';
+  q = twoDigits(q, m);
+  *q++ = '-';
+  q = twoDigits(q, d);
+  *q++ = ' ';
+  q = twoDigits(q, h);
+  *q++ = ':';
+  q = twoDigits(q, mi);
+  *q++ = ':';
+  q = twoDigits(q, se);
+  *q++ = '.';
+  q = twoDigits(q, int(micro / 10000));
+  q = twoDigits(q, int(micro / 100 % 100));
+  q = twoDigits(q, int(micro % 100));
+  length = std::size_t(q - buf);
   return {};
 }
+
+namespace {
+
+using EngineForm = Status (*)(std::string_view, char (&)[kEngineDateTimeRoom], std::size_t&);
+
+Status normalized(EngineForm form, std::string_view in, std::string& out) {
+  char buf[kEngineDateTimeRoom];
+  std::size_t n = 0;
+  Status st = form(in, buf, n);
+  if (st.ok()) out.assign(buf, n);
+  return st;
+}
+
+}  // namespace
+
+Status normalizeDate(std::string_view in, std::string& out) { return normalized(engineDate, in, out); }
+
+Status normalizeTime(std::string_view in, std::string& out) { return normalized(engineTime, in, out); }
+
+Status normalizeTimestamp(std::string_view in, std::string& out) { return normalized(engineTimestamp, in, out); }
 
 Status checkDecimal(std::string_view in, int precision, int scale, std::string& out) {
   std::string_view s = trim(in);
   std::size_t p = 0;
-  std::string sign;
-  if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
-    if (s[p] == '-') sign = "-";
-    ++p;
-  }
-  std::string intPart, fracPart;
-  while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) intPart += s[p++];
+  const bool negative = p < s.size() && s[p] == '-';
+  if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
+  const auto digitsFrom = [&](std::size_t from) {
+    std::size_t q = from;
+    while (q < s.size() && std::isdigit(static_cast<unsigned char>(s[q]))) ++q;
+    return q;
+  };
+  std::size_t intEnd = digitsFrom(p);
+  std::string_view intPart = s.substr(p, intEnd - p), fracPart;
+  p = intEnd;
   if (p < s.size() && (s[p] == '.' || s[p] == ',')) {
-    ++p;
-    while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) fracPart += s[p++];
+    std::size_t fracEnd = digitsFrom(p + 1);
+    fracPart = s.substr(p + 1, fracEnd - p - 1);
+    p = fracEnd;
   }
   if (p != s.size() || (intPart.empty() && fracPart.empty()))
     return Status::sqlError(-420, "22018", "The value '" + std::string(in) + "' is not a valid decimal number.");
   std::size_t z = intPart.find_first_not_of('0');
-  intPart = z == std::string::npos ? std::string() : intPart.substr(z);
+  intPart = z == std::string_view::npos ? std::string_view() : intPart.substr(z);
   if (precision > 0 && static_cast<int>(intPart.size()) > precision - scale)
     return Status::sqlError(-413, "22003",
                             "Overflow converting '" + std::string(in) + "' to DECIMAL(" + std::to_string(precision) +
                                 "," + std::to_string(scale) + ").");
-  if (precision > 0 && static_cast<int>(fracPart.size()) > scale) fracPart.resize(scale);  // truncated, as the server does
-  out = sign + (intPart.empty() ? "0" : intPart);
-  if (!fracPart.empty()) out += "." + fracPart;
+  if (precision > 0 && static_cast<int>(fracPart.size()) > scale)
+    fracPart = fracPart.substr(0, static_cast<std::size_t>(scale));  // truncated, as the server does
+  out.clear();
+  if (negative) out += '-';
+  if (intPart.empty()) out += '0';
+  else out.append(intPart);
+  if (!fracPart.empty()) out.append(1, '.').append(fracPart);
   return {};
 }
 
@@ -223,32 +284,35 @@ Status HostVariable::setFloat(double v) {
 }
 
 Status HostVariable::setDate(std::string_view text) {
-  std::string out;
-  Status st = normalizeDate(text, out);
+  char buf[kEngineDateTimeRoom];
+  std::size_t n = 0;
+  Status st = engineDate(text, buf, n);
   if (!st.ok()) return st;
   sqlType = kDate + 1;
   length = 10;
-  value.setText(ValueKind::Date, out);
+  value.setText(ValueKind::Date, buf, n);
   return {};
 }
 
 Status HostVariable::setTime(std::string_view text) {
-  std::string out;
-  Status st = normalizeTime(text, out);
+  char buf[kEngineDateTimeRoom];
+  std::size_t n = 0;
+  Status st = engineTime(text, buf, n);
   if (!st.ok()) return st;
   sqlType = kTime + 1;
   length = 8;
-  value.setText(ValueKind::Time, out);
+  value.setText(ValueKind::Time, buf, n);
   return {};
 }
 
 Status HostVariable::setTimestamp(std::string_view text) {
-  std::string out;
-  Status st = normalizeTimestamp(text, out);
+  char buf[kEngineDateTimeRoom];
+  std::size_t n = 0;
+  Status st = engineTimestamp(text, buf, n);
   if (!st.ok()) return st;
   sqlType = kTimestamp + 1;
   length = 26;
-  value.setText(ValueKind::Timestamp, out);
+  value.setText(ValueKind::Timestamp, buf, n);
   return {};
 }
 

@@ -50,6 +50,12 @@ class HostVariable {
 Status normalizeDate(std::string_view in, std::string& out);
 Status normalizeTime(std::string_view in, std::string& out);
 Status normalizeTimestamp(std::string_view in, std::string& out);
+// The same into a buffer of the caller's, without allocating: length
+// receives the length of the form written.
+inline constexpr std::size_t kEngineDateTimeRoom = 32;
+Status engineDate(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length);
+Status engineTime(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length);
+Status engineTimestamp(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length);
 // Checks a decimal text against precision and scale; -420/22018 when it is
 // no number, -413/22003 when its integer digits exceed precision - scale.
 Status checkDecimal(std::string_view in, int precision, int scale, std::string& out);

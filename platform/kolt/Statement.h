@@ -75,6 +75,7 @@ class Statement {
  private:
   friend class Connection;
   Status translate(Translation& out, bool rowIdentity = true);
+  Status translateText(const std::string& text, bool rowIdentity, Translation& t);
   // Prepares t (translated here unless already done) when the engine text changed.
   Status ensurePrepared(Translation& t, bool translated = false);
   static int callerMarkers(const EngineStatement& es);
@@ -102,6 +103,21 @@ class Statement {
   std::string preparedText_;
   Translation translation_;
   std::vector<ColumnInfo> visible_;
+  // The last translation of dynamic SQL text and what it was made from, so
+  // that a statement run row after row is translated once. A translation
+  // that asked the connection (ENCRYPT, DECRYPT_CHAR) is not kept.
+  struct TranslationCache {
+    bool valid = false;
+    std::string text;
+    std::vector<std::optional<std::string>> parameters;
+    bool rowIdentity = false;
+    int quoteStyle = 0;
+    bool decimalComma = false;
+    std::string user, sqlid;
+    std::uint64_t session = 0;
+    std::string defaultOwner;  // of the last translation, kept or not
+    Translation translation;
+  } cache_;
 
   std::unique_ptr<DriverCursor> cursor_;
   std::string cursorName_;

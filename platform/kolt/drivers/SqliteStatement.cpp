@@ -379,8 +379,9 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
 
 Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {
   sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
-  int n = sqlite3_bind_parameter_count(stmt_);
+  const int n = sqlite3_bind_parameter_count(stmt_);
+  // Markers without a variable hold NULL, as no earlier run's value.
+  if (n > static_cast<int>(vars.size())) sqlite3_clear_bindings(stmt_);
   for (int i = 0; i < n && i < static_cast<int>(vars.size()); ++i) {
     const Value& v = vars[i].value;
     int rc = SQLITE_OK;
@@ -388,11 +389,13 @@ Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {
       case ValueKind::Null: rc = sqlite3_bind_null(stmt_, i + 1); break;
       case ValueKind::Int: rc = sqlite3_bind_int64(stmt_, i + 1, v.asInt()); break;
       case ValueKind::Double: rc = sqlite3_bind_double(stmt_, i + 1, v.asDouble()); break;
+      // Not copied: every caller steps the statement while vars lives, and
+      // binds again before any later step.
       case ValueKind::Bytes:
-        rc = sqlite3_bind_blob64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_blob64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_STATIC);
         break;
       default:
-        rc = sqlite3_bind_text64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     if (rc != SQLITE_OK) return connection_.error(rc, verb_);
   }

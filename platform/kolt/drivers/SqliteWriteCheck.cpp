@@ -21,6 +21,15 @@ std::string_view textOf(sqlite3_value* v) {
   return {p ? reinterpret_cast<const char*>(p) : "", static_cast<std::size_t>(sqlite3_value_bytes(v))};
 }
 
+// A TEXT value's bytes as they are stored: without the copy that adding a
+// terminating NUL costs (the value the hook sees points into the record
+// being written). Only when the database's text is UTF-8.
+std::string_view storedText(sqlite3_value* v, bool utf8) {
+  if (!utf8) return textOf(v);
+  const void* p = sqlite3_value_blob(v);
+  return {p ? static_cast<const char*>(p) : "", static_cast<std::size_t>(sqlite3_value_bytes(v))};
+}
+
 // A value as a message quotes it: numbers as numbers, text quoted and cut short.
 std::string shown(sqlite3_value* v) {
   switch (sqlite3_value_type(v)) {
@@ -121,14 +130,14 @@ ColumnRule columnRule(std::string name, std::string_view declared) {
   return r;
 }
 
-int checkValue(const ColumnRule& rule, sqlite3_value* value, std::string& replacement, std::string& why) {
+int checkValue(const ColumnRule& rule, sqlite3_value* value, bool utf8, std::string& replacement, std::string& why) {
   using Kind = ColumnRule::Kind;
   const int type = sqlite3_value_type(value);
   if (type == SQLITE_NULL || type == SQLITE_BLOB || rule.kind == Kind::None) return 0;
   switch (rule.kind) {
     case Kind::Text: {
       if (type != SQLITE_TEXT) return 0;
-      const std::string_view t = textOf(value);
+      const std::string_view t = storedText(value, utf8);
       // Count characters up to the length; the server drops blanks past it.
       std::size_t chars = 0, at = 0;
       for (; at < t.size(); ++at) {
@@ -171,7 +180,7 @@ int checkValue(const ColumnRule& rule, sqlite3_value* value, std::string& replac
         replacement.assign(buf, n);
         return 1;
       }
-      const std::string_view t = textOf(value);
+      const std::string_view t = storedText(value, utf8);
       if (rule.scale < 0) {
         std::string ignored;
         return fitDecimalText(t, 0, 64, ignored) == -420 ? -420 : 0;
@@ -204,14 +213,15 @@ int checkValue(const ColumnRule& rule, sqlite3_value* value, std::string& replac
         why = "is a number";
         return -408;
       }
-      const std::string_view t = textOf(value);
-      std::string out;
-      const Status st = rule.kind == Kind::Date   ? normalizeDate(t, out)
-                        : rule.kind == Kind::Time ? normalizeTime(t, out)
-                                                  : normalizeTimestamp(t, out);
+      const std::string_view t = storedText(value, utf8);
+      char out[kEngineDateTimeRoom];
+      std::size_t n = 0;
+      const Status st = rule.kind == Kind::Date   ? engineDate(t, out, n)
+                        : rule.kind == Kind::Time ? engineTime(t, out, n)
+                                                  : engineTimestamp(t, out, n);
       if (!st.ok()) return st.sqlcode;
-      if (out == t) return 0;
-      replacement = std::move(out);
+      if (std::string_view(out, n) == t) return 0;
+      replacement.assign(out, n);
       return 1;
     }
     case Kind::None: break;
@@ -226,6 +236,14 @@ void SqliteWriteCheck::attach(sqlite3* db) {
   sqlite3_prepare_v3(db, "RELEASE kolt_write", -1, SQLITE_PREPARE_PERSISTENT, &release_, nullptr);
   sqlite3_prepare_v3(db, "ROLLBACK TO kolt_write", -1, SQLITE_PREPARE_PERSISTENT, &rollbackTo_, nullptr);
   sqlite3_preupdate_hook(db, &SqliteWriteCheck::hook, this);
+  // Every attached file shares the main file's text encoding.
+  utf8_ = false;
+  sqlite3_stmt* s = nullptr;
+  if (sqlite3_prepare_v2(db, "PRAGMA main.encoding", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW) {
+    const unsigned char* e = sqlite3_column_text(s, 0);
+    utf8_ = e && !std::strcmp(reinterpret_cast<const char*>(e), "UTF-8");
+  }
+  sqlite3_finalize(s);
 }
 
 void SqliteWriteCheck::detach() {
@@ -245,7 +263,9 @@ void SqliteWriteCheck::hook(void* self, sqlite3*, int op, const char* owner, con
 }
 
 SqliteWriteCheck::Table* SqliteWriteCheck::find(const char* owner, const char* table) {
-  if (last_ && owner == lastOwner_ && table == lastName_) return last_;
+  // The engine's names are compared, not its pointers: a name may be freed
+  // and another made at its address between statements.
+  if (last_ && lastOwner_ == owner && lastName_ == table) return last_;
   auto it = tables_.find({asciiUpper(owner), asciiUpper(table)});
   lastOwner_ = owner;
   lastName_ = table;
@@ -281,7 +301,7 @@ void SqliteWriteCheck::onWrite(int op, const char* owner, const char* table, sql
     if (op == SQLITE_UPDATE && sqlite3_preupdate_old(db_, i, &was) == SQLITE_OK && was && sameValue(was, now))
       continue;
     std::string replacement, why;
-    const int verdict = checkValue(rule, now, replacement, why);
+    const int verdict = checkValue(rule, now, utf8_, replacement, why);
     if (verdict == 0) continue;
     if (verdict == 1) {
       // A table without rowids keeps the value as written; it is fetched as it is.
@@ -357,7 +377,6 @@ void SqliteWriteCheck::learn(const std::vector<WriteTarget>& targets, std::uint6
 Status SqliteWriteCheck::run(sqlite3_stmt* stmt, const std::vector<WriteTarget>& targets, std::uint64_t& known,
                              std::int64_t& rows, const std::function<Status(int)>& error) {
   rows = 0;
-  last_ = nullptr;
   learn(targets, known);
   const bool outer = !sqlite3_get_autocommit(db_);
   if (int rc = exec(savepoint_); rc != SQLITE_OK) return error(rc);

@@ -45,7 +45,8 @@ ColumnRule columnRule(std::string name, std::string_view declared);
 
 // The check of one value: 0 when it fits as it is; 1 when it fits written
 // as replacement; else the SQLCODE that refuses it (with what in why).
-int checkValue(const ColumnRule& rule, sqlite3_value* value, std::string& replacement, std::string& why);
+// utf8: the database keeps its text in UTF-8, so text is read as stored.
+int checkValue(const ColumnRule& rule, sqlite3_value* value, bool utf8, std::string& replacement, std::string& why);
 
 class SqliteWriteCheck {
  public:
@@ -103,13 +104,15 @@ class SqliteWriteCheck {
   sqlite3_stmt* release_ = nullptr;
   sqlite3_stmt* rollbackTo_ = nullptr;
   std::map<std::pair<std::string, std::string>, Table> tables_;  // by upper-case owner and name
-  // The table of the last write, by the engine's name pointers (stable while
-  // the statement runs): rows of one table do not look it up again.
-  const char* lastOwner_ = nullptr;
-  const char* lastName_ = nullptr;
+  // The table of the last write, by the engine's names: rows of one table,
+  // and statements that write it again, do not look it up again. Emptied
+  // with the cache and whenever a table is read anew.
+  std::string lastOwner_;
+  std::string lastName_;
   Table* last_ = nullptr;
   std::uint64_t generation_ = 1;  // grows whenever the cache is emptied
   bool armed_ = false;
+  bool utf8_ = false;  // the connection's text is UTF-8
   bool stale_ = false;  // a table's columns changed under the cache
   bool retrying_ = false;  // the statement runs again after such a change
   Status refused_;
