@@ -1,7 +1,6 @@
 // Typed setters of host variables and the value checks shared by every engine.
 #include "kolt/HostVariable.h"
 
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -23,11 +22,15 @@ Status outOfRange(std::string_view what, std::string_view in) {
                               std::string(in) + "'.");
 }
 
+// The C locale's classes, inline: every value written passes here.
+bool digitChar(char c) { return c >= '0' && c <= '9'; }
+bool spaceChar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Reads exactly n digits at p; advances p.
 bool digits(std::string_view s, std::size_t& p, int n, int& out) {
   out = 0;
   for (int i = 0; i < n; ++i, ++p) {
-    if (p >= s.size() || !std::isdigit(static_cast<unsigned char>(s[p]))) return false;
+    if (p >= s.size() || !digitChar(s[p])) return false;
     out = out * 10 + (s[p] - '0');
   }
   return true;
@@ -36,8 +39,8 @@ bool digits(std::string_view s, std::size_t& p, int n, int& out) {
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  while (!s.empty() && spaceChar(s.front())) s.remove_prefix(1);
+  while (!s.empty() && spaceChar(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -134,7 +137,7 @@ Status engineTimestamp(std::string_view in, char (&buf)[kEngineDateTimeRoom], st
       if (s[p] != '.' && s[p] != ',') return badDateTime("timestamp", in);
       ++p;
       int n = 0;
-      while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) {
+      while (p < s.size() && digitChar(s[p])) {
         if (n < 6) micro = micro * 10 + (s[p] - '0');
         ++n, ++p;
       }
@@ -190,7 +193,7 @@ Status checkDecimal(std::string_view in, int precision, int scale, std::string& 
   if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
   const auto digitsFrom = [&](std::size_t from) {
     std::size_t q = from;
-    while (q < s.size() && std::isdigit(static_cast<unsigned char>(s[q]))) ++q;
+    while (q < s.size() && digitChar(s[q])) ++q;
     return q;
   };
   std::size_t intEnd = digitsFrom(p);
