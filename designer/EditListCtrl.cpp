@@ -90,11 +90,13 @@ void CEditListCtrl::EditCell(CPoint point) {
   m_nEditRow = GetSelectedListItem(*this);
   HideEditor();
   if (m_nEditRow < 0) return;
+  // The row's bounds start where the list has scrolled column 0 to.
+  CRect rcRow;
+  if (!GetItemRect(m_nEditRow, &rcRow, LVIR_BOUNDS)) return;
   const int nCols = ColumnCount();
-  const int nScroll = GetScrollPos(SB_HORZ);
   int nCol = m_nEditColumn;
   if (nCol == -1) {
-    int x = -nScroll;
+    int x = rcRow.left;
     for (nCol = 0; nCol < nCols; ++nCol) {
       x += GetColumnWidth(nCol);
       if (x >= point.x) break;
@@ -102,9 +104,9 @@ void CEditListCtrl::EditCell(CPoint point) {
   }
   // Right of the last column there is no cell to edit.
   if (nCol < 0 || nCol >= nCols) return;
-  int nLeft = 0;
+  int nLeft = rcRow.left;
   for (int i = 0; i < nCol; ++i) nLeft += GetColumnWidth(i);
-  if (point.x < nLeft - nScroll || point.x > nLeft + GetColumnWidth(nCol) - nScroll) return;
+  if (point.x < nLeft || point.x > nLeft + GetColumnWidth(nCol)) return;
   OpenEditor(m_nEditRow, nCol);
 }
 
@@ -112,16 +114,15 @@ void CEditListCtrl::OpenEditor(int nRow, int nCol) {
   CRect rc;
   if (!GetItemRect(nRow, &rc, LVIR_BOUNDS)) return;
   m_rcEditRow = rc;
-  const int nScroll = GetScrollPos(SB_HORZ);
   int nLeft = 0;
   for (int i = 0; i < nCol; ++i) nLeft += GetColumnWidth(i);
+  // The row's bounds are in client coordinates, scrolled already.
   const int nRowLeft = rc.left;
   rc.top -= 2;
   rc.bottom += 2;
   rc.left = nRowLeft + nLeft + 4;
   rc.right = nRowLeft + nLeft + GetColumnWidth(nCol);
   if (rc.Width() < kLeastEditorWidth) return;
-  rc.OffsetRect(-nScroll, 0);
   if (!m_pEdit) {
     m_pEdit = new CListCellEdit(this);
     m_pEdit->Create(kEditStyle, rc, this, kEditorId);

@@ -42,9 +42,7 @@ CCorvelOb& CGridCtrlRt::operator=(const CCorvelOb& src) {
   return *this;
 }
 
-// New grids have always been named "GridCtrl<n>" in stored forms; the tool
-// tip's "GridControl" stays a caption only.
-CString CGridCtrlRt::GetBaseCode() const { return "GridCtrl"; }
+CString CGridCtrlRt::GetBaseCode() const { return BaseCodeOf(5018, "GridControl"); }
 
 CPropOb* CGridCtrlRt::GetPropByID(UINT nID, BOOL bCreate) {
   CGridCtrlSettings& s = m_settings;
@@ -62,6 +60,21 @@ void CGridCtrlRt::GetPropList(CUIntArray& ids, BOOL bAll) {
   CCorvelCtrl::GetPropList(ids, bAll);
   for (UINT nID : {kPropShowColumnHeaders, kPropShowGrid, kPropShowRowHeaders, kPropAllowEditTable, kPropGridColor})
     AppendIfOffered(*this, ids, nID);
+}
+
+void CGridCtrlRt::OnUpdate(int nHint, LPARAM lParam) {
+  CCorvelCtrl::OnUpdate(nHint, lParam);
+  ToolEvent(0, CPoint());
+}
+
+void CGridCtrlRt::SetFont(const LOGFONT* plf) {
+  CCorvelCtrl::SetFont(plf);
+  auto* pGrid = dynamic_cast<CDesignGridWnd*>(GetCtrlWnd());
+  if (!pGrid || !pGrid->GetSafeHwnd()) return;
+  LOGFONT lf{};
+  GetLogFont(&lf);
+  pGrid->SetHeadingFont(&lf);
+  pGrid->SetCellFont(&lf);
 }
 
 int CGridCtrlRt::ToolEvent(int nEvent, CPoint point) {

@@ -33,6 +33,13 @@ public:
   void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   CString GetBaseCode() const override;
   CCorvelOb& operator=(const CCorvelOb& src) override;
+  // A property change (property dialog, format bars) refreshes the design
+  // grid through tool event 0, so that colours and fonts show at once.
+  void OnUpdate(int nHint, LPARAM lParam) override;
+  // The design grid keeps fonts of its own: it takes the object's font at
+  // the zoom whenever the window is given one (a new font, another zoom).
+  void SetFont(const LOGFONT* plf) override;
+  using CCorvelCtrl::SetFont;
   // Event 0 (refresh) makes the window again first.
   int ToolEvent(int nEvent, CPoint point) override;
   // Cell clicks of the design grid end here.

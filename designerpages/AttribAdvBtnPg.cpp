@@ -101,6 +101,12 @@ BOOL CAttribAdvBtnPg::HasActionDetails(CPropertySheet* pSheet) {
 void CAttribAdvBtnPg::DeleteAddedSubActions() { m_pMultiActs->DeleteAdded(); }
 void CAttribAdvBtnPg::DeleteRemovedSubActions() { m_pMultiActs->DeleteRemoved(); }
 
+void CAttribAdvBtnPg::DropSubActions() {
+  for (void* p : m_subActions) m_pMultiActs->m_removed.Add(p);
+  m_subActions.RemoveAll();
+  m_pMultiActs->ShowActions(m_subActions, CStringArray());
+}
+
 CVyrDoc* CAttribAdvBtnPg::Doc() const { return m_pDoc ? m_pDoc : GetActiveDoc(); }
 
 void CAttribAdvBtnPg::FillControlList(CListBox& list, const CStringArray* pItems, const CStringArray* pExclude,

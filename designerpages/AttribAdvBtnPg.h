@@ -58,6 +58,10 @@ public:
   void DeleteAddedSubActions();
   // After the sheet's OK: the sub-actions taken out while it was open.
   void DeleteRemovedSubActions();
+  // Another action was chosen: the steps of a multiple action go to the
+  // removed list, so that OK deletes them and Cancel leaves them with the
+  // button.
+  void DropSubActions();
 
   // The form's controls (names) as the child pages offer them: the given
   // items, or the form's data controls (without text boxes when

@@ -126,6 +126,7 @@ void CAttribBtnActionPg::OnSelChangeList() {
   if (pAdvanced && bChanged) {
     // Another action's details mean nothing to this one.
     pAdvanced->m_params.RemoveAll();
+    pAdvanced->DropSubActions();
     if (m_strAction == ActionText(kOpenCaption)) {
       pAdvanced->m_linked.RemoveAll();
       pAdvanced->m_strFormPath.Empty();

@@ -241,9 +241,7 @@ void CAttribBtnAdvLaunchLOBPg::GatherCandidates(CVyrDoc& doc, CStringArray& name
   const CTable* pPrimary = panel.GetTableAt(nPrimary);
   IAConnection* pConnection = FormModelHost().GetServerConnection(panel.GetServer(), TRUE);
   if (!pPrimary || !pConnection) return;
-  CString strTable;
-  pPrimary->GetQualifiedName(strTable);
-  ReadColumnValues(*pConnection, strPrimaryColumns, strTable, prefillValues);
+  ReadColumnValues(*pConnection, strPrimaryColumns, panel.GetTableSqlName(*pPrimary), prefillValues);
 }
 
 void CAttribBtnAdvLaunchLOBPg::OnChange() {

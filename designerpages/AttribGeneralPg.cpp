@@ -140,12 +140,7 @@ void CAttribGeneralPg::OnChanged() {
 
 BOOL CAttribGeneralPg::OnKillActive() {
   if (!CPropertyPage::OnKillActive()) return FALSE;
-  if (m_strName.IsEmpty()) {
-    AfxMessageBox(IDS_ATTRIB_NAME_REQUIRED, MB_OK | MB_ICONSTOP);
-    GetDlgItem(IDC_ATTRIB_NAME)->SetFocus();
-    return FALSE;
-  }
-  return TRUE;
+  return m_nameCheck.Check(*this, IDC_ATTRIB_NAME, m_strName);
 }
 
 }  // namespace vyr

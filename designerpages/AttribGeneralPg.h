@@ -4,6 +4,7 @@
 // whether the table may be edited in place and when edits are committed.
 #pragma once
 
+#include "designerpages/ControlName.h"
 #include "ui/PropertyPage.h"
 
 namespace vyr {
@@ -29,6 +30,8 @@ public:
   BOOL m_bOfferCommitScope = FALSE;   // grid controls
 
   CString m_strName;
+  // Leaving the page refuses an empty name and another object's name.
+  CControlNameCheck m_nameCheck;
   int m_nDefaultKind = kDefaultValue;
   CString m_strDefaultValue;
   BOOL m_bIgnoreSelect = FALSE;

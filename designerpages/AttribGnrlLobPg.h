@@ -3,6 +3,7 @@
 // permissions.
 #pragma once
 
+#include "designerpages/ControlName.h"
 #include "ui/PropertyPage.h"
 
 namespace vyr {
@@ -17,6 +18,8 @@ public:
   ~CAttribGnrlLobPg() override;
 
   CString m_strName;
+  // Leaving the page refuses an empty name and another object's name.
+  CControlNameCheck m_nameCheck;
   LONG m_nDisplay = kDisplayPicture;
   BOOL m_bAllowExternalView = FALSE;
   BOOL m_bAllowMenuTools = FALSE;

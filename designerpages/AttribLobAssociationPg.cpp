@@ -230,11 +230,22 @@ void CAttribLobAssociationPg::OnMapping() {
   }
 }
 
-void CAttribLobAssociationPg::OnOK() {
+void CAttribLobAssociationPg::TakeChoice() {
   CString strText;
   m_cboExtension.GetWindowText(strText);
   m_strExtension = CRegisteredFileTypes::ExtensionOf(strText);
   m_cboControl.GetWindowText(m_strControl);
+}
+
+BOOL CAttribLobAssociationPg::OnKillActive() {
+  if (!CPropertyPage::OnKillActive()) return FALSE;
+  // Coming back to the page shows what was typed, not the stored choice.
+  TakeChoice();
+  return TRUE;
+}
+
+void CAttribLobAssociationPg::OnOK() {
+  TakeChoice();
   CPropertyPage::OnOK();
 }
 

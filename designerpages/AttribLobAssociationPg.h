@@ -56,6 +56,7 @@ public:
 
   BOOL OnInitDialog() override;
   BOOL OnSetActive() override;
+  BOOL OnKillActive() override;
   void OnOK() override;
   void OnCancel() override;
 
@@ -71,6 +72,8 @@ private:
   void OnMapping();
   // The candidate selected in the mapping combo, or -1.
   int SelectedCandidate() const;
+  // The extension (up to " --- ") and the mapping control as shown.
+  void TakeChoice();
 
   BOOL m_bMapping = FALSE;
   BOOL m_bMappingDefined = FALSE;

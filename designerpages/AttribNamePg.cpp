@@ -7,13 +7,18 @@ namespace vyr {
 
 IMPLEMENT_DYNCREATE(CAttribNamePg, CPropertyPage)
 
-CAttribNamePg::CAttribNamePg() : CPropertyPage(IDD_ATTRIB_NAME) {}
+CAttribNamePg::CAttribNamePg() : CPropertyPage(IDD_ATTRIB_NAME) { m_nameCheck.bRequired = FALSE; }
 CAttribNamePg::~CAttribNamePg() = default;
 
 void CAttribNamePg::DoDataExchange(CDataExchange* pDX) {
   CPropertyPage::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_ATTRIB_NAME, m_strName);
   DDX_Text(pDX, IDC_ATTRIB_CAPTION, m_strCaption);
+}
+
+BOOL CAttribNamePg::OnKillActive() {
+  if (!CPropertyPage::OnKillActive()) return FALSE;
+  return m_nameCheck.Check(*this, IDC_ATTRIB_NAME, m_strName);
 }
 
 }  // namespace vyr

@@ -3,6 +3,7 @@
 // kind without its own sheet opens.
 #pragma once
 
+#include "designerpages/ControlName.h"
 #include "ui/PropertyPage.h"
 
 namespace vyr {
@@ -15,7 +16,10 @@ public:
 
   CString m_strName;
   CString m_strCaption;
+  // Checked only where the name is kept (a command button's sheet).
+  CControlNameCheck m_nameCheck;
 
+  BOOL OnKillActive() override;
   void DoDataExchange(CDataExchange* pDX) override;
 };
 

@@ -180,9 +180,16 @@ BOOL CAttribReplacePg::OnSetActive() {
 
 void CAttribReplacePg::UpdateButtons() {
   const BOOL bRows = m_list.GetItemCount() > 0;
-  // The record holds four: once "變更" has given two rows one action, a
-  // fifth row for the action left free could not be kept.
-  GetDlgItem(IDC_REPLACE_ADD)->EnableWindow(m_list.GetItemCount() < int(std::size(m_entries)));
+  // "新增" appends a row only for an action that has none.
+  BOOL bActionFree = FALSE;
+  for (UINT nAction : kReplaceActions) {
+    const CString strAction = ReplaceCaption(nAction);
+    BOOL bHasRow = FALSE;
+    for (int i = 0; i < m_list.GetItemCount() && !bHasRow; ++i)
+      bHasRow = m_list.GetItemText(i, kReplaceColAction) == strAction;
+    bActionFree = bActionFree || !bHasRow;
+  }
+  GetDlgItem(IDC_REPLACE_ADD)->EnableWindow(bActionFree);
   GetDlgItem(IDC_REPLACE_CHANGE)->EnableWindow(bRows);
   GetDlgItem(IDC_REPLACE_DELETE)->EnableWindow(bRows);
 }
@@ -199,6 +206,13 @@ void CAttribReplacePg::TakeRows() {
 
 BOOL CAttribReplacePg::OnKillActive() {
   if (!CPropertyPage::OnKillActive()) return FALSE;
+  // The record holds four: after "變更" gave two rows one action, a row
+  // added for the action left free is one too many.
+  if (m_list.GetItemCount() > int(std::size(m_entries))) {
+    AfxMessageBox(IDS_REPLACE_TOO_MANY, MB_OK | MB_ICONEXCLAMATION);
+    m_list.SetFocus();
+    return FALSE;
+  }
   TakeRows();
   return TRUE;
 }

@@ -525,6 +525,7 @@ public:
   CActionBtnSheet(CActionBtnCtrl& ctrl, CVyrDoc& doc)
       : CControlSheet(ctrl, doc, IDS_ATTRIB_CAPTION_BUTTON), m_rec(ctrl.GetRecord()) {
     m_pName = Add<CAttribNamePg>();
+    m_pName->m_nameCheck.bRequired = TRUE;
     m_pAction = Add<CAttribBtnActionPg>();
     m_pAdvanced = Add<CAttribAdvBtnPg>();
     m_pAdvanced->m_pDoc = &doc;
@@ -542,6 +543,7 @@ public:
     m_rec.ReadPages(*m_pAction, *m_pAdvanced);
   }
   BOOL Run() override {
+    OfferNameChecks();
     Fill();
     if (Sheet().DoModal() != IDOK) {
       m_pAdvanced->DeleteAddedSubActions();
@@ -599,7 +601,25 @@ CControlSheet::CControlSheet(CFormCtrl& ctrl, CVyrDoc& doc, const CString& strCa
     : m_ctrl(ctrl), m_doc(doc), m_sheet(LPCTSTR(strCaption)) {}
 CControlSheet::~CControlSheet() = default;
 
+void CControlSheet::OfferNameChecks() {
+  // The control's own object is the one its name is read from and written to.
+  const CCorvelOb* pOwn = m_doc.FindObjectByCtrlId(int(m_ctrl.GetControlID()));
+  CStringArray names;
+  for (INT_PTR i = 0; i < m_doc.GetObCount(); ++i) {
+    CCorvelOb* pOb = m_doc.GetOb(i);
+    if (pOb != pOwn && GetObjectCtrl(pOb) != &m_ctrl && !pOb->GetCode().IsEmpty()) names.Add(pOb->GetCode());
+  }
+  for (const auto& p : m_pages) {
+    CControlNameCheck* pCheck = nullptr;
+    if (auto* pGeneral = dynamic_cast<CAttribGeneralPg*>(p.get())) pCheck = &pGeneral->m_nameCheck;
+    else if (auto* pLob = dynamic_cast<CAttribGnrlLobPg*>(p.get())) pCheck = &pLob->m_nameCheck;
+    else if (auto* pName = dynamic_cast<CAttribNamePg*>(p.get())) pCheck = &pName->m_nameCheck;
+    if (pCheck) pCheck->otherNames.Copy(names);
+  }
+}
+
 BOOL CControlSheet::Run() {
+  OfferNameChecks();
   Fill();
   if (m_sheet.DoModal() != IDOK) return FALSE;
   Read();

@@ -3,9 +3,6 @@
 // the sheet runs and back after OK. The pages work on copies: Cancel reads
 // nothing back. Installed as the form model's attributes editor, so that a
 // descriptor's EditAttributes opens its sheet.
-//
-// A page of later work goes in with one line where its place in the order
-// is marked.
 #pragma once
 
 #include <memory>
@@ -62,6 +59,10 @@ protected:
     m_pages.push_back(std::move(p));
     return pT;
   }
+
+  // Gives the pages that name the control the names of the form's other
+  // objects, which they refuse.
+  void OfferNameChecks();
 
   CFormCtrl& m_ctrl;
   CVyrDoc& m_doc;

@@ -159,6 +159,20 @@ void CMigrateTablesPg::OnBrowse() {
   UpdateButtons();
 }
 
+namespace {
+
+// A qualified name as the server's SQL must give it: owner and table each
+// delimited where needed (as stored on a server of type 15).
+CString SqlTableName(const CString& strQualified, IAServer* pServer) {
+  if (!pServer || !pServer->m_lpDispatch || pServer->GetServerType() == 15) return strQualified;
+  CString strOwner, strTable;
+  if (!CSqlStatement::SplitTableName(strQualified, pServer->GetQuoteStyle() ? '\'' : '"', strOwner, strTable))
+    return strQualified;
+  return strOwner + "." + strTable;
+}
+
+}  // namespace
+
 CUIntArray* CMigrateTablesPg::MatchTables(CVyrDoc* pDoc, const CString& strSourceServer,
                                           const CString& strSourceTable, const CString& strTargetServer,
                                           const CString& strReplacement) {
@@ -168,13 +182,15 @@ CUIntArray* CMigrateTablesPg::MatchTables(CVyrDoc* pDoc, const CString& strSourc
   CKoltConnection* pSourceConnection = pHost->GetServerConnection(strSourceServer, TRUE);
   if (!pSourceConnection) return nullptr;
   CSqlStatement source(&pSourceConnection->m_dispatch, pDoc->GetPanelRecord().GetServerObject());
-  if (!source.DescribeSelect("select * from " + strSourceTable)) return nullptr;
+  IAServer* pSourceServer = pDoc->GetPanelRecord().GetServerObject();
+  if (!source.DescribeSelect("select * from " + SqlTableName(strSourceTable, pSourceServer))) return nullptr;
   std::unique_ptr<CKoltServer> pTargetServer(pRoot->GetServer(strTargetServer));
   if (!pTargetServer) return nullptr;
   CKoltConnection* pTargetConnection = pHost->GetServerConnection(strTargetServer, TRUE);
   if (!pTargetConnection) return nullptr;
   CSqlStatement target(&pTargetConnection->m_dispatch, &pTargetServer->m_dispatch);
-  if (!target.DescribeSelect("select * from " + strReplacement)) return nullptr;
+  if (!target.DescribeSelect("select * from " + SqlTableName(strReplacement, &pTargetServer->m_dispatch)))
+    return nullptr;
   if (target.GetSize() < source.GetSize()) {
     AfxMessageBox(IDS_MIGRATE_TABLES_DIFFER, MB_OK | MB_ICONEXCLAMATION);
     return nullptr;

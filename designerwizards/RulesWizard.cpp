@@ -1,6 +1,7 @@
 #include "designerwizards/RulesWizard.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "afx/MsgBox.h"
 #include "designerwizards/WizPgAction.h"
@@ -194,6 +195,32 @@ CRuleValueList* CRulesWizard::GetValueList(CRuleOb* pRule) {
   if (auto* pList = dynamic_cast<CRuleListOb*>(pRule)) return &pList->GetValueList();
   if (auto* pString = dynamic_cast<CRuleStringOb*>(pRule)) return &pString->GetValueList();
   return nullptr;
+}
+
+void CRulesWizard::SwitchValueSource(CRuleValueList& values, LONG nSource) {
+  const LONG nOld = values.m_nSource;
+  if (nOld == nSource) return;
+  if (nOld >= 0 && nOld < LONG(std::size(m_aside))) {
+    m_aside[nOld].m_values.Copy(values.m_values);
+    m_aside[nOld].m_flags.Copy(values.m_flags);
+  }
+  values.m_values.RemoveAll();
+  values.m_flags.RemoveAll();
+  if (nSource >= 0 && nSource < LONG(std::size(m_aside))) {
+    CRuleValueList& back = m_aside[nSource];
+    values.m_values.Copy(back.m_values);
+    values.m_flags.Copy(back.m_flags);
+    back.m_values.RemoveAll();
+    back.m_flags.RemoveAll();
+  }
+  values.m_nSource = nSource;
+}
+
+void CRulesWizard::DropValuesAside() {
+  for (CRuleValueList& aside : m_aside) {
+    aside.m_values.RemoveAll();
+    aside.m_flags.RemoveAll();
+  }
 }
 
 UINT CRulesWizard::GetPageBeforeActions() const {

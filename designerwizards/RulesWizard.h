@@ -5,10 +5,10 @@
 // template id, routed by the rule type's value kind.
 #pragma once
 
+#include "formmodel/RuleValueList.h"
 #include "ui/PropertySheet.h"
 
 class CRuleOb;
-class CRuleValueList;
 class CVyrDoc;
 class CWnd;
 
@@ -92,6 +92,17 @@ public:
   // The page the actions page goes back to for the rule being built: by
   // value kind and, for list and text rules, by their value source.
   UINT GetPageBeforeActions() const;
+
+  // Gives the values another source: what they hold is set aside for
+  // their source and what was set aside for nSource comes back, so that a
+  // written list survives a look at the SELECT page and back.
+  void SwitchValueSource(CRuleValueList& values, LONG nSource);
+  // The value list or SELECT page stored values of its own: what another
+  // source had set aside is gone.
+  void DropValuesAside();
+
+private:
+  CRuleValueList m_aside[3];  // by source
 };
 
 }  // namespace vyr

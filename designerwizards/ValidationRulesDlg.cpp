@@ -443,17 +443,20 @@ void CValidationRulesDlg::OnOK() {
   }
   WriteBack(GetRootItem());
   for (auto& [pGroup, pSub] : hidden) pGroup->AddItem(pSub);
+  // Every group that goes lets go of its items before anything is freed: a
+  // rule deleted (or changed) before its group was deleted comes earlier
+  // in the list, and the group's own list still names it. Items kept
+  // elsewhere survive; a hidden group goes with its group.
   for (CObject* pOb : m_arrPendingDelete) {
-    if (auto* pGroup = dynamic_cast<CRuleGroup*>(pOb)) {
-      // Items kept elsewhere survive; a hidden group goes with its group.
-      CObArray keep;
-      for (CObject* pItem : pGroup->GetItems())
-        if (auto* pSub = dynamic_cast<CRuleGroup*>(pItem); pSub && !IsShownGroup(*pSub)) keep.Add(pSub);
-      pGroup->SetItemCount(0);
-      for (CObject* pSub : keep) pGroup->AddItem(static_cast<CRuleItem*>(pSub));
-    }
-    delete pOb;
+    auto* pGroup = dynamic_cast<CRuleGroup*>(pOb);
+    if (!pGroup) continue;
+    CObArray keep;
+    for (CObject* pItem : pGroup->GetItems())
+      if (auto* pSub = dynamic_cast<CRuleGroup*>(pItem); pSub && !IsShownGroup(*pSub)) keep.Add(pSub);
+    pGroup->SetItemCount(0);
+    for (CObject* pSub : keep) pGroup->AddItem(static_cast<CRuleItem*>(pSub));
   }
+  for (CObject* pOb : m_arrPendingDelete) delete pOb;
   m_arrPendingDelete.RemoveAll();
   m_arrCreated.RemoveAll();
   CDialog::OnOK();

@@ -99,8 +99,13 @@ BOOL CWizColumnsPg::LoadColumns() {
     RollBackColumns(*pConnection);
     return FALSE;
   }
+  // The catalog's names as the server's SQL must give them.
   CString strTable;
-  pTable->GetQualifiedName(strTable);
+  {
+    IAServer server(pConnection->m_dispatch.GetServer());
+    const BOOL bPlain = server.m_lpDispatch && server.GetServerType() == 15;
+    strTable = pTable->GetSqlName(server.m_lpDispatch && server.GetQuoteStyle() ? '\'' : '"', bPlain);
+  }
   // Prepare has shown the component's text when it fails.
   pStatement->m_dispatch.SetSqlText("select * from " + strTable);
   if (!pStatement->Prepare()) {

@@ -84,17 +84,14 @@ BOOL CWizPgSelectStatement::ValidateAndStore() {
     AfxMessageBox(IDS_WIZV_SELECT_REQUIRED, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
-  // A statement the server refuses would fail every check of the rule in
-  // the user program: it is not accepted.
-  if (!DescribeOnServer(m_strStatement)) {
-    pEdit->SetFocus();
-    return FALSE;
-  }
+  // Test SQL is the check on the server: a form whose server cannot be
+  // reached now still takes the statement.
   const BOOL bDefaultMessage = CRulesWizard::HasDefaultMessage(*pWiz->m_pRule);
   pValues->m_nSource = CRuleValueList::kSelect;
   pValues->m_values.RemoveAll();
   pValues->m_flags.RemoveAll();
   pValues->m_values.Add(m_strStatement);
+  pWiz->DropValuesAside();
   if (bDefaultMessage) pWiz->m_pRule->SetDefaultMessage();
   return TRUE;
 }

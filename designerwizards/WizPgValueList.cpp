@@ -196,6 +196,7 @@ BOOL CWizPgValueList::ValidateAndStore() {
   const BOOL bDefaultMessage = CRulesWizard::HasDefaultMessage(*pWiz->m_pRule);
   pValues->SetValues(values);
   pValues->m_flags.Copy(flags);
+  pWiz->DropValuesAside();
   if (bDefaultMessage) pWiz->m_pRule->SetDefaultMessage();
   return TRUE;
 }

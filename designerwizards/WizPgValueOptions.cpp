@@ -77,12 +77,9 @@ void CWizPgValueOptions::Store() {
   if (nSource == CRuleValueList::kColumnValues && !dynamic_cast<CRuleListOb*>(pWiz->m_pRule)) return;
   const BOOL bDefaultMessage = CRulesWizard::HasDefaultMessage(*pWiz->m_pRule);
   // The values of one source mean nothing to another: a statement is no
-  // value of a list, and a listed value no statement.
-  if (pValues->m_nSource != nSource) {
-    pValues->m_values.RemoveAll();
-    pValues->m_flags.RemoveAll();
-  }
-  pValues->m_nSource = nSource;
+  // value of a list, and a listed value no statement. They wait aside
+  // until the other source's page stores its own.
+  pWiz->SwitchValueSource(*pValues, nSource);
   if (bDefaultMessage) pWiz->m_pRule->SetDefaultMessage();
 }
 

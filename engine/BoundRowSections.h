@@ -3,8 +3,9 @@
 // sections of its own insert, searched delete and searched update; with
 // them its row changes run those sections instead of SQL the program
 // builds. Their markers run over the table's columns in the table's order:
-// the insert gives every column, the searched statements each column the
-// object shows, compared with a value and its NULL indicator.
+// the insert gives each column the object shows (every column, in a
+// package bound before: CPanelAttributes::SectionsAsUsed), the searched
+// statements compare each of them with a value and its NULL indicator.
 #pragma once
 
 #include "win32/WinTypes.h"

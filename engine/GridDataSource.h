@@ -114,6 +114,9 @@ public:
 
   // ---- cells and columns ----
   void GetCellText(int nColumn, long nRow, CString& strOut, int& nMatched, BOOL bFormatted);
+  // The cell's text without the column's display format; a formula cell's
+  // result rather than its formula.
+  void GetCellValue(int nColumn, long nRow, CString& strOut);
   CGridRow* GetRowAt(long nRow) const;
   // Position of the edited copy of row-array entry nIndex among the changed
   // rows, or -1.
@@ -126,6 +129,10 @@ public:
   long GetCellKey(int nColumn, long nRow) const;
   static BOOL ConvertHex(CString& strText, BOOL bToHex);
   void FormatNumberText(CString& strText, int nColumn, BOOL bNullText);
+  // A number of a number column written as the column shows it (grouped
+  // digits, a currency symbol, the locale's separators) in the plain form
+  // the column stores; any other text stays as it is.
+  void PlainNumberText(CString& strText, int nColumn) const;
   BOOL IsLobColumn(int nColumn) const;
   BOOL IsTextColumn(int nColumn) const;
 
@@ -143,7 +150,9 @@ public:
 
   // ---- writing, reverting, deleting ----
   // Writes every pending change and ends the unit of work. position
-  // receives {column, display row} of a failing cell.
+  // receives {column, display row} of a failing cell. FALSE unless the
+  // changes were written (or there were none): also when the user
+  // cancelled (bCancelled), which leaves them pending.
   BOOL ApplyAllChanges(int position[2], BOOL& bCancelled);
   int RevertRow(long nRow);
   int RevertAllChanges();
@@ -170,7 +179,9 @@ public:
   void RestoreSavedFormulas(long nFirst = 0);
   void RecalculateFormulas();
   int WriteFormulaRow(int nIndex, CRowChangeResult* pResult);
-  void ApplyFilter();
+  // Rebuilds the display map from the filter; bShowAll shows every row
+  // whatever the filter says (the filter stays the record's).
+  void ApplyFilter(BOOL bShowAll = FALSE);
 
   // What the rows take on the heap (row objects and their values), for the
   // benchmark's memory figure.
@@ -204,6 +215,14 @@ private:
   void MergeEditedCopy(long nIndex);
   // Inserted rows read back from the server after their write, in order.
   void ReadBackInsertedRows(const std::vector<CGridRow*>& rows);
+  // ApplyAllChanges over the rows shown.
+  BOOL WriteAllChanges(int position[2], BOOL& bCancelled);
+  // A row with a pending change that the filter keeps out of the display.
+  BOOL HasHiddenPendingRows() const;
+  // The empty texts of a new row whose column the SELECT compares with a
+  // control of the form ("COLUMN = [control]") take that control's value:
+  // the row then belongs where the grid's rows come from.
+  void FillLinkedValues(CStringArray& texts);
   // Moves the grid window's current cell.
   void MoveGridTo(int nColumn, long nRow);
   // The grid window's refresh, or a requery without one.

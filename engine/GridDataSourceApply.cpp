@@ -49,21 +49,53 @@ CString CountSentence(UINT nOne, UINT nMany, long nCount) {
 }
 
 // Joins the sentences of the summary: the full stop of the text so far
-// becomes a comma, then " and" and a line break.
+// gives way to the joining words (a comma, "and" and a line break).
 void AppendSentence(CString& strText, const CString& strSentence) {
   if (!strText.IsEmpty()) {
     std::string& s = strText.str();
     size_t nLast = s.size() - 1;
     while (nLast > 0 && (static_cast<unsigned char>(s[nLast]) & 0xC0) == 0x80) --nLast;
     s.erase(nLast);
-    strText += "," + CString(" ") + EngineString(IDS_GRID_AND) + "\n";
+    strText += EngineString(IDS_GRID_SENTENCE_JOIN);
   }
   strText += strSentence;
 }
 
 }  // namespace
 
+BOOL CGridDataSource::HasHiddenPendingRows() const {
+  std::vector<bool> shown(size_t(m_rows.GetSize()), false);
+  for (INT_PTR i = 0; i < m_displayMap.GetSize(); ++i)
+    if (m_displayMap[i] < shown.size()) shown[m_displayMap[i]] = true;
+  for (INT_PTR k = 0; k < m_rows.GetSize(); ++k) {
+    const auto* pRow = static_cast<const CGridRow*>(m_rows[k]);
+    if (!shown[size_t(k)] && !pRow->IsRemoved() && pRow->GetState() != CGridRow::kUnchanged) return TRUE;
+  }
+  return FALSE;
+}
+
 BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
+  // Rows that a filter showing only the matching rows keeps out of view
+  // are written with the others (else they would stay pending unseen, and
+  // go with the grid): every row is shown while the changes are written,
+  // so that a failing row can be shown too, and the filter applies again
+  // afterwards.
+  const BOOL bShowAll = GetSaveMode() == 0 && HasHiddenPendingRows();
+  if (bShowAll) ApplyFilter(TRUE);
+  const BOOL bDone = WriteAllChanges(position, bCancelled);
+  if (bShowAll) {
+    const long nIndex =
+        position[1] >= 0 && position[1] < m_displayMap.GetSize() ? long(m_displayMap[position[1]]) : -1;
+    ApplyFilter();
+    position[1] = -1;
+    for (INT_PTR i = 0; i < m_displayMap.GetSize() && nIndex >= 0 && position[1] < 0; ++i)
+      if (long(m_displayMap[i]) == nIndex) position[1] = int(i);
+    if (position[1] < 0) position[0] = -1;
+  }
+  return bDone;
+}
+
+BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
   const int nSaveMode = GetSaveMode();
   BOOL bRetainLock = FALSE;
   if (nSaveMode == 0 && m_nLockInForce != 0 && !m_bUnlockChosen) {
@@ -76,8 +108,11 @@ BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
         m_bUnlockChosen = TRUE;
         break;
       default:
+        // Nothing was written: the changes stay pending, and a caller that
+        // is closing the grid must not take this as done.
         bCancelled = TRUE;
-        return TRUE;
+        position[0] = position[1] = -1;
+        return FALSE;
     }
   }
   bCancelled = FALSE;

@@ -93,6 +93,13 @@ void CGridDataSource::GetCellText(int nColumn, long nRow, CString& strOut, int& 
   }
 }
 
+void CGridDataSource::GetCellValue(int nColumn, long nRow, CString& strOut) {
+  const CGridRow* pRow = nColumn >= 0 && nColumn < m_columnOrder.GetSize() ? GetRowAt(nRow) : nullptr;
+  if (pRow && pRow->GetFormulaResult(nColumn, strOut)) return;
+  int nMatched = 0;
+  GetCellText(nColumn, nRow, strOut, nMatched, FALSE);
+}
+
 void CGridDataSource::GetColumnTypes(CWordArray& out) const {
   out.RemoveAll();
   for (INT_PTR i = 0; i < m_columnOrder.GetSize(); ++i) out.Add(WORD(m_columns[Descriptor(int(i))].GetSqlType()));

@@ -16,6 +16,7 @@
 #include "engine/GridSupport.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/ColumnLayout.h"
+#include "foundations/ReferBackCtrl.h"
 #include "foundations/SqlTypes.h"
 #include "engine/GridSourceView.h"
 
@@ -97,6 +98,10 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
     if (nResult == -2) return 0;
     if (nResult >= 8) return nResult - 7;
     if (nResult == 2) {
+      // Written at once, 2 is the user's Cancel of the confirmation: the
+      // write was rolled back and the row keeps what was typed, as a new
+      // row does, until the user writes it or drops it.
+      if (nSaveMode == 2) return -1;
       if (nSaveMode == 0 && pRow->GetState() == CGridRow::kUpdated) RevertRow(nRow);
       return 0;
     }
@@ -210,6 +215,7 @@ int CGridDataSource::InsertRowValues(long nPosition, CStringArray& texts) {
     if (const int t = RefuseCircularFormula(CheckNewFormulas(nullptr, nPosition, newFormulas, newColumns), texts, kept))
       return t;
 
+  FillLinkedValues(texts);
   const int nResult = ApplyRowChange(kInsert, nullptr, texts, FALSE, TRUE);
   if (nResult == 7) return -1;
   if (nResult >= 8) return nResult - 7;
@@ -239,6 +245,19 @@ int CGridDataSource::InsertRowValues(long nPosition, CStringArray& texts) {
   }
   ++m_nInserted;
   return 0;
+}
+
+void CGridDataSource::FillLinkedValues(CStringArray& texts) {
+  for (INT_PTR r = 0; r < m_references.GetSize(); ++r) {
+    auto* pReference = static_cast<CReferBackCtrl*>(m_references[r]);
+    const CString& strColumn = pReference->GetComparedColumn();
+    if (strColumn.IsEmpty()) continue;
+    for (int c = 0; c < m_nColumnCount && c < texts.GetSize(); ++c) {
+      if (!texts[c].IsEmpty() || m_columns[Descriptor(c)].GetColumnName().CompareNoCase(strColumn) != 0) continue;
+      texts[c] = pReference->GetValueText();
+      break;
+    }
+  }
 }
 
 int CGridDataSource::DeleteRow(long nRow) {

@@ -98,7 +98,7 @@ BOOL TestFilterCondition(SHORT nCode, int nType, const CString& strRow, const CS
 
 BOOL CGridDataSource::HasFilter() const { return m_pAttributes && !m_pAttributes->m_filterConditions.empty(); }
 
-void CGridDataSource::ApplyFilter() {
+void CGridDataSource::ApplyFilter(BOOL bShowAll) {
   const BOOL bOnlyMatching = !m_pAttributes || m_pAttributes->m_bShowOnlyMatchingRows;
   const int nSaveMode = GetSaveMode();
   m_nRowsDisplayed = m_nRowsFetched;
@@ -108,7 +108,7 @@ void CGridDataSource::ApplyFilter() {
   // The tests, from the last condition to the first; an OR condition goes
   // in front of those already taken.
   std::vector<FilterTestEntry> tests;
-  if (m_pAttributes) {
+  if (m_pAttributes && !bShowAll) {
     const auto& conditions = m_pAttributes->m_filterConditions;
     for (auto it = conditions.rbegin(); it != conditions.rend(); ++it) {
       int nColumn = -1;

@@ -182,6 +182,7 @@ BOOL CGridDataSource::ReplaceCurrent(CFindReplaceRequest& request) {
   const int nFindLength = request.pFindText->GetLength();
   CString& strCell = texts.ElementAt(nColumn);
   strCell = request.bWholeCell ? strReplace : m_strFindCell.Left(nMatch) + strReplace + m_strFindCell.Mid(nMatch + nFindLength);
+  PlainNumberText(strCell, nColumn);
   if (UpdateRowValues(nRow, texts, request.bReplaceAll) == -3) return FALSE;
   // The search goes on around the replacement in the cell's new text.
   const int nStart = m_nFindWindowStart, nEnd = m_nFindWindowEnd;

@@ -288,7 +288,12 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
         strText = it->second.strText;
         if (pLayout && pLayout->m_bUpperCase) strText.MakeUpper();
         const BOOL bHexOnly = pLayout && pLayout->m_bHex && !IsBitData(Descriptor(c));
-        if (nSaveMode == 0 && !bHexOnly && !ValidateReplacement(strText, Descriptor(c))) return 2;
+        // Every save mode: a text the column cannot hold would otherwise
+        // reach the statement as whatever part of it converts.
+        if (!bHexOnly && !ValidateReplacement(strText, Descriptor(c))) return 2;
+        // The cell was searched as it shows: a number goes back to the
+        // form its column stores (grouped digits would not bind).
+        if (!bHexOnly) PlainNumberText(strText, c);
         it->second.strText = strText;
       }
       CString strOld;
@@ -488,12 +493,15 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
           ++m_nUpdated;
         }
       } else {
+        // The row loses its formulas, as a written row does: a formula
+        // cell keeps the value it holds.
         CStringArray texts;
         for (int c = 0; c < nColumns; ++c) {
-          CString strText;
+          CString strText, strResult;
           int nMatched = 0;
           auto it = rowCells.find(c);
           if (it != rowCells.end()) strText = it->second.strText;
+          else if (pRow->GetFormulaResult(c, strResult)) pRow->GetValueText(c, strText, TRUE);
           else GetCellText(c, nAt, strText, nMatched, FALSE);
           texts.Add(strText);
         }

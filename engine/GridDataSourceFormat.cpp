@@ -13,6 +13,7 @@
 #include "formmodel/ColumnLayout.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/SqlTypes.h"
+#include "runtime/ParseLocaleNumber.h"
 #include "engine/GridSourceView.h"
 #include "win32/Win32.h"
 
@@ -110,6 +111,14 @@ void CGridDataSource::FormatNumberText(CString& strText, int nColumn, BOOL bNull
     strText = s;
   }
   if (descriptor.GetMaxDataLength() < strText.GetLength()) descriptor.SetMaxDataLength(strText.GetLength());
+}
+
+void CGridDataSource::PlainNumberText(CString& strText, int nColumn) const {
+  if (nColumn < 0 || nColumn >= m_columnOrder.GetSize() || !IsNumberSqlType(m_columns[Descriptor(nColumn)].GetSqlType()))
+    return;
+  CString strSymbol, strPlain;
+  if (m_pAttributes) m_pAttributes->GetCurrencySymbol(strSymbol, Descriptor(nColumn));
+  if (ParseLocaleNumber(strText, strSymbol, nullptr, nullptr, nullptr, &strPlain)) strText = strPlain;
 }
 
 int CGridDataSource::GetColumnMaxDataLength(int nColumn) const {

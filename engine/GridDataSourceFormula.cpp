@@ -216,8 +216,10 @@ void CGridDataSource::RemoveColumnFormulas(int nColumn) {
     if (nSaveMode != 0 || pRow->GetState() != CGridRow::kUpdated) continue;
     const long k = long(m_displayMap[i]);
     auto* pFetched = static_cast<CGridRow*>(m_rows[k]);
-    if (!pFetched->DiffersFrom(*pRow, TRUE)) {
-      // Only the formulas made the row differ: its change is undone.
+    if (!pFetched->DiffersFrom(*pRow, TRUE) && !pRow->HasFormulas()) {
+      // Only this column's formulas made the row differ: its change is
+      // undone. A copy that still holds formulas of other columns is a
+      // change of its own and stays.
       pFetched->RemoveFormula(nColumn);
       pFetched->SetState(CGridRow::kUnchanged);
       TrackFormulaRow(pFetched);

@@ -9,6 +9,7 @@
 #include "engine/GridRow.h"
 #include "engine/GridSupport.h"
 #include "engine/ViewEngineSupport.h"
+#include "formmodel/ColumnLayout.h"
 #include "formmodel/GridCtrlAttributes.h"
 #include "foundations/KoltWrappers.h"
 #include "engine/GridSourceView.h"
@@ -101,8 +102,18 @@ int CGridDataSource::SaveRow(long nRow, CRowChangeResult* pResult) {
       break;
     case CGridRow::kUpdated: {
       const int nCopy = FindEditedCopy(nIndex);
-      const CGridRow* pSource = nCopy >= 0 ? static_cast<const CGridRow*>(m_changedRows[nCopy]) : pRow;
+      CGridRow* pSource = nCopy >= 0 ? static_cast<CGridRow*>(m_changedRows[nCopy]) : pRow;
       pSource->GetValueTexts(texts, TRUE);
+      // A column shown in hex goes as the grid hands a row over when it is
+      // written at once: as its hex text (empty for NULL), which the write
+      // decodes. Its stored value would be decoded a second time.
+      CString strResult;
+      for (int c = 0; c < m_nColumnCount && c < texts.GetSize(); ++c) {
+        const CColumnLayout* pLayout = Layout(c);
+        if (!pLayout || !pLayout->m_bHex || pSource->GetFormulaResult(c, strResult)) continue;
+        if (pSource->IsNull(c)) texts[c].Empty();
+        else pSource->GetHexText(c, texts.ElementAt(c));
+      }
       nResult = ApplyRowChange(kUpdate, pRow, texts, FALSE, FALSE, pResult);
       break;
     }

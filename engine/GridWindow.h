@@ -40,6 +40,9 @@ public:
   virtual void GetColumnName(int nColumn, CString& strOut) const = 0;
   virtual void GetColumnTypes(CWordArray& out) const = 0;
   virtual void GetCellText(long nRow, int nColumn, CString& strOut, int& nMatched) const = 0;
+  // The value a cell stands for, as the engine compares and writes it: its
+  // text without the column's display format (a formula cell's result).
+  virtual void GetCellValue(long nRow, int nColumn, CString& strOut) const = 0;
   // The whole row selected, -1 when none is.
   virtual int GetSelectedRow() const = 0;
   virtual void GetCurrentCell(int& nColumn, long& nRow) const = 0;

@@ -155,8 +155,7 @@ long GridCurrentRow(IFormGridWindow& grid) {
 CString GridCellText(IFormGridWindow& grid, long nRow, int nColumn) {
   CString strText;
   if (nRow < 0 || nRow >= grid.GetRowCount() || nColumn < 0 || nColumn >= grid.GetColumnCount()) return strText;
-  int nMatched = 0;
-  grid.GetCellText(nRow, nColumn, strText, nMatched);
+  grid.GetCellValue(nRow, nColumn, strText);
   return strText;
 }
 

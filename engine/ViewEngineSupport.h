@@ -125,7 +125,8 @@ IFormGridWindow* FormGridOf(CCorvelOb* pOb);
 // The row a form's grid stands on: its selected row, else the row of its
 // current cell; -1 when there is none.
 long GridCurrentRow(IFormGridWindow& grid);
-// The cell text of a grid row in a display column ("" outside the grid).
+// The value of a grid row's cell in a display column, without the
+// column's display format ("" outside the grid).
 CString GridCellText(IFormGridWindow& grid, long nRow, int nColumn);
 // The display position of the grid's column of that name, or -1.
 int FindGridColumn(IFormGridWindow& grid, const CString& strName);

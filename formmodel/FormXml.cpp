@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "afx/File.h"
+#include "afx/MsgBox.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/SqlIdentifierHelper.h"
 #include "foundations/XmlDocument.h"
@@ -28,6 +29,7 @@
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/VyrDoc.h"
+#include "formmodel/VyrDocTexts.h"
 #include "formmodel/XmlFormParts.h"
 #include "trimvel/DrawObs.h"
 
@@ -685,9 +687,18 @@ BOOL CVyrDoc::WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName) {
   return WriteFileReplacing(lpszPathName, bytes.GetData(), size_t(bytes.GetSize()));
 }
 
-BOOL CVyrDoc::LoadXmlFormFile(LPCTSTR lpszPathName) {
+BOOL CVyrDoc::LoadXmlFormFile(LPCTSTR lpszPathName, LPCTSTR lpszNoDesignerData) {
   CByteArray archive;
-  if (!ReadDesignerDataFile(lpszPathName, archive)) return FALSE;
+  switch (ReadDesignerDataFileChecked(lpszPathName, archive)) {
+    case DesignerData::kNone:
+      AfxMessageBox(lpszNoDesignerData, MB_OK);
+      return FALSE;
+    case DesignerData::kDamaged:
+      AfxMessageBox(DamagedFormText(lpszPathName), MB_OK | MB_ICONEXCLAMATION);
+      return FALSE;
+    case DesignerData::kRead:
+      break;
+  }
   CWaitCursor wait;
   return LoadArchive(archive.GetData(), size_t(archive.GetSize()), lpszPathName);
 }

@@ -97,6 +97,20 @@ CPanelAttributes& CPanelAttributes::operator=(const CPanelAttributes& other) {
   return *this;
 }
 
+void CPanelAttributes::CopyAll(const CPanelAttributes& other) {
+  *this = other;
+  m_strOwner = other.m_strOwner;
+  m_strName = other.m_strName;
+  m_strRemarks = other.m_strRemarks;
+  m_strServerName = other.m_strServerName;
+  m_bShare = other.m_bShare;
+  m_bSaveToServer = other.m_bSaveToServer;
+  m_serverDescription = other.m_serverDescription;
+  m_bStaticPackage = other.m_bStaticPackage;
+  m_strPackageCollection = other.m_strPackageCollection;
+  m_strPackageName = other.m_strPackageName;
+}
+
 BOOL CPanelAttributes::AddTable(CTable* pTable) {
   m_tables.Add(pTable);
   if (pTable == m_pPrimaryTable) m_nPrimaryTableIndex = SHORT(m_tables.GetSize() - 1);
@@ -175,12 +189,19 @@ void CPanelAttributes::SetServerObject(IAServer* pServer) {
   if (!m_pServer) return;
   m_strServerName = m_pServer->GetName();
   FormModelHost().OnServerChosen(*m_pServer);
-  if (m_pServer->GetServerType() == 15 && m_pServer->GetCatalogServer().IsEmpty()) m_bSaveToServer = FALSE;
+  // The flag follows the server: another server may have a form catalog
+  // where the last one had none.
+  m_bSaveToServer = !(m_pServer->GetServerType() == 15 && m_pServer->GetCatalogServer().IsEmpty());
 }
 
 char CPanelAttributes::GetIdentifierQuote() const {
   if (!m_pServer) return 0;
   return m_pServer->GetQuoteStyle() ? '\'' : '"';
+}
+
+CString CPanelAttributes::GetTableSqlName(const CTable& table) const {
+  const char chQuote = GetIdentifierQuote();
+  return table.GetSqlName(chQuote ? chQuote : '"', m_pServer && m_pServer->GetServerType() == 15);
 }
 
 BOOL CPanelAttributes::GetQualifiedColumnName(LONG nTableIndex, SHORT nColumnIndex, CString& strOut) const {

@@ -55,6 +55,9 @@ public:
   // name, share flag, package fields and the save-to-server flag are not
   // copied. The objects this panel held are deleted first.
   CPanelAttributes& operator=(const CPanelAttributes& other);
+  // The whole panel: what operator= copies and every field it leaves, so
+  // that a copy taken before an edit gives the panel back as it was.
+  void CopyAll(const CPanelAttributes& other);
 
   void Serialize(CArchive& ar) override;
 
@@ -88,6 +91,9 @@ public:
   IAServer* GetServerObject() const { return m_pServer; }
   // The identifier delimiter of the server; 0 without a server object.
   char GetIdentifierQuote() const;
+  // The name SQL text of this form's server gives the table (CTable::GetSqlName
+  // with the server's quote; as stored on a server of type 15).
+  CString GetTableSqlName(const CTable& table) const;
   // owner.table.column for a binding; FALSE when it names nothing.
   BOOL GetQualifiedColumnName(LONG nTableIndex, SHORT nColumnIndex, CString& strOut) const;
 
@@ -127,6 +133,14 @@ public:
   const CString& GetInitialActionName() const { return m_strInitialActionName; }
   CStringArray& GetInitialActionParams() { return m_initialActionParams; }
 
+  // Nonzero while the form runs its bound package; the value tells how the
+  // binder laid out the row statements' sections, which the user program
+  // must feed alike. kSectionsAllColumns: every insert names every column
+  // of its table and every searched delete compares every bound column.
+  // kSectionsAsUsed: an insert names the columns its form or list writes,
+  // and the form's searched delete leaves out the columns ignored on DELETE.
+  enum : LONG { kSectionsAllColumns = 1, kSectionsAsUsed = 2 };
+  BOOL SectionsAsUsed() const { return m_bStaticPackage >= kSectionsAsUsed; }
   LONG m_bStaticPackage = 0;
   CString m_strPackageCollection;
   CString m_strPackageName;

@@ -20,7 +20,7 @@ void CRuleLengthOb::Serialize(CArchive& ar) {
 }
 
 void CRuleLengthOb::GetText(CString& strText) const {
-  strText.Format("%s%ld.", GetStem().GetString(), long(m_nLength));
+  strText.Format("%s%ld%s", GetStem().GetString(), long(m_nLength), kFullStop);
 }
 
 void CRuleLengthOb::FormatSentence(CString& strOut) const {

@@ -106,6 +106,9 @@ void CRuleOb::Serialize(CArchive& ar) {
   }
   ar >> m_nTargetId >> m_nType >> m_nConnector >> m_nEventMask;
   ar >> m_strMessage >> m_strHelpFile;
+  // Default messages of earlier versions ended a between rule's text with
+  // a second full stop.
+  if (m_strMessage.Right(4) == CString(kFullStop) + ".") m_strMessage = m_strMessage.Left(m_strMessage.GetLength() - 1);
   ar >> m_nHelpContext;
   m_bStaticStatement = 0;
   m_nSection = -1;
@@ -129,8 +132,11 @@ void CRuleOb::GetText(CString& strText) const {
 CString CRuleOb::GetStem() const {
   CString strText;
   CRuleOb::GetText(strText);
-  int nDot = strText.Find('.');
-  return nDot >= 0 ? strText.Left(nDot) : strText;
+  // The template's own ellipsis, not a point a field name may hold.
+  const int nDots = strText.Find("...");
+  if (nDots >= 0) strText = strText.Left(nDots);
+  strText.TrimRight();
+  return strText + " ";
 }
 
 void CRuleOb::SetMessage(const char* pszText) {
@@ -184,12 +190,28 @@ int CRuleOb::GetTargetSqlType(IRuleView* pView) const {
   return pCtrl ? pCtrl->GetColumnType(GetPanel()) : 0;
 }
 
+int CRuleOb::NameQuote(IRuleView* pView) const {
+  const int nQuote = pView ? pView->GetNameQuote() : -1;
+  if (nQuote >= 0) return nQuote;
+  const CPanelAttributes* pPanel = GetPanel();
+  IAServer* pServer = pPanel ? pPanel->GetServerObject() : nullptr;
+  if (pServer && pServer->GetServerType() == 15) return 0;
+  const char chQuote = pPanel ? pPanel->GetIdentifierQuote() : 0;
+  return chQuote ? chQuote : '"';
+}
+
 void CRuleOb::GetTableName(CString& strOut, IRuleView* pView) const {
   const CTable* pTable = GetTargetTable(pView);
-  if (pTable)
-    pTable->GetQualifiedName(strOut);
-  else
+  if (!pTable) {
     strOut = "?";
+    return;
+  }
+  strOut = GetSqlTableName(*pTable, pView);
+}
+
+CString CRuleOb::GetSqlTableName(const CTable& table, IRuleView* pView) const {
+  const int nQuote = NameQuote(pView);
+  return table.GetSqlName(nQuote ? char(nQuote) : '"', nQuote == 0);
 }
 
 void CRuleOb::GetColumnName(CString& strOut, IRuleView* pView) const {
@@ -199,11 +221,8 @@ void CRuleOb::GetColumnName(CString& strOut, IRuleView* pView) const {
     return;
   }
   strOut = pColumn->GetName();
-  const CPanelAttributes* pPanel = GetPanel();
-  const char chQuote = pPanel ? pPanel->GetIdentifierQuote() : 0;
   // Servers of type 15 take column names as they are.
-  const bool bPlain = pPanel && pPanel->GetServerObject() && pPanel->GetServerObject()->GetServerType() == 15;
-  if (chQuote && !bPlain) CSqlIdentifierHelper::QuoteIfNeeded(strOut, chQuote);
+  if (const int nQuote = NameQuote(pView)) CSqlIdentifierHelper::QuoteIfNeeded(strOut, char(nQuote));
 }
 
 void CRuleOb::GetPromptText(CString& strOut) const {

@@ -110,10 +110,13 @@ public:
   IAColumn* GetTargetColumn(IRuleView* pView = nullptr) const;
   // Its SQL type code; 0 when the target has no column.
   int GetTargetSqlType(IRuleView* pView = nullptr) const;
-  // Qualified name of the target table, "?" when there is none.
+  // The target's table as SQL text of the form's server names it, "?"
+  // when there is none.
   void GetTableName(CString& strOut, IRuleView* pView = nullptr) const;
-  // Name of the target column, quoted with the panel's identifier quote
-  // when it needs quotes; "?" when there is none.
+  // A table of the rule's form as SQL text of the form's server names it.
+  CString GetSqlTableName(const CTable& table, IRuleView* pView = nullptr) const;
+  // Name of the target column, delimited where the form's server needs
+  // it; "?" when there is none.
   void GetColumnName(CString& strOut, IRuleView* pView = nullptr) const;
 
   // Texts. The prompt, SELECT prompt and list prompt with the field name
@@ -151,11 +154,18 @@ public:
   void GetValueLabel(CString& strOut) const { GetPromptText(strOut); }
   IAColumn* GetColumnObject(IRuleView* pView = nullptr) const { return GetTargetColumn(pView); }
 
+  // The default messages of the classes with values end with one full
+  // stop of the user's language.
+  static constexpr const char* kFullStop = "。";
   // Texts of the program's string table.
   static CString LoadText(UINT nId);
   static CString FormatText(UINT nId, const char* psz1, const char* psz2 = nullptr, const char* psz3 = nullptr);
 
 protected:
+  // The name delimiter of the form's server (IRuleView::GetNameQuote), 0
+  // for one that takes names as stored.
+  int NameQuote(IRuleView* pView) const;
+
   CRuleOb(int nType, IRuleOwner* pOwner) : m_pOwner(pOwner), m_nType(nType) {}
   CRuleOb(const CRuleOb&) = default;
   CRuleOb& operator=(const CRuleOb&) = default;
@@ -165,7 +175,8 @@ protected:
   virtual BOOL Accept(IRuleChecker& checker, const CRuleCheck& check) = 0;
   // The sentence with %1 and the class's values; the base fills %1 only.
   virtual void FormatSentence(CString& strOut) const;
-  // The first text with the field name, cut before its first ".".
+  // The first text with the field name, cut before its "..." and ending
+  // with one blank, so that a value follows it as in the sentence.
   CString GetStem() const;
 
   void SetEventBit(int nBit, BOOL b) { m_nEventMask = b ? (m_nEventMask | nBit) : (m_nEventMask & ~nBit); }

@@ -40,7 +40,8 @@ void CRuleValBetweenOb::Serialize(CArchive& ar) {
 }
 
 void CRuleValBetweenOb::GetText(CString& strText) const {
-  strText = GetStem() + FormatText(IDS_RULE_LOW_AND_HIGH, m_strLow, m_strHigh) + ".";
+  // "%1 和 %2。" ends the sentence itself.
+  strText = GetStem() + FormatText(IDS_RULE_LOW_AND_HIGH, m_strLow, m_strHigh);
 }
 
 void CRuleValBetweenOb::FormatSentence(CString& strOut) const {

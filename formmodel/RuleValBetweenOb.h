@@ -13,7 +13,7 @@ public:
 
   // Low and high bound, mark 40, their flags, then the base.
   void Serialize(CArchive& ar) override;
-  // The first text cut before its ".", "%1 和 %2。" with the bounds, ".".
+  // The stem and "%1 和 %2。" with the bounds.
   void GetText(CString& strText) const override;
 
   const CString& GetLowValue() const { return m_strLow; }

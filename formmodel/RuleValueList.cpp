@@ -13,6 +13,11 @@ constexpr UINT IDS_RULE_OR = 32848;
 constexpr UINT IDS_RULE_EXISTING_VALUES_OF = 32941;
 constexpr UINT IDS_RULE_SELECT_OPERAND = 32942;
 constexpr UINT IDS_RULE_ONE_OF = 32954;
+// The stem without its closing blank: these texts put their own after %1.
+CString Trimmed(CString strStem) {
+  strStem.TrimRight();
+  return strStem;
+}
 }  // namespace
 
 void CRuleValueList::Serialize(CArchive& ar, CObject* pOwner) {
@@ -45,16 +50,16 @@ CString CRuleValueList::FormatText(const CString& strStem, const CString& strCol
       if (i > 0) strText += i == n - 1 ? " " + CRuleOb::LoadText(IDS_RULE_OR) + " " : CString(", ");
       strText += m_values[i];
     }
-    return strText + ".";
+    return strText + CRuleOb::kFullStop;
   }
   case kSelect: {
-    CString strText = CRuleOb::FormatText(IDS_RULE_SELECT_VALUES, strStem);
-    return strText + "\"" + (m_values.GetSize() ? m_values[0] : CString()) + "\"";
+    CString strText = CRuleOb::FormatText(IDS_RULE_SELECT_VALUES, Trimmed(strStem));
+    return strText + "\"" + (m_values.GetSize() ? m_values[0] : CString()) + "\"" + CRuleOb::kFullStop;
   }
   case kColumnValues:
-    return CRuleOb::FormatText(IDS_RULE_COLUMN_VALUES, strStem, strColumn);
+    return CRuleOb::FormatText(IDS_RULE_COLUMN_VALUES, Trimmed(strStem), strColumn) + CRuleOb::kFullStop;
   default:
-    return strStem;
+    return Trimmed(strStem);
   }
 }
 

@@ -25,9 +25,9 @@ public:
     m_flags.SetSize(values.GetSize());
   }
 
-  // The default message's tail after the stem: the values joined by ", "
-  // with " or " before the last and a "." (source 0); the SELECT prompt
-  // (1); the column's values (2, list rules).
+  // The default message from the stem: the values joined by ", " with
+  // " or " before the last (source 0); the SELECT prompt (1); the column's
+  // values (2, list rules); each ending with a full stop.
   CString FormatText(const CString& strStem, const CString& strColumn) const;
   // %2 of the sentence.
   CString FormatOperand(const CString& strColumn) const;

@@ -33,7 +33,7 @@ void CRuleValueOb::Serialize(CArchive& ar) {
   CRuleOb::Serialize(ar);
 }
 
-void CRuleValueOb::GetText(CString& strText) const { strText = GetStem() + m_strValue + "."; }
+void CRuleValueOb::GetText(CString& strText) const { strText = GetStem() + m_strValue + kFullStop; }
 
 void CRuleValueOb::FormatSentence(CString& strOut) const {
   const TypeInfo* pInfo = GetTypeInfo(m_nType);

@@ -40,6 +40,11 @@ public:
   virtual void BeginBusy(IAConnection& connection) {}
   virtual void EndBusy(IAConnection& connection) {}
 
+  // The delimiter SQL text of the form's server puts around a name that
+  // needs it; 0 for a server that takes names as stored (type 15); -1 when
+  // the form's own server object says.
+  virtual int GetNameQuote() { return -1; }
+
   // The text that stands for NULL in a control ("Options"/"EnterNullAs").
   virtual CString GetEnterNullAs() const {
     CWinApp* pApp = AfxGetApp();

@@ -5,6 +5,7 @@
 #include "formmodel/FormArchive.h"
 #include "formmodel/FormColumns.h"
 #include "foundations/KoltWrappers.h"
+#include "foundations/SqlIdentifierHelper.h"
 
 IMPLEMENT_SERIAL(CTable, CObject, VERSIONABLE_SCHEMA | 0)
 
@@ -32,6 +33,11 @@ void CTable::SetColumns(IAColumns* pColumns) {
   if (pColumns == m_pColumns) return;
   delete m_pColumns;
   m_pColumns = pColumns;
+}
+
+CString CTable::GetSqlName(char chQuote, BOOL bPlain) const {
+  if (bPlain) return m_strOwner + "." + m_strName;
+  return CSqlIdentifierHelper::QualifiedName(m_strOwner, m_strName, chQuote);
 }
 
 CTable* CTable::Clone() const {

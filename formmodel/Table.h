@@ -27,6 +27,10 @@ public:
   virtual const CString& GetName() const { return m_strName; }
   // owner "." name, unquoted.
   virtual void GetQualifiedName(CString& strOut) const { strOut = m_strOwner + "." + m_strName; }
+  // The name SQL text gives the table: owner and name each delimited where
+  // the server would misread them bare; bPlain (a server that takes names
+  // as stored) leaves them as GetQualifiedName gives them.
+  CString GetSqlName(char chQuote, BOOL bPlain = FALSE) const;
   // Takes over the collection wrapper (may be null), deleting the one held.
   virtual void SetColumns(IAColumns* pColumns);
 

@@ -39,8 +39,6 @@ namespace {
 constexpr const char* kFseRefused =
     "您嘗試開啟的表單是「全螢幕編輯」表單，且無法利用 Quenzel Developer 應用程式進行修改。請使用 Quenzel User "
     "應用程式來開啟此表單。";
-constexpr const char* kNoDeveloperData =
-    "如果這個 XML 檔是以舊版的產品儲存，則無法載入開發程式環境。\n開啟相關的 VYR 檔案，然後重新儲存專案以更新 XML 檔案。";
 constexpr const char* kNoServer = "沒有任何伺服器連接這個表單。請從「伺服器定義檔」中選取伺服器。 ";
 // The word of the framework's default titles for new forms.
 constexpr UINT kIdsFormWord = 33492;
@@ -176,7 +174,7 @@ CByteArray& CVyrDoc::StoreArchive(CByteArray& out) {
   return out;
 }
 
-BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportPath) {
+BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportPath, BOOL bStored) {
   CMemFile file(1024);
   if (nLength) file.Write(pData, UINT(nLength));
   file.SeekToBegin();
@@ -189,7 +187,7 @@ BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportP
     ar.Close();
   } catch (CException* e) {
     DeleteContents();
-    if (lpszReportPath) ReportSaveLoadException(lpszReportPath, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+    if (lpszReportPath) ReportLoadFailure(lpszReportPath, e, bStored);
     e->Delete();
     return FALSE;
   }
@@ -260,8 +258,7 @@ BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   if (!bOldFormat && strExt.CompareNoCase(".vyr") == 0) {
     bLoaded = CDocument::OnOpenDocument(lpszPathName);
   } else if (!bOldFormat) {
-    bLoaded = LoadXmlFormFile(lpszPathName);
-    if (!bLoaded) AfxMessageBox(kNoDeveloperData, MB_OK);
+    bLoaded = LoadXmlFormFile(lpszPathName, kNoDesignerDataText);
   }
   if (!bLoaded) return FALSE;
   progress.Step();
@@ -364,6 +361,7 @@ void CVyrDoc::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
 }
 
 BOOL CVyrDoc::SaveModified() {
+  EndTextEdits();
   if (!IsModified()) return TRUE;
   CString strName = GetPathName();
   if (strName.IsEmpty() || IsServerForm()) strName = GetTitle();
@@ -385,6 +383,22 @@ BOOL CVyrDoc::SaveModified() {
   if (!DoFileSave()) return FALSE;
   SetServerForm(FALSE);
   return TRUE;
+}
+
+void CVyrDoc::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) {
+  if (!bSaving) ReportLoadFailure(lpszPathName, e, FALSE);
+  else CCorvelDoc::ReportSaveLoadException(lpszPathName, e, bSaving, nIDPDefault);
+}
+
+void CVyrDoc::ReportLoadFailure(LPCTSTR lpszName, CException* e, BOOL bStored) {
+  // The records read every count against the bytes there: bytes that are
+  // no form end as an archive's failure or a read past the end.
+  auto* pFileError = dynamic_cast<CFileException*>(e);
+  if (dynamic_cast<CArchiveException*>(e) || (pFileError && pFileError->m_cause == CFileException::endOfFile)) {
+    AfxMessageBox(DamagedFormText(lpszName, bStored), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  CCorvelDoc::ReportSaveLoadException(lpszName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
 }
 
 CFile* CVyrDoc::GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {

@@ -129,6 +129,13 @@ public:
   // check every count against the bytes left, which a memory file answers
   // without asking the file system each time.
   CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) override;
+  // A form file that will not load because it is damaged, cut short or no
+  // form at all is said so, named (ReportLoadFailure); other failures as
+  // the framework reports them.
+  void ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) override;
+  // The report of a form that failed to load from a file or, with bStored,
+  // from a server's catalog (lpszName then names server, owner and form).
+  void ReportLoadFailure(LPCTSTR lpszName, CException* e, BOOL bStored);
 
   // Server catalog (VyrDocServer.cpp). Loads a form into the document,
   // bound to the named server; bNormalise upper-cases owner and name unless
@@ -226,9 +233,10 @@ public:
   // The archive of the form as bytes.
   CByteArray& StoreArchive(CByteArray& out);
   // Replaces the form by the archive bytes; FALSE (form left empty) when
-  // they do not hold a whole form, reported as a failed open of
-  // lpszReportPath when one is given.
-  BOOL LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportPath = nullptr);
+  // they do not hold a whole form, reported as a failed open of the file
+  // lpszReportPath when one is given (with bStored, of the stored form it
+  // names).
+  BOOL LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportPath = nullptr, BOOL bStored = FALSE);
 
   // XML form file.
   BOOL BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRemarks, LONG bShare, CXmlDocument* pDoc);
@@ -236,7 +244,10 @@ public:
   // Writes the document's bytes beside the path and renames them over it;
   // FALSE without a message when the file cannot be written.
   static BOOL WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName);
-  BOOL LoadXmlFormFile(LPCTSTR lpszPathName);
+  // Loads the form an XML form file carries; every failure is reported (a
+  // file without designer data as written by earlier versions with
+  // lpszNoDesignerData).
+  BOOL LoadXmlFormFile(LPCTSTR lpszPathName, LPCTSTR lpszNoDesignerData);
 
   // OWNER.TABLE.COLUMN of a column of the panel's tables, each name in
   // canonical quoting (but on servers of type 15), and whether the column's

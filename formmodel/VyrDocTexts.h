@@ -5,6 +5,19 @@
 
 inline constexpr const char* kVyrDocSaving = "正在儲存表單...";
 
+// A file that is no form, or a form file cut short or damaged, named; with
+// bStored a form of a server's catalog, named by server, owner and name.
+inline CString DamagedFormText(LPCTSTR lpszName, BOOL bStored = FALSE) {
+  CString strText;
+  strText.FormatMessage(bStored ? "伺服器上的表單 %1 已損毀。" : "檔案 %1 已損毀，或不是表單。", lpszName);
+  return strText;
+}
+
+// An XML form file whose description has no designer data: an earlier
+// version of the product wrote it.
+inline constexpr const char* kNoDesignerDataText =
+    "如果這個 XML 檔是以舊版的產品儲存，則無法載入開發程式環境。\n開啟相關的 VYR 檔案，然後重新儲存專案以更新 XML 檔案。";
+
 // The server a form names is not defined here.
 inline CString UnknownServerText(const CString& strServer) {
   CString strText;

@@ -246,6 +246,35 @@ BOOL ReadDesignerDataFile(LPCTSTR lpszPathName, CByteArray& archive) {
   return ReadDesignerData(FindTagInFile("<DEVELOPERDATA>", lpszPathName), archive);
 }
 
+namespace {
+// Whether the file holds the text, read in pieces as FindTagInFile reads.
+bool FileHolds(LPCTSTR lpszPathName, const std::string& text) {
+  FILE* f = fopen(lpszPathName, "rb");
+  if (!f) return false;
+  std::vector<char> piece(1 << 16);
+  std::string buffer;
+  bool found = false;
+  for (size_t n; !found && (n = fread(piece.data(), 1, piece.size(), f)) > 0;) {
+    buffer.append(piece.data(), n);
+    found = memmem(buffer.data(), buffer.size(), text.data(), text.size()) != nullptr;
+    if (buffer.size() >= text.size()) buffer.erase(0, buffer.size() - text.size() + 1);
+  }
+  fclose(f);
+  return found;
+}
+}  // namespace
+
+DesignerData ReadDesignerDataFileChecked(LPCTSTR lpszPathName, CByteArray& archive) {
+  const CString strData = FindTagInFile("<DEVELOPERDATA>", lpszPathName);
+  if (strData.IsEmpty()) {
+    // A description that ends as a form ends, with no designer data in it,
+    // was written so; anything else was cut short or is no form file.
+    return FileHolds(lpszPathName, "<FORM>") && FileHolds(lpszPathName, "</FORM>") ? DesignerData::kNone
+                                                                                    : DesignerData::kDamaged;
+  }
+  return ReadDesignerData(strData, archive) ? DesignerData::kRead : DesignerData::kDamaged;
+}
+
 BOOL WriteFileReplacing(LPCTSTR lpszPathName, const BYTE* pData, size_t nLength) {
   std::string temp = std::string(lpszPathName) + ".XXXXXX";
   int fd = mkstemp(temp.data());

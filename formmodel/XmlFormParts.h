@@ -35,6 +35,13 @@ BOOL GetTagNumber(const CString& strText, LPCTSTR lpszTag, DWORD& nOut);
 
 // The archive carried in an XML form file's designer data.
 BOOL ReadDesignerDataFile(LPCTSTR lpszPathName, CByteArray& archive);
+
+// What an XML form file holds of the designer data: kRead, the archive;
+// kNone, a whole form description without designer data, as earlier
+// versions wrote it; kDamaged, a file cut short or damaged, or no form
+// file at all.
+enum class DesignerData { kRead, kNone, kDamaged };
+DesignerData ReadDesignerDataFileChecked(LPCTSTR lpszPathName, CByteArray& archive);
 // The same from the file's bytes in memory.
 BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive);
 

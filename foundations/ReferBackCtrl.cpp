@@ -235,6 +235,13 @@ void CReferBackCtrl::GetValue(short& nSqlType, CString& text) {
     text = "=" + text;
 }
 
+CString CReferBackCtrl::GetValueText() {
+  bool fromLiteral = false;
+  CString text = ReadControlText(fromLiteral);
+  text.Trim();
+  return text;
+}
+
 void CReferBackCtrl::GetDefaultText(CString& text) const {
   text.Empty();
   if (!m_bTypeDetermined || m_nSqlType == SQLTYPE_UNDETERMINED)

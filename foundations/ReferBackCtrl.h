@@ -45,6 +45,9 @@ public:
   // control's own type, once known, replaces it.
   void SetSqlType(short nType);
   void SetEqualsTest(BOOL b) { m_bEqualsTest = b; }
+  // The column the SQL compares with the value ("COLUMN = [x]"), without
+  // its table's qualifier; empty when the value is no such comparison.
+  void SetComparedColumn(const CString& strColumn) { m_strComparedColumn = strColumn; }
   void SetFixedText(const CString& text) { m_strFixedText = text; }
   // 1-based column of a list, combo, list view or grid; 0 = the control's
   // own value.
@@ -65,9 +68,12 @@ public:
   int GetListColumn() const { return m_nListColumn; }
   int GetRow() const { return m_nRow; }
   BOOL StandsAlone() const { return m_bStandsAlone; }
+  const CString& GetComparedColumn() const { return m_strComparedColumn; }
 
   // The text that replaces the reference, with the value's SQL type.
   void GetValue(short& nSqlType, CString& text);
+  // The control's value as it reads, before any SQL quoting.
+  CString GetValueText();
   // The text used when a value is missing.
   void GetDefaultText(CString& text) const;
   void DetermineKind();
@@ -95,4 +101,5 @@ private:
   short m_nSqlType = -1000;
   int m_nListKind = listUndetermined;
   CString m_strFixedText;
+  CString m_strComparedColumn;
 };

@@ -8,6 +8,7 @@
 #include "foundations/KeyCatalog.h"
 #include "foundations/KoltErrors.h"
 #include "foundations/NormalizeDateTime.h"
+#include "foundations/SqlIdentifierHelper.h"
 #include "foundations/SqlText.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
@@ -67,8 +68,11 @@ BOOL CRowIdentifier::DiscoverKey(const CString& strTable, IAColumns* pColumns) {
   const int nFirstDot = masked.Left(nLastDot).Find('.');
   if (nFirstDot >= 0) strOwner = strOwner.Mid(nFirstDot + 1);
 
-  m_strQualifiedName = strOwner + "." + strName;
   const char chQuote = m_pServer && m_pServer->m_lpDispatch && m_pServer->GetQuoteStyle() != 0 ? '\'' : '"';
+  // The name as SQL text must give it, whether the caller delimited it or
+  // not (a server of type 15 takes names as they are).
+  const BOOL bPlain = m_pServer && m_pServer->m_lpDispatch && m_pServer->GetServerType() == 15;
+  m_strQualifiedName = bPlain ? strOwner + "." + strName : CSqlIdentifierHelper::QualifiedName(strOwner, strName, chQuote);
   // A second table's key must not follow the first one's.
   m_columns.RemoveAll();
   m_keyColumnNames.RemoveAll();
@@ -86,7 +90,7 @@ BOOL CRowIdentifier::DiscoverKey(const CString& strTable, IAColumns* pColumns) {
     if (!pColumns) {
       std::unique_ptr<IAStatement> statement(statements->AddChecked());
       CString sql;
-      sql.Format("SELECT %s FROM %s.%s", "*", strOwner.GetString(), strName.GetString());
+      sql.Format("SELECT %s FROM %s", "*", m_strQualifiedName.GetString());
       statement->SetSqlText(sql);
       LPDISPATCH pOpened = statement->Open();
       if (pOpened) {

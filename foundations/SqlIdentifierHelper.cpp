@@ -112,3 +112,17 @@ void CSqlIdentifierHelper::Unquote(CString& strName, char chQuote) {
 void CSqlIdentifierHelper::MakeUpperUnlessQuoted(CString& strName, char chQuote) {
   if (strName.IsEmpty() || strName.GetAt(0) != chQuote) strName.MakeUpper();
 }
+
+void CSqlIdentifierHelper::QuoteStoredName(CString& strName, char chQuote) {
+  Unquote(strName, chQuote);
+  QuoteIfNeeded(strName, chQuote);
+}
+
+CString CSqlIdentifierHelper::QualifiedName(const CString& strOwner, const CString& strName, char chQuote) {
+  CString strTable = strName;
+  QuoteStoredName(strTable, chQuote);
+  if (strOwner.IsEmpty()) return strTable;
+  CString strQualified = strOwner;
+  QuoteStoredName(strQualified, chQuote);
+  return strQualified + "." + strTable;
+}

@@ -27,4 +27,12 @@ public:
 
   // Upper-cases (ASCII) a name that does not start with chQuote.
   static void MakeUpperUnlessQuoted(CString& strName, char chQuote);
+
+  // A stored owner or table name as SQL text must name it: undelimited,
+  // then delimited where needed, so that a name stored either way comes
+  // out the same and a crafted one stays one name.
+  static void QuoteStoredName(CString& strName, char chQuote);
+  // Owner "." name, each part as QuoteStoredName makes it; an empty owner
+  // gives the name alone.
+  static CString QualifiedName(const CString& strOwner, const CString& strName, char chQuote);
 };

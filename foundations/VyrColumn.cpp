@@ -227,7 +227,8 @@ void CVyrColumn::ClearValue() {
   m_strEditText.Empty();
   m_strEditLiteral.Empty();
   m_strOldLiteral.Empty();
-  m_strSearchParameter.Empty();
+  // The search parameter stays: it belongs to the saved search, which a
+  // change after Clear runs again.
   m_bHasValue = FALSE;
   m_nLobState = lobNone;
   m_tmLobFile = CTime();

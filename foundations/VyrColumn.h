@@ -132,6 +132,8 @@ public:
   void SetValueText(const CString& text);
   // A fetched value, copied (the caller keeps its own).
   void SetValue(const VARIANT& value, BOOL bNormalize);
+  // Forgets the row's value and its texts; the last search's parameter
+  // stays with the search.
   void ClearValue();
   // Copies identity, value and texts of other (not links, formula or LOB
   // launch state).

@@ -234,6 +234,11 @@ void CLCGrid::GetCellText(long nRow, int nColumn, CString& strOut, int& nMatched
   if (m_pDataSource && m_pDataSource->IsOpen()) m_pDataSource->GetCellText(Src(nColumn), nRow, strOut, nMatched, TRUE);
 }
 
+void CLCGrid::GetCellValue(long nRow, int nColumn, CString& strOut) const {
+  strOut.Empty();
+  if (m_pDataSource && m_pDataSource->IsOpen()) m_pDataSource->GetCellValue(Src(nColumn), nRow, strOut);
+}
+
 BOOL CLCGrid::IsColumnUppercase(int nColumn) {
   CColumnLayout* pLayout = GetLayout(nColumn);
   return pLayout ? pLayout->m_bUpperCase : FALSE;

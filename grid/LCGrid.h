@@ -165,6 +165,7 @@ public:
   void GetColumnName(int nColumn, CString& strOut) const override;
   void GetColumnTypeName(int nColumn, CString& strOut) const;
   void GetCellText(long nRow, int nColumn, CString& strOut, int& nMatched) const override;
+  void GetCellValue(long nRow, int nColumn, CString& strOut) const override;
   BOOL IsColumnUppercase(int nColumn);
   void GetColumnTextsByHeading(const CString& strHeading, CStringArray& out);
   void SetDialogLayout(const CWordArray& words) { m_dialogLayout.Copy(words); }

@@ -465,6 +465,14 @@ void CLCGrid::OnTimer(UINT_PTR nIDEvent) {
     return;
   }
   if (!IsReady() || m_bListMode || m_bResizing || !m_bAllowHints) return;
+  // A menu open over the grid (its own context menus among them) has the
+  // mouse: no hint goes over it, and one shown already goes.
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof(gui);
+  if (GetGUIThreadInfo(0, &gui) && (gui.flags & GUI_POPUPMENUMODE)) {
+    HideHint();
+    return;
+  }
   CPoint pt;
   GetCursorPos(&pt);
   CPoint ptClient = pt;

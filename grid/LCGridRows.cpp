@@ -48,10 +48,6 @@ void CLCGrid::Refresh() {
         return;
       }
       Invalidate(FALSE);
-      if (bCancelled) {
-        m_bBusy = FALSE;
-        return;
-      }
     }
     m_lockedRows.RemoveAll();
     m_lockedSlots.RemoveAll();

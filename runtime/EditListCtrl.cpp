@@ -165,11 +165,13 @@ void CEditListCtrl::EditCellAt(CPoint point) {
     if (CWnd* pParent = GetParent()) pParent->PostMessage(WM_ELC_READONLY_ROW, WPARAM(m_nEditRow), 0);
     return;
   }
+  // The row's bounds start where the list has scrolled column 0 to.
+  CRect rc;
+  if (!GetItemRect(m_nEditRow, &rc, LVIR_BOUNDS)) return;
   int nCols = ColumnCount();
-  int nScroll = GetScrollPos(SB_HORZ);
   int nCol = m_nEditColumn;
   if (nCol == -1) {
-    int x = -nScroll;
+    int x = rc.left;
     nCol = 0;
     while (nCol < nCols) {
       x += GetColumnWidth(nCol);
@@ -180,8 +182,6 @@ void CEditListCtrl::EditCellAt(CPoint point) {
   }
   if (nCol < 0 || nCol >= nCols || IsCellLocked(m_nEditRow, nCol)) return;
 
-  CRect rc;
-  GetItemRect(m_nEditRow, &rc, LVIR_BOUNDS);
   m_rcEditRow = rc;
   if (!m_bNoIcon) {
     rc.top -= 2;
@@ -190,10 +190,9 @@ void CEditListCtrl::EditCellAt(CPoint point) {
   }
   for (int i = 0; i < nCol; ++i) rc.left += GetColumnWidth(i);
   int nWidth = GetColumnWidth(nCol);
-  if (point.x < rc.left - nScroll || point.x > rc.left + nWidth - nScroll) return;
+  if (point.x < rc.left || point.x > rc.left + nWidth) return;
   rc.right = rc.left + nWidth - (m_bNoIcon ? 0 : 4);
   if (rc.Width() < 25) return;
-  rc.OffsetRect(-nScroll, 0);
 
   if (CWnd* pParent = GetParent()) pParent->SendMessage(WM_ELC_EDIT_STARTS, WPARAM(nCol));
   CFont* pFont = GetFont();

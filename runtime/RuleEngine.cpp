@@ -120,7 +120,7 @@ BOOL WrittenCandidates(CRuleOb& rule, const CRuleValueList& list, const CRuleChe
     if (list.IsFlagged(i)) flagged.Add(list.m_values[i]);
   if (flagged.IsEmpty()) return TRUE;
   CString strSql;
-  if (!CRuleLookup::BuildDistinctSelect(rule, flagged, strSql)) return FALSE;
+  if (!CRuleLookup::BuildDistinctSelect(rule, flagged, strSql, check.pView)) return FALSE;
   CStringArray results;
   if (!CRuleLookup::RunAndReport(check.pConnection, strSql, results, &rule, check.pView)) return FALSE;
   // Every flagged value needs its own result.
@@ -335,7 +335,7 @@ BOOL CRuleEngine::Check(CRuleValueOb& rule, const CRuleCheck& check) {
     CStringArray expressions, results;
     expressions.Add(strOperand);
     CString strSql;
-    if (!CRuleLookup::BuildDistinctSelect(rule, expressions, strSql)) return FALSE;
+    if (!CRuleLookup::BuildDistinctSelect(rule, expressions, strSql, pView)) return FALSE;
     if (!CRuleLookup::RunAndReport(check.pConnection, strSql, results, &rule, pView)) return FALSE;
     if (results.IsEmpty()) return FALSE;
     strOperand = results[0];
@@ -361,7 +361,7 @@ BOOL CRuleEngine::Check(CRuleValBetweenOb& rule, const CRuleCheck& check) {
     if (bLow) expressions.Add(strLow);
     if (bHigh) expressions.Add(strHigh);
     CString strSql;
-    if (!CRuleLookup::BuildDistinctSelect(rule, expressions, strSql)) return FALSE;
+    if (!CRuleLookup::BuildDistinctSelect(rule, expressions, strSql, pView)) return FALSE;
     if (!CRuleLookup::RunAndReport(check.pConnection, strSql, results, &rule, pView)) return FALSE;
     if (results.GetSize() == 1) {
       if (bLow) strLow = results[0];

@@ -62,18 +62,18 @@ int Cmp(T a, T b) {
 
 }  // namespace
 
-BOOL CRuleLookup::BuildDistinctSelect(const CRuleOb& rule, const CStringArray& expressions, CString& strSql) {
+BOOL CRuleLookup::BuildDistinctSelect(const CRuleOb& rule, const CStringArray& expressions, CString& strSql,
+                                      IRuleView* pView) {
   strSql.Empty();
   const CPanelAttributes* pPanel = rule.GetPanel();
   const CTable* pTable = pPanel ? pPanel->GetPrimaryTable() : nullptr;
   if (expressions.IsEmpty() || !pTable) return FALSE;
-  CString strList, strTable;
+  CString strList;
   for (INT_PTR i = 0; i < expressions.GetSize(); ++i) {
     if (i) strList += ",";
     strList += expressions[i];
   }
-  pTable->GetQualifiedName(strTable);
-  strSql = "SELECT DISTINCT " + strList + " FROM " + strTable;
+  strSql = "SELECT DISTINCT " + strList + " FROM " + rule.GetSqlTableName(*pTable, pView);
   return TRUE;
 }
 

@@ -17,7 +17,8 @@ class CRuleLookup {
 public:
   // "SELECT DISTINCT e1,e2,... FROM owner.table" on the primary table of
   // the rule's form; FALSE (and sql empty) without expressions or table.
-  static BOOL BuildDistinctSelect(const CRuleOb& rule, const CStringArray& expressions, CString& strSql);
+  static BOOL BuildDistinctSelect(const CRuleOb& rule, const CStringArray& expressions, CString& strSql,
+                                  IRuleView* pView = nullptr);
 
   // Runs the statement and appends the text of every column of every row
   // (of the first column only with bFirstColumnOnly) to values. The rule,

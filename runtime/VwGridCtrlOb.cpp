@@ -88,6 +88,11 @@ void CVwGridCtrlOb::PrepareStoredRecord() {
     CColumnLayout layout;
     layout.m_strHeading = i < record.m_columnHeadings.GetSize() ? record.m_columnHeadings[i] : record.m_columnNames[i];
     if (i < record.m_columnWidths.GetSize() && record.m_columnWidths[i] > 0) layout.m_nWidth = LONG(record.m_columnWidths[i]);
+    // The record keeps a list column's alignment (1 right, 2 centred); the
+    // layout's is 2 right, 1 centred.
+    const UINT nAlign = i < record.m_columnAlignments.GetSize() ? record.m_columnAlignments[i] : 0;
+    layout.m_nAlignment = nAlign == 1 ? 2 : nAlign == 2 ? 1 : 0;
+    if (i < record.m_columnThousands.GetSize()) layout.m_bSeparator = record.m_columnThousands[i] != 0;
     record.m_pColumnLayouts->push_back(layout);
   }
 }

@@ -73,6 +73,14 @@ void CSqlIdDlg::ShowSqlIdOfServer() {
 
 void CSqlIdDlg::OnSelChangeServer() {
   if (!UpdateData(TRUE)) return;
+  // A value chosen during this run is shown as it is; the remember box
+  // keeps the developer's choice then, since nothing was read to set it.
+  CString strRunSqlId;
+  if (m_pApp && m_pApp->FindServerSqlId(m_strServer, strRunSqlId)) {
+    m_strSqlId = strRunSqlId;
+    UpdateData(FALSE);
+    return;
+  }
   ShowSqlIdOfServer();
 }
 

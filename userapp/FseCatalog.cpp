@@ -225,7 +225,10 @@ BOOL COrlundView::DeleteStoredFseForm(const CString& strOwner, const CString& st
   CFormStore* pStore = catalog.Store();
   if (!pStore) return FALSE;
   CBusyIndicator busy(catalog.Connection(), CatString(IDS_CAT_DELETING));
-  // Both kinds of rows go, or neither, also when a step raises.
+  // One unit of work, rolled back on every exit that does not commit (a
+  // step may raise). A catalog that commits each statement keeps what the
+  // first delete did, so that one takes the copy: the form stays whole,
+  // listed and open to a second try, when the second is refused.
   CFormStoreWork work(*catalog.Connection());
-  return pStore->DeleteFormRows(strOwner, strName) && pStore->DeleteXmlRows(strOwner, strName) && work.Commit();
+  return pStore->DeleteXmlRows(strOwner, strName) && pStore->DeleteFormRows(strOwner, strName) && work.Commit();
 }

@@ -118,8 +118,9 @@ public:
   BOOL m_bDataForm = FALSE;
 };
 
-// ReadXml, with 33168 said when the bytes are no full-screen-edit form.
-BOOL ReadFseReporting(CFseDefinition& definition, const CByteArray& bytes);
+// ReadXml, with 33168 said when the bytes are no full-screen-edit form, or,
+// for the bytes of a file, that the file named is damaged or no form.
+BOOL ReadFseReporting(CFseDefinition& definition, const CByteArray& bytes, LPCTSTR lpszPathName = nullptr);
 
 // What the writer takes from the open form besides the record: the view's
 // server, the primary table and the view's data view text (" " conditions

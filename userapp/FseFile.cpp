@@ -14,6 +14,7 @@
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/Table.h"
+#include "formmodel/VyrDocTexts.h"
 #include "grid/LCGrid.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/VwBtn.h"
@@ -138,14 +139,15 @@ void PlaceLikeGeneratedForm(CFrameWnd* pFrame) {
 
 }  // namespace
 
-BOOL ReadFseReporting(CFseDefinition& definition, const CByteArray& bytes) {
+BOOL ReadFseReporting(CFseDefinition& definition, const CByteArray& bytes, LPCTSTR lpszPathName) {
   BOOL bRead = FALSE;
   try {
     bRead = definition.ReadXml(bytes);
   } catch (CException* e) {
     e->Delete();
   }
-  if (!bRead) AfxMessageBox(IDS_FILE_BAD_FSE, MB_OK);
+  if (!bRead && lpszPathName) AfxMessageBox(DamagedFormText(lpszPathName), MB_OK | MB_ICONEXCLAMATION);
+  else if (!bRead) AfxMessageBox(IDS_FILE_BAD_FSE, MB_OK);
   return bRead;
 }
 
@@ -164,12 +166,12 @@ BOOL COrlundDoc::LoadFseFile(LPCTSTR lpszPathName) {
     file.Close();
   } catch (CFileException* e) {
     e->Delete();
-    AfxMessageBox(IDS_FILE_BAD_FSE, MB_OK);
+    AfxMessageBox(DamagedFormText(lpszPathName), MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   COrlundView* pView = GetFormView();
   CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr;
-  if (!ReadFseReporting(definition, bytes)) return FALSE;
+  if (!ReadFseReporting(definition, bytes, lpszPathName)) return FALSE;
   definition.m_strFormOwner = definition.m_strTableOwner;
   definition.m_strFormName = definition.m_strTableName;
   PlaceLikeGeneratedForm(pFrame);
@@ -215,6 +217,11 @@ void COrlundView::FillFseDefinition(CFseDefinition& d) {
     d.m_bEnhancedStatusBar = g.m_bEnhancedStatusBar;
     d.m_bDrawStripe = g.m_bDrawStripe;
     d.m_crGridLines = g.m_crGridLines;
+    // The title is the one the form shows, with its font and colour, as the
+    // user left them: a form opened again shows it so.
+    GetTableFormTitle(d.m_strFormTitle);
+    GetTableFormTitleFont(&d.m_formTitleFont);
+    d.m_crFormTitle = TableFormTitleColor(COLORREF(-1));
     CLCGrid* pWnd = GetGridCtrl();
     if (pWnd && pWnd->HasRecordSettings() && pWnd->SettingsValid(-1)) TakeLiveGridSettings(d, *pWnd);
     return;

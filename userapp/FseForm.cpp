@@ -378,6 +378,8 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
   CExtLF titleFont;
   if (titleFont.Load(IDS_GEN_TITLE_FONT)) pTitle->SetFont(titleFont);
   ApplyMessageFont(pTitle, pMessageFont);
+  // A grid form saved with a title font of its own shows it again.
+  if (def.m_bGridLayout && def.m_formTitleFont.lfFaceName[0]) pTitle->SetFont(&def.m_formTitleFont);
   pTitle->SetRect(CRect(20, 20, 20 + 24 * GeneratedTextUnits(strTitle), 44));
   pView->Add(pTitle, TRUE, nullptr);
 
@@ -600,7 +602,12 @@ BOOL COrlundDoc::GenerateTableForm(const CString& strServer, CString& strOwner, 
   }
   CString strTemplate = "%Owner.%Name";
   if (def.m_bReadOnly) strTemplate += " " + GenString(IDS_GEN_READ_ONLY);
+  // A grid form saved with its title keeps the title it was saved with, in
+  // its colour.
+  const BOOL bSavedTitle = def.m_bGridLayout && !def.m_strFormTitle.IsEmpty();
+  if (bSavedTitle) strTemplate = def.m_strFormTitle;
   pView->SetTableFormTitle(strTemplate);
+  if (bSavedTitle) pView->TableFormTitleColor(def.m_crFormTitle);
 
   if (bRecord) {
     CString strMode;

@@ -10,6 +10,7 @@
 
 #include "afx/MsgBox.h"
 #include "commonui/CatalogSections.h"
+#include "commonui/LogOn.h"
 #include "engine/ViewEngineSupport.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/KoltErrors.h"
@@ -428,16 +429,14 @@ void COrlundView::PrepareObjectList(BOOL bServerChanged) {
         m_pConnection->SetUserId(pApp->GetCommandLineUserId());
         m_pConnection->SetPassword(pApp->GetCommandLinePassword());
       }
-      CBusyIndicator busy(m_pConnection, CString());
-      LPDISPATCH pResult = m_pConnection->Connect();
-      if (pResult && IAError(pResult, FALSE).GetIsError()) {
+      BOOL bTyped = FALSE;
+      if (LPDISPATCH pResult = ConnectAskingLogOn(*m_pConnection, LONG(AfxHandleToLong(m_hWnd)), CString(), &bTyped)) {
         IAError error(pResult, TRUE);
-        busy.End();
         if (error.GetCode() != KoltDispatch::kErrUserInfoCancelled) AfxMessageBox(error.GetDescription(), MB_OK);
         if (pList) pList->SetRedraw(TRUE);
         return;
       }
-      if (pResult) pResult->Release();
+      if (bTyped && pApp) pApp->LearnLogOn(*m_pConnection);
     }
   }
   if (pTypes) {

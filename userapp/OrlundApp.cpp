@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "afx/AfxRes.h"
 #include "afx/MsgBox.h"
 #include "com/ClassFactory.h"
 #include "engine/GridSupport.h"
@@ -21,6 +22,7 @@
 #include "userapp/AboutDlg.h"
 #include "userapp/CommandLineParams.h"
 #include "commonui/FormRecentFileList.h"
+#include "commonui/LogOn.h"
 #include "formmodel/VyrDoc.h"
 #include "userapp/MainFrame.h"
 #include "userapp/OrlundDocTemplate.h"
@@ -41,8 +43,6 @@ enum : UINT {
   IDS_OPERATOR_NAMES = 33124,
   IDS_FORM_FILES_FILTER = 33444,
   IDS_FORM_FILES_PATTERNS = 33443,
-  IDS_ALL_FILES = 61442,
-  IDS_OPEN_TITLE = 61440,
 };
 
 const struct {
@@ -319,7 +319,10 @@ BOOL COrlundApp::InitInstance() {
     case kNothing:
       break;
   }
-  if (!ProcessShellCommand(cmdInfo)) return FALSE;
+  // A form file that cannot be opened has been reported by its loader; the
+  // program stays, without a form, for the user to open another.
+  if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) OpenDocumentFile(cmdInfo.m_strFileName);
+  else if (!ProcessShellCommand(cmdInfo)) return FALSE;
   std::srand(unsigned(std::clock()));
   return TRUE;
 }
@@ -591,20 +594,24 @@ IAConnection* COrlundApp::GetServerConnection(LPCTSTR lpszName, BOOL bConnect) {
 
 BOOL COrlundApp::ConnectServer(IAConnection* pConnection) {
   pConnection->SetStatusText("");
-  CBusyIndicator busy(pConnection, CString());
-  if (!pConnection->GetIsConnected()) {
-    LPDISPATCH result = pConnection->Connect();
-    if (result) {
-      IAError err(result);
-      if (err.GetIsError()) {
-        busy.End();
-        // A log-on the user cancelled needs no message.
-        if (err.GetCode() != KoltDispatch::kErrUserInfoCancelled) AfxMessageBox(err.GetDescription());
-        return FALSE;
-      }
-    }
+  BOOL bTyped = FALSE;
+  if (LPDISPATCH result = ConnectAskingLogOn(*pConnection, GetBusyOwnerWindow(), CString(), &bTyped)) {
+    IAError err(result);
+    // A log-on the user cancelled needs no message.
+    if (err.GetCode() != KoltDispatch::kErrUserInfoCancelled) AfxMessageBox(err.GetDescription());
+    return FALSE;
   }
+  if (bTyped) LearnLogOn(*pConnection);
   return TRUE;
+}
+
+void COrlundApp::LearnLogOn(IAConnection& connection) {
+  // The command line's log-on, refused and typed again, is the one every
+  // later connection of the run logs on with; without one the component
+  // keeps what was typed.
+  if (m_strUserId.IsEmpty()) return;
+  m_strUserId = connection.GetUserId();
+  m_strPassword = connection.GetPassword();
 }
 
 IAConnection* COrlundApp::GetLoggedOnConnection(const CString& strServer) {
@@ -771,12 +778,12 @@ void COrlundApp::OnFileOpen() {
     if (!tName.IsEmpty() && !tExt.IsEmpty()) filter += tName + "|*" + tExt + "|";
   }
   CString all;
-  all.LoadString(IDS_ALL_FILES);
+  all.LoadString(AFX_IDS_ALLFILTER);
   filter += all + "|*.*||";
   CFileDialog dlg(TRUE, nullptr, nullptr,
                   OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST | OFN_ALLOWMULTISELECT, filter);
   CString title;
-  title.LoadString(IDS_OPEN_TITLE);
+  title.LoadString(AFX_IDS_OPENFILE);
   dlg.m_ofn.lpstrTitle = title;
   if (dlg.DoModal() != IDOK) return;
   OpenDocumentFile(dlg.GetPathName());

@@ -86,6 +86,10 @@ public:
   BOOL FindServerSqlId(const CString& strServer, CString& strSqlId) const override;
   const CString& GetCommandLineUserId() const { return m_strUserId; }
   const CString& GetCommandLinePassword() const { return m_strPassword; }
+  // After the user typed again the log-on that the command line gave and
+  // the server refused: the connection's user ID and password take its
+  // place for the connections still to come.
+  void LearnLogOn(IAConnection& connection);
 
   // The version of the form archive being read (4 while none is).
   int GetFormatVersion() const;

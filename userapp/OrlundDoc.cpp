@@ -11,6 +11,7 @@
 #include "afx/MsgBox.h"
 #include "com/OleException.h"
 #include "formmodel/FormStore.h"
+#include "formmodel/VyrDocTexts.h"
 #include "formmodel/XmlFormParts.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/SqlIdentifierHelper.h"
@@ -113,7 +114,6 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   } else if (strExt.CompareNoCase(".fse") == 0) {
     return LoadFseFile(strPath);
   } else if (!LoadXmlFormFile(strPath)) {
-    AfxMessageBox(IDS_XML_WITHOUT_FORM, MB_OK);
     return FALSE;
   }
   if (COrlundView* pView = GetFormView()) pView->ConvertGridStyleLists();
@@ -124,31 +124,10 @@ void COrlundDoc::Serialize(CArchive& ar) {
   if (ar.IsLoading()) CVyrDoc::Serialize(ar);
 }
 
-BOOL COrlundDoc::LoadArchiveReporting(const CByteArray& archive, LPCTSTR lpszPathName) {
-  CMemFile file(1024);
-  if (archive.GetSize() > 0) file.Write(archive.GetData(), UINT(archive.GetSize()));
-  file.SeekToBegin();
-  DeleteContents();
-  SetModifiedFlag(TRUE);
-  try {
-    CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
-    ar.m_pDocument = this;
-    CWaitCursor wait;
-    if (file.GetLength() > 0) Serialize(ar);
-    ar.Close();
-  } catch (CException* e) {
-    DeleteContents();
-    ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
-    e->Delete();
-    return FALSE;
-  }
-  SetModifiedFlag(FALSE);
-  return TRUE;
-}
-
 BOOL COrlundDoc::LoadXmlFormFile(LPCTSTR lpszPathName) {
-  CByteArray archive;
-  return ReadDesignerDataFile(lpszPathName, archive) && LoadArchiveReporting(archive, lpszPathName);
+  CString strNoDesignerData;
+  strNoDesignerData.LoadString(IDS_XML_WITHOUT_FORM);
+  return CVyrDoc::LoadXmlFormFile(lpszPathName, strNoDesignerData);
 }
 
 void COrlundDoc::FormatLoadError(CString& strText, HRESULT hr) {
@@ -214,7 +193,10 @@ BOOL COrlundDoc::LoadStoredForm(const CByteArray& data, const CString& strServer
   if (nOldFormat < 0) return FALSE;
   CString strPath;
   strPath.Format("%s: %s.%s", strServer.GetString(), strOwner.GetString(), strName.GetString());
-  if (nOldFormat == 0 && !LoadArchiveReporting(data, strPath)) return FALSE;
+  if (nOldFormat == 0) {
+    CWaitCursor wait;
+    if (!LoadArchive(data.GetData(), size_t(data.GetSize()), strPath, TRUE)) return FALSE;
+  }
 
   SetTitle(Delimited(strOwner, chQuote) + "." + Delimited(strName, chQuote));
   GetPanelRecord().SetServer(strServer);

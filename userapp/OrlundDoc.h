@@ -65,7 +65,7 @@ public:
   // The object list's form (userapp/ObjectListForm.cpp).
   BOOL BuildObjectListForm();
 
-  // The form archive packed in an XML form file.
+  // The form archive packed in an XML form file; every failure reported.
   BOOL LoadXmlFormFile(LPCTSTR lpszPathName);
   // The system's text for a load status, else "錯誤 XXXXXXXX".
   static void FormatLoadError(CString& strText, HRESULT hr);
@@ -90,9 +90,6 @@ public:
   IRuleView* GetRuleView() override;
 
 private:
-  // Loads the archive bytes; a damaged archive is reported as the framework
-  // reports a failed open of lpszPathName, and leaves the document empty.
-  BOOL LoadArchiveReporting(const CByteArray& archive, LPCTSTR lpszPathName);
   // A stored designed form's rows (archive or old format), loaded and bound.
   BOOL LoadStoredForm(const CByteArray& data, const CString& strServer, const CString& strOwner,
                       const CString& strName, char chQuote);

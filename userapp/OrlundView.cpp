@@ -2,6 +2,7 @@
 // and scrolling a control into view.
 #include "userapp/OrlundView.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -232,6 +233,22 @@ void COrlundView::OnInitialUpdate() {
 }
 
 void COrlundView::PreInitialize() {
+  // A designed form reaches every object it shows: one placed beyond the
+  // form's stored extent widens it (else it would be cut off, without a
+  // scroll bar, until the window grew). Forms the program builds keep the
+  // extent they were given.
+  if (m_nViewMode == 0)
+    if (CCorvelViewOb* pViewOb = GetViewOb()) {
+      const LONG nWidth = pViewOb->m_nWidth, nHeight = pViewOb->m_nHeight;
+      for (INT_PTR i = 0; i < GetObCount(); ++i) {
+        CCorvelOb* pOb = GetOb(i);
+        if (!pOb->GetVisibleEx()) continue;
+        const CRect rc = pOb->GetRect();
+        pViewOb->m_nWidth = std::max<LONG>(pViewOb->m_nWidth, rc.right);
+        pViewOb->m_nHeight = std::max<LONG>(pViewOb->m_nHeight, rc.bottom);
+      }
+      if (pViewOb->m_nWidth != nWidth || pViewOb->m_nHeight != nHeight) UpdateScrollSizes();
+    }
   // A form's LOB controls show their stored file.
   if (m_nViewMode != 2)
     for (INT_PTR i = 0; i < GetObCount(); ++i)

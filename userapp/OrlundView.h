@@ -204,6 +204,9 @@ public:
   char GetLiteralQuote() override;
   char GetDecimalChar();
   void QuoteIdentifierIfNeeded(CString& strName) override;
+  // owner "." table as this server's SQL names a stored table (each part
+  // through QuoteIdentifierIfNeeded).
+  CString QualifiedTableName(const CString& strOwner, const CString& strTable);
   // Shows 33195 with the status's message.
   void ReportSqlError(LPDISPATCH lpStatus) override;
   BOOL IsPasswordRemembered();
@@ -351,6 +354,9 @@ public:
   // A list view's rows as its value list loaded them (null before the
   // first load).
   CListViewRows* GetListViewRows(CCorvelOb* pListOb) override;
+  // (ViewListLob.cpp)
+  int FetchListLobValue(CCorvelOb* pListOb, const CString& strTable, int nRow, int nColumn,
+                         COleVariant& value) override;
   void OnListRowsSorted(CCorvelOb* pListOb, const CDWordArray& previous) override;
 
   // Form actions, linked forms and SQL actions (ViewActions.cpp,
@@ -487,6 +493,11 @@ public:
   BOOL FormExistsOnServer(const CString& strOwner, const CString& strName);
   BOOL DeleteStoredFormPart1(const CString& strOwner, const CString& strName);
   BOOL DeleteStoredFormPart2(const CString& strOwner, const CString& strName);
+  // Deletes a stored full-screen-edit form from the catalog (the object
+  // list's Delete): both its row sets in one unit of work; on a catalog
+  // that commits each statement, the copy first, so that a refused
+  // delete leaves the form whole.
+  BOOL DeleteStoredFseForm(const CString& strOwner, const CString& strName);
   BOOL StoreFseOnServer(CFseDefinition* pDefinition);
   BOOL InsertFseCatalogRows(CFseDefinition* pDefinition, CXmlDocument* pDocument);
   BOOL InsertFseCatalogCopy(CFseDefinition* pDefinition, CXmlDocument* pDocument);
@@ -550,9 +561,6 @@ private:
   std::map<const CCorvelOb*, CRect> m_designRects;
   // The table form's title template and its values.
   CString m_strTitleTemplate, m_strTitleServer, m_strTitleOwner, m_strTitleName;
-  // Deletes a stored full-screen-edit form from the catalog (the object
-  // list's Delete).
-  BOOL DeleteStoredFseForm(const CString& strOwner, const CString& strName);
 
   // ---- commands, printing and tool tips ----
   // The object list never shows a context menu; the edit objects of a LOB

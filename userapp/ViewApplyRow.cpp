@@ -363,9 +363,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     // A list or grid bound to the form's package changes its rows through
     // its own sections: the statement's text is the section's, and its
     // host variables follow the section's markers, which run over the
-    // table's columns in the table's order (an insert gives every column,
-    // the searched statements the columns the object shows, each compared
-    // with a value and its NULL indicator).
+    // table's columns in the table's order (an insert gives the columns the
+    // object shows, the searched statements compare each of them with a
+    // value and its NULL indicator).
     CBoundRowSections staticSections;
     CPanelAttributes* pStaticPanel = GetPanelAttributes();
     BOOL bStatic = (bList || bGrid) && GetBoundRowSections(pOb, pStaticPanel, staticSections);
@@ -464,8 +464,12 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       };
       int nBuilt = 1;
       if (nCode == CRowChangeRequest::kInsert) {
-        // Every column of the table: what the section's INSERT lists.
+        // What the section's INSERT lists: the columns the object shows, so
+        // that the others take their defaults (every column of the table in
+        // a package bound before).
+        const BOOL bShownOnly = pStaticPanel->SectionsAsUsed();
         for (size_t t = 0; t < order.size() && nBuilt == 1; ++t) {
+          if (bShownOnly && !shown[t]) continue;
           const INT_PTR i = order[t];
           const CString& strRaw = newValues[i];
           nBuilt = bindValue(i, strRaw, isNull(strRaw) || strRaw.IsEmpty() || strRaw == strEnterDefault);
@@ -930,10 +934,7 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
       auto pInfo = std::make_unique<CChildUpdateInfo>();
       pInfo->nIndex = nChild;
       if (!pGraph->GetChild(*pInfo)) break;
-      CString strOwner = pInfo->strOwner, strName = pInfo->strTable;
-      QuoteIdentifierIfNeeded(strOwner);
-      QuoteIdentifierIfNeeded(strName);
-      const CString strChild = strOwner + "." + strName;
+      const CString strChild = QualifiedTableName(pInfo->strOwner, pInfo->strTable);
       CRowIdentifier identifier(this);
       if (!identifier.DiscoverKey(strChild)) throw 7;
       const CWordArray childTypes = typesOf(identifier, pInfo->columns);

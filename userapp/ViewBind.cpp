@@ -152,15 +152,7 @@ BOOL COrlundView::VerifyFormTables() {
 
 BOOL COrlundView::VerifyTableColumns(CTable* pTable) {
   if (!pTable) return FALSE;
-  CString strOwner = pTable->GetOwner(), strName = pTable->GetName();
-  if (!m_pServer || m_pServer->GetServerType() != 15) {
-    const char chQuote = GetIdentifierQuote();
-    CSqlIdentifierHelper::Unquote(strOwner, chQuote);
-    CSqlIdentifierHelper::QuoteIfNeeded(strOwner, chQuote);
-    CSqlIdentifierHelper::Unquote(strName, chQuote);
-    CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
-  }
-  const CString strQualified = strOwner + "." + strName;
+  const CString strQualified = QualifiedTableName(pTable->GetOwner(), pTable->GetName());
   std::unique_ptr<IAColumns> pLive(QueryTableColumns(strQualified));
   if (!pLive) return FALSE;
   CBusyIndicator busy(m_pConnection, CString());
@@ -347,7 +339,7 @@ void COrlundView::LoadControlList(CFormCtrl* pCtrl, CVyrColumn* pColumn, int nRo
     const BOOL bLong = pColumn->IsLob() || nBase == SQLTYPE_LONG_VARCHAR || nBase == SQLTYPE_LONG_VARGRAPHIC;
     CString strSql;
     strSql.Format(bLong ? "SELECT %s FROM %s" : "SELECT DISTINCT %s FROM %s", pColumn->GetColumnName().GetString(),
-                  (pColumn->GetOwner() + "." + pColumn->GetTableName()).GetString());
+                  QualifiedTableName(pColumn->GetOwner(), pColumn->GetTableName()).GetString());
     LoadValueList(strSql, pColumn, pOb, pRecord, -1, -1);
   } else if (strKind == EngineString(IDS_SOURCE_SELECT)) {
     CString strSql = pRecord->m_valueSourceTexts.GetSize() ? pRecord->m_valueSourceTexts[0] : CString();

@@ -20,16 +20,16 @@ enum : UINT { IDS_CLOSE_FIELDS_NOT_WRITTEN = 33997 };
 
 // A grid's held row (a new row, or an edited one) goes to its data source
 // as leaving the row sends it; then the grid's pending rows are written
-// (update all) when it has any, else its current row (update row). FALSE
-// when the grid refused: it has said why and keeps the rows.
+// (update all), and what is still pending afterwards (a row the user chose
+// to retry, a cancelled question) keeps the form. FALSE when the grid
+// refused or the user cancelled: it has said why and keeps the rows.
 BOOL SettleGrid(CLCGrid& grid) {
   if (!grid.HasDataSource()) return TRUE;
   if (grid.IsCellEditing()) grid.HideCellEdit();
-  if (grid.IsInserting() && !grid.EndInsert(TRUE)) return FALSE;
-  if (grid.IsRowEdited() && !grid.EndRowEdit(TRUE)) return FALSE;
-  if (grid.IsCommandEnabled(gridUpdateAll)) return grid.ExecuteCommand(gridUpdateAll) != 0;
-  if (grid.IsCommandEnabled(gridUpdateRow)) grid.ExecuteCommand(gridUpdateRow);
-  return !grid.IsInserting() && !grid.HasRowEditChanges();
+  if (!grid.WriteUnwrittenChanges()) return FALSE;
+  // Formula results of a grid that writes each row as it is left.
+  if (grid.IsCommandEnabled(gridUpdateAll) && !grid.ExecuteCommand(gridUpdateAll)) return FALSE;
+  return !grid.HasUnwrittenChanges() && !grid.IsCommandEnabled(gridUpdateAll);
 }
 
 }  // namespace

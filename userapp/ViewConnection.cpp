@@ -24,6 +24,7 @@
 #include "foundations/SqlStatement.h"
 #include "foundations/SqlTypes.h"
 #include "foundations/VyrColumn.h"
+#include "commonui/LogOn.h"
 #include "kolt/KoltDispatchIds.h"
 #include "ui/FrameIds.h"
 #include "ui/Wnd.h"
@@ -136,16 +137,18 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
       EngineMessageBox(IDS_ENG_CONNECTION_LOST, MB_OK | MB_ICONEXCLAMATION);
       return nullptr;
     }
-    CBusyIndicator busy(pConnection, EngineString(IDS_ENG_CONNECTING));
     COrlundApp* pApp = OrlundApp();
     GiveCommandLineLogOn(*pConnection);
-    CKoltResult connected(pConnection->Connect());
+    BOOL bTyped = FALSE;
+    CKoltResult connected(ConnectAskingLogOn(*pConnection, LONG(AfxHandleToLong(m_hWnd)),
+                                             EngineString(IDS_ENG_CONNECTING), &bTyped));
     if (connected.IsError()) {
       if (IsUnitOfWorkLost(connected.GetCode())) Rollback();
-      busy.End();
       connected.Show();
       return nullptr;
     }
+    if (bTyped && pApp) pApp->LearnLogOn(*pConnection);
+    CBusyIndicator busy(pConnection, EngineString(IDS_ENG_CONNECTING));
     if (pConnection == m_pConnection && m_pServer) {
       const CString strServer = m_pServer->GetName();
       CString strSqlId;
@@ -184,6 +187,13 @@ void COrlundView::QuoteIdentifierIfNeeded(CString& strName) {
   const char chQuote = GetIdentifierQuote();
   CSqlIdentifierHelper::Unquote(strName, chQuote);
   CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
+}
+
+CString COrlundView::QualifiedTableName(const CString& strOwner, const CString& strTable) {
+  CString strQuotedOwner = strOwner, strQuotedTable = strTable;
+  QuoteIdentifierIfNeeded(strQuotedOwner);
+  QuoteIdentifierIfNeeded(strQuotedTable);
+  return strQuotedOwner + "." + strQuotedTable;
 }
 
 void COrlundView::ReportSqlError(LPDISPATCH lpStatus) {
@@ -300,10 +310,7 @@ BOOL COrlundView::GetBoundColumnName(const CColumnBinding& binding, CString& str
   if (!m_pServer || m_pServer->GetServerType() == 15) strName = column.GetName();
   else strName = column.GetQuotedName(SHORT(GetIdentifierQuote()));
   if (bQualify) {
-    CString strOwner = pTable->GetOwner(), strTable = pTable->GetName();
-    QuoteIdentifierIfNeeded(strOwner);
-    QuoteIdentifierIfNeeded(strTable);
-    strName = strOwner + "." + strTable + "." + strName;
+    strName = QualifiedTableName(pTable->GetOwner(), pTable->GetName()) + "." + strName;
   }
   bQuoted = column.GetBoolProperty11();
   if (bQuoted && pLength) *pLength = column.GetLength();

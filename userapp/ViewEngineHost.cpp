@@ -117,6 +117,13 @@ CViewEngineHost::CViewEngineHost(COrlundView& view) : m_view(view) {
 
 CViewEngineHost::~CViewEngineHost() = default;
 
+int CViewEngineHost::GetNameQuote() {
+  // The form's own panel knows no server in this program: the view's does.
+  IAServer* pServer = m_view.GetServer();
+  if (pServer && pServer->GetServerType() == 15) return 0;
+  return m_view.GetIdentifierQuote();
+}
+
 BOOL CViewEngineHost::HasObjectNamed(const CString& strName) const {
   for (INT_PTR i = 0; i < m_view.GetObCount(); ++i)
     if (m_view.GetOb(i)->GetCode() == strName) return TRUE;

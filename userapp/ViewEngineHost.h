@@ -54,6 +54,7 @@ public:
   void BeginBusy(IAConnection& connection) override;
   void EndBusy(IAConnection& connection) override;
   CString GetEnterNullAs() const override;
+  int GetNameQuote() override;
 
 private:
   COrlundView& m_view;

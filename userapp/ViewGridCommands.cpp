@@ -173,9 +173,9 @@ void RunGridFilterDialog(COrlundView& view) {
 }
 
 // Edit related items: the rows of a child table that belong to the
-// selected row or cell, opened as a generated table form on the server.
-void RunGridRelatedItems(COrlundView& view) {
-  CLCGrid* pGrid = view.GetGridCtrl();
+// selected row or cell of the grid the command is for (a table form's, or
+// a form's own grid), opened as a generated table form on the server.
+void RunGridRelatedItems(COrlundView& view, CLCGrid* pGrid) {
   if (!pGrid) return;
   CStringArray pairs;
   pGrid->GetRelatedTables(pairs);
@@ -284,7 +284,7 @@ void COrlundView::OnGridCommand(UINT nID) {
     return;
   }
   if (nID == viewids::kCmdGridRelatedItems) {
-    RunGridRelatedItems(*this);
+    RunGridRelatedItems(*this, pGrid);
     return;
   }
   if (nID == viewids::kCmdGridFilter) {

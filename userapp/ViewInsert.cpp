@@ -41,18 +41,13 @@ void COrlundView::InsertRow() {
   const BOOL bHostVariables = start.UsesHostVariables(), bPackage = start.IsStatic();
   IAStatement* pStatement = &start.Statement();
   CVariableList& variables = start.Variables();
-  // The section lists every column of the table in its order.
+  // The section lists, in the table's order, the columns its binder chose:
+  // those the form writes, or every column of a package bound before.
   if (bPackage) variables.Defer();
   const char chDecimal = GetDecimalChar();
   if (!CheckUpdateRules(CRuleItem::kInsert)) return;
   CTable* pPrimary = pPanel->GetPrimaryTable();
-  CString strTable;
-  if (pPrimary) {
-    CString strOwner = pPrimary->GetOwner(), strName = pPrimary->GetName();
-    QuoteIdentifierIfNeeded(strOwner);
-    QuoteIdentifierIfNeeded(strName);
-    strTable = strOwner + "." + strName;
-  }
+  const CString strTable = pPrimary ? QualifiedTableName(pPrimary->GetOwner(), pPrimary->GetName()) : CString();
   const CString& strEnterNull = EngineHost().GetEnterNullAs();
   const CString& strDisplayNull = GetDisplayNullText();
   COrlundApp* pOrlund = OrlundApp();
@@ -167,10 +162,14 @@ void COrlundView::InsertRow() {
     strSql.Format("INSERT INTO %s (%s) VALUES (%s)", strTable.GetString(), strColumns.GetString(),
                   strValues.GetString());
     if (bPackage) {
-      CVariableList::CSectionPart all;
-      const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
-      for (SHORT n = 0; n < nCount; ++n) all.columns.push_back(n);
-      if (!variables.PlaceInSectionOrder({all}, {}, strEnterNull)) return;
+      CVariableList::CSectionPart inserted;
+      if (pPanel->SectionsAsUsed()) {
+        inserted.columns = StaticSectionColumns(*this, m_boundColumns, *pPrimary);
+      } else {
+        const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
+        for (SHORT n = 0; n < nCount; ++n) inserted.columns.push_back(n);
+      }
+      if (!variables.PlaceInSectionOrder({inserted}, {}, strEnterNull)) return;
     }
     long nInserted = 0;
     if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nInserted)) return;
@@ -199,7 +198,14 @@ void COrlundView::InsertRow() {
       }
     }
   }
-  if (m_pServer && m_pServer->GetServerType() == 15) Search(int(m_nCurrentRow + 1), TRUE);
+  if (m_pServer && m_pServer->GetServerType() == 15) {
+    // The search run again returns the new row where the engine puts it:
+    // the form goes to the row it wrote, not to a row by its number.
+    CStringArray written;
+    if (!bRollback) GetShownRowTexts(written);
+    Search(int(m_nCurrentRow + 1), TRUE);
+    if (!bRollback) ReturnToRow(written);
+  }
   m_bRowInserted = TRUE;
 }
 
@@ -219,12 +225,10 @@ void COrlundView::DeleteRow() {
   if (!pPrimary) return;
   // The section compares the columns its binder chose, in the table's order.
   const std::vector<short> sectionColumns =
-      bPackage ? StaticSectionColumns(*this, m_boundColumns, *pPrimary) : std::vector<short>();
+      bPackage ? StaticSectionColumns(*this, m_boundColumns, *pPrimary, pPanel->SectionsAsUsed())
+               : std::vector<short>();
   if (bPackage) variables.Defer();
-  CString strOwner = pPrimary->GetOwner(), strName = pPrimary->GetName();
-  QuoteIdentifierIfNeeded(strOwner);
-  QuoteIdentifierIfNeeded(strName);
-  const CString strTable = strOwner + "." + strName;
+  const CString strTable = QualifiedTableName(pPrimary->GetOwner(), pPrimary->GetName());
   BOOL bSearched = pPanel->GetTableCount() > 1 || !m_strExtraSearchClause.IsEmpty() ||
                    pPanel->GetSortConditions().GetSize() > 0 || !m_bCursorForUpdate || bPackage || m_bRowInserted;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize() && !bSearched; ++i) {
@@ -260,6 +264,9 @@ void COrlundView::DeleteRow() {
         CFormCtrl* pCtrl = GetObjectCtrl(pOb);
         const VyrControlKind kind = ControlKindOf(pOb);
         if (!pCtrl || kind == VyrControlKind::button) continue;
+        // A package bound before this setting was honoured compares the
+        // column all the same.
+        if (IsIgnoredOnDelete(pCtrl) && (!bPackage || pPanel->SectionsAsUsed())) continue;
         CString strText, strLiteral;
         BOOL bRegister = FALSE;
         if (m_bCursorForUpdate) {

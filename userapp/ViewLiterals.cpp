@@ -97,7 +97,7 @@ void COrlundView::SelectLinkedValue(CCorvelOb* pOb, const CString* pColumnName, 
     if (!pColumn->IsBound()) return;
     CString strInner;
     strInner.Format("SELECT %s FROM %s", pColumn->GetColumnName().GetString(),
-                    (pColumn->GetOwner() + "." + pColumn->GetTableName()).GetString());
+                    QualifiedTableName(pColumn->GetOwner(), pColumn->GetTableName()).GetString());
     strSql.Format("SELECT DISTINCT %s FROM (%s) AS TEMP WHERE %s", "*", strInner.GetString(), strCondition.GetString());
   } else if (pRecord->m_strValueSource == EngineString(IDS_SOURCE_SELECT)) {
     // The control's own first SELECT is filtered each time, never a filter

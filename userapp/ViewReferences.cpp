@@ -7,6 +7,7 @@
 // literal arguments of a CALL, made parameters.
 #include "userapp/ViewReferences.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "engine/GridWindow.h"
@@ -81,6 +82,26 @@ int FirstNonBlank(const CString& s, int nFrom, int nStep) {
   for (int i = nFrom; i >= 0 && i < s.GetLength(); i += nStep)
     if (s[i] != ' ') return i;
   return -1;
+}
+
+// The column name written before the "=" at nEquals ("T.COLUMN =", a
+// quoted name taken as it is written), without its qualifier; empty when
+// no plain name stands there. masked has the quoted parts masked.
+CString ComparedColumnBefore(const CString& strText, const CString& masked, int nEquals) {
+  const int nEnd = FirstNonBlank(masked, nEquals - 1, -1);
+  if (nEnd < 0) return CString();
+  int nStart = nEnd;
+  auto isNamePart = [&](char ch) {
+    return std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '"' || ch == '$' || ch == '#' ||
+           ch == '@' || (static_cast<unsigned char>(ch) & 0x80);
+  };
+  while (nStart > 0 && (isNamePart(masked[nStart - 1]) || masked[nStart - 1] == '.')) --nStart;
+  if (!isNamePart(masked[nEnd])) return CString();
+  CString strName = strText.Mid(nStart, nEnd - nStart + 1);
+  const int nDot = strName.ReverseFind('.');
+  if (nDot >= 0) strName = strName.Mid(nDot + 1);
+  strName.Remove('"');
+  return strName;
 }
 
 }  // namespace
@@ -248,6 +269,7 @@ void COrlundView::ResolveControlReferences(CCorvelOb*, CObArray& references, CSt
         strText.SetAt(nBefore, ' ');
         masked.SetAt(nBefore, ' ');
         pReference->SetEqualsTest(TRUE);
+        pReference->SetComparedColumn(ComparedColumnBefore(strText, masked, nBefore));
       }
     }
     const int nAfter = FirstNonBlank(masked, nClose + 1, 1);

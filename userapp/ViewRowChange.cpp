@@ -6,6 +6,8 @@
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "formmodel/CtrlAttributes.h"
+#include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/Table.h"
 #include "engine/ViewEngineSupport.h"
@@ -170,14 +172,22 @@ BOOL CVariableList::PlaceInSectionOrder(const std::vector<CSectionPart>& parts,
   return TRUE;
 }
 
-std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary) {
+BOOL IsIgnoredOnDelete(CFormCtrl* pCtrl) {
+  const CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
+  return pRecord && pRecord->IsIgnoredOnDelete();
+}
+
+std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary,
+                                        BOOL bDeleteRow) {
   std::vector<short> columns;
   for (INT_PTR i = 0; i < boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(boundColumns[i]);
     if (!pColumn->IsBound() || pColumn->GetOwner() != primary.GetOwner() ||
         pColumn->GetTableName() != primary.GetName())
       continue;
-    switch (ControlKindOf(view.GetObjectByCtrlId(pColumn->GetObjectId()))) {
+    CCorvelOb* pOb = view.GetObjectByCtrlId(pColumn->GetObjectId());
+    if (bDeleteRow && IsIgnoredOnDelete(view.GetObjectCtrl(pOb))) continue;
+    switch (ControlKindOf(pOb)) {
       case VyrControlKind::edit:
       case VyrControlKind::multiLineEdit:
       case VyrControlKind::listBox:

@@ -13,6 +13,7 @@
 #include "foundations/BusyIndicator.h"
 
 class COrlundView;
+class CFormCtrl;
 class CPanelAttributes;
 class CTable;
 class IAConnection;
@@ -139,8 +140,12 @@ BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& state
 
 // The primary-table columns a form's static section names, in the table's
 // order: those bound to its edits, multi-line edits, list boxes, combo boxes
-// and check boxes, as the designer's binder chose them.
-std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary);
+// and check boxes, as the designer's binder chose them; for the searched
+// delete's row (bDeleteRow) only those of a control not ignored on DELETE.
+std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary,
+                                        BOOL bDeleteRow = FALSE);
+// The control's attribute record leaves its column out of DELETE.
+BOOL IsIgnoredOnDelete(CFormCtrl* pCtrl);
 // The form's column of each primary-table column index, or null.
 std::vector<CVyrColumn*> PrimaryColumnsByIndex(const CObArray& boundColumns, const CTable& primary, size_t nCount);
 

@@ -344,10 +344,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
     if (!pColumn->IsBound()) continue;
     CString strName = pColumn->GetColumnName();
     if (nTables >= 2) {
-      CString strOwner = pColumn->GetOwner(), strTable = pColumn->GetTableName();
-      QuoteIdentifierIfNeeded(strOwner);
-      QuoteIdentifierIfNeeded(strTable);
-      strName = strOwner + "." + strTable + "." + strName;
+      strName = QualifiedTableName(pColumn->GetOwner(), pColumn->GetTableName()) + "." + strName;
     }
     if (!strSelect.IsEmpty()) {
       strSelect += ",";
@@ -481,11 +478,8 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   CString strFrom;
   for (int i = 0; i < nTables; ++i) {
     CTable* pTable = pPanel->GetTableAt(i);
-    CString strOwner = pTable->GetOwner(), strTable = pTable->GetName();
-    QuoteIdentifierIfNeeded(strOwner);
-    QuoteIdentifierIfNeeded(strTable);
     if (!strFrom.IsEmpty()) strFrom += ", ";
-    strFrom += strOwner + "." + strTable;
+    strFrom += QualifiedTableName(pTable->GetOwner(), pTable->GetName());
   }
   if (strFrom.IsEmpty()) {
     leave();

@@ -9,6 +9,7 @@
 #include "afx/WinApp.h"
 #include "commonui/CatalogSections.h"
 #include "commonui/ListHelpers.h"
+#include "commonui/LogOn.h"
 #include "commonui/ProgramHost.h"
 #include "commonui/ServerDialogLogic.h"
 #include "engine/CurrentSqlId.h"
@@ -48,7 +49,6 @@ enum : UINT {
 };
 
 constexpr LONG kConnectionLost = 33057;
-constexpr LONG kLogonNeeded = 33403;
 constexpr LONG kServerUnknown = 33051;
 constexpr LONG kFormKindFse = LONG(catalog::kFormKindFse);
 
@@ -160,15 +160,16 @@ IAStatement* CObjectListPage::OpenCatalog(IAServer* pServer, IAConnection* pConn
   };
 
   if (!pConnection->GetIsConnected()) {
-    CBusyIndicator busy(pConnection, CString());
-    CKoltResult connected(pConnection->Connect());
+    const LONG hwndOwner = LONG(reinterpret_cast<intptr_t>(m_hWnd));
+    CKoltResult connected(ConnectAskingLogOn(*pConnection, hwndOwner, CString()));
     if (connected.IsError()) {
-      busy.End();
       const LONG nCode = connected.GetCode();
       connected.Show();
       bool bLoggedOn = false;
-      if (nCode == kLogonNeeded || nCode == kServerUnknown) {
-        CKoltResult asked(pConnection->SetUserInformation(LONG(reinterpret_cast<intptr_t>(m_hWnd))));
+      // A refused log-on was asked again until the user cancelled; a server
+      // not reached offers the dialog once.
+      if (nCode == kServerUnknown) {
+        CKoltResult asked(pConnection->SetUserInformation(hwndOwner));
         if (!asked.IsError()) {
           CKoltResult again(pConnection->Connect());
           if (again.IsError()) again.Show();
@@ -895,6 +896,11 @@ CTable* CObjectListPage::DescribeTable(const CString& strSql) {
   return pTable;
 }
 
+CString CObjectListPage::SqlTableName(const CString& strOwner, const CString& strName) {
+  if (!m_pServer || m_pServer->GetServerType() == 15) return strOwner + "." + strName;
+  return CSqlIdentifierHelper::QualifiedName(strOwner, strName, m_pServer->GetQuoteStyle() ? '\'' : '"');
+}
+
 BOOL CObjectListPage::ReadColumns(const CString& strOwner, const CString& strName, CFormWiz* pSheet,
                                   BOOL bKeysFirst) {
   const CString strKey = strOwner + "." + strName;
@@ -910,7 +916,7 @@ BOOL CObjectListPage::ReadColumns(const CString& strOwner, const CString& strNam
     pKeyStatement.reset();
   };
   CString strSql;
-  strSql.Format("SELECT %s FROM %s", "*", strKey.GetString());
+  strSql.Format("SELECT %s FROM %s", "*", SqlTableName(strOwner, strName).GetString());
   if (bKeysFirst) readKeys();
   std::unique_ptr<CTable> pTable(DescribeTable(strSql));
   if (!pTable) return FALSE;
@@ -1108,7 +1114,9 @@ void CObjectListPage::OnDelete() {
       return;
     }
   }
-  for (const SHORT nSection : {SHORT(nCatalogId ? 125 : 68), SHORT(nCatalogId ? 127 : 70)}) {
+  // The copy first: on a catalog that commits each statement the form stays
+  // whole, listed and open to a second try, when the second is refused.
+  for (const SHORT nSection : {SHORT(nCatalogId ? 127 : 70), SHORT(nCatalogId ? 125 : 68)}) {
     statement.SetSectionNumber(nSection);
     CKoltResult executed(statement.Execute());
     if (executed.IsError()) {

@@ -85,6 +85,8 @@ public:
   // The result columns of a query on a new statement of the page, as a
   // table named by the chosen owner and name; the caller deletes it.
   CTable* DescribeTable(const CString& strSql);
+  // A catalog's owner and table name as this server's SQL names the table.
+  CString SqlTableName(const CString& strOwner, const CString& strName);
 
   // Member data, as the callers set and read it.
   CButton m_btnModify;

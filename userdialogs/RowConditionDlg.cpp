@@ -2,6 +2,7 @@
 #include "userdialogs/RowConditionDlg.h"
 
 #include <new>
+#include <string>
 
 #include "afx/MsgBox.h"
 #include "ui/DataExchange.h"
@@ -25,8 +26,34 @@ enum : UINT {
 // Operator indexes of both caption lists (NULL is the last of each).
 enum { kOpEqual, kOpLess, kOpLessEqual, kOpGreater, kOpGreaterEqual, kOpBetween, kOpStarting, kOpEnding, kOpContaining };
 
-// A percent sign of the graphic (double-byte) character set.
+// The wildcards of the graphic (double-byte) character set: the percent
+// sign and the low line.
 constexpr const char* kGraphicPercent = "\xEF\xBC\x85";
+constexpr const char* kGraphicLowLine = "\xEF\xBC\xBF";
+
+// A graphic value of a pattern: the graphic wildcards the user typed are
+// the characters themselves, escaped with a backslash, unless the user
+// escaped them already; the dialog's own percent signs are the wildcards.
+CString EscapeGraphicWildcards(const CString& strValue) {
+  const std::string in = strValue.GetString();
+  std::string out;
+  for (std::size_t at = 0; at < in.size();) {
+    if (in[at] == '\\') {
+      out += in[at++];
+      while (at < in.size()) {
+        out += in[at++];
+        if (at >= in.size() || (static_cast<unsigned char>(in[at]) & 0xC0) != 0x80) break;
+      }
+    } else if (in.compare(at, 3, kGraphicPercent) == 0 || in.compare(at, 3, kGraphicLowLine) == 0) {
+      out += '\\';
+      out.append(in, at, 3);
+      at += 3;
+    } else {
+      out += in[at++];
+    }
+  }
+  return CString(out);
+}
 
 CString RowConditionString(UINT nID) {
   CString s;
@@ -256,6 +283,10 @@ void CRowConditionDlg::OnOK() {
 
   const CString strDelimiter(m_cDelimiter);
   const char* pszPercent = bGraphic ? kGraphicPercent : "%";
+  // Every operator that writes a pattern: a backslash in it escapes the
+  // character after it, the same on every engine.
+  const bool bPattern =
+      bLike || nOperator == kOpStarting || nOperator == kOpEnding || nOperator == kOpContaining;
   int nWritten = 0;
   for (int i = 0; i < kValues; ++i) {
     const CString& strValue = m_strValue[i];
@@ -269,7 +300,7 @@ void CRowConditionDlg::OnOK() {
         strSql += " OR " + strPrefix + " ";
       }
     }
-    CString strOpen, strSqlValue = strValue;
+    CString strOpen, strSqlValue = bPattern && bGraphic ? EscapeGraphicWildcards(strValue) : strValue;
     if (bQuoted) {
       strOpen = (bGraphic ? "G" : "") + strDelimiter;
       // A delimiter inside the value is doubled so the literal ends where the value does.
@@ -282,7 +313,7 @@ void CRowConditionDlg::OnOK() {
     if (nOperator == kOpStarting || nOperator == kOpContaining) strSql += pszPercent;
     if (bQuoted) strSql += strDelimiter;
     // The escape character is a literal like the value: in the server's quotes.
-    if (bLike && strValue.Find('\\') >= 0) strSql += " ESCAPE " + strDelimiter + "\\" + strDelimiter;
+    if (bPattern && strSqlValue.Find('\\') >= 0) strSql += " ESCAPE " + strDelimiter + "\\" + strDelimiter;
   }
   m_strDisplayText = strDisplay;
   m_strSqlText = strSql;

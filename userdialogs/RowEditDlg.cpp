@@ -474,8 +474,12 @@ BOOL CRowEditDlg::OpenListValue(int nColumn) {
                                 m_pListObject))
         return FALSE;
     } else {
+      // The row's value as its table holds it now: what the list kept is a
+      // locator that a commit or rollback since has ended.
       COleVariant value;
-      if (!pCtrl->GetRowValue(m_nCurrentRow * m_nLobColumns + nBefore, value)) return FALSE;
+      const int nFetched = m_pView->FetchListLobValue(m_pListObject, m_strTableName, m_nCurrentRow, nColumn, value);
+      if (nFetched < 0 || (nFetched == 0 && !pCtrl->GetRowValue(m_nCurrentRow * m_nLobColumns + nBefore, value)))
+        return FALSE;
       if (!m_pView->LaunchValue(bKnown ? 1 : 0, nType, &value, &strFile, &strAnswer, &nKind, nullptr, &m_columnNames,
                                 nullptr, m_pListObject))
         return FALSE;

@@ -8,6 +8,7 @@
 
 class CCorvelOb;
 class CListViewRows;
+class COleVariant;
 class CRelatedTables;
 class CRowIdentifier;
 class IAConnection;
@@ -34,6 +35,13 @@ public:
   virtual void AddTempFile(const CString& strPath) = 0;
   // What the view keeps of the rows a list shows.
   virtual CListViewRows* GetListViewRows(CCorvelOb* pListOb) = 0;
+  // The large value of column nColumn of list row nRow read again from
+  // the list's table by the row's key (by every other column of the row
+  // when the list does not show the key): the locator the list read it
+  // with ends with the unit of work. 1: read; 0: the values do not name
+  // exactly one row; -1: the read failed, and the failure has been shown.
+  virtual int FetchListLobValue(CCorvelOb* pListOb, const CString& strTable, int nRow, int nColumn,
+                                 COleVariant& value) = 0;
 
 protected:
   ~IRowEditView() = default;

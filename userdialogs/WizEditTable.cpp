@@ -285,7 +285,8 @@ BOOL CWizEditTable::OnWizardFinish() {
   CString strOwner, strName, strSql;
   m_pWizard->GetTableOwner(strOwner);
   m_pWizard->GetTableName(strName);
-  strSql.Format("SELECT %s FROM %s.%s", strColumns.GetString(), strOwner.GetString(), strName.GetString());
+  strSql.Format("SELECT %s FROM %s", strColumns.GetString(),
+                m_pWizard->m_pTablePage->SqlTableName(strOwner, strName).GetString());
   // The server tries the statement once; it shows why it refuses one.
   std::unique_ptr<CTable> pTable(m_pWizard->m_pTablePage->DescribeTable(strSql + strCondition));
   if (!pTable) return FALSE;

@@ -2,6 +2,8 @@
 // and layout, status-bar progress, the recent-file menu and View > Options.
 #include "vyrapp/MainFrame.h"
 
+#include <iterator>
+
 #include "afx/MsgBox.h"
 #include "formmodel/VyrDoc.h"
 #include "res/vyr/resource.h"
@@ -22,6 +24,9 @@ constexpr DWORD kStatusBarStyle = WS_CHILD | WS_VISIBLE | CBRS_BOTTOM;
 constexpr DWORD kFormatBarStyle =
     WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE | CBRS_SIZE_DYNAMIC;
 constexpr UINT kFormatBarId = 28560;
+// The object-kinds bar: along the top with tips, fly-by prompts and a
+// dynamic size; hidden at first.
+constexpr DWORD kKindBarStyle = WS_CHILD | CBRS_TOP | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_HIDE_INPLACE | CBRS_SIZE_DYNAMIC;
 const UINT kIndicators[CMainFrame::kIndicatorCount] = {ID_SEPARATOR, ID_VYR_PROGRESS_PANE, ID_INDICATOR_CAPS,
                                                        ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 // Where the object bar of a form window first floats, from the main
@@ -45,6 +50,9 @@ BOOL AnyFormOpen() {
 }  // namespace
 
 IMPLEMENT_DYNCREATE(CMainFrame, CMDIFrameWnd)
+
+const UINT CMainFrame::kKindBarButtons[5] = {ID_VYR_TO_COMBOBOX, ID_VYR_TO_EDITBOX, ID_VYR_TO_LISTBOX,
+                                             ID_VYR_TO_LISTCTRL, ID_VYR_TO_MULTIEDITBOX};
 
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CREATE()
@@ -88,6 +96,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (!CreateFormatBar()) return -1;
   if (!m_wndLayoutBar.Setup(this)) return -1;
   if (!m_wndStandardBar.Setup(this)) return -1;
+  if (!CreateKindBar()) return -1;
   if (!CreateStatusBar()) return -1;
   DockBars();
   CRect rc;
@@ -114,6 +123,16 @@ BOOL CMainFrame::CreateFormatBar() {
   return TRUE;
 }
 
+BOOL CMainFrame::CreateKindBar() {
+  if (!m_wndKindBar.CreateEx(this, TBSTYLE_FLAT, kKindBarStyle, CRect(0, 0, 0, 0), ID_VYR_OBJECT_COMBO_BAR)) return FALSE;
+  if (!m_wndKindBar.SetupButtons(IDB_VYR_KIND_BAR, kKindBarButtons, int(std::size(kKindBarButtons)))) {
+    m_wndKindBar.DestroyWindow();
+    return FALSE;
+  }
+  m_wndKindBar.SetCaption(IDS_VYR_BAR_OBJECT_KINDS);
+  return TRUE;
+}
+
 BOOL CMainFrame::CreateStatusBar() {
   return m_wndStatusBar.Create(this, kStatusBarStyle, AFX_IDW_STATUS_BAR) &&
          m_wndStatusBar.SetIndicators(kIndicators, kIndicatorCount);
@@ -129,6 +148,9 @@ void CMainFrame::DockBars() {
   m_wndLayoutBar.EnableDocking(CBRS_ALIGN_ANY);
   DockControlBar(&m_wndLayoutBar);
   ShowControlBar(&m_wndLayoutBar, FALSE, FALSE);
+  m_wndKindBar.EnableDocking(CBRS_ALIGN_ANY);
+  DockControlBar(&m_wndKindBar);
+  ShowControlBar(&m_wndKindBar, FALSE, FALSE);
 }
 
 BOOL CMainFrame::DestroyWindow() {

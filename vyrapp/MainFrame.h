@@ -6,6 +6,7 @@
 #pragma once
 
 #include "commonui/MainFrameHelpers.h"
+#include "gannock/CustToolBar.h"
 #include "res/vyr/resource.h"
 #include "ui/MDIFrameWnd.h"
 #include "velmora/FontBar.h"
@@ -59,6 +60,10 @@ public:
   CVyrLayoutBar m_wndLayoutBar;
   // The form library's format bar: font, alignment, colours and zoom.
   CFontBar m_wndFormatBar;
+  // The object-kinds bar ("物件組合"): the selected data control changed
+  // into another kind. Hidden until a form window shows its object bar.
+  CCustToolBar m_wndKindBar;
+  static const UINT kKindBarButtons[5];
 
 protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
@@ -71,6 +76,7 @@ protected:
 private:
   BOOL CreateStatusBar();
   BOOL CreateFormatBar();
+  BOOL CreateKindBar();
   void DockBars();
   // Server forms in the recent-file items of a popup that starts with
   // File New: their name instead of their reference, grey when they

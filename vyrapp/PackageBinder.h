@@ -113,5 +113,6 @@ private:
   int m_nSqlButtons = 0;
   CObArray m_rules;
   std::vector<bool> m_primaryBound;         // per column of the primary table
+  std::vector<bool> m_primaryDeleteCompared;  // bound and not ignored on DELETE by every control
   std::map<CCorvelOb*, int> m_cursorSections;  // list control -> its cursor's section
 };

@@ -40,8 +40,6 @@ CVyrApp::CVyrApp() {
 
 CVyrApp::~CVyrApp() {
   RemoveFormHost();
-  for (INT_PTR i = 0; i < m_arrAllCtrls.GetSize(); ++i) delete m_arrAllCtrls[i];
-  m_arrAllCtrls.RemoveAll();
   for (INT_PTR i = 0; i < m_arrClipItems.GetSize(); ++i) {
     const BYTE nKind = i < m_arrClipKinds.GetSize() ? m_arrClipKinds[i] : 0;
     if (nKind == 1 || nKind == 2 || nKind == 3 || nKind == 4 || nKind == 6 || nKind == 8)

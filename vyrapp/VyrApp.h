@@ -7,6 +7,8 @@
 // clipboard of copied controls.
 #pragma once
 
+#include <vector>
+
 #include "afx/Array.h"
 #include "afx/Map.h"
 #include "afx/String.h"
@@ -70,10 +72,6 @@ public:
   // control: the bound column, or the kind's caption.
   BOOL GetValueSourceCaption(CFormCtrl* pControl, CString& strCaption);
 
-  // Every control descriptor read with forms (owned), and those read with
-  // the form now being read (not owned; emptied for each new view).
-  CObArray m_arrAllCtrls;
-  CObArray m_arrLoadedCtrls;
   // The form archive's format version: set while a form is read, 4 while
   // one is written.
   int m_nFormatVersion = 4;
@@ -84,6 +82,9 @@ public:
   // and one kind code each; kinds 1, 2, 3, 4, 6 and 8 are owned.
   CPtrArray m_arrClipItems;
   CByteArray m_arrClipKinds;
+  // The clipboard block the items were copied with: a paste of another
+  // block (another designer's copy) takes the records the block carries.
+  std::vector<BYTE> m_clipBytes;
   BOOL m_bPrintPreview = FALSE;
   // English keyword <-> caption, filled at the end of start-up.
   CMapStringToString m_mapKeywordToLocal{10};
@@ -103,7 +104,6 @@ public:
   afx_msg void OnFileOpenFromServer();
   afx_msg void OnSetSqlId();
   afx_msg void OnUpdateAlwaysEnabled(CCmdUI* pCmdUI);
-  afx_msg void OnUpdateNotYetAvailable(CCmdUI* pCmdUI);
   // The form wizard, then a form generated from its choices
   // (VyrAppFormWizard.cpp).
   afx_msg void OnFileFormWizard();

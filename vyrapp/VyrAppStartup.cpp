@@ -201,8 +201,7 @@ BOOL CVyrApp::InitInstance() {
   AfxOleInit();
   if (!CreateEnterprise()) return FALSE;
 
-  // Until the designer's own frame and view exist, a form opens in the
-  // form library's frame and view, as a preview.
+  // A form opens in the designer's frame and view, in edit mode.
   m_pDocTemplate = new CVyrDocTemplate(IDR_VYR_FORM, RUNTIME_CLASS(CVyrDoc), RUNTIME_CLASS(vyr::CVyrFrame),
                                        RUNTIME_CLASS(CVyrView));
   AddDocTemplate(m_pDocTemplate);
@@ -382,8 +381,6 @@ void CVyrApp::OnSetSqlId() {
 }
 
 void CVyrApp::OnUpdateAlwaysEnabled(CCmdUI* pCmdUI) { pCmdUI->Enable(TRUE); }
-
-void CVyrApp::OnUpdateNotYetAvailable(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 BOOL CVyrApp::GetValueSourceCaption(CFormCtrl* pControl, CString& strCaption) {
   if (!pControl || !pControl->IsKindOf(RUNTIME_CLASS(CTextBoxCtrl))) return FALSE;

@@ -140,9 +140,8 @@ BOOL CVyrFrame::CreateObjectBar() {
   PlaceObjectBar();
   const BOOL bVisible = PlxGetStaticData()->bObjectBarVisible;
   pMain->ShowControlBar(pBar, bVisible, FALSE);
-  // The layout bars' set of object tools goes with it (when there is one).
-  if (bVisible)
-    if (CControlBar* pCombo = pMain->GetControlBar(ID_VYR_OBJECT_COMBO_BAR)) pMain->ShowControlBar(pCombo, TRUE, FALSE);
+  // The object-kinds bar goes with it.
+  if (bVisible) ShowKindBar(pMain, TRUE);
   return TRUE;
 }
 
@@ -177,11 +176,19 @@ LRESULT CVyrFrame::OnMDIActivateFrame(WPARAM wParam, LPARAM lParam) {
     // This was the active window: its bar is the one the developer saw.
     RememberObjectBar();
     pMain->ShowControlBar(pBar, FALSE, FALSE);
+    ShowKindBar(pMain, FALSE);
   } else {
     PlaceObjectBar();
-    pMain->ShowControlBar(pBar, IsEditMode() && PlxGetStaticData()->bObjectBarVisible, FALSE);
+    const BOOL bShow = IsEditMode() && PlxGetStaticData()->bObjectBarVisible;
+    pMain->ShowControlBar(pBar, bShow, FALSE);
+    ShowKindBar(pMain, bShow);
   }
   return result;
+}
+
+void CVyrFrame::ShowKindBar(CFrameWnd* pMain, BOOL bShow) {
+  if (CControlBar* pKinds = pMain ? pMain->GetControlBar(ID_VYR_OBJECT_COMBO_BAR) : nullptr)
+    pMain->ShowControlBar(pKinds, bShow, FALSE);
 }
 
 void CVyrFrame::GetObjectBarButtons(const UINT*& pIDs, int& nCount, UINT& nIDBitmap) {
@@ -232,6 +239,8 @@ void CVyrFrame::OnDestroy() {
   // Print preview has the frame's bars hidden: that is no layout to keep.
   CVyrApp* pApp = VyrApp();
   if (!pApp || !pApp->m_bPrintPreview) SaveBarState(kBarStateSection);
+  // The kinds go with the last window's bar; another window shows them again.
+  if (m_bActiveChild) ShowKindBar(GetMDIFrame(), FALSE);
   DestroyObjectBar();
   CCorvelFrame::OnDestroy();
 }
@@ -298,6 +307,7 @@ void CVyrFrame::OnPreview() {
   if (!m_bWasEdit && pView && pView->GetTipWnd().GetSafeHwnd()) pView->GetTipWnd().RemoveAllTools();
   if (m_hWnd) {
     DoShow(!m_bWasEdit);
+    ShowKindBar(GetMDIFrame(), !m_bWasEdit && PlxGetStaticData()->bObjectBarVisible);
     RecalcLayout();
   }
   if (m_bWasModified && pDoc) pDoc->SetModifiedFlag(TRUE);

@@ -57,6 +57,8 @@ private:
   // Every form window has its bar; the active one's shows, where the last
   // one was left, so that the developer sees one bar.
   void PlaceObjectBar();
+  // The main window's object-kinds bar shows while the object bar does.
+  static void ShowKindBar(CFrameWnd* pMain, BOOL bShow);
   BOOL m_bActiveChild = FALSE;
   void DestroyObjectBar();
   // The tips of the form's objects over their places, for the preview.

@@ -133,6 +133,15 @@ void EmptyPrivateClipboard(CVyrApp& app) {
       delete static_cast<CObject*>(app.m_arrClipItems[i]);
   app.m_arrClipItems.RemoveAll();
   app.m_arrClipKinds.RemoveAll();
+  app.m_clipBytes.clear();
+}
+
+// The private clipboard's items go with the objects the clipboard holds
+// only while it still holds this process's own copy: a block another
+// designer copied pairs with them by position, not by what they are.
+BOOL HoldsOwnCopy(const CVyrApp& app, HWND hWnd) {
+  CCorvelBytes bytes;
+  return !app.m_clipBytes.empty() && CCorvelView::GetClipboardBytes(hWnd, bytes) && bytes == app.m_clipBytes;
 }
 
 }  // namespace
@@ -152,7 +161,6 @@ void CVyrColumnWidthUndo::SetWidth(int nWidth) {
 CVyrView::CVyrView() {
   RegisterDefaultObjects();
   EnableToolTips(TRUE);
-  if (CVyrApp* pApp = TheVyrApp()) pApp->m_arrLoadedCtrls.RemoveAll();
 }
 
 CVyrView::~CVyrView() = default;
@@ -442,6 +450,7 @@ BOOL CVyrView::DoEditCopy() {
     pApp->m_arrClipItems.Add(pItem);
     pApp->m_arrClipKinds.Add(pItem ? nKind : BYTE(kClipNone));
   }
+  GetClipboardBytes(m_hWnd, pApp->m_clipBytes);
   return TRUE;
 }
 
@@ -449,11 +458,13 @@ BOOL CVyrView::DoEditPaste() {
   // One undo step holds the pasted objects with the records they receive.
   std::unique_ptr<CCorvelUndo> pStep;
   if (IsEditMode() && !GetOpenUndo()) pStep = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindPaste);
-  m_bPasting = TRUE;
+  // Another designer's block carries its records in its objects' bytes.
+  CVyrApp* pApp = TheVyrApp();
+  const BOOL bOwnCopy = pApp && HoldsOwnCopy(*pApp, m_hWnd);
+  m_bPasting = bOwnCopy;
   const BOOL bPasted = CCorvelFmtView::DoEditPaste();
   m_bPasting = FALSE;
-  if (bPasted) {
-    CVyrApp* pApp = TheVyrApp();
+  if (bPasted && bOwnCopy) {
     CPtrArray pasted;
     GetSelectedObjects(pasted);
     for (INT_PTR i = 0; pApp && i < pApp->m_arrClipItems.GetSize() && i < pasted.GetSize(); ++i) {

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 
 #include "afx/Array.h"
 #include "commonui/TipWnd.h"
@@ -23,6 +24,7 @@
 class CCmdUI;
 class CExtLF;
 class CKoltConnection;
+class CPanelAttributes;
 class CRuleGroup;
 class CFormCtrl;
 class CUserForm;
@@ -34,6 +36,8 @@ namespace vyr {
 class CVyrFrame;
 
 }  // namespace vyr
+
+class CVyrView;
 
 // An undo step of a move or resize by mouse ("移動/調整大小").
 class CVyrMoveUndo : public CCorvelUndo {
@@ -63,6 +67,39 @@ private:
   int m_nColumn;
   int m_nOldWidth;
   int m_nNewWidth;
+};
+
+// An undo step of an edit that reaches beyond the form's objects: besides
+// the objects it touches (and the form's own objects, TouchForm) it keeps
+// the parts of the form named at its opening, the panel and the rule
+// tree, as they were before and after, and gives them back as copies.
+class CVyrFormUndo : public CCorvelUndo {
+public:
+  enum Part : UINT { kPanel = 1, kRules = 2 };
+  CVyrFormUndo(CVyrView* pView, int nKind, UINT nParts);
+  ~CVyrFormUndo() override;
+
+protected:
+  BOOL HasOwnChange() const override { return m_bChanged; }
+  void UndoOwn() override { Give(m_before); }
+  void RedoOwn() override { Give(m_after); }
+  void CloseOwn() override;
+  size_t GetOwnByteSize() const override;
+
+private:
+  struct State {
+    std::unique_ptr<CPanelAttributes> pPanel;
+    std::unique_ptr<CRuleGroup> pRules;
+    CByteArray bytes;  // the parts as the form file holds them
+  };
+  void Take(State& state);
+  void Give(const State& state);
+  CVyrDoc* Document() const;
+
+  UINT m_nParts;
+  BOOL m_bChanged = FALSE;
+  State m_before;
+  State m_after;
 };
 
 class CVyrView : public CCorvelFmtView, public IOldFormView, public IGeneratedFormView {
@@ -185,6 +222,16 @@ public:
   void FireObjectDeleted(INT_PTR nIdx) override;
   BOOL DoEditCopy() override;
   BOOL DoEditPaste() override;
+  // No undo or redo leaves a rule on a control the form no longer has: a
+  // step that would is taken back with the message of a refused deletion.
+  BOOL DoEditUndo() override;
+  BOOL DoEditRedo() override;
+  // The ids of the controls that rules of the form are about and that no
+  // object of the form carries.
+  std::set<LONG> GetStrandedRuleTargets();
+  // Rules and the first focus move from one control id to another (a
+  // control changed into another kind).
+  void MoveRuleTargets(LONG nFromId, LONG nToId);
   void DrawGrid(CDC* pDC) override;
   BOOL DeleteObject(INT_PTR nIdx) override;
   CCorvelOb* NewPolyOb(UINT nToolID, const CPoint* pPoints, int nCount) override;
@@ -299,8 +346,8 @@ private:
   const CCorvelViewOb* m_pExtentOb = nullptr;  // the view object the extent came from
   std::map<const CCorvelOb*, CRect> m_designRects;
   std::unique_ptr<CVyrMoveUndo> m_pMoveUndo;
-  // Set while the library pastes: descriptors come from the private
-  // clipboard, not from the clipboard's bytes.
+  // Set while the library pastes this process's own copy: the records
+  // come from the private clipboard, not from the clipboard's bytes.
   BOOL m_bPasting = FALSE;
   // Set while the control windows are made again for a mode: the focus
   // moves on as old windows go, which is no reason to scroll.

@@ -206,7 +206,7 @@ void CPackageBinder::Bind(vyr::CPackageDlg& dlg) {
   done.m_strPackageName = dlg.m_strPackageName;
   done.m_strToken = kConsistencyToken;
   done.DoModal();
-  m_pPanel->m_bStaticPackage = 1;
+  m_pPanel->m_bStaticPackage = CPanelAttributes::kSectionsAsUsed;
   m_pPanel->m_strPackageCollection = dlg.m_strCollection;
   m_pPanel->m_strPackageName = dlg.m_strPackageName;
   m_pDoc->SetModifiedFlag();
@@ -219,6 +219,7 @@ BOOL CPackageBinder::Collect() {
   const int nPrimary = m_pPanel->FindTable(pPrimary);
   IAColumns* pPrimaryColumns = pPrimary->GetColumns();
   m_primaryBound.assign(pPrimaryColumns ? size_t(std::max<SHORT>(pPrimaryColumns->GetCount(), 0)) : 0, false);
+  m_primaryDeleteCompared.assign(m_primaryBound.size(), false);
   BOOL bBoundPrimary = FALSE;
   using namespace vyr;
   for (INT_PTR i = 0; i < m_view.GetObCount(); ++i) {
@@ -250,6 +251,9 @@ BOOL CPackageBinder::Collect() {
     // would never be written through the package.
     if (pBinding->nTableIndex == nPrimary && !bListCtrl && size_t(pBinding->nColumnIndex) < m_primaryBound.size()) {
       m_primaryBound[size_t(pBinding->nColumnIndex)] = true;
+      // The searched delete compares a column unless every control of it
+      // is left out of DELETE.
+      if (!pRecord->IsIgnoredOnDelete()) m_primaryDeleteCompared[size_t(pBinding->nColumnIndex)] = true;
       bBoundPrimary = TRUE;
     }
   }
@@ -326,42 +330,52 @@ void CPackageBinder::PrimaryTableStatements() {
   CTable* pTable = m_pPanel->GetPrimaryTable();
   std::vector<Column> cols;
   ReadColumns(pTable->GetColumns(), cols);
-  CString strTable;
-  pTable->GetQualifiedName(strTable);
+  const CString strTable = m_pPanel->GetTableSqlName(*pTable);
   const CString& M = m_strMarker;
-  CString strColumns, strValues, strSearch, strRow, strSet;
+  auto bound = [&](size_t i) { return i < m_primaryBound.size() && m_primaryBound[i]; };
+  auto compared = [&](size_t i) { return i < m_primaryDeleteCompared.size() && m_primaryDeleteCompared[i]; };
+  auto rowPredicate = [&](const CString& N) { return "(" + N + "=" + M + " OR (" + M + "=1 AND " + N + " IS NULL))"; };
+  // The insert names the columns the form writes, so that the others take
+  // their defaults; the cursor reads every column.
+  CString strColumns, strInserted, strValues, strSearch, strRow, strDeleteRow, strSet;
   for (size_t i = 0; i < cols.size(); ++i) {
     const CString& N = cols[i].strName;
     strColumns += (i ? "," : "") + N;
-    strValues += (i ? "," : "") + M;
-    if (i >= m_primaryBound.size() || !m_primaryBound[i]) continue;
+    if (!bound(i)) continue;
     const BOOL bFirst = strSet.IsEmpty();
+    strInserted += (bFirst ? "" : ",") + N;
+    strValues += (bFirst ? "" : ",") + M;
     strSearch += (bFirst ? "" : " AND ") + ("(" + N + "=" + M + " OR (" + M + "=1))");
-    strRow += (bFirst ? "" : " AND ") + ("(" + N + "=" + M + " OR (" + M + "=1 AND " + N + " IS NULL))");
+    strRow += (bFirst ? "" : " AND ") + rowPredicate(N);
     strSet += (bFirst ? "" : ",") + (N + "=" + M);
+    if (compared(i)) strDeleteRow += (strDeleteRow.IsEmpty() ? "" : " AND ") + rowPredicate(N);
   }
   std::vector<HostVar> insert, remove, update, cursor, positionedUpdate;
   for (size_t i = cols.size(); i-- > 0;) {
+    if (!bound(i)) continue;
     insert.push_back(cols[i].var);
-    if (i >= m_primaryBound.size() || !m_primaryBound[i]) continue;
     HostVar empty = cols[i].var;
     empty.strName += "IsEmpty";
     cursor.push_back(empty);
     cursor.push_back(Flag(cols[i].strName));
-    remove.push_back(cols[i].var);
-    remove.push_back(Flag(cols[i].strName + "IsNull"));
+    if (compared(i)) {
+      remove.push_back(cols[i].var);
+      remove.push_back(Flag(cols[i].strName + "IsNull"));
+    }
     update.push_back(cols[i].var);
     positionedUpdate.push_back(cols[i].var);
   }
   for (size_t i = cols.size(); i-- > 0;) {
-    if (i >= m_primaryBound.size() || !m_primaryBound[i]) continue;
+    if (!bound(i)) continue;
     update.push_back(cols[i].var);
     update.push_back(Flag(cols[i].strName + "IsNull"));
   }
   CString s;
-  s.Format("INSERT INTO %s (%s) VALUES (%s)", strTable.GetString(), strColumns.GetString(), strValues.GetString());
+  s.Format("INSERT INTO %s (%s) VALUES (%s)", strTable.GetString(), strInserted.GetString(), strValues.GetString());
   AddStatement(s, 1, insert);
-  s.Format("DELETE FROM %s WHERE %s", strTable.GetString(), strRow.GetString());
+  // Every column ignored on DELETE: the delete names its row by nothing
+  // but its being the one the form shows, as the user program's does.
+  s.Format("DELETE FROM %s WHERE %s", strTable.GetString(), strDeleteRow.IsEmpty() ? "1=1" : strDeleteRow.GetString());
   AddStatement(s, 2, remove);
   s.Format("UPDATE %s SET %s WHERE %s", strTable.GetString(), strSet.GetString(), strRow.GetString());
   AddStatement(s, 3, update);

@@ -271,8 +271,7 @@ void CPackageBinder::ValueListStatements() {
     if (!BoundColumn(pOb, column)) continue;
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     CTable* pTable = m_pPanel->GetTableAt(int(pCtrl->GetAttributes()->GetColumnBinding()->nTableIndex));
-    CString strTable;
-    pTable->GetQualifiedName(strTable);
+    const CString strTable = m_pPanel->GetTableSqlName(*pTable);
     CString strText;
     strText.Format("DECLARE CURSOR%d CURSOR FOR SELECT DISTINCT %s FROM %s", nSection, column.strName.GetString(),
                    strTable.GetString());
@@ -284,8 +283,7 @@ void CPackageBinder::ValueListStatements() {
 }
 
 void CPackageBinder::RuleStatements() {
-  CString strPrimary;
-  m_pPanel->GetPrimaryTable()->GetQualifiedName(strPrimary);
+  const CString strPrimary = m_pPanel->GetTableSqlName(*m_pPanel->GetPrimaryTable());
   auto distinct = [&](const CString& strList, const CString& strTable) {
     return "SELECT DISTINCT " + strList + " FROM " + strTable;
   };
@@ -320,10 +318,9 @@ void CPackageBinder::RuleStatements() {
         Column column;
         if (pOb && (IsBindListObject(pOb) || dynamic_cast<vyr::CVwEdit*>(pOb) || dynamic_cast<vyr::CVwMLEdit*>(pOb)) &&
             BoundColumn(pOb, column)) {
-          CString strTable;
-          m_pPanel->GetTableAt(int(GetObjectCtrl(pOb)->GetAttributes()->GetColumnBinding()->nTableIndex))
-              ->GetQualifiedName(strTable);
-          strLookup = distinct(column.strName, strTable);
+          const CTable* pTable =
+              m_pPanel->GetTableAt(int(GetObjectCtrl(pOb)->GetAttributes()->GetColumnBinding()->nTableIndex));
+          strLookup = distinct(column.strName, m_pPanel->GetTableSqlName(*pTable));
         }
       } else if (const CString s = flagged(list); !s.IsEmpty()) {
         strLookup = distinct(s, strPrimary);
@@ -432,28 +429,29 @@ void CPackageBinder::ListCtrlStatements() {
     if (!m_view.ParseListSelect(strSql, strTable, items, m_pConnection, m_addedTables) || items.GetSize() == 0)
       continue;
     CTable* pTable = TableNamed(strTable);
-    CString strQualified;
-    pTable->GetQualifiedName(strQualified);
+    const CString strQualified = m_pPanel->GetTableSqlName(*pTable);
     std::vector<Column> cols;
     ReadColumns(pTable->GetColumns(), cols);
     std::vector<bool> bound(cols.size(), false);
     for (size_t i = 0; i < cols.size(); ++i)
       for (INT_PTR j = 0; j < items.GetSize() && !bound[i]; ++j) bound[i] = cols[i].strName == items[j];
+    // The insert names the columns the list writes: the others take their
+    // defaults.
     const CString& M = m_strMarker;
     CString strColumns, strValues, strRow, strSet;
     for (size_t i = 0; i < cols.size(); ++i) {
       const CString& N = cols[i].strName;
-      strColumns += (i ? "," : "") + N;
-      strValues += (i ? "," : "") + M;
       if (!bound[i]) continue;
       const BOOL bFirst = strSet.IsEmpty();
+      strColumns += (bFirst ? "" : ",") + N;
+      strValues += (bFirst ? "" : ",") + M;
       strRow += (bFirst ? "" : " AND ") + ("(" + N + "=" + M + " OR (" + M + "=1 AND " + N + " IS NULL))");
       strSet += (bFirst ? "" : ",") + (N + "=" + M);
     }
     std::vector<HostVar> insert, remove, update, positioned;
     for (size_t i = cols.size(); i-- > 0;) {
-      insert.push_back(cols[i].var);
       if (!bound[i]) continue;
+      insert.push_back(cols[i].var);
       remove.push_back(cols[i].var);
       remove.push_back(Flag(cols[i].strName + "IsNull"));
       update.push_back(cols[i].var);

@@ -160,11 +160,16 @@ void CVyrView::OnFormRestored() {
 
 void CVyrView::EditFormProperties() {
   CVyrDoc* pDoc = GetDocument();
-  if (!pDoc || !vyr::EditFormProperties(*pDoc, this)) return;
-  // The panel is no form object, so no undo step covers the change; older
-  // steps hold bindings by the table indexes of the panel as it was and
-  // would bind their controls to whatever table now has that index.
-  UndoStack().Clear();
+  if (!pDoc) return;
+  // What OK and Apply gave the form is one undo step: the panel, the rules
+  // a refreshed table renumbered and the controls whose bindings followed
+  // their tables (older steps hold bindings by the panel's table indexes,
+  // so the panel must come back with them).
+  auto pStep = std::make_unique<CVyrFormUndo>(this, CCorvelUndo::kindEdit, CVyrFormUndo::kPanel | CVyrFormUndo::kRules);
+  pStep->TouchAll();
+  pStep->TouchForm();
+  if (!vyr::EditFormProperties(*pDoc, this)) return;
+  UndoStack().Push(pStep.release());
 }
 
 namespace {
@@ -236,8 +241,11 @@ void CVyrView::OnFormProperties() {
 void CVyrView::OnFormRules() {
   CVyrDoc* pDoc = GetDocument();
   if (!pDoc || !IsEditMode() || GetObCount() == 0) return;
+  // The rule tree OK leaves is one undo step.
+  auto pStep = std::make_unique<CVyrFormUndo>(this, CCorvelUndo::kindEdit, CVyrFormUndo::kRules);
   vyr::CValidationRulesDlg dlg(pDoc, this);
-  if (dlg.DoModal() == IDOK) pDoc->SetModifiedFlag();
+  if (dlg.DoModal() != IDOK) return;
+  if (UndoStack().Push(pStep.release())) pDoc->SetModifiedFlag();
 }
 
 void CVyrView::OnLButtonDblClk(UINT nFlags, CPoint point) {
@@ -254,6 +262,8 @@ void CVyrView::OnLButtonDblClk(UINT nFlags, CPoint point) {
   }
   if (IsTracking()) return;
   CCorvelOb* pOb = GetSelCount() > 0 ? GetSelOb(0) : nullptr;
+  // A label edits its text in place.
+  if (pOb && GetSelCount() == 1 && pOb->OnSelectDblClick(ClientToDoc(point))) return;
   // An object that is no control has no properties, whatever else opens.
   if (pOb && !GetObjectCtrl(pOb) && !SpinnerCtrlOf(pOb)) {
     AfxMessageBox(IDS_VYR_NO_PROPERTIES, MB_OK);
@@ -274,12 +284,13 @@ void CVyrView::OnFormSetServer() {
   if (dlg.DoModal() != IDOK) return;
   std::unique_ptr<CKoltServer> pChosen(dlg.GetServer());
   if (!pChosen) return;
+  auto pStep = std::make_unique<CVyrFormUndo>(this, CCorvelUndo::kindEdit, CVyrFormUndo::kPanel);
   auto* pServer = new IAServer;
   pServer->AttachDispatch(pChosen->m_dispatch.DetachDispatch());
   panel.SetServerObject(pServer);
-  // The form stores its server: a changed server must be saved.
-  pDoc->SetModifiedFlag();
   pDoc->UpdateFrameCounts();
+  // The form stores its server: a changed server must be saved.
+  if (UndoStack().Push(pStep.release())) pDoc->SetModifiedFlag();
 }
 
 void CVyrView::OnFormSetUserInfo() {
@@ -336,12 +347,16 @@ CSize CVyrView::GetContentSize() {
 void CVyrView::OnFormSizeToContent() {
   CCorvelFrameOb* pFrameOb = GetFrameOb();
   if (!pFrameOb) return;
+  auto pStep = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindEdit);
+  pStep->TouchForm();
   const CSize size = GetContentSize();
   pFrameOb->m_nWidth = size.cx;
   pFrameOb->m_nHeight = size.cy;
   UpdateScrollExtent(-1, -1);
   pFrameOb->OnUpdate(1, 0);
-  if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
+  // A form already of its content's size is left as it was.
+  if (UndoStack().Push(pStep.release()))
+    if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
 }
 
 // ---- change of kind ----
@@ -388,15 +403,18 @@ void CVyrView::ChangeControlKind(UINT nID) {
   const auto* pOldRecord = dynamic_cast<const CTextBoxAttributes*>(pOldCtrl->GetAttributes());
   if (pNewRecord && pOldRecord) *pNewRecord = *pOldRecord;
   pNewCtrl->SetControlID(TakeNextCtrlId());
+  const LONG nOldId = pOldCtrl->GetControlID(), nNewId = pNewCtrl->GetControlID();
 
   // The old object goes and the new one takes its place in the drawing
-  // (and tab) order: one undo step.
-  auto* pStep = new CCorvelUndo(this, CCorvelUndo::kindEdit);
+  // (and tab) order, the rules about the control and the form's first
+  // focus going with it: one undo step.
+  auto* pStep = new CVyrFormUndo(this, CCorvelUndo::kindEdit, CVyrFormUndo::kPanel | CVyrFormUndo::kRules);
   pOld->Invalidate();
   RemoveObAt(nIdx);
   if (nIdx > 0) Add(pNew, TRUE, GetOb(nIdx - 1));
   else Add(pNew, FALSE);
   FireObjectAdded(pNew, FALSE);
+  MoveRuleTargets(nOldId, nNewId);
   UndoStack().Push(pStep);
   Select(pNew);
   if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <memory>
 
 #include "afx/CmdTarget.h"
 #include "afx/WinApp.h"
@@ -275,10 +276,14 @@ void CVyrView::ScrollChildIntoView(CWnd* pChild) {
 void CVyrView::ApplyBackColor(COLORREF cr) {
   m_crBack = cr;
   if (GetSelCount() == 0) {
-    // The form itself: its colour, and the colour of new forms.
+    // The form itself, one undo step: its colour, and the colour of new
+    // forms.
+    auto pStep = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindEdit);
+    pStep->TouchForm();
     if (CCorvelViewOb* pViewOb = GetViewOb()) pViewOb->m_crBkgnd = cr;
     if (CWinApp* pApp = AfxGetApp()) pApp->WriteProfileInt("Options", "FormColor", int(cr));
-    if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
+    if (UndoStack().Push(pStep.release()))
+      if (CVyrDoc* pDoc = GetDocument()) pDoc->SetModifiedFlag();
     if (m_hWnd) Invalidate();
     return;
   }

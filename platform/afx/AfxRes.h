@@ -3,10 +3,13 @@
 // with the same id overrides it. Resource scripts may include this file.
 #pragma once
 
-// Documents.
-#define AFX_IDS_UNTITLED 0xF000
+// Documents and their file dialogs: 61440 titles the open dialog and 61442
+// names the filter of all files, as programs that load these ids expect.
+#define AFX_IDS_OPENFILE 0xF000
 #define AFX_IDS_SAVEFILE 0xF001
-#define AFX_IDS_SAVEFILECOPY 0xF002
+#define AFX_IDS_ALLFILTER 0xF002
+#define AFX_IDS_UNTITLED 0xF003
+#define AFX_IDS_SAVEFILECOPY 0xF004
 
 // Prompts (message boxes) of the documents.
 #define AFX_IDP_FAILED_TO_OPEN_DOC 0xF101

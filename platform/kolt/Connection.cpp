@@ -14,7 +14,45 @@ namespace kolt {
 namespace {
 
 Status notConnected() {
-  return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+  return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
+}
+
+// The table a statement works on, as its text names it: the one it
+// changes or locks, else the first it reads. Empty when there is none.
+std::string targetOf(const std::string& sql, bool swappedQuotes) {
+  std::vector<SqlToken> tokens;
+  if (sql.empty() || !tokenizeSql(sql, swappedQuotes, tokens).ok()) return std::string();
+  std::vector<const SqlToken*> words;
+  for (const SqlToken& t : tokens)
+    if (t.significant()) words.push_back(&t);
+  auto nameAt = [&](std::size_t i) {
+    std::string name;
+    while (i < words.size() && (words[i]->kind == TokenKind::Word || words[i]->kind == TokenKind::QuotedIdent)) {
+      name += words[i]->text;
+      if (i + 2 < words.size() && words[i + 1]->isPunct('.')) {
+        name += '.';
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    return name;
+  };
+  auto after = [&](std::size_t i, std::string_view w1, std::string_view w2) -> std::size_t {
+    if (!words[i]->isWord(w1)) return 0;
+    if (w2.empty()) return i + 1;
+    return i + 1 < words.size() && words[i + 1]->isWord(w2) ? i + 2 : 0;
+  };
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::size_t at = after(i, "UPDATE", "");
+    if (!at) at = after(i, "DELETE", "FROM");
+    if (!at) at = after(i, "INSERT", "INTO");
+    if (!at) at = after(i, "LOCK", "TABLE");
+    if (at) return nameAt(at);
+  }
+  for (std::size_t i = 0; i < words.size(); ++i)
+    if (words[i]->isWord("FROM")) return nameAt(i + 1);
+  return std::string();
 }
 
 }  // namespace
@@ -24,6 +62,21 @@ Connection::Connection(ServerDefinition server)
       driver_(drivers::makeConnection(server_)),
       packages_(std::make_unique<PackageCatalog>(*driver_, server_.driver == DriverKind::Postgres)),
       autoCommit_(server_.autoCommit) {}
+
+void Connection::setLockWaitHandler(std::function<bool(const LockWait&)> handler) {
+  if (!handler) {
+    driver_->setWaitHandler(nullptr);
+    return;
+  }
+  driver_->setWaitHandler([this, handler = std::move(handler)](const EngineWait& wait) {
+    LockWait told;
+    if (activity_) told.object = targetOf(*activity_, server_.quoteStyle != 0);
+    told.waitedSeconds = wait.waitedMs / 1000;
+    told.limitSeconds = (wait.limitMs + 999) / 1000;
+    told.lock = wait.lock;
+    return handler(told);
+  });
+}
 
 Connection::~Connection() {
   closeCursors(false);
@@ -91,7 +144,9 @@ Status Connection::afterFailure(Status st) {
     if (driver_->inTransaction()) driver_->rollback();
     locators_.clear();
     if (!sqlid_.empty()) driver_->setDefaultOwner(sqlid_);
-    st.message += " The unit of work was rolled back.";
+  } else if (st.error && st.sqlcode == -952 && driver_->isConnected()) {
+    // Cancelled in its wait: undone alone; nothing must stay locked for it.
+    driver_->afterCancel();
   }
   return st;
 }
@@ -120,6 +175,8 @@ Status Connection::endChange(bool ownUnit, bool undo) {
 
 Status Connection::commit() {
   if (!isConnected()) return notConnected();
+  static const std::string kUnitOfWork;
+  Activity activity(*this, kUnitOfWork);
   closeCursors(true);
   tables_.clear();
   Status st = afterFailure(driver_->commit());
@@ -235,7 +292,7 @@ std::int64_t Connection::makeLocator(Value value) {
 Status Connection::locatorValue(std::int64_t locator, Value& out) const {
   auto it = locators_.find(locator);
   if (it == locators_.end())
-    return Status::sqlError(-423, "0F001", "The LOB locator " + std::to_string(locator) + " is not valid.");
+    return Status::sqlError(-423, "0F001", "大型物件定位器 " + std::to_string(locator) + " 已不再有效：定位器只在取得它的工作單元中有效。");
   out = it->second;
   return {};
 }

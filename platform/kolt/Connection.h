@@ -5,6 +5,7 @@
 // A statement that outlives its connection is detached: it answers -900.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,34 @@ class Connection final : private DialectSession {
   Status setAutoCommit(bool on);
 
   std::unique_ptr<Statement> newStatement();
+
+  // A statement the engine keeps waiting (for a lock another session
+  // holds), as the layer above hears of it.
+  struct LockWait {
+    std::string object;  // the table the statement works on, as its text names it; empty: not known
+    int waitedSeconds = 0;
+    int limitSeconds = 0;  // the lock timeout; 0 none
+    bool lock = true;      // known to wait for a lock, not only for the server's answer
+  };
+  // Told every few hundredths of a second while a wait lasts; answering
+  // false cancels the statement, which fails alone with -952 (57014): the
+  // rest of the unit of work is kept, and nothing of the statement.
+  void setLockWaitHandler(std::function<bool(const LockWait&)> handler);
+  // While it lives, waits are told as waits of the statement text (the
+  // system's SQL, or empty for the unit of work's own end).
+  class Activity {
+   public:
+    Activity(Connection& connection, const std::string& sql) : connection_(connection), saved_(connection.activity_) {
+      connection_.activity_ = &sql;
+    }
+    ~Activity() { connection_.activity_ = saved_; }
+    Activity(const Activity&) = delete;
+    Activity& operator=(const Activity&) = delete;
+
+   private:
+    Connection& connection_;
+    const std::string* saved_;
+  };
   // Between pieces of the program's work: open cursors let go of the
   // engine's locks until their next fetch.
   void parkCursors() {
@@ -109,6 +138,7 @@ class Connection final : private DialectSession {
   std::vector<Statement*> open_;
   std::vector<Statement*> statements_;  // every live statement, to detach at the end
   std::uint64_t session_ = 0;
+  const std::string* activity_ = nullptr;
   std::map<std::int64_t, Value> locators_;
   std::int64_t nextLocator_ = 1;
   int cursorNumbers_ = 0;

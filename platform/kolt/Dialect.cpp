@@ -217,12 +217,12 @@ long long UnitMultiplier(std::string_view unit) {
 }
 
 Status SizeTooLarge(std::string_view type, std::string_view number, std::string_view unit) {
-  return Status::sqlError(-104, "42601", "The length " + std::string(number) + std::string(unit) + " of type " +
-                                             std::string(type) + " is too large.");
+  return Status::sqlError(-104, "42601", "類型 " + std::string(type) + " 的長度 " + std::string(number) +
+                                             std::string(unit) + " 太大。");
 }
 
 constexpr const char* kPasswordStatementForm =
-    "SET ENCRYPTION PASSWORD takes one string constant or one host variable.";
+    "SET ENCRYPTION PASSWORD 只接受一個字串常數或一個主變數。";
 
 // Whether a text is a SET ENCRYPTION PASSWORD statement, read without the
 // tokenizer (for when it refused the text).
@@ -251,7 +251,7 @@ class Translator {
     for (std::size_t i = 0; i < toks_.size(); ++i)
       if (toks_[i].significant()) sig_.push_back(i);
     skip_.assign(toks_.size(), false);
-    if (sig_.empty()) return Status::sqlError(-104, "42601", "The statement is empty.");
+    if (sig_.empty()) return Status::sqlError(-104, "42601", "陳述式是空的。");
     classify();
     if (out_.special != SpecialStatement::None) return special();
     if (!(st = scanClauses()).ok()) return st;
@@ -340,7 +340,7 @@ class Translator {
           if (t.kind == TokenKind::QuotedIdent) quotedName(t, name);
           else if (t.kind == TokenKind::Word) bareName(t.text, name);
           else if (t.isPunct('.')) name += '.';
-          else return Status::sqlError(-104, "42601", "LOCK TABLE names one table: unexpected \"" + std::string(t.text) + "\".");
+          else return Status::sqlError(-104, "42601", "LOCK TABLE 只能指定一個表格：未預期的 \"" + std::string(t.text) + "\"。");
           ++k;
         }
         if (name.empty() || !sigTok(k).isWord("IN") || !sigTok(k + 2).isWord("MODE") || k + 3 != sig_.size()) break;
@@ -356,7 +356,7 @@ class Translator {
       }
       case SpecialStatement::None: break;
     }
-    return Status::sqlError(-104, "42601", "The statement \"" + std::string(sigTok(0).text) + " ...\" is not complete or has an unexpected token.");
+    return Status::sqlError(-104, "42601", "陳述式 \"" + std::string(sigTok(0).text) + " ...\" 不完整，或含有未預期的記號。");
   }
 
   // SET ENCRYPTION PASSWORD [=] 'text' | ? | &Name: the password, or host
@@ -417,11 +417,11 @@ class Translator {
     for (std::size_t k : calls) {
       Call c;
       if (!callAt(k, c))
-        return Status::sqlError(-104, "42601", std::string(sigTok(k).text) + "( is not closed by \")\".");
+        return Status::sqlError(-104, "42601", std::string(sigTok(k).text) + "( 沒有以 \")\" 結束。");
       const bool encrypt = sigTok(k).isWord("ENCRYPT");
       const char* fn = encrypt ? "ENCRYPT" : "DECRYPT_CHAR";
       if (c.empty || c.commas.size() > 1)
-        return Status::sqlError(-170, "42605", std::string(fn) + " takes a value and, optionally, a password.");
+        return Status::sqlError(-170, "42605", std::string(fn) + " 需要一個值，並可加上一個密碼。");
       Status st = checkPassword(c, fn);
       if (st.ok()) st = encrypt ? encryptCall(c) : decryptCall(c);
       if (!st.ok()) return st;
@@ -474,8 +474,7 @@ class Translator {
   static Status noPassword(const char* fn) {
     return Status::sqlError(-20143, "51039",
                             std::string(fn) +
-                                " needs an encryption password: none is set for this connection (SET ENCRYPTION "
-                                "PASSWORD) and the statement gives none.");
+                                " 需要加密密碼：此連線沒有設定密碼 (SET ENCRYPTION PASSWORD)，陳述式也沒有提供。");
   }
 
   Status decryptCall(const Call& c) {
@@ -1056,15 +1055,11 @@ class Translator {
           std::string hex = unquoteToken(t);
           for (char c : hex)
             if (!std::isxdigit(static_cast<unsigned char>(c)))
-              return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' is not valid.");
-          if (hex.size() % 2) return Status::sqlError(-110, "42606", "The hexadecimal constant X'" + hex + "' has an odd number of digits.");
+              return Status::sqlError(-110, "42606", "十六進位常數 X'" + hex + "' 無效。");
+          if (hex.size() % 2) return Status::sqlError(-110, "42606", "十六進位常數 X'" + hex + "' 的位數是奇數。");
           o += tr_.hexPrefix + hex + tr_.hexSuffix;
         } else if (t.prefix == 'G' && k > 0 && sigTok(k - 1).isWord("LIKE")) {
-          // A graphic pattern's wildcard is the full-width percent sign;
-          // the engines know only their own.
-          std::string pattern = unquoteToken(t);
-          for (std::size_t at; (at = pattern.find("\xEF\xBC\x85")) != std::string::npos;) pattern.replace(at, 3, "%");
-          o += quoteLiteral(pattern);
+          o += quoteLiteral(graphicPattern(unquoteToken(t), k));
         } else {
           stringLiteral(t, o);
         }
@@ -1088,6 +1083,44 @@ class Translator {
         o += t.text;
     }
     return {};
+  }
+
+  // A graphic pattern's wildcards are the full-width percent sign and low
+  // line; the engines know only their own. A character after the escape
+  // character (of the ESCAPE clause that follows the pattern at k) is one
+  // the user meant as it is, wildcard or not, and stays so.
+  std::string graphicPattern(const std::string& pattern, std::size_t k) const {
+    std::string escape;
+    if (k + 2 < sig_.size() && sigTok(k + 1).isWord("ESCAPE") && sigTok(k + 2).kind == TokenKind::String)
+      escape = unquoteToken(sigTok(k + 2));
+    auto length = [&](std::size_t at) {
+      std::size_t n = 1;
+      while (at + n < pattern.size() && (static_cast<unsigned char>(pattern[at + n]) & 0xC0) == 0x80) ++n;
+      return n;
+    };
+    std::string out;
+    for (std::size_t at = 0; at < pattern.size();) {
+      if (!escape.empty() && pattern.compare(at, escape.size(), escape) == 0) {
+        out += escape;
+        at += escape.size();
+        if (at < pattern.size()) {
+          const std::size_t n = length(at);
+          out.append(pattern, at, n);
+          at += n;
+        }
+      } else if (pattern.compare(at, 3, "\xEF\xBC\x85") == 0) {
+        out += '%';
+        at += 3;
+      } else if (pattern.compare(at, 3, "\xEF\xBC\xBF") == 0) {
+        out += '_';
+        at += 3;
+      } else {
+        const std::size_t n = length(at);
+        out.append(pattern, at, n);
+        at += n;
+      }
+    }
+    return out;
   }
 
   // A character literal (not X''): the engines read only their own form of
@@ -1236,7 +1269,7 @@ class Translator {
       if (sigTok(j).isPunct('(')) {
         std::size_t e = j;
         while (e < sig_.size() && !sigTok(e).isPunct(')')) ++e;
-        if (e >= sig_.size()) return Status::sqlError(-104, "42601", "A type's length is not closed by \")\".");
+        if (e >= sig_.size()) return Status::sqlError(-104, "42601", "類型的長度沒有以 \")\" 結束。");
         args = "(";
         for (std::size_t x = j + 1; x < e; ++x) {
           const SqlToken& a = sigTok(x);

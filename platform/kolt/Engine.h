@@ -76,6 +76,20 @@ struct ColumnInfo {
 
 enum class SqlVerb { Select, Insert, Update, Delete, Lock, Set, Ddl, Call, Other };
 
+// A statement kept waiting by the engine: for a lock another session holds
+// (lock), or for a server that has not answered yet.
+struct EngineWait {
+  int waitedMs = 0;
+  int limitMs = 0;  // when the engine gives up with -911; 0 none
+  bool lock = true;
+};
+// Told of a wait every few hundredths of a second once it has lasted a
+// moment (kWaitToldAfterMs); answering false cancels the statement, which
+// then fails alone with -952 (SQLSTATE 57014).
+using WaitHandler = std::function<bool(const EngineWait&)>;
+constexpr int kWaitToldAfterMs = 300;
+constexpr int kWaitSliceMs = 30;
+
 struct CursorOptions {
   bool updatable = false;   // the statement asked FOR UPDATE
   bool withHold = false;    // survives a commit
@@ -162,6 +176,13 @@ class DriverConnection {
   // on from their rows at their next fetch.
   virtual void parkCursors() {}
 
+  // Who hears of statements kept waiting (none: they wait silently).
+  virtual void setWaitHandler(WaitHandler handler) { waitHandler_ = std::move(handler); }
+  // After a statement was cancelled in its wait and undone: what the
+  // engine still holds for a unit of work that has changed nothing yet is
+  // let go, so that no other session waits for a cancelled statement.
+  virtual void afterCancel() {}
+
   // SET ENCRYPTION PASSWORD: the password ENCRYPT and DECRYPT_CHAR use when
   // a statement names none. Kept in this session's memory only; an empty
   // password clears it, and so does the end of the session.
@@ -170,6 +191,9 @@ class DriverConnection {
   // Makes sure the engine can encrypt; schema receives where its functions
   // live, for an engine whose dialect names it (else empty).
   virtual Status encryptionFunctions(std::string& schema) = 0;
+
+ protected:
+  WaitHandler waitHandler_;
 };
 
 }  // namespace kolt

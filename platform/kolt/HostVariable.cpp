@@ -10,16 +10,13 @@ namespace kolt {
 
 namespace {
 
+// what: the kind of value as a message names it ("日期", "時間", "時間戳記").
 Status badDateTime(std::string_view what, std::string_view in) {
-  return Status::sqlError(-180, "22007",
-                          "The string representation of a " + std::string(what) + " value has invalid syntax: '" +
-                              std::string(in) + "'.");
+  return Status::sqlError(-180, "22007", "'" + std::string(in) + "' 不是有效的" + std::string(what) + "值。");
 }
 
 Status outOfRange(std::string_view what, std::string_view in) {
-  return Status::sqlError(-181, "22008",
-                          "The string representation of a " + std::string(what) + " value is out of range: '" +
-                              std::string(in) + "'.");
+  return Status::sqlError(-181, "22008", std::string(what) + "值 '" + std::string(in) + "' 中有欄位超出範圍。");
 }
 
 // The C locale's classes, inline: every value written passes here.
@@ -93,8 +90,8 @@ Status engineDate(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::si
   std::size_t p = 0;
   int y, m, d;
   int r = parseDate(s, p, y, m, d);
-  if (r == 0 || p != s.size()) return badDateTime("date", in);
-  if (r < 0) return outOfRange("date", in);
+  if (r == 0 || p != s.size()) return badDateTime("日期", in);
+  if (r < 0) return outOfRange("日期", in);
   char* q = fourDigits(buf, y);
   *q++ = '-';
   q = twoDigits(q, m);
@@ -109,8 +106,8 @@ Status engineTime(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::si
   std::size_t p = 0;
   int h, mi, se;
   int r = parseTime(s, p, h, mi, se);
-  if (r == 0 || p != s.size()) return badDateTime("time", in);
-  if (r < 0) return outOfRange("time", in);
+  if (r == 0 || p != s.size()) return badDateTime("時間", in);
+  if (r < 0) return outOfRange("時間", in);
   char* q = twoDigits(buf, h);
   *q++ = ':';
   q = twoDigits(q, mi);
@@ -125,27 +122,27 @@ Status engineTimestamp(std::string_view in, char (&buf)[kEngineDateTimeRoom], st
   std::size_t p = 0;
   int y, m, d, h = 0, mi = 0, se = 0;
   int r = parseDate(s, p, y, m, d);
-  if (r == 0) return badDateTime("timestamp", in);
+  if (r == 0) return badDateTime("時間戳記", in);
   long micro = 0;
   if (p < s.size()) {
-    if (s[p] != '-' && s[p] != ' ' && s[p] != 'T') return badDateTime("timestamp", in);
+    if (s[p] != '-' && s[p] != ' ' && s[p] != 'T') return badDateTime("時間戳記", in);
     ++p;
     int rt = parseTime(s, p, h, mi, se);
-    if (rt == 0) return badDateTime("timestamp", in);
+    if (rt == 0) return badDateTime("時間戳記", in);
     if (rt < 0) r = -1;
     if (p < s.size()) {
-      if (s[p] != '.' && s[p] != ',') return badDateTime("timestamp", in);
+      if (s[p] != '.' && s[p] != ',') return badDateTime("時間戳記", in);
       ++p;
       int n = 0;
       while (p < s.size() && digitChar(s[p])) {
         if (n < 6) micro = micro * 10 + (s[p] - '0');
         ++n, ++p;
       }
-      if (n == 0) return badDateTime("timestamp", in);
+      if (n == 0) return badDateTime("時間戳記", in);
       for (; n < 6; ++n) micro *= 10;
     }
   }
-  if (p != s.size()) return badDateTime("timestamp", in);
+  if (p != s.size()) return badDateTime("時間戳記", in);
   if (r < 0) return outOfRange("timestamp", in);
   char* q = fourDigits(buf, y);
   *q++ = '-';
@@ -205,13 +202,13 @@ Status checkDecimal(std::string_view in, int precision, int scale, std::string& 
     p = fracEnd;
   }
   if (p != s.size() || (intPart.empty() && fracPart.empty()))
-    return Status::sqlError(-420, "22018", "The value '" + std::string(in) + "' is not a valid decimal number.");
+    return Status::sqlError(-420, "22018", "值 '" + std::string(in) + "' 不是有效的十進位數字。");
   std::size_t z = intPart.find_first_not_of('0');
   intPart = z == std::string_view::npos ? std::string_view() : intPart.substr(z);
   if (precision > 0 && static_cast<int>(intPart.size()) > precision - scale)
     return Status::sqlError(-413, "22003",
-                            "Overflow converting '" + std::string(in) + "' to DECIMAL(" + std::to_string(precision) +
-                                "," + std::to_string(scale) + ").");
+                            "值 '" + std::string(in) + "' 超出 DECIMAL(" + std::to_string(precision) + "," +
+                                std::to_string(scale) + ") 所能容納的範圍。");
   if (precision > 0 && static_cast<int>(fracPart.size()) > scale)
     fracPart = fracPart.substr(0, static_cast<std::size_t>(scale));  // truncated, as the server does
   out.clear();
@@ -271,7 +268,7 @@ Status HostVariable::setBigint(std::int64_t v) {
 
 Status HostVariable::setSmallint(std::int64_t v) {
   if (v < -32768 || v > 32767)
-    return Status::sqlError(-413, "22003", "Overflow converting " + std::to_string(v) + " to SMALLINT.");
+    return Status::sqlError(-413, "22003", "值 " + std::to_string(v) + " 超出 SMALLINT 所能容納的範圍。");
   sqlType = kSmallint + 1;
   length = 2;
   value.setInt(v);
@@ -279,7 +276,7 @@ Status HostVariable::setSmallint(std::int64_t v) {
 }
 
 Status HostVariable::setFloat(double v) {
-  if (!std::isfinite(v)) return Status::sqlError(-413, "22003", "A FLOAT value must be finite.");
+  if (!std::isfinite(v)) return Status::sqlError(-413, "22003", "FLOAT 值必須是有限的數字。");
   sqlType = kFloat + 1;
   length = 8;
   value.setDouble(v);
@@ -335,7 +332,7 @@ void HostVariable::setNull(int type) {
 Status HostVariable::setLocator(int type, std::int64_t locator) {
   int b = baseType(type);
   if (b != kBlobLocator && b != kClobLocator && b != kDbclobLocator)
-    return Status::sqlError(-301, "07006", "A LOB locator needs the SQL type 960, 964 or 968.");
+    return Status::sqlError(-301, "07006", "大型物件定位器的 SQL 類型必須是 960、964 或 968。");
   sqlType = static_cast<std::int16_t>(type | 1);
   length = 4;
   value.setInt(locator);

@@ -62,7 +62,7 @@ Status PackageCatalog::exec(const std::string& t, const std::vector<HostVariable
 }
 
 Status PackageCatalog::ensure(const std::string& user) {
-  if (driver_.inTransaction()) return Status::misuse("The catalog is checked before a unit of work begins.");
+  if (driver_.inTransaction()) return Status::misuse("目錄必須在工作單元開始之前檢查。");
   {
     // The usual case: the catalog is there and current. A missing table is
     // no error here: it is what creates the catalog below.
@@ -166,8 +166,8 @@ Status PackageCatalog::find(const std::string& collection, const std::string& pa
   if (!st.ok()) return st;
   if (rows.empty())
     return Status::sqlError(-805, "51002",
-                            "The package " + collection + "." + package + " (consistency token " + token +
-                                ") has no section " + std::to_string(section) + " on this server.");
+                            "此伺服器上的資料包 " + collection + "." + package + "（一致性記號 " + token +
+                                "）沒有區段 " + std::to_string(section) + "。");
   PackageSection s;
   s.section = section;
   s.text = rows[0][0].str();
@@ -198,7 +198,7 @@ Status PackageCatalog::bind(const PackageDefinition& p, bool replace, const std:
              {text(p.collection), text(p.package), text(p.token)}, rows);
   if (st.ok() && !rows.empty()) {
     if (!replace)
-      st = Status::sqlError(-721, "42710", "The package " + p.collection + "." + p.package + " is already bound.");
+      st = Status::sqlError(-721, "42710", "資料包 " + p.collection + "." + p.package + " 已經連結。");
     if (st.ok())
       st = exec("DELETE FROM KOLT.SECTIONS WHERE COLLECTION = ?1 AND PACKAGE = ?2 AND TOKEN = ?3",
                 {text(p.collection), text(p.package), text(p.token)});

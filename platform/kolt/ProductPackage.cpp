@@ -215,8 +215,8 @@ const char* const kPostgresDdl[] = {
     // (the engine's type has none): the statement fails rather than keep more.
     "CREATE OR REPLACE FUNCTION kolt.bit_data_fit(data bytea, length integer, col text) RETURNS bytea "
     "LANGUAGE plpgsql IMMUTABLE AS $$ BEGIN IF octet_length(data) > length THEN RAISE EXCEPTION USING "
-    "ERRCODE = '22001', MESSAGE = format('The encrypted value for the column %s takes %s bytes, but the column "
-    "holds at most %s.', col, octet_length(data), length); END IF; RETURN data; END $$",
+    "ERRCODE = '22001', MESSAGE = format('欄位 %s 的加密值有 %s 個位元組，但此欄最多只能容納 %s 個位元組。', "
+    "col, octet_length(data), length); END IF; RETURN data; END $$",
 };
 #undef KOLT_PG_DOMAIN
 

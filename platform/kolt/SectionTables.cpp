@@ -1,6 +1,7 @@
 // Table shapes of bound sections.
 #include "kolt/SectionTables.h"
 
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 
@@ -108,18 +109,27 @@ void recordSectionShapes(Connection& connection, PackageSection& section) {
 
 Status checkSectionShapes(Connection& connection, const PackageSection& section, const std::string& package) {
   const std::string& shapes = section.tableShapes;
+  // Entries are "table=digest;", the digest 16 hexadecimal digits. A
+  // delimited table name may hold ";" and "=" itself: an entry ends at the
+  // first "=" that 16 digits and ";" follow.
+  auto isDigest = [&](std::size_t eq) {
+    if (shapes[eq] != '=' || eq + 17 > shapes.size()) return false;
+    for (std::size_t k = eq + 1; k < eq + 17; ++k)
+      if (!std::isxdigit(static_cast<unsigned char>(shapes[k]))) return false;
+    return eq + 17 == shapes.size() || shapes[eq + 17] == ';';
+  };
   for (std::size_t at = 0; at < shapes.size();) {
-    std::size_t end = shapes.find(';', at);
-    if (end == std::string::npos) end = shapes.size();
-    const std::size_t eq = shapes.rfind('=', end);
-    if (eq != std::string::npos && eq > at) {
+    std::size_t eq = at;
+    while (eq < shapes.size() && !isDigest(eq)) ++eq;
+    if (eq >= shapes.size()) break;
+    const std::size_t end = eq + 17;
+    if (eq > at) {
       const std::string table = shapes.substr(at, eq - at);
       std::string now;
       if (!tableShape(connection, table, now).ok() || now != shapes.substr(eq + 1, end - eq - 1))
         return Status::sqlError(-818, "51003",
-                                "The table " + table + " has changed since the package " + package +
-                                    " was bound; section " + std::to_string(section.section) +
-                                    " is not run. Bind the package again.");
+                                "資料包 " + package + " 的區段 " + std::to_string(section.section) + " 所用的表格 " +
+                                    table + " 在連結之後已變更。");
     }
     at = end + 1;
   }

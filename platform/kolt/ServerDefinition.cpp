@@ -65,14 +65,14 @@ Status parseServerDefinitions(std::string_view text, const std::string& file, co
     if (line.empty() || line[0] == '#' || line[0] == ';') continue;
     line = trim(withoutComment(line));
     if (line.front() == '[') {
-      if (line.back() != ']') return fail(file, lineNo, "a section header ends with \"]\"");
+      if (line.back() != ']') return fail(file, lineNo, "段落標題必須以 \"]\" 結束");
       std::string_view inner = trim(line.substr(1, line.size() - 2));
       if (inner.size() < 7 || asciiUpper(inner.substr(0, 7)) != "SERVER " )
-        return fail(file, lineNo, "a section header is \"[server NAME]\"");
+        return fail(file, lineNo, "段落標題的格式是 \"[server NAME]\"");
       std::string name(trim(inner.substr(7)));
-      if (name.empty()) return fail(file, lineNo, "the server has no name");
+      if (name.empty()) return fail(file, lineNo, "伺服器沒有名稱");
       for (const auto& s : out)
-        if (equalsNoCase(s.name, name)) return fail(file, lineNo, "the server \"" + name + "\" is defined twice");
+        if (equalsNoCase(s.name, name)) return fail(file, lineNo, "伺服器 \"" + name + "\" 定義了兩次");
       out.push_back(ServerDefinition());
       out.back().name = name;
       sectionLine.push_back(lineNo);
@@ -81,8 +81,8 @@ Status parseServerDefinitions(std::string_view text, const std::string& file, co
       continue;
     }
     std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return fail(file, lineNo, "expected \"key = value\"");
-    if (out.empty()) return fail(file, lineNo, "a setting stands before the first \"[server NAME]\"");
+    if (eq == std::string_view::npos) return fail(file, lineNo, "必須是 \"key = value\" 的格式");
+    if (out.empty()) return fail(file, lineNo, "設定出現在第一個 \"[server NAME]\" 之前");
     std::string key = asciiUpper(trim(line.substr(0, eq)));
     std::string_view value = trim(line.substr(eq + 1));
     ServerDefinition& s = out.back();
@@ -91,7 +91,7 @@ Status parseServerDefinitions(std::string_view text, const std::string& file, co
       std::string v = asciiUpper(value);
       if (v == "SQLITE") s.driver = DriverKind::Sqlite;
       else if (v == "POSTGRES" || v == "POSTGRESQL") s.driver = DriverKind::Postgres;
-      else return fail(file, lineNo, "driver must be \"sqlite\" or \"postgres\", not \"" + std::string(value) + "\"");
+      else return fail(file, lineNo, "driver 必須是 \"sqlite\" 或 \"postgres\"，而不是 \"" + std::string(value) + "\"");
       hasDriver.back() = true;
     } else if (key == "LOCATION") {
       s.location = std::string(value);
@@ -117,13 +117,13 @@ Status parseServerDefinitions(std::string_view text, const std::string& file, co
     } else if (key == "PROTOCOL") {
       s.protocol = std::string(value);
     } else {
-      return fail(file, lineNo, "unknown setting \"" + std::string(trim(line.substr(0, eq))) + "\"");
+      return fail(file, lineNo, "不明的設定 \"" + std::string(trim(line.substr(0, eq))) + "\"");
     }
-    if (!good) return fail(file, lineNo, "the value \"" + std::string(value) + "\" is not valid for " + key);
+    if (!good) return fail(file, lineNo, key + " 的值 \"" + std::string(value) + "\" 無效");
   }
   for (std::size_t i = 0; i < out.size(); ++i) {
-    if (!hasDriver[i]) return fail(file, sectionLine[i], "server \"" + out[i].name + "\" names no driver");
-    if (!hasLocation[i]) return fail(file, sectionLine[i], "server \"" + out[i].name + "\" names no location");
+    if (!hasDriver[i]) return fail(file, sectionLine[i], "伺服器 \"" + out[i].name + "\" 沒有指定 driver");
+    if (!hasLocation[i]) return fail(file, sectionLine[i], "伺服器 \"" + out[i].name + "\" 沒有指定 location");
     if (out[i].driver == DriverKind::Sqlite && out[i].location[0] != '/' && !baseDir.empty())
       out[i].location = baseDir + "/" + out[i].location;
   }
@@ -133,12 +133,12 @@ Status parseServerDefinitions(std::string_view text, const std::string& file, co
 Status loadServerDefinitions(const std::string& path, std::vector<ServerDefinition>& out) {
   out.clear();
   auto unreadable = [&] {
-    return Status::sqlError(-7003, "58030", path + ": the server definition file cannot be read");
+    return Status::sqlError(-7003, "58030", path + ": 無法讀取伺服器定義檔");
   };
   // A folder opens as a stream that reads nothing: it would load as no servers.
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-    return Status::sqlError(-7003, "58030", path + ": is a folder, not a server definition file");
+    return Status::sqlError(-7003, "58030", path + ": 這是資料夾，不是伺服器定義檔");
   std::ifstream in(path, std::ios::binary);
   if (!in) return unreadable();
   std::ostringstream ss;

@@ -90,7 +90,7 @@ void Statement::setParameter(std::size_t index, std::string text) {
 }
 
 Status Statement::translate(Translation& t, bool rowIdentity) {
-  if (detached_ || !connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+  if (detached_ || !connection_.isConnected()) return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
   if (isStatic()) {
     PackageSection s;
     Status st = connection_.packages().find(collection_, package_, token_, section_, s);
@@ -111,10 +111,12 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
     // is not run.
     if (Status shapes = checkSectionShapes(connection_, s, collection_ + "." + package_); !shapes.ok())
       return shapes;
-    return translateText(cursorQuery(s.text), rowIdentity, t);
+    activity_ = cursorQuery(s.text);
+    return translateText(activity_, rowIdentity, t);
   }
   if (sql_.find_first_not_of(" \t\r\n") == std::string::npos)
-    return Status::sqlError(-104, "42601", "The statement has no SQL text.");
+    return Status::sqlError(-104, "42601", "陳述式沒有 SQL 文字。");
+  activity_ = sql_;
   return translateText(sql_, rowIdentity, t);
 }
 
@@ -253,8 +255,8 @@ Status Statement::checkVariables(const EngineStatement& es, std::vector<HostVari
   int needed = callerMarkers(es) - (translation_.positionedCursor.empty() ? 0 : 1);
   if (static_cast<int>(vars_.size()) < needed)
     return Status::sqlError(-313, "07001",
-                            "The statement takes " + std::to_string(needed) + " host variables but " +
-                                std::to_string(vars_.size()) + " were given.");
+                            "陳述式需要 " + std::to_string(needed) + " 個主變數，但只提供了 " +
+                                std::to_string(vars_.size()) + " 個。");
   for (const auto& v : vars_) {
     if (v.isLocator()) {
       useResolved = true;
@@ -274,12 +276,12 @@ Status Statement::checkVariables(const EngineStatement& es, std::vector<HostVari
 }
 
 Status Statement::open() {
-  if (cursor_) return Status::sqlError(-502, "24502", "The cursor " + cursorName_ + " is already open.");
+  if (cursor_) return Status::sqlError(-502, "24502", "游標 " + cursorName_ + " 已經開啟。");
   Translation t;
   Status st = ensurePrepared(t);
   if (!st.ok()) return st;
   if (translation_.special != SpecialStatement::None || visible_.empty())
-    return Status::sqlError(-517, "07005", "The statement is not a query: it has no cursor to open.");
+    return Status::sqlError(-517, "07005", "陳述式不是查詢：沒有可以開啟的游標。");
   std::vector<HostVariable> resolved;
   bool useResolved = false;
   if (!(st = checkVariables(translation_.statement, resolved, useResolved)).ok()) return st;
@@ -289,6 +291,7 @@ Status Statement::open() {
 }
 
 Status Statement::openCursor() {
+  Connection::Activity activity(connection_, activity_);
   CursorOptions options;
   options.updatable = translation_.statement.rowIdentity && !readOnly_;
   options.withHold = withHold_;
@@ -307,8 +310,9 @@ Status Statement::openCursor() {
 }
 
 Status Statement::fetch(std::int64_t position) {
-  if (!cursor_) return Status::sqlError(-501, "24501", "The cursor " + cursorName_ + " is not open.");
-  if (position < -1) return Status::misuse("A row position is 0 or more, or -1 for the next row.");
+  if (!cursor_) return Status::sqlError(-501, "24501", "游標 " + cursorName_ + " 沒有開啟。");
+  if (position < -1) return Status::misuse("列的位置必須是 0 或以上，或是代表下一列的 -1。");
+  Connection::Activity activity(connection_, activity_);
   Status st;
   if (position == -1) {
     st = cursor_->next();
@@ -347,15 +351,15 @@ const Value* Statement::value(std::size_t column) const {
 }
 
 Status Statement::valueStatus(std::size_t column) const {
-  if (!cursor_) return Status::sqlError(-501, "24501", "The cursor " + cursorName_ + " is not open.");
-  if (!hasRow_) return Status::sqlError(-508, "24504", "The cursor " + cursorName_ + " is not positioned on a row.");
+  if (!cursor_) return Status::sqlError(-501, "24501", "游標 " + cursorName_ + " 沒有開啟。");
+  if (!hasRow_) return Status::sqlError(-508, "24504", "游標 " + cursorName_ + " 沒有位於任何一列上。");
   if (column >= visible_.size())
-    return Status::sqlError(-206, "42703", "The result has no column " + std::to_string(column) + ".");
+    return Status::sqlError(-206, "42703", "結果中沒有第 " + std::to_string(column) + " 欄。");
   return {};
 }
 
 Status Statement::close() {
-  if (!cursor_) return Status::sqlError(-501, "24501", "The cursor " + cursorName_ + " is not open.");
+  if (!cursor_) return Status::sqlError(-501, "24501", "游標 " + cursorName_ + " 沒有開啟。");
   dropCursor();
   return {};
 }
@@ -380,37 +384,39 @@ Status Statement::runSpecial(const Translation& t) {
     case SpecialStatement::SetSqlid: {
       std::string v = t.specialValue;
       if (t.specialFromHostVariable) {
-        if (vars_.empty()) return Status::sqlError(-313, "07001", "SET CURRENT SQLID takes one host variable.");
+        if (vars_.empty()) return Status::sqlError(-313, "07001", "SET CURRENT SQLID 需要一個主變數。");
         v = vars_[0].value.toText();
         while (!v.empty() && v.back() == ' ') v.pop_back();  // CHAR values come padded
       }
       return connection_.setCurrentSqlid(v);
     }
     case SpecialStatement::SetEncryptionPassword: {
-      if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+      if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
       if (!t.specialFromHostVariable) {
         connection_.setEncryptionPassword(t.specialValue);
         return {};
       }
-      if (vars_.empty()) return Status::sqlError(-313, "07001", "SET ENCRYPTION PASSWORD takes one host variable.");
+      if (vars_.empty()) return Status::sqlError(-313, "07001", "SET ENCRYPTION PASSWORD 需要一個主變數。");
       const Value& v = vars_[0].value;
       if (v.kind() == ValueKind::Null) connection_.setEncryptionPassword({});
       else if (v.kind() == ValueKind::Int || v.kind() == ValueKind::Double) connection_.setEncryptionPassword(v.toText());
       else connection_.setEncryptionPassword(v.str());
       return {};
     }
-    case SpecialStatement::LockTable:
-      if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "The connection is not connected to a server.");
+    case SpecialStatement::LockTable: {
+      if (!connection_.isConnected()) return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
       // With auto-commit a lock would end with its own statement: nothing to hold.
       if (connection_.autoCommit()) return {};
+      Connection::Activity activity(connection_, activity_);
       return connection_.afterFailure(connection_.driver().lockTable(t.specialValue, t.lockExclusive));
+    }
     case SpecialStatement::None: break;
   }
   return {};
 }
 
 Status Statement::execute() {
-  if (cursor_) return Status::sqlError(-502, "24502", "The cursor " + cursorName_ + " is open: close it before executing.");
+  if (cursor_) return Status::sqlError(-502, "24502", "游標 " + cursorName_ + " 仍在開啟中：執行之前請先關閉它。");
   Translation t;
   Status st = translate(t);
   if (!st.ok()) return st;
@@ -420,13 +426,13 @@ Status Statement::execute() {
   if (!t.positionedCursor.empty()) {
     const std::string& name = t.positionedCursor;
     cursor = connection_.findCursor(name);
-    if (!cursor) return Status::sqlError(-504, "34000", "The cursor " + name + " is not open.");
+    if (!cursor) return Status::sqlError(-504, "34000", "游標 " + name + " 沒有開啟。");
     if (!cursor->translation_.statement.rowIdentity || cursor->readOnly_)
-      return Status::sqlError(-510, "42828", "The cursor " + name + " cannot change rows: it was not opened FOR UPDATE of a table.");
+      return Status::sqlError(-510, "42828", "游標 " + name + " 不能變更列：它不是以 FOR UPDATE 開啟的表格游標。");
     if (!cursor->hasRow_)
-      return Status::sqlError(-508, "24504", "The cursor " + name + " is not positioned on a row.");
+      return Status::sqlError(-508, "24504", "游標 " + name + " 沒有位於任何一列上。");
     if (!cursor->currentIdentity(id))  // a source without row identities, such as a view
-      return Status::sqlError(-510, "42828", "The cursor " + name + " cannot change rows: its rows have no identity.");
+      return Status::sqlError(-510, "42828", "游標 " + name + " 不能變更列：它的列無法識別。");
     if (!(st = cursor->cursor_->checkPositioned()).ok()) return connection_.afterFailure(st);
   }
   if (!(st = ensurePrepared(t, true)).ok()) return st;
@@ -450,6 +456,7 @@ Status Statement::execute() {
     useResolved = true;
   }
   if (!(st = connection_.beforeStatement()).ok()) return st;
+  Connection::Activity activity(connection_, activity_);
   // A change of one row runs behind a savepoint of its own, so that one
   // reaching more rows is undone alone and the unit of work goes on.
   const SqlVerb verb = translation_.statement.verb;
@@ -470,10 +477,10 @@ Status Statement::execute() {
     Status ended = connection_.endChange(ownUnit, undo);
     if (!ended.ok()) return connection_.afterFailure(ended);
     if (undo) {
-      const std::string text = (cursor ? "A change WHERE CURRENT OF " + cursor->cursorName_
-                                       : std::string("A change of one row")) +
-                               " reached " + std::to_string(changed) +
-                               " rows: it was undone and nothing was written. The rest of the unit of work is kept.";
+      const std::string text = (cursor ? "WHERE CURRENT OF " + cursor->cursorName_ + " 的變更"
+                                       : std::string("只應變更一列的變更")) +
+                               "影響了 " + std::to_string(changed) +
+                               " 列：此變更已復原，沒有寫入任何資料；工作單元中的其他變更仍然保留。";
       if (cursor) return Status::sqlError(-811, "21000", text);
       // The caller asked for the check: a status it reads, with the count.
       Status refused;
@@ -489,7 +496,7 @@ Status Statement::execute() {
     if (st.rowCount == 0) {
       Status gone = Status::endOfData();
       gone.rowCount = 0;
-      gone.message = "The row on which the cursor " + cursor->cursorName_ + " stood was changed or deleted.";
+      gone.message = "游標 " + cursor->cursorName_ + " 所在的列已被變更或刪除。";
       return gone;
     }
     if (translation_.statement.verb == SqlVerb::Delete) cursor->hasRow_ = false;

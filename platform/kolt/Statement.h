@@ -92,6 +92,7 @@ class Statement {
   bool detached_ = false;
   std::uint64_t preparedSession_ = 0;
   std::string sql_;
+  std::string activity_;  // the system's text last translated, for the waits it meets
   std::string collection_, package_, token_;
   int section_ = -1;
   bool readOnly_ = false, withHold_ = false, scrollable_ = false;

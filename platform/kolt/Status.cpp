@@ -9,7 +9,7 @@ Status Status::endOfData() {
   Status s;
   s.sqlcode = 100;
   s.sqlstate = "02000";
-  s.message = "No row was found for FETCH, UPDATE or DELETE, or the result of a query is an empty table.";
+  s.message = "找不到要 FETCH、UPDATE 或 DELETE 的列，或者查詢的結果是空的表格。";
   return s;
 }
 

@@ -99,6 +99,18 @@ std::string ColumnList(const std::string& list) {
   return out;
 }
 
+// The column a text names: the component's own "欄位 S.T.C", or an
+// engine's "column C".
+std::string ColumnNamed(const std::string& text) {
+  std::string column = NameAfter(text, "欄位 ");
+  if (column.empty()) column = NameAfter(text, "column ");
+  return column.empty() ? std::string() : LastPart(column);
+}
+
+// The server the component's connect failures name (伺服器 "NAME"), as
+// the definition file spells it.
+std::string ServerNamed(const std::string& text) { return QuotedAfter(text, "伺服器 \""); }
+
 // The columns a unique key or a not-null failure names.
 std::string FailedColumns(const std::string& text) {
   // The embedded engine: "UNIQUE constraint failed: T.A, T.B".
@@ -117,8 +129,7 @@ std::string FailedColumns(const std::string& text) {
     std::size_t end = text.find(")=", at);
     if (end != std::string::npos) return ColumnList(text.substr(at + 5, end - at - 5));
   }
-  std::string column = NameAfter(text, "column ");
-  return column.empty() ? std::string() : LastPart(column);
+  return ColumnNamed(text);
 }
 
 std::string Constraint(const std::string& text) {
@@ -134,12 +145,12 @@ std::string Sentence(const Status& st) {
     case kConnectionLost:
       return "與伺服器的連線已中斷。工作單元已回復，尚未確認的變更都已取消。";
     case kBadCredentials: {
-      std::string server = NameAfter(m, "server ");
-      return "伺服器" + Spaced(WholeName(server)) + "不接受此使用者 ID 或密碼。";
+      std::string server = ServerNamed(m);
+      return "伺服器" + Spaced(server) + "不接受此使用者 ID 或密碼。";
     }
     case kServerUnreachable: {
-      std::string server = NameAfter(m, "server ");
-      return "無法連接伺服器" + (server.empty() ? std::string() : " " + WholeName(server)) + "。";
+      std::string server = ServerNamed(m);
+      return "無法連接伺服器" + (server.empty() ? std::string() : " " + server) + "。";
     }
     default:
       break;
@@ -151,10 +162,8 @@ std::string Sentence(const Status& st) {
       if (column.empty()) return "輸入的值太長，或不符合欄位的資料類型。";
       return "欄位 " + column + " 的值太長，或不符合該欄的資料類型。";
     }
-    case -413: {
-      std::string column = NameAfter(m, "column ");
-      return "數值超出欄位" + Spaced(LastPart(column)) + "的資料類型所能容納的範圍。";
-    }
+    case -413:
+      return "數值超出欄位" + Spaced(ColumnNamed(m)) + "的資料類型所能容納的範圍。";
     case -180:
       return "日期、時間或時間戳記值的格式不正確。";
     case -181:
@@ -195,10 +204,12 @@ std::string Sentence(const Status& st) {
       return text + "。";
     }
     case -911:
-      if (m.find("Another user changed") != std::string::npos)
+      if (m.find("另一位使用者已變更") != std::string::npos)
         return "另一位使用者在讀取之後變更了資料，此列已無法確認。工作單元已回復，尚未確認的變更都已取消；"
                "請重新搜尋。";
       return "另一位使用者正在使用此列，等候逾時。工作單元已回復，尚未確認的變更都已取消；請稍後再試。";
+    case -952:
+      return "陳述式已取消，沒有寫入任何資料；工作單元中其他尚未確認的變更仍然保留。";
     case -204: {
       std::string name = NameAfter(m, "no such table: ");
       if (name.empty()) name = QuotedAfter(m, "relation \"");
@@ -207,12 +218,8 @@ std::string Sentence(const Status& st) {
     }
     case -818: {
       // A bound section whose table changed after the bind.
-      const std::string from = "The table ", to = " has changed since the package ";
-      const std::size_t at = m.find(from), end = m.find(to);
-      if (at == std::string::npos || end == std::string::npos || end < at) return std::string();
-      const std::string table = m.substr(at + from.size(), end - at - from.size());
-      const std::size_t packageEnd = m.find(' ', end + to.size());
-      const std::string package = m.substr(end + to.size(), packageEnd - end - to.size());
+      const std::string table = NameAfter(m, "所用的表格 "), package = NameAfter(m, "資料包 ");
+      if (table.empty() || package.empty()) return std::string();
       return "表格 " + table + " 在資料包 " + package + " 連結之後已變更，不會執行資料包中為舊表格所寫的陳述式；請重新連結資料包。";
     }
     case -551: {
@@ -239,10 +246,31 @@ std::string systemName(std::string name) {
   return name;
 }
 
+std::string sentenceEnd(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (text.empty()) return text;
+  static const char* const kStops[] = {".", "!", "?", "。", "！", "？"};
+  for (const char* stop : kStops) {
+    const std::size_t n = std::char_traits<char>::length(stop);
+    if (text.size() >= n && text.compare(text.size() - n, n, stop) == 0) return text;
+  }
+  // Text of the component's own ends with the full stop of its language;
+  // the engines write theirs in English.
+  const bool wide = static_cast<unsigned char>(text.back()) >= 0x80;
+  return text + (wide ? "。" : ".");
+}
+
+std::string detailOf(const Status& st) {
+  std::string out = "SQLCODE " + std::to_string(st.sqlcode) + "，SQLSTATE " + st.sqlstate;
+  if (st.error && st.code != st.sqlcode) out += "，代碼 " + std::to_string(st.code);
+  if (!st.message.empty()) out += "：" + sentenceEnd(st.message);
+  return out;
+}
+
 std::string userMessage(const Status& st) {
   std::string sentence = Sentence(st);
-  if (sentence.empty()) return st.code != st.sqlcode ? st.message : describe(st);
-  return sentence + "\n\n詳細資料：" + describe(st);
+  if (sentence.empty()) return st.code != st.sqlcode ? sentenceEnd(st.message) : detailOf(st);
+  return sentence + "\n\n詳細資料：" + detailOf(st);
 }
 
 }  // namespace kolt

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "velmora/CorvelView.h"
 #include "velmora/VelmoraRes.h"
 #include "win32/Win32.h"
 
@@ -574,6 +575,11 @@ CPropOb* CBorderOb::GetPropByID(UINT nID, BOOL bCreate) {
 void CBorderOb::GetPropList(CUIntArray& ids, BOOL bAll) {
   CCorvelOb::GetPropList(ids, bAll);
   ids.Add(IDP_CORVEL_BORDERWIDTH);
+}
+
+BOOL CTextOb::OnSelectDblClick(CPoint ptDoc) {
+  auto* pView = dynamic_cast<CCorvelView*>(GetParentView());
+  return pView && HitTest(ptDoc) && pView->BeginTextEdit(this);
 }
 
 CPropOb* CTextOb::GetPropByID(UINT nID, BOOL bCreate) {

@@ -39,6 +39,8 @@ public:
   CString GetBaseCode() const override { return "Text"; }
   CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
   void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
+  // A double-click on the text edits it in place in the design view.
+  BOOL OnSelectDblClick(CPoint ptDoc) override;
   void Paint(CDC* pDC) override;
   // The programs' label face: the border, then the text inside it (kept as
   // the text rectangle) aligned and, with a turnable font, turned; grey

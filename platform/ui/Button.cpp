@@ -86,8 +86,13 @@ public:
       case BM_GETCHECK: r = m_check; return TRUE;
       case BM_SETCHECK:
         SetCheckState(s, int(wParam));
+        m_modified = false;
         r = 0;
         return TRUE;
+      // Beyond Win32: the modification flag of an edit, for a click of the
+      // user's since the program last set the check.
+      case EM_GETMODIFY: r = m_modified; return TRUE;
+      case EM_SETMODIFY: m_modified = wParam != 0; r = 0; return TRUE;
       case BM_GETSTATE:
         r = m_check | (b && b->isDown() ? BST_PUSHED : 0) | (s.client && s.client->hasFocus() ? BST_FOCUS : 0);
         return TRUE;
@@ -151,6 +156,7 @@ public:
 
 private:
   int m_check = BST_UNCHECKED;
+  bool m_modified = false;  // clicked by the user (EM_GETMODIFY)
   HANDLE m_bitmap = nullptr;
   HANDLE m_icon = nullptr;
 
@@ -188,6 +194,7 @@ private:
   void Clicked(HWND h) {
     CWndState* s = AfxStateOf(h);
     if (!s) return;
+    m_modified = true;
     switch (Kind(s->style)) {
       case BS_AUTOCHECKBOX: SetCheckState(*s, m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED); break;
       case BS_AUTO3STATE: SetCheckState(*s, (m_check + 1) % 3); break;

@@ -91,6 +91,7 @@ public:
     HWND h = s.hwnd;
     QObject::connect(c, QOverload<int>::of(&QComboBox::activated), c, [this, h](int) {
       if (m_setting) return;
+      m_modified = true;
       if (CWndState* st = AfxStateOf(h)) {
         AfxNotifyParentCommand(*st, CBN_SELCHANGE);
         if ((st = AfxStateOf(h)) && m_combo->dropped) AfxNotifyParentCommand(*st, CBN_SELENDOK);
@@ -100,7 +101,8 @@ public:
       if (CWndState* st = AfxStateOf(h)) AfxNotifyParentCommand(*st, open ? CBN_DROPDOWN : CBN_CLOSEUP);
     };
     if (QLineEdit* e = c->lineEdit()) {
-      QObject::connect(e, &QLineEdit::textEdited, e, [h](const QString&) {
+      QObject::connect(e, &QLineEdit::textEdited, e, [this, h](const QString&) {
+        m_modified = true;
         if (CWndState* st = AfxStateOf(h)) {
           AfxNotifyParentCommand(*st, CBN_EDITUPDATE);
           if ((st = AfxStateOf(h))) AfxNotifyParentCommand(*st, CBN_EDITCHANGE);
@@ -127,6 +129,7 @@ public:
 
   void TextChanged(CWndState& s) override {
     QString t = AfxQString(s.text);
+    m_modified = false;
     if (m_combo->isEditable()) {
       m_combo->setEditText(t);
     } else {
@@ -175,6 +178,7 @@ public:
       }
       case CB_RESETCONTENT: {
         Guard g(this);
+        m_modified = false;
         for (int i = count - 1; i >= 0; --i) NotifyDelete(s, i);
         c->clear();
         if (c->isEditable()) c->setEditText(QString());
@@ -185,6 +189,7 @@ public:
       case CB_GETCURSEL: r = c->currentIndex(); return TRUE;
       case CB_SETCURSEL: {
         Guard g(this);
+        m_modified = false;
         c->setCurrentIndex(valid(idx) ? idx : -1);
         if (!valid(idx) && c->isEditable()) c->setEditText(QString());
         r = valid(idx) ? idx : CB_ERR;
@@ -276,6 +281,10 @@ public:
         return TRUE;
       }
       case CB_SETEXTENDEDUI: m_extendedUI = wParam != 0; r = CB_OKAY; return TRUE;
+      // Beyond Win32: the modification flag of an edit, for what the user
+      // typed or picked since the program last set the text or selection.
+      case EM_GETMODIFY: r = m_modified; return TRUE;
+      case EM_SETMODIFY: m_modified = wParam != 0; r = 0; return TRUE;
       case CB_GETEXTENDEDUI: r = m_extendedUI; return TRUE;
       case CB_GETTOPINDEX: r = 0; return TRUE;
       case CB_SETTOPINDEX: case CB_INITSTORAGE: r = 0; return TRUE;
@@ -307,6 +316,7 @@ private:
   };
   CAfxComboBox* m_combo = nullptr;
   bool m_setting = false;
+  bool m_modified = false;  // changed by the user (EM_GETMODIFY)
   bool m_extendedUI = false;
   int m_dropHeight = 0;
   int m_faceHeight = 0;  // owner-drawn selection field

@@ -106,7 +106,9 @@ BOOL CDocManager::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFla
   if (pTemplate) addFilter(pTemplate);
   else
     for (POSITION pos = GetFirstDocTemplatePosition(); pos;) addFilter(GetNextDocTemplate(pos));
-  filter += "*.*|*.*||";
+  CString all;
+  if (!all.LoadString(AFX_IDS_ALLFILTER)) all = "*.*";
+  filter += all + "|*.*||";
   CFileDialog dlg(bOpenFileDialog, defExt.IsEmpty() ? nullptr : defExt.GetString(), fileName,
                   lFlags | OFN_HIDEREADONLY | (bOpenFileDialog ? OFN_FILEMUSTEXIST : OFN_OVERWRITEPROMPT), filter);
   CString title;

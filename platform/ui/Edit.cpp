@@ -57,7 +57,12 @@ public:
   void TextChanged(CWndState& s) override {
     QString t = AfxQString(s.text);
     m_setting = true;
-    if (m_line) m_line->setText(t);
+    // As in Win32, a text set by the program shows from its start (the
+    // caret before its first character), not scrolled to its end.
+    if (m_line) {
+      m_line->setText(t);
+      m_line->setCursorPosition(0);
+    }
     if (m_multi) m_multi->setPlainText(QString(t).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     m_setting = false;
     SetModified(false);

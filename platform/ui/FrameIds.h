@@ -80,7 +80,6 @@
 // Texts.
 #define AFX_IDS_IDLEMESSAGE 0xE001
 #define AFX_IDS_HELPMODEMESSAGE 0xE002
-#define AFX_IDS_OPENFILE 0xF004
 
 // Registers the framework's default texts of frames and bars (Ready, the
 // indicators' names); a program's own string table overrides them by id.

@@ -51,9 +51,9 @@ const CRect CFrameWnd::rectDefault(CW_USEDEFAULT, CW_USEDEFAULT, 0, 0);
 namespace {
 // The framework's texts that frames load, unless the program has its own.
 const ResStringEntry kFrameTexts[] = {
-    {AFX_IDS_IDLEMESSAGE, "備妥", 6},  {AFX_IDS_OPENFILE, "開啟", 6}, {ID_INDICATOR_CAPS, "CAP", 3},
-    {ID_INDICATOR_NUM, "NUM", 3},       {ID_INDICATOR_SCRL, "SCRL", 4}, {ID_INDICATOR_OVR, "OVR", 3},
-    {ID_INDICATOR_REC, "REC", 3},       {ID_INDICATOR_EXT, "EXT", 3},
+    {AFX_IDS_IDLEMESSAGE, "備妥", 6}, {ID_INDICATOR_CAPS, "CAP", 3}, {ID_INDICATOR_NUM, "NUM", 3},
+    {ID_INDICATOR_SCRL, "SCRL", 4},   {ID_INDICATOR_OVR, "OVR", 3},  {ID_INDICATOR_REC, "REC", 3},
+    {ID_INDICATOR_EXT, "EXT", 3},
 };
 
 // The part of a '\n'-separated resource string before the first '\n'.

@@ -42,6 +42,7 @@ public:
     HWND h = s.hwnd;
     QObject::connect(l, &QListWidget::itemSelectionChanged, l, [this, h]() {
       CWndState* st = AfxStateOf(h);
+      if (!m_setting) m_modified = true;
       if (st && !m_setting && (st->style & LBS_NOTIFY)) AfxNotifyParentCommand(*st, LBN_SELCHANGE);
     });
     QObject::connect(l, &QListWidget::itemDoubleClicked, l, [h]() {
@@ -59,7 +60,15 @@ public:
     auto valid = [&](int i) { return i >= 0 && i < count; };
     QSignalBlocker* none = nullptr;
     (void)none;
+    // A selection the program sets is no change of the user's.
+    if (msg == LB_SETCURSEL || msg == LB_SETSEL || msg == LB_SELITEMRANGE || msg == LB_SELITEMRANGEEX ||
+        msg == LB_SELECTSTRING || msg == LB_RESETCONTENT)
+      m_modified = false;
     switch (msg) {
+      // Beyond Win32: the modification flag of an edit, for a selection the
+      // user made since the program last set one.
+      case EM_GETMODIFY: r = m_modified; return TRUE;
+      case EM_SETMODIFY: m_modified = wParam != 0; r = 0; return TRUE;
       case LB_ADDSTRING:
       case LB_INSERTSTRING: {
         QString t = (s.style & LBS_HASSTRINGS) || !(s.style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
@@ -232,6 +241,7 @@ private:
   };
   QListWidget* m_list = nullptr;
   bool m_setting = false;
+  bool m_modified = false;  // a selection of the user's (EM_GETMODIFY)
 
   QStringList Texts() const {
     QStringList out;

@@ -951,7 +951,13 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       return TRUE;
     }
     case LVM_ENSUREVISIBLE:
-      if (QTreeWidgetItem* it = Item(i)) v->scrollToItem(it);
+      // A report row is brought into view by scrolling up or down only: the
+      // columns stay where the user scrolled them.
+      if (QTreeWidgetItem* it = Item(i)) {
+        const int x = v->horizontalScrollBar()->value();
+        v->scrollToItem(it);
+        v->horizontalScrollBar()->setValue(x);
+      }
       r = Item(i) != nullptr;
       return TRUE;
     case LVM_GETITEMPOSITION: {

@@ -166,11 +166,28 @@ HMENU GetSubMenu(HMENU h, int pos) {
   return d->items[size_t(pos)].sub;
 }
 
+namespace {
+HWND g_menuOwner = nullptr;  // the owner of the popup menu being tracked
+}  // namespace
+
+BOOL GetGUIThreadInfo(DWORD, GUITHREADINFO* pgui) {
+  if (!pgui || pgui->cbSize != sizeof(GUITHREADINFO)) return FALSE;
+  *pgui = GUITHREADINFO{sizeof(GUITHREADINFO), 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, RECT{}};
+  if (g_menuOwner) pgui->flags = GUI_INMENUMODE | GUI_POPUPMENUMODE;
+  pgui->hwndMenuOwner = g_menuOwner;
+  return TRUE;
+}
+
 BOOL TrackPopupMenu(HMENU h, UINT flags, int x, int y, int, HWND hWnd, const RECT*) {
   MenuData* d = DataOf(h);
   if (!d) return FALSE;
   if (hWnd) ::SendMessage(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(h), 0);
   UINT chosen = 0;
+  struct Tracking {
+    explicit Tracking(HWND hOwner) : m_old(g_menuOwner) { g_menuOwner = hOwner ? hOwner : HWND(-1); }
+    ~Tracking() { g_menuOwner = m_old; }
+    HWND m_old;
+  } tracking(hWnd);
   if (CModalResponder::Active()) {
     chosen = CModalResponder::AnswerMenu(h);
   } else {

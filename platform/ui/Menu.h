@@ -64,6 +64,23 @@ DWORD CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck);
 int GetMenuItemCount(HMENU hMenu);
 HMENU GetSubMenu(HMENU hMenu, int nPos);
 BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int nReserved, HWND hWnd, const RECT* prcRect);
+
+// What the user-interface thread is doing; of the flags only whether a
+// popup menu is being tracked (GUI_POPUPMENUMODE, GUI_INMENUMODE) is kept.
+enum : DWORD { GUI_INMENUMODE = 0x4, GUI_POPUPMENUMODE = 0x10 };
+struct GUITHREADINFO {
+  DWORD cbSize;
+  DWORD flags;
+  HWND hwndActive;
+  HWND hwndFocus;
+  HWND hwndCapture;
+  HWND hwndMenuOwner;
+  HWND hwndMoveSize;
+  HWND hwndCaret;
+  RECT rcCaret;
+};
+// Thread 0 is the user-interface thread, the only one there is.
+BOOL GetGUIThreadInfo(DWORD idThread, GUITHREADINFO* pgui);
 HMENU LoadMenuA(HINSTANCE hInstance, LPCSTR lpMenuName);
 inline constexpr auto& LoadMenu = LoadMenuA;
 

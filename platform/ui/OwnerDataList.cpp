@@ -503,7 +503,12 @@ BOOL CAfxOwnerDataList::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lP
     case LVM_SETSELECTIONMARK: r = m_mark; m_mark = int(lParam); return TRUE;
     case LVM_ENSUREVISIBLE:
       if (i < 0 || i >= m_model->m_rows) { r = FALSE; return TRUE; }
-      v->scrollTo(m_model->index(i, 0));
+      {
+        // Up or down only, as for the other report lists.
+        const int x = v->horizontalScrollBar()->value();
+        v->scrollTo(m_model->index(i, 0));
+        v->horizontalScrollBar()->setValue(x);
+      }
       r = TRUE;
       return TRUE;
     case LVM_GETTOPINDEX: r = std::max(v->indexAt(QPoint(1, 1)).row(), 0); return TRUE;

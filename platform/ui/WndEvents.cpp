@@ -107,7 +107,11 @@ SHORT GetKeyState(int nVirtKey) {
 // returning to the message loop. A poll runs what is due, but key input that
 // arrives meanwhile is held back, as it would wait in the message queue: the
 // key state sees it at once, PeekMessage can look at or remove it, and what
-// is left reaches its window once the program is back in its message loop.
+// is left reaches the window that has the focus once the program is back in
+// its message loop. Typing ahead of the program thus lands where the keys
+// before it moved the focus (a key that opens an editor, a Tab to the next
+// cell), in the order typed: keys that come in while held ones wait for
+// their turn are held behind them.
 // While a window paints nothing is run: only what was held already is seen.
 namespace {
 bool MakeMsg(CWndState* s, QWidget* receiver, QEvent* e, MSG& m);
@@ -128,14 +132,46 @@ std::deque<HeldInput> g_held;
 HeldInput g_removed;  // the last one PeekMessage took, until it is dispatched
 bool g_polling = false;
 bool g_replayPosted = false;
+bool g_replaying = false;  // held keys are on their way: none is held again
+
+void ReplayHeldInput();
+
+// Keys held and not on their way yet reach their window once the program
+// is back in its message loop.
+void PostReplayIfHeld() {
+  if (g_polling || g_replaying || g_held.empty() || g_replayPosted) return;
+  g_replayPosted = true;
+  QTimer::singleShot(0, qApp, &ReplayHeldInput);
+}
+
+// Marks held input on its way to its window, however the handlers leave;
+// what a poll inside them held follows afterwards.
+struct DeliveringHeld {
+  DeliveringHeld() : m_old(g_replaying) { g_replaying = true; }
+  ~DeliveringHeld() {
+    g_replaying = m_old;
+    PostReplayIfHeld();
+  }
+  bool m_old;
+};
+
+// A held key goes to the widget that has the focus now; without one, to
+// the widget it came to.
+QObject* HeldKeyReceiver(const HeldInput& h) {
+  if (QWidget* focus = QApplication::focusWidget()) return focus;
+  return h.target.data();
+}
 
 void ReplayHeldInput() {
   g_replayPosted = false;
-  if (g_polling) return;  // the poll that runs this posts it again when it ends
+  // The poll that runs this posts it again when it ends; a replay under
+  // way goes on with what a poll inside it holds.
+  if (g_polling || g_replaying) return;
+  DeliveringHeld delivering;
   while (!g_held.empty()) {
     HeldInput h = std::move(g_held.front());
     g_held.pop_front();
-    if (h.target) QCoreApplication::sendEvent(h.target, h.event.get());
+    if (QObject* receiver = HeldKeyReceiver(h)) QCoreApplication::sendEvent(receiver, h.event.get());
   }
 }
 
@@ -145,15 +181,13 @@ void PollInput() {
   g_polling = true;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   g_polling = outer;
-  if (!g_polling && !g_held.empty() && !g_replayPosted) {
-    g_replayPosted = true;
-    QTimer::singleShot(0, qApp, &ReplayHeldInput);
-  }
+  PostReplayIfHeld();
 }
 
-// Holds a key event that a poll would otherwise deliver; true when held.
+// Holds a key event that a poll would otherwise deliver, or that would
+// overtake keys held before it; true when held.
 bool HoldDuringPoll(QObject* obj, QEvent* e) {
-  if (!g_polling || !obj->isWidgetType()) return false;
+  if (!(g_polling || (g_replayPosted && !g_replaying)) || !obj->isWidgetType()) return false;
   auto* w = static_cast<QWidget*>(obj);
   QWidget* focus = QApplication::focusWidget();
   if (focus && focus != w) return false;
@@ -199,6 +233,7 @@ bool AfxDispatchHeldInput(const MSG* lpMsg) {
   // The key goes where it would have gone: to its widget, as Qt input.
   HeldInput h = std::move(g_removed);
   g_removed = HeldInput{};
+  DeliveringHeld delivering;
   if (h.target) QCoreApplication::sendEvent(h.target, h.event.get());
   return true;
 }

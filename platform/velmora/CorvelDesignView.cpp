@@ -7,6 +7,7 @@
 #include "afx/MsgBox.h"
 #include "afx/String.h"
 #include "ui/DC.h"
+#include "ui/Edit.h"
 #include "ui/MsgCrackers.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
@@ -30,8 +31,8 @@ namespace {
 constexpr int kHandle = 6;
 // A click without a drag makes an object of this size (document units).
 const CSize kDefaultSize(80, 24);
-constexpr int kMinZoom = 25;
-constexpr int kMaxZoom = 400;
+constexpr int kMinZoom = CCorvelView::kMinEditZoom;
+constexpr int kMaxZoom = CCorvelView::kMaxEditZoom;
 
 CRect Normal(CRect r) {
   r.NormalizeRect();
@@ -206,6 +207,7 @@ void CCorvelView::SelectEvent() {
 
 void CCorvelView::OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {
   if (pOb == m_pCopyPress) m_pCopyPress = nullptr;
+  if (pOb == m_pTextOb) EndTextEdit(FALSE);
   m_tabPicks.erase(std::remove(m_tabPicks.begin(), m_tabPicks.end(), pOb), m_tabPicks.end());
   if (IsSelected(pOb)) {
     m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), pOb), m_sel.end());
@@ -216,6 +218,7 @@ void CCorvelView::OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {
 }
 
 void CCorvelView::OnDeleteContents() {
+  EndTextEdit(FALSE);
   ClosePropDlg();
   m_bTabOrder = FALSE;
   m_tabPicks.clear();
@@ -366,6 +369,8 @@ void CCorvelView::OnLButtonDown(UINT nFlags, CPoint point) {
     return;
   }
   if (IsTracking()) return;
+  // A press beside the text being edited keeps the text.
+  EndTextEdit(TRUE);
   SetFocus();
   CPoint doc = ClientToDoc(point);
   if (m_bTabOrder) {
@@ -690,6 +695,7 @@ void CCorvelView::OnDraw(CDC* pDC) {
 // ---- modes, zoom, routing ----
 
 void CCorvelView::SetZoom(int nZoom) {
+  EndTextEdit(TRUE);
   if (IsEditMode()) nZoom = std::clamp(nZoom, kMinZoom, kMaxZoom);
   if (IsTracking()) FinishTrack(CPoint(), FALSE);
   CCorvelRunView::SetZoom(nZoom);
@@ -697,6 +703,7 @@ void CCorvelView::SetZoom(int nZoom) {
 
 void CCorvelView::SetEditMode(BOOL bEdit) {
   if (!bEdit) {
+    EndTextEdit(TRUE);
     ClosePropDlg();
     EndTabOrder(FALSE);
     if (IsTracking()) FinishTrack(CPoint(), FALSE);
@@ -709,6 +716,9 @@ void CCorvelView::SetEditMode(BOOL bEdit) {
 }
 
 BOOL CCorvelView::PreTranslateMessage(MSG* pMsg) {
+  // The edit box of a text edited in place takes the mouse and the keys
+  // but for Enter and Escape.
+  if (IsTextEditWnd(pMsg->hwnd)) return PreTranslateTextEdit(pMsg);
   // The mouse over a design window is the view's: the window is a picture
   // of the control, not a control to use.
   if (IsEditMode() && m_hWnd && pMsg->hwnd && pMsg->hwnd != m_hWnd && ::IsChild(m_hWnd, pMsg->hwnd) &&
@@ -730,6 +740,7 @@ BOOL CCorvelView::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+  if (OnTextEditCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (OnEditCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (OnLayoutCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
   if (OnFormatCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
@@ -809,6 +820,9 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
   if (!IsTracking() && !m_freehand.empty()) return fail("freehand points outlive their drag");
   if (!IsTracking() && m_pCopyPress) return fail("a Ctrl-press outlives its drag");
   if (IsEditMode() && (m_nZoom < kMinZoom || m_nZoom > kMaxZoom)) return fail("the zoom is out of range");
+  if (m_pTextOb && (!IsEditMode() || !seen.count(m_pTextOb))) return fail("a text is edited on no object of the form");
+  if (m_pTextEdit && m_pTextEdit->GetSafeHwnd() && ((m_pTextEdit->GetStyle() & WS_VISIBLE) != 0) != (m_pTextOb != nullptr))
+    return fail("the text edit box shows without an edit, or an edit without it");
   return TRUE;
 }
 

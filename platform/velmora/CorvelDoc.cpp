@@ -71,6 +71,22 @@ void CCorvelDoc::DeleteContents() {
   SetViewOb(nullptr);
 }
 
+void CCorvelDoc::EndTextEdits() {
+  ForEachRunView(this, [](CCorvelRunView* pView) {
+    if (auto* pDesign = DYNAMIC_DOWNCAST(CCorvelView, pView)) pDesign->EndTextEdit(TRUE);
+  });
+}
+
+BOOL CCorvelDoc::CanCloseFrame(CFrameWnd* pFrame) {
+  EndTextEdits();
+  return CDocument::CanCloseFrame(pFrame);
+}
+
+BOOL CCorvelDoc::SaveModified() {
+  EndTextEdits();
+  return CDocument::SaveModified();
+}
+
 void CCorvelDoc::SetModifiedFlag(BOOL bModified) {
   BOOL bWas = IsModified();
   CDocument::SetModifiedFlag(bModified);
@@ -89,6 +105,7 @@ void CCorvelDoc::OnFileSaveAs() { DoSave(nullptr); }
 void CCorvelDoc::Serialize(CArchive& ar) {
   CVersionInfo vi(ar, this, 1);
   if (ar.IsStoring()) {
+    EndTextEdits();
     vi.Mark();
     ar.WriteObject(m_pFrameOb);
     ar.WriteObject(m_pViewOb);

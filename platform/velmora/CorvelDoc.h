@@ -42,6 +42,11 @@ public:
   // Deletes every object and the frame and view objects; the views drop
   // what they kept of the objects.
   void DeleteContents() override;
+  // A text being edited in place in a view of the document goes to its
+  // object (saving and closing do this first, so nothing typed is lost).
+  void EndTextEdits();
+  BOOL CanCloseFrame(CFrameWnd* pFrame) override;
+  BOOL SaveModified() override;
   // Marks the document changed and the frames' titles follow.
   void SetModifiedFlag(BOOL bModified = TRUE) override;
   // The framework's path, title and recent-file list; the frames' titles

@@ -8,6 +8,7 @@
 #include "afx/CmdTarget.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
+#include "velmora/CorvelZoomDlg.h"
 #include "velmora/VelmoraRes.h"
 
 namespace {
@@ -121,7 +122,10 @@ BOOL CCorvelView::OnFormatDword(UINT nPropID, DWORD dwValue) {
 BOOL CCorvelView::OnFormatCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   const BOOL bStyle = nID == ID_CORVEL_BOLD || nID == ID_CORVEL_ITALIC || nID == ID_CORVEL_UNDERLINE;
   const BOOL bAlign = nID == ID_CORVEL_TEXT_LEFT || nID == ID_CORVEL_TEXT_CENTER || nID == ID_CORVEL_TEXT_RIGHT;
-  const BOOL bZoom = nID == ID_CORVEL_ZOOM_IN || nID == ID_CORVEL_ZOOM_OUT || nID == ID_CORVEL_ZOOM_ACTUAL;
+  // The zoom steps, and the zoom dialog of the form's context menu (the
+  // zoom combo's own id; the combo itself asks with a notification code).
+  const BOOL bZoomDlg = nID == ID_CORVEL_ZOOM;
+  const BOOL bZoom = nID == ID_CORVEL_ZOOM_IN || nID == ID_CORVEL_ZOOM_OUT || nID == ID_CORVEL_ZOOM_ACTUAL || bZoomDlg;
   if (!bStyle && !bAlign && !bZoom) return FALSE;
   if (UINT(nCode) == CN_UPDATE_COMMAND_UI && pExtra) {
     auto* pCmdUI = static_cast<CCmdUI*>(pExtra);
@@ -152,6 +156,12 @@ BOOL CCorvelView::OnFormatCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDL
     return TRUE;
   }
   if (!IsEditMode()) return TRUE;
+  if (bZoomDlg) {
+    CCorvelZoomDlg dlg(this);
+    dlg.m_nZoom = m_nZoom;
+    if (dlg.DoModal() == IDOK) SetZoom(dlg.m_nZoom);
+    return TRUE;
+  }
   if (bZoom) {
     SetZoom(nID == ID_CORVEL_ZOOM_ACTUAL ? 100 : StepZoom(m_nZoom, nID == ID_CORVEL_ZOOM_IN));
     return TRUE;

@@ -188,6 +188,9 @@ public:
   // its rectangle keeps an inverted direction (lines), and a freehand point
   // list (document coordinates) for objects drawn by one (FALSE: refused).
   virtual BOOL CanResize() const { return TRUE; }
+  // A double-click at ptDoc on the selected object in edit mode: TRUE when
+  // the object handles it itself (a text object edits its text in place).
+  virtual BOOL OnSelectDblClick(CPoint ptDoc) { return FALSE; }
   virtual BOOL KeepsInvertedRect() const { return FALSE; }
   virtual BOOL SetPoints(const CPoint* pPoints, int nCount) { return FALSE; }
 

@@ -246,6 +246,7 @@ BOOL CCorvelUndo::Close() {
       m_formAfter.clear();
     }
   }
+  CloseOwn();
   m_seen.clear();
   m_seen.shrink_to_fit();
   m_gone.clear();
@@ -263,7 +264,7 @@ void CCorvelUndo::CountBytes() {
   for (const Change& c : m_changed) n += sizeof c + c.before.size() + c.after.size();
   for (const Entry& e : m_added) n += sizeof e + e.bytes.size();
   for (const Entry& e : m_removed) n += sizeof e + e.bytes.size();
-  n += m_formBefore.size() + m_formAfter.size();
+  n += m_formBefore.size() + m_formAfter.size() + GetOwnByteSize();
   m_nBytes = n;
 }
 

@@ -97,6 +97,10 @@ protected:
   virtual void GetOwnIndices(CArray<INT_PTR, INT_PTR>& idx) const {}
   virtual void UndoOwn() {}
   virtual void RedoOwn() {}
+  // The step closes (the stack takes it): a subclass takes the state its
+  // edit left, and says how many bytes it keeps (for the stack's budget).
+  virtual void CloseOwn() {}
+  virtual size_t GetOwnByteSize() const { return 0; }
   CCorvelView* GetView() const { return m_pView; }
 
 private:

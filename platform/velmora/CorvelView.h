@@ -22,6 +22,7 @@
 
 class CCorvelDoc;
 class CCorvelVBPSDlg;
+class CEdit;
 class CPrintInfo;
 
 class CCorvelRunView : public CScrollView {
@@ -165,9 +166,10 @@ enum CorvelEditKind : UINT {
 };
 
 // The design level: in edit mode the view keeps the selection (primary
-// object first), draws tools' objects, tracks handles, snaps to the grid and
-// zooms; control objects paint their faces unless they keep a design window
-// (CCorvelCtrl::HasDesignWnd). Outside edit mode it is the run view.
+// object first), draws tools' objects, tracks handles, snaps to the grid,
+// zooms and edits a text object's text in place; control objects paint
+// their faces unless they keep a design window (CCorvelCtrl::HasDesignWnd).
+// Outside edit mode it is the run view.
 // Implemented in CorvelDesignView.cpp.
 class CCorvelView : public CCorvelRunView {
   DECLARE_DYNCREATE(CCorvelView)
@@ -356,12 +358,19 @@ public:
   virtual BOOL DoEditPaste();
   // Copy, then delete the copied objects (one undo step).
   BOOL DoEditCut();
+  // Edit > Undo and Redo: one step of the stack. A program that refuses
+  // what a step would leave takes it back and says why (FALSE).
+  virtual BOOL DoEditUndo() { return m_undo.Undo(); }
+  virtual BOOL DoEditRedo() { return m_undo.Redo(); }
   // Deletes the selected objects, the top one first, as one undo step; the
   // first refusal stops it (what was deleted before stays deleted).
   BOOL DoEditClear();
   BOOL CanEditPaste() const;
   // The registered format of the library's clipboard data.
   static UINT GetClipboardFormat();
+  // The clipboard's block of that format (FALSE: none, or the clipboard
+  // is busy).
+  static BOOL GetClipboardBytes(HWND hWnd, CCorvelBytes& bytes);
 
   // The paste offset. At the default, each paste of the same clipboard
   // data lands one offset further, so copies cover neither their
@@ -518,9 +527,41 @@ public:
   BOOL OnFormatCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
   // The zoom one step in (bIn) or out from nZoom, within the edit range.
   static int StepZoom(int nZoom, BOOL bIn);
+  // The zoom range of edit mode, in percent.
+  static constexpr int kMinEditZoom = 25, kMaxEditZoom = 400;
   // Font sizes in points and the LOGFONT heights of the screen.
   static int HeightToPoints(LONG lfHeight);
   static LONG PointsToHeight(int nPoints);
+
+  // ---- Text edited in place (CorvelTextEdit.cpp) ----
+public:
+  // Opens an edit box over pOb's face holding its text (edit mode, pOb on
+  // the form): Enter, a press elsewhere, the focus going elsewhere, any
+  // other command, saving or closing the form keep the text typed as one
+  // undo step; Escape drops it; Ctrl+Enter starts a new line. While it is
+  // open, Undo, Cut, Copy, Paste and Delete work on the text. FALSE when no
+  // edit could open.
+  BOOL BeginTextEdit(CCorvelOb* pOb);
+  // Ends the edit in progress (bKeep: the text goes to the object).
+  void EndTextEdit(BOOL bKeep);
+  BOOL IsTextEditing() const { return m_pTextOb != nullptr; }
+  CCorvelOb* GetTextEditOb() const { return m_pTextOb; }
+  CEdit* GetTextEditWnd() const { return m_pTextEdit.get(); }
+
+protected:
+  // A message to the edit box that the view takes: Enter, Ctrl+Enter and
+  // Escape (TRUE when taken).
+  BOOL PreTranslateTextEdit(MSG* pMsg);
+  BOOL IsTextEditWnd(HWND hWnd) const;
+  // The edit commands while the edit box is open; others end the edit
+  // first (FALSE: not the edit box's).
+  BOOL OnTextEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+  std::unique_ptr<CEdit> m_pTextEdit;
+  std::unique_ptr<CFont> m_pTextFont;
+  CCorvelOb* m_pTextOb = nullptr;
 
   // ---- Property dialog (PropDlg.cpp) ----
 public:

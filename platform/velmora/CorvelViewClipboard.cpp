@@ -98,6 +98,7 @@ void CCorvelView::ReplaceObAt(INT_PTR nIdx, CCorvelOb* pOb) {
   // In place: a step of a thousand objects must not shift the array a
   // thousand times.
   CCorvelOb* pOld = GetOb(nIdx);
+  if (pOld == m_pTextOb) EndTextEdit(FALSE);
   DetachOb(pOld);
   DropFromSelection(pOld);
   pOld->Invalidate();
@@ -203,16 +204,21 @@ std::vector<std::unique_ptr<CCorvelOb>> ReadClipObjects(CObject* pOwner, CCorvel
 }
 }  // namespace
 
-BOOL CCorvelView::DoEditPaste() {
-  CCorvelBytes bytes;
-  if (!::OpenClipboard(m_hWnd)) return FALSE;
+BOOL CCorvelView::GetClipboardBytes(HWND hWnd, CCorvelBytes& bytes) {
+  bytes.clear();
+  if (!::OpenClipboard(hWnd)) return FALSE;
   if (HANDLE h = ::GetClipboardData(GetClipboardFormat())) {
     const auto* p = static_cast<const BYTE*>(::GlobalLock(h));
     if (p) bytes.assign(p, p + ::GlobalSize(h));
     ::GlobalUnlock(h);
   }
   ::CloseClipboard();
-  if (bytes.empty()) return FALSE;
+  return !bytes.empty();
+}
+
+BOOL CCorvelView::DoEditPaste() {
+  CCorvelBytes bytes;
+  if (!GetClipboardBytes(m_hWnd, bytes)) return FALSE;
   std::vector<std::unique_ptr<CCorvelOb>> obs;
   try {
     CCorvelBytes copy = bytes;
@@ -327,8 +333,8 @@ BOOL CCorvelView::OnEditCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLER
   }
   if (nCode != CN_COMMAND) return FALSE;
   switch (nID) {
-    case ID_EDIT_UNDO: m_undo.Undo(); break;
-    case ID_EDIT_REDO: m_undo.Redo(); break;
+    case ID_EDIT_UNDO: DoEditUndo(); break;
+    case ID_EDIT_REDO: DoEditRedo(); break;
     case ID_EDIT_CUT: DoEditCut(); break;
     case ID_EDIT_COPY: DoEditCopy(); break;
     case ID_EDIT_PASTE: DoEditPaste(); break;

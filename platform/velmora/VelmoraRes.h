@@ -103,6 +103,11 @@
 #define IDC_CORVEL_PROP_SINGLE 27677
 #define IDC_CORVEL_PROP_PIN 27682
 
+// The zoom dialog of the form's context menu.
+#define IDD_CORVEL_ZOOM 27931
+#define IDC_CORVEL_ZOOM_PERCENT 27683
+#define IDS_CORVEL_ZOOM_RANGE 27543
+
 // Bar and view commands.
 #define ID_CORVEL_RUN 60415
 #define ID_CORVEL_PROPDLG 60416

@@ -238,6 +238,7 @@
 #define IDS_GRID_FORMULAS_READ_ROW    33278
 #define IDS_GRID_LOCK_KEPT            33327
 #define IDS_GRID_CONTINUE_WORD        33354
+#define IDS_GRID_SENTENCE_JOIN        33940
 // The form view's engine: references, value lists, linked forms, row
 // changes of grids and list views, formulas (a list's row limit shares
 // IDS_GRID_ROW_LIMIT_EXCEEDED).

@@ -102,6 +102,9 @@
 #define ID_VYR_TO_MULTIEDITBOX        5129
 #define ID_VYR_OBJECT_BAR_CTRL        28550
 #define ID_VYR_OBJECT_COMBO_BAR       28544
+// The object-kinds bar (28544): its picture strip and caption.
+#define IDB_VYR_KIND_BAR              160
+#define IDS_VYR_BAR_OBJECT_KINDS      32977
 #define IDS_VYR_NO_PROPERTIES         32836
 #define IDS_VYR_FORM_PROPERTIES       32851
 #define IDS_VYR_CONTROL_HAS_RULES     32962
@@ -160,6 +163,7 @@
 #define IDS_ATTRIB_CAPTION_PLAIN      32777
 #define IDS_ATTRIB_CAPTION_COMBOBOX   32782
 #define IDS_ATTRIB_NAME_REQUIRED      32837
+#define IDS_ATTRIB_NAME_TAKEN         41500
 #define IDS_ATTRIB_CAPTION_TEXTBOX    32944
 #define IDS_ATTRIB_CAPTION_LISTBOX    32981
 #define IDS_ATTRIB_COMMIT_CELL        33119
@@ -416,6 +420,7 @@
 #define IDS_REPLACE_COLUMN_KIND       32854
 #define IDS_REPLACE_COLUMN_TEXT       32855
 #define IDS_REPLACE_SQL_TESTED        33224
+#define IDS_REPLACE_TOO_MANY          41510
 
 // The button action pages and their child pages; the value format and list
 // column format pages (templates; strings the pages share).

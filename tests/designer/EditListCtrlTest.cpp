@@ -207,6 +207,40 @@ TEST_F(DesignerEditListTest, WhereNoEditorOpens) {
   EXPECT_FALSE(m_list.IsEditShown()) << "editing off";
 }
 
+// Columns wider than the list, scrolled to the right: the click opens the
+// editor on the cell under the mouse, over that cell.
+TEST_F(DesignerEditListTest, AScrolledListEditsTheCellClicked) {
+  for (int c = 0; c < 3; ++c) m_list.SetColumnWidth(c, 300);
+  const struct {
+    const char* what;
+    int editColumn;
+    int clickedColumn;
+  } cases[] = {{"the edit column", 1, 1}, {"the column under the mouse", -1, 2}, {"another column under the mouse", -1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_list.m_nEditColumn = c.editColumn;
+    m_list.Scroll(CSize(-10000, 0));
+    Click(0, 0);  // another row first, so that the next click opens
+    m_list.HideEditor();
+    m_list.Scroll(CSize(400, 0));
+    AfxPumpMessages();
+    CRect rcRow;
+    ASSERT_TRUE(m_list.GetItemRect(2, &rcRow, LVIR_BOUNDS));
+    ASSERT_EQ(rcRow.left, -400) << "the list has scrolled";
+    Click(2, c.clickedColumn);
+    ASSERT_TRUE(m_list.IsEditShown());
+    EXPECT_EQ(m_list.GetCellEdit()->m_nCol, c.clickedColumn);
+    EXPECT_STREQ(EditText(), m_list.GetItemText(2, c.clickedColumn));
+    CRect rcEdit;
+    m_list.GetCellEdit()->GetWindowRect(&rcEdit);
+    m_list.ScreenToClient(&rcEdit);
+    const int nCellLeft = rcRow.left + 300 * c.clickedColumn;
+    EXPECT_EQ(rcEdit.left, nCellLeft + 4) << "over the cell clicked";
+    EXPECT_EQ(rcEdit.right, nCellLeft + 300);
+    Key(Qt::Key_Escape);
+  }
+}
+
 TEST_F(DesignerEditListTest, CheckBoxesFlipByClickAndSpace) {
   m_list.m_bEditable = FALSE;
   m_list.EnableCheckBoxes();

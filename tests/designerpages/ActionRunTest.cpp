@@ -4,7 +4,8 @@
 // sub-actions), the form is saved by the designer, and the user program
 // opens it, presses the buttons and shows what a user would see; actions
 // that write are checked in the table afterwards, on the embedded server's
-// copy of the demo and on the test PostgreSQL.
+// copy of the demo and on the test PostgreSQL. A validation rule made in
+// the rules wizard runs there the same way.
 #include <QProcess>
 
 #include <unistd.h>
@@ -19,13 +20,29 @@
 #include <vector>
 
 #include "designer/VwObs.h"
+#include "designerpages/AttribAdvBtnPg.h"
+#include "designerpages/AttribBtnActionPg.h"
+#include "designerpages/AttribBtnAdvRunSQLPg.h"
+#include "designerpages/ControlSheets.h"
+#include "designerwizards/RulesWizard.h"
+#include "designerwizards/WizPgControls.h"
+#include "designerwizards/WizPgRules.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleNoBlanksOb.h"
+#include "formmodel/RuleOb.h"
 #include "formmodel/Table.h"
+#include "formmodel/TextBoxCtrl.h"
 #include "foundations/KoltWrappers.h"
+#include "res/vyr/resource.h"
 #include "tests/designerpages/FormActionsRun.h"
 #include "tests/vyrapp/DesignerFixture.h"
+#include "ui/Dialog.h"
+#include "ui/ListBox.h"
+#include "ui/ModalResponder.h"
+#include "ui/PropertySheet.h"
 
 namespace actionruntest {
 
@@ -83,20 +100,20 @@ TEST_F(ActionRunTest, RowActionsMoveThroughTheRowsAndResetTheValues) {
   ASSERT_TRUE(shown.error.empty()) << shown;
   EXPECT_TRUE(shown.Starting("box|").empty()) << shown;
   const std::string first = shown.Value("NAME_EN", 0);
-  ASSERT_EQ(shown.Value("EMPNO", 0), "100,001") << shown;
+  ASSERT_EQ(shown.Value("EMPNO", 0), "100001") << shown;
   EXPECT_EQ(first, "Wen-hsiung Lin");
-  EXPECT_EQ(shown.Value("EMPNO", 1), "100,003") << shown;
-  EXPECT_EQ(shown.Value("EMPNO", 2), "100,002") << shown;
+  EXPECT_EQ(shown.Value("EMPNO", 1), "100003") << shown;
+  EXPECT_EQ(shown.Value("EMPNO", 2), "100002") << shown;
   const std::string second = shown.Value("NAME_EN", 2);
   EXPECT_EQ(shown.Value("NAME_EN", 3), second) << "revert puts back the row's own value";
   EXPECT_EQ(shown.Value("NAME_EN", 4), second) << "the current row read again";
-  EXPECT_EQ(shown.Value("EMPNO", 4), "100,002");
+  EXPECT_EQ(shown.Value("EMPNO", 4), "100002");
   EXPECT_EQ(shown.Value("NAME_EN", 5), second) << "the form shows the row as it read it";
   EXPECT_EQ(shown.Value("NAME_EN", 6), "Renamed Behind") << "the current row read again from the table";
-  EXPECT_EQ(shown.Value("EMPNO", 6), "100,002");
+  EXPECT_EQ(shown.Value("EMPNO", 6), "100002");
   EXPECT_EQ(shown.Value("EMPNO", 7), "") << "clear empties every value";
   EXPECT_EQ(shown.Value("NAME_EN", 7), "");
-  EXPECT_EQ(shown.Value("EMPNO", 8), "100,005") << "search by the value typed";
+  EXPECT_EQ(shown.Value("EMPNO", 8), "100005") << "search by the value typed";
 }
 
 // Insert, update, delete and commit change the table.
@@ -159,6 +176,114 @@ TEST_P(ActionRunEngineTest, RunSqlReachesTheTableAndRefreshReloadsTheList) {
     EXPECT_NE(shown.Line("DEPTNO", 2).find("Z99"), std::string::npos) << shown.Line("DEPTNO", 2);
   }
 }
+
+// Made in the designer as a developer makes them, on one form saved once:
+// a button of several steps given one action in its sheet (the steps go
+// with OK), and a rule made in the rules wizard (the extension must be one
+// of a written list, checked before an update, with a message of the
+// developer's). The user program runs the one action only, refuses an
+// extension outside the list with that message and takes one inside it.
+class DesignedFormRunTest : public ActionRunEngineTest {
+protected:
+  // The button's steps give way to an SQL action chosen in its sheet.
+  void ChangeToOneAction(CVyrView& view, const char* name, const char* statement) {
+    auto sheet = vyr::MakeControlSheet(*GetObjectCtrl(view.GetObByCode(name)), *view.GetDocument());
+    CModalResponder::ExpectDialog(IDD_ATTRIB_NAME, [statement](CDialog& first) {
+      auto& s = *dynamic_cast<vyr::CCtrlAttributesSheet*>(first.GetParent());
+      ASSERT_TRUE(s.SetActivePage(1));
+      auto& action = dynamic_cast<vyr::CAttribBtnActionPg&>(*s.GetPage(1));
+      action.m_wndList.SetCurSel(action.m_wndList.FindStringExact(-1, " 執行 SQL 陳述式"));
+      action.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ATTRIB_ACTION_LIST, LBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(action.m_wndList.m_hWnd));
+      ASSERT_TRUE(s.SetActivePage(2));
+      dynamic_cast<vyr::CAttribAdvBtnPg&>(*s.GetPage(2)).m_pRunSql->SetDlgItemText(IDC_ACTPG_SQL_STATEMENT, statement);
+      s.PressButton(PSBTN_OK);
+    }, IDCANCEL);
+    ASSERT_TRUE(sheet->Run());
+  }
+  // A rule "must equal one of the values" for the control, through the
+  // wizard's pages, checked before updates only, added to the form.
+  void AddListRule(CVyrView& view, const char* control, std::vector<const char*> values, const char* message) {
+    CFormCtrl* pCtrl = GetObjectCtrl(view.GetObByCode(control));
+    ASSERT_NE(pCtrl, nullptr);
+    vyr::CRulesWizard wiz(view.GetDocument(), &view);
+    wiz.SetControlId(int(pCtrl->GetControlID()));
+    wiz.AddPages(vyr::CRulesWizard::kModeNew);
+    auto click = [](CWnd& page, int nId) {
+      ::SendMessage(page.GetDlgItem(nId)->m_hWnd, BM_CLICK, 0, 0);
+      AfxPumpMessages();
+    };
+    auto next = [](vyr::CRulesWizard& w, UINT nPage) {
+      w.PressButton(PSBTN_NEXT);
+      AfxPumpMessages();
+      ASSERT_EQ(w.GetPageId(w.GetActivePage()), nPage);
+    };
+    CModalResponder::ExpectDialog(IDD_WIZ_CONTROLS, [&](CDialog& first) {
+      auto& w = *dynamic_cast<vyr::CRulesWizard*>(first.GetParent());
+      next(w, IDD_WIZ_RULES);
+      vyr::CWizPgRules& types = *w.m_pRules;
+      CWnd* pTypes = types.GetDlgItem(IDC_WIZV_RULE_TYPES);
+      pTypes->SendMessage(LB_SETCURSEL, WPARAM(types.IndexOf(CRuleOb::kEqual)));
+      types.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIZV_RULE_TYPES, LBN_SELCHANGE), reinterpret_cast<LPARAM>(pTypes->m_hWnd));
+      next(w, IDD_WIZ_VALUE_OPTIONS);
+      click(*w.GetActivePage(), IDC_WIZV_FROM_LIST);
+      next(w, IDD_WIZ_VALUE_LIST);
+      for (const char* value : values) {
+        CModalResponder::ExpectDialog(IDD_WIZ_VALUE, [value](CDialog& dlg) {
+          dlg.SetDlgItemText(IDC_WIZV_VALUE, value);
+          dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.GetDlgItem(IDOK)->m_hWnd));
+        }, IDCANCEL);
+        click(*w.GetActivePage(), IDC_WIZV_ADD);
+      }
+      next(w, IDD_WIZ_ACTION);
+      for (int nId : {IDC_WIZACT_INSERT, IDC_WIZACT_SELECT, IDC_WIZACT_DELETE}) click(*w.GetActivePage(), nId);
+      next(w, IDD_WIZ_ERR_MESSAGE);
+      w.GetActivePage()->SetDlgItemText(IDC_WIZMSG_TEXT, message);
+      next(w, IDD_WIZ_SUMMARY);
+      w.PressButton(PSBTN_FINISH);
+    }, IDCANCEL);
+    ASSERT_EQ(wiz.DoModal(), ID_WIZFINISH);
+    ASSERT_NE(wiz.m_pRule, nullptr);
+    view.GetDocument()->GetRuleGroup().AddItem(wiz.m_pRule);
+    wiz.m_pRule = nullptr;
+  }
+};
+
+TEST_P(DesignedFormRunTest, AChangedActionAndAWizardsRuleRunAsDesigned) {
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  CActionBtnAttributes& button = AddButton(*view, "ActChanged", kMultiple);
+  auto* step = new CActionBtnAttributes;
+  step->m_strAction = Caption(kSql);
+  step->m_params.Add("UPDATE HR.DEPARTMENT SET LOCATION = 'Old step' WHERE DEPTNO = 'A00'");
+  button.AddSubAction(step);
+  button.m_params.Add(" 執行 SQL 陳述式");
+  AddButton(*view, "ActUpdate", kUpdate);
+  AddButton(*view, "ActCommit", kCommit);
+  ChangeToOneAction(*view, "ActChanged", "UPDATE HR.DEPARTMENT SET LOCATION = 'One action' WHERE DEPTNO = 'B01'");
+  EXPECT_EQ(button.GetSubActionCount(), 0) << "the steps went with OK";
+  const char* const message = "分機必須是 1234 或 5678。";
+  AddListRule(*view, "PHONE", {"1234", "5678"}, message);
+  const std::string form = Save(*view, "designed");
+
+  ASSERT_TRUE(PrepareEngine(GetParam()));
+  const std::string location = Query("SELECT LOCATION FROM HR.DEPARTMENT WHERE DEPTNO = 'A00'");
+  const std::string phone = Query("SELECT PHONE FROM HR.EMPLOYEE WHERE EMPNO = 100001");
+  Shown shown = Run(form, {"press:ActChanged", "type:PHONE=9999", "press:ActUpdate", "press:ActCommit"});
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  EXPECT_EQ(Query("SELECT LOCATION FROM HR.DEPARTMENT WHERE DEPTNO = 'B01'"), "One action") << shown;
+  EXPECT_EQ(Query("SELECT LOCATION FROM HR.DEPARTMENT WHERE DEPTNO = 'A00'"), location) << "no old step ran";
+  const std::vector<std::string> boxes = shown.Starting("box|");
+  EXPECT_EQ(std::count(boxes.begin(), boxes.end(), message), 1) << shown;
+  EXPECT_EQ(Query("SELECT PHONE FROM HR.EMPLOYEE WHERE EMPNO = 100001"), phone) << "refused";
+  shown = Run(form, {"type:PHONE=5678", "press:ActUpdate", "press:ActCommit"});
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  for (const std::string& box : shown.Starting("box|")) EXPECT_NE(box, message) << shown;
+  EXPECT_EQ(Query("SELECT PHONE FROM HR.EMPLOYEE WHERE EMPNO = 100001"), "5678") << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DesignedFormRunTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
 
 // The execute action starts the stored command line (a program path with a
 // blank in double quotes, as the page stores it); the launch action runs
@@ -254,7 +379,7 @@ TEST_F(ActionRunTest, MultipleActionRunsItsStepsInOrder) {
   const Shown shown = Run(form, {"press:ActNext", "type:EMPNO=100007", "press:ActMulti", "show"});
   ASSERT_TRUE(shown.error.empty()) << shown;
   // Cleared first, so the search finds the first row, then the second.
-  EXPECT_EQ(shown.Value("EMPNO", 0), "100,002") << shown;
+  EXPECT_EQ(shown.Value("EMPNO", 0), "100002") << shown;
   EXPECT_EQ(shown.Starting("box|"), std::vector<std::string>{"第四步"}) << shown;
 }
 
@@ -326,6 +451,72 @@ TEST_F(ActionRunTest, CloseHelpAndExitReachTheFormAndTheMainWindow) {
   shown = Run(form, {"press:ActHelp", "main", "press:ActExit", "main"});
   ASSERT_TRUE(shown.error.empty()) << shown;
   EXPECT_EQ(shown.Starting("main|"), (std::vector<std::string>{"open", "closed"})) << shown;
+}
+
+// Rules keep their control through the designer's edits: a text box with a
+// rule changed into a multi-line edit box takes the rule along, and a box
+// drawn and given a rule in the rules wizard, then undone twice (the rule,
+// then the box), leaves no rule behind. Saved and run, the rule refuses a
+// value with blanks with its own message and lets a good one be written;
+// no check asks for a control the form does not have.
+TEST_P(ActionRunEngineTest, RulesFollowTheirControlThroughChangeOfKindAndUndo) {
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  AddButton(*view, "ActUpdate", kUpdate);
+  AddButton(*view, "ActCommit", kCommit);
+  CCorvelOb* name = doc->GetObByCode("NAME_EN");
+  ASSERT_NE(name, nullptr);
+  auto* rule = new CRuleNoBlanksOb;
+  rule->SetOwner(doc);
+  rule->SetTargetId(int(GetObjectCtrlId(name)));
+  rule->SetDefaultMessage();
+  doc->GetRuleGroup().AddItem(rule);
+  view->Select(name);
+  view->SendMessage(WM_COMMAND, ID_VYR_TO_MULTIEDITBOX);
+  ASSERT_EQ(doc->GetObByCode("NAME_EN")->GetRuntimeClass(), RUNTIME_CLASS(vyr::CVwMLEdit));
+
+  auto* extra = new vyr::CVwEdit;
+  extra->SetCtrl(new CTextBoxCtrl);
+  extra->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+  extra->SetCode("Extra", -1);
+  extra->SetRect(CRect(400, 380, 500, 404));
+  view->Add(extra);
+  CModalResponder::ExpectDialog(IDD_VALIDATION_RULES, [&](CDialog& dlg) {
+    CModalResponder::ExpectDialog(IDD_WIZ_CONTROLS, [&](CDialog& page) {
+      auto& wizard = *dynamic_cast<vyr::CRulesWizard*>(page.GetParent());
+      CListBox& controls = wizard.m_pControls->m_wndControls;
+      controls.SetCurSel(controls.FindStringExact(-1, "Extra"));
+      wizard.PressButton(PSBTN_NEXT);
+      CWnd* types = wizard.GetActivePage();
+      types->SendDlgItemMessage(IDC_WIZV_RULE_TYPES, LB_SETCURSEL, WPARAM(wizard.m_pRules->IndexOf(CRuleOb::kNoBlanks)));
+      types->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WIZV_RULE_TYPES, LBN_SELCHANGE),
+                         LPARAM(types->GetDlgItem(IDC_WIZV_RULE_TYPES)->m_hWnd));
+      wizard.PressButton(PSBTN_FINISH);
+    }, IDCANCEL);
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RULESDLG_NEW_RULE, BN_CLICKED),
+                    LPARAM(dlg.GetDlgItem(IDC_RULESDLG_NEW_RULE)->m_hWnd));
+    dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(dlg.GetDlgItem(IDOK)->m_hWnd));
+  }, IDCANCEL);
+  view->SendMessage(WM_COMMAND, ID_VYR_FORM_RULES);
+  ASSERT_TRUE(view->HasRules(extra));
+  view->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+  view->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+  EXPECT_EQ(doc->GetObByCode("Extra"), nullptr);
+  EXPECT_TRUE(view->GetStrandedRuleTargets().empty());
+  const std::string form = Save(*view, "rules");
+
+  ASSERT_TRUE(PrepareEngine(GetParam()));
+  const Shown shown = Run(form, {"type:NAME_EN=Has Blanks", "press:ActUpdate", "type:NAME_EN=NoBlanks",
+                                 "press:ActUpdate", "press:ActCommit"});
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  // The rule's own message about the right control, once; the good value's
+  // update asks only to confirm it.
+  const std::vector<std::string> boxes = shown.Starting("box|");
+  ASSERT_EQ(boxes.size(), 2u) << shown;
+  EXPECT_EQ(boxes[0], "NAME_EN 不得含有空格。") << shown;
+  EXPECT_EQ(boxes[1], "將更新資料庫中的 1 列。") << shown;
+  EXPECT_EQ(Query("SELECT NAME_EN FROM HR.EMPLOYEE WHERE EMPNO = 100001"), "NoBlanks") << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ActionRunEngineTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),

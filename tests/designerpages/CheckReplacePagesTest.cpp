@@ -436,11 +436,11 @@ TEST_F(CheckReplacePagesTest, ReplacementRowsAreAddedChangedAndDeleted) {
     EXPECT_EQ(s.Rows(), (std::vector<std::vector<CString>>{Row(kInsert, kDefault, ""), Row(kInsert, kNull, ""),
                                                             Row(kUpdateWhere, kRegister, "CURRENT TIMESTAMP")}));
     EXPECT_EQ(GetSelectedListItem(s.page.m_list), 1);
-    // The fourth row fills the record; a fifth could not be kept.
+    // A fourth row; the search has none yet, so "新增" stays.
     ExpectReplaceDialog(kUpdateSet, kLiteral, "0");
     Notify(d, IDC_REPLACE_ADD, BN_CLICKED);
     EXPECT_EQ(s.Rows().size(), 4u);
-    EXPECT_FALSE(Enabled(d, IDC_REPLACE_ADD));
+    EXPECT_TRUE(Enabled(d, IDC_REPLACE_ADD));
     SheetOf(d).GetQWidget()->grab().save(QStringLiteral("/tmp/sheet-replace-values.png"));
     // Cancel in the dialog changes nothing.
     CModalResponder::ExpectDialog(IDD_REPLACE_VALUE, [](CDialog& dlg) { Choose(dlg, IDC_REPLACE_KIND, kLiteral); },
@@ -448,18 +448,31 @@ TEST_F(CheckReplacePagesTest, ReplacementRowsAreAddedChangedAndDeleted) {
     Notify(d, IDC_REPLACE_CHANGE, BN_CLICKED);
     EXPECT_EQ(s.Rows().size(), 4u);
     EXPECT_EQ(s.Rows()[3], Row(kUpdateSet, kLiteral, "0"));
+    // Every action has a row now; the record holds four, so a fifth row is
+    // not kept until one of the two insert rows goes.
+    ExpectReplaceDialog(kSearch, kLiteral, "1");
+    Notify(d, IDC_REPLACE_ADD, BN_CLICKED);
+    EXPECT_EQ(s.Rows().size(), 5u);
+    EXPECT_FALSE(Enabled(d, IDC_REPLACE_ADD));
+    CString strTooMany;
+    strTooMany.LoadString(IDS_REPLACE_TOO_MANY);
+    ExpectMessageBox(IDOK, strTooMany.GetString());
+    SheetOf(d).PressButton(PSBTN_OK);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_TRUE(SheetOf(d).IsWindowVisible()) << "the sheet stays open";
     // "刪除" removes the selected row.
     SelectListItem(s.page.m_list, 0);
     Notify(d, IDC_REPLACE_DELETE, BN_CLICKED);
-    EXPECT_TRUE(Enabled(d, IDC_REPLACE_ADD));
+    EXPECT_FALSE(Enabled(d, IDC_REPLACE_ADD));
     SheetOf(d).PressButton(PSBTN_OK);
   }, IDCANCEL);
   EXPECT_EQ(s.sheet.DoModal(), IDOK);
   EXPECT_TRUE(s.page.m_bShown);
-  ASSERT_EQ(s.page.m_nUsed, 3);
+  ASSERT_EQ(s.page.m_nUsed, 4);
   EXPECT_STREQ(s.page.m_entries[0].m_strAction, Host(kInsert));
   EXPECT_STREQ(s.page.m_entries[0].m_strReplaceKind, Host(kNull));
   EXPECT_STREQ(s.page.m_entries[2].m_strText, "0");
+  EXPECT_STREQ(s.page.m_entries[3].m_strAction, Host(kSearch));
 }
 
 TEST_F(CheckReplacePagesTest, DeletingEveryRowLeavesNoReplacements) {

@@ -430,6 +430,49 @@ TEST_F(ControlSheetsTest, GeneralPageRefusesAnEmptyNameAndBadDefaultRows) {
   EXPECT_STREQ(page.GetDefaultText(), "\t2147483647");
 }
 
+// Actions, refresh triggers and open-form links find a control by its
+// name: the general, LOB general and name pages keep neither an empty name
+// nor the name of another object of the form.
+TEST_F(ControlSheetsTest, NamePagesRefuseAnEmptyNameAndAnotherObjectsName) {
+  auto* edit = NewOb<CVwEdit, CTextBoxCtrl>("Edit1", 81, CRect(10, 10, 110, 34));
+  auto* button = NewOb<CVwBtn, CActionBtnCtrl>("Button1", 82, CRect(10, 40, 110, 64));
+  auto* lob = NewOb<CVwLOBImageOb, CLOBImageCtrl>("Picture", 83, CRect(10, 70, 110, 170));
+  auto* title = new CVwTextOb;
+  title->SetCode("Title", -1);
+  title->SetRect(CRect(120, 10, 220, 34));
+  Open({edit, button, lob, title});
+  const struct {
+    CCorvelOb* ob;
+    UINT nPage;
+    const char* other;  // another object's name, not changed by an earlier case
+  } cases[] = {{edit, IDD_ATTRIB_GENERAL, "Button1"}, {lob, IDD_ATTRIB_GNRL_LOB, "Title"}, {button, IDD_ATTRIB_NAME, "Title"}};
+  for (const auto& c : cases) {
+    const CString own = c.ob->GetCode();
+    SCOPED_TRACE(own.GetString());
+    V().Select(c.ob);
+    CModalResponder::ExpectDialog(c.nPage, [&](CDialog& d) {
+      CPropertySheet& s = SheetOf(d);
+      CString taken;
+      AfxFormatString1(taken, IDS_ATTRIB_NAME_TAKEN, c.other);
+      for (const CString& bad : {CString(), CString(c.other)}) {
+        d.SetDlgItemText(IDC_ATTRIB_NAME, bad);
+        ExpectMessageBox(IDOK, (bad.IsEmpty() ? Caption(IDS_ATTRIB_NAME_REQUIRED) : taken).GetString());
+        s.PressButton(PSBTN_OK);
+        EXPECT_EQ(PendingMessageBoxes(), 0u);
+        ASSERT_FALSE(ShownMessageBoxes().empty());
+        EXPECT_EQ(ShownMessageBoxes().back().type & MB_ICONMASK, UINT(MB_ICONSTOP));
+        EXPECT_TRUE(s.IsWindowVisible()) << "the sheet stays open";
+        EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(IDC_ATTRIB_NAME));
+      }
+      d.SetDlgItemText(IDC_ATTRIB_NAME, own + "2");
+      s.PressButton(PSBTN_OK);
+    }, IDCANCEL);
+    V().EditSelectionProperties();
+    EXPECT_EQ(c.ob->GetCode(), own + "2");
+  }
+  Check();
+}
+
 TEST_F(ControlSheetsTest, GeneralPageOfATextBoxHasNoDefaultRows) {
   Open({});
   CCtrlAttributesSheet sheet(IDS_ATTRIB_CAPTION_TEXTBOX);

@@ -102,7 +102,7 @@ TEST_F(FormPropertiesRunTest, TablesJoinsAndSortsReachTheUserProgramsSearch) {
     EXPECT_NE(sql[0].find("HR.EMPLOYEE.DEPTNO=HR.DEPARTMENT.DEPTNO"), std::string::npos) << sql[0];
     EXPECT_NE(sql[0].find("ORDER BY HR.EMPLOYEE.EMPNO ASC,HR.DEPARTMENT.DEPTNAME_EN DESC"), std::string::npos)
         << sql[0];
-    EXPECT_EQ(shown.Value("EMPNO", 0), "100,001") << shown;
+    EXPECT_EQ(shown.Value("EMPNO", 0), "100001") << shown;
   }
 }
 

@@ -627,29 +627,52 @@ TEST_F(FormPropertiesTest, CancelLeavesTheFormByteForByteAndOkWithoutEditsMarksI
   EXPECT_EQ(Archive(), before);
 }
 
-TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsForm) {
-  // A step from before: undoing it after the panel changed would bring
-  // back bindings by the table indexes of the panel as it was.
+TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsFormAsOneUndoStep) {
+  // A step from before, which stays undoable after the sheet: the sheet's
+  // own step gives the panel back first.
   m_view->SelectAll();
   m_view->Nudge(8, 0);
   ASSERT_TRUE(m_view->UndoStack().CanUndo());
-  CModalResponder::ExpectDialog(0, [&](CDialog& first) {
-    auto* pSheet = dynamic_cast<CPropertySheet*>(first.GetParent());
-    ASSERT_NE(pSheet, nullptr);
-    CString caption;
-    pSheet->GetWindowText(caption);
-    EXPECT_STREQ(caption, "表單屬性");
-    EXPECT_EQ(pSheet->GetPageCount(), 4);
-    Grab(*pSheet, "first-page");
-    CPropertyPage& page = Show(*pSheet, GeneralPage(*pSheet));
-    page.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "7");
-    pSheet->PressButton(PSBTN_OK);
-  }, IDCANCEL);
-  m_view->EditFormProperties();
-  EXPECT_EQ(CModalResponder::Pending(), 0);
-  EXPECT_EQ(Panel().m_nCommitScope, 7);
-  EXPECT_TRUE(m_doc->IsModified());
-  EXPECT_FALSE(m_view->UndoStack().CanUndo());
+  const Bytes nudged = Archive();
+  const LONG nScope = Panel().m_nCommitScope;
+  const struct {
+    const char* what;
+    int end;  // the button that ends the sheet after Apply
+  } cases[] = {{"OK", PSBTN_OK}, {"Apply, then Cancel", PSBTN_CANCEL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const INT_PTR nSteps = m_view->UndoStack().GetDoneCount();
+    CModalResponder::ExpectDialog(0, [&](CDialog& first) {
+      auto* pSheet = dynamic_cast<CPropertySheet*>(first.GetParent());
+      ASSERT_NE(pSheet, nullptr);
+      CString caption;
+      pSheet->GetWindowText(caption);
+      EXPECT_STREQ(caption, "表單屬性");
+      EXPECT_EQ(pSheet->GetPageCount(), 4);
+      Grab(*pSheet, "first-page");
+      CPropertyPage& page = Show(*pSheet, GeneralPage(*pSheet));
+      page.SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "7");
+      if (c.end == PSBTN_CANCEL) pSheet->PressButton(PSBTN_APPLYNOW);
+      pSheet->PressButton(c.end);
+    }, IDCANCEL);
+    m_view->EditFormProperties();
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(Panel().m_nCommitScope, 7);
+    EXPECT_TRUE(m_doc->IsModified());
+    const Bytes edited = Archive();
+    EXPECT_EQ(m_view->UndoStack().GetDoneCount(), nSteps + 1) << "one step";
+    ASSERT_TRUE(m_view->UndoStack().Undo());
+    EXPECT_EQ(Panel().m_nCommitScope, nScope);
+    EXPECT_EQ(Archive(), nudged) << "the form as it was before the sheet";
+    CheckPanel(Panel());
+    ASSERT_TRUE(m_view->UndoStack().Redo());
+    EXPECT_EQ(Archive(), edited);
+    ASSERT_TRUE(m_view->UndoStack().Undo());
+    CString why;
+    EXPECT_TRUE(m_view->CheckEditState(why)) << why.GetString();
+  }
+  ASSERT_TRUE(m_view->UndoStack().Undo()) << "the nudge before the sheet";
+  EXPECT_NE(Archive(), nudged);
 }
 
 }  // namespace formprops_test

@@ -331,6 +331,21 @@ TEST_P(LobAssociation, OkStoresTheExtensionOrTheMappingWithItsTable) {
        {"pdf", "", "1", "5"},
        {},
        "無"},
+      {"a typed extension kept across another tab",
+       {},
+       {},
+       [](CPropertySheet& sheet, vyr::CAttribColumnPg& column, vyr::CAttribLobAssociationPg& page) {
+         ToAssociation(sheet, column, 1);  // OWNER.EMP.RESUME
+         page.m_cboExtension.SetWindowText("pdf");
+         ASSERT_TRUE(sheet.SetActivePage(0));
+         ASSERT_TRUE(sheet.SetActivePage(1));
+         CString shown;
+         page.m_cboExtension.GetWindowText(shown);
+         EXPECT_STREQ(shown, "pdf");
+       },
+       {"pdf", "", "1", "5"},
+       {},
+       "無"},
       {"a mapping pre-filled from the primary table, duplicates keeping the lower row",
        {"TXT", "", "0", "3"},
        {},

@@ -308,6 +308,43 @@ TEST_F(MultiActionsPageTest, OkAndCancelLeaveEveryRecordOneOwner) {
   EXPECT_TRUE(Rec().m_params.IsEmpty());
 }
 
+// Another action chosen for the button: its steps (a new one too) go to
+// the removed list and do not come back as blank lines when the multiple
+// action is chosen again; Cancel keeps the button's steps, OK drops them.
+TEST_F(MultiActionsPageTest, AnotherActionTakesTheStepsAway) {
+  OpenForm();
+  SetSteps({{kSearch, kLongSearch}, {kNextRow, kLongNextRow}});
+  const std::vector<BYTE> before = Bytes(*m_button);
+  auto chooseOther = [](CCtrlAttributesSheet& sheet, CAttribBtnAdvMultiActsPg& page, UINT nLong) {
+    ExpectStepSheet([](CCtrlAttributesSheet& s, CAttribBtnActionPg& action, CAttribAdvBtnPg&) {
+      Choose(action, kLongCommit);
+      s.PressButton(PSBTN_OK);
+    });
+    Click(page, IDC_MULTIPG_ADD);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    Choose(dynamic_cast<CAttribBtnActionPg&>(*sheet.GetPage(1)), nLong);
+    EXPECT_EQ(page.m_removed.GetSize(), 3) << "the button's two steps and the one added";
+  };
+  EXPECT_FALSE(RunOnSteps([&](CCtrlAttributesSheet& sheet, CAttribAdvBtnPg& adv, CAttribBtnAdvMultiActsPg& page) {
+    chooseOther(sheet, page, kLongSearch);
+    Choose(dynamic_cast<CAttribBtnActionPg&>(*sheet.GetPage(1)), kLongMultiple);
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    EXPECT_EQ(page.m_wndList.GetCount(), 0) << "no blank lines";
+    EXPECT_EQ(adv.m_subActions.GetSize(), 0);
+    sheet.PressButton(PSBTN_CANCEL);
+  }));
+  EXPECT_EQ(Bytes(*m_button), before);
+  EXPECT_EQ(StepActions(), (Strings{Loaded(kSearch), Loaded(kNextRow)}));
+
+  EXPECT_TRUE(RunOnSteps([&](CCtrlAttributesSheet& sheet, CAttribAdvBtnPg&, CAttribBtnAdvMultiActsPg& page) {
+    chooseOther(sheet, page, kLongClear);
+    sheet.PressButton(PSBTN_OK);
+  }));
+  EXPECT_STREQ(Rec().m_strAction, Loaded(kClear).c_str());
+  EXPECT_EQ(Rec().GetSubActionCount(), 0);
+  EXPECT_TRUE(Rec().m_params.IsEmpty());
+}
+
 // What the developer sees: the steps list beside its buttons.
 TEST_F(MultiActionsPageTest, Screenshot) {
   OpenForm();

@@ -109,9 +109,11 @@ int RowNamed(CListCtrl& list, const std::string& name) {
   return -1;
 }
 
+// Types at the end of the field's text, as the developer who clicks there does.
 void TypeInto(CWnd& parent, int nId, const char* text) {
   CWnd* pEdit = parent.GetDlgItem(nId);
   pEdit->SetFocus();
+  QTest::keyClick(pEdit->GetQWidget(), Qt::Key_End);
   for (QChar ch : QString::fromUtf8(text))
     QTest::sendKeyEvent(QTest::Click, pEdit->GetQWidget(), Qt::Key_A, QString(ch), Qt::NoModifier);
   AfxPumpMessages();

@@ -685,16 +685,20 @@ TEST_P(RulesWizardTest, ValueListIsEditedWithItsButtons) {
   EXPECT_EQ(pList->GetSource(), CRuleValueList::kValues);
 }
 
-// ---- SELECT statements, described on the server ----
+// ---- SELECT statements, tested on the server ----
 
-TEST_P(RulesWizardTest, SelectValueListIsDescribedBeforeItIsTaken) {
+// A written list survives a look at the SELECT page until that page stores
+// a statement; Test SQL describes the statement on the server, and Next
+// and Finish take any statement, so that a form whose server is out of
+// reach can still be given the rule.
+TEST_P(RulesWizardTest, SelectValueListIsTestedOnTheServerAndTakenAsTyped) {
   const std::string good = "SELECT TXT FROM " + q("RULED");
   auto wiz = NewWizard(kText);
   EXPECT_EQ(Run(*wiz, CRulesWizard::kModeNew,
                 [&](CRulesWizard& w) {
                   ToRuleType(w, CRuleOb::kEqual);
                   Press(w, PSBTN_NEXT);
-                  // First a written list, then a statement instead.
+                  // First a written list, then a look at the statement page.
                   Choose(*w.m_pValueOptions, IDC_WIZV_FROM_LIST);
                   Press(w, PSBTN_NEXT);
                   AddValue(w, "丙");
@@ -707,16 +711,25 @@ TEST_P(RulesWizardTest, SelectValueListIsDescribedBeforeItIsTaken) {
                   EXPECT_EQ(Text(page, IDC_WIZV_SELECT), "") << "a listed value is no statement";
                   EXPECT_EQ(Buttons(w), "B--");
                   EXPECT_FALSE(Enabled(page, IDC_WIZV_TEST_SQL));
-                  // A statement the server refuses is not taken, by Next or Finish.
+                  Press(w, PSBTN_BACK);
+                  Choose(*w.m_pValueOptions, IDC_WIZV_FROM_LIST);
+                  Press(w, PSBTN_NEXT);
+                  ASSERT_EQ(Active(w), UINT(IDD_WIZ_VALUE_LIST));
+                  EXPECT_EQ(Rows(w), Strings{"丙 | "}) << "the list typed before is still there";
+                  // The statement instead: Test SQL reports what the server
+                  // refuses; Next takes the statement all the same.
+                  Press(w, PSBTN_BACK);
+                  Choose(*w.m_pValueOptions, IDC_WIZV_FROM_SELECT);
+                  Press(w, PSBTN_NEXT);
                   SetText(page, IDC_WIZV_SELECT, "SELECT NOSUCH FROM " + q("RULED"));
                   EXPECT_EQ(Buttons(w), "BNF");
                   ExpectMessageBox(IDOK);
-                  Press(w, PSBTN_NEXT);
-                  EXPECT_EQ(Active(w), UINT(IDD_WIZ_SELECT_STATEMENT));
+                  Click(page, IDC_WIZV_TEST_SQL);
                   EXPECT_TRUE(LastBoxNames("NOSUCH"));
-                  ExpectMessageBox(IDOK);
-                  Press(w, PSBTN_FINISH);
-                  EXPECT_TRUE(Focused(page, IDC_WIZV_SELECT));
+                  Press(w, PSBTN_NEXT);
+                  EXPECT_EQ(Active(w), UINT(IDD_WIZ_ACTION));
+                  Press(w, PSBTN_BACK);
+                  ASSERT_EQ(Active(w), UINT(IDD_WIZ_SELECT_STATEMENT));
                   SetText(page, IDC_WIZV_SELECT, good);
                   ExpectMessageBox(IDOK, "已順利測試 SQL 陳述式。");
                   Click(page, IDC_WIZV_TEST_SQL);

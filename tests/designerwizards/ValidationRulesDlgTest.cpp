@@ -36,6 +36,7 @@ class CTestRulesDlg : public CValidationRulesDlg {
 public:
   using CValidationRulesDlg::CValidationRulesDlg;
   using CValidationRulesDlg::InsertRuleItem;
+  using CValidationRulesDlg::ReplaceRuleItem;
 };
 
 class RulesDlgTest : public RulesFixture {
@@ -361,6 +362,46 @@ TEST_F(RulesDlgTest, OkAfterDeletingAGroupDeletesItAndItsRules) {
   EXPECT_FALSE(m_doc->GetRuleGroup().AppliesTo(12)) << "the group's rules went with it";
 }
 
+// A rule of a group deleted or changed before the group itself: OK frees
+// the group and every rule that was in it, each once, none read after it
+// was freed.
+TEST_F(RulesDlgTest, OkFreesADeletedGroupWhateverWasTakenOutOfItFirst) {
+  OpenForm();
+  const struct {
+    const char* what;
+    std::function<void(CTestRulesDlg&)> first;
+  } cases[] = {
+      {"a rule of the group deleted", [this](CTestRulesDlg& dlg) {
+         ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, m_isNull)));
+         Press(dlg, IDC_RULESDLG_DELETE);
+       }},
+      {"a rule of the group changed", [this](CTestRulesDlg& dlg) {
+         dlg.ReplaceRuleItem(FindOb(dlg, m_greater), CloneRule(*m_greater));
+       }},
+      {"both rules of the group deleted", [this](CTestRulesDlg& dlg) {
+         for (const CRuleItem* p : {static_cast<const CRuleItem*>(m_greater), static_cast<const CRuleItem*>(m_isNull)}) {
+           ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, p)));
+           Press(dlg, IDC_RULESDLG_DELETE);
+         }
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_doc->GetRuleGroup().DeleteItems();
+    AddRules();
+    const std::string notNull = Text(m_notNull), equal = Text(m_equal);
+    EXPECT_EQ(Run([&](CTestRulesDlg& dlg) {
+                c.first(dlg);
+                ASSERT_TRUE(dlg.m_wndTree.SelectItem(FindOb(dlg, m_any)));
+                Press(dlg, IDC_RULESDLG_DELETE);
+                Press(dlg, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(DocRules(), (Lines{notNull, equal}));
+    EXPECT_FALSE(m_doc->GetRuleGroup().AppliesTo(12));
+  }
+}
+
 TEST_F(RulesDlgTest, DraggingARuleOntoAnotherGroupMovesItAndOnlyThen) {
   OpenForm();
   const struct {
@@ -512,6 +553,78 @@ void PickType(CRulesWizard& w, int nType) {
                      LPARAM(pPage->GetDlgItem(IDC_WIZV_RULE_TYPES)->m_hWnd));
 }
 CRulesWizard& WizardOf(CDialog& page) { return *dynamic_cast<CRulesWizard*>(page.GetParent()); }
+
+// The dialog's OK is one undo step with the rule tree it leaves; no undo or
+// redo leaves a rule on a control the form no longer has: undoing a
+// control's creation or paste while rules still use it is refused as
+// deleting it is.
+TEST_F(RulesDlgTest, OkIsOneUndoStepAndUndoNeverStrandsARule) {
+  OpenForm();
+  auto add = [&](const char* name, int y) {
+    V().Add(NewOb<CVwEdit, CTextBoxCtrl>(name, V().TakeNextCtrlId(), CRect(10, y, 110, y + 24)));
+    return V().GetOb(V().GetObCount() - 1);
+  };
+  const LONG nDrawn = GetObjectCtrlId(add("Edit3", 80));
+  ASSERT_EQ(V().UndoStack().GetDoneCount(), 1);
+  // A rule made in the wizard for the new control, through the command.
+  CModalResponder::ExpectDialog(IDD_VALIDATION_RULES, [&](CDialog& dlg) {
+    CModalResponder::ExpectDialog(IDD_WIZ_CONTROLS, [&](CDialog& page) {
+      CRulesWizard& w = WizardOf(page);
+      w.m_pControls->m_wndControls.SetCurSel(2);
+      w.PressButton(PSBTN_NEXT);
+      PickType(w, CRuleOb::kIsNull);
+      w.PressButton(PSBTN_FINISH);
+    }, IDCANCEL);
+    Press(dlg, IDC_RULESDLG_NEW_RULE);
+    Press(dlg, IDOK);
+  }, IDCANCEL);
+  V().SendMessage(WM_COMMAND, ID_VYR_FORM_RULES);
+  ASSERT_TRUE(m_doc->GetRuleGroup().AppliesTo(nDrawn));
+  EXPECT_EQ(V().UndoStack().GetDoneCount(), 2) << "OK is a step of its own";
+  // Undo takes the rule away first, then the control; redo the reverse.
+  ASSERT_TRUE(V().DoEditUndo());
+  EXPECT_FALSE(m_doc->GetRuleGroup().AppliesTo(nDrawn));
+  EXPECT_NE(V().FindObjectById(nDrawn), nullptr);
+  ASSERT_TRUE(V().DoEditUndo());
+  EXPECT_EQ(V().FindObjectById(nDrawn), nullptr);
+  EXPECT_TRUE(V().GetStrandedRuleTargets().empty());
+  ASSERT_TRUE(V().DoEditRedo());
+  ASSERT_TRUE(V().DoEditRedo());
+  EXPECT_TRUE(V().HasRules(V().FindObjectById(nDrawn)));
+  Check();
+
+  // A rule the history does not hold (one that came with an older edit):
+  // the control that carries it stays, drawn or pasted.
+  const struct {
+    const char* what;
+    std::function<CCorvelOb*()> make;
+  } cases[] = {
+      {"drawn", [&] { return add("Edit4", 120); }},
+      {"pasted", [&] {
+         V().Select(V().FindObjectById(nDrawn));
+         EXPECT_TRUE(V().DoEditCopy());
+         EXPECT_TRUE(V().DoEditPaste());
+         return V().GetOb(V().GetObCount() - 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CCorvelOb* pOb = c.make();
+    const LONG nId = GetObjectCtrlId(pOb);
+    m_doc->GetRuleGroup().AddItem(Own(new CRuleNullValOb(CRuleOb::kIsNotNull), nId));
+    m_doc->SetModifiedFlag(FALSE);
+    const INT_PTR nDone = V().UndoStack().GetDoneCount();
+    ExpectMessageBox(IDOK, "已定義此控制項的一或多個規則");
+    V().SendMessage(WM_COMMAND, ID_EDIT_UNDO);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_NE(V().FindObjectById(nId), nullptr) << "the control stays";
+    EXPECT_TRUE(V().GetStrandedRuleTargets().empty());
+    EXPECT_EQ(V().UndoStack().GetDoneCount(), nDone);
+    EXPECT_FALSE(V().UndoStack().CanRedo());
+    EXPECT_FALSE(m_doc->IsModified());
+    Check();
+  }
+}
 
 TEST_F(RulesDlgTest, NewRuleAndChangeGoThroughTheRulesWizard) {
   OpenForm();

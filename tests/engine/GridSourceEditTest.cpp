@@ -133,7 +133,7 @@ TEST_P(GridSourceEditTest, SaveModeZeroWritesEverythingAtUpdateAll) {
   EXPECT_EQ(ServerParts()[0], (std::vector<std::string>{"1", "p1", "10"}));
   EXPECT_EQ(ServerParts().size(), 4u);
 
-  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列, and\n將在資料庫中插入 1 列, and\n將刪除資料庫中的 1 列。");
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列，並且\n將在資料庫中插入 1 列，並且\n將刪除資料庫中的 1 列。");
   BOOL bCancelled = TRUE;
   EXPECT_TRUE(ApplyAll(bCancelled));
   EXPECT_FALSE(bCancelled);
@@ -257,15 +257,23 @@ TEST_P(GridSourceEditTest, UpdateAllWithAFailingRowInTheMiddle) {
 }
 
 // A grid that holds a share lock on its table asks how Update All ends the
-// unit of work. Update writes and keeps the lock: nobody else sees the
-// change yet, and the summary says that Cancel gives the lock back. OK
-// later commits everything written under the lock.
+// unit of work. Cancel writes nothing and is no success: the change stays
+// pending. Update writes and keeps the lock: nobody else sees the change
+// yet, and the summary says that Cancel gives the lock back. OK later
+// commits everything written under the lock.
 TEST_P(GridSourceEditTest, UpdateAllUnderATableLockKeepsOrReleasesIt) {
   ASSERT_NE(OpenParts(2, 0, 1), nullptr);
   EXPECT_EQ(Update(0, {{2, "11"}}), 0);
+  CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDCANCEL);
+  BOOL bCancelled = FALSE;
+  EXPECT_FALSE(ApplyAll(bCancelled));
+  EXPECT_TRUE(bCancelled);
+  EXPECT_EQ(m_position, (std::pair<int, int>{-1, -1}));
+  EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUpdated);
+  EXPECT_TRUE(m_source->HasPendingChanges());
+
   CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, [](CDialog& dialog) { dialog.SendMessage(WM_COMMAND, IDC_COMMIT_LOCK_UPDATE); });
   ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。\n按一下「取消」以回復變更並釋放鎖定。");
-  BOOL bCancelled = FALSE;
   EXPECT_TRUE(ApplyAll(bCancelled));
   EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUnchanged);
   EXPECT_EQ(ServerParts()[0], (std::vector<std::string>{"1", "p1", "10"}));

@@ -164,6 +164,29 @@ TEST_P(GridSourceFilterTest, DeletedRowsStayOut) {
   }
 }
 
+// Update All writes every pending row, also those the filter keeps out of
+// view (an edit that no longer matches, a delete): none stays pending
+// unseen. The filter holds again afterwards.
+TEST_P(GridSourceFilterTest, UpdateAllWritesTheRowsTheFilterHides) {
+  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
+  ASSERT_NE(OpenItems(0), nullptr);
+  CStringArray texts = EditTexts(*m_source, 0, {{1, "Zed"}});
+  ASSERT_EQ(m_source->UpdateRowValues(0, texts, FALSE), 0);
+  EXPECT_EQ(m_source->DeleteRow(3), 1);
+  SetFilter({{"NAME", 15, "x"}});
+  ASSERT_EQ(ShownIds(), "2 ");
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列，並且\n將刪除資料庫中的 1 列。");
+  int position[2] = {-9, -9};
+  BOOL bCancelled = FALSE;
+  EXPECT_TRUE(m_source->ApplyAllChanges(position, bCancelled));
+  ExpectConsistent(*m_source, "Update All");
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(m_source->HasPendingChanges());
+  EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("ITEMS") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"1", "Zed"}, {"2", "xAb"}, {"3", "ab ab"}}));
+  EXPECT_EQ(ShownIds(), "2 ");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridSourceFilterTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace gridsource_filter_test

@@ -196,6 +196,30 @@ TEST_P(GridSourceFormulaTest, SaveModeZeroMarksAndWritesFormulaRows) {
   EXPECT_EQ(Rows("SELECT TOTAL FROM " + T("ORD") + " WHERE ID = 2")[0][0].substr(0, 2), "30");
 }
 
+// Removing a column's formulas with Update All at the end keeps what the
+// rows hold besides: a row whose other column has a formula stays updated
+// with that formula, and Update All writes its result.
+TEST_P(GridSourceFormulaTest, RemovingAColumnFormulaKeepsTheRowsOtherFormulas) {
+  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
+  ASSERT_NE(OpenOrders(0), nullptr);
+  ASSERT_TRUE(m_source->SetColumnFormula(kTotal, "=[PRICE]*[QTY]"));
+  ASSERT_EQ(Type(0, kPrice, "=[QTY]*2"), 0);
+  m_source->RemoveColumnFormulas(kTotal);
+  ExpectConsistent(*m_source, "removing the column's formulas");
+  EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUpdated);
+  EXPECT_EQ(Typed(kPrice, 0), "=[QTY]*2");
+  EXPECT_EQ(Shown(kPrice, 0), "8");
+  EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
+  int position[2] = {-9, -9};
+  BOOL bCancelled = FALSE;
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+  EXPECT_TRUE(m_source->ApplyAllChanges(position, bCancelled));
+  const auto written = Rows("SELECT PRICE, TOTAL FROM " + T("ORD") + " WHERE ID = 1");
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_DOUBLE_EQ(std::stod(written[0][0]), 8.0) << written[0][0];
+  EXPECT_EQ(written[0][1], "NULL");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridSourceFormulaTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace gridsource_formula_test

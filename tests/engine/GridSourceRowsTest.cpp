@@ -113,14 +113,18 @@ TEST_P(GridSourceRowsTest, MergedCopyFormulasBelongToTheirRow) {
 }
 
 // Replace All that brings an edited copy's values back to its row's drops
-// the copy only when it holds no formula; a copy it drops leaves the
+// the copy only when it holds no formula; a row Replace All changes loses
+// its formulas (its cells keep their values), a copy it drops leaves the
 // formula rows, and recalculation reads live rows only.
 TEST_P(GridSourceRowsTest, ReplaceAllDropsOnlyCopiesWithoutFormulas) {
   if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(0), nullptr);
-  ASSERT_EQ(Type(0, {{kQty, "9"}, {kTotal, "=[PRICE]*[QTY]"}}), 0);
+  // Row 1: an edited copy that holds a formula and the fetched values.
+  ASSERT_EQ(Type(0, {{kQty, "5"}, {kTotal, "=[PRICE]*[QTY]"}}), 0);
+  ASSERT_EQ(Type(0, {{kQty, "2"}}), 0);
   ASSERT_EQ(Type(1, {{kQty, "9"}}), 0);
-  EXPECT_EQ(m_source->GetUpdatedRowCount(), 2);
+  ASSERT_EQ(Type(2, {{kQty, "9"}, {kTotal, "=[PRICE]*[QTY]"}}), 0);
+  EXPECT_EQ(m_source->GetUpdatedRowCount(), 3);
   CString strFind = "9", strReplace = "2";
   CFindReplaceRequest request;
   request.pFindText = &strFind;
@@ -133,11 +137,15 @@ TEST_P(GridSourceRowsTest, ReplaceAllDropsOnlyCopiesWithoutFormulas) {
   request.nEndRow = 3;
   EXPECT_TRUE(m_source->FindReplace(request));
   ExpectConsistent(*m_source, "Replace All");
-  EXPECT_EQ(Typed(kQty, 0), "2");
   EXPECT_EQ(Typed(kQty, 1), "2");
-  // Row 2 is its fetched row again; row 1 keeps its formula as a change.
+  EXPECT_EQ(Typed(kQty, 2), "2");
+  // Rows 2 and 3 are their fetched rows again (row 3 lost its formula to
+  // Replace All); row 1, which Replace All left alone, keeps its formula as
+  // a change.
   EXPECT_EQ(m_source->GetUpdatedRowCount(), 1);
   EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
+  EXPECT_EQ(m_source->GetRowState(2), CGridRow::kUnchanged);
+  EXPECT_FALSE(m_source->HasCellFormula(kTotal, 2));
   EXPECT_EQ(Typed(kTotal, 0), "=[PRICE]*[QTY]");
   m_source->RecalculateFormulas();
   EXPECT_EQ(Shown(kTotal, 0), "2.00");

@@ -599,8 +599,19 @@ TEST_F(FormFileTest, RefusedFilesGiveTheirMessages) {
   WriteAll(bare, "<FORM></FORM>");
   const std::vector<BYTE> empty = cfb_test::WriteCompoundFile(cfb_test::CfbNode::Storage(""));
   WriteAll(compound, std::string(empty.begin(), empty.end()));
-  const std::pair<fs::path, const char*> cases[] = {
-      {fse, "全螢幕編輯"}, {bare, "XML"}, {compound, "前一版"}, {m_dir / "missing.vyr", ""}};
+  // A form's files cut short, and bytes that are no form: said so, named.
+  CVyrDoc whole;
+  FillEveryKind(whole);
+  ASSERT_TRUE(whole.OnSaveDocument((m_dir / "whole.vyr").c_str()));
+  fs::path cutVyr = m_dir / "cut.vyr", cutQoj = m_dir / "cut.qoj", noise = m_dir / "noise.qoj";
+  const std::string vyr = ReadAll(m_dir / "whole.vyr"), qoj = ReadAll(m_dir / "whole.qoj");
+  WriteAll(cutVyr, vyr.substr(0, vyr.size() / 2));
+  WriteAll(cutQoj, qoj.substr(0, qoj.size() / 2));
+  WriteAll(noise, std::string("\x8f\x03random bytes\xff\x00 that are no form", 38));
+  auto damaged = [](const fs::path& path) { return "檔案 " + path.string() + " 已損毀，或不是表單。"; };
+  const std::pair<fs::path, std::string> cases[] = {
+      {fse, "全螢幕編輯"},    {bare, "XML"},  {compound, "前一版"}, {m_dir / "missing.vyr", ""},
+      {cutVyr, damaged(cutVyr)}, {cutQoj, damaged(cutQoj)}, {noise, damaged(noise)}};
   for (const auto& [path, text] : cases) {
     ResetMessageBoxes();
     ExpectMessageBox(IDOK, text);

@@ -2,6 +2,7 @@
 // both programs load from one archive, and how damaged bytes fail a load.
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 #include "FormModelTestSupport.h"
 #include "com/OleVariant.h"
@@ -677,6 +678,18 @@ TEST_F(ServerTest, PanelTakesTheServerDescriptionFromItsServerObject) {
   EXPECT_EQ(serverHost.asked, std::vector<std::string>{"PROD"});
   CPanelAttributes none;
   EXPECT_EQ(none.GetIdentifierQuote(), 0);
+  // Another server: saving to the server follows whether it has a form
+  // catalog, both ways.
+  for (const auto& [nType, catalog, bSaves] : {std::tuple{short(2), "", true}, std::tuple{short(15), "", false},
+                                              std::tuple{short(15), "CATSRV", true}}) {
+    CKoltFakeRef other(CKoltFake::Create());
+    other->Answer(Id::Server::Name, DISPATCH_PROPERTYGET, COleVariant("OTHER"));
+    other->Answer(Id::Server::ServerType, DISPATCH_PROPERTYGET, COleVariant(nType));
+    other->Answer(Id::Server::CatalogServer, DISPATCH_PROPERTYGET, COleVariant(catalog));
+    other->AddRef();
+    p.SetServerObject(new IAServer(other.get(), TRUE));
+    EXPECT_EQ(bool(p.m_bSaveToServer), bSaves) << nType << " " << catalog;
+  }
   FormModelSetHost(&host);
 }
 

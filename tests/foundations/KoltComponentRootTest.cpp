@@ -97,7 +97,7 @@ TEST_F(KoltComponentRoot, StartupErrorNamesTheFileAndLine) {
       {"missing", m_config->Dir() + "/nowhere.def", "nowhere.def"},
       {"bad driver", Write("bad.def", "[server A]\ndriver = oracle\nlocation = x\n"), "bad.def:2:"},
       {"no location", Write("short.def", "# servers\n\n[server A]\ndriver = sqlite\n"), "short.def"},
-      {"a folder", m_config->Dir(), "is a folder"},
+      {"a folder", m_config->Dir(), "這是資料夾"},
   };
   IAEnterprise root;
   ASSERT_TRUE(root.CreateDispatch(KoltDispatch::kEnterpriseProgId));

@@ -85,7 +85,7 @@ TEST_P(ComponentTest, DescribesEveryTypeCodeThroughColumns) {
         try {
           delete columns->GetItemChecked(LONG(std::size(expected)));
         } catch (IAError* e) {
-          EXPECT_NE(e->GetDescription().Find("no such"), -1);
+          EXPECT_NE(e->GetDescription().Find("沒有指定的這一欄"), -1);
           delete e;
           throw 1;
         }
@@ -552,12 +552,12 @@ TEST_P(ComponentTest, FailuresAreErrorObjectsWithClearText) {
          Take(IAHostVariable(vars.Add()).SetInteger(COleVariant(LONG(1)), COleVariant(LONG(2))));
          return Take(s->Execute());
        },
-       -313, "takes 2 host variables but 1 were given"},
+       -313, "需要 2 個主變數，但只提供了 1 個"},
       {"fetch before open", [&] { return Take(NewStatement("SELECT A FROM " + q("E"))->Fetch(COleVariant(LONG(-1)))); },
-       -501, "not open"},
+       -501, "沒有開啟"},
       {"no such host variable",
        [&] { return Take(NewStatement("SELECT A FROM " + q("E"))->HostVariables(COleVariant(LONG(3)))); },
-       33061, "no such one"},
+       33061, "沒有指定的這一個"},
   };
   for (const Case& c : cases) {
     Outcome o = c.call();
@@ -574,7 +574,7 @@ TEST_P(ComponentTest, FailuresAreErrorObjectsWithClearText) {
   static const std::string detail = "\n\n詳細資料：";
   const std::size_t at = shown.find(detail);
   const std::string text = at == std::string::npos ? shown : shown.substr(at + detail.size());
-  static const std::regex shape("SQLCODE -[0-9]+, SQLSTATE [0-9A-Z]{5}: [^\\n\\r\\t]*[^ \\n\\r\\t]");
+  static const std::regex shape("SQLCODE -[0-9]+，SQLSTATE [0-9A-Z]{5}：[^\\n\\r\\t]*[^ \\n\\r\\t]");
   if (!std::regex_match(text, shape)) return ::testing::AssertionFailure() << "not one readable line: " << text;
   for (const char* internal : {"0x", "::", "kolt", "(nil)"})
     if (text.find(internal) != std::string::npos)
@@ -595,15 +595,15 @@ TEST_P(ComponentTest, AFailedStatementShowsSqlcodeSqlstateAndTheEnginesMessage) 
       // The component's own sentence, then the engine's words as the detail.
       {"SELECT * FROM " + q("NOSUCH"), false,
        "找不到物件 " + owner + ".NOSUCH：表格、檢視表或擁有者不存在。\n\n詳細資料："
-       "SQLCODE -204, SQLSTATE 42704: no such table: " + owner + ".NOSUCH",
+       "SQLCODE -204，SQLSTATE 42704：no such table: " + owner + ".NOSUCH.",
        "找不到物件 " + owner + ".NOSUCH：表格、檢視表或擁有者不存在。\n\n詳細資料："
-       "SQLCODE -204, SQLSTATE 42704: relation \"" + lower + ".nosuch\" does not exist"},
+       "SQLCODE -204，SQLSTATE 42704：relation \"" + lower + ".nosuch\" does not exist."},
       {"INSERT INTO " + q("M") + " VALUES (1, 1)", false,
-       "欄位 A 的值已被另一列使用，不可重複。\n\n詳細資料：SQLCODE -803, SQLSTATE 23505: UNIQUE constraint failed: M.A",
+       "欄位 A 的值已被另一列使用，不可重複。\n\n詳細資料：SQLCODE -803，SQLSTATE 23505：UNIQUE constraint failed: M.A.",
        "欄位 A 的值已被另一列使用，不可重複（唯一限制 M_PKEY）。\n\n詳細資料："
-       "SQLCODE -803, SQLSTATE 23505: duplicate key value violates unique constraint \"m_pkey\". "
+       "SQLCODE -803，SQLSTATE 23505：duplicate key value violates unique constraint \"m_pkey\". "
        "Key (a)=(1) already exists."},
-      {"SELECT 10 / B FROM " + q("M"), true, "", "SQLCODE -802, SQLSTATE 22012: division by zero"},
+      {"SELECT 10 / B FROM " + q("M"), true, "", "SQLCODE -802，SQLSTATE 22012：division by zero."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sql);

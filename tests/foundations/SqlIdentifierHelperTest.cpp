@@ -104,4 +104,27 @@ TEST(SqlIdentifierHelper, MakeUpperUnlessQuoted) {
   }
 }
 
+// A stored owner and table as SQL names them: delimited where needed, the
+// same whether the name was stored delimited or not, one name even when it
+// holds a quote.
+TEST(SqlIdentifierHelper, QualifiedNameOfStoredNames) {
+  const struct {
+    const char* pszOwner;
+    const char* pszName;
+    char chQuote;
+    const char* pszExpected;
+  } cases[] = {
+      {"HR", "EMPLOYEE", '"', "HR.EMPLOYEE"},
+      {"HR", "Emp List", '"', "HR.\"Emp List\""},
+      {"HR", "\"Emp List\"", '"', "HR.\"Emp List\""},
+      {"hr", "ORDER", '"', "\"hr\".\"ORDER\""},
+      {"HR", "X\"; DELETE FROM HR.T; --", '"', "HR.\"X\"\"; DELETE FROM HR.T; --\""},
+      {"HR", "it's", '\'', "HR.'it''s'"},
+      {"", "T", '"', "T"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CSqlIdentifierHelper::QualifiedName(c.pszOwner, c.pszName, c.chQuote).str(), c.pszExpected)
+        << c.pszOwner << "." << c.pszName;
+}
+
 }  // namespace

@@ -79,7 +79,7 @@ TEST_P(GridColsDecryptTest, AColumnsOwnPasswordDecryptsItAndAWrongOneShowsTheSer
   // A wrong password: the server's error, and no bytes shown as the card.
   grid->SetCurrentCell(1, 0);
   ExpectPassword("wrong");
-  ExpectMessageBox(IDOK, "cannot be decrypted");
+  ExpectMessageBox(IDOK, "無法以此密碼解密此值");
   grid->ExecuteCommand(gridDecryptPassword);
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Source().GetDisplayedRowCount(), 0);
@@ -104,7 +104,7 @@ TEST_P(GridColsDecryptTest, TheConnectionsPasswordDecryptsTheSelectList) {
   AfxPumpMessages();
   grid->SetCurrentCell(1, 0);
   ExpectPassword("wrong");
-  ExpectMessageBox(IDOK, "cannot be decrypted");
+  ExpectMessageBox(IDOK, "無法以此密碼解密此值");
   grid->ExecuteCommand(gridDecryptPassword);
   EXPECT_EQ(Source().GetDisplayedRowCount(), 0);
   grid->ClearColumnPasswords();
@@ -149,7 +149,7 @@ TEST_P(GridColsDecryptTest, TheConnectionsNewPasswordClearsTheColumnsOwn) {
   ASSERT_EQ(source->GetDisplayedRowCount(), 1);
   grid->SetCurrentCell(1, 0);
   ExpectPassword("wrong");
-  ExpectMessageBox(IDOK, "cannot be decrypted");
+  ExpectMessageBox(IDOK, "無法以此密碼解密此值");
   grid->ExecuteCommand(gridDecryptPassword);
   EXPECT_EQ(source->GetDisplayedRowCount(), 0);
 

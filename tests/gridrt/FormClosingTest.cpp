@@ -4,14 +4,19 @@
 // form open; values typed into the department's own fields are written,
 // dropped or kept as the user answers.
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "EngineFormFixture.h"
+#include "engine/CommitLockDialog.h"
 #include "engine/GridDataSource.h"
+#include "formmodel/GridCtrlAttributes.h"
 #include "grid/CorvelGridCtrl.h"
 #include "runtime/VwGridCtrlOb.h"
 #include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"
+#include "ui/ModalResponder.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
@@ -297,6 +302,115 @@ TEST_P(FormClosingTest, TableFormsAndTheMainFrameKeepRefusedRows) {
   EXPECT_TRUE(::IsWindow(hFrame)) << "the form stays";
   EXPECT_TRUE(pGrid->IsRowEdited()) << "with its row as typed";
   EXPECT_EQ(Names(), (Table{{"Smith"}, {"Jones"}, {"Adamss"}}));
+}
+
+// Cancel on the question that writes a held row keeps the program and the
+// form open with the row as typed; OK later writes it.
+TEST_P(FormClosingTest, CancellingTheWriteAtExitKeepsTheProgramAndTheEdit) {
+  SetProfile("ConfirmOnUpdate", 1);
+  m_app.LoadOptions();
+  COrlundView* pView = OpenSearched();
+  ASSERT_NE(pView, nullptr);
+  CCorvelGridCtrl* pGrid = Grid(*pView);
+  ASSERT_NE(pGrid, nullptr);
+  TypeIntoCell(*pGrid, 1, 0, "x");
+  ASSERT_TRUE(pGrid->IsRowEdited());
+  CWnd* pMain = m_app.m_pMainWnd;
+  ASSERT_NE(pMain, nullptr);
+  HWND hMain = pMain->GetSafeHwnd(), hFrame = pView->GetParentFrame()->GetSafeHwnd();
+  ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
+  m_app.OnAppExit();
+  AfxPumpMessages();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_TRUE(::IsWindow(hMain)) << "the program stays";
+  EXPECT_TRUE(::IsWindow(hFrame)) << "the form stays";
+  EXPECT_TRUE(pGrid->IsRowEdited()) << "with its row as typed";
+  EXPECT_EQ(Names(), (Table{{"Smith"}, {"Jones"}, {"Adams"}}));
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+  EXPECT_TRUE(CloseFrame(*pView));
+  EXPECT_EQ(Names(), (Table{{"Smithx"}, {"Jones"}, {"Adams"}}));
+}
+
+// A grid that writes its rows at the end: closing runs Update All, and
+// whatever keeps a row unwritten keeps the form. Cancel in the question
+// about the table lock writes nothing; a row the grid's filter hides is
+// written with the others.
+TEST_P(FormClosingTest, UpdateAllAtCloseWritesEveryRowOrKeepsTheForm) {
+  COrlundView* pView = OpenSearched();
+  ASSERT_NE(pView, nullptr);
+  CCorvelGridCtrl* pGrid = Grid(*pView);
+  ASSERT_NE(pGrid, nullptr);
+  CGridCtrlAttributes* pRecord = pGrid->GetAttributes();
+  ASSERT_NE(pRecord, nullptr);
+  pRecord->m_wCommitScope = 0;
+  pRecord->m_nLocking = 1;
+  pGrid->Refresh();  // read again under the lock
+  TypeIntoCell(*pGrid, 1, 0, "x");
+  CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDCANCEL);
+  EXPECT_FALSE(CloseFrame(*pView)) << "the frame stays";
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_TRUE(pGrid->GetDataSource()->HasPendingChanges());
+  EXPECT_EQ(Names(), (Table{{"Smith"}, {"Jones"}, {"Adams"}}));
+  CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDOK);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+  EXPECT_TRUE(CloseFrame(*pView));
+  EXPECT_EQ(Names(), (Table{{"Smithx"}, {"Jones"}, {"Adams"}}));
+
+  pView = OpenSearched();
+  ASSERT_NE(pView, nullptr);
+  pGrid = Grid(*pView);
+  pRecord = pGrid->GetAttributes();
+  pRecord->m_wCommitScope = 0;
+  TypeIntoCell(*pGrid, 1, 0, "y");
+  CFilterCondition startsWithA;
+  startsWithA.m_strColumn = "Name";
+  startsWithA.m_nCondition = 15;
+  startsWithA.m_strValue1 = "A";
+  pGrid->SetFilterConditions({startsWithA});
+  pRecord->m_bShowOnlyMatchingRows = TRUE;
+  pGrid->ApplyFilter();
+  ASSERT_EQ(pGrid->GetRowCount(), 1) << "Smith's row is out of view";
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+  EXPECT_TRUE(CloseFrame(*pView));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Names(), (Table{{"Smithxy"}, {"Jones"}, {"Adams"}}));
+}
+
+// Text typed into a combo box of the row shown is a change as it is in an
+// edit: closing asks before the form goes.
+TEST_P(FormClosingTest, TextTypedIntoAComboAsksBeforeTheFormCloses) {
+  COrlundView* pView = OpenForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
+                                "edit 10 10 100 20 DEPT.DEPTNO\n"
+                                "combo 120 10 120 20 DEPT.DNAME \"Sales\" \"Stock\"\n"
+                                "name NameCombo\n"
+                                "button 10 250 80 24 \"Find\" Search\n"
+                                "name FindButton\n");
+  ASSERT_NE(pView, nullptr);
+  pView->GetParentFrame()->ShowWindow(SW_SHOW);
+  auto* pButton = dynamic_cast<CCorvelCtrl*>(Ob(*pView, "FindButton"));
+  ASSERT_TRUE(pButton && pButton->GetCtrlWnd());
+  QWidget* w = pButton->GetCtrlWnd()->GetQWidget();
+  w->window()->show();
+  QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+  AfxPumpMessages();
+  auto* pCombo = dynamic_cast<CCorvelCtrl*>(Ob(*pView, "NameCombo"));
+  ASSERT_TRUE(pCombo && pCombo->GetCtrlWnd());
+  const std::string shown = Shown(*pView, "NameCombo").GetString();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_FALSE(pView->HasUnwrittenFieldChanges()) << "the row as fetched";
+  auto* pBox = qobject_cast<QComboBox*>(pCombo->GetCtrlWnd()->GetQWidget());
+  ASSERT_TRUE(pBox && pBox->lineEdit());
+  pBox->lineEdit()->setFocus();
+  QTest::keyClick(pBox->lineEdit(), Qt::Key_End);
+  QTest::keyClicks(pBox->lineEdit(), " Dept");
+  AfxPumpMessages();
+  EXPECT_TRUE(pView->HasUnwrittenFieldChanges());
+  ExpectMessageBox(IDCANCEL, "尚未寫入資料庫");
+  EXPECT_FALSE(CloseFrame(*pView));
+  EXPECT_EQ(std::string(Shown(*pView, "NameCombo").GetString()), shown + " Dept");
+  ExpectMessageBox(IDYES, "尚未寫入資料庫");
+  EXPECT_TRUE(CloseFrame(*pView));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("DEPT") + " WHERE DNAME = '" + shown + " Dept'"), (Table{{"1"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormClosingTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

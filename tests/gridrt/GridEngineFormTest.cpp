@@ -14,6 +14,7 @@
 #include "formmodel/FormCtrl.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/GridCtrl.h"
+#include "formmodel/GridCtrlAttributes.h"
 #include "formmodel/ListGridSettings.h"
 #include "formmodel/VyrDoc.h"
 #include "grid/CorvelGridCtrl.h"
@@ -51,7 +52,7 @@ protected:
   }
 
   // Departments with their manager chosen in a grid of the employees.
-  COrlundView* OpenDepartments() {
+  COrlundView* OpenDepartments(std::function<void(CVyrDoc&)> adjust = nullptr) {
     return OpenForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)? MGR:INTEGER?\n"
                     "edit 10 10 100 20 DEPT.DEPTNO\n"
                     "name DeptBox\n"
@@ -59,7 +60,8 @@ protected:
                     "name NameBox\n"
                     "grid 10 40 400 200 DEPT.MGR NAME=Name\n"
                     "select \"SELECT ID, NAME FROM " + T("EMP") + " ORDER BY ID\"\n"
-                    "name Boss\n");
+                    "name Boss\n",
+                    adjust);
   }
 
   // The employees, all of them until a linked value narrows them.
@@ -132,6 +134,41 @@ TEST_P(GridEngineFormTest, ABoundGridStandsOnTheRowOfItsValueAndUpdateWritesTheR
   AfxPumpMessages();
   pView->Commit();
   EXPECT_EQ(Rows("SELECT DNAME, MGR FROM " + T("DEPT") + " WHERE DEPTNO = 'D04'"), (Table{{"Gone away", "9"}}));
+}
+
+// A value column shown in a number format, right-aligned as the form
+// says: the grid shows the formatted numbers, and the engine compares and
+// writes the stored values.
+TEST_P(GridEngineFormTest, AFormattedValueColumnComparesAndWritesTheStoredValue) {
+  COrlundView* pView = OpenDepartments([](CVyrDoc& doc) {
+    for (INT_PTR i = 0; i < doc.GetObCount(); ++i)
+      if (auto* pGridCtrl = dynamic_cast<CGridCtrl*>(GetObjectCtrl(doc.GetOb(i)))) {
+        CGridCtrlAttributes& record = pGridCtrl->GetRecord();
+        record.m_columnFormats[0] = "0.00";
+        record.m_columnDecimals[0] = 2;
+        record.m_columnAlignments[0] = 1;  // the list's right alignment
+      }
+  });
+  ASSERT_NE(pView, nullptr);
+  CCorvelGridCtrl* pGrid = Grid(*pView, "Boss");
+  ASSERT_NE(pGrid, nullptr);
+  CString strShown;
+  int nMatched = 0;
+  pGrid->GetCellText(2, 0, strShown, nMatched);
+  EXPECT_EQ(std::string(strShown.GetString()), "3.00");
+  ASSERT_NE(pGrid->GetLayout(0), nullptr);
+  EXPECT_EQ(pGrid->GetLayout(0)->m_nAlignment, 2) << "right-aligned";
+
+  pView->Search(-1, FALSE);
+  AfxPumpMessages();
+  ASSERT_EQ(std::string(Shown(*pView, "DeptBox").Trim().GetString()), "A01");
+  EXPECT_EQ(pGrid->GetSelectedRow(), 2) << "A01's manager is employee 3";
+  pGrid->SelectRow(0);
+  EXPECT_EQ(Value(*pView, "Boss"), "1");
+  pView->UpdateRow();
+  AfxPumpMessages();
+  pView->Commit();
+  EXPECT_EQ(Managers()[0], (std::vector<std::string>{"A01", "1"}));
 }
 
 TEST_P(GridEngineFormTest, ReferencesAndLinkedNamesReadTheGridsCells) {

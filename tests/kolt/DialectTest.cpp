@@ -43,6 +43,11 @@ const Case kCases[] = {
     {"SELECT * FROM S.T WHERE G LIKE G'\xEF\xBC\x85x\xEF\xBC\x85' OR G NOT LIKE G'y\xEF\xBC\x85' OR G = G'\xEF\xBC\x85'",
      "SELECT * FROM S.T WHERE G LIKE '%x%' OR G NOT LIKE 'y%' OR G = '\xEF\xBC\x85'",
      "SELECT * FROM S.T WHERE G LIKE '%x%' OR G NOT LIKE 'y%' OR G = '\xEF\xBC\x85'"},
+    // So is its full-width low line; a full-width sign after the escape
+    // character is the character itself.
+    {"SELECT * FROM S.T WHERE G LIKE G'a\xEF\xBC\xBF\\\xEF\xBC\x85\\\xEF\xBC\xBF\xEF\xBC\x85' ESCAPE '\\'",
+     "SELECT * FROM S.T WHERE G LIKE 'a_\\\xEF\xBC\x85\\\xEF\xBC\xBF%' ESCAPE '\\'",
+     "SELECT * FROM S.T WHERE G LIKE 'a_\\\xEF\xBC\x85\\\xEF\xBC\xBF%' ESCAPE '\\'"},
     {"SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
      "SELECT 'CURRENT DATE ?', \"FOR\" FROM S.T -- FOR UPDATE OF A ?",
      "SELECT 'CURRENT DATE ?', \"for\" FROM S.T -- FOR UPDATE OF A ?"},

@@ -3,6 +3,7 @@
 // the test server. Each test works under an owner of its own.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 #include "KoltTestSupport.h"
@@ -115,15 +116,17 @@ TEST_P(EngineTest, DescribesEveryTypeCode) {
                                    b == kGraphic || b == kLongVargraphic)
         << e.name;
   }
-  // Decimals read back with the type they were made with, not the way the
-  // embedded engine stores them.
+  // Types read back as they were made, not the way the embedded engine
+  // stores them.
   if (!pg()) {
+    const std::map<std::string, std::string> made = {
+        {"C_DECIMAL", "DECIMAL(7,2)"},          {"C_NUMERIC", "NUMERIC(9,3)"},
+        {"C_VARGRAPHIC", "VARGRAPHIC(12)"},     {"C_GRAPHIC", "GRAPHIC(3)"},
+        {"C_LONGVARGRAPHIC", "LONG VARGRAPHIC"}, {"C_BIT", "CHAR(8) FOR BIT DATA"},
+    };
     for (const ColumnInfo& c : cols) {
-      if (c.name == "C_DECIMAL") {
-        EXPECT_EQ(c.typeName, "DECIMAL(7,2)");
-      }
-      if (c.name == "C_NUMERIC") {
-        EXPECT_EQ(c.typeName, "NUMERIC(9,3)");
+      if (made.count(c.name)) {
+        EXPECT_EQ(c.typeName, made.at(c.name)) << c.name;
       }
     }
   }
@@ -611,6 +614,32 @@ TEST_P(EngineTest, DatesTimesAndTimestampsRoundTripInTheSystemsForms) {
   EXPECT_EQ(keys, (std::vector<std::int64_t>{2, 11}));
 }
 
+// A graphic pattern's wildcards are the full-width percent sign and low
+// line; one after the escape character is the character itself, and a
+// backslash escapes the same way on both engines.
+TEST_P(EngineTest, GraphicPatternsMatchAlikeOnEveryEngine) {
+  run("CREATE TABLE " + q("GP") + " (K INTEGER, G VARGRAPHIC(10))");
+  const char* values[] = {("a\xEF\xBC\x85" "b"), "axb", "a_b", "ab", "a\\b"};
+  for (int i = 0; i < int(std::size(values)); ++i)
+    run("INSERT INTO " + q("GP") + " VALUES (" + std::to_string(i) + ", G'" + values[i] + "')");
+  const struct {
+    const char* pattern;
+    std::vector<std::int64_t> keys;
+  } cases[] = {
+      {"G'a\xEF\xBC\xBF" "b'", {0, 1, 2, 4}},
+      {"G'a\xEF\xBC\x85' ", {0, 1, 2, 3, 4}},
+      {"G'a\\\xEF\xBC\x85" "b' ESCAPE '\\'", {0}},
+      {"G'a\\_b' ESCAPE '\\'", {2}},
+      {"G'a\\\\b' ESCAPE '\\'", {4}},
+  };
+  for (const auto& c : cases) {
+    Rows r = rows("SELECT K FROM " + q("GP") + " WHERE G LIKE " + c.pattern + " ORDER BY K");
+    std::vector<std::int64_t> keys;
+    for (const auto& row : r) keys.push_back(row[0].asInt());
+    EXPECT_EQ(keys, c.keys) << c.pattern;
+  }
+}
+
 TEST_P(EngineTest, LiteralsHostVariablesAndCurrentTimestampCompare) {
   run("CREATE TABLE " + q("CMP") + " (K INTEGER, T TIME, TS TIMESTAMP)");
   run("INSERT INTO " + q("CMP") + " VALUES (1, '00.00.00', '2024-02-29-13.05.09.000010')");
@@ -743,6 +772,10 @@ TEST_P(EngineTest, ValuesThatDoNotFitTheirColumnAreRefusedAsTheServerRefusesThem
       {"T", "'25:00:00'", -181, nullptr},
       {"TS", "'2024-02-29 13:05:00'", 0, "2024-02-29-13.05.00.000000"},
   };
+  const std::map<std::string, std::string> declared = {
+      {"PHONE", "CHAR(4)"}, {"NAME", "VARCHAR(5)"}, {"AMT", "DECIMAL(11,2)"}, {"SI", "SMALLINT"},
+      {"I", "INTEGER"},     {"D", "DATE"},          {"T", "TIME"},          {"TS", "TIMESTAMP"},
+  };
   int key = 0;
   for (const Case& c : cases) {
     ++key;
@@ -753,9 +786,15 @@ TEST_P(EngineTest, ValuesThatDoNotFitTheirColumnAreRefusedAsTheServerRefusesThem
     Status st = s->execute();
     EXPECT_EQ(st.sqlcode, c.sqlcode) << sql << " -> " << describe(st);
     if (st.error) {
-      // The server's own texts do not always name the column; the embedded engine's check does.
+      // The server's own texts do not always name the column; the embedded
+      // engine's check does, with its type as the table declares it, in the
+      // user's language.
       if (!pg()) {
-        EXPECT_NE(st.message.find(c.column), std::string::npos) << describe(st);
+        EXPECT_NE(st.message.find(std::string("欄位 ") + owner_ + ".FIT." + c.column + " 的類型 " +
+                                  declared.at(c.column) + "："),
+                  std::string::npos)
+            << describe(st);
+        EXPECT_EQ(st.message.substr(st.message.size() - 3), "。") << describe(st);
       }
       EXPECT_EQ(count("FIT"), key - 1 - [&] {
         int refused = 0;
@@ -1201,6 +1240,61 @@ TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
   Rows r = rows("SELECT COUNT(*) FROM " + mine);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0][0].asInt(), 0);  // the earlier insert went with the unit of work
+}
+
+// A statement that waits for another session's lock tells its handler what
+// it waits for, again and again; a cancel ends it alone with -952: nothing
+// of it is written, the rest of its unit of work is kept, and no lock of
+// the cancelled statement keeps the other session from committing.
+TEST_P(EngineTest, AWaitForALockIsToldAndCanBeCancelled) {
+  ServerDefinition d = server_->definition();
+  d.lockTimeout = 30;
+  ServerDefinition impatient = d;
+  impatient.lockTimeout = 0;
+  // The embedded engine locks whole owner files: the earlier work lives under another owner there.
+  const std::string mine = pg() ? q("MINE") : owner_ + "X.MINE";
+  run("CREATE TABLE " + q("LW") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(10))");
+  run("INSERT INTO " + q("LW") + " VALUES (1, 'old')");
+  KOLT_ASSERT_OK(conn_->commit());
+  run("CREATE TABLE " + mine + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+
+  // On the embedded engine only a unit of work's first change can wait: a
+  // unit of work that has changed one owner's file is refused at once by
+  // another's lock (waiting could deadlock).
+  for (const bool earlierChange : {false, true}) {
+    if (earlierChange && !pg()) continue;
+    SCOPED_TRACE(earlierChange ? "after a change of its unit of work" : "first change of its unit of work");
+    Connection holder(impatient), waiter(d);
+    KOLT_ASSERT_OK(holder.connect(server_->user(), server_->password()));
+    KOLT_ASSERT_OK(waiter.connect(server_->user(), server_->password()));
+    TestServer::run(holder, "UPDATE " + q("LW") + " SET NAME = 'holder' WHERE ID = 1");
+    if (earlierChange) TestServer::run(waiter, "INSERT INTO " + mine + " VALUES (1)");
+    std::vector<Connection::LockWait> told;
+    waiter.setLockWaitHandler([&](const Connection::LockWait& w) {
+      told.push_back(w);
+      return told.size() < 3;
+    });
+    auto s = waiter.newStatement();
+    s->setSqlText("UPDATE " + q("LW") + " SET NAME = 'waiter' WHERE ID = 1");
+    KOLT_EXPECT_SQLCODE(s->execute(), -952);
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_EQ(told[0].object, q("LW"));
+    EXPECT_EQ(told[0].limitSeconds, 30);
+    EXPECT_EQ(told[0].lock, !pg()) << "the server only says it has not answered yet";
+    EXPECT_LE(told[0].waitedSeconds, told[2].waitedSeconds);
+    // The holder commits at once: the cancelled statement keeps no lock.
+    KOLT_EXPECT_OK(holder.commit());
+    // The waiter's unit of work goes on and now gets its row.
+    KOLT_EXPECT_OK(s->execute());
+    KOLT_EXPECT_OK(waiter.commit());
+    Rows r = rows("SELECT NAME FROM " + q("LW"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toText(), "waiter");
+  }
+  Rows kept = rows("SELECT COUNT(*) FROM " + mine);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0][0].asInt(), pg() ? 1 : 0) << "the change made before the cancelled statement was kept";
 }
 
 TEST_P(EngineTest, AnOpenCursorDoesNotKeepOtherWritersOut) {

@@ -60,16 +60,16 @@ TEST(ServerDefinitions, ErrorsNameFileAndLine) {
     const char* text;
     const char* message;
   } rows[] = {
-      {"driver = sqlite\n", "s.def:1: a setting stands before the first \"[server NAME]\""},
-      {"[server A]\ndriver = odbc3\n", "s.def:2: driver must be \"sqlite\" or \"postgres\", not \"odbc3\""},
-      {"[server A]\ndriver = sqlite\nlocation = x\ntype = many\n", "s.def:4: the value \"many\" is not valid for TYPE"},
-      {"[server A]\ndriver = sqlite\n", "s.def:1: server \"A\" names no location"},
-      {"[server A]\nlocation = x\n", "s.def:1: server \"A\" names no driver"},
-      {"[server A]\ndriver=sqlite\nlocation=x\n[server a]\n", "s.def:4: the server \"a\" is defined twice"},
-      {"[server A]\ncolour = red\n", "s.def:2: unknown setting \"colour\""},
-      {"[server A\n", "s.def:1: a section header ends with \"]\""},
-      {"[server A]\njust words\n", "s.def:2: expected \"key = value\""},
-      {"[server A]\ndriver=sqlite\nlocation=x\nauto-commit = maybe\n", "s.def:4: the value \"maybe\" is not valid for AUTO-COMMIT"},
+      {"driver = sqlite\n", "s.def:1: 設定出現在第一個 \"[server NAME]\" 之前"},
+      {"[server A]\ndriver = odbc3\n", "s.def:2: driver 必須是 \"sqlite\" 或 \"postgres\"，而不是 \"odbc3\""},
+      {"[server A]\ndriver = sqlite\nlocation = x\ntype = many\n", "s.def:4: TYPE 的值 \"many\" 無效"},
+      {"[server A]\ndriver = sqlite\n", "s.def:1: 伺服器 \"A\" 沒有指定 location"},
+      {"[server A]\nlocation = x\n", "s.def:1: 伺服器 \"A\" 沒有指定 driver"},
+      {"[server A]\ndriver=sqlite\nlocation=x\n[server a]\n", "s.def:4: 伺服器 \"a\" 定義了兩次"},
+      {"[server A]\ncolour = red\n", "s.def:2: 不明的設定 \"colour\""},
+      {"[server A\n", "s.def:1: 段落標題必須以 \"]\" 結束"},
+      {"[server A]\njust words\n", "s.def:2: 必須是 \"key = value\" 的格式"},
+      {"[server A]\ndriver=sqlite\nlocation=x\nauto-commit = maybe\n", "s.def:4: AUTO-COMMIT 的值 \"maybe\" 無效"},
   };
   for (const Row& r : rows) {
     std::vector<ServerDefinition> s;
@@ -130,7 +130,7 @@ TEST(ServerDefinitions, AFolderIsNoDefinitionFile) {
   std::vector<ServerDefinition> s(1);
   Status st = loadServerDefinitions(dir, s);
   EXPECT_TRUE(st.error);
-  EXPECT_EQ(st.message, dir + ": is a folder, not a server definition file");
+  EXPECT_EQ(st.message, dir + ": 這是資料夾，不是伺服器定義檔");
   EXPECT_TRUE(s.empty());
 }
 

@@ -27,6 +27,15 @@ TEST(UserMessageTest, EachCodeGetsASentenceNamingWhatFailed) {
       {-911, -911, "40001", "database is locked", "另一位使用者正在使用此列"},
       {-551, -551, "42501", "attempt to write a readonly database", "您沒有執行此作業的權限"},
       {-302, -302, "22001", "The encrypted value for the column ACCT takes 80 bytes", "欄位 ACCT 的值太長"},
+      // the component's own check of a written value
+      {-302, -302, "22001", "值 'abcdef' 不符合欄位 HR.STAFF.PHONE 的類型 CHAR(4)：它有 6 個字元，超過長度 4。",
+       "欄位 PHONE 的值太長"},
+      {-413, -413, "22003", "值 12345 不符合欄位 HR.STAFF.AMOUNT 的類型 DECIMAL(5,2)：它超出此類型所能容納的範圍。",
+       "數值超出欄位 AMOUNT 的資料類型"},
+      {-911, -911, "40001", "游標讀取資料之後，另一位使用者已變更了資料，無法再確認游標所在的列。",
+       "另一位使用者在讀取之後變更了資料"},
+      {-818, -818, "51003", "資料包 VYR.P1 的區段 3 所用的表格 HR.STAFF 在連結之後已變更。",
+       "表格 HR.STAFF 在資料包 VYR.P1 連結之後已變更"},
       // the server
       {-407, -407, "23502",
        "null value in column \"name\" of relation \"staff\" violates not-null constraint Failing row contains (3, null).",
@@ -48,32 +57,52 @@ TEST(UserMessageTest, EachCodeGetsASentenceNamingWhatFailed) {
       {-911, -911, "40001", "canceling statement due to lock timeout", "另一位使用者正在使用此列"},
       {-302, -302, "22001", "value too long for type character(4)", "輸入的值太長"},
       // the component's own codes
-      {33057, -30081, "08001",
-       "The connection to the server was lost; the unit of work was rolled back. server closed the connection",
-       "與伺服器的連線已中斷"},
-      {33403, -30082, "08001",
-       "The user ID or password is not valid for the server \"PG\". password authentication failed for user \"x\"",
-       "伺服器 PG 不接受此使用者 ID 或密碼"},
-      {33051, -30081, "08001", "The server \"PG\" cannot be reached. could not connect", "無法連接伺服器 PG。"},
+      {33057, -30081, "08001", "server closed the connection unexpectedly", "與伺服器的連線已中斷"},
+      {33403, -30082, "08001", "伺服器 \"pg\"：password authentication failed for user \"x\"",
+       "伺服器 pg 不接受此使用者 ID 或密碼"},
+      {33051, -30081, "08001", "伺服器 \"Main Site\"：could not connect", "無法連接伺服器 Main Site。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engineText);
     kolt::Status st = kolt::Status::componentError(c.code, c.sqlcode, c.state, c.engineText);
     const std::string text = kolt::userMessage(st);
     EXPECT_EQ(text.rfind(c.sentence, 0), 0u) << text;
-    // The engine's words follow as the detail, with the codes.
-    EXPECT_NE(text.find("\n\n詳細資料：SQLCODE " + std::to_string(c.sqlcode) + ", SQLSTATE " + c.state),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find(c.engineText), std::string::npos) << text;
+    // The engine's words follow as the detail, with the codes, ending with
+    // a full stop.
+    std::string codes = "\n\n詳細資料：SQLCODE " + std::to_string(c.sqlcode) + "，SQLSTATE " + c.state;
+    if (c.code != c.sqlcode) codes += "，代碼 " + std::to_string(c.code);
+    EXPECT_NE(text.find(codes + "：" + c.engineText), std::string::npos) << text;
+    EXPECT_EQ(text.back() == '.' || text.substr(text.size() - 3) == "。", true) << text;
   }
+}
+
+// One sentence each: a stop is added where the text has none, in the
+// text's own language, and never doubled.
+TEST(UserMessageTest, DetailsEndWithOneFullStop) {
+  const struct {
+    const char *in, *out;
+  } cases[] = {
+      {"database is locked", "database is locked."},
+      {"near \"x\": syntax error\n", "near \"x\": syntax error."},
+      {"refused.", "refused."},
+      {"陳述式是空的。", "陳述式是空的。"},
+      {"伺服器 \"PG\"：資料夾 \"/x\" 不存在", "伺服器 \"PG\"：資料夾 \"/x\" 不存在。"},
+      {"value too long for type character(4)", "value too long for type character(4)."},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kolt::sentenceEnd(c.in), c.out) << c.in;
+  // A lock that ends the unit of work: the engine's text, then nothing
+  // glued to it; the sentence says the unit of work is gone.
+  const std::string locked = kolt::userMessage(kolt::Status::sqlError(-911, "40001", "database is locked"));
+  EXPECT_NE(locked.find("工作單元已回復"), std::string::npos) << locked;
+  EXPECT_EQ(locked.substr(locked.find("詳細資料：")), "詳細資料：SQLCODE -911，SQLSTATE 40001：database is locked.");
 }
 
 TEST(UserMessageTest, OtherFailuresKeepTheEnginesText) {
   kolt::Status st = kolt::Status::sqlError(-104, "42601", "near \"SELEC\": syntax error");
-  EXPECT_EQ(kolt::userMessage(st), "SQLCODE -104, SQLSTATE 42601: near \"SELEC\": syntax error");
-  st = kolt::Status::componentError(33720, 0, "00000", "The user information dialog was cancelled.");
-  EXPECT_EQ(kolt::userMessage(st), "The user information dialog was cancelled.");
+  EXPECT_EQ(kolt::userMessage(st), "SQLCODE -104，SQLSTATE 42601：near \"SELEC\": syntax error.");
+  st = kolt::Status::componentError(33720, 0, "00000", "使用者資訊對話框已取消。");
+  EXPECT_EQ(kolt::userMessage(st), "使用者資訊對話框已取消。");
 }
 
 TEST(UserMessageTest, ServerNamesAreSpelledAsTheSystemSpellsThem) {

@@ -5,6 +5,7 @@
 #include "runtime/VwGridCtrlOb.h"
 #include "ui/ModalResponder.h"
 #include "ui/FindReplaceDialog.h"
+#include "res/orlund/resource.h"
 
 namespace form_grid_menu_test {
 
@@ -49,6 +50,35 @@ TEST_P(FormGridMenuTest, CellMenuCommandsReachTheFormsGrid) {
   EXPECT_EQ(strCaption, "尋找");
   pGrid->CloseFindDialog();
   AfxPumpMessages();
+}
+
+// Edit related items from the menu of a row of the form's own grid opens
+// the edit-table wizard on the child table, as it does on a table form:
+// the command it enables is the command it runs.
+TEST_P(FormGridMenuTest, RelatedItemsOfTheFormsGridOpenTheChildTable) {
+  MakeEmployees(3);
+  Exec("CREATE TABLE " + T("ASSIGN") + " (AID INTEGER NOT NULL PRIMARY KEY, EMPID INTEGER, "
+       "FOREIGN KEY (EMPID) REFERENCES " + T("EMP") + " (ID))");
+  ASSERT_TRUE(OpenGridForm("table OWNER.EMP primary ID:INTEGER NAME:VARCHAR(20)? CITY:VARCHAR(20)?",
+                           "EMP.ID EMP.NAME EMP.CITY"));
+  auto* pGrid = dynamic_cast<CLCGrid*>(dynamic_cast<orlund::CVwGridCtrlOb*>(m_pGridOb)->GetCtrlWnd());
+  ASSERT_NE(pGrid, nullptr);
+  auto source = MakeSource("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+  ASSERT_TRUE(source->Open(TRUE));
+  pGrid->SetDataSource(source.release());
+  pGrid->GetQWidget()->window()->show();
+  pGrid->SetFocus();
+  pGrid->SelectRow(1);
+  pGrid->Invalidate(FALSE);
+  pGrid->UpdateWindow();
+  AfxPumpMessages();
+  ASSERT_NE(pGrid->RelatedItemsEnabled(), 0);
+  CString strCaption;
+  CModalResponder::ExpectDialog(0, [&](CDialog& d) { d.GetWindowText(strCaption); }, IDCANCEL);
+  m_pView->SendMessage(WM_COMMAND, ID_GRID_RELATED_ITEMS);
+  AfxPumpMessages();
+  EXPECT_EQ(CModalResponder::Pending(), 0) << "the wizard opened";
+  EXPECT_FALSE(strCaption.IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormGridMenuTest, ::testing::Values(Engine::Sqlite), enginetest::EngineName);

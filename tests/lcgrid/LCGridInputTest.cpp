@@ -3,6 +3,8 @@
 // replace, over real rows.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWindow>
 
 #include "LCGridFixture.h"
 #include "engine/GridDataSource.h"
@@ -14,6 +16,7 @@ namespace lcgrid_input_test {
 enum { kFindWhat = 0x480, kReplaceWith = 0x481, kReplaceAll = 0x401 };
 
 using enginetest::Engine;
+using Table = std::vector<std::vector<std::string>>;
 
 class LCGridInputTest : public lcgrid_fixture::LCGridFixture {
 protected:
@@ -186,6 +189,38 @@ TEST_P(LCGridInputTest, ARefusedValueKeepsTheRow) {
   EXPECT_EQ(Cell(0, 1), "2");
   Click(CellPoint(1, 2));
   EXPECT_EQ(Current(), (std::pair<int, long>(1, 2)));
+}
+
+// Keys typed faster than the grid handles them wait their turn and reach
+// the cells in order: the first key of a cell opens its editor and the
+// next ones go there, a Tab moves on and opens the next cell's editor for
+// the keys after it. The burst is queued on the window at once, as a fast
+// typist's keys wait for the program; each goes to whatever has the focus
+// when its turn comes.
+TEST_P(LCGridInputTest, KeysTypedAheadReachTheCellsInOrder) {
+  auto* pGrid = Open(3);
+  ASSERT_NE(pGrid, nullptr);
+  Click(CellPoint(1, 0));
+  pGrid->TypeReplace(1);
+  QWindow* pWindow = W()->window()->windowHandle();
+  ASSERT_NE(pWindow, nullptr);
+  auto post = [&](int key, const QString& text) {
+    QCoreApplication::postEvent(pWindow, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(pWindow, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+  };
+  auto type = [&](const char* text) {
+    for (QChar ch : QString::fromLatin1(text))
+      post(ch == ' ' ? Qt::Key_Space : ch.isLetter() ? Qt::Key_A + (ch.toUpper().unicode() - 'A') : ch.unicode(),
+           QString(ch));
+  };
+  type("Trial");
+  post(Qt::Key_Tab, "\t");
+  type("Trial project");
+  post(Qt::Key_Return, "\r");
+  post(Qt::Key_Down, QString());
+  AfxPumpMessages();
+  EXPECT_EQ(Rows("SELECT NAME, CITY FROM " + T("EMP") + " WHERE ID = 1"), (Table{{"Trial", "Trial project"}}));
+  EXPECT_EQ(Current(), (std::pair<int, long>(2, 1)));
 }
 
 // A new row with every value empty asks before it goes; with values it is

@@ -220,9 +220,9 @@ TEST_F(RuleArchiveTest, ValueRuleFieldOrder) {
 }
 
 // A writer before the marks: base fields only, no static pair, no flags.
-void WriteBaseWithoutMarks(CArchive& ar, LONG nType) {
+void WriteBaseWithoutMarks(CArchive& ar, LONG nType, const char* pszMessage = "m") {
   ar << LONG(7) << nType << LONG(0) << LONG(15);
-  ar << CString("m") << CString("") << LONG(0);
+  ar << CString(pszMessage) << CString("") << LONG(0);
 }
 
 TEST_F(RuleArchiveTest, RulesWrittenWithoutMarksLoadWithTheirDefaults) {
@@ -288,6 +288,27 @@ TEST_F(RuleArchiveTest, RulesWrittenWithoutMarksLoadWithTheirDefaults) {
                          [&](CArchive& ar) { rule.Serialize(ar); }));
     EXPECT_EQ(rule.GetLength(), 4);
     EXPECT_EQ(rule.GetSection(), -1);
+  }
+}
+
+// Earlier versions wrote a between rule's default message with a second
+// full stop; it is read without it, and other messages stay as written.
+TEST_F(RuleArchiveTest, AStoredDefaultMessageLosesItsDoubledFullStop) {
+  const struct {
+    const char *stored, *read;
+  } cases[] = {
+      {"F 必須介於 1 和 5。.", "F 必須介於 1 和 5。"},
+      {"F 必須大於10.", "F 必須大於10."},
+      {"Between 1 and 5.", "Between 1 and 5."},
+  };
+  for (const auto& c : cases) {
+    CRuleValBetweenOb rule;
+    ASSERT_TRUE(LoadWith(StoreWith([&](CArchive& ar) {
+                           ar << CString("1") << CString("5");
+                           WriteBaseWithoutMarks(ar, CRuleOb::kBetween, c.stored);
+                         }),
+                         [&](CArchive& ar) { rule.Serialize(ar); }));
+    EXPECT_EQ(rule.GetMessage(), c.read);
   }
 }
 

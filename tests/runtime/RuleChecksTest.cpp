@@ -462,18 +462,18 @@ TEST_F(RuleChecksTest, Texts) {
   list->SetValues(values);
   CString s;
   list->GetText(s);
-  EXPECT_EQ(s, "F 必須等於a, b 或 c.");
+  EXPECT_EQ(s, "F 必須等於 a, b 或 c。");
   list->GetDescription(s);
   EXPECT_EQ(s, "F 必須等於 下列值之一：\r\na\r\nb\r\nc。\r\n\r\n在下列情況下，套用此規則：\r\n"
                "- 正在表格中插入列。\r\n- 正在更新表格中的列。\r\n- 選取表格中的一列。\r\n- 正在刪除表格中的列。\r\n");
   list->SetSource(CRuleValueList::kSelect);
   list->GetText(s);
-  EXPECT_EQ(s, "F 必須等於 SELECT 陳述式傳回的值之一\"a\"");
+  EXPECT_EQ(s, "F 必須等於 SELECT 陳述式傳回的值之一\"a\"。");
 
   auto value = Make<CRuleValueOb>(CRuleOb::kGreater);
   value->SetValue("10");
   value->GetText(s);
-  EXPECT_EQ(s, "F 必須大於10.");
+  EXPECT_EQ(s, "F 必須大於 10。");
   value->SetFieldName("Amount");
   value->SetOnInsert(FALSE);
   value->SetOnDelete(FALSE);
@@ -488,11 +488,15 @@ TEST_F(RuleChecksTest, Texts) {
   between->SetLowValue("1");
   between->SetHighValue("5");
   between->GetText(s);
-  EXPECT_EQ(s, "F 必須介於 1 和 5。.");
+  EXPECT_EQ(s, "F 必須介於 1 和 5。");
   auto length = Make<CRuleLengthOb>(CRuleOb::kLengthLess);
   length->SetLength(8);
   length->GetText(s);
-  EXPECT_EQ(s, "F 的長度必須小於8.");
+  EXPECT_EQ(s, "F 的長度必須小於 8。");
+  // A field name with a point of its own keeps it.
+  length->SetFieldName("T.F");
+  length->GetText(s);
+  EXPECT_EQ(s, "T.F 的長度必須小於 8。");
   auto type = Make<CRuleDataTypeOb>(CRuleOb::kDate);
   type->GetText(s);
   EXPECT_EQ(s, "F 必須具有有效的日期格式。");

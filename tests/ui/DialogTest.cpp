@@ -236,6 +236,8 @@ TEST_F(DialogTest, ControlsNotifyTheirParentUnderInput) {
   ASSERT_TRUE(dlg.Create(9001u));
   dlg.ShowWindow(SW_SHOW);
   dlg.log.clear();
+  const int kChangeable[] = {IDC_NAME, IDC_CHECK, IDC_RADIO2, IDC_COMBO, IDC_LIST};
+  for (int nId : kChangeable) EXPECT_EQ(dlg.SendDlgItemMessage(nId, EM_GETMODIFY), 0) << nId;
 
   QTest::keyClicks(Item(dlg, IDC_NAME), QStringLiteral("ab"));
   ClickButton(Item(dlg, IDC_CHECK));
@@ -258,12 +260,18 @@ TEST_F(DialogTest, ControlsNotifyTheirParentUnderInput) {
   EXPECT_EQ(dlg.GetCheckedRadioButton(IDC_RADIO1, IDC_RADIO3), IDC_RADIO2);
   EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_CHECK), 1u);
   EXPECT_EQ(dlg.SendDlgItemMessage(IDC_LIST, LB_GETCURSEL), 1);
-  // Programmatic changes do not notify (only the edit's EN_CHANGE does, as in Win32).
+  // Each control the user changed says so as an edit does (EM_GETMODIFY).
+  for (int nId : kChangeable) EXPECT_EQ(dlg.SendDlgItemMessage(nId, EM_GETMODIFY), 1) << nId;
+  // Programmatic changes do not notify (only the edit's EN_CHANGE does, as in Win32)
+  // and are no change of the user's.
   dlg.log.clear();
   dlg.SendDlgItemMessage(IDC_COMBO, CB_SETCURSEL, 2);
   dlg.SendDlgItemMessage(IDC_LIST, LB_SETCURSEL, 3);
   dlg.CheckDlgButton(IDC_CHECK, 0);
+  dlg.CheckDlgButton(IDC_RADIO2, 0);
   EXPECT_TRUE(dlg.log.empty());
+  dlg.SetDlgItemText(IDC_NAME, "x");
+  for (int nId : kChangeable) EXPECT_EQ(dlg.SendDlgItemMessage(nId, EM_GETMODIFY), 0) << nId;
   dlg.DestroyWindow();
 }
 

@@ -56,8 +56,12 @@ TEST_F(EditTest, SelectionPositionsAreUtf8Bytes) {
   ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 200, 25), &host, 1));
   edit.SetWindowText("ab中文cd");  // bytes: a b [3] [3] c d
   EXPECT_FALSE(edit.GetModify());    // the program's own text is no change
-  edit.SetSel(2, 8);
   int a, b;
+  // A text the program sets shows from its start, as a long value should.
+  edit.GetSel(a, b);
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 0);
+  edit.SetSel(2, 8);
   edit.GetSel(a, b);
   EXPECT_EQ(a, 2);
   EXPECT_EQ(b, 8);

@@ -77,9 +77,25 @@ TEST_F(MenuTest, PopupMenusStatesAndUpdateHandlers) {
   EXPECT_TRUE(menu.GetMenuState(101, MF_BYCOMMAND) & MF_CHECKED);
   EXPECT_TRUE(menu.GetMenuState(102, MF_BYCOMMAND) & MF_GRAYED);
 
-  // The chosen command comes back, or is posted to the window.
-  CModalResponder::ExpectMenu(101);
+  // The chosen command comes back, or is posted to the window. While the
+  // menu is tracked the thread is in menu mode, with the window as owner
+  // (so that hints and tips keep off the menu).
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof(gui);
+  DWORD nFlagsDuring = 0;
+  HWND hOwnerDuring = nullptr;
+  CModalResponder::ExpectMenu(101, [&](HMENU) {
+    GUITHREADINFO during{};
+    during.cbSize = sizeof(during);
+    ASSERT_TRUE(GetGUIThreadInfo(0, &during));
+    nFlagsDuring = during.flags;
+    hOwnerDuring = during.hwndMenuOwner;
+  });
   EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 10, 10, &host), 101);
+  EXPECT_NE(nFlagsDuring & GUI_POPUPMENUMODE, 0u);
+  EXPECT_EQ(hOwnerDuring, host.m_hWnd);
+  ASSERT_TRUE(GetGUIThreadInfo(0, &gui));
+  EXPECT_EQ(gui.flags & GUI_POPUPMENUMODE, 0u);
   EXPECT_TRUE(host.log.empty());
   CModalResponder::ExpectMenu(101);
   menu.TrackPopupMenu(TPM_LEFTALIGN, 10, 10, &host);

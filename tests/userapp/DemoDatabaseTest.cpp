@@ -1,7 +1,11 @@
 // The demo database script: the DEMO server's data made from the files in
 // the repository, read back through the program's own server registry, and
 // the same data loaded into PostgreSQL.
+#include <QApplication>
 #include <QProcess>
+#include <QTest>
+
+#include <functional>
 
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
@@ -11,6 +15,13 @@
 #include "userapp/OrlundDocTemplate.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"
+#include "formmodel/ColumnLayout.h"
+#include "grid/LCGrid.h"
+#include "runtime/VwListExtCtrlOb.h"
+#include "ui/ListCtrl.h"
+#include "ui/ModalResponder.h"
+#include "userdialogs/RowEditDlg.h"
+#include "win32/MessageBoxResponder.h"
 
 namespace {
 const QString kScript = QStringLiteral(ORLUND_FIXTURES "/../../scripts/make-demo-db.sh");
@@ -74,31 +85,196 @@ TEST_F(UiTest, DemoScriptMakesTheDemoServersDataOnce) {
 
 // The demo forms as a user opens them from the DEMO server's catalog: each
 // binds to its live tables without a word (a message box fails the test),
-// and the employee form finds the first employee.
-TEST_F(UiTest, DemoFormsOpenBoundAndTheEmployeeFormFindsRows) {
+// shows its numbers as the form's formats say, and inserts, updates and
+// deletes rows as a user does, each change confirmed and found in the
+// tables: the employee form through its buttons, the department form
+// through its grid of employees (a new employee takes the department
+// shown) and its own fields, the project list through its row dialog.
+TEST_F(UiTest, DemoFormsOpenBoundAndChangeTheirRows) {
   ScopedConfigDir config;
   int rc = -1;
   QByteArray out = RunScript({QStringLiteral("--forms"), kFormbuild}, rc);
   ASSERT_EQ(rc, 0) << out.constData();
   const FormClasses saved = FormClassesInUse();
   InstallFormDocument();
+  auto control = [](COrlundView& view, const char* code) {
+    for (INT_PTR i = 0; i < view.GetObCount(); ++i)
+      if (view.GetOb(i)->GetCode() == code) return dynamic_cast<CCorvelCtrl*>(view.GetOb(i));
+    ADD_FAILURE() << "no control " << code;
+    return static_cast<CCorvelCtrl*>(nullptr);
+  };
+  auto type = [&](COrlundView& view, const char* code, const char* text) {
+    if (CCorvelCtrl* pCtrl = control(view, code)) pCtrl->GetCtrlWnd()->SetWindowText(text);
+  };
+  auto shown = [&](COrlundView& view, const char* code) {
+    CString text;
+    if (CCorvelCtrl* pCtrl = control(view, code)) pCtrl->GetCtrlWnd()->GetWindowText(text);
+    return std::string(text.Trim().GetString());
+  };
+  auto keys = [](const char* text) {
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+    AfxPumpMessages();
+  };
+  auto key = [](Qt::Key k) {
+    QTest::keyClick(QApplication::focusWidget(), k);
+    AfxPumpMessages();
+  };
   for (const char* form : {"HR.EMPFORM", "HR.DEPTEMP", "HR.PROJLIST"}) {
+    SCOPED_TRACE(form);
     COrlundApp app;
     ASSERT_TRUE(StartWith(app, {"/IServer:DEMO", std::string("/IFormName:") + form})) << form;
     AfxPumpMessages();
     auto* view = dynamic_cast<COrlundView*>(app.GetActiveView());
     ASSERT_NE(view, nullptr) << form;
-    if (std::string(form) == "HR.EMPFORM") {
+    view->GetParentFrame()->ShowWindow(SW_SHOW);
+    view->GetQWidget()->window()->show();
+    AfxPumpMessages();
+    IAConnection* conn = app.GetServerConnection("DEMO", TRUE);
+    ASSERT_NE(conn, nullptr);
+    const std::string name = form;
+    if (name == "HR.EMPFORM") {
       view->Search(-1, FALSE);
-      // The form's second object, after its label.
+      // The form's second object, after its label, named after its column
+      // as the messages about its value name it; a key shows ungrouped.
       auto* number = dynamic_cast<CCorvelCtrl*>(view->GetObjectByCtrlId(2));
       ASSERT_NE(number, nullptr);
-      // Named after its column, as the messages about its value name it.
       EXPECT_EQ(number->GetCode(), "EMPNO");
-      CString text;
-      number->GetCtrlWnd()->GetWindowText(text);
-      EXPECT_EQ(text, "100,001");
+      EXPECT_EQ(shown(*view, "EMPNO"), "100001");
+      EXPECT_NE(shown(*view, "SALARY").find(','), std::string::npos) << "an amount is grouped";
+
+      view->ClearControls(1);
+      for (const auto& [code, text] : std::vector<std::pair<const char*, const char*>>{
+               {"EMPNO", "199999"}, {"LASTNAME", "Test"}, {"FIRSTNAME", "Amy"}, {"NAME_EN", "Amy Test"},
+               {"DEPTNO", "C01"}, {"HIREDATE", "2024-01-02"}, {"SALARY", "50000"}})
+        type(*view, code, text);
+      ExpectMessageBox(IDOK, "將在資料庫中插入 1 列");
+      view->InsertRow();
+      AfxPumpMessages();
+      EXPECT_STREQ(FirstValue(*conn, "SELECT NAME_EN FROM HR.EMPLOYEE WHERE EMPNO = 199999"), "Amy Test");
+      // Found again by its number, changed and deleted.
+      view->ClearControls(1);
+      type(*view, "EMPNO", "199999");
+      view->Search(-1, FALSE);
+      AfxPumpMessages();
+      EXPECT_EQ(shown(*view, "NAME_EN"), "Amy Test");
+      type(*view, "SALARY", "51000");
+      ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+      view->UpdateRow();
+      AfxPumpMessages();
+      EXPECT_EQ(std::string(FirstValue(*conn, "SELECT SALARY FROM HR.EMPLOYEE WHERE EMPNO = 199999").GetString()).substr(0, 5),
+                "51000");
+      ExpectMessageBox(IDOK, "將刪除資料庫中的 1 列");
+      ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");  // the search found no other row
+      view->DeleteRow();
+      AfxPumpMessages();
+      EXPECT_STREQ(FirstValue(*conn, "SELECT COUNT(*) FROM HR.EMPLOYEE WHERE EMPNO = 199999"), "0");
+    } else if (name == "HR.DEPTEMP") {
+      const std::string dept = shown(*view, "DEPTNO");
+      ASSERT_FALSE(dept.empty()) << "the form searched when it opened";
+      CLCGrid* grid = nullptr;
+      for (INT_PTR i = 0; i < view->GetObCount() && !grid; ++i)
+        if (auto* pCtrl = dynamic_cast<CCorvelCtrl*>(view->GetOb(i))) grid = dynamic_cast<CLCGrid*>(pCtrl->GetCtrlWnd());
+      ASSERT_NE(grid, nullptr);
+      ASSERT_GT(grid->GetRowCount(), 0);
+      // An amount in the column's format, right-aligned; a key as it is.
+      CString cell;
+      int nMatched = 0;
+      grid->GetCellText(0, 6, cell, nMatched);
+      EXPECT_NE(cell.Find(','), -1) << cell.GetString();
+      ASSERT_NE(grid->GetLayout(6), nullptr);
+      EXPECT_EQ(grid->GetLayout(6)->m_nAlignment, 2);
+      grid->GetCellText(0, 0, cell, nMatched);
+      EXPECT_EQ(cell.Find(','), -1) << cell.GetString();
+
+      // A new employee, typed into the grid; the department comes from the form.
+      grid->SetFocus();
+      grid->SelectRow(0);
+      grid->InsertRow(FALSE, FALSE);
+      ASSERT_TRUE(grid->IsInserting());
+      for (const char* text : {"199998", "Lee", "Amy", "Amy Lee", "Clerk", "2024-03-01"}) {
+        keys(text);
+        key(Qt::Key_Tab);
+      }
+      keys("42000");
+      key(Qt::Key_Return);
+      ExpectMessageBox(IDOK, "將在資料庫中插入 1 列");
+      EXPECT_EQ(grid->EndInsert(TRUE), 1);
+      AfxPumpMessages();
+      EXPECT_STREQ(FirstValue(*conn, "SELECT DEPTNO FROM HR.EMPLOYEE WHERE EMPNO = 199998"), dept.c_str());
+      long row = -1;
+      for (long r = 0; r < grid->GetRowCount() && row < 0; ++r) {
+        grid->GetCellText(r, 0, cell, nMatched);
+        if (cell == "199998") row = r;
+      }
+      ASSERT_GE(row, 0) << "the new row is shown";
+      // Its job changed in the grid.
+      grid->SetCurrentCell(4, row);
+      key(Qt::Key_F2);
+      keys(" II");
+      key(Qt::Key_Return);
+      ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+      EXPECT_EQ(grid->EndRowEdit(TRUE), 1);
+      EXPECT_STREQ(FirstValue(*conn, "SELECT JOB FROM HR.EMPLOYEE WHERE EMPNO = 199998"), "Clerk II");
+      // And deleted again.
+      grid->SelectRow(row);
+      ExpectMessageBox(IDOK, "將刪除資料庫中的 1 列");
+      grid->DeleteRows(row);
+      AfxPumpMessages();
+      EXPECT_STREQ(FirstValue(*conn, "SELECT COUNT(*) FROM HR.EMPLOYEE WHERE EMPNO = 199998"), "0");
+      // The department's own fields.
+      type(*view, "LOCATION", "Hsinchu");
+      ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+      view->UpdateRow();
+      AfxPumpMessages();
+      EXPECT_STREQ(FirstValue(*conn, ("SELECT LOCATION FROM HR.DEPARTMENT WHERE DEPTNO = '" + dept + "'").c_str()),
+                   "Hsinchu");
+    } else {
+      auto* list = dynamic_cast<orlund::CVwListExtCtrlOb*>(view->GetOb(0));
+      for (INT_PTR i = 0; i < view->GetObCount() && !list; ++i)
+        list = dynamic_cast<orlund::CVwListExtCtrlOb*>(view->GetOb(i));
+      ASSERT_NE(list, nullptr);
+      auto* listWnd = dynamic_cast<CListCtrl*>(list->GetCtrlWnd());
+      ASSERT_TRUE(listWnd && listWnd->GetItemCount() > 0);
+      auto edit = [&](int nRow, std::function<void(CRowEditDlg&)> act) {
+        listWnd->SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        listWnd->SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        bool ran = false;
+        CModalResponder::ExpectDialog(IDD_ROW_EDIT, [&](CDialog& d) {
+          ran = true;
+          act(static_cast<CRowEditDlg&>(d));
+        }, IDCANCEL);
+        list->RerouteWndMsg(WM_KEYDOWN, VK_F2, 0);
+        AfxPumpMessages();
+        EXPECT_TRUE(ran) << "F2 opens the row dialog";
+      };
+      const std::string first = std::string(listWnd->GetItemText(0, 0).Trim().GetString());
+      edit(0, [&](CRowEditDlg& d) {
+        d.m_list.SetItemText(3, 2, "Renamed");
+        ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+        d.SendMessage(WM_COMMAND, IDC_ROW_EDIT_UPDATE);
+        d.m_list.SetItemText(1, 2, "99");
+        d.m_list.SetItemText(3, 2, "New project");
+        ExpectMessageBox(IDOK, "將在資料庫中插入 1 列");
+        d.SendMessage(WM_COMMAND, IDC_ROW_EDIT_INSERT);
+      });
+      EXPECT_STREQ(FirstValue(*conn, ("SELECT COUNT(*) FROM HR.PROJECT WHERE PROJNAME_EN = 'Renamed' AND DEPTNO = '" +
+                                      first + "'").c_str()),
+                   "1");
+      EXPECT_STREQ(FirstValue(*conn, ("SELECT PROJNAME_EN FROM HR.PROJECT WHERE PROJNO = 99 AND DEPTNO = '" + first + "'").c_str()),
+                   "New project");
+      int added = -1;
+      for (int i = 0; i < listWnd->GetItemCount() && added < 0; ++i)
+        if (listWnd->GetItemText(i, 1).Trim() == "99" && listWnd->GetItemText(i, 0).Trim() == first.c_str()) added = i;
+      ASSERT_GE(added, 0) << "the list shows the new project";
+      edit(added, [&](CRowEditDlg& d) {
+        ExpectMessageBox(IDOK, "將刪除資料庫中的 1 列");
+        d.SendMessage(WM_COMMAND, IDC_ROW_EDIT_DELETE);
+      });
+      EXPECT_STREQ(FirstValue(*conn, ("SELECT COUNT(*) FROM HR.PROJECT WHERE PROJNO = 99 AND DEPTNO = '" + first + "'").c_str()),
+                   "0");
     }
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(CModalResponder::Pending(), 0);
     Shutdown(app);
   }
   SetFormClasses(saved);

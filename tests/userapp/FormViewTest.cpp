@@ -304,18 +304,30 @@ std::string EmptyCompoundFile() {
 }
 
 TEST_F(FormViewTest, FilesThatHoldNoFormAreRefusedWithTheirMessage) {
+  auto bytesOf = [&](const char* name) {
+    std::ifstream in((m_dir / name).string(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::string vyr = bytesOf("Staff.vyr"), qoj = bytesOf("Staff.qoj");
+  const std::string noise("\x8f\x03random bytes\xff\x00 that are no form of any kind", 48);
   struct Case {
     const char* name;
     std::string bytes;
-    const char* message;
+    std::string message;  // empty: the file is damaged or no form, named
   } cases[] = {
       {"Empty.vyr", "", "此表單是空的"},
       {"Plain.qoj", "<FORM><OWNER>x</OWNER></FORM>", "如果這個 XML 檔"},
       {"Old.vyr", EmptyCompoundFile(), "開啟文件時發生錯誤。"},
+      {"Noise.vyr", noise, ""},
+      {"Short.vyr", std::string("\x13\x97random bytes, no form\x01", 24), ""},
+      {"Noise.qoj", noise, ""},
+      {"Cut.vyr", vyr.substr(0, vyr.size() / 2), ""},
+      {"Cut.qoj", qoj.substr(0, qoj.size() / 2), ""},
+      {"CutParts.qoj", qoj.substr(0, qoj.size() - 300), ""},
   };
   for (const Case& c : cases) {
     std::ofstream((m_dir / c.name).string(), std::ios::binary) << c.bytes;
-    ExpectMessageBox(IDOK, c.message);
+    ExpectMessageBox(IDOK, c.message.empty() ? "檔案 " + (m_dir / c.name).string() + " 已損毀，或不是表單。" : c.message);
     EXPECT_EQ(m_app.OpenDocumentFile((m_dir / c.name).c_str()), nullptr) << c.name;
     EXPECT_EQ(PendingMessageBoxes(), 0u) << c.name;
   }

@@ -184,32 +184,40 @@ TEST(CommandLineParamsTest, KeysValuesAndQuoting) {
 }
 
 TEST_F(StartupTest, CommandLinesOpenOrRefuse) {
+  const std::string missing = m_config.Dir() + "/nowhere.vyr";
   const struct {
     std::vector<std::string> words;
     bool ok;
-    UINT message;  // 0: none
+    const char* box;  // part of the message shown; null: none
     const char* built;
   } cases[] = {
-      {{}, true, 0, nullptr},
-      {{"/IServer:DEMO", "/IFormName:HR.EMPFORM"}, true, 0, "stored DEMO HR EMPFORM"},
-      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IFormFile:@wizardmode"}, true, 0, "form DEMO HR EMPLOYEE"},
-      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IFormFile:@wizardform"}, true, 0, "form DEMO HR EMPLOYEE"},
-      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IFormFile:@wizardgrid"}, true, 0, "grid DEMO HR EMPLOYEE"},
-      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IUserID:u", "/IPassword:secret"}, true, 0, "stored DEMO HR EMPLOYEE"},
-      {{"/IServer:DEMO", "/IFormName:EMPFORM"}, false, 33034, nullptr},
-      {{"/IFormName:HR.EMPFORM"}, false, 33035, nullptr},
+      {{}, true, nullptr, nullptr},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPFORM"}, true, nullptr, "stored DEMO HR EMPFORM"},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IFormFile:@wizardmode"}, true, nullptr, "form DEMO HR EMPLOYEE"},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IFormFile:@wizardform"}, true, nullptr, "form DEMO HR EMPLOYEE"},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IFormFile:@wizardgrid"}, true, nullptr, "grid DEMO HR EMPLOYEE"},
+      {{"/IServer:DEMO", "/IFormName:HR.EMPLOYEE", "/IUserID:u", "/IPassword:secret"}, true, nullptr,
+       "stored DEMO HR EMPLOYEE"},
+      {{"/IServer:DEMO", "/IFormName:EMPFORM"}, false, "OWNER.FORMNAME", nullptr},
+      {{"/IFormName:HR.EMPFORM"}, false, "/IServer", nullptr},
       // Keys alone are no file for the framework to open.
-      {{"/IUserID:u"}, true, 0, nullptr},
+      {{"/IUserID:u"}, true, nullptr, nullptr},
+      // A form file that cannot be read is said, and the program stays
+      // open without a form, whichever way the file was named.
+      {{"/IFormFile:" + missing}, true, "找不到", nullptr},
+      {{missing}, true, "找不到", nullptr},
   };
   for (const auto& c : cases) {
     std::string label;
     for (auto& w : c.words) label += w + " ";
     Built().clear();
     ResetMessageBoxes();
-    if (c.message == 33034) ExpectMessageBox(IDOK, "OWNER.FORMNAME");
-    if (c.message == 33035) ExpectMessageBox(IDOK, "/IServer");
+    if (c.box) ExpectMessageBox(IDOK, c.box);
     COrlundApp app;
     EXPECT_EQ(StartWith(app, c.words) != FALSE, c.ok) << label;
+    if (c.ok && c.box) {
+      EXPECT_EQ(app.GetOpenDocumentCount(), 0) << label;
+    }
     EXPECT_EQ(PendingMessageBoxes(), 0u) << label;
     std::vector<std::string> want;
     if (c.built) want.push_back(c.built);
@@ -361,6 +369,23 @@ TEST_F(StartupTest, RecentListsSurviveARestart) {
 }
 
 // With nothing recent, each list's sub-menu says so and offers nothing.
+// File > Open: the framework's open title and, last, its filter of all
+// files, by the ids the program loads them with.
+TEST_F(StartupTest, FileOpenOffersFormFilesAndAllFiles) {
+  COrlundApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  CModalResponder::ExpectCommonDialog("file-open", [](CCommonDialogRequest& r) {
+    EXPECT_STREQ(r.title, "開啟舊檔");
+    EXPECT_EQ(r.filter.Find("表單檔案 (*.vyr;*qoj;*.fse)|*.vyr; *.qoj; *.fse|"), 0) << r.filter.GetString();
+    const std::string filter = r.filter.GetString(), all = "|所有檔案 (*.*)|*.*||";
+    EXPECT_EQ(filter.substr(filter.size() - std::min(filter.size(), all.size())), all);
+    return FALSE;
+  });
+  app.OnFileOpen();
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  Shutdown(app);
+}
+
 TEST_F(StartupTest, EmptyRecentListsShowTheirPlaceholders) {
   COrlundApp app;
   ASSERT_TRUE(StartWith(app, {}));

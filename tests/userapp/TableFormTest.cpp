@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -60,7 +61,13 @@ protected:
     WriteTestServers(dir, "\n[server LOCALAC]\ndriver = sqlite\nlocation = " + dir + "/local\nauto-commit = 1\n" +
                               "\n[server PGAC]\ndriver = postgres\nlocation = host=" +
                               EnvOr("ORLUND_PG_HOST", "127.0.0.1") + " port=" + EnvOr("ORLUND_PG_PORT", "5432") +
-                              " dbname=" + EnvOr("ORLUND_PG_DB", "postgres") + "\nauto-commit = 1\n");
+                              " dbname=" + EnvOr("ORLUND_PG_DB", "postgres") + "\nauto-commit = 1\n" +
+                              // And on servers whose forms another server's catalog keeps, by an id.
+                              "\n[server LOCALCAT]\ndriver = sqlite\nlocation = " + dir +
+                              "/local\ncatalog-server = LOCAL\ncatalog-id = 7\n" +
+                              "\n[server PGCAT]\ndriver = postgres\nlocation = host=" +
+                              EnvOr("ORLUND_PG_HOST", "127.0.0.1") + " port=" + EnvOr("ORLUND_PG_PORT", "5432") +
+                              " dbname=" + EnvOr("ORLUND_PG_DB", "postgres") + "\ncatalog-server = PG\ncatalog-id = 7\n");
     m_saved = FormClassesInUse();
     InstallFormDocument();
     std::vector<std::string> words = {"/IUserID:" + EnvOr("ORLUND_PG_USER", "tester"),
@@ -116,6 +123,15 @@ protected:
     ASSERT_FALSE(o.error) << sql << ": " << o;
   }
   void Commit() { koltcomponent::Take(m_conn->Commit()); }
+  // A statement on another connection of the program's (a temporary
+  // trigger of the embedded engine acts on its own connection only).
+  static void ExecOn(IAConnection& connection, const std::string& sql) {
+    std::unique_ptr<IAStatements> statements(connection.GetStatementsChecked());
+    std::unique_ptr<IAStatement> st(statements->AddChecked());
+    st->SetSqlText(sql.c_str());
+    koltcomponent::Outcome o = koltcomponent::Take(st->Execute());
+    ASSERT_FALSE(o.error) << sql << ": " << o;
+  }
   long Count(const std::string& sql) {
     std::unique_ptr<IAStatements> statements(m_conn->GetStatementsChecked());
     std::unique_ptr<IAStatement> st(statements->AddChecked());
@@ -141,6 +157,17 @@ protected:
     AfxPumpMessages();
     auto* form = dynamic_cast<COrlundDoc*>(doc);
     return form ? form->GetFormView() : nullptr;
+  }
+
+  // A table form stored in the catalog, opened as its generated form (a
+  // table form's view, mode 1); null when it did not open.
+  COrlundView* OpenStored(const CString& server, const char* name) {
+    CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(server, Owner(), name, TRUE, FALSE,
+                                                             reinterpret_cast<void*>(1), FALSE, FALSE);
+    AfxPumpMessages();
+    auto* form = dynamic_cast<COrlundDoc*>(doc);
+    COrlundView* view = form ? form->GetFormView() : nullptr;
+    return view && view->GetViewMode() == 1 ? view : nullptr;
   }
 
   static CString Rect(CCorvelOb* pOb) {
@@ -422,12 +449,24 @@ TEST_P(TableFormTest, GridDisplaySettingsAreShownAndSavedLive) {
     shows(*pGrid, def);
   }
 
-  // The user changes some of them; saving takes the grid's.
+  // The user changes some of them, and the title's text, font and colour;
+  // saving takes the grid's and the title's.
   pGrid->PushStyle(0);
   pGrid->LockedRowsColor(RGB(70, 70, 70));
   pGrid->DrawStripe(TRUE);
+  view->SetTableFormTitle("%Name (%Server)");
+  CCorvelOb* title = view->GetObByCode("編輯表格");
+  ASSERT_NE(title, nullptr);
+  LOGFONT font{};
+  title->GetFont(&font, TRUE);
+  std::strcpy(font.lfFaceName, "DejaVu Serif");
+  font.lfHeight = -22;
+  font.lfItalic = TRUE;
+  title->SetFont(&font);
+  view->TableFormTitleColor(RGB(0, 128, 0));
   CFseDefinition saved;
   view->FillFseDefinition(saved);
+  EXPECT_EQ(saved.m_strFormTitle, "%Name (%Server)");
   EXPECT_EQ(saved.m_nPushStyle, 0);
   EXPECT_EQ(saved.m_displayValues[CFseDefinition::kLockedRowsColor], LONG(RGB(70, 70, 70)));
   EXPECT_TRUE(saved.m_bDrawStripe);
@@ -440,12 +479,25 @@ TEST_P(TableFormTest, GridDisplaySettingsAreShownAndSavedLive) {
   CFseDefinition again;
   ASSERT_TRUE(again.ReadXml(bytes));
   EXPECT_TRUE(again.m_displayValues[CFseDefinition::kDisplayOption]);
-  pGrid = painted(Generate("EMPLOYEE", TRUE, &again));
+  COrlundView* reopened = Generate("EMPLOYEE", TRUE, &again);
+  pGrid = painted(reopened);
   ASSERT_NE(pGrid, nullptr);
   {
     SCOPED_TRACE("saved and opened again");
     shows(*pGrid, saved);
   }
+  CString template_;
+  reopened->GetTableFormTitle(template_);
+  EXPECT_EQ(template_, "%Name (%Server)");
+  title = reopened->GetObByCode("編輯表格");
+  ASSERT_NE(title, nullptr);
+  EXPECT_EQ(title->GetText(), "EMPLOYEE (" + Server() + ")");
+  LOGFONT shown{};
+  title->GetFont(&shown, TRUE);
+  EXPECT_STREQ(shown.lfFaceName, "DejaVu Serif");
+  EXPECT_EQ(shown.lfHeight, -22);
+  EXPECT_TRUE(shown.lfItalic);
+  EXPECT_EQ(title->GetColor(), RGB(0, 128, 0));
 }
 
 // The column order the user gives the grid is the one a saved form keeps
@@ -567,7 +619,7 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   EXPECT_EQ(ctrl->GetRecord().GetColumnCount(), 6);
 
   std::ofstream(dir / "bad.fse") << "<?xml version=\"1.0\"?><FSEFORM><REMARKS/></FSEFORM>";
-  ExpectMessageBox(IDOK, "檔案格式無效");
+  ExpectMessageBox(IDOK, "檔案 " + (dir / "bad.fse").string() + " 已損毀，或不是表單。");
   EXPECT_EQ(m_app.OpenDocumentFile((dir / "bad.fse").c_str()), nullptr);
 }
 
@@ -585,13 +637,8 @@ TEST_P(TableFormTest, CatalogStoreReplacesInOneUnitOfWork) {
             1);
 
   // The stored form opens from the catalog as its generated form.
-  CDocument* doc = m_app.GetFormTemplate()->OpenServerForm(Server(), Owner(), "EMPFSE", TRUE, FALSE,
-                                                           reinterpret_cast<void*>(1), FALSE, FALSE);
-  AfxPumpMessages();
-  ASSERT_NE(doc, nullptr);
-  COrlundView* stored = dynamic_cast<COrlundDoc*>(doc)->GetFormView();
+  COrlundView* stored = OpenStored(Server(), "EMPFSE");
   ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(stored->GetViewMode(), 1);
   EXPECT_NE(stored->GetObByCode("SALARY"), nullptr);
 
   // Replacing asks first; No keeps the old form.
@@ -639,6 +686,56 @@ TEST_P(TableFormTest, AnAutoCommitCatalogKeepsTheStoredForm) {
   EXPECT_EQ(CatalogRows("FORMS", "EMPAC"), 1);
   EXPECT_EQ(CatalogRows("FORMXML", "EMPAC"), 1);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "' AND REMARKS = 'second'"), 0);
+
+  // Deleting there: a refused delete of the copy leaves the form whole,
+  // where the form's rows gone before it would have left the copy behind.
+  const std::string refuse = pg() ? "CREATE TRIGGER KEEP_" + m_owner + " BEFORE DELETE ON KOLT.FORMXML FOR EACH ROW "
+                                    "WHEN (OLD.OWNER = '" + m_owner + "') EXECUTE FUNCTION " + m_owner + ".KEEP()"
+                                  : "CREATE TEMP TRIGGER KEEP BEFORE DELETE ON KOLT.FORMXML WHEN OLD.OWNER = '" +
+                                        m_owner + "' BEGIN SELECT RAISE(ABORT, 'kept'); END";
+  if (pg()) {
+    Exec("CREATE FUNCTION " + m_owner + ".KEEP() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RAISE EXCEPTION ''kept''; END'");
+    Exec(refuse);
+    Commit();
+  } else {
+    ExecOn(*view->GetConnection(), refuse);
+  }
+  ExpectMessageBox(IDOK, "kept");
+  EXPECT_FALSE(view->DeleteStoredFseForm(Owner(), "EMPAC"));
+  EXPECT_EQ(CatalogRows("FORMS", "EMPAC"), 1);
+  EXPECT_EQ(CatalogRows("FORMXML", "EMPAC"), 1);
+  if (pg()) {
+    Exec("DROP TRIGGER KEEP_" + m_owner + " ON KOLT.FORMXML");
+    Commit();
+  } else {
+    ExecOn(*view->GetConnection(), "DROP TRIGGER TEMP.KEEP");
+  }
+  EXPECT_TRUE(view->DeleteStoredFseForm(Owner(), "EMPAC"));
+  EXPECT_EQ(CatalogRows("FORMS", "EMPAC"), 0);
+  EXPECT_EQ(CatalogRows("FORMXML", "EMPAC"), 0);
+}
+
+// A table form of a server whose forms another server's catalog keeps
+// under an id: stored there under that id, opened from there on the
+// server it was read from, and deleted there whole.
+TEST_P(TableFormTest, ATableFormStoredInAnotherServersCatalog) {
+  const CString server = pg() ? "PGCAT" : "LOCALCAT";
+  COrlundView* view = Generate("EMPLOYEE", FALSE, nullptr, server);
+  ASSERT_NE(view, nullptr);
+  ExpectMessageBox(IDOK, "已儲存表單");
+  ASSERT_TRUE(view->SaveTableFormOnServer(Owner(), "EMPCAT", "", TRUE));
+  for (const char* table : {"FORMS", "FORMXML"})
+    EXPECT_EQ(Count(std::string("SELECT COUNT(*) FROM KOLT.") + table + " WHERE OWNER = '" + m_owner +
+                    "' AND NAME = 'EMPCAT' AND CATALOGID = 7 AND KIND = 4"),
+              1)
+        << table;
+  COrlundView* stored = OpenStored(server, "EMPCAT");
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->GetServer()->GetName(), server);
+  EXPECT_NE(stored->GetObByCode("SALARY"), nullptr);
+  EXPECT_TRUE(stored->DeleteStoredFseForm(Owner(), "EMPCAT"));
+  EXPECT_EQ(CatalogRows("FORMS", "EMPCAT"), 0);
+  EXPECT_EQ(CatalogRows("FORMXML", "EMPCAT"), 0);
 }
 
 // The object list lists the stored forms and the tables of an owner, opens

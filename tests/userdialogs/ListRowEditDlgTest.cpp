@@ -2,6 +2,7 @@
 // opened by F2 on the list and answered by the scripted responder: it
 // steps the list's rows, and its update and delete reach the table
 // through the view; a stored large object opens outside the program.
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
@@ -194,6 +195,57 @@ TEST_P(ListRowEditDlgTest, AStoredLargeObjectOpensOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditDlgTest, ::testing::Values(Engine::Sqlite), EngineName);
+
+// The list reads its large values as locators, which end with the unit of
+// work: after a commit a value opened from the dialog is read again from
+// its table by the row's key (by the row's other values on a table without
+// one), and the file the shell opens holds that row's value.
+class ListRowEditLobTest : public ListRowEditDlgTest {};
+
+TEST_P(ListRowEditLobTest, ALargeObjectOpensAfterACommit) {
+  Exec("CREATE TABLE " + T("DOC") + " (ID INTEGER NOT NULL PRIMARY KEY, BODY BLOB)");
+  Exec("CREATE TABLE " + T("LOOSE") + " (ID INTEGER, NAME VARCHAR(10), BODY BLOB)");
+  for (const char* table : {"DOC", "LOOSE"}) {
+    const std::string t = T(table), keyed = std::string(table) == "DOC" ? "(1, " : "(1, 'one', ";
+    Exec("INSERT INTO " + t + " VALUES " + keyed + "X'616263')");
+    Exec("INSERT INTO " + t + " VALUES " + (std::string(table) == "DOC" ? "(2, " : "(2, 'two', ") + "X'78797A')");
+  }
+  const struct {
+    const char* table;
+    const char* columns;
+    int nBody;
+  } cases[] = {
+      {"DOC", "primary ID:INTEGER BODY:BLOB?", 1},
+      {"LOOSE", "ID:INTEGER? NAME:VARCHAR(10)? BODY:BLOB?", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.table);
+    std::vector<std::string> opened;
+    SetShellOpener([&](HWND, LPCSTR, LPCSTR file, LPCSTR, LPCSTR, INT) -> INT_PTR {
+      opened.push_back(file);
+      return 42;
+    });
+    auto* pOb = OpenList(c.table, c.columns, 1);
+    ASSERT_NE(pOb, nullptr);
+    auto* pView = dynamic_cast<COrlundView*>(pOb->GetCtrlWnd()->GetParent());
+    ASSERT_NE(pView, nullptr);
+    pView->Commit();
+    RunOnF2(*pOb, [&](CRowEditDlg& d) {
+      CModalResponder::ExpectDialog(IDD_LOB_ASSOCIATION, [](CDialog& a) {
+        a.GetDlgItem(IDC_LOB_EXTENSION)->SetWindowText("txt");
+        a.SendMessage(WM_COMMAND, IDOK, 0);
+      });
+      d.SendMessage(WM_ELC_READONLY_ROW, c.nBody);
+    });
+    SetShellOpener(nullptr);
+    ASSERT_EQ(opened.size(), 1u);
+    QFile file(QString::fromStdString(opened[0]));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), "xyz");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditLobTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 // On a server without a key catalog (type 15) Update row still writes the
 // change; only the dependents graph is left out.

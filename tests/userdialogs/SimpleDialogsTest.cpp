@@ -259,9 +259,14 @@ TEST_F(SimpleDialogsTest, RowConditionBuildsDisplayAndSqlTexts) {
       {"null", {0, "", 9, true, false, {}}, 1, "If  C Is Not NULL", "WHERE C IS NOT NULL"},
       {"null of a numeric column", {1, "", 6, false, false, {}}, 0, "and N Is NULL", " AND N IS NULL"},
       {"long varchar equal becomes like with escape", {2, "", 0, false, false, {"a\\b"}}, 1, "If  L Is Equal To 'a\\b'", "WHERE L LIKE 'a\\b' ESCAPE '\\'"},
-      {"long varchar containing", {2, "", 8, true, false, {"a\\b"}}, 1, "If  L Is Not Containing 'a\\b'", "WHERE L NOT LIKE '%a\\b%'"},
+      {"long varchar containing, the backslash an escape as in equal", {2, "", 8, true, false, {"a\\b"}}, 1, "If  L Is Not Containing 'a\\b'", "WHERE L NOT LIKE '%a\\b%' ESCAPE '\\'"},
       {"ending with", {0, "", 7, false, false, {"z"}}, 1, "If  C Is Ending with 'z'", "WHERE C LIKE '%z'"},
       {"graphic starting with", {3, "", 6, false, false, {"x"}}, 1, "If  G Is Starting with G'x'", "WHERE G LIKE G'x\xEF\xBC\x85'"},
+      // The graphic wildcards a user types are the characters themselves;
+      // one escaped already stays escaped once.
+      {"graphic containing full-width signs", {3, "", 8, false, false, {"5\xEF\xBC\x85 \xEF\xBC\xBF\\\xEF\xBC\x85"}}, 1,
+       "If  G Is Containing G'5\xEF\xBC\x85 \xEF\xBC\xBF\\\xEF\xBC\x85'",
+       "WHERE G LIKE G'\xEF\xBC\x85" "5\\\xEF\xBC\x85 \\\xEF\xBC\xBF\\\xEF\xBC\x85\xEF\xBC\x85' ESCAPE '\\'"},
       {"typed expression, no delimiters", {-1, "UPPER(C)", 0, false, false, {"12"}}, 1, "If  UPPER(C) Is Equal To 12", "WHERE UPPER(C) = 12"},
       {"a delimiter inside a value is doubled", {0, "", 0, false, false, {"O'Neil"}}, 1, "If  C Is Equal To 'O'Neil'", "WHERE C = 'O''Neil'"},
   };

@@ -35,6 +35,8 @@
 #include "foundations/KoltWrappers.h"
 #include "res/vyr/resource.h"
 #include "serverops/BindCompletedDlg.h"
+#include "serverops/KoltConnection.h"
+#include "serverops/KoltStatement.h"
 #include "serverops/PackageDlg.h"
 #include "ui/DlgTemplate.h"
 #include "ui/ModalResponder.h"
@@ -188,19 +190,12 @@ protected:
       Psql(m_pgDatabase, sql, &out);
       return out;
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("python3"),
-            {QStringLiteral("-c"),
-             QStringLiteral("import sqlite3, sys\n"
-                            "c = sqlite3.connect(':memory:')\n"
-                            "for o in ('HR', 'KOLT'): c.execute('ATTACH DATABASE ? AS ' + o, (sys.argv[1] + '/' + o + "
-                            "'.db',))\n"
-                            "for r in c.execute(sys.argv[2]): print('|'.join('-' if v is None else str(v).rstrip() "
-                            "for v in r))\n"),
-             QString::fromStdString(m_data + "/demo"), QString::fromStdString(sql)});
-    p.waitForFinished(60000);
-    std::string out = p.readAll().toStdString();
+    std::string out;
+    Python("import sqlite3, sys\n"
+           "c = sqlite3.connect(':memory:')\n"
+           "for o in ('HR', 'KOLT'): c.execute('ATTACH DATABASE ? AS ' + o, (sys.argv[1] + '/' + o + '.db',))\n"
+           "for r in c.execute(sys.argv[2]): print('|'.join('-' if v is None else str(v).rstrip() for v in r))\n",
+           sql, out);
     while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
   }
@@ -246,6 +241,45 @@ protected:
       if (!line.isEmpty()) lines.push_back(line.toStdString());
     return lines;
   }
+  // A copy of HR.EMPLOYEE, rows and all, under a name of the system's
+  // spelling (pgName: the server's spelling of it).
+  static std::string Delimited(const std::string& name) {
+    std::string d = "\"";
+    for (char c : name) d += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return d + "\"";
+  }
+  bool CopyEmployees(const std::string& name, const std::string& pgName) {
+    if (GetParam() == Engine::Postgres) {
+      const std::string t = "hr." + Delimited(pgName);
+      return Psql(m_pgDatabase, "CREATE TABLE " + t + " (LIKE hr.employee INCLUDING ALL); INSERT INTO " + t +
+                                    " SELECT * FROM hr.employee");
+    }
+    std::string out;
+    const bool ok = Python("import re, sqlite3, sys\n"
+                           "c = sqlite3.connect(sys.argv[1] + '/HR.db')\n"
+                           "c.create_collation('KOLT_DECIMAL', lambda a, b: (float(a) > float(b)) - (float(a) < float(b)))\n"
+                           "sql = c.execute(\"SELECT sql FROM sqlite_master WHERE type = 'table' AND name = "
+                           "'EMPLOYEE'\").fetchone()[0]\n"
+                           "c.execute(re.sub(r'^CREATE TABLE\\s+\"?EMPLOYEE\"?', lambda m: 'CREATE TABLE ' + sys.argv[2], "
+                           "sql, count=1))\n"
+                           "c.execute('INSERT INTO ' + sys.argv[2] + ' SELECT * FROM EMPLOYEE')\n"
+                           "c.commit()\n",
+                           Delimited(name), out);
+    EXPECT_TRUE(ok) << out;
+    return ok;
+  }
+  // A Python script on the embedded DEMO server's folder (argv[1]) and one
+  // more argument; what it wrote, and whether it ended well.
+  bool Python(const char* script, const std::string& argument, std::string& out) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(script),
+                                        QString::fromStdString(m_data + "/demo"), QString::fromStdString(argument)});
+    p.waitForFinished(60000);
+    out = p.readAll().toStdString();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+
   static Lines Boxes(const Lines& lines) {
     Lines out;
     for (const std::string& l : lines)
@@ -270,6 +304,11 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   ASSERT_NE(view, nullptr);
   CVyrDoc* doc = view->GetDocument();
   CPanelAttributes& panel = doc->GetPanelRecord();
+  // The note does not name the row a delete removes: both forms delete
+  // a row whose note the user has typed over.
+  CCorvelOb* noteBox = BoundTo(*view, 9);
+  ASSERT_NE(noteBox, nullptr);
+  ListRecord(noteBox)->SetIgnoreOnDelete(TRUE);
   const std::string dynamicForm = Save(*view, "dynamic");
   doc->SetModifiedFlag(FALSE);
 
@@ -279,7 +318,7 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   EXPECT_EQ(offered.delimiter, 0);
   ASSERT_TRUE(offered.completed);
   EXPECT_EQ(offered.collection + "." + offered.package + " " + offered.token, "FORMS.EMPFORM 3938973228655021");
-  EXPECT_EQ(panel.m_bStaticPackage, 1);
+  EXPECT_EQ(panel.m_bStaticPackage, CPanelAttributes::kSectionsAsUsed);
   EXPECT_STREQ(panel.m_strPackageCollection, "FORMS");
   EXPECT_STREQ(panel.m_strPackageName, "EMPFORM");
   EXPECT_TRUE(doc->IsModified()) << "the binding is kept only when the form is saved";
@@ -289,8 +328,11 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, 100);
   EXPECT_EQ(ListRecord(combo)->m_bOptionalValuePresent, 1);
 
-  // The catalog's sections, markers as the component keeps them.
+  // The catalog's sections, markers as the component keeps them: the
+  // insert names the columns the form writes (the others take their
+  // defaults), the delete leaves out the note.
   const std::string cols = "EMPNO,LASTNAME,FIRSTNAME,NAME_EN,DEPTNO,JOB,HIREDATE,SALARY,PHONE,NOTE,RESUME,PHOTO,BANKACCT";
+  const std::string written = "EMPNO,LASTNAME,FIRSTNAME,NAME_EN,DEPTNO,JOB,HIREDATE,SALARY,PHONE,NOTE";
   Lines bound, row, set, search;
   for (const char* n : {"EMPNO", "LASTNAME", "FIRSTNAME", "NAME_EN", "DEPTNO", "JOB", "HIREDATE", "SALARY", "PHONE",
                         "NOTE"}) {
@@ -299,10 +341,11 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
     search.push_back("(" + c + "=? OR (?=1))");
     set.push_back(c + "=?");
   }
+  const Lines deleteRow(row.begin(), row.end() - 1);
   const std::string t = "HR.EMPLOYEE";
   const Lines expected = {
-      "1|INSERT INTO " + t + " (" + cols + ") VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-      "2|DELETE FROM " + t + " WHERE " + Join(row, " AND "),
+      "1|INSERT INTO " + t + " (" + written + ") VALUES (?,?,?,?,?,?,?,?,?,?)",
+      "2|DELETE FROM " + t + " WHERE " + Join(deleteRow, " AND "),
       "3|UPDATE " + t + " SET " + Join(set, ",") + " WHERE " + Join(row, " AND "),
       "4|DELETE FROM " + t + " WHERE CURRENT OF CURSOR6",
       "5|UPDATE " + t + " SET " + Join(set, ",") + " WHERE CURRENT OF CURSOR6",
@@ -337,7 +380,8 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   auto steps = [&](const std::string& changed, const std::string& deleted, const std::string& added) {
     return Lines{"press:" + clear, "type:" + empno + "=" + changed, "press:" + search_, "type:" + last + "=Changed",
                  "type:" + phone + "=", "type:" + note + "=靜態", "press:" + update,
-                 "press:" + clear, "type:" + empno + "=" + deleted, "press:" + search_, "press:" + remove,
+                 "press:" + clear, "type:" + empno + "=" + deleted, "press:" + search_, "type:" + note + "=另寫的",
+                 "press:" + remove,
                  "press:" + clear, "type:" + empno + "=" + added, "type:" + last + "=New",
                  "type:" + first + "=Row", "type:" + name + "=New Row", "type:" + dept + "=A00",
                  "type:" + job + "=Clerk", "type:" + hired + "=2024-02-29", "type:" + salary + "=1234.5",
@@ -361,7 +405,7 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   // Revert: No keeps the binding, Yes forgets it; nothing is dropped.
   ExpectMessageBox(IDNO, "您要將資料包 FORMS.EMPFORM 回復為動態用法嗎？");
   Send(*view, ID_VYR_REVERT_DYNAMIC);
-  EXPECT_EQ(panel.m_bStaticPackage, 1);
+  EXPECT_EQ(panel.m_bStaticPackage, CPanelAttributes::kSectionsAsUsed);
   ExpectMessageBox(IDYES, "您要將資料包 FORMS.EMPFORM 回復為動態用法嗎？");
   ExpectMessageBox(IDOK, "資料包 FORMS.EMPFORM 已回復為動態用法。");
   Send(*view, ID_VYR_REVERT_DYNAMIC);
@@ -381,6 +425,81 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(panel.m_bStaticPackage, 0);
   EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, -1);
+}
+
+// Tables whose names SQL must delimit (a blank, lower case, a reserved
+// word, a quotation mark that would end the name and start a statement):
+// the bound form's sections name each whole, and the form run in the user
+// program (for the crafted name) changes that table's rows and no other
+// table's.
+TEST_P(BindPackageTest, NamesThatNeedDelimitingBindTheirOwnTable) {
+  const struct {
+    std::string name, pgName, delimited;
+    bool run;
+  } cases[] = {
+      {"Emp List", "Emp List", "\"Emp List\"", false},
+      {"employee", "EMPLOYEE", "\"employee\"", false},
+      {"ORDER", "order", "\"ORDER\"", false},
+      {"X\"; DELETE FROM HR.EMPLOYEE; --", "X\"; DELETE FROM HR.EMPLOYEE; --",
+       "\"X\"\"; DELETE FROM HR.EMPLOYEE; --\"", true},
+  };
+  const std::string employees = Query("SELECT EMPNO, LASTNAME FROM HR.EMPLOYEE ORDER BY EMPNO");
+  const std::string ids = Query("SELECT EMPNO FROM HR.EMPLOYEE ORDER BY EMPNO");
+  const std::string changed = ids.substr(0, ids.find('\n'));
+  const std::string rest = ids.substr(ids.find('\n') + 1);
+  const std::string deleted = rest.substr(0, rest.find('\n'));
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CPanelAttributes& panel = view->GetDocument()->GetPanelRecord();
+  CTable* pTable = panel.GetPrimaryTable();
+  ASSERT_NE(pTable, nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The embedded engine tells no two names apart by case alone.
+    if (GetParam() == Engine::Sqlite && c.name == "employee") continue;
+    ASSERT_TRUE(CopyEmployees(c.name, c.pgName));
+    // The form over the copy, dynamic again for its bind.
+    view->ResetStaticSqlSections();
+    panel.m_bStaticPackage = 0;
+    pTable->SetName(c.name.c_str());
+    {
+      CKoltConnection* pConnection = m_app->GetServerConnection("DEMO", TRUE);
+      ASSERT_NE(pConnection, nullptr);
+      std::unique_ptr<CKoltStatement> pDescribe(pConnection->NewStatement());
+      ASSERT_TRUE(pDescribe);
+      pDescribe->m_dispatch.SetSqlText(("SELECT * FROM HR." + c.delimited).c_str());
+      ASSERT_TRUE(pDescribe->Prepare());
+      pTable->SetColumns(pDescribe->GetColumns());
+    }
+    ASSERT_TRUE(Bind(*view).completed);
+    const std::string sections =
+        Query("SELECT SECTION, STMT FROM KOLT.SECTIONS WHERE COLLECTION = 'FORMS' AND PACKAGE = 'EMPFORM' AND SECTION < 10 "
+              "ORDER BY SECTION");
+    for (const char* start : {"1|INSERT INTO ", "2|DELETE FROM ", "3|UPDATE ", "4|DELETE FROM ", "5|UPDATE "})
+      EXPECT_NE(sections.find(start + std::string("HR.") + c.delimited + " "), std::string::npos) << sections;
+    EXPECT_NE(sections.find("FROM HR." + c.delimited + " WHERE (EMPNO"), std::string::npos) << sections;
+    if (!c.run) continue;
+    const std::string form = Save(*view, "odd");
+    const std::string empno = Code(BoundTo(*view, 0)), last = Code(BoundTo(*view, 1));
+    const std::string first = Code(BoundTo(*view, 2)), name = Code(BoundTo(*view, 3)), job = Code(BoundTo(*view, 5));
+    const std::string dept = Code(BoundTo(*view, 4)), hired = Code(BoundTo(*view, 6)), salary = Code(BoundTo(*view, 7));
+    const std::string search = ButtonFor(*view, 32934), update = ButtonFor(*view, 32949);
+    const std::string insert = ButtonFor(*view, 32818), remove = ButtonFor(*view, 32792);
+    const std::string clear = ButtonFor(*view, 32779);
+    const Lines run = Run(form, {"press:" + clear, "type:" + empno + "=" + changed, "press:" + search,
+                                 "type:" + last + "=Odd", "press:" + update, "press:" + clear,
+                                 "type:" + empno + "=" + deleted, "press:" + search, "press:" + remove,
+                                 "press:" + clear, "type:" + empno + "=990009", "type:" + last + "=New",
+                                 "type:" + first + "=Row", "type:" + name + "=New Row", "type:" + dept + "=A00",
+                                 "type:" + job + "=Clerk", "type:" + hired + "=2024-02-29",
+                                 "type:" + salary + "=1", "press:" + insert});
+    const std::string copySql = GetParam() == Engine::Postgres ? "hr." + Delimited(c.pgName) : "HR." + c.delimited;
+    EXPECT_EQ(Query("SELECT LASTNAME FROM " + copySql + " WHERE EMPNO IN (" + changed + ", " + deleted +
+                    ", 990009) ORDER BY EMPNO"),
+              "Odd\nNew")
+        << Join(run, "\n");
+    EXPECT_EQ(Query("SELECT EMPNO, LASTNAME FROM HR.EMPLOYEE ORDER BY EMPNO"), employees);
+  }
 }
 
 // What needs no second engine: on the embedded server only.
@@ -449,7 +568,7 @@ TEST_P(BindListsTest, ListsAndRulesGetTheirSections) {
                               "UPDATE OF DEPTNO,DEPTNAME\n"
                               "101|DECLARE CURSOR101 CURSOR FOR SELECT LASTNAME FROM HR.EMPLOYEE WHERE (DEPTNO=? OR "
                               "(?=1 AND DEPTNO IS NULL))\n"
-                              "201|INSERT INTO HR.DEPARTMENT ("),
+                              "201|INSERT INTO HR.DEPARTMENT (DEPTNO,DEPTNAME) VALUES (?,?)\n"),
             std::string::npos)
       << listSections;
   EXPECT_NE(listSections.find("\n202|DELETE FROM HR.DEPARTMENT WHERE " + deptRow + "\n"

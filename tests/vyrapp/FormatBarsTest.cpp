@@ -142,14 +142,21 @@ TEST_F(FormatBarsTest, ColoursAndFontsFromTheFormatBarAreOneUndoStepEach) {
     Check(view);
     for (INT_PTR i = 0; i < view->GetObCount(); ++i) EXPECT_EQ(Bytes(view->GetOb(i)), before[size_t(i)]) << i;
   }
-  // Nothing selected: the background is the form's and the next form's.
+  // Nothing selected: the background is the form's and the next form's,
+  // one undo step of its own.
   view->Deselect();
   Idle();
   const INT_PTR nSteps = view->UndoStack().GetDoneCount();
+  const COLORREF crForm = view->GetViewOb()->m_crBkgnd;
   bar.m_wndBackColor.ChooseColor(RGB(40, 50, 60));
   EXPECT_EQ(view->GetViewOb()->m_crBkgnd, RGB(40, 50, 60));
   EXPECT_EQ(m_app->GetProfileInt("Options", "FormColor", 0), UINT(RGB(40, 50, 60)));
-  EXPECT_EQ(view->UndoStack().GetDoneCount(), nSteps);
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nSteps + 1);
+  ASSERT_TRUE(view->UndoStack().Undo());
+  EXPECT_EQ(view->GetViewOb()->m_crBkgnd, crForm);
+  ASSERT_TRUE(view->UndoStack().Redo());
+  EXPECT_EQ(view->GetViewOb()->m_crBkgnd, RGB(40, 50, 60));
+  Check(view);
   Idle();
   EXPECT_EQ(bar.m_wndBackColor.GetColor(), RGB(40, 50, 60));
   EXPECT_FALSE(bar.m_wndFace.IsWindowEnabled()) << "fonts need a selection";

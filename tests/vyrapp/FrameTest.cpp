@@ -18,6 +18,8 @@
 #include "formmodel/VyrDoc.h"
 #include "formmodel/VyrDocTemplate.h"
 #include "res/vyr/resource.h"
+#include "formmodel/TextBoxCtrl.h"
+#include "ui/Menu.h"
 #include "ui/ControlBar.h"
 #include "ui/MessageLoop.h"
 #include "ui/MiniDockFrameWnd.h"
@@ -220,6 +222,75 @@ TEST_F(VyrFrameTest, ObjectBarToolsPicturesAndTips) {
   Close(f);
 }
 
+// Whether a menu or any of its sub-menus carries the command.
+bool MenuHas(CMenu* menu, UINT id) {
+  for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i)
+    if (menu->GetMenuItemID(i) == id || MenuHas(menu->GetSubMenu(i), id)) return true;
+  return false;
+}
+
+// A control changes its kind from the object-kinds bar, which shows with
+// the object bar and goes with it (preview, the last form window closed),
+// enables the kinds the selected control can become and changes it with a
+// click; the Form menu and the object's context menu carry the same
+// commands.
+TEST_F(VyrFrameTest, ObjectKindsBarAndMenusChangeTheSelectedControl) {
+  CToolBar& bar = Main()->m_wndKindBar;
+  EXPECT_FALSE(bar.IsVisible()) << "no form window yet";
+  OpenForm f = New();
+  ASSERT_TRUE(f.frame);
+  EXPECT_TRUE(bar.IsVisible());
+  EXPECT_EQ(bar.GetDlgCtrlID(), ID_VYR_OBJECT_COMBO_BAR);
+  CString caption;
+  bar.GetWindowText(caption);
+  EXPECT_STREQ(caption, "物件組合");
+  const UINT kinds[] = {ID_VYR_TO_COMBOBOX, ID_VYR_TO_EDITBOX, ID_VYR_TO_LISTBOX, ID_VYR_TO_LISTCTRL,
+                        ID_VYR_TO_MULTIEDITBOX};
+  ASSERT_EQ(bar.GetCount(), int(std::size(kinds)));
+  CMenu form, object;
+  ASSERT_TRUE(form.LoadMenu(IDR_VYR_FORM));
+  ASSERT_TRUE(object.LoadMenu(IDR_VYR_MENU_OBJECT));
+  for (int i = 0; i < bar.GetCount(); ++i) {
+    UINT nID = 0, nStyle = 0;
+    int iImage = -1;
+    bar.GetButtonInfo(i, nID, nStyle, iImage);
+    EXPECT_EQ(nID, kinds[i]);
+    EXPECT_EQ(iImage, i);
+    EXPECT_TRUE(MenuHas(&form, kinds[i])) << kinds[i];
+    EXPECT_TRUE(MenuHas(&object, kinds[i])) << kinds[i];
+  }
+  auto* edit = new vyr::CVwEdit;
+  edit->SetCtrl(new CTextBoxCtrl);
+  edit->SetRect(CRect(20, 20, 160, 44));
+  edit->SetCode("Edit1", -1);
+  f.view->Add(edit);
+  f.view->Select(edit);
+  Idle();
+  // An edit box becomes any kind but its own.
+  for (int i = 0; i < bar.GetCount(); ++i)
+    EXPECT_EQ((bar.GetButtonStyle(i) & TBBS_DISABLED) == 0, kinds[i] != ID_VYR_TO_EDITBOX) << kinds[i];
+  QWidget* main = Main()->GetFrameQWidget();
+  ASSERT_TRUE(main);
+  EXPECT_TRUE(main->grab().toImage().save("/tmp/vyr-kinds-bar.png"));
+  CRect rc;
+  bar.GetItemRect(2, &rc);
+  QTest::mouseClick(bar.GetQWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(rc.CenterPoint().x, rc.CenterPoint().y));
+  Idle();
+  ASSERT_EQ(f.view->GetSelCount(), 1);
+  EXPECT_EQ(f.view->GetSelOb(0)->GetRuntimeClass(), RUNTIME_CLASS(vyr::CVwListBox));
+  EXPECT_STREQ(f.view->GetSelOb(0)->GetCode(), "Edit1");
+  EXPECT_TRUE(bar.GetButtonStyle(2) & TBBS_DISABLED) << "a list box is one already";
+  // Preview takes the bar away with the object bar; editing brings it back.
+  f.frame->SendMessage(WM_COMMAND, ID_CORVEL_PREVIEW);
+  Idle();
+  EXPECT_FALSE(bar.IsVisible());
+  f.frame->SendMessage(WM_COMMAND, ID_CORVEL_PREVIEW);
+  Idle();
+  EXPECT_TRUE(bar.IsVisible());
+  Close(f);
+  EXPECT_FALSE(bar.IsVisible()) << "no form window left";
+}
+
 // Where the developer leaves the bar and whether the ruler shows: kept for
 // the next window, and in the profile for the next run.
 TEST_F(VyrFrameTest, ObjectBarPlaceAndRulerRemembered) {
@@ -303,11 +374,15 @@ TEST_F(VyrFrameTest, ObjectBarDocksLeftOrRightWithTheMouse) {
   Main()->GetClientRect(&client);
   Main()->ClientToScreen(&client);
   const CPoint mid = client.CenterPoint();
-  // The rows along the top: the standard bar, then the format bar.
-  CRect standard, format;
+  // The rows along the top: the standard bar, the format bar, then the
+  // object-kinds bar that shows with the object bar.
+  CRect standard, format, kinds;
   Main()->m_wndStandardBar.GetWindowRect(&standard);
   Main()->m_wndFormatBar.GetWindowRect(&format);
+  ASSERT_TRUE(Main()->m_wndKindBar.IsVisible());
+  Main()->m_wndKindBar.GetWindowRect(&kinds);
   ASSERT_EQ(format.top, standard.bottom);
+  ASSERT_EQ(kinds.top, format.bottom);
 
   // Over the top edge it stays floating where it is dropped.
   DragCaption(bar, CPoint(mid.x, standard.bottom + 2));
@@ -321,7 +396,7 @@ TEST_F(VyrFrameTest, ObjectBarDocksLeftOrRightWithTheMouse) {
   CRect docked;
   bar->GetWindowRect(&docked);
   EXPECT_EQ(docked.left, client.left);
-  EXPECT_EQ(docked.top, format.bottom);
+  EXPECT_EQ(docked.top, kinds.bottom);
   EXPECT_EQ(shown.TopLeft(), docked.TopLeft());
   EXPECT_EQ(shown.Width(), docked.Width());
   Idle();

@@ -15,8 +15,11 @@
 #include "formmodel/ComboBoxAttributes.h"
 #include "formmodel/ListExtCtrl.h"
 #include "ui/ImageList.h"
+#include "res/vyr/resource.h"
 #include "ui/ListCtrl.h"
+#include "velmora/VelmoraRes.h"
 #include "vyrapp/VyrObjectsHost.h"
+#include "vyrapp/VyrPropertyDlg.h"
 
 // Qt last: its keyword macros would break the headers above.
 #include <QTest>
@@ -171,7 +174,7 @@ TEST_F(ListGridObsTest, PropertyListsAddTheirItemsAndAllowEditTableOnlyForASelec
   EXPECT_TRUE(grid.m_settings.bAllowEditTable);
   EXPECT_EQ(list.m_settings.nListStyle, 1);
   EXPECT_EQ(list.GetBaseCode(), "ListCtrl");
-  EXPECT_EQ(grid.GetBaseCode(), "GridCtrl");
+  EXPECT_EQ(grid.GetBaseCode(), "GridControl");
 }
 
 TEST_F(ListGridObsTest, ArchivesReadBackAndWriteTheSameBytes) {
@@ -303,6 +306,70 @@ TEST_F(ListGridObsTest, TheDesignSurfaceShowsAListWindowPerStyleAndTheDesignGrid
   list->SetBkgndColor(RGB(200, 10, 10));
   list->SetFill(TRUE);
   EXPECT_EQ(list->GetBkgndColor(), RGB(200, 10, 10));
+}
+
+// A colour or font given to a grid on the edited form, from the format
+// bars or the property dialog, and the form's zoom show in its design grid
+// at once.
+TEST_F(ListGridObsTest, AGridShowsColourAndFontChangesAtOnce) {
+  auto* grid = new CVwGridCtrlOb;
+  grid->SetCode("Grid", -1);
+  grid->SetRect(CRect(20, 20, 400, 240));
+  Open({grid});
+  V().Select(grid);
+  auto setProperty = [this](UINT nProp, COLORREF cr) {
+    V().SendMessage(WM_COMMAND, ID_CORVEL_CONTENTS, 0);
+    AfxPumpMessages();
+    auto* d = dynamic_cast<CVyrPropertyDlg*>(V().GetPropDlg());
+    ASSERT_TRUE(d && d->IsOpen());
+    for (INT_PTR r = 0; r < d->GetItemCount(); ++r)
+      if (d->GetItem(r)->GetNameID() == nProp) {
+        d->SetCurRow(r);
+        d->SetItemValue(r, CPropColor::Format(cr));
+      }
+    ASSERT_TRUE(d->DoApply());
+    d->SendMessage(WM_COMMAND, IDCANCEL, 0);
+  };
+  auto biggerFont = [this](CVwGridCtrlOb& ob) {
+    LOGFONT lf;
+    ob.GetFont(&lf);
+    lf.lfHeight = lf.lfHeight < 0 ? lf.lfHeight * 2 : -2 * lf.lfHeight;
+    V().OnFormatFont(CCorvelView::fmtSize, lf);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    COLORREF crBack, crText;  // what the design grid paints with after it
+    bool bBiggerFont;
+  } cases[] = {
+      {"back colour from the format bar", [&] { V().OnFormatDword(IDP_CORVEL_BACKCOLOR, RGB(200, 10, 10)); },
+       RGB(200, 10, 10), COLORREF(-1), false},
+      {"text colour from the format bar", [&] { V().OnFormatDword(IDP_CORVEL_FORECOLOR, RGB(0, 120, 0)); },
+       RGB(200, 10, 10), RGB(0, 120, 0), false},
+      {"font size from the format bar", [&] { biggerFont(*grid); }, RGB(200, 10, 10), RGB(0, 120, 0), true},
+      {"back colour from the property dialog", [&] { setProperty(IDP_CORVEL_BACKCOLOR, RGB(10, 10, 200)); },
+       RGB(10, 10, 200), RGB(0, 120, 0), false},
+      {"the form zoomed", [&] { V().SetZoom(200); }, RGB(10, 10, 200), RGB(0, 120, 0), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CDesignGridWnd* pBefore = GridOf(grid);
+    ASSERT_TRUE(pBefore);
+    const int nHeading = pBefore->GetHeadingHeight();
+    c.change();
+    CDesignGridWnd* pGrid = GridOf(grid);
+    ASSERT_TRUE(pGrid);
+    EXPECT_EQ(pGrid->GetCellBackColor(), c.crBack);
+    if (c.crText != COLORREF(-1)) {
+      EXPECT_EQ(pGrid->GetCellTextColor(), c.crText);
+    }
+    if (c.bBiggerFont) {
+      EXPECT_GT(pGrid->GetHeadingHeight(), nHeading);
+    }
+    EXPECT_EQ(pGrid->m_pData, grid->m_pGridData) << "the same sample record";
+    Check();
+  }
+  Shot("/tmp/listgrid-grid-recoloured.png");
 }
 
 TEST_F(ListGridObsTest, AHiddenControlShowsWhileEditedAndStaysHiddenWhenTheFormRuns) {

@@ -353,10 +353,10 @@ TEST_F(MainFrameTest, DamagedBarLayoutIsIgnored) {
   EXPECT_FALSE(frame->m_wndStatusBar.IsFloating()) << "the status bar does not float";
   EXPECT_EQ(frame->m_wndStatusBar.GetParent(), frame);
   EXPECT_TRUE(frame->m_wndFormatBar.IsVisible());
-  // Closing writes a sound layout again: the standard, format, layout and
-  // status bars.
+  // Closing writes a sound layout again: the standard, format, layout,
+  // object-kinds and status bars.
   Close();
-  EXPECT_EQ(int(app->GetProfileInt("Pemmix-Summary", "Bars", 0)), 4);
+  EXPECT_EQ(int(app->GetProfileInt("Pemmix-Summary", "Bars", 0)), 5);
 }
 
 TEST_F(MainFrameTest, LayoutBarStartsHiddenShowsFromTheViewMenuAndIsRemembered) {

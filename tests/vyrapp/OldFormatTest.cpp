@@ -186,7 +186,7 @@ TEST_F(OldFormatTest, AnOldFormBecomesADesignerFormThatSavesAndReadsBack) {
   const std::vector<std::string> rules = Rules(*doc);
   EXPECT_EQ(rules, (std::vector<std::string>{"length type " + std::to_string(CRuleOb::kLengthEqual) +
                                                  " target 2 n 6 message ",
-                                             "length type 22 target 3 n 10 message ComboBox1 的長度必須小於或等於10."}));
+                                             "length type 22 target 3 n 10 message ComboBox1 的長度必須小於或等於 10。"}));
   ASSERT_EQ(doc->GetRuleGroup().GetItems().GetSize(), 2);
   auto* added = dynamic_cast<CRuleLengthOb*>(doc->GetRuleGroup().GetItems()[1]);
   ASSERT_NE(added, nullptr);
@@ -383,7 +383,7 @@ TEST_F(OldFormatTest, StoredOldFormsOpenConvertedFromTheCatalog) {
     EXPECT_EQ(GetObjectCtrlId(view->GetOb(1)), 2);
     EXPECT_EQ(GetObjectCtrlId(view->GetOb(2)), 3);
     EXPECT_EQ(GetObjectCtrlId(view->GetOb(7)), 9);
-    EXPECT_EQ(Rules(*doc).back(), "length type 22 target 3 n 12 message ComboBox1 的長度必須小於或等於12.");
+    EXPECT_EQ(Rules(*doc).back(), "length type 22 target 3 n 12 message ComboBox1 的長度必須小於或等於 12。");
     EXPECT_TRUE(doc->IsServerForm());
     EXPECT_EQ(doc->GetPanelRecord().GetServerObject()->GetName(), CString(server));
     WINDOWPLACEMENT wp{};

@@ -373,6 +373,10 @@ TEST_F(VyrDemoFormsTest, RecentFormsAndTheWorkingFolder) {
   app.WriteProfileString("Options", "WorkingDirectory", Forms().c_str());
   CModalResponder::ExpectCommonDialog("file-open", [&](CCommonDialogRequest& r) {
     EXPECT_EQ(fs::current_path(), Forms());
+    // The framework's open title and its filter of all files, last.
+    EXPECT_STREQ(r.title, "開啟舊檔");
+    const std::string filter = r.filter.GetString(), all = "|所有檔案 (*.*)|*.*||";
+    EXPECT_EQ(filter.substr(filter.size() - std::min(filter.size(), all.size())), all);
     r.chosen = {CString((Forms() / "PROJLIST.vyr").c_str())};
     return TRUE;
   });

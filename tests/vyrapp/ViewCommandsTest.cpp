@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 
 #include "../userapp/forms/CommandState.h"
@@ -25,6 +27,8 @@
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/RuleGroup.h"
+#include "formmodel/RuleNoBlanksOb.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "tests/foundations/KoltComponentSupport.h"
@@ -40,6 +44,9 @@
 #include "ui/ModalResponder.h"
 #include "ui/PreviewView.h"
 #include "velmora/VelmoraRes.h"
+#include "ui/PropertySheet.h"
+#include "vyrapp/VyrPropertyDlg.h"
+#include "designerwizards/ValidationRulesDlg.h"
 
 namespace vyr_view_commands_test {
 
@@ -101,7 +108,7 @@ protected:
   static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
   // The demo's server and another one, OTHER, from now on: an embedded
   // one, or the test PostgreSQL server.
-  void UseTwoServers(bool bPostgres = false) {
+  void UseTwoServers(bool bPostgres = false, const std::string& moreServers = "") {
     const std::string other = m_config->Dir() + "/other";
     fs::create_directories(other);
     const std::string defs = m_config->Dir() + "/servers.def";
@@ -113,7 +120,7 @@ protected:
                         " password=" + EnvOr("ORLUND_PG_PASSWORD", "") + "\n"
                   : "driver = sqlite\nlocation = " + other + "\n";
     std::ofstream(defs) << "[server DEMO]\ndriver = sqlite\nlocation = " << DataDir() << "/demo\n\n"
-                        << "[server OTHER]\n" << otherDef;
+                        << "[server OTHER]\n" << otherDef << moreServers;
     KoltRegisterFactories();
     IAEnterprise root;
     ASSERT_TRUE(root.CreateDispatch("KOLT.Enterprise.4"));
@@ -169,6 +176,63 @@ TEST_F(ViewCommandsTest, TheFormsServerAndItsCurrentSqlId) {
   EXPECT_STREQ(sqlid, "HR");
 }
 
+// Save to server follows the server the form is given: none on a server
+// that keeps no forms, again on one that does.
+TEST_F(ViewCommandsTest, SaveToServerFollowsTheServerChosen) {
+  UseTwoServers(false, "\n[server NOCAT]\ndriver = sqlite\nlocation = " + m_config->Dir() + "/other\ntype = 15\n");
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  EXPECT_TRUE(CommandEnabled(view, ID_VYR_SAVE_TO_SERVER));
+  for (const auto& [server, bSaves] : {std::pair{"NOCAT", false}, std::pair{"DEMO", true}}) {
+    SCOPED_TRACE(server);
+    CModalResponder::ExpectDialog(IDD_VYR_SELECT_SERVER, [server = server](CDialog& dlg) {
+      auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_VYR_SERVER_LIST));
+      ASSERT_NE(list, nullptr);
+      list->SetCurSel(list->FindStringExact(-1, server));
+      Press(dlg, IDOK);
+    });
+    Send(*view, ID_VYR_SET_SERVER);
+    EXPECT_STREQ(view->GetDocument()->GetPanelRecord().GetServer(), server);
+    EXPECT_EQ(bool(CommandEnabled(view, ID_VYR_SAVE_TO_SERVER)), bSaves);
+  }
+}
+
+// The form menu's Zoom asks for a percentage within the edit range.
+TEST_F(ViewCommandsTest, ZoomFromTheFormMenu) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->GetZoom(), 100);
+  UINT zoomState = MF_GRAYED;
+  CModalResponder::ExpectMenu(ID_CORVEL_ZOOM, [&](HMENU h) {
+    zoomState = CMenu::FromHandle(h)->GetMenuState(ID_CORVEL_ZOOM, MF_BYCOMMAND);
+  });
+  CModalResponder::ExpectDialog(IDD_CORVEL_ZOOM, [](CDialog& dlg) {
+    CString shown;
+    dlg.GetDlgItemText(IDC_CORVEL_ZOOM_PERCENT, shown);
+    EXPECT_STREQ(shown, "100%");
+    dlg.SetDlgItemText(IDC_CORVEL_ZOOM_PERCENT, "1000");
+    ExpectMessageBox(IDOK, "請輸入 25% 到 400% 之間的縮放比例。");
+    Press(dlg, IDOK);
+    EXPECT_TRUE(dlg.IsWindowVisible()) << "the dialog stays";
+    dlg.SetDlgItemText(IDC_CORVEL_ZOOM_PERCENT, "150%");
+    dlg.GetQWidget()->grab().save("/tmp/vyr-zoom-dialog.png");
+    Press(dlg, IDOK);
+  });
+  const CPoint empty = view->DocToClient(CPoint(3000, 3000));
+  view->SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(empty.x, empty.y));
+  AfxPumpMessages();
+  EXPECT_FALSE(zoomState & MF_GRAYED);
+  EXPECT_EQ(view->GetZoom(), 150);
+  // Cancel keeps the zoom; the form previewed has no zoom to choose.
+  CModalResponder::ExpectDialog(IDD_CORVEL_ZOOM, [](CDialog& dlg) { dlg.SetDlgItemText(IDC_CORVEL_ZOOM_PERCENT, "50%"); },
+                                IDCANCEL);
+  Send(*view, ID_CORVEL_ZOOM);
+  EXPECT_EQ(view->GetZoom(), 150);
+  view->SetEditMode(FALSE);
+  EXPECT_FALSE(CommandEnabled(view, ID_CORVEL_ZOOM));
+  view->SetEditMode(TRUE);
+}
+
 TEST_F(ViewCommandsTest, ChangeOfKindKeepsPlaceNameAndRecordInOneUndoStep) {
   CVyrView* view = Open();
   ASSERT_NE(view, nullptr);
@@ -211,6 +275,13 @@ TEST_F(ViewCommandsTest, ChangeOfKindKeepsPlaceNameAndRecordInOneUndoStep) {
       LOGFONT lfOld;
       old->GetFont(&lfOld);
       const int nextId = view->GetNextCtrlId();
+      // A rule about the control and the form's first focus on it.
+      const LONG oldId = GetObjectCtrlId(old);
+      auto* rule = new CRuleNoBlanksOb;
+      rule->SetTargetId(int(oldId));
+      view->GetDocument()->GetRuleGroup().AddItem(rule);
+      CPanelAttributes& panel = view->GetDocument()->GetPanelRecord();
+      panel.m_nInitialFocus = oldId;
       const INT_PTR steps = view->UndoStack().GetDoneCount();
       Send(*view, kTo[t]);
       CCorvelOb* made = view->GetOb(idx);
@@ -236,16 +307,30 @@ TEST_F(ViewCommandsTest, ChangeOfKindKeepsPlaceNameAndRecordInOneUndoStep) {
       EXPECT_STREQ(rec->m_strValueSource, "明確清單") << "the text-box part of the record goes over";
       EXPECT_EQ(view->UndoStack().GetDoneCount(), steps + 1) << "one undo step";
       ExpectConsistent(*view, "after the change");
+      // The rule and the first focus follow the control.
+      auto ruleTarget = [&] {
+        CObArray& items = view->GetDocument()->GetRuleGroup().GetItems();
+        return static_cast<CRuleOb*>(items[items.GetSize() - 1])->GetTargetId();
+      };
+      EXPECT_EQ(ruleTarget(), nextId);
+      EXPECT_TRUE(view->HasRules(made));
+      EXPECT_EQ(panel.m_nInitialFocus, nextId);
+      EXPECT_TRUE(view->GetStrandedRuleTargets().empty());
 
-      ASSERT_TRUE(view->UndoStack().Undo());
+      ASSERT_TRUE(view->DoEditUndo());
       EXPECT_EQ(view->GetOb(idx)->GetRuntimeClass(), ClassOf(c.from));
       EXPECT_EQ(view->GetOb(idx)->GetRect(), CRect(500, 300, 700, 420));
+      EXPECT_EQ(ruleTarget(), oldId);
+      EXPECT_EQ(view->GetDocument()->GetPanelRecord().m_nInitialFocus, oldId);
+      EXPECT_TRUE(view->HasRules(view->GetOb(idx)));
       ExpectConsistent(*view, "after undo");
-      ASSERT_TRUE(view->UndoStack().Redo());
+      ASSERT_TRUE(view->DoEditRedo());
       EXPECT_EQ(view->GetOb(idx)->GetRuntimeClass(), ClassOf(kToKind[t]));
       EXPECT_EQ(view->GetOb(idx)->GetRect().Height(), c.heights[t]);
       EXPECT_EQ(GetObjectCtrlId(view->GetOb(idx)), nextId);
+      EXPECT_EQ(ruleTarget(), nextId);
       ExpectConsistent(*view, "after redo");
+      view->GetDocument()->GetRuleGroup().DeleteItems();
       view->DeleteObject(idx);
     }
   }
@@ -265,6 +350,102 @@ TEST_F(ViewCommandsTest, SizeToContentFitsTheObjectsWithTenUnitsToSpare) {
   EXPECT_EQ(frameOb->m_nHeight, 1510);
   EXPECT_TRUE(view->GetDocument()->IsModified()) << "the new size is the form's, to be saved";
   EXPECT_EQ(view->GetContentSize(), CSize(2010, 1510));
+}
+
+// Every edit of the form itself is one undo step, as edits of its objects
+// are: the property dialog's, size to content, the background colour with
+// nothing selected, Set server, the form properties sheet and the rules.
+// Undone one by one, each gives the form's archive back as it was before
+// it; redone, as it was after (so undoing an earlier edit never brings
+// back a colour or a size a later one set without a step).
+TEST_F(ViewCommandsTest, EachEditOfTheFormIsOneUndoStep) {
+  UseTwoServers();
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  auto archive = [&] {
+    CByteArray bytes;
+    doc->StoreArchive(bytes);
+    return std::vector<BYTE>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+  };
+  Place(*view, new vyr::CVwLineOb, CRect(1200, 900, 1300, 950), "Farthest");
+  view->Deselect();
+  // Labels lay their text out as they are painted.
+  view->RedrawWindow();
+  AfxPumpMessages();
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+  } edits[] = {
+      {"the property dialog", [&] {
+         Send(*view, ID_CORVEL_CONTENTS);
+         AfxPumpMessages();
+         auto* dlg = dynamic_cast<CVyrPropertyDlg*>(view->GetPropDlg());
+         ASSERT_TRUE(dlg && dlg->IsFormShown());
+         const INT_PTR row = dlg->FindRow(IDP_CORVEL_BACKCOLOR);
+         ASSERT_GE(row, 0);
+         dlg->SetCurRow(row);
+         dlg->SetItemValue(row, "&H00FF0000&");
+         EXPECT_TRUE(dlg->DoApply());
+         view->ClosePropDlg();
+       }},
+      {"size to content", [&] { Send(*view, ID_VYR_SIZE_TO_CONTENT); }},
+      {"the background colour", [&] { view->ApplyBackColor(RGB(10, 200, 30)); }},
+      {"set server", [&] {
+         CModalResponder::ExpectDialog(IDD_VYR_SELECT_SERVER, [&](CDialog& dlg) {
+           auto* list = static_cast<CListBox*>(dlg.GetDlgItem(IDC_VYR_SERVER_LIST));
+           list->SetCurSel(list->FindStringExact(-1, "OTHER"));
+           Press(dlg, IDOK);
+         });
+         Send(*view, ID_VYR_SET_SERVER);
+       }},
+      {"the form properties sheet", [&] {
+         CModalResponder::ExpectDialog(0, [&](CDialog& first) {
+           auto* sheet = dynamic_cast<CPropertySheet*>(first.GetParent());
+           ASSERT_NE(sheet, nullptr);
+           sheet->SetActivePage(3);
+           sheet->GetActivePage()->SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "9");
+           sheet->PressButton(PSBTN_OK);
+         }, IDCANCEL);
+         Send(*view, ID_VYR_PROPERTIES);
+       }},
+      {"the rules", [&] {
+         CModalResponder::ExpectDialog(IDD_VALIDATION_RULES, [&](CDialog& dlg) {
+           Press(dlg, IDC_RULESDLG_NEW_GROUP);
+           Press(dlg, IDOK);
+         }, IDCANCEL);
+         Send(*view, ID_VYR_FORM_RULES);
+       }},
+  };
+  std::vector<std::vector<BYTE>> states{archive()};
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.what);
+    const INT_PTR nDone = view->UndoStack().GetDoneCount();
+    doc->SetModifiedFlag(FALSE);
+    e.edit();
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 1) << "one step";
+    EXPECT_TRUE(doc->IsModified());
+    states.push_back(archive());
+    EXPECT_NE(states.back(), states[states.size() - 2]);
+    ExpectConsistent(*view, e.what);
+  }
+  EXPECT_STREQ(doc->GetPanelRecord().GetServer(), "OTHER");
+  for (size_t i = std::size(edits); i > 0; --i) {
+    SCOPED_TRACE(edits[i - 1].what);
+    ASSERT_TRUE(view->DoEditUndo());
+    EXPECT_EQ(archive(), states[i - 1]) << "undone";
+    ExpectConsistent(*view, "undone");
+  }
+  EXPECT_STREQ(doc->GetPanelRecord().GetServer(), "DEMO");
+  ASSERT_NE(doc->GetPanelRecord().GetServerObject(), nullptr);
+  EXPECT_STREQ(doc->GetPanelRecord().GetServerObject()->GetName(), "DEMO");
+  for (size_t i = 1; i <= std::size(edits); ++i) {
+    SCOPED_TRACE(edits[i - 1].what);
+    ASSERT_TRUE(view->DoEditRedo());
+    EXPECT_EQ(archive(), states[i]) << "redone";
+  }
+  EXPECT_STREQ(doc->GetPanelRecord().GetServerObject()->GetName(), "OTHER");
 }
 
 TEST_F(ViewCommandsTest, ContextMenuFollowsTheSelection) {
@@ -372,14 +553,15 @@ TEST_F(ViewCommandsTest, CommandsFollowEditModeAndWhatTheProgramHas) {
   EXPECT_TRUE(CommandEnabled(view, ID_VYR_VIEW_SET_SQLID));
   view->SetEditMode(TRUE);
 
-  // A double-click on an object that is no control says so; on a control
-  // of a form bound to its package it asks for the revert first.
-  CCorvelOb* label = Place(*view, new vyr::CVwTextOb, CRect(600, 40, 700, 64), "Label");
+  // A double-click on an object that is no control says so (a label edits
+  // its text instead); on a control of a form bound to its package it asks
+  // for the revert first.
+  CCorvelOb* frameOb = Place(*view, new vyr::CVwRectOb, CRect(600, 40, 700, 64), "Frame");
   CCorvelOb* edit = Place(*view, MakeOb(kEdit), CRect(600, 80, 700, 104), "Edit");
   doc->GetPanelRecord().m_bStaticPackage = 1;
-  view->Select(label);
+  view->Select(frameOb);
   ExpectMessageBox(IDOK, "此類型的控制項沒有 Quenzel 屬性");
-  CPoint pt = view->DocToClient(label->GetRect()).CenterPoint();
+  CPoint pt = view->DocToClient(frameOb->GetRect()).CenterPoint();
   view->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   view->Select(edit);

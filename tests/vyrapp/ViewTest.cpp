@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -39,6 +40,8 @@
 #include "ui/Clipboard.h"
 #include "ui/CreateContext.h"
 #include "ui/FrameIds.h"
+#include "formmodel/GridCtrlAttributes.h"
+#include "ui/Edit.h"
 #include "ui/MessageLoop.h"
 #include "velmora/FormatCrCombo.h"
 #include "velmora/Velmora.h"
@@ -172,6 +175,16 @@ protected:
     else Drag(rc.TopLeft(), rc.BottomRight());
   }
   CCorvelOb* Last() { return V().GetOb(V().GetObCount() - 1); }
+  // The widget of the box a text is edited in, or null.
+  QWidget* EditBox() {
+    CEdit* pEdit = V().GetTextEditWnd();
+    QWidget* w = pEdit ? pEdit->GetQWidget() : nullptr;
+    return w && w->focusProxy() ? w->focusProxy() : w;
+  }
+  void Shot(const char* path) {
+    AfxPumpMessages();
+    W()->grab().save(QString::fromUtf8(path));
+  }
   static CTextBoxAttributes& TextRecord(CCorvelOb* pOb) { return *dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(pOb)->GetAttributes()); }
   // Empty when equal, else where the bytes part.
   static std::string Difference(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
@@ -470,6 +483,128 @@ TEST_F(ViewTest, RecordsTravelToAnotherForm) {
   EXPECT_EQ(V().GetOb(1)->GetRuntimeClass(), RUNTIME_CLASS(CVwCombo));
   EXPECT_EQ(TextRecord(V().GetOb(1)).m_strDefaultValue, "SALES");
   EXPECT_EQ(GetObjectCtrlId(V().GetOb(1)), 10);
+}
+
+// A block another designer put on the clipboard carries its records in
+// its objects' bytes: the paste keeps them, whatever this process copied
+// before; its own copy still takes the private records (a grid none).
+TEST_F(ViewTest, PasteOfAnotherDesignersCopyKeepsTheRecordsItCarries) {
+  Open();
+  Draw(kToolEdit, CRect(10, 10, 110, 34));
+  Draw(kToolCombo, CRect(10, 60, 110, 84));
+  Draw(kToolGrid, CRect(10, 100, 300, 200));
+  TextRecord(V().GetOb(0)).m_strDefaultValue = "OURS";
+  TextRecord(V().GetOb(1)).m_strDefaultValue = "OURS";
+  V().SelectAll();
+  ASSERT_TRUE(V().DoEditCopy());
+  // The other designer's copy: controls of the same kinds, its own records
+  // (the library's copy alone, as another process makes it).
+  TextRecord(V().GetOb(0)).m_strDefaultValue = "THEIRS 1";
+  TextRecord(V().GetOb(1)).m_strDefaultValue = "THEIRS 2";
+  auto& grid = *dynamic_cast<CGridCtrlAttributes*>(GetObjectCtrl(V().GetOb(2))->GetAttributes());
+  grid.AddColumn("EMPNO", "No.");
+  ASSERT_TRUE(V().CCorvelView::DoEditCopy());
+  ASSERT_EQ(m_app->m_arrClipItems.GetSize(), 3) << "this process's items are still there";
+  const struct {
+    const char* what;
+    const char* edit;
+    const char* combo;
+    int gridColumns;
+  } cases[] = {{"another designer's copy", "THEIRS 1", "THEIRS 2", 1},
+               {"this designer's own copy", "THEIRS 1", "THEIRS 2", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.gridColumns == 0) {
+      Select({0, 1, 2});
+      ASSERT_TRUE(V().DoEditCopy());
+    }
+    const INT_PTR nBefore = V().GetObCount();
+    ASSERT_TRUE(V().DoEditPaste());
+    Check();
+    ASSERT_EQ(V().GetObCount(), nBefore + 3);
+    EXPECT_EQ(TextRecord(V().GetOb(nBefore)).m_strDefaultValue, c.edit);
+    EXPECT_EQ(TextRecord(V().GetOb(nBefore + 1)).m_strDefaultValue, c.combo);
+    auto& pastedGrid = *dynamic_cast<CGridCtrlAttributes*>(GetObjectCtrl(V().GetOb(nBefore + 2))->GetAttributes());
+    EXPECT_EQ(pastedGrid.GetColumnCount(), c.gridColumns);
+  }
+}
+
+// A label's text edited where it stands: a double-click opens an edit box
+// over it with its text; typing and Enter, a press elsewhere or another
+// command keep the text as one undo step, Escape keeps nothing; Ctrl+Enter
+// starts a new line. Closing the form with the box open keeps what was
+// typed too (the form asks to save it).
+TEST_F(ViewTest, LabelTextIsEditedInPlace) {
+  const struct {
+    const char* what;
+    const char* typed;
+    std::function<void()> end;
+    const char* text;  // the label's text afterwards
+  } cases[] = {
+      {"Enter", "Typed", [this] { QTest::keyClick(EditBox(), Qt::Key_Return); }, "Typed"},
+      {"Escape", "Dropped", [this] { QTest::keyClick(EditBox(), Qt::Key_Escape); }, "Label1"},
+      {"a press elsewhere", "Pressed", [this] {
+         QTest::mouseClick(W(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 400));
+         AfxPumpMessages();
+       }, "Pressed"},
+      {"another command", "Commanded", [this] { V().SendMessage(WM_COMMAND, ID_VYR_SIZE_TO_CONTENT); },
+       "Commanded"},
+      {"two lines", "One", [this] {
+         QTest::keyClick(EditBox(), Qt::Key_Return, Qt::ControlModifier);
+         QTest::keyClicks(EditBox(), "Two");
+         QTest::keyClick(EditBox(), Qt::Key_Return);
+       }, "One\r\nTwo"},
+      {"closing the form", "Closed", [this] {
+         ExpectMessageBox(IDNO, "是否要儲存變更");
+         EXPECT_TRUE(m_doc->SaveModified());
+         EXPECT_EQ(PendingMessageBoxes(), 0u);
+       }, "Closed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    Draw(60448, CRect(40, 40, 200, 64));
+    CCorvelOb* pLabel = Last();
+    pLabel->SetText("Label1");
+    m_doc->SetModifiedFlag(FALSE);
+    const std::vector<BYTE> before = Archive();
+    const INT_PTR nDone = V().UndoStack().GetDoneCount();
+    const CPoint pt = V().DocToClient(pLabel->GetRect()).CenterPoint();
+    QTest::mouseDClick(W(), Qt::LeftButton, Qt::NoModifier, Q(pt));
+    AfxPumpMessages();
+    ASSERT_TRUE(V().IsTextEditing());
+    ASSERT_NE(EditBox(), nullptr);
+    CString shown;
+    V().GetTextEditWnd()->GetWindowText(shown);
+    EXPECT_STREQ(shown, "Label1");
+    CRect rcBox;
+    V().GetTextEditWnd()->GetWindowRect(&rcBox);
+    V().ScreenToClient(&rcBox);
+    EXPECT_EQ(rcBox, V().DocToClient(pLabel->GetRect())) << "over the label";
+    Check();
+    // Typing replaces the text, which is selected whole.
+    QTest::keyClicks(EditBox(), c.typed);
+    if (std::string(c.what) == "Enter") Shot("/tmp/vyr-label-in-place.png");
+    c.end();
+    AfxPumpMessages();
+    EXPECT_FALSE(V().IsTextEditing());
+    EXPECT_STREQ(pLabel->GetText(), c.text);
+    const bool bKept = std::string(c.text) != "Label1";
+    EXPECT_EQ(m_doc->IsModified() != 0, bKept);
+    Check();
+    if (!bKept) {
+      EXPECT_EQ(V().UndoStack().GetDoneCount(), nDone);
+      Close();
+      continue;
+    }
+    // One step, taken back by undo: the label's text and nothing else.
+    EXPECT_GE(V().UndoStack().GetDoneCount(), nDone + 1);
+    while (V().UndoStack().GetDoneCount() > nDone) ASSERT_TRUE(V().UndoStack().Undo());
+    EXPECT_STREQ(V().GetOb(V().GetObCount() - 1)->GetText(), "Label1");
+    EXPECT_EQ(Archive(), before);
+    Check();
+    Close();
+  }
 }
 
 // Ctrl-dragging a control leaves it in place and adds a copy where the

@@ -50,7 +50,7 @@ before.
                                      TIMESTAMP, BLOB or CLOB, with a trailing
                                      ? when nullable
   label X Y W H "text"
-  edit X Y W H COLUMN
+  edit X Y W H COLUMN                whole numbers show without digit grouping
   mledit X Y W H COLUMN              an edit of several lines
   combo X Y W H COLUMN ["value" ...] list values
   check X Y W H COLUMN "caption" [CHECKED UNCHECKED]
@@ -60,9 +60,12 @@ before.
                                      several make a multiple action
   list X Y W H COLUMN ...            a list view showing the columns; a
                                      column is TABLE.COLUMN, or NAME or
-                                     NAME=HEADING for a column of its SELECT
+                                     NAME=HEADING for a column of its SELECT;
+                                     number columns are right-aligned
   grid X Y W H COLUMN ...            a grid showing the columns, as a list
   image X Y W H COLUMN               a picture (or other large object) field
+  editable                           the list before lets the user insert,
+                                     change and delete its rows
   name NAME                          names the control before (SQL text
                                      refers to a control's value as [NAME]);
                                      a control bound to a column is named
@@ -263,6 +266,15 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
     }
     return true;
   }
+  if (verb == "editable") {
+    if (!need(1, 1)) return false;
+    if (d.controls.empty() || d.controls.back().kind != Kind::List) {
+      error = "'editable' follows a list";
+      return false;
+    }
+    d.controls.back().editable = true;
+    return true;
+  }
   if (verb == "remarks") {
     if (!need(2, 2)) return false;
     d.remarks = w[1];
@@ -389,11 +401,9 @@ bool ParseLine(const std::vector<std::string>& w, Description& d, bool& hasServe
   return true;
 }
 
-// The table's columns as its server describes them, as the designer takes
-// them when a table joins a form (the form's check against the live table
-// compares exactly these); null when the server cannot be reached or lacks
-// a column the description names.
-IAColumns* DescribeLiveTable(const Table& t, const std::string& server) {
+// The result columns of a statement as the server describes them; null
+// when the server cannot be reached or the statement is refused.
+std::unique_ptr<IAColumns> DescribeStatement(const std::string& sql, const std::string& server) {
   IAConnection* pConnection = FormModelHost().GetServerConnection(server.c_str(), TRUE);
   if (!pConnection) return nullptr;
   LPDISPATCH lpStatements = pConnection->Statements(KoltMissingArg());
@@ -404,14 +414,23 @@ IAColumns* DescribeLiveTable(const Table& t, const std::string& server) {
   if (!lpStatement) return nullptr;
   IAStatement statement(lpStatement, TRUE);
   if (IAError(lpStatement, FALSE).GetIsError()) return nullptr;
-  statement.SetSqlText(("SELECT * FROM " + t.owner + "." + t.name).c_str());
+  statement.SetSqlText(sql.c_str());
   if (LPDISPATCH lpResult = statement.Prepare()) {
     IAError result(lpResult, TRUE);
     if (result.GetIsError() || (result.GetCode() != 0 && result.GetCode() != 1)) return nullptr;
   }
   LPDISPATCH lpColumns = statement.GetColumns();
   if (!lpColumns) return nullptr;
-  auto live = std::make_unique<IAColumns>(lpColumns, TRUE);
+  return std::make_unique<IAColumns>(lpColumns, TRUE);
+}
+
+// The table's columns as its server describes them, as the designer takes
+// them when a table joins a form (the form's check against the live table
+// compares exactly these); null when the server cannot be reached or lacks
+// a column the description names.
+IAColumns* DescribeLiveTable(const Table& t, const std::string& server) {
+  auto live = DescribeStatement("SELECT * FROM " + t.owner + "." + t.name, server);
+  if (!live) return nullptr;
   for (const Column& c : t.columns) {
     bool found = false;
     for (SHORT i = 0; i < live->GetCount() && !found; ++i) {
@@ -421,6 +440,55 @@ IAColumns* DescribeLiveTable(const Table& t, const std::string& server) {
     if (!found) return nullptr;
   }
   return live.release();
+}
+
+// Whole numbers (keys, counts, codes) show their digits ungrouped; other
+// numbers group them by thousands.
+bool IsWholeNumberType(int nSqlType) {
+  const int nBase = nSqlType & ~1;
+  return nBase == 500 || nBase == 496 || nBase == 492;
+}
+bool IsNumberType(int nSqlType) {
+  const int nBase = nSqlType & ~1;
+  return IsWholeNumberType(nSqlType) || nBase == 480 || nBase == 484 || nBase == 504;
+}
+
+// A list's or grid's number columns as the designer's format page leaves
+// them for numbers: right-aligned, with the column's decimals, grouped by
+// thousands unless whole. The types come from the server's description of
+// the control's SELECT (a reference to a control reads as NULL there);
+// without it the columns keep the record's defaults.
+void FormatNumberColumns(const Control& c, CListExtCtrlAttributes& record, const std::string& server) {
+  if (c.select.empty()) return;
+  std::string sql = c.select;
+  for (size_t open; (open = sql.find('[')) != std::string::npos;) {
+    const size_t close = sql.find(']', open);
+    if (close == std::string::npos) return;
+    sql.replace(open, close - open + 1, "NULL");
+  }
+  auto described = DescribeStatement(sql, server);
+  if (!described) return;
+  CString strThousands;
+  strThousands.LoadString(33055);  // the format page's name for grouping
+  for (INT_PTR i = 0; i < record.m_columnNames.GetSize(); ++i) {
+    for (SHORT k = 0; k < described->GetCount(); ++k) {
+      std::unique_ptr<IAColumn> column(described->GetItemChecked(k));
+      if (column->GetName().CompareNoCase(record.m_columnNames[i]) != 0) continue;
+      const int nType = column->GetSqlType();
+      if (!IsNumberType(nType)) break;
+      const bool bGrouped = !IsWholeNumberType(nType);
+      const int nDecimals = (nType & ~1) == 484 || (nType & ~1) == 504 ? column->GetScale() : 0;
+      record.m_columnAlignments[i] = 1;  // right
+      record.m_columnDecimals[i] = WORD(nDecimals);
+      record.m_columnThousands[i] = BYTE(bGrouped ? 1 : 0);
+      record.m_columnNegativeFormats[i] = 1;  // -1.1
+      CString strFormat;
+      strFormat.Format("-1.1;%d;", nDecimals);
+      if (bGrouped && !strThousands.IsEmpty()) strFormat += strThousands + ";";
+      record.m_columnFormats[i] = strFormat;
+      break;
+    }
+  }
 }
 
 CTable* MakeTable(const Table& t, const std::string* server) {
@@ -591,8 +659,11 @@ void Build(const Description& d, CVyrDoc& doc) {
       CCtrlAttributes* pRecord = pCtrl->GetAttributes();
       if (pRecord && !c.columns.empty()) {
         pRecord->SetColumnBinding({c.columns[0].table, c.columns[0].column});
-        if (auto* pText = dynamic_cast<CTextBoxAttributes*>(pRecord))
-          pText->m_nDecimals = DecimalsOf(d.tables[size_t(c.columns[0].table)].columns[size_t(c.columns[0].column)]);
+        if (auto* pText = dynamic_cast<CTextBoxAttributes*>(pRecord)) {
+          const Column& column = d.tables[size_t(c.columns[0].table)].columns[size_t(c.columns[0].column)];
+          pText->m_nDecimals = DecimalsOf(column);
+          pText->m_bThousandsSeparator = !IsWholeNumberType(column.sqlType);
+        }
       }
     }
     switch (c.kind) {
@@ -631,6 +702,9 @@ void Build(const Description& d, CVyrDoc& doc) {
                                              : dynamic_cast<CGridCtrl*>(GetObjectCtrl(ob))->GetRecord();
         for (size_t i = 0; i < c.names.size(); ++i) record.AddColumn(c.names[i].c_str(), c.headings[i].c_str());
         SetSelectSource(c, record, host);
+        if (d.describeFromServer) FormatNumberColumns(c, record, d.server);
+        if (c.editable)
+          if (auto* pList = dynamic_cast<vyr::CVwListExtCtrlOb*>(ob)) pList->m_settings.bAllowEditTable = TRUE;
         // A grid writes each changed row when the user leaves it.
         if (c.kind == Kind::Grid) dynamic_cast<CGridCtrl*>(GetObjectCtrl(ob))->GetRecord().m_wCommitScope = 2;
         break;

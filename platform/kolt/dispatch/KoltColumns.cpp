@@ -21,7 +21,7 @@ HRESULT CKoltColumns::OnItem(CDispatchCall& c) {
   long index = -1;
   if (c.IsMissingOrEmpty(0) || !ArgIndex(c, 0, index) || index < 0 || size_t(index) >= m_columns.size())
     return ReturnError(c, kErrNoSuchObject,
-                       "The result has " + std::to_string(m_columns.size()) + " columns: there is no such one.");
+                       "結果只有 " + std::to_string(m_columns.size()) + " 個直欄：沒有指定的這一欄。");
   return c.ReturnDispatch(new CKoltColumn(this, size_t(index)));
 }
 

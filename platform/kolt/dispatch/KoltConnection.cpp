@@ -27,6 +27,37 @@ CKoltConnection::CKoltConnection(CKoltServer* server)
       m_engine(std::make_unique<kolt::Connection>(server->Definition())) {
   m_busy.connection = this;
   server->AddConnection(this);
+  m_engine->setLockWaitHandler([this](const kolt::Connection::LockWait& wait) { return OnLockWait(wait); });
+}
+
+bool CKoltConnection::OnLockWait(const kolt::Connection::LockWait& wait) {
+  const KoltWindowHooks& hooks = KoltGetWindowHooks();
+  if (!hooks.busyWait) return true;
+  m_busy.waiting = true;
+  m_busy.waitLock = wait.lock;
+  m_busy.waitObject = wait.object;
+  m_busy.waitedSeconds = wait.waitedSeconds;
+  m_busy.limitSeconds = wait.limitSeconds;
+  return hooks.busyWait(m_busy);
+}
+
+CKoltConnection::CEngineCall::CEngineCall(CKoltConnection& connection)
+    : m_connection(connection), m_bRefused(connection.m_busy.waiting) {
+  if (!m_bRefused) ++m_connection.m_nEngineCalls;
+}
+
+CKoltConnection::CEngineCall::~CEngineCall() {
+  if (m_bRefused) return;
+  if (--m_connection.m_nEngineCalls == 0 && m_connection.m_busy.waiting) {
+    m_connection.m_busy.waiting = false;
+    m_connection.BusyChanged();
+  }
+}
+
+HRESULT CKoltConnection::CEngineCall::ReturnRefused(CDispatchCall& c) const {
+  return ReturnError(c, kErrWaiting,
+                     "A statement of the connection to " + m_connection.m_server->Definition().name +
+                         " waits for a lock: nothing else can run on it until that statement ends.");
 }
 
 CKoltConnection::~CKoltConnection() {
@@ -38,7 +69,7 @@ CKoltConnection::~CKoltConnection() {
 }
 
 HRESULT CKoltConnection::ReturnClosed(CDispatchCall& c) {
-  return ReturnError(c, kErrClosed, "The connection to " + m_server->Definition().name + " was closed.");
+  return ReturnError(c, kErrClosed, "與 " + m_server->Definition().name + " 的連線已關閉。");
 }
 
 HRESULT CKoltConnection::OnSetUserId(CDispatchCall& c) {
@@ -48,6 +79,7 @@ HRESULT CKoltConnection::OnSetUserId(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnSetPassword(CDispatchCall& c) {
   m_password = ValueText(c);
+  m_typed = false;
   return S_OK;
 }
 
@@ -95,24 +127,28 @@ HRESULT CKoltConnection::OnHideStatus(CDispatchCall& c) {
 HRESULT CKoltConnection::OnStatements(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
   if (!c.IsMissingOrEmpty(0))
-    return ReturnError(c, kErrNoSuchObject, "Statements are not kept by position: add a statement instead.");
+    return ReturnError(c, kErrNoSuchObject, "陳述式不依位置保存：請改為新增陳述式。");
   return c.ReturnDispatch(new CKoltStatements(this, nullptr));
 }
 
 HRESULT CKoltConnection::OnPackages(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
   if (!c.IsMissingOrEmpty(0))
-    return ReturnError(c, kErrNoSuchObject, "Packages are not kept by position: add a package instead.");
+    return ReturnError(c, kErrNoSuchObject, "資料包不依位置保存：請改為新增資料包。");
   return c.ReturnDispatch(new CKoltPackages(this));
 }
 
 HRESULT CKoltConnection::OnCommit(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnStatus(c, m_engine->commit());
 }
 
 HRESULT CKoltConnection::OnRollback(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   // Nothing to undo without a session: rolling back is then no failure.
   if (!m_engine->isConnected()) return ReturnNothing(c);
   return ReturnOutcome(c, m_engine->rollback());
@@ -120,6 +156,8 @@ HRESULT CKoltConnection::OnRollback(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   std::string user = m_user, password = m_password;
   // The component keeps the credentials itself when the user asked it to.
   std::string keptUser, keptPassword;
@@ -139,20 +177,26 @@ HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
   if (st.error && st.code == kolt::kBadCredentials && password.empty() && KoltGetWindowHooks().userInformation) {
     if (m_user.empty()) m_user = user;
     if (!AskUserInformation(m_busy.window))
-      return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "The user information dialog was cancelled.");
+      return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "使用者資訊對話框已取消。");
     st = m_engine->connect(m_user, m_password);
-    if (st.ok()) m_server->KeepLogOn(m_user, m_password);
   }
+  if (st.ok() && m_typed) m_server->KeepLogOn(m_user, m_password);
+  if (st.ok()) m_typed = false;
   return ReturnOutcome(c, st);
 }
 
 HRESULT CKoltConnection::OnDisconnect(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnOutcome(c, m_engine->disconnect());
 }
 
 HRESULT CKoltConnection::OnClose(CDispatchCall& c) {
   if (IsClosed()) return ReturnNothing(c);
+  // Ending the connection under a statement that waits would pull the
+  // engine from under it.
+  if (m_busy.waiting) return CEngineCall(*this).ReturnRefused(c);
   kolt::Status st = m_engine->disconnect();
   m_engine.reset();
   m_server->RemoveConnection(this);
@@ -185,6 +229,7 @@ bool CKoltConnection::AskUserInformation(long parent) {
   if (!confirmed) return false;
   m_user = info.userId;
   m_password = info.password;
+  m_typed = true;
   // Only the choice is written to the registry; the password stays in memory.
   m_server->SetPasswordRemembered(info.rememberPassword);
   if (info.rememberPassword) m_server->Remember(m_user, m_password);
@@ -194,7 +239,7 @@ bool CKoltConnection::AskUserInformation(long parent) {
 
 HRESULT CKoltConnection::OnUserInformation(CDispatchCall& c) {
   if (!AskUserInformation(c.ArgI4(0, 0)))
-    return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "The user information dialog was cancelled.");
+    return ReturnError(c, KoltDispatch::kErrUserInfoCancelled, "使用者資訊對話框已取消。");
   return ReturnNothing(c);
 }
 
@@ -229,7 +274,7 @@ HRESULT CKoltConnection::OnConvertValue(CDispatchCall& c) {
   int type = kolt::baseType(c.ArgI2(0));
   const VARIANT& value = c.Arg(1);
   VARIANT* result = const_cast<VARIANT*>(&c.Arg(2));
-  if (c.IsMissing(2)) return ReturnError(c, kErrConversion, "ConvertValue needs a VARIANT for its result.");
+  if (c.IsMissing(2)) return ReturnError(c, kErrConversion, "ConvertValue 需要一個存放結果的 VARIANT。");
   VariantClear(result);
   if (value.vt == VT_EMPTY || value.vt == VT_NULL) return ReturnNothing(c);
   switch (type) {
@@ -238,21 +283,21 @@ HRESULT CKoltConnection::OnConvertValue(CDispatchCall& c) {
       if (IsClosed()) return ReturnClosed(c);
       long long locator = 0;
       if (!VariantToInt64(value, locator))
-        return ReturnError(c, kErrConversion, "The value is no LOB locator.");
+        return ReturnError(c, kErrConversion, "此值不是大型物件定位器。");
       kolt::Value lob;
       kolt::Status st = m_engine->locatorValue(locator, lob);
       if (st.error) return ReturnOutcome(c, st);
       std::string path;
       const std::string& bytes = lob.isTextLike() ? lob.str() : lob.toText();
       if (!WriteTempFile(bytes, path))
-        return ReturnError(c, kErrConversion, "The large object could not be written to a temporary file.");
+        return ReturnError(c, kErrConversion, "無法將大型物件寫入暫存檔。");
       result->bstrVal = SysAllocStringLen(path.data(), UINT(path.size()));
       result->vt = VT_BSTR;
       return ReturnNothing(c);
     }
     case kolt::kFloat: {
       double d = 0;
-      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "The value is no FLOAT number.");
+      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "此值不是 FLOAT 數字。");
       char buf[32];
       auto r = std::to_chars(buf, buf + sizeof buf, d);
       result->bstrVal = SysAllocStringLen(buf, UINT(r.ptr - buf));
@@ -262,12 +307,12 @@ HRESULT CKoltConnection::OnConvertValue(CDispatchCall& c) {
     case kolt::kDecimal: case kolt::kNumeric: {
       if (value.vt == VT_BSTR) {
         double d = 0;
-        if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "The value is no DECIMAL number.");
+        if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "此值不是 DECIMAL 數字。");
         VariantCopy(result, &value);
         return ReturnNothing(c);
       }
       double d = 0;
-      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "The value is no DECIMAL number.");
+      if (!VariantToDouble(value, d)) return ReturnError(c, kErrConversion, "此值不是 DECIMAL 數字。");
       char buf[32];
       auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
       result->bstrVal = SysAllocStringLen(buf, UINT(r.ptr - buf));

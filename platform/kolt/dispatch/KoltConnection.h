@@ -10,12 +10,12 @@
 #include <string>
 
 #include "com/DispatchObject.h"
+#include "kolt/Connection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltServer.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 
 namespace kolt {
-class Connection;
 
 class CKoltConnection : public CDispatchObject {
 public:
@@ -28,6 +28,24 @@ public:
   bool IsClosed() const { return !m_engine; }
 
   static const CDispatchTable& Table();
+
+  // One call into the engine on the connection. A wait shown meanwhile
+  // lets windows paint and their handlers run: a call they make on the
+  // waiting connection is refused (Refused, with its error answered by
+  // ReturnRefused), and the wait is taken down when the call returns.
+  class CEngineCall {
+  public:
+    explicit CEngineCall(CKoltConnection& connection);
+    ~CEngineCall();
+    CEngineCall(const CEngineCall&) = delete;
+    CEngineCall& operator=(const CEngineCall&) = delete;
+    bool Refused() const { return m_bRefused; }
+    HRESULT ReturnRefused(CDispatchCall& c) const;
+
+  private:
+    CKoltConnection& m_connection;
+    bool m_bRefused;
+  };
 
 protected:
   const CDispatchTable& GetDispatchTable() const override { return Table(); }
@@ -57,6 +75,9 @@ private:
 
   HRESULT ReturnClosed(CDispatchCall& c);
   void BusyChanged();
+  // The engine keeps a statement waiting: the window layer shows it and
+  // says whether to go on waiting.
+  bool OnLockWait(const kolt::Connection::LockWait& wait);
   // The user-information dialog over the parent window (the busy indicator
   // stands aside meanwhile); true when confirmed, the credentials then set.
   bool AskUserInformation(long parent);
@@ -64,7 +85,11 @@ private:
   koltdisp::CRef<CKoltServer> m_server;
   std::unique_ptr<kolt::Connection> m_engine;
   std::string m_user, m_password;
+  // The credentials came from the dialog: the server, once it takes them,
+  // keeps them for the run's other connections.
+  bool m_typed = false;
   KoltBusyState m_busy;
+  int m_nEngineCalls = 0;  // calls into the engine under way (more than one only from a wait)
 };
 
 }  // namespace kolt

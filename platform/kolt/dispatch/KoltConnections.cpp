@@ -14,7 +14,7 @@ HRESULT CKoltConnections::OnItem(CDispatchCall& c) {
   long index = -1;
   const auto& list = m_server->Connections();
   if (c.IsMissingOrEmpty(0) || !ArgIndex(c, 0, index) || index < 0 || size_t(index) >= list.size())
-    return ReturnError(c, kErrNoSuchObject, "The server " + m_server->Definition().name + " has no such connection.");
+    return ReturnError(c, kErrNoSuchObject, "伺服器 " + m_server->Definition().name + " 沒有這個連線。");
   return c.ReturnDispatch(AddRefFor(list[size_t(index)]));
 }
 

@@ -24,6 +24,7 @@ inline constexpr int kErrNoSuchObject = 33061;    // an index or name that names
 inline constexpr int kErrClosed = 33062;          // the connection was closed for good
 inline constexpr int kErrDefinitions = 33063;     // the server definition file is missing or invalid
 inline constexpr int kErrConversion = 33064;      // ConvertValue could not convert
+inline constexpr int kErrWaiting = 33065;         // the connection's statement waits: no other call meanwhile
 
 // One reference, released at the end.
 template <class T>

@@ -119,7 +119,7 @@ HRESULT CKoltEnterprise::OnSetDefinitionFile(CDispatchCall& c) {
     RegCloseKey(key);
   }
   if (rc != ERROR_SUCCESS && !(path.empty() && rc == ERROR_FILE_NOT_FOUND))
-    return c.Raise(E_FAIL, "The server definition file could not be recorded in the registry.");
+    return c.Raise(E_FAIL, "無法將伺服器定義檔記錄到登錄中。");
   Load();
   return S_OK;
 }
@@ -129,12 +129,12 @@ HRESULT CKoltEnterprise::OnServers(CDispatchCall& c) {
   long index = -1;
   if (ArgIndex(c, 0, index)) {
     if (index >= 0 && size_t(index) < m_servers.size()) return c.ReturnDispatch(AddRefFor(m_servers[size_t(index)]));
-    return ReturnError(c, kErrNoSuchObject, "There is no server number " + std::to_string(index) + ".");
+    return ReturnError(c, kErrNoSuchObject, "沒有第 " + std::to_string(index) + " 個伺服器。");
   }
   std::string name = ArgText(c, 0);
   for (CKoltServer* p : m_servers)
     if (CString(p->Definition().name.c_str()).CompareNoCase(name.c_str()) == 0) return c.ReturnDispatch(AddRefFor(p));
-  return ReturnError(c, kErrNoSuchObject, "The server " + name + " is not defined in " + m_file + ".");
+  return ReturnError(c, kErrNoSuchObject, "伺服器 " + name + " 沒有定義在 " + m_file + " 中。");
 }
 
 HRESULT CKoltEnterprise::OnStartupError(CDispatchCall& c) {

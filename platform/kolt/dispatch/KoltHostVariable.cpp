@@ -15,7 +15,7 @@ namespace kolt {
 namespace {
 
 kolt::Status NoNumber(const std::string& text) {
-  return kolt::Status::sqlError(-420, "22018", "The value \"" + text + "\" is no valid number.");
+  return kolt::Status::sqlError(-420, "22018", "值 \"" + text + "\" 不是有效的數字。");
 }
 
 bool IsLocatorType(int type) {
@@ -50,7 +50,7 @@ kolt::Status Assign(kolt::HostVariable& var, int sqlType, const VARIANT& value, 
       // A file reference: the value is what the named file holds, never
       // its name.
       std::ifstream in(text, std::ios::binary);
-      if (!in) return kolt::Status::sqlError(-452, "428A1", "The file " + text + " cannot be read.");
+      if (!in) return kolt::Status::sqlError(-452, "428A1", "無法讀取檔案 " + text + "。");
       const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       return type == kolt::kBlobFile ? var.setBytes(content, kolt::kBlob) : var.setVarchar(content);
     }
@@ -67,41 +67,41 @@ kolt::Status Assign(kolt::HostVariable& var, int sqlType, const VARIANT& value, 
 
 bool CKoltHostVariable::Exists(CDispatchCall& c, HRESULT& hr) {
   if (m_index < m_statement->Engine().hostVariables().size()) return true;
-  hr = ReturnError(c, kErrNoSuchObject, "The host variable " + std::to_string(m_index + 1) + " no longer exists.");
+  hr = ReturnError(c, kErrNoSuchObject, "主變數 " + std::to_string(m_index + 1) + " 已不存在。");
   return false;
 }
 
 HRESULT CKoltHostVariable::OnName(CDispatchCall& c) {
   HRESULT hr;
-  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "The host variable no longer exists.");
+  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "主變數已不存在。");
   Var().name = ValueText(c);
   return S_OK;
 }
 
 HRESULT CKoltHostVariable::OnSqlType(CDispatchCall& c) {
   HRESULT hr;
-  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "The host variable no longer exists.");
+  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "主變數已不存在。");
   Var().sqlType = c.ValueI2();
   return S_OK;
 }
 
 HRESULT CKoltHostVariable::OnLength(CDispatchCall& c) {
   HRESULT hr;
-  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "The host variable no longer exists.");
+  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "主變數已不存在。");
   Var().length = c.ValueI4();
   return S_OK;
 }
 
 HRESULT CKoltHostVariable::OnPrecision(CDispatchCall& c) {
   HRESULT hr;
-  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "The host variable no longer exists.");
+  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "主變數已不存在。");
   Var().precision = c.ValueI2();
   return S_OK;
 }
 
 HRESULT CKoltHostVariable::OnScale(CDispatchCall& c) {
   HRESULT hr;
-  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "The host variable no longer exists.");
+  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "主變數已不存在。");
   Var().scale = c.ValueI2();
   return S_OK;
 }
@@ -110,7 +110,7 @@ HRESULT CKoltHostVariable::OnScale(CDispatchCall& c) {
 // the variable's type is raised as an exception with the same text.
 HRESULT CKoltHostVariable::OnValue(CDispatchCall& c) {
   HRESULT hr;
-  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "The host variable no longer exists.");
+  if (!Exists(c, hr)) return c.Raise(E_INVALIDARG, "主變數已不存在。");
   kolt::HostVariable& var = Var();
   const VARIANT& value = c.Value();
   int type = var.sqlType == kolt::kUndetermined ? int(kolt::kVarchar) : int(var.sqlType);

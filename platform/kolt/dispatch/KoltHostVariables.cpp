@@ -23,7 +23,7 @@ HRESULT CKoltHostVariables::OnItem(CDispatchCall& c) {
     }
   }
   return ReturnError(c, kErrNoSuchObject,
-                     "The statement has " + std::to_string(vars.size()) + " host variables: there is no such one.");
+                     "陳述式只有 " + std::to_string(vars.size()) + " 個主變數：沒有指定的這一個。");
 }
 
 HRESULT CKoltHostVariables::OnAdd(CDispatchCall& c) {

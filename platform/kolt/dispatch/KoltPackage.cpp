@@ -29,10 +29,10 @@ HRESULT CKoltPackage::OnOption(CDispatchCall& c) {
 
 HRESULT CKoltPackage::OnStatements(CDispatchCall& c) {
   if (!c.IsMissingOrEmpty(0))
-    return ReturnError(c, kErrNoSuchObject, "The package's statements are asked for without an index.");
+    return ReturnError(c, kErrNoSuchObject, "資料包的陳述式集合不接受索引。");
   if (m_connection->IsClosed())
     return ReturnError(c, kErrClosed,
-                       "The connection to " + m_connection->Server()->Definition().name + " was closed.");
+                       "與 " + m_connection->Server()->Definition().name + " 的連線已關閉。");
   return c.ReturnDispatch(new CKoltStatements(m_connection.Get(), this));
 }
 
@@ -78,9 +78,9 @@ HRESULT CKoltPackage::OnBind(CDispatchCall& c) {
   bool replace = c.ArgBool(0, FALSE) != FALSE;
   if (m_connection->IsClosed())
     return ReturnError(c, kErrClosed,
-                       "The connection to " + m_connection->Server()->Definition().name + " was closed.");
+                       "與 " + m_connection->Server()->Definition().name + " 的連線已關閉。");
   if (m_collection.empty() || m_name.empty() || m_token.empty())
-    return ReturnError(c, -104, "A package needs a collection, a name and a consistency token before it is bound.");
+    return ReturnError(c, -104, "資料包必須先有集合、名稱和一致性記號，才能連結。");
   kolt::PackageDefinition def;
   def.collection = m_collection;
   def.package = m_name;
@@ -98,8 +98,8 @@ HRESULT CKoltPackage::OnBind(CDispatchCall& c) {
     }
     for (const auto& other : def.sections)
       if (other.section == section.section)
-        return ReturnError(c, -104, "The package " + m_name + " has two statements for section " +
-                                        std::to_string(section.section) + ".");
+        return ReturnError(c, -104, "資料包 " + m_name + " 的區段 " + std::to_string(section.section) +
+                                        " 有兩個陳述式。");
     def.sections.push_back(std::move(section));
   }
   return ReturnStatus(c, m_connection->Engine()->bindPackage(def, replace));

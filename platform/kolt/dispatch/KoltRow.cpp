@@ -26,7 +26,7 @@ HRESULT CKoltRow::OnItem(CDispatchCall& c) {
   long index = -1;
   if (c.IsMissingOrEmpty(0) || !ArgIndex(c, 0, index) || index < 0 || size_t(index) >= m_values.size())
     return c.ReturnDispatch(
-        NewError(kErrNoSuchObject, "The row has " + std::to_string(m_values.size()) + " columns: there is no such one."));
+        NewError(kErrNoSuchObject, "此列只有 " + std::to_string(m_values.size()) + " 個直欄：沒有指定的這一欄。"));
   return c.ReturnVariant(m_values[size_t(index)]);
 }
 

@@ -67,7 +67,7 @@ HRESULT CKoltServer::OnConnections(CDispatchCall& c) {
   if (c.IsMissingOrEmpty(0)) return c.ReturnDispatch(new CKoltConnections(this));
   long index = -1;
   if (!ArgIndex(c, 0, index) || index < 0 || size_t(index) >= m_connections.size())
-    return ReturnError(c, kErrNoSuchObject, "The server " + m_def.name + " has no such connection.");
+    return ReturnError(c, kErrNoSuchObject, "伺服器 " + m_def.name + " 沒有這個連線。");
   return c.ReturnDispatch(AddRefFor(m_connections[size_t(index)]));
 }
 

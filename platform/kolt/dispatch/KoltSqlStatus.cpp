@@ -15,7 +15,7 @@ HRESULT CKoltSqlStatus::OnRowCount(CDispatchCall& c) {
 
 HRESULT CKoltSqlStatus::OnMessage(CDispatchCall& c) {
   if (!m_message.empty()) return c.ReturnString(m_message.c_str());
-  if (m_sqlcode == 100) return c.ReturnString("No more rows.");
+  if (m_sqlcode == 100) return c.ReturnString("沒有其他的列。");
   return c.ReturnString("");
 }
 

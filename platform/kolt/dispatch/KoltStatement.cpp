@@ -45,7 +45,7 @@ HRESULT CKoltStatement::ReturnFetchStatus(CDispatchCall& c, const kolt::Status& 
 
 bool CKoltStatement::Closed(CDispatchCall& c, HRESULT& hr) {
   if (!m_connection->IsClosed()) return false;
-  hr = ReturnError(c, kErrClosed, "The connection to " + m_connection->Server()->Definition().name + " was closed.");
+  hr = ReturnError(c, kErrClosed, "與 " + m_connection->Server()->Definition().name + " 的連線已關閉。");
   return true;
 }
 
@@ -131,38 +131,46 @@ HRESULT CKoltStatement::OnHostVariables(CDispatchCall& c) {
         return c.ReturnDispatch(new CKoltHostVariable(this, i));
   }
   return ReturnError(c, kErrNoSuchObject,
-                     "The statement has " + std::to_string(vars.size()) + " host variables: there is no such one.");
+                     "陳述式只有 " + std::to_string(vars.size()) + " 個主變數：沒有指定的這一個。");
 }
 
 HRESULT CKoltStatement::OnParameters(CDispatchCall& c) {
   long index = -1;
   if (c.IsMissingOrEmpty(0) || !ArgIndex(c, 0, index) || index < 0 || index > 0x7FFF)
-    return ReturnError(c, kErrNoSuchObject, "A parameter is asked for by its 0-based position.");
+    return ReturnError(c, kErrNoSuchObject, "參數必須以從 0 起算的位置指定。");
   return c.ReturnDispatch(new CKoltParameter(this, size_t(index)));
 }
 
 HRESULT CKoltStatement::OnOpen(CDispatchCall& c) {
   HRESULT hr;
   if (Closed(c, hr)) return hr;
+  CKoltConnection::CEngineCall call(*m_connection.Get());
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnStatus(c, m_stmt->open());
 }
 
 HRESULT CKoltStatement::OnFetch(CDispatchCall& c) {
   long position = -1;
   if (!c.IsMissingOrEmpty(0) && !ArgIndex(c, 0, position))
-    return ReturnError(c, kErrNoSuchObject, "Fetch takes -1 for the next row or a 0-based row position.");
+    return ReturnError(c, kErrNoSuchObject, "Fetch 需要代表下一列的 -1，或從 0 起算的列位置。");
+  CKoltConnection::CEngineCall call(*m_connection.Get());
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnFetchStatus(c, m_stmt->fetch(position));
 }
 
 HRESULT CKoltStatement::OnExecute(CDispatchCall& c) {
   HRESULT hr;
   if (Closed(c, hr)) return hr;
+  CKoltConnection::CEngineCall call(*m_connection.Get());
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnStatus(c, m_stmt->execute());
 }
 
 HRESULT CKoltStatement::OnPrepare(CDispatchCall& c) {
   HRESULT hr;
   if (Closed(c, hr)) return hr;
+  CKoltConnection::CEngineCall call(*m_connection.Get());
+  if (call.Refused()) return call.ReturnRefused(c);
   return ReturnStatus(c, m_stmt->prepare());
 }
 
@@ -193,7 +201,7 @@ HRESULT CKoltStatement::OnValue(CDispatchCall& c) {
   const kolt::Value* value = index >= 0 ? m_stmt->value(size_t(index)) : nullptr;
   if (!value) {
     kolt::Status st = index >= 0 ? m_stmt->valueStatus(size_t(index))
-                                 : kolt::Status::sqlError(-206, "42703", "A column is asked for by its 0-based number.");
+                                 : kolt::Status::sqlError(-206, "42703", "直欄必須以從 0 起算的編號指定。");
     return c.ReturnDispatch(NewError(st));
   }
   VARIANT* result = c.GetResult();

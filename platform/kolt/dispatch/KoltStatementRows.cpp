@@ -64,6 +64,13 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
   m_rowBytes.clear();
   m_bytes.clear();
   kolt::Statement& stmt = m_owner.Engine();
+  CKoltConnection::CEngineCall call(*m_owner.Connection());
+  if (call.Refused()) {
+    pBlock->nSqlCode = -1;
+    pBlock->pError = NewError(kolt::Status::componentError(kErrWaiting, -1, "",
+                                                          "A statement of the connection waits for a lock."));
+    return S_OK;
+  }
   kolt::Connection* connection = m_owner.Connection()->Engine();
   LONG nRows = 0;
   std::size_t nColumns = 0;

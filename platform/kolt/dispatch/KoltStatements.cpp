@@ -15,7 +15,7 @@ CKoltStatements::CKoltStatements(CKoltConnection* connection, CKoltPackage* pack
 HRESULT CKoltStatements::OnAdd(CDispatchCall& c) {
   if (m_connection->IsClosed())
     return ReturnError(c, kErrClosed,
-                       "The connection to " + m_connection->Server()->Definition().name + " was closed.");
+                       "與 " + m_connection->Server()->Definition().name + " 的連線已關閉。");
   CKoltStatement* statement = new CKoltStatement(m_connection.Get());
   if (m_package) m_package->AddStatement(statement);
   return c.ReturnDispatch(statement);

@@ -53,8 +53,7 @@ const PgRow kPostgres[] = {
 };
 
 Status connectionLost(const std::string& message) {
-  return Status::componentError(kConnectionLost, -30081, "08001",
-                                "The connection to the server was lost; the unit of work was rolled back. " + message);
+  return Status::componentError(kConnectionLost, -30081, "08001", message);
 }
 
 }  // namespace
@@ -84,10 +83,9 @@ std::string engineMessage(const std::string& message, const std::string& detail)
 }
 
 Status wrongPassword(const std::string& engineWords) {
-  std::string text =
-      "The value cannot be decrypted with this password: it was encrypted with another one, or it is not a value "
-      "that ENCRYPT made.";
-  if (!engineWords.empty()) text += " (" + engineWords + ")";
+  std::string text = "無法以此密碼解密此值：它是以另一個密碼加密的，或者不是 ENCRYPT 產生的值";
+  if (!engineWords.empty()) text += "（" + engineWords + "）";
+  text += "。";
   return Status::sqlError(-20146, "428FE", text);
 }
 
@@ -102,7 +100,7 @@ Status mapPostgresError(const std::string& state, const std::string& message, Sq
   if (state == "39000") return wrongPassword(message);
   if (state == "57P01" || state == "57P02" || state == "57P03") return connectionLost(message);
   if (state == "28P01" || state == "28000")
-    return Status::componentError(kBadCredentials, -30082, "08001", "The user ID or password is not valid. " + message);
+    return Status::componentError(kBadCredentials, -30082, "08001", message);
   if (state == "23503") {
     // One state for both sides of a foreign key: the message tells which.
     bool parent = message.find("still referenced") != std::string::npos;
@@ -137,7 +135,7 @@ Status mapSqliteError(int code, const std::string& message, SqlVerb verb) {
     case SQLITE_CONSTRAINT_CHECK:
       return Status::sqlError(-545, "23513", message);
     case SQLITE_CANTOPEN:
-      return Status::componentError(kServerUnreachable, -30081, "08001", "The server's folder cannot be opened. " + message);
+      return Status::componentError(kServerUnreachable, -30081, "08001", "無法開啟伺服器的資料夾：" + message);
     case SQLITE_TOOBIG:
       return Status::sqlError(-302, "22001", message);
     case SQLITE_MISMATCH:
@@ -167,7 +165,7 @@ Status mapSqliteError(int code, const std::string& message, SqlVerb verb) {
     case SQLITE_NOMEM:
       return Status::sqlError(-904, "57011", message);
     case SQLITE_CANTOPEN:
-      return Status::componentError(kServerUnreachable, -30081, "08001", "The server's folder cannot be opened. " + message);
+      return Status::componentError(kServerUnreachable, -30081, "08001", "無法開啟伺服器的資料夾：" + message);
     default:
       break;
   }

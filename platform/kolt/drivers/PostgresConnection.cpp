@@ -3,6 +3,10 @@
 #include "kolt/drivers/PostgresConnection.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include <poll.h>
 #include <cstring>
 #include <set>
 
@@ -48,9 +52,9 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
     if (msg.find("authentication failed") != std::string::npos || msg.find("no password") != std::string::npos ||
         (msg.find("does not exist") != std::string::npos && msg.find("role") != std::string::npos))
       return Status::componentError(kBadCredentials, -30082, "08001",
-                                    "The user ID or password is not valid for the server \"" + server_.name + "\". " + msg);
+                                    "伺服器 \"" + server_.name + "\"：" + msg);
     return Status::componentError(kServerUnreachable, -30081, "08001",
-                                  "The server \"" + server_.name + "\" cannot be reached. " + msg);
+                                  "伺服器 \"" + server_.name + "\"：" + msg);
   }
   ++session_;
   // The server's notices (IF NOT EXISTS skips and the like) are not the user's business.
@@ -99,8 +103,8 @@ Status PostgresConnection::encryptionFunctions(std::string& schema) {
     if (PQresultStatus(g.r) != PGRES_TUPLES_OK) return error(g.r, SqlVerb::Select);
     if (PQntuples(g.r) == 0)
       return Status::sqlError(-440, "42884",
-                              "ENCRYPT and DECRYPT_CHAR need the server's pgcrypto extension, which this database "
-                              "does not have: an administrator adds it with CREATE EXTENSION pgcrypto.");
+                              "ENCRYPT 和 DECRYPT_CHAR 需要伺服器的 pgcrypto 延伸，但此資料庫沒有：請管理者以 "
+                              "CREATE EXTENSION pgcrypto 加入。");
     cryptoSchema_ = PQgetvalue(g.r, 0, 0);
   }
   schema = cryptoSchema_;
@@ -123,9 +127,56 @@ Status PostgresConnection::error(const PGresult* res, SqlVerb verb) const {
                           engineMessage(primary ? primary : PQerrorMessage(conn_), detail ? detail : ""), verb);
 }
 
+void PostgresConnection::awaitResult() {
+  using namespace std::chrono;
+  if (!conn_ || !PQisBusy(conn_)) return;
+  const auto began = steady_clock::now();
+  const int limitMs = server_.lockTimeout * 1000;
+  bool cancelled = false;
+  while (PQisBusy(conn_)) {
+    pollfd socket{PQsocket(conn_), POLLIN, 0};
+    const int ready = ::poll(&socket, 1, kWaitSliceMs);
+    if (ready < 0 && errno != EINTR) return;
+    // A broken connection is PQgetResult's to report.
+    if (ready > 0 && !PQconsumeInput(conn_)) return;
+    const int waitedMs = int(duration_cast<milliseconds>(steady_clock::now() - began).count());
+    if (!cancelled && waitHandler_ && waitedMs >= kWaitToldAfterMs &&
+        !waitHandler_(EngineWait{waitedMs, limitMs, false})) {
+      // The server ends the statement with 57014; it is read as any answer.
+      if (PGcancel* cancel = PQgetCancel(conn_)) {
+        char why[256];
+        PQcancel(cancel, why, int(sizeof why));
+        PQfreeCancel(cancel);
+      }
+      cancelled = true;
+    }
+  }
+}
+
+PGresult* PostgresConnection::receive(bool sent) {
+  if (!sent) return nullptr;
+  auto failed = [](const PGresult* r) {
+    const ExecStatusType t = PQresultStatus(r);
+    return t != PGRES_COMMAND_OK && t != PGRES_TUPLES_OK && t != PGRES_EMPTY_QUERY;
+  };
+  PGresult* kept = nullptr;
+  for (;;) {
+    awaitResult();
+    PGresult* r = PQgetResult(conn_);
+    if (!r) break;
+    if (kept && failed(kept)) {
+      PQclear(r);
+      continue;
+    }
+    PQclear(kept);
+    kept = r;
+  }
+  return kept;
+}
+
 Status PostgresConnection::command(const char* text, SqlVerb verb) {
-  if (!conn_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
-  ResultGuard g{PQexec(conn_, text)};
+  if (!conn_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
+  ResultGuard g{receive(PQsendQuery(conn_, text) != 0)};
   ExecStatusType t = PQresultStatus(g.r);
   if (t == PGRES_COMMAND_OK || t == PGRES_TUPLES_OK) return {};
   return error(g.r, verb);

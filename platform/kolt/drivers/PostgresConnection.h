@@ -70,6 +70,15 @@ class PostgresConnection : public DriverConnection {
   Status error(const PGresult* res, SqlVerb verb) const;
   // Runs a command and checks it; clears the result.
   Status command(const char* text, SqlVerb verb = SqlVerb::Other);
+  // What a sent query answers, read as PQexec reads it (the first failed
+  // result, else the last one), after waiting for it as awaitResult does;
+  // null when nothing could be sent.
+  PGresult* receive(bool sent);
+  // Waits until the server's next result is in. While it takes long (the
+  // statement waits for a lock another session holds) the wait handler is
+  // told; when it answers false the server is asked to cancel the
+  // statement, whose result then says so.
+  void awaitResult();
   // Savepoint bracket for one statement inside a unit of work.
   Status enterStatement(bool& guarded);
   Status leaveStatement(bool guarded, bool failed);

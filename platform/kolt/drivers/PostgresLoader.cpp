@@ -16,7 +16,7 @@ namespace kolt::drivers {
 namespace {
 
 Status connectionNotOpen() {
-  return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
 }
 
 class PostgresOnDemand final : public DriverConnection {
@@ -33,10 +33,10 @@ class PostgresOnDemand final : public DriverConnection {
       auto make = reinterpret_cast<KoltPostgresConnectionFn>(
           AfxProgramModuleEntry(KOLT_POSTGRES_MODULE, KOLT_POSTGRES_ENTRY, why));
       if (make) driver_.reset(make(&server_));
+      if (driver_) driver_->setWaitHandler(waitHandler_);
       if (!driver_)
         return Status::componentError(kServerUnreachable, -30081, "08001",
-                                      "The server \"" + server_.name +
-                                          "\" cannot be reached: the PostgreSQL driver is not available. " + why);
+                                      "伺服器 \"" + server_.name + "\"：無法載入 PostgreSQL 驅動程式。" + why);
     }
     return driver_->connect(user, password);
   }
@@ -63,6 +63,13 @@ class PostgresOnDemand final : public DriverConnection {
   Status run(const std::string& text) override { return driver_ ? driver_->run(text) : connectionNotOpen(); }
   void parkCursors() override {
     if (driver_) driver_->parkCursors();
+  }
+  void setWaitHandler(WaitHandler handler) override {
+    waitHandler_ = std::move(handler);
+    if (driver_) driver_->setWaitHandler(waitHandler_);
+  }
+  void afterCancel() override {
+    if (driver_) driver_->afterCancel();
   }
   // Without a session there is no password to keep: the component sets it
   // again after every log-on.

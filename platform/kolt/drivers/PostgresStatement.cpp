@@ -295,8 +295,12 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     PGresult* rows = nullptr;
     bool savepointFailed = false;
     int index = 0;
-    // Every result is read, up to the end of the message.
-    while (PGresult* r = PQgetResult(c.conn())) {
+    // Every result is read, up to the end of the message (a row lock the
+    // fetch waits for is waited for as any statement's).
+    for (;;) {
+      c.awaitResult();
+      PGresult* r = PQgetResult(c.conn());
+      if (!r) break;
       ExecStatusType t = PQresultStatus(r);
       if (t != PGRES_COMMAND_OK && t != PGRES_TUPLES_OK) {
         if (!failed) {
@@ -485,8 +489,9 @@ Status PostgresStatement::execute(const std::vector<HostVariable>& vars, Value* 
   bool guarded = false;
   Status st = connection_.enterStatement(guarded);
   if (!st.ok()) return st;
-  ResultGuard g{PQexecPrepared(connection_.conn(), name_.c_str(), static_cast<int>(p.values.size()), p.values.data(),
-                               p.lengths.data(), p.formats.data(), 0)};
+  ResultGuard g{connection_.receive(PQsendQueryPrepared(connection_.conn(), name_.c_str(),
+                                                         static_cast<int>(p.values.size()), p.values.data(),
+                                                         p.lengths.data(), p.formats.data(), 0) != 0)};
   ExecStatusType t = PQresultStatus(g.r);
   if (t != PGRES_COMMAND_OK && t != PGRES_TUPLES_OK) {
     st = connection_.error(g.r, source_.verb);
@@ -534,8 +539,9 @@ Status PostgresStatement::open(const std::vector<HostVariable>& vars, const Curs
       if (bytesParams_[i]) declared[i] = describedParams_[i];
     types = declared.data();
   }
-  ResultGuard g{PQexecParams(connection_.conn(), text.c_str(), static_cast<int>(p.values.size()), types,
-                             p.values.data(), p.lengths.data(), p.formats.data(), 0)};
+  ResultGuard g{connection_.receive(PQsendQueryParams(connection_.conn(), text.c_str(),
+                                                       static_cast<int>(p.values.size()), types, p.values.data(),
+                                                       p.lengths.data(), p.formats.data(), 0) != 0)};
   if (PQresultStatus(g.r) != PGRES_COMMAND_OK) {
     st = connection_.error(g.r, SqlVerb::Select);
     if (st.code != kConnectionLost) connection_.leaveStatement(guarded, true);

@@ -97,7 +97,7 @@ Status KeyRing::key(std::string_view password, const unsigned char* salt, const 
                     crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE,
                     crypto_pwhash_ALG_ARGON2ID13) != 0) {
     sodium_memzero(&e, sizeof e);
-    return Status::sqlError(-904, "57011", "There is not enough memory to derive the encryption key.");
+    return Status::sqlError(-904, "57011", "記憶體不足，無法產生加密金鑰。");
   }
   keys_.push_back(e);
   sodium_memzero(&e, sizeof e);
@@ -106,7 +106,7 @@ Status KeyRing::key(std::string_view password, const unsigned char* salt, const 
 }
 
 Status KeyRing::seal(std::string_view password, std::string_view text, std::string& out) {
-  if (!sodiumReady()) return Status::sqlError(-901, "58004", "The crypto library could not be started.");
+  if (!sodiumReady()) return Status::sqlError(-901, "58004", "無法啟動加密程式庫。");
   const auto tag = passwordTag(password);
   const Writer* writer = nullptr;
   for (const Writer& w : writers_)
@@ -139,7 +139,7 @@ Status KeyRing::seal(std::string_view password, std::string_view text, std::stri
 }
 
 Status KeyRing::open(std::string_view password, std::string_view sealed, std::string& text) {
-  if (!sodiumReady()) return Status::sqlError(-901, "58004", "The crypto library could not be started.");
+  if (!sodiumReady()) return Status::sqlError(-901, "58004", "無法啟動加密程式庫。");
   SealedParts parts;
   if (!parseSealed(sealed, parts)) return wrongPassword();
   const SealKey* key = nullptr;

@@ -81,6 +81,11 @@ std::shared_ptr<const ReservedWords> SqliteConnection::reservedWords() const {
 }
 
 Status SqliteConnection::error(int rc, SqlVerb verb) const {
+  if (cancelled_ && (rc & 0xff) == SQLITE_BUSY) {
+    cancelled_ = false;
+    return Status::sqlError(-952, "57014",
+                            "陳述式在等待另一個連線持有的鎖定時被取消。");
+  }
   int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
   std::string msg = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
   if ((ext & 0xff) != (rc & 0xff)) ext = rc;
@@ -93,8 +98,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
   // permissions decide who may read and write it.
   if (!isDirectory(server_.location))
     return Status::componentError(kServerUnreachable, -30081, "08001",
-                                  "The server \"" + server_.name + "\" cannot be reached: the folder \"" +
-                                      server_.location + "\" does not exist.");
+                                  "伺服器 \"" + server_.name + "\"：資料夾 \"" + server_.location + "\" 不存在。");
   // A unit of work that writes two owners commits through a super-journal
   // beside the main database, so that a crash keeps all of it or none: the
   // main database must be a file in the folder for that (it stays empty).
@@ -120,7 +124,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
     return st;
   }
   writeCheck_.attach(db_);
-  sqlite3_busy_timeout(db_, server_.lockTimeout * 1000);
+  sqlite3_busy_handler(db_, &SqliteConnection::busyHandler, this);
   sqlite3_limit(db_, SQLITE_LIMIT_ATTACHED, 125);
   Status st = exec("PRAGMA foreign_keys = ON");
   if (st.ok()) st = attach("KOLT");
@@ -159,14 +163,44 @@ bool SqliteConnection::inTransaction() const { return db_ && (unitBegun_ || engi
 // on: a transaction that has read an owner file keeps its writers out until
 // it ends, and reading alone must never do that.
 Status SqliteConnection::begin() {
-  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
   unitBegun_ = true;
   return {};
 }
 
 Status SqliteConnection::beginChanges() {
   if (!unitBegun_ || engineTransaction()) return {};
+  changesAtBegin_ = sqlite3_total_changes64(db_);
   return exec("BEGIN");
+}
+
+int SqliteConnection::busyHandler(void* self, int count) { return static_cast<SqliteConnection*>(self)->onBusy(count); }
+
+int SqliteConnection::onBusy(int count) {
+  using namespace std::chrono;
+  const auto now = steady_clock::now();
+  if (count == 0) {
+    waitBegan_ = now;
+    cancelled_ = false;
+  }
+  const int limitMs = server_.lockTimeout * 1000;
+  const int waitedMs = int(duration_cast<milliseconds>(now - waitBegan_).count());
+  if (waitedMs >= limitMs) return 0;
+  if (waitHandler_ && waitedMs >= kWaitToldAfterMs && !waitHandler_(EngineWait{waitedMs, limitMs, true})) {
+    cancelled_ = true;
+    return 0;
+  }
+  sqlite3_sleep(std::min(kWaitSliceMs, limitMs - waitedMs));
+  return 1;
+}
+
+// Waiting for another connection's write lock, the engine may already hold
+// the read lock of the files it waits on; a unit of work that has changed
+// nothing gives its engine transaction back, and with it every lock.
+void SqliteConnection::afterCancel() {
+  if (!engineTransaction() || sqlite3_total_changes64(db_) != changesAtBegin_) return;
+  parkCursors();  // a cursor reading as it goes lets go first
+  exec("ROLLBACK");
 }
 
 Status SqliteConnection::commit() {
@@ -213,7 +247,7 @@ std::vector<std::pair<std::string, std::int64_t>> SqliteConnection::dataVersions
 }
 
 Status SqliteConnection::exec(const std::string& text) {
-  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
   char* err = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);
@@ -221,7 +255,7 @@ Status SqliteConnection::exec(const std::string& text) {
 }
 
 Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {
-  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "The connection is not open.");
+  if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
   sqlite3_stmt* stmt = nullptr;
   // The tables the statement writes (its triggers' too), whose values the
   // write checks hold to their columns' types.
@@ -231,7 +265,7 @@ Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_p
                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   sqlite3_set_authorizer(db_, nullptr, nullptr);
   if (rc != SQLITE_OK) return error(rc, statement.verb);
-  if (!stmt) return Status::sqlError(-104, "42601", "The statement is empty.");
+  if (!stmt) return Status::sqlError(-104, "42601", "陳述式是空的。");
   out = std::make_unique<SqliteStatement>(*this, stmt, statement, std::move(targets));
   return {};
 }
@@ -271,7 +305,7 @@ Status SqliteConnection::attach(const std::string& owner) {
   // A file is attached while no statement of the connection steps.
   parkCursors();
   if (!validOwnerFileName(owner))
-    return Status::sqlError(-204, "42704", "\"" + owner + "\" cannot be an owner on this server.");
+    return Status::sqlError(-204, "42704", "\"" + owner + "\" 不能作為此伺服器上的擁有者。");
   std::string path = server_.location + "/" + owner + ".db";
   sqlite3_stmt* s = nullptr;
   int rc = sqlite3_prepare_v2(db_, "ATTACH DATABASE ?1 AS ?2", -1, &s, nullptr);

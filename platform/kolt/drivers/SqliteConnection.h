@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -41,6 +42,7 @@ class SqliteConnection : public DriverConnection {
   Status useOwner(const std::string& owner, bool create) override;
   Status run(const std::string& text) override;
   void parkCursors() override;
+  void afterCancel() override;
   void setEncryptionPassword(std::string_view password) override { crypto_.setPassword(password); }
   bool hasEncryptionPassword() const override { return crypto_.hasPassword(); }
   Status encryptionFunctions(std::string& schema) override {
@@ -62,6 +64,10 @@ class SqliteConnection : public DriverConnection {
   SqliteWriteCheck& writeCheck() { return writeCheck_; }
 
  private:
+  // The engine's busy handler: waits for another connection's lock up to
+  // the lock timeout, telling the wait handler; 0 ends the wait.
+  static int busyHandler(void* self, int count);
+  int onBusy(int count);
   bool engineTransaction() const;
   Status exec(const std::string& text);
   bool attached(const std::string& owner) const;
@@ -72,6 +78,9 @@ class SqliteConnection : public DriverConnection {
   sqlite3* db_ = nullptr;
   std::vector<std::string> attached_;
   bool unitBegun_ = false;  // begin() was called; the engine's transaction may not have started
+  std::int64_t changesAtBegin_ = 0;  // the engine's count of changed rows when its transaction began
+  std::chrono::steady_clock::time_point waitBegan_;
+  mutable bool cancelled_ = false;  // the wait handler cancelled the wait that ended in SQLITE_BUSY
   std::vector<SqliteCursor*> cursors_;
   SqliteWriteCheck writeCheck_;  // after db_: detached before the engine closes
 };

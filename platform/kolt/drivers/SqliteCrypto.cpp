@@ -56,8 +56,8 @@ bool SqliteCrypto::password(sqlite3_context* ctx, int argc, sqlite3_value** argv
   else out = password_.view();
   if (!out.empty()) return true;
   failCall(ctx, Status::sqlError(-20143, "51039",
-                                 std::string(fn) + " needs an encryption password: none is set for this connection "
-                                                   "(SET ENCRYPTION PASSWORD) and the statement gives none."));
+                                 std::string(fn) +
+                                     " 需要加密密碼：此連線沒有設定密碼 (SET ENCRYPTION PASSWORD)，陳述式也沒有提供。"));
   return false;
 }
 
@@ -91,10 +91,10 @@ void SqliteCrypto::fitBitData(sqlite3_context* ctx, int, sqlite3_value** argv) {
   if (size > length) {
     const unsigned char* column = sqlite3_value_text(argv[2]);
     return failCall(ctx, Status::sqlError(-302, "22001",
-                                          "The encrypted value for the column " +
+                                          "欄位 " +
                                               std::string(column ? reinterpret_cast<const char*>(column) : "") +
-                                              " takes " + std::to_string(size) + " bytes, but the column holds at most " +
-                                              std::to_string(length) + "."));
+                                              " 的加密值有 " + std::to_string(size) + " 個位元組，但此欄最多只能容納 " +
+                                              std::to_string(length) + " 個位元組。"));
   }
   sqlite3_result_value(ctx, argv[0]);
 }

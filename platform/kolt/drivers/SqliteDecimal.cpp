@@ -130,7 +130,7 @@ void addValue(sqlite3_context* ctx, sqlite3_value* v, bool subtract) {
     }
   } catch (CDecimalException* e) {
     e->Delete();
-    sqlite3_result_error(ctx, "decimal overflow in SUM", -1);
+    sqlite3_result_error(ctx, "SUM 的十進位結果溢位", -1);
   }
 }
 

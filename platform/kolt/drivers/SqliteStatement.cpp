@@ -38,8 +38,7 @@ Status unchangedSince(const SqliteConnection& connection,
     for (const auto& [then, was] : versions)
       if (then == name && was != version)
         return Status::sqlError(-911, "40001",
-                                "Another user changed the data after the cursor read its rows, so its row can no "
-                                "longer be told from another.");
+                                "游標讀取資料之後，另一位使用者已變更了資料，無法再確認游標所在的列。");
   return {};
 }
 
@@ -425,7 +424,7 @@ void SqliteStatement::beforeChange() {
 }
 
 Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* identity) {
-  if (cursorOpen_) return Status::sqlError(-502, "24502", "The statement's cursor is open: close it before executing.");
+  if (cursorOpen_) return Status::sqlError(-502, "24502", "陳述式的游標仍在開啟中：執行之前請先關閉它。");
   Status st = bind(vars);
   if (st.ok()) beforeChange();
   if (st.ok() && !sqlite3_stmt_readonly(stmt_)) st = connection_.beginChanges();
@@ -450,7 +449,7 @@ Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* id
 
 Status SqliteStatement::open(const std::vector<HostVariable>& vars, const CursorOptions& options,
                              const std::string& cursorName, std::unique_ptr<DriverCursor>& out) {
-  if (cursorOpen_) return Status::sqlError(-502, "24502", "The cursor " + cursorName + " is already open.");
+  if (cursorOpen_) return Status::sqlError(-502, "24502", "游標 " + cursorName + " 已經開啟。");
   Status st = bind(vars);
   if (!st.ok()) return st;
   if (options.withHold) {

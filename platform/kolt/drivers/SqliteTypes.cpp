@@ -17,12 +17,23 @@ bool starts(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
 void describeDeclaredType(std::string_view declared, ColumnInfo& c) {
   std::string d = asciiUpper(declared);
   c.typeName = std::string(declared);
-  // Decimals the component made carry the storage suffix that picks their
-  // text affinity; their type reads as it was written.
-  for (std::string_view stored : {std::string_view("DECIMAL_TEXT"), std::string_view("NUMERIC_TEXT")}) {
-    if (starts(d, std::string(stored).c_str())) {
-      c.typeName = std::string(declared.substr(0, stored.size() - 5)) + std::string(declared.substr(stored.size()));
-    }
+  // Types the component made carry the storage names that pick their
+  // affinity (the dialect's table); their type reads as it was written.
+  static const struct {
+    const char* stored;
+    const char* type;
+    const char* suffix;  // after the length
+  } kStored[] = {
+      {"DECIMAL_TEXT", "DECIMAL", ""},       {"NUMERIC_TEXT", "NUMERIC", ""},
+      {"VARGRAPHIC_TEXT", "VARGRAPHIC", ""}, {"GRAPHIC_TEXT", "GRAPHIC", ""},
+      {"LONG VARGRAPHIC TEXT", "LONG VARGRAPHIC", ""},
+      {"VARBINARY", "VARCHAR", " FOR BIT DATA"}, {"BINARY", "CHAR", " FOR BIT DATA"},
+  };
+  for (const auto& s : kStored) {
+    const std::size_t n = std::char_traits<char>::length(s.stored);
+    if (!starts(d, s.stored) || (d.size() > n && d[n] != '(' && d[n] != ' ')) continue;
+    c.typeName = std::string(s.type) + std::string(declared.substr(n)) + s.suffix;
+    break;
   }
   int a = -1, b = -1;
   std::size_t open = d.find('(');

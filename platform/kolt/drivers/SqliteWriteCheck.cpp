@@ -86,9 +86,11 @@ bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 ColumnRule columnRule(std::string name, std::string_view declared) {
   ColumnRule r;
   r.name = std::move(name);
-  r.type = std::string(declared);
   ColumnInfo c;
   describeDeclaredType(declared, c);
+  // As the table declares it: decimals the component made carry a storage
+  // suffix that is no part of their type.
+  r.type = c.typeName;
   const std::string upper = asciiUpper(declared);
   // A size left out means "any" on the server (VARCHAR, NUMERIC): nothing to hold the value to.
   const bool sized = upper.find('(') != std::string::npos;
@@ -152,7 +154,7 @@ int checkValue(const ColumnRule& rule, sqlite3_value* value, bool utf8, std::str
       }
       std::size_t total = chars;
       for (std::size_t i = at; i < t.size(); ++i) total += (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80;
-      why = "has " + std::to_string(total) + " characters";
+      why = "有 " + std::to_string(total) + " 個字元，超過長度 " + std::to_string(rule.length);
       return -302;
     }
     case Kind::Decimal: {
@@ -210,7 +212,7 @@ int checkValue(const ColumnRule& rule, sqlite3_value* value, bool utf8, std::str
     case Kind::Time:
     case Kind::Timestamp: {
       if (type != SQLITE_TEXT) {
-        why = "is a number";
+        why = "是數字，不是日期或時間";
         return -408;
       }
       const std::string_view t = storedText(value, utf8);
@@ -308,15 +310,15 @@ void SqliteWriteCheck::onWrite(int op, const char* owner, const char* table, sql
       if (t->rowid) fixups_.push_back({t, static_cast<std::size_t>(i), newKey, std::move(replacement)});
       continue;
     }
-    std::string text = "The value " + shown(now) + " does not fit the column " + t->owner + "." + t->name + "." +
-                       rule.name + " (" + rule.type + ")";
+    std::string text = "值 " + shown(now) + " 不符合欄位 " + t->owner + "." + t->name + "." + rule.name +
+                       " 的類型 " + rule.type + "：";
     switch (verdict) {
-      case -302: text += ": it " + why + "."; break;
-      case -413: text += ": it is out of the type's range."; break;
-      case -420: text += ": it is not a number."; break;
-      case -180: text += ": it is no valid date or time."; break;
-      case -181: text += ": a field of the date or time is out of range."; break;
-      default: text += ": it " + (why.empty() ? std::string("has another type") : why) + "."; break;
+      case -302: text += "它" + why + "。"; break;
+      case -413: text += "它超出此類型所能容納的範圍。"; break;
+      case -420: text += "它不是數字。"; break;
+      case -180: text += "它不是有效的日期或時間。"; break;
+      case -181: text += "日期或時間中有欄位超出範圍。"; break;
+      default: text += "它" + (why.empty() ? std::string("是另一種類型") : why) + "。"; break;
     }
     refused_ = Status::sqlError(verdict, stateOf(verdict), std::move(text));
     return;

@@ -116,7 +116,7 @@ void CKoltConfigureDlg::OnOK() {
   std::string configured = CKoltEnterprise::ConfiguredDefinitionFile();
   bool unchangedDefault = configured.empty() && chosen == CKoltEnterprise::DefaultDefinitionFile();
   if (!unchangedDefault && chosen != configured && !StoreDefinitionFile(chosen)) {
-    MessageBox("The server definition file could not be recorded in the registry.", nullptr,
+    MessageBox("無法將伺服器定義檔記錄到登錄中。", nullptr,
                MB_OK | MB_ICONEXCLAMATION);
     return;
   }

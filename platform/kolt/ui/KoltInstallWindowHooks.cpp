@@ -51,4 +51,5 @@ void KoltInstallWindowHooks() {
   hooks.configure = &Configure;
   hooks.userInformation = &UserInformation;
   hooks.busyChanged = &kolt::CKoltBusyWnd::Update;
+  hooks.busyWait = &kolt::CKoltBusyWnd::Wait;
 }

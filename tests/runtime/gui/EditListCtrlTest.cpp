@@ -153,6 +153,31 @@ TEST_F(EditListCtrlTest, ReadOnlyRowsLockedCellsAndTheEditColumnOpenNothing) {
   }
 }
 
+// Columns wider than the list, scrolled to the right: a double click opens
+// the editor of the cell under the mouse, over that cell.
+TEST_F(EditListCtrlTest, AScrolledListEditsTheCellClicked) {
+  for (int c = 0; c < 3; ++c) m_list.SetColumnWidth(c, 300);
+  AfxPumpMessages();
+  for (int nCol : {1, 2}) {
+    SCOPED_TRACE(nCol);
+    m_list.Scroll(CSize(-10000, 0));
+    m_list.Scroll(CSize(400, 0));
+    AfxPumpMessages();
+    CRect rcRow;
+    ASSERT_TRUE(m_list.GetItemRect(1, &rcRow, LVIR_BOUNDS));
+    ASSERT_EQ(rcRow.left, -400) << "the list has scrolled";
+    DoubleClick(1, nCol);
+    ASSERT_TRUE(m_list.IsEditShown());
+    EXPECT_EQ(m_list.GetCellEdit()->m_nCol, nCol);
+    CRect rcEdit;
+    m_list.GetCellEdit()->GetWindowRect(&rcEdit);
+    m_list.ScreenToClient(&rcEdit);
+    EXPECT_EQ(rcEdit.left, rcRow.left + 4 + 300 * nCol) << "over the cell clicked";
+    m_list.HideEditors();
+    AfxPumpMessages();
+  }
+}
+
 TEST_F(EditListCtrlTest, LockingTwiceKeepsOneEntryAndClearingRowsForgetsLocks) {
   m_list.SetCellLocked(1, 1, FALSE);
   m_list.SetCellLocked(1, 1, FALSE);

@@ -458,8 +458,10 @@ TEST_F(ServerDialogsTest, SqlIdShowsTheRunsValueFirstThenTheStoredOnePerServer) 
       const char* sqlid;
       UINT remembered;
     };
-    // GAMMA has no key: empty, never the server shown before.
-    for (const Step& s : {Step{"BETA", "STOREDB", 1}, Step{"GAMMA", "", 0}, Step{"ALPHA", "RUNA", 0}}) {
+    // GAMMA has no key: empty, never the server shown before. The run's
+    // value read nothing: the box stays as it was.
+    for (const Step& s : {Step{"BETA", "STOREDB", 1}, Step{"ALPHA", "RUNA", 1}, Step{"GAMMA", "", 0},
+                          Step{"ALPHA", "RUNA", 0}}) {
       SCOPED_TRACE(s.server);
       combo.SelectString(-1, s.server);
       Command(d, IDC_VYR_SQLID_SERVER, CBN_SELCHANGE);

@@ -4,10 +4,12 @@
 // rules, the commit scope and a change by old values that more than one
 // row would match.
 #include "EngineFormFixture.h"
+#include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleGroup.h"
 #include "formmodel/RuleNoBlanksOb.h"
 #include "formmodel/SortCondition.h"
+#include "formmodel/TextBoxAttributes.h"
 #include "formmodel/VyrDoc.h"
 #include "userapp/OrlundView.h"
 #include "win32/MessageBoxResponder.h"
@@ -139,6 +141,27 @@ TEST_P(ChangeFormTest, InsertTakesNullAndTheColumnDefault) {
   EXPECT_EQ(Staff().size(), 7u);
 }
 
+// A form with a Prev Row button searches again after a change, with the
+// values its last search bound: Clear empties the fields, not those values,
+// so that a row inserted after a search and then updated is written
+// without a word.
+TEST_P(ChangeFormTest, AChangeAfterClearSearchesAgainWithTheLastValues) {
+  SetProfile("UseHostVariables", 1);
+  COrlundView* view = OpenForm(std::string(kStaffForm) + "button 370 130 80 24 \"Back\" \"Prev Row\"\n");
+  ASSERT_NE(view, nullptr);
+  FindId(*view, "2");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Jones");
+  view->ClearControls(1);
+  Type(*view, "Edit1", "7");
+  Type(*view, "Edit2", "Young");
+  Type(*view, "Edit3", "C03");
+  view->InsertRow();
+  Type(*view, "Edit2", "Younger");
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"2", "Jones", "B02"}, {"3", "Brown", "NULL"}, {"7", "Younger", "C03"}}));
+}
+
 TEST_P(ChangeFormTest, DeleteMovesToTheNextRow) {
   for (int sorted = 0; sorted <= 1; ++sorted) {
     SCOPED_TRACE(sorted ? "searched" : "positioned");
@@ -153,6 +176,27 @@ TEST_P(ChangeFormTest, DeleteMovesToTheNextRow) {
     view->DeleteRow();
     EXPECT_STREQ(Shown(*view, "Edit1"), "3");
     EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"3", "Brown", "NULL"}}));
+  }
+}
+
+// A control ignored on DELETE does not name the row a searched delete
+// removes: what it shows may differ from the row (a text typed over it
+// here), and the other columns still name the row alone.
+TEST_P(ChangeFormTest, AControlIgnoredOnDeleteIsLeftOutOfTheDelete) {
+  const Table all = Staff();
+  for (const bool ignored : {false, true}) {
+    SCOPED_TRACE(ignored ? "ignored on DELETE" : "compared");
+    COrlundView* view = OpenForm(kStaffForm, SortById);
+    ASSERT_NE(view, nullptr);
+    auto* pRecord = dynamic_cast<CTextBoxAttributes*>(COrlundView::GetObjectCtrl(Ob(*view, "Edit2"))->GetAttributes());
+    ASSERT_NE(pRecord, nullptr);
+    pRecord->SetIgnoreOnDelete(ignored);
+    FindId(*view, "2");
+    Type(*view, "Edit2", "Typed");
+    // Deleted, the form moves on: the search found no other row.
+    ExpectMessageBox(IDOK, ignored ? "沒有符合搜尋準則的其餘列" : "此列在讀取之後已被變更或刪除");
+    view->DeleteRow();
+    EXPECT_EQ(Staff(), ignored ? (Table{{"1", "Smith", "A01"}, {"3", "Brown", "NULL"}}) : all);
   }
 }
 

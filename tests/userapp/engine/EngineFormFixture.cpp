@@ -107,8 +107,8 @@ void FormFixture::SetUp() {
   static char name[] = "orlund";
   static char* argv[] = {name, nullptr};
   AfxSetCommandLineArgs(1, argv);
-  static char empty[] = "";
-  m_app.m_lpCmdLine = empty;
+  m_commandLine = CommandLine();
+  m_app.m_lpCmdLine = m_commandLine.data();
   ASSERT_TRUE(m_app.InitInstance());
   m_app.LoadOptions();
 }

@@ -77,6 +77,8 @@ protected:
   static void Type(COrlundView& view, const char* code, const char* text);
   static CString Shown(COrlundView& view, const char* code);
   static void SetProfile(const char* key, int value);
+  // The program's command line, keys only; empty unless a test gives one.
+  virtual std::string CommandLine() const { return std::string(); }
 
   // The tests address the controls by kind and id (Edit1, Check3); the tool
   // names a bound control after its column. A test of those names sets
@@ -88,6 +90,7 @@ protected:
   // options when it is made.
   ScopedConfigDir m_config;
   COrlundApp m_app;
+  std::string m_commandLine;
   std::string m_owner;
   std::string m_formDir;
   IAEnterprise m_root;

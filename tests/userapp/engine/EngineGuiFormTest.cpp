@@ -1,6 +1,7 @@
 // The whole road on real widgets, driven as a person would: keys typed
 // into the form's fields and clicks on its buttons find a row, change it,
 // write and commit it, and the other connection reads the new value.
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 
@@ -66,6 +67,29 @@ TEST_P(GuiFormTest, FindChangeUpdateAndCommitByKeysAndClicks) {
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
   EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("STAFF") + " ORDER BY ID"),
             (std::vector<std::vector<std::string>>{{"1", "Smith"}, {"2", "Jonas"}}));
+}
+
+// A control placed below the form's stored height (400) is reached by
+// scrolling: the view scrolls over it, and a long value in an edit shows
+// from its start.
+TEST_P(GuiFormTest, AControlBelowTheFormsHeightIsScrolledTo) {
+  Exec("CREATE TABLE " + T("NOTES") + " (ID INTEGER NOT NULL PRIMARY KEY, NOTE VARCHAR(200))");
+  Exec("INSERT INTO " + T("NOTES") + " VALUES (1, 'The start of a note far longer than its field shows, and its end')");
+  COrlundView* view = OpenForm(
+      "table OWNER.NOTES primary ID:INTEGER NOTE:VARCHAR(200)?\n"
+      "edit 80 10 100 20 NOTES.ID\n"
+      "edit 80 560 120 24 NOTES.NOTE\n"
+      "button 10 80 80 24 \"Find\" Search\n");
+  ASSERT_NE(view, nullptr);
+  EXPECT_GE(view->GetTotalSize().cy, 584) << "the view scrolls down to the note";
+  view->GetParentFrame()->ShowWindow(SW_SHOW);
+  AfxPumpMessages();
+  Click(*view, "Button3");
+  QWidget* w = Widget(*view, "Edit2");
+  ASSERT_NE(w, nullptr);
+  auto* line = qobject_cast<QLineEdit*>(w);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->cursorPosition(), 0) << "the value shows from its start";
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GuiFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

@@ -19,6 +19,7 @@
 #include "EngineFormFixture.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/VyrDoc.h"
+#include "kolt/Engine.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "kolt/ui/KoltBusyWnd.h"
 #include "kolt/ui/KoltDialogIds.h"
@@ -30,8 +31,10 @@
 #include "win32/MessageBoxResponder.h"
 
 // Qt last: its keyword macros would break the headers above.
+#include <QApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace enginetest {
 namespace message_form_test {
@@ -90,6 +93,37 @@ protected:
   }
 
   Table Staff() { return Rows("SELECT ID, NAME, PHONE, DEPT FROM " + T("STAFF") + " ORDER BY ID"); }
+
+  // The staff form with a unit of work of its own making: a first change
+  // on row 2 (on the server; the embedded engine locks whole owner files,
+  // and there the second user could not change row 1 meanwhile); then the
+  // second user changes row 1 and keeps it (uncommitted), and the form
+  // shows row 1. Null when the form did not open or a step failed.
+  COrlundView* WhileTheSecondUserHoldsRowOne() {
+    COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+    if (!view) return nullptr;
+    if (pg()) {
+      Type(*view, "Edit1", "2");
+      view->Search(-1, FALSE);
+      EXPECT_STREQ(Shown(*view, "Edit2"), "Jones");
+      Type(*view, "Edit2", "Mine");
+      view->UpdateRow();
+      if (view->GetPendingChangeCount() != 1) return nullptr;
+    }
+    IAStatements statements(Other().Statements(KoltMissingArg()));
+    m_held = std::make_unique<IAStatement>(statements.Add());
+    m_held->SetSqlText(("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1").c_str());
+    IAError executed(m_held->Execute());
+    if (executed.m_lpDispatch && executed.GetIsError()) {
+      ADD_FAILURE() << executed.GetDescription().GetString();
+      return nullptr;
+    }
+    Type(*view, "Edit1", "1");
+    Type(*view, "Edit2", "");
+    view->Search(-1, FALSE);
+    return view;
+  }
+  std::unique_ptr<IAStatement> m_held;
 };
 
 // Every refused insert and delete: the user's language, the column or
@@ -103,16 +137,16 @@ TEST_P(MessageFormTest, RefusedChangesAreToldInTheUsersLanguage) {
     std::string sentence, detail;
   };
   std::vector<Case> cases = {
-      {"10", "-", "-", "-", "欄位 NAME 不可以是空值", "-407, SQLSTATE 23502"},
-      {"1", "Twin", "-", "-", "欄位 ID 的值已被另一列使用", "-803, SQLSTATE 23505"},
-      {"11", "Lost", "-", "ZZZ", "輸入的值在父表格中不存在", "-530, SQLSTATE 23503"},
+      {"10", "-", "-", "-", "欄位 NAME 不可以是空值", "-407，SQLSTATE 23502"},
+      {"1", "Twin", "-", "-", "欄位 ID 的值已被另一列使用", "-803，SQLSTATE 23505"},
+      {"11", "Lost", "-", "ZZZ", "輸入的值在父表格中不存在", "-530，SQLSTATE 23503"},
   };
   // The server names the constraints too.
   if (pg()) {
     cases[1].sentence += "，不可重複（唯一限制 STAFF_PKEY）";
     cases[2].sentence += "（參考限制 STAFF_DEPT）";
     // The embedded engine's own check of lengths is tested with its driver.
-    cases.push_back({"12", "Long", "123456789", "-", "輸入的值太長", "-302, SQLSTATE 22001"});
+    cases.push_back({"12", "Long", "123456789", "-", "輸入的值太長", "-302，SQLSTATE 22001"});
   }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.detail);
@@ -137,7 +171,7 @@ TEST_P(MessageFormTest, RefusedChangesAreToldInTheUsersLanguage) {
                                     : "此列仍被其他表格的列參照，不能刪除";
   ExpectMessageBox(IDOK, sentence);
   dept->DeleteRow();
-  ExpectComponentMessage(sentence, "-532, SQLSTATE 23504");
+  ExpectComponentMessage(sentence, "-532，SQLSTATE 23504");
   dept->Commit();
   EXPECT_EQ(Rows("SELECT DEPTNO FROM " + T("DEPT")), (Table{{"A01"}}));
 }
@@ -180,7 +214,7 @@ TEST_P(MessageFormTest, ARefusedPrivilegeNamesTheTable) {
   const std::string sentence = "您沒有存取 STAFF 的權限";
   ExpectMessageBox(IDOK, sentence);
   view->InsertRow();
-  ExpectComponentMessage(sentence, "-551, SQLSTATE 42501");
+  ExpectComponentMessage(sentence, "-551，SQLSTATE 42501");
   m_app.CloseAllDocuments(TRUE);
   Exec("DROP OWNED BY " + role);
   Exec("DROP ROLE " + role);
@@ -194,7 +228,7 @@ TEST_P(MessageFormTest, AMissingTableIsNamed) {
   const std::string sentence = "找不到物件 " + T("STAFF") + "：";
   ExpectMessageBox(IDOK, sentence);
   view->Search(-1, FALSE);
-  ExpectComponentMessage(sentence, "-204, SQLSTATE 42704");
+  ExpectComponentMessage(sentence, "-204，SQLSTATE 42704");
 }
 
 // What the busy indicator shows, as the component's hook tells it, and the
@@ -224,30 +258,8 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
     probe->waitCursor = cursor && cursor->shape() == Qt::WaitCursor;
   };
 
-  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  COrlundView* view = WhileTheSecondUserHoldsRowOne();
   ASSERT_NE(view, nullptr);
-  // A first change of the unit of work, on row 2 (the embedded engine
-  // locks whole owner files: there the second user could not change row 1
-  // meanwhile).
-  if (pg()) {
-    Type(*view, "Edit1", "2");
-    view->Search(-1, FALSE);
-    ASSERT_STREQ(Shown(*view, "Edit2"), "Jones");
-    Type(*view, "Edit2", "Mine");
-    view->UpdateRow();
-    ASSERT_EQ(view->GetPendingChangeCount(), 1);
-  }
-  // The second user holds row 1.
-  IAStatements statements(Other().Statements(KoltMissingArg()));
-  IAStatement held(statements.Add());
-  held.SetSqlText(("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 1").c_str());
-  {
-    IAError executed(held.Execute());
-    ASSERT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
-  }
-  Type(*view, "Edit1", "1");
-  Type(*view, "Edit2", "");
-  view->Search(-1, FALSE);
   ASSERT_STREQ(Shown(*view, "Edit2"), "Smith");
   Type(*view, "Edit2", "Mine too");
 
@@ -269,7 +281,7 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
   EXPECT_TRUE(during.shown);
   EXPECT_TRUE(during.waitCursor);
   EXPECT_FALSE(during.text.empty());
-  ExpectComponentMessage("工作單元已回復", "-911, SQLSTATE 40001");
+  ExpectComponentMessage("工作單元已回復", "-911，SQLSTATE 40001");
   // Nothing of the unit of work is left, and the busy state is over.
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
   EXPECT_FALSE(view->IsCursorOpen());
@@ -277,6 +289,55 @@ TEST_P(MessageFormTest, WaitingForALockShowsTheBusyStateAndEndsInARollback) {
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   IAError(Other().Commit());
   EXPECT_EQ(Staff(), (Table{{"1", "Other", "1234", "A01"}, {"2", "Jones", "NULL", "NULL"}}));
+  KoltGetWindowHooks() = saved;
+}
+
+// The second user holds the row the form updates: while the update waits
+// the busy indicator says what for and offers Cancel, and the form's window
+// takes no input. Cancel ends the update alone: nothing is written, the form
+// keeps what the user typed and the rest of its unit of work, and the same
+// update goes through once the other user is done.
+TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
+  KoltWindowHooks saved = KoltGetWindowHooks();
+  KoltInstallWindowHooks();
+  COrlundView* view = WhileTheSecondUserHoldsRowOne();
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "Mine too");
+
+  // What a person sees a moment into the wait; then Cancel is pressed.
+  struct {
+    std::string status, wait;
+    bool formTakesInput = true, cancelShown = false;
+  } seen;
+  QTimer::singleShot(kolt::kWaitToldAfterMs * 2, [&] {
+    const auto shown = kolt::CKoltBusyWnd::Shown();
+    if (shown.empty()) return;
+    seen.status = shown[0]->GetStatusText().GetString();
+    seen.wait = shown[0]->GetWaitText().GetString();
+    // The popup is modal to the program: the form's window takes no input.
+    seen.formTakesInput = QApplication::activeModalWidget() != shown[0]->GetFrameQWidget();
+    CWnd* cancel = shown[0]->GetDlgItem(IDC_KOLT_BUSY_CANCEL);
+    seen.cancelShown = cancel && cancel->IsWindowVisible();
+    if (cancel) shown[0]->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_KOLT_BUSY_CANCEL, BN_CLICKED), LPARAM(cancel->m_hWnd));
+  });
+  ExpectMessageBox(IDOK, "陳述式已取消");
+  view->UpdateRow();
+  EXPECT_EQ(seen.status, "正在更新列...");
+  EXPECT_NE(seen.wait.find(T("STAFF")), std::string::npos) << seen.wait;
+  EXPECT_NE(seen.wait.find("其他使用者"), std::string::npos) << seen.wait;
+  EXPECT_TRUE(seen.cancelShown);
+  EXPECT_FALSE(seen.formTakesInput);
+  ExpectComponentMessage("陳述式已取消", "-952, SQLSTATE 57014");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Mine too");
+  EXPECT_EQ(view->GetPendingChangeCount(), pg() ? 1 : 0);
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  IAError(Other().Rollback());
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 1"), (Table{{"Smith"}})) << "nothing was written";
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " ORDER BY ID"),
+            (Table{{"Mine too"}, {pg() ? "Mine" : "Jones"}}));
   KoltGetWindowHooks() = saved;
 }
 
@@ -352,10 +413,11 @@ bool FolderHolds(const std::string& folder, const std::string& text) {
 }
 
 // The test server checks the password of its role over TCP. A form whose
-// program knows none: the component asks once; Cancel opens nothing and
-// says nothing, a wrong password is refused with the component's message
-// (and no second question), the right one opens the form; the password is
-// never written to the profile.
+// program knows none: the component asks; Cancel opens nothing and says
+// nothing, a wrong password is refused with the component's message and
+// asked for again with the user ID kept, the right one opens the form and
+// serves the form's other connections; the password is never written to
+// the profile.
 class LogOnFormTest : public FormFixture {
 protected:
   void SetUp() override {
@@ -382,45 +444,93 @@ protected:
       Press(d, button);
     }, IDCANCEL);
   }
+  // After a refusal: the dialog shows the user ID the server refused and
+  // no password; the password given is typed.
+  void AnswerAgain(const std::string& user, const std::string& password) {
+    CModalResponder::ExpectDialog(IDD_KOLT_USERINFO, [=](CDialog& d) {
+      CString shownUser, shownPassword;
+      d.GetDlgItemText(IDC_KOLT_USERID, shownUser);
+      d.GetDlgItemText(IDC_KOLT_PASSWORD, shownPassword);
+      EXPECT_EQ(std::string(shownUser.GetString()), user);
+      EXPECT_STREQ(shownPassword, "");
+      d.SetDlgItemText(IDC_KOLT_PASSWORD, password.c_str());
+      Press(d, IDOK);
+    }, IDCANCEL);
+  }
+  static constexpr const char* kStaffForm =
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)?\n"
+      "edit 10 10 100 20 STAFF.ID\n"
+      "edit 10 40 100 20 STAFF.NAME\n"
+      "button 10 130 80 24 \"Find\" Search\n";
+  // The form opens and reads its table.
+  void ExpectFormReads() {
+    COrlundView* view = OpenForm(kStaffForm);
+    ASSERT_NE(view, nullptr);
+    Type(*view, "Edit1", "1");
+    view->Search(-1, FALSE);
+    EXPECT_STREQ(Shown(*view, "Edit2"), "Smith");
+  }
   KoltWindowHooks m_saved;
   std::string m_password;
   std::optional<std::string> m_given;
 };
 
-TEST_P(LogOnFormTest, ThePasswordIsAskedForOnceWhenNoneIsKnown) {
+TEST_P(LogOnFormTest, AWrongPasswordIsAskedForAgainWithTheUserIdKept) {
   if (!pg()) GTEST_SKIP() << "the embedded engine has no log-on";
   ASSERT_FALSE(m_password.empty()) << "the test server checks a password";
   const char* user = std::getenv("ORLUND_PG_USER");
-  const std::string body =
-      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)?\n"
-      "edit 10 10 100 20 STAFF.ID\n"
-      "edit 10 40 100 20 STAFF.NAME\n"
-      "button 10 130 80 24 \"Find\" Search\n";
   // Cancelled: no message, and no connection; the program offers another
-  // server, as after any failed log-on, and the user declines.
+  // server, and the user declines.
   AnswerLogOn(user, "", IDCANCEL);
   CModalResponder::ExpectDialog(IDD_SELECT_SERVER, [](CDialog&) {}, IDCANCEL);
-  EXPECT_EQ(OpenForm(body), nullptr);
+  EXPECT_EQ(OpenForm(kStaffForm), nullptr);
   EXPECT_EQ(CModalResponder::Pending(), 0);
   EXPECT_TRUE(ShownMessageBoxes().empty());
-  // A wrong password: asked once, then refused in the user's language.
+  // A wrong password: refused in the user's language and asked for again,
+  // twice; then the right one opens the form, whose own connections log
+  // on without asking.
   AnswerLogOn(user, "wrong", IDOK);
-  ExpectMessageBox(IDOK, "不接受此使用者 ID 或密碼");
-  CModalResponder::ExpectDialog(IDD_SELECT_SERVER, [](CDialog&) {}, IDCANCEL);
-  EXPECT_EQ(OpenForm(body), nullptr);
+  ExpectMessageBox(IDOK, "伺服器 PG 不接受此使用者 ID 或密碼");
+  AnswerAgain(user, "wrong again");
+  ExpectMessageBox(IDOK, "伺服器 PG 不接受此使用者 ID 或密碼");
+  AnswerAgain(user, m_password);
+  ExpectFormReads();
   EXPECT_EQ(CModalResponder::Pending(), 0);
   EXPECT_EQ(PendingMessageBoxes(), 0u);
-  // The right one: the form opens and reads its table.
-  AnswerLogOn(user, m_password.c_str(), IDOK);
-  COrlundView* view = OpenForm(body);
-  ASSERT_NE(view, nullptr);
-  Type(*view, "Edit1", "1");
-  view->Search(-1, FALSE);
-  EXPECT_STREQ(Shown(*view, "Edit2"), "Smith");
   EXPECT_FALSE(FolderHolds(m_config.Dir(), m_password));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LogOnFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+// A command line whose password the server refuses: the user is told and
+// asked, the command line's user ID kept; every later connection of the
+// run logs on with what was typed.
+class CommandLineLogOnTest : public LogOnFormTest {
+protected:
+  std::string CommandLine() const override {
+    return "/IUserID:" + EnvOr("ORLUND_PG_USER", "postgres") + " /IPassword:not-the-password";
+  }
+  static std::string EnvOr(const char* name, const char* fallback) {
+    const char* value = std::getenv(name);
+    return value ? value : fallback;
+  }
+};
+
+TEST_P(CommandLineLogOnTest, ARefusedPasswordIsAskedForWithTheUserIdKept) {
+  if (!pg()) GTEST_SKIP() << "the embedded engine has no log-on";
+  ASSERT_FALSE(m_password.empty()) << "the test server checks a password";
+  const std::string user = EnvOr("ORLUND_PG_USER", "postgres");
+  ExpectMessageBox(IDOK, "伺服器 PG 不接受此使用者 ID 或密碼");
+  AnswerAgain(user, m_password);
+  ExpectFormReads();
+  EXPECT_STREQ(m_app.GetCommandLineUserId(), user.c_str());
+  ExpectFormReads();
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CommandLineLogOnTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
 
 }  // namespace
 }  // namespace message_form_test

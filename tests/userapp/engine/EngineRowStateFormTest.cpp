@@ -104,6 +104,25 @@ TEST_P(RowStateFormTest, UpdateStaysOnTheRowItWrote) {
   EXPECT_STREQ(Shown(*view, "Edit1"), "20");
 }
 
+// A server of type 15 runs the search again after an insert: the form shows
+// the row it inserted, wherever the search returns it, not the row that
+// follows the one shown before.
+TEST_P(RowStateFormTest, OnAServerOfType15AnInsertShowsTheRowItWrote) {
+  COrlundView* view = OpenFormOn(pg() ? "PG15" : "LOCAL15", kStaffForm);
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  ASSERT_FALSE(CString(Shown(*view, "Edit1")).IsEmpty());
+  Type(*view, "Edit1", "10");
+  Type(*view, "Edit2", "Young");
+  Type(*view, "Edit3", "E05");
+  view->InsertRow();
+  EXPECT_STREQ(Shown(*view, "Edit1"), "10");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Young");
+  EXPECT_STREQ(Shown(*view, "Edit3"), "E05");
+  view->Commit();
+  EXPECT_EQ(Staff().size(), 4u);
+}
+
 // A large object's value is its file's bytes: with "UseHostVariables" off
 // the file still goes as a host variable, never as its name in the text.
 TEST_P(RowStateFormTest, LargeObjectsGoAsHostVariablesWithLiterals) {

@@ -1,10 +1,12 @@
 // Row changes of a list view and a grid whose form is bound to a static
 // package: the object's own insert, searched delete and searched update
 // sections (as the binder writes them: every value a ":H:IND" marker, the
-// columns in the table's order, an insert over every column) run with the
-// row's values, and leave the table as the same changes made with dynamic
-// SQL leave it. A section whose table changed after the bind is refused and
-// changes nothing; a row whose values two rows share is changed by neither.
+// columns in the table's order, an insert over the columns the list shows)
+// run with the row's values, and leave the table as the same changes made
+// with dynamic SQL leave it, the defaults of the columns the list does not
+// show included. A package bound before inserts over every column. A section
+// whose table changed after the bind is refused and changes nothing; a row
+// whose values two rows share is changed by neither.
 #include "EngineFormFixture.h"
 #include "engine/RowChange.h"
 #include "formmodel/PanelAttributes.h"
@@ -54,19 +56,24 @@ protected:
   void SetUp() override {
     FormFixture::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    // No key: two rows may hold the same values.
-    Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER, NAME VARCHAR(40), NOTE VARCHAR(20), DEPT CHAR(3))");
+    // No key: two rows may hold the same values. The list does not show NOTE.
+    Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER, NAME VARCHAR(40), NOTE VARCHAR(20) DEFAULT 'none', DEPT CHAR(3))");
     Reset();
   }
 
-  // The list's three statements as the binder writes them for the table.
-  void BindPackage(const std::string& package) {
+  // The list's three statements as the binder writes them for the table
+  // (kSectionsAllColumns: as it wrote them before, an insert over every column).
+  void BindPackage(const std::string& package, LONG nLayout = CPanelAttributes::kSectionsAsUsed) {
+    m_nLayout = nLayout;
     const std::string t = T("STAFF");
     std::string where;
     for (const char* n : {"ID", "NAME", "DEPT"})
       where += std::string(where.empty() ? "" : " AND ") + "(" + n + "=:H:IND OR (:H:IND=1 AND " + n + " IS NULL))";
+    const std::string insert = nLayout == CPanelAttributes::kSectionsAsUsed
+                                   ? "(ID,NAME,DEPT) VALUES (:H:IND,:H:IND,:H:IND)"
+                                   : "(ID,NAME,NOTE,DEPT) VALUES (:H:IND,:H:IND,:H:IND,:H:IND)";
     FormFixture::BindPackage(
-        package, {{201, "INSERT INTO " + t + " (ID,NAME,NOTE,DEPT) VALUES (:H:IND,:H:IND,:H:IND,:H:IND)"},
+        package, {{201, "INSERT INTO " + t + " " + insert},
                   {202, "DELETE FROM " + t + " WHERE " + where},
                   {203, "UPDATE " + t + " SET ID=:H:IND,NAME=:H:IND,DEPT=:H:IND WHERE " + where}});
   }
@@ -80,7 +87,7 @@ protected:
       if (bLive)
         for (int i = 0; i < panel.GetTableCount(); ++i) panel.GetTableAt(i)->SetColumns(nullptr);
       if (package.empty()) return;
-      panel.m_bStaticPackage = 1;
+      panel.m_bStaticPackage = m_nLayout;
       panel.m_strPackageCollection = m_owner.c_str();
       panel.m_strPackageName = package.c_str();
     });
@@ -121,6 +128,7 @@ protected:
   }
 
   Table Staff() { return Rows("SELECT ID, NAME, NOTE, DEPT FROM " + T("STAFF") + " ORDER BY ID, NAME"); }
+  LONG m_nLayout = CPanelAttributes::kSectionsAsUsed;
   void Reset() {
     Exec("DELETE FROM " + T("STAFF"));
     for (const char* row : {"1, 'Smith', 'n1', 'A01'", "2, 'Jones', 'n2', 'B02'", "3, 'Brown', 'n3', NULL"})
@@ -148,8 +156,18 @@ TEST_P(StaticListFormTest, BoundListAndGridChangeTheRowsAsDynamicSqlDoes) {
       if (!*package) dynamic = Staff();
       else EXPECT_EQ(Staff(), dynamic);
     }
-    EXPECT_EQ(dynamic, (Table{{"2", "Jonas", "n2", "B09"}, {"3", "Brown", "n3", "A09"}, {"10", "New", "NULL", "C03"}}));
+    EXPECT_EQ(dynamic, (Table{{"2", "Jonas", "n2", "B09"}, {"3", "Brown", "n3", "A09"}, {"10", "New", "none", "C03"}}));
   }
+}
+
+// A package bound before the insert named only the list's columns still
+// runs as it was bound: the column the list does not show gets NULL.
+TEST_P(StaticListFormTest, AListBoundBeforeInsertsOverEveryColumn) {
+  BindPackage("OLDLAYOUT", CPanelAttributes::kSectionsAllColumns);
+  COrlundView* view = Open("OLDLAYOUT");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(Apply(*view, "StaffList", kChanges[0]), 1);
+  EXPECT_EQ(Rows("SELECT NAME, NOTE FROM " + T("STAFF") + " WHERE ID = 10"), (Table{{"New", "NULL"}}));
 }
 
 TEST_P(StaticListFormTest, TwinRowsAreNeitherUpdatedNorDeleted) {
