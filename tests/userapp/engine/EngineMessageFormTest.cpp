@@ -327,7 +327,7 @@ TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
   EXPECT_NE(seen.wait.find("其他使用者"), std::string::npos) << seen.wait;
   EXPECT_TRUE(seen.cancelShown);
   EXPECT_FALSE(seen.formTakesInput);
-  ExpectComponentMessage("陳述式已取消", "-952, SQLSTATE 57014");
+  ExpectComponentMessage("陳述式已取消", "-952，SQLSTATE 57014");
   EXPECT_STREQ(Shown(*view, "Edit2"), "Mine too");
   EXPECT_EQ(view->GetPendingChangeCount(), pg() ? 1 : 0);
   EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
