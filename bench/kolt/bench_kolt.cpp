@@ -157,6 +157,26 @@ void BM_InsertSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertSqlite)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The keys 0 to n - 1 of the keyed table, on each side (apart from the
+// loops measured, so that a profile tells them apart).
+[[gnu::noinline]] void FillKeys(kolt::Connection& c, long n) {
+  auto put = c.newStatement();
+  put->setSqlText("INSERT INTO BENCH.U (ID) VALUES (?)");
+  put->hostVariables().resize(1);
+  for (long i = 0; i < n; ++i) {
+    put->hostVariables()[0].setInteger(i);
+    if (!put->execute().ok()) std::abort();
+  }
+  if (!c.commit().ok()) std::abort();
+}
+
+[[gnu::noinline]] void FillKeys(sqlite3* db, long n) {
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (long i = 0; i < n; ++i)
+    sqlite3_exec(db, ("INSERT INTO U (ID) VALUES (" + std::to_string(i) + ")").c_str(), nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+}
+
 // Updates every row of a keyed table once by its key, through the
 // component (host variables, each changed value held to its column) and
 // through the plain engine (one prepared UPDATE), in one unit of work each.
@@ -173,21 +193,11 @@ void BM_UpdateSqlite(benchmark::State& state) {
     state.SkipWithError("create failed");
     return;
   }
-  auto put = c.newStatement();
-  put->setSqlText("INSERT INTO BENCH.U (ID) VALUES (?)");
-  put->hostVariables().resize(1);
-  for (long i = 0; i < n; ++i) {
-    put->hostVariables()[0].setInteger(i);
-    if (!put->execute().ok()) std::abort();
-  }
-  if (!c.commit().ok()) std::abort();
+  FillKeys(c, n);
   sqlite3* db;
   sqlite3_open_v2((fx.folder + "/PLAIN.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   sqlite3_exec(db, (std::string("CREATE TABLE U ") + columns).c_str(), nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-  for (long i = 0; i < n; ++i)
-    sqlite3_exec(db, ("INSERT INTO U (ID) VALUES (" + std::to_string(i) + ")").c_str(), nullptr, nullptr, nullptr);
-  sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  FillKeys(db, n);
   sqlite3_stmt* upd;
   sqlite3_prepare_v2(db, "UPDATE U SET NAME = ?, AMT = ?, QTY = ?, TS = ? WHERE ID = ?", -1, &upd, nullptr);
   auto change = c.newStatement();

@@ -68,6 +68,33 @@ int parseTime(std::string_view s, std::size_t& p, int& h, int& mi, int& se) {
   return 1;
 }
 
+// n digits at p as a number; -1 when one is no digit.
+int fixedDigits(const char* p, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!digitChar(p[i])) return -1;
+    v = v * 10 + (p[i] - '0');
+  }
+  return v;
+}
+
+// "yyyy-mm-dd" at p, a valid date.
+bool engineDateAt(const char* p) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (p[4] != '-' || p[7] != '-') return false;
+  const int y = fixedDigits(p, 4), m = fixedDigits(p + 5, 2), d = fixedDigits(p + 8, 2);
+  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+  return d <= days[m - 1] + (m == 2 && isLeap(y) ? 1 : 0);
+}
+
+// "hh:mm:ss" at p, a valid time.
+bool engineTimeAt(const char* p) {
+  if (p[2] != ':' || p[5] != ':') return false;
+  const int h = fixedDigits(p, 2), mi = fixedDigits(p + 3, 2), se = fixedDigits(p + 6, 2);
+  if (h < 0 || mi < 0 || se < 0) return false;
+  return !(h > 24 || mi > 59 || se > 59 || (h == 24 && (mi || se)));
+}
+
 // Two digits of n (0 to 99) at p.
 char* twoDigits(char* p, int n) {
   p[0] = char('0' + n / 10);
@@ -81,6 +108,15 @@ char* fourDigits(char* p, int n) {
 }
 
 }  // namespace
+
+bool isEngineDate(std::string_view s) { return s.size() == 10 && engineDateAt(s.data()); }
+
+bool isEngineTime(std::string_view s) { return s.size() == 8 && engineTimeAt(s.data()); }
+
+bool isEngineTimestamp(std::string_view s) {
+  return s.size() == 26 && engineDateAt(s.data()) && s[10] == ' ' && engineTimeAt(s.data() + 11) && s[19] == '.' &&
+         fixedDigits(s.data() + 20, 6) >= 0;
+}
 
 // Each writes the engines' form to buf and returns its length; a text that
 // is no such value gives its status instead. Written by hand, as every
@@ -286,33 +322,45 @@ Status HostVariable::setFloat(double v) {
 Status HostVariable::setDate(std::string_view text) {
   char buf[kEngineDateTimeRoom];
   std::size_t n = 0;
-  Status st = engineDate(text, buf, n);
-  if (!st.ok()) return st;
+  if (isEngineDate(text)) {
+    value.setText(ValueKind::Date, text);
+  } else {
+    Status st = engineDate(text, buf, n);
+    if (!st.ok()) return st;
+    value.setText(ValueKind::Date, buf, n);
+  }
   sqlType = kDate + 1;
   length = 10;
-  value.setText(ValueKind::Date, buf, n);
   return {};
 }
 
 Status HostVariable::setTime(std::string_view text) {
   char buf[kEngineDateTimeRoom];
   std::size_t n = 0;
-  Status st = engineTime(text, buf, n);
-  if (!st.ok()) return st;
+  if (isEngineTime(text)) {
+    value.setText(ValueKind::Time, text);
+  } else {
+    Status st = engineTime(text, buf, n);
+    if (!st.ok()) return st;
+    value.setText(ValueKind::Time, buf, n);
+  }
   sqlType = kTime + 1;
   length = 8;
-  value.setText(ValueKind::Time, buf, n);
   return {};
 }
 
 Status HostVariable::setTimestamp(std::string_view text) {
   char buf[kEngineDateTimeRoom];
   std::size_t n = 0;
-  Status st = engineTimestamp(text, buf, n);
-  if (!st.ok()) return st;
+  if (isEngineTimestamp(text)) {
+    value.setText(ValueKind::Timestamp, text);
+  } else {
+    Status st = engineTimestamp(text, buf, n);
+    if (!st.ok()) return st;
+    value.setText(ValueKind::Timestamp, buf, n);
+  }
   sqlType = kTimestamp + 1;
   length = 26;
-  value.setText(ValueKind::Timestamp, buf, n);
   return {};
 }
 

@@ -90,6 +90,8 @@ void Statement::setParameter(std::size_t index, std::string text) {
 }
 
 Status Statement::translate(Translation& t, bool rowIdentity) {
+  reused_ = false;
+  fromCache_ = false;
   if (detached_ || !connection_.isConnected()) return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
   if (isStatic()) {
     PackageSection s;
@@ -154,9 +156,12 @@ Status Statement::translateText(const std::string& text, bool rowIdentity, Trans
       cache_.quoteStyle == server.quoteStyle && cache_.decimalComma == server.decimalComma &&
       cache_.user == connection_.user() && cache_.sqlid == connection_.currentSqlid() && cache_.text == text &&
       cache_.parameters == parameters_) {
-    t = cache_.translation;
+    reused_ = translationCached_ && prepared_ && preparedSession_ == connection_.session();
+    if (!reused_) t = cache_.translation;
+    fromCache_ = true;
   } else {
     cache_.valid = false;
+    translationCached_ = false;
     DialectContext ctx;
     ctx.swappedQuotes = server.quoteStyle != 0;
     ctx.decimalComma = server.decimalComma;
@@ -181,19 +186,21 @@ Status Statement::translateText(const std::string& text, bool rowIdentity, Trans
       cache_.session = connection_.session();
       cache_.translation = t;
       cache_.valid = true;
+      fromCache_ = true;
     }
     cache_.defaultOwner = std::move(ctx.defaultOwner);
   }
   DriverConnection& d = connection_.driver();
   const std::string& defaultOwner = cache_.defaultOwner;
+  const Translation& tr = reused_ ? translation_ : t;
   Status st;
-  bool ddl = t.statement.verb == SqlVerb::Ddl;
-  for (const auto& owner : t.owners) {
+  bool ddl = tr.statement.verb == SqlVerb::Ddl;
+  for (const auto& owner : tr.owners) {
     bool create = false;
-    for (const auto& c : t.createdOwners) create = create || c == owner;
+    for (const auto& c : tr.createdOwners) create = create || c == owner;
     if (!(st = d.useOwner(owner, create)).ok()) return connection_.afterFailure(st);
   }
-  if (d.traits().qualifyDefaultOwner && t.special == SpecialStatement::None &&
+  if (d.traits().qualifyDefaultOwner && tr.special == SpecialStatement::None &&
       !(st = d.useOwner(defaultOwner, ddl)).ok())
     return connection_.afterFailure(st);
   return {};
@@ -202,8 +209,10 @@ Status Statement::translateText(const std::string& text, bool rowIdentity, Trans
 Status Statement::ensurePrepared(Translation& t, bool translated) {
   Status st = translated ? Status() : translate(t);
   if (!st.ok()) return st;
+  if (reused_) return {};
   if (t.special != SpecialStatement::None) {
     translation_ = t;
+    translationCached_ = false;
     visible_.clear();
     return {};
   }
@@ -232,6 +241,7 @@ Status Statement::ensurePrepared(Translation& t, bool translated) {
     if (t.statement.rowIdentity && !visible_.empty()) visible_.pop_back();
   }
   translation_ = std::move(t);
+  translationCached_ = fromCache_;
   return {};
 }
 
@@ -423,8 +433,7 @@ Status Statement::execute() {
   // A positioned change needs its cursor before anything reaches the engine.
   Statement* cursor = nullptr;
   Value id;
-  if (!t.positionedCursor.empty()) {
-    const std::string& name = t.positionedCursor;
+  if (const std::string& name = reused_ ? translation_.positionedCursor : t.positionedCursor; !name.empty()) {
     cursor = connection_.findCursor(name);
     if (!cursor) return Status::sqlError(-504, "34000", "游標 " + name + " 沒有開啟。");
     if (!cursor->translation_.statement.rowIdentity || cursor->readOnly_)

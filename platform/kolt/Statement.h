@@ -103,6 +103,14 @@ class Statement {
   std::unique_ptr<DriverStatement> prepared_;
   std::string preparedText_;
   Translation translation_;
+  // A statement run again on the same text is neither translated nor
+  // prepared again, and its translation is not copied: translationCached_
+  // says translation_ is the cache's translation and prepared; the last
+  // translate() left its Translation empty when reused_ (translation_ is
+  // current), or filled it with the cache's translation when fromCache_.
+  bool translationCached_ = false;
+  bool reused_ = false;
+  bool fromCache_ = false;
   std::vector<ColumnInfo> visible_;
   // The last translation of dynamic SQL text and what it was made from, so
   // that a statement run row after row is translated once. A translation

@@ -272,6 +272,11 @@ SqliteStatement::SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stm
                                  std::vector<WriteTarget> targets)
     : connection_(connection), stmt_(stmt), verb_(source.verb), targets_(std::move(targets)) {
   describe();
+  if (targets_.size() == 1 && (verb_ == SqlVerb::Insert || verb_ == SqlVerb::Update)) {
+    shape_ = markerWrites(source.text);
+    const int markers = sqlite3_bind_parameter_count(stmt_);
+    for (int m : shape_.markers) shape_.valid = shape_.valid && m <= markers;
+  }
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
@@ -433,8 +438,12 @@ Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* id
   const bool dml = verb_ == SqlVerb::Insert || verb_ == SqlVerb::Update || verb_ == SqlVerb::Delete;
   if (!targets_.empty()) {
     std::int64_t rows = 0;
-    st = connection_.writeCheck().run(stmt_, targets_, targetsKnown_, rows,
-                                      [this](int rc) { return connection_.error(rc, verb_); });
+    SqliteWriteCheck& check = connection_.writeCheck();
+    if (check.direct(shape_, targets_.front(), vars, direct_)) {
+      const int rc = check.runDirect(stmt_, rows);
+      return rc == SQLITE_OK ? Status::rows(dml ? rows : -1) : connection_.error(rc, verb_);
+    }
+    st = check.run(stmt_, targets_, targetsKnown_, rows, [this](int rc) { return connection_.error(rc, verb_); });
     return st.ok() ? Status::rows(dml ? rows : -1) : st;
   }
   sqlite3* db = connection_.db();

@@ -50,6 +50,8 @@ class SqliteStatement : public DriverStatement {
   bool cursorOpen_ = false;
   std::vector<WriteTarget> targets_;  // the tables it writes
   std::uint64_t targetsKnown_ = 0;    // when their declared types were last looked up
+  MarkerWrites shape_;                // where its written values come from, when host variables give them all
+  SqliteWriteCheck::DirectPlan direct_;
 };
 
 }  // namespace kolt::drivers
