@@ -156,8 +156,11 @@ Status Statement::translateText(const std::string& text, bool rowIdentity, Trans
       cache_.quoteStyle == server.quoteStyle && cache_.decimalComma == server.decimalComma &&
       cache_.user == connection_.user() && cache_.sqlid == connection_.currentSqlid() && cache_.text == text &&
       cache_.parameters == parameters_) {
+    // Prepared in this session, the statement's owners were reached then,
+    // and stay reachable until it ends.
     reused_ = translationCached_ && prepared_ && preparedSession_ == connection_.session();
-    if (!reused_) t = cache_.translation;
+    if (reused_) return {};
+    t = cache_.translation;
     fromCache_ = true;
   } else {
     cache_.valid = false;
@@ -192,15 +195,14 @@ Status Statement::translateText(const std::string& text, bool rowIdentity, Trans
   }
   DriverConnection& d = connection_.driver();
   const std::string& defaultOwner = cache_.defaultOwner;
-  const Translation& tr = reused_ ? translation_ : t;
   Status st;
-  bool ddl = tr.statement.verb == SqlVerb::Ddl;
-  for (const auto& owner : tr.owners) {
+  bool ddl = t.statement.verb == SqlVerb::Ddl;
+  for (const auto& owner : t.owners) {
     bool create = false;
-    for (const auto& c : tr.createdOwners) create = create || c == owner;
+    for (const auto& c : t.createdOwners) create = create || c == owner;
     if (!(st = d.useOwner(owner, create)).ok()) return connection_.afterFailure(st);
   }
-  if (d.traits().qualifyDefaultOwner && tr.special == SpecialStatement::None &&
+  if (d.traits().qualifyDefaultOwner && t.special == SpecialStatement::None &&
       !(st = d.useOwner(defaultOwner, ddl)).ok())
     return connection_.afterFailure(st);
   return {};
