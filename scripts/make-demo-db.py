@@ -130,7 +130,21 @@ def sqlite_types(schema):
                   + " COLLATE KOLT_DECIMAL", schema)
 
 
+def keep_freed_memory():
+    """Each photo's compression takes some 300 KB of state that the C library
+    gave back to the system when freed and faulted in afresh for the next:
+    ten thousand times, most of the script's time. Keep it instead (glibc's
+    settings; elsewhere nothing changes)."""
+    try:
+        libc = ctypes.CDLL(None)
+        libc.mallopt(-1, 256 << 20)  # M_TRIM_THRESHOLD
+        libc.mallopt(-3, 64 << 20)  # M_MMAP_THRESHOLD
+    except (OSError, AttributeError):
+        pass
+
+
 def main():
+    keep_freed_memory()
     engine = sys.argv[1] if len(sys.argv) > 1 else "sqlite"
     if engine not in ("sqlite", "postgres") or len(sys.argv) != 3:
         sys.exit("usage: make-demo-db.py sqlite FILE | make-demo-db.py postgres CRYPTO_SCHEMA")
