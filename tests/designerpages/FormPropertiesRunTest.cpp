@@ -92,7 +92,7 @@ TEST_F(FormPropertiesRunTest, TablesJoinsAndSortsReachTheUserProgramsSearch) {
   for (Engine engine : {Engine::Sqlite, Engine::Postgres}) {
     if (engine == Engine::Postgres && !designerpagestest::PostgresAvailable()) continue;
     SCOPED_TRACE(engine == Engine::Sqlite ? "sqlite" : "postgres");
-    ASSERT_TRUE(PrepareEngine(engine, /*bSmallDemo=*/true));
+    ASSERT_TRUE(PrepareEngine(engine));
     const Shown shown = Run(form, {"sql", "show"});
     ASSERT_TRUE(shown.error.empty()) << shown;
     EXPECT_TRUE(shown.Starting("box|").empty()) << shown;

@@ -296,32 +296,63 @@ private:
 
 // What the user program showed, a line each (the helper program
 // orlund_form_actions: "show|", "form|TITLE", "NAME|TEXT...", "end|",
-// "box|TEXT", "open|FILE" ...), and why the run failed.
+// "box|TEXT", "open|FILE" ...), read back by control, by "show" step and by
+// prefix; and why the run failed.
 struct Shown {
   std::vector<std::string> lines;
   std::string error;
 
-  // A control's text in the n-th "show"; "<absent>" when not shown.
-  std::string Value(const std::string& name, int nShow) const {
-    int show = -1;
+  // The lines of the n-th form of the n-th "show" step, both from 0.
+  std::vector<std::string> Form(int nShow, int nForm) const {
+    std::vector<std::string> out;
+    int show = -1, form = -1;
+    bool bIn = false;
     for (const std::string& line : lines) {
-      if (line == "show|") ++show;
-      else if (show == nShow && line.rfind(name + "|", 0) == 0) {
-        const std::string rest = line.substr(name.size() + 1);
-        return rest.substr(0, rest.find('|'));
+      if (line == "show|") {
+        bIn = true;
+        ++show;
+        form = -1;
+      } else if (line == "end|") {
+        bIn = false;
+      } else if (bIn && line.rfind("form|", 0) == 0) {
+        ++form;
+      } else if (bIn && show == nShow && form == nForm) {
+        out.push_back(line);
       }
     }
-    return "<absent>";
+    return out;
   }
-  // The lines that start with prefix, less the prefix.
+  // A control's whole line ("NAME|TEXT|..."), empty when not shown.
+  std::string Line(const std::string& name, int nShow, int nForm = 0) const {
+    for (const std::string& line : Form(nShow, nForm))
+      if (line.rfind(name + "|", 0) == 0) return line;
+    return std::string();
+  }
+  // A control's text; "<absent>" when not shown.
+  std::string Value(const std::string& name, int nShow, int nForm = 0) const {
+    const std::string line = Line(name, nShow, nForm);
+    if (line.empty()) return "<absent>";
+    const std::string rest = line.substr(name.size() + 1);
+    return rest.substr(0, rest.find('|'));
+  }
+  // How many forms the n-th show listed.
+  int Forms(int nShow) const {
+    int show = -1, forms = 0;
+    for (const std::string& line : lines) {
+      if (line == "show|") ++show;
+      else if (show == nShow && line.rfind("form|", 0) == 0) ++forms;
+    }
+    return forms;
+  }
+  // The rest of every line that starts with the prefix, in order.
   std::vector<std::string> Starting(const std::string& prefix) const {
     std::vector<std::string> out;
     for (const std::string& line : lines)
       if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
     return out;
   }
-  // What each form showed: the lines before the first "open|", then those
-  // from each "open|" to the next.
+  // What each form of one session showed: the lines before the first
+  // "open|", then those from each "open|" to the next.
   std::vector<Shown> PerForm() const {
     std::vector<Shown> forms(1);
     for (const std::string& line : lines) {
@@ -339,16 +370,10 @@ inline std::ostream& operator<<(std::ostream& os, const Shown& shown) {
   return os;
 }
 
-// The saved form in the user program with the settings of configDir and
-// the data folder data, the steps of orlund_form_actions taken in order.
-inline Shown RunForm(const std::string& configDir, const std::string& data, const std::string& form,
-                     const std::vector<std::string>& steps) {
-  fs::create_directories(configDir);
+// The saved form in the user program, run in the environment given, the
+// steps of orlund_form_actions taken in order.
+inline Shown RunForm(const QProcessEnvironment& env, const std::string& form, const std::vector<std::string>& steps) {
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("ORLUND_CONFIG_DIR", QString::fromStdString(configDir));
-  env.insert("ORLUND_DATA_DIR", QString::fromStdString(data));
-  env.insert("QT_QPA_PLATFORM", "offscreen");
   p.setProcessEnvironment(env);
   QStringList args{QString::fromStdString(form)};
   for (const std::string& step : steps) args << QString::fromStdString(step);
@@ -359,6 +384,17 @@ inline Shown RunForm(const std::string& configDir, const std::string& data, cons
   for (const QByteArray& line : p.readAllStandardOutput().split('\n'))
     if (!line.isEmpty()) shown.lines.push_back(line.toStdString());
   return shown;
+}
+
+// The same with the settings of configDir and the data folder data.
+inline Shown RunForm(const std::string& configDir, const std::string& data, const std::string& form,
+                     const std::vector<std::string>& steps) {
+  fs::create_directories(configDir);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("ORLUND_CONFIG_DIR", QString::fromStdString(configDir));
+  env.insert("ORLUND_DATA_DIR", QString::fromStdString(data));
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  return RunForm(env, form, steps);
 }
 
 class DesignerFixture : public UiTest {
