@@ -95,10 +95,13 @@ function(orlund_module name)
   set_property(GLOBAL APPEND PROPERTY ORLUND_MODULES ${name})
 endfunction()
 
-# orlund_test(NAME test_x LABEL unit|gui DEPS libs...): one GoogleTest
-# executable from every .cpp in the calling folder (or SOURCES).
+# orlund_test(NAME test_x LABEL unit|gui DEPS libs... [SHARDS n]): one
+# GoogleTest executable from every .cpp in the calling folder (or SOURCES).
+# A suite that runs much longer than the others is run as n processes of a
+# share of its cases each, so that the full test run, whose suites run side
+# by side, does not wait on it alone.
 function(orlund_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;SHARDS" "DEPS;SOURCES" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   else()
@@ -108,11 +111,32 @@ function(orlund_test name)
     return()
   endif()
   add_executable(${name} ${srcs})
+  list(TRANSFORM ARG_DEPS REPLACE "^Qt6::Test$" orlund_qt_test)
   target_link_libraries(${name} PRIVATE orlund_options ${ARG_DEPS} GTest::gtest GTest::gtest_main)
   orlund_unity(${name})
   orlund_test_code(${name})
-  orlund_add_tests(${name} ${ARG_LABEL})
+  orlund_test_pch(${name})
+  orlund_add_tests(${name} ${ARG_LABEL} ${ARG_SHARDS})
 endfunction()
+
+# With clang every suite starts from one precompiled header of the test
+# framework, Qt and the standard library (tests/TestPch.h), which was half
+# of a suite's compile. Its compile flags must match the suites': each suite
+# therefore links what the header needs. GCC loads a precompiled header
+# whole, which takes longer than parsing these.
+function(orlund_test_pch target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND ORLUND_TEST_PCH)
+    target_link_libraries(${target} PRIVATE ${ORLUND_TEST_PCH_DEPS})
+    if(target STREQUAL "orlund_test_pch")
+      target_precompile_headers(${target} PRIVATE ${ORLUND_ROOT}/tests/TestPch.h)
+    else()
+      target_precompile_headers(${target} REUSE_FROM orlund_test_pch)
+    endif()
+  endif()
+endfunction()
+option(ORLUND_TEST_PCH "Precompile the suites' common headers (clang)" ON)
+set(ORLUND_TEST_PCH_DEPS orlund_options Qt6::Widgets Qt6::Gui Qt6::Network Qt6::PrintSupport Qt6::Core orlund_qt_test
+                         GTest::gtest)
 
 # orlund_test_program(NAME SOURCES a.cpp ... DEPS libs...): a program the
 # suites start (the user program driven by a test's steps), built as the
@@ -142,6 +166,7 @@ option(ORLUND_TEST_PER_CASE "Register each test case with ctest on its own" ON)
 # cannot stop once many cases have run in one process.
 set(ORLUND_TEST_ALWAYS_PER_CASE test_grid)
 function(orlund_add_tests name label)
+  set(shards ${ARGN})
   # Suites reach the modules (a PostgreSQL server, a medium that plays).
   get_property(modules GLOBAL PROPERTY ORLUND_MODULES)
   if(modules)
@@ -151,8 +176,19 @@ function(orlund_add_tests name label)
   # what failed once more and names it.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ORLUND_ROOT}/scripts/run-suite.sh)
   if(NOT ORLUND_TEST_PER_CASE AND NOT name IN_LIST ORLUND_TEST_ALWAYS_PER_CASE)
-    add_test(NAME ${name} COMMAND ${ORLUND_ROOT}/scripts/run-suite.sh $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT ORLUND_MODULE_DIR=${ORLUND_MODULE_DIR})
+    if(NOT shards OR shards LESS 2)
+      add_test(NAME ${name} COMMAND ${ORLUND_ROOT}/scripts/run-suite.sh $<TARGET_FILE:${name}>)
+      set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT ORLUND_MODULE_DIR=${ORLUND_MODULE_DIR})
+      return()
+    endif()
+    # GoogleTest's own sharding: shard i of n runs every n-th case.
+    math(EXPR last "${shards} - 1")
+    foreach(i RANGE ${last})
+      math(EXPR n "${i} + 1")
+      add_test(NAME ${name}_${n}of${shards} COMMAND ${ORLUND_ROOT}/scripts/run-suite.sh $<TARGET_FILE:${name}>)
+      set_tests_properties(${name}_${n}of${shards} PROPERTIES LABELS ${label} ENVIRONMENT
+                           "ORLUND_MODULE_DIR=${ORLUND_MODULE_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+    endforeach()
   else()
     # Cases whose name holds "Postgres" need the throwaway server: label them pg.
     gtest_discover_tests(${name} TEST_FILTER "-*Postgres*" DISCOVERY_TIMEOUT 60
