@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""Groups the public headers for the check that each compiles alone.
+
+    header-check-groups.py ROOT OUT.cmake FOLDER...
+
+Compiling 500 headers one by one parses the standard library and the
+platform layer's base headers 500 times over, which made the check the
+dearest part of a build. A header is therefore compiled after a
+precompiled header of its group: what every member of the group includes
+anyway, ahead of its own code (its leading block of includes, followed
+transitively). A header compiles alone exactly when it compiles after what
+it would include itself before its first line of code: a missing include is
+still missed, whether in the header or in one it includes (that one is
+checked in its own group). A group is the headers that share their deepest
+common dependency; headers in no group are compiled with nothing before
+them.
+
+The leading block ends at the first line that is neither an include, a
+comment, a blank nor "#pragma once" (a #define before an include could
+change what the include means, so it ends the block too). The groups are
+worked out when the build is configured: a header that later drops an
+include may pass locally until the next configure, as CI configures afresh.
+
+Writes OUT.cmake: ORLUND_HEADER_GROUPS (group numbers), and for each group
+N ORLUND_HEADER_GROUP_N_PCH (what is precompiled: <system> names and
+project headers relative to ROOT) and ORLUND_HEADER_GROUP_N (its headers);
+ORLUND_HEADERS_ALONE (the rest).
+"""
+import collections
+import os
+import re
+import sys
+
+# A header is a group's centre when at least this many headers depend on
+# it: fewer share too little to pay for precompiling it.
+MIN_DEPENDENTS = 10
+
+INCLUDE = re.compile(r'#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def leading_includes(path, root):
+    """The includes before the header's first line of code: project headers
+    as paths relative to root, others as <name>."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        text = re.sub(r"/\*.*?\*/", " ", f.read(), flags=re.S)
+    found = []
+    for line in text.splitlines():
+        t = line.strip()
+        if not t or t.startswith("//") or re.match(r"#\s*pragma\s+once\b", t):
+            continue
+        m = INCLUDE.match(t)
+        if not m:
+            break
+        name = m.group(2)
+        resolved = None
+        if m.group(1) == '"':
+            for base in (os.path.dirname(path), root, os.path.join(root, "platform")):
+                candidate = os.path.normpath(os.path.join(base, name))
+                if os.path.isfile(candidate):
+                    resolved = os.path.relpath(candidate, root)
+                    break
+        found.append(resolved if resolved else "<%s>" % name)
+    return found
+
+
+def main():
+    root, out = os.path.abspath(sys.argv[1]), sys.argv[2]
+    headers = []
+    for folder in sys.argv[3:]:
+        for dirpath, _, files in os.walk(os.path.join(root, folder)):
+            headers += [os.path.relpath(os.path.join(dirpath, f), root) for f in files if f.endswith(".h")]
+    headers.sort()
+
+    lead = {}
+    def leading(h):
+        if h not in lead:
+            lead[h] = leading_includes(os.path.join(root, h), root)
+        return lead[h]
+
+    closure = {}
+    def needs(h):
+        """Everything h includes ahead of its code, followed transitively
+        (short of a cycle, which can only make a group's share smaller)."""
+        if h not in closure:
+            closure[h] = set()
+            found = set()
+            for i in leading(h):
+                found.add(i)
+                if not i.startswith("<"):
+                    found |= needs(i)
+            closure[h] = found
+        return closure[h]
+
+    dependents = collections.Counter()
+    for h in headers:
+        dependents.update(i for i in needs(h) if not i.startswith("<"))
+
+    def centre(h):
+        # The deepest dependency that enough headers share.
+        shared = [i for i in needs(h) if not i.startswith("<") and dependents[i] >= MIN_DEPENDENTS]
+        return max(shared, key=lambda i: (len(needs(i)), i)) if shared else None
+
+    by_centre = collections.defaultdict(list)
+    for h in headers:
+        by_centre[centre(h)].append(h)
+
+    groups, alone = [], list(by_centre.pop(None, []))
+    for c in sorted(by_centre):
+        members = by_centre[c]
+        if len(members) < 2:
+            alone += members
+            continue
+        common = set.intersection(*(needs(m) for m in members))
+        project = [i for i in common if not i.startswith("<")]
+        # Only the outermost project headers are named; they bring the rest.
+        top = sorted(i for i in project if not any(i in needs(j) for j in project if j != i))
+        system = sorted(i for i in common if i.startswith("<") and not any(i in needs(j) for j in top))
+        groups.append((system + top, members))
+
+    def cmake_list(items):
+        return '"%s"' % ";".join(items)
+
+    lines = ["# Generated by scripts/header-check-groups.py: do not edit."]
+    lines.append("set(ORLUND_HEADER_GROUPS %s)" % " ".join(str(n) for n in range(len(groups))))
+    for n, (pch, members) in enumerate(groups):
+        lines.append("set(ORLUND_HEADER_GROUP_%d_PCH %s)" % (n, cmake_list(pch)))
+        lines.append("set(ORLUND_HEADER_GROUP_%d %s)" % (n, cmake_list(members)))
+    lines.append("set(ORLUND_HEADERS_ALONE %s)" % cmake_list(sorted(alone)))
+    text = "\n".join(lines) + "\n"
+    if not os.path.exists(out) or open(out).read() != text:
+        with open(out, "w") as f:
+            f.write(text)
+
+
+if __name__ == "__main__":
+    main()
