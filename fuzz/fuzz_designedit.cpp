@@ -8,6 +8,8 @@
 // fuzz-links: trimvel velmora ui gannock com afx win32
 #include <QApplication>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,8 @@
 #include "velmora/Velmora.h"
 
 namespace {
+constexpr size_t kMaxBytes = 256;
+
 [[noreturn]] void Fail(const char* what, const CString& why = CString()) {
   std::fprintf(stderr, "fuzz_designedit: %s %s\n", what, why.GetString());
   std::abort();
@@ -36,7 +40,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)bInit;
-  if (size > 4096) return 0;
+  // Each step checks the whole undo stack, so an input costs the square of
+  // its length: the first bytes only, so that the fuzzer tries many short
+  // edit sequences a second rather than one long one.
+  size = std::min(size, kMaxBytes);
+  // What an input finds depends on its bytes alone: no clipboard or object
+  // codes left by the inputs before it.
+  design_edit::g_nNextCode = 0;
+  if (::OpenClipboard(nullptr)) {
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  }
   CEditChooser in(data, size);
   CDesignFixture f;
   CTestDesignView& v = *f.view;

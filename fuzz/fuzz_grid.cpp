@@ -92,18 +92,23 @@ Program* TheProgram() {
   return pProgram;
 }
 
-// The table's rows for this input: IDs 1..n, a few alike.
+// The table's rows for this input: IDs 1..n, a few alike. The connection
+// that writes them is opened once and does not wait for the disk, which
+// nothing here needs.
 void ResetTable(const Program& program, int nRows) {
-  sqlite3* db = nullptr;
-  sqlite3_open((program.folder + "/FZ.db").c_str(), &db);
-  sqlite3_busy_timeout(db, 2000);
+  static sqlite3* db = [&program] {
+    sqlite3* p = nullptr;
+    sqlite3_open((program.folder + "/FZ.db").c_str(), &p);
+    sqlite3_busy_timeout(p, 2000);
+    sqlite3_exec(p, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    return p;
+  }();
   std::string sql = "BEGIN; DELETE FROM T;";
   for (int i = 1; i <= nRows; ++i)
     sql += " INSERT INTO T VALUES (" + std::to_string(i) + ",'n" + std::to_string(i % 3) + "'," +
            std::to_string(i % 4) + "," + std::to_string(i % 5) + ".5);";
   sql += " COMMIT;";
-  sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-  sqlite3_close(db);
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 // What the next boxes and dialog answer.
