@@ -40,20 +40,28 @@ status=0
 # A failed case runs once more (GUI timing on a loaded machine); a case
 # that passed only then is named at the end.
 export ORLUND_RETRY_FAILED=1 ORLUND_RETRY_LOG=$pgdir/retried.txt
+# Each public header is compiled alone in the clang build, which parses
+# them in a third of GCC's time; a quick run has only the GCC build for it.
+quick=${ORLUND_QUICK:-0}
 stage "build (gcc, Release: what users and packagers build)"
-build build/ci -DCMAKE_BUILD_TYPE=Release -DORLUND_TEST_PER_CASE=OFF
+build build/ci -DCMAKE_BUILD_TYPE=Release -DORLUND_TEST_PER_CASE=OFF \
+  -DORLUND_HEADER_CHECK=$([ "$quick" = 1 ] && echo ON || echo OFF)
 bash scripts/check-one-definition.sh build/ci || status=1
 python3 scripts/check-layers.py build/ci || status=1
+# The suites spend some two thirds of their time waiting (on the database
+# server, the programs they start, lock timeouts): twice as many run at once
+# as there are cores.
+test_jobs=$((jobs * 2))
 stage "tests (gcc)"
-(cd build/ci && ctest -j "$jobs" --timeout 600) || status=1
+(cd build/ci && ctest -j "$test_jobs" --timeout 600) || status=1
 
-if [ "${ORLUND_QUICK:-0}" != 1 ]; then
-  stage "build (clang, ASan+UBSan, fuzz targets)"
+if [ "$quick" != 1 ]; then
+  stage "build (clang, ASan+UBSan, fuzz targets, header check)"
   build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=OFF \
+    -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=ON \
     -DORLUND_TEST_PER_CASE=OFF
   stage "tests (ASan+UBSan)"
-  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$jobs" --timeout 900) || status=1
+  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$test_jobs" --timeout 900) || status=1
   stage "fuzz (brief runs)"
   # Each target gets less time where fewer cores run them at once, so that
   # a small machine does not spend most of its run fuzzing.
