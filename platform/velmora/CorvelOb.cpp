@@ -124,7 +124,7 @@ CCorvelOb* CCorvelOb::Duplicate() const {
 
 CRect CCorvelOb::GetRect(CDC* pDC) const { return pDC ? DocToZoom(m_rect) : m_rect; }
 
-void CCorvelOb::SetRect(const CRect& rect) { m_rect = rect; }
+void CCorvelOb::SetRect(const CRect& rect) { m_rect = CorvelRect(rect); }
 
 void CCorvelOb::GetFont(LOGFONT* plf, BOOL bDesign) const {
   if (!plf) return;
@@ -380,7 +380,7 @@ void StoreRect(CArchive& ar, const CRect& r) { ar << LONG(r.left) << LONG(r.top)
 void LoadRect(CArchive& ar, CRect& r) {
   LONG l, t, rr, b;
   ar >> l >> t >> rr >> b;
-  r.SetRect(CorvelCoord(l), CorvelCoord(t), CorvelCoord(rr), CorvelCoord(b));
+  r = CorvelRect(CRect(l, t, rr, b));
 }
 }  // namespace
 
