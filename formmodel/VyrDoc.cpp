@@ -296,9 +296,19 @@ BOOL CVyrDoc::CheckUniqueNames() {
   return FALSE;
 }
 
-BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
+BOOL CVyrDoc::CheckBeforeStore() {
   MakeControlIdsUnique();
   if (!CheckUniqueNames()) return FALSE;
+  const CString strBroken = DescribeBrokenConditions();
+  if (strBroken.IsEmpty()) return TRUE;
+  CString strText;
+  strText.FormatMessage(kBrokenConditionsText, strBroken.GetString());
+  AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
+  return FALSE;
+}
+
+BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
+  if (!CheckBeforeStore()) return FALSE;
   CString strPath(lpszPathName);
   CWinApp* pApp = AfxGetApp();
   BOOL bSaveXml = pApp ? pApp->GetProfileInt("Options", "SaveXml", 1) != 0 : TRUE;
@@ -311,7 +321,7 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     int nDot = strPath.ReverseFind('.');
     CString strXmlPath = (nDot > strPath.ReverseFind('/') ? strPath.Left(nDot) : strPath) + ".qoj";
     CXmlDocument xml;
-    BuildFormXml(nullptr, FileTitleOf(strPath), nullptr, 1, &xml);
+    if (!BuildFormXml(nullptr, FileTitleOf(strPath), nullptr, 1, &xml)) return FALSE;
     xml.SetIndent(1, 0, 2);
     xml.SetWriteFlags(256);
     progress.Step();

@@ -646,7 +646,7 @@ TEST_F(ViewTest, CtrlDragCopiesWithOwnDescriptorCtrlClickCopiesNothing) {
 // A control a rule uses is not deleted (32962); in a form bound to a static
 // package deletion first asks to revert the package (33095): No says why
 // (33094) and keeps the control, Cancel keeps it, Yes reverts every static
-// section and deletes.
+// section and deletes (the revert and the deletion are an undo step each).
 TEST_F(ViewTest, DeletionRefusedForRulesAndAskedForAStaticPackage) {
   Open();
   Draw(kToolEdit, CRect(10, 10, 110, 34));
@@ -701,12 +701,26 @@ TEST_F(ViewTest, DeletionRefusedForRulesAndAskedForAStaticPackage) {
   EXPECT_EQ(TextRecord(pList).m_bOptionalValuePresent, 0);
   EXPECT_FALSE(pListRule->IsStaticStatement());
   EXPECT_EQ(pListRule->GetSection(), -1);
-  // Undo cannot bring a revert's sections back: the deletion is undone,
-  // the move before the revert is gone.
+  // The revert and the deletion are a step each after the move: undoing
+  // the deletion leaves the form dynamic, undoing the revert brings it back
+  // bound with what the bind wrote, and the move stays undoable.
   ASSERT_TRUE(V().UndoStack().Undo());
   Check();
   EXPECT_EQ(V().GetObCount(), 3);
-  EXPECT_FALSE(V().UndoStack().CanUndo());
+  EXPECT_EQ(m_doc->GetPanelRecord().m_bStaticPackage, 0);
+  ASSERT_TRUE(V().UndoStack().Undo());
+  Check();
+  EXPECT_EQ(m_doc->GetPanelRecord().m_bStaticPackage, 1);
+  pList = dynamic_cast<CVwListExtCtrlOb*>(V().GetOb(1));
+  EXPECT_EQ(pList->m_settings.placement.values[3], 12);
+  EXPECT_EQ(TextRecord(pList).m_nOptionalValue, 4);
+  auto* pSubAgain = dynamic_cast<CRuleGroup*>(m_doc->GetRuleGroup().GetItems()[1]);
+  ASSERT_NE(pSubAgain, nullptr);
+  EXPECT_EQ(static_cast<CRuleOb*>(pSubAgain->GetItems()[0])->GetSection(), 7);
+  EXPECT_TRUE(V().UndoStack().CanUndo()) << "the move before the revert";
+  ASSERT_TRUE(V().UndoStack().Redo());
+  Check();
+  EXPECT_EQ(m_doc->GetPanelRecord().m_bStaticPackage, 0);
   pList = dynamic_cast<CVwListExtCtrlOb*>(V().GetOb(1));
   EXPECT_EQ(pList->m_settings.placement.values[3], -1);
   EXPECT_EQ(TextRecord(pList).m_nOptionalValue, -1);

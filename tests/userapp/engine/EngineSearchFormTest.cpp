@@ -282,7 +282,13 @@ TEST_P(SearchFormTest, AJoinOrSortThatNamesNoColumnRefusesTheSearch) {
       "table OWNER.DEPT CODE:CHAR(3) TITLE:VARCHAR(20)?\n"
       "edit 10 10 100 20 STAFF.ID\n"
       "edit 10 40 100 20 DEPT.TITLE\n",
-      [](CVyrDoc& doc) { doc.GetPanelRecord().GetJoinConditions().Add(new CJoinCondition); });
+      [](CVyrDoc& doc) {
+        // Stored whole (the designer stores no join without its columns);
+        // the cases below break it in the user program's form.
+        auto* pJoin = new CJoinCondition;
+        pJoin->m_nLeftTable = 0, pJoin->m_nLeftColumn = 2, pJoin->m_nRightTable = 1, pJoin->m_nRightColumn = 0;
+        doc.GetPanelRecord().GetJoinConditions().Add(pJoin);
+      });
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->GetPanelAttributes()->GetJoinConditions().GetSize(), 1);
   auto* join = static_cast<CJoinCondition*>(view->GetPanelAttributes()->GetJoinConditions()[0]);
