@@ -220,10 +220,15 @@ CString CVyrDoc::DescribeBrokenBindings() const {
     const RefNames names(*m_pPanel);
     return names(pTable->GetOwner()) + "." + names(pTable->GetName()) + ".?";
   };
+  // A table whose columns the form does not know (one described without
+  // its server) has nothing to check a binding against.
   auto resolves = [this](const CColumnBinding& binding) {
     CString strText;
     BOOL bNumeric = FALSE;
-    return GetColumnRefText(binding, strText, bNumeric);
+    if (GetColumnRefText(binding, strText, bNumeric)) return TRUE;
+    const CTable* pTable = m_pPanel->GetTableAt(int(binding.nTableIndex));
+    IAColumns* pColumns = pTable ? pTable->GetColumns() : nullptr;
+    return BOOL(pTable && binding.nColumnIndex >= 0 && (!pColumns || pColumns->GetCount() == 0));
   };
   // A LOB launch, also one step of a multiple action, opens its column: with
   // LOB settings that name no column of the form's tables it has nothing to
