@@ -6,11 +6,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,10 +63,15 @@ CString Base64Encode(const BYTE* pData, size_t nLength) {
 }
 
 BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out) {
-  signed char table[256];
-  CreateBase64DecodeTable(table);
-  std::vector<BYTE> bytes;
-  bytes.reserve(nLength / 4 * 3 + 3);
+  static const auto table = [] {
+    std::array<signed char, 256> t;
+    CreateBase64DecodeTable(t.data());
+    return t;
+  }();
+  // Decoded straight into the array, cut to size at the end.
+  out.SetSize(INT_PTR(nLength / 4 * 3 + 3));
+  BYTE* const pOut = out.GetData();
+  size_t nOut = 0;
   size_t pos = 0;
   while (pos < nLength) {
     char c[4];
@@ -78,24 +85,26 @@ BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out) {
       }
       signed char t = table[BYTE(ch)];
       if (t == kSkip) continue;
-      if (t == kInvalid) return FALSE;
+      if (t == kInvalid) {
+        out.RemoveAll();
+        return FALSE;
+      }
       c[nRead++] = ch;
     }
     if (!bPad && nRead < 4) break;  // a group cut short (or only blanks) adds nothing
     for (int k = nRead; k < 4; ++k) c[k] = '=';
     if (c[0] == '=' || c[1] == '=') break;
     int t0 = table[BYTE(c[0])], t1 = table[BYTE(c[1])];
-    bytes.push_back(BYTE((t0 << 2) | (t1 >> 4)));
+    pOut[nOut++] = BYTE((t0 << 2) | (t1 >> 4));
     if (c[2] == '=') break;
     int t2 = table[BYTE(c[2])];
-    bytes.push_back(BYTE(((t1 & 15) << 4) | (t2 >> 2)));
+    pOut[nOut++] = BYTE(((t1 & 15) << 4) | (t2 >> 2));
     if (c[3] == '=') break;
     int t3 = table[BYTE(c[3])];
-    bytes.push_back(BYTE(((t2 & 3) << 6) | t3));
+    pOut[nOut++] = BYTE(((t2 & 3) << 6) | t3);
     if (bPad) break;
   }
-  out.SetSize(INT_PTR(bytes.size()));
-  if (!bytes.empty()) memcpy(out.GetData(), bytes.data(), bytes.size());
+  out.SetSize(INT_PTR(nOut));
   return TRUE;
 }
 
@@ -184,7 +193,7 @@ CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
     value.append(piece.data(), n);
   }
   fclose(f);
-  return CString(value);
+  return CString(std::move(value));
 }
 
 BOOL GetTagText(const CString& strText, LPCTSTR lpszTag, CString& strOut) {
@@ -239,7 +248,7 @@ BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive) {
     if (nFrom == kNone || nEnd == kNone) break;
     if (nEnd >= nFrom) text.append(p + nFrom, nEnd - nFrom);
   }
-  return UnpackDesignerData(CString(text), archive);
+  return UnpackDesignerData(CString(std::move(text)), archive);
 }
 
 BOOL ReadDesignerDataFile(LPCTSTR lpszPathName, CByteArray& archive) {

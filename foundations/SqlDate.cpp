@@ -257,10 +257,7 @@ void CSqlDate::CLocalFormat::Format(const CSqlDate& date, CString& out) const {
     st.wMonth = date.month;
     st.wDay = date.day;
     // As the locale service's answer in a buffer of 64.
-    if (m_picture.Format(st, m_strShown) && m_strShown.size() < 64) {
-      out.str().assign(m_strShown);
-      return;
-    }
+    if (m_picture.Format(st, out.str()) && out.GetLength() < 64) return;
     // The locale service refuses dates off the calendar (month 13): the
     // pattern still shows what the fields hold.
     out = FormatWithPattern(m_strPattern.c_str(), date.year, date.month, date.day);

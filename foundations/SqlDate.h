@@ -41,7 +41,6 @@ struct CSqlDate {
   private:
     std::string m_strPattern;  // the profile's short date; empty: ISO
     CLocaleDatePicture m_picture;
-    mutable std::string m_strShown;
   };
 
   // The two programs read dates slightly differently: the designer takes

@@ -492,9 +492,26 @@ void CVyrColumn::CNumberTextFormat::Apply(CString& text) const {
   // As the locale service answers into a buffer of 128: up to its first
   // NUL, and only what fits.
   if (m_format.Format(std::string_view(text.GetString()), m_strFormatted) && m_strFormatted.size() < 128)
-    text.str().assign(m_strFormatted);
+    text.str().swap(m_strFormatted);
   if (m_bPercent)
     text += "%";
+}
+
+bool CVyrColumn::CNumberTextFormat::TakesAsIs(std::string_view text) const {
+  // Digits, "-" and "." only: no NUL, and no separator of the locale's.
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '.'))
+      return false;
+  return m_strDecimal.empty() || text.find(m_strDecimal) == std::string_view::npos;
+}
+
+void CVyrColumn::CNumberTextFormat::Format(std::string_view number, CString& out) const {
+  // As Apply gives it for the text: a number text has no separator to
+  // replace and no NUL.
+  if (!m_format.Format(number, out.str()) || out.GetLength() >= 128)
+    out.str().assign(number.data(), number.size());
+  if (m_bPercent)
+    out += "%";
 }
 
 CVyrColumn::CFetchedTextFormat::CFetchedTextFormat(const CVyrColumn& column, const CColumnNumberFormat& fmt,
@@ -515,8 +532,13 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
       break;
     char digits[16];
     const auto r = std::to_chars(digits, digits + sizeof digits, cell.vt == VT_I2 ? LONG(cell.iVal) : cell.lVal);
-    out.str().assign(digits, size_t(r.ptr - digits));
-    m_number.Apply(out);
+    const std::string_view number(digits, size_t(r.ptr - digits));
+    if (m_number.TakesAsIs(number)) {
+      m_number.Format(number, out);
+    } else {
+      out.str().assign(number.data(), number.size());
+      m_number.Apply(out);
+    }
     return;
   }
   case VT_R8:
@@ -526,9 +548,18 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
     m_number.Apply(out);
     return;
   case VT_BSTR:
-    out.str().assign(cell.pText, cell.nLength);
-    if (out.IsEmpty())
+    if (cell.nLength == 0) {
+      out.Empty();
       return;
+    }
+    if (IsNumberType(m_nBase) && !m_fmt.bScientific &&
+        m_number.TakesAsIs(std::string_view(cell.pText, cell.nLength))) {
+      // Straight from the cell's digits: a plain number has no NUL and no
+      // separator of the locale's to replace.
+      m_number.Format(std::string_view(cell.pText, cell.nLength), out);
+      return;
+    }
+    out.str().assign(cell.pText, cell.nLength);
     if (m_date) {
       // A date in ISO style, as the component fetches them; others as the
       // column would take them.
@@ -537,7 +568,7 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
         break;
       m_date->Format(date, m_strShown);
       if (!m_strShown.IsEmpty())
-        std::swap(out, m_strShown);
+        out.str().swap(m_strShown.str());
       return;
     }
     if (m_nBase == SQLTYPE_TIME)

@@ -165,6 +165,10 @@ public:
     // Formats a number text in place (left as it is where the locale
     // service refuses it).
     void Apply(CString& text) const;
+    // Whether Apply would take the text as it is: no NUL and no separator
+    // of the locale's in it. Format then gives what Apply gives.
+    bool TakesAsIs(std::string_view text) const;
+    void Format(std::string_view number, CString& out) const;
 
   private:
     std::string m_strDecimal;  // the locale's separator, when it is not "."
