@@ -72,6 +72,14 @@ BOOL GetPanelColumnText(CPanelAttributes& panel, LONG nTable, LONG nColumn, CStr
   return TRUE;
 }
 
+CString MissingColumnText(const CPanelAttributes& panel, LONG nTable) {
+  const CTable* pTable = panel.GetTableAt(int(nTable));
+  if (!pTable) return "?.?";
+  CString strText;
+  pTable->GetQualifiedName(strText);
+  return strText + ".?";
+}
+
 CString GetColumnTypeName(int nSqlType) {
   switch (SqlBaseType(nSqlType)) {
     case SQLTYPE_DATE: return "DATE";

@@ -56,6 +56,9 @@ private:
 // empty), when the table or column cannot be read.
 BOOL GetPanelColumnText(CPanelAttributes& panel, LONG nTable, LONG nColumn, CString& strText,
                         CString& strError);
+// A join's or sort's column that GetPanelColumnText cannot read, as the
+// pages list it: the table's name and "?", or "?.?" without the table.
+CString MissingColumnText(const CPanelAttributes& panel, LONG nTable);
 
 // The column's data type as the join dialog compares it: its plain type
 // name, taken from its SQL type, so that a column a form file describes and

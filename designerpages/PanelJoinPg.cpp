@@ -31,11 +31,7 @@ CString CPanelJoinPg::ColumnText(CPanelAttributes& panel, LONG nTable, LONG nCol
   CString strText, strError;
   if (GetPanelColumnText(panel, nTable, nColumn, strText, strError)) return strText;
   if (!strError.IsEmpty()) AfxMessageBox(strError, MB_OK);
-  if (const CTable* pTable = panel.GetTableAt(int(nTable))) {
-    pTable->GetQualifiedName(strText);
-    strText += ".";
-  }
-  return strText;
+  return MissingColumnText(panel, nTable);
 }
 
 BOOL CPanelJoinPg::GetRowText(CPanelAttributes& panel, CObject* pObject, CString& strText) {

@@ -33,13 +33,12 @@ BOOL CPanelSortPg::GetRowText(CPanelAttributes& panel, CObject* pObject, CString
   const auto* pSort = static_cast<const CSortCondition*>(pObject);
   CString strError;
   if (GetSortText(panel, pSort->m_nTable, pSort->m_nColumn, pSort->m_bAscending, strText, strError)) return TRUE;
-  // A condition on a column the form no longer has: the component's text
-  // when it gave one; the row then stops the list.
-  if (!strError.IsEmpty()) {
-    AfxMessageBox(strError, MB_OK);
-    return FALSE;
-  }
-  AfxFormatString1(strText, pSort->m_bAscending ? IDS_VYR_SORT_ASCENDING_BY : IDS_VYR_SORT_DESCENDING_BY, "?");
+  // A condition on a column the form does not have (a damaged form): the
+  // component's text when it gave one, and a row with "?" for the column,
+  // so that the condition can be deleted (the form is not stored with it).
+  if (!strError.IsEmpty()) AfxMessageBox(strError, MB_OK);
+  AfxFormatString1(strText, pSort->m_bAscending ? IDS_VYR_SORT_ASCENDING_BY : IDS_VYR_SORT_DESCENDING_BY,
+                   MissingColumnText(panel, pSort->m_nTable));
   return TRUE;
 }
 

@@ -10,6 +10,7 @@
 #include "designer/StaticSqlReset.h"
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
+#include "designer/VyrFormUndo.h"
 #include "designerwizards/MigrateFormsPg.h"
 #include "designerwizards/MigrateServersPg.h"
 #include "designerwizards/MigrateStatementsPg.h"
@@ -252,6 +253,15 @@ BOOL CMigrateWiz::MigrateForm(CMigrateItem& item) {
     if (!pNew) return FALSE;
     replacements.emplace_back(t, std::move(pNew));
   }
+  // What the migration changes in the form (tables, server, joins, sorts,
+  // bindings, statements, a revert to dynamic SQL) is one undo step, so
+  // that undo brings the old tables back with their column references and
+  // keeps the steps of the edits before.
+  std::unique_ptr<CVyrFormUndo> pStep;
+  if (pView) {
+    pStep = std::make_unique<CVyrFormUndo>(pView, CCorvelUndo::kindEdit, CVyrFormUndo::kPanel | CVyrFormUndo::kRules);
+    pStep->TouchAll();
+  }
   MigrateRevertToDynamic(doc, pView);
 
   // Statements, from the last entry.
@@ -322,8 +332,7 @@ BOOL CMigrateWiz::MigrateForm(CMigrateItem& item) {
   panel.SetServerObject(FormModelHost().FindServer(item.m_strText3));
   if (!panel.GetServerObject()) panel.SetServer(item.m_strText3);
   doc.SetModifiedFlag();
-  // Undo would bring the old tables' column references back.
-  if (pView) pView->UndoStack().Clear();
+  if (pStep) pView->UndoStack().Push(pStep.release());
 
   if (pView)
     if (CFrameWnd* pFrame = pView->GetParentFrame()) {

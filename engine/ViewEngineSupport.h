@@ -52,6 +52,7 @@ enum : UINT {
   IDS_ENG_LOB_FILE_NOT_SAVED = 33965,   // "%1"
   IDS_ENG_CHANGE_UNDONE = 33986,        // "%1"
   IDS_ENG_BROKEN_JOIN = 41610,          // "%1": the join
+  IDS_ENG_BROKEN_SORT = 41611,          // "%1": the sort
   // The value sources of a list control, as its record names them.
   IDS_SOURCE_EXISTING = 32806,
   IDS_SOURCE_EXPLICIT = 32808,

@@ -103,6 +103,24 @@ CString CanonicalName(CString strName, char chQuote) {
   return strName;
 }
 
+// Names as column references write them: in canonical quoting with the
+// panel's identifier quote, but as they are on servers of type 15.
+class RefNames {
+public:
+  explicit RefNames(const CPanelAttributes& panel) {
+    IAServer* pServer = panel.GetServerObject();
+    m_bAsTheyAre = pServer && pServer->GetServerType() == 15;
+    if (!m_bAsTheyAre) m_chQuote = IdentifierQuote(panel);
+  }
+  CString operator()(const CString& strName) const {
+    return m_bAsTheyAre ? strName : CanonicalName(strName, m_chQuote);
+  }
+
+private:
+  BOOL m_bAsTheyAre = FALSE;
+  char m_chQuote = '"';
+};
+
 // The record of an object's control descriptor, as the record kind T.
 template <class T>
 T* RecordOf(CObject* pOb) {
@@ -139,18 +157,48 @@ BOOL CVyrDoc::GetColumnRefText(const CColumnBinding& binding, CString& strText, 
     return FALSE;
   }
   if (!pColumn) return FALSE;
-  CString strOwner = pTable->GetOwner(), strTable = pTable->GetName(), strColumn = pColumn->GetName();
-  IAServer* pServer = panel.GetServerObject();
-  if (!pServer || pServer->GetServerType() != 15) {
-    char chQuote = IdentifierQuote(panel);
-    strOwner = CanonicalName(strOwner, chQuote);
-    strTable = CanonicalName(strTable, chQuote);
-    strColumn = CanonicalName(strColumn, chQuote);
-  }
-  strText = strOwner + "." + strTable + "." + strColumn;
+  const RefNames names(panel);
+  strText = names(pTable->GetOwner()) + "." + names(pTable->GetName()) + "." + names(pColumn->GetName());
   bNumeric = pColumn->GetBoolProperty10();
   delete pColumn;
   return TRUE;
+}
+
+CString CVyrDoc::DescribeBrokenConditions() const {
+  // A side as the message names it: its reference, or "?" for the column
+  // (and the table) the form does not have.
+  auto side = [this](LONG nTable, LONG nColumn, BOOL& bBroken) {
+    CString strText;
+    BOOL bNumeric = FALSE;
+    if (GetColumnRefText({nTable, nColumn}, strText, bNumeric)) return strText;
+    bBroken = TRUE;
+    const CTable* pTable = m_pPanel->GetTableAt(int(nTable));
+    if (!pTable) return CString("?.?");
+    const RefNames names(*m_pPanel);
+    return names(pTable->GetOwner()) + "." + names(pTable->GetName()) + ".?";
+  };
+  CString strList, strLine;
+  const CObArray& joins = m_pPanel->GetJoinConditions();
+  for (INT_PTR i = 0; i < joins.GetSize(); ++i) {
+    const auto* pJoin = static_cast<const CJoinCondition*>(joins[i]);
+    BOOL bBroken = FALSE;
+    const CString strLeft = side(pJoin->m_nLeftTable, pJoin->m_nLeftColumn, bBroken);
+    const CString strRight = side(pJoin->m_nRightTable, pJoin->m_nRightColumn, bBroken);
+    if (!bBroken) continue;
+    strLine.FormatMessage(kBrokenJoinLine, Fmt("%d", int(i + 1)).GetString(), strLeft.GetString(),
+                          strRight.GetString());
+    strList += strLine;
+  }
+  const CObArray& sorts = m_pPanel->GetSortConditions();
+  for (INT_PTR i = 0; i < sorts.GetSize(); ++i) {
+    const auto* pSort = static_cast<const CSortCondition*>(sorts[i]);
+    BOOL bBroken = FALSE;
+    const CString strColumn = side(pSort->m_nTable, pSort->m_nColumn, bBroken);
+    if (!bBroken) continue;
+    strLine.FormatMessage(kBrokenSortLine, Fmt("%d", int(i + 1)).GetString(), strColumn.GetString());
+    strList += strLine;
+  }
+  return strList;
 }
 
 void CVyrDoc::WriteRulesXml(CXmlElement* pParent, const CRuleGroup* pGroup) {
@@ -469,6 +517,9 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     if (i) strTables += ",";
     strTables += CanonicalName(pTable->GetOwner(), chQuote) + "." + CanonicalName(pTable->GetName(), chQuote);
   }
+  // A condition without its columns has no text here: it is left out,
+  // and the result tells the caller, who must not store what is built.
+  BOOL bWhole = TRUE;
   CString strJoins;
   CObArray& joins = panel.GetJoinConditions();
   for (INT_PTR i = 0; i < joins.GetSize(); ++i) {
@@ -476,8 +527,10 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     CString strLeft, strRight;
     BOOL bNumeric = FALSE;
     if (!GetColumnRefText({pJoin->m_nLeftTable, pJoin->m_nLeftColumn}, strLeft, bNumeric) ||
-        !GetColumnRefText({pJoin->m_nRightTable, pJoin->m_nRightColumn}, strRight, bNumeric))
+        !GetColumnRefText({pJoin->m_nRightTable, pJoin->m_nRightColumn}, strRight, bNumeric)) {
+      bWhole = FALSE;
       continue;
+    }
     if (!strJoins.IsEmpty()) strJoins += " AND ";
     strJoins += strLeft + "=" + strRight;
   }
@@ -487,7 +540,10 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     auto* pSort = static_cast<CSortCondition*>(sorts[i]);
     CString strColumn;
     BOOL bNumeric = FALSE;
-    if (!GetColumnRefText({pSort->m_nTable, pSort->m_nColumn}, strColumn, bNumeric)) continue;
+    if (!GetColumnRefText({pSort->m_nTable, pSort->m_nColumn}, strColumn, bNumeric)) {
+      bWhole = FALSE;
+      continue;
+    }
     if (!strOrders.IsEmpty()) strOrders += ",";
     strOrders += strColumn + (pSort->m_bAscending ? " ASC" : " DESC");
   }
@@ -662,7 +718,7 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     }
     CFormProgress::Step();
   }
-  return TRUE;
+  return bWhole;
 }
 
 BOOL CVyrDoc::WriteDeveloperData(CXmlDocument* pDoc) {

@@ -296,9 +296,19 @@ BOOL CVyrDoc::CheckUniqueNames() {
   return FALSE;
 }
 
-BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
+BOOL CVyrDoc::CheckBeforeStore() {
   MakeControlIdsUnique();
   if (!CheckUniqueNames()) return FALSE;
+  const CString strBroken = DescribeBrokenConditions();
+  if (strBroken.IsEmpty()) return TRUE;
+  CString strText;
+  strText.FormatMessage(kBrokenConditionsText, strBroken.GetString());
+  AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
+  return FALSE;
+}
+
+BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
+  if (!CheckBeforeStore()) return FALSE;
   CString strPath(lpszPathName);
   CWinApp* pApp = AfxGetApp();
   BOOL bSaveXml = pApp ? pApp->GetProfileInt("Options", "SaveXml", 1) != 0 : TRUE;
@@ -311,7 +321,7 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     int nDot = strPath.ReverseFind('.');
     CString strXmlPath = (nDot > strPath.ReverseFind('/') ? strPath.Left(nDot) : strPath) + ".qoj";
     CXmlDocument xml;
-    BuildFormXml(nullptr, FileTitleOf(strPath), nullptr, 1, &xml);
+    if (!BuildFormXml(nullptr, FileTitleOf(strPath), nullptr, 1, &xml)) return FALSE;
     xml.SetIndent(1, 0, 2);
     xml.SetWriteFlags(256);
     progress.Step();
@@ -332,6 +342,19 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   return bResult;
 }
 
+namespace {
+// The template's title for an untitled form: the form word and its number.
+// A file named with the word in it ("員工表單.vyr") is no such title: its
+// form keeps its caption.
+BOOL IsDefaultFormTitle(const CString& strTitle, const CString& strWord) {
+  if (strWord.IsEmpty() || strTitle.GetLength() <= strWord.GetLength() || strTitle.Left(strWord.GetLength()) != strWord)
+    return FALSE;
+  for (int i = strWord.GetLength(); i < strTitle.GetLength(); ++i)
+    if (strTitle[i] < '0' || strTitle[i] > '9') return FALSE;
+  return TRUE;
+}
+}  // namespace
+
 void CVyrDoc::SetTitle(LPCTSTR lpszTitle) {
   if (!GetFrameOb()) {
     CCorvelDoc::SetTitle(lpszTitle);
@@ -340,7 +363,10 @@ void CVyrDoc::SetTitle(LPCTSTR lpszTitle) {
   CString& strCaption = GetFrameOb()->m_strCaption;
   const CString strTitle(lpszTitle);
   const CString strBefore = strCaption;
-  if (strTitle.Find(FormModelHost().GetCaption(kIdsFormWord)) >= 0) strCaption = strTitle;
+  // A form with a file is named by its caption, whatever the file is
+  // called ("表單3.vyr" too).
+  if (GetPathName().IsEmpty() && IsDefaultFormTitle(strTitle, FormModelHost().GetCaption(kIdsFormWord)))
+    strCaption = strTitle;
   // A frame object without a caption (a form not yet named) leaves the
   // title passed: an empty title would make an empty file name.
   CCorvelDoc::SetTitle(strBefore.IsEmpty() ? strTitle : strBefore);

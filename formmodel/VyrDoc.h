@@ -238,7 +238,9 @@ public:
   // names).
   BOOL LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportPath = nullptr, BOOL bStored = FALSE);
 
-  // XML form file.
+  // XML form file. The description is built whole, but FALSE tells that a
+  // join or sort naming no column was left out of it: such a description
+  // must not be stored (CheckBeforeStore refuses the form before).
   BOOL BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRemarks, LONG bShare, CXmlDocument* pDoc);
   BOOL WriteDeveloperData(CXmlDocument* pDoc);
   // Writes the document's bytes beside the path and renames them over it;
@@ -254,6 +256,11 @@ public:
   // values are written without quotes (numeric and LOB columns). FALSE when
   // the table or column is not there.
   BOOL GetColumnRefText(const CColumnBinding& binding, CString& strText, BOOL& bNumeric) const;
+  // The joins and sorts that name no column of the panel's tables (no
+  // reference by GetColumnRefText), one line each naming the condition by
+  // its place and its sides ("?" for what the form lacks); empty when every
+  // condition names its columns.
+  CString DescribeBrokenConditions() const;
 
   // Builders of the XML form file's nested elements; an object without a
   // control descriptor gets nothing from them.
@@ -307,6 +314,11 @@ public:
   // TRUE when no two objects share a name; otherwise shows the repeated
   // names, each double-quoted, and returns FALSE.
   BOOL CheckUniqueNames();
+  // Before the form is stored anywhere: ids made unique, then a form whose
+  // names repeat or whose joins or sorts name no column of its tables is
+  // refused with a message (nothing written): stored, such a join or sort
+  // would be missing from the description and refused by the user program.
+  BOOL CheckBeforeStore();
 
   // The form object whose descriptor has the control id, or null.
   CCorvelOb* FindObjectByCtrlId(int nControlId) const;

@@ -176,10 +176,13 @@ BOOL CVyrDoc::GenerateColumnControls(const std::vector<CColumnBinding>& columns,
   if (pWnd) pWnd->BeginWaitCursor();
   FormModelHost().BeginProgress(UINT(columns.size()), FALSE);
   BOOL bCancelled = FALSE;
+  // Only Escape pressed while the columns are made counts, not a key still
+  // down from the wizard that asked for them.
+  CKeyPressPoll escape(VK_ESCAPE);
   for (size_t i = 0; i < columns.size(); ++i) {
     // Escape between two columns ends the generation; the form is left
     // half made for the caller to throw away.
-    if (GetAsyncKeyState(VK_ESCAPE) & 0x8000) {
+    if (escape.Pressed()) {
       bCancelled = TRUE;
       break;
     }

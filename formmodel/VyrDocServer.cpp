@@ -122,9 +122,7 @@ BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpsz
 
 void CVyrDoc::OnFileSaveOnServer() {
   IAServer* pFormServer = m_pPanel->GetServerObject();
-  if (!pFormServer) return;
-  MakeControlIdsUnique();
-  if (!CheckUniqueNames()) return;
+  if (!pFormServer || !CheckBeforeStore()) return;
   CString strOwner = m_pPanel->GetOwner(), strName = m_pPanel->GetName(), strRemarks = m_pPanel->GetRemarks();
   BOOL bShare = m_pPanel->IsShared();
   if (!FormModelHost().EditServerFormName(pFormServer->GetName(), strOwner, strName, strRemarks, bShare)) return;
@@ -139,8 +137,7 @@ void CVyrDoc::OnFileSaveOnServer() {
 BOOL CVyrDoc::SaveToServer() {
   if (!m_pPanel->GetServerObject()) return FALSE;
   // The same checks as a save to a file.
-  MakeControlIdsUnique();
-  if (!CheckUniqueNames()) return FALSE;
+  if (!CheckBeforeStore()) return FALSE;
   return StoreOnServer();
 }
 
@@ -182,7 +179,10 @@ BOOL CVyrDoc::StoreOnServer() {
     CFormProgress progress(UINT(GetObCount() * 13 / 10), FALSE);
     if (!pApp || pApp->GetProfileInt("Options", "SaveXml", 1) != 0) {
       CXmlDocument xml;
-      BuildFormXml(strOwner, strName, strRemarks, bShare, &xml);
+      if (!BuildFormXml(strOwner, strName, strRemarks, bShare, &xml)) {
+        store.Rollback();
+        return FALSE;
+      }
       xml.SetWriteFlags(256);
       pXml = std::make_unique<CByteArray>();
       // XML text that cannot be written is left out; it never fails the save.

@@ -1,5 +1,8 @@
 #include "formmodel/VyrDocTemplate.h"
 
+#include "afx/AfxRes.h"
+#include "afx/MsgBox.h"
+
 #include "formmodel/FormModelHost.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/Table.h"
@@ -64,7 +67,6 @@ CDocument* CVyrDocTemplate::OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner
   CDocument* pDoc = nullptr;
   CFrameWnd* pFrame = nullptr;
   if (!CreateDocumentAndFrame(pDoc, pFrame)) return nullptr;
-  // Takes the next number of new forms; nothing else counts the window.
   SetDefaultTitle(pDoc);
   auto* pForm = dynamic_cast<CVyrDoc*>(pDoc);
   if (!pForm || !pForm->LoadFromServer(lpszServer, lpszOwner, lpszName, FALSE)) {
@@ -72,6 +74,7 @@ CDocument* CVyrDocTemplate::OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner
     pFrame->DestroyWindow();
     return nullptr;
   }
+  CountUntitled();
   InitialUpdateFrame(pFrame, pDoc, TRUE);
   return pDoc;
 }
@@ -81,17 +84,23 @@ CDocument* CVyrDocTemplate::NewGeneratedForm(const CGeneratedFormRequest& reques
   CFrameWnd* pFrame = nullptr;
   if (!CreateDocumentAndFrame(pDoc, pFrame)) return nullptr;
   auto* pForm = dynamic_cast<CVyrDoc*>(pDoc);
-  if (pForm && request.pTable) {
-    CPanelAttributes& panel = pForm->GetPanelRecord();
-    panel.AddPrimaryTable(*request.pTable);
-    panel.GetPrimaryTable()->SetPrimary(TRUE);
+  if (!pForm || !request.pTable || !pForm->GetViewOb()) {
+    // Nothing to make the form from or in: said as for a window that
+    // cannot be made, and none is left.
+    pFrame->DestroyWindow();
+    AfxMessageBox(AFX_IDP_FAILED_TO_CREATE_DOC);
+    return nullptr;
   }
+  CPanelAttributes& panel = pForm->GetPanelRecord();
+  panel.AddPrimaryTable(*request.pTable);
+  panel.GetPrimaryTable()->SetPrimary(TRUE);
   // Escape while the controls are made leaves no window behind.
-  if (!pForm || !request.pTable || !pForm->GenerateFromTable(request.strServer, request.columns, request.actions)) {
+  if (!pForm->GenerateFromTable(request.strServer, request.columns, request.actions)) {
     pFrame->DestroyWindow();
     return nullptr;
   }
   SetDefaultTitle(pDoc);
+  CountUntitled();
   InitialUpdateFrame(pFrame, pDoc, TRUE);
   return pDoc;
 }
@@ -107,6 +116,7 @@ CDocument* CVyrDocTemplate::ImportScreen(LPCTSTR lpszServer, LPCTSTR lpszCatalog
     pFrame->DestroyWindow();
     return nullptr;
   }
+  CountUntitled();
   InitialUpdateFrame(pFrame, pDoc, TRUE);
   return pDoc;
 }

@@ -35,7 +35,8 @@ public:
   // window is left).
   virtual CDocument* OpenServerForm(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName);
   // A new window with a form generated from the wizard's choices; null when
-  // the window cannot be made or generation is cancelled (no window is left).
+  // the window cannot be made (said in a message) or Escape cancels the
+  // generation (no window is left either way).
   CDocument* NewGeneratedForm(const CGeneratedFormRequest& request);
   // A new window with a form imported from a screen of the earlier screen
   // product's catalog; null when nothing was imported (no window is left).

@@ -26,3 +26,10 @@ inline CString UnknownServerText(const CString& strServer) {
       strServer.GetString());
   return strText;
 }
+
+// A form whose joins or sorts name no column of its tables is not stored;
+// the lines name each such condition by its place in its list.
+inline constexpr const char* kBrokenConditionsText =
+    "下列條件所指的直欄不在表單的表格中，因此無法儲存表單：\n%1請在「表單屬性」中更正或刪除這些條件。";
+inline constexpr const char* kBrokenJoinLine = "結合條件 %1：%2 = %3\n";
+inline constexpr const char* kBrokenSortLine = "排序條件 %1：%2\n";

@@ -243,6 +243,7 @@ void CVyrColumn::CopyValueFrom(const CVyrColumn& other) {
   m_strTable = other.m_strTable;
   m_strOwner = other.m_strOwner;
   m_nColumnIndex = other.m_nColumnIndex;
+  m_nTableIndex = other.m_nTableIndex;
   m_strColumn = other.m_strColumn;
   m_value = other.m_value;
   m_strValueText = other.m_strValueText;

@@ -76,6 +76,11 @@ public:
   void SetTableName(const CString& s) { m_strTable = s; }
   short GetColumnIndex() const { return m_nColumnIndex; }
   void SetColumnIndex(short n) { m_nColumnIndex = n; }
+  // The position of the column's table in the form's table list: a form
+  // may use one table twice (joined to itself), and only the position
+  // tells the two uses apart.
+  int GetTableIndex() const { return m_nTableIndex; }
+  void SetTableIndex(int n) { m_nTableIndex = n; }
   const CString& GetColumnName() const { return m_strColumn; }
   void SetColumnName(const CString& s) { m_strColumn = s; }
   const VARIANT& GetValue() const { return m_value; }
@@ -264,6 +269,7 @@ private:
   CString m_strTable;
   CString m_strOwner;
   short m_nColumnIndex = 0;
+  int m_nTableIndex = -1;
   CString m_strColumn;
   COleVariant m_value;
   CString m_strValueText;

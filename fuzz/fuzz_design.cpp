@@ -1,9 +1,9 @@
 // fuzz-links: trimvel velmora ui gannock afx win32 Qt6::Widgets
 // The form library's design view driven by the input: tools chosen, presses,
 // drags and releases with Shift and Ctrl (as window messages), nudges,
-// stretches, zoom, select all, deletes, renames answered yes or no, and
-// switches between edit and run mode. After every step the view's
-// consistency check must hold.
+// stretches, zoom, select all, deletes, renames answered yes or no,
+// switches between edit and run mode, and the window painted. After every
+// step the view's consistency check must hold.
 #include <QApplication>
 
 #include <cstddef>
@@ -116,7 +116,7 @@ int RunInput(const uint8_t* data, size_t size) {
   Input in{data, size};
   int steps = 0;
   while (in.n && steps++ < 200) {
-    uint8_t op = in.Next() % 13;
+    uint8_t op = in.Next() % 14;
     UINT flags = 0;
     switch (op) {
       case 0: {
@@ -169,6 +169,10 @@ int RunInput(const uint8_t* data, size_t size) {
       case 10: view->SetEditMode(!view->IsEditMode()); break;
       case 11:
         view->SendMessage(WM_KEYDOWN, in.Next() & 1 ? VK_ESCAPE : VK_LEFT + in.Next() % 4, 0);
+        break;
+      case 12:
+        // What the steps made, drawn as the window shows it.
+        view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         break;
       default:
         if (view->GetObCount()) view->Select(view->GetOb(in.Next() % view->GetObCount()), in.Next() & 1);

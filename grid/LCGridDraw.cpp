@@ -54,14 +54,19 @@ void CLCGrid::OnPaint() {
   CPaintDC dc(this);
   if (m_bNoPaint) return;
   if (m_pDataSource && m_pDataSource->IsOpen() && m_pStatusText) UpdateStatusText();
+  // Drawn through a bitmap of the part painted: a grid window stretched
+  // far beyond the screen (a damaged form) costs what shows of it.
   CRect rc;
   GetClientRect(&rc);
+  if (!rc.IntersectRect(&rc, &dc.m_ps.rcPaint)) return;
   CDC memDC;
   CBitmap bitmap;
-  if (rc.IsRectEmpty() || !memDC.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height()))
-    return;
+  if (!memDC.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, rc.Width(), rc.Height())) return;
   CBitmap* pOld = memDC.SelectObject(&bitmap);
-  if (DrawGrid(&memDC, 1)) dc.BitBlt(0, 0, rc.Width(), rc.Height(), &memDC, 0, 0, SRCCOPY);
+  memDC.SetViewportOrg(-rc.left, -rc.top);
+  const int nDrawn = DrawGrid(&memDC, 1);
+  memDC.SetViewportOrg(0, 0);
+  if (nDrawn) dc.BitBlt(rc.left, rc.top, rc.Width(), rc.Height(), &memDC, 0, 0, SRCCOPY);
   memDC.SelectObject(pOld);
 }
 

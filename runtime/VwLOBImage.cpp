@@ -104,19 +104,27 @@ void CLOBImageRt::PaintCtrl(CDC* pDC) {
     pLob->GetEditorWnd()->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()), PRF_CLIENT);
     pDC->OffsetWindowOrg(2, 2);
   } else if (nMode == ILOBImageWnd::displayPicture) {
-    CDC mem;
-    CBitmap bitmap;
-    if (!mem.CreateCompatibleDC(pDC) || !bitmap.CreateCompatibleBitmap(pDC, size.cx, size.cy)) {
-      pDC->RestoreDC(-1);
-      pDC->SetWindowOrg(ptOldOrg);
-      return;
+    // Through a bitmap of the part that is painted, however large the
+    // control.
+    CRect shown;
+    pDC->GetClipBox(&shown);
+    if (shown.IntersectRect(&shown, CRect(0, 0, size.cx, size.cy))) {
+      CDC mem;
+      CBitmap bitmap;
+      if (!mem.CreateCompatibleDC(pDC) || !bitmap.CreateCompatibleBitmap(pDC, shown.Width(), shown.Height())) {
+        pDC->RestoreDC(-1);
+        pDC->SetWindowOrg(ptOldOrg);
+        return;
+      }
+      CBitmap* pOld = mem.SelectObject(&bitmap);
+      mem.SetViewportOrg(-shown.left, -shown.top);
+      mem.FillSolidRect(0, 0, size.cx, size.cy, ::GetSysColor(COLOR_WINDOW));
+      pLob->DrawPicture(&mem);
+      mem.SetViewportOrg(0, 0);
+      pDC->SetStretchBltMode(COLORONCOLOR);
+      pDC->BitBlt(shown.left, shown.top, shown.Width(), shown.Height(), &mem, 0, 0, SRCCOPY);
+      mem.SelectObject(pOld);
     }
-    CBitmap* pOld = mem.SelectObject(&bitmap);
-    mem.FillSolidRect(0, 0, size.cx, size.cy, ::GetSysColor(COLOR_WINDOW));
-    pLob->DrawPicture(&mem);
-    pDC->SetStretchBltMode(COLORONCOLOR);
-    pDC->BitBlt(0, 0, size.cx, size.cy, &mem, 0, 0, SRCCOPY);
-    mem.SelectObject(pOld);
   }
   CRect frame(0, 0, size.cx, size.cy);
   pDC->DrawEdge(&frame, EDGE_SUNKEN, BF_RECT);

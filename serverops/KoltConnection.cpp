@@ -2,7 +2,10 @@
 // commit, and new statements and packages.
 #include "serverops/KoltConnection.h"
 
+#include "afx/MsgBox.h"
 #include "com/OleVariant.h"
+#include "commonui/LogOn.h"
+#include "kolt/KoltDispatchIds.h"
 #include "serverops/KoltCalls.h"
 #include "serverops/KoltDispatch.h"
 #include "serverops/KoltPackage.h"
@@ -19,10 +22,25 @@ CKoltConnection::~CKoltConnection() {
   }
 }
 
-BOOL CKoltConnection::Connect() {
-  // A half-made log-on must not keep a unit of work open.
-  return KoltNothingStep(m_error, [this] { return m_dispatch.Connect(); },
-                         [this] { KoltReleaseResult(m_dispatch.Rollback()); });
+BOOL CKoltConnection::Connect(const CString& strBusyText) {
+  COleDispatchDriver result;
+  try {
+    CWnd* pMain = AfxGetMainWnd();
+    const LONG hwndOwner = pMain ? LONG(AfxHandleToLong(pMain->GetSafeHwnd())) : 0;
+    result.AttachDispatch(ConnectAskingLogOn(m_dispatch, hwndOwner, strBusyText), TRUE);
+    if (!result.m_lpDispatch) return TRUE;
+    // A half-made log-on must not keep a unit of work open.
+    KoltReleaseResult(m_dispatch.Rollback());
+    m_error.SetFromErrorObject(result.m_lpDispatch);
+    const BOOL bCancelled = IAError(result.m_lpDispatch, FALSE).GetCode() == KoltDispatch::kErrUserInfoCancelled;
+    result.ReleaseDispatch();
+    if (!bCancelled) AfxMessageBox(m_error.m_strError, MB_OK);
+    return FALSE;
+  } catch (CException* e) {
+    m_error.SetFromException(e);
+    e->Delete();
+    return FALSE;
+  }
 }
 
 BOOL CKoltConnection::Disconnect() {

@@ -24,9 +24,13 @@ public:
   // Deletes the cached collections first, then releases the connection.
   virtual ~CKoltConnection();
 
-  // Logs on. A refusal rolls the connection back, keeps and shows the
-  // component's text and is FALSE; a framework exception is kept, no box.
-  BOOL Connect();
+  // Logs on (a connected connection stays as it is), in a busy period with
+  // the text given. A user ID or password the server refuses is told and
+  // asked for again in the component's dialog, the user ID kept, as the
+  // user program asks. A refusal rolls the connection back, keeps and shows
+  // the component's text and is FALSE; a log-on the user cancelled keeps
+  // the text without a box; a framework exception is kept, no box.
+  BOOL Connect(const CString& strBusyText = CString());
   BOOL Disconnect();
   // The component's user ID and password dialog over the parent window.
   BOOL SetUserInformation(HWND hWndParent);

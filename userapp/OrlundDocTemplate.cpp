@@ -104,7 +104,7 @@ CDocument* COrlundDocTemplate::OpenServerForm(const CString& strServer, const CS
     return nullptr;
   }
   if (bLinkedOpen && LinkedHook()) LinkedHook()(doc);
-  ++m_nUntitledCount;
+  CountUntitled();
   InitialUpdateFrame(frame, doc, TRUE);
   return doc;
 }

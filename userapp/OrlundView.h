@@ -207,6 +207,19 @@ public:
   // owner "." table as this server's SQL names a stored table (each part
   // through QuoteIdentifierIfNeeded).
   CString QualifiedTableName(const CString& strOwner, const CString& strTable);
+  // A form may use one table twice (joined to itself). The first use keeps
+  // the table's own name; a later use of the same table is named by a
+  // correlation name of its own ("T" and its position), so that the SQL of
+  // a form that names each table once is as it always was.
+  CString CorrelationName(int nTableIndex);
+  // What the search qualifies a column of the form's table at nTableIndex
+  // with (owner "." table, or the use's correlation name), and the FROM
+  // item of that table (its name, then its correlation name if any).
+  CString TableQualifier(int nTableIndex);
+  CString TableReference(int nTableIndex);
+  // The column belongs to the use of the form's primary table: a column of
+  // the same table's other use is no column of the row the form changes.
+  BOOL IsPrimaryTableColumn(const CVyrColumn* pColumn);
   // Shows 33195 with the status's message.
   void ReportSqlError(LPDISPATCH lpStatus) override;
   BOOL IsPasswordRemembered();
@@ -299,6 +312,10 @@ public:
   // A checked value (the column's edit text) shown in a field that holds
   // text as a fetch shows the same value.
   void ShowValueAsFetched(CVyrColumn* pColumn, CCorvelOb* pOb);
+  // After an insert: the values the database gave the columns it left out
+  // (written: each written column with the text it wrote).
+  void ShowInsertedDefaults(const CString& strTable, const std::vector<std::pair<CVyrColumn*, CString>>& written,
+                            const std::vector<CVyrColumn*>& unread);
 
   // Action buttons, value texts and rule violations (ViewButtons.cpp).
   void SetActionButtonsBusy(BOOL bBusy, BOOL bKeepRowButtons) override;
@@ -526,7 +543,14 @@ public:
   // holds a value other than the row's (what Update would write).
   BOOL HasUnwrittenFieldChanges();
   // The grids, then the fields (Update, discard or stay): FALSE to stay.
+  // A close abandoned after what it asked rolled the unit of work back
+  // (a change the user cancelled) leaves the form as it was: the search
+  // cursor went with the rollback, and Next Row and Prev Row open the
+  // search again at the row shown.
   BOOL SettleChangesBeforeClose();
+  // Next Row or Prev Row after such a close: the search opened again and
+  // moved from the row shown. FALSE when there is no such row to go on from.
+  BOOL FetchAfterLostCursor(BOOL bNext);
 
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -536,6 +560,8 @@ private:
   // The rectangle each object was designed with, kept when the form is
   // first shown (objects added later keep theirs from when they came).
   CRect DesignRect(CCorvelOb* pOb);
+  // SettleChangesBeforeClose without its care for the search cursor.
+  BOOL SettleFieldsBeforeClose();
 
   int m_nViewMode = 0;
   BOOL m_bGridLayout = FALSE;
@@ -546,6 +572,10 @@ private:
   int m_nInitialFocus = 0;
   BOOL m_bFocusPending = FALSE;
   long m_nCurrentRow = -1;
+  // The row shown when an abandoned close lost the search cursor, or -1.
+  long m_nReopenRow = -1;
+  // The last Update wrote its row and the user kept it (no rollback).
+  BOOL m_bUpdateKept = FALSE;
   CString m_strDataViewText;
   BOOL m_bPkUpdates = TRUE;
   BOOL m_bOpenedByAction[2] = {FALSE, FALSE};

@@ -2,7 +2,7 @@
 // hold or keep pending are handed to the database first (a refusal keeps
 // the form open), and values typed into the fields of the row shown are
 // written, dropped or kept open as the user chooses. Nothing typed goes
-// without a word.
+// without a word, and a close the user abandons leaves the form as it was.
 #include "afx/MsgBox.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CtrlAttributes.h"
@@ -16,7 +16,7 @@
 
 namespace {
 
-enum : UINT { IDS_CLOSE_FIELDS_NOT_WRITTEN = 33997 };
+enum : UINT { IDS_CLOSE_FIELDS_NOT_WRITTEN = 33997, kActNextRow = 32835, kActPrevRow = 33076 };
 
 // A grid's held row (a new row, or an edited one) goes to its data source
 // as leaving the row sends it; then the grid's pending rows are written
@@ -48,7 +48,10 @@ BOOL COrlundView::SettleGridChanges() {
 }
 
 BOOL COrlundView::HasUnwrittenFieldChanges() {
-  if (m_nViewMode == 2 || IsReadOnly() || !(m_bSearchRun || m_bRowInserted)) return FALSE;
+  // A field of a row the form shows: a column without a value (cleared, a
+  // search's condition typed) is no row. A rollback ends the search but
+  // leaves the row and what was typed into it.
+  if (m_nViewMode == 2 || IsReadOnly()) return FALSE;
   CPanelAttributes* pPanel = GetPanelAttributes();
   CTable* pPrimary = pPanel ? pPanel->GetPrimaryTable() : nullptr;
   if (!pPrimary) return FALSE;
@@ -57,7 +60,7 @@ BOOL COrlundView::HasUnwrittenFieldChanges() {
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     if (!pColumn->IsBound() || !pColumn->HasValue() || pColumn->IsLobLike()) continue;
-    if (pColumn->GetOwner() != pPrimary->GetOwner() || pColumn->GetTableName() != pPrimary->GetName()) continue;
+    if (!IsPrimaryTableColumn(pColumn)) continue;
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
@@ -77,6 +80,30 @@ BOOL COrlundView::HasUnwrittenFieldChanges() {
 }
 
 BOOL COrlundView::SettleChangesBeforeClose() {
+  const BOOL bCursorOpen = m_bCursorOpen;
+  const long nRow = m_nCurrentRow;
+  const BOOL bSettled = SettleFieldsBeforeClose();
+  if (!bSettled && bCursorOpen && !m_bCursorOpen && nRow >= 0) {
+    m_nReopenRow = nRow;
+    EnableActionButton(TRUE, kActNextRow);
+    EnableActionButton(TRUE, kActPrevRow);
+  }
+  return bSettled;
+}
+
+BOOL COrlundView::FetchAfterLostCursor(BOOL bNext) {
+  if (m_bCursorOpen || m_nReopenRow < 0) return FALSE;
+  const long nRow = m_nReopenRow;
+  if (!bNext && nRow == 0) {
+    EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
+    return TRUE;
+  }
+  m_nReopenRow = -1;
+  Search(int(bNext ? nRow + 1 : nRow - 1), TRUE);
+  return TRUE;
+}
+
+BOOL COrlundView::SettleFieldsBeforeClose() {
   if (!SettleGridChanges()) return FALSE;
   if (!HasUnwrittenFieldChanges()) return TRUE;
   CString strPrompt;
@@ -84,8 +111,9 @@ BOOL COrlundView::SettleChangesBeforeClose() {
   switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
       UpdateRow();
-      // A refused update has said why; the form stays with the values.
-      return !HasUnwrittenFieldChanges();
+      // A refused update has said why, and one the user cancelled was
+      // rolled back: the form stays.
+      return m_bUpdateKept && !HasUnwrittenFieldChanges();
     case IDNO:
       RevertValues();
       for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i)

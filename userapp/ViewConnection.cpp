@@ -196,6 +196,56 @@ CString COrlundView::QualifiedTableName(const CString& strOwner, const CString& 
   return strQuotedOwner + "." + strQuotedTable;
 }
 
+CString COrlundView::CorrelationName(int nTableIndex) {
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  const CTable* pTable = pPanel ? pPanel->GetTableAt(nTableIndex) : nullptr;
+  if (!pTable) return CString();
+  auto sameTable = [&](const CTable* pOther) {
+    return pOther && pOther->GetOwner() == pTable->GetOwner() && pOther->GetName() == pTable->GetName();
+  };
+  BOOL bRepeated = FALSE;
+  for (int i = 0; i < nTableIndex && !bRepeated; ++i) bRepeated = sameTable(pPanel->GetTableAt(i));
+  if (!bRepeated) return CString();
+  // A table of the form by that name would be named twice in the FROM
+  // list: such a name is passed over.
+  for (int nTry = 0;; ++nTry) {
+    CString strName;
+    if (nTry == 0) strName.Format("T%d", nTableIndex + 1);
+    else strName.Format("T%d_%d", nTableIndex + 1, nTry);
+    BOOL bTaken = FALSE;
+    for (int i = 0; i < pPanel->GetTableCount() && !bTaken; ++i) {
+      CString strTable = pPanel->GetTableAt(i)->GetName();
+      CSqlIdentifierHelper::Unquote(strTable, GetIdentifierQuote());
+      bTaken = strTable.CompareNoCase(strName) == 0;
+    }
+    if (!bTaken) return strName;
+  }
+}
+
+CString COrlundView::TableQualifier(int nTableIndex) {
+  const CString strCorrelation = CorrelationName(nTableIndex);
+  if (!strCorrelation.IsEmpty()) return strCorrelation;
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  const CTable* pTable = pPanel ? pPanel->GetTableAt(nTableIndex) : nullptr;
+  return pTable ? QualifiedTableName(pTable->GetOwner(), pTable->GetName()) : CString();
+}
+
+CString COrlundView::TableReference(int nTableIndex) {
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  const CTable* pTable = pPanel ? pPanel->GetTableAt(nTableIndex) : nullptr;
+  if (!pTable) return CString();
+  const CString strCorrelation = CorrelationName(nTableIndex);
+  const CString strName = QualifiedTableName(pTable->GetOwner(), pTable->GetName());
+  return strCorrelation.IsEmpty() ? strName : strName + " " + strCorrelation;
+}
+
+BOOL COrlundView::IsPrimaryTableColumn(const CVyrColumn* pColumn) {
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  CTable* pPrimary = pPanel ? pPanel->GetPrimaryTable() : nullptr;
+  if (!pColumn || !pColumn->IsBound() || !pPrimary) return FALSE;
+  return pColumn->GetTableIndex() == pPanel->FindTable(pPrimary);
+}
+
 void COrlundView::ReportSqlError(LPDISPATCH lpStatus) {
   CString strMessage;
   if (lpStatus) {
@@ -309,9 +359,7 @@ BOOL COrlundView::GetBoundColumnName(const CColumnBinding& binding, CString& str
   IAColumn column(item.Get(), FALSE);
   if (!m_pServer || m_pServer->GetServerType() == 15) strName = column.GetName();
   else strName = column.GetQuotedName(SHORT(GetIdentifierQuote()));
-  if (bQualify) {
-    strName = QualifiedTableName(pTable->GetOwner(), pTable->GetName()) + "." + strName;
-  }
+  if (bQualify) strName = TableQualifier(binding.nTableIndex) + "." + strName;
   bQuoted = column.GetBoolProperty11();
   if (bQuoted && pLength) *pLength = column.GetLength();
   nSqlType = column.GetSqlType();

@@ -16,6 +16,7 @@
 #include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleValueOb.h"
+#include "formmodel/Table.h"
 #include "formmodel/TextBoxAttributes.h"
 #include "foundations/BusyIndicator.h"
 #include "foundations/VyrColumn.h"
@@ -49,6 +50,7 @@ LONG RefreshSetting(CFormCtrl* pCtrl) {
 }  // namespace
 
 void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
+  if (FetchAfterLostCursor(bNext)) return;
   if (!m_bCursorOpen || !m_pStatement) {
     EngineMessageBox(IDS_ENG_FETCH_NEEDS_SEARCH, MB_OK | MB_ICONEXCLAMATION);
     return;
@@ -344,6 +346,7 @@ void COrlundView::ClearControls(int nAll) {
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
   m_bRowInserted = FALSE;
+  m_nReopenRow = -1;
   m_bClearing = FALSE;
   ClearAllFormulas();
   for (INT_PTR i = 0; i < m_childViews.GetSize(); ++i) static_cast<COrlundView*>(m_childViews[i])->ClearControls(1);
@@ -444,6 +447,7 @@ void COrlundView::Rollback() {
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
   m_bKeepSearchStatement = FALSE;
+  m_nReopenRow = -1;
   EnableActionButton(FALSE, kFetchActNextRow);
   EnableActionButton(FALSE, kFetchActPrevRow);
   m_nPendingChanges = 0;
@@ -462,9 +466,16 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
   const CString strTable(lpszOwnerAndTable ? lpszOwnerAndTable : "");
   const CString& strEnterNull = EngineHost().GetEnterNullAs();
   const CString& strDisplayNull = GetDisplayNullText();
+  // The primary table's values are those of its own use: a form that joins
+  // the table to itself shows the other use's row unchanged.
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  CString strPrimary;
+  if (CTable* pPrimary = pPanel ? pPanel->GetPrimaryTable() : nullptr) pPrimary->GetQualifiedName(strPrimary);
+  const BOOL bPrimary = !strPrimary.IsEmpty() && strPrimary == strTable;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     if (!pColumn->IsBound() || pColumn->GetOwner() + "." + pColumn->GetTableName() != strTable) continue;
+    if (bPrimary && !IsPrimaryTableColumn(pColumn)) continue;
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     if (pCtrl && pCtrl->GetAttributes() && pCtrl->GetAttributes()->IsIgnoredOnUpdateSet()) continue;

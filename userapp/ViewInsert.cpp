@@ -53,17 +53,18 @@ void COrlundView::InsertRow() {
   COrlundApp* pOrlund = OrlundApp();
   const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
 
-  // The columns whose written text becomes their value after the insert.
+  // The columns whose written text becomes their value after the insert,
+  // and those the database gives a value of its own (a default, a special
+  // register's), read back after it.
   std::vector<std::pair<CVyrColumn*, CString>> kept;
+  std::vector<CVyrColumn*> unread;
   BOOL bRollback = FALSE;
   try {
     CString strColumns, strValues;
     CStringArray encrypted;
     for (INT_PTR i = 0; i < m_boundColumns.GetSize() && pPrimary; ++i) {
       auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-      if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
-          pColumn->GetTableName() != pPrimary->GetName())
-        continue;
+      if (!IsPrimaryTableColumn(pColumn)) continue;
       const BOOL bLob = pColumn->IsLobLike();
       CString strPlaceholder;
       if (bLob && pColumn->GetLobPlaceholder(strPlaceholder) && pColumn->GetLobState() != 2 &&
@@ -94,12 +95,16 @@ void COrlundView::InsertRow() {
       pColumn->SetEditText(strText);
       CString strValue = pColumn->GetEditText();
       if (strValue == strDisplayNull && pColumn->GetValue().vt == VT_EMPTY) strValue = strEnterNull;
-      if (strValue == strEnterDefault || strValue.IsEmpty()) continue;
+      if (strValue == strEnterDefault || strValue.IsEmpty()) {
+        if (!bLob) unread.push_back(pColumn);
+        continue;
+      }
       CString strLiteral;
       BOOL bNull = FALSE, bRegister = FALSE;
       if (pColumn->IsSpecialRegister()) {
         strLiteral = strValue;
         bRegister = TRUE;
+        if (!bLob) unread.push_back(pColumn);
       } else if (strValue == strEnterNull) {
         strLiteral = "NULL";
         bNull = TRUE;
@@ -126,7 +131,10 @@ void COrlundView::InsertRow() {
         kept.emplace_back(pColumn, strPlain);
       }
       if (strLiteral.IsEmpty()) {
-        if (!bPackage) continue;
+        if (!bPackage) {
+          if (!bLob) unread.push_back(pColumn);
+          continue;
+        }
         strLiteral = "NULL";
         bNull = TRUE;
       }
@@ -164,7 +172,7 @@ void COrlundView::InsertRow() {
     if (bPackage) {
       CVariableList::CSectionPart inserted;
       if (pPanel->SectionsAsUsed()) {
-        inserted.columns = StaticSectionColumns(*this, m_boundColumns, *pPrimary);
+        inserted.columns = StaticSectionColumns(*this, m_boundColumns);
       } else {
         const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
         for (SHORT n = 0; n < nCount; ++n) inserted.columns.push_back(n);
@@ -197,6 +205,8 @@ void COrlundView::InsertRow() {
         SetControlWindowText(GetObjectByCtrlId(pColumn->GetObjectId()), strShown);
       }
     }
+    // A server of type 15 shows the row by searching again.
+    if (!unread.empty() && !(m_pServer && m_pServer->GetServerType() == 15)) ShowInsertedDefaults(strTable, kept, unread);
   }
   if (m_pServer && m_pServer->GetServerType() == 15) {
     // The search run again returns the new row where the engine puts it:
@@ -207,6 +217,46 @@ void COrlundView::InsertRow() {
     if (!bRollback) ReturnToRow(written);
   }
   m_bRowInserted = TRUE;
+}
+
+void COrlundView::ShowInsertedDefaults(const CString& strTable,
+                                       const std::vector<std::pair<CVyrColumn*, CString>>& written,
+                                       const std::vector<CVyrColumn*>& unread) {
+  // The new row is the one row that holds the written values; values the
+  // engine may not compare for equality (large, long or bit data) do not
+  // name it.
+  const CString& strEnterNull = EngineHost().GetEnterNullAs();
+  CString strWhere, strSelect;
+  std::vector<CWhereValue> values;
+  for (const auto& [pColumn, strText] : written) {
+    if (pColumn->IsLobLike() || pColumn->IsBinary() || IsLongTextSqlType(pColumn->GetSqlType())) continue;
+    if (!strWhere.IsEmpty()) strWhere += " AND ";
+    strWhere += pColumn->GetColumnName();
+    if (strText == strEnterNull) {
+      strWhere += " IS NULL";
+      continue;
+    }
+    strWhere += "=?";
+    values.push_back({pColumn, pColumn->GetOriginalLiteral(), FALSE, FALSE});
+  }
+  for (CVyrColumn* pColumn : unread) strSelect += (strSelect.IsEmpty() ? "" : ",") + pColumn->GetColumnName();
+  std::vector<COleVariant> row;
+  const BOOL bRead = !strWhere.IsEmpty() && ReadSingleRow(*this, strTable, strSelect, strWhere, values, row) &&
+                     row.size() == unread.size();
+  for (size_t i = 0; i < unread.size(); ++i) {
+    CVyrColumn* pColumn = unread[i];
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    if (bRead) {
+      pColumn->SetValue(row[i], TRUE);
+      SetControlValue(pColumn->GetDisplayText(GetColumnHost()), pOb);
+    } else {
+      // Values that name several rows (or none) leave the field empty and
+      // without a value: an Update then leaves the column as the database
+      // holds it, unless a value is typed into it.
+      pColumn->ClearValue();
+      SetControlValue(CString(), pOb);
+    }
+  }
 }
 
 void COrlundView::DeleteRow() {
@@ -225,7 +275,7 @@ void COrlundView::DeleteRow() {
   if (!pPrimary) return;
   // The section compares the columns its binder chose, in the table's order.
   const std::vector<short> sectionColumns =
-      bPackage ? StaticSectionColumns(*this, m_boundColumns, *pPrimary, pPanel->SectionsAsUsed())
+      bPackage ? StaticSectionColumns(*this, m_boundColumns, pPanel->SectionsAsUsed())
                : std::vector<short>();
   if (bPackage) variables.Defer();
   const CString strTable = QualifiedTableName(pPrimary->GetOwner(), pPrimary->GetName());
@@ -233,9 +283,7 @@ void COrlundView::DeleteRow() {
                    pPanel->GetSortConditions().GetSize() > 0 || !m_bCursorForUpdate || bPackage || m_bRowInserted;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize() && !bSearched; ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-    if (pColumn->IsBound() && (pColumn->GetOwner() != pPrimary->GetOwner() ||
-                               pColumn->GetTableName() != pPrimary->GetName()))
-      bSearched = TRUE;
+    if (pColumn->IsBound() && !IsPrimaryTableColumn(pColumn)) bSearched = TRUE;
   }
   const CString& strEnterNull = EngineHost().GetEnterNullAs();
   const CString& strDisplayNull = GetDisplayNullText();
@@ -253,9 +301,7 @@ void COrlundView::DeleteRow() {
       BOOL bCountable = TRUE;
       for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
         auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-        if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
-            pColumn->GetTableName() != pPrimary->GetName())
-          continue;
+        if (!IsPrimaryTableColumn(pColumn)) continue;
         if (bPackage && !std::binary_search(sectionColumns.begin(), sectionColumns.end(), pColumn->GetColumnIndex()))
           continue;
         CString strPlaceholder;
@@ -350,7 +396,7 @@ void COrlundView::DeleteRow() {
       if (bPackage) {
         const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
         if (!variables.PlaceInSectionOrder({{sectionColumns, TRUE, TRUE}},
-                                           PrimaryColumnsByIndex(m_boundColumns, *pPrimary, size_t(nCount)),
+                                           PrimaryColumnsByIndex(*this, m_boundColumns, size_t(nCount)),
                                            strEnterNull))
           return;
       }

@@ -62,6 +62,7 @@ BOOL COrlundView::AddBoundColumn(CCtrlAttributes* pAttributes, CFormCtrl* pCtrl,
   pColumn->SetBound(TRUE);
   pColumn->SetTableName(pTable->GetName());
   pColumn->SetOwner(pTable->GetOwner());
+  pColumn->SetTableIndex(pBinding->nTableIndex);
   pColumn->SetColumnIndex(short(pBinding->nColumnIndex));
   pColumn->SetColumnName(strName);
   pColumn->SetQuoted(bQuoted);

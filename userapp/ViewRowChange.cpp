@@ -20,6 +20,68 @@ CString StaticRowPredicate(const CString& strName, const CString& strCompare, co
   return "(" + strName + strCompare + "?" + strEscape + " OR (?=1 AND " + strName + " IS NULL))";
 }
 
+namespace {
+
+// Binds the values of a WHERE text's "?" markers, in order; FALSE when one
+// cannot be bound (an error of the collection has been shown when bShow).
+BOOL BindWhereValues(COrlundView& view, IAStatement& statement, const std::vector<CWhereValue>& values, BOOL bShow) {
+  if (values.empty()) return TRUE;
+  CKoltResult collection(statement.HostVariables(KoltMissingArg()));
+  if (collection.IsError()) {
+    if (bShow) collection.Show();
+    return FALSE;
+  }
+  IAHostVariables variables(collection.Get(), FALSE);
+  for (const CWhereValue& v : values) {
+    IAHostVariable variable(variables.Add());
+    if (!variable.m_lpDispatch || IAError(variable.m_lpDispatch, FALSE).GetIsError()) return FALSE;
+    CString strValue = v.strValue;
+    if (!view.SetParameterValue(variable.m_lpDispatch, v.pColumn, strValue, v.bNull, v.bBinary)) return FALSE;
+    if (v.bIndicator) {
+      IAHostVariable indicator(variables.Add());
+      if (!indicator.m_lpDispatch || IAError(indicator.m_lpDispatch, FALSE).GetIsError()) return FALSE;
+      CKoltResult(indicator.SetInteger(COleVariant(LONG(v.bNull ? 1 : 0)),
+                                       COleVariant(LONG(KoltDispatch::kSetterMode))));
+    }
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL ReadSingleRow(COrlundView& view, const CString& strTable, const CString& strSelect, const CString& strWhere,
+                   const std::vector<CWhereValue>& values, std::vector<COleVariant>& row) {
+  row.clear();
+  std::unique_ptr<IAStatement> pStatement(view.CreateStatement());
+  if (!pStatement) return FALSE;
+  CString strSql;
+  strSql.Format("SELECT %s FROM %s WHERE %s", strSelect.GetString(), strTable.GetString(), strWhere.GetString());
+  pStatement->SetSqlText(strSql);
+  if (!BindWhereValues(view, *pStatement, values, FALSE)) return FALSE;
+  CKoltResult opened(pStatement->Open());
+  if (opened.IsError()) {
+    if (IsUnitOfWorkLost(opened.GetCode())) view.Rollback();
+    return FALSE;
+  }
+  std::vector<COleVariant> first;
+  {
+    CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(-1))));
+    if (fetched.IsError() || (fetched.GetCode() != 0 && fetched.GetCode() != 1)) {
+      CKoltResult(pStatement->Close());
+      return FALSE;
+    }
+    CKoltResult columns(pStatement->GetColumns());
+    const SHORT nColumns = columns.IsError() || columns.IsNothing() ? 0 : IAColumns(columns.Get(), FALSE).GetCount();
+    for (SHORT i = 0; i < nColumns; ++i) first.emplace_back(pStatement->GetValue(COleVariant(LONG(i))));
+  }
+  // A second row: the values name more rows than one.
+  CKoltResult second(pStatement->Fetch(COleVariant(LONG(-1))));
+  const BOOL bOne = !second.IsError() && second.GetCode() == 100;
+  CKoltResult(pStatement->Close());
+  if (bOne) row = std::move(first);
+  return bOne;
+}
+
 long CountRowsToChange(COrlundView& view, const CString& strTable, const CString& strWhere,
                        const std::vector<CWhereValue>& values) {
   std::unique_ptr<IAStatement> pStatement(view.CreateStatement());
@@ -27,26 +89,7 @@ long CountRowsToChange(COrlundView& view, const CString& strTable, const CString
   CString strSql;
   strSql.Format("SELECT COUNT(*) FROM %s WHERE %s", strTable.GetString(), strWhere.GetString());
   pStatement->SetSqlText(strSql);
-  if (!values.empty()) {
-    CKoltResult collection(pStatement->HostVariables(KoltMissingArg()));
-    if (collection.IsError()) {
-      collection.Show();
-      return -1;
-    }
-    IAHostVariables variables(collection.Get(), FALSE);
-    for (const CWhereValue& v : values) {
-      IAHostVariable variable(variables.Add());
-      if (!variable.m_lpDispatch || IAError(variable.m_lpDispatch, FALSE).GetIsError()) return -1;
-      CString strValue = v.strValue;
-      if (!view.SetParameterValue(variable.m_lpDispatch, v.pColumn, strValue, v.bNull, v.bBinary)) return -1;
-      if (v.bIndicator) {
-        IAHostVariable indicator(variables.Add());
-        if (!indicator.m_lpDispatch || IAError(indicator.m_lpDispatch, FALSE).GetIsError()) return -1;
-        CKoltResult(indicator.SetInteger(COleVariant(LONG(v.bNull ? 1 : 0)),
-                                         COleVariant(LONG(KoltDispatch::kSetterMode))));
-      }
-    }
-  }
+  if (!BindWhereValues(view, *pStatement, values, TRUE)) return -1;
   CKoltResult opened(pStatement->Open());
   if (opened.IsError()) {
     const LONG nCode = opened.GetCode();
@@ -177,14 +220,11 @@ BOOL IsIgnoredOnDelete(CFormCtrl* pCtrl) {
   return pRecord && pRecord->IsIgnoredOnDelete();
 }
 
-std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary,
-                                        BOOL bDeleteRow) {
+std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, BOOL bDeleteRow) {
   std::vector<short> columns;
   for (INT_PTR i = 0; i < boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(boundColumns[i]);
-    if (!pColumn->IsBound() || pColumn->GetOwner() != primary.GetOwner() ||
-        pColumn->GetTableName() != primary.GetName())
-      continue;
+    if (!view.IsPrimaryTableColumn(pColumn)) continue;
     CCorvelOb* pOb = view.GetObjectByCtrlId(pColumn->GetObjectId());
     if (bDeleteRow && IsIgnoredOnDelete(view.GetObjectCtrl(pOb))) continue;
     switch (ControlKindOf(pOb)) {
@@ -202,13 +242,11 @@ std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& bound
   return columns;
 }
 
-std::vector<CVyrColumn*> PrimaryColumnsByIndex(const CObArray& boundColumns, const CTable& primary, size_t nCount) {
+std::vector<CVyrColumn*> PrimaryColumnsByIndex(COrlundView& view, const CObArray& boundColumns, size_t nCount) {
   std::vector<CVyrColumn*> out(nCount, nullptr);
   for (INT_PTR i = 0; i < boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(boundColumns[i]);
-    if (!pColumn->IsBound() || pColumn->GetOwner() != primary.GetOwner() ||
-        pColumn->GetTableName() != primary.GetName())
-      continue;
+    if (!view.IsPrimaryTableColumn(pColumn)) continue;
     const size_t n = size_t(pColumn->GetColumnIndex());
     if (n < nCount && !out[n]) out[n] = pColumn;
   }

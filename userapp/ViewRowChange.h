@@ -10,6 +10,7 @@
 
 #include "afx/Coll.h"
 #include "afx/String.h"
+#include "com/OleVariant.h"
 #include "foundations/BusyIndicator.h"
 
 class COrlundView;
@@ -41,6 +42,13 @@ CString StaticRowPredicate(const CString& strName, const CString& strCompare, co
 // error code of a lost connection rolls the view's unit of work back).
 long CountRowsToChange(COrlundView& view, const CString& strTable, const CString& strWhere,
                        const std::vector<CWhereValue>& values);
+
+// The values of the select list strSelect in the one row of strTable that
+// strWhere selects (its "?" markers take values, in order). FALSE, and no
+// message, when it selects no row or several or the statement fails (an
+// error code of a lost connection rolls the view's unit of work back).
+BOOL ReadSingleRow(COrlundView& view, const CString& strTable, const CString& strSelect, const CString& strWhere,
+                   const std::vector<CWhereValue>& values, std::vector<COleVariant>& row);
 
 // Tells the user why a change by old values was not made: no row (changed
 // or deleted since it was read), several rows (nRows), or no value to
@@ -142,12 +150,11 @@ BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& state
 // order: those bound to its edits, multi-line edits, list boxes, combo boxes
 // and check boxes, as the designer's binder chose them; for the searched
 // delete's row (bDeleteRow) only those of a control not ignored on DELETE.
-std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, const CTable& primary,
-                                        BOOL bDeleteRow = FALSE);
+std::vector<short> StaticSectionColumns(COrlundView& view, const CObArray& boundColumns, BOOL bDeleteRow = FALSE);
 // The control's attribute record leaves its column out of DELETE.
 BOOL IsIgnoredOnDelete(CFormCtrl* pCtrl);
 // The form's column of each primary-table column index, or null.
-std::vector<CVyrColumn*> PrimaryColumnsByIndex(const CObArray& boundColumns, const CTable& primary, size_t nCount);
+std::vector<CVyrColumn*> PrimaryColumnsByIndex(COrlundView& view, const CObArray& boundColumns, size_t nCount);
 
 // The change of one row reached nRows rows and was undone: the user is
 // told so (a status of SQLCODE -811, SQLSTATE 21000).

@@ -38,10 +38,9 @@ namespace {
 
 constexpr UINT IDS_ACTION_SEARCH = 32934;
 
-// One side of a join the search cannot make, as its message names it: the
-// column's qualified name, or "?" for the table or column the form lacks.
-CString BrokenJoinSide(CPanelAttributes& panel, LONG nTable, const CString& strColumn) {
-  if (!strColumn.IsEmpty()) return strColumn;
+// A column of a join or sort condition that the form lacks, as the
+// search's refusal names it: "?" for the table or column it does not have.
+CString BrokenConditionColumn(CPanelAttributes& panel, LONG nTable) {
   const CTable* pTable = panel.GetTableAt(int(nTable));
   if (!pTable) return "?.?";
   CString strTable;
@@ -277,38 +276,40 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
     return SetParameterValue(variable.m_lpDispatch, pColumn, strValue, FALSE, FALSE);
   };
 
+  // Join and sort conditions name their columns by position. One that
+  // names a table or column the form lacks refuses the search, naming the
+  // condition: left out, a join would let the search return every pairing
+  // of its tables' rows, and a sort would return them in an order the form
+  // does not ask for.
+  BOOL bBroken = FALSE;
+  auto conditionColumn = [&](LONG nTable, LONG nColumn) {
+    CString strName;
+    BOOL bQuoted = FALSE, bBinary = FALSE;
+    short nType = 0;
+    if (GetBoundColumnName({nTable, nColumn}, strName, bQuoted, bBinary, nType, nullptr, TRUE)) return strName;
+    bBroken = TRUE;
+    return BrokenConditionColumn(*pPanel, nTable);
+  };
+  auto refuse = [&](UINT nMessage, const CString& strCondition) {
+    leave();
+    EngineMessageBox(nMessage, MB_OK | MB_ICONEXCLAMATION, strCondition);
+  };
   CString strJoin;
   for (INT_PTR i = 0; i < joins.GetSize(); ++i) {
     auto* pJoin = static_cast<CJoinCondition*>(joins[i]);
-    CString strLeft, strRight;
-    BOOL bQuoted = FALSE, bBinary = FALSE;
-    short nType = 0;
-    const BOOL bLeft = GetBoundColumnName({pJoin->m_nLeftTable, pJoin->m_nLeftColumn}, strLeft, bQuoted, bBinary,
-                                          nType, nullptr, TRUE);
-    const BOOL bRight = GetBoundColumnName({pJoin->m_nRightTable, pJoin->m_nRightColumn}, strRight, bQuoted, bBinary,
-                                           nType, nullptr, TRUE);
-    if (!bLeft || !bRight) {
-      // Left out, the join would let the search return every pairing of
-      // the two tables' rows: the search is refused, naming the join.
-      leave();
-      EngineMessageBox(IDS_ENG_BROKEN_JOIN, MB_OK | MB_ICONEXCLAMATION,
-                       BrokenJoinSide(*pPanel, pJoin->m_nLeftTable, strLeft) + " = " +
-                           BrokenJoinSide(*pPanel, pJoin->m_nRightTable, strRight));
-      return;
-    }
+    const CString strLeft = conditionColumn(pJoin->m_nLeftTable, pJoin->m_nLeftColumn);
+    const CString strRight = conditionColumn(pJoin->m_nRightTable, pJoin->m_nRightColumn);
+    if (bBroken) return refuse(IDS_ENG_BROKEN_JOIN, strLeft + " = " + strRight);
     if (!strJoin.IsEmpty()) strJoin += " AND ";
     strJoin += strLeft + "=" + strRight;
   }
   CString strOrderBy;
   for (INT_PTR i = 0; i < sorts.GetSize(); ++i) {
     auto* pSort = static_cast<CSortCondition*>(sorts[i]);
-    CString strName;
-    BOOL bQuoted = FALSE, bBinary = FALSE;
-    short nType = 0;
-    if (!GetBoundColumnName({pSort->m_nTable, pSort->m_nColumn}, strName, bQuoted, bBinary, nType, nullptr, TRUE))
-      continue;
+    const CString strItem = conditionColumn(pSort->m_nTable, pSort->m_nColumn) + (pSort->m_bAscending ? " ASC" : " DESC");
+    if (bBroken) return refuse(IDS_ENG_BROKEN_SORT, strItem);
     strOrderBy += strOrderBy.IsEmpty() ? "ORDER BY " : ",";
-    strOrderBy += strName + (pSort->m_bAscending ? " ASC" : " DESC");
+    strOrderBy += strItem;
   }
   const BOOL bSorted = sorts.GetSize() > 0 || !strTableForm.IsEmpty();
 
@@ -343,9 +344,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
     if (bLob) bHasLob = TRUE;
     if (!pColumn->IsBound()) continue;
     CString strName = pColumn->GetColumnName();
-    if (nTables >= 2) {
-      strName = QualifiedTableName(pColumn->GetOwner(), pColumn->GetTableName()) + "." + strName;
-    }
+    if (nTables >= 2) strName = TableQualifier(pColumn->GetTableIndex()) + "." + strName;
     if (!strSelect.IsEmpty()) {
       strSelect += ",";
       strForUpdate += ",";
@@ -459,9 +458,8 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
 
   CString strFrom;
   for (int i = 0; i < nTables; ++i) {
-    CTable* pTable = pPanel->GetTableAt(i);
     if (!strFrom.IsEmpty()) strFrom += ", ";
-    strFrom += QualifiedTableName(pTable->GetOwner(), pTable->GetName());
+    strFrom += TableReference(i);
   }
   if (strFrom.IsEmpty()) {
     leave();

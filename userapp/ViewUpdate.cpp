@@ -65,6 +65,7 @@ BOOL COrlundView::ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int
 }
 
 void COrlundView::UpdateRow() {
+  m_bUpdateKept = FALSE;
   // What the form's grids hold is written first; a row they refuse stops
   // the Update, and rows they wrote are a change of their own.
   BOOL bGridsWritten = FALSE;
@@ -83,7 +84,7 @@ void COrlundView::UpdateRow() {
   // The section sets and compares the columns its binder chose, in the
   // table's order; other controls take no part in it.
   const std::vector<short> sectionColumns =
-      bPackage ? StaticSectionColumns(*this, m_boundColumns, *pPrimary) : std::vector<short>();
+      bPackage ? StaticSectionColumns(*this, m_boundColumns) : std::vector<short>();
   auto outsideSection = [&](const CVyrColumn* pColumn) {
     return bPackage && !std::binary_search(sectionColumns.begin(), sectionColumns.end(), pColumn->GetColumnIndex());
   };
@@ -112,7 +113,7 @@ void COrlundView::UpdateRow() {
       auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
       // Controls bound to no table column belong to no table.
       if (!pColumn->IsBound()) continue;
-      if (pColumn->GetOwner() != pPrimary->GetOwner() || pColumn->GetTableName() != pPrimary->GetName()) {
+      if (!IsPrimaryTableColumn(pColumn)) {
         bSearched = TRUE;
         continue;
       }
@@ -165,6 +166,10 @@ void COrlundView::UpdateRow() {
         pColumn->SetEditText(strControlValue);
       }
       if (kind == VyrControlKind::checkBox && pColumn->GetEditText().IsEmpty()) continue;
+      // A column an insert left to the database, whose value could not be
+      // read back, holds what the form never showed: left empty, it is no
+      // change.
+      if (m_bRowInserted && !pColumn->HasValue() && pColumn->GetEditText().IsEmpty()) continue;
       names.Add(pColumn->GetColumnName());
       newTexts.Add(pColumn->GetEditText());
       oldTexts.Add(pColumn->GetValueText());
@@ -324,9 +329,7 @@ void COrlundView::UpdateRow() {
       BOOL bCountable = TRUE;
       for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
         auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-        if (!pColumn->IsBound() || pColumn->GetOwner() != pPrimary->GetOwner() ||
-            pColumn->GetTableName() != pPrimary->GetName() || outsideSection(pColumn))
-          continue;
+        if (!IsPrimaryTableColumn(pColumn) || outsideSection(pColumn)) continue;
         CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
         CFormCtrl* pCtrl = GetObjectCtrl(pOb);
         CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
@@ -408,7 +411,7 @@ void COrlundView::UpdateRow() {
       if (bPackage) {
         const SHORT nCount = pPrimary->GetColumns() ? pPrimary->GetColumns()->GetCount() : 0;
         if (!variables.PlaceInSectionOrder({{sectionColumns, FALSE, TRUE}, {sectionColumns, TRUE, TRUE}},
-                                           PrimaryColumnsByIndex(m_boundColumns, *pPrimary, size_t(nCount)),
+                                           PrimaryColumnsByIndex(*this, m_boundColumns, size_t(nCount)),
                                            strEnterNull))
           return;
       }
@@ -427,6 +430,7 @@ void COrlundView::UpdateRow() {
   frame.Restore();
   EndTransactionIfDue(bRollback, FALSE);
   m_bRowUpdated = TRUE;
+  m_bUpdateKept = !bRollback;
   if (!bRollback) {
     ClearAllFormulas();
     RedisplayTableValues(strPrimary);

@@ -144,7 +144,7 @@ BOOL CVyrApp::ConnectServer(CKoltConnection* pConnection) {
   } catch (CException* e) {
     e->Delete();
   }
-  if (pConnection->Connect()) return TRUE;
+  if (pConnection->Connect(strText)) return TRUE;
   busy.End();
   try {
     if (LPDISPATCH lpResult = pConnection->m_dispatch.Rollback()) lpResult->Release();

@@ -9,6 +9,7 @@
 // context menus and printing.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -16,6 +17,7 @@
 #include "afx/Array.h"
 #include "commonui/TipWnd.h"
 #include "designer/VwObs.h"
+#include "designer/VyrFormUndo.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "velmora/CorvelUndo.h"
@@ -69,39 +71,6 @@ private:
   int m_nNewWidth;
 };
 
-// An undo step of an edit that reaches beyond the form's objects: besides
-// the objects it touches (and the form's own objects, TouchForm) it keeps
-// the parts of the form named at its opening, the panel and the rule
-// tree, as they were before and after, and gives them back as copies.
-class CVyrFormUndo : public CCorvelUndo {
-public:
-  enum Part : UINT { kPanel = 1, kRules = 2 };
-  CVyrFormUndo(CVyrView* pView, int nKind, UINT nParts);
-  ~CVyrFormUndo() override;
-
-protected:
-  BOOL HasOwnChange() const override { return m_bChanged; }
-  void UndoOwn() override { Give(m_before); }
-  void RedoOwn() override { Give(m_after); }
-  void CloseOwn() override;
-  size_t GetOwnByteSize() const override;
-
-private:
-  struct State {
-    std::unique_ptr<CPanelAttributes> pPanel;
-    std::unique_ptr<CRuleGroup> pRules;
-    CByteArray bytes;  // the parts as the form file holds them
-  };
-  void Take(State& state);
-  void Give(const State& state);
-  CVyrDoc* Document() const;
-
-  UINT m_nParts;
-  BOOL m_bChanged = FALSE;
-  State m_before;
-  State m_after;
-};
-
 class CVyrView : public CCorvelFmtView, public IOldFormView, public IGeneratedFormView {
   DECLARE_DYNCREATE(CVyrView)
 public:
@@ -129,6 +98,11 @@ public:
   BOOL CheckUniqueNames();
   // Clears every section number and static flag a package bind wrote.
   void ResetStaticSqlSections();
+  // The form goes back to dynamic SQL: the sections cleared and the
+  // package forgotten, as one undo step (undo binds the form to the same
+  // package again, which the revert leaves on the server); the document is
+  // modified.
+  void RevertToDynamic();
   // Gives repeated control ids fresh ones; sets the next id.
   void RenumberControls();
   int GetNextCtrlId() const { return m_nNextCtrlId; }
@@ -170,8 +144,8 @@ public:
   void EditFormProperties();
   void ChangeControlKind(UINT nID);
   // Asks for the static package's revert (33095) when the form is bound to
-  // one: TRUE when the form may change now (a revert also ends the undo
-  // history). Deleting and the property commands ask it.
+  // one: TRUE when the form may change now (a revert is an undo step of
+  // its own). Deleting and the property commands ask it.
   BOOL ConfirmStaticRevert();
   // TRUE when command nID (5125 to 5129) can change the one selected
   // object into its kind.
@@ -222,6 +196,10 @@ public:
   void FireObjectDeleted(INT_PTR nIdx) override;
   BOOL DoEditCopy() override;
   BOOL DoEditPaste() override;
+  // A bound form's deletion is one step with the panel and the rules: the
+  // revert its first object asks for goes with it.
+  BOOL DoEditCut() override;
+  BOOL DoEditClear() override;
   // No undo or redo leaves a rule on a control the form no longer has: a
   // step that would is taken back with the message of a refused deletion.
   BOOL DoEditUndo() override;
@@ -325,6 +303,10 @@ protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // The edit, in a step of nKind that keeps the panel and the rules when
+  // the form is bound to its package (outside any open step); TRUE when
+  // the edit answered TRUE.
+  BOOL InFormStep(int nKind, const std::function<BOOL()>& edit);
   // The design rectangle anchors start from (kept while previewing).
   CRect DesignRect(CCorvelOb* pOb);
   // Ids stay unique after undo and redo brought objects back from bytes.

@@ -94,13 +94,7 @@ void CVyrView::OnRevertToDynamic() {
   if (AfxMessageBox(strText, MB_YESNOCANCEL | MB_ICONQUESTION) != IDYES) return;
   strText.Format(IDS_BIND_REVERTED, panel.m_strPackageCollection.GetString(), panel.m_strPackageName.GetString());
   AfxMessageBox(strText, MB_OK);
-  pDoc->SetModifiedFlag();
-  ResetStaticSqlSections();
-  panel.m_bStaticPackage = 0;
-  panel.m_strPackageCollection.Empty();
-  panel.m_strPackageName.Empty();
-  // Older undo steps hold the sections of the package just forgotten.
-  UndoStack().Clear();
+  RevertToDynamic();
 }
 
 // ---- the bind ----
@@ -150,6 +144,13 @@ void CPackageBinder::Run() {
   dlg.m_strPackageName = m_pPanel->GetName().Left(8);
   if (dlg.DoModal() != IDOK) return;
 
+  // The bind is one undo step: its sections in the objects' records and the
+  // rules, the package in the panel. Undone, the form is dynamic again (as
+  // after a revert, the package stays on the server). A bind that fails
+  // takes its sections back, and its step is then empty and dropped.
+  auto pStep =
+      std::make_unique<CVyrFormUndo>(&m_view, CCorvelUndo::kindEdit, CVyrFormUndo::kPanel | CVyrFormUndo::kRules);
+  pStep->TouchAll();
   try {
     Bind(dlg);
   } catch (Failure& failure) {
@@ -164,7 +165,10 @@ void CPackageBinder::Run() {
     AfxMessageBox(IDS_BIND_NOT_BOUND, MB_OK | MB_ICONEXCLAMATION);
     m_view.ResetStaticSqlSections();
   }
+  // The tables read for the statements leave the panel before the step
+  // takes what the bind left.
   Cleanup();
+  m_view.UndoStack().Push(pStep.release());
 }
 
 void CPackageBinder::Bind(vyr::CPackageDlg& dlg) {
@@ -210,8 +214,6 @@ void CPackageBinder::Bind(vyr::CPackageDlg& dlg) {
   m_pPanel->m_strPackageCollection = dlg.m_strCollection;
   m_pPanel->m_strPackageName = dlg.m_strPackageName;
   m_pDoc->SetModifiedFlag();
-  // Undo would bring back objects without the sections just bound.
-  m_view.UndoStack().Clear();
 }
 
 BOOL CPackageBinder::Collect() {

@@ -2,6 +2,7 @@
 // information, CURRENT SQLID, size to content, change of kind), context
 // menus, printing and the enabling of the form's commands.
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "afx/CmdTarget.h"
@@ -124,15 +125,7 @@ BOOL CVyrView::ConfirmStaticRevert() {
   if (!panel.m_bStaticPackage) return TRUE;
   switch (AfxMessageBox(IDS_VYR_STATIC_REVERT, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
-      ResetStaticSqlSections();
-      panel.m_bStaticPackage = 0;
-      panel.m_strPackageCollection.Empty();
-      panel.m_strPackageName.Empty();
-      // The form is dynamic again: that must reach the stored form.
-      pDoc->SetModifiedFlag();
-      // Undo cannot take the revert back: older steps would bring the
-      // package's sections back into a dynamic form.
-      UndoStack().Clear();
+      RevertToDynamic();
       return TRUE;
     case IDNO:
       AfxMessageBox(IDS_VYR_STATIC_NO_PROPERTIES, MB_OK | MB_ICONEXCLAMATION);
@@ -140,6 +133,51 @@ BOOL CVyrView::ConfirmStaticRevert() {
     default:
       return FALSE;
   }
+}
+
+void CVyrView::RevertToDynamic() {
+  CVyrDoc* pDoc = GetDocument();
+  if (!pDoc) return;
+  // The sections live in the list objects' records and in the rules, the
+  // package in the panel: all of it goes in one step, so that older steps
+  // never bring sections back into a dynamic form, nor take them from a
+  // bound one. Asked for within another edit (a deletion asks on its first
+  // object), the revert belongs to that edit's step.
+  constexpr UINT kParts = CVyrFormUndo::kPanel | CVyrFormUndo::kRules;
+  std::unique_ptr<CVyrFormUndo> pStep;
+  CCorvelUndo* pOpen = GetOpenUndo();
+  auto* pOpenForm = dynamic_cast<CVyrFormUndo*>(pOpen);
+  const BOOL bCovered = pOpenForm && pOpenForm->Keeps(kParts);
+  if (!pOpen) pStep = std::make_unique<CVyrFormUndo>(this, CCorvelUndo::kindEdit, kParts);
+  if (pStep) pStep->TouchAll();
+  else if (bCovered) pOpenForm->TouchAll();
+  CPanelAttributes& panel = pDoc->GetPanelRecord();
+  ResetStaticSqlSections();
+  panel.m_bStaticPackage = 0;
+  panel.m_strPackageCollection.Empty();
+  panel.m_strPackageName.Empty();
+  if (pStep) UndoStack().Push(pStep.release());
+  // A step that cannot take the revert would leave older steps that bring
+  // the sections back.
+  else if (!bCovered) UndoStack().Clear();
+  // The form is dynamic again: that must reach the stored form.
+  pDoc->SetModifiedFlag();
+}
+
+BOOL CVyrView::DoEditCut() { return InFormStep(CCorvelUndo::kindCut, [this] { return CCorvelFmtView::DoEditCut(); }); }
+
+BOOL CVyrView::DoEditClear() {
+  return InFormStep(CCorvelUndo::kindDelete, [this] { return CCorvelFmtView::DoEditClear(); });
+}
+
+BOOL CVyrView::InFormStep(int nKind, const std::function<BOOL()>& edit) {
+  // Only a bound form's deletion can bring in the revert (and its panel).
+  CVyrDoc* pDoc = GetDocument();
+  if (!IsEditMode() || GetOpenUndo() || !pDoc || !pDoc->GetPanelRecord().m_bStaticPackage) return edit();
+  auto pStep = std::make_unique<CVyrFormUndo>(this, nKind, CVyrFormUndo::kPanel | CVyrFormUndo::kRules);
+  const BOOL bDone = edit();
+  UndoStack().Push(pStep.release());
+  return bDone;
 }
 
 // ---- properties and rules ----

@@ -1,13 +1,9 @@
-// CVyrView: undo of the form's edits beyond its objects (the panel and the
-// rule tree), and the refusal of an undo or redo that would leave a rule
-// without its control.
+// CVyrView: the refusal of an undo or redo that would leave a rule without
+// its control.
 #include <algorithm>
 #include <functional>
 
-#include "afx/Archive.h"
-#include "afx/MemFile.h"
 #include "afx/MsgBox.h"
-#include "formmodel/FormStoreScope.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleGroup.h"
 #include "formmodel/RuleOb.h"
@@ -25,74 +21,7 @@ void ForEachRule(CRuleGroup& group, const std::function<void(CRuleOb&)>& fn) {
   }
 }
 
-BOOL SameBytes(const CByteArray& a, const CByteArray& b) {
-  return a.GetSize() == b.GetSize() && std::equal(a.GetData(), a.GetData() + a.GetSize(), b.GetData());
-}
-
 }  // namespace
-
-// ---- CVyrFormUndo ----
-
-CVyrFormUndo::CVyrFormUndo(CVyrView* pView, int nKind, UINT nParts) : CCorvelUndo(pView, nKind), m_nParts(nParts) {
-  Take(m_before);
-}
-
-CVyrFormUndo::~CVyrFormUndo() = default;
-
-CVyrDoc* CVyrFormUndo::Document() const {
-  auto* pView = static_cast<CVyrView*>(GetView());
-  return pView ? pView->GetDocument() : nullptr;
-}
-
-void CVyrFormUndo::Take(State& state) {
-  CVyrDoc* pDoc = Document();
-  if (!pDoc) return;
-  CMemFile file(1024);
-  {
-    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
-    ar.m_pDocument = pDoc;
-    CFormStoreScope scope(ar, pDoc);
-    if (m_nParts & kPanel) {
-      pDoc->GetPanelRecord().Serialize(ar);
-      state.pPanel = std::make_unique<CPanelAttributes>();
-      state.pPanel->CopyAll(pDoc->GetPanelRecord());
-    }
-    if (m_nParts & kRules) {
-      pDoc->GetRuleGroup().Serialize(ar);
-      state.pRules = std::make_unique<CRuleGroup>();
-      *state.pRules = pDoc->GetRuleGroup();
-    }
-    ar.Close();
-  }
-  state.bytes.SetSize(INT_PTR(file.GetLength()));
-  file.SeekToBegin();
-  if (state.bytes.GetSize() > 0) file.Read(state.bytes.GetData(), UINT(state.bytes.GetSize()));
-}
-
-void CVyrFormUndo::CloseOwn() {
-  Take(m_after);
-  m_bChanged = !SameBytes(m_before.bytes, m_after.bytes);
-  if (m_bChanged) return;
-  m_before = State();
-  m_after = State();
-}
-
-size_t CVyrFormUndo::GetOwnByteSize() const {
-  // The copies take about what their bytes take.
-  return size_t(m_before.bytes.GetSize() + m_after.bytes.GetSize()) * 2;
-}
-
-void CVyrFormUndo::Give(const State& state) {
-  CVyrDoc* pDoc = Document();
-  if (!pDoc || !m_bChanged) return;
-  if (state.pPanel) pDoc->GetPanelRecord().CopyAll(*state.pPanel);
-  if (state.pRules) {
-    pDoc->GetRuleGroup() = *state.pRules;
-    pDoc->GetRuleGroup().SetOwner(pDoc);
-  }
-  // The server the panel names is in the windows' titles.
-  if (state.pPanel) pDoc->UpdateFrameCounts();
-}
 
 // ---- rules and their controls ----
 

@@ -7,8 +7,11 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "kolt/Engine.h"
 #include "kolt/Value.h"
@@ -141,5 +144,29 @@ inline double PgPlain(PGconn* c) {
   benchmark::DoNotOptimize(sum);
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
+
+// The console report that also keeps each benchmark's counters, so that a
+// program can print its ratios against their goals at the end.
+class GoalReporter : public benchmark::ConsoleReporter {
+ public:
+  // Plain text: the report goes to logs.
+  GoalReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+        for (const auto& [name, counter] : run.counters) counters_[run.run_name.function_name][name] = counter.value;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // "ratio <what> = r (goal at most g)" when the benchmark ran.
+  void PrintGoal(const std::string& benchmark, const std::string& counter, const char* what, double goal) {
+    const auto b = counters_.find(benchmark);
+    if (b == counters_.end()) return;
+    const auto c = b->second.find(counter);
+    if (c != b->second.end()) std::printf("ratio %s = %.3f (goal at most %.2f)\n", what, c->second, goal);
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> counters_;
+};
 
 }  // namespace fetchbench

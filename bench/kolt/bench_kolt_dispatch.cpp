@@ -257,7 +257,12 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(7);
-  benchmark::RunSpecifiedBenchmarks();
+  GoalReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintGoal("BM_DispatchFetchSqlite", "ratio", "dispatch/plain (SQLite)", 1.25);
+  reporter.PrintGoal("BM_DispatchFetchSqlite", "reader_ratio", "reader/plain (SQLite)", 1.1);
+  reporter.PrintGoal("BM_DispatchFetchPostgres", "ratio", "dispatch/plain (PostgreSQL)", 1.25);
+  reporter.PrintGoal("BM_DispatchFetchPostgres", "reader_ratio", "reader/plain (PostgreSQL)", 1.1);
   benchmark::Shutdown();
   return 0;
 }

@@ -76,6 +76,14 @@ std::size_t systemTime(const char* p, std::size_t n, char* out) {
 }
 
 std::size_t systemTimestamp(const char* p, std::size_t n, char* out) {
+  // The engines' own form, as both store it: its fields in place.
+  if (n == 26 && isDate(p, n) && p[10] == ' ' && digitsAt(p, 11, 2) && p[13] == ':' && digitsAt(p, 14, 2) &&
+      p[16] == ':' && digitsAt(p, 17, 2) && p[19] == '.' && digitsAt(p, 20, 6)) {
+    std::memcpy(out, p, 26);
+    out[10] = '-';
+    out[13] = out[16] = '.';
+    return 26;
+  }
   if (!isDate(p, n)) return 0;
   std::memcpy(out, p, 10);
   out[10] = '-';

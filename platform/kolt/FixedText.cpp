@@ -16,7 +16,11 @@ namespace {
 // v * 10^scale is off the exact one by at most 2^-13, so when it lies within
 // 0.49 of an integer the exact one lies within 0.5 of it too, and that
 // integer is the decimal to print. 0 when the general conversion must decide.
-std::size_t quickFixed(double v, int scale, char* buf) {
+//
+// The text is nearest * 10^-scale exactly; the double nearest to it, which
+// reading it back gives, is the correctly rounded quotient of the two exact
+// doubles nearest and 10^scale, so exact tells whether that is v.
+std::size_t quickFixed(double v, int scale, char* buf, bool& exact) {
   static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   if (scale < 0 || scale > 15) return 0;
@@ -24,6 +28,7 @@ std::size_t quickFixed(double v, int scale, char* buf) {
   if (!(std::fabs(scaled) < 1099511627776.0)) return 0;  // 2^40; also NaN and infinities
   double nearest = std::nearbyint(scaled);
   if (!(std::fabs(scaled - nearest) < 0.49)) return 0;
+  exact = nearest / kPow10[scale] == v;
   std::uint64_t n = std::uint64_t(std::fabs(nearest));
   char digits[24];
   char* end = std::to_chars(digits, digits + sizeof digits, n).ptr;
@@ -48,8 +53,19 @@ std::size_t quickFixed(double v, int scale, char* buf) {
 
 }  // namespace
 
+std::size_t fixedText(double v, int scale, char* buf, bool& exact) {
+  if (std::size_t n = quickFixed(v, scale, buf, exact)) return n;
+  auto r = std::to_chars(buf, buf + kFixedTextRoom, v, std::chars_format::fixed, scale);
+  if (r.ec != std::errc()) return 0;
+  double back = 0;
+  std::from_chars(buf, r.ptr, back);
+  exact = back == v;
+  return std::size_t(r.ptr - buf);
+}
+
 std::size_t fixedText(double v, int scale, char* buf) {
-  if (std::size_t n = quickFixed(v, scale, buf)) return n;
+  bool exact = false;
+  if (std::size_t n = quickFixed(v, scale, buf, exact)) return n;
   auto r = std::to_chars(buf, buf + kFixedTextRoom, v, std::chars_format::fixed, scale);
   return r.ec == std::errc() ? std::size_t(r.ptr - buf) : 0;
 }

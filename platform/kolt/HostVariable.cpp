@@ -1,9 +1,7 @@
 // Typed setters of host variables and the value checks shared by every engine.
 #include "kolt/HostVariable.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "kolt/Engine.h"
@@ -21,11 +19,15 @@ Status outOfRange(std::string_view what, std::string_view in) {
   return Status::sqlError(-181, "22008", std::string(what) + "值 '" + std::string(in) + "' 中有欄位超出範圍。");
 }
 
+// The C locale's classes, inline: every value written passes here.
+bool digitChar(char c) { return c >= '0' && c <= '9'; }
+bool spaceChar(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Reads exactly n digits at p; advances p.
 bool digits(std::string_view s, std::size_t& p, int n, int& out) {
   out = 0;
   for (int i = 0; i < n; ++i, ++p) {
-    if (p >= s.size() || !std::isdigit(static_cast<unsigned char>(s[p]))) return false;
+    if (p >= s.size() || !digitChar(s[p])) return false;
     out = out * 10 + (s[p] - '0');
   }
   return true;
@@ -34,8 +36,8 @@ bool digits(std::string_view s, std::size_t& p, int n, int& out) {
 bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  while (!s.empty() && spaceChar(s.front())) s.remove_prefix(1);
+  while (!s.empty() && spaceChar(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -66,35 +68,92 @@ int parseTime(std::string_view s, std::size_t& p, int& h, int& mi, int& se) {
   return 1;
 }
 
+// n digits at p as a number; -1 when one is no digit.
+int fixedDigits(const char* p, int n) {
+  int v = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!digitChar(p[i])) return -1;
+    v = v * 10 + (p[i] - '0');
+  }
+  return v;
+}
+
+// "yyyy-mm-dd" at p, a valid date.
+bool engineDateAt(const char* p) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (p[4] != '-' || p[7] != '-') return false;
+  const int y = fixedDigits(p, 4), m = fixedDigits(p + 5, 2), d = fixedDigits(p + 8, 2);
+  if (y < 1 || m < 1 || m > 12 || d < 1) return false;
+  return d <= days[m - 1] + (m == 2 && isLeap(y) ? 1 : 0);
+}
+
+// "hh:mm:ss" at p, a valid time.
+bool engineTimeAt(const char* p) {
+  if (p[2] != ':' || p[5] != ':') return false;
+  const int h = fixedDigits(p, 2), mi = fixedDigits(p + 3, 2), se = fixedDigits(p + 6, 2);
+  if (h < 0 || mi < 0 || se < 0) return false;
+  return !(h > 24 || mi > 59 || se > 59 || (h == 24 && (mi || se)));
+}
+
+// Two digits of n (0 to 99) at p.
+char* twoDigits(char* p, int n) {
+  p[0] = char('0' + n / 10);
+  p[1] = char('0' + n % 10);
+  return p + 2;
+}
+
+char* fourDigits(char* p, int n) {
+  twoDigits(p, n / 100);
+  return twoDigits(p + 2, n % 100);
+}
+
 }  // namespace
 
-Status normalizeDate(std::string_view in, std::string& out) {
+bool isEngineDate(std::string_view s) { return s.size() == 10 && engineDateAt(s.data()); }
+
+bool isEngineTime(std::string_view s) { return s.size() == 8 && engineTimeAt(s.data()); }
+
+bool isEngineTimestamp(std::string_view s) {
+  return s.size() == 26 && engineDateAt(s.data()) && s[10] == ' ' && engineTimeAt(s.data() + 11) && s[19] == '.' &&
+         fixedDigits(s.data() + 20, 6) >= 0;
+}
+
+// Each writes the engines' form to buf and returns its length; a text that
+// is no such value gives its status instead. Written by hand, as every
+// value a statement writes passes through here.
+Status engineDate(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length) {
   std::string_view s = trim(in);
   std::size_t p = 0;
   int y, m, d;
   int r = parseDate(s, p, y, m, d);
   if (r == 0 || p != s.size()) return badDateTime("日期", in);
   if (r < 0) return outOfRange("日期", in);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-  out = buf;
+  char* q = fourDigits(buf, y);
+  *q++ = '-';
+  q = twoDigits(q, m);
+  *q++ = '-';
+  q = twoDigits(q, d);
+  length = std::size_t(q - buf);
   return {};
 }
 
-Status normalizeTime(std::string_view in, std::string& out) {
+Status engineTime(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length) {
   std::string_view s = trim(in);
   std::size_t p = 0;
   int h, mi, se;
   int r = parseTime(s, p, h, mi, se);
   if (r == 0 || p != s.size()) return badDateTime("時間", in);
   if (r < 0) return outOfRange("時間", in);
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, mi, se);
-  out = buf;
+  char* q = twoDigits(buf, h);
+  *q++ = ':';
+  q = twoDigits(q, mi);
+  *q++ = ':';
+  q = twoDigits(q, se);
+  length = std::size_t(q - buf);
   return {};
 }
 
-Status normalizeTimestamp(std::string_view in, std::string& out) {
+Status engineTimestamp(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length) {
   std::string_view s = trim(in);
   std::size_t p = 0;
   int y, m, d, h = 0, mi = 0, se = 0;
@@ -111,7 +170,7 @@ Status normalizeTimestamp(std::string_view in, std::string& out) {
       if (s[p] != '.' && s[p] != ',') return badDateTime("時間戳記", in);
       ++p;
       int n = 0;
-      while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) {
+      while (p < s.size() && digitChar(s[p])) {
         if (n < 6) micro = micro * 10 + (s[p] - '0');
         ++n, ++p;
       }
@@ -121,37 +180,78 @@ Status normalizeTimestamp(std::string_view in, std::string& out) {
   }
   if (p != s.size()) return badDateTime("時間戳記", in);
   if (r < 0) return outOfRange("timestamp", in);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%06ld", y, m, d, h, mi, se, micro);
-  out = buf;
+  char* q = fourDigits(buf, y);
+  *q++ = '-';
+  q = twoDigits(q, m);
+  *q++ = '-';
+  q = twoDigits(q, d);
+  *q++ = ' ';
+  q = twoDigits(q, h);
+  *q++ = ':';
+  q = twoDigits(q, mi);
+  *q++ = ':';
+  q = twoDigits(q, se);
+  *q++ = '.';
+  q = twoDigits(q, int(micro / 10000));
+  q = twoDigits(q, int(micro / 100 % 100));
+  q = twoDigits(q, int(micro % 100));
+  length = std::size_t(q - buf);
   return {};
 }
+
+namespace {
+
+using EngineForm = Status (*)(std::string_view, char (&)[kEngineDateTimeRoom], std::size_t&);
+
+Status normalized(EngineForm form, std::string_view in, std::string& out) {
+  char buf[kEngineDateTimeRoom];
+  std::size_t n = 0;
+  Status st = form(in, buf, n);
+  if (st.ok()) out.assign(buf, n);
+  return st;
+}
+
+}  // namespace
+
+Status normalizeDate(std::string_view in, std::string& out) { return normalized(engineDate, in, out); }
+
+Status normalizeTime(std::string_view in, std::string& out) { return normalized(engineTime, in, out); }
+
+Status normalizeTimestamp(std::string_view in, std::string& out) { return normalized(engineTimestamp, in, out); }
 
 Status checkDecimal(std::string_view in, int precision, int scale, std::string& out) {
   std::string_view s = trim(in);
   std::size_t p = 0;
-  std::string sign;
-  if (p < s.size() && (s[p] == '+' || s[p] == '-')) {
-    if (s[p] == '-') sign = "-";
-    ++p;
-  }
-  std::string intPart, fracPart;
-  while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) intPart += s[p++];
+  const bool negative = p < s.size() && s[p] == '-';
+  if (p < s.size() && (s[p] == '+' || s[p] == '-')) ++p;
+  const auto digitsFrom = [&](std::size_t from) {
+    std::size_t q = from;
+    while (q < s.size() && digitChar(s[q])) ++q;
+    return q;
+  };
+  std::size_t intEnd = digitsFrom(p);
+  std::string_view intPart = s.substr(p, intEnd - p), fracPart;
+  p = intEnd;
   if (p < s.size() && (s[p] == '.' || s[p] == ',')) {
-    ++p;
-    while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p]))) fracPart += s[p++];
+    std::size_t fracEnd = digitsFrom(p + 1);
+    fracPart = s.substr(p + 1, fracEnd - p - 1);
+    p = fracEnd;
   }
   if (p != s.size() || (intPart.empty() && fracPart.empty()))
     return Status::sqlError(-420, "22018", "值 '" + std::string(in) + "' 不是有效的十進位數字。");
   std::size_t z = intPart.find_first_not_of('0');
-  intPart = z == std::string::npos ? std::string() : intPart.substr(z);
+  intPart = z == std::string_view::npos ? std::string_view() : intPart.substr(z);
   if (precision > 0 && static_cast<int>(intPart.size()) > precision - scale)
     return Status::sqlError(-413, "22003",
                             "值 '" + std::string(in) + "' 超出 DECIMAL(" + std::to_string(precision) + "," +
                                 std::to_string(scale) + ") 所能容納的範圍。");
-  if (precision > 0 && static_cast<int>(fracPart.size()) > scale) fracPart.resize(scale);  // truncated, as the server does
-  out = sign + (intPart.empty() ? "0" : intPart);
-  if (!fracPart.empty()) out += "." + fracPart;
+  if (precision > 0 && static_cast<int>(fracPart.size()) > scale)
+    fracPart = fracPart.substr(0, static_cast<std::size_t>(scale));  // truncated, as the server does
+  out.clear();
+  if (negative) out += '-';
+  if (intPart.empty()) out += '0';
+  else out.append(intPart);
+  if (!fracPart.empty()) out.append(1, '.').append(fracPart);
   return {};
 }
 
@@ -220,32 +320,47 @@ Status HostVariable::setFloat(double v) {
 }
 
 Status HostVariable::setDate(std::string_view text) {
-  std::string out;
-  Status st = normalizeDate(text, out);
-  if (!st.ok()) return st;
+  char buf[kEngineDateTimeRoom];
+  std::size_t n = 0;
+  if (isEngineDate(text)) {
+    value.setText(ValueKind::Date, text);
+  } else {
+    Status st = engineDate(text, buf, n);
+    if (!st.ok()) return st;
+    value.setText(ValueKind::Date, buf, n);
+  }
   sqlType = kDate + 1;
   length = 10;
-  value.setText(ValueKind::Date, out);
   return {};
 }
 
 Status HostVariable::setTime(std::string_view text) {
-  std::string out;
-  Status st = normalizeTime(text, out);
-  if (!st.ok()) return st;
+  char buf[kEngineDateTimeRoom];
+  std::size_t n = 0;
+  if (isEngineTime(text)) {
+    value.setText(ValueKind::Time, text);
+  } else {
+    Status st = engineTime(text, buf, n);
+    if (!st.ok()) return st;
+    value.setText(ValueKind::Time, buf, n);
+  }
   sqlType = kTime + 1;
   length = 8;
-  value.setText(ValueKind::Time, out);
   return {};
 }
 
 Status HostVariable::setTimestamp(std::string_view text) {
-  std::string out;
-  Status st = normalizeTimestamp(text, out);
-  if (!st.ok()) return st;
+  char buf[kEngineDateTimeRoom];
+  std::size_t n = 0;
+  if (isEngineTimestamp(text)) {
+    value.setText(ValueKind::Timestamp, text);
+  } else {
+    Status st = engineTimestamp(text, buf, n);
+    if (!st.ok()) return st;
+    value.setText(ValueKind::Timestamp, buf, n);
+  }
   sqlType = kTimestamp + 1;
   length = 26;
-  value.setText(ValueKind::Timestamp, out);
   return {};
 }
 

@@ -50,6 +50,17 @@ class HostVariable {
 Status normalizeDate(std::string_view in, std::string& out);
 Status normalizeTime(std::string_view in, std::string& out);
 Status normalizeTimestamp(std::string_view in, std::string& out);
+// The same into a buffer of the caller's, without allocating: length
+// receives the length of the form written.
+inline constexpr std::size_t kEngineDateTimeRoom = 32;
+Status engineDate(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length);
+Status engineTime(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length);
+Status engineTimestamp(std::string_view in, char (&buf)[kEngineDateTimeRoom], std::size_t& length);
+// Whether a text is already the engines' form of a valid value: what the
+// functions above write for it, read without writing it again.
+bool isEngineDate(std::string_view text);
+bool isEngineTime(std::string_view text);
+bool isEngineTimestamp(std::string_view text);
 // Checks a decimal text against precision and scale; -420/22018 when it is
 // no number, -413/22003 when its integer digits exceed precision - scale.
 Status checkDecimal(std::string_view in, int precision, int scale, std::string& out);

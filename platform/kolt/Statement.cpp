@@ -90,8 +90,9 @@ void Statement::setParameter(std::size_t index, std::string text) {
 }
 
 Status Statement::translate(Translation& t, bool rowIdentity) {
+  reused_ = false;
+  fromCache_ = false;
   if (detached_ || !connection_.isConnected()) return Status::sqlError(-900, "08003", "連線尚未連接伺服器。");
-  std::string text = sql_;
   if (isStatic()) {
     PackageSection s;
     Status st = connection_.packages().find(collection_, package_, token_, section_, s);
@@ -112,25 +113,89 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
     // is not run.
     if (Status shapes = checkSectionShapes(connection_, s, collection_ + "." + package_); !shapes.ok())
       return shapes;
-    text = cursorQuery(s.text);
-    activity_ = text;
-  } else if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-    return Status::sqlError(-104, "42601", "陳述式沒有 SQL 文字。");
-  } else {
-    activity_ = text;
+    activity_ = cursorQuery(s.text);
+    return translateText(activity_, rowIdentity, t);
   }
-  DialectContext ctx;
-  ctx.swappedQuotes = connection_.server().quoteStyle != 0;
-  ctx.decimalComma = connection_.server().decimalComma;
-  ctx.user = connection_.user();
-  ctx.defaultOwner = connection_.currentSqlid();
-  if (ctx.defaultOwner.empty()) ctx.defaultOwner = ctx.user.empty() ? "PUBLIC" : asciiUpper(ctx.user);
-  ctx.parameters = parameters_;
-  ctx.rowIdentity = rowIdentity;
-  ctx.session = &connection_.dialectSession();
+  if (sql_.find_first_not_of(" \t\r\n") == std::string::npos)
+    return Status::sqlError(-104, "42601", "陳述式沒有 SQL 文字。");
+  activity_ = sql_;
+  return translateText(sql_, rowIdentity, t);
+}
+
+namespace {
+
+// The connection as the dialect sees it, noting whether it was asked.
+class NotedSession final : public DialectSession {
+ public:
+  explicit NotedSession(DialectSession& s) : s_(s) {}
+  mutable bool asked = false;
+  bool hasEncryptionPassword() const override {
+    asked = true;
+    return s_.hasEncryptionPassword();
+  }
+  Status encryptionFunctions(std::string& schema) override {
+    asked = true;
+    return s_.encryptionFunctions(schema);
+  }
+  Status tableColumns(const std::string& owner, const std::string& table,
+                      const std::vector<ColumnInfo>*& out) override {
+    asked = true;
+    return s_.tableColumns(owner, table, out);
+  }
+
+ private:
+  DialectSession& s_;
+};
+
+}  // namespace
+
+Status Statement::translateText(const std::string& text, bool rowIdentity, Translation& t) {
+  const ServerDefinition& server = connection_.server();
+  const bool cacheable = !isStatic();
+  if (cacheable && cache_.valid && cache_.session == connection_.session() && cache_.rowIdentity == rowIdentity &&
+      cache_.quoteStyle == server.quoteStyle && cache_.decimalComma == server.decimalComma &&
+      cache_.user == connection_.user() && cache_.sqlid == connection_.currentSqlid() && cache_.text == text &&
+      cache_.parameters == parameters_) {
+    // Prepared in this session, the statement's owners were reached then,
+    // and stay reachable until it ends.
+    reused_ = translationCached_ && prepared_ && preparedSession_ == connection_.session();
+    if (reused_) return {};
+    t = cache_.translation;
+    fromCache_ = true;
+  } else {
+    cache_.valid = false;
+    translationCached_ = false;
+    DialectContext ctx;
+    ctx.swappedQuotes = server.quoteStyle != 0;
+    ctx.decimalComma = server.decimalComma;
+    ctx.user = connection_.user();
+    ctx.defaultOwner = connection_.currentSqlid();
+    if (ctx.defaultOwner.empty()) ctx.defaultOwner = ctx.user.empty() ? "PUBLIC" : asciiUpper(ctx.user);
+    ctx.rowIdentity = rowIdentity;
+    ctx.parameters = parameters_;
+    NotedSession session(connection_.dialectSession());
+    ctx.session = &session;
+    Status st = translateSql(text, connection_.driver().traits(), ctx, t);
+    if (!st.ok()) return st;
+    // A password a SET statement carries is never kept.
+    if (cacheable && !session.asked && t.special == SpecialStatement::None) {
+      cache_.text = text;
+      cache_.parameters = parameters_;
+      cache_.rowIdentity = rowIdentity;
+      cache_.quoteStyle = server.quoteStyle;
+      cache_.decimalComma = server.decimalComma;
+      cache_.user = connection_.user();
+      cache_.sqlid = connection_.currentSqlid();
+      cache_.session = connection_.session();
+      cache_.translation = t;
+      cache_.valid = true;
+      fromCache_ = true;
+    }
+    cache_.defaultOwner = std::move(ctx.defaultOwner);
+  }
   DriverConnection& d = connection_.driver();
-  Status st = translateSql(text, d.traits(), ctx, t);
-  if (!st.ok()) return st;
+  const std::string& defaultOwner = cache_.defaultOwner;
+  Status st;
   bool ddl = t.statement.verb == SqlVerb::Ddl;
   for (const auto& owner : t.owners) {
     bool create = false;
@@ -138,7 +203,7 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
     if (!(st = d.useOwner(owner, create)).ok()) return connection_.afterFailure(st);
   }
   if (d.traits().qualifyDefaultOwner && t.special == SpecialStatement::None &&
-      !(st = d.useOwner(ctx.defaultOwner, ddl)).ok())
+      !(st = d.useOwner(defaultOwner, ddl)).ok())
     return connection_.afterFailure(st);
   return {};
 }
@@ -146,8 +211,10 @@ Status Statement::translate(Translation& t, bool rowIdentity) {
 Status Statement::ensurePrepared(Translation& t, bool translated) {
   Status st = translated ? Status() : translate(t);
   if (!st.ok()) return st;
+  if (reused_) return {};
   if (t.special != SpecialStatement::None) {
     translation_ = t;
+    translationCached_ = false;
     visible_.clear();
     return {};
   }
@@ -175,7 +242,8 @@ Status Statement::ensurePrepared(Translation& t, bool translated) {
     visible_ = prepared_->columns();
     if (t.statement.rowIdentity && !visible_.empty()) visible_.pop_back();
   }
-  translation_ = t;
+  translation_ = std::move(t);
+  translationCached_ = fromCache_;
   return {};
 }
 
@@ -367,8 +435,7 @@ Status Statement::execute() {
   // A positioned change needs its cursor before anything reaches the engine.
   Statement* cursor = nullptr;
   Value id;
-  if (!t.positionedCursor.empty()) {
-    const std::string& name = t.positionedCursor;
+  if (const std::string& name = reused_ ? translation_.positionedCursor : t.positionedCursor; !name.empty()) {
     cursor = connection_.findCursor(name);
     if (!cursor) return Status::sqlError(-504, "34000", "游標 " + name + " 沒有開啟。");
     if (!cursor->translation_.statement.rowIdentity || cursor->readOnly_)

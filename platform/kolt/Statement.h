@@ -75,6 +75,7 @@ class Statement {
  private:
   friend class Connection;
   Status translate(Translation& out, bool rowIdentity = true);
+  Status translateText(const std::string& text, bool rowIdentity, Translation& t);
   // Prepares t (translated here unless already done) when the engine text changed.
   Status ensurePrepared(Translation& t, bool translated = false);
   static int callerMarkers(const EngineStatement& es);
@@ -102,7 +103,30 @@ class Statement {
   std::unique_ptr<DriverStatement> prepared_;
   std::string preparedText_;
   Translation translation_;
+  // A statement run again on the same text is neither translated nor
+  // prepared again, and its translation is not copied: translationCached_
+  // says translation_ is the cache's translation and prepared; the last
+  // translate() left its Translation empty when reused_ (translation_ is
+  // current), or filled it with the cache's translation when fromCache_.
+  bool translationCached_ = false;
+  bool reused_ = false;
+  bool fromCache_ = false;
   std::vector<ColumnInfo> visible_;
+  // The last translation of dynamic SQL text and what it was made from, so
+  // that a statement run row after row is translated once. A translation
+  // that asked the connection (ENCRYPT, DECRYPT_CHAR) is not kept.
+  struct TranslationCache {
+    bool valid = false;
+    std::string text;
+    std::vector<std::optional<std::string>> parameters;
+    bool rowIdentity = false;
+    int quoteStyle = 0;
+    bool decimalComma = false;
+    std::string user, sqlid;
+    std::uint64_t session = 0;
+    std::string defaultOwner;  // of the last translation, kept or not
+    Translation translation;
+  } cache_;
 
   std::unique_ptr<DriverCursor> cursor_;
   std::string cursorName_;

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
 
 namespace kolt {
@@ -17,11 +19,41 @@ enum ErrorCode : int {
   kDialogCancelled = 33720,
 };
 
+// The five characters of an SQLSTATE, held in place: every fetch makes a
+// Status, and a text object per row would cost more than the row.
+class SqlState {
+ public:
+  SqlState(const char* s = "00000") { assign(s, s ? std::char_traits<char>::length(s) : 0); }
+  SqlState(const std::string& s) { assign(s.data(), s.size()); }
+  SqlState& operator=(const char* s) { return *this = SqlState(s); }
+  SqlState& operator=(const std::string& s) { return *this = SqlState(s); }
+
+  const char* c_str() const { return text_; }
+  std::string str() const { return text_; }
+  operator std::string() const { return text_; }
+
+  friend bool operator==(const SqlState& a, const SqlState& b) { return std::strcmp(a.text_, b.text_) == 0; }
+  friend bool operator==(const SqlState& a, const char* b) { return b && std::strcmp(a.text_, b) == 0; }
+  friend bool operator==(const SqlState& a, const std::string& b) { return b == a.text_; }
+  friend std::string operator+(const std::string& a, const SqlState& b) { return a + b.text_; }
+  friend std::string operator+(const SqlState& a, const std::string& b) { return a.text_ + b; }
+  friend std::ostream& operator<<(std::ostream& os, const SqlState& s) { return os << s.text_; }
+
+ private:
+  // Longer text (none the component writes) is cut to five characters.
+  void assign(const char* s, std::size_t n) {
+    n = n < 5 ? n : 5;
+    if (n) std::memcpy(text_, s, n);
+    text_[n] = '\0';
+  }
+  char text_[6];
+};
+
 struct Status {
   bool error = false;
   int code = 0;        // error object's code: the SQLCODE, or a component code above
   int sqlcode = 0;     // 0 success, 100 no (more) rows, negative failure
-  std::string sqlstate = "00000";
+  SqlState sqlstate;
   std::string message;
   std::int64_t rowCount = -1;  // rows changed by an executed statement, -1 when none
 

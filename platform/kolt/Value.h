@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -45,7 +46,16 @@ class Value {
   void setNull() { kind_ = ValueKind::Null; }
   void setInt(std::int64_t v) { kind_ = ValueKind::Int; i_ = v; }
   void setDouble(double v) { kind_ = ValueKind::Double; d_ = v; }
-  void setText(ValueKind k, const char* p, std::size_t n) { kind_ = k; s_.assign(p, n); }
+  // A cursor refills the same values row after row: text as long as the
+  // last is copied over it in place.
+  void setText(ValueKind k, const char* p, std::size_t n) {
+    kind_ = k;
+    if (n == s_.size()) {
+      if (n) std::memmove(s_.data(), p, n);
+    } else {
+      s_.assign(p, n);
+    }
+  }
   void setText(ValueKind k, std::string_view t) { setText(k, t.data(), t.size()); }
   std::string& mutableStr(ValueKind k) { kind_ = k; return s_; }
 

@@ -79,23 +79,24 @@ QImage DecodePicture(QByteArray& bytes, int nFormat) {
                                 : best.convertToFormat(QImage::Format_RGB32);
 }
 
-// Scales src to size by the GDI stretch mode. Enlarging repeats pixels
-// (HALFTONE interpolates); shrinking merges the source pixels that fall on
-// one destination pixel by the mode.
-QImage ScaleByStretchMode(const QImage& src, QSize size, int nMode) {
-  if (src.size() == size) return src;
-  if (nMode == HALFTONE) return src.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+// The pixels in part of src scaled to size by the GDI stretch mode.
+// Enlarging repeats pixels (HALFTONE interpolates); shrinking merges the
+// source pixels that fall on one destination pixel by the mode. Only the
+// part is made: a picture stretched over a huge control costs what shows.
+QImage ScaleByStretchMode(const QImage& src, QSize size, const QRect& part, int nMode) {
   bool shrinkX = size.width() < src.width(), shrinkY = size.height() < src.height();
-  if (nMode == COLORONCOLOR || (!shrinkX && !shrinkY) || (nMode != BLACKONWHITE && nMode != WHITEONBLACK))
-    return src.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  if (src.size() == size || nMode == HALFTONE || nMode == COLORONCOLOR || (!shrinkX && !shrinkY) ||
+      (nMode != BLACKONWHITE && nMode != WHITEONBLACK))
+    return AfxScaledPart(src, size, part, nMode == HALFTONE);
+  const QRect want = part & QRect(QPoint(0, 0), size);
   const bool keepDark = nMode == BLACKONWHITE;
-  QImage out(size, src.format());
+  QImage out(want.size(), src.format());
   const int sw = src.width(), sh = src.height(), dw = size.width(), dh = size.height();
-  for (int dy = 0; dy < dh; ++dy) {
+  for (int dy = want.top(); dy <= want.bottom(); ++dy) {
     int y0 = int(qint64(dy) * sh / dh), y1 = std::max(y0 + 1, int(qint64(dy + 1) * sh / dh));
     if (!shrinkY) y1 = y0 + 1;
-    auto* line = reinterpret_cast<QRgb*>(out.scanLine(dy));
-    for (int dx = 0; dx < dw; ++dx) {
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(dy - want.top()));
+    for (int dx = want.left(); dx <= want.right(); ++dx) {
       int x0 = int(qint64(dx) * sw / dw), x1 = std::max(x0 + 1, int(qint64(dx + 1) * sw / dw));
       if (!shrinkX) x1 = x0 + 1;
       int a = keepDark ? 255 : 0, r = a, g = a, b = a;
@@ -118,7 +119,7 @@ QImage ScaleByStretchMode(const QImage& src, QSize size, int nMode) {
       } else {
         alpha = 255;
       }
-      line[dx] = qRgba(r, g, b, alpha);
+      line[dx - want.left()] = qRgba(r, g, b, alpha);
     }
   }
   return out;
@@ -171,18 +172,25 @@ BOOL COmbrel::DrawStretch(CDC* pDC, int x, int y, int nWidth, int nHeight, int x
   if (nWidth < 0) nWidth = src.width();
   if (nHeight < 0) nHeight = src.height();
   if (nWidth == 0 || nHeight == 0) return TRUE;
-  QImage part = ScaleByStretchMode(image.copy(src), QSize(nWidth, nHeight), m_nStretchMode);
+  // Only the part of the destination that can be painted is made.
+  CRect shown;
+  if (pDC->GetClipBox(&shown) == ERROR) return FALSE;
+  const CRect whole(x, y, x + nWidth, y + nHeight);
+  if (!shown.IntersectRect(&shown, &whole)) return TRUE;
+  const QImage part = ScaleByStretchMode(image.copy(src), QSize(nWidth, nHeight),
+                                         QRect(shown.left - x, shown.top - y, shown.Width(), shown.Height()), m_nStretchMode);
+  const int w = shown.Width(), h = shown.Height();
 
   CDC mem;
   CBitmap bitmap;
-  if (!mem.CreateCompatibleDC(pDC) || !bitmap.CreateBitmap(nWidth, nHeight, 1, 32, nullptr)) return FALSE;
+  if (!mem.CreateCompatibleDC(pDC) || !bitmap.CreateBitmap(w, h, 1, 32, nullptr)) return FALSE;
   CBitmap* pOld = mem.SelectObject(&bitmap);
-  QImage pixels(nWidth, nHeight, QImage::Format_RGB32);
+  QImage pixels(w, h, QImage::Format_RGB32);
   if (part.hasAlphaChannel()) {
     // Transparent pixels must leave the destination alone: over a copy of
     // it for SRCCOPY, over black (which XOR leaves unchanged) for SRCINVERT.
     pixels.fill(Qt::black);
-    if (m_dwRop == SRCCOPY && mem.BitBlt(0, 0, nWidth, nHeight, pDC, x, y, SRCCOPY))
+    if (m_dwRop == SRCCOPY && mem.BitBlt(0, 0, w, h, pDC, shown.left, shown.top, SRCCOPY))
       bitmap.GetBitmapBits(DWORD(pixels.sizeInBytes()), pixels.bits());
     QPainter painter(&pixels);
     painter.drawImage(0, 0, part);
@@ -190,7 +198,7 @@ BOOL COmbrel::DrawStretch(CDC* pDC, int x, int y, int nWidth, int nHeight, int x
     pixels = part.convertToFormat(QImage::Format_RGB32);
   }
   bitmap.SetBitmapBits(DWORD(pixels.sizeInBytes()), pixels.constBits());
-  BOOL ok = pDC->BitBlt(x, y, nWidth, nHeight, &mem, 0, 0, m_dwRop);
+  BOOL ok = pDC->BitBlt(shown.left, shown.top, w, h, &mem, 0, 0, m_dwRop);
   mem.SelectObject(pOld);
   return ok;
 }

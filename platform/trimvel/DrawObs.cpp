@@ -104,15 +104,24 @@ CCorvelOb& CTextOb::operator=(const CCorvelOb& src) {
   return *this;
 }
 
+CRect CTextOb::GetInnerRect() const {
+  CRect rc = m_rect;
+  rc.NormalizeRect();
+  rc.DeflateRect(m_nBorder + 1, m_nBorder + 1);
+  return rc;
+}
+
+void CTextOb::SetRect(const CRect& rect) {
+  CBorderOb::SetRect(rect);
+  m_rectText = GetInnerRect();
+}
+
 void CTextOb::Paint(CDC* pDC) {
   if (!pDC) return;
   CBorderOb::Paint(pDC);
   // The text lies inside the border with one pixel to spare.
-  CRect rc = m_rect;
-  rc.NormalizeRect();
-  rc.DeflateRect(m_nBorder + 1, m_nBorder + 1);
-  m_rectText = rc;
-  PaintText(pDC, DocToZoom(rc));
+  m_rectText = GetInnerRect();
+  PaintText(pDC, DocToZoom(m_rectText));
 }
 
 void RotMakePts(const CPoint& centre, LONG nAngle, CPoint* pPoints, int nCount) {
@@ -165,26 +174,27 @@ void CTextOb::PaintText(CDC* pDC, const CRect& rcText) {
 void CTextOb::PaintLabel(CDC* pDC) {
   if (!pDC) return;
   CBorderOb::Paint(pDC);
-  CRect rcDoc = GetRect();
-  rcDoc.NormalizeRect();
-  rcDoc.DeflateRect(m_nBorder + 1, m_nBorder + 1);
+  const CRect rcDoc = GetInnerRect();
   m_rectText = rcDoc;
   const CRect inner = DocToZoom(rcDoc);
   if (m_strText.IsEmpty() || inner.IsRectEmpty()) return;
 
   // Shrunk text is laid out in a bitmap of its own so that no glyph spills
-  // over the neighbours.
+  // over the neighbours; the bitmap holds only the part that is painted.
   CDC memDC;
   CBitmap bmp;
   CBitmap* pOldBmp = nullptr;
   CDC* pOut = pDC;
+  CRect clip, shown;
+  pDC->GetClipBox(&clip);
   // A target whose pixels cannot be read back (a printer) is drawn on
   // directly.
-  if (GetZoom() < 100 && memDC.CreateCompatibleDC(pDC) && bmp.CreateCompatibleBitmap(pDC, inner.Width(), inner.Height())) {
+  if (GetZoom() < 100 && shown.IntersectRect(&inner, &clip) && memDC.CreateCompatibleDC(pDC) &&
+      bmp.CreateCompatibleBitmap(pDC, shown.Width(), shown.Height())) {
     pOldBmp = memDC.SelectObject(&bmp);
     memDC.SetMapMode(MM_TEXT);
-    if (memDC.BitBlt(0, 0, inner.Width(), inner.Height(), pDC, inner.left, inner.top, SRCCOPY)) {
-      memDC.SetViewportOrg(-inner.left, -inner.top);
+    if (memDC.BitBlt(0, 0, shown.Width(), shown.Height(), pDC, shown.left, shown.top, SRCCOPY)) {
+      memDC.SetViewportOrg(-shown.left, -shown.top);
       pOut = &memDC;
     } else {
       memDC.SelectObject(pOldBmp);
@@ -235,7 +245,7 @@ void CTextOb::PaintLabel(CDC* pDC) {
   pOut->SelectObject(pOldFont);
   if (pOut == &memDC) {
     memDC.SetViewportOrg(0, 0);
-    pDC->BitBlt(inner.left, inner.top, inner.Width(), inner.Height(), &memDC, 0, 0, SRCCOPY);
+    pDC->BitBlt(shown.left, shown.top, shown.Width(), shown.Height(), &memDC, 0, 0, SRCCOPY);
     memDC.SelectObject(pOldBmp);
   }
 }
@@ -243,7 +253,7 @@ void CTextOb::PaintLabel(CDC* pDC) {
 void CTextOb::Serialize(CArchive& ar) {
   LONG l = m_rectText.left, t = m_rectText.top, r = m_rectText.right, b = m_rectText.bottom;
   LongGroup(ar, this, m_bAlignTop, m_nRotation, l, t, r, b);
-  if (ar.IsLoading()) m_rectText.SetRect(l, t, r, b);
+  if (ar.IsLoading()) m_rectText.SetRect(CorvelCoord(l), CorvelCoord(t), CorvelCoord(r), CorvelCoord(b));
   CBorderOb::Serialize(ar);
 }
 
@@ -348,7 +358,7 @@ void CPolyLineOb::Serialize(CArchive& ar) {
     for (DWORD_PTR i = 0; i < n; ++i) {
       LONG x, y;
       ar >> x >> y;
-      m_points.Add(CPoint(x, y));
+      m_points.Add(CPoint(CorvelCoord(x), CorvelCoord(y)));
     }
     CorvelEndGroup(vi);
   }

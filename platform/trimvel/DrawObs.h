@@ -23,7 +23,9 @@ public:
 // Text inside the border: alignment (TA_LEFT 0, TA_RIGHT 2, TA_CENTER 6),
 // top alignment instead of vertical centring, rotation in tenths of a
 // degree (counter-clockwise about the rectangle's centre) and the text
-// rectangle the text was last laid out in.
+// rectangle the text was last laid out in. Placing the object lays the
+// rectangle out too, so that what a form stores does not hang on whether
+// its window was painted.
 class CTextOb : public CBorderOb {
   DECLARE_SERIAL(CTextOb)
 public:
@@ -36,6 +38,9 @@ public:
   // Kept within one turn: 0 to 3599.
   void SetRotation(LONG nTenths) override { m_nRotation = ((nTenths % 3600) + 3600) % 3600; }
   CCorvelOb& operator=(const CCorvelOb& src) override;
+  void SetRect(const CRect& rect) override;
+  // The object's rectangle inside the border, with a pixel to spare.
+  CRect GetInnerRect() const;
   CString GetBaseCode() const override { return "Text"; }
   CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
   void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;

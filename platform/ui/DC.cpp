@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QFile>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
@@ -15,6 +16,8 @@
 #include <QTextLayout>
 #include <QWidget>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -120,18 +123,45 @@ void FreeDC(HDC h) {
   delete d;
 }
 
-QImage* EnsureSurface(CWndState& s) {
-  QRect cr = s.ClientRect();
-  QSize sz(std::max(cr.width(), 1), std::max(cr.height(), 1));
-  if (s.surface.size() != sz) {
-    QImage img(sz, QImage::Format_RGB32);
+// The part of a window's client area that its pixels are kept for, in
+// client coordinates. A window up to the size of a large screen keeps all
+// of them; a larger one (a control stretched by a damaged form) keeps what
+// can show of it and what is to be drawn now (need), so that a window far
+// larger than any screen costs what its shown part costs.
+QRect SurfaceArea(const CWndState& s, const QRect& need) {
+  constexpr long long kWholeUpTo = 1LL << 24;  // pixels
+  constexpr int kSideUpTo = 1 << 14;
+  const QRect cr = s.ClientRect();
+  const QRect all(0, 0, std::max(cr.width(), 1), std::max(cr.height(), 1));
+  if ((long long)all.width() * all.height() <= kWholeUpTo && all.width() <= kSideUpTo && all.height() <= kSideUpTo)
+    return all;
+  QRect shown;
+  if (s.client) shown = s.client->visibleRegion().boundingRect().translated(-s.ClientOffset());
+  // A pixel of its own when nothing shows, so that drawing has a target.
+  QRect area = (shown | need) & all;
+  return area.isEmpty() ? QRect(0, 0, 1, 1) : area;
+}
+
+// The window's surface, made to hold what SurfaceArea says; pixels kept
+// where the old surface had them, and the rest to be drawn.
+QImage* EnsureSurface(CWndState& s, const QRect& need = QRect()) {
+  const QRect area = SurfaceArea(s, need);
+  const QRect held(s.surfaceAt, s.surface.size());
+  // A large window keeps the part it holds while that still covers what
+  // is asked for and lies within the window.
+  const QRect all(QPoint(0, 0), s.ClientRect().size());
+  const bool keep = held == area || (held.contains(area) && all.contains(held));
+  if (s.surface.isNull() || !keep) {
+    QImage img(area.size(), QImage::Format_RGB32);
     img.fill(AfxQColor(::GetSysColor(COLOR_WINDOW)));
     if (!s.surface.isNull()) {
       QPainter p(&img);
-      p.drawImage(0, 0, s.surface);
+      p.drawImage(s.surfaceAt - area.topLeft(), s.surface);
     }
     s.surface = img;
-    s.invalid = QRegion(0, 0, sz.width(), sz.height());
+    s.surfaceAt = area.topLeft();
+    // As when the window is resized: all of it is drawn again.
+    s.invalid = QRegion(area);
   }
   return &s.surface;
 }
@@ -144,36 +174,46 @@ HDC WindowDC(HWND hWnd, bool flush) {
   CWndState* s = AfxStateOf(hWnd);
   if (s && s->proc && s->proc->IsCustom() && s->client) {
     d->image = EnsureSurface(*s);
+    d->origin = -s->surfaceAt;
     d->flushWidget = flush;
   } else {
-    QRect cr = s ? s->ClientRect() : QRect(0, 0, 1, 1);
-    d->scratch = QImage(std::max(cr.width(), 1), std::max(cr.height(), 1), QImage::Format_RGB32);
+    const QRect area = s ? SurfaceArea(*s, QRect()) : QRect(0, 0, 1, 1);
+    d->scratch = QImage(area.size(), QImage::Format_RGB32);
     d->scratch.fill(Qt::white);
     d->image = &d->scratch;
+    d->origin = -area.topLeft();
   }
   if (s && s->font) d->st.font = s->font;
   return NewDC(d);
 }
 
-int Scale(int v, int num, int den) {
+long long ScaleLong(long long v, long long num, long long den) {
   if (den == 0) return v;
-  long long r = (long long)v * num;
-  return int(r >= 0 ? (r + std::abs(den) / 2) / den : (r - std::abs(den) / 2) / den);
+  __int128 r = (__int128)v * num, half = std::llabs(den) / 2;
+  r = r >= 0 ? (r + half) / den : (r - half) / den;
+  return (long long)std::clamp<__int128>(r, LLONG_MIN / 4, LLONG_MAX / 4);
 }
+// Coordinates far beyond any surface saturate instead of wrapping.
+int Saturate(long long v) { return int(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+int Scale(int v, int num, int den) { return Saturate(ScaleLong(v, num, den)); }
 
 QPoint ToDevice(const CDCState& st, int x, int y) {
-  return QPoint(Scale(x - st.winOrg.x, st.vpExt.cx, st.winExt.cx) + st.vpOrg.x,
-                Scale(y - st.winOrg.y, st.vpExt.cy, st.winExt.cy) + st.vpOrg.y);
+  return QPoint(Saturate(ScaleLong((long long)x - st.winOrg.x, st.vpExt.cx, st.winExt.cx) + st.vpOrg.x),
+                Saturate(ScaleLong((long long)y - st.winOrg.y, st.vpExt.cy, st.winExt.cy) + st.vpOrg.y));
 }
 QPoint ToLogical(const CDCState& st, int x, int y) {
-  return QPoint(Scale(x - st.vpOrg.x, st.winExt.cx, st.vpExt.cx) + st.winOrg.x,
-                Scale(y - st.vpOrg.y, st.winExt.cy, st.vpExt.cy) + st.winOrg.y);
+  return QPoint(Saturate(ScaleLong((long long)x - st.vpOrg.x, st.winExt.cx, st.vpExt.cx) + st.winOrg.x),
+                Saturate(ScaleLong((long long)y - st.vpOrg.y, st.winExt.cy, st.vpExt.cy) + st.winOrg.y));
 }
-// Device rectangle [left, right) x [top, bottom), normalised.
+// Device rectangle [left, right) x [top, bottom), normalised. Edges are
+// kept within a range no surface reaches, so that width and height cannot
+// overflow; what is cut off lies outside every surface.
 QRect ToDeviceRect(const CDCState& st, int l, int t, int r, int b) {
+  static constexpr int kFar = 1 << 29;
   QPoint a = ToDevice(st, l, t), c = ToDevice(st, r, b);
-  int x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x());
-  int y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y());
+  auto far = [](int v) { return std::clamp(v, -kFar, kFar); };
+  int x0 = far(std::min(a.x(), c.x())), x1 = far(std::max(a.x(), c.x()));
+  int y0 = far(std::min(a.y(), c.y())), y1 = far(std::max(a.y(), c.y()));
   return QRect(x0, y0, x1 - x0, y1 - y0);
 }
 int ScaleY(const CDCState& st, int v) { return std::abs(Scale(v, st.vpExt.cy, st.winExt.cy)); }
@@ -353,66 +393,135 @@ PenInfo PenOf(const CDCData* d) {
 
 QBrush BrushOf(const CDCData* d) { return AfxQBrush(AfxGdiData(d->st.brush)); }
 
-// Pixels of a one-pixel line from a to b, without b (Bresenham).
-void LinePixels(QPoint a, QPoint b, std::vector<QPoint>& out) {
-  int x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
-  int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-  int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
-  while (!(x0 == x1 && y0 == y1)) {
-    out.push_back(QPoint(x0, y0));
-    int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x0 += sx; }
-    if (e2 <= dx) { err += dx; y0 += sy; }
+// The target's pixels in device coordinates: a lent painter's device (a
+// widget's painter paints on its window's backing store, where the device
+// transform leads; a printer's on its page), else the image; empty without
+// either.
+QRect TargetRect(const CDCData* d) {
+  if (d->lent) {
+    const QPaintEngine* engine = d->lent->paintEngine();
+    const QPaintDevice* dev = engine && engine->paintDevice() ? engine->paintDevice() : d->lent->device();
+    if (!dev) return {};
+    QTransform t = d->lent->deviceTransform();
+    t.translate(d->origin.x(), d->origin.y());
+    bool invertible = false;
+    const QTransform back = t.inverted(&invertible);
+    if (!invertible) return {};
+    // A pixel of slack for the rounding of scaled painters.
+    QRect r = back.mapRect(QRect(0, 0, dev->width(), dev->height())).adjusted(-1, -1, 1, 1);
+    if (d->lent->hasClipping())
+      r &= d->lent->clipBoundingRect().toAlignedRect().translated(-d->origin).adjusted(-1, -1, 1, 1);
+    return r;
   }
+  if (d->image && !d->image->isNull()) return QRect(-d->origin, d->image->size());
+  return {};
 }
 
-// Draws device-space pixels with the pen colour under ROP2, honouring the
-// pen's dash pattern (gaps take the background colour in OPAQUE mode).
-void DrawPixels(CDCData* d, const std::vector<QPoint>& pts, const PenInfo& pen, int& phase) {
-  if (pts.empty() || d->st.rop2 == R2_NOP) return;
-  Paint p(d);
-  if (!p) return;
-  p->setCompositionMode(Rop2Mode(d->st.rop2));
-  std::vector<int> pat = PenPattern(pen.style);
-  int period = 0;
-  for (int v : pat) period += v;
-  QPolygon on, off;
-  for (const QPoint& pt : pts) {
-    bool draw = true;
-    if (period) {
-      int pos = phase % period, acc = 0;
-      for (size_t i = 0; i < pat.size(); ++i) {
-        acc += pat[i];
-        if (pos < acc) { draw = (i % 2) == 0; break; }
-      }
-      ++phase;
+// Where drawing can land, in device coordinates: the target's pixels less
+// the clip. One-pixel lines are cut to it before they are walked, so that
+// what lies outside costs neither time nor memory.
+QRect Reach(const CDCData* d) {
+  QRect r = TargetRect(d);
+  if (d->hasSysClip) r &= d->sysClip.boundingRect();
+  if (d->st.hasClip) r &= d->st.clip.boundingRect();
+  return r;
+}
+
+// Visits the pixels of a one-pixel line from a to b, without b (Bresenham),
+// that lie inside reach, each with its index along the line; returns the
+// line's pixel count. The steps before the reach are not walked: after k
+// steps along the longer axis the shorter one has moved
+// floor((2 k short + long) / (2 long)) times, and the error term follows
+// from both counts, so the walk starts where the line enters the reach.
+template <class Visit>
+long long WalkLine(QPoint a, QPoint b, const QRect& reach, Visit&& visit) {
+  const long long x0 = a.x(), y0 = a.y(), x1 = b.x(), y1 = b.y();
+  const long long dx = std::llabs(x1 - x0), dy = std::llabs(y1 - y0);
+  const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  const long long n = std::max(dx, dy);
+  if (n == 0 || reach.isEmpty()) return n;
+  const bool xMajor = dx >= dy;
+  const long long major0 = xMajor ? x0 : y0;
+  const long long lo = xMajor ? reach.left() : reach.top(), hi = xMajor ? reach.right() : reach.bottom();
+  const bool forward = (xMajor ? sx : sy) > 0;
+  const long long from = std::max(forward ? lo - major0 : major0 - hi, 0LL);
+  const long long to = std::min(forward ? hi - major0 : major0 - lo, n - 1);
+  if (from > to) return n;
+  const long long longer = xMajor ? dx : dy, shorter = xMajor ? dy : dx;
+  const long long moved = (long long)(((__int128)2 * from * shorter + longer) / (2 * longer));
+  const long long stepsX = xMajor ? from : moved, stepsY = xMajor ? moved : from;
+  long long x = x0 + sx * stepsX, y = y0 + sy * stepsY;
+  long long err = (long long)((__int128)dx - dy - (__int128)stepsX * dy + (__int128)stepsY * dx);
+  for (long long k = from; k <= to; ++k) {
+    if (x >= reach.left() && x <= reach.right() && y >= reach.top() && y <= reach.bottom())
+      visit(QPoint(int(x), int(y)), k);
+    const long long e2 = 2 * err;
+    if (e2 >= -dy) { err -= dy; x += sx; }
+    if (e2 <= dx) { err += dx; y += sy; }
+  }
+  return n;
+}
+
+// The visible pixels of one-pixel pen lines, sorted into the pen's dashes
+// and gaps; the pattern runs on along consecutive lines.
+class PenPixels {
+public:
+  PenPixels(const CDCData* d, const PenInfo& pen) : m_reach(Reach(d)), m_pattern(PenPattern(pen.style)) {
+    for (int v : m_pattern) m_period += v;
+  }
+  void Line(QPoint a, QPoint b) {
+    m_phase += WalkLine(a, b, m_reach, [this](QPoint p, long long k) { (IsDash(m_phase + k) ? m_on : m_off) << p; });
+  }
+  // Draws them with the pen colour under ROP2 (gaps take the background
+  // colour in OPAQUE mode).
+  void Draw(CDCData* d, const PenInfo& pen) const {
+    if ((m_on.isEmpty() && m_off.isEmpty()) || d->st.rop2 == R2_NOP) return;
+    Paint p(d);
+    if (!p) return;
+    p->setCompositionMode(Rop2Mode(d->st.rop2));
+    p->setPen(QPen(pen.color, 1));
+    if (!m_on.isEmpty()) p->drawPoints(m_on);
+    if (!m_off.isEmpty() && d->st.bkMode == OPAQUE) {
+      p->setPen(QPen(Color(d->st.bk), 1));
+      p->drawPoints(m_off);
     }
-    (draw ? on : off) << pt;
   }
-  p->setPen(QPen(pen.color, 1));
-  if (!on.isEmpty()) p->drawPoints(on);
-  if (!off.isEmpty() && d->st.bkMode == OPAQUE) {
-    p->setPen(QPen(Color(d->st.bk), 1));
-    p->drawPoints(off);
-  }
-}
 
-void DrawLineDevice(CDCData* d, QPoint a, QPoint b, const PenInfo& pen, int& phase) {
+private:
+  bool IsDash(long long index) const {
+    if (!m_period) return true;
+    long long pos = index % m_period, acc = 0;
+    for (size_t i = 0; i < m_pattern.size(); ++i) {
+      acc += m_pattern[i];
+      if (pos < acc) return i % 2 == 0;
+    }
+    return true;
+  }
+  QRect m_reach;
+  std::vector<int> m_pattern;
+  int m_period = 0;
+  long long m_phase = 0;
+  QPolygon m_on, m_off;
+};
+
+void DrawLineDevice(CDCData* d, QPoint a, QPoint b, const PenInfo& pen, PenPixels& pixels) {
   if (pen.null || a == b) return;
   if (pen.width <= 1) {
     // Straight runs as spans, others pixel by pixel.
     if ((a.y() == b.y() || a.x() == b.x()) && PenPattern(pen.style).empty()) {
-      QRect r = a.y() == b.y() ? QRect(QPoint(std::min(a.x(), b.x() + (b.x() > a.x() ? 0 : 1)), a.y()),
-                                       QSize(std::abs(b.x() - a.x()), 1))
-                               : QRect(QPoint(a.x(), std::min(a.y(), b.y() + (b.y() > a.y() ? 0 : 1))),
-                                       QSize(1, std::abs(b.y() - a.y())));
-      if (d->st.rop2 != R2_NOP) FillDevice(d, r, QBrush(pen.color), Rop2Mode(d->st.rop2));
+      const long long len = std::llabs((long long)b.x() - a.x()) + std::llabs((long long)b.y() - a.y());
+      const long long x = a.y() == b.y() ? std::min<long long>(a.x(), (long long)b.x() + (b.x() > a.x() ? 0 : 1)) : a.x();
+      const long long y = a.y() == b.y() ? a.y() : std::min<long long>(a.y(), (long long)b.y() + (b.y() > a.y() ? 0 : 1));
+      const QRect reach = Reach(d);
+      // The span cut to the reach, so that its size cannot overflow.
+      const long long l = std::max<long long>(x, reach.left()), t = std::max<long long>(y, reach.top());
+      const long long r = std::min<long long>(a.y() == b.y() ? x + len : x + 1, (long long)reach.right() + 1);
+      const long long bt = std::min<long long>(a.y() == b.y() ? y + 1 : y + len, (long long)reach.bottom() + 1);
+      if (l < r && t < bt && d->st.rop2 != R2_NOP)
+        FillDevice(d, QRect(int(l), int(t), int(r - l), int(bt - t)), QBrush(pen.color), Rop2Mode(d->st.rop2));
       return;
     }
-    std::vector<QPoint> pts;
-    LinePixels(a, b, pts);
-    DrawPixels(d, pts, pen, phase);
+    pixels.Line(a, b);
     return;
   }
   Paint p(d);
@@ -496,13 +605,14 @@ void DrawTextAt(CDCData* d, const QFont& f, int x, int y, const QString& text, c
 }  // namespace
 
 // ---- Paint support for the event translation ----
-CDC* AfxBeginEventPaint(CWndState& s, QWidget*, QPaintEvent*) {
+CDC* AfxBeginEventPaint(CWndState& s, QWidget*, QPaintEvent* e) {
   if (!s.proc->IsCustom()) return nullptr;
-  EnsureSurface(s);
+  EnsureSurface(s, e ? e->rect().translated(-s.ClientOffset()) : QRect());
   if (s.invalid.isEmpty()) return nullptr;
   auto* d = new CDCData;
   d->hwnd = s.hwnd;
   d->image = &s.surface;
+  d->origin = -s.surfaceAt;
   d->hasSysClip = true;
   d->sysClip = s.invalid;
   HDC h = NewDC(d);
@@ -513,11 +623,11 @@ void AfxEndEventPaint(CWndState&, CDC* dc) {
   if (dc) FreeDC(dc->m_hDC);
 }
 
-void AfxSetPaintEvent(CWndState& s, QWidget* target, QPaintEvent*) {
+void AfxSetPaintEvent(CWndState& s, QWidget* target, QPaintEvent* e) {
   if (target) {
     s.inPaint = true;
     if (s.proc->IsCustom()) {
-      EnsureSurface(s);
+      EnsureSurface(s, e ? e->rect().translated(-s.ClientOffset()) : QRect());
       s.paintRegion = s.invalid;
       s.invalid = QRegion();
     }
@@ -534,7 +644,7 @@ void AfxSetPaintEvent(CWndState& s, QWidget* target, QPaintEvent*) {
 void AfxShowSurface(CWndState& s, QWidget* target, QPaintEvent* e) {
   if (s.surface.isNull()) return;
   QPainter p(target);
-  p.drawImage(e->rect(), s.surface, e->rect());
+  p.drawImage(e->rect(), s.surface, e->rect().translated(-s.surfaceAt));
 }
 
 HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
@@ -544,6 +654,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT ps) {
   QRegion region;
   if (s && s->proc->IsCustom() && s->client) {
     d->image = EnsureSurface(*s);
+    d->origin = -s->surfaceAt;
     region = s->inPaint ? s->paintRegion : s->invalid;
     s->invalid = QRegion();
     d->hasSysClip = true;
@@ -1053,7 +1164,7 @@ int CDC::SelectClipRgn(CRgn* pRgn, int nMode) {
   if (nMode == RGN_COPY) return SelectClipRgn(pRgn);
   CGdiData* g = pRgn ? AfxGdiData(pRgn->m_hObject) : nullptr;
   if (!g) return ERROR;
-  QRegion cur = d->st.hasClip ? d->st.clip : QRegion(d->image ? d->image->rect() : QRect(0, 0, 1 << 20, 1 << 20));
+  QRegion cur = d->st.hasClip ? d->st.clip : QRegion(d->image ? d->image->rect().translated(-d->origin) : QRect(0, 0, 1 << 20, 1 << 20));
   switch (nMode) {
     case RGN_AND: cur = cur.intersected(g->region); break;
     case RGN_OR: cur = cur.united(g->region); break;
@@ -1077,7 +1188,7 @@ int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
   CDCData* d = Data(m_hDC);
   if (!d) return ERROR;
   QRect r = ToDeviceRect(d->st, x1, y1, x2, y2);
-  QRegion base = d->st.hasClip ? d->st.clip : QRegion(d->image ? d->image->rect() : QRect(0, 0, 1 << 20, 1 << 20));
+  QRegion base = d->st.hasClip ? d->st.clip : QRegion(d->image ? d->image->rect().translated(-d->origin) : QRect(0, 0, 1 << 20, 1 << 20));
   d->st.clip = base.subtracted(r);
   d->st.hasClip = true;
   return d->st.clip.isEmpty() ? NULLREGION : COMPLEXREGION;
@@ -1085,7 +1196,10 @@ int CDC::ExcludeClipRect(int x1, int y1, int x2, int y2) {
 int CDC::GetClipBox(LPRECT lpRect) const {
   CDCData* d = Data(m_hDC);
   if (!d) return ERROR;
-  QRegion r(d->image ? d->image->rect().translated(-d->origin) : QRect(0, 0, 1 << 16, 1 << 16));
+  // A printer's page is its lent painter's, not the stand-in image it
+  // measures with.
+  const QRect target = TargetRect(d);
+  QRegion r(d->lent || d->image ? target : QRect(0, 0, 1 << 16, 1 << 16));
   if (d->hasSysClip) r = r.intersected(d->sysClip);
   if (d->st.hasClip) r = r.intersected(d->st.clip);
   QRect b = r.boundingRect();
@@ -1124,8 +1238,10 @@ CPoint CDC::GetCurrentPosition() const { CDCData* d = Data(m_hDC); return d ? CP
 BOOL CDC::LineTo(int x, int y) {
   CDCData* d = Data(m_hDC);
   if (!d) return FALSE;
-  int phase = 0;
-  DrawLineDevice(d, ToDevice(d->st, d->st.cur.x, d->st.cur.y), ToDevice(d->st, x, y), PenOf(d), phase);
+  const PenInfo pen = PenOf(d);
+  PenPixels pixels(d, pen);
+  DrawLineDevice(d, ToDevice(d->st, d->st.cur.x, d->st.cur.y), ToDevice(d->st, x, y), pen, pixels);
+  pixels.Draw(d, pen);
   d->st.cur = POINT{x, y};
   return TRUE;
 }
@@ -1142,17 +1258,16 @@ BOOL CDC::Polyline(const POINT* pts, int n) {
   CDCData* d = Data(m_hDC);
   if (!d || n < 2) return FALSE;
   PenInfo pen = PenOf(d);
+  PenPixels pixels(d, pen);
   if (pen.width <= 1) {
-    std::vector<QPoint> all;
+    if (pen.null) return TRUE;
     for (int i = 0; i + 1 < n; ++i)
-      LinePixels(ToDevice(d->st, pts[i].x, pts[i].y), ToDevice(d->st, pts[i + 1].x, pts[i + 1].y), all);
-    int phase = 0;
-    if (!pen.null) DrawPixels(d, all, pen, phase);
+      pixels.Line(ToDevice(d->st, pts[i].x, pts[i].y), ToDevice(d->st, pts[i + 1].x, pts[i + 1].y));
+    pixels.Draw(d, pen);
     return TRUE;
   }
-  int phase = 0;
   for (int i = 0; i + 1 < n; ++i)
-    DrawLineDevice(d, ToDevice(d->st, pts[i].x, pts[i].y), ToDevice(d->st, pts[i + 1].x, pts[i + 1].y), pen, phase);
+    DrawLineDevice(d, ToDevice(d->st, pts[i].x, pts[i].y), ToDevice(d->st, pts[i + 1].x, pts[i + 1].y), pen, pixels);
   return TRUE;
 }
 BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int n) {
@@ -1202,11 +1317,10 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
   }
   if (pen.width <= 1) {
     FillDevice(d, r.adjusted(1, 1, -1, -1), brush, mode);
-    POINT pts[5] = {{r.left(), r.top()}, {r.right(), r.top()}, {r.right(), r.bottom()}, {r.left(), r.bottom()}, {r.left(), r.top()}};
-    std::vector<QPoint> all;
-    for (int i = 0; i < 4; ++i) LinePixels(QPoint(pts[i].x, pts[i].y), QPoint(pts[i + 1].x, pts[i + 1].y), all);
-    int phase = 0;
-    DrawPixels(d, all, pen, phase);
+    const QPoint corners[5] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()};
+    PenPixels pixels(d, pen);
+    for (int i = 0; i < 4; ++i) pixels.Line(corners[i], corners[i + 1]);
+    pixels.Draw(d, pen);
     return TRUE;
   }
   int w = pen.width;
@@ -1399,15 +1513,18 @@ void CDC::DrawFocusRect(LPCRECT r) {
   QRect dr = ToDeviceRect(d->st, r->left, r->top, r->right, r->bottom);
   if (dr.isEmpty()) return;
   // Every other pixel of the frame, inverted: a second call removes it.
+  // Only the part within reach is walked.
+  const QRect reach = Reach(d);
   QPolygon pts;
-  int l = dr.left(), t = dr.top(), rr = dr.left() + dr.width() - 1, b = dr.top() + dr.height() - 1;
-  for (int x = l; x <= rr; ++x) {
-    if (((x - l) & 1) == 0) pts << QPoint(x, t);
-    if (b != t && ((x - l + b - t) & 1) == 0) pts << QPoint(x, b);
+  const int l = dr.left(), t = dr.top(), rr = dr.right(), b = dr.bottom();
+  const auto on = [&](int x, int y) { return reach.contains(x, y) && (((long long)x - l + y - t) & 1) == 0; };
+  for (int x = std::max(l, reach.left()), xEnd = std::min(rr, reach.right()); x <= xEnd; ++x) {
+    if (on(x, t)) pts << QPoint(x, t);
+    if (b != t && on(x, b)) pts << QPoint(x, b);
   }
-  for (int y = t + 1; y < b; ++y) {
-    if (((y - t) & 1) == 0) pts << QPoint(l, y);
-    if (rr != l && ((rr - l + y - t) & 1) == 0) pts << QPoint(rr, y);
+  for (int y = std::max(t + 1, reach.top()), yEnd = std::min(b - 1, reach.bottom()); y <= yEnd; ++y) {
+    if (on(l, y)) pts << QPoint(l, y);
+    if (rr != l && on(rr, y)) pts << QPoint(rr, y);
   }
   Paint p(d);
   if (!p) return;
@@ -1584,6 +1701,40 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
 }
 BOOL PatBlt(HDC hdc, int x, int y, int w, int h, DWORD rop) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->PatBlt(x, y, w, h, rop) : FALSE; }
 
+QImage AfxScaledPart(const QImage& image, const QSize& size, const QRect& part, bool smooth) {
+  const QRect want = part & QRect(QPoint(0, 0), size);
+  if (image.isNull() || want.isEmpty()) return {};
+  if (image.size() == size) return image.copy(want);
+  // A whole of modest size is scaled whole, as it always was; beyond, each
+  // pixel of the part is made from where it lies in the whole.
+  constexpr qint64 kWhole = qint64(4096) * 4096;
+  const Qt::TransformationMode mode = smooth ? Qt::SmoothTransformation : Qt::FastTransformation;
+  if (qint64(size.width()) * size.height() <= kWhole) return image.scaled(size, Qt::IgnoreAspectRatio, mode).copy(want);
+  const bool alpha = image.hasAlphaChannel();
+  const QImage src = image.convertToFormat(alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  QImage out(want.size(), src.format());
+  if (smooth) {
+    out.fill(Qt::transparent);
+    QPainter p(&out);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.translate(-want.x(), -want.y());
+    p.scale(double(size.width()) / src.width(), double(size.height()) / src.height());
+    p.drawImage(0, 0, src);
+    return out;
+  }
+  // Nearest: the source pixel under each pixel's centre.
+  const qint64 sw = src.width(), sh = src.height(), dw = size.width(), dh = size.height();
+  std::vector<int> columns(size_t(want.width()));
+  for (int i = 0; i < want.width(); ++i) columns[size_t(i)] = int((2 * qint64(want.x() + i) + 1) * sw / (2 * dw));
+  for (int j = 0; j < want.height(); ++j) {
+    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(int((2 * qint64(want.y() + j) + 1) * sh / (2 * dh))));
+    auto* line = reinterpret_cast<QRgb*>(out.scanLine(j));
+    for (int i = 0; i < want.width(); ++i) line[i] = in[columns[size_t(i)]];
+  }
+  return out;
+}
+
 BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, int ws, int hs, DWORD rop) {
   CDCData* d = Data(m_hDC);
   QPainter::CompositionMode mode;
@@ -1603,9 +1754,15 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, in
   Paint p(d);
   if (!p) return FALSE;
   p->setCompositionMode(mode);
-  if (dr.size() == source.size()) p->drawImage(dr.topLeft(), source);
-  else p->drawImage(dr, source.scaled(dr.size(), Qt::IgnoreAspectRatio,
-                                      d->st.stretch == HALFTONE ? Qt::SmoothTransformation : Qt::FastTransformation));
+  if (dr.size() == source.size()) {
+    p->drawImage(dr.topLeft(), source);
+    return TRUE;
+  }
+  // Scaled for the part that can show: a picture stretched over a huge
+  // object costs what is painted of it.
+  const QRect shown = dr & Reach(d);
+  if (shown.isEmpty()) return TRUE;
+  p->drawImage(shown.topLeft(), AfxScaledPart(source, dr.size(), shown.translated(-dr.topLeft()), d->st.stretch == HALFTONE));
   return TRUE;
 }
 BOOL CDC::BitBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, DWORD rop) {

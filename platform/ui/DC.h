@@ -13,7 +13,10 @@
 #include "win32/WinUser.h"
 
 class CWnd;
+class QImage;
 class QPainter;
+class QRect;
+class QSize;
 
 // Printer capabilities GetDeviceCaps answers besides the display's.
 #define HORZSIZE 4
@@ -44,6 +47,10 @@ BOOL AfxGetPrinterPage(HDC hdc, AFX_PRINTER_PAGE* page);
 // A DC that answers as a printer of page but draws through painter, which
 // the caller has scaled from printer pixels to its own (print preview).
 HDC AfxCreatePreviewDC(QPainter* painter, const AFX_PRINTER_PAGE& page);
+// The pixels in part of image scaled to size, nearest or smooth, made for
+// that part alone when the whole would be large: a picture stretched over a
+// huge control costs what shows of it.
+QImage AfxScaledPart(const QImage& image, const QSize& size, const QRect& part, bool smooth);
 
 struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; BOOL fRestore; BOOL fIncUpdate; BYTE rgbReserved[32]; };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;

@@ -137,6 +137,7 @@ CDocument* CDocTemplate::OpenInNewFrame(LPCTSTR lpszPathName, BOOL bMakeVisible,
       frame->DestroyWindow();  // takes the document
       return nullptr;
     }
+    CountUntitled();
   } else {
     if (!doc->OnOpenDocument(lpszPathName)) {
       frame->DestroyWindow();

@@ -52,4 +52,7 @@ protected:
   // A new document in a new frame of this template, the failure reported;
   // FALSE leaves nothing behind.
   BOOL CreateDocumentAndFrame(CDocument*& pDoc, CFrameWnd*& pFrame);
+  // An untitled window has opened: the next default title takes the next
+  // number. A window that failed to open leaves its number to the next one.
+  virtual void CountUntitled() {}
 };

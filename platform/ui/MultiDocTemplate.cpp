@@ -46,7 +46,7 @@ void CMultiDocTemplate::SetDefaultTitle(CDocument* pDocument) {
   CString title;
   if (GetDocString(title, docName) && !title.IsEmpty()) {
     char number[16];
-    std::snprintf(number, sizeof number, "%u", ++m_nUntitledCount);
+    std::snprintf(number, sizeof number, "%u", m_nUntitledCount + 1);
     title += number;
   } else {
     title.LoadString(AFX_IDS_UNTITLED);

@@ -1,6 +1,7 @@
 // CMultiDocTemplate: any number of documents, each in its own MDI child
 // frame. The template's menu and accelerators are loaded once and shared by
-// its frames; untitled documents are numbered (Doc1, Doc2...).
+// its frames; untitled documents are numbered (Doc1, Doc2...), a number
+// counting once its window has opened.
 #pragma once
 
 #include "ui/DocTemplate.h"
@@ -24,6 +25,7 @@ public:
   HACCEL m_hAccelTable = nullptr;
 
 protected:
+  void CountUntitled() override { ++m_nUntitledCount; }
   CPtrList m_docList;
   UINT m_nUntitledCount = 0;
 };

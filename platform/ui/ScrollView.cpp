@@ -45,22 +45,37 @@ void CScrollView::GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& siz
 CPoint CScrollView::GetScrollPosition() const { return CPoint(GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT)); }
 
 void CScrollView::UpdateBars() {
+  if (m_bInsideUpdate) return;
+  m_bInsideUpdate = true;
   // Twice: one bar showing up narrows the room the other one has.
   for (int pass = 0; pass < 2; ++pass) UpdateBarsOnce();
+  m_bInsideUpdate = false;
 }
 
 void CScrollView::UpdateBarsOnce() {
   CRect rc;
   GetClientRect(&rc);
+  const CPoint old = GetScrollPosition();
+  const CSize client(rc.Width(), rc.Height());
+  const auto clamped = [](LONG pos, LONG total, LONG room) { return total > room ? std::clamp<LONG>(pos, 0, total - room) : 0; };
+  const CPoint now(clamped(old.x, m_totalDev.cx, client.cx), clamped(old.y, m_totalDev.cy, client.cy));
+  // A position the new size takes back moves the contents and the child
+  // windows with it, as a scroll does, before a bar that shows or hides
+  // resizes the view: what its size handler places meets them in step.
+  if (now != old) {
+    SetScrollPos(SB_HORZ, now.x, FALSE);
+    SetScrollPos(SB_VERT, now.y, FALSE);
+    const CPoint moved = GetScrollPosition();
+    ScrollWindow(old.x - moved.x, old.y - moved.y);
+  }
   for (int bar = SB_HORZ; bar <= SB_VERT; ++bar) {
-    int total = bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy;
-    int client = bar == SB_HORZ ? rc.Width() : rc.Height();
+    const int total = bar == SB_HORZ ? m_totalDev.cx : m_totalDev.cy;
+    const int room = bar == SB_HORZ ? client.cx : client.cy;
     SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
-    int pos = GetScrollPos(bar);
-    if (total > client) {
+    if (total > room) {
       si.nMax = total - 1;
-      si.nPage = UINT(std::max(client, 1));
-      si.nPos = std::clamp(pos, 0, total - client);
+      si.nPage = UINT(std::max(room, 1));
+      si.nPos = bar == SB_HORZ ? now.x : now.y;
     }
     SetScrollInfo(bar, &si, TRUE);
   }
@@ -91,7 +106,9 @@ BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {
   if (bDoScroll) {
     SetScrollPos(SB_HORZ, now.x);
     SetScrollPos(SB_VERT, now.y);
-    ScrollWindow(old.x - now.x, old.y - now.y);
+    // The contents move as far as the bars did.
+    const CPoint moved = GetScrollPosition();
+    ScrollWindow(old.x - moved.x, old.y - moved.y);
   }
   return TRUE;
 }

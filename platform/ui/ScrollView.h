@@ -33,5 +33,8 @@ protected:
   CSize m_totalDev{0, 0};
   CSize m_pageDev{0, 0};
   CSize m_lineDev{0, 0};
+  // Showing or hiding a bar resizes the view, whose size handler may set
+  // the sizes again: those nested updates are left to the one running.
+  bool m_bInsideUpdate = false;
   DECLARE_MESSAGE_MAP()
 };

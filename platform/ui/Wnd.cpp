@@ -1353,15 +1353,17 @@ int CWnd::ScrollWindowEx(int dx, int dy, LPCRECT lpRectScroll, LPCRECT lpRectCli
   QRect clip = lpRectClip ? QRectOf(*lpRectClip).intersected(client) : client;
   QRect area = scroll.intersected(clip);
   QRegion uncovered;
-  if (!area.isEmpty() && s->proc->IsCustom() && s->surface.size() == client.size()) {
+  if (!area.isEmpty() && s->proc->IsCustom() && !s->surface.isNull()) {
     // Move the pixels already drawn: what the scroll rectangle held lands
-    // shifted by (dx, dy), limited to the clip rectangle.
-    QRect dst = scroll.translated(dx, dy).intersected(area);
+    // shifted by (dx, dy), limited to the clip rectangle (and to the part
+    // of the window its surface holds).
+    const QRect held(s->surfaceAt, s->surface.size());
+    QRect dst = scroll.intersected(held).translated(dx, dy).intersected(area).intersected(held);
     if (!dst.isEmpty()) {
-      QImage moved = s->surface.copy(dst.translated(-dx, -dy));
+      QImage moved = s->surface.copy(dst.translated(-dx, -dy).translated(-s->surfaceAt));
       QPainter p(&s->surface);
       p.setCompositionMode(QPainter::CompositionMode_Source);
-      p.drawImage(dst.topLeft(), moved);
+      p.drawImage(dst.topLeft() - s->surfaceAt, moved);
     }
     uncovered = QRegion(area).subtracted(QRegion(dst));
     // Parts not yet repainted move with the pixels they stand for.

@@ -393,6 +393,20 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 UINT AfxGetTimerElapse(HWND hWnd, UINT_PTR nIDEvent);
 SHORT GetKeyState(int nVirtKey);
 SHORT GetAsyncKeyState(int vKey);
+// A long loop's poll for the key that cancels it: only a press made while
+// the loop runs counts. A key already down when the poll is made (held
+// since, or a press from before) must be let go first.
+class CKeyPressPoll {
+public:
+  explicit CKeyPressPoll(int nVirtKey);
+  // Polls the keyboard (as GetAsyncKeyState): TRUE while the key is down
+  // from a press made after the poll was made.
+  BOOL Pressed();
+
+private:
+  int m_nVirtKey;
+  BOOL m_bHeld;
+};
 BOOL GetCursorPos(LPPOINT lpPoint);
 BOOL SetCursorPos(int X, int Y);
 HCURSOR SetCursor(HCURSOR hCursor);

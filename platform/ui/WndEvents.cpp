@@ -133,6 +133,15 @@ HeldInput g_removed;  // the last one PeekMessage took, until it is dispatched
 bool g_polling = false;
 bool g_replayPosted = false;
 bool g_replaying = false;  // held keys are on their way: none is held again
+// The held event being delivered now: the key state took it when it came.
+const QEvent* g_heldOnItsWay = nullptr;
+
+void SendHeld(QObject* receiver, QEvent* e) {
+  const QEvent* outer = g_heldOnItsWay;
+  g_heldOnItsWay = e;
+  QCoreApplication::sendEvent(receiver, e);
+  g_heldOnItsWay = outer;
+}
 
 void ReplayHeldInput();
 
@@ -171,7 +180,7 @@ void ReplayHeldInput() {
   while (!g_held.empty()) {
     HeldInput h = std::move(g_held.front());
     g_held.pop_front();
-    if (QObject* receiver = HeldKeyReceiver(h)) QCoreApplication::sendEvent(receiver, h.event.get());
+    if (QObject* receiver = HeldKeyReceiver(h)) SendHeld(receiver, h.event.get());
   }
 }
 
@@ -208,6 +217,14 @@ SHORT GetAsyncKeyState(int vKey) {
   return GetKeyState(vKey);
 }
 
+CKeyPressPoll::CKeyPressPoll(int nVirtKey) : m_nVirtKey(nVirtKey), m_bHeld(GetKeyState(nVirtKey) < 0) {}
+
+BOOL CKeyPressPoll::Pressed() {
+  const BOOL bDown = GetAsyncKeyState(m_nVirtKey) < 0;
+  if (!bDown) m_bHeld = FALSE;
+  return bDown && !m_bHeld;
+}
+
 BOOL PeekMessageA(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax, UINT wRemoveMsg) {
   PollInput();
   if (lpMsg) std::memset(lpMsg, 0, sizeof(MSG));
@@ -234,7 +251,7 @@ bool AfxDispatchHeldInput(const MSG* lpMsg) {
   HeldInput h = std::move(g_removed);
   g_removed = HeldInput{};
   DeliveringHeld delivering;
-  if (h.target) QCoreApplication::sendEvent(h.target, h.event.get());
+  if (h.target) SendHeld(h.target, h.event.get());
   return true;
 }
 
@@ -301,7 +318,7 @@ public:
       case QEvent::KeyRelease: {
         auto* ke = static_cast<QKeyEvent*>(e);
         UINT vk = AfxVirtualKey(ke->key());
-        if (vk) {
+        if (vk && e != g_heldOnItsWay) {
           bool press = e->type() == QEvent::KeyPress;
           if (press && !g_keyDown[vk]) g_keyToggled[vk] = !g_keyToggled[vk];
           g_keyDown[vk] = press;
@@ -316,6 +333,12 @@ public:
         g_inputPos = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
         g_haveInputPos = true;
         break;
+      case QEvent::ApplicationStateChange:
+        // The release of a key held now goes to another program: the key
+        // counts as up, not as held for good.
+        if (static_cast<QApplicationStateChangeEvent*>(e)->applicationState() != Qt::ApplicationActive)
+          g_keyDown.fill(false);
+        return false;
       case QEvent::ApplicationFontChange:
       case QEvent::ApplicationPaletteChange:
         // The desktop's fonts or colours changed: top-level windows hear of it.

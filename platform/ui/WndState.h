@@ -79,6 +79,7 @@ struct CWndState {
   // Custom windows draw into a surface image that the widget shows; the
   // invalid region is what the next WM_PAINT must redraw (the update region).
   QImage surface;
+  QPoint surfaceAt;  // the client point of the surface's first pixel
   QRegion invalid;
   bool inPaint = false;
   QRegion paintRegion;  // the update region BeginPaint hands out

@@ -801,7 +801,13 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
       CRect rc;
       pWnd->GetWindowRect(&rc);
       ScreenToClient(&rc);
-      if (rc != pCtrl->GetDrawRect()) return fail("a control's window is not over its object", pOb);
+      CRect draw = pCtrl->GetDrawRect();
+      // A combo box's window is as tall as its selection field; the
+      // object's height is the height with the list dropped.
+      char cls[16] = {};
+      ::GetClassName(pWnd->m_hWnd, cls, int(sizeof cls));
+      if (CString(cls).CompareNoCase("ComboBox") == 0) draw.bottom = draw.top + rc.Height();
+      if (rc != draw) return fail("a control's window is not over its object", pOb);
     }
   }
   std::set<const CCorvelOb*> sel;

@@ -31,6 +31,8 @@ void CCorvelFrameOb::Serialize(CArchive& ar) {
     ar << m_strCaption << m_nWidth << m_nHeight;
   } else if (CorvelReadGroup(ar, vi, 1)) {
     ar >> m_strCaption >> m_nWidth >> m_nHeight;
+    m_nWidth = CorvelExtent(m_nWidth);
+    m_nHeight = CorvelExtent(m_nHeight);
     CorvelEndGroup(vi);
   }
   CCorvelBaseOb::Serialize(ar);
@@ -63,6 +65,8 @@ void CCorvelViewOb::Serialize(CArchive& ar) {
   } else if (CorvelReadGroup(ar, vi, 1)) {
     DWORD bk;
     ar >> m_nWidth >> m_nHeight >> m_bScroll >> bk >> m_strCaption;
+    m_nWidth = CorvelExtent(m_nWidth);
+    m_nHeight = CorvelExtent(m_nHeight);
     m_crBkgnd = bk;
     CorvelEndGroup(vi);
   }

@@ -380,7 +380,7 @@ void StoreRect(CArchive& ar, const CRect& r) { ar << LONG(r.left) << LONG(r.top)
 void LoadRect(CArchive& ar, CRect& r) {
   LONG l, t, rr, b;
   ar >> l >> t >> rr >> b;
-  r.SetRect(l, t, rr, b);
+  r.SetRect(CorvelCoord(l), CorvelCoord(t), CorvelCoord(rr), CorvelCoord(b));
 }
 }  // namespace
 

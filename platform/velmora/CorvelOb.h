@@ -34,6 +34,15 @@ inline void CorvelEndGroup(CVersionInfo& vi) { vi.GotoMark(); }
 // length meets the end of the file before memory runs out).
 void CorvelSerializeBytes(CArchive& ar, CByteArray& data);
 
+// What a form can hold: positions from -32768 to 32767 and extents up to
+// 32767, the ranges the property dialogs take. Values read from a file are
+// kept within them, so that a damaged file cannot make a form that no
+// window can scroll or draw.
+constexpr LONG kCorvelMinCoord = -32768;
+constexpr LONG kCorvelMaxCoord = 32767;
+inline LONG CorvelCoord(LONG v) { return v < kCorvelMinCoord ? kCorvelMinCoord : v > kCorvelMaxCoord ? kCorvelMaxCoord : v; }
+inline LONG CorvelExtent(LONG v) { return v < 0 ? 0 : v > kCorvelMaxCoord ? kCorvelMaxCoord : v; }
+
 // A read-only view of an object's properties by name for automation.
 class CCorvelOb;
 class CFormCtrl;

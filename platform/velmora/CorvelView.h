@@ -356,15 +356,17 @@ public:
   // FireObjectAdded(pOb, TRUE) and selected; one undo step. FALSE, with
   // nothing added, when the clipboard holds none or damaged bytes.
   virtual BOOL DoEditPaste();
-  // Copy, then delete the copied objects (one undo step).
-  BOOL DoEditCut();
+  // Copy, then delete the copied objects (one undo step; inside a step the
+  // program opened, that step).
+  virtual BOOL DoEditCut();
   // Edit > Undo and Redo: one step of the stack. A program that refuses
   // what a step would leave takes it back and says why (FALSE).
   virtual BOOL DoEditUndo() { return m_undo.Undo(); }
   virtual BOOL DoEditRedo() { return m_undo.Redo(); }
-  // Deletes the selected objects, the top one first, as one undo step; the
-  // first refusal stops it (what was deleted before stays deleted).
-  BOOL DoEditClear();
+  // Deletes the selected objects, the top one first, as one undo step (or
+  // in the step the program opened); the first refusal stops it (what was
+  // deleted before stays deleted).
+  virtual BOOL DoEditClear();
   BOOL CanEditPaste() const;
   // The registered format of the library's clipboard data.
   static UINT GetClipboardFormat();

@@ -50,14 +50,13 @@ void* AfxProgramModuleEntry(const char* file, const char* entry, std::string& er
       handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
       if (!handle) {
         const char* why = ::dlerror();
-        error = std::string("The module ") + file + " cannot be loaded: " + (why ? why : "unknown error");
+        error = std::string("無法載入模組 ") + file + "：" + (why ? why : "原因不明") + "。";
         return nullptr;
       }
       break;
     }
     if (!handle) {
-      error = std::string("The module ") + file + " was not found (searched: " +
-              (tried.empty() ? std::string("no folder") : tried) + ").";
+      error = std::string("找不到模組 ") + file + "（搜尋過：" + (tried.empty() ? std::string("沒有資料夾") : tried) + "）。";
       return nullptr;
     }
   }
@@ -65,7 +64,7 @@ void* AfxProgramModuleEntry(const char* file, const char* entry, std::string& er
   void* symbol = ::dlsym(handle, entry);
   if (!symbol) {
     const char* why = ::dlerror();
-    error = std::string("The module ") + file + " has no entry point " + entry + ": " + (why ? why : "unknown error");
+    error = std::string("模組 ") + file + " 沒有進入點 " + entry + "：" + (why ? why : "原因不明") + "。";
   }
   return symbol;
 }

@@ -190,6 +190,7 @@
 #define IDS_LOB_FILE_NOT_SAVED        33965
 #define IDS_CHANGE_UNDONE             33986
 #define IDS_SEARCH_BROKEN_JOIN        41610
+#define IDS_SEARCH_BROKEN_SORT        41611
 // Full-screen-edit forms, the table form builder and the object list.
 #define IDS_FSE_TRUE                  33161
 #define IDS_FSE_FALSE                 33150

@@ -312,6 +312,43 @@ TEST_F(FormPropertiesTest, SortConditionsComeFromTheSortDialogInListOrder) {
   EXPECT_EQ(got, (std::vector<std::vector<LONG>>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 1, 0}}));
 }
 
+// A join or sort naming no column of the form's tables (a damaged form)
+// keeps the form from being saved: the pages list it, with "?" for what
+// the form lacks, so that it can be deleted, and the form saves after.
+TEST_F(FormPropertiesTest, ConditionsNamingNoColumnAreListedToBeDeleted) {
+  AddJoin(0, 4, 1, 0);
+  AddJoin(0, 40, 1, 0);  // EMPLOYEE has 13 columns
+  AddSort(0, 30, TRUE);
+  AddSort(0, 1, FALSE);
+  const fs::path path = fs::path(m_config->Dir()) / "broken.vyr";
+  ExpectMessageBox(IDOK, "結合條件 2：HR.EMPLOYEE.? = HR.DEPARTMENT.DEPTNO\n排序條件 1：HR.EMPLOYEE.?\n");
+  EXPECT_FALSE(m_doc->OnSaveDocument(path.c_str()));
+  EXPECT_FALSE(fs::exists(path));
+  EXPECT_FALSE(fs::exists(fs::path(path).replace_extension(".qoj")));
+
+  const char* const kOutside = "The column index is outside the collection.";
+  EXPECT_TRUE(Run([&](CPropertySheet& s) {
+    ExpectMessageBox(IDOK, kOutside);
+    CPropertyPage& joins = Show(s, JoinPage(s));
+    EXPECT_EQ(ListTexts(joins, IDC_VYR_PANEL_JOIN_LIST),
+              (Texts{"HR.EMPLOYEE.DEPTNO = HR.DEPARTMENT.DEPTNO", "HR.EMPLOYEE.? = HR.DEPARTMENT.DEPTNO"}));
+    SetListSel(joins, IDC_VYR_PANEL_JOIN_LIST, 1);
+    Click(joins, IDC_VYR_PANEL_DELETE);
+    ExpectMessageBox(IDOK, kOutside);
+    CPropertyPage& sorts = Show(s, SortPage(s));
+    EXPECT_EQ(ListTexts(sorts, IDC_VYR_PANEL_SORT_LIST),
+              (Texts{"升序依據為 HR.EMPLOYEE.?", "降序依據為 HR.EMPLOYEE.LASTNAME"}));
+    Grab(s, "broken-sort");
+    SetListSel(sorts, IDC_VYR_PANEL_SORT_LIST, 0);
+    Click(sorts, IDC_VYR_PANEL_DELETE);
+    s.PressButton(PSBTN_OK);
+  }));
+  EXPECT_EQ(Panel().GetJoinConditions().GetSize(), 1);
+  EXPECT_EQ(Panel().GetSortConditions().GetSize(), 1);
+  EXPECT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
 TEST_F(FormPropertiesTest, PagesThatLackTablesShowNothingAndOfferNothing) {
   struct Case {
     int nTables;

@@ -190,9 +190,8 @@ TEST_F(MigrateWizRunTest, DemoFormRunsOnPostgresAndBackOnTheEmbeddedServer) {
 // the shown employee's resume each time. A second form that uses the
 // employee table twice, joined, sorted by its second use's NOTE, is
 // migrated with it: the user program's search names NOTE of the migrated
-// table. (The search names the tables without correlation names, so the
-// server then refuses a table named twice; the SQL is what shows the
-// migration.)
+// table's second use, by that use's correlation name, and finds each
+// employee joined to himself.
 TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserProgram) {
   ASSERT_TRUE(Psql(m_database, "UPDATE HR.EMPLOYEE SET RESUME = 'Resume of ' || NAME_EN || ', ' || JOB"));
   CVyrView* view = Open("EMPFORM.vyr");
@@ -252,6 +251,8 @@ TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserPro
   CVyrDoc* selfJoin = OpenAlso(copy);
   ASSERT_NE(selfJoin, nullptr);
   CPanelAttributes& twice = selfJoin->GetPanelRecord();
+  // The list hands its old table back to the caller.
+  const std::unique_ptr<CTable> replaced(twice.GetTableAt(0));
   ASSERT_TRUE(twice.SetTableAt(0, vyr::CPanelTablesPg::CreateTable("HR", "EMPLOYEE", selfJoin)));
   CTable* second = vyr::CPanelTablesPg::CreateTable("HR", "EMPLOYEE", selfJoin);
   ASSERT_NE(second, nullptr);
@@ -280,11 +281,14 @@ TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserPro
 
   const std::string selfJoinPg = m_config->Dir() + "/selfjoin-pg.vyr";
   ASSERT_TRUE(selfJoin->OnSaveDocument(selfJoinPg.c_str()));
-  shown = designerpagestest::RunFormActions(selfJoinPg, {"sql"}, env);
+  shown = designerpagestest::RunFormActions(selfJoinPg, {"sql", "show"}, env);
   const std::vector<std::string> sql = shown.Starting("sql|");
   ASSERT_EQ(sql.size(), 1u) << shown;
-  EXPECT_NE(sql[0].find("HR.EMPLOYEE.EMPNO=HR.EMPLOYEE.EMPNO"), std::string::npos) << sql[0];
-  EXPECT_NE(sql[0].find("ORDER BY HR.EMPLOYEE.NOTE ASC"), std::string::npos) << sql[0];
+  EXPECT_NE(sql[0].find("FROM HR.EMPLOYEE, HR.EMPLOYEE T2 "), std::string::npos) << sql[0];
+  EXPECT_NE(sql[0].find("HR.EMPLOYEE.EMPNO=T2.EMPNO"), std::string::npos) << sql[0];
+  EXPECT_NE(sql[0].find("ORDER BY T2.NOTE ASC"), std::string::npos) << sql[0];
+  EXPECT_TRUE(shown.Starting("box|").empty()) << shown;
+  EXPECT_EQ(Digits(shown.Value("EMPNO", 0)).rfind("1000", 0), 0u) << shown;
 }
 
 }  // namespace migratetest

@@ -394,6 +394,17 @@ TEST_F(MigrateWizTest, FinishMovesTablesColumnReferencesStatementsAndServer) {
     pSub->GetParameters().Add("SELECT 1 FROM HR.DEPARTMENT");
     action.AddSubAction(pSub);
   }
+  // An edit before the migration, whose undo step the migration keeps.
+  auto archive = [&] {
+    CByteArray bytes;
+    dept->StoreArchive(bytes);
+    return std::vector<BYTE>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+  };
+  view->ApplyBackColor(RGB(10, 200, 30));
+  view->RedrawWindow();
+  AfxPumpMessages();
+  const INT_PTR nDone = view->UndoStack().GetDoneCount();
+  const std::vector<BYTE> before = archive();
 
   RunCommand([&](CMigrateWiz& w) {
     LinkForms(w, {0, 1}, "OTHER");
@@ -457,6 +468,22 @@ TEST_F(MigrateWizTest, FinishMovesTablesColumnReferencesStatementsAndServer) {
   EXPECT_EQ(emp.GetPanelRecord().GetServer(), "DEMO");
   EXPECT_EQ(TableName(emp, 0), std::string(empTable));
   EXPECT_FALSE(emp.IsModified());
+
+  // The migration is one undo step: undone, the form is back on its old
+  // table and server with its old column references, and the edit before
+  // it can still be undone; redone, it is migrated again.
+  const std::vector<BYTE> after = archive();
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 1);
+  ASSERT_TRUE(view->DoEditUndo());
+  EXPECT_EQ(archive(), before);
+  EXPECT_EQ(TableName(*dept, 0), "HR.DEPARTMENT");
+  ASSERT_NE(panel.GetServerObject(), nullptr);
+  EXPECT_EQ(panel.GetServerObject()->GetName(), "DEMO");
+  ASSERT_TRUE(view->DoEditUndo());
+  ASSERT_TRUE(view->DoEditRedo());
+  ASSERT_TRUE(view->DoEditRedo());
+  EXPECT_EQ(archive(), after);
+  EXPECT_EQ(panel.GetServerObject()->GetName(), "OTHER");
 }
 
 TEST_F(MigrateWizTest, FormWhoseReplacementIsGoneAtFinishStaysAsItWas) {

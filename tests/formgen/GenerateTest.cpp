@@ -21,7 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "commonui/FormActionRows.h"
+#include "commonui/ListHelpers.h"
 #include "designer/VwObs.h"
+#include "designerwizards/FormWizard.h"
+#include "designerwizards/WizActionsPg.h"
+#include "designerwizards/WizColumnsPg.h"
+#include "designerwizards/WizServerPg.h"
+#include "designerwizards/WizTablePg.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormObjectCtrl.h"
@@ -29,8 +36,10 @@
 #include "formmodel/Table.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "foundations/KoltWrappers.h"
+#include "res/vyr/resource.h"
 #include "tests/vyrapp/DesignerFixture.h"
 #include "ui/MDIFrameWnd.h"
+#include "ui/ModalResponder.h"
 #include "ui/ProgressCtrl.h"
 #include "velmora/CorvelFormObs.h"
 #include "vyrapp/MainFrame.h"
@@ -453,7 +462,8 @@ TEST_F(GenerateTest, UnknownServerAndColumnsAndEmptyChoicesStillMakeAForm) {
 
 // Escape pressed while the controls are made ends the generation: no form
 // window is left, the progress bar is gone, and the next generation runs
-// whole.
+// whole, also with Escape left down from before it (a release the program
+// never saw). Nothing to make a form from is said, and leaves no window.
 TEST_F(GenerateTest, EscapeCancelsAndLeavesNoForm) {
   CVyrView* first = Start(Engine::Sqlite);
   ASSERT_NE(first, nullptr);
@@ -478,6 +488,19 @@ TEST_F(GenerateTest, EscapeCancelsAndLeavesNoForm) {
   CVyrDoc* doc = Generate(*first, emp, {}, {kSearch});
   ASSERT_NE(doc, nullptr);
   EXPECT_EQ(FormWindows(), nWindows + 1);
+
+  QKeyEvent stale(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &stale);
+  ASSERT_NE(GetKeyState(VK_ESCAPE) & 0x8000, 0);
+  EXPECT_NE(Generate(*first, emp, {}, {kSearch}), nullptr);
+  EXPECT_EQ(FormWindows(), nWindows + 2);
+  QKeyEvent released(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &released);
+
+  ExpectMessageBox(IDOK);
+  EXPECT_EQ(Generate(*first, nullptr, {}, {kSearch}), nullptr);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(FormWindows(), nWindows + 2);
 }
 
 // Every demo table, the one without a primary key included: its form
@@ -532,6 +555,68 @@ TEST_P(GenerateEngineTest, EveryDemoTableRunsSearchUpdateAndInsertInTheUserProgr
       EXPECT_EQ(original, shown.Value("edtBANKACCT", 0));
     }
   }
+}
+
+// The form the wizard itself makes, as a user makes it: server, table, the
+// columns as listed and the actions with Commit ticked besides; its window
+// drawn, saved and run in the user program, where a search shows a row, an
+// update changes it and an insert adds one.
+TEST_P(GenerateEngineTest, TheFormWizardsFormRunsSearchUpdateAndInsertInTheUserProgram) {
+  ASSERT_NE(Start(GetParam()), nullptr);
+  std::vector<CVyrDoc*> before;
+  for (POSITION pos = m_app->m_pDocTemplate->GetFirstDocPosition(); pos;)
+    before.push_back(dynamic_cast<CVyrDoc*>(m_app->m_pDocTemplate->GetNextDoc(pos)));
+  const auto press = [](vyr::CFormWizard& w, int nButton) {
+    w.PressButton(nButton);
+    AfxPumpMessages();
+  };
+  bool bFinished = false;
+  CModalResponder::ExpectDialog(IDD_FORMWIZ_SERVER, [&](CDialog& page) {
+    auto* pSheet = dynamic_cast<vyr::CFormWizard*>(page.GetParent());
+    ASSERT_NE(pSheet, nullptr);
+    vyr::CFormWizard& w = *pSheet;
+    ASSERT_GE(w.m_pServerPg->m_list.SelectString(-1, "DEMO"), 0);
+    press(w, PSBTN_NEXT);
+    ASSERT_EQ(w.GetActiveIndex(), 1);
+    vyr::CWizTablePg& table = *w.m_pTablePg;
+    table.SetDlgItemText(IDC_FORMWIZ_OWNER, "HR");
+    table.SetDlgItemText(IDC_FORMWIZ_NAME, "DEPARTMENT");
+    table.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FORMWIZ_SEARCH, BN_CLICKED),
+                      LPARAM(table.GetDlgItem(IDC_FORMWIZ_SEARCH)->m_hWnd));
+    ASSERT_EQ(table.m_list.GetItemCount(), 1);
+    press(w, PSBTN_NEXT);
+    ASSERT_EQ(w.GetActiveIndex(), 2);
+    press(w, PSBTN_NEXT);
+    ASSERT_EQ(w.GetActiveIndex(), 3);
+    CListCtrl& actions = w.m_pActionsPg->m_list;
+    for (int a = 0; a < actions.GetItemCount(); ++a)
+      if (kFormActionRows[a].nAction == kCommit) SetListItemCheck(actions, a, 1);
+    press(w, PSBTN_FINISH);
+    bFinished = true;
+  }, IDCANCEL);
+  m_app->OnFileFormWizard();
+  AfxPumpMessages();
+  ASSERT_TRUE(bFinished);
+  CVyrDoc* doc = nullptr;
+  for (POSITION pos = m_app->m_pDocTemplate->GetFirstDocPosition(); pos;) {
+    auto* d = dynamic_cast<CVyrDoc*>(m_app->m_pDocTemplate->GetNextDoc(pos));
+    if (std::find(before.begin(), before.end(), d) == before.end()) doc = d;
+  }
+  ASSERT_NE(doc, nullptr) << "Finish made no form";
+  CVyrView* view = ViewOf(doc);
+  ASSERT_NE(view, nullptr);
+  view->UpdateWindow();
+  AfxPumpMessages();
+  const std::string form = Save(doc, "wizard-department");
+  const std::string search = "press:btn" + Caption(kSearch), update = "press:btn" + Caption(kUpdate),
+                    insert = "press:btn" + Caption(kInsert), commit = "press:btn" + Caption(kCommit);
+  const Shown shown = Run(form, {search, "show", "type:edtLOCATION=Wizard Updated", update, "type:edtDEPTNO=Z97",
+                                 "type:edtLOCATION=Wizard Inserted", insert, commit, "show"});
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  EXPECT_EQ(shown.Starting("box|").size(), 2u) << shown;
+  EXPECT_NE(shown.Value("edtDEPTNO", 0), "<absent>") << shown;
+  EXPECT_EQ(Query("SELECT COUNT(*) FROM HR.DEPARTMENT WHERE LOCATION = 'Wizard Updated'"), "1") << shown;
+  EXPECT_EQ(Query("SELECT LOCATION FROM HR.DEPARTMENT WHERE DEPTNO = 'Z97'"), "Wizard Inserted") << shown;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GenerateEngineTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

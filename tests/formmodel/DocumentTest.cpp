@@ -77,8 +77,12 @@ TEST_F(DocumentTest, TitleIsTheFrameObjectsCaption) {
       // A default title names the form; the document keeps the caption the
       // form had.
       {"客戶", "表單3", "表單3", "客戶"},
-      // A file name leaves the caption alone and the document takes it.
+      // A file name leaves the caption alone and the document takes it,
+      // also when the name holds the form word.
       {"客戶", "Sales.vyr", "客戶", "客戶"},
+      {"客戶", "員工表單.vyr", "客戶", "客戶"},
+      {"客戶", "表單", "客戶", "客戶"},
+      {"客戶", "表單3a", "客戶", "客戶"},
       // A form not yet named takes what it is given.
       {"", "表單1", "表單1", "表單1"},
       {"", "Sales.vyr", "", "Sales.vyr"},
@@ -95,6 +99,19 @@ TEST_F(DocumentTest, TitleIsTheFrameObjectsCaption) {
   Fill(doc, "客戶");
   doc.SetPathName((m_dir / "Sales.vyr").c_str(), FALSE);
   EXPECT_EQ(doc.GetTitle(), "客戶");
+  // A file named with the form word, or named as an untitled form is,
+  // keeps the caption; through a save and an open too.
+  doc.SetPathName((m_dir / "表單3").c_str(), FALSE);
+  EXPECT_EQ(doc.GetFrameOb()->m_strCaption, "客戶");
+  const fs::path named = m_dir / "員工表單.vyr";
+  doc.SetPathName(named.c_str(), FALSE);
+  EXPECT_EQ(doc.GetFrameOb()->m_strCaption, "客戶");
+  ASSERT_TRUE(doc.OnSaveDocument(named.c_str()));
+  CVyrDoc again;
+  ASSERT_TRUE(again.OnOpenDocument(named.c_str()));
+  again.SetPathName(named.c_str(), FALSE);
+  EXPECT_EQ(again.GetFrameOb()->m_strCaption, "客戶");
+  EXPECT_EQ(again.GetTitle(), "客戶");
 }
 
 TEST_F(DocumentTest, ServerFormPathsOnlyGoToTheRecentList) {

@@ -141,7 +141,7 @@ protected:
   }
 
   // One form that reaches every element of the description: two tables
-  // with a join and two sort keys (one of them unresolvable), a rule tree,
+  // with a join and two sort keys, a rule tree,
   // and bound, list, grid, check-box and button objects.
   static void FillDescribedForm(CVyrDoc& doc) {
     IFormModelHost& h = FormModelHost();
@@ -164,7 +164,7 @@ protected:
     pJoin->m_nRightTable = 1;
     pJoin->m_nRightColumn = 0;
     panel.GetJoinConditions().Add(pJoin);
-    for (auto [table, column, ascending] : {std::tuple{1, 1, FALSE}, {0, 7, TRUE}, {0, 0, TRUE}}) {
+    for (auto [table, column, ascending] : {std::tuple{1, 1, FALSE}, {0, 0, TRUE}}) {
       auto* pSort = new CSortCondition;
       pSort->m_nTable = table;
       pSort->m_nColumn = SHORT(column);
@@ -497,6 +497,62 @@ TEST_F(FormFileTest, SaveMakesIdsUniqueAndRefusesRepeatedNames) {
   EXPECT_FALSE(fs::exists(m_dir / "Names.qoj"));
 }
 
+// A join or sort that names no column of the form's tables (a damaged
+// form) would be missing from the description, and the user program would
+// refuse its search: the form is not stored while it has one; the refusal
+// names each such condition and nothing is written.
+TEST_F(FormFileTest, ConditionsThatNameNoColumnStopTheSave) {
+  CVyrDoc doc;
+  FillDescribedForm(doc);
+  CPanelAttributes& panel = doc.GetPanelRecord();
+  EXPECT_EQ(doc.DescribeBrokenConditions(), "");
+  auto addJoin = [&](LONG lt, SHORT lc, LONG rt, SHORT rc) {
+    auto* pJoin = new CJoinCondition;
+    pJoin->m_nLeftTable = lt;
+    pJoin->m_nLeftColumn = lc;
+    pJoin->m_nRightTable = rt;
+    pJoin->m_nRightColumn = rc;
+    panel.GetJoinConditions().Add(pJoin);
+  };
+  addJoin(0, 1, 1, 5);   // a column past the table's columns
+  addJoin(4, 0, 0, 0);   // a table past the form's tables
+  addJoin(0, -1, 1, 1);  // no column at all
+  auto* pSort = new CSortCondition;
+  pSort->m_nTable = 0;
+  pSort->m_nColumn = 7;
+  panel.GetSortConditions().Add(pSort);
+  const std::string lines =
+      "結合條件 2：SALES.ORDERS.NOTE = SALES.\"order lines\".?\n"
+      "結合條件 3：?.? = SALES.ORDERS.ID\n"
+      "結合條件 4：SALES.ORDERS.? = SALES.\"order lines\".\"Qty\"\n"
+      "排序條件 3：SALES.ORDERS.?\n";
+  EXPECT_EQ(std::string(doc.DescribeBrokenConditions().GetString()), lines);
+  CXmlDocument xml;
+  EXPECT_FALSE(doc.BuildFormXml(nullptr, "F", nullptr, 1, &xml)) << "the description would lack them";
+
+  for (const char* name : {"Broken.vyr", "Broken.qoj"}) {
+    ExpectMessageBox(IDOK, lines);
+    EXPECT_FALSE(doc.OnSaveDocument((m_dir / name).c_str())) << name;
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_FALSE(fs::exists(m_dir / "Broken.vyr"));
+    EXPECT_FALSE(fs::exists(m_dir / "Broken.qoj"));
+  }
+
+  // Taken out (as the form properties' pages do), the form stores whole.
+  for (auto [pList, nKept] : {std::pair{&panel.GetJoinConditions(), 1}, {&panel.GetSortConditions(), 2}}) {
+    for (INT_PTR i = pList->GetSize(); i-- > nKept;) {
+      delete (*pList)[i];
+      pList->RemoveAt(i);
+    }
+  }
+  EXPECT_EQ(doc.DescribeBrokenConditions(), "");
+  ASSERT_TRUE(doc.OnSaveDocument((m_dir / "Broken.vyr").c_str()));
+  const std::string text = ReadAll(m_dir / "Broken.qoj");
+  EXPECT_NE(text.find("<JOINS>SALES.ORDERS.ID=SALES.&quot;order lines&quot;.ORDER_ID</JOINS>"), std::string::npos);
+  EXPECT_NE(text.find("<ORDERS>SALES.&quot;order lines&quot;.&quot;Qty&quot; DESC,SALES.ORDERS.ID ASC</ORDERS>"),
+            std::string::npos);
+}
+
 TEST_F(FormFileTest, DesignerDataPacking) {
   std::mt19937 rng(7);
   Bytes noise(3000);
@@ -607,7 +663,8 @@ TEST_F(FormFileTest, RefusedFilesGiveTheirMessages) {
   const std::string vyr = ReadAll(m_dir / "whole.vyr"), qoj = ReadAll(m_dir / "whole.qoj");
   WriteAll(cutVyr, vyr.substr(0, vyr.size() / 2));
   WriteAll(cutQoj, qoj.substr(0, qoj.size() / 2));
-  WriteAll(noise, std::string("\x8f\x03random bytes\xff\x00 that are no form", 38));
+  static const char kNoise[] = "\x8f\x03random bytes\xff\x00 that are no form";
+  WriteAll(noise, std::string(kNoise, sizeof kNoise - 1));
   auto damaged = [](const fs::path& path) { return "檔案 " + path.string() + " 已損毀，或不是表單。"; };
   const std::pair<fs::path, std::string> cases[] = {
       {fse, "全螢幕編輯"},    {bare, "XML"},  {compound, "前一版"}, {m_dir / "missing.vyr", ""},

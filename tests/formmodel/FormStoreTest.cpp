@@ -8,6 +8,7 @@
 
 #include "FormModelTestSupport.h"
 #include "formmodel/FormStore.h"
+#include "formmodel/SortCondition.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "tests/foundations/KoltComponentSupport.h"
@@ -325,6 +326,18 @@ TEST_P(FormStoreDocTest, ReplaceAsksAndAFailedSaveKeepsTheStoredForm) {
   ASSERT_TRUE(doc.SaveToServer());
   CByteArray first;
   doc.StoreArchive(first);
+
+  // A sort on a table the form does not have: refused before the catalog
+  // is asked anything.
+  auto* pSort = new CSortCondition;
+  pSort->m_nTable = 0;
+  pSort->m_nColumn = 0;
+  doc.GetPanelRecord().GetSortConditions().Add(pSort);
+  ExpectMessageBox(IDOK, "排序條件 1：?.?");
+  EXPECT_FALSE(doc.SaveToServer());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  doc.GetPanelRecord().RemoveSortCondition(pSort);
+  delete pSort;
 
   // Refusing the replace leaves the catalog as it was.
   doc.GetFrameOb()->m_strCaption = std::string(8000, 'x').c_str();

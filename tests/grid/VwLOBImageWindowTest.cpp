@@ -212,4 +212,27 @@ TEST_F(VwLOBImageWindowTest, ThePrintedFaceHasThePictureInASunkenFrame) {
   dc.SelectObject(old);
 }
 
+TEST_F(VwLOBImageWindowTest, APictureFarLargerThanThePageDrawsWhatThePageShows) {
+  // A control of a damaged or huge form: only the part painted is drawn.
+  Attr().m_nPicturePresentation = 1;
+  m_ob->SetRect(CRect(10, 10, 40010, 30010));
+  Open();
+  QImage img(20, 20, QImage::Format_RGB32);
+  img.fill(QColor(0, 0, 255));
+  ASSERT_TRUE(img.save(QString::fromUtf8(PathOf("blue.lob").GetString()), "BMP"));
+  m_ob->LoadFile(PathOf("blue.lob"));
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bmp;
+  bmp.CreateCompatibleBitmap(&dc, 300, 200);
+  CBitmap* old = dc.SelectObject(&bmp);
+  dc.FillSolidRect(0, 0, 300, 200, RGB(0, 255, 0));
+  m_ob->PaintCtrl(&dc);
+  EXPECT_EQ(dc.GetPixel(150, 100), RGB(0, 0, 255));
+  EXPECT_EQ(dc.GetPixel(299, 199), RGB(0, 0, 255));
+  EXPECT_NE(dc.GetPixel(10, 100), RGB(0, 0, 255));  // the frame
+  EXPECT_EQ(dc.GetPixel(5, 5), RGB(0, 255, 0));     // nothing outside
+  dc.SelectObject(old);
+}
+
 }  // namespace vw_lob_image_window_test

@@ -12,6 +12,9 @@
 #include "engine/CommitLockDialog.h"
 #include "engine/GridDataSource.h"
 #include "formmodel/GridCtrlAttributes.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/SortCondition.h"
+#include "formmodel/VyrDoc.h"
 #include "grid/CorvelGridCtrl.h"
 #include "runtime/VwGridCtrlOb.h"
 #include "ui/FrameWnd.h"
@@ -43,7 +46,8 @@ protected:
   }
 
   // The department form, searched: department A01 with Smith and Adams.
-  COrlundView* OpenSearched() {
+  // more: further controls, the departments then sorted by number.
+  COrlundView* OpenSearched(const std::string& more = std::string()) {
     COrlundView* pView =
         OpenForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
                  "edit 10 10 100 20 DEPT.DEPTNO\n"
@@ -54,7 +58,13 @@ protected:
                  "select \"SELECT ID, NAME FROM " + T("EMP") + " WHERE DEPTNO = [DeptBox] ORDER BY ID\" row\n"
                  "name Staff\n"
                  "button 10 250 80 24 \"Find\" Search\n"
-                 "name FindButton\n");
+                 "name FindButton\n" + more,
+                 [&](CVyrDoc& doc) {
+                   if (more.empty()) return;
+                   auto* pSort = new CSortCondition;
+                   pSort->m_nTable = 0, pSort->m_nColumn = 0;
+                   doc.GetPanelRecord().GetSortConditions().Add(pSort);
+                 });
     if (!pView) return nullptr;
     pView->GetParentFrame()->ShowWindow(SW_SHOW);
     auto* pButton = dynamic_cast<CCorvelCtrl*>(Ob(*pView, "FindButton"));
@@ -411,6 +421,70 @@ TEST_P(FormClosingTest, TextTypedIntoAComboAsksBeforeTheFormCloses) {
   ExpectMessageBox(IDYES, "尚未寫入資料庫");
   EXPECT_TRUE(CloseFrame(*pView));
   EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("DEPT") + " WHERE DNAME = '" + shown + " Dept'"), (Table{{"1"}}));
+}
+
+// File > Exit, and the question whether to write a change answered
+// Cancel: the change is rolled back with the unit of work, and the program
+// stays with the form as it was: the value typed (a form that reads
+// through a scrollable cursor shows its row as read again), the grid's row
+// as typed, and Next Row and Prev Row, which go on from the row shown.
+TEST_P(FormClosingTest, CancellingAtExitLeavesTheFormAsItWas) {
+  SetProfile("ConfirmOnUpdate", 1);
+  m_app.LoadOptions();
+  const std::string next = "button 100 250 80 24 \"Next\" \"Next Row\"\nname NextButton\n";
+  const std::string back = "button 190 250 80 24 \"Back\" \"Prev Row\"\nname BackButton\n";
+  const struct {
+    const char* what;
+    bool bGrid;
+    std::string buttons;
+    const char* shown;  // the name field once the form stays
+  } cases[] = {
+      {"a value typed", false, next, "Sales Dept"},
+      {"a value typed, scrollable", false, next + back, "Sales"},
+      {"a row held in the grid", true, next + back, "Sales"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    COrlundView* pView = OpenSearched(c.buttons);
+    ASSERT_NE(pView, nullptr);
+    ASSERT_STREQ(Shown(*pView, "DeptBox"), "A01");
+    auto enabled = [&](const char* code) {
+      auto* pCtrl = dynamic_cast<CCorvelCtrl*>(Ob(*pView, code));
+      return pCtrl && pCtrl->GetCtrlWnd() && pCtrl->GetCtrlWnd()->IsWindowEnabled();
+    };
+    if (c.bGrid) {
+      TypeIntoCell(*Grid(*pView), 1, 0, "x");
+    } else {
+      TypeIntoField(*pView, "NameBox", " Dept");
+      ExpectMessageBox(IDYES, "尚未寫入資料庫");
+    }
+    ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
+    HWND hFrame = pView->GetParentFrame()->GetSafeHwnd();
+    m_app.OnAppExit();
+    AfxPumpMessages();
+    ASSERT_TRUE(::IsWindow(hFrame)) << "the form stays";
+    EXPECT_EQ(Names(), (Table{{"Smith"}, {"Jones"}, {"Adams"}}));
+    EXPECT_EQ(DepartmentName(), (Table{{"Sales"}}));
+    EXPECT_STREQ(Shown(*pView, "NameBox"), c.shown);
+    if (c.bGrid) {
+      EXPECT_TRUE(Grid(*pView)->IsRowEdited());
+    }
+    EXPECT_TRUE(enabled("NextButton"));
+    if (c.buttons != next) {
+      EXPECT_TRUE(enabled("BackButton"));
+    }
+    // A held row is asked about again before the form moves, and written.
+    if (c.bGrid) ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+    pView->FetchRow(TRUE, 0);
+    EXPECT_STREQ(Shown(*pView, "DeptBox"), "B02");
+    if (c.buttons != next) {
+      pView->FetchRow(FALSE, 0);
+      EXPECT_STREQ(Shown(*pView, "DeptBox"), "A01");
+    }
+    EXPECT_EQ(Names(), (Table{{c.bGrid ? "Smithx" : "Smith"}, {"Jones"}, {"Adams"}}));
+    EXPECT_TRUE(CloseFrame(*pView));
+    Exec("UPDATE " + T("EMP") + " SET NAME = 'Smith' WHERE ID = 1");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormClosingTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

@@ -60,8 +60,8 @@ TEST(DriverModuleTest, AServerDriverThatCannotBeLoadedIsTheConnectsError) {
     const char* content;  // the module file's bytes; null: no file
     const char* says;
   } cases[] = {
-      {"missing", nullptr, "was not found"},
-      {"not a shared object", "not a shared object\n", "cannot be loaded"},
+      {"missing", nullptr, "找不到模組"},
+      {"not a shared object", "not a shared object\n", "無法載入模組"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

@@ -1189,6 +1189,32 @@ TEST_P(EngineTest, SqlidAndLock) {
   EXPECT_EQ(rows("SELECT A FROM L").size(), 0u);
 }
 
+// A statement run again is not held to what it was translated from before:
+// a new parameter text, a new SQLID and new SQL text all count.
+TEST_P(EngineTest, AStatementRunAgainFollowsItsParametersSqlidAndText) {
+  run("CREATE TABLE " + q("R") + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+  run("SET CURRENT SQLID = '" + owner_ + "'");
+  auto s = conn_->newStatement();
+  s->setSqlText("INSERT INTO R (A) VALUES (&V)");
+  for (const char* v : {"1", "2"}) {
+    s->setParameter(0, v);
+    KOLT_EXPECT_OK(s->execute());
+  }
+  s->setSqlText("INSERT INTO R (A) VALUES (&V + 10)");
+  KOLT_EXPECT_OK(s->execute());
+  Rows r = rows("SELECT A FROM R ORDER BY A");
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(r[0][0].asInt(), 1);
+  EXPECT_EQ(r[1][0].asInt(), 2);
+  EXPECT_EQ(r[2][0].asInt(), 12);
+  // Under an owner without the table the same statement reaches no table.
+  run("SET CURRENT SQLID = '" + owner_ + "X'");
+  KOLT_EXPECT_SQLCODE(s->execute(), -204);
+  run("SET CURRENT SQLID = '" + owner_ + "'");
+  EXPECT_EQ(count("R"), 3);
+}
+
 TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
   ServerDefinition d = server_->definition();
   d.lockTimeout = 0;

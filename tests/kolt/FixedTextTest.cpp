@@ -43,7 +43,8 @@ TEST(FixedText, Cases) {
     EXPECT_EQ(Ours(odd, 2), Reference(odd, 2));
 }
 
-// Cents, halves and arbitrary doubles at every magnitude and scale.
+// Cents, halves and arbitrary doubles at every magnitude and scale: the
+// text, and whether it gives the value back.
 TEST(FixedText, MatchesGeneralConversion) {
   std::mt19937_64 rng(20261212);
   std::uniform_int_distribution<int> scaleOf(0, 18), exponent(-12, 20);
@@ -57,6 +58,13 @@ TEST(FixedText, MatchesGeneralConversion) {
       default: v = mantissa(rng) * std::pow(10.0, exponent(rng)); break;
     }
     ASSERT_EQ(Ours(v, scale), Reference(v, scale)) << std::hexfloat << v << " scale " << scale;
+    // Whether the text reads back as v, as reading it back tells.
+    char buf[kolt::kFixedTextRoom];
+    bool exact = false;
+    const std::size_t n = kolt::fixedText(v, scale, buf, exact);
+    double back = 0;
+    std::from_chars(buf, buf + n, back);
+    ASSERT_EQ(exact, back == v) << std::hexfloat << v << " scale " << scale;
   }
 }
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "KoltTestSupport.h"
 
@@ -114,6 +116,95 @@ TEST_F(SqliteWriteCheckTest, ARefusedRowUndoesItsWholeStatementAndNothingBefore)
                              "ELSE 'ok' END FROM " + t()),
                         -302);
     EXPECT_EQ(value("SELECT COUNT(*) FROM " + t()), "2");
+  }
+}
+
+// A statement whose every value is a host variable, run again within a unit
+// of work that already writes the owner's file, is checked before it runs
+// (and runs as the engine's own statement when nothing it writes can be
+// refused): each value is held to its column as the engine would store it,
+// and what else the write does (a trigger, a default, a key that other rows
+// follow) is checked as for any statement, even where another connection
+// added it after the statement was prepared.
+TEST_F(SqliteWriteCheckTest, HostVariablesAreHeldToTheirColumnsHoweverTheStatementRuns) {
+  raw("CREATE TABLE LOG (MSG VARCHAR(3))");
+  raw("CREATE TABLE PARENT (K VARCHAR(5) PRIMARY KEY)");
+  raw("CREATE TABLE FILLED (K INTEGER, NOTE VARCHAR(2) NOT NULL ON CONFLICT REPLACE DEFAULT 'abcd')");
+  const std::string staff = t(), owner = server_->owner();
+  using Set = std::function<Status(std::vector<HostVariable>&)>;
+  struct Case {
+    const char* what;
+    std::string sql;
+    Set values;
+    int sqlcode;
+    std::string check, expected;  // a query after it, and its answer
+    std::function<void()> meanwhile;  // after the statement was prepared and run once
+  };
+  const auto text = [](std::string v) {
+    return Set([v](std::vector<HostVariable>& h) { return h[1].setVarchar(v); });
+  };
+  int key = 100;
+  const Case cases[] = {
+      {"too long", "INSERT INTO " + staff + " (K, PHONE) VALUES (?, ?)", text("12345"), -302,
+       "SELECT COUNT(*) FROM " + staff + " WHERE PHONE = '12345'", "0", nullptr},
+      {"blanks past the length", "INSERT INTO " + staff + " (K, PHONE) VALUES (?, ?)", text("1234  "), 0,
+       "SELECT COUNT(*) FROM " + staff + " WHERE PHONE = '1234'", "1", nullptr},
+      {"a number into text", "INSERT INTO " + staff + " (K, NOTE) VALUES (?, ?)",
+       [](std::vector<HostVariable>& h) { return h[1].setInteger(12345678901); }, -302,
+       "SELECT COUNT(*) FROM " + staff + " WHERE K > 1", "2", nullptr},
+      {"text the column reads as a number", "INSERT INTO " + staff + " (K, AMT) VALUES (?, ?)", text("1234.565"), 0,
+       "SELECT COUNT(*) FROM " + staff + " WHERE AMT = 1234.57", "1", nullptr},
+      {"decimal text too wide", "INSERT INTO " + staff + " (K, EXACT) VALUES (?, ?)", text("1234.5"), -413,
+       "SELECT COUNT(*) FROM " + staff + " WHERE K > 1", "2", nullptr},
+      {"a trigger another connection adds", "INSERT INTO " + staff + " (K, NOTE) VALUES (?, ?)", text("abcdef"), -302,
+       "SELECT COUNT(*) FROM " + owner + ".LOG", "1",
+       [this] { raw("CREATE TRIGGER TOLOG AFTER INSERT ON STAFF BEGIN INSERT INTO LOG VALUES (NEW.NOTE); END"); }},
+      {"a default taken in place of NULL", "INSERT INTO " + owner + ".FILLED (K, NOTE) VALUES (?, ?)",
+       [](std::vector<HostVariable>& h) { return h[1].setVarchar("ab"), h[1].setNull(448), Status(); }, -302,
+       "SELECT COUNT(*) FROM " + owner + ".FILLED", "2", nullptr},
+      {"a key other rows follow", "UPDATE " + owner + ".PARENT SET K = ? WHERE K = ?",
+       [](std::vector<HostVariable>& h) { return h[0].setVarchar("abc"), h[1].setVarchar("a"); }, -302,
+       "SELECT COUNT(*) FROM " + owner + ".CHILD WHERE P = 'a'", "1", [this] {
+         raw("CREATE TABLE CHILD (P CHAR(2) REFERENCES PARENT (K) ON UPDATE CASCADE)");
+         raw("INSERT INTO CHILD VALUES ('a')");
+       }},
+  };
+  raw("INSERT INTO PARENT VALUES ('a')");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    raw("DELETE FROM STAFF WHERE K > 1");
+    raw("DELETE FROM LOG");
+    raw("DELETE FROM FILLED");
+    raw("DROP TRIGGER IF EXISTS TOLOG");
+    const bool update = c.sql.rfind("UPDATE", 0) == 0;
+    auto s = conn_->newStatement();
+    s->setSqlText(c.sql);
+    auto& h = s->hostVariables();
+    h.resize(2);
+    // A first run, which fits, learns the table; the unit of work then
+    // writes the file when the statement runs again.
+    const auto fits = [&] {
+      if (update) return h[0].setVarchar("b"), h[1].setVarchar("b"), Status();
+      return h[0].setInteger(++key), h[1].setVarchar("1"), Status();
+    };
+    fits();
+    KOLT_EXPECT_OK(s->execute());
+    KOLT_ASSERT_OK(conn_->commit());
+    if (c.meanwhile) c.meanwhile();
+    fits();
+    KOLT_EXPECT_OK(s->execute());
+    if (!update) h[0].setInteger(++key);
+    KOLT_ASSERT_OK(c.values(h));
+    // A refusal stands however often the statement runs.
+    if (c.sqlcode) {
+      KOLT_EXPECT_SQLCODE(s->execute(), c.sqlcode);
+      KOLT_EXPECT_SQLCODE(s->execute(), c.sqlcode);
+    } else {
+      KOLT_EXPECT_OK(s->execute());
+    }
+    // Refused alone: the unit of work goes on with the rows before it.
+    KOLT_EXPECT_OK(conn_->commit());
+    EXPECT_EQ(value(c.check), c.expected);
   }
 }
 

@@ -42,6 +42,22 @@ TEST_P(LCGridPaintTest, HeadersCellsNullAndTheCurrentCell) {
   EXPECT_GT(CountColor(image, column, GetSysColor(COLOR_BTNTEXT)), column.Width() * column.Height() / 3);
 }
 
+// A grid window far larger than any screen (a damaged form's) draws the
+// part that shows.
+TEST_P(LCGridPaintTest, AGridFarLargerThanTheScreenDrawsWhatShows) {
+  MakeEmployees(30);
+  auto* pGrid = OpenGrid("SELECT ID, NAME, CITY FROM OWNER.EMP ORDER BY ID");
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->MoveWindow(0, 0, 20000, 15000);
+  AfxPumpMessages();
+  pGrid->Invalidate(FALSE);
+  // A row below what the first, smaller window showed.
+  const CRect cell = pGrid->GetCellRect(1, 20);
+  ASSERT_GT(cell.top, 220);
+  const QImage image = W()->grab(QRect(0, 0, 300, cell.bottom + 10)).toImage();
+  EXPECT_GT(CountInk(image, cell, GetSysColor(COLOR_WINDOW)), 0) << "the row's text";
+}
+
 // Row numbers are drawn in the row header; a deleted row's number is red.
 TEST_P(LCGridPaintTest, RowNumbersAndRowStates) {
   MakeEmployees(4);

@@ -57,9 +57,11 @@ TEST_P(ObjectLayerTest, StartupErrorKeepsTheComponentsTextUntilTheDefinitionsLoa
   EXPECT_EQ(servers->m_dispatch.GetCount(), 2);
 }
 
-// A refused log-on: the component's text is kept and shown once with an OK
-// button, the connection rolled back, and once the caller drops the
-// wrapper nothing of it stays with the component or the server.
+// A refused connect: the component's text is shown once with an OK button,
+// the connection rolled back, and once the caller drops the wrapper nothing
+// of it stays with the component or the server. A refused log-on is asked
+// for again (here, without the window layer, the component's dialog
+// answers "cancelled", which keeps its text without a box).
 TEST_P(ObjectLayerTest, RefusedConnectShowsTheComponentsTextAndLeavesNoConnection) {
   std::unique_ptr<CKoltServer> lost(m_root->GetServer("LOST"));
   ASSERT_TRUE(lost);
@@ -67,10 +69,11 @@ TEST_P(ObjectLayerTest, RefusedConnectShowsTheComponentsTextAndLeavesNoConnectio
     const char* what;
     CKoltServer* server;
     std::string user, password;
+    bool bLogOn;  // refused log-on, asked for again
   } cases[] = {
-      {"server that cannot be reached", lost.get(), OwnUser(), Password()},
-      {"wrong password", m_server.get(), OwnUser(), "wrong"},
-      {"unknown user", m_server.get(), "nosuchuser", Password()},
+      {"server that cannot be reached", lost.get(), OwnUser(), Password(), false},
+      {"wrong password", m_server.get(), OwnUser(), "wrong", true},
+      {"unknown user", m_server.get(), "nosuchuser", Password(), true},
   };
   for (const Case& c : cases) {
     if (!pg() && c.server == m_server.get()) continue;  // the embedded engine has no log-on of its own
@@ -84,7 +87,11 @@ TEST_P(ObjectLayerTest, RefusedConnectShowsTheComponentsTextAndLeavesNoConnectio
     EXPECT_FALSE(conn->Connect());
     ASSERT_TRUE(LastBox());
     EXPECT_FALSE(conn->m_error.m_strError.IsEmpty());
-    EXPECT_EQ(LastBox()->text, conn->m_error.m_strError.GetString());
+    if (c.bLogOn) {
+      EXPECT_NE(LastBox()->text.find("不接受此使用者 ID 或密碼"), std::string::npos) << LastBox()->text;
+    } else {
+      EXPECT_EQ(LastBox()->text, conn->m_error.m_strError.GetString());
+    }
     EXPECT_EQ(LastBox()->type & MB_TYPEMASK, UINT(MB_OK));
     EXPECT_FALSE(conn->m_dispatch.GetIsConnected());
     conn.reset();

@@ -174,6 +174,125 @@ TEST_F(DCTest, ClippingAndMappingModes) {
   c.dc.SetMapMode(MM_TEXT);
 }
 
+// One-pixel lines are cut to the surface before they are walked: a window
+// onto a drawing shows exactly the pixels of the drawing made whole, dash
+// phases included, and lines reaching billions of pixels beyond the surface
+// draw their visible part at once.
+TEST_F(DCTest, LinesCutToTheSurfaceDrawAsTheWholeDrawing) {
+  const COLORREF white = RGB(255, 255, 255);
+  struct Row {
+    const char* name;
+    int style;
+    std::function<void(CDC&)> draw;
+  };
+  const Row rows[] = {
+      {"dotted diagonals", PS_DOT, [](CDC& dc) {
+         dc.MoveTo(3, 7), dc.LineTo(397, 251);
+         dc.MoveTo(390, 5), dc.LineTo(20, 290);
+         dc.MoveTo(150, 2), dc.LineTo(171, 297);
+       }},
+      {"dashed polyline", PS_DASH, [](CDC& dc) {
+         POINT pts[] = {{5, 290}, {120, 10}, {260, 200}, {395, 150}, {300, 3}};
+         dc.Polyline(pts, 5);
+       }},
+      {"dash-dot rectangle", PS_DASHDOT, [](CDC& dc) { dc.Rectangle(17, 23, 383, 277); }},
+      {"solid steep lines", PS_SOLID, [](CDC& dc) {
+         dc.MoveTo(210, 299), dc.LineTo(230, 0);
+         dc.MoveTo(399, 299), dc.LineTo(0, 280);
+       }},
+      {"focus rectangle", PS_SOLID, [](CDC& dc) {
+         CRect r(11, 13, 388, 286);
+         dc.DrawFocusRect(&r);
+       }},
+  };
+  // Windows onto the 400 x 300 drawing: origin and, optionally, a clip.
+  const struct {
+    CPoint at;
+    CRect clip;
+  } windows[] = {{{0, 0}, {}}, {{170, 110}, {}}, {{333, 241}, {}}, {{90, 40}, {7, 5, 50, 31}}};
+  for (const Row& row : rows) {
+    Canvas whole(400, 300);
+    whole.Clear(white);
+    CPen pen(row.style, 1, RGB(0, 0, 0));
+    whole.dc.SelectObject(&pen);
+    whole.dc.SelectStockObject(NULL_BRUSH);
+    row.draw(whole.dc);
+    for (const auto& w : windows) {
+      Canvas part(67, 59);
+      part.Clear(white);
+      CPen partPen(row.style, 1, RGB(0, 0, 0));
+      part.dc.SelectObject(&partPen);
+      part.dc.SelectStockObject(NULL_BRUSH);
+      if (!w.clip.IsRectEmpty()) part.dc.IntersectClipRect(w.clip);
+      part.dc.SetViewportOrg(-w.at.x, -w.at.y);
+      row.draw(part.dc);
+      part.dc.SetViewportOrg(0, 0);
+      int differ = 0;
+      for (int y = 0; y < 59; ++y)
+        for (int x = 0; x < 67; ++x) {
+          const bool inClip = w.clip.IsRectEmpty() || w.clip.PtInRect(CPoint(x, y));
+          const COLORREF want = inClip ? whole.dc.GetPixel(w.at.x + x, w.at.y + y) : white;
+          differ += part.dc.GetPixel(x, y) != want;
+        }
+      EXPECT_EQ(differ, 0) << row.name << " at " << w.at.x << "," << w.at.y;
+    }
+  }
+  // Far ends: the visible dots stand where the whole line's pattern puts them.
+  const long long far = 2000000000;
+  const struct {
+    CPoint from, to;
+    std::function<bool(int x, int y)> on;  // whether the whole line's dot covers the pixel
+  } farLines[] = {
+      {{int(-far), 10}, {int(far), 10}, [&](int x, int y) { return y == 10 && (x + far) % 6 < 3; }},
+      {{30, int(far)}, {30, int(-far)}, [&](int x, int y) { return x == 30 && (far - y) % 6 < 3; }},
+      {{int(-far), int(-far) + 40}, {int(far), int(far) + 40}, [&](int x, int y) { return y == x + 40 && (x + far) % 6 < 3; }},
+  };
+  for (const auto& line : farLines) {
+    Canvas c(120, 80);
+    c.Clear(white);
+    CPen dotted(PS_DOT, 1, RGB(0, 0, 0));
+    c.dc.SelectObject(&dotted);
+    c.dc.MoveTo(line.from);
+    c.dc.LineTo(line.to);
+    int differ = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) differ += (c.dc.GetPixel(x, y) != white) != line.on(x, y);
+    EXPECT_EQ(differ, 0) << line.from.x << "," << line.from.y;
+  }
+}
+
+// A bitmap stretched far beyond the surface (a picture object of a huge
+// form) draws the part that shows as the whole stretch puts it, and only
+// within the clip.
+TEST_F(DCTest, AStretchFarBeyondTheSurfaceDrawsWhatShows) {
+  const COLORREF back = RGB(1, 2, 3), quadrant[2][2] = {{RGB(255, 0, 0), RGB(0, 255, 0)}, {RGB(0, 0, 255), RGB(255, 255, 255)}};
+  Canvas src(8, 6);
+  for (int q = 0; q < 4; ++q) src.dc.FillSolidRect(q % 2 * 4, q / 2 * 3, 4, 3, quadrant[q / 2][q % 2]);
+  // 7500 times as large; the surface shows the middle, where the quadrants meet.
+  const CPoint at(30000 - 32, 20000 - 24);
+  for (const CRect clip : {CRect(), CRect(10, 5, 40, 30)}) {
+    Canvas c(64, 48);
+    c.Clear(back);
+    if (!clip.IsRectEmpty()) c.dc.IntersectClipRect(clip);
+    c.dc.SetStretchBltMode(COLORONCOLOR);
+    ASSERT_TRUE(c.dc.StretchBlt(-at.x, -at.y, 60000, 40000, &src.dc, 0, 0, 8, 6, SRCCOPY));
+    int differ = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) {
+        const bool inClip = clip.IsRectEmpty() || clip.PtInRect(CPoint(x, y));
+        differ += c.dc.GetPixel(x, y) != (inClip ? quadrant[at.y + y >= 20000][at.x + x >= 30000] : back);
+      }
+    EXPECT_EQ(differ, 0) << clip.left;
+  }
+  // Halftone: in the middle of the first source pixel, its colour.
+  Canvas c(64, 48);
+  c.Clear(back);
+  c.dc.SetStretchBltMode(HALFTONE);
+  ASSERT_TRUE(c.dc.StretchBlt(-3750 + 32, -3333 + 24, 60000, 40000, &src.dc, 0, 0, 8, 6, SRCCOPY));
+  EXPECT_EQ(c.dc.GetPixel(32, 24), quadrant[0][0]);
+  EXPECT_EQ(c.dc.GetPixel(0, 0), quadrant[0][0]);
+}
+
 TEST_F(DCTest, DrawTextAlignsMeasuresAndShortens) {
   Canvas c(200, 60);
   const COLORREF white = RGB(255, 255, 255);

@@ -188,6 +188,30 @@ TEST_F(OmbrelTest, StretchModesDecideWhatShrinkingKeeps) {
   EXPECT_TRUE(Near(At(3, 1), RGB(128, 128, 128), 40));
 }
 
+// A picture stretched far beyond the bitmap (a huge control) draws the
+// part that shows as the whole stretch puts it, whatever the stretch mode.
+TEST_F(OmbrelTest, AStretchFarBeyondTheBitmapDrawsWhatShows) {
+  COmbrel pic;
+  ASSERT_EQ(pic.ReadFile(Write(Quadrants(16, 12), "png", "q")), 1);
+  const COLORREF quadrant[2][2] = {{RGB(255, 0, 0), RGB(0, 255, 0)}, {RGB(0, 0, 255), RGB(255, 255, 255)}};
+  const CPoint at(30000 - 32, 20000 - 24);
+  ASSERT_TRUE(pic.DrawStretch(&m_dc, -at.x, -at.y, 60000, 40000));
+  int differ = 0;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) differ += At(x, y) != quadrant[at.y + y >= 20000][at.x + x >= 30000];
+  EXPECT_EQ(differ, 0);
+  // Black columns kept as they shrink across, stretched far down.
+  QImage stripes(16, 4, QImage::Format_RGB32);
+  for (int x = 0; x < 16; ++x)
+    for (int y = 0; y < 4; ++y) stripes.setPixel(x, y, x % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+  ASSERT_EQ(pic.ReadFile(Write(stripes, "bmp", "s")), 1);
+  pic.SetStretchMode(BLACKONWHITE);
+  m_dc.FillSolidRect(0, 0, 64, 48, kBack);
+  ASSERT_TRUE(pic.DrawStretch(&m_dc, 0, -50000, 8, 60000));
+  for (int x = 0; x < 8; ++x) EXPECT_EQ(At(x, 40), RGB(0, 0, 0)) << x;
+  EXPECT_EQ(At(8, 40), kBack);
+}
+
 TEST_F(OmbrelTest, InvertingDrawsTwiceBackToTheBackgroundAndTransparencyKeepsIt) {
   COmbrel pic;
   ASSERT_EQ(pic.ReadFile(WriteBytes(Bytes(Quadrants(16, 12, true), "ico"), "i")), 1);

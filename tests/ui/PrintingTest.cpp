@@ -29,6 +29,7 @@ public:
   std::vector<std::string> m_log;
   std::vector<int> m_caps;  // HORZRES..PHYSICALOFFSETY at OnBeginPrinting
   CPoint m_lometric;        // (254, -254) in MM_LOMETRIC, in printer pixels
+  std::vector<std::pair<CRect, CRect>> m_clipBoxes;  // each printed page's clip box and area
   int m_endPreviews = 0;
 
   void OnDraw(CDC*) override {}
@@ -58,6 +59,9 @@ public:
   void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
     m_log.push_back("print" + std::to_string(pInfo->m_nCurPage));
     CRect r = pInfo->m_rectDraw;
+    CRect box;
+    pDC->GetClipBox(&box);
+    m_clipBoxes.emplace_back(box, r);
     pDC->FillSolidRect(0, 0, r.Width() * int(pInfo->m_nCurPage) / 4, r.Height() / 4, RGB(0, 0, 0));
     pDC->TextOut(100, r.Height() / 2, CString(std::to_string(pInfo->m_nCurPage).c_str()));
   }
@@ -165,6 +169,14 @@ TEST_F(PrintingTest, ThePrinterDcAnswersWithThePrintersPage) {
   EXPECT_LE(offY + vert, paperH);
   // Mapping modes measure in the printer's pixels: 1 inch is 600 of them.
   EXPECT_EQ(m_view->m_lometric, CPoint(600, 600));
+  // What a page may draw on is the page, whatever image the DC measures
+  // text with.
+  ASSERT_EQ(m_view->m_clipBoxes.size(), 3u);
+  for (const auto& [box, page] : m_view->m_clipBoxes) {
+    CRect both;
+    both.IntersectRect(&box, &page);
+    EXPECT_EQ(both, page);
+  }
   // A printer that is not there gives no DC; the display still does.
   CDC missing, display;
   EXPECT_FALSE(missing.CreateDC(nullptr, "no such printer", nullptr, nullptr));

@@ -227,6 +227,32 @@ TEST_F(WindowTest, LongLoopSeesAndRemovesTheEscapeKey) {
   AfxPumpMessages();
   ASSERT_EQ(w.log.size(), 1u);
   EXPECT_STREQ(w.log[0], "key 67");
+
+  // A press a loop held whose release comes after the loop: once both
+  // have reached the window the key is up.
+  auto send = [&](QEvent::Type type, int key) {
+    QKeyEvent e(type, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(client, &e);
+  };
+  post(QEvent::KeyPress, Qt::Key_Escape);
+  ASSERT_NE(GetAsyncKeyState(VK_ESCAPE) & 0x8000, 0);
+  send(QEvent::KeyRelease, Qt::Key_Escape);
+  AfxPumpMessages();
+  EXPECT_EQ(GetKeyState(VK_ESCAPE) & 0x8000, 0);
+  // A key down before a loop's poll is made is no press for it; a press
+  // after it is. Keys held when the program is left count as up.
+  send(QEvent::KeyPress, Qt::Key_Escape);
+  CKeyPressPoll poll(VK_ESCAPE);
+  EXPECT_FALSE(poll.Pressed());
+  post(QEvent::KeyRelease, Qt::Key_Escape);
+  EXPECT_FALSE(poll.Pressed());
+  post(QEvent::KeyPress, Qt::Key_Escape);
+  EXPECT_TRUE(poll.Pressed());
+  QApplicationStateChangeEvent away(Qt::ApplicationInactive);
+  QCoreApplication::sendEvent(qApp, &away);
+  EXPECT_EQ(GetKeyState(VK_ESCAPE) & 0x8000, 0);
+  while (PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+  }
 }
 
 TEST_F(WindowTest, PaintHandlerDrawsTheWindow) {

@@ -309,7 +309,8 @@ TEST_F(FormViewTest, FilesThatHoldNoFormAreRefusedWithTheirMessage) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   };
   const std::string vyr = bytesOf("Staff.vyr"), qoj = bytesOf("Staff.qoj");
-  const std::string noise("\x8f\x03random bytes\xff\x00 that are no form of any kind", 48);
+  static const char kNoise[] = "\x8f\x03random bytes\xff\x00 that are no form of any kind";
+  const std::string noise(kNoise, sizeof kNoise - 1);
   struct Case {
     const char* name;
     std::string bytes;

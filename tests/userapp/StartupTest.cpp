@@ -317,6 +317,32 @@ TEST_F(StartupTest, MainFramePlacementAndMaximizedChildrenPersist) {
   Shutdown(app);
 }
 
+// The form template numbers the windows that opened, once each: a form
+// whose build failed leaves its number to the next one; a stored form
+// counts without a default title of its own.
+TEST_F(StartupTest, UntitledNumbersCountEachOpenedWindowOnce) {
+  COrlundApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  COrlundDocTemplate* tmpl = app.GetFormTemplate();
+  ASSERT_NE(tmpl, nullptr);
+  BOOL bBuilds = TRUE;
+  COrlundDocTemplate::SetFormBuilder([&](CDocument*, CFrameWnd*, const FormOpenRequest&) { return bBuilds; });
+  const auto open = [&](BOOL bServerForm, BOOL bBuild) {
+    bBuilds = bBuild;
+    return tmpl->OpenServerForm("DEMO", "HR", "DEPARTMENT", bServerForm, FALSE, nullptr, FALSE, FALSE);
+  };
+  CDocument* first = open(FALSE, TRUE);
+  ASSERT_NE(first, nullptr);
+  EXPECT_STREQ(first->GetTitle(), "表單1");
+  EXPECT_EQ(open(FALSE, FALSE), nullptr);
+  EXPECT_EQ(open(TRUE, FALSE), nullptr);
+  EXPECT_NE(open(TRUE, TRUE), nullptr);
+  CDocument* next = open(FALSE, TRUE);
+  ASSERT_NE(next, nullptr);
+  EXPECT_STREQ(next->GetTitle(), "表單3");
+  Shutdown(app);
+}
+
 TEST_F(StartupTest, RecentListsSurviveARestart) {
   const CString server = "x\tDEMO\tHR\tEMPFORM\t1";
   const CString fse = "x\tDEMO\tHR\tEMPFSE\t4";

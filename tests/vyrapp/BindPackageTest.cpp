@@ -309,8 +309,20 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   CCorvelOb* noteBox = BoundTo(*view, 9);
   ASSERT_NE(noteBox, nullptr);
   ListRecord(noteBox)->SetIgnoreOnDelete(TRUE);
-  const std::string dynamicForm = Save(*view, "dynamic");
+  // Saved once first: a save completes what list controls keep of their
+  // result columns.
+  Save(*view, "dynamic");
   doc->SetModifiedFlag(FALSE);
+  auto archive = [&] {
+    CByteArray bytes;
+    doc->StoreArchive(bytes);
+    return std::vector<BYTE>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+  };
+  // Labels lay their text out as they are painted, which their bytes keep.
+  view->RedrawWindow();
+  AfxPumpMessages();
+  const INT_PTR nDone = view->UndoStack().GetDoneCount();
+  const std::vector<BYTE> dynamicBytes = archive();
 
   const Offered offered = Bind(*view);
   EXPECT_EQ(offered.name, "EMPFORM");
@@ -323,6 +335,17 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   EXPECT_STREQ(panel.m_strPackageName, "EMPFORM");
   EXPECT_TRUE(doc->IsModified()) << "the binding is kept only when the form is saved";
   Shot(*m_app->m_pMainWnd, "designer-bound");
+  // The bind is one undo step after the steps before it: undone, the form
+  // is as it was (the dynamic form the user program runs below); redone,
+  // bound again.
+  const std::vector<BYTE> boundBytes = archive();
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 1);
+  ASSERT_TRUE(view->DoEditUndo());
+  EXPECT_EQ(archive(), dynamicBytes);
+  EXPECT_EQ(panel.m_bStaticPackage, 0);
+  const std::string dynamicForm = Save(*view, "dynamic");
+  ASSERT_TRUE(view->DoEditRedo());
+  EXPECT_EQ(archive(), boundBytes);
   CCorvelOb* combo = BoundTo(*view, 4);
   ASSERT_NE(dynamic_cast<vyr::CVwCombo*>(combo), nullptr);
   EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, 100);
@@ -402,14 +425,22 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   EXPECT_NE(rowOf("990002"), "");
   EXPECT_EQ(rowOf("990002"), rowOf("990001"));
 
-  // Revert: No keeps the binding, Yes forgets it; nothing is dropped.
+  // Revert: No keeps the binding, Yes forgets it; nothing is dropped. The
+  // revert is one undo step: undone, the form is bound as it was.
   ExpectMessageBox(IDNO, "您要將資料包 FORMS.EMPFORM 回復為動態用法嗎？");
   Send(*view, ID_VYR_REVERT_DYNAMIC);
   EXPECT_EQ(panel.m_bStaticPackage, CPanelAttributes::kSectionsAsUsed);
+  const std::vector<BYTE> beforeRevert = archive();
   ExpectMessageBox(IDYES, "您要將資料包 FORMS.EMPFORM 回復為動態用法嗎？");
   ExpectMessageBox(IDOK, "資料包 FORMS.EMPFORM 已回復為動態用法。");
   Send(*view, ID_VYR_REVERT_DYNAMIC);
   EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 2);
+  ASSERT_TRUE(view->DoEditUndo());
+  EXPECT_EQ(archive(), beforeRevert);
+  EXPECT_EQ(panel.m_bStaticPackage, CPanelAttributes::kSectionsAsUsed);
+  ASSERT_TRUE(view->DoEditRedo());
+  combo = BoundTo(*view, 4);
   EXPECT_EQ(panel.m_bStaticPackage, 0);
   EXPECT_STREQ(panel.m_strPackageName, "");
   EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, -1);
@@ -425,6 +456,7 @@ TEST_P(BindPackageTest, TheBoundFormChangesTheRowsAsTheDynamicFormDoes) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(panel.m_bStaticPackage, 0);
   EXPECT_EQ(ListRecord(combo)->m_nOptionalValue, -1);
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 2) << "the refused bind left the form and its steps";
 }
 
 // Tables whose names SQL must delimit (a blank, lower case, a reserved

@@ -566,6 +566,56 @@ TEST_F(VyrFrameTest, TitleNamesServerFormAndFile) {
   Close(f);
 }
 
+// The template's default titles number the windows that opened: a server
+// form or an import that failed, or a new form whose server was not
+// chosen, leave their number to the next window. Its files are the two
+// form extensions in any letter case; others are still offered.
+TEST_F(VyrFrameTest, UntitledNumbersCountOpenedWindowsOnly) {
+  CVyrDocTemplate* tmpl = m_app->m_pDocTemplate;
+  OpenForm first = New();
+  ASSERT_TRUE(first.doc);
+  EXPECT_STREQ(first.doc->GetTitle(), "表單1");
+  ExpectMessageBox(IDOK);
+  EXPECT_EQ(tmpl->OpenServerForm("DEMO", "HR", "NOSUCHFORM"), nullptr);
+  ResetMessageBoxes();
+  EXPECT_EQ(tmpl->ImportScreen("NOSUCHSERVER", "Q", "HR", "SCREEN"), nullptr);
+  ResetMessageBoxes();
+  // No server chosen for a new form: no window.
+  m_app->WriteProfileString(kOptions, "DefaultServer", "");
+  CModalResponder::ExpectDialog(0, [](CDialog& dlg) { dlg.EndDialog(IDCANCEL); });
+  EXPECT_EQ(tmpl->OpenDocumentFile(nullptr), nullptr);
+  m_app->WriteProfileString(kOptions, "DefaultServer", "DEMO");
+  OpenForm second = New();
+  ASSERT_TRUE(second.doc);
+  EXPECT_STREQ(second.doc->GetTitle(), "表單2");
+  Close(second);
+
+  CString filter;
+  ASSERT_TRUE(tmpl->GetDocString(filter, CDocTemplate::filterExt));
+  EXPECT_STREQ(filter, ".qoj;*.vyr");
+  ASSERT_TRUE(tmpl->GetDocString(filter, CDocTemplate::filterName));
+  EXPECT_STREQ(filter, "表單檔案 (*.qoj; *.vyr)");
+  first.doc->SetPathName("/forms/Orders.vyr", FALSE);
+  const struct {
+    const char* path;
+    CDocTemplate::Confidence expected;
+  } paths[] = {
+      {"/forms/Orders.vyr", CDocTemplate::yesAlreadyOpen},
+      {"/forms/ORDERS.VYR", CDocTemplate::yesAttemptNative},
+      {"/forms/a.QOJ", CDocTemplate::yesAttemptNative},
+      {"/forms/a.Vyr", CDocTemplate::yesAttemptNative},
+      {"/forms/a.qoj.txt", CDocTemplate::yesAttemptForeign},
+      {"/forms/a.fse", CDocTemplate::yesAttemptForeign},
+      {"/forms/noextension", CDocTemplate::yesAttemptForeign},
+  };
+  for (const auto& p : paths) {
+    CDocument* match = nullptr;
+    EXPECT_EQ(tmpl->MatchDocType(p.path, match), p.expected) << p.path;
+    EXPECT_EQ(match, p.expected == CDocTemplate::yesAlreadyOpen ? first.doc : nullptr) << p.path;
+  }
+  Close(first);
+}
+
 TEST_F(VyrFrameTest, PreviewShowsTipsAndKeepsTheModifiedState) {
   OpenForm f = New();
   ASSERT_TRUE(f.frame && f.view);

@@ -22,6 +22,8 @@
 #include "formmodel/TextBoxAttributes.h"
 #include "formmodel/VyrDoc.h"
 #include "formmodel/VyrDocTemplate.h"
+#include "designer/VwObs.h"
+#include "trimvel/DrawObs.h"
 #include "foundations/KoltWrappers.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
@@ -35,6 +37,7 @@
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
 #include "vyrapp/VyrApp.h"
+#include "vyrapp/VyrView.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +68,16 @@ std::string Difference(const fs::path& a, const fs::path& b) {
   const size_t from = at < 40 ? 0 : at - 40;
   return "sizes " + std::to_string(x.size()) + " and " + std::to_string(y.size()) + ", first difference at " +
          std::to_string(at) + ": [" + x.substr(from, 80) + "] vs [" + y.substr(from, 80) + "]";
+}
+
+// The form's window painted, as a shown window of the program is.
+CVyrView* Drawn(CDocument* doc) {
+  POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
+  auto* view = pos ? dynamic_cast<CVyrView*>(doc->GetNextView(pos)) : nullptr;
+  if (!view) return nullptr;
+  AfxPumpMessages();
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  return view;
 }
 
 std::vector<CVyrDoc*> OpenForms(CVyrApp& app) {
@@ -143,6 +156,99 @@ bool VyrDemoFormsTest::s_made = false;
 std::string VyrDemoFormsTest::s_output;
 
 }  // namespace
+
+// A form file with a damaged rectangle, extent or point opens with each
+// kept within what a form can hold and its window drawn at the top and at
+// its far end; a file cut short is refused with a message naming it.
+TEST_F(VyrStartupTest, DamagedFormFilesOpenWithinTheFormsBoundsOrAreRefused) {
+  CVyrDoc form;
+  form.m_bAutoDelete = FALSE;
+  form.SetFrameOb(new vyr::CVyrFrameOb);
+  form.GetFrameOb()->m_strCaption = "Damaged";
+  form.GetPanelRecord().SetServer("DEMO");
+  form.SetViewOb(new vyr::CVyrViewOb);
+  form.GetViewOb()->m_nWidth = 4321;
+  form.GetViewOb()->m_nHeight = 5432;
+  form.GetViewOb()->m_bScroll = 1;
+  auto* label = new vyr::CVwTextOb;
+  label->SetCode("Label", -1);
+  label->SetText("Label");
+  label->SetRect(CRect(123, 234, 345, 456));
+  form.AddOb(label);
+  auto* poly = new CPolyLineOb;
+  poly->SetCode("Poly", -1);
+  const CPoint points[] = {{111, 222}, {333, 444}};
+  poly->SetPoints(points, 2);
+  poly->SetRect(CRect(111, 222, 333, 444));
+  form.AddOb(poly);
+  CByteArray archive;
+  form.StoreArchive(archive);
+  form.DeleteContents();
+  const std::string good(reinterpret_cast<const char*>(archive.GetData()), size_t(archive.GetSize()));
+  const auto longs = [](std::initializer_list<LONG> values) {
+    std::string bytes;
+    for (LONG v : values) bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+    return bytes;
+  };
+  const auto patched = [&](const std::string& from, const std::string& to) {
+    std::string bytes = good;
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos) bytes.replace(at, from.size(), to);
+    return bytes;
+  };
+  const LONG far = 2000000000;
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool opens;
+  } files[] = {
+      {"far-rect", patched(longs({123, 234, 345, 456}), longs({123, 234, far, far})), true},
+      {"far-left", patched(longs({123, 234, 345, 456}), longs({-far, -far, 345, 456})), true},
+      {"far-extent", patched(longs({4321, 5432}), longs({2147483647, 2147483647})), true},
+      {"far-points", patched(longs({111, 222, 333, 444}), longs({-far, 222, far, far})), true},
+      {"cut-short", good.substr(0, good.size() / 2), false},
+  };
+  CVyrApp app;
+  app.m_nCmdShow = SW_SHOWNORMAL;
+  ASSERT_TRUE(StartWith(app, {}));
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.name);
+    const std::string path = m_config.Dir() + "/" + f.name + ".vyr";
+    std::ofstream(path, std::ios::binary) << f.bytes;
+    if (!f.opens) ExpectMessageBox(IDOK, f.name);
+    CDocument* doc = app.OpenDocumentFile(path.c_str());
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    if (!f.opens) {
+      EXPECT_EQ(doc, nullptr);
+      continue;
+    }
+    ASSERT_NE(doc, nullptr);
+    CVyrView* view = Drawn(doc);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsWindowVisible());
+    for (int i = 0; i < 2; ++i) {
+      view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      CString why;
+      EXPECT_TRUE(view->CheckConsistency(&why)) << why.GetString();
+      const CSize total = view->GetTotalSize();
+      view->ScrollToPosition(CPoint(total.cx, total.cy));
+    }
+    const CSize extent = view->GetExtent();
+    EXPECT_LE(extent.cx, 32767 + 10);
+    EXPECT_LE(extent.cy, 32767 + 10);
+    for (INT_PTR i = 0; i < view->GetObCount(); ++i) {
+      const CRect rc = view->GetOb(i)->GetRect();
+      EXPECT_TRUE(rc.left >= -32768 && rc.right <= 32767 && rc.top >= -32768 && rc.bottom <= 32767);
+    }
+    if (auto* pPoly = dynamic_cast<CPolyLineOb*>(view->GetObByCode("Poly"))) {
+      for (INT_PTR i = 0; i < pPoly->m_points.GetSize(); ++i)
+        EXPECT_TRUE(std::abs(pPoly->m_points[i].x) <= 32768 && std::abs(pPoly->m_points[i].y) <= 32768);
+    }
+    doc->OnCloseDocument();
+  }
+  Shutdown(app);
+}
 
 TEST_F(VyrStartupTest, ServerDefinitionsAtStartUp) {
   enum Configure { kNotAsked, kCancel, kConfirmUnchanged, kConfirmOtherFile, kConfirmAddsServer };
@@ -251,10 +357,11 @@ TEST_F(VyrDemoFormsTest, CommandLinesOpenAFormOrNothing) {
   }
 }
 
-// Each demo form, opened from its binary and from its XML file, saves to
-// both files byte for byte as they were written.
+// Each demo form, opened from its binary and from its XML file and drawn
+// in its window, saves to both files byte for byte as they were written.
 TEST_F(VyrDemoFormsTest, FormFilesSaveAgainUnchanged) {
   CVyrApp app;
+  app.m_nCmdShow = SW_SHOWNORMAL;
   ASSERT_TRUE(StartWith(app, {}));
   const fs::path out = fs::path(m_config.Dir()) / "saved";
   fs::create_directories(out);
@@ -263,6 +370,9 @@ TEST_F(VyrDemoFormsTest, FormFilesSaveAgainUnchanged) {
       const std::string label = std::string(name) + ext;
       CDocument* doc = app.OpenDocumentFile((Forms() / (std::string(name) + ext)).c_str());
       ASSERT_NE(doc, nullptr) << label;
+      CVyrView* view = Drawn(doc);
+      ASSERT_NE(view, nullptr) << label;
+      EXPECT_TRUE(view->IsWindowVisible()) << label;
       const fs::path target = out / (std::string(name) + ".vyr");
       ASSERT_TRUE(doc->OnSaveDocument(target.c_str())) << label;
       EXPECT_EQ(Difference(target, Forms() / (std::string(name) + ".vyr")), "") << label;

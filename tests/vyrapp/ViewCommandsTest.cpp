@@ -106,6 +106,12 @@ protected:
     return pOb;
   }
   static void Send(CWnd& wnd, UINT id) { wnd.SendMessage(WM_COMMAND, id); }
+  // The form's archive bytes.
+  static std::vector<BYTE> Archive(CVyrDoc& doc) {
+    CByteArray bytes;
+    doc.StoreArchive(bytes);
+    return std::vector<BYTE>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
+  }
   // The demo's server and another one, OTHER, from now on: an embedded
   // one, or the test PostgreSQL server.
   void UseTwoServers(bool bPostgres = false, const std::string& moreServers = "") {
@@ -363,11 +369,7 @@ TEST_F(ViewCommandsTest, EachEditOfTheFormIsOneUndoStep) {
   CVyrView* view = Open();
   ASSERT_NE(view, nullptr);
   CVyrDoc* doc = view->GetDocument();
-  auto archive = [&] {
-    CByteArray bytes;
-    doc->StoreArchive(bytes);
-    return std::vector<BYTE>(bytes.GetData(), bytes.GetData() + bytes.GetSize());
-  };
+  auto archive = [doc] { return Archive(*doc); };
   Place(*view, new vyr::CVwLineOb, CRect(1200, 900, 1300, 950), "Farthest");
   view->Deselect();
   // Labels lay their text out as they are painted.
@@ -599,6 +601,56 @@ TEST_F(ViewCommandsTest, StaticPackageQuestion) {
     EXPECT_EQ(doc->GetPanelRecord().m_bStaticPackage, c.flagAfter);
     EXPECT_EQ(doc->IsModified() != FALSE, c.answer == IDYES) << "a revert is a change to save";
   }
+}
+
+// Deleting objects of a form bound to its package asks for the revert on
+// the first one: the revert and the deletion are one undo step after the
+// steps before, which undo brings back whole (bound, its sections, the
+// objects) and redo takes again.
+TEST_F(ViewCommandsTest, ABoundFormsDeletionWithItsRevertIsOneUndoStep) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  auto archive = [doc] { return Archive(*doc); };
+  CCorvelOb* first = Place(*view, MakeOb(kEdit), CRect(600, 40, 700, 64), "Gone1");
+  CCorvelOb* second = Place(*view, MakeOb(kEdit), CRect(600, 80, 700, 104), "Gone2");
+  CCorvelOb* list = Place(*view, MakeOb(kCombo), CRect(600, 120, 700, 144), "Bound");
+  for (CCorvelOb* pOb : {first, second, list}) GetObjectCtrl(pOb)->SetControlID(view->TakeNextCtrlId());
+  auto* record = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(list)->GetAttributes());
+  ASSERT_NE(record, nullptr);
+  // As a bind leaves it: the list's section, the package in the panel.
+  record->m_nOptionalValue = 100;
+  record->m_bOptionalValuePresent = 1;
+  CPanelAttributes& panel = doc->GetPanelRecord();
+  panel.m_bStaticPackage = CPanelAttributes::kSectionsAsUsed;
+  panel.m_strPackageCollection = "FORMS";
+  panel.m_strPackageName = "EMPFORM";
+  view->RedrawWindow();
+  AfxPumpMessages();
+  Send(*view, ID_VYR_SIZE_TO_CONTENT);
+  const INT_PTR nDone = view->UndoStack().GetDoneCount();
+  ASSERT_GE(nDone, 1);
+  const std::vector<BYTE> before = archive();
+
+  view->Select(first);
+  view->Select(second, TRUE);
+  ExpectMessageBox(IDYES, "您必須回復資料包以供動態使用");
+  EXPECT_TRUE(view->DoEditClear());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(panel.m_bStaticPackage, 0);
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 1);
+  ExpectConsistent(*view, "deleted");
+  const std::vector<BYTE> after = archive();
+  ASSERT_TRUE(view->DoEditUndo());
+  EXPECT_EQ(archive(), before);
+  EXPECT_EQ(panel.m_bStaticPackage, CPanelAttributes::kSectionsAsUsed);
+  EXPECT_STREQ(panel.m_strPackageName, "EMPFORM");
+  ExpectConsistent(*view, "undone");
+  ASSERT_TRUE(view->DoEditUndo()) << "the size to content before";
+  ASSERT_TRUE(view->DoEditRedo());
+  ASSERT_TRUE(view->DoEditRedo());
+  EXPECT_EQ(archive(), after);
+  EXPECT_EQ(panel.m_bStaticPackage, 0);
 }
 
 TEST_F(ViewCommandsTest, UserInformationIsTheDefaultServersEvenWhenTheFormNamesAnother) {

@@ -646,7 +646,7 @@ TEST_F(ViewTest, CtrlDragCopiesWithOwnDescriptorCtrlClickCopiesNothing) {
 // A control a rule uses is not deleted (32962); in a form bound to a static
 // package deletion first asks to revert the package (33095): No says why
 // (33094) and keeps the control, Cancel keeps it, Yes reverts every static
-// section and deletes.
+// section and deletes (the revert and the deletion are an undo step each).
 TEST_F(ViewTest, DeletionRefusedForRulesAndAskedForAStaticPackage) {
   Open();
   Draw(kToolEdit, CRect(10, 10, 110, 34));
@@ -701,12 +701,26 @@ TEST_F(ViewTest, DeletionRefusedForRulesAndAskedForAStaticPackage) {
   EXPECT_EQ(TextRecord(pList).m_bOptionalValuePresent, 0);
   EXPECT_FALSE(pListRule->IsStaticStatement());
   EXPECT_EQ(pListRule->GetSection(), -1);
-  // Undo cannot bring a revert's sections back: the deletion is undone,
-  // the move before the revert is gone.
+  // The revert and the deletion are a step each after the move: undoing
+  // the deletion leaves the form dynamic, undoing the revert brings it back
+  // bound with what the bind wrote, and the move stays undoable.
   ASSERT_TRUE(V().UndoStack().Undo());
   Check();
   EXPECT_EQ(V().GetObCount(), 3);
-  EXPECT_FALSE(V().UndoStack().CanUndo());
+  EXPECT_EQ(m_doc->GetPanelRecord().m_bStaticPackage, 0);
+  ASSERT_TRUE(V().UndoStack().Undo());
+  Check();
+  EXPECT_EQ(m_doc->GetPanelRecord().m_bStaticPackage, 1);
+  pList = dynamic_cast<CVwListExtCtrlOb*>(V().GetOb(1));
+  EXPECT_EQ(pList->m_settings.placement.values[3], 12);
+  EXPECT_EQ(TextRecord(pList).m_nOptionalValue, 4);
+  auto* pSubAgain = dynamic_cast<CRuleGroup*>(m_doc->GetRuleGroup().GetItems()[1]);
+  ASSERT_NE(pSubAgain, nullptr);
+  EXPECT_EQ(static_cast<CRuleOb*>(pSubAgain->GetItems()[0])->GetSection(), 7);
+  EXPECT_TRUE(V().UndoStack().CanUndo()) << "the move before the revert";
+  ASSERT_TRUE(V().UndoStack().Redo());
+  Check();
+  EXPECT_EQ(m_doc->GetPanelRecord().m_bStaticPackage, 0);
   pList = dynamic_cast<CVwListExtCtrlOb*>(V().GetOb(1));
   EXPECT_EQ(pList->m_settings.placement.values[3], -1);
   EXPECT_EQ(TextRecord(pList).m_nOptionalValue, -1);
@@ -858,6 +872,43 @@ TEST_F(ViewTest, ScrollExtentFollowsWindowOrContent) {
   EXPECT_EQ(CSize(pViewOb->m_nWidth, pViewOb->m_nHeight), CSize(900, 950));
   EXPECT_EQ(V().GetExtent(), CSize(900, 950));
   Check();
+}
+
+// A window grown past a scrolled form takes the scroll position back with
+// the control windows: each stays over its object.
+TEST_F(ViewTest, GrowingAScrolledWindowMovesTheControlWindowsBack) {
+  auto* pGrid = new CVwGridCtrlOb;
+  pGrid->SetCode("Grid", -1);
+  pGrid->SetRect(CRect(500, 600, 700, 760));
+  pGrid->GetCtrl()->SetControlID(1);
+  Open({pGrid}, CSize(400, 300));
+  ASSERT_TRUE(pGrid->HasDesignWnd());
+  V().ScrollToPosition(CPoint(300, 450));
+  AfxPumpMessages();
+  ASSERT_EQ(V().GetScrollPosition(), CPoint(300, 450));
+  Check();
+  for (CSize window : {CSize(900, 300), CSize(900, 1000)}) {
+    V().MoveWindow(0, 0, window.cx, window.cy);
+    AfxPumpMessages();
+    CRect rc;
+    pGrid->GetCtrlWnd()->GetWindowRect(&rc);
+    V().ScreenToClient(&rc);
+    EXPECT_EQ(rc, CRect(500, 600, 700, 760) - V().GetScrollPosition()) << window.cx << "x" << window.cy;
+    Check();
+  }
+  EXPECT_EQ(V().GetScrollPosition(), CPoint(0, 0));
+  Close();
+  // A form a little wider than the window once a bar takes its room: the
+  // bars settle instead of showing and hiding each other for good.
+  auto* pWide = new CVwTextOb;
+  pWide->SetCode("Wide", -1);
+  pWide->SetRect(CRect(10, 10, 620, 40));
+  Open({pWide}, CSize(640, 480));
+  for (int zoom : {400, 100, 25, 100}) {
+    V().SetZoom(zoom);
+    AfxPumpMessages();
+    Check();
+  }
 }
 
 // Grid dots every step at 100 percent, none where they would be closer than

@@ -7,16 +7,17 @@
 #include <string>
 
 #include "com/DispatchObject.h"
+#include "kolt/Status.h"
 
 namespace kolt {
 
 class CKoltSqlStatus : public CDispatchObject {
 public:
-  CKoltSqlStatus(int sqlcode, const std::string& sqlstate, std::int64_t rowCount, const std::string& message)
+  CKoltSqlStatus(int sqlcode, const SqlState& sqlstate, std::int64_t rowCount, const std::string& message)
       : m_sqlcode(sqlcode), m_sqlstate(sqlstate), m_rowCount(rowCount), m_message(message) {}
 
   // Takes a new outcome; only for a status no caller holds any more.
-  void Reset(int sqlcode, const std::string& sqlstate, std::int64_t rowCount, const std::string& message) {
+  void Reset(int sqlcode, const SqlState& sqlstate, std::int64_t rowCount, const std::string& message) {
     m_sqlcode = sqlcode;
     m_sqlstate = sqlstate;
     m_rowCount = rowCount;
@@ -36,7 +37,7 @@ private:
   HRESULT OnMessage(CDispatchCall& c);
 
   int m_sqlcode;
-  std::string m_sqlstate;
+  SqlState m_sqlstate;
   std::int64_t m_rowCount;
   std::string m_message;
 };

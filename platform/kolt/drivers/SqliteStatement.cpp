@@ -272,6 +272,11 @@ SqliteStatement::SqliteStatement(SqliteConnection& connection, sqlite3_stmt* stm
                                  std::vector<WriteTarget> targets)
     : connection_(connection), stmt_(stmt), verb_(source.verb), targets_(std::move(targets)) {
   describe();
+  if (targets_.size() == 1 && (verb_ == SqlVerb::Insert || verb_ == SqlVerb::Update)) {
+    shape_ = markerWrites(source.text);
+    const int markers = sqlite3_bind_parameter_count(stmt_);
+    for (int m : shape_.markers) shape_.valid = shape_.valid && m <= markers;
+  }
 }
 
 SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
@@ -279,8 +284,7 @@ SqliteStatement::~SqliteStatement() { sqlite3_finalize(stmt_); }
 void SqliteStatement::describe() {
   int n = sqlite3_column_count(stmt_);
   columns_.resize(n);
-  baseTypes_.resize(n);
-  untyped_.assign(n, 0);
+  readAs_.resize(n);
   sqlite3* db = connection_.db();
   for (int i = 0; i < n; ++i) {
     ColumnInfo& c = columns_[i];
@@ -292,6 +296,7 @@ void SqliteStatement::describe() {
     const char* origin = sqlite3_column_origin_name(stmt_, i);
     describeDeclaredType(decl ? decl : "", c);
     bool nullable = true;
+    bool untyped = false;
     if (table && origin) {
       c.owner = dbName ? dbName : "";
       c.table = table;
@@ -305,72 +310,86 @@ void SqliteStatement::describe() {
         nullable = false;
       }
     } else if (!decl) {
-      untyped_[i] = 1;
+      untyped = true;
       // An expression: COUNT(*) and friends are integers.
       std::string nm = c.name;
       for (char& ch : nm) ch = static_cast<char>(ch >= 'a' && ch <= 'z' ? ch - 32 : ch);
       if (nm.rfind("COUNT(", 0) == 0) describeDeclaredType("INTEGER", c), c.typeName.clear();
     }
     if (nullable) c.sqlType = static_cast<std::int16_t>(c.sqlType | 1);
-    baseTypes_[i] = baseType(c.sqlType);
+    const int bt = baseType(c.sqlType);
+    readAs_[i] = bt == kDecimal || bt == kNumeric ? ReadAs::Decimal
+                 : bt == kDate                    ? ReadAs::Date
+                 : bt == kTime                    ? ReadAs::Time
+                 : bt == kTimestamp               ? ReadAs::Timestamp
+                 : c.ccsid == -1                  ? ReadAs::Bytes
+                 : untyped                        ? ReadAs::Untyped
+                                                  : ReadAs::Text;
   }
 }
 
+// One call per cell reaches the engine (its value), the rest reads that
+// value: the form of each column was settled when it was described.
 void SqliteStatement::readRow(std::vector<Value>& row) const {
   const std::size_t n = row.size();
   for (std::size_t i = 0; i < n; ++i) {
     Value& v = row[i];
-    const int col = static_cast<int>(i);
-    const int bt = baseTypes_[i];
-    switch (sqlite3_column_type(stmt_, col)) {
+    const ReadAs as = readAs_[i];
+    sqlite3_value* cell = sqlite3_column_value(stmt_, static_cast<int>(i));
+    switch (sqlite3_value_type(cell)) {
       case SQLITE_NULL:
         v.setNull();
         break;
       case SQLITE_INTEGER:
-        if (bt == kDecimal || bt == kNumeric) {
+        if (as == ReadAs::Decimal) {
           char buf[32];
-          auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_column_int64(stmt_, col));
+          auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(cell));
           v.setText(ValueKind::Decimal, decimalTextWithScale(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)),
                                                             columns_[i].scale));
         } else {
-          v.setInt(sqlite3_column_int64(stmt_, col));
+          v.setInt(sqlite3_value_int64(cell));
         }
         break;
       case SQLITE_FLOAT:
-        if (bt == kDecimal || bt == kNumeric) {
+        if (as == ReadAs::Decimal) {
           // Decimal columns keep numeric affinity: write the stored value with
           // the column's scale, or with every digit it holds past it.
           char buf[400];
-          double d = sqlite3_column_double(stmt_, col);
-          std::size_t n = fixedText(d, static_cast<int>(columns_[i].scale), buf);
-          double back = 0;
-          if (n) std::from_chars(buf, buf + n, back);
-          if (!n || back != d) n = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr - buf);
-          v.setText(ValueKind::Decimal, buf, n);
+          const double d = sqlite3_value_double(cell);
+          bool exact = false;
+          std::size_t len = fixedText(d, static_cast<int>(columns_[i].scale), buf, exact);
+          if (!len || !exact)
+            len = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr - buf);
+          v.setText(ValueKind::Decimal, buf, len);
         } else {
-          v.setDouble(sqlite3_column_double(stmt_, col));
+          v.setDouble(sqlite3_value_double(cell));
         }
         break;
       case SQLITE_BLOB: {
-        const void* p = sqlite3_column_blob(stmt_, col);
-        int len = sqlite3_column_bytes(stmt_, col);
+        const void* p = sqlite3_value_blob(cell);
+        const int len = sqlite3_value_bytes(cell);
         v.setText(ValueKind::Bytes, static_cast<const char*>(p ? p : ""), static_cast<std::size_t>(len));
         break;
       }
       default: {
-        const unsigned char* u = sqlite3_column_text(stmt_, col);
+        const unsigned char* u = sqlite3_value_text(cell);
         const char* p = u ? reinterpret_cast<const char*>(u) : "";
-        const auto len = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, col));
-        if (bt == kDate) setSystemDateTime(v, ValueKind::Date, p, len);
-        else if (bt == kTime) setSystemDateTime(v, ValueKind::Time, p, len);
-        else if (bt == kTimestamp) setSystemDateTime(v, ValueKind::Timestamp, p, len);
-        else if (bt == kDecimal || bt == kNumeric) {
-          v.setText(ValueKind::Decimal, decimalTextWithScale(std::string_view(p, len), columns_[i].scale));
+        const auto len = static_cast<std::size_t>(sqlite3_value_bytes(cell));
+        switch (as) {
+          case ReadAs::Text: v.setText(ValueKind::Text, p, len); break;
+          case ReadAs::Date: setSystemDateTime(v, ValueKind::Date, p, len); break;
+          case ReadAs::Time: setSystemDateTime(v, ValueKind::Time, p, len); break;
+          case ReadAs::Timestamp: setSystemDateTime(v, ValueKind::Timestamp, p, len); break;
+          case ReadAs::Decimal:
+            v.setText(ValueKind::Decimal, decimalTextWithScale(std::string_view(p, len), columns_[i].scale));
+            break;
+          case ReadAs::Bytes: v.setText(ValueKind::Bytes, p, len); break;
+          case ReadAs::Untyped:
+            if (hasShape(p, len, kStoredTimestamp)) setSystemDateTime(v, ValueKind::Timestamp, p, len);
+            else if (hasShape(p, len, kStoredTime)) setSystemDateTime(v, ValueKind::Time, p, len);
+            else v.setText(ValueKind::Text, p, len);
+            break;
         }
-        else if (columns_[i].ccsid == -1) v.setText(ValueKind::Bytes, p, len);
-        else if (untyped_[i] && hasShape(p, len, kStoredTimestamp)) setSystemDateTime(v, ValueKind::Timestamp, p, len);
-        else if (untyped_[i] && hasShape(p, len, kStoredTime)) setSystemDateTime(v, ValueKind::Time, p, len);
-        else v.setText(ValueKind::Text, p, len);
       }
     }
   }
@@ -378,8 +397,9 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
 
 Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {
   sqlite3_reset(stmt_);
-  sqlite3_clear_bindings(stmt_);
-  int n = sqlite3_bind_parameter_count(stmt_);
+  const int n = sqlite3_bind_parameter_count(stmt_);
+  // Markers without a variable hold NULL, as no earlier run's value.
+  if (n > static_cast<int>(vars.size())) sqlite3_clear_bindings(stmt_);
   for (int i = 0; i < n && i < static_cast<int>(vars.size()); ++i) {
     const Value& v = vars[i].value;
     int rc = SQLITE_OK;
@@ -387,11 +407,13 @@ Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {
       case ValueKind::Null: rc = sqlite3_bind_null(stmt_, i + 1); break;
       case ValueKind::Int: rc = sqlite3_bind_int64(stmt_, i + 1, v.asInt()); break;
       case ValueKind::Double: rc = sqlite3_bind_double(stmt_, i + 1, v.asDouble()); break;
+      // Not copied: every caller steps the statement while vars lives, and
+      // binds again before any later step.
       case ValueKind::Bytes:
-        rc = sqlite3_bind_blob64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_TRANSIENT);
+        rc = sqlite3_bind_blob64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_STATIC);
         break;
       default:
-        rc = sqlite3_bind_text64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc = sqlite3_bind_text64(stmt_, i + 1, v.str().data(), v.str().size(), SQLITE_STATIC, SQLITE_UTF8);
     }
     if (rc != SQLITE_OK) return connection_.error(rc, verb_);
   }
@@ -416,8 +438,12 @@ Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* id
   const bool dml = verb_ == SqlVerb::Insert || verb_ == SqlVerb::Update || verb_ == SqlVerb::Delete;
   if (!targets_.empty()) {
     std::int64_t rows = 0;
-    st = connection_.writeCheck().run(stmt_, targets_, targetsKnown_, rows,
-                                      [this](int rc) { return connection_.error(rc, verb_); });
+    SqliteWriteCheck& check = connection_.writeCheck();
+    if (check.direct(shape_, targets_.front(), vars, direct_)) {
+      const int rc = check.runDirect(stmt_, rows);
+      return rc == SQLITE_OK ? Status::rows(dml ? rows : -1) : connection_.error(rc, verb_);
+    }
+    st = check.run(stmt_, targets_, targetsKnown_, rows, [this](int rc) { return connection_.error(rc, verb_); });
     return st.ok() ? Status::rows(dml ? rows : -1) : st;
   }
   sqlite3* db = connection_.db();

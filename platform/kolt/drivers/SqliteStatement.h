@@ -42,13 +42,16 @@ class SqliteStatement : public DriverStatement {
   sqlite3_stmt* stmt_;
   SqlVerb verb_;
   std::vector<ColumnInfo> columns_;
-  std::vector<int> baseTypes_;  // per column, for tagging values
-  // Per column: an expression without a declared type, whose text may be
-  // the engine's date/time text (CURRENT TIMESTAMP, MAX of a column).
-  std::vector<char> untyped_;
+  // How each column's text is read, from its described type. Untyped: an
+  // expression without a declared type, whose text may be the engine's
+  // date/time text (CURRENT TIMESTAMP, MAX of a column).
+  enum class ReadAs : std::uint8_t { Text, Decimal, Date, Time, Timestamp, Bytes, Untyped };
+  std::vector<ReadAs> readAs_;
   bool cursorOpen_ = false;
   std::vector<WriteTarget> targets_;  // the tables it writes
   std::uint64_t targetsKnown_ = 0;    // when their declared types were last looked up
+  MarkerWrites shape_;                // where its written values come from, when host variables give them all
+  SqliteWriteCheck::DirectPlan direct_;
 };
 
 }  // namespace kolt::drivers

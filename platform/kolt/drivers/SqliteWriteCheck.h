@@ -7,7 +7,11 @@
 // past a length, a date or time in its stored form), the row is written so.
 // The checks see the row as the engine is about to write it (its pre-update
 // hook); a statement runs inside a savepoint so that a refused value undoes
-// all of the statement and nothing else.
+// all of the statement and nothing else. A statement whose every written
+// value is a host variable of its own, on a plain table, is checked before
+// it runs instead: when each value passes as it is, nothing it writes can be
+// refused, and it runs as the engine's own statement (the engine undoes a
+// statement that fails by itself); otherwise it runs checked as any other.
 #pragma once
 
 #include <sqlite3.h>
@@ -20,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+#include "kolt/HostVariable.h"
 #include "kolt/Status.h"
 
 namespace kolt::drivers {
@@ -33,19 +38,45 @@ struct WriteTarget {
 // What one column takes, read from its declared type.
 struct ColumnRule {
   enum class Kind : std::uint8_t { None, Text, Decimal, Integer, Float, Date, Time, Timestamp };
+  // The engine's conversion of the values a column is given, named by the
+  // storage class it prefers.
+  enum class Affinity : std::uint8_t { Blob, Text, Numeric, Integer, Real };
   std::string name;
   std::string type;  // as declared, for messages
   Kind kind = Kind::None;
+  Affinity affinity = Affinity::Blob;
   int length = 0;  // characters, Text
   int precision = 0, scale = 0;  // Decimal; precision 0: any
   std::int64_t min = 0, max = 0;  // Integer
+  bool defaulted = false;  // a row that names no value takes a default
+  bool key = false;        // the key alone: may be the rowid, which the engine fills in
 };
 
 ColumnRule columnRule(std::string name, std::string_view declared);
 
+// A value as the engine writes it: its storage class and contents.
+struct WrittenValue {
+  int type = SQLITE_NULL;
+  std::int64_t integer = 0;
+  double real = 0;
+  std::string_view text;  // TEXT (as stored) and BLOB
+};
+
 // The check of one value: 0 when it fits as it is; 1 when it fits written
 // as replacement; else the SQLCODE that refuses it (with what in why).
-int checkValue(const ColumnRule& rule, sqlite3_value* value, std::string& replacement, std::string& why);
+int checkValue(const ColumnRule& rule, const WrittenValue& value, std::string& replacement, std::string& why);
+
+// Where a statement's written values come from when each is a host variable
+// of its own: INSERT INTO t [(c, ...)] VALUES (?, ...) or UPDATE t SET c = ?,
+// ... [WHERE ...].
+struct MarkerWrites {
+  bool valid = false;
+  bool insert = false;
+  std::vector<std::string> columns;  // as named, unquoted; empty: an INSERT of every column in order
+  std::vector<int> markers;          // the 1-based marker number of each item
+};
+
+MarkerWrites markerWrites(std::string_view engineSql);
 
 class SqliteWriteCheck {
  public:
@@ -75,12 +106,37 @@ class SqliteWriteCheck {
   Status run(sqlite3_stmt* stmt, const std::vector<WriteTarget>& targets, std::uint64_t& known, std::int64_t& rows,
              const std::function<Status(int)>& error);
 
+  // A statement's note of its items' columns, kept between its runs.
+  struct DirectPlan {
+    std::uint64_t generation = 0;  // of the cache it was made from
+    void* table = nullptr;         // its table; nullptr: the statement always runs checked
+    std::vector<std::size_t> columns;  // of each item
+  };
+  // Whether a statement of that shape, writing target alone and bound from
+  // vars, may run without the hook and the savepoint: within a transaction
+  // that already writes target's file (nobody else changes its tables
+  // meanwhile), on a table whose columns are known as they are now, with no
+  // triggers, no conflict resolution that replaces rows and no foreign keys
+  // that change other tables with its keys; and every value it writes is a
+  // host variable that the engine stores as it is given and that passes its
+  // column's check unchanged.
+  bool direct(const MarkerWrites& shape, const WriteTarget& target, const std::vector<HostVariable>& vars,
+              DirectPlan& plan);
+  // Steps stmt (bound, reset) to its end as the engine's own statement.
+  int runDirect(sqlite3_stmt* stmt, std::int64_t& rows);
+
  private:
   struct Table {
     std::string owner, name;  // as the engine names them
     std::vector<ColumnRule> columns;
     bool checked = false;  // false: nothing to check, or columns the hook cannot tell apart
     bool rowid = true;     // rows have a rowid, by which an adjusted value is written
+    // Writing a row writes it alone: an ordinary table without triggers or
+    // REPLACE in its definition.
+    bool plain = false;
+    bool cascades = false;  // another table's foreign key changes with its keys
+    int schemaVersion = -1;  // of its file when it was read
+    std::uint64_t verifiedIn = 0;  // the transaction that found it current
   };
   struct Fixup {
     const Table* table;
@@ -91,9 +147,15 @@ class SqliteWriteCheck {
 
   static void hook(void* self, sqlite3* db, int op, const char* owner, const char* table, sqlite3_int64 oldKey,
                    sqlite3_int64 newKey);
+  static int committing(void* self);
+  static void rolledBack(void* self);
   void onWrite(int op, const char* owner, const char* table, sqlite3_int64 newKey);
   Table* find(const char* owner, const char* table);
   void load(const std::string& owner, const std::string& table);
+  // The file's schema version, -1 when it cannot be read.
+  int schemaVersion(const std::string& owner);
+  // Whether t is as its file has it now, within a transaction writing it.
+  bool current(Table& t);
   // Steps one of the savepoint statements: SQLITE_OK or the engine's code.
   int exec(sqlite3_stmt* s);
   void undo(bool outer);
@@ -103,13 +165,16 @@ class SqliteWriteCheck {
   sqlite3_stmt* release_ = nullptr;
   sqlite3_stmt* rollbackTo_ = nullptr;
   std::map<std::pair<std::string, std::string>, Table> tables_;  // by upper-case owner and name
-  // The table of the last write, by the engine's name pointers (stable while
-  // the statement runs): rows of one table do not look it up again.
-  const char* lastOwner_ = nullptr;
-  const char* lastName_ = nullptr;
+  // The table of the last write, by the engine's names: rows of one table,
+  // and statements that write it again, do not look it up again. Emptied
+  // with the cache and whenever a table is read anew.
+  std::string lastOwner_;
+  std::string lastName_;
   Table* last_ = nullptr;
-  std::uint64_t generation_ = 1;  // grows whenever the cache is emptied
+  std::uint64_t generation_ = 1;  // grows whenever the cache is emptied or a table read anew
+  std::uint64_t transaction_ = 1;  // grows as each of the connection's transactions ends
   bool armed_ = false;
+  bool utf8_ = false;  // the connection's text is UTF-8
   bool stale_ = false;  // a table's columns changed under the cache
   bool retrying_ = false;  // the statement runs again after such a change
   Status refused_;

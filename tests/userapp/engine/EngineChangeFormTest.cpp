@@ -141,6 +141,126 @@ TEST_P(ChangeFormTest, InsertTakesNullAndTheColumnDefault) {
   EXPECT_EQ(Staff().size(), 7u);
 }
 
+// The values the database gives the columns an insert leaves out (a
+// default asked for with the default text, the date of a special
+// register) are read back and shown, and a later Update of the row keeps
+// them. Written values that name no single row leave such fields empty,
+// and an Update then leaves their columns as the database holds them.
+TEST_P(ChangeFormTest, AnInsertShowsTheValuesTheDatabaseGaveAndUpdateKeepsThem) {
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(kStaffForm);
+    ASSERT_NE(view, nullptr);
+    const std::string id = std::to_string(20 + hv);
+    view->ClearControls(1);
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "Ford");
+    Type(*view, "Edit3", "+");
+    view->InsertRow();
+    EXPECT_STREQ(Shown(*view, "Edit3"), "ZZZ");
+    Type(*view, "Edit2", "Fordham");
+    view->UpdateRow();
+    EXPECT_EQ(Rows("SELECT ID, NAME, DEPT FROM " + T("STAFF") + " WHERE ID = " + id), (Table{{id, "Fordham", "ZZZ"}}));
+  }
+
+  Exec("CREATE TABLE " + T("LOG") + " (N INTEGER, NOTE VARCHAR(10) DEFAULT 'new', DAY DATE)");
+  COrlundView* view = OpenForm(
+      "table OWNER.LOG primary N:INTEGER? NOTE:VARCHAR(10)? DAY:DATE?\n"
+      "edit 10 10 100 20 LOG.N\n"
+      "edit 10 40 100 20 LOG.NOTE\n"
+      "edit 10 70 100 20 LOG.DAY\n"
+      "button 10 130 80 24 \"Save\" Update\n"
+      "button 100 130 80 24 \"Add\" Insert\n");
+  ASSERT_NE(view, nullptr);
+  auto insert = [&] {
+    view->ClearControls(1);
+    Type(*view, "Edit1", "1");
+    Type(*view, "Edit2", "+");
+    Type(*view, "Edit3", "CURRENT DATE");
+    view->InsertRow();
+  };
+  insert();
+  EXPECT_STREQ(Shown(*view, "Edit2"), "new");
+  const CString day = Shown(*view, "Edit3");
+  EXPECT_FALSE(day.IsEmpty() || day == "CURRENT DATE") << day.GetString();
+  // The same values once more: two rows hold them, and the form does not
+  // know which is the new one.
+  Exec("UPDATE " + T("LOG") + " SET NOTE = 'old'");
+  insert();
+  EXPECT_STREQ(Shown(*view, "Edit2"), "");
+  EXPECT_STREQ(Shown(*view, "Edit3"), "");
+  // Once the row the form inserted is the only one, Update writes what was
+  // typed and leaves the rest alone.
+  Exec("DELETE FROM " + T("LOG") + " WHERE NOTE = 'old'");
+  Type(*view, "Edit1", "2");
+  view->UpdateRow();
+  EXPECT_EQ(Rows("SELECT N, NOTE FROM " + T("LOG")), (Table{{"2", "new"}}));
+  EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + T("LOG") + " WHERE DAY IS NOT NULL"), (Table{{"1"}}));
+}
+
+// A form that uses its table twice, joined to itself: the row it inserts,
+// updates and deletes is the one of the table's first use (the primary
+// table), and the other use's fields take no part in it.
+TEST_P(ChangeFormTest, AFormThatJoinsItsTableToItselfChangesOnlyItsOwnRow) {
+  Exec("CREATE TABLE " + T("EMP") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), BOSS INTEGER)");
+  for (const char* row : {"1, 'Adams', NULL", "2, 'Brown', 1", "3, 'Clark', 1", "4, 'Davis', 2"})
+    Exec("INSERT INTO " + T("EMP") + " VALUES (" + row + ")");
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(
+        "table OWNER.EMP primary ID:INTEGER NAME:VARCHAR(20)? BOSS:INTEGER?\n"
+        "edit 10 10 100 20 EMP.ID\n"
+        "edit 10 40 100 20 EMP.NAME\n"
+        "edit 10 70 100 20 EMP.BOSS\n"
+        "edit 10 100 100 20 EMP.NAME\n"
+        "button 10 130 80 24 \"Find\" Search\n"
+        "button 100 130 80 24 \"Save\" Update\n"
+        "button 190 130 80 24 \"Add\" Insert\n"
+        "button 280 130 80 24 \"Remove\" Delete\n",
+        [](CVyrDoc& doc) { JoinFirstTableToItself(doc, 2, 0, {3}); });
+    ASSERT_NE(view, nullptr);
+    const Table before = Rows("SELECT ID, NAME, BOSS FROM " + T("EMP") + " ORDER BY ID");
+    Type(*view, "Edit1", "4");
+    view->Search(-1, FALSE);
+    ASSERT_STREQ(Shown(*view, "Edit4"), "Brown");
+    Type(*view, "Edit2", "Dawes");
+    view->UpdateRow();
+    EXPECT_STREQ(Shown(*view, "Edit4"), "Brown") << "the boss's name as it was";
+    Table expected = before;
+    expected[3][1] = "Dawes";
+    EXPECT_EQ(Rows("SELECT ID, NAME, BOSS FROM " + T("EMP") + " ORDER BY ID"), expected);
+
+    // A new employee of boss 4; the boss's field holds a name, and no
+    // column of the new row takes it.
+    const std::string id = std::to_string(5 + hv);
+    view->ClearControls(1);
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "Evans");
+    Type(*view, "Edit3", "4");
+    Type(*view, "Edit4", "Dawes");
+    view->InsertRow();
+    expected.push_back({id, "Evans", "4"});
+    EXPECT_EQ(Rows("SELECT ID, NAME, BOSS FROM " + T("EMP") + " ORDER BY ID"), expected);
+
+    Type(*view, "Edit1", "3");
+    Type(*view, "Edit2", "");
+    Type(*view, "Edit3", "");
+    Type(*view, "Edit4", "");
+    view->Search(-1, FALSE);
+    ASSERT_STREQ(Shown(*view, "Edit4"), "Adams");
+    ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+    view->DeleteRow();
+    expected.erase(expected.begin() + 2);
+    EXPECT_EQ(Rows("SELECT ID, NAME, BOSS FROM " + T("EMP") + " ORDER BY ID"), expected);
+    // As the table was, for the next pass.
+    Exec("DELETE FROM " + T("EMP") + " WHERE ID > 4");
+    Exec("INSERT INTO " + T("EMP") + " VALUES (3, 'Clark', 1)");
+    Exec("UPDATE " + T("EMP") + " SET NAME = 'Davis' WHERE ID = 4");
+  }
+}
+
 // A form with a Prev Row button searches again after a change, with the
 // values its last search bound: Clear empties the fields, not those values,
 // so that a row inserted after a search and then updated is written

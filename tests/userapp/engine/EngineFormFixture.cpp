@@ -10,6 +10,12 @@
 
 #include "FormBuild.h"
 #include "com/DispatchObject.h"
+#include "formmodel/CtrlAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/FormObjectCtrl.h"
+#include "formmodel/JoinCondition.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "ui/FrameWnd.h"
@@ -231,6 +237,22 @@ COrlundView* FormFixture::OpenFormOn(const std::string& server, const std::strin
 void FormFixture::NameByKindAndId(const formbuild::Description& description, CVyrDoc& doc) {
   for (INT_PTR i = 0; i < doc.GetObCount() && size_t(i) < description.controls.size(); ++i)
     if (description.controls[size_t(i)].name.empty()) doc.GetOb(i)->SetCode(doc.GetOb(i)->GetBaseCode(), int(i + 1));
+}
+
+void FormFixture::JoinFirstTableToItself(CVyrDoc& doc, SHORT nLeftColumn, SHORT nRightColumn,
+                                         const std::vector<int>& secondUseControls) {
+  CPanelAttributes& panel = doc.GetPanelRecord();
+  CTable* pSecond = panel.GetTableAt(0)->Clone();
+  pSecond->SetPrimary(FALSE);
+  panel.AddTable(pSecond);
+  auto* pJoin = new CJoinCondition;
+  pJoin->m_nLeftTable = 0, pJoin->m_nLeftColumn = nLeftColumn;
+  pJoin->m_nRightTable = 1, pJoin->m_nRightColumn = nRightColumn;
+  panel.GetJoinConditions().Add(pJoin);
+  for (int nAt : secondUseControls) {
+    CCtrlAttributes* pRecord = GetObjectCtrl(doc.GetOb(nAt))->GetAttributes();
+    pRecord->SetColumnBinding({1, pRecord->GetColumnBinding()->nColumnIndex});
+  }
 }
 
 CCorvelOb* FormFixture::Ob(COrlundView& view, const char* code) {

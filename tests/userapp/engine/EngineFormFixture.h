@@ -84,6 +84,12 @@ protected:
   // names a bound control after its column. A test of those names sets
   // m_bColumnNames before it writes its form.
   static void NameByKindAndId(const formbuild::Description& description, CVyrDoc& doc);
+  // The form uses its first table a second time, as the designer's tables
+  // page adds a table twice: the second use is joined by its column
+  // nRightColumn to the first use's nLeftColumn, and the controls at the
+  // positions given are bound to the second use.
+  static void JoinFirstTableToItself(CVyrDoc& doc, SHORT nLeftColumn, SHORT nRightColumn,
+                                     const std::vector<int>& secondUseControls);
   bool m_bColumnNames = false;
 
   // The configuration folder before the application, which reads its

@@ -24,6 +24,7 @@
 #include "kolt/ui/KoltBusyWnd.h"
 #include "kolt/ui/KoltDialogIds.h"
 #include "kolt/ui/KoltInstallWindowHooks.h"
+#include "tests/koltui/LogOnAnswers.h"
 #include "ui/Dialog.h"
 #include "ui/ModalResponder.h"
 #include "userapp/OrlundView.h"
@@ -327,7 +328,7 @@ TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
   EXPECT_NE(seen.wait.find("其他使用者"), std::string::npos) << seen.wait;
   EXPECT_TRUE(seen.cancelShown);
   EXPECT_FALSE(seen.formTakesInput);
-  ExpectComponentMessage("陳述式已取消", "-952, SQLSTATE 57014");
+  ExpectComponentMessage("陳述式已取消", "-952，SQLSTATE 57014");
   EXPECT_STREQ(Shown(*view, "Edit2"), "Mine too");
   EXPECT_EQ(view->GetPendingChangeCount(), pg() ? 1 : 0);
   EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
@@ -446,16 +447,8 @@ protected:
   }
   // After a refusal: the dialog shows the user ID the server refused and
   // no password; the password given is typed.
-  void AnswerAgain(const std::string& user, const std::string& password) {
-    CModalResponder::ExpectDialog(IDD_KOLT_USERINFO, [=](CDialog& d) {
-      CString shownUser, shownPassword;
-      d.GetDlgItemText(IDC_KOLT_USERID, shownUser);
-      d.GetDlgItemText(IDC_KOLT_PASSWORD, shownPassword);
-      EXPECT_EQ(std::string(shownUser.GetString()), user);
-      EXPECT_STREQ(shownPassword, "");
-      d.SetDlgItemText(IDC_KOLT_PASSWORD, password.c_str());
-      Press(d, IDOK);
-    }, IDCANCEL);
+  static void AnswerAgain(const std::string& user, const std::string& password) {
+    koltlogon::AnswerAgain(user, password);
   }
   static constexpr const char* kStaffForm =
       "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(40)?\n"

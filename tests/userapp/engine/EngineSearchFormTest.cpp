@@ -218,9 +218,63 @@ TEST_P(SearchFormTest, JoinAndSortOrder) {
   EXPECT_EQ(FoundIds(*view), (Ids{"2", "1"}));
 }
 
-// A join on a table or column the form does not have would leave every
-// pairing of the two tables' rows: the search is refused, naming the join.
-TEST_P(SearchFormTest, AJoinThatNamesNoColumnRefusesTheSearch) {
+// A form that uses one table twice, joined to itself: each employee with
+// the name of his boss. The second use has a correlation name of its own,
+// and the search finds each employee with his own boss.
+TEST_P(SearchFormTest, ATableJoinedToItselfFindsEachRowWithItsPartner) {
+  Exec("CREATE TABLE " + T("EMP") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), BOSS INTEGER)");
+  for (const char* row : {"1, 'Adams', NULL", "2, 'Brown', 1", "3, 'Clark', 1", "4, 'Davis', 2"})
+    Exec("INSERT INTO " + T("EMP") + " VALUES (" + row + ")");
+  COrlundView* view = OpenForm(
+      "table OWNER.EMP primary ID:INTEGER NAME:VARCHAR(20)? BOSS:INTEGER?\n"
+      "edit 10 10 100 20 EMP.ID\n"
+      "edit 10 40 100 20 EMP.NAME\n"
+      "edit 10 70 100 20 EMP.NAME\n"
+      "button 10 130 80 24 \"Find\" Search\n",
+      [](CVyrDoc& doc) {
+        JoinFirstTableToItself(doc, 2, 0, {2});
+        auto* sort = new CSortCondition;
+        sort->m_nTable = 0, sort->m_nColumn = 0;
+        doc.GetPanelRecord().GetSortConditions().Add(sort);
+      });
+  ASSERT_NE(view, nullptr);
+  const std::string e = T("EMP");
+  struct Case {
+    const char* bossTyped;
+    std::string where;
+    Ids found;
+  } cases[] = {
+      {"", " WHERE " + e + ".BOSS=T2.ID", {"2 Brown/Adams", "3 Clark/Adams", "4 Davis/Brown"}},
+      {"=Brown", " WHERE (T2.NAME='Brown') AND (" + e + ".BOSS=T2.ID)", {"4 Davis/Brown"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bossTyped);
+    Type(*view, "Edit1", "");
+    Type(*view, "Edit2", "");
+    Type(*view, "Edit3", c.bossTyped);
+    view->Search(-1, FALSE);
+    EXPECT_STREQ(view->GetSavedSelect(), ("SELECT " + e + ".ID," + e + ".NAME,T2.NAME FROM " + e + ", " + e + " T2" +
+                                          c.where + " ORDER BY " + e + ".ID ASC")
+                                             .c_str());
+    Ids found;
+    if (view->IsCursorOpen()) {
+      ExpectMessageBox(IDOK, kNoMoreRows);
+      for (int i = 0; i < 10 && PendingMessageBoxes() > 0; ++i) {
+        // Each row found: the employee and his boss.
+        found.push_back(std::string(Shown(*view, "Edit1").GetString()) + " " + Shown(*view, "Edit2").GetString() +
+                        "/" + Shown(*view, "Edit3").GetString());
+        view->FetchRow(TRUE, 0);
+      }
+    }
+    EXPECT_EQ(found, c.found);
+  }
+}
+
+// A join or a sort on a table or column the form does not have is refused
+// with the search, naming the condition: without the join the search would
+// return every pairing of the two tables' rows, without the sort the rows
+// in an order the form does not ask for.
+TEST_P(SearchFormTest, AJoinOrSortThatNamesNoColumnRefusesTheSearch) {
   Exec("CREATE TABLE " + T("DEPT") + " (CODE CHAR(3) NOT NULL PRIMARY KEY, TITLE VARCHAR(20))");
   Exec("INSERT INTO " + T("DEPT") + " VALUES ('A01', 'Sales')");
   COrlundView* view = OpenForm(
@@ -228,7 +282,13 @@ TEST_P(SearchFormTest, AJoinThatNamesNoColumnRefusesTheSearch) {
       "table OWNER.DEPT CODE:CHAR(3) TITLE:VARCHAR(20)?\n"
       "edit 10 10 100 20 STAFF.ID\n"
       "edit 10 40 100 20 DEPT.TITLE\n",
-      [](CVyrDoc& doc) { doc.GetPanelRecord().GetJoinConditions().Add(new CJoinCondition); });
+      [](CVyrDoc& doc) {
+        // Stored whole (the designer stores no join without its columns);
+        // the cases below break it in the user program's form.
+        auto* pJoin = new CJoinCondition;
+        pJoin->m_nLeftTable = 0, pJoin->m_nLeftColumn = 2, pJoin->m_nRightTable = 1, pJoin->m_nRightColumn = 0;
+        doc.GetPanelRecord().GetJoinConditions().Add(pJoin);
+      });
   ASSERT_NE(view, nullptr);
   ASSERT_EQ(view->GetPanelAttributes()->GetJoinConditions().GetSize(), 1);
   auto* join = static_cast<CJoinCondition*>(view->GetPanelAttributes()->GetJoinConditions()[0]);
@@ -250,6 +310,29 @@ TEST_P(SearchFormTest, AJoinThatNamesNoColumnRefusesTheSearch) {
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     EXPECT_FALSE(view->IsCursorOpen());
   }
+  join->m_nLeftTable = 0, join->m_nLeftColumn = 2, join->m_nRightTable = 1, join->m_nRightColumn = 0;
+  auto* sort = new CSortCondition;
+  view->GetPanelAttributes()->GetSortConditions().Add(sort);
+  struct SortCase {
+    LONG nTable, nColumn;
+    BOOL bAscending;
+    std::string named;
+  } sorts[] = {
+      {0, 7, TRUE, s + ".? ASC"},
+      {2, 0, FALSE, "?.? DESC"},
+  };
+  for (const SortCase& c : sorts) {
+    SCOPED_TRACE(c.named);
+    sort->m_nTable = c.nTable, sort->m_nColumn = SHORT(c.nColumn), sort->m_bAscending = c.bAscending;
+    ExpectMessageBox(IDOK, "表單的排序條件 " + c.named + " 參照表單中沒有的表格或直欄");
+    view->Search(-1, FALSE);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_FALSE(view->IsCursorOpen());
+  }
+  // The form's own sort: the search runs.
+  sort->m_nTable = 0, sort->m_nColumn = 0;
+  view->Search(-1, FALSE);
+  EXPECT_TRUE(view->IsCursorOpen());
 }
 
 // The program keeps "UseHostVariables" between searches: a change to the

@@ -1,0 +1,137 @@
+// Opens a binary form file from arbitrary bytes as the designer opens one,
+// and draws it: the document read, a design view built over it and painted
+// at the top, scrolled to the form's far corner, at the smallest and the
+// largest zoom, and in preview with the controls' windows. A damaged file is refused or opens; either
+// way the work ends at once (nothing outside what is painted is drawn or
+// kept, however large the file says the form is) and the view's
+// consistency check holds. The program, its window and its classes are
+// set up once; each input gets a document and a view of its own.
+// fuzz-links: vyrapp designer res_vyr Qt6::Widgets
+#include <QApplication>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "designer/VwObs.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/FormModelRegistry.h"
+#include "formmodel/VyrDoc.h"
+#include "trimvel/Trimvel.h"
+#include "ui/CreateContext.h"
+#include "ui/MessageLoop.h"
+#include "ui/ModalResponder.h"
+#include "velmora/Velmora.h"
+#include "vyrapp/VyrApp.h"
+#include "vyrapp/VyrView.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace {
+
+struct Program {
+  CVyrApp app;
+  CWnd parent;
+};
+
+Program* TheProgram() {
+  static Program* pProgram = [] {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_formdraw";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+    SetUnexpectedMessageBoxHandler([](const std::string&) {});
+    CModalResponder::Install([](const CString&) {});
+    PlxInitModule(TRUE);
+    WqnInitModule();
+    FormModelRegisterClasses();
+    vyr::RegisterFormObjectClasses();
+    auto* p = new Program;
+    // Forms open without their servers: nothing here may wait on one.
+    FormModelSetHost(nullptr);
+    // Small: what is painted costs, and the form is to be larger than it.
+    p->parent.CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 340, 260), nullptr, 0);
+    return p;
+  }();
+  return pProgram;
+}
+
+void Check(CVyrView* view, const char* when) {
+  CString why;
+  if (!view->CheckConsistency(&why)) {
+    std::fprintf(stderr, "fuzz_formdraw: %s: %s\n", when, why.GetString());
+    std::abort();
+  }
+}
+
+void Paint(CVyrView* view, const char* when) {
+  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Check(view, when);
+}
+
+int RunInput(const uint8_t* data, size_t size) {
+  Program* p = TheProgram();
+  auto doc = std::make_unique<CVyrDoc>();
+  doc->m_bAutoDelete = FALSE;
+  if (doc->LoadArchive(data, size)) {
+    CCreateContext ctx;
+    ctx.m_pCurrentDoc = doc.get();
+    auto* view = new CVyrView;
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 240), &p->parent, 1, &ctx)) {
+      std::fprintf(stderr, "fuzz_formdraw: no view\n");
+      std::abort();
+    }
+    view->OnInitialUpdate();
+    AfxPumpMessages();
+    Paint(view, "opened");
+    const CSize total = view->GetTotalSize();
+    view->ScrollToPosition(CPoint(total.cx, total.cy));
+    Paint(view, "scrolled to the end");
+    for (int zoom : {25, 400, 100}) {
+      view->SetZoom(zoom);
+      Paint(view, "zoomed");
+    }
+    view->SetEditMode(FALSE);
+    Paint(view, "in preview");
+    view->SetEditMode(TRUE);
+    Check(view, "edited again");
+    view->DestroyWindow();
+    AfxPumpMessages();
+  }
+  doc->DeleteContents();
+  return 0;
+}
+
+}  // namespace
+
+// The program starts before the first input, and one form runs once, so
+// that what the libraries keep for the process (fonts, caches) is not taken
+// for a leak of an input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  TheProgram();
+  CVyrDoc form;
+  form.m_bAutoDelete = FALSE;
+  form.SetFrameOb(new vyr::CVyrFrameOb);
+  form.SetViewOb(new vyr::CVyrViewOb);
+  auto* label = new vyr::CVwTextOb;
+  label->SetCode("Label", -1);
+  label->SetText("Label");
+  label->SetRect(CRect(10, 10, 110, 30));
+  form.AddOb(label);
+  auto* edit = new vyr::CVwEdit;
+  edit->SetCode("Edit", -1);
+  edit->SetRect(CRect(120, 10, 220, 30));
+  form.AddOb(edit);
+  CByteArray bytes;
+  form.StoreArchive(bytes);
+  RunInput(bytes.GetData(), size_t(bytes.GetSize()));
+  form.DeleteContents();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return RunInput(data, size); }
+
+// What libraries we do not own keep until the process ends (the fonts Qt
+// looks up) is no finding of this target.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libpulse.so\n"; }
