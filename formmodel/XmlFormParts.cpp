@@ -6,11 +6,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -152,33 +154,41 @@ BOOL UnpackDesignerData(const CString& strText, CByteArray& out) {
 
 CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
   CString strTag(lpszTag);
-  std::string tag(strTag.GetString()), endTag(EndTagOf(strTag).GetString());
+  const std::string tag(strTag.GetString()), endTag(EndTagOf(strTag).GetString());
+  if (tag.empty()) return CString();
   FILE* f = fopen(lpszPathName, "rb");
   if (!f) return CString();
-  // Pieces far larger than a tag: between them only the text that may
-  // still begin the tag is kept, so memory stays small however long the
-  // description half of the file is.
-  std::vector<char> piece(1 << 16);
-  std::string buffer;
-  size_t nStart = std::string::npos;
-  while (nStart == std::string::npos) {
-    size_t n = fread(piece.data(), 1, piece.size(), f);
+  // Pieces far larger than a tag, read into one buffer: before the tag only
+  // the bytes that may still begin it are carried over, so memory stays
+  // small however long the description half of the file is; after it each
+  // byte is copied once, into the text returned.
+  constexpr size_t kPiece = 1 << 16;
+  std::unique_ptr<char[]> buf(new char[kPiece + tag.size()]);
+  size_t nHeld = 0;
+  const char* pFound = nullptr;
+  while (!pFound) {
+    const size_t n = fread(buf.get() + nHeld, 1, kPiece, f);
     if (n == 0) {
       fclose(f);
       return CString();
     }
-    buffer.append(piece.data(), n);
+    nHeld += n;
     // The description half is full of "<": a search that skips ahead is far
     // quicker here than one that stops at each of them.
-    const void* at = memmem(buffer.data(), buffer.size(), tag.data(), tag.size());
-    if (at) {
-      nStart = size_t(static_cast<const char*>(at) - buffer.data()) + tag.size();
-      break;
+    pFound = static_cast<const char*>(memmem(buf.get(), nHeld, tag.data(), tag.size()));
+    if (!pFound) {
+      const size_t nKeep = std::min(nHeld, tag.size() - 1);
+      memmove(buf.get(), buf.get() + nHeld - nKeep, nKeep);
+      nHeld = nKeep;
     }
-    size_t lt = buffer.rfind('<');
-    buffer.erase(0, lt == std::string::npos ? buffer.size() : lt);
   }
-  std::string value = buffer.substr(nStart);
+  std::string value;
+  // Room for the rest of the file, so that the text never moves as it grows.
+  struct stat st {};
+  const long nPos = ftell(f);
+  if (nPos >= 0 && fstat(fileno(f), &st) == 0 && st.st_size > nPos)
+    value.reserve(size_t(st.st_size - nPos) + size_t(buf.get() + nHeld - pFound));
+  value.assign(pFound + tag.size(), size_t(buf.get() + nHeld - pFound) - tag.size());
   size_t nSearched = 0;
   for (;;) {
     size_t from = nSearched > endTag.size() ? nSearched - endTag.size() : 0;
@@ -188,9 +198,9 @@ CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
       break;
     }
     nSearched = value.size();
-    size_t n = fread(piece.data(), 1, piece.size(), f);
+    const size_t n = fread(buf.get(), 1, kPiece, f);
     if (n == 0) break;
-    value.append(piece.data(), n);
+    value.append(buf.get(), n);
   }
   fclose(f);
   return CString(std::move(value));
