@@ -20,6 +20,26 @@ LOGFONT DefaultFont() {
   std::strcpy(lf.lfFaceName, "Sans");
   return lf;
 }
+
+// The description's 13 numbers and its face (cut to what the font holds).
+LOGFONT LogFontOf(const long (&v)[13], std::string_view face) {
+  LOGFONT lf{};
+  lf.lfHeight = LONG(v[0]);
+  lf.lfWidth = LONG(v[1]);
+  lf.lfEscapement = LONG(v[2]);
+  lf.lfOrientation = LONG(v[3]);
+  lf.lfWeight = LONG(v[4]);
+  lf.lfItalic = BYTE(v[5]);
+  lf.lfUnderline = BYTE(v[6]);
+  lf.lfStrikeOut = BYTE(v[7]);
+  lf.lfCharSet = BYTE(v[8]);
+  lf.lfOutPrecision = BYTE(v[9]);
+  lf.lfClipPrecision = BYTE(v[10]);
+  lf.lfQuality = BYTE(v[11]);
+  lf.lfPitchAndFamily = BYTE(v[12]);
+  std::memcpy(lf.lfFaceName, face.data(), std::min<size_t>(face.size(), LF_FACESIZE - 1));
+  return lf;
+}
 }  // namespace
 
 CExtLF::CExtLF() : m_lf(DefaultFont()) {}
@@ -67,22 +87,7 @@ BOOL CExtLF::Str2Lf(LPCTSTR lpszText, LOGFONT* plf) {
     if (end == p || *end != ',' || errno != 0 || n < INT_MIN || n > INT_MAX) return FALSE;
     p = end + 1;
   }
-  LOGFONT lf{};
-  lf.lfHeight = LONG(v[0]);
-  lf.lfWidth = LONG(v[1]);
-  lf.lfEscapement = LONG(v[2]);
-  lf.lfOrientation = LONG(v[3]);
-  lf.lfWeight = LONG(v[4]);
-  lf.lfItalic = BYTE(v[5]);
-  lf.lfUnderline = BYTE(v[6]);
-  lf.lfStrikeOut = BYTE(v[7]);
-  lf.lfCharSet = BYTE(v[8]);
-  lf.lfOutPrecision = BYTE(v[9]);
-  lf.lfClipPrecision = BYTE(v[10]);
-  lf.lfQuality = BYTE(v[11]);
-  lf.lfPitchAndFamily = BYTE(v[12]);
-  std::strncpy(lf.lfFaceName, p, LF_FACESIZE - 1);
-  *plf = lf;
+  *plf = LogFontOf(v, std::string_view(p, strnlen(p, LF_FACESIZE - 1)));
   return TRUE;
 }
 
@@ -104,22 +109,7 @@ BOOL CExtLF::Str2Lf(std::string_view text, LOGFONT* plf) {
     if (n < INT_MIN || n > INT_MAX) return FALSE;
     p = q + 1;
   }
-  LOGFONT lf{};
-  lf.lfHeight = LONG(v[0]);
-  lf.lfWidth = LONG(v[1]);
-  lf.lfEscapement = LONG(v[2]);
-  lf.lfOrientation = LONG(v[3]);
-  lf.lfWeight = LONG(v[4]);
-  lf.lfItalic = BYTE(v[5]);
-  lf.lfUnderline = BYTE(v[6]);
-  lf.lfStrikeOut = BYTE(v[7]);
-  lf.lfCharSet = BYTE(v[8]);
-  lf.lfOutPrecision = BYTE(v[9]);
-  lf.lfClipPrecision = BYTE(v[10]);
-  lf.lfQuality = BYTE(v[11]);
-  lf.lfPitchAndFamily = BYTE(v[12]);
-  std::memcpy(lf.lfFaceName, p, std::min<size_t>(size_t(end - p), LF_FACESIZE - 1));
-  *plf = lf;
+  *plf = LogFontOf(v, std::string_view(p, size_t(end - p)));
   return TRUE;
 }
 
