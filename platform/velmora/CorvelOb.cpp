@@ -404,16 +404,18 @@ void CCorvelOb::Serialize(CArchive& ar) {
     DWORD cr, bk, group;
     BYTE fill;
     WORD align;
-    CString en, vis;
     LONG angle, cx, cy;
-    ar >> cr >> bk >> fill >> align >> en >> vis;
+    ar >> cr >> bk >> fill >> align;
+    // The two expressions as they lie in the archive, each taken before
+    // the next read.
+    std::string scratch;
+    m_runEnable.EqInit(ar.ReadStringView(scratch), 0);
+    m_runVisible.EqInit(ar.ReadStringView(scratch), 0);
     ar >> m_nFlexHorz >> m_nFlexVert >> m_strTip >> group >> angle >> cx >> cy;
     m_crColor = cr;
     m_crBkgnd = bk;
     m_bFill = fill != 0;
     m_wAlign = align;
-    m_runEnable.EqInit(en, 0);
-    m_runVisible.EqInit(vis, 0);
     m_nGroupID = group;
     m_nRotAngle = angle;
     m_sizeTrack = CSize(cx, cy);

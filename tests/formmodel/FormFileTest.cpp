@@ -701,6 +701,14 @@ TEST_F(FormFileTest, PartsAreFoundByTextSearch) {
       ASSERT_TRUE(ReadDesignerDataFile(path.c_str(), out)) << cut << count;
       EXPECT_EQ(Bytes(out.GetData(), out.GetData() + out.GetSize()), archive);
     }
+  {
+    // The end tag cut where the first piece ends, and text after it.
+    const std::string body = "<DEVELOPERDATA><PARTS>" + std::to_string(nParts) + "</PARTS>" + parts;
+    WriteAll(m_dir / "end.qoj", std::string((size_t(1) << 16) - 5 - body.size(), ' ') + body + "</DEVELOPERDATA></FORM>");
+    CByteArray out;
+    ASSERT_TRUE(ReadDesignerDataFile((m_dir / "end.qoj").c_str(), out));
+    EXPECT_EQ(Bytes(out.GetData(), out.GetData() + out.GetSize()), archive);
+  }
   // Parts in any order among stray numbered tags load; a part whose end tag
   // stands before its start tag adds nothing, as the text search reads it.
   const std::string p0 = strText.Left(250).GetString(), p1 = strText.Mid(250, 250).GetString(),
