@@ -120,8 +120,8 @@ function(orlund_test name)
 endfunction()
 
 # With clang every suite starts from one precompiled header of the test
-# framework, Qt and the standard library (tests/TestPch.h), which was half
-# of a suite's compile. Its compile flags must match the suites': each suite
+# framework, Qt and the standard library (tests/TestPch.h), a tenth or so of
+# a suite's compile. Its compile flags must match the suites': each suite
 # therefore links what the header needs. GCC loads a precompiled header
 # whole, which takes longer than parsing these.
 function(orlund_test_pch target)
