@@ -36,7 +36,9 @@ trap stop_pg EXIT
 eval "$(bash scripts/pg-test-server.sh start "$pgdir")"
 export ORLUND_PG_HOST ORLUND_PG_PORT ORLUND_PG_DB ORLUND_PG_USER ORLUND_PG_PASSWORD ORLUND_PG_DIR
 
-status=0
+status=0 failed=()
+# What failed is named again at the end, where a long log's tail shows it.
+fail() { status=1; failed+=("$*"); }
 # A failed case runs once more (GUI timing on a loaded machine); a case
 # that passed only then is named at the end.
 export ORLUND_RETRY_FAILED=1 ORLUND_RETRY_LOG=$pgdir/retried.txt
@@ -46,14 +48,15 @@ quick=${ORLUND_QUICK:-0}
 stage "build (gcc, Release: what users and packagers build)"
 build build/ci -DCMAKE_BUILD_TYPE=Release -DORLUND_TEST_PER_CASE=OFF \
   -DORLUND_HEADER_CHECK=$([ "$quick" = 1 ] && echo ON || echo OFF)
-bash scripts/check-one-definition.sh build/ci || status=1
-python3 scripts/check-layers.py build/ci || status=1
+bash scripts/check-one-definition.sh build/ci || fail "one-definition check"
+python3 scripts/check-layers.py build/ci || fail "layer check"
 # The suites spend some two thirds of their time waiting (on the database
 # server, the programs they start, lock timeouts): twice as many run at once
 # as there are cores.
 test_jobs=$((jobs * 2))
+failed_suites() { sed 's/^[0-9]*://' "$1/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' '; }
 stage "tests (gcc)"
-(cd build/ci && ctest -j "$test_jobs" --timeout 600) || status=1
+(cd build/ci && ctest -j "$test_jobs" --timeout 600) || fail "tests (gcc):" $(failed_suites build/ci)
 
 if [ "$quick" != 1 ]; then
   stage "build (clang, ASan+UBSan, fuzz targets, header check)"
@@ -61,13 +64,13 @@ if [ "$quick" != 1 ]; then
     -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=ON \
     -DORLUND_TEST_PER_CASE=OFF
   stage "tests (ASan+UBSan)"
-  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$test_jobs" --timeout 900) || status=1
+  (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$test_jobs" --timeout 900) || fail "tests (ASan+UBSan):" $(failed_suites build/asan)
   stage "fuzz (brief runs)"
   # Each target gets less time where fewer cores run them at once, so that
   # a small machine does not spend most of its run fuzzing.
-  bash scripts/fuzz.sh build/asan $(( jobs >= 8 ? 20 : jobs >= 4 ? 10 : 5 )) || status=1
+  bash scripts/fuzz.sh build/asan $(( jobs >= 8 ? 20 : jobs >= 4 ? 10 : 5 )) || fail "fuzz (the target's lines say FAILED)"
   stage "benchmarks (short)"
-  bash scripts/bench.sh build/ci || status=1
+  bash scripts/bench.sh build/ci || fail "benchmarks (one ended with an error)"
 fi
 
 stage "done"
@@ -78,6 +81,7 @@ if [ -s "$ORLUND_RETRY_LOG" ]; then
   cat "$ORLUND_RETRY_LOG"
 fi
 if [ $status -ne 0 ]; then
+  printf 'failed: %s\n' "${failed[@]}"
   echo "test.sh: FAILED"
 fi
 exit $status
