@@ -7,8 +7,10 @@
 #include <regex>
 #include <sstream>
 
+#include "foundations/KoltRowReader.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTimestamp.h"
+#include "kolt/dispatch/KoltWindowHooks.h"
 #include "tests/foundations/KoltComponentSupport.h"
 
 namespace koltcomponent {
@@ -671,6 +673,46 @@ TEST_P(ComponentTest, LostConnectionGives33057AndKeepsNoPartialWrite) {
   auto rows = Rows("SELECT COUNT(*) FROM " + q("W"));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], "0");
+}
+
+// While a statement waits for another user's lock, every other call on its
+// connection is refused, the row reader's too, in the user's language and
+// naming the server; the wait itself ends as the user cancels it.
+TEST_P(ComponentTest, CallsWhileAStatementWaitsForALockAreRefusedInTheUsersLanguage) {
+  Exec("CREATE TABLE " + q("W") + " (A INTEGER)");
+  Exec("INSERT INTO " + q("W") + " VALUES (1)");
+  Commit();
+  IAConnection holder;
+  ASSERT_TRUE(NewConnection(holder));
+  Exec("UPDATE " + q("W") + " SET A = 2", &holder);
+  auto other = NewStatement("SELECT A FROM " + q("W"));
+  auto waiter = NewStatement("UPDATE " + q("W") + " SET A = 3");
+
+  const KoltWindowHooks saved = KoltGetWindowHooks();
+  std::vector<Outcome> refused;
+  KoltGetWindowHooks().busyWait = [&](const KoltBusyState&) {
+    if (!refused.empty()) return false;
+    refused.push_back(Take(m_conn.Commit()));
+    refused.push_back(Take(other->Open()));
+    CKoltRowReader reader(*other);
+    reader.Read(-1, 10);
+    refused.push_back(Take(reader.TakeError()));
+    return false;
+  };
+  const Outcome cancelled = Take(waiter->Execute());
+  KoltGetWindowHooks() = saved;
+  EXPECT_EQ(cancelled.code, -952) << cancelled;
+
+  const std::string text = std::string("與伺服器 \"") + (pg() ? "PG" : "LOCAL") +
+                           "\" 的連線上有一個陳述式正在等候鎖定：在它結束之前，此連線不能執行其他動作。";
+  ASSERT_EQ(refused.size(), 3u);
+  for (const Outcome& o : refused) {
+    EXPECT_TRUE(o.error) << o;
+    EXPECT_EQ(o.code, 33065) << o;
+    EXPECT_EQ(o.text, text);
+  }
+  Take(holder.Rollback());
+  Take(holder.Close());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ComponentTest, ::testing::Values(Engine::Sqlite), EngineName);
