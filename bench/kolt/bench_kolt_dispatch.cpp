@@ -91,65 +91,65 @@ double EngineLayer(kolt::Connection& c) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// The programs' loop: Open, then Fetch(-1) and its SQLCODE, then GetValue
-// of each column, every call a dispatch call through the wrappers.
-double ThroughDispatch(IAConnection& conn) {
+// Seconds of one pass over the query through the dispatch client: the
+// statement made and opened, read(statement) summing what it touches, then
+// the cursor closed and the unit of work committed.
+template <class Read>
+double ThroughStatement(IAConnection& conn, Read read) {
   auto t0 = Clock::now();
   IAStatements statements(conn.Statements(KoltMissingArg()));
   IAStatement s(statements.Add());
   s.SetSqlText(kSelect);
   IASqlStatus(s.Open()).ReleaseDispatch();
-  std::size_t sum = 0;
-  const COleVariant next(LONG(-1));
-  COleVariant column[10];
-  for (LONG i = 0; i < 10; ++i) column[i] = COleVariant(i);
-  for (;;) {
-    IASqlStatus status(s.Fetch(next));
-    if (status.GetSqlCode() != 0) break;
-    for (int i = 0; i < 10; ++i) {
-      COleVariant v = s.GetValue(column[i]);
-      sum += Touch(v);
-    }
-  }
+  const std::size_t sum = read(s);
   IASqlStatus(s.Close()).ReleaseDispatch();
   IASqlStatus(conn.Commit()).ReleaseDispatch();
   benchmark::DoNotOptimize(sum);
   return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+// The programs' loop: Open, then Fetch(-1) and its SQLCODE, then GetValue
+// of each column, every call a dispatch call through the wrappers.
+double ThroughDispatch(IAConnection& conn) {
+  return ThroughStatement(conn, [](IAStatement& s) {
+    std::size_t sum = 0;
+    const COleVariant next(LONG(-1));
+    COleVariant column[10];
+    for (LONG i = 0; i < 10; ++i) column[i] = COleVariant(i);
+    for (;;) {
+      IASqlStatus status(s.Fetch(next));
+      if (status.GetSqlCode() != 0) break;
+      for (int i = 0; i < 10; ++i) {
+        COleVariant v = s.GetValue(column[i]);
+        sum += Touch(v);
+      }
+    }
+    return sum;
+  });
 }
 
 // Callers that take whole rows: Fetch(-1), then the row's values in one
 // call (GetValue with column -1).
 double ThroughRows(IAConnection& conn) {
-  auto t0 = Clock::now();
-  IAStatements statements(conn.Statements(KoltMissingArg()));
-  IAStatement s(statements.Add());
-  s.SetSqlText(kSelect);
-  IASqlStatus(s.Open()).ReleaseDispatch();
-  std::size_t sum = 0;
-  const COleVariant next(LONG(-1));
-  std::vector<COleVariant> values;
-  for (;;) {
-    IASqlStatus status(s.Fetch(next));
-    if (status.GetSqlCode() != 0) break;
-    s.GetRowValuesChecked(values);
-    for (const COleVariant& v : values) sum += Touch(v);
-  }
-  IASqlStatus(s.Close()).ReleaseDispatch();
-  IASqlStatus(conn.Commit()).ReleaseDispatch();
-  benchmark::DoNotOptimize(sum);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  return ThroughStatement(conn, [](IAStatement& s) {
+    std::size_t sum = 0;
+    const COleVariant next(LONG(-1));
+    std::vector<COleVariant> values;
+    for (;;) {
+      IASqlStatus status(s.Fetch(next));
+      if (status.GetSqlCode() != 0) break;
+      s.GetRowValuesChecked(values);
+      for (const COleVariant& v : values) sum += Touch(v);
+    }
+    return sum;
+  });
 }
 
 // The programs' bulk loops (grid rows, row lists): the component's row
 // reader, blocks of 256 rows, each cell touched as above.
 double ThroughReader(IAConnection& conn) {
-  auto t0 = Clock::now();
-  IAStatements statements(conn.Statements(KoltMissingArg()));
-  IAStatement s(statements.Add());
-  s.SetSqlText(kSelect);
-  IASqlStatus(s.Open()).ReleaseDispatch();
-  std::size_t sum = 0;
-  {
+  return ThroughStatement(conn, [](IAStatement& s) {
+    std::size_t sum = 0;
     CKoltRowReader reader(s);
     do {
       reader.Read(-1, 256);
@@ -164,11 +164,8 @@ double ThroughReader(IAConnection& conn) {
         }
       }
     } while (reader.GetSqlCode() == 0);
-  }
-  IASqlStatus(s.Close()).ReleaseDispatch();
-  IASqlStatus(conn.Commit()).ReleaseDispatch();
-  benchmark::DoNotOptimize(sum);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+    return sum;
+  });
 }
 
 bool OpenDispatch(const char* server, const std::string& user, const std::string& password, IAEnterprise& root,
