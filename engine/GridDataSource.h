@@ -118,6 +118,8 @@ public:
   // result rather than its formula.
   void GetCellValue(int nColumn, long nRow, CString& strOut);
   CGridRow* GetRowAt(long nRow) const;
+  // The row that row-array entry nIndex shows (its edited copy, if any).
+  CGridRow* GetRowOfIndex(long nIndex) const;
   // Position of the edited copy of row-array entry nIndex among the changed
   // rows, or -1.
   int FindEditedCopy(long nIndex) const;

@@ -17,8 +17,11 @@
 
 CGridRow* CGridDataSource::GetRowAt(long nRow) const {
   if (nRow < 0 || nRow >= m_nRowsFetched || nRow >= m_displayMap.GetSize()) return nullptr;
-  const long nIndex = long(m_displayMap[nRow]);
-  if (nIndex >= m_rows.GetSize()) return nullptr;
+  return GetRowOfIndex(long(m_displayMap[nRow]));
+}
+
+CGridRow* CGridDataSource::GetRowOfIndex(long nIndex) const {
+  if (nIndex < 0 || nIndex >= m_rows.GetSize()) return nullptr;
   auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
   if (pRow->GetState() == CGridRow::kUpdated) {
     const int nCopy = FindEditedCopy(nIndex);

@@ -7,6 +7,8 @@
 #include "engine/GridDataSourceSort.h"
 
 #include <algorithm>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "engine/GridDataSource.h"
+#include "engine/GridRow.h"
 #include "foundations/SqlDate.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTypes.h"
@@ -153,15 +156,20 @@ CGridSortKey CGridSortKey::Make(int nType, const CString& strText, char chDecima
 }
 
 void CGridSortKey::AppendTextKey(const CString& strText, std::string& out, LCID lcid) {
+  AppendTextKey(std::string_view(strText.str()), out, lcid);
+}
+
+void CGridSortKey::AppendTextKey(std::string_view text, std::string& out, LCID lcid) {
   const DWORD dwFlags = kSortCompareFlags | LCMAP_SORTKEY;
+  const int nText = int(std::min<size_t>(text.size(), INT_MAX));
   char buffer[512];
-  int n = LCMapStringA(lcid, dwFlags, strText.GetString(), strText.GetLength(), buffer, sizeof buffer);
+  int n = LCMapStringA(lcid, dwFlags, text.data(), nText, buffer, sizeof buffer);
   if (n > 0) {
     out.append(buffer, size_t(n - 1));
-  } else if ((n = LCMapStringA(lcid, dwFlags, strText.GetString(), strText.GetLength(), nullptr, 0)) > 0) {
+  } else if ((n = LCMapStringA(lcid, dwFlags, text.data(), nText, nullptr, 0)) > 0) {
     const size_t nAt = out.size();
     out.resize(nAt + size_t(n));
-    LCMapStringA(lcid, dwFlags, strText.GetString(), strText.GetLength(), out.data() + nAt, n);
+    LCMapStringA(lcid, dwFlags, text.data(), nText, out.data() + nAt, n);
     out.resize(nAt + size_t(n - 1));
   }
 }
@@ -286,6 +294,79 @@ bool PackSortKey(const CGridSortKey& key, CPackedSortKey& packed) {
   }
 }
 
+// The packed key of a numeric cell's stored text where it has the plain
+// form the component fetches: an optional "-", digits and, for a decimal or
+// a float, at most one "." (the locale's separator being "."). It is the
+// key CGridSortKey::Make and PackSortKey give that text, made without
+// copying it; FALSE for any other text, which goes that way instead.
+bool PackPlainNumber(int nBaseType, std::string_view text, char chDecimal, CPackedSortKey& packed) {
+  const bool bNegative = !text.empty() && text[0] == '-';
+  const std::string_view body = text.substr(bNegative ? 1 : 0);
+  size_t nPoint = std::string_view::npos;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (c == '.' && nPoint == std::string_view::npos && nBaseType != SQLTYPE_BIGINT && nBaseType != SQLTYPE_INTEGER &&
+        nBaseType != SQLTYPE_SMALLINT && chDecimal == '.')
+      nPoint = i;
+    else if (c < '0' || c > '9')
+      return false;
+  }
+  const size_t nDigits = body.size() - (nPoint == std::string_view::npos ? 0 : 1);
+  if (nDigits == 0) return false;
+  switch (nBaseType) {
+    case SQLTYPE_BIGINT:
+    case SQLTYPE_INTEGER:
+    case SQLTYPE_SMALLINT: {
+      if (nDigits > 18) return false;
+      int64_t n = 0;
+      for (char c : body) n = n * 10 + (c - '0');
+      packed.nClass = 1;
+      packed.a = bNegative ? -n : n;
+      return true;
+    }
+    case SQLTYPE_FLOAT: {
+      double d = 0;
+      const auto r = std::from_chars(body.data(), body.data() + body.size(), d);
+      if (r.ec != std::errc() || r.ptr != body.data() + body.size()) return false;
+      CGridSortKey key;
+      key.nKind = CGridSortKey::kFloat;
+      key.d = bNegative ? -d : d;
+      return PackSortKey(key, packed);
+    }
+    case SQLTYPE_DECIMAL:
+    case SQLTYPE_NUMERIC: {
+      // Significant digits: leading zeros dropped (each moving the point),
+      // trailing ones too.
+      const size_t nWhole = nPoint == std::string_view::npos ? body.size() : nPoint;
+      size_t nFirst = 0;
+      while (nFirst < body.size() && (body[nFirst] == '0' || body[nFirst] == '.')) ++nFirst;
+      size_t nEnd = body.size();
+      while (nEnd > nFirst && (body[nEnd - 1] == '0' || body[nEnd - 1] == '.')) --nEnd;
+      int64_t nMantissa = 0;
+      size_t nCount = 0;
+      for (size_t i = nFirst; i < nEnd; ++i) {
+        if (body[i] == '.') continue;
+        if (++nCount > 18) return false;
+        nMantissa = nMantissa * 10 + (body[i] - '0');
+      }
+      if (nCount == 0) {
+        packed.nClass = 2;  // zero, whatever its sign
+        packed.a = packed.b = 0;
+        return true;
+      }
+      for (size_t i = nCount; i < 18; ++i) nMantissa *= 10;
+      // The exponent that puts the point before the first significant digit.
+      const int64_t nExp = nFirst < nWhole ? int64_t(nWhole - nFirst) : -int64_t(nFirst - nWhole - 1);
+      packed.nClass = int8_t(bNegative ? 1 : 3);
+      packed.a = bNegative ? -nExp : nExp;
+      packed.b = bNegative ? -nMantissa : nMantissa;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
 // A text key: its first 16 bytes as two numbers, then the whole key (a
 // shorter key's missing bytes count as 0, below every byte of a key).
 struct CTextSortKey {
@@ -322,19 +403,39 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
     const char chDecimal = CGridSortKey::LocaleDecimal();
     // The rows are read in the order they lie in memory, not in the order
     // they are shown: the display positions by row-array index.
-    std::vector<uint32_t> byIndex;
+    std::vector<uint32_t> byIndex, rowIndex;  // and the row-array index of each
     {
       std::vector<int32_t> shownAt(static_cast<size_t>(m_rows.GetSize()), -1);
       for (long i = 0; i < nRows; ++i)
         if (m_displayMap[i] < shownAt.size()) shownAt[m_displayMap[i]] = int32_t(i);
       byIndex.reserve(size_t(nRows));
-      for (int32_t i : shownAt)
-        if (i >= 0) byIndex.push_back(uint32_t(i));
+      rowIndex.reserve(size_t(nRows));
+      for (size_t k = 0; k < shownAt.size(); ++k)
+        if (shownAt[k] >= 0) {
+          byIndex.push_back(uint32_t(shownAt[k]));
+          rowIndex.push_back(uint32_t(k));
+        }
       if (long(byIndex.size()) != nRows) {
         byIndex.resize(size_t(nRows));
         for (long i = 0; i < nRows; ++i) byIndex[size_t(i)] = uint32_t(i);
+        rowIndex.clear();
       }
     }
+    // The row shown at byIndex[n], as GetRowAt finds it, reached by its
+    // index rather than through the display map.
+    auto rowAt = [&](size_t n) -> const CGridRow* {
+      if (rowIndex.empty()) return GetRowAt(long(byIndex[n]));
+      return long(byIndex[n]) < m_nRowsFetched ? GetRowOfIndex(long(rowIndex[n])) : nullptr;
+    };
+    // A cell's text is the bytes its row keeps unless it is NULL, a formula
+    // shows its expression, a hexadecimal layout its digits, or the type
+    // its own text (dates and times, large objects).
+    const CColumnLayout* pLayout = Layout(keyColumns[0]);
+    const bool bPlain = !(pLayout && pLayout->m_bHex);
+    const int nBaseType = SqlBaseType(keyTypes[0]);
+    const bool bPlainText = bPlain && nBaseType != SQLTYPE_DATE && nBaseType != SQLTYPE_TIME &&
+                            nBaseType != SQLTYPE_LONG_VARCHAR && nBaseType != SQLTYPE_BLOB &&
+                            nBaseType != SQLTYPE_CLOB && nBaseType != SQLTYPE_DBCLOB;
     // A cell's key, from its unformatted text (a formula cell gives "=" and
     // its expression).
     CString strText;
@@ -355,11 +456,17 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
       std::string arena;
       const LCID lcid = GetUserDefaultLCID();  // once, not per text
       text.reserve(size_t(nRows));
-      for (uint32_t i : byIndex) {
-        int nMatched = 0;
-        GetCellText(keyColumns[0], long(i), strText, nMatched, FALSE);
+      for (size_t n = 0; n < byIndex.size(); ++n) {
+        const uint32_t i = byIndex[n];
+        const CGridRow* pRow = bPlainText ? rowAt(n) : nullptr;
+        std::string_view bytes;
+        if (!pRow || !pRow->GetPlainValue(keyColumns[0], bytes)) {
+          int nMatched = 0;
+          GetCellText(keyColumns[0], long(i), strText, nMatched, FALSE);
+          bytes = strText.str();
+        }
         const size_t nAt = arena.size();
-        CGridSortKey::AppendTextKey(strText, arena, lcid);
+        CGridSortKey::AppendTextKey(bytes, arena, lcid);
         const size_t nLength = arena.size() - nAt;
         // Room for keys like the first one and a quarter more, at once.
         if (nAt == 0) arena.reserve(size_t(nRows) * (nLength + nLength / 4 + 8));
@@ -385,7 +492,10 @@ BOOL CGridDataSource::SortRows(int nFirst, int nLast, int nDirection, BOOL bForc
       for (size_t n = 0; n < byIndex.size() && bPacked; ++n) {
         CPackedSortKey p;
         p.nPosition = byIndex[n];
-        bPacked = PackSortKey(cellKey(byIndex[n], 0), p);
+        const CGridRow* pRow = bPlain ? rowAt(n) : nullptr;
+        std::string_view bytes;
+        if (!pRow || !pRow->GetPlainValue(keyColumns[0], bytes) || !PackPlainNumber(nBaseType, bytes, chDecimal, p))
+          bPacked = PackSortKey(cellKey(byIndex[n], 0), p);
         packed.push_back(p);
       }
       if (bPacked) {

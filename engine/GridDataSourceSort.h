@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "afx/Array.h"
 #include "afx/String.h"
@@ -58,6 +59,7 @@ struct CGridSortKey {
   // Appends a text's collation key: bytes whose order is the order of the
   // user locale's comparison (case, kana type and width ignored).
   static void AppendTextKey(const CString& strText, std::string& out, LCID lcid = LOCALE_USER_DEFAULT);
+  static void AppendTextKey(std::string_view text, std::string& out, LCID lcid = LOCALE_USER_DEFAULT);
   // Negative, 0 or positive, ascending.
   static int Compare(const CGridSortKey& a, const CGridSortKey& b);
 };

@@ -632,6 +632,14 @@ void CGridRow::GetFormulaTexts(CStringArray& out) const {
 
 BOOL CGridRow::IsNull(int nColumn) const { return ValueBytes(Descriptor(nColumn)) == nullptr; }
 
+BOOL CGridRow::GetPlainValue(int nColumn, std::string_view& out) const {
+  const int d = Descriptor(nColumn);
+  const char* p = ValueBytes(d);
+  if (!p || FormulaAt(d)) return FALSE;
+  out = std::string_view(p, size_t(StoredLength(m_pValues, d)));
+  return TRUE;
+}
+
 // ---- copying and comparing ----
 
 void CGridRow::CopyFrom(const CGridRow& other) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "afx/Array.h"
@@ -145,6 +146,9 @@ public:
   void GetValueTexts(CStringArray& out, BOOL bFormulaResults) const;
   void GetFormulaTexts(CStringArray& out) const;
   BOOL IsNull(int nColumn) const;                                // display
+  // The bytes a display column's value text is made of, without a copy;
+  // FALSE for NULL and for a cell that shows a formula's result.
+  BOOL GetPlainValue(int nColumn, std::string_view& out) const;
   // The component's locator of a column, 0 when it has none (descriptor index).
   DWORD GetLocator(int nColumn) const;
 

@@ -208,9 +208,7 @@ void CActionBtnAttributes::Load(CArchive& ar, int nDepth) {
     else
       v20.GotoMark();
   }
-  CString strAction;
-  ar >> strAction;
-  m_strAction = host.KeywordToLocal(strAction);
+  CFormArchive::LoadKeyword(ar, m_strAction);
   const BOOL bMultiple = IsAction(IDS_ACTION_MULTIPLE);
   if (bMultiple) {
     for (INT_PTR i = m_params.GetSize(); i-- > 0;) {

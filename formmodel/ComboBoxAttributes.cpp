@@ -45,9 +45,7 @@ void CComboBoxAttributes::Serialize(CArchive& ar) {
     v90.GotoMark();
   }
   // The layout before version 90.
-  CString strSource;
-  ar >> strSource;
-  m_strValueSource = FormModelHost().KeywordToLocal(strSource);
+  CFormArchive::LoadKeyword(ar, m_strValueSource);
   m_valueSourceTexts.Serialize(ar);
   if (CFormArchive::IsMark(ar, v10)) {
     if (v10.GetVer() >= 10) {

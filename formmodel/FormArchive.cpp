@@ -2,8 +2,10 @@
 #include "formmodel/FormArchive.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "afx/File.h"
+#include "formmodel/FormModelHost.h"
 #include "formmodel/FormStoreScope.h"
 #include "gannock/VersionInfo.h"
 
@@ -83,18 +85,16 @@ void CFormArchive::StoreExistingNames(CArchive& ar, const CStringArray& names) {
 // an archive that ends before that was cut short, even where the reader
 // would otherwise stop early and never notice.
 BOOL CFormArchive::IsMark(CArchive& ar, CVersionInfo& group) {
-  BYTE head[CVersionInfo::kMarkSize];
-  const UINT nPeeked = ar.Peek(head, UINT(sizeof head));
   if (group.IsMark()) {
-    auto le32 = [&](int at) {
-      return DWORD(head[at]) | DWORD(head[at + 1]) << 8 | DWORD(head[at + 2]) << 16 | DWORD(head[at + 3]) << 24;
-    };
+    // Both reach from the end of the mark, where the archive now stands.
     const ULONGLONG nLeft = BytesLeft(ar);
-    for (DWORD nExtent : {le32(12), le32(20)})
+    for (DWORD nExtent : {group.GetGroupExtent(), group.GetRestExtent()})
       if (nExtent != 0xFFFFFFFF && nExtent > nLeft)
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     return TRUE;
   }
+  BYTE head[CVersionInfo::kMarkSize];
+  const UINT nPeeked = ar.Peek(head, UINT(sizeof head));
   // The start of a signature cut off by the end of the archive.
   if (nPeeked > 0 && nPeeked < sizeof CVersionInfo::kSignature &&
       std::equal(head, head + nPeeked, std::begin(CVersionInfo::kSignature)))
@@ -103,4 +103,17 @@ BOOL CFormArchive::IsMark(CArchive& ar, CVersionInfo& group) {
       std::equal(head, head + sizeof CVersionInfo::kSignature, std::begin(CVersionInfo::kSignature)))
     ThrowBadData(ar);
   return FALSE;
+}
+
+void CFormArchive::LoadKeyword(CArchive& ar, CString& strOut) {
+  // Read where its storage stays between texts: a stored keyword ("Special
+  // register") may be longer than its translation.
+  thread_local CString t_strRead;
+  ar >> t_strRead;
+  // No keyword is empty: most texts of this kind are, and need no look-up.
+  if (t_strRead.IsEmpty()) {
+    strOut.Empty();
+    return;
+  }
+  if (!FormModelHost().LookupLocal(t_strRead, strOut)) strOut = t_strRead;
 }

@@ -33,6 +33,9 @@ public:
   static CObject* ReadOwnedObject(CArchive& ar, const CRuntimeClass* pClass);
   // Reads a text count and that many texts, appended to the list.
   static void LoadCountedTexts(CArchive& ar, CStringArray& list);
+  // Reads a keyword the archive keeps in English into strOut, translated
+  // by the host (kept as read when it is no keyword).
+  static void LoadKeyword(CArchive& ar, CString& strOut);
   // Writes the names of the list that the form of the archive still has
   // (all of them when the archive carries no form), as a text list.
   static void StoreExistingNames(CArchive& ar, const CStringArray& names);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "afx/File.h"
 #include "afx/MsgBox.h"
@@ -136,6 +137,15 @@ CString Flagged(const CString& strValue, BOOL bSpecialRegister) {
   return bSpecialRegister ? CString(kSpecialRegister) + strValue : strValue;
 }
 CString At(const CStringArray& list, INT_PTR i) { return i < list.GetSize() ? list[i] : CString(); }
+// The column a LOB launch's settings name: their table and column indexes
+// as decimal texts in elements 2 and 3.
+CColumnBinding LaunchedColumn(const CStringArray& settings) {
+  CColumnBinding binding;
+  if (settings.GetSize() <= 3) return binding;
+  binding.nTableIndex = LONG(strtol(settings[2], nullptr, 10));
+  binding.nColumnIndex = LONG(SHORT(strtol(settings[3], nullptr, 10)));
+  return binding;
+}
 template <class A>
 auto At(const A& list, INT_PTR i) -> decltype(list[i] + 0) {
   return i < list.GetSize() ? list[i] + 0 : 0;
@@ -196,6 +206,59 @@ CString CVyrDoc::DescribeBrokenConditions() const {
     const CString strColumn = side(pSort->m_nTable, pSort->m_nColumn, bBroken);
     if (!bBroken) continue;
     strLine.FormatMessage(kBrokenSortLine, Fmt("%d", int(i + 1)).GetString(), strColumn.GetString());
+    strList += strLine;
+  }
+  return strList;
+}
+
+CString CVyrDoc::DescribeBrokenBindings() const {
+  // The column as the message names it: the table's name and "?", or "?.?"
+  // without the table.
+  auto missing = [this](LONG nTable) {
+    const CTable* pTable = m_pPanel->GetTableAt(int(nTable));
+    if (!pTable) return CString("?.?");
+    const RefNames names(*m_pPanel);
+    return names(pTable->GetOwner()) + "." + names(pTable->GetName()) + ".?";
+  };
+  // A table whose columns the form does not know (one described without
+  // its server) has nothing to check a binding against.
+  auto resolves = [this](const CColumnBinding& binding) {
+    CString strText;
+    BOOL bNumeric = FALSE;
+    if (GetColumnRefText(binding, strText, bNumeric)) return TRUE;
+    const CTable* pTable = m_pPanel->GetTableAt(int(binding.nTableIndex));
+    IAColumns* pColumns = pTable ? pTable->GetColumns() : nullptr;
+    return BOOL(pTable && binding.nColumnIndex >= 0 && (!pColumns || pColumns->GetCount() == 0));
+  };
+  // A LOB launch, also one step of a multiple action, opens its column: with
+  // LOB settings that name no column of the form's tables it has nothing to
+  // open, and its description would say so with an empty column.
+  std::function<const CActionBtnAttributes*(const CActionBtnAttributes&, int)> brokenLaunch =
+      [&](const CActionBtnAttributes& action, int nDepth) -> const CActionBtnAttributes* {
+    if (GetActionNumber(action) == 20 && action.m_secondList.GetSize() > 3 &&
+        !resolves(LaunchedColumn(action.m_secondList)))
+      return &action;
+    if (nDepth >= CActionBtnAttributes::kMaxNesting) return nullptr;
+    for (int i = 0; i < action.GetSubActionCount(); ++i)
+      if (const CActionBtnAttributes* pBroken = brokenLaunch(*action.GetSubAction(i), nDepth + 1)) return pBroken;
+    return nullptr;
+  };
+  CString strList, strLine;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelOb* pOb = GetOb(i);
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    LONG nTable = -1;
+    if (auto* pButton = dynamic_cast<CActionBtnCtrl*>(pCtrl)) {
+      const CActionBtnAttributes* pBroken = brokenLaunch(pButton->GetRecord(), 0);
+      if (!pBroken) continue;
+      nTable = LaunchedColumn(pBroken->m_secondList).nTableIndex;
+    } else {
+      // A data control bound to a column keeps it only while the form has it.
+      const CColumnBinding* pBinding = GetControlColumnBinding(pOb);
+      if (!pBinding || !pBinding->IsBound() || resolves(*pBinding)) continue;
+      nTable = pBinding->nTableIndex;
+    }
+    strLine.FormatMessage(kBrokenBindingLine, pOb->GetCode().GetString(), missing(nTable).GetString());
     strList += strLine;
   }
   return strList;
@@ -387,14 +450,9 @@ void CVyrDoc::WriteButtonActionXml(CXmlElement* pParent, const CActionBtnAttribu
       CXmlElement* pLob = AddElement(pParent, "LAUNCHLOB");
       const CStringArray& settings = action.m_secondList;
       if (settings.GetSize() <= 3) break;
-      CColumnBinding binding;
-      binding.nTableIndex = atoi(settings[2].GetString());
-      binding.nColumnIndex = WORD(atoi(settings[3].GetString()));
       CString strColumn;
       BOOL bNumeric = FALSE;
-      if (binding.nTableIndex == -1 || binding.nColumnIndex == 0xFFFF ||
-          !GetColumnRefText(binding, strColumn, bNumeric))
-        strColumn.Empty();
+      if (!GetColumnRefText(LaunchedColumn(settings), strColumn, bNumeric)) strColumn.Empty();
       AddText(pLob, "COLUMN", strColumn);
       if (!settings[1].IsEmpty()) {
         AddText(pLob, "MAPPINGCONTROL", strFirst);
@@ -517,9 +575,10 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     if (i) strTables += ",";
     strTables += CanonicalName(pTable->GetOwner(), chQuote) + "." + CanonicalName(pTable->GetName(), chQuote);
   }
-  // A condition without its columns has no text here: it is left out,
-  // and the result tells the caller, who must not store what is built.
-  BOOL bWhole = TRUE;
+  // A condition or control without its columns has no text here: it is
+  // left out, and the result tells the caller, who must not store what is
+  // built.
+  BOOL bWhole = DescribeBrokenBindings().IsEmpty();
   CString strJoins;
   CObArray& joins = panel.GetJoinConditions();
   for (INT_PTR i = 0; i < joins.GetSize(); ++i) {

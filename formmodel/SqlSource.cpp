@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "afx/Archive.h"
+#include "formmodel/FormArchive.h"
 #include "formmodel/FormModelHost.h"
 #include "foundations/ReferBackCtrl.h"
 
@@ -35,13 +36,9 @@ void CSqlSource::Store(CArchive& ar) const {
 }
 
 void CSqlSource::Load(CArchive& ar) {
-  CString strKind, strAction, strText;
-  ar >> strKind >> strAction >> strText;
-  const IFormModelHost& host = FormModelHost();
-  CString strLocal;
-  m_strKind = host.LookupLocal(strKind, strLocal) ? std::move(strLocal) : std::move(strKind);
-  m_strAction = host.LookupLocal(strAction, strLocal) ? std::move(strLocal) : std::move(strAction);
-  m_strText = std::move(strText);
+  CFormArchive::LoadKeyword(ar, m_strKind);
+  CFormArchive::LoadKeyword(ar, m_strAction);
+  ar >> m_strText;
 }
 
 CString CSqlSource::GetActionKeyword() const { return FormModelHost().KeywordToEnglish(m_strAction); }

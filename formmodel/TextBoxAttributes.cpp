@@ -150,9 +150,7 @@ void CTextBoxAttributes::Serialize(CArchive& ar) {
 
   if (CFormArchive::IsMark(ar, v90)) {
     if (v90.GetVer() >= 90) {
-      CString strSource;
-      ar >> strSource;
-      m_strValueSource = host.KeywordToLocal(strSource);
+      CFormArchive::LoadKeyword(ar, m_strValueSource);
       m_valueSourceTexts.Serialize(ar);
       ar >> m_nRefreshFrequency;
       m_refreshControls.Serialize(ar);

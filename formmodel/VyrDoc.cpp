@@ -299,10 +299,14 @@ BOOL CVyrDoc::CheckUniqueNames() {
 BOOL CVyrDoc::CheckBeforeStore() {
   MakeControlIdsUnique();
   if (!CheckUniqueNames()) return FALSE;
-  const CString strBroken = DescribeBrokenConditions();
-  if (strBroken.IsEmpty()) return TRUE;
-  CString strText;
-  strText.FormatMessage(kBrokenConditionsText, strBroken.GetString());
+  const CString strConditions = DescribeBrokenConditions(), strBindings = DescribeBrokenBindings();
+  if (strConditions.IsEmpty() && strBindings.IsEmpty()) return TRUE;
+  CString strText, strPart;
+  if (!strConditions.IsEmpty()) strText.FormatMessage(kBrokenConditionsText, strConditions.GetString());
+  if (!strBindings.IsEmpty()) {
+    strPart.FormatMessage(kBrokenBindingsText, strBindings.GetString());
+    strText += (strText.IsEmpty() ? "" : "\n\n") + strPart;
+  }
   AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
   return FALSE;
 }

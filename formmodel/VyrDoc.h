@@ -261,6 +261,10 @@ public:
   // its place and its sides ("?" for what the form lacks); empty when every
   // condition names its columns.
   CString DescribeBrokenConditions() const;
+  // The controls bound to a column the panel's tables do not have (a data
+  // control's binding, a LOB launch's column), one line each naming the
+  // control and the table ("?" for the column); empty when there are none.
+  CString DescribeBrokenBindings() const;
 
   // Builders of the XML form file's nested elements; an object without a
   // control descriptor gets nothing from them.

@@ -33,3 +33,7 @@ inline constexpr const char* kBrokenConditionsText =
     "下列條件所指的直欄不在表單的表格中，因此無法儲存表單：\n%1請在「表單屬性」中更正或刪除這些條件。";
 inline constexpr const char* kBrokenJoinLine = "結合條件 %1：%2 = %3\n";
 inline constexpr const char* kBrokenSortLine = "排序條件 %1：%2\n";
+// Nor is a form whose controls are bound to a column its tables lack.
+inline constexpr const char* kBrokenBindingsText =
+    "下列控制項所指的直欄不在表單的表格中，因此無法儲存表單：\n%1請在控制項的屬性中選取直欄，或刪除這些控制項。";
+inline constexpr const char* kBrokenBindingLine = "控制項 %1：%2\n";

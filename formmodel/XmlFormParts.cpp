@@ -6,11 +6,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,10 +65,15 @@ CString Base64Encode(const BYTE* pData, size_t nLength) {
 }
 
 BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out) {
-  signed char table[256];
-  CreateBase64DecodeTable(table);
-  std::vector<BYTE> bytes;
-  bytes.reserve(nLength / 4 * 3 + 3);
+  static const auto table = [] {
+    std::array<signed char, 256> t;
+    CreateBase64DecodeTable(t.data());
+    return t;
+  }();
+  // Decoded straight into the array, cut to size at the end.
+  out.SetSize(INT_PTR(nLength / 4 * 3 + 3));
+  BYTE* const pOut = out.GetData();
+  size_t nOut = 0;
   size_t pos = 0;
   while (pos < nLength) {
     char c[4];
@@ -78,24 +87,26 @@ BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out) {
       }
       signed char t = table[BYTE(ch)];
       if (t == kSkip) continue;
-      if (t == kInvalid) return FALSE;
+      if (t == kInvalid) {
+        out.RemoveAll();
+        return FALSE;
+      }
       c[nRead++] = ch;
     }
     if (!bPad && nRead < 4) break;  // a group cut short (or only blanks) adds nothing
     for (int k = nRead; k < 4; ++k) c[k] = '=';
     if (c[0] == '=' || c[1] == '=') break;
     int t0 = table[BYTE(c[0])], t1 = table[BYTE(c[1])];
-    bytes.push_back(BYTE((t0 << 2) | (t1 >> 4)));
+    pOut[nOut++] = BYTE((t0 << 2) | (t1 >> 4));
     if (c[2] == '=') break;
     int t2 = table[BYTE(c[2])];
-    bytes.push_back(BYTE(((t1 & 15) << 4) | (t2 >> 2)));
+    pOut[nOut++] = BYTE(((t1 & 15) << 4) | (t2 >> 2));
     if (c[3] == '=') break;
     int t3 = table[BYTE(c[3])];
-    bytes.push_back(BYTE(((t2 & 3) << 6) | t3));
+    pOut[nOut++] = BYTE(((t2 & 3) << 6) | t3);
     if (bPad) break;
   }
-  out.SetSize(INT_PTR(bytes.size()));
-  if (!bytes.empty()) memcpy(out.GetData(), bytes.data(), bytes.size());
+  out.SetSize(INT_PTR(nOut));
   return TRUE;
 }
 
@@ -143,33 +154,41 @@ BOOL UnpackDesignerData(const CString& strText, CByteArray& out) {
 
 CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
   CString strTag(lpszTag);
-  std::string tag(strTag.GetString()), endTag(EndTagOf(strTag).GetString());
+  const std::string tag(strTag.GetString()), endTag(EndTagOf(strTag).GetString());
+  if (tag.empty()) return CString();
   FILE* f = fopen(lpszPathName, "rb");
   if (!f) return CString();
-  // Pieces far larger than a tag: between them only the text that may
-  // still begin the tag is kept, so memory stays small however long the
-  // description half of the file is.
-  std::vector<char> piece(1 << 16);
-  std::string buffer;
-  size_t nStart = std::string::npos;
-  while (nStart == std::string::npos) {
-    size_t n = fread(piece.data(), 1, piece.size(), f);
+  // Pieces far larger than a tag, read into one buffer: before the tag only
+  // the bytes that may still begin it are carried over, so memory stays
+  // small however long the description half of the file is; after it each
+  // byte is copied once, into the text returned.
+  constexpr size_t kPiece = 1 << 16;
+  std::unique_ptr<char[]> buf(new char[kPiece + tag.size()]);
+  size_t nHeld = 0;
+  const char* pFound = nullptr;
+  while (!pFound) {
+    const size_t n = fread(buf.get() + nHeld, 1, kPiece, f);
     if (n == 0) {
       fclose(f);
       return CString();
     }
-    buffer.append(piece.data(), n);
+    nHeld += n;
     // The description half is full of "<": a search that skips ahead is far
     // quicker here than one that stops at each of them.
-    const void* at = memmem(buffer.data(), buffer.size(), tag.data(), tag.size());
-    if (at) {
-      nStart = size_t(static_cast<const char*>(at) - buffer.data()) + tag.size();
-      break;
+    pFound = static_cast<const char*>(memmem(buf.get(), nHeld, tag.data(), tag.size()));
+    if (!pFound) {
+      const size_t nKeep = std::min(nHeld, tag.size() - 1);
+      memmove(buf.get(), buf.get() + nHeld - nKeep, nKeep);
+      nHeld = nKeep;
     }
-    size_t lt = buffer.rfind('<');
-    buffer.erase(0, lt == std::string::npos ? buffer.size() : lt);
   }
-  std::string value = buffer.substr(nStart);
+  std::string value;
+  // Room for the rest of the file, so that the text never moves as it grows.
+  struct stat st {};
+  const long nPos = ftell(f);
+  if (nPos >= 0 && fstat(fileno(f), &st) == 0 && st.st_size > nPos)
+    value.reserve(size_t(st.st_size - nPos) + size_t(buf.get() + nHeld - pFound));
+  value.assign(pFound + tag.size(), size_t(buf.get() + nHeld - pFound) - tag.size());
   size_t nSearched = 0;
   for (;;) {
     size_t from = nSearched > endTag.size() ? nSearched - endTag.size() : 0;
@@ -179,12 +198,12 @@ CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
       break;
     }
     nSearched = value.size();
-    size_t n = fread(piece.data(), 1, piece.size(), f);
+    const size_t n = fread(buf.get(), 1, kPiece, f);
     if (n == 0) break;
-    value.append(piece.data(), n);
+    value.append(buf.get(), n);
   }
   fclose(f);
-  return CString(value);
+  return CString(std::move(value));
 }
 
 BOOL GetTagText(const CString& strText, LPCTSTR lpszTag, CString& strOut) {
@@ -239,7 +258,7 @@ BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive) {
     if (nFrom == kNone || nEnd == kNone) break;
     if (nEnd >= nFrom) text.append(p + nFrom, nEnd - nFrom);
   }
-  return UnpackDesignerData(CString(text), archive);
+  return UnpackDesignerData(CString(std::move(text)), archive);
 }
 
 BOOL ReadDesignerDataFile(LPCTSTR lpszPathName, CByteArray& archive) {

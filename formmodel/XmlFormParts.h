@@ -17,7 +17,8 @@ inline constexpr int kDesignerPartLength = 250;
 // Base64 with CR LF after every 7,200,000 input bytes.
 CString Base64Encode(const BYTE* pData, size_t nLength);
 // Skips TAB, CR, LF and blanks; stops at the first "=" that ends a group and
-// drops a group cut short. FALSE on a character outside the alphabet.
+// drops a group cut short. FALSE, out empty, on a character outside the
+// alphabet.
 BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out);
 
 CString PackDesignerData(const BYTE* pData, size_t nLength);

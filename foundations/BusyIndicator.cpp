@@ -4,9 +4,20 @@
 
 #include "foundations/KoltWrappers.h"
 
+#include <vector>
+
 namespace {
 
 IBusyPeriodHost* g_pHost = nullptr;
+
+// The connections whose indicator a period showed, each held by a
+// reference of its own until the period that hides it ends; and how many
+// CHiddenWhileAsking scopes are open.
+std::vector<std::unique_ptr<IAConnection>>& Shown() {
+  static std::vector<std::unique_ptr<IAConnection>> shown;
+  return shown;
+}
+int g_nHiddenScopes = 0;
 
 // The connection's calls may fail only by a dispatch exception; a busy
 // indicator must never turn a finished piece of work into a failure, and a
@@ -51,8 +62,9 @@ void CBusyIndicator::Start(const CString* pText) {
     }
     pConnection->SetStatusStyle(3);
     pConnection->SetStatusWindow(hwndOwner);
-    pConnection->ShowStatus();
+    if (g_nHiddenScopes == 0) pConnection->ShowStatus();
   });
+  Shown().push_back(std::make_unique<IAConnection>(*pConnection));
 }
 
 void CBusyIndicator::End() {
@@ -62,8 +74,24 @@ void CBusyIndicator::End() {
   const int nDepth = g_pHost ? g_pHost->ReleaseBusyRef(m_pConnection) : 0;
   m_pConnection = nullptr;
   if (nDepth > 0 || !pConnection) return;
+  auto& shown = Shown();
+  for (auto it = shown.begin(); it != shown.end(); ++it)
+    if ((*it)->m_lpDispatch == pConnection->m_lpDispatch) {
+      shown.erase(it);
+      break;
+    }
   Quietly([&] {
     pConnection->HideStatus();
     pConnection->SetStatusWindow(0);
   });
+}
+
+CBusyIndicator::CHiddenWhileAsking::CHiddenWhileAsking() {
+  if (g_nHiddenScopes++ > 0) return;
+  for (const auto& pConnection : Shown()) Quietly([&] { pConnection->HideStatus(); });
+}
+
+CBusyIndicator::CHiddenWhileAsking::~CHiddenWhileAsking() {
+  if (--g_nHiddenScopes > 0) return;
+  for (const auto& pConnection : Shown()) Quietly([&] { pConnection->ShowStatus(); });
 }

@@ -52,6 +52,18 @@ public:
   void End();
   BOOL IsActive() const { return m_pConnection != nullptr; }
 
+  // While one lives, no busy indicator shows: each one shown is hidden and
+  // comes back when the last of these ends, and one started meanwhile
+  // waits for that. A question or message to the user is made under one,
+  // so that the indicator never stands over it.
+  class CHiddenWhileAsking {
+  public:
+    CHiddenWhileAsking();
+    ~CHiddenWhileAsking();
+    CHiddenWhileAsking(const CHiddenWhileAsking&) = delete;
+    CHiddenWhileAsking& operator=(const CHiddenWhileAsking&) = delete;
+  };
+
 private:
   void Start(const CString* pText);
 

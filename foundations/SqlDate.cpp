@@ -228,29 +228,39 @@ void CSqlDate::Format(CString& out, int style) const {
     case sqlStyleEur:
       out = Printf("%02u.%02u.%04u", day, month, year);
       return;
-    case sqlStyleLocal: {
-      std::string pattern = FormatPattern();
-      if (pattern.empty()) {
-        Format(out, sqlStyleIso);
-        return;
-      }
-      SYSTEMTIME st{};
-      st.wYear = year;
-      st.wMonth = month;
-      st.wDay = day;
-      char buf[64];
-      if (GetDateFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, buf, int(sizeof buf)) > 0) {
-        out = buf;
-        return;
-      }
-      // The locale service refuses dates off the calendar (month 13): the
-      // pattern still shows what the fields hold.
-      out = FormatWithPattern(pattern.c_str(), year, month, day);
+    case sqlStyleLocal:
+      CLocalFormat().Format(*this, out);
       return;
-    }
     default:
       return;
     }
+  } catch (CException* e) {
+    out.Empty();
+    e->Delete();
+  } catch (const std::bad_alloc&) {
+    out.Empty();
+  }
+}
+
+CSqlDate::CLocalFormat::CLocalFormat() : m_strPattern(FormatPattern()) {
+  m_picture.Prepare(LOCALE_USER_DEFAULT, 0, nullptr);
+}
+
+void CSqlDate::CLocalFormat::Format(const CSqlDate& date, CString& out) const {
+  try {
+    if (m_strPattern.empty()) {
+      date.Format(out, sqlStyleIso);
+      return;
+    }
+    SYSTEMTIME st{};
+    st.wYear = date.year;
+    st.wMonth = date.month;
+    st.wDay = date.day;
+    // As the locale service's answer in a buffer of 64.
+    if (m_picture.Format(st, out.str()) && out.GetLength() < 64) return;
+    // The locale service refuses dates off the calendar (month 13): the
+    // pattern still shows what the fields hold.
+    out = FormatWithPattern(m_strPattern.c_str(), date.year, date.month, date.day);
   } catch (CException* e) {
     out.Empty();
     e->Delete();

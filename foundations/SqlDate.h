@@ -5,7 +5,10 @@
 // the local style, where the locale service parses.
 #pragma once
 
+#include <string>
+
 #include "afx/String.h"
+#include "win32/LocaleFormat.h"
 
 // Date and time text styles shared by CSqlDate, CSqlTime and CSqlTimestamp.
 enum SqlTextStyle {
@@ -27,6 +30,18 @@ struct CSqlDate {
   BOOL Parse(LPCSTR text, int style);
   // The date in style (0..5); any other style leaves out unchanged.
   void Format(CString& out, int style) const;
+
+  // The local style's settings read once, for many dates: Format of each
+  // with sqlStyleLocal.
+  class CLocalFormat {
+  public:
+    CLocalFormat();
+    void Format(const CSqlDate& date, CString& out) const;
+
+  private:
+    std::string m_strPattern;  // the profile's short date; empty: ISO
+    CLocaleDatePicture m_picture;
+  };
 
   // The two programs read dates slightly differently: the designer takes
   // any separator in the fixed styles and the locale's year in the local

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <algorithm>
 #include <charconv>
 
@@ -13,6 +14,7 @@
 #include "afx/MsgBox.h"
 #include "com/OleCurrency.h"
 #include "com/OleDateTime.h"
+#include "foundations/KoltRowReader.h"
 #include "foundations/LobLaunch.h"
 #include "foundations/NormalizeDateTime.h"
 #include "foundations/SqlDate.h"
@@ -446,7 +448,9 @@ void CVyrColumn::FormatNumberText(IVyrColumnHost* pView, CString& text) {
   FormatNumberText(fmt, text);
 }
 
-void CVyrColumn::FormatNumberText(const CColumnNumberFormat& fmt, CString& text) {
+void CVyrColumn::FormatNumberText(const CColumnNumberFormat& fmt, CString& text) { CNumberTextFormat(fmt).Apply(text); }
+
+CVyrColumn::CNumberTextFormat::CNumberTextFormat(const CColumnNumberFormat& fmt) {
   char leadingZero[2] = {0};
   char decimalSep[8] = {0};
   char thousandSep[8] = {0};
@@ -454,9 +458,8 @@ void CVyrColumn::FormatNumberText(const CColumnNumberFormat& fmt, CString& text)
   GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, decimalSep, int(sizeof decimalSep));
   GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousandSep, int(sizeof thousandSep));
   if (decimalSep[0] && std::strcmp(decimalSep, ".") != 0)
-    text.Replace(decimalSep, ".");
+    m_strDecimal = decimalSep;
   const UINT lz = UINT(std::atoi(leadingZero));
-  char out[128];
   if (fmt.bCurrency) {
     static const UINT kNegativeOrder[] = {0, 1, 9, 7, 10};
     char symbol[32] = {0};
@@ -470,8 +473,7 @@ void CVyrColumn::FormatNumberText(const CColumnNumberFormat& fmt, CString& text)
     cf.NegativeOrder = fmt.nNegativeFormat >= 1 && fmt.nNegativeFormat <= 4 ? kNegativeOrder[fmt.nNegativeFormat] : 0;
     cf.PositiveOrder = UINT(std::max(fmt.nCurrencyPosition, 0));
     cf.lpCurrencySymbol = symbol;
-    if (GetCurrencyFormatA(LOCALE_USER_DEFAULT, 0, text, &cf, out, int(sizeof out)) > 0)
-      text = out;
+    m_format.Prepare(LOCALE_USER_DEFAULT, cf);
     return;
   }
   NUMBERFMTA nf{};
@@ -481,10 +483,115 @@ void CVyrColumn::FormatNumberText(const CColumnNumberFormat& fmt, CString& text)
   nf.lpDecimalSep = decimalSep;
   nf.lpThousandSep = thousandSep;
   nf.NegativeOrder = UINT(std::max(fmt.nNegativeFormat, 0));
-  if (GetNumberFormatA(LOCALE_USER_DEFAULT, 0, text, &nf, out, int(sizeof out)) > 0)
-    text = out;
-  if (fmt.bPercent)
+  m_format.Prepare(LOCALE_USER_DEFAULT, nf);
+  m_bPercent = fmt.bPercent;
+}
+
+void CVyrColumn::CNumberTextFormat::Apply(CString& text) const {
+  if (!m_strDecimal.empty() && text.Find(m_strDecimal.c_str()) >= 0)
+    text.Replace(m_strDecimal.c_str(), ".");
+  // As the locale service answers into a buffer of 128: up to its first
+  // NUL, and only what fits.
+  if (m_format.Format(std::string_view(text.GetString()), m_strFormatted) && m_strFormatted.size() < 128)
+    text.str().swap(m_strFormatted);
+  if (m_bPercent)
     text += "%";
+}
+
+bool CVyrColumn::CNumberTextFormat::TakesAsIs(std::string_view text) const {
+  // Digits, "-" and "." only: no NUL, and no separator of the locale's.
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || c == '-' || c == '.'))
+      return false;
+  return m_strDecimal.empty() || text.find(m_strDecimal) == std::string_view::npos;
+}
+
+void CVyrColumn::CNumberTextFormat::Format(std::string_view number, CString& out) const {
+  // As Apply gives it for the text: a number text has no separator to
+  // replace and no NUL.
+  if (!m_format.Format(number, out.str()) || out.GetLength() >= 128)
+    out.str().assign(number.data(), number.size());
+  if (m_bPercent)
+    out += "%";
+}
+
+CVyrColumn::CFetchedTextFormat::CFetchedTextFormat(const CVyrColumn& column, const CColumnNumberFormat& fmt,
+                                                   IVyrColumnHost* pView)
+    : m_column(column), m_fmt(fmt), m_pView(pView), m_nBase(SqlBaseType(column.m_nSqlType)), m_number(fmt) {
+  if (m_nBase == SQLTYPE_DATE)
+    m_date.emplace();
+}
+
+void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) {
+  switch (cell.vt) {
+  case VT_EMPTY:
+    out = m_pView ? m_pView->GetDisplayNullText() : kEmpty;
+    return;
+  case VT_I2:
+  case VT_I4: {
+    if (m_fmt.bScientific)
+      break;
+    char digits[16];
+    const auto r = std::to_chars(digits, digits + sizeof digits, cell.vt == VT_I2 ? LONG(cell.iVal) : cell.lVal);
+    const std::string_view number(digits, size_t(r.ptr - digits));
+    if (m_number.TakesAsIs(number)) {
+      m_number.Format(number, out);
+    } else {
+      out.str().assign(number.data(), number.size());
+      m_number.Apply(out);
+    }
+    return;
+  }
+  case VT_R8:
+    if (m_fmt.bScientific)
+      break;
+    out = FloatText(cell.dblVal);
+    m_number.Apply(out);
+    return;
+  case VT_BSTR:
+    if (cell.nLength == 0) {
+      out.Empty();
+      return;
+    }
+    if (IsNumberType(m_nBase) && !m_fmt.bScientific &&
+        m_number.TakesAsIs(std::string_view(cell.pText, cell.nLength))) {
+      // Straight from the cell's digits: a plain number has no NUL and no
+      // separator of the locale's to replace.
+      m_number.Format(std::string_view(cell.pText, cell.nLength), out);
+      return;
+    }
+    out.str().assign(cell.pText, cell.nLength);
+    if (m_date) {
+      // A date in ISO style, as the component fetches them; others as the
+      // column would take them.
+      CSqlDate date{};
+      if (!IsIsoDate(out.GetString()) || !date.Parse(out.GetString(), sqlStyleIso))
+        break;
+      m_date->Format(date, m_strShown);
+      if (!m_strShown.IsEmpty())
+        out.str().swap(m_strShown.str());
+      return;
+    }
+    if (m_nBase == SQLTYPE_TIME)
+      break;
+    if (IsNumberType(m_nBase)) {
+      if (m_fmt.bScientific)
+        break;
+      m_number.Apply(out);
+      return;
+    }
+    if (m_fmt.bHex)
+      break;
+    return;
+  default:
+    break;
+  }
+  FormatInGeneral(cell, out);
+}
+
+void CVyrColumn::CFetchedTextFormat::FormatInGeneral(const KoltCell& cell, CString& out) {
+  CKoltRowReader::CellToVariant(cell, m_value);
+  out = m_column.GetFetchedDisplayText(m_value, m_fmt, m_pView);
 }
 
 // ---- large objects ----

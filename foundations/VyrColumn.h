@@ -10,7 +10,9 @@
 // and the control's formula.
 #pragma once
 
+#include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "afx/Array.h"
@@ -19,7 +21,10 @@
 #include "afx/Time.h"
 #include "com/OleVariant.h"
 #include "foundations/ExprEvaluator.h"
+#include "foundations/SqlDate.h"
 #include "foundations/VyrColumnHost.h"
+#include "kolt/KoltRowBlockReader.h"
+#include "win32/LocaleFormat.h"
 
 // String ids of the texts the column uses; the texts are also built in, for
 // a program whose tables lack them.
@@ -156,6 +161,49 @@ public:
   // What GetDisplayText would show after SetValue(value), the column left
   // as it is; fmt is the control's number format (GetNumberFormat).
   CString GetFetchedDisplayText(const VARIANT& value, const CColumnNumberFormat& fmt, IVyrColumnHost* pView) const;
+
+  // A control's number format turned into the locale service's once: the
+  // texts the column shows for numbers.
+  class CNumberTextFormat {
+  public:
+    explicit CNumberTextFormat(const CColumnNumberFormat& fmt);
+    // Formats a number text in place (left as it is where the locale
+    // service refuses it).
+    void Apply(CString& text) const;
+    // Whether Apply would take the text as it is: no NUL and no separator
+    // of the locale's in it. Format then gives what Apply gives.
+    bool TakesAsIs(std::string_view text) const;
+    void Format(std::string_view number, CString& out) const;
+
+  private:
+    std::string m_strDecimal;  // the locale's separator, when it is not "."
+    CLocaleNumberFormat m_format;
+    BOOL m_bPercent = FALSE;
+    mutable std::string m_strFormatted;
+  };
+
+  // What GetFetchedDisplayText shows for each of many values of this
+  // column (a row list fills ten thousand rows), its number and date
+  // formats made once. The column and the view must outlive it.
+  class CFetchedTextFormat {
+  public:
+    CFetchedTextFormat(const CVyrColumn& column, const CColumnNumberFormat& fmt, IVyrColumnHost* pView);
+    // The text of the value a component's cell carries (as its Value
+    // would answer it).
+    void Format(const KoltCell& cell, CString& out);
+
+  private:
+    void FormatInGeneral(const KoltCell& cell, CString& out);
+
+    const CVyrColumn& m_column;
+    CColumnNumberFormat m_fmt;
+    IVyrColumnHost* m_pView;
+    int m_nBase;
+    CNumberTextFormat m_number;
+    std::optional<CSqlDate::CLocalFormat> m_date;
+    CString m_strShown;
+    COleVariant m_value;
+  };
   // Formats a number text in place by the control's number format.
   void FormatNumberText(IVyrColumnHost* pView, CString& text);
   // Upper-case hexadecimal digits of data, two per byte; an odd count ends

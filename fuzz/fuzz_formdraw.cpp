@@ -1,11 +1,12 @@
 // Opens a binary form file from arbitrary bytes as the designer opens one,
 // and draws it: the document read, a design view built over it and painted
-// at the top, scrolled to the form's far corner, at the smallest and the
-// largest zoom, and in preview with the controls' windows. A damaged file is refused or opens; either
-// way the work ends at once (nothing outside what is painted is drawn or
-// kept, however large the file says the form is) and the view's
-// consistency check holds. The program, its window and its classes are
-// set up once; each input gets a document and a view of its own.
+// at its top, at the largest zoom scrolled to the form's far corner, at the
+// smallest zoom, and in preview with the controls' windows. A damaged file
+// is refused or opens; either way the work ends at once (nothing outside
+// what is painted is drawn or kept, however large the file says the form
+// is) and the view's consistency check holds. The program, its window and
+// its classes are set up once; each input gets a document and a view of
+// its own, small, since what is painted is what costs.
 // fuzz-links: vyrapp designer res_vyr Qt6::Widgets
 #include <QApplication>
 
@@ -51,7 +52,7 @@ Program* TheProgram() {
     // Forms open without their servers: nothing here may wait on one.
     FormModelSetHost(nullptr);
     // Small: what is painted costs, and the form is to be larger than it.
-    p->parent.CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 340, 260), nullptr, 0);
+    p->parent.CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 220, 170), nullptr, 0);
     return p;
   }();
   return pProgram;
@@ -78,20 +79,19 @@ int RunInput(const uint8_t* data, size_t size) {
     CCreateContext ctx;
     ctx.m_pCurrentDoc = doc.get();
     auto* view = new CVyrView;
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 320, 240), &p->parent, 1, &ctx)) {
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 150), &p->parent, 1, &ctx)) {
       std::fprintf(stderr, "fuzz_formdraw: no view\n");
       std::abort();
     }
     view->OnInitialUpdate();
     AfxPumpMessages();
     Paint(view, "opened");
+    view->SetZoom(400);
     const CSize total = view->GetTotalSize();
     view->ScrollToPosition(CPoint(total.cx, total.cy));
-    Paint(view, "scrolled to the end");
-    for (int zoom : {25, 400, 100}) {
-      view->SetZoom(zoom);
-      Paint(view, "zoomed");
-    }
+    Paint(view, "zoomed in, scrolled to the end");
+    view->SetZoom(25);
+    Paint(view, "zoomed out");
     view->SetEditMode(FALSE);
     Paint(view, "in preview");
     view->SetEditMode(TRUE);

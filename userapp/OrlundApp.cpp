@@ -368,6 +368,11 @@ void COrlundApp::OpenFromCommandText(const CString& strText) {
   if (ActOnCommandText(params) == kFormFile) OpenDocumentFile(Unquoted(params.m_strFormFile));
 }
 
+int COrlundApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+  CBusyIndicator::CHiddenWhileAsking hidden;
+  return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+}
+
 int COrlundApp::ExitInstance() {
   for (auto& [name, conn] : m_connections) {
     try {

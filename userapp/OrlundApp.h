@@ -41,6 +41,8 @@ public:
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // A message box never stands under a busy indicator.
+  int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
 
   // Options.
   void LoadOptions();

@@ -367,7 +367,9 @@ public:
   BOOL ShowDefaultResult(CCorvelOb* pListOb);
   void LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb* pOb, CCtrlAttributes* pAttributes, int nRow,
                      int nItem);
-  void FetchRowsIntoControlLists(const CString& strReferenceSelect);
+  // Every row of the open search cursor into the row lists of the bound
+  // controls, read from its first row on; the cursor stays open.
+  void FetchRowsIntoControlLists();
   // A list view's rows as its value list loaded them (null before the
   // first load).
   CListViewRows* GetListViewRows(CCorvelOb* pListOb) override;

@@ -742,7 +742,8 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       return finish(7);
     }
 
-    // Confirmations.
+    // Confirmations, asked once the statement ran and the busy state ended.
+    if (pBusy) pBusy->End();
     BOOL bRollback = FALSE;
     if (req.bConfirm && !req.bSeveralRows && pOrlund) {
       const UINT nButtons = (m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL) | MB_ICONINFORMATION;
@@ -754,7 +755,6 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     }
 
     // The end of the change.
-    if (pBusy) pBusy->End();
     if (bList && !bNested) EndTransactionIfDue(bRollback, TRUE);
     else if (bRollback) EndTransaction(TRUE, TRUE);
     if (pWorking) pWorking->SetSqlType(nSavedWorkingType);

@@ -182,6 +182,8 @@ void COrlundView::InsertRow() {
     long nInserted = 0;
     if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nInserted)) return;
     ++m_nPendingChanges;
+    // The statement ran: the question comes without the busy state.
+    frame.Restore();
     const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
     if (pOrlund && pOrlund->GetConfirmOnInsert() &&
         EngineMessageBox(IDS_ENG_CONFIRM_INSERT, nButtons | MB_ICONINFORMATION) == IDCANCEL)
@@ -405,6 +407,7 @@ void COrlundView::DeleteRow() {
     if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nDeleted, nullptr, TRUE)) return;
     if (bSearched && !CheckOneRowChanged(*this, frame, nDeleted)) return;
     ++m_nPendingChanges;
+    frame.Restore();
     const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
     if (nDeleted > 1) {
       CString strCount;

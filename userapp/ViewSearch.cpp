@@ -317,7 +317,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   const CString& strDisplayNull = GetDisplayNullText();
   COrlundApp* pOrlund = OrlundApp();
   const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
-  CString strSelect, strForUpdate, strWhere, strRefWhere;
+  CString strSelect, strForUpdate, strWhere;
   BOOL bHasLob = FALSE;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
@@ -418,24 +418,16 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       }
     }
     if (strWhere.IsEmpty()) {
-      if (!strJoin.IsEmpty()) {
-        strWhere = "(";
-        strRefWhere = "(";
-      }
+      if (!strJoin.IsEmpty()) strWhere = "(";
     } else {
       strWhere += " AND ";
-      strRefWhere += " AND ";
     }
     strWhere += strName;
-    strRefWhere += strName;
     const CString& strOperator = w.IsEmpty() ? o : w;
     if (bRegister) {
       strWhere += strOperator + pColumn->GetEditText();
-      strRefWhere += strOperator + pColumn->GetEditText();
     } else if (bNull) {
-      const CString strTest = w.IsEmpty() ? CString(" IS NULL") : w;
-      strWhere += strTest;
-      strRefWhere += strTest;
+      strWhere += w.IsEmpty() ? CString(" IS NULL") : w;
     } else {
       strWhere += strOperator;
       CString strInline = strLiteral;
@@ -444,9 +436,6 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       // value, as the select list decrypts only those.
       if (m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary())
         strInline = "ENCRYPT(" + strInline + ")";
-      // The row lists read the rows the search finds: the value searched
-      // for, not the text the control shows (a formatted number or date).
-      strRefWhere += strOperator + strInline;
       if (bUseHostVariables && !m_bDecryptionPassword) {
         if (!bindValue(pColumn, strLiteral)) {
           leave();
@@ -458,20 +447,13 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       }
       pColumn->SetSearchParameter(strLiteral);
       if (SqlBaseType(pColumn->GetSqlType()) == SQLTYPE_LONG_VARCHAR && strOperator == " LIKE " &&
-          strLiteral.Find('\\') >= 0) {
+          strLiteral.Find('\\') >= 0)
         strWhere += " ESCAPE '\\'";
-        strRefWhere += " ESCAPE '\\'";
-      }
     }
   }
   if (!bRerun && !strJoin.IsEmpty()) {
-    if (strWhere.IsEmpty()) {
-      strWhere = strJoin;
-      strRefWhere = strJoin;
-    } else {
-      strWhere += ") AND (" + strJoin + ")";
-      strRefWhere += ") AND (" + strJoin + ")";
-    }
+    if (strWhere.IsEmpty()) strWhere = strJoin;
+    else strWhere += ") AND (" + strJoin + ")";
   }
 
   CString strFrom;
@@ -497,13 +479,6 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   BOOL bForUpdate = FALSE;
   const CString strSql = BuildSearchSelect(parts, bForUpdate);
   m_bCursorForUpdate = bForUpdate;
-  if (bHasLob) {
-    CSearchSelectParts reference(parts);
-    reference.strWhere = strRefWhere;
-    reference.bReadOnly = TRUE;
-    BOOL bIgnored = FALSE;
-    FetchRowsIntoControlLists(BuildSearchSelect(reference, bIgnored));
-  }
 
   CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_SEARCHING));
   if (nTargetRow == -1 && !bRerun) {
@@ -542,7 +517,21 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   // that does waits for its commit scope or the Commit action.
   if (nServerType != 3 && nServerType != 4 && nServerType != 15 && m_pConnection && m_nPendingChanges == 0)
     CKoltResult(m_pConnection->Commit());
-  if (nTargetRow <= -1) {
+  // A form with a large object keeps every row found in its fields' row
+  // lists: they are read from the cursor (which holds them once opened
+  // WITH HOLD), and the form is shown its row by position after them.
+  const BOOL bListsRead = bHasLob;
+  if (bListsRead) {
+    FetchRowsIntoControlLists();
+    if (!m_bCursorOpen) {  // the unit of work was lost meanwhile
+      leave();
+      return;
+    }
+  }
+  if (nTargetRow <= -1 && bListsRead) {
+    m_nCurrentRow = 1;
+    FetchRow(FALSE, FALSE);
+  } else if (nTargetRow <= -1) {
     m_nCurrentRow = -1;
     FetchRow(TRUE, FALSE);
   } else {

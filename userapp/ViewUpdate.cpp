@@ -311,6 +311,8 @@ void COrlundView::UpdateRow() {
       if (ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, &bRefused, TRUE)) {
         ++m_nPendingChanges;
         bDone = TRUE;
+        // The statement ran: the question comes without the busy state.
+        frame.Restore();
         if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
           bRollback = TRUE;
       } else if (bRefused) {
@@ -419,6 +421,7 @@ void COrlundView::UpdateRow() {
       if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, nullptr, TRUE)) return;
       if (!CheckOneRowChanged(*this, frame, nChanged)) return;
       ++m_nPendingChanges;
+      frame.Restore();
       if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
         bRollback = TRUE;
     }

@@ -395,28 +395,10 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
     EngineMessageBox(IDS_LIST_LIMIT_REACHED, MB_OK | MB_ICONINFORMATION);
 }
 
-void COrlundView::FetchRowsIntoControlLists(const CString& strReferenceSelect) {
-  if (strReferenceSelect.IsEmpty()) return;
-  std::unique_ptr<IAStatement> pStatement(CreateStatement());
-  if (!pStatement) return;
+void COrlundView::FetchRowsIntoControlLists() {
+  if (!m_pStatement) return;
   try {
-    CObArray references;
-    CString strText = strReferenceSelect;
-    ResolveControlReferences(nullptr, references, strText, TRUE, TRUE);
-    pStatement->SetSqlText(strText);
-    BindParameterValues(references, pStatement.get(), FALSE);
-    for (INT_PTR i = 0; i < references.GetSize(); ++i) delete references[i];
-
     CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_DATA));
-    {
-      CKoltResult opened(pStatement->Open());
-      if (opened.IsError()) {
-        if (IsUnitOfWorkLost(opened.GetCode())) Rollback();
-        busy.End();
-        opened.Show();
-        return;
-      }
-    }
     // The bound columns in select-list order, each with the descriptor
     // whose first row list receives its texts. A list control with a
     // content source of its own keeps its value lists.
@@ -434,13 +416,18 @@ void COrlundView::FetchRowsIntoControlLists(const CString& strReferenceSelect) {
       for (CStringArray& values : pCtrl->m_valueColumns) values.RemoveAll();
       if (pCtrl->m_valueColumns.empty()) pCtrl->m_valueColumns.resize(1);
     }
-    // Rows come in blocks, their texts made from the cells; the last row
-    // of each block also goes into the columns, which thus end holding
-    // the last row read, as row by row.
-    std::vector<CColumnNumberFormat> formats(pairs.size());
-    for (size_t j = 0; j < pairs.size(); ++j) GetNumberFormat(pairs[j].second->GetObjectId(), formats[j]);
-    CKoltRowReader reader(*pStatement);
+    // Rows come in blocks, their texts made from the cells by formats made
+    // once per column; the last row of each block also goes into the
+    // columns, which thus end holding the last row read, as row by row.
+    std::vector<std::unique_ptr<CVyrColumn::CFetchedTextFormat>> formats;
+    for (auto [pCtrl, pColumn] : pairs) {
+      CColumnNumberFormat format;
+      GetNumberFormat(pColumn->GetObjectId(), format);
+      formats.push_back(std::make_unique<CVyrColumn::CFetchedTextFormat>(*pColumn, format, this));
+    }
+    CKoltRowReader reader(*m_pStatement);
     COleVariant value;
+    CString strText;
     for (LONG nRow = 0;;) {
       reader.Read(nRow, kListReadRows);
       const LONG nRows = reader.GetRowCount();
@@ -449,12 +436,13 @@ void COrlundView::FetchRowsIntoControlLists(const CString& strReferenceSelect) {
         const KoltCell* pCells = reader.GetRow(r);
         for (size_t j = 0; j < nCells; ++j) {
           auto [pCtrl, pColumn] = pairs[j];
-          CKoltRowReader::CellToVariant(pCells[j], value);
           if (r + 1 == nRows) {
+            CKoltRowReader::CellToVariant(pCells[j], value);
             pColumn->SetValue(value, FALSE);
             if (pCtrl) pCtrl->m_valueColumns[0].Add(pColumn->GetDisplayText(this));
           } else if (pCtrl) {
-            pCtrl->m_valueColumns[0].Add(pColumn->GetFetchedDisplayText(value, formats[j], this));
+            formats[j]->Format(pCells[j], strText);
+            pCtrl->m_valueColumns[0].Add(std::move(strText));
           }
         }
       }
@@ -464,10 +452,6 @@ void COrlundView::FetchRowsIntoControlLists(const CString& strReferenceSelect) {
         if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
         busy.End();
         fetched.Show();
-        break;
-      }
-      if (reader.IsEnd()) {
-        CKoltResult(pStatement->Close());
         break;
       }
       if (reader.GetSqlCode() != 0) break;

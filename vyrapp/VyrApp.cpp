@@ -62,6 +62,11 @@ CVyrApp::~CVyrApp() {
   m_arrSqlIds.RemoveAll();
 }
 
+int CVyrApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
+  CBusyIndicator::CHiddenWhileAsking hidden;
+  return CWinApp::DoMessageBox(lpszPrompt, nType, nIDPrompt);
+}
+
 int CVyrApp::ExitInstance() {
   const int nCode = CWinApp::ExitInstance();
   for (POSITION pos = m_mapConnections.GetStartPosition(); pos;) {

@@ -45,6 +45,8 @@ public:
 
   BOOL InitInstance() override;
   int ExitInstance() override;
+  // A message box never stands under a busy indicator.
+  int DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) override;
   // A server-form reference that names a form already in the list keeps
   // the stored entry and moves it to the top.
   void AddToRecentFileList(LPCTSTR lpszPathName) override;

@@ -1,16 +1,20 @@
 // Painting the designer's form window: a form whose extent is the largest
 // a view object holds (as a generated or imported form has it while it is
-// made) with objects reaching its far corner, painted at its top and
-// scrolled to its end, against painting the same window of a form of the
-// window's size with the objects that show. Only what is painted may cost:
-// the dotted edges, lines and frames of the far objects are cut to the
-// window before they are walked. Prints the CPU-time ratio huge/plain; the
-// goal is at most 1.5.
+// made) with objects reaching its far corner (a frame, a line, a label, a
+// stretched picture), painted at its top and scrolled to its end, against
+// painting the same window of a form of the window's size with the objects
+// that show. Only what is painted may cost: the dotted edges, lines and
+// frames of the far objects are cut to the window before they are walked,
+// and the picture is scaled for the part that shows. Prints the CPU-time
+// ratio huge/plain; the goal is at most 1.5.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "bench/RatioReporter.h"
@@ -62,6 +66,19 @@ public:
       pLabel->SetText("Far");
       pLabel->SetRect(CRect(0, 620, 32767, 32767));
       m_doc.AddOb(pLabel);
+      // A small picture stretched to the far corner.
+      auto* pPicture = new vyr::CVwBitmapOb;
+      pPicture->SetCode("Picture", -1);
+      QImage image(16, 16, QImage::Format_RGB32);
+      image.fill(Qt::darkCyan);
+      QByteArray png;
+      QBuffer buffer(&png);
+      buffer.open(QIODevice::WriteOnly);
+      image.save(&buffer, "PNG");
+      pPicture->m_data.SetSize(png.size());
+      std::memcpy(pPicture->m_data.GetData(), png.constData(), size_t(png.size()));
+      pPicture->SetRect(CRect(400, 0, 32767, 32767));
+      m_doc.AddOb(pPicture);
     }
     if (bHuge) {
       // As a form being generated or imported holds it: unbounded, scrolled.

@@ -73,23 +73,19 @@ void Build(benchmark::State& state) {
 std::unique_ptr<Form> Filled() {
   auto form = std::make_unique<Form>();
   for (int i = 0; i < kObjects; ++i) form->view->CCorvelRunView::Add(MakeObject(i));
+  form->view->SetEditMode(TRUE);
   CArray<INT_PTR, INT_PTR> all;
   for (INT_PTR i = 0; i < kObjects; ++i) all.Add(i);
   form->view->SelectIndices(all);
   return form;
 }
 
+// The view's own move of the selection, as a drag ends: every object moved,
+// the move recorded as one undo step.
 void MoveAll(CCorvelView& view) {
-  CArray<INT_PTR, INT_PTR> sel;
-  view.GetSelectedIndices(sel);
-  auto* step = new CCorvelUndo(&view, CCorvelUndo::kindMove);
-  for (INT_PTR i = 0; i < sel.GetSize(); ++i) {
-    CCorvelOb* ob = view.GetOb(sel[i]);
-    CRect r = ob->GetRect();
-    r.OffsetRect(8, 8);
-    ob->SetRect(r);
-  }
-  if (!view.UndoStack().Push(step)) std::abort();
+  const CCorvelUndo* pBefore = view.UndoStack().GetUndoStep();
+  view.MoveSelection(CSize(8, 8));
+  if (view.UndoStack().GetUndoStep() == pBefore) std::abort();
 }
 
 // Moving the selection of all 1,000 objects, recorded as one undo step.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "afx/File.h"
 #include "win32/Utf8.h"
@@ -46,7 +48,8 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
     e->Delete();
     m_posBuf = 0;
   }
-  m_loadArray.push_back(LoadEntry{false, nullptr, 0});
+  // Index 0 stands for null while loading (a store archive numbers in its map).
+  if (IsLoading()) m_loadArray.push_back(LoadEntry{false, nullptr, 0});
 }
 
 CArchive::~CArchive() {
@@ -127,6 +130,11 @@ void CArchive::ReadExact(void* lpBuf, UINT nCount) {
 }
 
 void CArchive::Write(const void* lpBuf, UINT nMax) {
+  if (!(m_nMode & load) && m_pFile && nMax <= m_buf.size() - m_nCur) {
+    if (nMax) std::memcpy(m_buf.data() + m_nCur, lpBuf, nMax);
+    m_nCur += nMax;
+    return;
+  }
   CheckStoring();
   const BYTE* pSrc = static_cast<const BYTE*>(lpBuf);
   UINT nCap = UINT(m_buf.size());
@@ -330,6 +338,15 @@ CArchive& CArchive::operator<<(const char* psz) {
 }
 
 void CArchive::ReadCString(CString& rString) {
+  // The string is left as it was when the read fails.
+  std::string scratch;
+  const std::string_view text = ReadStringView(scratch);
+  if (text.data() == scratch.data()) rString.str() = std::move(scratch);
+  else if (text.empty()) rString.Empty();
+  else rString.str().assign(text.data(), text.size());
+}
+
+std::string_view CArchive::ReadStringViewSlow(std::string& scratch) {
   // The length, with the UTF-16 marker (0xFFFE as the 16-bit length) that
   // may stand before it once.
   bool bWide = false;
@@ -360,33 +377,32 @@ void CArchive::ReadCString(CString& rString) {
   }
 
   if (bWide) {
-    ReadWideString(nLength, rString);
-    return;
+    ReadWideString(nLength, scratch);
+    return scratch;
   }
   if (nLength > ULONGLONG(INT32_MAX)) Throw(CArchiveException::genericException);
   if (nLength <= ULONGLONG(m_nMax - m_nCur)) {
-    // Already in the buffer: copied straight into the string, whose
-    // storage is reused when it is large enough.
-    rString.str().assign(reinterpret_cast<const char*>(m_buf.data() + m_nCur), size_t(nLength));
+    // Already in the buffer: seen where it lies.
+    const std::string_view text(reinterpret_cast<const char*>(m_buf.data() + m_nCur), size_t(nLength));
     m_nCur += UINT(nLength);
-    return;
+    return text;
   }
-  std::string s;
+  scratch.clear();
   while (nLength > 0) {
     UINT n = UINT(std::min<ULONGLONG>(nLength, kStringSlice));
-    size_t old = s.size();
-    s.resize(old + n);
-    ReadExact(s.data() + old, n);
+    size_t old = scratch.size();
+    scratch.resize(old + n);
+    ReadExact(scratch.data() + old, n);
     nLength -= n;
   }
-  rString = CString(std::move(s));
+  return scratch;
 }
 
 // UTF-16 little-endian units to UTF-8; an unpaired surrogate becomes
 // U+FFFD. Apart from ReadCString, whose common path needs no room for a
 // slice on its stack.
-void CArchive::ReadWideString(ULONGLONG nLength, CString& rString) {
-  std::string s;
+void CArchive::ReadWideString(ULONGLONG nLength, std::string& s) {
+  s.clear();
   uint32_t pendingHigh = 0;
   BYTE slice[kStringSlice];
   while (nLength > 0) {
@@ -414,7 +430,6 @@ void CArchive::ReadWideString(ULONGLONG nLength, CString& rString) {
   }
   if (pendingHigh) Utf8Append(s, 0xFFFD);
   if (s.size() > size_t(INT32_MAX)) Throw(CArchiveException::genericException);
-  rString = CString(std::move(s));
 }
 
 CArchive& operator<<(CArchive& ar, const CString& str) {

@@ -20,6 +20,8 @@
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -158,6 +160,22 @@ public:
   // Counted strings (also the free operators for CString below).
   void WriteCString(const char* pch, size_t nLength);
   void ReadCString(CString& rString);
+  // A counted string as it lies in the archive: in the archive's buffer
+  // when the whole text is there, else read into scratch. Valid until the
+  // archive is read again: for the texts a reader only parses or copies.
+  [[gnu::always_inline]] std::string_view ReadStringView(std::string& scratch) {
+    // A short text whole in the buffer (nearly every one while a form
+    // loads) is seen where it lies; the rest goes the long way.
+    if ((m_nMode & load) && m_pFile && m_nCur < m_nMax) [[likely]] {
+      const UINT nLength = m_buf[m_nCur];
+      if (nLength < 0xFF && nLength < m_nMax - m_nCur) [[likely]] {
+        const std::string_view text(reinterpret_cast<const char*>(m_buf.data() + m_nCur + 1), nLength);
+        m_nCur += nLength + 1;
+        return text;
+      }
+    }
+    return ReadStringViewSlow(scratch);
+  }
 
   CDocument* m_pDocument = nullptr;  // set by the document that serializes
   UINT m_nObjectSchema = UINT(-1);
@@ -169,11 +187,19 @@ public:
 
 protected:
   template <class T>
-  CArchive& WriteLE(T v) {
+  [[gnu::always_inline]] CArchive& WriteLE(T v) {
     BYTE b[sizeof(T)];
     auto u = static_cast<std::make_unsigned_t<T>>(v);
     for (size_t i = 0; i < sizeof(T); ++i) b[i] = BYTE(u >> (8 * i));
-    Write(b, sizeof(T));
+    // Straight into the buffer when it has room (an undo step stores
+    // objects field by field, thousands of them); else through Write,
+    // which flushes or throws.
+    if (!(m_nMode & load) && m_pFile && m_buf.size() - m_nCur >= sizeof(T)) [[likely]] {
+      std::memcpy(m_buf.data() + m_nCur, b, sizeof(T));
+      m_nCur += UINT(sizeof(T));
+    } else {
+      Write(b, sizeof(T));
+    }
     return *this;
   }
   template <class T>
@@ -209,8 +235,11 @@ protected:
   void ReadExact(void* lpBuf, UINT nCount);
   // Skip's part beyond the buffer.
   [[gnu::noinline]] void SkipUnbuffered(ULONGLONG nCount);
+  // ReadStringView's way for long texts, UTF-16 texts and texts that run
+  // past the buffer.
+  [[gnu::noinline]] std::string_view ReadStringViewSlow(std::string& scratch);
   // The rest of a counted string stored as nLength UTF-16 units.
-  [[gnu::noinline]] void ReadWideString(ULONGLONG nLength, CString& rString);
+  [[gnu::noinline]] void ReadWideString(ULONGLONG nLength, std::string& s);
   [[noreturn]] void Throw(int cause) const;
   void CheckLoading() const;
   void CheckStoring() const;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "afx/Archive.h"
@@ -208,7 +209,15 @@ class CUIntArray : public CArray<UINT, UINT> {
 class CStringArray : public CArray<CString, const char*> {
   DECLARE_SERIAL(CStringArray)
 public:
-  INT_PTR Add(const CString& s) { return CArray::Add(s); }
+  // The whole text, NULs included, as SetAt keeps it.
+  INT_PTR Add(const CString& s) {
+    m_data.push_back(s);
+    return GetSize() - 1;
+  }
+  INT_PTR Add(CString&& s) {
+    m_data.push_back(std::move(s));
+    return GetSize() - 1;
+  }
   INT_PTR Add(const char* psz) { return CArray::Add(psz ? psz : ""); }
   void SetAt(INT_PTR nIndex, const CString& s) { CArray::ElementAt(nIndex) = s; }
   void SetAt(INT_PTR nIndex, const char* psz) { CArray::ElementAt(nIndex) = psz ? psz : ""; }

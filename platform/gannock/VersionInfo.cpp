@@ -19,35 +19,40 @@ void PutLE32(BYTE* p, DWORD v) {
 const BYTE CVersionInfo::kSignature[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFE, 0x56, 0x4D};
 
 CVersionInfo::CVersionInfo(CArchive& ar, CObject* owner, int version, int flags)
-    : m_ar(ar),
-      m_pOwner(owner),
-      m_nVersion(version),
-      m_nFlags(flags),
-      m_nFoundVersion(version),
-      m_nUncaught(std::uncaught_exceptions()),
-      m_pPrevLive(t_pLive) {
-  t_pLive = this;
+    : m_ar(ar), m_pOwner(owner), m_nVersion(version), m_nFlags(flags), m_nFoundVersion(version) {
+  // Only a writer's marks look for the open group of their owner; a form
+  // being read makes thousands of these, which stay off the list.
+  if (ar.IsStoring()) {
+    m_nUncaught = std::uncaught_exceptions();
+    m_pPrevLive = t_pLive;
+    m_bLive = true;
+    t_pLive = this;
+  }
 }
 
 CVersionInfo::~CVersionInfo() {
-  // Objects die in reverse order of construction, so this is the newest.
-  if (t_pLive == this) {
-    t_pLive = m_pPrevLive;
-  } else {
-    for (CVersionInfo* p = t_pLive; p; p = p->m_pPrevLive)
-      if (p->m_pPrevLive == this) {
-        p->m_pPrevLive = m_pPrevLive;
-        break;
-      }
+  if (m_bLive) {
+    // Objects die in reverse order of construction, so this is the newest.
+    if (t_pLive == this) {
+      t_pLive = m_pPrevLive;
+    } else {
+      for (CVersionInfo* p = t_pLive; p; p = p->m_pPrevLive)
+        if (p->m_pPrevLive == this) {
+          p->m_pPrevLive = m_pPrevLive;
+          break;
+        }
+    }
   }
-  // While an exception unwinds the archive is abandoned: leave it alone.
-  if (std::uncaught_exceptions() != m_nUncaught) return;
   try {
     if (m_ar.IsStoring()) {
+      // While an exception unwinds the archive is abandoned: leave it alone.
+      if (std::uncaught_exceptions() != m_nUncaught) return;
       CloseGroup();
       CloseRest();
-    } else if (m_bFound && m_nRestExtent != 0xFFFFFFFF) {
-      // What a newer writer added after the groups this reader knows.
+    } else if (m_bFound && m_nRestExtent != 0xFFFFFFFF && m_ar.GetPosition() < m_posEnd + m_nRestExtent &&
+               std::uncaught_exceptions() == m_nUncaught) {
+      // What a newer writer added after the groups this reader knows (a
+      // reader that got to the end has nothing to step over).
       SkipTo(m_posEnd + m_nRestExtent, m_nRestIndexes, m_nMapCountAtEnd);
     }
   } catch (CException* e) {
@@ -118,6 +123,8 @@ BOOL CVersionInfo::IsMark() {
   m_posEnd = m_ar.GetPosition();
   m_nMapCountAtEnd = m_ar.GetMapCount();
   m_bFound = true;
+  // The reader's own scope: an exception unwinding it leaves the rest alone.
+  m_nUncaught = std::uncaught_exceptions();
   return TRUE;
 }
 

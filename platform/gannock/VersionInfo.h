@@ -54,6 +54,10 @@ public:
   int GetVer() const { return m_nFoundVersion; }
   // Loading, after IsMark: skips the marked group.
   void GotoMark();
+  // Loading, after IsMark found a mark: the bytes of its group and of the
+  // rest of its writer's scope (0xFFFFFFFF: unknown).
+  DWORD GetGroupExtent() const { return m_nGroupExtent; }
+  DWORD GetRestExtent() const { return m_nRestExtent; }
 
   static constexpr UINT kMarkSize = 28;
   static const BYTE kSignature[8];
@@ -78,6 +82,8 @@ private:
   DWORD m_nGroupIndexes = 0;
   DWORD m_nRestExtent = 0xFFFFFFFF;
   DWORD m_nRestIndexes = 0;
-  int m_nUncaught;
-  CVersionInfo* m_pPrevLive;
+  int m_nUncaught = 0;
+  CVersionInfo* m_pPrevLive = nullptr;
+  bool m_bLive = false;  // storing: on the list of live marks
+
 };

@@ -253,7 +253,7 @@ void CTextOb::PaintLabel(CDC* pDC) {
 void CTextOb::Serialize(CArchive& ar) {
   LONG l = m_rectText.left, t = m_rectText.top, r = m_rectText.right, b = m_rectText.bottom;
   LongGroup(ar, this, m_bAlignTop, m_nRotation, l, t, r, b);
-  if (ar.IsLoading()) m_rectText.SetRect(CorvelCoord(l), CorvelCoord(t), CorvelCoord(r), CorvelCoord(b));
+  if (ar.IsLoading()) m_rectText = CorvelRect(CRect(l, t, r, b));
   CBorderOb::Serialize(ar);
 }
 
@@ -303,13 +303,15 @@ BOOL CPolyLineOb::CanMapToPoly(const CPoint* pPoints, int nCount) {
 BOOL CPolyLineOb::SetPoints(const CPoint* pPoints, int nCount) {
   if (!CanMapToPoly(pPoints, nCount)) return FALSE;
   m_points.RemoveAll();
-  CRect bounds(pPoints[0], pPoints[0]);
+  const CPoint first = CorvelPoint(pPoints[0]);
+  CRect bounds(first, first);
   for (int i = 0; i < nCount; ++i) {
-    m_points.Add(pPoints[i]);
-    bounds.left = std::min(bounds.left, pPoints[i].x);
-    bounds.top = std::min(bounds.top, pPoints[i].y);
-    bounds.right = std::max(bounds.right, pPoints[i].x);
-    bounds.bottom = std::max(bounds.bottom, pPoints[i].y);
+    const CPoint p = CorvelPoint(pPoints[i]);
+    m_points.Add(p);
+    bounds.left = std::min(bounds.left, p.x);
+    bounds.top = std::min(bounds.top, p.y);
+    bounds.right = std::max(bounds.right, p.x);
+    bounds.bottom = std::max(bounds.bottom, p.y);
   }
   m_rect = bounds;
   return TRUE;
@@ -329,6 +331,7 @@ void CPolyLineOb::SetRect(const CRect& rect) {
     CPoint& p = m_points[i];
     p.x = from.Width() ? rect.left + MulDiv(p.x - from.left, rect.Width(), from.Width()) : p.x - from.left + rect.left;
     p.y = from.Height() ? rect.top + MulDiv(p.y - from.top, rect.Height(), from.Height()) : p.y - from.top + rect.top;
+    p = CorvelPoint(p);
   }
 }
 
@@ -358,7 +361,7 @@ void CPolyLineOb::Serialize(CArchive& ar) {
     for (DWORD_PTR i = 0; i < n; ++i) {
       LONG x, y;
       ar >> x >> y;
-      m_points.Add(CPoint(CorvelCoord(x), CorvelCoord(y)));
+      m_points.Add(CorvelPoint(CPoint(x, y)));
     }
     CorvelEndGroup(vi);
   }

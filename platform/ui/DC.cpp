@@ -1060,6 +1060,15 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF c) {
   CDCData* d = Data(m_hDC);
   if (!d) return CLR_INVALID;
   QPoint p = ToDevice(d->st, x, y);
+  if (!d->lent && d->image && !d->image->isNull()) {
+    // Straight into the image: a painter for each pixel (the designer's
+    // grid dots) would cost a thousand times as much.
+    if ((d->hasSysClip && !d->sysClip.contains(p)) || (d->st.hasClip && !d->st.clip.contains(p))) return CLR_INVALID;
+    const QPoint at = p + d->origin;
+    if (!d->image->rect().contains(at)) return CLR_INVALID;
+    d->image->setPixel(at, Color(c).rgb());
+    return c;
+  }
   FillDevice(d, QRect(p, QSize(1, 1)), QBrush(Color(c)), QPainter::CompositionMode_Source);
   return c;
 }

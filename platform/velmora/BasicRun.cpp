@@ -158,6 +158,11 @@ void CBasicRun::EqInit(LPCTSTR lpszExpr, int nFlags) {
   m_nFlags = nFlags;
 }
 
+void CBasicRun::EqInit(std::string_view expr, int nFlags) {
+  m_strExpr.str().assign(expr.data(), expr.size());
+  m_nFlags = nFlags;
+}
+
 BOOL CBasicRun::TryEval(long* plResult) const {
   long long v = 0;
   Parser parser(m_strExpr.GetString(), m_pServer);

@@ -7,6 +7,8 @@
 // division by zero, overflow) gives the expression's fallback value.
 #pragma once
 
+#include <string_view>
+
 #include <map>
 #include <memory>
 
@@ -41,6 +43,7 @@ public:
   // Takes a new expression text; nFlags is kept for the callers' settings
   // and does not change evaluation.
   void EqInit(LPCTSTR lpszExpr, int nFlags = 0);
+  void EqInit(std::string_view expr, int nFlags = 0);
   // The variable store that resolves names (not owned; null: none).
   void Attach(CCorvelServer* pServer) { m_pServer = pServer; }
   CCorvelServer* GetServer() const { return m_pServer; }

@@ -281,12 +281,13 @@ void CCorvelView::MoveSelection(CSize dist, UINT nKind) {
   dist.cy = std::max<LONG>(dist.cy, -std::max<LONG>(bounds.top, 0));
   if (dist == CSize(0, 0)) return;
   OnObjectsChanging(nKind);
+  // No object's old and new places invalidated one by one: the whole view
+  // is, below, and a thousand rectangles joined into the window's update
+  // region cost more than the move.
   for (CCorvelOb* pOb : m_sel) {
     CRect r = pOb->GetRect();
-    pOb->Invalidate();
     r.OffsetRect(dist);
     pOb->SetRect(r);
-    pOb->Invalidate();
     FireObjectMoved(pOb);
   }
   if (GetDocument()) GetDocument()->SetModifiedFlag();

@@ -300,10 +300,9 @@ BOOL CCorvelView::DoLayout(UINT nID) {
       auto mapX = [&](int x) { return from.Width() ? rc.left + MulDiv(x - from.left, rc.Width(), from.Width()) : x - from.left + rc.left; };
       auto mapY = [&](int y) { return from.Height() ? rc.top + MulDiv(y - from.top, rc.Height(), from.Height()) : y - from.top + rc.top; };
       for (CCorvelOb* p : units[k].obs) {
+        // The whole view is invalidated below.
         const CRect r = p->GetRect();
-        p->Invalidate();
         p->SetRect(CRect(mapX(r.left), mapY(r.top), mapX(r.right), mapY(r.bottom)));
-        p->Invalidate();
         FireObjectMoved(p);
       }
     }

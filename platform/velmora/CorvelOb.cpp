@@ -124,7 +124,7 @@ CCorvelOb* CCorvelOb::Duplicate() const {
 
 CRect CCorvelOb::GetRect(CDC* pDC) const { return pDC ? DocToZoom(m_rect) : m_rect; }
 
-void CCorvelOb::SetRect(const CRect& rect) { m_rect = rect; }
+void CCorvelOb::SetRect(const CRect& rect) { m_rect = CorvelRect(rect); }
 
 void CCorvelOb::GetFont(LOGFONT* plf, BOOL bDesign) const {
   if (!plf) return;
@@ -380,7 +380,7 @@ void StoreRect(CArchive& ar, const CRect& r) { ar << LONG(r.left) << LONG(r.top)
 void LoadRect(CArchive& ar, CRect& r) {
   LONG l, t, rr, b;
   ar >> l >> t >> rr >> b;
-  r.SetRect(CorvelCoord(l), CorvelCoord(t), CorvelCoord(rr), CorvelCoord(b));
+  r = CorvelRect(CRect(l, t, rr, b));
 }
 }  // namespace
 
@@ -404,16 +404,18 @@ void CCorvelOb::Serialize(CArchive& ar) {
     DWORD cr, bk, group;
     BYTE fill;
     WORD align;
-    CString en, vis;
     LONG angle, cx, cy;
-    ar >> cr >> bk >> fill >> align >> en >> vis;
+    ar >> cr >> bk >> fill >> align;
+    // The two expressions as they lie in the archive, each taken before
+    // the next read.
+    std::string scratch;
+    m_runEnable.EqInit(ar.ReadStringView(scratch), 0);
+    m_runVisible.EqInit(ar.ReadStringView(scratch), 0);
     ar >> m_nFlexHorz >> m_nFlexVert >> m_strTip >> group >> angle >> cx >> cy;
     m_crColor = cr;
     m_crBkgnd = bk;
     m_bFill = fill != 0;
     m_wAlign = align;
-    m_runEnable.EqInit(en, 0);
-    m_runVisible.EqInit(vis, 0);
     m_nGroupID = group;
     m_nRotAngle = angle;
     m_sizeTrack = CSize(cx, cy);

@@ -37,11 +37,16 @@ void CorvelSerializeBytes(CArchive& ar, CByteArray& data);
 // What a form can hold: positions from -32768 to 32767 and extents up to
 // 32767, the ranges the property dialogs take. Values read from a file are
 // kept within them, so that a damaged file cannot make a form that no
-// window can scroll or draw.
+// window can scroll or draw; edits keep objects within them too, so that
+// what is stored reads back the same (undo, redo and files depend on it).
 constexpr LONG kCorvelMinCoord = -32768;
 constexpr LONG kCorvelMaxCoord = 32767;
 inline LONG CorvelCoord(LONG v) { return v < kCorvelMinCoord ? kCorvelMinCoord : v > kCorvelMaxCoord ? kCorvelMaxCoord : v; }
 inline LONG CorvelExtent(LONG v) { return v < 0 ? 0 : v > kCorvelMaxCoord ? kCorvelMaxCoord : v; }
+inline CPoint CorvelPoint(CPoint p) { return CPoint(CorvelCoord(p.x), CorvelCoord(p.y)); }
+inline CRect CorvelRect(const CRect& r) {
+  return CRect(CorvelCoord(r.left), CorvelCoord(r.top), CorvelCoord(r.right), CorvelCoord(r.bottom));
+}
 
 // A read-only view of an object's properties by name for automation.
 class CCorvelOb;

@@ -1,11 +1,13 @@
 // CExtLF: font descriptions as text and in archives.
 #include "velmora/ExtLF.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 // The library's font before any is given: 9-point regular sans at 96 dpi.
@@ -16,6 +18,26 @@ LOGFONT DefaultFont() {
   lf.lfCharSet = 1;
   lf.lfPitchAndFamily = 34;
   std::strcpy(lf.lfFaceName, "Sans");
+  return lf;
+}
+
+// The description's 13 numbers and its face (cut to what the font holds).
+LOGFONT LogFontOf(const long (&v)[13], std::string_view face) {
+  LOGFONT lf{};
+  lf.lfHeight = LONG(v[0]);
+  lf.lfWidth = LONG(v[1]);
+  lf.lfEscapement = LONG(v[2]);
+  lf.lfOrientation = LONG(v[3]);
+  lf.lfWeight = LONG(v[4]);
+  lf.lfItalic = BYTE(v[5]);
+  lf.lfUnderline = BYTE(v[6]);
+  lf.lfStrikeOut = BYTE(v[7]);
+  lf.lfCharSet = BYTE(v[8]);
+  lf.lfOutPrecision = BYTE(v[9]);
+  lf.lfClipPrecision = BYTE(v[10]);
+  lf.lfQuality = BYTE(v[11]);
+  lf.lfPitchAndFamily = BYTE(v[12]);
+  std::memcpy(lf.lfFaceName, face.data(), std::min<size_t>(face.size(), LF_FACESIZE - 1));
   return lf;
 }
 }  // namespace
@@ -65,22 +87,29 @@ BOOL CExtLF::Str2Lf(LPCTSTR lpszText, LOGFONT* plf) {
     if (end == p || *end != ',' || errno != 0 || n < INT_MIN || n > INT_MAX) return FALSE;
     p = end + 1;
   }
-  LOGFONT lf{};
-  lf.lfHeight = LONG(v[0]);
-  lf.lfWidth = LONG(v[1]);
-  lf.lfEscapement = LONG(v[2]);
-  lf.lfOrientation = LONG(v[3]);
-  lf.lfWeight = LONG(v[4]);
-  lf.lfItalic = BYTE(v[5]);
-  lf.lfUnderline = BYTE(v[6]);
-  lf.lfStrikeOut = BYTE(v[7]);
-  lf.lfCharSet = BYTE(v[8]);
-  lf.lfOutPrecision = BYTE(v[9]);
-  lf.lfClipPrecision = BYTE(v[10]);
-  lf.lfQuality = BYTE(v[11]);
-  lf.lfPitchAndFamily = BYTE(v[12]);
-  std::strncpy(lf.lfFaceName, p, LF_FACESIZE - 1);
-  *plf = lf;
+  *plf = LogFontOf(v, std::string_view(p, strnlen(p, LF_FACESIZE - 1)));
+  return TRUE;
+}
+
+BOOL CExtLF::Str2Lf(std::string_view text, LOGFONT* plf) {
+  if (plf == nullptr) return FALSE;
+  text = text.substr(0, text.find('\0'));
+  // Plain numbers ("-12", "400") read in place, as every stored object has
+  // a font; a text with anything else is read as the C text it stands for.
+  long v[13];
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  for (long& n : v) {
+    const char* q = p + (p < end && *p == '-');
+    const char* digits = q;
+    long m = 0;
+    while (q < end && *q >= '0' && *q <= '9' && q - digits < 10) m = m * 10 + (*q++ - '0');
+    if (q == digits || q == end || *q != ',') return Str2Lf(std::string(text).c_str(), plf);
+    n = *p == '-' ? -m : m;
+    if (n < INT_MIN || n > INT_MAX) return FALSE;
+    p = q + 1;
+  }
+  *plf = LogFontOf(v, std::string_view(p, size_t(end - p)));
   return TRUE;
 }
 
@@ -110,10 +139,21 @@ void CExtLF::Serialize(CArchive& ar) {
     return;
   }
   BYTE bDefault = 0;
-  CString text;
-  ar >> bDefault >> text;
+  ar >> bDefault;
+  std::string scratch;
+  const std::string_view text = ar.ReadStringView(scratch);
+  // The objects of a form mostly share one font: the description read last
+  // is not parsed again.
+  thread_local std::string t_strLast;
+  thread_local LOGFONT t_lfLast{};
   LOGFONT lf{};
-  if (!Str2Lf(text, &lf)) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+  if (!t_strLast.empty() && text == t_strLast) {
+    lf = t_lfLast;
+  } else {
+    if (!Str2Lf(text, &lf)) AfxThrowArchiveException(CArchiveException::badSchema, ar.m_strFileName);
+    t_strLast.assign(text.data(), text.size());
+    t_lfLast = lf;
+  }
   SetLogFont(lf);
   m_bDefault = bDefault != 0;
 }

@@ -6,6 +6,8 @@
 // own choice (IsDefault).
 #pragma once
 
+#include <string_view>
+
 #include "afx/Archive.h"
 #include "afx/String.h"
 #include "win32/WinTypes.h"
@@ -22,6 +24,8 @@ public:
   static CString Lf2Str(const LOGFONT& lf);
   // Parses a description; FALSE for anything but 13 integers and a face.
   static BOOL Str2Lf(LPCTSTR lpszText, LOGFONT* plf);
+  // The same for a text up to its first NUL, or its end.
+  static BOOL Str2Lf(std::string_view text, LOGFONT* plf);
 
   BOOL IsDefault() const { return m_bDefault; }
   const LOGFONT& GetLogFont() const { return m_lf; }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "win32/LocaleData.h"
+#include "win32/LocaleFormat.h"
 #include "win32/Utf8.h"
 
 namespace {
@@ -195,32 +196,6 @@ std::vector<PicToken> Tokenize(std::string_view pic, std::string_view letters) {
   return out;
 }
 
-std::string FormatDatePicture(const LocaleData& L, const SYSTEMTIME& st, std::string_view pic) {
-  std::string out;
-  int dow = DayOfWeek(st.wYear, st.wMonth, st.wDay);
-  int mondayFirst = (dow + 6) % 7;
-  for (const auto& t : Tokenize(pic, "dMyg")) {
-    switch (t.letter) {
-      case 0: out += t.text; break;
-      case 'd':
-        if (t.count <= 2) out += Num(st.wDay, t.count);
-        else out += t.count == 3 ? L.abbrevDayNames[mondayFirst] : L.dayNames[mondayFirst];
-        break;
-      case 'M':
-        if (t.count <= 2) out += Num(st.wMonth, t.count);
-        else out += t.count == 3 ? L.abbrevMonthNames[st.wMonth - 1] : L.monthNames[st.wMonth - 1];
-        break;
-      case 'y':
-        if (t.count == 1) out += std::to_string(st.wYear % 100);
-        else if (t.count == 2) out += Num(st.wYear % 100, 2);
-        else out += Num(st.wYear, 4);
-        break;
-      case 'g': out += L.era; break;
-    }
-  }
-  return out;
-}
-
 // First whole UTF-8 character of a text (the one-letter time marker).
 std::string FirstChar(const char* s) {
   if (!*s) return "";
@@ -276,60 +251,6 @@ std::string FormatTimePicture(const LocaleData& L, const SYSTEMTIME& st, std::st
 
 // ---- numbers ----
 
-struct Decimal {
-  bool negative = false;
-  std::string whole;  // digits, no leading zeros ("" for zero)
-  std::string fraction;
-};
-
-bool ParseDecimal(const char* s, Decimal& d) {
-  if (!s) return false;
-  const char* p = s;
-  if (*p == '-') {
-    d.negative = true;
-    ++p;
-  }
-  bool digits = false, dot = false;
-  for (; *p; ++p) {
-    if (*p >= '0' && *p <= '9') {
-      (dot ? d.fraction : d.whole) += *p;
-      digits = true;
-    } else if (*p == '.' && !dot) {
-      dot = true;
-    } else {
-      return false;
-    }
-  }
-  if (!digits) return false;
-  size_t nz = d.whole.find_first_not_of('0');
-  d.whole = nz == std::string::npos ? "" : d.whole.substr(nz);
-  return true;
-}
-
-// Rounds half away from zero to the given count of fraction digits.
-void RoundDecimal(Decimal& d, unsigned digits) {
-  if (d.fraction.size() <= digits) {
-    d.fraction.append(digits - d.fraction.size(), '0');
-    return;
-  }
-  bool up = d.fraction[digits] >= '5';
-  d.fraction.resize(digits);
-  if (!up) return;
-  std::string all = d.whole + d.fraction;
-  int i = int(all.size()) - 1;
-  for (; i >= 0; --i) {
-    if (all[size_t(i)] == '9') {
-      all[size_t(i)] = '0';
-    } else {
-      ++all[size_t(i)];
-      break;
-    }
-  }
-  if (i < 0) all.insert(all.begin(), '1');
-  d.whole = all.substr(0, all.size() - digits);
-  d.fraction = all.substr(all.size() - digits);
-}
-
 // Group sizes from the structure's Grouping number: each decimal digit is
 // a group size from the right; a last digit other than 0 repeats.
 std::vector<int> GroupsFromNumber(UINT grouping) {
@@ -362,52 +283,6 @@ UINT GroupingNumberFromText(const char* text) {
   UINT n = 0;
   for (int v : parts) n = n * 10 + UINT(v % 10);
   return n;
-}
-
-std::string GroupDigits(const std::string& whole, const std::vector<int>& groups, const std::string& sep) {
-  if (groups.empty() || groups[0] == 0) return whole;
-  std::vector<std::string> parts;
-  size_t end = whole.size();
-  size_t gi = 0;
-  while (end > 0) {
-    int size = groups[std::min(gi, groups.size() - 1)];
-    if (size == 0) {
-      parts.push_back(whole.substr(0, end));
-      end = 0;
-      break;
-    }
-    size_t start = end > size_t(size) ? end - size_t(size) : 0;
-    parts.push_back(whole.substr(start, end - start));
-    end = start;
-    if (gi + 1 < groups.size()) ++gi;
-  }
-  std::string out;
-  for (size_t i = parts.size(); i-- > 0;) {
-    out += parts[i];
-    if (i) out += sep;
-  }
-  return out;
-}
-
-struct NumberParts {
-  unsigned digits;
-  unsigned leadingZero;
-  std::vector<int> groups;
-  std::string decimalSep;
-  std::string thousandSep;
-};
-
-// The unsigned text of a rounded number; negative is cleared for a value
-// that rounds to zero.
-std::string FormatMagnitude(Decimal d, const NumberParts& p, bool& negative) {
-  RoundDecimal(d, p.digits);
-  bool zero = d.whole.empty() && d.fraction.find_first_not_of('0') == std::string::npos;
-  negative = d.negative && !zero;
-  std::string whole = d.whole;
-  if (whole.empty() && (p.leadingZero || p.digits == 0)) whole = "0";
-  std::string out = GroupDigits(whole, p.groups, p.thousandSep);
-  if (p.digits) out += p.decimalSep + d.fraction;
-  return out;
 }
 
 // ---- comparison ----
@@ -635,22 +510,14 @@ int GetLocaleInfoA(LCID Locale, LCTYPE LCType, LPSTR lpLCData, int cchData) {
 
 int GetDateFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpDate, LPCSTR lpFormat, LPSTR lpDateStr,
                    int cchDate) {
-  const LocaleData& L = LocaleDataFor(Locale);
-  DWORD kind = dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE);
-  if (kind & ~DWORD(DATE_SHORTDATE | DATE_LONGDATE) || kind == (DATE_SHORTDATE | DATE_LONGDATE) ||
-      (lpFormat && kind))
-    return LocaleFail(ERROR_INVALID_FLAGS);
+  CLocaleDatePicture picture;
+  if (!picture.Prepare(Locale, dwFlags, lpFormat)) return LocaleFail(ERROR_INVALID_FLAGS);
   SYSTEMTIME st;
-  if (lpDate) {
-    st = *lpDate;
-    if (st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 || st.wDay > DaysInMonth(st.wYear, st.wMonth) ||
-        st.wYear < 1601 || st.wYear > 30827)
-      return LocaleFail(ERROR_INVALID_PARAMETER);
-  } else {
-    GetLocalTime(&st);
-  }
-  std::string pic = lpFormat ? lpFormat : (kind == DATE_LONGDATE ? L.sLongDate : L.sShortDate);
-  return Answer(FormatDatePicture(L, st, pic), lpDateStr, cchDate);
+  if (lpDate) st = *lpDate;
+  else GetLocalTime(&st);
+  std::string out;
+  if (!picture.Format(st, out)) return LocaleFail(ERROR_INVALID_PARAMETER);
+  return Answer(out, lpDateStr, cchDate);
 }
 
 int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR lpFormat, LPSTR lpTimeStr,
@@ -672,98 +539,255 @@ int GetTimeFormatA(LCID Locale, DWORD dwFlags, const SYSTEMTIME* lpTime, LPCSTR 
 
 int GetNumberFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const NUMBERFMTA* lpFormat, LPSTR lpNumberStr,
                      int cchNumber) {
-  const LocaleData& L = LocaleDataFor(Locale);
   if (lpFormat ? dwFlags != 0 : (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) != 0) return LocaleFail(ERROR_INVALID_FLAGS);
-  Decimal d;
-  if (!ParseDecimal(lpValue, d)) return LocaleFail(ERROR_INVALID_PARAMETER);
-  NumberParts p;
-  UINT negOrder;
+  CLocaleNumberFormat format;
   if (lpFormat) {
-    if (lpFormat->NumDigits > 9 || lpFormat->LeadingZero > 1 || lpFormat->NegativeOrder > 4 ||
-        !lpFormat->lpDecimalSep || !lpFormat->lpThousandSep)
-      return LocaleFail(ERROR_INVALID_PARAMETER);
-    p = {lpFormat->NumDigits, lpFormat->LeadingZero, GroupsFromNumber(lpFormat->Grouping), lpFormat->lpDecimalSep,
-         lpFormat->lpThousandSep};
-    negOrder = lpFormat->NegativeOrder;
+    if (!format.Prepare(Locale, *lpFormat)) return LocaleFail(ERROR_INVALID_PARAMETER);
   } else {
-    p = {unsigned(std::atoi(L.iDigits)), unsigned(std::atoi(L.iLZero)),
-         GroupsFromNumber(GroupingNumberFromText(L.sGrouping)), L.sDecimal, L.sThousand};
-    negOrder = unsigned(std::atoi(L.iNegNumber));
+    format.PrepareLocale(Locale, false);
   }
-  bool negative;
-  std::string mag = FormatMagnitude(d, p, negative);
-  std::string sign = L.sNegativeSign;
-  std::string out = mag;
-  if (negative) {
-    switch (negOrder) {
-      case 0: out = "(" + mag + ")"; break;
-      case 1: out = sign + mag; break;
-      case 2: out = sign + " " + mag; break;
-      case 3: out = mag + sign; break;
-      default: out = mag + " " + sign; break;
-    }
-  }
+  std::string out;
+  if (!lpValue || !format.Format(lpValue, out)) return LocaleFail(ERROR_INVALID_PARAMETER);
   return Answer(out, lpNumberStr, cchNumber);
 }
 
 int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENCYFMTA* lpFormat, LPSTR lpCurrencyStr,
                        int cchCurrency) {
-  const LocaleData& L = LocaleDataFor(Locale);
   if (lpFormat ? dwFlags != 0 : (dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE)) != 0) return LocaleFail(ERROR_INVALID_FLAGS);
-  Decimal d;
-  if (!ParseDecimal(lpValue, d)) return LocaleFail(ERROR_INVALID_PARAMETER);
-  NumberParts p;
-  UINT negOrder, posOrder;
-  std::string sym;
+  CLocaleNumberFormat format;
   if (lpFormat) {
-    if (lpFormat->NumDigits > 9 || lpFormat->LeadingZero > 1 || lpFormat->NegativeOrder > 15 ||
-        lpFormat->PositiveOrder > 3 || !lpFormat->lpDecimalSep || !lpFormat->lpThousandSep ||
-        !lpFormat->lpCurrencySymbol)
-      return LocaleFail(ERROR_INVALID_PARAMETER);
-    p = {lpFormat->NumDigits, lpFormat->LeadingZero, GroupsFromNumber(lpFormat->Grouping), lpFormat->lpDecimalSep,
-         lpFormat->lpThousandSep};
-    negOrder = lpFormat->NegativeOrder;
-    posOrder = lpFormat->PositiveOrder;
-    sym = lpFormat->lpCurrencySymbol;
+    if (!format.Prepare(Locale, *lpFormat)) return LocaleFail(ERROR_INVALID_PARAMETER);
   } else {
-    p = {unsigned(std::atoi(L.iCurrDigits)), unsigned(std::atoi(L.iLZero)),
-         GroupsFromNumber(GroupingNumberFromText(L.sMonGrouping)), L.sMonDecimalSep, L.sMonThousandSep};
-    negOrder = unsigned(std::atoi(L.iNegCurr));
-    posOrder = unsigned(std::atoi(L.iCurrency));
-    sym = L.sCurrency;
+    format.PrepareLocale(Locale, true);
   }
-  bool negative;
-  std::string m = FormatMagnitude(d, p, negative);
-  std::string s = L.sNegativeSign;
   std::string out;
-  if (!negative) {
-    switch (posOrder) {
-      case 0: out = sym + m; break;
-      case 1: out = m + sym; break;
-      case 2: out = sym + " " + m; break;
-      default: out = m + " " + sym; break;
-    }
+  if (!lpValue || !format.Format(lpValue, out)) return LocaleFail(ERROR_INVALID_PARAMETER);
+  return Answer(out, lpCurrencyStr, cchCurrency);
+}
+
+// ---- prepared formats ----
+
+namespace {
+
+// Where the magnitude ('m'), the currency symbol ('$') and the negative
+// sign ('-') stand in each order; other characters are themselves.
+constexpr const char* kNumberNegative[] = {"(m)", "-m", "- m", "m-", "m -"};
+constexpr const char* kCurrencyPositive[] = {"$m", "m$", "$ m", "m $"};
+constexpr const char* kCurrencyNegative[] = {"($m)", "-$m", "$-m", "$m-", "(m$)", "-m$", "m-$", "m$-",
+                                             "-m $", "-$ m", "m $-", "$ m-", "$ -m", "m- $", "($ m)", "(m $)"};
+
+}  // namespace
+
+bool CLocaleNumberFormat::Prepare(LCID lcid, const NUMBERFMTA& f) {
+  m_bReady = false;
+  if (f.NumDigits > 9 || f.LeadingZero > 1 || f.NegativeOrder > 4 || !f.lpDecimalSep || !f.lpThousandSep) return false;
+  const LocaleData& L = LocaleDataFor(lcid);
+  m_bCurrency = false;
+  m_nDigits = f.NumDigits;
+  m_nLeadingZero = f.LeadingZero;
+  m_groups = GroupsFromNumber(f.Grouping);
+  m_strDecimal = f.lpDecimalSep;
+  m_strThousand = f.lpThousandSep;
+  m_nNegativeOrder = f.NegativeOrder;
+  m_nPositiveOrder = 0;
+  m_strSign = L.sNegativeSign;
+  m_strSymbol.clear();
+  return m_bReady = true;
+}
+
+bool CLocaleNumberFormat::Prepare(LCID lcid, const CURRENCYFMTA& f) {
+  m_bReady = false;
+  if (f.NumDigits > 9 || f.LeadingZero > 1 || f.NegativeOrder > 15 || f.PositiveOrder > 3 || !f.lpDecimalSep ||
+      !f.lpThousandSep || !f.lpCurrencySymbol)
+    return false;
+  const LocaleData& L = LocaleDataFor(lcid);
+  m_bCurrency = true;
+  m_nDigits = f.NumDigits;
+  m_nLeadingZero = f.LeadingZero;
+  m_groups = GroupsFromNumber(f.Grouping);
+  m_strDecimal = f.lpDecimalSep;
+  m_strThousand = f.lpThousandSep;
+  m_nNegativeOrder = f.NegativeOrder;
+  m_nPositiveOrder = f.PositiveOrder;
+  m_strSign = L.sNegativeSign;
+  m_strSymbol = f.lpCurrencySymbol;
+  return m_bReady = true;
+}
+
+void CLocaleNumberFormat::PrepareLocale(LCID lcid, bool bCurrency) {
+  const LocaleData& L = LocaleDataFor(lcid);
+  m_bCurrency = bCurrency;
+  m_nLeadingZero = unsigned(std::atoi(L.iLZero));
+  m_strSign = L.sNegativeSign;
+  if (bCurrency) {
+    m_nDigits = unsigned(std::atoi(L.iCurrDigits));
+    m_groups = GroupsFromNumber(GroupingNumberFromText(L.sMonGrouping));
+    m_strDecimal = L.sMonDecimalSep;
+    m_strThousand = L.sMonThousandSep;
+    m_nNegativeOrder = unsigned(std::atoi(L.iNegCurr));
+    m_nPositiveOrder = unsigned(std::atoi(L.iCurrency));
+    m_strSymbol = L.sCurrency;
   } else {
-    switch (negOrder) {
-      case 0: out = "(" + sym + m + ")"; break;
-      case 1: out = s + sym + m; break;
-      case 2: out = sym + s + m; break;
-      case 3: out = sym + m + s; break;
-      case 4: out = "(" + m + sym + ")"; break;
-      case 5: out = s + m + sym; break;
-      case 6: out = m + s + sym; break;
-      case 7: out = m + sym + s; break;
-      case 8: out = s + m + " " + sym; break;
-      case 9: out = s + sym + " " + m; break;
-      case 10: out = m + " " + sym + s; break;
-      case 11: out = sym + " " + m + s; break;
-      case 12: out = sym + " " + s + m; break;
-      case 13: out = m + s + " " + sym; break;
-      case 14: out = "(" + sym + " " + m + ")"; break;
-      default: out = "(" + m + " " + sym + ")"; break;
+    m_nDigits = unsigned(std::atoi(L.iDigits));
+    m_groups = GroupsFromNumber(GroupingNumberFromText(L.sGrouping));
+    m_strDecimal = L.sDecimal;
+    m_strThousand = L.sThousand;
+    m_nNegativeOrder = unsigned(std::atoi(L.iNegNumber));
+    m_nPositiveOrder = 0;
+    m_strSymbol.clear();
+  }
+  m_bReady = true;
+}
+
+bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const {
+  if (!m_bReady) return false;
+  // The parts of the value: sign, whole digits without leading zeros, and
+  // the fraction's digits.
+  size_t i = 0;
+  const bool bMinus = !value.empty() && value[0] == '-';
+  if (bMinus) ++i;
+  size_t nDot = std::string_view::npos;
+  bool bDigits = false;
+  for (size_t j = i; j < value.size(); ++j) {
+    const char c = value[j];
+    if (c >= '0' && c <= '9') bDigits = true;
+    else if (c == '.' && nDot == std::string_view::npos) nDot = j;
+    else return false;
+  }
+  if (!bDigits) return false;
+  std::string_view whole = value.substr(i, (nDot == std::string_view::npos ? value.size() : nDot) - i);
+  const std::string_view fraction = nDot == std::string_view::npos ? std::string_view() : value.substr(nDot + 1);
+  while (!whole.empty() && whole[0] == '0') whole.remove_prefix(1);
+
+  // Rounded half away from zero to the digits asked for, in a buffer with
+  // room for a carry before the first digit.
+  const size_t nDigits = m_nDigits;
+  char local[96];
+  std::string heap;
+  const size_t nNeeded = whole.size() + nDigits + 1;
+  char* d = local;
+  if (nNeeded > sizeof local) {
+    heap.resize(nNeeded);
+    d = heap.data();
+  }
+  char* p = d + 1;
+  std::memcpy(p, whole.data(), whole.size());
+  for (size_t k = 0; k < nDigits; ++k) p[whole.size() + k] = k < fraction.size() ? fraction[k] : '0';
+  size_t nWhole = whole.size();
+  if (fraction.size() > nDigits && fraction[nDigits] >= '5') {
+    size_t k = nWhole + nDigits;
+    while (k > 0 && p[k - 1] == '9') p[--k] = '0';
+    if (k > 0) {
+      ++p[k - 1];
+    } else {
+      *--p = '1';
+      ++nWhole;
     }
   }
-  return Answer(out, lpCurrencyStr, cchCurrency);
+  const std::string_view wholeDigits(p, nWhole);
+  const std::string_view fractionDigits(p + nWhole, nDigits);
+  const bool bZero = nWhole == 0 && fractionDigits.find_first_not_of('0') == std::string_view::npos;
+  const bool bNegative = bMinus && !bZero;
+
+  auto appendMagnitude = [&] {
+    std::string_view digits = wholeDigits;
+    if (digits.empty() && (m_nLeadingZero || nDigits == 0)) digits = "0";
+    if (m_groups.empty() || m_groups[0] == 0) {
+      out.append(digits);
+    } else {
+      // The groups' lengths from the right, then written from the left.
+      size_t lengths[64];
+      std::vector<size_t> more;
+      size_t nParts = 0, nEnd = digits.size(), g = 0;
+      while (nEnd > 0) {
+        const int nSize = m_groups[std::min(g, m_groups.size() - 1)];
+        const size_t nLength = nSize == 0 ? nEnd : std::min(nEnd, size_t(nSize));
+        if (nParts < std::size(lengths)) lengths[nParts] = nLength;
+        else more.push_back(nLength);
+        ++nParts;
+        nEnd -= nLength;
+        if (g + 1 < m_groups.size()) ++g;
+      }
+      size_t nAt = 0;
+      for (size_t k = nParts; k-- > 0;) {
+        const size_t nLength = k < std::size(lengths) ? lengths[k] : more[k - std::size(lengths)];
+        out.append(digits.substr(nAt, nLength));
+        nAt += nLength;
+        if (k) out += m_strThousand;
+      }
+    }
+    if (nDigits) {
+      out += m_strDecimal;
+      out.append(fractionDigits);
+    }
+  };
+  const char* pattern = m_bCurrency ? (bNegative ? kCurrencyNegative[std::min(m_nNegativeOrder, 15u)]
+                                                 : kCurrencyPositive[std::min(m_nPositiveOrder, 3u)])
+                                    : (bNegative ? kNumberNegative[std::min(m_nNegativeOrder, 4u)] : "m");
+  out.clear();
+  for (const char* c = pattern; *c; ++c) {
+    switch (*c) {
+      case 'm': appendMagnitude(); break;
+      case '$': out += m_strSymbol; break;
+      case '-': out += m_strSign; break;
+      default: out += *c; break;
+    }
+  }
+  return true;
+}
+
+bool CLocaleDatePicture::Prepare(LCID lcid, DWORD dwFlags, LPCSTR lpFormat) {
+  m_pLocale = nullptr;
+  const DWORD kind = dwFlags & ~DWORD(LOCALE_NOUSEROVERRIDE);
+  if (kind & ~DWORD(DATE_SHORTDATE | DATE_LONGDATE) || kind == (DATE_SHORTDATE | DATE_LONGDATE) ||
+      (lpFormat && kind))
+    return false;
+  const LocaleData& L = LocaleDataFor(lcid);
+  m_tokens.clear();
+  for (PicToken& t : Tokenize(lpFormat ? lpFormat : (kind == DATE_LONGDATE ? L.sLongDate : L.sShortDate), "dMyg"))
+    m_tokens.push_back({t.letter, t.count, std::move(t.text)});
+  m_pLocale = &L;
+  return true;
+}
+
+bool CLocaleDatePicture::Format(const SYSTEMTIME& st, std::string& out) const {
+  if (!m_pLocale || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 || st.wDay > DaysInMonth(st.wYear, st.wMonth) ||
+      st.wYear < 1601 || st.wYear > 30827)
+    return false;
+  const LocaleData& L = *m_pLocale;
+  // A number of at least width digits.
+  auto number = [&out](unsigned v, int width) {
+    char digits[8];
+    int n = 0;
+    do {
+      digits[n++] = char('0' + v % 10);
+      v /= 10;
+    } while (v && n < int(sizeof digits));
+    for (int k = n; k < width; ++k) out += '0';
+    while (n > 0) out += digits[--n];
+  };
+  const int mondayFirst = (DayOfWeek(st.wYear, st.wMonth, st.wDay) + 6) % 7;
+  out.clear();
+  for (const Token& t : m_tokens) {
+    switch (t.letter) {
+      case 0: out += t.text; break;
+      case 'd':
+        if (t.count <= 2) number(st.wDay, t.count);
+        else out += t.count == 3 ? L.abbrevDayNames[mondayFirst] : L.dayNames[mondayFirst];
+        break;
+      case 'M':
+        if (t.count <= 2) number(st.wMonth, t.count);
+        else out += t.count == 3 ? L.abbrevMonthNames[st.wMonth - 1] : L.monthNames[st.wMonth - 1];
+        break;
+      case 'y':
+        if (t.count == 1) number(st.wYear % 100, 1);
+        else if (t.count == 2) number(st.wYear % 100, 2);
+        else number(st.wYear, 4);
+        break;
+      case 'g': out += L.era; break;
+    }
+  }
+  return true;
 }
 
 int lstrcmpA(LPCSTR lpString1, LPCSTR lpString2) {
@@ -800,6 +824,38 @@ int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPS
   if (!(dwMapFlags & LCMAP_SORTKEY) || (dwMapFlags & ~known)) return LocaleFail(ERROR_INVALID_FLAGS);
   if (!lpSrcStr || cchDest < 0 || (cchDest > 0 && !lpDestStr)) return LocaleFail(ERROR_INVALID_PARAMETER);
   if (cchSrc < 0) cchSrc = int(std::strlen(lpSrcStr));
+  // The collation found for a locale stays: remember the last one.
+  thread_local LCID lastLcid = LCID(-1);
+  thread_local const std::locale* lastCollation = nullptr;
+  const LocaleData& data = LocaleDataFor(Locale);
+  if (data.lcid != lastLcid) {
+    lastCollation = SystemCollation(data);
+    lastLcid = data.lcid;
+  }
+  if (!lastCollation && std::all_of(lpSrcStr, lpSrcStr + cchSrc, [](char c) { return (c & 0x80) == 0; })) {
+    // ASCII in the built-in order: every element is one byte, written as
+    // AppendBuiltInSortKey writes it, without decoding the text first.
+    const bool stringSort = (dwMapFlags & SORT_STRINGSORT) != 0;
+    char local[256];
+    std::string heap;
+    const size_t room = size_t(cchSrc) * 4 + 5;
+    char* out = room <= sizeof local ? local : (heap.resize(room), heap.data());
+    size_t n = 0;
+    for (int lvl = 0; lvl < 4; ++lvl) {
+      for (int i = 0; i < cchSrc; ++i) {
+        char32_t c = char32_t(static_cast<unsigned char>(lpSrcStr[i]));
+        char32_t e;
+        if (ApplyFlagsTo(c, dwMapFlags) && BuiltInElement(c, lvl, stringSort, e)) out[n++] = char(0x02 + e);
+      }
+      out[n++] = char(1);
+    }
+    out[n] = '\0';
+    const int need = int(n) + 1;
+    if (cchDest == 0) return need;
+    if (cchDest < need) return LocaleFail(ERROR_INSUFFICIENT_BUFFER);
+    std::memcpy(lpDestStr, out, size_t(need));
+    return need;
+  }
   // Sort keys are made for many texts in a row: the buffers stay.
   thread_local std::vector<char32_t> text;
   thread_local std::string key;
@@ -814,14 +870,6 @@ int LCMapStringA(LCID Locale, DWORD dwMapFlags, LPCSTR lpSrcStr, int cchSrc, LPS
       ++p;
     }
     if (ApplyFlagsTo(c, dwMapFlags)) text.push_back(c);
-  }
-  // The collation found for a locale stays: remember the last one.
-  thread_local LCID lastLcid = LCID(-1);
-  thread_local const std::locale* lastCollation = nullptr;
-  const LocaleData& data = LocaleDataFor(Locale);
-  if (data.lcid != lastLcid) {
-    lastCollation = SystemCollation(data);
-    lastLcid = data.lcid;
   }
   if (const std::locale* loc = lastCollation) {
     // The C library's transformed text, then the text itself: the order

@@ -120,6 +120,38 @@ TEST(Archive, Utf16StringsAreConvertedToUtf8) {
   }
 }
 
+// A string seen in place reads what the string read gives: in the buffer
+// a view of it, across the buffer's end or in UTF-16 the scratch; a read
+// cut short throws and leaves a string being read as it was.
+TEST(Archive, StringViewsReadWhatStringsRead) {
+  const std::string texts[] = {"", "short", std::string(100, 'a'), std::string(300, 'b'), "h\xC3\xA9"};
+  Bytes b = StoreBytes([&](CArchive& ar) {
+    for (const std::string& t : texts) ar << CString(t);
+  });
+  Bytes wide = FromHex("FF FE FF 02 68 00 E9 00");
+  b.insert(b.end(), wide.begin(), wide.end());
+  for (int nBuffer : {128, 4096}) {
+    LoadBytes(
+        b,
+        [&](CArchive& ar) {
+          std::string scratch;
+          for (const std::string& t : texts) EXPECT_EQ(std::string(ar.ReadStringView(scratch)), t) << nBuffer;
+          EXPECT_EQ(std::string(ar.ReadStringView(scratch)), "h\xC3\xA9") << nBuffer;
+        },
+        nBuffer);
+  }
+  Bytes cut = StoreBytes([](CArchive& ar) { ar << CString(std::string(200, 'c')); });
+  cut.resize(150);
+  LoadBytes(
+      cut,
+      [](CArchive& ar) {
+        CString s("kept");
+        EXPECT_EQ(ArchiveCause([&] { ar >> s; }), CArchiveException::endOfFile);
+        EXPECT_EQ(s.str(), "kept");
+      },
+      128);
+}
+
 TEST(Archive, CountsEscapeAt0xFFFF) {
   struct Row { DWORD_PTR n; const char* hex; };
   const Row rows[] = {{0, "00 00"}, {0xFFFE, "FE FF"}, {0xFFFF, "FF FF FF FF 00 00"}, {0x12345, "FF FF 45 23 01 00"}};

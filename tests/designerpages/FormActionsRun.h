@@ -21,6 +21,7 @@
 #include "designer/VwObs.h"
 #include "formmodel/ActionBtnCtrl.h"
 #include "formmodel/FormModelHost.h"
+#include "tests/ui/RunUntil.h"
 #include "tests/vyrapp/DesignerFixture.h"
 
 namespace designerpagestest {
@@ -178,8 +179,10 @@ protected:
     return action;
   }
 
+  // Saved as a person saves a form: with its window drawn first.
   std::string Save(CVyrView& view, const std::string& name) {
     const std::string path = m_config->Dir() + "/" + name + ".vyr";
+    EXPECT_TRUE(ShownAndPainted(view));
     EXPECT_TRUE(view.GetDocument()->OnSaveDocument(path.c_str()));
     return path;
   }

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -553,6 +554,73 @@ TEST_F(FormFileTest, ConditionsThatNameNoColumnStopTheSave) {
             std::string::npos);
 }
 
+// A control bound to a column the form's tables do not have would be
+// described with an empty column: a LOB launch (also one step of a
+// multiple action) whose column went with its table or past the table's
+// columns, a box bound past them. The form is not stored while it has one;
+// the refusal names each control, and nothing is written.
+TEST_F(FormFileTest, ControlsBoundToAColumnTheFormLacksStopTheSave) {
+  CVyrDoc doc;
+  FillDescribedForm(doc);
+  EXPECT_EQ(doc.DescribeBrokenBindings(), "");
+  CActionBtnAttributes& photo = static_cast<CActionBtnCtrl*>(GetObjectCtrl(doc.GetObByCode("Photo")))->GetRecord();
+  auto* pBox = dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(doc.GetObByCode("OrderId"))->GetAttributes());
+  ASSERT_NE(pBox, nullptr);
+  auto* pMultiple = new CVwBtn;
+  pMultiple->SetCode("Both", -1);
+  pMultiple->SetRect(CRect(10, 300, 90, 320));
+  GetObjectCtrl(pMultiple)->SetControlID(14);
+  doc.AddOb(pMultiple);
+  CActionBtnAttributes& both = static_cast<CActionBtnCtrl*>(GetObjectCtrl(pMultiple))->GetRecord();
+  both.m_strAction = FormModelHost().GetCaption(33223);
+  for (UINT nCaption : {33190u, 33249u}) {
+    auto* pStep = new CActionBtnAttributes;
+    pStep->m_strAction = FormModelHost().GetCaption(nCaption);
+    both.AddSubAction(pStep);
+  }
+  CActionBtnAttributes& launch = *both.GetSubAction(1);
+  for (const char* v : {"pdf", "", "1", "1"}) launch.m_secondList.Add(v);
+  launch.SetColumnBinding({1, 1});
+  EXPECT_EQ(doc.DescribeBrokenBindings(), "") << "every column is there";
+
+  const struct {
+    const char* name;
+    std::function<void()> breakIt;
+    const char* line;
+  } cases[] = {
+      {"a launch whose table was deleted", [&] { photo.SetColumnBinding({}); }, "控制項 Photo：?.?\n"},
+      {"a launch past its table's columns", [&] { photo.SetColumnBinding({0, 3}); },
+       "控制項 Photo：SALES.ORDERS.?\n"},
+      {"a step of a multiple action", [&] { launch.SetColumnBinding({1, 2}); },
+       "控制項 Both：SALES.\"order lines\".?\n"},
+      {"a box past its table's columns", [&] { pBox->SetColumnBinding({0, 7}); },
+       "控制項 OrderId：SALES.ORDERS.?\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.breakIt();
+    EXPECT_EQ(std::string(doc.DescribeBrokenBindings().GetString()), c.line);
+    CXmlDocument xml;
+    EXPECT_FALSE(doc.BuildFormXml(nullptr, "F", nullptr, 1, &xml)) << "the description would lack the column";
+    for (const char* name : {"Bound.vyr", "Bound.qoj"}) {
+      ExpectMessageBox(IDOK, c.line);
+      EXPECT_FALSE(doc.OnSaveDocument((m_dir / name).c_str())) << name;
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+      EXPECT_FALSE(fs::exists(m_dir / "Bound.vyr"));
+      EXPECT_FALSE(fs::exists(m_dir / "Bound.qoj"));
+    }
+    photo.SetColumnBinding({0, 2});
+    launch.SetColumnBinding({1, 1});
+    pBox->SetColumnBinding({0, 0});
+  }
+  // Unbound, the box stores whole; the launches write their columns.
+  pBox->SetColumnBinding({});
+  ASSERT_TRUE(doc.OnSaveDocument((m_dir / "Bound.vyr").c_str()));
+  const std::string text = ReadAll(m_dir / "Bound.qoj");
+  EXPECT_NE(text.find("<COLUMN>SALES.ORDERS.PHOTO</COLUMN>"), std::string::npos);
+  EXPECT_NE(text.find("<COLUMN>SALES.&quot;order lines&quot;.&quot;Qty&quot;</COLUMN>"), std::string::npos);
+}
+
 TEST_F(FormFileTest, DesignerDataPacking) {
   std::mt19937 rng(7);
   Bytes noise(3000);
@@ -633,6 +701,14 @@ TEST_F(FormFileTest, PartsAreFoundByTextSearch) {
       ASSERT_TRUE(ReadDesignerDataFile(path.c_str(), out)) << cut << count;
       EXPECT_EQ(Bytes(out.GetData(), out.GetData() + out.GetSize()), archive);
     }
+  {
+    // The end tag cut where the first piece ends, and text after it.
+    const std::string body = "<DEVELOPERDATA><PARTS>" + std::to_string(nParts) + "</PARTS>" + parts;
+    WriteAll(m_dir / "end.qoj", std::string((size_t(1) << 16) - 5 - body.size(), ' ') + body + "</DEVELOPERDATA></FORM>");
+    CByteArray out;
+    ASSERT_TRUE(ReadDesignerDataFile((m_dir / "end.qoj").c_str(), out));
+    EXPECT_EQ(Bytes(out.GetData(), out.GetData() + out.GetSize()), archive);
+  }
   // Parts in any order among stray numbered tags load; a part whose end tag
   // stands before its start tag adds nothing, as the text search reads it.
   const std::string p0 = strText.Left(250).GetString(), p1 = strText.Mid(250, 250).GetString(),

@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <string>
 
 #include "VyrColumnFakeHost.h"
+#include "foundations/KoltRowReader.h"
 #include "foundations/NormalizeDateTime.h"
 #include "foundations/SqlDate.h"
 #include "foundations/VyrColumn.h"
@@ -406,6 +409,95 @@ TEST_F(VyrColumnTest, DisplayTextByTypeAndNumberFormat) {
     column.SetValue(c.value, TRUE);
     EXPECT_EQ(column.GetDisplayText(&host).str(), c.shown) << "case " << id - 100;
   }
+}
+
+// A column's formats made once show each fetched cell exactly as the
+// column shows its value, whatever the type, the control's format and the
+// locale; a few texts pinned besides.
+TEST_F(VyrColumnTest, FetchedTextFormatShowsWhatTheColumnShows) {
+  CColumnNumberFormat plain, grouped, percent, currency, scientific, hex, noDecimals, tooManyDecimals;
+  grouped.bThousands = TRUE;
+  percent.bPercent = TRUE;
+  currency.bCurrency = TRUE;
+  currency.bThousands = TRUE;
+  currency.strCurrencySymbol = "NT$";
+  currency.nNegativeFormat = 2;
+  scientific.bScientific = TRUE;
+  hex.bHex = TRUE;
+  noDecimals.nDecimals = 0;
+  tooManyDecimals.nDecimals = 10;  // refused by the locale service: the text stays
+  const CColumnNumberFormat formats[] = {plain, grouped, percent, currency, scientific, hex, noDecimals, tooManyDecimals};
+  auto text = [](const char* s) {
+    KoltCell c{};
+    c.vt = VT_BSTR;
+    c.pText = s;
+    c.nLength = ULONG(std::strlen(s));
+    return c;
+  };
+  auto number = [](VARTYPE vt, double d) {
+    KoltCell c{};
+    c.vt = vt;
+    if (vt == VT_I2) c.iVal = SHORT(d);
+    else if (vt == VT_I4) c.lVal = LONG(d);
+    else c.dblVal = d;
+    return c;
+  };
+  static const BYTE bytes[] = {0x0A, 0xFF};
+  KoltCell nullCell{};
+  KoltCell byteCell{};
+  byteCell.vt = VT_ARRAY | VT_UI1;
+  byteCell.pText = reinterpret_cast<const char*>(bytes);
+  byteCell.nLength = 2;
+  const struct {
+    short type;
+    KoltCell cell;
+  } cases[] = {
+      {497, nullCell},
+      {501, number(VT_I2, -12)},
+      {497, number(VT_I4, 1234567)},
+      {497, number(VT_I4, 0)},
+      {481, number(VT_R8, -1234.5)},
+      {481, number(VT_R8, 0.1)},
+      {485, text("1234.5")},
+      {485, text("-0.005")},
+      {485, text("99999999999999999999999.995")},
+      {485, text("abc")},
+      {485, text("")},
+      {493, text("-9223372036854775808")},
+      {385, text("2001-12-31")},
+      {385, text("2001-02-29")},
+      {385, text("31.12.2001")},
+      {389, text("23.59.59")},
+      {449, text("AB")},
+      {452, text("")},
+      {905, byteCell},
+  };
+  for (LCID lcid : {kEnUs, kDeDe, LCID(0x0404)}) {
+    UseLocale(lcid);
+    for (const auto& c : cases) {
+      for (size_t f = 0; f < std::size(formats); ++f) {
+        CVyrColumn column(&host);
+        column.SetSqlType(c.type);
+        CVyrColumn::CFetchedTextFormat prepared(column, formats[f], &host);
+        COleVariant value;
+        CKoltRowReader::CellToVariant(c.cell, value);
+        CString shown;
+        prepared.Format(c.cell, shown);
+        EXPECT_EQ(shown.str(), column.GetFetchedDisplayText(value, formats[f], &host).str())
+            << "locale " << lcid << ", type " << c.type << ", format " << f << ", value "
+            << (c.cell.vt == VT_BSTR ? std::string(c.cell.pText, c.cell.nLength) : std::to_string(c.cell.vt));
+      }
+    }
+  }
+  UseLocale(kDeDe);
+  CVyrColumn column(&host);
+  column.SetSqlType(485);
+  CString shown;
+  CVyrColumn::CFetchedTextFormat(column, grouped, &host).Format(text("-1234567.891"), shown);
+  EXPECT_EQ(shown.str(), "(1.234.567,89)");  // negative format 0: parentheses
+  column.SetSqlType(385);
+  CVyrColumn::CFetchedTextFormat(column, plain, &host).Format(text("2001-12-31"), shown);
+  EXPECT_EQ(shown.str(), "31.12.2001");
 }
 
 TEST_F(VyrColumnTest, NumberTextsInALocaleWithDecimalComma) {

@@ -3,7 +3,13 @@
 // locale's collation), equal rows keep their order, a key range can run
 // backwards, a repeated sort does nothing unless forced, and rows marked
 // deleted keep their place among the others.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "GridSourceFixture.h"
+#include "engine/GridDataSourceSort.h"
+#include "foundations/SqlTypes.h"
 #include "win32/LocaleData.h"
 #include "win32/MessageBoxResponder.h"
 
@@ -85,6 +91,56 @@ TEST_P(GridSortSourceTest, RepeatedSortOutOfRangeAndDeletedRows) {
   EXPECT_EQ(m_source->GetRowState(2), CGridRow::kDeleted);
   ASSERT_TRUE(m_source->SortRows(1, 1, 1, TRUE));
   EXPECT_EQ(Ids(), "5 3 2 6 4 1");
+}
+
+// Numbers of every form a column fetches sort as the typed comparison of
+// their texts orders them (ties by former position), in both directions:
+// each sort is checked against CompareSortItems over the cells' texts.
+TEST_P(GridSortSourceTest, NumbersSortAsTheirTextsCompare) {
+  Exec("CREATE TABLE " + T("NUMS") +
+       " (ID INTEGER NOT NULL PRIMARY KEY, I INTEGER, B BIGINT, D DECIMAL(31,10), F FLOAT)");
+  const char* rows[] = {
+      "1, 0, 0, 0, 0",
+      "2, -1, -9223372036854775807, -0.0000000001, -1.5",
+      "3, 7, 9223372036854775807, 123456789012345678901.5, 1e300",
+      "4, NULL, NULL, NULL, NULL",
+      "5, 2147483647, 999999999999999999, 0.05, 0.1",
+      "6, -2147483647, -999999999999999999, -100, -0.25",
+      "7, 7, 1000000000000000000, 100.0000000001, 3.0000000000000004",
+      "8, 12, 12, 12.5, 12.5",
+      "9, -12, -12, -12.5, -12.5",
+      "10, 7, 5, 99999999999999999999.9999999999, 2.5e-7",
+      "11, 0, 0, -0.5, -0.0",
+      "12, 12, 12, 12.50, 12.5",
+  };
+  for (const char* row : rows) Exec("INSERT INTO " + T("NUMS") + " VALUES (" + row + ")");
+  ASSERT_NE(OpenGridForm("table OWNER.NUMS primary ID:INTEGER I:INTEGER? B:BIGINT? D:DECIMAL(31,10)? F:FLOAT?",
+                         "NUMS.ID NUMS.I NUMS.B NUMS.D NUMS.F"),
+            nullptr);
+  m_source = MakeSource("SELECT ID, I, B, D, F FROM OWNER.NUMS ORDER BY ID");
+  ASSERT_TRUE(m_source->Open(TRUE));
+  for (int nColumn = 1; nColumn <= 4; ++nColumn) {
+    for (int nDirection : {1, 2}) {
+      // The order the typed comparison gives, from the order the last sort left.
+      const long nRows = m_source->GetDisplayedRowCount();
+      std::vector<CGridSortItem> items(static_cast<size_t>(nRows));
+      CWordArray types;
+      m_source->GetColumnTypes(types);
+      for (long r = 0; r < nRows; ++r) {
+        items[size_t(r)].m_keyTexts.Add(RowTexts(*m_source, r)[size_t(nColumn)].c_str());
+        items[size_t(r)].m_keyTypes.Add(WORD(SqlBaseType(types[nColumn])));
+        items[size_t(r)].m_nPosition = int(r);
+        items[size_t(r)].m_bAscending = nDirection == 1;
+        items[size_t(r)].m_nRowIndex = std::stoi(RowTexts(*m_source, r)[0]);
+      }
+      std::sort(items.begin(), items.end(), [](CGridSortItem& a, CGridSortItem& b) { return CompareSortItems(a, b) < 0; });
+      std::string expected;
+      for (const CGridSortItem& item : items) expected += (expected.empty() ? "" : " ") + std::to_string(item.m_nRowIndex);
+      ASSERT_TRUE(m_source->SortRows(nColumn, nColumn, nDirection, TRUE));
+      ExpectConsistent(*m_source, "the sort");
+      EXPECT_EQ(Ids(), expected) << "column " << nColumn << " direction " << nDirection;
+    }
+  }
 }
 
 // Moving columns changes only which column shows where.

@@ -150,6 +150,28 @@ TEST(FormArchive, EveryKindMatchesGoldenAndRoundTrips) {
   EXPECT_EQ(StoreDoc(back), golden);
 }
 
+// An edit that takes an object past what a form can hold (a drag to the
+// far edge, a polyline's points scaled out) keeps it within, so that what
+// is stored reads back as it was: undo, redo and saved files rely on it.
+TEST(FormArchive, ObjectsEditedPastTheFormsRangeReadBackTheSame) {
+  std::unique_ptr<CCorvelDoc> doc(MakeEveryKind());
+  const CPoint far[] = {{100, 32760}, {40000, 32790}, {-40000, 10}};
+  for (INT_PTR i = 0; i < doc->GetObCount(); ++i) {
+    CCorvelOb* ob = doc->GetOb(i);
+    if (auto* p = DYNAMIC_DOWNCAST(CPolyLineOb, ob)) {
+      p->SetPoints(far, 3);
+      CRect r = p->GetRect();
+      r.OffsetRect(0, 50);
+      p->SetRect(r);
+    } else {
+      ob->SetRect(CRect(32700 + int(i), -32760, 32800 + int(i), 40000));
+    }
+  }
+  CCorvelDoc back;
+  LoadDoc(back, StoreDoc(*doc));
+  ExpectSameDoc(*doc, back);
+}
+
 TEST(FormArchive, DuplicateAndOperatorCopyTheLibraryPart) {
   std::unique_ptr<CCorvelDoc> doc(MakeEveryKind());
   for (INT_PTR i = 0; i < doc->GetObCount(); ++i) {

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "FormLibSupport.h"
 #include "trimvel/DrawObs.h"
@@ -86,6 +88,26 @@ TEST(ExtLF, LoadsAndWritesDescriptions) {
     CExtLF f;
     EXPECT_FALSE(f.LoadText(bad)) << bad;
     EXPECT_TRUE(f.IsDefault()) << bad;
+  }
+  // A description read where it lies in an archive (not ended by a NUL)
+  // gives what its C text gives: plain numbers, signs and blanks, cut
+  // faces, damage.
+  const std::string texts[] = {"-16,0,0,0,700,0,0,0,0,1,2,1,34,新細明體",
+                               " 12,+0,0,0,400,0,0,0,1,0,0,0,34,Sans",
+                               "-12,0,0,0,400,0,0,0,1,0,0,0,34,A face name longer than thirty-one bytes",
+                               std::string("1,2,3,4,5,6,7,8,9,10,11,12,13,Face\0Rest", 41),
+                               "1,2,3,4,5,6,7,8,9,10,11,12,13",
+                               "1,2,3",
+                               "-16,0,0,0,x,0,0,0,0,1,2,1,34,F",
+                               "2147483648,0,0,0,0,0,0,0,0,0,0,0,0,F",
+                               ""};
+  for (const std::string& text : texts) {
+    LOGFONT fromC{}, fromView{};
+    const BOOL bC = CExtLF::Str2Lf(text.c_str(), &fromC);
+    EXPECT_EQ(CExtLF::Str2Lf(std::string_view(text), &fromView), bC) << text;
+    if (bC) {
+      EXPECT_EQ(CExtLF::Lf2Str(fromView), CExtLF::Lf2Str(fromC)) << text;
+    }
   }
 }
 

@@ -173,6 +173,20 @@ TEST_F(DCTest, ClippingAndMappingModes) {
   c.dc.DPtoLP(&p);
   EXPECT_EQ(p, CPoint(100, -50));
   c.dc.SetMapMode(MM_TEXT);
+
+  // Pixels set one by one follow the origin and the clip, and none lands
+  // outside the surface.
+  c.Clear(white);
+  c.dc.SetViewportOrg(5, 3);
+  c.dc.IntersectClipRect(0, 0, 10, 10);
+  for (CPoint at : {CPoint(0, 0), CPoint(9, 9), CPoint(10, 5), CPoint(-6, -4), CPoint(200, 200)})
+    c.dc.SetPixel(at, RGB(0, 0, 0));
+  c.dc.SetViewportOrg(0, 0);
+  c.dc.SelectClipRgn(nullptr);
+  EXPECT_EQ(c.InkBox(white), CRect(5, 3, 15, 13));
+  EXPECT_EQ(c.dc.GetPixel(5, 3), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(14, 12), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(15, 8), white);
 }
 
 // One-pixel lines are cut to the surface before they are walked: a window

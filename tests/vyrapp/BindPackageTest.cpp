@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DesignerFixture.h"
+#include "tests/ui/RunUntil.h"
 #include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
 #include "formmodel/ActionBtnAttributes.h"
@@ -176,8 +177,10 @@ protected:
     return o;
   }
 
+  // Saved as a person saves a form: with its window drawn first.
   std::string Save(CVyrView& view, const std::string& name) {
     const std::string path = m_config->Dir() + "/" + name + ".vyr";
+    EXPECT_TRUE(ShownAndPainted(view));
     EXPECT_TRUE(view.GetDocument()->OnSaveDocument(path.c_str()));
     return path;
   }

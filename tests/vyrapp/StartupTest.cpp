@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../ui/AppStart.h"
+#include "../ui/RunUntil.h"
 #include "../ui/UiTest.h"
 #include "../userapp/forms/CommandState.h"
 #include "../win32/TestSupport.h"
@@ -70,14 +71,12 @@ std::string Difference(const fs::path& a, const fs::path& b) {
          std::to_string(at) + ": [" + x.substr(from, 80) + "] vs [" + y.substr(from, 80) + "]";
 }
 
-// The form's window painted, as a shown window of the program is.
+// The form's window shown and painted, as a person's form is before it is
+// saved; null when it was not painted.
 CVyrView* Drawn(CDocument* doc) {
   POSITION pos = doc ? doc->GetFirstViewPosition() : nullptr;
   auto* view = pos ? dynamic_cast<CVyrView*>(doc->GetNextView(pos)) : nullptr;
-  if (!view) return nullptr;
-  AfxPumpMessages();
-  view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-  return view;
+  return view && ShownAndPainted(*view) ? view : nullptr;
 }
 
 std::vector<CVyrDoc*> OpenForms(CVyrApp& app) {

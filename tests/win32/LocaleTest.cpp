@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <string>
+#include <vector>
 
 #include "win32/LocaleData.h"
 #include "win32/Win32.h"
@@ -201,11 +202,24 @@ TEST_F(LocaleTest, NumberFormats) {
       {kDeDe, "-1234567", &firstOnly, "- 1234,567.0"},
       {kDeDe, "-12", &trailing, "12.00-"},
       {kDeDe, "0.25", &noZero, ".25"},
+      {kDeDe, "-9999.996", &trailing, "10,000.00-"},
+      {kDeDe, "0009.5", &plain, "10"},
   };
   for (const auto& c : cases) {
     char buf[64];
     int n = GetNumberFormatA(c.lcid, 0, c.value, c.fmt, buf, sizeof buf);
     EXPECT_EQ(std::string(n > 0 ? buf : "<error>"), c.expected) << c.value;
+  }
+  {
+    // Longer than a prepared format keeps on its stack: 120 nines rounded
+    // up, every digit its own group.
+    NUMBERFMTA single{1, 1, 1, dot, apos, 1};
+    const std::string nines(120, '9');
+    std::string expected = "1";
+    for (int i = 0; i < 120; ++i) expected += "'0";
+    std::vector<char> out(400);
+    ASSERT_GT(GetNumberFormatA(kDeDe, 0, ("-" + nines + ".96").c_str(), &single, out.data(), int(out.size())), 0);
+    EXPECT_EQ(std::string(out.data()), "-" + expected + ".0");
   }
   for (const char* bad : {"", "-", "1e5", "1.2.3", "+1", " 1", "1,000", "abc"}) {
     char buf[64];

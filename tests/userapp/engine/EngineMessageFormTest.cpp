@@ -17,7 +17,9 @@
 #include <thread>
 
 #include "EngineFormFixture.h"
+#include "afx/MsgBox.h"
 #include "formmodel/PanelAttributes.h"
+#include "foundations/BusyIndicator.h"
 #include "formmodel/VyrDoc.h"
 #include "kolt/Engine.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
@@ -339,6 +341,53 @@ TEST_P(MessageFormTest, AWaitForALockSaysWhatItWaitsForAndCanBeCancelled) {
   view->Commit();
   EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " ORDER BY ID"),
             (Table{{"Mine too"}, {pg() ? "Mine" : "Jones"}}));
+  KoltGetWindowHooks() = saved;
+}
+
+// The confirmations of Update, Insert and Delete are asked once the
+// statement ran: the busy indicator ("正在更新列..." and the others) is not
+// over the question. Any message shown inside a busy period, however deeply
+// nested, hides the indicator while it is up, which then comes back.
+TEST_P(MessageFormTest, NoQuestionStandsUnderTheBusyIndicator) {
+  KoltWindowHooks saved = KoltGetWindowHooks();
+  KoltInstallWindowHooks();
+  for (const char* key : {"ConfirmOnUpdate", "ConfirmOnInsert", "ConfirmOnDelete"}) SetProfile(key, 1);
+  m_app.LoadOptions();
+  struct Asked {
+    std::string text;
+    bool busyShown;
+  };
+  std::vector<Asked> asked;
+  SetMessageBoxPresenter([&](HWND, const MessageBoxCall& call) {
+    asked.push_back({call.text, !kolt::CKoltBusyWnd::Shown().empty()});
+    return IDOK;
+  });
+  COrlundView* view = OpenForm(kStaffForm, [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "1");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "Smyth");
+  view->UpdateRow();
+  Fill(*view, "3", "Brown", "-", "-");
+  view->InsertRow();
+  view->DeleteRow();
+  {
+    CBusyIndicator outer(view->GetConnection(), "正在更新列...");
+    CBusyIndicator inner(view->GetConnection(), "");
+    EXPECT_FALSE(kolt::CKoltBusyWnd::Shown().empty());
+    AfxMessageBox("inside");
+    EXPECT_FALSE(kolt::CKoltBusyWnd::Shown().empty()) << "back once the message is gone";
+  }
+  SetMessageBoxPresenter(nullptr);
+  ASSERT_EQ(asked.size(), 4u);
+  const char* const texts[] = {"將更新資料庫中的 1 列", "將在資料庫中插入 1 列", "將刪除資料庫中的 1 列", "inside"};
+  for (size_t i = 0; i < asked.size(); ++i) {
+    EXPECT_NE(asked[i].text.find(texts[i]), std::string::npos) << asked[i].text;
+    EXPECT_FALSE(asked[i].busyShown) << asked[i].text;
+  }
+  EXPECT_TRUE(kolt::CKoltBusyWnd::Shown().empty());
+  view->Commit();
+  EXPECT_EQ(Staff(), (Table{{"1", "Smyth", "1234", "A01"}, {"2", "Jones", "NULL", "NULL"}}));
   KoltGetWindowHooks() = saved;
 }
 

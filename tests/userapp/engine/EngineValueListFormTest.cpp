@@ -263,6 +263,14 @@ TEST_P(ValueListFormTest, ASearchWithALargeObjectFillsTheRowLists) {
   EXPECT_STREQ(Shown(*view, "Edit2"), "First");
   EXPECT_EQ(ValueList(*view, "Edit2", 0), (Strings{"First", "Third"}));
   EXPECT_EQ(ValueList(*view, "Edit1", 0), (Strings{"1", "3"}));
+  // Opened again to show a row (as after a change), the search keeps its
+  // own rows in the lists, not every row of the table.
+  view->Search(1, TRUE);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Third");
+  EXPECT_EQ(ValueList(*view, "Edit2", 0), (Strings{"First", "Third"}));
+  view->Search(-2, TRUE);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "First");
+  EXPECT_EQ(ValueList(*view, "Edit1", 0), (Strings{"1", "3"}));
 }
 
 // Searching again by the values the form shows finds the shown row, and
