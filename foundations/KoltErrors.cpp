@@ -2,6 +2,7 @@
 // the wrappers, FetchNextWithMessage, GetValueChecked and GetMessageText.
 #include "foundations/KoltErrors.h"
 
+#include <cstring>
 #include <memory>
 
 #include "afx/MsgBox.h"
@@ -139,6 +140,26 @@ COleVariant IAStatement::GetValueChecked(LONG nColumn) {
   COleVariant value = GetValue(COleVariant(nColumn));
   if (value.vt == VT_DISPATCH) ThrowForObjectResult(value);
   return value;
+}
+
+void IAStatement::GetRowValuesChecked(std::vector<COleVariant>& values) {
+  values.clear();
+  COleVariant all = GetValue(COleVariant(LONG(-1)));
+  if (all.vt == VT_DISPATCH) ThrowForObjectResult(all);
+  if (all.vt != (VT_ARRAY | VT_VARIANT) || !all.parray) AfxThrowOleException(E_UNEXPECTED);
+  LONG lower = 0, upper = -1;
+  SafeArrayGetLBound(all.parray, 1, &lower);
+  SafeArrayGetUBound(all.parray, 1, &upper);
+  void* data = nullptr;
+  if (upper < lower || FAILED(SafeArrayAccessData(all.parray, &data))) return;
+  // The values move out of the array: no copy of their text.
+  VARIANT* cells = static_cast<VARIANT*>(data);
+  values.resize(size_t(upper - lower + 1));
+  for (size_t i = 0; i < values.size(); ++i) {
+    std::memcpy(static_cast<void*>(&values[i]), &cells[i], sizeof(VARIANT));
+    VariantInit(&cells[i]);
+  }
+  SafeArrayUnaccessData(all.parray);
 }
 
 CString IASqlStatus::GetMessageText() {

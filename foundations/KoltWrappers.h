@@ -15,6 +15,8 @@
 // "no index".
 #pragma once
 
+#include <vector>
+
 #include "afx/String.h"
 #include "com/DispatchDriver.h"
 #include "com/OleVariant.h"
@@ -192,6 +194,12 @@ public:
   // GetValue with the column as I4; an error object is thrown as IAError*,
   // any other object as COleException(E_UNEXPECTED).
   COleVariant GetValueChecked(LONG nColumn);
+  // Every value of the current row, in column order, for callers that take
+  // whole rows: one call (GetValue with column -1, an array of VARIANTs) in
+  // place of one per value. Without a current row the error object is
+  // thrown as IAError*, as GetValueChecked throws it; any other answer
+  // raises COleException(E_UNEXPECTED).
+  void GetRowValuesChecked(std::vector<COleVariant>& values);
 };
 
 class IAHostVariables : public COleDispatchDriver {

@@ -3,7 +3,8 @@
 // dispatch call into the component created by ProgID), against the plain
 // engine doing the same work and against the component's engine layer
 // called directly. "ratio" is dispatch time over plain time, "vs_engine"
-// dispatch time over engine-layer time, "reader_ratio" the row reader's
+// dispatch time over engine-layer time, "row_ratio" the loop that takes each
+// row's values in one call over plain time, "reader_ratio" the row reader's
 // time (the bulk loops' internal call) over plain time. 50,000 rows, 1,000,000 with
 // ORLUND_BENCH_FULL=1; the PostgreSQL pair runs when ORLUND_PG_HOST is set.
 // Each side's best of seven runs is compared, as the machine may be shared.
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "foundations/KoltRowReader.h"
 #include "foundations/KoltWrappers.h"
@@ -89,42 +91,65 @@ double EngineLayer(kolt::Connection& c) {
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
-// The programs' loop: Open, then Fetch(-1) and its SQLCODE, then GetValue
-// of each column, every call a dispatch call through the wrappers.
-double ThroughDispatch(IAConnection& conn) {
+// Seconds of one pass over the query through the dispatch client: the
+// statement made and opened, read(statement) summing what it touches, then
+// the cursor closed and the unit of work committed.
+template <class Read>
+double ThroughStatement(IAConnection& conn, Read read) {
   auto t0 = Clock::now();
   IAStatements statements(conn.Statements(KoltMissingArg()));
   IAStatement s(statements.Add());
   s.SetSqlText(kSelect);
   IASqlStatus(s.Open()).ReleaseDispatch();
-  std::size_t sum = 0;
-  const COleVariant next(LONG(-1));
-  COleVariant column[10];
-  for (LONG i = 0; i < 10; ++i) column[i] = COleVariant(i);
-  for (;;) {
-    IASqlStatus status(s.Fetch(next));
-    if (status.GetSqlCode() != 0) break;
-    for (int i = 0; i < 10; ++i) {
-      COleVariant v = s.GetValue(column[i]);
-      sum += Touch(v);
-    }
-  }
+  const std::size_t sum = read(s);
   IASqlStatus(s.Close()).ReleaseDispatch();
   IASqlStatus(conn.Commit()).ReleaseDispatch();
   benchmark::DoNotOptimize(sum);
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
+// The programs' loop: Open, then Fetch(-1) and its SQLCODE, then GetValue
+// of each column, every call a dispatch call through the wrappers.
+double ThroughDispatch(IAConnection& conn) {
+  return ThroughStatement(conn, [](IAStatement& s) {
+    std::size_t sum = 0;
+    const COleVariant next(LONG(-1));
+    COleVariant column[10];
+    for (LONG i = 0; i < 10; ++i) column[i] = COleVariant(i);
+    for (;;) {
+      IASqlStatus status(s.Fetch(next));
+      if (status.GetSqlCode() != 0) break;
+      for (int i = 0; i < 10; ++i) {
+        COleVariant v = s.GetValue(column[i]);
+        sum += Touch(v);
+      }
+    }
+    return sum;
+  });
+}
+
+// Callers that take whole rows: Fetch(-1), then the row's values in one
+// call (GetValue with column -1).
+double ThroughRows(IAConnection& conn) {
+  return ThroughStatement(conn, [](IAStatement& s) {
+    std::size_t sum = 0;
+    const COleVariant next(LONG(-1));
+    std::vector<COleVariant> values;
+    for (;;) {
+      IASqlStatus status(s.Fetch(next));
+      if (status.GetSqlCode() != 0) break;
+      s.GetRowValuesChecked(values);
+      for (const COleVariant& v : values) sum += Touch(v);
+    }
+    return sum;
+  });
+}
+
 // The programs' bulk loops (grid rows, row lists): the component's row
 // reader, blocks of 256 rows, each cell touched as above.
 double ThroughReader(IAConnection& conn) {
-  auto t0 = Clock::now();
-  IAStatements statements(conn.Statements(KoltMissingArg()));
-  IAStatement s(statements.Add());
-  s.SetSqlText(kSelect);
-  IASqlStatus(s.Open()).ReleaseDispatch();
-  std::size_t sum = 0;
-  {
+  return ThroughStatement(conn, [](IAStatement& s) {
+    std::size_t sum = 0;
     CKoltRowReader reader(s);
     do {
       reader.Read(-1, 256);
@@ -139,11 +164,8 @@ double ThroughReader(IAConnection& conn) {
         }
       }
     } while (reader.GetSqlCode() == 0);
-  }
-  IASqlStatus(s.Close()).ReleaseDispatch();
-  IASqlStatus(conn.Commit()).ReleaseDispatch();
-  benchmark::DoNotOptimize(sum);
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+    return sum;
+  });
 }
 
 bool OpenDispatch(const char* server, const std::string& user, const std::string& password, IAEnterprise& root,
@@ -178,11 +200,12 @@ void Run(benchmark::State& state, const char* server, const std::string& user, c
     state.SkipWithError("connect failed");
     return;
   }
-  double plainTime = 1e9, engineTime = 1e9, ours = 1e9, reader = 1e9;
+  double plainTime = 1e9, engineTime = 1e9, ours = 1e9, reader = 1e9, rows = 1e9;
   for (auto _ : state) {
     plainTime = std::min(plainTime, plain());
     engineTime = std::min(engineTime, EngineLayer(engine));
     reader = std::min(reader, ThroughReader(conn));
+    rows = std::min(rows, ThroughRows(conn));
     double t = ThroughDispatch(conn);
     ours = std::min(ours, t);
     state.SetIterationTime(t);
@@ -193,6 +216,7 @@ void Run(benchmark::State& state, const char* server, const std::string& user, c
   state.counters["ratio"] = ours / plainTime;
   state.counters["vs_engine"] = ours / engineTime;
   state.counters["reader_ratio"] = reader / plainTime;
+  state.counters["row_ratio"] = rows / plainTime;
 }
 
 void BM_DispatchFetchSqlite(benchmark::State& state) {
@@ -260,8 +284,10 @@ int main(int argc, char** argv) {
   GoalReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintGoal("BM_DispatchFetchSqlite", "ratio", "dispatch/plain (SQLite)", 1.25);
+  reporter.PrintGoal("BM_DispatchFetchSqlite", "row_ratio", "whole rows/plain (SQLite)", 1.25);
   reporter.PrintGoal("BM_DispatchFetchSqlite", "reader_ratio", "reader/plain (SQLite)", 1.1);
   reporter.PrintGoal("BM_DispatchFetchPostgres", "ratio", "dispatch/plain (PostgreSQL)", 1.25);
+  reporter.PrintGoal("BM_DispatchFetchPostgres", "row_ratio", "whole rows/plain (PostgreSQL)", 1.25);
   reporter.PrintGoal("BM_DispatchFetchPostgres", "reader_ratio", "reader/plain (PostgreSQL)", 1.1);
   benchmark::Shutdown();
   return 0;

@@ -69,7 +69,10 @@ void ClearElements(SAFEARRAY* psa, VARTYPE vt) {
         *b = nullptr;
         break;
       }
-      case VT_VARIANT: VariantClear(static_cast<VARIANT*>(p)); break;
+      case VT_VARIANT:
+        // Emptied already (values moved out of a row's array, say): nothing to free.
+        if (static_cast<VARIANT*>(p)->vt != VT_EMPTY) VariantClear(static_cast<VARIANT*>(p));
+        break;
       case VT_UNKNOWN:
       case VT_DISPATCH: {
         IUnknown** u = static_cast<IUnknown**>(p);

@@ -271,7 +271,7 @@ Status Connection::bindPackage(const PackageDefinition& package, bool replace) {
     ctx.decimalComma = server_.decimalComma;
     Status st = translateSql(s.text, driver_->traits(), ctx, t);
     if (!st.ok()) {
-      st.message = "Section " + std::to_string(s.section) + ": " + st.message;
+      st.message = "區段 " + std::to_string(s.section) + "：" + st.message;
       return st;
     }
   }

@@ -179,7 +179,7 @@ Status engineTimestamp(std::string_view in, char (&buf)[kEngineDateTimeRoom], st
     }
   }
   if (p != s.size()) return badDateTime("時間戳記", in);
-  if (r < 0) return outOfRange("timestamp", in);
+  if (r < 0) return outOfRange("時間戳記", in);
   char* q = fourDigits(buf, y);
   *q++ = '-';
   q = twoDigits(q, m);

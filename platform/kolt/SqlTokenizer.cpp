@@ -26,6 +26,14 @@ std::size_t closeQuote(std::string_view s, std::size_t i, char q) {
   return std::string_view::npos;
 }
 
+// A literal or identifier the text ends inside, named by its first 20 bytes
+// or so: never a character cut in two, which would garble the message.
+Status unterminated(int sqlcode, const char* sqlstate, const char* what, std::string_view s, std::size_t start) {
+  std::size_t end = start + 20 < s.size() ? start + 20 : s.size();
+  while (end > start && end < s.size() && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return Status::sqlError(sqlcode, sqlstate, "以 " + std::string(s.substr(start, end - start)) + " 開頭的" + what + "沒有結束。");
+}
+
 }  // namespace
 
 bool SqlToken::isWord(std::string_view upperWord) const {
@@ -81,23 +89,23 @@ Status tokenizeSql(std::string_view s, bool swapped, std::vector<SqlToken>& out,
       out.push_back({TokenKind::Comment, s.substr(start, i - start)});
     } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
       std::size_t e = s.find("*/", i + 2);
-      if (e == std::string_view::npos) return Status::sqlError(-104, "42601", "A comment is not closed: \"*/\" is missing.");
+      if (e == std::string_view::npos) return Status::sqlError(-104, "42601", "註解沒有結束：缺少 \"*/\"。");
       i = e + 2;
       out.push_back({TokenKind::Comment, s.substr(start, i - start)});
     } else if (c == static_cast<unsigned char>(litQuote)) {
       std::size_t e = closeQuote(s, i + 1, litQuote);
-      if (e == std::string_view::npos) return Status::sqlError(-10, "42603", "The string constant beginning " + std::string(s.substr(start, 20)) + " is not terminated.");
+      if (e == std::string_view::npos) return unterminated(-10, "42603", "字串常數", s, start);
       i = e;
       out.push_back({TokenKind::String, s.substr(start, i - start)});
     } else if (c == static_cast<unsigned char>(identQuote)) {
       std::size_t e = closeQuote(s, i + 1, identQuote);
-      if (e == std::string_view::npos) return Status::sqlError(-104, "42601", "The delimited identifier beginning " + std::string(s.substr(start, 20)) + " is not terminated.");
+      if (e == std::string_view::npos) return unterminated(-104, "42601", "分隔識別字", s, start);
       i = e;
       out.push_back({TokenKind::QuotedIdent, s.substr(start, i - start)});
     } else if ((c == 'G' || c == 'g' || c == 'N' || c == 'n' || c == 'X' || c == 'x') && i + 1 < s.size() &&
                s[i + 1] == litQuote) {
       std::size_t e = closeQuote(s, i + 2, litQuote);
-      if (e == std::string_view::npos) return Status::sqlError(-10, "42603", "The string constant beginning " + std::string(s.substr(start, 20)) + " is not terminated.");
+      if (e == std::string_view::npos) return unterminated(-10, "42603", "字串常數", s, start);
       i = e;
       out.push_back({TokenKind::String, s.substr(start, i - start), static_cast<char>(std::toupper(c))});
     } else if (isWordStart(c)) {

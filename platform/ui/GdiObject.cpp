@@ -7,8 +7,11 @@
 #include <QPainterPath>
 #include <QPolygon>
 
+#include <cstddef>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -302,7 +305,44 @@ HGDIOBJ GetStockObject(int i) {
 }
 
 // ---- Qt conversions ----
+namespace {
+
+QFont BuildQFont(const LOGFONT& lf);
+
+// The fields of a LOGFONT the Qt font is made from, the face up to its NUL.
+std::string QFontKey(const LOGFONT& lf) {
+  std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONT, lfFaceName));
+  key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
+  return key;
+}
+
+}  // namespace
+
+// A window, a device context and a font object each ask for the same few
+// fonts again and again, and each answer costs font-configuration matches
+// (whether the desktop has the face) and, for a cell height or a width, a
+// font loaded at a probe size: each LOGFONT is turned into its Qt font once.
+// The desktop's faces do not change while the program runs.
 QFont AfxQFont(const LOGFONT& lf) {
+  static std::mutex mutex;
+  static std::unordered_map<std::string, QFont> made;
+  const std::string key = QFontKey(lf);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = made.find(key);
+    if (it != made.end()) return it->second;
+  }
+  QFont f = BuildQFont(lf);
+  std::lock_guard<std::mutex> lock(mutex);
+  // Bounded: a designer zooming through sizes makes new fonts without end.
+  if (made.size() >= 512) made.clear();
+  made.emplace(key, f);
+  return f;
+}
+
+namespace {
+
+QFont BuildQFont(const LOGFONT& lf) {
   QString face = QString::fromUtf8(lf.lfFaceName, int(strnlen(lf.lfFaceName, LF_FACESIZE)));
   QString family;
   static const char* const kSans[] = {"MS Sans Serif", "MS Shell Dlg", "MS Shell Dlg 2", "System", "Tahoma",
@@ -358,6 +398,8 @@ QFont AfxQFont(const LOGFONT& lf) {
   if (lf.lfQuality == 3 /* NONANTIALIASED_QUALITY */) f.setStyleStrategy(QFont::NoAntialias);
   return f;
 }
+
+}  // namespace
 
 QBrush AfxQBrush(const CGdiData* b) {
   if (!b || b->type != OBJ_BRUSH || b->brush.lbStyle == BS_NULL) return QBrush(Qt::NoBrush);

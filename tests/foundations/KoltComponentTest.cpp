@@ -7,8 +7,10 @@
 #include <regex>
 #include <sstream>
 
+#include "foundations/KoltRowReader.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTimestamp.h"
+#include "kolt/dispatch/KoltWindowHooks.h"
 #include "tests/foundations/KoltComponentSupport.h"
 
 namespace koltcomponent {
@@ -252,11 +254,58 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
     ASSERT_EQ(past.vt, VT_DISPATCH);
     EXPECT_TRUE(IAError(past.pdispVal, FALSE).GetIsError());
   }
+  // Every value in one call (column -1), each what its column's own GetValue
+  // answers, whatever its type.
+  const auto same = [](const VARIANT& a, const VARIANT& b) {
+    if (a.vt != b.vt) return false;
+    switch (a.vt) {
+      case VT_EMPTY: return true;
+      case VT_I2: return a.iVal == b.iVal;
+      case VT_I4: return a.lVal == b.lVal;
+      case VT_R8: return a.dblVal == b.dblVal;
+      case VT_BSTR:
+        return std::string(a.bstrVal, SysStringLen(a.bstrVal)) == std::string(b.bstrVal, SysStringLen(b.bstrVal));
+      case VT_ARRAY | VT_UI1: {
+        const auto bytes = [](SAFEARRAY* p) {
+          LONG lo = 0, hi = -1;
+          SafeArrayGetLBound(p, 1, &lo);
+          SafeArrayGetUBound(p, 1, &hi);
+          void* data = nullptr;
+          SafeArrayAccessData(p, &data);
+          std::string out(static_cast<const char*>(data), size_t(hi - lo + 1));
+          SafeArrayUnaccessData(p);
+          return out;
+        };
+        return bytes(a.parray) == bytes(b.parray);
+      }
+      default: return false;
+    }
+  };
+  std::vector<COleVariant> whole;
+  sel->GetRowValuesChecked(whole);
+  ASSERT_EQ(whole.size(), std::size(expected));
+  for (long i = 0; i < long(whole.size()); ++i) {
+    // A LOB's locator is a new one each time it is asked for.
+    if (!expected[i].text) continue;
+    EXPECT_TRUE(same(whole[size_t(i)], sel->GetValueChecked(i))) << i;
+  }
 
   ASSERT_EQ(Take(sel->Fetch(COleVariant(LONG(-1)))).code, 0);
   ASSERT_EQ(Take(sel->Fetch(COleVariant(LONG(-1)))).code, 0);
   for (long i = 0; i < long(std::size(expected)); ++i) EXPECT_EQ(sel->GetValueChecked(i).vt, VT_EMPTY) << i;
+  sel->GetRowValuesChecked(whole);
+  ASSERT_EQ(whole.size(), std::size(expected));
+  for (const COleVariant& v : whole) EXPECT_EQ(v.vt, VT_EMPTY);
   Take(sel->Close());
+  // Without a current row the error object is thrown, as GetValueChecked throws it.
+  bool thrown = false;
+  try {
+    sel->GetRowValuesChecked(whole);
+  } catch (IAError* e) {
+    thrown = true;
+    delete e;
+  }
+  EXPECT_TRUE(thrown);
 
   // A file written by another program can hold more than an INTEGER column
   // takes: a value past 32 bits arrives whole, as text, never cut to VT_I4.
@@ -671,6 +720,46 @@ TEST_P(ComponentTest, LostConnectionGives33057AndKeepsNoPartialWrite) {
   auto rows = Rows("SELECT COUNT(*) FROM " + q("W"));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0], "0");
+}
+
+// While a statement waits for another user's lock, every other call on its
+// connection is refused, the row reader's too, in the user's language and
+// naming the server; the wait itself ends as the user cancels it.
+TEST_P(ComponentTest, CallsWhileAStatementWaitsForALockAreRefusedInTheUsersLanguage) {
+  Exec("CREATE TABLE " + q("W") + " (A INTEGER)");
+  Exec("INSERT INTO " + q("W") + " VALUES (1)");
+  Commit();
+  IAConnection holder;
+  ASSERT_TRUE(NewConnection(holder));
+  Exec("UPDATE " + q("W") + " SET A = 2", &holder);
+  auto other = NewStatement("SELECT A FROM " + q("W"));
+  auto waiter = NewStatement("UPDATE " + q("W") + " SET A = 3");
+
+  const KoltWindowHooks saved = KoltGetWindowHooks();
+  std::vector<Outcome> refused;
+  KoltGetWindowHooks().busyWait = [&](const KoltBusyState&) {
+    if (!refused.empty()) return false;
+    refused.push_back(Take(m_conn.Commit()));
+    refused.push_back(Take(other->Open()));
+    CKoltRowReader reader(*other);
+    reader.Read(-1, 10);
+    refused.push_back(Take(reader.TakeError()));
+    return false;
+  };
+  const Outcome cancelled = Take(waiter->Execute());
+  KoltGetWindowHooks() = saved;
+  EXPECT_EQ(cancelled.code, -952) << cancelled;
+
+  const std::string text = std::string("與伺服器 \"") + (pg() ? "PG" : "LOCAL") +
+                           "\" 的連線上有一個陳述式正在等候鎖定：在它結束之前，此連線不能執行其他動作。";
+  ASSERT_EQ(refused.size(), 3u);
+  for (const Outcome& o : refused) {
+    EXPECT_TRUE(o.error) << o;
+    EXPECT_EQ(o.code, 33065) << o;
+    EXPECT_EQ(o.text, text);
+  }
+  Take(holder.Rollback());
+  Take(holder.Close());
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, ComponentTest, ::testing::Values(Engine::Sqlite), EngineName);

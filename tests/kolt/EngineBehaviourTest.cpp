@@ -3,10 +3,13 @@
 // the test server. Each test works under an owner of its own.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <map>
 #include <thread>
 
 #include "KoltTestSupport.h"
+#include "kolt/HostVariable.h"
 #include "kolt/ProductPackage.h"
 #include "kolt/SectionTables.h"
 
@@ -1240,6 +1243,60 @@ TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
   Rows r = rows("SELECT COUNT(*) FROM " + mine);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0][0].asInt(), 0);  // the earlier insert went with the unit of work
+}
+
+// The component's own failures read in the user's language wherever in the
+// component they are found; a text it quotes is never cut inside a
+// character.
+TEST_P(EngineTest, TheComponentsOwnFailuresReadInTheUsersLanguage) {
+  run("CREATE TABLE " + q("T") + " (A INTEGER)");
+  KOLT_ASSERT_OK(conn_->commit());
+  const auto prepared = [&](const std::string& sql) {
+    auto s = conn_->newStatement();
+    s->setSqlText(sql);
+    return s->prepare();
+  };
+  const std::string wide = "'字字字字字字字字";  // the seventh character crosses byte 20
+  struct Case {
+    const char* what;
+    std::function<Status()> call;
+    int sqlcode;
+    std::string text;  // the whole message, or its start where the engine's words follow
+    bool whole;
+  } cases[] = {
+      {"string", [&] { return prepared("SELECT 'open FROM " + q("T")); }, -10,
+       "以 'open FROM " + q("T").substr(0, 9) + " 開頭的字串常數沒有結束。", true},
+      {"string of wide characters", [&] { return prepared("SELECT " + wide); }, -10,
+       "以 '字字字字字字 開頭的字串常數沒有結束。", true},
+      {"identifier", [&] { return prepared("SELECT \"open"); }, -104, "以 \"open 開頭的分隔識別字沒有結束。", true},
+      {"comment", [&] { return prepared("SELECT A FROM " + q("T") + " /* open"); }, -104, "註解沒有結束：缺少 \"*/\"。",
+       true},
+      {"package section",
+       [&] {
+         return conn_->bindPackage({owner_, "BAD", "1234567890ABCDEF", {{4, "SELECT 'open", "", false, 0}}}, false);
+       },
+       -10, "區段 4：以 'open 開頭的字串常數沒有結束。", true},
+      {"timestamp", [] { return HostVariable().setTimestamp("2024-01-32-00.00.00"); }, -181,
+       "時間戳記值 '2024-01-32-00.00.00' 中有欄位超出範圍。", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Status st = c.call();
+    KOLT_EXPECT_SQLCODE(st, c.sqlcode);
+    if (c.whole) EXPECT_EQ(st.message, c.text);
+    else EXPECT_EQ(st.message.substr(0, c.text.size()), c.text);
+  }
+  if (pg()) return;
+  // An owner file that is no database, found after the unit of work's first
+  // change, is refused for what it is, not blamed on the unit of work.
+  const std::string broken = owner_ + "BROKEN";
+  std::ofstream(server_->definition().location + "/" + broken + ".db") << std::string(200, 'x');
+  run("INSERT INTO " + q("T") + " VALUES (1)");
+  const Status st = prepared("SELECT * FROM " + broken + ".T");
+  EXPECT_TRUE(st.error);
+  for (const char* blamed : {"工作單元", "unit of work"})
+    EXPECT_EQ(st.message.find(blamed), std::string::npos) << st.message;
+  KOLT_EXPECT_OK(conn_->rollback());
 }
 
 // A statement that waits for another session's lock tells its handler what

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UiTest.h"
+#include "ui/GdiData.h"
 #include "ui/IconFromBitmaps.h"
 
 namespace d_c_test {
@@ -305,6 +306,43 @@ TEST_F(DCTest, AStretchFarBeyondTheSurfaceDrawsWhatShows) {
   ASSERT_TRUE(c.dc.StretchBlt(-3750 + 32, -3333 + 24, 60000, 40000, &src.dc, 0, 0, 8, 6, SRCCOPY));
   EXPECT_EQ(c.dc.GetPixel(32, 24), quadrant[0][0]);
   EXPECT_EQ(c.dc.GetPixel(0, 0), quadrant[0][0]);
+}
+
+// Each LOGFONT is turned into its Qt font once: every field the font is
+// made from tells two fonts apart, and asking again answers the same font.
+TEST_F(DCTest, FontsMadeOnceKeepEveryFieldTheyAreMadeFrom) {
+  LOGFONT base{};
+  base.lfHeight = -14;
+  base.lfWeight = FW_NORMAL;
+  std::strcpy(base.lfFaceName, "MS Sans Serif");
+  const std::vector<std::function<void(LOGFONT&)>> changes = {
+      [](LOGFONT& f) { f.lfHeight = -15; },
+      [](LOGFONT& f) { f.lfHeight = 14; },
+      [](LOGFONT& f) { f.lfWidth = 20; },
+      [](LOGFONT& f) { f.lfWeight = FW_BOLD; },
+      [](LOGFONT& f) { f.lfItalic = 1; },
+      [](LOGFONT& f) { f.lfUnderline = 1; },
+      [](LOGFONT& f) { f.lfStrikeOut = 1; },
+      [](LOGFONT& f) { f.lfQuality = 3; },
+      [](LOGFONT& f) { std::strcpy(f.lfFaceName, "Courier New"); },
+      [](LOGFONT& f) {
+        std::strcpy(f.lfFaceName, "No Such Face");
+        f.lfCharSet = CHINESEBIG5_CHARSET;
+      },
+  };
+  const QFont first = AfxQFont(base);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    LOGFONT other = base;
+    changes[i](other);
+    const QFont changed = AfxQFont(other);
+    EXPECT_FALSE(changed == first) << "change " << i;
+    EXPECT_TRUE(AfxQFont(other) == changed) << "change " << i;
+    EXPECT_TRUE(AfxQFont(base) == first) << "change " << i;
+  }
+  // Bytes after the face's end are not part of it.
+  LOGFONT padded = base;
+  padded.lfFaceName[LF_FACESIZE - 1] = 'x';
+  EXPECT_TRUE(AfxQFont(padded) == first);
 }
 
 TEST_F(DCTest, DrawTextAlignsMeasuresAndShortens) {

@@ -54,10 +54,13 @@ CKoltConnection::CEngineCall::~CEngineCall() {
   }
 }
 
+IDispatch* CKoltConnection::CEngineCall::NewRefusedError() const {
+  return NewError(kErrWaiting, "與伺服器 \"" + m_connection.m_server->Definition().name +
+                                   "\" 的連線上有一個陳述式正在等候鎖定：在它結束之前，此連線不能執行其他動作。");
+}
+
 HRESULT CKoltConnection::CEngineCall::ReturnRefused(CDispatchCall& c) const {
-  return ReturnError(c, kErrWaiting,
-                     "A statement of the connection to " + m_connection.m_server->Definition().name +
-                         " waits for a lock: nothing else can run on it until that statement ends.");
+  return c.ReturnDispatch(NewRefusedError());
 }
 
 CKoltConnection::~CKoltConnection() {

@@ -40,6 +40,9 @@ public:
     CEngineCall(const CEngineCall&) = delete;
     CEngineCall& operator=(const CEngineCall&) = delete;
     bool Refused() const { return m_bRefused; }
+    // The error object of a refused call (a new reference), and the same as
+    // a call's result.
+    IDispatch* NewRefusedError() const;
     HRESULT ReturnRefused(CDispatchCall& c) const;
 
   private:

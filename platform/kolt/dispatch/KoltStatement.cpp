@@ -192,6 +192,7 @@ HRESULT CKoltStatement::OnValue(CDispatchCall& c) {
   long index = -1;
   if (arg.vt == VT_I4) {
     index = arg.lVal;
+    if (index == -1) return ReturnRowValues(c);
   } else if (arg.vt == VT_EMPTY || arg.vt == VT_NULL || (arg.vt == VT_ERROR && arg.scode == DISP_E_PARAMNOTFOUND)) {
     if (!m_stmt->hasRow()) return c.ReturnDispatch(NewError(m_stmt->valueStatus(0)));
     return c.ReturnDispatch(new CKoltRow(*m_stmt, m_connection->Engine()));
@@ -208,6 +209,30 @@ HRESULT CKoltStatement::OnValue(CDispatchCall& c) {
   if (result->vt != VT_EMPTY) VariantClear(result);
   ValueToVariant(*value, m_stmt->columns()[size_t(index)], m_connection->Engine(), *result);
   return S_OK;
+}
+
+// Column -1: every value of the current row in one call, as an array of
+// VARIANTs (lower bound 0), each what its column's own call would answer;
+// for callers that take whole rows.
+HRESULT CKoltStatement::ReturnRowValues(CDispatchCall& c) {
+  if (!m_stmt->hasRow()) return c.ReturnDispatch(NewError(m_stmt->valueStatus(0)));
+  const auto& columns = m_stmt->columns();
+  SAFEARRAY* values = SafeArrayCreateVector(VT_VARIANT, 0, ULONG(columns.size()));
+  if (!values) return E_OUTOFMEMORY;
+  void* data = nullptr;
+  if (FAILED(SafeArrayAccessData(values, &data))) {
+    SafeArrayDestroy(values);
+    return E_UNEXPECTED;
+  }
+  VARIANT* cells = static_cast<VARIANT*>(data);
+  kolt::Connection* engine = m_connection->Engine();
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (const kolt::Value* value = m_stmt->value(i)) ValueToVariant(*value, columns[i], engine, cells[i]);
+  SafeArrayUnaccessData(values);
+  VARIANT all;
+  all.vt = VT_ARRAY | VT_VARIANT;
+  all.parray = values;
+  return c.ReturnVariantMove(all);
 }
 
 HRESULT CKoltStatement::OnClose(CDispatchCall& c) {

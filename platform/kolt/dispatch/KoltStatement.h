@@ -58,6 +58,7 @@ private:
   HRESULT OnPrepare(CDispatchCall& c);
   HRESULT OnValue(CDispatchCall& c);
   HRESULT OnValueOther(CDispatchCall& c);
+  HRESULT ReturnRowValues(CDispatchCall& c);
   HRESULT OnClose(CDispatchCall& c);
   HRESULT OnSingleRowChange(CDispatchCall& c);
 

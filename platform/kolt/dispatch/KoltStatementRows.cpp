@@ -67,8 +67,7 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
   CKoltConnection::CEngineCall call(*m_owner.Connection());
   if (call.Refused()) {
     pBlock->nSqlCode = -1;
-    pBlock->pError = NewError(kolt::Status::componentError(kErrWaiting, -1, "",
-                                                          "A statement of the connection waits for a lock."));
+    pBlock->pError = call.NewRefusedError();
     return S_OK;
   }
   kolt::Connection* connection = m_owner.Connection()->Engine();

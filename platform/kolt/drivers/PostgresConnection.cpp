@@ -47,7 +47,7 @@ Status PostgresConnection::connect(const std::string& user, const std::string& p
                           password.empty() ? nullptr : password.c_str(), "10", "kolt", "UTF8", nullptr};
   conn_ = PQconnectdbParams(keys, values, 1);
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-    std::string msg = engineMessage(conn_ ? PQerrorMessage(conn_) : "out of memory");
+    std::string msg = engineMessage(conn_ ? PQerrorMessage(conn_) : "記憶體不足，無法建立連線。");
     disconnect();
     if (msg.find("authentication failed") != std::string::npos || msg.find("no password") != std::string::npos ||
         (msg.find("does not exist") != std::string::npos && msg.find("role") != std::string::npos))
@@ -119,7 +119,7 @@ bool PostgresConnection::inTransaction() const {
 
 Status PostgresConnection::error(const PGresult* res, SqlVerb verb) const {
   if (!conn_ || PQstatus(conn_) != CONNECTION_OK)
-    return mapPostgresError("08006", engineMessage(conn_ ? PQerrorMessage(conn_) : "not connected"), verb);
+    return mapPostgresError("08006", engineMessage(conn_ ? PQerrorMessage(conn_) : "沒有連線。"), verb);
   const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
   const char* primary = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
   const char* detail = res ? PQresultErrorField(res, PG_DIAG_MESSAGE_DETAIL) : nullptr;

@@ -317,8 +317,11 @@ Status SqliteConnection::attach(const std::string& owner) {
   }
   if (rc != SQLITE_DONE && rc != SQLITE_OK) {
     Status st = error(rc, SqlVerb::Other);
-    if (engineTransaction())
-      st.message = "The owner \"" + owner + "\" can only be reached before the first change of a unit of work: commit or roll back first. (" + st.message + ")";
+    // Engines that refuse to attach within a transaction say so; any other
+    // failure (a file that is no database, say) is the file's, not the unit of work's.
+    if (engineTransaction() && st.message.find("within transaction") != std::string::npos)
+      st.message = "擁有者 \"" + owner + "\" 只能在工作單元的第一個變更之前使用：請先確認或回復工作單元。（" +
+                   st.message + "）";
     return st;
   }
   attached_.push_back(owner);
