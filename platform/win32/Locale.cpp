@@ -579,20 +579,14 @@ constexpr const char* kCurrencyNegative[] = {"($m)", "-$m", "$-m", "$m-", "(m$)"
 }  // namespace
 
 bool CLocaleNumberFormat::Prepare(LCID lcid, const NUMBERFMTA& f) {
+  // A number format is a currency format with no symbol, standing first.
   m_bReady = false;
-  if (f.NumDigits > 9 || f.LeadingZero > 1 || f.NegativeOrder > 4 || !f.lpDecimalSep || !f.lpThousandSep) return false;
-  const LocaleData& L = LocaleDataFor(lcid);
+  if (f.NegativeOrder > 4) return false;
+  char none[] = "";
+  const CURRENCYFMTA c{f.NumDigits, f.LeadingZero, f.Grouping, f.lpDecimalSep, f.lpThousandSep, f.NegativeOrder, 0, none};
+  if (!Prepare(lcid, c)) return false;
   m_bCurrency = false;
-  m_nDigits = f.NumDigits;
-  m_nLeadingZero = f.LeadingZero;
-  m_groups = GroupsFromNumber(f.Grouping);
-  m_strDecimal = f.lpDecimalSep;
-  m_strThousand = f.lpThousandSep;
-  m_nNegativeOrder = f.NegativeOrder;
-  m_nPositiveOrder = 0;
-  m_strSign = L.sNegativeSign;
-  m_strSymbol.clear();
-  return m_bReady = true;
+  return true;
 }
 
 bool CLocaleNumberFormat::Prepare(LCID lcid, const CURRENCYFMTA& f) {
