@@ -343,7 +343,6 @@ void CPanelTablesPg::AddTable(const CString& strOwner, const CString& strName) {
     AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
     return;
   }
-  if (nEntry >= 1) AfxMessageBox(IDS_VYR_JOIN_NEEDED, MB_OK | MB_ICONINFORMATION);
   if (m_pTableCount) ++*m_pTableCount;
   m_listTables.SetItemDataPtr(nEntry, pTable);
   m_listTables.SetCurSel(nEntry);
@@ -354,6 +353,8 @@ void CPanelTablesPg::AddTable(const CString& strOwner, const CString& strName) {
   UpdateButtons();
   UpdateData(FALSE);
   SetModified();
+  // Asked over the list as it now stands, the new table labelled.
+  if (nEntry >= 1) AfxMessageBox(IDS_VYR_JOIN_NEEDED, MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- primary ----

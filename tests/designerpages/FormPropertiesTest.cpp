@@ -90,28 +90,21 @@ HWND Item(CWnd& dlg, int id) {
 void Click(CWnd& dlg, int id) { ::SendMessage(Item(dlg, id), BM_CLICK, 0, 0); }
 BOOL Enabled(CWnd& dlg, int id) { return ::IsWindowEnabled(Item(dlg, id)); }
 
-Texts ListTexts(CWnd& dlg, int id) {
+// The texts of a list box (LB_) or combo box (CB_) by its count and get
+// messages.
+Texts ItemTexts(CWnd& dlg, int id, UINT nCount, UINT nGet) {
   Texts out;
   HWND h = Item(dlg, id);
-  const int n = int(::SendMessage(h, LB_GETCOUNT, 0, 0));
+  const int n = int(::SendMessage(h, nCount, 0, 0));
   for (int i = 0; i < n; ++i) {
     char buf[512] = {};
-    ::SendMessage(h, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
+    ::SendMessage(h, nGet, WPARAM(i), reinterpret_cast<LPARAM>(buf));
     out.emplace_back(buf);
   }
   return out;
 }
-Texts ComboTexts(CWnd& dlg, int id) {
-  Texts out;
-  HWND h = Item(dlg, id);
-  const int n = int(::SendMessage(h, CB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char buf[512] = {};
-    ::SendMessage(h, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
-    out.emplace_back(buf);
-  }
-  return out;
-}
+Texts ListTexts(CWnd& dlg, int id) { return ItemTexts(dlg, id, LB_GETCOUNT, LB_GETTEXT); }
+Texts ComboTexts(CWnd& dlg, int id) { return ItemTexts(dlg, id, CB_GETCOUNT, CB_GETLBTEXT); }
 int ListSel(CWnd& dlg, int id) { return int(::SendMessage(Item(dlg, id), LB_GETCURSEL, 0, 0)); }
 void SetListSel(CWnd& dlg, int id, int n) {
   ::SendMessage(Item(dlg, id), LB_SETCURSEL, WPARAM(n), 0);
