@@ -170,7 +170,8 @@ void CAttribBtnAdvLaunchLOBPg::ShowAction() {
     }
     // The column by its indexes; one that names no column reads as none.
     CVyrDoc* pDoc = Doc();
-    const CTable* pTable = pDoc ? pDoc->GetPanelRecord().GetTableAt(std::atoi(linked[2])) : nullptr;
+    const int nTable = std::atoi(linked[2]);
+    const CTable* pTable = pDoc ? pDoc->GetPanelRecord().GetTableAt(nTable) : nullptr;
     IAColumns* pColumns = pTable ? pTable->GetColumns() : nullptr;
     const int nColumn = std::atoi(linked[3]);
     if (pColumns && pColumns->m_lpDispatch && nColumn >= 0) {
@@ -178,7 +179,7 @@ void CAttribBtnAdvLaunchLOBPg::ShowAction() {
         if (nColumn < pColumns->GetCount()) {
           std::unique_ptr<IAColumn> pColumn(pColumns->GetItemChecked(SHORT(nColumn)));
           if (pColumn)
-            m_strColumn = pTable->GetOwner() + "." + pTable->GetName() + "." + pColumn->GetName() + " (" +
+            m_strColumn = pDoc->GetPanelRecord().GetTableLabel(nTable) + "." + pColumn->GetName() + " (" +
                           pColumn->GetTypeName() + ")";
         }
       } catch (IAError* pError) {

@@ -135,8 +135,7 @@ BOOL CAttribColumnPg::FillRows() {
       CTable* pTable = pPanel->GetTableAt(nTable);
       IAColumns* pColumns = pTable ? pTable->GetColumns() : nullptr;
       if (!pColumns || !pColumns->m_lpDispatch) continue;
-      CString strTable;
-      pTable->GetQualifiedName(strTable);
+      const CString strTable = pPanel->GetTableLabel(nTable);
       const SHORT nCount = pColumns->GetCount();
       for (SHORT nColumn = 0; nColumn < nCount; ++nColumn) {
         std::unique_ptr<IAColumn> pColumn(pColumns->GetItemChecked(nColumn));

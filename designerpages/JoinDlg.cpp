@@ -40,8 +40,7 @@ BOOL CJoinDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   for (int i = 0; m_pPanel && i < m_pPanel->GetTableCount(); ++i) {
     CTable* pTable = m_pPanel->GetTableAt(i);
-    CString strName;
-    pTable->GetQualifiedName(strName);
+    const CString strName = m_pPanel->GetTableLabel(i);
     for (CComboBox* pCombo : {&m_wndTable1, &m_wndTable2}) {
       const int n = pCombo->AddString(strName);
       if (n == CB_ERR || n == CB_ERRSPACE || pCombo->SetItemDataPtr(n, pTable) == CB_ERR) {
@@ -122,8 +121,7 @@ BOOL CJoinDlg::ReadSide(CComboBox& combo, CListCtrl& list, ColumnRef& ref, CStri
   const int nTable = combo.GetCurSel();
   const int nRow = list.GetNextItem(-1, LVNI_SELECTED);
   if (nTable < 0 || nRow < 0) return FALSE;
-  const CTable* pTable = static_cast<const CTable*>(combo.GetItemDataPtr(nTable));
-  pTable->GetQualifiedName(strText);
+  strText = m_pPanel->GetTableLabel(m_pPanel->FindTable(static_cast<const CTable*>(combo.GetItemDataPtr(nTable))));
   strText += ".";
   strText += list.GetItemText(nRow, 0);
   strType = list.GetItemText(nRow, 1);

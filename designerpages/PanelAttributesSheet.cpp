@@ -62,8 +62,7 @@ BOOL GetPanelColumnText(CPanelAttributes& panel, LONG nTable, LONG nColumn, CStr
     return FALSE;
   }
   if (!pColumn) return FALSE;
-  pTable->GetQualifiedName(strText);
-  strText += ".";
+  strText = panel.GetTableLabel(int(nTable)) + ".";
   IAServer* pServer = panel.GetServerObject();
   if (pServer && pServer->GetServerType() == 15)
     strText += pColumn->GetName();
@@ -73,11 +72,8 @@ BOOL GetPanelColumnText(CPanelAttributes& panel, LONG nTable, LONG nColumn, CStr
 }
 
 CString MissingColumnText(const CPanelAttributes& panel, LONG nTable) {
-  const CTable* pTable = panel.GetTableAt(int(nTable));
-  if (!pTable) return "?.?";
-  CString strText;
-  pTable->GetQualifiedName(strText);
-  return strText + ".?";
+  if (!panel.GetTableAt(int(nTable))) return "?.?";
+  return panel.GetTableLabel(int(nTable)) + ".?";
 }
 
 CString GetColumnTypeName(int nSqlType) {

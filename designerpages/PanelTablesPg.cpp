@@ -128,6 +128,27 @@ CString CPanelTablesPg::QualifiedName(const CTable* pTable) {
   return s;
 }
 
+CString CPanelTablesPg::TableLabel(const CTable* pTable) const {
+  return m_pPanel ? m_pPanel->GetTableLabel(m_pPanel->FindTable(pTable)) : CString();
+}
+
+void CPanelTablesPg::RelabelTables() {
+  if (!m_pPanel) return;
+  const int nSel = m_listTables.GetCurSel();
+  for (int i = 0; i < m_listTables.GetCount(); ++i) {
+    void* pData = m_listTables.GetItemDataPtr(i);
+    const CString strLabel = TableLabel(static_cast<const CTable*>(pData));
+    CString strShown;
+    m_listTables.GetText(i, strShown);
+    if (strShown == strLabel) continue;
+    m_listTables.DeleteString(UINT(i));
+    m_listTables.InsertString(i, strLabel);
+    m_listTables.SetItemDataPtr(i, pData);
+  }
+  m_listTables.SetCurSel(nSel);
+  if (CTable* pPrimary = m_pPanel->GetPrimaryTable()) m_strPrimary = TableLabel(pPrimary);
+}
+
 std::vector<CPanelTablesPg::BoundControl> CPanelTablesPg::BoundControls() const {
   std::vector<BoundControl> controls;
   CVyrDoc* pDoc = Document();
@@ -158,14 +179,14 @@ BOOL CPanelTablesPg::OnInitDialog() {
   for (int i = 0; i < m_pPanel->GetTableCount(); ++i) {
     CTable* pTable = m_pPanel->GetTableAt(i);
     if (!pTable) return FALSE;
-    const int nEntry = m_listTables.AddString(QualifiedName(pTable));
+    const int nEntry = m_listTables.AddString(m_pPanel->GetTableLabel(i));
     if (nEntry < 0 || m_listTables.SetItemDataPtr(nEntry, pTable) < 0) {
       AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
       return FALSE;
     }
   }
   if (CTable* pPrimary = m_pPanel->GetPrimaryTable()) {
-    m_strPrimary = QualifiedName(pPrimary);
+    m_strPrimary = TableLabel(pPrimary);
     UpdateData(FALSE);
     return TRUE;
   }
@@ -322,16 +343,18 @@ void CPanelTablesPg::AddTable(const CString& strOwner, const CString& strName) {
     AfxMessageBox(IDS_VYR_ERROR_OCCURRED, MB_OK | MB_ICONSTOP);
     return;
   }
-  if (nEntry >= 1) AfxMessageBox(IDS_VYR_JOIN_NEEDED, MB_OK | MB_ICONINFORMATION);
   if (m_pTableCount) ++*m_pTableCount;
   m_listTables.SetItemDataPtr(nEntry, pTable);
   m_listTables.SetCurSel(nEntry);
   m_pPanel->AddTable(pTable);
   AddCreatedObject(pTable);
   if (nEntry == 0) MakePrimary(pTable);
+  RelabelTables();
   UpdateButtons();
   UpdateData(FALSE);
   SetModified();
+  // Asked over the list as it now stands, the new table labelled.
+  if (nEntry >= 1) AfxMessageBox(IDS_VYR_JOIN_NEEDED, MB_OK | MB_ICONINFORMATION);
 }
 
 // ---- primary ----
@@ -340,7 +363,7 @@ void CPanelTablesPg::MakePrimary(CTable* pTable) {
   if (CTable* pOld = m_pPanel->GetPrimaryTable()) pOld->SetPrimary(FALSE);
   pTable->SetPrimary(TRUE);
   m_pPanel->SetPrimaryTable(pTable);
-  m_strPrimary = QualifiedName(pTable);
+  m_strPrimary = TableLabel(pTable);
 }
 
 void CPanelTablesPg::OnSetPrimary() {
@@ -389,6 +412,7 @@ void CPanelTablesPg::RemoveTable(int nPosition) {
   }
   if (m_strPrimary.IsEmpty() && m_listTables.GetCount() == 1)
     MakePrimary(static_cast<CTable*>(m_listTables.GetItemDataPtr(0)));
+  RelabelTables();
 
   // Controls bound to the removed table lose their column; those of later
   // tables follow their table down.
@@ -468,7 +492,7 @@ void CPanelTablesPg::ReplaceTable(int nPosition, CTable* pTable) {
   AddCreatedObject(pTable);
   m_listTables.SetItemDataPtr(nPosition, pTable);
   m_listTables.SetCurSel(nPosition);
-  if (bPrimary) m_strPrimary = QualifiedName(pTable);
+  if (bPrimary) m_strPrimary = TableLabel(pTable);
   UpdateButtons();
   UpdateData(FALSE);
   SetModified();

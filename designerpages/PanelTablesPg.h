@@ -125,6 +125,12 @@ protected:
 private:
   void MakePrimary(CTable* pTable);
   static CString QualifiedName(const CTable* pTable);
+  // The table as the list names it (a later use of a table carries its
+  // correlation name); empty for a table the panel does not hold.
+  CString TableLabel(const CTable* pTable) const;
+  // Labels follow positions: adding or removing a table can change the
+  // labels of the others and of the primary table.
+  void RelabelTables();
 };
 
 }  // namespace vyr

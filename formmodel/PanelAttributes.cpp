@@ -3,6 +3,7 @@
 
 #include "afx/Archive.h"
 #include "foundations/KoltErrors.h"
+#include "foundations/SqlIdentifierHelper.h"
 #include "formmodel/FormArchive.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/JoinCondition.h"
@@ -176,6 +177,42 @@ CTable* CPanelAttributes::GetTableAt(int nIndex) const {
   return static_cast<CTable*>(m_tables[nIndex]);
 }
 
+CString CPanelAttributes::GetCorrelationName(int nIndex, char chQuote) const {
+  const CTable* pTable = GetTableAt(nIndex);
+  if (!pTable) return CString();
+  BOOL bRepeated = FALSE;
+  for (int i = 0; i < nIndex && !bRepeated; ++i) {
+    const CTable* pOther = GetTableAt(i);
+    bRepeated = pOther->GetOwner() == pTable->GetOwner() && pOther->GetName() == pTable->GetName();
+  }
+  if (!bRepeated) return CString();
+  // A table of the form by that name would be named twice in the FROM
+  // list: such a name is passed over.
+  for (int nTry = 0;; ++nTry) {
+    CString strName;
+    if (nTry == 0) strName.Format("T%d", nIndex + 1);
+    else strName.Format("T%d_%d", nIndex + 1, nTry);
+    BOOL bTaken = FALSE;
+    for (int i = 0; i < GetTableCount() && !bTaken; ++i) {
+      CString strTable = GetTableAt(i)->GetName();
+      CSqlIdentifierHelper::Unquote(strTable, chQuote);
+      bTaken = strTable.CompareNoCase(strName) == 0;
+    }
+    if (!bTaken) return strName;
+  }
+}
+
+CString CPanelAttributes::GetTableLabel(int nIndex) const {
+  const CTable* pTable = GetTableAt(nIndex);
+  if (!pTable) return CString();
+  CString strLabel;
+  pTable->GetQualifiedName(strLabel);
+  const char chQuote = GetIdentifierQuote();
+  const CString strCorrelation = GetCorrelationName(nIndex, chQuote ? chQuote : '"');
+  if (!strCorrelation.IsEmpty()) strLabel += " (" + strCorrelation + ")";
+  return strLabel;
+}
+
 void CPanelAttributes::SetPrimaryTable(CTable* pTable) {
   int nIndex = FindTable(pTable);
   ASSERT(pTable == nullptr || nIndex >= 0);
@@ -217,8 +254,7 @@ BOOL CPanelAttributes::GetQualifiedColumnName(LONG nTableIndex, SHORT nColumnInd
     return FALSE;
   }
   if (!pColumn) return FALSE;
-  pTable->GetQualifiedName(strOut);
-  strOut += ".";
+  strOut = GetTableLabel(int(nTableIndex)) + ".";
   if (m_pServer && m_pServer->GetServerType() == 15)
     strOut += pColumn->GetName();
   else

@@ -73,6 +73,16 @@ public:
   int FindTable(const CTable* pTable) const;
   int FindTableByName(const CString& strQualifiedName) const;
   CTable* GetTableAt(int nIndex) const;
+  // A later use of a table the form already names (a self-join) needs a
+  // name of its own in SQL text: "T" and its position from 1, or
+  // "T<position>_<n>" when a table of the form is called that (chQuote
+  // undelimits those names). Empty for a table's first use and outside
+  // the list.
+  CString GetCorrelationName(int nIndex, char chQuote) const;
+  // How lists name the table at nIndex: owner.name, and for a later use of
+  // the same table its correlation name in brackets ("HR.EMPLOYEE (T2)"),
+  // so that the uses of a self-joined table read apart.
+  CString GetTableLabel(int nIndex) const;
   int GetTableCount() const { return int(m_tables.GetSize()); }
   CObArray& GetTables() { return m_tables; }
   CObArray& GetJoinConditions() { return m_joins; }
@@ -94,7 +104,8 @@ public:
   // The name SQL text of this form's server gives the table (CTable::GetSqlName
   // with the server's quote; as stored on a server of type 15).
   CString GetTableSqlName(const CTable& table) const;
-  // owner.table.column for a binding; FALSE when it names nothing.
+  // owner.table.column for a binding (the table as GetTableLabel names it);
+  // FALSE when it names nothing.
   BOOL GetQualifiedColumnName(LONG nTableIndex, SHORT nColumnIndex, CString& strOut) const;
 
   // The user program's names.

@@ -198,28 +198,7 @@ CString COrlundView::QualifiedTableName(const CString& strOwner, const CString& 
 
 CString COrlundView::CorrelationName(int nTableIndex) {
   CPanelAttributes* pPanel = GetPanelAttributes();
-  const CTable* pTable = pPanel ? pPanel->GetTableAt(nTableIndex) : nullptr;
-  if (!pTable) return CString();
-  auto sameTable = [&](const CTable* pOther) {
-    return pOther && pOther->GetOwner() == pTable->GetOwner() && pOther->GetName() == pTable->GetName();
-  };
-  BOOL bRepeated = FALSE;
-  for (int i = 0; i < nTableIndex && !bRepeated; ++i) bRepeated = sameTable(pPanel->GetTableAt(i));
-  if (!bRepeated) return CString();
-  // A table of the form by that name would be named twice in the FROM
-  // list: such a name is passed over.
-  for (int nTry = 0;; ++nTry) {
-    CString strName;
-    if (nTry == 0) strName.Format("T%d", nTableIndex + 1);
-    else strName.Format("T%d_%d", nTableIndex + 1, nTry);
-    BOOL bTaken = FALSE;
-    for (int i = 0; i < pPanel->GetTableCount() && !bTaken; ++i) {
-      CString strTable = pPanel->GetTableAt(i)->GetName();
-      CSqlIdentifierHelper::Unquote(strTable, GetIdentifierQuote());
-      bTaken = strTable.CompareNoCase(strName) == 0;
-    }
-    if (!bTaken) return strName;
-  }
+  return pPanel ? pPanel->GetCorrelationName(nTableIndex, GetIdentifierQuote()) : CString();
 }
 
 CString COrlundView::TableQualifier(int nTableIndex) {

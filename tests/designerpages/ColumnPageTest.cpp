@@ -46,6 +46,33 @@ TEST_P(ColumnPage, ListsEveryColumnOfTheFormsTablesAndTakesTheChosenOne) {
   EXPECT_EQ(s.column.m_nColumn, 2);
 }
 
+// A table the form uses twice (a self-join) is listed twice, the later use
+// by the name the user program gives it; a row of it binds that use.
+TEST_P(ColumnPage, TheUsesOfASelfJoinedTableAreListedApart) {
+  CPanelAttributes& panel = m_doc->GetPanelRecord();
+  CTable* pAgain = panel.GetTableAt(0)->Clone();
+  pAgain->SetPrimary(FALSE);
+  panel.AddTable(pAgain);
+  CComboSheet s(m_doc.get());
+  s.column.m_nTable = 2;
+  s.column.m_nColumn = 1;
+  EXPECT_EQ(s.Run([&](CPropertySheet& sheet) {
+              ASSERT_TRUE(sheet.SetActivePage(1));
+              vyr::CAttribColumnPg& page = s.column;
+              const Strings rows = ListRows(page.m_list);
+              ASSERT_EQ(rows.size(), 4u + 6u + 4u);
+              EXPECT_EQ(rows[1], Owned("OWNER.DEPT.DEPTNAME | VARCHAR(36)"));
+              EXPECT_EQ(rows[11], Owned("OWNER.DEPT (T3).DEPTNAME | VARCHAR(36)"));
+              EXPECT_EQ(page.m_list.GetNextItem(-1, LVNI_SELECTED), 11);
+              Shot(sheet, "column-self-join");
+              page.m_list.SetItemState(10, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+              sheet.PressButton(PSBTN_OK);
+            }),
+            IDOK);
+  EXPECT_EQ(s.column.m_nTable, 2);
+  EXPECT_EQ(s.column.m_nColumn, 0);
+}
+
 TEST_P(ColumnPage, CancelKeepsThePairAndClearUnbinds) {
   for (const bool ok : {false, true}) {
     CComboSheet s(m_doc.get());

@@ -90,17 +90,21 @@ HWND Item(CWnd& dlg, int id) {
 void Click(CWnd& dlg, int id) { ::SendMessage(Item(dlg, id), BM_CLICK, 0, 0); }
 BOOL Enabled(CWnd& dlg, int id) { return ::IsWindowEnabled(Item(dlg, id)); }
 
-Texts ListTexts(CWnd& dlg, int id) {
+// The texts of a list box (LB_) or combo box (CB_) by its count and get
+// messages.
+Texts ItemTexts(CWnd& dlg, int id, UINT nCount, UINT nGet) {
   Texts out;
   HWND h = Item(dlg, id);
-  const int n = int(::SendMessage(h, LB_GETCOUNT, 0, 0));
+  const int n = int(::SendMessage(h, nCount, 0, 0));
   for (int i = 0; i < n; ++i) {
     char buf[512] = {};
-    ::SendMessage(h, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
+    ::SendMessage(h, nGet, WPARAM(i), reinterpret_cast<LPARAM>(buf));
     out.emplace_back(buf);
   }
   return out;
 }
+Texts ListTexts(CWnd& dlg, int id) { return ItemTexts(dlg, id, LB_GETCOUNT, LB_GETTEXT); }
+Texts ComboTexts(CWnd& dlg, int id) { return ItemTexts(dlg, id, CB_GETCOUNT, CB_GETLBTEXT); }
 int ListSel(CWnd& dlg, int id) { return int(::SendMessage(Item(dlg, id), LB_GETCURSEL, 0, 0)); }
 void SetListSel(CWnd& dlg, int id, int n) {
   ::SendMessage(Item(dlg, id), LB_SETCURSEL, WPARAM(n), 0);
@@ -310,6 +314,44 @@ TEST_F(FormPropertiesTest, SortConditionsComeFromTheSortDialogInListOrder) {
     got.push_back({c->m_nTable, c->m_nColumn, c->m_bAscending});
   }
   EXPECT_EQ(got, (std::vector<std::vector<LONG>>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 1, 0}}));
+}
+
+// A form that uses EMPLOYEE twice (a self-join): the join dialog, the join
+// and sort pages and the sort dialog tell the two uses apart by the name
+// the user program gives the later one.
+TEST_F(FormPropertiesTest, TheUsesOfASelfJoinedTableAreListedApart) {
+  CTable* pAgain = Panel().GetTableAt(0)->Clone();
+  pAgain->SetPrimary(FALSE);
+  Panel().AddTable(pAgain);
+  AddSort(2, 1, TRUE);
+  EXPECT_TRUE(Run([&](CPropertySheet& s) {
+    CPropertyPage& page = Show(s, JoinPage(s));
+    CModalResponder::ExpectDialog(IDD_VYR_JOIN, [&](CDialog& d) {
+      const Texts tables{"HR.EMPLOYEE", "HR.DEPARTMENT", "HR.EMPLOYEE (T3)"};
+      EXPECT_EQ(ComboTexts(d, IDC_VYR_JOIN_TABLE1), tables);
+      EXPECT_EQ(ComboTexts(d, IDC_VYR_JOIN_TABLE2), tables);
+      PickJoin(d, 2, 0, 0, 0);
+      Grab(d, "self-join-dialog");
+      Click(d, IDOK);
+    }, IDCANCEL);
+    Click(page, IDC_VYR_PANEL_ADD);
+    EXPECT_EQ(ListTexts(page, IDC_VYR_PANEL_JOIN_LIST), (Texts{"HR.EMPLOYEE (T3).EMPNO = HR.EMPLOYEE.EMPNO"}));
+    CPropertyPage& sorts = Show(s, SortPage(s));
+    EXPECT_EQ(ListTexts(sorts, IDC_VYR_PANEL_SORT_LIST), (Texts{"升序依據為 HR.EMPLOYEE (T3).LASTNAME"}));
+    CModalResponder::ExpectDialog(IDD_VYR_SORT, [&](CDialog& d) {
+      const Texts rows = ListTexts(d, IDC_VYR_SORT_COLUMNS);
+      ASSERT_EQ(rows.size(), 13u + 3u + 13u);
+      EXPECT_EQ(rows[0], "HR.EMPLOYEE.EMPNO");
+      EXPECT_EQ(rows[16], "HR.EMPLOYEE (T3).EMPNO");
+      Click(d, IDCANCEL);
+    }, IDCANCEL);
+    Click(sorts, IDC_VYR_PANEL_ADD);
+    s.PressButton(PSBTN_OK);
+  }));
+  ASSERT_EQ(Panel().GetJoinConditions().GetSize(), 1);
+  auto* j = static_cast<CJoinCondition*>(Panel().GetJoinConditions()[0]);
+  EXPECT_EQ(std::vector<LONG>({j->m_nLeftTable, j->m_nLeftColumn, j->m_nRightTable, j->m_nRightColumn}),
+            std::vector<LONG>({2, 0, 0, 0}));
 }
 
 // A join or sort naming no column of the form's tables (a damaged form)

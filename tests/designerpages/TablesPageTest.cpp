@@ -250,18 +250,14 @@ protected:
       EXPECT_EQ(m_page->m_listTables.GetItemDataPtr(i), pTable) << i;
       CString text;
       m_page->m_listTables.GetText(i, text);
-      CString name;
-      pTable->GetQualifiedName(name);
-      EXPECT_STREQ(text, name);
+      EXPECT_STREQ(text, panel.GetTableLabel(i));
       if (pTable->IsPrimary()) ++nPrimary;
       for (INT_PTR k = 0; k < m_page->m_arrRemoved.GetSize(); ++k) EXPECT_NE(m_page->m_arrRemoved[k], pTable);
     }
     if (CTable* pPrimary = panel.GetPrimaryTable()) {
       EXPECT_EQ(nPrimary, 1);
       EXPECT_EQ(panel.GetTableAt(panel.GetPrimaryTableIndex()), pPrimary);
-      CString name;
-      pPrimary->GetQualifiedName(name);
-      EXPECT_STREQ(m_page->m_strPrimary, name);
+      EXPECT_STREQ(m_page->m_strPrimary, panel.GetTableLabel(panel.GetPrimaryTableIndex()));
     } else {
       EXPECT_EQ(nPrimary, 0);
       EXPECT_EQ(panel.GetPrimaryTableIndex(), -1);
@@ -321,6 +317,15 @@ protected:
     for (CObject* p : panel.GetSortConditions()) {
       auto* s = static_cast<CSortCondition*>(p);
       out.push_back({s->m_nTable, s->m_nColumn});
+    }
+    return out;
+  }
+  std::vector<std::string> ListedTables() const {
+    std::vector<std::string> out;
+    for (int i = 0; i < m_page->m_listTables.GetCount(); ++i) {
+      CString text;
+      m_page->m_listTables.GetText(i, text);
+      out.push_back(text.GetString());
     }
     return out;
   }
@@ -574,6 +579,36 @@ TEST_P(TablesPageTest, CancelLeavesTheFormAsItWas) {
   page.OnCancel();
   CloseSheet();
   EXPECT_EQ(FormBytes(), before);
+}
+
+// A table added a second time (a self-join) is listed by use: the later use
+// carries the name the user program gives it, which follows its position
+// when an earlier table goes, in the list and in the primary box alike.
+TEST_P(TablesPageTest, ASelfJoinedTableIsListedByUse) {
+  vyr::CPanelTablesPg& page = OpenSheet();
+  ExpectMessageBox(IDOK, "結合條件");
+  page.AddTable(m_owner.c_str(), "EMP");
+  Check();
+  EXPECT_EQ(ListedTables(), (std::vector<std::string>{Q("DEPT"), Q("EMP"), Q("PROJ"), Q("EMP") + " (T4)"}));
+  Select(3);
+  Press(IDC_VYR_TABLES_SET_PRIMARY);
+  EXPECT_STREQ(page.m_strPrimary, (Q("EMP") + " (T4)").c_str());
+  Keep("vyr-tables-self-join.png");
+  Select(0);
+  ExpectMessageBox(IDYES, "刪除此表格");
+  Press(IDC_VYR_TABLES_DELETE);
+  Check();
+  EXPECT_EQ(ListedTables(), (std::vector<std::string>{Q("EMP"), Q("PROJ"), Q("EMP") + " (T3)"}));
+  EXPECT_STREQ(page.m_strPrimary, (Q("EMP") + " (T3)").c_str());
+  // The first use goes: the other is the table's only use, named plainly.
+  Select(0);
+  ExpectMessageBox(IDYES, "刪除此表格");
+  Press(IDC_VYR_TABLES_DELETE);
+  Check();
+  EXPECT_EQ(ListedTables(), (std::vector<std::string>{Q("PROJ"), Q("EMP")}));
+  EXPECT_STREQ(page.m_strPrimary, Q("EMP").c_str());
+  page.OnOK();
+  EXPECT_EQ(Tables(m_doc->GetPanelRecord()), (std::vector<std::string>{Q("PROJ"), Q("EMP")}));
 }
 
 // A refresh after a column was dropped lists what goes with it; declining

@@ -14,6 +14,7 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/SortCondition.h"
 #include "formmodel/SqlSource.h"
+#include "formmodel/Table.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "foundations/ReferBackCtrl.h"
 #include "gannock/VersionInfo.h"
@@ -629,6 +630,46 @@ TEST_F(RecordsTest, OlderGroupsAreSteppedOver) {
   ASSERT_EQ(r.GetColumnCount(), 1);
   EXPECT_EQ(r.m_columnLocked[0], 0);
   EXPECT_EQ(r.m_strDefaultValue, "dv");
+}
+
+// A later use of a table (a self-join) gets "T" and its position, passing
+// over a name a table of the form has (delimited or not, in any case);
+// lists show it after the qualified name.
+TEST(PanelTableNames, LaterUsesOfATableGetACorrelationNameOfTheirOwn) {
+  using Names = std::vector<std::string>;
+  const struct {
+    std::vector<std::pair<const char*, const char*>> tables;
+    Names correlations;
+    Names labels;
+  } cases[] = {
+      {{{"HR", "EMPLOYEE"}, {"HR", "DEPT"}}, {"", ""}, {"HR.EMPLOYEE", "HR.DEPT"}},
+      {{{"HR", "EMPLOYEE"}, {"SALES", "EMPLOYEE"}}, {"", ""}, {"HR.EMPLOYEE", "SALES.EMPLOYEE"}},
+      {{{"HR", "EMPLOYEE"}, {"HR", "DEPT"}, {"HR", "EMPLOYEE"}, {"HR", "EMPLOYEE"}},
+       {"", "", "T3", "T4"},
+       {"HR.EMPLOYEE", "HR.DEPT", "HR.EMPLOYEE (T3)", "HR.EMPLOYEE (T4)"}},
+      {{{"HR", "EMPLOYEE"}, {"HR", "EMPLOYEE"}, {"X", "t2"}}, {"", "T2_1", ""}, {"HR.EMPLOYEE", "HR.EMPLOYEE (T2_1)", "X.t2"}},
+      {{{"HR", "EMPLOYEE"}, {"HR", "EMPLOYEE"}, {"X", "\"T2\""}, {"Y", "T2_1"}},
+       {"", "T2_2", "", ""},
+       {"HR.EMPLOYEE", "HR.EMPLOYEE (T2_2)", "X.\"T2\"", "Y.T2_1"}},
+  };
+  for (const auto& c : cases) {
+    CPanelAttributes panel;
+    for (auto [owner, name] : c.tables) {
+      auto* pTable = new CTable;
+      pTable->SetOwner(owner);
+      pTable->SetName(name);
+      panel.AddTable(pTable);
+    }
+    Names correlations, labels;
+    for (int i = 0; i < panel.GetTableCount(); ++i) {
+      correlations.emplace_back(panel.GetCorrelationName(i, '"').GetString());
+      labels.emplace_back(panel.GetTableLabel(i).GetString());
+    }
+    EXPECT_EQ(correlations, c.correlations) << c.labels.back();
+    EXPECT_EQ(labels, c.labels);
+    EXPECT_EQ(panel.GetTableLabel(-1), "");
+    EXPECT_EQ(panel.GetTableLabel(panel.GetTableCount()), "");
+  }
 }
 
 }  // namespace records_test
