@@ -92,10 +92,11 @@ TEST(ExtLF, LoadsAndWritesDescriptions) {
   // A description read where it lies in an archive (not ended by a NUL)
   // gives what its C text gives: plain numbers, signs and blanks, cut
   // faces, damage.
+  using namespace std::string_literals;
   const std::string texts[] = {"-16,0,0,0,700,0,0,0,0,1,2,1,34,新細明體",
                                " 12,+0,0,0,400,0,0,0,1,0,0,0,34,Sans",
                                "-12,0,0,0,400,0,0,0,1,0,0,0,34,A face name longer than thirty-one bytes",
-                               std::string("1,2,3,4,5,6,7,8,9,10,11,12,13,Face\0Rest", 41),
+                               "1,2,3,4,5,6,7,8,9,10,11,12,13,Face\0Rest"s,
                                "1,2,3,4,5,6,7,8,9,10,11,12,13",
                                "1,2,3",
                                "-16,0,0,0,x,0,0,0,0,1,2,1,34,F",
