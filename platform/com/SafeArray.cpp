@@ -117,8 +117,11 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   size_t dataBytes = 0;
   if (!SizeFits(cDims, rgsabound, cb, dataBytes)) return nullptr;
   size_t descBytes = sizeof(ArrayHeader) + sizeof(SAFEARRAY) + sizeof(SAFEARRAYBOUND) * (cDims - 1);
-  void* block = std::calloc(1, descBytes);
+  // malloc and memset rather than calloc: calloc bypasses the allocator's
+  // per-thread cache, and a row's array is made and freed once per fetch.
+  void* block = std::malloc(descBytes);
   if (!block) return nullptr;
+  std::memset(block, 0, descBytes);
   ArrayHeader* header = static_cast<ArrayHeader*>(block);
   header->vt = vt;
   SAFEARRAY* psa = reinterpret_cast<SAFEARRAY*>(header + 1);
@@ -128,11 +131,12 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   // Callers give bounds left-most dimension first; they are kept right-most
   // first, the order of rgIndices.
   for (UINT i = 0; i < cDims; ++i) psa->rgsabound[i] = rgsabound[cDims - 1 - i];
-  psa->pvData = std::calloc(dataBytes ? dataBytes : 1, 1);
+  psa->pvData = std::malloc(dataBytes ? dataBytes : 1);
   if (!psa->pvData) {
     std::free(block);
     return nullptr;
   }
+  std::memset(psa->pvData, 0, dataBytes);
   return psa;
 }
 
