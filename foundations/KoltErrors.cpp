@@ -143,19 +143,29 @@ COleVariant IAStatement::GetValueChecked(LONG nColumn) {
 }
 
 void IAStatement::GetRowValuesChecked(std::vector<COleVariant>& values) {
-  values.clear();
   COleVariant all = GetValue(COleVariant(LONG(-1)));
-  if (all.vt == VT_DISPATCH) ThrowForObjectResult(all);
-  if (all.vt != (VT_ARRAY | VT_VARIANT) || !all.parray) AfxThrowOleException(E_UNEXPECTED);
+  if (all.vt == VT_DISPATCH) {
+    values.clear();
+    ThrowForObjectResult(all);
+  }
+  if (all.vt != (VT_ARRAY | VT_VARIANT) || !all.parray) {
+    values.clear();
+    AfxThrowOleException(E_UNEXPECTED);
+  }
   LONG lower = 0, upper = -1;
   SafeArrayGetLBound(all.parray, 1, &lower);
   SafeArrayGetUBound(all.parray, 1, &upper);
   void* data = nullptr;
-  if (upper < lower || FAILED(SafeArrayAccessData(all.parray, &data))) return;
-  // The values move out of the array: no copy of their text.
+  if (upper < lower || FAILED(SafeArrayAccessData(all.parray, &data))) {
+    values.clear();
+    return;
+  }
+  // The values move out of the array: no copy of their text. The caller's
+  // vector is reused row after row, each old value cleared where it stands.
   VARIANT* cells = static_cast<VARIANT*>(data);
   values.resize(size_t(upper - lower + 1));
   for (size_t i = 0; i < values.size(); ++i) {
+    VariantClear(&values[i]);
     std::memcpy(static_cast<void*>(&values[i]), &cells[i], sizeof(VARIANT));
     VariantInit(&cells[i]);
   }

@@ -20,7 +20,10 @@ namespace fetchbench {
 
 using Clock = std::chrono::steady_clock;
 
+// ORLUND_BENCH_ROWS sets another count, for runs under a profiler.
 inline long RowCount() {
+  const char* n = std::getenv("ORLUND_BENCH_ROWS");
+  if (n && std::atol(n) > 0) return std::atol(n);
   const char* f = std::getenv("ORLUND_BENCH_FULL");
   return f && std::string(f) == "1" ? 1000000 : 50000;
 }
@@ -98,8 +101,9 @@ inline void FillPostgres() {
   PQfinish(c);
 }
 
-// The plain sqlite3 step loop over T10; returns seconds.
-inline double SqlitePlain(sqlite3* db) {
+// The plain sqlite3 step loop over T10; returns seconds. Not inlined, so
+// that a profiler can count it alone.
+[[gnu::noinline]] inline double SqlitePlain(sqlite3* db) {
   auto t0 = Clock::now();
   sqlite3_stmt* s;
   sqlite3_prepare_v2(db, "SELECT ID, I2, BIG, F, DEC, NAME, CODE, D, TS, NOTE FROM T10", -1, &s, nullptr);

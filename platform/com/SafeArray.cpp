@@ -60,28 +60,33 @@ bool SizeFits(UINT cDims, const SAFEARRAYBOUND* bounds, ULONG cb, size_t& bytes)
 void ClearElements(SAFEARRAY* psa, VARTYPE vt) {
   ULONG n = CountElements(psa);
   if (!psa->pvData) return;
-  for (ULONG i = 0; i < n; ++i) {
-    void* p = static_cast<BYTE*>(psa->pvData) + size_t(i) * psa->cbElements;
-    switch (vt) {
-      case VT_BSTR: {
-        BSTR* b = static_cast<BSTR*>(p);
-        SysFreeString(*b);
-        *b = nullptr;
-        break;
+  // One loop per owning type: a row's array is cleared once per fetch.
+  switch (vt) {
+    case VT_BSTR: {
+      BSTR* b = static_cast<BSTR*>(psa->pvData);
+      for (ULONG i = 0; i < n; ++i) {
+        SysFreeString(b[i]);
+        b[i] = nullptr;
       }
-      case VT_VARIANT:
-        // Emptied already (values moved out of a row's array, say): nothing to free.
-        if (static_cast<VARIANT*>(p)->vt != VT_EMPTY) VariantClear(static_cast<VARIANT*>(p));
-        break;
-      case VT_UNKNOWN:
-      case VT_DISPATCH: {
-        IUnknown** u = static_cast<IUnknown**>(p);
-        if (*u) (*u)->Release();
-        *u = nullptr;
-        break;
-      }
-      default: break;
+      break;
     }
+    case VT_VARIANT: {
+      VARIANT* v = static_cast<VARIANT*>(psa->pvData);
+      // Emptied already (values moved out of a row's array, say): nothing to free.
+      for (ULONG i = 0; i < n; ++i)
+        if (v[i].vt != VT_EMPTY) VariantClear(&v[i]);
+      break;
+    }
+    case VT_UNKNOWN:
+    case VT_DISPATCH: {
+      IUnknown** u = static_cast<IUnknown**>(psa->pvData);
+      for (ULONG i = 0; i < n; ++i) {
+        if (u[i]) u[i]->Release();
+        u[i] = nullptr;
+      }
+      break;
+    }
+    default: break;
   }
 }
 
@@ -117,8 +122,11 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   size_t dataBytes = 0;
   if (!SizeFits(cDims, rgsabound, cb, dataBytes)) return nullptr;
   size_t descBytes = sizeof(ArrayHeader) + sizeof(SAFEARRAY) + sizeof(SAFEARRAYBOUND) * (cDims - 1);
-  void* block = std::calloc(1, descBytes);
+  // malloc and memset rather than calloc: calloc bypasses the allocator's
+  // per-thread cache, and a row's array is made and freed once per fetch.
+  void* block = std::malloc(descBytes);
   if (!block) return nullptr;
+  std::memset(block, 0, descBytes);
   ArrayHeader* header = static_cast<ArrayHeader*>(block);
   header->vt = vt;
   SAFEARRAY* psa = reinterpret_cast<SAFEARRAY*>(header + 1);
@@ -128,11 +136,12 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   // Callers give bounds left-most dimension first; they are kept right-most
   // first, the order of rgIndices.
   for (UINT i = 0; i < cDims; ++i) psa->rgsabound[i] = rgsabound[cDims - 1 - i];
-  psa->pvData = std::calloc(dataBytes ? dataBytes : 1, 1);
+  psa->pvData = std::malloc(dataBytes ? dataBytes : 1);
   if (!psa->pvData) {
     std::free(block);
     return nullptr;
   }
+  std::memset(psa->pvData, 0, dataBytes);
   return psa;
 }
 

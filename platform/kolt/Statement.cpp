@@ -362,6 +362,12 @@ const Value* Statement::value(std::size_t column) const {
   return &cursor_->row()[column];
 }
 
+const Value* Statement::rowValues() const {
+  if (!cursor_ || !hasRow_ || visible_.empty()) return nullptr;
+  const std::vector<Value>& row = cursor_->row();
+  return row.size() >= visible_.size() ? row.data() : nullptr;
+}
+
 Status Statement::valueStatus(std::size_t column) const {
   if (!cursor_) return Status::sqlError(-501, "24501", "游標 " + cursorName_ + " 沒有開啟。");
   if (!hasRow_) return Status::sqlError(-508, "24504", "游標 " + cursorName_ + " 沒有位於任何一列上。");

@@ -66,6 +66,9 @@ class Statement {
   // none (check with valueStatus for the reason).
   const Value* value(std::size_t column) const;
   Status valueStatus(std::size_t column) const;
+  // The current row's values, one per column of columns(); null when there
+  // is no current row or no column.
+  const Value* rowValues() const;
   Status close();
   bool isOpen() const { return cursor_ != nullptr; }
   const std::string& cursorName() const { return cursorName_; }

@@ -306,6 +306,8 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
     delete e;
   }
   EXPECT_TRUE(thrown);
+  // The caller's vector keeps no value of an earlier row.
+  EXPECT_TRUE(whole.empty());
 
   // A file written by another program can hold more than an INTEGER column
   // takes: a value past 32 bits arrives whole, as text, never cut to VT_I4.

@@ -216,6 +216,7 @@ HRESULT CKoltStatement::OnValue(CDispatchCall& c) {
 // for callers that take whole rows.
 HRESULT CKoltStatement::ReturnRowValues(CDispatchCall& c) {
   if (!m_stmt->hasRow()) return c.ReturnDispatch(NewError(m_stmt->valueStatus(0)));
+  const kolt::Value* row = m_stmt->rowValues();
   const auto& columns = m_stmt->columns();
   SAFEARRAY* values = SafeArrayCreateVector(VT_VARIANT, 0, ULONG(columns.size()));
   if (!values) return E_OUTOFMEMORY;
@@ -226,8 +227,8 @@ HRESULT CKoltStatement::ReturnRowValues(CDispatchCall& c) {
   }
   VARIANT* cells = static_cast<VARIANT*>(data);
   kolt::Connection* engine = m_connection->Engine();
-  for (size_t i = 0; i < columns.size(); ++i)
-    if (const kolt::Value* value = m_stmt->value(i)) ValueToVariant(*value, columns[i], engine, cells[i]);
+  if (row)
+    for (size_t i = 0; i < columns.size(); ++i) ValueToVariant(row[i], columns[i], engine, cells[i]);
   SafeArrayUnaccessData(values);
   VARIANT all;
   all.vt = VT_ARRAY | VT_VARIANT;
