@@ -1,6 +1,8 @@
 // The values of a SELECT through the database component.
 #include "formmodel/SelectValues.h"
 
+#include <vector>
+
 #include "afx/Exception.h"
 #include "afx/MsgBox.h"
 #include "foundations/KoltErrors.h"
@@ -38,6 +40,7 @@ std::unique_ptr<IAError> SelectValuesToArray(IAConnection& connection, const CSt
       std::unique_ptr<IAColumns> columns(statement->GetColumnsChecked());
       nTake = columns ? columns->GetCount() : 0;
     }
+    std::vector<COleVariant> row;
     for (;;) {
       std::unique_ptr<IASqlStatus> fetched(statement->FetchNextChecked());
       const LONG nCode = fetched ? fetched->GetSqlCode() : 0;
@@ -46,7 +49,14 @@ std::unique_ptr<IAError> SelectValuesToArray(IAConnection& connection, const CSt
         status = std::move(fetched);
         break;
       }
-      for (SHORT i = 0; i < nTake; ++i) values.Add(SelectedValueText(statement->GetValueChecked(i)));
+      if (bFirstColumnOnly) {
+        values.Add(SelectedValueText(statement->GetValueChecked(0)));
+        continue;
+      }
+      // Every value of the row: one call for the row, not one per value.
+      if (nTake > 0) statement->GetRowValuesChecked(row);
+      for (SHORT i = 0; i < nTake; ++i)
+        values.Add(SelectedValueText(size_t(i) < row.size() ? row[size_t(i)] : statement->GetValueChecked(i)));
     }
     bOpen = false;
     std::unique_ptr<IASqlStatus>(statement->CloseChecked());

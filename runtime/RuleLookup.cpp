@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <memory>
+#include <vector>
 
 #include "afx/Exception.h"
 #include "afx/MsgBox.h"
@@ -125,6 +126,7 @@ BOOL CRuleLookup::Run(IAConnection& connection, const CString& strSql, CStringAr
     bOpen = true;
     const SHORT nTake = bFirstColumnOnly ? SHORT(nColumns > 0 ? 1 : 0) : nColumns;
     CStringArray fetched;
+    std::vector<COleVariant> row;
     for (;;) {
       std::unique_ptr<IASqlStatus> fetch(statement->FetchNextWithMessage());
       // The fetch showed the component's error itself.
@@ -139,7 +141,14 @@ BOOL CRuleLookup::Run(IAConnection& connection, const CString& strSql, CStringAr
         close();
         return FALSE;
       }
-      for (SHORT i = 0; i < nTake; ++i) fetched.Add(VariantText(statement->GetValueChecked(i)));
+      if (nTake <= 1) {
+        if (nTake == 1) fetched.Add(VariantText(statement->GetValueChecked(0)));
+        continue;
+      }
+      // Every value of the row: one call for the row, not one per value.
+      statement->GetRowValuesChecked(row);
+      for (SHORT i = 0; i < nTake; ++i)
+        fetched.Add(VariantText(size_t(i) < row.size() ? row[size_t(i)] : statement->GetValueChecked(i)));
     }
     bOpen = false;
     std::unique_ptr<IASqlStatus>(statement->CloseChecked());

@@ -167,6 +167,7 @@ public:
     if (pOpened && IAError(pOpened, FALSE).GetIsError()) return ReportAndRollback(pOpened);
     if (pOpened) pOpened->Release();
     int nRows = 0;
+    std::vector<COleVariant> values;
     for (;;) {
       LPDISPATCH pFetched = m_statement.Fetch(COleVariant(LONG(-1)));
       LONG nCode = 0;
@@ -183,8 +184,14 @@ public:
       if (nCode == KoltDispatch::kSqlCodeNoMoreRows) break;
       std::vector<CString> row;
       try {
+        // The row's values in one call; a column beyond them is asked for
+        // alone, and its error reported as before.
+        m_statement.GetRowValuesChecked(values);
+        auto valueAt = [&](int c) {
+          return size_t(c) < values.size() ? std::move(values[size_t(c)]) : m_statement.GetValueChecked(c);
+        };
         for (int c = 0; c < nColumns; ++c) {
-          COleVariant value = m_statement.GetValueChecked(c);
+          COleVariant value = valueAt(c);
           CString s;
           if (value.vt != VT_EMPTY && value.vt != VT_NULL) {
             value.ChangeType(VT_BSTR);
@@ -193,7 +200,7 @@ public:
           row.push_back(s);
         }
         if (pKinds) {
-          COleVariant kind = m_statement.GetValueChecked(nKindColumn);
+          COleVariant kind = nKindColumn < nColumns ? m_statement.GetValueChecked(nKindColumn) : valueAt(nKindColumn);
           LONG n = 0;
           if (kind.vt != VT_EMPTY && kind.vt != VT_NULL) {
             kind.ChangeType(VT_I4);

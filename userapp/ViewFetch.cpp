@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "afx/MsgBox.h"
 #include "engine/GridWindow.h"
@@ -101,6 +102,18 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
   }
 
   CKoltResult columns(m_pStatement->GetColumns());
+  // The row's values in one call; should that fail, each value is asked
+  // for alone, as the component answers it.
+  std::vector<COleVariant> rowValues;
+  try {
+    m_pStatement->GetRowValuesChecked(rowValues);
+  } catch (IAError* pError) {
+    delete pError;
+    rowValues.clear();
+  } catch (CException* e) {
+    e->Delete();
+    rowValues.clear();
+  }
   BeginWaitCursor();
   LONG k = 0;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
@@ -113,8 +126,8 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
       item.Show();
       continue;
     }
-    COleVariant value = m_pStatement->GetValue(COleVariant(nAt));
-    pColumn->SetValue(value, TRUE);
+    if (size_t(nAt) < rowValues.size()) pColumn->SetValue(rowValues[size_t(nAt)], TRUE);
+    else pColumn->SetValue(m_pStatement->GetValue(COleVariant(nAt)), TRUE);
     if (!item.IsNothing()) {
       IAColumn described(item.Get(), FALSE);
       if (described.GetBlobFlag17() || described.GetBlobFlag18()) pColumn->SetLongDataLobType(404);

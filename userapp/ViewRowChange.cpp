@@ -70,9 +70,18 @@ BOOL ReadSingleRow(COrlundView& view, const CString& strTable, const CString& st
       CKoltResult(pStatement->Close());
       return FALSE;
     }
-    CKoltResult columns(pStatement->GetColumns());
-    const SHORT nColumns = columns.IsError() || columns.IsNothing() ? 0 : IAColumns(columns.Get(), FALSE).GetCount();
-    for (SHORT i = 0; i < nColumns; ++i) first.emplace_back(pStatement->GetValue(COleVariant(LONG(i))));
+    // The row's values in one call.
+    try {
+      pStatement->GetRowValuesChecked(first);
+    } catch (IAError* pError) {
+      delete pError;
+      CKoltResult(pStatement->Close());
+      return FALSE;
+    } catch (CException* e) {
+      e->Delete();
+      CKoltResult(pStatement->Close());
+      return FALSE;
+    }
   }
   // A second row: the values name more rows than one.
   CKoltResult second(pStatement->Fetch(COleVariant(LONG(-1))));

@@ -362,6 +362,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   }
 
   int nRows = 0;
+  std::vector<COleVariant> rowValues;
   for (LONG n = 0;; ++n) {
     CKoltResult fetched(m_pStatement->Fetch(COleVariant(n)));
     if (fetched.IsError()) {
@@ -390,8 +391,22 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
       return FALSE;
     }
 
+    // The row's values in one call; a column beyond them is asked for alone.
+    try {
+      m_pStatement->GetRowValuesChecked(rowValues);
+    } catch (IAError* pError) {
+      delete pError;
+      rowValues.clear();
+    } catch (CException* e) {
+      e->Delete();
+      rowValues.clear();
+    }
+    auto valueAt = [&](LONG nColumn) {
+      return size_t(nColumn) < rowValues.size() ? rowValues[size_t(nColumn)]
+                                                : COleVariant(m_pStatement->GetValue(COleVariant(nColumn)));
+    };
     auto text = [&](LONG nColumn) {
-      COleVariant v = m_pStatement->GetValue(COleVariant(nColumn));
+      COleVariant v = valueAt(nColumn);
       if (v.vt == VT_EMPTY || v.vt == VT_NULL) return CString();
       v.ChangeType(VT_BSTR);
       return CString(v.bstrVal);
@@ -399,7 +414,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
     CString strOwner = text(0), strName = text(1), strRemarks, strType, strDatabase, strTablespace;
     UINT nFormKind = 0;
     if (m_nKind == 0) {
-      COleVariant kind = m_pStatement->GetValue(COleVariant(LONG(3)));
+      COleVariant kind = valueAt(3);
       kind.ChangeType(VT_I4);
       nFormKind = UINT(kind.lVal);
       strRemarks = text(2);
