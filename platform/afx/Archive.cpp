@@ -371,9 +371,16 @@ void CArchive::ReadCString(CString& rString) {
   // The string is left as it was when the read fails.
   std::string scratch;
   const std::string_view text = ReadStringView(scratch);
-  if (text.data() == scratch.data()) rString.str() = std::move(scratch);
-  else if (text.empty()) rString.Empty();
-  else rString.str().assign(text.data(), text.size());
+  std::string& s = rString.str();
+  if (text.data() == scratch.data()) {
+    s = std::move(scratch);
+  } else {
+    // Emptied and appended: a text that fits the string's room (nearly
+    // every one) is copied straight in, where assign takes the general
+    // replacing path.
+    s.clear();
+    s.append(text.data(), text.size());
+  }
 }
 
 std::string_view CArchive::ReadStringViewSlow(std::string& scratch) {
