@@ -175,9 +175,8 @@ CByteArray& CVyrDoc::StoreArchive(CByteArray& out) {
 }
 
 BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportPath, BOOL bStored) {
-  CMemFile file(1024);
-  if (nLength) file.Write(pData, UINT(nLength));
-  file.SeekToBegin();
+  // Read where the bytes lie: the archive only reads them.
+  CMemFile file(nLength ? const_cast<BYTE*>(pData) : nullptr, UINT(nLength));
   DeleteContents();
   SetModifiedFlag(TRUE);
   try {
