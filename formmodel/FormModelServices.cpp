@@ -2,6 +2,9 @@
 #include "formmodel/FormModelServices.h"
 
 #include <iterator>
+#include <unordered_map>
+
+#include "win32/Resources.h"
 
 namespace {
 
@@ -111,9 +114,18 @@ std::vector<UINT> CFormModelServices::KeywordIds() {
 }
 
 CString CFormModelServices::GetCaption(UINT nId) const {
-  CString strCaption;
-  if (strCaption.LoadString(nId) && !strCaption.IsEmpty()) return strCaption;
-  return BuiltInCaption(nId);
+  // Every new record asks for its default caption (a form of many controls
+  // makes thousands): kept per id until a string table comes or goes.
+  thread_local unsigned t_nGeneration = 0;
+  thread_local std::unordered_map<UINT, CString> t_captions;
+  const unsigned nGeneration = StringTableGeneration();
+  if (nGeneration != t_nGeneration) {
+    t_captions.clear();
+    t_nGeneration = nGeneration;
+  }
+  auto [it, bNew] = t_captions.try_emplace(nId);
+  if (bNew && (!it->second.LoadString(nId) || it->second.IsEmpty())) it->second = BuiltInCaption(nId);
+  return it->second;
 }
 
 void CFormModelServices::BuildKeywordMaps() {

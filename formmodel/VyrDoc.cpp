@@ -175,9 +175,8 @@ CByteArray& CVyrDoc::StoreArchive(CByteArray& out) {
 }
 
 BOOL CVyrDoc::LoadArchive(const BYTE* pData, size_t nLength, LPCTSTR lpszReportPath, BOOL bStored) {
-  CMemFile file(1024);
-  if (nLength) file.Write(pData, UINT(nLength));
-  file.SeekToBegin();
+  // Read where the bytes lie: the archive only reads them.
+  CMemFile file(nLength ? const_cast<BYTE*>(pData) : nullptr, UINT(nLength));
   DeleteContents();
   SetModifiedFlag(TRUE);
   try {
@@ -435,18 +434,17 @@ CFile* CVyrDoc::GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* p
   if (nOpenFlags & (CFile::modeWrite | CFile::modeReadWrite)) return CCorvelDoc::GetFile(lpszFileName, nOpenFlags, pError);
   CFile file;
   if (!file.Open(lpszFileName, nOpenFlags, pError)) return nullptr;
-  // Grown once to the file's size: a form of many controls is large, and
-  // growing step by step copied it again and again.
+  // Read straight into memory grown once to the file's size: a form of
+  // many controls is large, and the archive then reads it where it lies.
   ULONGLONG nLength = 0;
   try {
     nLength = file.GetLength();
   } catch (CException* e) {
     e->Delete();
   }
-  auto pMemory = std::make_unique<CMemFile>(UINT(std::clamp<ULONGLONG>(nLength, 1024, 1u << 30)));
+  auto pMemory = std::make_unique<CMemFile>(4096);
   try {
-    std::vector<BYTE> piece(1 << 16);
-    for (UINT n; (n = file.Read(piece.data(), UINT(piece.size()))) > 0;) pMemory->Write(piece.data(), n);
+    pMemory->AppendFrom(file, nLength);
   } catch (CException* e) {
     if (pError) {
       auto* pFileError = dynamic_cast<CFileException*>(e);

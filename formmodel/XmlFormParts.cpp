@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -35,6 +36,57 @@ void CreateBase64DecodeTable(signed char table[256]) {
 }
 
 CString EndTagOf(const CString& strTag) { return "</" + strTag.Mid(1); }
+
+// The Adler-32 checksum of a zlib stream, written so that the compiler
+// takes many bytes at a time: the system's zlib goes byte by byte, which
+// cost as much as inflating the designer data.
+uint32_t Adler32(const BYTE* p, size_t n) {
+  constexpr uint32_t kBase = 65521;
+  // Over a run of m bytes a grows by their sum and b by m times a and each
+  // byte weighted by the bytes from it to the run's end; with runs of 1024
+  // neither sum can pass 2^32.
+  constexpr size_t kRun = 1024;
+  uint32_t a = 1, b = 0;
+  while (n > 0) {
+    const int m = int(std::min(n, kRun));
+    // Products of 16-bit numbers summed in 32 bits: the form the compiler
+    // turns into multiply-and-add instructions on every x86-64.
+    int nSum = 0, nWeighted = 0;
+    for (int i = 0; i < m; ++i) {
+      nSum += p[i];
+      nWeighted += int(short(m - i)) * int(short(p[i]));
+    }
+    b = (b + uint32_t(m) * a + uint32_t(nWeighted)) % kBase;
+    a = (a + uint32_t(nSum)) % kBase;
+    p += m;
+    n -= size_t(m);
+  }
+  return b << 16 | a;
+}
+
+// Inflates a zlib stream into exactly nLength bytes at pOut and checks its
+// checksum; false for anything damaged, as uncompress would refuse it.
+bool Inflate(const BYTE* pIn, size_t nIn, BYTE* pOut, size_t nLength) {
+  // The two header bytes: deflate, a window zlib allows, a valid check,
+  // no preset dictionary.
+  if (nIn < 2 + 4 || (pIn[0] & 0x0F) != 8 || (pIn[0] >> 4) > 7 || (pIn[0] << 8 | pIn[1]) % 31 != 0 || (pIn[1] & 0x20))
+    return false;
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return false;
+  // zlib counts in uInt: a longer input than that is damaged here anyway.
+  z.next_in = const_cast<BYTE*>(pIn + 2);
+  z.avail_in = uInt(std::min<size_t>(nIn - 2, UINT32_MAX));
+  z.next_out = pOut;
+  z.avail_out = uInt(nLength);
+  const int rc = inflate(&z, Z_FINISH);
+  const size_t nRest = z.avail_in;
+  const size_t nOut = z.total_out;
+  inflateEnd(&z);
+  if (rc != Z_STREAM_END || nOut != nLength || nRest < 4) return false;
+  const BYTE* pCheck = pIn + nIn - nRest;
+  const uint32_t nStored = uint32_t(pCheck[0]) << 24 | uint32_t(pCheck[1]) << 16 | uint32_t(pCheck[2]) << 8 | pCheck[3];
+  return nStored == Adler32(pOut, nLength);
+}
 }  // namespace
 
 CString Base64Encode(const BYTE* pData, size_t nLength) {
@@ -139,8 +191,7 @@ BOOL UnpackDesignerData(const CString& strText, CByteArray& out) {
   if (p[1] & 1) {
     if (nLength > nPayload * kMaxInflateRatio + 64) return FALSE;
     out.SetSize(INT_PTR(nLength));
-    uLongf nOut = uLongf(nLength);
-    if (uncompress(out.GetData(), &nOut, p + kHeader, uLong(nPayload)) != Z_OK || nOut != nLength) {
+    if (!Inflate(p + kHeader, nPayload, out.GetData(), nLength)) {
       out.RemoveAll();
       return FALSE;
     }
@@ -166,6 +217,10 @@ CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
   std::unique_ptr<char[]> buf(new char[kPiece + tag.size()]);
   size_t nHeld = 0;
   const char* pFound = nullptr;
+  // The description half is full of "<": a search that skips ahead by the
+  // tag's length wherever a byte is no part of the tag is far quicker here
+  // than one that looks at each byte.
+  const std::boyer_moore_horspool_searcher search(tag.data(), tag.data() + tag.size());
   while (!pFound) {
     const size_t n = fread(buf.get() + nHeld, 1, kPiece, f);
     if (n == 0) {
@@ -173,9 +228,9 @@ CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
       return CString();
     }
     nHeld += n;
-    // The description half is full of "<": a search that skips ahead is far
-    // quicker here than one that stops at each of them.
-    pFound = static_cast<const char*>(memmem(buf.get(), nHeld, tag.data(), tag.size()));
+    const char* const pEnd = buf.get() + nHeld;
+    pFound = std::search(static_cast<const char*>(buf.get()), pEnd, search);
+    if (pFound == pEnd) pFound = nullptr;
     if (!pFound) {
       const size_t nKeep = std::min(nHeld, tag.size() - 1);
       memmove(buf.get(), buf.get() + nHeld - nKeep, nKeep);

@@ -5,6 +5,7 @@
 // so leaks and double frees show up as the archive's own faults.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "afx/afx.h"
 #include "gannock/VersionInfo.h"
@@ -83,20 +84,51 @@ void LoadOne(CArchive& ar, BYTE op) {
   }
 }
 
+// The same bytes as a file that is no memory file, read through the
+// archive's own buffer as a file on disk is.
+class CStreamedFile : public CFile {
+public:
+  CStreamedFile(const BYTE* p, size_t n) : m_p(p), m_n(n) {}
+  UINT Read(void* lpBuf, UINT nCount) override {
+    const size_t n = nCount < m_n - m_nPos ? nCount : m_n - m_nPos;
+    if (n) memcpy(lpBuf, m_p + m_nPos, n);
+    m_nPos += n;
+    return UINT(n);
+  }
+  ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override {
+    const LONGLONG base = nFrom == begin ? 0 : nFrom == current ? LONGLONG(m_nPos) : LONGLONG(m_n);
+    if (base + lOff < 0 || ULONGLONG(base + lOff) > m_n) AfxThrowFileException(CFileException::badSeek);
+    m_nPos = size_t(base + lOff);
+    return m_nPos;
+  }
+  ULONGLONG GetLength() const override { return m_n; }
+  ULONGLONG GetPosition() const override { return m_nPos; }
+
+private:
+  const BYTE* m_p;
+  size_t m_n;
+  size_t m_nPos = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
   // The first byte picks the sequence of reads; the rest is the archive.
   BYTE ops = data[0];
-  CMemFile mf(const_cast<BYTE*>(data + 1), UINT(size - 1));
-  CFuzzArchive ar(&mf, CArchive::load, 256);
-  try {
-    for (int i = 0; i < 64; ++i) LoadOne(ar, BYTE(ops + i * 7));
-  } catch (CException* e) {
-    e->Delete();
+  // Read twice: from a memory file where its bytes lie, and through the
+  // archive's buffer.
+  for (bool bStreamed : {false, true}) {
+    CMemFile mf(const_cast<BYTE*>(data + 1), UINT(size - 1));
+    CStreamedFile sf(data + 1, size - 1);
+    CFuzzArchive ar(bStreamed ? static_cast<CFile*>(&sf) : &mf, CArchive::load, 256);
+    try {
+      for (int i = 0; i < 64; ++i) LoadOne(ar, BYTE(ops + i * 7));
+    } catch (CException* e) {
+      e->Delete();
+    }
+    ar.DeleteLoadedObjects();
+    mf.Detach();
   }
-  ar.DeleteLoadedObjects();
-  mf.Detach();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "afx/File.h"
+#include "afx/MemFile.h"
 #include "win32/Utf8.h"
 
 namespace {
@@ -42,10 +43,23 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
   ASSERT(pFile != nullptr);
   // Peek needs room for a few values; tiny buffers are raised.
   m_buf.resize(size_t(std::max(nBufSize, 128)));
+  m_pIn = m_buf.data();
+  m_nInSize = UINT(m_buf.size());
   try {
     m_posBuf = pFile ? pFile->GetPosition() : 0;
   } catch (CException* e) {
     e->Delete();
+    m_posBuf = 0;
+  }
+  // A file already in memory is read where it lies: the buffer is the
+  // file's whole content, with no copy and nothing more to fill.
+  auto* pMemory = IsLoading() ? dynamic_cast<CMemFile*>(pFile) : nullptr;
+  if (pMemory && pMemory->GetContents() && pMemory->GetLength() <= ULONGLONG(INT32_MAX) &&
+      m_posBuf <= pMemory->GetLength()) {
+    m_bDirect = true;
+    m_pIn = pMemory->GetContents();
+    m_nInSize = m_nMax = UINT(pMemory->GetLength());
+    m_nCur = UINT(m_posBuf);
     m_posBuf = 0;
   }
   // Index 0 stands for null while loading (a store archive numbers in its map).
@@ -54,6 +68,7 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
 
 CArchive::~CArchive() {
   if (m_pFile == nullptr) return;
+  LeaveDirect();
   if (IsStoring() && !(m_nMode & bNoFlushOnDelete)) {
     try {
       Flush();
@@ -82,10 +97,22 @@ UINT CArchive::GetObjectSchema() {
   return n;
 }
 
+void CArchive::LeaveDirect() noexcept {
+  // The file stands where reading stopped, as though read byte by byte.
+  if (!m_bDirect || m_pFile == nullptr) return;
+  try {
+    m_pFile->Seek(LONGLONG(GetPosition()), CFile::begin);
+  } catch (CException* e) {
+    e->Delete();
+  }
+}
+
 void CArchive::FillBuffer(UINT nWanted) {
+  // A direct buffer already holds the rest of the file.
+  if (m_bDirect) return;
   // Keep the unread bytes, then top the buffer up from the file.
   if (m_nCur > 0) {
-    std::memmove(m_buf.data(), m_buf.data() + m_nCur, m_nMax - m_nCur);
+    std::memmove(m_buf.data(), m_pIn + m_nCur, m_nMax - m_nCur);
     m_posBuf += m_nCur;
     m_nMax -= m_nCur;
     m_nCur = 0;
@@ -105,7 +132,8 @@ UINT CArchive::Read(void* lpBuf, UINT nMax) {
   while (nDone < nMax) {
     if (m_nCur == m_nMax) {
       UINT nRest = nMax - nDone;
-      if (nRest >= m_buf.size()) {
+      if (m_bDirect) break;
+      if (nRest >= m_nInSize) {
         // Large reads bypass the buffer.
         m_posBuf += m_nMax;
         m_nCur = m_nMax = 0;
@@ -118,7 +146,7 @@ UINT CArchive::Read(void* lpBuf, UINT nMax) {
       if (m_nCur == m_nMax) break;
     }
     UINT n = std::min(nMax - nDone, m_nMax - m_nCur);
-    std::memcpy(pDst + nDone, m_buf.data() + m_nCur, n);
+    std::memcpy(pDst + nDone, m_pIn + m_nCur, n);
     m_nCur += n;
     nDone += n;
   }
@@ -163,11 +191,13 @@ void CArchive::Flush() {
 
 void CArchive::Close() {
   if (m_pFile == nullptr) return;
+  LeaveDirect();
   Flush();
   m_pFile = nullptr;
 }
 
 void CArchive::Abort() {
+  LeaveDirect();
   m_nCur = m_nMax = 0;
   m_pFile = nullptr;
 }
@@ -176,10 +206,10 @@ void CArchive::Abort() {
 
 UINT CArchive::Peek(void* lpBuf, UINT nMax) {
   CheckLoading();
-  nMax = std::min(nMax, UINT(m_buf.size()));
+  nMax = std::min(nMax, m_nInSize);
   if (m_nMax - m_nCur < nMax) FillBuffer(nMax);
   UINT n = std::min(nMax, m_nMax - m_nCur);
-  std::memcpy(lpBuf, m_buf.data() + m_nCur, n);
+  std::memcpy(lpBuf, m_pIn + m_nCur, n);
   return n;
 }
 
@@ -341,9 +371,16 @@ void CArchive::ReadCString(CString& rString) {
   // The string is left as it was when the read fails.
   std::string scratch;
   const std::string_view text = ReadStringView(scratch);
-  if (text.data() == scratch.data()) rString.str() = std::move(scratch);
-  else if (text.empty()) rString.Empty();
-  else rString.str().assign(text.data(), text.size());
+  std::string& s = rString.str();
+  if (text.data() == scratch.data()) {
+    s = std::move(scratch);
+  } else {
+    // Emptied and appended: a text that fits the string's room (nearly
+    // every one) is copied straight in, where assign takes the general
+    // replacing path.
+    s.clear();
+    s.append(text.data(), text.size());
+  }
 }
 
 std::string_view CArchive::ReadStringViewSlow(std::string& scratch) {
@@ -383,7 +420,7 @@ std::string_view CArchive::ReadStringViewSlow(std::string& scratch) {
   if (nLength > ULONGLONG(INT32_MAX)) Throw(CArchiveException::genericException);
   if (nLength <= ULONGLONG(m_nMax - m_nCur)) {
     // Already in the buffer: seen where it lies.
-    const std::string_view text(reinterpret_cast<const char*>(m_buf.data() + m_nCur), size_t(nLength));
+    const std::string_view text(reinterpret_cast<const char*>(m_pIn + m_nCur), size_t(nLength));
     m_nCur += UINT(nLength);
     return text;
   }

@@ -167,9 +167,9 @@ public:
     // A short text whole in the buffer (nearly every one while a form
     // loads) is seen where it lies; the rest goes the long way.
     if ((m_nMode & load) && m_pFile && m_nCur < m_nMax) [[likely]] {
-      const UINT nLength = m_buf[m_nCur];
+      const UINT nLength = m_pIn[m_nCur];
       if (nLength < 0xFF && nLength < m_nMax - m_nCur) [[likely]] {
-        const std::string_view text(reinterpret_cast<const char*>(m_buf.data() + m_nCur + 1), nLength);
+        const std::string_view text(reinterpret_cast<const char*>(m_pIn + m_nCur + 1), nLength);
         m_nCur += nLength + 1;
         return text;
       }
@@ -218,7 +218,7 @@ protected:
     // Straight from the buffer when it holds the bytes (the common case
     // while a form loads); else through Read, which fills it or throws.
     if ((m_nMode & load) && m_pFile && m_nMax - m_nCur >= sizeof(T)) [[likely]] {
-      v = FromLE<T>(m_buf.data() + m_nCur);
+      v = FromLE<T>(m_pIn + m_nCur);
       m_nCur += UINT(sizeof(T));
     } else {
       ReadLESlow(v);
@@ -255,10 +255,18 @@ protected:
 
   CFile* m_pFile;
   UINT m_nMode;
-  std::vector<BYTE> m_buf;
+  // Seeks a memory file read directly to where reading stopped.
+  void LeaveDirect() noexcept;
+
+  std::vector<BYTE> m_buf;   // storing, and loading from a file on disk
+  // Loading: the bytes read from. m_buf, or the whole content of a memory
+  // file (m_bDirect), which is never written through it.
+  const BYTE* m_pIn = nullptr;
+  UINT m_nInSize = 0;
+  bool m_bDirect = false;
   UINT m_nCur = 0;           // next byte in the buffer
   UINT m_nMax = 0;           // loading: valid bytes in the buffer
-  ULONGLONG m_posBuf = 0;    // file offset of m_buf[0]
+  ULONGLONG m_posBuf = 0;    // file offset of the buffer's first byte
   std::unordered_map<const void*, DWORD> m_storeMap;
   std::vector<LoadEntry> m_loadArray;
   DWORD m_nMapCount = 1;

@@ -52,6 +52,17 @@ void CMemFile::GrowFile(size_t nNewSize) {
   m_nBufferSize = n;
 }
 
+void CMemFile::AppendFrom(CFile& source, ULONGLONG nSizeHint) {
+  // One byte beyond the hint, so that the read that finds the end has room.
+  GrowFile(m_nFileSize + size_t(std::min<ULONGLONG>(nSizeHint, 1u << 30)) + 1);
+  for (;;) {
+    if (m_nFileSize == m_nBufferSize) GrowFile(m_nFileSize + 1);
+    const UINT n = source.Read(m_lpBuffer + m_nFileSize, UINT(std::min<size_t>(m_nBufferSize - m_nFileSize, 1u << 30)));
+    if (n == 0) break;
+    m_nFileSize += n;
+  }
+}
+
 UINT CMemFile::Read(void* lpBuf, UINT nCount) {
   if (m_nPosition >= m_nFileSize || nCount == 0) return 0;
   size_t n = std::min<size_t>(nCount, m_nFileSize - m_nPosition);

@@ -17,6 +17,11 @@ public:
   void Attach(BYTE* lpBuffer, UINT nBufferSize, UINT nGrowBytes = 0);
   BYTE* Detach();
 
+  // Appends the rest of source, read straight into the buffer; the buffer
+  // is grown first for nSizeHint more bytes (the source's size where
+  // known), so a whole file is read with no copy and no regrowth.
+  void AppendFrom(CFile& source, ULONGLONG nSizeHint);
+
   BOOL Open(LPCTSTR, UINT, CFileException* pError = nullptr) override;
   UINT Read(void* lpBuf, UINT nCount) override;
   void Write(const void* lpBuf, UINT nCount) override;
@@ -24,6 +29,9 @@ public:
   ULONGLONG GetLength() const override { return m_nFileSize; }
   void SetLength(ULONGLONG dwNewLen) override;
   ULONGLONG GetPosition() const override { return m_nPosition; }
+  // The file's bytes where they lie (GetLength of them; null when empty),
+  // valid until the file is written, grown or closed.
+  const BYTE* GetContents() const { return m_lpBuffer; }
   void Flush() override {}
   void Close() override;
   void Abort() override;

@@ -4,6 +4,7 @@
 #include "win32/Resources.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -35,6 +36,10 @@ Tables& AllTables() {
   return *t;
 }
 
+// Counts the changes of the string tables, from 1, so that a cache of
+// loaded texts knows when to drop them.
+std::atomic<unsigned> g_nStringTableGeneration{1};
+
 struct DataResources {
   std::mutex mutex;
   // (type, ResourceNameKey) -> data
@@ -58,6 +63,7 @@ int AddTable(const char* name, const ResStringEntry* entries, size_t count, bool
   auto at = t.tables.end();
   if (defaults) at = std::find_if(t.tables.begin(), t.tables.end(), [](const Table& x) { return !x.defaults; });
   t.tables.insert(at, std::move(table));
+  g_nStringTableGeneration.fetch_add(1, std::memory_order_release);
   return token;
 }
 
@@ -84,10 +90,13 @@ void UnregisterStringTable(int token) {
   for (auto it = t.tables.begin(); it != t.tables.end(); ++it) {
     if (it->token == token) {
       t.tables.erase(it);
+      g_nStringTableGeneration.fetch_add(1, std::memory_order_release);
       return;
     }
   }
 }
+
+unsigned StringTableGeneration() { return g_nStringTableGeneration.load(std::memory_order_acquire); }
 
 bool FindResourceString(UINT id, std::string_view& text) {
   Tables& t = AllTables();

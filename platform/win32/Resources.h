@@ -28,6 +28,9 @@ void UnregisterStringTable(int token);
 // The text of a string id from the registered tables; false when no table
 // has it.
 bool FindResourceString(UINT id, std::string_view& text);
+// Changes whenever a string table is registered or unregistered (never 0):
+// texts loaded under one value stay valid while it lasts.
+unsigned StringTableGeneration();
 
 // Resources other than strings, by type ("DIALOG", "MENU", "ACCELERATORS",
 // "BITMAP", "ICON", "CURSOR") and name. A name is an id (MAKEINTRESOURCE,

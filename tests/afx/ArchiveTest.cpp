@@ -130,26 +130,58 @@ TEST(Archive, StringViewsReadWhatStringsRead) {
   });
   Bytes wide = FromHex("FF FE FF 02 68 00 E9 00");
   b.insert(b.end(), wide.begin(), wide.end());
-  for (int nBuffer : {128, 4096}) {
-    LoadBytes(
-        b,
-        [&](CArchive& ar) {
-          std::string scratch;
-          for (const std::string& t : texts) EXPECT_EQ(std::string(ar.ReadStringView(scratch)), t) << nBuffer;
-          EXPECT_EQ(std::string(ar.ReadStringView(scratch)), "h\xC3\xA9") << nBuffer;
-        },
-        nBuffer);
-  }
   Bytes cut = StoreBytes([](CArchive& ar) { ar << CString(std::string(200, 'c')); });
   cut.resize(150);
-  LoadBytes(
-      cut,
-      [](CArchive& ar) {
-        CString s("kept");
-        EXPECT_EQ(ArchiveCause([&] { ar >> s; }), CArchiveException::endOfFile);
-        EXPECT_EQ(s.str(), "kept");
-      },
-      128);
+  for (Reading how : {Reading::streamed, Reading::direct}) {
+    for (int nBuffer : {128, 4096}) {
+      LoadBytes(
+          b,
+          [&](CArchive& ar) {
+            std::string scratch;
+            for (const std::string& t : texts) EXPECT_EQ(std::string(ar.ReadStringView(scratch)), t) << nBuffer;
+            EXPECT_EQ(std::string(ar.ReadStringView(scratch)), "h\xC3\xA9") << nBuffer;
+          },
+          nBuffer, how);
+    }
+    LoadBytes(
+        cut,
+        [](CArchive& ar) {
+          CString s("kept");
+          EXPECT_EQ(ArchiveCause([&] { ar >> s; }), CArchiveException::endOfFile);
+          EXPECT_EQ(s.str(), "kept");
+        },
+        128, how);
+  }
+}
+
+// A memory file is read where it lies: texts are seen in its own bytes,
+// and once the archive closes the file stands where reading stopped, so a
+// later reader goes on from there; the bytes themselves are never changed.
+TEST(Archive, MemoryFileIsReadWhereItLies) {
+  Bytes b = StoreBytes([](CArchive& ar) { ar << CString("first") << LONG(7) << CString("second"); });
+  const Bytes original = b;
+  CMemFile mf(b.data(), UINT(b.size()));
+  std::string scratch;
+  {
+    CArchive ar(&mf, CArchive::load, 128);
+    EXPECT_EQ(ar.ReadStringView(scratch).data(), reinterpret_cast<const char*>(b.data()) + 1);
+    LONG n = 0;
+    ar >> n;
+    EXPECT_EQ(n, 7);
+    BYTE peeked[4] = {};
+    EXPECT_EQ(ar.Peek(peeked, 4), 4u);
+  }
+  EXPECT_EQ(mf.GetPosition(), 10u);
+  {
+    CArchive ar(&mf, CArchive::load);
+    CString s;
+    ar >> s;
+    EXPECT_EQ(s.str(), "second");
+    EXPECT_EQ(ArchiveCause([&] { ar >> s; }), CArchiveException::endOfFile);
+    EXPECT_EQ(ArchiveCause([&] { ar.Skip(1); }), CArchiveException::endOfFile);
+  }
+  EXPECT_EQ(mf.GetPosition(), ULONGLONG(b.size()));
+  EXPECT_EQ(b, original);
 }
 
 TEST(Archive, CountsEscapeAt0xFFFF) {
@@ -319,9 +351,11 @@ TEST(Archive, DamagedInputThrows) {
       {"map value missing", FromHex("01 00 01 6B"), readMap, E::endOfFile},
   };
   for (const Row& r : rows) {
-    int cause = -1;
-    LoadBytes(r.bytes, [&](CArchive& ar) { cause = ArchiveCause([&] { r.read(ar); }); });
-    EXPECT_EQ(cause, r.cause) << r.what;
+    for (Reading how : {Reading::streamed, Reading::direct}) {
+      int cause = -1;
+      LoadBytes(r.bytes, [&](CArchive& ar) { cause = ArchiveCause([&] { r.read(ar); }); }, 4096, how);
+      EXPECT_EQ(cause, r.cause) << r.what << (how == Reading::direct ? " (memory file)" : "");
+    }
   }
 }
 
@@ -361,8 +395,9 @@ TEST(Archive, WrongDirectionIsRefused) {
 TEST(Archive, PeekPositionsAndSkip) {
   Bytes b;
   for (int i = 0; i < 10000; ++i) b.push_back(BYTE(i));
-  // A small buffer makes Peek refill across the buffer's end.
-  LoadBytes(b, [](CArchive& ar) {
+  // A small buffer makes Peek refill across the buffer's end; a memory
+  // file has all of its bytes at hand.
+  for (Reading how : {Reading::streamed, Reading::direct}) LoadBytes(b, [](CArchive& ar) {
     BYTE buf[128];
     ar.Skip(100);
     EXPECT_EQ(ar.GetPosition(), 100u);
@@ -382,7 +417,7 @@ TEST(Archive, PeekPositionsAndSkip) {
     EXPECT_EQ(ar.Peek(buf, 8), 0u);
     EXPECT_EQ(ArchiveCause([&] { ar.SetPosition(10001); }), CArchiveException::endOfFile);
     EXPECT_EQ(ArchiveCause([&] { ar.Skip(1); }), CArchiveException::endOfFile);
-  }, 128);
+  }, 128, how);
 }
 
 TEST(Archive, PatchReachesFlushedBytes) {

@@ -2,7 +2,9 @@
 // run a load over given bytes, and show bytes as hex for comparisons.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -26,7 +28,44 @@ inline Bytes StoreBytes(const std::function<void(CArchive&)>& f, int nBufSize = 
   return v;
 }
 
-inline void LoadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& f, int nBufSize = 4096) {
+// A file of given bytes that is no memory file: the archive reads it
+// through its own buffer of the size given, as it reads a file on disk.
+class CStreamedBytes : public CFile {
+public:
+  explicit CStreamedBytes(const Bytes& bytes) : m_bytes(bytes) {}
+  UINT Read(void* lpBuf, UINT nCount) override {
+    const size_t n = std::min<size_t>(nCount, m_bytes.size() - std::min(m_nPos, m_bytes.size()));
+    if (n) std::memcpy(lpBuf, m_bytes.data() + m_nPos, n);
+    m_nPos += n;
+    return UINT(n);
+  }
+  ULONGLONG Seek(LONGLONG lOff, UINT nFrom) override {
+    const LONGLONG base = nFrom == begin ? 0 : nFrom == current ? LONGLONG(m_nPos) : LONGLONG(m_bytes.size());
+    if (base + lOff < 0) AfxThrowFileException(CFileException::badSeek);
+    m_nPos = size_t(base + lOff);
+    return m_nPos;
+  }
+  ULONGLONG GetLength() const override { return m_bytes.size(); }
+  ULONGLONG GetPosition() const override { return m_nPos; }
+
+private:
+  const Bytes& m_bytes;
+  size_t m_nPos = 0;
+};
+
+// How a load reads its bytes: from a file through the archive's buffer, or
+// from a memory file read where it lies (a copy of exactly the bytes, so
+// that a read past them is caught).
+enum class Reading { streamed, direct };
+
+inline void LoadBytes(const Bytes& bytes, const std::function<void(CArchive&)>& f, int nBufSize = 4096,
+                      Reading how = Reading::streamed) {
+  if (how == Reading::streamed) {
+    CStreamedBytes file(bytes);
+    CArchive ar(&file, CArchive::load, nBufSize);
+    f(ar);
+    return;
+  }
   Bytes copy = bytes;
   CMemFile mf(copy.empty() ? nullptr : copy.data(), UINT(copy.size()));
   CArchive ar(&mf, CArchive::load, nBufSize);

@@ -639,6 +639,39 @@ TEST_F(FormFileTest, DesignerDataPacking) {
   }
 }
 
+// The zlib stream's checksum is taken a run of bytes at a time: lengths
+// around the runs' ends and bytes of the highest value read back whole,
+// and a stream whose checksum, header or end is damaged is refused.
+TEST_F(FormFileTest, DesignerDataChecksum) {
+  std::mt19937 rng(11);
+  for (size_t nLength : {size_t(1023), size_t(1024), size_t(1025), size_t(5553), size_t(70001)}) {
+    for (bool bHigh : {false, true}) {
+      Bytes archive(nLength);
+      for (size_t i = 0; i < nLength; ++i) archive[i] = bHigh ? BYTE(0xFF - rng() % 2) : BYTE("form"[i % 4] + rng() % 3);
+      const CString strText = PackDesignerData(archive.data(), archive.size());
+      CByteArray block;
+      ASSERT_TRUE(Base64Decode(strText.GetString(), size_t(strText.GetLength()), block));
+      ASSERT_EQ(block[1], 1) << nLength;
+      CByteArray out;
+      ASSERT_TRUE(UnpackDesignerData(strText, out)) << nLength << (bHigh ? " high" : "");
+      EXPECT_TRUE(Bytes(out.GetData(), out.GetData() + out.GetSize()) == archive) << nLength;
+
+      const Bytes packed(block.GetData(), block.GetData() + block.GetSize());
+      auto damaged = [&](const std::function<void(Bytes&)>& edit) {
+        Bytes b = packed;
+        edit(b);
+        CByteArray none;
+        return !UnpackDesignerData(Base64Encode(b.data(), b.size()), none);
+      };
+      EXPECT_TRUE(damaged([](Bytes& b) { b.back() ^= 1; })) << "checksum " << nLength;
+      EXPECT_TRUE(damaged([](Bytes& b) { b[b.size() - 4] ^= 0x80; })) << "checksum " << nLength;
+      EXPECT_TRUE(damaged([](Bytes& b) { b.resize(b.size() - 2); })) << "end cut " << nLength;
+      EXPECT_TRUE(damaged([](Bytes& b) { b[6] = 0x79; })) << "method " << nLength;
+      EXPECT_TRUE(damaged([](Bytes& b) { b[7] ^= 0x20; })) << "dictionary " << nLength;
+    }
+  }
+}
+
 TEST_F(FormFileTest, Base64DecodingEdges) {
   struct Case {
     const char* text;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "formmodel/FormModelServices.h"
+#include "formmodel/TextBoxAttributes.h"
+#include "win32/Resources.h"
 
 namespace {
 
@@ -76,6 +78,22 @@ TEST(KeywordMapTest, EveryKeywordMapsToItsCaptionAndBack) {
     ASSERT_TRUE(host.LookupEnglish(caption, english));
     EXPECT_EQ(english, row.english);
   }
+}
+
+// Captions are kept once asked, yet a program's table that comes or goes
+// later still decides them: a new record's value source follows it.
+TEST(KeywordMapTest, CaptionsFollowTheStringTablesOfTheMoment) {
+  CFormModelServices host;
+  const CString before = host.GetCaption(32806);
+  EXPECT_EQ(CTextBoxAttributes().m_strValueSource, before);
+  {
+    static const ResStringEntry kWording[] = {{32806, "既有的值", 12}};
+    CScopedStringTable wording(kWording);
+    EXPECT_EQ(host.GetCaption(32806), "既有的值");
+    EXPECT_EQ(CTextBoxAttributes().m_strValueSource, "既有的值");
+  }
+  EXPECT_EQ(host.GetCaption(32806), before);
+  EXPECT_EQ(CTextBoxAttributes().m_strValueSource, before);
 }
 
 }  // namespace
