@@ -60,7 +60,12 @@ stage "tests (gcc)"
 
 if [ "$quick" != 1 ]; then
   stage "build (clang, ASan+UBSan, fuzz targets, header check)"
+  # The sanitizers' reports need only file and line from the debug
+  # information: line tables alone make the objects and executables a
+  # fraction of full debug information's size, and their links that much
+  # shorter.
   build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_DEBUG=-gline-tables-only -DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only \
     -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=ON \
     -DORLUND_TEST_PER_CASE=OFF
   stage "tests (ASan+UBSan)"
