@@ -374,6 +374,26 @@ TEST_P(EngineTest, CursorWithHoldSurvivesCommit) {
   EXPECT_EQ(count("H"), 4);
 }
 
+// A locator stands for its value until the unit of work ends, and its
+// number is never given again.
+TEST_P(EngineTest, LocatorsHoldTheirValuesUntilTheUnitOfWorkEnds) {
+  std::vector<std::int64_t> first;
+  for (int i = 0; i < 300; ++i) first.push_back(conn_->makeLocator(Value::text("v" + std::to_string(i))));
+  Value out;
+  for (int i : {0, 150, 299}) {
+    KOLT_ASSERT_OK(conn_->locatorValue(first[static_cast<std::size_t>(i)], out));
+    EXPECT_EQ(out.str(), "v" + std::to_string(i));
+  }
+  KOLT_ASSERT_OK(conn_->commit());
+  const std::int64_t later = conn_->makeLocator(Value::text("later"));
+  for (std::int64_t gone : {first.front(), first.back(), std::int64_t(0), std::int64_t(-1), later + 1})
+    KOLT_EXPECT_SQLCODE(conn_->locatorValue(gone, out), -423);
+  KOLT_ASSERT_OK(conn_->locatorValue(later, out));
+  EXPECT_EQ(out.str(), "later");
+  KOLT_ASSERT_OK(conn_->rollback());
+  KOLT_EXPECT_SQLCODE(conn_->locatorValue(later, out), -423);
+}
+
 // A held cursor keeps its rows packed in blocks: rows that straddle a
 // block's end, rows larger than a block and rows that outgrow one twice
 // come back as the cursor without hold reads them, forward and scrolled.
