@@ -119,7 +119,7 @@ Status Connection::disconnect() {
 // What a session kept goes with it: the password above all.
 void Connection::endSession() {
   packages_->forget();
-  locators_.clear();
+  dropLocators();
   tables_.clear();
   driver_->setEncryptionPassword({});
   connected_ = false;
@@ -142,7 +142,7 @@ Status Connection::afterFailure(Status st) {
     // rolled back", and so it is on every engine.
     closeCursors(false);
     if (driver_->inTransaction()) driver_->rollback();
-    locators_.clear();
+    dropLocators();
     if (!sqlid_.empty()) driver_->setDefaultOwner(sqlid_);
   } else if (st.error && st.sqlcode == -952 && driver_->isConnected()) {
     // Cancelled in its wait: undone alone; nothing must stay locked for it.
@@ -180,7 +180,7 @@ Status Connection::commit() {
   closeCursors(true);
   tables_.clear();
   Status st = afterFailure(driver_->commit());
-  locators_.clear();
+  dropLocators();
   return st;
 }
 
@@ -189,7 +189,7 @@ Status Connection::rollback() {
   closeCursors(false);
   tables_.clear();
   Status st = afterFailure(driver_->rollback());
-  locators_.clear();
+  dropLocators();
   // The engine may take a SET back with the unit of work: keep the session's SQLID.
   if (st.ok() && !sqlid_.empty()) driver_->setDefaultOwner(sqlid_);
   return st;
@@ -284,16 +284,21 @@ Status Connection::bindPackage(const PackageDefinition& package, bool replace) {
 }
 
 std::int64_t Connection::makeLocator(Value value) {
-  std::int64_t id = nextLocator_++;
-  locators_[id] = std::move(value);
-  return id;
+  locators_.push_back(std::move(value));
+  return nextLocator_++;
+}
+
+void Connection::dropLocators() {
+  // A unit of work that browsed many rows gives their room back.
+  if (locators_.capacity() > 256) std::vector<Value>().swap(locators_);
+  else locators_.clear();
+  firstLocator_ = nextLocator_;
 }
 
 Status Connection::locatorValue(std::int64_t locator, Value& out) const {
-  auto it = locators_.find(locator);
-  if (it == locators_.end())
+  if (locator < firstLocator_ || locator >= nextLocator_)
     return Status::sqlError(-423, "0F001", "大型物件定位器 " + std::to_string(locator) + " 已不再有效：定位器只在取得它的工作單元中有效。");
-  out = it->second;
+  out = locators_[static_cast<std::size_t>(locator - firstLocator_)];
   return {};
 }
 

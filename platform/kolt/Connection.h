@@ -139,8 +139,13 @@ class Connection final : private DialectSession {
   std::vector<Statement*> statements_;  // every live statement, to detach at the end
   std::uint64_t session_ = 0;
   const std::string* activity_ = nullptr;
-  std::map<std::int64_t, Value> locators_;
+  // The values of locators firstLocator_ onward, in the order they were
+  // made: numbers are never given twice, so one from an earlier unit of
+  // work finds nothing.
+  std::vector<Value> locators_;
+  std::int64_t firstLocator_ = 1;
   std::int64_t nextLocator_ = 1;
+  void dropLocators();
   int cursorNumbers_ = 0;
 };
 

@@ -374,6 +374,74 @@ TEST_P(EngineTest, CursorWithHoldSurvivesCommit) {
   EXPECT_EQ(count("H"), 4);
 }
 
+// A locator stands for its value until the unit of work ends, and its
+// number is never given again.
+TEST_P(EngineTest, LocatorsHoldTheirValuesUntilTheUnitOfWorkEnds) {
+  std::vector<std::int64_t> first;
+  for (int i = 0; i < 300; ++i) first.push_back(conn_->makeLocator(Value::text("v" + std::to_string(i))));
+  Value out;
+  for (int i : {0, 150, 299}) {
+    KOLT_ASSERT_OK(conn_->locatorValue(first[static_cast<std::size_t>(i)], out));
+    EXPECT_EQ(out.str(), "v" + std::to_string(i));
+  }
+  KOLT_ASSERT_OK(conn_->commit());
+  const std::int64_t later = conn_->makeLocator(Value::text("later"));
+  for (std::int64_t gone : {first.front(), first.back(), std::int64_t(0), std::int64_t(-1), later + 1})
+    KOLT_EXPECT_SQLCODE(conn_->locatorValue(gone, out), -423);
+  KOLT_ASSERT_OK(conn_->locatorValue(later, out));
+  EXPECT_EQ(out.str(), "later");
+  KOLT_ASSERT_OK(conn_->rollback());
+  KOLT_EXPECT_SQLCODE(conn_->locatorValue(later, out), -423);
+}
+
+// A held cursor keeps its rows packed in blocks: rows that straddle a
+// block's end, rows larger than a block and rows that outgrow one twice
+// come back as the cursor without hold reads them, forward and scrolled.
+TEST_P(EngineTest, AHeldCursorGivesBackEveryRowAsReadWhateverItsSize) {
+  run("CREATE TABLE " + q("HB") +
+      " (ID INTEGER NOT NULL, A VARCHAR(100000), B VARCHAR(100000), N INTEGER, F FLOAT, DE DECIMAL(7,2), DT DATE)");
+  // Text lengths per row: small, near and past the 64 KB block, and two
+  // columns each past it.
+  const std::vector<std::pair<int, int>> sizes = {{0, 0},       {10, 3},      {30000, 0},  {30000, 5000},
+                                                  {70000, 0},   {5, 1},       {70000, 70000}, {65530, 1},
+                                                  {40000, 40000}, {1, 1}};
+  for (std::size_t i = 0; i < 30; ++i) {
+    const auto [a, b] = sizes[i % sizes.size()];
+    auto text = [&](int n, char from) {
+      std::string t(static_cast<std::size_t>(n), ' ');
+      for (int k = 0; k < n; ++k) t[static_cast<std::size_t>(k)] = static_cast<char>(from + (k + int(i)) % 26);
+      return "'" + t + "'";
+    };
+    const std::string id = std::to_string(i);
+    run("INSERT INTO " + q("HB") + " VALUES (" + id + ", " + (i % 7 == 3 ? "NULL" : text(a, 'a')) + ", " +
+        text(b, 'A') + ", " + (i % 4 ? id : "NULL") + ", " + id + ".25, " + id + ".5, " +
+        (i % 5 ? "'2026-12-" + std::to_string(10 + i % 18) + "'" : "NULL") + ")");
+  }
+  KOLT_ASSERT_OK(conn_->commit());
+  const std::string sql = "SELECT ID, A, B, N, F, DE, DT FROM " + q("HB") + " ORDER BY ID";
+  const Rows expected = rows(sql);
+  ASSERT_EQ(expected.size(), 30u);
+  auto held = conn_->newStatement();
+  held->setSqlText(sql);
+  held->setWithHold(true);
+  held->setScrollable(true);
+  KOLT_ASSERT_OK(held->open());
+  auto same = [&](std::size_t at) {
+    for (std::size_t c = 0; c < expected[at].size(); ++c)
+      ASSERT_TRUE(*held->value(c) == expected[at][c]) << "row " << at << " column " << c;
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    KOLT_ASSERT_OK(held->fetch());
+    same(i);
+  }
+  EXPECT_TRUE(held->fetch().noData());
+  for (std::int64_t at : {6, 0, 29, 7, 4}) {
+    KOLT_ASSERT_OK(held->fetch(at));
+    same(static_cast<std::size_t>(at));
+  }
+  KOLT_EXPECT_OK(held->close());
+}
+
 TEST_P(EngineTest, AHeldCursorWhoseLaterRowFailsDoesNotFailTheCommit) {
   // N = 0..999 in the order the rows are read; the server computes what a
   // held cursor has not delivered yet (past its first batch) at the commit.

@@ -91,8 +91,11 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
     m_cells.resize(nFirst + nColumns);
     m_offsets.resize(nFirst + nColumns, kNoBytes);
     ULONG nBytes = 0;
+    // The row's values in one call; column by column only to report why
+    // there are none.
+    const kolt::Value* values = stmt.rowValues();
     for (std::size_t j = 0; j < nColumns; ++j) {
-      const kolt::Value* value = stmt.value(j);
+      const kolt::Value* value = values ? values + j : stmt.value(j);
       if (!value) {
         // As Value answers: an error object in place of the row.
         m_cells.resize(nFirst);

@@ -163,12 +163,13 @@ class SqliteHeldCursor : public DriverCursor {
   SqliteHeldCursor(SqliteStatement& s, bool updatable) : s_(s), row_(s.columns_.size()) {
     s.cursorOpen_ = true;
     int rc;
-    std::string packed;
+    // Each cell is packed straight from the engine's value into the block.
+    PackSink sink{*this};
     while ((rc = sqlite3_step(s.stmt_)) == SQLITE_ROW) {
-      s.readRow(row_);
-      packed.clear();
-      for (const Value& v : row_) pack(v, packed);
-      store(packed);
+      if (blocks_.empty()) grow(0);
+      rowStart_ = used_;
+      s.readCells(row_.size(), sink);
+      rows_.push_back(blocks_.back().get() + rowStart_);
     }
     if (rc != SQLITE_DONE) failure_ = s.connection_.error(rc, SqlVerb::Select);
     sqlite3_reset(s.stmt_);
@@ -227,39 +228,53 @@ class SqliteHeldCursor : public DriverCursor {
  private:
   static constexpr std::size_t kBlock = 64 * 1024;
 
-  static void pack(const Value& v, std::string& out) {
-    out += static_cast<char>(v.kind());
-    if (v.kind() == ValueKind::Int) {
-      std::int64_t i = v.asInt();
-      out.append(reinterpret_cast<const char*>(&i), sizeof i);
-    } else if (v.kind() == ValueKind::Double) {
-      double d = v.asDouble();
-      out.append(reinterpret_cast<const char*>(&d), sizeof d);
-    } else if (v.kind() != ValueKind::Null) {
-      const auto n = static_cast<std::uint32_t>(v.str().size());
-      out.append(reinterpret_cast<const char*>(&n), sizeof n);
-      out += v.str();
-    }
+  // n bytes at the end of the row being packed. A row never spans blocks:
+  // one that outgrows its block moves to a new one (a row larger than a
+  // block gets one of its own size).
+  char* room(std::size_t n) {
+    if (used_ + n > blockSize_) grow(n);
+    char* at = blocks_.back().get() + used_;
+    used_ += n;
+    return at;
   }
 
-  // A row never spans blocks: one that does not fit starts a new block (a
-  // row larger than a block gets one of its own size).
-  void store(const std::string& packed) {
-    if (blocks_.empty() || used_ + packed.size() > blockSize_) {
-      blockSize_ = std::max(kBlock, packed.size());
-      blocks_.push_back(std::make_unique<char[]>(blockSize_));
-      used_ = 0;
-    }
-    char* at = blocks_.back().get() + used_;
-    std::memcpy(at, packed.data(), packed.size());
-    used_ += packed.size();
-    rows_.push_back(at);
+  void grow(std::size_t n) {
+    const std::size_t sofar = used_ - rowStart_;
+    blockSize_ = std::max(kBlock, sofar + n);
+    std::unique_ptr<char[]> block(new char[blockSize_]);  // every byte is written before it is read
+    if (sofar) std::memcpy(block.get(), blocks_.back().get() + rowStart_, sofar);
+    // A block that held only this row's start is of no further use.
+    if (!blocks_.empty() && rowStart_ == 0) blocks_.back() = std::move(block);
+    else blocks_.push_back(std::move(block));
+    rowStart_ = 0;
+    used_ = sofar;
   }
+
+  // Each value a kind byte and its number, or its length and bytes.
+  struct PackSink {
+    SqliteHeldCursor& c;
+    void null(std::size_t) { *c.room(1) = static_cast<char>(ValueKind::Null); }
+    void integer(std::size_t, std::int64_t n) { put(ValueKind::Int, &n); }
+    void real(std::size_t, double d) { put(ValueKind::Double, &d); }
+    void put(ValueKind k, const void* eight) {
+      char* at = c.room(9);
+      *at = static_cast<char>(k);
+      std::memcpy(at + 1, eight, 8);
+    }
+    void text(std::size_t, ValueKind k, const char* p, std::size_t n) {
+      const auto len = static_cast<std::uint32_t>(n);
+      char* at = c.room(1 + sizeof len + n);
+      *at = static_cast<char>(k);
+      std::memcpy(at + 1, &len, sizeof len);
+      if (n) std::memcpy(at + 1 + sizeof len, p, n);
+    }
+  };
 
   SqliteStatement& s_;
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t blockSize_ = 0;
   std::size_t used_ = 0;
+  std::size_t rowStart_ = 0;  // of the row being packed, in the last block
   std::vector<const char*> rows_;  // where each row starts
   std::vector<Value> row_;
   Status failure_;
@@ -329,25 +344,26 @@ void SqliteStatement::describe() {
 }
 
 // One call per cell reaches the engine (its value), the rest reads that
-// value: the form of each column was settled when it was described.
-void SqliteStatement::readRow(std::vector<Value>& row) const {
-  const std::size_t n = row.size();
+// value: the form of each column was settled when it was described. The
+// sink takes null(i), integer(i, n), real(i, d) and text(i, kind, p, len).
+template <class Sink>
+void SqliteStatement::readCells(std::size_t n, Sink& sink) const {
   for (std::size_t i = 0; i < n; ++i) {
-    Value& v = row[i];
     const ReadAs as = readAs_[i];
     sqlite3_value* cell = sqlite3_column_value(stmt_, static_cast<int>(i));
     switch (sqlite3_value_type(cell)) {
       case SQLITE_NULL:
-        v.setNull();
+        sink.null(i);
         break;
       case SQLITE_INTEGER:
         if (as == ReadAs::Decimal) {
           char buf[32];
           auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(cell));
-          v.setText(ValueKind::Decimal, decimalTextWithScale(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)),
-                                                            columns_[i].scale));
+          const std::string t = decimalTextWithScale(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)),
+                                                     columns_[i].scale);
+          sink.text(i, ValueKind::Decimal, t.data(), t.size());
         } else {
-          v.setInt(sqlite3_value_int64(cell));
+          sink.integer(i, sqlite3_value_int64(cell));
         }
         break;
       case SQLITE_FLOAT:
@@ -360,39 +376,69 @@ void SqliteStatement::readRow(std::vector<Value>& row) const {
           std::size_t len = fixedText(d, static_cast<int>(columns_[i].scale), buf, exact);
           if (!len || !exact)
             len = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr - buf);
-          v.setText(ValueKind::Decimal, buf, len);
+          sink.text(i, ValueKind::Decimal, buf, len);
         } else {
-          v.setDouble(sqlite3_value_double(cell));
+          sink.real(i, sqlite3_value_double(cell));
         }
         break;
       case SQLITE_BLOB: {
         const void* p = sqlite3_value_blob(cell);
         const int len = sqlite3_value_bytes(cell);
-        v.setText(ValueKind::Bytes, static_cast<const char*>(p ? p : ""), static_cast<std::size_t>(len));
+        sink.text(i, ValueKind::Bytes, static_cast<const char*>(p ? p : ""), static_cast<std::size_t>(len));
         break;
       }
       default: {
         const unsigned char* u = sqlite3_value_text(cell);
         const char* p = u ? reinterpret_cast<const char*>(u) : "";
         const auto len = static_cast<std::size_t>(sqlite3_value_bytes(cell));
+        // Dates and times in the system's form; text in no form the reader
+        // knows is kept as it is.
+        auto dateTime = [&](ValueKind k) {
+          char buf[26];
+          const std::size_t made = k == ValueKind::Date   ? systemDate(p, len, buf)
+                                   : k == ValueKind::Time ? systemTime(p, len, buf)
+                                                          : systemTimestamp(p, len, buf);
+          if (made) sink.text(i, k, buf, made);
+          else sink.text(i, k, p, len);
+        };
         switch (as) {
-          case ReadAs::Text: v.setText(ValueKind::Text, p, len); break;
-          case ReadAs::Date: setSystemDateTime(v, ValueKind::Date, p, len); break;
-          case ReadAs::Time: setSystemDateTime(v, ValueKind::Time, p, len); break;
-          case ReadAs::Timestamp: setSystemDateTime(v, ValueKind::Timestamp, p, len); break;
-          case ReadAs::Decimal:
-            v.setText(ValueKind::Decimal, decimalTextWithScale(std::string_view(p, len), columns_[i].scale));
+          case ReadAs::Text: sink.text(i, ValueKind::Text, p, len); break;
+          case ReadAs::Date: dateTime(ValueKind::Date); break;
+          case ReadAs::Time: dateTime(ValueKind::Time); break;
+          case ReadAs::Timestamp: dateTime(ValueKind::Timestamp); break;
+          case ReadAs::Decimal: {
+            const std::string t = decimalTextWithScale(std::string_view(p, len), columns_[i].scale);
+            sink.text(i, ValueKind::Decimal, t.data(), t.size());
             break;
-          case ReadAs::Bytes: v.setText(ValueKind::Bytes, p, len); break;
+          }
+          case ReadAs::Bytes: sink.text(i, ValueKind::Bytes, p, len); break;
           case ReadAs::Untyped:
-            if (hasShape(p, len, kStoredTimestamp)) setSystemDateTime(v, ValueKind::Timestamp, p, len);
-            else if (hasShape(p, len, kStoredTime)) setSystemDateTime(v, ValueKind::Time, p, len);
-            else v.setText(ValueKind::Text, p, len);
+            if (hasShape(p, len, kStoredTimestamp)) dateTime(ValueKind::Timestamp);
+            else if (hasShape(p, len, kStoredTime)) dateTime(ValueKind::Time);
+            else sink.text(i, ValueKind::Text, p, len);
             break;
         }
       }
     }
   }
+}
+
+namespace {
+
+// Cells into a row of Values, refilled in place.
+struct ValueSink {
+  std::vector<Value>& row;
+  void null(std::size_t i) { row[i].setNull(); }
+  void integer(std::size_t i, std::int64_t n) { row[i].setInt(n); }
+  void real(std::size_t i, double d) { row[i].setDouble(d); }
+  void text(std::size_t i, ValueKind k, const char* p, std::size_t n) { row[i].setText(k, p, n); }
+};
+
+}  // namespace
+
+void SqliteStatement::readRow(std::vector<Value>& row) const {
+  ValueSink sink{row};
+  readCells(row.size(), sink);
 }
 
 Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {

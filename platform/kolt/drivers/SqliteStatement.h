@@ -37,6 +37,10 @@ class SqliteStatement : public DriverStatement {
   Status bind(const std::vector<HostVariable>& vars);
   void describe();
   void readRow(std::vector<Value>& row) const;
+  // Reads the current row's n cells into sink, each once, in the form
+  // readRow gives them.
+  template <class Sink>
+  void readCells(std::size_t n, Sink& sink) const;
 
   SqliteConnection& connection_;
   sqlite3_stmt* stmt_;
