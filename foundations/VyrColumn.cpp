@@ -560,6 +560,29 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
       m_number.Format(std::string_view(cell.pText, cell.nLength), out);
       return;
     }
+    if (m_date && cell.nLength == 10) {
+      // A real date in ISO style, as the component fetches them: its fields
+      // read where they stand.
+      const char* t = cell.pText;
+      auto digit = [t](int i) { return unsigned(t[i] - '0'); };
+      bool bIso = t[4] == '-' && t[7] == '-';
+      for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        bIso = bIso && digit(i) <= 9u;
+      if (bIso) {
+        CSqlDate date{};
+        date.year = WORD(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+        date.month = BYTE(digit(5) * 10 + digit(6));
+        date.day = BYTE(digit(8) * 10 + digit(9));
+        if (IsRealDate(date.year, date.month, date.day)) {
+          m_date->Format(date, m_strShown);
+          if (m_strShown.IsEmpty())
+            out.str().assign(cell.pText, cell.nLength);
+          else
+            out.str().swap(m_strShown.str());
+          return;
+        }
+      }
+    }
     out.str().assign(cell.pText, cell.nLength);
     if (m_date) {
       // A date in ISO style, as the component fetches them; others as the
