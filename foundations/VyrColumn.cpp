@@ -459,6 +459,8 @@ CVyrColumn::CNumberTextFormat::CNumberTextFormat(const CColumnNumberFormat& fmt)
   GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousandSep, int(sizeof thousandSep));
   if (decimalSep[0] && std::strcmp(decimalSep, ".") != 0)
     m_strDecimal = decimalSep;
+  // Only a separator made of digits, "-" and "." can stand in a number text.
+  m_bDecimalInNumbers = !m_strDecimal.empty() && m_strDecimal.find_first_not_of("0123456789-.") == std::string::npos;
   const UINT lz = UINT(std::atoi(leadingZero));
   if (fmt.bCurrency) {
     static const UINT kNegativeOrder[] = {0, 1, 9, 7, 10};
@@ -503,7 +505,7 @@ bool CVyrColumn::CNumberTextFormat::TakesAsIs(std::string_view text) const {
   for (char c : text)
     if (!((c >= '0' && c <= '9') || c == '-' || c == '.'))
       return false;
-  return m_strDecimal.empty() || text.find(m_strDecimal) == std::string_view::npos;
+  return !m_bDecimalInNumbers || text.find(m_strDecimal) == std::string_view::npos;
 }
 
 void CVyrColumn::CNumberTextFormat::Format(std::string_view number, CString& out) const {

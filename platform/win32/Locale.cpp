@@ -569,6 +569,26 @@ int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENC
 
 namespace {
 
+// Copies a few bytes where a call to memcpy, or a loop the compiler
+// vectorises, would cost more than the copy: in words that may overlap.
+// Answers the end of the copy.
+char* CopyShort(char* to, const char* from, size_t n) {
+  char* const end = to + n;
+  if (n >= 8) {
+    const char* const last = from + n - 8;
+    for (; n > 8; n -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
+    std::memcpy(end - 8, last, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(end - 4, from + n - 4, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+  return end;
+}
+
 // Where the magnitude ('m'), the currency symbol ('$') and the negative
 // sign ('-') stand in each order; other characters are themselves.
 constexpr const char* kNumberNegative[] = {"(m)", "-m", "- m", "m-", "m -"};
@@ -668,7 +688,7 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
   if (!m_bDirect) return FormatInGeneral(value, out);
   // As FormatInGeneral: the sign, the whole digits without leading zeros
   // and the fraction's digits, rounded half away from zero; then the text
-  // measured and written in one pass.
+  // written into a buffer and handed over in one copy.
   const char* p = value.data();
   const char* const end = p + value.size();
   const bool bMinus = p != end && *p == '-';
@@ -684,17 +704,17 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
   const char* const wholeEnd = dot ? dot : end;
   while (p != wholeEnd && *p == '0') ++p;
   size_t nWhole = size_t(wholeEnd - p);
-  const char* const fraction = dot ? dot + 1 : end;
+  const char* fraction = dot ? dot + 1 : end;
   const size_t nFraction = size_t(end - fraction);
   const size_t nDigits = m_nDigits;
-  char buffer[80];
-  if (nWhole + nDigits + 1 > sizeof buffer) return FormatInGeneral(value, out);
-  char* d = buffer + 1;
-  std::memcpy(d, p, nWhole);
-  const size_t nCopied = std::min(nFraction, nDigits);
-  std::memcpy(d + nWhole, fraction, nCopied);
-  std::memset(d + nWhole + nCopied, '0', nDigits - nCopied);
+  size_t nCopied = std::min(nFraction, nDigits);
+  char rounded[80];
   if (nFraction > nDigits && fraction[nDigits] >= '5') {
+    // Rounding may carry into every digit: round a copy, with room for a
+    // carry before the first digit.
+    if (nWhole + nDigits + 1 > sizeof rounded) return FormatInGeneral(value, out);
+    char* d = rounded + 1;
+    CopyShort(CopyShort(d, p, nWhole), fraction, nDigits);
     size_t k = nWhole + nDigits;
     while (k > 0 && d[k - 1] == '9') d[--k] = '0';
     if (k > 0) {
@@ -703,14 +723,17 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
       *--d = '1';
       ++nWhole;
     }
+    p = d;
+    fraction = d + nWhole;
+    nCopied = nDigits;
   }
   bool bZero = nWhole == 0;
-  for (size_t k = 0; bZero && k < nDigits; ++k) bZero = d[k] == '0';
+  for (size_t k = 0; bZero && k < nCopied; ++k) bZero = fraction[k] == '0';
   const bool bNegative = bMinus && !bZero;
   const std::string& prefix = bNegative ? m_strNegativePrefix : m_strPositivePrefix;
   const std::string& suffix = bNegative ? m_strNegativeSuffix : m_strPositiveSuffix;
 
-  const char* whole = d;
+  const char* whole = p;
   size_t nShown = nWhole;
   if (nShown == 0 && (m_nLeadingZero || nDigits == 0)) {
     whole = "0";
@@ -719,29 +742,24 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
   const size_t nSeparators = m_nGroup && nShown ? (nShown - 1) / m_nGroup : 0;
   const size_t nSize = prefix.size() + nShown + nSeparators * m_strThousand.size() +
                        (nDigits ? m_strDecimal.size() + nDigits : 0) + suffix.size();
-  out.resize(nSize);
-  char* o = out.data();
-  auto put = [&o](const char* text, size_t n) {
-    std::memcpy(o, text, n);
-    o += n;
-  };
-  put(prefix.data(), prefix.size());
+  char text[160];
+  if (nSize > sizeof text) return FormatInGeneral(value, out);
+  char* o = CopyShort(text, prefix.data(), prefix.size());
   if (nSeparators == 0) {
-    put(whole, nShown);
+    o = CopyShort(o, whole, nShown);
   } else {
     size_t nFirst = nShown % m_nGroup;
     if (nFirst == 0) nFirst = m_nGroup;
-    put(whole, nFirst);
-    for (size_t at = nFirst; at < nShown; at += m_nGroup) {
-      put(m_strThousand.data(), m_strThousand.size());
-      put(whole + at, m_nGroup);
-    }
+    o = CopyShort(o, whole, nFirst);
+    for (size_t at = nFirst; at < nShown; at += m_nGroup)
+      o = CopyShort(CopyShort(o, m_strThousand.data(), m_strThousand.size()), whole + at, m_nGroup);
   }
   if (nDigits) {
-    put(m_strDecimal.data(), m_strDecimal.size());
-    put(d + nWhole, nDigits);
+    o = CopyShort(CopyShort(o, m_strDecimal.data(), m_strDecimal.size()), fraction, nCopied);
+    for (size_t k = nCopied; k < nDigits; ++k) *o++ = '0';
   }
-  put(suffix.data(), suffix.size());
+  o = CopyShort(o, suffix.data(), suffix.size());
+  out.assign(text, size_t(o - text));
   return true;
 }
 
@@ -884,11 +902,10 @@ bool CLocaleDatePicture::Format(const SYSTEMTIME& st, std::string& out) const {
     return false;
   const LocaleData& L = *m_pLocale;
   char* o = buffer;
-  auto text = [&o](const char* s, size_t n) {
-    std::memcpy(o, s, n);
-    o += n;
+  auto text = [&o](const char* s, size_t n) { o = CopyShort(o, s, n); };
+  auto name = [&o](const char* s) {
+    while (*s) *o++ = *s++;
   };
-  auto name = [&text](const char* s) { text(s, std::strlen(s)); };
   // Day and month have at most two digits.
   auto small = [&o](unsigned v, int width) {
     if (v >= 10 || width >= 2) *o++ = char('0' + v / 10);
