@@ -589,6 +589,20 @@ char* CopyShort(char* to, const char* from, size_t n) {
   return end;
 }
 
+// Adds one in the last of the digits at p (nWhole whole, nDigits of the
+// fraction); a carry out of the first moves p back one, onto room the
+// caller keeps there.
+void RoundUp(char*& p, size_t& nWhole, size_t nDigits) {
+  size_t k = nWhole + nDigits;
+  while (k > 0 && p[k - 1] == '9') p[--k] = '0';
+  if (k > 0) {
+    ++p[k - 1];
+  } else {
+    *--p = '1';
+    ++nWhole;
+  }
+}
+
 // Where the magnitude ('m'), the currency symbol ('$') and the negative
 // sign ('-') stand in each order; other characters are themselves.
 constexpr const char* kNumberNegative[] = {"(m)", "-m", "- m", "m-", "m -"};
@@ -715,14 +729,7 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
     if (nWhole + nDigits + 1 > sizeof rounded) return FormatInGeneral(value, out);
     char* d = rounded + 1;
     CopyShort(CopyShort(d, p, nWhole), fraction, nDigits);
-    size_t k = nWhole + nDigits;
-    while (k > 0 && d[k - 1] == '9') d[--k] = '0';
-    if (k > 0) {
-      ++d[k - 1];
-    } else {
-      *--d = '1';
-      ++nWhole;
-    }
+    RoundUp(d, nWhole, nDigits);
     p = d;
     fraction = d + nWhole;
     nCopied = nDigits;
@@ -798,16 +805,7 @@ bool CLocaleNumberFormat::FormatInGeneral(std::string_view value, std::string& o
   std::memcpy(p, whole.data(), whole.size());
   for (size_t k = 0; k < nDigits; ++k) p[whole.size() + k] = k < fraction.size() ? fraction[k] : '0';
   size_t nWhole = whole.size();
-  if (fraction.size() > nDigits && fraction[nDigits] >= '5') {
-    size_t k = nWhole + nDigits;
-    while (k > 0 && p[k - 1] == '9') p[--k] = '0';
-    if (k > 0) {
-      ++p[k - 1];
-    } else {
-      *--p = '1';
-      ++nWhole;
-    }
-  }
+  if (fraction.size() > nDigits && fraction[nDigits] >= '5') RoundUp(p, nWhole, nDigits);
   const std::string_view wholeDigits(p, nWhole);
   const std::string_view fractionDigits(p + nWhole, nDigits);
   const bool bZero = nWhole == 0 && fractionDigits.find_first_not_of('0') == std::string_view::npos;
