@@ -11,14 +11,6 @@ namespace {
 
 bool IsLeapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
-bool IsRealDate(int y, int m, int d) {
-  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
-    return false;
-  int last = kDays[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
-  return d <= last;
-}
-
 // 24.00.00 is the server's end of day; any other hour 24 is no time.
 bool IsRealTime(int h, int m, int s, long micro = 0) {
   if (h == 24)
@@ -27,6 +19,14 @@ bool IsRealTime(int h, int m, int s, long micro = 0) {
 }
 
 }  // namespace
+
+bool IsRealDate(int y, int m, int d) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1)
+    return false;
+  int last = kDays[m - 1] + (m == 2 && IsLeapYear(y) ? 1 : 0);
+  return d <= last;
+}
 
 BOOL IsIsoDate(const char* text) {
   if (!text)

@@ -18,3 +18,6 @@ BOOL NormalizeDateTime(short sqlType, CString& text);
 // TRUE when text is a real date written exactly in ISO style (2001-12-31),
 // the style every server delivers its dates in.
 BOOL IsIsoDate(const char* text);
+
+// Whether the year (1 to 9999), month and day name a day of the calendar.
+bool IsRealDate(int y, int m, int d);

@@ -459,6 +459,8 @@ CVyrColumn::CNumberTextFormat::CNumberTextFormat(const CColumnNumberFormat& fmt)
   GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_STHOUSAND, thousandSep, int(sizeof thousandSep));
   if (decimalSep[0] && std::strcmp(decimalSep, ".") != 0)
     m_strDecimal = decimalSep;
+  // Only a separator made of digits, "-" and "." can stand in a number text.
+  m_bDecimalInNumbers = !m_strDecimal.empty() && m_strDecimal.find_first_not_of("0123456789-.") == std::string::npos;
   const UINT lz = UINT(std::atoi(leadingZero));
   if (fmt.bCurrency) {
     static const UINT kNegativeOrder[] = {0, 1, 9, 7, 10};
@@ -503,7 +505,7 @@ bool CVyrColumn::CNumberTextFormat::TakesAsIs(std::string_view text) const {
   for (char c : text)
     if (!((c >= '0' && c <= '9') || c == '-' || c == '.'))
       return false;
-  return m_strDecimal.empty() || text.find(m_strDecimal) == std::string_view::npos;
+  return !m_bDecimalInNumbers || text.find(m_strDecimal) == std::string_view::npos;
 }
 
 void CVyrColumn::CNumberTextFormat::Format(std::string_view number, CString& out) const {
@@ -559,6 +561,29 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
       // separator of the locale's to replace.
       m_number.Format(std::string_view(cell.pText, cell.nLength), out);
       return;
+    }
+    if (m_date && cell.nLength == 10) {
+      // A real date in ISO style, as the component fetches them: its fields
+      // read where they stand.
+      const char* t = cell.pText;
+      auto digit = [t](int i) { return unsigned(t[i] - '0'); };
+      bool bIso = t[4] == '-' && t[7] == '-';
+      for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        bIso = bIso && digit(i) <= 9u;
+      if (bIso) {
+        CSqlDate date{};
+        date.year = WORD(digit(0) * 1000 + digit(1) * 100 + digit(2) * 10 + digit(3));
+        date.month = BYTE(digit(5) * 10 + digit(6));
+        date.day = BYTE(digit(8) * 10 + digit(9));
+        if (IsRealDate(date.year, date.month, date.day)) {
+          m_date->Format(date, m_strShown);
+          if (m_strShown.IsEmpty())
+            out.str().assign(cell.pText, cell.nLength);
+          else
+            out.str().swap(m_strShown.str());
+          return;
+        }
+      }
     }
     out.str().assign(cell.pText, cell.nLength);
     if (m_date) {

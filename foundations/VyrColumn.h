@@ -177,6 +177,7 @@ public:
 
   private:
     std::string m_strDecimal;  // the locale's separator, when it is not "."
+    bool m_bDecimalInNumbers = false;
     CLocaleNumberFormat m_format;
     BOOL m_bPercent = FALSE;
     mutable std::string m_strFormatted;

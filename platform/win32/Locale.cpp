@@ -569,6 +569,40 @@ int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENC
 
 namespace {
 
+// Copies a few bytes where a call to memcpy, or a loop the compiler
+// vectorises, would cost more than the copy: in words that may overlap.
+// Answers the end of the copy.
+char* CopyShort(char* to, const char* from, size_t n) {
+  char* const end = to + n;
+  if (n >= 8) {
+    const char* const last = from + n - 8;
+    for (; n > 8; n -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
+    std::memcpy(end - 8, last, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(end - 4, from + n - 4, 4);
+  } else if (n) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  }
+  return end;
+}
+
+// Adds one in the last of the digits at p (nWhole whole, nDigits of the
+// fraction); a carry out of the first moves p back one, onto room the
+// caller keeps there.
+void RoundUp(char*& p, size_t& nWhole, size_t nDigits) {
+  size_t k = nWhole + nDigits;
+  while (k > 0 && p[k - 1] == '9') p[--k] = '0';
+  if (k > 0) {
+    ++p[k - 1];
+  } else {
+    *--p = '1';
+    ++nWhole;
+  }
+}
+
 // Where the magnitude ('m'), the currency symbol ('$') and the negative
 // sign ('-') stand in each order; other characters are themselves.
 constexpr const char* kNumberNegative[] = {"(m)", "-m", "- m", "m-", "m -"};
@@ -586,6 +620,7 @@ bool CLocaleNumberFormat::Prepare(LCID lcid, const NUMBERFMTA& f) {
   const CURRENCYFMTA c{f.NumDigits, f.LeadingZero, f.Grouping, f.lpDecimalSep, f.lpThousandSep, f.NegativeOrder, 0, none};
   if (!Prepare(lcid, c)) return false;
   m_bCurrency = false;
+  Compile();
   return true;
 }
 
@@ -605,7 +640,9 @@ bool CLocaleNumberFormat::Prepare(LCID lcid, const CURRENCYFMTA& f) {
   m_nPositiveOrder = f.PositiveOrder;
   m_strSign = L.sNegativeSign;
   m_strSymbol = f.lpCurrencySymbol;
-  return m_bReady = true;
+  m_bReady = true;
+  Compile();
+  return true;
 }
 
 void CLocaleNumberFormat::PrepareLocale(LCID lcid, bool bCurrency) {
@@ -631,9 +668,109 @@ void CLocaleNumberFormat::PrepareLocale(LCID lcid, bool bCurrency) {
     m_strSymbol.clear();
   }
   m_bReady = true;
+  Compile();
+}
+
+void CLocaleNumberFormat::Compile() {
+  m_bDirect = false;
+  if (!m_bReady) return;
+  if (m_groups.empty() || m_groups[0] == 0) m_nGroup = 0;
+  else if (m_groups.size() == 1) m_nGroup = size_t(m_groups[0]);
+  else return;
+  // The text on either side of the magnitude, for a value of each sign.
+  auto split = [this](const char* pattern, std::string& prefix, std::string& suffix) {
+    prefix.clear();
+    suffix.clear();
+    std::string* side = &prefix;
+    for (const char* c = pattern; *c; ++c) {
+      switch (*c) {
+        case 'm': side = &suffix; break;
+        case '$': *side += m_strSymbol; break;
+        case '-': *side += m_strSign; break;
+        default: *side += *c; break;
+      }
+    }
+  };
+  split(m_bCurrency ? kCurrencyPositive[std::min(m_nPositiveOrder, 3u)] : "m", m_strPositivePrefix,
+        m_strPositiveSuffix);
+  split(m_bCurrency ? kCurrencyNegative[std::min(m_nNegativeOrder, 15u)] : kNumberNegative[std::min(m_nNegativeOrder, 4u)],
+        m_strNegativePrefix, m_strNegativeSuffix);
+  m_bDirect = true;
 }
 
 bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const {
+  if (!m_bDirect) return FormatInGeneral(value, out);
+  // As FormatInGeneral: the sign, the whole digits without leading zeros
+  // and the fraction's digits, rounded half away from zero; then the text
+  // written into a buffer and handed over in one copy.
+  const char* p = value.data();
+  const char* const end = p + value.size();
+  const bool bMinus = p != end && *p == '-';
+  if (bMinus) ++p;
+  const char* dot = nullptr;
+  bool bDigits = false;
+  for (const char* q = p; q != end; ++q) {
+    if (unsigned(*q - '0') <= 9u) bDigits = true;
+    else if (*q == '.' && !dot) dot = q;
+    else return false;
+  }
+  if (!bDigits) return false;
+  const char* const wholeEnd = dot ? dot : end;
+  while (p != wholeEnd && *p == '0') ++p;
+  size_t nWhole = size_t(wholeEnd - p);
+  const char* fraction = dot ? dot + 1 : end;
+  const size_t nFraction = size_t(end - fraction);
+  const size_t nDigits = m_nDigits;
+  size_t nCopied = std::min(nFraction, nDigits);
+  char rounded[80];
+  if (nFraction > nDigits && fraction[nDigits] >= '5') {
+    // Rounding may carry into every digit: round a copy, with room for a
+    // carry before the first digit.
+    if (nWhole + nDigits + 1 > sizeof rounded) return FormatInGeneral(value, out);
+    char* d = rounded + 1;
+    CopyShort(CopyShort(d, p, nWhole), fraction, nDigits);
+    RoundUp(d, nWhole, nDigits);
+    p = d;
+    fraction = d + nWhole;
+    nCopied = nDigits;
+  }
+  bool bZero = nWhole == 0;
+  for (size_t k = 0; bZero && k < nCopied; ++k) bZero = fraction[k] == '0';
+  const bool bNegative = bMinus && !bZero;
+  const std::string& prefix = bNegative ? m_strNegativePrefix : m_strPositivePrefix;
+  const std::string& suffix = bNegative ? m_strNegativeSuffix : m_strPositiveSuffix;
+
+  const char* whole = p;
+  size_t nShown = nWhole;
+  if (nShown == 0 && (m_nLeadingZero || nDigits == 0)) {
+    whole = "0";
+    nShown = 1;
+  }
+  const size_t nSeparators = m_nGroup && nShown ? (nShown - 1) / m_nGroup : 0;
+  const size_t nSize = prefix.size() + nShown + nSeparators * m_strThousand.size() +
+                       (nDigits ? m_strDecimal.size() + nDigits : 0) + suffix.size();
+  char text[160];
+  if (nSize > sizeof text) return FormatInGeneral(value, out);
+  char* o = CopyShort(text, prefix.data(), prefix.size());
+  if (nSeparators == 0) {
+    o = CopyShort(o, whole, nShown);
+  } else {
+    size_t nFirst = nShown % m_nGroup;
+    if (nFirst == 0) nFirst = m_nGroup;
+    o = CopyShort(o, whole, nFirst);
+    for (size_t at = nFirst; at < nShown; at += m_nGroup)
+      o = CopyShort(CopyShort(o, m_strThousand.data(), m_strThousand.size()), whole + at, m_nGroup);
+  }
+  if (nDigits) {
+    o = CopyShort(CopyShort(o, m_strDecimal.data(), m_strDecimal.size()), fraction, nCopied);
+    for (size_t k = nCopied; k < nDigits; ++k) *o++ = '0';
+  }
+  o = CopyShort(o, suffix.data(), suffix.size());
+  out.assign(text, size_t(o - text));
+  return true;
+}
+
+bool CLocaleNumberFormat::FormatInGeneral(std::string_view value, std::string& out) const {
   if (!m_bReady) return false;
   // The parts of the value: sign, whole digits without leading zeros, and
   // the fraction's digits.
@@ -668,16 +805,7 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
   std::memcpy(p, whole.data(), whole.size());
   for (size_t k = 0; k < nDigits; ++k) p[whole.size() + k] = k < fraction.size() ? fraction[k] : '0';
   size_t nWhole = whole.size();
-  if (fraction.size() > nDigits && fraction[nDigits] >= '5') {
-    size_t k = nWhole + nDigits;
-    while (k > 0 && p[k - 1] == '9') p[--k] = '0';
-    if (k > 0) {
-      ++p[k - 1];
-    } else {
-      *--p = '1';
-      ++nWhole;
-    }
-  }
+  if (fraction.size() > nDigits && fraction[nDigits] >= '5') RoundUp(p, nWhole, nDigits);
   const std::string_view wholeDigits(p, nWhole);
   const std::string_view fractionDigits(p + nWhole, nDigits);
   const bool bZero = nWhole == 0 && fractionDigits.find_first_not_of('0') == std::string_view::npos;
@@ -740,11 +868,80 @@ bool CLocaleDatePicture::Prepare(LCID lcid, DWORD dwFlags, LPCSTR lpFormat) {
   m_tokens.clear();
   for (PicToken& t : Tokenize(lpFormat ? lpFormat : (kind == DATE_LONGDATE ? L.sLongDate : L.sShortDate), "dMyg"))
     m_tokens.push_back({t.letter, t.count, std::move(t.text)});
+  // The longest text each piece can give: a year has at most five digits.
+  auto longest = [](const char* const* names, int n) {
+    size_t m = 0;
+    for (int i = 0; i < n; ++i) m = std::max(m, std::strlen(names[i]));
+    return m;
+  };
+  m_nLongest = 0;
+  m_bWeekday = false;
+  for (const Token& t : m_tokens) {
+    switch (t.letter) {
+      case 0: m_nLongest += t.text.size(); break;
+      case 'd':
+        if (t.count > 2) m_bWeekday = true;
+        m_nLongest += t.count <= 2 ? 2 : longest(t.count == 3 ? L.abbrevDayNames : L.dayNames, 7);
+        break;
+      case 'M': m_nLongest += t.count <= 2 ? 2 : longest(t.count == 3 ? L.abbrevMonthNames : L.monthNames, 12); break;
+      case 'y': m_nLongest += 5; break;
+      case 'g': m_nLongest += std::strlen(L.era); break;
+    }
+  }
   m_pLocale = &L;
   return true;
 }
 
 bool CLocaleDatePicture::Format(const SYSTEMTIME& st, std::string& out) const {
+  char buffer[128];
+  if (m_nLongest > sizeof buffer) return FormatInGeneral(st, out);
+  if (!m_pLocale || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 || st.wDay > DaysInMonth(st.wYear, st.wMonth) ||
+      st.wYear < 1601 || st.wYear > 30827)
+    return false;
+  const LocaleData& L = *m_pLocale;
+  char* o = buffer;
+  auto text = [&o](const char* s, size_t n) { o = CopyShort(o, s, n); };
+  auto name = [&o](const char* s) {
+    while (*s) *o++ = *s++;
+  };
+  // Day and month have at most two digits.
+  auto small = [&o](unsigned v, int width) {
+    if (v >= 10 || width >= 2) *o++ = char('0' + v / 10);
+    *o++ = char('0' + v % 10);
+  };
+  const int mondayFirst = m_bWeekday ? (DayOfWeek(st.wYear, st.wMonth, st.wDay) + 6) % 7 : 0;
+  for (const Token& t : m_tokens) {
+    switch (t.letter) {
+      case 0: text(t.text.data(), t.text.size()); break;
+      case 'd':
+        if (t.count <= 2) small(st.wDay, t.count);
+        else name(t.count == 3 ? L.abbrevDayNames[mondayFirst] : L.dayNames[mondayFirst]);
+        break;
+      case 'M':
+        if (t.count <= 2) small(st.wMonth, t.count);
+        else name(t.count == 3 ? L.abbrevMonthNames[st.wMonth - 1] : L.monthNames[st.wMonth - 1]);
+        break;
+      case 'y':
+        if (t.count <= 2) {
+          small(st.wYear % 100u, t.count);
+        } else {
+          // At least four digits.
+          const unsigned y = st.wYear;
+          if (y >= 10000) *o++ = char('0' + y / 10000);
+          *o++ = char('0' + y / 1000 % 10);
+          *o++ = char('0' + y / 100 % 10);
+          *o++ = char('0' + y / 10 % 10);
+          *o++ = char('0' + y % 10);
+        }
+        break;
+      case 'g': name(L.era); break;
+    }
+  }
+  out.assign(buffer, size_t(o - buffer));
+  return true;
+}
+
+bool CLocaleDatePicture::FormatInGeneral(const SYSTEMTIME& st, std::string& out) const {
   if (!m_pLocale || st.wMonth < 1 || st.wMonth > 12 || st.wDay < 1 || st.wDay > DaysInMonth(st.wYear, st.wMonth) ||
       st.wYear < 1601 || st.wYear > 30827)
     return false;

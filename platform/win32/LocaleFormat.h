@@ -28,9 +28,18 @@ public:
   // into out, which it replaces; FALSE, out unchanged, when the value is
   // no such number or the format is not ready.
   bool Format(std::string_view value, std::string& out) const;
+  // The same text by the general steps, which Format takes for what its
+  // direct path does not cover (groups of unequal sizes, very long values).
+  bool FormatInGeneral(std::string_view value, std::string& out) const;
 
 private:
+  // The direct path's pieces, resolved after each Prepare.
+  void Compile();
+
   bool m_bReady = false;
+  bool m_bDirect = false;  // one group size (or none): Format writes the digits straight out
+  size_t m_nGroup = 0;     // 0: no grouping
+  std::string m_strPositivePrefix, m_strPositiveSuffix, m_strNegativePrefix, m_strNegativeSuffix;
   bool m_bCurrency = false;
   unsigned m_nDigits = 0;
   unsigned m_nLeadingZero = 0;
@@ -50,6 +59,9 @@ public:
   // The date formatted into out, which it replaces; FALSE, out unchanged,
   // for a date off the calendar or outside the years 1601 to 30827.
   bool Format(const SYSTEMTIME& date, std::string& out) const;
+  // The same text by the general steps (Format writes into a buffer of
+  // the picture's longest text when it fits).
+  bool FormatInGeneral(const SYSTEMTIME& date, std::string& out) const;
 
 private:
   struct Token {
@@ -59,4 +71,6 @@ private:
   };
   const LocaleData* m_pLocale = nullptr;
   std::vector<Token> m_tokens;
+  size_t m_nLongest = 0;      // the longest text the picture can give
+  bool m_bWeekday = false;    // whether it names the day of the week
 };

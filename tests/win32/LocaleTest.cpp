@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "win32/LocaleData.h"
+#include "win32/LocaleFormat.h"
 #include "win32/Win32.h"
 
 namespace {
@@ -232,6 +233,104 @@ TEST_F(LocaleTest, NumberFormats) {
   NUMBERFMTA badOrder{2, 1, 3, dot, comma, 5};
   EXPECT_EQ(GetNumberFormatA(kDeDe, 0, "1", &badOrder, buf, sizeof buf), 0);
   EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+// A prepared format writes the common cases straight from the digits;
+// every text must be the one its general steps give.
+TEST_F(LocaleTest, PreparedNumberFormatsMatchTheGeneralSteps) {
+  const std::vector<std::string> values = {
+      "0", "-0", "0.0", "-0.000", "7", "-7", "12", "123", "1234", "-12345", "123456", "1234567", "-1234567.891",
+      "0.5", "-0.5", "0.4999", "0.005", "-0.005", "0.995", "-0.995", "999.999", "-9999.996", ".5", "-.5", "5.",
+      "0009.5", "000", "99999999999999999999999.995", "-9223372036854775808", "2147483647", "-2147483648",
+      "1.23456789012", std::string(70, '9') + ".99", "-" + std::string(120, '9') + ".96", "", "-", ".", "-.",
+      "1e5", "1.2.3", "+1", " 1", "1,000", "1.000,5", "abc", "12-", "--1", std::string("1\0" "2", 3)};
+  char dot[] = ".", comma[] = ",", apos[] = "'", nbsp[] = "\xC2\xA0", none[] = "", longSep[] = "<sep>";
+  char* decimals[] = {dot, comma, longSep};
+  char* thousands[] = {comma, dot, apos, nbsp, none};
+  char dollar[] = "$", euro[] = "\xE2\x82\xAC", nt[] = "NT$";
+  char* symbols[] = {dollar, euro, nt, none};
+  // What the two paths give for every value; FALSE leaves out as it was.
+  auto compare = [&](const CLocaleNumberFormat& format, const std::string& what) {
+    for (const std::string& v : values) {
+      std::string direct = "unchanged", general = "unchanged";
+      const bool ok = format.Format(v, direct);
+      EXPECT_EQ(ok, format.FormatInGeneral(v, general)) << what << " value \"" << v << '"';
+      EXPECT_EQ(direct, general) << what << " value \"" << v << '"';
+    }
+  };
+  for (const LocaleData& locale : kLocaleTable) {
+    for (bool bCurrency : {false, true}) {
+      CLocaleNumberFormat format;
+      format.PrepareLocale(locale.lcid, bCurrency);
+      compare(format, std::string(locale.posixName) + (bCurrency ? " currency" : " number"));
+    }
+  }
+  // A format given whole takes only the negative sign from the locale.
+  {
+    const LocaleData& locale = kLocaleTable[3];
+    for (UINT digits : {0u, 1u, 2u, 3u, 9u})
+      for (UINT zero : {0u, 1u})
+        for (UINT grouping : {0u, 3u, 1u, 32u, 30u})
+          for (char* decimal : decimals)
+            for (char* thousand : thousands) {
+              const std::string what = std::string(locale.posixName) + " digits " + std::to_string(digits) +
+                                        " zero " + std::to_string(zero) + " grouping " + std::to_string(grouping) +
+                                        " separators " + decimal + thousand;
+              for (UINT order = 0; order <= 4; ++order) {
+                CLocaleNumberFormat format;
+                ASSERT_TRUE(format.Prepare(locale.lcid, NUMBERFMTA{digits, zero, grouping, decimal, thousand, order}));
+                compare(format, what + " negative " + std::to_string(order));
+              }
+              if (grouping != 3u || decimal == longSep || (digits != 0u && digits != 2u) ||
+                  (thousand != comma && thousand != nbsp))
+                continue;
+              for (char* symbol : symbols)
+                for (UINT negative = 0; negative <= 15; ++negative)
+                  for (UINT positive = 0; positive <= 3; ++positive) {
+                    CLocaleNumberFormat format;
+                    ASSERT_TRUE(format.Prepare(
+                        locale.lcid, CURRENCYFMTA{digits, zero, grouping, decimal, thousand, negative, positive, symbol}));
+                    compare(format, what + " currency " + symbol + " " + std::to_string(negative) + "/" +
+                                        std::to_string(positive));
+                  }
+            }
+  }
+  CLocaleNumberFormat unprepared;
+  compare(unprepared, "unprepared");
+}
+
+TEST_F(LocaleTest, PreparedDatePicturesMatchTheGeneralSteps) {
+  std::vector<SYSTEMTIME> dates;
+  for (int y : {1600, 1601, 1899, 1900, 1999, 2000, 2001, 2004, 2024, 9999, 10000, 30827, 30828})
+    for (int m = 0; m <= 13; ++m)
+      for (int d : {0, 1, 9, 10, 28, 29, 30, 31, 32})
+        dates.push_back(Date(y, m, d));
+  const std::string manyLiterals(200, 'x');
+  const std::vector<const char*> pictures = {
+      nullptr, "d dd ddd dddd ddddd", "M MM MMM MMMM MMMMM", "y yy yyy yyyy yyyyy", "g gg", "yyyy'-'MM'-'dd",
+      "dddd, d. MMMM yyyy g", "'It''s' d'''' M ''y", "yyyy'\xE5\xB9\xB4'M'\xE6\x9C\x88'd'\xE6\x97\xA5'", "",
+      "'unclosed d"};
+  const std::string longPicture = "'" + manyLiterals + "' dddd MMMM";
+  for (const LocaleData& locale : kLocaleTable) {
+    for (DWORD flags : {DWORD(0), DWORD(DATE_SHORTDATE), DWORD(DATE_LONGDATE)}) {
+      std::vector<const char*> tried(pictures);
+      tried.push_back(longPicture.c_str());
+      for (const char* picture : tried) {
+        if (picture && flags) continue;
+        CLocaleDatePicture prepared;
+        ASSERT_TRUE(prepared.Prepare(locale.lcid, flags, picture));
+        for (const SYSTEMTIME& st : dates) {
+          std::string direct = "unchanged", general = "unchanged";
+          const bool ok = prepared.Format(st, direct);
+          const std::string what = std::string(locale.posixName) + " picture \"" + (picture ? picture : "") + "\" " +
+                                   std::to_string(st.wYear) + "-" + std::to_string(st.wMonth) + "-" +
+                                   std::to_string(st.wDay);
+          EXPECT_EQ(ok, prepared.FormatInGeneral(st, general)) << what;
+          EXPECT_EQ(direct, general) << what;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(LocaleTest, CurrencyFormats) {
