@@ -118,7 +118,8 @@ void CFormArchive::LoadKeyword(CArchive& ar, CString& strOut) {
   }
   // A stored keyword ("Special register") may be longer than its
   // translation, and the look-up may write strOut: the text gets its own
-  // string before the archive is read again.
-  const CString strRead(text);
-  if (!FormModelHost().LookupLocal(strRead, strOut)) strOut = strRead;
+  // string, whose room stays between keywords.
+  thread_local CString t_strRead;
+  t_strRead.str().assign(text.data(), text.size());
+  if (!FormModelHost().LookupLocal(t_strRead, strOut)) strOut = t_strRead;
 }
