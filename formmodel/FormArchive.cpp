@@ -2,6 +2,8 @@
 #include "formmodel/FormArchive.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "afx/File.h"
@@ -106,14 +108,18 @@ BOOL CFormArchive::IsMark(CArchive& ar, CVersionInfo& group) {
 }
 
 void CFormArchive::LoadKeyword(CArchive& ar, CString& strOut) {
-  // Read where its storage stays between texts: a stored keyword ("Special
-  // register") may be longer than its translation.
-  thread_local CString t_strRead;
-  ar >> t_strRead;
-  // No keyword is empty: most texts of this kind are, and need no look-up.
-  if (t_strRead.IsEmpty()) {
+  // Seen where it lies: most texts of this kind are empty, which is no
+  // keyword and needs neither a string nor a look-up.
+  std::string scratch;
+  const std::string_view text = ar.ReadStringView(scratch);
+  if (text.empty()) {
     strOut.Empty();
     return;
   }
+  // A stored keyword ("Special register") may be longer than its
+  // translation, and the look-up may write strOut: the text gets its own
+  // string, whose room stays between keywords.
+  thread_local CString t_strRead;
+  t_strRead.str().assign(text.data(), text.size());
   if (!FormModelHost().LookupLocal(t_strRead, strOut)) strOut = t_strRead;
 }

@@ -1,6 +1,9 @@
 // The extended list record and its archive layout (groups 30 and 70).
 #include "formmodel/ListExtCtrlAttributes.h"
 
+#include <string>
+#include <utility>
+
 #include "afx/Archive.h"
 #include "formmodel/FormArchive.h"
 #include "gannock/VersionInfo.h"
@@ -120,18 +123,25 @@ void CListExtCtrlAttributes::LoadColumns(CArchive& ar, CVersionInfo& v30, CVersi
   for (auto* a : {&m_columnThousands, &m_columnScientific, &m_columnPercentage, &m_columnCurrency, &m_columnLocked})
     a->Reserve(n);
   for (auto* a : {&m_columnDecimals, &m_columnCurrencyPositions, &m_columnNegativeFormats}) a->Reserve(n);
+  std::string scratch;
   for (LONG i = 0; i < n; ++i) {
-    CString strName, strHeading, strFormat, strSymbol;
+    // Each text is made once from where it lies and moved into its list;
+    // a column reaches the lists only whole, so a failed read leaves them
+    // the same length.
+    CString strName(ar.ReadStringView(scratch));
+    CString strHeading(ar.ReadStringView(scratch));
+    CString strFormat(ar.ReadStringView(scratch));
+    CString strSymbol(ar.ReadStringView(scratch));
     DWORD dwWidth = 0, dwAlignment = 0, dwThousands = 0, dwScientific = 0, dwPercentage = 0, dwCurrency = 0;
     WORD wDecimals = 0, wPosition = 0, wNegative = 0;
-    ar >> strName >> strHeading >> strFormat >> strSymbol >> dwWidth >> dwAlignment;
+    ar >> dwWidth >> dwAlignment;
     ar >> dwThousands >> dwScientific >> dwPercentage >> dwCurrency >> wDecimals;
     if (!bNewLayout) ar.Skip(6);
     ar >> wPosition >> wNegative;
-    m_columnNames.Add(strName);
-    m_columnHeadings.Add(strHeading);
-    m_columnFormats.Add(strFormat);
-    m_columnCurrencySymbols.Add(strSymbol);
+    m_columnNames.Add(std::move(strName));
+    m_columnHeadings.Add(std::move(strHeading));
+    m_columnFormats.Add(std::move(strFormat));
+    m_columnCurrencySymbols.Add(std::move(strSymbol));
     m_columnWidths.Add(dwWidth);
     m_columnAlignments.Add(dwAlignment);
     m_columnThousands.Add(BYTE(dwThousands));

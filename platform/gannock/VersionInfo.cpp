@@ -50,9 +50,12 @@ CVersionInfo::~CVersionInfo() {
       CloseGroup();
       CloseRest();
     } else if (m_bFound && m_nRestExtent != 0xFFFFFFFF && m_ar.GetPosition() < m_posEnd + m_nRestExtent &&
-               std::uncaught_exceptions() == m_nUncaught) {
+               std::uncaught_exceptions() == 0) {
       // What a newer writer added after the groups this reader knows (a
-      // reader that got to the end has nothing to step over).
+      // reader that got to the end has nothing to step over). Readers run
+      // outside any unwinding, so an exception in flight is one leaving
+      // this reader's scope: the archive is abandoned and left alone. Asked
+      // here, on the rare step, rather than once per mark found.
       SkipTo(m_posEnd + m_nRestExtent, m_nRestIndexes, m_nMapCountAtEnd);
     }
   } catch (CException* e) {
@@ -123,8 +126,6 @@ BOOL CVersionInfo::IsMark() {
   m_posEnd = m_ar.GetPosition();
   m_nMapCountAtEnd = m_ar.GetMapCount();
   m_bFound = true;
-  // The reader's own scope: an exception unwinding it leaves the rest alone.
-  m_nUncaught = std::uncaught_exceptions();
   return TRUE;
 }
 

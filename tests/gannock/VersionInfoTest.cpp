@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "../afx/ArchiveTestUtil.h"
 #include "gannock/VersionInfo.h"
@@ -339,5 +340,33 @@ TEST(VersionInfo, BackToBackMarksAndDamagedMarks) {
       });
     });
     EXPECT_EQ(cause, expected);
+  }
+}
+
+TEST(VersionInfo, ReaderLeftByAnExceptionStepsOverNothing) {
+  // A reader whose scope an exception leaves after it found a mark does not
+  // move the abandoned archive on to the end of the writer's scope; one
+  // that ends normally does.
+  CVerRecord w;
+  w.m_bNewerFields = true;
+  Bytes b = StoreBytes([&](CArchive& ar) { w.Serialize(ar); });
+  for (bool bThrow : {true, false}) {
+    SCOPED_TRACE(bThrow);
+    LoadBytes(b, [&](CArchive& ar) {
+      ULONGLONG posAfterMark = 0;
+      try {
+        CVersionInfo v1(ar, nullptr, 20);
+        LONG a = 0, c = 0;
+        ar >> a >> c;
+        ASSERT_TRUE(v1.IsMark());
+        posAfterMark = ar.GetPosition();
+        if (bThrow) throw std::runtime_error("reader failed");
+      } catch (const std::runtime_error&) {
+      }
+      if (bThrow)
+        EXPECT_EQ(ar.GetPosition(), posAfterMark);
+      else
+        EXPECT_EQ(ar.GetPosition(), ULONGLONG(b.size()));
+    });
   }
 }
