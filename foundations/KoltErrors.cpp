@@ -172,6 +172,19 @@ void IAStatement::GetRowValuesChecked(std::vector<COleVariant>& values) {
   SafeArrayUnaccessData(all.parray);
 }
 
+BOOL IAStatement::GetRowValues(std::vector<COleVariant>& values) {
+  try {
+    GetRowValuesChecked(values);
+    return TRUE;
+  } catch (IAError* pError) {
+    delete pError;
+  } catch (CException* e) {
+    e->Delete();
+  }
+  values.clear();
+  return FALSE;
+}
+
 CString IASqlStatus::GetMessageText() {
   COleVariant message = GetMessageVariant();
   if (message.vt == VT_DISPATCH) ThrowForObjectResult(message);

@@ -200,6 +200,9 @@ public:
   // thrown as IAError*, as GetValueChecked throws it; any other answer
   // raises COleException(E_UNEXPECTED).
   void GetRowValuesChecked(std::vector<COleVariant>& values);
+  // The same for callers that ask for a column beyond the row's values
+  // alone: any failure leaves the vector empty and returns FALSE.
+  BOOL GetRowValues(std::vector<COleVariant>& values);
 };
 
 class IAHostVariables : public COleDispatchDriver {

@@ -105,15 +105,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
   // The row's values in one call; should that fail, each value is asked
   // for alone, as the component answers it.
   std::vector<COleVariant> rowValues;
-  try {
-    m_pStatement->GetRowValuesChecked(rowValues);
-  } catch (IAError* pError) {
-    delete pError;
-    rowValues.clear();
-  } catch (CException* e) {
-    e->Delete();
-    rowValues.clear();
-  }
+  m_pStatement->GetRowValues(rowValues);
   BeginWaitCursor();
   LONG k = 0;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {

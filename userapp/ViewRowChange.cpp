@@ -71,14 +71,7 @@ BOOL ReadSingleRow(COrlundView& view, const CString& strTable, const CString& st
       return FALSE;
     }
     // The row's values in one call.
-    try {
-      pStatement->GetRowValuesChecked(first);
-    } catch (IAError* pError) {
-      delete pError;
-      CKoltResult(pStatement->Close());
-      return FALSE;
-    } catch (CException* e) {
-      e->Delete();
+    if (!pStatement->GetRowValues(first)) {
       CKoltResult(pStatement->Close());
       return FALSE;
     }

@@ -392,15 +392,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
     }
 
     // The row's values in one call; a column beyond them is asked for alone.
-    try {
-      m_pStatement->GetRowValuesChecked(rowValues);
-    } catch (IAError* pError) {
-      delete pError;
-      rowValues.clear();
-    } catch (CException* e) {
-      e->Delete();
-      rowValues.clear();
-    }
+    m_pStatement->GetRowValues(rowValues);
     auto valueAt = [&](LONG nColumn) {
       return size_t(nColumn) < rowValues.size() ? rowValues[size_t(nColumn)]
                                                 : COleVariant(m_pStatement->GetValue(COleVariant(nColumn)));
