@@ -7,5 +7,5 @@ IMPLEMENT_SERIAL(CComboBoxCtrl, CTextBoxCtrl, VERSIONABLE_SCHEMA | 0)
 
 void CComboBoxCtrl::Serialize(CArchive& ar) {
   CFormCtrl::Serialize(ar);
-  m_ComboBoxAttributes.Serialize(ar);
+  GetRecord().Serialize(ar);
 }

@@ -95,8 +95,8 @@ BOOL CFormArchive::IsMark(CArchive& ar, CVersionInfo& group) {
         AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
     return TRUE;
   }
-  BYTE head[CVersionInfo::kMarkSize];
-  const UINT nPeeked = ar.Peek(head, UINT(sizeof head));
+  const BYTE* head = nullptr;
+  const UINT nPeeked = ar.PeekInPlace(&head, CVersionInfo::kMarkSize);
   // The start of a signature cut off by the end of the archive.
   if (nPeeked > 0 && nPeeked < sizeof CVersionInfo::kSignature &&
       std::equal(head, head + nPeeked, std::begin(CVersionInfo::kSignature)))

@@ -7,7 +7,7 @@ IMPLEMENT_SERIAL(CListExtCtrl, CComboBoxCtrl, VERSIONABLE_SCHEMA | 0)
 
 void CListExtCtrl::Serialize(CArchive& ar) {
   CFormCtrl::Serialize(ar);
-  m_ListExtCtrlAttributes.Serialize(ar);
+  GetRecord().Serialize(ar);
 }
 
 int CListExtCtrl::AddRowValue(const VARIANT& value) {

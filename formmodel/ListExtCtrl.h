@@ -3,6 +3,7 @@
 // user program, the rows of the list as values and texts.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "com/OleVariant.h"
@@ -12,12 +13,16 @@
 class CListExtCtrl : public CComboBoxCtrl {
   DECLARE_SERIAL(CListExtCtrl)
 public:
-  CListExtCtrl() : CComboBoxCtrl(kListExt) {}
+  CListExtCtrl() : CComboBoxCtrl(kListExt) { m_ListExtCtrlAttributes.emplace(); }
 
   void Serialize(CArchive& ar) override;
-  CCtrlAttributes* GetAttributes() override { return &m_ListExtCtrlAttributes; }
+  CCtrlAttributes* GetAttributes() override { return &GetRecord(); }
   BOOL EditAttributes(CVyrDoc& doc) override;
-  CListExtCtrlAttributes& GetRecord() { return m_ListExtCtrlAttributes; }
+  // The list record; made on first request in the grid, as the text box's
+  // record is.
+  CListExtCtrlAttributes& GetRecord() {
+    return m_ListExtCtrlAttributes ? *m_ListExtCtrlAttributes : m_ListExtCtrlAttributes.emplace();
+  }
 
   // Row values are real copies of the VARIANTs.
   void ClearRowValues() { m_rowValues.clear(); }
@@ -32,7 +37,7 @@ public:
 protected:
   explicit CListExtCtrl(LONG nControlType) : CComboBoxCtrl(nControlType) {}
 
-  CListExtCtrlAttributes m_ListExtCtrlAttributes;
+  std::optional<CListExtCtrlAttributes> m_ListExtCtrlAttributes;
   std::vector<COleVariant> m_rowValues;
   CStringArray m_rowTexts;
 };

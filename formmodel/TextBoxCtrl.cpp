@@ -71,5 +71,5 @@ void CTextBoxCtrl::SetDropWindow(CWnd* pEdit) {
 
 void CTextBoxCtrl::Serialize(CArchive& ar) {
   CFormCtrl::Serialize(ar);
-  m_TextBoxAttributes.Serialize(ar);
+  GetRecord().Serialize(ar);
 }

@@ -1,6 +1,8 @@
 // CTextBoxCtrl: the descriptor of a text box (single- and multi-line edits).
 #pragma once
 
+#include <optional>
+
 #include "formmodel/FormCtrl.h"
 #include "formmodel/TextBoxAttributes.h"
 
@@ -19,7 +21,7 @@ public:
 class CTextBoxCtrl : public CFormCtrl {
   DECLARE_SERIAL(CTextBoxCtrl)
 public:
-  CTextBoxCtrl() : CFormCtrl(kTextBox) {}
+  CTextBoxCtrl() : CFormCtrl(kTextBox) { m_TextBoxAttributes.emplace(); }
   ~CTextBoxCtrl() override;
 
   // Lets the box's edit window take one file dropped from the desktop: its
@@ -29,14 +31,17 @@ public:
 
   // Control id and type, then the record.
   void Serialize(CArchive& ar) override;
-  CCtrlAttributes* GetAttributes() override { return &m_TextBoxAttributes; }
+  CCtrlAttributes* GetAttributes() override { return &GetRecord(); }
   BOOL EditAttributes(CVyrDoc& doc) override;
-  CTextBoxAttributes& GetRecord() { return m_TextBoxAttributes; }
+  // The text-box record. A kind built on the text box keeps a record of its
+  // own and never stores or loads this one, so there it is made only when
+  // something asks for it (a form of many controls makes thousands).
+  CTextBoxAttributes& GetRecord() { return m_TextBoxAttributes ? *m_TextBoxAttributes : m_TextBoxAttributes.emplace(); }
 
 protected:
   explicit CTextBoxCtrl(LONG nControlType) : CFormCtrl(nControlType) {}
 
-  CTextBoxAttributes m_TextBoxAttributes;
+  std::optional<CTextBoxAttributes> m_TextBoxAttributes;
 
 private:
   COleDropTarget* m_pDropTarget = nullptr;  // owned

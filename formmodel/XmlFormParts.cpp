@@ -6,13 +6,17 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,16 +41,83 @@ void CreateBase64DecodeTable(signed char table[256]) {
 
 CString EndTagOf(const CString& strTag) { return "</" + strTag.Mid(1); }
 
-// The Adler-32 checksum of a zlib stream, written so that the compiler
-// takes many bytes at a time: the system's zlib goes byte by byte, which
-// cost as much as inflating the designer data.
+// The first place of the text in [p, pEnd), or pEnd. The description half
+// of a form file is full of "<" and of the letters of the tags, which keep
+// a search that skips ahead on short steps and mispredicting its branches
+// (it took a fifth of opening a form); here 64 places at a time are asked
+// whether the text's first two bytes begin there, and only where some do
+// is the rest compared.
+const char* FindText(const char* p, const char* pEnd, const std::string& text) {
+  const size_t m = text.size();
+  if (m == 0 || size_t(pEnd - p) < m) return m == 0 ? p : pEnd;
+  const char* const pLast = pEnd - m;  // the last place the text fits
+#if defined(__SSE2__)
+  if (m >= 2) {
+    const __m128i first = _mm_set1_epi8(text[0]), second = _mm_set1_epi8(text[1]);
+    const auto starts = [&](const char* q) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1));
+      return _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, second));
+    };
+    // Every load stays inside [p, pEnd): the last byte read is q + 64,
+    // which is at most pLast + 1 <= pEnd - 1 for a text of two bytes or more.
+    for (; pLast - p >= 63; p += 64) {
+      const __m128i h0 = starts(p), h1 = starts(p + 16), h2 = starts(p + 32), h3 = starts(p + 48);
+      if (!_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(h0, h1), _mm_or_si128(h2, h3)))) continue;
+      uint64_t mask = uint64_t(unsigned(_mm_movemask_epi8(h0))) | uint64_t(unsigned(_mm_movemask_epi8(h1))) << 16 |
+                      uint64_t(unsigned(_mm_movemask_epi8(h2))) << 32 | uint64_t(unsigned(_mm_movemask_epi8(h3))) << 48;
+      for (; mask; mask &= mask - 1) {
+        const char* q = p + std::countr_zero(mask);
+        if (memcmp(q + 2, text.data() + 2, m - 2) == 0) return q;
+      }
+    }
+  }
+#endif
+  const void* pFound = memmem(p, size_t(pEnd - p), text.data(), m);
+  return pFound ? static_cast<const char*>(pFound) : pEnd;
+}
+
+// The Adler-32 checksum of a zlib stream, taken many bytes at a time: the
+// system's zlib goes byte by byte, which cost as much as inflating the
+// designer data.
 uint32_t Adler32(const BYTE* p, size_t n) {
   constexpr uint32_t kBase = 65521;
+  uint32_t a = 1, b = 0;
+#if defined(__SSE2__)
+  // Runs of 4,096 bytes in blocks of 16. Over a block b grows by 16 times
+  // the a before it and by the block's bytes weighted 16 down to 1, a by the
+  // block's sum; over a run the a before each block adds up to m times the
+  // a before the run and 16 times the block sums before each block. Within
+  // a run no lane of 32 bits can pass 2^32.
+  constexpr size_t kVectorRun = 4096;
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i weightsLow = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+  const __m128i weightsHigh = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+  const auto total = [](__m128i v) {
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+    v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return uint64_t(uint32_t(_mm_cvtsi128_si32(v)));
+  };
+  while (n >= 16) {
+    const size_t m = std::min(n, kVectorRun) & ~size_t(15);
+    __m128i sums = zero, sumsBefore = zero, weighted = zero;
+    for (size_t i = 0; i < m; i += 16) {
+      const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      sumsBefore = _mm_add_epi32(sumsBefore, sums);
+      sums = _mm_add_epi32(sums, _mm_sad_epu8(x, zero));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(x, zero), weightsLow));
+      weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(x, zero), weightsHigh));
+    }
+    b = uint32_t((b + uint64_t(m) * a + 16 * total(sumsBefore) + total(weighted)) % kBase);
+    a = uint32_t((a + total(sums)) % kBase);
+    p += m;
+    n -= m;
+  }
+#endif
   // Over a run of m bytes a grows by their sum and b by m times a and each
   // byte weighted by the bytes from it to the run's end; with runs of 1024
   // neither sum can pass 2^32.
   constexpr size_t kRun = 1024;
-  uint32_t a = 1, b = 0;
   while (n > 0) {
     const int m = int(std::min(n, kRun));
     // Products of 16-bit numbers summed in 32 bits: the form the compiler
@@ -128,6 +199,20 @@ BOOL Base64Decode(const char* pszText, size_t nLength, CByteArray& out) {
   size_t nOut = 0;
   size_t pos = 0;
   while (pos < nLength) {
+    // Four letters of the alphabet in a row (nearly every group) decode
+    // straight; a group with a blank, a line end, padding or a bad byte
+    // goes the way below, one byte at a time.
+    while (nLength - pos >= 4) {
+      const int t0 = table[BYTE(pszText[pos])], t1 = table[BYTE(pszText[pos + 1])];
+      const int t2 = table[BYTE(pszText[pos + 2])], t3 = table[BYTE(pszText[pos + 3])];
+      if ((t0 | t1 | t2 | t3) < 0) break;
+      pOut[nOut] = BYTE((t0 << 2) | (t1 >> 4));
+      pOut[nOut + 1] = BYTE(((t1 & 15) << 4) | (t2 >> 2));
+      pOut[nOut + 2] = BYTE(((t2 & 3) << 6) | t3);
+      nOut += 3;
+      pos += 4;
+    }
+    if (pos >= nLength) break;
     char c[4];
     int nRead = 0;
     bool bPad = false;
@@ -217,10 +302,6 @@ CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
   std::unique_ptr<char[]> buf(new char[kPiece + tag.size()]);
   size_t nHeld = 0;
   const char* pFound = nullptr;
-  // The description half is full of "<": a search that skips ahead by the
-  // tag's length wherever a byte is no part of the tag is far quicker here
-  // than one that looks at each byte.
-  const std::boyer_moore_horspool_searcher search(tag.data(), tag.data() + tag.size());
   while (!pFound) {
     const size_t n = fread(buf.get() + nHeld, 1, kPiece, f);
     if (n == 0) {
@@ -229,7 +310,7 @@ CString FindTagInFile(LPCTSTR lpszTag, LPCTSTR lpszPathName) {
     }
     nHeld += n;
     const char* const pEnd = buf.get() + nHeld;
-    pFound = std::search(static_cast<const char*>(buf.get()), pEnd, search);
+    pFound = FindText(buf.get(), pEnd, tag);
     if (pFound == pEnd) pFound = nullptr;
     if (!pFound) {
       const size_t nKeep = std::min(nHeld, tag.size() - 1);

@@ -213,6 +213,14 @@ UINT CArchive::Peek(void* lpBuf, UINT nMax) {
   return n;
 }
 
+UINT CArchive::PeekInPlaceSlow(const BYTE** ppBytes, UINT nMax) {
+  CheckLoading();
+  nMax = std::min(nMax, m_nInSize);
+  if (m_nMax - m_nCur < nMax) FillBuffer(nMax);
+  *ppBytes = m_pIn + m_nCur;
+  return std::min(nMax, m_nMax - m_nCur);
+}
+
 void CArchive::SetPosition(ULONGLONG pos) {
   CheckLoading();
   if (pos >= m_posBuf && pos <= m_posBuf + m_nMax) {
@@ -368,6 +376,21 @@ CArchive& CArchive::operator<<(const char* psz) {
 }
 
 void CArchive::ReadCString(CString& rString) {
+  // A short text whole in the buffer (nearly every one while a form loads)
+  // is copied from where it lies into the string's own room: emptied and
+  // appended, a text that fits that room (nearly every one) goes straight
+  // in, where assign takes the general replacing path.
+  if ((m_nMode & load) && m_pFile && m_nCur < m_nMax) [[likely]] {
+    const UINT nLength = m_pIn[m_nCur];
+    if (nLength < 0xFF && nLength < m_nMax - m_nCur) [[likely]] {
+      const char* const pText = reinterpret_cast<const char*>(m_pIn + m_nCur + 1);
+      m_nCur += nLength + 1;
+      std::string& s = rString.str();
+      s.clear();
+      s.append(pText, nLength);
+      return;
+    }
+  }
   // The string is left as it was when the read fails.
   std::string scratch;
   const std::string_view text = ReadStringView(scratch);
@@ -375,9 +398,6 @@ void CArchive::ReadCString(CString& rString) {
   if (text.data() == scratch.data()) {
     s = std::move(scratch);
   } else {
-    // Emptied and appended: a text that fits the string's room (nearly
-    // every one) is copied straight in, where assign takes the general
-    // replacing path.
     s.clear();
     s.append(text.data(), text.size());
   }
@@ -474,10 +494,7 @@ CArchive& operator<<(CArchive& ar, const CString& str) {
   return ar;
 }
 
-CArchive& operator>>(CArchive& ar, CString& str) {
-  ar.ReadCString(str);
-  return ar;
-}
+
 
 // ---- Text lines ----
 

@@ -97,6 +97,17 @@ public:
   // read before or goes forward (no further than the file's end); Skip
   // consumes nCount bytes, throwing endOfFile when the file is shorter.
   UINT Peek(void* lpBuf, UINT nMax);
+  // Peek without the copy: points *ppBytes at up to nMax of the next bytes
+  // where they lie in the archive's buffer and returns how many are there
+  // (fewer only at the end of the file; nMax is at most the buffer size).
+  // Valid until the archive is read again.
+  [[gnu::always_inline]] UINT PeekInPlace(const BYTE** ppBytes, UINT nMax) {
+    if ((m_nMode & load) && m_pFile && m_nMax - m_nCur >= nMax) [[likely]] {
+      *ppBytes = m_pIn + m_nCur;
+      return nMax;
+    }
+    return PeekInPlaceSlow(ppBytes, nMax);
+  }
   ULONGLONG GetPosition() const { return m_posBuf + m_nCur; }
   void SetPosition(ULONGLONG pos);
   void Skip(ULONGLONG nCount);
@@ -233,6 +244,8 @@ protected:
   }
   // Reads exactly nCount bytes or throws endOfFile.
   void ReadExact(void* lpBuf, UINT nCount);
+  // PeekInPlace near the end of the buffer: fills it first.
+  [[gnu::noinline]] UINT PeekInPlaceSlow(const BYTE** ppBytes, UINT nMax);
   // Skip's part beyond the buffer.
   [[gnu::noinline]] void SkipUnbuffered(ULONGLONG nCount);
   // ReadStringView's way for long texts, UTF-16 texts and texts that run
@@ -274,4 +287,7 @@ protected:
 };
 
 CArchive& operator<<(CArchive& ar, const CString& str);
-CArchive& operator>>(CArchive& ar, CString& str);
+inline CArchive& operator>>(CArchive& ar, CString& str) {
+  ar.ReadCString(str);
+  return ar;
+}

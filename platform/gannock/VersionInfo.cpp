@@ -106,8 +106,10 @@ void CVersionInfo::Mark() {
 BOOL CVersionInfo::IsMark() {
   m_bFound = false;
   if (!m_ar.IsLoading()) return FALSE;
-  BYTE head[kMarkSize];
-  UINT n = m_ar.Peek(head, kMarkSize);
+  // Seen where it lies: most places asked hold no mark, and a mark is
+  // read from the buffer before it is stepped over.
+  const BYTE* head = nullptr;
+  const UINT n = m_ar.PeekInPlace(&head, kMarkSize);
   if (n < sizeof kSignature || std::memcmp(head, kSignature, sizeof kSignature) != 0) return FALSE;
   // A signature cut short by the end of the file is a damaged mark.
   if (n < kMarkSize) AfxThrowArchiveException(CArchiveException::endOfFile, m_ar.m_strFileName);

@@ -39,6 +39,8 @@ private:
 class CBasicRun {
 public:
   explicit CBasicRun(long lFallback = 0) : m_lFallback(lFallback) {}
+  // The text given from the start (every form object makes two).
+  CBasicRun(long lFallback, const char* pszExpr) : m_strExpr(pszExpr), m_lFallback(lFallback) {}
 
   // Takes a new expression text; nFlags is kept for the callers' settings
   // and does not change evaluation.

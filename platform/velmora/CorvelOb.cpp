@@ -82,10 +82,7 @@ void CCorvelBaseOb::Serialize(CArchive& ar) {
 
 // ---- CCorvelOb ----
 
-CCorvelOb::CCorvelOb() {
-  m_runEnable.EqInit("1", 0);
-  m_runVisible.EqInit("1", 0);
-}
+CCorvelOb::CCorvelOb() = default;
 
 CCorvelOb& CCorvelOb::operator=(const CCorvelOb& src) {
   if (this == &src) return *this;

@@ -243,8 +243,8 @@ protected:
   COLORREF m_crBkgnd = RGB(255, 255, 255);
   BOOL m_bFill = FALSE;
   WORD m_wAlign = 0;
-  CBasicRun m_runEnable{1};
-  CBasicRun m_runVisible{1};
+  CBasicRun m_runEnable{1, "1"};
+  CBasicRun m_runVisible{1, "1"};
   CString m_strTip;
   UINT m_nGroupID = 0;
   CWnd* m_pParentView = nullptr;

@@ -399,14 +399,22 @@ TEST(Archive, PeekPositionsAndSkip) {
   // file has all of its bytes at hand.
   for (Reading how : {Reading::streamed, Reading::direct}) LoadBytes(b, [](CArchive& ar) {
     BYTE buf[128];
+    const BYTE* pHere = nullptr;
     ar.Skip(100);
     EXPECT_EQ(ar.GetPosition(), 100u);
+    // Seen in place, also where the bytes run past the buffer's end.
+    ASSERT_EQ(ar.PeekInPlace(&pHere, 100), 100u);
+    EXPECT_EQ(pHere[0], BYTE(100));
+    EXPECT_EQ(pHere[99], BYTE(199));
     ASSERT_EQ(ar.Peek(buf, 100), 100u);
     EXPECT_EQ(buf[0], BYTE(100));
     EXPECT_EQ(buf[99], BYTE(199));
     EXPECT_EQ(ar.GetPosition(), 100u);
     ar.Skip(9850);
     EXPECT_EQ(ar.Peek(buf, 100), 50u);  // only the end is left
+    ASSERT_EQ(ar.PeekInPlace(&pHere, 100), 50u);
+    EXPECT_EQ(pHere[49], BYTE(9999));
+    EXPECT_EQ(ar.GetPosition(), 9950u);
     ar.SetPosition(3);
     BYTE by;
     ar >> by;
@@ -415,6 +423,7 @@ TEST(Archive, PeekPositionsAndSkip) {
     ar >> by;
     EXPECT_EQ(by, BYTE(9999));
     EXPECT_EQ(ar.Peek(buf, 8), 0u);
+    EXPECT_EQ(ar.PeekInPlace(&pHere, 8), 0u);
     EXPECT_EQ(ArchiveCause([&] { ar.SetPosition(10001); }), CArchiveException::endOfFile);
     EXPECT_EQ(ArchiveCause([&] { ar.Skip(1); }), CArchiveException::endOfFile);
   }, 128, how);

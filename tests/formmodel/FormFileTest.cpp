@@ -640,11 +640,13 @@ TEST_F(FormFileTest, DesignerDataPacking) {
 }
 
 // The zlib stream's checksum is taken a run of bytes at a time: lengths
-// around the runs' ends and bytes of the highest value read back whole,
-// and a stream whose checksum, header or end is damaged is refused.
+// around the runs' ends (1,024 and 4,096 bytes) and bytes of the highest
+// value read back whole, and a stream whose checksum, header or end is
+// damaged is refused.
 TEST_F(FormFileTest, DesignerDataChecksum) {
   std::mt19937 rng(11);
-  for (size_t nLength : {size_t(1023), size_t(1024), size_t(1025), size_t(5553), size_t(70001)}) {
+  for (size_t nLength :
+       {size_t(1023), size_t(1024), size_t(1025), size_t(4096), size_t(4111), size_t(5553), size_t(70001)}) {
     for (bool bHigh : {false, true}) {
       Bytes archive(nLength);
       for (size_t i = 0; i < nLength; ++i) archive[i] = bHigh ? BYTE(0xFF - rng() % 2) : BYTE("form"[i % 4] + rng() % 3);
@@ -707,6 +709,24 @@ TEST_F(FormFileTest, DamagedDesignerDataIsRefusedWithoutAllocating) {
   EXPECT_FALSE(UnpackDesignerData("QUJD", out));
   EXPECT_TRUE(UnpackDesignerData(block(0, 2, {1, 2, 3, 4}), out));
   EXPECT_EQ(out.GetSize(), 2);
+}
+
+// The tag is looked for many places at a time: it is found at every
+// place within and across those strides, behind starts of it that break
+// off, and up to the file's last byte.
+TEST_F(FormFileTest, TagFoundAtEveryPlace) {
+  const fs::path path = m_dir / "tag.qoj";
+  for (size_t nBefore = 0; nBefore < 140; ++nBefore) {
+    std::string before;
+    while (before.size() < nBefore) before += "<DEVELOPERDAT<D <DEVELOPERDATA <";
+    before.resize(nBefore);
+    WriteAll(path, before + "<DEVELOPERDATA>x" + std::to_string(nBefore) + "</DEVELOPERDATA>");
+    EXPECT_EQ(std::string(FindTagInFile("<DEVELOPERDATA>", path.c_str()).GetString()), "x" + std::to_string(nBefore));
+  }
+  WriteAll(path, std::string(200, '<') + "<DEVELOPERDATA>abc");
+  EXPECT_EQ(FindTagInFile("<DEVELOPERDATA>", path.c_str()), CString("abc"));
+  WriteAll(path, std::string(200, '<') + "<DEVELOPERDATA");
+  EXPECT_EQ(FindTagInFile("<DEVELOPERDATA>", path.c_str()), CString());
 }
 
 TEST_F(FormFileTest, PartsAreFoundByTextSearch) {
