@@ -135,7 +135,7 @@ function(orlund_test_pch target)
   endif()
 endfunction()
 option(ORLUND_TEST_PCH "Precompile the suites' common headers (clang)" ON)
-set(ORLUND_TEST_PCH_DEPS orlund_options Qt6::Widgets Qt6::Gui Qt6::Network Qt6::PrintSupport Qt6::Core orlund_qt_test
+set(ORLUND_TEST_PCH_DEPS orlund_options Qt6::Widgets Qt6::Gui Qt6::PrintSupport Qt6::Core orlund_qt_test
                          GTest::gtest)
 
 # orlund_test_program(NAME SOURCES a.cpp ... DEPS libs...): a program the

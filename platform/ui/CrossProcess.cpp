@@ -8,18 +8,25 @@
 // One request per connection: kind and length (4 bytes each), data tag and
 // window (its handle in the other program; 8 bytes each), then that many
 // bytes; one answer of 8 bytes.
-#include <QDataStream>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QtEndian>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "ui/WndState.h"
 
@@ -42,8 +49,58 @@ QString ServerName(const CString& className) {
   return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + AfxQString(className).toLower();
 }
 
-std::map<std::string, std::unique_ptr<QLocalServer>>& Servers() {
-  static auto* map = new std::map<std::string, std::unique_ptr<QLocalServer>>;
+// The socket's address; false when the path does not fit one.
+bool Address(const QString& name, sockaddr_un& addr) {
+  const QByteArray path = QFile::encodeName(name);
+  std::memset(&addr, 0, sizeof addr);
+  addr.sun_family = AF_UNIX;
+  if (path.isEmpty() || size_t(path.size()) >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+  return true;
+}
+
+// Waits up to ms for the socket to become ready for events: 1 when it is,
+// 0 after the time, -1 on an error.
+int WaitFor(int fd, short events, int ms) {
+  pollfd p{fd, events, 0};
+  int r;
+  do r = ::poll(&p, 1, ms);
+  while (r < 0 && errno == EINTR);
+  return r > 0 ? 1 : r;
+}
+
+// A connected socket to the server, or -1 after ms without one. A local
+// connection is made at once or refused; only a full queue of the other
+// program's waiting connections is worth trying again.
+int Connect(const QString& name, int ms) {
+  sockaddr_un addr;
+  if (!Address(name, addr)) return -1;
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN || std::chrono::steady_clock::now() >= deadline) break;
+    ::usleep(10000);
+  }
+  ::close(fd);
+  return -1;
+}
+
+// Each class this program answers for: its listening socket, and the
+// notifier that accepts the other program's connections.
+struct Server {
+  int fd = -1;
+  std::unique_ptr<QSocketNotifier> notifier;
+  ~Server() {
+    notifier.reset();
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::map<std::string, std::unique_ptr<Server>>& Servers() {
+  static auto* map = new std::map<std::string, std::unique_ptr<Server>>;
   return *map;
 }
 std::map<uintptr_t, Proxy>& Proxies() {
@@ -83,49 +140,104 @@ qint64 Answer(quint32 kind, quint64 data, quint64 window, const QByteArray& byte
   }
 }
 
-void Serve(QLocalSocket* sock, CString className) {
-  QByteArray buf = sock->property("buf").toByteArray() + sock->readAll();
-  sock->setProperty("buf", buf);
-  if (buf.size() < kHeader) return;
-  quint32 kind = qFromBigEndian<quint32>(buf.constData());
-  quint32 len = qFromBigEndian<quint32>(buf.constData() + 4);
-  quint64 data = qFromBigEndian<quint64>(buf.constData() + 8);
-  quint64 window = qFromBigEndian<quint64>(buf.constData() + 16);
-  if (len > (64u << 20)) {  // not one of ours
-    sock->abort();
-    return;
+// One connection of the other program: its request read as it comes, then
+// answered and closed. It deletes itself.
+class CRequest {
+public:
+  CRequest(int fd, const CString& className) : m_fd(fd), m_className(className), m_notifier(fd, QSocketNotifier::Read) {
+    QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { Read(); });
   }
-  if (quint32(buf.size()) < kHeader + len) return;
-  sock->setProperty("buf", QByteArray());
-  qint64 result = Answer(kind, data, window, buf.mid(kHeader, int(len)), className);
-  char out[8];
-  qToBigEndian<qint64>(result, out);
-  sock->write(out, 8);
-  sock->flush();
-  sock->disconnectFromServer();
-}
+  ~CRequest() { ::close(m_fd); }
+
+private:
+  void Read() {
+    char chunk[4096];
+    for (;;) {
+      const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
+      if (n > 0) {
+        m_buf.append(chunk, int(n));
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+      Done();  // the other program went, or the socket failed
+      return;
+    }
+    if (m_buf.size() < kHeader) return;
+    const quint32 kind = qFromBigEndian<quint32>(m_buf.constData());
+    const quint32 len = qFromBigEndian<quint32>(m_buf.constData() + 4);
+    const quint64 data = qFromBigEndian<quint64>(m_buf.constData() + 8);
+    const quint64 window = qFromBigEndian<quint64>(m_buf.constData() + 16);
+    if (len > (64u << 20)) {  // not one of ours
+      Done();
+      return;
+    }
+    if (quint32(m_buf.size()) < kHeader + len) return;
+    // The answer may run the program's loops (a form opened, a message
+    // shown): nothing more is read meanwhile.
+    m_notifier.setEnabled(false);
+    const qint64 result = Answer(kind, data, window, m_buf.mid(kHeader, int(len)), m_className);
+    char out[8];
+    qToBigEndian<qint64>(result, out);
+    for (size_t sent = 0; sent < sizeof out;) {
+      const ssize_t n = ::send(m_fd, out + sent, sizeof out - sent, MSG_NOSIGNAL);
+      if (n > 0) sent += size_t(n);
+      else if (n < 0 && errno == EINTR) continue;
+      else if (n < 0 && errno == EAGAIN && WaitFor(m_fd, POLLOUT, 5000) > 0) continue;
+      else break;
+    }
+    Done();
+  }
+  // Later: the notifier is in the middle of its signal.
+  void Done() {
+    m_notifier.setEnabled(false);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+  }
+
+  int m_fd;
+  CString m_className;
+  QByteArray m_buf;
+  QSocketNotifier m_notifier;
+};
 
 // Sends one request and waits for its answer as long as the other program
 // is there: like SendMessage, the caller waits until the receiver is done.
 bool Ask(const QString& server, quint32 kind, quint64 data, quint64 window, const QByteArray& bytes, qint64& result) {
-  QLocalSocket sock;
-  sock.connectToServer(server);
-  if (!sock.waitForConnected(1000)) return false;
+  const int fd = Connect(server, 1000);
+  if (fd < 0) return false;
   QByteArray req(kHeader, '\0');
   qToBigEndian<quint32>(kind, req.data());
   qToBigEndian<quint32>(quint32(bytes.size()), req.data() + 4);
   qToBigEndian<quint64>(data, req.data() + 8);
   qToBigEndian<quint64>(window, req.data() + 16);
   req.append(bytes);
-  sock.write(req);
-  if (!sock.waitForBytesWritten(5000)) return false;
-  QByteArray answer;
-  while (answer.size() < 8) {
-    if (!sock.waitForReadyRead(1000) && sock.state() != QLocalSocket::ConnectedState) break;
-    answer += sock.readAll();
+  bool ok = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(5000);
+  for (qsizetype sent = 0; ok && sent < req.size();) {
+    const ssize_t n = ::send(fd, req.constData() + sent, size_t(req.size() - sent), MSG_NOSIGNAL);
+    if (n > 0) sent += n;
+    else if (n < 0 && errno == EINTR) continue;
+    else if (n < 0 && errno == EAGAIN) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      ok = left.count() > 0 && WaitFor(fd, POLLOUT, int(left.count())) > 0;
+    } else {
+      ok = false;
+    }
   }
-  if (answer.size() < 8) return false;
-  result = qFromBigEndian<qint64>(answer.constData());
+  char answer[8];
+  size_t got = 0;
+  while (ok && got < sizeof answer) {
+    const int ready = WaitFor(fd, POLLIN, 1000);
+    if (ready == 0) continue;  // the other program is still at it
+    if (ready < 0) break;
+    const ssize_t n = ::read(fd, answer + got, sizeof answer - got);
+    if (n > 0) got += size_t(n);
+    else if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    else ok = false;  // it closed without an answer
+  }
+  ::close(fd);
+  if (!ok || got < sizeof answer) return false;
+  result = qFromBigEndian<qint64>(answer);
   return true;
 }
 }  // namespace
@@ -146,22 +258,37 @@ void AfxPublishWindowClass(const CString& className) {
   std::string key = AfxQString(className).toLower().toStdString();
   if (Servers().count(key)) return;
   QString name = ServerName(className);
-  if (name.isEmpty()) return;
-  auto server = std::make_unique<QLocalServer>();
-  server->setSocketOptions(QLocalServer::UserAccessOption);
-  if (!server->listen(name)) {
+  sockaddr_un addr;
+  if (name.isEmpty() || !Address(name, addr)) return;
+  auto server = std::make_unique<Server>();
+  server->fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (server->fd < 0) return;
+  auto bindAndListen = [&] {
+    return ::bind(server->fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 &&
+           ::listen(server->fd, 16) == 0;
+  };
+  if (!bindAndListen()) {
+    if (errno != EADDRINUSE) return;
     // A name left by a program that ended without closing it.
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(200)) return;  // another program has the class: it is the one to find
-    QLocalServer::removeServer(name);
-    if (!server->listen(name)) return;
+    const int probe = Connect(name, 200);
+    if (probe >= 0) {
+      ::close(probe);
+      return;  // another program has the class: it is the one to find
+    }
+    ::unlink(addr.sun_path);
+    if (!bindAndListen()) return;
   }
-  QLocalServer* raw = server.get();
-  QObject::connect(raw, &QLocalServer::newConnection, raw, [raw, className]() {
-    while (QLocalSocket* sock = raw->nextPendingConnection()) {
-      QObject::connect(sock, &QLocalSocket::disconnected, sock, &QObject::deleteLater);
-      QObject::connect(sock, &QLocalSocket::readyRead, sock, [sock, className]() { Serve(sock, className); });
+  ::chmod(addr.sun_path, S_IRUSR | S_IWUSR);  // the user's alone, as the folder
+  server->notifier = std::make_unique<QSocketNotifier>(server->fd, QSocketNotifier::Read);
+  const int fd = server->fd;
+  QObject::connect(server->notifier.get(), &QSocketNotifier::activated, [fd, className] {
+    for (;;) {
+      const int conn = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+      if (conn < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      new CRequest(conn, className);
     }
   });
   Servers()[key] = std::move(server);

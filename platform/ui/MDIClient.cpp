@@ -511,7 +511,12 @@ private:
       menu->AppendMenu(MF_STRING | (h == m_active ? MF_CHECKED : 0), AFX_IDM_FIRST_MDICHILD + UINT(n), item);
       ++n;
     }
-    if (CWndState* frame = AfxStateOf(s.parent)) frame->proc->MenuChanged(*frame);
+    // Only the Window drop-down changed, unless a maximized child stands on
+    // the bar: its icon there is the active child's.
+    if (CWndState* frame = AfxStateOf(s.parent)) {
+      if (m_decorated) frame->proc->MenuChanged(*frame);
+      else frame->proc->DropDownChanged(*frame);
+    }
   }
 
   std::unique_ptr<CWndClassProc> m_base = AfxMakeCustomClassProc();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -87,6 +88,15 @@ public:
       if (m_bar) m_bar->show();
     }
     return m_bar ? m_bar->sizeHint().height() : 0;
+  }
+  // The bar shows the window's menu and none of its drop-downs is open.
+  bool MenuBarCurrent() const {
+    HMENU want = m_s && !(m_s->style & WS_CHILD) ? m_s->menu : nullptr;
+    if (want != m_barMenu) return false;
+    if (m_bar)
+      for (QAction* a : m_bar->actions())
+        if (a->menu() && a->menu()->isVisible()) return false;
+    return true;
   }
 
   // An MDI child frame draws its own caption (title, minimize, maximize
@@ -400,6 +410,12 @@ public:
     int h = f->SyncMenuBar(true);
     f->Relayout();
     return h;
+  }
+  // Drop-downs are made from the menu each time they open: the bar is made
+  // again only for one that is open now.
+  void DropDownChanged(CWndState& s) override {
+    auto* f = dynamic_cast<CCustomFrame*>(s.frame.data());
+    if (f && !f->MenuBarCurrent()) MenuChanged(s);
   }
   void Detach(CWndState& s) override {
     if (auto* f = dynamic_cast<CCustomFrame*>(s.frame.data())) f->m_s = nullptr;

@@ -121,6 +121,8 @@ public:
   // The window's menu was set or changed (SetMenu, DrawMenuBar): a top-level
   // window shows it as its menu bar. Returns the bar's height.
   virtual int MenuChanged(CWndState&) { return 0; }
+  // The items of one of the menu's drop-downs changed, not the bar's own.
+  virtual void DropDownChanged(CWndState& s) { MenuChanged(s); }
   // The window is going: widgets of the class forget the state.
   virtual void Detach(CWndState&) {}
 };

@@ -715,6 +715,13 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
     else return false;
   }
   if (!bDigits) return false;
+  // A whole number without sign or leading zero that takes no separator,
+  // fraction or sign text is its own text (an integer column's cells).
+  if (!bMinus && !dot && *p != '0' && end - p < 160 && m_nDigits == 0 && m_strPositivePrefix.empty() &&
+      m_strPositiveSuffix.empty() && (m_nGroup == 0 || size_t(end - p) <= m_nGroup)) {
+    out.assign(p, size_t(end - p));
+    return true;
+  }
   const char* const wholeEnd = dot ? dot : end;
   while (p != wholeEnd && *p == '0') ++p;
   size_t nWhole = size_t(wholeEnd - p);

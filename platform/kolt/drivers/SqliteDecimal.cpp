@@ -187,6 +187,19 @@ std::string decimalTextWithScale(std::string_view stored, int scale) {
   return d->Format(std::max(scale, d->GetScale())).GetString();
 }
 
+bool isDecimalTextWithScale(std::string_view stored, int scale) {
+  // Unsigned, the whole digits without a leading zero (or a single 0), and
+  // exactly scale digits after a point, or no point at scale 0.
+  std::size_t n = 0;
+  while (n < stored.size() && isDigit(stored[n])) ++n;
+  if (n == 0 || (n > 1 && stored[0] == '0')) return false;
+  if (scale <= 0) return n == stored.size();
+  if (n >= stored.size() || stored[n] != '.' || stored.size() - n - 1 != static_cast<std::size_t>(scale)) return false;
+  for (std::size_t i = n + 1; i < stored.size(); ++i)
+    if (!isDigit(stored[i])) return false;
+  return true;
+}
+
 int fitDecimalText(std::string_view text, int precision, int scale, std::string& out) {
   const auto tooWide = [&](const PlainDecimal& p) {
     return precision > 0 && static_cast<int>(p.whole.size()) > precision - scale;

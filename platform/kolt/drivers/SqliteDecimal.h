@@ -28,6 +28,9 @@ int compareDecimalText(std::string_view a, std::string_view b);
 // component checked what it writes) keeps them, so that what is fetched
 // always finds the row again. Text that is no number comes back unchanged.
 std::string decimalTextWithScale(std::string_view stored, int scale);
+// Whether a stored value is already written so (most are: the component
+// writes them so), and decimalTextWithScale would give it back unchanged.
+bool isDecimalTextWithScale(std::string_view stored, int scale);
 
 // Whether a value written to a DECIMAL(precision, scale) column fits, as the
 // server decides it: 0 as it is; 1 written as out (rounded half away from

@@ -407,6 +407,10 @@ void SqliteStatement::readCells(std::size_t n, Sink& sink) const {
           case ReadAs::Time: dateTime(ValueKind::Time); break;
           case ReadAs::Timestamp: dateTime(ValueKind::Timestamp); break;
           case ReadAs::Decimal: {
+            if (isDecimalTextWithScale(std::string_view(p, len), columns_[i].scale)) {
+              sink.text(i, ValueKind::Decimal, p, len);
+              break;
+            }
             const std::string t = decimalTextWithScale(std::string_view(p, len), columns_[i].scale);
             sink.text(i, ValueKind::Decimal, t.data(), t.size());
             break;
