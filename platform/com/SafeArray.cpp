@@ -1,6 +1,10 @@
 // SAFEARRAY: a descriptor with its bounds, the element type kept in a small
 // header before it, and the elements in one block, left-most index varying
 // fastest. BSTR, VARIANT and interface elements are owned by the array.
+// The elements are made in the descriptor's own allocation (a row's array
+// is made and freed once per fetch); a resize moves them out to a block of
+// their own.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -12,8 +16,17 @@ namespace {
 // Lives just before the descriptor.
 struct ArrayHeader {
   VARTYPE vt;
-  WORD reserved[3];
+  WORD inlineData;  // nonzero: pvData lies in the descriptor's allocation
+  WORD reserved[2];
 };
+
+// Where the elements start in a descriptor's allocation: aligned for any element.
+constexpr size_t kDataAlign = 16;
+inline size_t DataOffset(size_t descBytes) { return (descBytes + kDataAlign - 1) & ~(kDataAlign - 1); }
+
+inline void FreeData(SAFEARRAY* psa, const ArrayHeader* header) {
+  if (!header->inlineData) std::free(psa->pvData);
+}
 
 ArrayHeader* HeaderOf(SAFEARRAY* psa) { return reinterpret_cast<ArrayHeader*>(psa) - 1; }
 
@@ -122,13 +135,18 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   size_t dataBytes = 0;
   if (!SizeFits(cDims, rgsabound, cb, dataBytes)) return nullptr;
   size_t descBytes = sizeof(ArrayHeader) + sizeof(SAFEARRAY) + sizeof(SAFEARRAYBOUND) * (cDims - 1);
+  const size_t offset = DataOffset(descBytes);
+  if (dataBytes > size_t(0x7FFFFFFF) - offset) return nullptr;
   // malloc and memset rather than calloc: calloc bypasses the allocator's
-  // per-thread cache, and a row's array is made and freed once per fetch.
-  void* block = std::malloc(descBytes);
+  // per-thread cache. The two parts are cleared apart, so that the compiler
+  // does not fold the whole into a calloc.
+  void* block = std::malloc(offset + dataBytes);
   if (!block) return nullptr;
-  std::memset(block, 0, descBytes);
+  std::memset(block, 0, offset);
+  std::memset(static_cast<BYTE*>(block) + offset, 0, dataBytes);
   ArrayHeader* header = static_cast<ArrayHeader*>(block);
   header->vt = vt;
+  header->inlineData = 1;
   SAFEARRAY* psa = reinterpret_cast<SAFEARRAY*>(header + 1);
   psa->cDims = USHORT(cDims);
   psa->fFeatures = FeaturesOf(vt);
@@ -136,12 +154,7 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   // Callers give bounds left-most dimension first; they are kept right-most
   // first, the order of rgIndices.
   for (UINT i = 0; i < cDims; ++i) psa->rgsabound[i] = rgsabound[cDims - 1 - i];
-  psa->pvData = std::malloc(dataBytes ? dataBytes : 1);
-  if (!psa->pvData) {
-    std::free(block);
-    return nullptr;
-  }
-  std::memset(psa->pvData, 0, dataBytes);
+  psa->pvData = static_cast<BYTE*>(block) + offset;
   return psa;
 }
 
@@ -153,9 +166,10 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements) {
 HRESULT SafeArrayDestroy(SAFEARRAY* psa) {
   if (!psa) return S_OK;
   if (psa->cLocks) return DISP_E_ARRAYISLOCKED;
-  ClearElements(psa, HeaderOf(psa)->vt);
-  std::free(psa->pvData);
-  std::free(HeaderOf(psa));
+  ArrayHeader* header = HeaderOf(psa);
+  ClearElements(psa, header->vt);
+  FreeData(psa, header);
+  std::free(header);
   return S_OK;
 }
 
@@ -309,8 +323,18 @@ HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) {
     ClearElements(&tail, vt);
   }
   size_t bytes = size_t(newCount) * psa->cbElements;
-  void* data = std::realloc(psa->pvData, bytes ? bytes : 1);
-  if (!data) return E_OUTOFMEMORY;
+  ArrayHeader* header = HeaderOf(psa);
+  void* data;
+  if (header->inlineData) {
+    // The elements leave the descriptor's allocation for a block of their own.
+    data = std::malloc(bytes ? bytes : 1);
+    if (!data) return E_OUTOFMEMORY;
+    std::memcpy(data, psa->pvData, size_t(std::min(oldCount, newCount)) * psa->cbElements);
+    header->inlineData = 0;
+  } else {
+    data = std::realloc(psa->pvData, bytes ? bytes : 1);
+    if (!data) return E_OUTOFMEMORY;
+  }
   if (newCount > oldCount)
     std::memset(static_cast<BYTE*>(data) + size_t(oldCount) * psa->cbElements, 0,
                 size_t(newCount - oldCount) * psa->cbElements);
