@@ -163,12 +163,14 @@ void IAStatement::GetRowValuesChecked(std::vector<COleVariant>& values) {
   // The values move out of the array: no copy of their text. The caller's
   // vector is reused row after row, each old value cleared where it stands.
   VARIANT* cells = static_cast<VARIANT*>(data);
-  values.resize(size_t(upper - lower + 1));
-  for (size_t i = 0; i < values.size(); ++i) {
+  const size_t n = size_t(upper - lower + 1);
+  values.resize(n);
+  for (size_t i = 0; i < n; ++i) {
     VariantClear(&values[i]);
     std::memcpy(static_cast<void*>(&values[i]), &cells[i], sizeof(VARIANT));
-    VariantInit(&cells[i]);
   }
+  // The array no longer owns what moved out: all of it emptied at once.
+  std::memset(static_cast<void*>(cells), 0, n * sizeof(VARIANT));
   SafeArrayUnaccessData(all.parray);
 }
 

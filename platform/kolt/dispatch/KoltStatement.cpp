@@ -150,8 +150,10 @@ HRESULT CKoltStatement::OnOpen(CDispatchCall& c) {
 }
 
 HRESULT CKoltStatement::OnFetch(CDispatchCall& c) {
-  long position = -1;
-  if (!c.IsMissingOrEmpty(0) && !ArgIndex(c, 0, position))
+  // The fetch loops pass -1 (the next row) as I4: read without conversion.
+  const VARIANT& arg = c.Arg(0);
+  long position = arg.vt == VT_I4 ? long(arg.lVal) : -1;
+  if (arg.vt != VT_I4 && !c.IsMissingOrEmpty(0) && !ArgIndex(c, 0, position))
     return ReturnError(c, kErrNoSuchObject, "Fetch 需要代表下一列的 -1，或從 0 起算的列位置。");
   CKoltConnection::CEngineCall call(*m_connection.Get());
   if (call.Refused()) return call.ReturnRefused(c);
