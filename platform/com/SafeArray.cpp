@@ -3,7 +3,9 @@
 // fastest. BSTR, VARIANT and interface elements are owned by the array.
 // The elements are made in the descriptor's own allocation (a row's array
 // is made and freed once per fetch); a resize moves them out to a block of
-// their own.
+// their own. Each thread keeps a few freed allocations of one small size
+// for the next array, as Bstr.cpp keeps strings; under the sanitizers it
+// keeps none, so that leaks and use after free stay visible.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,14 +13,80 @@
 
 #include "com/Unknown.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORLUND_ARRAY_CACHE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define ORLUND_ARRAY_CACHE 0
+#endif
+#endif
+#ifndef ORLUND_ARRAY_CACHE
+#define ORLUND_ARRAY_CACHE 1
+#endif
+
 namespace {
 
 // Lives just before the descriptor.
 struct ArrayHeader {
   VARTYPE vt;
   WORD inlineData;  // nonzero: pvData lies in the descriptor's allocation
-  WORD reserved[2];
+  WORD cached;      // nonzero: the allocation is kCachedBytes long, and may be kept
+  WORD reserved;
 };
+
+// Allocations this long or shorter (a row of some thirty VARIANTs) are
+// made kCachedBytes long, so that any kept one fits.
+constexpr size_t kCachedBytes = 512;
+
+#if ORLUND_ARRAY_CACHE
+
+constexpr unsigned kKept = 4;
+
+// Plain data, so that reaching it costs no initialisation check; the blocks
+// go back to the heap when the thread ends (see Drain).
+struct Cache {
+  void* blocks[kKept];
+  unsigned count;
+  bool drainRegistered;
+  bool closed;  // the thread is ending: free at once
+};
+thread_local Cache t_cache;
+
+struct Drain {
+  ~Drain() {
+    while (t_cache.count) std::free(t_cache.blocks[--t_cache.count]);
+    t_cache.closed = true;
+  }
+};
+
+void RegisterDrain() {
+  thread_local Drain drain;
+  (void)drain;
+  t_cache.drainRegistered = true;
+}
+
+inline void* AllocCached() {
+  Cache& cache = t_cache;
+  if (cache.count) return cache.blocks[--cache.count];
+  return std::malloc(kCachedBytes);
+}
+
+inline void FreeCached(void* block) {
+  Cache& cache = t_cache;
+  if (cache.count < kKept && !cache.closed) {
+    if (!cache.drainRegistered) RegisterDrain();
+    cache.blocks[cache.count++] = block;
+    return;
+  }
+  std::free(block);
+}
+
+#else
+
+inline void* AllocCached() { return std::malloc(kCachedBytes); }
+inline void FreeCached(void* block) { std::free(block); }
+
+#endif
 
 // Where the elements start in a descriptor's allocation: aligned for any element.
 constexpr size_t kDataAlign = 16;
@@ -140,13 +208,15 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   // malloc and memset rather than calloc: calloc bypasses the allocator's
   // per-thread cache. The two parts are cleared apart, so that the compiler
   // does not fold the whole into a calloc.
-  void* block = std::malloc(offset + dataBytes);
+  const bool cached = offset + dataBytes <= kCachedBytes;
+  void* block = cached ? AllocCached() : std::malloc(offset + dataBytes);
   if (!block) return nullptr;
   std::memset(block, 0, offset);
   std::memset(static_cast<BYTE*>(block) + offset, 0, dataBytes);
   ArrayHeader* header = static_cast<ArrayHeader*>(block);
   header->vt = vt;
   header->inlineData = 1;
+  header->cached = cached;
   SAFEARRAY* psa = reinterpret_cast<SAFEARRAY*>(header + 1);
   psa->cDims = USHORT(cDims);
   psa->fFeatures = FeaturesOf(vt);
@@ -169,7 +239,10 @@ HRESULT SafeArrayDestroy(SAFEARRAY* psa) {
   ArrayHeader* header = HeaderOf(psa);
   ClearElements(psa, header->vt);
   FreeData(psa, header);
-  std::free(header);
+  if (header->cached)
+    FreeCached(header);
+  else
+    std::free(header);
   return S_OK;
 }
 

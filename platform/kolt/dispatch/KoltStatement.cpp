@@ -222,16 +222,11 @@ HRESULT CKoltStatement::ReturnRowValues(CDispatchCall& c) {
   const auto& columns = m_stmt->columns();
   SAFEARRAY* values = SafeArrayCreateVector(VT_VARIANT, 0, ULONG(columns.size()));
   if (!values) return E_OUTOFMEMORY;
-  void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(values, &data))) {
-    SafeArrayDestroy(values);
-    return E_UNEXPECTED;
-  }
-  VARIANT* cells = static_cast<VARIANT*>(data);
+  // Filled in place: the array is not anyone else's yet.
+  VARIANT* cells = static_cast<VARIANT*>(values->pvData);
   kolt::Connection* engine = m_connection->Engine();
   if (row)
     for (size_t i = 0; i < columns.size(); ++i) ValueToVariant(row[i], columns[i], engine, cells[i]);
-  SafeArrayUnaccessData(values);
   VARIANT all;
   all.vt = VT_ARRAY | VT_VARIANT;
   all.parray = values;
