@@ -226,7 +226,7 @@ HRESULT CKoltStatement::ReturnRowValues(CDispatchCall& c) {
   VARIANT* cells = static_cast<VARIANT*>(values->pvData);
   kolt::Connection* engine = m_connection->Engine();
   if (row)
-    for (size_t i = 0; i < columns.size(); ++i) ValueToVariant(row[i], columns[i], engine, cells[i]);
+    RowToVariants(row, columns.data(), columns.size(), engine, cells);
   VARIANT all;
   all.vt = VT_ARRAY | VT_VARIANT;
   all.parray = values;
