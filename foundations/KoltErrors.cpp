@@ -152,24 +152,24 @@ void IAStatement::GetRowValuesChecked(std::vector<COleVariant>& values) {
     values.clear();
     AfxThrowOleException(E_UNEXPECTED);
   }
-  LONG lower = 0, upper = -1;
-  SafeArrayGetLBound(all.parray, 1, &lower);
-  SafeArrayGetUBound(all.parray, 1, &upper);
-  void* data = nullptr;
-  if (upper < lower || FAILED(SafeArrayAccessData(all.parray, &data))) {
+  // The component's row: one dimension, its elements read in place (the
+  // array is this call's own).
+  const SAFEARRAY* array = all.parray;
+  if (array->cDims != 1 || !array->pvData || array->rgsabound[0].cElements == 0) {
     values.clear();
     return;
   }
   // The values move out of the array: no copy of their text. The caller's
   // vector is reused row after row, each old value cleared where it stands.
-  VARIANT* cells = static_cast<VARIANT*>(data);
-  values.resize(size_t(upper - lower + 1));
-  for (size_t i = 0; i < values.size(); ++i) {
+  VARIANT* cells = static_cast<VARIANT*>(array->pvData);
+  const size_t n = array->rgsabound[0].cElements;
+  values.resize(n);
+  for (size_t i = 0; i < n; ++i) {
     VariantClear(&values[i]);
     std::memcpy(static_cast<void*>(&values[i]), &cells[i], sizeof(VARIANT));
-    VariantInit(&cells[i]);
   }
-  SafeArrayUnaccessData(all.parray);
+  // The array no longer owns what moved out: all of it emptied at once.
+  std::memset(static_cast<void*>(cells), 0, n * sizeof(VARIANT));
 }
 
 BOOL IAStatement::GetRowValues(std::vector<COleVariant>& values) {

@@ -1,6 +1,9 @@
 // The wrappers' dispatch calls: each method one InvokeHelper call with the
-// id, kind and types of the component's contract (KoltDispatchIds.h).
+// id, kind and types of the component's contract (KoltDispatchIds.h); a
+// status's SQLCODE is read without one where the component offers it.
 #include "foundations/KoltWrappers.h"
+
+#include "kolt/KoltSqlCode.h"
 
 namespace Id = KoltDispatch;
 
@@ -47,7 +50,16 @@ CString IAError::GetDescription() {
 
 // ---- IASqlStatus ----
 
+// Read once a row by every fetch loop: a status of the component answers
+// without a dispatch call; any other object (an error object) through id 2.
 LONG IASqlStatus::GetSqlCode() {
+  void* p = nullptr;
+  if (m_lpDispatch && SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltSqlCode, &p)) && p) {
+    IKoltSqlCode* code = static_cast<IKoltSqlCode*>(p);
+    const LONG n = code->GetSqlCode();
+    code->Release();
+    return n;
+  }
   LONG result = 0;
   InvokeHelper(Id::SqlStatus::SqlCode, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
   return result;

@@ -47,6 +47,8 @@ class IASqlStatus : public COleDispatchDriver {
 public:
   using COleDispatchDriver::COleDispatchDriver;
 
+  // A status of the component answers through IKoltSqlCode, without a
+  // dispatch call; any other object through id 2.
   LONG GetSqlCode();
   CString GetSqlState();
   LONG GetRowCount();

@@ -233,6 +233,51 @@ void StoreResult(VARIANT& result, VARTYPE vtRet, void* pvRet) {
 
 }  // namespace
 
+namespace {
+
+// A failed call: the object's exception as COleDispatchException*, any other
+// failure as COleException*. Out of line, so that the call's path stays short.
+[[noreturn, gnu::noinline, gnu::cold]] void ThrowCallFailure(HRESULT hr, VARIANT& result, EXCEPINFO& excep) {
+  VariantClear(&result);
+  if (hr == DISP_E_EXCEPTION) throw COleDispatchException::FromExcepInfo(&excep);
+  SysFreeString(excep.bstrSource);
+  SysFreeString(excep.bstrDescription);
+  SysFreeString(excep.bstrHelpFile);
+  AfxThrowOleException(hr);
+}
+
+// The call with its arguments in place, and its result to the caller's type.
+void Call(LPDISPATCH object, DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, DISPPARAMS& params) {
+  DISPID putId = DISPID_PROPERTYPUT;
+  if (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+    params.rgdispidNamedArgs = &putId;
+    params.cNamedArgs = 1;
+  }
+  VARIANT result;
+  VariantInit(&result);
+  EXCEPINFO excep;
+  std::memset(&excep, 0, sizeof excep);
+  UINT argErr = 0;
+  HRESULT hr = object->Invoke(dwDispID, IID_NULL, LOCALE_USER_DEFAULT, wFlags, &params,
+                              vtRet == VT_EMPTY ? nullptr : &result, &excep, &argErr);
+  if (FAILED(hr)) ThrowCallFailure(hr, result, excep);
+  if (vtRet == VT_EMPTY) return;
+  if (vtRet == VT_VARIANT) {
+    std::memcpy(pvRet, &result, sizeof(VARIANT));  // the caller owns it now
+    return;
+  }
+  if (result.vt != vtRet) {
+    hr = VariantChangeType(&result, &result, 0, vtRet);
+    if (FAILED(hr)) {
+      VariantClear(&result);
+      AfxThrowOleException(hr);
+    }
+  }
+  StoreResult(result, vtRet, pvRet);
+}
+
+}  // namespace
+
 void COleDispatchDriver::InvokeHelperArgs(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet,
                                           const BYTE* pbParamInfo, const CDispatchArg* args, size_t nArgs) {
   if (!m_lpDispatch) AfxThrowOleException(E_POINTER);
@@ -245,39 +290,20 @@ void COleDispatchDriver::InvokeHelperArgs(DISPID dwDispID, WORD wFlags, VARTYPE 
     Misuse();
   }
   if (vtRet != VT_EMPTY && !pvRet) Misuse();
-  const size_t nParams = nArgs;
 
-  CallArgs call(nParams);
-  for (size_t i = 0; i < nParams; ++i) FillArg(call.vars[nParams - 1 - i], pbParamInfo[i], args[i], call);
+  // The fetch loops' calls (Fetch, GetValue, a status's properties): no
+  // argument, or one VARIANT sent as it is, with nothing to free afterwards.
+  if (nArgs == 0 ||
+      (nArgs == 1 && pbParamInfo[0] == VT_VARIANT && args[0].kind == CDispatchArg::Variant && args[0].v)) {
+    VARIANT arg;
+    if (nArgs) std::memcpy(static_cast<void*>(&arg), args[0].v, sizeof(VARIANT));  // the caller's VARIANT, not a copy
+    DISPPARAMS params{nArgs ? &arg : nullptr, nullptr, UINT(nArgs), 0};
+    Call(m_lpDispatch, dwDispID, wFlags, vtRet, pvRet, params);
+    return;
+  }
 
-  DISPID putId = DISPID_PROPERTYPUT;
-  DISPPARAMS params{nParams ? call.vars : nullptr, nullptr, UINT(nParams), 0};
-  if (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-    params.rgdispidNamedArgs = &putId;
-    params.cNamedArgs = 1;
-  }
-  VARIANT result;
-  VariantInit(&result);
-  EXCEPINFO excep;
-  std::memset(&excep, 0, sizeof excep);
-  UINT argErr = 0;
-  HRESULT hr = m_lpDispatch->Invoke(dwDispID, IID_NULL, LOCALE_USER_DEFAULT, wFlags, &params,
-                                    vtRet == VT_EMPTY ? nullptr : &result, &excep, &argErr);
-  if (FAILED(hr)) {
-    VariantClear(&result);
-    if (hr == DISP_E_EXCEPTION) throw COleDispatchException::FromExcepInfo(&excep);
-    SysFreeString(excep.bstrSource);
-    SysFreeString(excep.bstrDescription);
-    SysFreeString(excep.bstrHelpFile);
-    AfxThrowOleException(hr);
-  }
-  if (vtRet == VT_EMPTY) return;
-  if (vtRet != VT_VARIANT && result.vt != vtRet) {
-    hr = VariantChangeType(&result, &result, 0, vtRet);
-    if (FAILED(hr)) {
-      VariantClear(&result);
-      AfxThrowOleException(hr);
-    }
-  }
-  StoreResult(result, vtRet, pvRet);
+  CallArgs call(nArgs);
+  for (size_t i = 0; i < nArgs; ++i) FillArg(call.vars[nArgs - 1 - i], pbParamInfo[i], args[i], call);
+  DISPPARAMS params{call.vars, nullptr, UINT(nArgs), 0};
+  Call(m_lpDispatch, dwDispID, wFlags, vtRet, pvRet, params);
 }

@@ -88,18 +88,15 @@ BOOL CDispatchTable::HasId(DISPID dispid) const {
 
 // ---- CDispatchCall ----
 
-CDispatchCall::CDispatchCall(const CDispatchTable::Entry& entry, WORD wFlags, DISPPARAMS* pParams, VARIANT* pResult,
-                             EXCEPINFO* pExcepInfo, LCID lcid)
-    : m_entry(entry), m_wFlags(wFlags), m_pParams(pParams), m_pResult(pResult), m_pExcepInfo(pExcepInfo),
-      m_lcid(lcid) {
-  bool put = (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
-  int total = pParams ? int(pParams->cArgs) : 0;
-  m_nArgs = put ? total - 1 : total;
-  if (m_nArgs < 0) m_nArgs = 0;
-  m_nFirst = put ? 1 : 0;
-  VariantInit(&m_missing);
-  m_missing.vt = VT_ERROR;
-  m_missing.scode = DISP_E_PARAMNOTFOUND;
+const VARIANT& CDispatchCall::Missing() {
+  static const VARIANT missing = [] {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_ERROR;
+    v.scode = DISP_E_PARAMNOTFOUND;
+    return v;
+  }();
+  return missing;
 }
 
 BOOL CDispatchCall::IsMissing(int i) const {

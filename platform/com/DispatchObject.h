@@ -126,8 +126,17 @@ private:
 
 class CDispatchCall {
 public:
+  // Inline: made once per call, inside Invoke.
   CDispatchCall(const CDispatchTable::Entry& entry, WORD wFlags, DISPPARAMS* pParams, VARIANT* pResult,
-                EXCEPINFO* pExcepInfo, LCID lcid);
+                EXCEPINFO* pExcepInfo, LCID lcid)
+      : m_entry(entry), m_wFlags(wFlags), m_pParams(pParams), m_pResult(pResult), m_pExcepInfo(pExcepInfo),
+        m_lcid(lcid) {
+    const bool put = (wFlags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+    const int total = pParams ? int(pParams->cArgs) : 0;
+    m_nArgs = put ? total - 1 : total;
+    if (m_nArgs < 0) m_nArgs = 0;
+    m_nFirst = put ? 1 : 0;
+  }
 
   WORD GetFlags() const { return m_wFlags; }
   LCID GetLocale() const { return m_lcid; }
@@ -139,7 +148,7 @@ public:
   // VARIANT when it was left out.
   const VARIANT& Arg(int i) const {
     const VARIANT* v = Raw(i);
-    return v ? *v : m_missing;
+    return v ? *v : Missing();
   }
   // Left out: beyond the passed arguments, or passed as VT_ERROR
   // DISP_E_PARAMNOTFOUND.
@@ -212,7 +221,8 @@ private:
   LCID m_lcid;
   int m_nArgs;
   int m_nFirst;  // index in rgvarg after the put value
-  VARIANT m_missing;
+  // What Arg answers for an argument left out: VT_ERROR DISP_E_PARAMNOTFOUND.
+  static const VARIANT& Missing();
 };
 
 class CDispatchObject : public IDispatch {

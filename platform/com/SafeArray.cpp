@@ -1,19 +1,100 @@
 // SAFEARRAY: a descriptor with its bounds, the element type kept in a small
 // header before it, and the elements in one block, left-most index varying
 // fastest. BSTR, VARIANT and interface elements are owned by the array.
+// The elements are made in the descriptor's own allocation (a row's array
+// is made and freed once per fetch); a resize moves them out to a block of
+// their own. Each thread keeps a few freed allocations of one small size
+// for the next array, as Bstr.cpp keeps strings; under the sanitizers it
+// keeps none, so that leaks and use after free stay visible.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "com/Unknown.h"
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ORLUND_ARRAY_CACHE 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer) || __has_feature(thread_sanitizer)
+#define ORLUND_ARRAY_CACHE 0
+#endif
+#endif
+#ifndef ORLUND_ARRAY_CACHE
+#define ORLUND_ARRAY_CACHE 1
+#endif
+
 namespace {
 
 // Lives just before the descriptor.
 struct ArrayHeader {
   VARTYPE vt;
-  WORD reserved[3];
+  WORD inlineData;  // nonzero: pvData lies in the descriptor's allocation
+  WORD cached;      // nonzero: the allocation is kCachedBytes long, and may be kept
+  WORD reserved;
 };
+
+// Allocations this long or shorter (a row of some thirty VARIANTs) are
+// made kCachedBytes long, so that any kept one fits.
+constexpr size_t kCachedBytes = 512;
+
+#if ORLUND_ARRAY_CACHE
+
+constexpr unsigned kKept = 4;
+
+// Plain data, so that reaching it costs no initialisation check; the blocks
+// go back to the heap when the thread ends (see Drain).
+struct Cache {
+  void* blocks[kKept];
+  unsigned count;
+  bool drainRegistered;
+  bool closed;  // the thread is ending: free at once
+};
+thread_local Cache t_cache;
+
+struct Drain {
+  ~Drain() {
+    while (t_cache.count) std::free(t_cache.blocks[--t_cache.count]);
+    t_cache.closed = true;
+  }
+};
+
+void RegisterDrain() {
+  thread_local Drain drain;
+  (void)drain;
+  t_cache.drainRegistered = true;
+}
+
+inline void* AllocCached() {
+  Cache& cache = t_cache;
+  if (cache.count) return cache.blocks[--cache.count];
+  return std::malloc(kCachedBytes);
+}
+
+inline void FreeCached(void* block) {
+  Cache& cache = t_cache;
+  if (cache.count < kKept && !cache.closed) {
+    if (!cache.drainRegistered) RegisterDrain();
+    cache.blocks[cache.count++] = block;
+    return;
+  }
+  std::free(block);
+}
+
+#else
+
+inline void* AllocCached() { return std::malloc(kCachedBytes); }
+inline void FreeCached(void* block) { std::free(block); }
+
+#endif
+
+// Where the elements start in a descriptor's allocation: aligned for any element.
+constexpr size_t kDataAlign = 16;
+inline size_t DataOffset(size_t descBytes) { return (descBytes + kDataAlign - 1) & ~(kDataAlign - 1); }
+
+inline void FreeData(SAFEARRAY* psa, const ArrayHeader* header) {
+  if (!header->inlineData) std::free(psa->pvData);
+}
 
 ArrayHeader* HeaderOf(SAFEARRAY* psa) { return reinterpret_cast<ArrayHeader*>(psa) - 1; }
 
@@ -122,13 +203,20 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   size_t dataBytes = 0;
   if (!SizeFits(cDims, rgsabound, cb, dataBytes)) return nullptr;
   size_t descBytes = sizeof(ArrayHeader) + sizeof(SAFEARRAY) + sizeof(SAFEARRAYBOUND) * (cDims - 1);
+  const size_t offset = DataOffset(descBytes);
+  if (dataBytes > size_t(0x7FFFFFFF) - offset) return nullptr;
   // malloc and memset rather than calloc: calloc bypasses the allocator's
-  // per-thread cache, and a row's array is made and freed once per fetch.
-  void* block = std::malloc(descBytes);
+  // per-thread cache. The two parts are cleared apart, so that the compiler
+  // does not fold the whole into a calloc.
+  const bool cached = offset + dataBytes <= kCachedBytes;
+  void* block = cached ? AllocCached() : std::malloc(offset + dataBytes);
   if (!block) return nullptr;
-  std::memset(block, 0, descBytes);
+  std::memset(block, 0, offset);
+  std::memset(static_cast<BYTE*>(block) + offset, 0, dataBytes);
   ArrayHeader* header = static_cast<ArrayHeader*>(block);
   header->vt = vt;
+  header->inlineData = 1;
+  header->cached = cached;
   SAFEARRAY* psa = reinterpret_cast<SAFEARRAY*>(header + 1);
   psa->cDims = USHORT(cDims);
   psa->fFeatures = FeaturesOf(vt);
@@ -136,12 +224,7 @@ SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound) {
   // Callers give bounds left-most dimension first; they are kept right-most
   // first, the order of rgIndices.
   for (UINT i = 0; i < cDims; ++i) psa->rgsabound[i] = rgsabound[cDims - 1 - i];
-  psa->pvData = std::malloc(dataBytes ? dataBytes : 1);
-  if (!psa->pvData) {
-    std::free(block);
-    return nullptr;
-  }
-  std::memset(psa->pvData, 0, dataBytes);
+  psa->pvData = static_cast<BYTE*>(block) + offset;
   return psa;
 }
 
@@ -153,9 +236,13 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lLbound, ULONG cElements) {
 HRESULT SafeArrayDestroy(SAFEARRAY* psa) {
   if (!psa) return S_OK;
   if (psa->cLocks) return DISP_E_ARRAYISLOCKED;
-  ClearElements(psa, HeaderOf(psa)->vt);
-  std::free(psa->pvData);
-  std::free(HeaderOf(psa));
+  ArrayHeader* header = HeaderOf(psa);
+  ClearElements(psa, header->vt);
+  FreeData(psa, header);
+  if (header->cached)
+    FreeCached(header);
+  else
+    std::free(header);
   return S_OK;
 }
 
@@ -309,8 +396,18 @@ HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew) {
     ClearElements(&tail, vt);
   }
   size_t bytes = size_t(newCount) * psa->cbElements;
-  void* data = std::realloc(psa->pvData, bytes ? bytes : 1);
-  if (!data) return E_OUTOFMEMORY;
+  ArrayHeader* header = HeaderOf(psa);
+  void* data;
+  if (header->inlineData) {
+    // The elements leave the descriptor's allocation for a block of their own.
+    data = std::malloc(bytes ? bytes : 1);
+    if (!data) return E_OUTOFMEMORY;
+    std::memcpy(data, psa->pvData, size_t(std::min(oldCount, newCount)) * psa->cbElements);
+    header->inlineData = 0;
+  } else {
+    data = std::realloc(psa->pvData, bytes ? bytes : 1);
+    if (!data) return E_OUTOFMEMORY;
+  }
   if (newCount > oldCount)
     std::memset(static_cast<BYTE*>(data) + size_t(oldCount) * psa->cbElements, 0,
                 size_t(newCount - oldCount) * psa->cbElements);

@@ -114,6 +114,15 @@ TEST(SafeArrayTest, OwnedElementsAndBounds) {
   LONG ub = 0;
   SafeArrayGetUBound(strings, 1, &ub);
   EXPECT_EQ(ub, 3);
+  // The elements kept their values through the move out of the descriptor's
+  // block, and through a second resize of that block of their own.
+  for (const ULONG count : {4u, 2u}) {
+    SAFEARRAYBOUND to{count, 0};
+    ASSERT_EQ(SafeArrayRedim(strings, &to), S_OK);
+    ASSERT_EQ(SafeArrayGetElement(strings, &i, &back), S_OK);
+    EXPECT_EQ(SysStringLen(back), 3u);
+    SysFreeString(back);
+  }
   SafeArrayDestroy(strings);
 
   // Two dimensions: every index pair has its own slot.

@@ -207,4 +207,13 @@ void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::
   ConvertValue(v, column, connection, sink);
 }
 
+// One loop with the conversion in it: no call per value.
+void RowToVariants(const kolt::Value* row, const kolt::ColumnInfo* columns, std::size_t n, kolt::Connection* connection,
+                   VARIANT* out) {
+  for (std::size_t i = 0; i < n; ++i) {
+    VariantSink sink{out[i]};
+    ConvertValue(row[i], columns[i], connection, sink);
+  }
+}
+
 }  // namespace koltdisp

@@ -97,6 +97,9 @@ bool ArgIndex(const CDispatchCall& c, int i, long& index);
 // array; BLOB, CLOB and DBCLOB a locator (VT_I4) from the connection, which
 // ConvertValue turns into a file. out must be empty.
 void ValueToVariant(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::Connection* connection, VARIANT& out);
+// A whole row as ValueToVariant gives each value: n values into out[0..n).
+void RowToVariants(const kolt::Value* row, const kolt::ColumnInfo* columns, std::size_t n, kolt::Connection* connection,
+                   VARIANT* out);
 // Numbers from a VARIANT: integers, whole doubles and their text (a comma
 // taken as the decimal point for doubles); FALSE for anything else.
 bool VariantToInt64(const VARIANT& v, long long& out);

@@ -7,6 +7,15 @@
 
 namespace kolt {
 
+HRESULT CKoltSqlStatus::QueryInterface(REFIID riid, void** ppvObject) {
+  if (ppvObject && riid == IID_IKoltSqlCode) {
+    *ppvObject = static_cast<IKoltSqlCode*>(&m_code);
+    AddRef();
+    return S_OK;
+  }
+  return CDispatchObject::QueryInterface(riid, ppvObject);
+}
+
 HRESULT CKoltSqlStatus::OnRowCount(CDispatchCall& c) {
   // No count (a query, a SET) reads as 0 rows changed.
   std::int64_t n = m_rowCount < 0 ? 0 : m_rowCount;

@@ -1,12 +1,14 @@
 // An SQL status object: the outcome of a statement that did not fail.
 // IsError (1) FALSE, SQLCODE (2, also what IAError::GetCode reads), SQLSTATE
-// (3), rows changed (8) and the message text (25).
+// (3), rows changed (8) and the message text (25). Its SQLCODE is also read
+// without a dispatch call, through IKoltSqlCode.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "com/DispatchObject.h"
+#include "kolt/KoltSqlCode.h"
 #include "kolt/Status.h"
 
 namespace kolt {
@@ -26,6 +28,9 @@ public:
 
   static const CDispatchTable& Table();
 
+  // Also answers IID_IKoltSqlCode.
+  HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+
 protected:
   const CDispatchTable& GetDispatchTable() const override { return Table(); }
 
@@ -36,6 +41,20 @@ private:
   HRESULT OnRowCount(CDispatchCall& c);
   HRESULT OnMessage(CDispatchCall& c);
 
+  // The SQLCODE reader; its references are the status's.
+  class CSqlCode final : public IKoltSqlCode {
+  public:
+    explicit CSqlCode(CKoltSqlStatus& owner) : m_owner(owner) {}
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override { return m_owner.QueryInterface(riid, ppvObject); }
+    ULONG AddRef() override { return m_owner.AddRef(); }
+    ULONG Release() override { return m_owner.Release(); }
+    LONG GetSqlCode() override { return m_owner.m_sqlcode; }
+
+  private:
+    CKoltSqlStatus& m_owner;
+  };
+
+  CSqlCode m_code{*this};
   int m_sqlcode;
   SqlState m_sqlstate;
   std::int64_t m_rowCount;

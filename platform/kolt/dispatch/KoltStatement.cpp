@@ -150,8 +150,10 @@ HRESULT CKoltStatement::OnOpen(CDispatchCall& c) {
 }
 
 HRESULT CKoltStatement::OnFetch(CDispatchCall& c) {
-  long position = -1;
-  if (!c.IsMissingOrEmpty(0) && !ArgIndex(c, 0, position))
+  // The fetch loops pass -1 (the next row) as I4: read without conversion.
+  const VARIANT& arg = c.Arg(0);
+  long position = arg.vt == VT_I4 ? long(arg.lVal) : -1;
+  if (arg.vt != VT_I4 && !c.IsMissingOrEmpty(0) && !ArgIndex(c, 0, position))
     return ReturnError(c, kErrNoSuchObject, "Fetch 需要代表下一列的 -1，或從 0 起算的列位置。");
   CKoltConnection::CEngineCall call(*m_connection.Get());
   if (call.Refused()) return call.ReturnRefused(c);
@@ -220,16 +222,11 @@ HRESULT CKoltStatement::ReturnRowValues(CDispatchCall& c) {
   const auto& columns = m_stmt->columns();
   SAFEARRAY* values = SafeArrayCreateVector(VT_VARIANT, 0, ULONG(columns.size()));
   if (!values) return E_OUTOFMEMORY;
-  void* data = nullptr;
-  if (FAILED(SafeArrayAccessData(values, &data))) {
-    SafeArrayDestroy(values);
-    return E_UNEXPECTED;
-  }
-  VARIANT* cells = static_cast<VARIANT*>(data);
+  // Filled in place: the array is not anyone else's yet.
+  VARIANT* cells = static_cast<VARIANT*>(values->pvData);
   kolt::Connection* engine = m_connection->Engine();
   if (row)
-    for (size_t i = 0; i < columns.size(); ++i) ValueToVariant(row[i], columns[i], engine, cells[i]);
-  SafeArrayUnaccessData(values);
+    RowToVariants(row, columns.data(), columns.size(), engine, cells);
   VARIANT all;
   all.vt = VT_ARRAY | VT_VARIANT;
   all.parray = values;
