@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <cstddef>
 #include <cstdint>
@@ -101,6 +102,14 @@ Program* TheProgram() {
     }
     p->source->CloseCursor();
     p->view->Rollback();
+    // An input should leave the memory as it found it, or libFuzzer looks
+    // for leaks after it, which costs many inputs' time. The steps never
+    // paint the form, which stays hidden (its repaint after every dialog
+    // waited for the next input), and the style caches no pixmaps: every
+    // dialog's palette is a new one and keyed new entries until the cache
+    // was full.
+    p->app->m_pMainWnd->ShowWindow(SW_HIDE);
+    QPixmapCache::setCacheLimit(0);
     // The program lives as long as the process; its folders go with it.
     std::atexit([] {
       std::error_code ec;
@@ -311,6 +320,8 @@ int RunInput(const uint8_t* data, size_t size) {
   record.m_filterConditions.clear();
   record.m_formulaCells.RemoveAll();
   pProgram->view->Rollback();
+  // The dialogs the input closed are deleted before it ends.
+  AfxPumpMessages();
   ResetMessageBoxes();
   CModalResponder::Clear();
   return 0;
