@@ -44,8 +44,9 @@ constexpr size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
 
 // Steps of one input at most: a step may write rows and read the table
 // again, and every step runs the consistency check. One byte chooses a
-// step, so short sequences reach every one, and the fuzzer tries more.
-constexpr int kMaxSteps = 24;
+// step, so short sequences reach every one, and the fuzzer tries more of
+// them (the libFuzzer bookkeeping of an input grows with the code it runs).
+constexpr int kMaxSteps = 8;
 
 struct Program : FormProgram {
   std::string folder;
@@ -251,19 +252,19 @@ void Step(CGridDataSource& source, CGridCtrlAttributes& record, Input& in, int& 
   }
 }
 
-int RunInput(const uint8_t* data, size_t size);
+int RunInput(const uint8_t* data, size_t size, int nMaxSteps = kMaxSteps);
 
 }  // namespace
 
 // The program starts before the first input, and one input of every step
-// runs once, so that what the libraries keep for the process (fonts,
-// caches) is not taken for a leak of an input.
+// runs once (past the cap on steps), so that what the libraries keep for
+// the process (fonts, caches) is not taken for a leak of an input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   TheProgram();
   uint8_t warm[256];
   for (size_t i = 0; i < sizeof warm; ++i) warm[i] = uint8_t(i * 7 + 3);
   warm[0] = 6;
-  RunInput(warm, sizeof warm);
+  RunInput(warm, sizeof warm, 64);
   return 0;
 }
 
@@ -275,7 +276,7 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-int RunInput(const uint8_t* data, size_t size) {
+int RunInput(const uint8_t* data, size_t size, int nMaxSteps) {
   Program* pProgram = TheProgram();
   Input in{data, size};
   ResetTable(*pProgram, in.Next() % 24);
@@ -296,7 +297,7 @@ int RunInput(const uint8_t* data, size_t size) {
   QueueAnswers(in);
   if (source.Requery()) {
     int nNextId = 100;
-    for (int nSteps = 0; in.n > 0 && nSteps < kMaxSteps; ++nSteps) {
+    for (int nSteps = 0; in.n > 0 && nSteps < nMaxSteps; ++nSteps) {
       QueueAnswers(in);
       Step(source, record, in, nNextId);
       if (std::getenv("FUZZ_GRID_TRACE"))
