@@ -5,11 +5,17 @@
 // Update All, in either save mode, with the message boxes and dialogs
 // answered as the input says. After every step the data source's
 // consistency check must hold.
+//
+// The program, the form and the data source with its first open (the
+// SELECT's analysis) are made once per process. Every input starts from
+// the same state: the table refilled, the data source emptied at the end
+// of the previous input and run again.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QPixmapCache>
 
 #include <cstddef>
 #include <cstdint>
@@ -36,10 +42,18 @@ const char* const kTexts[] = {"1",  "2",           "abc",           "",      "-"
                               "=[ID]", "=[QTY:1]-[QTY:3]", "99999999999", "x", "3.5", "=1/0",   "=[NAME]"};
 constexpr size_t kTextCount = sizeof kTexts / sizeof kTexts[0];
 
+// Steps of one input at most: a step may write rows and read the table
+// again, and every step runs the consistency check. One byte chooses a
+// step, so short sequences reach every one, and the fuzzer tries more of
+// them (the libFuzzer bookkeeping of an input grows with the code it runs).
+constexpr int kMaxSteps = 8;
+
 struct Program : FormProgram {
   std::string folder;
   CCorvelOb* grid = nullptr;
   CGridCtrlAttributes* record = nullptr;
+  // The data source the inputs drive; its SELECT is analysed once.
+  std::unique_ptr<CGridDataSource> source;
 };
 
 // The bytes of one input, read from the front; zeros past the end.
@@ -81,6 +95,22 @@ Program* TheProgram() {
       std::fprintf(stderr, "fuzz_grid: the form did not open\n");
       std::abort();
     }
+    p->source = std::make_unique<CGridDataSource>(p->view, p->grid, p->record);
+    p->source->SetSql("SELECT ID, NAME, QTY, PRICE FROM FZ.T ORDER BY ID");
+    if (!p->source->Open(FALSE)) {
+      std::fprintf(stderr, "fuzz_grid: the data source did not open\n");
+      std::abort();
+    }
+    p->source->CloseCursor();
+    p->view->Rollback();
+    // An input should leave the memory as it found it, or libFuzzer looks
+    // for leaks after it, which costs many inputs' time. The steps never
+    // paint the form, which stays hidden (its repaint after every dialog
+    // waited for the next input), and the style caches no pixmaps: every
+    // dialog's palette is a new one and keyed new entries until the cache
+    // was full.
+    p->app->m_pMainWnd->ShowWindow(SW_HIDE);
+    QPixmapCache::setCacheLimit(0);
     // The program lives as long as the process; its folders go with it.
     std::atexit([] {
       std::error_code ec;
@@ -222,19 +252,19 @@ void Step(CGridDataSource& source, CGridCtrlAttributes& record, Input& in, int& 
   }
 }
 
-int RunInput(const uint8_t* data, size_t size);
+int RunInput(const uint8_t* data, size_t size, int nMaxSteps = kMaxSteps);
 
 }  // namespace
 
 // The program starts before the first input, and one input of every step
-// runs once, so that what the libraries keep for the process (fonts,
-// caches) is not taken for a leak of an input.
+// runs once (past the cap on steps), so that what the libraries keep for
+// the process (fonts, caches) is not taken for a leak of an input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   TheProgram();
   uint8_t warm[256];
   for (size_t i = 0; i < sizeof warm; ++i) warm[i] = uint8_t(i * 7 + 3);
   warm[0] = 6;
-  RunInput(warm, sizeof warm);
+  RunInput(warm, sizeof warm, 64);
   return 0;
 }
 
@@ -246,44 +276,53 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace {
 
-int RunInput(const uint8_t* data, size_t size) {
+int RunInput(const uint8_t* data, size_t size, int nMaxSteps) {
   Program* pProgram = TheProgram();
   Input in{data, size};
   ResetTable(*pProgram, in.Next() % 24);
   CGridCtrlAttributes& record = *pProgram->record;
+  CGridDataSource& source = *pProgram->source;
   const uint8_t mode = in.Next();
   record.m_wCommitScope = WORD(mode & 1 ? 0 : 2);
   record.m_nRowLimit = -1;
   record.m_nLocking = 0;
-  record.m_filterConditions.clear();
-  record.m_formulaCells.RemoveAll();
-  record.m_pColumnLayouts.reset();
-  {
-    auto source = std::make_unique<CGridDataSource>(pProgram->view, pProgram->grid, &record);
-    source->SetSql("SELECT ID, NAME, QTY, PRICE FROM FZ.T ORDER BY ID");
-    QueueAnswers(in);
-    if (source->Open(TRUE)) {
-      int nNextId = 100;
-      for (int nSteps = 0; in.n > 0 && nSteps < 64; ++nSteps) {
-        QueueAnswers(in);
-        Step(*source, record, in, nNextId);
-        if (std::getenv("FUZZ_GRID_TRACE"))
-          std::fprintf(stderr, "step %d: %ld shown, %ld updated, %ld inserted, %ld deleted\n", nSteps,
-                       source->GetDisplayedRowCount(), source->GetUpdatedRowCount(), source->GetInsertedRowCount(),
-                       source->GetDeletedRowCount());
-        const CString strWhy = source->CheckConsistency();
-        if (!strWhy.IsEmpty()) {
-          std::fprintf(stderr, "fuzz_grid: inconsistent after step %d: %s\n", nSteps, strWhy.GetString());
-          __builtin_trap();
-        }
+  // The previous input left no rows, no edited copies and no cursor: the
+  // data source reads the table as a new one would. (Its counts of
+  // inserted and deleted rows may stay; no step reads them.)
+  if (source.GetFetchedRowCount() || source.GetDisplayedRowCount() || source.GetUpdatedRowCount()) {
+    std::fprintf(stderr, "fuzz_grid: the data source kept the previous input's rows\n");
+    __builtin_trap();
+  }
+  source.ResetFindState();
+  QueueAnswers(in);
+  if (source.Requery()) {
+    int nNextId = 100;
+    for (int nSteps = 0; in.n > 0 && nSteps < nMaxSteps; ++nSteps) {
+      QueueAnswers(in);
+      Step(source, record, in, nNextId);
+      if (std::getenv("FUZZ_GRID_TRACE"))
+        std::fprintf(stderr, "step %d: %ld shown, %ld updated, %ld inserted, %ld deleted\n", nSteps,
+                     source.GetDisplayedRowCount(), source.GetUpdatedRowCount(), source.GetInsertedRowCount(),
+                     source.GetDeletedRowCount());
+      const CString strWhy = source.CheckConsistency();
+      if (!strWhy.IsEmpty()) {
+        std::fprintf(stderr, "fuzz_grid: inconsistent after step %d: %s\n", nSteps, strWhy.GetString());
+        __builtin_trap();
       }
     }
-    QueueAnswers(in);
-    source->RevertAllChanges();
   }
-  // Whatever the grid left open ends here, so that the next input can
-  // change the table.
+  QueueAnswers(in);
+  source.RevertAllChanges();
+  // The rows, the cursor and what the input put in the record go, in the
+  // input's save mode, so that the next input starts where this one did;
+  // whatever the grid left open ends here, so that the table can change.
+  source.RemoveAllRows();
+  source.CloseCursor();
+  record.m_filterConditions.clear();
+  record.m_formulaCells.RemoveAll();
   pProgram->view->Rollback();
+  // The dialogs the input closed are deleted before it ends.
+  AfxPumpMessages();
   ResetMessageBoxes();
   CModalResponder::Clear();
   return 0;
