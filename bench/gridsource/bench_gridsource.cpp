@@ -189,7 +189,8 @@ double PlainFetch(sqlite3* db, const char* sql, PlainStore& store) {
 
 sqlite3* PlainDatabase() {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+  // As the component opens its connections: without the engine's locking per call.
+  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_exec(db, ("ATTACH DATABASE '" + Folder() + "/BENCH.db' AS BENCH").c_str(), nullptr, nullptr, nullptr);
   return db;
 }

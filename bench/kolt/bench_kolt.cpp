@@ -75,7 +75,8 @@ void BM_FetchSqlite(benchmark::State& state) {
   kolt::Connection c(BenchServer());
   if (!Connected(c, state)) return;
   sqlite3* db;
-  sqlite3_open_v2((fx.folder + "/BENCH.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  // As the component opens its connections: without the engine's locking per call.
+  sqlite3_open_v2((fx.folder + "/BENCH.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   double plain = 0, ours = 0;
   for (auto _ : state) {
     plain += SqlitePlain(db);
@@ -109,7 +110,8 @@ void BM_InsertSqlite(benchmark::State& state) {
     return;
   }
   sqlite3* db;
-  sqlite3_open_v2((fx.folder + "/PLAIN.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // As the component opens its connections: without the engine's locking per call.
+  sqlite3_open_v2((fx.folder + "/PLAIN.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_exec(db, "CREATE TABLE W (ID INTEGER NOT NULL, NAME VARCHAR(30), AMT DECIMAL_TEXT(11,2), QTY SMALLINT, "
                    "D DATE, TS TIMESTAMP)", nullptr, nullptr, nullptr);
   sqlite3_stmt* ins;
@@ -195,7 +197,8 @@ void BM_UpdateSqlite(benchmark::State& state) {
   }
   FillKeys(c, n);
   sqlite3* db;
-  sqlite3_open_v2((fx.folder + "/PLAIN.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // As the component opens its connections: without the engine's locking per call.
+  sqlite3_open_v2((fx.folder + "/PLAIN.db").c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_exec(db, (std::string("CREATE TABLE U ") + columns).c_str(), nullptr, nullptr, nullptr);
   FillKeys(db, n);
   sqlite3_stmt* upd;

@@ -225,7 +225,8 @@ void BM_DispatchFetchSqlite(benchmark::State& state) {
   d.name = "BENCH";
   d.location = TheConfig().sqliteFolder;
   sqlite3* db;
-  sqlite3_open_v2((TheConfig().sqliteFolder + "/BENCH.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  // As the component opens its connections: without the engine's locking per call.
+  sqlite3_open_v2((TheConfig().sqliteFolder + "/BENCH.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   Run(state, "BENCH", "bench", "", d, [db] { return SqlitePlain(db); });
   sqlite3_close(db);
 }

@@ -110,7 +110,8 @@ void BM_SearchDemoEmployees(benchmark::State& state) {
     return;
   }
   sqlite3* db = nullptr;
-  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+  // As the component opens its connections: without the engine's locking per call.
+  sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
   sqlite3_exec(db, ("ATTACH DATABASE '" + DataFolder() + "/demo/HR.db' AS HR").c_str(), nullptr, nullptr, nullptr);
   const std::string plainSql = PlainSelect(view.GetSavedSelect());
   QWidget* window = view.GetQWidget() ? view.GetQWidget()->window() : nullptr;
