@@ -1,4 +1,8 @@
 // fuzz-links: engine userdialogs userapp formbuild_lib res_orlund Qt6::Widgets SQLite::SQLite3
+// Plain scheduling: weighing each input against every feature of the
+// linked program (entropic scheduling) costs more than the input itself, and
+// a brief run then reaches less.
+// fuzz-options: -entropic=0
 // A grid data source over a real table of the embedded engine, driven by
 // the input: cell edits (values and formulas), new rows, deletes, reverts,
 // row writes, sorts, filters, column formulas, Replace All, fetches and

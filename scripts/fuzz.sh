@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every built libFuzzer target for a few seconds each, as many at once
-# as there are cores (each target is single-threaded).
+# as there are cores (each target is single-threaded). A target's source may
+# name flags of its own in a "// fuzz-options: -flag=value" line.
 #   fuzz.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 dir=${1:?build dir}; secs=${2:-20}
@@ -8,12 +9,13 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 shopt -s nullglob
 
 run_one() {  # run_one TARGET SECONDS ROOT: prints one line, exits non-zero on a finding
-  local t=$1 secs=$2 root=$3 name corpus seeds
+  local t=$1 secs=$2 root=$3 name corpus seeds options
   name=$(basename "$t")
+  options=$(sed -n 's|^// fuzz-options:||p' "$root/fuzz/$name.cpp" 2>/dev/null)
   corpus=$(mktemp -d)
   seeds="$root/fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  if "$t" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=1 "$corpus" >"$corpus.log" 2>&1; then
+  if "$t" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=1 $options "$corpus" >"$corpus.log" 2>&1; then
     echo "fuzz: $name ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$corpus.log" | grep -o '[0-9]*$') runs)"
     rm -rf "$corpus" "$corpus.log"
   else
