@@ -2,9 +2,10 @@
 // the input (create, select, delete, move, size, nudge, property changes,
 // copy, paste of good and damaged clipboard blocks, cut, zoom, undo, redo)
 // and checks after each step that the object array, the selection and the
-// undo stack hold together. At the end, undoing everything must give the
-// form's archive of the start byte for byte, and redoing everything the
-// archive before the undoing.
+// undo steps that step changed hold together, and the whole undo stack
+// after the edits, after undoing and after redoing. At the end, undoing
+// everything must give the form's archive of the start byte for byte, and
+// redoing everything the archive before the undoing.
 // fuzz-links: trimvel velmora ui gannock com afx win32
 #include <QApplication>
 
@@ -40,9 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return true;
   }();
   (void)bInit;
-  // Each step checks the whole undo stack, so an input costs the square of
-  // its length: the first bytes only, so that the fuzzer tries many short
-  // edit sequences a second rather than one long one.
+  // The first bytes only, so that the fuzzer tries many short edit
+  // sequences a second rather than one long one.
   size = std::min(size, kMaxBytes);
   // What an input finds depends on its bytes alone: no clipboard or object
   // codes left by the inputs before it.
@@ -62,18 +62,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (!in.AtEnd()) {
     const DesignEditKind& kind = kDesignEdits[in.Pick(unsigned(kDesignEditCount))];
     kind.run(v, in);
-    if (!v.CheckEditState(why)) Fail(kind.name, why);
+    // The step's own check looks at the undo steps it changed; the whole
+    // stack is checked below, once the edits are done.
+    if (!v.CheckEditStep(why)) Fail(kind.name, why);
   }
+  if (!v.CheckEditState(why)) Fail("after the edits", why);
   while (v.UndoStack().Redo()) {
   }
   const std::vector<BYTE> end = f.Archive();
   while (v.UndoStack().Undo()) {
-    if (!v.CheckEditState(why)) Fail("undo all", why);
+    if (!v.CheckEditStep(why)) Fail("undo all", why);
   }
+  if (!v.CheckEditState(why)) Fail("undo all", why);
   if (f.Archive() != start) Fail("undo all did not give the start back");
   while (v.UndoStack().Redo()) {
-    if (!v.CheckEditState(why)) Fail("redo all", why);
+    if (!v.CheckEditStep(why)) Fail("redo all", why);
   }
+  if (!v.CheckEditState(why)) Fail("redo all", why);
   if (f.Archive() != end) Fail("redo all did not give the end back");
   return 0;
 }

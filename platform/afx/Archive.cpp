@@ -41,10 +41,6 @@ CObject* AfxReadObjectOfClass(CArchive& ar, const CRuntimeClass* pClass) { retur
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
     : m_strFileName(FileNameOf(pFile)), m_pFile(pFile), m_nMode(nMode) {
   ASSERT(pFile != nullptr);
-  // Peek needs room for a few values; tiny buffers are raised.
-  m_buf.resize(size_t(std::max(nBufSize, 128)));
-  m_pIn = m_buf.data();
-  m_nInSize = UINT(m_buf.size());
   try {
     m_posBuf = pFile ? pFile->GetPosition() : 0;
   } catch (CException* e) {
@@ -52,7 +48,8 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
     m_posBuf = 0;
   }
   // A file already in memory is read where it lies: the buffer is the
-  // file's whole content, with no copy and nothing more to fill.
+  // file's whole content, with no copy and nothing more to fill (and no
+  // buffer of its own to allocate).
   auto* pMemory = IsLoading() ? dynamic_cast<CMemFile*>(pFile) : nullptr;
   if (pMemory && pMemory->GetContents() && pMemory->GetLength() <= ULONGLONG(INT32_MAX) &&
       m_posBuf <= pMemory->GetLength()) {
@@ -61,6 +58,11 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
     m_nInSize = m_nMax = UINT(pMemory->GetLength());
     m_nCur = UINT(m_posBuf);
     m_posBuf = 0;
+  } else {
+    // Peek needs room for a few values; tiny buffers are raised.
+    m_buf.resize(size_t(std::max(nBufSize, 128)));
+    m_pIn = m_buf.data();
+    m_nInSize = UINT(m_buf.size());
   }
   // Index 0 stands for null while loading (a store archive numbers in its map).
   if (IsLoading()) m_loadArray.push_back(LoadEntry{false, nullptr, 0});

@@ -1,8 +1,8 @@
 // The design levels of the view: tools, selection, handles and drags, grid,
 // snap and margins, zoom limits and design windows.
 #include <algorithm>
-#include <set>
 #include <utility>
+#include <vector>
 
 #include "afx/MsgBox.h"
 #include "afx/String.h"
@@ -785,12 +785,19 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
     }
     return FALSE;
   };
-  std::set<const CObject*> seen;
+  // Runs after every edit of a test or fuzz run: one sorted copy of the
+  // array answers the look-ups, and the search for the second entry of an
+  // object runs only when the copy shows one.
   CObArray& obs = GetObArray();
+  CObject* const* const pFirst = obs.GetData();
+  std::vector<const CObject*> seen(pFirst, pFirst + obs.GetSize());
+  std::sort(seen.begin(), seen.end());
+  const bool bTwice = std::adjacent_find(seen.begin(), seen.end()) != seen.end();
+  auto inArray = [&](const CObject* p) { return std::binary_search(seen.begin(), seen.end(), p); };
   for (INT_PTR i = 0; i < obs.GetSize(); ++i) {
     auto* pOb = DYNAMIC_DOWNCAST(CCorvelOb, obs[i]);
     if (!pOb) return fail("an array entry is not an object");
-    if (!seen.insert(pOb).second) return fail("an object is in the array twice", pOb);
+    if (bTwice && std::find(pFirst, pFirst + i, obs[i]) != pFirst + i) return fail("an object is in the array twice", pOb);
     if (pOb->GetParentView() != this) return fail("an object lies on another view", pOb);
     if (pOb->GetZoom() != m_nZoom) return fail("an object has another zoom", pOb);
     auto* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb);
@@ -811,10 +818,14 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
       if (rc != draw) return fail("a control's window is not over its object", pOb);
     }
   }
-  std::set<const CCorvelOb*> sel;
-  for (CCorvelOb* pOb : m_sel) {
-    if (!seen.count(pOb)) return fail("a selected object is not in the array");
-    if (!sel.insert(pOb).second) return fail("an object is selected twice", pOb);
+  std::vector<const CCorvelOb*> sel(m_sel.begin(), m_sel.end());
+  std::sort(sel.begin(), sel.end());
+  const bool bSelTwice = std::adjacent_find(sel.begin(), sel.end()) != sel.end();
+  for (size_t k = 0; k < m_sel.size(); ++k) {
+    CCorvelOb* pOb = m_sel[k];
+    if (!inArray(pOb)) return fail("a selected object is not in the array");
+    if (bSelTwice && std::find(m_sel.begin(), m_sel.begin() + std::ptrdiff_t(k), pOb) != m_sel.begin() + std::ptrdiff_t(k))
+      return fail("an object is selected twice", pOb);
   }
   if (!IsEditMode() && (!m_sel.empty() || m_nTool != -1)) return fail("run mode keeps a selection or a tool");
   if (m_nTool != -1 && !IsTool(UINT(m_nTool))) return fail("the tool is not registered");
@@ -822,12 +833,12 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
   if (!m_bTabOrder && !m_tabPicks.empty()) return fail("tab order picks outlive their mode");
   if (m_bTabOrder && !m_sel.empty()) return fail("the tab order mode keeps a selection");
   for (CCorvelOb* pOb : m_tabPicks)
-    if (!seen.count(pOb)) return fail("a picked control is not in the array");
+    if (!inArray(pOb)) return fail("a picked control is not in the array");
   if (IsTracking() && ::GetCapture() != m_hWnd) return fail("a drag runs without the mouse");
   if (!IsTracking() && !m_freehand.empty()) return fail("freehand points outlive their drag");
   if (!IsTracking() && m_pCopyPress) return fail("a Ctrl-press outlives its drag");
   if (IsEditMode() && (m_nZoom < kMinZoom || m_nZoom > kMaxZoom)) return fail("the zoom is out of range");
-  if (m_pTextOb && (!IsEditMode() || !seen.count(m_pTextOb))) return fail("a text is edited on no object of the form");
+  if (m_pTextOb && (!IsEditMode() || !inArray(m_pTextOb))) return fail("a text is edited on no object of the form");
   if (m_pTextEdit && m_pTextEdit->GetSafeHwnd() && ((m_pTextEdit->GetStyle() & WS_VISIBLE) != 0) != (m_pTextOb != nullptr))
     return fail("the text edit box shows without an edit, or an edit without it");
   return TRUE;

@@ -296,6 +296,19 @@ void CCorvelUndo::GetIndicesAfter(CArray<INT_PTR, INT_PTR>& idx) const {
   AddSorted(idx, own);
 }
 
+BOOL CCorvelUndo::IndicesWithin(INT_PTR nCount, BOOL bAfter) const {
+  auto within = [nCount](INT_PTR i) { return i >= 0 && i < nCount; };
+  for (const Change& c : m_changed)
+    if (!within(bAfter ? c.nAfter : c.nBefore)) return FALSE;
+  for (const Entry& e : bAfter ? m_added : m_removed)
+    if (!within(e.nIdx)) return FALSE;
+  CArray<INT_PTR, INT_PTR> own;
+  GetOwnIndices(own);
+  for (INT_PTR i = 0; i < own.GetSize(); ++i)
+    if (!within(own[i])) return FALSE;
+  return TRUE;
+}
+
 void CCorvelUndo::Undo() {
   auto changed = LoadAll(m_changed.begin(), m_changed.end(), [](const Change& c) -> const CCorvelBytes& { return c.before; });
   auto removed = LoadAll(m_removed.begin(), m_removed.end(), [](const Entry& e) -> const CCorvelBytes& { return e.bytes; });
@@ -355,7 +368,9 @@ BOOL CCorvelUndoStack::Push(CCorvelUndo* pStep) {
     return FALSE;
   }
   if (step->IsEmpty()) return FALSE;
-  // What was undone is gone once something new is done.
+  // What was undone is gone once something new is done; a nudge may
+  // merge into the step below.
+  Unchecked(m_bMergeOpen && m_nDone > 0 ? m_nDone - 1 : m_nDone);
   while (m_steps.size() > m_nDone) {
     m_nBytes -= m_steps.back()->GetByteSize();
     m_steps.pop_back();
@@ -392,10 +407,12 @@ void CCorvelUndoStack::Trim() {
     ++drop;
   }
   if (drop) {
+    Unchecked(0);
     m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(drop));
     m_nDone -= drop;
   }
   while (m_steps.size() > 1 && m_steps.size() > m_nDone && over()) {
+    Unchecked(m_steps.size() - 1);
     m_nBytes -= m_steps.back()->GetByteSize();
     m_steps.pop_back();
   }
@@ -432,19 +449,35 @@ BOOL CCorvelUndoStack::Redo() {
 }
 
 void CCorvelUndoStack::Clear() {
+  Unchecked(0);
   m_steps.clear();
   m_nDone = 0;
   m_nBytes = 0;
   m_bMergeOpen = FALSE;
 }
 
-BOOL CCorvelUndoStack::CheckValid(CString& why) const {
+void CCorvelUndoStack::Unchecked(size_t nFrom) {
+  for (; m_nChecked > nFrom; --m_nChecked) m_nCheckedBytes -= m_steps[m_nChecked - 1]->GetByteSize();
+}
+
+BOOL CCorvelUndoStack::CheckValid(CString& why) const { return CheckFrom(0, 0, why); }
+
+BOOL CCorvelUndoStack::CheckChanged(CString& why) const {
+  if (m_nChecked > m_steps.size()) {
+    why = "the undo stack lost count of its checked steps";
+    return FALSE;
+  }
+  return CheckFrom(m_nChecked, m_nCheckedBytes, why);
+}
+
+BOOL CCorvelUndoStack::CheckFrom(size_t nFrom, size_t nBytesBelow, CString& why) const {
   if (m_nDone > m_steps.size()) {
     why = "undo position past the end of the stack";
     return FALSE;
   }
-  size_t bytes = 0;
-  for (const auto& step : m_steps) {
+  size_t bytes = nBytesBelow;
+  for (size_t i = nFrom; i < m_steps.size(); ++i) {
+    const CCorvelUndo* step = m_steps[i].get();
     if (!step || step->IsOpen()) {
       why = "an open step on the undo stack";
       return FALSE;
@@ -465,22 +498,15 @@ BOOL CCorvelUndoStack::CheckValid(CString& why) const {
   }
   // The steps next to the current state must fit the array it has.
   const INT_PTR n = m_pView->GetObCount();
-  CArray<INT_PTR, INT_PTR> idx;
-  if (const CCorvelUndo* p = GetUndoStep()) {
-    p->GetIndicesAfter(idx);
-    for (INT_PTR i = 0; i < idx.GetSize(); ++i)
-      if (idx[i] < 0 || idx[i] >= n) {
-        why = "the undo step names an object past the array";
-        return FALSE;
-      }
+  if (const CCorvelUndo* p = GetUndoStep(); p && !p->IndicesWithin(n, TRUE)) {
+    why = "the undo step names an object past the array";
+    return FALSE;
   }
-  if (const CCorvelUndo* p = GetRedoStep()) {
-    p->GetIndicesBefore(idx);
-    for (INT_PTR i = 0; i < idx.GetSize(); ++i)
-      if (idx[i] < 0 || idx[i] >= n) {
-        why = "the redo step names an object past the array";
-        return FALSE;
-      }
+  if (const CCorvelUndo* p = GetRedoStep(); p && !p->IndicesWithin(n, FALSE)) {
+    why = "the redo step names an object past the array";
+    return FALSE;
   }
+  m_nChecked = m_steps.size();
+  m_nCheckedBytes = bytes;
   return TRUE;
 }

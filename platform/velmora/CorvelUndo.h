@@ -87,6 +87,9 @@ public:
   // as it was before (changed and removed) or after (changed and added).
   void GetIndicesBefore(CArray<INT_PTR, INT_PTR>& idx) const;
   void GetIndicesAfter(CArray<INT_PTR, INT_PTR>& idx) const;
+  // Whether those indices (before or after the edit) all lie in an array
+  // of nCount objects; builds no list.
+  BOOL IndicesWithin(INT_PTR nCount, BOOL bAfter) const;
 
 protected:
   // A change the objects' bytes do not carry (state a design window keeps
@@ -184,11 +187,19 @@ public:
   // step always stays).
   void SetLimits(INT_PTR nSteps, size_t nBytes);
   // TRUE when the stack's own bookkeeping holds; else the reason in why.
+  // CheckValid looks at every step; CheckChanged only at the steps pushed,
+  // merged into or dropped since the last check that passed (the steps
+  // below stay as that check found them), so that a check after each edit
+  // costs the edit's steps and not the stack's length.
   BOOL CheckValid(CString& why) const;
+  BOOL CheckChanged(CString& why) const;
 
 private:
   BOOL IsRecording() const;
   void Trim();
+  BOOL CheckFrom(size_t nFrom, size_t nBytesBelow, CString& why) const;
+  // The steps from nFrom on are about to change or go: checked no more.
+  void Unchecked(size_t nFrom);
 
   CCorvelView* m_pView;
   std::vector<std::unique_ptr<CCorvelUndo>> m_steps;
@@ -197,4 +208,8 @@ private:
   size_t m_nMaxSteps = 1000;
   size_t m_nMaxBytes = size_t(64) << 20;
   BOOL m_bMergeOpen = FALSE;
+  // The steps below m_nChecked passed a check and are unchanged since;
+  // their bytes add up to m_nCheckedBytes.
+  mutable size_t m_nChecked = 0;
+  mutable size_t m_nCheckedBytes = 0;
 };

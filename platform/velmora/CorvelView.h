@@ -392,8 +392,11 @@ public:
   void SelectIndices(const CArray<INT_PTR, INT_PTR>& idx);
 
   // CheckConsistency, and the undo stack holds together with the array;
-  // else the first fault found in why.
+  // else the first fault found in why. CheckEditStep is the same check
+  // after one edit: of the undo stack it looks only at the steps changed
+  // since the last check (CCorvelUndoStack::CheckChanged).
   BOOL CheckEditState(CString& why);
+  BOOL CheckEditStep(CString& why);
 
   // Edit > Undo, Redo, Cut, Copy, Paste and Delete in edit mode (their
   // commands and update requests); FALSE for every other command.

@@ -353,3 +353,12 @@ BOOL CCorvelView::CheckEditState(CString& why) {
   }
   return m_undo.CheckValid(why);
 }
+
+BOOL CCorvelView::CheckEditStep(CString& why) {
+  if (!CheckConsistency(&why)) return FALSE;
+  if (!m_openUndo.empty() || m_pEditStep) {
+    why = "an undo step is still open";
+    return FALSE;
+  }
+  return m_undo.CheckChanged(why);
+}
