@@ -7,6 +7,9 @@
 // everything must give the form's archive of the start byte for byte, and
 // redoing everything the archive before the undoing.
 // fuzz-links: trimvel velmora ui gannock com afx win32
+// Plain scheduling, as for the grid target: weighing each input against
+// every feature of the linked program costs more than the input itself.
+// fuzz-options: -entropic=0
 #include <QApplication>
 
 #include <algorithm>
