@@ -141,13 +141,15 @@ qint64 Answer(quint32 kind, quint64 data, quint64 window, const QByteArray& byte
 }
 
 // One connection of the other program: its request read as it comes, then
-// answered and closed. It deletes itself.
-class CRequest {
+// answered and closed. It deletes itself; one still open when the program
+// ends goes with the application object.
+class CRequest : public QObject {
 public:
-  CRequest(int fd, const CString& className) : m_fd(fd), m_className(className), m_notifier(fd, QSocketNotifier::Read) {
+  CRequest(int fd, const CString& className)
+      : QObject(QCoreApplication::instance()), m_fd(fd), m_className(className), m_notifier(fd, QSocketNotifier::Read) {
     QObject::connect(&m_notifier, &QSocketNotifier::activated, [this] { Read(); });
   }
-  ~CRequest() { ::close(m_fd); }
+  ~CRequest() override { ::close(m_fd); }
 
 private:
   void Read() {
@@ -191,7 +193,7 @@ private:
   // Later: the notifier is in the middle of its signal.
   void Done() {
     m_notifier.setEnabled(false);
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
+    deleteLater();
   }
 
   int m_fd;
