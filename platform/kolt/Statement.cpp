@@ -368,6 +368,11 @@ const Value* Statement::rowValues() const {
   return row.size() >= visible_.size() ? row.data() : nullptr;
 }
 
+bool Statement::rowViews(std::vector<ValueView>& out) const {
+  if (!cursor_ || !hasRow_ || visible_.empty() || !cursor_->rowViews(out)) return false;
+  return out.size() >= visible_.size();
+}
+
 Status Statement::valueStatus(std::size_t column) const {
   if (!cursor_) return Status::sqlError(-501, "24501", "游標 " + cursorName_ + " 沒有開啟。");
   if (!hasRow_) return Status::sqlError(-508, "24504", "游標 " + cursorName_ + " 沒有位於任何一列上。");
