@@ -6,30 +6,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "kolt/ShortCopy.h"
 #include "kolt/dispatch/KoltStatement.h"
 #include "kolt/dispatch/KoltValueConvert.h"
 
 using namespace koltdisp;
 
 namespace {
-
-// Copies n bytes in a few word moves that may overlap: most cells are a
-// few bytes, for which a call to memcpy costs more than the copy.
-inline void CopyBytes(char* to, const char* from, std::size_t n) {
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-}
 
 // A cell of ConvertValue; text and bytes go to the block's buffer, whose
 // address is known only when the block is complete: until then the cell's
@@ -62,7 +45,7 @@ struct CellSink {
     // Room grows by doubling, so that a cell costs its bytes' copy.
     if (end > bytes.size()) bytes.resize(std::max(end, 2 * bytes.size()));
     char* at = bytes.data() + used;
-    CopyBytes(at, p, n);
+    kolt::copyShort(at, p, n);
     if (pad) std::memset(at + n, ' ', pad);
     used = end;
     cell.nLength = ULONG(n + pad);
