@@ -536,7 +536,7 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
     char digits[16];
     const auto r = std::to_chars(digits, digits + sizeof digits, cell.vt == VT_I2 ? LONG(cell.iVal) : cell.lVal);
     const std::string_view number(digits, size_t(r.ptr - digits));
-    if (m_number.TakesAsIs(number)) {
+    if (m_number.TakesIntegerAsIs(number)) {
       m_number.Format(number, out);
     } else {
       out.str().assign(number.data(), number.size());

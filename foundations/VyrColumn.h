@@ -173,6 +173,10 @@ public:
     // Whether Apply would take the text as it is: no NUL and no separator
     // of the locale's in it. Format then gives what Apply gives.
     bool TakesAsIs(std::string_view text) const;
+    // The same for the digits of an integer, "-" and digits only.
+    bool TakesIntegerAsIs(std::string_view digits) const {
+      return !m_bDecimalInNumbers || digits.find(m_strDecimal) == std::string_view::npos;
+    }
     void Format(std::string_view number, CString& out) const;
 
   private:

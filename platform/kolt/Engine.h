@@ -120,6 +120,13 @@ class DriverCursor {
   virtual bool canSeek() const = 0;                 // seek() works
   virtual Status seek(std::int64_t position) = 0;   // absolute 0-based
   virtual const std::vector<Value>& row() const = 0;
+  // The current row's values where the cursor keeps them, valid until it
+  // moves or closes, for a caller that copies them on at once; false when
+  // the cursor keeps none but row().
+  virtual bool rowViews(std::vector<ValueView>& out) const {
+    (void)out;
+    return false;
+  }
   virtual void close() = 0;
   // Before a change WHERE CURRENT OF this cursor: an error when the engine
   // can no longer tell the cursor's row from another that took its place.

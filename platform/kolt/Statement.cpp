@@ -324,15 +324,14 @@ Status Statement::openCursor() {
 Status Statement::fetch(std::int64_t position) {
   if (!cursor_) return Status::sqlError(-501, "24501", "游標 " + cursorName_ + " 沒有開啟。");
   if (position < -1) return Status::misuse("列的位置必須是 0 或以上，或是代表下一列的 -1。");
+  if (position != -1 && hasRow_ && position == position_) return {};
   Connection::Activity activity(connection_, activity_);
-  Status st;
+  // The cursor's Status is the one returned: a fetch per row copies none.
+  const bool seek = position != -1 && cursor_->canSeek();
+  Status st = position == -1 ? cursor_->next() : seek ? cursor_->seek(position) : Status();
   if (position == -1) {
-    st = cursor_->next();
     if (st.ok() && !st.noData()) ++position_;
-  } else if (hasRow_ && position == position_) {
-    return {};
-  } else if (cursor_->canSeek()) {
-    st = cursor_->seek(position);
+  } else if (seek) {
     if (st.ok() && !st.noData()) position_ = position;
   } else {
     if (position < position_ || (atEnd_ && position <= position_)) {
@@ -366,6 +365,11 @@ const Value* Statement::rowValues() const {
   if (!cursor_ || !hasRow_ || visible_.empty()) return nullptr;
   const std::vector<Value>& row = cursor_->row();
   return row.size() >= visible_.size() ? row.data() : nullptr;
+}
+
+bool Statement::rowViews(std::vector<ValueView>& out) const {
+  if (!cursor_ || !hasRow_ || visible_.empty() || !cursor_->rowViews(out)) return false;
+  return out.size() >= visible_.size();
 }
 
 Status Statement::valueStatus(std::size_t column) const {

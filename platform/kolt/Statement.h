@@ -69,6 +69,10 @@ class Statement {
   // The current row's values, one per column of columns(); null when there
   // is no current row or no column.
   const Value* rowValues() const;
+  // The current row's values as its cursor keeps them (see
+  // DriverCursor::rowViews), at least one per column of columns(); false
+  // when there is no current row or the cursor keeps them only as Values.
+  bool rowViews(std::vector<ValueView>& out) const;
   Status close();
   bool isOpen() const { return cursor_ != nullptr; }
   const std::string& cursorName() const { return cursorName_; }

@@ -19,6 +19,17 @@ std::string Value::toText() const {
   }
 }
 
+Value ValueView::toValue() const {
+  Value v;
+  switch (kind_) {
+    case ValueKind::Null: break;
+    case ValueKind::Int: v.setInt(i_); break;
+    case ValueKind::Double: v.setDouble(d_); break;
+    default: v.setText(kind_, t_);
+  }
+  return v;
+}
+
 bool operator==(const Value& a, const Value& b) {
   if (a.kind_ != b.kind_) return false;
   switch (a.kind_) {

@@ -38,6 +38,7 @@ class Value {
   double asDouble() const { return d_; }
   // Payload of Decimal, Text, Bytes, Date, Time and Timestamp values.
   const std::string& str() const { return s_; }
+  std::string_view view() const { return s_; }
 
   // The value written as text: integers and doubles in C locale, bytes as
   // they are, NULL as an empty text.
@@ -68,6 +69,28 @@ class Value {
   std::int64_t i_ = 0;
   double d_ = 0;
   std::string s_;
+};
+
+// A value read where its cursor keeps it, its bytes not copied: valid
+// until that cursor moves or closes. The same questions as a Value's.
+class ValueView {
+ public:
+  ValueView() = default;
+  ValueView(ValueKind k, std::int64_t i, double d, std::string_view t) : kind_(k), i_(i), d_(d), t_(t) {}
+
+  ValueKind kind() const { return kind_; }
+  bool isNull() const { return kind_ == ValueKind::Null; }
+  std::int64_t asInt() const { return i_; }
+  double asDouble() const { return d_; }
+  std::string_view view() const { return t_; }
+  // A Value of its own, which outlives the cursor.
+  Value toValue() const;
+
+ private:
+  ValueKind kind_ = ValueKind::Null;
+  std::int64_t i_ = 0;
+  double d_ = 0;
+  std::string_view t_;
 };
 
 const char* valueKindName(ValueKind k);

@@ -100,9 +100,10 @@ protected:
     return types;
   }
 
-  // Every row by Fetch and Value.
-  std::vector<std::vector<std::string>> ByFetch(const std::string& sql, LONG nFirst = -1) {
+  // Every row by Fetch and Value; bHold opens the cursor WITH HOLD.
+  std::vector<std::vector<std::string>> ByFetch(const std::string& sql, LONG nFirst = -1, bool bHold = false) {
     auto s = NewStatement(sql);
+    s->SetWithHold(bHold);
     Outcome o = Take(s->Open());
     EXPECT_FALSE(o.error) << o;
     const std::vector<short> types = Types(*s);
@@ -120,8 +121,10 @@ protected:
   }
 
   // Every row by the reader in blocks of nBlock; the blocks' ends checked.
-  std::vector<std::vector<std::string>> ByReader(const std::string& sql, LONG nBlock, LONG nFirst = -1) {
+  std::vector<std::vector<std::string>> ByReader(const std::string& sql, LONG nBlock, LONG nFirst = -1,
+                                                 bool bHold = false) {
     auto s = NewStatement(sql);
+    s->SetWithHold(bHold);
     Outcome o = Take(s->Open());
     EXPECT_FALSE(o.error) << o;
     const std::vector<short> types = Types(*s);
@@ -161,12 +164,17 @@ TEST_P(RowReaderTest, CellsAreWhatFetchAndValueGiveInBlocksOfEverySize) {
   const std::string sql = kSelect + q("RR") + " ORDER BY K";
   const auto expected = ByFetch(sql);
   ASSERT_EQ(expected.size(), size_t(kRows));
-  for (LONG nBlock : {1, 2, 3, kRows - 1, kRows, kRows + 1, 300}) {
-    SCOPED_TRACE("block of " + std::to_string(nBlock));
-    EXPECT_EQ(ByReader(sql, nBlock), expected);
-  }
+  // A cursor WITH HOLD keeps its rows itself, and the reader takes them
+  // from there: the same cells either way.
+  EXPECT_EQ(ByFetch(sql, -1, true), expected);
+  for (bool bHold : {false, true})
+    for (LONG nBlock : {1, 2, 3, kRows - 1, kRows, kRows + 1, 300}) {
+      SCOPED_TRACE("block of " + std::to_string(nBlock) + (bHold ? " with hold" : ""));
+      EXPECT_EQ(ByReader(sql, nBlock, -1, bHold), expected);
+    }
   // From a position, as the row lists read.
   EXPECT_EQ(ByReader(sql, 3, 0), ByFetch(sql, 0));
+  EXPECT_EQ(ByReader(sql, 3, 0, true), ByFetch(sql, 0));
   // An empty result ends the first block with 100 and no row.
   EXPECT_TRUE(ByReader(kSelect + q("RR") + " WHERE K < 0", 5).empty());
 }

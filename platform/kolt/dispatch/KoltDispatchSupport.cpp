@@ -105,7 +105,7 @@ bool VariantToDouble(const VARIANT& v, double& out) {
   return true;
 }
 
-bool BytesToVariant(const std::string& bytes, VARIANT& out) {
+bool BytesToVariant(std::string_view bytes, VARIANT& out) {
   SAFEARRAY* psa = SafeArrayCreateVector(VT_UI1, 0, ULONG(bytes.size()));
   if (!psa) return false;
   if (!bytes.empty()) {
@@ -171,7 +171,7 @@ struct VariantSink {
     std::memset(out.bstrVal + n, ' ', pad);
     out.vt = VT_BSTR;
   }
-  void Bytes(const std::string& b) {
+  void Bytes(std::string_view b) {
     if (!BytesToVariant(b, out)) out.vt = VT_EMPTY;
   }
 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "com/DispatchObject.h"
@@ -105,7 +106,7 @@ void RowToVariants(const kolt::Value* row, const kolt::ColumnInfo* columns, std:
 bool VariantToInt64(const VARIANT& v, long long& out);
 bool VariantToDouble(const VARIANT& v, double& out);
 // A byte array VARIANT (VT_ARRAY|VT_UI1, lower bound 0).
-bool BytesToVariant(const std::string& bytes, VARIANT& out);
+bool BytesToVariant(std::string_view bytes, VARIANT& out);
 // The bytes of a VT_ARRAY|VT_UI1; FALSE for anything else.
 bool VariantToBytes(const VARIANT& v, std::string& out);
 

@@ -1,6 +1,12 @@
 // The statement's row-block reader.
 #include "kolt/dispatch/KoltStatementRows.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "kolt/ShortCopy.h"
 #include "kolt/dispatch/KoltStatement.h"
 #include "kolt/dispatch/KoltValueConvert.h"
 
@@ -8,14 +14,13 @@ using namespace koltdisp;
 
 namespace {
 
-constexpr std::size_t kNoBytes = std::size_t(-1);
-
 // A cell of ConvertValue; text and bytes go to the block's buffer, whose
-// address is known only when the block is complete.
+// address is known only when the block is complete: until then the cell's
+// pText holds their offset in it.
 struct CellSink {
   KoltCell& cell;
-  std::size_t& offset;
-  std::string& bytes;
+  std::string& bytes;  // its size is its room; used the bytes written
+  std::size_t& used;
   ULONG& rowBytes;
 
   void Null() { cell.vt = VT_EMPTY; }
@@ -32,16 +37,23 @@ struct CellSink {
     cell.dblVal = d;
   }
   void Text(const char* p, std::size_t n, std::size_t pad) { Store(VT_BSTR, p, n, pad); }
-  void Bytes(const std::string& b) { Store(VT_ARRAY | VT_UI1, b.data(), b.size(), 0); }
+  void Bytes(std::string_view b) { Store(VT_ARRAY | VT_UI1, b.data(), b.size(), 0); }
   void Store(VARTYPE vt, const char* p, std::size_t n, std::size_t pad) {
     cell.vt = vt;
-    offset = bytes.size();
-    bytes.append(p, n);
-    if (pad) bytes.append(pad, ' ');
+    cell.pText = reinterpret_cast<const char*>(std::uintptr_t(used));
+    const std::size_t end = used + n + pad;
+    // Room grows by doubling, so that a cell costs its bytes' copy.
+    if (end > bytes.size()) bytes.resize(std::max(end, 2 * bytes.size()));
+    char* at = bytes.data() + used;
+    kolt::copyShort(at, p, n);
+    if (pad) std::memset(at + n, ' ', pad);
+    used = end;
     cell.nLength = ULONG(n + pad);
     rowBytes += cell.nLength;
   }
 };
+
+bool HasBytes(const KoltCell& cell) { return cell.vt == VT_BSTR || cell.vt == (VT_ARRAY | VT_UI1); }
 
 }  // namespace
 
@@ -60,9 +72,8 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
   if (nMaxRows < 1 || nFirstRow < -1) return E_INVALIDARG;
   *pBlock = KoltRowBlock();
   m_cells.clear();
-  m_offsets.clear();
   m_rowBytes.clear();
-  m_bytes.clear();
+  m_used = 0;
   kolt::Statement& stmt = m_owner.Engine();
   CKoltConnection::CEngineCall call(*m_owner.Connection());
   if (call.Refused()) {
@@ -89,29 +100,35 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
     nColumns = columns.size();
     const std::size_t nFirst = m_cells.size();
     m_cells.resize(nFirst + nColumns);
-    m_offsets.resize(nFirst + nColumns, kNoBytes);
     ULONG nBytes = 0;
-    // The row's values in one call; column by column only to report why
-    // there are none.
+    // The row's values where the cursor keeps them, else in one call;
+    // column by column only to report why there are none.
+    if (stmt.rowViews(m_views)) {
+      for (std::size_t j = 0; j < nColumns; ++j) {
+        CellSink sink{m_cells[nFirst + j], m_bytes, m_used, nBytes};
+        ConvertValue(m_views[j], columns[j], connection, sink);
+      }
+      m_rowBytes.push_back(nBytes);
+      continue;
+    }
     const kolt::Value* values = stmt.rowValues();
     for (std::size_t j = 0; j < nColumns; ++j) {
       const kolt::Value* value = values ? values + j : stmt.value(j);
       if (!value) {
         // As Value answers: an error object in place of the row.
         m_cells.resize(nFirst);
-        m_offsets.resize(nFirst);
         pBlock->nSqlCode = -1;
         pBlock->pError = NewError(stmt.valueStatus(j));
         break;
       }
-      CellSink sink{m_cells[nFirst + j], m_offsets[nFirst + j], m_bytes, nBytes};
+      CellSink sink{m_cells[nFirst + j], m_bytes, m_used, nBytes};
       ConvertValue(*value, columns[j], connection, sink);
     }
     if (pBlock->pError) break;
     m_rowBytes.push_back(nBytes);
   }
-  for (std::size_t i = 0; i < m_cells.size(); ++i)
-    if (m_offsets[i] != kNoBytes) m_cells[i].pText = m_bytes.data() + m_offsets[i];
+  for (KoltCell& cell : m_cells)
+    if (HasBytes(cell)) cell.pText = m_bytes.data() + reinterpret_cast<std::uintptr_t>(cell.pText);
   pBlock->nRows = nRows;
   pBlock->nColumns = LONG(nColumns);
   pBlock->pCells = m_cells.data();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kolt/KoltRowBlockReader.h"
+#include "kolt/Value.h"
 
 namespace kolt {
 
@@ -28,9 +29,10 @@ public:
 private:
   CKoltStatement& m_owner;
   std::vector<KoltCell> m_cells;
-  std::vector<std::size_t> m_offsets;  // of each cell's bytes while the block grows
   std::vector<ULONG> m_rowBytes;
-  std::string m_bytes;
+  std::string m_bytes;  // of the block's cells, its first m_used bytes
+  std::size_t m_used = 0;
+  std::vector<kolt::ValueView> m_views;  // of the row being read
 };
 
 }  // namespace kolt

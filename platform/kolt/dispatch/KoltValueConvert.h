@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "com/OleAuto.h"
 #include "kolt/Connection.h"
@@ -23,23 +24,29 @@ char* IntegerDigits(std::int64_t n, char* end);
 
 // CHAR and GRAPHIC values come filled to the column's length in characters,
 // as the server keeps them, whichever engine stores them: the blanks to add.
-inline std::size_t CharPadding(const std::string& s, std::size_t length) {
+inline std::size_t CharPadding(std::string_view s, std::size_t length) {
   std::size_t chars = 0;
   for (unsigned char ch : s) chars += (ch & 0xC0) != 0x80;
   return chars >= length ? 0 : length - chars;
 }
 
+// The value a locator keeps: the fetched Value itself, or one made from a
+// cursor's view of it.
+inline const kolt::Value& OwnedValue(const kolt::Value& v) { return v; }
+inline kolt::Value OwnedValue(const kolt::ValueView& v) { return v.toValue(); }
+
 // Sink: Null(), I2(SHORT), I4(LONG), R8(double), Text(p, n, pad) (n bytes
-// of UTF-8 then pad blanks) and Bytes(const std::string&).
-template <class Sink>
-void ConvertValue(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::Connection* connection, Sink& sink) {
+// of UTF-8 then pad blanks) and Bytes(std::string_view). V: a kolt::Value
+// or a kolt::ValueView.
+template <class V, class Sink>
+void ConvertValue(const V& v, const kolt::ColumnInfo& column, kolt::Connection* connection, Sink& sink) {
   using kolt::ValueKind;
   const int type = kolt::baseType(column.sqlType);
   if (v.isNull()) return sink.Null();
   const bool lob = type == kolt::kBlob || type == kolt::kClob || type == kolt::kDbclob;
   if (lob && connection) {
     // Large values stay in the component until the caller asks for them.
-    return sink.I4(LONG(connection->makeLocator(v)));
+    return sink.I4(LONG(connection->makeLocator(OwnedValue(v))));
   }
   switch (v.kind()) {
     case ValueKind::Null: return sink.Null();
@@ -61,22 +68,24 @@ void ConvertValue(const kolt::Value& v, const kolt::ColumnInfo& column, kolt::Co
         char buf[kolt::kFixedTextRoom];
         const std::size_t n = kolt::fixedText(v.asDouble(), int(column.scale), buf);
         if (!n) {
-          const std::string t = v.toText();
+          const std::string t = kolt::Value::real(v.asDouble()).toText();
           return sink.Text(t.data(), t.size(), 0);
         }
         return sink.Text(buf, n, 0);
       }
       return sink.R8(v.asDouble());
-    case ValueKind::Bytes: return sink.Bytes(v.str());
-    case ValueKind::Text:
-      if (column.ccsid == -1) return sink.Bytes(v.str());
+    case ValueKind::Bytes: return sink.Bytes(v.view());
+    case ValueKind::Text: {
+      const std::string_view t = v.view();
+      if (column.ccsid == -1) return sink.Bytes(t);
       if ((type == kolt::kChar || type == kolt::kGraphic) && column.length > 0)
-        return sink.Text(v.str().data(), v.str().size(), CharPadding(v.str(), std::size_t(column.length)));
-      return sink.Text(v.str().data(), v.str().size(), 0);
+        return sink.Text(t.data(), t.size(), CharPadding(t, std::size_t(column.length)));
+      return sink.Text(t.data(), t.size(), 0);
+    }
     case ValueKind::Decimal:
     case ValueKind::Date:
     case ValueKind::Time:
-    case ValueKind::Timestamp: return sink.Text(v.str().data(), v.str().size(), 0);
+    case ValueKind::Timestamp: return sink.Text(v.view().data(), v.view().size(), 0);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "kolt/DateTimeText.h"
 #include "kolt/FixedText.h"
+#include "kolt/ShortCopy.h"
 #include "kolt/drivers/SqliteConnection.h"
 #include "kolt/drivers/SqliteDecimal.h"
 #include "kolt/drivers/SqliteTypes.h"
@@ -188,29 +189,64 @@ class SqliteHeldCursor : public DriverCursor {
       return failure_.error ? failure_ : Status::endOfData();
     }
     pos_ = position;
-    const char* p = rows_[static_cast<std::size_t>(position)];
-    for (Value& v : row_) {
+    // Unpacked when asked for: the row reader takes the packed values as
+    // they are.
+    current_ = rows_[static_cast<std::size_t>(position)];
+    unpacked_ = false;
+    return {};
+  }
+
+  const std::vector<Value>& row() const override {
+    if (!unpacked_ && current_) {
+      unpacked_ = true;
+      const char* p = current_;
+      for (Value& v : row_) {
+        const auto kind = static_cast<ValueKind>(*p++);
+        if (kind == ValueKind::Null) {
+          v.setNull();
+        } else if (kind == ValueKind::Int || kind == ValueKind::Double) {
+          std::int64_t i;
+          double d;
+          if (kind == ValueKind::Int) std::memcpy(&i, p, sizeof i), v.setInt(i);
+          else std::memcpy(&d, p, sizeof d), v.setDouble(d);
+          p += 8;
+        } else {
+          std::uint32_t n;
+          std::memcpy(&n, p, sizeof n);
+          p += sizeof n;
+          v.setText(kind, p, n);
+          p += n;
+        }
+      }
+    }
+    return row_;
+  }
+
+  bool rowViews(std::vector<ValueView>& out) const override {
+    if (!current_) return false;
+    out.resize(row_.size());
+    const char* p = current_;
+    for (ValueView& v : out) {
       const auto kind = static_cast<ValueKind>(*p++);
       if (kind == ValueKind::Null) {
-        v.setNull();
+        v = ValueView();
       } else if (kind == ValueKind::Int || kind == ValueKind::Double) {
-        std::int64_t i;
-        double d;
-        if (kind == ValueKind::Int) std::memcpy(&i, p, sizeof i), v.setInt(i);
-        else std::memcpy(&d, p, sizeof d), v.setDouble(d);
+        std::int64_t i = 0;
+        double d = 0;
+        if (kind == ValueKind::Int) std::memcpy(&i, p, sizeof i);
+        else std::memcpy(&d, p, sizeof d);
+        v = ValueView(kind, i, d, {});
         p += 8;
       } else {
         std::uint32_t n;
         std::memcpy(&n, p, sizeof n);
         p += sizeof n;
-        v.setText(kind, p, n);
+        v = ValueView(kind, 0, 0, std::string_view(p, n));
         p += n;
       }
     }
-    return {};
+    return true;
   }
-
-  const std::vector<Value>& row() const override { return row_; }
 
   // The rows were read at open and the file is not held: once another user
   // has committed to it, a rowid may name a row that took a deleted row's
@@ -221,6 +257,8 @@ class SqliteHeldCursor : public DriverCursor {
     if (closed_) return;
     closed_ = true;
     s_.cursorOpen_ = false;
+    row();  // the row fetched last stays readable
+    current_ = nullptr;
     std::vector<const char*>().swap(rows_);
     std::vector<std::unique_ptr<char[]>>().swap(blocks_);
   }
@@ -266,7 +304,7 @@ class SqliteHeldCursor : public DriverCursor {
       char* at = c.room(1 + sizeof len + n);
       *at = static_cast<char>(k);
       std::memcpy(at + 1, &len, sizeof len);
-      if (n) std::memcpy(at + 1 + sizeof len, p, n);
+      copyShort(at + 1 + sizeof len, p, n);
     }
   };
 
@@ -276,7 +314,9 @@ class SqliteHeldCursor : public DriverCursor {
   std::size_t used_ = 0;
   std::size_t rowStart_ = 0;  // of the row being packed, in the last block
   std::vector<const char*> rows_;  // where each row starts
-  std::vector<Value> row_;
+  const char* current_ = nullptr;  // the row fetched last
+  mutable std::vector<Value> row_;
+  mutable bool unpacked_ = false;  // row_ holds current_
   Status failure_;
   std::vector<std::pair<std::string, std::int64_t>> versions_;  // at open, for positioned changes
   std::int64_t pos_ = -1;
