@@ -3,6 +3,8 @@
 // status's SQLCODE is read without one where the component offers it.
 #include "foundations/KoltWrappers.h"
 
+#include "com/DispatchObject.h"
+
 #include "kolt/KoltSqlCode.h"
 
 namespace Id = KoltDispatch;
@@ -17,16 +19,7 @@ COleVariant TakeVariant(VARIANT& v) {
 
 }  // namespace
 
-const VARIANT& KoltMissingArg() {
-  static const VARIANT missing = [] {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_ERROR;
-    v.scode = DISP_E_PARAMNOTFOUND;
-    return v;
-  }();
-  return missing;
-}
+const VARIANT& KoltMissingArg() { return CDispatchCall::Missing(); }
 
 // ---- IAError ----
 

@@ -155,6 +155,9 @@ public:
   BOOL IsMissing(int i) const;
   // Missing, VT_EMPTY or VT_NULL: "no index" for the collection methods.
   BOOL IsMissingOrEmpty(int i) const;
+  // What Arg answers for an argument left out, and what a caller passes to
+  // leave one out: VT_ERROR DISP_E_PARAMNOTFOUND.
+  static const VARIANT& Missing();
 
   // Coercions; a missing required argument raises DISP_E_PARAMNOTFOUND, a
   // value of the wrong kind DISP_E_TYPEMISMATCH or DISP_E_OVERFLOW. The forms
@@ -221,8 +224,6 @@ private:
   LCID m_lcid;
   int m_nArgs;
   int m_nFirst;  // index in rgvarg after the put value
-  // What Arg answers for an argument left out: VT_ERROR DISP_E_PARAMNOTFOUND.
-  static const VARIANT& Missing();
 };
 
 class CDispatchObject : public IDispatch {
