@@ -20,6 +20,7 @@
 
 #include "win32/LocaleData.h"
 #include "win32/LocaleFormat.h"
+#include "win32/ShortCopy.h"
 #include "win32/Utf8.h"
 
 namespace {
@@ -569,25 +570,6 @@ int GetCurrencyFormatA(LCID Locale, DWORD dwFlags, LPCSTR lpValue, const CURRENC
 
 namespace {
 
-// Copies a few bytes where a call to memcpy, or a loop the compiler
-// vectorises, would cost more than the copy: in words that may overlap.
-// Answers the end of the copy.
-char* CopyShort(char* to, const char* from, size_t n) {
-  char* const end = to + n;
-  if (n >= 8) {
-    const char* const last = from + n - 8;
-    for (; n > 8; n -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
-    std::memcpy(end - 8, last, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(end - 4, from + n - 4, 4);
-  } else if (n) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  }
-  return end;
-}
 
 // Adds one in the last of the digits at p (nWhole whole, nDigits of the
 // fraction); a carry out of the first moves p back one, onto room the

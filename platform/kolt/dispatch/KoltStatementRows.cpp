@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "kolt/ShortCopy.h"
+#include "win32/ShortCopy.h"
 #include "kolt/dispatch/KoltStatement.h"
 #include "kolt/dispatch/KoltValueConvert.h"
 
@@ -45,7 +45,7 @@ struct CellSink {
     // Room grows by doubling, so that a cell costs its bytes' copy.
     if (end > bytes.size()) bytes.resize(std::max(end, 2 * bytes.size()));
     char* at = bytes.data() + used;
-    kolt::copyShort(at, p, n);
+    CopyShort(at, p, n);
     if (pad) std::memset(at + n, ' ', pad);
     used = end;
     cell.nLength = ULONG(n + pad);

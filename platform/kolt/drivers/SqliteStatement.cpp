@@ -9,7 +9,7 @@
 
 #include "kolt/DateTimeText.h"
 #include "kolt/FixedText.h"
-#include "kolt/ShortCopy.h"
+#include "win32/ShortCopy.h"
 #include "kolt/drivers/SqliteConnection.h"
 #include "kolt/drivers/SqliteDecimal.h"
 #include "kolt/drivers/SqliteTypes.h"
@@ -304,7 +304,7 @@ class SqliteHeldCursor : public DriverCursor {
       char* at = c.room(1 + sizeof len + n);
       *at = static_cast<char>(k);
       std::memcpy(at + 1, &len, sizeof len);
-      copyShort(at + 1 + sizeof len, p, n);
+      CopyShort(at + 1 + sizeof len, p, n);
     }
   };
 

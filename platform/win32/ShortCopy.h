@@ -1,13 +1,12 @@
 // Copying the few bytes most values hold: where a call to memcpy costs
-// more than the copy, a few word moves that may overlap.
+// more than the copy, a few word moves that may overlap. Returns the end of
+// what was written.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 
-namespace kolt {
-
-inline void copyShort(char* to, const char* from, std::size_t n) {
+inline char* CopyShort(char* to, const char* from, std::size_t n) {
   if (n > 16) {
     std::memcpy(to, from, n);
   } else if (n >= 8) {
@@ -21,6 +20,5 @@ inline void copyShort(char* to, const char* from, std::size_t n) {
     to[n / 2] = from[n / 2];
     to[n - 1] = from[n - 1];
   }
+  return to + n;
 }
-
-}  // namespace kolt
