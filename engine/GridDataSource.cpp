@@ -144,9 +144,11 @@ BOOL CGridDataSource::CloseCursor() {
 }
 
 BOOL CGridDataSource::Requery() {
+  // The rows read again replace every pending change, inserts and deletes
+  // with the rest.
   DeleteAllRows(TRUE);
   m_nRowsFetched = m_nRowsDisplayed = m_nRowsLoaded = 0;
-  m_nUpdated = 0;
+  m_nUpdated = m_nInserted = m_nDeleted = 0;
   m_bReposition = FALSE;
   m_nSortFirst = m_nSortLast = -1;
   m_nSortDirection = 1;

@@ -187,6 +187,17 @@ TEST_P(GridSourceEditTest, RevertingAndCancellingKeepTheFetchedRows) {
   EXPECT_EQ(m_source->RevertAllChanges(), 1);
   EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "p2", "20"}));
   EXPECT_FALSE(m_source->HasPendingChanges());
+
+  // Reading the rows again drops what was pending, inserts and deletes too.
+  EXPECT_TRUE(m_source->DeleteRows(selection));
+  inserted = Texts({"8", "eight", "80"});
+  EXPECT_EQ(m_source->InsertRowValues(3, inserted), 0);
+  EXPECT_TRUE(m_source->Requery());
+  ExpectConsistent(*m_source, "requery");
+  EXPECT_EQ(Shown(), (std::vector<Texts3>{{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "33"}}));
+  EXPECT_EQ(m_source->GetInsertedRowCount(), 0);
+  EXPECT_EQ(m_source->GetDeletedRowCount(), 0);
+  EXPECT_FALSE(m_source->HasPendingChanges());
 }
 
 // Update All with the middle row of three refused by the server: the
