@@ -21,7 +21,6 @@ protected:
   void SetUp() override {
     GridSourceFixture::SetUp();
     if (IsSkipped()) return;
-    if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   }
   // The data source goes before the form view it works for.
   void TearDown() override {

@@ -144,7 +144,6 @@ TEST_P(GridSourceFilterTest, TheLastSortHoldsAfterFiltering) {
 // one waiting for Update All (save mode 0) is shown only while every row
 // is shown, and matches nothing.
 TEST_P(GridSourceFilterTest, DeletedRowsStayOut) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   for (int nSaveMode : {2, 0}) {
     SCOPED_TRACE(nSaveMode);
     if (m_source) {
@@ -168,7 +167,6 @@ TEST_P(GridSourceFilterTest, DeletedRowsStayOut) {
 // view (an edit that no longer matches, a delete): none stays pending
 // unseen. The filter holds again afterwards.
 TEST_P(GridSourceFilterTest, UpdateAllWritesTheRowsTheFilterHides) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenItems(0), nullptr);
   CStringArray texts = EditTexts(*m_source, 0, {{1, "Zed"}});
   ASSERT_EQ(m_source->UpdateRowValues(0, texts, FALSE), 0);

@@ -23,13 +23,6 @@
 
 namespace enginetest {
 
-// Whether this build's form view writes a grid's row changes (until it
-// does, the tests that write rows are skipped).
-template <class View>
-constexpr bool ViewWritesGridRows = requires(View& view, CRowChangeRequest* pRequest) {
-  view.ApplyRowChange(pRequest, nullptr, nullptr);
-};
-
 // Records what the data source asks of its grid window.
 class CRecordingGridWindow : public IGridWindow {
 public:

@@ -124,7 +124,6 @@ TEST_P(GridSourceFormulaTest, CircularReferencesAreRefused) {
 // Numbered references follow their rows: an insert above moves them down,
 // a delete moves them up, and a filter that hides rows renumbers them.
 TEST_P(GridSourceFormulaTest, ReferencesFollowInsertDeleteAndFilter) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(), nullptr);
   ASSERT_EQ(Type(0, kTotal, "=[PRICE:3]*2"), 0);
   EXPECT_EQ(Shown(kTotal, 0), "3.50");
@@ -179,7 +178,6 @@ TEST_P(GridSourceFormulaTest, FormulasSurviveANewFetch) {
 // removing it again returns them to unchanged. Writing all changes stores
 // the formula results.
 TEST_P(GridSourceFormulaTest, SaveModeZeroMarksAndWritesFormulaRows) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(0), nullptr);
   ASSERT_TRUE(m_source->SetColumnFormula(kTotal, "=[PRICE]*[QTY]"));
   EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUpdated);
@@ -200,7 +198,6 @@ TEST_P(GridSourceFormulaTest, SaveModeZeroMarksAndWritesFormulaRows) {
 // rows hold besides: a row whose other column has a formula stays updated
 // with that formula, and Update All writes its result.
 TEST_P(GridSourceFormulaTest, RemovingAColumnFormulaKeepsTheRowsOtherFormulas) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(0), nullptr);
   ASSERT_TRUE(m_source->SetColumnFormula(kTotal, "=[PRICE]*[QTY]"));
   ASSERT_EQ(Type(0, kPrice, "=[QTY]*2"), 0);

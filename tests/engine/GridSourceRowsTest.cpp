@@ -94,7 +94,6 @@ protected:
 // formula reads and registers from the row, so that a later formula edit
 // there and a change of a cell it reads reach live rows only.
 TEST_P(GridSourceRowsTest, MergedCopyFormulasBelongToTheirRow) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(0), nullptr);
   m_pRecord->m_bResetFormulas = FALSE;  // the formulas outlast Update All
   ASSERT_EQ(Type(0, {{kQty, "5"}, {kTotal, "=[PRICE]*[QTY]"}}), 0);
@@ -117,7 +116,6 @@ TEST_P(GridSourceRowsTest, MergedCopyFormulasBelongToTheirRow) {
 // its formulas (its cells keep their values), a copy it drops leaves the
 // formula rows, and recalculation reads live rows only.
 TEST_P(GridSourceRowsTest, ReplaceAllDropsOnlyCopiesWithoutFormulas) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(0), nullptr);
   // Row 1: an edited copy that holds a formula and the fetched values.
   ASSERT_EQ(Type(0, {{kQty, "5"}, {kTotal, "=[PRICE]*[QTY]"}}), 0);
@@ -154,7 +152,6 @@ TEST_P(GridSourceRowsTest, ReplaceAllDropsOnlyCopiesWithoutFormulas) {
 // Removing a column's formulas frees the edited copies that only they
 // made: formulas of other columns that read such a copy read its row then.
 TEST_P(GridSourceRowsTest, RemovedColumnFormulasLeaveNoReaderOfAFreedCopy) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(0), nullptr);
   ASSERT_EQ(Type(1, {{kQty, "5"}, {kTotal, "=[PRICE]*2"}}), 0);
   ASSERT_EQ(Type(1, {{kQty, "2"}}), 0);  // only the formula is left as a change
@@ -169,13 +166,11 @@ TEST_P(GridSourceRowsTest, RemovedColumnFormulasLeaveNoReaderOfAFreedCopy) {
 // Deleting a row that formulas read takes those formulas away: each cell
 // they read forgets them, also in rows other than the deleted one.
 TEST_P(GridSourceRowsTest, DeletedRowTakesTheFormulasThatReadIt) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(2), nullptr);
   DeleteRowReadByFormulas(2);
 }
 
 TEST_P(GridSourceRowsTest, DeletedRowTakesTheFormulasThatReadItInSaveModeZero) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(0), nullptr);
   DeleteRowReadByFormulas(0);
 }
@@ -184,7 +179,6 @@ TEST_P(GridSourceRowsTest, DeletedRowTakesTheFormulasThatReadItInSaveModeZero) {
 // gone when a filter is applied and cleared: the filter shows the real
 // rows, every one of them, and the next Update All writes no reverted row.
 TEST_P(GridSourceRowsTest, FilterShowsNoRowThatLeftTheGrid) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(0), nullptr);
   CStringArray row = Texts({"9", "9", "1", "-"});
   ASSERT_EQ(m_source->InsertRowValues(1, row), 0);
@@ -209,7 +203,6 @@ TEST_P(GridSourceRowsTest, FilterShowsNoRowThatLeftTheGrid) {
 // fetch: the record keeps them until their rows come, and then they get
 // their formulas back; rows fetched before keep what the user made of them.
 TEST_P(GridSourceRowsTest, SavedFormulasOfLaterBlocksAreKept) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenOrders(2, 400), nullptr);
   m_source->FetchAllRows();
   ASSERT_EQ(m_source->GetDisplayedRowCount(), 400);

@@ -73,7 +73,6 @@ protected:
 };
 
 TEST_P(GridSourceStaticTest, ReplaceAllWritesThroughTheGridsSection) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   SetProfile("UseHostVariables", 0);
   ASSERT_NE(OpenBoundStaff(), nullptr);
   ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
@@ -84,7 +83,6 @@ TEST_P(GridSourceStaticTest, ReplaceAllWritesThroughTheGridsSection) {
 }
 
 TEST_P(GridSourceStaticTest, ReplaceAllWritesNothingThroughAStaleSection) {
-  if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
   ASSERT_NE(OpenBoundStaff(true), nullptr);
   ExpectMessageBox(IDOK, "請重新連結資料包");
   ReplaceAllNames("bob", "rob");

@@ -144,7 +144,7 @@ TEST_P(GridColsDecryptTest, TheConnectionsNewPasswordClearsTheColumnsOwn) {
   COrlundView* view = form ? form->GetFormView() : nullptr;
   ASSERT_NE(view, nullptr);
   CLCGrid* grid = view->GetGridCtrl();
-  if (!grid) GTEST_SKIP() << "this build's table form shows no grid window";
+  ASSERT_NE(grid, nullptr);
   CGridDataSource* source = grid->GetDataSource();
   ASSERT_EQ(source->GetDisplayedRowCount(), 1);
   grid->SetCurrentCell(1, 0);

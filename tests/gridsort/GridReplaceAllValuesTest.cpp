@@ -15,7 +15,6 @@ protected:
   void SetUp() override {
     GridSourceFixture::SetUp();
     if (IsSkipped()) return;
-    if (!ViewWritesGridRows<COrlundView>) GTEST_SKIP() << "this build's form view does not write grid rows";
     SetProfile("UseHostVariables", 1);
   }
   void TearDown() override {

@@ -664,8 +664,8 @@ TEST_F(VyrFrameTest, PreviewShowsTipsAndKeepsTheModifiedState) {
   Close(f);
 }
 
-// Depends on the view's name check (CVyrView::CheckUniqueNames asking the
-// library's duplicate-name message); skipped where that check is not there.
+// The view's name check (CVyrView::CheckUniqueNames) asks before a preview
+// of a form whose names repeat; cancelling stays in editing.
 TEST_F(VyrFrameTest, RepeatedNamesPreviewOnlyWhenAccepted) {
   OpenForm f = New();
   ASSERT_TRUE(f.frame && f.view);
@@ -674,11 +674,6 @@ TEST_F(VyrFrameTest, RepeatedNamesPreviewOnlyWhenAccepted) {
   ASSERT_EQ(f.view->GetObByCode("Label1"), f.view->GetOb(0));
   ExpectMessageBox(IDCANCEL, "Label1");
   Command(f.frame, ID_CORVEL_PREVIEW);
-  if (PendingMessageBoxes() == 1 && !f.frame->IsEditMode()) {
-    ResetMessageBoxes();
-    Close(f);
-    GTEST_SKIP() << "the view's name check is not built here";
-  }
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_TRUE(f.frame->IsEditMode());
   ExpectMessageBox(IDOK, "Label1");
