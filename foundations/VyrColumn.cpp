@@ -517,6 +517,19 @@ void CVyrColumn::CNumberTextFormat::Format(std::string_view number, CString& out
     out += "%";
 }
 
+void CVyrColumn::CNumberTextFormat::FormatInteger(long long value, CString& out) const {
+  if (!m_bDecimalInNumbers && m_format.FormatWhole(value, out.str()) && out.GetLength() < 128) {
+    if (m_bPercent)
+      out += "%";
+    return;
+  }
+  // The digits as text, which a separator made of digits may touch.
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, value);
+  out.str().assign(digits, size_t(r.ptr - digits));
+  Apply(out);
+}
+
 CVyrColumn::CFetchedTextFormat::CFetchedTextFormat(const CVyrColumn& column, const CColumnNumberFormat& fmt,
                                                    IVyrColumnHost* pView)
     : m_column(column), m_fmt(fmt), m_pView(pView), m_nBase(SqlBaseType(column.m_nSqlType)), m_number(fmt) {
@@ -533,15 +546,7 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
   case VT_I4: {
     if (m_fmt.bScientific)
       break;
-    char digits[16];
-    const auto r = std::to_chars(digits, digits + sizeof digits, cell.vt == VT_I2 ? LONG(cell.iVal) : cell.lVal);
-    const std::string_view number(digits, size_t(r.ptr - digits));
-    if (m_number.TakesIntegerAsIs(number)) {
-      m_number.Format(number, out);
-    } else {
-      out.str().assign(number.data(), number.size());
-      m_number.Apply(out);
-    }
+    m_number.FormatInteger(cell.vt == VT_I2 ? cell.iVal : cell.lVal, out);
     return;
   }
   case VT_R8:
@@ -576,11 +581,10 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
         date.month = BYTE(digit(5) * 10 + digit(6));
         date.day = BYTE(digit(8) * 10 + digit(9));
         if (IsRealDate(date.year, date.month, date.day)) {
-          m_date->Format(date, m_strShown);
-          if (m_strShown.IsEmpty())
+          // Written straight into out, which it always replaces.
+          m_date->Format(date, out);
+          if (out.IsEmpty())
             out.str().assign(cell.pText, cell.nLength);
-          else
-            out.str().swap(m_strShown.str());
           return;
         }
       }
