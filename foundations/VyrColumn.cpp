@@ -500,21 +500,24 @@ void CVyrColumn::CNumberTextFormat::Apply(CString& text) const {
     text += "%";
 }
 
-bool CVyrColumn::CNumberTextFormat::TakesAsIs(std::string_view text) const {
-  // Digits, "-" and "." only: no NUL, and no separator of the locale's.
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || c == '-' || c == '.'))
+bool CVyrColumn::CNumberTextFormat::FormatText(std::string_view text, CString& out) const {
+  // What the prepared format takes is such a text; a separator made of
+  // digits, "-" or "." must first be looked for.
+  const bool bFormatted = !m_bDecimalInNumbers && m_format.Format(text, out.str());
+  if (!bFormatted) {
+    for (char c : text)
+      if (!((c >= '0' && c <= '9') || c == '-' || c == '.'))
+        return false;
+    if (m_bDecimalInNumbers && text.find(m_strDecimal) != std::string_view::npos)
       return false;
-  return !m_bDecimalInNumbers || text.find(m_strDecimal) == std::string_view::npos;
-}
-
-void CVyrColumn::CNumberTextFormat::Format(std::string_view number, CString& out) const {
-  // As Apply gives it for the text: a number text has no separator to
-  // replace and no NUL.
-  if (!m_format.Format(number, out.str()) || out.GetLength() >= 128)
-    out.str().assign(number.data(), number.size());
+  }
+  // As Apply: the locale service's answer only where it formats the text
+  // and fits its buffer of 128.
+  if ((!bFormatted && !m_format.Format(text, out.str())) || out.GetLength() >= 128)
+    out.str().assign(text.data(), text.size());
   if (m_bPercent)
     out += "%";
+  return true;
 }
 
 void CVyrColumn::CNumberTextFormat::FormatInteger(long long value, CString& out) const {
@@ -560,13 +563,11 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
       out.Empty();
       return;
     }
+    // Straight from the cell's digits: a plain number has no NUL and no
+    // separator of the locale's to replace.
     if (IsNumberType(m_nBase) && !m_fmt.bScientific &&
-        m_number.TakesAsIs(std::string_view(cell.pText, cell.nLength))) {
-      // Straight from the cell's digits: a plain number has no NUL and no
-      // separator of the locale's to replace.
-      m_number.Format(std::string_view(cell.pText, cell.nLength), out);
+        m_number.FormatText(std::string_view(cell.pText, cell.nLength), out))
       return;
-    }
     if (m_date && cell.nLength == 10) {
       // A real date in ISO style, as the component fetches them: its fields
       // read where they stand.
