@@ -500,21 +500,37 @@ void CVyrColumn::CNumberTextFormat::Apply(CString& text) const {
     text += "%";
 }
 
-bool CVyrColumn::CNumberTextFormat::TakesAsIs(std::string_view text) const {
-  // Digits, "-" and "." only: no NUL, and no separator of the locale's.
-  for (char c : text)
-    if (!((c >= '0' && c <= '9') || c == '-' || c == '.'))
+bool CVyrColumn::CNumberTextFormat::FormatText(std::string_view text, CString& out) const {
+  // What the prepared format takes is such a text; a separator made of
+  // digits, "-" or "." must first be looked for.
+  const bool bFormatted = !m_bDecimalInNumbers && m_format.Format(text, out.str());
+  if (!bFormatted) {
+    for (char c : text)
+      if (!((c >= '0' && c <= '9') || c == '-' || c == '.'))
+        return false;
+    if (m_bDecimalInNumbers && text.find(m_strDecimal) != std::string_view::npos)
       return false;
-  return !m_bDecimalInNumbers || text.find(m_strDecimal) == std::string_view::npos;
-}
-
-void CVyrColumn::CNumberTextFormat::Format(std::string_view number, CString& out) const {
-  // As Apply gives it for the text: a number text has no separator to
-  // replace and no NUL.
-  if (!m_format.Format(number, out.str()) || out.GetLength() >= 128)
-    out.str().assign(number.data(), number.size());
+  }
+  // As Apply: the locale service's answer only where it formats the text
+  // and fits its buffer of 128.
+  if ((!bFormatted && !m_format.Format(text, out.str())) || out.GetLength() >= 128)
+    out.str().assign(text.data(), text.size());
   if (m_bPercent)
     out += "%";
+  return true;
+}
+
+void CVyrColumn::CNumberTextFormat::FormatInteger(long long value, CString& out) const {
+  if (!m_bDecimalInNumbers && m_format.FormatWhole(value, out.str()) && out.GetLength() < 128) {
+    if (m_bPercent)
+      out += "%";
+    return;
+  }
+  // The digits as text, which a separator made of digits may touch.
+  char digits[24];
+  const auto r = std::to_chars(digits, digits + sizeof digits, value);
+  out.str().assign(digits, size_t(r.ptr - digits));
+  Apply(out);
 }
 
 CVyrColumn::CFetchedTextFormat::CFetchedTextFormat(const CVyrColumn& column, const CColumnNumberFormat& fmt,
@@ -533,15 +549,7 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
   case VT_I4: {
     if (m_fmt.bScientific)
       break;
-    char digits[16];
-    const auto r = std::to_chars(digits, digits + sizeof digits, cell.vt == VT_I2 ? LONG(cell.iVal) : cell.lVal);
-    const std::string_view number(digits, size_t(r.ptr - digits));
-    if (m_number.TakesIntegerAsIs(number)) {
-      m_number.Format(number, out);
-    } else {
-      out.str().assign(number.data(), number.size());
-      m_number.Apply(out);
-    }
+    m_number.FormatInteger(cell.vt == VT_I2 ? cell.iVal : cell.lVal, out);
     return;
   }
   case VT_R8:
@@ -555,13 +563,11 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
       out.Empty();
       return;
     }
+    // Straight from the cell's digits: a plain number has no NUL and no
+    // separator of the locale's to replace.
     if (IsNumberType(m_nBase) && !m_fmt.bScientific &&
-        m_number.TakesAsIs(std::string_view(cell.pText, cell.nLength))) {
-      // Straight from the cell's digits: a plain number has no NUL and no
-      // separator of the locale's to replace.
-      m_number.Format(std::string_view(cell.pText, cell.nLength), out);
+        m_number.FormatText(std::string_view(cell.pText, cell.nLength), out))
       return;
-    }
     if (m_date && cell.nLength == 10) {
       // A real date in ISO style, as the component fetches them: its fields
       // read where they stand.
@@ -576,11 +582,10 @@ void CVyrColumn::CFetchedTextFormat::Format(const KoltCell& cell, CString& out) 
         date.month = BYTE(digit(5) * 10 + digit(6));
         date.day = BYTE(digit(8) * 10 + digit(9));
         if (IsRealDate(date.year, date.month, date.day)) {
-          m_date->Format(date, m_strShown);
-          if (m_strShown.IsEmpty())
+          // Written straight into out, which it always replaces.
+          m_date->Format(date, out);
+          if (out.IsEmpty())
             out.str().assign(cell.pText, cell.nLength);
-          else
-            out.str().swap(m_strShown.str());
           return;
         }
       }

@@ -170,14 +170,12 @@ public:
     // Formats a number text in place (left as it is where the locale
     // service refuses it).
     void Apply(CString& text) const;
-    // Whether Apply would take the text as it is: no NUL and no separator
-    // of the locale's in it. Format then gives what Apply gives.
-    bool TakesAsIs(std::string_view text) const;
-    // The same for the digits of an integer, "-" and digits only.
-    bool TakesIntegerAsIs(std::string_view digits) const {
-      return !m_bDecimalInNumbers || digits.find(m_strDecimal) == std::string_view::npos;
-    }
-    void Format(std::string_view number, CString& out) const;
+    // What Apply gives for a text of digits, "-" and "." only (no NUL, no
+    // separator of the locale's to replace), formatted into out; FALSE for
+    // any other text, which Apply takes in place.
+    bool FormatText(std::string_view text, CString& out) const;
+    // What Apply gives for the digits of value, written from the value.
+    void FormatInteger(long long value, CString& out) const;
 
   private:
     std::string m_strDecimal;  // the locale's separator, when it is not "."

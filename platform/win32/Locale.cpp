@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
@@ -755,6 +756,54 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
     for (size_t k = nCopied; k < nDigits; ++k) *o++ = '0';
   }
   o = CopyShort(o, suffix.data(), suffix.size());
+  out.assign(text, size_t(o - text));
+  return true;
+}
+
+bool CLocaleNumberFormat::FormatWhole(long long value, std::string& out) const {
+  // The magnitude's digits, after room for a minus sign (in the text
+  // the general steps take; the direct path's sign is its prefix's or
+  // suffix's).
+  char number[24];
+  char* const digits = number + 1;
+  const bool bNegative = value < 0;
+  const unsigned long long magnitude =
+      bNegative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+  const size_t nShown = size_t(std::to_chars(digits, number + sizeof number, magnitude).ptr - digits);
+  if (!m_bDirect) {
+    number[0] = '-';
+    return Format(bNegative ? std::string_view(number, nShown + 1) : std::string_view(digits, nShown), out);
+  }
+  const std::string& prefix = bNegative ? m_strNegativePrefix : m_strPositivePrefix;
+  const std::string& suffix = bNegative ? m_strNegativeSuffix : m_strPositiveSuffix;
+  // Zero's digit stands only where the fraction has none or the locale
+  // asks for a leading zero, as Format shows it.
+  const bool bWhole = magnitude != 0 || m_nLeadingZero || m_nDigits == 0;
+  const size_t nSeparators = m_nGroup && nShown > m_nGroup ? (nShown - 1) / m_nGroup : 0;
+  const size_t nSize = prefix.size() + (bWhole ? nShown : 0) + nSeparators * m_strThousand.size() +
+                       (m_nDigits ? m_strDecimal.size() + m_nDigits : 0) + suffix.size();
+  char text[160];
+  if (nSize > sizeof text) {
+    number[0] = '-';
+    return FormatInGeneral(bNegative ? std::string_view(number, nShown + 1) : std::string_view(digits, nShown), out);
+  }
+  char* o = text;
+  if (!prefix.empty()) o = CopyShort(o, prefix.data(), prefix.size());
+  if (!bWhole) {
+  } else if (nSeparators == 0) {
+    o = CopyShort(o, digits, nShown);
+  } else {
+    size_t nFirst = nShown % m_nGroup;
+    if (nFirst == 0) nFirst = m_nGroup;
+    o = CopyShort(o, digits, nFirst);
+    for (size_t at = nFirst; at < nShown; at += m_nGroup)
+      o = CopyShort(CopyShort(o, m_strThousand.data(), m_strThousand.size()), digits + at, m_nGroup);
+  }
+  if (m_nDigits) {
+    o = CopyShort(o, m_strDecimal.data(), m_strDecimal.size());
+    for (unsigned k = 0; k < m_nDigits; ++k) *o++ = '0';
+  }
+  if (!suffix.empty()) o = CopyShort(o, suffix.data(), suffix.size());
   out.assign(text, size_t(o - text));
   return true;
 }

@@ -31,6 +31,9 @@ public:
   // The same text by the general steps, which Format takes for what its
   // direct path does not cover (groups of unequal sizes, very long values).
   bool FormatInGeneral(std::string_view value, std::string& out) const;
+  // What Format gives for the digits of a whole number, written from the
+  // value itself (a list's integer cells): no text to scan, no rounding.
+  bool FormatWhole(long long value, std::string& out) const;
 
 private:
   // The direct path's pieces, resolved after each Prepare.

@@ -1,12 +1,12 @@
 // Copying the few bytes most values hold: where a call to memcpy costs
 // more than the copy, a few word moves that may overlap. Returns the end of
-// what was written.
+// what was written. Always inlined: a call would cost what it saves.
 #pragma once
 
 #include <cstddef>
 #include <cstring>
 
-inline char* CopyShort(char* to, const char* from, std::size_t n) {
+[[gnu::always_inline]] inline char* CopyShort(char* to, const char* from, std::size_t n) {
   if (n > 16) {
     std::memcpy(to, from, n);
   } else if (n >= 8) {

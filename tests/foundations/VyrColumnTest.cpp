@@ -459,6 +459,8 @@ TEST_F(VyrColumnTest, FetchedTextFormatShowsWhatTheColumnShows) {
       {497, number(VT_I4, -2147483647.0 - 1)},
       {497, number(VT_I4, 999)},
       {497, number(VT_I4, -1000)},
+      {497, number(VT_I4, 2147483647)},
+      {501, number(VT_I2, -32768)},
       {481, number(VT_R8, -1234.5)},
       {481, number(VT_R8, 0.1)},
       {485, text("1234.5")},

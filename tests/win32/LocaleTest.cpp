@@ -244,6 +244,8 @@ TEST_F(LocaleTest, PreparedNumberFormatsMatchTheGeneralSteps) {
       "0009.5", "000", "99999999999999999999999.995", "-9223372036854775808", "2147483647", "-2147483648",
       "1.23456789012", std::string(70, '9') + ".99", "-" + std::string(120, '9') + ".96", "", "-", ".", "-.",
       "1e5", "1.2.3", "+1", " 1", "1,000", "1.000,5", "abc", "12-", "--1", std::string("1\0" "2", 3)};
+  const long long wholes[] = {0, 7, -7, 99, 100, -999, 1000, 9999, -10000, 123456, 1234567, -12345678,
+                              2147483647, -2147483647 - 1, 9223372036854775807, -9223372036854775807 - 1};
   char dot[] = ".", comma[] = ",", apos[] = "'", nbsp[] = "\xC2\xA0", none[] = "", longSep[] = "<sep>";
   char* decimals[] = {dot, comma, longSep};
   char* thousands[] = {comma, dot, apos, nbsp, none};
@@ -256,6 +258,12 @@ TEST_F(LocaleTest, PreparedNumberFormatsMatchTheGeneralSteps) {
       const bool ok = format.Format(v, direct);
       EXPECT_EQ(ok, format.FormatInGeneral(v, general)) << what << " value \"" << v << '"';
       EXPECT_EQ(direct, general) << what << " value \"" << v << '"';
+    }
+    for (long long n : wholes) {
+      std::string fromValue = "unchanged", fromDigits = "unchanged";
+      const bool ok = format.FormatWhole(n, fromValue);
+      EXPECT_EQ(ok, format.Format(std::to_string(n), fromDigits)) << what << " whole " << n;
+      EXPECT_EQ(fromValue, fromDigits) << what << " whole " << n;
     }
   };
   for (const LocaleData& locale : kLocaleTable) {
