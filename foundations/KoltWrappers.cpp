@@ -5,6 +5,7 @@
 
 #include "com/DispatchObject.h"
 
+#include "kolt/KoltCellValue.h"
 #include "kolt/KoltSqlCode.h"
 
 namespace Id = KoltDispatch;
@@ -453,9 +454,19 @@ LPDISPATCH IAStatement::Prepare() {
   return result;
 }
 
-// Called for every cell: the result goes straight into the caller's value.
+// Called for every cell: a column number goes to the component's statement
+// without a dispatch call; anything it declines, and any other object, goes
+// through Value, the result straight into the caller's value.
 COleVariant IAStatement::GetValue(const VARIANT& column) {
   COleVariant result;
+  void* p = nullptr;
+  if (column.vt == VT_I4 && column.lVal >= 0 && m_lpDispatch &&
+      SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltCellValue, &p)) && p) {
+    IKoltCellValue* cells = static_cast<IKoltCellValue*>(p);
+    const HRESULT hr = cells->GetCellValue(column.lVal, &result);
+    cells->Release();
+    if (hr == S_OK) return result;
+  }
   InvokeHelper(Id::Statement::Value, DISPATCH_METHOD, VT_VARIANT, static_cast<VARIANT*>(&result), VTS_VARIANT, column);
   return result;
 }

@@ -10,6 +10,7 @@
 #include "foundations/KoltRowReader.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTimestamp.h"
+#include "kolt/KoltCellValue.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "tests/foundations/KoltComponentSupport.h"
 
@@ -289,6 +290,14 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
     if (!expected[i].text) continue;
     EXPECT_TRUE(same(whole[size_t(i)], sel->GetValueChecked(i))) << i;
   }
+  // GetValue takes a column's value without a dispatch call: the call's own.
+  for (long i = 0; i < long(std::size(expected)); ++i) {
+    if (!expected[i].text) continue;
+    COleVariant viaCall;
+    sel->InvokeHelper(KoltDispatch::Statement::Value, DISPATCH_METHOD, VT_VARIANT, static_cast<VARIANT*>(&viaCall),
+                      VTS_VARIANT, COleVariant(i));
+    EXPECT_TRUE(same(viaCall, sel->GetValue(COleVariant(i)))) << i;
+  }
 
   ASSERT_EQ(Take(sel->Fetch(COleVariant(LONG(-1)))).code, 0);
   ASSERT_EQ(Take(sel->Fetch(COleVariant(LONG(-1)))).code, 0);
@@ -480,6 +489,52 @@ TEST_P(ComponentTest, FetchesByPositionAndReportsTheEndWithSqlcode100) {
     EXPECT_EQ(e->GetCode(), -508);
     delete e;
   }
+}
+
+// Where there is no value to give, the statement's cell interface declines
+// and leaves the VARIANT empty; GetValue then answers the dispatch call's
+// error object.
+TEST_P(ComponentTest, ACellWithoutAValueIsLeftToTheDispatchCallsError) {
+  Exec("CREATE TABLE " + q("CV") + " (N INTEGER)");
+  Exec("INSERT INTO " + q("CV") + " VALUES (7)");
+  auto s = NewStatement("SELECT N FROM " + q("CV"));
+  void* p = nullptr;
+  ASSERT_EQ(LPDISPATCH(*s)->QueryInterface(IID_IKoltCellValue, &p), S_OK);
+  IKoltCellValue* cells = static_cast<IKoltCellValue*>(p);
+  const auto declines = [&](LONG column, long code) {
+    COleVariant v;
+    EXPECT_EQ(cells->GetCellValue(column, &v), S_FALSE);
+    EXPECT_EQ(v.vt, VT_EMPTY);
+    COleVariant answer = s->GetValue(COleVariant(column));
+    ASSERT_EQ(answer.vt, VT_DISPATCH);
+    IAError error(answer.pdispVal, FALSE);
+    EXPECT_TRUE(error.GetIsError());
+    EXPECT_EQ(error.GetCode(), code);
+  };
+  {
+    SCOPED_TRACE("not open");
+    declines(0, -501);
+  }
+  std::unique_ptr<IASqlStatus>(s->OpenChecked());
+  {
+    SCOPED_TRACE("before the first row");
+    declines(0, -508);
+  }
+  ASSERT_EQ(Take(s->Fetch(COleVariant(LONG(-1)))).code, 0);
+  COleVariant seven;
+  ASSERT_EQ(cells->GetCellValue(0, &seven), S_OK);
+  EXPECT_EQ(seven.vt, VT_I4);
+  EXPECT_EQ(seven.lVal, 7);
+  {
+    SCOPED_TRACE("past the last column");
+    declines(1, -206);
+  }
+  ASSERT_EQ(Take(s->Fetch(COleVariant(LONG(-1)))).code, KoltDispatch::kSqlCodeNoMoreRows);
+  {
+    SCOPED_TRACE("after the last row");
+    declines(0, -508);
+  }
+  cells->Release();
 }
 
 TEST_P(ComponentTest, CursorWithHoldStaysOpenAcrossCommit) {

@@ -1,6 +1,9 @@
 // The statement object's members.
 #include "kolt/dispatch/KoltStatement.h"
 
+#include <exception>
+
+#include "afx/Exception.h"
 #include "kolt/Connection.h"
 #include "kolt/KoltDispatchIds.h"
 #include "kolt/dispatch/KoltColumns.h"
@@ -23,6 +26,11 @@ CKoltStatement::~CKoltStatement() {
 }
 
 HRESULT CKoltStatement::QueryInterface(REFIID riid, void** ppvObject) {
+  if (ppvObject && riid == IID_IKoltCellValue) {
+    *ppvObject = static_cast<IKoltCellValue*>(&m_cellValue);
+    AddRef();
+    return S_OK;
+  }
   if (ppvObject && riid == IID_IKoltRowBlockReader) {
     if (!m_rows) m_rows = std::make_unique<CKoltStatementRows>(*this);
     *ppvObject = static_cast<IKoltRowBlockReader*>(m_rows.get());
@@ -186,6 +194,26 @@ HRESULT CKoltStatement::OnValue(CDispatchCall& c) {
   VARIANT* result = c.GetResult();
   if (result->vt != VT_EMPTY) VariantClear(result);
   ValueToVariant(*value, m_stmt->columns()[size_t(arg.lVal)], m_connection->Engine(), *result);
+  return S_OK;
+}
+
+// OnValue's own case, converted by the same code. Whatever it declines or
+// fails at, the caller's dispatch call answers, errors included.
+HRESULT CKoltStatement::CCellValue::GetCellValue(LONG nColumn, VARIANT* pResult) {
+  if (!pResult || nColumn < 0 || pResult->vt != VT_EMPTY) return S_FALSE;
+  kolt::Statement& stmt = *m_owner.m_stmt;
+  const kolt::Value* value = stmt.value(size_t(nColumn));
+  if (!value) return S_FALSE;
+  try {
+    ValueToVariant(*value, stmt.columns()[size_t(nColumn)], m_owner.m_connection->Engine(), *pResult);
+  } catch (CException* e) {
+    e->Delete();
+    VariantClear(pResult);
+    return S_FALSE;
+  } catch (const std::exception&) {
+    VariantClear(pResult);
+    return S_FALSE;
+  }
   return S_OK;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "com/DispatchObject.h"
+#include "kolt/KoltCellValue.h"
 #include "kolt/Statement.h"
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
@@ -28,7 +29,8 @@ public:
 
   static const CDispatchTable& Table();
 
-  // Also answers IID_IKoltRowBlockReader, with the reader of its rows.
+  // Also answers IID_IKoltRowBlockReader, with the reader of its rows, and
+  // IID_IKoltCellValue.
   HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
 
 protected:
@@ -70,6 +72,21 @@ private:
   // its caller has released it (no allocation per row).
   HRESULT ReturnFetchStatus(CDispatchCall& c, const kolt::Status& st);
 
+  // The current row's values without a dispatch call; its references are
+  // the statement's.
+  class CCellValue final : public IKoltCellValue {
+  public:
+    explicit CCellValue(CKoltStatement& owner) : m_owner(owner) {}
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override { return m_owner.QueryInterface(riid, ppvObject); }
+    ULONG AddRef() override { return m_owner.AddRef(); }
+    ULONG Release() override { return m_owner.Release(); }
+    HRESULT GetCellValue(LONG nColumn, VARIANT* pResult) override;
+
+  private:
+    CKoltStatement& m_owner;
+  };
+
+  CCellValue m_cellValue{*this};
   koltdisp::CRef<CKoltConnection> m_connection;
   std::unique_ptr<kolt::Statement> m_stmt;
   std::string m_collection, m_package, m_token;
