@@ -5,7 +5,7 @@
 
 #include "com/DispatchObject.h"
 
-#include "kolt/KoltCellValue.h"
+#include "kolt/KoltCursor.h"
 #include "kolt/KoltSqlCode.h"
 
 namespace Id = KoltDispatch;
@@ -430,8 +430,20 @@ LPDISPATCH IAStatement::Open() {
   return result;
 }
 
+// Called for every row: the next row goes to the component's statement
+// without a dispatch call; any other position, and any other object,
+// through Fetch.
 LPDISPATCH IAStatement::Fetch(const VARIANT& row) {
   LPDISPATCH result = nullptr;
+  void* p = nullptr;
+  if (row.vt == VT_I4 && row.lVal == -1 && m_lpDispatch &&
+      SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltCursor, &p)) && p) {
+    IKoltCursor* cursor = static_cast<IKoltCursor*>(p);
+    const HRESULT hr = cursor->FetchNext(&result);
+    cursor->Release();
+    if (FAILED(hr)) AfxThrowOleException(hr);
+    return result;
+  }
   InvokeHelper(Id::Statement::Fetch, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT, row);
   return result;
 }
@@ -461,8 +473,8 @@ COleVariant IAStatement::GetValue(const VARIANT& column) {
   COleVariant result;
   void* p = nullptr;
   if (column.vt == VT_I4 && column.lVal >= 0 && m_lpDispatch &&
-      SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltCellValue, &p)) && p) {
-    IKoltCellValue* cells = static_cast<IKoltCellValue*>(p);
+      SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltCursor, &p)) && p) {
+    IKoltCursor* cells = static_cast<IKoltCursor*>(p);
     const HRESULT hr = cells->GetCellValue(column.lVal, &result);
     cells->Release();
     if (hr == S_OK) return result;
