@@ -5,6 +5,7 @@
 
 #include "com/DispatchObject.h"
 
+#include "kolt/KoltCursor.h"
 #include "kolt/KoltSqlCode.h"
 
 namespace Id = KoltDispatch;
@@ -429,8 +430,20 @@ LPDISPATCH IAStatement::Open() {
   return result;
 }
 
+// Called for every row: the next row goes to the component's statement
+// without a dispatch call; any other position, and any other object,
+// through Fetch.
 LPDISPATCH IAStatement::Fetch(const VARIANT& row) {
   LPDISPATCH result = nullptr;
+  void* p = nullptr;
+  if (row.vt == VT_I4 && row.lVal == -1 && m_lpDispatch &&
+      SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltCursor, &p)) && p) {
+    IKoltCursor* cursor = static_cast<IKoltCursor*>(p);
+    const HRESULT hr = cursor->FetchNext(&result);
+    cursor->Release();
+    if (FAILED(hr)) AfxThrowOleException(hr);
+    return result;
+  }
   InvokeHelper(Id::Statement::Fetch, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT, row);
   return result;
 }
@@ -453,9 +466,19 @@ LPDISPATCH IAStatement::Prepare() {
   return result;
 }
 
-// Called for every cell: the result goes straight into the caller's value.
+// Called for every cell: a column number goes to the component's statement
+// without a dispatch call; anything it declines, and any other object, goes
+// through Value, the result straight into the caller's value.
 COleVariant IAStatement::GetValue(const VARIANT& column) {
   COleVariant result;
+  void* p = nullptr;
+  if (column.vt == VT_I4 && column.lVal >= 0 && m_lpDispatch &&
+      SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltCursor, &p)) && p) {
+    IKoltCursor* cells = static_cast<IKoltCursor*>(p);
+    const HRESULT hr = cells->GetCellValue(column.lVal, &result);
+    cells->Release();
+    if (hr == S_OK) return result;
+  }
   InvokeHelper(Id::Statement::Value, DISPATCH_METHOD, VT_VARIANT, static_cast<VARIANT*>(&result), VTS_VARIANT, column);
   return result;
 }

@@ -10,6 +10,7 @@
 #include "foundations/KoltRowReader.h"
 #include "foundations/SqlTime.h"
 #include "foundations/SqlTimestamp.h"
+#include "kolt/KoltCursor.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "tests/foundations/KoltComponentSupport.h"
 
@@ -289,6 +290,21 @@ TEST_P(ComponentTest, ValuesOfEveryTypeGoInThroughHostVariablesAndComeBackAsCall
     if (!expected[i].text) continue;
     EXPECT_TRUE(same(whole[size_t(i)], sel->GetValueChecked(i))) << i;
   }
+  // GetValue and the whole row take their values without a dispatch call:
+  // the call's own.
+  COleVariant rowViaCall;
+  sel->InvokeHelper(KoltDispatch::Statement::Value, DISPATCH_METHOD, VT_VARIANT, static_cast<VARIANT*>(&rowViaCall),
+                    VTS_VARIANT, COleVariant(LONG(-1)));
+  ASSERT_EQ(rowViaCall.vt, VT_ARRAY | VT_VARIANT);
+  ASSERT_EQ(rowViaCall.parray->rgsabound[0].cElements, whole.size());
+  for (long i = 0; i < long(std::size(expected)); ++i) {
+    if (!expected[i].text) continue;
+    COleVariant viaCall;
+    sel->InvokeHelper(KoltDispatch::Statement::Value, DISPATCH_METHOD, VT_VARIANT, static_cast<VARIANT*>(&viaCall),
+                      VTS_VARIANT, COleVariant(i));
+    EXPECT_TRUE(same(viaCall, sel->GetValue(COleVariant(i)))) << i;
+    EXPECT_TRUE(same(static_cast<const VARIANT*>(rowViaCall.parray->pvData)[i], whole[size_t(i)])) << i;
+  }
 
   ASSERT_EQ(Take(sel->Fetch(COleVariant(LONG(-1)))).code, 0);
   ASSERT_EQ(Take(sel->Fetch(COleVariant(LONG(-1)))).code, 0);
@@ -480,6 +496,71 @@ TEST_P(ComponentTest, FetchesByPositionAndReportsTheEndWithSqlcode100) {
     EXPECT_EQ(e->GetCode(), -508);
     delete e;
   }
+}
+
+// The statement's cursor without dispatch calls fetches as Fetch does;
+// where there is no value to give it declines and leaves the VARIANTs
+// empty, and GetValue then answers the dispatch call's error object.
+TEST_P(ComponentTest, TheCursorWithoutDispatchCallsLeavesACellWithoutAValueToTheCallsError) {
+  Exec("CREATE TABLE " + q("CV") + " (N INTEGER)");
+  Exec("INSERT INTO " + q("CV") + " VALUES (7)");
+  auto s = NewStatement("SELECT N FROM " + q("CV"));
+  void* p = nullptr;
+  ASSERT_EQ(LPDISPATCH(*s)->QueryInterface(IID_IKoltCursor, &p), S_OK);
+  IKoltCursor* cells = static_cast<IKoltCursor*>(p);
+  const auto declines = [&](LONG column, long code) {
+    COleVariant v;
+    EXPECT_EQ(cells->GetCellValue(column, &v), S_FALSE);
+    EXPECT_EQ(v.vt, VT_EMPTY);
+    if (column == 0) {
+      EXPECT_EQ(cells->GetRowWidth(), -1);
+      EXPECT_EQ(cells->GetRowValues(&v, 1), S_FALSE);
+      EXPECT_EQ(v.vt, VT_EMPTY);
+    }
+    COleVariant answer = s->GetValue(COleVariant(column));
+    ASSERT_EQ(answer.vt, VT_DISPATCH);
+    IAError error(answer.pdispVal, FALSE);
+    EXPECT_TRUE(error.GetIsError());
+    EXPECT_EQ(error.GetCode(), code);
+  };
+  {
+    SCOPED_TRACE("not open");
+    declines(0, -501);
+  }
+  std::unique_ptr<IASqlStatus>(s->OpenChecked());
+  {
+    SCOPED_TRACE("before the first row");
+    declines(0, -508);
+  }
+  LPDISPATCH first = nullptr;  // through the dispatch call itself
+  s->InvokeHelper(KoltDispatch::Statement::Fetch, DISPATCH_METHOD, VT_DISPATCH, &first, VTS_VARIANT,
+                  COleVariant(LONG(-1)));
+  ASSERT_EQ(Take(first).code, 0);
+  COleVariant seven;
+  ASSERT_EQ(cells->GetCellValue(0, &seven), S_OK);
+  EXPECT_EQ(seven.vt, VT_I4);
+  EXPECT_EQ(seven.lVal, 7);
+  ASSERT_EQ(cells->GetRowWidth(), 1);
+  COleVariant row[2];
+  EXPECT_EQ(cells->GetRowValues(row, 2), S_FALSE);  // not the row's width
+  EXPECT_EQ(row[0].vt, VT_EMPTY);
+  ASSERT_EQ(cells->GetRowValues(row, 1), S_OK);
+  EXPECT_EQ(row[0].vt, VT_I4);
+  EXPECT_EQ(row[0].lVal, 7);
+  {
+    SCOPED_TRACE("past the last column");
+    declines(1, -206);
+  }
+  // The next row without a dispatch call: the status Fetch answers.
+  IDispatch* end = nullptr;
+  ASSERT_EQ(cells->FetchNext(&end), S_OK);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(IASqlStatus(end).GetSqlCode(), KoltDispatch::kSqlCodeNoMoreRows);
+  {
+    SCOPED_TRACE("after the last row");
+    declines(0, -508);
+  }
+  cells->Release();
 }
 
 TEST_P(ComponentTest, CursorWithHoldStaysOpenAcrossCommit) {

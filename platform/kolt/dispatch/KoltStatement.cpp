@@ -1,6 +1,10 @@
 // The statement object's members.
 #include "kolt/dispatch/KoltStatement.h"
 
+#include <exception>
+#include <new>
+
+#include "afx/Exception.h"
 #include "kolt/Connection.h"
 #include "kolt/KoltDispatchIds.h"
 #include "kolt/dispatch/KoltColumns.h"
@@ -23,6 +27,11 @@ CKoltStatement::~CKoltStatement() {
 }
 
 HRESULT CKoltStatement::QueryInterface(REFIID riid, void** ppvObject) {
+  if (ppvObject && riid == IID_IKoltCursor) {
+    *ppvObject = static_cast<IKoltCursor*>(&m_cursor);
+    AddRef();
+    return S_OK;
+  }
   if (ppvObject && riid == IID_IKoltRowBlockReader) {
     if (!m_rows) m_rows = std::make_unique<CKoltStatementRows>(*this);
     *ppvObject = static_cast<IKoltRowBlockReader*>(m_rows.get());
@@ -32,15 +41,15 @@ HRESULT CKoltStatement::QueryInterface(REFIID riid, void** ppvObject) {
   return CDispatchObject::QueryInterface(riid, ppvObject);
 }
 
-HRESULT CKoltStatement::ReturnFetchStatus(CDispatchCall& c, const kolt::Status& st) {
-  if (st.error) return ReturnStatus(c, st);
+IDispatch* CKoltStatement::NewFetchResult(const kolt::Status& st) {
+  if (st.error) return NewError(st);
   if (m_fetchStatus && m_fetchStatus->GetRefCount() == 1) {
     m_fetchStatus->Reset(st.sqlcode, st.sqlstate, st.rowCount, st.message);
   } else {
     if (m_fetchStatus) m_fetchStatus->Release();
     m_fetchStatus = new CKoltSqlStatus(st.sqlcode, st.sqlstate, st.rowCount, st.message);
   }
-  return c.ReturnDispatch(AddRefFor(m_fetchStatus));
+  return AddRefFor(m_fetchStatus);
 }
 
 bool CKoltStatement::Closed(CDispatchCall& c, HRESULT& hr) {
@@ -157,7 +166,7 @@ HRESULT CKoltStatement::OnFetch(CDispatchCall& c) {
     return ReturnError(c, kErrNoSuchObject, "Fetch 需要代表下一列的 -1，或從 0 起算的列位置。");
   CKoltConnection::CEngineCall call(*m_connection.Get());
   if (call.Refused()) return call.ReturnRefused(c);
-  return ReturnFetchStatus(c, m_stmt->fetch(position));
+  return c.ReturnDispatch(NewFetchResult(m_stmt->fetch(position)));
 }
 
 HRESULT CKoltStatement::OnExecute(CDispatchCall& c) {
@@ -186,6 +195,67 @@ HRESULT CKoltStatement::OnValue(CDispatchCall& c) {
   VARIANT* result = c.GetResult();
   if (result->vt != VT_EMPTY) VariantClear(result);
   ValueToVariant(*value, m_stmt->columns()[size_t(arg.lVal)], m_connection->Engine(), *result);
+  return S_OK;
+}
+
+// OnFetch's own case, the next row. The engine raises nothing but running
+// out of memory, which the dispatch call answers with its HRESULT.
+HRESULT CKoltStatement::CCursor::FetchNext(IDispatch** ppResult) {
+  if (!ppResult) return E_POINTER;
+  *ppResult = nullptr;
+  try {
+    CKoltConnection::CEngineCall call(*m_owner.m_connection.Get());
+    *ppResult = call.Refused() ? call.NewRefusedError() : m_owner.NewFetchResult(m_owner.m_stmt->fetch(-1));
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+// OnValue's own case, converted by the same code. Whatever it declines or
+// fails at, the caller's dispatch call answers, errors included.
+HRESULT CKoltStatement::CCursor::GetCellValue(LONG nColumn, VARIANT* pResult) {
+  if (!pResult || nColumn < 0 || pResult->vt != VT_EMPTY) return S_FALSE;
+  kolt::Statement& stmt = *m_owner.m_stmt;
+  const kolt::Value* value = stmt.value(size_t(nColumn));
+  if (!value) return S_FALSE;
+  try {
+    ValueToVariant(*value, stmt.columns()[size_t(nColumn)], m_owner.m_connection->Engine(), *pResult);
+  } catch (CException* e) {
+    e->Delete();
+    VariantClear(pResult);
+    return S_FALSE;
+  } catch (const std::exception&) {
+    VariantClear(pResult);
+    return S_FALSE;
+  }
+  return S_OK;
+}
+
+// ReturnRowValues's own case: a current row with its values.
+LONG CKoltStatement::CCursor::GetRowWidth() {
+  const kolt::Statement& stmt = *m_owner.m_stmt;
+  return stmt.hasRow() && stmt.rowValues() ? LONG(stmt.columns().size()) : -1;
+}
+
+HRESULT CKoltStatement::CCursor::GetRowValues(VARIANT* pValues, ULONG nValues) {
+  kolt::Statement& stmt = *m_owner.m_stmt;
+  const kolt::Value* row = stmt.hasRow() ? stmt.rowValues() : nullptr;
+  const auto& columns = stmt.columns();
+  if (!pValues || !row || nValues != columns.size()) return S_FALSE;
+  const auto undo = [&] {
+    for (ULONG i = 0; i < nValues; ++i) VariantClear(&pValues[i]);
+  };
+  try {
+    RowToVariants(row, columns.data(), nValues, m_owner.m_connection->Engine(), pValues);
+  } catch (CException* e) {
+    e->Delete();
+    undo();
+    return S_FALSE;
+  } catch (const std::exception&) {
+    undo();
+    return S_FALSE;
+  }
   return S_OK;
 }
 

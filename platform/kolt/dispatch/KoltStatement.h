@@ -8,6 +8,7 @@
 #include <string>
 
 #include "com/DispatchObject.h"
+#include "kolt/KoltCursor.h"
 #include "kolt/Statement.h"
 #include "kolt/dispatch/KoltConnection.h"
 #include "kolt/dispatch/KoltDispatchSupport.h"
@@ -28,7 +29,8 @@ public:
 
   static const CDispatchTable& Table();
 
-  // Also answers IID_IKoltRowBlockReader, with the reader of its rows.
+  // Also answers IID_IKoltRowBlockReader, with the reader of its rows, and
+  // IID_IKoltCursor.
   HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
 
 protected:
@@ -66,10 +68,28 @@ private:
   // and a section are known.
   void ApplyStatic();
   bool Closed(CDispatchCall& c, HRESULT& hr);
-  // The status of a fetch, in the status object of the previous fetch when
-  // its caller has released it (no allocation per row).
-  HRESULT ReturnFetchStatus(CDispatchCall& c, const kolt::Status& st);
+  // The outcome of a fetch (a new reference): its error object, or its
+  // status in the status object of the previous fetch when its caller has
+  // released it (no allocation per row).
+  IDispatch* NewFetchResult(const kolt::Status& st);
 
+  // The cursor without dispatch calls; its references are the statement's.
+  class CCursor final : public IKoltCursor {
+  public:
+    explicit CCursor(CKoltStatement& owner) : m_owner(owner) {}
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override { return m_owner.QueryInterface(riid, ppvObject); }
+    ULONG AddRef() override { return m_owner.AddRef(); }
+    ULONG Release() override { return m_owner.Release(); }
+    HRESULT FetchNext(IDispatch** ppResult) override;
+    HRESULT GetCellValue(LONG nColumn, VARIANT* pResult) override;
+    LONG GetRowWidth() override;
+    HRESULT GetRowValues(VARIANT* pValues, ULONG nValues) override;
+
+  private:
+    CKoltStatement& m_owner;
+  };
+
+  CCursor m_cursor{*this};
   koltdisp::CRef<CKoltConnection> m_connection;
   std::unique_ptr<kolt::Statement> m_stmt;
   std::string m_collection, m_package, m_token;
