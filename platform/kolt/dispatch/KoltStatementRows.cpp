@@ -38,12 +38,14 @@ struct CellSink {
   }
   void Text(const char* p, std::size_t n, std::size_t pad) { Store(VT_BSTR, p, n, pad); }
   void Bytes(std::string_view b) { Store(VT_ARRAY | VT_UI1, b.data(), b.size(), 0); }
+  // Room grows by doubling, so that a cell costs its bytes' copy; out of
+  // the way of the copy, which is all a cell costs otherwise.
+  [[gnu::noinline]] void Grow(std::size_t end) { bytes.resize(std::max(end, 2 * bytes.size())); }
   void Store(VARTYPE vt, const char* p, std::size_t n, std::size_t pad) {
     cell.vt = vt;
     cell.pText = reinterpret_cast<const char*>(std::uintptr_t(used));
     const std::size_t end = used + n + pad;
-    // Room grows by doubling, so that a cell costs its bytes' copy.
-    if (end > bytes.size()) bytes.resize(std::max(end, 2 * bytes.size()));
+    if (end > bytes.size()) Grow(end);
     char* at = bytes.data() + used;
     CopyShort(at, p, n);
     if (pad) std::memset(at + n, ' ', pad);
@@ -96,8 +98,12 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
       pBlock->nSqlCode = LONG(st.sqlcode);
       break;
     }
-    const auto& columns = stmt.columns();
-    nColumns = columns.size();
+    if (nRows == 0) {
+      // The columns' forms once a block: they hold for every row.
+      m_forms.clear();
+      for (const kolt::ColumnInfo& column : stmt.columns()) m_forms.emplace_back(column);
+    }
+    nColumns = m_forms.size();
     const std::size_t nFirst = m_cells.size();
     m_cells.resize(nFirst + nColumns);
     ULONG nBytes = 0;
@@ -106,7 +112,7 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
     if (stmt.rowViews(m_views)) {
       for (std::size_t j = 0; j < nColumns; ++j) {
         CellSink sink{m_cells[nFirst + j], m_bytes, m_used, nBytes};
-        ConvertValue(m_views[j], columns[j], connection, sink);
+        ConvertValue(m_views[j], m_forms[j], connection, sink);
       }
       m_rowBytes.push_back(nBytes);
       continue;
@@ -122,7 +128,7 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
         break;
       }
       CellSink sink{m_cells[nFirst + j], m_bytes, m_used, nBytes};
-      ConvertValue(*value, columns[j], connection, sink);
+      ConvertValue(*value, m_forms[j], connection, sink);
     }
     if (pBlock->pError) break;
     m_rowBytes.push_back(nBytes);

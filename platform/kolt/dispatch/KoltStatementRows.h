@@ -9,6 +9,7 @@
 
 #include "kolt/KoltRowBlockReader.h"
 #include "kolt/Value.h"
+#include "kolt/dispatch/KoltValueConvert.h"
 
 namespace kolt {
 
@@ -33,6 +34,7 @@ private:
   std::string m_bytes;  // of the block's cells, its first m_used bytes
   std::size_t m_used = 0;
   std::vector<kolt::ValueView> m_views;  // of the row being read
+  std::vector<koltdisp::ColumnForm> m_forms;  // of the statement's columns
 };
 
 }  // namespace kolt
