@@ -4,9 +4,11 @@
 // locator) and formats the text; the sink only stores what it is given.
 #pragma once
 
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -24,9 +26,20 @@ char* IntegerDigits(std::int64_t n, char* end);
 
 // CHAR and GRAPHIC values come filled to the column's length in characters,
 // as the server keeps them, whichever engine stores them: the blanks to add.
+// Characters are the bytes that do not continue one (10xxxxxx), counted
+// eight bytes at a time.
 inline std::size_t CharPadding(std::string_view s, std::size_t length) {
-  std::size_t chars = 0;
-  for (unsigned char ch : s) chars += (ch & 0xC0) != 0x80;
+  const char* p = s.data();
+  const std::size_t n = s.size();
+  std::size_t continuing = 0, i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    // Bit 7 set and bit 6 clear in a byte.
+    continuing += std::size_t(std::popcount(w & ~(w << 1) & 0x8080808080808080ULL));
+  }
+  for (; i < n; ++i) continuing += (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80;
+  const std::size_t chars = n - continuing;
   return chars >= length ? 0 : length - chars;
 }
 
