@@ -211,6 +211,35 @@ TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
   KOLT_EXPECT_SQLCODE(upd2->execute(), -510);
 }
 
+// A fetched row's values are those it had at the fetch, whatever another
+// statement of the connection does to it before they are asked for, and
+// the cursor goes on from where it stood.
+TEST_P(EngineTest, AFetchedRowKeepsItsValuesWhileOtherStatementsChangeIt) {
+  run("CREATE TABLE " + q("KEEP") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), D DATE)");
+  for (int i = 1; i <= 3; ++i)
+    run("INSERT INTO " + q("KEEP") + " VALUES (" + std::to_string(i) + ", 'N" + std::to_string(i) + "', '2024-02-2" +
+        std::to_string(i) + "')");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto cur = conn_->newStatement();
+  cur->setSqlText("SELECT ID, NAME, D FROM " + q("KEEP") + " ORDER BY ID");
+  KOLT_ASSERT_OK(cur->open());
+  const std::string changes[] = {
+      "UPDATE " + q("KEEP") + " SET NAME = 'changed', D = '2000-01-01' WHERE ID = 1",
+      "DELETE FROM " + q("KEEP") + " WHERE ID = 2",
+  };
+  for (int i = 1; i <= 2; ++i) {
+    KOLT_ASSERT_OK(cur->fetch());
+    run(changes[i - 1]);
+    EXPECT_EQ(cur->value(0)->asInt(), i);
+    EXPECT_EQ(cur->value(1)->str(), "N" + std::to_string(i));
+    EXPECT_EQ(cur->value(2)->str(), "2024-02-2" + std::to_string(i));
+  }
+  KOLT_ASSERT_OK(cur->fetch());
+  EXPECT_EQ(cur->value(0)->asInt(), 3);
+  KOLT_ASSERT_OK(cur->close());
+  KOLT_ASSERT_OK(conn_->rollback());
+}
+
 TEST_P(EngineTest, APositionedChangeNeverReachesARowThatTookTheSlotOfTheCursorsRow) {
   // No key: the cursor remembers the row's physical identity.
   run("CREATE TABLE " + q("SLOT") + " (ID INTEGER NOT NULL, NAME VARCHAR(20))");
