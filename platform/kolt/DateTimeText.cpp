@@ -2,6 +2,8 @@
 // system's forms, and the system's literals recognised for the dialect.
 #include "kolt/DateTimeText.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace kolt {
@@ -57,9 +59,52 @@ bool zoneOrEnd(const char* p, std::size_t n, std::size_t pos) {
   return true;
 }
 
+// The engines' exact forms, checked eight bytes at a time: 'd' a digit, any
+// other character itself. Most fetched values are in them.
+template <std::size_t N>
+struct Shape {
+  static_assert(N >= 8 && std::endian::native == std::endian::little);
+  static constexpr std::size_t kWords = (N + 7) / 8;
+  std::uint64_t digits[kWords] = {};  // 0xff at the digits' bytes
+  std::uint64_t fixed[kWords] = {};   // the other bytes, 0 at the digits'
+  std::size_t at[kWords] = {};        // the last word ends at N
+
+  constexpr explicit Shape(const char* shape) {
+    for (std::size_t k = 0; k < kWords; ++k) {
+      at[k] = k + 1 < kWords ? 8 * k : N - 8;
+      for (std::size_t b = 0; b < 8; ++b) {
+        const char c = shape[at[k] + b];
+        if (c == 'd') digits[k] |= std::uint64_t(0xff) << (8 * b);
+        else fixed[k] |= std::uint64_t(static_cast<unsigned char>(c)) << (8 * b);
+      }
+    }
+  }
+
+  bool matches(const char* p) const {
+    constexpr std::uint64_t kHigh = 0xf0f0f0f0f0f0f0f0ULL, kZeros = 0x3030303030303030ULL;
+    for (std::size_t k = 0; k < kWords; ++k) {
+      std::uint64_t w;
+      std::memcpy(&w, p + at[k], 8);
+      if ((w & ~digits[k]) != fixed[k]) return false;
+      // Each byte '0' to '9': high nibble 3, and adding 6 keeps it 3.
+      const std::uint64_t d = (w & digits[k]) | (kZeros & ~digits[k]);
+      if ((d & kHigh) != kZeros || ((d + 0x0606060606060606ULL) & kHigh) != kZeros) return false;
+    }
+    return true;
+  }
+};
+
+constexpr Shape<10> kEngineDate("dddd-dd-dd");
+constexpr Shape<8> kEngineTime("dd:dd:dd");
+constexpr Shape<26> kEngineTimestamp("dddd-dd-dd dd:dd:dd.dddddd");
+
 }  // namespace
 
 std::size_t systemDate(const char* p, std::size_t n, char* out) {
+  if (n == 10 && kEngineDate.matches(p)) {
+    std::memcpy(out, p, 10);
+    return 10;
+  }
   if (!isDate(p, n)) return 0;
   // A date with a time after it (an embedded table holds whatever was stored).
   if (n > 10 && !((p[10] == ' ' || p[10] == 'T' || p[10] == '-') && n > 11 && isDigit(p[11]))) return 0;
@@ -68,6 +113,11 @@ std::size_t systemDate(const char* p, std::size_t n, char* out) {
 }
 
 std::size_t systemTime(const char* p, std::size_t n, char* out) {
+  if (n == 8 && kEngineTime.matches(p)) {
+    std::memcpy(out, p, 8);
+    out[2] = out[5] = '.';
+    return 8;
+  }
   std::size_t pos = 0;
   char fraction[6];
   if (!readClock(p, n, pos, out)) return 0;
@@ -77,8 +127,7 @@ std::size_t systemTime(const char* p, std::size_t n, char* out) {
 
 std::size_t systemTimestamp(const char* p, std::size_t n, char* out) {
   // The engines' own form, as both store it: its fields in place.
-  if (n == 26 && isDate(p, n) && p[10] == ' ' && digitsAt(p, 11, 2) && p[13] == ':' && digitsAt(p, 14, 2) &&
-      p[16] == ':' && digitsAt(p, 17, 2) && p[19] == '.' && digitsAt(p, 20, 6)) {
+  if (n == 26 && kEngineTimestamp.matches(p)) {
     std::memcpy(out, p, 26);
     out[10] = '-';
     out[13] = out[16] = '.';

@@ -27,6 +27,11 @@ TEST(DateTimeText, EngineTextBecomesTheSystemsForms) {
       {ValueKind::Timestamp, "2024-02-29 13:05:09 BC", "2024-02-29 13:05:09 BC"},
       {ValueKind::Timestamp, "2024-02-29 13:05:09.", "2024-02-29 13:05:09."},
       {ValueKind::Timestamp, "", ""},
+      // The engines' length with something else in a field or separator.
+      {ValueKind::Timestamp, "2024-02-29 13:05:0x.123456", "2024-02-29 13:05:0x.123456"},
+      {ValueKind::Timestamp, "2024/02/29 13:05:09.123456", "2024/02/29 13:05:09.123456"},
+      {ValueKind::Timestamp, "2024-02-29T13:05:09.123456", "2024-02-29-13.05.09.123456"},
+      {ValueKind::Timestamp, "2024-02-29 13:05:09:123456", "2024-02-29 13:05:09:123456"},
       {ValueKind::Time, "13:05:09", "13.05.09"},
       {ValueKind::Time, "00:00:00", "00.00.00"},
       {ValueKind::Time, "24:00:00", "24.00.00"},
@@ -36,10 +41,14 @@ TEST(DateTimeText, EngineTextBecomesTheSystemsForms) {
       {ValueKind::Time, "13.05.09", "13.05.09"},
       {ValueKind::Time, "1:05:09", "1:05:09"},
       {ValueKind::Time, "noon", "noon"},
+      {ValueKind::Time, "13:05:0:", "13:05:0:"},
+      {ValueKind::Time, "13-05-09", "13-05-09"},
       {ValueKind::Date, "2024-02-29", "2024-02-29"},
       {ValueKind::Date, "2024-02-29 13:05:09", "2024-02-29"},
       {ValueKind::Date, "0044-03-15 BC", "0044-03-15 BC"},
       {ValueKind::Date, "29.02.2024", "29.02.2024"},
+      {ValueKind::Date, "2024-02-2/", "2024-02-2/"},
+      {ValueKind::Date, "2024-0:-29", "2024-0:-29"},
   };
   Value v;
   for (const Row& r : rows) {

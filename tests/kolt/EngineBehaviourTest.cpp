@@ -3,6 +3,7 @@
 // the test server. Each test works under an owner of its own.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -209,6 +210,35 @@ TEST_P(EngineTest, UpdatableCursorUpdatesAndDeletesWhereCurrentOf) {
   auto upd2 = conn_->newStatement();
   upd2->setSqlText("UPDATE " + q("EMP") + " SET NAME = 'x' WHERE CURRENT OF " + ro->cursorName());
   KOLT_EXPECT_SQLCODE(upd2->execute(), -510);
+}
+
+// A fetched row's values are those it had at the fetch, whatever another
+// statement of the connection does to it before they are asked for, and
+// the cursor goes on from where it stood.
+TEST_P(EngineTest, AFetchedRowKeepsItsValuesWhileOtherStatementsChangeIt) {
+  run("CREATE TABLE " + q("KEEP") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), D DATE)");
+  for (int i = 1; i <= 3; ++i)
+    run("INSERT INTO " + q("KEEP") + " VALUES (" + std::to_string(i) + ", 'N" + std::to_string(i) + "', '2024-02-2" +
+        std::to_string(i) + "')");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto cur = conn_->newStatement();
+  cur->setSqlText("SELECT ID, NAME, D FROM " + q("KEEP") + " ORDER BY ID");
+  KOLT_ASSERT_OK(cur->open());
+  const std::string changes[] = {
+      "UPDATE " + q("KEEP") + " SET NAME = 'changed', D = '2000-01-01' WHERE ID = 1",
+      "DELETE FROM " + q("KEEP") + " WHERE ID = 2",
+  };
+  for (int i = 1; i <= 2; ++i) {
+    KOLT_ASSERT_OK(cur->fetch());
+    run(changes[i - 1]);
+    EXPECT_EQ(cur->value(0)->asInt(), i);
+    EXPECT_EQ(cur->value(1)->str(), "N" + std::to_string(i));
+    EXPECT_EQ(cur->value(2)->str(), "2024-02-2" + std::to_string(i));
+  }
+  KOLT_ASSERT_OK(cur->fetch());
+  EXPECT_EQ(cur->value(0)->asInt(), 3);
+  KOLT_ASSERT_OK(cur->close());
+  KOLT_ASSERT_OK(conn_->rollback());
 }
 
 TEST_P(EngineTest, APositionedChangeNeverReachesARowThatTookTheSlotOfTheCursorsRow) {
@@ -554,6 +584,32 @@ TEST_P(EngineTest, HostVariablesOfEveryTypeRoundTrip) {
 
 // Decimals of 31 digits keep every digit, compare and order by value, and add
 // up exactly; two values that differ only in their last digit stay apart.
+// Doubles come back as the very doubles written, whether their text is
+// short enough to read by the quick way or not.
+TEST_P(EngineTest, DoublesComeBackExactly) {
+  const double values[] = {0.0, -0.0, 2.5, 1234.25, -1234.25, 0.1, -0.3, 0.30000000000000004, 1e15, 123456789012345.0,
+                           999999999999999.9, 1234567890123456.0, 9007199254740993.0, 1e-7, 0.000123, 1e22, 1e23,
+                           5e-324, 1.7976931348623157e308, 2.2250738585072014e-308, 100.0 / 3};
+  run("CREATE TABLE " + q("DBL") + " (K INTEGER NOT NULL, F FLOAT)");
+  auto ins = conn_->newStatement();
+  ins->setSqlText("INSERT INTO " + q("DBL") + " VALUES (?, ?)");
+  auto& v = ins->hostVariables();
+  v.resize(2);
+  int k = 0;
+  for (double d : values) {
+    KOLT_ASSERT_OK(v[0].setInteger(k++));
+    KOLT_ASSERT_OK(v[1].setFloat(d));
+    KOLT_ASSERT_OK(ins->execute());
+  }
+  Rows r = rows("SELECT F FROM " + q("DBL") + " ORDER BY K");
+  ASSERT_EQ(r.size(), std::size(values));
+  for (std::size_t i = 0; i < r.size(); ++i) {
+    EXPECT_EQ(r[i][0].asDouble(), values[i]) << i;
+    // The embedded engine keeps whole REAL values as integers, -0 as 0.
+    EXPECT_EQ(std::signbit(r[i][0].asDouble()), std::signbit(values[i]) && (pg() || values[i] != 0)) << i;
+  }
+}
+
 TEST_P(EngineTest, DecimalsKeepEveryDigit) {
   run("CREATE TABLE " + q("DX") + " (K INTEGER, A DECIMAL(31,2))");
   auto ins = conn_->newStatement();

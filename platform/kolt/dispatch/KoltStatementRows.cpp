@@ -14,46 +14,56 @@ using namespace koltdisp;
 
 namespace {
 
-// A cell of ConvertValue; text and bytes go to the block's buffer, whose
-// address is known only when the block is complete: until then the cell's
-// pText holds their offset in it.
+// The cells of ConvertValue, one after the other; text and bytes go to the
+// block's buffer, which the cells point into. When the buffer has to grow
+// the cells written so far are moved along with it.
 struct CellSink {
-  KoltCell& cell;
+  std::vector<KoltCell>& cells;
   std::string& bytes;  // its size is its room; used the bytes written
-  std::size_t& used;
-  ULONG& rowBytes;
+  std::size_t used = 0;
+  KoltCell* cell = nullptr;  // the cell being written
+  ULONG rowBytes = 0;        // of the row being written
 
-  void Null() { cell.vt = VT_EMPTY; }
+  // Cells are reused from block to block: each is written whole.
+  void Null() { *cell = KoltCell{}; }
   void I2(SHORT n) {
-    cell.vt = VT_I2;
-    cell.iVal = n;
+    *cell = KoltCell{};
+    cell->vt = VT_I2;
+    cell->iVal = n;
   }
   void I4(LONG n) {
-    cell.vt = VT_I4;
-    cell.lVal = n;
+    *cell = KoltCell{};
+    cell->vt = VT_I4;
+    cell->lVal = n;
   }
   void R8(double d) {
-    cell.vt = VT_R8;
-    cell.dblVal = d;
+    cell->vt = VT_R8;
+    cell->nLength = 0;
+    cell->dblVal = d;
   }
   void Text(const char* p, std::size_t n, std::size_t pad) { Store(VT_BSTR, p, n, pad); }
   void Bytes(std::string_view b) { Store(VT_ARRAY | VT_UI1, b.data(), b.size(), 0); }
   void Store(VARTYPE vt, const char* p, std::size_t n, std::size_t pad) {
-    cell.vt = vt;
-    cell.pText = reinterpret_cast<const char*>(std::uintptr_t(used));
     const std::size_t end = used + n + pad;
-    // Room grows by doubling, so that a cell costs its bytes' copy.
-    if (end > bytes.size()) bytes.resize(std::max(end, 2 * bytes.size()));
+    if (end > bytes.size()) Grow(end);
     char* at = bytes.data() + used;
     CopyShort(at, p, n);
     if (pad) std::memset(at + n, ' ', pad);
     used = end;
-    cell.nLength = ULONG(n + pad);
-    rowBytes += cell.nLength;
+    cell->vt = vt;
+    cell->pText = at;
+    cell->nLength = ULONG(n + pad);
+    rowBytes += cell->nLength;
+  }
+  // Room grows by doubling, so that a cell costs its bytes' copy; rarely,
+  // as the buffer is kept from block to block.
+  [[gnu::noinline]] void Grow(std::size_t end) {
+    const char* was = bytes.data();
+    bytes.resize(std::max(end, 2 * bytes.size()));
+    for (KoltCell* c = cells.data(); c != cell; ++c)
+      if (c->vt == VT_BSTR || c->vt == (VT_ARRAY | VT_UI1)) c->pText = bytes.data() + (c->pText - was);
   }
 };
-
-bool HasBytes(const KoltCell& cell) { return cell.vt == VT_BSTR || cell.vt == (VT_ARRAY | VT_UI1); }
 
 }  // namespace
 
@@ -71,9 +81,6 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
   if (!pBlock) return E_POINTER;
   if (nMaxRows < 1 || nFirstRow < -1) return E_INVALIDARG;
   *pBlock = KoltRowBlock();
-  m_cells.clear();
-  m_rowBytes.clear();
-  m_used = 0;
   kolt::Statement& stmt = m_owner.Engine();
   CKoltConnection::CEngineCall call(*m_owner.Connection());
   if (call.Refused()) {
@@ -84,6 +91,7 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
   kolt::Connection* connection = m_owner.Connection()->Engine();
   LONG nRows = 0;
   std::size_t nColumns = 0;
+  CellSink sink{m_cells, m_bytes};
   for (; nRows < nMaxRows; ++nRows) {
     const kolt::Status st = stmt.fetch(nFirstRow < 0 ? -1 : std::int64_t(nFirstRow) + nRows);
     if (st.error) {
@@ -96,39 +104,47 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
       pBlock->nSqlCode = LONG(st.sqlcode);
       break;
     }
-    const auto& columns = stmt.columns();
-    nColumns = columns.size();
-    const std::size_t nFirst = m_cells.size();
-    m_cells.resize(nFirst + nColumns);
-    ULONG nBytes = 0;
+    if (nRows == 0) {
+      // The columns' forms once a block: they hold for every row.
+      m_forms.clear();
+      for (const kolt::ColumnInfo& column : stmt.columns()) m_forms.emplace_back(column);
+      nColumns = m_forms.size();
+    }
+    // Cells and row sizes are kept from block to block, grown by doubling.
+    if (const std::size_t need = std::size_t(nRows + 1) * nColumns; need > m_cells.size())
+      m_cells.resize(std::max(need, 2 * m_cells.size()));
+    if (std::size_t(nRows) >= m_rowBytes.size()) m_rowBytes.resize(std::max<std::size_t>(16, 2 * m_rowBytes.size()));
+    KoltCell* cells = m_cells.data() + std::size_t(nRows) * nColumns;
+    sink.rowBytes = 0;
     // The row's values where the cursor keeps them, else in one call;
     // column by column only to report why there are none.
     if (stmt.rowViews(m_views)) {
       for (std::size_t j = 0; j < nColumns; ++j) {
-        CellSink sink{m_cells[nFirst + j], m_bytes, m_used, nBytes};
-        ConvertValue(m_views[j], columns[j], connection, sink);
+        sink.cell = cells + j;
+        ConvertValue(m_views[j], m_forms[j], connection, sink);
       }
-      m_rowBytes.push_back(nBytes);
-      continue;
-    }
-    const kolt::Value* values = stmt.rowValues();
-    for (std::size_t j = 0; j < nColumns; ++j) {
-      const kolt::Value* value = values ? values + j : stmt.value(j);
-      if (!value) {
+    } else if (const kolt::Value* values = stmt.rowValues()) {
+      for (std::size_t j = 0; j < nColumns; ++j) {
+        sink.cell = cells + j;
+        ConvertValue(values[j], m_forms[j], connection, sink);
+      }
+    } else {
+      std::size_t j = 0;
+      for (; j < nColumns; ++j) {
+        const kolt::Value* value = stmt.value(j);
+        if (!value) break;
+        sink.cell = cells + j;
+        ConvertValue(*value, m_forms[j], connection, sink);
+      }
+      if (j < nColumns) {
         // As Value answers: an error object in place of the row.
-        m_cells.resize(nFirst);
         pBlock->nSqlCode = -1;
         pBlock->pError = NewError(stmt.valueStatus(j));
         break;
       }
-      CellSink sink{m_cells[nFirst + j], m_bytes, m_used, nBytes};
-      ConvertValue(*value, columns[j], connection, sink);
     }
-    if (pBlock->pError) break;
-    m_rowBytes.push_back(nBytes);
+    m_rowBytes[std::size_t(nRows)] = sink.rowBytes;
   }
-  for (KoltCell& cell : m_cells)
-    if (HasBytes(cell)) cell.pText = m_bytes.data() + reinterpret_cast<std::uintptr_t>(cell.pText);
   pBlock->nRows = nRows;
   pBlock->nColumns = LONG(nColumns);
   pBlock->pCells = m_cells.data();

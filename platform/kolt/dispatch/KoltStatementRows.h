@@ -9,6 +9,7 @@
 
 #include "kolt/KoltRowBlockReader.h"
 #include "kolt/Value.h"
+#include "kolt/dispatch/KoltValueConvert.h"
 
 namespace kolt {
 
@@ -28,11 +29,11 @@ public:
 
 private:
   CKoltStatement& m_owner;
-  std::vector<KoltCell> m_cells;
+  std::vector<KoltCell> m_cells;  // the block's first, kept for the next
   std::vector<ULONG> m_rowBytes;
-  std::string m_bytes;  // of the block's cells, its first m_used bytes
-  std::size_t m_used = 0;
+  std::string m_bytes;  // of the block's cells, from its start
   std::vector<kolt::ValueView> m_views;  // of the row being read
+  std::vector<koltdisp::ColumnForm> m_forms;  // of the statement's columns
 };
 
 }  // namespace kolt

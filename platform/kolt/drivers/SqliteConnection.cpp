@@ -214,6 +214,7 @@ Status SqliteConnection::rollback() {
 }
 
 Status SqliteConnection::run(const std::string& text) {
+  settleCursors();
   Status st = beginChanges();
   // The text may change tables; setting or ending a savepoint changes none.
   auto startsWith = [&](std::string_view word) {
@@ -248,6 +249,7 @@ std::vector<std::pair<std::string, std::int64_t>> SqliteConnection::dataVersions
 
 Status SqliteConnection::exec(const std::string& text) {
   if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
+  settleCursors();
   char* err = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &err);
   sqlite3_free(err);
@@ -299,6 +301,10 @@ void SqliteConnection::cursorClosed(SqliteCursor* cursor) {
 
 void SqliteConnection::parkCursors() {
   for (SqliteCursor* cursor : cursors_) parkSqliteCursor(*cursor);
+}
+
+void SqliteConnection::settleCursors() {
+  for (SqliteCursor* cursor : cursors_) settleSqliteCursor(*cursor);
 }
 
 Status SqliteConnection::attach(const std::string& owner) {

@@ -59,6 +59,9 @@ class SqliteConnection : public DriverConnection {
   Status beginChanges();
   // The open cursors, which let their read locks go when they are parked.
   void cursorOpened(SqliteCursor* cursor) { cursors_.push_back(cursor); }
+  // Before another statement runs: each cursor reads the row it stands on,
+  // which that statement might change under it.
+  void settleCursors();
   void cursorClosed(SqliteCursor* cursor);
   // The checks of the values statements write.
   SqliteWriteCheck& writeCheck() { return writeCheck_; }

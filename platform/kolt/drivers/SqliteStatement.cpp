@@ -80,6 +80,8 @@ class SqliteCursor : public DriverCursor {
       Status st = restart();
       if (!st.ok()) return st;
     }
+    // The row stood on goes: nobody asks for it once the cursor moves.
+    unread_ = false;
     while (next_ <= position) {
       const int rc = sqlite3_step(s_.stmt_);
       if (rc == SQLITE_DONE) {
@@ -94,14 +96,29 @@ class SqliteCursor : public DriverCursor {
         release();
         return failure_;
       }
-      if (next_ == position) s_.readRow(row_);
       ++next_;
     }
     pos_ = position;
+    unread_ = true;
     return {};
   }
 
-  const std::vector<Value>& row() const override { return row_; }
+  // Read when asked for, while the engine stands on the row: the row
+  // reader takes views instead.
+  const std::vector<Value>& row() const override {
+    if (unread_) {
+      unread_ = false;
+      s_.readRow(row_);
+    }
+    return row_;
+  }
+
+  bool rowViews(std::vector<ValueView>& out) const override {
+    if (!unread_) return false;
+    scratch_.resize(row_.size());
+    s_.readViews(out, scratch_);
+    return true;
+  }
 
   // The file is not held between pieces of work: once another user has
   // committed to it, a rowid may name a row that took a deleted row's
@@ -122,6 +139,7 @@ class SqliteCursor : public DriverCursor {
  private:
   void release() {
     if (!active_) return;
+    row();  // the row fetched last stays readable
     sqlite3_reset(s_.stmt_);
     active_ = false;
   }
@@ -138,7 +156,9 @@ class SqliteCursor : public DriverCursor {
 
   SqliteStatement& s_;
   std::vector<HostVariable> vars_;  // what the statement runs with each time
-  std::vector<Value> row_;
+  mutable std::vector<Value> row_;
+  mutable bool unread_ = false;  // the engine stands on a row row_ does not hold
+  mutable std::vector<Value> scratch_;  // the views' converted text
   Status failure_;
   std::vector<std::pair<std::string, std::int64_t>> versions_;  // at open, for positioned changes
   std::int64_t pos_ = -1;   // the row fetched last
@@ -150,6 +170,7 @@ class SqliteCursor : public DriverCursor {
 };
 
 void parkSqliteCursor(SqliteCursor& cursor) { cursor.park(); }
+void settleSqliteCursor(SqliteCursor& cursor) { cursor.row(); }
 
 // A cursor WITH HOLD is kept for browsing across units of work: its rows
 // are read when it opens, and the engine's statement is reset at once, so
@@ -306,6 +327,7 @@ class SqliteHeldCursor : public DriverCursor {
       std::memcpy(at + 1, &len, sizeof len);
       CopyShort(at + 1 + sizeof len, p, n);
     }
+    void made(std::size_t i, ValueKind k, const char* p, std::size_t n) { text(i, k, p, n); }
   };
 
   SqliteStatement& s_;
@@ -401,7 +423,7 @@ void SqliteStatement::readCells(std::size_t n, Sink& sink) const {
           auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_value_int64(cell));
           const std::string t = decimalTextWithScale(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)),
                                                      columns_[i].scale);
-          sink.text(i, ValueKind::Decimal, t.data(), t.size());
+          sink.made(i, ValueKind::Decimal, t.data(), t.size());
         } else {
           sink.integer(i, sqlite3_value_int64(cell));
         }
@@ -416,7 +438,7 @@ void SqliteStatement::readCells(std::size_t n, Sink& sink) const {
           std::size_t len = fixedText(d, static_cast<int>(columns_[i].scale), buf, exact);
           if (!len || !exact)
             len = static_cast<std::size_t>(std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed).ptr - buf);
-          sink.text(i, ValueKind::Decimal, buf, len);
+          sink.made(i, ValueKind::Decimal, buf, len);
         } else {
           sink.real(i, sqlite3_value_double(cell));
         }
@@ -438,7 +460,7 @@ void SqliteStatement::readCells(std::size_t n, Sink& sink) const {
           const std::size_t made = k == ValueKind::Date   ? systemDate(p, len, buf)
                                    : k == ValueKind::Time ? systemTime(p, len, buf)
                                                           : systemTimestamp(p, len, buf);
-          if (made) sink.text(i, k, buf, made);
+          if (made) sink.made(i, k, buf, made);
           else sink.text(i, k, p, len);
         };
         switch (as) {
@@ -452,7 +474,7 @@ void SqliteStatement::readCells(std::size_t n, Sink& sink) const {
               break;
             }
             const std::string t = decimalTextWithScale(std::string_view(p, len), columns_[i].scale);
-            sink.text(i, ValueKind::Decimal, t.data(), t.size());
+            sink.made(i, ValueKind::Decimal, t.data(), t.size());
             break;
           }
           case ReadAs::Bytes: sink.text(i, ValueKind::Bytes, p, len); break;
@@ -476,6 +498,24 @@ struct ValueSink {
   void integer(std::size_t i, std::int64_t n) { row[i].setInt(n); }
   void real(std::size_t i, double d) { row[i].setDouble(d); }
   void text(std::size_t i, ValueKind k, const char* p, std::size_t n) { row[i].setText(k, p, n); }
+  void made(std::size_t i, ValueKind k, const char* p, std::size_t n) { row[i].setText(k, p, n); }
+};
+
+// Cells as views: the engine's text where it keeps it, until the statement
+// steps; converted text in the column's scratch string.
+struct ViewSink {
+  std::vector<ValueView>& out;
+  std::vector<Value>& scratch;
+  void null(std::size_t i) { out[i] = ValueView(); }
+  void integer(std::size_t i, std::int64_t n) { out[i] = ValueView(ValueKind::Int, n, 0, {}); }
+  void real(std::size_t i, double d) { out[i] = ValueView(ValueKind::Double, 0, d, {}); }
+  void text(std::size_t i, ValueKind k, const char* p, std::size_t n) {
+    out[i] = ValueView(k, 0, 0, std::string_view(p, n));
+  }
+  void made(std::size_t i, ValueKind k, const char* p, std::size_t n) {
+    scratch[i].setText(k, p, n);
+    out[i] = ValueView(k, 0, 0, scratch[i].view());
+  }
 };
 
 }  // namespace
@@ -483,6 +523,12 @@ struct ValueSink {
 void SqliteStatement::readRow(std::vector<Value>& row) const {
   ValueSink sink{row};
   readCells(row.size(), sink);
+}
+
+void SqliteStatement::readViews(std::vector<ValueView>& out, std::vector<Value>& scratch) const {
+  out.resize(columns_.size());
+  ViewSink sink{out, scratch};
+  readCells(out.size(), sink);
 }
 
 Status SqliteStatement::bind(const std::vector<HostVariable>& vars) {
@@ -520,6 +566,7 @@ void SqliteStatement::beforeChange() {
 
 Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* identity) {
   if (cursorOpen_) return Status::sqlError(-502, "24502", "陳述式的游標仍在開啟中：執行之前請先關閉它。");
+  connection_.settleCursors();
   Status st = bind(vars);
   if (st.ok()) beforeChange();
   if (st.ok() && !sqlite3_stmt_readonly(stmt_)) st = connection_.beginChanges();
@@ -549,6 +596,7 @@ Status SqliteStatement::execute(const std::vector<HostVariable>& vars, Value* id
 Status SqliteStatement::open(const std::vector<HostVariable>& vars, const CursorOptions& options,
                              const std::string& cursorName, std::unique_ptr<DriverCursor>& out) {
   if (cursorOpen_) return Status::sqlError(-502, "24502", "游標 " + cursorName + " 已經開啟。");
+  connection_.settleCursors();
   Status st = bind(vars);
   if (!st.ok()) return st;
   if (options.withHold) {

@@ -18,6 +18,7 @@ class SqliteCursor;
 
 // Lets a cursor's read lock go until its next fetch.
 void parkSqliteCursor(SqliteCursor& cursor);
+void settleSqliteCursor(SqliteCursor& cursor);
 
 class SqliteStatement : public DriverStatement {
  public:
@@ -37,8 +38,12 @@ class SqliteStatement : public DriverStatement {
   Status bind(const std::vector<HostVariable>& vars);
   void describe();
   void readRow(std::vector<Value>& row) const;
+  // The current row's cells as views: the engine's text where it is kept,
+  // else the converted text in scratch (one Value a column).
+  void readViews(std::vector<ValueView>& out, std::vector<Value>& scratch) const;
   // Reads the current row's n cells into sink, each once, in the form
-  // readRow gives them.
+  // readRow gives them: text(i, kind, p, n) with the engine's text, made(...)
+  // with text converted into a buffer that lasts for the call only.
   template <class Sink>
   void readCells(std::size_t n, Sink& sink) const;
 
