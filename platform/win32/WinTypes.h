@@ -203,13 +203,12 @@ typedef FILETIME* LPFILETIME;
 
 struct GUID {
   DWORD Data1; WORD Data2; WORD Data3; BYTE Data4[8];
-  bool operator==(const GUID& o) const {
-    if (Data1 != o.Data1 || Data2 != o.Data2 || Data3 != o.Data3) return false;
-    for (int i = 0; i < 8; ++i) if (Data4[i] != o.Data4[i]) return false;
-    return true;
-  }
+  // Sixteen bytes without padding: every interface query compares them,
+  // so two word loads rather than a field and byte walk.
+  bool operator==(const GUID& o) const { return __builtin_memcmp(this, &o, sizeof(GUID)) == 0; }
   bool operator!=(const GUID& o) const { return !(*this == o); }
 };
+static_assert(sizeof(GUID) == 16, "GUID has no padding");
 typedef GUID IID;
 typedef GUID CLSID;
 typedef const GUID& REFGUID;
