@@ -26,6 +26,23 @@
 namespace {
 constexpr size_t kMaxBytes = 256;
 
+void ClearClipboard() {
+  if (::OpenClipboard(nullptr)) {
+    ::EmptyClipboard();
+    ::CloseClipboard();
+  }
+}
+
+// Empties the clipboard when the input ends, too: an input that leaves its
+// blocks there ends with more allocations than frees, and libFuzzer then
+// runs it a second time under a leak check.
+struct CClipboardEmptied {
+  CClipboardEmptied() { ClearClipboard(); }
+  ~CClipboardEmptied() { ClearClipboard(); }
+  CClipboardEmptied(const CClipboardEmptied&) = delete;
+  CClipboardEmptied& operator=(const CClipboardEmptied&) = delete;
+};
+
 [[noreturn]] void Fail(const char* what, const CString& why = CString()) {
   std::fprintf(stderr, "fuzz_designedit: %s %s\n", what, why.GetString());
   std::abort();
@@ -50,10 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // What an input finds depends on its bytes alone: no clipboard or object
   // codes left by the inputs before it.
   design_edit::g_nNextCode = 0;
-  if (::OpenClipboard(nullptr)) {
-    ::EmptyClipboard();
-    ::CloseClipboard();
-  }
+  CClipboardEmptied clipboard;
   CEditChooser in(data, size);
   CDesignFixture f;
   CTestDesignView& v = *f.view;

@@ -34,6 +34,32 @@ CString FileNameOf(CFile* pFile) {
 }
 }  // namespace
 
+namespace {
+// Archive buffers given back when an archive ends, taken again by the next
+// one: undo steps and clipboard blocks open an archive per object stored,
+// and a fresh buffer each time costs an allocation and its zeroing. A few
+// are kept (archives nest), none beyond a size worth keeping.
+constexpr int kSpareBuffers = 4;
+constexpr size_t kMaxSpareBuffer = 64 * 1024;
+struct SpareBuffers {
+  std::vector<BYTE> buf[kSpareBuffers];
+  int n = 0;
+};
+thread_local SpareBuffers t_spare;
+
+void TakeBuffer(std::vector<BYTE>& buf, size_t nSize) {
+  SpareBuffers& spare = t_spare;
+  if (spare.n > 0) buf.swap(spare.buf[--spare.n]);
+  buf.resize(nSize);
+}
+
+void GiveBackBuffer(std::vector<BYTE>& buf) {
+  SpareBuffers& spare = t_spare;
+  if (buf.capacity() == 0 || buf.capacity() > kMaxSpareBuffer || spare.n == kSpareBuffers) return;
+  spare.buf[spare.n++].swap(buf);
+}
+}  // namespace
+
 CObject* AfxReadObjectOfClass(CArchive& ar, const CRuntimeClass* pClass) { return ar.ReadObject(pClass); }
 
 // ---- Construction and buffering ----
@@ -60,25 +86,31 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void*)
     m_posBuf = 0;
   } else {
     // Peek needs room for a few values; tiny buffers are raised.
-    m_buf.resize(size_t(std::max(nBufSize, 128)));
+    TakeBuffer(m_buf, size_t(std::max(nBufSize, 128)));
     m_pIn = m_buf.data();
     m_nInSize = UINT(m_buf.size());
   }
-  // Index 0 stands for null while loading (a store archive numbers in its map).
-  if (IsLoading()) m_loadArray.push_back(LoadEntry{false, nullptr, 0});
+  // Index 0 stands for null while loading (a store archive numbers in its
+  // map); room for a class and a few objects at once.
+  if (IsLoading()) {
+    m_loadArray.reserve(8);
+    m_loadArray.push_back(LoadEntry{false, nullptr, 0});
+  }
 }
 
 CArchive::~CArchive() {
-  if (m_pFile == nullptr) return;
-  LeaveDirect();
-  if (IsStoring() && !(m_nMode & bNoFlushOnDelete)) {
-    try {
-      Flush();
-    } catch (CException* e) {
-      e->Delete();
+  if (m_pFile != nullptr) {
+    LeaveDirect();
+    if (IsStoring() && !(m_nMode & bNoFlushOnDelete)) {
+      try {
+        Flush();
+      } catch (CException* e) {
+        e->Delete();
+      }
     }
+    m_pFile = nullptr;
   }
-  m_pFile = nullptr;
+  GiveBackBuffer(m_buf);
 }
 
 void CArchive::Throw(int cause) const { AfxThrowArchiveException(cause, m_strFileName); }
@@ -558,6 +590,26 @@ CRuntimeClass* CRuntimeClass::Load(CArchive& ar, UINT* pwSchemaNum) {
   return FromName(szName);
 }
 
+DWORD CArchive::FindStored(const void* p) const {
+  for (UINT i = 0; i < m_nStoreSmall; ++i)
+    if (m_storeSmall[i].p == p) return m_storeSmall[i].nIndex;
+  if (m_storeMap.empty()) return 0;
+  auto it = m_storeMap.find(p);
+  return it != m_storeMap.end() ? it->second : 0;
+}
+
+void CArchive::AddStored(const void* p, DWORD nIndex) {
+  if (m_storeMap.empty() && m_nStoreSmall < kSmallStore) {
+    m_storeSmall[m_nStoreSmall++] = {p, nIndex};
+    return;
+  }
+  if (m_nStoreSmall) {
+    for (UINT i = 0; i < m_nStoreSmall; ++i) m_storeMap.emplace(m_storeSmall[i].p, m_storeSmall[i].nIndex);
+    m_nStoreSmall = 0;
+  }
+  m_storeMap.emplace(p, nIndex);
+}
+
 DWORD CArchive::NextMapIndex() {
   if (m_nMapCount > kMaxMapCount) Throw(CArchiveException::badIndex);
   return m_nMapCount++;
@@ -578,14 +630,13 @@ void CArchive::WriteClass(const CRuntimeClass* pClassRef) {
     // Only serializable classes have a stored form.
     Throw(CArchiveException::badClass);
   }
-  auto it = m_storeMap.find(pClassRef);
-  if (it != m_storeMap.end()) {
-    WriteMapIndex(it->second, true);
+  if (DWORD nIndex = FindStored(pClassRef)) {
+    WriteMapIndex(nIndex, true);
     return;
   }
   *this << kNewClassTag;
   pClassRef->Store(*this);
-  m_storeMap.emplace(pClassRef, NextMapIndex());
+  AddStored(pClassRef, NextMapIndex());
 }
 
 void CArchive::WriteObject(const CObject* pOb) {
@@ -594,13 +645,12 @@ void CArchive::WriteObject(const CObject* pOb) {
     *this << kNullTag;
     return;
   }
-  auto it = m_storeMap.find(pOb);
-  if (it != m_storeMap.end()) {
-    WriteMapIndex(it->second, false);
+  if (DWORD nIndex = FindStored(pOb)) {
+    WriteMapIndex(nIndex, false);
     return;
   }
   WriteClass(pOb->GetRuntimeClass());
-  m_storeMap.emplace(pOb, NextMapIndex());
+  AddStored(pOb, NextMapIndex());
   // Serialize is not const in the framework; storing does not change pOb.
   const_cast<CObject*>(pOb)->Serialize(*this);
 }
@@ -697,7 +747,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
 
 void CArchive::MapObject(const CObject* pOb) {
   if (IsStoring()) {
-    if (pOb && m_storeMap.find(pOb) == m_storeMap.end()) m_storeMap.emplace(pOb, NextMapIndex());
+    if (pOb && !FindStored(pOb)) AddStored(pOb, NextMapIndex());
     return;
   }
   if (pOb == nullptr) return;

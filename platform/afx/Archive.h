@@ -280,6 +280,19 @@ protected:
   UINT m_nCur = 0;           // next byte in the buffer
   UINT m_nMax = 0;           // loading: valid bytes in the buffer
   ULONGLONG m_posBuf = 0;    // file offset of the buffer's first byte
+  // Storing: the index of each object and class written. Most archives
+  // write a handful (an undo step stores each object in an archive of its
+  // own), kept here without an allocation; the map takes them all once
+  // there are more.
+  DWORD FindStored(const void* p) const;
+  void AddStored(const void* p, DWORD nIndex);
+  static constexpr UINT kSmallStore = 8;
+  struct StoreEntry {
+    const void* p;
+    DWORD nIndex;
+  };
+  StoreEntry m_storeSmall[kSmallStore];
+  UINT m_nStoreSmall = 0;
   std::unordered_map<const void*, DWORD> m_storeMap;
   std::vector<LoadEntry> m_loadArray;
   DWORD m_nMapCount = 1;

@@ -787,10 +787,13 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
   };
   // Runs after every edit of a test or fuzz run: one sorted copy of the
   // array answers the look-ups, and the search for the second entry of an
-  // object runs only when the copy shows one.
+  // object runs only when the copy shows one. The copies reuse the last
+  // check's memory.
+  thread_local std::vector<const CObject*> seen;
+  thread_local std::vector<const CCorvelOb*> sel;
   CObArray& obs = GetObArray();
   CObject* const* const pFirst = obs.GetData();
-  std::vector<const CObject*> seen(pFirst, pFirst + obs.GetSize());
+  seen.assign(pFirst, pFirst + obs.GetSize());
   std::sort(seen.begin(), seen.end());
   const bool bTwice = std::adjacent_find(seen.begin(), seen.end()) != seen.end();
   auto inArray = [&](const CObject* p) { return std::binary_search(seen.begin(), seen.end(), p); };
@@ -818,7 +821,7 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
       if (rc != draw) return fail("a control's window is not over its object", pOb);
     }
   }
-  std::vector<const CCorvelOb*> sel(m_sel.begin(), m_sel.end());
+  sel.assign(m_sel.begin(), m_sel.end());
   std::sort(sel.begin(), sel.end());
   const bool bSelTwice = std::adjacent_find(sel.begin(), sel.end()) != sel.end();
   for (size_t k = 0; k < m_sel.size(); ++k) {

@@ -19,9 +19,9 @@ void CorvelStoreOb(const CCorvelOb* pOb, CCorvelBytes& out) {
     ar.WriteObject(pOb);
     ar.Close();
   }
-  out.resize(size_t(file.GetLength()));
-  file.SeekToBegin();
-  if (!out.empty()) file.Read(out.data(), UINT(out.size()));
+  const size_t n = size_t(file.GetLength());
+  if (n) out.assign(file.GetContents(), file.GetContents() + n);
+  else out.clear();
 }
 
 CCorvelOb* CorvelLoadOb(const CCorvelBytes& bytes) {
@@ -44,9 +44,9 @@ void StoreForm(CCorvelView* pView, CCorvelBytes& out) {
     if (CCorvelFrameOb* p = pView->GetFrameOb()) p->Serialize(ar);
     ar.Close();
   }
-  out.resize(size_t(file.GetLength()));
-  file.SeekToBegin();
-  if (!out.empty()) file.Read(out.data(), UINT(out.size()));
+  const size_t n = size_t(file.GetLength());
+  if (n) out.assign(file.GetContents(), file.GetContents() + n);
+  else out.clear();
 }
 
 // Reads such bytes back into the view's form objects.
@@ -224,7 +224,11 @@ BOOL CCorvelUndo::Close() {
     }
     m_removed.push_back({INT_PTR(b), std::move(m_kept[b])});
   }
-  m_changed.reserve(nAfter);
+  // Room for every object that may have changed, counted first: the
+  // array's length would be most of a large form for an edit of a few.
+  size_t nMayChange = 0;
+  for (size_t i = 0; i < nAfter; ++i) nMayChange += from[i] >= 0 && !m_kept[size_t(from[i])].empty();
+  m_changed.reserve(nMayChange);
   for (size_t i = 0; i < nAfter; ++i) {
     const auto* pOb = static_cast<const CCorvelOb*>(obs[INT_PTR(i)]);
     if (from[i] < 0) {

@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "afx/MemFile.h"
 #include "ui/Clipboard.h"
@@ -34,11 +33,23 @@ void CCorvelView::GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx) {
 void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
   m_sel.clear();
   CObArray& obs = GetObArray();
-  std::unordered_set<const CObject*> seen;
   // Run mode keeps no selection.
   for (INT_PTR i = 0; IsEditMode() && !IsTabOrderMode() && i < idx.GetSize(); ++i)
-    if (idx[i] >= 0 && idx[i] < obs.GetSize() && seen.insert(obs[idx[i]]).second)
-      m_sel.push_back(static_cast<CCorvelOb*>(obs[idx[i]]));
+    if (idx[i] >= 0 && idx[i] < obs.GetSize()) m_sel.push_back(static_cast<CCorvelOb*>(obs[idx[i]]));
+  // Each object once, where it first came: one sorted copy shows whether
+  // any came twice (undo and redo select sorted distinct indices, so
+  // mostly none did).
+  if (m_sel.size() > 1) {
+    std::vector<const CCorvelOb*> sorted(m_sel.begin(), m_sel.end());
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+      size_t n = 0;
+      for (size_t k = 0; k < m_sel.size(); ++k)
+        if (std::find(m_sel.begin(), m_sel.begin() + std::ptrdiff_t(n), m_sel[k]) == m_sel.begin() + std::ptrdiff_t(n))
+          m_sel[n++] = m_sel[k];
+      m_sel.resize(n);
+    }
+  }
   SelectEvent();
   // A nudge after another selection is a new step.
   m_undo.BreakMerge();

@@ -113,14 +113,17 @@ BOOL CExtLF::Str2Lf(std::string_view text, LOGFONT* plf) {
   return TRUE;
 }
 
-CString CExtLF::Lf2Str(const LOGFONT& lf) {
-  // Written by hand, not through printf: every object's archive holds its
-  // font text, and undo steps store objects by the thousand.
+namespace {
+// The description of lf in buf; returns its length. Written by hand, not
+// through printf: every object's archive holds its font text, and undo
+// steps store objects by the thousand.
+constexpr size_t kMaxText = 13 * 24 + LF_FACESIZE;
+size_t FormatLf(const LOGFONT& lf, char (&buf)[kMaxText]) {
   const long v[] = {long(lf.lfHeight),     long(lf.lfWidth),         long(lf.lfEscapement), long(lf.lfOrientation),
                     long(lf.lfWeight),     long(lf.lfItalic),        long(lf.lfUnderline),  long(lf.lfStrikeOut),
                     long(lf.lfCharSet),    long(lf.lfOutPrecision),  long(lf.lfClipPrecision),
                     long(lf.lfQuality),    long(lf.lfPitchAndFamily)};
-  char buf[sizeof v / sizeof v[0] * 24 + LF_FACESIZE];
+  static_assert(sizeof v / sizeof v[0] == 13);
   char* p = buf;
   for (long n : v) {
     p = std::to_chars(p, buf + sizeof buf, n).ptr;
@@ -129,13 +132,23 @@ CString CExtLF::Lf2Str(const LOGFONT& lf) {
   const size_t nFace = strnlen(lf.lfFaceName, LF_FACESIZE - 1);
   std::memcpy(p, lf.lfFaceName, nFace);
   p += nFace;
-  return CString(buf, int(p - buf));
+  return size_t(p - buf);
+}
+}  // namespace
+
+CString CExtLF::Lf2Str(const LOGFONT& lf) {
+  char buf[kMaxText];
+  return CString(buf, int(FormatLf(lf, buf)));
 }
 
 // Archive form: a default flag byte, then the description text.
 void CExtLF::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    ar << BYTE(m_bDefault ? 1 : 0) << GetText();
+    // Straight from the stack: no text object per object stored.
+    char buf[kMaxText];
+    const size_t n = FormatLf(m_lf, buf);
+    ar << BYTE(m_bDefault ? 1 : 0);
+    ar.WriteCString(buf, n);
     return;
   }
   BYTE bDefault = 0;

@@ -82,16 +82,15 @@ struct CDesignFixture {
   CDesignFixture(const CDesignFixture&) = delete;
   CDesignFixture& operator=(const CDesignFixture&) = delete;
   std::vector<BYTE> Archive() {
-    CMemFile file;
+    // Grown in large steps: a form of many objects writes tens of KB.
+    CMemFile file(64 * 1024);
     {
       CArchive ar(&file, CArchive::store);
       doc.Serialize(ar);
       ar.Close();
     }
-    std::vector<BYTE> out(size_t(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty()) file.Read(out.data(), UINT(out.size()));
-    return out;
+    const BYTE* p = file.GetContents();
+    return p ? std::vector<BYTE>(p, p + file.GetLength()) : std::vector<BYTE>();
   }
 };
 
