@@ -141,6 +141,9 @@ BOOL GridVariantBytes(const VARIANT& value, CString& strOut) {
 // ---- the pool ----
 
 namespace {
+// Chunks start small and double up to the largest: a grid of a few rows
+// does not take (and, read again, map and clear) a megabyte.
+constexpr size_t kFirstPoolChunkBytes = 16 << 10;
 constexpr size_t kPoolChunkBytes = 1 << 20;
 }  // namespace
 
@@ -151,7 +154,8 @@ void* CGridRowPool::Allocate(size_t nBytes) {
     size_t i = m_chunks.empty() ? 0 : m_nCurrent + 1;
     while (i < m_chunks.size() && m_sizes[i] < nBytes) ++i;
     if (i >= m_chunks.size()) {
-      const size_t nChunk = std::max(kPoolChunkBytes, nBytes);
+      const size_t nGrown = m_chunks.size() < 6 ? kFirstPoolChunkBytes << m_chunks.size() : kPoolChunkBytes;
+      const size_t nChunk = std::max(nGrown, nBytes);
       void* p = std::malloc(nChunk);
       if (!p) throw std::bad_alloc();
       m_chunks.push_back(p);

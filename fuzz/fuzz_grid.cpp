@@ -81,7 +81,12 @@ Program* TheProgram() {
     SetUnexpectedMessageBoxHandler([](const std::string&) {});
     CModalResponder::Install([](const CString&) {});
     auto* p = new Program;
-    p->folder = (std::filesystem::temp_directory_path() / ("fuzz-grid-" + std::to_string(::getpid()))).string();
+    // The table's file lives in memory where the system offers it: the
+    // product's commits wait for the disk, which nothing here needs.
+    std::error_code ec;
+    const std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    p->folder = (base / ("fuzz-grid-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(p->folder);
     sqlite3* db = nullptr;
     sqlite3_open((p->folder + "/FZ.db").c_str(), &db);
