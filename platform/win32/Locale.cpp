@@ -742,15 +742,7 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
   char text[160];
   if (nSize > sizeof text) return FormatInGeneral(value, out);
   char* o = CopyShort(text, prefix.data(), prefix.size());
-  if (nSeparators == 0) {
-    o = CopyShort(o, whole, nShown);
-  } else {
-    size_t nFirst = nShown % m_nGroup;
-    if (nFirst == 0) nFirst = m_nGroup;
-    o = CopyShort(o, whole, nFirst);
-    for (size_t at = nFirst; at < nShown; at += m_nGroup)
-      o = CopyShort(CopyShort(o, m_strThousand.data(), m_strThousand.size()), whole + at, m_nGroup);
-  }
+  o = nSeparators == 0 ? CopyShort(o, whole, nShown) : WriteGrouped(o, whole, nShown);
   if (nDigits) {
     o = CopyShort(CopyShort(o, m_strDecimal.data(), m_strDecimal.size()), fraction, nCopied);
     for (size_t k = nCopied; k < nDigits; ++k) *o++ = '0';
@@ -758,6 +750,15 @@ bool CLocaleNumberFormat::Format(std::string_view value, std::string& out) const
   o = CopyShort(o, suffix.data(), suffix.size());
   out.assign(text, size_t(o - text));
   return true;
+}
+
+char* CLocaleNumberFormat::WriteGrouped(char* o, const char* digits, size_t n) const {
+  size_t nFirst = n % m_nGroup;
+  if (nFirst == 0) nFirst = m_nGroup;
+  o = CopyShort(o, digits, nFirst);
+  for (size_t at = nFirst; at < n; at += m_nGroup)
+    o = CopyShort(CopyShort(o, m_strThousand.data(), m_strThousand.size()), digits + at, m_nGroup);
+  return o;
 }
 
 bool CLocaleNumberFormat::FormatWhole(long long value, std::string& out) const {
@@ -789,16 +790,7 @@ bool CLocaleNumberFormat::FormatWhole(long long value, std::string& out) const {
   }
   char* o = text;
   if (!prefix.empty()) o = CopyShort(o, prefix.data(), prefix.size());
-  if (!bWhole) {
-  } else if (nSeparators == 0) {
-    o = CopyShort(o, digits, nShown);
-  } else {
-    size_t nFirst = nShown % m_nGroup;
-    if (nFirst == 0) nFirst = m_nGroup;
-    o = CopyShort(o, digits, nFirst);
-    for (size_t at = nFirst; at < nShown; at += m_nGroup)
-      o = CopyShort(CopyShort(o, m_strThousand.data(), m_strThousand.size()), digits + at, m_nGroup);
-  }
+  if (bWhole) o = nSeparators == 0 ? CopyShort(o, digits, nShown) : WriteGrouped(o, digits, nShown);
   if (m_nDigits) {
     o = CopyShort(o, m_strDecimal.data(), m_strDecimal.size());
     for (unsigned k = 0; k < m_nDigits; ++k) *o++ = '0';

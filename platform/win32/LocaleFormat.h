@@ -38,6 +38,9 @@ public:
 private:
   // The direct path's pieces, resolved after each Prepare.
   void Compile();
+  // Writes n whole digits at o in groups of m_nGroup with the thousands
+  // separator between them; the end of what it wrote.
+  char* WriteGrouped(char* o, const char* digits, size_t n) const;
 
   bool m_bReady = false;
   bool m_bDirect = false;  // one group size (or none): Format writes the digits straight out
