@@ -11,6 +11,17 @@
 #include "afx/MemFile.h"
 #include "win32/Utf8.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORLUND_POISON_SPARES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORLUND_POISON_SPARES 1
+#endif
+#endif
+#ifdef ORLUND_POISON_SPARES
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
 constexpr WORD kNullTag = 0;
 constexpr WORD kNewClassTag = 0xFFFF;
@@ -38,25 +49,42 @@ namespace {
 // Archive buffers given back when an archive ends, taken again by the next
 // one: undo steps and clipboard blocks open an archive per object stored,
 // and a fresh buffer each time costs an allocation and its zeroing. A few
-// are kept (archives nest), none beyond a size worth keeping.
+// are kept (archives nest), none beyond a size worth keeping. A buffer
+// taken starts zeroed, as a new one; under the address sanitizer a kept
+// buffer is poisoned, so a pointer into an ended archive still faults.
 constexpr int kSpareBuffers = 4;
 constexpr size_t kMaxSpareBuffer = 64 * 1024;
+
+void Poison([[maybe_unused]] std::vector<BYTE>& buf, [[maybe_unused]] bool bPoison) {
+#ifdef ORLUND_POISON_SPARES
+  if (bPoison) ASAN_POISON_MEMORY_REGION(buf.data(), buf.capacity());
+  else ASAN_UNPOISON_MEMORY_REGION(buf.data(), buf.capacity());
+#endif
+}
+
 struct SpareBuffers {
   std::vector<BYTE> buf[kSpareBuffers];
   int n = 0;
+  ~SpareBuffers() {
+    for (int i = 0; i < n; ++i) Poison(buf[i], false);
+  }
 };
 thread_local SpareBuffers t_spare;
 
 void TakeBuffer(std::vector<BYTE>& buf, size_t nSize) {
   SpareBuffers& spare = t_spare;
-  if (spare.n > 0) buf.swap(spare.buf[--spare.n]);
-  buf.resize(nSize);
+  if (spare.n > 0) {
+    buf.swap(spare.buf[--spare.n]);
+    Poison(buf, false);
+  }
+  buf.assign(nSize, 0);
 }
 
 void GiveBackBuffer(std::vector<BYTE>& buf) {
   SpareBuffers& spare = t_spare;
   if (buf.capacity() == 0 || buf.capacity() > kMaxSpareBuffer || spare.n == kSpareBuffers) return;
   spare.buf[spare.n++].swap(buf);
+  Poison(spare.buf[spare.n - 1], true);
 }
 }  // namespace
 
