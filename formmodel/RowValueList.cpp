@@ -5,35 +5,43 @@
 #include "kolt/KoltRowBlockReader.h"
 
 const CStringArray& CRowValueList::GetTexts() const {
-  for (INT_PTR i = 0; m_nPending > 0 && i < m_texts.GetSize(); ++i)
-    Resolve(i);
+  if (m_nPending > 0) {
+    Materialize();
+    for (INT_PTR i = 0; m_nPending > 0 && i < m_texts.GetSize(); ++i)
+      Resolve(i);
+  }
   return m_texts;
 }
 
 INT_PTR CRowValueList::Add(const CString& s) {
+  Materialize();
   if (!m_pending.empty())
     m_pending.emplace_back();
   return m_texts.Add(s);
 }
 
 INT_PTR CRowValueList::Add(CString&& s) {
+  Materialize();
   if (!m_pending.empty())
     m_pending.emplace_back();
   return m_texts.Add(std::move(s));
 }
 
 void CRowValueList::SetAt(INT_PTR i, const CString& s) {
+  Materialize();
   Forget(i);
   m_texts.SetAt(i, s);
 }
 
 void CRowValueList::InsertAt(INT_PTR i, const CString& s) {
+  Materialize();
   if (!m_pending.empty())
     m_pending.emplace(m_pending.begin() + i);
   m_texts.InsertAt(i, s);
 }
 
 void CRowValueList::RemoveAt(INT_PTR i) {
+  Materialize();
   Forget(i);
   if (!m_pending.empty())
     m_pending.erase(m_pending.begin() + i);
@@ -42,8 +50,7 @@ void CRowValueList::RemoveAt(INT_PTR i) {
 
 void CRowValueList::RemoveAll() {
   m_texts.RemoveAll();
-  m_pending.clear();
-  m_nPending = 0;
+  Drop();
   m_format.reset();
 }
 
@@ -69,8 +76,11 @@ void CRowValueList::AddCell(const KoltCell& cell) {
     pending.vt = VT_R8;
     break;
   case VT_BSTR:
-    if (cell.nLength > 0)
+    if (cell.nLength > 0) {
       pending.vt = VT_BSTR;
+      pending.nLength = cell.nLength;
+      pending.nOffset = m_bytes.size();
+    }
     break;
   default:
     break;
@@ -88,33 +98,34 @@ void CRowValueList::AddCell(const KoltCell& cell) {
     m_pending.resize(size_t(m_texts.GetSize()));
   m_pending.push_back(pending);
   ++m_nPending;
-  CString raw;
   if (pending.vt == VT_BSTR)
-    raw.str().assign(cell.pText, cell.nLength);
-  m_texts.Add(std::move(raw));
+    m_bytes.append(cell.pText, cell.nLength);
+}
+
+void CRowValueList::Materialize() const {
+  if (INT_PTR(m_pending.size()) > m_texts.GetSize())
+    m_texts.SetSize(INT_PTR(m_pending.size()));
 }
 
 void CRowValueList::Resolve(INT_PTR i) const {
   if (i < 0 || size_t(i) >= m_pending.size() || m_pending[size_t(i)].vt == VT_EMPTY)
     return;
+  Materialize();
   CPending& pending = m_pending[size_t(i)];
   KoltCell cell{};
   cell.vt = pending.vt;
-  CString& text = m_texts[i];
   if (pending.vt == VT_BSTR) {
-    cell.pText = text.GetString();
-    cell.nLength = ULONG(text.GetLength());
+    cell.pText = m_bytes.data() + pending.nOffset;
+    cell.nLength = pending.nLength;
   } else if (pending.vt == VT_I4) {
     cell.lVal = pending.lVal;
   } else {
     cell.dblVal = pending.dblVal;
   }
-  CString shown;
-  m_format->Format(cell, shown);
-  text.str().swap(shown.str());
+  m_format->Format(cell, m_texts[i]);
   pending.vt = VT_EMPTY;
   if (--m_nPending == 0)
-    m_pending.clear();
+    Drop();
 }
 
 void CRowValueList::Forget(INT_PTR i) {
@@ -122,5 +133,11 @@ void CRowValueList::Forget(INT_PTR i) {
     return;
   m_pending[size_t(i)].vt = VT_EMPTY;
   if (--m_nPending == 0)
-    m_pending.clear();
+    Drop();
+}
+
+void CRowValueList::Drop() const {
+  m_pending.clear();
+  m_bytes.clear();
+  m_nPending = 0;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "afx/Array.h"
@@ -18,8 +19,8 @@ class CRowValueList {
 public:
   using CFormat = CVyrColumn::CFetchedTextFormat;
 
-  INT_PTR GetSize() const { return m_texts.GetSize(); }
-  BOOL IsEmpty() const { return m_texts.IsEmpty(); }
+  INT_PTR GetSize() const { return m_pending.empty() ? m_texts.GetSize() : INT_PTR(m_pending.size()); }
+  BOOL IsEmpty() const { return GetSize() == 0; }
   // Entry i's text, formatted now when it was stored as a cell.
   const CString& operator[](INT_PTR i) const {
     if (m_nPending > 0)
@@ -45,22 +46,29 @@ public:
   void AddCell(const KoltCell& cell);
 
 private:
-  // A cell not yet formatted; a text cell's own text waits in the entry.
+  // A cell not yet formatted; a text cell's bytes wait in m_bytes.
   struct CPending {
     VARTYPE vt = VT_EMPTY;  // VT_EMPTY once formatted
+    ULONG nLength = 0;
     union {
       LONG lVal;
       double dblVal;
+      size_t nOffset;
     };
-    CPending() : lVal(0) {}
+    CPending() : nOffset(0) {}
   };
 
+  // Gives every entry its text slot: cells are stored without one.
+  void Materialize() const;
   void Resolve(INT_PTR i) const;
   void Forget(INT_PTR i);
+  void Drop() const;
 
+  // The texts; while cells wait, possibly fewer than the entries.
   mutable CStringArray m_texts;
-  // Parallel to m_texts while any entry waits, else empty.
+  // An entry each while any cell waits, else empty.
   mutable std::vector<CPending> m_pending;
+  mutable std::string m_bytes;
   mutable INT_PTR m_nPending = 0;
   std::shared_ptr<CFormat> m_format;
 };
