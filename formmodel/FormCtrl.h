@@ -11,6 +11,7 @@
 #include "afx/Coll.h"
 #include "com/OleAuto.h"
 #include "formmodel/CtrlAttributes.h"
+#include "formmodel/RowValueList.h"
 
 class CPanelAttributes;
 class CVyrDoc;
@@ -78,7 +79,7 @@ public:
   CObject* m_pOwned1 = nullptr;  // owned
   CObject* m_pOwned2 = nullptr;  // owned
   IFormObjects* m_pForm = nullptr;  // not owned
-  std::vector<CStringArray> m_valueColumns;
+  std::vector<CRowValueList> m_valueColumns;
   CStringArray m_refreshList;
   CStringArray m_listTableNames;
 

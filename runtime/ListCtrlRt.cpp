@@ -284,12 +284,12 @@ BOOL CListCtrlRt::SortByColumn(int nColumn) {
     for (int j = 0; j < nCount; ++j) (*m_pRowData)[j] = before[INT_PTR(previous[j])];
   }
   // The value a selected row stands for is looked up by its position.
-  if (std::vector<CStringArray>* pLists = GetRowValueLists()) {
-    for (CStringArray& values : *pLists) {
+  if (std::vector<CRowValueList>* pLists = GetRowValueLists()) {
+    for (CRowValueList& values : *pLists) {
       if (values.GetSize() != nCount) continue;
       CStringArray before;
-      before.Copy(values);
-      for (int j = 0; j < nCount; ++j) values[j] = before[INT_PTR(previous[j])];
+      before.Copy(values.GetTexts());
+      for (int j = 0; j < nCount; ++j) values.SetAt(j, before[INT_PTR(previous[j])]);
     }
   }
   if (IRunView* pView = RunViewOf(pList)) pView->OnListRowsSorted(this, previous);

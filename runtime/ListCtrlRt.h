@@ -12,6 +12,7 @@
 #include "afx/Array.h"
 #include "afx/Coll.h"
 #include "formmodel/ListGridSettings.h"
+#include "formmodel/RowValueList.h"
 #include "trimvel/CtrlObs.h"
 
 class CDC;
@@ -91,7 +92,7 @@ protected:
   virtual void OpenRowEditDialog();
   // The descriptor's value lists, one per column with one value per row,
   // that a sort keeps in row order; none here.
-  virtual std::vector<CStringArray>* GetRowValueLists() { return nullptr; }
+  virtual std::vector<CRowValueList>* GetRowValueLists() { return nullptr; }
 
 private:
   void ApplyRowHeight(CDC& dc);

@@ -26,7 +26,7 @@ public:
   LRESULT RerouteWndMsg(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
-  std::vector<CStringArray>* GetRowValueLists() override { return m_pCtrl ? &m_pCtrl->m_valueColumns : nullptr; }
+  std::vector<CRowValueList>* GetRowValueLists() override { return m_pCtrl ? &m_pCtrl->m_valueColumns : nullptr; }
 
 private:
   void OnSelectionMessage();

@@ -779,7 +779,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       } else if (nCode == CRowChangeRequest::kDelete && !bLobs && pList && req.nListRow >= 0 &&
                  req.nListRow < pList->GetItemCount()) {
         pList->DeleteItem(req.nListRow);
-        for (CStringArray& values : pCtrl->m_valueColumns)
+        for (CRowValueList& values : pCtrl->m_valueColumns)
           if (pRows && pRows->ResultRow(req.nListRow) < values.GetSize()) values.RemoveAt(pRows->ResultRow(req.nListRow));
         if (pRows && req.nListRow < pRows->rowMap.GetSize()) {
           const DWORD nGone = pRows->rowMap[req.nListRow];

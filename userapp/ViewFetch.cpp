@@ -190,7 +190,7 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
   // The position of the text in value list c, or -1.
   auto positionIn = [&](INT_PTR nList) {
     if (nList < 1 || nList > n) return INT_PTR(-1);
-    const CStringArray& values = pCtrl->m_valueColumns[size_t(nList - 1)];
+    const CStringArray& values = pCtrl->m_valueColumns[size_t(nList - 1)].GetTexts();
     for (INT_PTR i = 0; i < values.GetSize(); ++i)
       if (values[i] == strText) return i;
     return INT_PTR(-1);
@@ -273,6 +273,11 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
       return;
     }
     case VyrControlKind::edit: {
+      // The first list holds the texts shown: the entry found is the text.
+      if (c == 1) {
+        SetControlWindowText(pOb, strText);
+        return;
+      }
       const INT_PTR i = positionIn(c);
       SetControlWindowText(pOb, i >= 0 && n > 0 && i < pCtrl->m_valueColumns[0].GetSize()
                                     ? pCtrl->m_valueColumns[0][i]

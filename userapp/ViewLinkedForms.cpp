@@ -190,7 +190,7 @@ BOOL COrlundView::GetCtrlListValues(const CString& strName, CStringArray& values
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
   if (!pCtrl) return FALSE;
   values.RemoveAll();
-  if (!pCtrl->m_valueColumns.empty()) values.Copy(pCtrl->m_valueColumns[0]);
+  if (!pCtrl->m_valueColumns.empty()) values.Copy(pCtrl->m_valueColumns[0].GetTexts());
   return TRUE;
 }
 

@@ -170,7 +170,7 @@ void CViewReference::CControl::GetListColumnValues(int column, CStringArray& val
   values.RemoveAll();
   CFormCtrl* pCtrl = COrlundView::GetObjectCtrl(m_pOb);
   if (pCtrl && column >= 0 && size_t(column) < pCtrl->m_valueColumns.size())
-    values.Copy(pCtrl->m_valueColumns[size_t(column)]);
+    values.Copy(pCtrl->m_valueColumns[size_t(column)].GetTexts());
 }
 
 int CViewReference::CControl::GetSelectedIndex() const {

@@ -159,8 +159,13 @@ void COrlundView::GetControlValue(CString& strValue, CCorvelOb* pOb, const CStri
         strValue = strText;
         return;
       }
+      // The first list holds the texts shown: its entry is the text itself.
+      if (c == 1) {
+        strValue = strText;
+        return;
+      }
       INT_PTR k = -1;
-      const CStringArray& shown = pCtrl->m_valueColumns[0];
+      const CStringArray& shown = pCtrl->m_valueColumns[0].GetTexts();
       for (INT_PTR i = 0; i < shown.GetSize() && k < 0; ++i)
         if (shown[i] == strText) k = i;
       if (k >= 0 && c <= n && !bExplicit) strValue = listValue(k);

@@ -190,7 +190,7 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
     else nBound = BindParameterTexts(pRecord->m_listReferences, pStatement);
     if (nBound != 2) {
       EmptyListControl(pOb, kind);
-      for (CStringArray& values : pCtrl->m_valueColumns) values.RemoveAll();
+      for (CRowValueList& values : pCtrl->m_valueColumns) values.RemoveAll();
       if (nBound == 0) return;
     }
   }
@@ -229,7 +229,7 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
   const BOOL bCombo = kind == VyrControlKind::comboBox;
   CString strRemembered;
   if (nRow == -1) {
-    for (CStringArray& values : pCtrl->m_valueColumns) values.RemoveAll();
+    for (CRowValueList& values : pCtrl->m_valueColumns) values.RemoveAll();
     if (pRows) pRows->rowMap.RemoveAll();
     if (auto* pListBox = dynamic_cast<orlund::CVwListBox*>(pOb)) pListBox->m_nLastSel = -1;
     if (!pColumn->GetValueText().IsEmpty()) strRemembered = pColumn->GetDisplayText(this);
@@ -323,7 +323,7 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
       }
       // A control of no table column takes the type of what it lists.
       if (!pColumn->IsBound() && nCount > 0) pColumn->SetSqlType(short(types[0]));
-      if (nRow == -1) pCtrl->m_valueColumns.assign(size_t(nCount), CStringArray());
+      if (nRow == -1) pCtrl->m_valueColumns.assign(size_t(nCount), CRowValueList());
       else if (pCtrl->m_valueColumns.size() < size_t(nCount)) pCtrl->m_valueColumns.resize(size_t(nCount));
       // A reference without a value: the rows are not the control's.
       if (nBound == 1) break;
@@ -339,7 +339,7 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
       converter.SetValue(value, FALSE);
       CString strShown;
       if (!converter.GetLobPlaceholder(strShown)) strShown = converter.GetDisplayText(this);
-      CStringArray& values = pCtrl->m_valueColumns[size_t(j)];
+      CRowValueList& values = pCtrl->m_valueColumns[size_t(j)];
       switch (kind) {
         case VyrControlKind::edit:
         case VyrControlKind::multiLineEdit:
@@ -365,7 +365,7 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
             if (converter.GetLongDataLobType() != -1) pListCtrl->AddRowText(converter.GetValueText());
           }
           if (nRow == -1) values.Add(converter.GetValueText());
-          else if (nRow < values.GetSize()) values[nRow] = converter.GetValueText();
+          else if (nRow < values.GetSize()) values.SetAt(nRow, converter.GetValueText());
           else values.Add(converter.GetValueText());
           break;
         default:
@@ -413,21 +413,21 @@ void COrlundView::FetchRowsIntoControlLists() {
                                        IsListKind(ControlKindOf(GetObjectByCtrlId(pColumn->GetObjectId()))));
       pairs.emplace_back(bOwnList ? nullptr : pCtrl, pColumn);
       if (bOwnList) continue;
-      for (CStringArray& values : pCtrl->m_valueColumns) values.RemoveAll();
+      for (CRowValueList& values : pCtrl->m_valueColumns) values.RemoveAll();
       if (pCtrl->m_valueColumns.empty()) pCtrl->m_valueColumns.resize(1);
     }
-    // Rows come in blocks, their texts made from the cells by formats made
-    // once per column; the last row of each block also goes into the
+    // Rows come in blocks; each list keeps its cells, to be formatted by a
+    // format made once per column when an entry is read (browsing shows a
+    // few rows of many). The last row of each block also goes into the
     // columns, which thus end holding the last row read, as row by row.
-    std::vector<std::unique_ptr<CVyrColumn::CFetchedTextFormat>> formats;
     for (auto [pCtrl, pColumn] : pairs) {
+      if (!pCtrl) continue;
       CColumnNumberFormat format;
       GetNumberFormat(pColumn->GetObjectId(), format);
-      formats.push_back(std::make_unique<CVyrColumn::CFetchedTextFormat>(*pColumn, format, this));
+      pCtrl->m_valueColumns[0].SetCellFormat(std::make_shared<CVyrColumn::CFetchedTextFormat>(*pColumn, format, this));
     }
     CKoltRowReader reader(*m_pStatement);
     COleVariant value;
-    CString strText;
     for (LONG nRow = 0;;) {
       reader.Read(nRow, kListReadRows);
       const LONG nRows = reader.GetRowCount();
@@ -441,8 +441,7 @@ void COrlundView::FetchRowsIntoControlLists() {
             pColumn->SetValue(value, FALSE);
             if (pCtrl) pCtrl->m_valueColumns[0].Add(pColumn->GetDisplayText(this));
           } else if (pCtrl) {
-            formats[j]->Format(pCells[j], strText);
-            pCtrl->m_valueColumns[0].Add(std::move(strText));
+            pCtrl->m_valueColumns[0].AddCell(pCells[j]);
           }
         }
       }

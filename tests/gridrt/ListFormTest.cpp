@@ -74,7 +74,7 @@ TEST_P(ListFormTest, TheListFillsAndSortsByTheClickedColumnsType) {
     EXPECT_EQ(pRows->ResultRow(i) + 1, std::stoi(Column(*pList, 0)[size_t(i)])) << "row " << i;
   // So does each value the descriptor keeps for a row.
   ASSERT_NE(pOb->m_pCtrl, nullptr);
-  const std::vector<CStringArray>& values = pOb->m_pCtrl->m_valueColumns;
+  const std::vector<CRowValueList>& values = pOb->m_pCtrl->m_valueColumns;
   ASSERT_GE(values.size(), 2u);
   for (int c = 0; c < 2; ++c) {
     std::vector<std::string> kept;

@@ -3,6 +3,8 @@
 // value a literal however it is typed), the default result of an empty
 // list, the row limit, a list view's columns and one of its rows read
 // again; and the references of statement texts as markers.
+#include <cstdio>
+
 #include "EngineFormFixture.h"
 #include "engine/ViewListRows.h"
 #include "designer/VwObs.h"
@@ -300,6 +302,69 @@ TEST_P(ValueListFormTest, ASearchByTheShownValuesFillsTheRowLists) {
   EXPECT_STREQ(Shown(*view, "Edit2"), "First");
   EXPECT_EQ(ValueList(*view, "Edit2", 0), (Strings{"First"})) << "salary shown as " << salary << ", date as " << hired;
   EXPECT_EQ(ValueList(*view, "Edit1", 0), (Strings{"1"}));
+}
+
+// The row lists of a search (kept for a form with a large object) hold, row
+// by row, the texts the form shows when it browses to that row: a grouped
+// number, a local date, the NULL text; over more rows than one block of the
+// search's reading. A whole list copied for a linked form reads the same.
+TEST_P(ValueListFormTest, TheRowListsOfASearchHoldTheTextsBrowsingShows) {
+  Exec("CREATE TABLE " + T("PAY") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), SALARY DECIMAL(11,2), HIRED DATE, BODY CLOB(1M))");
+  const int nRows = 300;
+  std::string values;
+  for (int i = 1; i <= nRows; ++i) {
+    char hired[16];
+    std::snprintf(hired, sizeof hired, "%04d-%02d-%02d", 1990 + i % 30, 1 + i % 12, 1 + i % 28);
+    values += (i > 1 ? ", (" : "(") + std::to_string(i) + ", " + (i % 5 ? "'N" + std::to_string(i) + "'" : "NULL") +
+              ", " + (i % 4 ? std::to_string(i * 1234) + ".5" : "NULL") + ", " +
+              (i % 6 ? "'" + std::string(hired) + "'" : "NULL") + ", NULL)";
+  }
+  Exec("INSERT INTO " + T("PAY") + " VALUES " + values);
+  COrlundView* view = OpenForm(
+      "table OWNER.PAY primary ID:INTEGER NAME:VARCHAR(20)? SALARY:DECIMAL(11,2)? HIRED:DATE? BODY:CLOB?\n"
+      "edit 10 10 100 20 PAY.ID\nname IdBox\n"
+      "edit 10 40 100 20 PAY.NAME\nname NameBox\n"
+      "edit 10 70 100 20 PAY.SALARY\nname SalaryBox\n"
+      "edit 10 100 100 20 PAY.HIRED\nname HiredBox\n"
+      "image 10 130 100 100 PAY.BODY\n"
+      "button 10 240 80 24 \"Find\" Search\n",
+      [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+  ASSERT_NE(view, nullptr);
+  const char* const names[] = {"IdBox", "NameBox", "SalaryBox", "HiredBox"};
+  // Whole lists first, as a linked form copies them right after a search.
+  view->Search(-1, FALSE);
+  ASSERT_TRUE(view->IsCursorOpen());
+  std::vector<Strings> copied(4), read(4, Strings(nRows));
+  for (size_t c = 0; c < 4; ++c) {
+    CStringArray list;
+    ASSERT_TRUE(view->GetCtrlListValues(names[c], list));
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) copied[c].push_back(list[i].str());
+    ASSERT_EQ(copied[c].size(), size_t(nRows)) << names[c];
+  }
+  // Then entry by entry, last row first, after a search of its own.
+  view->ClearControls(1);
+  view->Search(-1, FALSE);
+  for (size_t c = 0; c < 4; ++c) {
+    CFormCtrl* pCtrl = COrlundView::GetObjectCtrl(Ob(*view, names[c]));
+    ASSERT_TRUE(pCtrl && !pCtrl->m_valueColumns.empty());
+    ASSERT_EQ(pCtrl->m_valueColumns[0].GetSize(), nRows);
+    for (int i = nRows - 1; i >= 0; --i) read[c][size_t(i)] = pCtrl->m_valueColumns[0][i].str();
+  }
+  EXPECT_EQ(read, copied);
+  // Browsing shows each row as its own fetch formats it.
+  std::vector<Strings> shown(4);
+  for (int i = 0; i < nRows; ++i) {
+    if (i > 0) view->FetchRow(TRUE, 0);
+    for (size_t c = 0; c < 4; ++c) shown[c].push_back(Shown(*view, names[c]).str());
+  }
+  EXPECT_EQ(read, shown);
+  // The texts are the display texts, not the values as fetched.
+  const std::string null = view->GetDisplayNullText().str();
+  EXPECT_EQ(shown[1][4], null);
+  EXPECT_EQ(shown[2][3], null);
+  EXPECT_EQ(shown[3][5], null);
+  EXPECT_NE(shown[2][0], "1234.50");
+  EXPECT_NE(shown[3][0], "1991-02-02");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ValueListFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
