@@ -14,17 +14,31 @@ const CStringArray& CRowValueList::GetTexts() const {
 }
 
 INT_PTR CRowValueList::Add(const CString& s) {
-  Materialize();
   if (!m_pending.empty())
-    m_pending.emplace_back();
+    return AddWaiting(s);
   return m_texts.Add(s);
 }
 
 INT_PTR CRowValueList::Add(CString&& s) {
-  Materialize();
   if (!m_pending.empty())
-    m_pending.emplace_back();
+    return AddWaiting(s);
   return m_texts.Add(std::move(s));
+}
+
+INT_PTR CRowValueList::AddWaiting(const CString& s) {
+  // While cells wait the entries have no text slots, and a search adds a
+  // formatted text among its cells at every block: giving all entries
+  // slots there would make and copy a slot per row that is never read.
+  CPending pending;
+  if (!s.IsEmpty()) {
+    pending.vt = VT_LPSTR;
+    pending.nLength = ULONG(s.GetLength());
+    pending.nOffset = m_bytes.size();
+    m_bytes.append(s.str());
+    ++m_nPending;
+  }
+  m_pending.push_back(pending);
+  return INT_PTR(m_pending.size()) - 1;
 }
 
 void CRowValueList::SetAt(INT_PTR i, const CString& s) {
@@ -108,10 +122,20 @@ void CRowValueList::Materialize() const {
 }
 
 void CRowValueList::Resolve(INT_PTR i) const {
-  if (i < 0 || size_t(i) >= m_pending.size() || m_pending[size_t(i)].vt == VT_EMPTY)
+  if (i < 0 || size_t(i) >= m_pending.size())
     return;
-  Materialize();
+  // Slots up to the entry read: browsing the first rows of many gives
+  // those rows theirs, not every row.
+  if (i >= m_texts.GetSize())
+    m_texts.SetSize(i + 1);
   CPending& pending = m_pending[size_t(i)];
+  if (pending.vt == VT_EMPTY)
+    return;
+  if (pending.vt == VT_LPSTR) {
+    m_texts[i].str().assign(m_bytes, pending.nOffset, pending.nLength);
+    Resolved(pending);
+    return;
+  }
   KoltCell cell{};
   cell.vt = pending.vt;
   if (pending.vt == VT_BSTR) {
@@ -123,9 +147,16 @@ void CRowValueList::Resolve(INT_PTR i) const {
     cell.dblVal = pending.dblVal;
   }
   m_format->Format(cell, m_texts[i]);
+  Resolved(pending);
+}
+
+void CRowValueList::Resolved(CPending& pending) const {
   pending.vt = VT_EMPTY;
-  if (--m_nPending == 0)
+  if (--m_nPending == 0) {
+    // Without waiting cells the texts alone count the entries.
+    Materialize();
     Drop();
+  }
 }
 
 void CRowValueList::Forget(INT_PTR i) {

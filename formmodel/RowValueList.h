@@ -46,7 +46,8 @@ public:
   void AddCell(const KoltCell& cell);
 
 private:
-  // A cell not yet formatted; a text cell's bytes wait in m_bytes.
+  // A cell not yet formatted; a text cell's bytes wait in m_bytes, as do
+  // those of a text added formatted (VT_LPSTR) while cells wait.
   struct CPending {
     VARTYPE vt = VT_EMPTY;  // VT_EMPTY once formatted
     ULONG nLength = 0;
@@ -58,13 +59,16 @@ private:
     CPending() : nOffset(0) {}
   };
 
+  INT_PTR AddWaiting(const CString& s);
   // Gives every entry its text slot: cells are stored without one.
   void Materialize() const;
   void Resolve(INT_PTR i) const;
+  void Resolved(CPending& pending) const;
   void Forget(INT_PTR i);
   void Drop() const;
 
-  // The texts; while cells wait, possibly fewer than the entries.
+  // The texts; while cells wait, possibly fewer than the entries (slots
+  // are given up to the last entry read).
   mutable CStringArray m_texts;
   // An entry each while any cell waits, else empty.
   mutable std::vector<CPending> m_pending;

@@ -17,6 +17,7 @@
 #include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"
 #include "ui/RecentFileList.h"
+#include "win32/ProcessHeap.h"
 
 namespace {
 // WM_QUIT waiting for the loop (the window layer has no message queue of
@@ -170,6 +171,8 @@ void AfxSetCommandLineArgs(int argc, char** argv) {
 }
 
 int AfxWinMain(int argc, char** argv) {
+  // Before the window layer, so that its own blocks are in the reserve too.
+  AfxPrepareProcessHeap();
   AfxInitWindowLayer(argc, argv);
   // A program started by the other one gets the command line as it was
   // written, with the quotes and the handed-over arguments (a password) that

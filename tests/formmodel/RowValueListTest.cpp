@@ -136,4 +136,42 @@ TEST_F(RowValueListTest, EditsKeepEachEntryOnItsOwnCell) {
   EXPECT_EQ(Whole(mixed), std::vector<std::string>{"after"});
 }
 
+TEST_F(RowValueListTest, TextsAddedAmongCellsKeepTheirPlaces) {
+  // A search adds a formatted text among its cells at each block's end;
+  // the entries read first give slots only so far, and the count holds
+  // once every entry has been read.
+  CVyrColumn column;
+  column.SetSqlType(385);
+  const std::vector<KoltCell> cells = {Text("2017-04-13"), Text("2018-05-14"), Text("2019-06-15")};
+  const std::vector<std::string> formatted = Eager(column, cells);
+  const std::string withNul("a\0b", 3);
+  for (const char* order : {"first", "last", "whole"}) {
+    SCOPED_TRACE(order);
+    CRowValueList list;
+    list.SetCellFormat(std::make_shared<CVyrColumn::CFetchedTextFormat>(column, grouped, nullptr));
+    list.AddCell(cells[0]);
+    list.Add(CString("added"));
+    list.AddCell(cells[1]);
+    list.Add(CString());
+    list.Add(CString(withNul));
+    list.AddCell(cells[2]);
+    const std::vector<std::string> expected = {formatted[0], "added", formatted[1], "", withNul, formatted[2]};
+    ASSERT_EQ(list.GetSize(), INT_PTR(expected.size()));
+    if (std::string(order) == "first") {
+      EXPECT_EQ(list[0].str(), expected[0]);
+      EXPECT_EQ(list[1].str(), expected[1]);
+      EXPECT_EQ(Read(list, false), expected);
+    } else if (std::string(order) == "last") {
+      EXPECT_EQ(Read(list, true), expected);
+    } else {
+      EXPECT_EQ(Whole(list), expected);
+    }
+    // Every entry read: the texts alone now count the entries.
+    EXPECT_EQ(list.GetSize(), INT_PTR(expected.size()));
+    list.Add(CString("after"));
+    EXPECT_EQ(list.GetSize(), INT_PTR(expected.size()) + 1);
+    EXPECT_EQ(list[INT_PTR(expected.size())].str(), "after");
+  }
+}
+
 }  // namespace
