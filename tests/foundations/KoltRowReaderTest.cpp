@@ -179,6 +179,55 @@ TEST_P(RowReaderTest, CellsAreWhatFetchAndValueGiveInBlocksOfEverySize) {
   EXPECT_TRUE(ByReader(kSelect + q("RR") + " WHERE K < 0", 5).empty());
 }
 
+// The server's own text forms at their edges: numerics negative, without
+// scale or not a number, dates and timestamps at infinity, times and
+// timestamps with a zone, doubles beyond the finite, empty and odd bytes.
+TEST_P(RowReaderTest, ServerTextFormsAtTheirEdgesReadAsValueGivesThem) {
+  if (!pg()) GTEST_SKIP() << "the text forms are the server's";
+  Exec("CREATE TABLE " + q("EDGE") +
+       " (K INTEGER, NU NUMERIC, N0 NUMERIC(5,0), NS DECIMAL(9,3), D DATE, T TIME, TS TIMESTAMP, "
+       "TZ TIMESTAMP WITH TIME ZONE, F FLOAT, B BIGINT, BY BLOB(1K))");
+  const char* rows[] = {
+      "1, 'NaN', -7, -0.5, 'infinity', '00:00:00', 'infinity', '2024-02-29 13:05:09.5+05:30', 'NaN', "
+      "-9223372036854775808, NULL",
+      "2, -12.345, 0, -123456.789, '-infinity', '23:59:59.999999', '-infinity', '-infinity', 'Infinity', "
+      "9223372036854775807, NULL",
+      "3, 0.000001, 99999, 0, '0001-01-01', '24:00:00', '0001-01-01 00:00:00', '2024-01-01 00:00:00Z', "
+      "'-Infinity', 0, NULL",
+      "4, -0, -1, -0.001, '9999-12-31', '12:00:00', '9999-12-31 23:59:59.999999', 'infinity', -1e-300, -1, NULL",
+  };
+  for (const char* row : rows) Exec("INSERT INTO " + q("EDGE") + " VALUES (" + row + ")");
+  // Bytes: empty, and every byte once.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += char(b);
+  for (const auto& [k, bytes] : {std::pair{1, std::string()}, std::pair{2, all}}) {
+    auto upd = NewStatement("UPDATE " + q("EDGE") + " SET BY = ? WHERE K = " + std::to_string(k));
+    IAHostVariables vars(upd->HostVariables(KoltMissingArg()));
+    Take(vars.Add());
+    IAHostVariable by(upd->HostVariables(COleVariant(LONG(0))));
+    by.SetSqlType(404);
+    by.SetValue(COleVariant(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size())));
+    Outcome o = Take(upd->Execute());
+    ASSERT_FALSE(o.error) << o;
+  }
+  Commit();
+  const std::string sql = "SELECT K, NU, N0, NS, D, T, TS, TZ, F, B, BY FROM " + q("EDGE") + " ORDER BY K";
+  const auto expected = ByFetch(sql);
+  ASSERT_EQ(expected.size(), std::size(rows));
+  // What the server writes, as Value gives it.
+  EXPECT_EQ(expected[0][1], "vt 8: NaN");
+  EXPECT_EQ(expected[0][2], "vt 8: -7");
+  EXPECT_EQ(expected[0][3], "vt 8: -0.500");
+  EXPECT_EQ(expected[0][4], "vt 8: infinity");
+  EXPECT_EQ(expected[1][6], "vt 8: -infinity");
+  EXPECT_EQ(expected[0][9], "vt 8: -9223372036854775808");
+  for (bool bHold : {false, true})
+    for (LONG nBlock : {1, 3, 300}) {
+      SCOPED_TRACE("block of " + std::to_string(nBlock) + (bHold ? " with hold" : ""));
+      EXPECT_EQ(ByReader(sql, nBlock, -1, bHold), expected);
+    }
+}
+
 // The same steps once with Fetch, once with the reader, on connections of
 // their own: the failing fetch must give the same error object.
 TEST_P(RowReaderTest, AFetchThatFailsPartWayGivesFetchsErrorObject) {

@@ -27,42 +27,90 @@ int hexDigit(char c) {
   return 0;
 }
 
-void fillValue(Value& v, Oid type, const char* p, int len) {
+// Reads one cell's engine text p[0..len) into sink in the form the
+// system's values take: integer(i, n), real(i, d), text(i, kind, p, n) with
+// text that lasts as long as the result, made(i, kind, p, n) with text
+// converted into a buffer that lasts for the call only, and bytes(i, n),
+// which answers room for a byte value's n bytes.
+template <class Sink>
+void readCell(std::size_t i, Oid type, const char* p, int len, Sink& sink) {
+  const std::size_t n = static_cast<std::size_t>(len);
   switch (type) {
     case kInt2: case kInt4: case kInt8: case kOid: {
       std::int64_t x = 0;
       std::from_chars(p, p + len, x);
-      v.setInt(x);
-      break;
+      return sink.integer(i, x);
     }
-    case kBool: v.setInt(p[0] == 't' ? 1 : 0); break;
+    case kBool: return sink.integer(i, p[0] == 't' ? 1 : 0);
     case kFloat4: case kFloat8: {
       double d = 0;
       if (std::from_chars(p, p + len, d).ec != std::errc()) d = std::strtod(p, nullptr);  // NaN, Infinity
-      v.setDouble(d);
-      break;
+      return sink.real(i, d);
     }
-    case kNumericOid: v.setText(ValueKind::Decimal, p, static_cast<std::size_t>(len)); break;
-    case kDateOid: setSystemDateTime(v, ValueKind::Date, p, static_cast<std::size_t>(len)); break;
-    case kTimeOid: case kTimeTz: setSystemDateTime(v, ValueKind::Time, p, static_cast<std::size_t>(len)); break;
-    case kTimestampOid: case kTimestampTz:
-      setSystemDateTime(v, ValueKind::Timestamp, p, static_cast<std::size_t>(len));
-      break;
+    case kNumericOid: return sink.text(i, ValueKind::Decimal, p, n);
+    case kDateOid: case kTimeOid: case kTimeTz: case kTimestampOid: case kTimestampTz: {
+      const ValueKind k = type == kDateOid                          ? ValueKind::Date
+                          : type == kTimeOid || type == kTimeTz ? ValueKind::Time
+                                                                : ValueKind::Timestamp;
+      char buf[26];
+      const std::size_t made = k == ValueKind::Date   ? systemDate(p, n, buf)
+                               : k == ValueKind::Time ? systemTime(p, n, buf)
+                                                      : systemTimestamp(p, n, buf);
+      // Text in no form the system reads ("infinity") is kept as it is.
+      if (made) return sink.made(i, k, buf, made);
+      return sink.text(i, k, p, n);
+    }
     case kBytea: {
       // Hex output: \x0a1b...
-      std::string& s = v.mutableStr(ValueKind::Bytes);
-      s.clear();
       if (len >= 2 && p[0] == '\\' && p[1] == 'x') {
-        s.resize(static_cast<std::size_t>((len - 2) / 2));
-        for (int i = 2, j = 0; i + 1 < len; i += 2, ++j) s[j] = static_cast<char>(hexDigit(p[i]) << 4 | hexDigit(p[i + 1]));
-      } else {
-        s.assign(p, static_cast<std::size_t>(len));
+        char* out = sink.bytes(i, (n - 2) / 2);
+        for (int at = 2, j = 0; at + 1 < len; at += 2, ++j)
+          out[j] = static_cast<char>(hexDigit(p[at]) << 4 | hexDigit(p[at + 1]));
+        return;
       }
-      break;
+      return sink.text(i, ValueKind::Bytes, p, n);
     }
-    default: v.setText(ValueKind::Text, p, static_cast<std::size_t>(len));
+    default: return sink.text(i, ValueKind::Text, p, n);
   }
 }
+
+// Cells into the cursor's Values, refilled in place.
+struct ValueSink {
+  std::vector<Value>& row;
+  void null(std::size_t i) { row[i].setNull(); }
+  void integer(std::size_t i, std::int64_t n) { row[i].setInt(n); }
+  void real(std::size_t i, double d) { row[i].setDouble(d); }
+  void text(std::size_t i, ValueKind k, const char* p, std::size_t n) { row[i].setText(k, p, n); }
+  void made(std::size_t i, ValueKind k, const char* p, std::size_t n) { row[i].setText(k, p, n); }
+  char* bytes(std::size_t i, std::size_t n) {
+    std::string& s = row[i].mutableStr(ValueKind::Bytes);
+    s.resize(n);
+    return s.data();
+  }
+};
+
+// Cells as views: the result's text where it is kept as it is, until the
+// result is cleared; converted text in the column's scratch Value.
+struct ViewSink {
+  ValueView* out;
+  std::vector<Value>& scratch;
+  void null(std::size_t i) { out[i] = ValueView(); }
+  void integer(std::size_t i, std::int64_t n) { out[i] = ValueView(ValueKind::Int, n, 0, {}); }
+  void real(std::size_t i, double d) { out[i] = ValueView(ValueKind::Double, 0, d, {}); }
+  void text(std::size_t i, ValueKind k, const char* p, std::size_t n) {
+    out[i] = ValueView(k, 0, 0, std::string_view(p, n));
+  }
+  void made(std::size_t i, ValueKind k, const char* p, std::size_t n) {
+    scratch[i].setText(k, p, n);
+    out[i] = ValueView(k, 0, 0, scratch[i].view());
+  }
+  char* bytes(std::size_t i, std::size_t n) {
+    std::string& s = scratch[i].mutableStr(ValueKind::Bytes);
+    s.resize(n);
+    out[i] = ValueView(ValueKind::Bytes, 0, 0, std::string_view(s.data(), n));
+    return s.data();
+  }
+};
 
 const char* builtinTypeName(Oid t) {
   switch (t) {
@@ -190,7 +238,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     if (batch_ && index_ + 1 < rows_) {
       ++index_;
       ++pos_;
-      load();
+      unread_ = true;
       return {};
     }
     if (done_) {
@@ -209,7 +257,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     if (batch_ && position >= batchStart_ && position < batchStart_ + rows_) {
       index_ = static_cast<int>(position - batchStart_);
       pos_ = position;
-      load();
+      unread_ = true;
       return {};
     }
     if (gone_) return failure_;
@@ -220,9 +268,27 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     return fetchBatch("MOVE ABSOLUTE " + std::to_string(position) + " FROM " + name_, position);
   }
 
-  const std::vector<Value>& row() const override { return row_; }
+  // Read when asked for: the row reader takes views of the result instead.
+  const std::vector<Value>& row() const override {
+    if (unread_) {
+      unread_ = false;
+      ValueSink sink{row_};
+      readRow(sink);
+    }
+    return row_;
+  }
+
+  bool rowViews(std::vector<ValueView>& out) const override {
+    if (!unread_) return false;
+    out.resize(row_.size());
+    scratch_.resize(row_.size());
+    ViewSink sink{out.data(), scratch_};
+    readRow(sink);
+    return true;
+  }
 
   void close() override {
+    row();  // the row fetched last stays readable
     PQclear(batch_);
     batch_ = nullptr;
     if (held_) s_.connection_.releaseHold(this);
@@ -259,6 +325,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   // Fetches the batch that starts at the 0-based row start (after the
   // move, when one is given) and stands on its first row.
   Status fetchBatch(const std::string& move, std::int64_t start) {
+    row();  // the row fetched last stays readable if no other comes
     PQclear(batch_);
     batch_ = nullptr;
     rows_ = 0;
@@ -275,7 +342,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     batchStart_ = start;
     pos_ = start;
     index_ = 0;
-    load();
+    unread_ = true;
     return {};
   }
 
@@ -327,12 +394,15 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     return st;
   }
 
-  void load() {
+  // The current row's cells, read from the result where the engine sent them.
+  template <class Sink>
+  void readRow(Sink& sink) const {
     const std::size_t n = row_.size();
+    const Oid* types = s_.types_.data();
     for (std::size_t i = 0; i < n; ++i) {
-      int c = static_cast<int>(i);
-      if (PQgetisnull(batch_, index_, c)) row_[i].setNull();
-      else fillValue(row_[i], s_.types_[i], PQgetvalue(batch_, index_, c), PQgetlength(batch_, index_, c));
+      const int c = static_cast<int>(i);
+      if (PQgetisnull(batch_, index_, c)) sink.null(i);
+      else readCell(i, types[i], PQgetvalue(batch_, index_, c), PQgetlength(batch_, index_, c), sink);
     }
   }
 
@@ -341,7 +411,9 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   std::string fetchText_;
   bool scrollable_;
   bool held_;
-  std::vector<Value> row_;
+  mutable std::vector<Value> row_;
+  mutable bool unread_ = false;  // the result's current row is not in row_ yet
+  mutable std::vector<Value> scratch_;  // the views' converted text
   PGresult* batch_ = nullptr;
   int rows_ = 0;
   int index_ = -1;
