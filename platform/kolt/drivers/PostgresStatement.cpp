@@ -27,61 +27,84 @@ int hexDigit(char c) {
   return 0;
 }
 
-// Reads one cell's engine text p[0..len) into sink in the form the
-// system's values take: integer(i, n), real(i, d), text(i, kind, p, n) with
-// text that lasts as long as the result, made(i, kind, p, n) with text
-// converted into a buffer that lasts for the call only, and bytes(i, n),
-// which answers room for a byte value's n bytes.
-template <class Sink>
-void readCell(std::size_t i, Oid type, const char* p, int len, Sink& sink) {
-  const std::size_t n = static_cast<std::size_t>(len);
+// How a column's cells are read, from its type: decided once for a cursor.
+enum class ReadAs : std::uint8_t { Integer, Bool, Real, Decimal, Date, Time, Timestamp, Bytes, Text };
+
+ReadAs readAs(Oid type) {
   switch (type) {
-    case kInt2: case kInt4: case kInt8: case kOid: {
-      std::int64_t x = 0;
-      std::from_chars(p, p + len, x);
-      return sink.integer(i, x);
-    }
-    case kBool: return sink.integer(i, p[0] == 't' ? 1 : 0);
-    case kFloat4: case kFloat8: {
+    case kInt2: case kInt4: case kInt8: case kOid: return ReadAs::Integer;
+    case kBool: return ReadAs::Bool;
+    case kFloat4: case kFloat8: return ReadAs::Real;
+    case kNumericOid: return ReadAs::Decimal;
+    case kDateOid: return ReadAs::Date;
+    case kTimeOid: case kTimeTz: return ReadAs::Time;
+    case kTimestampOid: case kTimestampTz: return ReadAs::Timestamp;
+    case kBytea: return ReadAs::Bytes;
+    default: return ReadAs::Text;
+  }
+}
+
+// The server writes an integer as an optional '-' and its digits; the
+// magnitude of the smallest BIGINT still fits the unsigned sum.
+std::int64_t serverInteger(const char* p, std::size_t n) {
+  const bool negative = n && p[0] == '-';
+  std::uint64_t x = 0;
+  for (std::size_t i = negative; i < n; ++i) x = x * 10 + static_cast<unsigned char>(p[i] - '0');
+  return static_cast<std::int64_t>(negative ? 0 - x : x);
+}
+
+// Reads one cell's text p[0..n) as the server wrote it into sink, in the
+// form the system's values take: integer(i, n), real(i, d), text(i, kind,
+// p, n) with text that lasts as long as the result, dateRoom(i) (26 bytes)
+// for a date, time or timestamp in the system's form, then made(i, kind, n)
+// once it is written there, and bytes(i, n), room for a byte value's n bytes.
+template <class Sink>
+void readCell(std::size_t i, ReadAs as, const char* p, std::size_t n, Sink& sink) {
+  switch (as) {
+    case ReadAs::Integer: return sink.integer(i, serverInteger(p, n));
+    case ReadAs::Bool: return sink.integer(i, p[0] == 't' ? 1 : 0);
+    case ReadAs::Real: {
       double d = 0;
-      if (std::from_chars(p, p + len, d).ec != std::errc()) d = std::strtod(p, nullptr);  // NaN, Infinity
+      if (std::from_chars(p, p + n, d).ec != std::errc()) d = std::strtod(p, nullptr);  // NaN, Infinity
       return sink.real(i, d);
     }
-    case kNumericOid: return sink.text(i, ValueKind::Decimal, p, n);
-    case kDateOid: case kTimeOid: case kTimeTz: case kTimestampOid: case kTimestampTz: {
-      const ValueKind k = type == kDateOid                          ? ValueKind::Date
-                          : type == kTimeOid || type == kTimeTz ? ValueKind::Time
-                                                                : ValueKind::Timestamp;
-      char buf[26];
-      const std::size_t made = k == ValueKind::Date   ? systemDate(p, n, buf)
-                               : k == ValueKind::Time ? systemTime(p, n, buf)
-                                                      : systemTimestamp(p, n, buf);
+    case ReadAs::Decimal: return sink.text(i, ValueKind::Decimal, p, n);
+    case ReadAs::Date:
+    case ReadAs::Time:
+    case ReadAs::Timestamp: {
+      const ValueKind k = as == ReadAs::Date ? ValueKind::Date : as == ReadAs::Time ? ValueKind::Time : ValueKind::Timestamp;
+      char* room = sink.dateRoom(i);
+      const std::size_t made = as == ReadAs::Date   ? systemDate(p, n, room)
+                               : as == ReadAs::Time ? systemTime(p, n, room)
+                                                    : systemTimestamp(p, n, room);
       // Text in no form the system reads ("infinity") is kept as it is.
-      if (made) return sink.made(i, k, buf, made);
+      if (made) return sink.made(i, k, made);
       return sink.text(i, k, p, n);
     }
-    case kBytea: {
+    case ReadAs::Bytes: {
       // Hex output: \x0a1b...
-      if (len >= 2 && p[0] == '\\' && p[1] == 'x') {
+      if (n >= 2 && p[0] == '\\' && p[1] == 'x') {
         char* out = sink.bytes(i, (n - 2) / 2);
-        for (int at = 2, j = 0; at + 1 < len; at += 2, ++j)
+        for (std::size_t at = 2, j = 0; at + 1 < n; at += 2, ++j)
           out[j] = static_cast<char>(hexDigit(p[at]) << 4 | hexDigit(p[at + 1]));
         return;
       }
       return sink.text(i, ValueKind::Bytes, p, n);
     }
-    default: return sink.text(i, ValueKind::Text, p, n);
+    case ReadAs::Text: return sink.text(i, ValueKind::Text, p, n);
   }
 }
 
 // Cells into the cursor's Values, refilled in place.
 struct ValueSink {
   std::vector<Value>& row;
+  char room[26];
   void null(std::size_t i) { row[i].setNull(); }
   void integer(std::size_t i, std::int64_t n) { row[i].setInt(n); }
   void real(std::size_t i, double d) { row[i].setDouble(d); }
   void text(std::size_t i, ValueKind k, const char* p, std::size_t n) { row[i].setText(k, p, n); }
-  void made(std::size_t i, ValueKind k, const char* p, std::size_t n) { row[i].setText(k, p, n); }
+  char* dateRoom(std::size_t) { return room; }
+  void made(std::size_t i, ValueKind k, std::size_t n) { row[i].setText(k, room, n); }
   char* bytes(std::size_t i, std::size_t n) {
     std::string& s = row[i].mutableStr(ValueKind::Bytes);
     s.resize(n);
@@ -90,9 +113,11 @@ struct ValueSink {
 };
 
 // Cells as views: the result's text where it is kept as it is, until the
-// result is cleared; converted text in the column's scratch Value.
+// result is cleared; dates, times and timestamps in the system's form in
+// the column's 26 bytes of rooms, decoded bytes in its scratch Value.
 struct ViewSink {
   ValueView* out;
+  char* rooms;
   std::vector<Value>& scratch;
   void null(std::size_t i) { out[i] = ValueView(); }
   void integer(std::size_t i, std::int64_t n) { out[i] = ValueView(ValueKind::Int, n, 0, {}); }
@@ -100,11 +125,10 @@ struct ViewSink {
   void text(std::size_t i, ValueKind k, const char* p, std::size_t n) {
     out[i] = ValueView(k, 0, 0, std::string_view(p, n));
   }
-  void made(std::size_t i, ValueKind k, const char* p, std::size_t n) {
-    scratch[i].setText(k, p, n);
-    out[i] = ValueView(k, 0, 0, scratch[i].view());
-  }
+  char* dateRoom(std::size_t i) { return rooms + 26 * i; }
+  void made(std::size_t i, ValueKind k, std::size_t n) { out[i] = ValueView(k, 0, 0, std::string_view(rooms + 26 * i, n)); }
   char* bytes(std::size_t i, std::size_t n) {
+    if (scratch.size() <= i) scratch.resize(i + 1);
     std::string& s = scratch[i].mutableStr(ValueKind::Bytes);
     s.resize(n);
     out[i] = ValueView(ValueKind::Bytes, 0, 0, std::string_view(s.data(), n));
@@ -228,7 +252,9 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   // held: declared WITH HOLD inside the unit of work, so the commit computes
   // its remaining rows (and the cursor was declared SCROLL for that).
   PostgresCursor(PostgresStatement& s, std::string name, bool scrollable, bool held)
-      : s_(s), name_(std::move(name)), scrollable_(scrollable), held_(held), row_(s.columns_.size()) {
+      : s_(s), name_(std::move(name)), scrollable_(scrollable), held_(held), row_(s.columns_.size()),
+        rooms_(26 * row_.size()) {
+    for (Oid type : s.types_) reads_.push_back(readAs(type));
     fetchText_ = "FETCH FORWARD " + std::to_string(PostgresStatement::kBatchRows) + " FROM " + name_;
     if (held_) s_.connection_.holdUntilCommit(this);
   }
@@ -272,7 +298,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   const std::vector<Value>& row() const override {
     if (unread_) {
       unread_ = false;
-      ValueSink sink{row_};
+      ValueSink sink{row_, {}};
       readRow(sink);
     }
     return row_;
@@ -281,8 +307,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   bool rowViews(std::vector<ValueView>& out) const override {
     if (!unread_) return false;
     out.resize(row_.size());
-    scratch_.resize(row_.size());
-    ViewSink sink{out.data(), scratch_};
+    ViewSink sink{out.data(), rooms_.data(), scratch_};
     readRow(sink);
     return true;
   }
@@ -398,11 +423,12 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   template <class Sink>
   void readRow(Sink& sink) const {
     const std::size_t n = row_.size();
-    const Oid* types = s_.types_.data();
     for (std::size_t i = 0; i < n; ++i) {
       const int c = static_cast<int>(i);
-      if (PQgetisnull(batch_, index_, c)) sink.null(i);
-      else readCell(i, types[i], PQgetvalue(batch_, index_, c), PQgetlength(batch_, index_, c), sink);
+      // A NULL has no length: only a value without one is asked whether it is NULL.
+      const int len = PQgetlength(batch_, index_, c);
+      if (len <= 0 && PQgetisnull(batch_, index_, c)) sink.null(i);
+      else readCell(i, reads_[i], PQgetvalue(batch_, index_, c), static_cast<std::size_t>(len), sink);
     }
   }
 
@@ -413,7 +439,9 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   bool held_;
   mutable std::vector<Value> row_;
   mutable bool unread_ = false;  // the result's current row is not in row_ yet
-  mutable std::vector<Value> scratch_;  // the views' converted text
+  std::vector<ReadAs> reads_;  // of each column
+  mutable std::vector<char> rooms_;  // the views' dates, times and timestamps: 26 bytes a column
+  mutable std::vector<Value> scratch_;  // the views' decoded bytes, of the columns that had some
   PGresult* batch_ = nullptr;
   int rows_ = 0;
   int index_ = -1;
