@@ -41,9 +41,11 @@ struct CellSink {
     cell->nLength = 0;
     cell->dblVal = d;
   }
-  void Text(const char* p, std::size_t n, std::size_t pad) { Store(VT_BSTR, p, n, pad); }
+  [[gnu::always_inline]] void Text(const char* p, std::size_t n, std::size_t pad) { Store(VT_BSTR, p, n, pad); }
   void Bytes(std::string_view b) { Store(VT_ARRAY | VT_UI1, b.data(), b.size(), 0); }
-  void Store(VARTYPE vt, const char* p, std::size_t n, std::size_t pad) {
+  // Text and Store are inlined where each form calls them: a call would
+  // cost what a short cell's copy does.
+  [[gnu::always_inline]] void Store(VARTYPE vt, const char* p, std::size_t n, std::size_t pad) {
     const std::size_t end = used + n + pad;
     if (end > bytes.size()) Grow(end);
     char* at = bytes.data() + used;
