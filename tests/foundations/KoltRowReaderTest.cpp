@@ -193,8 +193,9 @@ TEST_P(RowReaderTest, ServerTextFormsAtTheirEdgesReadAsValueGivesThem) {
       "2, -12.345, 0, -123456.789, '-infinity', '23:59:59.999999', '-infinity', '-infinity', 'Infinity', "
       "9223372036854775807, NULL",
       "3, 0.000001, 99999, 0, '0001-01-01', '24:00:00', '0001-01-01 00:00:00', '2024-01-01 00:00:00Z', "
-      "'-Infinity', 0, NULL",
-      "4, -0, -1, -0.001, '9999-12-31', '12:00:00', '9999-12-31 23:59:59.999999', 'infinity', -1e-300, -1, NULL",
+      "'-Infinity', 12345678, NULL",
+      "4, -0, -1, -0.001, '9999-12-31', '12:00:00', '9999-12-31 23:59:59.999999', 'infinity', -1e-300, "
+      "-1234567890123456, NULL",
   };
   for (const char* row : rows) Exec("INSERT INTO " + q("EDGE") + " VALUES (" + row + ")");
   // Bytes: empty, and every byte once.
@@ -220,7 +221,8 @@ TEST_P(RowReaderTest, ServerTextFormsAtTheirEdgesReadAsValueGivesThem) {
   EXPECT_EQ(expected[0][3], "vt 8: -0.500");
   EXPECT_EQ(expected[0][4], "vt 8: infinity");
   EXPECT_EQ(expected[1][6], "vt 8: -infinity");
-  EXPECT_EQ(expected[0][9], "vt 8: -9223372036854775808");
+  const char* bigints[] = {"-9223372036854775808", "9223372036854775807", "12345678", "-1234567890123456"};
+  for (std::size_t r = 0; r < std::size(bigints); ++r) EXPECT_EQ(expected[r][9], std::string("vt 8: ") + bigints[r]);
   for (bool bHold : {false, true})
     for (LONG nBlock : {1, 3, 300}) {
       SCOPED_TRACE("block of " + std::to_string(nBlock) + (bHold ? " with hold" : ""));

@@ -58,10 +58,11 @@ struct CellSink {
     rowBytes += cell->nLength;
   }
   // Room grows by doubling, so that a cell costs its bytes' copy; rarely,
-  // as the buffer is kept from block to block.
+  // as the buffer is kept from block to block, and from a first room that
+  // holds a block of short rows.
   [[gnu::noinline]] void Grow(std::size_t end) {
     const char* was = bytes.data();
-    bytes.resize(std::max(end, 2 * bytes.size()));
+    bytes.resize(std::max({end, 2 * bytes.size(), std::size_t(32768)}));
     for (KoltCell* c = cells.data(); c != cell; ++c)
       if (c->vt == VT_BSTR || c->vt == (VT_ARRAY | VT_UI1)) c->pText = bytes.data() + (c->pText - was);
   }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "com/OleAuto.h"
 #include "kolt/Connection.h"
@@ -89,7 +90,10 @@ void ConvertValue(const V& v, const ColumnForm& form, kolt::Connection* connecti
       const bool asText = form.bigint || n < INT32_MIN || n > INT32_MAX;
       if (!asText && form.smallint && n >= SHRT_MIN && n <= SHRT_MAX) return sink.I2(SHORT(n));
       if (asText || form.decimal) {
-        // BIGINT, DECIMAL and NUMERIC cells are text.
+        // BIGINT, DECIMAL and NUMERIC cells are text: the engine's own
+        // digits where a view has them.
+        if constexpr (std::is_same_v<V, kolt::ValueView>)
+          if (!v.view().empty()) return sink.Text(v.view().data(), v.view().size(), 0);
         char buf[24];
         char* end = buf + sizeof buf;
         char* p = IntegerDigits(n, end);

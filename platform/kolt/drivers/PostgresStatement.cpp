@@ -2,6 +2,7 @@
 #include "kolt/drivers/PostgresStatement.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -44,24 +45,40 @@ ReadAs readAs(Oid type) {
   }
 }
 
+// Eight ASCII digits as their number: pairs, then fours, then the eight,
+// each step one multiply of the little-endian word.
+std::uint64_t eightDigits(const char* p) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  w -= 0x3030303030303030ULL;
+  w = w * 10 + (w >> 8);
+  const std::uint64_t mask = 0x000000FF000000FFULL;
+  return ((w & mask) * (100 + (1000000ULL << 32)) + ((w >> 16) & mask) * (1 + (10000ULL << 32))) >> 32;
+}
+
 // The server writes an integer as an optional '-' and its digits; the
 // magnitude of the smallest BIGINT still fits the unsigned sum.
 std::int64_t serverInteger(const char* p, std::size_t n) {
   const bool negative = n && p[0] == '-';
   std::uint64_t x = 0;
-  for (std::size_t i = negative; i < n; ++i) x = x * 10 + static_cast<unsigned char>(p[i] - '0');
+  std::size_t i = negative;
+  for (; i + 8 <= n; i += 8) x = x * 100000000 + eightDigits(p + i);
+  for (; i < n; ++i) x = x * 10 + static_cast<unsigned char>(p[i] - '0');
   return static_cast<std::int64_t>(negative ? 0 - x : x);
 }
 
 // Reads one cell's text p[0..n) as the server wrote it into sink, in the
-// form the system's values take: integer(i, n), real(i, d), text(i, kind,
+// form the system's values take: integer(i, n), digits(i, n, p, len) (an
+// integer with the digits the server wrote, the only way to write it),
+// real(i, d), text(i, kind,
 // p, n) with text that lasts as long as the result, dateRoom(i) (26 bytes)
 // for a date, time or timestamp in the system's form, then made(i, kind, n)
 // once it is written there, and bytes(i, n), room for a byte value's n bytes.
 template <class Sink>
 void readCell(std::size_t i, ReadAs as, const char* p, std::size_t n, Sink& sink) {
   switch (as) {
-    case ReadAs::Integer: return sink.integer(i, serverInteger(p, n));
+    case ReadAs::Integer: return sink.digits(i, serverInteger(p, n), p, n);
     case ReadAs::Bool: return sink.integer(i, p[0] == 't' ? 1 : 0);
     case ReadAs::Real: {
       double d = 0;
@@ -101,6 +118,7 @@ struct ValueSink {
   char room[26];
   void null(std::size_t i) { row[i].setNull(); }
   void integer(std::size_t i, std::int64_t n) { row[i].setInt(n); }
+  void digits(std::size_t i, std::int64_t n, const char*, std::size_t) { row[i].setInt(n); }
   void real(std::size_t i, double d) { row[i].setDouble(d); }
   void text(std::size_t i, ValueKind k, const char* p, std::size_t n) { row[i].setText(k, p, n); }
   char* dateRoom(std::size_t) { return room; }
@@ -121,6 +139,9 @@ struct ViewSink {
   std::vector<Value>& scratch;
   void null(std::size_t i) { out[i] = ValueView(); }
   void integer(std::size_t i, std::int64_t n) { out[i] = ValueView(ValueKind::Int, n, 0, {}); }
+  void digits(std::size_t i, std::int64_t n, const char* p, std::size_t len) {
+    out[i] = ValueView(ValueKind::Int, n, 0, std::string_view(p, len));
+  }
   void real(std::size_t i, double d) { out[i] = ValueView(ValueKind::Double, 0, d, {}); }
   void text(std::size_t i, ValueKind k, const char* p, std::size_t n) {
     out[i] = ValueView(k, 0, 0, std::string_view(p, n));
@@ -423,12 +444,15 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   template <class Sink>
   void readRow(Sink& sink) const {
     const std::size_t n = row_.size();
+    PGresult* const result = batch_;
+    const int row = index_;
+    const ReadAs* reads = reads_.data();
     for (std::size_t i = 0; i < n; ++i) {
       const int c = static_cast<int>(i);
       // A NULL has no length: only a value without one is asked whether it is NULL.
-      const int len = PQgetlength(batch_, index_, c);
-      if (len <= 0 && PQgetisnull(batch_, index_, c)) sink.null(i);
-      else readCell(i, reads_[i], PQgetvalue(batch_, index_, c), static_cast<std::size_t>(len), sink);
+      const int len = PQgetlength(result, row, c);
+      if (len <= 0 && PQgetisnull(result, row, c)) sink.null(i);
+      else readCell(i, reads[i], PQgetvalue(result, row, c), static_cast<std::size_t>(len), sink);
     }
   }
 
