@@ -192,16 +192,16 @@ TEST_P(RowReaderTest, ServerTextFormsAtTheirEdgesReadAsValueGivesThem) {
       "-9223372036854775808, NULL",
       "2, -12.345, 0, -123456.789, '-infinity', '23:59:59.999999', '-infinity', '-infinity', 'Infinity', "
       "9223372036854775807, NULL",
-      "3, 0.000001, 99999, 0, '0001-01-01', '24:00:00', '0001-01-01 00:00:00', '2024-01-01 00:00:00Z', "
-      "'-Infinity', 12345678, NULL",
-      "4, -0, -1, -0.001, '9999-12-31', '12:00:00', '9999-12-31 23:59:59.999999', 'infinity', -1e-300, "
+      "30000, 0.000001, 99999, 0, '0001-01-01', '24:00:00', '0001-01-01 00:00:00', '2024-01-01 00:00:00Z', "
+      "'-Infinity', 123456789012, NULL",
+      "-123456, -0, -1, -0.001, '9999-12-31', '12:00:00', '9999-12-31 23:59:59.999999', 'infinity', -1e-300, "
       "-1234567890123456, NULL",
   };
   for (const char* row : rows) Exec("INSERT INTO " + q("EDGE") + " VALUES (" + row + ")");
   // Bytes: empty, and every byte once.
   std::string all;
   for (int b = 0; b < 256; ++b) all += char(b);
-  for (const auto& [k, bytes] : {std::pair{1, std::string()}, std::pair{2, all}}) {
+  for (const auto& [k, bytes] : {std::pair{1, std::string()}, std::pair{30000, all}}) {
     auto upd = NewStatement("UPDATE " + q("EDGE") + " SET BY = ? WHERE K = " + std::to_string(k));
     IAHostVariables vars(upd->HostVariables(KoltMissingArg()));
     Take(vars.Add());
@@ -212,7 +212,7 @@ TEST_P(RowReaderTest, ServerTextFormsAtTheirEdgesReadAsValueGivesThem) {
     ASSERT_FALSE(o.error) << o;
   }
   Commit();
-  const std::string sql = "SELECT K, NU, N0, NS, D, T, TS, TZ, F, B, BY FROM " + q("EDGE") + " ORDER BY K";
+  const std::string sql = "SELECT K, NU, N0, NS, D, T, TS, TZ, F, B, BY FROM " + q("EDGE") + " ORDER BY B";
   const auto expected = ByFetch(sql);
   ASSERT_EQ(expected.size(), std::size(rows));
   // What the server writes, as Value gives it.
@@ -220,9 +220,14 @@ TEST_P(RowReaderTest, ServerTextFormsAtTheirEdgesReadAsValueGivesThem) {
   EXPECT_EQ(expected[0][2], "vt 8: -7");
   EXPECT_EQ(expected[0][3], "vt 8: -0.500");
   EXPECT_EQ(expected[0][4], "vt 8: infinity");
-  EXPECT_EQ(expected[1][6], "vt 8: -infinity");
-  const char* bigints[] = {"-9223372036854775808", "9223372036854775807", "12345678", "-1234567890123456"};
-  for (std::size_t r = 0; r < std::size(bigints); ++r) EXPECT_EQ(expected[r][9], std::string("vt 8: ") + bigints[r]);
+  EXPECT_EQ(expected[3][6], "vt 8: -infinity");
+  // Integers across the reading's steps of eight and four digits.
+  const char* keys[] = {"1", "-123456", "30000", "2"};
+  const char* bigints[] = {"-9223372036854775808", "-1234567890123456", "123456789012", "9223372036854775807"};
+  for (std::size_t r = 0; r < std::size(bigints); ++r) {
+    EXPECT_EQ(expected[r][0], std::string("vt 3: ") + keys[r]);
+    EXPECT_EQ(expected[r][9], std::string("vt 8: ") + bigints[r]);
+  }
   for (bool bHold : {false, true})
     for (LONG nBlock : {1, 3, 300}) {
       SCOPED_TRACE("block of " + std::to_string(nBlock) + (bHold ? " with hold" : ""));

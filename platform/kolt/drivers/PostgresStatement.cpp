@@ -57,13 +57,26 @@ std::uint64_t eightDigits(const char* p) {
   return ((w & mask) * (100 + (1000000ULL << 32)) + ((w >> 16) & mask) * (1 + (10000ULL << 32))) >> 32;
 }
 
+// Four ASCII digits as their number, as eightDigits does.
+std::uint32_t fourDigits(const char* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  w -= 0x30303030U;
+  w = w * 10 + (w >> 8);  // two-digit pairs in bytes 0 and 2
+  return (w & 0xFF) * 100 + ((w >> 16) & 0xFF);
+}
+
 // The server writes an integer as an optional '-' and its digits; the
 // magnitude of the smallest BIGINT still fits the unsigned sum.
-std::int64_t serverInteger(const char* p, std::size_t n) {
+[[gnu::always_inline]] inline std::int64_t serverInteger(const char* p, std::size_t n) {
   const bool negative = n && p[0] == '-';
   std::uint64_t x = 0;
   std::size_t i = negative;
   for (; i + 8 <= n; i += 8) x = x * 100000000 + eightDigits(p + i);
+  if (i + 4 <= n) {
+    x = x * 10000 + fourDigits(p + i);
+    i += 4;
+  }
   for (; i < n; ++i) x = x * 10 + static_cast<unsigned char>(p[i] - '0');
   return static_cast<std::int64_t>(negative ? 0 - x : x);
 }
@@ -76,7 +89,7 @@ std::int64_t serverInteger(const char* p, std::size_t n) {
 // for a date, time or timestamp in the system's form, then made(i, kind, n)
 // once it is written there, and bytes(i, n), room for a byte value's n bytes.
 template <class Sink>
-void readCell(std::size_t i, ReadAs as, const char* p, std::size_t n, Sink& sink) {
+[[gnu::always_inline]] inline void readCell(std::size_t i, ReadAs as, const char* p, std::size_t n, Sink& sink) {
   switch (as) {
     case ReadAs::Integer: return sink.digits(i, serverInteger(p, n), p, n);
     case ReadAs::Bool: return sink.integer(i, p[0] == 't' ? 1 : 0);
