@@ -149,7 +149,7 @@ struct ValueSink {
 struct ViewSink {
   ValueView* out;
   char* rooms;
-  std::vector<Value>& scratch;
+  Value* scratch;  // one a column, never moved while views point into it
   void null(std::size_t i) { out[i] = ValueView(); }
   void integer(std::size_t i, std::int64_t n) { out[i] = ValueView(ValueKind::Int, n, 0, {}); }
   void digits(std::size_t i, std::int64_t n, const char* p, std::size_t len) {
@@ -162,7 +162,6 @@ struct ViewSink {
   char* dateRoom(std::size_t i) { return rooms + 26 * i; }
   void made(std::size_t i, ValueKind k, std::size_t n) { out[i] = ValueView(k, 0, 0, std::string_view(rooms + 26 * i, n)); }
   char* bytes(std::size_t i, std::size_t n) {
-    if (scratch.size() <= i) scratch.resize(i + 1);
     std::string& s = scratch[i].mutableStr(ValueKind::Bytes);
     s.resize(n);
     out[i] = ValueView(ValueKind::Bytes, 0, 0, std::string_view(s.data(), n));
@@ -287,7 +286,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   // its remaining rows (and the cursor was declared SCROLL for that).
   PostgresCursor(PostgresStatement& s, std::string name, bool scrollable, bool held)
       : s_(s), name_(std::move(name)), scrollable_(scrollable), held_(held), row_(s.columns_.size()),
-        rooms_(26 * row_.size()) {
+        rooms_(26 * row_.size()), scratch_(row_.size()) {
     for (Oid type : s.types_) reads_.push_back(readAs(type));
     fetchText_ = "FETCH FORWARD " + std::to_string(PostgresStatement::kBatchRows) + " FROM " + name_;
     if (held_) s_.connection_.holdUntilCommit(this);
@@ -341,7 +340,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   bool rowViews(std::vector<ValueView>& out) const override {
     if (!unread_) return false;
     out.resize(row_.size());
-    ViewSink sink{out.data(), rooms_.data(), scratch_};
+    ViewSink sink{out.data(), rooms_.data(), scratch_.data()};
     readRow(sink);
     return true;
   }
@@ -478,7 +477,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   mutable bool unread_ = false;  // the result's current row is not in row_ yet
   std::vector<ReadAs> reads_;  // of each column
   mutable std::vector<char> rooms_;  // the views' dates, times and timestamps: 26 bytes a column
-  mutable std::vector<Value> scratch_;  // the views' decoded bytes, of the columns that had some
+  mutable std::vector<Value> scratch_;  // the views' decoded bytes, a Value a column
   PGresult* batch_ = nullptr;
   int rows_ = 0;
   int index_ = -1;
