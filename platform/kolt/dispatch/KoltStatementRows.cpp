@@ -114,10 +114,11 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
       nColumns = m_forms.size();
     }
     // Cells and row sizes are kept from block to block, grown by doubling
-    // from room for the rows asked for (up to a few blocks' worth).
+    // from room for the rows asked for (up to a block of 256).
     if (const std::size_t need = std::size_t(nRows + 1) * nColumns; need > m_cells.size())
-      m_cells.resize(std::max({need, 2 * m_cells.size(), std::size_t(std::min<LONG>(nMaxRows, 1024)) * nColumns}));
-    if (std::size_t(nRows) >= m_rowBytes.size()) m_rowBytes.resize(std::max<std::size_t>(16, 2 * m_rowBytes.size()));
+      m_cells.resize(std::max({need, 2 * m_cells.size(), std::size_t(std::min<LONG>(nMaxRows, 256)) * nColumns}));
+    if (std::size_t(nRows) >= m_rowBytes.size())
+      m_rowBytes.resize(std::max(std::size_t(std::min<LONG>(nMaxRows, 256)), 2 * m_rowBytes.size()));
     KoltCell* cells = m_cells.data() + std::size_t(nRows) * nColumns;
     sink.rowBytes = 0;
     // The row's values where the cursor keeps them, else in one call;
