@@ -5,7 +5,9 @@
 // the same error object Fetch gives.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -233,6 +235,52 @@ TEST_P(RowReaderTest, ServerTextFormsAtTheirEdgesReadAsValueGivesThem) {
       SCOPED_TRACE("block of " + std::to_string(nBlock) + (bHold ? " with hold" : ""));
       EXPECT_EQ(ByReader(sql, nBlock, -1, bHold), expected);
     }
+}
+
+// A double is the one its text as the server writes it stands for, the
+// nearest to it, whether its digits are few or many, its point anywhere,
+// its exponent far out: by Value and by the reader alike.
+TEST_P(RowReaderTest, DoublesAreTheNearestToTheServersText) {
+  if (!pg()) GTEST_SKIP() << "the text is the server's";
+  Exec("CREATE TABLE " + q("FL") + " (K INTEGER, F FLOAT)");
+  const char* values[] = {"0.1", "0.3", "0.1 + 0.2", "-1234.25", "100", "123456789012345", "1234567890123456",
+                          "0.000123456789012345", "9007199254740993", "1e15", "1e22", "1e23", "-0.0", "5e-324",
+                          "2.2250738585072014e-308", "1.7976931348623157e308", "299792.458", "-7.0e-7", "0"};
+  int k = 0;
+  for (const char* v : values) Exec("INSERT INTO " + q("FL") + " VALUES (" + std::to_string(++k) + ", " + v + ")");
+  Commit();
+  auto s = NewStatement("SELECT F, CAST(F AS VARCHAR(40)) FROM " + q("FL") + " ORDER BY K");
+  Outcome o = Take(s->Open());
+  ASSERT_FALSE(o.error) << o;
+  auto nearest = [](const std::string& text) {
+    double d = 0;
+    std::from_chars(text.data(), text.data() + text.size(), d);
+    return d;
+  };
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  std::size_t n = 0;
+  for (;; ++n) {
+    Outcome f = Take(s->Fetch(COleVariant(LONG(-1))));
+    if (f.error || f.code != 0) break;
+    COleVariant d = s->GetValueChecked(0), t = s->GetValueChecked(1);
+    ASSERT_EQ(d.vt, VT_R8);
+    ASSERT_EQ(t.vt, VT_BSTR);
+    const std::string text(t.bstrVal, SysStringLen(t.bstrVal));
+    EXPECT_TRUE(same(d.dblVal, nearest(text))) << text;
+  }
+  EXPECT_EQ(n, std::size(values));
+  Take(s->Close());
+  Take(s->Open());
+  CKoltRowReader reader(*s);
+  reader.Read(-1, 300);
+  ASSERT_EQ(reader.GetRowCount(), LONG(std::size(values)));
+  for (LONG r = 0; r < reader.GetRowCount(); ++r) {
+    const KoltCell* cells = reader.GetRow(r);
+    ASSERT_EQ(cells[0].vt, VT_R8);
+    const std::string text(cells[1].pText, cells[1].nLength);
+    EXPECT_TRUE(same(cells[0].dblVal, nearest(text))) << text;
+  }
+  Take(s->Close());
 }
 
 // The same steps once with Fetch, once with the reader, on connections of

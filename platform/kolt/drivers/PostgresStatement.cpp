@@ -81,6 +81,35 @@ std::uint32_t fourDigits(const char* p) {
   return static_cast<std::int64_t>(negative ? 0 - x : x);
 }
 
+// The server's shortest text of most doubles ("-1234.25"): when its digits
+// are few enough to be a double exactly, and so is the power of ten its
+// point stands for, one division rounds to the nearest double as reading
+// the whole text does. Else false: the general reader reads it.
+bool shortReal(const char* p, std::size_t n, double& out) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = n && p[0] == '-';
+  std::uint64_t m = 0;
+  std::size_t digits = 0, fraction = 0;
+  bool point = false;
+  for (std::size_t i = negative; i < n; ++i) {
+    const unsigned d = static_cast<unsigned char>(p[i] - '0');
+    if (d <= 9) {
+      m = m * 10 + d;
+      ++digits;
+      fraction += point;
+    } else if (p[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 15) return false;
+  const double x = static_cast<double>(m) / kTens[fraction];
+  out = negative ? -x : x;
+  return true;
+}
+
 // Reads one cell's text p[0..n) as the server wrote it into sink, in the
 // form the system's values take: integer(i, n), digits(i, n, p, len) (an
 // integer with the digits the server wrote, the only way to write it),
@@ -95,7 +124,8 @@ template <class Sink>
     case ReadAs::Bool: return sink.integer(i, p[0] == 't' ? 1 : 0);
     case ReadAs::Real: {
       double d = 0;
-      if (std::from_chars(p, p + n, d).ec != std::errc()) d = std::strtod(p, nullptr);  // NaN, Infinity
+      if (!shortReal(p, n, d) && std::from_chars(p, p + n, d).ec != std::errc())
+        d = std::strtod(p, nullptr);  // NaN, Infinity
       return sink.real(i, d);
     }
     case ReadAs::Decimal: return sink.text(i, ValueKind::Decimal, p, n);
