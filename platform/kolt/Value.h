@@ -72,7 +72,9 @@ class Value {
 };
 
 // A value read where its cursor keeps it, its bytes not copied: valid
-// until that cursor moves or closes. The same questions as a Value's.
+// until that cursor moves or closes. The same questions as a Value's. An
+// integer's view may also hold, as its text, the digits its engine wrote it
+// with, when they are the only way to write it ('-' and no leading zeros).
 class ValueView {
  public:
   ValueView() = default;

@@ -5,7 +5,9 @@
 // the same error object Fetch gives.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -177,6 +179,108 @@ TEST_P(RowReaderTest, CellsAreWhatFetchAndValueGiveInBlocksOfEverySize) {
   EXPECT_EQ(ByReader(sql, 3, 0, true), ByFetch(sql, 0));
   // An empty result ends the first block with 100 and no row.
   EXPECT_TRUE(ByReader(kSelect + q("RR") + " WHERE K < 0", 5).empty());
+}
+
+// The server's own text forms at their edges: numerics negative, without
+// scale or not a number, dates and timestamps at infinity, times and
+// timestamps with a zone, doubles beyond the finite, empty and odd bytes.
+TEST_P(RowReaderTest, ServerTextFormsAtTheirEdgesReadAsValueGivesThem) {
+  if (!pg()) GTEST_SKIP() << "the text forms are the server's";
+  Exec("CREATE TABLE " + q("EDGE") +
+       " (K INTEGER, NU NUMERIC, N0 NUMERIC(5,0), NS DECIMAL(9,3), D DATE, T TIME, TS TIMESTAMP, "
+       "TZ TIMESTAMP WITH TIME ZONE, F FLOAT, B BIGINT, BY BLOB(1K))");
+  const char* rows[] = {
+      "1, 'NaN', -7, -0.5, 'infinity', '00:00:00', 'infinity', '2024-02-29 13:05:09.5+05:30', 'NaN', "
+      "-9223372036854775808, NULL",
+      "2, -12.345, 0, -123456.789, '-infinity', '23:59:59.999999', '-infinity', '-infinity', 'Infinity', "
+      "9223372036854775807, NULL",
+      "30000, 0.000001, 99999, 0, '0001-01-01', '24:00:00', '0001-01-01 00:00:00', '2024-01-01 00:00:00Z', "
+      "'-Infinity', 123456789012, NULL",
+      "-123456, -0, -1, -0.001, '9999-12-31', '12:00:00', '9999-12-31 23:59:59.999999', 'infinity', -1e-300, "
+      "-1234567890123456, NULL",
+  };
+  for (const char* row : rows) Exec("INSERT INTO " + q("EDGE") + " VALUES (" + row + ")");
+  // Bytes: empty, and every byte once.
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += char(b);
+  for (const auto& [k, bytes] : {std::pair{1, std::string()}, std::pair{30000, all}}) {
+    auto upd = NewStatement("UPDATE " + q("EDGE") + " SET BY = ? WHERE K = " + std::to_string(k));
+    IAHostVariables vars(upd->HostVariables(KoltMissingArg()));
+    Take(vars.Add());
+    IAHostVariable by(upd->HostVariables(COleVariant(LONG(0))));
+    by.SetSqlType(404);
+    by.SetValue(COleVariant(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size())));
+    Outcome o = Take(upd->Execute());
+    ASSERT_FALSE(o.error) << o;
+  }
+  Commit();
+  const std::string sql = "SELECT K, NU, N0, NS, D, T, TS, TZ, F, B, BY FROM " + q("EDGE") + " ORDER BY B";
+  const auto expected = ByFetch(sql);
+  ASSERT_EQ(expected.size(), std::size(rows));
+  // What the server writes, as Value gives it.
+  EXPECT_EQ(expected[0][1], "vt 8: NaN");
+  EXPECT_EQ(expected[0][2], "vt 8: -7");
+  EXPECT_EQ(expected[0][3], "vt 8: -0.500");
+  EXPECT_EQ(expected[0][4], "vt 8: infinity");
+  EXPECT_EQ(expected[3][6], "vt 8: -infinity");
+  // Integers across the reading's steps of eight and four digits.
+  const char* keys[] = {"1", "-123456", "30000", "2"};
+  const char* bigints[] = {"-9223372036854775808", "-1234567890123456", "123456789012", "9223372036854775807"};
+  for (std::size_t r = 0; r < std::size(bigints); ++r) {
+    EXPECT_EQ(expected[r][0], std::string("vt 3: ") + keys[r]);
+    EXPECT_EQ(expected[r][9], std::string("vt 8: ") + bigints[r]);
+  }
+  for (bool bHold : {false, true})
+    for (LONG nBlock : {1, 3, 300}) {
+      SCOPED_TRACE("block of " + std::to_string(nBlock) + (bHold ? " with hold" : ""));
+      EXPECT_EQ(ByReader(sql, nBlock, -1, bHold), expected);
+    }
+}
+
+// A double is the one its text as the server writes it stands for, the
+// nearest to it, whether its digits are few or many, its point anywhere,
+// its exponent far out: by Value and by the reader alike.
+TEST_P(RowReaderTest, DoublesAreTheNearestToTheServersText) {
+  if (!pg()) GTEST_SKIP() << "the text is the server's";
+  Exec("CREATE TABLE " + q("FL") + " (K INTEGER, F FLOAT)");
+  const char* values[] = {"0.1", "0.3", "0.1 + 0.2", "-1234.25", "100", "123456789012345", "1234567890123456",
+                          "0.000123456789012345", "9007199254740993", "1e15", "1e22", "1e23", "-0.0", "5e-324",
+                          "2.2250738585072014e-308", "1.7976931348623157e308", "299792.458", "-7.0e-7", "0"};
+  int k = 0;
+  for (const char* v : values) Exec("INSERT INTO " + q("FL") + " VALUES (" + std::to_string(++k) + ", " + v + ")");
+  Commit();
+  auto s = NewStatement("SELECT F, CAST(F AS VARCHAR(40)) FROM " + q("FL") + " ORDER BY K");
+  Outcome o = Take(s->Open());
+  ASSERT_FALSE(o.error) << o;
+  auto nearest = [](const std::string& text) {
+    double d = 0;
+    std::from_chars(text.data(), text.data() + text.size(), d);
+    return d;
+  };
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  std::size_t n = 0;
+  for (;; ++n) {
+    Outcome f = Take(s->Fetch(COleVariant(LONG(-1))));
+    if (f.error || f.code != 0) break;
+    COleVariant d = s->GetValueChecked(0), t = s->GetValueChecked(1);
+    ASSERT_EQ(d.vt, VT_R8);
+    ASSERT_EQ(t.vt, VT_BSTR);
+    const std::string text(t.bstrVal, SysStringLen(t.bstrVal));
+    EXPECT_TRUE(same(d.dblVal, nearest(text))) << text;
+  }
+  EXPECT_EQ(n, std::size(values));
+  Take(s->Close());
+  Take(s->Open());
+  CKoltRowReader reader(*s);
+  reader.Read(-1, 300);
+  ASSERT_EQ(reader.GetRowCount(), LONG(std::size(values)));
+  for (LONG r = 0; r < reader.GetRowCount(); ++r) {
+    const KoltCell* cells = reader.GetRow(r);
+    ASSERT_EQ(cells[0].vt, VT_R8);
+    const std::string text(cells[1].pText, cells[1].nLength);
+    EXPECT_TRUE(same(cells[0].dblVal, nearest(text))) << text;
+  }
+  Take(s->Close());
 }
 
 // The same steps once with Fetch, once with the reader, on connections of

@@ -41,9 +41,11 @@ struct CellSink {
     cell->nLength = 0;
     cell->dblVal = d;
   }
-  void Text(const char* p, std::size_t n, std::size_t pad) { Store(VT_BSTR, p, n, pad); }
+  [[gnu::always_inline]] void Text(const char* p, std::size_t n, std::size_t pad) { Store(VT_BSTR, p, n, pad); }
   void Bytes(std::string_view b) { Store(VT_ARRAY | VT_UI1, b.data(), b.size(), 0); }
-  void Store(VARTYPE vt, const char* p, std::size_t n, std::size_t pad) {
+  // Text and Store are inlined where each form calls them: a call would
+  // cost what a short cell's copy does.
+  [[gnu::always_inline]] void Store(VARTYPE vt, const char* p, std::size_t n, std::size_t pad) {
     const std::size_t end = used + n + pad;
     if (end > bytes.size()) Grow(end);
     char* at = bytes.data() + used;
@@ -56,10 +58,11 @@ struct CellSink {
     rowBytes += cell->nLength;
   }
   // Room grows by doubling, so that a cell costs its bytes' copy; rarely,
-  // as the buffer is kept from block to block.
+  // as the buffer is kept from block to block, and from a first room that
+  // holds a block of short rows.
   [[gnu::noinline]] void Grow(std::size_t end) {
     const char* was = bytes.data();
-    bytes.resize(std::max(end, 2 * bytes.size()));
+    bytes.resize(std::max({end, 2 * bytes.size(), std::size_t(32768)}));
     for (KoltCell* c = cells.data(); c != cell; ++c)
       if (c->vt == VT_BSTR || c->vt == (VT_ARRAY | VT_UI1)) c->pText = bytes.data() + (c->pText - was);
   }
@@ -110,23 +113,29 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
       for (const kolt::ColumnInfo& column : stmt.columns()) m_forms.emplace_back(column);
       nColumns = m_forms.size();
     }
-    // Cells and row sizes are kept from block to block, grown by doubling.
+    // Cells and row sizes are kept from block to block, grown by doubling
+    // from room for the rows asked for (up to a block of 256).
     if (const std::size_t need = std::size_t(nRows + 1) * nColumns; need > m_cells.size())
-      m_cells.resize(std::max(need, 2 * m_cells.size()));
-    if (std::size_t(nRows) >= m_rowBytes.size()) m_rowBytes.resize(std::max<std::size_t>(16, 2 * m_rowBytes.size()));
+      m_cells.resize(std::max({need, 2 * m_cells.size(), std::size_t(std::min<LONG>(nMaxRows, 256)) * nColumns}));
+    if (std::size_t(nRows) >= m_rowBytes.size())
+      m_rowBytes.resize(std::max(std::size_t(std::min<LONG>(nMaxRows, 256)), 2 * m_rowBytes.size()));
     KoltCell* cells = m_cells.data() + std::size_t(nRows) * nColumns;
     sink.rowBytes = 0;
     // The row's values where the cursor keeps them, else in one call;
     // column by column only to report why there are none.
+    // The columns' forms and the views are read through pointers of their
+    // own: the bytes the cells write could be any object's to the compiler.
+    const ColumnForm* forms = m_forms.data();
     if (stmt.rowViews(m_views)) {
+      const kolt::ValueView* views = m_views.data();
       for (std::size_t j = 0; j < nColumns; ++j) {
         sink.cell = cells + j;
-        ConvertValue(m_views[j], m_forms[j], connection, sink);
+        ConvertValue(views[j], forms[j], connection, sink);
       }
     } else if (const kolt::Value* values = stmt.rowValues()) {
       for (std::size_t j = 0; j < nColumns; ++j) {
         sink.cell = cells + j;
-        ConvertValue(values[j], m_forms[j], connection, sink);
+        ConvertValue(values[j], forms[j], connection, sink);
       }
     } else {
       std::size_t j = 0;
@@ -134,7 +143,7 @@ HRESULT CKoltStatementRows::ReadRows(LONG nFirstRow, LONG nMaxRows, KoltRowBlock
         const kolt::Value* value = stmt.value(j);
         if (!value) break;
         sink.cell = cells + j;
-        ConvertValue(*value, m_forms[j], connection, sink);
+        ConvertValue(*value, forms[j], connection, sink);
       }
       if (j < nColumns) {
         // As Value answers: an error object in place of the row.

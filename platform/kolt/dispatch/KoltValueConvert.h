@@ -4,13 +4,13 @@
 // locator) and formats the text; the sink only stores what it is given.
 #pragma once
 
-#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "com/OleAuto.h"
 #include "kolt/Connection.h"
@@ -35,8 +35,11 @@ inline std::size_t CharPadding(std::string_view s, std::size_t length) {
   for (; i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
-    // Bit 7 set and bit 6 clear in a byte.
-    continuing += std::size_t(std::popcount(w & ~(w << 1) & 0x8080808080808080ULL));
+    // Bit 7 set and bit 6 clear in a byte, as a 1 in each such byte, summed
+    // into the top byte by one multiply (no call where the machine's
+    // population count is not assumed).
+    const std::uint64_t ones = (w & ~(w << 1) & 0x8080808080808080ULL) >> 7;
+    continuing += std::size_t((ones * 0x0101010101010101ULL) >> 56);
   }
   for (; i < n; ++i) continuing += (static_cast<unsigned char>(p[i]) & 0xC0) == 0x80;
   const std::size_t chars = n - continuing;
@@ -89,7 +92,10 @@ void ConvertValue(const V& v, const ColumnForm& form, kolt::Connection* connecti
       const bool asText = form.bigint || n < INT32_MIN || n > INT32_MAX;
       if (!asText && form.smallint && n >= SHRT_MIN && n <= SHRT_MAX) return sink.I2(SHORT(n));
       if (asText || form.decimal) {
-        // BIGINT, DECIMAL and NUMERIC cells are text.
+        // BIGINT, DECIMAL and NUMERIC cells are text: the engine's own
+        // digits where a view has them.
+        if constexpr (std::is_same_v<V, kolt::ValueView>)
+          if (!v.view().empty()) return sink.Text(v.view().data(), v.view().size(), 0);
         char buf[24];
         char* end = buf + sizeof buf;
         char* p = IntegerDigits(n, end);

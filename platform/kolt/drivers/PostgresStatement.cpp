@@ -2,6 +2,7 @@
 #include "kolt/drivers/PostgresStatement.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -27,42 +28,176 @@ int hexDigit(char c) {
   return 0;
 }
 
-void fillValue(Value& v, Oid type, const char* p, int len) {
+// How a column's cells are read, from its type: decided once for a cursor.
+enum class ReadAs : std::uint8_t { Integer, Bool, Real, Decimal, Date, Time, Timestamp, Bytes, Text };
+
+ReadAs readAs(Oid type) {
   switch (type) {
-    case kInt2: case kInt4: case kInt8: case kOid: {
-      std::int64_t x = 0;
-      std::from_chars(p, p + len, x);
-      v.setInt(x);
-      break;
-    }
-    case kBool: v.setInt(p[0] == 't' ? 1 : 0); break;
-    case kFloat4: case kFloat8: {
-      double d = 0;
-      if (std::from_chars(p, p + len, d).ec != std::errc()) d = std::strtod(p, nullptr);  // NaN, Infinity
-      v.setDouble(d);
-      break;
-    }
-    case kNumericOid: v.setText(ValueKind::Decimal, p, static_cast<std::size_t>(len)); break;
-    case kDateOid: setSystemDateTime(v, ValueKind::Date, p, static_cast<std::size_t>(len)); break;
-    case kTimeOid: case kTimeTz: setSystemDateTime(v, ValueKind::Time, p, static_cast<std::size_t>(len)); break;
-    case kTimestampOid: case kTimestampTz:
-      setSystemDateTime(v, ValueKind::Timestamp, p, static_cast<std::size_t>(len));
-      break;
-    case kBytea: {
-      // Hex output: \x0a1b...
-      std::string& s = v.mutableStr(ValueKind::Bytes);
-      s.clear();
-      if (len >= 2 && p[0] == '\\' && p[1] == 'x') {
-        s.resize(static_cast<std::size_t>((len - 2) / 2));
-        for (int i = 2, j = 0; i + 1 < len; i += 2, ++j) s[j] = static_cast<char>(hexDigit(p[i]) << 4 | hexDigit(p[i + 1]));
-      } else {
-        s.assign(p, static_cast<std::size_t>(len));
-      }
-      break;
-    }
-    default: v.setText(ValueKind::Text, p, static_cast<std::size_t>(len));
+    case kInt2: case kInt4: case kInt8: case kOid: return ReadAs::Integer;
+    case kBool: return ReadAs::Bool;
+    case kFloat4: case kFloat8: return ReadAs::Real;
+    case kNumericOid: return ReadAs::Decimal;
+    case kDateOid: return ReadAs::Date;
+    case kTimeOid: case kTimeTz: return ReadAs::Time;
+    case kTimestampOid: case kTimestampTz: return ReadAs::Timestamp;
+    case kBytea: return ReadAs::Bytes;
+    default: return ReadAs::Text;
   }
 }
+
+// Eight ASCII digits as their number: pairs, then fours, then the eight,
+// each step one multiply of the little-endian word.
+std::uint64_t eightDigits(const char* p) {
+  static_assert(std::endian::native == std::endian::little);
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  w -= 0x3030303030303030ULL;
+  w = w * 10 + (w >> 8);
+  const std::uint64_t mask = 0x000000FF000000FFULL;
+  return ((w & mask) * (100 + (1000000ULL << 32)) + ((w >> 16) & mask) * (1 + (10000ULL << 32))) >> 32;
+}
+
+// Four ASCII digits as their number, as eightDigits does.
+std::uint32_t fourDigits(const char* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, 4);
+  w -= 0x30303030U;
+  w = w * 10 + (w >> 8);  // two-digit pairs in bytes 0 and 2
+  return (w & 0xFF) * 100 + ((w >> 16) & 0xFF);
+}
+
+// The server writes an integer as an optional '-' and its digits; the
+// magnitude of the smallest BIGINT still fits the unsigned sum.
+[[gnu::always_inline]] inline std::int64_t serverInteger(const char* p, std::size_t n) {
+  const bool negative = n && p[0] == '-';
+  std::uint64_t x = 0;
+  std::size_t i = negative;
+  for (; i + 8 <= n; i += 8) x = x * 100000000 + eightDigits(p + i);
+  if (i + 4 <= n) {
+    x = x * 10000 + fourDigits(p + i);
+    i += 4;
+  }
+  for (; i < n; ++i) x = x * 10 + static_cast<unsigned char>(p[i] - '0');
+  return static_cast<std::int64_t>(negative ? 0 - x : x);
+}
+
+// The server's shortest text of most doubles ("-1234.25"): when its digits
+// are few enough to be a double exactly, and so is the power of ten its
+// point stands for, one division rounds to the nearest double as reading
+// the whole text does. Else false: the general reader reads it.
+bool shortReal(const char* p, std::size_t n, double& out) {
+  static constexpr double kTens[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = n && p[0] == '-';
+  std::uint64_t m = 0;
+  std::size_t digits = 0, fraction = 0;
+  bool point = false;
+  for (std::size_t i = negative; i < n; ++i) {
+    const unsigned d = static_cast<unsigned char>(p[i] - '0');
+    if (d <= 9) {
+      m = m * 10 + d;
+      ++digits;
+      fraction += point;
+    } else if (p[i] == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || digits > 15) return false;
+  const double x = static_cast<double>(m) / kTens[fraction];
+  out = negative ? -x : x;
+  return true;
+}
+
+// Reads one cell's text p[0..n) as the server wrote it into sink, in the
+// form the system's values take: integer(i, n), digits(i, n, p, len) (an
+// integer with the digits the server wrote, the only way to write it),
+// real(i, d), text(i, kind,
+// p, n) with text that lasts as long as the result, dateRoom(i) (26 bytes)
+// for a date, time or timestamp in the system's form, then made(i, kind, n)
+// once it is written there, and bytes(i, n), room for a byte value's n bytes.
+template <class Sink>
+[[gnu::always_inline]] inline void readCell(std::size_t i, ReadAs as, const char* p, std::size_t n, Sink& sink) {
+  switch (as) {
+    case ReadAs::Integer: return sink.digits(i, serverInteger(p, n), p, n);
+    case ReadAs::Bool: return sink.integer(i, p[0] == 't' ? 1 : 0);
+    case ReadAs::Real: {
+      double d = 0;
+      if (!shortReal(p, n, d) && std::from_chars(p, p + n, d).ec != std::errc())
+        d = std::strtod(p, nullptr);  // NaN, Infinity
+      return sink.real(i, d);
+    }
+    case ReadAs::Decimal: return sink.text(i, ValueKind::Decimal, p, n);
+    case ReadAs::Date:
+    case ReadAs::Time:
+    case ReadAs::Timestamp: {
+      const ValueKind k = as == ReadAs::Date ? ValueKind::Date : as == ReadAs::Time ? ValueKind::Time : ValueKind::Timestamp;
+      char* room = sink.dateRoom(i);
+      const std::size_t made = as == ReadAs::Date   ? systemDate(p, n, room)
+                               : as == ReadAs::Time ? systemTime(p, n, room)
+                                                    : systemTimestamp(p, n, room);
+      // Text in no form the system reads ("infinity") is kept as it is.
+      if (made) return sink.made(i, k, made);
+      return sink.text(i, k, p, n);
+    }
+    case ReadAs::Bytes: {
+      // Hex output: \x0a1b...
+      if (n >= 2 && p[0] == '\\' && p[1] == 'x') {
+        char* out = sink.bytes(i, (n - 2) / 2);
+        for (std::size_t at = 2, j = 0; at + 1 < n; at += 2, ++j)
+          out[j] = static_cast<char>(hexDigit(p[at]) << 4 | hexDigit(p[at + 1]));
+        return;
+      }
+      return sink.text(i, ValueKind::Bytes, p, n);
+    }
+    case ReadAs::Text: return sink.text(i, ValueKind::Text, p, n);
+  }
+}
+
+// Cells into the cursor's Values, refilled in place.
+struct ValueSink {
+  std::vector<Value>& row;
+  char room[26];
+  void null(std::size_t i) { row[i].setNull(); }
+  void integer(std::size_t i, std::int64_t n) { row[i].setInt(n); }
+  void digits(std::size_t i, std::int64_t n, const char*, std::size_t) { row[i].setInt(n); }
+  void real(std::size_t i, double d) { row[i].setDouble(d); }
+  void text(std::size_t i, ValueKind k, const char* p, std::size_t n) { row[i].setText(k, p, n); }
+  char* dateRoom(std::size_t) { return room; }
+  void made(std::size_t i, ValueKind k, std::size_t n) { row[i].setText(k, room, n); }
+  char* bytes(std::size_t i, std::size_t n) {
+    std::string& s = row[i].mutableStr(ValueKind::Bytes);
+    s.resize(n);
+    return s.data();
+  }
+};
+
+// Cells as views: the result's text where it is kept as it is, until the
+// result is cleared; dates, times and timestamps in the system's form in
+// the column's 26 bytes of rooms, decoded bytes in its scratch Value.
+struct ViewSink {
+  ValueView* out;
+  char* rooms;
+  Value* scratch;  // one a column, never moved while views point into it
+  void null(std::size_t i) { out[i] = ValueView(); }
+  void integer(std::size_t i, std::int64_t n) { out[i] = ValueView(ValueKind::Int, n, 0, {}); }
+  void digits(std::size_t i, std::int64_t n, const char* p, std::size_t len) {
+    out[i] = ValueView(ValueKind::Int, n, 0, std::string_view(p, len));
+  }
+  void real(std::size_t i, double d) { out[i] = ValueView(ValueKind::Double, 0, d, {}); }
+  void text(std::size_t i, ValueKind k, const char* p, std::size_t n) {
+    out[i] = ValueView(k, 0, 0, std::string_view(p, n));
+  }
+  char* dateRoom(std::size_t i) { return rooms + 26 * i; }
+  void made(std::size_t i, ValueKind k, std::size_t n) { out[i] = ValueView(k, 0, 0, std::string_view(rooms + 26 * i, n)); }
+  char* bytes(std::size_t i, std::size_t n) {
+    std::string& s = scratch[i].mutableStr(ValueKind::Bytes);
+    s.resize(n);
+    out[i] = ValueView(ValueKind::Bytes, 0, 0, std::string_view(s.data(), n));
+    return s.data();
+  }
+};
 
 const char* builtinTypeName(Oid t) {
   switch (t) {
@@ -180,7 +315,9 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   // held: declared WITH HOLD inside the unit of work, so the commit computes
   // its remaining rows (and the cursor was declared SCROLL for that).
   PostgresCursor(PostgresStatement& s, std::string name, bool scrollable, bool held)
-      : s_(s), name_(std::move(name)), scrollable_(scrollable), held_(held), row_(s.columns_.size()) {
+      : s_(s), name_(std::move(name)), scrollable_(scrollable), held_(held), row_(s.columns_.size()),
+        rooms_(26 * row_.size()), scratch_(row_.size()) {
+    for (Oid type : s.types_) reads_.push_back(readAs(type));
     fetchText_ = "FETCH FORWARD " + std::to_string(PostgresStatement::kBatchRows) + " FROM " + name_;
     if (held_) s_.connection_.holdUntilCommit(this);
   }
@@ -190,7 +327,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     if (batch_ && index_ + 1 < rows_) {
       ++index_;
       ++pos_;
-      load();
+      unread_ = true;
       return {};
     }
     if (done_) {
@@ -209,7 +346,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     if (batch_ && position >= batchStart_ && position < batchStart_ + rows_) {
       index_ = static_cast<int>(position - batchStart_);
       pos_ = position;
-      load();
+      unread_ = true;
       return {};
     }
     if (gone_) return failure_;
@@ -220,9 +357,26 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     return fetchBatch("MOVE ABSOLUTE " + std::to_string(position) + " FROM " + name_, position);
   }
 
-  const std::vector<Value>& row() const override { return row_; }
+  // Read when asked for: the row reader takes views of the result instead.
+  const std::vector<Value>& row() const override {
+    if (unread_) {
+      unread_ = false;
+      ValueSink sink{row_, {}};
+      readRow(sink);
+    }
+    return row_;
+  }
+
+  bool rowViews(std::vector<ValueView>& out) const override {
+    if (!unread_) return false;
+    out.resize(row_.size());
+    ViewSink sink{out.data(), rooms_.data(), scratch_.data()};
+    readRow(sink);
+    return true;
+  }
 
   void close() override {
+    row();  // the row fetched last stays readable
     PQclear(batch_);
     batch_ = nullptr;
     if (held_) s_.connection_.releaseHold(this);
@@ -259,6 +413,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   // Fetches the batch that starts at the 0-based row start (after the
   // move, when one is given) and stands on its first row.
   Status fetchBatch(const std::string& move, std::int64_t start) {
+    row();  // the row fetched last stays readable if no other comes
     PQclear(batch_);
     batch_ = nullptr;
     rows_ = 0;
@@ -275,7 +430,7 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     batchStart_ = start;
     pos_ = start;
     index_ = 0;
-    load();
+    unread_ = true;
     return {};
   }
 
@@ -327,12 +482,19 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
     return st;
   }
 
-  void load() {
+  // The current row's cells, read from the result where the engine sent them.
+  template <class Sink>
+  void readRow(Sink& sink) const {
     const std::size_t n = row_.size();
+    PGresult* const result = batch_;
+    const int row = index_;
+    const ReadAs* reads = reads_.data();
     for (std::size_t i = 0; i < n; ++i) {
-      int c = static_cast<int>(i);
-      if (PQgetisnull(batch_, index_, c)) row_[i].setNull();
-      else fillValue(row_[i], s_.types_[i], PQgetvalue(batch_, index_, c), PQgetlength(batch_, index_, c));
+      const int c = static_cast<int>(i);
+      // A NULL has no length: only a value without one is asked whether it is NULL.
+      const int len = PQgetlength(result, row, c);
+      if (len <= 0 && PQgetisnull(result, row, c)) sink.null(i);
+      else readCell(i, reads[i], PQgetvalue(result, row, c), static_cast<std::size_t>(len), sink);
     }
   }
 
@@ -341,7 +503,11 @@ class PostgresCursor : public DriverCursor, public PgHeldCursor {
   std::string fetchText_;
   bool scrollable_;
   bool held_;
-  std::vector<Value> row_;
+  mutable std::vector<Value> row_;
+  mutable bool unread_ = false;  // the result's current row is not in row_ yet
+  std::vector<ReadAs> reads_;  // of each column
+  mutable std::vector<char> rooms_;  // the views' dates, times and timestamps: 26 bytes a column
+  mutable std::vector<Value> scratch_;  // the views' decoded bytes, a Value a column
   PGresult* batch_ = nullptr;
   int rows_ = 0;
   int index_ = -1;
