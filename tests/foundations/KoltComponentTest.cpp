@@ -563,6 +563,54 @@ TEST_P(ComponentTest, TheCursorWithoutDispatchCallsLeavesACellWithoutAValueToThe
   cells->Release();
 }
 
+// The wrapper keeps the statement's cursor while it holds the statement,
+// and lets it go with it: it never keeps the statement alive on its own.
+TEST_P(ComponentTest, TheWrapperKeepsTheCursorNoLongerThanTheStatement) {
+  Exec("CREATE TABLE " + q("WK") + " (N INTEGER)");
+  Exec("INSERT INTO " + q("WK") + " VALUES (5)");
+  std::unique_ptr<IAStatements> statements(m_conn.GetStatementsChecked());
+  LPDISPATCH object = statements->Add();
+  const auto refs = [object] {
+    object->AddRef();
+    return object->Release();
+  };
+  const ULONG alone = refs();  // the reference Add gave
+  const auto reads = [](IAStatement& s) {
+    ASSERT_EQ(Take(s.Fetch(COleVariant(LONG(0)))).code, 0);
+    EXPECT_EQ(s.GetValueChecked(0).lVal, 5);
+  };
+  {
+    IAStatement s(object, FALSE);  // does not own it: keeps nothing
+    s.SetSqlText(("SELECT N FROM " + q("WK")).c_str());
+    std::unique_ptr<IASqlStatus>(s.OpenChecked());
+    reads(s);
+    EXPECT_EQ(refs(), alone);
+    Take(s.Close());
+  }
+  object->AddRef();
+  IAStatement owner(object);
+  std::unique_ptr<IASqlStatus>(owner.OpenChecked());
+  reads(owner);
+  EXPECT_EQ(refs(), alone + 2);  // the wrapper's and its cursor's
+  {
+    IAStatement copy(owner);
+    IAStatement assigned;
+    assigned = owner;
+    reads(copy);
+    reads(assigned);
+    EXPECT_EQ(refs(), alone + 6);
+  }
+  EXPECT_EQ(refs(), alone + 2);
+  LPDISPATCH detached = owner.DetachDispatch();
+  EXPECT_EQ(refs(), alone + 1);
+  owner.AttachDispatch(detached);
+  reads(owner);
+  EXPECT_EQ(refs(), alone + 2);
+  owner.ReleaseDispatch();
+  EXPECT_EQ(refs(), alone);
+  object->Release();
+}
+
 TEST_P(ComponentTest, CursorWithHoldStaysOpenAcrossCommit) {
   Exec("CREATE TABLE " + q("H") + " (N INTEGER)");
   for (int i = 1; i <= 3; ++i) Exec("INSERT INTO " + q("H") + " VALUES (" + std::to_string(i) + ")");
