@@ -308,6 +308,7 @@ Status Statement::openCursor() {
   options.updatable = translation_.statement.rowIdentity && !readOnly_;
   options.withHold = withHold_;
   options.scrollable = scrollable_;
+  ++cursorsOpened_;
   Status st = prepared_->open(openVars_, options, cursorName_, cursor_);
   if (!st.ok()) {
     cursor_.reset();
@@ -322,6 +323,7 @@ Status Statement::openCursor() {
 }
 
 Status Statement::fetch(std::int64_t position) {
+  ++fetches_;
   if (!cursor_) return Status::sqlError(-501, "24501", "游標 " + cursorName_ + " 沒有開啟。");
   if (position < -1) return Status::misuse("列的位置必須是 0 或以上，或是代表下一列的 -1。");
   if (position != -1 && hasRow_ && position == position_) return {};
