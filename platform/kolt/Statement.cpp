@@ -323,7 +323,6 @@ Status Statement::openCursor() {
 }
 
 Status Statement::fetch(std::int64_t position) {
-  ++fetches_;
   if (!cursor_) return Status::sqlError(-501, "24501", "游標 " + cursorName_ + " 沒有開啟。");
   if (position < -1) return Status::misuse("列的位置必須是 0 或以上，或是代表下一列的 -1。");
   if (position != -1 && hasRow_ && position == position_) return {};

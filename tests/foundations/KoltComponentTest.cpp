@@ -563,9 +563,10 @@ TEST_P(ComponentTest, TheCursorWithoutDispatchCallsLeavesACellWithoutAValueToThe
   cells->Release();
 }
 
-// Cells read one at a time come from the row as the cursor last fetched
-// it: a cursor opened again at the same position, or on other text with
-// other types, answers its own values, whichever way the row was reached.
+// Cells read one at a time answer the row the cursor last fetched, in the
+// forms of its own columns: a cursor opened again at the same position, or
+// on other text with other types, answers its own values, whichever way
+// the row was reached.
 TEST_P(ComponentTest, CellsReadOneAtATimeFollowEveryFetchAndOpen) {
   Exec("CREATE TABLE " + q("HR") + " (N INTEGER, C CHAR(4), D DECIMAL(5,1))");
   Exec("INSERT INTO " + q("HR") + " VALUES (1, 'a', 1.5)");

@@ -1,13 +1,10 @@
 // The statement object's members.
 #include "kolt/dispatch/KoltStatement.h"
 
-#include <algorithm>
-#include <cstring>
 #include <exception>
 #include <new>
 
 #include "afx/Exception.h"
-#include "win32/ShortCopy.h"
 #include "kolt/Connection.h"
 #include "kolt/KoltDispatchIds.h"
 #include "kolt/dispatch/KoltColumns.h"
@@ -215,56 +212,19 @@ HRESULT CKoltStatement::CCursor::FetchNext(IDispatch** ppResult) {
   return S_OK;
 }
 
-// The held row's cells, text and bytes one after the other in one buffer
-// (CHAR's blanks written out), which grows by doubling and is kept from row
-// to row.
-struct CKoltStatement::CCursor::CCellSink {
-  CCell& cell;
-  std::vector<char>& bytes;
-  std::size_t& used;
-  void Null() { cell.vt = VT_EMPTY; }
-  void I2(SHORT n) {
-    cell.vt = VT_I2;
-    cell.iVal = n;
-  }
-  void I4(LONG n) {
-    cell.vt = VT_I4;
-    cell.lVal = n;
-  }
-  void R8(double d) {
-    cell.vt = VT_R8;
-    cell.dblVal = d;
-  }
-  void Text(const char* p, std::size_t n, std::size_t pad) { Store(VT_BSTR, p, n, pad); }
-  void Bytes(std::string_view b) { Store(VT_ARRAY | VT_UI1, b.data(), b.size(), 0); }
-  void Store(VARTYPE vt, const char* p, std::size_t n, std::size_t pad) {
-    const std::size_t end = used + n + pad;
-    if (end > bytes.size()) bytes.resize(std::max(end, 2 * bytes.size()));
-    char* at = bytes.data() + used;
-    CopyShort(at, p, n);
-    if (pad) std::memset(at + n, ' ', pad);
-    cell.vt = vt;
-    cell.nLength = ULONG(n + pad);
-    cell.nOffset = used;
-    used = end;
-  }
-};
-
-bool CKoltStatement::CCursor::HoldForms(const kolt::Statement& stmt) {
+// The columns change only with a cursor opened anew. Asked at every cell:
+// inline, the forms made apart.
+inline bool CKoltStatement::CCursor::HoldForms(const kolt::Statement& stmt) {
   if (!stmt.hasRow() || !stmt.isOpen()) return false;
-  const auto& columns = stmt.columns();
-  if (columns.empty()) return false;
-  // The columns change only with a cursor opened anew.
-  if (m_formsOf != stmt.cursorsOpened() || m_forms.size() != columns.size()) {
-    m_forms.clear();
-    m_lob = false;
-    for (const kolt::ColumnInfo& column : columns) {
-      m_forms.emplace_back(column);
-      m_lob = m_lob || m_forms.back().lob;
-    }
-    m_formsOf = stmt.cursorsOpened();
-  }
-  return true;
+  if (m_formsOf == stmt.cursorsOpened() && m_forms.size() == stmt.columns().size() && !m_forms.empty()) return true;
+  return MakeForms(stmt);
+}
+
+bool CKoltStatement::CCursor::MakeForms(const kolt::Statement& stmt) {
+  m_forms.clear();
+  for (const kolt::ColumnInfo& column : stmt.columns()) m_forms.emplace_back(column);
+  m_formsOf = stmt.cursorsOpened();
+  return !m_forms.empty();
 }
 
 template <class SinkFor>
@@ -287,54 +247,17 @@ bool CKoltStatement::CCursor::ConvertRow(const kolt::Statement& stmt, SinkFor&& 
   return true;
 }
 
-// Kept until the statement fetches again: every move of its cursor is a
-// fetch. Asked at every cell: inline.
-inline bool CKoltStatement::CCursor::RowHeld(const kolt::Statement& stmt) const {
-  return m_rowHeld && m_rowOf == stmt.fetches() && stmt.hasRow() && stmt.isOpen() &&
-         stmt.columns().size() == m_row.size();
-}
-
-bool CKoltStatement::CCursor::HoldRow(const kolt::Statement& stmt) {
-  m_rowHeld = false;
-  if (!HoldForms(stmt) || m_lob) return false;
-  m_row.resize(m_forms.size());
-  std::size_t used = 0;
-  try {
-    if (!ConvertRow(stmt, [&](std::size_t j) { return CCellSink{m_row[j], m_bytes, used}; })) return false;
-  } catch (CException* e) {
-    e->Delete();
-    return false;
-  } catch (const std::exception&) {
-    return false;
-  }
-  m_rowOf = stmt.fetches();
-  m_rowHeld = true;
-  return true;
-}
-
-// OnValue's own case, converted by the same code (the row converted once
-// and each cell made from it). Whatever it declines or fails at, the
-// caller's dispatch call answers, errors included.
+// OnValue's own case, converted by the same code with the columns' forms
+// kept. Whatever it declines or fails at, the caller's dispatch call
+// answers, errors included.
 HRESULT CKoltStatement::CCursor::GetCellValue(LONG nColumn, VARIANT* pResult) {
   if (!pResult || nColumn < 0 || pResult->vt != VT_EMPTY) return S_FALSE;
   kolt::Statement& stmt = *m_owner.m_stmt;
-  if ((RowHeld(stmt) || HoldRow(stmt)) && std::size_t(nColumn) < m_row.size()) {
-    const CCell& cell = m_row[std::size_t(nColumn)];
-    VariantSink sink{*pResult};
-    switch (cell.vt) {
-      case VT_I2: sink.I2(cell.iVal); break;
-      case VT_I4: sink.I4(cell.lVal); break;
-      case VT_R8: sink.R8(cell.dblVal); break;
-      case VT_BSTR: sink.Text(m_bytes.data() + cell.nOffset, cell.nLength, 0); break;
-      case VT_ARRAY | VT_UI1: sink.Bytes(std::string_view(m_bytes.data() + cell.nOffset, cell.nLength)); break;
-      default: sink.Null(); break;
-    }
-    return S_OK;
-  }
   const kolt::Value* value = stmt.value(size_t(nColumn));
-  if (!value) return S_FALSE;
+  if (!value || !HoldForms(stmt)) return S_FALSE;
   try {
-    ValueToVariant(*value, stmt.columns()[size_t(nColumn)], m_owner.m_connection->Engine(), *pResult);
+    VariantSink sink{*pResult};
+    ConvertValue(*value, m_forms[size_t(nColumn)], m_owner.m_connection->Engine(), sink);
   } catch (CException* e) {
     e->Delete();
     VariantClear(pResult);

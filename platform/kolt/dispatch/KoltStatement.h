@@ -89,44 +89,20 @@ private:
     HRESULT GetRowValues(VARIANT* pValues, ULONG nValues) override;
 
   private:
-    // One converted value of the held row; text and bytes at nOffset in
-    // m_bytes.
-    struct CCell {
-      VARTYPE vt = VT_EMPTY;
-      ULONG nLength = 0;
-      union {
-        SHORT iVal;
-        LONG lVal;
-        double dblVal;
-        std::size_t nOffset;
-      };
-    };
-    struct CCellSink;
-
     // The columns' forms, kept while the cursor that has them stays open;
     // false when the statement has no current row.
     bool HoldForms(const kolt::Statement& stmt);
+    bool MakeForms(const kolt::Statement& stmt);
     // Converts the current row's values into sink(j) for each column j, from
     // the cursor's own views of them where it keeps any; false when there
     // is no current row.
     template <class SinkFor>
     bool ConvertRow(const kolt::Statement& stmt, SinkFor&& sinkFor);
-    // The current row converted once, for callers that read it a cell at a
-    // time: RowHeld when it is, HoldRow to convert it; false where it cannot
-    // be held (no row, a large object's column, whose locator each call
-    // makes anew).
-    bool RowHeld(const kolt::Statement& stmt) const;
-    bool HoldRow(const kolt::Statement& stmt);
 
     CKoltStatement& m_owner;
     std::vector<koltdisp::ColumnForm> m_forms;
-    bool m_lob = false;  // a column of m_forms is a large object
     std::uint64_t m_formsOf = 0;  // the cursorsOpened() of m_forms
     std::vector<kolt::ValueView> m_views;
-    std::vector<CCell> m_row;
-    std::vector<char> m_bytes;
-    std::uint64_t m_rowOf = 0;  // the fetches() of m_row
-    bool m_rowHeld = false;
   };
 
   CCursor m_cursor{*this};
