@@ -147,18 +147,13 @@ void IAStatement::GetRowValuesChecked(std::vector<COleVariant>& values) {
   // The component's statement fills the caller's vector in place, without a
   // dispatch call or an array; whatever it declines takes the call below.
   static_assert(sizeof(COleVariant) == sizeof(VARIANT), "the vector's values are read as VARIANTs");
-  void* p = nullptr;
-  if (m_lpDispatch && SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltCursor, &p)) && p) {
-    IKoltCursor* cells = static_cast<IKoltCursor*>(p);
+  if (const CCursorRef cells{*this}) {
     const LONG n = cells->GetRowWidth();
-    bool filled = false;
     if (n > 0) {
       values.resize(size_t(n));
       for (COleVariant& v : values) VariantClear(&v);
-      filled = cells->GetRowValues(static_cast<VARIANT*>(values.data()), ULONG(n)) == S_OK;
+      if (cells->GetRowValues(static_cast<VARIANT*>(values.data()), ULONG(n)) == S_OK) return;
     }
-    cells->Release();
-    if (filled) return;
   }
   COleVariant all = GetValue(COleVariant(LONG(-1)));
   if (all.vt == VT_DISPATCH) {

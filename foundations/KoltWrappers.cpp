@@ -348,6 +348,43 @@ LPDISPATCH IAStatements::Add() {
 
 // ---- IAStatement ----
 
+IAStatement::~IAStatement() { DropCursor(); }
+
+LPDISPATCH IAStatement::DetachDispatch() {
+  DropCursor();
+  return COleDispatchDriver::DetachDispatch();
+}
+
+void IAStatement::ReleaseDispatch() {
+  DropCursor();
+  COleDispatchDriver::ReleaseDispatch();
+}
+
+void IAStatement::DropCursor() {
+  if (m_pCursor) m_pCursor->Release();
+  m_pCursor = nullptr;
+  m_pCursorOf = nullptr;
+}
+
+// Only a wrapper that owns its statement keeps the cursor (and sets
+// m_pCursorOf); any other asks for it at each call.
+void IAStatement::CCursorRef::Take(IAStatement& statement) {
+  LPDISPATCH object = statement.m_lpDispatch;
+  if (!object) return;
+  void* p = nullptr;
+  if (FAILED(object->QueryInterface(IID_IKoltCursor, &p))) p = nullptr;
+  m_p = static_cast<IKoltCursor*>(p);
+  if (!statement.m_bAutoRelease) {
+    m_bOwned = m_p != nullptr;
+    return;
+  }
+  statement.DropCursor();
+  statement.m_pCursor = m_p;
+  statement.m_pCursorOf = object;
+}
+
+void IAStatement::CCursorRef::Release() { m_p->Release(); }
+
 CString IAStatement::GetSqlText() {
   CString result;
   InvokeHelper(Id::Statement::SqlText, DISPATCH_PROPERTYGET, VT_BSTR, &result, nullptr);
@@ -435,14 +472,12 @@ LPDISPATCH IAStatement::Open() {
 // through Fetch.
 LPDISPATCH IAStatement::Fetch(const VARIANT& row) {
   LPDISPATCH result = nullptr;
-  void* p = nullptr;
-  if (row.vt == VT_I4 && row.lVal == -1 && m_lpDispatch &&
-      SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltCursor, &p)) && p) {
-    IKoltCursor* cursor = static_cast<IKoltCursor*>(p);
-    const HRESULT hr = cursor->FetchNext(&result);
-    cursor->Release();
-    if (FAILED(hr)) AfxThrowOleException(hr);
-    return result;
+  if (row.vt == VT_I4 && row.lVal == -1) {
+    if (const CCursorRef cursor{*this}) {
+      const HRESULT hr = cursor->FetchNext(&result);
+      if (FAILED(hr)) AfxThrowOleException(hr);
+      return result;
+    }
   }
   InvokeHelper(Id::Statement::Fetch, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_VARIANT, row);
   return result;
@@ -471,13 +506,8 @@ LPDISPATCH IAStatement::Prepare() {
 // through Value, the result straight into the caller's value.
 COleVariant IAStatement::GetValue(const VARIANT& column) {
   COleVariant result;
-  void* p = nullptr;
-  if (column.vt == VT_I4 && column.lVal >= 0 && m_lpDispatch &&
-      SUCCEEDED(m_lpDispatch->QueryInterface(IID_IKoltCursor, &p)) && p) {
-    IKoltCursor* cells = static_cast<IKoltCursor*>(p);
-    const HRESULT hr = cells->GetCellValue(column.lVal, &result);
-    cells->Release();
-    if (hr == S_OK) return result;
+  if (column.vt == VT_I4 && column.lVal >= 0) {
+    if (const CCursorRef cells{*this}; cells && cells->GetCellValue(column.lVal, &result) == S_OK) return result;
   }
   InvokeHelper(Id::Statement::Value, DISPATCH_METHOD, VT_VARIANT, static_cast<VARIANT*>(&result), VTS_VARIANT, column);
   return result;

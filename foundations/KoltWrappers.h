@@ -28,6 +28,7 @@ class IAStatement;
 class IAStatements;
 class IAColumn;
 class IAColumns;
+struct IKoltCursor;
 
 // A VARIANT of type VT_ERROR with DISP_E_PARAMNOTFOUND: an argument left out.
 const VARIANT& KoltMissingArg();
@@ -151,6 +152,16 @@ public:
 class IAStatement : public COleDispatchDriver {
 public:
   using COleDispatchDriver::COleDispatchDriver;
+  IAStatement() = default;
+  // A copy takes a cursor of its own when it first needs one.
+  IAStatement(const IAStatement& other) : COleDispatchDriver(other) {}
+  IAStatement& operator=(const IAStatement& other) {
+    COleDispatchDriver::operator=(other);
+    return *this;
+  }
+  ~IAStatement() override;
+  LPDISPATCH DetachDispatch() override;
+  void ReleaseDispatch() override;
 
   CString GetSqlText();
   void SetSqlText(LPCTSTR lpszText);
@@ -205,6 +216,44 @@ public:
   // The same for callers that ask for a column beyond the row's values
   // alone: any failure leaves the vector empty and returns FALSE.
   BOOL GetRowValues(std::vector<COleVariant>& values);
+
+  // The statement's cursor without dispatch calls (null when it has none),
+  // for this call: the wrapper's own where it owns its statement, or a
+  // reference for the call alone.
+  class CCursorRef {
+  public:
+    // Inline: read at every cell.
+    explicit CCursorRef(IAStatement& statement) {
+      if (statement.m_lpDispatch && statement.m_lpDispatch == statement.m_pCursorOf) m_p = statement.m_pCursor;
+      else Take(statement);
+    }
+    ~CCursorRef() {
+      if (m_bOwned) Release();
+    }
+    CCursorRef(const CCursorRef&) = delete;
+    CCursorRef& operator=(const CCursorRef&) = delete;
+    IKoltCursor* operator->() const { return m_p; }
+    explicit operator bool() const { return m_p != nullptr; }
+
+  private:
+    void Take(IAStatement& statement);
+    void Release();
+
+    IKoltCursor* m_p = nullptr;
+    bool m_bOwned = false;
+  };
+
+private:
+  void DropCursor();
+
+  // Taken from the statement the wrapper owns at the first fetch or value
+  // read and kept, with a reference of its own, until the wrapper lets go
+  // of that statement: one QueryInterface per statement, not per call.
+  // m_pCursorOf is the object it was asked of (also when it had none);
+  // a wrapper that does not own its statement keeps none, so that it
+  // never keeps the statement alive.
+  IKoltCursor* m_pCursor = nullptr;
+  LPDISPATCH m_pCursorOf = nullptr;
 };
 
 class IAHostVariables : public COleDispatchDriver {

@@ -128,9 +128,12 @@ public:
   // Releases the current object (when auto-release), then holds this one.
   void AttachDispatch(LPDISPATCH lpDispatch, BOOL bAutoRelease = TRUE);
   // Gives the pointer (and its reference, if any) back to the caller.
-  LPDISPATCH DetachDispatch();
+  // Virtual, as is ReleaseDispatch: a wrapper that keeps more of the object
+  // than the pointer lets go of it there (Attach, assignment and creation
+  // release through ReleaseDispatch).
+  virtual LPDISPATCH DetachDispatch();
   // Releases the object when auto-release is on, and holds nothing.
-  void ReleaseDispatch();
+  virtual void ReleaseDispatch();
 
   operator LPDISPATCH() const { return m_lpDispatch; }
 

@@ -308,6 +308,7 @@ Status Statement::openCursor() {
   options.updatable = translation_.statement.rowIdentity && !readOnly_;
   options.withHold = withHold_;
   options.scrollable = scrollable_;
+  ++cursorsOpened_;
   Status st = prepared_->open(openVars_, options, cursorName_, cursor_);
   if (!st.ok()) {
     cursor_.reset();

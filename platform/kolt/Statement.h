@@ -73,6 +73,10 @@ class Statement {
   // DriverCursor::rowViews), at least one per column of columns(); false
   // when there is no current row or the cursor keeps them only as Values.
   bool rowViews(std::vector<ValueView>& out) const;
+  // Counted up by every cursor opened: the columns change only with a new
+  // cursor, so a caller that keeps what it made of them tells by it whether
+  // that still holds.
+  std::uint64_t cursorsOpened() const { return cursorsOpened_; }
   Status close();
   bool isOpen() const { return cursor_ != nullptr; }
   const std::string& cursorName() const { return cursorName_; }
@@ -141,6 +145,7 @@ class Statement {
   std::int64_t position_ = -1;
   bool hasRow_ = false;
   bool atEnd_ = false;
+  std::uint64_t cursorsOpened_ = 0;
   Value identityOverride_;
   std::int64_t identityAt_ = -2;
 };

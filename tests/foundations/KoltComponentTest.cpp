@@ -563,6 +563,100 @@ TEST_P(ComponentTest, TheCursorWithoutDispatchCallsLeavesACellWithoutAValueToThe
   cells->Release();
 }
 
+// Cells read one at a time answer the row the cursor last fetched, in the
+// forms of its own columns: a cursor opened again at the same position, or
+// on other text with other types, answers its own values, whichever way
+// the row was reached.
+TEST_P(ComponentTest, CellsReadOneAtATimeFollowEveryFetchAndOpen) {
+  Exec("CREATE TABLE " + q("HR") + " (N INTEGER, C CHAR(4), D DECIMAL(5,1))");
+  Exec("INSERT INTO " + q("HR") + " VALUES (1, 'a', 1.5)");
+  Exec("INSERT INTO " + q("HR") + " VALUES (2, NULL, 2.5)");
+  auto s = NewStatement("SELECT N, C, D FROM " + q("HR") + " ORDER BY N");
+  const auto cells = [&] {
+    std::string all;
+    for (LONG i = 0; i < 3; ++i) {
+      COleVariant v = s->GetValueChecked(i);
+      all += v.vt == VT_EMPTY ? "-" : v.vt == VT_I4 ? std::to_string(v.lVal) : std::string(AfxBstrToString(v.bstrVal));
+      all += "|";
+    }
+    return all;
+  };
+  std::unique_ptr<IASqlStatus>(s->OpenChecked());
+  ASSERT_EQ(Take(s->Fetch(COleVariant(LONG(-1)))).code, 0);
+  EXPECT_EQ(cells(), "1|a   |1.5|");
+  EXPECT_EQ(cells(), "1|a   |1.5|");  // read again
+  ASSERT_EQ(Take(s->Fetch(COleVariant(LONG(-1)))).code, 0);
+  EXPECT_EQ(cells(), "2|-|2.5|");
+  ASSERT_EQ(Take(s->Fetch(COleVariant(LONG(0)))).code, 0);  // back, through the dispatch call
+  EXPECT_EQ(cells(), "1|a   |1.5|");
+  Take(s->Close());
+  Exec("UPDATE " + q("HR") + " SET C = 'bb', D = 9.5 WHERE N = 1");
+  std::unique_ptr<IASqlStatus>(s->OpenChecked());
+  ASSERT_EQ(Take(s->Fetch(COleVariant(LONG(-1)))).code, 0);
+  EXPECT_EQ(cells(), "1|bb  |9.5|");
+  Take(s->Close());
+  s->SetSqlText(("SELECT D, N, C FROM " + q("HR") + " ORDER BY N").c_str());
+  std::unique_ptr<IASqlStatus>(s->OpenChecked());
+  ASSERT_EQ(Take(s->Fetch(COleVariant(LONG(-1)))).code, 0);
+  EXPECT_EQ(cells(), "9.5|1|bb  |");
+  Take(s->Close());
+  try {
+    s->GetValueChecked(0);
+    ADD_FAILURE() << "a closed cursor's value";
+  } catch (IAError* e) {
+    EXPECT_EQ(e->GetCode(), -501);
+    delete e;
+  }
+}
+
+// The wrapper keeps the statement's cursor while it holds the statement,
+// and lets it go with it: it never keeps the statement alive on its own.
+TEST_P(ComponentTest, TheWrapperKeepsTheCursorNoLongerThanTheStatement) {
+  Exec("CREATE TABLE " + q("WK") + " (N INTEGER)");
+  Exec("INSERT INTO " + q("WK") + " VALUES (5)");
+  std::unique_ptr<IAStatements> statements(m_conn.GetStatementsChecked());
+  LPDISPATCH object = statements->Add();
+  const auto refs = [object] {
+    object->AddRef();
+    return object->Release();
+  };
+  const ULONG alone = refs();  // the reference Add gave
+  const auto reads = [](IAStatement& s) {
+    ASSERT_EQ(Take(s.Fetch(COleVariant(LONG(0)))).code, 0);
+    EXPECT_EQ(s.GetValueChecked(0).lVal, 5);
+  };
+  {
+    IAStatement s(object, FALSE);  // does not own it: keeps nothing
+    s.SetSqlText(("SELECT N FROM " + q("WK")).c_str());
+    std::unique_ptr<IASqlStatus>(s.OpenChecked());
+    reads(s);
+    EXPECT_EQ(refs(), alone);
+    Take(s.Close());
+  }
+  object->AddRef();
+  IAStatement owner(object);
+  std::unique_ptr<IASqlStatus>(owner.OpenChecked());
+  reads(owner);
+  EXPECT_EQ(refs(), alone + 2);  // the wrapper's and its cursor's
+  {
+    IAStatement copy(owner);
+    IAStatement assigned;
+    assigned = owner;
+    reads(copy);
+    reads(assigned);
+    EXPECT_EQ(refs(), alone + 6);
+  }
+  EXPECT_EQ(refs(), alone + 2);
+  LPDISPATCH detached = owner.DetachDispatch();
+  EXPECT_EQ(refs(), alone + 1);
+  owner.AttachDispatch(detached);
+  reads(owner);
+  EXPECT_EQ(refs(), alone + 2);
+  owner.ReleaseDispatch();
+  EXPECT_EQ(refs(), alone);
+  object->Release();
+}
+
 TEST_P(ComponentTest, CursorWithHoldStaysOpenAcrossCommit) {
   Exec("CREATE TABLE " + q("H") + " (N INTEGER)");
   for (int i = 1; i <= 3; ++i) Exec("INSERT INTO " + q("H") + " VALUES (" + std::to_string(i) + ")");

@@ -138,45 +138,6 @@ bool VariantToBytes(const VARIANT& v, std::string& out) {
   return true;
 }
 
-namespace {
-
-// The VARIANT of ConvertValue; a failed allocation leaves VT_EMPTY.
-struct VariantSink {
-  VARIANT& out;
-  void Null() { out.vt = VT_EMPTY; }
-  void I2(SHORT n) {
-    out.vt = VT_I2;
-    out.iVal = n;
-  }
-  void I4(LONG n) {
-    out.vt = VT_I4;
-    out.lVal = n;
-  }
-  void R8(double d) {
-    out.vt = VT_R8;
-    out.dblVal = d;
-  }
-  void Text(const char* p, size_t n, size_t pad) {
-    if (!pad) {
-      out.bstrVal = SysAllocStringLen(p, UINT(n));
-      out.vt = out.bstrVal ? VT_BSTR : VT_EMPTY;
-      return;
-    }
-    out.bstrVal = SysAllocStringLen(nullptr, UINT(n + pad));
-    if (!out.bstrVal) {
-      out.vt = VT_EMPTY;
-      return;
-    }
-    std::memcpy(out.bstrVal, p, n);
-    std::memset(out.bstrVal + n, ' ', pad);
-    out.vt = VT_BSTR;
-  }
-  void Bytes(std::string_view b) {
-    if (!BytesToVariant(b, out)) out.vt = VT_EMPTY;
-  }
-};
-
-}  // namespace
 
 // Two digits at a time, from the right.
 char* IntegerDigits(std::int64_t n, char* end) {

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "com/DispatchObject.h"
+#include "com/OleAuto.h"
 #include "kolt/Engine.h"
 #include "kolt/Status.h"
 #include "kolt/Value.h"
@@ -109,5 +111,42 @@ bool VariantToDouble(const VARIANT& v, double& out);
 bool BytesToVariant(std::string_view bytes, VARIANT& out);
 // The bytes of a VT_ARRAY|VT_UI1; FALSE for anything else.
 bool VariantToBytes(const VARIANT& v, std::string& out);
+
+// The VARIANT of ConvertValue (KoltValueConvert.h); a failed allocation
+// leaves VT_EMPTY.
+struct VariantSink {
+  VARIANT& out;
+  void Null() { out.vt = VT_EMPTY; }
+  void I2(SHORT n) {
+    out.vt = VT_I2;
+    out.iVal = n;
+  }
+  void I4(LONG n) {
+    out.vt = VT_I4;
+    out.lVal = n;
+  }
+  void R8(double d) {
+    out.vt = VT_R8;
+    out.dblVal = d;
+  }
+  void Text(const char* p, size_t n, size_t pad) {
+    if (!pad) {
+      out.bstrVal = SysAllocStringLen(p, UINT(n));
+      out.vt = out.bstrVal ? VT_BSTR : VT_EMPTY;
+      return;
+    }
+    out.bstrVal = SysAllocStringLen(nullptr, UINT(n + pad));
+    if (!out.bstrVal) {
+      out.vt = VT_EMPTY;
+      return;
+    }
+    std::memcpy(out.bstrVal, p, n);
+    std::memset(out.bstrVal + n, ' ', pad);
+    out.vt = VT_BSTR;
+  }
+  void Bytes(std::string_view b) {
+    if (!BytesToVariant(b, out)) out.vt = VT_EMPTY;
+  }
+};
 
 }  // namespace koltdisp

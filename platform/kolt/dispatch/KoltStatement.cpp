@@ -212,15 +212,52 @@ HRESULT CKoltStatement::CCursor::FetchNext(IDispatch** ppResult) {
   return S_OK;
 }
 
-// OnValue's own case, converted by the same code. Whatever it declines or
-// fails at, the caller's dispatch call answers, errors included.
+// The columns change only with a cursor opened anew. Asked at every cell:
+// inline, the forms made apart.
+inline bool CKoltStatement::CCursor::HoldForms(const kolt::Statement& stmt) {
+  if (!stmt.hasRow() || !stmt.isOpen()) return false;
+  if (m_formsOf == stmt.cursorsOpened() && m_forms.size() == stmt.columns().size() && !m_forms.empty()) return true;
+  return MakeForms(stmt);
+}
+
+bool CKoltStatement::CCursor::MakeForms(const kolt::Statement& stmt) {
+  m_forms.clear();
+  for (const kolt::ColumnInfo& column : stmt.columns()) m_forms.emplace_back(column);
+  m_formsOf = stmt.cursorsOpened();
+  return !m_forms.empty();
+}
+
+template <class SinkFor>
+bool CKoltStatement::CCursor::ConvertRow(const kolt::Statement& stmt, SinkFor&& sinkFor) {
+  kolt::Connection* connection = m_owner.m_connection->Engine();
+  const std::size_t n = m_forms.size();
+  if (stmt.rowViews(m_views)) {
+    for (std::size_t j = 0; j < n; ++j) {
+      auto sink = sinkFor(j);
+      ConvertValue(m_views[j], m_forms[j], connection, sink);
+    }
+    return true;
+  }
+  const kolt::Value* values = stmt.rowValues();
+  if (!values) return false;
+  for (std::size_t j = 0; j < n; ++j) {
+    auto sink = sinkFor(j);
+    ConvertValue(values[j], m_forms[j], connection, sink);
+  }
+  return true;
+}
+
+// OnValue's own case, converted by the same code with the columns' forms
+// kept. Whatever it declines or fails at, the caller's dispatch call
+// answers, errors included.
 HRESULT CKoltStatement::CCursor::GetCellValue(LONG nColumn, VARIANT* pResult) {
   if (!pResult || nColumn < 0 || pResult->vt != VT_EMPTY) return S_FALSE;
   kolt::Statement& stmt = *m_owner.m_stmt;
   const kolt::Value* value = stmt.value(size_t(nColumn));
-  if (!value) return S_FALSE;
+  if (!value || !HoldForms(stmt)) return S_FALSE;
   try {
-    ValueToVariant(*value, stmt.columns()[size_t(nColumn)], m_owner.m_connection->Engine(), *pResult);
+    VariantSink sink{*pResult};
+    ConvertValue(*value, m_forms[size_t(nColumn)], m_owner.m_connection->Engine(), sink);
   } catch (CException* e) {
     e->Delete();
     VariantClear(pResult);
@@ -232,31 +269,27 @@ HRESULT CKoltStatement::CCursor::GetCellValue(LONG nColumn, VARIANT* pResult) {
   return S_OK;
 }
 
-// ReturnRowValues's own case: a current row with its values.
+// ReturnRowValues's own case: a current row (its values read by
+// GetRowValues, which declines a row the cursor holds none of).
 LONG CKoltStatement::CCursor::GetRowWidth() {
-  const kolt::Statement& stmt = *m_owner.m_stmt;
-  return stmt.hasRow() && stmt.rowValues() ? LONG(stmt.columns().size()) : -1;
+  return HoldForms(*m_owner.m_stmt) ? LONG(m_forms.size()) : -1;
 }
 
+// Straight from the cursor's views where it keeps them.
 HRESULT CKoltStatement::CCursor::GetRowValues(VARIANT* pValues, ULONG nValues) {
   kolt::Statement& stmt = *m_owner.m_stmt;
-  const kolt::Value* row = stmt.hasRow() ? stmt.rowValues() : nullptr;
-  const auto& columns = stmt.columns();
-  if (!pValues || !row || nValues != columns.size()) return S_FALSE;
+  if (!pValues || !HoldForms(stmt) || nValues != m_forms.size()) return S_FALSE;
   const auto undo = [&] {
     for (ULONG i = 0; i < nValues; ++i) VariantClear(&pValues[i]);
   };
   try {
-    RowToVariants(row, columns.data(), nValues, m_owner.m_connection->Engine(), pValues);
+    if (ConvertRow(stmt, [pValues](std::size_t j) { return VariantSink{pValues[j]}; })) return S_OK;
   } catch (CException* e) {
     e->Delete();
-    undo();
-    return S_FALSE;
   } catch (const std::exception&) {
-    undo();
-    return S_FALSE;
   }
-  return S_OK;
+  undo();
+  return S_FALSE;
 }
 
 [[gnu::noinline]] HRESULT CKoltStatement::OnValueOther(CDispatchCall& c) {

@@ -4,8 +4,10 @@
 // current row, execute, close. Holds its connection while it lives.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "com/DispatchObject.h"
 #include "kolt/KoltCursor.h"
@@ -14,6 +16,7 @@
 #include "kolt/dispatch/KoltDispatchSupport.h"
 #include "kolt/dispatch/KoltSqlStatus.h"
 #include "kolt/dispatch/KoltStatementRows.h"
+#include "kolt/dispatch/KoltValueConvert.h"
 
 namespace kolt {
 
@@ -86,7 +89,20 @@ private:
     HRESULT GetRowValues(VARIANT* pValues, ULONG nValues) override;
 
   private:
+    // The columns' forms, kept while the cursor that has them stays open;
+    // false when the statement has no current row.
+    bool HoldForms(const kolt::Statement& stmt);
+    bool MakeForms(const kolt::Statement& stmt);
+    // Converts the current row's values into sink(j) for each column j, from
+    // the cursor's own views of them where it keeps any; false when there
+    // is no current row.
+    template <class SinkFor>
+    bool ConvertRow(const kolt::Statement& stmt, SinkFor&& sinkFor);
+
     CKoltStatement& m_owner;
+    std::vector<koltdisp::ColumnForm> m_forms;
+    std::uint64_t m_formsOf = 0;  // the cursorsOpened() of m_forms
+    std::vector<kolt::ValueView> m_views;
   };
 
   CCursor m_cursor{*this};
