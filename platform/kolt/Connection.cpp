@@ -121,9 +121,32 @@ void Connection::endSession() {
   packages_->forget();
   dropLocators();
   tables_.clear();
+  translations_.clear();
   driver_->setEncryptionPassword({});
   connected_ = false;
   ++session_;
+}
+
+namespace {
+
+std::string translationKey(const std::string& text, bool rowIdentity) { return (rowIdentity ? '1' : '0') + text; }
+
+}  // namespace
+
+const KeptTranslation* Connection::keptTranslation(const std::string& text, bool rowIdentity,
+                                                   const std::vector<std::optional<std::string>>& parameters) const {
+  auto it = translations_.find(translationKey(text, rowIdentity));
+  if (it == translations_.end()) return nullptr;
+  const KeptTranslation& k = it->second;
+  if (k.session != session_ || k.quoteStyle != server_.quoteStyle || k.decimalComma != server_.decimalComma ||
+      k.user != user_ || k.sqlid != sqlid_ || k.parameters != parameters)
+    return nullptr;
+  return &k;
+}
+
+void Connection::keepTranslation(const KeptTranslation& kept) {
+  if (translations_.size() >= 128) translations_.clear();
+  translations_.insert_or_assign(translationKey(kept.text, kept.rowIdentity), kept);
 }
 
 Status Connection::beforeStatement() {

@@ -5,11 +5,14 @@
 // A statement that outlives its connection is detached: it answers -900.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,22 @@
 namespace kolt {
 
 class Statement;
+
+// A translation of dynamic SQL text and everything it was made from. A
+// translation that asked the connection (ENCRYPT, DECRYPT_CHAR, a table's
+// columns) or sets something of the session is never kept: only what the
+// text, its parameters and these settings decide alone.
+struct KeptTranslation {
+  std::string text;
+  std::vector<std::optional<std::string>> parameters;
+  bool rowIdentity = false;
+  int quoteStyle = 0;
+  bool decimalComma = false;
+  std::string user, sqlid;
+  std::uint64_t session = 0;
+  std::string defaultOwner;  // the owner unqualified names resolved to
+  Translation translation;
+};
 
 class Connection final : private DialectSession {
  public:
@@ -125,6 +144,12 @@ class Connection final : private DialectSession {
                       const std::vector<ColumnInfo>*& out) override;
   // Table descriptions may be out of date after DDL or the end of a unit of work.
   void forgetTables() { tables_.clear(); }
+  // The translation this session made of the text with these settings
+  // before, by any statement; null when there is none. A row written after
+  // another comes in a new statement with the same text.
+  const KeptTranslation* keptTranslation(const std::string& text, bool rowIdentity,
+                                         const std::vector<std::optional<std::string>>& parameters) const;
+  void keepTranslation(const KeptTranslation& kept);
   void endSession();
 
   ServerDefinition server_;
@@ -133,6 +158,10 @@ class Connection final : private DialectSession {
   std::string user_;
   std::string sqlid_;
   std::map<std::pair<std::string, std::string>, std::vector<ColumnInfo>> tables_;
+  // The kept translations by text (and row identity); the texts a program
+  // writes rows with are few, and a program that makes ever new ones only
+  // starts the table again.
+  std::unordered_map<std::string, KeptTranslation> translations_;
   bool autoCommit_;
   bool connected_ = false;
   std::vector<Statement*> open_;

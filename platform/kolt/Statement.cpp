@@ -162,6 +162,14 @@ Status Statement::translateText(const std::string& text, bool rowIdentity, Trans
     if (reused_) return {};
     t = cache_.translation;
     fromCache_ = true;
+  } else if (const KeptTranslation* kept =
+                 cacheable ? connection_.keptTranslation(text, rowIdentity, parameters_) : nullptr) {
+    // Another statement of this connection translated the same text.
+    translationCached_ = false;
+    static_cast<KeptTranslation&>(cache_) = *kept;
+    cache_.valid = true;
+    t = cache_.translation;
+    fromCache_ = true;
   } else {
     cache_.valid = false;
     translationCached_ = false;
@@ -192,6 +200,7 @@ Status Statement::translateText(const std::string& text, bool rowIdentity, Trans
       fromCache_ = true;
     }
     cache_.defaultOwner = std::move(ctx.defaultOwner);
+    if (cache_.valid) connection_.keepTranslation(cache_);
   }
   DriverConnection& d = connection_.driver();
   const std::string& defaultOwner = cache_.defaultOwner;

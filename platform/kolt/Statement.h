@@ -11,13 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "kolt/Connection.h"
 #include "kolt/Dialect.h"
 #include "kolt/Engine.h"
 #include "kolt/Status.h"
 
 namespace kolt {
-
-class Connection;
 
 class Statement {
  public:
@@ -124,19 +123,11 @@ class Statement {
   bool fromCache_ = false;
   std::vector<ColumnInfo> visible_;
   // The last translation of dynamic SQL text and what it was made from, so
-  // that a statement run row after row is translated once. A translation
-  // that asked the connection (ENCRYPT, DECRYPT_CHAR) is not kept.
-  struct TranslationCache {
+  // that a statement run row after row is translated once (the connection
+  // keeps what its statements translated, for the next statement of the
+  // same text). A translation that asked the connection is not kept.
+  struct TranslationCache : KeptTranslation {
     bool valid = false;
-    std::string text;
-    std::vector<std::optional<std::string>> parameters;
-    bool rowIdentity = false;
-    int quoteStyle = 0;
-    bool decimalComma = false;
-    std::string user, sqlid;
-    std::uint64_t session = 0;
-    std::string defaultOwner;  // of the last translation, kept or not
-    Translation translation;
   } cache_;
 
   std::unique_ptr<DriverCursor> cursor_;

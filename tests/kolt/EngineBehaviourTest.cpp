@@ -1340,6 +1340,25 @@ TEST_P(EngineTest, AStatementRunAgainFollowsItsParametersSqlidAndText) {
   KOLT_EXPECT_SQLCODE(s->execute(), -204);
   run("SET CURRENT SQLID = '" + owner_ + "'");
   EXPECT_EQ(count("R"), 3);
+  // A new statement of a text another one ran (a row written after
+  // another) is held to the same: its own parameter, the SQLID of now.
+  auto again = [&](const char* v) {
+    auto fresh = conn_->newStatement();
+    fresh->setSqlText("INSERT INTO R (A) VALUES (&V)");
+    fresh->setParameter(0, v);
+    return fresh->execute();
+  };
+  KOLT_EXPECT_OK(again("3"));
+  KOLT_EXPECT_OK(again("3"));
+  run("SET CURRENT SQLID = '" + owner_ + "X'");
+  KOLT_EXPECT_SQLCODE(again("3"), -204);
+  run("SET CURRENT SQLID = '" + owner_ + "'");
+  KOLT_EXPECT_OK(again("4"));
+  r = rows("SELECT A FROM R ORDER BY A");
+  ASSERT_EQ(r.size(), 6u);
+  EXPECT_EQ(r[2][0].asInt(), 3);
+  EXPECT_EQ(r[3][0].asInt(), 3);
+  EXPECT_EQ(r[4][0].asInt(), 4);
 }
 
 TEST_P(EngineTest, LockTimeoutGives911AndRollsTheUnitOfWorkBack) {
