@@ -82,15 +82,25 @@ struct CDesignFixture {
   CDesignFixture(const CDesignFixture&) = delete;
   CDesignFixture& operator=(const CDesignFixture&) = delete;
   std::vector<BYTE> Archive() {
-    // Grown in large steps: a form of many objects writes tens of KB.
-    CMemFile file(64 * 1024);
+    std::vector<BYTE> out;
+    Archive(out);
+    return out;
+  }
+  // Into out, whose memory is reused: a form of many objects writes tens of
+  // KB, and the file the archive writes is kept per thread for the same
+  // reason (a fuzz run takes four archives an input).
+  void Archive(std::vector<BYTE>& out) {
+    static thread_local CMemFile file(64 * 1024);
+    file.SetLength(0);
+    file.SeekToBegin();
     {
       CArchive ar(&file, CArchive::store);
       doc.Serialize(ar);
       ar.Close();
     }
     const BYTE* p = file.GetContents();
-    return p ? std::vector<BYTE>(p, p + file.GetLength()) : std::vector<BYTE>();
+    if (p) out.assign(p, p + file.GetLength());
+    else out.clear();
   }
 };
 
