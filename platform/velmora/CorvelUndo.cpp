@@ -79,6 +79,15 @@ std::vector<std::unique_ptr<CCorvelOb>> LoadAll(const CCorvelBytes& bytes, It fi
   }
   return obs;
 }
+
+// Buffers an open step stores its objects' bytes into, memory the next
+// step reuses: a step closes with one buffer of the size it keeps, rather
+// than growing its own a few times over.
+constexpr size_t kPooledBytes = size_t(256) << 10;  // larger buffers are freed
+std::vector<CCorvelBytes>& BytesPool() {
+  static thread_local std::vector<CCorvelBytes> pool;
+  return pool;
+}
 }  // namespace
 
 // ---- CCorvelUndo ----
@@ -94,6 +103,11 @@ CCorvelUndo::CCorvelUndo(CCorvelView* pView, int nKind) : m_pView(pView), m_nKin
   if (!pool.empty()) {
     m_seen.swap(pool.back());
     pool.pop_back();
+  }
+  auto& bytesPool = BytesPool();
+  if (!bytesPool.empty()) {
+    m_bytes.swap(bytesPool.back());
+    bytesPool.pop_back();
   }
   const size_t n = size_t(obs.GetSize());
   m_seen.resize(n);
@@ -295,19 +309,23 @@ BOOL CCorvelUndo::Close() {
     if (SameSpans(before, after)) m_bytes.resize(after.nAt);
     else m_changed.push_back({from[i], INT_PTR(i), before, after});
   }
-  // Bytes kept for objects that turned out unchanged leave gaps: the step
-  // keeps only the bytes its entries name.
+  // The step keeps the bytes its entries name, in a buffer of their size
+  // (bytes kept for objects that turned out unchanged are left out); the
+  // buffer stored into goes back for the next step.
   size_t nUsed = 0;
   for (const Change& c : m_changed) nUsed += c.before.nLen + c.after.nLen;
   for (const Entry& e : m_added) nUsed += e.bytes.nLen;
   for (const Entry& e : m_removed) nUsed += e.bytes.nLen;
-  if (nUsed != m_bytes.size()) {
-    CCorvelBytes packed;
-    packed.reserve(nUsed);
+  CCorvelBytes packed;
+  if (nUsed) {
+    packed.resize(nUsed);
+    BYTE* const pTo = packed.data();
+    const BYTE* const pFrom = m_bytes.data();
+    size_t nAt = 0;
     auto pack = [&](Span& s) {
-      const size_t at = packed.size();
-      packed.insert(packed.end(), m_bytes.data() + s.nAt, m_bytes.data() + s.nAt + s.nLen);
-      s.nAt = at;
+      std::memcpy(pTo + nAt, pFrom + s.nAt, s.nLen);
+      s.nAt = nAt;
+      nAt += s.nLen;
     };
     for (Change& c : m_changed) {
       pack(c.before);
@@ -315,10 +333,11 @@ BOOL CCorvelUndo::Close() {
     }
     for (Entry& e : m_added) pack(e.bytes);
     for (Entry& e : m_removed) pack(e.bytes);
-    m_bytes.swap(packed);
-  } else if (m_bytes.capacity() > m_bytes.size() + m_bytes.size() / 4) {
-    m_bytes.shrink_to_fit();
   }
+  m_bytes.swap(packed);
+  packed.clear();
+  auto& bytesPool = BytesPool();
+  if (bytesPool.size() < 4 && packed.capacity() <= kPooledBytes) bytesPool.push_back(std::move(packed));
   if (m_bFormTouched) {
     StoreForm(m_pView, m_formAfter);
     if (m_formAfter == m_formBefore) {
@@ -421,7 +440,9 @@ BOOL CCorvelUndo::MergeNudge(const CCorvelUndo& next) {
   // Each object's bytes before from this step, after from next; those
   // nudged back where they were leave nothing to undo.
   CCorvelBytes packed;
+  packed.reserve(m_bytes.size() + next.m_bytes.size());
   std::vector<Change> merged;
+  merged.reserve(m_changed.size());
   for (size_t k = 0; k < m_changed.size(); ++k) {
     const Span before = m_changed[k].before, after = next.m_changed[k].after;
     const BYTE* pBefore = m_bytes.data() + before.nAt;
