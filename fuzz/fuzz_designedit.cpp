@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   v.UndoStack().SetLimits(1 << 20, size_t(1) << 40);
   for (unsigned n = in.Pick(8); n > 0; --n) design_edit::Create(v, in);
   v.UndoStack().Clear();
-  const std::vector<BYTE> start = f.Archive();
+  // The archives reuse their memory from input to input.
+  static std::vector<BYTE> start, end, now;
+  f.Archive(start);
   CString why;
   while (!in.AtEnd()) {
     const DesignEditKind& kind = kDesignEdits[in.Pick(unsigned(kDesignEditCount))];
@@ -86,16 +88,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!v.CheckEditState(why)) Fail("after the edits", why);
   while (v.UndoStack().Redo()) {
   }
-  const std::vector<BYTE> end = f.Archive();
+  f.Archive(end);
   while (v.UndoStack().Undo()) {
     if (!v.CheckEditStep(why)) Fail("undo all", why);
   }
   if (!v.CheckEditState(why)) Fail("undo all", why);
-  if (f.Archive() != start) Fail("undo all did not give the start back");
+  f.Archive(now);
+  if (now != start) Fail("undo all did not give the start back");
   while (v.UndoStack().Redo()) {
     if (!v.CheckEditStep(why)) Fail("redo all", why);
   }
   if (!v.CheckEditState(why)) Fail("redo all", why);
-  if (f.Archive() != end) Fail("redo all did not give the end back");
+  f.Archive(now);
+  if (now != end) Fail("redo all did not give the end back");
   return 0;
 }

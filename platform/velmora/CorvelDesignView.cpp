@@ -1,6 +1,7 @@
 // The design levels of the view: tools, selection, handles and drags, grid,
 // snap and margins, zoom limits and design windows.
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -777,6 +778,64 @@ BOOL CCorvelView::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO
 
 // ---- checks ----
 
+namespace {
+// The objects of the array as the consistency check looks them up: open
+// addressing over their addresses, a slot belonging to the set only while it
+// carries the set's current round, so that starting over clears nothing.
+// The check runs after every edit of a test or fuzz run; the set is kept
+// per thread and reuses its memory.
+class CCheckedObSet {
+public:
+  void Reset(size_t nObs) {
+    size_t nSlots = 64;
+    unsigned nBits = 6;
+    while (nSlots < 2 * nObs) {
+      nSlots <<= 1;
+      ++nBits;
+    }
+    if (++m_nRound == 0 || nSlots != m_slots.size()) {
+      m_slots.assign(nSlots, Slot{});
+      m_nRound = 1;
+    }
+    m_nShift = 64 - nBits;
+  }
+  // FALSE when p is in the set already.
+  bool Add(const void* p) {
+    Slot& s = Place(p);
+    if (s.nRound == m_nRound) return false;
+    s = Slot{p, m_nRound, 0};
+    return true;
+  }
+  bool Has(const void* p) { return Place(p).nRound == m_nRound; }
+  // Marks p, a member; FALSE when it was marked already.
+  bool Mark(const void* p) {
+    Slot& s = Place(p);
+    if (s.nMarked == m_nRound) return false;
+    s.nMarked = m_nRound;
+    return true;
+  }
+
+private:
+  struct Slot {
+    const void* p = nullptr;
+    uint32_t nRound = 0;
+    uint32_t nMarked = 0;
+  };
+  // p's slot, or the free slot where it would go (the set is never more
+  // than half full).
+  Slot& Place(const void* p) {
+    Slot* const slots = m_slots.data();
+    const size_t nMask = m_slots.size() - 1;
+    size_t i = size_t((uint64_t(uintptr_t(p)) * 0x9E3779B97F4A7C15ull) >> m_nShift);
+    while (slots[i].nRound == m_nRound && slots[i].p != p) i = (i + 1) & nMask;
+    return slots[i];
+  }
+  std::vector<Slot> m_slots;
+  uint32_t m_nRound = 0;
+  unsigned m_nShift = 58;
+};
+}  // namespace
+
 BOOL CCorvelView::CheckConsistency(CString* pWhy) {
   auto fail = [&](const char* what, const CCorvelOb* pOb = nullptr) {
     if (pWhy) {
@@ -785,26 +844,22 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
     }
     return FALSE;
   };
-  // Runs after every edit of a test or fuzz run: one sorted copy of the
-  // array answers the look-ups, and the search for the second entry of an
-  // object runs only when the copy shows one. The copies reuse the last
-  // check's memory.
-  thread_local std::vector<const CObject*> seen;
-  thread_local std::vector<const CCorvelOb*> sel;
+  thread_local CCheckedObSet set;
   CObArray& obs = GetObArray();
-  CObject* const* const pFirst = obs.GetData();
-  seen.assign(pFirst, pFirst + obs.GetSize());
-  std::sort(seen.begin(), seen.end());
-  const bool bTwice = std::adjacent_find(seen.begin(), seen.end()) != seen.end();
-  auto inArray = [&](const CObject* p) { return std::binary_search(seen.begin(), seen.end(), p); };
-  for (INT_PTR i = 0; i < obs.GetSize(); ++i) {
-    auto* pOb = DYNAMIC_DOWNCAST(CCorvelOb, obs[i]);
+  CObject* const* const pObs = obs.GetData();
+  const INT_PTR nObs = obs.GetSize();
+  set.Reset(size_t(nObs));
+  // Controls have windows to check only on a view that has its own.
+  const bool bWnds = m_bInitialized && m_hWnd;
+  for (INT_PTR i = 0; i < nObs; ++i) {
+    auto* pOb = DYNAMIC_DOWNCAST(CCorvelOb, pObs[i]);
     if (!pOb) return fail("an array entry is not an object");
-    if (bTwice && std::find(pFirst, pFirst + i, obs[i]) != pFirst + i) return fail("an object is in the array twice", pOb);
+    if (!set.Add(pOb)) return fail("an object is in the array twice", pOb);
     if (pOb->GetParentView() != this) return fail("an object lies on another view", pOb);
     if (pOb->GetZoom() != m_nZoom) return fail("an object has another zoom", pOb);
+    if (!bWnds) continue;
     auto* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb);
-    if (!pCtrl || !m_bInitialized || !m_hWnd) continue;
+    if (!pCtrl) continue;
     CWnd* pWnd = pCtrl->GetCtrlWnd();
     BOOL bWnd = pWnd && pWnd->GetSafeHwnd();
     if (bWnd != (!IsEditMode() || pCtrl->HasDesignWnd())) return fail("a control's window does not suit the mode", pOb);
@@ -821,14 +876,9 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
       if (rc != draw) return fail("a control's window is not over its object", pOb);
     }
   }
-  sel.assign(m_sel.begin(), m_sel.end());
-  std::sort(sel.begin(), sel.end());
-  const bool bSelTwice = std::adjacent_find(sel.begin(), sel.end()) != sel.end();
-  for (size_t k = 0; k < m_sel.size(); ++k) {
-    CCorvelOb* pOb = m_sel[k];
-    if (!inArray(pOb)) return fail("a selected object is not in the array");
-    if (bSelTwice && std::find(m_sel.begin(), m_sel.begin() + std::ptrdiff_t(k), pOb) != m_sel.begin() + std::ptrdiff_t(k))
-      return fail("an object is selected twice", pOb);
+  for (CCorvelOb* pOb : m_sel) {
+    if (!set.Has(pOb)) return fail("a selected object is not in the array");
+    if (!set.Mark(pOb)) return fail("an object is selected twice", pOb);
   }
   if (!IsEditMode() && (!m_sel.empty() || m_nTool != -1)) return fail("run mode keeps a selection or a tool");
   if (m_nTool != -1 && !IsTool(UINT(m_nTool))) return fail("the tool is not registered");
@@ -836,12 +886,12 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
   if (!m_bTabOrder && !m_tabPicks.empty()) return fail("tab order picks outlive their mode");
   if (m_bTabOrder && !m_sel.empty()) return fail("the tab order mode keeps a selection");
   for (CCorvelOb* pOb : m_tabPicks)
-    if (!inArray(pOb)) return fail("a picked control is not in the array");
+    if (!set.Has(pOb)) return fail("a picked control is not in the array");
   if (IsTracking() && ::GetCapture() != m_hWnd) return fail("a drag runs without the mouse");
   if (!IsTracking() && !m_freehand.empty()) return fail("freehand points outlive their drag");
   if (!IsTracking() && m_pCopyPress) return fail("a Ctrl-press outlives its drag");
   if (IsEditMode() && (m_nZoom < kMinZoom || m_nZoom > kMaxZoom)) return fail("the zoom is out of range");
-  if (m_pTextOb && (!IsEditMode() || !inArray(m_pTextOb))) return fail("a text is edited on no object of the form");
+  if (m_pTextOb && (!IsEditMode() || !set.Has(m_pTextOb))) return fail("a text is edited on no object of the form");
   if (m_pTextEdit && m_pTextEdit->GetSafeHwnd() && ((m_pTextEdit->GetStyle() & WS_VISIBLE) != 0) != (m_pTextOb != nullptr))
     return fail("the text edit box shows without an edit, or an edit without it");
   return TRUE;

@@ -2,13 +2,16 @@
 #include "velmora/CorvelUndo.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include "afx/Archive.h"
 #include "afx/MemFile.h"
 #include "velmora/CorvelView.h"
 
-void CorvelStoreOb(const CCorvelOb* pOb, CCorvelBytes& out) {
+namespace {
+// Appends pOb's archive bytes, with its class, to out; returns their count.
+size_t AppendOb(const CCorvelOb* pOb, CCorvelBytes& out) {
   // One file for every object stored (a step may store thousands), and an
   // archive buffer of about an object's size.
   static thread_local CMemFile file(4096);
@@ -20,13 +23,21 @@ void CorvelStoreOb(const CCorvelOb* pOb, CCorvelBytes& out) {
     ar.Close();
   }
   const size_t n = size_t(file.GetLength());
-  if (n) out.assign(file.GetContents(), file.GetContents() + n);
-  else out.clear();
+  if (n) out.insert(out.end(), file.GetContents(), file.GetContents() + n);
+  return n;
+}
+}  // namespace
+
+void CorvelStoreOb(const CCorvelOb* pOb, CCorvelBytes& out) {
+  out.clear();
+  AppendOb(pOb, out);
 }
 
-CCorvelOb* CorvelLoadOb(const CCorvelBytes& bytes) {
+CCorvelOb* CorvelLoadOb(const CCorvelBytes& bytes) { return CorvelLoadOb(bytes.data(), bytes.size()); }
+
+CCorvelOb* CorvelLoadOb(const BYTE* pBytes, size_t nBytes) {
   // Loading only reads the buffer it is given.
-  CMemFile file(const_cast<BYTE*>(bytes.data()), UINT(bytes.size()));
+  CMemFile file(const_cast<BYTE*>(pBytes), UINT(nBytes));
   CArchive ar(&file, CArchive::load, 512);
   CObject* p = ar.ReadObject(RUNTIME_CLASS(CCorvelOb));
   if (!p) AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
@@ -59,21 +70,50 @@ void LoadForm(CCorvelView* pView, const CCorvelBytes& bytes) {
 
 // Objects made from bytes before any is placed, so a failure changes nothing.
 template <class It, class Get>
-std::vector<std::unique_ptr<CCorvelOb>> LoadAll(It first, It last, Get&& get) {
+std::vector<std::unique_ptr<CCorvelOb>> LoadAll(const CCorvelBytes& bytes, It first, It last, Get&& get) {
   std::vector<std::unique_ptr<CCorvelOb>> obs;
-  for (; first != last; ++first) obs.emplace_back(CorvelLoadOb(get(*first)));
+  obs.reserve(size_t(last - first));
+  for (; first != last; ++first) {
+    const auto span = get(*first);
+    obs.emplace_back(CorvelLoadOb(bytes.data() + span.nAt, span.nLen));
+  }
   return obs;
+}
+
+// Buffers an open step stores its objects' bytes into, memory the next
+// step reuses: a step closes with one buffer of the size it keeps, rather
+// than growing its own a few times over.
+constexpr size_t kPooledBytes = size_t(256) << 10;  // larger buffers are freed
+std::vector<CCorvelBytes>& BytesPool() {
+  static thread_local std::vector<CCorvelBytes> pool;
+  return pool;
 }
 }  // namespace
 
 // ---- CCorvelUndo ----
 
+std::vector<std::vector<CCorvelUndo::Seen>>& CCorvelUndo::SeenPool() {
+  static thread_local std::vector<std::vector<Seen>> pool;
+  return pool;
+}
+
 CCorvelUndo::CCorvelUndo(CCorvelView* pView, int nKind) : m_pView(pView), m_nKind(nKind) {
   CObArray& obs = pView->GetObArray();
-  m_seen.resize(size_t(obs.GetSize()));
-  for (INT_PTR i = 0; i < obs.GetSize(); ++i) m_seen[size_t(i)] = static_cast<const CCorvelOb*>(obs[i]);
-  m_gone.assign(m_seen.size(), 0);
-  m_kept.resize(m_seen.size());
+  auto& pool = SeenPool();
+  if (!pool.empty()) {
+    m_seen.swap(pool.back());
+    pool.pop_back();
+  }
+  auto& bytesPool = BytesPool();
+  if (!bytesPool.empty()) {
+    m_bytes.swap(bytesPool.back());
+    bytesPool.pop_back();
+  }
+  const size_t n = size_t(obs.GetSize());
+  m_seen.resize(n);
+  Seen* const seen = m_seen.data();
+  CObject* const* const pObs = obs.GetData();
+  for (size_t i = 0; i < n; ++i) seen[i] = Seen{pObs[i], Span{}, false};
   pView->m_openUndo.push_back(this);
   switch (nKind) {
     case kindMove:
@@ -98,23 +138,40 @@ CCorvelUndo::~CCorvelUndo() {
   }
 }
 
+CCorvelUndo::Span CCorvelUndo::Store(const CCorvelOb* pOb) {
+  Span s;
+  s.nAt = m_bytes.size();
+  s.nLen = AppendOb(pOb, m_bytes);
+  return s;
+}
+
+void CCorvelUndo::Keep(Seen& seen) {
+  if (!seen.kept.nLen) seen.kept = Store(static_cast<const CCorvelOb*>(seen.pOb));
+}
+
+bool CCorvelUndo::SameSpans(Span a, Span b) const {
+  return a.nLen == b.nLen && std::memcmp(m_bytes.data() + a.nAt, m_bytes.data() + b.nAt, a.nLen) == 0;
+}
+
 void CCorvelUndo::Touch(INT_PTR nIdx) {
   // The index is the array's as it is now.
   CObArray& obs = m_pView->GetObArray();
   if (!m_bOpen || nIdx < 0 || nIdx >= obs.GetSize()) return;
-  const auto* pOb = static_cast<const CCorvelOb*>(obs[nIdx]);
-  if (size_t(nIdx) < m_seen.size() && m_seen[size_t(nIdx)] == pOb && !m_gone[size_t(nIdx)]) {
-    if (m_kept[size_t(nIdx)].empty()) CorvelStoreOb(pOb, m_kept[size_t(nIdx)]);
-    return;
+  const CObject* pOb = obs[nIdx];
+  if (size_t(nIdx) < m_seen.size()) {
+    Seen& seen = m_seen[size_t(nIdx)];
+    if (seen.pOb == pOb && !seen.bGone) {
+      Keep(seen);
+      return;
+    }
   }
-  Touch(pOb);
+  Touch(static_cast<const CCorvelOb*>(pOb));
 }
 
 void CCorvelUndo::Touch(const CCorvelOb* pOb) {
   INT_PTR i = m_bOpen ? FindSeen(pOb) : -1;
   // Objects added during the edit need nothing kept.
-  if (i < 0 || !m_kept[size_t(i)].empty()) return;
-  CorvelStoreOb(pOb, m_kept[size_t(i)]);
+  if (i >= 0) Keep(m_seen[size_t(i)]);
 }
 
 void CCorvelUndo::TouchAll() {
@@ -127,30 +184,32 @@ void CCorvelUndo::TouchForm() {
   StoreForm(m_pView, m_formBefore);
 }
 
-INT_PTR CCorvelUndo::FindSeen(const CCorvelOb* pOb) const {
+INT_PTR CCorvelUndo::FindSeen(const CCorvelOb* pFind) const {
   // An address that came back for a new object after its first owner was
   // removed is not the object the step saw.
+  const CObject* pOb = pFind;
   INT_PTR i = -1;
   if (m_seen.size() <= 16) {
     for (size_t k = 0; k < m_seen.size() && i < 0; ++k)
-      if (m_seen[k] == pOb) i = INT_PTR(k);
+      if (m_seen[k].pOb == pOb) i = INT_PTR(k);
   } else {
     // Deleting many objects of a large form asks once per object.
     if (m_seenIndex.empty()) {
       m_seenIndex.reserve(m_seen.size());
-      for (size_t k = 0; k < m_seen.size(); ++k) m_seenIndex.emplace(m_seen[k], INT_PTR(k));
+      for (size_t k = 0; k < m_seen.size(); ++k) m_seenIndex.emplace(m_seen[k].pOb, INT_PTR(k));
     }
     if (auto it = m_seenIndex.find(pOb); it != m_seenIndex.end()) i = it->second;
   }
-  return i >= 0 && !m_gone[size_t(i)] ? i : -1;
+  return i >= 0 && !m_seen[size_t(i)].bGone ? i : -1;
 }
 
 void CCorvelUndo::NoteRemoving(const CCorvelOb* pOb) {
   if (!m_bOpen) return;
   INT_PTR i = FindSeen(pOb);
   if (i < 0) return;  // added during this edit
-  if (m_kept[size_t(i)].empty()) CorvelStoreOb(pOb, m_kept[size_t(i)]);
-  m_gone[size_t(i)] = 1;
+  Seen& seen = m_seen[size_t(i)];
+  Keep(seen);
+  seen.bGone = true;
 }
 
 BOOL CCorvelUndo::Close() {
@@ -160,11 +219,20 @@ BOOL CCorvelUndo::Close() {
   open.erase(std::remove(open.begin(), open.end(), this), open.end());
 
   CObArray& obs = m_pView->GetObArray();
+  CObject* const* const pObs = obs.GetData();
+  Seen* const seen = m_seen.data();
   const size_t nBefore = m_seen.size(), nAfter = size_t(obs.GetSize());
-  // Where each object of the array came from (-1: added by the edit).
-  std::vector<INT_PTR> from(nAfter, -1);
+  // Where each object of the array came from (-1: added by the edit), and
+  // which objects seen stay in their order; scratch reused from step to
+  // step.
+  static thread_local std::vector<INT_PTR> fromScratch;
+  static thread_local std::vector<char> staysScratch;
+  fromScratch.assign(nAfter, -1);
+  staysScratch.assign(nBefore, 0);
+  INT_PTR* const from = fromScratch.data();
+  char* const stays = staysScratch.data();
   BOOL bOrdered = nAfter == nBefore;
-  for (size_t i = 0; bOrdered && i < nAfter; ++i) bOrdered = obs[INT_PTR(i)] == m_seen[i] && !m_gone[i];
+  for (size_t i = 0; bOrdered && i < nAfter; ++i) bOrdered = pObs[i] == seen[i].pOb && !seen[i].bGone;
   if (bOrdered) {
     for (size_t i = 0; i < nAfter; ++i) from[i] = INT_PTR(i);
   } else {
@@ -174,30 +242,29 @@ BOOL CCorvelUndo::Close() {
     // and the lookup below sorts that out.
     size_t b = 0;
     for (size_t i = 0; i < nAfter; ++i) {
-      while (b < nBefore && m_gone[b]) ++b;
-      if (b < nBefore && obs[INT_PTR(i)] == m_seen[b]) from[i] = INT_PTR(b++);
+      while (b < nBefore && seen[b].bGone) ++b;
+      if (b < nBefore && pObs[i] == seen[b].pOb) from[i] = INT_PTR(b++);
     }
-    while (b < nBefore && m_gone[b]) ++b;
+    while (b < nBefore && seen[b].bGone) ++b;
     bOrdered = b == nBefore;
   }
   if (!bOrdered) {
-    std::fill(from.begin(), from.end(), -1);
+    std::fill(from, from + nAfter, -1);
     std::unordered_map<const CObject*, INT_PTR> index;
     index.reserve(nBefore);
     for (size_t i = 0; i < nBefore; ++i)
-      if (!m_gone[i]) index.emplace(m_seen[i], INT_PTR(i));
+      if (!seen[i].bGone) index.emplace(seen[i].pOb, INT_PTR(i));
     for (size_t i = 0; i < nAfter; ++i)
-      if (auto it = index.find(obs[INT_PTR(i)]); it != index.end()) from[i] = it->second;
+      if (auto it = index.find(pObs[i]); it != index.end()) from[i] = it->second;
   }
   // Objects kept in their order are changed in place; one that went
   // before an object it used to follow counts as removed and added again.
-  std::vector<char> stays(nBefore, 0);
   INT_PTR last = -1;
   for (size_t i = 0; i < nAfter; ++i) {
     if (from[i] < 0) continue;
     if (from[i] > last) {
       last = from[i];
-      stays[size_t(from[i])] = 1;
+      stays[from[i]] = 1;
     } else {
       from[i] = -1;
     }
@@ -205,44 +272,72 @@ BOOL CCorvelUndo::Close() {
   // Removed: every object seen that does not stay.
   for (size_t b = 0; b < nBefore; ++b) {
     if (stays[b]) continue;
-    if (m_kept[b].empty()) {
+    if (!seen[b].kept.nLen) {
       // Still alive (moved in the order): its bytes are as they were
       // unless the edit changed it untouched. Gone without a word from
       // the view: nothing to give back.
-      if (m_gone[b]) {
+      if (seen[b].bGone) {
         m_bBroken = TRUE;
         continue;
       }
       INT_PTR now = -1;
       for (size_t i = 0; i < nAfter && now < 0; ++i)
-        if (obs[INT_PTR(i)] == m_seen[b]) now = INT_PTR(i);
+        if (pObs[i] == seen[b].pOb) now = INT_PTR(i);
       if (now < 0) {
         m_bBroken = TRUE;
         continue;
       }
-      CorvelStoreOb(m_seen[b], m_kept[b]);
+      Keep(seen[b]);
     }
-    m_removed.push_back({INT_PTR(b), std::move(m_kept[b])});
+    m_removed.push_back({INT_PTR(b), seen[b].kept});
   }
   // Room for every object that may have changed, counted first: the
   // array's length would be most of a large form for an edit of a few.
   size_t nMayChange = 0;
-  for (size_t i = 0; i < nAfter; ++i) nMayChange += from[i] >= 0 && !m_kept[size_t(from[i])].empty();
+  for (size_t i = 0; i < nAfter; ++i) nMayChange += from[i] >= 0 && seen[from[i]].kept.nLen != 0;
   m_changed.reserve(nMayChange);
   for (size_t i = 0; i < nAfter; ++i) {
-    const auto* pOb = static_cast<const CCorvelOb*>(obs[INT_PTR(i)]);
+    const auto* pOb = static_cast<const CCorvelOb*>(pObs[i]);
     if (from[i] < 0) {
-      Entry e{INT_PTR(i), {}};
-      CorvelStoreOb(pOb, e.bytes);
-      m_added.push_back(std::move(e));
+      m_added.push_back({INT_PTR(i), Store(pOb)});
       continue;
     }
-    CCorvelBytes& kept = m_kept[size_t(from[i])];
-    if (kept.empty()) continue;
-    Change c{from[i], INT_PTR(i), std::move(kept), {}};
-    CorvelStoreOb(pOb, c.after);
-    if (c.after != c.before) m_changed.push_back(std::move(c));
+    const Span before = seen[from[i]].kept;
+    if (!before.nLen) continue;
+    const Span after = Store(pOb);
+    // Unchanged: its bytes after go again at once.
+    if (SameSpans(before, after)) m_bytes.resize(after.nAt);
+    else m_changed.push_back({from[i], INT_PTR(i), before, after});
   }
+  // The step keeps the bytes its entries name, in a buffer of their size
+  // (bytes kept for objects that turned out unchanged are left out); the
+  // buffer stored into goes back for the next step.
+  size_t nUsed = 0;
+  for (const Change& c : m_changed) nUsed += c.before.nLen + c.after.nLen;
+  for (const Entry& e : m_added) nUsed += e.bytes.nLen;
+  for (const Entry& e : m_removed) nUsed += e.bytes.nLen;
+  CCorvelBytes packed;
+  if (nUsed) {
+    packed.resize(nUsed);
+    BYTE* const pTo = packed.data();
+    const BYTE* const pFrom = m_bytes.data();
+    size_t nAt = 0;
+    auto pack = [&](Span& s) {
+      std::memcpy(pTo + nAt, pFrom + s.nAt, s.nLen);
+      s.nAt = nAt;
+      nAt += s.nLen;
+    };
+    for (Change& c : m_changed) {
+      pack(c.before);
+      pack(c.after);
+    }
+    for (Entry& e : m_added) pack(e.bytes);
+    for (Entry& e : m_removed) pack(e.bytes);
+  }
+  m_bytes.swap(packed);
+  packed.clear();
+  auto& bytesPool = BytesPool();
+  if (bytesPool.size() < 4 && packed.capacity() <= kPooledBytes) bytesPool.push_back(std::move(packed));
   if (m_bFormTouched) {
     StoreForm(m_pView, m_formAfter);
     if (m_formAfter == m_formBefore) {
@@ -250,24 +345,20 @@ BOOL CCorvelUndo::Close() {
       m_formAfter.clear();
     }
   }
-  CloseOwn();
+  // The array seen goes back for the next step to fill.
   m_seen.clear();
-  m_seen.shrink_to_fit();
-  m_gone.clear();
-  m_gone.shrink_to_fit();
-  m_kept.clear();
-  m_kept.shrink_to_fit();
+  auto& pool = SeenPool();
+  if (pool.size() < 4) pool.push_back(std::move(m_seen));
+  m_seen = {};
   m_seenIndex = {};
-  m_changed.shrink_to_fit();
+  CloseOwn();
   CountBytes();
   return !m_bBroken;
 }
 
 void CCorvelUndo::CountBytes() {
-  size_t n = sizeof *this;
-  for (const Change& c : m_changed) n += sizeof c + c.before.size() + c.after.size();
-  for (const Entry& e : m_added) n += sizeof e + e.bytes.size();
-  for (const Entry& e : m_removed) n += sizeof e + e.bytes.size();
+  size_t n = sizeof *this + m_bytes.capacity();
+  n += m_changed.capacity() * sizeof(Change) + (m_added.capacity() + m_removed.capacity()) * sizeof(Entry);
   n += m_formBefore.size() + m_formAfter.size() + GetOwnByteSize();
   m_nBytes = n;
 }
@@ -314,8 +405,8 @@ BOOL CCorvelUndo::IndicesWithin(INT_PTR nCount, BOOL bAfter) const {
 }
 
 void CCorvelUndo::Undo() {
-  auto changed = LoadAll(m_changed.begin(), m_changed.end(), [](const Change& c) -> const CCorvelBytes& { return c.before; });
-  auto removed = LoadAll(m_removed.begin(), m_removed.end(), [](const Entry& e) -> const CCorvelBytes& { return e.bytes; });
+  auto changed = LoadAll(m_bytes, m_changed.begin(), m_changed.end(), [](const Change& c) { return c.before; });
+  auto removed = LoadAll(m_bytes, m_removed.begin(), m_removed.end(), [](const Entry& e) { return e.bytes; });
   for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
   for (auto it = m_added.rbegin(); it != m_added.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
   for (size_t k = 0; k < m_removed.size(); ++k) m_pView->InsertObAt(m_removed[k].nIdx, removed[k].release());
@@ -327,8 +418,8 @@ void CCorvelUndo::Undo() {
 }
 
 void CCorvelUndo::Redo() {
-  auto added = LoadAll(m_added.begin(), m_added.end(), [](const Entry& e) -> const CCorvelBytes& { return e.bytes; });
-  auto changed = LoadAll(m_changed.begin(), m_changed.end(), [](const Change& c) -> const CCorvelBytes& { return c.after; });
+  auto added = LoadAll(m_bytes, m_added.begin(), m_added.end(), [](const Entry& e) { return e.bytes; });
+  auto changed = LoadAll(m_bytes, m_changed.begin(), m_changed.end(), [](const Change& c) { return c.after; });
   for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
   for (size_t k = 0; k < m_added.size(); ++k) m_pView->InsertObAt(m_added[k].nIdx, added[k].release());
   for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
@@ -346,10 +437,27 @@ BOOL CCorvelUndo::MergeNudge(const CCorvelUndo& next) {
   if (m_changed.size() != next.m_changed.size()) return FALSE;
   for (size_t k = 0; k < m_changed.size(); ++k)
     if (m_changed[k].nAfter != next.m_changed[k].nBefore || m_changed[k].nAfter != next.m_changed[k].nAfter) return FALSE;
-  for (size_t k = 0; k < m_changed.size(); ++k) m_changed[k].after = next.m_changed[k].after;
-  // Nudged back where they were: nothing left to undo for those.
-  m_changed.erase(std::remove_if(m_changed.begin(), m_changed.end(), [](const Change& c) { return c.before == c.after; }),
-                  m_changed.end());
+  // Each object's bytes before from this step, after from next; those
+  // nudged back where they were leave nothing to undo.
+  CCorvelBytes packed;
+  packed.reserve(m_bytes.size() + next.m_bytes.size());
+  std::vector<Change> merged;
+  merged.reserve(m_changed.size());
+  for (size_t k = 0; k < m_changed.size(); ++k) {
+    const Span before = m_changed[k].before, after = next.m_changed[k].after;
+    const BYTE* pBefore = m_bytes.data() + before.nAt;
+    const BYTE* pAfter = next.m_bytes.data() + after.nAt;
+    if (before.nLen == after.nLen && std::memcmp(pBefore, pAfter, before.nLen) == 0) continue;
+    Change c = m_changed[k];
+    c.before.nAt = packed.size();
+    packed.insert(packed.end(), pBefore, pBefore + before.nLen);
+    c.after.nAt = packed.size();
+    c.after.nLen = after.nLen;
+    packed.insert(packed.end(), pAfter, pAfter + after.nLen);
+    merged.push_back(c);
+  }
+  m_bytes.swap(packed);
+  m_changed.swap(merged);
   CountBytes();
   return TRUE;
 }

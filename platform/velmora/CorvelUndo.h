@@ -39,6 +39,7 @@ void CorvelStoreOb(const CCorvelOb* pOb, CCorvelBytes& out);
 // A new object from such bytes (caller owns it); throws CArchiveException
 // on damaged bytes or an object of a class that is not a form object.
 CCorvelOb* CorvelLoadOb(const CCorvelBytes& bytes);
+CCorvelOb* CorvelLoadOb(const BYTE* pBytes, size_t nBytes);
 
 class CCorvelUndo {
 public:
@@ -110,15 +111,26 @@ private:
   friend class CCorvelUndoStack;
   friend class CCorvelView;
 
+  // A stretch of m_bytes: one object's archive bytes.
+  struct Span {
+    size_t nAt = 0;
+    size_t nLen = 0;  // 0: nothing kept (an object's bytes never are empty)
+  };
   struct Entry {
     INT_PTR nIdx;
-    CCorvelBytes bytes;
+    Span bytes;
   };
   struct Change {
     INT_PTR nBefore;  // index in the array before the edit
     INT_PTR nAfter;   // and after it
-    CCorvelBytes before;
-    CCorvelBytes after;
+    Span before;
+    Span after;
+  };
+  // An object of the array as the open step saw it.
+  struct Seen {
+    const CObject* pOb;
+    Span kept;  // its bytes as they were, once touched or removed
+    bool bGone;
   };
 
   // The view removes pOb from its array now.
@@ -132,19 +144,25 @@ private:
   // nothing else; TRUE when merged.
   BOOL MergeNudge(const CCorvelUndo& next);
   INT_PTR FindSeen(const CCorvelOb* pOb) const;
+  void Keep(Seen& seen);
+  Span Store(const CCorvelOb* pOb);
+  bool SameSpans(Span a, Span b) const;
   void CountBytes();
+  // Arrays of open steps' Seen entries, whose memory the next step reuses.
+  static std::vector<std::vector<Seen>>& SeenPool();
 
   CCorvelView* m_pView;
   int m_nKind;
   BOOL m_bOpen = TRUE;
   BOOL m_bBroken = FALSE;
   size_t m_nBytes = 0;
-  // While open: the array as the step saw it, which of its objects are
-  // gone, and the bytes kept for touched and removed ones (by index there).
-  std::vector<const CCorvelOb*> m_seen;
-  std::vector<char> m_gone;
-  std::vector<CCorvelBytes> m_kept;  // empty: nothing kept (an object's bytes never are)
-  mutable std::unordered_map<const CCorvelOb*, INT_PTR> m_seenIndex;  // made on first need
+  // The bytes of every object the step keeps, one after the other: one
+  // buffer a step rather than one or two for each object.
+  CCorvelBytes m_bytes;
+  // While open: the array as the step saw it (memory reused from step to
+  // step, given back when the step closes).
+  std::vector<Seen> m_seen;
+  mutable std::unordered_map<const CObject*, INT_PTR> m_seenIndex;  // made on first need
   // After Close, ascending by index.
   std::vector<Change> m_changed;
   std::vector<Entry> m_added;    // index after

@@ -18,16 +18,36 @@
 
 // ---- Selection ----
 
+namespace {
+// Selections up to this size are searched straight, without a sorted copy.
+constexpr size_t kFewSelected = 8;
+}  // namespace
+
 void CCorvelView::GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx) {
   idx.RemoveAll();
   if (m_sel.empty()) return;
   CObArray& obs = GetObArray();
-  // Sorted addresses: a selection of every object of a large form is
-  // looked up once per object.
+  CObject* const* const pObs = obs.GetData();
+  const INT_PTR nObs = obs.GetSize();
+  // A few objects (most selections) are compared straight; a selection of
+  // every object of a large form is looked up in sorted addresses, once
+  // per object.
+  if (m_sel.size() <= kFewSelected) {
+    const CObject* few[kFewSelected];
+    const size_t nFew = m_sel.size();
+    for (size_t k = 0; k < nFew; ++k) few[k] = m_sel[k];
+    for (INT_PTR i = 0; i < nObs; ++i)
+      for (size_t k = 0; k < nFew; ++k)
+        if (pObs[i] == few[k]) {
+          idx.Add(i);
+          break;
+        }
+    return;
+  }
   std::vector<const CObject*> sel(m_sel.begin(), m_sel.end());
   std::sort(sel.begin(), sel.end());
-  for (INT_PTR i = 0; i < obs.GetSize(); ++i)
-    if (std::binary_search(sel.begin(), sel.end(), obs[i])) idx.Add(i);
+  for (INT_PTR i = 0; i < nObs; ++i)
+    if (std::binary_search(sel.begin(), sel.end(), pObs[i])) idx.Add(i);
 }
 
 void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
@@ -36,10 +56,18 @@ void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
   // Run mode keeps no selection.
   for (INT_PTR i = 0; IsEditMode() && !IsTabOrderMode() && i < idx.GetSize(); ++i)
     if (idx[i] >= 0 && idx[i] < obs.GetSize()) m_sel.push_back(static_cast<CCorvelOb*>(obs[idx[i]]));
-  // Each object once, where it first came: one sorted copy shows whether
-  // any came twice (undo and redo select sorted distinct indices, so
-  // mostly none did).
-  if (m_sel.size() > 1) {
+  // Each object once, where it first came: a few are compared straight,
+  // more through one sorted copy that shows whether any came twice (undo
+  // and redo select sorted distinct indices, so mostly none did).
+  if (m_sel.size() > 1 && m_sel.size() <= kFewSelected) {
+    size_t n = 1;
+    for (size_t k = 1; k < m_sel.size(); ++k) {
+      size_t j = 0;
+      while (j < n && m_sel[j] != m_sel[k]) ++j;
+      if (j == n) m_sel[n++] = m_sel[k];
+    }
+    m_sel.resize(n);
+  } else if (m_sel.size() > 1) {
     std::vector<const CCorvelOb*> sorted(m_sel.begin(), m_sel.end());
     std::sort(sorted.begin(), sorted.end());
     if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {

@@ -144,11 +144,19 @@ CString CExtLF::Lf2Str(const LOGFONT& lf) {
 // Archive form: a default flag byte, then the description text.
 void CExtLF::Serialize(CArchive& ar) {
   if (ar.IsStoring()) {
-    // Straight from the stack: no text object per object stored.
-    char buf[kMaxText];
-    const size_t n = FormatLf(m_lf, buf);
+    // No text object per object stored; and as on reading, the objects of
+    // a form mostly share one font, so the description written last is
+    // written again unformatted (a font equal in every byte has the same
+    // text).
+    thread_local char t_buf[kMaxText];
+    thread_local size_t t_nLast = 0;
+    thread_local LOGFONT t_lfLast{};
+    if (t_nLast == 0 || std::memcmp(&t_lfLast, &m_lf, sizeof m_lf) != 0) {
+      t_nLast = FormatLf(m_lf, t_buf);
+      std::memcpy(&t_lfLast, &m_lf, sizeof m_lf);
+    }
     ar << BYTE(m_bDefault ? 1 : 0);
-    ar.WriteCString(buf, n);
+    ar.WriteCString(t_buf, t_nLast);
     return;
   }
   BYTE bDefault = 0;

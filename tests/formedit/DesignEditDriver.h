@@ -60,6 +60,8 @@ public:
   void FireObjectDeleted(INT_PTR) override { ++m_nDeleted; }
   // A name typed twice is refused, without a message box.
   BOOL CodeDuplMsgBox(LPCTSTR, const CPtrArray&) override { return FALSE; }
+  // The selection as the view holds it, for tests that damage it on purpose.
+  std::vector<CCorvelOb*>& HeldSelection() { return m_sel; }
 };
 
 // A document with its view attached (no window: the library's calls work
@@ -82,15 +84,25 @@ struct CDesignFixture {
   CDesignFixture(const CDesignFixture&) = delete;
   CDesignFixture& operator=(const CDesignFixture&) = delete;
   std::vector<BYTE> Archive() {
-    // Grown in large steps: a form of many objects writes tens of KB.
-    CMemFile file(64 * 1024);
+    std::vector<BYTE> out;
+    Archive(out);
+    return out;
+  }
+  // Into out, whose memory is reused: a form of many objects writes tens of
+  // KB, and the file the archive writes is kept per thread for the same
+  // reason (a fuzz run takes four archives an input).
+  void Archive(std::vector<BYTE>& out) {
+    static thread_local CMemFile file(64 * 1024);
+    file.SetLength(0);
+    file.SeekToBegin();
     {
       CArchive ar(&file, CArchive::store);
       doc.Serialize(ar);
       ar.Close();
     }
     const BYTE* p = file.GetContents();
-    return p ? std::vector<BYTE>(p, p + file.GetLength()) : std::vector<BYTE>();
+    if (p) out.assign(p, p + file.GetLength());
+    else out.clear();
   }
 };
 

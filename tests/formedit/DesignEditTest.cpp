@@ -568,6 +568,44 @@ TEST_F(DesignEditTest, EditCommandsRouteThroughTheView) {
   V().SetEditMode(TRUE);
 }
 
+// The check every edit of the tests and the fuzz target ends with: it must
+// name each kind of damage, on a form large enough that its look-ups
+// collide, wherever in the array the damage lies.
+TEST_F(DesignEditTest, TheConsistencyCheckFindsObjectsTwiceAndSelectionsOutsideTheArray) {
+  for (int i = 0; i < 300; ++i) AddText(CString("T") + std::to_string(i).c_str(), CRect(i, 0, i + 10, 10));
+  CTextOb outside;
+  struct Case {
+    const char* name;
+    INT_PTR nAt;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"array", 0, "an object is in the array twice: T0"},
+      {"array", 299, "an object is in the array twice: T299"},
+      {"selection", 0, "an object is selected twice: T0"},
+      {"selection", 171, "an object is selected twice: T171"},
+      {"outside", 0, "a selected object is not in the array"},
+  };
+  CObArray& obs = V().GetObArray();
+  std::vector<CCorvelOb*>& sel = V().HeldSelection();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.nAt));
+    Select({0, 5, c.nAt, 250});
+    ExpectConsistent();
+    const std::string name = c.name;
+    if (name == "array") obs.InsertAt(c.nAt + 1, obs[c.nAt]);
+    else if (name == "selection") sel.push_back(V().GetOb(c.nAt));
+    else sel.insert(sel.begin() + 1, &outside);
+    CString why;
+    EXPECT_FALSE(V().CheckConsistency(&why));
+    EXPECT_EQ(std::string(why.GetString()), c.why);
+    if (name == "array") obs.RemoveAt(c.nAt + 1);
+    else if (name == "selection") sel.pop_back();
+    else sel.erase(sel.begin() + 1);
+  }
+  ExpectConsistent();
+}
+
 // 1,000 random edits, then undo all: the archive is the one before; redo
 // all: the one after.
 TEST_F(DesignEditTest, ThousandRandomEditsUndoAndRedoByteForByte) {
