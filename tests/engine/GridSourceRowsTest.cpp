@@ -6,6 +6,9 @@
 // consistency check runs after each step.
 #include "GridSourceFixture.h"
 #include "engine/GridDataSourceFind.h"
+#include "engine/UpdateErrorDialog.h"
+#include "ui/Dialog.h"
+#include "ui/ModalResponder.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace enginetest {
@@ -109,6 +112,26 @@ TEST_P(GridSourceRowsTest, MergedCopyFormulasBelongToTheirRow) {
   EXPECT_EQ(Shown(kTotal, 0), "8.00");
   m_source->RecalculateFormulas();
   EXPECT_TRUE(m_source->HasFormulas(kTotal, TRUE));
+}
+
+// Update All that stops at a row the server refuses, answered with Retry,
+// settles the rows written before it: a row whose formulas outlast Update
+// All keeps them as a formula row, whether it was written or not.
+TEST_P(GridSourceRowsTest, RetriedUpdateAllKeepsTheFormulasThatOutlastIt) {
+  ASSERT_NE(OpenOrders(0), nullptr);
+  m_pRecord->m_bResetFormulas = FALSE;
+  ASSERT_EQ(Type(3, {{kQty, "=[QTY]"}}), 0);  // its result is its value: no change
+  EXPECT_EQ(m_source->GetRowState(3), CGridRow::kUnchanged);
+  ASSERT_EQ(Type(2, {{kQty, "7"}}), 0);
+  ASSERT_EQ(Type(1, {{kId, "1"}}), 0);  // a key the table holds already
+  CModalResponder::ExpectDialog(IDD_UPDATE_ERROR, [](CDialog& d) { d.SendMessage(WM_COMMAND, IDC_UPDATE_ERROR_RETRY); }, -1);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+  int position[2] = {-9, -9};
+  BOOL bCancelled = FALSE;
+  EXPECT_FALSE(m_source->ApplyAllChanges(position, bCancelled));
+  ExpectConsistent(*m_source, "the retried Update All");
+  EXPECT_TRUE(m_source->HasFormulas(kQty, TRUE));
+  EXPECT_EQ(m_pRecord->m_formulaCells.GetSize(), 1 * 2 * 4);
 }
 
 // Replace All that brings an edited copy's values back to its row's drops
