@@ -101,6 +101,15 @@ CString CGridDataSource::CheckConsistency() const {
     }
     if (!formulaRows.insert(pRow).second) fail("a row is twice among the formula rows");
   }
+  // Relinking, renumbering and recalculation reach formulas through the
+  // formula rows only: a formula held anywhere else keeps what it last read.
+  auto tracked = [&](const CGridRow* pRow, const char* pszWhat) {
+    if (!pRow->HasFormulas() || formulaRows.count(pRow)) return;
+    s.Format("%s %d holds formulas but is no formula row", pszWhat, pRow->GetRowNumber());
+    fail(s);
+  };
+  for (const CGridRow* pRow : rows) tracked(pRow, "row");
+  for (const CGridRow* pRow : copies) tracked(pRow, "the edited copy of row");
   auto isLive = [&](const CGridRow* pRow) { return rows.count(pRow) || copies.count(pRow); };
   for (const CGridRow* pRow : rows) fail(pRow->CheckFormulaLinks(isLive));
   for (const CGridRow* pRow : copies) fail(pRow->CheckFormulaLinks(isLive));

@@ -130,6 +130,12 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
         ++m_nUpdated;
         pFetched->SetState(CGridRow::kUpdated);
         pTarget->SetState(CGridRow::kUpdated);
+        // The formulas move to the copy: the fetched row stays the row as
+        // it was read. Formulas left on it would be no formula row's, so
+        // no relink would reach them once a row they read had gone, and a
+        // formula the user removes from the copy would come back with the
+        // fetched row when the copy is dropped.
+        pFetched->RemoveFormula(-1);
         for (INT_PTR i = m_formulaRows.GetSize() - 1; i >= 0; --i)
           if (m_formulaRows[i] == pFetched) m_formulaRows.RemoveAt(i);
       }

@@ -282,7 +282,8 @@ void CGridDataSource::SettleAppliedRows(long nFirst, long nLast, BOOL bUnchanged
         if (!bUnchangedFormulas) break;
         if (pRow->HasFormulas()) pRow->StoreFormulaResults();
         if (m_pAttributes && m_pAttributes->m_bResetFormulas) pRow->RemoveFormula(-1);
-        RemovePointer(m_formulaRows, pRow);
+        // Formulas that outlast the write stay formula rows' formulas.
+        TrackFormulaRow(pRow);
         break;
     }
     pRow->SetState(CGridRow::kUnchanged);

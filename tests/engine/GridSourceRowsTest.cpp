@@ -6,6 +6,9 @@
 // consistency check runs after each step.
 #include "GridSourceFixture.h"
 #include "engine/GridDataSourceFind.h"
+#include "engine/UpdateErrorDialog.h"
+#include "ui/Dialog.h"
+#include "ui/ModalResponder.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace enginetest {
@@ -111,6 +114,26 @@ TEST_P(GridSourceRowsTest, MergedCopyFormulasBelongToTheirRow) {
   EXPECT_TRUE(m_source->HasFormulas(kTotal, TRUE));
 }
 
+// Update All that stops at a row the server refuses, answered with Retry,
+// settles the rows written before it: a row whose formulas outlast Update
+// All keeps them as a formula row, whether it was written or not.
+TEST_P(GridSourceRowsTest, RetriedUpdateAllKeepsTheFormulasThatOutlastIt) {
+  ASSERT_NE(OpenOrders(0), nullptr);
+  m_pRecord->m_bResetFormulas = FALSE;
+  ASSERT_EQ(Type(3, {{kQty, "=[QTY]"}}), 0);  // its result is its value: no change
+  EXPECT_EQ(m_source->GetRowState(3), CGridRow::kUnchanged);
+  ASSERT_EQ(Type(2, {{kQty, "7"}}), 0);
+  ASSERT_EQ(Type(1, {{kId, "1"}}), 0);  // a key the table holds already
+  CModalResponder::ExpectDialog(IDD_UPDATE_ERROR, [](CDialog& d) { d.SendMessage(WM_COMMAND, IDC_UPDATE_ERROR_RETRY); }, -1);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+  int position[2] = {-9, -9};
+  BOOL bCancelled = FALSE;
+  EXPECT_FALSE(m_source->ApplyAllChanges(position, bCancelled));
+  ExpectConsistent(*m_source, "the retried Update All");
+  EXPECT_TRUE(m_source->HasFormulas(kQty, TRUE));
+  EXPECT_EQ(m_pRecord->m_formulaCells.GetSize(), 1 * 2 * 4);
+}
+
 // Replace All that brings an edited copy's values back to its row's drops
 // the copy only when it holds no formula; a row Replace All changes loses
 // its formulas (its cells keep their values), a copy it drops leaves the
@@ -161,6 +184,53 @@ TEST_P(GridSourceRowsTest, RemovedColumnFormulasLeaveNoReaderOfAFreedCopy) {
   EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
   ASSERT_EQ(Type(2, {{kQty, "=[PRICE:1]+1"}}), 0);
   EXPECT_EQ(Shown(kQty, 2), "3");
+}
+
+// A row whose own formula was its only change gets an edited copy at its
+// next value edit: the formula goes over to the copy, and the row behind
+// it keeps none. When the copy of a row that formula reads is freed (each
+// way a copy goes), the formula reads that row; and once the copy has
+// lost the formula, the row it stands for does not bring it back.
+TEST_P(GridSourceRowsTest, FormulaOfARowBehindItsCopyReadsNoFreedCopy) {
+  enum Drop { kRevert, kDelete, kEditBack, kRemoveOnlyChange };
+  const std::pair<Drop, const char*> cases[] = {
+      {kRevert, "row 1 reverted"},
+      {kDelete, "row 1 deleted"},
+      {kEditBack, "row 1 edited back"},
+      {kRemoveOnlyChange, "row 1's only change removed"},
+  };
+  ASSERT_NE(OpenOrders(0), nullptr);
+  for (const auto& [drop, what] : cases) {
+    SCOPED_TRACE(what);
+    m_source->RevertAllChanges();
+    m_source = MakeSource("SELECT ID, PRICE, QTY, TOTAL FROM OWNER.ORD ORDER BY ID", 0);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    ASSERT_EQ(Type(0, {{kQty, "5"}}), 0);             // row 1: an edited copy
+    ASSERT_EQ(Type(1, {{kTotal, "=[QTY:1]*2"}}), 0);  // row 2: its formula reads row 1's copy
+    EXPECT_EQ(Shown(kTotal, 1), "10");
+    ASSERT_EQ(Type(1, {{kPrice, "7"}}), 0);  // row 2: now an edited copy too
+    // Row 1's copy is freed.
+    switch (drop) {
+      case kRevert: m_source->RevertRow(0); break;
+      case kDelete: EXPECT_EQ(m_source->DeleteRow(0), 1); break;
+      case kEditBack: EXPECT_EQ(Type(0, {{kQty, "2"}}), 0); break;
+      case kRemoveOnlyChange:
+        EXPECT_EQ(Type(0, {{kQty, "2"}, {kPrice, "=[ID]*3"}}), 0);
+        m_source->RemoveColumnFormulas(kPrice);
+        break;
+    }
+    ExpectConsistent(*m_source, what);
+    m_source->RecalculateFormulas();
+    EXPECT_EQ(Typed(kTotal, 1), "=[QTY:1]*2");
+    EXPECT_EQ(Shown(kTotal, 1), "4");
+    // Row 2 back to its values with a QTY formula in place of the TOTAL
+    // one; removing the QTY formulas leaves the row unchanged, formula-free.
+    ASSERT_EQ(Type(1, {{kPrice, "2.00"}, {kQty, "=[ID]"}, {kTotal, "-"}}), 0);
+    m_source->RemoveColumnFormulas(kQty);
+    ExpectConsistent(*m_source, "removing the QTY formulas");
+    EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
+    EXPECT_FALSE(m_source->HasCellFormula(kTotal, 1));
+  }
 }
 
 // Deleting a row that formulas read takes those formulas away: each cell
