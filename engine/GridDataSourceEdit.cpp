@@ -141,6 +141,12 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
       }
     }
 
+    // A value typed over a formula replaces it: the formula goes before the
+    // values are set, or its cell would keep the value it had and the
+    // typed one would reach neither the row nor the table.
+    for (int m = 0; m < m_nColumnCount; ++m)
+      if (marks[size_t(m)] == 2) pTarget->RemoveFormula(m);
+
     const CString& strDisplayNull = m_pView ? m_pView->GetDisplayNullText() : GridDisplayNullAs();
     const BOOL bAllColumns = nSaveMode != 0 || pTarget->GetState() == CGridRow::kInserted;
     for (int i = 0; i < m_nColumnCount; ++i) {
