@@ -204,6 +204,14 @@ private:
   void FetchBlock(BOOL bAll);
   // Drops a row from the display map at display position nRow.
   void RemoveDisplayed(long nRow);
+  // Asks once, when formulas of other rows read any of the display rows,
+  // whether to delete them all the same; FALSE when the user keeps them.
+  BOOL ConfirmDeletingReadRows(const std::vector<long>& rows);
+  // What deleting display row nRow leaves once its delete is written (save
+  // mode 2) or recorded: the formulas of other rows that read it go, the
+  // references below it move up when it leaves the display, and its state
+  // and the counters follow. A new row not written yet is only dropped.
+  void SettleDeletedRow(long nRow);
   // Deletes every row; with bKeepMemory the memory they took is kept for
   // the rows fetched next (the same SELECT read again).
   void DeleteAllRows(BOOL bKeepMemory = FALSE);

@@ -141,6 +141,12 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
       }
     }
 
+    // A value typed over a formula replaces it: the formula goes before the
+    // values are set, or its cell would keep the value it had and the
+    // typed one would reach neither the row nor the table.
+    for (int m = 0; m < m_nColumnCount; ++m)
+      if (marks[size_t(m)] == 2) pTarget->RemoveFormula(m);
+
     const CString& strDisplayNull = m_pView ? m_pView->GetDisplayNullText() : GridDisplayNullAs();
     const BOOL bAllColumns = nSaveMode != 0 || pTarget->GetState() == CGridRow::kInserted;
     for (int i = 0; i < m_nColumnCount; ++i) {
@@ -266,22 +272,23 @@ void CGridDataSource::FillLinkedValues(CStringArray& texts) {
   }
 }
 
-int CGridDataSource::DeleteRow(long nRow) {
-  if (nRow < 0 || nRow >= m_displayMap.GetSize()) return 0;
+BOOL CGridDataSource::ConfirmDeletingReadRows(const std::vector<long>& rows) {
+  for (long nRow : rows) {
+    if (nRow < 0 || nRow >= m_displayMap.GetSize()) continue;
+    if (static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])])->HasForeignDependents())
+      return EngineMessageBox(IDS_GRID_FORMULAS_READ_ROW, MB_YESNO | MB_ICONQUESTION) == IDYES;
+  }
+  return TRUE;
+}
+
+void CGridDataSource::SettleDeletedRow(long nRow) {
   auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
-  if (pRow->HasForeignDependents() && EngineMessageBox(IDS_GRID_FORMULAS_READ_ROW, MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return 1;
-  CStringArray texts;
-  pRow->GetValueTexts(texts, FALSE);
-  const int nResult = ApplyRowChange(kDelete, pRow, texts, FALSE, TRUE);
-  if (nResult == 7) return 0;
-  if (nResult != 1) return 1;
   if (GetSaveMode() != 2 && pRow->GetState() == CGridRow::kInserted) {
     // A new row not written yet: deleting it only drops the insert (a
     // DELETE of it would reach no row on the server).
     RevertRow(nRow);
     AdjustFormulas(nRow, FALSE);
-    return 1;
+    return;
   }
   if (pRow->HasForeignDependents()) {
     pRow->DeleteDependentFormulas();
@@ -291,7 +298,8 @@ int CGridDataSource::DeleteRow(long nRow) {
   }
   // References below move up only when the row leaves the display; a row
   // kept in view until Update All keeps its place, and the references
-  // that read it pass on to the next row shown.
+  // that read it pass on to the next row shown. A row with pending values
+  // is reverted, so that its DELETE names the row as it was read.
   if (GetSaveMode() == 2) {
     AdjustFormulas(nRow, FALSE);
     RemoveDisplayed(nRow);
@@ -300,5 +308,17 @@ int CGridDataSource::DeleteRow(long nRow) {
   }
   pRow->SetState(CGridRow::kDeleted);
   ++m_nDeleted;
+}
+
+int CGridDataSource::DeleteRow(long nRow) {
+  if (nRow < 0 || nRow >= m_displayMap.GetSize()) return 0;
+  if (!ConfirmDeletingReadRows({nRow})) return 1;
+  auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
+  CStringArray texts;
+  pRow->GetValueTexts(texts, FALSE);
+  const int nResult = ApplyRowChange(kDelete, pRow, texts, FALSE, TRUE);
+  if (nResult == 7) return 0;
+  if (nResult != 1) return 1;
+  SettleDeletedRow(nRow);
   return 1;
 }

@@ -166,35 +166,27 @@ BOOL CGridDataSource::HasPendingChanges() const {
 }
 
 BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
+  // Bottom up: each row deleted leaves the positions above it as they were.
+  std::vector<long> sorted;
+  for (INT_PTR i = 0; i < rows.GetSize(); ++i)
+    if (long(rows[i]) < m_displayMap.GetSize()) sorted.push_back(long(rows[i]));
+  std::sort(sorted.begin(), sorted.end(), std::greater<long>());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  if (!ConfirmDeletingReadRows(sorted)) return FALSE;
   if (GetSaveMode() != 2) {
-    // The deletes wait until all changes are applied. A row with pending
-    // values is reverted first, so that its DELETE names the row as it was
-    // read; a new row not written yet is only dropped.
-    std::vector<long> sorted;
-    for (INT_PTR i = 0; i < rows.GetSize(); ++i) sorted.push_back(long(rows[i]));
-    std::sort(sorted.begin(), sorted.end(), std::greater<long>());
-    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-    for (long nRow : sorted) {
-      if (nRow < 0 || nRow >= m_displayMap.GetSize()) continue;
-      auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
-      if (pRow->GetState() == CGridRow::kInserted) {
-        RevertRow(nRow);
-        continue;
-      }
-      if (pRow->GetState() == CGridRow::kDeleted) continue;
-      if (pRow->GetState() == CGridRow::kUpdated) RevertRow(nRow);
-      pRow->SetState(CGridRow::kDeleted);
-      ++m_nDeleted;
-    }
+    // The deletes wait until all changes are applied.
+    for (long nRow : sorted)
+      if (static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])])->GetState() != CGridRow::kDeleted)
+        SettleDeletedRow(nRow);
     return TRUE;
   }
 
   m_bWritingAll = TRUE;
   std::vector<long> deleted;
   BOOL bStopped = FALSE;
-  for (INT_PTR j = 0; j < rows.GetSize() && !bStopped; ++j) {
-    const long nRow = long(rows[j]);
-    if (nRow < 0 || nRow >= m_displayMap.GetSize()) continue;
+  // Written top down, each row once.
+  for (auto at = sorted.rbegin(); at != sorted.rend() && !bStopped; ++at) {
+    const long nRow = *at;
     auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
     CStringArray texts;
     pRow->GetValueTexts(texts, TRUE);
@@ -239,11 +231,7 @@ BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
     // Only the rows deleted on the server leave the grid: a refused or
     // skipped delete keeps its row shown.
     std::sort(deleted.begin(), deleted.end());
-    for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) {
-      auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[*it])]);
-      RemoveDisplayed(*it);
-      pRow->SetState(CGridRow::kDeleted);
-    }
+    for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) SettleDeletedRow(*it);
     for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) static_cast<CGridRow*>(m_formulaRows[i])->StoreFormulaResults();
     RecalculateFormulas();
     SaveFormulaRows();

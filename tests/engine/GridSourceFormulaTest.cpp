@@ -217,6 +217,53 @@ TEST_P(GridSourceFormulaTest, RemovingAColumnFormulaKeepsTheRowsOtherFormulas) {
   EXPECT_EQ(written[0][1], "NULL");
 }
 
+// A value typed over a formula replaces it: the cell holds the value, and
+// the value is what reaches the table, written at once or at Update All,
+// whether the formula was typed or set for the column, and whether the row
+// had an edited copy or gets one by this edit.
+TEST_P(GridSourceFormulaTest, ValueTypedOverAFormulaIsWritten) {
+  enum Formula { kTyped, kTypedAfterAnEdit, kColumn };
+  const struct Case {
+    int nSaveMode;
+    Formula formula;
+    const char* what;
+  } cases[] = {
+      {0, kTyped, "Update All, a typed formula"},
+      {0, kTypedAfterAnEdit, "Update All, a typed formula in an edited row"},
+      {0, kColumn, "Update All, a column formula"},
+      {2, kTyped, "written at once, a typed formula"},
+      {2, kColumn, "written at once, a column formula"},
+  };
+  ASSERT_NE(OpenOrders(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_source->RevertAllChanges();
+    Exec("UPDATE " + T("ORD") + " SET QTY = 3, TOTAL = NULL WHERE ID = 2");
+    m_source = MakeSource("SELECT ID, PRICE, QTY, TOTAL FROM OWNER.ORD ORDER BY ID", c.nSaveMode);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    if (c.formula == kTypedAfterAnEdit) {
+      ASSERT_EQ(Type(1, kQty, "5"), 0);
+    }
+    if (c.formula == kColumn) {
+      ASSERT_TRUE(m_source->SetColumnFormula(kTotal, "=[PRICE]*[QTY]"));
+    } else {
+      ASSERT_EQ(Type(1, kTotal, "=[PRICE]*[QTY]"), 0);
+    }
+    ASSERT_EQ(Type(1, kTotal, "7"), 0);
+    EXPECT_FALSE(m_source->HasCellFormula(kTotal, 1));
+    EXPECT_EQ(Typed(kTotal, 1), "7");
+    if (c.nSaveMode == 0) {
+      int position[2] = {-9, -9};
+      BOOL bCancelled = FALSE;
+      ExpectMessageBox(IDOK);
+      EXPECT_TRUE(m_source->ApplyAllChanges(position, bCancelled));
+    }
+    const auto written = Rows("SELECT TOTAL FROM " + T("ORD") + " WHERE ID = 2");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0][0].substr(0, 1), "7") << written[0][0];
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridSourceFormulaTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace gridsource_formula_test

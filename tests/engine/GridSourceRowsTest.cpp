@@ -245,6 +245,52 @@ TEST_P(GridSourceRowsTest, DeletedRowTakesTheFormulasThatReadItInSaveModeZero) {
   DeleteRowReadByFormulas(0);
 }
 
+// Deleting several rows at once does what deleting one does: the user is
+// asked once when formulas read them, and a No keeps every row; a Yes takes
+// the formulas that read a deleted row, and a reference to a row below
+// moves up when the deleted rows leave the grid (at once; with Update All
+// at the end they stay shown until then).
+TEST_P(GridSourceRowsTest, DeletedRowsTakeTheFormulasThatReadThem) {
+  ASSERT_NE(OpenOrders(2), nullptr);
+  m_pRecord->m_bResetFormulas = FALSE;  // the formulas outlast Update All
+  for (const int nSaveMode : {2, 0}) {
+    SCOPED_TRACE(nSaveMode == 2 ? "written at once" : "Update All");
+    m_source->RevertAllChanges();
+    Exec("DELETE FROM " + T("ORD"));
+    FillRows("ORD", 1, 4, [](int i) { return "(" + std::to_string(i) + "," + std::to_string(i) + ",2,NULL)"; });
+    m_source = MakeSource("SELECT ID, PRICE, QTY, TOTAL FROM OWNER.ORD ORDER BY ID", nSaveMode);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    ASSERT_EQ(Type(0, {{kTotal, "=[PRICE:2]*2"}, {kQty, "=[ID:4]"}}), 0);
+    CUIntArray selection;
+    selection.Add(1);
+    selection.Add(2);
+    ExpectMessageBox(IDNO);  // formulas read the rows: keep them
+    EXPECT_FALSE(m_source->DeleteRows(selection));
+    ExpectConsistent(*m_source, "the delete declined");
+    EXPECT_EQ(ShownIds(), "1 2 3 4 ");
+    EXPECT_EQ(Typed(kTotal, 0), "=[PRICE:2]*2");
+
+    ExpectMessageBox(IDYES);
+    if (nSaveMode == 2) ExpectMessageBox(IDOK, "將刪除資料庫中的 2 列。");
+    EXPECT_TRUE(m_source->DeleteRows(selection));
+    ExpectConsistent(*m_source, "the delete");
+    EXPECT_FALSE(m_source->HasCellFormula(kTotal, 0));
+    if (nSaveMode == 2) {
+      EXPECT_EQ(ShownIds(), "1 4 ");
+      EXPECT_EQ(Typed(kQty, 0), "=[ID:2]");
+    } else {
+      // Shown, deleted, until Update All: the reference keeps its number.
+      EXPECT_EQ(m_source->GetRowState(2), CGridRow::kDeleted);
+      EXPECT_EQ(Typed(kQty, 0), "=[ID:4]");
+      ApplyAll();
+      EXPECT_EQ(ShownIds(), "1 4 ");
+    }
+    EXPECT_EQ(Shown(kQty, 0), "4");
+    EXPECT_EQ(Rows("SELECT ID FROM " + T("ORD") + " ORDER BY ID"),
+              (std::vector<std::vector<std::string>>{{"1"}, {"4"}}));
+  }
+}
+
 // A new row that was reverted, and a row that Update All deleted, stay
 // gone when a filter is applied and cleared: the filter shows the real
 // rows, every one of them, and the next Update All writes no reverted row.
