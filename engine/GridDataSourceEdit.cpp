@@ -287,7 +287,6 @@ void CGridDataSource::SettleDeletedRow(long nRow) {
     // A new row not written yet: deleting it only drops the insert (a
     // DELETE of it would reach no row on the server).
     RevertRow(nRow);
-    AdjustFormulas(nRow, FALSE);
     return;
   }
   if (pRow->HasForeignDependents()) {
@@ -301,7 +300,6 @@ void CGridDataSource::SettleDeletedRow(long nRow) {
   // that read it pass on to the next row shown. A row with pending values
   // is reverted, so that its DELETE names the row as it was read.
   if (GetSaveMode() == 2) {
-    AdjustFormulas(nRow, FALSE);
     RemoveDisplayed(nRow);
   } else if (pRow->GetState() == CGridRow::kUpdated) {
     RevertRow(nRow);
