@@ -310,8 +310,11 @@ void CGridDataSource::SettleDeletedRow(long nRow) {
 
 int CGridDataSource::DeleteRow(long nRow) {
   if (nRow < 0 || nRow >= m_displayMap.GetSize()) return 0;
-  if (!ConfirmDeletingReadRows({nRow})) return 1;
   auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
+  // A row already waiting for Update All to delete it is deleted once, and
+  // counted once, as when the selected rows are deleted.
+  if (pRow->GetState() == CGridRow::kDeleted) return 1;
+  if (!ConfirmDeletingReadRows({nRow})) return 1;
   CStringArray texts;
   pRow->GetValueTexts(texts, FALSE);
   const int nResult = ApplyRowChange(kDelete, pRow, texts, FALSE, TRUE);
