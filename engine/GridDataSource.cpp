@@ -191,6 +191,10 @@ BOOL CGridDataSource::IsColumnEditable(int nColumn) const {
 
 void CGridDataSource::RemoveDisplayed(long nRow) {
   if (nRow < 0 || nRow >= m_displayMap.GetSize()) return;
+  // The references to rows below move up first, while their numbers still
+  // name the rows they read: a relink after this resolves them from their
+  // text against the display without the row.
+  AdjustFormulas(nRow, FALSE);
   // The row stays in the row array (indexes into it must hold) but never
   // shows again: a filter rebuilt from the row array passes it over.
   static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])])->SetRemoved();

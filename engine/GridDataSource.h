@@ -202,7 +202,8 @@ private:
   void FillRow(CGridRow& row, const KoltCell* pCells, ULONG nBytes, BOOL bFetchAll);
   // The block of FetchRows and the loop of FetchAllRows.
   void FetchBlock(BOOL bAll);
-  // Drops a row from the display map at display position nRow.
+  // Drops a row from the display map at display position nRow, moving up
+  // the formulas' references to the rows below it.
   void RemoveDisplayed(long nRow);
   // Asks once, when formulas of other rows read any of the display rows,
   // whether to delete them all the same; FALSE when the user keeps them.

@@ -287,7 +287,6 @@ void CGridDataSource::SettleDeletedRow(long nRow) {
     // A new row not written yet: deleting it only drops the insert (a
     // DELETE of it would reach no row on the server).
     RevertRow(nRow);
-    AdjustFormulas(nRow, FALSE);
     return;
   }
   if (pRow->HasForeignDependents()) {
@@ -301,7 +300,6 @@ void CGridDataSource::SettleDeletedRow(long nRow) {
   // that read it pass on to the next row shown. A row with pending values
   // is reverted, so that its DELETE names the row as it was read.
   if (GetSaveMode() == 2) {
-    AdjustFormulas(nRow, FALSE);
     RemoveDisplayed(nRow);
   } else if (pRow->GetState() == CGridRow::kUpdated) {
     RevertRow(nRow);
@@ -312,8 +310,11 @@ void CGridDataSource::SettleDeletedRow(long nRow) {
 
 int CGridDataSource::DeleteRow(long nRow) {
   if (nRow < 0 || nRow >= m_displayMap.GetSize()) return 0;
-  if (!ConfirmDeletingReadRows({nRow})) return 1;
   auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
+  // A row already waiting for Update All to delete it is deleted once, and
+  // counted once, as when the selected rows are deleted.
+  if (pRow->GetState() == CGridRow::kDeleted) return 1;
+  if (!ConfirmDeletingReadRows({nRow})) return 1;
   CStringArray texts;
   pRow->GetValueTexts(texts, FALSE);
   const int nResult = ApplyRowChange(kDelete, pRow, texts, FALSE, TRUE);

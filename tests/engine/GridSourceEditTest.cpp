@@ -156,6 +156,8 @@ TEST_P(GridSourceEditTest, RevertingAndCancellingKeepTheFetchedRows) {
   CUIntArray selection;
   selection.Add(1);
   EXPECT_TRUE(m_source->DeleteRows(selection));
+  EXPECT_EQ(m_source->DeleteRow(1), 1);  // waiting for its delete already: counted once
+  EXPECT_EQ(m_source->GetDeletedRowCount(), 1);
   CStringArray inserted = Texts({"7", "seven", "70"});
   EXPECT_EQ(m_source->InsertRowValues(3, inserted), 0);
   const auto fetched = std::vector<Texts3>{{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}};

@@ -249,7 +249,8 @@ TEST_P(GridSourceRowsTest, DeletedRowTakesTheFormulasThatReadItInSaveModeZero) {
 // asked once when formulas read them, and a No keeps every row; a Yes takes
 // the formulas that read a deleted row, and a reference to a row below
 // moves up when the deleted rows leave the grid (at once; with Update All
-// at the end they stay shown until then).
+// at the end they stay shown until then, and the reference moves up when
+// Update All takes them out: recalculated, it reads the same row).
 TEST_P(GridSourceRowsTest, DeletedRowsTakeTheFormulasThatReadThem) {
   ASSERT_NE(OpenOrders(2), nullptr);
   m_pRecord->m_bResetFormulas = FALSE;  // the formulas outlast Update All
@@ -275,16 +276,15 @@ TEST_P(GridSourceRowsTest, DeletedRowsTakeTheFormulasThatReadThem) {
     EXPECT_TRUE(m_source->DeleteRows(selection));
     ExpectConsistent(*m_source, "the delete");
     EXPECT_FALSE(m_source->HasCellFormula(kTotal, 0));
-    if (nSaveMode == 2) {
-      EXPECT_EQ(ShownIds(), "1 4 ");
-      EXPECT_EQ(Typed(kQty, 0), "=[ID:2]");
-    } else {
+    if (nSaveMode == 0) {
       // Shown, deleted, until Update All: the reference keeps its number.
       EXPECT_EQ(m_source->GetRowState(2), CGridRow::kDeleted);
       EXPECT_EQ(Typed(kQty, 0), "=[ID:4]");
       ApplyAll();
-      EXPECT_EQ(ShownIds(), "1 4 ");
     }
+    EXPECT_EQ(ShownIds(), "1 4 ");
+    EXPECT_EQ(Typed(kQty, 0), "=[ID:2]");
+    m_source->RecalculateFormulas();
     EXPECT_EQ(Shown(kQty, 0), "4");
     EXPECT_EQ(Rows("SELECT ID FROM " + T("ORD") + " ORDER BY ID"),
               (std::vector<std::vector<std::string>>{{"1"}, {"4"}}));
