@@ -107,8 +107,12 @@ CCorvelOb& CTextOb::operator=(const CCorvelOb& src) {
 CRect CTextOb::GetInnerRect() const {
   CRect rc = m_rect;
   rc.NormalizeRect();
-  rc.DeflateRect(m_nBorder + 1, m_nBorder + 1);
-  return rc;
+  // The border is kept as a file or a clipboard block gave it: the inside,
+  // which the object stores, is worked out wide and kept within what a form
+  // holds, so that it reads back as it was laid out.
+  const LONGLONG d = LONGLONG(m_nBorder) + 1;
+  const auto coord = [](LONGLONG v) { return LONG(std::clamp<LONGLONG>(v, kCorvelMinCoord, kCorvelMaxCoord)); };
+  return CRect(coord(rc.left + d), coord(rc.top + d), coord(rc.right - d), coord(rc.bottom - d));
 }
 
 void CTextOb::SetRect(const CRect& rect) {

@@ -2,6 +2,7 @@
 // view: what each call leaves in the object array, the selection and the
 // undo stack, and that undo and redo give the form's archive back byte for
 // byte.
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -428,6 +429,37 @@ TEST_F(DesignEditTest, StepsFindObjectsByPlaceAfterUndoMadeThemAnew) {
   ASSERT_TRUE(V().UndoStack().Redo());
   ASSERT_TRUE(V().UndoStack().Redo());
   EXPECT_EQ(Codes(), "A C");
+  ExpectConsistent();
+}
+
+// A text object's border comes from the clipboard block as it was written;
+// the text rectangle the paste lays out inside it is stored with the object
+// and must read back the same on redo, however far the border reaches.
+TEST_F(DesignEditTest, TextInsideABorderPastTheFormsRangeRedoesExactly) {
+  for (LONG border : {LONG(1000000), LONG(-1000000), LONG(INT32_MAX)}) {
+    SCOPED_TRACE(border);
+    CMemFile file;
+    {
+      CArchive ar(&file, CArchive::store);
+      CVersionInfo vi(ar, &V(), 1);
+      vi.Mark();
+      CTextOb ob;
+      ob.SetCode("Text", 1);
+      ob.SetRect(CRect(10, 10, 60, 30));
+      ob.m_nBorder = border;
+      ar.WriteCount(1);
+      ar.WriteObject(&ob);
+    }
+    Bytes block(size_t(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(block.data(), UINT(block.size()));
+    PutClipBytes(block);
+    ASSERT_TRUE(V().DoEditPaste());
+    const Bytes pasted = m_f.Archive();
+    ASSERT_TRUE(V().UndoStack().Undo());
+    ASSERT_TRUE(V().UndoStack().Redo());
+    EXPECT_EQ(m_f.Archive(), pasted);
+  }
   ExpectConsistent();
 }
 
