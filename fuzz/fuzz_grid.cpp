@@ -14,6 +14,7 @@
 // SELECT's analysis) are made once per process. Every input starts from
 // the same state: the table refilled, the data source emptied at the end
 // of the previous input and run again.
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QPixmapCache>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -86,6 +88,14 @@ Program* TheProgram() {
     std::error_code ec;
     const std::filesystem::path base =
         std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
+    // A run that stopped on a finding or was killed left its folder: those
+    // of processes gone are removed, so that memory does not fill over runs.
+    for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind("fuzz-grid-", 0) != 0) continue;
+      const long pid = std::strtol(name.c_str() + 10, nullptr, 10);
+      if (pid > 0 && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH) std::filesystem::remove_all(entry.path(), ec);
+    }
     p->folder = (base / ("fuzz-grid-" + std::to_string(::getpid()))).string();
     std::filesystem::create_directories(p->folder);
     sqlite3* db = nullptr;
