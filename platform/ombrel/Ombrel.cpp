@@ -66,6 +66,10 @@ QImage DecodePicture(QByteArray& bytes, int nFormat) {
   reader.setAutoTransform(true);
   QImage best;
   int count = std::max(1, reader.imageCount());
+  // An icon directory holds 16 bytes an image after its 6: a damaged one
+  // may claim thousands its bytes cannot hold, each sought and read in vain.
+  if (nFormat == OMBREL_FORMAT_ICO || nFormat == OMBREL_FORMAT_CUR)
+    count = int(std::clamp<qint64>((qint64(bytes.size()) - 6) / 16, 1, count));
   for (int i = 0; i < count; ++i) {
     if (i > 0 && !reader.jumpToImage(i)) break;
     QImage img = reader.read();

@@ -253,4 +253,20 @@ TEST_F(OmbrelTest, AnIconFileGivesItsLargestImage) {
   EXPECT_EQ(pic.GetHeight(), 20);
 }
 
+TEST_F(OmbrelTest, AnIconDirectoryClaimingMoreImagesThanItsBytesHoldIsReadWithinThem) {
+  QByteArray ico = Bytes(Quadrants(8, 8), "ico");
+  ico[4] = char(0xFF);  // 65,535 images
+  ico[5] = char(0xFF);
+  static int messages;
+  messages = 0;
+  const QtMessageHandler was = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++messages; });
+  COmbrel pic;
+  const int read = pic.ReadFile(WriteBytes(ico, "many.ico"));
+  qInstallMessageHandler(was);
+  ASSERT_EQ(read, 1);
+  EXPECT_EQ(pic.GetWidth(), 8);
+  // What the bytes cannot hold is not sought: a few complaints, not one per claimed image.
+  EXPECT_LE(messages, ico.size() / 16);
+}
+
 }  // namespace ombrel_test
