@@ -148,10 +148,11 @@ function(orlund_test_program name)
   orlund_test_code(${name})
 endfunction()
 
-# The tests' own code is built unoptimised, which halves its compile time;
-# the libraries it exercises keep the build type's optimisation.
+# The tests' own code is built unoptimised in every build, which halves its
+# compile time (a third of it under the sanitizers); the libraries it
+# exercises keep the build type's optimisation.
 function(orlund_test_code target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
+  target_compile_options(${target} PRIVATE -O0)
   target_compile_definitions(${target} PRIVATE ORLUND_FIXTURES="${ORLUND_ROOT}/tests/fixtures"
                                                ORLUND_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endfunction()
