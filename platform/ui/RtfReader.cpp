@@ -328,7 +328,14 @@ private:
   std::vector<std::unique_ptr<PendingTable>> m_tables;  // open tables, outermost first
   std::array<std::shared_ptr<RowDef>, kMaxTableDepth + 1> m_defs;  // current row definition per level
   size_t m_gridCells = 0;
-  Border* m_border = nullptr;                             // the border the \brdr words describe
+  // The border the \brdr words describe, by place rather than address: a
+  // definition rows still share is copied before it changes. Its table
+  // level, then 0-3 a side of the cell to come, 4-9 one of the row's; none
+  // while which < 0.
+  struct BorderRef {
+    size_t level = 0;
+    int which = -1;
+  } m_border;
   Picture m_pict;
   QByteArray m_bytes;  // text bytes waiting to be decoded
   int m_codepage = 1252;
@@ -529,9 +536,11 @@ private:
 
   // Tables.
   // The row definition \trowd and its followers change, copied first when rows share it.
+  size_t DefLevel(const State& st) const {
+    return st.dest == Dest::TableProps ? std::clamp<size_t>(m_tables.size(), 2, kMaxTableDepth) : 1;
+  }
   RowDef& Def(const State& st) {
-    size_t level = st.dest == Dest::TableProps ? std::clamp<size_t>(m_tables.size(), 2, kMaxTableDepth) : 1;
-    std::shared_ptr<RowDef>& def = m_defs[level];
+    std::shared_ptr<RowDef>& def = m_defs[DefLevel(st)];
     if (!def) def = std::make_shared<RowDef>();
     else if (def.use_count() > 1) def = std::make_shared<RowDef>(*def);
     return *def;
@@ -701,18 +710,23 @@ private:
     QTextCursor at = cell.firstCursorPosition();
     for (const Edit& e : c.edits) Apply(at, e);
   }
+  // The border m_border names, in def, the definition of st's level.
+  Border* BorderIn(const State& st, RowDef& def) const {
+    if (m_border.which < 0 || m_border.level != DefLevel(st)) return nullptr;
+    return m_border.which < 4 ? &def.next.borders[size_t(m_border.which)] : &def.borders[size_t(m_border.which - 4)];
+  }
   void TableWord(State& st, const QByteArray& w, bool hasNum, long num) {
     RowDef& def = Def(st);
     CellDef& next = def.next;
     if (w == "trowd") {
       def = RowDef();
-      m_border = nullptr;
+      m_border = {};
       if (st.dest == Dest::Text) st.level = std::max(st.level, 1);
     } else if (w == "cellx") {
       next.right = std::clamp(num, -(1L << 24), 1L << 24);
       if (def.cells.size() < kMaxCells) def.cells.push_back(next);
       next = CellDef();
-      m_border = nullptr;
+      m_border = {};
     } else if (w == "trgaph") {
       def.gaph = num;
     } else if (w == "trleft") {
@@ -724,11 +738,11 @@ private:
     } else if (w == "trql") {
       def.align = Qt::AlignLeft;
     } else if (w == "clbrdrt" || w == "clbrdrl" || w == "clbrdrb" || w == "clbrdrr") {
-      m_border = &next.borders[w == "clbrdrt" ? 0 : w == "clbrdrl" ? 1 : w == "clbrdrb" ? 2 : 3];
-      m_border->set = true;
+      m_border = {DefLevel(st), w == "clbrdrt" ? 0 : w == "clbrdrl" ? 1 : w == "clbrdrb" ? 2 : 3};
+      BorderIn(st, def)->set = true;
     } else if (w.size() == 7 && w.startsWith("trbrdr") && std::strchr("tlbrhv", w[6])) {
-      m_border = &def.borders[size_t(std::strchr("tlbrhv", w[6]) - "tlbrhv")];
-      m_border->set = true;
+      m_border = {DefLevel(st), 4 + int(std::strchr("tlbrhv", w[6]) - "tlbrhv")};
+      BorderIn(st, def)->set = true;
     } else if (w == "clcbpat") {
       next.shade = Color(num);
     } else if (w == "clvertalt") {
@@ -739,8 +753,8 @@ private:
       next.valign = QTextCharFormat::AlignBottom;
     } else if (w == "clvmrg") {
       next.mergeUp = true;
-    } else if (m_border && w.startsWith("brdr")) {
-      Border& b = *m_border;
+    } else if (Border* border = w.startsWith("brdr") ? BorderIn(st, def) : nullptr) {
+      Border& b = *border;
       if (w == "brdrw") b.width = hasNum ? num : 15;
       else if (w == "brdrcf") b.color = Color(num);
       else if (w == "brdrnone") b.style = QTextFrameFormat::BorderStyle_None;
@@ -860,7 +874,7 @@ private:
       return;
     }
     if (w == "brdrt" || w == "brdrb" || w == "brdrl" || w == "brdrr" || w == "box") {
-      m_border = nullptr;  // paragraph borders, which we do not keep
+      m_border = {};  // paragraph borders, which we do not keep
       return;
     }
     if (IsTableWord(w)) { TableWord(st, w, hasNum, num); return; }

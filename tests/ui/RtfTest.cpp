@@ -226,6 +226,21 @@ TEST_F(RtfTest, TableWideBordersFrameCellsWithoutTheirOwn) {
   }
 }
 
+TEST_F(RtfTest, BorderWordsAfterARowDescribeTheRowsToComeNotTheRowRead) {
+  // The row's top border is named before \row and described after it, once
+  // \trgaph has given the rows to come a definition of their own; after the
+  // table has gone, a width word again (it once wrote into a freed row).
+  QByteArray rtf = "{\\rtf1\\ansi\\trowd\\cellx1000\\trbrdrt\\pard\\intbl a\\cell\\row"
+                   "\\trgaph0\\brdrs\\brdrw60\\pard\\intbl b\\cell\\row\\pard after\\par\\brdrw30 end}";
+  auto doc = Read(rtf);
+  EXPECT_EQ(Structure(*doc), "~[a/b]~after~end");
+  QTextTable* t = FirstTable(*doc);
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->rows(), 2);
+  EXPECT_NEAR(t->cellAt(0, 0).format().toTableCellFormat().topBorder(), 1.0, 0.01);
+  EXPECT_NEAR(t->cellAt(1, 0).format().toTableCellFormat().topBorder(), 4.0, 0.01);
+}
+
 TEST_F(RtfTest, TablesOfEveryShapeKeepTheirText) {
   struct Row {
     const char* name;
