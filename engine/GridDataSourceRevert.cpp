@@ -73,7 +73,14 @@ int CGridDataSource::RevertRow(long nRow) {
 
 int CGridDataSource::RevertAllChanges() {
   if (GetSaveMode() == 0) {
+    // Rows a filter keeps out of view are reverted with the others, as
+    // Update All writes them: else their changes would stay pending unseen
+    // for the next Update All, and their formulas would outlast the formula
+    // rows cleared below. Every row is shown while they are reverted.
+    const BOOL bShowAll = HasHiddenPendingRows();
+    if (bShowAll) ApplyFilter(TRUE);
     for (long i = long(m_displayMap.GetSize()) - 1; i >= 0; --i) RevertRow(i);
+    if (bShowAll) ApplyFilter();
   } else {
     for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) static_cast<CGridRow*>(m_formulaRows[i])->RemoveFormula(-1);
     for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i)
