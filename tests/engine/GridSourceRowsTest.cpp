@@ -318,6 +318,23 @@ TEST_P(GridSourceRowsTest, RevertedDeleteLeavesNoFormulaBehind) {
   }
 }
 
+// A deleted row takes its own formulas when it leaves the grid, written
+// at once or by Update All: no formula is left to recalculate or write.
+TEST_P(GridSourceRowsTest, DeletedRowTakesItsOwnFormulas) {
+  ASSERT_NE(OpenOrders(2), nullptr);
+  for (const int nSaveMode : {2, 0}) {
+    SCOPED_TRACE(nSaveMode == 2 ? "written at once" : "Update All");
+    m_source->RevertAllChanges();
+    m_source = MakeSource("SELECT ID, PRICE, QTY, TOTAL FROM OWNER.ORD ORDER BY ID", nSaveMode);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    ASSERT_EQ(Type(0, {{kQty, "=[ID]+1"}}), 0);  // its result is its value: no change
+    ASSERT_EQ(m_source->DeleteRow(0), 1);
+    if (nSaveMode == 0) ApplyAll();
+    ExpectConsistent(*m_source, "the row gone");
+    EXPECT_FALSE(m_source->HasFormulas(-1, TRUE));
+  }
+}
+
 // A new row that was reverted, and a row that Update All deleted, stay
 // gone when a filter is applied and cleared: the filter shows the real
 // rows, every one of them, and the next Update All writes no reverted row.
