@@ -197,7 +197,13 @@ void CGridDataSource::RemoveDisplayed(long nRow) {
   AdjustFormulas(nRow, FALSE);
   // The row stays in the row array (indexes into it must hold) but never
   // shows again: a filter rebuilt from the row array passes it over.
-  static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])])->SetRemoved();
+  auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
+  pRow->SetRemoved();
+  // Its own formulas go with it: no formula row would be left to relink,
+  // recalculate or revert them.
+  pRow->RemoveFormula(-1);
+  for (INT_PTR i = m_formulaRows.GetSize() - 1; i >= 0; --i)
+    if (m_formulaRows[i] == pRow) m_formulaRows.RemoveAt(i);
   m_displayMap.RemoveAt(nRow);
   --m_nRowsFetched;
   --m_nRowsDisplayed;

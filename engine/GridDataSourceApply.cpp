@@ -69,7 +69,10 @@ BOOL CGridDataSource::HasHiddenPendingRows() const {
     if (m_displayMap[i] < shown.size()) shown[m_displayMap[i]] = true;
   for (INT_PTR k = 0; k < m_rows.GetSize(); ++k) {
     const auto* pRow = static_cast<const CGridRow*>(m_rows[k]);
-    if (!shown[size_t(k)] && !pRow->IsRemoved() && pRow->GetState() != CGridRow::kUnchanged) return TRUE;
+    // A row holding formulas is pending even while their results are its
+    // values.
+    if (!shown[size_t(k)] && !pRow->IsRemoved() && (pRow->GetState() != CGridRow::kUnchanged || pRow->HasFormulas()))
+      return TRUE;
   }
   return FALSE;
 }

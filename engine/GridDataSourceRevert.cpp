@@ -28,6 +28,11 @@ int CGridDataSource::RevertRow(long nRow) {
   if (nRow < 0 || nRow >= m_displayMap.GetSize()) return 1;
   const long nIndex = long(m_displayMap[nRow]);
   auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+  // The row goes back to what was read, whatever its state: its formulas go
+  // with its other pending changes. A row waiting for Update All to delete
+  // it still holds those it had; left in its cells they would be no formula
+  // row's, and no relink or recalculation would reach them.
+  pRow->RemoveFormula(-1);
   switch (pRow->GetState()) {
     case CGridRow::kDeleted:
       pRow->SetState(CGridRow::kUnchanged);
@@ -43,7 +48,6 @@ int CGridDataSource::RevertRow(long nRow) {
         CGridRow::Free(pCopy);
         --m_nUpdated;
       }
-      pRow->RemoveFormula(-1);
       pRow->ClearDependents();
       pRow->DeleteReferenceLists(FALSE);
       pRow->SetState(CGridRow::kUnchanged);
@@ -52,25 +56,31 @@ int CGridDataSource::RevertRow(long nRow) {
       break;
     }
     case CGridRow::kInserted:
-      // The new row is dropped with its formulas.
-      pRow->RemoveFormula(-1);
       RemoveDisplayed(nRow);
       --m_nInserted;
       break;
     default:
-      pRow->RemoveFormula(-1);
       pRow->ResetLobValues();
       break;
   }
   RemovePointer(m_formulaRows, pRow);
   RelinkFormulas();
   pRow->RecalculateFormulas();
+  // A new search of the same rows brings back no formula reverted here.
+  SaveFormulaRows();
   return 1;
 }
 
 int CGridDataSource::RevertAllChanges() {
   if (GetSaveMode() == 0) {
+    // Rows a filter keeps out of view are reverted with the others, as
+    // Update All writes them: else their changes would stay pending unseen
+    // for the next Update All, and their formulas would outlast the formula
+    // rows cleared below. Every row is shown while they are reverted.
+    const BOOL bShowAll = HasHiddenPendingRows();
+    if (bShowAll) ApplyFilter(TRUE);
     for (long i = long(m_displayMap.GetSize()) - 1; i >= 0; --i) RevertRow(i);
+    if (bShowAll) ApplyFilter();
   } else {
     for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) static_cast<CGridRow*>(m_formulaRows[i])->RemoveFormula(-1);
     for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i)

@@ -185,6 +185,32 @@ TEST_P(GridSourceFilterTest, UpdateAllWritesTheRowsTheFilterHides) {
   EXPECT_EQ(ShownIds(), "2 ");
 }
 
+// Reverting all changes reverts those the filter keeps out of view too: a
+// hidden row loses its edit and its formula, a hidden delete is undone, and
+// the next Update All writes none of them. The filter holds again.
+TEST_P(GridSourceFilterTest, RevertAllRevertsTheRowsTheFilterHides) {
+  ASSERT_NE(OpenItems(0), nullptr);
+  CStringArray texts = EditTexts(*m_source, 0, {{1, "Zed"}, {2, "=[ID]*7"}});
+  ASSERT_EQ(m_source->UpdateRowValues(0, texts, FALSE), 0);
+  EXPECT_EQ(m_source->DeleteRow(3), 1);
+  SetFilter({{"NAME", 15, "x"}});
+  ASSERT_EQ(ShownIds(), "2 ");
+  EXPECT_EQ(m_source->RevertAllChanges(), 1);
+  ExpectConsistent(*m_source, "reverting all changes");
+  EXPECT_EQ(ShownIds(), "2 ");
+  EXPECT_FALSE(m_source->HasPendingChanges());
+  SetFilter({});
+  EXPECT_EQ(ShownIds(), "1 2 3 4 ");
+  EXPECT_EQ(RowTexts(*m_source, 0)[1], "Abc");
+  EXPECT_FALSE(m_source->HasCellFormula(2, 0));
+  int position[2] = {-9, -9};
+  BOOL bCancelled = FALSE;
+  EXPECT_TRUE(m_source->ApplyAllChanges(position, bCancelled));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT ID, NAME FROM " + T("ITEMS") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"1", "Abc"}, {"2", "xAb"}, {"3", "ab ab"}, {"4", "NULL"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GridSourceFilterTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace gridsource_filter_test

@@ -291,6 +291,50 @@ TEST_P(GridSourceRowsTest, DeletedRowsTakeTheFormulasThatReadThem) {
   }
 }
 
+// Reverting a row waiting for Update All to delete it gives back the row
+// as it was read, as reverting any row does: without the formulas it held
+// (their results were its values, so the row was no update). Neither the
+// grid nor a new search of the same rows brings them back.
+TEST_P(GridSourceRowsTest, RevertedDeleteLeavesNoFormulaBehind) {
+  ASSERT_NE(OpenOrders(0), nullptr);
+  for (const bool bAll : {false, true}) {
+    SCOPED_TRACE(bAll ? "all changes reverted" : "the row reverted");
+    ASSERT_EQ(Type(3, {{kQty, "=[ID]-2"}}), 0);  // its result is its value: no change
+    ASSERT_EQ(m_source->GetRowState(3), CGridRow::kUnchanged);
+    ASSERT_EQ(m_source->DeleteRow(3), 1);
+    ASSERT_EQ(m_source->GetRowState(3), CGridRow::kDeleted);
+    if (bAll) m_source->RevertAllChanges();
+    else m_source->RevertRow(3);
+    ExpectConsistent(*m_source, "reverting the delete");
+    EXPECT_EQ(m_source->GetRowState(3), CGridRow::kUnchanged);
+    EXPECT_FALSE(m_source->HasCellFormula(kQty, 3));
+    EXPECT_FALSE(m_source->HasPendingChanges());
+    CString strSql;
+    m_source->GetSql(strSql);
+    m_source->SetSql(strSql);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    ExpectConsistent(*m_source, "a new search");
+    EXPECT_FALSE(m_source->HasCellFormula(kQty, 3));
+  }
+}
+
+// A deleted row takes its own formulas when it leaves the grid, written
+// at once or by Update All: no formula is left to recalculate or write.
+TEST_P(GridSourceRowsTest, DeletedRowTakesItsOwnFormulas) {
+  ASSERT_NE(OpenOrders(2), nullptr);
+  for (const int nSaveMode : {2, 0}) {
+    SCOPED_TRACE(nSaveMode == 2 ? "written at once" : "Update All");
+    m_source->RevertAllChanges();
+    m_source = MakeSource("SELECT ID, PRICE, QTY, TOTAL FROM OWNER.ORD ORDER BY ID", nSaveMode);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    ASSERT_EQ(Type(0, {{kQty, "=[ID]+1"}}), 0);  // its result is its value: no change
+    ASSERT_EQ(m_source->DeleteRow(0), 1);
+    if (nSaveMode == 0) ApplyAll();
+    ExpectConsistent(*m_source, "the row gone");
+    EXPECT_FALSE(m_source->HasFormulas(-1, TRUE));
+  }
+}
+
 // A new row that was reverted, and a row that Update All deleted, stay
 // gone when a filter is applied and cleared: the filter shows the real
 // rows, every one of them, and the next Update All writes no reverted row.
