@@ -209,6 +209,14 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
     if (pServer->GetAutoCommit()) nType = MB_OK;
   }
   const BOOL bRollback = AfxMessageBox(strSummary, nType | MB_ICONINFORMATION) != IDOK;
+  // The commit comes before any row is taken as written: one the database
+  // refuses has rolled everything back, and every change stays pending.
+  if (!bRollback && (nRetryRow >= 0 || !bRetainLock) && !EndWork(FALSE)) {
+    position[0] = position[1] = -1;
+    m_nLockInForce = 0;
+    m_bWritingAll = FALSE;
+    return FALSE;
+  }
   std::vector<CGridRow*> inserted;
   if (!bRollback) {
     if (nRetryRow >= 0) {

@@ -171,7 +171,8 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
   }
 
   ++m_nUncommitted;
-  if (nSaveMode == 2 && !m_bWritingAll) EndWork(FALSE);
+  // A row whose commit is refused is a row the database refused.
+  if (nSaveMode == 2 && !m_bWritingAll && !EndWork(FALSE)) return 7;
   texts.Copy(newValues);
   for (int j = 0; j < nColumns; ++j) {
     const CColumnDescriptor& d = m_columns[Descriptor(j)];

@@ -43,6 +43,21 @@ protected:
     return m_source->Open(TRUE) ? m_source.get() : nullptr;
   }
 
+  // ITEMS: ID key and GRP, a group of GROUPS that the commit checks (a
+  // foreign key deferred to the end of the unit of work); groups 1 and 2,
+  // items 1 and 2 in group 1.
+  CGridDataSource* OpenItems(int nSaveMode) {
+    Exec("CREATE TABLE " + T("GROUPS") + " (ID INTEGER NOT NULL PRIMARY KEY)");
+    Exec("INSERT INTO " + T("GROUPS") + " VALUES (1), (2)");
+    Exec("CREATE TABLE " + T("ITEMS") + " (ID INTEGER NOT NULL PRIMARY KEY, GRP INTEGER, CONSTRAINT ITEMS_GRP " +
+         "FOREIGN KEY (GRP) REFERENCES " + T("GROUPS") + " (ID) DEFERRABLE INITIALLY DEFERRED)");
+    Exec("INSERT INTO " + T("ITEMS") + " VALUES (1, 1), (2, 1)");
+    if (!OpenGridForm("table OWNER.ITEMS primary ID:INTEGER GRP:INTEGER?", "ITEMS.ID ITEMS.GRP")) return nullptr;
+    m_source = MakeSource("SELECT ID, GRP FROM OWNER.ITEMS ORDER BY ID", nSaveMode);
+    return m_source->Open(TRUE) ? m_source.get() : nullptr;
+  }
+  std::vector<std::vector<std::string>> ServerItems() { return Rows("SELECT ID, GRP FROM " + T("ITEMS") + " ORDER BY ID"); }
+
   std::vector<std::vector<std::string>> ServerParts() { return Rows("SELECT ID, NAME, QTY FROM " + T("PARTS") + " ORDER BY ID"); }
 
   // Texts of every displayed row.
@@ -145,6 +160,44 @@ TEST_P(GridSourceEditTest, SaveModeZeroWritesEverythingAtUpdateAll) {
   // Nothing left: no message, done.
   EXPECT_TRUE(ApplyAll(bCancelled));
   EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// The commit at the end of Update All refuses the unit of work (a foreign
+// key checked only then): the user is told, nothing is reported written,
+// and every change stays pending for the next Update All.
+TEST_P(GridSourceEditTest, ChangesTheCommitRefusesStayPendingAfterUpdateAll) {
+  ASSERT_NE(OpenItems(0), nullptr);
+  EXPECT_EQ(Update(0, {{1, "2"}}), 0);
+  EXPECT_EQ(Update(1, {{1, "9"}}), 0);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列");
+  ExpectMessageBox(IDOK);
+  BOOL bCancelled = TRUE;
+  EXPECT_FALSE(ApplyAll(bCancelled));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
+  EXPECT_EQ(Shown(), (std::vector<Texts3>{{"1", "2"}, {"2", "9"}}));
+  for (long r = 0; r < 2; ++r) EXPECT_EQ(m_source->GetRowState(r), CGridRow::kUpdated) << "row " << r;
+  EXPECT_TRUE(m_source->HasPendingChanges());
+
+  Exec("INSERT INTO " + T("GROUPS") + " VALUES (9)");
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列");
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "2"}, {"2", "9"}}));
+  EXPECT_FALSE(m_source->HasPendingChanges());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// Written at once, a row whose commit is refused is refused as a value the
+// server refuses: told, and the row keeps what it held, not shown written.
+TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
+  ASSERT_NE(OpenItems(2), nullptr);
+  ExpectMessageBox(IDOK);
+  EXPECT_LT(Update(1, {{1, "9"}}), 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
+  EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "1"}));
+  EXPECT_EQ(Update(1, {{1, "2"}}), 0);
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "2"}}));
 }
 
 // Reverting brings back what was fetched: an updated row its values, a
