@@ -98,7 +98,7 @@ BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
 BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
   const int nSaveMode = GetSaveMode();
   BOOL bRetainLock = FALSE;
-  if (nSaveMode == 0 && m_nLockInForce != 0 && !m_bUnlockChosen) {
+  if (nSaveMode == 0 && TableLockHolds() && !m_bUnlockChosen) {
     CCommitLockDialog dialog;
     switch (dialog.DoModal()) {
       case IDC_COMMIT_LOCK_UPDATE:

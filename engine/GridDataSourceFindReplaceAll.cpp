@@ -140,7 +140,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   // ROWID, else the primary key when the grid shows all of it; otherwise
   // every column. Large objects and encrypted values never.
   std::vector<int> identifying;
-  if (m_nLockInForce) {
+  if (TableLockHolds()) {
     for (int c = 0; c < nColumns && identifying.empty(); ++c)
       if (IsRowIdColumn(c)) identifying.push_back(c);
     if (identifying.empty() && m_pRowIdentifier) {

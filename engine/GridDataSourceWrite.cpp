@@ -144,7 +144,7 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
     request.bShowMessages = bConfirm;
     request.bConfirm = bConfirm;
     request.nDependentRowsChanged = 0;
-    request.bIdentifyByKey = m_bWritingAll && m_nLockInForce != 0;
+    request.bIdentifyByKey = m_bWritingAll && TableLockHolds();
     request.pLobLocators = bInsert ? nullptr : &locators;
     nResult = m_pView ? m_pView->ApplyRowChange(&request, m_pRelatedTables, m_pRowIdentifier) : 7;
     m_bReposition = TRUE;

@@ -187,6 +187,54 @@ TEST_P(GridSourceEditTest, ChangesTheCommitRefusesStayPendingAfterUpdateAll) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
 }
 
+// The grid's table lock ends with the unit of work it was taken in: the
+// form's rollback, or the server ending the form's connection. Another user
+// may then change a row, and Update All names the rows by their values
+// again: the changed row is never overwritten, the others are written. A
+// lost connection is first found by the writes: told, and with Retry every
+// change stays pending.
+TEST_P(GridSourceEditTest, UpdateAllAfterTheTableLockEndedNamesRowsByTheirValues) {
+  for (const bool bLost : {false, true}) {
+    SCOPED_TRACE(bLost ? "a lost connection" : "the form's rollback");
+    if (bLost && !pg()) continue;
+    if (!m_source) {
+      ASSERT_NE(OpenParts(2, 0, 2), nullptr);
+    } else {
+      Exec("UPDATE " + T("PARTS") + " SET NAME='p' || ID");
+      m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", 0, 2);
+      ASSERT_TRUE(m_source->Open(TRUE));
+    }
+    EXPECT_EQ(Update(0, {{1, "mine"}}), 0);
+    EXPECT_EQ(Update(1, {{1, "mine too"}}), 0);
+    BOOL bCancelled = TRUE;
+    if (!bLost) {
+      m_pView->Rollback();
+    } else {
+      CString strPid;
+      ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
+      EXPECT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"),
+                (std::vector<std::vector<std::string>>{{"1"}}));
+    }
+    Exec("UPDATE " + T("PARTS") + " SET NAME = 'theirs' WHERE ID = 1");
+    if (bLost) {
+      CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDOK);
+      ExpectMessageBox(IDOK, "連線");
+      CModalResponder::ExpectDialog(IDD_UPDATE_ERROR, [](CDialog& dialog) {
+        dialog.SendMessage(WM_COMMAND, IDC_UPDATE_ERROR_RETRY);
+      });
+      EXPECT_FALSE(ApplyAll(bCancelled));
+      EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "theirs", "10"}, {"2", "p2", "20"}}));
+      EXPECT_TRUE(m_source->HasPendingChanges());
+    }
+    CModalResponder::ExpectDialog(IDD_ROW_CONFLICT, nullptr, IDOK);
+    ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+    EXPECT_TRUE(ApplyAll(bCancelled));
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "theirs", "10"}, {"2", "mine too", "20"}}));
+  }
+}
+
 // Written at once, a row whose commit is refused is refused as a value the
 // server refuses: told, and the row keeps what it held, not shown written.
 TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
