@@ -161,7 +161,13 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
         continue;
       }
     }
-    if (c == -6) return fail(FALSE);
+    if (c == -6) {
+      // The unit of work was lost (a deadlock, a lock waited for too long,
+      // the connection): what this run wrote went with it, and every change
+      // stays pending. No row is to blame: the reason is said alone.
+      if (!m_strLastMessage.IsEmpty()) AfxMessageBox(m_strLastMessage, MB_OK | MB_ICONEXCLAMATION);
+      return fail(FALSE);
+    }
     position[0] = c > 0 ? c - 1 : -1;
     position[1] = int(i);
     MoveGridTo(position[0], i);

@@ -235,6 +235,36 @@ TEST_P(GridSourceEditTest, UpdateAllAfterTheTableLockEndedNamesRowsByTheirValues
   }
 }
 
+// Another user holds a row Update All writes: the wait ends with -911,
+// which rolls the unit of work back. The user is told, and every change
+// stays pending for the next Update All.
+TEST_P(GridSourceEditTest, UpdateAllKeptFromALockedRowIsToldAndKeepsEveryChange) {
+  ASSERT_NE(OpenParts(3, 0), nullptr);
+  EXPECT_EQ(Update(0, {{1, "one"}}), 0);
+  EXPECT_EQ(Update(2, {{1, "three"}}), 0);
+  {
+    IAStatements statements(Other().Statements(KoltMissingArg()));
+    IAStatement statement(statements.Add());
+    // The embedded engine locks the owner's file for any change; the
+    // server locks the row, here left as it was.
+    statement.SetSqlText(("UPDATE " + T("PARTS") + " SET NAME = NAME WHERE ID = 3").c_str());
+    IAError executed(statement.Execute());
+    ASSERT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
+    ExpectMessageBox(IDOK, "-911");
+    BOOL bCancelled = TRUE;
+    EXPECT_FALSE(ApplyAll(bCancelled));
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    IAError(Other().Commit());
+  }
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}}));
+  EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUpdated);
+  EXPECT_EQ(m_source->GetRowState(2), CGridRow::kUpdated);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列");
+  BOOL bCancelled = TRUE;
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "one", "10"}, {"2", "p2", "20"}, {"3", "three", "30"}}));
+}
+
 // Written at once, a row whose commit is refused is refused as a value the
 // server refuses: told, and the row keeps what it held, not shown written.
 TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
