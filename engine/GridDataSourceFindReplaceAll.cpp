@@ -519,9 +519,11 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       bCommit = EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_N, nButtons, strCount) == IDOK;
     }
     if (bCommit) {
+      // The commit before the rows take the replaced values: one the
+      // database refuses leaves them as they are stored (and has said so).
+      if (!EndWork(FALSE)) return FALSE;
       applyCells();
       if (bFormulasDropped) SaveFormulaRows();
-      EndWork(FALSE);
     } else {
       EndWork(TRUE);
     }
