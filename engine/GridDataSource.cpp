@@ -80,7 +80,11 @@ BOOL CGridDataSource::EndWork(BOOL bRollback) {
     if (!bFetchAll || nScope == 0 || m_nUncommitted >= nScope) {
       CKoltResult committed(pConnection->Commit());
       if (committed.IsError()) {
+        // Nothing of a refused commit is stored (the embedded engine may
+        // keep the unit open): rolled back as the form's own unit of work
+        // is, its rows are still to write.
         committed.Show();
+        m_pView->Rollback();
         bResult = FALSE;
       } else {
         m_bClosedByCommit = TRUE;

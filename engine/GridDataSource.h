@@ -74,6 +74,10 @@ public:
   // Locks the grid's table for the unit of work (save mode 0 with a lock
   // mode). TRUE when the lock was taken.
   BOOL LockTable(IAConnection* pConnection);
+  // The table lock holds while the unit of work it was taken in lasts: a
+  // commit, a rollback or a lost connection (the form's own too) ended it,
+  // and the rows are named by their values again, as without a lock.
+  BOOL TableLockHolds();
   // The next block of at most 300 rows, or everything left.
   void FetchRows();
   void FetchAllRows();
@@ -281,6 +285,7 @@ private:
   CPtrArray m_formulaRows;                      // CGridRow*; not owned
   BOOL m_bUnlockChosen = FALSE;
   int m_nLockInForce = 0;                       // 0 none, 1 share, 2 exclusive
+  LONG m_nLockUnit = 0;                         // the connection's units ended when the lock was taken
   BOOL m_bHasLobColumns = FALSE;
   BOOL m_bClosedByCommit = FALSE;
   CStringArray m_oldValues;                     // by display column, of the row being written

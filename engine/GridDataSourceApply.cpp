@@ -101,7 +101,7 @@ BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
 BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
   const int nSaveMode = GetSaveMode();
   BOOL bRetainLock = FALSE;
-  if (nSaveMode == 0 && m_nLockInForce != 0 && !m_bUnlockChosen) {
+  if (nSaveMode == 0 && TableLockHolds() && !m_bUnlockChosen) {
     CCommitLockDialog dialog;
     switch (dialog.DoModal()) {
       case IDC_COMMIT_LOCK_UPDATE:
@@ -164,7 +164,13 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
         continue;
       }
     }
-    if (c == -6) return fail(FALSE);
+    if (c == -6) {
+      // The unit of work was lost (a deadlock, a lock waited for too long,
+      // the connection): what this run wrote went with it, and every change
+      // stays pending. No row is to blame: the reason is said alone.
+      if (!m_strLastMessage.IsEmpty()) AfxMessageBox(m_strLastMessage, MB_OK | MB_ICONEXCLAMATION);
+      return fail(FALSE);
+    }
     position[0] = c > 0 ? c - 1 : -1;
     position[1] = int(i);
     MoveGridTo(position[0], i);
@@ -212,6 +218,14 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
     if (pServer->GetAutoCommit()) nType = MB_OK;
   }
   const BOOL bRollback = AfxMessageBox(strSummary, nType | MB_ICONINFORMATION) != IDOK;
+  // The commit comes before any row is taken as written: one the database
+  // refuses has rolled everything back, and every change stays pending.
+  if (!bRollback && (nRetryRow >= 0 || !bRetainLock) && !EndWork(FALSE)) {
+    position[0] = position[1] = -1;
+    m_nLockInForce = 0;
+    m_bWritingAll = FALSE;
+    return FALSE;
+  }
   std::vector<CGridRow*> inserted;
   if (!bRollback) {
     if (nRetryRow >= 0) {

@@ -140,7 +140,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   // ROWID, else the primary key when the grid shows all of it; otherwise
   // every column. Large objects and encrypted values never.
   std::vector<int> identifying;
-  if (m_nLockInForce) {
+  if (TableLockHolds()) {
     for (int c = 0; c < nColumns && identifying.empty(); ++c)
       if (IsRowIdColumn(c)) identifying.push_back(c);
     if (identifying.empty() && m_pRowIdentifier) {
@@ -519,9 +519,11 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       bCommit = EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_N, nButtons, strCount) == IDOK;
     }
     if (bCommit) {
+      // The commit before the rows take the replaced values: one the
+      // database refuses leaves them as they are stored (and has said so).
+      if (!EndWork(FALSE)) return FALSE;
       applyCells();
       if (bFormulasDropped) SaveFormulaRows();
-      EndWork(FALSE);
     } else {
       EndWork(TRUE);
     }

@@ -206,6 +206,15 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
   return TRUE;
 }
 
+BOOL CGridDataSource::TableLockHolds() {
+  if (!m_nLockInForce) return FALSE;
+  IAConnection* pConnection = ViewConnection();
+  if (m_bTableLocked && pConnection && pConnection->GetUnitsEnded() == m_nLockUnit) return TRUE;
+  m_nLockInForce = 0;
+  m_bTableLocked = FALSE;
+  return FALSE;
+}
+
 BOOL CGridDataSource::LockTable(IAConnection* pConnection) {
   if (GetSaveMode() != 0) return FALSE;
   const int nMode = m_pAttributes ? int(m_pAttributes->m_nLocking) : 0;
@@ -226,6 +235,7 @@ BOOL CGridDataSource::LockTable(IAConnection* pConnection) {
       return FALSE;
     }
     m_bTableLocked = TRUE;
+    m_nLockUnit = pConnection->GetUnitsEnded();
     return TRUE;
   } catch (IAError* pError) {
     AfxMessageBox(pError->GetDescription(), MB_OK);

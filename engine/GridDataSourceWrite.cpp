@@ -144,7 +144,7 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
     request.bShowMessages = bConfirm;
     request.bConfirm = bConfirm;
     request.nDependentRowsChanged = 0;
-    request.bIdentifyByKey = m_bWritingAll && m_nLockInForce != 0;
+    request.bIdentifyByKey = m_bWritingAll && TableLockHolds();
     request.pLobLocators = bInsert ? nullptr : &locators;
     nResult = m_pView ? m_pView->ApplyRowChange(&request, m_pRelatedTables, m_pRowIdentifier) : 7;
     m_bReposition = TRUE;
@@ -171,7 +171,8 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
   }
 
   ++m_nUncommitted;
-  if (nSaveMode == 2 && !m_bWritingAll) EndWork(FALSE);
+  // A row whose commit is refused is a row the database refused.
+  if (nSaveMode == 2 && !m_bWritingAll && !EndWork(FALSE)) return 7;
   texts.Copy(newValues);
   for (int j = 0; j < nColumns; ++j) {
     const CColumnDescriptor& d = m_columns[Descriptor(j)];

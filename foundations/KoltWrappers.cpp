@@ -257,6 +257,12 @@ BOOL IAConnection::GetIsConnected() {
   return result;
 }
 
+LONG IAConnection::GetUnitsEnded() {
+  LONG result = 0;
+  InvokeHelper(Id::Connection::UnitsEnded, DISPATCH_PROPERTYGET, VT_I4, &result, nullptr);
+  return result;
+}
+
 LPDISPATCH IAConnection::GetServer() {
   LPDISPATCH result = nullptr;
   InvokeHelper(Id::Connection::Server, DISPATCH_PROPERTYGET, VT_DISPATCH, &result, nullptr);

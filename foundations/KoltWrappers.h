@@ -121,6 +121,10 @@ public:
   CString GetPassword();
   void SetPassword(LPCTSTR lpszPassword);
   BOOL GetIsConnected();
+  // The count of units of work ended on the connection (commits,
+  // rollbacks, a lost session): compared with an earlier one, whether a
+  // unit of work still lasts.
+  LONG GetUnitsEnded();
   LPDISPATCH GetServer();
   void SetStatusStyle(SHORT nStyle);
   void SetStatusWindow(LONG hwnd);

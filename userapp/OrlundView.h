@@ -293,8 +293,12 @@ public:
   // A fetched LOB value into its control: a temporary file the control
   // shows and the column keeps (cleared when there is no value).
   void ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob);
-  void EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt);
-  void EndTransaction(BOOL bRollback, BOOL bNoPrompt);
+  // The end of the unit of work (a rollback, or a commit once the commit
+  // scope is reached). FALSE when the database refused the commit: the
+  // user has been told, and the unit of work is rolled back, so that what
+  // it wrote is nowhere taken as stored.
+  BOOL EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt);
+  BOOL EndTransaction(BOOL bRollback, BOOL bNoPrompt);
   void Rollback() override;
   void RedisplayTableValues(LPCTSTR lpszOwnerAndTable);
   int GetPendingChangeCount() const { return m_nPendingChanges; }

@@ -755,8 +755,12 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     }
 
     // The end of the change.
-    if (bList && !bNested) EndTransactionIfDue(bRollback, TRUE);
-    else if (bRollback) EndTransaction(TRUE, TRUE);
+    if (bList && !bNested) {
+      // A refused commit took the change back: refused, not shown.
+      if (!EndTransactionIfDue(bRollback, TRUE)) return finish(7);
+    } else if (bRollback) {
+      EndTransaction(TRUE, TRUE);
+    }
     if (pWorking) pWorking->SetSqlType(nSavedWorkingType);
     if (bRollback) {
       if (bList && !bNested && pCtrl && pWorking) LoadControlList(pCtrl, pWorking, -1, -1);
@@ -998,8 +1002,8 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
   if (kind == VyrControlKind::listView) {
     CFormCtrl* pCtrl = GetObjectCtrl(req.pFormObject);
     CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr;
+    if (!EndTransaction(FALSE, TRUE)) return 7;
     if (pCtrl && pColumn) LoadControlList(pCtrl, pColumn, -1, -1);
-    EndTransaction(FALSE, TRUE);
   }
   return 1;
 }

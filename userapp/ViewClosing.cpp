@@ -1,8 +1,9 @@
 // Closing a form that holds changes not yet written: the rows its grids
 // hold or keep pending are handed to the database first (a refusal keeps
 // the form open), and values typed into the fields of the row shown are
-// written, dropped or kept open as the user chooses. Nothing typed goes
-// without a word, and a close the user abandons leaves the form as it was.
+// written, dropped or kept open as the user chooses; what the unit of work
+// holds is committed before the form goes. Nothing typed goes without a
+// word, and a close the user abandons leaves the form as it was.
 #include "afx/MsgBox.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CtrlAttributes.h"
@@ -105,22 +106,27 @@ BOOL COrlundView::FetchAfterLostCursor(BOOL bNext) {
 
 BOOL COrlundView::SettleFieldsBeforeClose() {
   if (!SettleGridChanges()) return FALSE;
-  if (!HasUnwrittenFieldChanges()) return TRUE;
-  CString strPrompt;
-  strPrompt.LoadString(IDS_CLOSE_FIELDS_NOT_WRITTEN);
-  switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-    case IDYES:
-      UpdateRow();
-      // A refused update has said why, and one the user cancelled was
-      // rolled back: the form stays.
-      return m_bUpdateKept && !HasUnwrittenFieldChanges();
-    case IDNO:
-      RevertValues();
-      for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i)
-        if (CWnd* pWnd = ControlWindowOf(GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[i])->GetObjectId())))
-          pWnd->SendMessage(EM_SETMODIFY, FALSE);
-      return TRUE;
-    default:
-      return FALSE;
+  if (HasUnwrittenFieldChanges()) {
+    CString strPrompt;
+    strPrompt.LoadString(IDS_CLOSE_FIELDS_NOT_WRITTEN);
+    switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+      case IDYES:
+        UpdateRow();
+        // A refused update has said why, and one the user cancelled was
+        // rolled back: the form stays.
+        if (!m_bUpdateKept || HasUnwrittenFieldChanges()) return FALSE;
+        break;
+      case IDNO:
+        RevertValues();
+        for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i)
+          if (CWnd* pWnd = ControlWindowOf(GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[i])->GetObjectId())))
+            pWnd->SendMessage(EM_SETMODIFY, FALSE);
+        break;
+      default:
+        return FALSE;
+    }
   }
+  // The unit of work a closing form leaves is committed: now, while a
+  // commit the database refuses can still keep the form (and has said so).
+  return EndTransaction(FALSE, TRUE);
 }

@@ -406,19 +406,16 @@ void COrlundView::RefreshDependentLists(int nEvent) {
   }
 }
 
-void COrlundView::EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt) {
-  if (bRollback) {
-    EndTransaction(TRUE, bNoPrompt);
-    return;
-  }
+BOOL COrlundView::EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt) {
+  if (bRollback) return EndTransaction(TRUE, bNoPrompt);
   CPanelAttributes* pPanel = GetPanelAttributes();
   const LONG nScope = pPanel ? pPanel->GetCommitScope() : 0;
-  if (m_nPendingChanges <= 0 || nScope == 0 || m_nPendingChanges < nScope) return;
-  EndTransaction(FALSE, bNoPrompt);
+  if (m_nPendingChanges <= 0 || nScope == 0 || m_nPendingChanges < nScope) return TRUE;
+  return EndTransaction(FALSE, bNoPrompt);
 }
 
-void COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
-  if (m_nPendingChanges < 1 || !m_pConnection) return;
+BOOL COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
+  if (m_nPendingChanges < 1 || !m_pConnection) return TRUE;
   if (!bRollback) {
     // A commit can wait for other users' locks: the busy state shows meanwhile.
     CBusyIndicator busy(m_pConnection, CString());
@@ -426,9 +423,12 @@ void COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
     m_bKeepSearchStatement = FALSE;
     busy.End();
     if (committed.IsError()) {
-      // The unit of work is gone with its cursor: the form forgets both.
-      if (IsUnitOfWorkLost(committed.GetCode())) Rollback();
+      // PostgreSQL ends a unit of work whose commit fails; the embedded
+      // engine may keep it open. Either way nothing of it is stored, and
+      // the form forgets it with its cursor.
       committed.Show();
+      Rollback();
+      return FALSE;
     }
     if (m_pServer && m_pServer->GetServerType() == 15) m_bCursorForUpdate = FALSE;
   } else {
@@ -437,11 +437,12 @@ void COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
       const BOOL bAutoCommit = m_pServer && m_pServer->GetAutoCommit();
       if (EngineMessageBox(IDS_ENG_ROLLBACK_N, bAutoCommit ? MB_OK : MB_OKCANCEL,
                            FormatRowCount(strCount, m_nPendingChanges)) == IDCANCEL)
-        return;
+        return TRUE;
     }
     Rollback();
   }
   m_nPendingChanges = 0;
+  return TRUE;
 }
 
 void COrlundView::Rollback() {

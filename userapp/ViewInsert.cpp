@@ -193,7 +193,9 @@ void COrlundView::InsertRow() {
     bRollback = TRUE;
   }
   frame.Restore();
-  EndTransactionIfDue(bRollback, FALSE);
+  // A refused commit took the row back: its values stay as typed.
+  const BOOL bCommitRefused = !EndTransactionIfDue(bRollback, FALSE);
+  if (bCommitRefused) bRollback = TRUE;
   if (!bRollback) {
     for (auto& [pColumn, strText] : kept) {
       pColumn->SetValueText(strText);
@@ -210,6 +212,7 @@ void COrlundView::InsertRow() {
     // A server of type 15 shows the row by searching again.
     if (!unread.empty() && !(m_pServer && m_pServer->GetServerType() == 15)) ShowInsertedDefaults(strTable, kept, unread);
   }
+  if (bCommitRefused) return;
   if (m_pServer && m_pServer->GetServerType() == 15) {
     // The search run again returns the new row where the engine puts it:
     // the form goes to the row it wrote, not to a row by its number.
@@ -423,7 +426,8 @@ void COrlundView::DeleteRow() {
     bRollback = TRUE;
   }
   frame.Restore();
-  EndTransactionIfDue(bRollback, FALSE);
+  // A refused commit keeps the row: it stays shown, not deleted.
+  if (!EndTransactionIfDue(bRollback, FALSE)) return;
   if (m_bSearchRun) {
     if (m_pServer && m_pServer->GetServerType() == 15) {
       Search(int(m_nCurrentRow), TRUE);

@@ -75,7 +75,7 @@ int COrlundView::ExecuteSql(CObArray& references, CString& strText, const CStrin
     if (!bSelect && !(m_pServer && m_pServer->GetAutoCommit())) nButtons = MB_OKCANCEL;
     bCancelled = AfxMessageBox(strMessage, nButtons | MB_ICONINFORMATION) == IDCANCEL;
   }
-  if (!bSelect && !bCancelled) EndTransactionIfDue(FALSE, TRUE);
+  if (!bSelect && !bCancelled && !EndTransactionIfDue(FALSE, TRUE)) return 0;
   if (bSelect) CKoltResult(pStatement->Close());
   return 1;
 }

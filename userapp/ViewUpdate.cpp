@@ -431,13 +431,18 @@ void COrlundView::UpdateRow() {
   }
 
   frame.Restore();
-  EndTransactionIfDue(bRollback, FALSE);
+  // A commit the database refused took the change back: the values typed
+  // stay in their fields, unwritten, for the next Update or the closing
+  // question.
+  const BOOL bCommitRefused = !EndTransactionIfDue(bRollback, FALSE);
+  if (bCommitRefused) bRollback = TRUE;
   m_bRowUpdated = TRUE;
   m_bUpdateKept = !bRollback;
   if (!bRollback) {
     ClearAllFormulas();
     RedisplayTableValues(strPrimary);
   }
+  if (bCommitRefused) return;
   if (m_bPrevRowButton || (m_pServer && m_pServer->GetServerType() == 15)) {
     // The search run again need not return the updated row at its old
     // number: the form goes back to the row it wrote.

@@ -100,6 +100,7 @@ Status Connection::connect(const std::string& user, const std::string& password)
   }
   user_ = user;
   ++session_;
+  ++unitsEnded_;
   sqlid_.clear();
   driver_->setEncryptionPassword({});
   tables_.clear();
@@ -125,6 +126,7 @@ void Connection::endSession() {
   driver_->setEncryptionPassword({});
   connected_ = false;
   ++session_;
+  ++unitsEnded_;
 }
 
 namespace {
@@ -163,13 +165,17 @@ Status Connection::afterFailure(Status st) {
   } else if (st.error && st.sqlcode == -911 && driver_->isConnected()) {
     // Deadlock or lock timeout: callers know -911 as "the unit of work was
     // rolled back", and so it is on every engine.
+    ++unitsEnded_;
     closeCursors(false);
     if (driver_->inTransaction()) driver_->rollback();
     dropLocators();
     if (!sqlid_.empty()) driver_->setDefaultOwner(sqlid_);
   } else if (st.error && st.sqlcode == -952 && driver_->isConnected()) {
     // Cancelled in its wait: undone alone; nothing must stay locked for it.
+    // A unit of work that had changed nothing may end with it.
+    const bool bInUnit = driver_->inTransaction();
     driver_->afterCancel();
+    if (bInUnit && !driver_->inTransaction()) ++unitsEnded_;
   }
   return st;
 }
@@ -202,6 +208,7 @@ Status Connection::commit() {
   Activity activity(*this, kUnitOfWork);
   closeCursors(true);
   tables_.clear();
+  ++unitsEnded_;
   Status st = afterFailure(driver_->commit());
   dropLocators();
   return st;
@@ -211,6 +218,7 @@ Status Connection::rollback() {
   if (!isConnected()) return notConnected();
   closeCursors(false);
   tables_.clear();
+  ++unitsEnded_;
   Status st = afterFailure(driver_->rollback());
   dropLocators();
   // The engine may take a SET back with the unit of work: keep the session's SQLID.

@@ -60,6 +60,10 @@ class Connection final : private DialectSession {
 
   Status commit();
   Status rollback();
+  // How many units of work have ended on this connection (committed,
+  // rolled back, or lost with their session): what a unit of work holds,
+  // a table lock above all, holds only while the count stays the same.
+  std::uint64_t unitsEnded() const { return unitsEnded_; }
   bool autoCommit() const { return autoCommit_; }
   Status setAutoCommit(bool on);
 
@@ -167,6 +171,7 @@ class Connection final : private DialectSession {
   std::vector<Statement*> open_;
   std::vector<Statement*> statements_;  // every live statement, to detach at the end
   std::uint64_t session_ = 0;
+  std::uint64_t unitsEnded_ = 0;
   const std::string* activity_ = nullptr;
   // The values of locators firstLocator_ onward, in the order they were
   // made: numbers are never given twice, so one from an earlier unit of

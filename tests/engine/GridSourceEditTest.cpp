@@ -43,6 +43,21 @@ protected:
     return m_source->Open(TRUE) ? m_source.get() : nullptr;
   }
 
+  // ITEMS: ID key and GRP, a group of GROUPS that the commit checks (a
+  // foreign key deferred to the end of the unit of work); groups 1 and 2,
+  // items 1 and 2 in group 1.
+  CGridDataSource* OpenItems(int nSaveMode) {
+    Exec("CREATE TABLE " + T("GROUPS") + " (ID INTEGER NOT NULL PRIMARY KEY)");
+    Exec("INSERT INTO " + T("GROUPS") + " VALUES (1), (2)");
+    Exec("CREATE TABLE " + T("ITEMS") + " (ID INTEGER NOT NULL PRIMARY KEY, GRP INTEGER, CONSTRAINT ITEMS_GRP " +
+         "FOREIGN KEY (GRP) REFERENCES " + T("GROUPS") + " (ID) DEFERRABLE INITIALLY DEFERRED)");
+    Exec("INSERT INTO " + T("ITEMS") + " VALUES (1, 1), (2, 1)");
+    if (!OpenGridForm("table OWNER.ITEMS primary ID:INTEGER GRP:INTEGER?", "ITEMS.ID ITEMS.GRP")) return nullptr;
+    m_source = MakeSource("SELECT ID, GRP FROM OWNER.ITEMS ORDER BY ID", nSaveMode);
+    return m_source->Open(TRUE) ? m_source.get() : nullptr;
+  }
+  std::vector<std::vector<std::string>> ServerItems() { return Rows("SELECT ID, GRP FROM " + T("ITEMS") + " ORDER BY ID"); }
+
   std::vector<std::vector<std::string>> ServerParts() { return Rows("SELECT ID, NAME, QTY FROM " + T("PARTS") + " ORDER BY ID"); }
 
   // Texts of every displayed row.
@@ -145,6 +160,122 @@ TEST_P(GridSourceEditTest, SaveModeZeroWritesEverythingAtUpdateAll) {
   // Nothing left: no message, done.
   EXPECT_TRUE(ApplyAll(bCancelled));
   EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// The commit at the end of Update All refuses the unit of work (a foreign
+// key checked only then): the user is told, nothing is reported written,
+// and every change stays pending for the next Update All.
+TEST_P(GridSourceEditTest, ChangesTheCommitRefusesStayPendingAfterUpdateAll) {
+  ASSERT_NE(OpenItems(0), nullptr);
+  EXPECT_EQ(Update(0, {{1, "2"}}), 0);
+  EXPECT_EQ(Update(1, {{1, "9"}}), 0);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列");
+  ExpectMessageBox(IDOK);
+  BOOL bCancelled = TRUE;
+  EXPECT_FALSE(ApplyAll(bCancelled));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
+  EXPECT_EQ(Shown(), (std::vector<Texts3>{{"1", "2"}, {"2", "9"}}));
+  for (long r = 0; r < 2; ++r) EXPECT_EQ(m_source->GetRowState(r), CGridRow::kUpdated) << "row " << r;
+  EXPECT_TRUE(m_source->HasPendingChanges());
+
+  Exec("INSERT INTO " + T("GROUPS") + " VALUES (9)");
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列");
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "2"}, {"2", "9"}}));
+  EXPECT_FALSE(m_source->HasPendingChanges());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// The grid's table lock ends with the unit of work it was taken in: the
+// form's rollback, or the server ending the form's connection. Another user
+// may then change a row, and Update All names the rows by their values
+// again: the changed row is never overwritten, the others are written. A
+// lost connection is first found by the writes: told, and with Retry every
+// change stays pending.
+TEST_P(GridSourceEditTest, UpdateAllAfterTheTableLockEndedNamesRowsByTheirValues) {
+  for (const bool bLost : {false, true}) {
+    SCOPED_TRACE(bLost ? "a lost connection" : "the form's rollback");
+    if (bLost && !pg()) continue;
+    if (!m_source) {
+      ASSERT_NE(OpenParts(2, 0, 2), nullptr);
+    } else {
+      Exec("UPDATE " + T("PARTS") + " SET NAME='p' || ID");
+      m_source = MakeSource("SELECT ID, NAME, QTY FROM OWNER.PARTS ORDER BY ID", 0, 2);
+      ASSERT_TRUE(m_source->Open(TRUE));
+    }
+    EXPECT_EQ(Update(0, {{1, "mine"}}), 0);
+    EXPECT_EQ(Update(1, {{1, "mine too"}}), 0);
+    BOOL bCancelled = TRUE;
+    if (!bLost) {
+      m_pView->Rollback();
+    } else {
+      CString strPid;
+      ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
+      EXPECT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"),
+                (std::vector<std::vector<std::string>>{{"1"}}));
+    }
+    Exec("UPDATE " + T("PARTS") + " SET NAME = 'theirs' WHERE ID = 1");
+    if (bLost) {
+      CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDOK);
+      ExpectMessageBox(IDOK, "連線");
+      CModalResponder::ExpectDialog(IDD_UPDATE_ERROR, [](CDialog& dialog) {
+        dialog.SendMessage(WM_COMMAND, IDC_UPDATE_ERROR_RETRY);
+      });
+      EXPECT_FALSE(ApplyAll(bCancelled));
+      EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "theirs", "10"}, {"2", "p2", "20"}}));
+      EXPECT_TRUE(m_source->HasPendingChanges());
+    }
+    CModalResponder::ExpectDialog(IDD_ROW_CONFLICT, nullptr, IDOK);
+    ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+    EXPECT_TRUE(ApplyAll(bCancelled));
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "theirs", "10"}, {"2", "mine too", "20"}}));
+  }
+}
+
+// Another user holds a row Update All writes: the wait ends with -911,
+// which rolls the unit of work back. The user is told, and every change
+// stays pending for the next Update All.
+TEST_P(GridSourceEditTest, UpdateAllKeptFromALockedRowIsToldAndKeepsEveryChange) {
+  ASSERT_NE(OpenParts(3, 0), nullptr);
+  EXPECT_EQ(Update(0, {{1, "one"}}), 0);
+  EXPECT_EQ(Update(2, {{1, "three"}}), 0);
+  {
+    IAStatements statements(Other().Statements(KoltMissingArg()));
+    IAStatement statement(statements.Add());
+    // The embedded engine locks the owner's file for any change; the
+    // server locks the row, here left as it was.
+    statement.SetSqlText(("UPDATE " + T("PARTS") + " SET NAME = NAME WHERE ID = 3").c_str());
+    IAError executed(statement.Execute());
+    ASSERT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
+    ExpectMessageBox(IDOK, "-911");
+    BOOL bCancelled = TRUE;
+    EXPECT_FALSE(ApplyAll(bCancelled));
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    IAError(Other().Commit());
+  }
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}}));
+  EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUpdated);
+  EXPECT_EQ(m_source->GetRowState(2), CGridRow::kUpdated);
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列");
+  BOOL bCancelled = TRUE;
+  EXPECT_TRUE(ApplyAll(bCancelled));
+  EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "one", "10"}, {"2", "p2", "20"}, {"3", "three", "30"}}));
+}
+
+// Written at once, a row whose commit is refused is refused as a value the
+// server refuses: told, and the row keeps what it held, not shown written.
+TEST_P(GridSourceEditTest, ARowTheCommitRefusesIsNotShownWritten) {
+  ASSERT_NE(OpenItems(2), nullptr);
+  ExpectMessageBox(IDOK);
+  EXPECT_LT(Update(1, {{1, "9"}}), 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
+  EXPECT_EQ(RowTexts(*m_source, 1), (Texts3{"2", "1"}));
+  EXPECT_EQ(Update(1, {{1, "2"}}), 0);
+  EXPECT_EQ(ServerItems(), (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "2"}}));
 }
 
 // Reverting brings back what was fetched: an updated row its values, a

@@ -136,6 +136,7 @@ TEST(KoltWrappers, EveryMethodMakesItsOneCall) {
       {"IAConnection::GetPassword", 4, GET, {}, Text("pw"), CALL(IAConnection, GetPassword()), Text("pw")},
       {"IAConnection::SetPassword", 4, PUT, {Text("pw")}, {}, CALLV(IAConnection, SetPassword("pw")), {}},
       {"IAConnection::GetIsConnected", 6, GET, {}, Bool(true), CALL(IAConnection, GetIsConnected()), I4(TRUE)},
+      {"IAConnection::GetUnitsEnded", 26, GET, {}, I4(7), CALL(IAConnection, GetUnitsEnded()), I4(7)},
       {"IAConnection::GetServer", 7, GET, {}, obj, CALL(IAConnection, GetServer()), obj},
       {"IAConnection::SetStatusStyle", 11, PUT, {I2(3)}, {}, CALLV(IAConnection, SetStatusStyle(3)), {}},
       {"IAConnection::SetStatusWindow", 12, PUT, {I4(0)}, {}, CALLV(IAConnection, SetStatusWindow(0)), {}},

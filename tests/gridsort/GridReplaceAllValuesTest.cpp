@@ -84,6 +84,28 @@ TEST_P(GridReplaceAllValuesTest, OtherColumnsKeepTheStoredValues) {
   }
 }
 
+// Written at once, Replace All whose commit the database refuses (a
+// foreign key checked only then) is told, and its rows keep the values they
+// hold on the server rather than showing the replaced ones.
+TEST_P(GridReplaceAllValuesTest, ACommitRefusedLeavesTheCellsAsStored) {
+  Exec("CREATE TABLE " + T("GROUPS") + " (ID INTEGER NOT NULL PRIMARY KEY)");
+  Exec("INSERT INTO " + T("GROUPS") + " VALUES (1)");
+  Exec("CREATE TABLE " + T("ITEMS") + " (ID INTEGER NOT NULL PRIMARY KEY, GRP INTEGER, CONSTRAINT ITEMS_GRP " +
+       "FOREIGN KEY (GRP) REFERENCES " + T("GROUPS") + " (ID) DEFERRABLE INITIALLY DEFERRED)");
+  Exec("INSERT INTO " + T("ITEMS") + " VALUES (1, 1), (2, 1)");
+  ASSERT_TRUE(OpenGridForm("table OWNER.ITEMS primary ID:INTEGER GRP:INTEGER?", "ITEMS.ID ITEMS.GRP"));
+  m_source = MakeSource("SELECT ID, GRP FROM OWNER.ITEMS ORDER BY ID", 2);
+  ASSERT_TRUE(m_source->Open(TRUE));
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列。");
+  ExpectMessageBox(IDOK);
+  EXPECT_FALSE(ReplaceInColumn(1, 1, "1", "9"));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT ID, GRP FROM " + T("ITEMS") + " ORDER BY ID"),
+            (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
+  EXPECT_EQ(RowTexts(*m_source, 0), (std::vector<std::string>{"1", "1"}));
+  EXPECT_EQ(RowTexts(*m_source, 1), (std::vector<std::string>{"2", "1"}));
+}
+
 // A replaced date or number that is no value of its column is refused
 // with the data-type rule's message, whatever the save mode; the cell
 // keeps its value and nothing reaches the server.

@@ -88,6 +88,11 @@ HRESULT CKoltConnection::OnSetPassword(CDispatchCall& c) {
 
 HRESULT CKoltConnection::OnIsConnected(CDispatchCall& c) { return c.ReturnBool(m_engine && m_engine->isConnected()); }
 
+// The count as 32 bits: callers only compare it with one they read before.
+HRESULT CKoltConnection::OnUnitsEnded(CDispatchCall& c) {
+  return c.ReturnI4(m_engine ? LONG(m_engine->unitsEnded() & 0x7FFFFFFF) : 0);
+}
+
 void CKoltConnection::BusyChanged() {
   const KoltWindowHooks& hooks = KoltGetWindowHooks();
   if (hooks.busyChanged) hooks.busyChanged(m_busy);
@@ -337,6 +342,7 @@ const CDispatchTable& CKoltConnection::Table() {
       {Id::Password, DISPATCH_PROPERTYGET, "Password", &CKoltConnection::OnGetPassword},
       {Id::Password, DISPATCH_PROPERTYPUT, "Password", &CKoltConnection::OnSetPassword},
       {Id::IsConnected, DISPATCH_PROPERTYGET, "IsConnected", &CKoltConnection::OnIsConnected},
+      {Id::UnitsEnded, DISPATCH_PROPERTYGET, "UnitsEnded", &CKoltConnection::OnUnitsEnded},
       {Id::Server, DISPATCH_PROPERTYGET, "Server", &CKoltConnection::OnServer},
       {Id::StatusStyle, DISPATCH_PROPERTYPUT, "StatusStyle", &CKoltConnection::OnStatusStyle},
       {Id::StatusWindow, DISPATCH_PROPERTYPUT, "StatusWindow", &CKoltConnection::OnStatusWindow},

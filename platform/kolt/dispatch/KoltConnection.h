@@ -60,6 +60,7 @@ private:
   HRESULT OnGetPassword(CDispatchCall& c) { return c.ReturnString(m_password.c_str()); }
   HRESULT OnSetPassword(CDispatchCall& c);
   HRESULT OnIsConnected(CDispatchCall& c);
+  HRESULT OnUnitsEnded(CDispatchCall& c);
   HRESULT OnServer(CDispatchCall& c) { return c.ReturnDispatch(m_server.NewRef()); }
   HRESULT OnStatusStyle(CDispatchCall& c);
   HRESULT OnStatusWindow(CDispatchCall& c);

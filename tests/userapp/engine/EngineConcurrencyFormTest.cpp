@@ -8,6 +8,7 @@
 #include "formmodel/SortCondition.h"
 #include "formmodel/VyrDoc.h"
 #include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
 
 namespace enginetest {
@@ -30,6 +31,23 @@ protected:
     Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40))");
     Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'Smith')");
     Exec("INSERT INTO " + T("STAFF") + " VALUES (2, 'Jones')");
+  }
+  // MEMBER 1 in DEPT 1, its department a foreign key the commit checks.
+  COrlundView* ShowMember(std::function<void(CVyrDoc&)> adjust = nullptr) {
+    Exec("CREATE TABLE " + T("DEPT") + " (ID INTEGER NOT NULL PRIMARY KEY)");
+    Exec("INSERT INTO " + T("DEPT") + " VALUES (1)");
+    Exec("CREATE TABLE " + T("MEMBER") + " (ID INTEGER NOT NULL PRIMARY KEY, DEPT INTEGER, CONSTRAINT MEMBER_DEPT " +
+         "FOREIGN KEY (DEPT) REFERENCES " + T("DEPT") + " (ID) DEFERRABLE INITIALLY DEFERRED)");
+    Exec("INSERT INTO " + T("MEMBER") + " VALUES (1, 1)");
+    COrlundView* view = OpenForm(
+        "table OWNER.MEMBER primary ID:INTEGER DEPT:INTEGER?\n"
+        "edit 10 10 100 20 MEMBER.ID\n"
+        "edit 10 40 100 20 MEMBER.DEPT\n",
+        adjust);
+    if (!view) return nullptr;
+    Type(*view, "Edit1", "1");
+    view->Search(-1, FALSE);
+    return view;
   }
   std::string NameOf(int id) {
     Table rows = Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = " + std::to_string(id));
@@ -188,6 +206,47 @@ TEST_P(ConcurrencyFormTest, UpdateByOldValuesFindsARowWhoseDecimalHasMoreDigits)
   ExpectMessageBox(IDOK, "此列在讀取之後已被變更或刪除");
   view->UpdateRow();
   EXPECT_EQ(Rows("SELECT NAME FROM " + T("PAY") + " WHERE ID = 1"), (Table{{"Mine"}}));
+}
+
+// The commit that ends the unit of work refuses it (a foreign key checked
+// only then): the user is told, and what was typed stays unwritten, to be
+// written again once the row may hold it, and asked about on closing.
+TEST_P(ConcurrencyFormTest, AnUpdateTheCommitRefusesStaysUnwritten) {
+  COrlundView* view = ShowMember();
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "9");
+  // As typed by the user: the field counts as modified.
+  if (auto* pCtrl = dynamic_cast<CCorvelCtrl*>(Ob(*view, "Edit2")); pCtrl && pCtrl->GetCtrlWnd())
+    pCtrl->GetCtrlWnd()->SendMessage(EM_SETMODIFY, TRUE);
+  ExpectMessageBox(IDOK);
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(Rows("SELECT DEPT FROM " + T("MEMBER")), (Table{{"1"}}));
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "9");
+  EXPECT_TRUE(view->HasUnwrittenFieldChanges());
+  // Once the department exists, the same Update writes the row.
+  Exec("INSERT INTO " + T("DEPT") + " VALUES (9)");
+  view->UpdateRow();
+  EXPECT_EQ(Rows("SELECT DEPT FROM " + T("MEMBER")), (Table{{"9"}}));
+  EXPECT_FALSE(view->HasUnwrittenFieldChanges());
+}
+
+// A form that commits only when asked holds its written rows until it
+// closes: a commit refused then keeps the form open, and the user is told
+// that nothing of them was stored.
+TEST_P(ConcurrencyFormTest, ClosingWhenTheCommitIsRefusedKeepsTheForm) {
+  COrlundView* view = ShowMember([](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "9");
+  view->UpdateRow();
+  ASSERT_EQ(view->GetPendingChangeCount(), 1);
+  ExpectMessageBox(IDOK);
+  EXPECT_FALSE(view->SettleChangesBeforeClose());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(view->GetPendingChangeCount(), 0);
+  EXPECT_EQ(Rows("SELECT DEPT FROM " + T("MEMBER")), (Table{{"1"}}));
+  EXPECT_TRUE(view->SettleChangesBeforeClose());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConcurrencyFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
