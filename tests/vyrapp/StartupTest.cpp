@@ -450,6 +450,35 @@ TEST_F(VyrDemoFormsTest, CatalogFormsStoreAgainUnchanged) {
   Shutdown(app);
 }
 
+// A file form whose store in the catalog did not happen (the stored form
+// of that name is kept) still lives in its file: closing it saves there.
+TEST_F(VyrDemoFormsTest, AFileFormNotStoredInTheCatalogStaysAFileForm) {
+  CVyrApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  const fs::path path = fs::path(m_config.Dir()) / "EMPFORM.vyr";
+  fs::copy_file(Forms() / "EMPFORM.vyr", path);
+  auto* doc = dynamic_cast<CVyrDoc*>(app.OpenDocumentFile(path.c_str()));
+  ASSERT_NE(doc, nullptr);
+  const std::string before = ReadText(path.string());
+  doc->GetPanelRecord().SetRemarks("changed");
+  doc->SetModifiedFlag(TRUE);
+  CModalResponder::ExpectDialog(0, [](CDialog&) {});
+  ExpectMessageBox(IDNO, "EMPFORM");  // keep the stored form
+  doc->OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, 0, nullptr, nullptr);
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(doc->IsServerForm());
+  EXPECT_TRUE(doc->IsModified());
+  // The prompt names the file, and Yes writes it.
+  ExpectMessageBox(IDYES, path.string());
+  EXPECT_TRUE(doc->SaveModified());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(ReadText(path.string()) != before);
+  doc->OnCloseDocument();
+  Shutdown(app);
+}
+
 TEST_F(VyrDemoFormsTest, RecentFormsAndTheWorkingFolder) {
   const CString server = "x\tDEMO\tHR\tEMPFORM\t1";
   const std::string missing = m_config.Dir() + "/gone.vyr";
