@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "afx/File.h"
+
 namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t kLineBytes = 7200000;
@@ -430,7 +432,9 @@ DesignerData ReadDesignerDataFileChecked(LPCTSTR lpszPathName, CByteArray& archi
   return ReadDesignerData(strData, archive) ? DesignerData::kRead : DesignerData::kDamaged;
 }
 
-BOOL WriteFileReplacing(LPCTSTR lpszPathName, const BYTE* pData, size_t nLength) {
+BOOL WriteFileReplacing(LPCTSTR lpszLinkOrPath, const BYTE* pData, size_t nLength) {
+  const CString strTarget = CFile::GetLinkedPath(lpszLinkOrPath);
+  LPCTSTR lpszPathName = strTarget;
   std::string temp = std::string(lpszPathName) + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return FALSE;

@@ -180,6 +180,16 @@ void CFile::Remove(LPCTSTR lpszFileName) {
   if (::unlink(lpszFileName ? lpszFileName : "") != 0) CFileException::ThrowErrno(errno, lpszFileName);
 }
 
+CString CFile::GetLinkedPath(LPCTSTR lpszFileName) {
+  struct stat st {};
+  if (lpszFileName == nullptr || ::lstat(lpszFileName, &st) != 0 || !S_ISLNK(st.st_mode))
+    return CString(lpszFileName ? lpszFileName : "");
+  char* full = realpath(lpszFileName, nullptr);
+  CString strPath(full ? full : lpszFileName);
+  std::free(full);
+  return strPath;
+}
+
 namespace {
 BOOL FillStatus(const struct stat& st, CFileStatus& rStatus) {
   rStatus.m_ctime = CTime(LONGLONG(st.st_ctime));

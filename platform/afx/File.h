@@ -69,6 +69,12 @@ public:
 
   static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
   static void Remove(LPCTSTR lpszFileName);
+  // The file a path names once its symbolic links are followed: what a
+  // save that writes beside the file and renames over it must replace, or
+  // it would put a file of its own in the link's place and leave the
+  // linked file as it was. The path itself when it is no link or its file
+  // is missing.
+  static CString GetLinkedPath(LPCTSTR lpszFileName);
   static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
   BOOL GetStatus(CFileStatus& rStatus) const;
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "afx/AfxRes.h"
+#include "afx/File.h"
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "ui/DocTemplate.h"
@@ -197,8 +198,9 @@ CString SaveTempFor(LPCTSTR lpszPathName) {
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
   // Written beside the file and renamed over it, so a failed save leaves
-  // the last good copy as it was.
-  CString temp = SaveTempFor(lpszPathName);
+  // the last good copy as it was; a link's file is the one replaced.
+  const CString target = CFile::GetLinkedPath(lpszPathName);
+  CString temp = SaveTempFor(target);
   CFileException fe;
   CFile* file = temp.IsEmpty() ? nullptr
                                : GetFile(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
@@ -216,7 +218,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     CFile* done = file;
     file = nullptr;
     ReleaseFile(done, FALSE);
-    CFile::Rename(temp, lpszPathName);
+    CFile::Rename(temp, target);
   } catch (CException* e) {
     if (file) ReleaseFile(file, TRUE);
     ::unlink(temp);

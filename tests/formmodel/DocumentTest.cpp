@@ -256,6 +256,33 @@ TEST_F(DocumentTest, AnXmlFormIsSavedToTheFileNamed) {
   }
 }
 
+// Form files reached through symbolic links (a forms folder kept
+// elsewhere) are saved where the links lead: the links stay, and the form
+// opened again through them is the one saved.
+TEST_F(DocumentTest, SavingThroughALinkWritesTheLinkedFiles) {
+  const fs::path shared = m_dir / "shared";
+  fs::create_directories(shared);
+  CVyrDoc first;
+  Fill(first, "客戶");
+  ASSERT_TRUE(first.OnSaveDocument((shared / "Form.vyr").c_str()));
+  for (const char* ext : {".vyr", ".qoj"})
+    fs::create_symlink(shared / (std::string("Form") + ext), m_dir / (std::string("Link") + ext));
+
+  CVyrDoc doc;
+  Fill(doc, "客戶");
+  doc.GetOb(0)->SetText("through the link");
+  ASSERT_TRUE(doc.OnSaveDocument((m_dir / "Link.vyr").c_str()));
+  for (const char* ext : {".vyr", ".qoj"}) {
+    const fs::path link = m_dir / (std::string("Link") + ext), target = shared / (std::string("Form") + ext);
+    EXPECT_TRUE(fs::is_symlink(link)) << ext;
+    CVyrDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(target.c_str())) << ext;
+    ASSERT_EQ(back.GetObCount(), 1) << ext;
+    EXPECT_STREQ(back.GetOb(0)->GetText(), "through the link") << ext;
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 2) << ext;
+  }
+}
+
 // Save As proposes the title cut at its first blank, number sign, percent
 // sign, semicolon or slash with the first extension of the template, runs
 // in the remembered working folder and remembers the saved form's folder,
