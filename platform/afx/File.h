@@ -75,6 +75,9 @@ public:
   // linked file as it was. The path itself when it is no link or its file
   // is missing.
   static CString GetLinkedPath(LPCTSTR lpszFileName);
+  // The path completed against the working folder and without "." and ".."
+  // steps (links are kept); empty stays empty.
+  static CString GetFullPath(LPCTSTR lpszFileName);
   static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
   BOOL GetStatus(CFileStatus& rStatus) const;
 

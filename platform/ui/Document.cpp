@@ -55,7 +55,9 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
-  m_strPathName = lpszPathName ? lpszPathName : "";
+  // Kept whole: a name relative to the folder of the moment would name
+  // another file once the program's folder moves (the save dialogs move it).
+  m_strPathName = CFile::GetFullPath(lpszPathName);
   SetTitle(FileTitle(m_strPathName));
   if (bAddToMRU && !m_strPathName.IsEmpty())
     if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
