@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "afx/Exception.h"
+#include "afx/File.h"
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "foundations/KoltWrappers.h"
@@ -196,7 +197,9 @@ void CHtmlParamsDlg::BuildPage(CString& strPage) {
   strPage += "</html>";
 }
 
-BOOL CHtmlParamsDlg::WritePage(const CString& strPath, const CString& strPage, CString& strError) {
+BOOL CHtmlParamsDlg::WritePage(const CString& strLinkOrPath, const CString& strPage, CString& strError) {
+  // A link's page is the one replaced, in its own folder.
+  const CString strPath = CFile::GetLinkedPath(strLinkOrPath);
   const CString strFolder = FolderWithSeparator(strPath);
   const CString strTemp = (strFolder.IsEmpty() ? CString("./") : strFolder) + ".page-XXXXXX";
   std::vector<char> temp(strTemp.GetString(), strTemp.GetString() + strTemp.GetLength() + 1);

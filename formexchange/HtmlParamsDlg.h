@@ -32,9 +32,9 @@ public:
   void AddRow(const CString& strName, const CString& strValue);
   // The page for the list's current rows.
   void BuildPage(CString& strPage);
-  // Writes the page through a temporary file renamed over the target, so
-  // that a failed write leaves any earlier page whole; FALSE with the
-  // reason in strError.
+  // Writes the page through a temporary file renamed over the target (the
+  // file a link leads to), so that a failed write leaves any earlier page
+  // whole; FALSE with the reason in strError.
   static BOOL WritePage(const CString& strPath, const CString& strPage, CString& strError);
 
   CEditListCtrl m_wndParams;

@@ -2,6 +2,7 @@
 // window, and one CONTROL element per form object (written from the last
 // object to the first, so the tab order counts up).
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -796,10 +797,20 @@ BOOL CVyrDoc::WriteDeveloperData(CXmlDocument* pDoc) {
   return TRUE;
 }
 
-BOOL CVyrDoc::WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName) {
+BOOL CVyrDoc::WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName, CFileException* pError) {
   CByteArray bytes;
-  if (!pDoc->Write(bytes)) return FALSE;
-  return WriteFileReplacing(lpszPathName, bytes.GetData(), size_t(bytes.GetSize()));
+  int nError = 0;
+  if (pDoc->Write(bytes)) {
+    if (WriteFileReplacing(lpszPathName, bytes.GetData(), size_t(bytes.GetSize()))) return TRUE;
+    nError = errno;
+  }
+  if (pError) {
+    // Text that could not be made has no system error: a generic failure.
+    pError->m_cause = nError ? CFileException::ErrnoToException(nError) : CFileException::genericException;
+    pError->m_lOsError = nError;
+    pError->m_strFileName = lpszPathName;
+  }
+  return FALSE;
 }
 
 BOOL CVyrDoc::LoadXmlFormFile(LPCTSTR lpszPathName, LPCTSTR lpszNoDesignerData) {

@@ -314,15 +314,17 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   if (!CheckBeforeStore()) return FALSE;
   CString strPath(lpszPathName);
   CWinApp* pApp = AfxGetApp();
-  BOOL bSaveXml = pApp ? pApp->GetProfileInt("Options", "SaveXml", 1) != 0 : TRUE;
-  BOOL bArchive = ExtensionOf(strPath).CompareNoCase(".vyr") == 0;
+  const BOOL bArchive = ExtensionOf(strPath).CompareNoCase(".vyr") == 0;
+  const BOOL bSaveXml = !bArchive || !pApp || pApp->GetProfileInt("Options", "SaveXml", 1) != 0;
   CWaitCursor wait;
   CFormProgress progress(UINT(10 + (bSaveXml ? GetObCount() : 0)), FALSE);
   FormModelHost().SetStatusText(kVyrDocSaving);
   BOOL bResult = TRUE;
   if (bSaveXml) {
-    int nDot = strPath.ReverseFind('.');
-    CString strXmlPath = (nDot > strPath.ReverseFind('/') ? strPath.Left(nDot) : strPath) + ".qoj";
+    // Beside an archive its .qoj; any other name is the XML file itself, as
+    // it is opened again.
+    const int nDot = strPath.ReverseFind('.');
+    const CString strXmlPath = !bArchive ? strPath : strPath.Left(nDot) + ".qoj";
     CXmlDocument xml;
     if (!BuildFormXml(nullptr, FileTitleOf(strPath), nullptr, 1, &xml)) return FALSE;
     xml.SetIndent(1, 0, 2);
@@ -330,12 +332,13 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     progress.Step();
     WriteDeveloperData(&xml);
     progress.Step();
-    BOOL bWritten = WriteXmlFile(&xml, strXmlPath);
+    CFileException fe;
+    const BOOL bWritten = WriteXmlFile(&xml, strXmlPath, &fe);
     progress.Step();
-    // A .vyr save reports its archive; an XML-only save reports the XML file.
-    if (!bArchive) bResult = bWritten;
-  } else if (!bArchive) {
-    bResult = FALSE;
+    if (!bWritten) {
+      ReportSaveLoadException(strXmlPath, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+      return FALSE;
+    }
   }
   if (bArchive) bResult = CDocument::OnSaveDocument(lpszPathName);
   if (bResult) {

@@ -32,6 +32,7 @@
 
 class CActionBtnAttributes;
 class CCmdUI;
+class CFileException;
 class CXmlDocument;
 class CXmlElement;
 class CView;
@@ -107,9 +108,12 @@ public:
   // starts a new form named after it) or a server form path. A form whose
   // server is not defined here takes one the user picks.
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
-  // With "Options"/"SaveXml" set, the XML form file beside the path (.qoj);
-  // the archive when the path ends in .vyr. Each file is written beside its
-  // target and renamed over it.
+  // A path that ends in .vyr takes the archive, and the XML form file
+  // beside it (.qoj) when "Options"/"SaveXml" is set; any other path is the
+  // XML form file itself, as it opens again. Each file is written beside its
+  // target and renamed over it; the XML file first, and one that cannot be
+  // written is reported, named, and ends the save before the archive, so
+  // that the two files stay the last good pair.
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
   // A title that names a new form ("表單" and a number) becomes the frame
   // object's caption; the document's title is the caption the frame object
@@ -244,8 +248,9 @@ public:
   BOOL BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRemarks, LONG bShare, CXmlDocument* pDoc);
   BOOL WriteDeveloperData(CXmlDocument* pDoc);
   // Writes the document's bytes beside the path and renames them over it;
-  // FALSE without a message when the file cannot be written.
-  static BOOL WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName);
+  // FALSE without a message when the file cannot be written, the reason
+  // then in *pError when one is given.
+  static BOOL WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName, CFileException* pError = nullptr);
   // Loads the form an XML form file carries; every failure is reported (a
   // file without designer data as written by earlier versions with
   // lpszNoDesignerData).

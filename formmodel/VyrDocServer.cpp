@@ -130,7 +130,8 @@ void CVyrDoc::OnFileSaveOnServer() {
   m_pPanel->SetName(strName);
   m_pPanel->SetRemarks(strRemarks);
   m_pPanel->SetShared(bShare);
-  SetServerForm(TRUE);
+  // The form lives in the catalog once it is stored there (StoreOnServer
+  // says so): one that was not still lives where it did, its file.
   StoreOnServer();
 }
 

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "afx/File.h"
+
 namespace {
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr size_t kLineBytes = 7200000;
@@ -430,10 +432,13 @@ DesignerData ReadDesignerDataFileChecked(LPCTSTR lpszPathName, CByteArray& archi
   return ReadDesignerData(strData, archive) ? DesignerData::kRead : DesignerData::kDamaged;
 }
 
-BOOL WriteFileReplacing(LPCTSTR lpszPathName, const BYTE* pData, size_t nLength) {
+BOOL WriteFileReplacing(LPCTSTR lpszLinkOrPath, const BYTE* pData, size_t nLength) {
+  const CString strTarget = CFile::GetLinkedPath(lpszLinkOrPath);
+  LPCTSTR lpszPathName = strTarget;
   std::string temp = std::string(lpszPathName) + ".XXXXXX";
   int fd = mkstemp(temp.data());
   if (fd < 0) return FALSE;
+  int nError = 0;
   struct stat st {};
   mode_t mode;
   if (stat(lpszPathName, &st) == 0) {
@@ -448,12 +453,15 @@ BOOL WriteFileReplacing(LPCTSTR lpszPathName, const BYTE* pData, size_t nLength)
   for (size_t nDone = 0; bOk && nDone < nLength;) {
     ssize_t n = write(fd, pData + nDone, nLength - nDone);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) bOk = false;
+    if (n <= 0) bOk = false, nError = n < 0 ? errno : ENOSPC;
     else nDone += size_t(n);
   }
-  if (bOk && fsync(fd) != 0) bOk = false;
-  if (close(fd) != 0) bOk = false;
-  if (bOk && rename(temp.c_str(), lpszPathName) != 0) bOk = false;
-  if (!bOk) unlink(temp.c_str());
+  if (bOk && fsync(fd) != 0) bOk = false, nError = errno;
+  if (close(fd) != 0 && bOk) bOk = false, nError = errno;
+  if (bOk && rename(temp.c_str(), lpszPathName) != 0) bOk = false, nError = errno;
+  if (!bOk) {
+    unlink(temp.c_str());
+    errno = nError;
+  }
   return bOk;
 }

@@ -47,5 +47,6 @@ DesignerData ReadDesignerDataFileChecked(LPCTSTR lpszPathName, CByteArray& archi
 BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive);
 
 // Writes the bytes to a new file beside the path, flushes it and renames it
-// over the path; on any failure the old file stays and the new one is gone.
+// over the path (over the file a link names); on any failure the old file
+// stays, the new one is gone and errno says why.
 BOOL WriteFileReplacing(LPCTSTR lpszPathName, const BYTE* pData, size_t nLength);

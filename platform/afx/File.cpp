@@ -36,12 +36,7 @@ void CFile::ThrowLastError() const { CFileException::ThrowErrno(errno, m_strFile
 BOOL CFile::Open(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
   if (m_fd >= 0) Abort();
   // The framework keeps the full path of an opened file.
-  m_strFileName = lpszFileName;
-  if (lpszFileName && *lpszFileName) {
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(lpszFileName, ec);
-    if (!ec) m_strFileName = full.lexically_normal().string();
-  }
+  m_strFileName = GetFullPath(lpszFileName);
   if (pError) {
     pError->m_cause = CFileException::none;
     pError->m_lOsError = -1;
@@ -178,6 +173,23 @@ void CFile::Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName) {
 
 void CFile::Remove(LPCTSTR lpszFileName) {
   if (::unlink(lpszFileName ? lpszFileName : "") != 0) CFileException::ThrowErrno(errno, lpszFileName);
+}
+
+CString CFile::GetFullPath(LPCTSTR lpszFileName) {
+  if (lpszFileName == nullptr || *lpszFileName == '\0') return CString();
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::absolute(lpszFileName, ec);
+  return ec ? CString(lpszFileName) : CString(full.lexically_normal().string().c_str());
+}
+
+CString CFile::GetLinkedPath(LPCTSTR lpszFileName) {
+  struct stat st {};
+  if (lpszFileName == nullptr || ::lstat(lpszFileName, &st) != 0 || !S_ISLNK(st.st_mode))
+    return CString(lpszFileName ? lpszFileName : "");
+  char* full = realpath(lpszFileName, nullptr);
+  CString strPath(full ? full : lpszFileName);
+  std::free(full);
+  return strPath;
 }
 
 namespace {

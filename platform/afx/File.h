@@ -69,6 +69,15 @@ public:
 
   static void Rename(LPCTSTR lpszOldName, LPCTSTR lpszNewName);
   static void Remove(LPCTSTR lpszFileName);
+  // The file a path names once its symbolic links are followed: what a
+  // save that writes beside the file and renames over it must replace, or
+  // it would put a file of its own in the link's place and leave the
+  // linked file as it was. The path itself when it is no link or its file
+  // is missing.
+  static CString GetLinkedPath(LPCTSTR lpszFileName);
+  // The path completed against the working folder and without "." and ".."
+  // steps (links are kept); empty stays empty.
+  static CString GetFullPath(LPCTSTR lpszFileName);
   static BOOL GetStatus(LPCTSTR lpszFileName, CFileStatus& rStatus);
   BOOL GetStatus(CFileStatus& rStatus) const;
 

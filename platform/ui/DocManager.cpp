@@ -3,6 +3,7 @@
 #include "ui/DocManager.h"
 
 #include "afx/AfxRes.h"
+#include "afx/File.h"
 #include "afx/MsgBox.h"
 #include "ui/DocTemplate.h"
 #include "ui/Document.h"
@@ -49,8 +50,12 @@ void CDocManager::CloseAllDocuments(BOOL bEndSession) {
   for (POSITION pos = GetFirstDocTemplatePosition(); pos;) GetNextDocTemplate(pos)->CloseAllDocuments(bEndSession);
 }
 
-CDocument* CDocManager::OpenDocumentFile(LPCTSTR lpszFileName) {
-  if (!lpszFileName || !*lpszFileName) return nullptr;
+CDocument* CDocManager::OpenDocumentFile(LPCTSTR lpszName) {
+  if (!lpszName || !*lpszName) return nullptr;
+  // Matched and opened by its full path, as documents keep theirs; a name
+  // with a TAB is no file's (the designer's server forms) and goes as it is.
+  const CString strName = CString(lpszName).Find('\t') < 0 ? CFile::GetFullPath(lpszName) : CString(lpszName);
+  LPCTSTR lpszFileName = strName;
   CDocTemplate* best = nullptr;
   CDocTemplate::Confidence bestMatch = CDocTemplate::noAttempt;
   CDocument* open = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "afx/AfxRes.h"
+#include "afx/File.h"
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "ui/DocTemplate.h"
@@ -54,7 +55,9 @@ void CDocument::SetTitle(LPCTSTR lpszTitle) {
 }
 
 void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU) {
-  m_strPathName = lpszPathName ? lpszPathName : "";
+  // Kept whole: a name relative to the folder of the moment would name
+  // another file once the program's folder moves (the save dialogs move it).
+  m_strPathName = CFile::GetFullPath(lpszPathName);
   SetTitle(FileTitle(m_strPathName));
   if (bAddToMRU && !m_strPathName.IsEmpty())
     if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
@@ -197,8 +200,9 @@ CString SaveTempFor(LPCTSTR lpszPathName) {
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
   // Written beside the file and renamed over it, so a failed save leaves
-  // the last good copy as it was.
-  CString temp = SaveTempFor(lpszPathName);
+  // the last good copy as it was; a link's file is the one replaced.
+  const CString target = CFile::GetLinkedPath(lpszPathName);
+  CString temp = SaveTempFor(target);
   CFileException fe;
   CFile* file = temp.IsEmpty() ? nullptr
                                : GetFile(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
@@ -216,7 +220,7 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
     CFile* done = file;
     file = nullptr;
     ReleaseFile(done, FALSE);
-    CFile::Rename(temp, lpszPathName);
+    CFile::Rename(temp, target);
   } catch (CException* e) {
     if (file) ReleaseFile(file, TRUE);
     ::unlink(temp);

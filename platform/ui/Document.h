@@ -27,8 +27,8 @@ public:
   const CString& GetTitle() const { return m_strTitle; }
   virtual void SetTitle(LPCTSTR lpszTitle);
   const CString& GetPathName() const { return m_strPathName; }
-  // Sets the path and the title (the file's name); the path goes to the
-  // recent-file list when bAddToMRU.
+  // Sets the path, made whole against the working folder, and the title
+  // (the file's name); the path goes to the recent-file list when bAddToMRU.
   virtual void SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU = TRUE);
   void ClearPathName() { m_strPathName.Empty(); }
   CDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }

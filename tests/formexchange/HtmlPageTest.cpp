@@ -252,4 +252,23 @@ TEST_F(HtmlPageTest, RefusedWriteAndMissingOpenerAreReported) {
   EXPECT_EQ(Profile("JDBCPort"), "6789");
 }
 
+// A page reached through a link (a web folder kept elsewhere) is written
+// where the link leads, and the link stays.
+TEST(HtmlPageWriteTest, APageThroughALinkReplacesTheLinkedPage) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("htmlpage-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "web");
+  std::ofstream(dir / "web" / "page.html") << "an older page";
+  fs::create_symlink(dir / "web" / "page.html", dir / "page.html");
+  CString strError;
+  EXPECT_TRUE(vyr::CHtmlParamsDlg::WritePage((dir / "page.html").c_str(), "<html></html>", strError))
+      << strError.GetString();
+  EXPECT_TRUE(fs::is_symlink(dir / "page.html"));
+  std::ifstream in(dir / "web" / "page.html");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<html></html>");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir / "web"), fs::directory_iterator()), 1);
+  fs::remove_all(dir);
+}
+
 }  // namespace html_page_test

@@ -2,8 +2,10 @@
 // frame object's caption, server form paths in the recent-file list, the
 // save prompt, Save As with the working folder, the server a form without
 // one is given, and the progress bar of long work.
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -182,6 +184,103 @@ TEST_F(DocumentTest, SavePromptAnswersForAFileForm) {
   fresh.SetModifiedFlag(TRUE);
   ExpectMessageBox(IDNO, "客戶");
   EXPECT_TRUE(fresh.SaveModified());
+}
+
+// A save whose XML form file cannot be written (a file size limit stands in
+// for a full disk) says so, naming that file, and writes nothing: the files
+// stay the last good pair, and the form stays modified and open. A form
+// saved as a .vyr has its XML file written first, the larger of the two.
+TEST_F(DocumentTest, FailedXmlFileIsReportedAndStopsTheSave) {
+  CVyrDoc probe;
+  Fill(probe, "客戶");
+  probe.GetOb(0)->SetText("changed");
+  const fs::path probePath = m_dir / "Probe.vyr";
+  ASSERT_TRUE(probe.OnSaveDocument(probePath.c_str()));
+  const rlim_t nArchiveSize = rlim_t(fs::file_size(probePath));
+  ASSERT_LT(nArchiveSize, rlim_t(fs::file_size(m_dir / "Probe.qoj")));
+
+  for (const char* ext : {".qoj", ".vyr"}) {
+    CVyrDoc doc;
+    Fill(doc, "客戶");
+    const fs::path path = m_dir / (std::string("Form") + ext), qoj = m_dir / "Form.qoj", vyr = m_dir / "Form.vyr";
+    ASSERT_TRUE(doc.OnSaveDocument(path.c_str()));
+    doc.SetPathName(path.c_str(), FALSE);
+    const std::string oldQoj = ReadText(qoj.string()), oldVyr = fs::exists(vyr) ? ReadText(vyr.string()) : "";
+    doc.GetOb(0)->SetText("changed");
+    doc.SetModifiedFlag(TRUE);
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{nArchiveSize, saved.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    ExpectMessageBox(IDYES);
+    ExpectMessageBox(IDOK, qoj.string());
+    const BOOL bClosable = doc.SaveModified();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(bClosable) << ext;
+    EXPECT_EQ(PendingMessageBoxes(), 0u) << ext;
+    EXPECT_TRUE(doc.IsModified()) << ext;
+    EXPECT_TRUE(ReadText(qoj.string()) == oldQoj) << ext;
+    EXPECT_TRUE((fs::exists(vyr) ? ReadText(vyr.string()) : "") == oldVyr) << ext;
+    fs::remove(qoj);
+    fs::remove(vyr);
+    ResetMessageBoxes();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 2);
+}
+
+// A form saved under a name that is no .vyr is that XML form file, whatever
+// the name's case or the "SaveXml" option: the file the form opens from
+// again is the one written.
+TEST_F(DocumentTest, AnXmlFormIsSavedToTheFileNamed) {
+  const struct {
+    const char* name;
+    int nSaveXml;
+  } cases[] = {{"Upper.QOJ", 1}, {"Plain.qoj", 0}, {"Other.xml", 1}};
+  for (const auto& c : cases) {
+    m_app->WriteProfileInt("Options", "SaveXml", c.nSaveXml);
+    const fs::path path = m_dir / c.name;
+    CVyrDoc doc;
+    Fill(doc, "客戶");
+    doc.GetOb(0)->SetText(c.name);
+    EXPECT_TRUE(doc.OnSaveDocument(path.c_str())) << c.name;
+    EXPECT_FALSE(doc.IsModified()) << c.name;
+    CVyrDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(path.c_str())) << c.name;
+    ASSERT_EQ(back.GetObCount(), 1) << c.name;
+    EXPECT_STREQ(back.GetOb(0)->GetText(), c.name);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1) << c.name;
+    fs::remove(path);
+  }
+}
+
+// Form files reached through symbolic links (a forms folder kept
+// elsewhere) are saved where the links lead: the links stay, and the form
+// opened again through them is the one saved.
+TEST_F(DocumentTest, SavingThroughALinkWritesTheLinkedFiles) {
+  const fs::path shared = m_dir / "shared";
+  fs::create_directories(shared);
+  CVyrDoc first;
+  Fill(first, "客戶");
+  ASSERT_TRUE(first.OnSaveDocument((shared / "Form.vyr").c_str()));
+  for (const char* ext : {".vyr", ".qoj"})
+    fs::create_symlink(shared / (std::string("Form") + ext), m_dir / (std::string("Link") + ext));
+
+  CVyrDoc doc;
+  Fill(doc, "客戶");
+  doc.GetOb(0)->SetText("through the link");
+  ASSERT_TRUE(doc.OnSaveDocument((m_dir / "Link.vyr").c_str()));
+  for (const char* ext : {".vyr", ".qoj"}) {
+    const fs::path link = m_dir / (std::string("Link") + ext), target = shared / (std::string("Form") + ext);
+    EXPECT_TRUE(fs::is_symlink(link)) << ext;
+    CVyrDoc back;
+    ASSERT_TRUE(back.OnOpenDocument(target.c_str())) << ext;
+    ASSERT_EQ(back.GetObCount(), 1) << ext;
+    EXPECT_STREQ(back.GetOb(0)->GetText(), "through the link") << ext;
+    EXPECT_EQ(std::distance(fs::directory_iterator(shared), fs::directory_iterator()), 2) << ext;
+  }
 }
 
 // Save As proposes the title cut at its first blank, number sign, percent

@@ -450,6 +450,66 @@ TEST_F(VyrDemoFormsTest, CatalogFormsStoreAgainUnchanged) {
   Shutdown(app);
 }
 
+// A file form whose store in the catalog did not happen (the stored form
+// of that name is kept) still lives in its file: closing it saves there.
+TEST_F(VyrDemoFormsTest, AFileFormNotStoredInTheCatalogStaysAFileForm) {
+  CVyrApp app;
+  ASSERT_TRUE(StartWith(app, {}));
+  const fs::path path = fs::path(m_config.Dir()) / "EMPFORM.vyr";
+  fs::copy_file(Forms() / "EMPFORM.vyr", path);
+  auto* doc = dynamic_cast<CVyrDoc*>(app.OpenDocumentFile(path.c_str()));
+  ASSERT_NE(doc, nullptr);
+  const std::string before = ReadText(path.string());
+  doc->GetPanelRecord().SetRemarks("changed");
+  doc->SetModifiedFlag(TRUE);
+  CModalResponder::ExpectDialog(0, [](CDialog&) {});
+  ExpectMessageBox(IDNO, "EMPFORM");  // keep the stored form
+  doc->OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, 0, nullptr, nullptr);
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(doc->IsServerForm());
+  EXPECT_TRUE(doc->IsModified());
+  // The prompt names the file, and Yes writes it.
+  ExpectMessageBox(IDYES, path.string());
+  EXPECT_TRUE(doc->SaveModified());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(ReadText(path.string()) != before);
+  doc->OnCloseDocument();
+  Shutdown(app);
+}
+
+// A form named on the command line relative to the folder vyr starts in
+// is that file wherever the program's folder goes later: Save moves to the
+// remembered working folder first, where the same relative name is
+// another form that must stay as it was.
+TEST_F(VyrDemoFormsTest, AFormNamedRelativelySavesToItsOwnFile) {
+  const fs::path start = fs::path(m_config.Dir()) / "start", work = fs::path(m_config.Dir()) / "work";
+  for (const fs::path& dir : {start, work}) fs::create_directories(dir / "forms");
+  fs::copy_file(Forms() / "EMPFORM.vyr", start / "forms" / "EMPFORM.vyr");
+  fs::copy_file(Forms() / "DEPTEMP.vyr", work / "forms" / "EMPFORM.vyr");
+  const std::string other = Bytes(work / "forms" / "EMPFORM.vyr"), before = Bytes(start / "forms" / "EMPFORM.vyr");
+  const fs::path cwd = fs::current_path();
+  fs::current_path(start);
+  CVyrApp app;
+  const BOOL bStarted = StartWith(app, {"forms/EMPFORM.vyr"});
+  fs::current_path(cwd);
+  ASSERT_TRUE(bStarted);
+  ASSERT_EQ(OpenForms(app).size(), 1u);
+  CVyrDoc* doc = OpenForms(app)[0];
+  EXPECT_STREQ(doc->GetPathName(), (start / "forms" / "EMPFORM.vyr").c_str());
+  app.WriteProfileString("Options", "WorkingDirectory", (work.string() + "/").c_str());
+  doc->GetPanelRecord().SetRemarks("changed");
+  doc->SetModifiedFlag(TRUE);
+  doc->OnCmdMsg(ID_FILE_SAVE, 0, nullptr, nullptr);
+  fs::current_path(cwd);
+  EXPECT_FALSE(doc->IsModified());
+  EXPECT_TRUE(Bytes(work / "forms" / "EMPFORM.vyr") == other);
+  EXPECT_TRUE(Bytes(start / "forms" / "EMPFORM.vyr") != before);
+  doc->OnCloseDocument();
+  Shutdown(app);
+}
+
 TEST_F(VyrDemoFormsTest, RecentFormsAndTheWorkingFolder) {
   const CString server = "x\tDEMO\tHR\tEMPFORM\t1";
   const std::string missing = m_config.Dir() + "/gone.vyr";
