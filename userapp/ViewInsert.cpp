@@ -183,10 +183,10 @@ void COrlundView::InsertRow() {
       if (!variables.PlaceInSectionOrder({inserted}, {}, strEnterNull)) return;
     }
     long nInserted = 0;
-    if (!step.Begin()) return;
     // Until it is written, what is typed is a row to insert: a refused
     // insert keeps it for the closing question.
     m_bPendingInsert = TRUE;
+    if (!step.Begin()) return;
     if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nInserted)) return;
     UnitOfWork().Wrote();
     // The statement ran: the question comes without the busy state.

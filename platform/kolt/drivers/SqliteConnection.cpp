@@ -170,12 +170,14 @@ Status SqliteConnection::begin() {
 }
 
 Status SqliteConnection::beginChanges() {
-  if (!unitBegun_ || engineTransaction()) return {};
-  changesAtBegin_ = sqlite3_total_changes64(db_);
-  Status st = exec("BEGIN");
-  engineBegun_ = st.ok();
-  // The steps asked for so far begin with the unit's first change.
-  while (st.ok() && stepsSet_ < stepsAsked_) {
+  Status st;
+  if (unitBegun_ && !engineTransaction()) {
+    changesAtBegin_ = sqlite3_total_changes64(db_);
+    st = exec("BEGIN");
+    engineBegun_ = st.ok();
+  }
+  // The steps asked for so far begin with their first change.
+  while (st.ok() && engineTransaction() && stepsSet_ < stepsAsked_) {
     st = exec("SAVEPOINT kolt_step" + std::to_string(stepsSet_ + 1));
     if (st.ok()) ++stepsSet_;
   }
@@ -261,13 +263,15 @@ bool SqliteConnection::unitEndedByEngine() {
 
 Status SqliteConnection::run(const std::string& text) {
   settleCursors();
-  Status st = beginChanges();
-  // The text may change tables; setting or ending a savepoint changes none.
   auto startsWith = [&](std::string_view word) {
     return text.size() >= word.size() && equalsNoCase(std::string_view(text).substr(0, word.size()), word);
   };
-  if (!startsWith("SAVEPOINT ") && !startsWith("RELEASE ") && !startsWith("ROLLBACK TO "))
-    writeCheck_.forget();
+  // Ending a savepoint begins nothing: a transaction the engine ended under
+  // it stays ended (and is found so), instead of a new one beginning.
+  const bool bEnding = startsWith("RELEASE ") || startsWith("ROLLBACK TO ");
+  Status st = bEnding ? Status() : beginChanges();
+  // The text may change tables; setting or ending a savepoint changes none.
+  if (!startsWith("SAVEPOINT ") && !bEnding) writeCheck_.forget();
   return st.ok() ? exec(text) : st;
 }
 
