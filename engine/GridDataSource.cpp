@@ -23,10 +23,17 @@
 #include "engine/GridSourceView.h"
 
 CGridDataSource::CGridDataSource(IGridSourceView* pView, CCorvelOb* pGridOb, CGridCtrlAttributes* pAttributes)
-    : m_pView(pView), m_pGridOb(pGridOb), m_pAttributes(pAttributes), m_pRowPool(std::make_unique<CGridRowPool>()) {}
+    : m_pView(pView), m_pGridOb(pGridOb), m_pAttributes(pAttributes), m_pRowPool(std::make_unique<CGridRowPool>()) {
+  // Every row the grid writes goes to the form's unit of work.
+  if (m_pView) {
+    m_pUnit = &m_pView->UnitOfWork();
+    m_pUnit->Join(this);
+  }
+}
 
 CGridDataSource::~CGridDataSource() {
   if (!m_rows.IsEmpty()) Close();
+  if (m_pUnit) m_pUnit->Leave(this);
   for (INT_PTR i = 0; i < m_references.GetSize(); ++i) delete m_references[i];
   m_references.RemoveAll();
   delete m_pRowIdentifier;
@@ -66,29 +73,21 @@ void CGridDataSource::SetSql(const CString& strSql) {
 
 BOOL CGridDataSource::EndWork(BOOL bRollback) {
   if (m_nUncommitted == 0) return TRUE;
-  IAConnection* pConnection = ViewConnection();
   BOOL bResult = TRUE;
-  if (!pConnection) {
+  if (!ViewConnection() || !m_pUnit) {
     bResult = FALSE;
   } else if (bRollback) {
-    CKoltResult rolledBack(pConnection->Rollback());
-    if (rolledBack.IsError()) rolledBack.Show();
+    // The whole unit goes, and every participant hears of it.
+    m_pUnit->Rollback(FALSE);
   } else {
     CPanelAttributes* pPanel = m_pView->GetPanelAttributes();
     const LONG nScope = pPanel ? pPanel->GetCommitScope() : 0;
     const BOOL bFetchAll = m_pAttributes && m_pAttributes->m_bFetchAll;
     if (!bFetchAll || nScope == 0 || m_nUncommitted >= nScope) {
-      CKoltResult committed(pConnection->Commit());
-      if (committed.IsError()) {
-        // Nothing of a refused commit is stored (the embedded engine may
-        // keep the unit open): rolled back as the form's own unit of work
-        // is, its rows are still to write.
-        committed.Show();
-        m_pView->Rollback();
-        bResult = FALSE;
-      } else {
-        m_bClosedByCommit = TRUE;
-      }
+      // A refused commit has shown every change of the unit as not written
+      // again, this grid's rows with them.
+      if (m_pUnit->Commit()) m_bClosedByCommit = TRUE;
+      else bResult = FALSE;
     }
   }
   m_nUncommitted = 0;
@@ -96,6 +95,8 @@ BOOL CGridDataSource::EndWork(BOOL bRollback) {
 }
 
 void CGridDataSource::DeleteAllRows(BOOL bKeepMemory) {
+  // The rows go: nothing of them can show as pending again.
+  m_unitWrites.clear();
   for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) CGridRow::Free(static_cast<CGridRow*>(m_rows[i]));
   // With save mode 2 the changed rows are rows of m_rows; otherwise they
   // are edited copies of their own.
@@ -122,13 +123,10 @@ void CGridDataSource::Close() {
   for (INT_PTR i = 0; i < m_references.GetSize(); ++i) delete m_references[i];
   m_references.RemoveAll();
   m_bOpen = FALSE;
-  if (m_nLockInForce && m_bTableLocked) {
-    // The lock lasts for the unit of work: ending it releases the table.
-    if (IAConnection* pConnection = ViewConnection()) {
-      CKoltResult rolledBack(pConnection->Rollback());
-      if (rolledBack.IsError()) rolledBack.Show();
-    }
-  }
+  // The lock lasts for the unit of work: a unit that holds nothing else
+  // ends to release the table; one that holds changes keeps it until its
+  // own end.
+  if (m_nLockInForce && m_bTableLocked && m_pUnit && TableLockHolds()) m_pUnit->EndReading();
 }
 
 BOOL CGridDataSource::CloseCursor() {

@@ -19,6 +19,7 @@
 #include "afx/Coll.h"
 #include "afx/String.h"
 #include "com/OleVariant.h"
+#include "engine/UnitOfWork.h"
 #include "foundations/ColumnDescriptorArray.h"
 
 class CCorvelOb;
@@ -29,6 +30,7 @@ class CGridRow;
 class CGridRowPool;
 struct CFindReplaceRequest;
 struct KoltCell;
+class CKoltResult;
 class CRelatedTables;
 class CRowIdentifier;
 class IGridSourceView;
@@ -45,7 +47,7 @@ struct CRowChangeResult {
   int nDependentRows = 0;
 };
 
-class CGridDataSource {
+class CGridDataSource : public IUnitParticipant {
 public:
   // Change codes of ApplyRowChange.
   enum { kInsert = 100, kUpdate = 101, kDelete = 102 };
@@ -53,7 +55,7 @@ public:
   enum { kBlockRows = 300 };
 
   CGridDataSource(IGridSourceView* pView, CCorvelOb* pGridOb, CGridCtrlAttributes* pAttributes);
-  virtual ~CGridDataSource();
+  ~CGridDataSource() override;
   CGridDataSource(const CGridDataSource&) = delete;
   CGridDataSource& operator=(const CGridDataSource&) = delete;
 
@@ -89,8 +91,20 @@ public:
   // Releases the statement; TRUE when there was one.
   BOOL CloseCursor();
   // Ends the unit of work after this grid's writes: a rollback, or a commit
-  // when one is due. FALSE when it could not.
+  // when one is due, through the unit's owner. FALSE when it could not.
   BOOL EndWork(BOOL bRollback);
+
+  // ---- the unit of work (GridDataSourceUnit.cpp) ----
+  // The rows this grid wrote in the unit of work and shows as written are
+  // written once it commits; should it end without them, they show as
+  // pending again, with the values the user typed, for Update All (in
+  // either save mode) to write.
+  void UnitCommitted() override;
+  void UnitLost(CStringArray& undone) override;
+  void UnitDetached() override { m_pUnit = nullptr; }
+  // Rows with a change not written: in save mode 0 every pending change;
+  // in save mode 2 the rows a lost unit of work gave back.
+  BOOL HasPendingRows() const;
 
   // ---- state ----
   BOOL IsOpen() const { return m_bOpen; }
@@ -220,6 +234,41 @@ private:
   // Deletes every row; with bKeepMemory the memory they took is kept for
   // the rows fetched next (the same SELECT read again).
   void DeleteAllRows(BOOL bKeepMemory = FALSE);
+  // A row shown as written while the unit of work still holds its write:
+  // the row as it was before (the values the table holds again should the
+  // unit end without it). Nothing is kept once the unit has committed.
+  void RecordUnitWrite(BYTE nState, CGridRow* pRow);
+  // Shows the rows of a lost unit of work as pending again.
+  void RestoreUnitWrites();
+  // Shows a failed call's message once: on the form's connection, with
+  // what the unit of work lost when the failure ended it.
+  void ShowFailure(CKoltResult& result, IAConnection* pConnection);
+  // Operations that walk the rows: a unit of work lost under one of them
+  // gives its rows back when the outermost ends.
+  // While it lives, the grid keeps its rows as a grid that writes at the
+  // end does (bHold): a pending row edited again stays pending.
+  class CPendingEdit {
+  public:
+    CPendingEdit(CGridDataSource& source, BOOL bHold);
+    ~CPendingEdit();
+    CPendingEdit(const CPendingEdit&) = delete;
+    CPendingEdit& operator=(const CPendingEdit&) = delete;
+
+  private:
+    CGridDataSource& m_source;
+    WORD m_nSaved = 0;
+    BOOL m_bHeld = FALSE;
+  };
+  class COperation {
+  public:
+    explicit COperation(CGridDataSource& source) : m_source(source) { ++m_source.m_nOperations; }
+    ~COperation();
+    COperation(const COperation&) = delete;
+    COperation& operator=(const COperation&) = delete;
+
+  private:
+    CGridDataSource& m_source;
+  };
   // Display rows nFirst - 1 down to nLast + 1 after their write: updated
   // rows take their edited copies, deleted rows leave the display, new rows
   // are collected for their read-back, and every row becomes unchanged;
@@ -290,6 +339,22 @@ private:
   BOOL m_bClosedByCommit = FALSE;
   CStringArray m_oldValues;                     // by display column, of the row being written
   CString m_strGivenSql;
+
+  // The unit of work's owner (null once it has gone), the rows written in
+  // the unit and shown as written, and the operations under way.
+  CUnitOfWork* m_pUnit = nullptr;
+  struct CUnitWrite {
+    BYTE nState = 0;                     // what was written: updated, inserted, deleted
+    CGridRow* pRow = nullptr;            // the row shown (owned by m_rows)
+    std::unique_ptr<CGridRow> pBefore;   // its values before the write (an update)
+  };
+  std::vector<CUnitWrite> m_unitWrites;
+  int m_nOperations = 0;
+  BOOL m_bRevertingAll = FALSE;
+  BOOL m_bRestorePending = FALSE;
+  // Rows were read while the unit held uncommitted writes: they may show
+  // what a lost unit never stored.
+  BOOL m_bReadInUnit = FALSE;
 
   IGridWindow* m_pGridWindow = nullptr;
   std::unique_ptr<IRowIdentifierView> m_pIdentifierView;

@@ -78,12 +78,14 @@ BOOL CGridDataSource::HasHiddenPendingRows() const {
 }
 
 BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
+  COperation operation(*this);
   // Rows that a filter showing only the matching rows keeps out of view
   // are written with the others (else they would stay pending unseen, and
   // go with the grid): every row is shown while the changes are written,
   // so that a failing row can be shown too, and the filter applies again
-  // afterwards.
-  const BOOL bShowAll = GetSaveMode() == 0 && HasHiddenPendingRows();
+  // afterwards. The same holds for formula rows of a grid that writes at
+  // once, whose results Update All stores.
+  const BOOL bShowAll = HasHiddenPendingRows();
   if (bShowAll) ApplyFilter(TRUE);
   const BOOL bDone = WriteAllChanges(position, bCancelled);
   if (bShowAll) {
@@ -119,16 +121,25 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
     }
   }
   bCancelled = FALSE;
+  // The run's writes are one step of the unit of work: a Cancel or an
+  // abandoned run takes back what this run wrote and nothing before it.
+  if (!m_pUnit) return FALSE;
+  CUnitStep step(*m_pUnit);
+  if (!step.Begin()) {
+    position[0] = position[1] = -1;
+    return FALSE;
+  }
   m_bWritingAll = TRUE;
   long nUpdated = 0, nDependent = 0, nInserted = 0, nDeleted = 0;
   long nRetryRow = -1;
-  auto fail = [this](BOOL bUndo) {
-    if (bUndo) {
-      // What this run wrote is undone with the changes the grid reverts,
-      // so that no later commit stores rows the grid no longer shows.
-      RevertAllChanges();
-      EndWork(TRUE);
-    }
+  BOOL bPendingWritten = FALSE;
+  // Each run that stops takes back what it wrote, so that no later
+  // commit stores rows the grid still shows pending; with bRevert the
+  // grid's pending changes go too (the user's "undo all").
+  auto fail = [&](BOOL bRevert) {
+    step.Undo();
+    if (bRevert) RevertAllChanges();
+    m_nUncommitted = 0;
     m_bWritingAll = FALSE;
     return FALSE;
   };
@@ -138,8 +149,11 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
     auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[i])]);
     const BYTE nState = pRow->GetState();
     CRowChangeResult result;
+    const LONG nLosses = m_pUnit->GetLosses();
     int c;
-    if (nSaveMode != 0) {
+    // A grid that writes at once writes the rows a lost unit of work gave
+    // back as a grid that writes at the end does.
+    if (nSaveMode != 0 && nState == CGridRow::kUnchanged) {
       INT_PTR nFormulaRow = -1;
       for (INT_PTR f = 0; f < m_formulaRows.GetSize() && nFormulaRow < 0; ++f)
         if (m_formulaRows[f] == pRow) nFormulaRow = f;
@@ -155,6 +169,7 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
       c = SaveRow(i, &result);
       if (c == -2) continue;
       if (c == 0) {
+        bPendingWritten = TRUE;
         if (nState == CGridRow::kDeleted) ++nDeleted;
         else if (nState == CGridRow::kInserted) ++nInserted;
         else if (nState == CGridRow::kUpdated) {
@@ -164,12 +179,14 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
         continue;
       }
     }
-    if (c == -6) {
+    m_pUnit->CheckEnded(CString());
+    if (c == -6 || m_pUnit->GetLosses() != nLosses) {
       // The unit of work was lost (a deadlock, a lock waited for too long,
-      // the connection): what this run wrote went with it, and every change
-      // stays pending. No row is to blame: the reason is said alone.
-      if (!m_strLastMessage.IsEmpty()) AfxMessageBox(m_strLastMessage, MB_OK | MB_ICONEXCLAMATION);
-      return fail(FALSE);
+      // the connection, the engine's own end): what this run wrote went
+      // with it, and every change stays pending. Its owner has said why.
+      m_nUncommitted = 0;
+      m_bWritingAll = FALSE;
+      return FALSE;
     }
     position[0] = c > 0 ? c - 1 : -1;
     position[1] = int(i);
@@ -207,6 +224,7 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
   if (nInserted) AppendSentence(strSummary, CountSentence(IDS_GRID_CONFIRM_INSERT_ONE, IDS_GRID_CONFIRM_INSERT_N, nInserted));
   if (nDeleted) AppendSentence(strSummary, CountSentence(IDS_GRID_CONFIRM_DELETE_ONE, IDS_GRID_CONFIRM_DELETE_N, nDeleted));
   if (strSummary.IsEmpty()) {
+    step.Keep();
     m_bWritingAll = FALSE;
     return nRetryRow < 0;
   }
@@ -218,45 +236,47 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
     if (pServer->GetAutoCommit()) nType = MB_OK;
   }
   const BOOL bRollback = AfxMessageBox(strSummary, nType | MB_ICONINFORMATION) != IDOK;
+  if (bRollback) {
+    // Cancel takes back this run's writes alone: the rest of the unit of
+    // work stays, and every change of the grid stays pending.
+    step.Undo();
+    m_nUncommitted = 0;
+    bCancelled = TRUE;
+    position[0] = position[1] = -1;
+    m_bWritingAll = FALSE;
+    return FALSE;
+  }
+  step.Keep();
   // The commit comes before any row is taken as written: one the database
-  // refuses has rolled everything back, and every change stays pending.
-  if (!bRollback && (nRetryRow >= 0 || !bRetainLock) && !EndWork(FALSE)) {
+  // refuses has shown every change of the unit as not written, and the
+  // grid's changes stay pending.
+  if ((nRetryRow >= 0 || !bRetainLock) && !EndWork(FALSE)) {
     position[0] = position[1] = -1;
     m_nLockInForce = 0;
     m_bWritingAll = FALSE;
     return FALSE;
   }
   std::vector<CGridRow*> inserted;
-  if (!bRollback) {
-    if (nRetryRow >= 0) {
-      EndWork(FALSE);
-      FinishAppliedRows(m_nRowsDisplayed, nRetryRow);
-      m_bWritingAll = FALSE;
-      return FALSE;
-    }
-    if (nSaveMode != 0) {
-      for (INT_PTR f = 0; f < m_formulaRows.GetSize(); ++f) static_cast<CGridRow*>(m_formulaRows[f])->StoreFormulaResults();
-      RecalculateFormulas();
-      if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
-      else SaveFormulaRows();
-    } else {
-      SettleAppliedRows(long(m_displayMap.GetSize()), -1, FALSE, inserted);
-      if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
-    }
+  if (nRetryRow >= 0) {
+    FinishAppliedRows(m_nRowsDisplayed, nRetryRow);
+    m_bWritingAll = FALSE;
+    return FALSE;
+  }
+  if (nSaveMode != 0) {
+    if (bPendingWritten) SettleAppliedRows(long(m_displayMap.GetSize()), -1, FALSE, inserted);
+    for (INT_PTR f = 0; f < m_formulaRows.GetSize(); ++f) static_cast<CGridRow*>(m_formulaRows[f])->StoreFormulaResults();
+    RecalculateFormulas();
+    if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
+    else SaveFormulaRows();
   } else {
-    bCancelled = TRUE;
-    position[0] = position[1] = -1;
+    SettleAppliedRows(long(m_displayMap.GetSize()), -1, FALSE, inserted);
+    if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
   }
   // A retained lock keeps the unit of work: its writes are still to be
   // committed (by the next Update All, or when the grid closes).
-  if (!bRetainLock || bRollback) {
-    EndWork(bRollback);
-    m_nLockInForce = 0;
-  }
-  if (!bRollback) {
-    ReadBackInsertedRows(inserted);
-    if (nSaveMode == 0) AdjustFormulas(-1, TRUE);
-  }
+  if (!bRetainLock) m_nLockInForce = 0;
+  ReadBackInsertedRows(inserted);
+  if (nSaveMode == 0) AdjustFormulas(-1, TRUE);
   m_bWritingAll = FALSE;
-  return !bRollback;
+  return TRUE;
 }

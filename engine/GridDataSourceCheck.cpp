@@ -62,12 +62,10 @@ CString CGridDataSource::CheckConsistency() const {
       fail("a changed row is null");
       continue;
     }
-    if (!bCopies) {
-      if (!rows.count(pRow)) fail("a changed row is not in the row array");
-      continue;
-    }
+    // Save mode 2 lists the rows it wrote; beside them it holds edited
+    // copies only of rows a lost unit of work gave back.
     if (rows.count(pRow)) {
-      fail("an edited copy is in the row array");
+      if (bCopies) fail("an edited copy is in the row array");
       continue;
     }
     copies.insert(pRow);

@@ -47,9 +47,14 @@ int CGridDataSource::RefuseCircularFormula(int nDescriptor, CStringArray& texts,
 }
 
 int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch) {
+  COperation operation(*this);
   CGridRow* pRow = GetRowAt(nRow);
   if (!pRow || texts.GetSize() != m_nColumnCount) return -1;
   const long k = long(m_displayMap[nRow]);
+  // A row a lost unit of work gave back waits for Update All, also in a
+  // grid that writes each row as it is left: edited again, it stays
+  // pending, as in a grid that writes at the end.
+  CPendingEdit pending(*this, static_cast<CGridRow*>(m_rows[k])->GetState() != CGridRow::kUnchanged);
   const int nSaveMode = GetSaveMode();
   CStringArray kept;
   kept.Copy(texts);
@@ -110,6 +115,9 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
     CGridRow* pTarget = pRow;
     if (nSaveMode != 0 || pRow->GetState() == CGridRow::kInserted) {
       if (nSaveMode == 2) {
+        // Written, and shown so from here on: should the unit of work end
+        // without it, the row shows what it held before.
+        if (pRow->GetState() == CGridRow::kUnchanged) RecordUnitWrite(CGridRow::kUpdated, pRow);
         BOOL bListed = FALSE;
         for (INT_PTR i = 0; i < m_changedRows.GetSize() && !bListed; ++i) bListed = m_changedRows[i] == pRow;
         if (!bListed) {
@@ -212,6 +220,7 @@ int CGridDataSource::UpdateRowValues(long nRow, CStringArray& texts, BOOL bBatch
 }
 
 int CGridDataSource::InsertRowValues(long nPosition, CStringArray& texts) {
+  COperation operation(*this);
   if (texts.GetSize() != m_nColumnCount) return -1;
   CStringArray kept;
   kept.Copy(texts);
@@ -249,6 +258,7 @@ int CGridDataSource::InsertRowValues(long nPosition, CStringArray& texts) {
   for (INT_PTR f = 0; f < newFormulas.GetSize(); ++f) pNew->SetFormula(int(newColumns[f]), newFormulas[f], this);
   AdjustFormulas(nAt, TRUE);
   if (GetSaveMode() == 0) pRow->SetState(CGridRow::kInserted);
+  else RecordUnitWrite(CGridRow::kInserted, pNew);
   pRow.release();
   if (pNew->HasFormulas()) {
     pNew->RecalculateFormulas();
@@ -283,7 +293,8 @@ BOOL CGridDataSource::ConfirmDeletingReadRows(const std::vector<long>& rows) {
 
 void CGridDataSource::SettleDeletedRow(long nRow) {
   auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
-  if (GetSaveMode() != 2 && pRow->GetState() == CGridRow::kInserted) {
+  // (A written new row is unchanged in a grid that writes at once.)
+  if (pRow->GetState() == CGridRow::kInserted) {
     // A new row not written yet: deleting it only drops the insert (a
     // DELETE of it would reach no row on the server).
     RevertRow(nRow);
@@ -300,6 +311,9 @@ void CGridDataSource::SettleDeletedRow(long nRow) {
   // that read it pass on to the next row shown. A row with pending values
   // is reverted, so that its DELETE names the row as it was read.
   if (GetSaveMode() == 2) {
+    // A row given back by a lost unit of work goes as it was read.
+    if (pRow->GetState() == CGridRow::kUpdated) RevertRow(nRow);
+    RecordUnitWrite(CGridRow::kDeleted, pRow);
     RemoveDisplayed(nRow);
   } else if (pRow->GetState() == CGridRow::kUpdated) {
     RevertRow(nRow);
@@ -309,12 +323,19 @@ void CGridDataSource::SettleDeletedRow(long nRow) {
 }
 
 int CGridDataSource::DeleteRow(long nRow) {
+  COperation operation(*this);
   if (nRow < 0 || nRow >= m_displayMap.GetSize()) return 0;
   auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
   // A row already waiting for Update All to delete it is deleted once, and
   // counted once, as when the selected rows are deleted.
   if (pRow->GetState() == CGridRow::kDeleted) return 1;
   if (!ConfirmDeletingReadRows({nRow})) return 1;
+  // A row still to insert (given back by a lost unit of work) is only
+  // dropped: no row of the table holds it.
+  if (pRow->GetState() == CGridRow::kInserted && GetSaveMode() == 2) {
+    SettleDeletedRow(nRow);
+    return 1;
+  }
   CStringArray texts;
   pRow->GetValueTexts(texts, FALSE);
   const int nResult = ApplyRowChange(kDelete, pRow, texts, FALSE, TRUE);

@@ -36,6 +36,9 @@ void CGridDataSource::FetchAllRows() { FetchBlock(TRUE); }
 
 void CGridDataSource::FetchBlock(BOOL bAll) {
   if (!m_bOpen && !m_bReposition) return;
+  // Rows read on the form's connection while its unit holds writes may
+  // show what the unit never stores.
+  if (m_pUnit && m_pUnit->GetPendingCount() > 0 && m_pConnection == ViewConnection()) m_bReadInUnit = TRUE;
   CWaitCursor wait;
   CBusyIndicator busy(m_pConnection, EngineString(IDS_GRID_FETCHING));
   long i = m_nRowsFetched;
@@ -75,13 +78,18 @@ void CGridDataSource::FetchBlock(BOOL bAll) {
     }
     if (!pReader || nAt == pReader->GetRowCount()) {
       if (pReader && pReader->GetError()) {
-        // The fetch failed: its message is shown, the rows held so far
-        // stay, and the unit of work (with any table lock) ends.
-        ShowKoltErrorMessage(pReader->GetError());
+        // The fetch failed: the component undid the fetch alone, and the
+        // rows held so far stay. On the form's connection the unit of work
+        // goes on, unless the failure ended it (its owner then says what
+        // was lost); a connection of the grid's own only reads.
         m_bAllFetched = TRUE;
-        if (m_pConnection == ViewConnection() && m_pView) m_pView->Rollback();
-        else if (m_pConnection) CKoltResult(m_pConnection->Rollback());
-        m_nUncommitted = 0;
+        if (m_pConnection == ViewConnection() && m_pUnit) {
+          CKoltResult failed(pReader->TakeError());
+          ShowFailure(failed, m_pConnection);
+        } else {
+          ShowKoltErrorMessage(pReader->GetError());
+          if (m_pConnection) CKoltResult(m_pConnection->Rollback());
+        }
         break;
       }
       if (pReader && pReader->GetSqlCode() != 0) {
@@ -122,10 +130,9 @@ void CGridDataSource::FetchBlock(BOOL bAll) {
   if (bEnded) {
     m_bAllFetched = TRUE;
     const BOOL bLocked = m_pAttributes && m_pAttributes->m_nLocking != 0;
-    if (!bLocked && !m_bHasLobColumns && m_pConnection) {
-      CKoltResult(m_pConnection->Commit());
-      m_bClosedByCommit = TRUE;
-    }
+    // The end of the rows ends a unit of the form's that holds no change
+    // (its read locks go); one that holds changes waits for its own end.
+    if (!bLocked && !m_bHasLobColumns && m_pConnection && m_pUnit) m_bClosedByCommit = m_pUnit->EndReading();
     if (nLimit && i == nLimit) {
       busy.End();
       EngineMessageBox(IDS_GRID_ROW_LIMIT, MB_OK | MB_ICONINFORMATION);

@@ -82,7 +82,8 @@ BOOL CGridDataSource::ValidateReplacement(const CString& strText, int nDescripto
 }
 
 BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
-  if (!m_pView || !request.pFindText || request.pFindText->IsEmpty() || m_tables.IsEmpty()) return FALSE;
+  if (!m_pView || !m_pUnit || !request.pFindText || request.pFindText->IsEmpty() || m_tables.IsEmpty()) return FALSE;
+  COperation operation(*this);
   const int nSaveMode = GetSaveMode();
   const int nColumns = int(m_columnOrder.GetSize());
   CWinApp* pApp = AfxGetApp();
@@ -130,6 +131,13 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   if (!m_bMatchPending) m_bMatchPending = FindNext(request);
   if (!m_bMatchPending) {
     EndWork(FALSE);
+    return FALSE;
+  }
+  // Replace All's writes (a grid that writes at once) are one step of the
+  // unit of work, which its question at the end keeps or takes back.
+  CUnitStep step(*m_pUnit);
+  if (nSaveMode == 2 && !step.Begin()) {
+    m_bMatchPending = FALSE;
     return FALSE;
   }
 
@@ -324,9 +332,10 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       if (nWritten == 2) return 0;  // nothing to write in this row
       // The write keeps its reason rather than showing it: said here, as
       // the UPDATEs below say theirs.
+      if (nWritten == -3) return 3;  // the unit of work's owner has said why
       if (nWritten == -5) EngineMessageBox(IDS_REPLACE_ROW_CHANGED, MB_OK | MB_ICONEXCLAMATION);
       else if (!m_strLastMessage.IsEmpty()) AfxMessageBox(m_strLastMessage, MB_OK | MB_ICONEXCLAMATION);
-      return nWritten == -3 ? 3 : 1;
+      return 1;
     }
     if (!pStatement) {
       if (!prepare()) return 2;
@@ -369,9 +378,15 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     if (!varTexts.IsEmpty() && !m_pView->SetHostVariableTexts(pStatement.get(), varTexts)) return 1;
     CKoltResult executed(pStatement->Execute());
     if (executed.IsError()) {
-      const LONG nCode = executed.GetCode();
+      // A write that ended the unit of work lost all it held: its owner
+      // says so once, with the reason.
+      if (m_pUnit->CheckEnded(executed.GetDescription())) return 3;
+      if (executed.GetCode() == kReplaceErrRolledBack) {
+        m_pUnit->EndAfterError(executed.GetDescription());
+        return 3;
+      }
       executed.Show();
-      return nCode == kReplaceErrRolledBack || IsUnitOfWorkLost(nCode) ? 3 : 1;
+      return 1;
     }
     const LONG nSqlCode = executed.GetCode();
     const long nChanged = nSqlCode == 0 ? executed.GetRowCount() : 0;
@@ -394,6 +409,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       }
     } else if (nSqlCode == 0) {
       ++m_nUncommitted;
+      m_pUnit->Wrote(int(nChanged));
       if (nChanged > 1) nMultiRow = nRow;
     } else {
       if (nSqlCode != -531) m_pView->ReportSqlError(executed.Get());
@@ -413,7 +429,11 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       }
       const BOOL bPending = m_bMatchPending;
       if (nRow >= 0 && (!bPending || request.nCurrentRow != nRow)) {
-        const int nOutcome = processRow();
+        const LONG nLosses = m_pUnit->GetLosses();
+        int nOutcome = processRow();
+        // A unit lost on the way (whichever call found it) ends the run.
+        m_pUnit->CheckEnded(CString());
+        if (m_pUnit->GetLosses() != nLosses) nOutcome = 3;
         cells.clear();
         nRow = -1;
         if (nOutcome == 3) {
@@ -442,15 +462,18 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       m_bMatchPending = FindNext(request);
     }
   } catch (IAError* pError) {
-    AfxMessageBox(pError->GetDescription(), MB_OK | MB_ICONEXCLAMATION);
+    if (!m_pUnit->CheckEnded(pError->GetDescription()))
+      AfxMessageBox(pError->GetDescription(), MB_OK | MB_ICONEXCLAMATION);
     pError->ReleaseDispatch();
     delete pError;
-    EndWork(TRUE);
+    step.Undo();
+    m_nUncommitted = 0;
     m_bMatchPending = FALSE;
     return FALSE;
   } catch (CException* e) {
     e->Delete();
-    EndWork(TRUE);
+    step.Undo();
+    m_nUncommitted = 0;
     m_bMatchPending = FALSE;
     return FALSE;
   }
@@ -461,6 +484,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   m_bMatchPending = FALSE;
 
   if (applied.empty()) {
+    step.Keep();
     EndWork(FALSE);
     return FALSE;
   }
@@ -470,6 +494,9 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       CGridRow* pRow = GetRowAt(nAt);
       if (!pRow) continue;
       if (nSaveMode == 2) {
+        // Shown as written from here on: kept with what it held before
+        // while the unit of work still holds the write.
+        RecordUnitWrite(CGridRow::kUpdated, pRow);
         pRow->FreeFormulas();
         TrackFormulaRow(pRow);
         bFormulasDropped = TRUE;
@@ -521,11 +548,15 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
     if (bCommit) {
       // The commit before the rows take the replaced values: one the
       // database refuses leaves them as they are stored (and has said so).
+      step.Keep();
       if (!EndWork(FALSE)) return FALSE;
       applyCells();
       if (bFormulasDropped) SaveFormulaRows();
     } else {
-      EndWork(TRUE);
+      // Cancel (or a cancelled Replace All) takes back this Replace All's
+      // writes alone; the rest of the unit of work stays.
+      step.Undo();
+      m_nUncommitted = 0;
     }
   } else {
     applyCells();

@@ -54,6 +54,7 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
     if (m_nColumnCount == 0) {
       // The first run of this SELECT: what it reads and from where.
       CSqlStatement statement(ViewConnection(), m_pView ? m_pView->GetServer() : nullptr);
+      statement.SetConnectionUnit(m_pUnit);
       CPanelAttributes* pPanel = m_pView ? m_pView->GetPanelAttributes() : nullptr;
       if (pPanel && pPanel->GetTableCount() > 0 && !bFetchAll)
         if (CTable* pTable = pPanel->GetTableAt(0))
@@ -130,10 +131,9 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
       }
       m_bOpen = TRUE;
       if (!m_bTableLocked) {
-        if (!m_bHasLobColumns) {
-          CKoltResult committed(m_pConnection->Commit());
-          m_bClosedByCommit = TRUE;
-        }
+        // A unit of the form's that holds no change ends here (its read
+        // locks go); one holding changes lasts until its own end.
+        if (!m_bHasLobColumns && m_pUnit) m_bClosedByCommit = m_pUnit->EndReading();
         // The lock goes where the writes go: on a connection of the grid's
         // own (LOB columns) it would keep Update All waiting on itself.
         LockTable(ViewConnection());
@@ -143,8 +143,7 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
       busy.End();
       if (opened.IsError()) {
         m_bOpen = FALSE;
-        if (IsUnitOfWorkLost(opened.GetCode()) && m_pView) m_pView->Rollback();
-        opened.Show();
+        ShowFailure(opened, m_pConnection);
         return FALSE;
       }
       m_bClosedByCommit = FALSE;
@@ -230,8 +229,7 @@ BOOL CGridDataSource::LockTable(IAConnection* pConnection) {
     CKoltResult executed(pStatement->Execute());
     pStatement->ReleaseDispatch();
     if (executed.IsError()) {
-      if (IsUnitOfWorkLost(executed.GetCode()) && m_pView) m_pView->Rollback();
-      executed.Show();
+      ShowFailure(executed, pConnection);
       return FALSE;
     }
     m_bTableLocked = TRUE;

@@ -126,9 +126,8 @@ BOOL CGridDataSource::ReadInsertedRow(const CStringArray& texts, CGridRow* pRow)
   {
     CKoltResult opened(pStatement->Open());
     if (opened.IsError()) {
-      if (IsUnitOfWorkLost(opened.GetCode())) m_pView->Rollback();
       busy.End();
-      opened.Show();
+      ShowFailure(opened, m_pConnection ? m_pConnection : ViewConnection());
       return FALSE;
     }
   }
@@ -136,10 +135,9 @@ BOOL CGridDataSource::ReadInsertedRow(const CStringArray& texts, CGridRow* pRow)
   for (;;) {
     CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(-1))));
     if (fetched.IsError()) {
-      if (IsUnitOfWorkLost(fetched.GetCode())) m_pView->Rollback();
       closeCursor();
       busy.End();
-      fetched.Show();
+      ShowFailure(fetched, m_pConnection ? m_pConnection : ViewConnection());
       return FALSE;
     }
     const LONG nCode = fetched.GetCode();

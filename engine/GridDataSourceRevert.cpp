@@ -64,6 +64,8 @@ int CGridDataSource::RevertRow(long nRow) {
       break;
   }
   RemovePointer(m_formulaRows, pRow);
+  // Revert All relinks and saves once, after its last row.
+  if (m_bRevertingAll) return 1;
   RelinkFormulas();
   pRow->RecalculateFormulas();
   // A new search of the same rows brings back no formula reverted here.
@@ -72,22 +74,28 @@ int CGridDataSource::RevertRow(long nRow) {
 }
 
 int CGridDataSource::RevertAllChanges() {
+  // Rows a filter keeps out of view are reverted with the others, as
+  // Update All writes them: else their changes would stay pending unseen
+  // for the next Update All, and their formulas would outlast the formula
+  // rows cleared below. Every row is shown while they are reverted.
+  const BOOL bShowAll = HasHiddenPendingRows();
+  if (bShowAll) ApplyFilter(TRUE);
+  m_bRevertingAll = TRUE;
   if (GetSaveMode() == 0) {
-    // Rows a filter keeps out of view are reverted with the others, as
-    // Update All writes them: else their changes would stay pending unseen
-    // for the next Update All, and their formulas would outlast the formula
-    // rows cleared below. Every row is shown while they are reverted.
-    const BOOL bShowAll = HasHiddenPendingRows();
-    if (bShowAll) ApplyFilter(TRUE);
     for (long i = long(m_displayMap.GetSize()) - 1; i >= 0; --i) RevertRow(i);
-    if (bShowAll) ApplyFilter();
   } else {
+    // Rows a lost unit of work gave back go back to what the table holds.
+    for (long i = long(m_displayMap.GetSize()) - 1; i >= 0; --i)
+      if (static_cast<CGridRow*>(m_rows[long(m_displayMap[i])])->GetState() != CGridRow::kUnchanged) RevertRow(i);
     for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) static_cast<CGridRow*>(m_formulaRows[i])->RemoveFormula(-1);
     for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i)
       static_cast<CGridRow*>(m_changedRows[i])->SetState(CGridRow::kUnchanged);
     m_changedRows.RemoveAll();
     m_nUpdated = 0;
   }
+  m_bRevertingAll = FALSE;
+  RelinkFormulas();
+  if (bShowAll) ApplyFilter();
   m_formulaRows.RemoveAll();
   m_unmatchedFormulaCells.RemoveAll();
   if (m_pAttributes) m_pAttributes->m_formulaCells.RemoveAll();
@@ -176,6 +184,7 @@ BOOL CGridDataSource::HasPendingChanges() const {
 }
 
 BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
+  COperation operation(*this);
   // Bottom up: each row deleted leaves the positions above it as they were.
   std::vector<long> sorted;
   for (INT_PTR i = 0; i < rows.GetSize(); ++i)
@@ -191,23 +200,40 @@ BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
     return TRUE;
   }
 
+  // The deletes are one step of the unit of work, which the question at
+  // the end keeps or takes back as a whole.
+  if (!m_pUnit) return FALSE;
+  CUnitStep step(*m_pUnit);
+  if (!step.Begin()) return FALSE;
   m_bWritingAll = TRUE;
-  std::vector<long> deleted;
+  std::vector<long> deleted, dropped;
   BOOL bStopped = FALSE;
   // Written top down, each row once.
   for (auto at = sorted.rbegin(); at != sorted.rend() && !bStopped; ++at) {
     const long nRow = *at;
     auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
+    // A row still to insert (given back by a lost unit of work) has no row
+    // in the table to delete.
+    if (pRow->GetState() == CGridRow::kInserted) {
+      dropped.push_back(nRow);
+      continue;
+    }
     CStringArray texts;
     pRow->GetValueTexts(texts, TRUE);
-    const int n = ApplyRowChange(kDelete, pRow, texts);
+    const LONG nLosses = m_pUnit->GetLosses();
+    int n = ApplyRowChange(kDelete, pRow, texts);
+    // A unit lost on the way (whichever call found it) ends the deletes.
+    m_pUnit->CheckEnded(CString());
+    if (m_pUnit->GetLosses() != nLosses) n = -3;
     if (n == 1) {
       deleted.push_back(nRow);
     } else if (n == -5) {
       CRowConflictDialog dialog;
       if (dialog.DoModal() != IDOK) {
-        // The deletes made so far go with the other changes.
-        if (!deleted.empty()) EndWork(TRUE);
+        // The deletes made so far are taken back, and the grid reads the
+        // rows as they are now.
+        step.Undo();
+        m_nUncommitted = 0;
         RevertAllChanges();
         RefreshGrid();
         m_bWritingAll = FALSE;
@@ -218,12 +244,25 @@ BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
       if (AfxMessageBox(m_strLastMessage + ".\n" + EngineString(IDS_GRID_CONTINUE), MB_YESNO | MB_ICONQUESTION) != IDYES)
         bStopped = TRUE;
     } else {
+      // The unit of work was lost: its owner has said so and why; the rows
+      // stay shown.
+      m_nUncommitted = 0;
       m_bWritingAll = FALSE;
       return FALSE;
     }
   }
+  // Rows leave the grid bottom up, so that each leaves the positions of
+  // those above it as they were.
+  auto settle = [&] {
+    std::vector<long> gone(deleted);
+    gone.insert(gone.end(), dropped.begin(), dropped.end());
+    std::sort(gone.begin(), gone.end(), std::greater<long>());
+    for (long nRow : gone) SettleDeletedRow(nRow);
+  };
   if (deleted.empty()) {
+    step.Keep();
     m_bWritingAll = FALSE;
+    settle();
     return TRUE;
   }
   CString strText;
@@ -237,20 +276,25 @@ BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
   IAServer* pServer = m_pView ? m_pView->GetServer() : nullptr;
   const BOOL bAutoCommit = pServer && pServer->GetAutoCommit();
   const BOOL bOk = AfxMessageBox(strText, bAutoCommit ? MB_OK : MB_OKCANCEL) == IDOK;
-  if (bOk) {
-    // Only the rows deleted on the server leave the grid: a refused or
-    // skipped delete keeps its row shown.
-    std::sort(deleted.begin(), deleted.end());
-    for (auto it = deleted.rbegin(); it != deleted.rend(); ++it) SettleDeletedRow(*it);
-    for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) static_cast<CGridRow*>(m_formulaRows[i])->StoreFormulaResults();
-    RecalculateFormulas();
-    SaveFormulaRows();
-    EndWork(FALSE);
-  } else {
-    EndWork(TRUE);
-  }
   m_bWritingAll = FALSE;
-  return bOk;
+  if (!bOk) {
+    // Cancel takes back these deletes alone: the rows stay shown, and the
+    // rest of the unit of work stays as it was.
+    step.Undo();
+    m_nUncommitted = 0;
+    return FALSE;
+  }
+  step.Keep();
+  // The commit (when the grid's rule asks for one) comes before the rows
+  // leave the grid: one the database refuses keeps every row shown.
+  if (!EndWork(FALSE)) return FALSE;
+  // Only the rows deleted on the server leave the grid: a refused or
+  // skipped delete keeps its row shown.
+  settle();
+  for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) static_cast<CGridRow*>(m_formulaRows[i])->StoreFormulaResults();
+  RecalculateFormulas();
+  SaveFormulaRows();
+  return TRUE;
 }
 
 void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
@@ -260,11 +304,15 @@ void CGridDataSource::FinishAppliedRows(long nFirst, long nLast) {
 }
 
 void CGridDataSource::SettleAppliedRows(long nFirst, long nLast, BOOL bUnchangedFormulas, std::vector<CGridRow*>& inserted) {
-  m_nInserted = 0;
-  m_nDeleted = 0;
+  // Only the rows of the range were written: the counts of pending inserts
+  // and deletes (a grid that writes at the end) lose those alone. Each row
+  // shown as written here is kept with what it held before while the unit
+  // of work still holds its write.
+  const BOOL bCounted = GetSaveMode() == 0;
   for (long k = std::min(nFirst, long(m_displayMap.GetSize())) - 1; k > nLast; --k) {
     const long nIndex = long(m_displayMap[k]);
     auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+    if (pRow->GetState() != CGridRow::kUnchanged) RecordUnitWrite(pRow->GetState(), pRow);
     switch (pRow->GetState()) {
       case CGridRow::kUpdated:
         MergeEditedCopy(nIndex);
@@ -272,9 +320,11 @@ void CGridDataSource::SettleAppliedRows(long nFirst, long nLast, BOOL bUnchanged
         break;
       case CGridRow::kDeleted:
         RemoveDisplayed(k);
+        if (bCounted && m_nDeleted > 0) --m_nDeleted;
         break;
       case CGridRow::kInserted:
         inserted.push_back(pRow);
+        if (bCounted && m_nInserted > 0) --m_nInserted;
         break;
       default:
         if (!bUnchangedFormulas) break;

@@ -207,6 +207,8 @@ public:
   // nothing shows it again.
   bool IsRemoved() const { return m_bRemoved; }
   void SetRemoved() { m_bRemoved = true; }
+  // Shown again (a delete its unit of work did not keep).
+  void ClearRemoved() { m_bRemoved = false; }
 
   // The consistency of the row's formulas and formula links, for the
   // tests: each formula bound to this row and its own cell, every link

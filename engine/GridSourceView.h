@@ -15,6 +15,7 @@ class CCorvelOb;
 class CPanelAttributes;
 class CRelatedTables;
 class CRowIdentifier;
+class CUnitOfWork;
 class CVyrColumn;
 class IAConnection;
 class IAServer;
@@ -35,8 +36,9 @@ public:
   // and connected first when needed); the caller deletes it. Null after a
   // message.
   virtual IAStatement* CreateStatement(IAConnection* pConnection = nullptr) = 0;
-  // Ends the view's unit of work by a rollback, as the form's own does.
-  virtual void Rollback() = 0;
+  // The owner of the unit of work on the view's connection: every commit
+  // and rollback of it goes there.
+  virtual CUnitOfWork& UnitOfWork() = 0;
   // Shows the status's message as an SQL error.
   virtual void ReportSqlError(LPDISPATCH lpStatus) = 0;
 

@@ -3,6 +3,7 @@
 
 #include "engine/GridSourceView.h"
 #include "engine/GridSupport.h"
+#include "engine/UnitOfWork.h"
 #include "foundations/KoltWrappers.h"
 #include "foundations/RowIdentifier.h"
 
@@ -20,6 +21,7 @@ public:
     return m_view.SetParameterValue(variable.m_lpDispatch, &column, strValue, text == GridEnterNullAs(), FALSE);
   }
   BOOL IsErrorReportingOn() override { return TRUE; }
+  IConnectionUnit* GetConnectionUnit() override { return &m_view.UnitOfWork(); }
 
 private:
   IGridSourceView& m_view;

@@ -20,6 +20,9 @@ public:
   // Positions the grid on a cell, or on a whole row with column -1.
   virtual void SetCurrentCell(int nColumn, long nRow) = 0;
   virtual BOOL ExecuteCommand(int nCode) = 0;
+  // Rows came back or changed their state outside the window's own
+  // operations (a lost unit of work gave them back): show them again.
+  virtual void RowsChanged() {}
 };
 
 // A form's grid window as the view loads its rows: its data source (the

@@ -51,6 +51,15 @@ enum : UINT {
   IDS_ENG_CONNECTION_LOST = 33963,
   IDS_ENG_LOB_FILE_NOT_SAVED = 33965,   // "%1"
   IDS_ENG_CHANGE_UNDONE = 33986,        // "%1"
+  // The unit of work ended without its changes: what was undone (%1: the
+  // lines below, each on a line of its own).
+  IDS_ENG_UNIT_LOST = 33970,
+  IDS_ENG_UNIT_LOST_FORM_UPDATE = 33971,  // "%1" rows
+  IDS_ENG_UNIT_LOST_FORM_INSERT = 33972,  // "%1" rows
+  IDS_ENG_UNIT_LOST_FORM_DELETE = 33973,  // "%1" rows
+  IDS_ENG_UNIT_LOST_GRID = 33974,         // "%1" the grid, "%2" rows
+  IDS_ENG_UNIT_LOST_LIST = 33975,         // "%1" the list, "%2" rows
+  IDS_ENG_UNIT_LOST_SQL = 33976,          // "%1" statements
   IDS_ENG_BROKEN_JOIN = 41610,          // "%1": the join
   IDS_ENG_BROKEN_SORT = 41611,          // "%1": the sort
   // The value sources of a list control, as its record names them.

@@ -305,6 +305,18 @@ LPDISPATCH IAConnection::Rollback() {
   return result;
 }
 
+LPDISPATCH IAConnection::BeginStep() {
+  LPDISPATCH result = nullptr;
+  InvokeHelper(Id::Connection::BeginStep, DISPATCH_METHOD, VT_DISPATCH, &result, nullptr);
+  return result;
+}
+
+LPDISPATCH IAConnection::EndStep(BOOL bUndo) {
+  LPDISPATCH result = nullptr;
+  InvokeHelper(Id::Connection::EndStep, DISPATCH_METHOD, VT_DISPATCH, &result, VTS_BOOL, bUndo);
+  return result;
+}
+
 LPDISPATCH IAConnection::Connect() {
   LPDISPATCH result = nullptr;
   InvokeHelper(Id::Connection::Connect, DISPATCH_METHOD, VT_DISPATCH, &result, nullptr);

@@ -133,6 +133,10 @@ public:
   LPDISPATCH Packages(const VARIANT& index);
   LPDISPATCH Commit();
   LPDISPATCH Rollback();
+  // A step of the unit of work that can be undone alone (nests); ended by
+  // EndStep, which keeps its changes or undoes them (bUndo).
+  LPDISPATCH BeginStep();
+  LPDISPATCH EndStep(BOOL bUndo);
   LPDISPATCH Connect();
   LPDISPATCH Disconnect();
   LPDISPATCH Close();

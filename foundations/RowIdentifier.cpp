@@ -126,7 +126,8 @@ BOOL CRowIdentifier::DiscoverKey(const CString& strTable, IAColumns* pColumns) {
   } catch (IAError* pError) {
     if (m_pView->IsErrorReportingOn()) AfxMessageBox(pError->GetDescription(), MB_OK);
     delete pError;
-    IAError rollback(m_pConnection->Rollback(), TRUE);
+    if (IConnectionUnit* pUnit = m_pView->GetConnectionUnit()) pUnit->CheckEnded();
+    else IAError rollback(m_pConnection->Rollback(), TRUE);
   } catch (CException* e) {
     e->ReportError();
     e->Delete();
@@ -213,8 +214,9 @@ BOOL CRowIdentifier::FindRowKeys(CStringArray& columns, CWordArray& types, const
   // An error object met on the way: a lost connection is rolled back, and
   // the text shown when the view wants it.
   auto report = [&](IAError& error) {
-    if (error.GetCode() == KoltDispatch::kErrConnectionLost) IAError rollback(m_pConnection->Rollback(), TRUE);
     if (m_pView->IsErrorReportingOn()) AfxMessageBox(error.GetDescription(), MB_OK);
+    if (IConnectionUnit* pUnit = m_pView->GetConnectionUnit()) pUnit->CheckEnded();
+    else if (error.GetCode() == KoltDispatch::kErrConnectionLost) IAError rollback(m_pConnection->Rollback(), TRUE);
   };
   auto close = [&]() {
     try {

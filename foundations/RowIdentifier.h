@@ -6,6 +6,8 @@
 // reached through IRowIdentifierView.
 #pragma once
 
+#include "foundations/ConnectionUnit.h"
+
 #include "afx/Array.h"
 #include "afx/String.h"
 #include "foundations/ColumnDescriptorArray.h"
@@ -32,6 +34,9 @@ public:
   virtual BOOL SetParameterValue(IAHostVariable& variable, CVyrColumn& column, const CString& text) = 0;
   // TRUE when error objects met during row lookups are to be shown.
   virtual BOOL IsErrorReportingOn() = 0;
+  // Who ends the units of work on the connection (a form's own); null:
+  // the look-up's failures end them here.
+  virtual IConnectionUnit* GetConnectionUnit() { return nullptr; }
 };
 
 class CRowIdentifier {

@@ -9,6 +9,7 @@
 
 #include "afx/String.h"
 #include "foundations/ColumnDescriptorArray.h"
+#include "foundations/ConnectionUnit.h"
 
 class IAColumns;
 class IAConnection;
@@ -119,12 +120,16 @@ public:
 
   IAConnection* GetConnection() const { return m_pConnection; }
   IAServer* GetServer() const { return m_pServer; }
+  // The owner of the units of work on a form's connection: a description
+  // then never ends a unit that holds the form's changes.
+  void SetConnectionUnit(IConnectionUnit* pUnit) { m_pUnit = pUnit; }
 
 private:
   std::vector<CString> m_tables;
   std::vector<CString> m_columnReferences;
   IAConnection* m_pConnection;
   IAServer* m_pServer;
+  IConnectionUnit* m_pUnit = nullptr;
   int m_nKind = kindUnknown;
   BOOL m_bHasWhere = FALSE;
   BOOL m_bHasOrder = FALSE;

@@ -11,23 +11,23 @@
 
 namespace {
 
-// Shows a component error object's text and, for a lost connection, rolls
-// back. Takes over the reference.
-void ShowErrorObject(IAConnection* pConnection, LPDISPATCH pError) {
+// Shows a component error object's text and, for a lost connection, ends
+// the unit of work (through its owner when the connection has one). Takes
+// over the reference.
+void ShowErrorObject(IAConnection* pConnection, IConnectionUnit* pUnit, LPDISPATCH pError) {
   IAError error(pError, TRUE);
-  if (error.GetCode() == KoltDispatch::kErrConnectionLost && pConnection) {
-    IAError rollback(pConnection->Rollback(), TRUE);
-  }
   AfxMessageBox(error.GetDescription(), MB_OK);
+  if (pUnit) pUnit->CheckEnded();
+  else if (error.GetCode() == KoltDispatch::kErrConnectionLost && pConnection) IAError rollback(pConnection->Rollback(), TRUE);
 }
 
 // TRUE when a call's result is a failure: an error object, or a status with
 // a negative SQLCODE. The failure has been shown; the reference is taken.
-BOOL ShowIfFailed(IAConnection* pConnection, LPDISPATCH pResult) {
+BOOL ShowIfFailed(IAConnection* pConnection, IConnectionUnit* pUnit, LPDISPATCH pResult) {
   if (!pResult) return FALSE;
   IAError result(pResult, FALSE);
   if (result.GetIsError()) {
-    ShowErrorObject(pConnection, pResult);
+    ShowErrorObject(pConnection, pUnit, pResult);
     return TRUE;
   }
   IASqlStatus status(pResult, TRUE);
@@ -64,7 +64,8 @@ char CSqlStatement::GetQuoteChar() const {
 }
 
 void CSqlStatement::Rollback() {
-  if (m_pConnection && m_pConnection->m_lpDispatch) IAError rollback(m_pConnection->Rollback(), TRUE);
+  if (m_pUnit) m_pUnit->CheckEnded();
+  else if (m_pConnection && m_pConnection->m_lpDispatch) IAError rollback(m_pConnection->Rollback(), TRUE);
 }
 
 void CSqlStatement::ReleaseColumnDescription() {
@@ -109,6 +110,11 @@ IAStatement* CSqlStatement::NewStatement() {
 }
 
 BOOL CSqlStatement::CommitDescription() {
+  // A form's connection may hold the form's changes: its owner decides.
+  if (m_pUnit) {
+    m_pUnit->EndReading();
+    return TRUE;
+  }
   LPDISPATCH pResult = m_pConnection->Commit();
   if (!pResult || IAError(pResult, FALSE).GetIsError()) {
     if (pResult) pResult->Release();
@@ -124,11 +130,11 @@ IAColumns* CSqlStatement::PrepareAndDescribe(const CString& strSql) {
   if (!statement) return nullptr;
   CBusyIndicator busy(m_pConnection, CString());
   statement->SetSqlText(strSql);
-  if (ShowIfFailed(m_pConnection, statement->Prepare())) return nullptr;
+  if (ShowIfFailed(m_pConnection, m_pUnit, statement->Prepare())) return nullptr;
   LPDISPATCH pColumns = statement->GetColumns();
   if (!pColumns) return nullptr;
   if (IAError(pColumns, FALSE).GetIsError()) {
-    ShowErrorObject(m_pConnection, pColumns);
+    ShowErrorObject(m_pConnection, m_pUnit, pColumns);
     return nullptr;
   }
   auto* pResult = new IAColumns(pColumns, TRUE);
@@ -162,7 +168,7 @@ BOOL CSqlStatement::DescribeStatement(const CString& strSql, CColumnDescriptorAr
     for (SHORT i = 0; i < nCount; ++i) {
       LPDISPATCH pItem = m_pColumnDescription->Item(COleVariant(LONG(i)));
       if (pItem && IAError(pItem, FALSE).GetIsError()) {
-        ShowErrorObject(m_pConnection, pItem);
+        ShowErrorObject(m_pConnection, m_pUnit, pItem);
         ReleaseColumnDescription();
         return FALSE;
       }
@@ -237,7 +243,7 @@ BOOL CSqlStatement::DescribeTables(const std::vector<CString>& correlationNames,
       for (SHORT i = 0; i < nCount; ++i) {
         LPDISPATCH pItem = pDescription->Item(COleVariant(LONG(i)));
         if (pItem && IAError(pItem, FALSE).GetIsError()) {
-          ShowErrorObject(m_pConnection, pItem);
+          ShowErrorObject(m_pConnection, m_pUnit, pItem);
           return FALSE;
         }
         IAColumn column(pItem, TRUE);

@@ -246,6 +246,7 @@ public:
   void EnsureCellVisible(int nColumn, long nRow, BOOL bKeepColumn, BOOL bUpdateNow);
   int MoveCurrentCell(int nColumn, long nRow, BOOL bSetCorner, BOOL bCommit);
   void SetCurrentCell(int nColumn, long nRow) override;
+  void RowsChanged() override;
   void GetCurrentCell(int& nColumn, long& nRow) const override {
     nColumn = m_nSelCol1;
     nRow = m_nSelRow1;

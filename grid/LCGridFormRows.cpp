@@ -7,9 +7,9 @@
 BOOL CLCGrid::HasUnwrittenChanges() {
   if (!m_pDataSource) return FALSE;
   // Rows a grid writes as the user leaves them are written already; only a
-  // grid that writes at the end holds rows of its own.
-  return m_bInserting || (m_bRowEdited && HasRowEditChanges()) ||
-         (IsCommitAtEnd() && m_pDataSource->HasPendingChanges());
+  // grid that writes at the end holds rows of its own, and either grid the
+  // rows a lost unit of work gave back.
+  return m_bInserting || (m_bRowEdited && HasRowEditChanges()) || m_pDataSource->HasPendingRows();
 }
 
 BOOL CLCGrid::WriteUnwrittenChanges() {
@@ -19,6 +19,11 @@ BOOL CLCGrid::WriteUnwrittenChanges() {
   } else if (m_bRowEdited && !m_bApplyingRow) {
     if (!EndRowEdit(TRUE) || m_bRowEdited) return FALSE;
   }
-  if (!IsCommitAtEnd() || !m_pDataSource->HasPendingChanges()) return TRUE;
-  return ExecuteCommand(gridUpdateAll) && !m_pDataSource->HasPendingChanges();
+  if (!m_pDataSource->HasPendingRows()) return TRUE;
+  return ExecuteCommand(gridUpdateAll) && !m_pDataSource->HasPendingRows();
+}
+
+void CLCGrid::RowsChanged() {
+  Invalidate(FALSE);
+  UpdateVScrollBar();
 }

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr LONG kConnectionLost = 33057;
-
 class CBusyScope {
 public:
   CBusyScope(IRuleView* pView, IAConnection& connection) : m_pView(pView), m_connection(connection) {
@@ -158,8 +156,9 @@ BOOL CRuleLookup::Run(IAConnection& connection, const CString& strSql, CStringAr
     std::unique_ptr<IAError> error(pError);
     try {
       close();
+      // A lost connection took the form's unit of work with it: its owner
+      // finds that out at its next look, and says what was lost.
       strFailure = error->GetDescription();
-      if (error->GetCode() == kConnectionLost) ReleaseResult(connection.Rollback());
     } catch (CException* e) {
       e->Delete();
     }

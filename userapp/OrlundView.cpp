@@ -102,6 +102,8 @@ COrlundView::COrlundView() { m_parentViews.InitHashTable(17); }
 
 COrlundView::~COrlundView() {
   EndTransaction(0, 0);
+  // Whatever still takes part in the unit of work hears no more of it.
+  if (m_pUnit) m_pUnit->DetachAll();
   ReleaseEngineObjects();
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) delete m_boundColumns[i];
   m_boundColumns.RemoveAll();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "com/OleAuto.h"
 #include "com/Unknown.h"
 #include "engine/GridSourceView.h"
+#include "engine/UnitOfWork.h"
 #include "foundations/RowIdentifier.h"
 #include "foundations/VyrColumnHost.h"
 #include "commonui/ProgramHost.h"
@@ -50,6 +52,8 @@ class IRuleView;
 class CFseDefinition;
 class CXmlDocument;
 class CLCGrid;
+class CKoltResult;
+class CVyrColumn;
 class CPreviewView;
 
 namespace orlund {
@@ -71,7 +75,8 @@ class COrlundView : public CCorvelFmtView,
                     public IRowIdentifierView,
                     public IGridSourceView,
                     public IActiveFormView,
-                    public IRowEditView {
+                    public IRowEditView,
+                    public IUnitParticipant {
   DECLARE_DYNCREATE(COrlundView)
 public:
   COrlundView();
@@ -294,14 +299,48 @@ public:
   // shows and the column keeps (cleared when there is no value).
   void ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob);
   // The end of the unit of work (a rollback, or a commit once the commit
-  // scope is reached). FALSE when the database refused the commit: the
-  // user has been told, and the unit of work is rolled back, so that what
-  // it wrote is nowhere taken as stored.
+  // scope is reached), through its owner. FALSE when the database refused
+  // the commit: the user has been told, and every change of the unit
+  // shows as not written again.
   BOOL EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt);
   BOOL EndTransaction(BOOL bRollback, BOOL bNoPrompt);
+  // After an error that ends the unit of work (a lost connection, a
+  // deadlock): whatever it held is lost, and the user is told.
   void Rollback() override;
   void RedisplayTableValues(LPCTSTR lpszOwnerAndTable);
-  int GetPendingChangeCount() const { return m_nPendingChanges; }
+  int GetPendingChangeCount() const { return m_pUnit ? m_pUnit->GetPendingCount() : 0; }
+
+  // ---- the unit of work (ViewUnitOfWork.cpp) ----
+  // The one owner of the unit of work on the form's connection.
+  CUnitOfWork& UnitOfWork() override;
+  // Shows a failed call's message once: with what the unit of work lost
+  // when the failure ended it. TRUE when the unit had ended.
+  BOOL ReportFailure(CKoltResult& result);
+  BOOL UnitEnded(const CString& strReason);
+  // IUnitParticipant: the form's own changes (fields, SQL action, list
+  // views) stored, or shown as not written again.
+  void UnitCommitted() override;
+  void UnitLost(CStringArray& undone) override;
+  // What the form's own actions keep in the unit of work: the fields'
+  // values before an Update or Insert of the row shown (taken before the
+  // change shows as written), a Delete, an SQL statement, a list view's
+  // row change.
+  enum class FormChange { update, insert, remove, sql, list };
+  struct CFormUnitChange {
+    FormChange kind = FormChange::update;
+    long nShownRow = 0;
+    int nCount = 1;
+    BOOL bRowUpdated = FALSE;
+    BOOL bRowInserted = FALSE;
+    CCorvelOb* pList = nullptr;
+    std::vector<std::shared_ptr<CVyrColumn>> before;
+  };
+  CFormUnitChange SnapshotFields(FormChange kind);
+  void RecordFormChange(CFormUnitChange change);
+  // The fields hold values typed for a row the table does not hold: an
+  // Insert cancelled, refused or undone with its unit of work. Closing
+  // asks about them, and Yes inserts them.
+  BOOL IsInsertPending() const { return m_bPendingInsert; }
 
   // Update, insert and delete of the current row (ViewUpdate.cpp, ViewInsert.cpp).
   BOOL ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int nMode);
@@ -478,6 +517,7 @@ public:
   const CString& GetEnterNullAs() override;
   BOOL SetParameterValue(IAHostVariable& variable, CVyrColumn& column, const CString& text) override;
   BOOL IsErrorReportingOn() override { return m_bShowMessages; }
+  IConnectionUnit* GetConnectionUnit() override { return &UnitOfWork(); }
 
   // ---- Generated table forms and full-screen-edit forms (userapp/Fse*.cpp) ----
   BOOL IsGridLayout() const { return m_bGridLayout; }
@@ -631,7 +671,12 @@ private:
   BOOL m_bRowUpdated = FALSE;
   BOOL m_bClearing = FALSE;
   BOOL m_bDecryptionPassword = FALSE;
-  int m_nPendingChanges = 0;
+  std::unique_ptr<CUnitOfWork> m_pUnit;
+  std::vector<CFormUnitChange> m_formChanges;
+  // Counts the rows the form has shown: a change recorded for the row
+  // shown then is the row shown now only while the count stays.
+  long m_nShownRow = 0;
+  BOOL m_bPendingInsert = FALSE;
   CString m_strExtraSearchClause;
   CRelatedTables* m_pRelatedTables = nullptr;  // owned
   IAStatement* m_pRelatedStatement = nullptr;  // owned

@@ -167,6 +167,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
 
   std::vector<std::unique_ptr<CVyrColumn>> scratchColumns;
   std::unique_ptr<CRowIdentifier> pOwnIdentifier;
+  // The change is a step of the unit of work: a Cancel at its question, or
+  // a failure half way, takes back this row alone.
+  CUnitStep step(UnitOfWork());
   try {
     // The columns and the value lists the change works on: canonical copies.
     const INT_PTR n = req.pColumnNames->GetSize();
@@ -637,6 +640,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       return finish(7);
     }
 
+    if (!step.Begin()) return finish(7);
     // A change of the primary key goes to the dependent tables first.
     if (nCode == CRowChangeRequest::kUpdate && pGraph && pGraph->IsBuilt() && !bNested) {
       CStringArray* pNew = req.pNewValues;
@@ -646,7 +650,10 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       const int nPropagated = PropagateKeyUpdate(&req, pGraph);
       req.pNewValues = pNew;
       req.pOldValues = pOld;
-      if (nPropagated != -4) return finish(nPropagated);
+      if (nPropagated != -4) {
+        if (nPropagated == 1) step.Keep();
+        return finish(nPropagated);
+      }
       if (pBusy && !pBusy->IsActive()) pBusy = std::make_unique<CBusyIndicator>(m_pConnection, EngineString(nStatus));
     }
     }
@@ -702,13 +709,17 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     if (nCode != CRowChangeRequest::kInsert && !req.bSeveralRows) pStatement->SetSingleRowChange(TRUE);
     CKoltResult executed(pStatement->Execute());
     if (executed.IsError()) {
-      const LONG nError = executed.GetCode();
-      if (IsUnitOfWorkLost(nError) || nError == kErrRowChangeRolledBack) {
-        Rollback();
-        tell(executed.GetDescription(), MB_OK);
+      // A change that ended the unit of work (a deadlock, a lost
+      // connection, the engine's own end) lost the unit's other changes
+      // too: its owner says so once, with the reason, also where the
+      // change keeps its other messages for its caller.
+      const CString strReason = executed.GetDescription();
+      if (UnitEnded(strReason)) return finish(-3);
+      if (executed.GetCode() == kErrRowChangeRolledBack) {
+        UnitOfWork().EndAfterError(strReason);
         return finish(-3);
       }
-      tell(executed.GetDescription(), MB_OK);
+      tell(strReason, MB_OK);
       return finish(7);
     }
     if (executed.GetCode() == 100) return finish(rowGone());
@@ -729,18 +740,17 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     }
     const long nChanged = executed.GetRowCount();
     req.nRowsAffected = int(nChanged);
-    if (CPanelAttributes* pPanel = GetPanelAttributes(); pPanel && !bNested) pPanel->SetCommitScope(1);
-    m_nPendingChanges += req.bSeveralRows ? int(nChanged) : 1;
     if (nCode != CRowChangeRequest::kInsert && !req.bSeveralRows && nChanged != 1) {
       // Another user gave the row's values to a second row between the
-      // count and the change: what the change did is undone.
-      EndTransaction(TRUE, TRUE);
+      // count and the change: what the change did is undone, alone.
+      step.Undo();
       if (nChanged == 0) return finish(rowGone());
       CString strCount, strText = EngineString(IDS_ENG_SEVERAL_ROWS);
       strText.Replace("%1", FormatRowCount(strCount, nChanged));
       tell(strText, MB_OK | MB_ICONEXCLAMATION);
       return finish(7);
     }
+    UnitOfWork().Wrote(req.bSeveralRows ? int(nChanged) : 1);
 
     // Confirmations, asked once the statement ran and the busy state ended.
     if (pBusy) pBusy->End();
@@ -754,18 +764,24 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       if (nAsk && AfxMessageBox(EngineString(nAsk), nButtons) == IDCANCEL) bRollback = TRUE;
     }
 
-    // The end of the change.
-    if (bList && !bNested) {
-      // A refused commit took the change back: refused, not shown.
-      if (!EndTransactionIfDue(bRollback, TRUE)) return finish(7);
-    } else if (bRollback) {
-      EndTransaction(TRUE, TRUE);
-    }
-    if (pWorking) pWorking->SetSqlType(nSavedWorkingType);
+    // The end of the change: the user's Cancel takes back this row alone.
     if (bRollback) {
+      step.Undo();
+      if (pWorking) pWorking->SetSqlType(nSavedWorkingType);
       if (bList && !bNested && pCtrl && pWorking) LoadControlList(pCtrl, pWorking, -1, -1);
       return finish(2);
     }
+    step.Keep();
+    if (bList && !bNested) {
+      // The list view's change stays in the unit of work with the form's:
+      // should the unit end without it, the list is read again.
+      CFormUnitChange change = SnapshotFields(FormChange::list);
+      change.pList = pOb;
+      RecordFormChange(std::move(change));
+      // A refused commit took the change back: refused, not shown.
+      if (!EndTransactionIfDue(FALSE, TRUE)) return finish(7);
+    }
+    if (pWorking) pWorking->SetSqlType(nSavedWorkingType);
 
     // The list view shows the change.
     if (bList && !bNested && pCtrl && pWorking) {
@@ -801,7 +817,8 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     e->Delete();
   } catch (int) {
   }
-  EndTransaction(TRUE, TRUE);
+  // What the change did so far goes with its step.
+  step.Undo();
   return finish(7);
 }
 
@@ -905,6 +922,10 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
   };
 
   std::vector<std::pair<CString, std::unique_ptr<CChildUpdateInfo>>> copied;
+  // The key change and the rows it carries along are one step of the unit
+  // of work, kept or taken back as a whole.
+  CUnitStep step(UnitOfWork());
+  if (!step.Begin()) return 7;
   try {
     // The row with its new key, complete: every column of the table, the
     // changed ones with their new values.
@@ -978,13 +999,13 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
   } catch (int nCode) {
     m_bPropagating = bWasPropagating;
     busy.End();
-    EndTransaction(TRUE, TRUE);
+    step.Undo();
     return nFailed ? nFailed : nCode;
   } catch (CException* e) {
     e->Delete();
     m_bPropagating = bWasPropagating;
     busy.End();
-    EndTransaction(TRUE, TRUE);
+    step.Undo();
     return 7;
   }
   m_bPropagating = bWasPropagating;
@@ -995,14 +1016,18 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
     for (INT_PTR i = 0; i < lines.GetSize(); ++i) strText += (i ? "\n" : "") + lines[i];
     const UINT nButtons = (m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL) | MB_ICONINFORMATION;
     if (AfxMessageBox(strText, nButtons) == IDCANCEL) {
-      EndTransaction(TRUE, TRUE);
+      step.Undo();
       return 2;
     }
   }
+  step.Keep();
   if (kind == VyrControlKind::listView) {
     CFormCtrl* pCtrl = GetObjectCtrl(req.pFormObject);
     CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr;
-    if (!EndTransaction(FALSE, TRUE)) return 7;
+    CFormUnitChange change = SnapshotFields(FormChange::list);
+    change.pList = req.pFormObject;
+    RecordFormChange(std::move(change));
+    if (!EndTransactionIfDue(FALSE, TRUE)) return 7;
     if (pCtrl && pColumn) LoadControlList(pCtrl, pColumn, -1, -1);
   }
   return 1;

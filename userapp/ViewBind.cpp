@@ -105,7 +105,7 @@ BOOL COrlundView::ConnectToServer() {
     if (pPanel->GetTableCount() > 0) return FALSE;
     if (!m_pConnection && !(m_pConnection = CreateConnection())) return FALSE;
   }
-  if (m_pConnection) CKoltResult(m_pConnection->Commit());
+  if (m_pConnection) UnitOfWork().EndReading();
   return TRUE;
 }
 
@@ -137,6 +137,7 @@ void COrlundView::SetConnection(IAServer* pServer, IAConnection* pConnection) {
   if (m_pServer && m_pServer != pServer) ReleaseAndDelete(m_pServer);
   m_pConnection = pConnection;
   m_pServer = pServer;
+  if (m_pUnit) m_pUnit->Reset();
 }
 
 // ---- the form's tables ----
@@ -205,9 +206,8 @@ IAColumns* COrlundView::QueryTableColumns(const CString& strQualifiedName) {
   pStatement->SetSqlText(strSql);
   CKoltResult prepared(pStatement->Prepare());
   if (prepared.IsError()) {
-    if (IsUnitOfWorkLost(prepared.GetCode())) Rollback();
     busy.End();
-    prepared.Show();
+    ReportFailure(prepared);
     return nullptr;
   }
   const LONG nCode = prepared.GetCode();
@@ -442,7 +442,7 @@ void COrlundView::PrepareBoundControls() {
 }
 
 void COrlundView::EndPreparation() {
-  if (!m_bGridLayout && m_pConnection) CKoltResult(m_pConnection->Commit());
+  if (!m_bGridLayout && m_pConnection) UnitOfWork().EndReading();
   EnableActionButtons(this, FALSE, 2, 32835U, 33076U);
   CPanelAttributes* pPanel = GetPanelAttributes();
   if (pPanel && pPanel->GetTableCount() == 0) EnableActionButtons(this, FALSE, 2, 32934U, 32818U);

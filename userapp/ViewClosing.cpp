@@ -53,6 +53,9 @@ BOOL COrlundView::HasUnwrittenFieldChanges() {
   // search's condition typed) is no row. A rollback ends the search but
   // leaves the row and what was typed into it.
   if (m_nViewMode == 2 || IsReadOnly()) return FALSE;
+  // Values typed for a row the table does not hold (an insert cancelled,
+  // refused or lost with its unit of work).
+  if (m_bPendingInsert) return TRUE;
   CPanelAttributes* pPanel = GetPanelAttributes();
   CTable* pPrimary = pPanel ? pPanel->GetPrimaryTable() : nullptr;
   if (!pPrimary) return FALSE;
@@ -111,12 +114,19 @@ BOOL COrlundView::SettleFieldsBeforeClose() {
     strPrompt.LoadString(IDS_CLOSE_FIELDS_NOT_WRITTEN);
     switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
       case IDYES:
-        UpdateRow();
-        // A refused update has said why, and one the user cancelled was
-        // rolled back: the form stays.
-        if (!m_bUpdateKept || HasUnwrittenFieldChanges()) return FALSE;
+        // A row still to insert is inserted; any other is updated. A refused
+        // write has said why, and one the user cancelled was taken back:
+        // the form stays.
+        if (m_bPendingInsert) {
+          InsertRow();
+          if (m_bPendingInsert) return FALSE;
+        } else {
+          UpdateRow();
+          if (!m_bUpdateKept || HasUnwrittenFieldChanges()) return FALSE;
+        }
         break;
       case IDNO:
+        m_bPendingInsert = FALSE;
         RevertValues();
         for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i)
           if (CWnd* pWnd = ControlWindowOf(GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[i])->GetObjectId())))

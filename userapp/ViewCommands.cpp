@@ -165,7 +165,7 @@ void COrlundView::OnViewSetUserInformation() {
 
 void COrlundView::OnUpdateViewSetUserInformation(CCmdUI* pCmdUI) {
   BOOL bEnable = TRUE;
-  if (!m_bGridLayout && (m_bCursorForUpdate || m_nPendingChanges > 0)) bEnable = FALSE;
+  if (!m_bGridLayout && (m_bCursorForUpdate || GetPendingChangeCount() > 0)) bEnable = FALSE;
   if (GetGridPendingChangeCount() > 0) bEnable = FALSE;
   pCmdUI->Enable(bEnable);
 }
@@ -305,8 +305,7 @@ void COrlundView::OnViewSetDecryptionPassword() {
     LPDISPATCH lpResult = pStatement->Execute();
     if (lpResult && IAError(lpResult, FALSE).GetIsError()) {
       IAError error(lpResult, FALSE);
-      if (error.GetCode() == kUnitOfWorkLost) Rollback();
-      AfxMessageBox(error.GetDescription(), MB_OK | MB_ICONEXCLAMATION);
+      if (!UnitEnded(error.GetDescription())) AfxMessageBox(error.GetDescription(), MB_OK | MB_ICONEXCLAMATION);
       m_bDecryptionPassword = FALSE;
     }
     if (lpResult) lpResult->Release();

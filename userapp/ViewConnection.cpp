@@ -129,12 +129,11 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
     pConnection = m_pConnection;
   }
   if (!pConnection->GetIsConnected()) {
-    if (pConnection == m_pConnection && (m_nPendingChanges > 0 || m_bCursorOpen)) {
+    if (pConnection == m_pConnection && (GetPendingChangeCount() > 0 || m_bCursorOpen)) {
       // The server ended the connection under a unit of work of the form's:
       // its changes are gone and its cursor with them. The user is told
       // before the next action connects again.
-      Rollback();
-      EngineMessageBox(IDS_ENG_CONNECTION_LOST, MB_OK | MB_ICONEXCLAMATION);
+      UnitOfWork().EndAfterError(EngineString(IDS_ENG_CONNECTION_LOST));
       return nullptr;
     }
     COrlundApp* pApp = OrlundApp();
@@ -143,10 +142,12 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
     CKoltResult connected(ConnectAskingLogOn(*pConnection, LONG(AfxHandleToLong(m_hWnd)),
                                              EngineString(IDS_ENG_CONNECTING), &bTyped));
     if (connected.IsError()) {
-      if (IsUnitOfWorkLost(connected.GetCode())) Rollback();
-      connected.Show();
+      if (pConnection == m_pConnection) ReportFailure(connected);
+      else connected.Show();
       return nullptr;
     }
+    // A new session of the form's: a new unit of work.
+    if (pConnection == m_pConnection) UnitOfWork().Restart();
     if (bTyped && pApp) pApp->LearnLogOn(*pConnection);
     CBusyIndicator busy(pConnection, EngineString(IDS_ENG_CONNECTING));
     if (pConnection == m_pConnection && m_pServer) {
@@ -161,16 +162,16 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
   }
   CKoltResult collection(pConnection->Statements(KoltMissingArg()));
   if (collection.IsError()) {
-    if (IsUnitOfWorkLost(collection.GetCode())) Rollback();
-    collection.Show();
+    if (pConnection == m_pConnection) ReportFailure(collection);
+    else collection.Show();
     return nullptr;
   }
   IAStatements statements(collection.Get(), FALSE);
   LPDISPATCH lpStatement = statements.Add();
   if (lpStatement && IAError(lpStatement, FALSE).GetIsError()) {
     CKoltResult added(lpStatement);
-    if (IsUnitOfWorkLost(added.GetCode())) Rollback();
-    added.Show();
+    if (pConnection == m_pConnection) ReportFailure(added);
+    else added.Show();
     return nullptr;
   }
   return lpStatement ? new IAStatement(lpStatement) : nullptr;
@@ -412,22 +413,21 @@ BOOL COrlundView::SelectSingleValue(const CString& strSql, CString& strValue, CS
   std::vector<CString> tables, aliases;
   CString strSelectList;
   CSqlStatement analysed(m_pConnection, m_pServer);
+  analysed.SetConnectionUnit(&UnitOfWork());
   analysed.Analyze(strText, tables, aliases, strSelectList);
   {
     CBusyIndicator busy(m_pConnection, CString());
     CKoltResult run(analysed.IsCall() ? pStatement->Execute() : pStatement->Open());
     if (run.IsError()) {
-      if (IsUnitOfWorkLost(run.GetCode())) Rollback();
       busy.End();
-      run.Show();
+      ReportFailure(run);
       return FALSE;
     }
   }
   CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(0))));
   if (fetched.IsError()) {
-    if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
     CKoltResult(pStatement->Close());
-    fetched.Show();
+    ReportFailure(fetched);
     return FALSE;
   }
   if (fetched.GetCode() != 0 && fetched.GetCode() != 1) {

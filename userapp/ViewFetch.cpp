@@ -75,9 +75,8 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
   CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_ROW));
   CKoltResult fetched(m_pStatement->Fetch(row));
   if (fetched.IsError()) {
-    if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
     busy.End();
-    fetched.Show();
+    ReportFailure(fetched);
     return;
   }
   const LONG nCode = fetched.GetCode();
@@ -97,7 +96,9 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
     } else {
       ReportSqlError(fetched.Get());
     }
-    if (m_pConnection && m_nPendingChanges == 0) CKoltResult(m_pConnection->Commit());
+    // The end of the rows ends a unit that holds no change (its read
+    // locks go); one that holds changes waits for its own end.
+    if (m_pConnection) UnitOfWork().EndReading();
     return;
   }
 
@@ -176,6 +177,8 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
   }
   for (UINT nId : {kFetchActUpdate, kFetchActDelete, kFetchActNextRow, kFetchActPrevRow}) EnableActionButton(TRUE, nId);
   m_bRowInserted = FALSE;
+  m_bPendingInsert = FALSE;
+  ++m_nShownRow;
   ClearAllFormulas();
   EndWaitCursor();
   busy.End();
@@ -356,6 +359,8 @@ void COrlundView::ClearControls(int nAll) {
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
   m_bRowInserted = FALSE;
+  m_bPendingInsert = FALSE;
+  ++m_nShownRow;
   m_nReopenRow = -1;
   m_bClearing = FALSE;
   ClearAllFormulas();
@@ -404,73 +409,6 @@ void COrlundView::RefreshDependentLists(int nEvent) {
     }
     ResetRefreshedControls();
   }
-}
-
-BOOL COrlundView::EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt) {
-  if (bRollback) return EndTransaction(TRUE, bNoPrompt);
-  CPanelAttributes* pPanel = GetPanelAttributes();
-  const LONG nScope = pPanel ? pPanel->GetCommitScope() : 0;
-  if (m_nPendingChanges <= 0 || nScope == 0 || m_nPendingChanges < nScope) return TRUE;
-  return EndTransaction(FALSE, bNoPrompt);
-}
-
-BOOL COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
-  if (m_nPendingChanges < 1 || !m_pConnection) return TRUE;
-  if (!bRollback) {
-    // A commit can wait for other users' locks: the busy state shows meanwhile.
-    CBusyIndicator busy(m_pConnection, CString());
-    CKoltResult committed(m_pConnection->Commit());
-    m_bKeepSearchStatement = FALSE;
-    busy.End();
-    if (committed.IsError()) {
-      // PostgreSQL ends a unit of work whose commit fails; the embedded
-      // engine may keep it open. Either way nothing of it is stored, and
-      // the form forgets it with its cursor.
-      committed.Show();
-      Rollback();
-      return FALSE;
-    }
-    if (m_pServer && m_pServer->GetServerType() == 15) m_bCursorForUpdate = FALSE;
-  } else {
-    if (m_nPendingChanges > 1 && !bNoPrompt) {
-      CString strCount;
-      const BOOL bAutoCommit = m_pServer && m_pServer->GetAutoCommit();
-      if (EngineMessageBox(IDS_ENG_ROLLBACK_N, bAutoCommit ? MB_OK : MB_OKCANCEL,
-                           FormatRowCount(strCount, m_nPendingChanges)) == IDCANCEL)
-        return TRUE;
-    }
-    Rollback();
-  }
-  m_nPendingChanges = 0;
-  return TRUE;
-}
-
-void COrlundView::Rollback() {
-  if (m_pConnection) {
-    const BOOL bConnected = m_pConnection->GetIsConnected();
-    CKoltResult rolledBack(m_pConnection->Rollback());
-    // A connection that is gone has nothing left to roll back: its own
-    // failure was shown by the caller.
-    if (rolledBack.IsError() && bConnected && rolledBack.GetCode() != KoltDispatch::kErrConnectionLost)
-      rolledBack.Show();
-  }
-  m_bCursorForUpdate = FALSE;
-  m_bCursorOpen = FALSE;
-  m_bSearchRun = FALSE;
-  m_bKeepSearchStatement = FALSE;
-  m_nReopenRow = -1;
-  EnableActionButton(FALSE, kFetchActNextRow);
-  EnableActionButton(FALSE, kFetchActPrevRow);
-  m_nPendingChanges = 0;
-}
-
-void COrlundView::Commit() {
-  // What the form's grids hold belongs to the unit of work being committed;
-  // a row they refuse keeps the unit open.
-  if (!WriteFormGridChanges(*this)) return;
-  SetActionButtonsBusy(TRUE, FALSE);
-  EndTransaction(FALSE, FALSE);
-  SetActionButtonsBusy(FALSE, FALSE);
 }
 
 void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {

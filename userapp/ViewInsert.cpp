@@ -59,6 +59,9 @@ void COrlundView::InsertRow() {
   std::vector<std::pair<CVyrColumn*, CString>> kept;
   std::vector<CVyrColumn*> unread;
   BOOL bRollback = FALSE;
+  // The Insert is a step of the unit of work that its question's Cancel
+  // takes back alone.
+  CUnitStep step(UnitOfWork());
   try {
     CString strColumns, strValues;
     CStringArray encrypted;
@@ -180,8 +183,12 @@ void COrlundView::InsertRow() {
       if (!variables.PlaceInSectionOrder({inserted}, {}, strEnterNull)) return;
     }
     long nInserted = 0;
+    // Until it is written, what is typed is a row to insert: a refused
+    // insert keeps it for the closing question.
+    m_bPendingInsert = TRUE;
+    if (!step.Begin()) return;
     if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nInserted)) return;
-    ++m_nPendingChanges;
+    UnitOfWork().Wrote();
     // The statement ran: the question comes without the busy state.
     frame.Restore();
     const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
@@ -193,10 +200,16 @@ void COrlundView::InsertRow() {
     bRollback = TRUE;
   }
   frame.Restore();
-  // A refused commit took the row back: its values stay as typed.
-  const BOOL bCommitRefused = !EndTransactionIfDue(bRollback, FALSE);
-  if (bCommitRefused) bRollback = TRUE;
-  if (!bRollback) {
+  if (bRollback) {
+    // Taken back alone: the values stay as typed, a row still to insert.
+    step.Undo();
+    return;
+  }
+  step.Keep();
+  // The fields as they were, kept with the change: should the unit of
+  // work end without it, the typed values show as a row still to insert.
+  CFormUnitChange change = SnapshotFields(FormChange::insert);
+  {
     for (auto& [pColumn, strText] : kept) {
       pColumn->SetValueText(strText);
       // The written value, shown as a fetch of the row would show it.
@@ -212,16 +225,20 @@ void COrlundView::InsertRow() {
     // A server of type 15 shows the row by searching again.
     if (!unread.empty() && !(m_pServer && m_pServer->GetServerType() == 15)) ShowInsertedDefaults(strTable, kept, unread);
   }
-  if (bCommitRefused) return;
+  m_bRowInserted = TRUE;
+  m_bPendingInsert = FALSE;
+  RecordFormChange(std::move(change));
+  // A refused commit shows the row as still to insert again.
+  if (!EndTransactionIfDue(FALSE, FALSE)) return;
   if (m_pServer && m_pServer->GetServerType() == 15) {
     // The search run again returns the new row where the engine puts it:
     // the form goes to the row it wrote, not to a row by its number.
     CStringArray written;
-    if (!bRollback) GetShownRowTexts(written);
+    GetShownRowTexts(written);
     Search(int(m_nCurrentRow + 1), TRUE);
-    if (!bRollback) ReturnToRow(written);
+    ReturnToRow(written);
+    m_bRowInserted = TRUE;
   }
-  m_bRowInserted = TRUE;
 }
 
 void COrlundView::ShowInsertedDefaults(const CString& strTable,
@@ -294,6 +311,9 @@ void COrlundView::DeleteRow() {
   const CString& strDisplayNull = GetDisplayNullText();
   COrlundApp* pOrlund = OrlundApp();
   BOOL bRollback = FALSE;
+  // The Delete is a step of the unit of work that its question's Cancel
+  // takes back alone.
+  CUnitStep step(UnitOfWork());
   try {
     CString strSql;
     CStringArray encrypted;
@@ -407,9 +427,10 @@ void COrlundView::DeleteRow() {
       }
     }
     long nDeleted = 0;
+    if (!step.Begin()) return;
     if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nDeleted, nullptr, TRUE)) return;
-    if (bSearched && !CheckOneRowChanged(*this, frame, nDeleted)) return;
-    ++m_nPendingChanges;
+    if (bSearched && !CheckOneRowChanged(frame, nDeleted)) return;
+    UnitOfWork().Wrote();
     frame.Restore();
     const UINT nButtons = m_pServer && m_pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL;
     if (nDeleted > 1) {
@@ -426,8 +447,15 @@ void COrlundView::DeleteRow() {
     bRollback = TRUE;
   }
   frame.Restore();
+  if (bRollback) {
+    // Taken back alone: the row stays shown, not deleted.
+    step.Undo();
+    return;
+  }
+  step.Keep();
+  RecordFormChange(SnapshotFields(FormChange::remove));
   // A refused commit keeps the row: it stays shown, not deleted.
-  if (!EndTransactionIfDue(bRollback, FALSE)) return;
+  if (!EndTransactionIfDue(FALSE, FALSE)) return;
   if (m_bSearchRun) {
     if (m_pServer && m_pServer->GetServerType() == 15) {
       Search(int(m_nCurrentRow), TRUE);
@@ -435,7 +463,7 @@ void COrlundView::DeleteRow() {
       FetchRow(TRUE, TRUE);
       --m_nCurrentRow;
     }
-  } else if (!bRollback) {
+  } else {
     // A row shown without a search (inserted, or typed) is gone: its
     // values leave the form with it.
     ClearControls(FALSE);
@@ -475,21 +503,15 @@ int COrlundView::ChangeRowAtCursor(CCursorRowChange& change) {
   {
     CKoltResult opened(pCursor->Open());
     if (opened.IsError()) {
-      if (IsUnitOfWorkLost(opened.GetCode())) {
-        Rollback();
-        return -3;
-      }
       busy.End();
-      opened.Show();
-      return 7;
+      return ReportFailure(opened) ? -3 : 7;
     }
   }
   CKoltResult fetched(pCursor->Fetch(COleVariant(LONG(change.nRow))));
   const CString strCursorName = pCursor->GetCursorName();
   if (fetched.IsError()) {
-    if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
     busy.End();
-    fetched.Show();
+    ReportFailure(fetched);
     return 7;
   }
   if (fetched.GetCode() != 0 && fetched.GetCode() != 1) {
@@ -505,10 +527,9 @@ int COrlundView::ChangeRowAtCursor(CCursorRowChange& change) {
   CKoltResult executed(pChange->Execute());
   pChange.reset();
   if (executed.IsError()) {
-    if (IsUnitOfWorkLost(executed.GetCode())) Rollback();
     busy.End();
-    executed.Show();
     CKoltResult(pCursor->Close());
+    ReportFailure(executed);
     return 7;
   }
   if (executed.GetCode() != 0) {
@@ -517,7 +538,7 @@ int COrlundView::ChangeRowAtCursor(CCursorRowChange& change) {
     CKoltResult(pCursor->Close());
     return 7;
   }
-  if (ControlKindOf(change.pGridObject) == VyrControlKind::listView && !m_bWritingAllRows) EndTransaction(FALSE, TRUE);
+  if (ControlKindOf(change.pGridObject) == VyrControlKind::listView && !m_bWritingAllRows) EndTransactionIfDue(FALSE, TRUE);
   CKoltResult closed(pCursor->Close());
   return closed.IsError() ? 7 : 1;
 }

@@ -95,18 +95,16 @@ int COrlundView::FetchListLobValue(CCorvelOb* pListOb, const CString& strTable, 
   CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_ROW));
   CKoltResult opened(pStatement->Open());
   if (opened.IsError()) {
-    if (IsUnitOfWorkLost(opened.GetCode())) Rollback();
     busy.End();
-    opened.Show();
+    ReportFailure(opened);
     return -1;
   }
   int nResult = 0;
   {
     CKoltResult first(pStatement->Fetch(COleVariant(LONG(-1))));
     if (first.IsError()) {
-      if (IsUnitOfWorkLost(first.GetCode())) Rollback();
       busy.End();
-      first.Show();
+      ReportFailure(first);
       return -1;
     }
     if (first.GetCode() == 0 || first.GetCode() == 1) {

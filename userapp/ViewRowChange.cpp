@@ -60,7 +60,7 @@ BOOL ReadSingleRow(COrlundView& view, const CString& strTable, const CString& st
   if (!BindWhereValues(view, *pStatement, values, FALSE)) return FALSE;
   CKoltResult opened(pStatement->Open());
   if (opened.IsError()) {
-    if (IsUnitOfWorkLost(opened.GetCode())) view.Rollback();
+    view.UnitEnded(opened.GetDescription());
     return FALSE;
   }
   std::vector<COleVariant> first;
@@ -94,17 +94,13 @@ long CountRowsToChange(COrlundView& view, const CString& strTable, const CString
   if (!BindWhereValues(view, *pStatement, values, TRUE)) return -1;
   CKoltResult opened(pStatement->Open());
   if (opened.IsError()) {
-    const LONG nCode = opened.GetCode();
-    if (IsUnitOfWorkLost(nCode)) view.Rollback();
-    opened.Show();
+    view.ReportFailure(opened);
     return -1;
   }
   CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(-1))));
   if (fetched.IsError() || fetched.GetCode() != 0) {
-    const LONG nCode = fetched.GetCode();
-    if (fetched.IsError() && IsUnitOfWorkLost(nCode)) view.Rollback();
-    if (fetched.IsError()) fetched.Show();
     CKoltResult(pStatement->Close());
+    if (fetched.IsError()) view.ReportFailure(fetched);
     return -1;
   }
   COleVariant count = pStatement->GetValue(COleVariant(LONG(0)));
@@ -296,8 +292,7 @@ BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& state
   CKoltResult executed(statement.Execute());
   if (executed.IsError()) {
     frame.Restore();
-    if (IsUnitOfWorkLost(executed.GetCode())) view.Rollback();
-    executed.Show();
+    view.ReportFailure(executed);
     return FALSE;
   }
   if (executed.GetCode() == 0) {
@@ -317,10 +312,10 @@ BOOL ExecuteRowChange(COrlundView& view, CActionFrame& frame, IAStatement& state
   return FALSE;
 }
 
-BOOL CheckOneRowChanged(COrlundView& view, CActionFrame& frame, long nChanged) {
+BOOL CheckOneRowChanged(CActionFrame& frame, long nChanged) {
   if (nChanged == 1) return TRUE;
+  // The caller's step undoes what the statement did.
   frame.Restore();
-  if (nChanged > 1) view.Rollback();
   ReportRowsToChange(nChanged);
   return FALSE;
 }

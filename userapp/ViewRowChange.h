@@ -164,7 +164,7 @@ void ReportUndoneChange(long nRows);
 // A change by old values reached other than the one row it was counted
 // for (another user changed the table in between): what it did is undone
 // and the user told. TRUE when exactly one row changed.
-BOOL CheckOneRowChanged(COrlundView& view, CActionFrame& frame, long nChanged);
+BOOL CheckOneRowChanged(CActionFrame& frame, long nChanged);
 
 // The start that Update, Insert and Delete share: "Options"/
 // "UseHostVariables" (default 1), the form's static package, a new

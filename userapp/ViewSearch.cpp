@@ -218,9 +218,8 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
     if (m_bCursorForUpdate) {
       CKoltResult closed(m_pStatement->Close());
       if (closed.IsError()) {
-        if (IsUnitOfWorkLost(closed.GetCode())) Rollback();
         leave();
-        closed.Show();
+        ReportFailure(closed);
         m_bCursorForUpdate = FALSE;
         return;
       }
@@ -507,9 +506,8 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
     CKoltResult opened(m_pStatement->Open());
     if (opened.IsError()) {
       m_bCursorForUpdate = FALSE;
-      if (IsUnitOfWorkLost(opened.GetCode())) Rollback();
-      opened.Show();
       busy.End();
+      ReportFailure(opened);
       leave();
       return;
     }
@@ -520,8 +518,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   busy.End();
   // The open ends a unit of work that holds no change of the form's; one
   // that does waits for its commit scope or the Commit action.
-  if (nServerType != 3 && nServerType != 4 && nServerType != 15 && m_pConnection && m_nPendingChanges == 0)
-    CKoltResult(m_pConnection->Commit());
+  if (nServerType != 3 && nServerType != 4 && nServerType != 15 && m_pConnection) UnitOfWork().EndReading();
   // A form with a large object keeps every row found in its fields' row
   // lists: they are read from the cursor (which holds them once opened
   // WITH HOLD), and the form is shown its row by position after them.

@@ -28,6 +28,7 @@ int COrlundView::ExecuteSql(CObArray& references, CString& strText, const CStrin
   std::vector<CString> tables, aliases;
   CString strSelectList;
   CSqlStatement analysed(m_pConnection, m_pServer);
+  analysed.SetConnectionUnit(&UnitOfWork());
   analysed.Analyze(strText, tables, aliases, strSelectList);
   const BOOL bCall = analysed.IsCall();
   const BOOL bSelect = !analysed.IsNotSelect();
@@ -59,8 +60,7 @@ int COrlundView::ExecuteSql(CObArray& references, CString& strText, const CStrin
   CKoltResult run(bSelect ? pStatement->Open() : pStatement->Execute());
   busy.End();
   if (run.IsError()) {
-    if (IsUnitOfWorkLost(run.GetCode())) Rollback();
-    run.Show();
+    ReportFailure(run);
     return 0;
   }
   if (run.GetCode() != 0) {
@@ -68,7 +68,10 @@ int COrlundView::ExecuteSql(CObArray& references, CString& strText, const CStrin
     if (bSelect) CKoltResult(pStatement->Close());
     return 0;
   }
-  ++m_nPendingChanges;
+  UnitOfWork().Wrote();
+  // A statement that changed something stays in the unit of work (the
+  // message's Cancel leaves it there too, uncommitted).
+  if (!bSelect) RecordFormChange(SnapshotFields(FormChange::sql));
   BOOL bCancelled = FALSE;
   if (!strMessage.IsEmpty()) {
     UINT nButtons = MB_OK;

@@ -105,6 +105,9 @@ void COrlundView::UpdateRow() {
   const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
   BOOL bRollback = FALSE;
   BOOL bDone = FALSE;  // written by the key propagation
+  // The Update is a step of the unit of work: a Cancel at its question, or
+  // a failure half way, takes back this change alone.
+  CUnitStep step(UnitOfWork());
   try {
     CStringArray names, newTexts, oldTexts, encrypted;
     CWordArray types;
@@ -268,6 +271,7 @@ void COrlundView::UpdateRow() {
       return;
     }
 
+    if (!step.Begin()) return;
     // A change of the primary key goes to the dependent tables first.
     if (!m_pRelatedTables && m_pConnection) {
       m_pRelatedStatement = CreateStatement();
@@ -293,8 +297,6 @@ void COrlundView::UpdateRow() {
       if (nResult == 1) {
         bDone = TRUE;
       } else if (nResult != -4) {
-        frame.Restore();
-        Rollback();
         return;
       }
     }
@@ -309,7 +311,7 @@ void COrlundView::UpdateRow() {
       long nChanged = 0;
       BOOL bRefused = FALSE;
       if (ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, &bRefused, TRUE)) {
-        ++m_nPendingChanges;
+        UnitOfWork().Wrote();
         bDone = TRUE;
         // The statement ran: the question comes without the busy state.
         frame.Restore();
@@ -419,8 +421,8 @@ void COrlundView::UpdateRow() {
       }
       long nChanged = 0;
       if (!ExecuteRowChange(*this, frame, *pStatement, strSql, bPackage, encrypted, nChanged, nullptr, TRUE)) return;
-      if (!CheckOneRowChanged(*this, frame, nChanged)) return;
-      ++m_nPendingChanges;
+      if (!CheckOneRowChanged(frame, nChanged)) return;
+      UnitOfWork().Wrote();
       frame.Restore();
       if (bConfirm && EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_ONE, nButtons | MB_ICONINFORMATION) == IDCANCEL)
         bRollback = TRUE;
@@ -431,24 +433,34 @@ void COrlundView::UpdateRow() {
   }
 
   frame.Restore();
-  // A commit the database refused took the change back: the values typed
-  // stay in their fields, unwritten, for the next Update or the closing
-  // question.
-  const BOOL bCommitRefused = !EndTransactionIfDue(bRollback, FALSE);
-  if (bCommitRefused) bRollback = TRUE;
-  m_bRowUpdated = TRUE;
-  m_bUpdateKept = !bRollback;
-  if (!bRollback) {
-    ClearAllFormulas();
-    RedisplayTableValues(strPrimary);
+  if (bRollback) {
+    // Taken back alone: the rest of the unit of work stays, the cursor
+    // with it, and the fields keep the values typed, not written, for the
+    // next Update or the closing question.
+    step.Undo();
+    return;
   }
-  if (bCommitRefused) return;
+  step.Keep();
+  // What the fields showed before is kept with the change: should the
+  // unit of work end without it, the row shows those values again and the
+  // fields what was typed, not written.
+  RecordFormChange(SnapshotFields(FormChange::update));
+  m_bRowUpdated = TRUE;
+  m_bUpdateKept = TRUE;
+  ClearAllFormulas();
+  RedisplayTableValues(strPrimary);
+  // A commit the database refused has shown every change of the unit as
+  // not written again, this one too.
+  if (!EndTransactionIfDue(FALSE, FALSE)) {
+    m_bUpdateKept = FALSE;
+    return;
+  }
   if (m_bPrevRowButton || (m_pServer && m_pServer->GetServerType() == 15)) {
     // The search run again need not return the updated row at its old
     // number: the form goes back to the row it wrote.
     CStringArray written;
-    if (!bRollback) GetShownRowTexts(written);
+    GetShownRowTexts(written);
     Search(int(m_nCurrentRow), TRUE);
-    if (!bRollback) ReturnToRow(written);
+    ReturnToRow(written);
   }
 }

@@ -151,6 +151,7 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
   std::vector<CString> tables, aliases;
   CString strSelectList;
   CSqlStatement analysed(m_pConnection, m_pServer);
+  analysed.SetConnectionUnit(&UnitOfWork());
   analysed.Analyze(strText, tables, aliases, strSelectList);
   const BOOL bCall = analysed.IsCall();
 
@@ -213,9 +214,8 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
   {
     CKoltResult run(bCall ? pStatement->Execute() : pStatement->Open());
     if (run.IsError()) {
-      if (IsUnitOfWorkLost(run.GetCode())) Rollback();
       busy.End();
-      run.Show();
+      ReportFailure(run);
       return;
     }
     if (!run.IsNothing() && run.GetCode() < 0) {
@@ -245,9 +245,8 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
   for (int nAt = nRow == -1 ? 0 : nRow;; ++nAt) {
     CKoltResult fetched(pStatement->Fetch(COleVariant(LONG(nAt))));
     if (fetched.IsError()) {
-      if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
       busy.End();
-      fetched.Show();
+      ReportFailure(fetched);
       bFailed = TRUE;
       break;
     }
@@ -448,9 +447,8 @@ void COrlundView::FetchRowsIntoControlLists() {
       nRow += nRows;
       if (reader.GetError()) {
         CKoltResult fetched(reader.TakeError());
-        if (IsUnitOfWorkLost(fetched.GetCode())) Rollback();
         busy.End();
-        fetched.Show();
+        ReportFailure(fetched);
         break;
       }
       if (reader.GetSqlCode() != 0) break;

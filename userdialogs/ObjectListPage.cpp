@@ -58,14 +58,11 @@ CString ObjectListString(UINT nID) {
   return s;
 }
 
-// A connection lost in the middle of the search: the unit of work is
-// rolled back, through the active form view when there is one.
-void RollBackAfterLostConnection(IActiveFormView* pActiveView, IAConnection* pConnection) {
-  if (IActiveFormView* pView = pActiveView) {
-    pView->Rollback();
-  } else if (pConnection) {
-    CKoltResult(pConnection->Rollback());
-  }
+// A connection lost in the middle of the search: the catalog's unit of
+// work on it ends (a form's own unit is its owner's to end; it finds the
+// loss at its next look).
+void RollBackAfterLostConnection(IAConnection* pConnection) {
+  if (pConnection) CKoltResult(pConnection->Rollback());
 }
 
 }  // namespace
@@ -348,7 +345,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   {
     CKoltResult opened(m_pStatement->Open());
     if (opened.IsError()) {
-      if (opened.GetCode() == kConnectionLost) RollBackAfterLostConnection(pActiveView, pQueryConnection);
+      if (opened.GetCode() == kConnectionLost) RollBackAfterLostConnection(pQueryConnection);
       opened.Show();
       return FALSE;
     }
@@ -366,7 +363,7 @@ BOOL CObjectListPage::SearchCatalog(BOOL bConnectOnly, BOOL bClearList) {
   for (LONG n = 0;; ++n) {
     CKoltResult fetched(m_pStatement->Fetch(COleVariant(n)));
     if (fetched.IsError()) {
-      if (fetched.GetCode() == kConnectionLost) RollBackAfterLostConnection(pActiveView, pQueryConnection);
+      if (fetched.GetCode() == kConnectionLost) RollBackAfterLostConnection(pQueryConnection);
       fetched.Show();
       break;
     }

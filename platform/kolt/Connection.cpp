@@ -127,6 +127,8 @@ void Connection::endSession() {
   connected_ = false;
   ++session_;
   ++unitsEnded_;
+  steps_ = 0;
+  stepCursors_.clear();
 }
 
 namespace {
@@ -158,6 +160,17 @@ Status Connection::beforeStatement() {
 }
 
 Status Connection::afterFailure(Status st) {
+  if (st.error && st.code != kConnectionLost && driver_->isConnected() && driver_->unitEndedByEngine()) {
+    // The engine ended the unit of work under the statement: nothing of it
+    // is left, and no cursor or step of it.
+    ++unitsEnded_;
+    steps_ = 0;
+    stepCursors_.clear();
+    closeCursors(false);
+    dropLocators();
+    if (!sqlid_.empty()) driver_->setDefaultOwner(sqlid_);
+    return st;
+  }
   if (st.error && st.code == kConnectionLost) {
     closeCursors(false);
     driver_->disconnect();
@@ -166,6 +179,8 @@ Status Connection::afterFailure(Status st) {
     // Deadlock or lock timeout: callers know -911 as "the unit of work was
     // rolled back", and so it is on every engine.
     ++unitsEnded_;
+    steps_ = 0;
+    stepCursors_.clear();
     closeCursors(false);
     if (driver_->inTransaction()) driver_->rollback();
     dropLocators();
@@ -175,9 +190,52 @@ Status Connection::afterFailure(Status st) {
     // A unit of work that had changed nothing may end with it.
     const bool bInUnit = driver_->inTransaction();
     driver_->afterCancel();
-    if (bInUnit && !driver_->inTransaction()) ++unitsEnded_;
+    if (bInUnit && !driver_->inTransaction()) {
+      ++unitsEnded_;
+      steps_ = 0;
+      stepCursors_.clear();
+    }
   }
   return st;
+}
+
+Status Connection::beginStep() {
+  if (autoCommit_) return {};
+  Status st = beforeStatement();
+  if (!st.ok()) return st;
+  st = driver_->beginStep(steps_ + 1);
+  if (!st.ok()) return afterFailure(st);
+  if (steps_++ == 0) stepUnit_ = unitsEnded_;
+  stepCursors_.push_back(open_);
+  return {};
+}
+
+Status Connection::endStep(bool undo) {
+  if (steps_ == 0) return {};
+  const int step = steps_--;
+  std::vector<Statement*> before;
+  if (!stepCursors_.empty()) {
+    before = std::move(stepCursors_.back());
+    stepCursors_.pop_back();
+  }
+  // A step of a unit of work that has ended went with it.
+  if (stepUnit_ != unitsEnded_ || !isConnected()) {
+    steps_ = 0;
+    stepCursors_.clear();
+    return {};
+  }
+  if (undo) {
+    // Cursors the step opened end with it (the server drops them); those
+    // opened before keep their place.
+    std::vector<Statement*> open = open_;
+    for (Statement* s : open)
+      if (std::find(before.begin(), before.end(), s) == before.end()) s->dropCursor();
+  }
+  Status st = driver_->endStep(step, undo);
+  if (!st.ok()) return afterFailure(st);
+  // Table descriptions read in the step may have gone with it.
+  if (undo) tables_.clear();
+  return {};
 }
 
 Status Connection::beginChange(bool& ownUnit) {
@@ -208,8 +266,14 @@ Status Connection::commit() {
   Activity activity(*this, kUnitOfWork);
   closeCursors(true);
   tables_.clear();
-  ++unitsEnded_;
   Status st = afterFailure(driver_->commit());
+  // A commit the engine kept waiting and that was cancelled (-952) leaves
+  // the unit of work as it was, changes and all; any other ends it.
+  if (!driver_->inTransaction()) {
+    ++unitsEnded_;
+    steps_ = 0;
+    stepCursors_.clear();
+  }
   dropLocators();
   return st;
 }
@@ -219,6 +283,8 @@ Status Connection::rollback() {
   closeCursors(false);
   tables_.clear();
   ++unitsEnded_;
+  steps_ = 0;
+  stepCursors_.clear();
   Status st = afterFailure(driver_->rollback());
   dropLocators();
   // The engine may take a SET back with the unit of work: keep the session's SQLID.

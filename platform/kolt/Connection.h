@@ -64,6 +64,13 @@ class Connection final : private DialectSession {
   // rolled back, or lost with their session): what a unit of work holds,
   // a table lock above all, holds only while the count stays the same.
   std::uint64_t unitsEnded() const { return unitsEnded_; }
+  // A step of the unit of work that can be undone alone, as a question
+  // about one change lets the user take back that change and nothing
+  // before it: a savepoint, steps nesting. Nothing under auto-commit.
+  Status beginStep();
+  // The step's changes stay in the unit, or are undone (undo); a step of
+  // a unit that has ended since is gone with it.
+  Status endStep(bool undo);
   bool autoCommit() const { return autoCommit_; }
   Status setAutoCommit(bool on);
 
@@ -172,6 +179,9 @@ class Connection final : private DialectSession {
   std::vector<Statement*> statements_;  // every live statement, to detach at the end
   std::uint64_t session_ = 0;
   std::uint64_t unitsEnded_ = 0;
+  int steps_ = 0;                 // steps begun and not ended
+  std::uint64_t stepUnit_ = 0;    // units ended when the outermost step began
+  std::vector<std::vector<Statement*>> stepCursors_;  // per step, the cursors open when it began
   const std::string* activity_ = nullptr;
   // The values of locators firstLocator_ onward, in the order they were
   // made: numbers are never given twice, so one from an earlier unit of

@@ -165,6 +165,19 @@ class DriverConnection {
   virtual Status begin() = 0;
   virtual Status commit() = 0;
   virtual Status rollback() = 0;
+  // After a failed statement: the engine ended the unit of work by itself
+  // (SQLite rolls back the whole transaction on a full disk, an I/O error
+  // or no memory) or left it unusable until a rollback (PostgreSQL after
+  // an error no savepoint caught). What is left of it is let go here; the
+  // next statement begins a new unit.
+  virtual bool unitEndedByEngine() { return false; }
+  // Steps of a unit of work that can be undone alone (savepoints, depth
+  // counting from 1): the layer above nests them and ends the innermost.
+  virtual Status beginStep(int depth) { return run("SAVEPOINT kolt_step" + std::to_string(depth)); }
+  virtual Status endStep(int depth, bool undo) {
+    const std::string name = "kolt_step" + std::to_string(depth);
+    return run(undo ? "ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name : "RELEASE SAVEPOINT " + name);
+  }
 
   virtual Status prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) = 0;
 

@@ -83,7 +83,7 @@ struct Connection {
   static constexpr int UserId = 3, Password = 4, IsConnected = 6, Server = 7, StatusStyle = 11, StatusWindow = 12,
                         StatusText = 13, Statements = 14, Packages = 15, Commit = 16, Rollback = 17, Connect = 18,
                         Disconnect = 19, Close = 20, ShowStatus = 22, HideStatus = 23, UserInformation = 24,
-                        ConvertValue = 25, UnitsEnded = 26;
+                        ConvertValue = 25, UnitsEnded = 26, BeginStep = 27, EndStep = 28;
 };
 struct Statements {
   static constexpr int Add = 6;
@@ -192,6 +192,8 @@ inline constexpr Member kMembers[] = {
     {"IAConnection", "SetUserInformation", 24, kMethod, {kI4}, kObject},
     {"IAConnection", "ConvertValue", 25, kMethod, {kI2, kVariant, kVariantRef}, kObject},
     {"IAConnection", "GetUnitsEnded", 26, kGet, {}, kI4},
+    {"IAConnection", "BeginStep", 27, kMethod, {}, kObject},
+    {"IAConnection", "EndStep", 28, kMethod, {kBool}, kObject},
     {"IAStatements", "Add", 6, kMethod, {}, kObject},
     {"IAStatement", "GetSqlText", 2, kGet, {}, kText},
     {"IAStatement", "SetSqlText", 2, kPut, {kText}, kNone},

@@ -189,6 +189,13 @@
 #define IDS_CONNECTION_LOST           33963
 #define IDS_LOB_FILE_NOT_SAVED        33965
 #define IDS_CHANGE_UNDONE             33986
+#define IDS_UNIT_LOST                 33970
+#define IDS_UNIT_LOST_FORM_UPDATE     33971
+#define IDS_UNIT_LOST_FORM_INSERT     33972
+#define IDS_UNIT_LOST_FORM_DELETE     33973
+#define IDS_UNIT_LOST_GRID            33974
+#define IDS_UNIT_LOST_LIST            33975
+#define IDS_UNIT_LOST_SQL             33976
 #define IDS_SEARCH_BROKEN_JOIN        41610
 #define IDS_SEARCH_BROKEN_SORT        41611
 // Full-screen-edit forms, the table form builder and the object list.

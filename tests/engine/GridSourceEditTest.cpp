@@ -191,8 +191,8 @@ TEST_P(GridSourceEditTest, ChangesTheCommitRefusesStayPendingAfterUpdateAll) {
 // form's rollback, or the server ending the form's connection. Another user
 // may then change a row, and Update All names the rows by their values
 // again: the changed row is never overwritten, the others are written. A
-// lost connection is first found by the writes: told, and with Retry every
-// change stays pending.
+// lost connection is first found by the writes: told once, Update All
+// stops there, and every change stays pending.
 TEST_P(GridSourceEditTest, UpdateAllAfterTheTableLockEndedNamesRowsByTheirValues) {
   for (const bool bLost : {false, true}) {
     SCOPED_TRACE(bLost ? "a lost connection" : "the form's rollback");
@@ -219,10 +219,8 @@ TEST_P(GridSourceEditTest, UpdateAllAfterTheTableLockEndedNamesRowsByTheirValues
     if (bLost) {
       CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, nullptr, IDOK);
       ExpectMessageBox(IDOK, "連線");
-      CModalResponder::ExpectDialog(IDD_UPDATE_ERROR, [](CDialog& dialog) {
-        dialog.SendMessage(WM_COMMAND, IDC_UPDATE_ERROR_RETRY);
-      });
       EXPECT_FALSE(ApplyAll(bCancelled));
+      EXPECT_EQ(CModalResponder::Pending(), 0);
       EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "theirs", "10"}, {"2", "p2", "20"}}));
       EXPECT_TRUE(m_source->HasPendingChanges());
     }

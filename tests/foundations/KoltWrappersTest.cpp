@@ -145,6 +145,8 @@ TEST(KoltWrappers, EveryMethodMakesItsOneCall) {
       {"IAConnection::Packages", 15, METHOD, {Missing()}, obj, CALL(IAConnection, Packages(KoltMissingArg())), obj},
       {"IAConnection::Commit", 16, METHOD, {}, obj, CALL(IAConnection, Commit()), obj},
       {"IAConnection::Rollback", 17, METHOD, {}, Nothing(), CALL(IAConnection, Rollback()), Nothing()},
+      {"IAConnection::BeginStep", 27, METHOD, {}, Nothing(), CALL(IAConnection, BeginStep()), Nothing()},
+      {"IAConnection::EndStep", 28, METHOD, {Bool(true)}, Nothing(), CALL(IAConnection, EndStep(TRUE)), Nothing()},
       {"IAConnection::Connect", 18, METHOD, {}, Nothing(), CALL(IAConnection, Connect()), Nothing()},
       {"IAConnection::Disconnect", 19, METHOD, {}, Nothing(), CALL(IAConnection, Disconnect()), Nothing()},
       {"IAConnection::Close", 20, METHOD, {}, Nothing(), CALL(IAConnection, Close()), Nothing()},

@@ -424,10 +424,9 @@ TEST_P(FormClosingTest, TextTypedIntoAComboAsksBeforeTheFormCloses) {
 }
 
 // File > Exit, and the question whether to write a change answered
-// Cancel: the change is rolled back with the unit of work, and the program
-// stays with the form as it was: the value typed (a form that reads
-// through a scrollable cursor shows its row as read again), the grid's row
-// as typed, and Next Row and Prev Row, which go on from the row shown.
+// Cancel: that change alone is taken back, and the program stays with the
+// form as it was: the value typed, the grid's row as typed, and Next Row
+// and Prev Row, which go on from the row shown.
 TEST_P(FormClosingTest, CancellingAtExitLeavesTheFormAsItWas) {
   SetProfile("ConfirmOnUpdate", 1);
   m_app.LoadOptions();
@@ -440,7 +439,7 @@ TEST_P(FormClosingTest, CancellingAtExitLeavesTheFormAsItWas) {
     const char* shown;  // the name field once the form stays
   } cases[] = {
       {"a value typed", false, next, "Sales Dept"},
-      {"a value typed, scrollable", false, next + back, "Sales"},
+      {"a value typed, scrollable", false, next + back, "Sales Dept"},
       {"a row held in the grid", true, next + back, "Sales"},
   };
   for (const auto& c : cases) {

@@ -2,6 +2,10 @@
 // Sqlite instances always, the Postgres instances when ORLUND_PG_HOST names
 // the test server. Each test works under an owner of its own.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <cmath>
 #include <fstream>
@@ -1641,6 +1645,110 @@ TEST_P(EngineTest, LostConnectionGives33057AndKeepsNoPartialWrite) {
 
 std::string engineName(const ::testing::TestParamInfo<Engine>& info) {
   return info.param == Engine::Sqlite ? "Sqlite" : "Postgres";
+}
+
+// A step of a unit of work is taken back alone, the unit's earlier change
+// staying; a step that only read holds nothing of the engine's (another
+// user writes meanwhile). A unit the engine ends by itself (SQLite, when
+// its files may not grow) or the server ends (a terminated session) is
+// counted as ended, and the next statement begins a new one; a commit whose
+// wait for a reader was cancelled leaves the embedded engine's unit as it
+// was, uncounted, to be committed later.
+TEST_P(EngineTest, StepsAndUnitsTheEngineEnded) {
+  // Rows of a page each: a change of the second needs room the first's did not.
+  run("CREATE TABLE " + q("ST") + " (ID INTEGER NOT NULL PRIMARY KEY, N VARCHAR(10), PAD VARCHAR(3100))");
+  const std::string pad = "'" + std::string(3000, '.') + "'";
+  run("INSERT INTO " + q("ST") + " VALUES (1, 'a', " + pad + "), (2, 'b', " + pad + ")");
+  KOLT_ASSERT_OK(conn_->commit());
+  auto name = [&](int id) {
+    Rows r = rows("SELECT N FROM " + q("ST") + " WHERE ID = " + std::to_string(id));
+    return r.empty() ? std::string("(none)") : r[0][0].toText();
+  };
+
+  run("UPDATE " + q("ST") + " SET N = 'kept' WHERE ID = 1");
+  const auto units = conn_->unitsEnded();
+  KOLT_ASSERT_OK(conn_->beginStep());
+  run("UPDATE " + q("ST") + " SET N = 'outer' WHERE ID = 2");
+  KOLT_ASSERT_OK(conn_->beginStep());
+  run("UPDATE " + q("ST") + " SET N = 'inner' WHERE ID = 1");
+  KOLT_EXPECT_OK(conn_->endStep(true));
+  EXPECT_EQ(name(1), "kept");
+  EXPECT_EQ(name(2), "outer");
+  KOLT_EXPECT_OK(conn_->endStep(true));
+  EXPECT_EQ(name(2), "b");
+  EXPECT_EQ(conn_->unitsEnded(), units) << "taking back a step ends no unit";
+  KOLT_ASSERT_OK(conn_->commit());
+  EXPECT_EQ(name(1), "kept");
+
+  std::unique_ptr<Connection> other;
+  KOLT_ASSERT_OK(server_->connect(other));
+  {
+    SCOPED_TRACE("a step that only reads");
+    KOLT_ASSERT_OK(conn_->beginStep());
+    EXPECT_EQ(name(2), "b");
+    TestServer::run(*other, "UPDATE " + q("ST") + " SET N = 'theirs' WHERE ID = 2");
+    KOLT_EXPECT_OK(other->commit());
+    KOLT_EXPECT_OK(conn_->endStep(false));
+    KOLT_EXPECT_OK(conn_->commit());
+  }
+
+  {
+    SCOPED_TRACE("a unit the engine or the server ended");
+    run("UPDATE " + q("ST") + " SET N = 'lost' WHERE ID = 1");
+    KOLT_ASSERT_OK(conn_->beginStep());
+    const auto before = conn_->unitsEnded();
+    Status st;
+    if (pg()) {
+      Rows pid = rows("SELECT pg_backend_pid()");
+      ASSERT_EQ(pid.size(), 1u);
+      TestServer::run(*other, "SELECT pg_terminate_backend(" + pid[0][0].toText() + ", 5000)");
+      auto s = conn_->newStatement();
+      s->setSqlText("UPDATE " + q("ST") + " SET N = 'x' WHERE ID = 2");
+      st = s->execute();
+    } else {
+      std::signal(SIGXFSZ, SIG_IGN);
+      rlimit saved{};
+      getrlimit(RLIMIT_FSIZE, &saved);
+      rlimit limit = saved;
+      limit.rlim_cur = 0;
+      for (const auto& entry : std::filesystem::directory_iterator(server_->definition().location))
+        if (entry.path().string().find("-journal") != std::string::npos)
+          limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, rlim_t(entry.file_size()));
+      setrlimit(RLIMIT_FSIZE, &limit);
+      auto s = conn_->newStatement();
+      s->setSqlText("UPDATE " + q("ST") + " SET N = 'x' WHERE ID = 2");
+      st = s->execute();
+      setrlimit(RLIMIT_FSIZE, &saved);
+    }
+    EXPECT_TRUE(st.error) << "the change fails";
+    EXPECT_GT(conn_->unitsEnded(), before) << "the unit is counted as ended";
+    KOLT_EXPECT_OK(conn_->endStep(true));  // gone with its unit
+    if (pg()) {
+      KOLT_ASSERT_OK(server_->connect(conn_));
+    }
+    EXPECT_EQ(name(1), "kept") << "the unit's earlier change went with it";
+    run("UPDATE " + q("ST") + " SET N = 'after' WHERE ID = 1");
+    KOLT_EXPECT_OK(conn_->commit());
+    EXPECT_EQ(name(1), "after") << "the next statement began a new unit";
+  }
+
+  if (!pg()) {
+    SCOPED_TRACE("a commit waiting for a reader, cancelled");
+    run("UPDATE " + q("ST") + " SET N = 'waits' WHERE ID = 1");
+    auto reader = other->newStatement();
+    reader->setSqlText("SELECT N FROM " + q("ST"));
+    KOLT_ASSERT_OK(reader->open());
+    KOLT_ASSERT_OK(reader->fetch());
+    conn_->setLockWaitHandler([](const Connection::LockWait&) { return false; });
+    const auto before = conn_->unitsEnded();
+    KOLT_EXPECT_SQLCODE(conn_->commit(), -952);
+    conn_->setLockWaitHandler(nullptr);
+    EXPECT_EQ(conn_->unitsEnded(), before) << "the engine kept the unit";
+    KOLT_EXPECT_OK(reader->close());
+    KOLT_EXPECT_OK(other->commit());
+    KOLT_EXPECT_OK(conn_->commit());
+    EXPECT_EQ(name(1), "waits");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, EngineTest, ::testing::Values(Engine::Sqlite), engineName);

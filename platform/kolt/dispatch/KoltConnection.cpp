@@ -162,6 +162,20 @@ HRESULT CKoltConnection::OnRollback(CDispatchCall& c) {
   return ReturnOutcome(c, m_engine->rollback());
 }
 
+HRESULT CKoltConnection::OnBeginStep(CDispatchCall& c) {
+  if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
+  return ReturnOutcome(c, m_engine->beginStep());
+}
+
+HRESULT CKoltConnection::OnEndStep(CDispatchCall& c) {
+  if (IsClosed()) return ReturnClosed(c);
+  CEngineCall call(*this);
+  if (call.Refused()) return call.ReturnRefused(c);
+  return ReturnOutcome(c, m_engine->endStep(c.ArgBool(0, FALSE) != FALSE));
+}
+
 HRESULT CKoltConnection::OnConnect(CDispatchCall& c) {
   if (IsClosed()) return ReturnClosed(c);
   CEngineCall call(*this);
@@ -351,6 +365,8 @@ const CDispatchTable& CKoltConnection::Table() {
       {Id::Packages, DISPATCH_METHOD, "Packages", &CKoltConnection::OnPackages, 1, 1},
       {Id::Commit, DISPATCH_METHOD, "Commit", &CKoltConnection::OnCommit},
       {Id::Rollback, DISPATCH_METHOD, "Rollback", &CKoltConnection::OnRollback},
+      {Id::BeginStep, DISPATCH_METHOD, "BeginStep", &CKoltConnection::OnBeginStep},
+      {Id::EndStep, DISPATCH_METHOD, "EndStep", &CKoltConnection::OnEndStep, 1},
       {Id::Connect, DISPATCH_METHOD, "Connect", &CKoltConnection::OnConnect},
       {Id::Disconnect, DISPATCH_METHOD, "Disconnect", &CKoltConnection::OnDisconnect},
       {Id::Close, DISPATCH_METHOD, "Close", &CKoltConnection::OnClose},

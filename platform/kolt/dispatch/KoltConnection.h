@@ -69,6 +69,8 @@ private:
   HRESULT OnPackages(CDispatchCall& c);
   HRESULT OnCommit(CDispatchCall& c);
   HRESULT OnRollback(CDispatchCall& c);
+  HRESULT OnBeginStep(CDispatchCall& c);
+  HRESULT OnEndStep(CDispatchCall& c);
   HRESULT OnConnect(CDispatchCall& c);
   HRESULT OnDisconnect(CDispatchCall& c);
   HRESULT OnClose(CDispatchCall& c);

@@ -194,6 +194,12 @@ Status PostgresConnection::commit() {
   return command("COMMIT");
 }
 
+bool PostgresConnection::unitEndedByEngine() {
+  if (!conn_ || PQtransactionStatus(conn_) != PQTRANS_INERROR) return false;
+  rollback();
+  return true;
+}
+
 Status PostgresConnection::rollback() {
   held_.clear();  // the rollback ends them
   return inTransaction() ? command("ROLLBACK") : Status();

@@ -52,6 +52,7 @@ class PostgresConnection : public DriverConnection {
   bool inTransaction() const override;
   Status begin() override;
   Status commit() override;
+  bool unitEndedByEngine() override;
   Status rollback() override;
   Status prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) override;
   Status setDefaultOwner(const std::string& owner) override;

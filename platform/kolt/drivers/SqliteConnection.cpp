@@ -151,7 +151,8 @@ void SqliteConnection::disconnect() {
   writeCheck_.detach();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
-  unitBegun_ = false;
+  unitBegun_ = engineBegun_ = false;
+  stepsAsked_ = stepsSet_ = 0;
   attached_.clear();
 }
 
@@ -169,9 +170,36 @@ Status SqliteConnection::begin() {
 }
 
 Status SqliteConnection::beginChanges() {
-  if (!unitBegun_ || engineTransaction()) return {};
-  changesAtBegin_ = sqlite3_total_changes64(db_);
-  return exec("BEGIN");
+  Status st;
+  if (unitBegun_ && !engineTransaction()) {
+    changesAtBegin_ = sqlite3_total_changes64(db_);
+    st = exec("BEGIN");
+    engineBegun_ = st.ok();
+  }
+  // The steps asked for so far begin with their first change.
+  while (st.ok() && engineTransaction() && stepsSet_ < stepsAsked_) {
+    st = exec("SAVEPOINT kolt_step" + std::to_string(stepsSet_ + 1));
+    if (st.ok()) ++stepsSet_;
+  }
+  return st;
+}
+
+Status SqliteConnection::beginStep(int depth) {
+  stepsAsked_ = depth;
+  if (!engineTransaction() || stepsSet_ != depth - 1) return {};
+  Status st = exec("SAVEPOINT kolt_step" + std::to_string(depth));
+  if (st.ok()) stepsSet_ = depth;
+  return st;
+}
+
+Status SqliteConnection::endStep(int depth, bool undo) {
+  stepsAsked_ = depth - 1;
+  // A step that changed nothing was never set.
+  if (depth > stepsSet_) return {};
+  stepsSet_ = depth - 1;
+  if (!engineTransaction()) return {};
+  const std::string name = "kolt_step" + std::to_string(depth);
+  return exec(undo ? "ROLLBACK TO SAVEPOINT " + name + "; RELEASE SAVEPOINT " + name : "RELEASE SAVEPOINT " + name);
 }
 
 int SqliteConnection::busyHandler(void* self, int count) { return static_cast<SqliteConnection*>(self)->onBusy(count); }
@@ -200,28 +228,50 @@ int SqliteConnection::onBusy(int count) {
 void SqliteConnection::afterCancel() {
   if (!engineTransaction() || sqlite3_total_changes64(db_) != changesAtBegin_) return;
   parkCursors();  // a cursor reading as it goes lets go first
-  exec("ROLLBACK");
+  // The unit of work ends with its engine transaction: the next statement
+  // begins another.
+  if (exec("ROLLBACK").ok()) {
+    unitBegun_ = engineBegun_ = false;
+    stepsAsked_ = stepsSet_ = 0;
+  }
 }
 
+// A COMMIT the engine refuses (a deferred constraint, a lock it could not
+// get) leaves its transaction open: the unit of work is still there.
 Status SqliteConnection::commit() {
   unitBegun_ = false;
-  return engineTransaction() ? exec("COMMIT") : Status();
+  Status st = engineTransaction() ? exec("COMMIT") : Status();
+  if (!engineTransaction()) {
+    engineBegun_ = false;
+    stepsAsked_ = stepsSet_ = 0;
+  }
+  return st;
 }
 
 Status SqliteConnection::rollback() {
-  unitBegun_ = false;
+  unitBegun_ = engineBegun_ = false;
+  stepsAsked_ = stepsSet_ = 0;
   return engineTransaction() ? exec("ROLLBACK") : Status();
+}
+
+bool SqliteConnection::unitEndedByEngine() {
+  if (!engineBegun_ || engineTransaction()) return false;
+  unitBegun_ = engineBegun_ = false;
+  stepsAsked_ = stepsSet_ = 0;
+  return true;
 }
 
 Status SqliteConnection::run(const std::string& text) {
   settleCursors();
-  Status st = beginChanges();
-  // The text may change tables; setting or ending a savepoint changes none.
   auto startsWith = [&](std::string_view word) {
     return text.size() >= word.size() && equalsNoCase(std::string_view(text).substr(0, word.size()), word);
   };
-  if (!startsWith("SAVEPOINT ") && !startsWith("RELEASE ") && !startsWith("ROLLBACK TO "))
-    writeCheck_.forget();
+  // Ending a savepoint begins nothing: a transaction the engine ended under
+  // it stays ended (and is found so), instead of a new one beginning.
+  const bool bEnding = startsWith("RELEASE ") || startsWith("ROLLBACK TO ");
+  Status st = bEnding ? Status() : beginChanges();
+  // The text may change tables; setting or ending a savepoint changes none.
+  if (!startsWith("SAVEPOINT ") && !bEnding) writeCheck_.forget();
   return st.ok() ? exec(text) : st;
 }
 

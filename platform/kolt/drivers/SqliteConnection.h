@@ -35,6 +35,9 @@ class SqliteConnection : public DriverConnection {
   bool inTransaction() const override;
   Status begin() override;
   Status commit() override;
+  bool unitEndedByEngine() override;
+  Status beginStep(int depth) override;
+  Status endStep(int depth, bool undo) override;
   Status rollback() override;
   Status prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) override;
   Status setDefaultOwner(const std::string& owner) override;
@@ -81,6 +84,12 @@ class SqliteConnection : public DriverConnection {
   sqlite3* db_ = nullptr;
   std::vector<std::string> attached_;
   bool unitBegun_ = false;  // begin() was called; the engine's transaction may not have started
+  bool engineBegun_ = false;  // the unit's engine transaction was begun (BEGIN) and not ended by us
+  // Steps asked for, and those of them set in the engine: a step waits for
+  // the unit's first change, so that a step that only reads never holds
+  // the engine's transaction (and its read locks).
+  int stepsAsked_ = 0;
+  int stepsSet_ = 0;
   std::int64_t changesAtBegin_ = 0;  // the engine's count of changed rows when its transaction began
   std::chrono::steady_clock::time_point waitBegan_;
   mutable bool cancelled_ = false;  // the wait handler cancelled the wait that ended in SQLITE_BUSY

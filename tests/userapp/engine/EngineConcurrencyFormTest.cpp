@@ -233,19 +233,23 @@ TEST_P(ConcurrencyFormTest, AnUpdateTheCommitRefusesStaysUnwritten) {
 }
 
 // A form that commits only when asked holds its written rows until it
-// closes: a commit refused then keeps the form open, and the user is told
-// that nothing of them was stored.
+// closes: a commit refused then keeps the form open, the user is told in
+// one message that nothing of them was stored, and the value typed shows
+// as not written, so that the next close asks about it.
 TEST_P(ConcurrencyFormTest, ClosingWhenTheCommitIsRefusedKeepsTheForm) {
   COrlundView* view = ShowMember([](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
   ASSERT_NE(view, nullptr);
   Type(*view, "Edit2", "9");
   view->UpdateRow();
   ASSERT_EQ(view->GetPendingChangeCount(), 1);
-  ExpectMessageBox(IDOK);
+  ExpectMessageBox(IDOK, "表單欄位：1 列的更新");
   EXPECT_FALSE(view->SettleChangesBeforeClose());
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
   EXPECT_EQ(Rows("SELECT DEPT FROM " + T("MEMBER")), (Table{{"1"}}));
+  EXPECT_STREQ(Shown(*view, "Edit2"), "9");
+  EXPECT_TRUE(view->HasUnwrittenFieldChanges());
+  ExpectMessageBox(IDNO, "尚未寫入資料庫");
   EXPECT_TRUE(view->SettleChangesBeforeClose());
 }
 

@@ -1,0 +1,405 @@
+// The unit of work's one invariant, over a table of the form's ways of
+// writing and the ways a unit of work ends, on both engines: once the unit
+// has ended, what the form and its grid show as written is what the table
+// holds (read on a second connection), and what the user typed that the
+// table does not hold shows as pending, with the value typed. An earlier
+// change of the unit is kept by whatever takes back one change alone.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <functional>
+
+#include "GridSourceFixture.h"
+#include "engine/CommitLockDialog.h"
+#include "engine/ViewEngineSupport.h"
+#include "kolt/dispatch/KoltWindowHooks.h"
+#include "ui/Dialog.h"
+#include "ui/ListCtrl.h"
+#include "ui/ModalResponder.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace enginetest {
+namespace unit_of_work_matrix_test {
+
+namespace fs = std::filesystem;
+using Table = std::vector<std::vector<std::string>>;
+
+// How the unit of work ends after the change.
+enum class Ending {
+  committed,       // the Commit action stores it
+  refused,         // the commit is refused (a deferred constraint of another change)
+  cancelled,       // Cancel at the change's own question
+  waitCancelled,   // the change waited for another user's lock; the wait was cancelled
+  commitWait,      // the commit waited for another user's lock; the wait was cancelled
+  engineEnded,     // the engine or the server ended the unit under the change
+};
+
+// The form's ways of writing a value the user typed.
+enum class Writer { fields, fieldsInsert, gridAtOnce, updateAll, lockedUpdateAll, deleteRows, listRow };
+
+const char* Name(Ending e) {
+  switch (e) {
+    case Ending::committed: return "committed";
+    case Ending::refused: return "commit refused";
+    case Ending::cancelled: return "Cancel at the question";
+    case Ending::waitCancelled: return "lock wait cancelled at the statement";
+    case Ending::commitWait: return "lock wait cancelled at COMMIT";
+    case Ending::engineEnded: return "unit ended by the engine or the server";
+  }
+  return "";
+}
+
+const char* Name(Writer w) {
+  switch (w) {
+    case Writer::fields: return "the form's Update";
+    case Writer::fieldsInsert: return "the form's Insert";
+    case Writer::gridAtOnce: return "a grid row written at once";
+    case Writer::updateAll: return "Update All";
+    case Writer::lockedUpdateAll: return "Update All under a kept table lock";
+    case Writer::deleteRows: return "deleting selected rows at once";
+    case Writer::listRow: return "a list view's row change";
+  }
+  return "";
+}
+
+class UnitOfWorkMatrixTest : public GridSourceFixture {
+protected:
+  void SetUp() override {
+    GridSourceFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Rows padded to a page of their own: a change of another row needs
+    // room the file may not get (the engine then ends the unit itself).
+    const std::string pad = "'" + std::string(1500, '.') + "'";
+    Exec("CREATE TABLE " + T("DEPT") + " (DEPTNO CHAR(3) NOT NULL PRIMARY KEY, DNAME VARCHAR(20), PAD VARCHAR(1600))");
+    Exec("INSERT INTO " + T("DEPT") + " VALUES ('A01', 'Sales', " + pad + "), ('B02', 'Stock', " + pad + ")");
+    Exec("CREATE TABLE " + T("EMP") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20), PAD VARCHAR(1600))");
+    Exec("INSERT INTO " + T("EMP") + " VALUES (1, 'Smith', " + pad + "), (2, 'Jones', " + pad + ")");
+    Exec("CREATE TABLE " + T("LOG") + " (N INTEGER)");
+    Exec("CREATE TABLE " + T("PARENT") + " (ID INTEGER NOT NULL PRIMARY KEY)");
+    Exec("CREATE TABLE " + T("CHILD") + " (ID INTEGER NOT NULL PRIMARY KEY, P INTEGER, CONSTRAINT CHILD_P " +
+         "FOREIGN KEY (P) REFERENCES " + T("PARENT") + " (ID) DEFERRABLE INITIALLY DEFERRED)");
+  }
+  void TearDown() override {
+    if (m_source) ExpectConsistent(*m_source, "the case's end");
+    m_source.reset();
+    GridSourceFixture::TearDown();
+  }
+
+  // The department form searched on A01, with the employees' grid and an
+  // editable list of them; nothing commits by itself.
+  COrlundView* OpenDeptForm() {
+    if (!OpenGridForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
+                      "table OWNER.EMP ID:INTEGER NAME:VARCHAR(20)?\n"
+                      "edit 10 10 100 20 DEPT.DEPTNO\n"
+                      "edit 120 10 100 20 DEPT.DNAME\n"
+                      "list 10 330 300 60 ID NAME\n"
+                      "select \"SELECT ID, NAME FROM " + T("EMP") + " ORDER BY ID\"\n"
+                      "editable\n"
+                      "name EmpList",
+                      "EMP.ID EMP.NAME"))
+      return nullptr;
+    m_pView->GetPanelAttributes()->SetCommitScope(100);
+    Type(*m_pView, "Edit1", "A01");
+    m_pView->Search(-1, FALSE);
+    return m_pView->IsCursorOpen() ? m_pView : nullptr;
+  }
+
+  // A statement of the form's SQL action, in the unit of work.
+  void RunSql(const std::string& sql) {
+    CObArray references;
+    CString strText(sql.c_str());
+    EXPECT_EQ(m_pView->ExecuteSql(references, strText, CString(), TRUE, -1), 1) << sql;
+  }
+
+  // The second user changes a row and keeps the change uncommitted: it
+  // holds the row's lock until its unit of work ends.
+  void ChangeWithoutCommit(const std::string& sql) {
+    IAStatements statements(Other().Statements(KoltMissingArg()));
+    IAStatement statement(statements.Add());
+    statement.SetSqlText(sql.c_str());
+    IAError executed(statement.Execute());
+    EXPECT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
+  }
+
+  // Types into a field as the user does: the field knows it was typed into.
+  void TypeInto(const char* code, const char* text) {
+    Type(*m_pView, code, text);
+    if (CWnd* pWnd = ControlWindowOf(Ob(*m_pView, code))) pWnd->SendMessage(EM_SETMODIFY, TRUE);
+  }
+
+  std::string Value(const std::string& sql) {
+    const auto rows = Rows(sql);
+    return rows.empty() ? "(none)" : rows[0][0];
+  }
+
+  // A change the list view's row makes: employee 2 renamed.
+  int ListRowChange(const char* pszName) {
+    CString table(T("EMP").c_str());
+    CStringArray names, newValues, oldValues;
+    CWordArray types;
+    for (const char* p : {"ID", "NAME"}) names.Add(p);
+    types.Add(496);
+    types.Add(449);
+    newValues.Add("2");
+    newValues.Add(pszName);
+    oldValues.Add("2");
+    oldValues.Add("Jones");
+    CRowChangeRequest request;
+    request.pTable = &table;
+    request.pColumnNames = &names;
+    request.pSqlTypes = &types;
+    request.pNewValues = &newValues;
+    request.pOldValues = &oldValues;
+    request.nChangeCode = CRowChangeRequest::kUpdate;
+    request.bShowMessages = TRUE;
+    request.bConfirm = TRUE;
+    request.nListRow = 1;
+    request.pFormObject = Ob(*m_pView, "EmpList");
+    return m_pView->ApplyRowChange(&request, nullptr, nullptr);
+  }
+
+  // The file-size limit of the process, so that the engine cannot grow its
+  // files: SQLite then ends the unit of work by itself.
+  class CFileLimit {
+  public:
+    explicit CFileLimit(const std::string& folder) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      getrlimit(RLIMIT_FSIZE, &m_saved);
+      rlimit limit = m_saved;
+      limit.rlim_cur = 0;
+      for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().string().find("-journal") != std::string::npos)
+          limit.rlim_cur = std::max<rlim_t>(limit.rlim_cur, rlim_t(entry.file_size()));
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+  private:
+    rlimit m_saved{};
+  };
+
+  std::unique_ptr<CGridDataSource> m_source;
+};
+
+using Case = std::pair<Writer, Ending>;
+
+class UnitOfWorkMatrix : public UnitOfWorkMatrixTest {};
+
+// Every writer against the endings that concern it.
+TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
+  const Case cases[] = {
+      {Writer::fields, Ending::committed},          {Writer::fields, Ending::refused},
+      {Writer::fields, Ending::cancelled},          {Writer::fields, Ending::waitCancelled},
+      {Writer::fields, Ending::commitWait},         {Writer::fields, Ending::engineEnded},
+      {Writer::fieldsInsert, Ending::refused},      {Writer::fieldsInsert, Ending::cancelled},
+      {Writer::fieldsInsert, Ending::engineEnded},  {Writer::gridAtOnce, Ending::committed},
+      {Writer::gridAtOnce, Ending::refused},        {Writer::gridAtOnce, Ending::cancelled},
+      {Writer::gridAtOnce, Ending::waitCancelled},  {Writer::gridAtOnce, Ending::engineEnded},
+      {Writer::updateAll, Ending::refused},         {Writer::updateAll, Ending::cancelled},
+      {Writer::updateAll, Ending::engineEnded},     {Writer::lockedUpdateAll, Ending::committed},
+      {Writer::lockedUpdateAll, Ending::refused},   {Writer::lockedUpdateAll, Ending::engineEnded},
+      {Writer::deleteRows, Ending::refused},        {Writer::deleteRows, Ending::cancelled},
+      {Writer::listRow, Ending::refused},           {Writer::listRow, Ending::cancelled},
+  };
+  int n = 0;
+  for (const auto& [writer, ending] : cases) {
+    SCOPED_TRACE(std::string(Name(writer)) + ", " + Name(ending));
+    if (ending == Ending::commitWait && pg()) continue;  // the server's COMMIT waits for no reader
+    if (n++) {
+      // A fresh table for each case.
+      m_source.reset();
+      m_app.CloseAllDocuments(TRUE);
+      AfxPumpMessages();
+      m_pView = nullptr;
+      m_pGridOb = nullptr;
+      Exec("UPDATE " + T("DEPT") + " SET DNAME = CASE DEPTNO WHEN 'A01' THEN 'Sales' ELSE 'Stock' END");
+      Exec("DELETE FROM " + T("DEPT") + " WHERE DEPTNO NOT IN ('A01', 'B02')");
+      Exec("UPDATE " + T("EMP") + " SET NAME = CASE ID WHEN 1 THEN 'Smith' ELSE 'Jones' END");
+      Exec("DELETE FROM " + T("LOG"));
+      Exec("DELETE FROM " + T("CHILD"));
+    }
+    for (const char* key : {"ConfirmOnUpdate", "ConfirmOnInsert", "ConfirmOnDelete"})
+      SetProfile(key, ending == Ending::cancelled);
+    m_app.LoadOptions();
+    ASSERT_NE(OpenDeptForm(), nullptr);
+    const bool bGrid = writer == Writer::gridAtOnce || writer == Writer::updateAll ||
+                       writer == Writer::lockedUpdateAll || writer == Writer::deleteRows;
+    if (bGrid) {
+      const BOOL bAtOnce = writer == Writer::gridAtOnce || writer == Writer::deleteRows;
+      m_source = MakeSource("SELECT ID, NAME FROM OWNER.EMP ORDER BY ID", bAtOnce ? 2 : 0,
+                            writer == Writer::lockedUpdateAll ? 1 : 0);
+      // Fetched whole, a grid written at once keeps its rows for the form's
+      // commit scope.
+      m_pRecord->m_bFetchAll = writer == Writer::gridAtOnce;
+      ASSERT_TRUE(m_source->Open(TRUE));
+    }
+    // An earlier change of the unit: what takes back one change keeps it.
+    // (The embedded engine refuses a lock wait to a unit that has changed
+    // the owner's file.)
+    const bool bEarlier = !(ending == Ending::waitCancelled && !pg());
+    if (bEarlier) RunSql("INSERT INTO " + T("LOG") + " VALUES (1)");
+    if (ending == Ending::refused) RunSql("INSERT INTO " + T("CHILD") + " VALUES (1, 99)");
+
+    const KoltWindowHooks savedHooks = KoltGetWindowHooks();
+    if (ending == Ending::waitCancelled) {
+      ChangeWithoutCommit(writer == Writer::fields || writer == Writer::fieldsInsert
+                              ? "UPDATE " + T("DEPT") + " SET PAD = 'other' WHERE DEPTNO = 'A01'"
+                              : "UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = 1");
+      KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
+      ExpectMessageBox(IDOK, "");
+    }
+    if (ending == Ending::engineEnded) {
+      if (pg()) {
+        CString strPid;
+        ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
+        ASSERT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"), (Table{{"1"}}));
+      }
+      ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
+    }
+    std::unique_ptr<CFileLimit> pLimit;
+    if (ending == Ending::engineEnded && !pg()) pLimit = std::make_unique<CFileLimit>(m_config.Dir() + "/local");
+
+    // The change: the value typed is X.
+    std::function<std::string()> table;       // what the table holds
+    std::function<std::string()> shown;       // what the form shows
+    std::function<bool()> pending;            // shown as not written
+    int nGridWrite = 0;                       // a row written at once: 0 done, else kept by the grid window
+    switch (writer) {
+      case Writer::fields:
+        TypeInto("Edit2", "X");
+        if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
+        m_pView->UpdateRow();
+        table = [&] { return Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = 'A01'"); };
+        shown = [&] { return std::string(Shown(*m_pView, "Edit2").GetString()); };
+        pending = [&] { return m_pView->HasUnwrittenFieldChanges() != FALSE; };
+        break;
+      case Writer::fieldsInsert:
+        TypeInto("Edit1", "C03");
+        TypeInto("Edit2", "X");
+        if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "插入");
+        m_pView->InsertRow();
+        table = [&] { return Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = 'C03'"); };
+        shown = [&] { return std::string(Shown(*m_pView, "Edit2").GetString()); };
+        pending = [&] { return m_pView->IsInsertPending() && m_pView->HasUnwrittenFieldChanges(); };
+        break;
+      case Writer::gridAtOnce: {
+        CStringArray texts = EditTexts(*m_source, 0, {{1, "X"}});
+        if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
+        nGridWrite = m_source->UpdateRowValues(0, texts, FALSE);
+        break;
+      }
+      case Writer::updateAll:
+      case Writer::lockedUpdateAll: {
+        CStringArray texts = EditTexts(*m_source, 0, {{1, "X"}});
+        ASSERT_EQ(m_source->UpdateRowValues(0, texts, FALSE), 0);
+        if (writer == Writer::lockedUpdateAll)
+          CModalResponder::ExpectDialog(IDD_COMMIT_LOCK, [](CDialog& dialog) {
+            dialog.SendMessage(WM_COMMAND, IDC_COMMIT_LOCK_UPDATE);
+          });
+        if (ending != Ending::engineEnded)
+          ExpectMessageBox(ending == Ending::cancelled ? IDCANCEL : IDOK, "將更新資料庫中的 1 列");
+        if (ending == Ending::refused && writer == Writer::updateAll)
+          ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
+        int position[2];
+        BOOL bCancelled = FALSE;
+        m_source->ApplyAllChanges(position, bCancelled);
+        break;
+      }
+      case Writer::deleteRows: {
+        // Deleted, the row leaves the grid only once the deletes are kept
+        // and committed.
+        CUIntArray rows;
+        rows.Add(0);
+        ExpectMessageBox(ending == Ending::cancelled ? IDCANCEL : IDOK, "刪除");
+        if (ending == Ending::refused) ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
+        m_source->DeleteRows(rows);
+        break;
+      }
+      case Writer::listRow:
+        if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
+        ListRowChange("X");
+        table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"); };
+        // The list holds no pending row: it shows what it read last.
+        shown = [&] {
+          auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(Ob(*m_pView, "EmpList")));
+          return pList ? std::string(pList->GetItemText(1, 1).Trim().GetString()) : std::string("(no list)");
+        };
+        pending = [] { return false; };
+        break;
+    }
+    pLimit.reset();
+    KoltGetWindowHooks() = savedHooks;
+    if (m_source) ExpectConsistent(*m_source, "the change");
+    if (writer == Writer::deleteRows) {
+      // "X" stands for the row gone.
+      table = [&] { return Value("SELECT COUNT(*) FROM " + T("EMP") + " WHERE ID = 1") == "0" ? "X" : "Smith"; };
+      shown = [&] { return RowTexts(*m_source, 0)[0] == "1" ? std::string("Smith") : std::string("X"); };
+      pending = [] { return false; };
+    } else if (bGrid) {
+      table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 1"); };
+      shown = [&] { return RowTexts(*m_source, 0)[1]; };
+      pending = [&] { return m_source->GetRowState(0) != CGridRow::kUnchanged; };
+    }
+    if (ending == Ending::waitCancelled) IAError(Other().Rollback());
+
+    // The unit's end.
+    const bool bCommitsItself = writer == Writer::updateAll || writer == Writer::deleteRows;
+    if (ending == Ending::refused) {
+      if (!bCommitsItself) ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
+      if (!bCommitsItself) m_pView->Commit();
+    } else if (ending == Ending::commitWait) {
+      // Another user reads the table: the commit waits, and is cancelled.
+      IAStatements statements(Other().Statements(KoltMissingArg()));
+      IAStatement reader(statements.Add());
+      reader.SetSqlText(("SELECT PAD FROM " + T("DEPT")).c_str());
+      IAError(reader.Open());
+      IASqlStatus(reader.Fetch(COleVariant(LONG(-1))));
+      KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
+      ExpectMessageBox(IDOK, "");
+      m_pView->Commit();
+      KoltGetWindowHooks() = savedHooks;
+      // The engine kept the unit: nothing of it was undone, and it commits
+      // once the reader has gone.
+      EXPECT_FALSE(pending()) << "the value shows as written, waiting for its commit";
+      IASqlStatus(reader.Close());
+      IAError(Other().Commit());
+    }
+    if (ending != Ending::refused) m_pView->Commit();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    if (m_source) ExpectConsistent(*m_source, "the unit's end");
+
+    // The invariant, read on the second connection.
+    const bool bStored = ending == Ending::committed || ending == Ending::commitWait;
+    EXPECT_EQ(table() == "X", bStored) << "the table holds " << table();
+    if (writer == Writer::listRow || writer == Writer::deleteRows) {
+      // A list and a row deleted hold nothing pending: they show what the
+      // table holds.
+      EXPECT_EQ(shown(), table()) << "shown as the table holds it";
+      EXPECT_EQ(table() == "X", bStored);
+    } else if (nGridWrite != 0) {
+      // Never written: the grid window keeps the row typed (the data source
+      // is told so), and the data source's row is the table's.
+      EXPECT_EQ(shown(), table());
+      EXPECT_FALSE(pending());
+      EXPECT_FALSE(bStored);
+    } else {
+      EXPECT_EQ(shown(), "X") << "the value typed stays";
+      EXPECT_EQ(pending(), !bStored) << "shown as " << (pending() ? "pending" : "written");
+    }
+    // The earlier change: kept by what takes back one change alone, lost
+    // with the unit otherwise.
+    const bool bEarlierKept = bEarlier && (bStored || ending == Ending::cancelled || ending == Ending::waitCancelled);
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM " + T("LOG")), bEarlierKept ? "1" : "0");
+    EXPECT_EQ(m_pView->GetPendingChangeCount(), 0);
+    // A row written by a grid or a list leaves the form's own scope as the
+    // form was designed.
+    EXPECT_EQ(m_pView->GetPanelAttributes()->GetCommitScope(), 100);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, UnitOfWorkMatrix, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace unit_of_work_matrix_test
+}  // namespace enginetest

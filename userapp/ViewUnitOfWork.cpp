@@ -1,0 +1,179 @@
+// The form view and its unit of work: the owner made for the view's
+// connection, the ends of the unit the form's actions ask for (a commit
+// when the commit scope is reached or on the Commit action, a rollback
+// after errors), and the form's own part in the unit: the changes its
+// Update, Insert, Delete, SQL action and list views keep there, recorded
+// with what the fields showed before, so that a unit that ends without
+// them shows them as not written again.
+#include <map>
+
+#include "afx/MsgBox.h"
+#include "engine/ViewEngineSupport.h"
+#include "formmodel/CtrlAttributes.h"
+#include "formmodel/FormCtrl.h"
+#include "formmodel/PanelAttributes.h"
+#include "foundations/VyrColumn.h"
+#include "ui/Wnd.h"
+#include "userapp/OrlundView.h"
+
+namespace {
+enum : UINT { kUnitActNextRow = 32835, kUnitActPrevRow = 33076 };
+}  // namespace
+
+CUnitOfWork& COrlundView::UnitOfWork() {
+  if (!m_pUnit) {
+    m_pUnit = std::make_unique<CUnitOfWork>(static_cast<IGridSourceView&>(*this));
+    m_pUnit->Join(this);
+  }
+  return *m_pUnit;
+}
+
+BOOL COrlundView::UnitEnded(const CString& strReason) { return UnitOfWork().CheckEnded(strReason); }
+
+BOOL COrlundView::ReportFailure(CKoltResult& result) {
+  if (UnitEnded(result.GetDescription())) return TRUE;
+  result.Show();
+  return FALSE;
+}
+
+BOOL COrlundView::EndTransactionIfDue(BOOL bRollback, BOOL bNoPrompt) {
+  if (bRollback) return EndTransaction(TRUE, bNoPrompt);
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  const LONG nScope = pPanel ? pPanel->GetCommitScope() : 0;
+  const int nPending = GetPendingChangeCount();
+  if (nPending <= 0 || nScope == 0 || nPending < nScope) return TRUE;
+  return EndTransaction(FALSE, bNoPrompt);
+}
+
+BOOL COrlundView::EndTransaction(BOOL bRollback, BOOL bNoPrompt) {
+  if (!m_pConnection) return TRUE;
+  if (!bRollback) return UnitOfWork().Commit();
+  UnitOfWork().Rollback(!bNoPrompt);
+  return TRUE;
+}
+
+// The rollback after errors: the unit usually ended with the error (a lost
+// connection, a deadlock); either way it ends now, and its owner tells
+// what went with it.
+void COrlundView::Rollback() { UnitOfWork().EndAfterError(CString()); }
+
+void COrlundView::Commit() {
+  // What the form's grids hold belongs to the unit of work being committed;
+  // a row they refuse keeps the unit open.
+  if (!WriteFormGridChanges(*this)) return;
+  SetActionButtonsBusy(TRUE, FALSE);
+  EndTransaction(FALSE, FALSE);
+  SetActionButtonsBusy(FALSE, FALSE);
+}
+
+COrlundView::CFormUnitChange COrlundView::SnapshotFields(FormChange kind) {
+  CFormUnitChange change;
+  change.kind = kind;
+  change.nShownRow = m_nShownRow;
+  change.bRowUpdated = m_bRowUpdated;
+  change.bRowInserted = m_bRowInserted;
+  if (kind == FormChange::update || kind == FormChange::insert) {
+    for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+      auto pCopy = std::make_shared<CVyrColumn>(GetColumnHost());
+      pCopy->CopyValueFrom(*static_cast<CVyrColumn*>(m_boundColumns[i]));
+      change.before.push_back(std::move(pCopy));
+    }
+  }
+  return change;
+}
+
+void COrlundView::RecordFormChange(CFormUnitChange change) {
+  // Nothing stays to undo where every statement commits by itself.
+  if (m_pServer && m_pServer->GetAutoCommit()) return;
+  m_formChanges.push_back(std::move(change));
+}
+
+void COrlundView::UnitCommitted() {
+  m_formChanges.clear();
+  // A later search may not reopen a statement across a unit's end; on a
+  // server of type 15 the cursor no longer stands FOR UPDATE.
+  m_bKeepSearchStatement = FALSE;
+  if (m_pServer && m_pServer->GetServerType() == 15) m_bCursorForUpdate = FALSE;
+}
+
+void COrlundView::UnitLost(CStringArray& undone) {
+  // Every cursor went with the unit: only a new search opens one again.
+  m_bCursorForUpdate = FALSE;
+  m_bCursorOpen = FALSE;
+  m_bSearchRun = FALSE;
+  m_bKeepSearchStatement = FALSE;
+  m_nReopenRow = -1;
+  m_bUpdateKept = FALSE;
+  EnableActionButton(FALSE, kUnitActNextRow);
+  EnableActionButton(FALSE, kUnitActPrevRow);
+
+  int nUpdated = 0, nInserted = 0, nDeleted = 0, nStatements = 0;
+  std::map<CCorvelOb*, int> lists;
+  std::vector<CCorvelOb*> listOrder;
+  const CString& strDisplayNull = GetDisplayNullText();
+  // The latest change first: the row shown goes back to what it was before
+  // the first of its changes that the unit held.
+  for (auto it = m_formChanges.rbegin(); it != m_formChanges.rend(); ++it) {
+    CFormUnitChange& change = *it;
+    switch (change.kind) {
+      case FormChange::update:
+      case FormChange::insert: {
+        (change.kind == FormChange::update ? nUpdated : nInserted) += change.nCount;
+        if (change.nShownRow != m_nShownRow || change.before.size() != size_t(m_boundColumns.GetSize())) break;
+        // The fields keep what the user typed; the row's values are those
+        // the table holds again, so that the fields count as changed.
+        for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+          auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+          pColumn->CopyValueFrom(*change.before[size_t(i)]);
+          if (!pColumn->IsBound() || !IsPrimaryTableColumn(pColumn)) continue;
+          CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+          CWnd* pWnd = ControlWindowOf(pOb);
+          if (!pWnd) continue;
+          CString strShown;
+          GetControlValue(strShown, pOb, nullptr);
+          const CString strRow = pColumn->HasValue() ? pColumn->GetDisplayText(GetColumnHost()) : CString();
+          if (strShown != strRow && !(strShown.IsEmpty() && strRow == strDisplayNull)) pWnd->SendMessage(EM_SETMODIFY, TRUE);
+        }
+        m_bRowUpdated = change.bRowUpdated;
+        m_bRowInserted = change.bRowInserted;
+        if (change.kind == FormChange::insert) m_bPendingInsert = TRUE;
+        break;
+      }
+      case FormChange::remove:
+        nDeleted += change.nCount;
+        break;
+      case FormChange::sql:
+        nStatements += change.nCount;
+        break;
+      case FormChange::list:
+        if (!lists.count(change.pList)) listOrder.push_back(change.pList);
+        lists[change.pList] += change.nCount;
+        break;
+    }
+  }
+  m_formChanges.clear();
+
+  CString strCount;
+  auto line = [&](UINT nId, int nCount) {
+    if (nCount <= 0) return;
+    CString strText = EngineString(nId);
+    strText.Replace("%1", FormatRowCount(strCount, nCount));
+    undone.Add(strText);
+  };
+  line(IDS_ENG_UNIT_LOST_FORM_UPDATE, nUpdated);
+  line(IDS_ENG_UNIT_LOST_FORM_INSERT, nInserted);
+  line(IDS_ENG_UNIT_LOST_FORM_DELETE, nDeleted);
+  line(IDS_ENG_UNIT_LOST_SQL, nStatements);
+  // A list view keeps no row the table does not hold: it is read again.
+  for (CCorvelOb* pOb : listOrder) {
+    CString strText = EngineString(IDS_ENG_UNIT_LOST_LIST);
+    strText.Replace("%1", pOb ? pOb->GetCode() : CString());
+    strText.Replace("%2", FormatRowCount(strCount, lists[pOb]));
+    undone.Add(strText);
+    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+    if (CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr) {
+      LoadControlList(pCtrl, pColumn, -1, -1);
+      ResetRefreshedControls();
+    }
+  }
+}
