@@ -17,47 +17,60 @@ BOOL SameBytes(const CByteArray& a, const CByteArray& b) {
   return a.GetSize() == b.GetSize() && std::equal(a.GetData(), a.GetData() + a.GetSize(), b.GetData());
 }
 
+// One part's bytes, as the form file holds it.
+template <class Store>
+void StorePart(CVyrDoc& doc, CByteArray& out, Store&& store) {
+  CMemFile file(1024);
+  {
+    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
+    ar.m_pDocument = &doc;
+    CFormStoreScope scope(ar, &doc);
+    store(ar);
+    ar.Close();
+  }
+  out.SetSize(INT_PTR(file.GetLength()));
+  file.SeekToBegin();
+  if (out.GetSize() > 0) file.Read(out.GetData(), UINT(out.GetSize()));
+}
+
 }  // namespace
 
 CVyrFormUndo::CVyrFormUndo(CCorvelView* pView, int nKind, UINT nParts) : CCorvelUndo(pView, nKind), m_nParts(nParts) {
-  Take(m_before);
+  Take(m_before, m_nParts);
 }
 
 CVyrFormUndo::~CVyrFormUndo() = default;
+
+void CVyrFormUndo::KeepAlso(UINT nParts) {
+  const UINT nNew = nParts & ~m_nParts;
+  if (!nNew || !IsOpen()) return;
+  Take(m_before, nNew);
+  m_nParts |= nNew;
+}
 
 CVyrDoc* CVyrFormUndo::Document() const {
   CCorvelView* pView = GetView();
   return pView ? dynamic_cast<CVyrDoc*>(pView->GetDocument()) : nullptr;
 }
 
-void CVyrFormUndo::Take(State& state) {
+void CVyrFormUndo::Take(State& state, UINT nParts) {
   CVyrDoc* pDoc = Document();
   if (!pDoc) return;
-  CMemFile file(1024);
-  {
-    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
-    ar.m_pDocument = pDoc;
-    CFormStoreScope scope(ar, pDoc);
-    if (m_nParts & kPanel) {
-      pDoc->GetPanelRecord().Serialize(ar);
-      state.pPanel = std::make_unique<CPanelAttributes>();
-      state.pPanel->CopyAll(pDoc->GetPanelRecord());
-    }
-    if (m_nParts & kRules) {
-      pDoc->GetRuleGroup().Serialize(ar);
-      state.pRules = std::make_unique<CRuleGroup>();
-      *state.pRules = pDoc->GetRuleGroup();
-    }
-    ar.Close();
+  if (nParts & kPanel) {
+    StorePart(*pDoc, state.panelBytes, [pDoc](CArchive& ar) { pDoc->GetPanelRecord().Serialize(ar); });
+    state.pPanel = std::make_unique<CPanelAttributes>();
+    state.pPanel->CopyAll(pDoc->GetPanelRecord());
   }
-  state.bytes.SetSize(INT_PTR(file.GetLength()));
-  file.SeekToBegin();
-  if (state.bytes.GetSize() > 0) file.Read(state.bytes.GetData(), UINT(state.bytes.GetSize()));
+  if (nParts & kRules) {
+    StorePart(*pDoc, state.rulesBytes, [pDoc](CArchive& ar) { pDoc->GetRuleGroup().Serialize(ar); });
+    state.pRules = std::make_unique<CRuleGroup>();
+    *state.pRules = pDoc->GetRuleGroup();
+  }
 }
 
 void CVyrFormUndo::CloseOwn() {
-  Take(m_after);
-  m_bChanged = !SameBytes(m_before.bytes, m_after.bytes);
+  Take(m_after, m_nParts);
+  m_bChanged = !SameBytes(m_before.panelBytes, m_after.panelBytes) || !SameBytes(m_before.rulesBytes, m_after.rulesBytes);
   if (m_bChanged) return;
   m_before = State();
   m_after = State();
@@ -65,13 +78,27 @@ void CVyrFormUndo::CloseOwn() {
 
 size_t CVyrFormUndo::GetOwnByteSize() const {
   // The copies take about what their bytes take.
-  return size_t(m_before.bytes.GetSize() + m_after.bytes.GetSize()) * 2;
+  return size_t(m_before.panelBytes.GetSize() + m_before.rulesBytes.GetSize() + m_after.panelBytes.GetSize() +
+                m_after.rulesBytes.GetSize()) *
+         2;
 }
 
 void CVyrFormUndo::Give(const State& state) {
   CVyrDoc* pDoc = Document();
   if (!pDoc || !m_bChanged) return;
-  if (state.pPanel) pDoc->GetPanelRecord().CopyAll(*state.pPanel);
+  if (state.pPanel) {
+    // The name the form is stored under in a catalog says where it lives,
+    // as a file's path does; Save on server sets it and no step takes it
+    // back, lest the next save offer (and replace) another stored form.
+    CPanelAttributes& panel = pDoc->GetPanelRecord();
+    const CString strOwner = panel.GetOwner(), strName = panel.GetName(), strRemarks = panel.GetRemarks();
+    const BOOL bShared = panel.IsShared();
+    panel.CopyAll(*state.pPanel);
+    panel.SetOwner(strOwner);
+    panel.SetName(strName);
+    panel.SetRemarks(strRemarks);
+    panel.SetShared(bShared);
+  }
   if (state.pRules) {
     pDoc->GetRuleGroup() = *state.pRules;
     pDoc->GetRuleGroup().SetOwner(pDoc);

@@ -1,9 +1,11 @@
 // CVyrFormUndo: an undo step of the designer's edits that reach beyond the
 // form's objects. Besides the objects it touches (and the form's own
-// objects, TouchForm) it keeps the parts of the form named at its opening,
-// the panel and the rule tree, as they were before and after, and gives
-// them back as copies. The view's commands and the wizards that change a
-// whole form (migration) record their edits with it.
+// objects, TouchForm) it keeps the parts of the form named at its opening
+// or added while it is open (KeepAlso), the panel and the rule tree, as
+// they were before and after, and gives them back as copies; the panel's
+// catalog name (owner, name, remarks, sharing) stays as it is. The view's
+// commands and the wizards that change a whole form (migration) record
+// their edits with it.
 #pragma once
 
 #include <memory>
@@ -25,6 +27,9 @@ public:
 
   // TRUE when the step keeps every part of nParts.
   BOOL Keeps(UINT nParts) const { return (m_nParts & nParts) == nParts; }
+  // While the step is open: it keeps the parts of nParts too, as they are
+  // now (an edit inside this one is about to change them).
+  void KeepAlso(UINT nParts);
 
 protected:
   BOOL HasOwnChange() const override { return m_bChanged; }
@@ -37,9 +42,11 @@ private:
   struct State {
     std::unique_ptr<CPanelAttributes> pPanel;
     std::unique_ptr<CRuleGroup> pRules;
-    CByteArray bytes;  // the parts as the form file holds them
+    // The parts as the form file holds them.
+    CByteArray panelBytes;
+    CByteArray rulesBytes;
   };
-  void Take(State& state);
+  void Take(State& state, UINT nParts);
   void Give(const State& state);
   CVyrDoc* Document() const;
 

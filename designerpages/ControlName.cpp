@@ -6,7 +6,7 @@
 
 namespace vyr {
 
-BOOL CControlNameCheck::Check(CWnd& page, UINT nEditID, const CString& strName) const {
+BOOL CControlNameCheck::Accepts(const CString& strName) const {
   if (!bRequired) return TRUE;
   BOOL bTaken = FALSE;
   for (INT_PTR i = 0; i < otherNames.GetSize() && !bTaken; ++i) bTaken = otherNames[i] == strName;
@@ -18,6 +18,11 @@ BOOL CControlNameCheck::Check(CWnd& page, UINT nEditID, const CString& strName) 
     AfxFormatString1(text, IDS_ATTRIB_NAME_TAKEN, strName);
     AfxMessageBox(text, MB_OK | MB_ICONSTOP);
   }
+  return FALSE;
+}
+
+BOOL CControlNameCheck::Check(CWnd& page, UINT nEditID, const CString& strName) const {
+  if (Accepts(strName)) return TRUE;
   if (CWnd* pEdit = page.GetDlgItem(nEditID)) pEdit->SetFocus();
   return FALSE;
 }

@@ -11,6 +11,17 @@
 
 class CFormArchive {
 public:
+  // The form format version a form is written in. Version 1 (the oldest
+  // form files and the old compound-file forms) lacks later fields of the
+  // attribute records.
+  static constexpr int kFormatVersion = 4;
+  // The format version the records on the archive follow: the one its
+  // reader or writer set on it, kFormatVersion when none was set (undo
+  // steps, clipboard blocks and copies are written and read in the
+  // current layout).
+  static int FormatVersion(const CArchive& ar) {
+    return ar.GetFormatVersion() ? ar.GetFormatVersion() : kFormatVersion;
+  }
   // Bytes between the archive's position and the end of its file
   // (ULLONG_MAX when the file cannot say).
   static ULONGLONG BytesLeft(CArchive& ar);

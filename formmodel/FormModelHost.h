@@ -17,11 +17,6 @@ class IFormModelHost {
 public:
   virtual ~IFormModelHost() = default;
 
-  // The form format version: 4 while a form is written; while an archive is
-  // read, the version read from it (1 without the mark).
-  virtual int GetFormatVersion() const = 0;
-  virtual void SetFormatVersion(int nVersion) = 0;
-
   // Keyword maps: TRUE and the translation when the text is a keyword.
   virtual BOOL LookupLocal(const CString& strEnglish, CString& strLocal) const = 0;
   virtual BOOL LookupEnglish(const CString& strLocal, CString& strEnglish) const = 0;

@@ -1,8 +1,7 @@
 // CFormModelServices: a complete IFormModelHost with the product's keyword
-// vocabulary built in (English keyword, string id, caption), a format
-// version field and no server access. Programs derive from it and replace
-// what they keep themselves; tests use it as it is or derive for their
-// maps.
+// vocabulary built in (English keyword, string id, caption) and no server
+// access. Programs derive from it and replace what they keep themselves;
+// tests use it as it is or derive for their maps.
 #pragma once
 
 #include <string>
@@ -16,8 +15,6 @@ class CFormModelServices : public IFormModelHost {
 public:
   CFormModelServices();
 
-  int GetFormatVersion() const override { return m_nFormatVersion; }
-  void SetFormatVersion(int nVersion) override { m_nFormatVersion = nVersion; }
   BOOL LookupLocal(const CString& strEnglish, CString& strLocal) const override;
   BOOL LookupEnglish(const CString& strLocal, CString& strEnglish) const override;
   // The program's string table first, then the built-in captions.
@@ -62,7 +59,6 @@ public:
   CString m_strDefaultOwner;
 
 protected:
-  int m_nFormatVersion = 4;
   // Hashed: every value source a form file holds is looked up when read.
   std::unordered_map<std::string, CString> m_toLocal;
   std::unordered_map<std::string, CString> m_toEnglish;

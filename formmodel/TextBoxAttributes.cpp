@@ -139,7 +139,7 @@ void CTextBoxAttributes::Serialize(CArchive& ar) {
     ar << m_nDecimals << LONG(m_bThousandsSeparator) << LONG(m_bScientific) << LONG(m_bPercentage)
        << LONG(m_bCurrency);
     ar << m_strCurrencySymbol;
-    if (host.GetFormatVersion() > 1) {
+    if (CFormArchive::FormatVersion(ar) > 1) {
       LONG nHexOptions = (m_bLowerCaseHex & 0xFF) + 2 * m_bRestrictLength;
       ar << LONG(m_bHexFormat) << nHexOptions;
     }
@@ -182,7 +182,7 @@ void CTextBoxAttributes::Serialize(CArchive& ar) {
   m_bPercentage = nPercentage;
   m_bCurrency = nCurrency;
   ar >> m_strCurrencySymbol;
-  if (host.GetFormatVersion() > 1) {
+  if (CFormArchive::FormatVersion(ar) > 1) {
     LONG nHex = 0, nHexOptions = 0;
     ar >> nHex >> nHexOptions;
     m_bHexFormat = nHex;

@@ -127,9 +127,10 @@ void CVyrDoc::DeleteContents() {
 }
 
 void CVyrDoc::Serialize(CArchive& ar) {
-  IFormModelHost& host = FormModelHost();
+  // The version read or written is the archive's own: the records of this
+  // form follow it, and no other archive does.
   if (ar.IsStoring()) {
-    host.SetFormatVersion(kFormatVersion);
+    ar.SetFormatVersion(kFormatVersion);
     CFormStoreScope scope(ar, this);
     m_pPanel->Serialize(ar);
     m_pRules->Serialize(ar);
@@ -147,9 +148,10 @@ void CVyrDoc::Serialize(CArchive& ar) {
   if (nMark == kFormMark) {
     LONG nVersion = 0;
     ar >> nNextId >> nVersion;
-    host.SetFormatVersion(nVersion);
+    // Anything below 1 is no later layout than the oldest.
+    ar.SetFormatVersion(nVersion > 1 ? int(nVersion) : 1);
   } else {
-    host.SetFormatVersion(1);
+    ar.SetFormatVersion(1);
     nNextId = LONG(nMark);
   }
   // The library part replaces the objects only when it was read whole.

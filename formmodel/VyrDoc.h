@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "afx/Map.h"
+#include "formmodel/FormArchive.h"
 #include "formmodel/FormObjects.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/RuleGroup.h"
@@ -75,7 +76,7 @@ class CVyrDoc : public CCorvelDoc, public IRuleOwner, public IFormObjects {
   DECLARE_DYNCREATE(CVyrDoc)
 public:
   static constexpr DWORD kFormMark = 0xFFF0BDC0;
-  static constexpr LONG kFormatVersion = 4;
+  static constexpr LONG kFormatVersion = CFormArchive::kFormatVersion;
   // Commands of the document besides the framework's Save and Save As.
   static constexpr UINT kIdFileSaveOnServer = 5003;
   static constexpr UINT kIdFormGenerateHtml = 5017;

@@ -12,7 +12,6 @@
 #include "com/OleException.h"
 #include "com/OleStreamFile.h"
 #include "formmodel/FormCtrl.h"
-#include "formmodel/FormModelHost.h"
 #include "formmodel/UserForm.h"
 #include "formmodel/VyrDoc.h"
 #include "ui/FrameWnd.h"
@@ -53,6 +52,8 @@ HRESULT ReadStreamArchive(IStream* pStream, CDocument* pDoc, const std::function
   try {
     CArchive ar(&file, CArchive::load | CArchive::bNoFlushOnDelete, 4096);
     ar.m_pDocument = pDoc;
+    // The earlier product wrote its streams in the oldest layout.
+    ar.SetFormatVersion(1);
     read(ar);
     ar.Close();
   } catch (CException* e) {
@@ -76,7 +77,6 @@ BOOL CVyrDoc::IsOldFormatFile(LPCTSTR lpszPathName) {
   IStorage* pStorage = nullptr;
   if (FAILED(StgOpenStorage(lpszPathName, nullptr, kOldFormMode, nullptr, 0, &pStorage))) return FALSE;
   pStorage->Release();
-  FormModelHost().SetFormatVersion(1);
   return TRUE;
 }
 
@@ -102,7 +102,6 @@ BOOL CVyrDoc::IsOldFormatData(const BYTE* pData, size_t nSize) {
   IStorage* pStorage = nullptr;
   if (FAILED(OpenOldFormBytes(pData, nSize, &pStorage))) return FALSE;
   pStorage->Release();
-  FormModelHost().SetFormatVersion(1);
   return TRUE;
 }
 
@@ -165,7 +164,6 @@ HRESULT CVyrDoc::ReadPanelStream(IStream* pStream) {
 
 HRESULT CVyrDoc::ReadOldFormStreams(IStorage* pStorage, BOOL bControlsOnly) {
   if (!pStorage) return E_POINTER;
-  FormModelHost().SetFormatVersion(1);
   const struct {
     const char* pszName;
     HRESULT (CVyrDoc::*pfnRead)(IStream*);

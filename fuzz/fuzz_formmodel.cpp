@@ -26,12 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }();
   (void)bInit;
   if (size == 0) return 0;
-  host.SetFormatVersion(data[0] & 1 ? 1 : 4);
+  const int nFormatVersion = data[0] & 1 ? 1 : 4;
   std::vector<BYTE> bytes(data + 1, data + size);
   CMemFile file(bytes.data(), UINT(bytes.size()));
   std::vector<std::unique_ptr<CObject>> objects;
   try {
     CArchive ar(&file, CArchive::load);
+    ar.SetFormatVersion(nFormatVersion);
     CPanelAttributes panel;
     panel.Serialize(ar);
     while (ar.GetPosition() < bytes.size()) {

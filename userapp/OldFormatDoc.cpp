@@ -8,7 +8,6 @@
 #include "afx/MemFile.h"
 #include "afx/MsgBox.h"
 #include "com/Storage.h"
-#include "formmodel/FormModelHost.h"
 #include "formmodel/UserForm.h"
 #include "runtime/VyrFrame.h"
 #include "ui/FrameIds.h"
@@ -48,7 +47,6 @@ BOOL COrlundDoc::IsOldFormatMemory(CMemFile* pFile) {
   if (FAILED(hr) && bLockBytesFailed) throw long(hr);
   if (FAILED(hr)) return FALSE;
   pStorage->Release();
-  FormModelHost().SetFormatVersion(1);
   return TRUE;
 }
 

@@ -181,8 +181,6 @@ private:
   COrlundApp& m_app;
 };
 
-int COrlundApp::GetFormatVersion() const { return m_pFormHost->GetFormatVersion(); }
-
 BEGIN_MESSAGE_MAP(COrlundApp, CWinApp)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
   ON_COMMAND(ID_ORLUND_OPEN_OBJECT_LIST, OnOpenObjectList)

@@ -93,9 +93,6 @@ public:
   // place for the connections still to come.
   void LearnLogOn(IAConnection& connection);
 
-  // The version of the form archive being read (4 while none is).
-  int GetFormatVersion() const;
-
   // A command text naming a form, as handed over by another program.
   void OpenFromCommandText(const CString& strText);
   // Opens what a command text's keys name on a server: a generated table

@@ -74,9 +74,6 @@ public:
   // control: the bound column, or the kind's caption.
   BOOL GetValueSourceCaption(CFormCtrl* pControl, CString& strCaption);
 
-  // The form archive's format version: set while a form is read, 4 while
-  // one is written.
-  int m_nFormatVersion = 4;
   // File types and their programs, filled once by the LOB association page.
   CStringArray m_arrLobTypes1;
   CStringArray m_arrLobTypes2;

@@ -56,8 +56,6 @@ class CVyrApp::CFormHost : public CFormModelServices {
 public:
   explicit CFormHost(CVyrApp& app) : m_app(app) {}
 
-  int GetFormatVersion() const override { return m_app.m_nFormatVersion; }
-  void SetFormatVersion(int nVersion) override { m_app.m_nFormatVersion = nVersion; }
   BOOL LookupLocal(const CString& strEnglish, CString& strLocal) const override {
     if (m_app.m_mapKeywordToLocal.IsEmpty()) return CFormModelServices::LookupLocal(strEnglish, strLocal);
     return m_app.m_mapKeywordToLocal.Lookup(strEnglish, strLocal);

@@ -2,6 +2,7 @@
 #include "vyrapp/VyrPropertyDlg.h"
 
 #include "afx/MsgBox.h"
+#include "designerpages/ControlName.h"
 #include "res/vyr/resource.h"
 #include "velmora/VelmoraRes.h"
 #include "vyrapp/VyrView.h"
@@ -50,7 +51,27 @@ CVyrPropertyDlg::CVyrPropertyDlg(UINT nIDTemplate, CVyrView* pView)
 
 CVyrPropertyDlg::~CVyrPropertyDlg() = default;
 
+BOOL CVyrPropertyDlg::CheckName() {
+  const INT_PTR nRow = FindRow(IDP_CORVEL_NAME);
+  // The row shows for one object alone.
+  if (nRow < 0 || IsFormShown() || !m_pVyrView || GetItemObCount(nRow) != 1) return TRUE;
+  CPropOb* pItem = GetItem(nRow);
+  if (!pItem->IsChanged()) return TRUE;
+  const CCorvelBaseOb* pOwn = GetSubjects().empty() ? nullptr : GetSubjects().front();
+  vyr::CControlNameCheck check;
+  for (INT_PTR i = 0; i < m_pVyrView->GetObCount(); ++i) {
+    const CCorvelOb* pOb = m_pVyrView->GetOb(i);
+    if (pOb != pOwn && !pOb->GetCode().IsEmpty()) check.otherNames.Add(pOb->GetCode());
+  }
+  if (check.Accepts(pItem->GetValueText())) return TRUE;
+  SetCurRow(nRow);
+  return FALSE;
+}
+
 BOOL CVyrPropertyDlg::DoApply() {
+  // Refused text stops first, then a name taken: the rules below work on
+  // the values as typed.
+  if (!CheckValues() || !CheckName()) return FALSE;
   CCorvelViewOb* pViewOb = m_pVyrView ? m_pVyrView->GetViewOb() : nullptr;
   CCorvelFrameOb* pFrameOb = m_pVyrView ? m_pVyrView->GetFrameOb() : nullptr;
   CPropOb* pCur = GetCurItem();
@@ -59,9 +80,6 @@ BOOL CVyrPropertyDlg::DoApply() {
   const BOOL bScrollSize = pCur && pCur->GetKind() == CPropOb::kindNumber &&
                            (nCur == IDP_CORVEL_SCROLLWIDTH || nCur == IDP_CORVEL_SCROLLHEIGHT);
   if (!IsFormShown() || !pViewOb || !pFrameOb || (!bScrollBars && !bScrollSize)) return CCorvelVBPSDlg::DoApply();
-  // The rules work on the values as typed: refused text stops first.
-  if (!CheckValues()) return FALSE;
-
   BeginEdit();
   CChangeMarker marker(pViewOb);
   BOOL bEnlarge = FALSE, bFrameChanged = FALSE;

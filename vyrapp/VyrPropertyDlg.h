@@ -18,12 +18,18 @@ public:
   // the window; turning them on doubles the scroll size afterwards; a
   // scroll size is raised to hold every object (33036), shrinks the window
   // to it, and sets the scroll bars by whether it fits the window. The
-  // rules and the apply are one undo step.
+  // rules and the apply are one undo step. A name on the Name row that
+  // another object of the form has is refused first, as the control's
+  // attributes sheet refuses it.
   BOOL DoApply() override;
 
 protected:
   DECLARE_MESSAGE_MAP()
 
 private:
+  // FALSE, with the attributes sheet's message and the Name row current,
+  // when the row gives its object a name another object has.
+  BOOL CheckName();
+
   CVyrView* m_pVyrView;
 };

@@ -391,10 +391,11 @@ void CVyrView::FireObjectAdded(CCorvelOb* pOb, BOOL bCopy) {
     }
   }
   // Each data control owns its descriptor: a copy gets a new one with a
-  // copy of the record it came with, so no two objects ever share one.
+  // copy of the record it came with (a pasted one, the record its bytes
+  // carry), so no two objects ever share one.
   if (auto* pHolder = dynamic_cast<vyr::CVwCtrlHolder*>(pOb); pHolder && (bCopy || !pHolder->HasCtrl())) {
     auto* pNew = static_cast<CFormCtrl*>(pHolder->GetCtrlClass()->CreateObject());
-    if (pHolder->HasCtrl() && !m_bPasting) CopyRecord(pNew->GetAttributes(), pHolder->GetCtrl()->GetAttributes());
+    if (pHolder->HasCtrl()) CopyRecord(pNew->GetAttributes(), pHolder->GetCtrl()->GetAttributes());
     pNew->SetControlID(TakeNextCtrlId());
     pHolder->SetCtrl(pNew);
   }
@@ -458,12 +459,13 @@ BOOL CVyrView::DoEditPaste() {
   // One undo step holds the pasted objects with the records they receive.
   std::unique_ptr<CCorvelUndo> pStep;
   if (IsEditMode() && !GetOpenUndo()) pStep = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindPaste);
-  // Another designer's block carries its records in its objects' bytes.
+  // Every pasted control takes the record its bytes carry (another
+  // designer's block, and the grids this one does not keep); this
+  // designer's own copy then gives the kinds it keeps their records as
+  // they were copied.
   CVyrApp* pApp = TheVyrApp();
   const BOOL bOwnCopy = pApp && HoldsOwnCopy(*pApp, m_hWnd);
-  m_bPasting = bOwnCopy;
   const BOOL bPasted = CCorvelFmtView::DoEditPaste();
-  m_bPasting = FALSE;
   if (bPasted && bOwnCopy) {
     CPtrArray pasted;
     GetSelectedObjects(pasted);

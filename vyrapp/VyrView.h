@@ -328,9 +328,6 @@ private:
   const CCorvelViewOb* m_pExtentOb = nullptr;  // the view object the extent came from
   std::map<const CCorvelOb*, CRect> m_designRects;
   std::unique_ptr<CVyrMoveUndo> m_pMoveUndo;
-  // Set while the library pastes this process's own copy: the records
-  // come from the private clipboard, not from the clipboard's bytes.
-  BOOL m_bPasting = FALSE;
   // Set while the control windows are made again for a mode: the focus
   // moves on as old windows go, which is no reason to scroll.
   BOOL m_bMakingWindows = FALSE;

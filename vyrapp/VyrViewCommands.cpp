@@ -147,7 +147,8 @@ void CVyrView::RevertToDynamic() {
   std::unique_ptr<CVyrFormUndo> pStep;
   CCorvelUndo* pOpen = GetOpenUndo();
   auto* pOpenForm = dynamic_cast<CVyrFormUndo*>(pOpen);
-  const BOOL bCovered = pOpenForm && pOpenForm->Keeps(kParts);
+  if (pOpenForm) pOpenForm->KeepAlso(kParts);
+  const BOOL bCovered = pOpenForm != nullptr;
   if (!pOpen) pStep = std::make_unique<CVyrFormUndo>(this, CCorvelUndo::kindEdit, kParts);
   if (pStep) pStep->TouchAll();
   else if (bCovered) pOpenForm->TouchAll();
@@ -197,17 +198,8 @@ void CVyrView::OnFormRestored() {
 }
 
 void CVyrView::EditFormProperties() {
-  CVyrDoc* pDoc = GetDocument();
-  if (!pDoc) return;
-  // What OK and Apply gave the form is one undo step: the panel, the rules
-  // a refreshed table renumbered and the controls whose bindings followed
-  // their tables (older steps hold bindings by the panel's table indexes,
-  // so the panel must come back with them).
-  auto pStep = std::make_unique<CVyrFormUndo>(this, CCorvelUndo::kindEdit, CVyrFormUndo::kPanel | CVyrFormUndo::kRules);
-  pStep->TouchAll();
-  pStep->TouchForm();
-  if (!vyr::EditFormProperties(*pDoc, this)) return;
-  UndoStack().Push(pStep.release());
+  // What OK and Apply give the form is one undo step, the sheet's own.
+  if (CVyrDoc* pDoc = GetDocument()) vyr::EditFormProperties(*pDoc, this);
 }
 
 namespace {
@@ -253,17 +245,23 @@ void CVyrView::EditSelectionProperties() {
   }
   if (!ConfirmStaticRevert()) return;
   CFormCtrl* pCtrl = GetObjectCtrl(pOb);
-  // The sheet is one undo step, kept only when it is confirmed; its bytes
-  // are taken before the setting goes into the descriptor.
-  auto pStep = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindProperty);
+  // The sheet is one undo step; its bytes are taken before the setting
+  // goes into the descriptor. The form properties its column page opens
+  // run inside it and make it keep the panel and the rules too.
+  auto pStep = std::make_unique<CVyrFormUndo>(this, CCorvelUndo::kindProperty, 0);
   CopySettingToCtrl(pOb, pCtrl);
-  if (!pCtrl->EditAttributes(*pDoc)) return;
-  CopySettingToObject(pOb, pCtrl);
-  // The object shows the record (a list makes its window again).
-  pOb->OnUpdate(0, 0);
-  pOb->Invalidate();
-  // A sheet confirmed without a change (a label's keeps nothing) leaves an
-  // empty step, which the stack drops: the form is then not modified.
+  if (pCtrl->EditAttributes(*pDoc)) {
+    CopySettingToObject(pOb, pCtrl);
+    // The object shows the record (a list makes its window again).
+    pOb->OnUpdate(0, 0);
+    pOb->Invalidate();
+  } else if (!pStep->Keeps(CVyrFormUndo::kPanel)) {
+    return;
+  }
+  // Cancelled, the sheet still leaves what the form properties it opened
+  // changed (the tables they added): that is the step then. A sheet that
+  // changed nothing (a label's keeps nothing) leaves an empty step, which
+  // the stack drops: the form is then not modified.
   if (UndoStack().Push(pStep.release())) pDoc->SetModifiedFlag();
 }
 

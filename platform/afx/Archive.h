@@ -188,6 +188,15 @@ public:
     return ReadStringViewSlow(scratch);
   }
 
+  // The version of the stored layout that the records on this archive
+  // follow, for records whose fields grew from one version to the next:
+  // set by whoever reads or writes such a layout (an old form is read in
+  // its own); 0 when no one did, which the records take for their current
+  // layout. It belongs to this stream alone, so reading an old form
+  // changes nothing for any other archive (an undo step, a clipboard block).
+  int GetFormatVersion() const { return m_nFormatVersion; }
+  void SetFormatVersion(int nVersion) { m_nFormatVersion = nVersion; }
+
   CDocument* m_pDocument = nullptr;  // set by the document that serializes
   UINT m_nObjectSchema = UINT(-1);
   CString m_strFileName;  // named in the exceptions thrown
@@ -297,6 +306,7 @@ protected:
   std::vector<LoadEntry> m_loadArray;
   DWORD m_nMapCount = 1;
   int m_nDepth = 0;
+  int m_nFormatVersion = 0;
 };
 
 CArchive& operator<<(CArchive& ar, const CString& str);

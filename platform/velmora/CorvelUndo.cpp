@@ -68,6 +68,19 @@ void LoadForm(CCorvelView* pView, const CCorvelBytes& bytes) {
   if (CCorvelFrameOb* p = pView->GetFrameOb()) p->Serialize(ar);
 }
 
+// The same, the form objects given back as they were when the bytes fail
+// (they are read in place).
+void LoadFormWhole(CCorvelView* pView, const CCorvelBytes& bytes) {
+  CCorvelBytes was;
+  StoreForm(pView, was);
+  try {
+    LoadForm(pView, bytes);
+  } catch (CException*) {
+    LoadForm(pView, was);
+    throw;
+  }
+}
+
 // Objects made from bytes before any is placed, so a failure changes nothing.
 template <class It, class Get>
 std::vector<std::unique_ptr<CCorvelOb>> LoadAll(const CCorvelBytes& bytes, It first, It last, Get&& get) {
@@ -404,29 +417,27 @@ BOOL CCorvelUndo::IndicesWithin(INT_PTR nCount, BOOL bAfter) const {
   return TRUE;
 }
 
+// Everything that can fail to read comes first: the objects are made from
+// their bytes and the form's objects read before anything is placed.
 void CCorvelUndo::Undo() {
   auto changed = LoadAll(m_bytes, m_changed.begin(), m_changed.end(), [](const Change& c) { return c.before; });
   auto removed = LoadAll(m_bytes, m_removed.begin(), m_removed.end(), [](const Entry& e) { return e.bytes; });
+  if (!m_formBefore.empty()) LoadFormWhole(m_pView, m_formBefore);
   for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
   for (auto it = m_added.rbegin(); it != m_added.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
   for (size_t k = 0; k < m_removed.size(); ++k) m_pView->InsertObAt(m_removed[k].nIdx, removed[k].release());
-  if (!m_formBefore.empty()) {
-    LoadForm(m_pView, m_formBefore);
-    m_pView->OnFormRestored();
-  }
+  if (!m_formBefore.empty()) m_pView->OnFormRestored();
   UndoOwn();
 }
 
 void CCorvelUndo::Redo() {
   auto added = LoadAll(m_bytes, m_added.begin(), m_added.end(), [](const Entry& e) { return e.bytes; });
   auto changed = LoadAll(m_bytes, m_changed.begin(), m_changed.end(), [](const Change& c) { return c.after; });
+  if (!m_formAfter.empty()) LoadFormWhole(m_pView, m_formAfter);
   for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
   for (size_t k = 0; k < m_added.size(); ++k) m_pView->InsertObAt(m_added[k].nIdx, added[k].release());
   for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
-  if (!m_formAfter.empty()) {
-    LoadForm(m_pView, m_formAfter);
-    m_pView->OnFormRestored();
-  }
+  if (!m_formAfter.empty()) m_pView->OnFormRestored();
   RedoOwn();
 }
 
@@ -536,11 +547,20 @@ void CCorvelUndoStack::SetLimits(INT_PTR nSteps, size_t nBytes) {
   Trim();
 }
 
-BOOL CCorvelUndoStack::Undo() {
+BOOL CCorvelUndoStack::Undo(BOOL* pbDamaged) {
+  if (pbDamaged) *pbDamaged = FALSE;
   if (!CanUndo()) return FALSE;
   m_bMergeOpen = FALSE;
   CCorvelUndo& step = *m_steps[m_nDone - 1];
-  step.Undo();
+  try {
+    step.Undo();
+  } catch (CException* e) {
+    e->Delete();
+    // The older steps start from the form this one could not give back.
+    Drop(0, m_nDone);
+    if (pbDamaged) *pbDamaged = TRUE;
+    return FALSE;
+  }
   --m_nDone;
   CArray<INT_PTR, INT_PTR> idx;
   step.GetIndicesBefore(idx);
@@ -548,16 +568,34 @@ BOOL CCorvelUndoStack::Undo() {
   return TRUE;
 }
 
-BOOL CCorvelUndoStack::Redo() {
+BOOL CCorvelUndoStack::Redo(BOOL* pbDamaged) {
+  if (pbDamaged) *pbDamaged = FALSE;
   if (!CanRedo()) return FALSE;
   m_bMergeOpen = FALSE;
   CCorvelUndo& step = *m_steps[m_nDone];
-  step.Redo();
+  try {
+    step.Redo();
+  } catch (CException* e) {
+    e->Delete();
+    // The later steps start from the form this one could not make.
+    Drop(m_nDone, m_steps.size());
+    if (pbDamaged) *pbDamaged = TRUE;
+    return FALSE;
+  }
   ++m_nDone;
   CArray<INT_PTR, INT_PTR> idx;
   step.GetIndicesAfter(idx);
   m_pView->AfterUndoRedo(idx);
   return TRUE;
+}
+
+void CCorvelUndoStack::Drop(size_t nFrom, size_t nTo) {
+  if (nFrom >= nTo) return;
+  Unchecked(nFrom);
+  for (size_t i = nFrom; i < nTo; ++i) m_nBytes -= m_steps[i]->GetByteSize();
+  m_steps.erase(m_steps.begin() + std::ptrdiff_t(nFrom), m_steps.begin() + std::ptrdiff_t(nTo));
+  if (m_nDone >= nTo) m_nDone -= nTo - nFrom;
+  else if (m_nDone > nFrom) m_nDone = nFrom;
 }
 
 void CCorvelUndoStack::Clear() {

@@ -138,6 +138,8 @@ private:
   // Ends recording. FALSE when the step cannot be trusted (an object it saw
   // left the array without the view telling it).
   BOOL Close();
+  // Throw CArchiveException when the step's bytes cannot be read back,
+  // the form then as it was.
   void Undo();
   void Redo();
   // Takes next's after-state when both are nudges of the same objects and
@@ -189,9 +191,12 @@ public:
   BOOL Push(CCorvelUndo* pStep);
   BOOL CanUndo() const { return m_nDone > 0 && !IsRecording(); }
   BOOL CanRedo() const { return m_nDone < m_steps.size() && !IsRecording(); }
-  // Undoes (redoes) one step and selects the objects it touched.
-  BOOL Undo();
-  BOOL Redo();
+  // Undoes (redoes) one step and selects the objects it touched. A step
+  // whose bytes cannot be read back leaves the form as it was and goes,
+  // with every step that needs it (the older ones for undo, the later ones
+  // for redo); then FALSE with *pbDamaged set.
+  BOOL Undo(BOOL* pbDamaged = nullptr);
+  BOOL Redo(BOOL* pbDamaged = nullptr);
   void Clear();
   // The next nudge starts a step of its own.
   void BreakMerge() { m_bMergeOpen = FALSE; }
@@ -215,6 +220,8 @@ public:
 private:
   BOOL IsRecording() const;
   void Trim();
+  // Drops the steps from nFrom to nTo (exclusive).
+  void Drop(size_t nFrom, size_t nTo);
   BOOL CheckFrom(size_t nFrom, size_t nBytesBelow, CString& why) const;
   // The steps from nFrom on are about to change or go: checked no more.
   void Unchecked(size_t nFrom);

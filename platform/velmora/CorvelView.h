@@ -354,15 +354,17 @@ public:
   // The clipboard's objects are added on top, moved by the paste offset,
   // renamed where their code names are taken, announced to
   // FireObjectAdded(pOb, TRUE) and selected; one undo step. FALSE, with
-  // nothing added, when the clipboard holds none or damaged bytes.
+  // nothing added, when the clipboard holds none, or damaged bytes (which
+  // a message says).
   virtual BOOL DoEditPaste();
   // Copy, then delete the copied objects (one undo step; inside a step the
   // program opened, that step).
   virtual BOOL DoEditCut();
   // Edit > Undo and Redo: one step of the stack. A program that refuses
-  // what a step would leave takes it back and says why (FALSE).
-  virtual BOOL DoEditUndo() { return m_undo.Undo(); }
-  virtual BOOL DoEditRedo() { return m_undo.Redo(); }
+  // what a step would leave takes it back and says why (FALSE). A step
+  // that cannot be read back is dropped with a message, the form as it was.
+  virtual BOOL DoEditUndo();
+  virtual BOOL DoEditRedo();
   // Deletes the selected objects, the top one first, as one undo step (or
   // in the step the program opened); the first refusal stops it (what was
   // deleted before stays deleted).

@@ -3,7 +3,10 @@
 // Clipboard data (registered format "Corvel Objects"), one archive:
 //   mark (CVersionInfo, version 1)
 //   count, then each object (with its class)
-// It comes from outside the process: a damaged block is refused whole.
+// The objects' records are in the current layout, as every archive of the
+// library is written and read: a form another window read in an older
+// layout does not change them. The block comes from outside the process:
+// a damaged one is refused whole, with a message.
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -11,10 +14,12 @@
 #include <unordered_map>
 
 #include "afx/MemFile.h"
+#include "afx/MsgBox.h"
 #include "ui/Clipboard.h"
 #include "ui/FrameIds.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
+#include "velmora/VelmoraRes.h"
 
 // ---- Selection ----
 
@@ -155,6 +160,26 @@ void CCorvelView::AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx) {
 
 void CCorvelView::ResetEditState() { m_undo.Clear(); }
 
+BOOL CCorvelView::DoEditUndo() {
+  BOOL bDamaged = FALSE;
+  if (m_undo.Undo(&bDamaged)) return TRUE;
+  if (bDamaged) {
+    AfxMessageBox(IDS_CORVEL_UNDO_DAMAGED, MB_OK | MB_ICONEXCLAMATION);
+    if (m_hWnd) Invalidate();
+  }
+  return FALSE;
+}
+
+BOOL CCorvelView::DoEditRedo() {
+  BOOL bDamaged = FALSE;
+  if (m_undo.Redo(&bDamaged)) return TRUE;
+  if (bDamaged) {
+    AfxMessageBox(IDS_CORVEL_REDO_DAMAGED, MB_OK | MB_ICONEXCLAMATION);
+    if (m_hWnd) Invalidate();
+  }
+  return FALSE;
+}
+
 namespace {
 int UndoKindOf(UINT nEditKind) {
   switch (nEditKind) {
@@ -264,6 +289,7 @@ BOOL CCorvelView::DoEditPaste() {
     obs = ReadClipObjects(this, copy);
   } catch (CException* e) {
     e->Delete();
+    AfxMessageBox(IDS_CORVEL_PASTE_DAMAGED, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
   if (obs.empty()) return FALSE;

@@ -108,6 +108,11 @@
 #define IDC_CORVEL_ZOOM_PERCENT 27683
 #define IDS_CORVEL_ZOOM_RANGE 27543
 
+// Undo, redo and paste refused for bytes that cannot be read back.
+#define IDS_CORVEL_UNDO_DAMAGED 27544
+#define IDS_CORVEL_REDO_DAMAGED 27545
+#define IDS_CORVEL_PASTE_DAMAGED 27546
+
 // Bar and view commands.
 #define ID_CORVEL_RUN 60415
 #define ID_CORVEL_PROPDLG 60416

@@ -14,13 +14,16 @@
 #include <vector>
 
 #include "../vyrapp/DesignerFixture.h"
+#include "designer/VwObs.h"
 #include "designerpages/AttribAdvBtnPg.h"
 #include "designerpages/AttribBtnActionPg.h"
 #include "designerpages/AttribBtnAdvRunCtrlPg.h"
 #include "designerpages/AttribBtnAdvRunSQLPg.h"
+#include "designerpages/AttribColumnPg.h"
 #include "designerpages/CtrlAttributesSheet.h"
 #include "designerpages/FormPropertiesSheet.h"
 #include "designerpages/PanelAttributesSheet.h"
+#include "designerpages/PanelTablesPg.h"
 #include "formmodel/FormColumns.h"
 #include "formmodel/JoinCondition.h"
 #include "formmodel/PanelAttributes.h"
@@ -752,6 +755,78 @@ TEST_F(FormPropertiesTest, TheViewsCommandRunsTheSheetOnItsFormAsOneUndoStep) {
   }
   ASSERT_TRUE(m_view->UndoStack().Undo()) << "the nudge before the sheet";
   EXPECT_NE(Archive(), nudged);
+}
+
+// The form properties a control's column page opens ("表格(&T)...") run
+// inside the control sheet's undo step: undo takes back the table they
+// added with the binding the sheet gave; a control sheet cancelled after
+// them leaves the added table as a step of its own.
+TEST_F(FormPropertiesTest, TablesAddedFromAControlsColumnPageAreUndoneWithItsSheet) {
+  // A form without tables: the column page offers the tables button.
+  for (CObArray* list : {&Panel().GetJoinConditions(), &Panel().GetSortConditions()}) {
+    for (CObject* p : *list) delete p;
+    list->RemoveAll();
+  }
+  while (Panel().GetTableCount() > 0) {
+    CTable* pTable = Panel().GetTableAt(0);
+    ASSERT_TRUE(Panel().RemoveTable(pTable));
+    delete pTable;
+  }
+  CCorvelOb* edit = nullptr;
+  for (INT_PTR i = 0; i < m_view->GetObCount() && !edit; ++i)
+    if (dynamic_cast<vyr::CVwEdit*>(m_view->GetOb(i))) edit = m_view->GetOb(i);
+  ASSERT_NE(edit, nullptr);
+  const INT_PTR nEdit = m_view->ObToIdx(edit);
+  auto binding = [&] { return *GetObjectCtrl(m_view->GetOb(nEdit))->GetAttributes()->GetColumnBinding(); };
+  GetObjectCtrl(edit)->GetAttributes()->SetColumnBinding(CColumnBinding{-1, -1});
+  const Bytes bare = Archive();
+  for (const bool ok : {true, false}) {
+    SCOPED_TRACE(ok ? "the control sheet confirmed" : "the control sheet cancelled");
+    m_view->Select(m_view->GetOb(nEdit));
+    CModalResponder::ExpectDialog(0, [&](CDialog& first) {
+      auto* sheet = dynamic_cast<CPropertySheet*>(first.GetParent());
+      ASSERT_NE(sheet, nullptr);
+      vyr::CAttribColumnPg* column = nullptr;
+      for (int i = 0; i < sheet->GetPageCount() && !column; ++i) {
+        column = dynamic_cast<vyr::CAttribColumnPg*>(sheet->GetPage(i));
+        if (column) {
+          ASSERT_TRUE(sheet->SetActivePage(i));
+        }
+      }
+      ASSERT_NE(column, nullptr);
+      CModalResponder::ExpectDialog(0, [&](CDialog& tablesFirst) {
+        auto* props = dynamic_cast<CPropertySheet*>(tablesFirst.GetParent());
+        ASSERT_NE(props, nullptr);
+        auto* tables = dynamic_cast<vyr::CPanelTablesPg*>(props->GetPage(0));
+        ASSERT_NE(tables, nullptr);
+        tables->AddTable("HR", "DEPARTMENT");
+        props->PressButton(PSBTN_OK);
+      }, IDCANCEL);
+      Click(*column, IDC_VYR_COLUMN_TABLES);
+      EXPECT_EQ(CModalResponder::Pending(), 0);
+      ASSERT_GT(column->m_list.GetItemCount(), 0);
+      ChooseRow(*column, IDC_VYR_COLUMN_LIST, 1);
+      sheet->PressButton(ok ? PSBTN_OK : PSBTN_CANCEL);
+    }, IDCANCEL);
+    const INT_PTR nSteps = m_view->UndoStack().GetDoneCount();
+    m_view->EditSelectionProperties();
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    ASSERT_EQ(Panel().GetTableCount(), 1);
+    EXPECT_EQ(binding(), (ok ? CColumnBinding{0, 1} : CColumnBinding{-1, -1}));
+    EXPECT_TRUE(m_doc->IsModified());
+    const Bytes edited = Archive();
+    EXPECT_EQ(m_view->UndoStack().GetDoneCount(), nSteps + 1) << "one step";
+    ASSERT_TRUE(m_view->DoEditUndo());
+    EXPECT_EQ(Panel().GetTableCount(), 0);
+    EXPECT_EQ(binding(), (CColumnBinding{-1, -1}));
+    EXPECT_EQ(Archive(), bare);
+    ASSERT_TRUE(m_view->DoEditRedo());
+    EXPECT_EQ(Archive(), edited);
+    ASSERT_TRUE(m_view->DoEditUndo());
+    CString why;
+    EXPECT_TRUE(m_view->CheckEditState(why)) << why.GetString();
+  }
 }
 
 }  // namespace formprops_test

@@ -5,6 +5,7 @@
 // controls offer the locked position.
 #include <QProcess>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,77 @@ TEST_F(ListFormatRunTest, AGridColumnsHeadingAndNumberFormatShowInTheUserProgram
     EXPECT_EQ(cells[1].find(','), std::string::npos) << cells[1];
   }
 }
+
+// A grid copied and pasted in the designer comes with its statement and
+// its columns; saved with the pasted grid alone, the form runs in the user
+// program on either engine and the grid shows its columns and its rows.
+class PastedGridRunTest : public DesignerFixture, public ::testing::WithParamInterface<vyrviewtest::Engine> {
+protected:
+  void SetUp() override {
+    if (GetParam() == vyrviewtest::Engine::Postgres && !vyrviewtest::PostgresAvailable())
+      GTEST_SKIP() << "ORLUND_PG_HOST is not set";
+    DesignerFixture::SetUp();
+  }
+};
+
+TEST_P(PastedGridRunTest, APastedGridShowsItsColumnsAndRowsInTheUserProgram) {
+  vyrviewtest::DemoServer* server = OwnDemoServer(GetParam());
+  ASSERT_NE(server, nullptr);
+  CVyrView* view = Open("EMPFORM.vyr");
+  ASSERT_NE(view, nullptr);
+  const char* kStatement = "SELECT EMPNO, LASTNAME FROM HR.EMPLOYEE ORDER BY EMPNO";
+  auto* grid = new vyr::CVwGridCtrlOb;
+  grid->SetCtrl(new CGridCtrl);
+  grid->SetRect(CRect(20, 320, 420, 470));
+  grid->SetCode("Staff", -1);
+  grid->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+  view->Add(grid);
+  view->Select(grid);
+  CModalResponder::ExpectDialog(0, [&](CDialog& general) {
+    CPropertySheet& sheet = SheetOf(general);
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    sheet.GetPage(2)->SetDlgItemText(IDC_VYR_SOURCE_STATEMENT, kStatement);
+    ASSERT_TRUE(sheet.SetActivePage(3));
+    sheet.PressButton(PSBTN_APPLYNOW);
+    sheet.PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  view->EditSelectionProperties();
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  ASSERT_EQ(dynamic_cast<CGridCtrl*>(grid->GetCtrl())->GetRecord().GetColumnCount(), 2);
+
+  // Copied, pasted, and the original deleted: the pasted grid alone.
+  ASSERT_TRUE(view->DoEditCopy());
+  ASSERT_TRUE(view->DoEditPaste());
+  auto* pasted = dynamic_cast<vyr::CVwGridCtrlOb*>(view->GetOb(view->GetObCount() - 1));
+  ASSERT_NE(pasted, nullptr);
+  ASSERT_NE(pasted, grid);
+  view->Select(grid);
+  ASSERT_TRUE(view->DoEditClear());
+  ASSERT_EQ(view->GetObByCode("Staff"), nullptr);
+  const CGridCtrlAttributes& record = dynamic_cast<CGridCtrl*>(pasted->GetCtrl())->GetRecord();
+  ASSERT_EQ(record.GetColumnCount(), 2);
+  ASSERT_EQ(record.m_valueSourceTexts.GetSize(), 1);
+  EXPECT_EQ(record.m_valueSourceTexts[0], kStatement);
+
+  const std::string path = m_config->Dir() + "/pasted.vyr";
+  ASSERT_TRUE(view->GetDocument()->OnSaveDocument(path.c_str()));
+  const std::vector<std::string> shown = RunInUserProgram(path);
+  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(shown.front().rfind("failed", 0), std::string::npos) << shown.front();
+  const std::string code = pasted->GetCode().GetString();
+  EXPECT_EQ(shown[0], code + "|EMPNO|LASTNAME");
+  // The first rows as the engine gives them.
+  std::vector<std::string> rows;
+  std::istringstream lines(server->Query(kStatement));
+  for (std::string line; std::getline(lines, line) && rows.size() < 3;) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 3u);
+  ASSERT_EQ(shown.size(), 4u);
+  for (size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(shown[r + 1], code + "#" + std::to_string(r) + "|" + rows[r]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PastedGridRunTest,
+                         ::testing::Values(vyrviewtest::Engine::Sqlite, vyrviewtest::Engine::Postgres),
+                         vyrviewtest::EngineName);
 
 // The lock is offered for a list shown as a grid only; the page learns the
 // control's width from its object.

@@ -10,6 +10,7 @@
 #include "DesignTestSupport.h"
 #include "afx/CmdTarget.h"
 #include "ui/FrameIds.h"
+#include "win32/MessageBoxResponder.h"
 
 namespace {
 using Bytes = std::vector<BYTE>;
@@ -27,6 +28,19 @@ public:
     return FALSE;
   }
 };
+
+// An object whose bytes cannot be read back while g_bUnreadable is set, as
+// the bytes of a damaged step.
+bool g_bUnreadable = false;
+class CUnreadableOb : public CRectOb {
+  DECLARE_SERIAL(CUnreadableOb)
+public:
+  void Serialize(CArchive& ar) override {
+    if (ar.IsLoading() && g_bUnreadable) AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    CRectOb::Serialize(ar);
+  }
+};
+IMPLEMENT_SERIAL(CUnreadableOb, CRectOb, VERSIONABLE_SCHEMA | 1)
 
 class DesignEditTest : public ::testing::Test {
 protected:
@@ -150,6 +164,7 @@ TEST_F(DesignEditTest, CopyWithoutSelectionAndPasteWithoutDataChangeNothing) {
   ExpectConsistent();
 }
 
+// A damaged block is refused whole, with a message.
 TEST_F(DesignEditTest, DamagedClipboardDataIsRefusedWhole) {
   AddText("A", CRect(0, 0, 10, 10));
   AddText("B", CRect(20, 0, 30, 10));
@@ -204,7 +219,10 @@ TEST_F(DesignEditTest, DamagedClipboardDataIsRefusedWhole) {
   for (auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
     PutClipBytes(bytes);
+    // An empty block is no block: nothing to say.
+    if (!bytes.empty()) ExpectMessageBox(IDOK, "無法貼上");
     EXPECT_FALSE(V().DoEditPaste());
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
     EXPECT_EQ(m_f.Archive(), before);
     EXPECT_EQ(V().UndoStack().GetCount(), 0);
     ExpectConsistent();
@@ -213,6 +231,54 @@ TEST_F(DesignEditTest, DamagedClipboardDataIsRefusedWhole) {
   PutClipBytes(good);
   EXPECT_TRUE(V().DoEditPaste());
   EXPECT_EQ(V().GetObCount(), 4);
+}
+
+// A step whose bytes cannot be read back is dropped with a message and
+// the form stays as it was: an undo takes the older steps with it (they
+// start from the form it could not give back), a redo the later ones.
+TEST_F(DesignEditTest, AStepThatCannotBeReadBackIsDroppedAndTheFormKept) {
+  AddText("A", CRect(0, 0, 10, 10));
+  auto* pU = new CUnreadableOb;
+  pU->SetCode("U", -1);
+  pU->SetRect(CRect(20, 0, 40, 20));
+  V().Add(pU);
+  Select({1});
+  V().MoveSelection(CSize(5, 5));
+  AddText("B", CRect(60, 0, 70, 10));
+  ASSERT_TRUE(V().DoEditUndo());
+  ASSERT_EQ(V().UndoStack().GetCount(), 4);
+  ASSERT_EQ(V().UndoStack().GetDoneCount(), 3);
+
+  g_bUnreadable = true;
+  Bytes before = m_f.Archive();
+  ExpectMessageBox(IDOK, "無法復原");
+  EXPECT_FALSE(V().DoEditUndo());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(m_f.Archive(), before);
+  EXPECT_EQ(V().UndoStack().GetCount(), 1) << "the redo of B stays";
+  EXPECT_EQ(V().UndoStack().GetDoneCount(), 0);
+  ExpectConsistent();
+  ASSERT_TRUE(V().DoEditRedo());
+  EXPECT_EQ(Codes(), "A U B");
+
+  // A move of U undone, then its redo cannot read U's bytes.
+  g_bUnreadable = false;
+  Select({1});
+  V().MoveSelection(CSize(5, 5));
+  ASSERT_TRUE(V().DoEditUndo());
+  g_bUnreadable = true;
+  before = m_f.Archive();
+  ExpectMessageBox(IDOK, "無法重做");
+  EXPECT_FALSE(V().DoEditRedo());
+  g_bUnreadable = false;
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(m_f.Archive(), before);
+  EXPECT_FALSE(V().UndoStack().CanRedo());
+  EXPECT_EQ(V().UndoStack().GetCount(), 1) << "the redone creation of B stays";
+  ExpectConsistent();
+  ASSERT_TRUE(V().DoEditUndo());
+  EXPECT_EQ(Codes(), "A U");
+  ExpectConsistent();
 }
 
 TEST_F(DesignEditTest, CutIsOneStepAndUndoBringsTheObjectsBack) {

@@ -311,9 +311,7 @@ TEST_F(FormFileTest, ArchiveLayoutAndRoundTripOfEveryKind) {
   EXPECT_EQ(after, expected);
 
   CVyrDoc back;
-  host.SetFormatVersion(0);
   ASSERT_TRUE(back.LoadArchive(bytes.data(), bytes.size()));
-  EXPECT_EQ(host.GetFormatVersion(), 4);
   EXPECT_EQ(back.GetNextControlId(), 21);
   EXPECT_EQ(back.GetObCount(), 20);
   EXPECT_STREQ(back.GetOb(4)->GetRuntimeClass()->m_lpszClassName, "CVwBtn");
@@ -328,8 +326,26 @@ TEST_F(FormFileTest, ArchiveLayoutAndRoundTripOfEveryKind) {
   old.insert(old.end(), bytes.begin() + std::ptrdiff_t(at) + 12, bytes.end());
   CVyrDoc oldDoc;
   ASSERT_TRUE(oldDoc.LoadArchive(old.data(), old.size()));
-  EXPECT_EQ(host.GetFormatVersion(), 1);
   EXPECT_EQ(oldDoc.GetNextControlId(), 33);
+
+  // The version is that archive's alone: a record stored and read again
+  // afterwards (as an undo step or the clipboard does) keeps the fields
+  // format version 1 lacks.
+  CTextBoxAttributes later;
+  later.m_bHexFormat = TRUE;
+  later.m_bLowerCaseHex = TRUE;
+  later.m_bRestrictLength = TRUE;
+  later.m_nNegativeFormat = 2;
+  later.m_nCurrencyPosition = 3;
+  later.GetReplaceValue(0)->m_strText = "'x'";
+  CTextBoxAttributes again;
+  ASSERT_TRUE(Load(Store(later), again));
+  EXPECT_TRUE(again.m_bHexFormat);
+  EXPECT_TRUE(again.m_bLowerCaseHex);
+  EXPECT_TRUE(again.m_bRestrictLength);
+  EXPECT_EQ(again.m_nNegativeFormat, 2);
+  EXPECT_EQ(again.m_nCurrencyPosition, 3);
+  EXPECT_EQ(again.GetReplaceValue(0)->m_strText, "'x'");
 }
 
 TEST_F(FormFileTest, DamagedArchiveLeavesTheFormEmpty) {

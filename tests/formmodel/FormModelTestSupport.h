@@ -183,6 +183,7 @@ protected:
     CMemFile file;
     {
       CArchive ar(&file, CArchive::store);
+      ar.SetFormatVersion(m_nFormatVersion);
       CFormStoreScope scope(ar, pForm);
       fn(ar);
       ar.Close();
@@ -203,6 +204,7 @@ protected:
     Bytes copy = bytes;
     CMemFile file(copy.data(), UINT(copy.size()));
     CArchive ar(&file, CArchive::load);
+    ar.SetFormatVersion(m_nFormatVersion);
     fn(ar);
     bool bAll = ar.GetPosition() == copy.size();
     ar.Close();
@@ -214,6 +216,9 @@ protected:
   }
 
   CTestHost host;
+  // The format version of the archives the test stores and loads (0: the
+  // current one).
+  int m_nFormatVersion = 0;
 };
 
 // TRUE when fn fails with the archive's exception (which it deletes).

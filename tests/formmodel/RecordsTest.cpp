@@ -174,7 +174,7 @@ TEST_F(RecordsTest, FormatVersionOneHasNoHexFields) {
   CTextBoxAttributes r;
   FillTextBox(r);
   Bytes v4 = Store(r);
-  host.SetFormatVersion(1);
+  m_nFormatVersion = 1;
   Bytes v1 = Store(r);
   EXPECT_EQ(v4.size(), v1.size() + 8);
   CTextBoxAttributes back;
@@ -209,7 +209,7 @@ Bytes OldestTextBox(int32_t nIgnore) {
 }
 
 TEST_F(RecordsTest, OldestTextBoxLoadsWithListDefaultsAndTranslatedKeywords) {
-  host.SetFormatVersion(1);
+  m_nFormatVersion = 1;
   CTextBoxAttributes r;
   r.m_bIgnoreOnInsert = TRUE;
   EXPECT_TRUE(Load(OldestTextBox(5), r));
@@ -252,13 +252,13 @@ TEST_F(RecordsTest, PackedFlagsStoreAsBits) {
 TEST_F(RecordsTest, ReplacementCountOutsideFourFailsTheLoad) {
   Bytes b = OldestTextBox(0);
   b[3 + 4 * 4] = 9;  // replacement count
-  host.SetFormatVersion(1);
+  m_nFormatVersion = 1;
   CTextBoxAttributes r;
   EXPECT_TRUE(FailsWithArchiveError([&] { Load(b, r); }));
 }
 
 TEST_F(RecordsTest, ComboOldLayoutSplitsNamesAndDefaultResults) {
-  host.SetFormatVersion(1);
+  m_nFormatVersion = 1;
   Bytes b = StoreWith([](CArchive& ar) {
     CStringArray owner;
     CVersionInfo v10(ar, &owner, 10, 0), v40(ar, &owner, 40, 0), v50(ar, &owner, 50, 0);
@@ -293,7 +293,7 @@ TEST_F(RecordsTest, ComboOldLayoutSplitsNamesAndDefaultResults) {
 
 TEST_F(RecordsTest, ComboVersion30GroupIsTakenOnlyAtExactlyThirty) {
   for (int nVersion : {30, 31}) {
-    host.SetFormatVersion(1);
+    m_nFormatVersion = 1;
     Bytes b = StoreWith([&](CArchive& ar) {
       CStringArray owner;
       CVersionInfo v10(ar, &owner, 10, 0), v40(ar, &owner, 40, 0), v50(ar, &owner, 50, 0);
@@ -448,7 +448,7 @@ TEST_F(RecordsTest, ShortParallelListsStoreDefaultsAndNeverReadPastTheirEnd) {
 }
 
 TEST_F(RecordsTest, OldListLayoutSkipsSixBytesAndGivesNoLocks) {
-  host.SetFormatVersion(1);
+  m_nFormatVersion = 1;
   // The oldest combo part: no marks anywhere.
   Bytes combo;
   PutText(combo, "Existing Values");
@@ -608,7 +608,7 @@ TEST_F(RecordsTest, OlderGroupsAreSteppedOver) {
   EXPECT_TRUE(panel.m_bShowFileName);
   EXPECT_EQ(panel.m_strJdbcUrl, "jdbc:after");
 
-  host.SetFormatVersion(1);
+  m_nFormatVersion = 1;
   Bytes tail;
   PutText(tail, "Existing Values");
   PutShort(tail, 0);

@@ -48,10 +48,12 @@ struct Variant {
 // button's records in "o", their site records' object sizes in "f".
 constexpr size_t kTextAt = 0x40, kComboAt = 0x84, kButtonAt = 0x25C;
 
+// The bytes of one stream, in the layout the earlier product wrote.
 inline std::vector<BYTE> ArchiveBytes(const std::function<void(CArchive&)>& write) {
   CMemFile file(1024);
   {
     CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete, 4096);
+    ar.SetFormatVersion(1);
     write(ar);
     ar.Close();
   }
@@ -120,7 +122,6 @@ inline std::vector<BYTE> MakeOldForm(const Variant& v) {
   }
   if (v.brokenForm) f.resize(40);
 
-  FormModelHost().SetFormatVersion(1);
   auto* text = new CTextBoxCtrl;
   text->SetControlID(2);
   text->GetRecord().SetTextOption(v.upperCaseText ? 1 : 0);
@@ -148,7 +149,6 @@ inline std::vector<BYTE> MakeOldForm(const Variant& v) {
   panel.SetName("FORM1");
   panel.m_placement.rcNormalPosition = {10, 20, 650, 500};
   const std::vector<BYTE> panelBytes = ArchiveBytes([&](CArchive& ar) { panel.Serialize(ar); });
-  FormModelHost().SetFormatVersion(4);
   const std::pair<const char*, const std::vector<BYTE>*> streams[] = {
       {"ControlStream", &controls}, {"RulesStream", &ruleBytes}, {"PanelStream", &panelBytes}};
   for (const auto& [name, bytes] : streams)

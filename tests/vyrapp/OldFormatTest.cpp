@@ -17,6 +17,9 @@
 
 #include "../userapp/OldFormatForms.h"
 #include "DesignerFixture.h"
+#include "designer/VwListGridObs.h"
+#include "formmodel/GridCtrl.h"
+#include "formmodel/TextBoxAttributes.h"
 #include "formmodel/FormStore.h"
 #include "formmodel/RuleLengthOb.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
@@ -117,6 +120,38 @@ protected:
       out.push_back(line.str());
     }
     return out;
+  }
+
+  // The first edit box of the form, by index (-1: none).
+  static INT_PTR FirstEdit(CVyrView& view) {
+    for (INT_PTR i = 0; i < view.GetObCount(); ++i)
+      if (dynamic_cast<vyr::CVwEdit*>(view.GetOb(i))) return i;
+    return -1;
+  }
+  // A data control's record, as the text box part every such record has.
+  static CTextBoxAttributes& Record(CCorvelOb* ob) {
+    return *dynamic_cast<CTextBoxAttributes*>(GetObjectCtrl(ob)->GetAttributes());
+  }
+  // The fields format version 1 lacks, and those stored after them, away
+  // from their defaults.
+  static void SetLaterFields(CTextBoxAttributes& r) {
+    r.m_bHexFormat = TRUE;
+    r.m_bLowerCaseHex = TRUE;
+    r.m_bRestrictLength = TRUE;
+    r.m_nNegativeFormat = 2;
+    r.m_nCurrencyPosition = 3;
+    r.m_nReplaceCount = 1;
+    r.GetReplaceValue(0)->m_strKind = FormModelHost().GetCaption(32821);
+    r.GetReplaceValue(0)->m_strAction = FormModelHost().GetCaption(32818);
+    r.GetReplaceValue(0)->m_strText = "'X'";
+  }
+  static std::string LaterFields(const CTextBoxAttributes& r) {
+    std::ostringstream s;
+    s << "hex " << r.m_bHexFormat << " lower " << r.m_bLowerCaseHex << " restrict " << r.m_bRestrictLength
+      << " negative " << r.m_nNegativeFormat << " position " << r.m_nCurrencyPosition << " replacements "
+      << r.m_nReplaceCount << " " << r.GetReplaceValue(0)->m_strKind.GetString() << "/"
+      << r.GetReplaceValue(0)->m_strAction.GetString() << "/" << r.GetReplaceValue(0)->m_strText.GetString();
+    return s.str();
   }
 
   fs::path m_dir;
@@ -224,6 +259,96 @@ TEST_F(OldFormatTest, AnOldFormBecomesADesignerFormThatSavesAndReadsBack) {
     EXPECT_FALSE(again->IsModified());
     again->OnCloseDocument();
   }
+}
+
+// Undo steps keep the records whole whatever form another window read in
+// the oldest layout: a move recorded before an old form opens is undone
+// with the edit box as it was, and the save that follows keeps it; a move
+// recorded while an old form is open is undone and redone after a save.
+TEST_F(OldFormatTest, UndoAcrossAnOldFormKeepsTheRecordsWhole) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  const INT_PTR nEdit = FirstEdit(*view);
+  ASSERT_GE(nEdit, 0);
+  SetLaterFields(Record(view->GetOb(nEdit)));
+  const std::string fields = LaterFields(Record(view->GetOb(nEdit)));
+  const CRect at = view->GetOb(nEdit)->GetRect();
+
+  view->Select(view->GetOb(nEdit));
+  view->MoveSelection(CSize(0, 40));
+  CVyrDoc* old = OpenOld(Write("Old.vyr", MakeOldForm({})));
+  ASSERT_NE(old, nullptr);
+  ASSERT_TRUE(view->DoEditUndo());
+  EXPECT_EQ(view->GetOb(nEdit)->GetRect(), at);
+  EXPECT_EQ(LaterFields(Record(view->GetOb(nEdit))), fields);
+  CheckView(view);
+  const fs::path saved = m_dir / "Edited.vyr";
+  ASSERT_TRUE(doc->OnSaveDocument(saved.c_str()));
+  CVyrDoc* again = OpenDoc(saved);
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(ViewOf(again), nullptr);
+  EXPECT_EQ(LaterFields(Record(ViewOf(again)->GetOb(nEdit))), fields);
+  again->OnCloseDocument();
+
+  CVyrDoc* old2 = OpenOld(Write("Old2.vyr", MakeOldForm({})));
+  ASSERT_NE(old2, nullptr);
+  view->Select(view->GetOb(nEdit));
+  view->MoveSelection(CSize(0, 40));
+  ASSERT_TRUE(doc->OnSaveDocument(saved.c_str()));
+  ASSERT_TRUE(view->DoEditUndo());
+  EXPECT_EQ(view->GetOb(nEdit)->GetRect(), at);
+  EXPECT_EQ(LaterFields(Record(view->GetOb(nEdit))), fields);
+  ASSERT_TRUE(view->DoEditRedo());
+  EXPECT_EQ(view->GetOb(nEdit)->GetRect(), at + CPoint(0, 40));
+  EXPECT_EQ(LaterFields(Record(view->GetOb(nEdit))), fields);
+  CheckView(view);
+  for (CVyrDoc* d : {old, old2}) {
+    d->SetModifiedFlag(FALSE);
+    d->OnCloseDocument();
+  }
+}
+
+// Another designer's copy, made before an old form opens, pastes whole
+// after; a Ctrl-drag copy of a grid made while the old form is open keeps
+// the grid's record whole.
+TEST_F(OldFormatTest, PastesAndCopiesAcrossAnOldFormKeepTheRecordsWhole) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const INT_PTR nEdit = FirstEdit(*view);
+  ASSERT_GE(nEdit, 0);
+  CCorvelOb* edit = view->GetOb(nEdit);
+  SetLaterFields(Record(edit));
+  const std::string fields = LaterFields(Record(edit));
+  // The library's block alone, as another designer copies it.
+  view->Select(edit);
+  ASSERT_TRUE(view->CCorvelView::DoEditCopy());
+  CVyrDoc* old = OpenOld(Write("Old.vyr", MakeOldForm({})));
+  ASSERT_NE(old, nullptr);
+  const INT_PTR nBefore = view->GetObCount();
+  ASSERT_TRUE(view->DoEditPaste());
+  ASSERT_EQ(view->GetObCount(), nBefore + 1);
+  CCorvelOb* pasted = view->GetOb(nBefore);
+  EXPECT_NE(GetObjectCtrl(pasted), GetObjectCtrl(edit));
+  EXPECT_EQ(LaterFields(Record(pasted)), fields);
+
+  auto* grid = new vyr::CVwGridCtrlOb;
+  grid->SetCtrl(new CGridCtrl);
+  grid->SetRect(CRect(20, 320, 420, 470));
+  grid->SetCode("Staff", -1);
+  grid->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+  view->Add(grid);
+  SetLaterFields(Record(grid));
+  view->Select(grid);
+  view->DuplicateSelection(CSize(0, 160));
+  CCorvelOb* copy = view->GetOb(view->GetObCount() - 1);
+  ASSERT_NE(copy, grid);
+  ASSERT_NE(dynamic_cast<vyr::CVwGridCtrlOb*>(copy), nullptr);
+  EXPECT_NE(GetObjectCtrl(copy), GetObjectCtrl(grid));
+  EXPECT_EQ(LaterFields(Record(copy)), fields);
+  CheckView(view);
+  old->SetModifiedFlag(FALSE);
+  old->OnCloseDocument();
 }
 
 // The designer keeps what the user program refuses: the settings left

@@ -322,6 +322,36 @@ TEST_F(PropertyDlgTest, EveryKindShowsWhatItStoresAndKeepsEveryChange) {
 }
 
 // A picture of the dialog over one object, as a person sees it.
+// The Name row takes no name another object of the form has: it is
+// refused with the attributes sheet's message, the row current and the
+// form as it was; a name no other object has is kept.
+TEST_F(PropertyDlgTest, TheNameRowRefusesAnotherObjectsName) {
+  Open(CSize(640, 480), {{20, 20, 160, 44}, {20, 60, 160, 84}});
+  const CString other = V().GetOb(0)->GetCode();
+  const CString own = V().GetOb(1)->GetCode();
+  V().Select(V().GetOb(1));
+  CVyrPropertyDlg& d = OpenDlg();
+  ASSERT_FALSE(d.IsFormShown());
+  const INT_PTR row = d.FindRow(IDP_CORVEL_NAME);
+  ASSERT_GE(row, 0);
+  const auto before = Archive();
+  d.SetCurRow(d.FindRow(IDP_CORVEL_LEFT));
+  d.SetItemValue(row, other);
+  ResetMessageBoxes();
+  ExpectMessageBox(IDOK, std::string("表單中已有另一個物件名為 ") + other.GetString());
+  EXPECT_FALSE(d.DoApply());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(d.GetCurRow(), row);
+  EXPECT_EQ(V().GetOb(1)->GetCode(), own);
+  EXPECT_EQ(Archive(), before);
+  EXPECT_FALSE(V().UndoStack().CanUndo());
+  d.SetItemValue(row, "Total");
+  EXPECT_TRUE(d.DoApply());
+  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(V().GetOb(1)->GetCode(), CString("Total"));
+  Check();
+}
+
 TEST_F(PropertyDlgTest, Screenshot) {
   Open(CSize(640, 480), {{20, 20, 160, 44}, {20, 60, 160, 84}});
   CArray<INT_PTR, INT_PTR> sel;

@@ -23,6 +23,7 @@
 #include "DesignerFixture.h"
 #include "designer/VwListGridObs.h"
 #include "formmodel/ComboBoxCtrl.h"
+#include "formmodel/FormStore.h"
 #include "formmodel/GridCtrl.h"
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/ListExtCtrl.h"
@@ -36,6 +37,7 @@
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "res/vyr/resource.h"
 #include "serverops/KoltConnection.h"
+#include "serverops/KoltEnterprise.h"
 #include "ui/Dialog.h"
 #include "ui/FrameIds.h"
 #include "ui/ListBox.h"
@@ -651,6 +653,75 @@ TEST_F(ViewCommandsTest, ABoundFormsDeletionWithItsRevertIsOneUndoStep) {
   ASSERT_TRUE(view->DoEditRedo());
   EXPECT_EQ(archive(), after);
   EXPECT_EQ(panel.m_bStaticPackage, 0);
+}
+
+// Save on server says where the form lives, which no undo takes back: an
+// edit made before the save and undone after it leaves the owner and name
+// the form was stored under last, so the next Save on server offers them
+// and replaces that stored form, not the one stored before.
+TEST_F(ViewCommandsTest, UndoAfterSaveOnServerKeepsTheNameTheFormWasStoredUnder) {
+  ASSERT_NE(OwnDemoServer(Engine::Sqlite), nullptr);
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CVyrDoc* doc = view->GetDocument();
+  CPanelAttributes& panel = doc->GetPanelRecord();
+  const CString owner = panel.GetOwner();
+  // The save dialog offers `offered`; the form is stored as `typed` (the
+  // offered name when null), replacing the stored form of that name.
+  const auto saveOnServer = [&](const std::string& offered, const char* typed, bool replace) {
+    CModalResponder::ExpectDialog(IDD_VYR_SAVE_TO_SERVER, [&](CDialog& d) {
+      CString name;
+      d.GetDlgItemText(IDC_VYR_FORM_NAME, name);
+      EXPECT_EQ(std::string(name.GetString()), offered);
+      if (typed) d.SetDlgItemText(IDC_VYR_FORM_NAME, typed);
+      d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(d.GetDlgItem(IDOK)->m_hWnd));
+    }, IDCANCEL);
+    const std::string stored = typed ? typed : offered;
+    if (replace) ExpectMessageBox(IDYES, stored);
+    ExpectMessageBox(IDOK, stored);
+    doc->OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, 0, nullptr, nullptr);
+    EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+  };
+  const auto stored = [&](const char* name) {
+    CByteArray data;
+    LONG kind = 0;
+    BOOL found = FALSE;
+    CKoltConnection* conn = m_app->GetServerConnection("DEMO", TRUE);
+    IAServer srv;
+    srv.AttachDispatch(m_app->GetEnterprise()->m_dispatch.Servers(COleVariant("DEMO")));
+    CFormStore store(srv, conn->m_dispatch, 0, FALSE);
+    EXPECT_TRUE(store.LoadForm(owner, name, data, kind, found)) << name;
+    store.Rollback();
+    return std::string(reinterpret_cast<const char*>(data.GetData()), size_t(data.GetSize()));
+  };
+
+  saveOnServer(panel.GetName().GetString(), "UNDOFIRST", false);
+  const std::string first = stored("UNDOFIRST");
+  ASSERT_FALSE(first.empty());
+  // An edit that keeps the panel: the form properties' commit scope.
+  const LONG nScope = panel.m_nCommitScope;
+  CModalResponder::ExpectDialog(0, [&](CDialog& page) {
+    auto* sheet = dynamic_cast<CPropertySheet*>(page.GetParent());
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(sheet->SetActivePage(sheet->GetPageCount() - 1));
+    sheet->GetActivePage()->SetDlgItemText(IDC_VYR_GENERAL_COMMIT, "7");
+    sheet->PressButton(PSBTN_OK);
+  }, IDCANCEL);
+  view->EditFormProperties();
+  ASSERT_EQ(panel.m_nCommitScope, 7);
+  saveOnServer("UNDOFIRST", "UNDOSECOND", false);
+
+  ASSERT_TRUE(view->DoEditUndo());
+  EXPECT_EQ(panel.m_nCommitScope, nScope);
+  EXPECT_EQ(panel.GetOwner(), owner);
+  EXPECT_EQ(panel.GetName(), CString("UNDOSECOND"));
+  saveOnServer("UNDOSECOND", nullptr, true);
+  EXPECT_EQ(stored("UNDOFIRST"), first) << "the form stored before stays as it was";
+  ASSERT_TRUE(view->DoEditRedo());
+  EXPECT_EQ(panel.m_nCommitScope, 7);
+  EXPECT_EQ(panel.GetName(), CString("UNDOSECOND"));
+  ExpectConsistent(*view, "redone");
 }
 
 TEST_F(ViewCommandsTest, UserInformationIsTheDefaultServersEvenWhenTheFormNamesAnother) {

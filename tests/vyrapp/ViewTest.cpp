@@ -404,10 +404,10 @@ TEST_F(ViewTest, EverySpinnerHasADescriptorOfItsOwnThatTheFormNeverStores) {
 }
 
 // Copy and paste: an edit box comes with its own descriptor holding the
-// copied record under a new id; a grid comes with a record of its own
-// defaults; pasting again and undoing and redoing keep every descriptor
-// its object's.
-TEST_F(ViewTest, PastedEditTakesACopyOfItsRecordAPastedGridNone) {
+// copied record under a new id; a grid with its own descriptor holding the
+// record its bytes carry (columns, commit scope, bindings); pasting again
+// and undoing and redoing keep every descriptor its object's.
+TEST_F(ViewTest, PastedEditAndGridTakeCopiesOfTheirRecords) {
   Open();
   Draw(kToolEdit, CRect(10, 10, 110, 34));
   Draw(kToolGrid, CRect(10, 60, 300, 200));
@@ -438,10 +438,12 @@ TEST_F(ViewTest, PastedEditTakesACopyOfItsRecordAPastedGridNone) {
   EXPECT_EQ(TextRecord(pEditCopy).m_strDefaultValue, "CURRENT DATE");
   EXPECT_EQ(TextRecord(pEditCopy).m_binding.nColumnIndex, 4);
   EXPECT_EQ(GetObjectCtrlId(pEditCopy), 3);
+  EXPECT_NE(GetObjectCtrl(pGridCopy), GetObjectCtrl(pGrid));
   auto& gridCopy = *dynamic_cast<CGridCtrlAttributes*>(GetObjectCtrl(pGridCopy)->GetAttributes());
-  EXPECT_EQ(gridCopy.m_strDefaultValue, "");
-  EXPECT_EQ(gridCopy.GetColumnCount(), 0);
-  EXPECT_EQ(gridCopy.m_wCommitScope, 0);
+  EXPECT_EQ(gridCopy.m_strDefaultValue, "G");
+  ASSERT_EQ(gridCopy.GetColumnCount(), 1);
+  EXPECT_EQ(gridCopy.m_columnNames[0], "EMPNO");
+  EXPECT_EQ(gridCopy.m_wCommitScope, 2);
   EXPECT_EQ(GetObjectCtrlId(pGridCopy), 4);
   // Changing the copy leaves the original alone.
   TextRecord(pEditCopy).m_strDefaultValue = "X";
@@ -487,7 +489,8 @@ TEST_F(ViewTest, RecordsTravelToAnotherForm) {
 
 // A block another designer put on the clipboard carries its records in
 // its objects' bytes: the paste keeps them, whatever this process copied
-// before; its own copy still takes the private records (a grid none).
+// before; its own copy still takes the private records (a grid, which has
+// none there, the record its bytes carry).
 TEST_F(ViewTest, PasteOfAnotherDesignersCopyKeepsTheRecordsItCarries) {
   Open();
   Draw(kToolEdit, CRect(10, 10, 110, 34));
@@ -510,11 +513,12 @@ TEST_F(ViewTest, PasteOfAnotherDesignersCopyKeepsTheRecordsItCarries) {
     const char* edit;
     const char* combo;
     int gridColumns;
-  } cases[] = {{"another designer's copy", "THEIRS 1", "THEIRS 2", 1},
-               {"this designer's own copy", "THEIRS 1", "THEIRS 2", 0}};
+    bool own;
+  } cases[] = {{"another designer's copy", "THEIRS 1", "THEIRS 2", 1, false},
+               {"this designer's own copy", "THEIRS 1", "THEIRS 2", 1, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.gridColumns == 0) {
+    if (c.own) {
       Select({0, 1, 2});
       ASSERT_TRUE(V().DoEditCopy());
     }
