@@ -33,8 +33,10 @@ enum : UINT {
 
 constexpr const char* kFseRemarks = "This is a FSE form";
 
-// The catalog of the view's server: the view's own server and connection,
-// or another server's borrowed from the registry.
+// The catalog of the view's server: the view's own server with the
+// registry's connection to it, or another server's borrowed from the
+// registry. Never the form's own connection: the catalog's units of work
+// are the catalog's, and the form's may hold changes of its own.
 class CViewCatalog {
 public:
   explicit CViewCatalog(COrlundView& view) {
@@ -45,8 +47,10 @@ public:
     SHORT nId = 0;
     CFormStore::CatalogOf(*pServer, strSeparate, nId);
     IAServer* pCatalog = pServer;
-    IAConnection* pConnection = view.GetConnection();
-    if (!strSeparate.IsEmpty()) {
+    IAConnection* pConnection = nullptr;
+    if (strSeparate.IsEmpty()) {
+      pConnection = pApp->GetLoggedOnConnection(pServer->GetName());
+    } else {
       m_pBorrowed = std::make_unique<CBorrowedCatalog>(*pApp, strSeparate);
       pCatalog = m_pBorrowed->m_pServer;
       pConnection = m_pBorrowed->m_pConnection;
@@ -66,12 +70,6 @@ private:
   IAServer* m_pServer = nullptr;
   IAConnection* m_pConnection = nullptr;
 };
-
-void RollbackQuietly(IAConnection* pConnection) {
-  if (!pConnection) return;
-  LPDISPATCH p = pConnection->Rollback();
-  if (p) p->Release();
-}
 
 CString CatString(UINT nId) {
   CString s;
@@ -149,7 +147,6 @@ BOOL COrlundView::SaveTableFormOnServer(CString strOwner, CString strName, const
     CBusyIndicator busy(m_pConnection, CatString(IDS_CAT_SAVING));
     auto giveUp = [&] {
       pStore->Rollback();
-      RollbackQuietly(m_pConnection);
       return FALSE;
     };
     if (!pStore->CheckOwnerAuthority(strOwner)) return giveUp();
@@ -190,10 +187,6 @@ BOOL COrlundView::SaveTableFormOnServer(CString strOwner, CString strName, const
         !pStore->InsertFseRows(TRUE, strOwner, strName, strStoredRemarks, bShare, pData, nLength) ||
         !work.Commit())
       return giveUp();
-    if (m_pConnection && m_pConnection != catalog.Connection()) {
-      LPDISPATCH p = m_pConnection->Commit();
-      if (p) p->Release();
-    }
   }
   CString strDone;
   strDone.FormatMessage(IDS_CAT_SAVED, strOwner.GetString(), strName.GetString());

@@ -420,7 +420,9 @@ void COrlundView::PrepareObjectList(BOOL bServerChanged) {
     }
     if (m_pConnection) {
       try {
-        CKoltResult(m_pConnection->Commit());
+        // The list only reads: its unit of work ends before the
+        // connection goes.
+        UnitOfWork().EndReading();
         CKoltResult(m_pConnection->Close());
       } catch (CException* e) {
         e->Delete();
