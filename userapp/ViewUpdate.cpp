@@ -125,11 +125,17 @@ void COrlundView::UpdateRow() {
       if ((pRecord && pRecord->IsIgnoredOnUpdateSet()) || kind == VyrControlKind::button || !pCtrl) continue;
       // A LOB control's edited text goes to the column's file first; an edit
       // or new file that cannot be kept stops the update, which would
-      // otherwise write the row without it.
-      if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb);
-          pLob && pLob->GetCtrlWnd() && !pLob->SaveEditedText(pColumn->GetEditText())) {
-        EngineMessageBox(IDS_ENG_LOB_FILE_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION, pColumn->GetColumnName());
-        return;
+      // otherwise write the row without it. An edited text is a change
+      // however soon after the fetch the file is saved.
+      BOOL bTextEdited = FALSE;
+      if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb); pLob && pLob->GetCtrlWnd()) {
+        ILOBImageWnd* pWnd = pLob->GetLOBWnd();
+        CWnd* pEditor = pWnd && pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
+        bTextEdited = pEditor && pEditor->SendMessage(EM_GETMODIFY);
+        if (!pLob->SaveEditedText(pColumn->GetEditText())) {
+          EngineMessageBox(IDS_ENG_LOB_FILE_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION, pColumn->GetColumnName());
+          return;
+        }
       }
       const BOOL bLob = pColumn->IsLobLike();
       CString strPlaceholder;
@@ -177,7 +183,7 @@ void COrlundView::UpdateRow() {
       if (m_bSearchRun) {
         BOOL bUnchanged;
         if (bLob && strControlValue != strEnterNull) {
-          bUnchanged = !pColumn->IsFileModified(FileTimeOf(pColumn->GetEditText()));
+          bUnchanged = !bTextEdited && !pColumn->IsFileModified(FileTimeOf(pColumn->GetEditText()));
         } else {
           const CString strShown = pColumn->GetDisplayText(GetColumnHost());
           const CString& strEdit = pColumn->GetEditText();
@@ -434,21 +440,25 @@ void COrlundView::UpdateRow() {
   // A commit the database refused took the change back: the values typed
   // stay in their fields, unwritten, for the next Update or the closing
   // question.
+  const long nReopenRow = RowToReopen();
   const BOOL bCommitRefused = !EndTransactionIfDue(bRollback, FALSE);
   if (bCommitRefused) bRollback = TRUE;
   m_bRowUpdated = TRUE;
   m_bUpdateKept = !bRollback;
-  if (!bRollback) {
-    ClearAllFormulas();
-    RedisplayTableValues(strPrimary);
+  if (bRollback) {
+    // Nothing was written, and what was typed stays as it is: the search
+    // is not run again over it. A rollback that took the search cursor
+    // opens it again when the user moves on from the row shown.
+    ReopenFromShownRow(nReopenRow);
+    return;
   }
-  if (bCommitRefused) return;
+  ClearAllFormulas();
+  RedisplayTableValues(strPrimary);
   if (m_bPrevRowButton || (m_pServer && m_pServer->GetServerType() == 15)) {
     // The search run again need not return the updated row at its old
     // number: the form goes back to the row it wrote.
-    CStringArray written;
-    if (!bRollback) GetShownRowTexts(written);
-    Search(int(m_nCurrentRow), TRUE);
-    if (!bRollback) ReturnToRow(written);
+    CRowIdentity written;
+    GetShownRowIdentity(written);
+    Search(int(m_nCurrentRow), TRUE, &written);
   }
 }

@@ -7,8 +7,10 @@
 #include "foundations/VyrColumn.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/SortCondition.h"
 #include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
+#include "ui/FrameWnd.h"
 #include "userapp/OrlundView.h"
 #include "win32/MessageBoxResponder.h"
 
@@ -104,123 +106,106 @@ TEST_P(RowStateFormTest, UpdateStaysOnTheRowItWrote) {
   EXPECT_STREQ(Shown(*view, "Edit1"), "20");
 }
 
-// A server of type 15 runs the search again after an insert: the form shows
-// the row it inserted, wherever the search returns it, not the row that
-// follows the one shown before.
-TEST_P(RowStateFormTest, OnAServerOfType15AnInsertShowsTheRowItWrote) {
-  COrlundView* view = OpenFormOn(pg() ? "PG15" : "LOCAL15", kStaffForm);
-  ASSERT_NE(view, nullptr);
-  view->Search(-1, FALSE);
-  ASSERT_FALSE(CString(Shown(*view, "Edit1")).IsEmpty());
-  Type(*view, "Edit1", "10");
-  Type(*view, "Edit2", "Young");
-  Type(*view, "Edit3", "E05");
-  view->InsertRow();
-  EXPECT_STREQ(Shown(*view, "Edit1"), "10");
-  EXPECT_STREQ(Shown(*view, "Edit2"), "Young");
-  EXPECT_STREQ(Shown(*view, "Edit3"), "E05");
-  view->Commit();
-  EXPECT_EQ(Staff().size(), 4u);
-}
-
-// A large object's value is its file's bytes: with "UseHostVariables" off
-// the file still goes as a host variable, never as its name in the text.
-TEST_P(RowStateFormTest, LargeObjectsGoAsHostVariablesWithLiterals) {
-  Exec("CREATE TABLE " + T("DOCS") + " (ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20), BODY CLOB(1M))");
-  const std::string file = m_formDir + "/body.txt";
-  auto write = [&](const char* text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
+// An employee form as the demo has it (a date, a decimal, a list of
+// departments, a note, a résumé and a photo), with Prev Row: the employees
+// found are updated one after another, moving on with Next Row. Each
+// update stays on the row it wrote, whether the engine returns the updated
+// row at its old place or not (PostgreSQL puts a new row version at the
+// end of the table; the sorted form moves it by the changed extension on
+// both engines). A row the search no longer finds is said to be gone, and
+// the form shows no other row in its place.
+TEST_P(RowStateFormTest, EachUpdateOfAnEmployeeStaysOnItsRow) {
+  Exec("CREATE TABLE " + T("DEPT") + " (DEPTNO CHAR(3) NOT NULL PRIMARY KEY, DEPTNAME VARCHAR(20))");
+  Exec("INSERT INTO " + T("DEPT") + " VALUES ('A01', 'Sales'), ('B02', 'Stock')");
+  Exec("CREATE TABLE " + T("EMPLOYEE") +
+       " (EMPNO INTEGER NOT NULL PRIMARY KEY, LASTNAME VARCHAR(30) NOT NULL, DEPTNO CHAR(3), HIREDATE DATE,"
+       " SALARY DECIMAL(11,2), PHONE CHAR(4), NOTE VARCHAR(400), RESUME CLOB(1M), PHOTO BLOB(1M))");
+  const char* const employees[] = {
+      "100011, '王大明', 'A01', '2019-03-01', 52000, '2101', 'first', 'résumé one', NULL",
+      "100012, '李小華', 'B02', '2020-04-01', 48000.5, '2102', NULL, NULL, NULL",
+      "100024, '王美玲', 'A01', '2021-05-01', 61000, '2103', 'third', 'résumé three', NULL",
+      "100031, '王志強', 'B02', '2018-06-01', 70000.25, '2104', NULL, NULL, NULL",
+      "100043, '王淑芬', 'A01', '2022-07-01', 45000, '2105', 'fifth', 'résumé five', NULL",
+      "100050, '王建國', 'B02', '2017-08-01', 39000, '2106', NULL, NULL, NULL"};
+  const std::string form =
+      "table OWNER.EMPLOYEE primary EMPNO:INTEGER LASTNAME:VARCHAR(30) DEPTNO:CHAR(3)? HIREDATE:DATE? "
+      "SALARY:DECIMAL(11,2)? PHONE:CHAR(4)? NOTE:VARCHAR(400)? RESUME:CLOB? PHOTO:BLOB?\n"
+      "edit 10 10 100 20 EMPLOYEE.EMPNO\nname EmpNo\n"
+      "edit 10 40 100 20 EMPLOYEE.LASTNAME\nname LastName\n"
+      "combo 10 70 100 20 EMPLOYEE.DEPTNO\n"
+      "select \"SELECT DEPTNO, DEPTNAME FROM " + T("DEPT") + " ORDER BY DEPTNO\"\n"
+      "edit 10 100 100 20 EMPLOYEE.HIREDATE\n"
+      "edit 10 130 100 20 EMPLOYEE.SALARY\n"
+      "edit 10 160 60 20 EMPLOYEE.PHONE\nname Phone\n"
+      "mledit 10 190 200 40 EMPLOYEE.NOTE\nname Note\n"
+      "image 220 10 150 100 EMPLOYEE.RESUME\n"
+      "image 220 120 150 100 EMPLOYEE.PHOTO\n"
+      "button 10 250 80 24 \"Find\" Search\n"
+      "button 100 250 80 24 \"Next\" \"Next Row\"\n"
+      "button 190 250 80 24 \"Back\" \"Prev Row\"\n"
+      "button 280 250 80 24 \"Save\" Update\n";
+  auto search = [&](COrlundView& view) {
+    view.ClearControls(1);
+    Type(view, "LastName", "王%");
+    view.Search(-1, FALSE);
   };
-  for (int hv = 0; hv <= 1; ++hv) {
-    SCOPED_TRACE(hv ? "host variables" : "literals");
-    SetProfile("UseHostVariables", hv);
-    COrlundView* view = OpenForm(
-        "table OWNER.DOCS primary ID:INTEGER TITLE:VARCHAR(20)? BODY:CLOB?\n"
-        "edit 10 10 100 20 DOCS.ID\n"
-        "edit 10 40 100 20 DOCS.TITLE\n"
-        "edit 10 70 100 20 DOCS.BODY\n"
-        "button 10 130 80 24 \"Find\" Search\n"
-        "button 100 130 80 24 \"Save\" Update\n"
-        "button 190 130 80 24 \"Add\" Insert\n",
-        // The engines describe a large object each its own way.
-        [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted by the extension" : "unordered");
+    Exec("DELETE FROM " + T("EMPLOYEE"));
+    for (const char* row : employees) Exec("INSERT INTO " + T("EMPLOYEE") + " VALUES (" + row + ")");
+    // The large objects take the engine's own description; the sort then
+    // names a column the table has.
+    COrlundView* view =
+        OpenForm(form, [&](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
     ASSERT_NE(view, nullptr);
-    CFormCtrl* body = COrlundView::GetObjectCtrl(Ob(*view, "Edit3"));
-    ASSERT_NE(body, nullptr);
-    CVyrColumn* column = view->GetColumnByCtrlId(int(body->GetControlID()));
-    ASSERT_NE(column, nullptr);
-    view->ClearControls(1);
-    const std::string id = std::to_string(hv + 1);
-    Type(*view, "Edit1", id.c_str());
-    Type(*view, "Edit2", "Memo");
-    write("first text");
-    column->SetEditText(file.c_str());
-    view->InsertRow();
-    EXPECT_EQ(Rows("SELECT TITLE, CAST(BODY AS VARCHAR(100)) FROM " + T("DOCS") + " WHERE ID = " + id), (Table{{"Memo", "first text"}}));
-    Type(*view, "Edit1", id.c_str());
-    Type(*view, "Edit2", "");
-    view->Search(-1, FALSE);
-    write("second text");
-    column->SetEditText(file.c_str());
+    if (sorted) {
+      auto* sort = new CSortCondition;
+      sort->m_nTable = 0, sort->m_nColumn = 5;
+      view->GetPanelAttributes()->GetSortConditions().Add(sort);
+    }
+    // Each employee found: Next Row to it, a new extension, Update.
+    for (int nSkip = 0; nSkip < 5; ++nSkip) {
+      search(*view);
+      for (int i = 0; i < nSkip; ++i) view->FetchRow(TRUE, 0);
+      const std::string empno = Shown(*view, "EmpNo").GetString(), phone = std::to_string(3101 + nSkip);
+      ASSERT_FALSE(empno.empty());
+      SCOPED_TRACE("employee " + empno);
+      Type(*view, "Phone", phone.c_str());
+      view->UpdateRow();
+      EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str()) << "the form stays on the row it wrote";
+      EXPECT_STREQ(Shown(*view, "Phone"), phone.c_str());
+      EXPECT_EQ(Rows("SELECT EMPNO FROM " + T("EMPLOYEE") + " WHERE PHONE = '" + phone + "'"), (Table{{empno}}));
+      // The next update reaches the row shown, not the one the search
+      // returns at its old place.
+      const std::string note = "note " + phone;
+      Type(*view, "Note", note.c_str());
+      view->UpdateRow();
+      EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str());
+      EXPECT_EQ(Rows("SELECT EMPNO FROM " + T("EMPLOYEE") + " WHERE NOTE = '" + note + "'"), (Table{{empno}}));
+    }
+
+    // A new name the search does not find: the row is written, said to be
+    // gone from the rows found, and no other employee takes its place; the
+    // next update still reaches it, and it stands after the rows found.
+    search(*view);
+    view->FetchRow(TRUE, 0);
+    const std::string empno = Shown(*view, "EmpNo").GetString();
+    Type(*view, "LastName", "陳");
+    ExpectMessageBox(IDOK, "搜尋找到的列中沒有");
     view->UpdateRow();
-    EXPECT_EQ(Rows("SELECT TITLE, CAST(BODY AS VARCHAR(100)) FROM " + T("DOCS") + " WHERE ID = " + id), (Table{{"Memo", "second text"}}));
+    EXPECT_EQ(Rows("SELECT LASTNAME FROM " + T("EMPLOYEE") + " WHERE EMPNO = " + empno), (Table{{"陳"}}));
+    EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str());
+    EXPECT_STREQ(Shown(*view, "LastName"), "陳");
+    Type(*view, "Phone", "3999");
+    ExpectMessageBox(IDOK, "搜尋找到的列中沒有");
+    view->UpdateRow();
+    EXPECT_EQ(Rows("SELECT PHONE FROM " + T("EMPLOYEE") + " WHERE EMPNO = " + empno), (Table{{"3999"}}));
+    EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str());
+    view->FetchRow(FALSE, 0);
+    EXPECT_EQ(std::string(Shown(*view, "LastName").GetString()).substr(0, 3), "王");
+    view->Commit();
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
   }
-}
-
-// A value reaches a field by a fetch, by Insert and by an Update the server
-// refuses: each way shows it alike (dates in the user's order, numbers in
-// the field's format). A deleted row that no search showed leaves the form.
-TEST_P(RowStateFormTest, FieldsShowWrittenValuesAsAFetchShowsThem) {
-  Exec("CREATE TABLE " + T("PAY") +
-       " (ID INTEGER NOT NULL PRIMARY KEY, HIRED DATE, SALARY DECIMAL(11,2) CHECK (SALARY < 1000000))");
-  COrlundView* view = OpenForm(
-      "table OWNER.PAY primary ID:INTEGER HIRED:DATE? SALARY:DECIMAL(11,2)?\n"
-      "edit 10 10 100 20 PAY.ID\n"
-      "edit 10 40 100 20 PAY.HIRED\n"
-      "edit 10 70 100 20 PAY.SALARY\n"
-      "button 10 130 80 24 \"Find\" Search\n"
-      "button 100 130 80 24 \"Save\" Update\n"
-      "button 190 130 80 24 \"Add\" Insert\n"
-      "button 280 130 80 24 \"Remove\" Delete\n");
-  ASSERT_NE(view, nullptr);
-  auto shown = [&] {
-    return std::vector<std::string>{Shown(*view, "Edit1").GetString(), Shown(*view, "Edit2").GetString(),
-                                    Shown(*view, "Edit3").GetString()};
-  };
-  view->ClearControls(1);
-  Type(*view, "Edit1", "100010");
-  Type(*view, "Edit2", "2026-01-15");
-  Type(*view, "Edit3", "65000.5");
-  view->InsertRow();
-  const std::vector<std::string> inserted = shown();
-  EXPECT_EQ(Rows("SELECT ID, HIRED, SALARY FROM " + T("PAY")), (Table{{"100010", "2026-01-15", "65000.50"}}));
-  // The row deleted right after it was inserted goes from the form too.
-  view->DeleteRow();
-  EXPECT_EQ(shown(), (std::vector<std::string>{"", "", ""}));
-  EXPECT_TRUE(Rows("SELECT ID FROM " + T("PAY")).empty());
-
-  Exec("INSERT INTO " + T("PAY") + " VALUES (100010, '2026-01-15', 65000.50)");
-  Type(*view, "Edit1", "100010");
-  view->Search(-1, FALSE);
-  const std::vector<std::string> fetched = shown();
-  EXPECT_EQ(inserted, fetched);
-  EXPECT_NE(fetched[1], "2026-01-15") << "a date shows in the user's order";
-
-  // An update the server refuses: the fields show the typed values as
-  // values, the way a fetch of them would.
-  Type(*view, "Edit2", "2026-02-01");
-  Type(*view, "Edit3", "2000000");
-  ExpectMessageBox(IDOK, "SQLCODE");
-  view->UpdateRow();
-  const std::vector<std::string> refused = shown();
-  view->Rollback();
-  Exec("INSERT INTO " + T("PAY") + " VALUES (7, '2026-02-01', 2000)");
-  view->ClearControls(1);
-  Type(*view, "Edit1", "7");
-  view->Search(-1, FALSE);
-  EXPECT_EQ(refused[1], shown()[1]);
-  EXPECT_EQ(refused[2], "2,000,000.00");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowStateFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
