@@ -235,8 +235,11 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
       return;
     }
     case VyrControlKind::listView: {
+      // The row of the value, and none when no row holds it: a row still
+      // selected from before would be taken for this value.
       auto* pList = dynamic_cast<CListCtrl*>(pWnd);
       if (!pList) return;
+      pList->SetItemState(-1, 0, LVIS_SELECTED);
       for (int i = 0; i < pList->GetItemCount(); ++i) {
         CString strItem = pList->GetItemText(i, int(c - 1));
         if (strItem.IsEmpty() && c <= n && i < pCtrl->m_valueColumns[size_t(c - 1)].GetSize())
@@ -400,14 +403,8 @@ void COrlundView::RevertValues() {
       // A check box shows its value as its state, not as its caption.
       case VyrControlKind::checkBox: SetControlValue(strText, pOb); break;
       // A grid or a list view shows its value as the row it stands on.
-      case VyrControlKind::grid: SetControlValue(strText, pOb); break;
-      case VyrControlKind::listView:
-        if (auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(pOb))) {
-          const int nItem = pList->GetNextItem(-1, LVNI_SELECTED);
-          if (nItem >= 0) pList->SetItemState(nItem, 0, LVIS_SELECTED);
-        }
-        SetControlValue(strText, pOb);
-        break;
+      case VyrControlKind::grid:
+      case VyrControlKind::listView: SetControlValue(strText, pOb); break;
       case VyrControlKind::button:
       case VyrControlKind::lobImage: break;
       default: SetControlWindowText(pOb, strText); break;

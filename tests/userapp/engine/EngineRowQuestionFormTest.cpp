@@ -4,13 +4,18 @@
 // Update's own question answered Cancel, and closing. Each asks the one
 // question; Yes writes the row (read back on the second connection), No
 // drops what was given, Cancel stays on the row with it. What was given is
-// text typed into a field, text typed into a large object's editor, or a
-// row picked in a grid that stands for the row's value. Real widgets,
-// driven by keys and clicks.
+// text typed into a field, text typed into a large object's editor, a row
+// picked in a grid or a list view that stands for the row's value, or a
+// large object's file saved since it was shown. Real widgets, driven by
+// keys and clicks.
 #include <QApplication>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "EngineFormFixture.h"
@@ -23,10 +28,12 @@
 #include "formmodel/SortCondition.h"
 #include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
+#include "foundations/VyrColumn.h"
 #include "grid/CorvelGridCtrl.h"
 #include "runtime/VwGridCtrlOb.h"
 #include "runtime/VwLOBImage.h"
 #include "ui/FrameWnd.h"
+#include "ui/ListCtrl.h"
 #include "ui/MessageLoop.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundDoc.h"
@@ -415,6 +422,90 @@ TEST_P(RowQuestionFormTest, EveryPathThatReplacesTheRowAsksFirst) {
         Exec("INSERT INTO " + T("DEPT") + " VALUES ('" + row[0] + "', '" + row[1] + "', " + row[2] + ", '" + row[3] + "')");
     }
   }
+}
+
+// A list view that stands for the row's value, as the grid above does: the
+// row the fetch selects is no change, a row the user picks is (asked about
+// before Next Row, and written with Yes); dropping it selects the row's
+// value again.
+TEST_P(RowQuestionFormTest, ARowPickedInAListViewIsAChange) {
+  COrlundView* pView = OpenForm(
+      "table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)? MGR:INTEGER? NOTE:CLOB?\n"
+      "edit 10 10 100 20 DEPT.DEPTNO\n"
+      "name DeptBox\n"
+      "list 10 40 300 120 DEPT.MGR NAME=Name\n"
+      "select \"SELECT ID, NAME FROM " + T("EMP") + " ORDER BY ID\"\n"
+      "name BossList\n"
+      "button 10 250 80 24 \"Next\" \"Next Row\"\n"
+      "name NextButton\n",
+      [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+  ASSERT_NE(pView, nullptr);
+  SortDepartments(*pView);
+  Show(*pView);
+  pView->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*pView, "DeptBox"), "A01");
+  auto* pList = dynamic_cast<CListCtrl*>(dynamic_cast<CCorvelCtrl*>(Ob(*pView, "BossList"))->GetCtrlWnd());
+  ASSERT_NE(pList, nullptr);
+  EXPECT_EQ(pList->GetNextItem(-1, LVNI_SELECTED), 0) << "A01's manager, Smith";
+  EXPECT_FALSE(pView->HasUnwrittenFieldChanges()) << "the fetch's own selection";
+
+  // The user picks Jones.
+  auto pick = [&](int nItem) {
+    CRect rc;
+    ASSERT_TRUE(pList->GetItemRect(nItem, &rc, LVIR_BOUNDS));
+    auto* pTree = qobject_cast<QTreeWidget*>(pList->GetQWidget());
+    ASSERT_NE(pTree, nullptr);
+    const QPoint at = QPoint(rc.CenterPoint().x, rc.CenterPoint().y) + pTree->contentsRect().topLeft() -
+                      pTree->viewport()->geometry().topLeft();
+    QTest::mouseClick(pTree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    AfxPumpMessages();
+  };
+  pick(1);
+  ASSERT_EQ(pList->GetNextItem(-1, LVNI_SELECTED), 1);
+  EXPECT_TRUE(pView->HasUnwrittenFieldChanges());
+
+  // Cancel stays with the pick; No drops it and moves on.
+  ExpectMessageBox(IDCANCEL, kQuestion);
+  pView->FetchRow(TRUE, 0);
+  EXPECT_STREQ(Shown(*pView, "DeptBox"), "A01");
+  EXPECT_EQ(pList->GetNextItem(-1, LVNI_SELECTED), 1);
+  ExpectMessageBox(IDNO, kQuestion);
+  pView->FetchRow(TRUE, 0);
+  EXPECT_STREQ(Shown(*pView, "DeptBox"), "B02");
+  EXPECT_EQ(pList->GetNextItem(-1, LVNI_SELECTED), 2) << "B02's manager, Adams";
+  EXPECT_FALSE(pView->HasUnwrittenFieldChanges());
+
+  // Yes writes it.
+  pick(1);
+  ExpectMessageBox(IDYES, kQuestion);
+  pView->FetchRow(TRUE, 0);
+  EXPECT_STREQ(Shown(*pView, "DeptBox"), "C03");
+  pView->Commit();
+  EXPECT_EQ(Rows("SELECT DEPTNO, MGR FROM " + T("DEPT") + " ORDER BY DEPTNO"),
+            (Table{{"A01", "1"}, {"B02", "2"}, {"C03", "1"}}));
+}
+
+// A large object's file that its program saved since the form showed it
+// is a change Update writes: closing asks, and Yes writes the file.
+TEST_P(RowQuestionFormTest, ALargeObjectsFileSavedSinceItWasShownIsAChange) {
+  COrlundView* pView = OpenDepartments();
+  ASSERT_NE(pView, nullptr);
+  Click(*pView, "FindButton");
+  ASSERT_STREQ(Shown(*pView, "DeptBox"), "A01");
+  EXPECT_FALSE(pView->HasUnwrittenFieldChanges());
+  CVyrColumn* pColumn = pView->GetColumnByCtrlId(int(COrlundView::GetObjectCtrl(Ob(*pView, "Note"))->GetControlID()));
+  ASSERT_NE(pColumn, nullptr);
+  const std::string file = pColumn->GetEditText().GetString();
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << "alpha, saved";
+  }
+  std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+  EXPECT_TRUE(pView->HasUnwrittenFieldChanges());
+  ExpectMessageBox(IDYES, kQuestion);
+  pView->GetParentFrame()->SendMessage(WM_CLOSE);
+  AfxPumpMessages();
+  EXPECT_EQ(Stored("A01"), (Table{{"Sales", "1", "alpha, saved"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowQuestionFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

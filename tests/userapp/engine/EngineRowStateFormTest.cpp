@@ -79,6 +79,25 @@ TEST_P(RowStateFormTest, ClearDropsTheCursorsRow) {
   }
 }
 
+// A search that finds no row shows none: the fields keep what was typed
+// (its conditions), and no Update takes them for the row shown before.
+TEST_P(RowStateFormTest, ASearchThatFindsNoRowLeavesNoRowBehind) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "2");
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "Edit2"), "Jones");
+  Type(*view, "Edit2", "Nobody");
+  ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+  view->Search(-1, FALSE);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Nobody");
+  EXPECT_FALSE(view->HasUnwrittenFieldChanges());
+  ExpectMessageBox(IDOK, "沒有可識別此列的值");
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"2", "Jones", "B02"}, {"3", "Brown", "C03"}}));
+}
+
 // With Prev Row the update runs the search again; the engine may return
 // the updated row elsewhere (PostgreSQL puts a new row version at the end
 // of the table, and a new key moves it on both engines): the form stays
