@@ -194,6 +194,7 @@ void COrlundView::InsertRow() {
   }
   frame.Restore();
   // A refused commit took the row back: its values stay as typed.
+  const long nReopenRow = RowToReopen();
   const BOOL bCommitRefused = !EndTransactionIfDue(bRollback, FALSE);
   if (bCommitRefused) bRollback = TRUE;
   if (!bRollback) {
@@ -212,14 +213,19 @@ void COrlundView::InsertRow() {
     // A server of type 15 shows the row by searching again.
     if (!unread.empty() && !(m_pServer && m_pServer->GetServerType() == 15)) ShowInsertedDefaults(strTable, kept, unread);
   }
-  if (bCommitRefused) return;
-  if (m_pServer && m_pServer->GetServerType() == 15) {
+  if (bRollback) {
+    // Nothing was written, and the values typed stay: the search is not
+    // run again over them. A cursor the rollback took opens again when
+    // the user moves on.
+    ReopenFromShownRow(nReopenRow);
+  } else if (m_pServer && m_pServer->GetServerType() == 15) {
     // The search run again returns the new row where the engine puts it:
     // the form goes to the row it wrote, not to a row by its number.
     CRowIdentity written;
-    if (!bRollback) GetShownRowIdentity(written);
-    Search(int(m_nCurrentRow + 1), TRUE, bRollback ? nullptr : &written);
+    GetShownRowIdentity(written);
+    Search(int(m_nCurrentRow + 1), TRUE, &written);
   }
+  if (bCommitRefused) return;
   m_bRowInserted = TRUE;
 }
 

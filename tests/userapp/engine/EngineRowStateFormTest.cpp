@@ -227,6 +227,147 @@ TEST_P(RowStateFormTest, EachUpdateOfAnEmployeeStaysOnItsRow) {
   }
 }
 
+// A server of type 15 runs the search again after an insert: the form shows
+// the row it inserted, wherever the search returns it, not the row that
+// follows the one shown before.
+TEST_P(RowStateFormTest, OnAServerOfType15AnInsertShowsTheRowItWrote) {
+  COrlundView* view = OpenFormOn(pg() ? "PG15" : "LOCAL15", kStaffForm);
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  ASSERT_FALSE(CString(Shown(*view, "Edit1")).IsEmpty());
+  Type(*view, "Edit1", "10");
+  Type(*view, "Edit2", "Young");
+  Type(*view, "Edit3", "E05");
+  view->InsertRow();
+  EXPECT_STREQ(Shown(*view, "Edit1"), "10");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Young");
+  EXPECT_STREQ(Shown(*view, "Edit3"), "E05");
+  view->Commit();
+  EXPECT_EQ(Staff().size(), 4u);
+}
+
+// A large object's value is its file's bytes: with "UseHostVariables" off
+// the file still goes as a host variable, never as its name in the text.
+TEST_P(RowStateFormTest, LargeObjectsGoAsHostVariablesWithLiterals) {
+  Exec("CREATE TABLE " + T("DOCS") + " (ID INTEGER NOT NULL PRIMARY KEY, TITLE VARCHAR(20), BODY CLOB(1M))");
+  const std::string file = m_formDir + "/body.txt";
+  auto write = [&](const char* text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+  };
+  for (int hv = 0; hv <= 1; ++hv) {
+    SCOPED_TRACE(hv ? "host variables" : "literals");
+    SetProfile("UseHostVariables", hv);
+    COrlundView* view = OpenForm(
+        "table OWNER.DOCS primary ID:INTEGER TITLE:VARCHAR(20)? BODY:CLOB?\n"
+        "edit 10 10 100 20 DOCS.ID\n"
+        "edit 10 40 100 20 DOCS.TITLE\n"
+        "edit 10 70 100 20 DOCS.BODY\n"
+        "button 10 130 80 24 \"Find\" Search\n"
+        "button 100 130 80 24 \"Save\" Update\n"
+        "button 190 130 80 24 \"Add\" Insert\n",
+        // The engines describe a large object each its own way.
+        [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+    ASSERT_NE(view, nullptr);
+    CFormCtrl* body = COrlundView::GetObjectCtrl(Ob(*view, "Edit3"));
+    ASSERT_NE(body, nullptr);
+    CVyrColumn* column = view->GetColumnByCtrlId(int(body->GetControlID()));
+    ASSERT_NE(column, nullptr);
+    view->ClearControls(1);
+    const std::string id = std::to_string(hv + 1);
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "Memo");
+    write("first text");
+    column->SetEditText(file.c_str());
+    view->InsertRow();
+    EXPECT_EQ(Rows("SELECT TITLE, CAST(BODY AS VARCHAR(100)) FROM " + T("DOCS") + " WHERE ID = " + id), (Table{{"Memo", "first text"}}));
+    Type(*view, "Edit1", id.c_str());
+    Type(*view, "Edit2", "");
+    view->Search(-1, FALSE);
+    write("second text");
+    column->SetEditText(file.c_str());
+    view->UpdateRow();
+    EXPECT_EQ(Rows("SELECT TITLE, CAST(BODY AS VARCHAR(100)) FROM " + T("DOCS") + " WHERE ID = " + id), (Table{{"Memo", "second text"}}));
+  }
+}
+
+// A value reaches a field by a fetch, by Insert and by an Update the server
+// refuses: each way shows it alike (dates in the user's order, numbers in
+// the field's format). A deleted row that no search showed leaves the form.
+TEST_P(RowStateFormTest, FieldsShowWrittenValuesAsAFetchShowsThem) {
+  Exec("CREATE TABLE " + T("PAY") +
+       " (ID INTEGER NOT NULL PRIMARY KEY, HIRED DATE, SALARY DECIMAL(11,2) CHECK (SALARY < 1000000))");
+  COrlundView* view = OpenForm(
+      "table OWNER.PAY primary ID:INTEGER HIRED:DATE? SALARY:DECIMAL(11,2)?\n"
+      "edit 10 10 100 20 PAY.ID\n"
+      "edit 10 40 100 20 PAY.HIRED\n"
+      "edit 10 70 100 20 PAY.SALARY\n"
+      "button 10 130 80 24 \"Find\" Search\n"
+      "button 100 130 80 24 \"Save\" Update\n"
+      "button 190 130 80 24 \"Add\" Insert\n"
+      "button 280 130 80 24 \"Remove\" Delete\n");
+  ASSERT_NE(view, nullptr);
+  auto shown = [&] {
+    return std::vector<std::string>{Shown(*view, "Edit1").GetString(), Shown(*view, "Edit2").GetString(),
+                                    Shown(*view, "Edit3").GetString()};
+  };
+  view->ClearControls(1);
+  Type(*view, "Edit1", "100010");
+  Type(*view, "Edit2", "2026-01-15");
+  Type(*view, "Edit3", "65000.5");
+  view->InsertRow();
+  const std::vector<std::string> inserted = shown();
+  EXPECT_EQ(Rows("SELECT ID, HIRED, SALARY FROM " + T("PAY")), (Table{{"100010", "2026-01-15", "65000.50"}}));
+  // The row deleted right after it was inserted goes from the form too.
+  view->DeleteRow();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"", "", ""}));
+  EXPECT_TRUE(Rows("SELECT ID FROM " + T("PAY")).empty());
+
+  Exec("INSERT INTO " + T("PAY") + " VALUES (100010, '2026-01-15', 65000.50)");
+  Type(*view, "Edit1", "100010");
+  view->Search(-1, FALSE);
+  const std::vector<std::string> fetched = shown();
+  EXPECT_EQ(inserted, fetched);
+  EXPECT_NE(fetched[1], "2026-01-15") << "a date shows in the user's order";
+
+  // An update the server refuses: the fields show the typed values as
+  // values, the way a fetch of them would.
+  Type(*view, "Edit2", "2026-02-01");
+  Type(*view, "Edit3", "2000000");
+  ExpectMessageBox(IDOK, "SQLCODE");
+  view->UpdateRow();
+  const std::vector<std::string> refused = shown();
+  view->Rollback();
+  Exec("INSERT INTO " + T("PAY") + " VALUES (7, '2026-02-01', 2000)");
+  view->ClearControls(1);
+  Type(*view, "Edit1", "7");
+  view->Search(-1, FALSE);
+  EXPECT_EQ(refused[1], shown()[1]);
+  EXPECT_EQ(refused[2], "2,000,000.00");
+}
+
+// Cancel at Insert's confirmation writes nothing and keeps what was typed
+// for the new row: the search is not run again over it.
+TEST_P(RowStateFormTest, CancellingAnInsertKeepsItsValues) {
+  SetProfile("ConfirmOnInsert", 1);
+  m_app.LoadOptions();
+  COrlundView* view = OpenFormOn(pg() ? "PG15" : "LOCAL15", kStaffForm);
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  Type(*view, "Edit1", "10");
+  Type(*view, "Edit2", "Young");
+  Type(*view, "Edit3", "E05");
+  ExpectMessageBox(IDCANCEL, "");
+  view->InsertRow();
+  EXPECT_STREQ(Shown(*view, "Edit1"), "10");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Young");
+  EXPECT_EQ(Staff().size(), 3u);
+  ExpectMessageBox(IDOK, "");
+  view->InsertRow();
+  view->Commit();
+  EXPECT_EQ(Staff().size(), 4u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, RowStateFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
