@@ -161,6 +161,7 @@ void COrlundView::DiscardTypedFields(BOOL bRevert) {
         if ((pEditor = pWnd->GetEditorWnd())) pEditor->SendMessage(EM_SETMODIFY, FALSE);
       }
     }
+    // Nor is a new file chosen for it.
     if (pColumn->IsNewFile()) pColumn->SetLobState(pColumn->GetLobState());
     CFileStatus status;
     if (pColumn->GetFileTime() != CTime() && CFile::GetStatus(pColumn->GetEditText(), status))
