@@ -50,6 +50,7 @@ enum : UINT {
   IDS_ENG_ROW_NOT_IDENTIFIED = 33962,
   IDS_ENG_CONNECTION_LOST = 33963,
   IDS_ENG_LOB_FILE_NOT_SAVED = 33965,   // "%1"
+  IDS_ENG_WRITTEN_ROW_GONE = 33966,
   IDS_ENG_CHANGE_UNDONE = 33986,        // "%1"
   // The unit of work ended without its changes: what was undone (%1: the
   // lines below, each on a line of its own).

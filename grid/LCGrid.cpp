@@ -165,6 +165,7 @@ CGridDataSource* CLCGrid::DetachDataSource() {
 }
 
 void CLCGrid::SetDataSource(CGridDataSource* pSource) {
+  m_bRowPicked = FALSE;
   m_pDataSource = pSource;
   if (pSource) {
     pSource->SetGridWindow(this);

@@ -360,6 +360,10 @@ protected:
   afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
   afx_msg LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
   DECLARE_MESSAGE_MAP()
+  // Answers EM_GETMODIFY and EM_SETMODIFY as an edit does, for a row the
+  // user moved to since the program last placed the grid (a grid that
+  // stands for a value, as a list does, is then changed by the user).
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
 private:
   friend class CCellEdit;
@@ -466,6 +470,8 @@ private:
   BOOL m_bHeaderClick = FALSE;
   int m_nSelCol1 = -1;
   long m_nSelRow1 = -1;
+  // The user moved to another row since the program last placed the grid.
+  BOOL m_bRowPicked = FALSE;
   int m_nSelCol2 = -1;
   long m_nSelRow2 = -1;
   BOOL m_bHeaderFlag = TRUE;

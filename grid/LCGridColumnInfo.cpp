@@ -9,6 +9,7 @@ void CLCGrid::GetLobLocatorTypes(CWordArray& out) {
 }
 
 void CLCGrid::LoadSingleRow(const CStringArray& values) {
+  m_bRowPicked = FALSE;
   if (!m_pDataSource) return;
   m_pDataSource->LoadSingleRow(values);
   if (GetSafeHwnd()) Invalidate(FALSE);

@@ -213,7 +213,33 @@ int CLCGrid::MoveCurrentCell(int nColumn, long nRow, BOOL bSetCorner, BOOL bComm
   return nResult;
 }
 
+BOOL CLCGrid::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  switch (message) {
+    case EM_GETMODIFY:
+      *pResult = m_bRowPicked;
+      return TRUE;
+    case EM_SETMODIFY:
+      m_bRowPicked = wParam != 0;
+      *pResult = 0;
+      return TRUE;
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: case WM_RBUTTONDOWN: case WM_MOUSEMOVE:
+    case WM_KEYDOWN: case WM_CHAR: case WM_TIMER:
+      break;
+    default:
+      return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+  }
+  // What the user's input does to the row the grid stands on. The
+  // placements the grid makes while it handles the input are the user's.
+  const BOOL bPicked = m_bRowPicked;
+  const long nRow = m_nSelRow1;
+  const HWND hWnd = m_hWnd;
+  const BOOL bHandled = CWnd::OnWndMsg(message, wParam, lParam, pResult);
+  if (::IsWindow(hWnd)) m_bRowPicked = bPicked || m_nSelRow1 != nRow;
+  return bHandled;
+}
+
 void CLCGrid::SetCurrentCell(int nColumn, long nRow) {
+  m_bRowPicked = FALSE;
   m_bRowSelection = m_bColumnSelection = m_bAllSelected = FALSE;
   if (nColumn != -1) {
     MoveCurrentCell(nColumn, nRow, TRUE, TRUE);
@@ -236,6 +262,7 @@ void CLCGrid::ClearSelection() {
 }
 
 void CLCGrid::SelectRow(long nRow) {
+  m_bRowPicked = FALSE;
   if (nRow >= GetRowCount() && !(m_bInserting && nRow == m_nNewRow)) {
     m_bRowSelection = m_bColumnSelection = m_bAllSelected = FALSE;
     return;

@@ -19,6 +19,7 @@ void CLCGrid::ShowStatusText(const CString& strText) {
 
 void CLCGrid::Refresh() {
   if (m_bBusy) return;
+  m_bRowPicked = FALSE;
   m_bBusy = TRUE;
   if (m_bCellEditing) HideCellEdit();
   if (m_pDataSource) {
@@ -386,6 +387,7 @@ int CLCGrid::GetPendingChangeCount() const {
 }
 
 void CLCGrid::RemoveAllRows() {
+  m_bRowPicked = FALSE;
   if (m_pDataSource) m_pDataSource->RemoveAllRows();
   m_nEditRow = -1;
   m_nHeaderCol = m_nResizeStartX = m_nResizeStartWidth = m_nSelIndex = -1;

@@ -30,6 +30,9 @@ void UpdateLinkedFormsFromRow(IRunView& view, CVyrColumn* pColumn, BOOL bRowSele
                               void* pContext) {
   if (!pColumn) return;
   CArray<IRunView*, IRunView*>& children = view.GetLinkedChildren();
+  // A linked form that keeps its row (the user cancelled the question
+  // about what it holds unwritten) does not follow this one.
+  CArray<IRunView*, IRunView*> keeping;
   for (int i = pColumn->GetLinkedControlCount() - 1; i >= 0; --i) {
     IVyrColumnHost* pHost = nullptr;
     CString strSource, strTarget;
@@ -42,9 +45,15 @@ void UpdateLinkedFormsFromRow(IRunView& view, CVyrColumn* pColumn, BOOL bRowSele
       pColumn->RemoveLinkedControl(i);
       continue;
     }
-    BOOL bKnown = FALSE;
+    BOOL bKnown = FALSE, bKeeps = FALSE;
     for (INT_PTR c = 0; c < children.GetSize() && !bKnown; ++c) bKnown = children[c] == pLinkedView;
+    for (INT_PTR c = 0; c < keeping.GetSize() && !bKeeps; ++c) bKeeps = keeping[c] == pLinkedView;
+    if (bKeeps) continue;
     if (!bKnown) {
+      if (!pLinkedView->SettleShownRow(TRUE)) {
+        keeping.Add(pLinkedView);
+        continue;
+      }
       pLinkedView->ClearControls(0);
       if (!bRowSelected) continue;
       children.Add(pLinkedView);

@@ -58,6 +58,15 @@ public:
   virtual void SelectLinkedValue(CObject* pLinked, const CString& strSource, const CString& strTarget,
                                  const CString& strValue) = 0;
   virtual BOOL OnLinkedParentChanged(IRunView* pParent) = 0;
+  // Before the row the form shows is replaced or dropped (another row, a
+  // new search, its linked parent's row, an Open action, Clear): what the
+  // row holds unwritten (grid rows, values typed into its fields) and what
+  // the forms that follow its row hold is written, dropped or kept as the
+  // user answers. FALSE when the user kept it (or a write was refused):
+  // the caller then leaves the form as it is. bRevert: dropped field values
+  // give way to the row's own; otherwise the typed texts stay in the
+  // fields. A view that does not say holds nothing unwritten.
+  virtual BOOL SettleShownRow(BOOL bRevert) { return TRUE; }
 
   // Actions of the form's buttons.
   virtual void Search(long nRow, int nFlags) = 0;

@@ -148,6 +148,7 @@ void CVwBtn::RunAction(CActionBtnAttributes& action) {
       if (CWnd* pMain = MainWindow()) pMain->PostMessage(WM_COMMAND, kIdAppExit);
       break;
     case kClear:
+      if (!view.SettleShownRow(TRUE)) break;
       view.ClearControls(1);
       view.ClearCheckBoxes();
       break;

@@ -277,8 +277,13 @@ public:
                    CStringArray* pMappingExtensions, CCorvelOb* pListOb) override;
   void AddTempFile(const CString& strPath) override { m_tempFiles.Add(strPath); }
 
-  // Query-by-form search (ViewSearch.cpp).
-  void Search(int nTargetRow, BOOL bRerun);
+  // Query-by-form search (ViewSearch.cpp). A new search (rerun FALSE)
+  // settles what the shown row holds unwritten first; the values typed
+  // into its fields stay there as the search's conditions. A search run
+  // again after a change (rerun TRUE) with pWritten shows the row written,
+  // found by its identity wherever the engine now returns it.
+  struct CRowIdentity;
+  void Search(int nTargetRow, BOOL bRerun, const CRowIdentity* pWritten = nullptr);
   void GetControlValue(CString& strValue, CCorvelOb* pOb, const CString* pListColumn);
   static void NormalizeStatementText(CString& strText, BOOL bUpper);
   static BOOL EscapeLikeLiteral(short nSqlType, CString& strEscape, CString& strLiteral);
@@ -346,12 +351,17 @@ public:
   BOOL ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int nMode);
   // 1 changed, 7 failed, -3 the unit of work was rolled back on opening.
   int ChangeRowAtCursor(CCursorRowChange& change);
-  // The texts the bound table columns show, in form order; and, after a
-  // search ran again on a scrollable cursor, the cursor moved to the row
-  // that shows those texts (ViewShownRow.cpp). FALSE when no row does:
-  // the form then stays on the row the search showed.
-  void GetShownRowTexts(CStringArray& texts);
-  BOOL ReturnToRow(const CStringArray& texts);
+  // The row the form shows, as the database compares it: the values of
+  // the primary table's key when the form shows the whole key, else those
+  // of every primary-table column whose value compares as a value (no
+  // large, long or bit data); each with its place in the search's select
+  // list. With it, the bound columns as they hold the row, to show it
+  // again should the search not return it (ViewShownRow.cpp).
+  struct CRowIdentity {
+    std::vector<std::pair<LONG, CString>> values;
+    std::vector<std::shared_ptr<const CVyrColumn>> columns;
+  };
+  void GetShownRowIdentity(CRowIdentity& identity);
   // A checked value (the column's edit text) shown in a field that holds
   // text as a fetch shows the same value.
   void ShowValueAsFetched(CVyrColumn* pColumn, CCorvelOb* pOb);
@@ -479,7 +489,10 @@ public:
   void SelectLinkedValue(CObject* pLinked, const CString& strSource, const CString& strTarget,
                          const CString& strValue) override;
   BOOL OnLinkedParentChanged(IRunView* pParent) override;
+  BOOL SettleShownRow(BOOL bRevert) override;
   void Search(long nRow, int nFlags) override { Search(int(nRow), BOOL(nFlags != 0)); }
+  // Next Row or Prev Row: settles what the shown row holds unwritten
+  // (SettleShownRow) before the cursor moves.
   void FetchRow(BOOL bNext, int nClearAtEnd) override;
   void UpdateRow() override;
   void InsertRow() override;
@@ -583,8 +596,11 @@ public:
   // Closing with changes not yet written (ViewClosing.cpp). The grids'
   // held and pending rows are written: FALSE when a grid refused.
   BOOL SettleGridChanges();
-  // An edit field of the primary table typed into since the row was shown
-  // holds a value other than the row's (what Update would write).
+  // A control of the primary table that the user changed since the row was
+  // shown holds a value other than the row's (what Update would write): a
+  // field typed into, a row picked in a list or grid that stands for the
+  // value, a large object's text edited in the form, its file saved since
+  // it was shown or a new file chosen for it.
   BOOL HasUnwrittenFieldChanges();
   // The grids, then the fields (Update, discard or stay): FALSE to stay.
   // A close abandoned after what it asked rolled the unit of work back
@@ -606,6 +622,27 @@ private:
   CRect DesignRect(CCorvelOb* pOb);
   // SettleChangesBeforeClose without its care for the search cursor.
   BOOL SettleFieldsBeforeClose();
+  // The question about unwritten field values (Yes updates the row, No
+  // drops the values, Cancel keeps them): FALSE to stay. bRevert: No shows
+  // the row's values again; otherwise the typed texts stay (a search's
+  // conditions), no longer counting as changes.
+  BOOL SettleTypedFields(BOOL bRevert);
+  void DiscardTypedFields(BOOL bRevert);
+  // A rollback that took the search cursor while a row was shown keeps
+  // the row and what was typed into it: Next Row and Prev Row open the
+  // search again from the row shown. RowToReopen, taken before the
+  // rollback, is that row: the cursor's, or the one an earlier rollback
+  // kept (-1 for none).
+  long RowToReopen() const { return m_bCursorOpen ? m_nCurrentRow : m_nReopenRow; }
+  void ReopenFromShownRow(long nRow);
+  // The internal fetch of Next Row and Prev Row (no question): FALSE when
+  // no row was shown.
+  BOOL FetchCursorRow(BOOL bNext, int nClearAtEnd);
+  // On the search's scrollable cursor, just opened again: the row of that
+  // identity shown, wherever the engine now returns it. FALSE when no row
+  // of the search is that row: the user has been told, and the form keeps
+  // showing the row as written (no other row).
+  BOOL ReturnToRow(const CRowIdentity& identity);
 
   int m_nViewMode = 0;
   BOOL m_bGridLayout = FALSE;
@@ -620,6 +657,8 @@ private:
   long m_nReopenRow = -1;
   // The last Update wrote its row and the user kept it (no rollback).
   BOOL m_bUpdateKept = FALSE;
+  // SettleShownRow is asking this view (linked forms may link back).
+  BOOL m_bSettlingRow = FALSE;
   CString m_strDataViewText;
   BOOL m_bPkUpdates = TRUE;
   BOOL m_bOpenedByAction[2] = {FALSE, FALSE};

@@ -1,10 +1,15 @@
-// Closing a form that holds changes not yet written: the rows its grids
-// hold or keep pending are handed to the database first (a refusal keeps
-// the form open), and values typed into the fields of the row shown are
-// written, dropped or kept open as the user chooses; what the unit of work
-// holds is committed before the form goes. Nothing typed goes without a
-// word, and a close the user abandons leaves the form as it was.
+// What the row a form shows holds unwritten, and the one question about it.
+// Before the row is replaced or dropped (another row, a new search, a
+// linked parent's row, an Open action, Clear, closing), the rows its grids
+// hold or keep pending are handed to the database (a refusal keeps the
+// form where it is), and values the user gave its fields (typed text, a row
+// picked in a list or grid, a large object's edited text or file) are
+// written, dropped or kept as the user chooses. A closing form also has
+// what its unit of work holds committed before it goes. Nothing typed goes
+// without a word, and a step the user abandons leaves the form as it was.
+#include "afx/File.h"
 #include "afx/MsgBox.h"
+#include "engine/GridWindow.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/CtrlAttributes.h"
 #include "formmodel/FormCtrl.h"
@@ -12,6 +17,7 @@
 #include "formmodel/Table.h"
 #include "foundations/VyrColumn.h"
 #include "grid/LCGrid.h"
+#include "runtime/VwLOBImage.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"
 
@@ -31,6 +37,25 @@ BOOL SettleGrid(CLCGrid& grid) {
   // Formula results of a grid that writes each row as it is left.
   if (grid.IsCommandEnabled(gridUpdateAll) && !grid.ExecuteCommand(gridUpdateAll)) return FALSE;
   return !grid.HasUnwrittenChanges() && !grid.IsCommandEnabled(gridUpdateAll);
+}
+
+// A large object's value changed by the user: its text edited in the
+// form, a new file chosen for it, or its file saved (by the program that
+// opened it) since the form recorded its time. Update writes each of them.
+BOOL IsLobChanged(CVyrColumn& column, CCorvelOb* pOb) {
+  if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) {
+    ILOBImageWnd* pWnd = pLob->GetLOBWnd();
+    CWnd* pEditor = pWnd && pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
+    if (pEditor && pEditor->SendMessage(EM_GETMODIFY)) return TRUE;
+  }
+  if (column.IsNewFile()) return TRUE;
+  const int nState = column.GetLobState();
+  if ((nState != CVyrColumn::lobFile && nState != CVyrColumn::lobMappedByControl &&
+       nState != CVyrColumn::lobMappedByLists) ||
+      column.GetFileTime() == CTime())
+    return FALSE;
+  CFileStatus status;
+  return CFile::GetStatus(column.GetEditText(), status) && column.IsFileModified(status.m_mtime);
 }
 
 }  // namespace
@@ -63,17 +88,26 @@ BOOL COrlundView::HasUnwrittenFieldChanges() {
   const CString& strDisplayNull = GetDisplayNullText();
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-    if (!pColumn->IsBound() || !pColumn->HasValue() || pColumn->IsLobLike()) continue;
+    if (!pColumn->IsBound() || !pColumn->HasValue()) continue;
     if (!IsPrimaryTableColumn(pColumn)) continue;
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
-    if (!pRecord || pRecord->IsIgnoredOnUpdateSet()) continue;
-    // Only what the user typed: the program's own texts clear the mark.
+    if (!pRecord || pRecord->IsIgnoredOnUpdateSet() || ControlKindOf(pOb) == VyrControlKind::button) continue;
+    if (pColumn->IsLobLike() && IsLobChanged(*pColumn, pOb)) return TRUE;
+    // Only what the user gave the control: the program's own texts and
+    // selections clear the mark.
     CWnd* pWnd = ControlWindowOf(pOb);
     if (!pWnd || !pWnd->SendMessage(EM_GETMODIFY)) continue;
     CString strValue;
     GetControlValue(strValue, pOb, nullptr);
+    if (pColumn->IsLobLike()) {
+      // The NULL text typed over a large object's placeholder.
+      if (strValue == strEnterNull && pColumn->GetValue().vt != VT_EMPTY) return TRUE;
+      continue;
+    }
+    // A grid standing on no row names no value: Update keeps the column's.
+    if (IFormGridWindow* pGrid = FormGridOf(pOb); pGrid && GridCurrentRow(*pGrid) < 0) continue;
     // The test Update makes before it writes a column.
     const CString strShown = pColumn->GetDisplayText(GetColumnHost());
     const BOOL bUnchanged = m_bRowUpdated ? pColumn->GetValueText() == strValue
@@ -83,15 +117,78 @@ BOOL COrlundView::HasUnwrittenFieldChanges() {
   return FALSE;
 }
 
-BOOL COrlundView::SettleChangesBeforeClose() {
-  const BOOL bCursorOpen = m_bCursorOpen;
-  const long nRow = m_nCurrentRow;
-  const BOOL bSettled = SettleFieldsBeforeClose();
-  if (!bSettled && bCursorOpen && !m_bCursorOpen && nRow >= 0) {
-    m_nReopenRow = nRow;
-    EnableActionButton(TRUE, kActNextRow);
-    EnableActionButton(TRUE, kActPrevRow);
+BOOL COrlundView::SettleShownRow(BOOL bRevert) {
+  // Forms linked both ways ask each other once.
+  if (m_bSettlingRow) return TRUE;
+  m_bSettlingRow = TRUE;
+  BOOL bSettled = WriteFormGridChanges(*this) && SettleTypedFields(bRevert);
+  // The forms that follow this form's row go with it.
+  for (INT_PTR i = 0; bSettled && i < m_childViews.GetSize(); ++i)
+    bSettled = static_cast<COrlundView*>(m_childViews[i])->SettleShownRow(TRUE);
+  m_bSettlingRow = FALSE;
+  return bSettled;
+}
+
+BOOL COrlundView::SettleTypedFields(BOOL bRevert) {
+  if (!HasUnwrittenFieldChanges()) return TRUE;
+  CString strPrompt;
+  strPrompt.LoadString(IDS_CLOSE_FIELDS_NOT_WRITTEN);
+  switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      // A row still to insert is inserted; any other is updated. A refused
+      // write has said why, and one the user cancelled was taken back: the
+      // row stays with what was typed.
+      if (m_bPendingInsert) {
+        InsertRow();
+        return !m_bPendingInsert;
+      }
+      UpdateRow();
+      return m_bUpdateKept && !HasUnwrittenFieldChanges();
+    case IDNO:
+      m_bPendingInsert = FALSE;
+      DiscardTypedFields(bRevert);
+      return TRUE;
+    default:
+      return FALSE;
   }
+}
+
+void COrlundView::DiscardTypedFields(BOOL bRevert) {
+  if (bRevert) RevertValues();
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    if (CWnd* pWnd = ControlWindowOf(pOb)) pWnd->SendMessage(EM_SETMODIFY, FALSE);
+    if (!pColumn->IsLobLike() || !pColumn->HasValue()) continue;
+    // A large object's edit is not written: the text shown is its file's
+    // again, and the file as it stands is no change.
+    if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) {
+      ILOBImageWnd* pWnd = pLob->GetLOBWnd();
+      CWnd* pEditor = pWnd && pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
+      if (pEditor && pEditor->SendMessage(EM_GETMODIFY)) {
+        pLob->LoadFile(pColumn->GetEditText());
+        if ((pEditor = pWnd->GetEditorWnd())) pEditor->SendMessage(EM_SETMODIFY, FALSE);
+      }
+    }
+    // Nor is a new file chosen for it.
+    if (pColumn->IsNewFile()) pColumn->SetLobState(pColumn->GetLobState());
+    CFileStatus status;
+    if (pColumn->GetFileTime() != CTime() && CFile::GetStatus(pColumn->GetEditText(), status))
+      pColumn->SetFileTime(status.m_mtime);
+  }
+}
+
+void COrlundView::ReopenFromShownRow(long nRow) {
+  if (m_bCursorOpen || nRow < 0) return;
+  m_nReopenRow = nRow;
+  EnableActionButton(TRUE, kActNextRow);
+  EnableActionButton(TRUE, kActPrevRow);
+}
+
+BOOL COrlundView::SettleChangesBeforeClose() {
+  const long nRow = RowToReopen();
+  const BOOL bSettled = SettleFieldsBeforeClose();
+  if (!bSettled) ReopenFromShownRow(nRow);
   return bSettled;
 }
 
@@ -108,34 +205,7 @@ BOOL COrlundView::FetchAfterLostCursor(BOOL bNext) {
 }
 
 BOOL COrlundView::SettleFieldsBeforeClose() {
-  if (!SettleGridChanges()) return FALSE;
-  if (HasUnwrittenFieldChanges()) {
-    CString strPrompt;
-    strPrompt.LoadString(IDS_CLOSE_FIELDS_NOT_WRITTEN);
-    switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
-      case IDYES:
-        // A row still to insert is inserted; any other is updated. A refused
-        // write has said why, and one the user cancelled was taken back:
-        // the form stays.
-        if (m_bPendingInsert) {
-          InsertRow();
-          if (m_bPendingInsert) return FALSE;
-        } else {
-          UpdateRow();
-          if (!m_bUpdateKept || HasUnwrittenFieldChanges()) return FALSE;
-        }
-        break;
-      case IDNO:
-        m_bPendingInsert = FALSE;
-        RevertValues();
-        for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i)
-          if (CWnd* pWnd = ControlWindowOf(GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[i])->GetObjectId())))
-            pWnd->SendMessage(EM_SETMODIFY, FALSE);
-        break;
-      default:
-        return FALSE;
-    }
-  }
+  if (!SettleGridChanges() || !SettleTypedFields(TRUE)) return FALSE;
   // The unit of work a closing form leaves is committed: now, while a
   // commit the database refuses can still keep the form (and has said so).
   return EndTransaction(FALSE, TRUE);

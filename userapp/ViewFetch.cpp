@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "afx/File.h"
 #include "afx/MsgBox.h"
 #include "engine/GridWindow.h"
 #include "userapp/ViewEngineHost.h"
@@ -44,6 +45,20 @@ void SelectListBoxText(CCorvelOb* pOb, const CString& strText) {
   if (pWnd) pWnd->SendMessage(LB_SETCURSEL, WPARAM(FindListItemExact(pWnd, FALSE, strText)));
 }
 
+// A large object as Update wrote it: its file as it stands now is the
+// value, and the text edited in its control is in that file; a later
+// change of either is a change again.
+void MarkLobWritten(CVyrColumn& column, CCorvelOb* pOb) {
+  CFileStatus status;
+  if (CFile::GetStatus(column.GetEditText(), status)) {
+    if (column.IsNewFile()) column.SetLobState(CVyrColumn::lobFile);
+    column.SetFileTime(status.m_mtime);
+  }
+  auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb);
+  ILOBImageWnd* pWnd = pLob ? pLob->GetLOBWnd() : nullptr;
+  if (CWnd* pEditor = pWnd ? pWnd->GetEditorWnd() : nullptr) pEditor->SendMessage(EM_SETMODIFY, FALSE);
+}
+
 LONG RefreshSetting(CFormCtrl* pCtrl) {
   CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
   return pRecord ? pRecord->m_nRefreshFrequency : 0;
@@ -51,14 +66,21 @@ LONG RefreshSetting(CFormCtrl* pCtrl) {
 }  // namespace
 
 void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
-  if (FetchAfterLostCursor(bNext)) return;
+  // What the row holds unwritten is settled first: the grids follow the
+  // form's row, and values typed into its fields would go with it.
+  if (!SettleShownRow(TRUE)) return;
+  FetchCursorRow(bNext, nClearAtEnd);
+}
+
+BOOL COrlundView::FetchCursorRow(BOOL bNext, int nClearAtEnd) {
+  if (FetchAfterLostCursor(bNext)) return m_bCursorOpen;
   if (!m_bCursorOpen || !m_pStatement) {
     EngineMessageBox(IDS_ENG_FETCH_NEEDS_SEARCH, MB_OK | MB_ICONEXCLAMATION);
-    return;
+    return FALSE;
   }
   // The form's grids follow its row: what they hold is written before the
   // form moves, and a row they refuse keeps the form where it is.
-  if (!WriteFormGridChanges(*this)) return;
+  if (!WriteFormGridChanges(*this)) return FALSE;
   m_bRowUpdated = FALSE;
   COleVariant row;
   if (bNext) {
@@ -67,7 +89,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
   } else {
     if (m_nCurrentRow <= 0) {
       EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
-      return;
+      return FALSE;
     }
     --m_nCurrentRow;
     row = COleVariant(LONG(m_nCurrentRow));
@@ -77,7 +99,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
   if (fetched.IsError()) {
     busy.End();
     ReportFailure(fetched);
-    return;
+    return FALSE;
   }
   const LONG nCode = fetched.GetCode();
   if (nCode != 0 && nCode != 1) {
@@ -99,7 +121,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
     // The end of the rows ends a unit that holds no change (its read
     // locks go); one that holds changes waits for its own end.
     if (m_pConnection) UnitOfWork().EndReading();
-    return;
+    return FALSE;
   }
 
   CKoltResult columns(m_pStatement->GetColumns());
@@ -182,6 +204,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
   ClearAllFormulas();
   EndWaitCursor();
   busy.End();
+  return TRUE;
 }
 
 void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
@@ -215,8 +238,11 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
       return;
     }
     case VyrControlKind::listView: {
+      // The row of the value, and none when no row holds it: a row still
+      // selected from before would be taken for this value.
       auto* pList = dynamic_cast<CListCtrl*>(pWnd);
       if (!pList) return;
+      pList->SetItemState(-1, 0, LVIS_SELECTED);
       for (int i = 0; i < pList->GetItemCount(); ++i) {
         CString strItem = pList->GetItemText(i, int(c - 1));
         if (strItem.IsEmpty() && c <= n && i < pCtrl->m_valueColumns[size_t(c - 1)].GetSize())
@@ -342,6 +368,10 @@ void COrlundView::ClearControls(int nAll) {
         if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) pLob->ClearIfBound();
         break;
       case VyrControlKind::grid:
+        // A grid that stands for the column's value stands on no row: the
+        // row it stood on would be a search's condition.
+        if (IFormGridWindow* pGrid = pColumn->IsBound() ? FormGridOf(pOb) : nullptr)
+          if (auto* pCells = dynamic_cast<IGridWindow*>(pGrid)) pCells->SetCurrentCell(-1, -1);
         break;
       case VyrControlKind::checkBox:
       case VyrControlKind::button:
@@ -377,8 +407,9 @@ void COrlundView::RevertValues() {
       case VyrControlKind::listBox: SelectListBoxText(pOb, strText); break;
       // A check box shows its value as its state, not as its caption.
       case VyrControlKind::checkBox: SetControlValue(strText, pOb); break;
-      // A grid shows its value as the row it stands on.
-      case VyrControlKind::grid: SetControlValue(strText, pOb); break;
+      // A grid or a list view shows its value as the row it stands on.
+      case VyrControlKind::grid:
+      case VyrControlKind::listView: SetControlValue(strText, pOb); break;
       case VyrControlKind::button:
       case VyrControlKind::lobImage: break;
       default: SetControlWindowText(pOb, strText); break;
@@ -428,6 +459,7 @@ void COrlundView::RedisplayTableValues(LPCTSTR lpszOwnerAndTable) {
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
     CFormCtrl* pCtrl = GetObjectCtrl(pOb);
     if (pCtrl && pCtrl->GetAttributes() && pCtrl->GetAttributes()->IsIgnoredOnUpdateSet()) continue;
+    if (pColumn->IsLobLike()) MarkLobWritten(*pColumn, pOb);
     CString strPlaceholder;
     if (pColumn->GetLobPlaceholder(strPlaceholder)) continue;
     const CString strEdit = pColumn->GetEditText();

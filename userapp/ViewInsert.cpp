@@ -233,10 +233,9 @@ void COrlundView::InsertRow() {
   if (m_pServer && m_pServer->GetServerType() == 15) {
     // The search run again returns the new row where the engine puts it:
     // the form goes to the row it wrote, not to a row by its number.
-    CStringArray written;
-    GetShownRowTexts(written);
-    Search(int(m_nCurrentRow + 1), TRUE);
-    ReturnToRow(written);
+    CRowIdentity written;
+    GetShownRowIdentity(written);
+    Search(int(m_nCurrentRow + 1), TRUE, &written);
     m_bRowInserted = TRUE;
   }
 }
@@ -460,7 +459,7 @@ void COrlundView::DeleteRow() {
     if (m_pServer && m_pServer->GetServerType() == 15) {
       Search(int(m_nCurrentRow), TRUE);
     } else {
-      FetchRow(TRUE, TRUE);
+      FetchCursorRow(TRUE, TRUE);
       --m_nCurrentRow;
     }
   } else {

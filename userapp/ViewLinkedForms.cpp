@@ -312,7 +312,12 @@ void COrlundView::RunOpenFormAction(CActionBtnAttributes& action) {
   }
   if (!pTarget) return;
 
-  if (nLinks != 0) pTarget->ClearControls(0);
+  if (nLinks != 0) {
+    // The values handed over replace the row the form shows: what it holds
+    // unwritten is settled first, and a form that keeps it takes nothing.
+    if (!pTarget->SettleShownRow(TRUE)) return;
+    pTarget->ClearControls(0);
+  }
   pTarget->SetRefreshOnParentChange(action.IsRefreshOnParentChange());
   if (!pTarget->ApplyLinkedValues(childNames, values)) return;
   if (action.IsLinkControls() && !IsChildView(pTarget)) {

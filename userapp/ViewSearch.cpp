@@ -198,7 +198,11 @@ BOOL COrlundView::ConvertColumnValue(CVyrColumn* pColumn, CCorvelOb* pOb, CStrin
   return TRUE;
 }
 
-void COrlundView::Search(int nTargetRow, BOOL bRerun) {
+void COrlundView::Search(int nTargetRow, BOOL bRerun, const CRowIdentity* pWritten) {
+  // A new search replaces the row shown: what the row holds unwritten is
+  // settled first (the texts typed into its fields stay, as the search's
+  // conditions). A search run again after a change shows the row written.
+  if (!bRerun && !SettleShownRow(FALSE)) return;
   // The form's grids follow its row: what they hold is written before a
   // new search, and a row they refuse keeps the form where it is.
   if (!WriteFormGridChanges(*this)) return;
@@ -515,6 +519,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   m_bCursorOpen = TRUE;
   m_bSearchRun = TRUE;
   m_bKeepSearchStatement = TRUE;
+  m_nReopenRow = -1;
   busy.End();
   // The open ends a unit of work that holds no change of the form's; one
   // that does waits for its commit scope or the Commit action.
@@ -530,15 +535,28 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
       return;
     }
   }
-  if (nTargetRow <= -1 && bListsRead) {
+  BOOL bShown;
+  if (pWritten) {
+    bShown = ReturnToRow(*pWritten);
+  } else if (nTargetRow <= -1 && bListsRead) {
     m_nCurrentRow = 1;
-    FetchRow(FALSE, FALSE);
+    bShown = FetchCursorRow(FALSE, FALSE);
   } else if (nTargetRow <= -1) {
     m_nCurrentRow = -1;
-    FetchRow(TRUE, FALSE);
+    bShown = FetchCursorRow(TRUE, FALSE);
   } else {
     m_nCurrentRow = bRerun ? nTargetRow + 1 : nTargetRow + 2;
-    FetchRow(FALSE, FALSE);
+    bShown = FetchCursorRow(FALSE, FALSE);
+  }
+  // A new search that finds no row shows none: the row shown before leaves
+  // the form with its values (the fields keep the texts typed, the
+  // search's conditions), so that no Update takes them for that row's.
+  if (!bShown && nTargetRow <= -1 && !bRerun) {
+    for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+      auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+      if (pColumn->IsBound()) pColumn->ClearValue();
+    }
+    m_bRowUpdated = m_bRowInserted = FALSE;
   }
   leave();
   FocusActionButton(IDS_ACTION_SEARCH);

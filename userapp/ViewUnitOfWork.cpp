@@ -97,7 +97,9 @@ void COrlundView::UnitCommitted() {
 }
 
 void COrlundView::UnitLost(CStringArray& undone) {
-  // Every cursor went with the unit: only a new search opens one again.
+  // Every cursor went with the unit: Next Row and Prev Row open the search
+  // again from the row shown.
+  const long nReopenRow = RowToReopen();
   m_bCursorForUpdate = FALSE;
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
@@ -106,6 +108,7 @@ void COrlundView::UnitLost(CStringArray& undone) {
   m_bUpdateKept = FALSE;
   EnableActionButton(FALSE, kUnitActNextRow);
   EnableActionButton(FALSE, kUnitActPrevRow);
+  ReopenFromShownRow(nReopenRow);
 
   int nUpdated = 0, nInserted = 0, nDeleted = 0, nStatements = 0;
   std::map<CCorvelOb*, int> lists;

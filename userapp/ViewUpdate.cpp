@@ -128,11 +128,17 @@ void COrlundView::UpdateRow() {
       if ((pRecord && pRecord->IsIgnoredOnUpdateSet()) || kind == VyrControlKind::button || !pCtrl) continue;
       // A LOB control's edited text goes to the column's file first; an edit
       // or new file that cannot be kept stops the update, which would
-      // otherwise write the row without it.
-      if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb);
-          pLob && pLob->GetCtrlWnd() && !pLob->SaveEditedText(pColumn->GetEditText())) {
-        EngineMessageBox(IDS_ENG_LOB_FILE_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION, pColumn->GetColumnName());
-        return;
+      // otherwise write the row without it. An edited text is a change
+      // however soon after the fetch the file is saved.
+      BOOL bTextEdited = FALSE;
+      if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb); pLob && pLob->GetCtrlWnd()) {
+        ILOBImageWnd* pWnd = pLob->GetLOBWnd();
+        CWnd* pEditor = pWnd && pWnd->GetDisplayMode() == ILOBImageWnd::displayText ? pWnd->GetEditorWnd() : nullptr;
+        bTextEdited = pEditor && pEditor->SendMessage(EM_GETMODIFY);
+        if (!pLob->SaveEditedText(pColumn->GetEditText())) {
+          EngineMessageBox(IDS_ENG_LOB_FILE_NOT_SAVED, MB_OK | MB_ICONEXCLAMATION, pColumn->GetColumnName());
+          return;
+        }
       }
       const BOOL bLob = pColumn->IsLobLike();
       CString strPlaceholder;
@@ -180,7 +186,7 @@ void COrlundView::UpdateRow() {
       if (m_bSearchRun) {
         BOOL bUnchanged;
         if (bLob && strControlValue != strEnterNull) {
-          bUnchanged = !pColumn->IsFileModified(FileTimeOf(pColumn->GetEditText()));
+          bUnchanged = !bTextEdited && !pColumn->IsFileModified(FileTimeOf(pColumn->GetEditText()));
         } else {
           const CString strShown = pColumn->GetDisplayText(GetColumnHost());
           const CString& strEdit = pColumn->GetEditText();
@@ -458,9 +464,8 @@ void COrlundView::UpdateRow() {
   if (m_bPrevRowButton || (m_pServer && m_pServer->GetServerType() == 15)) {
     // The search run again need not return the updated row at its old
     // number: the form goes back to the row it wrote.
-    CStringArray written;
-    GetShownRowTexts(written);
-    Search(int(m_nCurrentRow), TRUE);
-    ReturnToRow(written);
+    CRowIdentity written;
+    GetShownRowIdentity(written);
+    Search(int(m_nCurrentRow), TRUE, &written);
   }
 }

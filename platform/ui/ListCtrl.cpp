@@ -251,9 +251,15 @@ public:
     m_batch = false;
     if (m_pending && AfxStateOf(h)) {
       m_pending = false;
+      m_byUser = true;
       Sync(h);
+      if (AfxStateOf(h)) m_byUser = false;
     }
   }
+  // Reports of the changes one input event made: a selection changed then
+  // is the user's (EM_GETMODIFY), until the program sets one.
+  bool m_byUser = false;
+  bool m_modified = false;
 
   int Count() const { return m_view->topLevelItemCount(); }
   QTreeWidgetItem* Item(int i) const { return i >= 0 && i < Count() ? m_view->topLevelItem(i) : nullptr; }
@@ -356,6 +362,7 @@ public:
         it->setData(0, kNotifiedRole, now);
       }
       if ((now & LVIS_SELECTED) && !(before & LVIS_SELECTED)) m_mark = i;
+      if (m_byUser && ((now ^ before) & LVIS_SELECTED)) m_modified = true;
     }
   }
 
@@ -632,6 +639,15 @@ BOOL CListProc::DefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam, LR
       AfxNotifyParent(*st, &nm.hdr, LVN_COLUMNCLICK);
     }
     return TRUE;
+  }
+  switch (msg) {
+    // Beyond Win32: the modification flag of an edit, for a selection the
+    // user made since the program last set one.
+    case EM_GETMODIFY: r = m_modified; return TRUE;
+    case EM_SETMODIFY: m_modified = wParam != 0; r = 0; return TRUE;
+    // A selection the program sets or drops is no change of the user's.
+    case LVM_SETITEMSTATE: case LVM_DELETEITEM: case LVM_DELETEALLITEMS: m_modified = false; break;
+    default: break;
   }
   if (m_ownerData) return m_ownerData->DefProc(s, msg, wParam, lParam, r);
   HWND h = s.hwnd;

@@ -425,8 +425,10 @@ TEST_P(FormClosingTest, TextTypedIntoAComboAsksBeforeTheFormCloses) {
 
 // File > Exit, and the question whether to write a change answered
 // Cancel: that change alone is taken back, and the program stays with the
-// form as it was: the value typed, the grid's row as typed, and Next Row
-// and Prev Row, which go on from the row shown.
+// form as it was: the value typed (also on a form that reads through a
+// scrollable cursor), the grid's row as typed, and Next Row and Prev Row,
+// which go on from the row shown once the question about what the row
+// still holds unwritten is answered.
 TEST_P(FormClosingTest, CancellingAtExitLeavesTheFormAsItWas) {
   SetProfile("ConfirmOnUpdate", 1);
   m_app.LoadOptions();
@@ -472,8 +474,10 @@ TEST_P(FormClosingTest, CancellingAtExitLeavesTheFormAsItWas) {
     if (c.buttons != next) {
       EXPECT_TRUE(enabled("BackButton"));
     }
-    // A held row is asked about again before the form moves, and written.
+    // A held row is asked about again before the form moves, and written;
+    // the typed value is asked about too, and here dropped.
     if (c.bGrid) ExpectMessageBox(IDOK, "將更新資料庫中的 1 列");
+    else ExpectMessageBox(IDNO, "尚未寫入資料庫");
     pView->FetchRow(TRUE, 0);
     EXPECT_STREQ(Shown(*pView, "DeptBox"), "B02");
     if (c.buttons != next) {

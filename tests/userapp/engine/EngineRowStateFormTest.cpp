@@ -7,8 +7,10 @@
 #include "foundations/VyrColumn.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
+#include "formmodel/SortCondition.h"
 #include "formmodel/Table.h"
 #include "formmodel/VyrDoc.h"
+#include "ui/FrameWnd.h"
 #include "userapp/OrlundView.h"
 #include "win32/MessageBoxResponder.h"
 
@@ -77,6 +79,25 @@ TEST_P(RowStateFormTest, ClearDropsTheCursorsRow) {
   }
 }
 
+// A search that finds no row shows none: the fields keep what was typed
+// (its conditions), and no Update takes them for the row shown before.
+TEST_P(RowStateFormTest, ASearchThatFindsNoRowLeavesNoRowBehind) {
+  COrlundView* view = OpenForm(kStaffForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit1", "2");
+  view->Search(-1, FALSE);
+  ASSERT_STREQ(Shown(*view, "Edit2"), "Jones");
+  Type(*view, "Edit2", "Nobody");
+  ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+  view->Search(-1, FALSE);
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Nobody");
+  EXPECT_FALSE(view->HasUnwrittenFieldChanges());
+  ExpectMessageBox(IDOK, "沒有可識別此列的值");
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"2", "Jones", "B02"}, {"3", "Brown", "C03"}}));
+}
+
 // With Prev Row the update runs the search again; the engine may return
 // the updated row elsewhere (PostgreSQL puts a new row version at the end
 // of the table, and a new key moves it on both engines): the form stays
@@ -102,6 +123,108 @@ TEST_P(RowStateFormTest, UpdateStaysOnTheRowItWrote) {
   view->UpdateRow();
   EXPECT_EQ(Staff()[2], (std::vector<std::string>{"20", "Jonas", "D04"}));
   EXPECT_STREQ(Shown(*view, "Edit1"), "20");
+}
+
+// An employee form as the demo has it (a date, a decimal, a list of
+// departments, a note, a résumé and a photo), with Prev Row: the employees
+// found are updated one after another, moving on with Next Row. Each
+// update stays on the row it wrote, whether the engine returns the updated
+// row at its old place or not (PostgreSQL puts a new row version at the
+// end of the table; the sorted form moves it by the changed extension on
+// both engines). A row the search no longer finds is said to be gone, and
+// the form shows no other row in its place.
+TEST_P(RowStateFormTest, EachUpdateOfAnEmployeeStaysOnItsRow) {
+  Exec("CREATE TABLE " + T("DEPT") + " (DEPTNO CHAR(3) NOT NULL PRIMARY KEY, DEPTNAME VARCHAR(20))");
+  Exec("INSERT INTO " + T("DEPT") + " VALUES ('A01', 'Sales'), ('B02', 'Stock')");
+  Exec("CREATE TABLE " + T("EMPLOYEE") +
+       " (EMPNO INTEGER NOT NULL PRIMARY KEY, LASTNAME VARCHAR(30) NOT NULL, DEPTNO CHAR(3), HIREDATE DATE,"
+       " SALARY DECIMAL(11,2), PHONE CHAR(4), NOTE VARCHAR(400), RESUME CLOB(1M), PHOTO BLOB(1M))");
+  const char* const employees[] = {
+      "100011, '王大明', 'A01', '2019-03-01', 52000, '2101', 'first', 'résumé one', NULL",
+      "100012, '李小華', 'B02', '2020-04-01', 48000.5, '2102', NULL, NULL, NULL",
+      "100024, '王美玲', 'A01', '2021-05-01', 61000, '2103', 'third', 'résumé three', NULL",
+      "100031, '王志強', 'B02', '2018-06-01', 70000.25, '2104', NULL, NULL, NULL",
+      "100043, '王淑芬', 'A01', '2022-07-01', 45000, '2105', 'fifth', 'résumé five', NULL",
+      "100050, '王建國', 'B02', '2017-08-01', 39000, '2106', NULL, NULL, NULL"};
+  const std::string form =
+      "table OWNER.EMPLOYEE primary EMPNO:INTEGER LASTNAME:VARCHAR(30) DEPTNO:CHAR(3)? HIREDATE:DATE? "
+      "SALARY:DECIMAL(11,2)? PHONE:CHAR(4)? NOTE:VARCHAR(400)? RESUME:CLOB? PHOTO:BLOB?\n"
+      "edit 10 10 100 20 EMPLOYEE.EMPNO\nname EmpNo\n"
+      "edit 10 40 100 20 EMPLOYEE.LASTNAME\nname LastName\n"
+      "combo 10 70 100 20 EMPLOYEE.DEPTNO\n"
+      "select \"SELECT DEPTNO, DEPTNAME FROM " + T("DEPT") + " ORDER BY DEPTNO\"\n"
+      "edit 10 100 100 20 EMPLOYEE.HIREDATE\n"
+      "edit 10 130 100 20 EMPLOYEE.SALARY\n"
+      "edit 10 160 60 20 EMPLOYEE.PHONE\nname Phone\n"
+      "mledit 10 190 200 40 EMPLOYEE.NOTE\nname Note\n"
+      "image 220 10 150 100 EMPLOYEE.RESUME\n"
+      "image 220 120 150 100 EMPLOYEE.PHOTO\n"
+      "button 10 250 80 24 \"Find\" Search\n"
+      "button 100 250 80 24 \"Next\" \"Next Row\"\n"
+      "button 190 250 80 24 \"Back\" \"Prev Row\"\n"
+      "button 280 250 80 24 \"Save\" Update\n";
+  auto search = [&](COrlundView& view) {
+    view.ClearControls(1);
+    Type(view, "LastName", "王%");
+    view.Search(-1, FALSE);
+  };
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "sorted by the extension" : "unordered");
+    Exec("DELETE FROM " + T("EMPLOYEE"));
+    for (const char* row : employees) Exec("INSERT INTO " + T("EMPLOYEE") + " VALUES (" + row + ")");
+    // The large objects take the engine's own description; the sort then
+    // names a column the table has.
+    COrlundView* view =
+        OpenForm(form, [&](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+    ASSERT_NE(view, nullptr);
+    if (sorted) {
+      auto* sort = new CSortCondition;
+      sort->m_nTable = 0, sort->m_nColumn = 5;
+      view->GetPanelAttributes()->GetSortConditions().Add(sort);
+    }
+    // Each employee found: Next Row to it, a new extension, Update.
+    for (int nSkip = 0; nSkip < 5; ++nSkip) {
+      search(*view);
+      for (int i = 0; i < nSkip; ++i) view->FetchRow(TRUE, 0);
+      const std::string empno = Shown(*view, "EmpNo").GetString(), phone = std::to_string(3101 + nSkip);
+      ASSERT_FALSE(empno.empty());
+      SCOPED_TRACE("employee " + empno);
+      Type(*view, "Phone", phone.c_str());
+      view->UpdateRow();
+      EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str()) << "the form stays on the row it wrote";
+      EXPECT_STREQ(Shown(*view, "Phone"), phone.c_str());
+      EXPECT_EQ(Rows("SELECT EMPNO FROM " + T("EMPLOYEE") + " WHERE PHONE = '" + phone + "'"), (Table{{empno}}));
+      // The next update reaches the row shown, not the one the search
+      // returns at its old place.
+      const std::string note = "note " + phone;
+      Type(*view, "Note", note.c_str());
+      view->UpdateRow();
+      EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str());
+      EXPECT_EQ(Rows("SELECT EMPNO FROM " + T("EMPLOYEE") + " WHERE NOTE = '" + note + "'"), (Table{{empno}}));
+    }
+
+    // A new name the search does not find: the row is written, said to be
+    // gone from the rows found, and no other employee takes its place; the
+    // next update still reaches it, and it stands after the rows found.
+    search(*view);
+    view->FetchRow(TRUE, 0);
+    const std::string empno = Shown(*view, "EmpNo").GetString();
+    Type(*view, "LastName", "陳");
+    ExpectMessageBox(IDOK, "搜尋找到的列中沒有");
+    view->UpdateRow();
+    EXPECT_EQ(Rows("SELECT LASTNAME FROM " + T("EMPLOYEE") + " WHERE EMPNO = " + empno), (Table{{"陳"}}));
+    EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str());
+    EXPECT_STREQ(Shown(*view, "LastName"), "陳");
+    Type(*view, "Phone", "3999");
+    ExpectMessageBox(IDOK, "搜尋找到的列中沒有");
+    view->UpdateRow();
+    EXPECT_EQ(Rows("SELECT PHONE FROM " + T("EMPLOYEE") + " WHERE EMPNO = " + empno), (Table{{"3999"}}));
+    EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str());
+    view->FetchRow(FALSE, 0);
+    EXPECT_EQ(std::string(Shown(*view, "LastName").GetString()).substr(0, 3), "王");
+    view->Commit();
+    view->GetParentFrame()->SendMessage(WM_CLOSE);
+  }
 }
 
 // A server of type 15 runs the search again after an insert: the form shows
@@ -221,6 +344,28 @@ TEST_P(RowStateFormTest, FieldsShowWrittenValuesAsAFetchShowsThem) {
   view->Search(-1, FALSE);
   EXPECT_EQ(refused[1], shown()[1]);
   EXPECT_EQ(refused[2], "2,000,000.00");
+}
+
+// Cancel at Insert's confirmation writes nothing and keeps what was typed
+// for the new row: the search is not run again over it.
+TEST_P(RowStateFormTest, CancellingAnInsertKeepsItsValues) {
+  SetProfile("ConfirmOnInsert", 1);
+  m_app.LoadOptions();
+  COrlundView* view = OpenFormOn(pg() ? "PG15" : "LOCAL15", kStaffForm);
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  Type(*view, "Edit1", "10");
+  Type(*view, "Edit2", "Young");
+  Type(*view, "Edit3", "E05");
+  ExpectMessageBox(IDCANCEL, "");
+  view->InsertRow();
+  EXPECT_STREQ(Shown(*view, "Edit1"), "10");
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Young");
+  EXPECT_EQ(Staff().size(), 3u);
+  ExpectMessageBox(IDOK, "");
+  view->InsertRow();
+  view->Commit();
+  EXPECT_EQ(Staff().size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowStateFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
