@@ -698,7 +698,9 @@ TEST_P(TableFormTest, AnAutoCommitCatalogKeepsTheStoredForm) {
     Exec(refuse);
     Commit();
   } else {
-    ExecOn(*view->GetConnection(), refuse);
+    // The catalog's work runs on the program's own connection to the
+    // server, never the form's.
+    ExecOn(*m_app.GetLoggedOnConnection("LOCALAC"), refuse);
   }
   ExpectMessageBox(IDOK, "kept");
   EXPECT_FALSE(view->DeleteStoredFseForm(Owner(), "EMPAC"));
@@ -708,7 +710,7 @@ TEST_P(TableFormTest, AnAutoCommitCatalogKeepsTheStoredForm) {
     Exec("DROP TRIGGER KEEP_" + m_owner + " ON KOLT.FORMXML");
     Commit();
   } else {
-    ExecOn(*view->GetConnection(), "DROP TRIGGER TEMP.KEEP");
+    ExecOn(*m_app.GetLoggedOnConnection("LOCALAC"), "DROP TRIGGER TEMP.KEEP");
   }
   EXPECT_TRUE(view->DeleteStoredFseForm(Owner(), "EMPAC"));
   EXPECT_EQ(CatalogRows("FORMS", "EMPAC"), 0);

@@ -131,8 +131,10 @@ TEST_P(ConcurrencyFormTest, UpdateByOldValuesIsToldTheRowChanged) {
 }
 
 // The server ends the form's connection between two changes of one unit of
-// work: the failure is reported, the first change is not left half-done,
-// and after a new search the form connects again and works.
+// work: the failure is reported with what the unit lost, the first change
+// is not left half-done and shows as not written again (the next search
+// asks about it), and after a new search the form connects again and
+// works.
 TEST_P(ConcurrencyFormTest, ALostConnectionRollsBackAndTheFormGoesOn) {
   if (!pg()) GTEST_SKIP() << "the embedded engine has no connection to lose";
   COrlundView* view = ShowRow("1", [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
@@ -147,13 +149,15 @@ TEST_P(ConcurrencyFormTest, ALostConnectionRollsBackAndTheFormGoesOn) {
             (Table{{"1"}}));
   Type(*view, "Edit1", "2");
   Type(*view, "Edit2", "");
-  ExpectMessageBox(IDOK, "連線");
+  ExpectMessageBox(IDOK, "表單欄位：1 列的更新");
   view->Search(-1, FALSE);
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
   EXPECT_FALSE(view->IsCursorOpen());
   EXPECT_EQ(NameOf(1), "Smith");
+  EXPECT_TRUE(view->HasUnwrittenFieldChanges());
   // Connected again: the same change, committed this time.
   Type(*view, "Edit1", "1");
+  ExpectMessageBox(IDNO, "尚未寫入資料庫");
   view->Search(-1, FALSE);
   ASSERT_TRUE(view->IsCursorOpen());
   Type(*view, "Edit2", "Second");
