@@ -207,10 +207,21 @@ void COrlundView::OnUpdateFileSaveOnServer(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nV
 
 void COrlundView::OnFileSaveOnServer() {
   if (m_nViewMode != 1 || !m_bMaySaveOnServer || !m_pServer) return;
-  CSaveToServerDlg dialog(this, GetPanelAttributes());
+  // The dialog gives the form the name it is to be stored under: a store
+  // that does not happen leaves the form with the name it had.
+  CPanelAttributes* pPanel = GetPanelAttributes();
+  CServerFormName before;
+  if (pPanel) {
+    before.strOwner = pPanel->GetOwner();
+    before.strName = pPanel->GetName();
+    before.strComment = pPanel->GetRemarks();
+    before.bShare = !pPanel->IsRestricted();
+  }
+  CSaveToServerDlg dialog(this, pPanel);
   dialog.m_strTitle.FormatMessage(IDS_CAT_SAVE_CAPTION, m_pServer->GetName().GetString());
   if (dialog.DoModal() != IDOK) return;
-  SaveTableFormOnServer(dialog.m_strOwner, dialog.m_strName, dialog.m_strComment, dialog.m_bShare != 0);
+  if (!SaveTableFormOnServer(dialog.m_strOwner, dialog.m_strName, dialog.m_strComment, dialog.m_bShare != 0) && pPanel)
+    ApplyServerFormName(*pPanel, before);
 }
 
 BOOL COrlundView::DeleteStoredFseForm(const CString& strOwner, const CString& strName) {
