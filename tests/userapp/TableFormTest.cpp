@@ -249,6 +249,43 @@ TEST_P(TableFormTest, FormLayoutPlacesLabelsEditsAndButtons) {
   EXPECT_NE((*m_app.GetRecentWizardList())[0].Find("EMPLOYEE"), -1);
 }
 
+// A form first shown in a window narrower than itself, then maximized:
+// buttons follow the right edge and edits stretch by what the window adds
+// to the form's own width, not to the width it was first shown at.
+TEST_P(TableFormTest, AFormShownNarrowerThanItselfThenMaximizedKeepsItsControlsInside) {
+  ASSERT_NE(AfxGetMainWnd(), nullptr);
+  AfxGetMainWnd()->MoveWindow(0, 0, 300, 400);
+  AfxPumpMessages();
+  COrlundView* view = Generate("EMPLOYEE", FALSE);
+  ASSERT_NE(view, nullptr);
+  const CSize design = view->DesignedSize();
+  CRect first;
+  view->GetClientRect(&first);
+  ASSERT_LT(first.Width(), design.cx) << "first shown narrower than the form";
+  AfxGetMainWnd()->MoveWindow(0, 0, 1000, 720);
+  view->GetParentFrame()->ShowWindow(SW_MAXIMIZE);
+  AfxPumpMessages();
+  CRect client;
+  view->GetClientRect(&client);
+  const LONG grown = client.Width() - design.cx;
+  ASSERT_GT(grown, 0);
+  int nButtons = 0;
+  for (INT_PTR i = 0; i < view->GetObCount(); ++i)
+    if (auto* b = dynamic_cast<orlund::CVwBtn*>(view->GetOb(i))) {
+      ++nButtons;
+      EXPECT_EQ(b->GetRect().left, 280 + grown);
+      EXPECT_LE(b->GetRect().right, client.right);
+    }
+  EXPECT_EQ(nButtons, 7);
+  for (const char* column : {"EMPNO", "NAME_EN", "SALARY"})
+    EXPECT_EQ(view->GetObByCode(column)->GetRect().right, 245 + grown) << column;
+  // Back to a window narrower than the form: everything where it was made.
+  view->GetParentFrame()->ShowWindow(SW_RESTORE);
+  view->GetParentFrame()->MoveWindow(0, 0, 200, 300);
+  AfxPumpMessages();
+  EXPECT_EQ(view->GetObByCode("NAME_EN")->GetRect().right, 245);
+}
+
 // The grid layout: one grid whose record lists every column with its
 // layout, marks the key (none for a table without one), and selects them.
 TEST_P(TableFormTest, GridLayoutMakesOneGridRecordPerTable) {
