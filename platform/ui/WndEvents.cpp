@@ -750,6 +750,8 @@ LRESULT AfxGenericDefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       ::DestroyWindow(h);
       return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;  // a window with nothing to settle lets the session end
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) ::SendMessage(h, WM_CLOSE, 0, 0);
       return 0;
