@@ -83,6 +83,8 @@ typedef void* PVOID;
 #define WM_SYSCHAR 0x0106
 #define WM_SYSDEADCHAR 0x0107
 #define WM_KEYLAST 0x0108
+#define WM_IME_COMPOSITION 0x010F
+#define WM_IME_CHAR 0x0286
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
@@ -380,6 +382,7 @@ typedef SCROLLINFO* LPSCROLLINFO;
 #define VK_LWIN 0x5B
 #define VK_RWIN 0x5C
 #define VK_APPS 0x5D
+#define VK_PROCESSKEY 0xE5
 #define VK_NUMPAD0 0x60
 #define VK_NUMPAD9 0x69
 #define VK_MULTIPLY 0x6A
