@@ -634,6 +634,7 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   fs::create_directories(dir);
   CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
     EXPECT_EQ(r.initial, Owner() + ".EMPLOYEE.fse");
+    EXPECT_EQ(r.filter, "表單檔案 (*.fse)|*.fse||") << "in the program's language";
     r.chosen = {CString((dir / "emp.txt").c_str())};
     return TRUE;
   });
