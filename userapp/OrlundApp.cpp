@@ -13,7 +13,10 @@
 #include "formmodel/FormModelServices.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "trimvel/Trimvel.h"
+#include "afx/File.h"
 #include "ui/CommandLineInfo.h"
+#include "ui/DocManager.h"
+#include "ui/DocTemplate.h"
 #include "ui/Document.h"
 #include "ui/FileDialog.h"
 #include "ui/FrameIds.h"
@@ -25,6 +28,7 @@
 #include "commonui/LogOn.h"
 #include "formmodel/VyrDoc.h"
 #include "userapp/MainFrame.h"
+#include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "velmora/Velmora.h"
 #include "win32/RegistryStore.h"
@@ -365,7 +369,48 @@ void COrlundApp::OpenServerFormByKeys(const CString& strServer, const CString& s
 void COrlundApp::OpenFromCommandText(const CString& strText) {
   CCommandLineParams params;
   params.Parse(strText);
+  // A form handed over again (the designer runs it after a change) is read
+  // anew: the copy open here goes first, settled as closing settles it, and
+  // stays when the user keeps what it holds.
+  for (CDocument* pOpen : OpenCopiesOf(params))
+    if (!CloseHandedOverCopy(*pOpen)) return;
   if (ActOnCommandText(params) == kFormFile) OpenDocumentFile(Unquoted(params.m_strFormFile));
+}
+
+std::vector<CDocument*> COrlundApp::OpenCopiesOf(const CCommandLineParams& p) {
+  std::vector<CDocument*> copies;
+  if (!m_pDocManager) return copies;
+  CString strOwner, strName;
+  const BOOL bServerForm = !p.m_strFormName.IsEmpty() && !p.m_strServer.IsEmpty() && p.m_strFormFile != "@wizardmode" &&
+                           p.m_strFormFile != "@wizardgrid" && SplitQualifiedName(p.m_strFormName, strOwner, strName);
+  // As ActOnCommandText tells a form file.
+  const BOOL bWizard = p.m_strFormFile == "@wizardmode" || p.m_strFormFile == "@wizardgrid";
+  const BOOL bFile = !p.m_strFormFile.IsEmpty() && !bWizard && (p.m_strFormName.IsEmpty() || p.m_strServer.IsEmpty());
+  if (!bServerForm && !bFile) return copies;
+  const CString strPath = bFile ? CFile::GetFullPath(Unquoted(p.m_strFormFile)) : CString();
+  for (POSITION t = m_pDocManager->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* pTemplate = m_pDocManager->GetNextDocTemplate(t);
+    for (POSITION d = pTemplate->GetFirstDocPosition(); d;) {
+      CDocument* pDoc = pTemplate->GetNextDoc(d);
+      auto* pForm = dynamic_cast<COrlundDoc*>(pDoc);
+      const BOOL bSame = bServerForm ? pForm && pForm->IsServerFormNamed(p.m_strServer, strOwner, strName)
+                                     : pDoc->GetPathName() == strPath;
+      if (bSame) copies.push_back(pDoc);
+    }
+  }
+  return copies;
+}
+
+BOOL COrlundApp::CloseHandedOverCopy(CDocument& doc) {
+  POSITION pos = doc.GetFirstViewPosition();
+  CView* pView = pos ? doc.GetNextView(pos) : nullptr;
+  CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr;
+  if (!pFrame) return TRUE;
+  pFrame->ActivateFrame();
+  if (!doc.CanCloseFrame(pFrame)) return FALSE;
+  const HWND hFrame = pFrame->GetSafeHwnd();
+  pFrame->SendMessage(WM_CLOSE);
+  return !::IsWindow(hFrame);
 }
 
 int COrlundApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {

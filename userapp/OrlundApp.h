@@ -96,7 +96,9 @@ public:
   // The version of the form archive being read (4 while none is).
   int GetFormatVersion() const;
 
-  // A command text naming a form, as handed over by another program.
+  // A command text naming a form, as handed over by another program. A form
+  // the program has open already is closed first (asking about what it
+  // holds unwritten) and opened anew; kept, it stays as it is.
   void OpenFromCommandText(const CString& strText);
   // Opens what a command text's keys name on a server: a generated table
   // form ("@wizardmode" or "@wizardgrid" in the form-file key), else the
@@ -138,6 +140,11 @@ protected:
   // Opens what the parsed text names; with bStartUp a misuse ends start-up.
   enum OpenResult { kOpenedOrTried, kMisuse, kFormFile, kNothing };
   OpenResult ActOnCommandText(const CCommandLineParams& params);
+  // The open documents of the stored server form or form file a command
+  // text names.
+  std::vector<CDocument*> OpenCopiesOf(const CCommandLineParams& params);
+  // Settles and closes a document's form; FALSE when it stays.
+  static BOOL CloseHandedOverCopy(CDocument& doc);
   BOOL OpenRecentEntry(CFormRecentFileList* pList, int nIndex);
 
   DECLARE_MESSAGE_MAP()

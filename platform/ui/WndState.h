@@ -253,7 +253,9 @@ bool AfxIsProxyWindow(HWND h);
 LRESULT AfxSendToProxy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL AfxProxySetForeground(HWND h);
 // The folder, private to the user, that holds the programs' hand-over sockets
-// (empty when it cannot be made private); ORLUND_HANDOVER_DIR names another.
+// of the desktop the program runs on (its display and session; empty when it
+// cannot be made private); ORLUND_HANDOVER_DIR names another folder in place
+// of the user's.
 QString AfxHandOverFolder();
 // Icons behind HICON handles.
 class QPixmap;
