@@ -2,6 +2,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +16,24 @@
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
+
+namespace {
+// Qt writes a file's date in the process's locale (English month names in
+// the C locale); the programs' dialogs write it in their own language.
+class CProgramDates : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    constexpr int kDateColumn = 3;
+    if (role == Qt::DisplayRole && index.column() == kDateColumn)
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+        return AfxProgramLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+}  // namespace
+
+void AfxShowProgramDates(QFileDialog& dialog) { dialog.setProxyModel(new CProgramDates(&dialog)); }
 
 namespace {
 // "Text (*.txt)|*.txt|All (*.*)|*.*||" as Qt filters; the shown names keep
@@ -72,6 +93,7 @@ INT_PTR CFileDialog::DoModal() {
   } else {
     CWndState* s = AfxStateOf(m_pParentWnd ? m_pParentWnd->m_hWnd : m_ofn.hwndOwner);
     QFileDialog dlg(s && s->frame ? s->frame->window() : nullptr, AfxQString(req.title));
+    AfxShowProgramDates(dlg);
     dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(!m_bOpenFileDialog ? QFileDialog::AnyFile
                     : (m_ofn.Flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles
