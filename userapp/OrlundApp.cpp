@@ -44,6 +44,7 @@ enum : UINT {
   IDS_OLE_INIT_FAILED = 32994,
   IDS_FORMNAME_NEEDS_OWNER = 33034,
   IDS_FORMNAME_NEEDS_SERVER = 33035,
+  IDS_SERVER_NOT_FOR_FORM_FILE = 33973,
   IDS_OPERATOR_NAMES = 33124,
   IDS_FORM_FILES_FILTER = 33444,
   IDS_FORM_FILES_PATTERNS = 33443,
@@ -325,8 +326,10 @@ BOOL COrlundApp::InitInstance() {
   }
   // A form file that cannot be opened has been reported by its loader; the
   // program stays, without a form, for the user to open another.
-  if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) OpenDocumentFile(cmdInfo.m_strFileName);
-  else if (!ProcessShellCommand(cmdInfo)) return FALSE;
+  if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)
+    TellServerNotUsed(params, OpenDocumentFile(cmdInfo.m_strFileName));
+  else if (!ProcessShellCommand(cmdInfo))
+    return FALSE;
   std::srand(unsigned(std::clock()));
   return TRUE;
 }
@@ -374,7 +377,21 @@ void COrlundApp::OpenFromCommandText(const CString& strText) {
   // stays when the user keeps what it holds.
   for (CDocument* pOpen : OpenCopiesOf(params))
     if (!CloseHandedOverCopy(*pOpen)) return;
-  if (ActOnCommandText(params) == kFormFile) OpenDocumentFile(Unquoted(params.m_strFormFile));
+  if (ActOnCommandText(params) == kFormFile)
+    TellServerNotUsed(params, OpenDocumentFile(Unquoted(params.m_strFormFile)));
+}
+
+void COrlundApp::TellServerNotUsed(const CCommandLineParams& p, CDocument* pDoc) {
+  auto* pForm = dynamic_cast<COrlundDoc*>(pDoc);
+  if (!pForm || p.m_strServer.IsEmpty()) return;
+  // A form file opens on the server its form names: a server named with it
+  // is not used, and the user is told so rather than left to wonder.
+  const CString strServer = pForm->GetPanelRecord().GetServer();
+  if (strServer.CompareNoCase(p.m_strServer) == 0) return;
+  CString strText;
+  strText.FormatMessage(IDS_SERVER_NOT_FOR_FORM_FILE, p.m_strServer.GetString(), pDoc->GetPathName().GetString(),
+                        strServer.GetString());
+  AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
 }
 
 std::vector<CDocument*> COrlundApp::OpenCopiesOf(const CCommandLineParams& p) {

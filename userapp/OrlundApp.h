@@ -143,6 +143,10 @@ protected:
   // The open documents of the stored server form or form file a command
   // text names.
   std::vector<CDocument*> OpenCopiesOf(const CCommandLineParams& params);
+  // A form file a command text named has opened (pDoc, null when it did
+  // not): a server named with it, which a form file does not use, is said
+  // not to be used.
+  static void TellServerNotUsed(const CCommandLineParams& params, CDocument* pDoc);
   // Settles and closes a document's form; FALSE when it stays.
   static BOOL CloseHandedOverCopy(CDocument& doc);
   BOOL OpenRecentEntry(CFormRecentFileList* pList, int nIndex);
