@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
-#include <QLocale>
+#include <QDateTime>
 
 #include <algorithm>
 #include <cstring>
@@ -19,7 +19,8 @@ IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
 
 namespace {
 // Qt writes a file's date in the process's locale (English month names in
-// the C locale); the programs' dialogs write it in their own language.
+// the C locale); the programs' dialogs write it in their own language, as
+// the locale service writes a short date and a time of Taiwan.
 class CProgramDates : public QIdentityProxyModel {
 public:
   using QIdentityProxyModel::QIdentityProxyModel;
@@ -27,13 +28,25 @@ public:
     constexpr int kDateColumn = 3;
     if (role == Qt::DisplayRole && index.column() == kDateColumn)
       if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
-        return AfxProgramLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        return AfxProgramDateText(files->lastModified(mapToSource(index)));
     return QIdentityProxyModel::data(index, role);
   }
 };
 }  // namespace
 
 void AfxShowProgramDates(QFileDialog& dialog) { dialog.setProxyModel(new CProgramDates(&dialog)); }
+
+QString AfxProgramDateText(const QDateTime& when) {
+  constexpr LCID kTaiwan = 0x0404;
+  const QDate d = when.date();
+  const QTime t = when.time();
+  const SYSTEMTIME st{WORD(d.year()), WORD(d.month()), WORD(d.dayOfWeek() % 7), WORD(d.day()),
+                      WORD(t.hour()),   WORD(t.minute()), WORD(t.second()),          0};
+  char date[64] = {}, time[64] = {};
+  ::GetDateFormatA(kTaiwan, DATE_SHORTDATE, &st, nullptr, date, int(sizeof date));
+  ::GetTimeFormatA(kTaiwan, TIME_NOSECONDS, &st, nullptr, time, int(sizeof time));
+  return QString::fromUtf8(date) + QLatin1Char(' ') + QString::fromUtf8(time);
+}
 
 namespace {
 // "Text (*.txt)|*.txt|All (*.*)|*.*||" as Qt filters; the shown names keep

@@ -128,8 +128,8 @@ void AfxApplyProgramLook() {
     pal.setColor(QPalette::Disabled, r, AfxQColor(GetSysColor(COLOR_GRAYTEXT)));
   QApplication::setPalette(pal);
   auto* qt = new QTranslator(qApp);
-  if (qt->load(AfxProgramLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-               QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+  if (qt->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), QStringLiteral("qtbase"),
+               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(qt);
     QCoreApplication::installTranslator(new CEarlierContextTranslator(*qt, qApp));
   } else {
@@ -137,7 +137,6 @@ void AfxApplyProgramLook() {
   }
 }
 
-QLocale AfxProgramLocale() { return QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan); }
 
 int GetSystemMetrics(int nIndex) {
   QRect s = ScreenRect();

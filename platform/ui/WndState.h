@@ -257,13 +257,13 @@ BOOL AfxProxySetForeground(HWND h);
 // cannot be made private); ORLUND_HANDOVER_DIR names another folder in place
 // of the user's.
 QString AfxHandOverFolder();
-// The locale of the programs' language (Traditional Chinese, Taiwan), in
-// which Qt's own dialogs speak and write their dates.
-class QLocale;
-QLocale AfxProgramLocale();
 // A file dialog of Qt's lists its files' dates in the programs' language.
 class QFileDialog;
 void AfxShowProgramDates(QFileDialog& dialog);
+// A date and time as those dialogs write it (a short date and a time
+// without seconds, in the programs' language).
+class QDateTime;
+QString AfxProgramDateText(const QDateTime& when);
 // Icons behind HICON handles.
 class QPixmap;
 HICON AfxCreateIcon(const QPixmap& pixmap);

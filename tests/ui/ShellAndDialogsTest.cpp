@@ -308,9 +308,12 @@ TEST_F(ShellAndDialogsTest, QtsFileDialogsSpeakTheProgramsLanguage) {
     return files->data(at).toString();
   };
   EXPECT_EQ(cell(2), QString::fromUtf8("資料夾"));
+  // A short date of Taiwan and the time with its half of the day.
   const QDateTime modified = QFileInfo(dir.filePath("sub")).lastModified();
-  EXPECT_EQ(cell(3), QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
-                         .toString(modified, QLocale::ShortFormat));
+  const int hour = modified.time().hour() % 12 == 0 ? 12 : modified.time().hour() % 12;
+  const QString expected = modified.toString("yyyy/M/d ") + QString::fromUtf8(modified.time().hour() < 12 ? "上午" : "下午") +
+                           QString::asprintf(" %02d:%02d", hour, modified.time().minute());
+  EXPECT_EQ(cell(3).toStdString(), expected.toStdString());
 }
 
 TEST_F(ShellAndDialogsTest, FolderBrowserCallsBackWithStartFolderAndStatus) {
