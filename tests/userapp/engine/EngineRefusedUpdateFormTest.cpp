@@ -6,6 +6,7 @@
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/SortCondition.h"
 #include "formmodel/VyrDoc.h"
+#include "ui/FrameWnd.h"
 #include "userapp/OrlundView.h"
 #include "win32/MessageBoxResponder.h"
 
