@@ -684,11 +684,11 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
       // hands a window that does not compose itself; a control takes the
       // whole event when the first of them reaches its default handling.
       auto* ie = static_cast<QInputMethodEvent*>(e);
+      // A composition under way is the control's own to show.
+      if (ie->commitString().isEmpty()) return aw->BaseEvent(e, viewport);
       bool delivered = false;
-      if (!ie->commitString().isEmpty() && !SendChars(s, e, ie->commitString(), MAKELPARAM(1, 0), &delivered))
-        return true;
-      // A composition under way, or text none took: the control still
-      // shows how the composition stands.
+      if (!SendChars(s, e, ie->commitString(), MAKELPARAM(1, 0), &delivered)) return true;
+      // Text none took: the control still shows how the composition stands.
       if (!delivered) {
         QInputMethodEvent rest(ie->preeditString(), ie->attributes());
         aw->BaseEvent(&rest, viewport);
