@@ -407,6 +407,8 @@ private:
   static void AcquireGlyphs();
   static void ReleaseGlyphs();
   void Raised(CDC* pDC, CRect rc, BOOL bInner);
+  // A key down as the grid takes it (what OnKeyDown does after the default).
+  void KeyDown(UINT nChar, UINT nFlags);
   void HandleKey(UINT nChar, UINT nFlags);
   void MoveTo(int nColumn, long nRow);
   long StepRow(long nRow, int nStep);

@@ -276,11 +276,14 @@ void CLCGrid::BeginCellEdit(UINT nKey, UINT nKeyData) {
 }
 
 // The character of the key that opened the editor follows as WM_CHAR to
-// the grid; it belongs in the editor.
+// the grid; it belongs in the editor, and so do the characters after it
+// that still reach the grid. Text an input method composed comes without a
+// key: it opens the editor as the key the input method took would have.
 void CLCGrid::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
-  if (m_nForwardChar && m_pCellEdit && m_pCellEdit->GetSafeHwnd() && m_bCellEditing && nChar >= 32) {
+  if (!m_nForwardChar && !m_bCellEditing && nChar >= 32 && GetFocus() == this) KeyDown(VK_PROCESSKEY, nFlags);
+  if (m_pCellEdit && m_pCellEdit->GetSafeHwnd() && m_bCellEditing && nChar >= 32) {
+    if (m_nForwardChar && m_bTypeReplace) m_pCellEdit->SetSel(0, -1);
     m_nForwardChar = 0;
-    if (m_bTypeReplace) m_pCellEdit->SetSel(0, -1);
     m_pCellEdit->SendMessage(WM_CHAR, nChar, LPARAM(nFlags));
     return;
   }

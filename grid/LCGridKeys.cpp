@@ -37,6 +37,10 @@ void CLCGrid::MoveTo(int nColumn, long nRow) {
 
 void CLCGrid::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
   CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+  KeyDown(nChar, nFlags);
+}
+
+void CLCGrid::KeyDown(UINT nChar, UINT nFlags) {
   if (m_bListMode && nChar == VK_TAB) {
     if (CWnd* pParent = GetParent())
       if (CWnd* pNext = pParent->GetNextDlgTabItem(this)) pNext->SetFocus();

@@ -30,10 +30,26 @@
 
 namespace {
 enum : UINT {
+  IDR_FORM_FSE = 16,
   IDS_FILE_BAD_FSE = 33168,
   IDS_FILE_SAVED = 33425,
   IDS_FILE_SAVE_TITLE = 33426,
 };
+
+// The save dialog's filter: .fse files under the name the .fse document
+// type gives them (its document string's fourth field).
+CString FseFileFilter() {
+  CString strDocString;
+  strDocString.LoadString(IDR_FORM_FSE);
+  CString strName;
+  int nFrom = 0;
+  for (int i = 0; i <= 3 && nFrom >= 0; ++i) {
+    const int nEnd = strDocString.Find('\n', nFrom);
+    strName = nEnd < 0 ? strDocString.Mid(nFrom) : strDocString.Mid(nFrom, nEnd - nFrom);
+    nFrom = nEnd < 0 ? -1 : nEnd + 1;
+  }
+  return strName + "|*.fse||";
+}
 
 // The grid record of a grid-layout table form, or null.
 CGridCtrlAttributes* GridRecordOf(COrlundView& view) {
@@ -274,7 +290,7 @@ void COrlundView::OnFileSaveOnDisk() {
   CString strError;
   for (;;) {
     CFileDialog dialog(FALSE, nullptr, strProposed, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                       "Wizard Form Files (*.fse)|*.fse||", this);
+                       FseFileFilter(), this);
     dialog.m_ofn.lpstrTitle = strTitle.GetString();
     if (dialog.DoModal() != IDOK) return;
     strPath = dialog.GetPathName();

@@ -1,11 +1,13 @@
 #include "userapp/MainFrame.h"
 
 #include <cstring>
+#include <vector>
 
 #include "ui/Document.h"
 #include "ui/FrameIds.h"
 #include "ui/MsgCrackers.h"
 #include "ui/Menu.h"
+#include "ui/PreviewView.h"
 #include "commonui/FormRecentFileList.h"
 #include "formmodel/VyrDoc.h"
 #include "userapp/OptionsDlg.h"
@@ -83,6 +85,7 @@ IMPLEMENT_DYNCREATE(CChildFrame, CMDIChildWnd)
 BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
+  ON_WM_QUERYENDSESSION()
   ON_WM_SHOWWINDOW()
   ON_WM_INITMENUPOPUP()
   ON_WM_COPYDATA()
@@ -126,12 +129,26 @@ void CMainFrame::OnShowWindow(BOOL bShow, UINT nStatus) {
   MoveWindow(rc.left, rc.top, rc.Width(), rc.Height());
 }
 
+void CMainFrame::EndPrintPreviews() {
+  CWnd* pClient = CWnd::FromHandle(m_hWndMDIClient);
+  for (CWnd* pChild = pClient ? pClient->GetWindow(GW_CHILD) : nullptr; pChild;) {
+    CWnd* pNext = pChild->GetWindow(GW_HWNDNEXT);
+    auto* pFrame = dynamic_cast<CFrameWnd*>(pChild);
+    if (auto* pPreview = pFrame ? dynamic_cast<CPreviewView*>(pFrame->GetActiveView()) : nullptr)
+      pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    pChild = pNext;
+  }
+}
+
 void CMainFrame::OnClose() {
   WriteProfileNormalRect(*this, kPlacement);
   auto* app = OrlundApp();
+  // A form in print preview is settled as every other form: its preview
+  // ends first. One that stays (nothing else ends it) keeps the program.
+  EndPrintPreviews();
+  if (app && app->m_bPrintPreview) return;
   CFrameWnd* previous = nullptr;
-  for (CFrameWnd* active = GetActiveFrame(); active && active != this && !(app && app->m_bPrintPreview);
-       active = GetActiveFrame()) {
+  for (CFrameWnd* active = GetActiveFrame(); active && active != this; active = GetActiveFrame()) {
     CDocument* doc = active->GetActiveDocument();
     if (doc && !doc->CanCloseFrame(active)) return;
     if (active == previous) break;  // a child that stays open
@@ -139,6 +156,26 @@ void CMainFrame::OnClose() {
     active->SendMessage(WM_CLOSE);
   }
   CMDIFrameWnd::OnClose();
+}
+
+BOOL CMainFrame::OnQueryEndSession() {
+  auto* app = OrlundApp();
+  EndPrintPreviews();
+  if (app && app->m_bPrintPreview) return FALSE;
+  // Each form in turn is brought up and settled as Exit settles it; the
+  // first the user keeps (Cancel) stays up and keeps the session.
+  std::vector<HWND> forms;
+  CWnd* pClient = CWnd::FromHandle(m_hWndMDIClient);
+  for (CWnd* pChild = pClient ? pClient->GetWindow(GW_CHILD) : nullptr; pChild; pChild = pChild->GetWindow(GW_HWNDNEXT))
+    forms.push_back(pChild->m_hWnd);
+  for (HWND hForm : forms) {
+    auto* pFrame = dynamic_cast<CMDIChildWnd*>(CWnd::FromHandlePermanent(hForm));
+    CDocument* pDoc = pFrame ? pFrame->GetActiveDocument() : nullptr;
+    if (!pDoc) continue;
+    MDIActivate(pFrame);
+    if (!pDoc->SaveModified()) return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL CMainFrame::DestroyWindow() {

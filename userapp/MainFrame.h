@@ -38,6 +38,9 @@ public:
 protected:
   afx_msg int OnCreate(LPCREATESTRUCT lpcs);
   afx_msg void OnClose();
+  // The desktop session ends: every form settles what it holds unwritten,
+  // as at Exit; FALSE when the user keeps one (the session stays).
+  afx_msg BOOL OnQueryEndSession();
   afx_msg void OnShowWindow(BOOL bShow, UINT nStatus);
   afx_msg void OnInitMenuPopup(CMenu* pPopupMenu, UINT nIndex, BOOL bSysMenu);
   afx_msg BOOL OnCopyData(CWnd* pWnd, COPYDATASTRUCT* pCopyDataStruct);
@@ -50,6 +53,8 @@ private:
   void RebuildEditMenu(CMenu* pPopupMenu);
   // A table form's Edit menu: its grid's context menu for what is selected.
   void RebuildGridEditMenu(COrlundView& view, CMenu& edit);
+  // Ends the print preview of every form that shows one.
+  void EndPrintPreviews();
 
   CStatusProgress m_progress;
   BOOL m_bDocumentMaximized = FALSE;

@@ -13,7 +13,10 @@
 #include "formmodel/FormModelServices.h"
 #include "kolt/dispatch/KoltRegisterFactories.h"
 #include "trimvel/Trimvel.h"
+#include "afx/File.h"
 #include "ui/CommandLineInfo.h"
+#include "ui/DocManager.h"
+#include "ui/DocTemplate.h"
 #include "ui/Document.h"
 #include "ui/FileDialog.h"
 #include "ui/FrameIds.h"
@@ -25,6 +28,7 @@
 #include "commonui/LogOn.h"
 #include "formmodel/VyrDoc.h"
 #include "userapp/MainFrame.h"
+#include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
 #include "velmora/Velmora.h"
 #include "win32/RegistryStore.h"
@@ -40,6 +44,7 @@ enum : UINT {
   IDS_OLE_INIT_FAILED = 32994,
   IDS_FORMNAME_NEEDS_OWNER = 33034,
   IDS_FORMNAME_NEEDS_SERVER = 33035,
+  IDS_SERVER_NOT_FOR_FORM_FILE = 33978,
   IDS_OPERATOR_NAMES = 33124,
   IDS_FORM_FILES_FILTER = 33444,
   IDS_FORM_FILES_PATTERNS = 33443,
@@ -319,8 +324,10 @@ BOOL COrlundApp::InitInstance() {
   }
   // A form file that cannot be opened has been reported by its loader; the
   // program stays, without a form, for the user to open another.
-  if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen) OpenDocumentFile(cmdInfo.m_strFileName);
-  else if (!ProcessShellCommand(cmdInfo)) return FALSE;
+  if (cmdInfo.m_nShellCommand == CCommandLineInfo::FileOpen)
+    TellServerNotUsed(params, OpenDocumentFile(cmdInfo.m_strFileName));
+  else if (!ProcessShellCommand(cmdInfo))
+    return FALSE;
   std::srand(unsigned(std::clock()));
   return TRUE;
 }
@@ -363,7 +370,62 @@ void COrlundApp::OpenServerFormByKeys(const CString& strServer, const CString& s
 void COrlundApp::OpenFromCommandText(const CString& strText) {
   CCommandLineParams params;
   params.Parse(strText);
-  if (ActOnCommandText(params) == kFormFile) OpenDocumentFile(Unquoted(params.m_strFormFile));
+  // A form handed over again (the designer runs it after a change) is read
+  // anew: the copy open here goes first, settled as closing settles it, and
+  // stays when the user keeps what it holds.
+  for (CDocument* pOpen : OpenCopiesOf(params))
+    if (!CloseHandedOverCopy(*pOpen)) return;
+  if (ActOnCommandText(params) == kFormFile)
+    TellServerNotUsed(params, OpenDocumentFile(Unquoted(params.m_strFormFile)));
+}
+
+void COrlundApp::TellServerNotUsed(const CCommandLineParams& p, CDocument* pDoc) {
+  auto* pForm = dynamic_cast<COrlundDoc*>(pDoc);
+  if (!pForm || p.m_strServer.IsEmpty()) return;
+  // A form file opens on the server its form names: a server named with it
+  // is not used, and the user is told so rather than left to wonder.
+  const CString strServer = pForm->GetPanelRecord().GetServer();
+  if (strServer.CompareNoCase(p.m_strServer) == 0) return;
+  CString strText;
+  strText.FormatMessage(IDS_SERVER_NOT_FOR_FORM_FILE, p.m_strServer.GetString(), pDoc->GetPathName().GetString(),
+                        strServer.GetString());
+  AfxMessageBox(strText, MB_OK | MB_ICONINFORMATION);
+}
+
+std::vector<CDocument*> COrlundApp::OpenCopiesOf(const CCommandLineParams& p) {
+  std::vector<CDocument*> copies;
+  if (!m_pDocManager) return copies;
+  CString strOwner, strName;
+  const BOOL bServerForm = !p.m_strFormName.IsEmpty() && !p.m_strServer.IsEmpty() && p.m_strFormFile != "@wizardmode" &&
+                           p.m_strFormFile != "@wizardgrid" && SplitQualifiedName(p.m_strFormName, strOwner, strName);
+  // As ActOnCommandText tells a form file.
+  const BOOL bWizard = p.m_strFormFile == "@wizardmode" || p.m_strFormFile == "@wizardgrid";
+  const BOOL bFile = !p.m_strFormFile.IsEmpty() && !bWizard && (p.m_strFormName.IsEmpty() || p.m_strServer.IsEmpty());
+  if (!bServerForm && !bFile) return copies;
+  const CString strPath = bFile ? CFile::GetFullPath(Unquoted(p.m_strFormFile)) : CString();
+  for (POSITION t = m_pDocManager->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* pTemplate = m_pDocManager->GetNextDocTemplate(t);
+    for (POSITION d = pTemplate->GetFirstDocPosition(); d;) {
+      CDocument* pDoc = pTemplate->GetNextDoc(d);
+      auto* pForm = dynamic_cast<COrlundDoc*>(pDoc);
+      const BOOL bSame = bServerForm ? pForm && pForm->IsServerFormNamed(p.m_strServer, strOwner, strName)
+                                     : pDoc->GetPathName() == strPath;
+      if (bSame) copies.push_back(pDoc);
+    }
+  }
+  return copies;
+}
+
+BOOL COrlundApp::CloseHandedOverCopy(CDocument& doc) {
+  POSITION pos = doc.GetFirstViewPosition();
+  CView* pView = pos ? doc.GetNextView(pos) : nullptr;
+  CFrameWnd* pFrame = pView ? pView->GetParentFrame() : nullptr;
+  if (!pFrame) return TRUE;
+  pFrame->ActivateFrame();
+  if (!doc.CanCloseFrame(pFrame)) return FALSE;
+  const HWND hFrame = pFrame->GetSafeHwnd();
+  pFrame->SendMessage(WM_CLOSE);
+  return !::IsWindow(hFrame);
 }
 
 int COrlundApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {

@@ -93,7 +93,9 @@ public:
   // place for the connections still to come.
   void LearnLogOn(IAConnection& connection);
 
-  // A command text naming a form, as handed over by another program.
+  // A command text naming a form, as handed over by another program. A form
+  // the program has open already is closed first (asking about what it
+  // holds unwritten) and opened anew; kept, it stays as it is.
   void OpenFromCommandText(const CString& strText);
   // Opens what a command text's keys name on a server: a generated table
   // form ("@wizardmode" or "@wizardgrid" in the form-file key), else the
@@ -135,6 +137,15 @@ protected:
   // Opens what the parsed text names; with bStartUp a misuse ends start-up.
   enum OpenResult { kOpenedOrTried, kMisuse, kFormFile, kNothing };
   OpenResult ActOnCommandText(const CCommandLineParams& params);
+  // The open documents of the stored server form or form file a command
+  // text names.
+  std::vector<CDocument*> OpenCopiesOf(const CCommandLineParams& params);
+  // A form file a command text named has opened (pDoc, null when it did
+  // not): a server named with it, which a form file does not use, is said
+  // not to be used.
+  static void TellServerNotUsed(const CCommandLineParams& params, CDocument* pDoc);
+  // Settles and closes a document's form; FALSE when it stays.
+  static BOOL CloseHandedOverCopy(CDocument& doc);
   BOOL OpenRecentEntry(CFormRecentFileList* pList, int nIndex);
 
   DECLARE_MESSAGE_MAP()

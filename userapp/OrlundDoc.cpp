@@ -178,12 +178,25 @@ BOOL COrlundDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR l
     if (!LoadStoredForm(data, strServer, strOwner, strName, chQuote)) return FALSE;
     catalog.Release();
   }
+  m_strStoredServer = strServer;
+  m_strStoredOwner = strOwner;
+  m_strStoredName = strName;
+  m_chStoredQuote = chQuote;
   CString strEntry;
   strEntry.Format("\t%s\t%s\t%s\t%ld", strServer.GetString(), Delimited(strOwner, chQuote).GetString(),
                   Delimited(strName, chQuote).GetString(), long(nKind));
   EscapeSlashes(strEntry, FALSE);
   pApp->AddToRecentFileList(strEntry);
   return TRUE;
+}
+
+BOOL COrlundDoc::IsServerFormNamed(const CString& strServer, CString strOwner, CString strName) const {
+  if (m_strStoredServer.IsEmpty() || strServer != m_strStoredServer) return FALSE;
+  for (CString* pText : {&strOwner, &strName}) {
+    CSqlIdentifierHelper::MakeUpperUnlessQuoted(*pText, m_chStoredQuote);
+    CSqlIdentifierHelper::Unquote(*pText, m_chStoredQuote);
+  }
+  return strOwner == m_strStoredOwner && strName == m_strStoredName;
 }
 
 BOOL COrlundDoc::LoadStoredForm(const CByteArray& data, const CString& strServer, const CString& strOwner,

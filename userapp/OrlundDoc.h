@@ -50,6 +50,9 @@ public:
   // bNamesAsTyped owner and name are upper-cased unless quoted, then
   // unquoted. pFrame is the document's frame.
   BOOL LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, CWnd* pFrame, BOOL bNamesAsTyped);
+  // TRUE when the document holds the form LoadFromServer read under these
+  // names, owner and name as typed.
+  BOOL IsServerFormNamed(const CString& strServer, CString strOwner, CString strName) const;
   // Generated table forms (userapp/FseForm.cpp): builds, in this empty
   // document's view, the table form the definition describes (a default
   // one, in grid or form layout, when there is none). owner and table are
@@ -106,6 +109,10 @@ private:
   BOOL m_bTitleSaved = FALSE;
   BOOL m_bConnectAfterLoad = TRUE;
   CString m_strSavedFrameTitle;
+  // The stored form's server and catalog names, with the quote they were
+  // read with; empty for every other form.
+  CString m_strStoredServer, m_strStoredOwner, m_strStoredName;
+  char m_chStoredQuote = '"';
 };
 
 // Gives the object the rectangle at (column x 8, row x 32) of the size

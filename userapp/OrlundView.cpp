@@ -225,10 +225,13 @@ void COrlundView::ForgetParentView(COrlundView* pView) { m_parentViews.RemoveKey
 void COrlundView::OnInitialUpdate() {
   CCorvelFmtView::OnInitialUpdate();
   if (m_nInitWidth == 0 && m_nInitHeight == 0 && m_hWnd) {
-    CRect rc;
-    GetClientRect(&rc);
-    m_nInitWidth = rc.Width();
-    m_nInitHeight = rc.Height();
+    // Anchors move objects by the window's growth from the size the form
+    // was made for, as the designer's preview does: the size of the first
+    // window it happens to be shown in (narrower than the form, or already
+    // maximized) would push them off or short of the edges.
+    const CSize design = DesignedSize();
+    m_nInitWidth = design.cx;
+    m_nInitHeight = design.cy;
     for (INT_PTR i = 0; i < GetObCount(); ++i) DesignRect(GetOb(i));
   }
   RegisterToolTips();
@@ -300,6 +303,13 @@ void COrlundView::FocusControl(int nObjectId) { FocusControl(nObjectId, 0); }
 
 void COrlundView::CloseForm() {
   if (CFrameWnd* pFrame = GetParentFrame()) pFrame->PostMessage(WM_CLOSE);
+}
+
+CSize COrlundView::DesignedSize() {
+  if (CCorvelFrameOb* pFrameOb = GetFrameOb(); pFrameOb && pFrameOb->m_nWidth > 0 && pFrameOb->m_nHeight > 0)
+    return CSize(pFrameOb->m_nWidth, pFrameOb->m_nHeight);
+  if (CCorvelViewOb* pViewOb = GetViewOb()) return CSize(pViewOb->m_nWidth, pViewOb->m_nHeight);
+  return CSize(0, 0);
 }
 
 CRect COrlundView::DesignRect(CCorvelOb* pOb) {

@@ -124,8 +124,12 @@ public:
   // Layout: each object by its anchors (0 none, 1 move with the far edge,
   // 2 stretch, 3 proportional, 4 move by half), once the form is shown.
   void AnchorObject(CCorvelOb* pOb, BOOL bNarrower, BOOL bLower, BOOL bRestored);
-  // The view's client size when the form was first shown (0 before).
+  // The size anchors measure the window's growth from, taken when the form
+  // is first shown (0 before): the form's designed size.
   CSize GetInitialSize() const { return CSize(m_nInitWidth, m_nInitHeight); }
+  // The size the form was made for: its frame object's extent, else its
+  // view object's.
+  CSize DesignedSize();
 
   // ---- commands, grid commands, printing and tool tips (ViewCommands.cpp,
   // ViewGridCommands.cpp, ViewPrinting.cpp) ----

@@ -184,10 +184,15 @@ BOOL COrlundView::CheckControlText(CVyrColumn* pColumn, CCorvelOb* pOb, CFormCtr
                            HasListSource(pCtrl, IDS_SOURCE_SELECT);
   BOOL bWindowHolds = kind == VyrControlKind::edit || kind == VyrControlKind::multiLineEdit ||
                       (kind == VyrControlKind::comboBox && !bSelectList);
+  // The check reads the text from the field; the field then shows again
+  // what it showed (a value in its format, say), whatever the check read.
+  const CString strShown = bWindowHolds ? ControlWindowText(pOb) : CString();
   if (bWindowHolds) ReshowTypedText(pOb, pColumn->GetEditText());
   else EngineHost().SetValueOverride(int(pCtrl->GetControlID()), pColumn->GetEditText());
   const BOOL bOk = pCtrl->CheckValue(EngineHost(), GetPanelAttributes(), &value, TRUE);
   EngineHost().SetValueOverride(0, CString());
+  if (bWindowHolds && strShown != pColumn->GetEditText() && ControlWindowText(pOb) == pColumn->GetEditText())
+    ReshowTypedText(pOb, strShown);
   return bOk;
 }
 

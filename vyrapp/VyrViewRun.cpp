@@ -28,15 +28,6 @@ CString RunName(CString strName, char chQuote) {
   return strName;
 }
 
-// The user program's main window title: the product name, which is the
-// designer's title without its last word.
-CString UserProgramTitle() {
-  CString strTitle;
-  strTitle.LoadString(AFX_IDS_APP_TITLE);
-  const int nBlank = strTitle.ReverseFind(' ');
-  return nBlank >= 0 ? strTitle.Left(nBlank) : strTitle;
-}
-
 // The text in a buffer of the caller's, at least nMin bytes; the password
 // it may hold is wiped when the buffer goes.
 class CCommandBuffer {
@@ -88,7 +79,9 @@ CString CVyrView::MakeRunCommand() {
 }
 
 void CVyrView::RunInUserProgram(const CString& strCommand, HWND hFrom) {
-  if (HWND hUser = ::FindWindow(kUserProgramClass, UserProgramTitle())) {
+  // The user program is found by the window class it registered: its title
+  // changes while a form is maximized in it.
+  if (HWND hUser = ::FindWindow(kUserProgramClass, nullptr)) {
     // SendMessage returns once the user program has copied the text.
     CCommandBuffer buffer(strCommand, 0);
     COPYDATASTRUCT cds{reinterpret_cast<ULONG_PTR>(hFrom), DWORD(strCommand.GetLength() + 1), buffer.Data()};

@@ -2,13 +2,15 @@
 // other program (FindWindow by class and title), brought to the foreground
 // and sent WM_COPYDATA, as the developer program hands a command line to a
 // running user program. Each such class listens on a local socket named
-// after the user and the class; a window found that way gets a proxy handle
-// that stands for that one window of the other program.
+// after the user, the desktop (display and session) and the class; a window
+// found that way gets a proxy handle that stands for that one window of the
+// other program.
 //
 // One request per connection: kind and length (4 bytes each), data tag and
 // window (its handle in the other program; 8 bytes each), then that many
 // bytes; one answer of 8 bytes.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -244,15 +246,48 @@ bool Ask(const QString& server, quint32 kind, quint64 data, quint64 window, cons
 }
 }  // namespace
 
-QString AfxHandOverFolder() {
-  // ORLUND_HANDOVER_DIR moves it, for tests and portable use.
-  QByteArray dir = qgetenv("ORLUND_HANDOVER_DIR");
-  if (dir.isEmpty()) dir = QFile::encodeName(QDir::tempPath() + QStringLiteral("/orlund-%1").arg(::getuid()));
+namespace {
+// A folder of the user's alone, made when missing: false when it is
+// another's, not a folder, or cannot be closed to others.
+bool PrivateFolder(const QByteArray& dir) {
   ::mkdir(dir.constData(), 0700);
   struct stat st;
-  if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return QString();
-  if ((st.st_mode & 077) && ::chmod(dir.constData(), 0700) != 0) return QString();
-  return QFile::decodeName(dir);
+  if (::lstat(dir.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) return false;
+  return !(st.st_mode & 077) || ::chmod(dir.constData(), 0700) == 0;
+}
+
+// The desktop the program runs on: its display and login session, as the
+// environment of a program started there names them. A program on another
+// display or in another session of the same user (a second desktop, a
+// remote one) is no program to hand a form to: it would show the form, and
+// the user ID and password that come with it, on another screen.
+QString DesktopScope() {
+  QString display = qEnvironmentVariable("DISPLAY");
+  // ":0" and ":0.0" are one display: the screen number after the dot is cut.
+  const qsizetype colon = display.lastIndexOf(QLatin1Char(':'));
+  if (const qsizetype dot = display.indexOf(QLatin1Char('.'), colon); colon >= 0 && dot > colon) display.truncate(dot);
+  const QString parts[] = {qEnvironmentVariable("XDG_SESSION_ID"), display, qEnvironmentVariable("WAYLAND_DISPLAY")};
+  QString scope = QStringLiteral("desktop");
+  for (const QString& part : parts) {
+    scope += QLatin1Char('-');
+    for (QChar c : part) scope += c.isLetterOrNumber() && c.unicode() < 0x80 ? c : QLatin1Char('_');
+  }
+  // A name that would not leave room for the socket's is shortened to a
+  // digest of itself.
+  if (scope.size() > 40)
+    scope = QStringLiteral("desktop-") +
+            QString::fromLatin1(QCryptographicHash::hash(scope.toUtf8(), QCryptographicHash::Sha1).toHex().left(24));
+  return scope;
+}
+}  // namespace
+
+QString AfxHandOverFolder() {
+  // ORLUND_HANDOVER_DIR moves the user's folder, for tests and portable use.
+  QByteArray dir = qgetenv("ORLUND_HANDOVER_DIR");
+  if (dir.isEmpty()) dir = QFile::encodeName(QDir::tempPath() + QStringLiteral("/orlund-%1").arg(::getuid()));
+  if (!PrivateFolder(dir)) return QString();
+  const QByteArray scoped = dir + '/' + QFile::encodeName(DesktopScope());
+  return PrivateFolder(scoped) ? QFile::decodeName(scoped) : QString();
 }
 
 // Called when a top-level window of a registered class is created.

@@ -2,6 +2,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QDateTime>
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +16,37 @@
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFileDialog, CCommonDialog)
+
+namespace {
+// Qt writes a file's date in the process's locale (English month names in
+// the C locale); the programs' dialogs write it in their own language, as
+// the locale service writes a short date and a time of Taiwan.
+class CProgramDates : public QIdentityProxyModel {
+public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    constexpr int kDateColumn = 3;
+    if (role == Qt::DisplayRole && index.column() == kDateColumn)
+      if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+        return AfxProgramDateText(files->lastModified(mapToSource(index)));
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+}  // namespace
+
+void AfxShowProgramDates(QFileDialog& dialog) { dialog.setProxyModel(new CProgramDates(&dialog)); }
+
+QString AfxProgramDateText(const QDateTime& when) {
+  constexpr LCID kTaiwan = 0x0404;
+  const QDate d = when.date();
+  const QTime t = when.time();
+  const SYSTEMTIME st{WORD(d.year()), WORD(d.month()), WORD(d.dayOfWeek() % 7), WORD(d.day()),
+                      WORD(t.hour()),   WORD(t.minute()), WORD(t.second()),          0};
+  char date[64] = {}, time[64] = {};
+  ::GetDateFormatA(kTaiwan, DATE_SHORTDATE, &st, nullptr, date, int(sizeof date));
+  ::GetTimeFormatA(kTaiwan, TIME_NOSECONDS, &st, nullptr, time, int(sizeof time));
+  return QString::fromUtf8(date) + QLatin1Char(' ') + QString::fromUtf8(time);
+}
 
 namespace {
 // "Text (*.txt)|*.txt|All (*.*)|*.*||" as Qt filters; the shown names keep
@@ -72,6 +106,7 @@ INT_PTR CFileDialog::DoModal() {
   } else {
     CWndState* s = AfxStateOf(m_pParentWnd ? m_pParentWnd->m_hWnd : m_ofn.hwndOwner);
     QFileDialog dlg(s && s->frame ? s->frame->window() : nullptr, AfxQString(req.title));
+    AfxShowProgramDates(dlg);
     dlg.setAcceptMode(m_bOpenFileDialog ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dlg.setFileMode(!m_bOpenFileDialog ? QFileDialog::AnyFile
                     : (m_ofn.Flags & OFN_ALLOWMULTISELECT) ? QFileDialog::ExistingFiles

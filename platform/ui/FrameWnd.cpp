@@ -30,6 +30,7 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
   ON_WM_CREATE()
   ON_WM_CLOSE()
+  ON_WM_QUERYENDSESSION()
   ON_WM_DESTROY()
   ON_WM_SIZE()
   ON_WM_SETFOCUS()
@@ -358,6 +359,13 @@ void CFrameWnd::OnClose() {
   }
   if (doc) doc->PreCloseFrame(this);
   DestroyWindow();
+}
+
+BOOL CFrameWnd::OnQueryEndSession() {
+  // The main window answers for the documents: each saves or settles what
+  // it holds, and one the user keeps stops the session's end.
+  CWinApp* app = AfxGetApp();
+  return app && app->m_pMainWnd == this ? app->SaveAllModified() : TRUE;
 }
 
 void CFrameWnd::OnDestroy() {

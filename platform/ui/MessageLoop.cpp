@@ -1,11 +1,13 @@
 // The program's message loop over QApplication.
 #include <QApplication>
 #include <QEventLoop>
+#include <QSessionManager>
 
 #include "ui/FileTypes.h"
 #include "ui/MessageLoop.h"
 #include "ui/MsgBoxPresenter.h"
 #include "ui/Shell.h"
+#include "ui/Wnd.h"
 
 void AfxInitWindowLayer(int& argc, char** argv) {
   if (!QApplication::instance()) new QApplication(argc, argv);
@@ -13,6 +15,15 @@ void AfxInitWindowLayer(int& argc, char** argv) {
   AfxInstallMessageBoxPresenter();
   AfxSetShellOpener(nullptr);
   AfxInstallDesktopFileTypes();
+  // Without leave to ask, nothing is asked and nothing written unasked.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [](QSessionManager& manager) {
+    if (manager.allowsInteraction() && !AfxQueryEndSession()) manager.cancel();
+  });
+}
+
+BOOL AfxQueryEndSession() {
+  CWnd* main = AfxGetMainWnd();
+  return !main || !main->GetSafeHwnd() || main->SendMessage(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) != 0;
 }
 
 namespace {

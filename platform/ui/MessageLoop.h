@@ -11,6 +11,12 @@
 void AfxInitWindowLayer(int& argc, char** argv);
 // Runs until PostQuitMessage; returns its exit code.
 int AfxRunMessageLoop();
+// The desktop session asks to end (the user logs out): the main window is
+// asked as WM_QUERYENDSESSION asks it, which may ask the user about what
+// the program holds. FALSE when the session must not end now. The window
+// layer answers the desktop's session manager with it, while the manager
+// lets the program ask.
+BOOL AfxQueryEndSession();
 
 // The arguments CWinApp::ParseCommandLine reads (argv[0] is the program).
 void AfxSetCommandLineArgs(int argc, char** argv);

@@ -63,6 +63,7 @@ using nchit = void(UINT, CPoint);
 }  // namespace afx_sig
 
 AFX_WM_THUNK(AfxWm_vv, afx_sig::vv, (p->*F)())
+AFX_WM_THUNK(AfxWm_bv, afx_sig::bv, c.result = (p->*F)())
 AFX_WM_THUNK(AfxWm_Create, afx_sig::create, c.result = (p->*F)(reinterpret_cast<LPCREATESTRUCT>(c.lParam)))
 AFX_WM_THUNK(AfxWm_Erase, afx_sig::erase, c.result = (p->*F)(CDC::FromHandle(reinterpret_cast<HDC>(c.wParam))))
 AFX_WM_THUNK(AfxWm_Size, afx_sig::isize, (p->*F)(UINT(c.wParam), short(LOWORD(c.lParam)), short(HIWORD(c.lParam))))
@@ -125,6 +126,7 @@ AFX_WM_THUNK(AfxWm_ParentNotify, afx_sig::parentnotify, (p->*F)(UINT(c.wParam), 
 #define ON_WM_MOVE() AFX_WM_ENTRY(WM_MOVE, AfxWm_Move, OnMove)
 #define ON_WM_SHOWWINDOW() AFX_WM_ENTRY(WM_SHOWWINDOW, AfxWm_ShowWindow, OnShowWindow)
 #define ON_WM_CLOSE() AFX_WM_ENTRY(WM_CLOSE, AfxWm_vv, OnClose)
+#define ON_WM_QUERYENDSESSION() AFX_WM_ENTRY(WM_QUERYENDSESSION, AfxWm_bv, OnQueryEndSession)
 #define ON_WM_TIMER() AFX_WM_ENTRY(WM_TIMER, AfxWm_Timer, OnTimer)
 #define ON_WM_SETFOCUS() AFX_WM_ENTRY(WM_SETFOCUS, AfxWm_Focus, OnSetFocus)
 #define ON_WM_KILLFOCUS() AFX_WM_ENTRY(WM_KILLFOCUS, AfxWm_Focus, OnKillFocus)

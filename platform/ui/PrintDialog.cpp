@@ -152,9 +152,10 @@ INT_PTR CPrintDialog::DoModal() {
     follow();
     QObject::connect(list, &QComboBox::currentIndexChanged, &box, follow);
     QObject::connect(browse, &QPushButton::clicked, &box, [&box, file]() {
-      QString chosen = QFileDialog::getSaveFileName(&box, QString::fromUtf8("列印至 PDF 檔案"), file->text(),
-                                                    QString::fromUtf8("PDF 檔案 (*.pdf)"));
-      if (!chosen.isEmpty()) file->setText(chosen);
+      QFileDialog dlg(&box, QString::fromUtf8("列印至 PDF 檔案"), file->text(), QString::fromUtf8("PDF 檔案 (*.pdf)"));
+      dlg.setAcceptMode(QFileDialog::AcceptSave);
+      AfxShowProgramDates(dlg);
+      if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty()) file->setText(dlg.selectedFiles().front());
     });
   }
   QRadioButton* landscape = nullptr;

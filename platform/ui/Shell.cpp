@@ -128,6 +128,7 @@ LPITEMIDLIST SHBrowseForFolderA(BROWSEINFOA* bi) {
     QFileDialog dlg(s && s->frame ? s->frame->window() : nullptr, AfxQString(req.title));
     dlg.setFileMode(QFileDialog::Directory);
     dlg.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    AfxShowProgramDates(dlg);
     auto* statusLine = new QLabel(&dlg);
     statusLine->setVisible(bi->ulFlags & BIF_STATUSTEXT);
     if (dlg.layout()) dlg.layout()->addWidget(statusLine);

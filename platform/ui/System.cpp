@@ -84,6 +84,25 @@ HBRUSH GetSysColorBrush(int nIndex) {
   return b;
 }
 
+namespace {
+// Qt's Traditional Chinese texts were written for an earlier Qt: the kinds
+// its file dialogs list ("Folder", "%1 File") have since moved to a context
+// of their own, where they would stay English. They are asked for where
+// those texts still stand.
+class CEarlierContextTranslator : public QTranslator {
+public:
+  CEarlierContextTranslator(const QTranslator& base, QObject* parent) : QTranslator(parent), m_base(&base) {}
+  bool isEmpty() const override { return false; }
+  QString translate(const char* context, const char* sourceText, const char* disambiguation, int n) const override {
+    if (!m_base || qstrcmp(context, "QAbstractFileIconProvider") != 0) return QString();
+    return m_base->translate("QFileDialog", sourceText, disambiguation, n);
+  }
+
+private:
+  QPointer<const QTranslator> m_base;
+};
+}  // namespace
+
 // One look for what Qt draws and what the layer draws itself: the
 // selection in the scheme's highlight colours, active or not, the scheme's
 // face colour behind menus, tabs and buttons, and Qt's own
@@ -110,11 +129,14 @@ void AfxApplyProgramLook() {
   QApplication::setPalette(pal);
   auto* qt = new QTranslator(qApp);
   if (qt->load(QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan), QStringLiteral("qtbase"),
-               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+               QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     QCoreApplication::installTranslator(qt);
-  else
+    QCoreApplication::installTranslator(new CEarlierContextTranslator(*qt, qApp));
+  } else {
     delete qt;
+  }
 }
+
 
 int GetSystemMetrics(int nIndex) {
   QRect s = ScreenRect();

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -15,6 +16,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
@@ -36,6 +38,10 @@ HWND g_lastFocusLost = nullptr;
 QPointer<QWidget> g_mouseWidget;
 QPoint g_inputPos;     // screen position of the latest mouse input
 bool g_haveInputPos = false;
+// The input event being handled now (the innermost one): while it is, the
+// modifier keys and mouse buttons are down as they were when it was typed,
+// however late it is handled (typed ahead, it waited for its turn).
+const QInputEvent* g_inputOnItsWay = nullptr;
 
 struct KeyMap { int qt; UINT vk; };
 const KeyMap kKeys[] = {
@@ -90,6 +96,14 @@ SHORT GetKeyState(int nVirtKey) {
   UINT vk = UINT(nVirtKey) & 0xFF;
   Qt::KeyboardModifiers mods = QGuiApplication::queryKeyboardModifiers() | QGuiApplication::keyboardModifiers();
   Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+  if (const QInputEvent* e = g_inputOnItsWay) {
+    mods = e->modifiers();
+    // Shift+Tab comes as Backtab, whether the platform adds Shift or not.
+    if ((e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) &&
+        static_cast<const QKeyEvent*>(e)->key() == Qt::Key_Backtab)
+      mods |= Qt::ShiftModifier;
+    if (e->isSinglePointEvent()) buttons = static_cast<const QSinglePointEvent*>(e)->buttons();
+  }
   switch (vk) {
     case VK_SHIFT: case VK_LSHIFT: case VK_RSHIFT: down = mods & Qt::ShiftModifier; break;
     case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: down = mods & Qt::ControlModifier; break;
@@ -104,14 +118,17 @@ SHORT GetKeyState(int nVirtKey) {
   return r;
 }
 // A long loop polls the keyboard (GetAsyncKeyState, PeekMessage) without
-// returning to the message loop. A poll runs what is due, but key input that
+// returning to the message loop. A poll runs what is due, but input that
 // arrives meanwhile is held back, as it would wait in the message queue: the
-// key state sees it at once, PeekMessage can look at or remove it, and what
-// is left reaches the window that has the focus once the program is back in
-// its message loop. Typing ahead of the program thus lands where the keys
-// before it moved the focus (a key that opens an editor, a Tab to the next
-// cell), in the order typed: keys that come in while held ones wait for
-// their turn are held behind them.
+// key state sees a key at once, PeekMessage can look at or remove it, and
+// what is left goes on once the program is back in its message loop. Typing
+// ahead of the program thus lands where the keys before it moved the focus
+// (a key that opens an editor, a Tab to the next cell), in the order typed:
+// input that comes in while held input waits for its turn is held behind
+// it. Every kind is held alike, so that nothing overtakes what was typed
+// before it: keys and input-method text go to the focus of their turn, mouse
+// input to the window it came to (clicks there move the focus as they do);
+// each is handled with the modifier keys it was typed with.
 // While a window paints nothing is run: only what was held already is seen.
 namespace {
 bool MakeMsg(CWndState* s, QWidget* receiver, QEvent* e, MSG& m);
@@ -124,7 +141,7 @@ struct PaintScope {
 };
 
 struct HeldInput {
-  QPointer<QObject> target;
+  QPointer<QObject> target;  // a top-level window for mouse input
   std::unique_ptr<QEvent> event;
   MSG msg;
 };
@@ -132,21 +149,36 @@ std::deque<HeldInput> g_held;
 HeldInput g_removed;  // the last one PeekMessage took, until it is dispatched
 bool g_polling = false;
 bool g_replayPosted = false;
-bool g_replaying = false;  // held keys are on their way: none is held again
+bool g_replaying = false;  // held input is on its way: none is held again
 // The held event being delivered now: the key state took it when it came.
 const QEvent* g_heldOnItsWay = nullptr;
+
+// Marks an input event as the one being handled, for the key state.
+class CInputOnItsWay {
+public:
+  explicit CInputOnItsWay(const QEvent* e) : m_old(g_inputOnItsWay) {
+    if (e && e->isInputEvent()) g_inputOnItsWay = static_cast<const QInputEvent*>(e);
+  }
+  ~CInputOnItsWay() { g_inputOnItsWay = m_old; }
+  CInputOnItsWay(const CInputOnItsWay&) = delete;
+  CInputOnItsWay& operator=(const CInputOnItsWay&) = delete;
+
+private:
+  const QInputEvent* m_old;
+};
 
 void SendHeld(QObject* receiver, QEvent* e) {
   const QEvent* outer = g_heldOnItsWay;
   g_heldOnItsWay = e;
+  CInputOnItsWay onItsWay(e);
   QCoreApplication::sendEvent(receiver, e);
   g_heldOnItsWay = outer;
 }
 
 void ReplayHeldInput();
 
-// Keys held and not on their way yet reach their window once the program
-// is back in its message loop.
+// Input held and not on its way yet goes on once the program is back in
+// its message loop.
 void PostReplayIfHeld() {
   if (g_polling || g_replaying || g_held.empty() || g_replayPosted) return;
   g_replayPosted = true;
@@ -164,9 +196,15 @@ struct DeliveringHeld {
   bool m_old;
 };
 
-// A held key goes to the widget that has the focus now; without one, to
-// the widget it came to.
-QObject* HeldKeyReceiver(const HeldInput& h) {
+bool IsMouseInput(QEvent::Type t) {
+  return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick ||
+         t == QEvent::MouseMove || t == QEvent::Wheel;
+}
+
+// Where held input goes: mouse input to its window; keys and text to the
+// widget that has the focus now, or without one to the widget they came to.
+QObject* HeldInputReceiver(const HeldInput& h) {
+  if (IsMouseInput(h.event->type())) return h.target.data();
   if (QWidget* focus = QApplication::focusWidget()) return focus;
   return h.target.data();
 }
@@ -180,7 +218,7 @@ void ReplayHeldInput() {
   while (!g_held.empty()) {
     HeldInput h = std::move(g_held.front());
     g_held.pop_front();
-    if (QObject* receiver = HeldKeyReceiver(h)) SendHeld(receiver, h.event.get());
+    if (QObject* receiver = HeldInputReceiver(h)) SendHeld(receiver, h.event.get());
   }
 }
 
@@ -193,19 +231,60 @@ void PollInput() {
   PostReplayIfHeld();
 }
 
-// Holds a key event that a poll would otherwise deliver, or that would
-// overtake keys held before it; true when held.
-bool HoldDuringPoll(QObject* obj, QEvent* e) {
-  if (!(g_polling || (g_replayPosted && !g_replaying)) || !obj->isWidgetType()) return false;
-  auto* w = static_cast<QWidget*>(obj);
-  QWidget* focus = QApplication::focusWidget();
-  if (focus && focus != w) return false;
+// Whether input that comes now waits: during a poll, and while held input
+// waits for its turn.
+bool HoldingInput() { return g_polling || (g_replayPosted && !g_replaying); }
+
+// The message a held mouse event stands for, as the window under it gets it.
+bool MakeMouseMsg(QEvent* e, MSG& m) {
+  auto* pe = static_cast<QSinglePointEvent*>(e);
+  const QPoint global = pe->globalPosition().toPoint();
+  QWidget* w = QWidget::mouseGrabber();
+  if (!w) w = QApplication::widgetAt(global);
+  CWndState* s = AfxStateOfWidget(w);
+  if (!s) return false;
+  if (e->type() == QEvent::Wheel) {
+    auto* we = static_cast<QWheelEvent*>(e);
+    m = MSG{s->hwnd, WM_MOUSEWHEEL,
+            MAKEWPARAM(AfxMouseKeyFlags(we->buttons(), we->modifiers()), short(we->angleDelta().y())),
+            MAKELPARAM(global.x(), global.y()), ::GetTickCount(), {global.x(), global.y()}};
+    return true;
+  }
+  auto* me = static_cast<QMouseEvent*>(e);
+  QMouseEvent local(me->type(), QPointF(w->mapFromGlobal(global)), me->globalPosition(), me->button(), me->buttons(),
+                    me->modifiers());
+  return MakeMsg(s, w, &local, m);
+}
+
+// Holds input that a poll would otherwise deliver, or that would overtake
+// input held before it; true when held. Keys and input-method text are
+// held at the focus widget, their first receiver; mouse input at its
+// top-level window, before the window hands it on (and a click there moves
+// the focus).
+bool HoldInput(QObject* obj, QEvent* e) {
+  if (!HoldingInput() || e == g_heldOnItsWay) return false;
+  const QEvent::Type type = e->type();
   HeldInput h;
   h.target = obj;
-  h.event.reset(e->clone());
   h.msg = MSG{};
-  CWndState* s = AfxStateOfWidget(w);
-  if (!s || !MakeMsg(s, w, e, h.msg)) h.msg.message = e->type() == QEvent::KeyPress ? WM_KEYDOWN : WM_KEYUP;
+  if (IsMouseInput(type)) {
+    if (!obj->isWindowType()) return false;
+    // A move after a move of the same buttons only says where the mouse is now.
+    if (type == QEvent::MouseMove && !g_held.empty() && g_held.back().target == obj &&
+        g_held.back().event->type() == QEvent::MouseMove &&
+        static_cast<QMouseEvent*>(g_held.back().event.get())->buttons() == static_cast<QMouseEvent*>(e)->buttons())
+      g_held.pop_back();
+    if (!MakeMouseMsg(e, h.msg)) h.msg.message = type == QEvent::Wheel ? WM_MOUSEWHEEL : WM_MOUSEMOVE;
+  } else {
+    if (!obj->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(obj);
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus != w) return false;
+    CWndState* s = AfxStateOfWidget(w);
+    if (!s || !MakeMsg(s, w, e, h.msg))
+      h.msg.message = type == QEvent::KeyPress ? WM_KEYDOWN : type == QEvent::KeyRelease ? WM_KEYUP : WM_IME_COMPOSITION;
+  }
+  h.event.reset(e->clone());
   g_held.push_back(std::move(h));
   e->accept();
   return true;
@@ -247,7 +326,8 @@ bool AfxDispatchHeldInput(const MSG* lpMsg) {
   if (!g_removed.event || !lpMsg || lpMsg->hwnd != m.hwnd || lpMsg->message != m.message ||
       lpMsg->wParam != m.wParam || lpMsg->lParam != m.lParam || lpMsg->time != m.time)
     return false;
-  // The key goes where it would have gone: to its widget, as Qt input.
+  // The input goes where it would have gone: to its widget or window, as
+  // the Qt input it was.
   HeldInput h = std::move(g_removed);
   g_removed = HeldInput{};
   DeliveringHeld delivering;
@@ -290,6 +370,12 @@ bool MakeMsg(CWndState* s, QWidget* receiver, QEvent* e, MSG& m) {
       m.pt = POINT{g.x(), g.y()};
       return true;
     }
+    case QEvent::InputMethod: {
+      const QString text = static_cast<QInputMethodEvent*>(e)->commitString();
+      m.message = text.isEmpty() ? WM_IME_COMPOSITION : WM_IME_CHAR;
+      m.wParam = text.isEmpty() ? 0 : text.toUcs4().value(0);
+      return true;
+    }
     default:
       return false;
   }
@@ -323,7 +409,7 @@ public:
           if (press && !g_keyDown[vk]) g_keyToggled[vk] = !g_keyToggled[vk];
           g_keyDown[vk] = press;
         }
-        if (HoldDuringPoll(obj, e)) return true;
+        if (HoldInput(obj, e)) return true;
         break;
       }
       case QEvent::MouseButtonPress:
@@ -332,7 +418,11 @@ public:
       case QEvent::MouseMove:
         g_inputPos = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
         g_haveInputPos = true;
+        if (HoldInput(obj, e)) return true;
         break;
+      case QEvent::Wheel:
+      case QEvent::InputMethod:
+        return HoldInput(obj, e);
       case QEvent::ApplicationStateChange:
         // The release of a key held now goes to another program: the key
         // counts as up, not as held for good.
@@ -404,6 +494,23 @@ void StopTracking(CWndState& s) {
   if (s.hoverTimer && s.client) s.client->killTimer(s.hoverTimer);
   s.hoverTimer = 0;
   s.trackFlags = 0;
+}
+
+// Sends the text's characters as WM_CHAR, the event behind each; false when
+// the window went meanwhile. delivered: whether the event reached the
+// control.
+bool SendChars(CWndState* s, QEvent* e, const QString& text, LPARAM lp, bool* pDelivered = nullptr) {
+  HWND h = s->hwnd;
+  bool delivered = false;
+  for (uint cp : text.toUcs4()) {
+    s->events.push_back(CCurrentEvent{WM_CHAR, e, false, delivered, false});
+    ::SendMessage(h, WM_CHAR, cp, lp);
+    if (AfxStateOf(h) != s) return false;
+    delivered = s->events.back().delivered;
+    s->events.pop_back();
+  }
+  if (pDelivered) *pDelivered = delivered;
+  return true;
 }
 
 LRESULT Dispatch(CAfxWidget* aw, CWndState* s, UINT msg, WPARAM w, LPARAM l, QEvent* e, bool viewport,
@@ -492,6 +599,7 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
   QWidget* src = viewport ? static_cast<QAbstractScrollArea*>(self)->viewport() : self;
   auto* sa = qobject_cast<QAbstractScrollArea*>(self);
   HWND h = s->hwnd;
+  CInputOnItsWay onItsWay(e);
   switch (e->type()) {
     case QEvent::Paint: {
       // Scroll areas paint their items in the viewport; their own paint
@@ -567,15 +675,23 @@ bool AfxWidgetEvent(CAfxWidget* aw, QEvent* e, bool viewport) {
       bool hasChar = !text.isEmpty() && !(ke->modifiers() & Qt::AltModifier);
       if (vk) Dispatch(aw, s, alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lp, e, false, hasChar);
       if (!AfxStateOf(h)) return true;
-      if (hasChar || !vk) {
-        bool delivered = false;
-        for (uint cp : text.toUcs4()) {
-          s->events.push_back(CCurrentEvent{WM_CHAR, e, false, delivered, false});
-          ::SendMessage(h, WM_CHAR, cp, lp);
-          if (AfxStateOf(h) != s) return true;
-          delivered = s->events.back().delivered;
-          s->events.pop_back();
-        }
+      if ((hasChar || !vk) && !SendChars(s, e, text, lp)) return true;
+      e->accept();
+      return true;
+    }
+    case QEvent::InputMethod: {
+      // Text an input method composed comes as characters, as the system
+      // hands a window that does not compose itself; a control takes the
+      // whole event when the first of them reaches its default handling.
+      auto* ie = static_cast<QInputMethodEvent*>(e);
+      // A composition under way is the control's own to show.
+      if (ie->commitString().isEmpty()) return aw->BaseEvent(e, viewport);
+      bool delivered = false;
+      if (!SendChars(s, e, ie->commitString(), MAKELPARAM(1, 0), &delivered)) return true;
+      // Text none took: the control still shows how the composition stands.
+      if (!delivered) {
+        QInputMethodEvent rest(ie->preeditString(), ie->attributes());
+        aw->BaseEvent(&rest, viewport);
       }
       e->accept();
       return true;
@@ -750,6 +866,8 @@ LRESULT AfxGenericDefProc(CWndState& s, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_CLOSE:
       ::DestroyWindow(h);
       return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;  // a window with nothing to settle lets the session end
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) ::SendMessage(h, WM_CLOSE, 0, 0);
       return 0;

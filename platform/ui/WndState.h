@@ -253,8 +253,17 @@ bool AfxIsProxyWindow(HWND h);
 LRESULT AfxSendToProxy(HWND h, UINT msg, WPARAM wParam, LPARAM lParam);
 BOOL AfxProxySetForeground(HWND h);
 // The folder, private to the user, that holds the programs' hand-over sockets
-// (empty when it cannot be made private); ORLUND_HANDOVER_DIR names another.
+// of the desktop the program runs on (its display and session; empty when it
+// cannot be made private); ORLUND_HANDOVER_DIR names another folder in place
+// of the user's.
 QString AfxHandOverFolder();
+// A file dialog of Qt's lists its files' dates in the programs' language.
+class QFileDialog;
+void AfxShowProgramDates(QFileDialog& dialog);
+// A date and time as those dialogs write it (a short date and a time
+// without seconds, in the programs' language).
+class QDateTime;
+QString AfxProgramDateText(const QDateTime& when);
 // Icons behind HICON handles.
 class QPixmap;
 HICON AfxCreateIcon(const QPixmap& pixmap);

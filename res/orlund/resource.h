@@ -70,6 +70,7 @@
 #define IDS_UPDATING_ROW              33005
 #define IDS_FORMNAME_NEEDS_OWNER      33034
 #define IDS_FORMNAME_NEEDS_SERVER     33035
+#define IDS_SERVER_NOT_FOR_FORM_FILE  33978
 #define IDS_CURRENT_DATE              33070
 #define IDS_CURRENT_TIME              33074
 #define IDS_LAUNCH_FAILED             33030

@@ -286,6 +286,38 @@ TEST_P(FormBuildCatalogTest, BuiltFormRoundTripsThroughTheCatalog) {
   EXPECT_EQ(ArchiveOf(twice), ArchiveOf(again));
 }
 
+// A table described by its server: each bound control is bound to its own
+// column among the table's, whose order the description need not keep.
+TEST_P(FormBuildCatalogTest, ControlsBindToTheirColumnsInTheServersOrder) {
+  const std::string server = pg() ? "PG" : "LOCAL";
+  Exec("CREATE TABLE " + q("PROJECT") + " (DEPTNO CHAR(3) NOT NULL, PROJNO CHAR(6) NOT NULL PRIMARY KEY, PROJNAME VARCHAR(60))");
+  koltcomponent::Take(m_conn.Commit());
+  formbuild::Description d;
+  std::string error;
+  ASSERT_TRUE(formbuild::Parse("server " + server + "\nform " + m_owner + " ORDER \"Order\"\n" + "table " + q("PROJECT") +
+                                   " primary PROJNO:CHAR(6) PROJNAME:VARCHAR(60)? DEPTNO:CHAR(3)\n"
+                                   "edit 10 10 80 20 PROJECT.PROJNO\n"
+                                   "edit 10 40 80 20 PROJECT.PROJNAME\n"
+                                   "edit 10 70 80 20 PROJECT.DEPTNO\n",
+                               d, error))
+      << error;
+  CVyrDoc doc;
+  formbuild::Build(d, doc);
+  IAColumns* columns = doc.GetPanelRecord().GetTableAt(0)->GetColumns();
+  ASSERT_NE(columns, nullptr);
+  ASSERT_EQ(columns->GetCount(), 3);
+  for (const char* name : {"PROJNO", "PROJNAME", "DEPTNO"}) {
+    CFormCtrl* ctrl = nullptr;
+    for (INT_PTR i = 0; i < doc.GetObCount() && !ctrl; ++i)
+      if (doc.GetOb(i)->GetCode() == name) ctrl = GetObjectCtrl(doc.GetOb(i));
+    ASSERT_NE(ctrl, nullptr) << name;
+    const CColumnBinding* binding = ctrl->GetAttributes()->GetColumnBinding();
+    ASSERT_NE(binding, nullptr) << name;
+    std::unique_ptr<IAColumn> column(columns->GetItemChecked(binding->nColumnIndex));
+    EXPECT_STREQ(column->GetName(), name);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FormBuildCatalogTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
                          koltcomponent::EngineName);
 

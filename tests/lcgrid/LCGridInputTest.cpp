@@ -3,6 +3,7 @@
 // replace, over real rows.
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QWindow>
 
@@ -221,6 +222,69 @@ TEST_P(LCGridInputTest, KeysTypedAheadReachTheCellsInOrder) {
   AfxPumpMessages();
   EXPECT_EQ(Rows("SELECT NAME, CITY FROM " + T("EMP") + " WHERE ID = 1"), (Table{{"Trial", "Trial project"}}));
   EXPECT_EQ(Current(), (std::pair<int, long>(2, 1)));
+}
+
+// An input method's stand-in: it hands composed text to whatever has the
+// focus when its turn comes, as the platform's input context does.
+class CInputMethodStandIn : public QObject {
+public:
+  struct CCommit : QEvent {
+    explicit CCommit(const QString& t) : QEvent(QEvent::User), text(t) {}
+    QString text;
+  };
+  bool event(QEvent* e) override {
+    if (e->type() != QEvent::User) return QObject::event(e);
+    QInputMethodEvent commit;
+    commit.setCommitString(static_cast<CCommit*>(e)->text);
+    if (QObject* focus = QGuiApplication::focusObject()) QCoreApplication::sendEvent(focus, &commit);
+    return true;
+  }
+};
+
+// A burst of every kind of input, queued at once as a fast typist's waits
+// for a busy program: keys, Shift+Tab, input-method text and a click each
+// act in the order typed, with the modifiers they were typed with. Text
+// composed into a cell without an open editor opens it.
+TEST_P(LCGridInputTest, AMixedBurstActsInTheOrderTyped) {
+  auto* pGrid = Open(3);
+  ASSERT_NE(pGrid, nullptr);
+  Click(CellPoint(1, 0));
+  pGrid->TypeReplace(1);
+  QWindow* pWindow = W()->window()->windowHandle();
+  ASSERT_NE(pWindow, nullptr);
+  CInputMethodStandIn inputMethod;
+  auto key = [&](int k, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QCoreApplication::postEvent(pWindow, new QKeyEvent(QEvent::KeyPress, k, mods, text));
+    QCoreApplication::postEvent(pWindow, new QKeyEvent(QEvent::KeyRelease, k, mods, text));
+  };
+  auto type = [&](const char* text) {
+    for (QChar ch : QString::fromLatin1(text)) key(Qt::Key_A + (ch.toUpper().unicode() - 'A'), QString(ch));
+  };
+  auto compose = [&](const char* text) {
+    QCoreApplication::postEvent(&inputMethod, new CInputMethodStandIn::CCommit(QString::fromUtf8(text)));
+  };
+  auto click = [&](QPoint at) {
+    const QPointF local = W()->mapTo(W()->window(), QPointF(at)), global = W()->mapToGlobal(QPointF(at));
+    QCoreApplication::postEvent(pWindow, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                         Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(pWindow, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                                         Qt::NoButton, Qt::NoModifier));
+  };
+  type("Ann");                        // name of row 1
+  key(Qt::Key_Tab, "\t");             // to its city
+  compose("台北");
+  QCoreApplication::postEvent(pWindow, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::NoModifier));
+  key(Qt::Key_Backtab, QString(), Qt::ShiftModifier);  // back to the name
+  QCoreApplication::postEvent(pWindow, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier));
+  compose("安");
+  click(CellPoint(1, 2));             // row 1 is left (and written) for row 3's name
+  compose("中文");                     // no editor open there: the text opens it
+  key(Qt::Key_Return, "\r");
+  key(Qt::Key_Up, QString());          // row 3 is left
+  AfxPumpMessages();
+  EXPECT_EQ(Rows("SELECT NAME, CITY FROM " + T("EMP") + " WHERE ID IN (1, 3) ORDER BY ID"),
+            (Table{{"安", "台北"}, {"中文", "NULL"}}));
+  EXPECT_EQ(Current(), (std::pair<int, long>(1, 1)));
 }
 
 // A new row with every value empty asks before it goes; with values it is

@@ -1,7 +1,13 @@
 // Clipboard round trips, opening files with the desktop, the common dialogs
 // through the scripted responder, and the modeless find/replace box.
 #include <QDir>
+#include <QAbstractProxyModel>
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +23,7 @@
 #include "ui/FontDialog.h"
 #include "ui/PrintDialog.h"
 #include "ui/Shell.h"
+#include "ui/WndState.h"
 
 namespace shell_and_dialogs_test {
 class ShellAndDialogsTest : public UiTest {};
@@ -270,6 +277,43 @@ int CALLBACK BrowseCallback(HWND hwnd, UINT msg, LPARAM lParam, LPARAM data) {
     }
   }
   return 0;
+}
+
+// Qt's own dialogs speak the programs' language: its texts (a folder's
+// kind among them, which later versions of Qt moved out of reach of their
+// Traditional Chinese texts) and the dates its file lists show, whatever
+// the process's locale.
+TEST_F(ShellAndDialogsTest, QtsFileDialogsSpeakTheProgramsLanguage) {
+  AfxEnsureStandardClasses();
+  EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), QString::fromUtf8("名稱"));
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+            QString::fromUtf8("資料夾"));
+  EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "%1 File").arg("txt"),
+            QString::fromUtf8("txt 檔案"));
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+  QFileDialog dialog;
+  AfxShowProgramDates(dialog);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setDirectory(dir.path());
+  auto* files = dialog.findChild<QFileSystemModel*>();
+  ASSERT_NE(files, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return files->index(dir.filePath("sub")).isValid(); }, 5000));
+  // What the dialog's list shows of the folder, column by column.
+  auto cell = [&](int column) {
+    QModelIndex at = files->index(dir.filePath("sub"), column);
+    if (QAbstractProxyModel* proxy = dialog.proxyModel()) return proxy->data(proxy->mapFromSource(at)).toString();
+    return files->data(at).toString();
+  };
+  EXPECT_EQ(cell(2), QString::fromUtf8("資料夾"));
+  // A short date of Taiwan and the time with its half of the day.
+  const QDateTime modified = QFileInfo(dir.filePath("sub")).lastModified();
+  const int hour = modified.time().hour() % 12 == 0 ? 12 : modified.time().hour() % 12;
+  const QString expected = modified.toString("yyyy/M/d ") + QString::fromUtf8(modified.time().hour() < 12 ? "上午" : "下午") +
+                           QString::asprintf(" %02d:%02d", hour, modified.time().minute());
+  EXPECT_EQ(cell(3).toStdString(), expected.toStdString());
 }
 
 TEST_F(ShellAndDialogsTest, FolderBrowserCallsBackWithStartFolderAndStatus) {

@@ -5,7 +5,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 
 #include "../ui/UiTest.h"
 #include "../win32/TestSupport.h"
@@ -299,4 +302,78 @@ TEST_F(UiTest, DemoScriptPostgres) {
                       "(SELECT salary FROM hr.employee WHERE empno = 100001)"});
   ASSERT_TRUE(psql.waitForFinished(60000));
   EXPECT_EQ(psql.readAllStandardOutput().trimmed(), QByteArray("10000 640 Wen-hsiung Lin 73504.67"));
+}
+
+// The demo on PostgreSQL as the README walks a new user through it: the
+// data made by the script, a server PGDEMO added to the server definitions,
+// the demo's form description made for it by the form-building tool run as
+// the user runs it (its modules found without being named), first as files
+// only, then into the server's catalog; each opens in the program, bound to
+// the server's live tables, and shows the first employee.
+TEST_F(UiTest, DemoOnPostgresAsTheReadmeSays) {
+  if (qEnvironmentVariableIsEmpty("ORLUND_PG_HOST")) GTEST_SKIP() << "needs the test PostgreSQL server";
+  ScopedConfigDir config;
+  int rc = -1;
+  QByteArray out = RunScript({QStringLiteral("--postgres")}, rc);
+  ASSERT_EQ(rc, 0) << out.constData();
+  const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+  {
+    std::ofstream servers(config.Dir() + "/kolt-servers.def");
+    servers << "[server PGDEMO]\ndriver = postgres\nlocation = host=" << system.value("ORLUND_PG_HOST").toStdString()
+            << " port=" << system.value("ORLUND_PG_PORT").toStdString()
+            << " dbname=" << system.value("ORLUND_PG_DB").toStdString() << "\n";
+  }
+  const std::string user = system.value("ORLUND_PG_USER").toStdString();
+  const std::string password = system.value("ORLUND_PG_PASSWORD").toStdString();
+  std::string description;
+  {
+    std::ifstream in(ORLUND_FIXTURES "/../../res/demo/forms/EMPFORM.form");
+    std::stringstream text;
+    text << in.rdbuf();
+    description = text.str();
+    const size_t at = description.find("\nserver DEMO\n");
+    ASSERT_NE(at, std::string::npos);
+    description.replace(at, 13, "\nserver PGDEMO\n");
+  }
+  const std::string forms = config.Dir() + "/pgforms";
+  std::filesystem::create_directories(forms);
+  std::ofstream(forms + "/EMPFORM.form") << description;
+
+  auto formbuild = [&](QStringList args) {
+    QProcess tool;
+    QProcessEnvironment env = system;
+    env.remove(QStringLiteral("ORLUND_MODULE_DIR"));
+    tool.setProcessEnvironment(env);
+    tool.setProcessChannelMode(QProcess::MergedChannels);
+    tool.start(kFormbuild, QStringList{QStringLiteral("--out"), QString::fromStdString(forms), QStringLiteral("--user"),
+                                       QString::fromStdString(user), QStringLiteral("--password"),
+                                       QString::fromStdString(password)} +
+                               args + QStringList{QString::fromStdString(forms + "/EMPFORM.form")});
+    EXPECT_TRUE(tool.waitForFinished(120000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().constData();
+  };
+  const FormClasses saved = FormClassesInUse();
+  InstallFormDocument();
+  auto opens = [&](const std::vector<std::string>& words) {
+    COrlundApp app;
+    std::vector<std::string> all = words;
+    all.push_back("/IUserID:" + user);
+    all.push_back("/IPassword:" + password);
+    ASSERT_TRUE(StartWith(app, all));
+    AfxPumpMessages();
+    auto* view = dynamic_cast<COrlundView*>(app.GetActiveView());
+    ASSERT_NE(view, nullptr) << "the form opened";
+    CString shown;
+    for (INT_PTR i = 0; i < view->GetObCount(); ++i)
+      if (view->GetOb(i)->GetCode() == "NAME_EN")
+        if (auto* pCtrl = dynamic_cast<CCorvelCtrl*>(view->GetOb(i))) pCtrl->GetCtrlWnd()->GetWindowText(shown);
+    EXPECT_STREQ(shown, "Wen-hsiung Lin");
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    Shutdown(app);
+  };
+  formbuild({});
+  opens({"/IFormFile:" + forms + "/EMPFORM.vyr"});
+  formbuild({QStringLiteral("--catalog")});
+  opens({"/IServer:PGDEMO", "/IFormName:HR.EMPFORM"});
+  SetFormClasses(saved);
 }

@@ -334,6 +334,19 @@ TEST_F(FormViewTest, FilesThatHoldNoFormAreRefusedWithTheirMessage) {
   }
 }
 
+// A form file opens on the server its form names: a server named with it
+// on the command line is not used, and the user is told so.
+TEST_F(FormViewTest, AServerNamedWithAFormFileIsSaidNotToBeUsed) {
+  const std::string path = (m_dir / "Staff.vyr").string();
+  ExpectMessageBox(IDOK, "表單檔 " + path + " 是伺服器 DEMO 的表單，已在該伺服器上開啟。\n\n/IServer 參數（PGDEMO）只在同時指定 /IFormName 參數時使用。");
+  m_app.OpenFromCommandText(("orlund.exe /IServer:PGDEMO /IFormFile:\"" + path + "\" ").c_str());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(m_app.GetOpenDocumentCount(), 1);
+  // Its own server named: nothing to say.
+  m_app.OpenFromCommandText(("orlund.exe /IServer:DEMO /IFormFile:\"" + path + "\" ").c_str());
+  EXPECT_EQ(m_app.GetOpenDocumentCount(), 1);
+}
+
 TEST_F(FormViewTest, ResizeMovesAnchoredObjects) {
   COrlundView* view = Open(m_dir / "Staff.vyr");
   ASSERT_NE(view, nullptr);

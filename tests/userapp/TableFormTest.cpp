@@ -3,6 +3,9 @@
 // objects each layout makes and where, .fse files written and opened
 // again, full-screen-edit forms stored in and replaced in the form catalog,
 // and the object list that lists, opens, modifies and deletes them.
+#include <QApplication>
+#include <QTest>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +33,7 @@
 #include "tests/foundations/KoltComponentSupport.h"
 #include "ui/ComboBox.h"
 #include "ui/DC.h"
+#include "ui/DocManager.h"
 #include "ui/ListCtrl.h"
 #include "ui/ModalResponder.h"
 #include "ui/PropertySheet.h"
@@ -248,6 +253,43 @@ TEST_P(TableFormTest, FormLayoutPlacesLabelsEditsAndButtons) {
   // The form enters the recent wizard list as a form layout.
   ASSERT_NE(m_app.GetRecentWizardList(), nullptr);
   EXPECT_NE((*m_app.GetRecentWizardList())[0].Find("EMPLOYEE"), -1);
+}
+
+// A form first shown in a window narrower than itself, then maximized:
+// buttons follow the right edge and edits stretch by what the window adds
+// to the form's own width, not to the width it was first shown at.
+TEST_P(TableFormTest, AFormShownNarrowerThanItselfThenMaximizedKeepsItsControlsInside) {
+  ASSERT_NE(AfxGetMainWnd(), nullptr);
+  AfxGetMainWnd()->MoveWindow(0, 0, 300, 400);
+  AfxPumpMessages();
+  COrlundView* view = Generate("EMPLOYEE", FALSE);
+  ASSERT_NE(view, nullptr);
+  const CSize design = view->DesignedSize();
+  CRect first;
+  view->GetClientRect(&first);
+  ASSERT_LT(first.Width(), design.cx) << "first shown narrower than the form";
+  AfxGetMainWnd()->MoveWindow(0, 0, 1000, 720);
+  view->GetParentFrame()->ShowWindow(SW_MAXIMIZE);
+  AfxPumpMessages();
+  CRect client;
+  view->GetClientRect(&client);
+  const LONG grown = client.Width() - design.cx;
+  ASSERT_GT(grown, 0);
+  int nButtons = 0;
+  for (INT_PTR i = 0; i < view->GetObCount(); ++i)
+    if (auto* b = dynamic_cast<orlund::CVwBtn*>(view->GetOb(i))) {
+      ++nButtons;
+      EXPECT_EQ(b->GetRect().left, 280 + grown);
+      EXPECT_LE(b->GetRect().right, client.right);
+    }
+  EXPECT_EQ(nButtons, 7);
+  for (const char* column : {"EMPNO", "NAME_EN", "SALARY"})
+    EXPECT_EQ(view->GetObByCode(column)->GetRect().right, 245 + grown) << column;
+  // Back to a window narrower than the form: everything where it was made.
+  view->GetParentFrame()->ShowWindow(SW_RESTORE);
+  view->GetParentFrame()->MoveWindow(0, 0, 200, 300);
+  AfxPumpMessages();
+  EXPECT_EQ(view->GetObByCode("NAME_EN")->GetRect().right, 245);
 }
 
 // The grid layout: one grid whose record lists every column with its
@@ -598,6 +640,7 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   fs::create_directories(dir);
   CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
     EXPECT_EQ(r.initial, Owner() + ".EMPLOYEE.fse");
+    EXPECT_EQ(r.filter, "表單檔案 (*.fse)|*.fse||") << "in the program's language";
     r.chosen = {CString((dir / "emp.txt").c_str())};
     return TRUE;
   });
@@ -622,6 +665,94 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   std::ofstream(dir / "bad.fse") << "<?xml version=\"1.0\"?><FSEFORM><REMARKS/></FSEFORM>";
   ExpectMessageBox(IDOK, "檔案 " + (dir / "bad.fse").string() + " 已損毀，或不是表單。");
   EXPECT_EQ(m_app.OpenDocumentFile((dir / "bad.fse").c_str()), nullptr);
+}
+
+// A form handed over again (the designer runs it after a change) is read
+// anew, a file and a stored form alike: the copy open here goes first,
+// asked about when it holds a typed value; Cancel keeps it as it is.
+TEST_P(TableFormTest, AFormHandedOverAgainIsReadAnew) {
+  COrlundView* generated = Generate("EMPLOYEE", FALSE);
+  ASSERT_NE(generated, nullptr);
+  const fs::path file = fs::path(m_config->Dir()) / "emp.fse";
+  CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
+    r.chosen = {CString(file.c_str())};
+    return TRUE;
+  });
+  ExpectMessageBox(IDOK, "已儲存至");
+  generated->OnFileSaveOnDisk();
+  ExpectMessageBox(IDOK, "已儲存表單");
+  ASSERT_TRUE(generated->SaveTableFormOnServer(Owner(), "EMPFSE", "", TRUE));
+  generated->GetParentFrame()->SendMessage(WM_CLOSE);
+  AfxPumpMessages();
+
+  auto handOver = [&](const CString& text) {
+    COPYDATASTRUCT cds{0, DWORD(text.GetLength() + 1), const_cast<char*>(text.GetString())};
+    m_app.m_pMainWnd->SendMessage(WM_COPYDATA, 0, LPARAM(&cds));
+    AfxPumpMessages();
+  };
+  auto copies = [&](auto same) {
+    std::vector<COrlundDoc*> docs;
+    for (POSITION t = m_app.m_pDocManager->GetFirstDocTemplatePosition(); t;) {
+      CDocTemplate* pTemplate = m_app.m_pDocManager->GetNextDocTemplate(t);
+      for (POSITION pos = pTemplate->GetFirstDocPosition(); pos;)
+        if (auto* doc = dynamic_cast<COrlundDoc*>(pTemplate->GetNextDoc(pos)); doc && same(*doc)) docs.push_back(doc);
+    }
+    return docs;
+  };
+  auto nameShown = [](COrlundDoc& doc) {
+    CString text;
+    dynamic_cast<CCorvelCtrl*>(doc.GetFormView()->GetObByCode("NAME_EN"))->GetCtrlWnd()->GetWindowText(text);
+    return text;
+  };
+  auto typeName = [](COrlundDoc& doc, const char* text) {
+    CWnd* edit = dynamic_cast<CCorvelCtrl*>(doc.GetFormView()->GetObByCode("NAME_EN"))->GetCtrlWnd();
+    edit->SetFocus();
+    QTest::keyClick(edit->GetQWidget(), Qt::Key_End);
+    QTest::keyClicks(edit->GetQWidget(), text);
+    AfxPumpMessages();
+  };
+  const struct {
+    const char* what;
+    CString text;
+    std::function<bool(COrlundDoc&)> same;
+  } forms[] = {
+      {"file", "orlund.exe /IFormFile:\"" + CString(file.c_str()) + "\" ",
+       [&](COrlundDoc& doc) { return doc.GetPathName() == file.c_str(); }},
+      {"stored", "orlund.exe /IServer:" + Server() + " /IFormName:" + Owner() + ".EMPFSE",
+       [&](COrlundDoc& doc) { return doc.IsServerFormNamed(Server(), Owner(), "EMPFSE"); }},
+  };
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.what);
+    handOver(form.text);
+    std::vector<COrlundDoc*> open = copies(form.same);
+    ASSERT_EQ(open.size(), 1u);
+    open[0]->GetFormView()->Search(-1, FALSE);
+    AfxPumpMessages();
+    ASSERT_EQ(nameShown(*open[0]), "Wen-hsiung Lin");
+    typeName(*open[0], " Jr");
+
+    ExpectMessageBox(IDCANCEL, "尚未寫入資料庫");
+    handOver(form.text);
+    EXPECT_EQ(copies(form.same), open) << "kept as it was";
+    EXPECT_EQ(nameShown(*open[0]), "Wen-hsiung Lin Jr");
+
+    ExpectMessageBox(IDNO, "尚未寫入資料庫");
+    handOver(form.text);
+    open = copies(form.same);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(nameShown(*open[0]), "") << "read anew, no row shown";
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM " + m_owner + ".EMPLOYEE WHERE NAME_EN = 'Wen-hsiung Lin'"), 1);
+    // Nothing typed: read anew without a question.
+    open[0]->GetFormView()->Search(-1, FALSE);
+    AfxPumpMessages();
+    ASSERT_EQ(nameShown(*open[0]), "Wen-hsiung Lin");
+    handOver(form.text);
+    open = copies(form.same);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_EQ(nameShown(*open[0]), "");
+    open[0]->GetFormView()->GetParentFrame()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+  }
 }
 
 // A table form stored in the catalog twice over: the second save asks and

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -21,6 +22,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -252,6 +254,102 @@ TEST_F(ViewRunTest, WithoutARunningUserProgramRunStartsOneWithoutThePasswordOnIt
   EXPECT_NE(WaitForUserProgram(30000), nullptr);
 }
 
+// ---- user programs on this desktop and others ----
+
+// Runs only as a user program of the test below: a main window of the user
+// program's class, titled as ORLUND_RUN_TITLE says, that prints the first
+// command text it receives and ends.
+class CRunReceiver : public CWnd {
+public:
+  BOOL OnCopyData(CWnd*, COPYDATASTRUCT* cds) {
+    std::printf("received [%s]\n", static_cast<const char*>(cds->lpData));
+    std::fflush(stdout);
+    PostQuitMessage(0);
+    return TRUE;
+  }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRunReceiver, CWnd)
+  ON_WM_COPYDATA()
+END_MESSAGE_MAP()
+
+TEST(RunReceiver, Run) {
+  const QString title = qEnvironmentVariable("ORLUND_RUN_TITLE");
+  if (title.isEmpty()) GTEST_SKIP() << "runs as the other program only";
+  WNDCLASS wc{};
+  wc.lpszClassName = "PemmixClass";
+  ASSERT_TRUE(AfxRegisterClass(&wc));
+  CRunReceiver main;
+  ASSERT_TRUE(main.CreateEx(0, "PemmixClass", title.toUtf8().constData(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                            CRect(0, 0, 200, 100), nullptr, 0));
+  AfxPumpMessages();
+  std::printf("ready\n");
+  std::fflush(stdout);
+  QTimer::singleShot(20000, [] { PostQuitMessage(1); });
+  EXPECT_EQ(AfxRunMessageLoop(), 0);
+}
+
+// Run hands the form to a user program of its own desktop only (the same
+// display and session; the screen number aside), found by its window class
+// whatever its title says (a maximized form adds its own). A user program
+// of another display or another session of the same user is left alone:
+// the developer's own user program is started instead.
+TEST_F(ViewRunTest, RunHandsTheFormToTheUserProgramOfItsOwnDesktopOnly) {
+  UsePath(m_bin.path());  // a user program started leaves only the stand-in's mark
+  CScopedEnv display("DISPLAY", ":70"), session("XDG_SESSION_ID", "c7");
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  const std::string command = view->MakeRunCommand().GetString();
+  const struct {
+    const char* display;
+    const char* session;
+    const char* title;
+    bool reached;
+  } cases[] = {
+      {":71", "c7", "Quenzel", false},
+      {":70", "c8", "Quenzel", false},
+      {":70.0", "c7", "Quenzel - [EMPFORM.vyr]", true},
+      {":70", "c7", "Quenzel", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.display) + " " + c.session + " " + c.title);
+    QFile::remove(QString::fromStdString(m_marker));
+    QProcess receiver;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORLUND_RUN_TITLE"), QString::fromUtf8(c.title));
+    env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(c.display));
+    env.insert(QStringLiteral("XDG_SESSION_ID"), QString::fromLatin1(c.session));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    receiver.setProcessEnvironment(env);
+    receiver.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=RunReceiver.Run")});
+    ASSERT_TRUE(receiver.waitForStarted(10000));
+    QByteArray out;
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains("ready") && t.elapsed() < 20000) {
+      receiver.waitForReadyRead(200);
+      out += receiver.readAllStandardOutput();
+    }
+    ASSERT_TRUE(out.contains("ready")) << out.constData();
+    view->SendMessage(WM_COMMAND, ID_VYR_RUN_FORM);
+    if (c.reached) {
+      EXPECT_TRUE(receiver.waitForFinished(20000));
+      out += receiver.readAllStandardOutput();
+      EXPECT_TRUE(out.contains(("received [" + command + "]").c_str())) << out.constData();
+      QThread::msleep(300);
+      EXPECT_FALSE(Marked()) << "a second user program was started";
+    } else {
+      t.restart();
+      while (!Marked() && t.elapsed() < 10000) QThread::msleep(50);
+      EXPECT_TRUE(Marked()) << "no user program of this desktop was started";
+      out += receiver.readAllStandardOutput();
+      EXPECT_FALSE(out.contains("received")) << out.constData();
+      receiver.kill();
+      receiver.waitForFinished(10000);
+    }
+  }
+}
+
 // ---- the running user program on an X server ----
 
 
@@ -264,6 +362,8 @@ TEST_F(ViewRunTest, ARunningUserProgramTakesTheFormAndNoSecondOneStarts) {
   UsePath(m_bin.path());
   CXServer x;
   ASSERT_TRUE(x.Start());
+  // The designer runs on the user program's desktop: Run reaches programs there.
+  CScopedEnv display("DISPLAY", x.Display().toStdString());
   QTemporaryDir shots;
   ASSERT_TRUE(shots.isValid());
   const QString shot = shots.filePath("screen.png");

@@ -426,18 +426,22 @@ std::unique_ptr<IAColumns> DescribeStatement(const std::string& sql, const std::
 
 // The table's columns as its server describes them, as the designer takes
 // them when a table joins a form (the form's check against the live table
-// compares exactly these); null when the server cannot be reached or lacks
-// a column the description names.
-IAColumns* DescribeLiveTable(const Table& t, const std::string& server) {
+// compares exactly these), with the place each column of the description
+// has among them (the table's order, which the description need not
+// keep); null when the server cannot be reached or lacks a column the
+// description names.
+IAColumns* DescribeLiveTable(const Table& t, const std::string& server, std::vector<int>& places) {
   auto live = DescribeStatement("SELECT * FROM " + t.owner + "." + t.name, server);
   if (!live) return nullptr;
+  places.clear();
   for (const Column& c : t.columns) {
-    bool found = false;
-    for (SHORT i = 0; i < live->GetCount() && !found; ++i) {
+    int found = -1;
+    for (SHORT i = 0; i < live->GetCount() && found < 0; ++i) {
       std::unique_ptr<IAColumn> column(live->GetItemChecked(i));
-      found = column->GetName() == c.name.c_str();
+      if (column->GetName() == c.name.c_str()) found = i;
     }
-    if (!found) return nullptr;
+    if (found < 0) return nullptr;
+    places.push_back(found);
   }
   return live.release();
 }
@@ -491,15 +495,18 @@ void FormatNumberColumns(const Control& c, CListExtCtrlAttributes& record, const
   }
 }
 
-CTable* MakeTable(const Table& t, const std::string* server) {
+// places: where each column of the description stands among the table's.
+CTable* MakeTable(const Table& t, const std::string* server, std::vector<int>& places) {
   auto* table = new CTable;
   table->SetOwner(t.owner.c_str());
   table->SetName(t.name.c_str());
   table->SetPrimary(t.primary);
-  if (IAColumns* live = server ? DescribeLiveTable(t, *server) : nullptr) {
+  if (IAColumns* live = server ? DescribeLiveTable(t, *server, places) : nullptr) {
     table->SetColumns(live);
     return table;
   }
+  places.clear();
+  for (size_t i = 0; i < t.columns.size(); ++i) places.push_back(int(i));
   auto* columns = new IAColumns(CFormColumns::Create(), TRUE);
   columns->SetCount(SHORT(t.columns.size()));
   for (size_t i = 0; i < t.columns.size(); ++i) {
@@ -624,7 +631,9 @@ void Build(const Description& d, CVyrDoc& doc) {
   panel.SetName(d.name.c_str());
   panel.SetRemarks(d.remarks.c_str());
   panel.SetShared(d.shared);
-  for (const Table& t : d.tables) panel.AddTable(MakeTable(t, d.describeFromServer ? &d.server : nullptr));
+  std::vector<std::vector<int>> places(d.tables.size());
+  for (size_t k = 0; k < d.tables.size(); ++k)
+    panel.AddTable(MakeTable(d.tables[k], d.describeFromServer ? &d.server : nullptr, places[k]));
   // The table marked primary is the panel's primary table, as it is for a
   // form read back.
   for (int i = 0; i < panel.GetTableCount(); ++i)
@@ -658,7 +667,9 @@ void Build(const Description& d, CVyrDoc& doc) {
       pCtrl->SetControlID(nId);
       CCtrlAttributes* pRecord = pCtrl->GetAttributes();
       if (pRecord && !c.columns.empty()) {
-        pRecord->SetColumnBinding({c.columns[0].table, c.columns[0].column});
+        // The column's place among the table's columns, as the form binds it.
+        const ColumnRef& ref = c.columns[0];
+        pRecord->SetColumnBinding({ref.table, places[size_t(ref.table)][size_t(ref.column)]});
         if (auto* pText = dynamic_cast<CTextBoxAttributes*>(pRecord)) {
           const Column& column = d.tables[size_t(c.columns[0].table)].columns[size_t(c.columns[0].column)];
           pText->m_nDecimals = DecimalsOf(column);

@@ -1,6 +1,7 @@
 // formbuild: makes forms from text descriptions and writes them as .vyr and
 // .qoj files and, on request, into their server's form catalog.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -24,10 +25,12 @@ const char* const kUsage =
     "usage: formbuild [--out DIR] [--catalog] [--servers FILE] [--user USER] [--password PASSWORD] FILE...\n"
     "\n"
     "Makes a form from each description FILE and writes DIR/NAME.vyr and DIR/NAME.qoj\n"
-    "(DIR defaults to the current folder; NAME is the form's name). With --catalog\n"
-    "the form is also stored in its server's form catalog, replacing a stored form\n"
-    "of the same owner and name; --servers names the database component's server\n"
-    "definition file, --user and --password the catalog connection's user.\n"
+    "(DIR defaults to the current folder; NAME is the form's name). Its tables take\n"
+    "their columns as the form's server describes them when it can be reached. With\n"
+    "--catalog the form is also stored in its server's form catalog, replacing a\n"
+    "stored form of the same owner and name; --servers names the database\n"
+    "component's server definition file, --user and --password the user the server\n"
+    "is reached as.\n"
     "\n";
 
 // Servers from the component; one connection per server, made on demand.
@@ -133,10 +136,17 @@ int main(int argc, char** argv) {
   // replaced in the catalog) is read by the designer's classes, whatever
   // else the libraries it links registered.
   vyr::RegisterFormObjectClasses();
+  // The component's drivers are modules of the build tree, beside the user
+  // program rather than beside this tool, unless a folder is named.
+  setenv("ORLUND_MODULE_DIR", ORLUND_BUILD_MODULE_DIR, 0);
   CToolHost host;
   host.user = user;
   host.password = password;
-  if (catalog && !host.Start(servers)) {
+  // The tables take their columns as their server describes them, as the
+  // designer binds them, with or without the catalog: a form whose columns
+  // are only as written is refused by a server that describes them
+  // otherwise. Without the component they stay as written.
+  if (!host.Start(servers) && catalog) {
     std::cerr << "formbuild: the database component is not available\n";
     return 1;
   }
