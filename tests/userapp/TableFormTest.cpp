@@ -777,24 +777,6 @@ TEST_P(TableFormTest, CatalogStoreReplacesInOneUnitOfWork) {
   ExpectMessageBox(IDNO, "已經存在");
   EXPECT_FALSE(view->SaveTableFormOnServer(Owner(), "EMPFSE", "second", TRUE));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "' AND REMARKS = 'second'"), 0);
-  // Through File > Save on server, a store that does not happen leaves the
-  // form with the name, remarks and share flag it had.
-  CPanelAttributes* pPanel = view->GetPanelAttributes();
-  const CString strName = pPanel->GetName(), strRemarks = pPanel->GetRemarks();
-  const BOOL bRestricted = pPanel->IsRestricted();
-  CModalResponder::ExpectDialog(IDD_SAVE_TO_SERVER, [&](CDialog& d) {
-    d.SetDlgItemText(IDC_SAVE_TO_SERVER_OWNER, Owner());
-    d.SetDlgItemText(IDC_SAVE_TO_SERVER_NAME, "EMPAC");
-    d.SetDlgItemText(IDC_SAVE_TO_SERVER_COMMENT, "third");
-    d.CheckDlgButton(IDC_SAVE_TO_SERVER_SHARE, bRestricted ? BST_CHECKED : BST_UNCHECKED);
-    d.SendMessage(WM_COMMAND, IDOK);
-  }, IDCANCEL);
-  ExpectMessageBox(IDOK, "自動確認");
-  view->OnFileSaveOnServer();
-  EXPECT_EQ(CModalResponder::Pending(), 0);
-  EXPECT_EQ(pPanel->GetName(), strName);
-  EXPECT_EQ(pPanel->GetRemarks(), strRemarks);
-  EXPECT_EQ(pPanel->IsRestricted(), bRestricted);
 
   // An insert the catalog refuses after the old rows were deleted: all of
   // it is rolled back (a trigger refuses it on PostgreSQL).
@@ -836,6 +818,24 @@ TEST_P(TableFormTest, AnAutoCommitCatalogKeepsTheStoredForm) {
   EXPECT_EQ(CatalogRows("FORMS", "EMPAC"), 1);
   EXPECT_EQ(CatalogRows("FORMXML", "EMPAC"), 1);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM KOLT.FORMS WHERE OWNER = '" + m_owner + "' AND REMARKS = 'second'"), 0);
+  // Through File > Save on server, a store that does not happen leaves the
+  // form with the name, remarks and share flag it had.
+  CPanelAttributes* pPanel = view->GetPanelAttributes();
+  const CString strName = pPanel->GetName(), strRemarks = pPanel->GetRemarks();
+  const BOOL bRestricted = pPanel->IsRestricted();
+  CModalResponder::ExpectDialog(IDD_SAVE_TO_SERVER, [&](CDialog& d) {
+    d.SetDlgItemText(IDC_SAVE_TO_SERVER_OWNER, Owner());
+    d.SetDlgItemText(IDC_SAVE_TO_SERVER_NAME, "EMPAC");
+    d.SetDlgItemText(IDC_SAVE_TO_SERVER_COMMENT, "third");
+    d.CheckDlgButton(IDC_SAVE_TO_SERVER_SHARE, bRestricted ? BST_CHECKED : BST_UNCHECKED);
+    d.SendMessage(WM_COMMAND, IDOK);
+  }, IDCANCEL);
+  ExpectMessageBox(IDOK, "自動確認");
+  view->OnFileSaveOnServer();
+  EXPECT_EQ(CModalResponder::Pending(), 0);
+  EXPECT_EQ(pPanel->GetName(), strName);
+  EXPECT_EQ(pPanel->GetRemarks(), strRemarks);
+  EXPECT_EQ(pPanel->IsRestricted(), bRestricted);
 
   // Deleting there: a refused delete of the copy leaves the form whole,
   // where the form's rows gone before it would have left the copy behind.
