@@ -154,8 +154,9 @@ int CGridDataSource::ApplyRowChange(int nChangeCode, CGridRow* pRow, CStringArra
       pResult->nDependentRows = request.nDependentRowsChanged;
     }
     if (nResult != 1) {
-      ++m_nUncommitted;
-      if (!m_bWritingAll) EndWork(FALSE);
+      // Nothing was written (the user's Cancel or a refusal took the row
+      // back alone): the rest of the unit of work stays as it was, for its
+      // own end.
       if (nResult != -5) m_strLastMessage = request.strMessage;
       return nResult;
     }
