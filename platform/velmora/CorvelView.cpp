@@ -165,15 +165,10 @@ UINT CCorvelRunView::GetCtrlWndID(const CCorvelOb* pOb) {
 }
 
 CCorvelCtrl* CCorvelRunView::ObFromCtrlWnd(CWnd* pWnd) {
-  if (!pWnd) return nullptr;
-  HWND h = pWnd->GetSafeHwnd();
-  for (INT_PTR i = 0; i < GetObCount(); ++i) {
-    CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i));
-    CWnd* pCtrlWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
-    if (!pCtrlWnd || !pCtrlWnd->GetSafeHwnd()) continue;
-    // A combo's edit or a list's header is a window inside the control.
-    if (pCtrlWnd->GetSafeHwnd() == h || ::IsChild(pCtrlWnd->GetSafeHwnd(), h)) return pCtrl;
-  }
+  // A combo's edit or a list's header is a window inside the control: the
+  // nearest window up to the view that is an object's window tells.
+  for (HWND h = pWnd ? pWnd->GetSafeHwnd() : nullptr; h && h != m_hWnd; h = ::GetParent(h))
+    if (CCorvelCtrl* pCtrl = CCorvelCtrl::FromCtrlWnd(h)) return pCtrl->GetParentView() == this ? pCtrl : nullptr;
   return nullptr;
 }
 
