@@ -3,12 +3,15 @@
 
 #include <strings.h>
 
+#include "afx/AfxRes.h"
+#include "afx/MsgBox.h"
 #include "ui/DC.h"
 #include "ui/FrameWnd.h"
 #include "ui/MsgCrackers.h"
 #include "ui/PrintInfo.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/Velmora.h"
+#include "velmora/VelmoraRes.h"
 
 IMPLEMENT_DYNCREATE(CCorvelRunView, CScrollView)
 IMPLEMENT_DYNCREATE(CCorvelFmtView, CFreeHandView)
@@ -90,6 +93,7 @@ void CCorvelRunView::SetEditMode(BOOL bEdit) {
 
 void CCorvelRunView::OnDeleteContents() {
   m_ids.clear();
+  m_refusalsTold.clear();
   if (m_hWnd) Invalidate();
 }
 
@@ -191,6 +195,26 @@ void CCorvelRunView::InitRunView() {
   for (INT_PTR i = 0; i < GetObCount(); ++i) GetOb(i)->GUIEvent(CCorvelOb::CORVEL_GUI_INIT);
   PreInitialize();
   if (m_hWnd) Invalidate();
+  TellRefusals();
+}
+
+void CCorvelRunView::TellRefusals() {
+  CString strList;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    const CCorvelOb* pOb = GetOb(i);
+    const CString strWhy = pOb->GetRefusal();
+    if (strWhy.IsEmpty() || !m_refusalsTold.insert(pOb).second) continue;
+    if (!strList.IsEmpty()) strList += "\n";
+    strList += strWhy;
+  }
+  if (strList.IsEmpty()) return;
+  CCorvelDoc* pDoc = GetDocument();
+  CString strForm = pDoc ? pDoc->GetPathName() : CString();
+  if (strForm.IsEmpty() && pDoc) strForm = pDoc->GetTitle();
+  if (strForm.IsEmpty()) strForm.LoadString(AFX_IDS_UNTITLED);
+  CString strText;
+  AfxFormatString2(strText, IDS_CORVEL_REFUSED, strForm, strList);
+  AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCorvelRunView::OnInitialUpdate() {
@@ -203,6 +227,7 @@ void CCorvelRunView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
   // and, once it runs, get windows.
   if (lHint == 0 && !pHint) {
     m_ids.clear();
+    m_refusalsTold.clear();
     if (m_bInitialized) {
       InitRunView();
       return;

@@ -108,6 +108,10 @@
 #define IDC_CORVEL_ZOOM_PERCENT 27683
 #define IDS_CORVEL_ZOOM_RANGE 27543
 
+// Contents a form's objects refuse to show, told when the form is shown.
+#define IDS_CORVEL_REFUSED 27544
+#define IDS_CORVEL_PICTURE_TOO_LARGE 27545
+
 // Bar and view commands.
 #define ID_CORVEL_RUN 60415
 #define ID_CORVEL_PROPDLG 60416
