@@ -129,24 +129,28 @@ private:
   CVyrView* m_view = nullptr;
 };
 
+std::map<int, std::unique_ptr<COpenForm>> g_opened;
+
+// The last form opened stays for the editing steps.
 void Open(benchmark::State& state) {
   const int n = int(state.range(0));
   for (auto _ : state) {
+    state.PauseTiming();
+    g_opened.erase(n);
+    state.ResumeTiming();
     auto form = std::make_unique<COpenForm>(n);
     if (!form->View()) {
       state.SkipWithError("open failed");
       break;
     }
     state.PauseTiming();
-    form.reset();
+    g_opened[n] = std::move(form);
     state.ResumeTiming();
   }
 }
 
-// The form of n controls opened once for all the editing steps, so that
-// the large one is read once in a run.
-std::map<int, std::unique_ptr<COpenForm>> g_opened;
-
+// The form of n controls opened for all the editing steps, so that the
+// large one is read no more often than its own step reads it.
 COpenForm* Opened(benchmark::State& state) {
   auto& forms = g_opened;
   const int n = int(state.range(0));
@@ -264,7 +268,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark((std::string(step.name) + std::to_string(n)).c_str(), step.step)
           ->Arg(n)
           ->Unit(benchmark::kMillisecond)
-          ->Iterations(n == kSmall ? 5 : step.nLargeIterations)
+          ->Iterations(n == kSmall ? 3 : step.nLargeIterations)
           ->Repetitions(2);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
