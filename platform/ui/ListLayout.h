@@ -225,20 +225,8 @@ protected:
     else Base::scrollContentsBy(dx, dy);
   }
   void updateGeometries() override {
-    // A view not shown yet lays itself out when it shows: each lay-out
-    // restarts a timer of the toolkit's view, and until the message loop
-    // runs again every such timer of every view made is in one list.
-    if (!this->isVisible()) {
-      m_bGeometriesDue = true;
-      return;
-    }
-    m_bGeometriesDue = false;
     Base::updateGeometries();
     if (layout.Active()) layout.UpdateScrollBars();
-  }
-  void showEvent(QShowEvent* e) override {
-    if (m_bGeometriesDue) updateGeometries();
-    Base::showEvent(e);
   }
   void dataChanged(const QModelIndex& from, const QModelIndex& to, const QList<int>& roles) override {
     Base::dataChanged(from, to, roles);
@@ -268,5 +256,4 @@ protected:
 
 private:
   QRect m_band;  // the rectangle being dragged out to select, in content coordinates
-  bool m_bGeometriesDue = false;
 };
