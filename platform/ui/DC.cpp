@@ -1910,14 +1910,29 @@ QImage AfxScaledPart(const QImage& image, const QSize& size, const QRect& part, 
     p.drawImage(0, 0, src);
     return out;
   }
-  // Nearest: the source pixel under each pixel's centre.
+  // Nearest: the source pixel under each pixel's centre. A picture
+  // stretched far gives long runs of one pixel and rows alike: a run is
+  // filled, a row like the one above is copied.
   const qint64 sw = src.width(), sh = src.height(), dw = size.width(), dh = size.height();
   std::vector<int> columns(size_t(want.width()));
   for (int i = 0; i < want.width(); ++i) columns[size_t(i)] = int((2 * qint64(want.x() + i) + 1) * sw / (2 * dw));
+  int lastRow = -1;
   for (int j = 0; j < want.height(); ++j) {
-    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(int((2 * qint64(want.y() + j) + 1) * sh / (2 * dh))));
+    const int row = int((2 * qint64(want.y() + j) + 1) * sh / (2 * dh));
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(j));
-    for (int i = 0; i < want.width(); ++i) line[i] = in[columns[size_t(i)]];
+    if (row == lastRow) {
+      std::memcpy(line, out.constScanLine(j - 1), size_t(want.width()) * sizeof(QRgb));
+      continue;
+    }
+    lastRow = row;
+    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(row));
+    for (int i = 0; i < want.width();) {
+      const int column = columns[size_t(i)];
+      int end = i + 1;
+      while (end < want.width() && columns[size_t(end)] == column) ++end;
+      std::fill(line + i, line + end, in[column]);
+      i = end;
+    }
   }
   return out;
 }
