@@ -130,7 +130,9 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
     return TRUE;
   }
   const DWORD dwStyle = ModifyStyle(WS_CHILD | DesignWndState(*this, *pView) | GetCtrlStyle(), dwStyle1, dwStyle2) & ~DWORD(WS_BORDER);
-  if (!pWnd->Create(GetCtrlClass(), nullptr, dwStyle, GetDrawRect(), pView, nID)) {
+  // Made hidden and shown once it is set up: the list lays itself out then,
+  // once, rather than at each setting, column and item put into it.
+  if (!pWnd->Create(GetCtrlClass(), nullptr, dwStyle & ~DWORD(WS_VISIBLE), GetDrawRect(), pView, nID)) {
     delete pWnd;
     return FALSE;
   }
@@ -166,6 +168,7 @@ BOOL CListCtrlRt::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
     }
   }
   pList->SetTextColor(GetColor());
+  if (dwStyle & WS_VISIBLE) pList->ShowWindow(SW_SHOWNOACTIVATE);
   return TRUE;
 }
 

@@ -137,9 +137,11 @@ uint32_t Adler32(const BYTE* p, size_t n) {
   return b << 16 | a;
 }
 
-// Inflates a zlib stream into exactly nLength bytes at pOut and checks its
-// checksum; false for anything damaged, as uncompress would refuse it.
-bool Inflate(const BYTE* pIn, size_t nIn, BYTE* pOut, size_t nLength) {
+// Inflates a zlib stream of exactly nLength bytes into out and checks its
+// checksum; false for anything damaged, as uncompress would refuse it. The
+// length is the block's claim: out grows as the stream inflates, so a
+// stream that ends early or breaks off costs what it gave, never the claim.
+bool Inflate(const BYTE* pIn, size_t nIn, size_t nLength, CByteArray& out) {
   // The two header bytes: deflate, a window zlib allows, a valid check,
   // no preset dictionary.
   if (nIn < 2 + 4 || (pIn[0] & 0x0F) != 8 || (pIn[0] >> 4) > 7 || (pIn[0] << 8 | pIn[1]) % 31 != 0 || (pIn[1] & 0x20))
@@ -149,16 +151,32 @@ bool Inflate(const BYTE* pIn, size_t nIn, BYTE* pOut, size_t nLength) {
   // zlib counts in uInt: a longer input than that is damaged here anyway.
   z.next_in = const_cast<BYTE*>(pIn + 2);
   z.avail_in = uInt(std::min<size_t>(nIn - 2, UINT32_MAX));
-  z.next_out = pOut;
-  z.avail_out = uInt(nLength);
-  const int rc = inflate(&z, Z_FINISH);
+  // A first guess above what forms compress to, so that most take one
+  // buffer; from there the buffer doubles as the output reaches its end.
+  size_t nSize = std::min(nLength, std::max<size_t>(nIn * 16, size_t(1) << 16));
+  out.SetSize(INT_PTR(nSize));
+  size_t nOut = 0;
+  int rc = Z_OK;
+  for (;;) {
+    if (nOut == nSize) {
+      if (nSize == nLength) break;  // more than the claim: damaged
+      nSize = std::min(nLength, nSize * 2);
+      out.SetSize(INT_PTR(nSize));
+    }
+    const uInt nGiven = uInt(std::min<size_t>(nSize - nOut, UINT32_MAX));
+    z.next_out = out.GetData() + nOut;
+    z.avail_out = nGiven;
+    rc = inflate(&z, Z_FINISH);
+    nOut += nGiven - z.avail_out;
+    // Done, damaged, or the input ran out before the buffer did.
+    if (rc == Z_STREAM_END || (rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_out != 0) break;
+  }
   const size_t nRest = z.avail_in;
-  const size_t nOut = z.total_out;
   inflateEnd(&z);
   if (rc != Z_STREAM_END || nOut != nLength || nRest < 4) return false;
   const BYTE* pCheck = pIn + nIn - nRest;
   const uint32_t nStored = uint32_t(pCheck[0]) << 24 | uint32_t(pCheck[1]) << 16 | uint32_t(pCheck[2]) << 8 | pCheck[3];
-  return nStored == Adler32(pOut, nLength);
+  return nStored == Adler32(out.GetData(), nLength);
 }
 }  // namespace
 
@@ -277,8 +295,7 @@ BOOL UnpackDesignerData(const CString& strText, CByteArray& out) {
   size_t nPayload = nBlock - kHeader;
   if (p[1] & 1) {
     if (nLength > nPayload * kMaxInflateRatio + 64) return FALSE;
-    out.SetSize(INT_PTR(nLength));
-    if (!Inflate(p + kHeader, nPayload, out.GetData(), nLength)) {
+    if (!Inflate(p + kHeader, nPayload, nLength, out)) {
       out.RemoveAll();
       return FALSE;
     }

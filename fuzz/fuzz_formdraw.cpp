@@ -1,24 +1,32 @@
-// Opens a binary form file from arbitrary bytes as the designer opens one,
-// and draws it: the document read, a design view built over it and painted
-// at its top, at the largest zoom scrolled to the form's far corner, at the
-// smallest zoom, and in preview with the controls' windows. A damaged file
-// is refused or opens; either way the work ends at once (nothing outside
-// what is painted is drawn or kept, however large the file says the form
-// is) and the view's consistency check holds. The program, its window and
-// its classes are set up once; each input gets a document and a view of
-// its own, small, since what is painted is what costs.
+// Opens a form file from arbitrary bytes as the designer opens one (the
+// archive of a binary form file, or the designer data of an XML form file
+// when the bytes hold DEVELOPERDATA), and draws it: the document read, a
+// design view of a large window built over it and painted at its top, at
+// several zooms (the largest scrolled to the form's far corner), and in
+// preview with the controls' windows. A damaged file is refused or opens;
+// either way the work ends at once (nothing outside what is painted is
+// drawn or kept, however large the file says the form is, however many
+// points, pixels or characters its objects hold) and the view's
+// consistency check holds. The program, its window and its classes are set
+// up once; each input gets a document and a view of its own.
 // fuzz-links: vyrapp designer res_vyr Qt6::Widgets
+// A slow paint is a finding, and so is a buffer of more than a picture the
+// library shows takes (64 MB decoded).
+// fuzz-options: -timeout=30
+// fuzz-memory-mb: 100
 #include <QApplication>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "designer/VwObs.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormModelRegistry.h"
 #include "formmodel/VyrDoc.h"
+#include "formmodel/XmlFormParts.h"
 #include "trimvel/Trimvel.h"
 #include "ui/CreateContext.h"
 #include "ui/MessageLoop.h"
@@ -51,8 +59,9 @@ Program* TheProgram() {
     auto* p = new Program;
     // Forms open without their servers: nothing here may wait on one.
     FormModelSetHost(nullptr);
-    // Small: what is painted costs, and the form is to be larger than it.
-    p->parent.CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 220, 170), nullptr, 0);
+    // As large as a form window on a screen: objects that cost by what
+    // shows of them show much.
+    p->parent.CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1220, 820), nullptr, 0);
     return p;
   }();
   return pProgram;
@@ -71,27 +80,43 @@ void Paint(CVyrView* view, const char* when) {
   Check(view, when);
 }
 
+// The archive the bytes hold: the designer data when they are an XML form
+// file's text, else the bytes themselves.
+bool ReadForm(CVyrDoc& doc, const uint8_t* data, size_t size) {
+  static const char kTag[] = "<DEVELOPERDATA>";
+  if (!memmem(data, size, kTag, sizeof kTag - 1)) return doc.LoadArchive(data, size);
+  const CString text(reinterpret_cast<const char*>(data), int(size));
+  CString strData;
+  CByteArray archive;
+  return GetTagText(text, kTag, strData) && ReadDesignerData(strData, archive) &&
+         doc.LoadArchive(archive.GetData(), size_t(archive.GetSize()));
+}
+
 int RunInput(const uint8_t* data, size_t size) {
   Program* p = TheProgram();
   auto doc = std::make_unique<CVyrDoc>();
   doc->m_bAutoDelete = FALSE;
-  if (doc->LoadArchive(data, size)) {
+  if (ReadForm(*doc, data, size)) {
     CCreateContext ctx;
     ctx.m_pCurrentDoc = doc.get();
     auto* view = new CVyrView;
-    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 150), &p->parent, 1, &ctx)) {
+    if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), &p->parent, 1, &ctx)) {
       std::fprintf(stderr, "fuzz_formdraw: no view\n");
       std::abort();
     }
     view->OnInitialUpdate();
     AfxPumpMessages();
     Paint(view, "opened");
-    view->SetZoom(400);
+    for (int nZoom : {50, 150, 400}) {
+      view->SetZoom(nZoom);
+      Paint(view, "zoomed");
+    }
     const CSize total = view->GetTotalSize();
     view->ScrollToPosition(CPoint(total.cx, total.cy));
     Paint(view, "zoomed in, scrolled to the end");
     view->SetZoom(25);
     Paint(view, "zoomed out");
+    view->SetZoom(100);
     view->SetEditMode(FALSE);
     Paint(view, "in preview");
     view->SetEditMode(TRUE);

@@ -3,6 +3,7 @@
 // designer objects and their descriptors. A load either completes or is
 // refused and leaves the document empty; nothing may escape.
 // fuzz-links: designer formmodel foundations kolt trimvel velmora ui gannock zolmar com afx win32
+// fuzz-memory-mb: 64
 #include <cstdint>
 
 #include "designer/VwObs.h"

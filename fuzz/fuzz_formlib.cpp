@@ -3,6 +3,7 @@
 // groups. A load either completes or is refused with a CArchiveException;
 // nothing else may escape, and the document frees whatever it took.
 // fuzz-links: trimvel velmora ui gannock com afx win32
+// fuzz-memory-mb: 64
 #include <cstdint>
 #include <vector>
 

@@ -3,6 +3,7 @@
 // records by class name until the bytes end. A load either completes or is
 // refused with a CArchiveException; nothing else may escape.
 // fuzz-links: formmodel foundations kolt gannock zolmar com afx win32
+// fuzz-memory-mb: 64
 #include <cstdint>
 #include <memory>
 #include <string>

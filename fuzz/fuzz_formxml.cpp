@@ -3,6 +3,10 @@
 // zlib stream. Lengths and counts from the text must never lead to an
 // allocation beyond what the text can hold.
 // fuzz-links: formmodel foundations kolt trimvel velmora ui gannock zolmar com afx win32
+// Inputs as large as a damaged form file of some kilobytes; what the
+// designer data inflates to is held within what such a file may make.
+// fuzz-options: -max_len=16384
+// fuzz-memory-mb: 64
 #include <cstdint>
 #include <string>
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Runs every built libFuzzer target for a few seconds each, as many at once
 # as there are cores (each target is single-threaded). A target's source may
-# name flags of its own in a "// fuzz-options: -flag=value" line.
+# name flags of its own in a "// fuzz-options: -flag=value" line, and the
+# most memory one allocation may take in a "// fuzz-memory-mb: N" line (the
+# readers of form files: an input that makes one ask for more is a finding,
+# whatever the bytes claim).
 #   fuzz.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 dir=${1:?build dir}; secs=${2:-20}
@@ -9,9 +12,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 shopt -s nullglob
 
 run_one() {  # run_one TARGET SECONDS ROOT: prints one line, exits non-zero on a finding
-  local t=$1 secs=$2 root=$3 name corpus seeds options
+  local t=$1 secs=$2 root=$3 name corpus seeds options memory
   name=$(basename "$t")
   options=$(sed -n 's|^// fuzz-options:||p' "$root/fuzz/$name.cpp" 2>/dev/null)
+  memory=$(sed -n 's|^// fuzz-memory-mb: *\([0-9]*\).*|\1|p' "$root/fuzz/$name.cpp" 2>/dev/null)
+  [ -n "$memory" ] && options="$options -malloc_limit_mb=$memory"
   corpus=$(mktemp -d)
   seeds="$root/fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
@@ -234,13 +236,20 @@ void CVyrView::RenumberControls() {
   LONG nMax = 0;
   for (INT_PTR i = 0; i < GetObCount(); ++i) nMax = std::max(nMax, GetObjectCtrlId(GetOb(i)));
   m_nNextCtrlId = int(nMax) + 1;
-  for (INT_PTR i = 0; i + 1 < GetObCount(); ++i) {
-    CFormCtrl* pFirst = GetObjectCtrl(GetOb(i));
-    if (!pFirst) continue;
-    for (INT_PTR j = i + 1; j < GetObCount(); ++j)
-      if (CFormCtrl* pLater = GetObjectCtrl(GetOb(j)); pLater && pLater->GetControlID() == pFirst->GetControlID())
-        pLater->SetControlID(TakeNextCtrlId());
+  // The first control of each id keeps it; the later ones of an id get new
+  // ids one id after another, taken in the order in which the ids first
+  // appear, in one pass over the form.
+  std::unordered_map<LONG, size_t> group;
+  std::vector<std::vector<CFormCtrl*>> later;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i));
+    if (!pCtrl) continue;
+    const auto [it, bFirst] = group.try_emplace(pCtrl->GetControlID(), later.size());
+    if (bFirst) later.emplace_back();
+    else later[it->second].push_back(pCtrl);
   }
+  for (const auto& ctrls : later)
+    for (CFormCtrl* pCtrl : ctrls) pCtrl->SetControlID(TakeNextCtrlId());
   GiveSpinnersDescriptors();
 }
 

@@ -1,9 +1,11 @@
 // trimvel's drawing objects: stored settings and painting.
 #include "trimvel/DrawObs.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include <algorithm>
 #include <cmath>
@@ -128,6 +130,16 @@ void CTextOb::Paint(CDC* pDC) {
   PaintText(pDC, DocToZoom(m_rectText));
 }
 
+CString TextReaching(CDC* pDC, const CString& strText, int nWidth) {
+  // Starts of doubling length, each cut after a whole UTF-8 character.
+  for (int n = 256; n < strText.GetLength(); n *= 2) {
+    while (n < strText.GetLength() && (BYTE(strText[n]) & 0xC0) == 0x80) ++n;
+    const CString strStart = strText.Left(n);
+    if (pDC->GetTextExtent(strStart).cx >= nWidth) return strStart;
+  }
+  return strText;
+}
+
 void RotMakePts(const CPoint& centre, LONG nAngle, CPoint* pPoints, int nCount) {
   const double a = nAngle / 10.0 * M_PI / 180.0;
   const double c = std::cos(a), s = std::sin(a);
@@ -153,8 +165,9 @@ void CTextOb::PaintText(CDC* pDC, const CRect& rcText) {
     fmt |= m_wAlign == TA_CENTER ? DT_CENTER : m_wAlign == TA_RIGHT ? DT_RIGHT : DT_LEFT;
     CRect rc = rcText;
     if (!m_bAlignTop) {
+      // Only a text that fits moves down: its measure stops past the box.
       CRect calc = rcText;
-      int h = pDC->DrawText(m_strText, &calc, fmt | DT_CALCRECT);
+      int h = pDC->MeasureTextWithin(m_strText, &calc, fmt);
       if (h < rc.Height()) rc.top += (rc.Height() - h) / 2;
     }
     pDC->DrawText(m_strText, &rc, fmt);
@@ -211,7 +224,9 @@ void CTextOb::PaintLabel(CDC* pDC) {
   auto font = std::make_unique<CFont>();
   font->CreateFontIndirect(&lf);
   CFont* pOldFont = pOut->SelectObject(font.get());
-  const CSize ext = pOut->GetTextExtent(m_strText);
+  // Unturned, a text as wide as the box or wider counts as the box's width:
+  // a long one is measured as far as that.
+  const CSize ext = pOut->GetTextExtent(TextReaching(pOut, m_strText, inner.Width()));
   TEXTMETRIC tm{};
   pOut->GetTextMetrics(&tm);
   if ((tm.tmPitchAndFamily & TMPF_VECTOR) && m_nRotation % 3600 != 0) {
@@ -230,12 +245,20 @@ void CTextOb::PaintLabel(CDC* pDC) {
     const int x = m_wAlign == TA_LEFT ? c.x - inner.Width() / 2 : m_wAlign == TA_RIGHT ? c.x + inner.Width() / 2 - w : c.x - w / 2;
     CPoint origin(x, c.y - ext.cy / 2);
     RotMakePts(c, m_nRotation, &origin, 1);
-    pOut->TextOut(origin.x, origin.y, m_strText);
+    // The line runs from the origin: what lies beyond the clip box's
+    // farthest corner cannot show.
+    CRect clip;
+    pOut->GetClipBox(&clip);
+    double reach = 0;
+    for (const CPoint corner : {clip.TopLeft(), CPoint(clip.right, clip.top), clip.BottomRight(), CPoint(clip.left, clip.bottom)})
+      reach = std::max(reach, std::hypot(double(corner.x) - origin.x, double(corner.y) - origin.y));
+    pOut->TextOut(origin.x, origin.y, TextReaching(pOut, m_strText, int(std::min(reach + 1, 1e9))));
   } else {
     UINT fmt = DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX;
     fmt |= m_wAlign == TA_LEFT ? DT_LEFT : m_wAlign == TA_RIGHT ? DT_RIGHT : DT_CENTER;
+    // What lies past the box is cut off: the measure stops there.
     CRect calc = inner;
-    pOut->DrawText(m_strText, &calc, fmt | DT_CALCRECT);
+    pOut->MeasureTextWithin(m_strText, &calc, fmt);
     CRect rc;
     rc.IntersectRect(&calc, &inner);
     if (!IsAlignTop()) rc.OffsetRect(0, inner.top + (inner.Height() - rc.Height()) / 2 - rc.top);
@@ -348,9 +371,15 @@ BOOL CPolyLineOb::HitTest(CPoint pt) const {
 void CPolyLineOb::Paint(CDC* pDC) {
   if (!pDC || m_points.GetSize() < 2) return;
   ScopedPen pen(pDC, ZoomLength(m_nPenWidth), m_crColor);
-  CArray<CPoint, CPoint> pts;
-  for (INT_PTR i = 0; i < m_points.GetSize(); ++i) pts.Add(DocToZoom(m_points[i]));
-  pDC->Polyline(pts.GetData(), int(pts.GetSize()));
+  // At the zoom a piece at a time, each piece starting where the last one
+  // ended: a line of many points takes no copy of them all.
+  constexpr INT_PTR kPiece = 4096;
+  CPoint pts[kPiece];
+  for (INT_PTR from = 0; from + 1 < m_points.GetSize(); from += kPiece - 1) {
+    const INT_PTR n = std::min(kPiece, m_points.GetSize() - from);
+    for (INT_PTR i = 0; i < n; ++i) pts[i] = DocToZoom(m_points[from + i]);
+    pDC->Polyline(pts, int(n));
+  }
 }
 
 void CPolyLineOb::Serialize(CArchive& ar) {
@@ -477,6 +506,78 @@ BOOL CHiliteOb::IsSameAs(const CCorvelOb& other) const {
 
 // ---- picture ----
 
+// What the object's bytes hold: the picture's own size as its header gives
+// it, and the pixels kept for the size last painted.
+struct CBitmapOb::CPicture {
+  size_t nBytes = 0;
+  size_t nHash = 0;
+  bool bProbed = false;
+  QSize natural;  // invalid: no reader takes the bytes
+  QSize kept;     // the size the pixels are kept at; invalid: none kept
+  bool bSmooth = false;
+  CBitmap bitmap;  // the pixels kept, 32 bits each
+};
+
+CBitmapOb::CBitmapOb() = default;
+CBitmapOb::~CBitmapOb() = default;
+
+namespace {
+bool TooLarge(const QSize& size) { return (long long)size.width() * size.height() > CBitmapOb::kMaxPicturePixels; }
+
+QByteArray BytesOf(const CByteArray& data) {
+  // Read in place: the reader only reads.
+  return QByteArray::fromRawData(reinterpret_cast<const char*>(data.GetData()), qsizetype(data.GetSize()));
+}
+}  // namespace
+
+CBitmapOb::CPicture& CBitmapOb::Picture() const {
+  if (!m_pPicture) m_pPicture = std::make_unique<CPicture>();
+  CPicture& pic = *m_pPicture;
+  // The bytes are the object's to change at any time: they are known by
+  // their length and hash, which cost little beside decoding them.
+  const QByteArray bytes = BytesOf(m_data);
+  const size_t nHash = qHash(QByteArrayView(bytes));
+  if (pic.bProbed && pic.nBytes == size_t(bytes.size()) && pic.nHash == nHash) return pic;
+  pic.natural = QSize();
+  pic.kept = QSize();
+  pic.bitmap.DeleteObject();
+  pic.bProbed = true;
+  pic.nBytes = size_t(bytes.size());
+  pic.nHash = nHash;
+  if (bytes.isEmpty()) return pic;
+  QBuffer buffer;
+  buffer.setData(bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  if (!reader.canRead()) return pic;
+  pic.natural = reader.size();
+  if (!pic.natural.isValid()) {
+    // A format that tells its size only by decoding, within the limit.
+    reader.setAllocationLimit(int(kMaxPicturePixels * 4 >> 20));
+    pic.natural = reader.read().size();
+  }
+  return pic;
+}
+
+CSize CBitmapOb::GetPictureSize() const {
+  const QSize size = Picture().natural;
+  return size.isValid() ? CSize(size.width(), size.height()) : CSize(0, 0);
+}
+
+CString CBitmapOb::GetRefusal() const {
+  const QSize size = Picture().natural;
+  if (!size.isValid() || !TooLarge(size)) return CString();
+  CString strFormat, strText, strWidth, strHeight, strMax;
+  strFormat.LoadString(IDS_CORVEL_PICTURE_TOO_LARGE);
+  strWidth.Format("%d", size.width());
+  strHeight.Format("%d", size.height());
+  strMax.Format("%lld", kMaxPicturePixels);
+  const CString strCode = GetCode();
+  const char* const args[] = {strCode, strWidth, strHeight, strMax};
+  AfxFormatStrings(strText, strFormat, args, 4);
+  return strText;
+}
+
 BOOL CBitmapOb::LoadFile(LPCTSTR lpszPath) {
   QFile f(QString::fromUtf8(lpszPath ? lpszPath : ""));
   if (!f.open(QIODevice::ReadOnly)) return FALSE;
@@ -496,25 +597,54 @@ void CBitmapOb::Paint(CDC* pDC) {
   if (!pDC) return;
   CRect rc = DocToZoom(m_rect);
   rc.NormalizeRect();
-  QImage img;
-  if (m_data.GetSize() == 0 ||
-      !img.loadFromData(reinterpret_cast<const uchar*>(m_data.GetData()), int(m_data.GetSize()))) {
-    // No picture, or bytes no reader takes: an empty frame.
+  CPicture& pic = Picture();
+  const auto emptyFrame = [&] {
+    // No picture, bytes no reader takes, or a picture refused.
     PaintBackground(pDC, rc);
     pDC->Draw3dRect(&rc, RGB(128, 128, 128), RGB(128, 128, 128));
+  };
+  if (!pic.natural.isValid() || pic.natural.isEmpty() || TooLarge(pic.natural)) {
+    emptyFrame();
     return;
   }
-  img = img.convertToFormat(QImage::Format_RGB32);
+  if (rc.IsRectEmpty()) return;
+  // Kept at the object's size when that is smaller than the picture, else
+  // at the picture's own, which the DC stretches for what shows.
+  const QSize size(rc.Width(), rc.Height());
+  const bool bShrunk = (long long)size.width() * size.height() <= (long long)pic.natural.width() * pic.natural.height();
+  const QSize keep = bShrunk ? size : pic.natural;
+  const bool bSmooth = pDC->GetStretchBltMode() == HALFTONE;
+  if (pic.kept != keep || pic.bSmooth != bSmooth) {
+    pic.kept = QSize();
+    pic.bitmap.DeleteObject();
+    const QByteArray bytes = BytesOf(m_data);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // What the header said is what may be decoded.
+    reader.setAllocationLimit(int(kMaxPicturePixels * 4 >> 20));
+    QImage image = reader.read();
+    if (image.isNull() || image.size() != pic.natural) {
+      pic.natural = QSize();
+      emptyFrame();
+      return;
+    }
+    // Scaled in the picture's own format, then made 32-bit: a picture of
+    // one bit a pixel never takes 32 bits a pixel at its own size.
+    if (keep != image.size()) image = AfxScaledPart(image, keep, QRect(QPoint(0, 0), keep), bSmooth);
+    image = image.convertToFormat(QImage::Format_RGB32);
+    if (!pic.bitmap.CreateBitmap(image.width(), image.height(), 1, 32, image.constBits())) {
+      emptyFrame();
+      return;
+    }
+    pic.kept = keep;
+    pic.bSmooth = bSmooth;
+  }
   CDC mem;
   mem.CreateCompatibleDC(pDC);
-  CBitmap bmp;
-  bmp.CreateCompatibleBitmap(pDC, img.width(), img.height());
-  std::vector<BYTE> bits(size_t(img.width()) * size_t(img.height()) * 4);
-  for (int y = 0; y < img.height(); ++y)
-    std::memcpy(bits.data() + size_t(y) * size_t(img.width()) * 4, img.constScanLine(y), size_t(img.width()) * 4);
-  bmp.SetBitmapBits(DWORD(bits.size()), bits.data());
-  CBitmap* pOld = mem.SelectObject(&bmp);
-  pDC->StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &mem, 0, 0, img.width(), img.height(), SRCCOPY);
+  CBitmap* pOld = mem.SelectObject(&pic.bitmap);
+  pDC->StretchBlt(rc.left, rc.top, rc.Width(), rc.Height(), &mem, 0, 0, pic.kept.width(), pic.kept.height(), SRCCOPY);
   mem.SelectObject(pOld);
 }
 
@@ -566,8 +696,9 @@ public:
   CPictureProp(UINT nID, CBitmapOb* pOb) : CPropFile(nID, IDS_CORVEL_FILEBUTTON, nullptr), m_pOb(pOb) {}
   BOOL IsValidText(LPCTSTR lpsz) const override {
     if (!lpsz || !*lpsz) return TRUE;
+    // A picture too large to show is not taken.
     CBitmapOb probe;
-    return probe.LoadFile(lpsz);
+    return probe.LoadFile(lpsz) && probe.GetRefusal().IsEmpty();
   }
   CString GetDisplayText() const override {
     CString s;

@@ -3,6 +3,8 @@
 // no window; Paint draws them at the object's zoom.
 #pragma once
 
+#include <memory>
+
 #include "afx/Array.h"
 #include "velmora/CorvelOb.h"
 
@@ -63,6 +65,11 @@ protected:
 // Turns points about a centre by an angle in tenths of a degree,
 // counter-clockwise as the screen shows it (y grows downwards).
 void RotMakePts(const CPoint& centre, LONG nAngle, CPoint* pPoints, int nCount);
+
+// The start of the text that reaches nWidth in the DC's font, or the whole
+// text when it is narrower: a line drawn from its start shows no more of it
+// within that width.
+CString TextReaching(CDC* pDC, const CString& strText, int nWidth);
 
 // A line from the rectangle's top-left to its bottom-right corner; the
 // rectangle may be inverted to give any direction.
@@ -152,13 +159,31 @@ public:
 class CBitmapOb : public CCorvelOb {
   DECLARE_SERIAL(CBitmapOb)
 public:
+  // Pictures of more pixels are refused: decoded at 32 bits a pixel they
+  // would take 64 MB. The object keeps their bytes and paints an empty frame.
+  static constexpr long long kMaxPicturePixels = 16LL << 20;
+
+  CBitmapOb();
+  ~CBitmapOb() override;
   CByteArray m_data;
   BOOL LoadFile(LPCTSTR lpszPath);
+  // The picture's size as its bytes give it, without decoding the pixels;
+  // (0, 0) when no image reader takes the bytes.
+  CSize GetPictureSize() const;
+  CString GetRefusal() const override;
   CCorvelOb& operator=(const CCorvelOb& src) override;
   CString GetBaseCode() const override { return "Bitmap"; }
   CPropOb* GetPropByID(UINT nID, BOOL bCreate = TRUE) override;
   void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
+  // The picture is decoded when its bytes or the size it is painted at
+  // change, and kept scaled to that size: other paints draw what is kept.
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
+
+private:
+  struct CPicture;
+  // What the bytes hold, found out again when they change.
+  CPicture& Picture() const;
+  mutable std::unique_ptr<CPicture> m_pPicture;
 };

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -462,32 +463,164 @@ long long WalkLine(QPoint a, QPoint b, const QRect& reach, Visit&& visit) {
   return n;
 }
 
-// The visible pixels of one-pixel pen lines, sorted into the pen's dashes
-// and gaps; the pattern runs on along consecutive lines.
+// A raster operation of SetROP2 on one 32-bit pixel: pen s over
+// destination d. The alpha byte stays opaque, as Qt's raster operations
+// keep it on RGB32 images.
+template <int Rop>
+inline QRgb Rop2Pixel(QRgb s, QRgb d) {
+  QRgb v;
+  switch (Rop) {
+    case R2_BLACK: v = 0; break;
+    case R2_NOTMERGEPEN: v = ~(s | d); break;
+    case R2_MASKNOTPEN: v = ~s & d; break;
+    case R2_NOTCOPYPEN: v = ~s; break;
+    case R2_MASKPENNOT: v = s & ~d; break;
+    case R2_NOT: v = ~d; break;
+    case R2_XORPEN: v = s ^ d; break;
+    case R2_NOTMASKPEN: v = ~(s & d); break;
+    case R2_MASKPEN: v = s & d; break;
+    case R2_NOTXORPEN: v = ~(s ^ d); break;
+    case R2_NOP: v = d; break;
+    case R2_MERGENOTPEN: v = ~s | d; break;
+    case R2_MERGEPEN: v = s | d; break;
+    case R2_MERGEPENNOT: v = s | ~d; break;
+    case R2_WHITE: v = 0xffffff; break;
+    default: v = s; break;  // R2_COPYPEN
+  }
+  return v | 0xff000000u;
+}
+
+// n pixels from p on, step apart (1 along a row, the line length down a
+// column), under the raster operation.
+template <int Rop>
+void Rop2Run(QRgb* p, qsizetype step, int n, QRgb s) {
+  for (int i = 0; i < n; ++i, p += step) *p = Rop2Pixel<Rop>(s, *p);
+}
+using Rop2RunFn = void (*)(QRgb*, qsizetype, int, QRgb);
+Rop2RunFn Rop2RunFor(int rop) {
+  switch (rop) {
+    case R2_BLACK: return &Rop2Run<R2_BLACK>;
+    case R2_NOTMERGEPEN: return &Rop2Run<R2_NOTMERGEPEN>;
+    case R2_MASKNOTPEN: return &Rop2Run<R2_MASKNOTPEN>;
+    case R2_NOTCOPYPEN: return &Rop2Run<R2_NOTCOPYPEN>;
+    case R2_MASKPENNOT: return &Rop2Run<R2_MASKPENNOT>;
+    case R2_NOT: return &Rop2Run<R2_NOT>;
+    case R2_XORPEN: return &Rop2Run<R2_XORPEN>;
+    case R2_NOTMASKPEN: return &Rop2Run<R2_NOTMASKPEN>;
+    case R2_MASKPEN: return &Rop2Run<R2_MASKPEN>;
+    case R2_NOTXORPEN: return &Rop2Run<R2_NOTXORPEN>;
+    case R2_NOP: return &Rop2Run<R2_NOP>;
+    case R2_MERGENOTPEN: return &Rop2Run<R2_MERGENOTPEN>;
+    case R2_MERGEPEN: return &Rop2Run<R2_MERGEPEN>;
+    case R2_MERGEPENNOT: return &Rop2Run<R2_MERGEPENNOT>;
+    case R2_WHITE: return &Rop2Run<R2_WHITE>;
+    default: return &Rop2Run<R2_COPYPEN>;
+  }
+}
+
+// Whether drawing the same pixels twice under the operation leaves what
+// drawing them once does.
+bool Rop2Idempotent(int rop) {
+  switch (rop) {
+    case R2_BLACK: case R2_WHITE: case R2_NOP: case R2_COPYPEN: case R2_NOTCOPYPEN:
+    case R2_MASKPEN: case R2_MERGEPEN: case R2_MASKNOTPEN: case R2_MERGENOTPEN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The pen's lines, drawn as they come. One-pixel lines are walked and their
+// visible pixels drawn as runs along the longer axis (a run per row of a
+// flat line, per column of a steep one), split where the pen's dashes and
+// gaps change; the pattern runs on along consecutive lines. On an image
+// with a simple clip the runs are written into its pixels at once; other
+// targets get them through one painter in batches of bounded size. Either
+// way memory stays that of a batch however many lines there are, and time
+// follows the pixels that show. Wider lines are stroked through the
+// painter. A line drawn again (a zig-zag over the same two corners) under
+// an operation that gives the same pixels twice as once is skipped.
 class PenPixels {
 public:
-  PenPixels(const CDCData* d, const PenInfo& pen) : m_reach(Reach(d)), m_pattern(PenPattern(pen.style)) {
+  PenPixels(CDCData* d, const PenInfo& pen)
+      : m_d(d), m_pen(pen), m_reach(Reach(d)), m_pattern(PenPattern(pen.style)) {
     for (int v : m_pattern) m_period += v;
-  }
-  void Line(QPoint a, QPoint b) {
-    m_phase += WalkLine(a, b, m_reach, [this](QPoint p, long long k) { (IsDash(m_phase + k) ? m_on : m_off) << p; });
-  }
-  // Draws them with the pen colour under ROP2 (gaps take the background
-  // colour in OPAQUE mode).
-  void Draw(CDCData* d, const PenInfo& pen) const {
-    if ((m_on.isEmpty() && m_off.isEmpty()) || d->st.rop2 == R2_NOP) return;
-    Paint p(d);
-    if (!p) return;
-    p->setCompositionMode(Rop2Mode(d->st.rop2));
-    p->setPen(QPen(pen.color, 1));
-    if (!m_on.isEmpty()) p->drawPoints(m_on);
-    if (!m_off.isEmpty() && d->st.bkMode == OPAQUE) {
-      p->setPen(QPen(Color(d->st.bk), 1));
-      p->drawPoints(m_off);
+    // Gaps drawn in the background colour would make the order of the
+    // lines matter where they cross.
+    m_bSkipRepeats = Rop2Idempotent(d->st.rop2) && (m_pattern.empty() || d->st.bkMode != OPAQUE);
+    if (pen.width <= 1 && !d->lent && d->image && !d->image->isNull() &&
+        (d->image->format() == QImage::Format_RGB32 || d->image->format() == QImage::Format_ARGB32)) {
+      // Where the runs may land, in device coordinates: few rectangles, or
+      // the painter sorts them out.
+      QRegion where(m_reach);
+      if (d->hasSysClip) where &= d->sysClip;
+      if (d->st.hasClip) where &= d->st.clip;
+      if (where.rectCount() <= 8) {
+        m_clip.assign(where.begin(), where.end());
+        m_image = d->image;
+        m_run = Rop2RunFor(d->st.rop2);
+      }
     }
+  }
+  ~PenPixels() { Flush(); }
+  PenPixels(const PenPixels&) = delete;
+  PenPixels& operator=(const PenPixels&) = delete;
+
+  void Line(QPoint a, QPoint b) {
+    if (m_pen.null || a == b) return;
+    if (IsRepeat(a, b)) return;
+    if (m_pen.width > 1) {
+      Stroke(a, b);
+      return;
+    }
+    const bool xMajor = std::llabs((long long)b.x() - a.x()) >= std::llabs((long long)b.y() - a.y());
+    m_phase += WalkLine(a, b, m_reach, [&](QPoint p, long long k) {
+      const bool on = IsDash(m_phase + k);
+      const int minor = xMajor ? p.y() : p.x();
+      if (m_cur.count && on == m_cur.on && minor == m_cur.minor && k == m_cur.lastK + 1) {
+        m_cur.last = p;
+        m_cur.lastK = k;
+        ++m_cur.count;
+        return;
+      }
+      EndRun();
+      m_cur = Run{p, p, k, minor, 1, on};
+    });
+    EndRun();
+  }
+  // Draws what is still held. The destructor does too.
+  void Flush() {
+    const bool any = !m_onPoints.isEmpty() || !m_onRuns.empty() || !m_offPoints.isEmpty() || !m_offRuns.empty();
+    if (any && m_d->st.rop2 != R2_NOP && Painter()) {
+      QPainter& p = **m_paint;
+      DrawRuns(p, m_pen.color, m_onPoints, m_onRuns);
+      if (m_d->st.bkMode == OPAQUE) DrawRuns(p, Color(m_d->st.bk), m_offPoints, m_offRuns);
+    }
+    m_onPoints.clear();
+    m_offPoints.clear();
+    m_onRuns.clear();
+    m_offRuns.clear();
   }
 
 private:
+  struct Run {
+    QPoint first, last;
+    long long lastK = 0;
+    int minor = 0;
+    int count = 0;
+    bool on = true;
+  };
+  // Runs held for the painter before they are drawn: enough that its work
+  // per call is small beside the pixels, few enough to stay in the cache.
+  static constexpr int kBatch = 2048;
+  // Lines remembered to skip repeats: a zig-zag that comes back within this
+  // many lines costs its lines once.
+  static constexpr size_t kRecent = 4096;
+  struct Seen {
+    QPoint a, b;
+    long long phase = -1;
+  };
+
   bool IsDash(long long index) const {
     if (!m_period) return true;
     long long pos = index % m_period, acc = 0;
@@ -497,40 +630,93 @@ private:
     }
     return true;
   }
+  // Whether the line from a to b was drawn before at the same place in the
+  // pen's pattern; a repeat moves the pattern on as drawing it would.
+  bool IsRepeat(QPoint a, QPoint b) {
+    if (!m_bSkipRepeats) return false;
+    // A line or two need no memory of lines.
+    if (++m_nLines < 4) return false;
+    if (m_recent.empty()) m_recent.resize(kRecent);
+    const long long phase = m_period ? m_phase % m_period : 0;
+    const size_t h = (size_t(uint32_t(a.x())) * 0x9E3779B1u ^ size_t(uint32_t(a.y())) * 0x85EBCA77u ^
+                      size_t(uint32_t(b.x())) * 0xC2B2AE3Du ^ size_t(uint32_t(b.y())) * 0x27D4EB2Fu ^ size_t(phase)) %
+                     kRecent;
+    Seen& seen = m_recent[h];
+    if (seen.a == a && seen.b == b && seen.phase == phase) {
+      if (m_pen.width <= 1)
+        m_phase += std::max(std::llabs((long long)b.x() - a.x()), std::llabs((long long)b.y() - a.y()));
+      return true;
+    }
+    seen = Seen{a, b, phase};
+    return false;
+  }
+  void EndRun() {
+    if (!m_cur.count) return;
+    const Run run = m_cur;
+    m_cur.count = 0;
+    if (!run.on && m_d->st.bkMode != OPAQUE) return;
+    const QRect r(QPoint(std::min(run.first.x(), run.last.x()), std::min(run.first.y(), run.last.y())),
+                  QPoint(std::max(run.first.x(), run.last.x()), std::max(run.first.y(), run.last.y())));
+    if (m_image) {
+      Write(r, run.on ? m_pen.color.rgb() : Color(m_d->st.bk).rgb());
+      return;
+    }
+    if (run.count == 1) (run.on ? m_onPoints : m_offPoints) << run.first;
+    else (run.on ? m_onRuns : m_offRuns).push_back(r);
+    if (m_onPoints.size() + m_offPoints.size() + qsizetype(m_onRuns.size() + m_offRuns.size()) >= kBatch) Flush();
+  }
+  // A run straight into the image's pixels, within the clip.
+  void Write(const QRect& r, QRgb color) {
+    const QPoint o = m_d->origin;
+    for (const QRect& c : m_clip) {
+      const QRect part = r & c;
+      if (part.isEmpty()) continue;
+      const qsizetype stride = m_image->bytesPerLine() / qsizetype(sizeof(QRgb));
+      QRgb* p = reinterpret_cast<QRgb*>(m_image->scanLine(part.top() + o.y())) + part.left() + o.x();
+      if (part.height() == 1) m_run(p, 1, part.width(), color);
+      else m_run(p, stride, part.height(), color);
+    }
+  }
+  QPainter* Painter() {
+    if (!m_paint) {
+      m_paint.emplace(m_d);
+      if (*m_paint) (*m_paint)->setCompositionMode(Rop2Mode(m_d->st.rop2));
+    }
+    return *m_paint ? &**m_paint : nullptr;
+  }
+  static void DrawRuns(QPainter& p, const QColor& color, const QPolygon& points, const std::vector<QRect>& runs) {
+    if (!points.isEmpty()) {
+      p.setPen(QPen(color, 1));
+      p.drawPoints(points);
+    }
+    for (const QRect& r : runs) p.fillRect(r, color);
+  }
+  void Stroke(QPoint a, QPoint b) {
+    if (m_d->st.rop2 == R2_NOP || !Painter()) return;
+    QPainter& p = **m_paint;
+    p.setPen(QPen(m_pen.color, m_pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(a, b);
+  }
+
+  CDCData* m_d;
+  PenInfo m_pen;
   QRect m_reach;
   std::vector<int> m_pattern;
   int m_period = 0;
   long long m_phase = 0;
-  QPolygon m_on, m_off;
+  Run m_cur;
+  // Writing into the image: its clip and the operation's run.
+  QImage* m_image = nullptr;
+  std::vector<QRect> m_clip;
+  Rop2RunFn m_run = nullptr;
+  // Drawing through a painter.
+  QPolygon m_onPoints, m_offPoints;
+  std::vector<QRect> m_onRuns, m_offRuns;
+  std::optional<Paint> m_paint;
+  bool m_bSkipRepeats = false;
+  long long m_nLines = 0;
+  std::vector<Seen> m_recent;
 };
-
-void DrawLineDevice(CDCData* d, QPoint a, QPoint b, const PenInfo& pen, PenPixels& pixels) {
-  if (pen.null || a == b) return;
-  if (pen.width <= 1) {
-    // Straight runs as spans, others pixel by pixel.
-    if ((a.y() == b.y() || a.x() == b.x()) && PenPattern(pen.style).empty()) {
-      const long long len = std::llabs((long long)b.x() - a.x()) + std::llabs((long long)b.y() - a.y());
-      const long long x = a.y() == b.y() ? std::min<long long>(a.x(), (long long)b.x() + (b.x() > a.x() ? 0 : 1)) : a.x();
-      const long long y = a.y() == b.y() ? a.y() : std::min<long long>(a.y(), (long long)b.y() + (b.y() > a.y() ? 0 : 1));
-      const QRect reach = Reach(d);
-      // The span cut to the reach, so that its size cannot overflow.
-      const long long l = std::max<long long>(x, reach.left()), t = std::max<long long>(y, reach.top());
-      const long long r = std::min<long long>(a.y() == b.y() ? x + len : x + 1, (long long)reach.right() + 1);
-      const long long bt = std::min<long long>(a.y() == b.y() ? y + 1 : y + len, (long long)reach.bottom() + 1);
-      if (l < r && t < bt && d->st.rop2 != R2_NOP)
-        FillDevice(d, QRect(int(l), int(t), int(r - l), int(bt - t)), QBrush(pen.color), Rop2Mode(d->st.rop2));
-      return;
-    }
-    pixels.Line(a, b);
-    return;
-  }
-  Paint p(d);
-  if (!p) return;
-  p->setCompositionMode(Rop2Mode(d->st.rop2));
-  QPen qp(pen.color, pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-  p->setPen(qp);
-  p->drawLine(a, b);
-}
 
 // A one-pixel frame of device rectangle r, each pixel once.
 void FrameDevice(CDCData* d, const QRect& r, const QBrush& brush, QPainter::CompositionMode mode) {
@@ -1042,6 +1228,7 @@ int CDC::GetROP2() const { CDCData* d = Data(m_hDC); return d ? d->st.rop2 : 0; 
 UINT CDC::SetTextAlign(UINT f) { DC_SET(align, f) }
 UINT CDC::GetTextAlign() const { CDCData* d = Data(m_hDC); return d ? d->st.align : 0; }
 int CDC::SetStretchBltMode(int m) { DC_SET(stretch, m) }
+int CDC::GetStretchBltMode() const { CDCData* d = Data(m_hDC); return d ? d->st.stretch : 0; }
 int CDC::SetPolyFillMode(int m) { DC_SET(polyFill, m) }
 int CDC::SetTextCharacterExtra(int) { return 0; }
 COLORREF SetTextColor(HDC hdc, COLORREF c) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->SetTextColor(c) : CLR_INVALID; }
@@ -1247,10 +1434,10 @@ CPoint CDC::GetCurrentPosition() const { CDCData* d = Data(m_hDC); return d ? CP
 BOOL CDC::LineTo(int x, int y) {
   CDCData* d = Data(m_hDC);
   if (!d) return FALSE;
-  const PenInfo pen = PenOf(d);
-  PenPixels pixels(d, pen);
-  DrawLineDevice(d, ToDevice(d->st, d->st.cur.x, d->st.cur.y), ToDevice(d->st, x, y), pen, pixels);
-  pixels.Draw(d, pen);
+  {
+    PenPixels pen(d, PenOf(d));
+    pen.Line(ToDevice(d->st, d->st.cur.x, d->st.cur.y), ToDevice(d->st, x, y));
+  }
   d->st.cur = POINT{x, y};
   return TRUE;
 }
@@ -1266,17 +1453,9 @@ BOOL LineTo(HDC hdc, int x, int y) { CDC* dc = CDC::FromHandle(hdc); return dc ?
 BOOL CDC::Polyline(const POINT* pts, int n) {
   CDCData* d = Data(m_hDC);
   if (!d || n < 2) return FALSE;
-  PenInfo pen = PenOf(d);
-  PenPixels pixels(d, pen);
-  if (pen.width <= 1) {
-    if (pen.null) return TRUE;
-    for (int i = 0; i + 1 < n; ++i)
-      pixels.Line(ToDevice(d->st, pts[i].x, pts[i].y), ToDevice(d->st, pts[i + 1].x, pts[i + 1].y));
-    pixels.Draw(d, pen);
-    return TRUE;
-  }
+  PenPixels pen(d, PenOf(d));
   for (int i = 0; i + 1 < n; ++i)
-    DrawLineDevice(d, ToDevice(d->st, pts[i].x, pts[i].y), ToDevice(d->st, pts[i + 1].x, pts[i + 1].y), pen, pixels);
+    pen.Line(ToDevice(d->st, pts[i].x, pts[i].y), ToDevice(d->st, pts[i + 1].x, pts[i + 1].y));
   return TRUE;
 }
 BOOL CDC::PolyPolyline(const POINT* pts, const DWORD* counts, int n) {
@@ -1329,7 +1508,6 @@ BOOL CDC::Rectangle(int x1, int y1, int x2, int y2) {
     const QPoint corners[5] = {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft(), r.topLeft()};
     PenPixels pixels(d, pen);
     for (int i = 0; i < 4; ++i) pixels.Line(corners[i], corners[i + 1]);
-    pixels.Draw(d, pen);
     return TRUE;
   }
   int w = pen.width;
@@ -1732,14 +1910,29 @@ QImage AfxScaledPart(const QImage& image, const QSize& size, const QRect& part, 
     p.drawImage(0, 0, src);
     return out;
   }
-  // Nearest: the source pixel under each pixel's centre.
+  // Nearest: the source pixel under each pixel's centre. A picture
+  // stretched far gives long runs of one pixel and rows alike: a run is
+  // filled, a row like the one above is copied.
   const qint64 sw = src.width(), sh = src.height(), dw = size.width(), dh = size.height();
   std::vector<int> columns(size_t(want.width()));
   for (int i = 0; i < want.width(); ++i) columns[size_t(i)] = int((2 * qint64(want.x() + i) + 1) * sw / (2 * dw));
+  int lastRow = -1;
   for (int j = 0; j < want.height(); ++j) {
-    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(int((2 * qint64(want.y() + j) + 1) * sh / (2 * dh))));
+    const int row = int((2 * qint64(want.y() + j) + 1) * sh / (2 * dh));
     auto* line = reinterpret_cast<QRgb*>(out.scanLine(j));
-    for (int i = 0; i < want.width(); ++i) line[i] = in[columns[size_t(i)]];
+    if (row == lastRow) {
+      std::memcpy(line, out.constScanLine(j - 1), size_t(want.width()) * sizeof(QRgb));
+      continue;
+    }
+    lastRow = row;
+    const auto* in = reinterpret_cast<const QRgb*>(src.constScanLine(row));
+    for (int i = 0; i < want.width();) {
+      const int column = columns[size_t(i)];
+      int end = i + 1;
+      while (end < want.width() && columns[size_t(end)] == column) ++end;
+      std::fill(line + i, line + end, in[column]);
+      i = end;
+    }
   }
   return out;
 }
@@ -1755,8 +1948,9 @@ BOOL CDC::StretchBlt(int x, int y, int w, int h, CDC* pSrcDC, int xs, int ys, in
   QRect dr = ToDeviceRect(d->st, x, y, x + w, y + h);
   QRect sr = ToDeviceRect(s->st, xs, ys, xs + ws, ys + hs).translated(s->origin);
   if (dr.isEmpty() || sr.isEmpty()) return TRUE;
-  // Copy the source first: it may be the destination itself.
-  QImage source = s->image->copy(sr);
+  // A copy of the source when it is the destination itself; otherwise the
+  // source's pixels as they are, when the whole is drawn.
+  QImage source = s->image == d->image || sr != s->image->rect() ? s->image->copy(sr) : *s->image;
   if (source.format() != QImage::Format_RGB32) source = source.convertToFormat(QImage::Format_RGB32);
   bool flipX = (w < 0) != (ws < 0), flipY = (h < 0) != (hs < 0);
   if (flipX || flipY) source = source.mirrored(flipX, flipY);
@@ -1894,21 +2088,32 @@ QString StripPrefix(const QString& in, int* underline) {
 
 // Breaks a paragraph into lines no wider than width: at blanks, or between
 // any two characters for CJK text and for a word longer than the line.
-void WrapLine(const QString& para, const QFontMetrics& fm, int width, QStringList& out) {
-  if (para.isEmpty()) { out << QString(); return; }
-  int start = 0;
-  while (start < para.size()) {
-    int end = start, lastBreak = -1;
-    while (end < para.size()) {
-      int w = fm.horizontalAdvance(para.mid(start, end - start + 1));
-      if (w > width && end > start) break;
-      QChar c = para[end];
-      if (c == QLatin1Char(' ')) lastBreak = end;
-      else if (c.unicode() >= 0x2E80) lastBreak = end - 1 >= start ? end - 1 : -1;
-      ++end;
+// Stops once out holds nMaxLines lines. Each line is found from the
+// characters' own advances and then checked against the measured text, so
+// that a line costs a few measurements, not one per character.
+// Returns whether the whole paragraph was laid out.
+bool WrapLine(const QString& para, const QFontMetrics& fm, int width, QStringList& out, qsizetype nMaxLines) {
+  if (para.isEmpty()) { out << QString(); return true; }
+  const auto fits = [&](qsizetype from, qsizetype n) { return fm.horizontalAdvance(para.mid(from, n)) <= width; };
+  qsizetype start = 0;
+  while (start < para.size() && out.size() < nMaxLines) {
+    // end: the first character past start that no longer fits.
+    qsizetype end = start;
+    for (int sum = 0; end < para.size(); ++end) {
+      sum += fm.horizontalAdvance(para[end]);
+      if (sum > width && end > start) break;
     }
-    if (end >= para.size()) { out << para.mid(start); break; }
-    int cut;
+    while (end - 1 > start && !fits(start, end - start)) --end;
+    while (end < para.size() && fits(start, end - start + 1)) ++end;
+    if (end >= para.size()) { out << para.mid(start); return true; }
+    // The last place before end the line may break at.
+    qsizetype lastBreak = -1;
+    for (qsizetype i = end - 1; i >= start; --i) {
+      const QChar c = para[i];
+      if (c == QLatin1Char(' ')) { lastBreak = i; break; }
+      if (c.unicode() >= 0x2E80) { lastBreak = i - 1 >= start ? i - 1 : -1; break; }
+    }
+    qsizetype cut;
     if (para[end] == QLatin1Char(' ')) cut = end;
     else if (para[end].unicode() >= 0x2E80) cut = end - 1;
     else cut = lastBreak >= start ? lastBreak : end - 1;
@@ -1918,14 +2123,95 @@ void WrapLine(const QString& para, const QFontMetrics& fm, int width, QStringLis
     start = cut + 1;
     while (start < para.size() && para[start] == QLatin1Char(' ')) ++start;
   }
+  return start >= para.size();
 }
+
+constexpr qsizetype kAllLines = std::numeric_limits<qsizetype>::max() / 2;
+
+// DrawText's text as it is laid out: tabs expanded (stops counted from the
+// start of the piece), '&' prefixes taken out, underline the place of the
+// character the last one marks (-1: none).
+QString LaidOutText(const char* p, qsizetype n, UINT fmt, int* underline) {
+  QString text = QString::fromUtf8(p, n);
+  if ((fmt & DT_EXPANDTABS) && text.contains(QLatin1Char('\t'))) {
+    int tab = (fmt & DT_TABSTOP) ? int((fmt >> 8) & 0xFF) : 8;
+    if (tab <= 0) tab = 8;
+    QString e;
+    for (QChar c : text) {
+      if (c == QLatin1Char('\t')) { int n = tab - int(e.size() % tab); e += QString(n, QLatin1Char(' ')); }
+      else e += c;
+    }
+    text = e;
+  }
+  *underline = -1;
+  if (!(fmt & DT_NOPREFIX)) text = StripPrefix(text, underline);
+  return text;
+}
+
+// The lines DrawText shows the UTF-8 text p of n bytes in: paragraphs at
+// line ends, each wrapped to width with DT_WORDBREAK; no more than
+// nMaxLines. A paragraph is made text a piece at a time, each piece twice
+// the last, until the lines are filled or the paragraph is used up: a long
+// text costs about the lines laid out, not its length.
+QStringList TextLines(const char* p, qsizetype n, UINT fmt, const QFontMetrics& fm, int width, qsizetype nMaxLines,
+                      int* underline) {
+  QStringList lines;
+  *underline = -1;
+  if (fmt & DT_SINGLELINE) {
+    QString one = LaidOutText(p, n, fmt, underline);
+    one.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    lines << one;
+    return lines;
+  }
+  const bool bPieces = (fmt & DT_WORDBREAK) && nMaxLines < kAllLines;
+  for (qsizetype from = 0; lines.size() < nMaxLines;) {
+    qsizetype nPiece = bPieces ? 4096 : n - from;
+    for (;;) {
+      // The paragraph's end, looked for within the piece.
+      qsizetype end = from;
+      const qsizetype nLook = std::min(n, from + nPiece);
+      while (end < nLook && p[end] != '\r' && p[end] != '\n') ++end;
+      const bool bWhole = end < nLook || nLook == n;
+      if (!bWhole)
+        while (end < n && (BYTE(p[end]) & 0xC0) == 0x80) ++end;  // a whole UTF-8 character
+      int u = -1;
+      const QString para = LaidOutText(p + from, end - from, fmt, &u);
+      if (from == 0) *underline = u;
+      const qsizetype nBefore = lines.size();
+      bool bAll = true;
+      if (fmt & DT_WORDBREAK) bAll = WrapLine(para, fm, std::max(width, 1), lines, nMaxLines);
+      else lines << para;
+      if (bWhole || !bAll) {
+        if (!bWhole || end >= n) return lines;
+        from = end + (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n' ? 2 : 1);
+        break;
+      }
+      // The piece ran out before the lines did: a larger one.
+      lines.erase(lines.begin() + nBefore, lines.end());
+      nPiece *= 2;
+    }
+  }
+  return lines;
+}
+
 }  // namespace
 
 int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt) {
+  return DrawTextLines(lpszString, nCount, lpRect, fmt, (fmt & DT_CALCRECT) ? kAllLines : -1);
+}
+
+int CDC::MeasureTextWithin(const CString& str, LPRECT lpRect, UINT fmt) {
+  return DrawTextLines(str.GetString(), str.GetLength(), lpRect, fmt | DT_CALCRECT, 0);
+}
+
+// nMaxLines: the lines to lay out at most; -1 those that can show of a
+// drawing, 0 those the rectangle holds and one more.
+int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, long long nMaxLines) {
   CDCData* d = Data(m_hDC);
   if (!d || !lpRect || !lpszString) return 0;
-  QString text = QString::fromUtf8(lpszString, nCount < 0 ? int(std::strlen(lpszString)) : nCount);
+  const qsizetype nBytes = nCount < 0 ? qsizetype(std::strlen(lpszString)) : nCount;
   if (IsMarlett(d)) {
+    const QString text = QString::fromUtf8(lpszString, nBytes);
     int cell = MarlettCell(d);
     if (fmt & DT_CALCRECT) {
       lpRect->right = lpRect->left + cell * int(text.size());
@@ -1938,33 +2224,22 @@ int CDC::DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt) {
   QFont f = FontOf(d);
   QFontMetrics fm(f);
   int lineH = fm.ascent() + fm.descent() + ((fmt & DT_EXTERNALLEADING) ? std::max(0, fm.leading()) : 0);
-  if (fmt & DT_EXPANDTABS) {
-    int tab = (fmt & DT_TABSTOP) ? int((fmt >> 8) & 0xFF) : 8;
-    if (tab <= 0) tab = 8;
-    QString e;
-    for (QChar c : text) {
-      if (c == QLatin1Char('\t')) { int n = tab - int(e.size() % tab); e += QString(n, QLatin1Char(' ')); }
-      else e += c;
-    }
-    text = e;
-  }
-  int underline = -1;
-  if (!(fmt & DT_NOPREFIX)) text = StripPrefix(text, &underline);
 
   // Rectangle in device units.
   QRect box = ToDeviceRect(d->st, lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
-  QStringList lines;
-  if (fmt & DT_SINGLELINE) {
-    QString one = text;
-    one.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    lines << one;
-  } else {
-    QStringList paras = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    for (const QString& p : paras) {
-      if (fmt & DT_WORDBREAK) WrapLine(p, fm, std::max(box.width(), 1), lines);
-      else lines << p;
-    }
+  if (nMaxLines <= 0) {
+    // The lines that start at or above the lowest row the text can show on.
+    const bool bWithin = nMaxLines == 0;
+    QRect shown = bWithin ? box : Reach(d);
+    if (!bWithin && !(fmt & DT_NOCLIP)) shown &= box;
+    nMaxLines = 0;
+    if (!shown.isEmpty() && shown.bottom() >= box.top())
+      nMaxLines = ((long long)shown.bottom() - box.top()) / std::max(lineH, 1) + 1;
+    if (bWithin) ++nMaxLines;
   }
+  int underline = -1;
+  QStringList lines =
+      TextLines(lpszString, nBytes, fmt, fm, box.width(), qsizetype(std::min<long long>(nMaxLines, kAllLines)), &underline);
   bool ellipsis = fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
   if (ellipsis && !(fmt & DT_CALCRECT)) {
     for (QString& l : lines) {

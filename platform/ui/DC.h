@@ -117,6 +117,7 @@ public:
   UINT SetTextAlign(UINT nFlags);
   UINT GetTextAlign() const;
   int SetStretchBltMode(int nStretchMode);
+  int GetStretchBltMode() const;
   int SetPolyFillMode(int nPolyFillMode);
   int SetTextCharacterExtra(int nCharExtra);
   COLORREF GetPixel(int x, int y) const;
@@ -218,9 +219,15 @@ public:
   CSize TabbedTextOut(int x, int y, LPCSTR lpszString, int nCount, int nTabPositions, LPINT lpnTabStopPositions,
                       int nTabOrigin);
   // Returns the height of the text; with DT_CALCRECT only measures and sets
-  // the rectangle's right and bottom edges.
+  // the rectangle's right and bottom edges. Drawing lays out lines down to
+  // the last one that can show (the rectangle's bottom, unless DT_NOCLIP,
+  // and the target's), and returns the height of those.
   int DrawText(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat);
   int DrawText(const CString& str, LPRECT lpRect, UINT nFormat);
+  // DT_CALCRECT for text that is to show in lpRect: lays out the lines its
+  // height holds and one more, so that a long text costs what can show of
+  // it. The height is above the rectangle's when the text does not fit.
+  int MeasureTextWithin(const CString& str, LPRECT lpRect, UINT nFormat);
   BOOL GetTextMetrics(LPTEXTMETRIC lpMetrics) const;
   CSize GetTextExtent(LPCSTR lpszString, int nCount) const;
   CSize GetTextExtent(const CString& str) const { return GetTextExtent(str, str.GetLength()); }
@@ -232,6 +239,9 @@ public:
 
 protected:
   friend struct CDCData;
+
+private:
+  int DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT nFormat, long long nMaxLines);
 };
 
 class CPaintDC : public CDC {

@@ -58,6 +58,21 @@ CWndState* AfxStateOf(HWND hWnd) {
   return it == map.end() ? nullptr : it->second;
 }
 
+namespace {
+// Sets the window's parent (child windows) or owner, keeping the lists of
+// the windows each window is parent or owner of.
+void SetParentOf(CWndState* s, HWND hParent) {
+  if (CWndState* old = AfxStateOf(s->parent)) old->children.erase(s->hwnd);
+  s->parent = hParent;
+  if (CWndState* now = AfxStateOf(hParent)) now->children.insert(s->hwnd);
+}
+void SetOwnerOf(CWndState* s, HWND hOwner) {
+  if (CWndState* old = AfxStateOf(s->owner)) old->owned.erase(s->hwnd);
+  s->owner = hOwner;
+  if (CWndState* now = AfxStateOf(hOwner)) now->owned.insert(s->hwnd);
+}
+}  // namespace
+
 CWndState* AfxStateOfWidget(const QWidget* w) {
   for (const QWidget* p = w; p; p = p->parentWidget()) {
     if (auto* aw = dynamic_cast<const CAfxWidget*>(p)) {
@@ -293,10 +308,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
   s->exStyle = cs.dwExStyle;
   s->text = cs.lpszName ? cs.lpszName : "";
   if (style & WS_CHILD) {
-    s->parent = cs.hwndParent;
     s->id = UINT(reinterpret_cast<uintptr_t>(cs.hMenu));
   } else {
-    s->owner = cs.hwndParent;
     s->menu = cs.hMenu;
   }
   s->proc = AfxMakeClassProc(s->className, *s);
@@ -306,6 +319,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
     return FALSE;
   }
   Handles()[reinterpret_cast<uintptr_t>(s->hwnd)] = s;
+  if (style & WS_CHILD) SetParentOf(s, cs.hwndParent);
+  else SetOwnerOf(s, cs.hwndParent);
   s->pWnd = this;
   m_hWnd = s->hwnd;
 
@@ -313,6 +328,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
                                       : nullptr;
   s->proc->CreateWidgets(*s, parentWidget);
   if (!s->frame || !s->client) {
+    SetParentOf(s, nullptr);
+    SetOwnerOf(s, nullptr);
     Handles().erase(reinterpret_cast<uintptr_t>(s->hwnd));
     m_hWnd = nullptr;
     delete s;
@@ -372,10 +389,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
 
 namespace {
 void CollectChildren(HWND h, std::vector<HWND>& out) {
-  for (auto& [k, st] : Handles())
-    if (st->parent == h && !st->destroying) out.push_back(st->hwnd);
+  CWndState* s = AfxStateOf(h);
+  if (!s) return;
   // Creation order (handles grow).
-  std::sort(out.begin(), out.end());
+  for (HWND c : s->children)
+    if (CWndState* st = AfxStateOf(c); st && !st->destroying) out.push_back(c);
 }
 
 void DestroyTree(HWND h) {
@@ -387,8 +405,8 @@ void DestroyTree(HWND h) {
   std::vector<HWND> children;
   CollectChildren(h, children);
   // Owned popups go with their owner.
-  for (auto& [k, st] : Handles())
-    if (st->owner == h && !st->destroying) children.push_back(st->hwnd);
+  for (HWND o : s->owned)
+    if (CWndState* st = AfxStateOf(o); st && !st->destroying) children.push_back(o);
   for (HWND c : children) DestroyTree(c);
   s = AfxStateOf(h);
   if (!s) return;
@@ -399,6 +417,13 @@ void DestroyTree(HWND h) {
   ::SendMessage(h, WM_NCDESTROY, 0, 0);
   s = AfxStateOf(h);
   if (!s) return;
+  SetParentOf(s, nullptr);
+  SetOwnerOf(s, nullptr);
+  // Windows still naming this one (made while it went) name none now.
+  for (HWND c : std::set<HWND>(s->children))
+    if (CWndState* st = AfxStateOf(c)) SetParentOf(st, nullptr);
+  for (HWND o : std::set<HWND>(s->owned))
+    if (CWndState* st = AfxStateOf(o)) SetOwnerOf(st, nullptr);
   Handles().erase(reinterpret_cast<uintptr_t>(h));
   CWnd* obj = s->pWnd;
   CWnd* wrapper = s->pWrapper;
@@ -700,6 +725,36 @@ LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR v) {
   }
   return old;
 }
+BOOL SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData) {
+  CWndState* s = AfxStateOf(hWnd);
+  if (!s || !lpString) return FALSE;
+  for (auto& [name, data] : s->props)
+    if (name == lpString) {
+      data = hData;
+      return TRUE;
+    }
+  s->props.emplace_back(CString(lpString), hData);
+  return TRUE;
+}
+HANDLE GetPropA(HWND hWnd, LPCSTR lpString) {
+  CWndState* s = AfxStateOf(hWnd);
+  if (!s || !lpString) return nullptr;
+  for (const auto& [name, data] : s->props)
+    if (name == lpString) return data;
+  return nullptr;
+}
+HANDLE RemovePropA(HWND hWnd, LPCSTR lpString) {
+  CWndState* s = AfxStateOf(hWnd);
+  if (!s || !lpString) return nullptr;
+  for (auto it = s->props.begin(); it != s->props.end(); ++it)
+    if (it->first == lpString) {
+      HANDLE h = it->second;
+      s->props.erase(it);
+      return h;
+    }
+  return nullptr;
+}
+
 LONG_PTR CWnd::GetWindowLongPtr(int nIndex) const { return ::GetWindowLongPtr(m_hWnd, nIndex); }
 LONG_PTR CWnd::SetWindowLongPtr(int nIndex, LONG_PTR v) { return ::SetWindowLongPtr(m_hWnd, nIndex, v); }
 
@@ -715,7 +770,7 @@ CWnd* CWnd::GetOwner() const {
   return s ? FromHandle(s->owner ? s->owner : s->parent) : nullptr;
 }
 void CWnd::SetOwner(CWnd* pOwnerWnd) {
-  if (CWndState* s = State()) s->owner = pOwnerWnd ? pOwnerWnd->m_hWnd : nullptr;
+  if (CWndState* s = State()) SetOwnerOf(s, pOwnerWnd ? pOwnerWnd->m_hWnd : nullptr);
 }
 
 CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
@@ -726,10 +781,10 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
   bool visible = s->frame->isVisible();
   QRect g = s->frame->geometry();
   if (s->style & WS_CHILD) {
-    s->parent = ps ? ps->hwnd : nullptr;
+    SetParentOf(s, ps ? ps->hwnd : nullptr);
     s->frame->setParent(ps ? ps->client.data() : nullptr);
   } else {
-    s->owner = ps ? ps->hwnd : nullptr;
+    SetOwnerOf(s, ps ? ps->hwnd : nullptr);
     Qt::WindowFlags f = s->frame->windowFlags();
     s->frame->setParent(ps ? ps->frame.data() : nullptr, f);
   }

@@ -376,6 +376,13 @@ LONG_PTR GetWindowLongPtr(HWND hWnd, int nIndex);
 LONG_PTR SetWindowLongPtr(HWND hWnd, int nIndex, LONG_PTR dwNewLong);
 inline LONG GetWindowLong(HWND hWnd, int nIndex) { return (LONG)GetWindowLongPtr(hWnd, nIndex); }
 inline LONG SetWindowLong(HWND hWnd, int nIndex, LONG v) { return (LONG)SetWindowLongPtr(hWnd, nIndex, v); }
+// Named values a window carries until it is destroyed or they are removed.
+BOOL SetPropA(HWND hWnd, LPCSTR lpString, HANDLE hData);
+HANDLE GetPropA(HWND hWnd, LPCSTR lpString);
+HANDLE RemovePropA(HWND hWnd, LPCSTR lpString);
+inline constexpr auto& SetProp = SetPropA;
+inline constexpr auto& GetProp = GetPropA;
+inline constexpr auto& RemoveProp = RemovePropA;
 int GetClassNameA(HWND hWnd, LPSTR lpClassName, int nMaxCount);
 inline constexpr auto& GetClassName = GetClassNameA;
 HWND WindowFromPoint(POINT Point);

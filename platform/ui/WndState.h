@@ -15,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "ui/Wnd.h"
@@ -49,8 +50,12 @@ struct CWndState {
   UINT id = 0;
   HWND parent = nullptr;  // child windows
   HWND owner = nullptr;   // popups and top-level windows
+  // The windows whose parent or owner this is, in the order they were made
+  // (handles grow): finding them costs what there are, not every window.
+  std::set<HWND> children, owned;
   CString text;
   LONG_PTR userData = 0;
+  std::vector<std::pair<CString, HANDLE>> props;  // SetProp's, few per window
   LONG_PTR dlgResult = 0;
   HFONT font = nullptr;
   bool ownsFont = false;  // dialogs make their template's font

@@ -35,6 +35,18 @@ void CCorvelCtrl::SetCtrlWnd(CWnd* pWnd) {
     delete m_pCtrlWnd;
   }
   m_pCtrlWnd = pWnd;
+  MarkCtrlWnd();
+}
+
+void CCorvelCtrl::MarkCtrlWnd() {
+  // The window names its object, so that the view finds the object of a
+  // window's message at once; the window goes with the object.
+  if (m_pCtrlWnd && m_pCtrlWnd->GetSafeHwnd()) ::SetProp(m_pCtrlWnd->m_hWnd, kCorvelCtrlProp, this);
+}
+
+CCorvelCtrl* CCorvelCtrl::FromCtrlWnd(HWND hWnd) {
+  auto* pCtrl = static_cast<CCorvelCtrl*>(::GetProp(hWnd, kCorvelCtrlProp));
+  return pCtrl && pCtrl->m_pCtrlWnd && pCtrl->m_pCtrlWnd->m_hWnd == hWnd ? pCtrl : nullptr;
 }
 
 namespace {
@@ -83,6 +95,7 @@ BOOL CCorvelCtrl::CreateCtrl(DWORD dwStyle1, DWORD dwStyle2) {
     return FALSE;
   }
   m_pCtrlWnd = pWnd;
+  MarkCtrlWnd();
   RefreshWndFont();
   return TRUE;
 }

@@ -46,6 +46,8 @@ public:
   CWnd* GetCtrlWnd() const { return m_pCtrlWnd; }
   // Gives the object its window (owned; the previous one is destroyed).
   void SetCtrlWnd(CWnd* pWnd);
+  // The object whose window hWnd is; null for any other window.
+  static CCorvelCtrl* FromCtrlWnd(HWND hWnd);
 
   // ---- live control ----
   // TRUE when the object shows a live window (the parent view runs the
@@ -119,6 +121,10 @@ protected:
 
   CWnd* m_pCtrlWnd = nullptr;
   CFont* m_pCtrlFont = nullptr;  // the window's font at the zoom (owned)
+
+private:
+  static constexpr const char* kCorvelCtrlProp = "CorvelCtrl";
+  void MarkCtrlWnd();
 };
 
 // A window the library makes for a control object: the framework's window

@@ -210,6 +210,9 @@ public:
 
   // Windowless painting at the object's zoom.
   virtual void Paint(CDC* pDC);
+  // What the object was given but refuses to show (a picture too large to
+  // decode), as a sentence for the user; empty when it shows everything.
+  virtual CString GetRefusal() const { return CString(); }
   // A button frame: highlight on the top and left, shadow below and right.
   static void Draw9XButtonRect(CDC* pDC, const CRect& rect, COLORREF crHilite, COLORREF crShadow);
 

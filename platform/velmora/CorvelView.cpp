@@ -3,12 +3,15 @@
 
 #include <strings.h>
 
+#include "afx/AfxRes.h"
+#include "afx/MsgBox.h"
 #include "ui/DC.h"
 #include "ui/FrameWnd.h"
 #include "ui/MsgCrackers.h"
 #include "ui/PrintInfo.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/Velmora.h"
+#include "velmora/VelmoraRes.h"
 
 IMPLEMENT_DYNCREATE(CCorvelRunView, CScrollView)
 IMPLEMENT_DYNCREATE(CCorvelFmtView, CFreeHandView)
@@ -90,6 +93,7 @@ void CCorvelRunView::SetEditMode(BOOL bEdit) {
 
 void CCorvelRunView::OnDeleteContents() {
   m_ids.clear();
+  m_refusalsTold.clear();
   if (m_hWnd) Invalidate();
 }
 
@@ -165,15 +169,10 @@ UINT CCorvelRunView::GetCtrlWndID(const CCorvelOb* pOb) {
 }
 
 CCorvelCtrl* CCorvelRunView::ObFromCtrlWnd(CWnd* pWnd) {
-  if (!pWnd) return nullptr;
-  HWND h = pWnd->GetSafeHwnd();
-  for (INT_PTR i = 0; i < GetObCount(); ++i) {
-    CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i));
-    CWnd* pCtrlWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
-    if (!pCtrlWnd || !pCtrlWnd->GetSafeHwnd()) continue;
-    // A combo's edit or a list's header is a window inside the control.
-    if (pCtrlWnd->GetSafeHwnd() == h || ::IsChild(pCtrlWnd->GetSafeHwnd(), h)) return pCtrl;
-  }
+  // A combo's edit or a list's header is a window inside the control: the
+  // nearest window up to the view that is an object's window tells.
+  for (HWND h = pWnd ? pWnd->GetSafeHwnd() : nullptr; h && h != m_hWnd; h = ::GetParent(h))
+    if (CCorvelCtrl* pCtrl = CCorvelCtrl::FromCtrlWnd(h)) return pCtrl->GetParentView() == this ? pCtrl : nullptr;
   return nullptr;
 }
 
@@ -196,6 +195,26 @@ void CCorvelRunView::InitRunView() {
   for (INT_PTR i = 0; i < GetObCount(); ++i) GetOb(i)->GUIEvent(CCorvelOb::CORVEL_GUI_INIT);
   PreInitialize();
   if (m_hWnd) Invalidate();
+  TellRefusals();
+}
+
+void CCorvelRunView::TellRefusals() {
+  CString strList;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    const CCorvelOb* pOb = GetOb(i);
+    const CString strWhy = pOb->GetRefusal();
+    if (strWhy.IsEmpty() || !m_refusalsTold.insert(pOb).second) continue;
+    if (!strList.IsEmpty()) strList += "\n";
+    strList += strWhy;
+  }
+  if (strList.IsEmpty()) return;
+  CCorvelDoc* pDoc = GetDocument();
+  CString strForm = pDoc ? pDoc->GetPathName() : CString();
+  if (strForm.IsEmpty() && pDoc) strForm = pDoc->GetTitle();
+  if (strForm.IsEmpty()) strForm.LoadString(AFX_IDS_UNTITLED);
+  CString strText;
+  AfxFormatString2(strText, IDS_CORVEL_REFUSED, strForm, strList);
+  AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CCorvelRunView::OnInitialUpdate() {
@@ -208,6 +227,7 @@ void CCorvelRunView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
   // and, once it runs, get windows.
   if (lHint == 0 && !pHint) {
     m_ids.clear();
+    m_refusalsTold.clear();
     if (m_bInitialized) {
       InitRunView();
       return;

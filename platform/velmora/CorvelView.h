@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "afx/Array.h"
@@ -150,6 +151,10 @@ protected:
   WINDOWPLACEMENT m_wpPreview{};
   std::map<const CCorvelOb*, UINT> m_ids;
   UINT m_nNextID = 1000;
+  // Tells once which objects refuse what they hold (GetRefusal), naming the
+  // form and the objects.
+  void TellRefusals();
+  std::set<const CCorvelOb*> m_refusalsTold;
   // Background brushes handed to controls, one per colour, alive with the view.
   std::map<COLORREF, std::unique_ptr<CBrush>> m_ctlBrushes;
   DECLARE_MESSAGE_MAP()

@@ -113,6 +113,10 @@
 #define IDS_CORVEL_REDO_DAMAGED 27545
 #define IDS_CORVEL_PASTE_DAMAGED 27546
 
+// Contents a form's objects refuse to show, told when the form is shown.
+#define IDS_CORVEL_REFUSED 27547
+#define IDS_CORVEL_PICTURE_TOO_LARGE 27548
+
 // Bar and view commands.
 #define ID_CORVEL_RUN 60415
 #define ID_CORVEL_PROPDLG 60416

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 
+#include "../PeakMemory.h"
 #include "../com/CompoundFileWriter.h"
 #include "FormModelTestSupport.h"
 #include "designer/VwLOBImageOb.h"
@@ -725,6 +727,57 @@ TEST_F(FormFileTest, DamagedDesignerDataIsRefusedWithoutAllocating) {
   EXPECT_FALSE(UnpackDesignerData("QUJD", out));
   EXPECT_TRUE(UnpackDesignerData(block(0, 2, {1, 2, 3, 4}), out));
   EXPECT_EQ(out.GetSize(), 2);
+}
+
+// A block claims the archive's length before its stream is checked: the
+// archive grows as the stream inflates, so a stream that breaks off or
+// ends early costs what it gave, not what its header claims, and one that
+// inflates far beyond its first guess still reads back whole.
+TEST_F(FormFileTest, DesignerDataGrowsAsItInflates) {
+  auto block = [](uint32_t length, const Bytes& payload) {
+    Bytes b{0, 1};
+    PutLong(b, int32_t(length));
+    b.insert(b.end(), payload.begin(), payload.end());
+    return Base64Encode(b.data(), b.size());
+  };
+  std::mt19937 rng(5);
+  Bytes noise(120000);
+  for (BYTE& b : noise) b = BYTE(rng());
+  // A whole stream of 120 KB: the noise in stored blocks, as zlib keeps
+  // what it cannot shrink.
+  Bytes stored{0x78, 0x01};
+  for (size_t at = 0; at < noise.size(); at += 60000) {
+    const size_t n = std::min<size_t>(60000, noise.size() - at);
+    stored.push_back(at + n == noise.size() ? 1 : 0);
+    for (size_t v : {n, ~n}) {
+      stored.push_back(BYTE(v));
+      stored.push_back(BYTE(v >> 8));
+    }
+    stored.insert(stored.end(), noise.begin() + std::ptrdiff_t(at), noise.begin() + std::ptrdiff_t(at + n));
+  }
+  stored.insert(stored.end(), 4, 0);  // the checksum: never reached
+  // A header, then a block of a kind deflate does not have.
+  Bytes broken(120000, 0xFF);
+  broken[0] = 0x78;
+  broken[1] = 0x9c;
+  const uint32_t nClaim = 100u << 20;  // within what 120 KB may inflate to
+  for (const Bytes* payload : {&stored, &broken}) {
+    const CString strText = block(nClaim, *payload);
+    CByteArray out;
+    BOOL bRead = TRUE;
+    const std::optional<long> rise = PeakRiseKb([&] { bRead = UnpackDesignerData(strText, out); });
+    EXPECT_FALSE(bRead);
+    if (rise) {
+      EXPECT_LT(*rise, 16 * 1024) << (payload == &stored ? "ended early" : "broken off");
+    }
+  }
+
+  Bytes archive(4 << 20);
+  for (size_t i = 0; i < archive.size(); ++i) archive[i] = BYTE("form"[i % 4] + i / 4096 % 3);
+  const CString strText = PackDesignerData(archive.data(), archive.size());
+  CByteArray out;
+  ASSERT_TRUE(UnpackDesignerData(strText, out));
+  EXPECT_TRUE(Bytes(out.GetData(), out.GetData() + out.GetSize()) == archive);
 }
 
 // The tag is looked for many places at a time: it is found at every

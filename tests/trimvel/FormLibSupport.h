@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
+
+#include <cstring>
 #include <vector>
 
 #include "afx/MemFile.h"
@@ -28,6 +32,25 @@ Bytes StoreWith(F&& serialize) {
   file.SeekToBegin();
   if (!out.empty()) file.Read(out.data(), UINT(out.size()));
   return out;
+}
+
+// A picture of w x h (w a multiple of 16), one bit a pixel (as drawings and scanned pages are
+// kept): its left half black, its right half white, as PNG bytes given to
+// the object. Such a picture compresses to a few kilobytes at any size.
+inline void SetHalvesPicture(CBitmapOb& ob, int w, int h) {
+  QImage image(w, h, QImage::Format_Mono);
+  image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+  for (int y = 0; y < h; ++y) {
+    uchar* line = image.scanLine(y);
+    std::memset(line, 0x00, size_t(w / 2 / 8));
+    std::memset(line + w / 2 / 8, 0xFF, size_t(image.bytesPerLine() - w / 2 / 8));
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  ob.m_data.SetSize(bytes.size());
+  std::memcpy(ob.m_data.GetData(), bytes.constData(), size_t(bytes.size()));
 }
 
 template <class F>

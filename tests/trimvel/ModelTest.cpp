@@ -5,9 +5,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "../PeakMemory.h"
 #include "FormLibSupport.h"
 #include "trimvel/DrawObs.h"
 #include "ui/GdiObject.h"
@@ -308,6 +310,60 @@ TEST(FormLibPaint, PictureAndPolyLineLandWhereStored) {
   EXPECT_NE(p.dc.GetPixel(50, 10), RGB(255, 255, 255));
   EXPECT_NE(p.dc.GetPixel(80, 50), RGB(255, 255, 255));
   EXPECT_EQ(p.dc.GetPixel(30, 50), RGB(255, 255, 255));
+}
+
+// A picture larger than its object is decoded when it is first painted and
+// kept at the object's size: painting it again takes no memory of the
+// picture's size, and it shows as the whole picture stretched into the
+// object would.
+TEST(FormLibPaint, ALargePictureIsKeptAtTheObjectsSize) {
+  CBitmapOb pic;
+  SetHalvesPicture(pic, 4000, 4000);
+  pic.SetRect(CRect(10, 10, 210, 160));
+  EXPECT_EQ(pic.GetPictureSize(), CSize(4000, 4000));
+  EXPECT_TRUE(pic.GetRefusal().IsEmpty());
+  Canvas c(220, 170);
+  const std::optional<long> rise = PeakRiseKb([&] {
+    for (int i = 0; i < 3; ++i) pic.Paint(&c.dc);
+  });
+  if (rise) {
+    EXPECT_LT(*rise, 24 * 1024) << "at 32 bits a pixel the picture takes 64 MB";
+  }
+  EXPECT_EQ(c.dc.GetPixel(60, 80), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(160, 80), RGB(255, 255, 255));
+  EXPECT_EQ(c.Ink(), CRect(10, 10, 110, 160));
+  // Bytes changed in place are a picture of their own.
+  SetHalvesPicture(pic, 48, 48);
+  pic.SetRect(CRect(10, 10, 58, 58));
+  Canvas small(60, 60);
+  pic.Paint(&small.dc);
+  EXPECT_EQ(small.Ink(), CRect(10, 10, 34, 58));
+}
+
+// A picture of more pixels than the library shows is refused: the object
+// tells why, naming itself, keeps the bytes and paints an empty frame
+// without decoding them.
+TEST(FormLibPaint, APictureTooLargeIsRefused) {
+  CBitmapOb pic;
+  pic.SetCode("Photo", -1);
+  SetHalvesPicture(pic, 5600, 5600);
+  const INT_PTR nBytes = pic.m_data.GetSize();
+  pic.SetRect(CRect(10, 10, 210, 160));
+  EXPECT_EQ(pic.GetPictureSize(), CSize(5600, 5600));
+  const CString why = pic.GetRefusal();
+  EXPECT_NE(why.Find("Photo"), -1) << why.GetString();
+  EXPECT_NE(why.Find("5600 × 5600"), -1) << why.GetString();
+  Canvas c(220, 170);
+  const std::optional<long> rise = PeakRiseKb([&] { pic.Paint(&c.dc); });
+  if (rise) {
+    EXPECT_LT(*rise, 8 * 1024);
+  }
+  EXPECT_EQ(c.dc.GetPixel(10, 10), RGB(128, 128, 128));
+  EXPECT_EQ(c.dc.GetPixel(60, 80), RGB(255, 255, 255));
+  EXPECT_EQ(pic.m_data.GetSize(), nBytes);
+  // The largest picture shown passes.
+  SetHalvesPicture(pic, 4096, 4096);
+  EXPECT_TRUE(pic.GetRefusal().IsEmpty());
 }
 
 TEST(RotMakePtsTest, TurnsPointsAboutTheCentreAsTheScreenShowsIt) {

@@ -130,6 +130,22 @@ protected:
   CTestRunView* m_view = nullptr;
 };
 
+// A picture the library refuses to show is told once, when the form is
+// shown, naming the form and the object; showing it again (a change of
+// mode) tells nothing more.
+TEST_F(RunViewTest, APictureTooLargeIsToldOnceNamingTheFormAndTheObject) {
+  auto* pic = Make<CBitmapOb>("Photo", CRect(10, 10, 210, 160));
+  SetHalvesPicture(*pic, 5600, 5600);
+  m_doc.AddOb(pic);
+  m_doc.AddOb(Make<CEditCtrlOb>("Edit", CRect(220, 10, 300, 32)));
+  m_doc.SetTitle("Hostile.vyr");
+  ExpectMessageBox(IDOK, "Hostile.vyr 的下列物件無法顯示：\n\nPhoto：圖片有 5600 × 5600 像素");
+  Open();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  m_view->SetEditMode(!m_view->IsEditMode());
+  m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
 TEST_F(RunViewTest, EveryControlKindIsLiveBeforePreInitializeAndLaterAddsAtOnce) {
   m_doc.AddOb(Make<CTextOb>("Label", CRect(10, 10, 80, 30)));
   m_doc.AddOb(Make<CEditCtrlOb>("Edit", CRect(90, 10, 200, 32)));

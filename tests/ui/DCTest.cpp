@@ -5,8 +5,10 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
+#include "../PeakMemory.h"
 #include "UiTest.h"
 #include "ui/GdiData.h"
 #include "ui/IconFromBitmaps.h"
@@ -273,6 +275,99 @@ TEST_F(DCTest, LinesCutToTheSurfaceDrawAsTheWholeDrawing) {
     for (int y = 0; y < 80; ++y)
       for (int x = 0; x < 120; ++x) differ += (c.dc.GetPixel(x, y) != white) != line.on(x, y);
     EXPECT_EQ(differ, 0) << line.from.x << "," << line.from.y;
+  }
+}
+
+// A one-pixel poly-line of many long lines (a zig-zag across the window,
+// as a damaged form may hold) is drawn as it is walked: memory does not
+// grow with its pixels. Lines drawn again are drawn as often as an
+// operation that does not give the same pixels twice needs, whether the
+// pixels go straight into the image or through a painter (a clip of many
+// rectangles).
+TEST_F(DCTest, APolylineOfManyLinesDrawsAsItGoes) {
+  const COLORREF white = RGB(255, 255, 255);
+  std::vector<POINT> across(5000);
+  for (size_t i = 0; i < across.size(); ++i) across[i] = {LONG(i * 7919 % 1200), i % 2 ? 799 : 0};
+  Canvas whole(1200, 800);
+  whole.Clear(white);
+  const std::optional<long> rise = PeakRiseKb([&] { whole.dc.Polyline(across.data(), int(across.size())); });
+  if (rise) {
+    EXPECT_LT(*rise, 16 * 1024) << "4 million pixels kept would take 32 MB";
+  }
+  EXPECT_EQ(whole.InkBox(white), CRect(0, 0, 1200, 800));
+
+  // Back and forth between three corners, then once more elsewhere.
+  std::vector<POINT> zigzag;
+  for (int i = 0; i < 30; ++i) zigzag.push_back(i % 3 == 0 ? POINT{3, 4} : i % 3 == 1 ? POINT{110, 70} : POINT{60, 2});
+  zigzag.push_back({5, 77});
+  CRgn many;
+  many.CreateRectRgn(0, 0, 0, 0);
+  for (int k = 0; k < 12; ++k) {
+    CRgn piece;
+    piece.CreateRectRgn(k * 10, k * 6, k * 10 + 7, k * 6 + 30);
+    many.CombineRgn(&many, &piece, RGN_OR);
+  }
+  auto draw = [&](Canvas& c, int rop, bool bClipped, bool bPolyline) {
+    CPen pen(PS_SOLID, 1, RGB(40, 200, 90));
+    CPen* pOld = c.dc.SelectObject(&pen);
+    c.dc.SetROP2(rop);
+    if (bClipped) c.dc.SelectClipRgn(&many);
+    if (bPolyline) {
+      c.dc.Polyline(zigzag.data(), int(zigzag.size()));
+    } else {
+      for (size_t i = 0; i + 1 < zigzag.size(); ++i) {
+        c.dc.MoveTo(zigzag[i].x, zigzag[i].y);
+        c.dc.LineTo(zigzag[i + 1].x, zigzag[i + 1].y);
+      }
+    }
+    c.dc.SelectClipRgn(nullptr);
+    c.dc.SetROP2(R2_COPYPEN);
+    c.dc.SelectObject(pOld);
+  };
+  for (int rop : {R2_COPYPEN, R2_MASKPEN, R2_MERGENOTPEN, R2_XORPEN, R2_NOT, R2_NOTXORPEN}) {
+    Canvas poly, lines, clipped, untouched;
+    draw(poly, rop, false, true);
+    draw(lines, rop, false, false);
+    draw(clipped, rop, true, true);
+    EXPECT_EQ(poly.Bits(), lines.Bits()) << "operation " << rop;
+    int differ = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x)
+        differ += clipped.dc.GetPixel(x, y) != (many.PtInRegion(x, y) ? poly : untouched).dc.GetPixel(x, y);
+    EXPECT_EQ(differ, 0) << "operation " << rop << " clipped";
+  }
+}
+
+// A long text in a small box: drawing lays out the lines down to the
+// box's bottom (or the surface's, without clipping) and no further, and the
+// measure for a box stops one line past it; a text that fits measures as
+// DT_CALCRECT measures it.
+TEST_F(DCTest, LongTextsAreLaidOutDownToWhereTheyShow) {
+  Canvas c(200, 60);
+  CFont font;
+  font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  c.dc.SelectObject(&font);
+  TEXTMETRIC tm;
+  ASSERT_TRUE(c.dc.GetTextMetrics(&tm));
+  const int lineH = tm.tmHeight;
+  std::string words;
+  while (words.size() < 200000) words += "word more words ";
+  const CString text(words.c_str());
+  const CRect box(10, 5, 110, 45);
+  const UINT fmt = DT_WORDBREAK | DT_NOPREFIX;
+  CRect rc = box;
+  EXPECT_LE(c.dc.DrawText(text, &rc, fmt), (box.Height() / lineH + 1) * lineH);
+  rc = box;
+  EXPECT_LE(c.dc.DrawText(text, &rc, fmt | DT_NOCLIP), ((60 - box.top) / lineH + 1) * lineH);
+  CRect within = box;
+  const int h = c.dc.MeasureTextWithin(text, &within, fmt);
+  EXPECT_GT(h, box.Height());
+  EXPECT_LE(h, box.Height() + 2 * lineH);
+  EXPECT_EQ(within.Height(), h);
+  for (const char* fits : {"word", "word more words\r\nand one more", ""}) {
+    CRect measured = box, calc = box;
+    EXPECT_EQ(c.dc.MeasureTextWithin(fits, &measured, fmt), c.dc.DrawText(fits, -1, &calc, fmt | DT_CALCRECT)) << fits;
+    EXPECT_EQ(measured, calc) << fits;
   }
 }
 

@@ -358,6 +358,16 @@ TEST_F(ViewTest, RepeatedIdsOfAFormReadAreRenumbered) {
   EXPECT_EQ(GetObjectCtrlId(Last()), 8);
 }
 
+// Later repeats take new ids id by id, in the order the ids first appear:
+// the repeat of 5 (read last) before the repeat of 3.
+TEST_F(ViewTest, RepeatedIdsAreRenumberedInTheOrderTheyFirstAppear) {
+  Open({NewEdit("A", 5, CRect(10, 10, 90, 30)), NewEdit("B", 3, CRect(10, 40, 90, 60)),
+        NewEdit("C", 3, CRect(10, 70, 90, 90)), NewEdit("D", 5, CRect(10, 100, 90, 120))});
+  const LONG ids[] = {5, 3, 7, 6};
+  for (INT_PTR i = 0; i < 4; ++i) EXPECT_EQ(GetObjectCtrlId(V().GetOb(i)), ids[i]) << i;
+  EXPECT_EQ(V().GetNextCtrlId(), 8);
+}
+
 // A spinner's descriptor is the view's alone: a spinner read from a form
 // or brought back by undo gets one with a fresh id, a Ctrl-drag copy one
 // of its own, and none of them reaches the form's bytes.
