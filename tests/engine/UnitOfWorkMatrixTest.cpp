@@ -36,7 +36,7 @@ enum class Ending {
 };
 
 // The form's ways of writing a value the user typed.
-enum class Writer { fields, fieldsInsert, gridAtOnce, updateAll, lockedUpdateAll, deleteRows, listRow };
+enum class Writer { fields, fieldsInsert, fieldsDelete, gridAtOnce, updateAll, lockedUpdateAll, deleteRows, listRow };
 
 const char* Name(Ending e) {
   switch (e) {
@@ -54,6 +54,7 @@ const char* Name(Writer w) {
   switch (w) {
     case Writer::fields: return "the form's Update";
     case Writer::fieldsInsert: return "the form's Insert";
+    case Writer::fieldsDelete: return "the form's Delete";
     case Writer::gridAtOnce: return "a grid row written at once";
     case Writer::updateAll: return "Update All";
     case Writer::lockedUpdateAll: return "Update All under a kept table lock";
@@ -193,7 +194,8 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       {Writer::fields, Ending::cancelled},          {Writer::fields, Ending::waitCancelled},
       {Writer::fields, Ending::commitWait},         {Writer::fields, Ending::engineEnded},
       {Writer::fieldsInsert, Ending::refused},      {Writer::fieldsInsert, Ending::cancelled},
-      {Writer::fieldsInsert, Ending::engineEnded},  {Writer::gridAtOnce, Ending::committed},
+      {Writer::fieldsInsert, Ending::engineEnded},  {Writer::fieldsDelete, Ending::refused},
+      {Writer::fieldsDelete, Ending::cancelled},    {Writer::gridAtOnce, Ending::committed},
       {Writer::gridAtOnce, Ending::refused},        {Writer::gridAtOnce, Ending::cancelled},
       {Writer::gridAtOnce, Ending::waitCancelled},  {Writer::gridAtOnce, Ending::engineEnded},
       {Writer::updateAll, Ending::refused},         {Writer::updateAll, Ending::cancelled},
@@ -282,6 +284,15 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
         table = [&] { return Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = 'C03'"); };
         shown = [&] { return std::string(Shown(*m_pView, "Edit2").GetString()); };
         pending = [&] { return m_pView->IsInsertPending() && m_pView->HasUnwrittenFieldChanges(); };
+        break;
+      case Writer::fieldsDelete:
+        // "X" stands for the row gone; a row the table still holds is
+        // "Sales", whatever the form shows after it.
+        if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "刪除");
+        m_pView->DeleteRow();
+        table = [&] { return Value("SELECT COUNT(*) FROM " + T("DEPT") + " WHERE DEPTNO = 'A01'") == "0" ? "X" : "Sales"; };
+        shown = [&] { return std::string(Shown(*m_pView, "Edit1").GetString()) == "A01" ? "Sales" : "X"; };
+        pending = [] { return false; };
         break;
       case Writer::gridAtOnce: {
         CStringArray texts = EditTexts(*m_source, 0, {{1, "X"}});
@@ -373,7 +384,14 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     // The invariant, read on the second connection.
     const bool bStored = ending == Ending::committed || ending == Ending::commitWait;
     EXPECT_EQ(table() == "X", bStored) << "the table holds " << table();
-    if (writer == Writer::listRow || writer == Writer::deleteRows) {
+    if (writer == Writer::fieldsDelete) {
+      // A delete the unit did not keep leaves the row where it is; one
+      // taken back alone leaves the form on it.
+      EXPECT_EQ(table() == "X", bStored);
+      if (ending == Ending::cancelled) {
+        EXPECT_EQ(shown(), "Sales");
+      }
+    } else if (writer == Writer::listRow || writer == Writer::deleteRows) {
       // A list and a row deleted hold nothing pending: they show what the
       // table holds.
       EXPECT_EQ(shown(), table()) << "shown as the table holds it";
