@@ -797,22 +797,6 @@ BOOL CVyrDoc::WriteDeveloperData(CXmlDocument* pDoc) {
   return TRUE;
 }
 
-BOOL CVyrDoc::WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName, CFileException* pError) {
-  CByteArray bytes;
-  int nError = 0;
-  if (pDoc->Write(bytes)) {
-    if (WriteFileReplacing(lpszPathName, bytes.GetData(), size_t(bytes.GetSize()))) return TRUE;
-    nError = errno;
-  }
-  if (pError) {
-    // Text that could not be made has no system error: a generic failure.
-    pError->m_cause = nError ? CFileException::ErrnoToException(nError) : CFileException::genericException;
-    pError->m_lOsError = nError;
-    pError->m_strFileName = lpszPathName;
-  }
-  return FALSE;
-}
-
 BOOL CVyrDoc::LoadXmlFormFile(LPCTSTR lpszPathName, LPCTSTR lpszNoDesignerData) {
   CByteArray archive;
   switch (ReadDesignerDataFileChecked(lpszPathName, archive)) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -808,7 +809,7 @@ TEST_F(FormFileTest, RefusedFilesGiveTheirMessages) {
 }
 
 // A save that cannot finish (a file size limit stands in for a full disk)
-// leaves the last good files as they were.
+// leaves the last good files as they were, both of them.
 TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   CVyrDoc doc;
   FillEveryKind(doc);
@@ -834,6 +835,19 @@ TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   CVyrDoc back;
   EXPECT_TRUE(back.OnOpenDocument(qojPath.c_str()));
   EXPECT_EQ(back.GetObCount(), 20);
+
+  // An archive that cannot take its place (a folder stands there) fails
+  // the save after its XML file was written: that stays as it was too.
+  const fs::path pairVyr = m_dir / "Pair.vyr", pairQoj = m_dir / "Pair.qoj";
+  ASSERT_TRUE(doc.OnSaveDocument(pairVyr.c_str()));
+  fs::remove(pairVyr);
+  fs::create_directory(pairVyr);
+  WriteAll(pairVyr / "inside", "x");
+  const std::string oldPairQoj = ReadAll(pairQoj);
+  ExpectMessageBox(IDOK);
+  EXPECT_FALSE(big.OnSaveDocument(pairVyr.c_str()));
+  EXPECT_EQ(ReadAll(pairQoj), oldPairQoj);
+  EXPECT_TRUE(fs::is_directory(pairVyr));
 }
 
 // A save killed at any moment leaves each file whole: the last good form or
@@ -859,16 +873,20 @@ TEST_F(FormFileTest, KilledSaveLeavesWholeFiles) {
   FillEveryKind(first, 300);
   FillEveryKind(second, 600);
   fs::path vyrPath = m_dir / "Killed.vyr", qojPath = m_dir / "Killed.qoj", ready = m_dir / "Killed.ready";
-  std::set<std::string> wholeVyr, wholeQoj;
+  // The two versions of each file, in the same order.
+  std::vector<std::string> wholeVyr, wholeQoj;
   for (CVyrDoc* doc : {&second, &first}) {
     ASSERT_TRUE(doc->OnSaveDocument(vyrPath.c_str()));
-    wholeVyr.insert(ReadAll(vyrPath));
-    wholeQoj.insert(ReadAll(qojPath));
+    wholeVyr.push_back(ReadAll(vyrPath));
+    wholeQoj.push_back(ReadAll(qojPath));
   }
-  ASSERT_EQ(wholeVyr.size(), 2u);
+  ASSERT_NE(wholeVyr[0], wholeVyr[1]);
+  auto versionOf = [](const std::vector<std::string>& versions, const std::string& bytes) {
+    return std::find(versions.begin(), versions.end(), bytes) - versions.begin();
+  };
 
   std::mt19937 rng(7);
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 24; ++round) {
     fs::remove(ready);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -883,11 +901,18 @@ TEST_F(FormFileTest, KilledSaveLeavesWholeFiles) {
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_EQ(wholeVyr.count(ReadAll(vyrPath)), 1u) << "round " << round;
-    EXPECT_EQ(wholeQoj.count(ReadAll(qojPath)), 1u) << "round " << round;
+    EXPECT_LT(versionOf(wholeVyr, ReadAll(vyrPath)), 2) << "round " << round;
+    EXPECT_LT(versionOf(wholeQoj, ReadAll(qojPath)), 2) << "round " << round;
+    // Opened again, the two files are of one save.
     CVyrDoc back;
     EXPECT_TRUE(back.OnOpenDocument(vyrPath.c_str())) << "round " << round;
+    EXPECT_EQ(versionOf(wholeVyr, ReadAll(vyrPath)), versionOf(wholeQoj, ReadAll(qojPath))) << "round " << round;
   }
+  // What the killed saves left beside the form is gone by the next save.
+  ASSERT_TRUE(first.OnSaveDocument(vyrPath.c_str()));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_dir)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"Killed.vyr", "Killed.qoj", "Killed.ready"}));
 }
 
 }  // namespace form_file_test
