@@ -252,14 +252,17 @@ public:
   BOOL LoadXmlFormFile(LPCTSTR lpszPathName, LPCTSTR lpszNoDesignerData);
 
   // OWNER.TABLE.COLUMN of a column of the panel's tables, each name in
-  // canonical quoting (but on servers of type 15), and whether the column's
-  // values are written without quotes (numeric and LOB columns). FALSE when
-  // the table or column is not there.
+  // canonical quoting (but on servers of type 15); for a later use of a
+  // table (a self-join) its correlation name stands for OWNER.TABLE
+  // ("T2.COLUMN"). Also whether the column's values are written without
+  // quotes (numeric and LOB columns). FALSE when the table or column is
+  // not there.
   BOOL GetColumnRefText(const CColumnBinding& binding, CString& strText, BOOL& bNumeric) const;
   // The joins and sorts that name no column of the panel's tables (no
   // reference by GetColumnRefText), one line each naming the condition by
   // its place and its sides ("?" for what the form lacks); empty when every
-  // condition names its columns.
+  // condition names its columns. A column of a table whose columns the
+  // form does not know counts as named, as a control's binding does.
   CString DescribeBrokenConditions() const;
   // The controls bound to a column the panel's tables do not have (a data
   // control's binding, a LOB launch's column), one line each naming the
