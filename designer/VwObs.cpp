@@ -14,6 +14,7 @@
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
+#include "ui/ComboBox.h"
 #include "ui/CommCtrl.h"
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
@@ -138,6 +139,24 @@ CVwCombo::CVwCombo() : CVwDataOb(RUNTIME_CLASS(CComboBoxCtrl)) {
   m_nDropLines = 8;
 }
 BOOL CVwCombo::HidesProp(UINT nID) const { return nID == IDP_CORVEL_LISTITEMS; }
+void CVwCombo::SetRect(const CRect& rect) {
+  CRect r(rect);
+  if (GetParentView()) {
+    LOGFONT lf;
+    GetFont(&lf, TRUE);
+    r.NormalizeRect();
+    r.bottom = r.top + AfxComboBoxHeight(GetCtrlStyle(), lf);
+  }
+  CVwDataOb::SetRect(r);
+}
+void CVwCombo::SetFont(const LOGFONT* plf) {
+  CVwDataOb::SetFont(plf);
+  if (GetParentView()) SetRect(GetRect());
+}
+void CVwCombo::SetParentView(CWnd* pView) {
+  CVwDataOb::SetParentView(pView);
+  if (pView) SetRect(GetRect());
+}
 void CVwCombo::PaintCtrl(CDC* pDC) {
   CComboRt::PaintCtrl(pDC);
   // Clear of the drop-down button.

@@ -57,11 +57,18 @@ protected:
   BOOL HidesProp(UINT nID) const override;
 };
 
+// A combo box runs as high as its face, whatever height its rectangle
+// has: on a form's view it keeps that height (for its font and kind), so
+// that the designer shows what the running combo box covers.
 class CVwCombo : public CVwDataOb<CComboRt> {
   DECLARE_SERIAL(CVwCombo)
 public:
   CVwCombo();
   void PaintCtrl(CDC* pDC) override;
+  void SetRect(const CRect& rect) override;
+  void SetFont(const LOGFONT* plf) override;
+  using CVwDataOb<CComboRt>::SetFont;
+  void SetParentView(CWnd* pView) override;
 
 protected:
   BOOL HidesProp(UINT nID) const override;
