@@ -1,7 +1,14 @@
 // Clipboard round trips, opening files with the desktop, the common dialogs
 // through the scripted responder, and the modeless find/replace box.
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -249,6 +256,53 @@ TEST_F(ShellAndDialogsTest, FileDialogFillsTheCallersBuffer) {
   EXPECT_EQ(open.DoModal(), IDCANCEL);
   EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_BUFFERTOOSMALL));
   EXPECT_EQ(BYTE(tiny[0]) | BYTE(tiny[1]) << 8, int(sizeof "/a\0long-name.vyr\0b.vyr\0"));
+}
+
+// Shown for real, the dialog's own file list shows each detail column
+// (size, type, date) whole, the name taking what is left.
+TEST_F(ShellAndDialogsTest, FileDialogShowsItsColumnsWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"員工資料表單.vyr", "a-rather-long-form-file-name-of-a-team.qoj", "PROJLIST.vyr"}) {
+    QFile f(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, 'x'));
+  }
+  const std::string folder = dir.path().toStdString();
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Form Files (*.qoj; *.vyr)|*.qoj;*.vyr||");
+  open.m_ofn.lpstrInitialDir = folder.c_str();
+  CModalResponder::Uninstall();  // the real dialog this time
+  bool seen = false;
+  auto* poll = new QTimer;
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll]() {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* list = dlg ? dlg->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    // The folder is read in the background: the rows come a moment later.
+    if (!list || (list->model()->rowCount(list->rootIndex()) < 3 && waited.elapsed() < 5000)) return;
+    poll->stop();
+    poll->deleteLater();
+    seen = true;
+    EXPECT_EQ(list->model()->rowCount(list->rootIndex()), 3);
+    if (const QString shots = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !shots.isEmpty())
+      dlg->grab().save(shots + "/file-dialog.png");
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(list->font());
+    for (int column = 1; column < header->count(); ++column) {
+      if (header->isSectionHidden(column)) continue;
+      for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+        const QString text = list->model()->index(row, column, list->rootIndex()).data().toString();
+        EXPECT_GT(header->sectionSize(column), metrics.horizontalAdvance(text)) << text.toStdString();
+      }
+    }
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    dlg->reject();
+  });
+  poll->start(20);
+  EXPECT_EQ(open.DoModal(), IDCANCEL);
+  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  EXPECT_TRUE(seen);
 }
 
 // The options dialog's folder browser callback: start at the form path,
