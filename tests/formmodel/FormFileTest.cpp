@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -846,7 +847,7 @@ TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   const std::string oldPairQoj = ReadAll(pairQoj);
   ExpectMessageBox(IDOK);
   EXPECT_FALSE(big.OnSaveDocument(pairVyr.c_str()));
-  EXPECT_EQ(ReadAll(pairQoj), oldPairQoj);
+  EXPECT_TRUE(ReadAll(pairQoj) == oldPairQoj) << "the XML file changed";
   EXPECT_TRUE(fs::is_directory(pairVyr));
 }
 
@@ -875,11 +876,16 @@ TEST_F(FormFileTest, KilledSaveLeavesWholeFiles) {
   fs::path vyrPath = m_dir / "Killed.vyr", qojPath = m_dir / "Killed.qoj", ready = m_dir / "Killed.ready";
   // The two versions of each file, in the same order.
   std::vector<std::string> wholeVyr, wholeQoj;
+  const auto started = std::chrono::steady_clock::now();
   for (CVyrDoc* doc : {&second, &first}) {
     ASSERT_TRUE(doc->OnSaveDocument(vyrPath.c_str()));
     wholeVyr.push_back(ReadAll(vyrPath));
     wholeQoj.push_back(ReadAll(qojPath));
   }
+  // The kills fall anywhere in the saves that follow, files written or not.
+  const auto twoSaves =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  const unsigned nSpread = unsigned(std::max<long long>(twoSaves, 20000));
   ASSERT_NE(wholeVyr[0], wholeVyr[1]);
   auto versionOf = [](const std::vector<std::string>& versions, const std::string& bytes) {
     return std::find(versions.begin(), versions.end(), bytes) - versions.begin();
@@ -897,7 +903,7 @@ TEST_F(FormFileTest, KilledSaveLeavesWholeFiles) {
     }
     for (int i = 0; i < 2000 && !fs::exists(ready); ++i) usleep(5000);
     ASSERT_TRUE(fs::exists(ready)) << "the saver did not start";
-    usleep(useconds_t(rng() % 20000));
+    usleep(useconds_t(rng() % nSpread));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
