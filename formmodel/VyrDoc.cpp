@@ -323,17 +323,13 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   CFormProgress progress(UINT(10 + (bSaveXml ? GetObCount() : 0)), FALSE);
   FormModelHost().SetStatusText(kVyrDocSaving);
   // Beside an archive its .qoj; any other name is the XML file itself, as
-  // it is opened again. Both are written before either replaces its file.
+  // it is opened again. The description is built first: building it fills
+  // what the records cache (the list columns of a control), which the
+  // archive then carries too, in both files alike.
   const std::vector<std::string> pair = FormFilePair(strPath);
-  std::vector<std::string> paths;
-  if (bArchive) paths.push_back(pair[0]);
-  if (bSaveXml) paths.push_back(pair[1]);
-  FinishFormFileSave(strPath);
-  CFileReplaceSet files;
-  if (!BeginSave(files, paths, lpszPathName)) return FALSE;
-  if (bArchive && !WriteArchiveInto(files, 0, lpszPathName)) return FALSE;
+  const CString strXmlPath(pair[1].c_str());
+  CByteArray xmlBytes;
   if (bSaveXml) {
-    const CString strXmlPath(pair[1].c_str());
     CXmlDocument xml;
     if (!BuildFormXml(nullptr, FileTitleOf(strPath), nullptr, 1, &xml)) return FALSE;
     xml.SetIndent(1, 0, 2);
@@ -341,22 +337,29 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     progress.Step();
     WriteDeveloperData(&xml);
     progress.Step();
-    CByteArray bytes;
-    if (!xml.Write(bytes)) {
+    if (!xml.Write(xmlBytes)) {
       // Text that could not be made has no system error.
       CFileException fe(CFileException::genericException, 0, strXmlPath);
       ReportSaveLoadException(strXmlPath, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
       return FALSE;
     }
-    if (!files.Write(paths.size() - 1, bytes.GetData(), size_t(bytes.GetSize()))) {
-      const int nError = errno;
-      files.Abort();
-      CFileException fe(CFileException::ErrnoToException(nError), nError, strXmlPath);
-      ReportSaveLoadException(strXmlPath, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-      return FALSE;
-    }
-    progress.Step();
   }
+  // Both files are written before either replaces its own.
+  std::vector<std::string> paths;
+  if (bArchive) paths.push_back(pair[0]);
+  if (bSaveXml) paths.push_back(pair[1]);
+  FinishFormFileSave(strPath);
+  CFileReplaceSet files;
+  if (!BeginSave(files, paths, lpszPathName)) return FALSE;
+  if (bArchive && !WriteArchiveInto(files, 0, lpszPathName)) return FALSE;
+  if (bSaveXml && !files.Write(paths.size() - 1, xmlBytes.GetData(), size_t(xmlBytes.GetSize()))) {
+    const int nError = errno;
+    files.Abort();
+    CFileException fe(CFileException::ErrnoToException(nError), nError, strXmlPath);
+    ReportSaveLoadException(strXmlPath, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    return FALSE;
+  }
+  progress.Step();
   if (!CommitSave(files, lpszPathName)) return FALSE;
   SetModifiedFlag(FALSE);
   SetServerForm(FALSE);
