@@ -348,6 +348,9 @@ TEST_F(VyrFrameTest, ObjectBarPlaceAndRulerRemembered) {
   ASSERT_TRUE(f.frame);
   EXPECT_FALSE(ObjectBar(f.frame)->IsFloating());
   EXPECT_EQ(ObjectBar(f.frame)->GetDockBarID(), UINT(AFX_IDW_DOCKBAR_RIGHT));
+  // Floating again for the next test of the process (the library's data
+  // outlives a run here).
+  Main()->FloatControlBar(ObjectBar(f.frame), CPoint(321, 234));
   // Closing the window takes its bar from the main window.
   Close(f);
   EXPECT_EQ(Main()->GetControlBar(ID_VYR_OBJECT_BAR_CTRL), nullptr);
