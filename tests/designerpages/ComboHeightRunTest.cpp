@@ -51,34 +51,35 @@ TEST_F(ComboHeightRunTest, AComboBoxShowsAsHighAsItRuns) {
     combos.push_back(combo);
     nTop += 80;
   }
-  const int nLow = combos[0]->GetFaceRect().Height(), nBig = combos[1]->GetFaceRect().Height();
-  EXPECT_GT(nLow, 11) << "a combo box shows no lower than its face";
-  EXPECT_GT(nBig, nLow) << "a larger font makes a higher face";
-  for (vyr::CVwCombo* combo : combos) {
-    EXPECT_EQ(combo->GetRect().Height(), 11) << "the rectangle is kept as drawn";
-    // The face's lower part lies below the rectangle, and is the combo box's.
-    const CRect face = combo->GetFaceRect();
-    EXPECT_TRUE(combo->HitTest(CPoint(face.left + 4, face.bottom - 2)));
-  }
+  const std::string form = Save(*view, "combos");
+  const designerpagestest::Shown shown = Run(form, {"rect:LowCombo", "rect:BigCombo"});
+  ASSERT_TRUE(shown.error.empty()) << shown;
+  const int heights[] = {ShownHeight(shown, "LowCombo"), ShownHeight(shown, "BigCombo")};
+  EXPECT_GT(heights[0], 11) << "the running combo box is no lower than its face\n" << shown;
+  EXPECT_GT(heights[1], heights[0]) << "a larger font makes a higher face";
 
-  // On the screen: the drop-down button reaches the face's bottom.
+  // The designer shows each face that high from the rectangle's top: the
+  // drop-down button reaches its bottom, and a click there is the combo
+  // box's. The rectangle stays as drawn.
   if (CFrameWnd* frame = view->GetParentFrame()) frame->SetWindowPos(nullptr, 0, 0, 900, 900, SWP_NOZORDER);
   view->RedrawWindow();
   AfxPumpMessages();
   const QImage shot = view->GetQWidget()->grab().toImage();
-  const CPoint empty = view->DocToClient(CPoint(300, 600));
+  const CPoint empty = view->DocToClient(CPoint(301, 621));
+  ASSERT_TRUE(shot.valid(empty.x, empty.y));
   const QRgb background = shot.pixel(empty.x, empty.y);
-  for (vyr::CVwCombo* combo : combos) {
-    const CRect face = view->DocToClient(combo->GetFaceRect());
-    ASSERT_TRUE(shot.valid(face.right - 8, face.bottom - 3));
-    EXPECT_NE(shot.pixel(face.right - 8, face.bottom - 3), background) << combo->GetCode().GetString();
+  for (size_t i = 0; i < combos.size(); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const CRect rect = combos[i]->GetRect();
+    EXPECT_EQ(rect.Height(), 11);
+    const CPoint bottom(rect.left + 4, rect.top + heights[i] - 2);
+    EXPECT_TRUE(combos[i]->HitTest(bottom));
+    const CPoint button = view->DocToClient(CPoint(rect.right - 7, rect.top + heights[i] - 3));
+    ASSERT_TRUE(shot.valid(button.x, button.y));
+    EXPECT_NE(shot.pixel(button.x, button.y), background);
+    const CPoint below = view->DocToClient(CPoint(rect.right - 7, rect.top + heights[i] + 3));
+    EXPECT_EQ(shot.pixel(below.x, below.y), background) << "no lower than it runs";
   }
-  const std::string form = Save(*view, "combos");
-
-  const designerpagestest::Shown shown = Run(form, {"rect:LowCombo", "rect:BigCombo"});
-  ASSERT_TRUE(shown.error.empty()) << shown;
-  EXPECT_EQ(ShownHeight(shown, "LowCombo"), nLow) << shown;
-  EXPECT_EQ(ShownHeight(shown, "BigCombo"), nBig) << shown;
 }
 
 }  // namespace comboheightruntest
