@@ -279,24 +279,29 @@ TEST_F(ShellAndDialogsTest, FileDialogShowsItsColumnsWhole) {
   QObject::connect(poll, &QTimer::timeout, poll, [&, poll]() {
     auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     auto* list = dlg ? dlg->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
-    // The folder is read in the background: the rows come a moment later.
-    if (!list || (list->model()->rowCount(list->rootIndex()) < 3 && waited.elapsed() < 5000)) return;
+    if (!list) return;
+    // The folder is read, and the columns sized to it, in the background:
+    // what the list shows settles a moment later.
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(list->font());
+    const int nRows = list->model()->rowCount(list->rootIndex());
+    std::vector<std::string> cut;
+    for (int column = 1; column < header->count(); ++column) {
+      if (header->isSectionHidden(column)) continue;
+      for (int row = 0; row < nRows; ++row) {
+        const QString text = list->model()->index(row, column, list->rootIndex()).data().toString();
+        if (header->sectionSize(column) <= metrics.horizontalAdvance(text)) cut.push_back(text.toStdString());
+      }
+    }
+    if ((nRows < 3 || !cut.empty()) && waited.elapsed() < 10000) return;
     poll->stop();
     poll->deleteLater();
     seen = true;
-    EXPECT_EQ(list->model()->rowCount(list->rootIndex()), 3);
+    EXPECT_EQ(nRows, 3);
+    EXPECT_EQ(cut, std::vector<std::string>{}) << "shown cut off";
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     if (const QString shots = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !shots.isEmpty())
       dlg->grab().save(shots + "/file-dialog.png");
-    QHeaderView* header = list->header();
-    const QFontMetrics metrics(list->font());
-    for (int column = 1; column < header->count(); ++column) {
-      if (header->isSectionHidden(column)) continue;
-      for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
-        const QString text = list->model()->index(row, column, list->rootIndex()).data().toString();
-        EXPECT_GT(header->sectionSize(column), metrics.horizontalAdvance(text)) << text.toStdString();
-      }
-    }
-    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
     dlg->reject();
   });
   poll->start(20);
