@@ -258,8 +258,8 @@ TEST_F(ShellAndDialogsTest, FileDialogFillsTheCallersBuffer) {
   EXPECT_EQ(BYTE(tiny[0]) | BYTE(tiny[1]) << 8, int(sizeof "/a\0long-name.vyr\0b.vyr\0"));
 }
 
-// Shown for real, the dialog's own file list shows each detail column
-// (size, type, date) whole, the name taking what is left.
+// Shown for real, the dialog's own file list shows each column whole: the
+// name (of files named at some length) and each detail (size, type, date).
 TEST_F(ShellAndDialogsTest, FileDialogShowsItsColumnsWhole) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -286,11 +286,13 @@ TEST_F(ShellAndDialogsTest, FileDialogShowsItsColumnsWhole) {
     const QFontMetrics metrics(list->font());
     const int nRows = list->model()->rowCount(list->rootIndex());
     std::vector<std::string> cut;
-    for (int column = 1; column < header->count(); ++column) {
+    for (int column = 0; column < header->count(); ++column) {
       if (header->isSectionHidden(column)) continue;
+      // The name comes after its icon.
+      const int nBefore = column == 0 ? list->iconSize().width() + 8 : 0;
       for (int row = 0; row < nRows; ++row) {
         const QString text = list->model()->index(row, column, list->rootIndex()).data().toString();
-        if (header->sectionSize(column) <= metrics.horizontalAdvance(text)) cut.push_back(text.toStdString());
+        if (header->sectionSize(column) <= nBefore + metrics.horizontalAdvance(text)) cut.push_back(text.toStdString());
       }
     }
     if ((nRows < 3 || !cut.empty()) && waited.elapsed() < 10000) return;
