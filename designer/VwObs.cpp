@@ -14,6 +14,7 @@
 #include "formmodel/ListBoxCtrl.h"
 #include "formmodel/TextBoxCtrl.h"
 #include "res/vyr/resource.h"
+#include "ui/ComboBox.h"
 #include "ui/CommCtrl.h"
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
@@ -138,11 +139,33 @@ CVwCombo::CVwCombo() : CVwDataOb(RUNTIME_CLASS(CComboBoxCtrl)) {
   m_nDropLines = 8;
 }
 BOOL CVwCombo::HidesProp(UINT nID) const { return nID == IDP_CORVEL_LISTITEMS; }
+CRect CVwCombo::GetFaceRect() const {
+  CRect r = GetRect();
+  r.NormalizeRect();
+  if (!GetParentView()) return r;
+  LOGFONT lf;
+  GetFont(&lf, TRUE);
+  r.bottom = r.top + AfxComboBoxHeight(m_nComboType == 3 ? CBS_DROPDOWNLIST : CBS_DROPDOWN, lf);
+  return r;
+}
+BOOL CVwCombo::HitTest(CPoint pt) const { return CVwDataOb::HitTest(pt) || GetFaceRect().PtInRect(pt); }
+void CVwCombo::SetRect(const CRect& rect) {
+  // The face may reach below the rectangle: its place is painted anew too.
+  CRect rcFace = GetFaceRect();
+  Invalidate(&rcFace);
+  CVwDataOb::SetRect(rect);
+  rcFace = GetFaceRect();
+  Invalidate(&rcFace);
+}
 void CVwCombo::PaintCtrl(CDC* pDC) {
+  // The face as the running form shows it, from the rectangle's top.
+  const CRect rcStored = m_rect;
+  m_rect = GetFaceRect();
   CComboRt::PaintCtrl(pDC);
   // Clear of the drop-down button.
   const CRect r = ZoomedRect(*this);
   PaintSourceCaption(*this, GetCtrl(), pDC, {CRect(), CRect(r.left + 5, r.top, r.right - 26, r.bottom), 0});
+  m_rect = rcStored;
 }
 
 IMPLEMENT_SERIAL(CVwListBox, CListBoxRt, 1)

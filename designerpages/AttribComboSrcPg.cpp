@@ -117,6 +117,9 @@ void CAttribComboSrcPg::UpdateButtons() {
   const int nCount = m_wndList.GetCount();
   const int nSel = m_wndList.GetCurSel();
   GetDlgItem(IDC_VYR_SOURCE_ADD)->EnableWindow(m_bCanAdd);
+  // While an entry is typed, Enter adds it rather than closing the sheet.
+  SendDlgItemMessage(IDC_VYR_SOURCE_ADD, BM_SETSTYLE, m_bCanAdd && IsExplicitList() ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                     TRUE);
   GetDlgItem(IDC_VYR_SOURCE_REMOVE)->EnableWindow(nCount > 0);
   GetDlgItem(IDC_VYR_SOURCE_UP)->EnableWindow(nSel > 0);
   GetDlgItem(IDC_VYR_SOURCE_DOWN)->EnableWindow(nSel >= 0 && nSel < nCount - 1);
@@ -305,6 +308,8 @@ BOOL CAttribComboSrcPg::OnKillActive() {
   const BOOL bResult = CPropertyPage::OnKillActive();
   m_values.RemoveAll();
   if (IsExplicitList()) {
+    // An entry typed and not added yet is kept all the same.
+    if (m_hWnd && m_wndEntry.m_hWnd && m_wndEntry.GetWindowTextLength() > 0) OnAdd();
     for (int i = 0; i < m_wndList.GetCount(); ++i) {
       CString strText;
       m_wndList.GetText(i, strText);

@@ -48,7 +48,9 @@ BOOL GetPanelColumnText(CPanelAttributes& panel, LONG nTable, LONG nColumn, CStr
   strText.Empty();
   strError.Empty();
   const CTable* pTable = panel.GetTableAt(int(nTable));
-  if (!pTable || !pTable->GetColumns() || nColumn < 0) return FALSE;
+  // A table described without its columns names none, and has nothing to
+  // report about it.
+  if (!pTable || !pTable->GetColumns() || pTable->GetColumns()->GetCount() == 0 || nColumn < 0) return FALSE;
   std::unique_ptr<IAColumn> pColumn;
   try {
     pColumn.reset(pTable->GetColumns()->GetItemChecked(nColumn));

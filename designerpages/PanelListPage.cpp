@@ -55,10 +55,14 @@ BOOL CPanelListPage::OnSetActive() {
   m_bListed = FALSE;
   CPanelAttributesSheet* pSheet = GetSheet();
   CPanelAttributes* pPanel = pSheet ? pSheet->m_pPanel : nullptr;
-  const BOOL bEnable = pPanel && HasTables(*pPanel);
-  for (UINT id : {m_nIDList, UINT(IDC_VYR_PANEL_ADD), UINT(IDC_VYR_PANEL_DELETE), UINT(IDC_VYR_PANEL_MOVE_UP),
-                  UINT(IDC_VYR_PANEL_MOVE_DOWN)})
+  // New objects need the tables; objects the form holds without them (a
+  // damaged or older file, which the form refuses to store) are listed
+  // all the same, so that they can be deleted.
+  const BOOL bTables = pPanel && HasTables(*pPanel);
+  const BOOL bEnable = bTables || (pPanel && PanelList(*pPanel).GetSize() > 0);
+  for (UINT id : {m_nIDList, UINT(IDC_VYR_PANEL_DELETE), UINT(IDC_VYR_PANEL_MOVE_UP), UINT(IDC_VYR_PANEL_MOVE_DOWN)})
     if (CWnd* pWnd = GetDlgItem(int(id))) pWnd->EnableWindow(bEnable);
+  if (CWnd* pAdd = GetDlgItem(IDC_VYR_PANEL_ADD)) pAdd->EnableWindow(bTables);
   if (bEnable) {
     m_bListed = TRUE;
     OnBeginFill();

@@ -45,7 +45,7 @@ public:
 protected:
   // The copy's list that the page edits.
   virtual CObArray& PanelList(CPanelAttributes& panel) = 0;
-  // Whether the form has the tables the page needs.
+  // Whether the form has the tables a new object needs.
   virtual BOOL HasTables(const CPanelAttributes& panel) const = 0;
   // The row text of one object; FALSE stops filling the list.
   virtual BOOL GetRowText(CPanelAttributes& panel, CObject* pObject, CString& strText) = 0;

@@ -156,14 +156,15 @@ std::vector<CPanelTablesPg::BoundControl> CPanelTablesPg::BoundControls() const 
   for (INT_PTR i = 0; i < pDoc->GetObCount(); ++i) {
     CFormCtrl* pCtrl = GetObjectCtrl(pDoc->GetOb(i));
     CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
-    if (pRecord && pRecord->GetColumnBinding()) controls.push_back({pCtrl, pRecord});
+    const int nPlaces = pRecord ? pRecord->GetBindingPlaceCount() : 0;
+    for (int n = 0; n < nPlaces; ++n) controls.push_back({pCtrl, pRecord, n});
   }
   return controls;
 }
 
 CColumnBinding CPanelTablesPg::CurrentBinding(size_t nPlace, const BoundControl& control) const {
   if (nPlace < m_pending.size() && m_pending[nPlace]) return *m_pending[nPlace];
-  return *control.pRecord->GetColumnBinding();
+  return control.pRecord->GetBindingPlace(control.nPlace);
 }
 
 void CPanelTablesPg::DeleteRemovedObjects() {
@@ -229,7 +230,7 @@ void CPanelTablesPg::OnOK() {
     pDoc->GetPanelRecord() = *m_pPanel;
     const std::vector<BoundControl> controls = BoundControls();
     for (size_t i = 0; i < controls.size() && i < m_pending.size(); ++i)
-      if (m_pending[i]) controls[i].pRecord->SetColumnBinding(*m_pending[i]);
+      if (m_pending[i]) controls[i].pRecord->SetBindingPlace(controls[i].nPlace, *m_pending[i]);
     if (m_pRefreshedRules) {
       pDoc->GetRuleGroup() = *m_pRefreshedRules;
       pDoc->GetRuleGroup().SetOwner(pDoc);
@@ -639,7 +640,8 @@ void CPanelTablesPg::OnRefresh() {
         m_bJoinsAffected = uses->second.first;
         m_bSortsAffected = uses->second.second;
       }
-      RemoveRulesOfObject(*pWorking, int(controls[i].pCtrl->GetControlID()));
+      // The control's rules check its own column; a launch's column has none.
+      if (controls[i].nPlace == 0) RemoveRulesOfObject(*pWorking, int(controls[i].pCtrl->GetControlID()));
     }
     if (m_bJoinsAffected || m_bSortsAffected || m_bRulesAffected) {
       strLine.Format(LoadText(IDS_VYR_REFRESH_COLUMN_USED), before[size_t(nColumn)].strName.GetString(),

@@ -78,12 +78,14 @@ public:
   void ClearCreatedList() { m_arrCreated.RemoveAll(); }
   void ClearRemovedList() { m_arrRemoved.RemoveAll(); }
 
-  // The form's bound controls in the order of its objects: each with a
-  // column binding in its record (text, list, combo and check boxes, list
-  // and grid controls, LOB images).
+  // The column bindings of the form's controls in the order of its
+  // objects, each control's binding places in their order (text, list,
+  // combo and check boxes, list and grid controls, LOB images; a button's
+  // LOB launch, its multiple action's launches after it).
   struct BoundControl {
     CFormCtrl* pCtrl;
     CCtrlAttributes* pRecord;
+    int nPlace;  // the record's binding place
   };
   std::vector<BoundControl> BoundControls() const;
   // The binding a control has now on this page: its pending one, else its
@@ -103,8 +105,8 @@ public:
   CObArray m_arrRemoved;
   // Tables added to the working copy (the copy owns them).
   CObArray m_arrCreated;
-  // The bindings the controls take on OK, one place per bound control;
-  // empty places keep the control's own.
+  // The bindings the controls take on OK, one per entry of BoundControls;
+  // empty entries keep the record's own.
   std::vector<std::optional<CColumnBinding>> m_pending;
   // The form's rules without those of vanished columns, made by the first
   // confirmed refresh (owned).

@@ -80,7 +80,12 @@ BOOL CMigrateFormsPg::OnInitDialog() {
         strFormName = panel.GetOwner() + "." + panel.GetName();
         strFormName.MakeUpper();
       } else {
-        strFormName = pDoc->GetPathName();
+        // The file's name first, its folder after it: a long path would
+        // otherwise show only its start, cut off before the name.
+        const CString strPath = pDoc->GetPathName();
+        const int nSlash = strPath.ReverseFind('/');
+        strFormName = strPath.Mid(nSlash + 1);
+        if (nSlash >= 0) strFormName += " (" + (nSlash == 0 ? CString("/") : strPath.Left(nSlash)) + ")";
       }
       const int nRow = m_list.InsertItem(m_list.GetItemCount(), strServerName);
       m_list.SetItemText(nRow, 1, pDoc->GetTitle());

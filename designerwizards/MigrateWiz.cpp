@@ -300,11 +300,13 @@ BOOL CMigrateWiz::MigrateForm(CMigrateItem& item) {
     for (INT_PTR i = 0; i < pView->GetObCount(); ++i) {
       CFormCtrl* pCtrl = GetObjectCtrl(pView->GetOb(i));
       CCtrlAttributes* pRecord = pCtrl ? pCtrl->GetAttributes() : nullptr;
-      const CColumnBinding* pBinding = pRecord ? pRecord->GetColumnBinding() : nullptr;
-      if (!pBinding || !pBinding->IsBound()) continue;
-      CColumnBinding binding = *pBinding;
-      binding.nColumnIndex = MapColumn(item, doc, binding.nTableIndex, binding.nColumnIndex);
-      if (!(binding == *pBinding)) pRecord->SetColumnBinding(binding);
+      for (int n = 0; pRecord && n < pRecord->GetBindingPlaceCount(); ++n) {
+        const CColumnBinding old = pRecord->GetBindingPlace(n);
+        if (!old.IsBound()) continue;
+        CColumnBinding binding = old;
+        binding.nColumnIndex = MapColumn(item, doc, binding.nTableIndex, binding.nColumnIndex);
+        if (!(binding == old)) pRecord->SetBindingPlace(n, binding);
+      }
     }
 
   CObArray& joins = panel.GetJoinConditions();

@@ -23,6 +23,7 @@
 #include "serverops/KoltConnection.h"
 #include "ui/DataExchange.h"
 #include "ui/FileDialog.h"
+#include "win32/FileReplaceSet.h"
 #include "win32/Shell.h"
 
 namespace vyr {
@@ -198,39 +199,15 @@ void CHtmlParamsDlg::BuildPage(CString& strPage) {
 }
 
 BOOL CHtmlParamsDlg::WritePage(const CString& strLinkOrPath, const CString& strPage, CString& strError) {
-  // A link's page is the one replaced, in its own folder.
-  const CString strPath = CFile::GetLinkedPath(strLinkOrPath);
-  const CString strFolder = FolderWithSeparator(strPath);
-  const CString strTemp = (strFolder.IsEmpty() ? CString("./") : strFolder) + ".page-XXXXXX";
-  std::vector<char> temp(strTemp.GetString(), strTemp.GetString() + strTemp.GetLength() + 1);
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    strError = std::strerror(errno);
-    return FALSE;
-  }
-  // A page is for browsers and other users to read.
-  static_cast<void>(::fchmod(fd, 0644));
-  const char* p = strPage.GetString();
-  size_t nLeft = size_t(strPage.GetLength());
-  int nErrno = 0;
-  while (nLeft > 0) {
-    const ssize_t n = ::write(fd, p, nLeft);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      nErrno = n < 0 ? errno : EIO;
-      break;
-    }
-    p += n;
-    nLeft -= size_t(n);
-  }
-  if (::close(fd) != 0 && nErrno == 0) nErrno = errno;
-  if (nErrno == 0 && std::rename(temp.data(), strPath.GetString()) != 0) nErrno = errno;
-  if (nErrno != 0) {
-    ::unlink(temp.data());
-    strError = std::strerror(nErrno);
-    return FALSE;
-  }
-  return TRUE;
+  // A link's page is the one replaced, in its own folder; a new page is
+  // for browsers and other users to read.
+  CFileReplaceSet files;
+  if (files.Begin({strLinkOrPath.GetString()}, 0644) &&
+      files.Write(0, strPage.GetString(), size_t(strPage.GetLength())) && files.Commit())
+    return TRUE;
+  strError = std::strerror(errno);
+  files.Abort();
+  return FALSE;
 }
 
 CString CHtmlParamsDlg::RowValue(const CString& strName) {

@@ -265,6 +265,33 @@ void CActionBtnAttributes::SetColumnBinding(const CColumnBinding& binding) {
   SetLobBinding();
 }
 
+const CActionBtnAttributes* CActionBtnAttributes::GetBindingPlaceRecord(int n) const {
+  if (n == 0) return this;
+  --n;
+  for (int i = 0; i < GetSubActionCount() && n >= 0; ++i) {
+    const CActionBtnAttributes* pSub = GetSubAction(i);
+    const int nPlaces = pSub->GetBindingPlaceCount();
+    if (n < nPlaces) return pSub->GetBindingPlaceRecord(n);
+    n -= nPlaces;
+  }
+  return nullptr;
+}
+
+int CActionBtnAttributes::GetBindingPlaceCount() const {
+  int n = 1;
+  for (int i = 0; i < GetSubActionCount(); ++i) n += GetSubAction(i)->GetBindingPlaceCount();
+  return n;
+}
+
+CColumnBinding CActionBtnAttributes::GetBindingPlace(int n) const {
+  const CActionBtnAttributes* pRecord = GetBindingPlaceRecord(n);
+  return pRecord ? pRecord->m_lobBinding : CColumnBinding();
+}
+
+void CActionBtnAttributes::SetBindingPlace(int n, const CColumnBinding& binding) {
+  if (CActionBtnAttributes* pRecord = GetBindingPlaceRecord(n)) pRecord->SetColumnBinding(binding);
+}
+
 BOOL CActionBtnAttributes::GetLobMappings(CStringArray& values, CStringArray& extensions) const {
   values.RemoveAll();
   extensions.RemoveAll();

@@ -53,6 +53,16 @@ public:
   // its column when the form's tables change; an action without LOB
   // settings has no column to change.
   void SetColumnBinding(const CColumnBinding& binding) override;
+  // Its own LOB settings' column, then those of its steps, depth first:
+  // a LOB launch among the steps follows its column as the button's does.
+  int GetBindingPlaceCount() const override;
+  CColumnBinding GetBindingPlace(int n) const override;
+  void SetBindingPlace(int n, const CColumnBinding& binding) override;
+  // The record whose own binding is place n (this one for 0), or null.
+  const CActionBtnAttributes* GetBindingPlaceRecord(int n) const;
+  CActionBtnAttributes* GetBindingPlaceRecord(int n) {
+    return const_cast<CActionBtnAttributes*>(static_cast<const CActionBtnAttributes*>(this)->GetBindingPlaceRecord(n));
+  }
 
   // Open options.
   CStringArray& GetParameters() { return m_params; }

@@ -26,6 +26,18 @@ public:
 
   virtual const CColumnBinding* GetColumnBinding() const { return nullptr; }
   virtual void SetColumnBinding(const CColumnBinding&) {}
+  // Every column the record names, so that changes to the form's tables
+  // reach each: place 0 is its own binding (when it has one), the places
+  // after it those of the records it holds (the LOB launches among a
+  // multiple action's steps). Setting a place rewrites the record that
+  // holds it.
+  virtual int GetBindingPlaceCount() const { return GetColumnBinding() ? 1 : 0; }
+  virtual CColumnBinding GetBindingPlace(int n) const {
+    return n == 0 && GetColumnBinding() ? *GetColumnBinding() : CColumnBinding();
+  }
+  virtual void SetBindingPlace(int n, const CColumnBinding& binding) {
+    if (n == 0) SetColumnBinding(binding);
+  }
   virtual BOOL IsIgnoredOnSelect() const { return FALSE; }
   virtual BOOL IsIgnoredOnInsert() const { return FALSE; }
   virtual BOOL IsIgnoredOnDelete() const { return FALSE; }

@@ -147,6 +147,15 @@ CColumnBinding LaunchedColumn(const CStringArray& settings) {
   binding.nColumnIndex = LONG(SHORT(strtol(settings[3], nullptr, 10)));
   return binding;
 }
+// A column of a table whose columns the form does not know (a table
+// described without its server): there is nothing to hold it against,
+// and the user program takes the table's columns from the server. Such a
+// column is taken as it is, whatever names it.
+BOOL IsUnknownColumn(const CPanelAttributes& panel, const CColumnBinding& binding) {
+  const CTable* pTable = panel.GetTableAt(int(binding.nTableIndex));
+  IAColumns* pColumns = pTable ? pTable->GetColumns() : nullptr;
+  return pTable && binding.nColumnIndex >= 0 && (!pColumns || pColumns->GetCount() == 0);
+}
 template <class A>
 auto At(const A& list, INT_PTR i) -> decltype(list[i] + 0) {
   return i < list.GetSize() ? list[i] + 0 : 0;
@@ -169,7 +178,11 @@ BOOL CVyrDoc::GetColumnRefText(const CColumnBinding& binding, CString& strText, 
   }
   if (!pColumn) return FALSE;
   const RefNames names(panel);
-  strText = names(pTable->GetOwner()) + "." + names(pTable->GetName()) + "." + names(pColumn->GetName());
+  // The columns of a later use of a table (a self-join) go by its
+  // correlation name, so that a reader tells the two uses apart.
+  const CString strCorrelation = panel.GetCorrelationName(int(binding.nTableIndex), IdentifierQuote(panel));
+  strText = (strCorrelation.IsEmpty() ? names(pTable->GetOwner()) + "." + names(pTable->GetName()) : strCorrelation) +
+            "." + names(pColumn->GetName());
   bNumeric = pColumn->GetBoolProperty10();
   delete pColumn;
   return TRUE;
@@ -182,7 +195,7 @@ CString CVyrDoc::DescribeBrokenConditions() const {
     CString strText;
     BOOL bNumeric = FALSE;
     if (GetColumnRefText({nTable, nColumn}, strText, bNumeric)) return strText;
-    bBroken = TRUE;
+    if (!IsUnknownColumn(*m_pPanel, {nTable, nColumn})) bBroken = TRUE;
     const CTable* pTable = m_pPanel->GetTableAt(int(nTable));
     if (!pTable) return CString("?.?");
     const RefNames names(*m_pPanel);
@@ -221,15 +234,10 @@ CString CVyrDoc::DescribeBrokenBindings() const {
     const RefNames names(*m_pPanel);
     return names(pTable->GetOwner()) + "." + names(pTable->GetName()) + ".?";
   };
-  // A table whose columns the form does not know (one described without
-  // its server) has nothing to check a binding against.
   auto resolves = [this](const CColumnBinding& binding) {
     CString strText;
     BOOL bNumeric = FALSE;
-    if (GetColumnRefText(binding, strText, bNumeric)) return TRUE;
-    const CTable* pTable = m_pPanel->GetTableAt(int(binding.nTableIndex));
-    IAColumns* pColumns = pTable ? pTable->GetColumns() : nullptr;
-    return BOOL(pTable && binding.nColumnIndex >= 0 && (!pColumns || pColumns->GetCount() == 0));
+    return GetColumnRefText(binding, strText, bNumeric) || IsUnknownColumn(*m_pPanel, binding);
   };
   // A LOB launch, also one step of a multiple action, opens its column: with
   // LOB settings that name no column of the form's tables it has nothing to
@@ -575,11 +583,16 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     CTable* pTable = panel.GetTableAt(i);
     if (i) strTables += ",";
     strTables += CanonicalName(pTable->GetOwner(), chQuote) + "." + CanonicalName(pTable->GetName(), chQuote);
+    // A later use of a table (a self-join) by the name the user program's
+    // SQL gives it, as its columns are named below.
+    const CString strCorrelation = panel.GetCorrelationName(i, chQuote);
+    if (!strCorrelation.IsEmpty()) strTables += " " + strCorrelation;
   }
-  // A condition or control without its columns has no text here: it is
-  // left out, and the result tells the caller, who must not store what is
-  // built.
-  BOOL bWhole = DescribeBrokenBindings().IsEmpty();
+  // A condition or control that names a column the form's tables lack has
+  // no text here: it is left out, and the result tells the caller, who
+  // must not store what is built. One on a table whose columns the form
+  // does not know is left out alike (its control's COLUMN is empty).
+  BOOL bWhole = DescribeBrokenBindings().IsEmpty() && DescribeBrokenConditions().IsEmpty();
   CString strJoins;
   CObArray& joins = panel.GetJoinConditions();
   for (INT_PTR i = 0; i < joins.GetSize(); ++i) {
@@ -587,10 +600,8 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     CString strLeft, strRight;
     BOOL bNumeric = FALSE;
     if (!GetColumnRefText({pJoin->m_nLeftTable, pJoin->m_nLeftColumn}, strLeft, bNumeric) ||
-        !GetColumnRefText({pJoin->m_nRightTable, pJoin->m_nRightColumn}, strRight, bNumeric)) {
-      bWhole = FALSE;
+        !GetColumnRefText({pJoin->m_nRightTable, pJoin->m_nRightColumn}, strRight, bNumeric))
       continue;
-    }
     if (!strJoins.IsEmpty()) strJoins += " AND ";
     strJoins += strLeft + "=" + strRight;
   }
@@ -600,10 +611,7 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
     auto* pSort = static_cast<CSortCondition*>(sorts[i]);
     CString strColumn;
     BOOL bNumeric = FALSE;
-    if (!GetColumnRefText({pSort->m_nTable, pSort->m_nColumn}, strColumn, bNumeric)) {
-      bWhole = FALSE;
-      continue;
-    }
+    if (!GetColumnRefText({pSort->m_nTable, pSort->m_nColumn}, strColumn, bNumeric)) continue;
     if (!strOrders.IsEmpty()) strOrders += ",";
     strOrders += strColumn + (pSort->m_bAscending ? " ASC" : " DESC");
   }
@@ -795,22 +803,6 @@ BOOL CVyrDoc::WriteDeveloperData(CXmlDocument* pDoc) {
   for (int i = 0; i < nParts; ++i)
     AddText(pData, Fmt("%d", i), strText.Mid(i * kDesignerPartLength, kDesignerPartLength));
   return TRUE;
-}
-
-BOOL CVyrDoc::WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName, CFileException* pError) {
-  CByteArray bytes;
-  int nError = 0;
-  if (pDoc->Write(bytes)) {
-    if (WriteFileReplacing(lpszPathName, bytes.GetData(), size_t(bytes.GetSize()))) return TRUE;
-    nError = errno;
-  }
-  if (pError) {
-    // Text that could not be made has no system error: a generic failure.
-    pError->m_cause = nError ? CFileException::ErrnoToException(nError) : CFileException::genericException;
-    pError->m_lOsError = nError;
-    pError->m_strFileName = lpszPathName;
-  }
-  return FALSE;
 }
 
 BOOL CVyrDoc::LoadXmlFormFile(LPCTSTR lpszPathName, LPCTSTR lpszNoDesignerData) {

@@ -14,6 +14,7 @@
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
 #include "formmodel/FormCtrl.h"
+#include "formmodel/FormFilePair.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormStoreScope.h"
 #include "formmodel/FormObjectCtrl.h"
@@ -24,6 +25,7 @@
 #include "ui/Wnd.h"
 #include "velmora/CorvelFormObs.h"
 #include "velmora/Velmora.h"
+#include "win32/FileReplaceSet.h"
 
 IMPLEMENT_DYNCREATE(CVyrDoc, CCorvelDoc)
 
@@ -229,6 +231,7 @@ BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
   }
 
   CString strPath(lpszPathName);
+  FinishFormFileSave(strPath);
   CFile file;
   CFileException fe;
   if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyNone, &fe)) {
@@ -321,12 +324,14 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
   CWaitCursor wait;
   CFormProgress progress(UINT(10 + (bSaveXml ? GetObCount() : 0)), FALSE);
   FormModelHost().SetStatusText(kVyrDocSaving);
-  BOOL bResult = TRUE;
+  // Beside an archive its .qoj; any other name is the XML file itself, as
+  // it is opened again. The description is built first: building it fills
+  // what the records cache (the list columns of a control), which the
+  // archive then carries too, in both files alike.
+  const std::vector<std::string> pair = FormFilePair(strPath);
+  const CString strXmlPath(pair[1].c_str());
+  CByteArray xmlBytes;
   if (bSaveXml) {
-    // Beside an archive its .qoj; any other name is the XML file itself, as
-    // it is opened again.
-    const int nDot = strPath.ReverseFind('.');
-    const CString strXmlPath = !bArchive ? strPath : strPath.Left(nDot) + ".qoj";
     CXmlDocument xml;
     if (!BuildFormXml(nullptr, FileTitleOf(strPath), nullptr, 1, &xml)) return FALSE;
     xml.SetIndent(1, 0, 2);
@@ -334,20 +339,33 @@ BOOL CVyrDoc::OnSaveDocument(LPCTSTR lpszPathName) {
     progress.Step();
     WriteDeveloperData(&xml);
     progress.Step();
-    CFileException fe;
-    const BOOL bWritten = WriteXmlFile(&xml, strXmlPath, &fe);
-    progress.Step();
-    if (!bWritten) {
+    if (!xml.Write(xmlBytes)) {
+      // Text that could not be made has no system error.
+      CFileException fe(CFileException::genericException, 0, strXmlPath);
       ReportSaveLoadException(strXmlPath, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
       return FALSE;
     }
   }
-  if (bArchive) bResult = CDocument::OnSaveDocument(lpszPathName);
-  if (bResult) {
-    SetModifiedFlag(FALSE);
-    SetServerForm(FALSE);
+  // Both files are written before either replaces its own.
+  std::vector<std::string> paths;
+  if (bArchive) paths.push_back(pair[0]);
+  if (bSaveXml) paths.push_back(pair[1]);
+  FinishFormFileSave(strPath);
+  CFileReplaceSet files;
+  if (!BeginSave(files, paths, lpszPathName)) return FALSE;
+  if (bArchive && !WriteArchiveInto(files, 0, lpszPathName)) return FALSE;
+  if (bSaveXml && !files.Write(paths.size() - 1, xmlBytes.GetData(), size_t(xmlBytes.GetSize()))) {
+    const int nError = errno;
+    files.Abort();
+    CFileException fe(CFileException::ErrnoToException(nError), nError, strXmlPath);
+    ReportSaveLoadException(strXmlPath, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    return FALSE;
   }
-  return bResult;
+  progress.Step();
+  if (!CommitSave(files, lpszPathName)) return FALSE;
+  SetModifiedFlag(FALSE);
+  SetServerForm(FALSE);
+  return TRUE;
 }
 
 namespace {

@@ -111,10 +111,9 @@ public:
   BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
   // A path that ends in .vyr takes the archive, and the XML form file
   // beside it (.qoj) when "Options"/"SaveXml" is set; any other path is the
-  // XML form file itself, as it opens again. Each file is written beside its
-  // target and renamed over it; the XML file first, and one that cannot be
-  // written is reported, named, and ends the save before the archive, so
-  // that the two files stay the last good pair.
+  // XML form file itself, as it opens again. Both files are written beside
+  // their targets before either is renamed over its own (FormFilePair), so
+  // that a save that fails, or is killed, leaves the last good pair.
   BOOL OnSaveDocument(LPCTSTR lpszPathName) override;
   // A title that names a new form ("表單" and a number) becomes the frame
   // object's caption; the document's title is the caption the frame object
@@ -248,24 +247,23 @@ public:
   // must not be stored (CheckBeforeStore refuses the form before).
   BOOL BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRemarks, LONG bShare, CXmlDocument* pDoc);
   BOOL WriteDeveloperData(CXmlDocument* pDoc);
-  // Writes the document's bytes beside the path and renames them over it;
-  // FALSE without a message when the file cannot be written, the reason
-  // then in *pError when one is given.
-  static BOOL WriteXmlFile(CXmlDocument* pDoc, LPCTSTR lpszPathName, CFileException* pError = nullptr);
   // Loads the form an XML form file carries; every failure is reported (a
   // file without designer data as written by earlier versions with
   // lpszNoDesignerData).
   BOOL LoadXmlFormFile(LPCTSTR lpszPathName, LPCTSTR lpszNoDesignerData);
 
   // OWNER.TABLE.COLUMN of a column of the panel's tables, each name in
-  // canonical quoting (but on servers of type 15), and whether the column's
-  // values are written without quotes (numeric and LOB columns). FALSE when
-  // the table or column is not there.
+  // canonical quoting (but on servers of type 15); for a later use of a
+  // table (a self-join) its correlation name stands for OWNER.TABLE
+  // ("T2.COLUMN"). Also whether the column's values are written without
+  // quotes (numeric and LOB columns). FALSE when the table or column is
+  // not there.
   BOOL GetColumnRefText(const CColumnBinding& binding, CString& strText, BOOL& bNumeric) const;
   // The joins and sorts that name no column of the panel's tables (no
   // reference by GetColumnRefText), one line each naming the condition by
   // its place and its sides ("?" for what the form lacks); empty when every
-  // condition names its columns.
+  // condition names its columns. A column of a table whose columns the
+  // form does not know counts as named, as a control's binding does.
   CString DescribeBrokenConditions() const;
   // The controls bound to a column the panel's tables do not have (a data
   // control's binding, a LOB launch's column), one line each naming the

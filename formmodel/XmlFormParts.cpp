@@ -448,37 +448,3 @@ DesignerData ReadDesignerDataFileChecked(LPCTSTR lpszPathName, CByteArray& archi
   }
   return ReadDesignerData(strData, archive) ? DesignerData::kRead : DesignerData::kDamaged;
 }
-
-BOOL WriteFileReplacing(LPCTSTR lpszLinkOrPath, const BYTE* pData, size_t nLength) {
-  const CString strTarget = CFile::GetLinkedPath(lpszLinkOrPath);
-  LPCTSTR lpszPathName = strTarget;
-  std::string temp = std::string(lpszPathName) + ".XXXXXX";
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return FALSE;
-  int nError = 0;
-  struct stat st {};
-  mode_t mode;
-  if (stat(lpszPathName, &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  bool bOk = true;
-  for (size_t nDone = 0; bOk && nDone < nLength;) {
-    ssize_t n = write(fd, pData + nDone, nLength - nDone);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) bOk = false, nError = n < 0 ? errno : ENOSPC;
-    else nDone += size_t(n);
-  }
-  if (bOk && fsync(fd) != 0) bOk = false, nError = errno;
-  if (close(fd) != 0 && bOk) bOk = false, nError = errno;
-  if (bOk && rename(temp.c_str(), lpszPathName) != 0) bOk = false, nError = errno;
-  if (!bOk) {
-    unlink(temp.c_str());
-    errno = nError;
-  }
-  return bOk;
-}

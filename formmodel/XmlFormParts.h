@@ -45,8 +45,3 @@ enum class DesignerData { kRead, kNone, kDamaged };
 DesignerData ReadDesignerDataFileChecked(LPCTSTR lpszPathName, CByteArray& archive);
 // The same from the file's bytes in memory.
 BOOL ReadDesignerData(const CString& strDeveloperData, CByteArray& archive);
-
-// Writes the bytes to a new file beside the path, flushes it and renames it
-// over the path (over the file a link names); on any failure the old file
-// stays, the new one is gone and errno says why.
-BOOL WriteFileReplacing(LPCTSTR lpszPathName, const BYTE* pData, size_t nLength);

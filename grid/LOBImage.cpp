@@ -22,6 +22,7 @@
 #include "ui/MsgCrackers.h"
 #include "ui/ScrollBar.h"
 #include "ui/Static.h"
+#include "win32/FileReplaceSet.h"
 
 namespace {
 
@@ -589,15 +590,12 @@ BOOL CLOBImage::SaveText(LPCTSTR lpszPath) {
   if (!bRtf && m_strFileType != "TXT") return FALSE;
   // The text goes to a new file beside the old one, which it replaces only
   // when written whole: a failed write leaves the value as it was.
-  CString strTemp = CString(lpszPath) + ".XXXXXX";
-  const int fd = ::mkstemp(strTemp.GetBuffer(strTemp.GetLength()));
-  strTemp.ReleaseBuffer();
-  CFile file;
-  if (fd < 0 || (::close(fd), !file.Open(strTemp, CFile::modeCreate | CFile::modeWrite))) {
-    if (fd >= 0) ::unlink(strTemp);
+  CFileReplaceSet files;
+  if (!files.Begin({lpszPath})) {
     m_nDisplayMode = displayEmpty;
     return FALSE;
   }
+  CFile file(reinterpret_cast<HANDLE>(intptr_t(files.Descriptor(0))));
   BOOL bWritten = TRUE;
   try {
     if (bRtf) {
@@ -607,19 +605,11 @@ BOOL CLOBImage::SaveText(LPCTSTR lpszPath) {
       m_pEditor->GetWindowText(strText);
       file.Write(strText.GetString(), UINT(strText.GetLength()));
     }
-    file.Close();
   } catch (CException* e) {
     e->Delete();
-    file.Abort();
     bWritten = FALSE;
   }
-  struct stat st;
-  if (bWritten && ::stat(lpszPath, &st) == 0) ::chmod(strTemp, st.st_mode & 07777);
-  if (!bWritten || ::rename(strTemp, lpszPath) != 0) {
-    ::unlink(strTemp);
-    return FALSE;
-  }
-  return TRUE;
+  return bWritten && files.Commit();
 }
 
 int CLOBImage::GetMciRepeat() { return m_hMciWnd ? int(::SendMessage(m_hMciWnd, MCIWNDM_GETREPEAT, 0, 0)) : 0; }

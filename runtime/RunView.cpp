@@ -5,6 +5,16 @@
 #include "ui/Wnd.h"
 #include "velmora/CorvelCtrl.h"
 
+CVyrColumn* IRunView::GetLaunchColumn(int nCtrlId, const CColumnBinding& binding) {
+  CVyrColumn* pColumn = GetColumnByCtrlId(nCtrlId);
+  return pColumn && IsColumnOf(*pColumn, binding) ? pColumn : nullptr;
+}
+
+BOOL IsColumnOf(const CVyrColumn& column, const CColumnBinding& binding) {
+  return column.IsBound() && column.GetTableIndex() == binding.nTableIndex &&
+         column.GetColumnIndex() == SHORT(binding.nColumnIndex);
+}
+
 IRunView* RunViewOf(CWnd* pCtrlWnd) {
   CWnd* pParent = pCtrlWnd ? pCtrlWnd->GetParent() : nullptr;
   return dynamic_cast<IRunView*>(pParent);

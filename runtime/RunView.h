@@ -25,6 +25,11 @@ public:
   virtual int GetViewMode() const = 0;
   // The bound column of the control id, or null.
   CVyrColumn* GetColumnByCtrlId(int nCtrlId) override = 0;
+  // The column a LOB launch of the button with this control id opens: the
+  // button's bound column for the binding the launch names (its own
+  // action's, or a step's of its multiple action), or null. The view's
+  // default knows one column per control.
+  virtual CVyrColumn* GetLaunchColumn(int nCtrlId, const CColumnBinding& binding);
   // The same view as its columns know it.
   virtual IVyrColumnHost* GetColumnHost() = 0;
   virtual CCorvelOb* FindObjectByName(const CString& strName) = 0;
@@ -106,6 +111,8 @@ public:
 // The view a control window lies on, when it is a run view of the user
 // program.
 IRunView* RunViewOf(CWnd* pCtrlWnd);
+// Whether the column is bound to the binding's table and column.
+BOOL IsColumnOf(const CVyrColumn& column, const CColumnBinding& binding);
 // Loading reads a new descriptor of kind T that replaces the owned one once
 // it was read whole; storing writes the one there is.
 template <class T>

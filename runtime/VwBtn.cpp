@@ -37,12 +37,13 @@ CWnd* MainWindow() {
   return pApp ? pApp->m_pMainWnd : nullptr;
 }
 
-// The LOB launch: the column bound to the button, with the extension from
-// the settings or from a mapping control.
+// The LOB launch: the column the launch names, bound for the button (its
+// own action's, or a step's of its multiple action), with the extension
+// from the settings or from a mapping control.
 void LaunchLob(IRunView& view, LONG nCtrlId, CActionBtnAttributes& action) {
   CStringArray& settings = action.m_secondList;
   if (settings.GetSize() <= 3) return;
-  CVyrColumn* pColumn = view.GetColumnByCtrlId(nCtrlId);
+  CVyrColumn* pColumn = view.GetLaunchColumn(int(nCtrlId), *action.GetColumnBinding());
   if (!pColumn || !pColumn->IsBound() || pColumn->GetLobState() == 0) return;
   CString ext;
   if (!settings[1].IsEmpty()) {

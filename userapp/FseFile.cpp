@@ -3,9 +3,9 @@
 // save writes a new file beside the target and renames it over the target
 // once every byte is on disk, so a failed save never destroys the last good
 // copy.
-#include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
+
 #include <memory>
 
 #include "afx/File.h"
@@ -27,6 +27,7 @@
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundView.h"
+#include "win32/FileReplaceSet.h"
 
 namespace {
 enum : UINT {
@@ -114,30 +115,19 @@ void TakeLiveGridSettings(CFseDefinition& d, CLCGrid& grid) {
   grid.GetItemFont(&d.m_itemFont);
 }
 
-// Writes the bytes to a file beside the path and renames it over the path.
-// FALSE with the reason in strError (the old file then stays as it was).
+// Writes the bytes beside the path and renames them over it (over the
+// file a link names, with its rights). FALSE with the reason in strError
+// (the old file then stays as it was).
 BOOL WriteBesideAndRename(const CString& strPath, const CByteArray& bytes, CString& strError) {
-  CString strTemp;
-  strTemp.Format("%s.%ld.tmp", strPath.GetString(), long(::getpid()));
-  CFile file;
-  CFileException fe;
-  if (!file.Open(strTemp, CFile::modeCreate | CFile::modeWrite, &fe)) {
-    strError = fe.GetErrorMessage().Left(255);
-    return FALSE;
-  }
-  try {
-    if (bytes.GetSize() > 0) file.Write(bytes.GetData(), UINT(bytes.GetSize()));
-    file.Flush();
-    file.Close();
-    CFile::Rename(strTemp, strPath);
-  } catch (CFileException* e) {
-    strError = e->GetErrorMessage().Left(255);
-    e->Delete();
-    file.Abort();
-    std::remove(strTemp.GetString());
-    return FALSE;
-  }
-  return TRUE;
+  CFileReplaceSet files;
+  if (files.Begin({strPath.GetString()}) && files.Write(0, bytes.GetData(), size_t(bytes.GetSize())) &&
+      files.Commit())
+    return TRUE;
+  const int nError = errno;
+  files.Abort();
+  CFileException fe(CFileException::ErrnoToException(nError), nError, strPath);
+  strError = fe.GetErrorMessage().Left(255);
+  return FALSE;
 }
 
 // A table form's frame opens at the top left of the main window's client

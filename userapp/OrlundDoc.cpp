@@ -10,6 +10,7 @@
 #include "afx/MemFile.h"
 #include "afx/MsgBox.h"
 #include "com/OleException.h"
+#include "formmodel/FormFilePair.h"
 #include "formmodel/FormStore.h"
 #include "formmodel/VyrDocTexts.h"
 #include "formmodel/XmlFormParts.h"
@@ -95,6 +96,9 @@ BOOL COrlundDoc::OnOpenDocument(LPCTSTR lpszPathName) {
     return OpenTableFormPath(fields[0], fields[1], fields[2], fields[3]);
   }
 
+  // A save of the form's two files that was cut short is finished first,
+  // so that this file is of the same save as the other.
+  FinishFormFileSave(strPath);
   CFile file;
   CFileException fe;
   if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyNone, &fe)) {

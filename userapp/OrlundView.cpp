@@ -168,6 +168,14 @@ CVyrColumn* COrlundView::GetColumnByCtrlId(int nCtrlId) {
   return nullptr;
 }
 
+CVyrColumn* COrlundView::GetLaunchColumn(int nCtrlId, const CColumnBinding& binding) {
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
+    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
+    if (pColumn->GetObjectId() == nCtrlId && IsColumnOf(*pColumn, binding)) return pColumn;
+  }
+  return nullptr;
+}
+
 CCorvelOb* COrlundView::FindObjectByName(const CString& strName) {
   CString strWanted = strName;
   strWanted.MakeUpper();

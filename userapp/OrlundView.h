@@ -388,6 +388,8 @@ public:
   // control's column, list reloads, check boxes, files of large objects and
   // encrypted values.
   BOOL AddBoundColumn(CCtrlAttributes* pAttributes, CFormCtrl* pCtrl, int nPosition);
+  // The columns a button's LOB launches open (BindControls).
+  void BindLaunchColumns(CFormCtrl* pCtrl, const CString& strLob);
   // The texts, in order, as the statement's "&Var" parameters (SQL text,
   // literals quoted); FALSE when a parameter cannot be had.
   BOOL SetHostVariableTexts(IAStatement* pStatement, const CStringArray& values) override;
@@ -472,6 +474,7 @@ public:
   // IRunView
   int GetViewMode() const override { return m_nViewMode; }
   CVyrColumn* GetColumnByCtrlId(int nCtrlId) override;
+  CVyrColumn* GetLaunchColumn(int nCtrlId, const CColumnBinding& binding) override;
   IVyrColumnHost* GetColumnHost() override;
   CCorvelOb* FindObjectByName(const CString& strName) override;
   BOOL GetControlValue(CCorvelOb* pOb, const CString& strColumn, CString& strValue) override;

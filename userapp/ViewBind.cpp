@@ -236,6 +236,22 @@ BOOL COrlundView::IsRowChangeButton(CCorvelOb* pOb) {
   return FALSE;
 }
 
+void COrlundView::BindLaunchColumns(CFormCtrl* pCtrl, const CString& strLob) {
+  auto* pAction = dynamic_cast<CActionBtnAttributes*>(pCtrl->GetAttributes());
+  if (!pAction) return;
+  // The button's own launch has its column, bound or not; each launch
+  // among its multiple action's steps the column it names, once.
+  for (int n = 0; n < pAction->GetBindingPlaceCount(); ++n) {
+    CActionBtnAttributes* pStep = pAction->GetBindingPlaceRecord(n);
+    if (!pStep || pStep->m_strAction != strLob) continue;
+    if (n > 0 && (!pStep->GetColumnBinding()->IsBound() ||
+                  GetLaunchColumn(int(pCtrl->GetControlID()), *pStep->GetColumnBinding())))
+      continue;
+    if (AddBoundColumn(pStep, pCtrl, -1))
+      static_cast<CVyrColumn*>(m_boundColumns[m_boundColumns.GetSize() - 1])->SetLobButton(TRUE);
+  }
+}
+
 BOOL COrlundView::BindControls() {
   CPanelAttributes* pPanel = GetPanelAttributes();
   if (!pPanel) return FALSE;
@@ -259,8 +275,8 @@ BOOL COrlundView::BindControls() {
       if (IsRowChangeButton(pOb)) m_bViewOnly = FALSE;
       if (IsDataObject(pOb) || kind == VyrControlKind::lobImage)
         AddBoundColumn(pCtrl->GetAttributes(), pCtrl, -1);
-      else if (kind == VyrControlKind::button && strAction == strLob && AddBoundColumn(pCtrl->GetAttributes(), pCtrl, -1))
-        static_cast<CVyrColumn*>(m_boundColumns[m_boundColumns.GetSize() - 1])->SetLobButton(TRUE);
+      else if (kind == VyrControlKind::button)
+        BindLaunchColumns(pCtrl, strLob);
     }
     ShowMainStatus(IDS_ENG_LOADING);
     if (pFrame && pFrame->m_hWnd) {

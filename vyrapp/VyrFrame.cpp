@@ -112,6 +112,9 @@ int CVyrFrame::OnCreate(LPCREATESTRUCT lpcs) {
   if (CWinApp* app = AfxGetApp()) {
     pData->ptObjectBar.x = int(app->GetProfileInt(kOptions, "ObjectBarLeft", pData->ptObjectBar.x));
     pData->ptObjectBar.y = int(app->GetProfileInt(kOptions, "ObjectBarTop", pData->ptObjectBar.y));
+    // Docked, the bar comes back to its side; any other value floats it.
+    const int nSide = int(app->GetProfileInt(kOptions, "ObjectBarSide", pData->nObjectBarSide));
+    pData->nObjectBarSide = nSide == CBRS_ALIGN_LEFT || nSide == CBRS_ALIGN_RIGHT ? nSide : 0;
   }
   if (CCorvelFrame::OnCreate(lpcs) == -1) return -1;
   // A damaged layout leaves the bars where they are.
@@ -235,6 +238,7 @@ void CVyrFrame::OnDestroy() {
   if (CWinApp* app = AfxGetApp()) {
     app->WriteProfileInt(kOptions, "ObjectBarLeft", pt.x);
     app->WriteProfileInt(kOptions, "ObjectBarTop", pt.y);
+    app->WriteProfileInt(kOptions, "ObjectBarSide", PlxGetStaticData()->nObjectBarSide);
   }
   // Print preview has the frame's bars hidden: that is no layout to keep.
   CVyrApp* pApp = VyrApp();

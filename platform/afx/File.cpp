@@ -27,6 +27,8 @@ CFile::CFile(LPCTSTR lpszFileName, UINT nOpenFlags) : m_hFile(hFileNull) {
     throw new CFileException(e.m_cause, e.m_lOsError, e.m_strFileName);
 }
 
+CFile::CFile(HANDLE hFile) : m_hFile(hFile), m_fd(int(reinterpret_cast<intptr_t>(hFile))) {}
+
 CFile::~CFile() {
   if (m_fd >= 0 && m_bCloseOnDelete) Abort();
 }

@@ -47,6 +47,8 @@ public:
   CFile();
   // Opens the file or throws CFileException.
   CFile(LPCTSTR lpszFileName, UINT nOpenFlags);
+  // Over a descriptor that stays its owner's: neither closed nor locked here.
+  explicit CFile(HANDLE hFile);
   ~CFile() override;
   CFile(const CFile&) = delete;
   CFile& operator=(const CFile&) = delete;

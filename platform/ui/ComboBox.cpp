@@ -10,6 +10,7 @@
 
 #include "ui/ComboBox.h"
 #include "ui/CtrlSupport.h"
+#include "ui/GdiData.h"
 #include "ui/ListBox.h"
 #include "ui/OwnerDraw.h"
 
@@ -359,4 +360,14 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     case WM_DELETEITEM: DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam)); return TRUE;
     default: return CWnd::OnChildNotify(message, wParam, lParam, pResult);
   }
+}
+
+int AfxComboBoxHeight(DWORD dwStyle, const LOGFONT& lf) {
+  // The face a window of the class takes (FrameSize): its widget's height
+  // for the font and for whether it has an edit field.
+  QComboBox probe;
+  const UINT kind = dwStyle & 0x3;
+  probe.setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+  probe.setFont(AfxQFont(lf));
+  return probe.sizeHint().height();
 }

@@ -52,3 +52,8 @@ public:
   virtual void DeleteItem(LPDELETEITEMSTRUCT lpDeleteItemStruct);
   BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
+
+// The height a combo box window of this style takes with this font
+// whatever height it is asked for (the rest is its drop-down height): what
+// a form's combo box shows when the form runs.
+int AfxComboBoxHeight(DWORD dwStyle, const LOGFONT& lf);

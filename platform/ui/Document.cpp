@@ -15,6 +15,7 @@
 #include "afx/File.h"
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "win32/FileReplaceSet.h"
 #include "ui/DocTemplate.h"
 #include "ui/FileDialog.h"
 #include "ui/FrameWnd.h"
@@ -176,60 +177,49 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName) {
   return TRUE;
 }
 
-namespace {
-// A fresh file beside lpszPathName to write into before it replaces the
-// file, with the mode the file has (or would get); empty on failure.
-CString SaveTempFor(LPCTSTR lpszPathName) {
-  std::string tmpl = std::string(lpszPathName) + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return CString();
-  struct stat st {};
-  mode_t mode;
-  if (::stat(lpszPathName, &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
-  ::close(fd);
-  return CString(tmpl);
-}
-}  // namespace
-
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
   // Written beside the file and renamed over it, so a failed save leaves
   // the last good copy as it was; a link's file is the one replaced.
-  const CString target = CFile::GetLinkedPath(lpszPathName);
-  CString temp = SaveTempFor(target);
-  CFileException fe;
-  CFile* file = temp.IsEmpty() ? nullptr
-                               : GetFile(temp, CFile::modeCreate | CFile::modeReadWrite | CFile::shareExclusive, &fe);
-  if (!file) {
-    if (!temp.IsEmpty()) ::unlink(temp);
-    if (temp.IsEmpty()) fe.m_cause = CFileException::ErrnoToException(errno);
-    fe.m_strFileName = lpszPathName;
-    ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-    return FALSE;
-  }
+  CFileReplaceSet files;
+  if (!BeginSave(files, {std::string(lpszPathName)}, lpszPathName)) return FALSE;
+  if (!WriteArchiveInto(files, 0, lpszPathName) || !CommitSave(files, lpszPathName)) return FALSE;
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+namespace {
+void ReportErrno(CDocument& doc, LPCTSTR lpszPathName, int nErrno) {
+  CFileException fe(CFileException::ErrnoToException(nErrno), nErrno, lpszPathName);
+  doc.ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+}
+}  // namespace
+
+BOOL CDocument::BeginSave(CFileReplaceSet& files, const std::vector<std::string>& paths, LPCTSTR lpszPathName) {
+  if (files.Begin(paths)) return TRUE;
+  ReportErrno(*this, lpszPathName, errno);
+  return FALSE;
+}
+
+BOOL CDocument::WriteArchiveInto(CFileReplaceSet& files, size_t nFile, LPCTSTR lpszPathName) {
+  CFile file(reinterpret_cast<HANDLE>(intptr_t(files.Descriptor(nFile))));
+  file.SetFilePath(lpszPathName);
   try {
-    CArchive ar(file, CArchive::store | CArchive::bNoFlushOnDelete);
+    CArchive ar(&file, CArchive::store | CArchive::bNoFlushOnDelete);
     Serialize(ar);
     ar.Close();
-    CFile* done = file;
-    file = nullptr;
-    ReleaseFile(done, FALSE);
-    CFile::Rename(temp, target);
   } catch (CException* e) {
-    if (file) ReleaseFile(file, TRUE);
-    ::unlink(temp);
+    files.Abort();
     ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
     e->Delete();
     return FALSE;
   }
-  SetModifiedFlag(FALSE);
   return TRUE;
+}
+
+BOOL CDocument::CommitSave(CFileReplaceSet& files, LPCTSTR lpszPathName) {
+  if (files.Commit()) return TRUE;
+  ReportErrno(*this, lpszPathName, errno);
+  return FALSE;
 }
 
 void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL bSaving, UINT nIDPDefault) {

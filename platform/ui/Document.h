@@ -10,6 +10,9 @@
 #include "afx/File.h"
 #include "afx/CmdTarget.h"
 
+#include <string>
+#include <vector>
+
 #ifndef afx_msg
 #define afx_msg
 #endif
@@ -17,6 +20,7 @@
 class CDocTemplate;
 class CView;
 class CFrameWnd;
+class CFileReplaceSet;
 
 class CDocument : public CCmdTarget {
   DECLARE_DYNAMIC(CDocument)
@@ -45,6 +49,7 @@ public:
   virtual void DeleteContents() {}
   virtual BOOL OnNewDocument();
   virtual BOOL OnOpenDocument(LPCTSTR lpszPathName);
+  // The archive, written beside the file and renamed over it.
   virtual BOOL OnSaveDocument(LPCTSTR lpszPathName);
   // Closes the frames of the views, then deletes the document when
   // m_bAutoDelete.
@@ -66,6 +71,15 @@ public:
   virtual BOOL DoFileSave();
   virtual void UpdateFrameCounts();
   void Serialize(CArchive& ar) override {}
+
+  // A save in steps, for documents that write more than their archive:
+  // every file of one save is replaced together or not at all (see
+  // CFileReplaceSet). Each step reports its failure as a save of
+  // lpszPathName and returns FALSE; the set is then left aborted.
+  BOOL BeginSave(CFileReplaceSet& files, const std::vector<std::string>& paths, LPCTSTR lpszPathName);
+  // The archive (Serialize) as file n of the save.
+  BOOL WriteArchiveInto(CFileReplaceSet& files, size_t nFile, LPCTSTR lpszPathName);
+  BOOL CommitSave(CFileReplaceSet& files, LPCTSTR lpszPathName);
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
 
   afx_msg void OnFileClose();

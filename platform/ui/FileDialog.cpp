@@ -2,9 +2,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QIdentityProxyModel>
 #include <QDateTime>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstring>
@@ -64,6 +66,19 @@ QStringList QtFilters(const CString& filter) {
   }
   return out;
 }
+
+// The dialog's own file list (not the desktop's dialog) opens wide enough
+// for its details, each column as wide as what it shows, the name taking
+// the rest: sizes and dates were cut off in its first size.
+void ShowColumnsWhole(QFileDialog& dlg) {
+  dlg.resize(dlg.sizeHint().expandedTo(QSize(760, 460)));
+  auto* pList = dlg.findChild<QTreeView*>(QStringLiteral("treeView"));
+  if (!pList) return;
+  QHeaderView* pHeader = pList->header();
+  pHeader->setStretchLastSection(false);
+  pHeader->setSectionResizeMode(QHeaderView::ResizeToContents);
+  pHeader->setSectionResizeMode(0, QHeaderView::Stretch);
+}
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL bOpen, LPCSTR defExt, LPCSTR fileName, DWORD flags, LPCSTR filter, CWnd* parent)
@@ -121,6 +136,7 @@ INT_PTR CFileDialog::DoModal() {
     if (!req.initial.IsEmpty()) dlg.selectFile(AfxQString(req.initial));
     if (!m_strDefExt.IsEmpty()) dlg.setDefaultSuffix(AfxQString(m_strDefExt));
     if (!(m_ofn.Flags & OFN_OVERWRITEPROMPT)) dlg.setOption(QFileDialog::DontConfirmOverwrite);
+    ShowColumnsWhole(dlg);
     if (dlg.exec() != QDialog::Accepted) return IDCANCEL;
     for (const QString& f : dlg.selectedFiles()) chosen.push_back(AfxCString(QDir::toNativeSeparators(f)));
     m_ofn.nFilterIndex = DWORD(filters.indexOf(dlg.selectedNameFilter()) + 1);

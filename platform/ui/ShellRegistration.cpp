@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QPixmap>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "afx/WinApp.h"
 #include "ui/DocTemplate.h"
 #include "ui/WndState.h"
+#include "win32/FileReplaceSet.h"
 
 namespace {
 struct DocType {
@@ -138,10 +138,8 @@ std::vector<DocType> DocTypes(const CWinApp& app) {
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  f.write(bytes);
-  return f.commit();
+  CFileReplaceSet file;
+  return file.Begin({path.toStdString()}) && file.Write(0, bytes.constData(), size_t(bytes.size())) && file.Commit();
 }
 
 void SaveIcon(HICON icon, const QString& path) {

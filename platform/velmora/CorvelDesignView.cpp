@@ -575,6 +575,12 @@ void CCorvelView::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     case VK_RETURN:
       if (m_bTabOrder) EndTabOrder(TRUE);
       return;
+    case VK_DELETE:
+      // The key of Edit > Delete, taken where the form has the focus only:
+      // a text being typed elsewhere keeps its own Delete.
+      if (!m_bTabOrder && !IsTracking())
+        if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SendMessage(WM_COMMAND, ID_EDIT_CLEAR);
+      return;
     case VK_ESCAPE:
       if (m_bTabOrder) EndTabOrder(TRUE);
       else if (IsTracking()) FinishTrack(CPoint(), FALSE);

@@ -32,7 +32,7 @@ void CGridTracker::Begin(const CRect& rcDoc, int nHandle, CPoint pt, BOOL bAllow
   m_bAllowInvert = bAllowInvert;
   m_bMoved = FALSE;
   m_ptStart = pt;
-  m_ptStartDoc = m_pView ? m_pView->ClientToDoc(pt) : pt;
+  m_ptStartDoc = m_ptPressDoc = m_pView ? m_pView->ClientToDoc(pt) : pt;
   if (nHandle == CORVEL_HANDLE_NEW) m_ptStartDoc = Snap(m_ptStartDoc);
   if (nHandle == CORVEL_HANDLE_NEW || nHandle == CORVEL_HANDLE_BAND) m_rectStart = CRect(m_ptStartDoc, m_ptStartDoc);
   else m_rectStart = rcDoc;
@@ -52,9 +52,14 @@ void CGridTracker::Follow(CPoint pt) {
       r.OffsetRect(tl - r.TopLeft());
       break;
     }
-    case CORVEL_HANDLE_NEW:
-      r = CRect(m_ptStartDoc, Snap(doc));
+    case CORVEL_HANDLE_NEW: {
+      // The size drawn, to the nearest grid step, from the snapped corner:
+      // each corner snapped alone could take almost a step off it (a text
+      // box drawn 22 high came out 16 and cut its text).
+      const CPoint size = Snap(CPoint(doc.x - m_ptPressDoc.x, doc.y - m_ptPressDoc.y));
+      r = CRect(m_ptStartDoc, CPoint(m_ptStartDoc.x + size.x, m_ptStartDoc.y + size.y));
       break;
+    }
     case CORVEL_HANDLE_BAND:
       r = CRect(m_ptStartDoc, doc);
       break;

@@ -63,7 +63,8 @@ private:
   BOOL m_bAllowInvert = FALSE;
   BOOL m_bMoved = FALSE;
   CPoint m_ptStart;     // client point of the press
-  CPoint m_ptStartDoc;  // document point of the press
+  CPoint m_ptStartDoc;  // document point of the press (snapped for a new rectangle)
+  CPoint m_ptPressDoc;  // document point of the press as it was
   CRect m_rectStart;
   CRect m_rect;
 };

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "win32/FileReplaceSet.h"
 #include "win32/RegistryStore.h"
 #include "win32/Win32.h"
 
@@ -265,17 +266,6 @@ LONG FindUnder(HKEY hKey, const char* sub, int& root, std::vector<std::string>& 
   return ERROR_SUCCESS;
 }
 
-bool WriteAll(int fd, const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += size_t(n);
-  }
-  return true;
-}
-
 bool MakeDirs(const std::string& dir) {
   std::string cur;
   for (size_t i = 0; i <= dir.size(); ++i) {
@@ -311,15 +301,8 @@ LONG WriteRoot(int root, const std::function<LONG(RegKey&, bool&)>& change) {
     rc = change(state.tree, changed);
     if (rc == ERROR_SUCCESS && changed) {
       std::string text = win32reg::FormatRegistryText(state.tree, kRootNames[root]);
-      std::string tmp = path + ".XXXXXX";
-      int fd = ::mkstemp(tmp.data());
-      bool ok = fd >= 0;
-      if (ok) {
-        ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-        ok = (::close(fd) == 0) && ok;
-        ok = ok && ::rename(tmp.c_str(), path.c_str()) == 0;
-        if (!ok) ::unlink(tmp.c_str());
-      }
+      CFileReplaceSet file;
+      const bool ok = file.Begin({path}) && file.Write(0, text.data(), text.size()) && file.Commit();
       if (ok) {
         ++state.generation;
         state.stamp = StampOf(path);

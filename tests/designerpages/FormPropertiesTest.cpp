@@ -64,14 +64,16 @@ CTable* MakeTable(const char* owner, const char* name, std::initializer_list<Col
   return t;
 }
 
-// Every join and sort names a column of the panel's tables, and no object
-// is held twice.
+// Every join and sort names a column of the panel's tables (any column of
+// a table whose columns the form does not know), and no object is held
+// twice.
 void CheckPanel(CPanelAttributes& panel) {
   std::set<const CObject*> seen;
   auto column = [&](LONG t, LONG c) {
     const CTable* pTable = panel.GetTableAt(int(t));
     ASSERT_NE(pTable, nullptr) << "table " << t;
-    EXPECT_TRUE(c >= 0 && c < pTable->GetColumns()->GetCount()) << "column " << c;
+    const SHORT nColumns = pTable->GetColumns()->GetCount();
+    EXPECT_TRUE(c >= 0 && (c < nColumns || nColumns == 0)) << "column " << c;
   };
   for (CObject* p : panel.GetJoinConditions()) {
     EXPECT_TRUE(seen.insert(p).second);
@@ -392,6 +394,73 @@ TEST_F(FormPropertiesTest, ConditionsNamingNoColumnAreListedToBeDeleted) {
   EXPECT_EQ(Panel().GetSortConditions().GetSize(), 1);
   EXPECT_TRUE(m_doc->OnSaveDocument(path.c_str()));
   EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+// Conditions a form holds without the tables for them (a damaged or older
+// file: one table and a join, no table and a sort) keep it from being
+// saved: the pages the message names list them, with "?", and delete them,
+// though they offer no new ones without the tables; the form saves after.
+TEST_F(FormPropertiesTest, ConditionsTheFormLacksTablesForAreListedToBeDeleted) {
+  CTable* pDepartment = Panel().GetTableAt(1);
+  Panel().RemoveTable(pDepartment);
+  delete pDepartment;
+  AddJoin(0, 4, 1, 0);
+  const fs::path path = fs::path(m_config->Dir()) / "onetable.vyr";
+  ExpectMessageBox(IDOK, "結合條件 1：HR.EMPLOYEE.DEPTNO = ?.?\n請在「表單屬性」中更正或刪除這些條件。");
+  EXPECT_FALSE(m_doc->OnSaveDocument(path.c_str()));
+  EXPECT_TRUE(Run([&](CPropertySheet& s) {
+    CPropertyPage& joins = Show(s, JoinPage(s));
+    Grab(s, "one-table-join");
+    EXPECT_EQ(ListTexts(joins, IDC_VYR_PANEL_JOIN_LIST), (Texts{"HR.EMPLOYEE.DEPTNO = ?.?"}));
+    EXPECT_TRUE(Enabled(joins, IDC_VYR_PANEL_JOIN_LIST));
+    EXPECT_FALSE(Enabled(joins, IDC_VYR_PANEL_ADD));
+    SetListSel(joins, IDC_VYR_PANEL_JOIN_LIST, 0);
+    ASSERT_TRUE(Enabled(joins, IDC_VYR_PANEL_DELETE));
+    Click(joins, IDC_VYR_PANEL_DELETE);
+    EXPECT_FALSE(Enabled(joins, IDC_VYR_PANEL_DELETE));
+    EXPECT_FALSE(Enabled(joins, IDC_VYR_PANEL_ADD));
+    s.PressButton(PSBTN_OK);
+  }));
+  EXPECT_EQ(Panel().GetJoinConditions().GetSize(), 0);
+  EXPECT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+
+  // Without any table: a sort is listed and deleted alike.
+  CTable* pEmployee = Panel().GetTableAt(0);
+  Panel().RemoveTable(pEmployee);
+  delete pEmployee;
+  AddSort(0, 1, TRUE);
+  Run([&](CPropertySheet& s) {
+    CPropertyPage& sorts = Show(s, SortPage(s));
+    EXPECT_EQ(ListTexts(sorts, IDC_VYR_PANEL_SORT_LIST), (Texts{"升序依據為 ?.?"}));
+    EXPECT_FALSE(Enabled(sorts, IDC_VYR_PANEL_ADD));
+    SetListSel(sorts, IDC_VYR_PANEL_SORT_LIST, 0);
+    Click(sorts, IDC_VYR_PANEL_DELETE);
+    s.PressButton(PSBTN_OK);
+  });
+  EXPECT_EQ(Panel().GetSortConditions().GetSize(), 0);
+}
+
+// A table the form knows no columns of (one described without its server)
+// has nothing to hold a join or sort against: they are stored as they are,
+// as the bindings of controls on it are, and the pages list them with "?"
+// and no message.
+TEST_F(FormPropertiesTest, ConditionsOnATableWithoutItsColumnsAreStored) {
+  Panel().AddTable(MakeTable("HR", "PROJECT", {}));
+  AddJoin(0, 0, 2, 3);
+  AddSort(2, 1, FALSE);
+  const fs::path path = fs::path(m_config->Dir()) / "undescribed.vyr";
+  EXPECT_TRUE(m_doc->OnSaveDocument(path.c_str()));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  CVyrDoc back;
+  ASSERT_TRUE(back.OnOpenDocument(path.c_str()));
+  EXPECT_EQ(back.GetPanelRecord().GetJoinConditions().GetSize(), 1);
+  EXPECT_EQ(back.GetPanelRecord().GetSortConditions().GetSize(), 1);
+  Run([&](CPropertySheet& s) {
+    EXPECT_EQ(ListTexts(Show(s, JoinPage(s)), IDC_VYR_PANEL_JOIN_LIST),
+              (Texts{"HR.EMPLOYEE.EMPNO = HR.PROJECT.?"}));
+    EXPECT_EQ(ListTexts(Show(s, SortPage(s)), IDC_VYR_PANEL_SORT_LIST), (Texts{"降序依據為 HR.PROJECT.?"}));
+    s.PressButton(PSBTN_CANCEL);
+  });
 }
 
 TEST_F(FormPropertiesTest, PagesThatLackTablesShowNothingAndOfferNothing) {

@@ -72,6 +72,40 @@ TEST_P(SourcePage, ExplicitListsAreEditedWithTheirButtons) {
   EXPECT_TRUE(m_host.asked.empty());
 }
 
+// What is typed as a new entry is not lost: Enter adds it (the sheet stays
+// open), and OK keeps one still typed; Enter with nothing typed is OK.
+TEST_P(SourcePage, TypedEntriesAreAddedByEnterAndKeptByOk) {
+  CComboSheet s(m_doc.get());
+  s.source.m_strSourceKind = Kind(32808);
+  s.source.m_values.Add("甲");
+  auto enter = [](vyr::CAttribComboSrcPg& page) {
+    page.m_wndEntry.SetFocus();
+    QTest::keyClick(page.m_wndEntry.GetQWidget(), Qt::Key_Return);
+    AfxPumpMessages();
+  };
+  EXPECT_EQ(s.Run([&](CPropertySheet& sheet) {
+              ASSERT_TRUE(sheet.SetActivePage(2));
+              vyr::CAttribComboSrcPg& page = s.source;
+              Type(page, IDC_VYR_SOURCE_ENTRY, "乙");
+              enter(page);
+              EXPECT_EQ(ListItems(page.m_wndList), (Strings{"甲", "乙"}));
+              EXPECT_EQ(Text(page, IDC_VYR_SOURCE_ENTRY), "");
+              Type(page, IDC_VYR_SOURCE_ENTRY, "丙");
+              sheet.PressButton(PSBTN_OK);
+            }),
+            IDOK);
+  EXPECT_EQ(Texts(s.source.m_values), (Strings{"甲", "乙", "丙"}));
+
+  CComboSheet again(m_doc.get());
+  again.source.m_strSourceKind = Kind(32808);
+  EXPECT_EQ(again.Run([&](CPropertySheet& sheet) {
+              ASSERT_TRUE(sheet.SetActivePage(2));
+              enter(again.source);
+            }),
+            IDOK);
+  EXPECT_TRUE(again.source.m_values.IsEmpty());
+}
+
 TEST_P(SourcePage, SwitchingKindsLosesTheStatementAndTheEntry) {
   CComboSheet s(m_doc.get());
   s.source.m_strSourceKind = Kind(32937);

@@ -400,21 +400,54 @@ TEST_P(TablesPageTest, DeletingATableKeepsBindingsJoinsAndSortsInStep) {
 }
 
 // A button that launches a large object follows its table down when an
-// earlier table is deleted, and loses its column with its own table.
+// earlier table is deleted, and loses its column with its own table; so
+// does each launch among the steps of a button's multiple action, nested
+// or not, beside steps that launch nothing.
 TEST_P(TablesPageTest, ALargeObjectButtonFollowsItsTable) {
   CActionBtnAttributes& onProj = AddLobButton(6, "L6", {2, 2});
   CActionBtnAttributes& onEmp = AddLobButton(7, "L7", {1, 0});
+  CActionBtnAttributes& multi = AddLobButton(8, "M8", {-1, -1});
+  multi.m_strAction = "多重";
+  multi.m_secondList.RemoveAll();
+  auto lobStep = [](Binding binding) {
+    auto* step = new CActionBtnAttributes;
+    step->m_strAction = "LOB";
+    for (const char* text : {"txt", "", "0", "0"}) step->m_secondList.Add(text);
+    step->SetColumnBinding({binding.first, binding.second});
+    return step;
+  };
+  auto* search = new CActionBtnAttributes;
+  search->m_strAction = "搜尋";
+  CActionBtnAttributes* stepOnProj = lobStep({2, 1});
+  auto* inner = new CActionBtnAttributes;
+  inner->m_strAction = "多重";
+  CActionBtnAttributes* stepOnEmp = lobStep({1, 2});
+  CActionBtnAttributes* stepOnDept = lobStep({0, 1});
+  for (CActionBtnAttributes* a : {stepOnEmp, stepOnDept}) inner->AddSubAction(a);
+  for (CActionBtnAttributes* a : {search, stepOnProj, inner}) multi.AddSubAction(a);
   vyr::CPanelTablesPg& page = OpenSheet();
   Select(1);
   ExpectMessageBox(IDYES, "刪除此表格");
   Press(IDC_VYR_TABLES_DELETE);
   Check();
   EXPECT_EQ(LobSettings(onProj), (std::vector<std::string>{"2", "2"})) << "nothing reaches the form before OK";
+  EXPECT_EQ(LobSettings(*stepOnProj), (std::vector<std::string>{"2", "1"}));
   page.OnOK();
   EXPECT_EQ(LobSettings(onProj), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(*onProj.GetColumnBinding(), (CColumnBinding{1, 2}));
   EXPECT_EQ(LobSettings(onEmp), (std::vector<std::string>{"-1", "-1"}));
   EXPECT_FALSE(onEmp.GetColumnBinding()->IsBound());
+  EXPECT_EQ(LobSettings(*stepOnProj), (std::vector<std::string>{"1", "1"}));
+  EXPECT_EQ(*stepOnProj->GetColumnBinding(), (CColumnBinding{1, 1}));
+  EXPECT_EQ(LobSettings(*stepOnEmp), (std::vector<std::string>{"-1", "-1"}));
+  EXPECT_EQ(LobSettings(*stepOnDept), (std::vector<std::string>{"0", "1"}));
+  EXPECT_TRUE(search->m_secondList.IsEmpty());
+  // The launches that lost their column keep the form from being stored,
+  // named by their buttons.
+  const std::string broken = m_doc->DescribeBrokenBindings().GetString();
+  EXPECT_NE(broken.find("控制項 L7："), std::string::npos) << broken;
+  EXPECT_NE(broken.find("控制項 M8："), std::string::npos) << broken;
+  EXPECT_EQ(broken.find("L6"), std::string::npos) << broken;
 }
 
 // A refresh of a table whose columns moved and lost one: every join and

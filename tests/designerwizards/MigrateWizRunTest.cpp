@@ -1,14 +1,16 @@
 // Demo forms migrated by the wizard from the embedded server to the test
 // PostgreSQL server (and back), saved and run in the user program each
 // time: the search shows the rows of the server the form was moved to, a
-// button that launches a large object launches its column after the
-// tables page and the migration moved it, and a form that uses one table
-// twice has both uses migrated.
+// button that launches a large object (and a launch among the steps of a
+// multiple action) launches its column after the tables page and the
+// migration moved it, and a form that uses one table twice has both uses
+// migrated, its description naming the second use as the search does.
 #include <QProcess>
 
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "designer/VwObs.h"
 #include "designerpages/PanelTablesPg.h"
 #include "formmodel/ActionBtnCtrl.h"
+#include "formmodel/FormModelHost.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/JoinCondition.h"
 #include "formmodel/SortCondition.h"
@@ -140,10 +143,28 @@ protected:
   // column's value to a file of that many bytes; "none" when it opened
   // nothing.
   static std::string LaunchedSize(const Actions& shown) {
-    const std::vector<std::string> opened = shown.Starting("opened|");
-    if (opened.size() != 1) return "none";
-    EXPECT_EQ(opened[0].find(".txt|"), opened[0].find('|') - 4) << opened[0];
-    return opened[0].substr(opened[0].rfind("size:") + 5);
+    const std::vector<std::string> sizes = LaunchedSizes(shown);
+    return sizes.size() == 1 ? sizes[0] : "none";
+  }
+  // The same for each file the run opened, in order.
+  static std::vector<std::string> LaunchedSizes(const Actions& shown) {
+    std::vector<std::string> sizes;
+    for (const std::string& opened : shown.Starting("opened|")) {
+      EXPECT_EQ(opened.find(".txt|"), opened.find('|') - 4) << opened;
+      sizes.push_back(opened.substr(opened.rfind("size:") + 5));
+    }
+    return sizes;
+  }
+  // The form description's element text in the XML form file.
+  static std::string XmlElement(const std::string& qoj, const std::string& name) {
+    std::ifstream in(qoj);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str(), open = "<" + name + ">";
+    const size_t at = all.find(open);
+    if (at == std::string::npos) return "<none>";
+    const size_t end = all.find("</" + name + ">", at);
+    return all.substr(at + open.size(), end - at - open.size());
   }
   static std::string Digits(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), ','), text.end());
@@ -187,11 +208,12 @@ TEST_F(MigrateWizRunTest, DemoFormRunsOnPostgresAndBackOnTheEmbeddedServer) {
 // department table and refreshes the employee table (its PHONE column gone
 // from the server), then the wizard moves the form to PostgreSQL (where
 // PHONE is there). Run before and after the migration, the button writes
-// the shown employee's resume each time. A second form that uses the
-// employee table twice, joined, sorted by its second use's NOTE, is
-// migrated with it: the user program's search names NOTE of the migrated
-// table's second use, by that use's correlation name, and finds each
-// employee joined to himself.
+// the shown employee's resume each time, and so does a second button whose
+// multiple action holds the same launch as a step of a step. A second form
+// that uses the employee table twice, joined, sorted by its second use's
+// NOTE, is run on both servers: its XML description and the user
+// program's search name NOTE of the table's second use by that use's
+// correlation name, and the search finds each employee joined to himself.
 TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserProgram) {
   ASSERT_TRUE(Psql(m_database, "UPDATE HR.EMPLOYEE SET RESUME = 'Resume of ' || NAME_EN || ', ' || JOB"));
   CVyrView* view = Open("EMPFORM.vyr");
@@ -222,6 +244,29 @@ TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserPro
   auto lobColumn = [&] {
     return std::vector<std::string>{lob.m_secondList[2].GetString(), lob.m_secondList[3].GetString()};
   };
+  // The same launch as the one step of a multiple action, inside another.
+  auto* multiButton = new vyr::CVwBtn;
+  multiButton->SetCtrl(new CActionBtnCtrl);
+  multiButton->SetRect(CRect(576, 380, 636, 408));
+  multiButton->SetCode("ActMulti", -1);
+  multiButton->GetCtrl()->SetControlID(view->TakeNextCtrlId());
+  view->Add(multiButton);
+  CActionBtnAttributes& multi = static_cast<CActionBtnCtrl*>(multiButton->GetCtrl())->GetRecord();
+  const CString strMultiple = FormModelHost().GetCaption(33223);
+  multi.m_strAction = strMultiple;
+  auto* inner = new CActionBtnAttributes;
+  inner->m_strAction = strMultiple;
+  auto* step = new CActionBtnAttributes;
+  step->m_strAction = "LOB";
+  for (const char* text : {"txt", "", "1", "10"}) step->m_secondList.Add(text);
+  step->SetColumnBinding({1, 10});
+  inner->AddSubAction(step);
+  inner->m_params.Add(" LOB");
+  multi.AddSubAction(inner);
+  multi.m_params.Add(" " + strMultiple);
+  auto stepColumn = [&] {
+    return std::vector<std::string>{step->m_secondList[2].GetString(), step->m_secondList[3].GetString()};
+  };
 
   OnTablesPage(*view, [&](CPropertyPage& tables) {
     tables.SendDlgItemMessage(IDC_VYR_TABLES_LIST, LB_SETCURSEL, 0);
@@ -229,21 +274,22 @@ TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserPro
     Click(tables, IDC_VYR_TABLES_DELETE);
   });
   EXPECT_EQ(lobColumn(), (std::vector<std::string>{"0", "10"})) << "the button follows its table";
+  EXPECT_EQ(stepColumn(), (std::vector<std::string>{"0", "10"})) << "the step follows its table";
   OnTablesPage(*view, [&](CPropertyPage& tables) {
     tables.SendDlgItemMessage(IDC_VYR_TABLES_LIST, LB_SETCURSEL, 0);
     CModalResponder::ExpectDialog(IDD_VYR_REFRESH_FORM, [](CDialog&) {}, IDOK);
     Click(tables, IDC_VYR_TABLES_REFRESH);
   });
   EXPECT_EQ(lobColumn(), (std::vector<std::string>{"0", "9"})) << "the button follows its column";
+  EXPECT_EQ(stepColumn(), (std::vector<std::string>{"0", "9"})) << "the step follows its column";
   const std::string onDemo = m_config->Dir() + "/lob-demo.vyr";
   ASSERT_TRUE(lobForm.OnSaveDocument(onDemo.c_str()));
   const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  Actions shown = designerpagestest::RunFormActions(onDemo, {"press:ActLob", "show"}, env);
+  Actions shown = designerpagestest::RunFormActions(onDemo, {"press:ActLob", "press:ActMulti", "show"}, env);
   ASSERT_TRUE(shown.error.empty()) << shown;
-  EXPECT_EQ(LaunchedSize(shown),
-            SqliteValue("SELECT length(CAST(RESUME AS BLOB)) FROM HR.EMPLOYEE WHERE EMPNO = " +
-                        Digits(shown.Value("EMPNO", 0))))
-      << shown;
+  const std::string demoSize = SqliteValue("SELECT length(CAST(RESUME AS BLOB)) FROM HR.EMPLOYEE WHERE EMPNO = " +
+                                           Digits(shown.Value("EMPNO", 0)));
+  EXPECT_EQ(LaunchedSizes(shown), (std::vector<std::string>{demoSize, demoSize})) << shown;
 
   // The second form: EMPLOYEE twice, as the server has it now.
   const std::string copy = m_config->Dir() + "/SELFJOIN.vyr";
@@ -264,6 +310,26 @@ TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserPro
   sort->m_nTable = 1, sort->m_nColumn = 8;  // NOTE, without PHONE before it
   twice.GetSortConditions().Add(sort);
 
+  // Run here first: the description names the second use by its
+  // correlation name, as the search's SQL does.
+  const std::string selfJoinDemo = m_config->Dir() + "/selfjoin-demo.vyr";
+  ASSERT_TRUE(selfJoin->OnSaveDocument(selfJoinDemo.c_str()));
+  auto checkSelfJoin = [&](const std::string& form) {
+    const std::string qoj = fs::path(form).replace_extension(".qoj").string();
+    EXPECT_EQ(XmlElement(qoj, "TABLES"), "HR.EMPLOYEE,HR.EMPLOYEE T2");
+    EXPECT_EQ(XmlElement(qoj, "JOINS"), "HR.EMPLOYEE.EMPNO=T2.EMPNO");
+    EXPECT_EQ(XmlElement(qoj, "ORDERS"), "T2.NOTE ASC");
+    const Actions run = designerpagestest::RunFormActions(form, {"sql", "show"}, env);
+    const std::vector<std::string> sql = run.Starting("sql|");
+    ASSERT_EQ(sql.size(), 1u) << run;
+    EXPECT_NE(sql[0].find("FROM HR.EMPLOYEE, HR.EMPLOYEE T2 "), std::string::npos) << sql[0];
+    EXPECT_NE(sql[0].find("HR.EMPLOYEE.EMPNO=T2.EMPNO"), std::string::npos) << sql[0];
+    EXPECT_NE(sql[0].find("ORDER BY T2.NOTE ASC"), std::string::npos) << sql[0];
+    EXPECT_TRUE(run.Starting("box|").empty()) << run;
+    EXPECT_EQ(Digits(run.Value("EMPNO", 0)).rfind("1000", 0), 0u) << run;
+  };
+  checkSelfJoin(selfJoinDemo);
+
   RunCommand([&](CMigrateWiz& w) {
     LinkForms(w, {0, 1}, "PGDEMO");
     Pair(w, "HR.EMPLOYEE", "HR.EMPLOYEE");
@@ -271,24 +337,18 @@ TEST_F(MigrateWizRunTest, ALobButtonAndASelfJoinFollowTheirColumnsIntoTheUserPro
     Finish(w);
   });
   EXPECT_EQ(lobColumn(), (std::vector<std::string>{"0", "10"})) << "PHONE is there on PostgreSQL";
+  EXPECT_EQ(stepColumn(), (std::vector<std::string>{"0", "10"})) << "the step too";
   const std::string onPg = m_config->Dir() + "/lob-pg.vyr";
   ASSERT_TRUE(lobForm.OnSaveDocument(onPg.c_str()));
-  shown = designerpagestest::RunFormActions(onPg, {"press:ActLob", "show"}, env);
+  shown = designerpagestest::RunFormActions(onPg, {"press:ActLob", "press:ActMulti", "show"}, env);
   ASSERT_TRUE(shown.error.empty()) << shown;
-  EXPECT_EQ(LaunchedSize(shown),
-            PsqlValue("SELECT octet_length(RESUME) FROM HR.EMPLOYEE WHERE EMPNO = " + Digits(shown.Value("EMPNO", 0))))
-      << shown;
+  const std::string pgSize =
+      PsqlValue("SELECT octet_length(RESUME) FROM HR.EMPLOYEE WHERE EMPNO = " + Digits(shown.Value("EMPNO", 0)));
+  EXPECT_EQ(LaunchedSizes(shown), (std::vector<std::string>{pgSize, pgSize})) << shown;
 
   const std::string selfJoinPg = m_config->Dir() + "/selfjoin-pg.vyr";
   ASSERT_TRUE(selfJoin->OnSaveDocument(selfJoinPg.c_str()));
-  shown = designerpagestest::RunFormActions(selfJoinPg, {"sql", "show"}, env);
-  const std::vector<std::string> sql = shown.Starting("sql|");
-  ASSERT_EQ(sql.size(), 1u) << shown;
-  EXPECT_NE(sql[0].find("FROM HR.EMPLOYEE, HR.EMPLOYEE T2 "), std::string::npos) << sql[0];
-  EXPECT_NE(sql[0].find("HR.EMPLOYEE.EMPNO=T2.EMPNO"), std::string::npos) << sql[0];
-  EXPECT_NE(sql[0].find("ORDER BY T2.NOTE ASC"), std::string::npos) << sql[0];
-  EXPECT_TRUE(shown.Starting("box|").empty()) << shown;
-  EXPECT_EQ(Digits(shown.Value("EMPNO", 0)).rfind("1000", 0), 0u) << shown;
+  checkSelfJoin(selfJoinPg);
 }
 
 }  // namespace migratetest

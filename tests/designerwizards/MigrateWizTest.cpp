@@ -72,8 +72,13 @@ TEST_F(MigrateWizTest, PagesWalkedWithBackAndCancelLeaveTheFormsAlone) {
     EXPECT_EQ(Active(w), UINT(IDD_MIGRATE_FORMS));
     const std::vector<std::string> rows = Rows(forms.m_list, 3);
     ASSERT_EQ(rows.size(), 2u);
-    for (size_t i = 0; i < 2; ++i)
-      EXPECT_EQ(rows[i], "DEMO | " + std::string(docs[i]->GetTitle()) + " | " + std::string(docs[i]->GetPathName()));
+    // A form file by its name first, its folder after it, so that a long
+    // path does not hide the name.
+    for (size_t i = 0; i < 2; ++i) {
+      const fs::path path(docs[i]->GetPathName().GetString());
+      EXPECT_EQ(rows[i], "DEMO | " + std::string(docs[i]->GetTitle()) + " | " + path.filename().string() + " (" +
+                             path.parent_path().string() + ")");
+    }
     EXPECT_EQ(Buttons(w), "000") << "nothing ticked";
     Tick(forms, 0);
     EXPECT_EQ(Buttons(w), "010");

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -877,7 +879,7 @@ TEST_F(FormFileTest, RefusedFilesGiveTheirMessages) {
 }
 
 // A save that cannot finish (a file size limit stands in for a full disk)
-// leaves the last good files as they were.
+// leaves the last good files as they were, both of them.
 TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   CVyrDoc doc;
   FillEveryKind(doc);
@@ -903,6 +905,19 @@ TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   CVyrDoc back;
   EXPECT_TRUE(back.OnOpenDocument(qojPath.c_str()));
   EXPECT_EQ(back.GetObCount(), 20);
+
+  // An archive that cannot take its place (a folder stands there) fails
+  // the save after its XML file was written: that stays as it was too.
+  const fs::path pairVyr = m_dir / "Pair.vyr", pairQoj = m_dir / "Pair.qoj";
+  ASSERT_TRUE(doc.OnSaveDocument(pairVyr.c_str()));
+  fs::remove(pairVyr);
+  fs::create_directory(pairVyr);
+  WriteAll(pairVyr / "inside", "x");
+  const std::string oldPairQoj = ReadAll(pairQoj);
+  ExpectMessageBox(IDOK);
+  EXPECT_FALSE(big.OnSaveDocument(pairVyr.c_str()));
+  EXPECT_TRUE(ReadAll(pairQoj) == oldPairQoj) << "the XML file changed";
+  EXPECT_TRUE(fs::is_directory(pairVyr));
 }
 
 // A save killed at any moment leaves each file whole: the last good form or
@@ -928,16 +943,25 @@ TEST_F(FormFileTest, KilledSaveLeavesWholeFiles) {
   FillEveryKind(first, 300);
   FillEveryKind(second, 600);
   fs::path vyrPath = m_dir / "Killed.vyr", qojPath = m_dir / "Killed.qoj", ready = m_dir / "Killed.ready";
-  std::set<std::string> wholeVyr, wholeQoj;
+  // The two versions of each file, in the same order.
+  std::vector<std::string> wholeVyr, wholeQoj;
+  const auto started = std::chrono::steady_clock::now();
   for (CVyrDoc* doc : {&second, &first}) {
     ASSERT_TRUE(doc->OnSaveDocument(vyrPath.c_str()));
-    wholeVyr.insert(ReadAll(vyrPath));
-    wholeQoj.insert(ReadAll(qojPath));
+    wholeVyr.push_back(ReadAll(vyrPath));
+    wholeQoj.push_back(ReadAll(qojPath));
   }
-  ASSERT_EQ(wholeVyr.size(), 2u);
+  // The kills fall anywhere in the saves that follow, files written or not.
+  const auto twoSaves =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  const unsigned nSpread = unsigned(std::max<long long>(twoSaves, 20000));
+  ASSERT_NE(wholeVyr[0], wholeVyr[1]);
+  auto versionOf = [](const std::vector<std::string>& versions, const std::string& bytes) {
+    return std::find(versions.begin(), versions.end(), bytes) - versions.begin();
+  };
 
   std::mt19937 rng(7);
-  for (int round = 0; round < 12; ++round) {
+  for (int round = 0; round < 24; ++round) {
     fs::remove(ready);
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
@@ -948,15 +972,22 @@ TEST_F(FormFileTest, KilledSaveLeavesWholeFiles) {
     }
     for (int i = 0; i < 2000 && !fs::exists(ready); ++i) usleep(5000);
     ASSERT_TRUE(fs::exists(ready)) << "the saver did not start";
-    usleep(useconds_t(rng() % 20000));
+    usleep(useconds_t(rng() % nSpread));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    EXPECT_EQ(wholeVyr.count(ReadAll(vyrPath)), 1u) << "round " << round;
-    EXPECT_EQ(wholeQoj.count(ReadAll(qojPath)), 1u) << "round " << round;
+    EXPECT_LT(versionOf(wholeVyr, ReadAll(vyrPath)), 2) << "round " << round;
+    EXPECT_LT(versionOf(wholeQoj, ReadAll(qojPath)), 2) << "round " << round;
+    // Opened again, the two files are of one save.
     CVyrDoc back;
     EXPECT_TRUE(back.OnOpenDocument(vyrPath.c_str())) << "round " << round;
+    EXPECT_EQ(versionOf(wholeVyr, ReadAll(vyrPath)), versionOf(wholeQoj, ReadAll(qojPath))) << "round " << round;
   }
+  // What the killed saves left beside the form is gone by the next save.
+  ASSERT_TRUE(first.OnSaveDocument(vyrPath.c_str()));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(m_dir)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"Killed.vyr", "Killed.qoj", "Killed.ready"}));
 }
 
 }  // namespace form_file_test

@@ -1,13 +1,19 @@
 // Clipboard round trips, opening files with the desktop, the common dialogs
 // through the scripted responder, and the modeless find/replace box.
+#include <QApplication>
 #include <QDir>
 #include <QAbstractProxyModel>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLocale>
+#include <QScrollBar>
+#include <QTimer>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -256,6 +262,60 @@ TEST_F(ShellAndDialogsTest, FileDialogFillsTheCallersBuffer) {
   EXPECT_EQ(open.DoModal(), IDCANCEL);
   EXPECT_EQ(CommDlgExtendedError(), DWORD(FNERR_BUFFERTOOSMALL));
   EXPECT_EQ(BYTE(tiny[0]) | BYTE(tiny[1]) << 8, int(sizeof "/a\0long-name.vyr\0b.vyr\0"));
+}
+
+// Shown for real, the dialog's own file list shows each column whole: the
+// name (of files named at some length) and each detail (size, type, date).
+TEST_F(ShellAndDialogsTest, FileDialogShowsItsColumnsWhole) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const char* name : {"員工資料表單.vyr", "a-rather-long-form-file-name-of-a-team.qoj", "PROJLIST.vyr"}) {
+    QFile f(dir.filePath(QString::fromUtf8(name)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, 'x'));
+  }
+  const std::string folder = dir.path().toStdString();
+  CFileDialog open(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Form Files (*.qoj; *.vyr)|*.qoj;*.vyr||");
+  open.m_ofn.lpstrInitialDir = folder.c_str();
+  CModalResponder::Uninstall();  // the real dialog this time
+  bool seen = false;
+  auto* poll = new QTimer;
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll]() {
+    auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* list = dlg ? dlg->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+    if (!list) return;
+    // The folder is read, and the columns sized to it, in the background:
+    // what the list shows settles a moment later.
+    QHeaderView* header = list->header();
+    const QFontMetrics metrics(list->font());
+    const int nRows = list->model()->rowCount(list->rootIndex());
+    std::vector<std::string> cut;
+    for (int column = 0; column < header->count(); ++column) {
+      if (header->isSectionHidden(column)) continue;
+      // The name comes after its icon.
+      const int nBefore = column == 0 ? list->iconSize().width() + 8 : 0;
+      for (int row = 0; row < nRows; ++row) {
+        const QString text = list->model()->index(row, column, list->rootIndex()).data().toString();
+        if (header->sectionSize(column) <= nBefore + metrics.horizontalAdvance(text)) cut.push_back(text.toStdString());
+      }
+    }
+    if ((nRows < 3 || !cut.empty()) && waited.elapsed() < 10000) return;
+    poll->stop();
+    poll->deleteLater();
+    seen = true;
+    EXPECT_EQ(nRows, 3);
+    EXPECT_EQ(cut, std::vector<std::string>{}) << "shown cut off";
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    if (const QString shots = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !shots.isEmpty())
+      dlg->grab().save(shots + "/file-dialog.png");
+    dlg->reject();
+  });
+  poll->start(20);
+  EXPECT_EQ(open.DoModal(), IDCANCEL);
+  CModalResponder::Install([](const CString& what) { ADD_FAILURE() << what.GetString(); });
+  EXPECT_TRUE(seen);
 }
 
 // The options dialog's folder browser callback: start at the form path,

@@ -5,6 +5,7 @@
 // and the object list that lists, opens, modifies and deletes them.
 #include <QApplication>
 #include <QTest>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -628,7 +629,8 @@ TEST_P(TableFormTest, ListLayoutAndReadOnlyGrid) {
 }
 
 // Save on disk writes beside the target and renames: a .txt name becomes
-// .fse, and the file opens again as the same form; a damaged file is said.
+// .fse, and the file opens again as the same form; through a link, the
+// linked file is saved, with its rights; a damaged file is said.
 TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   CFseDefinition grid;
   grid.m_bFormLayout = FALSE;
@@ -661,6 +663,32 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   auto* ctrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(again->GetObByCode("GridCtrl1")));
   ASSERT_NE(ctrl, nullptr);
   EXPECT_EQ(ctrl->GetRecord().GetColumnCount(), 6);
+
+  // Saved again through a link: the linked file is replaced, keeps its
+  // rights, and what an earlier save killed beside it left goes.
+  const fs::path real = fs::path(m_config->Dir()) / "shared", link = dir / "linked.fse";
+  fs::create_directories(real);
+  fs::copy_file(file, real / "team.fse");
+  fs::permissions(real / "team.fse", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(real / "team.fse", link);
+  const pid_t ended = fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const fs::path stale = real / ("team.fse." + std::to_string(ended) + ".tmp");
+  std::ofstream(stale) << "<?xml";
+  CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
+    r.chosen = {CString(link.c_str())};
+    return TRUE;
+  });
+  ExpectMessageBox(IDOK, "已儲存至");
+  view->OnFileSaveOnDisk();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(fs::status(real / "team.fse").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::file_size(real / "team.fse"), fs::file_size(file)) << "the table form saved over the linked file";
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_EQ(std::distance(fs::directory_iterator(real), fs::directory_iterator()), 1);
 
   std::ofstream(dir / "bad.fse") << "<?xml version=\"1.0\"?><FSEFORM><REMARKS/></FSEFORM>";
   ExpectMessageBox(IDOK, "檔案 " + (dir / "bad.fse").string() + " 已損毀，或不是表單。");

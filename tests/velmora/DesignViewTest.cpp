@@ -157,6 +157,9 @@ TEST_F(DesignViewTest, ToolsCreateObjectsByClickDragAndFreehandWithUniqueCodes) 
   const Case cases[] = {
       {kToolEdit, 100, {13, 14}, {101, 45}, "Edit1", {16, 16, 104, 48}},
       {kToolEdit, 100, {21, 30}, {21, 30}, "Edit2", {24, 32, 104, 56}},  // a click: the default size
+      // Drawn 22 high from just past the middle of a step: the snapped
+      // corner keeps the size to the nearest step, not 16.
+      {kToolEdit, 100, {13, 12}, {101, 34}, "Edit3", {16, 16, 104, 40}},
       {kToolText, 200, {40, 200}, {200, 300}, "Text1", {24, 104, 104, 152}},
       {kToolLine, 100, {200, 100}, {120, 60}, "Line1", {200, 104, 120, 64}},  // a line keeps its direction
       {kToolList, 100, {300, 200}, {460, 300}, "ListCtrl1", {304, 200, 464, 304}},
@@ -192,7 +195,7 @@ TEST_F(DesignViewTest, ToolsCreateObjectsByClickDragAndFreehandWithUniqueCodes) 
   // A freehand click has no line to make.
   Command(kToolFreehand);
   Click(CPoint(500, 300));
-  EXPECT_EQ(m_view->GetObCount(), 6);
+  EXPECT_EQ(m_view->GetObCount(), 7);
   // A tool chosen twice goes back to the arrow; run mode has no tools.
   Command(kToolEdit);
   Command(kToolEdit);

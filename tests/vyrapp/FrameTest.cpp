@@ -291,8 +291,9 @@ TEST_F(VyrFrameTest, ObjectKindsBarAndMenusChangeTheSelectedControl) {
   EXPECT_FALSE(bar.IsVisible()) << "no form window left";
 }
 
-// Where the developer leaves the bar and whether the ruler shows: kept for
-// the next window, and in the profile for the next run.
+// Where the developer leaves the bar (floating or docked) and whether the
+// ruler shows: kept for the next window, and in the profile for the next
+// run.
 TEST_F(VyrFrameTest, ObjectBarPlaceAndRulerRemembered) {
   OpenForm f = New();
   ASSERT_TRUE(f.frame);
@@ -336,6 +337,20 @@ TEST_F(VyrFrameTest, ObjectBarPlaceAndRulerRemembered) {
   Command(f.frame, ID_CORVEL_RULER);
   EXPECT_FALSE(f.frame->IsRulerShown());
   EXPECT_EQ(Option("Ruler"), 0);
+
+  // Docked when the run ends, it comes back docked on that side.
+  Main()->DockControlBar(ObjectBar(f.frame), AFX_IDW_DOCKBAR_RIGHT);
+  Close(f);
+  EXPECT_EQ(Option("ObjectBarSide"), CBRS_ALIGN_RIGHT);
+  Stop();
+  Start();
+  f = New();
+  ASSERT_TRUE(f.frame);
+  EXPECT_FALSE(ObjectBar(f.frame)->IsFloating());
+  EXPECT_EQ(ObjectBar(f.frame)->GetDockBarID(), UINT(AFX_IDW_DOCKBAR_RIGHT));
+  // Floating again for the next test of the process (the library's data
+  // outlives a run here).
+  Main()->FloatControlBar(ObjectBar(f.frame), CPoint(321, 234));
   // Closing the window takes its bar from the main window.
   Close(f);
   EXPECT_EQ(Main()->GetControlBar(ID_VYR_OBJECT_BAR_CTRL), nullptr);

@@ -229,11 +229,14 @@ TEST_F(MainFrameTest, BarsStatusPanesAndDisabledCommands) {
   CRect rcFrame;
   frame->GetWindowRect(&rcFrame);
   EXPECT_EQ(PlxGetStaticData()->ptObjectBar, CPoint(rcFrame.right + 10, rcFrame.top + 35));
-  // The caption stays the application's title.
+  // The caption stays the application's title, which window managers show.
   frame->OnUpdateFrameTitle(TRUE);
   CString title;
   frame->GetWindowText(title);
-  EXPECT_STREQ(title, frame->GetTitle());
+  EXPECT_STREQ(frame->GetTitle(), kTitle);
+  EXPECT_STREQ(title, kTitle);
+  ASSERT_TRUE(frame->GetFrameQWidget());
+  EXPECT_EQ(frame->GetFrameQWidget()->windowTitle().toStdString(), kTitle);
 
   // A picture of the frame while a form loads.
   frame->BeginProgress(10, 0, TRUE);

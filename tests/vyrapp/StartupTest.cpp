@@ -619,6 +619,6 @@ TEST_F(VyrDemoFormsTest, CommandsWithoutTheirWindowsAreDisabled) {
   CString shown;
   CModalResponder::ExpectDialog(IDD_VYR_ABOUTBOX, [&](CDialog& dlg) { dlg.GetDlgItemText(IDC_VYR_ABOUT_VERSION, shown); });
   app.m_pMainWnd->SendMessage(WM_COMMAND, ID_APP_ABOUT);
-  EXPECT_STREQ(shown, "Quenzel Developer");
+  EXPECT_STREQ(shown, "Quenzel Developer 1.0") << "the program and its version";
   Shutdown(app);
 }

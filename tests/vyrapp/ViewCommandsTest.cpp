@@ -724,6 +724,56 @@ TEST_F(ViewCommandsTest, UndoAfterSaveOnServerKeepsTheNameTheFormWasStoredUnder)
   ExpectConsistent(*view, "redone");
 }
 
+// The Delete key deletes the selected controls where the form has the
+// focus, as one undo step, as Edit > Delete does, whose item shows the key;
+// in a text typed in place it deletes a character of the text instead.
+TEST_F(ViewCommandsTest, TheDeleteKeyDeletesTheSelection) {
+  CVyrView* view = Open();
+  ASSERT_NE(view, nullptr);
+  CCorvelOb* edit = Place(*view, MakeOb(kEdit), CRect(600, 40, 700, 64), "EditA");
+  GetObjectCtrl(edit)->SetControlID(view->TakeNextCtrlId());
+  CCorvelOb* label = Place(*view, MakeOb(kLabel), CRect(600, 80, 700, 104), "LabelB");
+  label->SetText("Text");
+  view->RedrawWindow();
+  AfxPumpMessages();
+  const INT_PTR nObs = view->GetObCount(), nDone = view->UndoStack().GetDoneCount();
+  view->Select(edit);
+  view->SetFocus();
+  QTest::keyClick(view->GetQWidget(), Qt::Key_Delete);
+  AfxPumpMessages();
+  EXPECT_EQ(view->GetObCount(), nObs - 1);
+  EXPECT_EQ(view->GetObByCode("EditA"), nullptr);
+  EXPECT_EQ(view->UndoStack().GetDoneCount(), nDone + 1);
+  ExpectConsistent(*view, "deleted by the key");
+  // Nothing selected: nothing goes.
+  QTest::keyClick(view->GetQWidget(), Qt::Key_Delete);
+  AfxPumpMessages();
+  EXPECT_EQ(view->GetObCount(), nObs - 1);
+
+  view->Select(label);
+  ASSERT_TRUE(view->BeginTextEdit(label));
+  CEdit* box = view->GetTextEditWnd();
+  ASSERT_NE(box, nullptr);
+  box->SetFocus();
+  box->SetSel(0, 0);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+  AfxPumpMessages();
+  CString typed;
+  box->GetWindowText(typed);
+  EXPECT_STREQ(typed, "ext");
+  view->EndTextEdit(TRUE);
+  EXPECT_NE(view->GetObByCode("LabelB"), nullptr);
+  EXPECT_STREQ(label->GetText(), "ext");
+
+  CMenu menu;
+  ASSERT_TRUE(menu.LoadMenu(IDR_VYR_FORM));
+  CMenu* pEdit = menu.GetSubMenu(1);
+  ASSERT_NE(pEdit, nullptr);
+  CString item;
+  pEdit->GetMenuString(ID_EDIT_CLEAR, item, MF_BYCOMMAND);
+  EXPECT_STREQ(item, "刪除(&D)\tDel");
+}
+
 TEST_F(ViewCommandsTest, UserInformationIsTheDefaultServersEvenWhenTheFormNamesAnother) {
   UseTwoServers();
   CVyrView* view = Open();

@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "kolt/KoltDispatchIds.h"
 #include "kolt/ServerDefinition.h"
@@ -11,6 +10,7 @@
 #include "kolt/dispatch/KoltServer.h"
 #include "kolt/dispatch/KoltServers.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
+#include "win32/FileReplaceSet.h"
 #include "win32/RegistryStore.h"
 #include "win32/Win32.h"
 
@@ -34,20 +34,17 @@ void EnsureDefaultFile(const std::string& path) {
   std::filesystem::create_directories(CKoltEnterprise::DemoFolder(), ec);
   if (std::filesystem::exists(path, ec)) return;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  std::string tmp = path + ".new";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << "# Servers of the database component. One section per server; see the\n"
-           "# component's documentation for the keys.\n"
-           "\n"
-           "# The embedded demonstration server: a folder of database files.\n"
-           "[server DEMO]\n"
-           "driver   = sqlite\n"
-           "location = "
-        << CKoltEnterprise::DemoFolder() << "\n";
-    if (!out) return;
-  }
-  std::filesystem::rename(tmp, path, ec);
+  const std::string text = std::string(
+                               "# Servers of the database component. One section per server; see the\n"
+                               "# component's documentation for the keys.\n"
+                               "\n"
+                               "# The embedded demonstration server: a folder of database files.\n"
+                               "[server DEMO]\n"
+                               "driver   = sqlite\n"
+                               "location = ") +
+                           CKoltEnterprise::DemoFolder() + "\n";
+  CFileReplaceSet file;
+  if (file.Begin({path}) && file.Write(0, text.data(), text.size())) file.Commit();
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 //                    "main|closed"
 //   sql              "sql|STATEMENT": the current form's last search as it
 //                    ran
+//   rect:NAME        "rect|NAME|LEFT,TOP,WIDTH,HEIGHT": the window of the
+//                    current form's control NAME as it shows in the view
 // Every message box is written as "box|TEXT" and answered OK (Yes for a
 // question); every modal dialog as "modal|WHAT", cancelled; every document or program the desktop is asked to open is
 // written as "opened|FILE|PARAMETERS|size:BYTES" (size -1: no such file).
@@ -176,6 +178,20 @@ int main(int argc, char** argv) {
         Line("show|");
         for (COrlundView* view : FormViews(app)) Describe(*view);
         Line("end|");
+      } else if (step.rfind("rect:", 0) == 0) {
+        COrlundView* view = currentView();
+        const std::string name = step.substr(5);
+        CCorvelCtrl* pCtrl = view ? ControlNamed(*view, name) : nullptr;
+        CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
+        if (!pWnd) {
+          Line("missing|" + name);
+          continue;
+        }
+        CRect rc;
+        pWnd->GetWindowRect(&rc);
+        view->ScreenToClient(&rc);
+        Line("rect|" + name + "|" + std::to_string(rc.left) + "," + std::to_string(rc.top) + "," +
+             std::to_string(rc.Width()) + "," + std::to_string(rc.Height()));
       } else if (step == "sql") {
         COrlundView* view = currentView();
         Line("sql|" + (view ? OneLine(std::string(view->GetSavedSelect())) : std::string()));
