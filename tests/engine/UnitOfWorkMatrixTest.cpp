@@ -113,16 +113,6 @@ protected:
     EXPECT_EQ(m_pView->ExecuteSql(references, strText, CString(), TRUE, -1), 1) << sql;
   }
 
-  // The second user changes a row and keeps the change uncommitted: it
-  // holds the row's lock until its unit of work ends.
-  void ChangeWithoutCommit(const std::string& sql) {
-    IAStatements statements(Other().Statements(KoltMissingArg()));
-    IAStatement statement(statements.Add());
-    statement.SetSqlText(sql.c_str());
-    IAError executed(statement.Execute());
-    EXPECT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
-  }
-
   // Types into a field as the user does: the field knows it was typed into.
   void TypeInto(const char* code, const char* text) {
     Type(*m_pView, code, text);

@@ -60,15 +60,6 @@ protected:
     view->Search(-1, FALSE);
     return view;
   }
-  // The second user changes the row and keeps the change uncommitted: it
-  // holds the row's lock until the statement object and its unit of work end.
-  void ChangeWithoutCommit(const std::string& sql) {
-    IAStatements statements(Other().Statements(KoltMissingArg()));
-    IAStatement statement(statements.Add());
-    statement.SetSqlText(sql.c_str());
-    IAError executed(statement.Execute());
-    EXPECT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
-  }
 };
 
 // The second user committed a change after the form read the row: the

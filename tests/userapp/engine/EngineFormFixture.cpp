@@ -150,6 +150,14 @@ void FormFixture::Exec(const std::string& sql) {
   EXPECT_FALSE(committed.m_lpDispatch && committed.GetIsError()) << committed.GetDescription().GetString();
 }
 
+void FormFixture::ChangeWithoutCommit(const std::string& sql) {
+  IAStatements statements(m_other.Statements(KoltMissingArg()));
+  IAStatement statement(statements.Add());
+  statement.SetSqlText(sql.c_str());
+  IAError executed(statement.Execute());
+  EXPECT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
+}
+
 void FormFixture::BindPackage(const std::string& package, const std::vector<std::pair<int, std::string>>& sections) {
   IAPackages packages(m_other.Packages(KoltMissingArg()));
   IAPackage bound(packages.Add());

@@ -51,6 +51,9 @@ protected:
   // the right.
   std::vector<std::vector<std::string>> Rows(const std::string& sql);
   IAConnection& Other() { return m_other; }
+  // Runs a statement and keeps it uncommitted: the rows it changed stay
+  // locked until the second user's unit of work ends.
+  void ChangeWithoutCommit(const std::string& sql);
   // Binds a static package of the test's owner (the form's collection)
   // with the texts of its sections; the test fails when the bind does.
   void BindPackage(const std::string& package, const std::vector<std::pair<int, std::string>>& sections);

@@ -23,15 +23,6 @@ protected:
     Exec("CREATE TABLE " + T("PAY") + " (ID INTEGER NOT NULL PRIMARY KEY, AMT DECIMAL(11,2))");
     Exec("INSERT INTO " + T("PAY") + " VALUES (1, 1234.5)");
   }
-  // The second user changes the row and keeps the change uncommitted: it
-  // holds the row's lock until its unit of work ends.
-  void ChangeWithoutCommit(const std::string& sql) {
-    IAStatements statements(Other().Statements(KoltMissingArg()));
-    IAStatement statement(statements.Add());
-    statement.SetSqlText(sql.c_str());
-    IAError executed(statement.Execute());
-    EXPECT_FALSE(executed.m_lpDispatch && executed.GetIsError()) << executed.GetDescription().GetString();
-  }
 };
 
 TEST_P(RefusedUpdateFormTest, ARefusedValueStaysInItsFieldsFormat) {
