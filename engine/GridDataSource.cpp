@@ -97,11 +97,14 @@ BOOL CGridDataSource::EndWork(BOOL bRollback) {
 void CGridDataSource::DeleteAllRows(BOOL bKeepMemory) {
   // The rows go: nothing of them can show as pending again.
   m_unitWrites.clear();
+  // The changed rows are edited copies of their own, but for the rows a
+  // grid writing at once lists as written, which are rows of m_rows.
+  for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) {
+    auto* pChanged = static_cast<CGridRow*>(m_changedRows[i]);
+    const int n = pChanged->GetRowNumber();
+    if (n < 0 || n >= m_rows.GetSize() || m_rows[n] != pChanged) CGridRow::Free(pChanged);
+  }
   for (INT_PTR i = 0; i < m_rows.GetSize(); ++i) CGridRow::Free(static_cast<CGridRow*>(m_rows[i]));
-  // With save mode 2 the changed rows are rows of m_rows; otherwise they
-  // are edited copies of their own.
-  if (GetSaveMode() == 0)
-    for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) CGridRow::Free(static_cast<CGridRow*>(m_changedRows[i]));
   if (bKeepMemory) m_pRowPool->Rewind();
   else m_pRowPool->Reset();
   m_rows.RemoveAll();
