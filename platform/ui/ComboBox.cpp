@@ -6,7 +6,11 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
+#include <cstddef>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <unordered_map>
 
 #include "ui/ComboBox.h"
 #include "ui/CtrlSupport.h"
@@ -364,10 +368,22 @@ BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
 
 int AfxComboBoxHeight(DWORD dwStyle, const LOGFONT& lf) {
   // The face a window of the class takes (FrameSize): its widget's height
-  // for the font and for whether it has an edit field.
-  QComboBox probe;
+  // for the font and for whether it has an edit field. A widget made to
+  // measure costs far more than painting a face, and a form asks for each
+  // of its combo boxes on each paint and move: the answers are kept per
+  // font and kind (a form uses a handful).
   const UINT kind = dwStyle & 0x3;
-  probe.setEditable(kind == CBS_DROPDOWN || kind == CBS_SIMPLE);
+  const bool bEditable = kind == CBS_DROPDOWN || kind == CBS_SIMPLE;
+  std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONT, lfFaceName));
+  key.append(lf.lfFaceName, ::strnlen(lf.lfFaceName, LF_FACESIZE));
+  key.push_back(bEditable ? 'e' : 'l');
+  static std::unordered_map<std::string, int> heights;
+  if (auto it = heights.find(key); it != heights.end()) return it->second;
+  QComboBox probe;
+  probe.setEditable(bEditable);
   probe.setFont(AfxQFont(lf));
-  return probe.sizeHint().height();
+  const int nHeight = probe.sizeHint().height();
+  if (heights.size() >= 256) heights.clear();
+  heights.emplace(std::move(key), nHeight);
+  return nHeight;
 }

@@ -131,9 +131,16 @@ public:
 
 class CPostTarget : public QObject {
 public:
+  // While windows settle, posted messages wait for the loop: posted
+  // again, they come after the events the settling goes through.
+  bool m_bHold = false;
   bool event(QEvent* e) override {
     if (e->type() == CPostedMessage::Kind()) {
       MSG m = static_cast<CPostedMessage*>(e)->msg;
+      if (m_bHold) {
+        QCoreApplication::postEvent(this, new CPostedMessage(m));
+        return true;
+      }
       if (m.hwnd == nullptr) {
         if (m.message == WM_QUIT) {
           AfxNoteQuitMessage(int(m.wParam));
@@ -182,6 +189,14 @@ BOOL PostMessage(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PostQuitMessage(int nExitCode) { PostMessage(nullptr, WM_QUIT, WPARAM(nExitCode), 0); }
+
+void AfxSettleWindows() {
+  CPostTarget* target = PostTarget();
+  if (target->m_bHold) return;
+  target->m_bHold = true;
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+  target->m_bHold = false;
+}
 
 void AfxPumpMessages() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);

@@ -505,3 +505,10 @@ HWND AfxLongToHandle(DWORD dw);
 // Runs posted messages, timers and paints that are due (a test or a modal
 // helper may call it; the programs run QApplication's loop).
 void AfxPumpMessages();
+// Runs the events, timers and paints that are due, but for input, socket
+// notifications and posted messages (they wait for the loop). Qt searches
+// its list of posted events and of timers on each change to a widget that
+// has one waiting: a view that makes thousands of windows at once lets
+// them settle now and then, so that making them takes time in proportion
+// to their number.
+void AfxSettleWindows();

@@ -423,7 +423,7 @@ void CCorvelUndo::Undo() {
   auto changed = LoadAll(m_bytes, m_changed.begin(), m_changed.end(), [](const Change& c) { return c.before; });
   auto removed = LoadAll(m_bytes, m_removed.begin(), m_removed.end(), [](const Entry& e) { return e.bytes; });
   if (!m_formBefore.empty()) LoadFormWhole(m_pView, m_formBefore);
-  for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
+  for (size_t k = 0; k < m_changed.size(); ++k) GiveBack(m_changed[k].nAfter, m_changed[k].before, std::move(changed[k]));
   for (auto it = m_added.rbegin(); it != m_added.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
   for (size_t k = 0; k < m_removed.size(); ++k) m_pView->InsertObAt(m_removed[k].nIdx, removed[k].release());
   if (!m_formBefore.empty()) m_pView->OnFormRestored();
@@ -436,9 +436,29 @@ void CCorvelUndo::Redo() {
   if (!m_formAfter.empty()) LoadFormWhole(m_pView, m_formAfter);
   for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
   for (size_t k = 0; k < m_added.size(); ++k) m_pView->InsertObAt(m_added[k].nIdx, added[k].release());
-  for (size_t k = 0; k < m_changed.size(); ++k) m_pView->ReplaceObAt(m_changed[k].nAfter, changed[k].release());
+  for (size_t k = 0; k < m_changed.size(); ++k) GiveBack(m_changed[k].nAfter, m_changed[k].after, std::move(changed[k]));
   if (!m_formAfter.empty()) m_pView->OnFormRestored();
   RedoOwn();
+}
+
+void CCorvelUndo::GiveBack(INT_PTR nIdx, Span bytes, std::unique_ptr<CCorvelOb> pOb) {
+  // An object that only moved or resized takes its place back and keeps
+  // its window: once placed as pOb, made from the bytes, it must store
+  // exactly those bytes (a place that does not come back exactly, as a
+  // stretched point list's, leaves it to be replaced like any other).
+  const CCorvelOb* pNow = m_pView->GetOb(nIdx);
+  if (pNow->GetRuntimeClass() == pOb->GetRuntimeClass() &&
+      (pNow->GetRect() != pOb->GetRect() || pNow->GetOldRect() != pOb->GetOldRect())) {
+    m_pView->PlaceObAt(nIdx, *pOb);
+    if (StoresAs(pNow, bytes)) return;
+  }
+  m_pView->ReplaceObAt(nIdx, pOb.release());
+}
+
+bool CCorvelUndo::StoresAs(const CCorvelOb* pOb, Span bytes) const {
+  static thread_local CCorvelBytes now;
+  now.clear();
+  return AppendOb(pOb, now) == bytes.nLen && std::memcmp(now.data(), m_bytes.data() + bytes.nAt, bytes.nLen) == 0;
 }
 
 BOOL CCorvelUndo::MergeNudge(const CCorvelUndo& next) {

@@ -8,10 +8,12 @@
 // array with the one the step saw and keeps, by index, the bytes of each
 // object changed (before and after), added (after) and removed (before).
 // A step may also keep the form's own objects (TouchForm), which undo reads
-// back in place. A pushed step holds no pointer to a form object: undo and redo rebuild
-// objects from their bytes, so objects replaced or deleted meanwhile never
-// leave a step dangling, and undoing gives the form's archive back byte for
-// byte.
+// back in place. A pushed step holds no pointer to a form object: undo and
+// redo rebuild objects from their bytes, so objects replaced or deleted
+// meanwhile never leave a step dangling, and undoing gives the form's
+// archive back byte for byte. An object whose bytes differ only in its
+// place (moved or resized) is not replaced: it takes the place read from
+// the bytes and keeps its window, once it is seen to store those bytes.
 //
 // One stack per view: a new step drops the steps undone before it; a nudge
 // of the same objects as the nudge just pushed merges into that step; the
@@ -145,6 +147,11 @@ private:
   // Takes next's after-state when both are nudges of the same objects and
   // nothing else; TRUE when merged.
   BOOL MergeNudge(const CCorvelUndo& next);
+  // The object at nIdx becomes the one the bytes hold, pOb made from them:
+  // in place when its place is all that differs, else pOb replaces it.
+  void GiveBack(INT_PTR nIdx, Span bytes, std::unique_ptr<CCorvelOb> pOb);
+  // Whether pOb stores exactly the bytes.
+  bool StoresAs(const CCorvelOb* pOb, Span bytes) const;
   INT_PTR FindSeen(const CCorvelOb* pOb) const;
   void Keep(Seen& seen);
   Span Store(const CCorvelOb* pOb);

@@ -190,7 +190,16 @@ void CCorvelRunView::InitRunView() {
     CCorvelOb* pOb = GetOb(i);
     pOb->SetParentView(this);
     pOb->SetZoom(m_nZoom);
-    if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb)) pCtrl->CreateRealCtrl();
+  }
+  // A large form's windows settle now and then as they are made (every
+  // object is in the view by then, should the view paint), or making them
+  // takes time growing with the square of their number.
+  int nWindows = 0;
+  for (INT_PTR i = 0; i < GetObCount(); ++i) {
+    CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, GetOb(i));
+    if (!pCtrl) continue;
+    pCtrl->CreateRealCtrl();
+    if (pCtrl->GetCtrlWnd() && ++nWindows % 64 == 0) AfxSettleWindows();
   }
   for (INT_PTR i = 0; i < GetObCount(); ++i) GetOb(i)->GUIEvent(CCorvelOb::CORVEL_GUI_INIT);
   PreInitialize();

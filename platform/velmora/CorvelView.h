@@ -419,6 +419,10 @@ protected:
   void InsertObAt(INT_PTR nIdx, CCorvelOb* pOb);
   void RemoveObAt(INT_PTR nIdx);
   void ReplaceObAt(INT_PTR nIdx, CCorvelOb* pOb);
+  // Gives the object at nIdx from's place (its rectangle and the one before
+  // it) and keeps the object with its window: undo and redo of an object
+  // that only moved or resized.
+  void PlaceObAt(INT_PTR nIdx, const CCorvelOb& from);
   // After an undo or redo: the objects it touched become the selection.
   virtual void AfterUndoRedo(const CArray<INT_PTR, INT_PTR>& idx);
   // Every design edit is one undo step: the pair opens and pushes it. A

@@ -142,10 +142,15 @@ TEST_F(MessageMapTest, PostedMessagesArriveInOrderThroughTheLoop) {
   wnd.PostMessage(WM_COMMAND, MAKEWPARAM(101, 0), LPARAM(wnd.m_hWnd));
   wnd.PostMessage(WM_COMMAND, MAKEWPARAM(102, 0), LPARAM(wnd.m_hWnd));
   EXPECT_TRUE(wnd.log.empty());
+  // Windows settling while a view is made leave them for the loop.
+  AfxSettleWindows();
+  EXPECT_TRUE(wnd.log.empty());
+  wnd.PostMessage(WM_COMMAND, MAKEWPARAM(103, 0), LPARAM(wnd.m_hWnd));
   AfxPumpMessages();
-  ASSERT_EQ(wnd.log.size(), 2u);
+  ASSERT_EQ(wnd.log.size(), 3u);
   EXPECT_STREQ(wnd.log[0], "range 101");
   EXPECT_STREQ(wnd.log[1], "range 102");
+  EXPECT_STREQ(wnd.log[2], "range 103");
 }
 
 TEST_F(MessageMapTest, HandlesDieWithTheirWindow) {

@@ -400,17 +400,17 @@ TEST_F(ViewTest, EverySpinnerHasADescriptorOfItsOwnThatTheFormNeverStores) {
   ASSERT_NE(copy->GetSpinnerCtrl(), nullptr);
   EXPECT_NE(copy->GetSpinnerCtrl(), read->GetSpinnerCtrl());
   EXPECT_EQ(copy->GetSpinnerCtrl()->GetControlID(), 6);
-  // Moved and moved back by undo: the spinner made again from its bytes
-  // gets a new one.
+  // Moved and moved back by undo: the spinner takes its place back and
+  // keeps its own one.
   V().Select(read);
   Drag(CPoint(50, 60), CPoint(50, 160));
   ASSERT_TRUE(V().UndoStack().Undo());
   auto* back = dynamic_cast<CVwSpinner*>(V().GetOb(1));
-  ASSERT_TRUE(back);
+  ASSERT_EQ(back, read);
   ASSERT_NE(back->GetSpinnerCtrl(), nullptr);
-  EXPECT_GE(back->GetSpinnerCtrl()->GetControlID(), 7);
+  EXPECT_EQ(back->GetSpinnerCtrl()->GetControlID(), 5);
   Draw(kToolEdit, CRect(300, 10, 380, 30));
-  EXPECT_GT(GetObjectCtrlId(Last()), back->GetSpinnerCtrl()->GetControlID());
+  EXPECT_GT(GetObjectCtrlId(Last()), copy->GetSpinnerCtrl()->GetControlID());
 }
 
 // Copy and paste: an edit box comes with its own descriptor holding the
