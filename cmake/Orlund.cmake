@@ -162,10 +162,11 @@ endfunction()
 # the whole suite as one test in one process: the full test run, where
 # starting a process costs more than most cases take.
 option(ORLUND_TEST_PER_CASE "Register each test case with ctest on its own" ON)
-# Suites that keep a process per case whatever the option says: the value
-# viewers' media back end leaves sound-server threads that the leak checker
-# cannot stop once many cases have run in one process.
-set(ORLUND_TEST_ALWAYS_PER_CASE test_grid)
+# Suites that keep a process per case whatever the option says: the media
+# back end (the value viewers', the media window's) leaves sound-server
+# threads that the leak checker cannot stop once many cases have run in one
+# process.
+set(ORLUND_TEST_ALWAYS_PER_CASE test_grid test_ui_media)
 function(orlund_add_tests name label)
   set(shards ${ARGN})
   # Suites reach the modules (a PostgreSQL server, a medium that plays).

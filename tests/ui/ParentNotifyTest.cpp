@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "UiTest.h"
+#include "ui/Edit.h"
 
 namespace parent_notify_test {
 
