@@ -20,13 +20,10 @@
 #include <string>
 
 #include "../FormProgram.h"
+#include "bench/MixedControls.h"
 #include "bench/RatioReporter.h"
-#include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
-#include "formmodel/CheckBoxCtrl.h"
-#include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/FormObjectCtrl.h"
-#include "formmodel/ListExtCtrl.h"
 #include "ui/MessageLoop.h"
 
 namespace {
@@ -51,42 +48,6 @@ bool MakeDemo() {
   return true;
 }
 
-CCorvelOb* MakeControl(int i) {
-  const CString n(std::to_string(i).c_str());
-  switch (i % 6) {
-    case 0: {
-      auto* ob = new vyr::CVwTextOb;
-      ob->SetText("欄位 " + n);
-      return ob;
-    }
-    case 1:
-      return new vyr::CVwEdit;
-    case 2: {
-      auto* ob = new vyr::CVwCombo;
-      auto& record = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(ob))->GetRecord();
-      record.m_strValueSource = "明確清單";
-      for (const char* v : {"台北", "台中", "台南", "高雄", "花蓮"}) record.m_valueSourceTexts.Add(v);
-      return ob;
-    }
-    case 3: {
-      auto* ob = new vyr::CVwCheck;
-      ob->SetText("核取 " + n);
-      return ob;
-    }
-    case 4: {
-      auto* ob = new vyr::CVwBtn;
-      ob->SetText("按鈕 " + n);
-      return ob;
-    }
-    default: {
-      auto* ob = new vyr::CVwListExtCtrlOb;
-      auto& record = dynamic_cast<CListExtCtrl*>(GetObjectCtrl(ob))->GetRecord();
-      for (const char* c : {"ID", "NAME", "CITY"}) record.AddColumn(c, c);
-      return ob;
-    }
-  }
-}
-
 // The form, written with the designer's classes as the designer saves it.
 bool WriteForm(const std::string& path) {
   CVyrDoc doc;
@@ -100,7 +61,7 @@ bool WriteForm(const std::string& path) {
   doc.GetPanelRecord().SetServer("DEMO");
   for (int i = 0; i < kControls; ++i) {
     const LONG nId = i + 1;
-    CCorvelOb* ob = MakeControl(i);
+    CCorvelOb* ob = MakeMixedControl(i);
     ob->SetCode(ob->GetBaseCode(), int(nId));
     ob->SetRect(CRect(i % 20 * 100, i / 20 * 30, i % 20 * 100 + 90, i / 20 * 30 + 24));
     if (CFormCtrl* pCtrl = GetObjectCtrl(ob)) pCtrl->SetControlID(nId);

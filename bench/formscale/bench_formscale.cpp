@@ -17,14 +17,12 @@
 #include <memory>
 #include <string>
 
+#include "bench/MixedControls.h"
 #include "bench/RatioReporter.h"
-#include "designer/VwListGridObs.h"
 #include "designer/VwObs.h"
-#include "formmodel/ComboBoxCtrl.h"
 #include "formmodel/FormModelHost.h"
 #include "formmodel/FormModelRegistry.h"
 #include "formmodel/FormObjectCtrl.h"
-#include "formmodel/ListExtCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "trimvel/Trimvel.h"
 #include "ui/CreateContext.h"
@@ -41,42 +39,6 @@ namespace {
 
 constexpr int kSmall = 1000, kLarge = 10000;
 
-CCorvelOb* MakeControl(int i) {
-  const CString n(std::to_string(i).c_str());
-  switch (i % 6) {
-    case 0: {
-      auto* ob = new vyr::CVwTextOb;
-      ob->SetText("欄位 " + n);
-      return ob;
-    }
-    case 1:
-      return new vyr::CVwEdit;
-    case 2: {
-      auto* ob = new vyr::CVwCombo;
-      auto& record = dynamic_cast<CComboBoxCtrl*>(GetObjectCtrl(ob))->GetRecord();
-      record.m_strValueSource = "明確清單";
-      for (const char* v : {"台北", "台中", "台南"}) record.m_valueSourceTexts.Add(v);
-      return ob;
-    }
-    case 3: {
-      auto* ob = new vyr::CVwCheck;
-      ob->SetText("核取 " + n);
-      return ob;
-    }
-    case 4: {
-      auto* ob = new vyr::CVwBtn;
-      ob->SetText("按鈕 " + n);
-      return ob;
-    }
-    default: {
-      auto* ob = new vyr::CVwListExtCtrlOb;
-      auto& record = dynamic_cast<CListExtCtrl*>(GetObjectCtrl(ob))->GetRecord();
-      for (const char* c : {"ID", "NAME", "CITY"}) record.AddColumn(c, c);
-      return ob;
-    }
-  }
-}
-
 // The form of n controls in rows of 20, written as the designer saves it.
 bool WriteForm(const fs::path& path, int n) {
   CVyrDoc doc;
@@ -86,7 +48,7 @@ bool WriteForm(const fs::path& path, int n) {
   view->m_nHeight = (n / 20 + 1) * 30;
   doc.SetViewOb(view);
   for (int i = 0; i < n; ++i) {
-    CCorvelOb* ob = MakeControl(i);
+    CCorvelOb* ob = MakeMixedControl(i);
     ob->SetCode(ob->GetBaseCode(), i + 1);
     ob->SetRect(CRect(i % 20 * 100, i / 20 * 30, i % 20 * 100 + 90, i / 20 * 30 + 24));
     if (CFormCtrl* pCtrl = GetObjectCtrl(ob)) pCtrl->SetControlID(i + 1);
@@ -198,13 +160,21 @@ void Move(benchmark::State& state) {
 
 // Undo and redo are commands: the program's message loop runs between
 // them, as it does here with the clock stopped.
-void Undo(benchmark::State& state) {
+// The form of n controls with every object selected and moved as one step.
+CVyrView* Moved(benchmark::State& state) {
   COpenForm* form = Opened(state);
-  if (!form) return;
+  if (!form) return nullptr;
   CVyrView& view = *form->View();
   view.SelectAll();
   MoveAll(view, 8);
   AfxPumpMessages();
+  return &view;
+}
+
+void Undo(benchmark::State& state) {
+  CVyrView* pView = Moved(state);
+  if (!pView) return;
+  CVyrView& view = *pView;
   for (auto _ : state) {
     if (!view.UndoStack().Undo()) std::abort();
     state.PauseTiming();
@@ -216,12 +186,9 @@ void Undo(benchmark::State& state) {
 }
 
 void Redo(benchmark::State& state) {
-  COpenForm* form = Opened(state);
-  if (!form) return;
-  CVyrView& view = *form->View();
-  view.SelectAll();
-  MoveAll(view, 8);
-  AfxPumpMessages();
+  CVyrView* pView = Moved(state);
+  if (!pView) return;
+  CVyrView& view = *pView;
   for (auto _ : state) {
     state.PauseTiming();
     view.UndoStack().Undo();

@@ -6,8 +6,6 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
-#include <cstddef>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -374,8 +372,7 @@ int AfxComboBoxHeight(DWORD dwStyle, const LOGFONT& lf) {
   // font and kind (a form uses a handful).
   const UINT kind = dwStyle & 0x3;
   const bool bEditable = kind == CBS_DROPDOWN || kind == CBS_SIMPLE;
-  std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONT, lfFaceName));
-  key.append(lf.lfFaceName, ::strnlen(lf.lfFaceName, LF_FACESIZE));
+  std::string key = AfxFontKey(lf);
   key.push_back(bEditable ? 'e' : 'l');
   static std::unordered_map<std::string, int> heights;
   if (auto it = heights.find(key); it != heights.end()) return it->second;

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QRegion>
 
+#include <string>
+
 #include "ui/GdiObject.h"
 
 struct CGdiData {
@@ -28,6 +30,9 @@ struct CGdiData {
 CGdiData* AfxGdiData(HGDIOBJ h);  // null for an invalid handle
 HGDIOBJ AfxNewGdiHandle(CGdiData* data);
 QFont AfxQFont(const LOGFONT& lf);
+// The fields of a LOGFONT its Qt font is made from, the face up to its NUL:
+// the key of what is kept per font.
+std::string AfxFontKey(const LOGFONT& lf);
 QBrush AfxQBrush(const CGdiData* brush);  // Qt::NoBrush for null brushes
 void AfxGetMessageFont(LOGFONT* lf);
 QCursor AfxQCursor(HCURSOR h);

@@ -309,14 +309,13 @@ namespace {
 
 QFont BuildQFont(const LOGFONT& lf);
 
-// The fields of a LOGFONT the Qt font is made from, the face up to its NUL.
-std::string QFontKey(const LOGFONT& lf) {
+}  // namespace
+
+std::string AfxFontKey(const LOGFONT& lf) {
   std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONT, lfFaceName));
   key.append(lf.lfFaceName, strnlen(lf.lfFaceName, LF_FACESIZE));
   return key;
 }
-
-}  // namespace
 
 // A window, a device context and a font object each ask for the same few
 // fonts again and again, and each answer costs font-configuration matches
@@ -326,7 +325,7 @@ std::string QFontKey(const LOGFONT& lf) {
 QFont AfxQFont(const LOGFONT& lf) {
   static std::mutex mutex;
   static std::unordered_map<std::string, QFont> made;
-  const std::string key = QFontKey(lf);
+  const std::string key = AfxFontKey(lf);
   {
     std::lock_guard<std::mutex> lock(mutex);
     auto it = made.find(key);
