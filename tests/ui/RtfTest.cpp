@@ -509,6 +509,17 @@ TEST_F(RtfTest, ListsAroundTablesAndEmptiedParagraphsKeepTheirText) {
     EXPECT_EQ(Structure(*Read(out)), r.structure) << out.toStdString();
   }
 
+  // Read into a frame of a document made elsewhere, after its text.
+  QTextDocument framed;
+  QTextCursor at(&framed);
+  at.insertText("a");
+  QTextFrame* frame = at.insertFrame(QTextFrameFormat());
+  at = frame->firstCursorPosition();
+  at.insertText("in ");
+  AfxReadRtf(head + "\\pard\\ls1\\par\\trowd\\cellx1000\\pard\\intbl\\ls1 x\\cell\\row\\pard\\ls1 y}", at);
+  EXPECT_EQ(Flow(frame->begin(), frame->end()), "in ~[x]~y");
+  EXPECT_EQ(ListItems(framed), "a|in =1.|x=2.|y=3.|");
+
   // Damaged bytes that once made the reader add a paragraph to a list the
   // document had deleted.
   const QByteArray damaged = QByteArray::fromBase64(
