@@ -200,14 +200,18 @@ public:
             QTextListFormat lf;
             lf.setStyle(QTextListFormat::ListDisc);
             c.createList(lf);
-          } else if (pf->wNumbering != PFN_BULLET && c.currentList()) {
-            QTextList* l = c.currentList();
+          } else if (pf->wNumbering != PFN_BULLET) {
+            // Each paragraph leaves the list it is in (the document deletes a
+            // list when its last paragraph leaves, so none is held across)
+            // without the indent leaving adds; its other formats stay.
+            QTextBlockFormat flat;
+            flat.setIndent(0);
             for (QTextBlock b = m_edit->document()->findBlock(c.selectionStart());
                  b.isValid() && b.position() <= c.selectionEnd(); b = b.next())
-              l->remove(b);
-            QTextBlockFormat bf = c.blockFormat();
-            bf.setIndent(0);
-            c.setBlockFormat(bf);
+              if (QTextList* l = b.textList()) {
+                l->remove(b);
+                QTextCursor(b).mergeBlockFormat(flat);
+              }
           }
         }
         r = TRUE;

@@ -5,6 +5,7 @@
 // as a list of edits and played into the cell when the table ends.
 #include <QColor>
 #include <QCryptographicHash>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -352,8 +353,11 @@ private:
   std::vector<ListDef> m_lists;
   std::map<long, long> m_overrides;
   long m_overrideLs = -1, m_overrideId = -1;
-  // Lists made so far per frame, so a list's paragraphs join one QTextList.
-  std::map<std::pair<QTextFrame*, std::pair<long, int>>, QTextList*> m_madeLists;
+  // The lists made so far by \ls number (or -1) and level, so a list's
+  // paragraphs join one QTextList wherever they are, table cells included,
+  // as RTF numbers them. The document deletes a list whose last paragraph
+  // goes (an empty one before a table does), so they are guarded.
+  std::map<std::pair<long, int>, QPointer<QTextList>> m_madeLists;
 
   static bool Visible(const State& st) { return !st.skip && !st.hidden && !st.star && st.dest == Dest::Text; }
   Target& Current() { return m_tables.empty() ? m_main : m_tables.back()->cell; }
@@ -443,22 +447,21 @@ private:
     return {};
   }
   // Puts the cursor's paragraph into the list its reference names: the one
-  // made before for the same list and level in this frame, else a new one.
+  // made before for the same list and level, else a new one.
   void JoinList(QTextCursor& cur, const ListRef& ref) {
-    auto key = std::make_pair(cur.currentFrame(), std::make_pair(ref.key, ref.level));
-    auto it = m_madeLists.find(key);
-    if (it != m_madeLists.end() && it->second && it->second->format().style() == ref.style) {
+    QPointer<QTextList>& made = m_madeLists[{ref.key, ref.level}];
+    if (made && made->format().style() == ref.style) {
       // An old-style list continues only the list right before it.
       QTextBlock prev = cur.block().previous();
-      if (ref.key >= 0 || (prev.isValid() && prev.textList() == it->second)) {
-        it->second->add(cur.block());
+      if (ref.key >= 0 || (prev.isValid() && prev.textList() == made)) {
+        made->add(cur.block());
         return;
       }
     }
     QTextListFormat lf;
     lf.setStyle(QTextListFormat::Style(ref.style));
     lf.setIndent(ref.level + 1);
-    m_madeLists[key] = cur.createList(lf);
+    made = cur.createList(lf);
   }
   static void NewBlock(QTextCursor& cur) {
     // A new paragraph starts plain; the next text sets its own format.
@@ -638,13 +641,20 @@ private:
 
     // A table directly after a paragraph mark belongs after that paragraph,
     // not after an empty one of its own.
-    QTextBlock prev = cur.block().previous();
-    QTextTable* outer = cur.currentTable();
-    int start = outer ? outer->cellAt(cur).firstPosition() : cur.currentFrame()->firstPosition();
-    if (cur.block().length() == 1 && prev.isValid() && prev.position() >= start &&
-        cur.document()->frameAt(prev.position()) == cur.currentFrame())
+    // Only a paragraph mark joins it to the one before: a frame or cell
+    // starts with a mark of its own. (Inside the read's edit block the
+    // document has not placed the tables made so far in its frame tree yet,
+    // so their frames cannot be asked for.)
+    if (cur.block().length() == 1 && cur.position() > 0 &&
+        cur.document()->characterAt(cur.position() - 1) == QChar::ParagraphSeparator) {
+      // The document keeps the format of whichever of the two is not empty;
+      // an empty paragraph before keeps its own (and its list) this way.
+      cur.setBlockFormat(cur.block().previous().blockFormat());
       cur.deletePreviousChar();
-    QTextTable* table = cur.insertTable(int(rows.size()), columns, tf);
+    }
+    // Filling a cell edits the document; the table is looked at again after
+    // each, so one the edits took away is seen as gone rather than used.
+    QPointer<QTextTable> table = cur.insertTable(int(rows.size()), columns, tf);
 
     QTextTableCellFormat filler;
     filler.setProperty(kRtfCellFiller, true);
@@ -667,6 +677,7 @@ private:
         QTextTableCell cell = table->cellAt(ri, a);
         if (i < def.cells.size()) cell.setFormat(CellFormat(def, i));
         if (i < rows[r].cells.size()) Fill(cell, rows[r].cells[i]);
+        if (!table) return;
       }
     }
     // Vertical merges, where the cell above covers the same columns.

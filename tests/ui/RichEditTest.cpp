@@ -165,6 +165,40 @@ TEST_F(RichEditTest, PicturesAndTablesStreamOutAsTheyCameIn) {
   EXPECT_STREQ(PlainText(b), "intro\xEF\xBF\xBC\r\nleft\r\nright\r\noutro");
 }
 
+// Bullets taken off a selection that holds a whole list and a paragraph
+// after it: the document deletes the list when its last paragraph leaves,
+// and each paragraph keeps its own alignment.
+TEST_F(RichEditTest, BulletsOffOverAWholeListKeepEachParagraphsFormat) {
+  CRichEditCtrl e;
+  ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | ES_WANTRETURN, CRect(5, 5, 280, 90), &host, 1));
+  e.SetWindowText("one\r\ntwo\r\nthree");  // paragraphs at 0, 4 and 8
+  auto setPara = [&](long from, long to, DWORD mask, WORD numbering, WORD align) {
+    e.SetSel(from, to);
+    PARAFORMAT pf{};
+    pf.cbSize = sizeof pf;
+    pf.dwMask = mask;
+    pf.wNumbering = numbering;
+    pf.wAlignment = align;
+    e.SetParaFormat(pf);
+  };
+  setPara(0, 0, PFM_ALIGNMENT, 0, PFA_CENTER);
+  setPara(9, 9, PFM_ALIGNMENT, 0, PFA_RIGHT);
+  setPara(0, 5, PFM_NUMBERING, PFN_BULLET, 0);
+  setPara(13, 0, PFM_NUMBERING, 0, 0);  // selected upwards from the end
+  struct Row { long at; WORD align; };
+  const Row rows[] = {{1, PFA_CENTER}, {5, PFA_LEFT}, {9, PFA_RIGHT}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.at);
+    e.SetSel(r.at, r.at);
+    PARAFORMAT got{};
+    got.cbSize = sizeof got;
+    e.GetParaFormat(got);
+    EXPECT_EQ(got.wNumbering, 0);
+    EXPECT_EQ(got.wAlignment, r.align);
+  }
+  EXPECT_STREQ(PlainText(e), "one\r\ntwo\r\nthree");
+}
+
 TEST_F(RichEditTest, CanPasteWhenTheClipboardHoldsTextAndTheControlTakesIt) {
   CRichEditCtrl e;
   ASSERT_TRUE(e.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 280, 90), &host, 1));

@@ -10,6 +10,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -453,6 +454,87 @@ TEST_F(RtfTest, ListsComeInAsListsAndGoBackOutAsLists) {
   EXPECT_EQ(first.text().toStdString(), "first");
   EXPECT_EQ(first.textList(), first.next().textList()) << "consecutive \\pn paragraphs share one list";
   EXPECT_EQ(first.textList()->itemText(first.next()).toStdString(), "2.");
+}
+
+// Each paragraph in document order, cells' included: its text, and after
+// '=' its list marker when it is in a list; paragraphs joined by '|'.
+std::string ListItems(const QTextDocument& doc) {
+  std::string out;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+    if (b != doc.begin()) out += '|';
+    out += b.text().toStdString();
+    if (QTextList* l = b.textList()) out += "=" + l->itemText(b).toStdString();
+  }
+  return out;
+}
+
+// The document deletes a list whose last paragraph goes; the reader makes
+// paragraphs go (an empty one before a table) and takes them out of lists
+// (each new paragraph). A list's paragraphs are numbered on through
+// tables, their cells and tables nested in them.
+TEST_F(RtfTest, ListsAroundTablesAndEmptiedParagraphsKeepTheirText) {
+  const QByteArray head =
+      "{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"
+      "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01.;}}\\listid100}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid100\\ls1}}";
+  struct Row {
+    const char* name;
+    QByteArray body;
+    const char* structure;
+    const char* items;
+  };
+  const Row rows[] = {
+      {"an empty item before a table, the list continued after it",
+       "\\pard\\ls1 one\\par\\pard\\ls1\\par\\trowd\\cellx1000\\pard\\intbl x\\cell\\row\\pard\\ls1 three\\par\\pard end",
+       "one~~[x]~three~end", "one=1.|=2.|x|three=3.|end"},
+      {"a lone empty item before a table",
+       "\\pard\\ls1\\par\\trowd\\cellx1000\\pard\\intbl x\\cell\\row\\pard\\ls1 two\\par\\pard end",
+       "~[x]~two~end", "=1.|x|two=2.|end"},
+      {"an empty item in a cell before a nested table",
+       "\\trowd\\cellx3000\\pard\\intbl\\itap1\\ls1\\par\\pard\\intbl\\itap2 n\\nestcell"
+       "{\\*\\nesttableprops\\trowd\\cellx1000\\nestrow}\\pard\\intbl\\itap1\\ls1 after\\cell\\row\\pard end",
+       "~[~[n]~after]~end", "|=1.|n|after=2.|end"},
+      {"levels across cells, a nested table and the frame around them",
+       "\\pard\\ls1 a\\par\\trowd\\cellx3000\\cellx6000\\pard\\intbl\\itap1\\ls1 b\\par\\ls1\\ilvl1 c\\par"
+       "\\pard\\intbl\\itap2\\ls1 n1\\nestcell\\ls1\\ilvl1 n2\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}"
+       "\\pard\\intbl\\itap1\\ls1\\ilvl1 d\\cell\\pard\\intbl\\ls1 e\\cell\\row\\pard\\ls1\\ilvl1 f\\par\\ls1 g}",
+       "a~[b~c~[n1|n2]~d|e]~f~g", "a=1.|b=2.|c=a.|n1=3.|n2=b.|d=c.|e=4.|f=d.|g=e."},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto doc = Read(head + r.body + "}");
+    EXPECT_EQ(Structure(*doc), r.structure);
+    EXPECT_EQ(ListItems(*doc), r.items);
+    QByteArray out = Write(*doc);
+    EXPECT_EQ(Structure(*Read(out)), r.structure) << out.toStdString();
+  }
+
+  // Read into a frame of a document made elsewhere, after its text.
+  QTextDocument framed;
+  QTextCursor at(&framed);
+  at.insertText("a");
+  QTextFrame* frame = at.insertFrame(QTextFrameFormat());
+  at = frame->firstCursorPosition();
+  at.insertText("in ");
+  AfxReadRtf(head + "\\pard\\ls1\\par\\trowd\\cellx1000\\pard\\intbl\\ls1 x\\cell\\row\\pard\\ls1 y}", at);
+  EXPECT_EQ(Flow(frame->begin(), frame->end()), "in ~[x]~y");
+  EXPECT_EQ(ListItems(framed), "a|in =1.|x=2.|y=3.|");
+
+  // Damaged bytes that once made the reader add a paragraph to a list the
+  // document had deleted.
+  const QByteArray damaged = QByteArray::fromBase64(
+      "e1xydGYxXGFuc2l7XGNvbG9ydGJsO1xyZWQyNTVcZ3JlZW4wXGJsdWUwO31iZWZvcmVccGFyDQpc"
+      "dHJvd2RcdHJnYXBoMTA4XHRybGVmdC0xMDhcdHJxY1xjbGJyZHJ0XGJyZHJzXGJyZHJ3MTBcY2xi"
+      "cmRyYlyHAAAAAAAAAHJkcnczMFxicmRyY2YxXGNsdmVydGFsY1xjZWxseDEwMDBcY2xjYnBhdDFc"
+      "Y2VsbHgyNTAwDQpccGFyZFxpbnRibHtcYiBvbi5lfVxjZWxsXHBhcmRcaW50YjFsXGxzMDggdHdv"
+      "XHBhciBtb3JlXGNlbGxccm93DQpcdHJvd2RcdHIAAAAAAAAAbGVmdDUwMFxjZWxseDI1MDBccGFy"
+      "ZFxpbnRibCB3aWRlXGNlbGxccm93XHBhcmQgYWZ0ZXJ9");
+  ASSERT_EQ(damaged.size(), 318);
+  auto doc = Read(damaged);
+  std::string text = Structure(*doc);
+  std::replace(text.begin(), text.end(), '\0', '@');  // the bytes hold NULs
+  EXPECT_EQ(text, "before~[@@@@@@@rdrw30on.e|]~ltwo~more~[|/@@@@@@@left500wide]~after");
+  EXPECT_EQ(Structure(*Read(Write(*doc))), Structure(*doc));
 }
 
 }  // namespace rtf_test
