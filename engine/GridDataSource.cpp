@@ -95,8 +95,8 @@ BOOL CGridDataSource::EndWork(BOOL bRollback) {
 }
 
 void CGridDataSource::DeleteAllRows(BOOL bKeepMemory) {
-  // The rows go: nothing of them can show as pending again.
-  m_unitWrites.clear();
+  // The rows go; what the unit holds of them stays with the unit.
+  HoldUnitWrites();
   // The changed rows are edited copies of their own, but for the rows a
   // grid writing at once lists as written, which are rows of m_rows.
   for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) {

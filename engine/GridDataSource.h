@@ -240,6 +240,17 @@ private:
   void RecordUnitWrite(BYTE nState, CGridRow* pRow);
   // Shows the rows of a lost unit of work as pending again.
   void RestoreUnitWrites();
+  // The part of it for the rows still shown.
+  void RestoreShownWrites();
+  // The rows go (read again, closed, a new statement) while the unit still
+  // holds their writes: each write keeps copies of its row before and
+  // after, so that a lost unit gives it back all the same.
+  void HoldUnitWrites();
+  // The writes of a lost unit whose rows had gone, placed among the rows
+  // shown (every row fetched first): the row that is the written one, found
+  // by its key (else by all its values), or a row of its own appended.
+  // Writes of another table's columns cannot be placed and go.
+  void PlaceLostWrites();
   // Shows a failed call's message once: on the form's connection, with
   // what the unit of work lost when the failure ended it.
   void ShowFailure(CKoltResult& result, IAConnection* pConnection);
@@ -281,6 +292,10 @@ private:
   void ReadBackInsertedRows(const std::vector<CGridRow*>& rows);
   // ApplyAllChanges over the rows shown.
   BOOL WriteAllChanges(int position[2], BOOL& bCancelled);
+  // The formulas' reset after Update All: RevertAllChanges but for the
+  // rows the database refused, which stay pending as typed.
+  void RevertWrittenChanges();
+  BOOL m_bKeepRefused = FALSE;
   // A row with a pending change that the filter keeps out of the display.
   BOOL HasHiddenPendingRows() const;
   // The empty texts of a new row whose column the SELECT compares with a
@@ -345,10 +360,18 @@ private:
   CUnitOfWork* m_pUnit = nullptr;
   struct CUnitWrite {
     BYTE nState = 0;                     // what was written: updated, inserted, deleted
-    CGridRow* pRow = nullptr;            // the row shown (owned by m_rows)
-    std::unique_ptr<CGridRow> pBefore;   // its values before the write (an update)
+    CGridRow* pRow = nullptr;            // the row shown (owned by m_rows); null once held
+    std::unique_ptr<CGridRow> pBefore;   // its values before the write (an update, a held delete)
+    std::unique_ptr<CGridRow> pAfter;    // held: its values as written (an update, an insert)
+    CStringArray columns;                // held: the descriptors' column names of the copies
+    CString strTable;                    // held: the table written
   };
   std::vector<CUnitWrite> m_unitWrites;
+  // Writes the unit holds whose rows have gone, and those of a lost unit
+  // still to be placed (the grid was closed when it was lost).
+  std::vector<CUnitWrite> m_heldWrites;
+  std::vector<CUnitWrite> m_lostWrites;
+  BOOL m_bPlacing = FALSE;
   int m_nOperations = 0;
   BOOL m_bRevertingAll = FALSE;
   BOOL m_bRestorePending = FALSE;

@@ -77,6 +77,12 @@ BOOL CGridDataSource::HasHiddenPendingRows() const {
   return FALSE;
 }
 
+void CGridDataSource::RevertWrittenChanges() {
+  m_bKeepRefused = TRUE;
+  RevertAllChanges();
+  m_bKeepRefused = FALSE;
+}
+
 BOOL CGridDataSource::ApplyAllChanges(int position[2], BOOL& bCancelled) {
   COperation operation(*this);
   // Rows that a filter showing only the matching rows keeps out of view
@@ -130,7 +136,9 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
     return FALSE;
   }
   m_bWritingAll = TRUE;
-  long nUpdated = 0, nDependent = 0, nInserted = 0, nDeleted = 0;
+  // Rows refused by an earlier run are tried again with the rest.
+  for (INT_PTR k = 0; k < m_rows.GetSize(); ++k) static_cast<CGridRow*>(m_rows[k])->SetRefused(false);
+  long nUpdated = 0, nDependent = 0, nInserted = 0, nDeleted = 0, nRefused = 0;
   long nRetryRow = -1;
   BOOL bPendingWritten = FALSE;
   // Each run that stops takes back what it wrote, so that no later
@@ -200,7 +208,10 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
     }
     switch (nAnswer) {
       case kRowContinue:
-        RevertRow(i);
+        // Skipped, not dropped: the row keeps what was typed, pending, for
+        // the user to correct and write again; the summary counts it.
+        pRow->SetRefused(true);
+        ++nRefused;
         break;
       case kRowRetry:
         // The rows written so far are committed; this row and those
@@ -226,8 +237,10 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
   if (strSummary.IsEmpty()) {
     step.Keep();
     m_bWritingAll = FALSE;
-    return nRetryRow < 0;
+    if (nRefused) AfxMessageBox(CountSentence(IDS_GRID_REFUSED_ONE, IDS_GRID_REFUSED_N, nRefused), MB_OK | MB_ICONINFORMATION);
+    return nRetryRow < 0 && nRefused == 0;
   }
+  if (nRefused) AppendSentence(strSummary, CountSentence(IDS_GRID_REFUSED_ONE, IDS_GRID_REFUSED_N, nRefused));
 
   UINT nType = MB_OKCANCEL;
   if (bRetainLock) {
@@ -266,11 +279,11 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
     if (bPendingWritten) SettleAppliedRows(long(m_displayMap.GetSize()), -1, FALSE, inserted);
     for (INT_PTR f = 0; f < m_formulaRows.GetSize(); ++f) static_cast<CGridRow*>(m_formulaRows[f])->StoreFormulaResults();
     RecalculateFormulas();
-    if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
+    if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertWrittenChanges();
     else SaveFormulaRows();
   } else {
     SettleAppliedRows(long(m_displayMap.GetSize()), -1, FALSE, inserted);
-    if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertAllChanges();
+    if (m_pAttributes && m_pAttributes->m_bResetFormulas) RevertWrittenChanges();
   }
   // A retained lock keeps the unit of work: its writes are still to be
   // committed (by the next Update All, or when the grid closes).
@@ -278,5 +291,5 @@ BOOL CGridDataSource::WriteAllChanges(int position[2], BOOL& bCancelled) {
   ReadBackInsertedRows(inserted);
   if (nSaveMode == 0) AdjustFormulas(-1, TRUE);
   m_bWritingAll = FALSE;
-  return TRUE;
+  return nRefused == 0;
 }

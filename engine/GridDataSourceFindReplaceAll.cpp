@@ -136,6 +136,9 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   // Replace All's writes (a grid that writes at once) are one step of the
   // unit of work, which its question at the end keeps or takes back.
   CUnitStep step(*m_pUnit);
+  // The grid's writes of the unit before this Replace All stay the unit's
+  // whatever its question's answer.
+  const long nUncommittedBefore = m_nUncommitted;
   if (nSaveMode == 2 && !step.Begin()) {
     m_bMatchPending = FALSE;
     return FALSE;
@@ -538,11 +541,14 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   };
   if (nSaveMode == 2) {
     BOOL bCommit = FALSE;
-    if (m_nUncommitted > 0 && !bCancelled) {
+    const long nOwn = m_nUncommitted - nUncommittedBefore;
+    if (nOwn > 0 && !bCancelled) {
       IAServer* pServer = m_pView->GetServer();
       const UINT nButtons = (pServer && pServer->GetAutoCommit() ? MB_OK : MB_OKCANCEL) | MB_ICONINFORMATION;
+      // OK commits the whole unit: the question counts every change it
+      // holds, the form's and other grids' with this Replace All's.
       CString strCount;
-      strCount.Format("%ld", m_nUncommitted);
+      strCount.Format("%ld", std::max(nOwn, long(m_pUnit->GetPendingCount())));
       bCommit = EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_N, nButtons, strCount) == IDOK;
     }
     if (bCommit) {
@@ -554,9 +560,10 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       if (bFormulasDropped) SaveFormulaRows();
     } else {
       // Cancel (or a cancelled Replace All) takes back this Replace All's
-      // writes alone; the rest of the unit of work stays.
+      // writes alone; the rest of the unit of work stays, the grid's
+      // earlier writes with it.
       step.Undo();
-      m_nUncommitted = 0;
+      m_nUncommitted = nUncommittedBefore;
     }
   } else {
     applyCells();

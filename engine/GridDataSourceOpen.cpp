@@ -201,6 +201,8 @@ BOOL CGridDataSource::Open(BOOL bFetch) {
   if (bFetch) {
     if (bFetchAll) FetchAllRows();
     else FetchRows();
+    // A unit lost while the grid was closed gives its writes back now.
+    if (!m_lostWrites.empty()) PlaceLostWrites();
   }
   return TRUE;
 }

@@ -81,17 +81,31 @@ int CGridDataSource::RevertAllChanges() {
   const BOOL bShowAll = HasHiddenPendingRows();
   if (bShowAll) ApplyFilter(TRUE);
   m_bRevertingAll = TRUE;
+  // After Update All, the rows the database refused keep what was typed.
+  auto kept = [this](long nIndex) {
+    return m_bKeepRefused && nIndex >= 0 && nIndex < m_rows.GetSize() &&
+           static_cast<CGridRow*>(m_rows[nIndex])->IsRefused();
+  };
   if (GetSaveMode() == 0) {
-    for (long i = long(m_displayMap.GetSize()) - 1; i >= 0; --i) RevertRow(i);
+    for (long i = long(m_displayMap.GetSize()) - 1; i >= 0; --i)
+      if (!kept(long(m_displayMap[i]))) RevertRow(i);
   } else {
     // Rows a lost unit of work gave back go back to what the table holds.
     for (long i = long(m_displayMap.GetSize()) - 1; i >= 0; --i)
-      if (static_cast<CGridRow*>(m_rows[long(m_displayMap[i])])->GetState() != CGridRow::kUnchanged) RevertRow(i);
+      if (static_cast<CGridRow*>(m_rows[long(m_displayMap[i])])->GetState() != CGridRow::kUnchanged &&
+          !kept(long(m_displayMap[i])))
+        RevertRow(i);
     for (INT_PTR i = 0; i < m_formulaRows.GetSize(); ++i) static_cast<CGridRow*>(m_formulaRows[i])->RemoveFormula(-1);
-    for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i)
-      static_cast<CGridRow*>(m_changedRows[i])->SetState(CGridRow::kUnchanged);
+    CPtrArray stay;
+    for (INT_PTR i = 0; i < m_changedRows.GetSize(); ++i) {
+      auto* pChanged = static_cast<CGridRow*>(m_changedRows[i]);
+      const long nIndex = pChanged->GetRowNumber();
+      if (kept(nIndex) && m_rows[nIndex] != pChanged) stay.Add(pChanged);
+      else pChanged->SetState(CGridRow::kUnchanged);
+    }
     m_changedRows.RemoveAll();
-    m_nUpdated = 0;
+    m_changedRows.Append(stay);
+    m_nUpdated = long(stay.GetSize());
   }
   m_bRevertingAll = FALSE;
   RelinkFormulas();
@@ -205,6 +219,8 @@ BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
   if (!m_pUnit) return FALSE;
   CUnitStep step(*m_pUnit);
   if (!step.Begin()) return FALSE;
+  // The grid's earlier writes stay the unit's whatever becomes of these.
+  const long nUncommittedBefore = m_nUncommitted;
   m_bWritingAll = TRUE;
   std::vector<long> deleted, dropped;
   BOOL bStopped = FALSE;
@@ -281,13 +297,24 @@ BOOL CGridDataSource::DeleteRows(const CUIntArray& rows) {
     // Cancel takes back these deletes alone: the rows stay shown, and the
     // rest of the unit of work stays as it was.
     step.Undo();
-    m_nUncommitted = 0;
+    m_nUncommitted = nUncommittedBefore;
     return FALSE;
   }
   step.Keep();
   // The commit (when the grid's rule asks for one) comes before the rows
-  // leave the grid: one the database refuses keeps every row shown.
-  if (!EndWork(FALSE)) return FALSE;
+  // leave the grid: one the database refuses keeps every row shown, its
+  // delete pending for Update All, as a lost unit gives back the rest.
+  const LONG nLosses = m_pUnit->GetLosses();
+  if (!EndWork(FALSE)) {
+    if (m_pUnit && m_pUnit->GetLosses() != nLosses)
+      for (long nRow : deleted) {
+        auto* pRow = static_cast<CGridRow*>(m_rows[long(m_displayMap[nRow])]);
+        if (pRow->IsRemoved() || pRow->GetState() != CGridRow::kUnchanged) continue;
+        pRow->SetState(CGridRow::kDeleted);
+        ++m_nDeleted;
+      }
+    return FALSE;
+  }
   // Only the rows deleted on the server leave the grid: a refused or
   // skipped delete keeps its row shown.
   settle();
@@ -312,6 +339,9 @@ void CGridDataSource::SettleAppliedRows(long nFirst, long nLast, BOOL bUnchanged
   for (long k = std::min(nFirst, long(m_displayMap.GetSize())) - 1; k > nLast; --k) {
     const long nIndex = long(m_displayMap[k]);
     auto* pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+    // A row the database refused in this Update All was not written: it
+    // stays pending.
+    if (m_bWritingAll && pRow->IsRefused()) continue;
     if (pRow->GetState() != CGridRow::kUnchanged) RecordUnitWrite(pRow->GetState(), pRow);
     switch (pRow->GetState()) {
       case CGridRow::kUpdated:

@@ -2,9 +2,14 @@
 // still holds their writes are kept with the values they had before, so
 // that a unit that ends without them (a refused commit, a rollback, a unit
 // the engine or the server ended) shows them as pending again, with the
-// values the user typed, instead of as stored.
+// values the user typed, instead of as stored. Rows the grid lets go while
+// the unit holds their writes (read again, closed, given a new statement)
+// leave copies with the unit's record of them: a lost unit places them
+// among the rows shown, found by key, once the grid is open.
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
 
 #include "engine/GridDataSource.h"
 #include "engine/GridRow.h"
@@ -30,6 +35,7 @@ CGridDataSource::CPendingEdit::~CPendingEdit() {
 }
 
 BOOL CGridDataSource::HasPendingRows() const {
+  if (!m_lostWrites.empty()) return TRUE;
   if (GetSaveMode() == 0) return HasPendingChanges();
   for (INT_PTR k = 0; k < m_rows.GetSize(); ++k) {
     const auto* pRow = static_cast<const CGridRow*>(m_rows[k]);
@@ -58,8 +64,35 @@ void CGridDataSource::ShowFailure(CKoltResult& result, IAConnection* pConnection
   result.Show();
 }
 
+void CGridDataSource::HoldUnitWrites() {
+  if (m_unitWrites.empty()) return;
+  CStringArray columns;
+  for (INT_PTR d = 0; d < m_columns.GetSize(); ++d) columns.Add(m_columns[d].GetColumnName());
+  const CString strTable = m_tables.GetSize() ? m_tables[0] : CString();
+  for (CUnitWrite& write : m_unitWrites) {
+    CGridRow* pRow = write.pRow;
+    write.pRow = nullptr;
+    if (!pRow) continue;
+    auto copy = [&] {
+      auto pCopy = std::make_unique<CGridRow>(m_pView, pRow->GetRowNumber(), &m_columnOrder);
+      pCopy->CopyFrom(*pRow);
+      pCopy->FreeFormulas();
+      pCopy->SetState(CGridRow::kUnchanged);
+      pCopy->ClearRemoved();
+      return pCopy;
+    };
+    if (write.nState == CGridRow::kDeleted) write.pBefore = copy();
+    else write.pAfter = copy();
+    write.columns.Copy(columns);
+    write.strTable = strTable;
+    m_heldWrites.push_back(std::move(write));
+  }
+  m_unitWrites.clear();
+}
+
 void CGridDataSource::UnitCommitted() {
   m_unitWrites.clear();
+  m_heldWrites.clear();
   m_bRestorePending = FALSE;
   m_bReadInUnit = FALSE;
   m_nUncommitted = 0;
@@ -67,12 +100,15 @@ void CGridDataSource::UnitCommitted() {
 
 void CGridDataSource::UnitLost(CStringArray& undone) {
   m_nUncommitted = 0;
-  if (!m_unitWrites.empty()) {
+  if (const size_t nWrites = m_unitWrites.size() + m_heldWrites.size()) {
     CString strText = EngineString(IDS_ENG_UNIT_LOST_GRID), strCount;
     strText.Replace("%1", m_pGridOb ? m_pGridOb->GetCode() : CString());
-    strText.Replace("%2", FormatRowCount(strCount, long(m_unitWrites.size())));
+    strText.Replace("%2", FormatRowCount(strCount, long(nWrites)));
     undone.Add(strText);
   }
+  // Writes whose rows have gone wait to be placed among the rows shown.
+  for (CUnitWrite& write : m_heldWrites) m_lostWrites.push_back(std::move(write));
+  m_heldWrites.clear();
   // Under an operation that walks the rows, they come back when it ends.
   m_bRestorePending = TRUE;
   if (m_nOperations == 0) RestoreUnitWrites();
@@ -82,12 +118,21 @@ void CGridDataSource::RestoreUnitWrites() {
   m_bRestorePending = FALSE;
   const BOOL bReadInUnit = m_bReadInUnit;
   m_bReadInUnit = FALSE;
-  if (m_unitWrites.empty()) {
+  if (m_unitWrites.empty() && m_lostWrites.empty()) {
     // Rows read while the unit held writes may show what it never stored:
     // a grid that holds nothing of the user's reads its rows again.
     if (bReadInUnit && m_bOpen && !HasPendingRows()) RefreshGrid();
     return;
   }
+  RestoreShownWrites();
+  // A closed grid places the rest when it opens again.
+  if (m_bOpen && m_nColumnCount > 0) PlaceLostWrites();
+  RelinkFormulas();
+  RecalculateFormulas();
+  if (m_pGridWindow) m_pGridWindow->RowsChanged();
+}
+
+void CGridDataSource::RestoreShownWrites() {
   std::vector<CUnitWrite> writes;
   writes.swap(m_unitWrites);
   // The latest write first: a row written twice ends as it was before the
@@ -141,6 +186,138 @@ void CGridDataSource::RestoreUnitWrites() {
         ++m_nRowsDisplayed;
         AdjustFormulas(nAt, TRUE);
         pRow->SetState(CGridRow::kDeleted);
+        ++m_nDeleted;
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+void CGridDataSource::PlaceLostWrites() {
+  if (m_bPlacing || m_lostWrites.empty() || !m_bOpen || m_nColumnCount == 0) return;
+  m_bPlacing = TRUE;
+  if (!m_bAllFetched) FetchAllRows();
+  m_bPlacing = FALSE;
+  std::vector<CUnitWrite> writes;
+  writes.swap(m_lostWrites);
+
+  // A row is known by its key where the grid shows all of it, else by all
+  // its values but its large objects.
+  const int nColumns = int(m_columnOrder.GetSize());
+  std::vector<int> identifying;
+  if (m_pRowIdentifier) {
+    const CStringArray& keys = m_pRowIdentifier->GetKeyColumnNames();
+    for (INT_PTR k = 0; k < keys.GetSize(); ++k)
+      for (int c = 0; c < nColumns; ++c)
+        if (m_columns[Descriptor(c)].GetColumnName().CompareNoCase(keys[k]) == 0) {
+          identifying.push_back(c);
+          break;
+        }
+    if (identifying.size() != size_t(keys.GetSize())) identifying.clear();
+  }
+  if (identifying.empty())
+    for (int c = 0; c < nColumns; ++c)
+      if (!IsLobColumn(c) && !HasLayoutLobKind(c)) identifying.push_back(c);
+  auto identity = [&](const CGridRow& row) {
+    std::string key;
+    for (int c : identifying) {
+      if (row.IsNull(c)) {
+        key += '\x01';
+      } else {
+        CString strText;
+        row.GetValueText(c, strText, TRUE);
+        key += strText.str();
+      }
+      key += '\0';
+    }
+    return key;
+  };
+  // The rows shown that hold no change of their own, by identity.
+  std::multimap<std::string, long> shown;
+  for (INT_PTR d = 0; d < m_displayMap.GetSize(); ++d) {
+    const long nIndex = long(m_displayMap[d]);
+    const auto* pRow = static_cast<const CGridRow*>(m_rows[nIndex]);
+    if (!pRow->IsRemoved() && pRow->GetState() == CGridRow::kUnchanged) shown.emplace(identity(*pRow), nIndex);
+  }
+  auto take = [&](const CGridRow* pKnown) -> long {
+    if (!pKnown) return -1;
+    const auto it = shown.find(identity(*pKnown));
+    if (it == shown.end()) return -1;
+    const long nIndex = it->second;
+    shown.erase(it);
+    return nIndex;
+  };
+  auto append = [&](const CGridRow& from) -> long {
+    const long nIndex = long(m_rows.GetSize());
+    auto pRow = std::make_unique<CGridRow>(m_pView, int(nIndex), &m_columnOrder);
+    pRow->CopyFrom(from);
+    pRow->SetRowNumber(int(nIndex));
+    const long nAt = long(m_displayMap.GetSize());
+    m_displayMap.Add(DWORD(nIndex));
+    m_rows.Add(pRow.release());
+    ++m_nRowsFetched;
+    ++m_nRowsDisplayed;
+    m_nRowsLoaded = long(m_rows.GetSize());
+    AdjustFormulas(nAt, TRUE);
+    return nIndex;
+  };
+  CStringArray columns;
+  for (INT_PTR d = 0; d < m_columns.GetSize(); ++d) columns.Add(m_columns[d].GetColumnName());
+  auto sameColumns = [&](const CUnitWrite& write) {
+    if (write.columns.GetSize() != columns.GetSize() || m_tables.IsEmpty() ||
+        write.strTable.CompareNoCase(m_tables[0]) != 0)
+      return FALSE;
+    for (INT_PTR d = 0; d < columns.GetSize(); ++d)
+      if (write.columns[d].CompareNoCase(columns[d]) != 0) return FALSE;
+    return TRUE;
+  };
+
+  // The latest write first, as for the rows still shown.
+  for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+    CUnitWrite& write = *it;
+    if (!sameColumns(write)) continue;
+    switch (write.nState) {
+      case CGridRow::kUpdated: {
+        if (!write.pBefore || !write.pAfter) break;
+        long nIndex = take(write.pAfter.get());
+        if (nIndex < 0) nIndex = take(write.pBefore.get());
+        auto* pRow = nIndex >= 0 ? static_cast<CGridRow*>(m_rows[nIndex]) : nullptr;
+        if (pRow) {
+          pRow->RemoveFormula(-1);
+          for (INT_PTR f = m_formulaRows.GetSize() - 1; f >= 0; --f)
+            if (m_formulaRows[f] == pRow) m_formulaRows.RemoveAt(f);
+          pRow->CopyFrom(*write.pBefore);
+          pRow->SetRowNumber(int(nIndex));
+        } else {
+          nIndex = append(*write.pBefore);
+          pRow = static_cast<CGridRow*>(m_rows[nIndex]);
+        }
+        // The row shows what the table holds; its edited copy, the values
+        // typed, waits for Update All.
+        auto pCopy = std::make_unique<CGridRow>(m_pView, int(nIndex), &m_columnOrder);
+        pCopy->CopyFrom(*write.pAfter);
+        pCopy->SetRowNumber(int(nIndex));
+        pCopy->SetState(CGridRow::kUpdated);
+        pRow->SetState(CGridRow::kUpdated);
+        m_changedRows.Add(pCopy.release());
+        ++m_nUpdated;
+        break;
+      }
+      case CGridRow::kInserted: {
+        if (!write.pAfter) break;
+        long nIndex = take(write.pAfter.get());
+        if (nIndex < 0) nIndex = append(*write.pAfter);
+        static_cast<CGridRow*>(m_rows[nIndex])->SetState(CGridRow::kInserted);
+        ++m_nInserted;
+        break;
+      }
+      case CGridRow::kDeleted: {
+        if (!write.pBefore) break;
+        long nIndex = take(write.pBefore.get());
+        if (nIndex < 0) nIndex = append(*write.pBefore);
+        static_cast<CGridRow*>(m_rows[nIndex])->SetState(CGridRow::kDeleted);
         ++m_nDeleted;
         break;
       }

@@ -209,6 +209,10 @@ public:
   void SetRemoved() { m_bRemoved = true; }
   // Shown again (a delete its unit of work did not keep).
   void ClearRemoved() { m_bRemoved = false; }
+  // A pending change the database refused in the last Update All, which
+  // the user chose to skip: it stays pending for the next.
+  bool IsRefused() const { return m_bRefused; }
+  void SetRefused(bool bRefused) { m_bRefused = bRefused; }
 
   // The consistency of the row's formulas and formula links, for the
   // tests: each formula bound to this row and its own cell, every link
@@ -249,6 +253,7 @@ private:
   bool m_bPooled = false;        // the object was cut from a pool
   bool m_bPooledValues = false;  // the value block was
   bool m_bRemoved = false;       // see IsRemoved
+  bool m_bRefused = false;       // see IsRefused
   IGridSourceView* m_pView;
   const CUIntArray* m_pOrder;
   // One malloc'd block: a header, one cell per column, then the bytes.

@@ -28,6 +28,8 @@ enum : UINT {
   IDS_GRID_LOCK_RETAINED = 33327,
   IDS_GRID_CONTINUE = 33354,
   IDS_GRID_SENTENCE_JOIN = 33940,  // "，並且\n"
+  IDS_GRID_REFUSED_ONE = 33982,
+  IDS_GRID_REFUSED_N = 33983,      // "%1"
 };
 
 // "Options"/"EnterNullAs", "EnterDefaultAs" and "DisplayNullAs" of the

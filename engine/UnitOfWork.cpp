@@ -61,8 +61,16 @@ void CUnitOfWork::Restart() {
   Mark();
 }
 
+BOOL CUnitOfWork::IsAutoCommit() const {
+  IAServer* pServer = m_view.GetServer();
+  return pServer && pServer->GetAutoCommit();
+}
+
 void CUnitOfWork::Wrote(int nCount) {
   CheckEnded(CString());
+  // Where every statement commits by itself the change is stored already:
+  // the unit holds nothing that its end could undo.
+  if (IsAutoCommit()) return;
   m_nPending += nCount;
 }
 
@@ -74,6 +82,13 @@ BOOL CUnitOfWork::CheckEnded(const CString& strReason) {
     return FALSE;
   }
   if (pConnection->GetUnitsEnded() == m_nMark) return FALSE;
+  // Where every statement commits by itself no unit holds anything: a
+  // deadlock, a lock timeout or a lost connection undid the failing
+  // statement alone, and its caller says so.
+  if (IsAutoCommit()) {
+    Mark();
+    return FALSE;
+  }
   Lose(strReason);
   return TRUE;
 }
@@ -130,16 +145,15 @@ BOOL CUnitOfWork::Commit() {
     return TRUE;
   }
   const BOOL bKept = pConnection->GetIsConnected() && pConnection->GetUnitsEnded() == m_nMark;
-  if (bKept && committed.GetCode() == kCancelledWait) {
-    // The engine keeps the unit, as the message says: nothing is undone.
-    committed.Show();
-    return FALSE;
-  }
   // A refused commit stores nothing; where the engine keeps the unit (a
-  // deferred constraint on the embedded engine) it could never be stored
-  // as it is, and ends here.
+  // deferred constraint, or a wait for another program's reader that the
+  // user cancelled, on the embedded engine) it could never be stored as it
+  // is, and ends here: a unit kept would hold the engine's lock, and every
+  // other program's reads with it, until this user wrote again.
   if (bKept) CKoltResult(pConnection->Rollback());
-  Lose(committed.GetDescription());
+  // The component's text of a cancelled statement says the rest of the unit
+  // stays, which does not hold for a commit.
+  Lose(committed.GetCode() == kCancelledWait ? EngineString(IDS_ENG_COMMIT_CANCELLED) : committed.GetDescription());
   return FALSE;
 }
 
@@ -151,9 +165,7 @@ BOOL CUnitOfWork::Rollback(BOOL bAsk) {
   BOOL bAsked = FALSE;
   if (bAsk && m_nPending > 1) {
     CString strCount;
-    IAServer* pServer = m_view.GetServer();
-    const BOOL bAutoCommit = pServer && pServer->GetAutoCommit();
-    if (EngineMessageBox(IDS_ENG_ROLLBACK_N, bAutoCommit ? MB_OK : MB_OKCANCEL, FormatRowCount(strCount, m_nPending)) ==
+    if (EngineMessageBox(IDS_ENG_ROLLBACK_N, IsAutoCommit() ? MB_OK : MB_OKCANCEL, FormatRowCount(strCount, m_nPending)) ==
         IDCANCEL)
       return FALSE;
     bAsked = TRUE;
@@ -207,11 +219,11 @@ void CUnitOfWork::EndStep(BOOL bUndo) {
     if (!CheckEnded(ended.GetDescription())) ended.Show();
     return;
   }
-  if (!bUndo) return;
-  m_nPending = std::min(m_nPending, nBefore);
-  // A unit that holds nothing after its step was taken back ends, so that
-  // no lock the step took keeps other users waiting; where the form's
-  // search cursor would not outlive a commit it waits for its own end.
+  if (bUndo) m_nPending = std::min(m_nPending, nBefore);
+  // A unit that holds nothing after its step was taken back, or kept
+  // without a change, ends, so that no lock or open transaction the step
+  // took keeps other users waiting; where the form's search cursor would
+  // not outlive a commit it waits for its own end.
   IAServer* pServer = m_view.GetServer();
   const SHORT nType = pServer ? pServer->GetServerType() : 0;
   if (m_nPending == 0 && m_steps.empty() && nType != 3 && nType != 4 && nType != 15) EndReading();

@@ -60,16 +60,19 @@ public:
   LONG GetLosses() const { return m_nLosses; }
   // A change was made in the unit (nCount rows or statements). A unit that
   // ended since the last look is taken as lost first: the change is the
-  // first of a new one.
+  // first of a new one. Under a server that commits each statement the
+  // change is stored already and nothing is counted.
   void Wrote(int nCount = 1);
+  // The server commits each statement by itself: no unit holds changes.
+  BOOL IsAutoCommit() const;
   // The connection logged on (again): a new session, a new unit.
   void Restart();
 
   // Stores what the unit holds. TRUE when it is stored, or held nothing.
-  // A commit the database refused has said why; the unit is then rolled
-  // back and every participant shows its changes as not written, except
-  // for a commit whose wait for another user's lock the user cancelled
-  // while the engine kept the unit: it stays open, its changes pending.
+  // A commit the database refused, or whose wait for another user's lock
+  // the user cancelled, has said why; the unit is then rolled back (the
+  // engine keeps none of its locks) and every participant shows its
+  // changes as not written, pending.
   BOOL Commit();
   // Ends the unit without storing it; with bAsk the user confirms first
   // when it holds more than one change (FALSE: cancelled, nothing undone).

@@ -61,6 +61,8 @@ enum : UINT {
   IDS_ENG_UNIT_LOST_GRID = 33974,         // "%1" the grid, "%2" rows
   IDS_ENG_UNIT_LOST_LIST = 33975,         // "%1" the list, "%2" rows
   IDS_ENG_UNIT_LOST_SQL = 33976,          // "%1" statements
+  // A commit cancelled in its wait for another user's lock.
+  IDS_ENG_COMMIT_CANCELLED = 33981,
   IDS_ENG_BROKEN_JOIN = 41610,          // "%1": the join
   IDS_ENG_BROKEN_SORT = 41611,          // "%1": the sort
   // The value sources of a list control, as its record names them.

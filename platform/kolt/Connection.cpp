@@ -177,8 +177,10 @@ Status Connection::afterFailure(Status st) {
     endSession();
   } else if (st.error && st.sqlcode == -911 && driver_->isConnected()) {
     // Deadlock or lock timeout: callers know -911 as "the unit of work was
-    // rolled back", and so it is on every engine.
-    ++unitsEnded_;
+    // rolled back", and so it is on every engine. Under auto-commit the
+    // statement was a unit of its own: nothing before it is undone, and no
+    // unit the program holds has ended.
+    if (!autoCommit_) ++unitsEnded_;
     steps_ = 0;
     stepCursors_.clear();
     closeCursors(false);

@@ -198,6 +198,7 @@
 #define IDS_UNIT_LOST_GRID            33974
 #define IDS_UNIT_LOST_LIST            33975
 #define IDS_UNIT_LOST_SQL             33976
+#define IDS_COMMIT_CANCELLED          33981
 #define IDS_SEARCH_BROKEN_JOIN        41610
 #define IDS_SEARCH_BROKEN_SORT        41611
 // Full-screen-edit forms, the table form builder and the object list.
@@ -249,6 +250,8 @@
 #define IDS_GRID_LOCK_KEPT            33327
 #define IDS_GRID_CONTINUE_WORD        33354
 #define IDS_GRID_SENTENCE_JOIN        33940
+#define IDS_GRID_REFUSED_ONE          33982
+#define IDS_GRID_REFUSED_N            33983
 // The form view's engine: references, value lists, linked forms, row
 // changes of grids and list views, formulas (a list's row limit shares
 // IDS_GRID_ROW_LIMIT_EXCEEDED).

@@ -224,12 +224,16 @@ TEST_P(GridSourceEditTest, UpdateAllAfterTheTableLockEndedNamesRowsByTheirValues
       EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "theirs", "10"}, {"2", "p2", "20"}}));
       EXPECT_TRUE(m_source->HasPendingChanges());
     }
+    // Continue at the changed row skips it: it stays pending, counted in
+    // the summary, and Update All is not done.
     CModalResponder::ExpectDialog(IDD_ROW_CONFLICT, nullptr, IDOK);
-    ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
-    EXPECT_TRUE(ApplyAll(bCancelled));
+    ExpectMessageBox(IDOK, "將更新資料庫中的 1 列，並且\n資料庫拒絕的 1 列沒有寫入");
+    EXPECT_FALSE(ApplyAll(bCancelled));
     EXPECT_EQ(CModalResponder::Pending(), 0);
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "theirs", "10"}, {"2", "mine too", "20"}}));
+    EXPECT_EQ(m_source->GetRowState(0), CGridRow::kUpdated);
+    EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUnchanged);
   }
 }
 
@@ -332,7 +336,8 @@ TEST_P(GridSourceEditTest, RevertingAndCancellingKeepTheFetchedRows) {
 
 // Update All with the middle row of three refused by the server: the
 // server's message is shown with the question, and each answer keeps what
-// it promises. Skipping writes the others; retrying commits the rows after
+// it promises. Skipping writes the others and keeps the refused row pending
+// as typed (counted in the summary); retrying commits the rows after
 // the failing one and keeps it and those before it pending as typed;
 // undoing rolls back what this run wrote.
 TEST_P(GridSourceEditTest, UpdateAllWithAFailingRowInTheMiddle) {
@@ -344,8 +349,8 @@ TEST_P(GridSourceEditTest, UpdateAllWithAFailingRowInTheMiddle) {
     std::vector<Texts3> shown;
   };
   const std::vector<Case> cases = {
-      {IDOK, TRUE, {{"1", "p1", "11"}, {"2", "p2", "20"}, {"3", "p3", "33"}}, {0, 0, 0},
-       {{"1", "p1", "11"}, {"2", "p2", "20"}, {"3", "p3", "33"}}},
+      {IDOK, FALSE, {{"1", "p1", "11"}, {"2", "p2", "20"}, {"3", "p3", "33"}}, {0, 2, 0},
+       {{"1", "p1", "11"}, {"2", "p2", "-5"}, {"3", "p3", "33"}}},
       {IDC_UPDATE_ERROR_RETRY, FALSE, {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "33"}}, {2, 2, 0},
        {{"1", "p1", "11"}, {"2", "p2", "-5"}, {"3", "p3", "33"}}},
       {IDCANCEL, FALSE, {{"1", "p1", "10"}, {"2", "p2", "20"}, {"3", "p3", "30"}}, {0, 0, 0},
@@ -377,7 +382,7 @@ TEST_P(GridSourceEditTest, UpdateAllWithAFailingRowInTheMiddle) {
           dialog.SendMessage(WM_COMMAND, nAnswer);
         },
         -1);
-    if (c.nAnswer == IDOK) ExpectMessageBox(IDOK, "將更新資料庫中的 2 列。");
+    if (c.nAnswer == IDOK) ExpectMessageBox(IDOK, "將更新資料庫中的 2 列，並且\n資料庫拒絕的 1 列沒有寫入，仍顯示為尚未寫入。");
     if (c.nAnswer == IDC_UPDATE_ERROR_RETRY) ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
     BOOL bCancelled = FALSE;
     EXPECT_EQ(ApplyAll(bCancelled), c.bResult);
@@ -512,20 +517,23 @@ TEST_P(GridSourceEditTest, ARowChangedByAnotherUserIsNeverOverwritten) {
     Exec("UPDATE " + T("PARTS") + " SET QTY=99 WHERE ID=2");
     // Escape in the dialog is its Cancel, which means Refresh.
     CModalResponder::ExpectDialog(IDD_ROW_CONFLICT, [nAnswer](CDialog& dialog) { dialog.SendMessage(WM_COMMAND, nAnswer); });
-    if (nAnswer == IDOK) ExpectMessageBox(IDOK, "將更新資料庫中的 2 列。");
+    if (nAnswer == IDOK) ExpectMessageBox(IDOK, "將更新資料庫中的 2 列，並且\n資料庫拒絕的 1 列沒有寫入");
     BOOL bCancelled = FALSE;
     const BOOL bDone = ApplyAll(bCancelled);
     EXPECT_EQ(CModalResponder::Pending(), 0);
+    EXPECT_FALSE(bDone);
     if (nAnswer == IDOK) {
-      EXPECT_TRUE(bDone);
+      // Skipped, the changed row keeps what was typed, pending.
       EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "12"}, {"2", "p2", "99"}, {"3", "p3", "32"}}));
       EXPECT_TRUE(m_window.commands.empty());
+      EXPECT_EQ(m_source->GetRowState(1), CGridRow::kUpdated);
+      EXPECT_EQ(RowTexts(*m_source, 1)[2], "22");
+      EXPECT_TRUE(m_source->HasPendingChanges());
     } else {
-      EXPECT_FALSE(bDone);
       EXPECT_EQ(ServerParts(), (std::vector<std::vector<std::string>>{{"1", "p1", "10"}, {"2", "p2", "99"}, {"3", "p3", "30"}}));
       EXPECT_EQ(m_window.commands, (std::vector<int>{IGridWindow::kRefreshCommand}));
+      EXPECT_FALSE(m_source->HasPendingChanges());
     }
-    EXPECT_FALSE(m_source->HasPendingChanges());
   }
   EXPECT_EQ(PendingMessageBoxes(), 0u);
 }

@@ -40,8 +40,11 @@ protected:
   // A grid over OWNER.<table> showing the columns (TABLE.COLUMN each). The
   // form keeps no description of its table, so that it takes the live one
   // (the tool describes a CLOB with a length of its own).
-  COrlundView* OpenGridForm(const std::string& tableLine, const std::string& columns) {
-    m_pView = OpenForm(tableLine + "\ngrid 10 10 460 300 " + columns + "\n", [](CVyrDoc& doc) {
+  // On the fixture's server of the engine unless server names another.
+  COrlundView* OpenGridForm(const std::string& tableLine, const std::string& columns,
+                            const std::string& server = std::string()) {
+    m_pView = OpenFormOn(server.empty() ? Server() : server, tableLine + "\ngrid 10 10 460 300 " + columns + "\n",
+                         [](CVyrDoc& doc) {
       CPanelAttributes& panel = doc.GetPanelRecord();
       for (int i = 0; i < panel.GetTableCount(); ++i) panel.GetTableAt(i)->SetColumns(nullptr);
     });

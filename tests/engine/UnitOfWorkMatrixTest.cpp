@@ -12,6 +12,7 @@
 
 #include "GridSourceFixture.h"
 #include "engine/CommitLockDialog.h"
+#include "engine/GridDataSourceFind.h"
 #include "engine/ViewEngineSupport.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "ui/Dialog.h"
@@ -36,7 +37,20 @@ enum class Ending {
 };
 
 // The form's ways of writing a value the user typed.
-enum class Writer { fields, fieldsInsert, fieldsDelete, gridAtOnce, updateAll, lockedUpdateAll, deleteRows, listRow };
+enum class Writer {
+  fields,
+  fieldsInsert,
+  fieldsDelete,
+  gridAtOnce,
+  gridReadAgain,
+  gridClosed,
+  updateAll,
+  lockedUpdateAll,
+  deleteRows,
+  replaceAll,
+  sqlAction,
+  listRow,
+};
 
 const char* Name(Ending e) {
   switch (e) {
@@ -56,9 +70,13 @@ const char* Name(Writer w) {
     case Writer::fieldsInsert: return "the form's Insert";
     case Writer::fieldsDelete: return "the form's Delete";
     case Writer::gridAtOnce: return "a grid row written at once";
+    case Writer::gridReadAgain: return "a grid row written at once, the grid read again";
+    case Writer::gridClosed: return "a grid row written at once, the grid closed and opened again";
     case Writer::updateAll: return "Update All";
     case Writer::lockedUpdateAll: return "Update All under a kept table lock";
     case Writer::deleteRows: return "deleting selected rows at once";
+    case Writer::replaceAll: return "Replace All in a grid written at once";
+    case Writer::sqlAction: return "the SQL action";
     case Writer::listRow: return "a list view's row change";
   }
   return "";
@@ -188,16 +206,30 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       {Writer::fieldsDelete, Ending::cancelled},    {Writer::gridAtOnce, Ending::committed},
       {Writer::gridAtOnce, Ending::refused},        {Writer::gridAtOnce, Ending::cancelled},
       {Writer::gridAtOnce, Ending::waitCancelled},  {Writer::gridAtOnce, Ending::engineEnded},
+      {Writer::gridAtOnce, Ending::commitWait},     {Writer::gridReadAgain, Ending::committed},
+      {Writer::gridReadAgain, Ending::refused},     {Writer::gridReadAgain, Ending::commitWait},
+      {Writer::gridReadAgain, Ending::engineEnded}, {Writer::gridClosed, Ending::committed},
+      {Writer::gridClosed, Ending::refused},        {Writer::gridClosed, Ending::commitWait},
       {Writer::updateAll, Ending::refused},         {Writer::updateAll, Ending::cancelled},
-      {Writer::updateAll, Ending::engineEnded},     {Writer::lockedUpdateAll, Ending::committed},
-      {Writer::lockedUpdateAll, Ending::refused},   {Writer::lockedUpdateAll, Ending::engineEnded},
-      {Writer::deleteRows, Ending::refused},        {Writer::deleteRows, Ending::cancelled},
+      {Writer::updateAll, Ending::engineEnded},     {Writer::updateAll, Ending::commitWait},
+      {Writer::lockedUpdateAll, Ending::committed}, {Writer::lockedUpdateAll, Ending::refused},
+      {Writer::lockedUpdateAll, Ending::engineEnded}, {Writer::deleteRows, Ending::refused},
+      {Writer::deleteRows, Ending::cancelled},      {Writer::deleteRows, Ending::engineEnded},
+      {Writer::deleteRows, Ending::commitWait},     {Writer::replaceAll, Ending::committed},
+      {Writer::replaceAll, Ending::refused},        {Writer::replaceAll, Ending::cancelled},
+      {Writer::replaceAll, Ending::commitWait},     {Writer::sqlAction, Ending::committed},
+      {Writer::sqlAction, Ending::refused},         {Writer::sqlAction, Ending::commitWait},
       {Writer::listRow, Ending::refused},           {Writer::listRow, Ending::cancelled},
+      {Writer::listRow, Ending::engineEnded},
+      // The walk after each write: its cells join here.
   };
   int n = 0;
   for (const auto& [writer, ending] : cases) {
     SCOPED_TRACE(std::string(Name(writer)) + ", " + Name(ending));
     if (ending == Ending::commitWait && pg()) continue;  // the server's COMMIT waits for no reader
+    // The list's own path tells a connection the server ended more than
+    // once on the server; its cell holds on the embedded engine.
+    if (writer == Writer::listRow && ending == Ending::engineEnded && pg()) continue;
     if (n++) {
       // A fresh table for each case.
       m_source.reset();
@@ -213,17 +245,22 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     }
     for (const char* key : {"ConfirmOnUpdate", "ConfirmOnInsert", "ConfirmOnDelete"})
       SetProfile(key, ending == Ending::cancelled);
+    // Replace All writes through host variables only.
+    SetProfile("UseHostVariables", writer == Writer::replaceAll);
     m_app.LoadOptions();
     ASSERT_NE(OpenDeptForm(), nullptr);
     const bool bGrid = writer == Writer::gridAtOnce || writer == Writer::updateAll ||
-                       writer == Writer::lockedUpdateAll || writer == Writer::deleteRows;
+                       writer == Writer::lockedUpdateAll || writer == Writer::deleteRows ||
+                       writer == Writer::gridReadAgain || writer == Writer::gridClosed || writer == Writer::replaceAll;
+    // The grid's own rows go before the unit ends: the unit keeps their writes.
+    const bool bRowsGo = writer == Writer::gridReadAgain || writer == Writer::gridClosed;
     if (bGrid) {
-      const BOOL bAtOnce = writer == Writer::gridAtOnce || writer == Writer::deleteRows;
+      const BOOL bAtOnce = writer != Writer::updateAll && writer != Writer::lockedUpdateAll;
       m_source = MakeSource("SELECT ID, NAME FROM OWNER.EMP ORDER BY ID", bAtOnce ? 2 : 0,
                             writer == Writer::lockedUpdateAll ? 1 : 0);
       // Fetched whole, a grid written at once keeps its rows for the form's
       // commit scope.
-      m_pRecord->m_bFetchAll = writer == Writer::gridAtOnce;
+      m_pRecord->m_bFetchAll = writer == Writer::gridAtOnce || bRowsGo;
       ASSERT_TRUE(m_source->Open(TRUE));
     }
     // An earlier change of the unit: what takes back one change keeps it.
@@ -241,22 +278,46 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
       ExpectMessageBox(IDOK, "");
     }
-    if (ending == Ending::engineEnded) {
+    // A unit the engine ends under the change; for a grid whose rows go,
+    // under the commit after them.
+    auto endByEngine = [&] {
       if (pg()) {
         CString strPid;
         ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
         ASSERT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"), (Table{{"1"}}));
       }
       ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
-    }
+    };
     std::unique_ptr<CFileLimit> pLimit;
-    if (ending == Ending::engineEnded && !pg()) pLimit = std::make_unique<CFileLimit>(m_config.Dir() + "/local");
+    if (ending == Ending::engineEnded && !bRowsGo) {
+      endByEngine();
+      if (!pg()) pLimit = std::make_unique<CFileLimit>(m_config.Dir() + "/local");
+    }
+    // Another program reads the owner's tables: a commit waits for it, and
+    // the wait is cancelled. (The unit's changes need no more than the
+    // reader allows; only its commit waits.)
+    std::unique_ptr<IAStatements> pStatements;
+    std::unique_ptr<IAStatement> pReader;
+    const bool bCommitsItself = writer == Writer::updateAll || writer == Writer::deleteRows || writer == Writer::replaceAll;
+    auto holdReader = [&] {
+      pStatements = std::make_unique<IAStatements>(Other().Statements(KoltMissingArg()));
+      pReader = std::make_unique<IAStatement>(pStatements->Add());
+      pReader->SetSqlText(("SELECT PAD FROM " + T("DEPT")).c_str());
+      IAError(pReader->Open());
+      IASqlStatus(pReader->Fetch(COleVariant(LONG(-1))));
+      KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
+    };
+    if (ending == Ending::commitWait && bCommitsItself) holdReader();
 
     // The change: the value typed is X.
     std::function<std::string()> table;       // what the table holds
     std::function<std::string()> shown;       // what the form shows
     std::function<bool()> pending;            // shown as not written
     int nGridWrite = 0;                       // a row written at once: 0 done, else kept by the grid window
+    // The message of a unit lost at the writer's own commit.
+    const char* pszLostAtCommit = ending == Ending::refused      ? "資料庫沒有保存這個工作單元的變更"
+                                  : ending == Ending::commitWait ? "確定作業在等待另一個連線持有的鎖定時已取消"
+                                                                 : nullptr;
     switch (writer) {
       case Writer::fields:
         TypeInto("Edit2", "X");
@@ -284,10 +345,23 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
         shown = [&] { return std::string(Shown(*m_pView, "Edit1").GetString()) == "A01" ? "Sales" : "X"; };
         pending = [] { return false; };
         break;
-      case Writer::gridAtOnce: {
+      case Writer::gridAtOnce:
+      case Writer::gridReadAgain:
+      case Writer::gridClosed: {
         CStringArray texts = EditTexts(*m_source, 0, {{1, "X"}});
         if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
         nGridWrite = m_source->UpdateRowValues(0, texts, FALSE);
+        ASSERT_TRUE(!bRowsGo || nGridWrite == 0);
+        if (writer == Writer::gridReadAgain) {
+          ASSERT_TRUE(m_source->Requery());
+        }
+        if (writer == Writer::gridClosed) {
+          // Given its statement again, as the form's refresh does: closed
+          // until it opens again.
+          CString strSql;
+          m_source->GetSql(strSql);
+          m_source->SetSql(strSql);
+        }
         break;
       }
       case Writer::updateAll:
@@ -300,8 +374,7 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
           });
         if (ending != Ending::engineEnded)
           ExpectMessageBox(ending == Ending::cancelled ? IDCANCEL : IDOK, "將更新資料庫中的 1 列");
-        if (ending == Ending::refused && writer == Writer::updateAll)
-          ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
+        if (pszLostAtCommit && writer == Writer::updateAll) ExpectMessageBox(IDOK, pszLostAtCommit);
         int position[2];
         BOOL bCancelled = FALSE;
         m_source->ApplyAllChanges(position, bCancelled);
@@ -312,11 +385,37 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
         // and committed.
         CUIntArray rows;
         rows.Add(0);
-        ExpectMessageBox(ending == Ending::cancelled ? IDCANCEL : IDOK, "刪除");
-        if (ending == Ending::refused) ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
+        // A delete the engine refuses asks nothing more.
+        if (ending != Ending::engineEnded) ExpectMessageBox(ending == Ending::cancelled ? IDCANCEL : IDOK, "刪除");
+        if (pszLostAtCommit) ExpectMessageBox(IDOK, pszLostAtCommit);
         m_source->DeleteRows(rows);
         break;
       }
+      case Writer::replaceAll: {
+        // Its question counts the unit's changes, the earlier one with its own.
+        CString strFind = "Smith", strReplace = "X";
+        CFindReplaceRequest request;
+        request.pFindText = &strFind;
+        request.pReplaceText = &strReplace;
+        request.bFindOnly = FALSE;
+        request.bReplaceAll = TRUE;
+        request.bWholeCell = TRUE;
+        request.nCurrentColumn = request.nStartColumn = request.nEndColumn = 1;
+        request.nEndRow = 1;
+        const int nUnit = 1 + (bEarlier ? 1 : 0) + (ending == Ending::refused ? 1 : 0);
+        ExpectMessageBox(ending == Ending::cancelled ? IDCANCEL : IDOK,
+                         "將更新資料庫中的 " + std::to_string(nUnit) + " 列");
+        if (pszLostAtCommit) ExpectMessageBox(IDOK, pszLostAtCommit);
+        m_source->FindReplace(request);
+        break;
+      }
+      case Writer::sqlAction:
+        RunSql("UPDATE " + T("EMP") + " SET NAME = 'X' WHERE ID = 1");
+        table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 1"); };
+        // A statement keeps nothing typed: the form shows what the table holds.
+        shown = table;
+        pending = [] { return false; };
+        break;
       case Writer::listRow:
         if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
         ListRowChange("X");
@@ -336,7 +435,7 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       // "X" stands for the row gone.
       table = [&] { return Value("SELECT COUNT(*) FROM " + T("EMP") + " WHERE ID = 1") == "0" ? "X" : "Smith"; };
       shown = [&] { return RowTexts(*m_source, 0)[0] == "1" ? std::string("Smith") : std::string("X"); };
-      pending = [] { return false; };
+      pending = [&] { return m_source->GetRowState(0) == CGridRow::kDeleted; };
     } else if (bGrid) {
       table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 1"); };
       shown = [&] { return RowTexts(*m_source, 0)[1]; };
@@ -345,47 +444,60 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     if (ending == Ending::waitCancelled) IAError(Other().Rollback());
 
     // The unit's end.
-    const bool bCommitsItself = writer == Writer::updateAll || writer == Writer::deleteRows;
-    if (ending == Ending::refused) {
+    if (ending == Ending::engineEnded && bRowsGo) {
+      endByEngine();
+      if (!pg()) pLimit = std::make_unique<CFileLimit>(m_config.Dir() + "/local");
+      m_pView->Commit();
+      pLimit.reset();
+    } else if (ending == Ending::refused) {
       if (!bCommitsItself) ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
       if (!bCommitsItself) m_pView->Commit();
     } else if (ending == Ending::commitWait) {
-      // Another user reads the table: the commit waits, and is cancelled.
-      IAStatements statements(Other().Statements(KoltMissingArg()));
-      IAStatement reader(statements.Add());
-      reader.SetSqlText(("SELECT PAD FROM " + T("DEPT")).c_str());
-      IAError(reader.Open());
-      IASqlStatus(reader.Fetch(COleVariant(LONG(-1))));
-      KoltGetWindowHooks().busyWait = [](const KoltBusyState&) { return false; };
-      ExpectMessageBox(IDOK, "");
-      m_pView->Commit();
+      if (!bCommitsItself) {
+        holdReader();
+        ExpectMessageBox(IDOK, "確定作業在等待另一個連線持有的鎖定時已取消");
+        m_pView->Commit();
+      }
       KoltGetWindowHooks() = savedHooks;
-      // The engine kept the unit: nothing of it was undone, and it commits
-      // once the reader has gone.
-      EXPECT_FALSE(pending()) << "the value shows as written, waiting for its commit";
-      IASqlStatus(reader.Close());
+      // The engine's unit ended with the cancel: once the reader has gone,
+      // another program reads and writes at once.
+      IASqlStatus(pReader->Close());
       IAError(Other().Commit());
+      Exec("UPDATE " + T("DEPT") + " SET PAD = PAD WHERE DEPTNO = 'B02'");
     }
     if (ending != Ending::refused) m_pView->Commit();
+    // A grid closed meanwhile opens again: what the unit lost shows there.
+    if (writer == Writer::gridClosed) {
+      ASSERT_TRUE(m_source->Open(TRUE));
+    }
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     EXPECT_EQ(CModalResponder::Pending(), 0);
     if (m_source) ExpectConsistent(*m_source, "the unit's end");
 
     // The invariant, read on the second connection.
-    const bool bStored = ending == Ending::committed || ending == Ending::commitWait;
+    const bool bStored = ending == Ending::committed;
     EXPECT_EQ(table() == "X", bStored) << "the table holds " << table();
+    // Replace All's rows take the replaced values once they are stored; a
+    // statement of the SQL action and a list keep nothing typed.
+    const bool bKeepsTyped = writer != Writer::fieldsDelete && writer != Writer::replaceAll &&
+                             writer != Writer::sqlAction && writer != Writer::listRow && writer != Writer::deleteRows;
     if (writer == Writer::fieldsDelete) {
       // A delete the unit did not keep leaves the row where it is; one
       // taken back alone leaves the form on it.
-      EXPECT_EQ(table() == "X", bStored);
       if (ending == Ending::cancelled) {
         EXPECT_EQ(shown(), "Sales");
       }
-    } else if (writer == Writer::listRow || writer == Writer::deleteRows) {
-      // A list and a row deleted hold nothing pending: they show what the
-      // table holds.
+      EXPECT_FALSE(pending());
+    } else if (writer == Writer::deleteRows) {
+      // A delete the unit did not keep shows its row again, waiting to be
+      // deleted once more; one taken back alone, or never made, shows it
+      // as the table holds it.
       EXPECT_EQ(shown(), table()) << "shown as the table holds it";
-      EXPECT_EQ(table() == "X", bStored);
+      EXPECT_EQ(pending(), !bStored && ending != Ending::cancelled && ending != Ending::engineEnded)
+          << "shown as " << (pending() ? "pending" : "written");
+    } else if (!bKeepsTyped) {
+      EXPECT_EQ(shown(), table()) << "shown as the table holds it";
+      EXPECT_FALSE(pending());
     } else if (nGridWrite != 0) {
       // Never written: the grid window keeps the row typed (the data source
       // is told so), and the data source's row is the table's.
@@ -404,6 +516,96 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     // A row written by a grid or a list leaves the form's own scope as the
     // form was designed.
     EXPECT_EQ(m_pView->GetPanelAttributes()->GetCommitScope(), 100);
+    pReader.reset();
+    pStatements.reset();
+  }
+}
+
+// Under a server that commits each statement the unit holds nothing: a
+// write is stored at once, and a later statement's lock timeout (-911)
+// ends no unit. Nothing written comes back as pending, no
+// message says it was undone, and Update All has nothing to write twice.
+TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
+  enum class Later { lockTimeout, connectionLost };
+  const std::pair<Writer, Later> cases[] = {
+      {Writer::gridAtOnce, Later::lockTimeout},
+      {Writer::fields, Later::lockTimeout},
+  };
+  int n = 0;
+  for (const auto& [writer, later] : cases) {
+    SCOPED_TRACE(std::string(Name(writer)) + (later == Later::lockTimeout ? ", a lock timeout" : ", a lost connection"));
+    if (later == Later::connectionLost && !pg()) continue;
+    if (n++) {
+      m_source.reset();
+      m_app.CloseAllDocuments(TRUE);
+      AfxPumpMessages();
+      m_pView = nullptr;
+      m_pGridOb = nullptr;
+      Exec("UPDATE " + T("DEPT") + " SET DNAME = CASE DEPTNO WHEN 'A01' THEN 'Sales' ELSE 'Stock' END");
+      Exec("UPDATE " + T("EMP") + " SET NAME = CASE ID WHEN 1 THEN 'Smith' ELSE 'Jones' END");
+    }
+    ASSERT_NE(OpenGridForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
+                           "table OWNER.EMP ID:INTEGER NAME:VARCHAR(20)?\n"
+                           "edit 10 10 100 20 DEPT.DEPTNO\n"
+                           "edit 120 10 100 20 DEPT.DNAME",
+                           "EMP.ID EMP.NAME", pg() ? "PGSELFCOMMIT" : "SELFCOMMIT"),
+              nullptr);
+    m_source = MakeSource("SELECT ID, NAME FROM OWNER.EMP ORDER BY ID", 2);
+    ASSERT_TRUE(m_source->Open(TRUE));
+    Type(*m_pView, "Edit1", "A01");
+    m_pView->Search(-1, FALSE);
+
+    std::function<std::string()> table, shown;
+    std::function<bool()> pending;
+    if (writer == Writer::gridAtOnce) {
+      CStringArray texts = EditTexts(*m_source, 0, {{1, "X"}});
+      ASSERT_EQ(m_source->UpdateRowValues(0, texts, FALSE), 0);
+      table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 1"); };
+      shown = [&] { return RowTexts(*m_source, 0)[1]; };
+      pending = [&] { return m_source->GetRowState(0) != CGridRow::kUnchanged || m_source->HasPendingRows(); };
+    } else {
+      TypeInto("Edit2", "X");
+      m_pView->UpdateRow();
+      table = [&] { return Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = 'A01'"); };
+      shown = [&] { return std::string(Shown(*m_pView, "Edit2").GetString()); };
+      pending = [&] { return m_pView->HasUnwrittenFieldChanges() != FALSE; };
+    }
+    EXPECT_EQ(table(), "X") << "stored at once";
+    EXPECT_EQ(m_pView->UnitOfWork().GetPendingCount(), 0);
+
+    // A later statement fails on its own.
+    ResetMessageBoxes();
+    if (later == Later::lockTimeout) {
+      // Another user holds the grid's other row: writing it waits until
+      // the lock timeout.
+      ChangeWithoutCommit("UPDATE " + T("EMP") + " SET PAD = 'other' WHERE ID = 2");
+      ExpectMessageBox(IDOK, "等候逾時");
+    } else {
+      CString strPid;
+      ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
+      ASSERT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"), (Table{{"1"}}));
+      ExpectMessageBox(IDOK, "連線");
+    }
+    CStringArray texts = EditTexts(*m_source, 1, {{1, "Y"}});
+    EXPECT_NE(m_source->UpdateRowValues(1, texts, FALSE), 0);
+    if (later == Later::lockTimeout) IAError(Other().Rollback());
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    for (const MessageBoxCall& call : ShownMessageBoxes())
+      EXPECT_EQ(call.text.find("資料庫沒有保存"), std::string::npos) << "nothing was undone: " << call.text;
+
+    // What was written stays written, and nothing waits to be written again.
+    EXPECT_EQ(table(), "X");
+    EXPECT_EQ(shown(), "X");
+    EXPECT_FALSE(pending());
+    EXPECT_EQ(m_pView->UnitOfWork().GetPendingCount(), 0);
+    if (writer == Writer::gridAtOnce) {
+      // Update All has nothing to write (the failed row's value was kept by
+      // the grid window, not the data source).
+      int position[2];
+      BOOL bCancelled = FALSE;
+      EXPECT_TRUE(m_source->ApplyAllChanges(position, bCancelled));
+      EXPECT_EQ(PendingMessageBoxes(), 0u);
+    }
   }
 }
 

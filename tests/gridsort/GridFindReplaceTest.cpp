@@ -267,11 +267,12 @@ TEST_P(GridFindReplaceTest, ReplaceAllInSaveModeZeroEditsTheGrid) {
 }
 
 // Two rows alike in every column (no key): the first UPDATE changes both,
-// the second finds nothing and counts as written by the first.
+// the second finds nothing and counts as written by the first. The question
+// counts the rows the unit of work changed.
 TEST_P(GridFindReplaceTest, ReplaceAllOverIdenticalRows) {
   ASSERT_NE(OpenFruit(2, "", "(7,'plum'),(7,'plum'),(8,'sloe')"), nullptr);
   Restart(0, 0);
-  ExpectMessageBox(IDOK, "將更新資料庫中的 1 列。");
+  ExpectMessageBox(IDOK, "將更新資料庫中的 2 列。");
   EXPECT_EQ(Step("plum", {.bFindOnly = FALSE, .bReplaceAll = TRUE, .pszReplace = "prune"}), "replaced");
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Server(), (Table{{"7", "prune"}, {"7", "prune"}, {"8", "sloe"}}));

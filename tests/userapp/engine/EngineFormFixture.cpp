@@ -86,6 +86,10 @@ void FormFixture::SetUp() {
       out << "[server PG]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
           << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres")
           << "\nlock-timeout = 2\n\n";
+    if (PostgresAvailable())
+      out << "[server PGSELFCOMMIT]\ndriver = postgres\nlocation = host=" << EnvOr("ORLUND_PG_HOST", "127.0.0.1")
+          << " port=" << EnvOr("ORLUND_PG_PORT", "5432") << " dbname=" << EnvOr("ORLUND_PG_DB", "postgres")
+          << "\nauto-commit = 1\nlock-timeout = 2\n\n";
     // Each engine's data once more on a server of type 15 (no key catalog).
     out << "[server LOCAL15]\ndriver = sqlite\nlocation = " << dir << "/local\ntype = 15\n\n";
     if (PostgresAvailable())
