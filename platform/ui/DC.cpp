@@ -935,6 +935,10 @@ void AfxRenderWidget(HDC hdc, QWidget* widget, bool children) {
   Paint painter(d);
   if (!painter) return;
   painter->translate(p);
+  // The window's pixels are logical units of a DC with a mapping mode (a
+  // printer's page laid out in screen units), as its other drawing is.
+  if (d->st.mapMode != MM_TEXT && d->st.winExt.cx && d->st.winExt.cy)
+    painter->scale(double(d->st.vpExt.cx) / d->st.winExt.cx, double(d->st.vpExt.cy) / d->st.winExt.cy);
   QWidget::RenderFlags flags = QWidget::DrawWindowBackground;
   if (children) flags |= QWidget::DrawChildren;
   widget->render(&*painter, QPoint(0, 0), QRegion(), flags);
