@@ -580,19 +580,37 @@ int CLCGrid::DrawGrid(CDC* pDC, int nMode) {
   return 1;
 }
 
+// Counts are of the characters a reader sees, never of bytes: a cut
+// between the bytes of one character shows a replacement mark in its place,
+// and one between a letter and its accent another letter.
 int CLCGrid::FitText(CDC* pDC, CString& strText, int nWidth, int nFoundPos) {
-  int nLength = strText.GetLength();
+  const int nLength = strText.GetLength();
   if (strText.IsEmpty() || pDC->GetTextExtent(strText).cx + 4 <= nWidth) return nFoundPos;
   int nResult = nFoundPos;
   if (nFoundPos > 0) {
     strText = "..." + strText.Mid(nFoundPos);
     nResult = 3;
   }
-  int nAvail = nWidth - pDC->GetTextExtent("...", 3).cx - 4;
-  int nCur = strText.GetLength();
-  auto width = [&](int n) { return pDC->GetTextExtent(strText, n).cx; };
+  const int nAvail = nWidth - pDC->GetTextExtent("...", 3).cx - 4;
+  // A long text is first halved (in bytes: a bound only) to the part that
+  // can matter, some times the width; its characters are found in that part
+  // alone, so a large value costs what a cell shows of it. The part's last
+  // character may go on past it, and is left out.
+  const int nAll = strText.GetLength();
+  int nPart = nAll;
+  while (nPart > 1 && pDC->GetTextExtent(strText, nPart).cx / 2 > nWidth) nPart /= 2;
+  if (nPart < nAll) nPart = std::min(nAll, 4 * nPart + 16);
+  std::vector<int> ends;
+  for (;;) {
+    ends = AfxCharacterEnds(strText, nPart);
+    if (nPart >= nAll) break;
+    ends.pop_back();
+    if (!ends.empty()) break;
+    nPart = std::min(nAll, 2 * nPart);
+  }
+  const int nCur = int(ends.size());
+  auto width = [&](int n) { return n <= 0 ? 0 : int(pDC->GetTextExtent(strText, ends[size_t(n - 1)]).cx); };
   int n = nCur;
-  while (n > 1 && width(n) / 2 > nWidth) n /= 2;
   while (n > 0 && width(n) > nAvail) n -= 50;
   if (n <= 0) n = 2;
   n = std::min(n, nCur);
@@ -601,11 +619,10 @@ int CLCGrid::FitText(CDC* pDC, CString& strText, int nWidth, int nFoundPos) {
   } else {
     n = std::max(n - 1, 1);
   }
-  // Keep whole UTF-8 characters.
-  while (n > 1 && n < nCur && (BYTE(strText[n]) & 0xC0) == 0x80) --n;
-  BOOL bKeepAll = n + nFoundPos > nLength && nFoundPos > 0;
-  if (!bKeepAll) strText = strText.Left(n);
-  if (!(nFoundPos > 0 && n + nFoundPos >= nLength)) strText += "...";
+  const int nBytes = ends[size_t(n - 1)];
+  const BOOL bKeepAll = nBytes + nFoundPos > nLength && nFoundPos > 0;
+  if (!bKeepAll) strText = strText.Left(nBytes);
+  if (!(nFoundPos > 0 && nBytes + nFoundPos >= nLength)) strText += "...";
   return nResult;
 }
 

@@ -160,7 +160,12 @@ void CGridCtrlRt::DrawInto(CDC* pDC, int nMode) {
   pDC->SetWindowOrg(old);
 }
 
-void CGridCtrlRt::PaintCtrl(CDC* pDC) { DrawInto(pDC, 0); }
+// On paper the grid draws as for printing: clipped to its window, which
+// the screen's face never needs.
+void CGridCtrlRt::PaintCtrl(CDC* pDC) {
+  if (pDC && pDC->IsPrinting()) PrintCtrl(pDC);
+  else DrawInto(pDC, 0);
+}
 
 void CGridCtrlRt::PrintCtrl(CDC* pDC) { DrawInto(pDC, 2); }
 

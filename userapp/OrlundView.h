@@ -280,6 +280,12 @@ public:
                    int* pAssociationKind, IAConnection* pConnection, CStringArray* pMappingValues,
                    CStringArray* pMappingExtensions, CCorvelOb* pListOb) override;
   void AddTempFile(const CString& strPath) override { m_tempFiles.Add(strPath); }
+  // Deletes a file of the view's own (one AddTempFile was given) once
+  // what it held is no longer shown; other files are left alone.
+  void ReleaseTempFile(const CString& strPath);
+  // The file the form made for the large object a column's control shows,
+  // once the control shows another value or none.
+  void ReleaseShownLobFile(const CVyrColumn* pColumn);
 
   // Query-by-form search (ViewSearch.cpp). A new search (rerun FALSE)
   // settles what the shown row holds unwritten first; the values typed
@@ -672,6 +678,7 @@ private:
   CPtrArray m_childViews;
   CMapPtrToWord m_parentViews;
   CStringArray m_tempFiles;
+  std::map<const CVyrColumn*, CString> m_shownLobFiles;
   int m_nInitWidth = 0;
   int m_nInitHeight = 0;
   BOOL m_bRefreshOnParentChange = TRUE;

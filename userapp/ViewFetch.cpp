@@ -319,17 +319,39 @@ void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
   }
 }
 
+void COrlundView::ReleaseTempFile(const CString& strPath) {
+  for (INT_PTR i = 0; i < m_tempFiles.GetSize(); ++i) {
+    if (m_tempFiles[i] != strPath) continue;
+    std::remove(strPath);
+    m_tempFiles.RemoveAt(i);
+    return;
+  }
+}
+
+void COrlundView::ReleaseShownLobFile(const CVyrColumn* pColumn) {
+  auto it = m_shownLobFiles.find(pColumn);
+  if (it == m_shownLobFiles.end()) return;
+  const CString strShown = it->second;
+  m_shownLobFiles.erase(it);
+  ReleaseTempFile(strShown);
+}
+
 void COrlundView::ShowLobValue(CVyrColumn* pColumn, orlund::CVwLOBImageOb* pLob) {
   if (!pLob) return;
-  // The value goes to a temporary file, which the control shows.
+  // The value goes to a temporary file, which the control shows; the file
+  // of the value it showed before goes, one file a control at most.
   CString strFile;
   COleVariant value(pColumn->GetValue());
   if (!pColumn->HasValue() ||
       !LaunchValue(1, pColumn->GetSqlType(), &value, &strFile, nullptr, nullptr, nullptr, nullptr, nullptr, pLob)) {
     pLob->ClearIfBound();
+    ReleaseShownLobFile(pColumn);
     return;
   }
   pLob->LoadFile(strFile);
+  if (auto it = m_shownLobFiles.find(pColumn); it != m_shownLobFiles.end() && it->second != strFile)
+    ReleaseShownLobFile(pColumn);
+  m_shownLobFiles[pColumn] = strFile;
   pColumn->SetEditText(strFile);
   AddTempFile(strFile);
   CString strType;
@@ -365,7 +387,10 @@ void COrlundView::ClearControls(int nAll) {
         }
         break;
       case VyrControlKind::lobImage:
-        if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) pLob->ClearIfBound();
+        if (auto* pLob = dynamic_cast<orlund::CVwLOBImageOb*>(pOb)) {
+          pLob->ClearIfBound();
+          ReleaseShownLobFile(pColumn);
+        }
         break;
       case VyrControlKind::grid:
         // A grid that stands for the column's value stands on no row: the

@@ -13,6 +13,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QSet>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QWidget>
 
@@ -28,6 +30,7 @@
 
 #include "ui/DC.h"
 #include "ui/GdiData.h"
+#include "ui/PdfCharacterNames.h"
 #include "ui/WndState.h"
 
 IMPLEMENT_DYNCREATE(CDC, CObject)
@@ -71,6 +74,9 @@ struct CDCData {
   std::unique_ptr<QPrinter> printer;
   std::unique_ptr<QPainter> docPainter;  // open between StartDoc and EndDoc
   QString outputFile;
+  // The faces a PDF was printed in, and what its text's names are mended to.
+  mutable QSet<QString> pdfFonts;
+  mutable PdfCharacterNames pdfNames;
   int pagesEnded = 0;
   bool inPage = false;
   bool flushWidget = false;  // a client DC of a custom window: show on release
@@ -219,6 +225,15 @@ QRect ToDeviceRect(const CDCState& st, int l, int t, int r, int b) {
 }
 int ScaleY(const CDCState& st, int v) { return std::abs(Scale(v, st.vpExt.cy, st.winExt.cy)); }
 int ScaleX(const CDCState& st, int v) { return std::abs(Scale(v, st.vpExt.cx, st.winExt.cx)); }
+// A length measured on the device (a text's extent in the font as the
+// device draws it) in logical units, as GDI reports measures: a printer's
+// page laid out in screen units gets the printer's own measure, scaled.
+int LogicalX(const CDCState& st, int v) {
+  return st.mapMode == MM_TEXT ? v : std::abs(Scale(v, st.winExt.cx, st.vpExt.cx));
+}
+int LogicalY(const CDCState& st, int v) {
+  return st.mapMode == MM_TEXT ? v : std::abs(Scale(v, st.winExt.cy, st.vpExt.cy));
+}
 
 QPainter::CompositionMode Rop2Mode(int rop2) {
   switch (rop2) {
@@ -290,6 +305,15 @@ QFont FontOf(const CDCData* d) {
   if (d->st.mapMode != MM_TEXT) {
     int px = ScaleY(d->st, q.pixelSize());
     q.setPixelSize(std::max(px, 1));
+  }
+  // On paper, text that needs no shaping is set glyph for glyph: the PDF
+  // writer cannot name the characters of glyphs a font substitutes (the
+  // digits after a letter in the CJK faces), and a PDF's text would lose
+  // them.
+  if (d->printing) q.setStyleStrategy(QFont::StyleStrategy(q.styleStrategy() | QFont::PreferNoShaping));
+  if (d->printer && d->printer->outputFormat() == QPrinter::PdfFormat && !d->pdfFonts.contains(q.key())) {
+    d->pdfFonts.insert(q.key());
+    AfxAddRadicalIdeographs(q, d->pdfNames);
   }
   return q;
 }
@@ -911,6 +935,10 @@ void AfxRenderWidget(HDC hdc, QWidget* widget, bool children) {
   Paint painter(d);
   if (!painter) return;
   painter->translate(p);
+  // The window's pixels are logical units of a DC with a mapping mode (a
+  // printer's page laid out in screen units), as its other drawing is.
+  if (d->st.mapMode != MM_TEXT && d->st.winExt.cx && d->st.winExt.cy)
+    painter->scale(double(d->st.vpExt.cx) / d->st.winExt.cx, double(d->st.vpExt.cy) / d->st.winExt.cy);
   QWidget::RenderFlags flags = QWidget::DrawWindowBackground;
   if (children) flags |= QWidget::DrawChildren;
   widget->render(&*painter, QPoint(0, 0), QRegion(), flags);
@@ -1094,6 +1122,41 @@ BOOL AfxGetPrinterPage(HDC hdc, AFX_PRINTER_PAGE* page) {
   return TRUE;
 }
 
+std::vector<int> AfxCharacterEnds(LPCSTR s, int nBytes) {
+  std::vector<int> ends;
+  if (!s || nBytes <= 0) return ends;
+  // The text decoded a code point at a time, with the byte offset of each
+  // UTF-16 unit, so that the finder's boundaries map back to bytes.
+  QString text;
+  std::vector<int> at;
+  text.reserve(nBytes);
+  at.reserve(size_t(nBytes) + 1);
+  const auto* b = reinterpret_cast<const unsigned char*>(s);
+  for (int i = 0; i < nBytes;) {
+    const unsigned char c = b[i];
+    const int n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+    char32_t cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    bool ok = n > 0 && i + n <= nBytes;
+    for (int k = 1; ok && k < n; ++k) {
+      ok = (b[i + k] & 0xC0) == 0x80;
+      cp = (cp << 6) | (b[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are not characters.
+    static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    ok = ok && cp >= kLeast[n] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+    const int len = ok ? n : 1;
+    const QString unit = ok ? QString::fromUcs4(&cp, 1) : QString(QChar(0xFFFD));
+    for (qsizetype k = 0; k < unit.size(); ++k) at.push_back(i);
+    text += unit;
+    i += len;
+  }
+  at.push_back(nBytes);
+  QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype p = finder.toNextBoundary(); p > 0; p = finder.toNextBoundary()) ends.push_back(at[size_t(p)]);
+  if (ends.empty() || ends.back() != nBytes) ends.push_back(nBytes);
+  return ends;
+}
+
 HDC AfxCreatePreviewDC(QPainter* painter, const AFX_PRINTER_PAGE& page) {
   auto* d = new CDCData;
   d->lent = painter;
@@ -1151,6 +1214,8 @@ int CDC::EndDoc() {
   if (d->inPage) EndPage();
   bool ok = d->docPainter->end();
   d->docPainter.reset();
+  if (ok && d->printer->outputFormat() == QPrinter::PdfFormat && !d->outputFile.isEmpty())
+    ok = AfxMendPdfCharacterNames(d->outputFile, d->pdfNames);
   return ok ? 1 : SP_ERROR;
 }
 
@@ -1986,6 +2051,13 @@ BOOL CDC::GetTextMetrics(LPTEXTMETRIC tm) const {
   if (!d || !tm) return FALSE;
   CGdiData* f = AfxGdiData(d->st.font);
   *tm = Metrics(FontOf(d), f && f->type == OBJ_FONT ? &f->font : nullptr);
+  if (d->st.mapMode != MM_TEXT) {
+    for (LONG* v : {&tm->tmAscent, &tm->tmDescent, &tm->tmInternalLeading, &tm->tmExternalLeading})
+      *v = LogicalY(d->st, int(*v));
+    tm->tmHeight = tm->tmAscent + tm->tmDescent;
+    tm->tmAveCharWidth = LogicalX(d->st, int(tm->tmAveCharWidth));
+    tm->tmMaxCharWidth = LogicalX(d->st, int(tm->tmMaxCharWidth));
+  }
   return TRUE;
 }
 BOOL GetTextMetricsA(HDC hdc, LPTEXTMETRIC tm) { CDC* dc = CDC::FromHandle(hdc); return dc ? dc->GetTextMetrics(tm) : FALSE; }
@@ -1994,10 +2066,11 @@ CSize CDC::GetTextExtent(LPCSTR s, int n) const {
   CDCData* d = Data(m_hDC);
   if (!d || !s) return CSize();
   QString text = QString::fromUtf8(s, n < 0 ? int(std::strlen(s)) : n);
-  if (IsMarlett(d)) return CSize(MarlettCell(d) * int(text.size()), MarlettCell(d));
+  if (IsMarlett(d))
+    return CSize(LogicalX(d->st, MarlettCell(d) * int(text.size())), LogicalY(d->st, MarlettCell(d)));
   QFont f = FontOf(d);
   QFontMetrics fm(f);
-  return CSize(fm.horizontalAdvance(text), fm.ascent() + fm.descent());
+  return CSize(LogicalX(d->st, fm.horizontalAdvance(text)), LogicalY(d->st, fm.ascent() + fm.descent()));
 }
 BOOL GetTextExtentPoint32A(HDC hdc, LPCSTR s, int c, LPSIZE sz) {
   CDC* dc = CDC::FromHandle(hdc);
@@ -2014,7 +2087,7 @@ BOOL CDC::GetCharWidth(UINT first, UINT last, LPINT buf) const {
   CDCData* d = Data(m_hDC);
   if (!d || !buf) return FALSE;
   QFontMetrics fm(FontOf(d));
-  for (UINT c = first; c <= last; ++c) buf[c - first] = fm.horizontalAdvance(QChar(char16_t(c)));
+  for (UINT c = first; c <= last; ++c) buf[c - first] = LogicalX(d->st, fm.horizontalAdvance(QChar(char16_t(c))));
   return TRUE;
 }
 int CDC::GetTextFace(int n, LPSTR face) const {

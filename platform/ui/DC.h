@@ -7,6 +7,8 @@
 // tracker twice restores the image.
 #pragma once
 
+#include <vector>
+
 #include "afx/String.h"
 #include "ui/GdiObject.h"
 #include "ui/Rect.h"
@@ -51,6 +53,11 @@ HDC AfxCreatePreviewDC(QPainter* painter, const AFX_PRINTER_PAGE& page);
 // that part alone when the whole would be large: a picture stretched over a
 // huge control costs what shows of it.
 QImage AfxScaledPart(const QImage& image, const QSize& size, const QRect& part, bool smooth);
+// Where each character a reader sees (a grapheme cluster: a letter with its
+// accents, an emoji sequence) ends in the UTF-8 text s of nBytes bytes, as
+// byte offsets in order, the last one nBytes. A byte that starts no valid
+// sequence is a character of its own. Text is cut only at these offsets.
+std::vector<int> AfxCharacterEnds(LPCSTR s, int nBytes);
 
 struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; BOOL fRestore; BOOL fIncUpdate; BYTE rgbReserved[32]; };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;

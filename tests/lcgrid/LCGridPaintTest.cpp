@@ -5,6 +5,12 @@
 #include "formmodel/GridCtrlAttributes.h"
 #include "ui/DC.h"
 
+#include <QString>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace lcgrid_paint_test {
 
 using enginetest::Engine;
@@ -109,6 +115,36 @@ TEST_P(LCGridPaintTest, FitTextShortensWithDots) {
   CString fits = "ab";
   EXPECT_EQ(pGrid->FitText(&dc, fits, 200, -1), -1);
   EXPECT_EQ(fits, "ab");
+  // Texts are cut between the characters a reader sees, never inside one:
+  // not between the bytes of a Chinese character, nor between a letter and
+  // its accent or the parts of an emoji; at least one whole character stays.
+  struct Case {
+    const char* text;
+    int width;
+  };
+  const char* const kChinese = "中華民國臺灣省臺北市信義區市府路一號";
+  const Case cases[] = {
+      {kChinese, 3},
+      {kChinese, 30},
+      {kChinese, 47},
+      {"e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81", 24},
+      {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB" "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB 王", 8},
+  };
+  for (const Case& c : cases) {
+    const std::string whole = c.text;
+    CString cut = c.text;
+    pGrid->FitText(&dc, cut, c.width, -1);
+    ASSERT_EQ(cut.Right(3), "...") << c.text << " in " << c.width;
+    const std::string kept(cut.GetString(), size_t(cut.GetLength() - 3));
+    EXPECT_FALSE(kept.empty()) << "one character at least: " << c.text;
+    EXPECT_EQ(whole.compare(0, kept.size(), kept), 0) << "a beginning of the text";
+    EXPECT_EQ(QString::fromUtf8(kept.c_str()).toStdString(), kept) << "whole UTF-8 sequences";
+    const std::vector<int> ends = AfxCharacterEnds(c.text, int(whole.size()));
+    EXPECT_NE(std::find(ends.begin(), ends.end(), int(kept.size())), ends.end())
+        << "cut between characters: " << kept << " of " << c.text << " in " << c.width;
+  }
+  // A byte that starts no character is one of its own.
+  EXPECT_EQ(AfxCharacterEnds("a\xE4\xB8z\xE4\xB8\xAD", 7), (std::vector<int>{1, 2, 3, 4, 7}));
   dc.SelectObject(pOld);
 }
 

@@ -200,6 +200,35 @@ TEST_F(EditTest, WmPrintDrawsAControlIntoADc) {
   dc.SelectObject(old);
 }
 
+// Into a DC with a mapping mode (a printer's page laid out in screen
+// units) the control is drawn in logical units, as the DC's other drawing:
+// at twice the size where a unit is two pixels.
+TEST_F(EditTest, WmPrintFollowsTheMappingMode) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(5, 5, 105, 35), &host, 2));
+  edit.SetWindowText("列印 printed");
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bmp;
+  bmp.CreateCompatibleBitmap(&dc, 300, 100);
+  CBitmap* old = dc.SelectObject(&bmp);
+  dc.FillSolidRect(0, 0, 300, 100, RGB(255, 0, 255));
+  dc.SetMapMode(MM_ANISOTROPIC);
+  dc.SetWindowExt(1, 1);
+  dc.SetViewportExt(2, 2);
+  edit.SendMessage(WM_PRINT, WPARAM(dc.m_hDC), PRF_CLIENT | PRF_CHILDREN);
+  dc.SetMapMode(MM_TEXT);
+  auto covered = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += dc.GetPixel(x, y) != RGB(255, 0, 255);
+    return n;
+  };
+  EXPECT_GT(covered(110, 35, 195, 55), 85 * 20 / 2) << "beyond the control's own pixel size";
+  EXPECT_EQ(covered(210, 0, 300, 100), 0) << "no further than twice it";
+  dc.SelectObject(old);
+}
+
 // A caret shows only while a field that takes text has the focus; its
 // position follows the text cursor.
 TEST_F(EditTest, CaretShowsInFocusedTextFields) {

@@ -41,6 +41,7 @@
 #include "ui/RecentFileList.h"
 #include "commonui/FormRecentFileList.h"
 #include "userapp/FseDefinition.h"
+#include "userapp/MainFrame.h"
 #include "userdialogs/SaveToServerDlg.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/OrlundDocTemplate.h"
@@ -663,6 +664,17 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   auto* ctrl = dynamic_cast<CGridCtrl*>(COrlundView::GetObjectCtrl(again->GetObByCode("GridCtrl1")));
   ASSERT_NE(ctrl, nullptr);
   EXPECT_EQ(ctrl->GetRecord().GetColumnCount(), 6);
+  // Its File menu offers both saves, as the form's first showing did.
+  auto* main = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+  ASSERT_NE(main, nullptr);
+  CMenu* fileMenu = main->GetMenu() ? main->GetMenu()->GetSubMenu(0) : nullptr;
+  ASSERT_NE(fileMenu, nullptr);
+  main->SendMessage(WM_INITMENUPOPUP, WPARAM(fileMenu->GetSafeHmenu()), MAKELPARAM(0, 0));
+  for (UINT id : {5003u, 5122u}) {
+    const UINT state = fileMenu->GetMenuState(id, MF_BYCOMMAND);
+    ASSERT_NE(state, UINT(-1)) << "command " << id << " in the File menu";
+    EXPECT_FALSE(state & MF_GRAYED) << "command " << id;
+  }
 
   // Saved again through a link: the linked file is replaced, keeps its
   // rights, and what an earlier save killed beside it left goes.
@@ -1013,3 +1025,4 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableFormTest, ::testing::Values(Engine::Sqlit
                          koltcomponent::EngineName);
 
 }  // namespace table_form_test
+

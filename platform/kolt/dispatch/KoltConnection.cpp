@@ -12,6 +12,7 @@
 #include "kolt/KoltDispatchIds.h"
 #include "kolt/dispatch/KoltPackages.h"
 #include "kolt/dispatch/KoltStatements.h"
+#include "win32/ProcessFolder.h"
 
 using namespace koltdisp;
 
@@ -267,9 +268,13 @@ HRESULT CKoltConnection::OnUserInformation(CDispatchCall& c) {
 
 namespace {
 
-// Writes a LOB into a new file of the temporary folder; the caller owns it.
+// Writes a LOB into a new file of the program's own folder (none of it
+// outlives the program's session, nor a killed program's next start); the
+// caller owns the file.
 bool WriteTempFile(const std::string& bytes, std::string& path) {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "kolt-lob-XXXXXX").string();
+  const std::string dir = AfxProcessFilesDir();
+  if (dir.empty()) return false;
+  std::string tmpl = dir + "/lob-XXXXXX";
   int fd = mkstemp(tmpl.data());
   if (fd < 0) return false;
   size_t done = 0;

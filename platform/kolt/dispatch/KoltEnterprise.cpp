@@ -11,6 +11,7 @@
 #include "kolt/dispatch/KoltServers.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "win32/FileReplaceSet.h"
+#include "win32/ProcessFolder.h"
 #include "win32/RegistryStore.h"
 #include "win32/Win32.h"
 
@@ -49,7 +50,12 @@ void EnsureDefaultFile(const std::string& path) {
 
 }  // namespace
 
-CKoltEnterprise::CKoltEnterprise() { Load(); }
+CKoltEnterprise::CKoltEnterprise() {
+  // A program killed while it showed large objects left their files: the
+  // next program to start removes them.
+  AfxRemoveEndedProcessFolders();
+  Load();
+}
 
 CKoltEnterprise::~CKoltEnterprise() { ReleaseServers(); }
 

@@ -185,6 +185,70 @@ TEST_P(FormPrintingTest, ADemoLikeFormPrintsToPdfPagesPdftoppmRenders) {
   }
 }
 
+// A grid prints at the printer's measure: its header and as many rows as
+// its height holds, as on the screen, within its window (a column the
+// window cuts is cut on paper too); a Chinese cell whole, one too long for
+// its column cut between characters, and the digits after a letter kept:
+// the PDF's text holds them all.
+TEST_P(FormPrintingTest, AGridPrintsItsHeaderAndRowsToPdf) {
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(60), DEPT CHAR(3))");
+  for (int i = 1; i <= 40; ++i) {
+    const std::string name = i == 1 ? "王大明" : i == 2 ? "中華民國臺灣省臺北市信義區市府路一號" : "name" + std::to_string(i);
+    Exec("INSERT INTO " + T("STAFF") + " VALUES (" + std::to_string(1000 + i) + ", '" + name + "', 'A0" +
+         std::to_string(i % 10) + "')");
+  }
+  COrlundView* view = OpenForm(
+      "table OWNER.STAFF primary ID:INTEGER NAME:VARCHAR(60)? DEPT:CHAR(3)?\n"
+      "grid 16 20 200 236 ID=員工編號 NAME=姓名 DEPT=部門\n"
+      "select \"SELECT ID, NAME, DEPT FROM OWNER.STAFF ORDER BY ID\"\n"
+      "label 16 300 200 22 \"表尾\"\n");
+  ASSERT_NE(view, nullptr);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString pdf = dir.filePath("grid.pdf");
+  CModalResponder::ExpectCommonDialog("print", [&](CCommonDialogRequest& r) {
+    r.chosen = {CString(pdf.toStdString().c_str())};
+    return TRUE;
+  });
+  view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+  ASSERT_TRUE(QFile::exists(pdf));
+  QProcess text;
+  text.start("pdftotext", {"-layout", pdf, "-"});
+  ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext (poppler-utils) is needed";
+  const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+  for (const char* part : {"員工編號", "姓名", "王大明", "name3", "name10"})
+    EXPECT_TRUE(printed.contains(QString::fromUtf8(part))) << part << " in:\n" << printed.toStdString();
+  EXPECT_FALSE(printed.contains(QChar(0xFFFD))) << printed.toStdString();
+  // The long name is cut between characters and marked.
+  static const QRegularExpression cut(QString::fromUtf8("中華民國[^ ]*\\.\\.\\."));
+  EXPECT_TRUE(cut.match(printed).hasMatch()) << printed.toStdString();
+  EXPECT_FALSE(printed.contains(QString::fromUtf8("市府路一號"))) << "cut to its column";
+  // About as many rows as the grid shows on the screen: its 236 units
+  // hold a header and rows of some 16 to 22 units.
+  static const QRegularExpression rowKey("\\b10[0-4][0-9]\\b");
+  int nRows = 0;
+  for (auto it = rowKey.globalMatch(printed); it.hasNext(); it.next()) ++nRows;
+  EXPECT_GE(nRows, 8) << printed.toStdString();
+  EXPECT_LE(nRows, 13) << printed.toStdString();
+
+  // The page: the grid within its rectangle (16..216, 20..256, a few
+  // units of margin down and right on paper), the label below it.
+  QProcess render;
+  render.start("pdftoppm", {"-r", "96", "-png", "-f", "1", "-l", "1", pdf, dir.filePath("page")});
+  ASSERT_TRUE(render.waitForFinished(60000)) << "pdftoppm (poppler-utils) is needed";
+  const QStringList pages = QDir(dir.path()).entryList({"page*.png"}, QDir::Files, QDir::Name);
+  ASSERT_EQ(pages.size(), 1);
+  const QImage page(dir.filePath(pages[0]));
+  if (const QString keep = qEnvironmentVariable("ORLUND_SCREENSHOT_DIR"); !keep.isEmpty())
+    page.save(keep + "/printed-grid.png");
+  EXPECT_GT(DarkIn(page, QRect(16, 20, 240, 60)), 200) << "header and first rows";
+  EXPECT_GT(DarkIn(page, QRect(16, 180, 240, 80)), 100) << "rows down to the grid's bottom";
+  EXPECT_EQ(DarkIn(page, QRect(0, 280, page.width(), 20)), 0) << "nothing between the grid and the label";
+  EXPECT_GT(DarkIn(page, QRect(0, 300, 300, 50)), 10) << "the label";
+  EXPECT_EQ(DarkIn(page, QRect(0, 360, page.width(), page.height() - 360)), 0) << "nothing further down";
+  EXPECT_EQ(DarkIn(page, QRect(260, 0, page.width() - 260, page.height())), 0) << "nothing right of the grid";
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, FormPrintingTest, ::testing::Values(Engine::Sqlite), EngineName);
 
 }  // namespace form_printing_test
