@@ -2,20 +2,27 @@
 // archive of a binary form file, or the designer data of an XML form file
 // when the bytes hold DEVELOPERDATA), and draws it: the document read, a
 // design view of a large window built over it and painted at its top, at
-// several zooms (the largest scrolled to the form's far corner), and in
-// preview with the controls' windows. A damaged file is refused or opens;
-// either way the work ends at once (nothing outside what is painted is
-// drawn or kept, however large the file says the form is, however many
-// points, pixels or characters its objects hold) and the view's
-// consistency check holds. The program, its window and its classes are set
-// up once; each input gets a document and a view of its own.
+// several zooms (the largest scrolled to the form's far corner), in
+// preview with the controls' windows, and the window's part of its first
+// page as print preview draws it at its largest zoom. A damaged file is
+// refused or opens; either way the work ends at once (nothing outside what
+// is painted is drawn or kept, however large the file says the form is,
+// however many points, pixels or characters its objects hold) and the
+// view's consistency check holds. The program, its window and its classes
+// are set up once; each input gets a document and a view of its own.
 // fuzz-links: vyrapp designer res_vyr Qt6::Widgets
-// A slow paint is a finding, and so is a buffer of more than a picture the
-// library shows takes (64 MB decoded).
-// fuzz-options: -timeout=30
+// A form opens and paints within a second and 100 MB: an input that takes
+// a few seconds under the sanitizers is a finding, and so is a buffer of
+// more than 100 MB or a process that grows 100 MB past what the program
+// itself takes.
+// fuzz-options: -timeout=4
 // fuzz-memory-mb: 100
+// fuzz-rss-mb: 700
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,8 +36,10 @@
 #include "formmodel/XmlFormParts.h"
 #include "trimvel/Trimvel.h"
 #include "ui/CreateContext.h"
+#include "ui/DC.h"
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
+#include "ui/PrintInfo.h"
 #include "velmora/Velmora.h"
 #include "vyrapp/VyrApp.h"
 #include "vyrapp/VyrView.h"
@@ -80,6 +89,30 @@ void Paint(CVyrView* view, const char* when) {
   Check(view, when);
 }
 
+// The window's part of the first page as print preview draws it at its
+// largest zoom: a printer page of 600 dots an inch shown at 4 times its
+// size fitted to the window, about 6 of its pixels a form unit.
+void PrintPreview(CVyrView* view) {
+  const AFX_PRINTER_PAGE page = AfxDefaultPrinterPage();
+  QImage image(1200, 800, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  const double scale = 4.0 * 1200 / std::max(page.paperWidth, 1);
+  painter.scale(scale, scale);
+  painter.translate(page.offsetX, page.offsetY);
+  painter.setClipRect(QRect(0, 0, page.width, page.height));
+  CDC dc;
+  dc.Attach(AfxCreatePreviewDC(&painter, page));
+  dc.m_bPrinting = TRUE;
+  CPrintInfo info;
+  info.m_bPreview = TRUE;
+  info.m_nCurPage = 1;
+  view->OnPrepareDC(&dc, &info);
+  view->OnPrint(&dc, &info);
+  dc.DeleteDC();
+  Check(view, "in print preview");
+}
+
 // The archive the bytes hold: the designer data when they are an XML form
 // file's text, else the bytes themselves.
 bool ReadForm(CVyrDoc& doc, const uint8_t* data, size_t size) {
@@ -119,6 +152,7 @@ int RunInput(const uint8_t* data, size_t size) {
     view->SetZoom(100);
     view->SetEditMode(FALSE);
     Paint(view, "in preview");
+    PrintPreview(view);
     view->SetEditMode(TRUE);
     Check(view, "edited again");
     view->DestroyWindow();

@@ -51,6 +51,9 @@ HDC AfxCreatePreviewDC(QPainter* painter, const AFX_PRINTER_PAGE& page);
 // that part alone when the whole would be large: a picture stretched over a
 // huge control costs what shows of it.
 QImage AfxScaledPart(const QImage& image, const QSize& size, const QRect& part, bool smooth);
+// A bitmap over image's own pixels, made 32-bit in place where they are
+// not: a large picture kept as a bitmap is not copied to be one.
+HBITMAP AfxBitmapFromImage(QImage image);
 
 struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; BOOL fRestore; BOOL fIncUpdate; BYTE rgbReserved[32]; };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;
