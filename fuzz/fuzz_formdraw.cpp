@@ -11,13 +11,16 @@
 // view's consistency check holds. The program, its window and its classes
 // are set up once; each input gets a document and a view of its own.
 // fuzz-links: vyrapp designer res_vyr Qt6::Widgets
-// A form opens and paints within a second and 100 MB: an input that takes
-// a few seconds under the sanitizers is a finding, and so is a buffer of
-// more than 100 MB or a process that grows 100 MB past what the program
-// itself takes.
-// fuzz-options: -timeout=4
+// A form opens and paints within a second and 100 MB: a step (the opening
+// with its first paint, or one paint) that takes more than kStepSeconds
+// of CPU time under the sanitizers, about four times as slow as the
+// program, is a finding, and so is a buffer of more than 100 MB or a
+// process of more than 400 MB (the program with its sanitizers, a small
+// quarantine and Qt's caches takes some 150 to 280). An input (some ten
+// steps) that hangs ends at -timeout.
+// fuzz-options: -timeout=20
 // fuzz-memory-mb: 100
-// fuzz-rss-mb: 700
+// fuzz-rss-mb: 400
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -27,6 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "designer/VwObs.h"
@@ -76,6 +80,25 @@ Program* TheProgram() {
   return pProgram;
 }
 
+constexpr double kStepSeconds = 4;
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The CPU time since the last step, checked against the goal.
+void Step(const char* what) {
+  static double from = CpuSeconds();
+  const double now = CpuSeconds();
+  if (now - from > kStepSeconds) {
+    std::fprintf(stderr, "fuzz_formdraw: %s took %.1f s of CPU time\n", what, now - from);
+    std::abort();
+  }
+  from = now;
+}
+
 void Check(CVyrView* view, const char* when) {
   CString why;
   if (!view->CheckConsistency(&why)) {
@@ -86,6 +109,7 @@ void Check(CVyrView* view, const char* when) {
 
 void Paint(CVyrView* view, const char* when) {
   view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Step(when);
   Check(view, when);
 }
 
@@ -110,6 +134,7 @@ void PrintPreview(CVyrView* view) {
   view->OnPrepareDC(&dc, &info);
   view->OnPrint(&dc, &info);
   dc.DeleteDC();
+  Step("print preview");
   Check(view, "in print preview");
 }
 
@@ -127,6 +152,7 @@ bool ReadForm(CVyrDoc& doc, const uint8_t* data, size_t size) {
 
 int RunInput(const uint8_t* data, size_t size) {
   Program* p = TheProgram();
+  Step("the last input's end");
   auto doc = std::make_unique<CVyrDoc>();
   doc->m_bAutoDelete = FALSE;
   if (ReadForm(*doc, data, size)) {
@@ -193,4 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return
 
 // What libraries we do not own keep until the process ends (the fonts Qt
 // looks up) is no finding of this target.
+// Freed memory the address sanitizer holds back to catch its later use
+// counts in the process's size: a little is enough here.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libpulse.so\n"; }

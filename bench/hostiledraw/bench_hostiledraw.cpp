@@ -20,8 +20,9 @@
 // picture of 3,000 x 3,000 pixels at 16 bits a channel (72 MB decoded) in
 // a small object, one of 4,096 x 4,096 in an object as large, and a
 // zig-zag of 2,000 points drawn with a pen 40 wide. Prints each ratio of a
-// round and its slowest step (the opening with the first paint, or one of
-// the others) in CPU time; the goal is within a second a step.
+// round, its slowest step (the opening with the first paint, or one of
+// the others) in CPU time and the most resident memory a round added; the
+// goals are a second a step and 100 MB.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -30,9 +31,10 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -250,14 +252,42 @@ double CpuMs() {
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// The slowest step of each form's rounds: the goal is for each step.
-std::map<const CByteArray*, double>& SlowestStep() {
-  static std::map<const CByteArray*, double> slowest;
-  return slowest;
+// The slowest step of each form's rounds (the goal is for each step), and
+// the most memory a round took above what the process held before it.
+struct CFormCost {
+  double slowestMs = 0;
+  long peakRiseKb = 0;
+};
+std::map<const CByteArray*, CFormCost>& FormCosts() {
+  static std::map<const CByteArray*, CFormCost> costs;
+  return costs;
+}
+
+// A field of /proc/self/status in kB; -1 when absent.
+long StatusKb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  std::fclose(f);
+  return kb;
+}
+// Starts the kernel's peak of resident memory afresh; false when it cannot.
+bool ResetPeak() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool bDone = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && bDone;
 }
 
 void OpenAndPaint(const CByteArray& bytes) {
-  double& slowest = SlowestStep()[&bytes];
+  CFormCost& cost = FormCosts()[&bytes];
+  double& slowest = cost.slowestMs;
+  const bool bPeak = ResetPeak();
+  const long nBeforeKb = StatusKb("VmRSS");
   double from = CpuMs();
   const auto step = [&] {
     const double now = CpuMs();
@@ -312,6 +342,7 @@ void OpenAndPaint(const CByteArray& bytes) {
     dc.DeleteDC();
   }
   step();
+  if (bPeak && nBeforeKb >= 0) cost.peakRiseKb = std::max(cost.peakRiseKb, StatusKb("VmHWM") - nBeforeKb);
   view->DestroyWindow();
   AfxPumpMessages();
   doc.DeleteContents();
@@ -354,8 +385,10 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("LongLabel", "ShortLabel", " (goal at most 2)");
   for (const CFormCase& c : FormCases()) {
     if (std::strcmp(c.name, "PlainForm") == 0 || !reporter.times.count(c.name)) continue;
-    char note[96];
-    std::snprintf(note, sizeof note, " (slowest step %.0f ms: goal within 1000)", SlowestStep()[&c.bytes]);
+    const CFormCost& cost = FormCosts()[&c.bytes];
+    char note[128];
+    std::snprintf(note, sizeof note, " (slowest step %.0f ms, goal within 1000; memory +%ld MB, goal within 100)",
+                  cost.slowestMs, cost.peakRiseKb >> 10);
     reporter.PrintRatio(c.name, "PlainForm", note);
   }
   benchmark::Shutdown();

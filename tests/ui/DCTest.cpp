@@ -339,6 +339,33 @@ TEST_F(DCTest, APolylineOfManyLinesDrawsAsItGoes) {
   }
 }
 
+// A wide pen's line reaching far beyond the surface is cut to what can
+// show before it is stroked: it draws there as the same line ending just
+// past the surface does.
+TEST_F(DCTest, WideLinesFarBeyondTheSurfaceDrawWhatShows) {
+  const struct {
+    POINT a, b, nearA, nearB;
+  } lines[] = {{{-1000000, 40}, {1000000, 40}, {-20, 40}, {140, 40}},
+               {{60, -900000}, {60, 900000}, {60, -20}, {60, 100}},
+               {{-30000, -20000}, {30000, 20000}, {-30, -20}, {150, 100}}};
+  for (const auto& l : lines) {
+    Canvas far, near;
+    for (Canvas* c : {&far, &near}) {
+      CPen pen(PS_SOLID, 9, RGB(20, 30, 200));
+      CPen* pOld = c->dc.SelectObject(&pen);
+      const bool bFar = c == &far;
+      c->dc.MoveTo(bFar ? l.a : l.nearA);
+      c->dc.LineTo(bFar ? l.b : l.nearB);
+      c->dc.SelectObject(pOld);
+    }
+    int differ = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) differ += far.dc.GetPixel(x, y) != near.dc.GetPixel(x, y);
+    EXPECT_LE(differ, 4) << l.a.x << "," << l.a.y;
+    EXPECT_EQ(far.dc.GetPixel(60, 40), RGB(20, 30, 200));
+  }
+}
+
 // A long text in a small box: drawing lays out the lines down to the
 // box's bottom (or the surface's, without clipping) and no further, and the
 // measure for a box stops one line past it; a text that fits measures as
