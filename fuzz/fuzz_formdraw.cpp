@@ -2,24 +2,35 @@
 // archive of a binary form file, or the designer data of an XML form file
 // when the bytes hold DEVELOPERDATA), and draws it: the document read, a
 // design view of a large window built over it and painted at its top, at
-// several zooms (the largest scrolled to the form's far corner), and in
-// preview with the controls' windows. A damaged file is refused or opens;
-// either way the work ends at once (nothing outside what is painted is
-// drawn or kept, however large the file says the form is, however many
-// points, pixels or characters its objects hold) and the view's
-// consistency check holds. The program, its window and its classes are set
-// up once; each input gets a document and a view of its own.
+// several zooms (the largest scrolled to the form's far corner), in
+// preview with the controls' windows, and the window's part of its first
+// page as print preview draws it at its largest zoom. A damaged file is
+// refused or opens; either way the work ends at once (nothing outside what
+// is painted is drawn or kept, however large the file says the form is,
+// however many points, pixels or characters its objects hold) and the
+// view's consistency check holds. The program, its window and its classes
+// are set up once; each input gets a document and a view of its own.
 // fuzz-links: vyrapp designer res_vyr Qt6::Widgets
-// A slow paint is a finding, and so is a buffer of more than a picture the
-// library shows takes (64 MB decoded).
-// fuzz-options: -timeout=30
+// A form opens and paints within a second and 100 MB: a step (the opening
+// with its first paint, or one paint) that takes more than kStepSeconds
+// of CPU time under the sanitizers, about four times as slow as the
+// program, is a finding, and so is a buffer of more than 100 MB or a
+// process of more than 400 MB (the program with its sanitizers, a small
+// quarantine and Qt's caches takes some 150 to 280). An input (some ten
+// steps) that hangs ends at -timeout.
+// fuzz-options: -timeout=20
 // fuzz-memory-mb: 100
+// fuzz-rss-mb: 400
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "designer/VwObs.h"
@@ -29,8 +40,10 @@
 #include "formmodel/XmlFormParts.h"
 #include "trimvel/Trimvel.h"
 #include "ui/CreateContext.h"
+#include "ui/DC.h"
 #include "ui/MessageLoop.h"
 #include "ui/ModalResponder.h"
+#include "ui/PrintInfo.h"
 #include "velmora/Velmora.h"
 #include "vyrapp/VyrApp.h"
 #include "vyrapp/VyrView.h"
@@ -67,6 +80,25 @@ Program* TheProgram() {
   return pProgram;
 }
 
+constexpr double kStepSeconds = 4;
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// The CPU time since the last step, checked against the goal.
+void Step(const char* what) {
+  static double from = CpuSeconds();
+  const double now = CpuSeconds();
+  if (now - from > kStepSeconds) {
+    std::fprintf(stderr, "fuzz_formdraw: %s took %.1f s of CPU time\n", what, now - from);
+    std::abort();
+  }
+  from = now;
+}
+
 void Check(CVyrView* view, const char* when) {
   CString why;
   if (!view->CheckConsistency(&why)) {
@@ -77,7 +109,33 @@ void Check(CVyrView* view, const char* when) {
 
 void Paint(CVyrView* view, const char* when) {
   view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Step(when);
   Check(view, when);
+}
+
+// The window's part of the first page as print preview draws it at its
+// largest zoom: a printer page of 600 dots an inch shown at 4 times its
+// size fitted to the window, about 6 of its pixels a form unit.
+void PrintPreview(CVyrView* view) {
+  const AFX_PRINTER_PAGE page = AfxDefaultPrinterPage();
+  QImage image(1200, 800, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  const double scale = 4.0 * 1200 / std::max(page.paperWidth, 1);
+  painter.scale(scale, scale);
+  painter.translate(page.offsetX, page.offsetY);
+  painter.setClipRect(QRect(0, 0, page.width, page.height));
+  CDC dc;
+  dc.Attach(AfxCreatePreviewDC(&painter, page));
+  dc.m_bPrinting = TRUE;
+  CPrintInfo info;
+  info.m_bPreview = TRUE;
+  info.m_nCurPage = 1;
+  view->OnPrepareDC(&dc, &info);
+  view->OnPrint(&dc, &info);
+  dc.DeleteDC();
+  Step("print preview");
+  Check(view, "in print preview");
 }
 
 // The archive the bytes hold: the designer data when they are an XML form
@@ -94,6 +152,7 @@ bool ReadForm(CVyrDoc& doc, const uint8_t* data, size_t size) {
 
 int RunInput(const uint8_t* data, size_t size) {
   Program* p = TheProgram();
+  Step("the last input's end");
   auto doc = std::make_unique<CVyrDoc>();
   doc->m_bAutoDelete = FALSE;
   if (ReadForm(*doc, data, size)) {
@@ -119,6 +178,7 @@ int RunInput(const uint8_t* data, size_t size) {
     view->SetZoom(100);
     view->SetEditMode(FALSE);
     Paint(view, "in preview");
+    PrintPreview(view);
     view->SetEditMode(TRUE);
     Check(view, "edited again");
     view->DestroyWindow();
@@ -159,4 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return
 
 // What libraries we do not own keep until the process ends (the fonts Qt
 // looks up) is no finding of this target.
+// Freed memory the address sanitizer holds back to catch its later use
+// counts in the process's size: a little is enough here.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libpulse.so\n"; }

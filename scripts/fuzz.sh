@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs every built libFuzzer target for a few seconds each, as many at once
 # as there are cores (each target is single-threaded). A target's source may
-# name flags of its own in a "// fuzz-options: -flag=value" line, and the
-# most memory one allocation may take in a "// fuzz-memory-mb: N" line (the
+# name flags of its own in a "// fuzz-options: -flag=value" line, the most
+# memory one allocation may take in a "// fuzz-memory-mb: N" line (the
 # readers of form files: an input that makes one ask for more is a finding,
-# whatever the bytes claim).
+# whatever the bytes claim), and the most the whole process may hold in a
+# "// fuzz-rss-mb: N" line (else 2 GB).
 #   fuzz.sh BUILD_DIR [SECONDS]
 set -euo pipefail
 dir=${1:?build dir}; secs=${2:-20}
@@ -12,15 +13,16 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 shopt -s nullglob
 
 run_one() {  # run_one TARGET SECONDS ROOT: prints one line, exits non-zero on a finding
-  local t=$1 secs=$2 root=$3 name corpus seeds options memory
+  local t=$1 secs=$2 root=$3 name corpus seeds options memory rss
   name=$(basename "$t")
   options=$(sed -n 's|^// fuzz-options:||p' "$root/fuzz/$name.cpp" 2>/dev/null)
   memory=$(sed -n 's|^// fuzz-memory-mb: *\([0-9]*\).*|\1|p' "$root/fuzz/$name.cpp" 2>/dev/null)
   [ -n "$memory" ] && options="$options -malloc_limit_mb=$memory"
+  rss=$(sed -n 's|^// fuzz-rss-mb: *\([0-9]*\).*|\1|p' "$root/fuzz/$name.cpp" 2>/dev/null)
   corpus=$(mktemp -d)
   seeds="$root/fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  if "$t" -max_total_time="$secs" -rss_limit_mb=2048 -print_final_stats=1 $options "$corpus" >"$corpus.log" 2>&1; then
+  if "$t" -max_total_time="$secs" -rss_limit_mb="${rss:-2048}" -print_final_stats=1 $options "$corpus" >"$corpus.log" 2>&1; then
     echo "fuzz: $name ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$corpus.log" | grep -o '[0-9]*$') runs)"
     rm -rf "$corpus" "$corpus.log"
   else

@@ -10,6 +10,19 @@
 //   against a picture of the object's own size in it;
 // - a label holding 1 MB of text, against the label holding what shows.
 // Prints each ratio; the goal for each is at most 2.
+//
+// Then whole forms, each opened in the designer's view of a 1,200 x 800
+// window and painted there at 100 %, at 400 % scrolled to the form's far
+// corner, in preview, and as print preview draws the window's part of a
+// page at its largest zoom, against a plain form of a label and a picture:
+// a label of 1 MB of words in a box of 2,000 x 32,767 and of 32,767 x
+// 32,767, the tall one again placed off the window at x = 30,000, a
+// picture of 3,000 x 3,000 pixels at 16 bits a channel (72 MB decoded) in
+// a small object, one of 4,096 x 4,096 in an object as large, and a
+// zig-zag of 2,000 points drawn with a pen 40 wide. Prints each ratio of a
+// round, its slowest step (the opening with the first paint, or one of
+// the others) in CPU time and the most resident memory a round added; the
+// goals are a second a step and 100 MB.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -18,17 +31,28 @@
 #include <QPainter>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "bench/RatioReporter.h"
 #include "designer/VwObs.h"
+#include "formmodel/FormModelHost.h"
+#include "formmodel/FormModelRegistry.h"
+#include "formmodel/VyrDoc.h"
 #include "trimvel/DrawObs.h"
 #include "trimvel/Trimvel.h"
+#include "ui/CreateContext.h"
 #include "ui/DC.h"
 #include "ui/GdiObject.h"
+#include "ui/MessageLoop.h"
+#include "ui/PrintInfo.h"
 #include "velmora/Velmora.h"
+#include "vyrapp/VyrApp.h"
+#include "vyrapp/VyrView.h"
 
 namespace {
 
@@ -127,6 +151,207 @@ CString Words(size_t nBytes) {
 void LongLabel(benchmark::State& state) { PaintLabel(state, Words(1 << 20)); }
 void ShortLabel(benchmark::State& state) { PaintLabel(state, Words(400)); }
 
+// ---- whole forms ----
+
+// The archive of a form of the given objects, as a file holds it.
+CByteArray FormBytes(const std::vector<CCorvelOb*>& obs) {
+  CVyrDoc doc;
+  doc.m_bAutoDelete = FALSE;
+  doc.SetFrameOb(new vyr::CVyrFrameOb);
+  doc.SetViewOb(new vyr::CVyrViewOb);
+  CRect extent(0, 0, 600, 400);
+  for (CCorvelOb* pOb : obs) {
+    CRect rc = pOb->GetRect();
+    extent.UnionRect(&extent, &rc);
+    doc.AddOb(pOb);
+  }
+  doc.GetViewOb()->m_nWidth = extent.right;
+  doc.GetViewOb()->m_nHeight = extent.bottom;
+  CByteArray bytes;
+  doc.StoreArchive(bytes);
+  doc.DeleteContents();
+  return bytes;
+}
+
+vyr::CVwTextOb* Label(const CRect& rc, const CString& text) {
+  auto* p = new vyr::CVwTextOb;
+  p->SetCode("Label", -1);
+  p->SetText(text);
+  p->SetRect(rc);
+  return p;
+}
+vyr::CVwBitmapOb* Picture(const CRect& rc, const QImage& image) {
+  auto* p = new vyr::CVwBitmapOb;
+  p->SetCode("Picture", -1);
+  const QByteArray png = Png(image);
+  p->m_data.SetSize(png.size());
+  std::memcpy(p->m_data.GetData(), png.constData(), size_t(png.size()));
+  p->SetRect(rc);
+  return p;
+}
+QImage Stripes(int w, int h, QImage::Format format) {
+  QImage image(w, h, format);
+  image.fill(Qt::white);
+  for (int y = 0; y < h; y += 16)
+    for (int x = 0; x < w; ++x) image.setPixelColor(x, y, Qt::black);
+  return image;
+}
+CString FormWords(size_t nBytes) {
+  std::string text;
+  text.reserve(nBytes);
+  while (text.size() < nBytes) text += "w ";
+  return CString(text.c_str());
+}
+
+struct CFormCase {
+  const char* name;
+  CByteArray bytes;
+};
+std::vector<CFormCase>& FormCases() {
+  static std::vector<CFormCase> cases;
+  return cases;
+}
+
+void MakeFormCases() {
+  const auto plain = [] {
+    return std::vector<CCorvelOb*>{Label(CRect(10, 10, 310, 110), Words(400)),
+                                   Picture(CRect(320, 10, 520, 160), Stripes(200, 150, QImage::Format_RGB32))};
+  };
+  const auto with = [&](CCorvelOb* pOb) {
+    std::vector<CCorvelOb*> obs = plain();
+    obs.push_back(pOb);
+    return obs;
+  };
+  auto* pWide = new vyr::CVwPolyLineOb;
+  pWide->SetCode("Line", -1);
+  std::vector<CPoint> pts(2000);
+  for (size_t i = 0; i < pts.size(); ++i) pts[i] = CPoint(LONG(i * 7919 % 1180 + 10), i % 2 ? 780 : 20);
+  pWide->SetPoints(pts.data(), int(pts.size()));
+  pWide->m_nPenWidth = 40;
+  std::vector<CFormCase>& cases = FormCases();
+  cases.push_back({"PlainForm", FormBytes(plain())});
+  cases.push_back({"TallLabelForm", FormBytes(with(Label(CRect(10, 170, 2010, 32767), FormWords(1 << 20))))});
+  cases.push_back({"HugeLabelForm", FormBytes(with(Label(CRect(0, 170, 32767, 32767), FormWords(1 << 20))))});
+  cases.push_back({"FarLabelForm", FormBytes(with(Label(CRect(30000, 0, 32000, 32767), FormWords(1 << 20))))});
+  cases.push_back({"DeepPictureForm",
+                   FormBytes(with(Picture(CRect(10, 170, 210, 320), Stripes(3000, 3000, QImage::Format_RGBX64))))});
+  cases.push_back({"LargePictureForm",
+                   FormBytes(with(Picture(CRect(0, 170, 4096, 4266), Stripes(4096, 4096, QImage::Format_RGB32))))});
+  cases.push_back({"WidePenForm", FormBytes(with(pWide))});
+}
+
+// One open and paint of a form as a designer window shows it: opened,
+// painted at 100 %, at 400 % at its far corner, in preview, and the
+// window's part of its first page as print preview draws it at its largest
+// zoom (a printer page of 600 dots an inch, 4 times the page fitted to the
+// window: about 6 of its pixels a form unit).
+// The process's CPU time in milliseconds.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The slowest step of each form's rounds (the goal is for each step), and
+// the most memory a round took above what the process held before it.
+struct CFormCost {
+  double slowestMs = 0;
+  long peakRiseKb = 0;
+};
+std::map<const CByteArray*, CFormCost>& FormCosts() {
+  static std::map<const CByteArray*, CFormCost> costs;
+  return costs;
+}
+
+// A field of /proc/self/status in kB; -1 when absent.
+long StatusKb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return -1;
+  char line[256];
+  long kb = -1;
+  const size_t n = std::strlen(field);
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, n) == 0 && line[n] == ':') kb = std::atol(line + n + 1);
+  std::fclose(f);
+  return kb;
+}
+// Starts the kernel's peak of resident memory afresh; false when it cannot.
+bool ResetPeak() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool bDone = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && bDone;
+}
+
+void OpenAndPaint(const CByteArray& bytes) {
+  CFormCost& cost = FormCosts()[&bytes];
+  double& slowest = cost.slowestMs;
+  const bool bPeak = ResetPeak();
+  const long nBeforeKb = StatusKb("VmRSS");
+  double from = CpuMs();
+  const auto step = [&] {
+    const double now = CpuMs();
+    slowest = std::max(slowest, now - from);
+    from = now;
+  };
+  static CWnd* pParent = [] {
+    auto* p = new CWnd;
+    p->CreateEx(0, nullptr, "form", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 1220, 820), nullptr, 0);
+    return p;
+  }();
+  CVyrDoc doc;
+  doc.m_bAutoDelete = FALSE;
+  doc.LoadArchive(bytes.GetData(), size_t(bytes.GetSize()));
+  CCreateContext ctx;
+  ctx.m_pCurrentDoc = &doc;
+  auto* view = new CVyrView;
+  view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 1200, 800), pParent, 1, &ctx);
+  view->OnInitialUpdate();
+  AfxPumpMessages();
+  const auto paint = [&] { view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN); };
+  paint();
+  step();
+  view->SetZoom(400);
+  const CSize total = view->GetTotalSize();
+  view->ScrollToPosition(CPoint(total.cx, total.cy));
+  paint();
+  step();
+  view->SetZoom(100);
+  view->ScrollToPosition(CPoint(0, 0));
+  view->SetEditMode(FALSE);
+  paint();
+  step();
+  {
+    const AFX_PRINTER_PAGE page = AfxDefaultPrinterPage();
+    QImage image(1200, 800, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    const double scale = 4.0 * 1200 / std::max(page.paperWidth, 1);
+    painter.translate(-600, -400);
+    painter.scale(scale, scale);
+    painter.translate(page.offsetX, page.offsetY);
+    painter.setClipRect(QRect(0, 0, page.width, page.height));
+    CDC dc;
+    dc.Attach(AfxCreatePreviewDC(&painter, page));
+    dc.m_bPrinting = TRUE;
+    CPrintInfo info;
+    info.m_bPreview = TRUE;
+    info.m_nCurPage = 1;
+    view->OnPrepareDC(&dc, &info);
+    view->OnPrint(&dc, &info);
+    dc.DeleteDC();
+  }
+  step();
+  if (bPeak && nBeforeKb >= 0) cost.peakRiseKb = std::max(cost.peakRiseKb, StatusKb("VmHWM") - nBeforeKb);
+  view->DestroyWindow();
+  AfxPumpMessages();
+  doc.DeleteContents();
+}
+
+void FormCase(benchmark::State& state, const CByteArray* pBytes) {
+  for (auto _ : state) OpenAndPaint(*pBytes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,18 +360,37 @@ int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   PlxInitModule(TRUE);
   WqnInitModule();
+  FormModelRegisterClasses();
+  vyr::RegisterFormObjectClasses();
+  CVyrApp app;
+  // Forms open without their servers: nothing here waits on one.
+  FormModelSetHost(nullptr);
+  MakeFormCases();
   const std::pair<const char*, void (*)(benchmark::State&)> runs[] = {
       {"ZigZag", &ZigZag},         {"QtZigZag", &QtZigZag},         {"ZigZagBack", &ZigZagBack},
       {"QtZigZagBack", &QtZigZagBack}, {"LargePicture", &LargePicture}, {"FittingPicture", &FittingPicture},
       {"LongLabel", &LongLabel},   {"ShortLabel", &ShortLabel}};
   for (const auto& [name, fn] : runs)
     benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->MinTime(0.2);
+  // What the first form costs the process once (fonts, the view's
+  // classes) is no form's own.
+  OpenAndPaint(FormCases().front().bytes);
+  for (const CFormCase& c : FormCases())
+    benchmark::RegisterBenchmark(c.name, FormCase, &c.bytes)->Unit(benchmark::kMillisecond)->MinTime(0.2);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("ZigZag", "QtZigZag", " (goal at most 2)");
   reporter.PrintRatio("ZigZagBack", "QtZigZagBack", " (goal at most 2)");
   reporter.PrintRatio("LargePicture", "FittingPicture", " (goal at most 2)");
   reporter.PrintRatio("LongLabel", "ShortLabel", " (goal at most 2)");
+  for (const CFormCase& c : FormCases()) {
+    if (std::strcmp(c.name, "PlainForm") == 0 || !reporter.times.count(c.name)) continue;
+    const CFormCost& cost = FormCosts()[&c.bytes];
+    char note[128];
+    std::snprintf(note, sizeof note, " (slowest step %.0f ms, goal within 1000; memory +%ld MB, goal within 100)",
+                  cost.slowestMs, cost.peakRiseKb >> 10);
+    reporter.PrintRatio(c.name, "PlainForm", note);
+  }
   benchmark::Shutdown();
   return 0;
 }

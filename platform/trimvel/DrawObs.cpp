@@ -8,6 +8,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -128,6 +129,13 @@ void CTextOb::Paint(CDC* pDC) {
   // The text lies inside the border with one pixel to spare.
   m_rectText = GetInnerRect();
   PaintText(pDC, DocToZoom(m_rectText));
+}
+
+CRect CTextOb::GetPaintRect() const {
+  // A turned line runs about the centre as far as its text goes; it stops
+  // at what can show itself.
+  if (m_nRotation % 3600 != 0) return CRect(INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2);
+  return CBorderOb::GetPaintRect();
 }
 
 CString TextReaching(CDC* pDC, const CString& strText, int nWidth) {
@@ -310,6 +318,13 @@ void CLineOb::Paint(CDC* pDC) {
   pDC->LineTo(rc.right, rc.bottom);
 }
 
+CRect CLineOb::GetPaintRect() const {
+  CRect rc = CCorvelOb::GetPaintRect();
+  const int nPen = ZoomLength(m_nPenWidth);
+  rc.InflateRect(nPen, nPen);
+  return rc;
+}
+
 void CLineOb::Serialize(CArchive& ar) {
   LongGroup(ar, this, m_nPenWidth);
   CCorvelOb::Serialize(ar);
@@ -380,6 +395,20 @@ void CPolyLineOb::Paint(CDC* pDC) {
     for (INT_PTR i = 0; i < n; ++i) pts[i] = DocToZoom(m_points[from + i]);
     pDC->Polyline(pts, int(n));
   }
+}
+
+CRect CPolyLineOb::GetPaintRect() const {
+  // The points as they are painted: a file may put them anywhere, whatever
+  // rectangle it gives the object.
+  if (m_points.GetSize() == 0) return CLineOb::GetPaintRect();
+  CPoint lo = DocToZoom(m_points[0]), hi = lo;
+  for (INT_PTR i = 1; i < m_points.GetSize(); ++i) {
+    const CPoint p = DocToZoom(m_points[i]);
+    lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y);
+    hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y);
+  }
+  const int nSpare = ZoomLength(m_nPenWidth) + std::max(2, ZoomLength(2));
+  return CRect(lo.x - nSpare, lo.y - nSpare, hi.x + nSpare + 1, hi.y + nSpare + 1);
 }
 
 void CPolyLineOb::Serialize(CArchive& ar) {
@@ -506,13 +535,16 @@ BOOL CHiliteOb::IsSameAs(const CCorvelOb& other) const {
 
 // ---- picture ----
 
-// What the object's bytes hold: the picture's own size as its header gives
-// it, and the pixels kept for the size last painted.
+// What the object's bytes hold: the picture's own size and the bits a pixel
+// of its format as its header gives them, and the pixels kept for the size
+// last painted.
 struct CBitmapOb::CPicture {
   size_t nBytes = 0;
   size_t nHash = 0;
   bool bProbed = false;
-  QSize natural;  // invalid: no reader takes the bytes
+  QSize natural;        // invalid: no reader takes the bytes
+  int nBitsPixel = 32;  // decoded, in the reader's format (32 when it does not tell)
+  bool bFailed = false;  // the header read but the pixels did not
   QSize kept;     // the size the pixels are kept at; invalid: none kept
   bool bSmooth = false;
   CBitmap bitmap;  // the pixels kept, 32 bits each
@@ -522,7 +554,15 @@ CBitmapOb::CBitmapOb() = default;
 CBitmapOb::~CBitmapOb() = default;
 
 namespace {
-bool TooLarge(const QSize& size) { return (long long)size.width() * size.height() > CBitmapOb::kMaxPicturePixels; }
+long long DecodedBytes(const QSize& size, int nBitsPixel) {
+  return (long long)size.width() * size.height() * nBitsPixel / 8;
+}
+bool TooManyPixels(const QSize& size) { return (long long)size.width() * size.height() > CBitmapOb::kMaxPicturePixels; }
+bool TooLarge(const QSize& size, int nBitsPixel) {
+  return TooManyPixels(size) || DecodedBytes(size, nBitsPixel) > CBitmapOb::kMaxPictureBytes;
+}
+// The megabytes a reader may take to decode nDecoded bytes of pixels.
+int AllocationLimitMb(long long nDecoded) { return int((nDecoded >> 20) + 1); }
 
 QByteArray BytesOf(const CByteArray& data) {
   // Read in place: the reader only reads.
@@ -539,6 +579,8 @@ CBitmapOb::CPicture& CBitmapOb::Picture() const {
   const size_t nHash = qHash(QByteArrayView(bytes));
   if (pic.bProbed && pic.nBytes == size_t(bytes.size()) && pic.nHash == nHash) return pic;
   pic.natural = QSize();
+  pic.nBitsPixel = 32;
+  pic.bFailed = false;
   pic.kept = QSize();
   pic.bitmap.DeleteObject();
   pic.bProbed = true;
@@ -551,10 +593,14 @@ CBitmapOb::CPicture& CBitmapOb::Picture() const {
   QImageReader reader(&buffer);
   if (!reader.canRead()) return pic;
   pic.natural = reader.size();
+  if (const QImage::Format format = reader.imageFormat(); format != QImage::Format_Invalid)
+    pic.nBitsPixel = QImage::toPixelFormat(format).bitsPerPixel();
   if (!pic.natural.isValid()) {
     // A format that tells its size only by decoding, within the limit.
-    reader.setAllocationLimit(int(kMaxPicturePixels * 4 >> 20));
-    pic.natural = reader.read().size();
+    reader.setAllocationLimit(AllocationLimitMb(kMaxPictureBytes));
+    const QImage image = reader.read();
+    pic.natural = image.size();
+    if (!image.isNull()) pic.nBitsPixel = image.depth();
   }
   return pic;
 }
@@ -565,16 +611,32 @@ CSize CBitmapOb::GetPictureSize() const {
 }
 
 CString CBitmapOb::GetRefusal() const {
-  const QSize size = Picture().natural;
-  if (!size.isValid() || !TooLarge(size)) return CString();
-  CString strFormat, strText, strWidth, strHeight, strMax;
-  strFormat.LoadString(IDS_CORVEL_PICTURE_TOO_LARGE);
-  strWidth.Format("%d", size.width());
-  strHeight.Format("%d", size.height());
-  strMax.Format("%lld", kMaxPicturePixels);
+  const CPicture& pic = Picture();
+  if (pic.nBytes == 0) return CString();
   const CString strCode = GetCode();
-  const char* const args[] = {strCode, strWidth, strHeight, strMax};
-  AfxFormatStrings(strText, strFormat, args, 4);
+  CString strFormat, strText;
+  if (!pic.natural.isValid() || pic.natural.isEmpty() || pic.bFailed) {
+    strFormat.LoadString(IDS_CORVEL_PICTURE_UNREADABLE);
+    const char* const args[] = {strCode};
+    AfxFormatStrings(strText, strFormat, args, 1);
+    return strText;
+  }
+  if (!TooLarge(pic.natural, pic.nBitsPixel)) return CString();
+  CString strWidth, strHeight, strNeed, strMax;
+  strWidth.Format("%d", pic.natural.width());
+  strHeight.Format("%d", pic.natural.height());
+  if (TooManyPixels(pic.natural)) {
+    strFormat.LoadString(IDS_CORVEL_PICTURE_TOO_LARGE);
+    strMax.Format("%lld", kMaxPicturePixels);
+    const char* const args[] = {strCode, strWidth, strHeight, strMax};
+    AfxFormatStrings(strText, strFormat, args, 4);
+  } else {
+    strFormat.LoadString(IDS_CORVEL_PICTURE_TOO_DEEP);
+    strNeed.Format("%lld", (DecodedBytes(pic.natural, pic.nBitsPixel) + (1 << 20) - 1) >> 20);
+    strMax.Format("%lld", kMaxPictureBytes >> 20);
+    const char* const args[] = {strCode, strWidth, strHeight, strNeed, strMax};
+    AfxFormatStrings(strText, strFormat, args, 5);
+  }
   return strText;
 }
 
@@ -603,7 +665,7 @@ void CBitmapOb::Paint(CDC* pDC) {
     PaintBackground(pDC, rc);
     pDC->Draw3dRect(&rc, RGB(128, 128, 128), RGB(128, 128, 128));
   };
-  if (!pic.natural.isValid() || pic.natural.isEmpty() || TooLarge(pic.natural)) {
+  if (!pic.natural.isValid() || pic.natural.isEmpty() || pic.bFailed || TooLarge(pic.natural, pic.nBitsPixel)) {
     emptyFrame();
     return;
   }
@@ -622,19 +684,28 @@ void CBitmapOb::Paint(CDC* pDC) {
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // What the header said is what may be decoded.
-    reader.setAllocationLimit(int(kMaxPicturePixels * 4 >> 20));
+    // What the header said is what may be decoded: the picture's pixels in
+    // its own format, or at 32 bits a pixel, which readers widen some
+    // formats to.
+    reader.setAllocationLimit(
+        AllocationLimitMb(std::max(DecodedBytes(pic.natural, pic.nBitsPixel), DecodedBytes(pic.natural, 32))));
+    // A reader that scales as it decodes (a JPEG's) averages, as halftone
+    // does: it keeps no more pixels than show.
+    const bool bReaderScales = bShrunk && bSmooth && reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (bReaderScales) reader.setScaledSize(keep);
     QImage image = reader.read();
-    if (image.isNull() || image.size() != pic.natural) {
-      pic.natural = QSize();
+    if (image.isNull() || image.size() != (bReaderScales ? keep : pic.natural)) {
+      // The header read but not the pixels: the view tells, naming the form.
+      pic.bFailed = true;
       emptyFrame();
+      if (CCorvelRunView* pView = DYNAMIC_DOWNCAST(CCorvelRunView, GetParentView())) pView->RefusalFound();
       return;
     }
-    // Scaled in the picture's own format, then made 32-bit: a picture of
-    // one bit a pixel never takes 32 bits a pixel at its own size.
+    // Scaled in the picture's own format, then made 32-bit in place: a
+    // picture of one bit a pixel never takes 32 bits a pixel at its own
+    // size, and no picture is copied whole to become the bitmap.
     if (keep != image.size()) image = AfxScaledPart(image, keep, QRect(QPoint(0, 0), keep), bSmooth);
-    image = image.convertToFormat(QImage::Format_RGB32);
-    if (!pic.bitmap.CreateBitmap(image.width(), image.height(), 1, 32, image.constBits())) {
+    if (!pic.bitmap.Attach(AfxBitmapFromImage(std::move(image)))) {
       emptyFrame();
       return;
     }

@@ -49,6 +49,7 @@ public:
   // A double-click on the text edits it in place in the design view.
   BOOL OnSelectDblClick(CPoint ptDoc) override;
   void Paint(CDC* pDC) override;
+  CRect GetPaintRect() const override;
   // The programs' label face: the border, then the text inside it (kept as
   // the text rectangle) aligned and, with a turnable font, turned; grey
   // while the enable expression gives 0; drawn through a bitmap when zoomed
@@ -84,6 +85,7 @@ public:
   BOOL KeepsInvertedRect() const override { return TRUE; }
   BOOL HitTest(CPoint pt) const override;
   void Paint(CDC* pDC) override;
+  CRect GetPaintRect() const override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
 };
@@ -102,6 +104,7 @@ public:
   void SetRect(const CRect& rect) override;
   BOOL HitTest(CPoint pt) const override;
   void Paint(CDC* pDC) override;
+  CRect GetPaintRect() const override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;
 };
@@ -159,9 +162,11 @@ public:
 class CBitmapOb : public CCorvelOb {
   DECLARE_SERIAL(CBitmapOb)
 public:
-  // Pictures of more pixels are refused: decoded at 32 bits a pixel they
-  // would take 64 MB. The object keeps their bytes and paints an empty frame.
+  // Pictures of more pixels, or that take more memory decoded in their own
+  // format (8 bytes a pixel at 16 bits a channel), are refused: the object
+  // keeps their bytes and paints an empty frame.
   static constexpr long long kMaxPicturePixels = 16LL << 20;
+  static constexpr long long kMaxPictureBytes = 80LL << 20;
 
   CBitmapOb();
   ~CBitmapOb() override;
@@ -177,6 +182,8 @@ public:
   void GetPropList(CUIntArray& ids, BOOL bAll = TRUE) override;
   // The picture is decoded when its bytes or the size it is painted at
   // change, and kept scaled to that size: other paints draw what is kept.
+  // Pixels whose decoding fails show as an empty frame, and the refusal
+  // says so from then on.
   void Paint(CDC* pDC) override;
   void Serialize(CArchive& ar) override;
   BOOL IsSameAs(const CCorvelOb& other) const override;

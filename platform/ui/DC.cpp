@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <limits>
 #include <cmath>
@@ -716,10 +717,39 @@ private:
     for (const QRect& r : runs) p.fillRect(r, color);
   }
   void Stroke(QPoint a, QPoint b) {
-    if (m_d->st.rop2 == R2_NOP || !Painter()) return;
+    if (m_d->st.rop2 == R2_NOP || m_reach.isEmpty()) return;
+    // Only the part of the line within half the pen of the reach can show:
+    // the rest is cut off before the painter strokes it, and a line wholly
+    // outside costs nothing.
+    const int nSpare = m_pen.width / 2 + 2;
+    const QRect near = m_reach.adjusted(-nSpare, -nSpare, nSpare, nSpare);
+    const bool bWhole = near.contains(a) && near.contains(b);
+    QLineF part(a, b);
+    if (!bWhole && !ClipLine(near, part)) return;
+    if (!Painter()) return;
     QPainter& p = **m_paint;
     p.setPen(QPen(m_pen.color, m_pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawLine(a, b);
+    if (bWhole) p.drawLine(a, b);
+    else p.drawLine(part);
+  }
+  // Cuts line to r (Liang-Barsky); false when nothing of it lies within.
+  static bool ClipLine(const QRect& r, QLineF& line) {
+    const double x0 = line.x1(), y0 = line.y1(), dx = line.dx(), dy = line.dy();
+    double t0 = 0, t1 = 1;
+    const double p[] = {-dx, dx, -dy, dy};
+    const double q[] = {x0 - r.left(), r.right() + 1.0 - x0, y0 - r.top(), r.bottom() + 1.0 - y0};
+    for (int i = 0; i < 4; ++i) {
+      if (p[i] == 0) {
+        if (q[i] < 0) return false;
+        continue;
+      }
+      const double t = q[i] / p[i];
+      if (p[i] < 0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+      if (t0 > t1) return false;
+    }
+    line = QLineF(x0 + t0 * dx, y0 + t0 * dy, x0 + t1 * dx, y0 + t1 * dy);
+    return true;
   }
 
   CDCData* m_d;
@@ -2161,23 +2191,60 @@ QString StripPrefix(const QString& in, int* underline) {
 
 // Breaks a paragraph into lines no wider than width: at blanks, or between
 // any two characters for CJK text and for a word longer than the line.
-// Stops once out holds nMaxLines lines. Each line is found from the
-// characters' own advances and then checked against the measured text, so
-// that a line costs a few measurements, not one per character.
+// Stops once out holds nMaxLines lines. Each line's end is guessed from the
+// characters' own advances and then found against the measured text in
+// steps that double away from the guess and halve back: a line costs a few
+// measurements, however far the guess is off, not one per character.
 // Returns whether the whole paragraph was laid out.
-bool WrapLine(const QString& para, const QFontMetrics& fm, int width, QStringList& out, qsizetype nMaxLines) {
+bool WrapLine(const QString& para, const QFontMetrics& fm, const QFontMetricsF& fmf, int width, QStringList& out,
+              qsizetype nMaxLines) {
   if (para.isEmpty()) { out << QString(); return true; }
   const auto fits = [&](qsizetype from, qsizetype n) { return fm.horizontalAdvance(para.mid(from, n)) <= width; };
+  // Advances of the characters most text is made of, looked up once; a
+  // measured text's width is the sum of its advances, rounded.
+  std::array<qreal, 128> ascii;
+  ascii.fill(-1);
+  const auto advance = [&](QChar c) {
+    if (c.unicode() >= ascii.size()) return fmf.horizontalAdvance(c);
+    qreal& a = ascii[c.unicode()];
+    if (a < 0) a = fmf.horizontalAdvance(c);
+    return a;
+  };
+  const qreal limit = width + 0.5;
+  const qsizetype nSize = para.size();
   qsizetype start = 0;
-  while (start < para.size() && out.size() < nMaxLines) {
-    // end: the first character past start that no longer fits.
-    qsizetype end = start;
-    for (int sum = 0; end < para.size(); ++end) {
-      sum += fm.horizontalAdvance(para[end]);
-      if (sum > width && end > start) break;
+  while (start < nSize && out.size() < nMaxLines) {
+    // guess: the first character past start that no longer fits by the
+    // characters' advances (the line holds at least one).
+    qsizetype guess = start;
+    for (qreal sum = 0; guess < nSize; ++guess) {
+      sum += advance(para[guess]);
+      if (sum >= limit && guess > start) break;
     }
-    while (end - 1 > start && !fits(start, end - start)) --end;
-    while (end < para.size() && fits(start, end - start + 1)) ++end;
+    // end: past the most characters that fit as measured, one at least.
+    qsizetype lo, hi;  // lo - start characters fit (or lo is start + 1); hi - start do not, or hi is past the end
+    if (fits(start, guess - start)) {
+      lo = guess;
+      hi = nSize + 1;
+      for (qsizetype step = 1; lo < nSize; step *= 2) {
+        const qsizetype t = std::min(nSize, lo + step);
+        if (!fits(start, t - start)) { hi = t; break; }
+        lo = t;
+      }
+    } else {
+      hi = guess;
+      lo = start + 1;
+      for (qsizetype step = 1; hi - step > start + 1; step *= 2) {
+        const qsizetype t = hi - step;
+        if (fits(start, t - start)) { lo = t; break; }
+        hi = t;
+      }
+    }
+    while (hi - lo > 1) {
+      const qsizetype mid = lo + (hi - lo) / 2;
+      (fits(start, mid - start) ? lo : hi) = mid;
+    }
+    const qsizetype end = std::min(lo, nSize);
     if (end >= para.size()) { out << para.mid(start); return true; }
     // The last place before end the line may break at.
     qsizetype lastBreak = -1;
@@ -2226,8 +2293,8 @@ QString LaidOutText(const char* p, qsizetype n, UINT fmt, int* underline) {
 // nMaxLines. A paragraph is made text a piece at a time, each piece twice
 // the last, until the lines are filled or the paragraph is used up: a long
 // text costs about the lines laid out, not its length.
-QStringList TextLines(const char* p, qsizetype n, UINT fmt, const QFontMetrics& fm, int width, qsizetype nMaxLines,
-                      int* underline) {
+QStringList TextLines(const char* p, qsizetype n, UINT fmt, const QFontMetrics& fm, const QFontMetricsF& fmf, int width,
+                      qsizetype nMaxLines, int* underline) {
   QStringList lines;
   *underline = -1;
   if (fmt & DT_SINGLELINE) {
@@ -2252,19 +2319,101 @@ QStringList TextLines(const char* p, qsizetype n, UINT fmt, const QFontMetrics& 
       if (from == 0) *underline = u;
       const qsizetype nBefore = lines.size();
       bool bAll = true;
-      if (fmt & DT_WORDBREAK) bAll = WrapLine(para, fm, std::max(width, 1), lines, nMaxLines);
+      if (fmt & DT_WORDBREAK) bAll = WrapLine(para, fm, fmf, std::max(width, 1), lines, nMaxLines);
       else lines << para;
       if (bWhole || !bAll) {
         if (!bWhole || end >= n) return lines;
         from = end + (p[end] == '\r' && end + 1 < n && p[end + 1] == '\n' ? 2 : 1);
         break;
       }
-      // The piece ran out before the lines did: a larger one.
+      // The piece ran out before the lines did: a larger one, as large as
+      // the lines still wanted take at the length of those it gave.
+      const qsizetype nGot = std::max<qsizetype>(lines.size() - nBefore - 1, 1);
+      const double wanted = double(nMaxLines - nBefore) / double(nGot) * double(nPiece) * 1.25 + 4096;
       lines.erase(lines.begin() + nBefore, lines.end());
-      nPiece *= 2;
+      nPiece = std::max(nPiece * 2, qsizetype(std::min(wanted, double(n - from + 1))));
     }
   }
   return lines;
+}
+
+// The lines a text is laid out in and their widths, each measured when it
+// is first asked for.
+struct TextLayout {
+  QStringList lines;
+  std::vector<int> widths;  // -1: not measured yet
+  int underline = -1;
+  qsizetype nMaxLines = 0;  // the lines asked for when laid out
+  int Width(int i, const QFontMetrics& fm) {
+    if (widths[size_t(i)] < 0) widths[size_t(i)] = fm.horizontalAdvance(lines[i]);
+    return widths[size_t(i)];
+  }
+  // The widest line's width when every line was measured, else past any.
+  int Widest() const {
+    int w = 0;
+    for (int v : widths) {
+      if (v < 0) return INT_MAX;
+      w = std::max(w, v);
+    }
+    return w;
+  }
+};
+
+// The layout of a text as DrawText makes it. A long one is kept, with a
+// few others: a form paints a label's text again and again (measured for
+// its box, then drawn in the rectangle the measure gave, at every repaint),
+// and laying out thousands of lines costs far more than drawing the few
+// that show. A layout serves any width from its widest line up to the
+// width it was made for: each line is the longest that fits, and one that
+// fits the narrower width ends where it ends at the wider.
+TextLayout& LayOutText(const char* p, qsizetype n, UINT fmt, const QFont& f, const QFontMetrics& fm, int width,
+                       qsizetype nMaxLines) {
+  struct Kept {
+    size_t nHash = 0;
+    qsizetype nBytes = 0;
+    QString font;
+    UINT fmt = 0;
+    int width = 0;
+    TextLayout layout;
+  };
+  static std::vector<std::unique_ptr<Kept>> kept;  // the last used first
+  static TextLayout once;
+  constexpr qsizetype kLong = 4096;
+  constexpr size_t kKept = 8;
+  const auto layOut = [&](TextLayout& layout) {
+    layout.lines = TextLines(p, n, fmt, fm, QFontMetricsF(f), width, nMaxLines, &layout.underline);
+    layout.widths.assign(size_t(layout.lines.size()), -1);
+    layout.nMaxLines = nMaxLines;
+  };
+  if (n < kLong) {
+    layOut(once);
+    return once;
+  }
+  const size_t nHash = qHash(QByteArrayView(p, n));
+  const QString font = f.key();
+  const UINT nFmtBits =
+      fmt & (DT_WORDBREAK | DT_SINGLELINE | DT_EXPANDTABS | DT_TABSTOP | DT_NOPREFIX | ((fmt & DT_TABSTOP) ? 0xFF00u : 0u));
+  for (size_t i = 0; i < kept.size(); ++i) {
+    Kept& k = *kept[i];
+    if (k.nHash != nHash || k.nBytes != n || k.fmt != nFmtBits || k.font != font) continue;
+    // Laid out for as many lines as now asked for, or to the end.
+    const bool bEnough = k.layout.nMaxLines >= nMaxLines || k.layout.lines.size() < k.layout.nMaxLines;
+    if (k.width != width && !(bEnough && width < k.width && (nFmtBits & DT_WORDBREAK) && k.layout.Widest() <= width))
+      continue;
+    if (!bEnough) layOut(k.layout);
+    std::rotate(kept.begin(), kept.begin() + qsizetype(i), kept.begin() + qsizetype(i) + 1);
+    return kept.front()->layout;
+  }
+  auto k = std::make_unique<Kept>();
+  k->nHash = nHash;
+  k->nBytes = n;
+  k->font = font;
+  k->fmt = nFmtBits;
+  k->width = width;
+  layOut(k->layout);
+  kept.insert(kept.begin(), std::move(k));
+  if (kept.size() > kKept) kept.pop_back();
+  return kept.front()->layout;
 }
 
 }  // namespace
@@ -2310,12 +2459,16 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
       nMaxLines = ((long long)shown.bottom() - box.top()) / std::max(lineH, 1) + 1;
     if (bWithin) ++nMaxLines;
   }
-  int underline = -1;
-  QStringList lines =
-      TextLines(lpszString, nBytes, fmt, fm, box.width(), qsizetype(std::min<long long>(nMaxLines, kAllLines)), &underline);
+  const qsizetype nLines = qsizetype(std::min<long long>(nMaxLines, kAllLines));
+  TextLayout& layout = LayOutText(lpszString, nBytes, fmt, f, fm, box.width(), nLines);
+  // A layout kept from an earlier call may hold more lines than asked for.
+  const int nShown = int((fmt & DT_SINGLELINE) ? layout.lines.size() : std::min(layout.lines.size(), nLines));
+  const int underline = layout.underline;
+  QStringList elided;
   bool ellipsis = fmt & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS | DT_PATH_ELLIPSIS);
   if (ellipsis && !(fmt & DT_CALCRECT)) {
-    for (QString& l : lines) {
+    elided = layout.lines.mid(0, nShown);
+    for (QString& l : elided) {
       if (fm.horizontalAdvance(l) <= box.width()) continue;
       Qt::TextElideMode mode = (fmt & DT_PATH_ELLIPSIS) ? Qt::ElideMiddle : Qt::ElideRight;
       QString e = fm.elidedText(l, mode, box.width());
@@ -2327,11 +2480,15 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
       l = e;
     }
   }
-  int maxW = 0;
-  for (const QString& l : lines) maxW = std::max(maxW, fm.horizontalAdvance(l));
-  int totalH = lineH * int(lines.size());
+  const auto lineAt = [&](int i) -> const QString& { return ellipsis && !(fmt & DT_CALCRECT) ? elided[i] : layout.lines[i]; };
+  const auto widthAt = [&](int i) {
+    return ellipsis && !(fmt & DT_CALCRECT) ? fm.horizontalAdvance(elided[i]) : layout.Width(i, fm);
+  };
+  int totalH = lineH * nShown;
 
   if (fmt & DT_CALCRECT) {
+    int maxW = 0;
+    for (int i = 0; i < nShown; ++i) maxW = std::max(maxW, widthAt(i));
     QPoint tl(box.left(), box.top());
     int w = (fmt & DT_SINGLELINE) || !(fmt & DT_WORDBREAK) ? maxW : std::max(maxW, 0);
     if (!(fmt & DT_SINGLELINE) && (fmt & DT_WORDBREAK)) w = std::min(std::max(maxW, 0), std::max(box.width(), maxW));
@@ -2351,13 +2508,20 @@ int CDC::DrawTextLines(LPCSTR lpszString, int nCount, LPRECT lpRect, UINT fmt, l
   if (!p) return 0;
   if (!(fmt & DT_NOCLIP)) p->setClipRect(box, Qt::IntersectClip);
   p->setFont(f);
-  for (int i = 0; i < lines.size(); ++i) {
-    const QString& l = lines[i];
-    int w = fm.horizontalAdvance(l);
+  // Of many lines, those above or below what can show are not drawn, as
+  // those below were not laid out.
+  QRect reach = Reach(d);
+  const bool bCull = !(fmt & DT_SINGLELINE);
+  if (!(fmt & DT_NOCLIP)) reach &= box;
+  for (int i = 0; i < nShown; ++i) {
+    const int ly = y + i * lineH;
+    if (bCull && ly > reach.bottom()) break;
+    if (bCull && ly + lineH <= reach.top()) continue;
+    const QString& l = lineAt(i);
+    int w = widthAt(i);
     int x = box.left();
     if (fmt & DT_CENTER) x = box.left() + (box.width() - w) / 2;
     else if (fmt & DT_RIGHT) x = box.left() + box.width() - w;
-    int ly = y + i * lineH;
     if (d->st.bkMode == OPAQUE) p->fillRect(QRect(x, ly, w, fm.ascent() + fm.descent()), Color(d->st.bk));
     p->setPen(Color(d->st.text));
     p->drawText(QPoint(x, ly + fm.ascent()), l);

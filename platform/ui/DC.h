@@ -58,6 +58,9 @@ QImage AfxScaledPart(const QImage& image, const QSize& size, const QRect& part, 
 // byte offsets in order, the last one nBytes. A byte that starts no valid
 // sequence is a character of its own. Text is cut only at these offsets.
 std::vector<int> AfxCharacterEnds(LPCSTR s, int nBytes);
+// A bitmap over image's own pixels, made 32-bit in place where they are
+// not: a large picture kept as a bitmap is not copied to be one.
+HBITMAP AfxBitmapFromImage(QImage image);
 
 struct PAINTSTRUCT { HDC hdc; BOOL fErase; RECT rcPaint; BOOL fRestore; BOOL fIncUpdate; BYTE rgbReserved[32]; };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ui/GdiData.h"
@@ -182,6 +183,15 @@ HBITMAP CreateBitmap(int nWidth, int nHeight, UINT, UINT nBitCount, const void* 
   } else if (lpBits && nBitCount == 32 && !d->image.isNull()) {
     std::memcpy(d->image.bits(), lpBits, size_t(nWidth) * size_t(nHeight) * 4);
   }
+  return static_cast<HBITMAP>(AfxNewGdiHandle(d));
+}
+HBITMAP AfxBitmapFromImage(QImage image) {
+  if (image.isNull()) return nullptr;
+  image.convertTo(QImage::Format_RGB32);
+  auto* d = new CGdiData;
+  d->type = OBJ_BITMAP;
+  d->bitsPixel = 32;
+  d->image = std::move(image);
   return static_cast<HBITMAP>(AfxNewGdiHandle(d));
 }
 HBITMAP CreateCompatibleBitmap(HDC, int cx, int cy) {

@@ -151,13 +151,24 @@ BOOL CPreviewView::HasPage(UINT nPage) {
   return more;
 }
 
-QImage CPreviewView::RenderPage(UINT nPage, int widthPx) {
+// The height in pixels of a page scaled to widthPx pixels wide.
+int CPreviewView::PageHeightPx(int widthPx) const {
+  const double scale = double(std::max(widthPx, 1)) / std::max(m_page.paperWidth, 1);
+  return std::max(int(m_page.paperHeight * scale + 0.5), 1);
+}
+
+QImage CPreviewView::RenderPage(UINT nPage, int widthPx, const QRect& part) {
   widthPx = std::max(widthPx, 1);
   double scale = double(widthPx) / std::max(m_page.paperWidth, 1);
-  int heightPx = std::max(int(m_page.paperHeight * scale + 0.5), 1);
-  QImage image(widthPx, heightPx, QImage::Format_RGB32);
+  // A zoomed page is far larger than the window: only the part that shows
+  // is drawn, and only the objects on it.
+  const QRect whole(0, 0, widthPx, PageHeightPx(widthPx));
+  const QRect drawn = part.isNull() ? whole : part & whole;
+  if (drawn.isEmpty()) return QImage();
+  QImage image(drawn.size(), QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
+  painter.translate(-drawn.topLeft());
   painter.scale(scale, scale);
   // Device (0,0) is the printable area's corner on the sheet.
   painter.translate(m_page.offsetX, m_page.offsetY);
@@ -191,12 +202,18 @@ void CPreviewView::OnDraw(CDC* pDC) {
   if (shown == 2 && !HasPage(m_nCurrentPage + 1)) shown = 1;
   CPoint scroll(GetScrollPos(SB_HORZ), GetScrollPos(SB_VERT));
   pDC->IntersectClipRect(&l.area);
+  CRect clip;
+  pDC->GetClipBox(&clip);
+  const int widthPx = std::max(int(l.pageSize.cx), 1), heightPx = PageHeightPx(widthPx);
   for (UINT i = 0; i < shown; ++i) {
-    QImage page = RenderPage(m_nCurrentPage + i, l.pageSize.cx);
-    int x = l.area.left + int(i) * (l.column + kMargin) + (l.column - page.width()) / 2 - scroll.x;
+    int x = l.area.left + int(i) * (l.column + kMargin) + (l.column - widthPx) / 2 - scroll.x;
     int y = l.area.top - scroll.y;
-    pDC->FillSolidRect(x + 3, y + 3, page.width(), page.height(), RGB(64, 64, 64));  // shadow
-    AfxDrawImage(pDC->GetSafeHdc(), x, y, page);
+    pDC->FillSolidRect(x + 3, y + 3, widthPx, heightPx, RGB(64, 64, 64));  // shadow
+    const QRect part =
+        QRect(clip.left, clip.top, clip.Width(), clip.Height()).translated(-x, -y) & QRect(0, 0, widthPx, heightPx);
+    if (part.isEmpty()) continue;
+    const QImage page = RenderPage(m_nCurrentPage + i, widthPx, part);
+    if (!page.isNull()) AfxDrawImage(pDC->GetSafeHdc(), x + part.left(), y + part.top(), page);
   }
 }
 

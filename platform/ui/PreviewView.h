@@ -41,8 +41,9 @@ public:
   int GetZoomState() const { return m_nZoomState; }
   // Whether the document has page nPage.
   BOOL HasPage(UINT nPage);
-  // Page nPage as the printed view draws it, scaled to widthPx pixels wide.
-  QImage RenderPage(UINT nPage, int widthPx);
+  // Page nPage as the printed view draws it, scaled to widthPx pixels wide;
+  // of that, part only (in the scaled page's pixels) when it is given.
+  QImage RenderPage(UINT nPage, int widthPx, const QRect& part = QRect());
   // The printer page the preview shows (a default one without a printer).
   const AFX_PRINTER_PAGE& GetPage() const { return m_page; }
   // Puts the frame back as it was before preview and destroys this view.
@@ -85,6 +86,7 @@ protected:
     CSize content;
   };
   Layout GetLayout() const;
+  int PageHeightPx(int widthPx) const;
 
   UINT m_nCurrentPage = 1;
   UINT m_nPages = 1;

@@ -693,6 +693,7 @@ void CCorvelView::OnDraw(CDC* pDC) {
     CCorvelOb* pOb = GetOb(i);
     CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb);
     if (pCtrl && pCtrl->GetCtrlWnd() && pCtrl->GetCtrlWnd()->GetSafeHwnd()) continue;
+    if (!PaintsInto(pOb, clip)) continue;
     PaintObject(pOb, pDC);
   }
   DrawHandles(pDC);

@@ -2,6 +2,7 @@
 // object, its archive groups and its plain painting.
 #include "velmora/CorvelOb.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -194,6 +195,15 @@ void CCorvelOb::PaintBackground(CDC* pDC, const CRect& rcZoom) {
   CRect r = rcZoom;
   r.NormalizeRect();
   pDC->FillSolidRect(&r, m_crBkgnd);
+}
+
+CRect CCorvelOb::GetPaintRect() const {
+  CRect rc = DocToZoom(m_rect);
+  rc.NormalizeRect();
+  // Frames and faces keep within the rectangle; a few pixels spare.
+  const int nSpare = std::max(2, ZoomLength(2));
+  rc.InflateRect(nSpare, nSpare);
+  return rc;
 }
 
 void CCorvelOb::Paint(CDC* pDC) {

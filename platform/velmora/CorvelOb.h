@@ -210,6 +210,9 @@ public:
 
   // Windowless painting at the object's zoom.
   virtual void Paint(CDC* pDC);
+  // Where a paint of the object can land, in zoomed coordinates: a view
+  // paints only the objects whose rectangle meets what it paints.
+  virtual CRect GetPaintRect() const;
   // What the object was given but refuses to show (a picture too large to
   // decode), as a sentence for the user; empty when it shows everything.
   virtual CString GetRefusal() const { return CString(); }

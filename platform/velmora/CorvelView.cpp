@@ -21,6 +21,7 @@ namespace {
 // GUIEvent runs once the handler is done (and not at all when it closed
 // the form).
 constexpr UINT WM_CORVEL_GUIEVENT = WM_APP + 0x2C1;
+constexpr UINT WM_CORVEL_REFUSALS = WM_APP + 0x2C2;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CCorvelRunView, CScrollView)
@@ -28,6 +29,7 @@ BEGIN_MESSAGE_MAP(CCorvelRunView, CScrollView)
   ON_WM_ERASEBKGND()
   ON_WM_CTLCOLOR()
   ON_MESSAGE(WM_CORVEL_GUIEVENT, OnGUIEventPosted)
+  ON_MESSAGE(WM_CORVEL_REFUSALS, OnRefusalsPosted)
 END_MESSAGE_MAP()
 
 CCorvelRunView::CCorvelRunView() { m_bEditMode = PlxIsDesignMode(); }
@@ -321,6 +323,18 @@ void CCorvelRunView::SendGUIEvent() {
   m_bGUIEventPosted = PostMessage(WM_CORVEL_GUIEVENT);
 }
 
+void CCorvelRunView::RefusalFound() {
+  // Found while painting: told once the paint is over.
+  if (m_bRefusalsPosted || !m_hWnd) return;
+  m_bRefusalsPosted = PostMessage(WM_CORVEL_REFUSALS);
+}
+
+LRESULT CCorvelRunView::OnRefusalsPosted(WPARAM, LPARAM) {
+  m_bRefusalsPosted = FALSE;
+  TellRefusals();
+  return 0;
+}
+
 LRESULT CCorvelRunView::OnGUIEventPosted(WPARAM, LPARAM) {
   m_bGUIEventPosted = FALSE;
   // A GUIEvent may add or delete objects: go by index.
@@ -375,6 +389,12 @@ void CCorvelRunView::PaintObject(CCorvelOb* pOb, CDC* pDC) {
   else pOb->Paint(pDC);
 }
 
+BOOL CCorvelRunView::PaintsInto(const CCorvelOb* pOb, const CRect& clip) {
+  CRect where, both;
+  where = pOb->GetPaintRect();
+  return both.IntersectRect(&where, &clip);
+}
+
 void CCorvelRunView::OnDraw(CDC* pDC) {
   CRect clip;
   pDC->GetClipBox(&clip);
@@ -388,6 +408,7 @@ void CCorvelRunView::OnDraw(CDC* pDC) {
     CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb);
     if (pCtrl && pCtrl->GetCtrlWnd() && pCtrl->GetCtrlWnd()->GetSafeHwnd()) continue;
     if (pCtrl && !pCtrl->CanPaintCtrl()) continue;
+    if (!PaintsInto(pOb, clip)) continue;
     PaintObject(pOb, pDC);
   }
 }
@@ -405,12 +426,14 @@ void CCorvelRunView::OnPrepareDC(CDC* pDC, CPrintInfo* pInfo) {
 
 void CCorvelRunView::OnPrint(CDC* pDC, CPrintInfo*) {
   // Faces at 100 percent: the printer's page is laid out in document units.
+  CRect clip;
+  pDC->GetClipBox(&clip);
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     CCorvelOb* pOb = GetOb(i);
     if (!pOb->GetVisibleEx()) continue;
     int zoom = pOb->GetZoom();
     pOb->SetZoom(100);
-    PaintObject(pOb, pDC);
+    if (PaintsInto(pOb, clip)) PaintObject(pOb, pDC);
     pOb->SetZoom(zoom);
   }
 }
@@ -437,6 +460,9 @@ void CCorvelRunView::PrintBand(CDC* pDC, CPrintInfo* pInfo) {
   // page: nothing of the form, live control windows included, moves while
   // it prints.
   pDC->OffsetWindowOrg(0, nShift);
+  // What the page (or the part of it a preview shows) takes.
+  CRect clip;
+  pDC->GetClipBox(&clip);
   // Bottom first, as the form shows them: a frame or rectangle drawn round
   // controls must not cover them on paper.
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
@@ -447,7 +473,7 @@ void CCorvelRunView::PrintBand(CDC* pDC, CPrintInfo* pInfo) {
     if (rc.bottom <= nBottomFrom || rc.bottom > nBottomTo) continue;
     const int nZoom = pOb->GetZoom();
     pOb->SetZoom(100);
-    PaintObject(pOb, pDC);
+    if (PaintsInto(pOb, clip)) PaintObject(pOb, pDC);
     pOb->SetZoom(nZoom);
   }
   pDC->OffsetWindowOrg(0, -nShift);

@@ -113,6 +113,12 @@ public:
   void OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) override;
   // Paints pOb without a window into pDC (controls by PaintCtrl).
   static void PaintObject(CCorvelOb* pOb, CDC* pDC);
+  // Whether a paint of the object can land within clip (the DC's clip box):
+  // an object wholly outside costs nothing to paint.
+  static BOOL PaintsInto(const CCorvelOb* pOb, const CRect& clip);
+  // An object found while painting that it cannot show what it holds: the
+  // view tells, as it does when the form is shown, once the paint is over.
+  void RefusalFound();
   // The programs print a form in bands of kPrintBand document units, one
   // band a page: an object prints on the page its bottom edge falls on (a
   // bottom on a boundary goes to the page above), pages after the first
@@ -140,6 +146,8 @@ protected:
   void SendGUIEvent();
   afx_msg LRESULT OnGUIEventPosted(WPARAM wParam, LPARAM lParam);
   BOOL m_bGUIEventPosted = FALSE;
+  afx_msg LRESULT OnRefusalsPosted(WPARAM wParam, LPARAM lParam);
+  BOOL m_bRefusalsPosted = FALSE;
   void AttachOb(CCorvelOb* pOb);
   // pOb (at nIdx) has left the object array and is about to be deleted.
   virtual void OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {}

@@ -116,6 +116,8 @@
 // Contents a form's objects refuse to show, told when the form is shown.
 #define IDS_CORVEL_REFUSED 27547
 #define IDS_CORVEL_PICTURE_TOO_LARGE 27548
+#define IDS_CORVEL_PICTURE_TOO_DEEP 27549
+#define IDS_CORVEL_PICTURE_UNREADABLE 27550
 
 // Bar and view commands.
 #define ID_CORVEL_RUN 60415

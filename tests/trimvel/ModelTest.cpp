@@ -366,6 +366,76 @@ TEST(FormLibPaint, APictureTooLargeIsRefused) {
   EXPECT_TRUE(pic.GetRefusal().IsEmpty());
 }
 
+// Pictures are held to what they take decoded in their own format: at 16
+// bits a channel a picture under the pixel limit shows while it fits that
+// memory and is refused, naming itself, when it does not. Bytes no reader
+// takes, and pixels that do not decode after a header that read, say so
+// too.
+TEST(FormLibPaint, PicturesAreHeldToTheMemoryTheirFormatTakes) {
+  CBitmapOb pic;
+  pic.SetCode("Scan", -1);
+  pic.SetRect(CRect(10, 10, 210, 160));
+  SetDeepHalvesPicture(pic, 2912, 2912);  // 8.5 megapixels, 65 MB decoded
+  EXPECT_TRUE(pic.GetRefusal().IsEmpty()) << pic.GetRefusal().GetString();
+  Canvas c(220, 170);
+  const std::optional<long> rise = PeakRiseKb([&] { pic.Paint(&c.dc); });
+  if (rise) {
+    EXPECT_LT(*rise, 80 * 1024);
+  }
+  EXPECT_EQ(c.dc.GetPixel(60, 80), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(160, 80), RGB(255, 255, 255));
+  EXPECT_EQ(c.Ink(), CRect(10, 10, 110, 160));
+
+  // 11 megapixels: 88 MB decoded.
+  SetDeepHalvesPicture(pic, 16, 16);
+  SetPictureHeaderSize(pic, 3328, 3328);
+  CString why = pic.GetRefusal();
+  EXPECT_NE(why.Find("Scan"), -1) << why.GetString();
+  EXPECT_NE(why.Find("3328 × 3328"), -1) << why.GetString();
+  EXPECT_NE(why.Find("85 MB"), -1) << why.GetString();
+  Canvas refused(220, 170);
+  const std::optional<long> none = PeakRiseKb([&] { pic.Paint(&refused.dc); });
+  if (none) {
+    EXPECT_LT(*none, 8 * 1024);
+  }
+  EXPECT_EQ(refused.dc.GetPixel(10, 10), RGB(128, 128, 128));
+  EXPECT_EQ(refused.dc.GetPixel(60, 80), RGB(255, 255, 255));
+
+  const char garbage[] = "not a picture at all";
+  pic.m_data.SetSize(sizeof garbage);
+  std::memcpy(pic.m_data.GetData(), garbage, sizeof garbage);
+  why = pic.GetRefusal();
+  EXPECT_NE(why.Find("Scan"), -1) << why.GetString();
+  EXPECT_NE(why.Find("無法讀取"), -1) << why.GetString();
+
+  // A header that reads, pixels damaged.
+  SetHalvesPicture(pic, 64, 64);
+  EXPECT_TRUE(pic.GetRefusal().IsEmpty());
+  const QByteArray png(reinterpret_cast<const char*>(pic.m_data.GetData()), int(pic.m_data.GetSize()));
+  const qsizetype nPixels = png.indexOf("IDAT") + 4;
+  ASSERT_GT(nPixels, 4);
+  std::memset(pic.m_data.GetData() + nPixels, 0xA5, size_t(pic.m_data.GetSize() - nPixels - 12));
+  EXPECT_TRUE(pic.GetRefusal().IsEmpty()) << "known only once decoded";
+  pic.Paint(&c.dc);
+  why = pic.GetRefusal();
+  EXPECT_NE(why.Find("無法讀取"), -1) << why.GetString();
+}
+
+// A picture in an object as large as it is kept at its own size: decoded,
+// made 32-bit and made the bitmap without a second copy of it.
+TEST(FormLibPaint, APictureKeptWholeTakesOneCopy) {
+  CBitmapOb pic;
+  SetHalvesPicture(pic, 4096, 4096);
+  pic.SetRect(CRect(0, 0, 4200, 4200));
+  Canvas c(220, 170);
+  const std::optional<long> rise = PeakRiseKb([&] { pic.Paint(&c.dc); });
+  if (rise) {
+    EXPECT_LT(*rise, 80 * 1024) << "64 MB at 32 bits a pixel, once";
+  }
+  EXPECT_EQ(c.dc.GetPixel(60, 80), RGB(0, 0, 0));
+  EXPECT_EQ(c.dc.GetPixel(219, 80), RGB(0, 0, 0));
+}
+
 TEST(RotMakePtsTest, TurnsPointsAboutTheCentreAsTheScreenShowsIt) {
   const struct {
     LONG angle;

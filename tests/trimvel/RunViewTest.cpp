@@ -146,6 +146,69 @@ TEST_F(RunViewTest, APictureTooLargeIsToldOnceNamingTheFormAndTheObject) {
   m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+// A picture whose pixels turn out unreadable only when it is painted is
+// told once that paint is over, as a refusal found at opening is.
+TEST_F(RunViewTest, APictureFoundUnreadableWhenPaintedIsTold) {
+  auto* pic = Make<CBitmapOb>("Photo", CRect(10, 10, 74, 74));
+  SetHalvesPicture(*pic, 64, 64);
+  const QByteArray png(reinterpret_cast<const char*>(pic->m_data.GetData()), int(pic->m_data.GetSize()));
+  const qsizetype nPixels = png.indexOf("IDAT") + 4;
+  std::memset(pic->m_data.GetData() + nPixels, 0xA5, size_t(pic->m_data.GetSize() - nPixels - 12));
+  m_doc.AddOb(pic);
+  m_doc.SetTitle("Cut.vyr");
+  ExpectMessageBox(IDOK, "Cut.vyr 的下列物件無法顯示：\n\nPhoto：圖片的內容無法讀取。");
+  Open();
+  m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  AfxPumpMessages();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  AfxPumpMessages();
+}
+
+// Counts its paints.
+class CCountedOb : public CCorvelOb {
+public:
+  int m_nPaints = 0;
+  void Paint(CDC* pDC) override {
+    ++m_nPaints;
+    CCorvelOb::Paint(pDC);
+  }
+};
+
+// Objects wholly outside what is painted cost nothing, on the screen and on
+// a page: only those the paint reaches are painted.
+TEST_F(RunViewTest, OnlyObjectsThePaintReachesArePainted) {
+  auto* pNear = Make<CCountedOb>("Near", CRect(10, 10, 100, 40));
+  auto* pFar = Make<CCountedOb>("Far", CRect(30000, 10, 32000, 32000));
+  auto* pBelow = Make<CCountedOb>("Below", CRect(10, 200, 100, 240));
+  m_doc.AddOb(pNear);
+  m_doc.AddOb(pFar);
+  m_doc.AddOb(pBelow);
+  Open();
+  m_view->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_GT(pNear->m_nPaints, 0);
+  EXPECT_GT(pBelow->m_nPaints, 0);
+  EXPECT_EQ(pFar->m_nPaints, 0);
+  // Only the top of the window painted again.
+  const int nBelow = pBelow->m_nPaints;
+  CRect top(0, 0, 400, 60);
+  m_view->RedrawWindow(&top, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_EQ(pBelow->m_nPaints, nBelow);
+  // A page that shows its top part only (a zoomed preview).
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bmp;
+  bmp.CreateCompatibleBitmap(&dc, 400, 300);
+  CBitmap* pOld = dc.SelectObject(&bmp);
+  dc.IntersectClipRect(0, 0, 400, 100);
+  const int nNear = pNear->m_nPaints;
+  m_view->OnPrint(&dc, nullptr);
+  EXPECT_EQ(pNear->m_nPaints, nNear + 1);
+  EXPECT_EQ(pBelow->m_nPaints, nBelow);
+  EXPECT_EQ(pFar->m_nPaints, 0);
+  dc.SelectObject(pOld);
+}
+
 TEST_F(RunViewTest, EveryControlKindIsLiveBeforePreInitializeAndLaterAddsAtOnce) {
   m_doc.AddOb(Make<CTextOb>("Label", CRect(10, 10, 80, 30)));
   m_doc.AddOb(Make<CEditCtrlOb>("Edit", CRect(90, 10, 200, 32)));

@@ -2,6 +2,7 @@
 // themselves exactly, GDI's rectangle and line rules, DrawText's alignment,
 // measuring and ellipsis, mapping modes and clipping.
 #include <QImage>
+#include <QString>
 
 #include <cstring>
 #include <functional>
@@ -338,6 +339,33 @@ TEST_F(DCTest, APolylineOfManyLinesDrawsAsItGoes) {
   }
 }
 
+// A wide pen's line reaching far beyond the surface is cut to what can
+// show before it is stroked: it draws there as the same line ending just
+// past the surface does.
+TEST_F(DCTest, WideLinesFarBeyondTheSurfaceDrawWhatShows) {
+  const struct {
+    POINT a, b, nearA, nearB;
+  } lines[] = {{{-1000000, 40}, {1000000, 40}, {-20, 40}, {140, 40}},
+               {{60, -900000}, {60, 900000}, {60, -20}, {60, 100}},
+               {{-30000, -20000}, {30000, 20000}, {-30, -20}, {150, 100}}};
+  for (const auto& l : lines) {
+    Canvas far, near;
+    for (Canvas* c : {&far, &near}) {
+      CPen pen(PS_SOLID, 9, RGB(20, 30, 200));
+      CPen* pOld = c->dc.SelectObject(&pen);
+      const bool bFar = c == &far;
+      c->dc.MoveTo(bFar ? l.a : l.nearA);
+      c->dc.LineTo(bFar ? l.b : l.nearB);
+      c->dc.SelectObject(pOld);
+    }
+    int differ = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 120; ++x) differ += far.dc.GetPixel(x, y) != near.dc.GetPixel(x, y);
+    EXPECT_LE(differ, 4) << l.a.x << "," << l.a.y;
+    EXPECT_EQ(far.dc.GetPixel(60, 40), RGB(20, 30, 200));
+  }
+}
+
 // A long text in a small box: drawing lays out the lines down to the
 // box's bottom (or the surface's, without clipping) and no further, and the
 // measure for a box stops one line past it; a text that fits measures as
@@ -368,6 +396,71 @@ TEST_F(DCTest, LongTextsAreLaidOutDownToWhereTheyShow) {
     CRect measured = box, calc = box;
     EXPECT_EQ(c.dc.MeasureTextWithin(fits, &measured, fmt), c.dc.DrawText(fits, -1, &calc, fmt | DT_CALCRECT)) << fits;
     EXPECT_EQ(measured, calc) << fits;
+  }
+}
+
+// Word wrapping breaks each line where the measured text stops fitting,
+// as a walk one character at a time finds it, however far the characters'
+// own advances put the first guess (kerned pairs, wide and narrow letters,
+// CJK text, words longer than the line, runs of blanks).
+TEST_F(DCTest, WrappedLinesBreakWhereTheMeasuredTextStopsFitting) {
+  Canvas c(200, 60);
+  CFont font;
+  font.CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+  c.dc.SelectObject(&font);
+  const auto fits = [&](const QString& s, int width) {
+    return c.dc.GetTextExtent(CString(s.toUtf8().constData())).cx <= width;
+  };
+  // The lines by the walk: the longest start that fits, one character at
+  // least; cut at the last blank (or before a CJK character) within it.
+  const auto reference = [&](const QString& para, int width, int* maxW) {
+    int nLines = 0;
+    *maxW = 0;
+    qsizetype start = 0;
+    while (start < para.size()) {
+      qsizetype end = start + 1;
+      while (end < para.size() && fits(para.mid(start, end - start + 1), width)) ++end;
+      QString line;
+      if (end >= para.size()) {
+        line = para.mid(start);
+        start = para.size();
+      } else {
+        qsizetype cut = end - 1;
+        if (para[end] == QLatin1Char(' ')) cut = end;
+        else if (para[end].unicode() >= 0x2E80) cut = end - 1;
+        else
+          for (qsizetype i = end - 1; i >= start; --i) {
+            if (para[i] == QLatin1Char(' ')) { cut = i; break; }
+            if (para[i].unicode() >= 0x2E80) { cut = i - 1 >= start ? i - 1 : end - 1; break; }
+          }
+        line = para.mid(start, cut - start + 1);
+        while (line.endsWith(QLatin1Char(' '))) line.chop(1);
+        start = cut + 1;
+        while (start < para.size() && para[start] == QLatin1Char(' ')) ++start;
+      }
+      ++nLines;
+      *maxW = std::max<int>(*maxW, c.dc.GetTextExtent(CString(line.toUtf8().constData())).cx);
+    }
+    return nLines;
+  };
+  QString words, kerned, blanks;
+  for (int i = 0; i < 40; ++i) words += i % 5 ? "iii WWW " : "illuminating ";
+  for (int i = 0; i < 60; ++i) kerned += i % 7 ? "AVAT" : "AV. To, ";
+  for (int i = 0; i < 30; ++i) blanks += i % 3 ? "a    " : "Wide   ";
+  const QString cjk = QString::fromUtf8("控制項的文字很長，換行時在任兩個字之間斷開。").repeated(6);
+  const QString longWord = QString("x").repeated(150) + " and" + QString("m").repeated(90);
+  TEXTMETRIC tm;
+  ASSERT_TRUE(c.dc.GetTextMetrics(&tm));
+  for (const QString& text : {words, kerned, blanks, cjk, longWord}) {
+    for (int width : {9, 37, 100, 333, 1200}) {
+      int maxW = 0;
+      const int nLines = reference(text, width, &maxW);
+      CRect calc(0, 0, width, 0);
+      const QByteArray utf8 = text.toUtf8();
+      const int h = c.dc.DrawText(utf8.constData(), int(utf8.size()), &calc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+      EXPECT_EQ(h, nLines * tm.tmHeight) << text.left(12).toStdString() << " at " << width;
+      EXPECT_EQ(calc.Width(), maxW) << text.left(12).toStdString() << " at " << width;
+    }
   }
 }
 

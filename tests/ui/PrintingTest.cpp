@@ -217,6 +217,12 @@ TEST_F(PrintingTest, PreviewShowsThePagesAndGivesTheFrameBack) {
   QImage rendered = preview->RenderPage(1, 400);
   EXPECT_EQ(qGray(rendered.pixel(20, 20)), 0) << "the band's corner";
   EXPECT_EQ(qGray(rendered.pixel(380, 20)), 255) << "beyond page 1's band";
+  // A part of a page (what a zoomed preview shows) draws as the whole page
+  // shows it there.
+  for (const QRect part : {QRect(10, 12, 380, 30), QRect(0, 0, 400, 566), QRect(150, 400, 250, 400)}) {
+    const QImage piece = preview->RenderPage(1, 400, part);
+    EXPECT_EQ(piece, rendered.copy(part & rendered.rect())) << part.x() << "," << part.y();
+  }
 
   struct Step {
     UINT command;
