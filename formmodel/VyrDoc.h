@@ -351,8 +351,10 @@ private:
   BOOL OpenOldFormDocument(LPCTSTR lpszPathName);
   BOOL LoadOldFormRows(const CByteArray& data);
   void RunInWorkingDirectory(void (CCorvelDoc::*pfnSave)());
-  // The catalog part of a save: the panel's names, normalised.
-  BOOL StoreOnServer();
+  // The catalog part of a save under the names given (normalised there);
+  // the panel takes them only when the form was stored.
+  BOOL StoreOnServer(const CString& strOwner, const CString& strName, const CString& strRemarks, BOOL bShare);
+  BOOL StoreUnderPanelNames();
 
   std::unique_ptr<CPanelAttributes> m_pPanel;
   std::unique_ptr<CRuleGroup> m_pRules;
