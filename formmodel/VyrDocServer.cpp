@@ -74,6 +74,13 @@ struct CCatalogChoice {
 
 }  // namespace
 
+void CVyrDoc::SetServerFormTitle(CString strOwner, CString strName, char chQuote) {
+  CSqlIdentifierHelper::QuoteIfNeeded(strOwner, chQuote);
+  CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
+  // Past the caption rule of SetTitle: the caption stays the form's own.
+  CCorvelDoc::SetTitle(strOwner + "." + strName);
+}
+
 BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, BOOL bNormalise) {
   IFormModelHost& host = FormModelHost();
   const CString strServer(lpszServer);
@@ -115,6 +122,7 @@ BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpsz
   // The named server, not the one the archive names, is the form's server.
   m_pPanel->SetServerObject(pServer.release());
   SetServerTitle(strServer + ": " + strOwner + "." + strName);
+  SetServerFormTitle(strOwner, strName, chQuote);
   AddRecentServerForm(strServer, strOwner, strName, nKind, chQuote);
   SetServerForm(TRUE);
   return TRUE;
@@ -219,6 +227,7 @@ BOOL CVyrDoc::StoreUnderPanelNames() {
     }
   }
   SetServerTitle(strOwner + "." + strName);
+  SetServerFormTitle(strOwner, strName, chQuote);
   CString strSaved;
   strSaved.FormatMessage(kSaved, strOwner.GetString(), strName.GetString());
   AfxMessageBox(strSaved, MB_OK | MB_ICONINFORMATION);

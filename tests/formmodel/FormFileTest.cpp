@@ -516,6 +516,14 @@ TEST_F(FormFileTest, SaveMakesIdsUniqueAndRefusesRepeatedNames) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_FALSE(fs::exists(other));
   EXPECT_FALSE(fs::exists(m_dir / "Names.qoj"));
+  // Names that differ only in letter case are one name to the user program.
+  doc.GetOb(9)->SetCode("Total", -1);
+  doc.GetOb(10)->SetCode("Other", -1);
+  doc.GetOb(11)->SetCode("TOTAL", -1);
+  ExpectMessageBox(IDOK, "\"Total\" \"TOTAL\"");
+  EXPECT_FALSE(doc.OnSaveDocument(other.c_str()));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(fs::exists(other));
 }
 
 // A join or sort that names no column of the form's tables (a damaged

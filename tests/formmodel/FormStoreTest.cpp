@@ -432,6 +432,33 @@ TEST_P(FormStoreDocTest, RefusedOrFailedSaveOnServerKeepsTheFormsNames) {
   EXPECT_FALSE(doc.IsModified());
 }
 
+// A form of the catalog is titled by its owner and name, not by the number
+// a new window took before it was read; its caption stays its own, and a
+// file written from it carries that caption as its XML title.
+TEST_P(FormStoreDocTest, CatalogFormsAreTitledByOwnerAndNameAndKeepTheirCaption) {
+  CVyrDoc doc;
+  Fill(doc, "Orders of the day");
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(doc.SaveToServer());
+  EXPECT_EQ(doc.GetTitle(), CString((m_owner + ".ORDERS").c_str()));
+  EXPECT_EQ(doc.GetFrameOb()->m_strCaption, "Orders of the day");
+
+  CVyrDoc loaded;
+  loaded.SetTitle("表單1");  // what the window took when it was made
+  ASSERT_TRUE(loaded.LoadFromServer(pg() ? "PG" : "LOCAL", CString(m_owner.c_str()), "ORDERS", FALSE));
+  EXPECT_EQ(loaded.GetTitle(), CString((m_owner + ".ORDERS").c_str()));
+  EXPECT_EQ(loaded.GetFrameOb()->m_strCaption, "Orders of the day");
+
+  const std::filesystem::path dir = FreshTestFolder("formstore-title-");
+  const std::filesystem::path qoj = dir / "Saved.qoj";
+  ASSERT_TRUE(loaded.OnSaveDocument(qoj.c_str()));
+  std::ifstream in(qoj);
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(xml.find("<TITLE>Orders of the day</TITLE>"), std::string::npos);
+  EXPECT_EQ(xml.find("表單1"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
 class CEnableUI : public CCmdUI {
 public:
   int enabled = -1;
