@@ -499,7 +499,8 @@ void FinishLocked(const std::vector<std::string>& targets, CSaveLocks& locks) {
       const std::string token = name.substr(nToken, kOldTokenLength);
       struct stat st {};
       const std::string path = Join(folder, name);
-      if (name[nToken - 1] == '.' && IsToken(token, kOldTokenLength) && files[folder].count(name.substr(0, nToken - 1)) &&
+      if (name[nToken - 1] == '.' && IsToken(token, kOldTokenLength) &&
+          files[folder].count(name.substr(0, nToken - 1)) &&
           ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 && st.st_uid == ::geteuid())
         oldMarks[token].push_back(path);
     }
@@ -541,8 +542,9 @@ void FinishLocked(const std::vector<std::string>& targets, CSaveLocks& locks) {
   for (const auto& [token, paths] : backups) {
     if (leave.count(token) || Exists(records.count(token) ? records[token] : std::string())) continue;
     for (const std::string& backup : paths) {
-      const std::string name = NameOf(backup);
-      const std::string target = Join(FolderOf(backup), name.substr(1, name.size() - 1 - (std::strlen(kSaveMark) + 1 + kSaveTokenLength + kEndLength)));
+      SaveName n;
+      ParseSaveName(NameOf(backup), n);
+      const std::string target = Join(FolderOf(backup), n.file);
       struct stat b {}, t {};
       if (::lstat(backup.c_str(), &b) == 0 && ::lstat(target.c_str(), &t) == 0 && b.st_dev == t.st_dev &&
           b.st_ino == t.st_ino && S_ISREG(b.st_mode))
@@ -710,8 +712,8 @@ bool CFileReplaceSet::CommitSeveral(int& nError) {
   rec.bComplete = true;
   // The old files, kept until every new one is in place.
   for (size_t i = 0; i < rec.items.size(); ++i) {
-    if (!rec.items[i].bExisted || MakeBackup(rec.items[i].target, SaveFileOf(rec.items[i].target, m_strToken, kBackupEnd)))
-      continue;
+    const std::string& target = rec.items[i].target;
+    if (!rec.items[i].bExisted || MakeBackup(target, SaveFileOf(target, m_strToken, kBackupEnd))) continue;
     nError = errno;
     m_strFailed = m_entries[i].path;
     // Nothing was renamed: the record goes first, then what it speaks for.
