@@ -198,6 +198,8 @@ private:
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       if (nLocked != 0) {
         const bool bBusy = errno == EWOULDBLOCK || errno == EINTR;
+        // A file system that locks nothing keeps no lock file either.
+        if (!bBusy) ::unlink(file.c_str());
         ::close(fd);
         return bBusy ? -2 : -1;
       }
