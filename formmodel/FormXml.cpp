@@ -639,7 +639,10 @@ BOOL CVyrDoc::BuildFormXml(LPCTSTR lpszOwner, LPCTSTR lpszName, LPCTSTR lpszRema
   AddText(pForm, "TABLES", strTables);
   AddText(pForm, "JOINS", strJoins);
   AddText(pForm, "ORDERS", strOrders);
-  AddText(pForm, "TITLE", GetTitle());
+  // The form's own caption: a form's window title may be a catalog name or
+  // a new form's number.
+  CCorvelFrameOb* pFrameOb = GetFrameOb();
+  AddText(pForm, "TITLE", pFrameOb && !pFrameOb->m_strCaption.IsEmpty() ? pFrameOb->m_strCaption : GetTitle());
   CCorvelViewOb* pViewOb = GetViewOb();
   AddText(pForm, "HEIGHT", Unsigned(pViewOb ? ULONG(pViewOb->m_nHeight) : 0));
   AddText(pForm, "WIDTH", Unsigned(pViewOb ? ULONG(pViewOb->m_nWidth) : 0));

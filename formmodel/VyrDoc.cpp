@@ -23,6 +23,7 @@
 #include "foundations/XmlDocument.h"
 #include "ui/FrameIds.h"
 #include "ui/Wnd.h"
+#include "velmora/CorvelCode.h"
 #include "velmora/CorvelFormObs.h"
 #include "velmora/Velmora.h"
 #include "win32/FileReplaceSet.h"
@@ -288,16 +289,37 @@ void CVyrDoc::MakeControlIdsUnique() {
   }
 }
 
-BOOL CVyrDoc::CheckUniqueNames() {
-  std::map<CString, int> seen;
+CString CVyrDoc::RepeatedControlNames() {
+  // By the name as the user program finds a control; the list gives the
+  // first spelling and, where the repeat spells it otherwise, that too.
+  std::map<CString, CString> first;
+  std::set<CString> listed;
   CString strNames;
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     const CString& strName = GetOb(i)->GetCode();
-    if (++seen[strName] == 2) strNames += " \"" + strName + "\"";
+    const auto [it, bNew] = first.emplace(CorvelCodeKey(strName), strName);
+    if (bNew || !listed.insert(it->first).second) continue;
+    strNames += " \"" + it->second + "\"";
+    if (strName != it->second) strNames += " \"" + strName + "\"";
   }
+  return strNames.IsEmpty() ? strNames : strNames.Mid(1);
+}
+
+BOOL CVyrDoc::CheckUniqueNames() {
+  const CString strNames = RepeatedControlNames();
   if (strNames.IsEmpty()) return TRUE;
-  AfxMessageBox(strNames.Mid(1), MB_OK | MB_ICONSTOP);
+  CString strText;
+  strText.FormatMessage(kRepeatedNamesText, strNames.GetString());
+  AfxMessageBox(strText, MB_OK | MB_ICONSTOP);
   return FALSE;
+}
+
+void CVyrDoc::ReportRepeatedNames() {
+  const CString strNames = RepeatedControlNames();
+  if (strNames.IsEmpty()) return;
+  CString strText;
+  strText.FormatMessage(kRepeatedNamesOnOpenText, strNames.GetString());
+  AfxMessageBox(strText, MB_OK | MB_ICONEXCLAMATION);
 }
 
 BOOL CVyrDoc::CheckBeforeStore() {
@@ -511,7 +533,13 @@ void CVyrDoc::OnFormGenerateHtml() {
   FormModelHost().PublishForm(*this);
 }
 
-BOOL CVyrDoc::HasObjectNamed(const CString& strName) const { return GetObByCode(strName) != nullptr; }
+// As the user program finds the control a link or trigger names: in any
+// letter case.
+BOOL CVyrDoc::HasObjectNamed(const CString& strName) const {
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (IsSameCorvelCode(GetOb(i)->GetCode(), strName)) return TRUE;
+  return FALSE;
+}
 
 CCorvelOb* CVyrDoc::FindObjectByCtrlId(int nControlId) const {
   for (INT_PTR i = 0; i < GetObCount(); ++i) {

@@ -94,6 +94,10 @@ public:
 
   const CString& GetServerTitle() const { return m_strServerTitle; }
   void SetServerTitle(const CString& s) { m_strServerTitle = s; }
+  // A form of a server's catalog is titled, in its window and the Window
+  // menu, by its owner and name as the catalog has them (delimited where
+  // needed); a file form keeps its caption as its title.
+  void SetServerFormTitle(CString strOwner, CString strName, char chQuote);
   BOOL IsServerForm() const { return m_bServerForm; }
   void SetServerForm(BOOL b) { m_bServerForm = b; }
 
@@ -319,9 +323,15 @@ public:
   // highest id plus one, and every descriptor that repeats an earlier
   // object's id takes new ids from it until it no longer repeats.
   void MakeControlIdsUnique();
+  // The names two or more objects share as the user program finds a
+  // control (in any letter case), each double-quoted; empty when none.
+  CString RepeatedControlNames();
   // TRUE when no two objects share a name; otherwise shows the repeated
-  // names, each double-quoted, and returns FALSE.
+  // names and returns FALSE.
   BOOL CheckUniqueNames();
+  // A form opened in a window that holds repeated names says so (it is
+  // not stored until they are renamed).
+  void ReportRepeatedNames();
   // Before the form is stored anywhere: ids made unique, then a form whose
   // names repeat or whose joins or sorts name no column of its tables is
   // refused with a message (nothing written): stored, such a join or sort
@@ -351,8 +361,10 @@ private:
   BOOL OpenOldFormDocument(LPCTSTR lpszPathName);
   BOOL LoadOldFormRows(const CByteArray& data);
   void RunInWorkingDirectory(void (CCorvelDoc::*pfnSave)());
-  // The catalog part of a save: the panel's names, normalised.
-  BOOL StoreOnServer();
+  // The catalog part of a save under the names given (normalised there);
+  // the panel takes them only when the form was stored.
+  BOOL StoreOnServer(const CString& strOwner, const CString& strName, const CString& strRemarks, BOOL bShare);
+  BOOL StoreUnderPanelNames();
 
   std::unique_ptr<CPanelAttributes> m_pPanel;
   std::unique_ptr<CRuleGroup> m_pRules;

@@ -74,6 +74,13 @@ struct CCatalogChoice {
 
 }  // namespace
 
+void CVyrDoc::SetServerFormTitle(CString strOwner, CString strName, char chQuote) {
+  CSqlIdentifierHelper::QuoteIfNeeded(strOwner, chQuote);
+  CSqlIdentifierHelper::QuoteIfNeeded(strName, chQuote);
+  // Past the caption rule of SetTitle: the caption stays the form's own.
+  CCorvelDoc::SetTitle(strOwner + "." + strName);
+}
+
 BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpszName, BOOL bNormalise) {
   IFormModelHost& host = FormModelHost();
   const CString strServer(lpszServer);
@@ -115,6 +122,7 @@ BOOL CVyrDoc::LoadFromServer(LPCTSTR lpszServer, LPCTSTR lpszOwner, LPCTSTR lpsz
   // The named server, not the one the archive names, is the form's server.
   m_pPanel->SetServerObject(pServer.release());
   SetServerTitle(strServer + ": " + strOwner + "." + strName);
+  SetServerFormTitle(strOwner, strName, chQuote);
   AddRecentServerForm(strServer, strOwner, strName, nKind, chQuote);
   SetServerForm(TRUE);
   return TRUE;
@@ -126,23 +134,39 @@ void CVyrDoc::OnFileSaveOnServer() {
   CString strOwner = m_pPanel->GetOwner(), strName = m_pPanel->GetName(), strRemarks = m_pPanel->GetRemarks();
   BOOL bShare = m_pPanel->IsShared();
   if (!FormModelHost().EditServerFormName(pFormServer->GetName(), strOwner, strName, strRemarks, bShare)) return;
-  m_pPanel->SetOwner(strOwner);
-  m_pPanel->SetName(strName);
-  m_pPanel->SetRemarks(strRemarks);
-  m_pPanel->SetShared(bShare);
   // The form lives in the catalog once it is stored there (StoreOnServer
-  // says so): one that was not still lives where it did, its file.
-  StoreOnServer();
+  // says so): one that was not still lives where it did, its file, under
+  // its own names.
+  StoreOnServer(strOwner, strName, strRemarks, bShare);
 }
 
 BOOL CVyrDoc::SaveToServer() {
   if (!m_pPanel->GetServerObject()) return FALSE;
   // The same checks as a save to a file.
   if (!CheckBeforeStore()) return FALSE;
-  return StoreOnServer();
+  return StoreOnServer(m_pPanel->GetOwner(), m_pPanel->GetName(), m_pPanel->GetRemarks(), m_pPanel->IsShared());
 }
 
-BOOL CVyrDoc::StoreOnServer() {
+BOOL CVyrDoc::StoreOnServer(const CString& strOwner, const CString& strName, const CString& strRemarks,
+                            BOOL bShare) {
+  // The stored archive carries the names it is stored under; the form
+  // keeps them only once it is stored there.
+  const CString strOldOwner = m_pPanel->GetOwner(), strOldName = m_pPanel->GetName();
+  const CString strOldRemarks = m_pPanel->GetRemarks();
+  const BOOL bOldShare = m_pPanel->IsShared();
+  m_pPanel->SetOwner(strOwner);
+  m_pPanel->SetName(strName);
+  m_pPanel->SetRemarks(strRemarks);
+  m_pPanel->SetShared(bShare);
+  if (StoreUnderPanelNames()) return TRUE;
+  m_pPanel->SetOwner(strOldOwner);
+  m_pPanel->SetName(strOldName);
+  m_pPanel->SetRemarks(strOldRemarks);
+  m_pPanel->SetShared(bOldShare);
+  return FALSE;
+}
+
+BOOL CVyrDoc::StoreUnderPanelNames() {
   IFormModelHost& host = FormModelHost();
   IAServer* pFormServer = m_pPanel->GetServerObject();
   const CString strServer = pFormServer->GetName();
@@ -203,6 +227,7 @@ BOOL CVyrDoc::StoreOnServer() {
     }
   }
   SetServerTitle(strOwner + "." + strName);
+  SetServerFormTitle(strOwner, strName, chQuote);
   CString strSaved;
   strSaved.FormatMessage(kSaved, strOwner.GetString(), strName.GetString());
   AfxMessageBox(strSaved, MB_OK | MB_ICONINFORMATION);

@@ -37,3 +37,11 @@ inline constexpr const char* kBrokenSortLine = "排序條件 %1：%2\n";
 inline constexpr const char* kBrokenBindingsText =
     "下列控制項所指的直欄不在表單的表格中，因此無法儲存表單：\n%1請在控制項的屬性中選取直欄，或刪除這些控制項。";
 inline constexpr const char* kBrokenBindingLine = "控制項 %1：%2\n";
+
+// Control names the user program would take for one another (the same
+// name, in any letter case): a form is not stored with them, and one read
+// with them says so.
+inline constexpr const char* kRepeatedNamesText =
+    "下列控制項名稱重複（只有大小寫不同的名稱也視為相同）：%1\n請為這些控制項另取名稱，再儲存表單。";
+inline constexpr const char* kRepeatedNamesOnOpenText =
+    "這個表單中下列控制項名稱重複（只有大小寫不同的名稱也視為相同）：%1\n執行表單時，連結會取到錯誤的控制項。請在儲存表單之前為這些控制項另取名稱。";

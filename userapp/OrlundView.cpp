@@ -23,6 +23,7 @@
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/ViewCommandIds.h"
+#include "velmora/CorvelCode.h"
 
 namespace orlund {
 IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
@@ -177,15 +178,11 @@ CVyrColumn* COrlundView::GetLaunchColumn(int nCtrlId, const CColumnBinding& bind
 }
 
 CCorvelOb* COrlundView::FindObjectByName(const CString& strName) {
-  CString strWanted = strName;
-  strWanted.MakeUpper();
+  const CString strWanted = CorvelCodeKey(strName);
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
-    if (!pOb) continue;
-    CString strCode = pOb->GetCode();
-    strCode.MakeUpper();
-    if (strCode == strWanted) return pOb;
+    if (pOb && CorvelCodeKey(pOb->GetCode()) == strWanted) return pOb;
   }
   return nullptr;
 }

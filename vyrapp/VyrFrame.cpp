@@ -264,7 +264,9 @@ void CVyrFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     const CString& strOwn = pDoc->GetServerTitle();
     if (!strOwn.IsEmpty()) {
       const int n = strOwn.Find(": ");
-      strText += ": " + (n >= 0 ? strOwn.Mid(n + 2) : strOwn);
+      // A server form is titled by the same owner and name: once is enough.
+      const CString strPart = n >= 0 ? strOwn.Mid(n + 2) : strOwn;
+      if (!(pDoc->IsServerForm() && strPart == pDoc->GetTitle())) strText += ": " + strPart;
     }
     // A form not yet saved has no file to name.
     if (!pDoc->IsServerForm() && panel.GetShowFormTitle())

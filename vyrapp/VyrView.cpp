@@ -28,6 +28,7 @@
 #include "res/vyr/resource.h"
 #include "ui/FrameIds.h"
 #include "ui/MsgCrackers.h"
+#include "velmora/CorvelCode.h"
 #include "velmora/FormatBar.h"
 #include "velmora/VelmoraRes.h"
 #include "vyrapp/VyrApp.h"
@@ -212,13 +213,14 @@ BOOL CVyrView::CheckUniqueNames() {
   CString strText;
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     CCorvelOb* pOb = GetOb(i);
-    auto [it, bNew] = first.emplace(pOb->GetCode(), pOb);
+    auto [it, bNew] = first.emplace(CorvelCodeKey(pOb->GetCode()), pOb);
     if (bNew) continue;
-    // The first repeat names the name and brings the object that held it
-    // first; later repeats add only themselves.
+    // The first repeat names the name (each spelling of it) and brings the
+    // object that held it first; later repeats add only themselves.
     if (listed.insert(it->second).second) {
       obs.Add(it->second);
-      strText += " \"" + pOb->GetCode() + "\"";
+      strText += " \"" + it->second->GetCode() + "\"";
+      if (pOb->GetCode() != it->second->GetCode()) strText += " \"" + pOb->GetCode() + "\"";
     }
     if (listed.insert(pOb).second) obs.Add(pOb);
   }
@@ -346,6 +348,9 @@ void CVyrView::OnInitialUpdate() {
     GetClientRect(&rc);
     pViewOb->m_bScroll = UpdateScrollExtent(rc.Width(), rc.Height()) ? 1 : 0;
   }
+  // A form stored with names the user program takes for one another opens,
+  // and says so: it is stored again only once they are renamed.
+  if (CVyrDoc* pDoc = GetDocument()) pDoc->ReportRepeatedNames();
 }
 
 void CVyrView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) {

@@ -188,6 +188,11 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName) {
 }
 
 namespace {
+// The file a failed step could not write or replace, else the document's.
+CString FailedFileOf(const CFileReplaceSet& files, LPCTSTR lpszPathName) {
+  return files.FailedPath().empty() ? CString(lpszPathName) : CString(files.FailedPath().c_str());
+}
+
 void ReportErrno(CDocument& doc, LPCTSTR lpszPathName, int nErrno) {
   CFileException fe(CFileException::ErrnoToException(nErrno), nErrno, lpszPathName);
   doc.ReportSaveLoadException(lpszPathName, &fe, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
@@ -196,7 +201,8 @@ void ReportErrno(CDocument& doc, LPCTSTR lpszPathName, int nErrno) {
 
 BOOL CDocument::BeginSave(CFileReplaceSet& files, const std::vector<std::string>& paths, LPCTSTR lpszPathName) {
   if (files.Begin(paths)) return TRUE;
-  ReportErrno(*this, lpszPathName, errno);
+  const int nError = errno;
+  ReportErrno(*this, FailedFileOf(files, lpszPathName), nError);
   return FALSE;
 }
 
@@ -218,7 +224,10 @@ BOOL CDocument::WriteArchiveInto(CFileReplaceSet& files, size_t nFile, LPCTSTR l
 
 BOOL CDocument::CommitSave(CFileReplaceSet& files, LPCTSTR lpszPathName) {
   if (files.Commit()) return TRUE;
-  ReportErrno(*this, lpszPathName, errno);
+  // Every file holds what it held before: the message names the one that
+  // could not be replaced.
+  const int nError = errno;
+  ReportErrno(*this, FailedFileOf(files, lpszPathName), nError);
   return FALSE;
 }
 

@@ -10,6 +10,7 @@
 #include "ui/DC.h"
 #include "ui/Edit.h"
 #include "ui/MsgCrackers.h"
+#include "velmora/CorvelCode.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/CorvelView.h"
 #include "velmora/PropDlg.h"
@@ -103,7 +104,7 @@ CString CCorvelView::MakeUniqueCode(const CCorvelOb* pOb, LPCTSTR lpszCode) {
   CString want = lpszCode ? lpszCode : "";
   auto taken = [&](const CString& code) {
     for (INT_PTR i = 0; i < GetObCount(); ++i)
-      if (GetOb(i) != pOb && GetOb(i)->GetCode() == code) return TRUE;
+      if (GetOb(i) != pOb && IsSameCorvelCode(GetOb(i)->GetCode(), code)) return TRUE;
     return FALSE;
   };
   if (!want.IsEmpty() && !taken(want)) return want;
@@ -115,7 +116,8 @@ CString CCorvelView::MakeUniqueCode(const CCorvelOb* pOb, LPCTSTR lpszCode) {
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     CString base;
     int k = 0;
-    if (GetOb(i) != pOb && CCorvelBaseOb::ParseBaseCode(GetOb(i)->GetCode(), base, k) && base == stem && k >= next)
+    if (GetOb(i) != pOb && CCorvelBaseOb::ParseBaseCode(GetOb(i)->GetCode(), base, k) && IsSameCorvelCode(base, stem) &&
+        k >= next)
       next = k + 1;
   }
   CString code;

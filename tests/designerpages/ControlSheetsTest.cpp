@@ -454,7 +454,9 @@ TEST_F(ControlSheetsTest, NamePagesRefuseAnEmptyNameAndAnotherObjectsName) {
       CPropertySheet& s = SheetOf(d);
       CString taken;
       AfxFormatString1(taken, IDS_ATTRIB_NAME_TAKEN, c.other);
-      for (const CString& bad : {CString(), CString(c.other)}) {
+      CString otherLower = c.other;
+      otherLower.MakeLower();
+      for (const CString& bad : {CString(), CString(c.other), otherLower}) {
         d.SetDlgItemText(IDC_ATTRIB_NAME, bad);
         ExpectMessageBox(IDOK, (bad.IsEmpty() ? Caption(IDS_ATTRIB_NAME_REQUIRED) : taken).GetString());
         s.PressButton(PSBTN_OK);

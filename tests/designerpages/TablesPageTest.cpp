@@ -122,6 +122,25 @@ protected:
     ASSERT_TRUE(st->Execute()) << sql << ": " << st->m_error.m_strError.GetString();
   }
 
+  // What another program does to the server: its own component, server
+  // object and connection, committed.
+  void ExecElsewhere(const std::string& sql) {
+    CKoltEnterprise other;
+    ASSERT_TRUE(other.m_dispatch.CreateDispatch(KoltDispatch::kEnterpriseProgId));
+    other.m_dispatch.SetServerDefinitionFile((m_config->Dir() + "/servers.def").c_str());
+    std::unique_ptr<CKoltServer> server(other.GetServer("T1"));
+    ASSERT_TRUE(server);
+    std::unique_ptr<CKoltConnection> conn(server->NewConnection());
+    ASSERT_TRUE(conn && conn->Connect());
+    std::unique_ptr<CKoltStatement> st(conn->NewStatement());
+    ASSERT_TRUE(st);
+    st->m_dispatch.SetSqlText(sql.c_str());
+    ASSERT_TRUE(st->Execute()) << sql << ": " << st->m_error.m_strError.GetString();
+    ASSERT_TRUE(conn->Commit());
+    st.reset();
+    conn->Disconnect();
+  }
+
   // The form: DEPT (primary), EMP and PROJ; E1 on DEPT.DNAME, E2 on
   // EMP.ENAME, check box C3 on PROJ.PNO, E4 on PROJ.PNAME and E5 on
   // PROJ.PBUDGET; joins DEPT-EMP, DEPT-PROJ, EMP-PROJ, PROJ.PNAME-EMP and
@@ -687,6 +706,25 @@ TEST_P(TablesPageTest, RefreshFollowsADroppedColumn) {
   EXPECT_EQ(m_doc->GetPanelRecord().GetTableAt(2)->GetColumns()->GetCount(), 2);
   EXPECT_EQ(Joins(m_doc->GetPanelRecord()),
             (std::vector<std::vector<LONG>>{{0, 0, 1, 2}, {0, 0, 2, 0}, {1, 0, 2, 0}, {2, 1, 1, 0}}));
+}
+
+// Refresh reads the table anew: a column another program dropped while the
+// designer ran is seen by the next Refresh, after one that found nothing.
+TEST_P(TablesPageTest, RefreshSeesWhatAnotherProgramChanged) {
+  OpenSheet();
+  Select(2);
+  ExpectMessageBox(IDOK, "尚未修改過表格");
+  Press(IDC_VYR_TABLES_REFRESH);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  ExecElsewhere("ALTER TABLE " + Q("PROJ") + " DROP COLUMN PNAME");
+  CString report;
+  CModalResponder::ExpectDialog(IDD_VYR_REFRESH_FORM, [&](CDialog& d) { d.GetDlgItemText(IDC_VYR_REFRESH_CHANGES, report); },
+                                IDOK);
+  Press(IDC_VYR_TABLES_REFRESH);
+  Check();
+  EXPECT_NE(std::string(report.GetString()).find("已刪除 " + Q("PROJ") + " 中的 1 直欄；"), std::string::npos)
+      << report.GetString();
+  EXPECT_EQ(m_copy->GetTableAt(2)->GetColumns()->GetCount(), 2);
 }
 
 // Add, delete, make primary and refresh in every order, each sheet ended by

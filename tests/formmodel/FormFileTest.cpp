@@ -516,6 +516,14 @@ TEST_F(FormFileTest, SaveMakesIdsUniqueAndRefusesRepeatedNames) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_FALSE(fs::exists(other));
   EXPECT_FALSE(fs::exists(m_dir / "Names.qoj"));
+  // Names that differ only in letter case are one name to the user program.
+  doc.GetOb(9)->SetCode("Total", -1);
+  doc.GetOb(10)->SetCode("Other", -1);
+  doc.GetOb(11)->SetCode("TOTAL", -1);
+  ExpectMessageBox(IDOK, "\"Total\" \"TOTAL\"");
+  EXPECT_FALSE(doc.OnSaveDocument(other.c_str()));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_FALSE(fs::exists(other));
 }
 
 // A join or sort that names no column of the form's tables (a damaged
@@ -918,6 +926,23 @@ TEST_F(FormFileTest, FailedSaveKeepsTheLastGoodFiles) {
   EXPECT_FALSE(big.OnSaveDocument(pairVyr.c_str()));
   EXPECT_TRUE(ReadAll(pairQoj) == oldPairQoj) << "the XML file changed";
   EXPECT_TRUE(fs::is_directory(pairVyr));
+
+  // An XML file that cannot take its place after the archive took its own:
+  // the archive gets its last good bytes back, and the message names the
+  // XML file.
+  const fs::path lateVyr = m_dir / "Late.vyr", lateQoj = m_dir / "Late.qoj";
+  ASSERT_TRUE(doc.OnSaveDocument(lateVyr.c_str()));
+  const std::string oldLateVyr = ReadAll(lateVyr);
+  fs::remove(lateQoj);
+  fs::create_directory(lateQoj);
+  WriteAll(lateQoj / "inside", "x");
+  ExpectMessageBox(IDOK, lateQoj.c_str());
+  EXPECT_FALSE(big.OnSaveDocument(lateVyr.c_str()));
+  EXPECT_TRUE(ReadAll(lateVyr) == oldLateVyr) << "the archive changed";
+  EXPECT_TRUE(fs::is_directory(lateQoj));
+  CVyrDoc late;
+  EXPECT_TRUE(late.OnOpenDocument(lateVyr.c_str()));
+  EXPECT_EQ(late.GetObCount(), 20);
 }
 
 // A save killed at any moment leaves each file whole: the last good form or

@@ -82,6 +82,8 @@ public:
   // The save dialog's answer, and the remarks it types.
   BOOL bEditAnswer = TRUE;
   CString strEditRemarks = "typed";
+  CString strEditName;  // empty: the name offered
+  int nEditShare = -1;  // -1: the flag offered
   // The progress bar and status text: "begin <range>[ loading]", "step",
   // "end", "status <text>".
   std::vector<std::string> progress;
@@ -91,10 +93,12 @@ public:
     return select(pServer);
   }
   BOOL EditServerFormName(const CString& strServer, CString& strOwner, CString& strName, CString& strRemarks,
-                          BOOL&) override {
+                          BOOL& bShare) override {
     asked.push_back("edit: " + strServer.str());
     if (!bEditAnswer || strOwner.IsEmpty() || strName.IsEmpty()) return FALSE;
     strRemarks = strEditRemarks;
+    if (!strEditName.IsEmpty()) strName = strEditName;
+    if (nEditShare >= 0) bShare = nEditShare;
     return TRUE;
   }
   void PublishForm(CVyrDoc&) override { asked.push_back("publish"); }

@@ -373,6 +373,92 @@ TEST_P(FormStoreDocTest, ReplaceAsksAndAFailedSaveKeepsTheStoredForm) {
   EXPECT_TRUE(Equal(read, first));
 }
 
+// Save on server gives the form the names typed only once it is stored
+// under them: a refused replace or a failed store leaves the form its own
+// names, remarks and sharing, and where it lived.
+TEST_P(FormStoreDocTest, RefusedOrFailedSaveOnServerKeepsTheFormsNames) {
+  CVyrDoc stored;
+  Fill(stored, "first");
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(stored.SaveToServer());
+
+  CVyrDoc doc;
+  Fill(doc, "second");
+  CPanelAttributes& panel = doc.GetPanelRecord();
+  panel.SetName("mine");
+  panel.SetRemarks("my remarks");
+  panel.SetShared(FALSE);
+  const CString owner = panel.GetOwner();
+  const auto expectOwn = [&](const char* what) {
+    EXPECT_EQ(panel.GetOwner(), owner) << what;
+    EXPECT_EQ(panel.GetName(), "mine") << what;
+    EXPECT_EQ(panel.GetRemarks(), "my remarks") << what;
+    EXPECT_FALSE(panel.IsShared()) << what;
+    EXPECT_FALSE(doc.IsServerForm()) << what;
+    EXPECT_TRUE(doc.IsModified()) << what;
+  };
+  doc.SetModifiedFlag(TRUE);
+  m_host.strEditName = "orders";  // the stored form's name
+  m_host.nEditShare = TRUE;
+  ExpectMessageBox(IDNO, "已經存在");
+  doc.OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, 0, nullptr, nullptr);
+  expectOwn("replace refused");
+
+  if (pg()) {
+    Exec("CREATE OR REPLACE FUNCTION " + m_owner +
+         ".refuse_name() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN IF NEW.name = ''REFUSED'' AND upper(NEW.owner) = "
+         "upper(''" + m_owner + "'') THEN RAISE EXCEPTION ''refused''; END IF; RETURN NEW; END'");
+    Exec("CREATE TRIGGER refuse_name_" + m_owner + " BEFORE INSERT ON kolt.forms FOR EACH ROW EXECUTE FUNCTION " +
+         m_owner + ".refuse_name()");
+  } else {
+    Exec("CREATE TEMP TRIGGER REFUSE_NAME BEFORE INSERT ON KOLT.FORMS WHEN NEW.NAME = 'REFUSED' BEGIN SELECT "
+         "RAISE(ABORT, 'refused'); END");
+  }
+  Commit();
+  m_host.strEditName = "refused";
+  ExpectMessageBox(IDOK, "refused");
+  ExpectMessageBox(IDOK, "在伺服器上儲存文件時發生錯誤。");
+  doc.OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, 0, nullptr, nullptr);
+  expectOwn("store failed");
+
+  // Stored: the form carries the names it is stored under.
+  m_host.strEditName = "orders2";
+  ExpectMessageBox(IDOK, "已儲存表單");
+  doc.OnCmdMsg(CVyrDoc::kIdFileSaveOnServer, 0, nullptr, nullptr);
+  EXPECT_EQ(panel.GetName(), "orders2");
+  EXPECT_EQ(panel.GetRemarks(), "typed");
+  EXPECT_TRUE(panel.IsShared());
+  EXPECT_TRUE(doc.IsServerForm());
+  EXPECT_FALSE(doc.IsModified());
+}
+
+// A form of the catalog is titled by its owner and name, not by the number
+// a new window took before it was read; its caption stays its own, and a
+// file written from it carries that caption as its XML title.
+TEST_P(FormStoreDocTest, CatalogFormsAreTitledByOwnerAndNameAndKeepTheirCaption) {
+  CVyrDoc doc;
+  Fill(doc, "Orders of the day");
+  ExpectMessageBox(IDOK, Saved().str());
+  ASSERT_TRUE(doc.SaveToServer());
+  EXPECT_EQ(doc.GetTitle(), CString((m_owner + ".ORDERS").c_str()));
+  EXPECT_EQ(doc.GetFrameOb()->m_strCaption, "Orders of the day");
+
+  CVyrDoc loaded;
+  loaded.SetTitle("表單1");  // what the window took when it was made
+  ASSERT_TRUE(loaded.LoadFromServer(pg() ? "PG" : "LOCAL", CString(m_owner.c_str()), "ORDERS", FALSE));
+  EXPECT_EQ(loaded.GetTitle(), CString((m_owner + ".ORDERS").c_str()));
+  EXPECT_EQ(loaded.GetFrameOb()->m_strCaption, "Orders of the day");
+
+  const std::filesystem::path dir = FreshTestFolder("formstore-title-");
+  const std::filesystem::path qoj = dir / "Saved.qoj";
+  ASSERT_TRUE(loaded.OnSaveDocument(qoj.c_str()));
+  std::ifstream in(qoj);
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(xml.find("<TITLE>Orders of the day</TITLE>"), std::string::npos);
+  EXPECT_EQ(xml.find("表單1"), std::string::npos);
+  std::filesystem::remove_all(dir);
+}
+
 class CEnableUI : public CCmdUI {
 public:
   int enabled = -1;

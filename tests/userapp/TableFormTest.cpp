@@ -683,12 +683,11 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
   fs::copy_file(file, real / "team.fse");
   fs::permissions(real / "team.fse", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink(real / "team.fse", link);
-  const pid_t ended = fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) ::_exit(0);
-  ::waitpid(ended, nullptr, 0);
-  const fs::path stale = real / ("team.fse." + std::to_string(ended) + ".tmp");
+  // A temporary a killed save left goes; a name a person could have given
+  // (as earlier versions named theirs) stays.
+  const fs::path stale = real / ".team.fse.qbxsave-k1LLed00.tmp", person = real / "team.fse.4242.tmp";
   std::ofstream(stale) << "<?xml";
+  std::ofstream(person) << "<?xml";
   CModalResponder::ExpectCommonDialog("file-save", [&](CCommonDialogRequest& r) {
     r.chosen = {CString(link.c_str())};
     return TRUE;
@@ -700,7 +699,8 @@ TEST_P(TableFormTest, FseFilesAreWrittenAndOpenedAgain) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   EXPECT_EQ(fs::file_size(real / "team.fse"), fs::file_size(file)) << "the table form saved over the linked file";
   EXPECT_FALSE(fs::exists(stale));
-  EXPECT_EQ(std::distance(fs::directory_iterator(real), fs::directory_iterator()), 1);
+  EXPECT_TRUE(fs::exists(person));
+  EXPECT_EQ(std::distance(fs::directory_iterator(real), fs::directory_iterator()), 2);
 
   std::ofstream(dir / "bad.fse") << "<?xml version=\"1.0\"?><FSEFORM><REMARKS/></FSEFORM>";
   ExpectMessageBox(IDOK, "檔案 " + (dir / "bad.fse").string() + " 已損毀，或不是表單。");

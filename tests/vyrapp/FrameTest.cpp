@@ -41,6 +41,8 @@
 // Qt last: its keyword macros would break the headers above.
 #include <QImage>
 #include <QPainter>
+#include <fstream>
+
 #include <QApplication>
 #include <QRubberBand>
 #include <QTest>
@@ -645,6 +647,14 @@ TEST_F(VyrFrameTest, TitleNamesServerFormAndFile) {
   CString title;
   f.frame->GetWindowText(title);
   EXPECT_STREQ(title, "DEMO: " + text);
+  // A form of the catalog is titled by its owner and name: said once.
+  f.doc->SetServerForm(TRUE);
+  f.doc->SetServerTitle("DEMO: HR.ORDERS");
+  f.doc->SetServerFormTitle("HR", "ORDERS", '"');
+  panel.SetServerObject(FormModelHost().FindServer("DEMO"));
+  f.frame->OnUpdateFrameTitle(TRUE);
+  f.frame->GetWindowText(title);
+  EXPECT_STREQ(title, "DEMO: HR.ORDERS");
   Close(f);
   // A form not yet saved has no file name to show.
   f = New();
@@ -756,6 +766,38 @@ TEST_F(VyrFrameTest, PreviewShowsTipsAndKeepsTheModifiedState) {
 
 // The view's name check (CVyrView::CheckUniqueNames) asks before a preview
 // of a form whose names repeat; cancelling stays in editing.
+// Names that differ only in letter case are one name to the user program:
+// the preview shows them as repeated, a form stored with them opens and
+// says so, and it is stored again only once one of them is renamed.
+TEST_F(VyrFrameTest, NamesDifferingInCaseAreSaidOnOpenAndStopTheSave) {
+  OpenForm f = New();
+  ASSERT_TRUE(f.frame && f.view);
+  AddText(f.view, "Total", CRect(20, 20, 140, 40), "");
+  AddText(f.view, "Other", CRect(20, 60, 140, 80), "")->SetCode("TOTAL", -1);
+  ExpectMessageBox(IDCANCEL, "\"Total\" \"TOTAL\"");
+  Command(f.frame, ID_CORVEL_PREVIEW);
+  EXPECT_TRUE(f.frame->IsEditMode());
+  // The form as an earlier version stored it.
+  const std::string path = m_config.Dir() + "/Case.vyr";
+  CByteArray bytes;
+  f.doc->StoreArchive(bytes);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize());
+  Close(f);
+
+  ExpectMessageBox(IDOK, "\"Total\" \"TOTAL\"");
+  auto* doc = dynamic_cast<CVyrDoc*>(m_app->OpenDocumentFile(path.c_str()));
+  ASSERT_NE(doc, nullptr);
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  ASSERT_EQ(doc->GetObCount(), 2);
+  ExpectMessageBox(IDOK, "\"Total\" \"TOTAL\"");
+  EXPECT_FALSE(doc->OnSaveDocument(path.c_str()));
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  doc->GetOb(1)->SetCode("Total2", -1);
+  EXPECT_TRUE(doc->OnSaveDocument(path.c_str()));
+  doc->OnCloseDocument();
+  Idle();
+}
+
 TEST_F(VyrFrameTest, RepeatedNamesPreviewOnlyWhenAccepted) {
   OpenForm f = New();
   ASSERT_TRUE(f.frame && f.view);

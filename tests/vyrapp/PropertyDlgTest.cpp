@@ -335,19 +335,25 @@ TEST_F(PropertyDlgTest, TheNameRowRefusesAnotherObjectsName) {
   const INT_PTR row = d.FindRow(IDP_CORVEL_NAME);
   ASSERT_GE(row, 0);
   const auto before = Archive();
-  d.SetCurRow(d.FindRow(IDP_CORVEL_LEFT));
-  d.SetItemValue(row, other);
   ResetMessageBoxes();
-  ExpectMessageBox(IDOK, std::string("表單中已有另一個物件名為 ") + other.GetString());
-  EXPECT_FALSE(d.DoApply());
-  EXPECT_EQ(PendingMessageBoxes(), 0u);
-  EXPECT_EQ(d.GetCurRow(), row);
-  EXPECT_EQ(V().GetOb(1)->GetCode(), own);
-  EXPECT_EQ(Archive(), before);
-  EXPECT_FALSE(V().UndoStack().CanUndo());
+  // The same name in other letter case is the other object's to the user
+  // program: refused alike, the message naming it as that object does.
+  CString lower = other;
+  lower.MakeLower();
+  for (const CString& name : {other, lower}) {
+    d.SetCurRow(d.FindRow(IDP_CORVEL_LEFT));
+    d.SetItemValue(row, name);
+    ExpectMessageBox(IDOK, std::string("表單中已有另一個物件名為 ") + other.GetString());
+    EXPECT_FALSE(d.DoApply()) << name.GetString();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    EXPECT_EQ(d.GetCurRow(), row);
+    EXPECT_EQ(V().GetOb(1)->GetCode(), own);
+    EXPECT_EQ(Archive(), before);
+    EXPECT_FALSE(V().UndoStack().CanUndo());
+  }
   d.SetItemValue(row, "Total");
   EXPECT_TRUE(d.DoApply());
-  EXPECT_EQ(ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(ShownMessageBoxes().size(), 2u);
   EXPECT_EQ(V().GetOb(1)->GetCode(), CString("Total"));
   Check();
 }

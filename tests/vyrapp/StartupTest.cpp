@@ -416,6 +416,13 @@ TEST_F(VyrDemoFormsTest, CatalogFormsStoreAgainUnchanged) {
     const std::string before = stored("DEMO", name);
     auto* doc = dynamic_cast<CVyrDoc*>(app.m_pDocTemplate->OpenServerForm("DEMO", "HR", name));
     ASSERT_NE(doc, nullptr) << name;
+    // Its window, and so the Window menu, names it by owner and name.
+    POSITION pos = doc->GetFirstViewPosition();
+    CView* view = doc->GetNextView(pos);
+    ASSERT_NE(view, nullptr);
+    CString windowText;
+    view->GetParentFrame()->GetWindowText(windowText);
+    EXPECT_STREQ(windowText, "DEMO: HR." + CString(name));
     ExpectMessageBox(IDYES, name);  // replace the stored form
     ExpectMessageBox(IDOK, name);   // stored
     EXPECT_TRUE(doc->SaveToServer()) << name;

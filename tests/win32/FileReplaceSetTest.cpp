@@ -1,18 +1,21 @@
 // Whole-file saves: files replaced together or not at all, their rights and
 // links kept, and what a save cut short left behind finished or removed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/win32/TestSupport.h"
@@ -54,6 +57,8 @@ protected:
       if (!files.Write(i, texts[i].data(), texts[i].size())) return false;
     return files.Commit();
   }
+
+  static std::string FolderOf(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 
   fs::path m_dir;
 };
@@ -110,19 +115,81 @@ TEST_F(FileReplaceSetTest, FailedOrAbandonedSaveChangesNothing) {
   // A folder that is missing fails the whole save at once.
   EXPECT_FALSE(Save({At("A.vyr"), At("none/A.qoj")}, {"x", "y"}));
   EXPECT_EQ(errno, ENOENT);
-  // A rename that fails (a folder in the file's place) leaves the files
-  // renamed before it, and nothing of the rest.
+  // A rename that fails (a folder in the second file's place) puts back
+  // the file renamed before it, removes the one the save made, leaves
+  // nothing of its own and names the file that could not be replaced.
   fs::create_directory(m_dir / "D.qoj");
   Put(At("D.qoj/inside"), "");
+  for (const bool bFirstExisted : {true, false}) {
+    CFileReplaceSet files;
+    const std::string first = bFirstExisted ? At("A.qoj") : At("D.vyr");
+    ASSERT_TRUE(files.Begin({first, At("D.qoj")}));
+    ASSERT_TRUE(files.Write(0, "new q", 5) && files.Write(1, "new d", 5));
+    EXPECT_FALSE(files.Commit());
+    EXPECT_EQ(errno, EISDIR);
+    EXPECT_EQ(files.FailedPath(), At("D.qoj"));
+    EXPECT_EQ(Get(At("A.vyr")), "old a");
+    EXPECT_EQ(Get(At("A.qoj")), "old q");
+    EXPECT_TRUE(fs::is_directory(m_dir / "D.qoj"));
+    EXPECT_EQ(Names(), (std::set<std::string>{"A.vyr", "A.qoj", "D.qoj"}));
+  }
+  // The old file's other names stay as they were.
+  fs::create_hard_link(m_dir / "A.qoj", m_dir / "A.link");
   EXPECT_FALSE(Save({At("A.qoj"), At("D.qoj")}, {"new q", "new d"}));
-  EXPECT_EQ(Get(At("A.vyr")), "old a");
-  EXPECT_EQ(Get(At("A.qoj")), "new q");
-  EXPECT_EQ(Names(), (std::set<std::string>{"A.vyr", "A.qoj", "D.qoj"}));
+  EXPECT_EQ(fs::hard_link_count(m_dir / "A.qoj"), 2u);
+  EXPECT_EQ(Get(At("A.link")), "old q");
 }
 
-// What interrupted saves left: a save that had begun renaming is finished,
-// every other temporary of the file removed, and neither what a person
-// named alike nor what a running save holds is touched.
+// Two programs saving the same form take turns: while another holds the
+// form's lock no file of it changes, and the save goes on once it is free.
+TEST_F(FileReplaceSetTest, SavesOfOneFormTakeTurns) {
+  const std::string vyr = At("T.vyr"), qoj = At("T.qoj");
+  ASSERT_TRUE(Save({vyr, qoj}, {"v0", "q0"}));
+  int ready[2], done[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(done), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // Another save of the same files, stopped in its renames: it holds
+    // the lock file a save keeps beside each file it writes.
+    const int fd = ::open(At(".T.qoj.qbxsave.lock").c_str(), O_RDONLY | O_CREAT, 0644);
+    ::flock(fd, LOCK_EX);
+    char c = 1;
+    static_cast<void>(::write(ready[1], &c, 1));
+    static_cast<void>(::read(done[0], &c, 1));
+    ::unlink(At(".T.qoj.qbxsave.lock").c_str());
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  CFileReplaceSet files;
+  ASSERT_TRUE(files.Begin({At("other.vyr")}));  // another form is not held up
+  ASSERT_TRUE(files.Write(0, "x", 1) && files.Commit());
+  const pid_t saver = fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) ::_exit(Save({vyr, qoj}, {"v1", "q1"}) ? 0 : 1);
+  // The save waits; it neither renames nor fails meanwhile (no event
+  // tells that a thing did not happen: a moment is given to it).
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  EXPECT_EQ(Get(vyr), "v0");
+  EXPECT_EQ(Get(qoj), "q0");
+  int status = 0;
+  EXPECT_EQ(::waitpid(saver, &status, WNOHANG), 0) << "the save did not wait";
+  static_cast<void>(::write(done[1], &c, 1));
+  ::waitpid(holder, nullptr, 0);
+  ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(Get(vyr), "v1");
+  EXPECT_EQ(Get(qoj), "q1");
+  EXPECT_EQ(Names(), (std::set<std::string>{"T.vyr", "T.qoj", "other.vyr"}));
+  for (const int fd : {ready[0], ready[1], done[0], done[1]}) ::close(fd);
+}
+
+// What interrupted saves left: the program's own stale temporaries go and
+// a save of an earlier version that had begun renaming is finished; names
+// a person could have given are never touched, nor what a running save
+// holds.
 TEST_F(FileReplaceSetTest, FinishesOrRemovesWhatInterruptedSavesLeft) {
   pid_t ended = fork();
   ASSERT_GE(ended, 0);
@@ -132,26 +199,29 @@ TEST_F(FileReplaceSetTest, FinishesOrRemovesWhatInterruptedSavesLeft) {
   Put(vyr, "new v");  // renamed before the kill
   Put(qoj, "old q");
   const std::vector<std::pair<std::string, bool>> files = {
-      {"F.qoj.ab12CD.tmp", false},  // the rest of a save that had begun renaming
+      {"F.qoj.ab12CD.tmp", false},  // an earlier version's save that had begun renaming
       {"F.vyr.ab12CD.commit", false},
-      {"F.vyr.Zz9yX8.tmp", false},  // a save killed before it renamed
-      {"F.qoj.Zz9yX8.tmp", false},
-      {"F.vyr.44wWCg", false},  // earlier versions' temporaries
-      {"F.qoj." + std::to_string(ended) + ".tmp", false},
-      {"F.qoj." + std::to_string(::getppid()) + ".tmp", true},  // a process still running
-      {"F.vyr.Backup", true},  // copies a person made
+      {".F.vyr.qbxsave-Zz9yX8q1.tmp", false},  // a save killed before it renamed
+      {".F.qoj.qbxsave-Zz9yX8q1.tmp", false},
+      {"F.vyr.Zz9yX8.tmp", true},  // names a person could have given
+      {"F.vyr.44wWCg", true},
+      {"F.vyr.Copy01", true},
+      {"F.vyr.Rev2ab", true},
+      {"F.qoj." + std::to_string(ended) + ".tmp", true},
+      {"F.vyr.Backup", true},
       {"F.vyr.bak001", true},
       {"F.vyr.old.tmp", true},
       {"F.vyr.backup.tmp", true},
-      {"G.vyr.ab12CD.tmp", false},  // another file of the same save
+      {".F.vyr.qbxsave-Zz9yX8q1.old", true},  // an old file no record speaks for
+      {"G.vyr.ab12CD.tmp", true},  // beside a file not saved
   };
-  for (const auto& [name, kept] : files) Put(At(name), name == "F.qoj.ab12CD.tmp" ? "new q" : "part");
+  for (const auto& [name, kept] : files)
+    Put(At(name), name == "F.qoj.ab12CD.tmp" ? "new q" : name == "F.vyr.ab12CD.commit" ? "" : "part");
 
   CFileReplaceSet::FinishInterrupted({vyr, qoj});
   EXPECT_EQ(Get(vyr), "new v");
   EXPECT_EQ(Get(qoj), "new q");
-  EXPECT_EQ(Get(At("G.vyr")), "part") << "the whole save is finished";
-  std::set<std::string> expected = {"F.vyr", "F.qoj", "G.vyr"};
+  std::set<std::string> expected = {"F.vyr", "F.qoj"};
   for (const auto& [name, kept] : files)
     if (kept) expected.insert(name);
   EXPECT_EQ(Names(), expected);
@@ -169,13 +239,31 @@ TEST_F(FileReplaceSetTest, FinishesOrRemovesWhatInterruptedSavesLeft) {
   EXPECT_EQ(Names(), expected);
 }
 
+// A save killed while it took back its renames is taken back by the next
+// open, not finished: the files end as they were before it.
+TEST_F(FileReplaceSetTest, SaveBeingTakenBackEndsAsBefore) {
+  const std::string vyr = At("R.vyr"), qoj = At("R.qoj");
+  Put(vyr, "new v");  // renamed; its old content kept as the backup
+  Put(At(".R.vyr.qbxsave-Tk3nTk3n.old"), "old v");
+  Put(qoj, "old q");
+  Put(At(".R.qoj.qbxsave-Tk3nTk3n.tmp"), "new q");  // not renamed
+  struct stat st {};
+  ASSERT_EQ(::stat(vyr.c_str(), &st), 0);
+  Put(At(".R.vyr.qbxsave-Tk3nTk3n.rec"), "qbxsave 1 2\n1 0 0 " + vyr + "\n1 0 0 " + qoj + "\nback\n");
+  CFileReplaceSet::FinishInterrupted({vyr, qoj});
+  EXPECT_EQ(Get(vyr), "old v");
+  EXPECT_EQ(Get(qoj), "old q");
+  EXPECT_EQ(Names(), (std::set<std::string>{"R.vyr", "R.qoj"}));
+}
+
 // The registry's own file is saved the same way: what a killed write left
-// beside it goes at the next write.
+// beside it goes at the next write, and a name of another kind stays.
 TEST_F(FileReplaceSetTest, RegistryWriteRemovesItsStaleTemporaries) {
   ScopedConfigDir config;
-  const std::string stale = config.UserFile() + ".k3Y9aQ", staleNew = config.UserFile() + ".Qw3rty.tmp";
+  const std::string folder = FolderOf(config.UserFile()), name = config.UserFile().substr(folder.size() + 1);
+  const std::string stale = folder + "/." + name + ".qbxsave-k3Y9aQ00.tmp", person = config.UserFile() + ".k3Y9aQ";
   Put(stale, "REGEDIT4\n[HKEY_CURRENT_USER");
-  Put(staleNew, "");
+  Put(person, "");
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\QBX\\Quenzel\\Options", 0, nullptr, 0, KEY_ALL_ACCESS,
                             nullptr, &key, nullptr),
@@ -184,7 +272,7 @@ TEST_F(FileReplaceSetTest, RegistryWriteRemovesItsStaleTemporaries) {
   ASSERT_EQ(RegSetValueExA(key, "SaveXml", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4), ERROR_SUCCESS);
   RegCloseKey(key);
   EXPECT_FALSE(fs::exists(stale));
-  EXPECT_FALSE(fs::exists(staleNew));
+  EXPECT_TRUE(fs::exists(person));
   EXPECT_TRUE(fs::exists(config.UserFile()));
 }
 

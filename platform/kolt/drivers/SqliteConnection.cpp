@@ -148,6 +148,7 @@ Status SqliteConnection::connect(const std::string& user, const std::string& pas
 
 void SqliteConnection::disconnect() {
   crypto_.setPassword({});
+  dropSchemaChecks();
   writeCheck_.detach();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
@@ -240,6 +241,7 @@ void SqliteConnection::afterCancel() {
 // get) leaves its transaction open: the unit of work is still there.
 Status SqliteConnection::commit() {
   unitBegun_ = false;
+  schemasChecked_ = false;
   Status st = engineTransaction() ? exec("COMMIT") : Status();
   if (!engineTransaction()) {
     engineBegun_ = false;
@@ -250,6 +252,7 @@ Status SqliteConnection::commit() {
 
 Status SqliteConnection::rollback() {
   unitBegun_ = engineBegun_ = false;
+  schemasChecked_ = false;
   stepsAsked_ = stepsSet_ = 0;
   return engineTransaction() ? exec("ROLLBACK") : Status();
 }
@@ -306,8 +309,48 @@ Status SqliteConnection::exec(const std::string& text) {
   return rc == SQLITE_OK ? Status() : error(rc, SqlVerb::Other);
 }
 
+// The engine prepares a statement against the schema it read last, and only
+// a statement that runs finds out that another connection changed it: a
+// description of a table another program altered would be the old one.
+// Each file's schema is compared before the first statement of a unit of
+// work is prepared (before each one outside a unit), while no transaction
+// holds the files still.
+void SqliteConnection::refreshSchemas() {
+  if (sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE) return;
+  std::vector<std::string> files{"main"};
+  files.insert(files.end(), attached_.begin(), attached_.end());
+  for (const std::string& file : files) {
+    auto it = std::find_if(schemaChecks_.begin(), schemaChecks_.end(), [&](const auto& c) { return c.first == file; });
+    if (it == schemaChecks_.end()) {
+      std::string text = "SELECT 1 FROM \"";
+      for (char c : file) text += c == '"' ? std::string("\"\"") : std::string(1, c);
+      text += "\".sqlite_master LIMIT 0";
+      sqlite3_stmt* check = nullptr;
+      if (sqlite3_prepare_v3(db_, text.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &check, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(check);
+        continue;
+      }
+      it = schemaChecks_.insert(schemaChecks_.end(), {file, check});
+    }
+    // The run compares the schema's version with the file's and reads the
+    // schema again when they differ; its outcome is of no further use.
+    static_cast<void>(sqlite3_step(it->second));
+    sqlite3_reset(it->second);
+  }
+}
+
+void SqliteConnection::dropSchemaChecks() {
+  for (auto& [file, check] : schemaChecks_) sqlite3_finalize(check);
+  schemaChecks_.clear();
+  schemasChecked_ = false;
+}
+
 Status SqliteConnection::prepare(const EngineStatement& statement, std::unique_ptr<DriverStatement>& out) {
   if (!db_) return Status::componentError(kConnectionLost, -30081, "08003", "連線沒有開啟。");
+  if (!(unitBegun_ && schemasChecked_)) {
+    refreshSchemas();
+    schemasChecked_ = unitBegun_;
+  }
   sqlite3_stmt* stmt = nullptr;
   // The tables the statement writes (its triggers' too), whose values the
   // write checks hold to their columns' types.

@@ -78,6 +78,10 @@ class SqliteConnection : public DriverConnection {
   Status exec(const std::string& text);
   bool attached(const std::string& owner) const;
   Status attach(const std::string& owner);
+  // Brings the engine's copy of every file's schema up to date with what
+  // other connections changed (see prepare).
+  void refreshSchemas();
+  void dropSchemaChecks();
 
   ServerDefinition server_;
   SqliteCrypto crypto_;  // before db_'s functions are registered, after they are gone
@@ -94,6 +98,10 @@ class SqliteConnection : public DriverConnection {
   std::chrono::steady_clock::time_point waitBegan_;
   mutable bool cancelled_ = false;  // the wait handler cancelled the wait that ended in SQLITE_BUSY
   std::vector<SqliteCursor*> cursors_;
+  // A statement per file that makes the engine compare the schema it holds
+  // with the file's; the schemas as compared within the unit of work.
+  std::vector<std::pair<std::string, sqlite3_stmt*>> schemaChecks_;
+  bool schemasChecked_ = false;
   SqliteWriteCheck writeCheck_;  // after db_: detached before the engine closes
 };
 

@@ -159,6 +159,36 @@ TEST_P(LinkedFormTest, CloseCurrentClosesTheCallingForm) {
   EXPECT_NE(left[0]->FindObjectByName("EmpName"), nullptr);
 }
 
+// A link names its controls in any letter case, as the user program finds
+// them: the designer keeps such a link in the form, and the value and the
+// row found go to the controls they belong to, also beside a control whose
+// name begins alike.
+TEST_P(LinkedFormTest, LinkedNamesFindTheirOwnControlsInAnyCase) {
+  m_staffPath = WriteForm(
+      "table OWNER.EMP primary ID:INTEGER NAME:VARCHAR(20)? DEPTNO:CHAR(3)?\n"
+      "edit 10 10 100 20 EMP.NAME\n"
+      "name EmpDept2\n"
+      "edit 10 40 100 20 EMP.DEPTNO\n"
+      "name EmpDept\n"
+      "edit 10 70 100 20 EMP.ID\n"
+      "name EmpId\n"
+      "button 10 100 80 24 \"Find\" Search\n");
+  COrlundView* depts = OpenDepartments([](CActionBtnAttributes& action) {
+    action.m_params.RemoveAll();
+    action.m_params.Add("DEPTBOX");
+    action.m_secondList.RemoveAll();
+    action.m_secondList.Add("empdept");
+  });
+  ASSERT_NE(depts, nullptr);
+  Type(*depts, "DeptBox", "B02");
+  depts->Search(-1, FALSE);
+  depts->RunOpenFormAction(OpenAction(*depts));
+  std::vector<COrlundView*> others = Others(depts);
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_STREQ(Shown(*others[0], "EmpDept"), "B02");
+  EXPECT_STREQ(Shown(*others[0], "EmpDept2"), "Jones");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, LinkedFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
