@@ -99,7 +99,14 @@ void COrlundView::UnitCommitted() {
   // A later search may not reopen a statement across a unit's end; on a
   // server of type 15 the cursor no longer stands FOR UPDATE.
   m_bKeepSearchStatement = FALSE;
-  if (m_pServer && m_pServer->GetServerType() == 15) m_bCursorForUpdate = FALSE;
+  const SHORT nServerType = m_pServer ? m_pServer->GetServerType() : 0;
+  if (nServerType == 15) m_bCursorForUpdate = FALSE;
+  // A cursor opened without WITH HOLD ends with the unit: the walk goes on
+  // through the rows found, each read by its identity.
+  if ((nServerType == 3 || nServerType == 4 || nServerType == 15) && m_bCursorOpen && m_bWalk) {
+    m_bCursorOpen = FALSE;
+    m_nCursorRow = -1;
+  }
 }
 
 void COrlundView::UnitLost(CStringArray& undone) {
