@@ -48,6 +48,7 @@ class IAStatement;
 struct CColumnBinding;
 struct CCursorRowChange;
 struct CRowChangeRequest;
+struct KoltCell;
 class CViewEngineHost;
 class CListViewRows;
 class IRuleView;
@@ -642,8 +643,11 @@ private:
   // one row by its identity needs of the search's SELECT.
   void BeginFoundRows(const std::vector<CString>& selectNames, const CString& strSelect, const CString& strFrom,
                       const CString& strJoin);
-  // A column's value as an identity holds it (NULL as a lone NUL).
+  // A column's value as an identity holds it (NULL as a lone NUL); a
+  // fetched cell's, the column's value being set through scratch (a copy
+  // of the column) where the cell holds no text or whole number.
   static std::string IdentityTextOf(const CVyrColumn& column);
+  static std::string IdentityTextOf(const KoltCell& cell, CVyrColumn& scratch);
   // The identity of the row the bound columns hold.
   void GetRowIdentity(std::vector<std::string>& values) const;
   // Shows found row nPos, read by its identity: 1 shown, 0 gone (deleted

@@ -63,6 +63,23 @@ std::string COrlundView::IdentityTextOf(const CVyrColumn& column) {
   return std::string(column.GetValueText().GetString(), size_t(column.GetValueText().GetLength()));
 }
 
+std::string COrlundView::IdentityTextOf(const KoltCell& cell, CVyrColumn& scratch) {
+  // The texts a fetched value's own text gives, without a value made of it.
+  switch (cell.vt) {
+    case VT_EMPTY:
+    case VT_NULL: return kIdentityNull;
+    case VT_BSTR: return std::string(cell.pText, cell.nLength);
+    case VT_I2: return std::to_string(cell.iVal);
+    case VT_I4: return std::to_string(cell.lVal);
+    default: {
+      COleVariant value;
+      CKoltRowReader::CellToVariant(cell, value);
+      scratch.SetValue(value, FALSE);
+      return IdentityTextOf(scratch);
+    }
+  }
+}
+
 void COrlundView::BeginFoundRows(const std::vector<CString>& selectNames, const CString& strSelect,
                                  const CString& strFrom, const CString& strJoin) {
   m_strRowSelect = strSelect;
@@ -343,7 +360,6 @@ BOOL COrlundView::ReadRestOfSearch() {
   m_bCursorOpen = TRUE;
   CVyrColumn scratch(GetColumnHost());
   CKoltRowReader reader(*m_pStatement);
-  COleVariant value;
   for (LONG nRow = 0;;) {
     reader.Read(-1, 256);
     const LONG nRows = reader.GetRowCount();
@@ -355,10 +371,8 @@ BOOL COrlundView::ReadRestOfSearch() {
           values.push_back(kIdentityNull);
           continue;
         }
-        CKoltRowReader::CellToVariant(pCells[nAt], value);
         scratch.CopyValueFrom(*columns[size_t(nAt)]);
-        scratch.SetValue(value, FALSE);
-        values.push_back(IdentityTextOf(scratch));
+        values.push_back(IdentityTextOf(pCells[nAt], scratch));
       }
       if (known.insert(IdentityKey(values)).second) m_foundRows.Append(values);
     }

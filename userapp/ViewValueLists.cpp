@@ -446,9 +446,7 @@ void COrlundView::FetchRowsIntoControlLists() {
           for (size_t k = 0; k < identityColumns.size(); ++k) {
             const size_t nAt = size_t(m_identityAt[k]);
             if (nAt >= nCells) continue;
-            CKoltRowReader::CellToVariant(pCells[nAt], value);
-            identityColumns[k]->SetValue(value, FALSE);
-            identity[k] = IdentityTextOf(*identityColumns[k]);
+            identity[k] = IdentityTextOf(pCells[nAt], *identityColumns[k]);
           }
           m_foundRows.Append(identity);
         }
