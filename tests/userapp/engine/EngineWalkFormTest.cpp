@@ -247,6 +247,35 @@ TEST_P(WalkFormTest, ALostUnitGivesBackTheChangesOfRowsTheFormLeft) {
   EXPECT_STREQ(Shown(*view, "Edit3"), "A");
 }
 
+// A server of type 15: no key catalog (rows are named by their values) and
+// no cursor WITH HOLD (the commit ends the search's cursor before it read
+// every row): the walk goes on through the rows the search found, once
+// each, and the row written is found again by its new values.
+TEST_P(WalkFormTest, WithoutKeysOrHeldCursorsTheWalkGoesOnAfterACommit) {
+  COrlundView* view = OpenFormOn(pg() ? "PG15" : "LOCAL15", kPeopleForm,
+                                 [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "Wang%");
+  view->Search(-1, FALSE);
+  std::vector<std::string> order;
+  for (auto& row : Rows("SELECT ID FROM " + T("PEOPLE") + " WHERE NAME LIKE 'Wang%'")) order.push_back(row[0]);
+  std::vector<std::string> seen = {Id(*view)};
+  for (int i = 0; i < 2; ++i) {
+    view->FetchRow(TRUE, 0);
+    seen.push_back(Id(*view));
+  }
+  const std::string third = seen.back();
+  TypeExt(*view, "X");
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(ExtOf(std::stoi(third)), "X");
+  for (const std::string& id : WalkOn(*view, 3)) seen.push_back(id);
+  EXPECT_EQ(seen, order);
+  for (int i = 0; i < 3; ++i) view->FetchRow(FALSE, 0);
+  EXPECT_EQ(Id(*view), third);
+  EXPECT_STREQ(Shown(*view, "Edit3"), "X");
+}
+
 // Update after a search that found nothing says so.
 TEST_P(WalkFormTest, UpdateAfterASearchThatFoundNothingSaysSo) {
   COrlundView* view = OpenForm(kPeopleForm);
