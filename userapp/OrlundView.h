@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "commonui/ProgramHost.h"
 #include "runtime/RunView.h"
 #include "velmora/CorvelFormObs.h"
+#include "userapp/FoundRows.h"
 #include "userapp/ViewToolTip.h"
 #include "userdialogs/RowEditView.h"
 #include "velmora/CorvelView.h"
@@ -46,6 +48,7 @@ class IAStatement;
 struct CColumnBinding;
 struct CCursorRowChange;
 struct CRowChangeRequest;
+struct KoltCell;
 class CViewEngineHost;
 class CListViewRows;
 class IRuleView;
@@ -289,11 +292,9 @@ public:
 
   // Query-by-form search (ViewSearch.cpp). A new search (rerun FALSE)
   // settles what the shown row holds unwritten first; the values typed
-  // into its fields stay there as the search's conditions. A search run
-  // again after a change (rerun TRUE) with pWritten shows the row written,
-  // found by its identity wherever the engine now returns it.
-  struct CRowIdentity;
-  void Search(int nTargetRow, BOOL bRerun, const CRowIdentity* pWritten = nullptr);
+  // into its fields stay there as the search's conditions. A row asked for
+  // by its place (the Current action) is the found row of that place.
+  void Search(int nTargetRow, BOOL bRerun);
   void GetControlValue(CString& strValue, CCorvelOb* pOb, const CString* pListColumn);
   static void NormalizeStatementText(CString& strText, BOOL bUpper);
   static BOOL EscapeLikeLiteral(short nSqlType, CString& strEscape, CString& strLiteral);
@@ -324,6 +325,8 @@ public:
   void Rollback() override;
   void RedisplayTableValues(LPCTSTR lpszOwnerAndTable);
   int GetPendingChangeCount() const { return m_pUnit ? m_pUnit->GetPendingCount() : 0; }
+  // Rows the form left whose changes a lost unit of work gave back.
+  int GetPendingRowCount() const { return int(m_pendingRows.size()); }
 
   // ---- the unit of work (ViewUnitOfWork.cpp) ----
   // The one owner of the unit of work on the form's connection.
@@ -349,6 +352,11 @@ public:
     BOOL bRowInserted = FALSE;
     CCorvelOb* pList = nullptr;
     std::vector<std::shared_ptr<CVyrColumn>> before;
+    // The found row changed (of walk nWalk) and its identity before the
+    // change.
+    long nWalk = 0;
+    long nPos = -1;
+    std::vector<std::string> identity;
   };
   CFormUnitChange SnapshotFields(FormChange kind);
   void RecordFormChange(CFormUnitChange change);
@@ -361,17 +369,6 @@ public:
   BOOL ValidateColumnValue(CVyrColumn* pColumn, CFormCtrl* pCtrl, int nMode);
   // 1 changed, 7 failed, -3 the unit of work was rolled back on opening.
   int ChangeRowAtCursor(CCursorRowChange& change);
-  // The row the form shows, as the database compares it: the values of
-  // the primary table's key when the form shows the whole key, else those
-  // of every primary-table column whose value compares as a value (no
-  // large, long or bit data); each with its place in the search's select
-  // list. With it, the bound columns as they hold the row, to show it
-  // again should the search not return it (ViewShownRow.cpp).
-  struct CRowIdentity {
-    std::vector<std::pair<LONG, CString>> values;
-    std::vector<std::shared_ptr<const CVyrColumn>> columns;
-  };
-  void GetShownRowIdentity(CRowIdentity& identity);
   // A checked value (the column's edit text) shown in a field that holds
   // text as a fetch shows the same value.
   void ShowValueAsFetched(CVyrColumn* pColumn, CCorvelOb* pOb);
@@ -617,13 +614,9 @@ public:
   BOOL HasUnwrittenFieldChanges();
   // The grids, then the fields (Update, discard or stay): FALSE to stay.
   // A close abandoned after what it asked rolled the unit of work back
-  // (a change the user cancelled) leaves the form as it was: the search
-  // cursor went with the rollback, and Next Row and Prev Row open the
-  // search again at the row shown.
+  // (a change the user cancelled) leaves the form as it was: the walk
+  // through the rows found goes on.
   BOOL SettleChangesBeforeClose();
-  // Next Row or Prev Row after such a close: the search opened again and
-  // moved from the row shown. FALSE when there is no such row to go on from.
-  BOOL FetchAfterLostCursor(BOOL bNext);
 
 protected:
   afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -641,21 +634,64 @@ private:
   // conditions), no longer counting as changes.
   BOOL SettleTypedFields(BOOL bRevert);
   void DiscardTypedFields(BOOL bRevert);
-  // A rollback that took the search cursor while a row was shown keeps
-  // the row and what was typed into it: Next Row and Prev Row open the
-  // search again from the row shown. RowToReopen, taken before the
-  // rollback, is that row: the cursor's, or the one an earlier rollback
-  // kept (-1 for none).
-  long RowToReopen() const { return m_bCursorOpen ? m_nCurrentRow : m_nReopenRow; }
-  void ReopenFromShownRow(long nRow);
+  // The rows the form left whose changes a lost unit of work gave back:
+  // written again (each its own Update or Insert), dropped (also when there
+  // are none) or kept as the user chooses.
+  enum { kPendingKept, kPendingWritten, kPendingDropped };
+  int SettlePendingRows();
+
   // The internal fetch of Next Row and Prev Row (no question): FALSE when
   // no row was shown.
   BOOL FetchCursorRow(BOOL bNext, int nClearAtEnd);
-  // On the search's scrollable cursor, just opened again: the row of that
-  // identity shown, wherever the engine now returns it. FALSE when no row
-  // of the search is that row: the user has been told, and the form keeps
-  // showing the row as written (no other row).
-  BOOL ReturnToRow(const CRowIdentity& identity);
+  // ---- the rows a search found (ViewFoundRows.cpp) ----
+  // The search's identity columns (the primary key when the form shows all
+  // of it, else every column that compares as a value) and what a read of
+  // one row by its identity needs of the search's SELECT.
+  void BeginFoundRows(const std::vector<CString>& selectNames, const CString& strSelect, const CString& strFrom,
+                      const CString& strJoin);
+  // A column's value as an identity holds it (NULL as a lone NUL); a
+  // fetched cell's, the column's value being set through scratch (a copy
+  // of the column) where the cell holds no text or whole number.
+  static std::string IdentityTextOf(const CVyrColumn& column);
+  static std::string IdentityTextOf(const KoltCell& cell, CVyrColumn& scratch);
+  // The identity of the row the bound columns hold.
+  void GetRowIdentity(std::vector<std::string>& values) const;
+  // Shows found row nPos, read by its identity: 1 shown, 0 gone (deleted
+  // since the search), -1 failed (the user has been told).
+  int ShowFoundRow(long nPos);
+  // Shows the search cursor's next row as found row nPos (the end of the
+  // list): 1 shown, 0 the end of the rows, -1 failed.
+  int ShowNextCursorRow(long nPos);
+  // The search cursor's row nRow, read again at its place (the cursor
+  // stands on it): FALSE when it has none.
+  BOOL ShowCursorRowAt(long nRow);
+  // The cursor went before it returned every row: the rows still to come,
+  // read by the search run again, those already in the list left out.
+  BOOL ReadRestOfSearch();
+  // The values of the statement's current row into the bound columns and
+  // their controls.
+  void ShowStatementRow(IAStatement& statement);
+  // A fetched value into its control, as the control shows a value.
+  void ShowFetchedValue(CVyrColumn* pColumn);
+  // The end of the rows reached by Next Row (the counter stays).
+  void ReportEndOfRows(int nClearAtEnd);
+  // The search cursor stands on the row shown: a change may name it by
+  // the cursor.
+  BOOL IsCursorOnShownRow() const { return m_bCursorOpen && m_nCursorRow >= 0 && m_nCursorRow == m_nCurrentRow; }
+  // After the form's own write of the row shown: its identity as written.
+  void FoundRowWritten();
+  // After the form's insert: the new row joins the walk after the row it
+  // was inserted from.
+  void FoundRowInserted();
+  // The form's unit of work gave a change back: the row it changed shows
+  // the values typed when the walk reaches it.
+  struct CPendingRow {
+    long nPos = -1;
+    FormChange kind = FormChange::update;
+    std::vector<std::shared_ptr<CVyrColumn>> before, typed;
+  };
+  // The typed values of a pending row into the fields of the row shown.
+  void ShowPendingValues(const CPendingRow& pending);
 
   int m_nViewMode = 0;
   BOOL m_bGridLayout = FALSE;
@@ -666,8 +702,26 @@ private:
   int m_nInitialFocus = 0;
   BOOL m_bFocusPending = FALSE;
   long m_nCurrentRow = -1;
-  // The row shown when an abandoned close lost the search cursor, or -1.
-  long m_nReopenRow = -1;
+  // The identities of the rows found, walked by Next Row and Prev Row
+  // (m_nCurrentRow is the place of the row shown); m_bWalk while they are
+  // the form's rows.
+  CFoundRows m_foundRows;
+  BOOL m_bWalk = FALSE;
+  // Counts the searches: a change's place belongs to the walk it was made in.
+  long m_nWalkId = 0;
+  std::vector<LONG> m_identityAt;
+  std::vector<CString> m_identityNames;
+  CString m_strRowSelect, m_strRowFrom, m_strRowJoin;
+  // The primary table's key columns, for the table named.
+  CString m_strKeyTable;
+  CStringArray m_keyColumns;
+  // The found row the search cursor stands on, or -1.
+  long m_nCursorRow = -1;
+  // Reads one row by its identity (owned).
+  IAStatement* m_pRowStatement = nullptr;
+  // Changes of rows the form left, given back by a unit that ended
+  // without them.
+  std::vector<CPendingRow> m_pendingRows;
   // The last Update wrote its row and the user kept it (no rollback).
   BOOL m_bUpdateKept = FALSE;
   // SettleShownRow is asking this view (linked forms may link back).

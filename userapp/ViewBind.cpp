@@ -77,6 +77,7 @@ void COrlundView::ReleaseEngineObjects() {
   for (auto& [pOb, pRows] : m_listRows) delete pRows;
   m_listRows.clear();
   ReleaseAndDelete(m_pRelatedStatement);
+  ReleaseAndDelete(m_pRowStatement);
   ReleaseAndDelete(m_pConnection);
   ReleaseAndDelete(m_pServer);
   // The descriptors keep the view's form until the objects go.
@@ -132,7 +133,12 @@ BOOL COrlundView::SetServer(LPCTSTR lpszServer) {
 }
 
 void COrlundView::SetConnection(IAServer* pServer, IAConnection* pConnection) {
-  if (m_pConnection != pConnection || m_pServer != pServer) m_bKeepSearchStatement = FALSE;
+  if (m_pConnection != pConnection || m_pServer != pServer) {
+    m_bKeepSearchStatement = FALSE;
+    // The statement that reads a found row by its identity ran on the
+    // connection that goes.
+    ReleaseAndDelete(m_pRowStatement);
+  }
   if (m_pConnection && m_pConnection != pConnection) ReleaseAndDelete(m_pConnection);
   if (m_pServer && m_pServer != pServer) ReleaseAndDelete(m_pServer);
   m_pConnection = pConnection;

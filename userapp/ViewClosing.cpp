@@ -23,7 +23,12 @@
 
 namespace {
 
-enum : UINT { IDS_CLOSE_FIELDS_NOT_WRITTEN = 33997, kActNextRow = 32835, kActPrevRow = 33076 };
+enum : UINT {
+  IDS_CLOSE_FIELDS_NOT_WRITTEN = 33997,
+  IDS_CLOSE_PENDING_ROWS = 33968,
+  kActNextRow = 32835,
+  kActPrevRow = 33076
+};
 
 // A grid's held row (a new row, or an edited one) goes to its data source
 // as leaving the row sends it; then the grid's pending rows are written
@@ -178,35 +183,53 @@ void COrlundView::DiscardTypedFields(BOOL bRevert) {
   }
 }
 
-void COrlundView::ReopenFromShownRow(long nRow) {
-  if (m_bCursorOpen || nRow < 0) return;
-  m_nReopenRow = nRow;
-  EnableActionButton(TRUE, kActNextRow);
-  EnableActionButton(TRUE, kActPrevRow);
-}
-
 BOOL COrlundView::SettleChangesBeforeClose() {
-  const long nRow = RowToReopen();
   const BOOL bSettled = SettleFieldsBeforeClose();
-  if (!bSettled) ReopenFromShownRow(nRow);
+  // A close abandoned after a rollback keeps the walk: Next Row and Prev
+  // Row go on through the rows found.
+  if (!bSettled && m_bWalk) {
+    EnableActionButton(TRUE, kActNextRow);
+    EnableActionButton(TRUE, kActPrevRow);
+  }
   return bSettled;
 }
 
-BOOL COrlundView::FetchAfterLostCursor(BOOL bNext) {
-  if (m_bCursorOpen || m_nReopenRow < 0) return FALSE;
-  const long nRow = m_nReopenRow;
-  if (!bNext && nRow == 0) {
-    EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
-    return TRUE;
-  }
-  m_nReopenRow = -1;
-  Search(int(bNext ? nRow + 1 : nRow - 1), TRUE);
-  return TRUE;
-}
-
 BOOL COrlundView::SettleFieldsBeforeClose() {
-  if (!SettleGridChanges() || !SettleTypedFields(TRUE)) return FALSE;
+  if (!SettleGridChanges() || !SettleTypedFields(TRUE) || SettlePendingRows() == kPendingKept) return FALSE;
   // The unit of work a closing form leaves is committed: now, while a
   // commit the database refuses can still keep the form (and has said so).
   return EndTransaction(FALSE, TRUE);
+}
+
+int COrlundView::SettlePendingRows() {
+  if (m_pendingRows.empty() || m_nViewMode == 2 || IsReadOnly()) return kPendingDropped;
+  CString strPrompt, strCount;
+  strPrompt.LoadString(IDS_CLOSE_PENDING_ROWS);
+  strPrompt.Replace("%1", FormatRowCount(strCount, long(m_pendingRows.size())));
+  switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+      // Each row in turn, its typed values shown and written as its own
+      // Update or Insert (old values checked as always); a write refused
+      // or cancelled stops with that row shown, the rest still pending.
+      while (!m_pendingRows.empty()) {
+        const long nPos = m_pendingRows.front().nPos;
+        if (ShowFoundRow(nPos) != 1) {
+          m_pendingRows.erase(m_pendingRows.begin());
+          continue;
+        }
+        if (m_bPendingInsert) {
+          InsertRow();
+          if (m_bPendingInsert) return kPendingKept;
+        } else {
+          UpdateRow();
+          if (!m_bUpdateKept || HasUnwrittenFieldChanges()) return kPendingKept;
+        }
+      }
+      return kPendingWritten;
+    case IDNO:
+      m_pendingRows.clear();
+      return kPendingDropped;
+    default:
+      return kPendingKept;
+  }
 }

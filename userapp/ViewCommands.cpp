@@ -144,6 +144,9 @@ BOOL COrlundView::PreTranslateMessage(MSG* pMsg) {
 // ---- User information of the connection ----
 
 void COrlundView::OnViewSetUserInformation() {
+  // The new user's connection shows no row: what the fields hold unwritten
+  // is settled first, as before a new search.
+  if (!SettleShownRow(TRUE) || SettlePendingRows() == kPendingKept) return;
   if (!m_pConnection && !(m_pConnection = CreateConnection())) return;
   CString strBusy;
   strBusy.LoadString(viewids::kIdsSettingUserInfo);

@@ -73,8 +73,7 @@ void COrlundView::FetchRow(BOOL bNext, int nClearAtEnd) {
 }
 
 BOOL COrlundView::FetchCursorRow(BOOL bNext, int nClearAtEnd) {
-  if (FetchAfterLostCursor(bNext)) return m_bCursorOpen;
-  if (!m_bCursorOpen || !m_pStatement) {
+  if (!m_bWalk || !m_pStatement) {
     EngineMessageBox(IDS_ENG_FETCH_NEEDS_SEARCH, MB_OK | MB_ICONEXCLAMATION);
     return FALSE;
   }
@@ -82,129 +81,83 @@ BOOL COrlundView::FetchCursorRow(BOOL bNext, int nClearAtEnd) {
   // form moves, and a row they refuse keeps the form where it is.
   if (!WriteFormGridChanges(*this)) return FALSE;
   m_bRowUpdated = FALSE;
-  COleVariant row;
-  if (bNext) {
-    row = COleVariant(LONG(-1));
-    ++m_nCurrentRow;
-  } else {
-    if (m_nCurrentRow <= 0) {
+  // The walk goes through the rows found, in the search's order: a row
+  // reached again is read by its identity, the search cursor gives those
+  // not reached yet. The counter moves only onto a row shown.
+  long nPos = m_nCurrentRow + (bNext ? 1 : -1);
+  for (;;) {
+    if (nPos < 0) {
       EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
       return FALSE;
     }
-    --m_nCurrentRow;
-    row = COleVariant(LONG(m_nCurrentRow));
-  }
-  CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_ROW));
-  CKoltResult fetched(m_pStatement->Fetch(row));
-  if (fetched.IsError()) {
-    busy.End();
-    ReportFailure(fetched);
-    return FALSE;
-  }
-  const LONG nCode = fetched.GetCode();
-  if (nCode != 0 && nCode != 1) {
-    if (nClearAtEnd) {
-      ClearControls(FALSE);
-      for (UINT nId : {kFetchActNextRow, kFetchActPrevRow, kFetchActUpdate, kFetchActDelete}) EnableActionButton(FALSE, nId);
-    }
-    busy.End();
-    if (nCode == 100) {
-      if (m_pServer && m_pServer->GetServerType() == 15) {
-        EnableActionButton(FALSE, kFetchActNextRow);
-        EnableActionButton(FALSE, kFetchActPrevRow);
+    if (nPos >= m_foundRows.GetCount() && !m_foundRows.IsComplete()) {
+      if (m_bCursorOpen) {
+        const int nRead = ShowNextCursorRow(nPos);
+        if (nRead != 0) return nRead > 0;
+      } else if (!ReadRestOfSearch()) {
+        return FALSE;
       }
-      EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
-      m_bCursorForUpdate = FALSE;
-    } else {
-      ReportSqlError(fetched.Get());
-    }
-    // The end of the rows ends a unit that holds no change (its read
-    // locks go); one that holds changes waits for its own end.
-    if (m_pConnection) UnitOfWork().EndReading();
-    return FALSE;
-  }
-
-  CKoltResult columns(m_pStatement->GetColumns());
-  // The row's values in one call; should that fail, each value is asked
-  // for alone, as the component answers it.
-  std::vector<COleVariant> rowValues;
-  m_pStatement->GetRowValues(rowValues);
-  BeginWaitCursor();
-  LONG k = 0;
-  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
-    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-    if (!pColumn->IsBound()) continue;
-    const LONG nAt = k++;
-    if (columns.IsError() || columns.IsNothing()) continue;
-    CKoltResult item(IAColumns(columns.Get(), FALSE).Item(COleVariant(nAt)));
-    if (item.IsError()) {
-      item.Show();
       continue;
     }
-    if (size_t(nAt) < rowValues.size()) pColumn->SetValue(rowValues[size_t(nAt)], TRUE);
-    else pColumn->SetValue(m_pStatement->GetValue(COleVariant(nAt)), TRUE);
-    if (!item.IsNothing()) {
-      IAColumn described(item.Get(), FALSE);
-      if (described.GetBlobFlag17() || described.GetBlobFlag18()) pColumn->SetLongDataLobType(404);
-      else if (described.GetClobFlag()) pColumn->SetLongDataLobType(408);
-      else if (described.GetDbclobFlag()) pColumn->SetLongDataLobType(412);
+    if (nPos >= m_foundRows.GetCount()) {
+      ReportEndOfRows(nClearAtEnd);
+      return FALSE;
     }
-    CString strText;
-    if (!pColumn->GetLobPlaceholder(strText)) strText = pColumn->GetDisplayText(GetColumnHost());
-    if (pColumn->GetLongDataLobType() != -1 && strText != GetDisplayNullText()) {
-      std::error_code ec;
-      const auto when = std::filesystem::last_write_time(strText.str(), ec);
-      if (!ec)
-        pColumn->SetFileTime(
-            CTime(std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(when))));
-      pColumn->SetLobState(CVyrColumn::lobLocator);
-    }
-    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
-    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
-    switch (const VyrControlKind kind = ControlKindOf(pOb)) {
-      case VyrControlKind::multiLineEdit: SetControlWindowText(pOb, strText); break;
-      case VyrControlKind::edit:
-      case VyrControlKind::checkBox: SetControlValue(strText, pOb); break;
-      case VyrControlKind::button:
-        break;
-      case VyrControlKind::lobImage:
-        ShowLobValue(pColumn, dynamic_cast<orlund::CVwLOBImageOb*>(pOb));
-        break;
-      case VyrControlKind::listBox:
-      case VyrControlKind::comboBox:
-      case VyrControlKind::listView:
-      case VyrControlKind::grid: {
-        const BOOL bCombo = kind == VyrControlKind::comboBox;
-        const BOOL bExisting = HasListSource(pCtrl, IDS_SOURCE_EXISTING);
-        if ((bExisting || HasListSource(pCtrl, IDS_SOURCE_EXPLICIT)) && (bCombo || kind == VyrControlKind::listBox)) {
-          if (!bCombo) {
-            SelectListBoxText(pOb, strText);
-          } else {
-            CWnd* pWnd = ControlWindowOf(pOb);
-            const int nItem = bExisting ? -1 : FindListItemExact(pWnd, TRUE, strText);
-            if (nItem >= 0 && pWnd) pWnd->SendMessage(CB_SETCURSEL, WPARAM(nItem));
-            else SetControlWindowText(pOb, strText);
-          }
-        } else {
-          SetControlValue(strText, pOb);
-        }
-        if (bCombo && pCtrl) {
-          RefreshControls(pCtrl->m_refreshList);
-          ResetRefreshedControls();
-        }
-        break;
-      }
-      default: SetControlValue(strText, pOb); break;
-    }
+    const int nShown = ShowFoundRow(nPos);
+    if (nShown != 0) return nShown > 0;
+    // Deleted since the search: the walk goes on.
+    nPos += bNext ? 1 : -1;
   }
-  for (UINT nId : {kFetchActUpdate, kFetchActDelete, kFetchActNextRow, kFetchActPrevRow}) EnableActionButton(TRUE, nId);
-  m_bRowInserted = FALSE;
-  m_bPendingInsert = FALSE;
-  ++m_nShownRow;
-  ClearAllFormulas();
-  EndWaitCursor();
-  busy.End();
-  return TRUE;
+}
+
+void COrlundView::ShowFetchedValue(CVyrColumn* pColumn) {
+  CString strText;
+  if (!pColumn->GetLobPlaceholder(strText)) strText = pColumn->GetDisplayText(GetColumnHost());
+  if (pColumn->GetLongDataLobType() != -1 && strText != GetDisplayNullText()) {
+    std::error_code ec;
+    const auto when = std::filesystem::last_write_time(strText.str(), ec);
+    if (!ec)
+      pColumn->SetFileTime(
+          CTime(std::chrono::system_clock::to_time_t(std::chrono::file_clock::to_sys(when))));
+    pColumn->SetLobState(CVyrColumn::lobLocator);
+  }
+  CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+  CFormCtrl* pCtrl = GetObjectCtrl(pOb);
+  switch (const VyrControlKind kind = ControlKindOf(pOb)) {
+    case VyrControlKind::multiLineEdit: SetControlWindowText(pOb, strText); break;
+    case VyrControlKind::edit:
+    case VyrControlKind::checkBox: SetControlValue(strText, pOb); break;
+    case VyrControlKind::button:
+      break;
+    case VyrControlKind::lobImage:
+      ShowLobValue(pColumn, dynamic_cast<orlund::CVwLOBImageOb*>(pOb));
+      break;
+    case VyrControlKind::listBox:
+    case VyrControlKind::comboBox:
+    case VyrControlKind::listView:
+    case VyrControlKind::grid: {
+      const BOOL bCombo = kind == VyrControlKind::comboBox;
+      const BOOL bExisting = HasListSource(pCtrl, IDS_SOURCE_EXISTING);
+      if ((bExisting || HasListSource(pCtrl, IDS_SOURCE_EXPLICIT)) && (bCombo || kind == VyrControlKind::listBox)) {
+        if (!bCombo) {
+          SelectListBoxText(pOb, strText);
+        } else {
+          CWnd* pWnd = ControlWindowOf(pOb);
+          const int nItem = bExisting ? -1 : FindListItemExact(pWnd, TRUE, strText);
+          if (nItem >= 0 && pWnd) pWnd->SendMessage(CB_SETCURSEL, WPARAM(nItem));
+          else SetControlWindowText(pOb, strText);
+        }
+      } else {
+        SetControlValue(strText, pOb);
+      }
+      if (bCombo && pCtrl) {
+        RefreshControls(pCtrl->m_refreshList);
+        ResetRefreshedControls();
+      }
+      break;
+    }
+    default: SetControlValue(strText, pOb); break;
+  }
 }
 
 void COrlundView::SetControlValue(const CString& strText, CCorvelOb* pOb) {
@@ -413,10 +366,11 @@ void COrlundView::ClearControls(int nAll) {
   m_bCursorForUpdate = FALSE;
   m_bCursorOpen = FALSE;
   m_bSearchRun = FALSE;
+  m_bWalk = FALSE;
+  m_nCursorRow = -1;
   m_bRowInserted = FALSE;
   m_bPendingInsert = FALSE;
   ++m_nShownRow;
-  m_nReopenRow = -1;
   m_bClearing = FALSE;
   ClearAllFormulas();
   for (INT_PTR i = 0; i < m_childViews.GetSize(); ++i) static_cast<COrlundView*>(m_childViews[i])->ClearControls(1);

@@ -227,17 +227,13 @@ void COrlundView::InsertRow() {
   }
   m_bRowInserted = TRUE;
   m_bPendingInsert = FALSE;
+  // The new row joins the walk after the row it was inserted from.
+  FoundRowInserted();
+  change.nPos = m_bWalk ? m_nCurrentRow : -1;
+  change.nWalk = m_nWalkId;
   RecordFormChange(std::move(change));
   // A refused commit shows the row as still to insert again.
-  if (!EndTransactionIfDue(FALSE, FALSE)) return;
-  if (m_pServer && m_pServer->GetServerType() == 15) {
-    // The search run again returns the new row where the engine puts it:
-    // the form goes to the row it wrote, not to a row by its number.
-    CRowIdentity written;
-    GetShownRowIdentity(written);
-    Search(int(m_nCurrentRow + 1), TRUE, &written);
-    m_bRowInserted = TRUE;
-  }
+  EndTransactionIfDue(FALSE, FALSE);
 }
 
 void COrlundView::ShowInsertedDefaults(const CString& strTable,
@@ -301,7 +297,8 @@ void COrlundView::DeleteRow() {
   if (bPackage) variables.Defer();
   const CString strTable = QualifiedTableName(pPrimary->GetOwner(), pPrimary->GetName());
   BOOL bSearched = pPanel->GetTableCount() > 1 || !m_strExtraSearchClause.IsEmpty() ||
-                   pPanel->GetSortConditions().GetSize() > 0 || !m_bCursorForUpdate || bPackage || m_bRowInserted;
+                   pPanel->GetSortConditions().GetSize() > 0 || !m_bCursorForUpdate || bPackage || m_bRowInserted ||
+                   !IsCursorOnShownRow();
   for (INT_PTR i = 0; i < m_boundColumns.GetSize() && !bSearched; ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     if (pColumn->IsBound() && !IsPrimaryTableColumn(pColumn)) bSearched = TRUE;
@@ -455,13 +452,13 @@ void COrlundView::DeleteRow() {
   RecordFormChange(SnapshotFields(FormChange::remove));
   // A refused commit keeps the row: it stays shown, not deleted.
   if (!EndTransactionIfDue(FALSE, FALSE)) return;
-  if (m_bSearchRun) {
-    if (m_pServer && m_pServer->GetServerType() == 15) {
-      Search(int(m_nCurrentRow), TRUE);
-    } else {
-      FetchCursorRow(TRUE, TRUE);
-      --m_nCurrentRow;
-    }
+  if (m_bWalk && m_nCurrentRow >= 0 && m_nCurrentRow < m_foundRows.GetCount()) {
+    // The row keeps its place in the walk, marked: should the unit of work
+    // end without the delete, the walk shows it again.
+    m_foundRows.SetMarks(m_nCurrentRow, CFoundRows::kDeletedByForm);
+    FetchCursorRow(TRUE, TRUE);
+  } else if (m_bSearchRun) {
+    FetchCursorRow(TRUE, TRUE);
   } else {
     // A row shown without a search (inserted, or typed) is gone: its
     // values leave the form with it.

@@ -5,6 +5,7 @@
 // first row shown. Every typed value reaches the statement as a host
 // variable or as a literal of its column's type. Also the data value a
 // control stands for.
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -203,14 +204,25 @@ BOOL COrlundView::ConvertColumnValue(CVyrColumn* pColumn, CCorvelOb* pOb, CStrin
   return TRUE;
 }
 
-void COrlundView::Search(int nTargetRow, BOOL bRerun, const CRowIdentity* pWritten) {
+void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   // A new search replaces the row shown: what the row holds unwritten is
   // settled first (the texts typed into its fields stay, as the search's
-  // conditions). A search run again after a change shows the row written.
+  // conditions).
   if (!bRerun && !SettleShownRow(FALSE)) return;
+  // Rows the form left with changes a lost unit gave back go with the
+  // rows found: written (the fields then show the last of them, no
+  // search's conditions), dropped, or kept with the form as it is.
+  if (!bRerun && SettlePendingRows() != kPendingDropped) return;
   // The form's grids follow its row: what they hold is written before a
   // new search, and a row they refuse keeps the form where it is.
   if (!WriteFormGridChanges(*this)) return;
+  // The row shown read again (the Current action) is read by its identity:
+  // the search's rows keep their order.
+  if (nTargetRow >= 0 && m_bWalk && nTargetRow < m_foundRows.GetCount()) {
+    m_nCurrentRow = nTargetRow - 1;
+    FetchCursorRow(TRUE, FALSE);
+    return;
+  }
   SetActionButtonsBusy(TRUE, FALSE);
   auto leave = [this] { SetActionButtonsBusy(FALSE, FALSE); };
   CWinApp* pApp = AfxGetApp();
@@ -246,6 +258,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun, const CRowIdentity* pWritt
     m_pStatement = nullptr;
   }
   m_bKeepSearchStatement = FALSE;
+  m_bWalk = FALSE;
   if (!(m_pStatement = CreateStatement())) {
     leave();
     return;
@@ -331,6 +344,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun, const CRowIdentity* pWritt
   COrlundApp* pOrlund = OrlundApp();
   const CString strEnterDefault = pOrlund ? pOrlund->GetEnterDefaultAs() : CString("+");
   CString strSelect, strForUpdate, strWhere;
+  std::vector<CString> selectNames;
   BOOL bHasLob = FALSE;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
@@ -365,6 +379,7 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun, const CRowIdentity* pWritt
     strSelect += m_bDecryptionPassword && pColumn->IsQuoted() && pColumn->IsBinary() ? "DECRYPT_CHAR(" + strName + ")"
                                                                                      : strName;
     strForUpdate += strName;
+    selectNames.push_back(strName);
     if (bLob) continue;
     if (bRerun) {
       if (bUseHostVariables && !pColumn->GetSearchParameter().IsEmpty() &&
@@ -524,7 +539,9 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun, const CRowIdentity* pWritt
   m_bCursorOpen = TRUE;
   m_bSearchRun = TRUE;
   m_bKeepSearchStatement = TRUE;
-  m_nReopenRow = -1;
+  // The rows found: the table is there, and its key names them.
+  BeginFoundRows(selectNames, strSelect, strFrom, strJoin);
+  m_bWalk = TRUE;
   busy.End();
   // The open ends a unit of work that holds no change of the form's; one
   // that does waits for its commit scope or the Commit action.
@@ -541,17 +558,13 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun, const CRowIdentity* pWritt
     }
   }
   BOOL bShown;
-  if (pWritten) {
-    bShown = ReturnToRow(*pWritten);
-  } else if (nTargetRow <= -1 && bListsRead) {
-    m_nCurrentRow = 1;
-    bShown = FetchCursorRow(FALSE, FALSE);
-  } else if (nTargetRow <= -1) {
+  if (bListsRead && m_foundRows.GetCount() > 0) {
+    bShown = ShowCursorRowAt(nTargetRow <= -1 ? 0 : std::min<long>(nTargetRow, m_foundRows.GetCount() - 1));
+  } else {
     m_nCurrentRow = -1;
     bShown = FetchCursorRow(TRUE, FALSE);
-  } else {
-    m_nCurrentRow = bRerun ? nTargetRow + 1 : nTargetRow + 2;
-    bShown = FetchCursorRow(FALSE, FALSE);
+    // A row asked for by its place: the walk goes on to it.
+    while (bShown && nTargetRow > m_nCurrentRow) bShown = FetchCursorRow(TRUE, FALSE);
   }
   // A new search that finds no row shows none: the row shown before leaves
   // the form with its values (the fields keep the texts typed, the

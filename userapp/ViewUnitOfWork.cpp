@@ -5,6 +5,7 @@
 // Update, Insert, Delete, SQL action and list views keep there, recorded
 // with what the fields showed before, so that a unit that ends without
 // them shows them as not written again.
+#include <algorithm>
 #include <map>
 
 #include "afx/MsgBox.h"
@@ -72,6 +73,11 @@ COrlundView::CFormUnitChange COrlundView::SnapshotFields(FormChange kind) {
   change.nShownRow = m_nShownRow;
   change.bRowUpdated = m_bRowUpdated;
   change.bRowInserted = m_bRowInserted;
+  if (m_bWalk && m_nCurrentRow >= 0 && m_nCurrentRow < m_foundRows.GetCount()) {
+    change.nWalk = m_nWalkId;
+    change.nPos = m_nCurrentRow;
+    GetRowIdentity(change.identity);
+  }
   if (kind == FormChange::update || kind == FormChange::insert) {
     for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
       auto pCopy = std::make_shared<CVyrColumn>(GetColumnHost());
@@ -93,36 +99,63 @@ void COrlundView::UnitCommitted() {
   // A later search may not reopen a statement across a unit's end; on a
   // server of type 15 the cursor no longer stands FOR UPDATE.
   m_bKeepSearchStatement = FALSE;
-  if (m_pServer && m_pServer->GetServerType() == 15) m_bCursorForUpdate = FALSE;
+  const SHORT nServerType = m_pServer ? m_pServer->GetServerType() : 0;
+  if (nServerType == 15) m_bCursorForUpdate = FALSE;
+  // A cursor opened without WITH HOLD ends with the unit: the walk goes on
+  // through the rows found, each read by its identity.
+  if ((nServerType == 3 || nServerType == 4 || nServerType == 15) && m_bCursorOpen && m_bWalk) {
+    m_bCursorOpen = FALSE;
+    m_nCursorRow = -1;
+  }
 }
 
 void COrlundView::UnitLost(CStringArray& undone) {
-  // Every cursor went with the unit: Next Row and Prev Row open the search
-  // again from the row shown.
-  const long nReopenRow = RowToReopen();
+  // Every cursor went with the unit: the walk goes on through the rows
+  // found, each read by its identity.
   m_bCursorForUpdate = FALSE;
   m_bCursorOpen = FALSE;
-  m_bSearchRun = FALSE;
+  m_nCursorRow = -1;
   m_bKeepSearchStatement = FALSE;
-  m_nReopenRow = -1;
   m_bUpdateKept = FALSE;
-  EnableActionButton(FALSE, kUnitActNextRow);
-  EnableActionButton(FALSE, kUnitActPrevRow);
-  ReopenFromShownRow(nReopenRow);
+  if (!m_bWalk) m_bSearchRun = FALSE;
+  EnableActionButton(m_bWalk, kUnitActNextRow);
+  EnableActionButton(m_bWalk, kUnitActPrevRow);
 
   int nUpdated = 0, nInserted = 0, nDeleted = 0, nStatements = 0;
   std::map<CCorvelOb*, int> lists;
   std::vector<CCorvelOb*> listOrder;
   const CString& strDisplayNull = GetDisplayNullText();
-  // The latest change first: the row shown goes back to what it was before
-  // the first of its changes that the unit held.
+  // The latest change first: a row goes back to what it was before the
+  // first of its changes that the unit held, and shows what was typed last.
   for (auto it = m_formChanges.rbegin(); it != m_formChanges.rend(); ++it) {
     CFormUnitChange& change = *it;
+    // A change made in an earlier search's walk has no place in this one.
+    if (change.nWalk != m_nWalkId || !m_bWalk) change.nPos = -1;
     switch (change.kind) {
       case FormChange::update:
       case FormChange::insert: {
         (change.kind == FormChange::update ? nUpdated : nInserted) += change.nCount;
-        if (change.nShownRow != m_nShownRow || change.before.size() != size_t(m_boundColumns.GetSize())) break;
+        // The row keeps its place in the walk under the identity the table
+        // holds again.
+        if (change.kind == FormChange::update && change.nPos >= 0 && !change.identity.empty())
+          m_foundRows.Replace(change.nPos, change.identity);
+        if (change.nShownRow != m_nShownRow || change.before.size() != size_t(m_boundColumns.GetSize())) {
+          // A row the form has left: the walk shows what was typed when it
+          // reaches the row again.
+          if (change.nPos < 0) break;
+          auto same = [&](const CPendingRow& p) { return p.nPos == change.nPos; };
+          auto found = std::find_if(m_pendingRows.begin(), m_pendingRows.end(), same);
+          if (found == m_pendingRows.end()) {
+            CPendingRow pending;
+            pending.nPos = change.nPos;
+            pending.kind = change.kind;
+            pending.before = change.before;
+            m_pendingRows.push_back(std::move(pending));
+          } else if (change.kind == FormChange::insert) {
+            found->kind = FormChange::insert;
+          }
+          break;
+        }
         // The fields keep what the user typed; the row's values are those
         // the table holds again, so that the fields count as changed.
         for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {

@@ -70,6 +70,11 @@ void COrlundView::UpdateRow() {
   // the Update, and rows they wrote are a change of their own.
   BOOL bGridsWritten = FALSE;
   if (!WriteFormGridChanges(*this, &bGridsWritten)) return;
+  // A search that found no row leaves none to update.
+  if (m_bWalk && m_nCurrentRow < 0 && !m_bRowInserted && !m_bPendingInsert) {
+    if (!bGridsWritten) EngineMessageBox(IDS_ENG_NO_MORE_ROWS, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
   CActionFrame frame(*this, m_pConnection, IDS_ENG_UPDATING);
   CPanelAttributes* pPanel = GetPanelAttributes();
   CRowChangeStart start;
@@ -97,7 +102,7 @@ void COrlundView::UpdateRow() {
   const CString strTable = strOwner + "." + strName;
   BOOL bSearched = pPanel->GetTableCount() > 1 || !m_strExtraSearchClause.IsEmpty() ||
                    pPanel->GetSortConditions().GetSize() > 0 || !m_bCursorForUpdate || m_bPrevRowButton ||
-                   bPackage || m_bRowInserted || m_bRowUpdated;
+                   bPackage || m_bRowInserted || m_bRowUpdated || !IsCursorOnShownRow();
 
   const CString& strEnterNull = EngineHost().GetEnterNullAs();
   const CString& strDisplayNull = GetDisplayNullText();
@@ -461,11 +466,6 @@ void COrlundView::UpdateRow() {
     m_bUpdateKept = FALSE;
     return;
   }
-  if (m_bPrevRowButton || (m_pServer && m_pServer->GetServerType() == 15)) {
-    // The search run again need not return the updated row at its old
-    // number: the form goes back to the row it wrote.
-    CRowIdentity written;
-    GetShownRowIdentity(written);
-    Search(int(m_nCurrentRow), TRUE, &written);
-  }
+  // The row keeps its place in the walk under its identity as written.
+  FoundRowWritten();
 }

@@ -427,12 +427,29 @@ void COrlundView::FetchRowsIntoControlLists() {
     }
     CKoltRowReader reader(*m_pStatement);
     COleVariant value;
+    // Each row's identity joins the rows found: the walk has all of them.
+    std::vector<std::unique_ptr<CVyrColumn>> identityColumns;
+    for (LONG nAt : m_identityAt) {
+      if (size_t(nAt) >= pairs.size()) continue;
+      identityColumns.push_back(std::make_unique<CVyrColumn>(GetColumnHost()));
+      identityColumns.back()->CopyValueFrom(*pairs[size_t(nAt)].second);
+    }
+    const BOOL bIdentities = identityColumns.size() == m_identityAt.size() && !identityColumns.empty();
+    std::vector<std::string> identity(identityColumns.size());
     for (LONG nRow = 0;;) {
       reader.Read(nRow, kListReadRows);
       const LONG nRows = reader.GetRowCount();
       const size_t nCells = std::min(pairs.size(), size_t(std::max<LONG>(reader.GetColumnCount(), 0)));
       for (LONG r = 0; r < nRows; ++r) {
         const KoltCell* pCells = reader.GetRow(r);
+        if (bIdentities && m_bWalk) {
+          for (size_t k = 0; k < identityColumns.size(); ++k) {
+            const size_t nAt = size_t(m_identityAt[k]);
+            if (nAt >= nCells) continue;
+            identity[k] = IdentityTextOf(pCells[nAt], *identityColumns[k]);
+          }
+          m_foundRows.Append(identity);
+        }
         for (size_t j = 0; j < nCells; ++j) {
           auto [pCtrl, pColumn] = pairs[j];
           if (r + 1 == nRows) {
@@ -451,7 +468,10 @@ void COrlundView::FetchRowsIntoControlLists() {
         ReportFailure(fetched);
         break;
       }
-      if (reader.GetSqlCode() != 0) break;
+      if (reader.GetSqlCode() != 0) {
+        if (reader.IsEnd() && bIdentities && m_bWalk) m_foundRows.SetComplete(true);
+        break;
+      }
     }
   } catch (CException* e) {
     e->Delete();

@@ -190,6 +190,8 @@
 #define IDS_CONNECTION_LOST           33963
 #define IDS_LOB_FILE_NOT_SAVED        33965
 #define IDS_WRITTEN_ROW_GONE          33966
+#define IDS_FOUND_ROW_DELETED         33967
+#define IDS_CLOSE_PENDING_ROWS        33968
 #define IDS_CHANGE_UNDONE             33986
 #define IDS_UNIT_LOST                 33970
 #define IDS_UNIT_LOST_FORM_UPDATE     33971

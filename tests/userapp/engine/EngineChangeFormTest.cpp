@@ -263,9 +263,9 @@ TEST_P(ChangeFormTest, AFormThatJoinsItsTableToItselfChangesOnlyItsOwnRow) {
 
 // A form with a Prev Row button searches again after a change, with the
 // values its last search bound: Clear empties the fields, not those values,
-// so that a row inserted after a search and then updated is written. That
-// search does not find it: the user is told, and the form goes on showing
-// the row written, not a row of the search in its place.
+// so that a row inserted after a search and then updated is written; the
+// form goes on showing the row written, not a row of the search in its
+// place.
 TEST_P(ChangeFormTest, AChangeAfterClearSearchesAgainWithTheLastValues) {
   SetProfile("UseHostVariables", 1);
   COrlundView* view = OpenForm(std::string(kStaffForm) + "button 370 130 80 24 \"Back\" \"Prev Row\"\n");
@@ -278,7 +278,6 @@ TEST_P(ChangeFormTest, AChangeAfterClearSearchesAgainWithTheLastValues) {
   Type(*view, "Edit3", "C03");
   view->InsertRow();
   Type(*view, "Edit2", "Younger");
-  ExpectMessageBox(IDOK, "搜尋找到的列中沒有");
   view->UpdateRow();
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"2", "Jones", "B02"}, {"3", "Brown", "NULL"}, {"7", "Younger", "C03"}}));

@@ -92,16 +92,17 @@ TEST_P(RowStateFormTest, ASearchThatFindsNoRowLeavesNoRowBehind) {
   view->Search(-1, FALSE);
   EXPECT_STREQ(Shown(*view, "Edit2"), "Nobody");
   EXPECT_FALSE(view->HasUnwrittenFieldChanges());
-  ExpectMessageBox(IDOK, "沒有可識別此列的值");
+  // No row to update: said so.
+  ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
   view->UpdateRow();
   view->Commit();
   EXPECT_EQ(Staff(), (Table{{"1", "Smith", "A01"}, {"2", "Jones", "B02"}, {"3", "Brown", "C03"}}));
 }
 
-// With Prev Row the update runs the search again; the engine may return
-// the updated row elsewhere (PostgreSQL puts a new row version at the end
-// of the table, and a new key moves it on both engines): the form stays
-// on the row it wrote, and Prev Row goes on from there.
+// The engine may return an updated row elsewhere (PostgreSQL puts a new
+// row version at the end of the table, and a new key moves it on both
+// engines): the form stays on the row it wrote, and Prev Row goes on from
+// there.
 TEST_P(RowStateFormTest, UpdateStaysOnTheRowItWrote) {
   COrlundView* view = OpenForm(std::string(kStaffForm) + "button 370 130 80 24 \"Back\" \"Prev Row\"\n");
   ASSERT_NE(view, nullptr);
@@ -203,20 +204,18 @@ TEST_P(RowStateFormTest, EachUpdateOfAnEmployeeStaysOnItsRow) {
       EXPECT_EQ(Rows("SELECT EMPNO FROM " + T("EMPLOYEE") + " WHERE NOTE = '" + note + "'"), (Table{{empno}}));
     }
 
-    // A new name the search does not find: the row is written, said to be
-    // gone from the rows found, and no other employee takes its place; the
-    // next update still reaches it, and it stands after the rows found.
+    // A new name the search does not find: the row is written and keeps its
+    // place among the rows found (the search is not run again), no other
+    // employee takes its place, and the next update still reaches it.
     search(*view);
     view->FetchRow(TRUE, 0);
     const std::string empno = Shown(*view, "EmpNo").GetString();
     Type(*view, "LastName", "陳");
-    ExpectMessageBox(IDOK, "搜尋找到的列中沒有");
     view->UpdateRow();
     EXPECT_EQ(Rows("SELECT LASTNAME FROM " + T("EMPLOYEE") + " WHERE EMPNO = " + empno), (Table{{"陳"}}));
     EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str());
     EXPECT_STREQ(Shown(*view, "LastName"), "陳");
     Type(*view, "Phone", "3999");
-    ExpectMessageBox(IDOK, "搜尋找到的列中沒有");
     view->UpdateRow();
     EXPECT_EQ(Rows("SELECT PHONE FROM " + T("EMPLOYEE") + " WHERE EMPNO = " + empno), (Table{{"3999"}}));
     EXPECT_STREQ(Shown(*view, "EmpNo"), empno.c_str());

@@ -2,7 +2,8 @@
 // for the form's connection; new information leaves the form cleared and
 // disconnected, with Next Row and Prev Row disabled, and the next action
 // connects again; a cancelled dialog changes nothing; the command waits
-// while the form has changes not committed.
+// while the form has changes not committed, and asks about values typed
+// into the row shown before it clears them.
 #include "../engine/EngineFormFixture.h"
 #include "CommandState.h"
 #include "formmodel/PanelAttributes.h"
@@ -108,6 +109,28 @@ TEST_P(UserInformationTest, TheCommandWaitsForChangesToBeCommitted) {
   view->Commit();
   EXPECT_EQ(view->GetPendingChangeCount(), 0);
   EXPECT_EQ(Offered(*view), !view->IsCursorForUpdate());
+}
+
+// Values typed into the row shown are asked about before the command clears
+// them: Cancel keeps them and the connection, No drops them and goes on.
+TEST_P(UserInformationTest, TypedValuesAreAskedAboutBeforeTheyAreCleared) {
+  COrlundView* view = OpenStaffForm();
+  ASSERT_NE(view, nullptr);
+  view->Search(-1, FALSE);
+  Type(*view, "Edit2", "Smyth");
+  if (auto* ctrl = dynamic_cast<CCorvelCtrl*>(Ob(*view, "Edit2")); ctrl && ctrl->GetCtrlWnd())
+    ctrl->GetCtrlWnd()->SendMessage(EM_SETMODIFY, TRUE);
+  ASSERT_TRUE(Offered(*view));
+  ExpectMessageBox(IDCANCEL, "尚未寫入資料庫");
+  view->SendMessage(WM_COMMAND, viewids::kCmdSetUserInfo);
+  EXPECT_TRUE(view->GetConnection()->GetIsConnected());
+  EXPECT_STREQ(Shown(*view, "Edit2"), "Smyth");
+  ExpectMessageBox(IDNO, "尚未寫入資料庫");
+  ExpectUserInformation(IDOK);
+  view->SendMessage(WM_COMMAND, viewids::kCmdSetUserInfo);
+  EXPECT_FALSE(view->GetConnection()->GetIsConnected());
+  EXPECT_STREQ(Shown(*view, "Edit2"), "");
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("STAFF") + " WHERE ID = 1"), (std::vector<std::vector<std::string>>{{"Smith"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UserInformationTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

@@ -1,0 +1,295 @@
+// The walk through a search's rows: each row found is shown once, in the
+// order the search returned it, whatever the form writes on the way
+// (Update, Insert, Delete, Commit, Rollback, a lost unit of work, the row
+// read again), on both engines. PostgreSQL returns an updated row at the
+// end of an unordered result: a form that ran its search again after a
+// write lost its place. Also what a unit of work that ended without its
+// changes gives back on rows the form has left.
+#include <string>
+#include <vector>
+
+#include "EngineFormFixture.h"
+#include "formmodel/PanelAttributes.h"
+#include "formmodel/VyrDoc.h"
+#include "userapp/OrlundView.h"
+#include "velmora/CorvelCtrl.h"
+#include "win32/MessageBoxResponder.h"
+
+namespace enginetest {
+namespace {
+
+using Table = std::vector<std::vector<std::string>>;
+
+// With a Prev Row button, as the demo's forms have: the search reads
+// through a scrollable cursor.
+const char* const kPeopleForm =
+    "table OWNER.PEOPLE primary ID:INTEGER NAME:VARCHAR(40)? EXT:VARCHAR(10)?\n"
+    "edit 10 10 100 20 PEOPLE.ID\n"
+    "edit 10 40 100 20 PEOPLE.NAME\n"
+    "edit 10 70 100 20 PEOPLE.EXT\n"
+    "button 10 130 80 24 \"Find\" Search\n"
+    "button 100 130 80 24 \"Save\" Update\n"
+    "button 190 130 80 24 \"Next\" \"Next Row\"\n"
+    "button 280 130 80 24 \"Back\" \"Prev Row\"\n";
+
+class WalkFormTest : public FormFixture {
+protected:
+  void SetUp() override {
+    FormFixture::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    SetProfile("ConfirmOnUpdate", 0);
+    SetProfile("ConfirmOnDelete", 0);
+    SetProfile("ConfirmOnInsert", 0);
+    Exec("CREATE TABLE " + T("PEOPLE") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), EXT VARCHAR(10))");
+    for (int id = 1; id <= 6; ++id)
+      Exec("INSERT INTO " + T("PEOPLE") + " VALUES (" + std::to_string(id) + ", 'Wang" + std::to_string(id) +
+           "', '10" + std::to_string(id) + "')");
+  }
+  COrlundView* Search(LONG nScope) {
+    COrlundView* view = OpenForm(kPeopleForm, [nScope](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(nScope); });
+    if (!view) return nullptr;
+    Type(*view, "Edit2", "Wang%");
+    view->Search(-1, FALSE);
+    return view;
+  }
+public:
+  static std::string Id(COrlundView& view) { return Shown(view, "Edit1").GetString(); }
+protected:
+  // Next Row n times, the rows shown; then once more: the end of the rows,
+  // told, and the counter stays.
+  static std::vector<std::string> WalkOn(COrlundView& view, size_t n) {
+    std::vector<std::string> seen;
+    for (size_t i = 0; i < n; ++i) {
+      view.FetchRow(TRUE, 0);
+      seen.push_back(Id(view));
+    }
+    const long nLast = view.GetCurrentRow();
+    ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+    view.FetchRow(TRUE, 0);
+    EXPECT_EQ(view.GetCurrentRow(), nLast);
+    return seen;
+  }
+
+public:
+  using FormFixture::Exec;
+  using FormFixture::Ob;
+  using FormFixture::T;
+  using FormFixture::Type;
+
+protected:
+  std::string ExtOf(int id) {
+    Table rows = Rows("SELECT EXT FROM " + T("PEOPLE") + " WHERE ID = " + std::to_string(id));
+    return rows.empty() ? "(none)" : rows[0][0];
+  }
+};
+
+struct WalkCase {
+  const char* name;
+  LONG nScope;  // the form's commit scope
+  // The write on the third row; what the rest of the walk shows; the
+  // EXT of the third row the second user reads afterwards (null: as it was).
+  void (*write)(WalkFormTest&, COrlundView&);
+  std::vector<std::string> rest;
+  const char* ext3;
+};
+
+void TypeExt(COrlundView& view, const char* ext) {
+  auto* pCtrl = dynamic_cast<CCorvelCtrl*>(WalkFormTest::Ob(view, "Edit3"));
+  WalkFormTest::Type(view, "Edit3", ext);
+  if (pCtrl && pCtrl->GetCtrlWnd()) pCtrl->GetCtrlWnd()->SendMessage(EM_SETMODIFY, TRUE);
+}
+
+TEST_P(WalkFormTest, EachFoundRowOnceInTheSearchsOrderWhateverIsWritten) {
+  const std::vector<WalkCase> cases = {
+      {"update", 1, [](WalkFormTest&, COrlundView& v) { TypeExt(v, "X"); v.UpdateRow(); },
+       {"4", "5", "6"}, "X"},
+      {"update, commit", 0,
+       [](WalkFormTest&, COrlundView& v) { TypeExt(v, "X"); v.UpdateRow(); v.Commit(); }, {"4", "5", "6"}, "X"},
+      {"update, rollback", 0,
+       [](WalkFormTest&, COrlundView& v) {
+         TypeExt(v, "X");
+         v.UpdateRow();
+         ExpectMessageBox(IDOK, "1 列的更新");
+         v.EndTransaction(TRUE, TRUE);
+         ExpectMessageBox(IDNO, "尚未寫入資料庫");
+       },
+       {"4", "5", "6"}, nullptr},
+      {"update, unit lost", 0,
+       [](WalkFormTest&, COrlundView& v) {
+         TypeExt(v, "X");
+         v.UpdateRow();
+         ExpectMessageBox(IDOK, "1 列的更新");
+         v.Rollback();
+         // What was typed stays, not written.
+         EXPECT_TRUE(v.HasUnwrittenFieldChanges());
+         ExpectMessageBox(IDNO, "尚未寫入資料庫");
+       },
+       {"4", "5", "6"}, nullptr},
+      {"insert", 1,
+       [](WalkFormTest&, COrlundView& v) {
+         WalkFormTest::Type(v, "Edit1", "100");
+         WalkFormTest::Type(v, "Edit2", "Wang100");
+         v.InsertRow();
+         // The new row joins the walk after the row it came from.
+         EXPECT_EQ(Id(v), "100");
+       },
+       {"4", "5", "6"}, nullptr},
+      {"delete", 1, [](WalkFormTest&, COrlundView& v) { v.DeleteRow(); }, {"5", "6"}, "(none)"},
+      {"read again", 1, [](WalkFormTest&, COrlundView& v) { v.Search(v.GetCurrentRow() - 1, 0); }, {"4", "5", "6"}, nullptr},
+  };
+  for (const WalkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DELETE FROM " + T("PEOPLE") + " WHERE ID > 6");
+    for (int id = 1; id <= 6; ++id)
+      if (ExtOf(id) != "10" + std::to_string(id)) {
+        Exec("DELETE FROM " + T("PEOPLE") + " WHERE ID = " + std::to_string(id));
+        Exec("INSERT INTO " + T("PEOPLE") + " VALUES (" + std::to_string(id) + ", 'Wang" + std::to_string(id) +
+             "', '10" + std::to_string(id) + "')");
+      }
+    // The search's order as the engine returns it now.
+    std::vector<std::string> order;
+    for (auto& row : Rows("SELECT ID FROM " + T("PEOPLE") + " WHERE NAME LIKE 'Wang%'")) order.push_back(row[0]);
+    ASSERT_EQ(order.size(), 6u);
+    COrlundView* view = Search(c.nScope);
+    ASSERT_NE(view, nullptr);
+    std::vector<std::string> seen = {Id(*view)};
+    for (int i = 0; i < 2; ++i) {
+      view->FetchRow(TRUE, 0);
+      seen.push_back(Id(*view));
+    }
+    EXPECT_EQ(seen, std::vector<std::string>(order.begin(), order.begin() + 3));
+    const std::string third = seen.back();
+    c.write(*this, *view);
+    // The rows after the third, in the search's order, as the case leaves them.
+    std::vector<std::string> expected;
+    for (const std::string& id : c.rest) expected.push_back(order[size_t(std::stoi(id) - 1)]);
+    EXPECT_EQ(WalkOn(*view, expected.size()), expected);
+    EXPECT_EQ(ExtOf(std::stoi(third)), c.ext3 ? std::string(c.ext3) : "10" + third);
+    EXPECT_TRUE(view->SettleChangesBeforeClose());
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    m_app.CloseAllDocuments(TRUE);
+  }
+}
+
+// An update of a row the search found moves it, on PostgreSQL, to the end
+// of an unordered result; the walk goes on from its place, and Prev Row
+// goes back through the same rows.
+TEST_P(WalkFormTest, AnUpdatedRowKeepsItsPlaceAndPrevRowGoesBack) {
+  COrlundView* view = Search(1);
+  ASSERT_NE(view, nullptr);
+  view->FetchRow(TRUE, 0);
+  view->FetchRow(TRUE, 0);
+  ASSERT_EQ(Id(*view), "3");
+  TypeExt(*view, "X");
+  view->UpdateRow();
+  EXPECT_EQ(ExtOf(3), "X");
+  view->FetchRow(TRUE, 0);
+  EXPECT_EQ(Id(*view), "4");
+  view->FetchRow(FALSE, 0);
+  EXPECT_EQ(Id(*view), "3");
+  EXPECT_STREQ(Shown(*view, "Edit3"), "X");
+  // A row another user deleted since the search is told when reached,
+  // and the walk goes on.
+  Exec("DELETE FROM " + T("PEOPLE") + " WHERE ID = 2");
+  ExpectMessageBox(IDOK, "第 2 列已不在資料庫中");
+  view->FetchRow(FALSE, 0);
+  EXPECT_EQ(Id(*view), "1");
+  // Prev Row past the first row: told, and the counter stays on it.
+  ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+  view->FetchRow(FALSE, 0);
+  EXPECT_EQ(view->GetCurrentRow(), 1);
+  EXPECT_EQ(Id(*view), "1");
+  ExpectMessageBox(IDOK, "第 2 列已不在資料庫中");
+  view->FetchRow(TRUE, 0);
+  EXPECT_EQ(Id(*view), "3");
+}
+
+// The unit of work ends without its changes after the form left two rows
+// it updated: each comes back pending, with the values typed, when the walk
+// reaches it; closing asks about them and writes them in a new unit, and a
+// row another user changed meanwhile is told, not overwritten.
+TEST_P(WalkFormTest, ALostUnitGivesBackTheChangesOfRowsTheFormLeft) {
+  COrlundView* view = Search(0);
+  ASSERT_NE(view, nullptr);
+  view->FetchRow(TRUE, 0);
+  TypeExt(*view, "A");
+  view->UpdateRow();
+  view->FetchRow(TRUE, 0);
+  TypeExt(*view, "B");
+  view->UpdateRow();
+  view->FetchRow(TRUE, 0);
+  ASSERT_EQ(Id(*view), "4");
+  ASSERT_EQ(view->GetPendingChangeCount(), 2);
+  ExpectMessageBox(IDOK, "2 列的更新");
+  view->Rollback();
+  EXPECT_EQ(ExtOf(2), "102");
+  EXPECT_EQ(ExtOf(3), "103");
+  EXPECT_EQ(view->GetPendingRowCount(), 2);
+  // Reached again: the typed value, pending.
+  view->FetchRow(FALSE, 0);
+  EXPECT_EQ(Id(*view), "3");
+  EXPECT_STREQ(Shown(*view, "Edit3"), "B");
+  EXPECT_TRUE(view->HasUnwrittenFieldChanges());
+  EXPECT_EQ(view->GetPendingRowCount(), 1);
+  // Another user changes row 2 meanwhile.
+  Exec("UPDATE " + T("PEOPLE") + " SET EXT = 'Other' WHERE ID = 2");
+  // Closing: the row shown is written; then the row left, whose old values
+  // no longer hold: told, kept pending, the form stays.
+  ExpectMessageBox(IDYES, "尚未寫入資料庫");
+  ExpectMessageBox(IDYES, "1 列仍有尚未寫入");
+  ExpectMessageBox(IDOK, "此列在讀取之後已被變更或刪除");
+  EXPECT_FALSE(view->SettleChangesBeforeClose());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  view->Commit();
+  EXPECT_EQ(ExtOf(3), "B");
+  EXPECT_EQ(ExtOf(2), "Other");
+  EXPECT_EQ(Id(*view), "2");
+  EXPECT_STREQ(Shown(*view, "Edit3"), "A");
+}
+
+// A server of type 15: no key catalog (rows are named by their values) and
+// no cursor WITH HOLD (the commit ends the search's cursor before it read
+// every row): the walk goes on through the rows the search found, once
+// each, and the row written is found again by its new values.
+TEST_P(WalkFormTest, WithoutKeysOrHeldCursorsTheWalkGoesOnAfterACommit) {
+  COrlundView* view = OpenFormOn(pg() ? "PG15" : "LOCAL15", kPeopleForm,
+                                 [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "Wang%");
+  view->Search(-1, FALSE);
+  std::vector<std::string> order;
+  for (auto& row : Rows("SELECT ID FROM " + T("PEOPLE") + " WHERE NAME LIKE 'Wang%'")) order.push_back(row[0]);
+  std::vector<std::string> seen = {Id(*view)};
+  for (int i = 0; i < 2; ++i) {
+    view->FetchRow(TRUE, 0);
+    seen.push_back(Id(*view));
+  }
+  const std::string third = seen.back();
+  TypeExt(*view, "X");
+  view->UpdateRow();
+  view->Commit();
+  EXPECT_EQ(ExtOf(std::stoi(third)), "X");
+  for (const std::string& id : WalkOn(*view, 3)) seen.push_back(id);
+  EXPECT_EQ(seen, order);
+  for (int i = 0; i < 3; ++i) view->FetchRow(FALSE, 0);
+  EXPECT_EQ(Id(*view), third);
+  EXPECT_STREQ(Shown(*view, "Edit3"), "X");
+}
+
+// Update after a search that found nothing says so.
+TEST_P(WalkFormTest, UpdateAfterASearchThatFoundNothingSaysSo) {
+  COrlundView* view = OpenForm(kPeopleForm);
+  ASSERT_NE(view, nullptr);
+  Type(*view, "Edit2", "Nobody%");
+  ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+  view->Search(-1, FALSE);
+  Type(*view, "Edit3", "X");
+  ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+  view->UpdateRow();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WalkFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
+
+}  // namespace
+}  // namespace enginetest
