@@ -146,7 +146,7 @@ void CMainFrame::OnClose() {
   // A form in print preview is settled as every other form: its preview
   // ends first. One that stays (nothing else ends it) keeps the program.
   EndPrintPreviews();
-  if (app && app->m_bPrintPreview) return;
+  if (app && app->IsInPrintPreview()) return;
   CFrameWnd* previous = nullptr;
   for (CFrameWnd* active = GetActiveFrame(); active && active != this; active = GetActiveFrame()) {
     CDocument* doc = active->GetActiveDocument();
@@ -161,7 +161,7 @@ void CMainFrame::OnClose() {
 BOOL CMainFrame::OnQueryEndSession() {
   auto* app = OrlundApp();
   EndPrintPreviews();
-  if (app && app->m_bPrintPreview) return FALSE;
+  if (app && app->IsInPrintPreview()) return FALSE;
   // Each form in turn is brought up and settled as Exit settles it; the
   // first the user keeps (Cancel) stays up and keeps the session.
   std::vector<HWND> forms;

@@ -17,6 +17,7 @@
 #include "ui/CommandLineInfo.h"
 #include "ui/DocManager.h"
 #include "ui/DocTemplate.h"
+#include "ui/PreviewView.h"
 #include "ui/Document.h"
 #include "ui/FileDialog.h"
 #include "ui/FrameIds.h"
@@ -809,7 +810,20 @@ BOOL COrlundApp::OnOpenRecentWizard(UINT nID) {
   return OpenRecentEntry(m_pRecentWizard, int(nID - ID_ORLUND_RECENT_WIZARD_FIRST));
 }
 
-void COrlundApp::OnUpdateOpenCommands(CCmdUI* pCmdUI) { pCmdUI->Enable(!m_bPrintPreview); }
+void COrlundApp::OnUpdateOpenCommands(CCmdUI* pCmdUI) { pCmdUI->Enable(!IsInPrintPreview()); }
+
+BOOL COrlundApp::IsInPrintPreview() const {
+  if (!m_pDocManager) return FALSE;
+  for (POSITION t = m_pDocManager->GetFirstDocTemplatePosition(); t;) {
+    CDocTemplate* pTemplate = m_pDocManager->GetNextDocTemplate(t);
+    for (POSITION d = pTemplate->GetFirstDocPosition(); d;) {
+      CDocument* pDoc = pTemplate->GetNextDoc(d);
+      for (POSITION v = pDoc->GetFirstViewPosition(); v;)
+        if (CPreviewView::OfFrame(pDoc->GetNextView(v)->GetParentFrame())) return TRUE;
+    }
+  }
+  return FALSE;
+}
 
 void COrlundApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
   if (pCmdUI->m_nIndex == 0) CWinApp::OnUpdateRecentFileMenu(pCmdUI);

@@ -108,7 +108,8 @@ public:
   CFormRecentFileList* GetRecentFormList() const { return m_pRecentForms; }
   CFormRecentFileList* GetRecentWizardList() const { return m_pRecentWizard; }
 
-  BOOL m_bPrintPreview = FALSE;
+  // Whether a form shows its print preview; each form's frame knows its own.
+  BOOL IsInPrintPreview() const;
 
   afx_msg void OnFileOpen();
   afx_msg void OnOpenObjectList();

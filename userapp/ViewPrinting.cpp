@@ -23,19 +23,16 @@ BOOL COrlundView::PrintsObject(CCorvelOb* pOb) {
 }
 
 void COrlundView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {
-  if (COrlundApp* pApp = OrlundApp()) pApp->m_bPrintPreview = FALSE;
   CCorvelFmtView::OnEndPrintPreview(pDC, pInfo, point, pView);
 }
 
 void COrlundView::OnFilePrint() { CView::OnFilePrint(); }
 
+// Whether the form is in preview is its frame's: the preview view stands in
+// its view area until it ends, however the frame or the program ends it.
 void COrlundView::OnFilePrintPreview() {
-  COrlundApp* pApp = OrlundApp();
-  if (pApp) pApp->m_bPrintPreview = TRUE;
   if (m_bGridLayout) CloseGridFindDialog();
   CView::OnFilePrintPreview();
-  // A preview that could not start leaves the program as it was.
-  if (pApp && GetParentFrame() && GetParentFrame()->GetActiveView() == this) pApp->m_bPrintPreview = FALSE;
 }
 
 void COrlundView::OnUpdateFilePrintPreview(CCmdUI* pCmdUI) {

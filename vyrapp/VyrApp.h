@@ -84,7 +84,6 @@ public:
   // The clipboard block the items were copied with: a paste of another
   // block (another designer's copy) takes the records the block carries.
   std::vector<BYTE> m_clipBytes;
-  BOOL m_bPrintPreview = FALSE;
   // English keyword <-> caption, filled at the end of start-up.
   CMapStringToString m_mapKeywordToLocal{10};
   CMapStringToString m_mapLocalToKeyword{10};

@@ -13,6 +13,7 @@
 #include "res/vyr/resource.h"
 #include "ui/MiniDockFrameWnd.h"
 #include "ui/MsgCrackers.h"
+#include "ui/PreviewView.h"
 #include "velmora/CorvelDoc.h"
 #include "velmora/Velmora.h"
 #include "velmora/VelmoraRes.h"
@@ -32,8 +33,6 @@ constexpr UINT kObjectBarCommand = 60431;
 constexpr DWORD kObjectBarStyle = 1342193978;
 
 CMainFrame* MainFrame() { return dynamic_cast<CMainFrame*>(AfxGetMainWnd()); }
-
-CVyrApp* VyrApp() { return dynamic_cast<CVyrApp*>(AfxGetApp()); }
 
 // The server a form's title names: its server object's, or the default.
 CString TitleServerName(CPanelAttributes& panel) {
@@ -241,8 +240,7 @@ void CVyrFrame::OnDestroy() {
     app->WriteProfileInt(kOptions, "ObjectBarSide", PlxGetStaticData()->nObjectBarSide);
   }
   // Print preview has the frame's bars hidden: that is no layout to keep.
-  CVyrApp* pApp = VyrApp();
-  if (!pApp || !pApp->m_bPrintPreview) SaveBarState(kBarStateSection);
+  if (!CPreviewView::OfFrame(this)) SaveBarState(kBarStateSection);
   // The kinds go with the last window's bar; another window shows them again.
   if (m_bActiveChild) ShowKindBar(GetMDIFrame(), FALSE);
   DestroyObjectBar();
@@ -319,8 +317,7 @@ void CVyrFrame::OnPreview() {
 
 void CVyrFrame::OnUpdatePreview(CCmdUI* pCmdUI) {
   // Not while the print preview shows: that is a preview of its own.
-  CVyrApp* pApp = VyrApp();
-  pCmdUI->Enable(PlxIsDesignMode() && !(pApp && pApp->m_bPrintPreview));
+  pCmdUI->Enable(PlxIsDesignMode() && !CPreviewView::OfFrame(this));
   pCmdUI->SetCheck(!IsEditMode());
 }
 

@@ -47,8 +47,6 @@ constexpr int kContentMargin = 10;
 // The height a list box or list control gets as a one-line control.
 constexpr int kOneLineHeight = 24;
 
-CVyrApp* VyrApp() { return dynamic_cast<CVyrApp*>(AfxGetApp()); }
-
 // A spinner's descriptor, which the control lookups never return: it has
 // the plain sheet of its own.
 vyr::CSpinnerCtrl* SpinnerCtrlOf(CCorvelOb* pOb) {
@@ -504,16 +502,10 @@ BOOL CVyrView::OnPreparePrinting(CPrintInfo* pInfo) {
 
 void CVyrView::OnPrint(CDC* pDC, CPrintInfo* pInfo) { PrintBand(pDC, pInfo); }
 
-void CVyrView::OnFilePrintPreview() {
-  CVyrApp* pApp = VyrApp();
-  if (pApp) pApp->m_bPrintPreview = TRUE;
-  CView::OnFilePrintPreview();
-  // A preview that could not start leaves the program as it was.
-  if (pApp && GetParentFrame() && GetParentFrame()->GetActiveView() == this) pApp->m_bPrintPreview = FALSE;
-}
+// Whether the form is in preview is its frame's (CPreviewView::OfFrame).
+void CVyrView::OnFilePrintPreview() { CView::OnFilePrintPreview(); }
 
 void CVyrView::OnEndPrintPreview(CDC* pDC, CPrintInfo* pInfo, POINT point, CPreviewView* pView) {
-  if (CVyrApp* pApp = VyrApp()) pApp->m_bPrintPreview = FALSE;
   CCorvelFmtView::OnEndPrintPreview(pDC, pInfo, point, pView);
 }
 

@@ -21,6 +21,7 @@
 #include "ui/Menu.h"
 #include "ui/MiniDockFrameWnd.h"
 #include "ui/MsgCrackers.h"
+#include "ui/PreviewView.h"
 #include "ui/View.h"
 #include "ui/WndState.h"
 #include "win32/Resources.h"
@@ -346,8 +347,18 @@ void CFrameWnd::OnInitMenuPopup(CMenu* pPopupMenu, UINT, BOOL bSysMenu) {
 }
 
 void CFrameWnd::OnClose() {
+  // In print preview the active view is the preview, which shows the same
+  // document: it is asked about as the view itself would be, and a frame the
+  // user keeps stays in preview with what was typed.
   CDocument* doc = GetActiveDocument();
   if (doc && !doc->CanCloseFrame(this)) return;
+  if (CPreviewView* preview = CPreviewView::OfFrame(this)) {
+    // The view ends its printing and gets its place back before the frame goes.
+    HWND self = m_hWnd;
+    preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    if (!::IsWindow(self)) return;
+    doc = GetActiveDocument();
+  }
   CWinApp* app = AfxGetApp();
   if (app && app->m_pMainWnd == this) {
     if (!doc && !app->SaveAllModified()) return;

@@ -272,6 +272,12 @@ BOOL CPreviewView::PreTranslateMessage(MSG* pMsg) {
   return CView::PreTranslateMessage(pMsg);
 }
 
+CPreviewView* CPreviewView::OfFrame(const CWnd* pFrame) {
+  if (!pFrame || !pFrame->m_hWnd) return nullptr;
+  // The preview takes the first pane's id; the view it hides gives it up.
+  return dynamic_cast<CPreviewView*>(CWnd::FromHandlePermanent(::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST)));
+}
+
 void CPreviewView::EndPreviewMode() {
   CFrameWnd* frame = m_pFrame;
   CView* orig = m_pOrigView;

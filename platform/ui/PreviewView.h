@@ -47,6 +47,9 @@ public:
   const AFX_PRINTER_PAGE& GetPage() const { return m_page; }
   // Puts the frame back as it was before preview and destroys this view.
   void EndPreviewMode();
+  // The print preview a frame shows in its view area, or null: whether a
+  // frame is in preview is the frame's own state.
+  static CPreviewView* OfFrame(const CWnd* pFrame);
 
   void OnDraw(CDC* pDC) override;
   BOOL PreTranslateMessage(MSG* pMsg) override;

@@ -156,8 +156,12 @@ BOOL CView::DoPrintPreview(UINT, CView* pPrintView, CRuntimeClass* pPreviewViewC
   preview->m_hiddenBars = hidden;
   ShowWindow(SW_HIDE);
   SetDlgCtrlID(AFX_IDW_PANE_LAST);
+  // The preview shows this view's document: the frame's active document
+  // stays the same, and what asks about it (closing, the program's end)
+  // still finds it.
   CCreateContext context;
   context.m_pCurrentFrame = frame;
+  context.m_pCurrentDoc = GetDocument();
   if (!preview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), frame, AFX_IDW_PANE_FIRST,
                        &context)) {
     // A view that fails to create deletes itself (PostNcDestroy).

@@ -82,6 +82,14 @@ CWndState* AfxStateOfWidget(const QWidget* w) {
     if (v.isValid()) {
       if (CWndState* s = AfxStateOf(reinterpret_cast<HWND>(v.value<qulonglong>()))) return s;
     }
+    // A window of its own that is none of ours (a message box, a file or
+    // print dialog over one of our windows) is not part of its parent: its
+    // keys, clicks and focus are its own. The pop-ups of our controls (a
+    // combo box's list) and floating bars still belong to their window.
+    if (p->isWindow()) {
+      const Qt::WindowType type = p->windowType();
+      if (type == Qt::Dialog || type == Qt::Window || type == Qt::Sheet) return nullptr;
+    }
   }
   return nullptr;
 }

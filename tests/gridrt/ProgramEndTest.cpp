@@ -3,10 +3,13 @@
 // to end (the user logs out), which the window layer hands to the main
 // window as the session manager asks it. Each form is settled as closing
 // settles it: asked about, written, dropped or kept, and a form kept keeps
-// the program (and the session).
+// the program (and the session). A form closed while it shows its print
+// preview is settled the same way, whichever way it is closed.
 #include <QApplication>
 #include <QTest>
 
+#include "../ui/RealMessageBoxes.h"
+#include "../userapp/forms/CommandState.h"
 #include "EngineFormFixture.h"
 #include "grid/CorvelGridCtrl.h"
 #include "runtime/VwGridCtrlOb.h"
@@ -14,6 +17,8 @@
 #include "ui/FrameWnd.h"
 #include "ui/MessageLoop.h"
 #include "ui/PreviewView.h"
+#include "userapp/OrlundApp.h"
+#include "userapp/OrlundDoc.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
@@ -94,7 +99,7 @@ protected:
   BOOL Preview(COrlundView& view) {
     view.SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
     AfxPumpMessages();
-    return dynamic_cast<CPreviewView*>(view.GetParentFrame()->GetActiveView()) && m_app.m_bPrintPreview;
+    return dynamic_cast<CPreviewView*>(view.GetParentFrame()->GetActiveView()) && m_app.IsInPrintPreview();
   }
 
   Table DepartmentName() { return Rows("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = 'A01'"); }
@@ -119,7 +124,7 @@ TEST_P(ProgramEndTest, ExitEndsThePreviewAndAsksAboutEveryForm) {
   AfxPumpMessages();
   EXPECT_EQ(PendingMessageBoxes(), 0u) << "asked before the program goes";
   ASSERT_TRUE(::IsWindow(hMain)) << "the program stays";
-  EXPECT_FALSE(m_app.m_bPrintPreview);
+  EXPECT_FALSE(m_app.IsInPrintPreview());
   EXPECT_STREQ(Shown(*pTyped, "NameBox"), "Sales Dept");
   EXPECT_EQ(DepartmentName(), (Table{{"Sales"}}));
 
@@ -151,7 +156,7 @@ TEST_P(ProgramEndTest, TheSessionsEndSettlesEveryFormOrIsCancelled) {
   EXPECT_FALSE(AfxQueryEndSession());
   AfxPumpMessages();
   EXPECT_EQ(PendingMessageBoxes(), 0u);
-  EXPECT_FALSE(m_app.m_bPrintPreview);
+  EXPECT_FALSE(m_app.IsInPrintPreview());
   for (HWND h : forms) EXPECT_TRUE(::IsWindow(h));
   EXPECT_STREQ(Shown(*pTyped, "NameBox"), "Sales Dept");
   EXPECT_TRUE(pTyped->HasUnwrittenFieldChanges());
@@ -173,6 +178,81 @@ TEST_P(ProgramEndTest, TheSessionsEndSettlesEveryFormOrIsCancelled) {
   EXPECT_TRUE(AfxQueryEndSession());
   EXPECT_FALSE(pTyped->HasUnwrittenFieldChanges());
   EXPECT_EQ(DepartmentName(), (Table{{"Sales Dept"}}));
+}
+
+// The hand-over of a form already open closes the older copy.
+struct HandOver : COrlundApp {
+  using COrlundApp::CloseHandedOverCopy;
+};
+
+// A form in print preview with a typed value is closed by its close box,
+// Ctrl+F4, the Window menu's Close or the hand-over of a newer copy: it is
+// asked about as closing the form asks. Cancel keeps it in preview with the
+// value as typed; Yes writes it, No drops it, and either way the form goes
+// and the program is no longer in preview (Open is offered, Exit works).
+TEST_P(ProgramEndTest, ClosingAFormInPreviewSettlesIt) {
+  RealMessageBoxes realBoxes;
+  enum Way { kCloseBox, kCtrlF4, kWindowMenu, kHandOver };
+  struct Row { Way way; const char* what; int key; const char* written; };
+  const Row rows[] = {
+      {kCloseBox, "close box, Yes", Qt::Key_Y, "Sales Dept"},
+      {kCtrlF4, "Ctrl+F4, No", Qt::Key_N, "Sales"},
+      {kWindowMenu, "Window menu, Yes", Qt::Key_Y, "Sales Dept"},
+      {kHandOver, "hand-over, No", Qt::Key_N, "Sales"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    Exec("UPDATE " + T("DEPT") + " SET DNAME = 'Sales'");
+    COrlundView* pView = OpenSearched();
+    ASSERT_NE(pView, nullptr);
+    TypeIntoField(*pView, "NameBox", " Dept");
+    ASSERT_TRUE(Preview(*pView));
+    CFrameWnd* pFrame = pView->GetParentFrame();
+    const HWND hFrame = pFrame->GetSafeHwnd();
+    CDocument* pDoc = pView->GetDocument();
+    auto close = [&]() {
+      switch (r.way) {
+        case kCloseBox:
+          pFrame->GetFrameQWidget()->close();
+          break;
+        case kCtrlF4: {
+          CPreviewView::OfFrame(pFrame)->SetFocus();
+          AfxPumpMessages();
+          QWidget* focus = QApplication::focusWidget();
+          ASSERT_NE(focus, nullptr);
+          QTest::keyClick(focus, Qt::Key_F4, Qt::ControlModifier);
+          break;
+        }
+        case kWindowMenu:
+          pFrame->SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+          break;
+        case kHandOver:
+          HandOver::CloseHandedOverCopy(*pDoc);
+          break;
+      }
+      AfxPumpMessages();
+    };
+
+    auto answer = AnswerNextBoxWithKey(Qt::Key_Escape);
+    close();
+    answer->over = true;
+    EXPECT_TRUE(answer->said.contains(QString::fromUtf8("尚未寫入資料庫"))) << answer->said.toStdString();
+    ASSERT_TRUE(::IsWindow(hFrame)) << "Cancel keeps the form";
+    EXPECT_NE(CPreviewView::OfFrame(pFrame), nullptr) << "and its preview";
+    EXPECT_TRUE(m_app.IsInPrintPreview());
+    EXPECT_FALSE(enginetest::CommandEnabled(&m_app, ID_FILE_OPEN));
+    EXPECT_STREQ(Shown(*pView, "NameBox"), "Sales Dept");
+    EXPECT_EQ(DepartmentName(), (Table{{"Sales"}}));
+
+    answer = AnswerNextBoxWithKey(r.key);
+    close();
+    answer->over = true;
+    EXPECT_TRUE(answer->said.contains(QString::fromUtf8("尚未寫入資料庫"))) << answer->said.toStdString();
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_FALSE(m_app.IsInPrintPreview());
+    EXPECT_TRUE(enginetest::CommandEnabled(&m_app, ID_FILE_OPEN)) << "Open is offered again";
+    EXPECT_EQ(DepartmentName(), (Table{{r.written}}));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ProgramEndTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);

@@ -4,6 +4,8 @@
 // when the last one was, the title, and the switch to preview and back with
 // the objects' tips and the document's modified state.
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,10 @@
 #include "formmodel/TextBoxCtrl.h"
 #include "ui/Menu.h"
 #include "ui/ControlBar.h"
+#include "ui/FrameIds.h"
 #include "ui/MessageLoop.h"
 #include "ui/MiniDockFrameWnd.h"
+#include "ui/PreviewView.h"
 #include "ui/ToolBar.h"
 #include "ui/GdiObject.h"
 #include "velmora/PropOb.h"
@@ -41,6 +45,8 @@
 #include <QRubberBand>
 #include <QTest>
 #include <QWidget>
+
+#include "../ui/RealMessageBoxes.h"
 
 namespace {
 
@@ -127,6 +133,11 @@ vyr::CVwTextOb* AddText(CVyrView* view, const char* code, CRect rc, const char* 
 }
 
 void Command(CWnd* target, UINT id) { target->SendMessage(WM_COMMAND, id, 0); }
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 int CheckOf(CCmdTarget* target, UINT id) {
   enginetest::CCommandState state;
@@ -515,19 +526,83 @@ TEST_F(VyrFrameTest, BarLayoutNotSavedDuringPrintPreview) {
   const char kSummary[] = "Pemmix Document-Summary";
   OpenForm f = New();
   ASSERT_TRUE(f.frame);
-  m_app->m_bPrintPreview = TRUE;
+  Command(f.view, ID_FILE_PRINT_PREVIEW);
+  ASSERT_NE(CPreviewView::OfFrame(f.frame), nullptr);
   Close(f);
-  m_app->m_bPrintPreview = FALSE;
   EXPECT_EQ(int(m_app->GetProfileInt(kSummary, "Bars", -1)), -1);
   f = New();
   ASSERT_TRUE(f.frame);
-  // The preview command is a preview of its own: not while printing's shows.
-  m_app->m_bPrintPreview = TRUE;
+  // The preview command is a preview of its own: not while printing's shows
+  // in that window; another window keeps it.
+  OpenForm other = New();
+  ASSERT_TRUE(other.frame);
+  Command(f.view, ID_FILE_PRINT_PREVIEW);
+  ASSERT_NE(CPreviewView::OfFrame(f.frame), nullptr);
   EXPECT_FALSE(enginetest::CommandEnabled(f.frame, ID_CORVEL_PREVIEW));
-  m_app->m_bPrintPreview = FALSE;
+  EXPECT_TRUE(enginetest::CommandEnabled(other.frame, ID_CORVEL_PREVIEW));
+  CPreviewView::OfFrame(f.frame)->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+  Idle();
   EXPECT_TRUE(enginetest::CommandEnabled(f.frame, ID_CORVEL_PREVIEW));
+  Close(other);
   Close(f);
   EXPECT_GE(int(m_app->GetProfileInt(kSummary, "Bars", -1)), 1);
+}
+
+// A changed form closed by its close box while its print preview shows is
+// asked about as closing it asks, on the real box: Cancel keeps the window
+// in preview and the form changed; No closes it and leaves the file as it
+// was; Yes writes the file. The window's bar layout comes back whole.
+TEST_F(VyrFrameTest, ClosingAFormInPrintPreviewAsksAboutItsChanges) {
+  auto SavedBarsShown = [this]() {
+    std::vector<int> shown;
+    const int bars = int(m_app->GetProfileInt("Pemmix Document-Summary", "Bars", 0));
+    for (int i = 0; i < bars; ++i)
+      shown.push_back(int(m_app->GetProfileInt(CString(("Pemmix Document-Bar" + std::to_string(i)).c_str()), "Visible", 1)));
+    return shown;
+  };
+  OpenForm plain = New();
+  ASSERT_TRUE(plain.frame);
+  Close(plain);
+  const std::vector<int> shownWithoutPreview = SavedBarsShown();
+  ASSERT_FALSE(shownWithoutPreview.empty());
+
+  RealMessageBoxes realBoxes;
+  struct Row { const char* what; int key; bool written; };
+  const Row rows[] = {{"No", Qt::Key_N, false}, {"Yes", Qt::Key_Y, true}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    OpenForm f = New();
+    ASSERT_TRUE(f.frame);
+    const CString path = CString((m_config.Dir() + "/Closing" + r.what + ".vyr").c_str());
+    ASSERT_TRUE(f.doc->OnSaveDocument(path));
+    f.doc->SetPathName(path, FALSE);
+    const std::string saved = ReadBytes(path.GetString());
+    AddText(f.view, "Label1", CRect(20, 20, 140, 40), "");
+    f.doc->SetModifiedFlag(TRUE);
+    Command(f.view, ID_FILE_PRINT_PREVIEW);
+    ASSERT_NE(CPreviewView::OfFrame(f.frame), nullptr);
+    const HWND hFrame = f.frame->GetSafeHwnd();
+
+    auto answer = AnswerNextBoxWithKey(Qt::Key_Escape);
+    f.frame->GetFrameQWidget()->close();
+    Idle();
+    answer->over = true;
+    EXPECT_FALSE(answer->said.isEmpty()) << "the form is asked about";
+    ASSERT_TRUE(::IsWindow(hFrame));
+    EXPECT_NE(CPreviewView::OfFrame(f.frame), nullptr);
+    EXPECT_TRUE(f.doc->IsModified());
+
+    answer = AnswerNextBoxWithKey(r.key);
+    f.frame->GetFrameQWidget()->close();
+    Idle();
+    answer->over = true;
+    EXPECT_FALSE(answer->said.isEmpty());
+    EXPECT_FALSE(::IsWindow(hFrame));
+    EXPECT_EQ(ReadBytes(path.GetString()) != saved, r.written);
+  }
+  // Each window put its bars back before it went: the layout saved is the
+  // one a window closed outside preview saves.
+  EXPECT_EQ(SavedBarsShown(), shownWithoutPreview);
 }
 
 TEST_F(VyrFrameTest, TitleNamesServerFormAndFile) {

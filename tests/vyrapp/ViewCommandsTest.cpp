@@ -868,8 +868,8 @@ TEST_F(ViewCommandsTest, ATwoPageFormPrintsToPdfAndPreviews) {
     second.save(ShotDir() + "/vyr-printed-page-2.png");
   }
 
-  // The preview: the program's flag set while it shows, the frame
-  // maximised and given back.
+  // The preview: the frame in preview while it shows, maximised and given
+  // back.
   CFrameWnd* frame = view->GetParentFrame();
   frame->ShowWindow(SW_RESTORE);
   AfxPumpMessages();
@@ -877,7 +877,7 @@ TEST_F(ViewCommandsTest, ATwoPageFormPrintsToPdfAndPreviews) {
   Send(*view, ID_FILE_PRINT_PREVIEW);
   auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
   ASSERT_NE(preview, nullptr);
-  EXPECT_TRUE(m_app->m_bPrintPreview);
+  EXPECT_EQ(CPreviewView::OfFrame(frame), preview);
   EXPECT_TRUE(frame->IsZoomed());
   EXPECT_TRUE(preview->HasPage(2));
   EXPECT_FALSE(preview->HasPage(3));
@@ -890,7 +890,7 @@ TEST_F(ViewCommandsTest, ATwoPageFormPrintsToPdfAndPreviews) {
   }
   preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
   AfxPumpMessages();
-  EXPECT_FALSE(m_app->m_bPrintPreview);
+  EXPECT_EQ(CPreviewView::OfFrame(frame), nullptr);
   EXPECT_EQ(frame->GetActiveView(), view);
   EXPECT_FALSE(frame->IsZoomed());
   frame->ShowWindow(SW_MINIMIZE);

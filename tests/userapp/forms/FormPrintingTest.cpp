@@ -115,7 +115,7 @@ TEST_P(FormPrintingTest, PreviewMaximizesTheFrameAndGivesItBack) {
   view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
   auto* preview = dynamic_cast<CPreviewView*>(frame->GetActiveView());
   ASSERT_NE(preview, nullptr);
-  EXPECT_TRUE(m_app.m_bPrintPreview);
+  EXPECT_TRUE(m_app.IsInPrintPreview());
   EXPECT_TRUE(frame->IsZoomed());
   // The open commands wait for the preview to end.
   EXPECT_FALSE(CommandEnabled(&m_app, ID_FILE_OPEN));
@@ -125,7 +125,7 @@ TEST_P(FormPrintingTest, PreviewMaximizesTheFrameAndGivesItBack) {
   EXPECT_GT(DarkIn(page2, page2.rect()), 20);
   preview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
   AfxPumpMessages();
-  EXPECT_FALSE(m_app.m_bPrintPreview);
+  EXPECT_FALSE(m_app.IsInPrintPreview());
   EXPECT_EQ(frame->GetActiveView(), view);
   EXPECT_FALSE(frame->IsZoomed()) << "the frame's placement comes back";
   // Minimized, the form offers no preview.
