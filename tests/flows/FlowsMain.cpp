@@ -1,0 +1,29 @@
+// The suite's main: a QGuiApplication on the flow's display when the suite
+// runs as a flow's screen grabber, else a core application for the processes
+// it starts.
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "Flow.h"
+#include "tests/ui/XScreen.h"
+
+ORLUND_SCREEN_GRABBER_TEST()
+
+// The demo the flows copy, made again for each run of the suite (ctest's
+// fixture runs this first).
+TEST(FlowsDemo, Make) {
+  QString out;
+  ASSERT_TRUE(MakeFlowDemo(true, &out)) << out.toStdString();
+}
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  std::unique_ptr<QCoreApplication> app;
+  if (qEnvironmentVariableIsSet("ORLUND_GRAB_TO")) app = std::make_unique<QGuiApplication>(argc, argv);
+  else app = std::make_unique<QCoreApplication>(argc, argv);
+  return RUN_ALL_TESTS();
+}
