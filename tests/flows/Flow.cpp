@@ -293,7 +293,10 @@ QString Flow::Titles() {
 }
 
 void Flow::Focus(const QString& window) {
-  Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, 3000);
+  // Only a change: the program would see its window lose and regain the
+  // focus, and what it does then may land among the keys that follow.
+  if (Xdo({QStringLiteral("getwindowfocus")}).trimmed() != window)
+    Xdo({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, 3000);
 }
 
 void Flow::Keys(const QString& window, const QStringList& keys) {
