@@ -2,6 +2,7 @@
 // runs as a flow's screen grabber, else a core application for the processes
 // it starts.
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -14,8 +15,9 @@
 ORLUND_SCREEN_GRABBER_TEST()
 
 // The demo the flows copy, made again for each run of the suite (ctest's
-// fixture runs this first).
+// fixture runs this first); the pictures of an earlier run's failures go.
 TEST(FlowsDemo, Make) {
+  QDir(QStringLiteral(ORLUND_BINARY_DIR "/Testing/flows/failed")).removeRecursively();
   QString out;
   ASSERT_TRUE(MakeFlowDemo(true, &out)) << out.toStdString();
 }
