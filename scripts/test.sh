@@ -56,7 +56,12 @@ python3 scripts/check-layers.py build/ci || fail "layer check"
 test_jobs=$((jobs * 2))
 failed_suites() { sed 's/^[0-9]*://' "$1/Testing/Temporary/LastTestsFailed.log" 2>/dev/null | tr '\n' ' '; }
 stage "tests (gcc)"
-(cd build/ci && ctest -j "$test_jobs" --timeout 600) || fail "tests (gcc):" $(failed_suites build/ci)
+(cd build/ci && ctest -j "$test_jobs" --timeout 600 -LE flows) || fail "tests (gcc):" $(failed_suites build/ci)
+# The programs themselves driven on X servers of their own, apart from the
+# other suites: a window that sticks ends its flow by the flow's own limit,
+# and the load of the other suites does not slow the flows' windows.
+stage "flows (gcc: the programs driven on Xvfb)"
+(cd build/ci && ctest -j "$jobs" -L flows) || fail "flows (gcc):" $(failed_suites build/ci)
 
 if [ "$quick" != 1 ]; then
   stage "build (clang, ASan+UBSan, fuzz targets, header check)"
@@ -70,7 +75,7 @@ if [ "$quick" != 1 ]; then
   build build/asan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     "-DCMAKE_C_FLAGS_DEBUG=$asan_flags" "-DCMAKE_CXX_FLAGS_DEBUG=$asan_flags" \
     -DCMAKE_BUILD_TYPE=Debug -DORLUND_SANITIZE=ON -DORLUND_FUZZ=ON -DORLUND_BENCH=OFF -DORLUND_HEADER_CHECK=ON \
-    -DORLUND_TEST_PER_CASE=OFF
+    -DORLUND_TEST_PER_CASE=OFF -DORLUND_FLOWS=OFF
   stage "tests (ASan+UBSan)"
   (cd build/asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp ctest -j "$test_jobs" --timeout 900) || fail "tests (ASan+UBSan):" $(failed_suites build/asan)
   stage "fuzz (brief runs)"

@@ -1,0 +1,321 @@
+// The user program driven as a user drives it: the demo's forms opened from
+// the command line, values typed, the form closed in print preview, rows
+// moved and the program left with changes pending, each question answered
+// with a key; judged by the windows shown and the rows read on a second
+// connection.
+#include <QFile>
+
+#include "Flow.h"
+
+namespace {
+
+// The demo's rows the flows change, as the demo has them.
+constexpr int kEmployee = 100001;       // LASTNAME 林, the first row EMPFORM shows
+constexpr int kGridEmployee = 100013;   // the second row of department A00's grid
+const char kLastName[] = "林";
+const char kGridLastName[] = "陳";
+
+// A form maximized in the main window, which is the screen's size: the
+// form's point (x, y) is then here on the screen.
+constexpr int kFormLeft = 4, kFormTop = 53;
+
+enum class Answer { Yes, No, Cancel };
+const char* Key(Answer a) { return a == Answer::Yes ? "y" : a == Answer::No ? "n" : "Escape"; }
+std::string AnswerName(const ::testing::TestParamInfo<Answer>& info) {
+  return info.param == Answer::Yes ? "Yes" : info.param == Answer::No ? "No" : "Cancel";
+}
+
+class OrlundFlow : public Flow {
+protected:
+  // Starts the program on a demo form and maximizes the form (a
+  // double-click on its caption) over a main window the screen's size;
+  // returns the main window's id.
+  QString OpenForm(const QString& form) {
+    m_program = &Start(QStringLiteral("orlund"), {QStringLiteral("/IServer:DEMO"), "/IFormName:" + form});
+    m_main = WaitWindow(QStringLiteral("^Quenzel"), 30000);
+    if (m_main.isEmpty()) return {};
+    Xdo({QStringLiteral("windowsize"), QStringLiteral("--sync"), m_main, QStringLiteral("1024"), QStringLiteral("768")});
+    // The form's frame comes up cascaded at the main window's top left: its
+    // maximize box.
+    const bool shown = WaitFor(
+        [&] {
+          if (Title(m_main).contains(form)) return true;
+          Click(447, 64);
+          return WaitFor([&] { return Title(m_main).contains(form); }, 1000);
+        },
+        15000);
+    return shown ? m_main : QString();
+  }
+  void ClickForm(int x, int y, int count = 1) { Click(kFormLeft + x, kFormTop + y, count); }
+  // Replaces a field's text (a click in it, all selected, typed over).
+  void TypeInto(int x, int y, const QString& text) {
+    ClickForm(x, y);
+    KeysHere({QStringLiteral("ctrl+a")});
+    Type(m_main, text);
+  }
+  // The box the program raises next over its main window ("Quenzel" alone).
+  QString WaitBox(const QStringList& except = {}, int ms = 10000) {
+    return WaitNewWindow(QStringLiteral("^Quenzel$"), QStringList{m_main} + except, ms);
+  }
+  QString LastName(int empno) {
+    return Sql(QStringLiteral("SELECT LASTNAME FROM EMPLOYEE WHERE EMPNO = %1").arg(empno));
+  }
+  // File > Print preview: the menu's seventh item that can be chosen (its
+  // mnemonic is shared with Save on server's).
+  void PrintPreview() {
+    Keys(m_main, {QStringLiteral("alt+f")});
+    KeysHere({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+              QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+  }
+  // Answers a box with a key and waits until it goes.
+  bool AnswerBox(const QString& box, const QString& key) {
+    Keys(box, {key});
+    return WaitGone(box, 5000);
+  }
+
+  QProcess* m_program = nullptr;
+  QString m_main;
+};
+
+// EMPFORM: LASTNAME's edit, the Next Row button (form coordinates).
+constexpr int kLastNameX = 160, kLastNameY = 63;
+constexpr int kNextRowX = 132, kNextRowY = 362;
+
+// The preview's Close button, on a maximized form.
+constexpr int kPreviewCloseX = 576, kPreviewCloseY = 66;
+
+class PreviewClose : public OrlundFlow, public ::testing::WithParamInterface<Answer> {};
+
+// A value typed, the form shown in print preview and its frame closed there
+// (Ctrl+F4): the form's own closing question, answered; Cancel stays in
+// preview with the typed value, which a later close still writes.
+TEST_P(PreviewClose, AsksAsClosingTheForm) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  const QString typed = QStringLiteral("預覽甲");
+  TypeInto(kLastNameX, kLastNameY, typed);
+  PrintPreview();
+  const QString previewTitle = QStringLiteral("^Quenzel - \\[HR.EMPFORM\\]$");
+  ASSERT_FALSE(WaitWindow(previewTitle).isEmpty()) << "no preview:\n" << Titles().toStdString();
+  Keys(m_main, {QStringLiteral("ctrl+F4")});
+  const QString question = WaitBox();
+  ASSERT_FALSE(question.isEmpty()) << "closing the preview asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(question, QString::fromLatin1(Key(GetParam()))));
+  switch (GetParam()) {
+    case Answer::Yes: {
+      // The write is confirmed in a box of its own.
+      const QString confirm = WaitBox({question});
+      ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+      ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+      EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
+      break;
+    }
+    case Answer::No:
+      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
+      EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+      break;
+    case Answer::Cancel: {
+      // Still in preview; the preview's own Close returns to the form, whose
+      // close asks again and writes the value kept.
+      EXPECT_EQ(Title(m_main), QStringLiteral("Quenzel - [HR.EMPFORM]"));
+      EXPECT_EQ(CountWindows(QStringLiteral("^Quenzel$")), 0) << Titles().toStdString();
+      EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+      Click(kPreviewCloseX, kPreviewCloseY);
+      // The form is back, with its caption and the value typed.
+      EXPECT_TRUE(WaitFor([&] { return Title(m_main).contains(QStringLiteral("DEMO:")); }, 3000))
+          << "the form's caption did not come back after preview:\n"
+          << Titles().toStdString() << Shot(QStringLiteral(".preview")).toStdString();
+      Keys(m_main, {QStringLiteral("ctrl+F4")});
+      const QString again = WaitBox();
+      ASSERT_FALSE(again.isEmpty()) << "the typed value was lost:\n" << Titles().toStdString();
+      ASSERT_TRUE(AnswerBox(again, QStringLiteral("y")));
+      const QString confirm = WaitBox({again});
+      ASSERT_FALSE(confirm.isEmpty());
+      ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+      EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+      break;
+    }
+  }
+  // Nothing stays in preview: File > Exit ends the program.
+  if (Title(m_main) == QStringLiteral("Quenzel")) {
+    Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+    EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Flows, PreviewClose, ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel), AnswerName);
+
+class NextRow : public OrlundFlow, public ::testing::WithParamInterface<Answer> {};
+
+// A value typed, then Next Row: the changed row is asked about; Yes writes it
+// and moves on, No moves on without it, Cancel stays on the row with the
+// value typed.
+TEST_P(NextRow, AsksAboutTheTypedValue) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  const QString typed = QStringLiteral("下列乙");
+  TypeInto(kLastNameX, kLastNameY, typed);
+  ClickForm(kNextRowX, kNextRowY);
+  const QString question = WaitBox();
+  ASSERT_FALSE(question.isEmpty()) << "Next Row asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(question, QString::fromLatin1(Key(GetParam()))));
+  QString confirm;
+  if (GetParam() == Answer::Yes) {
+    confirm = WaitBox({question});
+    ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+    ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+    EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+  } else {
+    EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+  }
+  // Closing the form then asks only where the typed value is still shown:
+  // a box comes, or the form goes.
+  Keys(m_main, {QStringLiteral("ctrl+F4")});
+  QString close;
+  WaitFor([&] {
+    close = WaitBox({question, confirm}, 0);
+    return !close.isEmpty() || Title(m_main) == QStringLiteral("Quenzel");
+  });
+  if (GetParam() == Answer::Cancel) {
+    ASSERT_FALSE(close.isEmpty()) << "Cancel lost the typed value:\n" << Titles().toStdString();
+    AnswerBox(close, QStringLiteral("n"));
+  } else {
+    EXPECT_TRUE(close.isEmpty()) << "the next row is shown unchanged, yet closing asks";
+  }
+  EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
+  EXPECT_EQ(LastName(kEmployee), GetParam() == Answer::Yes ? typed : QString::fromUtf8(kLastName));
+}
+INSTANTIATE_TEST_SUITE_P(Flows, NextRow, ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel), AnswerName);
+
+// DEPTEMP: the grid's LASTNAME cell of its second row (form coordinates).
+constexpr int kGridCellX = 146, kGridCellY = 176;
+
+class ExitPendingRow : public OrlundFlow, public ::testing::WithParamInterface<Answer> {};
+
+// A grid row changed and File > Exit: the pending row is asked about; Yes
+// writes it and ends, No ends without it, Cancel keeps the program and the
+// row.
+TEST_P(ExitPendingRow, AsksAboutTheRow) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  ClickForm(kGridCellX, kGridCellY);
+  Type(m_main, QStringLiteral("Q"));
+  Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+  const QString question = WaitBox();
+  ASSERT_FALSE(question.isEmpty()) << "Exit asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(question, QString::fromLatin1(Key(GetParam()))))
+      << "the box took no " << Key(GetParam()) << ":\n"
+      << Titles().toStdString();
+  const QString before = QString::fromUtf8(kGridLastName);
+  switch (GetParam()) {
+    case Answer::Yes:
+      if (const QString confirm = WaitBox({question}); !confirm.isEmpty()) AnswerBox(confirm, QStringLiteral("Return"));
+      EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+      EXPECT_NE(LastName(kGridEmployee), before);
+      EXPECT_TRUE(LastName(kGridEmployee).contains(QLatin1Char('Q'))) << LastName(kGridEmployee).toStdString();
+      break;
+    case Answer::No:
+      EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+      EXPECT_EQ(LastName(kGridEmployee), before);
+      break;
+    case Answer::Cancel:
+      EXPECT_EQ(WaitExit(*m_program, 1500), -1) << "Cancel ended the program";
+      EXPECT_EQ(LastName(kGridEmployee), before);
+      EXPECT_TRUE(Title(m_main).contains(QStringLiteral("HR.DEPTEMP"))) << Titles().toStdString();
+      break;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Flows, ExitPendingRow, ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel), AnswerName);
+
+// The form's confirmation of a write (OK/Cancel over the form): Enter closes
+// that box alone, once, and the row is written; Escape cancels the write and
+// leaves the form open with the value typed.
+class ConfirmationKeys : public OrlundFlow, public ::testing::WithParamInterface<const char*> {};
+TEST_P(ConfirmationKeys, TakesItsOwnKey) {
+  const bool enter = QString::fromLatin1(GetParam()) == QLatin1String("Return");
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  const QString typed = QStringLiteral("確認丙");
+  TypeInto(kLastNameX, kLastNameY, typed);
+  Keys(m_main, {QStringLiteral("ctrl+F4")});
+  const QString question = WaitBox();
+  ASSERT_FALSE(question.isEmpty()) << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(question, QStringLiteral("y")));
+  const QString confirm = WaitBox({question});
+  ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QString::fromLatin1(GetParam())));
+  if (enter) {
+    EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
+  } else {
+    // The form stays, with the value: closing it asks again.
+    EXPECT_TRUE(Title(m_main).contains(QStringLiteral("HR.EMPFORM"))) << Titles().toStdString();
+    EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+  }
+  // No second box came of the one key.
+  EXPECT_TRUE(WaitBox({question, confirm}, 700).isEmpty()) << "a second box:\n" << Titles().toStdString();
+  if (!enter) {
+    Keys(m_main, {QStringLiteral("ctrl+F4")});
+    const QString again = WaitBox({question, confirm});
+    EXPECT_FALSE(again.isEmpty()) << "Escape lost the typed value or closed the form:\n" << Titles().toStdString();
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Flows, ConfirmationKeys, ::testing::Values("Return", "Escape"),
+                         [](const auto& info) { return std::string(info.param[0] == 'R' ? "Enter" : "Escape"); });
+
+// Chinese typed into a form's field and into a grid's cell reaches the
+// database whole.
+TEST_F(OrlundFlow, TypedChineseIntoAField) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  const QString typed = QStringLiteral("歐陽臺灣");
+  TypeInto(kLastNameX, kLastNameY, typed);
+  Keys(m_main, {QStringLiteral("ctrl+F4")});
+  const QString question = WaitBox();
+  ASSERT_FALSE(question.isEmpty()) << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(question, QStringLiteral("y")));
+  const QString confirm = WaitBox({question});
+  ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+}
+
+TEST_F(OrlundFlow, TypedChineseIntoAGridCell) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  // A double-click edits the cell; its text is typed over.
+  ClickForm(kGridCellX, kGridCellY, 2);
+  KeysHere({QStringLiteral("ctrl+a")});
+  const QString typed = QStringLiteral("司馬網格");
+  Type(m_main, typed);
+  // Leaving the row (a click on the next one) writes it, confirmed.
+  ClickForm(kGridCellX, kGridCellY + 18);
+  const QString confirm = WaitBox();
+  ASSERT_FALSE(confirm.isEmpty()) << "leaving the row asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == typed; })) << LastName(kGridEmployee).toStdString();
+}
+
+// The grid form printed to a PDF file (the print dialog's default when no
+// printer is set up): the grid's header and rows, Chinese included, are in
+// the PDF's text.
+TEST_F(OrlundFlow, PrintsAGridFormToPdf) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  Keys(m_main, {QStringLiteral("ctrl+p")});
+  const QString dialog = WaitWindow(QStringLiteral("^列印$"));
+  ASSERT_FALSE(dialog.isEmpty()) << Titles().toStdString();
+  Keys(dialog, {QStringLiteral("Return")});
+  const QString pdf = Home() + QStringLiteral("/form.pdf");
+  QString text;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        if (!QFile::exists(pdf)) return false;
+        QProcess toText;
+        toText.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!toText.waitForFinished(10000) || toText.exitCode() != 0) return false;
+        text = QString::fromUtf8(toText.readAllStandardOutput());
+        return text.contains(QStringLiteral("100013"));
+      },
+      15000))
+      << "no PDF with the grid's rows: " << text.toStdString();
+  for (const char* expected : {"員工編號", "英文姓名", "到職日", "100001", "100025", "文雄", "國華", "資深工程師", "73,504.67",
+                               "總經理室", "Executive Office"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n" << text.toStdString();
+  EXPECT_FALSE(text.contains(QChar(0xFFFD))) << "a character was cut:\n" << text.toStdString();
+}
+
+}  // namespace
