@@ -103,6 +103,35 @@ std::vector<CCorvelBytes>& BytesPool() {
 }
 }  // namespace
 
+namespace {
+// Keeps, of the objects the array holds after an edit (from: each one's
+// index before, -1 for one added), the longest run that is still in its
+// old order, and marks the others -1: changing the order moves only those,
+// and undoing it takes out and puts back only those (sending a few objects
+// of a large form to the back moves a few, not every one after them).
+void KeepLongestRun(INT_PTR* from, size_t n) {
+  // Patience sorting: tails[k] is the position of the smallest last index
+  // of a run of k + 1 objects; back[i] the position before i in its run.
+  constexpr size_t kNone = size_t(-1);
+  static thread_local std::vector<size_t> tails, back;
+  tails.clear();
+  back.assign(n, kNone);
+  for (size_t i = 0; i < n; ++i) {
+    if (from[i] < 0) continue;
+    const auto at = std::lower_bound(tails.begin(), tails.end(), from[i],
+                                     [&](size_t j, INT_PTR value) { return from[j] < value; });
+    if (at != tails.begin()) back[i] = *(at - 1);
+    if (at == tails.end()) tails.push_back(i);
+    else *at = i;
+  }
+  static thread_local std::vector<char> inRun;
+  inRun.assign(n, 0);
+  for (size_t i = tails.empty() ? kNone : tails.back(); i != kNone; i = back[i]) inRun[i] = 1;
+  for (size_t i = 0; i < n; ++i)
+    if (!inRun[i]) from[i] = -1;
+}
+}  // namespace
+
 // ---- CCorvelUndo ----
 
 std::vector<std::vector<CCorvelUndo::Seen>>& CCorvelUndo::SeenPool() {
@@ -270,18 +299,16 @@ BOOL CCorvelUndo::Close() {
     for (size_t i = 0; i < nAfter; ++i)
       if (auto it = index.find(pObs[i]); it != index.end()) from[i] = it->second;
   }
-  // Objects kept in their order are changed in place; one that went
-  // before an object it used to follow counts as removed and added again.
-  INT_PTR last = -1;
-  for (size_t i = 0; i < nAfter; ++i) {
-    if (from[i] < 0) continue;
-    if (from[i] > last) {
-      last = from[i];
-      stays[from[i]] = 1;
-    } else {
-      from[i] = -1;
-    }
-  }
+  // Where each object seen is now (-1: gone), before the ones that moved
+  // in the order are taken for removed and added.
+  static thread_local std::vector<INT_PTR> nowScratch;
+  nowScratch.assign(nBefore, -1);
+  INT_PTR* const now = nowScratch.data();
+  for (size_t i = 0; i < nAfter; ++i)
+    if (from[i] >= 0) now[from[i]] = INT_PTR(i);
+  if (!bOrdered) KeepLongestRun(from, nAfter);
+  for (size_t i = 0; i < nAfter; ++i)
+    if (from[i] >= 0) stays[from[i]] = 1;
   // Removed: every object seen that does not stay.
   for (size_t b = 0; b < nBefore; ++b) {
     if (stays[b]) continue;
@@ -289,14 +316,7 @@ BOOL CCorvelUndo::Close() {
       // Still alive (moved in the order): its bytes are as they were
       // unless the edit changed it untouched. Gone without a word from
       // the view: nothing to give back.
-      if (seen[b].bGone) {
-        m_bBroken = TRUE;
-        continue;
-      }
-      INT_PTR now = -1;
-      for (size_t i = 0; i < nAfter && now < 0; ++i)
-        if (pObs[i] == seen[b].pOb) now = INT_PTR(i);
-      if (now < 0) {
+      if (seen[b].bGone || now[b] < 0) {
         m_bBroken = TRUE;
         continue;
       }
