@@ -272,9 +272,8 @@ TEST(DesignWindowTest, AnObjectChangedBeyondItsPlaceIsMadeAnew) {
 
 
 // Sending a few objects of a form to the back records only those: undo
-// and redo take them out and put them back, made from their bytes, while
-// every other object keeps itself and its window, whichever objects moved
-// and whichever way.
+// and redo move them back and forth in the order, and every object keeps
+// itself and its window, whichever objects moved and whichever way.
 TEST(DesignWindowTest, AChangeOfOrderMovesOnlyTheObjectsThatMoved) {
   CWindowedDesign d;
   ASSERT_NE(d.view, nullptr);
@@ -315,10 +314,11 @@ TEST(DesignWindowTest, AChangeOfOrderMovesOnlyTheObjectsThatMoved) {
     EXPECT_TRUE(WindowsFollow(view));
     const std::vector<CCorvelOb*> back = d.Objects();
     ASSERT_EQ(back.size(), obs.size());
-    size_t nKept = 0;
-    for (size_t i = 0; i < obs.size(); ++i) nKept += back[i] == obs[i];
-    EXPECT_EQ(nKept, obs.size() - c.sel.size());
-    EXPECT_EQ(g_nDesignWindowsMade - nWindows, int(c.sel.size()));
+    EXPECT_EQ(back, obs);
+    EXPECT_EQ(g_nDesignWindowsMade, nWindows);
+    CArray<INT_PTR, INT_PTR> idx;
+    view->UndoStack().GetRedoStep()->GetIndicesBefore(idx);
+    EXPECT_EQ(size_t(idx.GetSize()), c.sel.size()) << "the step records the objects that moved";
     ASSERT_TRUE(view->UndoStack().Redo());
     AfxPumpMessages();
     EXPECT_EQ(d.Archive(), after);
