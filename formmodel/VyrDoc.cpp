@@ -13,6 +13,7 @@
 #include "afx/MemFile.h"
 #include "afx/MsgBox.h"
 #include "afx/WinApp.h"
+#include "formmodel/ControlIdCounter.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/FormFilePair.h"
 #include "formmodel/FormModelHost.h"
@@ -278,15 +279,18 @@ BOOL CVyrDoc::OnOpenDocument(LPCTSTR lpszPathName) {
 }
 
 void CVyrDoc::MakeControlIdsUnique() {
-  LONG nNext = 0;
-  for (INT_PTR i = 0; i < GetObCount(); ++i) nNext = std::max(nNext, GetObjectCtrlId(GetOb(i)));
-  m_nNextControlId = nNext + 1;
+  std::vector<LONG> ids;
+  ids.reserve(size_t(GetObCount()));
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i))) ids.push_back(pCtrl->GetControlID());
+  CControlIdCounter counter;
+  counter.Follow(ids);
+  // The counter gives no id the form holds: one new id for each repeat.
   std::set<LONG> used;
-  for (INT_PTR i = 0; i < GetObCount(); ++i) {
-    CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i));
-    if (!pCtrl) continue;
-    while (!used.insert(pCtrl->GetControlID()).second) pCtrl->SetControlID(m_nNextControlId++);
-  }
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i)); pCtrl && !used.insert(pCtrl->GetControlID()).second)
+      pCtrl->SetControlID(counter.Take());
+  m_nNextControlId = counter.GetNext();
 }
 
 CString CVyrDoc::RepeatedControlNames() {

@@ -19,6 +19,24 @@ std::vector<std::unique_ptr<IAConnection>>& Shown() {
 }
 int g_nHiddenScopes = 0;
 
+// The connections whose indicator stays shown, with no period on them,
+// until the last COneIndication ends; and how many of those are open.
+std::vector<std::unique_ptr<IAConnection>>& Kept() {
+  static std::vector<std::unique_ptr<IAConnection>> kept;
+  return kept;
+}
+int g_nOneScopes = 0;
+
+// Takes the connection out of the list; TRUE when it was there.
+BOOL TakeOut(std::vector<std::unique_ptr<IAConnection>>& list, const IAConnection* pConnection) {
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if ((*it)->m_lpDispatch == pConnection->m_lpDispatch) {
+      list.erase(it);
+      return TRUE;
+    }
+  return FALSE;
+}
+
 // The connection's calls may fail only by a dispatch exception; a busy
 // indicator must never turn a finished piece of work into a failure, and a
 // destructor must not throw, so such failures are dropped here.
@@ -54,6 +72,9 @@ void CBusyIndicator::Start(const CString* pText) {
   if (nDepth != 1) return;
   IAConnection* pConnection = m_pHeld.get();
   const LONG hwndOwner = g_pHost ? g_pHost->GetBusyOwnerWindow() : 0;
+  // An indicator kept shown is shown again with the new text: the window
+  // is still there.
+  TakeOut(Kept(), pConnection);
   Quietly([&] {
     if (pText) {
       CString text = *pText;
@@ -74,24 +95,38 @@ void CBusyIndicator::End() {
   const int nDepth = g_pHost ? g_pHost->ReleaseBusyRef(m_pConnection) : 0;
   m_pConnection = nullptr;
   if (nDepth > 0 || !pConnection) return;
-  auto& shown = Shown();
-  for (auto it = shown.begin(); it != shown.end(); ++it)
-    if ((*it)->m_lpDispatch == pConnection->m_lpDispatch) {
-      shown.erase(it);
-      break;
-    }
+  TakeOut(Shown(), pConnection);
+  if (g_nOneScopes > 0) {
+    TakeOut(Kept(), pConnection);
+    Kept().push_back(std::make_unique<IAConnection>(*pConnection));
+    return;
+  }
   Quietly([&] {
     pConnection->HideStatus();
     pConnection->SetStatusWindow(0);
   });
 }
 
+CBusyIndicator::COneIndication::COneIndication() { ++g_nOneScopes; }
+
+CBusyIndicator::COneIndication::~COneIndication() {
+  if (--g_nOneScopes > 0) return;
+  std::vector<std::unique_ptr<IAConnection>> kept;
+  kept.swap(Kept());
+  for (const auto& pConnection : kept) Quietly([&] {
+      pConnection->HideStatus();
+      pConnection->SetStatusWindow(0);
+    });
+}
+
 CBusyIndicator::CHiddenWhileAsking::CHiddenWhileAsking() {
   if (g_nHiddenScopes++ > 0) return;
-  for (const auto& pConnection : Shown()) Quietly([&] { pConnection->HideStatus(); });
+  for (auto* list : {&Shown(), &Kept()})
+    for (const auto& pConnection : *list) Quietly([&] { pConnection->HideStatus(); });
 }
 
 CBusyIndicator::CHiddenWhileAsking::~CHiddenWhileAsking() {
   if (--g_nHiddenScopes > 0) return;
-  for (const auto& pConnection : Shown()) Quietly([&] { pConnection->ShowStatus(); });
+  for (auto* list : {&Shown(), &Kept()})
+    for (const auto& pConnection : *list) Quietly([&] { pConnection->ShowStatus(); });
 }

@@ -64,6 +64,20 @@ public:
     CHiddenWhileAsking& operator=(const CHiddenWhileAsking&) = delete;
   };
 
+  // While one lives, an indicator shown stays shown when its connection's
+  // periods end, and the next period on that connection finds it there
+  // (its text changed); it goes when the last of these ends. A piece of
+  // work made of many short periods (opening a form whose list controls
+  // each read their values) shows one indicator rather than one for each,
+  // each a window made and destroyed.
+  class COneIndication {
+  public:
+    COneIndication();
+    ~COneIndication();
+    COneIndication(const COneIndication&) = delete;
+    COneIndication& operator=(const COneIndication&) = delete;
+  };
+
 private:
   void Start(const CString* pText);
 

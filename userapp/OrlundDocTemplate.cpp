@@ -2,6 +2,7 @@
 
 #include "afx/MsgBox.h"
 #include "formmodel/VyrDocTemplate.h"
+#include "foundations/BusyIndicator.h"
 #include "ui/Document.h"
 #include "ui/FrameWnd.h"
 #include "ui/View.h"
@@ -66,9 +67,17 @@ CDocTemplate::Confidence COrlundDocTemplate::MatchDocType(LPCTSTR lpszPathName, 
   return MatchFormDocType(*this, lpszPathName, rpDocMatch);
 }
 
+CDocument* COrlundDocTemplate::OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible) {
+  // Every list control of the form reads its values in a busy period of
+  // its own: each would make the indicator's window and destroy it again.
+  CBusyIndicator::COneIndication one;
+  return CMultiDocTemplate::OpenDocumentFile(lpszPathName, bMakeVisible);
+}
+
 CDocument* COrlundDocTemplate::OpenServerForm(const CString& strServer, const CString& strOwner, const CString& strName,
                                               BOOL bServerForm, BOOL bGridLayout, void* pSixth, BOOL bLinkedOpen,
                                               BOOL bObjectList) {
+  CBusyIndicator::COneIndication one;
   CDocument* doc;
   CFrameWnd* frame;
   if (!CreateDocumentAndFrame(doc, frame)) return nullptr;

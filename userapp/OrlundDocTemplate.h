@@ -46,6 +46,9 @@ public:
   CDocument* OpenServerForm(const CString& strServer, const CString& strOwner, const CString& strName,
                             BOOL bServerForm, BOOL bGridLayout, void* pSixth, BOOL bLinkedOpen, BOOL bObjectList);
 
+  // A form file opened, connected, bound and shown as one piece of work:
+  // one busy indicator for all of it.
+  CDocument* OpenDocumentFile(LPCTSTR lpszPathName, BOOL bMakeVisible = TRUE) override;
   BOOL GetDocString(CString& rString, enum DocStringIndex index) const override;
   Confidence MatchDocType(LPCTSTR lpszPathName, CDocument*& rpDocMatch) override;
 

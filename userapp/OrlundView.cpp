@@ -380,7 +380,10 @@ void COrlundView::AnchorObject(CCorvelOb* pOb, BOOL bNarrower, BOOL bLower, BOOL
 void COrlundView::ScrollCtrlIntoView(CCorvelCtrl* pCtrl) {
   CWnd* pWnd = pCtrl ? pCtrl->GetCtrlWnd() : nullptr;
   CCorvelViewOb* pViewOb = GetViewOb();
-  if (!pWnd || !pViewOb || !m_hWnd) return;
+  // A view being destroyed scrolls no more: each control destroyed hands
+  // the focus to the next one, and a form of thousands would page to every
+  // one of them.
+  if (!pWnd || !pViewOb || !m_hWnd || !::IsWindow(m_hWnd)) return;
   CRect rcView;
   GetWindowRect(&rcView);
   int frame = GetSystemMetrics(SM_CXDLGFRAME);

@@ -4,6 +4,9 @@
 // controls that depend on each control, and the loading of a list
 // control's content. Also the engine's own lifetime in the view.
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "afx/MsgBox.h"
 #include "com/OleException.h"
@@ -290,6 +293,27 @@ BOOL COrlundView::BindControls() {
       bProgress = TRUE;
     }
     BeginWaitCursor();
+    // The list controls among the bound columns, in their order, and for
+    // each name the lists that name it among the controls they refresh:
+    // each control looks at those lists only, not at every column.
+    struct BoundList {
+      INT_PTR nColumn;
+      CCorvelOb* pList;
+      CTextBoxAttributes* pRecord;
+    };
+    std::vector<BoundList> lists;
+    std::unordered_map<std::string, std::vector<size_t>> naming;
+    for (INT_PTR k = 0; k < m_boundColumns.GetSize(); ++k) {
+      CCorvelOb* pList = GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[k])->GetObjectId());
+      if (!IsListKind(ControlKindOf(pList))) continue;
+      CTextBoxAttributes* pRecord = TextBoxRecordOf(GetObjectCtrl(pList));
+      if (!pRecord) continue;
+      lists.push_back(BoundList{k, pList, pRecord});
+      for (INT_PTR n = 0; n < pRecord->m_refreshControls.GetSize(); ++n) {
+        std::vector<size_t>& at = naming[std::string(pRecord->m_refreshControls[n].GetString())];
+        if (at.empty() || at.back() != lists.size() - 1) at.push_back(lists.size() - 1);
+      }
+    }
     for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
       if (bProgress) pFrame->StepProgress();
       auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
@@ -297,16 +321,16 @@ BOOL COrlundView::BindControls() {
       CFormCtrl* pCtrl = GetObjectCtrl(pOb);
       if (!pOb || !pCtrl) continue;
       const CString strName = pOb->GetCode();
-      for (INT_PTR k = 0; k < m_boundColumns.GetSize(); ++k) {
-        if (k == i) continue;
-        CCorvelOb* pList = GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[k])->GetObjectId());
-        if (!IsListKind(ControlKindOf(pList))) continue;
-        CTextBoxAttributes* pRecord = TextBoxRecordOf(GetObjectCtrl(pList));
-        if (!pRecord) continue;
-        for (INT_PTR n = 0; n < pRecord->m_refreshControls.GetSize(); ++n)
-          if (pRecord->m_refreshControls[n] == strName) {
-            pCtrl->m_refreshList.Add(pList->GetCode());
-            pRecord->m_refreshControls.RemoveAt(n);
+      const auto named = naming.find(std::string(strName.GetString()));
+      if (named == naming.end()) continue;
+      for (size_t at : named->second) {
+        const BoundList& list = lists[at];
+        if (list.nColumn == i) continue;
+        CStringArray& refreshed = list.pRecord->m_refreshControls;
+        for (INT_PTR n = 0; n < refreshed.GetSize(); ++n)
+          if (refreshed[n] == strName) {
+            pCtrl->m_refreshList.Add(list.pList->GetCode());
+            refreshed.RemoveAt(n);
             break;
           }
       }

@@ -234,10 +234,15 @@ void CVyrView::ResetStaticSqlSections() {
 
 // ---- control ids ----
 
+std::vector<LONG> CVyrView::GetCtrlIds() {
+  std::vector<LONG> ids;
+  ids.reserve(size_t(GetObCount()));
+  for (INT_PTR i = 0; i < GetObCount(); ++i) ids.push_back(GetObjectCtrlId(GetOb(i)));
+  return ids;
+}
+
 void CVyrView::RenumberControls() {
-  LONG nMax = 0;
-  for (INT_PTR i = 0; i < GetObCount(); ++i) nMax = std::max(nMax, GetObjectCtrlId(GetOb(i)));
-  m_nNextCtrlId = int(nMax) + 1;
+  m_ctrlIds.Follow(GetCtrlIds());
   // The first control of each id keeps it; the later ones of an id get new
   // ids one id after another, taken in the order in which the ids first
   // appear, in one pass over the form.
@@ -256,9 +261,7 @@ void CVyrView::RenumberControls() {
 }
 
 void CVyrView::KeepIdsUnique() {
-  LONG nMax = 0;
-  for (INT_PTR i = 0; i < GetObCount(); ++i) nMax = std::max(nMax, GetObjectCtrlId(GetOb(i)));
-  if (m_nNextCtrlId <= nMax) m_nNextCtrlId = int(nMax) + 1;
+  m_ctrlIds.Follow(GetCtrlIds(), true);
   std::set<LONG> used;
   for (INT_PTR i = 0; i < GetObCount(); ++i)
     if (CFormCtrl* pCtrl = GetObjectCtrl(GetOb(i)); pCtrl && !used.insert(pCtrl->GetControlID()).second)

@@ -13,11 +13,13 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "afx/Array.h"
 #include "commonui/TipWnd.h"
 #include "designer/VwObs.h"
 #include "designer/VyrFormUndo.h"
+#include "formmodel/ControlIdCounter.h"
 #include "formmodel/FormObjectCtrl.h"
 #include "formmodel/VyrDoc.h"
 #include "velmora/CorvelUndo.h"
@@ -105,9 +107,9 @@ public:
   void RevertToDynamic();
   // Gives repeated control ids fresh ones; sets the next id.
   void RenumberControls();
-  int GetNextCtrlId() const { return m_nNextCtrlId; }
+  int GetNextCtrlId() const { return int(m_ctrlIds.GetNext()); }
   // The next control id for a new descriptor (the counter grows).
-  int TakeNextCtrlId() { return m_nNextCtrlId++; }
+  int TakeNextCtrlId() { return int(m_ctrlIds.Take()); }
 
   // ---- extent, anchors, scrolling (VyrViewLayout.cpp) ----
   // Sets the extent for (cx, cy), (-1, -1) meaning the form's design size,
@@ -258,7 +260,7 @@ public:
   void AdoptGeneratedObject(CCorvelOb* pOb) override;
   void EndGeneratedForm() override;
 
-  int m_nNextCtrlId = 0;
+  CControlIdCounter m_ctrlIds;
   CTipWnd m_wndTip;
   COLORREF m_crBack = 0;
   COLORREF m_crFore = 0;
@@ -311,6 +313,8 @@ private:
   CRect DesignRect(CCorvelOb* pOb);
   // Ids stay unique after undo and redo brought objects back from bytes.
   void KeepIdsUnique();
+  // The control id of every object (-1 for objects without a descriptor).
+  std::vector<LONG> GetCtrlIds();
   // Every spinner without a descriptor gets one with the next id.
   void GiveSpinnersDescriptors();
   // A mouse message that a design grid window of the edited form takes

@@ -1,10 +1,13 @@
 // A form of 10,000 controls against the same form of 1,000 in the designer:
 // the file opened (the document read, its design view built and shown),
 // every object selected, the selection moved as one undo step, and that
-// step undone and redone. Work that follows the controls one by one takes
-// ten times as long for ten times the controls; the goal for each ratio
-// 10,000/1,000 is at most 12. The form mixes labels, edits, combo boxes
-// with explicit lists, check boxes, buttons and list controls.
+// step undone and redone; every object copied (as a Ctrl-drag ends),
+// deleted, and the deletion undone; every tenth object sent to the back
+// and that undone; and the layout bar's idle update with every object
+// selected. Work that follows the controls one by one takes ten times as
+// long for ten times the controls; the goal for each ratio 10,000/1,000 is
+// at most 12. The form mixes labels, edits, combo boxes with explicit
+// lists, check boxes, buttons and list controls.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -27,9 +30,12 @@
 #include "trimvel/Trimvel.h"
 #include "ui/CreateContext.h"
 #include "ui/MessageLoop.h"
+#include "ui/FrameWnd.h"
 #include "velmora/CorvelUndo.h"
 #include "velmora/Velmora.h"
+#include "velmora/VelmoraRes.h"
 #include "vyrapp/VyrApp.h"
+#include "vyrapp/VyrLayoutBar.h"
 #include "vyrapp/VyrView.h"
 #include "win32/MessageBoxResponder.h"
 
@@ -201,6 +207,137 @@ void Redo(benchmark::State& state) {
   }
 }
 
+// Undoes the step just done, the message loop run after it, as after the
+// command; the clock is stopped by the caller.
+void UndoAndPump(CVyrView& view) {
+  if (!view.UndoStack().Undo()) std::abort();
+  AfxPumpMessages();
+}
+
+void CopyAll(benchmark::State& state) {
+  COpenForm* form = Opened(state);
+  if (!form) return;
+  CVyrView& view = *form->View();
+  const INT_PTR n = view.GetObCount();
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.SelectAll();
+    state.ResumeTiming();
+    // The copies go below the form, as a Ctrl-drag of the whole form ends.
+    view.DuplicateSelection(CSize(0, int(n / 20 + 2) * 30));
+    state.PauseTiming();
+    if (view.GetObCount() != 2 * n) std::abort();
+    AfxPumpMessages();
+    UndoAndPump(view);
+    state.ResumeTiming();
+  }
+}
+
+void DeleteAll(benchmark::State& state) {
+  COpenForm* form = Opened(state);
+  if (!form) return;
+  CVyrView& view = *form->View();
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.SelectAll();
+    state.ResumeTiming();
+    view.DoEditClear();
+    state.PauseTiming();
+    if (view.GetObCount() != 0) std::abort();
+    AfxPumpMessages();
+    UndoAndPump(view);
+    state.ResumeTiming();
+  }
+}
+
+void DeleteUndo(benchmark::State& state) {
+  COpenForm* form = Opened(state);
+  if (!form) return;
+  CVyrView& view = *form->View();
+  const INT_PTR n = view.GetObCount();
+  for (auto _ : state) {
+    state.PauseTiming();
+    view.SelectAll();
+    view.DoEditClear();
+    AfxPumpMessages();
+    state.ResumeTiming();
+    if (!view.UndoStack().Undo() || view.GetObCount() != n) std::abort();
+    state.PauseTiming();
+    AfxPumpMessages();
+    state.ResumeTiming();
+  }
+}
+
+// Every tenth object selected and sent to the back: a tenth of the form
+// moves in the drawing order.
+void SendTenthToBack(CVyrView& view) {
+  CArray<INT_PTR, INT_PTR> idx;
+  for (INT_PTR i = 9; i < view.GetObCount(); i += 10) idx.Add(i);
+  view.SelectIndices(idx);
+  const CCorvelUndo* pBefore = view.UndoStack().GetUndoStep();
+  view.SendMessage(WM_COMMAND, ID_CORVEL_SEND_TO_BACK);
+  if (view.UndoStack().GetUndoStep() == pBefore) std::abort();
+}
+
+void SendToBack(benchmark::State& state) {
+  COpenForm* form = Opened(state);
+  if (!form) return;
+  CVyrView& view = *form->View();
+  for (auto _ : state) {
+    SendTenthToBack(view);
+    state.PauseTiming();
+    AfxPumpMessages();
+    UndoAndPump(view);
+    state.ResumeTiming();
+  }
+}
+
+void SendToBackUndo(benchmark::State& state) {
+  COpenForm* form = Opened(state);
+  if (!form) return;
+  CVyrView& view = *form->View();
+  for (auto _ : state) {
+    state.PauseTiming();
+    SendTenthToBack(view);
+    AfxPumpMessages();
+    state.ResumeTiming();
+    if (!view.UndoStack().Undo()) std::abort();
+    state.PauseTiming();
+    AfxPumpMessages();
+    state.ResumeTiming();
+  }
+}
+
+// The designer's layout bar, in a frame whose commands go to the view, as
+// the program's idle time updates it: every button asks the view whether
+// its commands apply to the selection (every object).
+void IdleUpdate(benchmark::State& state) {
+  COpenForm* form = Opened(state);
+  if (!form) return;
+  CVyrView& view = *form->View();
+  auto* frame = new CFrameWnd;
+  if (!frame->Create(nullptr, "bars", WS_OVERLAPPEDWINDOW, CRect(0, 0, 600, 200))) {
+    state.SkipWithError("no frame");
+    return;
+  }
+  CVyrLayoutBar bar;
+  if (!bar.Setup(frame)) {
+    frame->DestroyWindow();
+    state.SkipWithError("no layout bar");
+    return;
+  }
+  frame->SetActiveView(&view, FALSE);
+  view.SelectAll();
+  AfxPumpMessages();
+  for (auto _ : state) bar.OnUpdateCmdUI(frame, TRUE);
+  if (bar.GetButtonStyle(bar.CommandToIndex(ID_CORVEL_ORDER)) & TBBS_DISABLED) state.SkipWithError("order disabled");
+  frame->SetActiveView(nullptr, FALSE);
+  bar.DestroyWindow();
+  frame->DestroyWindow();
+  view.Deselect();
+  AfxPumpMessages();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,7 +366,12 @@ int main(int argc, char** argv) {
     const char* name;
     void (*step)(benchmark::State&);
     int nLargeIterations;
-  } steps[] = {{"Open", &Open, 1}, {"SelectAll", &SelectAll, 10}, {"Move", &Move, 1}, {"Undo", &Undo, 1}, {"Redo", &Redo, 1}};
+  } steps[] = {{"Open", &Open, 1},           {"SelectAll", &SelectAll, 10},
+               {"Move", &Move, 1},           {"Undo", &Undo, 1},
+               {"Redo", &Redo, 1},           {"CopyAll", &CopyAll, 1},
+               {"DeleteAll", &DeleteAll, 1}, {"DeleteUndo", &DeleteUndo, 1},
+               {"SendToBack", &SendToBack, 1}, {"SendToBackUndo", &SendToBackUndo, 1},
+               {"IdleUpdate", &IdleUpdate, 10}};
   for (const auto& step : steps)
     for (int n : {kSmall, kLarge})
       benchmark::RegisterBenchmark((std::string(step.name) + std::to_string(n)).c_str(), step.step)

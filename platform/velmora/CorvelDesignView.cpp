@@ -100,30 +100,24 @@ CCorvelOb* CCorvelView::CreateToolObject(UINT nToolID, const CRect& rcDoc) {
 
 // ---- code names ----
 
+CCorvelCodeSet CCorvelView::GetCodeSet(const CCorvelOb* pExcept) {
+  CCorvelCodeSet codes;
+  for (INT_PTR i = 0; i < GetObCount(); ++i)
+    if (GetOb(i) != pExcept) codes.Take(GetOb(i)->GetCode());
+  return codes;
+}
+
 CString CCorvelView::MakeUniqueCode(const CCorvelOb* pOb, LPCTSTR lpszCode) {
-  CString want = lpszCode ? lpszCode : "";
-  auto taken = [&](const CString& code) {
-    for (INT_PTR i = 0; i < GetObCount(); ++i)
-      if (GetOb(i) != pOb && IsSameCorvelCode(GetOb(i)->GetCode(), code)) return TRUE;
-    return FALSE;
-  };
-  if (!want.IsEmpty() && !taken(want)) return want;
+  CCorvelCodeSet codes = GetCodeSet(pOb);
+  return TakeUniqueCode(codes, pOb, lpszCode);
+}
+
+CString CCorvelView::TakeUniqueCode(CCorvelCodeSet& codes, const CCorvelOb* pOb, LPCTSTR lpszCode) {
+  const CString want = lpszCode ? lpszCode : "";
   CString stem;
   int n = 0;
   if (want.IsEmpty() || !CCorvelBaseOb::ParseBaseCode(want, stem, n)) stem = want.IsEmpty() && pOb ? pOb->GetBaseCode() : want;
-  // The next number after the largest one the stem carries.
-  int next = 1;
-  for (INT_PTR i = 0; i < GetObCount(); ++i) {
-    CString base;
-    int k = 0;
-    if (GetOb(i) != pOb && CCorvelBaseOb::ParseBaseCode(GetOb(i)->GetCode(), base, k) && IsSameCorvelCode(base, stem) &&
-        k >= next)
-      next = k + 1;
-  }
-  CString code;
-  do code.Format("%s%d", stem.GetString(), next++);
-  while (taken(code));
-  return code;
+  return codes.TakeAfterLargest(want, stem);
 }
 
 BOOL CCorvelView::CodeDuplMsgBox(LPCTSTR lpszText, const CPtrArray& obs) {
@@ -162,36 +156,31 @@ CCorvelOb* CCorvelView::GetSelOb(INT_PTR nPos) const {
   return nPos >= 0 && nPos < INT_PTR(m_sel.size()) ? m_sel[size_t(nPos)] : nullptr;
 }
 
-BOOL CCorvelView::IsSelected(const CCorvelOb* pOb) const {
-  return pOb && std::find(m_sel.begin(), m_sel.end(), pOb) != m_sel.end();
-}
+BOOL CCorvelView::IsSelected(const CCorvelOb* pOb) const { return m_sel.Contains(pOb); }
 
 void CCorvelView::Select(CCorvelOb* pOb, BOOL bAdd) {
   // Picking the tab order keeps the selection empty.
   if (!pOb || !IsEditMode() || m_bTabOrder || ObToIdx(pOb) < 0) return;
   if (!bAdd) m_sel.clear();
-  if (!IsSelected(pOb)) m_sel.push_back(pOb);
+  m_sel.Add(pOb);
   SelectEvent();
 }
 
 void CCorvelView::Deselect(CCorvelOb* pOb) {
   if (!pOb) m_sel.clear();
-  else m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), pOb), m_sel.end());
+  else m_sel.Remove(pOb);
   SelectEvent();
 }
 
 void CCorvelView::SelectAll() {
   if (!IsEditMode() || m_bTabOrder) return;
   m_sel.clear();
-  for (INT_PTR i = 0; i < GetObCount(); ++i) m_sel.push_back(GetOb(i));
+  for (INT_PTR i = 0; i < GetObCount(); ++i) m_sel.Add(GetOb(i));
   SelectEvent();
 }
 
 void CCorvelView::SetPrimary(CCorvelOb* pOb) {
-  auto it = std::find(m_sel.begin(), m_sel.end(), pOb);
-  if (it == m_sel.end() || it == m_sel.begin()) return;
-  std::iter_swap(m_sel.begin(), it);
-  SelectEvent();
+  if (m_sel.MakePrimary(pOb)) SelectEvent();
 }
 
 BOOL CCorvelView::CtrlMulti(INT_PTR nSelPos) {
@@ -212,10 +201,7 @@ void CCorvelView::OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {
   if (pOb == m_pCopyPress) m_pCopyPress = nullptr;
   if (pOb == m_pTextOb) EndTextEdit(FALSE);
   m_tabPicks.erase(std::remove(m_tabPicks.begin(), m_tabPicks.end(), pOb), m_tabPicks.end());
-  if (IsSelected(pOb)) {
-    m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), pOb), m_sel.end());
-    SelectEvent();
-  }
+  if (m_sel.Remove(pOb)) SelectEvent();
   if (m_pPropDlg) m_pPropDlg->OnViewObRemoved(pOb);
   FireObjectDeleted(nIdx);
 }
@@ -305,6 +291,9 @@ void CCorvelView::DuplicateSelection(CSize dist) {
   CCorvelOb* pPrimary = m_sel.front();
   std::vector<CCorvelOb*> copies;
   CCorvelOb* pPrimaryCopy = nullptr;
+  // The copies join the form after the loop: each name given is taken at
+  // once, so that no two copies share one.
+  CCorvelCodeSet codes = GetCodeSet();
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     CCorvelOb* pOb = GetOb(i);
     if (!IsSelected(pOb)) continue;
@@ -313,15 +302,14 @@ void CCorvelView::DuplicateSelection(CSize dist) {
     CRect r = pOb->GetRect();
     r.OffsetRect(dist);
     pCopy->SetRect(r);
-    pCopy->SetCode(MakeUniqueCode(pCopy, pOb->GetCode()), -1);
+    pCopy->SetCode(TakeUniqueCode(codes, pCopy, pOb->GetCode()), -1);
     copies.push_back(pCopy);
     if (pOb == pPrimary) pPrimaryCopy = pCopy;
   }
   for (CCorvelOb* pCopy : copies) AddNew(pCopy, TRUE);
   m_sel.clear();
-  if (pPrimaryCopy) m_sel.push_back(pPrimaryCopy);
-  for (CCorvelOb* pCopy : copies)
-    if (pCopy != pPrimaryCopy) m_sel.push_back(pCopy);
+  m_sel.Add(pPrimaryCopy);
+  for (CCorvelOb* pCopy : copies) m_sel.Add(pCopy);
   SelectEvent();
   OnObjectsChanged(CORVEL_EDIT_CREATE);
 }
@@ -450,7 +438,7 @@ void CCorvelView::OnLButtonDown(UINT nFlags, CPoint point) {
     // A member of a group selects (and drops) the group.
     if (bShift || bCtrl) {
       if (!IsSelected(pOb)) SelectGroupOf(pOb, TRUE);
-      else if (!(bCtrl && CtrlMulti(std::find(m_sel.begin(), m_sel.end(), pOb) - m_sel.begin()))) DeselectGroupOf(pOb);
+      else if (!(bCtrl && CtrlMulti(INT_PTR(m_sel.IndexOf(pOb))))) DeselectGroupOf(pOb);
       return;
     }
     if (!IsSelected(pOb)) SelectGroupOf(pOb);
@@ -540,8 +528,7 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
         for (INT_PTR i = 0; i < GetObCount(); ++i) {
           CCorvelOb* pOb = GetOb(i);
           CRect r = Normal(pOb->GetRect());
-          if (rc.left <= r.left && rc.top <= r.top && r.right <= rc.right && r.bottom <= rc.bottom && !IsSelected(pOb))
-            m_sel.push_back(pOb);
+          if (rc.left <= r.left && rc.top <= r.top && r.right <= rc.right && r.bottom <= rc.bottom) m_sel.Add(pOb);
         }
         SelectEvent();
       }
@@ -549,7 +536,7 @@ void CCorvelView::FinishTrack(CPoint point, BOOL bApply) {
     case CORVEL_HANDLE_BODY:
       if (CCorvelOb* pPress = std::exchange(m_pCopyPress, nullptr)) {
         if (bChanged) DuplicateSelection(m_pTracker->GetOffset());
-        else if (!bMoved && IsSelected(pPress) && !CtrlMulti(std::find(m_sel.begin(), m_sel.end(), pPress) - m_sel.begin()))
+        else if (!bMoved && IsSelected(pPress) && !CtrlMulti(INT_PTR(m_sel.IndexOf(pPress))))
           Deselect(pPress);
       } else if (bChanged) MoveSelection(m_pTracker->GetOffset());
       else if (!bMoved && IsMultiSelect())
@@ -889,6 +876,7 @@ BOOL CCorvelView::CheckConsistency(CString* pWhy) {
     if (!set.Has(pOb)) return fail("a selected object is not in the array");
     if (!set.Mark(pOb)) return fail("an object is selected twice", pOb);
   }
+  if (!m_sel.SetMatchesList()) return fail("the selection's set does not match its list");
   if (!IsEditMode() && (!m_sel.empty() || m_nTool != -1)) return fail("run mode keeps a selection or a tool");
   if (m_nTool != -1 && !IsTool(UINT(m_nTool))) return fail("the tool is not registered");
   if (!IsEditMode() && m_bTabOrder) return fail("run mode picks a tab order");

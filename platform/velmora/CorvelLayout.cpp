@@ -40,18 +40,17 @@ void CCorvelView::GetGroupMembers(const CCorvelOb* pOb, std::vector<CCorvelOb*>&
 void CCorvelView::SelectGroupOf(CCorvelOb* pOb, BOOL bAdd) {
   if (!pOb || !IsEditMode() || m_bTabOrder || ObToIdx(pOb) < 0) return;
   if (!bAdd) m_sel.clear();
-  if (!IsSelected(pOb)) m_sel.push_back(pOb);
+  m_sel.Add(pOb);
   std::vector<CCorvelOb*> members;
   GetGroupMembers(pOb, members);
-  for (CCorvelOb* p : members)
-    if (!IsSelected(p)) m_sel.push_back(p);
+  for (CCorvelOb* p : members) m_sel.Add(p);
   SelectEvent();
 }
 
 void CCorvelView::DeselectGroupOf(CCorvelOb* pOb) {
   std::vector<CCorvelOb*> members;
   GetGroupMembers(pOb, members);
-  for (CCorvelOb* p : members) m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), p), m_sel.end());
+  for (CCorvelOb* p : members) m_sel.Remove(p);
   SelectEvent();
 }
 
@@ -266,7 +265,7 @@ BOOL CCorvelView::DoLayout(UINT nID) {
     std::vector<CCorvelOb*> obs;
     for (const CString& code : m_lastUngrouped)
       if (CCorvelOb* p = GetObByCode(code); p && p->GetGroupID() == 0) obs.push_back(p);
-    m_sel = obs;
+    m_sel.Assign(obs);
     SelectEvent();
     nID = ID_CORVEL_GROUP;
   }

@@ -103,6 +103,35 @@ std::vector<CCorvelBytes>& BytesPool() {
 }
 }  // namespace
 
+namespace {
+// Keeps, of the objects the array holds after an edit (from: each one's
+// index before, -1 for one added), the longest run that is still in its
+// old order, and marks the others -1: changing the order moves only those,
+// and undoing it takes out and puts back only those (sending a few objects
+// of a large form to the back moves a few, not every one after them).
+void KeepLongestRun(INT_PTR* from, size_t n) {
+  // Patience sorting: tails[k] is the position of the smallest last index
+  // of a run of k + 1 objects; back[i] the position before i in its run.
+  constexpr size_t kNone = size_t(-1);
+  static thread_local std::vector<size_t> tails, back;
+  tails.clear();
+  back.assign(n, kNone);
+  for (size_t i = 0; i < n; ++i) {
+    if (from[i] < 0) continue;
+    const auto at = std::lower_bound(tails.begin(), tails.end(), from[i],
+                                     [&](size_t j, INT_PTR value) { return from[j] < value; });
+    if (at != tails.begin()) back[i] = *(at - 1);
+    if (at == tails.end()) tails.push_back(i);
+    else *at = i;
+  }
+  static thread_local std::vector<char> inRun;
+  inRun.assign(n, 0);
+  for (size_t i = tails.empty() ? kNone : tails.back(); i != kNone; i = back[i]) inRun[i] = 1;
+  for (size_t i = 0; i < n; ++i)
+    if (!inRun[i]) from[i] = -1;
+}
+}  // namespace
+
 // ---- CCorvelUndo ----
 
 std::vector<std::vector<CCorvelUndo::Seen>>& CCorvelUndo::SeenPool() {
@@ -270,18 +299,45 @@ BOOL CCorvelUndo::Close() {
     for (size_t i = 0; i < nAfter; ++i)
       if (auto it = index.find(pObs[i]); it != index.end()) from[i] = it->second;
   }
-  // Objects kept in their order are changed in place; one that went
-  // before an object it used to follow counts as removed and added again.
-  INT_PTR last = -1;
-  for (size_t i = 0; i < nAfter; ++i) {
-    if (from[i] < 0) continue;
-    if (from[i] > last) {
-      last = from[i];
-      stays[from[i]] = 1;
-    } else {
-      from[i] = -1;
-    }
+  // Where each object seen is now (-1: gone), before the ones that moved
+  // in the order are taken for removed and added.
+  static thread_local std::vector<INT_PTR> nowScratch;
+  nowScratch.assign(nBefore, -1);
+  INT_PTR* const now = nowScratch.data();
+  for (size_t i = 0; i < nAfter; ++i)
+    if (from[i] >= 0) now[from[i]] = INT_PTR(i);
+  // Objects outside the longest run in the old order moved: one whose bytes
+  // are as they were (untouched, or touched and unchanged) is a move; one
+  // the edit also changed counts as removed and added again.
+  static thread_local std::vector<INT_PTR> movedFromScratch;
+  movedFromScratch.assign(nAfter, -1);
+  INT_PTR* const movedFrom = movedFromScratch.data();
+  if (!bOrdered) {
+    for (size_t i = 0; i < nAfter; ++i) movedFrom[i] = from[i];
+    KeepLongestRun(from, nAfter);
   }
+  for (size_t i = 0; i < nAfter; ++i) {
+    if (from[i] >= 0) {
+      stays[from[i]] = 1;
+      movedFrom[i] = -1;
+      continue;
+    }
+    const INT_PTR b = movedFrom[i];
+    if (b < 0) continue;
+    const Span kept = seen[b].kept;
+    if (kept.nLen) {
+      const Span now = Store(static_cast<const CCorvelOb*>(pObs[i]));
+      const bool bSame = SameSpans(kept, now);
+      m_bytes.resize(now.nAt);
+      if (!bSame) {
+        movedFrom[i] = -1;
+        continue;
+      }
+    }
+    stays[b] = 1;
+    m_moved.push_back({b, INT_PTR(i)});
+  }
+  std::sort(m_moved.begin(), m_moved.end(), [](const Move& a, const Move& b) { return a.nBefore < b.nBefore; });
   // Removed: every object seen that does not stay.
   for (size_t b = 0; b < nBefore; ++b) {
     if (stays[b]) continue;
@@ -289,14 +345,7 @@ BOOL CCorvelUndo::Close() {
       // Still alive (moved in the order): its bytes are as they were
       // unless the edit changed it untouched. Gone without a word from
       // the view: nothing to give back.
-      if (seen[b].bGone) {
-        m_bBroken = TRUE;
-        continue;
-      }
-      INT_PTR now = -1;
-      for (size_t i = 0; i < nAfter && now < 0; ++i)
-        if (pObs[i] == seen[b].pOb) now = INT_PTR(i);
-      if (now < 0) {
+      if (seen[b].bGone || now[b] < 0) {
         m_bBroken = TRUE;
         continue;
       }
@@ -311,6 +360,7 @@ BOOL CCorvelUndo::Close() {
   m_changed.reserve(nMayChange);
   for (size_t i = 0; i < nAfter; ++i) {
     const auto* pOb = static_cast<const CCorvelOb*>(pObs[i]);
+    if (movedFrom[i] >= 0) continue;
     if (from[i] < 0) {
       m_added.push_back({INT_PTR(i), Store(pOb)});
       continue;
@@ -372,6 +422,7 @@ BOOL CCorvelUndo::Close() {
 void CCorvelUndo::CountBytes() {
   size_t n = sizeof *this + m_bytes.capacity();
   n += m_changed.capacity() * sizeof(Change) + (m_added.capacity() + m_removed.capacity()) * sizeof(Entry);
+  n += m_moved.capacity() * sizeof(Move);
   n += m_formBefore.size() + m_formAfter.size() + GetOwnByteSize();
   m_nBytes = n;
 }
@@ -390,6 +441,7 @@ void CCorvelUndo::GetIndicesBefore(CArray<INT_PTR, INT_PTR>& idx) const {
   idx.RemoveAll();
   for (const Change& c : m_changed) idx.Add(c.nBefore);
   for (const Entry& e : m_removed) idx.Add(e.nIdx);
+  for (const Move& m : m_moved) idx.Add(m.nBefore);
   CArray<INT_PTR, INT_PTR> own;
   GetOwnIndices(own);
   AddSorted(idx, own);
@@ -399,6 +451,7 @@ void CCorvelUndo::GetIndicesAfter(CArray<INT_PTR, INT_PTR>& idx) const {
   idx.RemoveAll();
   for (const Change& c : m_changed) idx.Add(c.nAfter);
   for (const Entry& e : m_added) idx.Add(e.nIdx);
+  for (const Move& m : m_moved) idx.Add(m.nAfter);
   CArray<INT_PTR, INT_PTR> own;
   GetOwnIndices(own);
   AddSorted(idx, own);
@@ -410,6 +463,8 @@ BOOL CCorvelUndo::IndicesWithin(INT_PTR nCount, BOOL bAfter) const {
     if (!within(bAfter ? c.nAfter : c.nBefore)) return FALSE;
   for (const Entry& e : bAfter ? m_added : m_removed)
     if (!within(e.nIdx)) return FALSE;
+  for (const Move& m : m_moved)
+    if (!within(bAfter ? m.nAfter : m.nBefore)) return FALSE;
   CArray<INT_PTR, INT_PTR> own;
   GetOwnIndices(own);
   for (INT_PTR i = 0; i < own.GetSize(); ++i)
@@ -424,8 +479,7 @@ void CCorvelUndo::Undo() {
   auto removed = LoadAll(m_bytes, m_removed.begin(), m_removed.end(), [](const Entry& e) { return e.bytes; });
   if (!m_formBefore.empty()) LoadFormWhole(m_pView, m_formBefore);
   for (size_t k = 0; k < m_changed.size(); ++k) GiveBack(m_changed[k].nAfter, m_changed[k].before, std::move(changed[k]));
-  for (auto it = m_added.rbegin(); it != m_added.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
-  for (size_t k = 0; k < m_removed.size(); ++k) m_pView->InsertObAt(m_removed[k].nIdx, removed[k].release());
+  Reorder(FALSE, std::move(removed));
   if (!m_formBefore.empty()) m_pView->OnFormRestored();
   UndoOwn();
 }
@@ -434,11 +488,50 @@ void CCorvelUndo::Redo() {
   auto added = LoadAll(m_bytes, m_added.begin(), m_added.end(), [](const Entry& e) { return e.bytes; });
   auto changed = LoadAll(m_bytes, m_changed.begin(), m_changed.end(), [](const Change& c) { return c.after; });
   if (!m_formAfter.empty()) LoadFormWhole(m_pView, m_formAfter);
-  for (auto it = m_removed.rbegin(); it != m_removed.rend(); ++it) m_pView->RemoveObAt(it->nIdx);
-  for (size_t k = 0; k < m_added.size(); ++k) m_pView->InsertObAt(m_added[k].nIdx, added[k].release());
+  Reorder(TRUE, std::move(added));
   for (size_t k = 0; k < m_changed.size(); ++k) GiveBack(m_changed[k].nAfter, m_changed[k].after, std::move(changed[k]));
   if (!m_formAfter.empty()) m_pView->OnFormRestored();
   RedoOwn();
+}
+
+void CCorvelUndo::Reorder(BOOL bRedo, std::vector<std::unique_ptr<CCorvelOb>> made) {
+  // Out go the objects the other side does not hold (deleted) and the
+  // moved ones (kept), from the last index down; in come the objects made
+  // from bytes and the moved ones, from the first index up.
+  const std::vector<Entry>& gone = bRedo ? m_removed : m_added;
+  const std::vector<Entry>& back = bRedo ? m_added : m_removed;
+  auto from = [&](const Move& m) { return bRedo ? m.nBefore : m.nAfter; };
+  auto to = [&](const Move& m) { return bRedo ? m.nAfter : m.nBefore; };
+  std::vector<const Move*> moves;
+  moves.reserve(m_moved.size());
+  for (const Move& m : m_moved) moves.push_back(&m);
+  std::sort(moves.begin(), moves.end(), [&](const Move* a, const Move* b) { return from(*a) > from(*b); });
+  CObArray& obs = m_pView->GetObArray();
+  std::unordered_map<const Move*, CObject*> taken;
+  taken.reserve(moves.size());
+  auto g = gone.rbegin();
+  auto m = moves.begin();
+  while (g != gone.rend() || m != moves.end()) {
+    if (m == moves.end() || (g != gone.rend() && g->nIdx > from(**m))) {
+      m_pView->RemoveObAt((g++)->nIdx);
+    } else {
+      taken[*m] = obs[from(**m)];
+      obs.RemoveAt(from(**m));
+      ++m;
+    }
+  }
+  std::sort(moves.begin(), moves.end(), [&](const Move* a, const Move* b) { return to(*a) < to(*b); });
+  size_t k = 0;
+  m = moves.begin();
+  while (k < back.size() || m != moves.end()) {
+    if (m == moves.end() || (k < back.size() && back[k].nIdx < to(**m))) {
+      m_pView->InsertObAt(back[k].nIdx, made[k].release());
+      ++k;
+    } else {
+      obs.InsertAt(to(**m), taken[*m]);
+      ++m;
+    }
+  }
 }
 
 void CCorvelUndo::GiveBack(INT_PTR nIdx, Span bytes, std::unique_ptr<CCorvelOb> pOb) {
@@ -464,6 +557,7 @@ bool CCorvelUndo::StoresAs(const CCorvelOb* pOb, Span bytes) const {
 BOOL CCorvelUndo::MergeNudge(const CCorvelUndo& next) {
   if (m_nKind != kindNudge || next.m_nKind != kindNudge || HasOwnChange() || next.HasOwnChange()) return FALSE;
   if (!m_added.empty() || !m_removed.empty() || !next.m_added.empty() || !next.m_removed.empty()) return FALSE;
+  if (!m_moved.empty() || !next.m_moved.empty()) return FALSE;
   if (!m_formBefore.empty() || !next.m_formBefore.empty()) return FALSE;
   if (m_changed.size() != next.m_changed.size()) return FALSE;
   for (size_t k = 0; k < m_changed.size(); ++k)

@@ -13,7 +13,9 @@
 // meanwhile never leave a step dangling, and undoing gives the form's
 // archive back byte for byte. An object whose bytes differ only in its
 // place (moved or resized) is not replaced: it takes the place read from
-// the bytes and keeps its window, once it is seen to store those bytes.
+// the bytes and keeps its window, once it is seen to store those bytes;
+// one that only changed its place in the order (outside the longest run of
+// objects still in their old order) is moved back and forth, itself.
 //
 // One stack per view: a new step drops the steps undone before it; a nudge
 // of the same objects as the nudge just pushed merges into that step; the
@@ -82,7 +84,8 @@ public:
   BOOL IsOpen() const { return m_bOpen; }
   // After Push: TRUE when the edit changed nothing.
   BOOL IsEmpty() const {
-    return m_changed.empty() && m_added.empty() && m_removed.empty() && m_formBefore.empty() && !HasOwnChange();
+    return m_changed.empty() && m_added.empty() && m_removed.empty() && m_moved.empty() && m_formBefore.empty() &&
+           !HasOwnChange();
   }
   // Bytes the step keeps (for the stack's budget).
   size_t GetByteSize() const { return m_nBytes; }
@@ -128,6 +131,12 @@ private:
     Span before;
     Span after;
   };
+  // An object the edit moved in the order and left as it was: undo and
+  // redo move it back and forth, itself and its window.
+  struct Move {
+    INT_PTR nBefore;
+    INT_PTR nAfter;
+  };
   // An object of the array as the open step saw it.
   struct Seen {
     const CObject* pOb;
@@ -147,6 +156,10 @@ private:
   // Takes next's after-state when both are nudges of the same objects and
   // nothing else; TRUE when merged.
   BOOL MergeNudge(const CCorvelUndo& next);
+  // The array from the side the step left to the other (bRedo: from before
+  // to after): objects removed and inserted, made ones (in order of the
+  // entries they come from) placed, moved ones moved.
+  void Reorder(BOOL bRedo, std::vector<std::unique_ptr<CCorvelOb>> made);
   // The object at nIdx becomes the one the bytes hold, pOb made from them:
   // in place when its place is all that differs, else pOb replaces it.
   void GiveBack(INT_PTR nIdx, Span bytes, std::unique_ptr<CCorvelOb> pOb);
@@ -176,6 +189,7 @@ private:
   std::vector<Change> m_changed;
   std::vector<Entry> m_added;    // index after
   std::vector<Entry> m_removed;  // index before
+  std::vector<Move> m_moved;     // ascending by index before
   // The view object's and the frame object's bytes, when the step touched
   // the form and the edit changed them (empty otherwise).
   CCorvelBytes m_formBefore;

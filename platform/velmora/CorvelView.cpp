@@ -59,7 +59,13 @@ void CCorvelRunView::AttachOb(CCorvelOb* pOb) {
   pOb->SetParentView(this);
   pOb->SetZoom(m_nZoom);
   if (!m_bInitialized || !m_hWnd) return;
-  if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb)) pCtrl->CreateRealCtrl();
+  if (CCorvelCtrl* pCtrl = DYNAMIC_DOWNCAST(CCorvelCtrl, pOb)) {
+    pCtrl->CreateRealCtrl();
+    // Many objects added in one go (a copy or paste of a large selection,
+    // an undo) settle their windows now and then, as the form's own do
+    // when it opens.
+    if (pCtrl->GetCtrlWnd() && ++m_nWindowsAttached % 64 == 0) AfxSettleWindows();
+  }
   pOb->Invalidate();
 }
 

@@ -16,8 +16,10 @@
 #include "afx/Array.h"
 #include "ui/GdiObject.h"
 #include "ui/ScrollView.h"
+#include "velmora/CorvelCodeSet.h"
 #include "velmora/CorvelCtrl.h"
 #include "velmora/CorvelFormObs.h"
+#include "velmora/CorvelSelection.h"
 #include "velmora/CorvelUndo.h"
 #include "velmora/GridTracker.h"
 
@@ -149,6 +151,9 @@ protected:
   afx_msg LRESULT OnRefusalsPosted(WPARAM wParam, LPARAM lParam);
   BOOL m_bRefusalsPosted = FALSE;
   void AttachOb(CCorvelOb* pOb);
+  // Windows AttachOb made, counted so that many made in one go settle now
+  // and then.
+  int m_nWindowsAttached = 0;
   // pOb (at nIdx) has left the object array and is about to be deleted.
   virtual void OnObRemoved(CCorvelOb* pOb, INT_PTR nIdx) {}
 
@@ -212,6 +217,10 @@ public:
   // A code no other object has: lpszCode itself when free, else the stem
   // (the object's base code when lpszCode is empty) with the next number.
   CString MakeUniqueCode(const CCorvelOb* pOb, LPCTSTR lpszCode = nullptr);
+  // The codes of every object but pExcept, for naming several new objects
+  // with TakeUniqueCode: MakeUniqueCode for each, the code taken at once.
+  CCorvelCodeSet GetCodeSet(const CCorvelOb* pExcept = nullptr);
+  static CString TakeUniqueCode(CCorvelCodeSet& codes, const CCorvelOb* pOb, LPCTSTR lpszCode = nullptr);
   // Renames pOb; a name another object has goes to CodeDuplMsgBox first and
   // is refused unless it answers TRUE. One CORVEL_EDIT_PROPERTY edit.
   BOOL RenameObject(CCorvelOb* pOb, LPCTSTR lpszCode);
@@ -336,7 +345,7 @@ protected:
     CString strTip;
   };
   std::vector<Tool> m_tools;
-  std::vector<CCorvelOb*> m_sel;
+  CCorvelSelection m_sel;
   int m_nTool = -1;
   BOOL m_bGrid = TRUE;
   BOOL m_bSnap = TRUE;

@@ -58,31 +58,9 @@ void CCorvelView::GetSelectedIndices(CArray<INT_PTR, INT_PTR>& idx) {
 void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
   m_sel.clear();
   CObArray& obs = GetObArray();
-  // Run mode keeps no selection.
+  // Run mode keeps no selection; each object once, where it first came.
   for (INT_PTR i = 0; IsEditMode() && !IsTabOrderMode() && i < idx.GetSize(); ++i)
-    if (idx[i] >= 0 && idx[i] < obs.GetSize()) m_sel.push_back(static_cast<CCorvelOb*>(obs[idx[i]]));
-  // Each object once, where it first came: a few are compared straight,
-  // more through one sorted copy that shows whether any came twice (undo
-  // and redo select sorted distinct indices, so mostly none did).
-  if (m_sel.size() > 1 && m_sel.size() <= kFewSelected) {
-    size_t n = 1;
-    for (size_t k = 1; k < m_sel.size(); ++k) {
-      size_t j = 0;
-      while (j < n && m_sel[j] != m_sel[k]) ++j;
-      if (j == n) m_sel[n++] = m_sel[k];
-    }
-    m_sel.resize(n);
-  } else if (m_sel.size() > 1) {
-    std::vector<const CCorvelOb*> sorted(m_sel.begin(), m_sel.end());
-    std::sort(sorted.begin(), sorted.end());
-    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
-      size_t n = 0;
-      for (size_t k = 0; k < m_sel.size(); ++k)
-        if (std::find(m_sel.begin(), m_sel.begin() + std::ptrdiff_t(n), m_sel[k]) == m_sel.begin() + std::ptrdiff_t(n))
-          m_sel[n++] = m_sel[k];
-      m_sel.resize(n);
-    }
-  }
+    if (idx[i] >= 0 && idx[i] < obs.GetSize()) m_sel.Add(static_cast<CCorvelOb*>(obs[idx[i]]));
   SelectEvent();
   // A nudge after another selection is a new step.
   m_undo.BreakMerge();
@@ -90,7 +68,7 @@ void CCorvelView::SelectIndices(const CArray<INT_PTR, INT_PTR>& idx) {
 
 void CCorvelView::DropFromSelection(const CCorvelOb* pOb) {
   if (pOb == m_pCopyPress) m_pCopyPress = nullptr;
-  m_sel.erase(std::remove(m_sel.begin(), m_sel.end(), pOb), m_sel.end());
+  m_sel.Remove(pOb);
 }
 
 // ---- Adding and deleting ----
@@ -313,25 +291,16 @@ BOOL CCorvelView::DoEditPaste() {
   m_sizePasteOffset = def;
 
   // Codes already taken, pasted ones included as they come.
-  std::set<std::string> codes;
-  for (INT_PTR i = 0; i < GetObCount(); ++i) codes.insert(GetOb(i)->GetCode().GetString());
+  CCorvelCodeSet codes = GetCodeSet();
   std::unique_ptr<CCorvelUndo> own;
   if (IsEditMode() && m_openUndo.empty()) own = std::make_unique<CCorvelUndo>(this, CCorvelUndo::kindPaste);
   CArray<INT_PTR, INT_PTR> pasted;
   for (auto& pOb : obs) {
-    CString code = pOb->GetCode();
-    if (code.IsEmpty() || codes.count(code.GetString())) {
-      CString base;
-      int n = 0;
-      if (!CCorvelBaseOb::ParseBaseCode(code, base, n) || base.IsEmpty()) base = code.IsEmpty() ? pOb->GetBaseCode() : code;
-      CString candidate;
-      for (n = 1;; ++n) {
-        candidate.Format("%s%d", base.GetString(), n);
-        if (!codes.count(candidate.GetString())) break;
-      }
-      pOb->SetCode(candidate, -1);
-    }
-    codes.insert(pOb->GetCode().GetString());
+    const CString code = pOb->GetCode();
+    CString base;
+    int n = 0;
+    if (!CCorvelBaseOb::ParseBaseCode(code, base, n) || base.IsEmpty()) base = code.IsEmpty() ? pOb->GetBaseCode() : code;
+    pOb->SetCode(codes.TakeLowestFree(code, base), -1);
     CRect rc = pOb->GetRect();
     rc.OffsetRect(offset);
     pOb->SetRect(rc);

@@ -61,7 +61,7 @@ public:
   // A name typed twice is refused, without a message box.
   BOOL CodeDuplMsgBox(LPCTSTR, const CPtrArray&) override { return FALSE; }
   // The selection as the view holds it, for tests that damage it on purpose.
-  std::vector<CCorvelOb*>& HeldSelection() { return m_sel; }
+  std::vector<CCorvelOb*>& HeldSelection() { return m_sel.RawList(); }
 };
 
 // A document with its view attached (no window: the library's calls work

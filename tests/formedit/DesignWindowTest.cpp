@@ -8,6 +8,7 @@
 
 #include "DesignTestSupport.h"
 #include "ui/CreateContext.h"
+#include "velmora/VelmoraRes.h"
 
 namespace {
 
@@ -267,6 +268,66 @@ TEST(DesignWindowTest, AnObjectChangedBeyondItsPlaceIsMadeAnew) {
   EXPECT_EQ(view->GetOb(0), obs[0]);
   EXPECT_EQ(g_nDesignWindowsMade, nWindows + 2);
   EXPECT_EQ(WindowPlace(view, view->GetOb(1)), CRect(10, 140, 120, 162));
+}
+
+
+// Sending a few objects of a form to the back records only those: undo
+// and redo move them back and forth in the order, and every object keeps
+// itself and its window, whichever objects moved and whichever way.
+TEST(DesignWindowTest, AChangeOfOrderMovesOnlyTheObjectsThatMoved) {
+  CWindowedDesign d;
+  ASSERT_NE(d.view, nullptr);
+  CCorvelView* view = d.view;
+  for (int i = 0; i < 40; ++i) {
+    auto* p = new CDesignWndEdit;
+    p->SetCode("Edit", i + 1);
+    p->SetRect(CRect(10 + i % 4 * 130, 10 + 30 * (i / 4), 120 + i % 4 * 130, 32 + 30 * (i / 4)));
+    view->Add(p);
+  }
+  view->UndoStack().Clear();
+  AfxPumpMessages();
+  struct Case {
+    const char* name;
+    UINT nCmd;
+    std::vector<INT_PTR> sel;
+  };
+  const Case cases[] = {
+      {"last to back", ID_CORVEL_SEND_TO_BACK, {39}},
+      {"a few to back", ID_CORVEL_SEND_TO_BACK, {3, 17, 18, 31}},
+      {"first to front", ID_CORVEL_BRING_TO_FRONT, {0}},
+      {"a few to front", ID_CORVEL_BRING_TO_FRONT, {2, 20, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> before = d.Archive();
+    const std::vector<CCorvelOb*> obs = d.Objects();
+    CArray<INT_PTR, INT_PTR> sel;
+    for (INT_PTR i : c.sel) sel.Add(i);
+    view->SelectIndices(sel);
+    ASSERT_TRUE(view->DoLayout(c.nCmd));
+    const std::vector<BYTE> after = d.Archive();
+    ASSERT_NE(after, before);
+    const int nWindows = g_nDesignWindowsMade;
+    ASSERT_TRUE(view->UndoStack().Undo());
+    AfxPumpMessages();
+    EXPECT_EQ(d.Archive(), before);
+    EXPECT_TRUE(WindowsFollow(view));
+    const std::vector<CCorvelOb*> back = d.Objects();
+    ASSERT_EQ(back.size(), obs.size());
+    EXPECT_EQ(back, obs);
+    EXPECT_EQ(g_nDesignWindowsMade, nWindows);
+    CArray<INT_PTR, INT_PTR> idx;
+    view->UndoStack().GetRedoStep()->GetIndicesBefore(idx);
+    EXPECT_EQ(size_t(idx.GetSize()), c.sel.size()) << "the step records the objects that moved";
+    ASSERT_TRUE(view->UndoStack().Redo());
+    AfxPumpMessages();
+    EXPECT_EQ(d.Archive(), after);
+    EXPECT_TRUE(WindowsFollow(view));
+    ASSERT_TRUE(view->UndoStack().Undo());
+    AfxPumpMessages();
+    CString why;
+    EXPECT_TRUE(view->CheckEditState(why)) << why.GetString();
+  }
 }
 
 }  // namespace

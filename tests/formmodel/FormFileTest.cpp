@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <limits>
 #include <set>
 
 #include "../PeakMemory.h"
@@ -524,6 +525,20 @@ TEST_F(FormFileTest, SaveMakesIdsUniqueAndRefusesRepeatedNames) {
   EXPECT_FALSE(doc.OnSaveDocument(other.c_str()));
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_FALSE(fs::exists(other));
+}
+
+// A form may hold the largest id (a file can say anything): repeats of it
+// take the lowest ids no control holds, never one past the largest, and
+// the next id stored is the next free one.
+TEST_F(FormFileTest, SaveOfAFormHoldingTheLargestIdGivesRepeatsFreeIds) {
+  constexpr LONG kMax = std::numeric_limits<LONG>::max();
+  CVyrDoc doc;
+  FillEveryKind(doc);
+  for (INT_PTR i : {1, 3, 5}) GetObjectCtrl(doc.GetOb(i))->SetControlID(kMax);
+  ASSERT_TRUE(doc.OnSaveDocument((m_dir / "Largest.vyr").c_str()));
+  const LONG expected[] = {1, kMax, 3, 2, 5, 4, 7, 8, 9};
+  for (INT_PTR i = 0; i < 9; ++i) EXPECT_EQ(GetObjectCtrlId(doc.GetOb(i)), expected[i]) << i;
+  EXPECT_EQ(doc.GetNextControlId(), 6);
 }
 
 // A join or sort that names no column of the form's tables (a damaged

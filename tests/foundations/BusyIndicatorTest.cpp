@@ -153,6 +153,31 @@ TEST_F(BusyIndicator, TheDesignersFormsShowAndHideEachPeriodByThemselves) {
   EXPECT_EQ(StatusCalls(*m_fake), (std::vector<std::string>{"style=3", "window=0", "show", "hide", "window=0"}));
 }
 
+// Within one indication (a form opening, its list controls reading their
+// values one after another) the indicator is shown once and stays, each
+// period setting its text, until the outermost scope ends; a question
+// meanwhile hides it and shows it again.
+TEST_F(BusyIndicator, PeriodsWithinOneIndicationShareOneIndicator) {
+  {
+    CBusyIndicator::COneIndication one;
+    { CBusyIndicator a(&m_connection, "a"); }
+    {
+      CBusyIndicator::COneIndication nested;
+      CBusyIndicator b(&m_connection, "b");
+    }
+    { CBusyIndicator::CHiddenWhileAsking asking; }
+    EXPECT_TRUE(m_host.depth.empty());
+  }
+  EXPECT_EQ(StatusCalls(*m_fake), (std::vector<std::string>{"text=a", "style=3", "window=4660", "show", "text=b",
+                                                             "style=3", "window=4660", "show", "hide", "show", "hide",
+                                                             "window=0"}));
+  // Afterwards each period shows and hides by itself again.
+  m_fake->calls.clear();
+  { CBusyIndicator c(&m_connection, "c"); }
+  EXPECT_EQ(StatusCalls(*m_fake),
+            (std::vector<std::string>{"text=c", "style=3", "window=4660", "show", "hide", "window=0"}));
+}
+
 TEST_F(BusyIndicator, AConnectionWithoutAnObjectStartsNothing) {
   IAConnection none;
   CBusyIndicator busy(&none, "x");

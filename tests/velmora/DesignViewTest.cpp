@@ -500,6 +500,40 @@ TEST_F(DesignViewTest, GridCommandsDotsAndMargins) {
   EXPECT_GT(blue, 50);
 }
 
+// Copies made together take their names together: Ctrl-dragging Edit1,
+// Edit2 and Edit3 gives Edit4, Edit5 and Edit6, never one name three
+// times (which the form could not be saved with), whatever else the form
+// holds; a paste names its objects the same way.
+TEST_F(DesignViewTest, CopiesMadeTogetherTakeDistinctNames) {
+  m_doc.AddOb(Make(new CEditCtrlOb, "Edit1", CRect(10, 10, 60, 30)));
+  m_doc.AddOb(Make(new CEditCtrlOb, "Edit2", CRect(70, 10, 120, 30)));
+  m_doc.AddOb(Make(new CEditCtrlOb, "Edit3", CRect(130, 10, 180, 30)));
+  m_doc.AddOb(Make(new CTextOb, "Label", CRect(190, 10, 240, 30)));
+  m_doc.AddOb(Make(new CTextOb, "Label1", CRect(250, 10, 300, 30)));
+  m_doc.AddOb(Make(new CEditCtrlOb, "Edit5", CRect(10, 300, 60, 320)));
+  Open();
+  auto names = [&] {
+    std::string s;
+    for (INT_PTR i = 0; i < m_view->GetObCount(); ++i) s += (i ? "," : "") + std::string(m_view->GetOb(i)->GetCode());
+    return s;
+  };
+  for (LPCTSTR code : {"Edit1", "Edit2", "Edit3", "Label", "Label1"}) m_view->Select(Ob(code), TRUE);
+  Drag(CPoint(20, 20), CPoint(20, 100), Qt::ControlModifier);
+  // After the largest number each stem carries, in drawing order.
+  EXPECT_EQ(names(), "Edit1,Edit2,Edit3,Label,Label1,Edit5,Edit6,Edit7,Edit8,Label2,Label3");
+  EXPECT_EQ(Selection(), "Edit6,Edit7,Edit8,Label2,Label3");
+  // The copies of copies go on from there.
+  Drag(CPoint(20, 100), CPoint(20, 180), Qt::ControlModifier);
+  EXPECT_EQ(Selection(), "Edit9,Edit10,Edit11,Label4,Label5");
+  // A paste of objects whose names are taken: the lowest free numbers.
+  m_view->Deselect();
+  for (LPCTSTR code : {"Edit1", "Edit3", "Label"}) m_view->Select(Ob(code), TRUE);
+  ASSERT_TRUE(m_view->DoEditCopy());
+  ASSERT_TRUE(m_view->DoEditPaste());
+  EXPECT_EQ(Selection(), "Edit4,Edit12,Label6");
+  Check();
+}
+
 TEST_F(DesignViewTest, CodeNamesStayUniqueUnlessTheDeveloperKeepsADuplicate) {
   m_doc.AddOb(Make(new CEditCtrlOb, "Edit7", CRect(10, 10, 60, 30)));
   m_doc.AddOb(Make(new CEditCtrlOb, "Name", CRect(10, 50, 60, 70)));

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -137,7 +138,7 @@ protected:
 
   CVyrView& V() { return *m_view; }
   // The library's edit state, and every data control owns a descriptor of
-  // its own with an id no other control has, below the next id.
+  // its own with an id no other control has, nor the next id.
   void Check() {
     CString why;
     EXPECT_TRUE(V().CheckEditState(why)) << why.GetString();
@@ -153,7 +154,7 @@ protected:
       EXPECT_EQ(pCtrl->GetRuntimeClass(), pHolder->GetCtrlClass()) << code.GetString();
       EXPECT_TRUE(ids.insert(pCtrl->GetControlID()).second) << code.GetString() << " repeats id " << pCtrl->GetControlID();
       EXPECT_GT(pCtrl->GetControlID(), 0) << code.GetString();
-      EXPECT_LT(pCtrl->GetControlID(), V().GetNextCtrlId()) << code.GetString();
+      EXPECT_NE(pCtrl->GetControlID(), V().GetNextCtrlId()) << code.GetString() << " holds the next id";
     }
   }
   QWidget* W() { return V().GetQWidget(); }
@@ -366,6 +367,41 @@ TEST_F(ViewTest, RepeatedIdsAreRenumberedInTheOrderTheyFirstAppear) {
   const LONG ids[] = {5, 3, 7, 6};
   for (INT_PTR i = 0; i < 4; ++i) EXPECT_EQ(GetObjectCtrlId(V().GetOb(i)), ids[i]) << i;
   EXPECT_EQ(V().GetNextCtrlId(), 8);
+}
+
+// The counter never passes the largest id: a form holding it gives a
+// repeat of it, and then each new control, the lowest id free; a form whose
+// count reaches it gives it once, then the free ids below.
+TEST_F(ViewTest, NoIdPassesTheLargest) {
+  constexpr LONG kMax = std::numeric_limits<LONG>::max();
+  Open({NewEdit("A", 1, CRect(10, 10, 90, 30)), NewEdit("B", kMax, CRect(10, 40, 90, 60)),
+        NewEdit("C", 3, CRect(10, 70, 90, 90)), NewEdit("D", kMax, CRect(10, 100, 90, 120))});
+  const LONG read[] = {1, kMax, 3, 2};
+  for (INT_PTR i = 0; i < 4; ++i) EXPECT_EQ(GetObjectCtrlId(V().GetOb(i)), read[i]) << i;
+  Draw(kToolEdit, CRect(200, 10, 280, 30));
+  EXPECT_EQ(GetObjectCtrlId(Last()), 4);
+  Draw(kToolEdit, CRect(200, 40, 280, 60));
+  EXPECT_EQ(GetObjectCtrlId(Last()), 5);
+  // Deleted and brought back by undo, with a control drawn meanwhile.
+  V().Select(V().GetOb(1));
+  V().DoEditClear();
+  Draw(kToolEdit, CRect(200, 70, 280, 90));
+  EXPECT_EQ(GetObjectCtrlId(Last()), 6);
+  ASSERT_TRUE(V().UndoStack().Undo());
+  ASSERT_TRUE(V().UndoStack().Undo());
+  EXPECT_EQ(GetObjectCtrlId(V().GetOb(1)), kMax);
+  Draw(kToolEdit, CRect(200, 100, 280, 120));
+  EXPECT_EQ(GetObjectCtrlId(Last()), 6);
+  Close();
+
+  Open({NewEdit("A", kMax - 1, CRect(10, 10, 90, 30)), NewEdit("B", 2, CRect(10, 40, 90, 60))});
+  EXPECT_EQ(V().GetNextCtrlId(), kMax);
+  Draw(kToolEdit, CRect(200, 10, 280, 30));
+  EXPECT_EQ(GetObjectCtrlId(Last()), kMax);
+  Draw(kToolEdit, CRect(200, 40, 280, 60));
+  EXPECT_EQ(GetObjectCtrlId(Last()), 1);
+  Draw(kToolEdit, CRect(200, 70, 280, 90));
+  EXPECT_EQ(GetObjectCtrlId(Last()), 3);
 }
 
 // A spinner's descriptor is the view's alone: a spinner read from a form
