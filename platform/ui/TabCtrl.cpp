@@ -92,6 +92,7 @@ public:
     m_bar->hwnd = s.hwnd;
     w->bar = m_bar;
     m_bar->setExpanding(false);
+    m_bar->setElideMode(Qt::ElideNone);
     m_bar->setDrawBase(false);
     // Keys go to the window (WM_KEYDOWN), not to the bar.
     m_bar->setFocusPolicy(Qt::NoFocus);
