@@ -351,6 +351,11 @@ void CPropertySheet::Layout() {
     RECT r{0, 0, pw, ph};
     ::SendMessage(m_hTab, TCM_ADJUSTRECT, TRUE, reinterpret_cast<LPARAM>(&r));
     int tw = std::max<int>(r.right - r.left, rowW), th = r.bottom - r.top;
+    // Tabs keep one row: the sheet widens until the last tab shows whole.
+    RECT last{};
+    int nTabs = int(::SendMessage(m_hTab, TCM_GETITEMCOUNT, 0, 0));
+    if (nTabs > 0 && ::SendMessage(m_hTab, TCM_GETITEMRECT, WPARAM(nTabs - 1), reinterpret_cast<LPARAM>(&last)))
+      tw = std::max<int>(tw, last.right + 2);
     cw = tw + 2 * mx;
     ::MoveWindow(m_hTab, mx, my, tw, th, FALSE);
     top = my + th + dy(4);

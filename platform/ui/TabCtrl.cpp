@@ -20,6 +20,8 @@ class CAfxTabBar : public QTabBar {
 public:
   using QTabBar::QTabBar;
   HWND hwnd = nullptr;
+  // Pixels of a tab's frame at its left, top and right.
+  static constexpr int kFrame = 2;
 
 protected:
   void paintEvent(QPaintEvent* e) override {
@@ -36,7 +38,9 @@ protected:
       opt.text.clear();
       opt.icon = QIcon();
       p.drawControl(QStyle::CE_TabBarTabShape, opt);
-      QRect r = tabRect(i).translated(pos());
+      // The owner paints the face inside the frame the style drew, as the
+      // control hands it over: a face filled whole keeps its tab's frame.
+      QRect r = tabRect(i).translated(pos()).adjusted(kFrame, kFrame, -kFrame, 0);
       DRAWITEMSTRUCT dis{};
       dis.CtlType = ODT_TAB;
       dis.CtlID = s->id;
@@ -92,6 +96,7 @@ public:
     m_bar->hwnd = s.hwnd;
     w->bar = m_bar;
     m_bar->setExpanding(false);
+    m_bar->setElideMode(Qt::ElideNone);
     m_bar->setDrawBase(false);
     // Keys go to the window (WM_KEYDOWN), not to the bar.
     m_bar->setFocusPolicy(Qt::NoFocus);

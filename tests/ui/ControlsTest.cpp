@@ -178,7 +178,14 @@ TEST_F(ControlsTest, TabsDrawnByTheControlShowImagesAndTakeArrowKeys) {
     EXPECT_EQ((d.itemState & ODS_SELECTED) != 0, d.itemID == 1);
     CRect expected;
     tab.GetItemRect(int(d.itemID), &expected);
+    // The face lies inside the tab's frame: filling it leaves the frame.
+    const CRect tabRect = expected;
+    expected.DeflateRect(2, 2, 2, 0);
     EXPECT_EQ(CRect(d.rcItem), expected);
+    COLORREF fill = CPaintedTabs::Colour(d.itemData);
+    EXPECT_NE(QColor(shot.pixel(tabRect.left, tabRect.CenterPoint().y)),
+              QColor(GetRValue(fill), GetGValue(fill), GetBValue(fill)))
+        << "the tab's left frame shows";
     COLORREF c = CPaintedTabs::Colour(d.itemData);
     EXPECT_EQ(QColor(shot.pixel(expected.CenterPoint().x, expected.CenterPoint().y)),
               QColor(GetRValue(c), GetGValue(c), GetBValue(c)));

@@ -405,3 +405,40 @@ TEST_F(PropertySheetTest, SubclassedTabControlDecidesTheTab) {
 }
 
 }  // namespace property_sheet_test
+
+namespace property_sheet_test {
+// Seven small pages with long titles: the tabs are wider than any page.
+const char* const kLongTitles[] = {"一般設定", "資料來源", "顯示方式", "清單內容", "預設值", "字型與色彩", "重新整理頻率"};
+AFX_DLGTEMPLATE LongTitled(int i) {
+  return {UINT(IDT_THREE + 1 + i), 0, 0, 120, 40, kPageStyle, 0, kLongTitles[i], nullptr, 0, 0, FALSE, 0,
+          kItemsThree, int(std::size(kItemsThree)), nullptr};
+}
+}  // namespace property_sheet_test
+using namespace property_sheet_test;
+
+TEST_F(PropertySheetTest, EveryTabShowsItsWholeTitle) {
+  static std::vector<AFX_DLGTEMPLATE> templates;
+  if (templates.empty())
+    for (int i = 0; i < int(std::size(kLongTitles)); ++i) templates.push_back(LongTitled(i));
+  for (const AFX_DLGTEMPLATE& t : templates) AfxRegisterDialogTemplate(&t);
+  std::vector<CString> log;
+  std::vector<std::unique_ptr<CLogPage>> pages;
+  CPropertySheet sheet("下拉式方塊屬性");
+  for (const AFX_DLGTEMPLATE& t : templates) {
+    pages.push_back(std::make_unique<CLogPage>(t.nID, log));
+    sheet.AddPage(pages.back().get());
+  }
+  ASSERT_TRUE(sheet.Create());
+  sheet.ShowWindow(SW_SHOW);
+  QApplication::processEvents();
+  QTabBar* bar = Bar(sheet);
+  ASSERT_EQ(bar->count(), int(std::size(kLongTitles)));
+  for (int i = 0; i < bar->count(); ++i) {
+    SCOPED_TRACE(kLongTitles[i]);
+    QRect tab = bar->tabRect(i);
+    EXPECT_LE(tab.right(), bar->width() - 1);
+    EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)));
+    EXPECT_EQ(bar->tabText(i), QString::fromUtf8(kLongTitles[i]));
+  }
+  sheet.DestroyWindow();
+}

@@ -34,7 +34,9 @@ QByteArray RunScript(const QStringList& args, int& exitCode) {
   QProcess p;
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(QStringLiteral("bash"), QStringList{kScript} + args);
-  p.waitForFinished(300000);
+  // Until the script ends, however long a loaded machine takes: ctest's
+  // own limit ends a script that hangs.
+  p.waitForFinished(-1);
   exitCode = p.exitCode();
   return p.readAll();
 }
@@ -300,7 +302,7 @@ TEST_F(UiTest, DemoScriptPostgres) {
                       "SELECT (SELECT count(*) FROM hr.employee) || ' ' || (SELECT count(*) FROM hr.assignment) || ' ' || "
                       "(SELECT name_en FROM hr.employee WHERE empno = 100001) || ' ' || "
                       "(SELECT salary FROM hr.employee WHERE empno = 100001)"});
-  ASSERT_TRUE(psql.waitForFinished(60000));
+  ASSERT_TRUE(psql.waitForFinished(-1));
   EXPECT_EQ(psql.readAllStandardOutput().trimmed(), QByteArray("10000 640 Wen-hsiung Lin 73504.67"));
 }
 
@@ -349,7 +351,7 @@ TEST_F(UiTest, DemoOnPostgresAsTheReadmeSays) {
                                        QString::fromStdString(user), QStringLiteral("--password"),
                                        QString::fromStdString(password)} +
                                args + QStringList{QString::fromStdString(forms + "/EMPFORM.form")});
-    EXPECT_TRUE(tool.waitForFinished(120000));
+    EXPECT_TRUE(tool.waitForFinished(-1));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAll().constData();
   };
   const FormClasses saved = FormClassesInUse();

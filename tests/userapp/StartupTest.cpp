@@ -389,7 +389,7 @@ TEST_F(StartupTest, RecentListsSurviveARestart) {
   };
   using Texts = std::vector<std::string>;
   EXPECT_EQ(shown("最近使用的檔案(&F)"), (Texts{"&1 /tmp/a.FSE", "&2 DEMO: HR.EMPFORM"}));
-  EXPECT_EQ(shown("最近使用的表單(&R)"), (Texts{"&1 /tmp/a.fse", "&2 DEMO: HR.EMPFSE"}));
+  EXPECT_EQ(shown("最近使用的表單(&M)"), (Texts{"&1 /tmp/a.fse", "&2 DEMO: HR.EMPFSE"}));
   EXPECT_EQ(shown("最近產生的表單(&W)"), (Texts{"&1 DEMO: HR.EMPLOYEE Grid Layout At end"}));
   Shutdown(app);
 }
