@@ -301,6 +301,8 @@ CString CVyrDoc::RepeatedControlNames() {
   CString strNames;
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     const CString& strName = GetOb(i)->GetCode();
+    // An object without a name is found by none.
+    if (strName.IsEmpty()) continue;
     const auto [it, bNew] = first.emplace(CorvelCodeKey(strName), strName);
     if (bNew || !listed.insert(it->first).second) continue;
     strNames += " \"" + it->second + "\"";

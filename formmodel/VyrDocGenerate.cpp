@@ -284,6 +284,8 @@ BOOL CVyrDoc::GenerateButtons(const CStringArray& actions, IGeneratedFormView* p
   CFont font;
   CFont* pOldFont = nullptr;
   int nWidth = 20;
+  POSITION posView = GetFirstViewPosition();
+  auto* pCorvelView = posView ? dynamic_cast<CCorvelView*>(GetNextView(posView)) : nullptr;
   for (INT_PTR j = 0; j < actions.GetSize(); ++j) {
     const CString& strCaption = actions[j];
     // The view gives the button its descriptor and the font new objects
@@ -293,7 +295,10 @@ BOOL CVyrDoc::GenerateButtons(const CStringArray& actions, IGeneratedFormView* p
     pButton->SetParentView(pWnd);
     pButton->SetText(strCaption);
     SetHorzAnchor(pButton, kHorzAnchorRight);
-    pButton->SetCode(strButtonPrefix + strCaption, -1);
+    // A caption chosen twice names its second button apart: a form whose
+    // names repeat cannot be stored.
+    const CString strCode = strButtonPrefix + strCaption;
+    pButton->SetCode(pCorvelView ? pCorvelView->MakeUniqueCode(pButton, strCode) : strCode, -1);
     if (j == 0) {
       LOGFONT lf{};
       pButton->GetLogFont(&lf);
@@ -306,8 +311,7 @@ BOOL CVyrDoc::GenerateButtons(const CStringArray& actions, IGeneratedFormView* p
       pCtrl->GetRecord().m_strAction = strCaption;
   }
   // Every button as wide as the widest caption needs.
-  POSITION pos = GetFirstViewPosition();
-  if (auto* pCorvelView = pos ? dynamic_cast<CCorvelView*>(GetNextView(pos)) : nullptr) {
+  if (pCorvelView) {
     for (INT_PTR j = 0; j < actions.GetSize(); ++j) {
       CCorvelOb* pButton = pCorvelView->GetObByCode(strButtonPrefix + actions[j]);
       if (!pButton) continue;
