@@ -360,7 +360,7 @@ BOOL COrlundView::ReadRestOfSearch() {
   m_bCursorOpen = TRUE;
   CVyrColumn scratch(GetColumnHost());
   CKoltRowReader reader(*m_pStatement);
-  for (LONG nRow = 0;;) {
+  for (;;) {
     reader.Read(-1, 256);
     const LONG nRows = reader.GetRowCount();
     for (LONG r = 0; r < nRows; ++r) {
@@ -376,7 +376,6 @@ BOOL COrlundView::ReadRestOfSearch() {
       }
       if (known.insert(IdentityKey(values)).second) m_foundRows.Append(values);
     }
-    nRow += nRows;
     if (reader.GetError()) {
       CKoltResult fetched(reader.TakeError());
       busy.End();
