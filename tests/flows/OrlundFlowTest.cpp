@@ -305,6 +305,22 @@ TEST_F(OrlundFlow, TypedChineseIntoAGridCell) {
   EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == typed; })) << LastName(kGridEmployee).toStdString();
 }
 
+// A single click selects the cell; the keys typed then start its editor
+// with the first, and every one after it reaches the cell, added to its
+// text (the demo grid appends).
+TEST_F(OrlundFlow, TypedIntoAGridCellAfterOneClick) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  ClickForm(kGridCellX, kGridCellY);
+  const QString typed = QStringLiteral("網格乙");
+  Type(m_main, typed);
+  ClickForm(kGridCellX, kGridCellY + 18);
+  const QString confirm = WaitBox();
+  ASSERT_FALSE(confirm.isEmpty()) << "leaving the row asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  const QString expected = QString::fromUtf8(kGridLastName) + typed;
+  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == expected; })) << LastName(kGridEmployee).toStdString();
+}
+
 // The grid form printed to a PDF file (the print dialog's default when no
 // printer is set up): the grid's header and rows, Chinese included, are in
 // the PDF's text.
