@@ -17,6 +17,7 @@ IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMDIChildWnd, CFrameWnd)
   ON_MESSAGE(WM_MDIACTIVATE, OnMDIActivateMessage)
+  ON_MESSAGE(WM_SETTEXT, OnSetTextMessage)
   ON_WM_MOUSEACTIVATE()
   ON_WM_DESTROY()
   ON_WM_SIZE()
@@ -170,6 +171,14 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd*) {
     view->OnActivateView(FALSE, view, view);
   }
   if (CMDIFrameWnd* frame = GetMDIFrame()) frame->OnUpdateFrameTitle(TRUE);
+}
+
+// The frame's caption shows a maximized child's in brackets: whoever sets
+// the child's caption, and however late, the frame's follows.
+LRESULT CMDIChildWnd::OnSetTextMessage(WPARAM, LPARAM) {
+  const LRESULT result = Default();
+  if (CMDIFrameWnd* frame = GetMDIFrame(); frame && frame->m_hWnd) frame->OnUpdateFrameTitle(TRUE);
+  return result;
 }
 
 int CMDIChildWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {

@@ -47,6 +47,7 @@ public:
 protected:
   afx_msg void OnMDIActivate(BOOL bActivate, CWnd* pActivateWnd, CWnd* pDeactivateWnd);
   afx_msg LRESULT OnMDIActivateMessage(WPARAM wParam, LPARAM lParam);
+  afx_msg LRESULT OnSetTextMessage(WPARAM wParam, LPARAM lParam);
   afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
   afx_msg void OnDestroy();
   afx_msg void OnSize(UINT nType, int cx, int cy);

@@ -286,6 +286,13 @@ BOOL CPreviewView::PreTranslateMessage(MSG* pMsg) {
     OnPreviewClose();
     return TRUE;
   }
+  // The button strip answers its mnemonics (Alt+C closes) as a dialog's
+  // buttons do, wherever in the frame the focus is.
+  if (pMsg->message == WM_SYSKEYDOWN) {
+    MSG own = *pMsg;
+    own.hwnd = m_hWnd;
+    if (::IsDialogMessageA(m_hWnd, &own)) return TRUE;
+  }
   return CView::PreTranslateMessage(pMsg);
 }
 

@@ -4,6 +4,7 @@
 // with a key; judged by the windows shown and the rows read on a second
 // connection.
 #include <QFile>
+#include <QImage>
 
 #include "Flow.h"
 
@@ -67,6 +68,18 @@ protected:
     KeysHere({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
               QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
   }
+  // The screen's part where the preview's buttons stand once it shows: what
+  // a user sees tell the preview from the form (the caption is the form's
+  // in both).
+  QImage ButtonStrip() {
+    const QString shot = Shot(QStringLiteral(".strip"));
+    const QImage screen(shot);
+    QFile::remove(shot);
+    return screen.isNull() ? QImage() : screen.copy(kFormLeft, kFormTop, 620, 28);
+  }
+  bool WaitPreview(const QImage& form) {
+    return WaitFor([&] { return ButtonStrip() != form; });
+  }
   // Answers a box with a key and waits until it goes.
   bool AnswerBox(const QString& box, const QString& key) {
     Keys(box, {key});
@@ -93,9 +106,12 @@ TEST_P(PreviewClose, AsksAsClosingTheForm) {
   ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
   const QString typed = QStringLiteral("預覽甲");
   TypeInto(kLastNameX, kLastNameY, typed);
+  const QImage form = ButtonStrip();
+  ASSERT_FALSE(form.isNull()) << "no picture of the screen";
   PrintPreview();
-  const QString previewTitle = QStringLiteral("^Quenzel - \\[HR.EMPFORM\\]$");
-  ASSERT_FALSE(WaitWindow(previewTitle).isEmpty()) << "no preview:\n" << Titles().toStdString();
+  ASSERT_TRUE(WaitPreview(form)) << "no preview:\n" << Titles().toStdString();
+  const QString formTitle = QStringLiteral("Quenzel - [DEMO: 員工資料: HR.EMPFORM]");
+  EXPECT_EQ(Title(m_main), formTitle);
   Keys(m_main, {QStringLiteral("ctrl+F4")});
   const QString question = WaitBox();
   ASSERT_FALSE(question.isEmpty()) << "closing the preview asked nothing:\n" << Titles().toStdString();
@@ -117,14 +133,15 @@ TEST_P(PreviewClose, AsksAsClosingTheForm) {
     case Answer::Cancel: {
       // Still in preview; the preview's own Close returns to the form, whose
       // close asks again and writes the value kept.
-      EXPECT_EQ(Title(m_main), QStringLiteral("Quenzel - [HR.EMPFORM]"));
+      const QImage preview = ButtonStrip();
+      EXPECT_NE(preview, form) << "Cancel left the preview";
       EXPECT_EQ(CountWindows(QStringLiteral("^Quenzel$")), 0) << Titles().toStdString();
       EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
       Click(kPreviewCloseX, kPreviewCloseY);
       // The form is back, with its caption and the value typed.
-      EXPECT_TRUE(WaitFor([&] { return Title(m_main).contains(QStringLiteral("DEMO:")); }, 3000))
-          << "the form's caption did not come back after preview:\n"
-          << Titles().toStdString() << Shot(QStringLiteral(".preview")).toStdString();
+      EXPECT_TRUE(WaitFor([&] { return ButtonStrip() != preview; })) << "the preview's Close left it shown";
+      EXPECT_EQ(Title(m_main), formTitle) << "the form's caption did not come back after preview:\n"
+                                          << Titles().toStdString() << Shot(QStringLiteral(".preview")).toStdString();
       Keys(m_main, {QStringLiteral("ctrl+F4")});
       const QString again = WaitBox();
       ASSERT_FALSE(again.isEmpty()) << "the typed value was lost:\n" << Titles().toStdString();
@@ -190,9 +207,9 @@ constexpr int kGridCellX = 146, kGridCellY = 176;
 
 class ExitPendingRow : public OrlundFlow, public ::testing::WithParamInterface<Answer> {};
 
-// A grid row changed and File > Exit: the pending row is asked about; Yes
-// writes it and ends, No ends without it, Cancel keeps the program and the
-// row.
+// A grid row changed and File > Exit: the pending row's update is put to the
+// user in an OK/Cancel box; OK writes it and ends, Cancel keeps the program
+// and the row still pending.
 TEST_P(ExitPendingRow, AsksAboutTheRow) {
   ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
   ClickForm(kGridCellX, kGridCellY);
@@ -200,29 +217,27 @@ TEST_P(ExitPendingRow, AsksAboutTheRow) {
   Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
   const QString question = WaitBox();
   ASSERT_FALSE(question.isEmpty()) << "Exit asked nothing:\n" << Titles().toStdString();
-  ASSERT_TRUE(AnswerBox(question, QString::fromLatin1(Key(GetParam()))))
-      << "the box took no " << Key(GetParam()) << ":\n"
-      << Titles().toStdString();
+  const bool ok = GetParam() == Answer::Yes;
+  const QString key = ok ? QStringLiteral("Return") : QStringLiteral("Escape");
+  ASSERT_TRUE(AnswerBox(question, key)) << "the box took no " << key.toStdString() << ":\n" << Titles().toStdString();
   const QString before = QString::fromUtf8(kGridLastName);
-  switch (GetParam()) {
-    case Answer::Yes:
-      if (const QString confirm = WaitBox({question}); !confirm.isEmpty()) AnswerBox(confirm, QStringLiteral("Return"));
-      EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
-      EXPECT_NE(LastName(kGridEmployee), before);
-      EXPECT_TRUE(LastName(kGridEmployee).contains(QLatin1Char('Q'))) << LastName(kGridEmployee).toStdString();
-      break;
-    case Answer::No:
-      EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
-      EXPECT_EQ(LastName(kGridEmployee), before);
-      break;
-    case Answer::Cancel:
-      EXPECT_EQ(WaitExit(*m_program, 1500), -1) << "Cancel ended the program";
-      EXPECT_EQ(LastName(kGridEmployee), before);
-      EXPECT_TRUE(Title(m_main).contains(QStringLiteral("HR.DEPTEMP"))) << Titles().toStdString();
-      break;
+  if (ok) {
+    if (const QString confirm = WaitBox({question}, 1500); !confirm.isEmpty()) AnswerBox(confirm, QStringLiteral("Return"));
+    EXPECT_EQ(WaitExit(*m_program), 0) << Titles().toStdString();
+    EXPECT_NE(LastName(kGridEmployee), before);
+    EXPECT_TRUE(LastName(kGridEmployee).contains(QLatin1Char('Q'))) << LastName(kGridEmployee).toStdString();
+  } else {
+    EXPECT_EQ(WaitExit(*m_program, 1500), -1) << "Cancel ended the program";
+    EXPECT_EQ(LastName(kGridEmployee), before);
+    EXPECT_TRUE(Title(m_main).contains(QStringLiteral("HR.DEPTEMP"))) << Titles().toStdString();
+    // The row is still pending: a second Exit asks again.
+    Keys(m_main, {QStringLiteral("alt+f"), QStringLiteral("x")});
+    const QString again = WaitBox({question});
+    EXPECT_FALSE(again.isEmpty()) << "Cancel dropped the pending row:\n" << Titles().toStdString();
   }
 }
-INSTANTIATE_TEST_SUITE_P(Flows, ExitPendingRow, ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel), AnswerName);
+INSTANTIATE_TEST_SUITE_P(Flows, ExitPendingRow, ::testing::Values(Answer::Yes, Answer::Cancel),
+                         [](const auto& info) { return std::string(info.param == Answer::Yes ? "OK" : "Cancel"); });
 
 // The form's confirmation of a write (OK/Cancel over the form): Enter closes
 // that box alone, once, and the row is written; Escape cancels the write and
@@ -288,6 +303,22 @@ TEST_F(OrlundFlow, TypedChineseIntoAGridCell) {
   ASSERT_FALSE(confirm.isEmpty()) << "leaving the row asked nothing:\n" << Titles().toStdString();
   ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
   EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == typed; })) << LastName(kGridEmployee).toStdString();
+}
+
+// A single click selects the cell; the keys typed then start its editor
+// with the first, and every one after it reaches the cell, added to its
+// text (the demo grid appends).
+TEST_F(OrlundFlow, TypedIntoAGridCellAfterOneClick) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  ClickForm(kGridCellX, kGridCellY);
+  const QString typed = QStringLiteral("網格乙");
+  Type(m_main, typed);
+  ClickForm(kGridCellX, kGridCellY + 18);
+  const QString confirm = WaitBox();
+  ASSERT_FALSE(confirm.isEmpty()) << "leaving the row asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  const QString expected = QString::fromUtf8(kGridLastName) + typed;
+  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == expected; })) << LastName(kGridEmployee).toStdString();
 }
 
 // The grid form printed to a PDF file (the print dialog's default when no

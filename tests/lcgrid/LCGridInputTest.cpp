@@ -287,6 +287,35 @@ TEST_P(LCGridInputTest, AMixedBurstActsInTheOrderTyped) {
   EXPECT_EQ(Current(), (std::pair<int, long>(1, 1)));
 }
 
+// A click on a cell and the keys typed at once after it, characters with
+// no key of their own among them (as a keyboard bound to Chinese sends
+// them): the first opens the editor, every one reaches the cell, added to
+// its text.
+TEST_P(LCGridInputTest, KeysRightAfterAClickAllReachTheCell) {
+  auto* pGrid = Open(3);
+  ASSERT_NE(pGrid, nullptr);
+  pGrid->TypeReplace(0);
+  const std::string before = Rows("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2").at(0).at(0);
+  QWindow* pWindow = W()->window()->windowHandle();
+  ASSERT_NE(pWindow, nullptr);
+  auto key = [&](int k, const QString& text) {
+    QCoreApplication::postEvent(pWindow, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
+    QCoreApplication::postEvent(pWindow, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
+  };
+  const QPoint at = CellPoint(1, 1);
+  const QPointF local = W()->mapTo(W()->window(), QPointF(at)), global = W()->mapToGlobal(QPointF(at));
+  QCoreApplication::postEvent(pWindow, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(pWindow, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                                       Qt::NoButton, Qt::NoModifier));
+  for (QChar ch : QStringLiteral("網格乙")) key(ch.unicode(), QString(ch));
+  key(Qt::Key_X, QStringLiteral("x"));
+  key(Qt::Key_Return, QStringLiteral("\r"));
+  key(Qt::Key_Down, QString());
+  AfxPumpMessages();
+  EXPECT_EQ(Rows("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"), (Table{{before + "網格乙x"}}));
+}
+
 // A new row with every value empty asks before it goes; with values it is
 // handed to the data source when it is left.
 TEST_P(LCGridInputTest, InsertingARow) {

@@ -169,6 +169,12 @@ TEST_F(MdiTest, MaximizeIsAnnouncedAndPassesToTheNextChild) {
   EXPECT_EQ(m_main->MDIGetActive(&maximized), b);
   EXPECT_TRUE(maximized);
   EXPECT_EQ(Text(m_main), "Multi - [Sheet2]");
+  // A caption the child sets after its title update (as a frame that adds
+  // to its document's title does) shows in the frame's at once.
+  b->SetWindowText("Server: Sheet2");
+  EXPECT_EQ(Text(m_main), "Multi - [Server: Sheet2]");
+  b->OnUpdateFrameTitle(TRUE);
+  EXPECT_EQ(Text(m_main), "Multi - [Sheet2]");
 
   Events().clear();
   a->MDIActivate();

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <string>
@@ -301,6 +302,24 @@ TEST_F(PrintingTest, EscapeEndsPreview) {
   EXPECT_TRUE(m_app.PreTranslateMessage(&msg));
   EXPECT_EQ(m_view->m_endPreviews, 1);
   EXPECT_EQ(m_frame->GetActiveView(), m_view);
+}
+
+// The button strip's mnemonics are pressed from the keyboard as a dialog's
+// are: Alt+C (Close) ends the preview, whether the focus is on the preview
+// or on one of its buttons.
+TEST_F(PrintingTest, AltCClosesPreview) {
+  for (UINT focus : {0u, UINT(AFX_ID_PREVIEW_NEXT)}) {
+    m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    auto* preview = dynamic_cast<CPreviewView*>(m_frame->GetActiveView());
+    ASSERT_NE(preview, nullptr);
+    CWnd* target = focus ? preview->GetDlgItem(int(focus)) : preview;
+    ASSERT_NE(target, nullptr);
+    target->SetFocus();
+    const int ended = m_view->m_endPreviews;
+    QTest::keyClick(target->GetQWidget(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_EQ(m_view->m_endPreviews, ended + 1) << "focus on " << focus;
+    EXPECT_EQ(m_frame->GetActiveView(), m_view);
+  }
 }
 
 }  // namespace printing_test
