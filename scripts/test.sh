@@ -59,9 +59,11 @@ stage "tests (gcc)"
 (cd build/ci && ctest -j "$test_jobs" --timeout 600 -LE flows) || fail "tests (gcc):" $(failed_suites build/ci)
 # The programs themselves driven on X servers of their own, apart from the
 # other suites: a window that sticks ends its flow by the flow's own limit,
-# and the load of the other suites does not slow the flows' windows.
+# and the load of the other suites does not slow the flows' windows. Two at
+# a time on any machine: text typed through the window system's keyboard map
+# loses characters when many servers and programs share the cores.
 stage "flows (gcc: the programs driven on Xvfb)"
-(cd build/ci && ctest -j "$jobs" -L flows) || fail "flows (gcc):" $(failed_suites build/ci)
+(cd build/ci && ctest -j 2 -L flows) || fail "flows (gcc):" $(failed_suites build/ci)
 
 if [ "$quick" != 1 ]; then
   stage "build (clang, ASan+UBSan, fuzz targets, header check)"
