@@ -187,6 +187,9 @@ public:
   // ---- reading a row back ----
   BOOL ReadInsertedRow(const CStringArray& texts, CGridRow* pRow);
   BOOL IsRowIdColumn(int nColumn) const;
+  // The grid's columns of the table's key, in the key's order; none where
+  // the grid does not show all of it.
+  std::vector<int> ShownKeyColumns() const;
   BOOL HasIdenticalRow(const CGridRow* pRow) const;
 
   // ---- formulas and the row filter ----

@@ -165,6 +165,21 @@ BOOL CGridDataSource::IsTextColumn(int nColumn) const {
   return nColumn >= 0 && nColumn < m_columnOrder.GetSize() && m_columns[Descriptor(nColumn)].IsTextType();
 }
 
+std::vector<int> CGridDataSource::ShownKeyColumns() const {
+  std::vector<int> shown;
+  if (!m_pRowIdentifier) return shown;
+  const int nColumns = int(m_columnOrder.GetSize());
+  const CStringArray& keys = m_pRowIdentifier->GetKeyColumnNames();
+  for (INT_PTR k = 0; k < keys.GetSize(); ++k)
+    for (int c = 0; c < nColumns; ++c)
+      if (m_columns[Descriptor(c)].GetColumnName().CompareNoCase(keys[k]) == 0) {
+        shown.push_back(c);
+        break;
+      }
+  if (shown.size() != size_t(keys.GetSize())) shown.clear();
+  return shown;
+}
+
 BOOL CGridDataSource::IsRowIdColumn(int nColumn) const {
   if (nColumn < 0 || nColumn >= m_nColumnCount || nColumn >= m_columnOrder.GetSize()) return FALSE;
   return SqlBaseType(m_columns[Descriptor(nColumn)].GetSqlType()) == SQLTYPE_ROWID;

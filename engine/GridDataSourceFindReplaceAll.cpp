@@ -154,16 +154,7 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
   if (TableLockHolds()) {
     for (int c = 0; c < nColumns && identifying.empty(); ++c)
       if (IsRowIdColumn(c)) identifying.push_back(c);
-    if (identifying.empty() && m_pRowIdentifier) {
-      const CStringArray& keys = m_pRowIdentifier->GetKeyColumnNames();
-      for (INT_PTR k = 0; k < keys.GetSize(); ++k)
-        for (int c = 0; c < nColumns; ++c)
-          if (m_columns[Descriptor(c)].GetColumnName().CompareNoCase(keys[k]) == 0) {
-            identifying.push_back(c);
-            break;
-          }
-      if (identifying.size() != size_t(keys.GetSize())) identifying.clear();
-    }
+    if (identifying.empty()) identifying = ShownKeyColumns();
   }
   auto encrypted = [&](int c) {
     const CColumnDescriptor& d = m_columns[Descriptor(c)];

@@ -206,17 +206,7 @@ void CGridDataSource::PlaceLostWrites() {
   // A row is known by its key where the grid shows all of it, else by all
   // its values but its large objects.
   const int nColumns = int(m_columnOrder.GetSize());
-  std::vector<int> identifying;
-  if (m_pRowIdentifier) {
-    const CStringArray& keys = m_pRowIdentifier->GetKeyColumnNames();
-    for (INT_PTR k = 0; k < keys.GetSize(); ++k)
-      for (int c = 0; c < nColumns; ++c)
-        if (m_columns[Descriptor(c)].GetColumnName().CompareNoCase(keys[k]) == 0) {
-          identifying.push_back(c);
-          break;
-        }
-    if (identifying.size() != size_t(keys.GetSize())) identifying.clear();
-  }
+  std::vector<int> identifying = ShownKeyColumns();
   if (identifying.empty())
     for (int c = 0; c < nColumns; ++c)
       if (!IsLobColumn(c) && !HasLayoutLobKind(c)) identifying.push_back(c);
