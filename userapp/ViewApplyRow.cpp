@@ -714,10 +714,17 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       // too: its owner says so once, with the reason, also where the
       // change keeps its other messages for its caller.
       const CString strReason = executed.GetDescription();
-      if (UnitEnded(strReason)) return finish(-3);
+      // A list's change lost with the unit is pending with the unit's
+      // others, the values typed shown on its row.
+      auto lost = [&] {
+        const int nResult = finish(-3);
+        if (bList && !bNested) ListChanges(pOb).LostWithUnit(req);
+        return nResult;
+      };
+      if (UnitEnded(strReason)) return lost();
       if (executed.GetCode() == kErrRowChangeRolledBack) {
         UnitOfWork().EndAfterError(strReason);
-        return finish(-3);
+        return lost();
       }
       tell(strReason, MB_OK);
       return finish(7);
@@ -774,11 +781,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     step.Keep();
     if (bList && !bNested) {
       // The list view's change stays in the unit of work with the form's:
-      // should the unit end without it, the list is read again.
-      CFormUnitChange change = SnapshotFields(FormChange::list);
-      change.pList = pOb;
-      RecordFormChange(std::move(change));
-      // A refused commit took the change back: refused, not shown.
+      // should the unit end without it, it comes back pending.
+      ListChanges(pOb).Written(req, UnitOfWork());
+      // A refused commit gave the change back: pending, not written.
       if (!EndTransactionIfDue(FALSE, TRUE)) return finish(7);
     }
     if (pWorking) pWorking->SetSqlType(nSavedWorkingType);
@@ -1024,9 +1029,7 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
   if (kind == VyrControlKind::listView) {
     CFormCtrl* pCtrl = GetObjectCtrl(req.pFormObject);
     CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr;
-    CFormUnitChange change = SnapshotFields(FormChange::list);
-    change.pList = req.pFormObject;
-    RecordFormChange(std::move(change));
+    ListChanges(req.pFormObject).Written(req, UnitOfWork());
     if (!EndTransactionIfDue(FALSE, TRUE)) return 7;
     if (pCtrl && pColumn) LoadControlList(pCtrl, pColumn, -1, -1);
   }
