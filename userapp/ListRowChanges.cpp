@@ -37,7 +37,7 @@ void CListRowChanges::DropSameRow(const CRowChangeRequest& request) {
   m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(), same), m_pending.end());
 }
 
-CListRowWrite CListRowChanges::WriteOf(const CRowChangeRequest& request) {
+CListRowWrite CListRowChanges::WriteOf(const CRowChangeRequest& request, const std::vector<int>& keyAt) {
   CListRowWrite write;
   write.nCode = request.nChangeCode;
   write.strTable = *request.pTable;
@@ -45,24 +45,25 @@ CListRowWrite CListRowChanges::WriteOf(const CRowChangeRequest& request) {
   if (request.pSqlTypes) write.types.Copy(*request.pSqlTypes);
   write.newValues.Copy(*request.pNewValues);
   write.oldValues.Copy(*request.pOldValues);
+  write.keyAt = keyAt;
   return write;
 }
 
-void CListRowChanges::Written(const CRowChangeRequest& request, CUnitOfWork& unit) {
+void CListRowChanges::Written(const CRowChangeRequest& request, CUnitOfWork& unit, const std::vector<int>& keyAt) {
   if (!request.pTable || !request.pColumnNames || !request.pNewValues || !request.pOldValues) return;
   // A pending change of the same row was written again (or the row deleted).
   DropSameRow(request);
   // A write the unit does not hold (stored already) has nothing to give back.
   if (unit.GetPendingCount() == 0) return;
-  m_held.push_back(WriteOf(request));
+  m_held.push_back(WriteOf(request, keyAt));
   m_pUnit = &unit;
   unit.Join(this);
 }
 
-void CListRowChanges::LostWithUnit(const CRowChangeRequest& request) {
+void CListRowChanges::LostWithUnit(const CRowChangeRequest& request, const std::vector<int>& keyAt) {
   if (!request.pTable || !request.pColumnNames || !request.pNewValues || !request.pOldValues) return;
   DropSameRow(request);
-  m_pending.push_back(WriteOf(request));
+  m_pending.push_back(WriteOf(request, keyAt));
   m_view.ReloadList(m_pList);
 }
 

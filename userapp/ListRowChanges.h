@@ -28,6 +28,9 @@ struct CListRowWrite {
   CStringArray columns;
   CWordArray types;
   CStringArray newValues, oldValues;
+  // The columns of the table's key among them, where all are there: the
+  // row is found by its key once another user changed its other values.
+  std::vector<int> keyAt;
 };
 
 class CListRowChanges : public IUnitParticipant {
@@ -40,10 +43,10 @@ public:
   // The request's change was written: a pending change of the same row
   // goes (written again), and the unit keeps the change while it holds
   // changes (under auto-commit it is stored already).
-  void Written(const CRowChangeRequest& request, CUnitOfWork& unit);
+  void Written(const CRowChangeRequest& request, CUnitOfWork& unit, const std::vector<int>& keyAt = {});
   // The request's change went with a unit the engine or the server ended
   // under it: it is pending, as the unit's other changes are.
-  void LostWithUnit(const CRowChangeRequest& request);
+  void LostWithUnit(const CRowChangeRequest& request, const std::vector<int>& keyAt = {});
   // The changes a lost unit gave back, in the order they were made.
   std::vector<CListRowWrite>& Pending() { return m_pending; }
   const std::vector<CListRowWrite>& Pending() const { return m_pending; }
@@ -55,7 +58,7 @@ public:
 private:
   // A pending change of the request's row goes.
   void DropSameRow(const CRowChangeRequest& request);
-  static CListRowWrite WriteOf(const CRowChangeRequest& request);
+  static CListRowWrite WriteOf(const CRowChangeRequest& request, const std::vector<int>& keyAt);
 
   COrlundView& m_view;
   CCorvelOb* m_pList;

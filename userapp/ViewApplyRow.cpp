@@ -195,6 +195,19 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       pKey = pOwnIdentifier.get();
     }
     const INT_PTR nKeyCount = pKey ? pKey->GetKeyColumnNames().GetSize() : 0;
+    // Where the request holds the table's key: a list's row change kept in
+    // the unit finds its row by it once another user changed the row.
+    std::vector<int> keyAt;
+    for (INT_PTR k = 0; k < nKeyCount && bList; ++k) {
+      const CString strKey = EngineColumnName(pKey->GetKeyColumnNames()[k], GetLiteralQuote());
+      INT_PTR nAt = 0;
+      while (nAt < n && EngineColumnName(columns[size_t(nAt)].strName, GetLiteralQuote()) != strKey) ++nAt;
+      if (nAt == n) {
+        keyAt.clear();
+        break;
+      }
+      keyAt.push_back(int(nAt));
+    }
 
     CWinApp* pApp = AfxGetApp();
     COrlundApp* pOptions = OrlundApp();
@@ -718,7 +731,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       // others, the values typed shown on its row.
       auto lost = [&] {
         const int nResult = finish(-3);
-        if (bList && !bNested) ListChanges(pOb).LostWithUnit(req);
+        if (bList && !bNested) ListChanges(pOb).LostWithUnit(req, keyAt);
         return nResult;
       };
       if (UnitEnded(strReason)) return lost();
@@ -782,7 +795,7 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     if (bList && !bNested) {
       // The list view's change stays in the unit of work with the form's:
       // should the unit end without it, it comes back pending.
-      ListChanges(pOb).Written(req, UnitOfWork());
+      ListChanges(pOb).Written(req, UnitOfWork(), keyAt);
       // A refused commit gave the change back: pending, not written.
       if (!EndTransactionIfDue(FALSE, TRUE)) return finish(7);
     }

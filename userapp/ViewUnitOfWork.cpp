@@ -268,8 +268,19 @@ void COrlundView::ShowPendingListRows(CCorvelOb* pListOb) {
     }
     // A delete's row shows as the table holds it until it is deleted again.
     if (write.nCode != CRowChangeRequest::kUpdate) continue;
-    for (int nRow = 0; nRow < int(typed.size()); ++nRow) {
-      if (typed[size_t(nRow)] || !RowShows(*pList, nRow, write.oldValues)) continue;
+    // The row that holds what the change was typed over; else, changed by
+    // another user since, the row of its key (writing it is then a
+    // conflict, told).
+    CStringArray key;
+    for (INT_PTR i = 0; i < write.oldValues.GetSize(); ++i) {
+      const BOOL bKey = std::find(write.keyAt.begin(), write.keyAt.end(), int(i)) != write.keyAt.end();
+      key.Add(bKey ? write.oldValues[i] : CString(" "));
+    }
+    const CStringArray* names[] = {&write.oldValues, write.keyAt.empty() ? nullptr : &key};
+    for (const CStringArray* pNames : names) {
+      int nRow = 0;
+      while (pNames && nRow < int(typed.size()) && (typed[size_t(nRow)] || !RowShows(*pList, nRow, *pNames))) ++nRow;
+      if (!pNames || nRow == int(typed.size())) continue;
       show(nRow, write.newValues);
       typed[size_t(nRow)] = true;
       break;
