@@ -13,6 +13,7 @@
 
 #include <vector>
 
+#include "afx/Array.h"
 #include "afx/Coll.h"
 #include "afx/String.h"
 #include "engine/UnitOfWork.h"
