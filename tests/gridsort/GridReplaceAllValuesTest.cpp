@@ -85,9 +85,9 @@ TEST_P(GridReplaceAllValuesTest, OtherColumnsKeepTheStoredValues) {
 }
 
 // Written at once, Replace All whose commit the database refuses (a
-// foreign key checked only then) is told, and its rows keep the values they
-// hold on the server rather than showing the replaced ones.
-TEST_P(GridReplaceAllValuesTest, ACommitRefusedLeavesTheCellsAsStored) {
+// foreign key checked only then) is told; the server keeps its values and
+// the rows keep the replaced ones, pending, to be written again or undone.
+TEST_P(GridReplaceAllValuesTest, ACommitRefusedKeepsTheReplacedValuesPending) {
   Exec("CREATE TABLE " + T("GROUPS") + " (ID INTEGER NOT NULL PRIMARY KEY)");
   Exec("INSERT INTO " + T("GROUPS") + " VALUES (1)");
   Exec("CREATE TABLE " + T("ITEMS") + " (ID INTEGER NOT NULL PRIMARY KEY, GRP INTEGER, CONSTRAINT ITEMS_GRP " +
@@ -102,8 +102,10 @@ TEST_P(GridReplaceAllValuesTest, ACommitRefusedLeavesTheCellsAsStored) {
   EXPECT_EQ(PendingMessageBoxes(), 0u);
   EXPECT_EQ(Rows("SELECT ID, GRP FROM " + T("ITEMS") + " ORDER BY ID"),
             (std::vector<std::vector<std::string>>{{"1", "1"}, {"2", "1"}}));
-  EXPECT_EQ(RowTexts(*m_source, 0), (std::vector<std::string>{"1", "1"}));
-  EXPECT_EQ(RowTexts(*m_source, 1), (std::vector<std::string>{"2", "1"}));
+  EXPECT_EQ(RowTexts(*m_source, 0), (std::vector<std::string>{"1", "9"}));
+  EXPECT_EQ(RowTexts(*m_source, 1), (std::vector<std::string>{"2", "9"}));
+  EXPECT_NE(m_source->GetRowState(0), CGridRow::kUnchanged);
+  EXPECT_NE(m_source->GetRowState(1), CGridRow::kUnchanged);
 }
 
 // A replaced date or number that is no value of its column is refused
