@@ -349,4 +349,136 @@ TEST_F(OrlundFlow, PrintsAGridFormToPdf) {
   EXPECT_FALSE(text.contains(QChar(0xFFFD))) << "a character was cut:\n" << text.toStdString();
 }
 
+
+// Another program's reader of the demo's database (sqlite3 in a
+// transaction it keeps open): a commit waits for it to end.
+class HeldReader {
+public:
+  explicit HeldReader(const QString& db) {
+    m_sqlite.start(QStringLiteral("sqlite3"), {db});
+    m_sqlite.write("BEGIN; SELECT count(*) FROM EMPLOYEE;\n");
+    // Its answer comes once it reads: the read lock is held from then on.
+    while (m_sqlite.waitForReadyRead(10000)) {
+      m_read += m_sqlite.readAllStandardOutput();
+      if (m_read.contains('\n')) break;
+    }
+  }
+  ~HeldReader() { End(); }
+  bool Reading() const { return m_read.contains('\n'); }
+  void End() {
+    if (m_sqlite.state() == QProcess::NotRunning) return;
+    m_sqlite.write("COMMIT;\n.quit\n");
+    m_sqlite.closeWriteChannel();
+    if (!m_sqlite.waitForFinished(5000)) m_sqlite.kill(), m_sqlite.waitForFinished(2000);
+  }
+
+private:
+  QProcess m_sqlite;
+  QByteArray m_read;
+};
+
+class LostUnit : public OrlundFlow {
+protected:
+  // Whether another program reads the table now: sqlite3 waits for no lock,
+  // so one kept makes it fail at once ("database is locked").
+  bool OthersRead() {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {HrDb(), QStringLiteral("SELECT count(*) FROM EMPLOYEE")});
+    return sqlite.waitForFinished(10000) && sqlite.exitCode() == 0 &&
+           !sqlite.readAllStandardOutput().trimmed().isEmpty();
+  }
+  // Update (the form's button) of the value typed, confirmed.
+  void Update(const QStringList& boxesBefore = {}) {
+    ClickForm(kUpdateX, kUpdateY);
+    const QString confirm = WaitBox(boxesBefore);
+    ASSERT_FALSE(confirm.isEmpty()) << "Update asked nothing:\n" << Titles().toStdString();
+    ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  }
+  // A value typed and updated while another program reads: the commit
+  // waits (the read lock it waits on shuts out every new reader too), and
+  // the wait is cancelled with Escape. The box that says so is returned.
+  QString UpdateCancelledAtTheWait(HeldReader& reader, const QString& typed) {
+    if (!reader.Reading()) return {};
+    TypeInto(kLastNameX, kLastNameY, typed);
+    Update();
+    if (HasFatalFailure()) return {};
+    if (!WaitFor([&] { return !OthersRead(); })) {
+      ADD_FAILURE() << "the commit did not wait for the reader";
+      return {};
+    }
+    // The wait's popup, which takes the keyboard as it shows.
+    const QString popup = WaitWindow(QStringLiteral("^正在存取資料庫$"));
+    if (popup.isEmpty()) {
+      ADD_FAILURE() << "the wait showed no popup:\n" << Titles().toStdString();
+      return {};
+    }
+    Keys(popup, {QStringLiteral("Escape")});
+    return WaitBox();
+  }
+  static constexpr int kUpdateX = 372, kUpdateY = 362;
+};
+
+// A commit waiting for another program's reader, cancelled: nothing is
+// written and no lock stays (another program reads at once, before the
+// message is even answered); the typed value is kept in the form, and an
+// Update once the reader has ended writes it.
+TEST_F(LostUnit, CancelledCommitKeepsNoLockAndTheTypedValue) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  HeldReader reader(HrDb());
+  ASSERT_TRUE(reader.Reading());
+  const QString typed = QStringLiteral("等候丁");
+  const QString told = UpdateCancelledAtTheWait(reader, typed);
+  ASSERT_FALSE(told.isEmpty()) << "the cancelled commit said nothing:\n" << Titles().toStdString();
+  EXPECT_TRUE(OthersRead()) << "a lock is kept after the cancelled commit";
+  EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+  ASSERT_TRUE(AnswerBox(told, QStringLiteral("Return")));
+  EXPECT_TRUE(OthersRead());
+  reader.End();
+  Update({told});
+  EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+}
+
+class LostUnitClose : public LostUnit, public ::testing::WithParamInterface<Answer> {};
+
+// The value a cancelled commit gave back, and the form closed: the form's
+// question, answered; Yes writes it, No drops it, Cancel keeps the form
+// with the value, which a later close still asks about.
+TEST_P(LostUnitClose, AsksAboutTheValueGivenBack) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  HeldReader reader(HrDb());
+  ASSERT_TRUE(reader.Reading());
+  const QString typed = QStringLiteral("等候丁");
+  const QString told = UpdateCancelledAtTheWait(reader, typed);
+  ASSERT_FALSE(told.isEmpty()) << "the cancelled commit said nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(told, QStringLiteral("Return")));
+  reader.End();
+  Keys(m_main, {QStringLiteral("ctrl+F4")});
+  const QString question = WaitBox({told});
+  ASSERT_FALSE(question.isEmpty()) << "closing asked nothing: the value was lost\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(question, QString::fromLatin1(Key(GetParam()))));
+  switch (GetParam()) {
+    case Answer::Yes: {
+      const QString confirm = WaitBox({told, question});
+      ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+      ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+      EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
+      break;
+    }
+    case Answer::No:
+      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
+      EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+      break;
+    case Answer::Cancel: {
+      EXPECT_TRUE(Title(m_main).contains(QStringLiteral("HR.EMPFORM"))) << Titles().toStdString();
+      EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+      Keys(m_main, {QStringLiteral("ctrl+F4")});
+      const QString again = WaitBox({told, question});
+      EXPECT_FALSE(again.isEmpty()) << "Cancel dropped the value:\n" << Titles().toStdString();
+      break;
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Flows, LostUnitClose, ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel), AnswerName);
+
 }  // namespace
