@@ -415,6 +415,19 @@ protected:
     Keys(popup, {QStringLiteral("Escape")});
     return WaitBox();
   }
+  // The flow's demo server: a statement waits at most the seconds given for
+  // another program's lock, then is refused.
+  void SetLockTimeout(int seconds) {
+    QFile defs(Config() + QStringLiteral("/kolt-servers.def"));
+    ASSERT_TRUE(defs.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(defs.readAll());
+    defs.close();
+    const QString section = QStringLiteral("[server DEMO]\n");
+    ASSERT_TRUE(text.contains(section));
+    text.replace(section, section + QStringLiteral("lock-timeout = %1\n").arg(seconds));
+    ASSERT_TRUE(defs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    defs.write(text.toUtf8());
+  }
   static constexpr int kUpdateX = 372, kUpdateY = 362;
 };
 
@@ -436,6 +449,79 @@ TEST_F(LostUnit, CancelledCommitKeepsNoLockAndTheTypedValue) {
   reader.End();
   Update({told});
   EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+}
+
+// A grid row written as the user leaves it, its commit refused (another
+// program reads, and the wait for it runs out): nothing is stored and no
+// lock stays; the row is pending again with the value typed, and leaving
+// it once the reader has ended writes it.
+TEST_F(LostUnit, RefusedCommitKeepsTheGridRowPending) {
+  ASSERT_NO_FATAL_FAILURE(SetLockTimeout(1));
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  HeldReader reader(HrDb());
+  ASSERT_TRUE(reader.Reading());
+  const QString before = QString::fromUtf8(kGridLastName);
+  ClickForm(kGridCellX, kGridCellY);
+  Type(m_main, QStringLiteral("Q"));
+  ClickForm(kGridCellX, kGridCellY + 18);
+  const QString confirm = WaitBox();
+  ASSERT_FALSE(confirm.isEmpty()) << "leaving the row asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  const QString refused = WaitBox({confirm});
+  ASSERT_FALSE(refused.isEmpty()) << "the refused commit said nothing:\n" << Titles().toStdString();
+  EXPECT_TRUE(OthersRead()) << "a lock is kept after the refused commit";
+  EXPECT_EQ(LastName(kGridEmployee), before);
+  ASSERT_TRUE(AnswerBox(refused, QStringLiteral("Return")));
+  EXPECT_TRUE(WaitBox({confirm, refused}, 700).isEmpty()) << "a second box:\n" << Titles().toStdString();
+  reader.End();
+  ClickForm(kGridCellX, kGridCellY + 18);
+  const QString again = WaitBox({confirm, refused});
+  ASSERT_FALSE(again.isEmpty()) << "the row is no longer pending:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(again, QStringLiteral("Return")));
+  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == before + QLatin1Char('Q'); }))
+      << LastName(kGridEmployee).toStdString();
+}
+
+// Next Row with a typed value answered Yes, its commit cancelled at the
+// wait: the form stays on the row with the value; once the reader has
+// ended, Next Row asks again and Yes writes it and moves on (closing then
+// asks nothing).
+TEST_F(LostUnit, NextRowWhoseCommitIsCancelledStaysOnTheRow) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  HeldReader reader(HrDb());
+  ASSERT_TRUE(reader.Reading());
+  const QString typed = QStringLiteral("等候丁");
+  TypeInto(kLastNameX, kLastNameY, typed);
+  QStringList seen;
+  // Next Row's question, Yes, and the write's confirmation.
+  auto nextRowYes = [&] {
+    ClickForm(kNextRowX, kNextRowY);
+    const QString question = WaitBox(seen);
+    ASSERT_FALSE(question.isEmpty()) << "Next Row asked nothing:\n" << Titles().toStdString();
+    seen << question;
+    ASSERT_TRUE(AnswerBox(question, QStringLiteral("y")));
+    const QString confirm = WaitBox(seen);
+    ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+    seen << confirm;
+    ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  };
+  ASSERT_NO_FATAL_FAILURE(nextRowYes());
+  ASSERT_TRUE(WaitFor([&] { return !OthersRead(); })) << "the commit did not wait for the reader";
+  const QString popup = WaitWindow(QStringLiteral("^正在存取資料庫$"));
+  ASSERT_FALSE(popup.isEmpty()) << Titles().toStdString();
+  Keys(popup, {QStringLiteral("Escape")});
+  const QString told = WaitBox(seen);
+  ASSERT_FALSE(told.isEmpty()) << "the cancelled commit said nothing:\n" << Titles().toStdString();
+  seen << told;
+  ASSERT_TRUE(AnswerBox(told, QStringLiteral("Return")));
+  EXPECT_TRUE(OthersRead());
+  EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+  reader.End();
+  ASSERT_NO_FATAL_FAILURE(nextRowYes());
+  EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+  Keys(m_main, {QStringLiteral("ctrl+F4")});
+  EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); }))
+      << "the row written is still asked about:\n" << Titles().toStdString();
 }
 
 class LostUnitClose : public LostUnit, public ::testing::WithParamInterface<Answer> {};
