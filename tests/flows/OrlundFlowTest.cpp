@@ -72,7 +72,9 @@ protected:
   // a user sees tell the preview from the form (the caption is the form's
   // in both).
   QImage ButtonStrip() {
-    const QString shot = Shot(QStringLiteral(".strip"));
+    // Named after the display too: a picture of its own however many runs
+    // of the flow share the build.
+    const QString shot = Shot(QStringLiteral(".strip") + QString(Display()).remove(QLatin1Char(':')));
     const QImage screen(shot);
     QFile::remove(shot);
     return screen.isNull() ? QImage() : screen.copy(kFormLeft, kFormTop, 620, 28);
