@@ -396,26 +396,42 @@ protected:
     ASSERT_FALSE(confirm.isEmpty()) << "Update asked nothing:\n" << Titles().toStdString();
     ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
   }
-  // A value typed and updated while another program reads: the commit
-  // waits (the read lock it waits on shuts out every new reader too), and
-  // the wait is cancelled with Escape. The box that says so is returned.
+  // A value typed and updated while another program reads, the commit's
+  // wait cancelled.
   QString UpdateCancelledAtTheWait(HeldReader& reader, const QString& typed) {
     if (!reader.Reading()) return {};
     TypeInto(kLastNameX, kLastNameY, typed);
     Update();
     if (HasFatalFailure()) return {};
+    return CancelTheWait({});
+  }
+  // The commit under way waits for the reader (the read lock it waits on
+  // shuts out every new reader too): Escape on the wait's popup once it
+  // offers Cancel. The box that tells of the cancel is returned.
+  QString CancelTheWait(const QStringList& boxesBefore) {
     if (!WaitFor([&] { return !OthersRead(); })) {
       ADD_FAILURE() << "the commit did not wait for the reader";
       return {};
     }
-    // The wait's popup, which takes the keyboard as it shows.
-    const QString popup = WaitWindow(QStringLiteral("^正在存取資料庫$"));
-    if (popup.isEmpty()) {
-      ADD_FAILURE() << "the wait showed no popup:\n" << Titles().toStdString();
+    // The popup stands as the statement starts, and grows by its Cancel
+    // once the wait is told; in between it is shown again to take the
+    // keyboard, and a key pressed then goes to the main window, which the
+    // popup shuts out.
+    QString popup;
+    const bool offered = WaitFor([&] {
+      popup = WaitWindow(QStringLiteral("^正在存取資料庫$"), 0);
+      const QString size = popup.isEmpty() ? QString()
+                                           : Xdo({QStringLiteral("getwindowgeometry"), popup})
+                                                 .section(QStringLiteral("Geometry:"), 1)
+                                                 .trimmed();
+      return size.section(QLatin1Char('x'), 1).toInt() >= 80;
+    });
+    if (!offered) {
+      ADD_FAILURE() << "the wait offered no Cancel:\n" << Titles().toStdString();
       return {};
     }
     Keys(popup, {QStringLiteral("Escape")});
-    return WaitBox();
+    return WaitBox(boxesBefore);
   }
   // The flow's demo server: a statement waits at most the seconds given for
   // another program's lock, then is refused.
@@ -508,11 +524,7 @@ TEST_F(LostUnit, NextRowWhoseCommitIsCancelledStaysOnTheRow) {
     ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
   };
   ASSERT_NO_FATAL_FAILURE(nextRowYes());
-  ASSERT_TRUE(WaitFor([&] { return !OthersRead(); })) << "the commit did not wait for the reader";
-  const QString popup = WaitWindow(QStringLiteral("^正在存取資料庫$"));
-  ASSERT_FALSE(popup.isEmpty()) << Titles().toStdString();
-  Keys(popup, {QStringLiteral("Escape")});
-  const QString told = WaitBox(seen);
+  const QString told = CancelTheWait(seen);
   ASSERT_FALSE(told.isEmpty()) << "the cancelled commit said nothing:\n" << Titles().toStdString();
   seen << told;
   ASSERT_TRUE(AnswerBox(told, QStringLiteral("Return")));
