@@ -543,12 +543,14 @@ BOOL CGridDataSource::ReplaceAll(CFindReplaceRequest& request) {
       bCommit = EngineMessageBox(IDS_ENG_CONFIRM_UPDATE_N, nButtons, strCount) == IDOK;
     }
     if (bCommit) {
-      // The commit before the rows take the replaced values: one the
-      // database refuses leaves them as they are stored (and has said so).
+      // The rows take the replaced values, each kept with what it held
+      // while the unit holds its write; a commit the database refuses (or
+      // whose wait is cancelled) then shows them pending again, with the
+      // values replaced, as it shows every other write of the unit.
       step.Keep();
-      if (!EndWork(FALSE)) return FALSE;
       applyCells();
       if (bFormulasDropped) SaveFormulaRows();
+      if (!EndWork(FALSE)) return FALSE;
     } else {
       // Cancel (or a cancelled Replace All) takes back this Replace All's
       // writes alone; the rest of the unit of work stays, the grid's

@@ -72,6 +72,10 @@ public:
   // give way to the row's own; otherwise the typed texts stay in the
   // fields. A view that does not say holds nothing unwritten.
   virtual BOOL SettleShownRow(BOOL bRevert) { return TRUE; }
+  // Before the form forgets its rows (Clear): the rows it has left, and
+  // rows of its lists, whose changes a lost unit of work gave back are
+  // written, dropped or kept as the user answers. FALSE when kept.
+  virtual BOOL SettleRowsLeft() { return TRUE; }
 
   // Actions of the form's buttons.
   virtual void Search(long nRow, int nFlags) = 0;

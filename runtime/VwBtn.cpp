@@ -149,7 +149,7 @@ void CVwBtn::RunAction(CActionBtnAttributes& action) {
       if (CWnd* pMain = MainWindow()) pMain->PostMessage(WM_COMMAND, kIdAppExit);
       break;
     case kClear:
-      if (!view.SettleShownRow(TRUE)) break;
+      if (!view.SettleShownRow(TRUE) || !view.SettleRowsLeft()) break;
       view.ClearControls(1);
       view.ClearCheckBoxes();
       break;

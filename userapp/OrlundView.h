@@ -26,6 +26,7 @@
 #include "runtime/RunView.h"
 #include "velmora/CorvelFormObs.h"
 #include "userapp/FoundRows.h"
+#include "userapp/ListRowChanges.h"
 #include "userapp/ViewToolTip.h"
 #include "userdialogs/RowEditView.h"
 #include "velmora/CorvelView.h"
@@ -325,8 +326,15 @@ public:
   void Rollback() override;
   void RedisplayTableValues(LPCTSTR lpszOwnerAndTable);
   int GetPendingChangeCount() const { return m_pUnit ? m_pUnit->GetPendingCount() : 0; }
-  // Rows the form left whose changes a lost unit of work gave back.
-  int GetPendingRowCount() const { return int(m_pendingRows.size()); }
+  // Rows the form left, and rows of its list views, whose changes a lost
+  // unit of work gave back.
+  int GetPendingRowCount() const;
+  // A list view read again (its pending rows shown on it).
+  void ReloadList(CCorvelOb* pListOb);
+  // The list's row nRow shows a change a lost unit gave back: the values
+  // the row held when it was typed over (an update's), which a write of
+  // the row checks. FALSE for any other row.
+  BOOL GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& oldValues) override;
 
   // ---- the unit of work (ViewUnitOfWork.cpp) ----
   // The one owner of the unit of work on the form's connection.
@@ -341,16 +349,15 @@ public:
   void UnitLost(CStringArray& undone) override;
   // What the form's own actions keep in the unit of work: the fields'
   // values before an Update or Insert of the row shown (taken before the
-  // change shows as written), a Delete, an SQL statement, a list view's
-  // row change.
-  enum class FormChange { update, insert, remove, sql, list };
+  // change shows as written), a Delete, an SQL statement. A list view's
+  // row changes are its own participant's (CListRowChanges).
+  enum class FormChange { update, insert, remove, sql };
   struct CFormUnitChange {
     FormChange kind = FormChange::update;
     long nShownRow = 0;
     int nCount = 1;
     BOOL bRowUpdated = FALSE;
     BOOL bRowInserted = FALSE;
-    CCorvelOb* pList = nullptr;
     std::vector<std::shared_ptr<CVyrColumn>> before;
     // The found row changed (of walk nWalk) and its identity before the
     // change.
@@ -500,6 +507,7 @@ public:
                          const CString& strValue) override;
   BOOL OnLinkedParentChanged(IRunView* pParent) override;
   BOOL SettleShownRow(BOOL bRevert) override;
+  BOOL SettleRowsLeft() override { return SettlePendingRows() != kPendingKept; }
   void Search(long nRow, int nFlags) override { Search(int(nRow), BOOL(nFlags != 0)); }
   // Next Row or Prev Row: settles what the shown row holds unwritten
   // (SettleShownRow) before the cursor moves.
@@ -796,6 +804,14 @@ private:
   BOOL m_bPropagating = FALSE;
   // The rows each list view shows, by its run-time object.
   std::map<const CCorvelOb*, CListViewRows*> m_listRows;  // owned
+  // Each list view's changes in the unit of work (after m_pUnit: they
+  // leave it before it goes).
+  std::map<const CCorvelOb*, std::unique_ptr<CListRowChanges>> m_listChanges;
+  CListRowChanges& ListChanges(CCorvelOb* pListOb);
+  // The list's pending rows shown on the rows it has read.
+  void ShowPendingListRows(CCorvelOb* pListOb);
+  // Writes every pending list row again; FALSE stops at a refused one.
+  BOOL WritePendingListRows();
   // The content text each list's statement was made from.
   std::map<const CCtrlAttributes*, CString> m_listTexts;
   // Where the first object with each control id was found in the object

@@ -195,6 +195,19 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       pKey = pOwnIdentifier.get();
     }
     const INT_PTR nKeyCount = pKey ? pKey->GetKeyColumnNames().GetSize() : 0;
+    // Where the request holds the table's key: a list's row change kept in
+    // the unit finds its row by it once another user changed the row.
+    std::vector<int> keyAt;
+    for (INT_PTR k = 0; k < nKeyCount && bList; ++k) {
+      const CString strKey = EngineColumnName(pKey->GetKeyColumnNames()[k], GetLiteralQuote());
+      INT_PTR nAt = 0;
+      while (nAt < n && EngineColumnName(columns[size_t(nAt)].strName, GetLiteralQuote()) != strKey) ++nAt;
+      if (nAt == n) {
+        keyAt.clear();
+        break;
+      }
+      keyAt.push_back(int(nAt));
+    }
 
     CWinApp* pApp = AfxGetApp();
     COrlundApp* pOptions = OrlundApp();
@@ -714,10 +727,17 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       // too: its owner says so once, with the reason, also where the
       // change keeps its other messages for its caller.
       const CString strReason = executed.GetDescription();
-      if (UnitEnded(strReason)) return finish(-3);
+      // A list's change lost with the unit is pending with the unit's
+      // others, the values typed shown on its row.
+      auto lost = [&] {
+        const int nResult = finish(-3);
+        if (bList && !bNested) ListChanges(pOb).LostWithUnit(req, keyAt);
+        return nResult;
+      };
+      if (UnitEnded(strReason)) return lost();
       if (executed.GetCode() == kErrRowChangeRolledBack) {
         UnitOfWork().EndAfterError(strReason);
-        return finish(-3);
+        return lost();
       }
       tell(strReason, MB_OK);
       return finish(7);
@@ -774,11 +794,9 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     step.Keep();
     if (bList && !bNested) {
       // The list view's change stays in the unit of work with the form's:
-      // should the unit end without it, the list is read again.
-      CFormUnitChange change = SnapshotFields(FormChange::list);
-      change.pList = pOb;
-      RecordFormChange(std::move(change));
-      // A refused commit took the change back: refused, not shown.
+      // should the unit end without it, it comes back pending.
+      ListChanges(pOb).Written(req, UnitOfWork(), keyAt);
+      // A refused commit gave the change back: pending, not written.
       if (!EndTransactionIfDue(FALSE, TRUE)) return finish(7);
     }
     if (pWorking) pWorking->SetSqlType(nSavedWorkingType);
@@ -1024,9 +1042,7 @@ int COrlundView::PropagateKeyUpdate(CRowChangeRequest* pRequest, CRelatedTables*
   if (kind == VyrControlKind::listView) {
     CFormCtrl* pCtrl = GetObjectCtrl(req.pFormObject);
     CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr;
-    CFormUnitChange change = SnapshotFields(FormChange::list);
-    change.pList = req.pFormObject;
-    RecordFormChange(std::move(change));
+    ListChanges(req.pFormObject).Written(req, UnitOfWork());
     if (!EndTransactionIfDue(FALSE, TRUE)) return 7;
     if (pCtrl && pColumn) LoadControlList(pCtrl, pColumn, -1, -1);
   }

@@ -202,10 +202,11 @@ BOOL COrlundView::SettleFieldsBeforeClose() {
 }
 
 int COrlundView::SettlePendingRows() {
-  if (m_pendingRows.empty() || m_nViewMode == 2 || IsReadOnly()) return kPendingDropped;
+  const int nPending = GetPendingRowCount();
+  if (nPending == 0 || m_nViewMode == 2 || IsReadOnly()) return kPendingDropped;
   CString strPrompt, strCount;
   strPrompt.LoadString(IDS_CLOSE_PENDING_ROWS);
-  strPrompt.Replace("%1", FormatRowCount(strCount, long(m_pendingRows.size())));
+  strPrompt.Replace("%1", FormatRowCount(strCount, long(nPending)));
   switch (AfxMessageBox(strPrompt, MB_YESNOCANCEL | MB_ICONQUESTION)) {
     case IDYES:
       // Each row in turn, its typed values shown and written as its own
@@ -225,10 +226,20 @@ int COrlundView::SettlePendingRows() {
           if (!m_bUpdateKept || HasUnwrittenFieldChanges()) return kPendingKept;
         }
       }
-      return kPendingWritten;
-    case IDNO:
+      // Then the rows of the form's lists, each its own change.
+      return WritePendingListRows() ? kPendingWritten : kPendingKept;
+    case IDNO: {
       m_pendingRows.clear();
+      std::vector<CCorvelOb*> lists;
+      for (auto& [pOb, pChanges] : m_listChanges) {
+        if (pChanges->Pending().empty()) continue;
+        pChanges->Pending().clear();
+        lists.push_back(const_cast<CCorvelOb*>(pOb));
+      }
+      // A list shows what its table holds again.
+      for (CCorvelOb* pOb : lists) ReloadList(pOb);
       return kPendingDropped;
+    }
     default:
       return kPendingKept;
   }

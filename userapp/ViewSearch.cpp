@@ -211,8 +211,13 @@ void COrlundView::Search(int nTargetRow, BOOL bRerun) {
   if (!bRerun && !SettleShownRow(FALSE)) return;
   // Rows the form left with changes a lost unit gave back go with the
   // rows found: written (the fields then show the last of them, no
-  // search's conditions), dropped, or kept with the form as it is.
-  if (!bRerun && SettlePendingRows() != kPendingDropped) return;
+  // search's conditions; rows of its lists alone leave the search to run),
+  // dropped, or kept with the form as it is.
+  if (!bRerun) {
+    const BOOL bRowsLeft = !m_pendingRows.empty();
+    const int nSettled = SettlePendingRows();
+    if (nSettled == kPendingKept || (nSettled == kPendingWritten && bRowsLeft)) return;
+  }
   // The form's grids follow its row: what they hold is written before a
   // new search, and a row they refuse keeps the form where it is.
   if (!WriteFormGridChanges(*this)) return;

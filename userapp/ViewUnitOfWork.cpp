@@ -2,18 +2,23 @@
 // connection, the ends of the unit the form's actions ask for (a commit
 // when the commit scope is reached or on the Commit action, a rollback
 // after errors), and the form's own part in the unit: the changes its
-// Update, Insert, Delete, SQL action and list views keep there, recorded
-// with what the fields showed before, so that a unit that ends without
-// them shows them as not written again.
+// Update, Insert, Delete and SQL action keep there, recorded with what the
+// fields showed before, so that a unit that ends without them shows them
+// as not written again; and the part of its list views, each a participant
+// of its own, whose changes a lost unit gives back on their rows.
 #include <algorithm>
 #include <map>
 
 #include "afx/MsgBox.h"
+#include "engine/RowChange.h"
 #include "engine/ViewEngineSupport.h"
+#include "engine/ViewListRows.h"
 #include "formmodel/CtrlAttributes.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
 #include "foundations/VyrColumn.h"
+#include "runtime/ListCtrlRt.h"
+#include "ui/ListCtrl.h"
 #include "ui/Wnd.h"
 #include "userapp/OrlundView.h"
 
@@ -122,8 +127,6 @@ void COrlundView::UnitLost(CStringArray& undone) {
   EnableActionButton(m_bWalk, kUnitActPrevRow);
 
   int nUpdated = 0, nInserted = 0, nDeleted = 0, nStatements = 0;
-  std::map<CCorvelOb*, int> lists;
-  std::vector<CCorvelOb*> listOrder;
   const CString& strDisplayNull = GetDisplayNullText();
   // The latest change first: a row goes back to what it was before the
   // first of its changes that the unit held, and shows what was typed last.
@@ -181,10 +184,6 @@ void COrlundView::UnitLost(CStringArray& undone) {
       case FormChange::sql:
         nStatements += change.nCount;
         break;
-      case FormChange::list:
-        if (!lists.count(change.pList)) listOrder.push_back(change.pList);
-        lists[change.pList] += change.nCount;
-        break;
     }
   }
   m_formChanges.clear();
@@ -200,16 +199,134 @@ void COrlundView::UnitLost(CStringArray& undone) {
   line(IDS_ENG_UNIT_LOST_FORM_INSERT, nInserted);
   line(IDS_ENG_UNIT_LOST_FORM_DELETE, nDeleted);
   line(IDS_ENG_UNIT_LOST_SQL, nStatements);
-  // A list view keeps no row the table does not hold: it is read again.
-  for (CCorvelOb* pOb : listOrder) {
-    CString strText = EngineString(IDS_ENG_UNIT_LOST_LIST);
-    strText.Replace("%1", pOb ? pOb->GetCode() : CString());
-    strText.Replace("%2", FormatRowCount(strCount, lists[pOb]));
-    undone.Add(strText);
-    CFormCtrl* pCtrl = GetObjectCtrl(pOb);
-    if (CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr) {
-      LoadControlList(pCtrl, pColumn, -1, -1);
-      ResetRefreshedControls();
+}
+
+// ---- list views in the unit of work ----
+
+CListRowChanges& COrlundView::ListChanges(CCorvelOb* pListOb) {
+  std::unique_ptr<CListRowChanges>& pChanges = m_listChanges[pListOb];
+  if (!pChanges) pChanges = std::make_unique<CListRowChanges>(*this, pListOb);
+  return *pChanges;
+}
+
+int COrlundView::GetPendingRowCount() const {
+  size_t nRows = m_pendingRows.size();
+  for (const auto& [pOb, pChanges] : m_listChanges) nRows += pChanges->Pending().size();
+  return int(nRows);
+}
+
+void COrlundView::ReloadList(CCorvelOb* pListOb) {
+  CFormCtrl* pCtrl = GetObjectCtrl(pListOb);
+  if (CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr) {
+    LoadControlList(pCtrl, pColumn, -1, -1);
+    ResetRefreshedControls();
+  }
+}
+
+namespace {
+
+// A value that names nothing a list shows as text: a large object's
+// marks (" " left alone, "\n" changed).
+BOOL IsListMark(const CString& strValue) { return strValue == " " || strValue == "\n"; }
+
+// List row nRow shows values (their marks aside).
+BOOL RowShows(CListCtrl& list, int nRow, const CStringArray& values) {
+  for (INT_PTR i = 0; i < values.GetSize(); ++i)
+    if (!IsListMark(values[i]) && list.GetItemText(nRow, int(i)) != values[i]) return FALSE;
+  return TRUE;
+}
+
+}  // namespace
+
+void COrlundView::ShowPendingListRows(CCorvelOb* pListOb) {
+  auto found = m_listChanges.find(pListOb);
+  if (found == m_listChanges.end() || found->second->Pending().empty()) return;
+  auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(pListOb));
+  CFormCtrl* pCtrl = GetObjectCtrl(pListOb);
+  if (!pList || !pCtrl) return;
+  CListViewRows* pRows = GetListViewRows(pListOb);
+  std::vector<bool> typed(size_t(pList->GetItemCount()), false);
+  auto show = [&](int nRow, const CStringArray& values) {
+    for (INT_PTR i = 0; i < values.GetSize(); ++i)
+      if (!IsListMark(values[i])) pList->SetItemText(nRow, int(i), values[i]);
+  };
+  for (const CListRowWrite& write : found->second->Pending()) {
+    if (write.nCode == CRowChangeRequest::kInsert) {
+      // After the rows read; its value lists hold what was typed.
+      const int nRow = pList->InsertItem(pList->GetItemCount(), "");
+      show(nRow, write.newValues);
+      typed.push_back(true);
+      INT_PTR nValueRow = -1;
+      for (size_t j = 0; j < pCtrl->m_valueColumns.size(); ++j) {
+        const CString strValue = INT_PTR(j) < write.newValues.GetSize() && !IsListMark(write.newValues[INT_PTR(j)])
+                                     ? write.newValues[INT_PTR(j)]
+                                     : CString();
+        nValueRow = pCtrl->m_valueColumns[j].Add(strValue);
+      }
+      if (pRows && nValueRow >= 0) pRows->rowMap.Add(DWORD(nValueRow));
+      continue;
+    }
+    // A delete's row shows as the table holds it until it is deleted again.
+    if (write.nCode != CRowChangeRequest::kUpdate) continue;
+    // The row that holds what the change was typed over; else, changed by
+    // another user since, the row of its key (writing it is then a
+    // conflict, told).
+    CStringArray key;
+    for (INT_PTR i = 0; i < write.oldValues.GetSize(); ++i) {
+      const BOOL bKey = std::find(write.keyAt.begin(), write.keyAt.end(), int(i)) != write.keyAt.end();
+      key.Add(bKey ? write.oldValues[i] : CString(" "));
+    }
+    const CStringArray* names[] = {&write.oldValues, write.keyAt.empty() ? nullptr : &key};
+    for (const CStringArray* pNames : names) {
+      int nRow = 0;
+      while (pNames && nRow < int(typed.size()) && (typed[size_t(nRow)] || !RowShows(*pList, nRow, *pNames))) ++nRow;
+      if (!pNames || nRow == int(typed.size())) continue;
+      show(nRow, write.newValues);
+      typed[size_t(nRow)] = true;
+      break;
     }
   }
+}
+
+BOOL COrlundView::GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& oldValues) {
+  auto found = m_listChanges.find(pListOb);
+  auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(pListOb));
+  if (found == m_listChanges.end() || !pList || nRow < 0 || nRow >= pList->GetItemCount()) return FALSE;
+  const std::vector<CListRowWrite>& pending = found->second->Pending();
+  for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+    if (it->nCode != CRowChangeRequest::kUpdate || !RowShows(*pList, nRow, it->newValues)) continue;
+    oldValues.Copy(it->oldValues);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+BOOL COrlundView::WritePendingListRows() {
+  for (auto& [pOb, pChanges] : m_listChanges) {
+    auto* pListOb = const_cast<CCorvelOb*>(pOb);
+    auto* pRunList = dynamic_cast<orlund::CListCtrlRt*>(pListOb);
+    // Each in turn, the oldest first, as the user's own change of the row:
+    // its question asked, its old values checked. A write that is refused
+    // or cancelled keeps it and the rest pending.
+    while (!pChanges->Pending().empty()) {
+      const size_t nBefore = pChanges->Pending().size();
+      CListRowWrite write = pChanges->Pending().front();
+      CRowChangeRequest request;
+      request.pTable = &write.strTable;
+      request.pColumnNames = &write.columns;
+      request.pSqlTypes = &write.types;
+      request.pNewValues = &write.newValues;
+      request.pOldValues = &write.oldValues;
+      request.pFormObject = pListOb;
+      request.nChangeCode = write.nCode;
+      request.bShowMessages = TRUE;
+      request.bConfirm = TRUE;
+      const int nResult =
+          ApplyRowChange(&request, pRunList && write.nCode == CRowChangeRequest::kUpdate ? pRunList->m_pRelatedTables
+                                                                                          : nullptr,
+                         nullptr);
+      if (nResult != 1 || pChanges->Pending().size() >= nBefore) return FALSE;
+    }
+  }
+  return TRUE;
 }

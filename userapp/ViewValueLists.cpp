@@ -388,6 +388,8 @@ void COrlundView::LoadValueList(CString& strText, CVyrColumn* pColumn, CCorvelOb
     for (int i = pList->GetItemCount() - 1; i >= nFetched; --i) pList->DeleteItem(i);
     const int nSelected = pList->GetNextItem(-1, LVNI_SELECTED);
     if (nSelected >= 0) pList->SetItemState(nSelected, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    // Rows a lost unit of work gave back show what was typed.
+    ShowPendingListRows(pOb);
   }
   if (!strRemembered.IsEmpty()) SetControlValue(strRemembered, pOb);
   if (nLimit > 0 && nFetched >= nLimit && nBound == 2)

@@ -244,6 +244,13 @@ void CRowEditDlg::ReadRow() {
     m_values[i] = strText;
     m_oldValues[i] = strText;
   }
+  // A list row showing values typed for an update that a lost unit of work
+  // gave back: writing it checks the values the row held, so that a row
+  // another user changed meanwhile is a conflict, not overwritten.
+  CStringArray held;
+  if (!bRow && m_pListSource && m_pView && m_pListObject &&
+      m_pView->GetPendingListRow(m_pListObject, m_nCurrentRow, held) && held.GetSize() == m_oldValues.GetSize())
+    m_oldValues.Copy(held);
 }
 
 void CRowEditDlg::ForgetFiles() {

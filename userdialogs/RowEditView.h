@@ -40,6 +40,10 @@ public:
   // when the list does not show the key): the locator the list read it
   // with ends with the unit of work. 1: read; 0: the values do not name
   // exactly one row; -1: the read failed, and the failure has been shown.
+  // List row nRow shows values typed for an update that a lost unit of
+  // work gave back: oldValues are the values the row held, which writing
+  // it again checks. FALSE for any other row.
+  virtual BOOL GetPendingListRow(CCorvelOb* pListOb, int nRow, CStringArray& oldValues) { return FALSE; }
   virtual int FetchListLobValue(CCorvelOb* pListOb, const CString& strTable, int nRow, int nColumn,
                                  COleVariant& value) = 0;
 

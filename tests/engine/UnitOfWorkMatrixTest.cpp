@@ -221,6 +221,7 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       {Writer::sqlAction, Ending::refused},         {Writer::sqlAction, Ending::commitWait},
       {Writer::listRow, Ending::refused},           {Writer::listRow, Ending::cancelled},
       {Writer::listRow, Ending::engineEnded},
+      {Writer::listRow, Ending::committed},         {Writer::listRow, Ending::commitWait},
       // The walk after each write: its cells join here.
   };
   int n = 0;
@@ -420,12 +421,13 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
         if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
         ListRowChange("X");
         table = [&] { return Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"); };
-        // The list holds no pending row: it shows what it read last.
+        // Read again after a lost unit, the list shows the typed row on
+        // the row it changed, pending.
         shown = [&] {
           auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(Ob(*m_pView, "EmpList")));
           return pList ? std::string(pList->GetItemText(1, 1).Trim().GetString()) : std::string("(no list)");
         };
-        pending = [] { return false; };
+        pending = [&] { return m_pView->GetPendingRowCount() > 0; };
         break;
     }
     pLimit.reset();
@@ -477,10 +479,12 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     // The invariant, read on the second connection.
     const bool bStored = ending == Ending::committed;
     EXPECT_EQ(table() == "X", bStored) << "the table holds " << table();
-    // Replace All's rows take the replaced values once they are stored; a
-    // statement of the SQL action and a list keep nothing typed.
-    const bool bKeepsTyped = writer != Writer::fieldsDelete && writer != Writer::replaceAll &&
-                             writer != Writer::sqlAction && writer != Writer::listRow && writer != Writer::deleteRows;
+    // A statement of the SQL action keeps nothing typed; Replace All's rows
+    // and a list's row taken back alone by Cancel at their own question
+    // show what the table holds.
+    const bool bTakenBack = ending == Ending::cancelled && (writer == Writer::replaceAll || writer == Writer::listRow);
+    const bool bKeepsTyped = writer != Writer::fieldsDelete && writer != Writer::sqlAction &&
+                             writer != Writer::deleteRows && !bTakenBack;
     if (writer == Writer::fieldsDelete) {
       // A delete the unit did not keep leaves the row where it is; one
       // taken back alone leaves the form on it.

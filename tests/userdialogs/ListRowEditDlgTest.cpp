@@ -247,6 +247,63 @@ TEST_P(ListRowEditLobTest, ALargeObjectOpensAfterACommit) {
 
 INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditLobTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
+// A row written from the dialog in a unit of work that then ends without
+// it shows on the list again with the value typed, pending; the dialog on
+// that row shows it and writes it again over the value the row held, so
+// that a row another user changed meanwhile is told, not overwritten.
+class ListRowEditAfterLostUnitTest : public ListRowEditDlgTest {};
+
+TEST_P(ListRowEditAfterLostUnitTest, APendingRowIsWrittenAgainOverTheValuesItHeld) {
+  SetProfile("ConfirmOnUpdate", 0);
+  Exec("CREATE TABLE " + T("STAFF") + " (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+  Exec("INSERT INTO " + T("STAFF") + " VALUES (1, 'smith'), (2, 'jones'), (3, 'adams')");
+  auto* pOb = OpenList("STAFF", "primary ID:INTEGER NAME:VARCHAR(20)?", 1);
+  ASSERT_NE(pOb, nullptr);
+  auto* pList = dynamic_cast<CListCtrl*>(pOb->GetCtrlWnd());
+  auto* pView = pList ? dynamic_cast<COrlundView*>(pList->GetParent()) : nullptr;
+  ASSERT_NE(pView, nullptr);
+  pView->GetPanelAttributes()->SetCommitScope(0);
+  auto names = [&] { return Rows("SELECT NAME FROM " + T("STAFF") + " ORDER BY ID"); };
+  auto select = [&](int nRow) {
+    const int nOld = pList->GetNextItem(-1, LVNI_SELECTED);
+    if (nOld >= 0) pList->SetItemState(nOld, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    pList->SetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  };
+  RunOnF2(*pOb, [&](CRowEditDlg& d) {
+    d.m_list.SetItemText(1, 2, "jonas");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    Press(d, IDC_ROW_EDIT_NEXT);
+    d.m_list.SetItemText(1, 2, "adam");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+  });
+  ExpectMessageBox(IDOK, "清單 EditList：2 列");
+  pView->Rollback();
+  EXPECT_EQ(names(), (std::vector<std::vector<std::string>>{{"smith"}, {"jones"}, {"adams"}}));
+  EXPECT_EQ(pList->GetItemText(1, 1).Trim(), "jonas");
+  EXPECT_EQ(pList->GetItemText(2, 1).Trim(), "adam");
+  EXPECT_EQ(pView->GetPendingRowCount(), 2);
+
+  // Another user changes the third row meanwhile.
+  Exec("UPDATE " + T("STAFF") + " SET NAME = 'Other' WHERE ID = 3");
+  select(1);
+  RunOnF2(*pOb, [&](CRowEditDlg& d) {
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"2", "jonas"}));
+    EXPECT_STREQ(d.m_oldValues[1], "jones") << "the value the row held";
+    Press(d, IDC_ROW_EDIT_UPDATE);
+    Press(d, IDC_ROW_EDIT_NEXT);
+    EXPECT_EQ(Values(d), (std::vector<std::string>{"3", "adam"}));
+    ExpectMessageBox(IDOK, "此列已由其它使用者修改");
+    Press(d, IDC_ROW_EDIT_UPDATE);
+  });
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  pView->Commit();
+  EXPECT_EQ(names(), (std::vector<std::vector<std::string>>{{"smith"}, {"jonas"}, {"Other"}}));
+  EXPECT_EQ(pView->GetPendingRowCount(), 1) << "the row another user changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ListRowEditAfterLostUnitTest, ::testing::Values(Engine::Sqlite, Engine::Postgres),
+                         EngineName);
+
 // On a server without a key catalog (type 15) Update row still writes the
 // change; only the dependents graph is left out.
 class ListRowEditWithoutKeyCatalogTest : public ListRowEditDlgTest {};

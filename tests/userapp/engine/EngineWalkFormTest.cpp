@@ -5,12 +5,19 @@
 // end of an unordered result: a form that ran its search again after a
 // write lost its place. Also what a unit of work that ended without its
 // changes gives back on rows the form has left.
+#include <QTest>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
 #include "EngineFormFixture.h"
+#include "engine/RowChange.h"
+#include "engine/ViewEngineSupport.h"
 #include "formmodel/PanelAttributes.h"
 #include "formmodel/VyrDoc.h"
+#include "ui/ListCtrl.h"
+#include "ui/MessageLoop.h"
 #include "userapp/OrlundView.h"
 #include "velmora/CorvelCtrl.h"
 #include "win32/MessageBoxResponder.h"
@@ -245,6 +252,112 @@ TEST_P(WalkFormTest, ALostUnitGivesBackTheChangesOfRowsTheFormLeft) {
   EXPECT_EQ(ExtOf(2), "Other");
   EXPECT_EQ(Id(*view), "2");
   EXPECT_STREQ(Shown(*view, "Edit3"), "A");
+}
+
+// A list view's row changes in a unit that ends without them come back
+// pending on the list's rows, with the values typed (a row inserted after
+// the rows read). Clear and closing ask about them, Cancel keeping them;
+// Yes writes each again in a new unit, its old values checked: a row
+// another user changed meanwhile is told, not overwritten, and stays
+// pending; No drops them, and the list shows what the table holds.
+TEST_P(WalkFormTest, ALostUnitGivesBackTheRowsOfAList) {
+  const std::string form = std::string(kPeopleForm) +
+                           "list 10 170 300 100 ID EXT\n"
+                           "select \"SELECT ID, EXT FROM " + T("PEOPLE") + " ORDER BY ID\"\n"
+                           "editable\n"
+                           "name PeopleList\n"
+                           "button 370 130 80 24 \"Clear\" Clear\n"
+                           "name ClearButton\n";
+  COrlundView* view = OpenForm(form.c_str(), [](CVyrDoc& doc) { doc.GetPanelRecord().SetCommitScope(0); });
+  ASSERT_NE(view, nullptr);
+  CCorvelOb* pListOb = Ob(*view, "PeopleList");
+  auto* pList = dynamic_cast<CListCtrl*>(ControlWindowOf(pListOb));
+  ASSERT_NE(pList, nullptr);
+  ASSERT_EQ(pList->GetItemCount(), 6);
+  auto text = [&](int nRow, int nColumn) { return std::string(pList->GetItemText(nRow, nColumn).GetString()); };
+  // A row change as the list's edit dialog makes it.
+  auto change = [&](int nCode, const char* id, const char* ext, const char* was) {
+    CString table(T("PEOPLE").c_str());
+    CStringArray names, newValues, oldValues;
+    CWordArray types;
+    names.Add("ID");
+    names.Add("EXT");
+    types.Add(496);
+    types.Add(449);
+    newValues.Add(id);
+    newValues.Add(ext);
+    oldValues.Add(id);
+    oldValues.Add(was);
+    CRowChangeRequest request;
+    request.pTable = &table;
+    request.pColumnNames = &names;
+    request.pSqlTypes = &types;
+    request.pNewValues = &newValues;
+    request.pOldValues = &oldValues;
+    request.nChangeCode = nCode;
+    request.bShowMessages = TRUE;
+    request.bConfirm = TRUE;
+    request.pFormObject = pListOb;
+    return view->ApplyRowChange(&request, nullptr, nullptr);
+  };
+  EXPECT_EQ(change(CRowChangeRequest::kUpdate, "2", "L2", "102"), 1);
+  EXPECT_EQ(change(CRowChangeRequest::kInsert, "7", "L7", "L7"), 1);
+  EXPECT_EQ(change(CRowChangeRequest::kUpdate, "3", "L3", "103"), 1);
+  ASSERT_EQ(view->GetPendingChangeCount(), 3);
+  ExpectMessageBox(IDOK, "清單 PeopleList：3 列");
+  view->Rollback();
+  EXPECT_EQ(ExtOf(2), "102");
+  EXPECT_EQ(ExtOf(7), "(none)");
+  // Read again, the list shows the typed values, pending.
+  EXPECT_EQ(view->GetPendingRowCount(), 3);
+  ASSERT_EQ(pList->GetItemCount(), 7);
+  EXPECT_EQ(text(1, 1), "L2");
+  EXPECT_EQ(text(2, 1), "L3");
+  EXPECT_EQ(text(3, 1), "104");
+  EXPECT_EQ(text(6, 0), "7");
+  EXPECT_EQ(text(6, 1), "L7");
+  // The edit dialog writes a typed row over the values the row held.
+  CStringArray held;
+  ASSERT_TRUE(view->GetPendingListRow(pListOb, 1, held));
+  ASSERT_EQ(held.GetSize(), 2);
+  EXPECT_STREQ(held[1], "102");
+  EXPECT_FALSE(view->GetPendingListRow(pListOb, 3, held));
+
+  // Clear asks; Cancel keeps them, and the form as it is.
+  auto* pClear = dynamic_cast<CCorvelCtrl*>(Ob(*view, "ClearButton"));
+  ASSERT_TRUE(pClear && pClear->GetCtrlWnd());
+  auto clear = [&] {
+    QWidget* w = pClear->GetCtrlWnd()->GetQWidget();
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    AfxPumpMessages();
+  };
+  ExpectMessageBox(IDCANCEL, "3 列仍有尚未寫入");
+  clear();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(view->GetPendingRowCount(), 3);
+  EXPECT_EQ(text(1, 1), "L2");
+
+  // Another user changes row 3 meanwhile. Closing asks; Yes writes the
+  // rows in turn, and the changed one is told and kept: the form stays.
+  Exec("UPDATE " + T("PEOPLE") + " SET EXT = 'Other' WHERE ID = 3");
+  ExpectMessageBox(IDYES, "3 列仍有尚未寫入");
+  ExpectMessageBox(IDOK, "此列已由其它使用者修改");
+  EXPECT_FALSE(view->SettleChangesBeforeClose());
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(view->GetPendingRowCount(), 1);
+  view->Commit();
+  EXPECT_EQ(ExtOf(2), "L2");
+  EXPECT_EQ(ExtOf(7), "L7");
+  EXPECT_EQ(ExtOf(3), "Other");
+  EXPECT_EQ(text(2, 1), "L3");
+
+  // Clear again: No drops the row left, and the list shows the table's.
+  ExpectMessageBox(IDNO, "1 列仍有尚未寫入");
+  clear();
+  EXPECT_EQ(PendingMessageBoxes(), 0u);
+  EXPECT_EQ(view->GetPendingRowCount(), 0);
+  EXPECT_EQ(text(2, 1), "Other");
+  EXPECT_EQ(pList->GetItemCount(), 7);
 }
 
 // A server of type 15: no key catalog (rows are named by their values) and
