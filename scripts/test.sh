@@ -60,8 +60,8 @@ stage "tests (gcc)"
 # The programs themselves driven on X servers of their own, apart from the
 # other suites: a window that sticks ends its flow by the flow's own limit,
 # and the load of the other suites does not slow the flows' windows. Two at
-# a time on any machine: text typed through the window system's keyboard map
-# loses characters when many servers and programs share the cores.
+# a time on any machine: each flow's X server and program want a core, and
+# a flow's waits are limited.
 stage "flows (gcc: the programs driven on Xvfb)"
 (cd build/ci && ctest -j 2 -L flows) || fail "flows (gcc):" $(failed_suites build/ci)
 

@@ -26,12 +26,13 @@ int FlowLimitMs() {
   return ok && ms > 0 ? ms : 40000;
 }
 
-// The characters beyond the keyboard's that flows type. xdotool types such
-// a character by binding it to a spare key for the moment of the press, and
-// a program busy when it reads the new binding reads the next one (or the
-// key unbound): the character is lost. Bound once before the programs start,
-// the keys stay put.
-const QString kTypedCharacters = QStringLiteral("預覽甲下列乙確認丙歐陽臺灣司馬網格");
+// The characters beyond the keyboard's that flows type. xdotool types a
+// character the keyboard map lacks by binding it to a spare key for the
+// moment of the press, and a program busy when it reads the new binding
+// reads the next one (or the key unbound): the character is lost. Bound
+// once before the programs start, the keys stay put and xdotool presses
+// them as any other key.
+const QString kTypedCharacters = QStringLiteral("預覽甲下列乙確認丙歐陽臺灣司馬網格等候丁");
 constexpr int kFirstSpareKey = 208;  // the server's keys 208..255 are spare
 
 // The programs a flow starts die with it, however it ends (ctest's own
@@ -105,7 +106,7 @@ void Flow::SetUp() {
   DieWithParent(*m_x);
   m_x->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                       QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                                      QStringLiteral("tcp")});
+                                      QStringLiteral("tcp"), QStringLiteral("-noreset")});
   ASSERT_TRUE(m_x->waitForStarted(10000));
   QByteArray out;
   QElapsedTimer t;
@@ -142,7 +143,22 @@ bool Flow::BindTypedCharacters() {
   map.close();
   QProcess load;
   load.start(QStringLiteral("xkbcomp"), {QStringLiteral("-w"), QStringLiteral("0"), file, m_display});
-  return load.waitForFinished(10000) && load.exitCode() == 0;
+  if (!load.waitForFinished(10000) || load.exitCode() != 0) return false;
+  // The server keeps the map only while it is not reset (-noreset: a server
+  // that resets as its last client leaves forgets the keys silently); read
+  // back, each key bound holds its character.
+  QProcess check;
+  check.start(QStringLiteral("xkbcomp"), {QStringLiteral("-xkb"), m_display, QStringLiteral("-")});
+  if (!check.waitForFinished(10000) || check.exitCode() != 0) return false;
+  const QString loaded = QString::fromUtf8(check.readAllStandardOutput());
+  for (qsizetype i = 0; i < kTypedCharacters.size(); ++i) {
+    const QRegularExpression bound(QStringLiteral("key <I%1> \\{\\s*\\[\\s*U%2 \\]")
+                                       .arg(kFirstSpareKey + i)
+                                       .arg(kTypedCharacters.at(i).unicode(), 4, 16, QLatin1Char('0')),
+                                   QRegularExpression::CaseInsensitiveOption);
+    if (!loaded.contains(bound)) return false;
+  }
+  return true;
 }
 
 void Flow::TearDown() {
@@ -350,6 +366,9 @@ bool Flow::WaitGone(const QString& window, int ms) {
 }
 
 void Flow::Click(int x, int y, int count) {
-  Xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y), QStringLiteral("click"),
+  // The server takes the move and the press in turn, so the press lands
+  // where the move went; a move waited for (--sync) never ends when the
+  // pointer stands there already (a second click on the same button).
+  Xdo({QStringLiteral("mousemove"), QString::number(x), QString::number(y), QStringLiteral("click"),
        QStringLiteral("--repeat"), QString::number(count), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
 }

@@ -72,7 +72,9 @@ protected:
   // a user sees tell the preview from the form (the caption is the form's
   // in both).
   QImage ButtonStrip() {
-    const QString shot = Shot(QStringLiteral(".strip"));
+    // Named after the display too: a picture of its own however many runs
+    // of the flow share the build.
+    const QString shot = Shot(QStringLiteral(".strip") + QString(Display()).remove(QLatin1Char(':')));
     const QImage screen(shot);
     QFile::remove(shot);
     return screen.isNull() ? QImage() : screen.copy(kFormLeft, kFormTop, 620, 28);
@@ -348,5 +350,235 @@ TEST_F(OrlundFlow, PrintsAGridFormToPdf) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " is not in the PDF:\n" << text.toStdString();
   EXPECT_FALSE(text.contains(QChar(0xFFFD))) << "a character was cut:\n" << text.toStdString();
 }
+
+
+// Another program's reader of the demo's database (sqlite3 in a
+// transaction it keeps open): a commit waits for it to end.
+class HeldReader {
+public:
+  explicit HeldReader(const QString& db) {
+    m_sqlite.start(QStringLiteral("sqlite3"), {db});
+    m_sqlite.write("BEGIN; SELECT count(*) FROM EMPLOYEE;\n");
+    // Its answer comes once it reads: the read lock is held from then on.
+    while (m_sqlite.waitForReadyRead(10000)) {
+      m_read += m_sqlite.readAllStandardOutput();
+      if (m_read.contains('\n')) break;
+    }
+  }
+  ~HeldReader() { End(); }
+  bool Reading() const { return m_read.contains('\n'); }
+  void End() {
+    if (m_sqlite.state() == QProcess::NotRunning) return;
+    m_sqlite.write("COMMIT;\n.quit\n");
+    m_sqlite.closeWriteChannel();
+    if (!m_sqlite.waitForFinished(5000)) m_sqlite.kill(), m_sqlite.waitForFinished(2000);
+  }
+
+private:
+  QProcess m_sqlite;
+  QByteArray m_read;
+};
+
+class LostUnit : public OrlundFlow {
+protected:
+  // Whether another program reads the table now: sqlite3 waits for no lock,
+  // so one kept makes it fail at once ("database is locked").
+  bool OthersRead() {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {HrDb(), QStringLiteral("SELECT count(*) FROM EMPLOYEE")});
+    return sqlite.waitForFinished(10000) && sqlite.exitCode() == 0 &&
+           !sqlite.readAllStandardOutput().trimmed().isEmpty();
+  }
+  // Update (the form's button) of the value typed, confirmed.
+  void Update(const QStringList& boxesBefore = {}) {
+    ClickForm(kUpdateX, kUpdateY);
+    const QString confirm = WaitBox(boxesBefore);
+    ASSERT_FALSE(confirm.isEmpty()) << "Update asked nothing:\n" << Titles().toStdString();
+    ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  }
+  // A value typed and updated while another program reads, the commit's
+  // wait cancelled.
+  QString UpdateCancelledAtTheWait(HeldReader& reader, const QString& typed) {
+    if (!reader.Reading()) return {};
+    TypeInto(kLastNameX, kLastNameY, typed);
+    Update();
+    if (HasFatalFailure()) return {};
+    return CancelTheWait({});
+  }
+  // The commit under way waits for the reader (the read lock it waits on
+  // shuts out every new reader too): Escape on the wait's popup once it
+  // offers Cancel. The box that tells of the cancel is returned.
+  QString CancelTheWait(const QStringList& boxesBefore) {
+    if (!WaitFor([&] { return !OthersRead(); })) {
+      ADD_FAILURE() << "the commit did not wait for the reader";
+      return {};
+    }
+    // The popup stands as the statement starts, and grows by its Cancel
+    // once the wait is told; in between it is shown again to take the
+    // keyboard, and a key pressed then goes to the main window, which the
+    // popup shuts out.
+    QString popup;
+    const bool offered = WaitFor([&] {
+      popup = WaitWindow(QStringLiteral("^正在存取資料庫$"), 0);
+      const QString size = popup.isEmpty() ? QString()
+                                           : Xdo({QStringLiteral("getwindowgeometry"), popup})
+                                                 .section(QStringLiteral("Geometry:"), 1)
+                                                 .trimmed();
+      return size.section(QLatin1Char('x'), 1).toInt() >= 80;
+    });
+    if (!offered) {
+      ADD_FAILURE() << "the wait offered no Cancel:\n" << Titles().toStdString();
+      return {};
+    }
+    Keys(popup, {QStringLiteral("Escape")});
+    return WaitBox(boxesBefore);
+  }
+  // The flow's demo server: a statement waits at most the seconds given for
+  // another program's lock, then is refused.
+  void SetLockTimeout(int seconds) {
+    QFile defs(Config() + QStringLiteral("/kolt-servers.def"));
+    ASSERT_TRUE(defs.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(defs.readAll());
+    defs.close();
+    const QString section = QStringLiteral("[server DEMO]\n");
+    ASSERT_TRUE(text.contains(section));
+    text.replace(section, section + QStringLiteral("lock-timeout = %1\n").arg(seconds));
+    ASSERT_TRUE(defs.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    defs.write(text.toUtf8());
+  }
+  static constexpr int kUpdateX = 372, kUpdateY = 362;
+};
+
+// A commit waiting for another program's reader, cancelled: nothing is
+// written and no lock stays (another program reads at once, before the
+// message is even answered); the typed value is kept in the form, and an
+// Update once the reader has ended writes it.
+TEST_F(LostUnit, CancelledCommitKeepsNoLockAndTheTypedValue) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  HeldReader reader(HrDb());
+  ASSERT_TRUE(reader.Reading());
+  const QString typed = QStringLiteral("等候丁");
+  const QString told = UpdateCancelledAtTheWait(reader, typed);
+  ASSERT_FALSE(told.isEmpty()) << "the cancelled commit said nothing:\n" << Titles().toStdString();
+  EXPECT_TRUE(OthersRead()) << "a lock is kept after the cancelled commit";
+  EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+  ASSERT_TRUE(AnswerBox(told, QStringLiteral("Return")));
+  EXPECT_TRUE(OthersRead());
+  reader.End();
+  Update({told});
+  EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+}
+
+// A grid row written as the user leaves it, its commit refused (another
+// program reads, and the wait for it runs out): nothing is stored and no
+// lock stays; the row is pending again with the value typed, and leaving
+// it once the reader has ended writes it.
+TEST_F(LostUnit, RefusedCommitKeepsTheGridRowPending) {
+  ASSERT_NO_FATAL_FAILURE(SetLockTimeout(1));
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.DEPTEMP")).isEmpty()) << Titles().toStdString();
+  HeldReader reader(HrDb());
+  ASSERT_TRUE(reader.Reading());
+  const QString before = QString::fromUtf8(kGridLastName);
+  ClickForm(kGridCellX, kGridCellY);
+  Type(m_main, QStringLiteral("Q"));
+  ClickForm(kGridCellX, kGridCellY + 18);
+  const QString confirm = WaitBox();
+  ASSERT_FALSE(confirm.isEmpty()) << "leaving the row asked nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  const QString refused = WaitBox({confirm});
+  ASSERT_FALSE(refused.isEmpty()) << "the refused commit said nothing:\n" << Titles().toStdString();
+  EXPECT_TRUE(OthersRead()) << "a lock is kept after the refused commit";
+  EXPECT_EQ(LastName(kGridEmployee), before);
+  ASSERT_TRUE(AnswerBox(refused, QStringLiteral("Return")));
+  EXPECT_TRUE(WaitBox({confirm, refused}, 700).isEmpty()) << "a second box:\n" << Titles().toStdString();
+  reader.End();
+  ClickForm(kGridCellX, kGridCellY + 18);
+  const QString again = WaitBox({confirm, refused});
+  ASSERT_FALSE(again.isEmpty()) << "the row is no longer pending:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(again, QStringLiteral("Return")));
+  EXPECT_TRUE(WaitFor([&] { return LastName(kGridEmployee) == before + QLatin1Char('Q'); }))
+      << LastName(kGridEmployee).toStdString();
+}
+
+// Next Row with a typed value answered Yes, its commit cancelled at the
+// wait: the form stays on the row with the value; once the reader has
+// ended, Next Row asks again and Yes writes it and moves on (closing then
+// asks nothing).
+TEST_F(LostUnit, NextRowWhoseCommitIsCancelledStaysOnTheRow) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  HeldReader reader(HrDb());
+  ASSERT_TRUE(reader.Reading());
+  const QString typed = QStringLiteral("等候丁");
+  TypeInto(kLastNameX, kLastNameY, typed);
+  QStringList seen;
+  // Next Row's question, Yes, and the write's confirmation.
+  auto nextRowYes = [&] {
+    ClickForm(kNextRowX, kNextRowY);
+    const QString question = WaitBox(seen);
+    ASSERT_FALSE(question.isEmpty()) << "Next Row asked nothing:\n" << Titles().toStdString();
+    seen << question;
+    ASSERT_TRUE(AnswerBox(question, QStringLiteral("y")));
+    const QString confirm = WaitBox(seen);
+    ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+    seen << confirm;
+    ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+  };
+  ASSERT_NO_FATAL_FAILURE(nextRowYes());
+  const QString told = CancelTheWait(seen);
+  ASSERT_FALSE(told.isEmpty()) << "the cancelled commit said nothing:\n" << Titles().toStdString();
+  seen << told;
+  ASSERT_TRUE(AnswerBox(told, QStringLiteral("Return")));
+  EXPECT_TRUE(OthersRead());
+  EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+  reader.End();
+  ASSERT_NO_FATAL_FAILURE(nextRowYes());
+  EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+  Keys(m_main, {QStringLiteral("ctrl+F4")});
+  EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); }))
+      << "the row written is still asked about:\n" << Titles().toStdString();
+}
+
+class LostUnitClose : public LostUnit, public ::testing::WithParamInterface<Answer> {};
+
+// The value a cancelled commit gave back, and the form closed: the form's
+// question, answered; Yes writes it, No drops it, Cancel keeps the form
+// with the value, which a later close still asks about.
+TEST_P(LostUnitClose, AsksAboutTheValueGivenBack) {
+  ASSERT_FALSE(OpenForm(QStringLiteral("HR.EMPFORM")).isEmpty()) << Titles().toStdString();
+  HeldReader reader(HrDb());
+  ASSERT_TRUE(reader.Reading());
+  const QString typed = QStringLiteral("等候丁");
+  const QString told = UpdateCancelledAtTheWait(reader, typed);
+  ASSERT_FALSE(told.isEmpty()) << "the cancelled commit said nothing:\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(told, QStringLiteral("Return")));
+  reader.End();
+  Keys(m_main, {QStringLiteral("ctrl+F4")});
+  const QString question = WaitBox({told});
+  ASSERT_FALSE(question.isEmpty()) << "closing asked nothing: the value was lost\n" << Titles().toStdString();
+  ASSERT_TRUE(AnswerBox(question, QString::fromLatin1(Key(GetParam()))));
+  switch (GetParam()) {
+    case Answer::Yes: {
+      const QString confirm = WaitBox({told, question});
+      ASSERT_FALSE(confirm.isEmpty()) << Titles().toStdString();
+      ASSERT_TRUE(AnswerBox(confirm, QStringLiteral("Return")));
+      EXPECT_TRUE(WaitFor([&] { return LastName(kEmployee) == typed; })) << LastName(kEmployee).toStdString();
+      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
+      break;
+    }
+    case Answer::No:
+      EXPECT_TRUE(WaitFor([&] { return Title(m_main) == QStringLiteral("Quenzel"); })) << Titles().toStdString();
+      EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+      break;
+    case Answer::Cancel: {
+      EXPECT_TRUE(Title(m_main).contains(QStringLiteral("HR.EMPFORM"))) << Titles().toStdString();
+      EXPECT_EQ(LastName(kEmployee), QString::fromUtf8(kLastName));
+      Keys(m_main, {QStringLiteral("ctrl+F4")});
+      const QString again = WaitBox({told, question});
+      EXPECT_FALSE(again.isEmpty()) << "Cancel dropped the value:\n" << Titles().toStdString();
+      break;
+    }
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Flows, LostUnitClose, ::testing::Values(Answer::Yes, Answer::No, Answer::Cancel), AnswerName);
 
 }  // namespace
