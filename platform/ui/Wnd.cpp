@@ -128,6 +128,14 @@ QWidget* AfxChildHost(CWndState& parent) {
   auto& groups = parent.childGroups;
   while (!groups.empty() && !groups.back()) groups.pop_back();
   if (groups.empty() || groups.back()->children().size() >= kChildGroupSize) {
+    // Groups that lost all their windows (a view that made its windows
+    // anew) go before another is made.
+    std::vector<QPointer<QWidget>> kept;
+    for (QPointer<QWidget>& g : groups) {
+      if (g && g->children().isEmpty()) delete g.data();
+      else if (g) kept.push_back(g);
+    }
+    groups.swap(kept);
     auto* group = new CChildGroup(parent.client);
     group->show();
     groups.emplace_back(group);

@@ -252,6 +252,18 @@ TEST_F(WindowLayerTest, GroupedChildWindowsKeepPlaceStackingAndTheParentsMouse) 
     if (g.first == WM_LBUTTONDOWN) {
       EXPECT_EQ(g.second, MAKELPARAM(210, 90));
     }
+
+  // Windows made anew, as a view that rebuilds them, leave no empty groups.
+  auto widgets = [&] { return top.GetQWidget()->findChildren<QWidget*>().size(); };
+  const auto made = widgets();
+  for (int round = 0; round < 3; ++round) {
+    for (auto& k : kids) k->DestroyWindow();
+    AfxPumpMessages();
+    for (int i = 0; i < 300; ++i)
+      ASSERT_TRUE(kids[i]->Create(nullptr, "kid", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 100 + i));
+  }
+  EXPECT_EQ(widgets(), made);
+  EXPECT_EQ(topmost(), kids[299]->m_hWnd);
   top.DestroyWindow();
 }
 
