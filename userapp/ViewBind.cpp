@@ -457,6 +457,7 @@ void COrlundView::PrepareBoundControls() {
         break;
     }
   }
+  int nListsLoaded = 0;
   for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
@@ -468,6 +469,10 @@ void COrlundView::PrepareBoundControls() {
       continue;
     LoadControlList(pCtrl, pColumn, -1, -1);
     ResetRefreshedControls();
+    // Each list filled keeps a timer of Qt's waiting until the loop runs,
+    // and Qt searches them all as each is set: settling now and then keeps
+    // the fill of thousands of lists in proportion to their number.
+    if (++nListsLoaded % 64 == 0) AfxSettleWindows();
     CTextBoxAttributes* pRecord = TextBoxRecordOf(pCtrl);
     const CString strDefault = pRecord ? pRecord->GetDefaultValue() : CString();
     if (strDefault.IsEmpty()) continue;

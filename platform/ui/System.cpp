@@ -367,7 +367,7 @@ HCURSOR SetCursor(HCURSOR hCursor) {
   QWidget* w = nullptr;
   if (CWndState* cs = AfxStateOf(::GetCapture()); cs && cs->client) w = cs->client;
   if (!w) w = AfxMouseWidget();
-  if (!w) w = QApplication::widgetAt(QCursor::pos());
+  if (!w) w = AfxWidgetAt(QCursor::pos());
   if (w) {
     if (hCursor) w->setCursor(AfxQCursor(hCursor));
     else w->setCursor(Qt::BlankCursor);

@@ -73,6 +73,82 @@ void SetOwnerOf(CWndState* s, HWND hOwner) {
 }
 }  // namespace
 
+namespace {
+// A group of child windows: a widget without a face or input of its own,
+// spanning its window's client area from the corner, so that the children
+// in it keep the places, clipping and stacking they would have in the
+// client itself. Mouse moves over its empty parts go on to the window
+// (the group tracks the mouse to pass them on).
+constexpr int kChildGroupSize = 128;
+constexpr int kChildGroupExtent = 1 << 22;
+
+class CChildGroup : public QWidget {
+public:
+  explicit CChildGroup(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setGeometry(0, 0, kChildGroupExtent, kChildGroupExtent);
+  }
+};
+
+QWidget* PastGroups(QWidget* w) {
+  while (w && dynamic_cast<CChildGroup*>(w)) w = w->parentWidget();
+  return w;
+}
+
+// Puts a child frame in host, where it keeps its place and visibility.
+void MoveToHost(QWidget* f, QWidget* host) {
+  if (!host || f->parentWidget() == host) return;
+  const QRect g = f->geometry();
+  const bool shown = !f->isHidden();
+  f->setParent(host);
+  f->setGeometry(g);
+  if (shown) f->show();
+}
+
+// Restacks a window's frame as SetWindowPos's hWndInsertAfter asks.
+void Restack(CWndState& s, HWND hInsertAfter) {
+  QWidget* f = s.frame;
+  CWndState* ps = (s.style & WS_CHILD) ? AfxStateOf(s.parent) : nullptr;
+  const bool grouped = ps && ps->groupsChildren && ps->client;
+  if (hInsertAfter == HWND_TOP || hInsertAfter == HWND_TOPMOST) {
+    if (grouped) MoveToHost(f, AfxChildHost(*ps));
+    f->raise();
+  } else if (hInsertAfter == HWND_BOTTOM) {
+    if (grouped) MoveToHost(f, ps->client);
+    f->lower();
+  } else if (CWndState* after = AfxStateOf(hInsertAfter); after && after->frame && after->frame != f) {
+    if (grouped) MoveToHost(f, after->frame->parentWidget());
+    f->stackUnder(after->frame);
+  }
+}
+}  // namespace
+
+QWidget* AfxChildHost(CWndState& parent) {
+  if (!parent.groupsChildren || !parent.client) return parent.client;
+  auto& groups = parent.childGroups;
+  while (!groups.empty() && !groups.back()) groups.pop_back();
+  if (groups.empty() || groups.back()->children().size() >= kChildGroupSize) {
+    // Groups that lost all their windows (a view that made its windows
+    // anew) go before another is made.
+    std::vector<QPointer<QWidget>> kept;
+    for (QPointer<QWidget>& g : groups) {
+      if (g && g->children().isEmpty()) delete g.data();
+      else if (g) kept.push_back(g);
+    }
+    groups.swap(kept);
+    auto* group = new CChildGroup(parent.client);
+    group->show();
+    groups.emplace_back(group);
+  }
+  return groups.back();
+}
+
+QWidget* AfxWidgetAt(const QPoint& global) { return PastGroups(QApplication::widgetAt(global)); }
+
+void AfxGroupChildWindows(HWND hWnd) {
+  if (CWndState* s = AfxStateOf(hWnd)) s->groupsChildren = true;
+}
+
 CWndState* AfxStateOfWidget(const QWidget* w) {
   for (const QWidget* p = w; p; p = p->parentWidget()) {
     if (auto* aw = dynamic_cast<const CAfxWidget*>(p)) {
@@ -347,7 +423,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName
   s->pWnd = this;
   m_hWnd = s->hwnd;
 
-  QWidget* parentWidget = parentState ? (style & WS_CHILD ? parentState->client.data() : parentState->frame.data())
+  QWidget* parentWidget = parentState ? (style & WS_CHILD ? AfxChildHost(*parentState) : parentState->frame.data())
                                       : nullptr;
   s->proc->CreateWidgets(*s, parentWidget);
   if (!s->frame || !s->client) {
@@ -805,7 +881,7 @@ CWnd* CWnd::SetParent(CWnd* pWndNewParent) {
   QRect g = s->frame->geometry();
   if (s->style & WS_CHILD) {
     SetParentOf(s, ps ? ps->hwnd : nullptr);
-    s->frame->setParent(ps ? ps->client.data() : nullptr);
+    s->frame->setParent(ps ? AfxChildHost(*ps) : nullptr);
   } else {
     SetOwnerOf(s, ps ? ps->hwnd : nullptr);
     Qt::WindowFlags f = s->frame->windowFlags();
@@ -880,7 +956,7 @@ CWnd* CWnd::ChildWindowFromPoint(POINT point) const {
 }
 
 HWND WindowFromPoint(POINT pt) {
-  QWidget* w = QApplication::widgetAt(QPoint(pt.x, pt.y));
+  QWidget* w = AfxWidgetAt(QPoint(pt.x, pt.y));
   return AfxHwndOfWidget(w);
 }
 CWnd* CWnd::WindowFromPoint(POINT point) { return FromHandle(::WindowFromPoint(point)); }
@@ -1141,7 +1217,7 @@ BOOL SetForegroundWindow(HWND hWnd) {
 }
 BOOL CWnd::SetForegroundWindow() { return ::SetForegroundWindow(m_hWnd); }
 void CWnd::BringWindowToTop() {
-  if (CWndState* s = State(); s && s->frame) s->frame->raise();
+  if (CWndState* s = State(); s && s->frame) Restack(*s, HWND_TOP);
 }
 
 HWND SetCapture(HWND hWnd) {
@@ -1270,18 +1346,9 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int X, int Y, int cx, int cy,
   }
   if (!(uFlags & SWP_NOSIZE)) f->resize(s->proc->FrameSize(*s, QSize(std::max(cx, 0), std::max(cy, 0))));
   if (!(uFlags & SWP_NOZORDER)) {
-    if (hWndInsertAfter == HWND_TOPMOST) {
-      s->exStyle |= WS_EX_TOPMOST;
-      f->raise();
-    } else if (hWndInsertAfter == HWND_NOTOPMOST) {
-      s->exStyle &= ~DWORD(WS_EX_TOPMOST);
-    } else if (hWndInsertAfter == HWND_TOP) {
-      f->raise();
-    } else if (hWndInsertAfter == HWND_BOTTOM) {
-      f->lower();
-    } else if (CWndState* after = AfxStateOf(hWndInsertAfter); after && after->frame) {
-      f->stackUnder(after->frame);
-    }
+    if (hWndInsertAfter == HWND_TOPMOST) s->exStyle |= WS_EX_TOPMOST;
+    if (hWndInsertAfter == HWND_NOTOPMOST) s->exStyle &= ~DWORD(WS_EX_TOPMOST);
+    else Restack(*s, hWndInsertAfter);
   }
   CWnd* w = CWnd::FromHandle(hWnd);
   if (uFlags & SWP_SHOWWINDOW) w->ShowWindow((uFlags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);

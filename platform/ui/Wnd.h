@@ -512,3 +512,9 @@ void AfxPumpMessages();
 // them settle now and then, so that making them takes time in proportion
 // to their number.
 void AfxSettleWindows();
+// The child windows made for the window from now on go in groups of a
+// bounded number, stacked in the order they are made. Qt walks the later
+// siblings of a widget each time it or a widget inside it repaints or
+// restacks: among thousands of siblings, opening a form of that many
+// controls took time growing with the square of their number.
+void AfxGroupChildWindows(HWND hWnd);

@@ -240,7 +240,7 @@ bool MakeMouseMsg(QEvent* e, MSG& m) {
   auto* pe = static_cast<QSinglePointEvent*>(e);
   const QPoint global = pe->globalPosition().toPoint();
   QWidget* w = QWidget::mouseGrabber();
-  if (!w) w = QApplication::widgetAt(global);
+  if (!w) w = AfxWidgetAt(global);
   CWndState* s = AfxStateOfWidget(w);
   if (!s) return false;
   if (e->type() == QEvent::Wheel) {
@@ -795,7 +795,7 @@ QPoint AfxInputPos() { return g_haveInputPos ? g_inputPos : QCursor::pos(); }
 
 bool AfxIsFirstMouseReceiver(QWidget* w, const QMouseEvent* e) {
   QWidget* target = QWidget::mouseGrabber();
-  if (!target) target = QApplication::widgetAt(e->globalPosition().toPoint());
+  if (!target) target = AfxWidgetAt(e->globalPosition().toPoint());
   return !target || target == w;
 }
 

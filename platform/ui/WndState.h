@@ -97,6 +97,10 @@ struct CWndState {
   QPoint hoverAt;
   // MDI children: where a maximized or minimized child goes back to.
   QRect restoreRect;
+  // A window of many children hosts them in groups (AfxGroupChildWindows):
+  // the groups made so far, lowest first.
+  bool groupsChildren = false;
+  std::vector<QPointer<QWidget>> childGroups;
 
   CWnd* Object() const { return pWnd ? pWnd : pWrapper; }
   // Client origin inside the client widget (list views have a frame).
@@ -171,6 +175,12 @@ protected:
 
 // Registry and helpers shared by the layer's files.
 CWndState* AfxStateOf(HWND hWnd);
+// The widget a new child frame of the window goes in: its client, or the
+// topmost of its groups when it groups its children.
+QWidget* AfxChildHost(CWndState& parent);
+// The widget under a global point, a group of child windows counting as
+// the window it lies in.
+QWidget* AfxWidgetAt(const QPoint& global);
 CWndState* AfxStateOfWidget(const QWidget* w);  // nearest window at or above w
 HWND AfxHwndOfWidget(const QWidget* w);
 // Window classes by name; custom classes come from RegisterClass.

@@ -193,6 +193,8 @@ void CCorvelRunView::UpdateScrollSizes() {
 
 void CCorvelRunView::InitRunView() {
   m_bInitialized = TRUE;
+  // A form's controls may number thousands: their windows go in groups.
+  if (m_hWnd) AfxGroupChildWindows(m_hWnd);
   UpdateScrollSizes();
   for (INT_PTR i = 0; i < GetObCount(); ++i) {
     CCorvelOb* pOb = GetOb(i);

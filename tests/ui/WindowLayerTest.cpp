@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "UiTest.h"
@@ -192,6 +193,78 @@ TEST_F(WindowLayerTest, TrackingBringsOneHoverAndOneLeave) {
   AfxPumpMessages();
   EXPECT_EQ(Count(a, WM_MOUSELEAVE), 3);
   EXPECT_TRUE(child.got.empty());
+}
+
+// A window that groups its children (a form of thousands of controls)
+// keeps what the window layer shows of them: places, stacking across the
+// groups, hidden ones hidden, and the window's own mouse input over the
+// parts no child covers.
+TEST_F(WindowLayerTest, GroupedChildWindowsKeepPlaceStackingAndTheParentsMouse) {
+  CRecorder top;
+  top.watch = {WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_MOUSELEAVE};
+  ASSERT_TRUE(top.CreateEx(0, AfxRegisterWndClass(0), "top", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 120), nullptr, 0));
+  AfxGroupChildWindows(top.m_hWnd);
+  // More children than a group holds, all on one spot.
+  std::vector<std::unique_ptr<CWnd>> kids;
+  for (int i = 0; i < 300; ++i) {
+    kids.push_back(std::make_unique<CWnd>());
+    ASSERT_TRUE(kids.back()->Create(nullptr, "kid", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 100 + i));
+  }
+  CPoint spot(20, 20);
+  top.ClientToScreen(&spot);
+  auto topmost = [&] { return ::WindowFromPoint(spot); };
+  CRect rc;
+  kids[150]->GetWindowRect(&rc);
+  top.ScreenToClient(&rc);
+  EXPECT_EQ(rc, CRect(10, 10, 60, 40));
+  EXPECT_EQ(topmost(), kids[299]->m_hWnd) << "the last made lies on top";
+
+  ::SetWindowPos(kids[0]->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(topmost(), kids[0]->m_hWnd);
+  kids[0]->GetWindowRect(&rc);
+  top.ScreenToClient(&rc);
+  EXPECT_EQ(rc, CRect(10, 10, 60, 40)) << "restacking keeps the place";
+  ::SetWindowPos(kids[0]->m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(topmost(), kids[299]->m_hWnd);
+  kids[299]->SetWindowPos(kids[3].get(), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(topmost(), kids[298]->m_hWnd) << "placed under a window of another group";
+  kids[298]->ShowWindow(SW_HIDE);
+  kids[298]->BringWindowToTop();
+  EXPECT_FALSE(kids[298]->IsWindowVisible()) << "a hidden window stays hidden as it restacks";
+  EXPECT_EQ(topmost(), kids[297]->m_hWnd);
+
+  // Over no child, the mouse is the window's own.
+  QWidget* tw = top.GetQWidget()->window();
+  TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, top.m_hWnd, 0};
+  QTest::mouseMove(tw, QPoint(200, 80));
+  ASSERT_TRUE(::TrackMouseEvent(&t));
+  QTest::mouseMove(tw, QPoint(210, 90));
+  QWidget* under = QApplication::widgetAt(tw->mapToGlobal(QPoint(210, 90)));
+  ASSERT_NE(under, nullptr);
+  QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFromGlobal(tw->mapToGlobal(QPoint(210, 90))));
+  AfxPumpMessages();
+  EXPECT_EQ(::WindowFromPoint(CPoint(tw->mapToGlobal(QPoint(210, 90)).x(), tw->mapToGlobal(QPoint(210, 90)).y())),
+            top.m_hWnd);
+  EXPECT_GE(Count(top, WM_MOUSEMOVE), 1);
+  ASSERT_EQ(Count(top, WM_LBUTTONDOWN), 1);
+  EXPECT_EQ(Count(top, WM_MOUSELEAVE), 0) << "moving over a group is no leaving";
+  for (const auto& g : top.got)
+    if (g.first == WM_LBUTTONDOWN) {
+      EXPECT_EQ(g.second, MAKELPARAM(210, 90));
+    }
+
+  // Windows made anew, as a view that rebuilds them, leave no empty groups.
+  auto widgets = [&] { return top.GetQWidget()->findChildren<QWidget*>().size(); };
+  const auto made = widgets();
+  for (int round = 0; round < 3; ++round) {
+    for (auto& k : kids) k->DestroyWindow();
+    AfxPumpMessages();
+    for (int i = 0; i < 300; ++i)
+      ASSERT_TRUE(kids[i]->Create(nullptr, "kid", WS_CHILD | WS_VISIBLE, CRect(10, 10, 60, 40), &top, 100 + i));
+  }
+  EXPECT_EQ(widgets(), made);
+  EXPECT_EQ(topmost(), kids[299]->m_hWnd);
+  top.DestroyWindow();
 }
 
 std::vector<UINT_PTR> g_ticks;
