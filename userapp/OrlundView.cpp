@@ -20,10 +20,10 @@
 #include "ui/MsgCrackers.h"
 #include "ui/RichEditCtrl.h"
 #include "ui/Wnd.h"
+#include "userapp/ControlNames.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/ViewCommandIds.h"
-#include "velmora/CorvelCode.h"
 
 namespace orlund {
 IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
@@ -177,15 +177,7 @@ CVyrColumn* COrlundView::GetLaunchColumn(int nCtrlId, const CColumnBinding& bind
   return nullptr;
 }
 
-CCorvelOb* COrlundView::FindObjectByName(const CString& strName) {
-  const CString strWanted = CorvelCodeKey(strName);
-  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
-    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
-    if (pOb && CorvelCodeKey(pOb->GetCode()) == strWanted) return pOb;
-  }
-  return nullptr;
-}
+CCorvelOb* COrlundView::FindObjectByName(const CString& strName) { return CControlNames::FindIn(*this, strName); }
 
 BOOL COrlundView::IsChildView(COrlundView* pView) const {
   for (INT_PTR i = 0; i < m_childViews.GetSize(); ++i)

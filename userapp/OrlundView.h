@@ -465,7 +465,7 @@ public:
   BOOL IsShowingMessages() const { return m_bShowMessages; }
 
   // Column formulas (ViewFormulas.cpp).
-  BOOL CheckFormulaReferences(const CString& strOwnerName, CStringArray& names) override;
+  BOOL CheckFormulaReferences(CVyrColumn& owner, CStringArray& names) override;
   void ClearAllFormulas();
 
   // CCorvelRunView
@@ -487,7 +487,7 @@ public:
   BOOL IsFormulaError() const override { return m_bFormulaError; }
   void SetFormulaError(BOOL bError) override { m_bFormulaError = bError; }
   BOOL EvaluateFormula(CVyrColumn* pColumn) override;
-  void RecalcDependentFormulas(const CString& strName) override;
+  void RecalcDependentFormulas(CCorvelOb& changed) override;
   void RefreshControls(const CStringArray& names) override;
   void ResetRefreshedControls() override { m_refreshed.RemoveAll(); }
   void RefreshDependentLists(int nEvent) override;

@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "afx/MsgBox.h"
+#include "engine/EngineText.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/FormCtrl.h"
 #include "formmodel/PanelAttributes.h"
