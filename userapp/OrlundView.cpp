@@ -266,6 +266,7 @@ void COrlundView::PreInitialize() {
   if (m_bFocusPending) {
     FocusControl(m_nInitialFocus);
     ReassignFocus(-1, 0);
+    m_bKeepOrigin = TRUE;
   }
   m_bOpenedByAction[0] = FALSE;
   RunInitialAction();
@@ -292,6 +293,7 @@ void COrlundView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
   if (m_bFocusPending && GetObjectByCtrlId(m_nInitialFocus)) {
     FocusControl(m_nInitialFocus);
     m_bFocusPending = FALSE;
+    m_bKeepOrigin = TRUE;
   }
   CCorvelFmtView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
@@ -375,7 +377,7 @@ void COrlundView::ScrollCtrlIntoView(CCorvelCtrl* pCtrl) {
   // A view being destroyed scrolls no more: each control destroyed hands
   // the focus to the next one, and a form of thousands would page to every
   // one of them.
-  if (!pWnd || !pViewOb || !m_hWnd || !::IsWindow(m_hWnd)) return;
+  if (!pWnd || !pViewOb || !m_hWnd || !::IsWindow(m_hWnd) || m_bKeepOrigin) return;
   CRect rcView;
   GetWindowRect(&rcView);
   int frame = GetSystemMetrics(SM_CXDLGFRAME);

@@ -701,6 +701,10 @@ private:
   CCorvelOb* m_pCurrentOb = nullptr;
   int m_nInitialFocus = 0;
   BOOL m_bFocusPending = FALSE;
+  // The form opens at its origin: the focus its opening gives a control
+  // scrolls nothing. The user's first key or click, or a control the
+  // program puts the focus on for a reason of its own, ends it.
+  BOOL m_bKeepOrigin = TRUE;
   long m_nCurrentRow = -1;
   // The identities of the rows found, walked by Next Row and Prev Row
   // (m_nCurrentRow is the place of the row shown); m_bWalk while they are

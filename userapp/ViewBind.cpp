@@ -334,6 +334,7 @@ BOOL COrlundView::FocusControl(int nCtrlId, int) {
   CWnd* pWnd = ControlWindowOf(GetObjectByCtrlId(nCtrlId));
   if (!pWnd || !pWnd->IsWindowEnabled() || !pWnd->IsWindowVisible() || !(pWnd->GetStyle() & WS_TABSTOP))
     return FALSE;
+  m_bKeepOrigin = FALSE;
   pWnd->SetFocus();
   return TRUE;
 }
