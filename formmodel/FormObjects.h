@@ -11,7 +11,8 @@ class IFormObjects {
 public:
   virtual ~IFormObjects() = default;
 
-  // TRUE when an object of the form has exactly this name (byte compare).
+  // TRUE when an object of the form has this name, its letters in any case
+  // (as the user program finds a control by name).
   virtual BOOL HasObjectNamed(const CString& strName) const = 0;
   // The name of the object with the control id; FALSE when there is none.
   virtual BOOL GetObjectName(int nControlId, CString& strName) const = 0;

@@ -877,7 +877,7 @@ BOOL CVyrColumn::SetFormula(IVyrColumnHost* pView, const CString& expression) {
       m_formula.GetVariableName(WORD(i), name);
       names.Add(name.GetLength() >= 2 ? name.Mid(1, name.GetLength() - 2) : CString());
     }
-    if (pView->CheckFormulaReferences(controlName, names))
+    if (pView->CheckFormulaReferences(*this, names))
       result = pView->EvaluateFormula(this);
   }
   pView->SetFormulaError(!result);
@@ -902,12 +902,12 @@ void CVyrColumn::GetFormulaResultText(CString& out) const {
   }
 }
 
-BOOL CVyrColumn::CheckFormulaReferences(IVyrColumnHost* pView, const CString& target) {
+BOOL CVyrColumn::CheckFormulaReferences(IVyrColumnHost* pView, const CVyrColumn* pTarget) {
   std::set<const CVyrColumn*> visited;
-  return CheckFormulaReferences(pView, target, visited);
+  return CheckFormulaReferences(pView, pTarget, visited);
 }
 
-BOOL CVyrColumn::CheckFormulaReferences(IVyrColumnHost* pView, const CString& target,
+BOOL CVyrColumn::CheckFormulaReferences(IVyrColumnHost* pView, const CVyrColumn* pTarget,
                                         std::set<const CVyrColumn*>& visited) {
   if (!pView)
     return FALSE;
@@ -915,18 +915,16 @@ BOOL CVyrColumn::CheckFormulaReferences(IVyrColumnHost* pView, const CString& ta
   // far; the walk that met it first goes on with its other names.
   if (!visited.insert(this).second)
     return TRUE;
-  CString ownName;
-  pView->GetControlName(m_nCtrlId, ownName);
   for (int i = int(m_formula.GetVariableCount()) - 1; i >= 0; --i) {
     CString name;
     m_formula.GetVariableName(WORD(i), name);
     name = name.GetLength() >= 2 ? name.Mid(1, name.GetLength() - 2) : CString();
-    if (!ownName.IsEmpty() && name.CompareNoCase(ownName) == 0)
-      continue;
-    if (name.CompareNoCase(target) == 0)
-      return FALSE;
+    // A name is the column the view finds by it, whatever else bears a
+    // name alike: this column's own value is no reference.
     CVyrColumn* pColumn = pView->FindColumnByControlName(name);
-    if (!pColumn || !pColumn->CheckFormulaReferences(pView, target, visited))
+    if (pColumn == this)
+      continue;
+    if (!pColumn || pColumn == pTarget || !pColumn->CheckFormulaReferences(pView, pTarget, visited))
       return FALSE;
   }
   return TRUE;

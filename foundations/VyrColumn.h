@@ -232,9 +232,9 @@ public:
   void GetFormulaText(CString& out) const { m_formula.GetExpression(out); }
   void GetFormulaResultText(CString& out) const;
   // FALSE when the formula of this column, directly or through the
-  // formulas of the controls it names, reaches the control named target,
-  // or names a control that is missing.
-  BOOL CheckFormulaReferences(IVyrColumnHost* pView, const CString& target);
+  // formulas of the controls it names, reaches the column target, or names
+  // a control that is missing. Names are the columns the view finds by them.
+  BOOL CheckFormulaReferences(IVyrColumnHost* pView, const CVyrColumn* pTarget);
   CExprEvaluator& GetFormula() { return m_formula; }
 
   // The special-register captions (string 33070 and 33074).
@@ -257,7 +257,8 @@ private:
   static CString PlainText(const VARIANT& v, const CString& enterNullAs);
   CString DisplayTextOf(const VARIANT& value, BOOL bSpecialRegister, const CColumnNumberFormat& fmt,
                         IVyrColumnHost* pView) const;
-  BOOL CheckFormulaReferences(IVyrColumnHost* pView, const CString& target, std::set<const CVyrColumn*>& visited);
+  BOOL CheckFormulaReferences(IVyrColumnHost* pView, const CVyrColumn* pTarget,
+                              std::set<const CVyrColumn*>& visited);
   // Gives the file its extension; FALSE (nothing renamed) when the type is
   // refused. bMoved tells whether the file was renamed to carry it; the new
   // name is handed to the view for deletion.

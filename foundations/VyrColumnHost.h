@@ -60,8 +60,8 @@ public:
 
   // ---- formulas ----
   // Checks that every name is a bound control and that none leads back to
-  // controlName; shows its own messages.
-  virtual BOOL CheckFormulaReferences(const CString& controlName, CStringArray& names) = 0;
+  // the owner of the formula; shows its own messages.
+  virtual BOOL CheckFormulaReferences(CVyrColumn& owner, CStringArray& names) = 0;
   // Evaluates the column's formula and shows the result in its control.
   virtual BOOL EvaluateFormula(CVyrColumn* pColumn) = 0;
   virtual void SetFormulaError(BOOL bError) = 0;

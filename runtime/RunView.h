@@ -50,7 +50,8 @@ public:
   virtual BOOL IsFormulaError() const = 0;
   virtual void SetFormulaError(BOOL bError) = 0;
   virtual BOOL EvaluateFormula(CVyrColumn* pColumn) = 0;
-  virtual void RecalcDependentFormulas(const CString& strCode) = 0;
+  // Computes again the formulas that name the control, and theirs in turn.
+  virtual void RecalcDependentFormulas(CCorvelOb& changed) = 0;
 
   // Value lists and linked forms.
   virtual void RefreshControls(const CStringArray& names) = 0;

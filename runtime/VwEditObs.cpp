@@ -58,7 +58,7 @@ BOOL ApplyFormula(CCorvelCtrl& ob, IRunView& view, CVyrColumn* pColumn, COLORREF
     ob.SetColor(crSaved);
     pColumn->ClearFormula();
   }
-  view.RecalcDependentFormulas(ob.GetCode());
+  view.RecalcDependentFormulas(ob);
   return TRUE;
 }
 

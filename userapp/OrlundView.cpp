@@ -20,10 +20,10 @@
 #include "ui/MsgCrackers.h"
 #include "ui/RichEditCtrl.h"
 #include "ui/Wnd.h"
+#include "userapp/ControlNames.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundDoc.h"
 #include "userapp/ViewCommandIds.h"
-#include "velmora/CorvelCode.h"
 
 namespace orlund {
 IMPLEMENT_SERIAL(CVyrViewOb, CCorvelViewOb, 1)
@@ -177,15 +177,7 @@ CVyrColumn* COrlundView::GetLaunchColumn(int nCtrlId, const CColumnBinding& bind
   return nullptr;
 }
 
-CCorvelOb* COrlundView::FindObjectByName(const CString& strName) {
-  const CString strWanted = CorvelCodeKey(strName);
-  for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
-    auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-    CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
-    if (pOb && CorvelCodeKey(pOb->GetCode()) == strWanted) return pOb;
-  }
-  return nullptr;
-}
+CCorvelOb* COrlundView::FindObjectByName(const CString& strName) { return CControlNames::FindIn(*this, strName); }
 
 BOOL COrlundView::IsChildView(COrlundView* pView) const {
   for (INT_PTR i = 0; i < m_childViews.GetSize(); ++i)
@@ -274,6 +266,7 @@ void COrlundView::PreInitialize() {
   if (m_bFocusPending) {
     FocusControl(m_nInitialFocus);
     ReassignFocus(-1, 0);
+    m_bKeepOrigin = TRUE;
   }
   m_bOpenedByAction[0] = FALSE;
   RunInitialAction();
@@ -300,6 +293,7 @@ void COrlundView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pD
   if (m_bFocusPending && GetObjectByCtrlId(m_nInitialFocus)) {
     FocusControl(m_nInitialFocus);
     m_bFocusPending = FALSE;
+    m_bKeepOrigin = TRUE;
   }
   CCorvelFmtView::OnActivateView(bActivate, pActivateView, pDeactiveView);
 }
@@ -383,7 +377,7 @@ void COrlundView::ScrollCtrlIntoView(CCorvelCtrl* pCtrl) {
   // A view being destroyed scrolls no more: each control destroyed hands
   // the focus to the next one, and a form of thousands would page to every
   // one of them.
-  if (!pWnd || !pViewOb || !m_hWnd || !::IsWindow(m_hWnd)) return;
+  if (!pWnd || !pViewOb || !m_hWnd || !::IsWindow(m_hWnd) || m_bKeepOrigin) return;
   CRect rcView;
   GetWindowRect(&rcView);
   int frame = GetSystemMetrics(SM_CXDLGFRAME);

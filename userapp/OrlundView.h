@@ -472,7 +472,7 @@ public:
   BOOL IsShowingMessages() const { return m_bShowMessages; }
 
   // Column formulas (ViewFormulas.cpp).
-  BOOL CheckFormulaReferences(const CString& strOwnerName, CStringArray& names) override;
+  BOOL CheckFormulaReferences(CVyrColumn& owner, CStringArray& names) override;
   void ClearAllFormulas();
 
   // CCorvelRunView
@@ -494,7 +494,7 @@ public:
   BOOL IsFormulaError() const override { return m_bFormulaError; }
   void SetFormulaError(BOOL bError) override { m_bFormulaError = bError; }
   BOOL EvaluateFormula(CVyrColumn* pColumn) override;
-  void RecalcDependentFormulas(const CString& strName) override;
+  void RecalcDependentFormulas(CCorvelOb& changed) override;
   void RefreshControls(const CStringArray& names) override;
   void ResetRefreshedControls() override { m_refreshed.RemoveAll(); }
   void RefreshDependentLists(int nEvent) override;
@@ -709,6 +709,10 @@ private:
   CCorvelOb* m_pCurrentOb = nullptr;
   int m_nInitialFocus = 0;
   BOOL m_bFocusPending = FALSE;
+  // The form opens at its origin: the focus its opening gives a control
+  // scrolls nothing. The user's first key or click, or a control the
+  // program puts the focus on for a reason of its own, ends it.
+  BOOL m_bKeepOrigin = TRUE;
   long m_nCurrentRow = -1;
   // The identities of the rows found, walked by Next Row and Prev Row
   // (m_nCurrentRow is the place of the row shown); m_bWalk while they are

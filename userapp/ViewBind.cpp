@@ -4,9 +4,7 @@
 // controls that depend on each control, and the loading of a list
 // control's content. Also the engine's own lifetime in the view.
 #include <memory>
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include <set>
 
 #include "afx/MsgBox.h"
 #include "com/OleException.h"
@@ -31,6 +29,7 @@
 #include "trimvel/CtrlObs.h"
 #include "ui/ListCtrl.h"
 #include "ui/Wnd.h"
+#include "userapp/ControlNames.h"
 #include "userapp/MainFrame.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
@@ -293,46 +292,28 @@ BOOL COrlundView::BindControls() {
       bProgress = TRUE;
     }
     BeginWaitCursor();
-    // The list controls among the bound columns, in their order, and for
-    // each name the lists that name it among the controls they refresh:
-    // each control looks at those lists only, not at every column.
-    struct BoundList {
-      INT_PTR nColumn;
-      CCorvelOb* pList;
-      CTextBoxAttributes* pRecord;
-    };
-    std::vector<BoundList> lists;
-    std::unordered_map<std::string, std::vector<size_t>> naming;
+    // Each list control names the controls whose change reloads it; every
+    // name is the one control a lookup by name finds, and the list joins
+    // that control's refresh list once. The names placed are taken out of
+    // the list's record.
+    const CControlNames controls(*this);
     for (INT_PTR k = 0; k < m_boundColumns.GetSize(); ++k) {
+      if (bProgress) pFrame->StepProgress();
       CCorvelOb* pList = GetObjectByCtrlId(static_cast<CVyrColumn*>(m_boundColumns[k])->GetObjectId());
       if (!IsListKind(ControlKindOf(pList))) continue;
       CTextBoxAttributes* pRecord = TextBoxRecordOf(GetObjectCtrl(pList));
       if (!pRecord) continue;
-      lists.push_back(BoundList{k, pList, pRecord});
-      for (INT_PTR n = 0; n < pRecord->m_refreshControls.GetSize(); ++n) {
-        std::vector<size_t>& at = naming[std::string(pRecord->m_refreshControls[n].GetString())];
-        if (at.empty() || at.back() != lists.size() - 1) at.push_back(lists.size() - 1);
-      }
-    }
-    for (INT_PTR i = 0; i < m_boundColumns.GetSize(); ++i) {
-      if (bProgress) pFrame->StepProgress();
-      auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
-      CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
-      CFormCtrl* pCtrl = GetObjectCtrl(pOb);
-      if (!pOb || !pCtrl) continue;
-      const CString strName = pOb->GetCode();
-      const auto named = naming.find(std::string(strName.GetString()));
-      if (named == naming.end()) continue;
-      for (size_t at : named->second) {
-        const BoundList& list = lists[at];
-        if (list.nColumn == i) continue;
-        CStringArray& refreshed = list.pRecord->m_refreshControls;
-        for (INT_PTR n = 0; n < refreshed.GetSize(); ++n)
-          if (refreshed[n] == strName) {
-            pCtrl->m_refreshList.Add(list.pList->GetCode());
-            refreshed.RemoveAt(n);
-            break;
-          }
+      std::set<CCorvelOb*> placed;
+      CStringArray& named = pRecord->m_refreshControls;
+      for (INT_PTR n = 0; n < named.GetSize();) {
+        CCorvelOb* pOb = controls.Find(named[n]);
+        CFormCtrl* pCtrl = pOb != pList ? GetObjectCtrl(pOb) : nullptr;
+        if (!pCtrl) {
+          ++n;
+          continue;
+        }
+        if (placed.insert(pOb).second) pCtrl->m_refreshList.Add(pList->GetCode());
+        named.RemoveAt(n);
       }
     }
   } catch (CException* e) {
@@ -353,6 +334,7 @@ BOOL COrlundView::FocusControl(int nCtrlId, int) {
   CWnd* pWnd = ControlWindowOf(GetObjectByCtrlId(nCtrlId));
   if (!pWnd || !pWnd->IsWindowEnabled() || !pWnd->IsWindowVisible() || !(pWnd->GetStyle() & WS_TABSTOP))
     return FALSE;
+  m_bKeepOrigin = FALSE;
   pWnd->SetFocus();
   return TRUE;
 }

@@ -138,6 +138,17 @@ void COrlundView::RegisterToolTips() {
 
 BOOL COrlundView::PreTranslateMessage(MSG* pMsg) {
   m_toolTip.RelayEvent(pMsg);
+  switch (pMsg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)) m_bKeepOrigin = FALSE;
+      break;
+    default:
+      break;
+  }
   return CCorvelFmtView::PreTranslateMessage(pMsg);
 }
 

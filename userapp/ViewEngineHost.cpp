@@ -15,6 +15,7 @@
 #include "ui/Wnd.h"
 #include "userapp/OrlundApp.h"
 #include "userapp/OrlundView.h"
+#include "velmora/CorvelCode.h"
 
 namespace {
 const CString kDefaultEnterNull("-");
@@ -124,9 +125,11 @@ int CViewEngineHost::GetNameQuote() {
   return m_view.GetIdentifierQuote();
 }
 
+// As the user program finds the control a link or trigger names: in any
+// letter case.
 BOOL CViewEngineHost::HasObjectNamed(const CString& strName) const {
   for (INT_PTR i = 0; i < m_view.GetObCount(); ++i)
-    if (m_view.GetOb(i)->GetCode() == strName) return TRUE;
+    if (IsSameCorvelCode(m_view.GetOb(i)->GetCode(), strName)) return TRUE;
   return FALSE;
 }
 

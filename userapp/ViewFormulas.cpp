@@ -4,12 +4,15 @@
 // formula's own control); a formula is computed from the current values
 // of the controls it names; the formulas that name a changed control are
 // computed again, and theirs in turn; new data drops them all.
+#include <optional>
+
 #include "afx/MsgBox.h"
 #include "engine/ViewEngineSupport.h"
 #include "formmodel/FormCtrl.h"
 #include "foundations/VyrColumn.h"
 #include "runtime/ParseLocaleNumber.h"
 #include "runtime/VwEditObs.h"
+#include "userapp/ControlNames.h"
 #include "userapp/OrlundView.h"
 
 namespace {
@@ -28,16 +31,20 @@ CString VariableName(CExprEvaluator& formula, int i) {
   return name.GetLength() >= 2 ? name.Mid(1, name.GetLength() - 2) : CString();
 }
 
-void RecalcFrom(COrlundView& view, const CString& strChanged, int nDepth) {
+// The formulas naming the changed control, found as every lookup finds a
+// name; the index is made once a formula is met.
+void RecalcFrom(COrlundView& view, CCorvelOb& changed, std::optional<CControlNames>& controls, int nDepth) {
   if (nDepth >= kMaxFormulaDepth) return;
   for (INT_PTR i = view.GetBoundColumnCount() - 1; i >= 0; --i) {
     CVyrColumn* pColumn = view.GetBoundColumn(i);
     CCorvelOb* pOb = view.GetObjectByCtrlId(pColumn->GetObjectId());
-    if (!pOb || pOb->GetCode() == strChanged) continue;
+    if (!pOb || pOb == &changed) continue;
     CExprEvaluator& formula = pColumn->GetFormula();
     BOOL bNamed = FALSE;
-    for (int v = int(formula.GetVariableCount()) - 1; v >= 0 && !bNamed; --v)
-      bNamed = VariableName(formula, v).CompareNoCase(strChanged) == 0;
+    for (int v = int(formula.GetVariableCount()) - 1; v >= 0 && !bNamed; --v) {
+      if (!controls) controls.emplace(view);
+      bNamed = controls->Find(VariableName(formula, v)) == &changed;
+    }
     if (!bNamed) continue;
     view.EvaluateFormula(pColumn);
     CString strResult;
@@ -45,18 +52,18 @@ void RecalcFrom(COrlundView& view, const CString& strChanged, int nDepth) {
     pColumn->FormatNumberText(&view, strResult);
     pOb->SetColor(orlund::kFormulaColor);
     SetControlWindowText(pOb, strResult);
-    RecalcFrom(view, pOb->GetCode(), nDepth + 1);
+    RecalcFrom(view, *pOb, controls, nDepth + 1);
   }
 }
 
 }  // namespace
 
-BOOL COrlundView::CheckFormulaReferences(const CString& strOwnerName, CStringArray& names) {
+BOOL COrlundView::CheckFormulaReferences(CVyrColumn& owner, CStringArray& names) {
   m_bFormulaError = TRUE;
   // A refused formula is not kept: the formulas that name its field would
   // compute it, round and round.
   auto refuse = [&] {
-    if (CVyrColumn* pOwn = FindColumnByControlName(strOwnerName)) pOwn->ClearFormula();
+    owner.ClearFormula();
     return FALSE;
   };
   for (INT_PTR i = names.GetSize() - 1; i >= 0; --i) {
@@ -67,7 +74,7 @@ BOOL COrlundView::CheckFormulaReferences(const CString& strOwnerName, CStringArr
       EngineMessageBox(IDS_FORMULA_NAME_UNDEFINED, MB_OK | MB_ICONEXCLAMATION, names[i]);
       return refuse();
     }
-    if (!pColumn->CheckFormulaReferences(this, strOwnerName)) {
+    if (!pColumn->CheckFormulaReferences(this, &owner)) {
       EngineMessageBox(IDS_FORMULA_GOES_ROUND, MB_OK | MB_ICONEXCLAMATION);
       return refuse();
     }
@@ -120,7 +127,10 @@ BOOL COrlundView::EvaluateFormula(CVyrColumn* pColumn) {
   }
 }
 
-void COrlundView::RecalcDependentFormulas(const CString& strName) { RecalcFrom(*this, strName, 0); }
+void COrlundView::RecalcDependentFormulas(CCorvelOb& changed) {
+  std::optional<CControlNames> controls;
+  RecalcFrom(*this, changed, controls, 0);
+}
 
 void COrlundView::ClearAllFormulas() {
   for (INT_PTR i = m_boundColumns.GetSize() - 1; i >= 0; --i) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <system_error>
 
 #include "userapp/ViewEngineHost.h"
@@ -24,6 +25,7 @@
 #include "runtime/VwOtherObs.h"
 #include "trimvel/CtrlObs.h"
 #include "ui/Wnd.h"
+#include "userapp/ControlNames.h"
 #include "userapp/OrlundView.h"
 
 namespace fs = std::filesystem;
@@ -75,17 +77,19 @@ BOOL COrlundView::AddBoundColumn(CCtrlAttributes* pAttributes, CFormCtrl* pCtrl,
 }
 
 void COrlundView::RefreshControls(const CStringArray& names) {
-  const INT_PTR nWanted = names.GetSize();
-  INT_PTR nMatched = 0;
-  for (INT_PTR i = 0; i < m_boundColumns.GetSize() && nMatched < nWanted; ++i) {
+  if (names.IsEmpty()) return;
+  // Each name is the one control every lookup finds by it; the lists
+  // reload in the order of the bound columns.
+  const CControlNames controls(*this);
+  std::set<CCorvelOb*> named;
+  for (const CString& strName : names)
+    if (CCorvelOb* pOb = controls.Find(strName)) named.insert(pOb);
+  for (INT_PTR i = 0; i < m_boundColumns.GetSize() && !named.empty(); ++i) {
     auto* pColumn = static_cast<CVyrColumn*>(m_boundColumns[i]);
     CCorvelOb* pOb = GetObjectByCtrlId(pColumn->GetObjectId());
+    if (!named.erase(pOb)) continue;
     const VyrControlKind kind = ControlKindOf(pOb);
     if (!IsListKind(kind)) continue;
-    BOOL bNamed = FALSE;
-    for (INT_PTR n = 0; n < nWanted && !bNamed; ++n) bNamed = pOb->GetCode() == names[n];
-    if (!bNamed) continue;
-    ++nMatched;
     BOOL bDone = FALSE;
     for (INT_PTR r = 0; r < m_refreshed.GetSize() && !bDone; ++r) bDone = m_refreshed[r] == pColumn;
     if (bDone) continue;

@@ -93,11 +93,11 @@ public:
   }
   // As the view does: every name must be a bound control whose formula
   // does not lead back.
-  BOOL CheckFormulaReferences(const CString& controlName, CStringArray& refs) override {
+  BOOL CheckFormulaReferences(CVyrColumn& owner, CStringArray& refs) override {
     formulaError = TRUE;
     for (INT_PTR i = refs.GetSize() - 1; i >= 0; --i) {
       CVyrColumn* column = FindColumnByControlName(refs[i]);
-      if (!column || !column->CheckFormulaReferences(this, controlName))
+      if (!column || !column->CheckFormulaReferences(this, &owner))
         return FALSE;
     }
     formulaError = FALSE;

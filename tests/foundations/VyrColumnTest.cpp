@@ -616,14 +616,14 @@ protected:
 };
 
 TEST_F(VyrColumnFormulaTest, ReferenceWalk) {
-  Formula(0, "[A]+1");
-  EXPECT_TRUE(columns[0].CheckFormulaReferences(&host, "D"));  // its own name is skipped
+  Formula(0, "[a]+1");
+  EXPECT_TRUE(columns[0].CheckFormulaReferences(&host, &columns[3]));  // its own name is skipped
   Formula(1, "[C]*2");
-  Formula(2, "[D]+[A]");
-  EXPECT_FALSE(columns[1].CheckFormulaReferences(&host, "a"));  // B -> C -> A, any case
-  EXPECT_TRUE(columns[1].CheckFormulaReferences(&host, "X"));
+  Formula(2, "[D]+[a]");
+  EXPECT_FALSE(columns[1].CheckFormulaReferences(&host, &columns[0]));  // B -> C -> A, any case
+  EXPECT_TRUE(columns[1].CheckFormulaReferences(&host, nullptr));
   Formula(3, "[NOSUCH]");
-  EXPECT_FALSE(columns[2].CheckFormulaReferences(&host, "X"));  // a missing control fails
+  EXPECT_FALSE(columns[2].CheckFormulaReferences(&host, nullptr));  // a missing control fails
 }
 
 TEST_F(VyrColumnFormulaTest, ReferenceWalkEndsOnLoopsAwayFromTheTarget) {
@@ -631,10 +631,10 @@ TEST_F(VyrColumnFormulaTest, ReferenceWalkEndsOnLoopsAwayFromTheTarget) {
   Formula(2, "[B]+[D]");
   Formula(3, "[C]*[B]");
   Formula(0, "[B]");
-  EXPECT_TRUE(columns[0].CheckFormulaReferences(&host, "A"));
-  EXPECT_TRUE(columns[1].CheckFormulaReferences(&host, "X"));
+  EXPECT_TRUE(columns[0].CheckFormulaReferences(&host, &columns[0]));
+  EXPECT_TRUE(columns[1].CheckFormulaReferences(&host, nullptr));
   Formula(3, "[C]*[A]");
-  EXPECT_FALSE(columns[1].CheckFormulaReferences(&host, "A"));
+  EXPECT_FALSE(columns[1].CheckFormulaReferences(&host, &columns[0]));
 }
 
 TEST_F(VyrColumnFormulaTest, SetFormula) {

@@ -37,7 +37,7 @@ public:
   BOOL IsFormulaError() const override { return formulaError; }
   void SetFormulaError(BOOL b) override { formulaError = b; }
   BOOL EvaluateFormula(CVyrColumn* pColumn) override { return CFakeColumnHost::EvaluateFormula(pColumn); }
-  void RecalcDependentFormulas(const CString& s) override { Note("RecalcDependentFormulas " + Str(s)); }
+  void RecalcDependentFormulas(CCorvelOb& ob) override { Note("RecalcDependentFormulas " + Str(ob.GetCode())); }
   void RefreshControls(const CStringArray& names) override {
     std::string s = "RefreshControls";
     for (INT_PTR i = 0; i < names.GetSize(); ++i) s += " " + Str(names[i]);

@@ -230,6 +230,14 @@ std::string FormFixture::WriteFormOn(const std::string& server, const std::strin
   formbuild::Build(description, doc);
   if (!m_bColumnNames) NameByKindAndId(description, doc);
   if (adjust) adjust(doc);
+  if (m_bStoredAsIs) {
+    // The archive alone, without the checks a save makes.
+    CByteArray bytes;
+    doc.StoreArchive(bytes);
+    std::ofstream(base + ".vyr", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.GetData()), std::streamsize(bytes.GetSize()));
+    return base + ".vyr";
+  }
   if (!formbuild::WriteFiles(doc, base)) {
     ADD_FAILURE() << "the form was not written";
     return std::string();

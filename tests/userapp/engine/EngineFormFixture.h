@@ -94,6 +94,9 @@ protected:
   static void JoinFirstTableToItself(CVyrDoc& doc, SHORT nLeftColumn, SHORT nRightColumn,
                                      const std::vector<int>& secondUseControls);
   bool m_bColumnNames = false;
+  // The form is written as an earlier designer stored it, which no save now
+  // would (names repeated in other letter case); only its .vyr file.
+  bool m_bStoredAsIs = false;
 
   // The configuration folder before the application, which reads its
   // options when it is made.

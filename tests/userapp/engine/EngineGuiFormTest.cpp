@@ -92,6 +92,41 @@ TEST_P(GuiFormTest, AControlBelowTheFormsHeightIsScrolledTo) {
   EXPECT_EQ(line->cursorPosition(), 0) << "the value shows from its start";
 }
 
+// A form whose first field stands past the view's right edge opens at its
+// origin: the focus the opening gives it scrolls nothing. Once the user
+// moves on by keys, the field reached is scrolled into view.
+TEST_P(GuiFormTest, AFormOpensAtItsOriginWhateverItsFirstFieldIs) {
+  Exec("CREATE TABLE " + T("WIDE") + " (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(20), B VARCHAR(20))");
+  COrlundView* view = OpenForm(
+      "table OWNER.WIDE primary ID:INTEGER A:VARCHAR(20)? B:VARCHAR(20)?\n"
+      "edit 1200 10 100 20 WIDE.A\n"
+      "edit 10 40 100 20 WIDE.ID\n"
+      "edit 1300 70 100 20 WIDE.B\n"
+      "button 10 100 80 24 \"Find\" Search\n");
+  ASSERT_NE(view, nullptr);
+  view->GetParentFrame()->ShowWindow(SW_SHOW);
+  AfxPumpMessages();
+  CRect rcView;
+  view->GetClientRect(&rcView);
+  ASSERT_LT(rcView.Width(), 1200);
+  ASSERT_TRUE(Widget(*view, "Edit1")->hasFocus()) << "the first field takes the focus";
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
+
+  QTest::keyClick(Widget(*view, "Edit1"), Qt::Key_Tab);
+  AfxPumpMessages();
+  ASSERT_TRUE(Widget(*view, "Edit2")->hasFocus());
+  EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
+  QTest::keyClick(Widget(*view, "Edit2"), Qt::Key_Tab);
+  AfxPumpMessages();
+  ASSERT_TRUE(Widget(*view, "Edit3")->hasFocus());
+  CRect rcField, rcShown;
+  static_cast<CCorvelCtrl*>(Ob(*view, "Edit3"))->GetCtrlWnd()->GetWindowRect(&rcField);
+  view->GetWindowRect(&rcShown);
+  EXPECT_GT(view->GetScrollPosition().x, 0);
+  EXPECT_GE(rcField.left, rcShown.left);
+  EXPECT_LE(rcField.right, rcShown.right);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GuiFormTest, ::testing::Values(Engine::Sqlite, Engine::Postgres), EngineName);
 
 }  // namespace
