@@ -16,6 +16,7 @@
 #include "engine/ViewEngineSupport.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "ui/Dialog.h"
+#include "ui/FrameWnd.h"
 #include "ui/ListCtrl.h"
 #include "ui/ModalResponder.h"
 #include "win32/MessageBoxResponder.h"
@@ -227,9 +228,6 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
   for (const auto& [writer, ending] : cases) {
     SCOPED_TRACE(std::string(Name(writer)) + ", " + Name(ending));
     if (ending == Ending::commitWait && pg()) continue;  // the server's COMMIT waits for no reader
-    // The list's own path tells a connection the server ended more than
-    // once on the server; its cell holds on the embedded engine.
-    if (writer == Writer::listRow && ending == Ending::engineEnded && pg()) continue;
     if (n++) {
       // A fresh table for each case.
       m_source.reset();
@@ -521,15 +519,84 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
   }
 }
 
+// Closing the form as the unit's writer and its end: values typed and not
+// written are written (Yes), dropped (No) or kept with the form (Cancel);
+// what the unit holds is committed as the form goes, and a commit refused
+// there keeps the form, the change pending again. Read on the second
+// connection. (Rows a lost unit gave back on rows the form left, asked
+// about at close: EngineWalkFormTest's
+// ALostUnitGivesBackTheChangesOfRowsTheFormLeft.)
+TEST_P(UnitOfWorkMatrix, ClosingTheFormSettlesWhatIsPending) {
+  enum class Held { typed, written };
+  struct CloseCase {
+    Held held;
+    int answer;    // to the close's question (none for a written change)
+    bool refused;  // the commit as the form goes is refused
+  };
+  const CloseCase cases[] = {
+      {Held::typed, IDYES, false}, {Held::typed, IDNO, false}, {Held::typed, IDCANCEL, false},
+      {Held::written, 0, false},   {Held::written, 0, true},
+  };
+  const char* const kHeld[] = {"typed, not written", "written in the unit"};
+  int n = 0;
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(std::string(kHeld[int(c.held)]) + ", answer " + std::to_string(c.answer) +
+                 (c.refused ? ", commit refused" : ""));
+    if (n++) {
+      m_app.CloseAllDocuments(TRUE);
+      AfxPumpMessages();
+      m_pView = nullptr;
+      m_pGridOb = nullptr;
+      Exec("UPDATE " + T("DEPT") + " SET DNAME = CASE DEPTNO WHEN 'A01' THEN 'Sales' ELSE 'Stock' END");
+      Exec("DELETE FROM " + T("LOG"));
+      Exec("DELETE FROM " + T("CHILD"));
+    }
+    for (const char* key : {"ConfirmOnUpdate", "ConfirmOnInsert", "ConfirmOnDelete"}) SetProfile(key, false);
+    SetProfile("UseHostVariables", false);
+    m_app.LoadOptions();
+    ASSERT_NE(OpenDeptForm(), nullptr);
+    const std::string target = "A01";
+    // An earlier change of the unit: committed as the form goes.
+    RunSql("INSERT INTO " + T("LOG") + " VALUES (1)");
+    TypeInto("Edit2", "X");
+    if (c.held == Held::written) m_pView->UpdateRow();
+    if (c.refused) RunSql("INSERT INTO " + T("CHILD") + " VALUES (1, 99)");
+
+    if (c.held == Held::typed) ExpectMessageBox(c.answer, "表單欄位中有尚未寫入資料庫的變更");
+    if (c.refused) ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
+    const HWND hFrame = m_pView->GetParentFrame()->GetSafeHwnd();
+    m_pView->GetParentFrame()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    const bool bClosed = !::IsWindow(hFrame);
+    const bool bKeeps = c.answer == IDCANCEL || c.refused;
+    EXPECT_EQ(bClosed, !bKeeps) << "the form " << (bClosed ? "closed" : "stayed");
+    const bool bStored = c.held == Held::written ? !c.refused : c.answer == IDYES;
+    EXPECT_EQ(Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = '" + target + "'") == "X", bStored);
+    // The unit's earlier change goes with the form; a form kept keeps it
+    // in its unit, a refused commit loses it.
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM " + T("LOG")), bClosed ? "1" : "0");
+    if (bClosed) {
+      m_pView = nullptr;
+      continue;
+    }
+    // The form kept shows what is still pending, with the value typed.
+    EXPECT_STREQ(Shown(*m_pView, "Edit2"), "X");
+    EXPECT_TRUE(m_pView->HasUnwrittenFieldChanges());
+  }
+}
+
 // Under a server that commits each statement the unit holds nothing: a
-// write is stored at once, and a later statement's lock timeout (-911)
-// ends no unit. Nothing written comes back as pending, no
-// message says it was undone, and Update All has nothing to write twice.
+// write is stored at once, and a later statement's lock timeout (-911) or
+// a lost connection ends no unit. Nothing written comes back as pending,
+// no message says it was undone, and Update All has nothing to write twice.
 TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
   enum class Later { lockTimeout, connectionLost };
   const std::pair<Writer, Later> cases[] = {
       {Writer::gridAtOnce, Later::lockTimeout},
       {Writer::fields, Later::lockTimeout},
+      {Writer::gridAtOnce, Later::connectionLost},
+      {Writer::fields, Later::connectionLost},
   };
   int n = 0;
   for (const auto& [writer, later] : cases) {
@@ -584,14 +651,28 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
       CString strPid;
       ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
       ASSERT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"), (Table{{"1"}}));
-      ExpectMessageBox(IDOK, "連線");
+      // A statement that meets the loss says so; where the form found the
+      // connection gone first it connects again (nothing was lost) and
+      // the statement writes its row.
+      SetUnexpectedMessageBoxHandler([](const std::string&) {});
     }
     CStringArray texts = EditTexts(*m_source, 1, {{1, "Y"}});
-    EXPECT_NE(m_source->UpdateRowValues(1, texts, FALSE), 0);
-    if (later == Later::lockTimeout) IAError(Other().Rollback());
+    const int nLater = m_source->UpdateRowValues(1, texts, FALSE);
+    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    if (later == Later::lockTimeout) {
+      EXPECT_NE(nLater, 0);
+      IAError(Other().Rollback());
+    } else {
+      EXPECT_EQ(ShownMessageBoxes().size(), nLater != 0 ? 1u : 0u);
+      if (nLater != 0 && !ShownMessageBoxes().empty()) {
+        EXPECT_NE(ShownMessageBoxes()[0].text.find("連線"), std::string::npos);
+      }
+      EXPECT_EQ(Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"), nLater != 0 ? "Jones" : "Y");
+    }
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     for (const MessageBoxCall& call : ShownMessageBoxes())
-      EXPECT_EQ(call.text.find("資料庫沒有保存"), std::string::npos) << "nothing was undone: " << call.text;
+      for (const char* undone : {"資料庫沒有保存", "已復原", "已回復", "已還原", "都已取消"})
+        EXPECT_EQ(call.text.find(undone), std::string::npos) << "nothing was undone: " << call.text;
 
     // What was written stays written, and nothing waits to be written again.
     EXPECT_EQ(table(), "X");
