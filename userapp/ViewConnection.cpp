@@ -131,8 +131,8 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
   if (!pConnection->GetIsConnected()) {
     if (pConnection == m_pConnection && UnitOfWork().IsAutoCommit()) {
       // Every change was stored as it was made: only the search's cursor
-      // went with the connection, and the walk goes on by the rows'
-      // identities. The statement that met the loss has said so.
+      // went with the connection (the walk goes on by the rows'
+      // identities), and the form connects again with nothing to tell.
       if (m_bCursorOpen) UnitOfWork().EndAfterError(CString());
     } else if (pConnection == m_pConnection && (GetPendingChangeCount() > 0 || m_bCursorOpen)) {
       // The server ended the connection under a unit of work of the form's:
