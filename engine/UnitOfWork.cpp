@@ -93,6 +93,10 @@ BOOL CUnitOfWork::CheckEnded(const CString& strReason) {
   return TRUE;
 }
 
+void CUnitOfWork::ReportFailure(const CString& strText) {
+  if (!CheckEnded(strText) && !strText.IsEmpty()) AfxMessageBox(strText, MB_OK);
+}
+
 void CUnitOfWork::EndAfterError(const CString& strReason) {
   if (CheckEnded(strReason)) return;
   // The component still holds a unit the caller cannot go on with: it ends

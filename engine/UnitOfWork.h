@@ -86,6 +86,7 @@ public:
   // TRUE when it had ended (the reason has then been shown).
   BOOL CheckEnded(const CString& strReason);
   void CheckEnded() override { CheckEnded(CString()); }
+  void ReportFailure(const CString& strText) override;
   // After an error the caller takes as the end of the unit: the unit is
   // rolled back if the component still holds it, and lost either way.
   void EndAfterError(const CString& strReason);

@@ -6,6 +6,7 @@
 // and end their units as before.
 #pragma once
 
+#include "afx/String.h"
 #include "win32/WinTypes.h"
 
 class IConnectionUnit {
@@ -18,4 +19,8 @@ public:
   // After a failed call: a unit of work the engine or the server ended is
   // taken as lost, its changes shown as not written and the user told.
   virtual void CheckEnded() = 0;
+  // A failed call's text, told once: where the unit of work ended with the
+  // failure it is lost (as CheckEnded) with the text as its reason, in one
+  // message; otherwise the text is shown alone.
+  virtual void ReportFailure(const CString& strText) = 0;
 };

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "afx/MsgBox.h"
+#include "foundations/ConnectionUnit.h"
 #include "foundations/KoltErrors.h"
 #include "foundations/SqlIdentifierHelper.h"
 #include "foundations/SqlTypes.h"
@@ -22,15 +23,20 @@ enum : SHORT {
   kSectionChildColumns = 98,
 };
 
-void ShowError(IAError& error) { AfxMessageBox(error.GetDescription(), MB_OK); }
+// A failure is told once: through the unit's owner where the connection
+// has one (a unit of work ended with it is lost, the text its reason).
+void ShowError(IConnectionUnit* pUnit, IAError& error) {
+  if (pUnit) pUnit->ReportFailure(error.GetDescription());
+  else AfxMessageBox(error.GetDescription(), MB_OK);
+}
 
 // Tests a call's result: an error object is shown (when asked) and gives
 // FALSE; anything else is released and gives TRUE.
-BOOL Accept(LPDISPATCH pResult, bool bShow = true) {
+BOOL Accept(IConnectionUnit* pUnit, LPDISPATCH pResult, bool bShow = true) {
   if (!pResult) return TRUE;
   IAError result(pResult, TRUE);
   if (!result.GetIsError()) return TRUE;
-  if (bShow) ShowError(result);
+  if (bShow) ShowError(pUnit, result);
   return FALSE;
 }
 
@@ -61,7 +67,7 @@ private:
 
 // Opens the statement with its text or section already set; FALSE after an
 // error object (shown when asked) or a failing status.
-BOOL Open(IAStatement* pStatement, CCursorGuard& guard, bool bShow = true) {
+BOOL Open(IConnectionUnit* pUnit, IAStatement* pStatement, CCursorGuard& guard, bool bShow = true) {
   LPDISPATCH pResult = pStatement->Open();
   if (!pResult) {
     guard.Opened();
@@ -69,7 +75,7 @@ BOOL Open(IAStatement* pStatement, CCursorGuard& guard, bool bShow = true) {
   }
   IAError result(pResult, TRUE);
   if (result.GetIsError()) {
-    if (bShow) ShowError(result);
+    if (bShow) ShowError(pUnit, result);
     return FALSE;
   }
   guard.Opened();
@@ -85,13 +91,13 @@ CString ValueText(COleVariant& value) {
 
 // Column nColumn of the current row as text; an error object is shown and
 // gives FALSE.
-BOOL ReadText(IAStatement* pStatement, LONG nColumn, CString& text) {
+BOOL ReadText(IConnectionUnit* pUnit, IAStatement* pStatement, LONG nColumn, CString& text) {
   try {
     COleVariant value = pStatement->GetValueChecked(nColumn);
     text = ValueText(value);
     return TRUE;
   } catch (IAError* pError) {
-    ShowError(*pError);
+    ShowError(pUnit, *pError);
     delete pError;
     return FALSE;
   }
@@ -101,13 +107,13 @@ BOOL ReadText(IAStatement* pStatement, LONG nColumn, CString& text) {
 // TRUE when the rows ran to their end (the cursor is then closed); FALSE
 // when a fetch failed, a status other than 0, 1 and 100 came back or onRow
 // gave up.
-BOOL ForEachRow(IAStatement* pStatement, CCursorGuard& guard, const std::function<BOOL()>& onRow) {
+BOOL ForEachRow(IConnectionUnit* pUnit, IAStatement* pStatement, CCursorGuard& guard, const std::function<BOOL()>& onRow) {
   for (LONG nRow = 0;; ++nRow) {
     LPDISPATCH pResult = pStatement->Fetch(COleVariant(nRow));
     if (!pResult) return FALSE;
     IAError result(pResult, TRUE);
     if (result.GetIsError()) {
-      ShowError(result);
+      ShowError(pUnit, result);
       return FALSE;
     }
     const LONG nCode = IASqlStatus(pResult, FALSE).GetSqlCode();
@@ -121,7 +127,7 @@ BOOL ForEachRow(IAStatement* pStatement, CCursorGuard& guard, const std::functio
 }
 
 // Sets a static section of the product package with its host variables.
-BOOL SetSection(IAStatement* pStatement, const CString& strCollection, SHORT nSection,
+BOOL SetSection(IConnectionUnit* pUnit, IAStatement* pStatement, const CString& strCollection, SHORT nSection,
                 std::initializer_list<CString> values) {
   pStatement->SetPackageCollection(strCollection);
   pStatement->SetPackageName(CKeyCatalog::kPackageName);
@@ -134,14 +140,14 @@ BOOL SetSection(IAStatement* pStatement, const CString& strCollection, SHORT nSe
   {
     IAError error(pVariables, FALSE);
     if (error.GetIsError()) {
-      ShowError(error);
+      ShowError(pUnit, error);
       return FALSE;
     }
   }
   // A statement that ran a section with fewer host variables gets the
   // missing ones as well.
   for (SHORT n = variables.GetCount(); n < SHORT(values.size()); ++n)
-    if (!Accept(variables.Add())) return FALSE;
+    if (!Accept(pUnit, variables.Add())) return FALSE;
 
   LONG nIndex = 0;
   for (const CString& value : values) {
@@ -150,10 +156,10 @@ BOOL SetSection(IAStatement* pStatement, const CString& strCollection, SHORT nSe
     IAHostVariable variable(pVariable, TRUE);
     IAError error(pVariable, FALSE);
     if (error.GetIsError()) {
-      ShowError(error);
+      ShowError(pUnit, error);
       return FALSE;
     }
-    if (!Accept(variable.SetVarchar(COleVariant(value), COleVariant(LONG(KoltDispatch::kSetterMode))))) return FALSE;
+    if (!Accept(pUnit, variable.SetVarchar(COleVariant(value), COleVariant(LONG(KoltDispatch::kSetterMode))))) return FALSE;
   }
   return TRUE;
 }
@@ -216,10 +222,10 @@ CString CKeyCatalog::QuoteIdentifier(const CString& name) const {
 
 BOOL CKeyCatalog::ReadKeyColumns(IAStatement* pStatement, CStringArray& callerColumns, CStringArray& entryColumns) {
   CCursorGuard guard(pStatement);
-  if (!Open(pStatement, guard)) return FALSE;
-  return ForEachRow(pStatement, guard, [&]() -> BOOL {
+  if (!Open(m_pUnit, pStatement, guard)) return FALSE;
+  return ForEachRow(m_pUnit, pStatement, guard, [&]() -> BOOL {
     CString name;
-    if (!ReadText(pStatement, 0, name)) return FALSE;
+    if (!ReadText(m_pUnit, pStatement, 0, name)) return FALSE;
     name.Trim();
     CSqlIdentifierHelper::QuoteIfNeeded(name, m_chIdentifierQuote);
     callerColumns.Add(name);
@@ -247,21 +253,21 @@ void CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& s
   BOOL bComplete = FALSE;
   try {
     if (m_nServerType == serverTypeKeyPairs) {
-      if (!SetSection(pStatement, m_strPackageCollection, kSectionKeyPairs, {owner, table})) return;
+      if (!SetSection(m_pUnit, pStatement, m_strPackageCollection, kSectionKeyPairs, {owner, table})) return;
       std::vector<std::pair<CString, CString>> pairs;
       {
         CCursorGuard guard(pStatement);
-        if (!Open(pStatement, guard)) return;
-        bComplete = ForEachRow(pStatement, guard, [&]() -> BOOL {
+        if (!Open(m_pUnit, pStatement, guard)) return;
+        bComplete = ForEachRow(m_pUnit, pStatement, guard, [&]() -> BOOL {
           std::pair<CString, CString> pair;
-          if (!ReadText(pStatement, 0, pair.first) || !ReadText(pStatement, 1, pair.second)) return FALSE;
+          if (!ReadText(m_pUnit, pStatement, 0, pair.first) || !ReadText(m_pUnit, pStatement, 1, pair.second)) return FALSE;
           pairs.push_back(pair);
           return TRUE;
         });
       }
       for (const auto& pair : pairs) {
         if (!bComplete) break;
-        bComplete = SetSection(pStatement, m_strPackageCollection, kSectionKeyPairColumns, {pair.first, pair.second}) &&
+        bComplete = SetSection(m_pUnit, pStatement, m_strPackageCollection, kSectionKeyPairColumns, {pair.first, pair.second}) &&
                     ReadKeyColumns(pStatement, columns, entry->columns);
       }
     } else {
@@ -273,13 +279,13 @@ void CKeyCatalog::GetPrimaryKeyColumns(const CString& strOwner, const CString& s
             "WHERE TABLE_NAME=%s AND CONSTRAINT_TYPE='PRIMARY KEY')",
             strOwnerSql.GetString(), strOwnerSql.GetString(), QuoteLiteral(table).GetString());
         pStatement->SetSqlText(sql);
-      } else if (!SetSection(pStatement, m_strPackageCollection, kSectionKeyColumns, {owner, table})) {
+      } else if (!SetSection(m_pUnit, pStatement, m_strPackageCollection, kSectionKeyColumns, {owner, table})) {
         return;
       }
       bComplete = ReadKeyColumns(pStatement, columns, entry->columns);
     }
   } catch (IAError* pError) {
-    ShowError(*pError);
+    ShowError(m_pUnit, *pError);
     delete pError;
     bComplete = FALSE;
   }
@@ -313,21 +319,21 @@ void CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTabl
           "%s.SYSCST WHERE TABLE_NAME=%s AND CONSTRAINT_TYPE='PRIMARY KEY')",
           strOwnerSql.GetString(), strOwnerSql.GetString(), QuoteLiteral(table).GetString());
       pStatement->SetSqlText(sql);
-    } else if (!SetSection(pStatement, m_strPackageCollection, kSectionReferences, {owner, table})) {
+    } else if (!SetSection(m_pUnit, pStatement, m_strPackageCollection, kSectionReferences, {owner, table})) {
       return;
     }
     std::vector<CString> names;
     {
       CCursorGuard guard(pStatement);
-      if (!Open(pStatement, guard)) return;
-      bComplete = ForEachRow(pStatement, guard, [&]() -> BOOL {
+      if (!Open(m_pUnit, pStatement, guard)) return;
+      bComplete = ForEachRow(m_pUnit, pStatement, guard, [&]() -> BOOL {
         CChildTableRef ref;
         CString name;
         if (m_nServerType == serverTypeCatalogViews) {
-          if (!ReadText(pStatement, 0, name)) return FALSE;
+          if (!ReadText(m_pUnit, pStatement, 0, name)) return FALSE;
         } else {
-          if (!ReadText(pStatement, 0, ref.strOwner) || !ReadText(pStatement, 1, ref.strTable) ||
-              !ReadText(pStatement, 2, name))
+          if (!ReadText(m_pUnit, pStatement, 0, ref.strOwner) || !ReadText(m_pUnit, pStatement, 1, ref.strTable) ||
+              !ReadText(m_pUnit, pStatement, 2, name))
             return FALSE;
           ref.strOwner.Trim();
           ref.strTable.Trim();
@@ -345,27 +351,27 @@ void CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTabl
       CChildTableRef& ref = children.ElementAt(nFirst + INT_PTR(i));
       bComplete = FALSE;  // until this reference's columns have all been read
       if (m_nServerType == serverTypeKeyPairs) {
-        if (!SetSection(pColumnStatement, m_strPackageCollection, kSectionReferenceColumns, {names[i]})) break;
+        if (!SetSection(m_pUnit, pColumnStatement, m_strPackageCollection, kSectionReferenceColumns, {names[i]})) break;
       } else if (m_nServerType == serverTypeCatalogViews) {
         CString sql;
         sql.Format("SELECT COLUMN_NAME, TABLE_SCHEMA, TABLE_NAME FROM %s.SYSCSTCOL WHERE CONSTRAINT_NAME=%s",
                    QuoteIdentifier(owner).GetString(), QuoteLiteral(names[i]).GetString());
         pColumnStatement->SetSqlText(sql);
-      } else if (!SetSection(pColumnStatement, m_strPackageCollection, kSectionChildColumns,
+      } else if (!SetSection(m_pUnit, pColumnStatement, m_strPackageCollection, kSectionChildColumns,
                              {ref.strOwner, ref.strTable, names[i]})) {
         break;
       }
       CCursorGuard guard(pColumnStatement);
-      if (!Open(pColumnStatement, guard)) break;
+      if (!Open(m_pUnit, pColumnStatement, guard)) break;
       bool bFirstRow = true;
-      bComplete = ForEachRow(pColumnStatement, guard, [&]() -> BOOL {
+      bComplete = ForEachRow(m_pUnit, pColumnStatement, guard, [&]() -> BOOL {
         CString name;
-        if (!ReadText(pColumnStatement, 0, name)) return FALSE;
+        if (!ReadText(m_pUnit, pColumnStatement, 0, name)) return FALSE;
         name.Trim();
         CSqlIdentifierHelper::QuoteIfNeeded(name, m_chIdentifierQuote);
         ref.pColumns->Add(name);
         if (m_nServerType == serverTypeCatalogViews && bFirstRow) {
-          if (!ReadText(pColumnStatement, 1, ref.strOwner) || !ReadText(pColumnStatement, 2, ref.strTable))
+          if (!ReadText(m_pUnit, pColumnStatement, 1, ref.strOwner) || !ReadText(m_pUnit, pColumnStatement, 2, ref.strTable))
             return FALSE;
           ref.strOwner.Trim();
           ref.strTable.Trim();
@@ -376,7 +382,7 @@ void CKeyCatalog::GetChildTables(const CString& strOwner, const CString& strTabl
       if (bComplete) nDone = nFirst + INT_PTR(i) + 1;
     }
   } catch (IAError* pError) {
-    ShowError(*pError);
+    ShowError(m_pUnit, *pError);
     delete pError;
     bComplete = FALSE;
   }
@@ -429,7 +435,7 @@ LONG CKeyCatalog::CountRows(const CString& strOwner, const CString& strTable, co
 
   m_pCountStatement->SetSqlText(sql);
   CCursorGuard guard(m_pCountStatement);
-  if (!Open(m_pCountStatement, guard, false)) return 1;
+  if (!Open(m_pUnit, m_pCountStatement, guard, false)) return 1;
   LPDISPATCH pResult = m_pCountStatement->Fetch(COleVariant(LONG(-1)));
   if (!pResult) return 1;
   {

@@ -14,6 +14,7 @@
 
 class IAConnection;
 class IAStatement;
+class IConnectionUnit;
 
 // One table that references another table's primary key: its owner and
 // table and its foreign-key columns in the order of the referenced key. The
@@ -39,6 +40,9 @@ public:
   // Both are borrowed: the count statement runs the row counts and must
   // live as long as the catalog.
   CKeyCatalog(IAConnection* pConnection, IAStatement* pCountStatement);
+  // The owner of the units of work on the connection, where a form works
+  // on it: failures are told through it, once.
+  void SetConnectionUnit(IConnectionUnit* pUnit) { m_pUnit = pUnit; }
   ~CKeyCatalog();
   CKeyCatalog(const CKeyCatalog&) = delete;
   CKeyCatalog& operator=(const CKeyCatalog&) = delete;
@@ -98,6 +102,7 @@ private:
 
   IAStatement* m_pCountStatement;
   IAConnection* m_pConnection;
+  IConnectionUnit* m_pUnit = nullptr;
   char m_chLiteralQuote = '\'';
   char m_chIdentifierQuote = '"';
   SHORT m_nServerType = 0;

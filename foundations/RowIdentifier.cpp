@@ -83,8 +83,11 @@ BOOL CRowIdentifier::DiscoverKey(const CString& strTable, IAColumns* pColumns) {
     {
       std::unique_ptr<IAStatement> keyStatement(statements->AddChecked());
       CKeyCatalog catalog(m_pConnection, keyStatement.get());
+      catalog.SetConnectionUnit(m_pView->GetConnectionUnit());
       catalog.GetPrimaryKeyColumns(strOwner, strName, m_keyColumnNames, keyStatement.get());
     }
+    // A connection the catalog's questions found lost has been told of.
+    if (!m_pConnection->GetIsConnected()) return FALSE;
 
     std::unique_ptr<IAColumns> described;
     if (!pColumns) {
@@ -96,7 +99,8 @@ BOOL CRowIdentifier::DiscoverKey(const CString& strTable, IAColumns* pColumns) {
       if (pOpened) {
         IAError result(pOpened, TRUE);
         if (result.GetIsError()) {
-          AfxMessageBox(result.GetDescription(), MB_OK);
+          if (IConnectionUnit* pUnit = m_pView->GetConnectionUnit()) pUnit->ReportFailure(result.GetDescription());
+          else AfxMessageBox(result.GetDescription(), MB_OK);
           return FALSE;
         }
       }
@@ -124,9 +128,11 @@ BOOL CRowIdentifier::DiscoverKey(const CString& strTable, IAColumns* pColumns) {
     }
     return TRUE;
   } catch (IAError* pError) {
-    if (m_pView->IsErrorReportingOn()) AfxMessageBox(pError->GetDescription(), MB_OK);
+    IConnectionUnit* pUnit = m_pView->GetConnectionUnit();
+    if (pUnit && m_pView->IsErrorReportingOn()) pUnit->ReportFailure(pError->GetDescription());
+    else if (m_pView->IsErrorReportingOn()) AfxMessageBox(pError->GetDescription(), MB_OK);
     delete pError;
-    if (IConnectionUnit* pUnit = m_pView->GetConnectionUnit()) pUnit->CheckEnded();
+    if (pUnit) pUnit->CheckEnded();
     else IAError rollback(m_pConnection->Rollback(), TRUE);
   } catch (CException* e) {
     e->ReportError();
@@ -214,8 +220,10 @@ BOOL CRowIdentifier::FindRowKeys(CStringArray& columns, CWordArray& types, const
   // An error object met on the way: a lost connection is rolled back, and
   // the text shown when the view wants it.
   auto report = [&](IAError& error) {
-    if (m_pView->IsErrorReportingOn()) AfxMessageBox(error.GetDescription(), MB_OK);
-    if (IConnectionUnit* pUnit = m_pView->GetConnectionUnit()) pUnit->CheckEnded();
+    IConnectionUnit* pUnit = m_pView->GetConnectionUnit();
+    if (pUnit && m_pView->IsErrorReportingOn()) pUnit->ReportFailure(error.GetDescription());
+    else if (m_pView->IsErrorReportingOn()) AfxMessageBox(error.GetDescription(), MB_OK);
+    if (pUnit) pUnit->CheckEnded();
     else if (error.GetCode() == KoltDispatch::kErrConnectionLost) IAError rollback(m_pConnection->Rollback(), TRUE);
   };
   auto close = [&]() {

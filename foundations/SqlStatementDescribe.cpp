@@ -16,9 +16,12 @@ namespace {
 // over the reference.
 void ShowErrorObject(IAConnection* pConnection, IConnectionUnit* pUnit, LPDISPATCH pError) {
   IAError error(pError, TRUE);
+  if (pUnit) {
+    pUnit->ReportFailure(error.GetDescription());
+    return;
+  }
   AfxMessageBox(error.GetDescription(), MB_OK);
-  if (pUnit) pUnit->CheckEnded();
-  else if (error.GetCode() == KoltDispatch::kErrConnectionLost && pConnection) IAError rollback(pConnection->Rollback(), TRUE);
+  if (error.GetCode() == KoltDispatch::kErrConnectionLost && pConnection) IAError rollback(pConnection->Rollback(), TRUE);
 }
 
 // TRUE when a call's result is a failure: an error object, or a status with

@@ -129,7 +129,12 @@ IAStatement* COrlundView::CreateStatement(IAConnection* pConnection) {
     pConnection = m_pConnection;
   }
   if (!pConnection->GetIsConnected()) {
-    if (pConnection == m_pConnection && (GetPendingChangeCount() > 0 || m_bCursorOpen)) {
+    if (pConnection == m_pConnection && UnitOfWork().IsAutoCommit()) {
+      // Every change was stored as it was made: only the search's cursor
+      // went with the connection (the walk goes on by the rows'
+      // identities), and the form connects again with nothing to tell.
+      if (m_bCursorOpen) UnitOfWork().EndAfterError(CString());
+    } else if (pConnection == m_pConnection && (GetPendingChangeCount() > 0 || m_bCursorOpen)) {
       // The server ended the connection under a unit of work of the form's:
       // its changes are gone and its cursor with them. The user is told
       // before the next action connects again.

@@ -352,6 +352,9 @@ BOOL COrlundView::ReadRestOfSearch() {
   // again (a cursor FOR UPDATE stays one).
   if (!m_pStatement) return FALSE;
   CBusyIndicator busy(m_pConnection, EngineString(IDS_ENG_FETCHING_ROW));
+  // A cursor held over commits can outlive the rollback that lost a unit
+  // (a commit the server refused): it is read again from its start.
+  IAError closed(m_pStatement->Close(), TRUE);
   CKoltResult opened(m_pStatement->Open());
   if (opened.IsError()) {
     busy.End();

@@ -142,6 +142,11 @@ void COrlundView::UnitLost(CStringArray& undone) {
         // holds again.
         if (change.kind == FormChange::update && change.nPos >= 0 && !change.identity.empty())
           m_foundRows.Replace(change.nPos, change.identity);
+        // A row inserted in the unit is not in the table: the walk passes its
+        // place without a word of another user, unless its typed values are
+        // still pending there.
+        if (change.kind == FormChange::insert && change.nPos >= 0 && change.nPos < m_foundRows.GetCount())
+          m_foundRows.SetMarks(change.nPos, CFoundRows::kDeletedByForm);
         if (change.nShownRow != m_nShownRow || change.before.size() != size_t(m_boundColumns.GetSize())) {
           // A row the form has left: the walk shows what was typed when it
           // reaches the row again.

@@ -160,6 +160,7 @@ Status Connection::beforeStatement() {
 }
 
 Status Connection::afterFailure(Status st) {
+  if (st.error && autoCommit_ && (st.code == kConnectionLost || st.sqlcode == -911)) st.ownUnitOnly = true;
   if (st.error && st.code != kConnectionLost && driver_->isConnected() && driver_->unitEndedByEngine()) {
     // The engine ended the unit of work under the statement: nothing of it
     // is left, and no cursor or step of it.

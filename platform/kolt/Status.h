@@ -51,6 +51,9 @@ class SqlState {
 
 struct Status {
   bool error = false;
+  // Under auto-commit: the failure (a lost connection, -911) ended no unit
+  // but the statement's own; what was written before it stays stored.
+  bool ownUnitOnly = false;
   int code = 0;        // error object's code: the SQLCODE, or a component code above
   int sqlcode = 0;     // 0 success, 100 no (more) rows, negative failure
   SqlState sqlstate;

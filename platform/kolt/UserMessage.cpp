@@ -143,6 +143,7 @@ std::string Sentence(const Status& st) {
   const std::string& m = st.message;
   switch (st.code) {
     case kConnectionLost:
+      if (st.ownUnitOnly) return "與伺服器的連線已中斷。伺服器已確定先前寫入的每個陳述式，這些變更仍保存在資料庫中。";
       return "與伺服器的連線已中斷。工作單元已回復，尚未確認的變更都已取消。";
     case kBadCredentials: {
       std::string server = ServerNamed(m);
@@ -203,11 +204,14 @@ std::string Sentence(const Status& st) {
       if (!c.empty()) text += "（唯一限制 " + c + "）";
       return text + "。";
     }
-    case -911:
+    case -911: {
+      // Under auto-commit the statement was its own unit: it alone is undone.
+      const std::string undone = st.ownUnitOnly ? "陳述式沒有寫入任何資料；伺服器已確定先前寫入的每個陳述式，這些變更仍保存在資料庫中"
+                                                : "工作單元已回復，尚未確認的變更都已取消";
       if (m.find("另一位使用者已變更") != std::string::npos)
-        return "另一位使用者在讀取之後變更了資料，此列已無法確認。工作單元已回復，尚未確認的變更都已取消；"
-               "請重新搜尋。";
-      return "另一位使用者正在使用此列，等候逾時。工作單元已回復，尚未確認的變更都已取消；請稍後再試。";
+        return "另一位使用者在讀取之後變更了資料，此列已無法確認。" + undone + "；請重新搜尋。";
+      return "另一位使用者正在使用此列，等候逾時。" + undone + "；請稍後再試。";
+    }
     case -952:
       return "陳述式已取消，沒有寫入任何資料；工作單元中其他尚未確認的變更仍然保留。";
     case -204: {

@@ -3,9 +3,12 @@
 // has ended, what the form and its grid show as written is what the table
 // holds (read on a second connection), and what the user typed that the
 // table does not hold shows as pending, with the value typed. An earlier
-// change of the unit is kept by whatever takes back one change alone.
+// change of the unit is kept by whatever takes back one change alone. After
+// the form's own writes in a walk through the rows found, Next Row and
+// Prev Row go through those rows once each, in the search's order.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -16,6 +19,7 @@
 #include "engine/ViewEngineSupport.h"
 #include "kolt/dispatch/KoltWindowHooks.h"
 #include "ui/Dialog.h"
+#include "ui/FrameWnd.h"
 #include "ui/ListCtrl.h"
 #include "ui/ModalResponder.h"
 #include "win32/MessageBoxResponder.h"
@@ -34,6 +38,7 @@ enum class Ending {
   waitCancelled,   // the change waited for another user's lock; the wait was cancelled
   commitWait,      // the commit waited for another user's lock; the wait was cancelled
   engineEnded,     // the engine or the server ended the unit under the change
+  rolledBack,      // the Rollback action, confirmed
 };
 
 // The form's ways of writing a value the user typed.
@@ -50,6 +55,11 @@ enum class Writer {
   replaceAll,
   sqlAction,
   listRow,
+  // The form's own writers on a row of a walk through the rows found: the
+  // walk after the unit's end.
+  walkUpdate,
+  walkInsert,
+  walkDelete,
 };
 
 const char* Name(Ending e) {
@@ -60,6 +70,7 @@ const char* Name(Ending e) {
     case Ending::waitCancelled: return "lock wait cancelled at the statement";
     case Ending::commitWait: return "lock wait cancelled at COMMIT";
     case Ending::engineEnded: return "unit ended by the engine or the server";
+    case Ending::rolledBack: return "the Rollback action";
   }
   return "";
 }
@@ -78,6 +89,9 @@ const char* Name(Writer w) {
     case Writer::replaceAll: return "Replace All in a grid written at once";
     case Writer::sqlAction: return "the SQL action";
     case Writer::listRow: return "a list view's row change";
+    case Writer::walkUpdate: return "the form's Update in a walk, the walk on";
+    case Writer::walkInsert: return "the form's Insert in a walk, the walk on";
+    case Writer::walkDelete: return "the form's Delete in a walk, the walk on";
   }
   return "";
 }
@@ -122,6 +136,64 @@ protected:
     Type(*m_pView, "Edit1", "A01");
     m_pView->Search(-1, FALSE);
     return m_pView->IsCursorOpen() ? m_pView : nullptr;
+  }
+
+  // The department form alone (no second table to multiply its rows),
+  // every department found.
+  COrlundView* OpenDeptWalk() {
+    m_pView = OpenForm("table OWNER.DEPT primary DEPTNO:CHAR(3) DNAME:VARCHAR(20)?\n"
+                       "edit 10 10 100 20 DEPT.DEPTNO\n"
+                       "edit 120 10 100 20 DEPT.DNAME\n",
+                       [](CVyrDoc& doc) { doc.GetPanelRecord().GetTableAt(0)->SetColumns(nullptr); });
+    if (!m_pView) return nullptr;
+    m_pView->GetPanelAttributes()->SetCommitScope(100);
+    m_pView->Search(-1, FALSE);
+    return m_pView->IsCursorOpen() ? m_pView : nullptr;
+  }
+
+  // The walk after the unit's end: Prev Row to the first found row, Next
+  // Row to the last, each row the table holds once, in the search's order
+  // (a row deleted and stored is gone; a row inserted and stored follows
+  // the row it was inserted from); past either end the walk says so and
+  // stays. Values left typed are dropped on the way.
+  void ExpectWalk(const std::vector<std::string>& order, const std::string& target, Writer writer, bool bStored) {
+    std::vector<std::string> expected;
+    for (const std::string& id : order) {
+      if (id == target && writer == Writer::fieldsDelete && bStored) continue;
+      expected.push_back(id);
+      if (id == target && writer == Writer::fieldsInsert && bStored) expected.push_back("C03");
+    }
+    auto shownId = [&] { return std::string(Shown(*m_pView, "Edit1").Trim().GetString()); };
+    // The form stands on a found row, or on the typed values of an insert
+    // the unit lost, after the row it was inserted from.
+    auto at = std::find(expected.begin(), expected.end(), shownId());
+    std::vector<std::string> seen = {shownId()};
+    if (at == expected.end() && writer == Writer::fieldsInsert && !bStored) {
+      at = std::find(expected.begin(), expected.end(), target) + 1;
+      seen.clear();
+    } else {
+      ASSERT_NE(at, expected.end()) << "the form shows " << shownId();
+      ++at;
+    }
+    if (m_pView->HasUnwrittenFieldChanges()) ExpectMessageBox(IDNO, "表單欄位中有尚未寫入資料庫的變更");
+    for (auto n = at - expected.begin() - (seen.empty() ? 0 : 1); n > 0; --n) {
+      m_pView->FetchRow(FALSE, 0);
+      seen.insert(seen.begin(), shownId());
+    }
+    EXPECT_EQ(seen, std::vector<std::string>(expected.begin(), at)) << "Prev Row";
+    ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+    m_pView->FetchRow(FALSE, 0);
+    EXPECT_EQ(shownId(), expected.front());
+    seen.resize(1);
+    for (size_t n = 1; n < expected.size(); ++n) {
+      m_pView->FetchRow(TRUE, 0);
+      seen.push_back(shownId());
+    }
+    ExpectMessageBox(IDOK, "沒有符合搜尋準則的其餘列");
+    m_pView->FetchRow(TRUE, 0);
+    EXPECT_EQ(seen, expected) << "Next Row";
+    EXPECT_EQ(shownId(), expected.back());
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
   }
 
   // A statement of the form's SQL action, in the unit of work.
@@ -223,14 +295,22 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       {Writer::listRow, Ending::engineEnded},
       {Writer::listRow, Ending::committed},         {Writer::listRow, Ending::commitWait},
       // The walk after each write: its cells join here.
+      {Writer::walkUpdate, Ending::committed},      {Writer::walkUpdate, Ending::rolledBack},
+      {Writer::walkUpdate, Ending::refused},        {Writer::walkUpdate, Ending::engineEnded},
+      {Writer::walkInsert, Ending::committed},      {Writer::walkInsert, Ending::rolledBack},
+      {Writer::walkInsert, Ending::refused},        {Writer::walkDelete, Ending::committed},
+      {Writer::walkDelete, Ending::rolledBack},     {Writer::walkDelete, Ending::refused},
   };
   int n = 0;
-  for (const auto& [writer, ending] : cases) {
-    SCOPED_TRACE(std::string(Name(writer)) + ", " + Name(ending));
+  for (const auto& [cell, ending] : cases) {
+    SCOPED_TRACE(std::string(Name(cell)) + ", " + Name(ending));
+    // A walk's cell writes as the form's own writer does.
+    const Writer writer = cell == Writer::walkUpdate   ? Writer::fields
+                          : cell == Writer::walkInsert ? Writer::fieldsInsert
+                          : cell == Writer::walkDelete ? Writer::fieldsDelete
+                                                       : cell;
+    const bool bWalk = writer != cell;
     if (ending == Ending::commitWait && pg()) continue;  // the server's COMMIT waits for no reader
-    // The list's own path tells a connection the server ended more than
-    // once on the server; its cell holds on the embedded engine.
-    if (writer == Writer::listRow && ending == Ending::engineEnded && pg()) continue;
     if (n++) {
       // A fresh table for each case.
       m_source.reset();
@@ -249,7 +329,25 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     // Replace All writes through host variables only.
     SetProfile("UseHostVariables", writer == Writer::replaceAll);
     m_app.LoadOptions();
-    ASSERT_NE(OpenDeptForm(), nullptr);
+    // A walk: four departments found, in the order the engine returns
+    // them; the write is on the second.
+    std::string target = "A01";
+    std::vector<std::string> order;
+    if (bWalk) {
+      // A department an earlier cell deleted comes back as it was.
+      for (const auto& [deptno, dname] : {std::pair{"A01", "Sales"}, std::pair{"B02", "Stock"}})
+        if (Value("SELECT COUNT(*) FROM " + T("DEPT") + " WHERE DEPTNO = '" + deptno + "'") == "0")
+          Exec("INSERT INTO " + T("DEPT") + " VALUES ('" + deptno + "', '" + dname + "', '" + std::string(1500, '.') + "')");
+      Exec("INSERT INTO " + T("DEPT") + " VALUES ('D04', 'Plant', 'x'), ('E05', 'Yard', 'x')");
+      for (const auto& row : Rows("SELECT DEPTNO FROM " + T("DEPT"))) order.push_back(row[0]);
+      ASSERT_EQ(order.size(), 4u);
+      ASSERT_NE(OpenDeptWalk(), nullptr);
+      m_pView->FetchRow(TRUE, 0);
+      target = Shown(*m_pView, "Edit1").Trim().GetString();
+      ASSERT_EQ(target, order[1]);
+    } else {
+      ASSERT_NE(OpenDeptForm(), nullptr);
+    }
     const bool bGrid = writer == Writer::gridAtOnce || writer == Writer::updateAll ||
                        writer == Writer::lockedUpdateAll || writer == Writer::deleteRows ||
                        writer == Writer::gridReadAgain || writer == Writer::gridClosed || writer == Writer::replaceAll;
@@ -324,7 +422,7 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
         TypeInto("Edit2", "X");
         if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "將更新資料庫中的 1 列");
         m_pView->UpdateRow();
-        table = [&] { return Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = 'A01'"); };
+        table = [&] { return Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = '" + target + "'"); };
         shown = [&] { return std::string(Shown(*m_pView, "Edit2").GetString()); };
         pending = [&] { return m_pView->HasUnwrittenFieldChanges() != FALSE; };
         break;
@@ -342,8 +440,8 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
         // "Sales", whatever the form shows after it.
         if (ending == Ending::cancelled) ExpectMessageBox(IDCANCEL, "刪除");
         m_pView->DeleteRow();
-        table = [&] { return Value("SELECT COUNT(*) FROM " + T("DEPT") + " WHERE DEPTNO = 'A01'") == "0" ? "X" : "Sales"; };
-        shown = [&] { return std::string(Shown(*m_pView, "Edit1").GetString()) == "A01" ? "Sales" : "X"; };
+        table = [&] { return Value("SELECT COUNT(*) FROM " + T("DEPT") + " WHERE DEPTNO = '" + target + "'") == "0" ? "X" : "Sales"; };
+        shown = [&] { return std::string(Shown(*m_pView, "Edit1").GetString()) == target ? "Sales" : "X"; };
         pending = [] { return false; };
         break;
       case Writer::gridAtOnce:
@@ -429,6 +527,10 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
         };
         pending = [&] { return m_pView->GetPendingRowCount() > 0; };
         break;
+      case Writer::walkUpdate:
+      case Writer::walkInsert:
+      case Writer::walkDelete:
+        break;  // written as the form's own writers
     }
     pLimit.reset();
     KoltGetWindowHooks() = savedHooks;
@@ -466,6 +568,10 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
       IASqlStatus(pReader->Close());
       IAError(Other().Commit());
       Exec("UPDATE " + T("DEPT") + " SET PAD = PAD WHERE DEPTNO = 'B02'");
+    }
+    if (ending == Ending::rolledBack) {
+      ExpectMessageBox(IDOK, "資料庫變更將還原");
+      m_pView->EndTransaction(TRUE, FALSE);
     }
     if (ending != Ending::refused) m_pView->Commit();
     // A grid closed meanwhile opens again: what the unit lost shows there.
@@ -522,18 +628,108 @@ TEST_P(UnitOfWorkMatrix, WhatShowsAsWrittenIsWhatTheTableHolds) {
     EXPECT_EQ(m_pView->GetPanelAttributes()->GetCommitScope(), 100);
     pReader.reset();
     pStatements.reset();
+    if (bWalk) ExpectWalk(order, target, writer, bStored);
+  }
+}
+
+// Closing the form as the unit's writer and its end: values typed and not
+// written, and the changes a lost unit gave back on rows the form left,
+// are written (Yes), dropped (No) or kept with the form (Cancel); what the
+// unit holds is committed as the form goes, and a commit refused there
+// keeps the form, the change pending again. Read on the second
+// connection. (A row given back that another user changed meanwhile:
+// EngineWalkFormTest's ALostUnitGivesBackTheChangesOfRowsTheFormLeft.)
+TEST_P(UnitOfWorkMatrix, ClosingTheFormSettlesWhatIsPending) {
+  enum class Held { typed, written, leftRow };
+  struct CloseCase {
+    Held held;
+    int answer;    // to the close's question (none for a written change)
+    bool refused;  // the commit as the form goes is refused
+  };
+  const CloseCase cases[] = {
+      {Held::typed, IDYES, false}, {Held::typed, IDNO, false}, {Held::typed, IDCANCEL, false},
+      {Held::written, 0, false},   {Held::written, 0, true},  {Held::leftRow, IDYES, false},
+      {Held::leftRow, IDNO, false}, {Held::leftRow, IDCANCEL, false},
+  };
+  const char* const kHeld[] = {"typed, not written", "written in the unit", "given back on a row the form left"};
+  int n = 0;
+  for (const CloseCase& c : cases) {
+    SCOPED_TRACE(std::string(kHeld[int(c.held)]) + ", answer " + std::to_string(c.answer) +
+                 (c.refused ? ", commit refused" : ""));
+    if (n++) {
+      m_app.CloseAllDocuments(TRUE);
+      AfxPumpMessages();
+      m_pView = nullptr;
+      m_pGridOb = nullptr;
+      Exec("UPDATE " + T("DEPT") + " SET DNAME = CASE DEPTNO WHEN 'A01' THEN 'Sales' ELSE 'Stock' END");
+      Exec("DELETE FROM " + T("LOG"));
+      Exec("DELETE FROM " + T("CHILD"));
+    }
+    for (const char* key : {"ConfirmOnUpdate", "ConfirmOnInsert", "ConfirmOnDelete"}) SetProfile(key, false);
+    SetProfile("UseHostVariables", false);
+    m_app.LoadOptions();
+    std::string target = "A01";
+    if (c.held == Held::leftRow) {
+      // Both departments found; the first one shown is updated, the form
+      // moves on, and the unit is lost: the row left comes back pending.
+      ASSERT_NE(OpenDeptWalk(), nullptr);
+      target = Shown(*m_pView, "Edit1").Trim().GetString();
+      TypeInto("Edit2", "X");
+      m_pView->UpdateRow();
+      m_pView->FetchRow(TRUE, 0);
+      ASSERT_NE(std::string(Shown(*m_pView, "Edit1").Trim().GetString()), target);
+      ExpectMessageBox(IDOK, "1 列的更新");
+      m_pView->Rollback();
+      ASSERT_EQ(m_pView->GetPendingRowCount(), 1);
+    } else {
+      ASSERT_NE(OpenDeptForm(), nullptr);
+    }
+    // An earlier change of the unit: committed as the form goes.
+    RunSql("INSERT INTO " + T("LOG") + " VALUES (1)");
+    if (c.held != Held::leftRow) TypeInto("Edit2", "X");
+    if (c.held == Held::written) m_pView->UpdateRow();
+    if (c.refused) RunSql("INSERT INTO " + T("CHILD") + " VALUES (1, 99)");
+
+    if (c.held == Held::typed) ExpectMessageBox(c.answer, "表單欄位中有尚未寫入資料庫的變更");
+    if (c.held == Held::leftRow) ExpectMessageBox(c.answer, "1 列仍有尚未寫入");
+    if (c.refused) ExpectMessageBox(IDOK, "資料庫沒有保存這個工作單元的變更");
+    const HWND hFrame = m_pView->GetParentFrame()->GetSafeHwnd();
+    m_pView->GetParentFrame()->SendMessage(WM_CLOSE);
+    AfxPumpMessages();
+    EXPECT_EQ(PendingMessageBoxes(), 0u);
+    const bool bClosed = !::IsWindow(hFrame);
+    const bool bKeeps = c.answer == IDCANCEL || c.refused;
+    EXPECT_EQ(bClosed, !bKeeps) << "the form " << (bClosed ? "closed" : "stayed");
+    const bool bStored = c.held == Held::written ? !c.refused : c.answer == IDYES;
+    EXPECT_EQ(Value("SELECT DNAME FROM " + T("DEPT") + " WHERE DEPTNO = '" + target + "'") == "X", bStored);
+    // The unit's earlier change goes with the form; a form kept keeps it
+    // in its unit, a refused commit loses it.
+    EXPECT_EQ(Value("SELECT COUNT(*) FROM " + T("LOG")), bClosed ? "1" : "0");
+    if (bClosed) {
+      m_pView = nullptr;
+      continue;
+    }
+    // The form kept shows what is still pending, with the value typed.
+    if (c.held == Held::leftRow) {
+      EXPECT_EQ(m_pView->GetPendingRowCount(), 1);
+    } else {
+      EXPECT_STREQ(Shown(*m_pView, "Edit2"), "X");
+      EXPECT_TRUE(m_pView->HasUnwrittenFieldChanges());
+    }
   }
 }
 
 // Under a server that commits each statement the unit holds nothing: a
-// write is stored at once, and a later statement's lock timeout (-911)
-// ends no unit. Nothing written comes back as pending, no
-// message says it was undone, and Update All has nothing to write twice.
+// write is stored at once, and a later statement's lock timeout (-911) or
+// a lost connection ends no unit. Nothing written comes back as pending,
+// no message says it was undone, and Update All has nothing to write twice.
 TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
   enum class Later { lockTimeout, connectionLost };
   const std::pair<Writer, Later> cases[] = {
       {Writer::gridAtOnce, Later::lockTimeout},
       {Writer::fields, Later::lockTimeout},
+      {Writer::gridAtOnce, Later::connectionLost},
+      {Writer::fields, Later::connectionLost},
   };
   int n = 0;
   for (const auto& [writer, later] : cases) {
@@ -588,14 +784,28 @@ TEST_P(UnitOfWorkMatrix, UnderAutoCommitWhatIsWrittenStaysWritten) {
       CString strPid;
       ASSERT_TRUE(m_pView->SelectSingleValue("SELECT pg_backend_pid()", strPid, nullptr));
       ASSERT_EQ(Rows("SELECT pg_terminate_backend(" + std::string(strPid.GetString()) + ", 5000)"), (Table{{"1"}}));
-      ExpectMessageBox(IDOK, "連線");
+      // A statement that meets the loss says so; where the form found the
+      // connection gone first it connects again (nothing was lost) and
+      // the statement writes its row.
+      SetUnexpectedMessageBoxHandler([](const std::string&) {});
     }
     CStringArray texts = EditTexts(*m_source, 1, {{1, "Y"}});
-    EXPECT_NE(m_source->UpdateRowValues(1, texts, FALSE), 0);
-    if (later == Later::lockTimeout) IAError(Other().Rollback());
+    const int nLater = m_source->UpdateRowValues(1, texts, FALSE);
+    SetUnexpectedMessageBoxHandler([](const std::string& what) { ADD_FAILURE() << what; });
+    if (later == Later::lockTimeout) {
+      EXPECT_NE(nLater, 0);
+      IAError(Other().Rollback());
+    } else {
+      EXPECT_EQ(ShownMessageBoxes().size(), nLater != 0 ? 1u : 0u);
+      if (nLater != 0 && !ShownMessageBoxes().empty()) {
+        EXPECT_NE(ShownMessageBoxes()[0].text.find("連線"), std::string::npos);
+      }
+      EXPECT_EQ(Value("SELECT NAME FROM " + T("EMP") + " WHERE ID = 2"), nLater != 0 ? "Jones" : "Y");
+    }
     EXPECT_EQ(PendingMessageBoxes(), 0u);
     for (const MessageBoxCall& call : ShownMessageBoxes())
-      EXPECT_EQ(call.text.find("資料庫沒有保存"), std::string::npos) << "nothing was undone: " << call.text;
+      for (const char* undone : {"資料庫沒有保存", "已復原", "已回復", "已還原", "都已取消"})
+        EXPECT_EQ(call.text.find(undone), std::string::npos) << "nothing was undone: " << call.text;
 
     // What was written stays written, and nothing waits to be written again.
     EXPECT_EQ(table(), "X");

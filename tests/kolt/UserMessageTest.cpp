@@ -98,6 +98,19 @@ TEST(UserMessageTest, DetailsEndWithOneFullStop) {
   EXPECT_EQ(locked.substr(locked.find("詳細資料：")), "詳細資料：SQLCODE -911，SQLSTATE 40001：database is locked.");
 }
 
+// Under auto-commit a lost connection or a lock timeout ended the failing
+// statement alone: the sentence says what was written stays stored.
+TEST(UserMessageTest, UnderAutoCommitNothingWrittenIsSaidUndone) {
+  kolt::Status lost = kolt::Status::componentError(kolt::kConnectionLost, -30081, "08001", "server closed the connection");
+  kolt::Status locked = kolt::Status::sqlError(-911, "40001", "database is locked");
+  for (kolt::Status* st : {&lost, &locked}) {
+    st->ownUnitOnly = true;
+    const std::string text = kolt::userMessage(*st);
+    EXPECT_EQ(text.find("工作單元已回復"), std::string::npos) << text;
+    EXPECT_NE(text.find("仍保存在資料庫中"), std::string::npos) << text;
+  }
+}
+
 TEST(UserMessageTest, OtherFailuresKeepTheEnginesText) {
   kolt::Status st = kolt::Status::sqlError(-104, "42601", "near \"SELEC\": syntax error");
   EXPECT_EQ(kolt::userMessage(st), "SQLCODE -104，SQLSTATE 42601：near \"SELEC\": syntax error.");
