@@ -170,6 +170,15 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
   // The change is a step of the unit of work: a Cancel at its question, or
   // a failure half way, takes back this row alone.
   CUnitStep step(UnitOfWork());
+  // A list's change whose unit ended under it (its key's lookup, its
+  // statement) is pending with the unit's others, the values typed shown
+  // on its row.
+  const LONG nLossesBefore = UnitOfWork().GetLosses();
+  auto lostWithUnit = [&](const std::vector<int>& keyAt) {
+    const int nResult = finish(-3);
+    if (bList && !bNested) ListChanges(pOb).LostWithUnit(req, keyAt);
+    return nResult;
+  };
   try {
     // The columns and the value lists the change works on: canonical copies.
     const INT_PTR n = req.pColumnNames->GetSize();
@@ -191,7 +200,8 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     CRowIdentifier* pKey = pIdentifier;
     if (nCode != CRowChangeRequest::kInsert && !pKey) {
       pOwnIdentifier = std::make_unique<CRowIdentifier>(this);
-      if (!pOwnIdentifier->DiscoverKey(*req.pTable)) return finish(7);
+      if (!pOwnIdentifier->DiscoverKey(*req.pTable))
+        return UnitOfWork().GetLosses() != nLossesBefore ? lostWithUnit({}) : finish(7);
       pKey = pOwnIdentifier.get();
     }
     const INT_PTR nKeyCount = pKey ? pKey->GetKeyColumnNames().GetSize() : 0;
@@ -396,7 +406,8 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
     if (bStatic) {
       if (!pKey) {
         pOwnIdentifier = std::make_unique<CRowIdentifier>(this);
-        if (!pOwnIdentifier->DiscoverKey(*req.pTable)) return finish(7);
+        if (!pOwnIdentifier->DiscoverKey(*req.pTable))
+        return UnitOfWork().GetLosses() != nLossesBefore ? lostWithUnit({}) : finish(7);
         pKey = pOwnIdentifier.get();
       }
       // The table's columns in its order, each with the request's column of
@@ -727,17 +738,10 @@ int COrlundView::ApplyRowChange(CRowChangeRequest* pRequest, CRelatedTables* pGr
       // too: its owner says so once, with the reason, also where the
       // change keeps its other messages for its caller.
       const CString strReason = executed.GetDescription();
-      // A list's change lost with the unit is pending with the unit's
-      // others, the values typed shown on its row.
-      auto lost = [&] {
-        const int nResult = finish(-3);
-        if (bList && !bNested) ListChanges(pOb).LostWithUnit(req, keyAt);
-        return nResult;
-      };
-      if (UnitEnded(strReason)) return lost();
+      if (UnitEnded(strReason)) return lostWithUnit(keyAt);
       if (executed.GetCode() == kErrRowChangeRolledBack) {
         UnitOfWork().EndAfterError(strReason);
-        return lost();
+        return lostWithUnit(keyAt);
       }
       tell(strReason, MB_OK);
       return finish(7);

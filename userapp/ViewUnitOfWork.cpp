@@ -221,6 +221,13 @@ int COrlundView::GetPendingRowCount() const {
 }
 
 void COrlundView::ReloadList(CCorvelOb* pListOb) {
+  // A unit the server ended took the connection with it: the list keeps
+  // the rows it shows, the pending ones over them, until the next action
+  // connects again.
+  if (m_pConnection && !m_pConnection->GetIsConnected()) {
+    ShowPendingListRows(pListOb);
+    return;
+  }
   CFormCtrl* pCtrl = GetObjectCtrl(pListOb);
   if (CVyrColumn* pColumn = pCtrl ? GetColumnByCtrlId(int(pCtrl->GetControlID())) : nullptr) {
     LoadControlList(pCtrl, pColumn, -1, -1);
