@@ -47,8 +47,11 @@ void PaintSourceCaption(CCorvelCtrl& ob, CFormCtrl* pCtrl, CDC* pDC, const Capti
   pDC->SetTextColor(ob.GetColor());
   pDC->SetBkColor(ob.GetBkgndColor());
   if (!place.fill.IsRectEmpty()) pDC->FillSolidRect(&place.fill, ob.GetBkgndColor());
+  // The caption stays inside the face: a control too narrow for it shows
+  // none, as its running window shows nothing beside itself.
   CRect rcText = place.text;
-  pDC->DrawText(strCaption, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | place.nFormat);
+  if (rcText.Width() > 0 && rcText.Height() > 0)
+    pDC->DrawText(strCaption, &rcText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | place.nFormat);
   pDC->RestoreDC(nSaved);
 }
 
